@@ -1,0 +1,55 @@
+#include "VhObject.h"
+
+#include <atomic>
+#include <cstring>
+
+void* VhCastBase::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhCastBase") ? this : nullptr;
+}
+
+const char* VhCastBase::ClassName() const
+{
+    return "VhCastBase";
+}
+
+void* VhObject::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhObject") ? this : VhCastBase::CastTo(name);
+}
+
+const char* VhObject::ClassName() const
+{
+    return "VhObject";
+}
+
+int32_t VhObject::GetRefCount() const
+{
+    return m_RefCount;
+}
+
+void VhObject::Retain()
+{
+    ++m_RefCount;
+}
+
+void VhObject::Release()
+{
+    if (m_RefCount-- == 1)
+        delete this;
+}
+
+bool VhStrEqual(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+
+int32_t VhAtomicIncrement(int32_t* counter)
+{
+    return std::atomic_ref<int32_t>(*counter).fetch_add(1) + 1;
+}
+
+int32_t VhAtomicDecrement(int32_t* counter)
+{
+    return std::atomic_ref<int32_t>(*counter).fetch_sub(1) - 1;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "VhExport.h"
+
+#include <cstdint>
+
+// Root of every engine class: run-time class queries by class name.
+class VH_EXPORT VhCastBase
+{
+public:
+    virtual void* CastTo(const char* name);
+    virtual const char* ClassName() const;
+    virtual ~VhCastBase() = default;
+};
+
+// Adds an intrusive reference count; plain, not locked: one object is retained and released on one
+// thread at a time.
+class VH_EXPORT VhObject : public VhCastBase
+{
+public:
+    VhObject() = default;
+    VhObject(const VhObject&) {}
+    VhObject& operator=(const VhObject&) { return *this; }
+    ~VhObject() override { m_RefCount = 0; }
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    virtual int32_t GetRefCount() const;
+    virtual void Retain();
+    virtual void Release();
+
+private:
+    int32_t m_RefCount = 1;
+};
+
+VH_EXPORT bool VhStrEqual(const char* a, const char* b);
+
+// Locked read-modify-write on counts shared between threads; both return the new value.
+VH_EXPORT int32_t VhAtomicIncrement(int32_t* counter);
+VH_EXPORT int32_t VhAtomicDecrement(int32_t* counter);

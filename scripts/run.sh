@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the optimised build and starts the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset release
+cmake --build --preset release
+if [ -x build/release/bin/Pelto3 ]; then
+    exec build/release/bin/Pelto3 "$@"
+fi
+echo "Built the engine library in build/release/bin; the Pelto3 program is not there yet."

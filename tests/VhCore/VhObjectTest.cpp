@@ -1,0 +1,73 @@
+#include "VhObject.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class Counted : public VhObject
+{
+public:
+    explicit Counted(int* destroyed) : m_Destroyed(destroyed) {}
+    ~Counted() override { ++*m_Destroyed; }
+    void* CastTo(const char* name) override
+    {
+        return VhStrEqual(name, "Counted") ? this : VhObject::CastTo(name);
+    }
+    const char* ClassName() const override { return "Counted"; }
+
+private:
+    int* m_Destroyed;
+};
+} // namespace
+
+TEST(VhObject, CastAnswersOwnNameAndEveryBase)
+{
+    int destroyed = 0;
+    Counted object(&destroyed);
+    struct Row
+    {
+        const char* name;
+        bool found;
+    };
+    const Row rows[] = {{"Counted", true}, {"VhObject", true}, {"VhCastBase", true},
+                        {"VhTrafo", false}, {"counted", false}, {"", false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(object.CastTo(row.name) != nullptr, row.found);
+    }
+    EXPECT_STREQ(object.ClassName(), "Counted");
+}
+
+TEST(VhObject, CopyAndAssignmentKeepCounts)
+{
+    VhObject a;
+    for (int i = 0; i < 4; ++i)
+        a.Retain();
+    ASSERT_EQ(a.GetRefCount(), 5);
+    VhObject b(a);
+    EXPECT_EQ(b.GetRefCount(), 1);
+    b = a;
+    EXPECT_EQ(b.GetRefCount(), 1);
+    EXPECT_EQ(a.GetRefCount(), 5);
+}
+
+TEST(VhObject, LastReleaseDestroys)
+{
+    int destroyed = 0;
+    auto* object = new Counted(&destroyed);
+    object->Retain();
+    object->Release();
+    EXPECT_EQ(object->GetRefCount(), 1);
+    EXPECT_EQ(destroyed, 0);
+    object->Release();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(VhAtomic, IncrementAndDecrementReturnNewValue)
+{
+    int32_t counter = 1;
+    EXPECT_EQ(VhAtomicIncrement(&counter), 2);
+    EXPECT_EQ(VhAtomicDecrement(&counter), 1);
+    EXPECT_EQ(VhAtomicDecrement(&counter), 0);
+}
