@@ -1,0 +1,42 @@
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+std::filesystem::path g_Home;
+}
+
+const std::filesystem::path& VhTestHome()
+{
+    return g_Home;
+}
+
+// Every test process gets its own home and XDG folders, so no test ever touches the real ones.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vhtest-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return 2;
+    g_Home = pattern;
+    const std::pair<const char*, const char*> folders[] = {
+        {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"},
+        {"XDG_CACHE_HOME", ".cache"},      {"XDG_DOCUMENTS_DIR", "Documents"},
+        {"XDG_RUNTIME_DIR", "run"},        {"TMPDIR", "tmp"}};
+    setenv("HOME", g_Home.c_str(), 1);
+    for (const auto& [name, sub] : folders)
+    {
+        std::filesystem::create_directories(g_Home / sub);
+        setenv(name, (g_Home / sub).c_str(), 1);
+    }
+    std::filesystem::permissions(g_Home / "run", std::filesystem::perms::owner_all);
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(g_Home, ignored);
+    return result;
+}
