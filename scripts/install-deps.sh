@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    gzip python3 xxd file qpdf
+    gzip python3 python3-numpy xxd file qpdf
 )
 
 missing=()
