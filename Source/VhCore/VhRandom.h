@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+// One MINSTD step: 48271 x mod (2^31 - 1); 0 and 2^31 - 1 both step to 2^31 - 1.
+int32_t VhMinStdNext(int32_t x);
+
+// The MINSTD Lehmer generator (modulus 2^31 - 1, multiplier 48271); a plain value that each user
+// seeds for itself.
+class VhRandom
+{
+public:
+    static constexpr int32_t Modulus = 2147483647;
+
+    void Seed(int32_t seed);
+    // Seeds from a process-wide call counter and the current time.
+    void SeedFromTime();
+    // The next state, 1 .. 2^31 - 2 (2^31 - 1 forever after a seed of 0).
+    int32_t Next();
+    double NextDouble();
+    double Uniform(double low, double high);
+
+private:
+    int32_t m_State = 1;
+};
