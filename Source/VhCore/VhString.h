@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdint>
 
+template <class T> class VhRefArray;
+
 // The engine's string value: UTF-8 text ending at its first NUL, or (byte mode) raw bytes of a
 // known length. Copies share one buffer whose count changes atomically; writing makes the buffer
 // private.
@@ -99,6 +101,65 @@ public:
     // with '0' (pass such a format through a variable to keep the format check quiet).
     static VhString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static VhString FormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+
+    // Character sets, quoting, hexadecimal text, trimming, replacing, line ends and tokens
+    // (VhStringConvert.cpp, VhStringText.cpp). Each returns a new string; a string without a
+    // buffer converts to a string without a buffer.
+    VhString Latin1ToUTF8() const;
+    // Malformed UTF-8 never fails: it is reported on debug channel 0 and decoded leniently.
+    VhString UTF8ToLatin1() const;
+    // Host-order UTF-16 units (a byte string) to UTF-8; surrogate pairs are joined.
+    VhString UTF16ToUTF8() const;
+    // A leading byte-order mark decides the order instead of byteOrder and is dropped.
+    VhString UTF16ToUTF8WithByteOrder(int32_t byteOrder) const;
+    // A byte string of host-order units; a 0 unit follows behind its length.
+    VhString UTF8ToUTF16() const;
+    // Decoding messages are collected, written on channel 0 at the end and handed out in errors.
+    VhString UTF8ToUTF16WithByteOrder(int32_t byteOrder, bool withMark,
+                                      VhString* errors = nullptr) const;
+    int32_t CountUTF8Errors() const;
+    VhString MacRomanToLatin1() const;
+    VhString Latin1ToMacRoman() const;
+    VhString MacRomanToUTF8() const;
+    VhString UTF8ToMacRoman() const;
+    VhString Latin1ToASCII() const;
+
+    VhString Quoted() const;
+    VhString Unquoted() const;
+
+    // Two upper-case digits per byte; null or count 0 makes the string empty.
+    VhString SetHex(const void* bytes, int32_t count);
+    VhString ToHex() const;
+    // VhFormatErr for an odd length or a byte that is not a hexadecimal digit.
+    VhString FromHex() const;
+    // VhBufferTooSmall when bufferSize cannot take Length() / 2 bytes.
+    void DecodeHex(void* buffer, int32_t bufferSize, int32_t* count = nullptr) const;
+    int32_t HexByteCount() const;
+
+    VhString ToLower() const;
+    VhString ToUpper() const;
+    VhString ReplaceChar(char oldByte, char newByte) const;
+    // drop set: without the bytes of set; else only those bytes.
+    VhString FilterChars(const char* set, bool drop) const;
+    VhString Trim(const char* set, bool left = true, bool right = true) const;
+    VhString TrimTrailingZeros() const;
+    VhString Replace(const VhString& find, const VhString& replacement,
+                     bool ignoreCase = false) const;
+    VhString ReplaceLast(const VhString& find, const VhString& replacement,
+                         bool ignoreCase = false) const;
+    VhString RemovePrefix(const VhString& prefix, bool ignoreCase = false) const;
+    VhString RemoveSuffix(const VhString& suffix, bool ignoreCase = false) const;
+    // "\n", "\r" or "\r\n" (also for a text without line end).
+    VhString DetectLineEnd() const;
+    VhString ConvertLineEnds(const VhString& lineEnd) const;
+
+    // Empty or null separators mean " \t\n\r". An empty token marks the end.
+    VhString NextToken(int32_t& position, bool quote = false, const char* separators = nullptr) const;
+    VhString GetToken(int32_t index, bool quote = false, const char* separators = nullptr) const;
+    int32_t CountTokens(bool quote = false, const char* separators = nullptr) const;
+    // Quotes honoured; quoted tokens are stored unquoted.
+    void Tokenize(VhRefArray<VhString>& array, const char* separators = nullptr) const;
+    void Split(VhRefArray<VhString>& array, char separator) const;
 
 private:
     void Allocate(const char* data, int32_t count);
