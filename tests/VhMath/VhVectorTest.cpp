@@ -1,0 +1,539 @@
+#include "VhVector.h"
+
+#include "VhError.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace
+{
+int32_t ErrorCode(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const VhError& error)
+    {
+        return error.GetCode();
+    }
+    return 0;
+}
+
+VhVector Ramp(int32_t n, double step = 1.0)
+{
+    VhVector v(n, VhColorTypeLab);
+    for (int32_t i = 0; i < n; ++i)
+        v[i] = step * (i + 1);
+    return v;
+}
+
+std::vector<double> Values(const VhVector& v)
+{
+    return std::vector<double>(v.GetData(), v.GetData() + std::max(v.GetSize(), 0));
+}
+} // namespace
+
+TEST(VhVector, ColourTypeConstantsAreTheFourCharacterCodes)
+{
+    EXPECT_EQ(VhColorTypeLab, 1281450528);
+    EXPECT_EQ(VhColorTypeXYZ, 1482250784);
+    EXPECT_EQ(VhColorTypeCMYK, 1129142603);
+}
+
+TEST(VhVector, ConstructionFillsAndTypes)
+{
+    const double values[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const VhVector copied(10, VhColorTypeXYZ, values);
+    EXPECT_EQ(copied.GetSize(), 10);
+    EXPECT_EQ(copied.GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(Values(copied), std::vector<double>(values, values + 10));
+
+    const VhVector four(6, 0, 1.0, 2.0, 3.0, 4.0);
+    EXPECT_EQ(Values(four), (std::vector<double>{1, 2, 3, 4, 0, 0}));
+    const VhVector two(2, 0, 1.0, 2.0, 3.0, 4.0);
+    EXPECT_EQ(Values(two), (std::vector<double>{1, 2}));
+
+    const VhVector zeros(12);
+    EXPECT_EQ(Values(zeros), std::vector<double>(12, 0.0));
+
+    const VhVector fromInterface(static_cast<const VhVectorData&>(copied));
+    EXPECT_EQ(Values(fromInterface), Values(copied));
+    EXPECT_EQ(fromInterface.GetType(), VhColorTypeXYZ);
+    EXPECT_NE(fromInterface.GetData(), copied.GetData());
+}
+
+TEST(VhVector, CopiesShareHeapBuffersAndCopyInlineValues)
+{
+    VhVector nine = Ramp(9);
+    VhVector nineCopy = nine;
+    EXPECT_EQ(nineCopy.GetData(), nine.GetData());
+    nineCopy.GetValueRef(0) = 100;
+    EXPECT_NE(nineCopy.GetData(), nine.GetData());
+    EXPECT_EQ(nine.GetValue(0), 1);
+    EXPECT_EQ(nineCopy.GetValue(0), 100);
+
+    VhVector eight = Ramp(8);
+    VhVector eightCopy = eight;
+    EXPECT_NE(eightCopy.GetData(), eight.GetData());
+    eightCopy.GetRef(0) = 100;
+    EXPECT_EQ(eight.GetValue(0), 1);
+
+    // The type and size belong to each vector, only the values are shared.
+    VhVector typed = nine;
+    typed.SetType(VhColorTypeCMYK);
+    EXPECT_EQ(typed.GetData(), nine.GetData());
+    EXPECT_EQ(nine.GetType(), VhColorTypeLab);
+
+    // Writing through an unshared copy keeps its buffer.
+    VhVector alone = Ramp(12);
+    const double* before = alone.GetData();
+    alone.GetValueRef(3) = 7;
+    EXPECT_EQ(alone.GetData(), before);
+}
+
+TEST(VhVector, AssignmentSharesAndReleases)
+{
+    VhVector a = Ramp(10);
+    VhVector b = Ramp(3);
+    b = a;
+    EXPECT_EQ(b.GetData(), a.GetData());
+    EXPECT_EQ(b.GetSize(), 10);
+    b = b;
+    EXPECT_EQ(b.GetData(), a.GetData());
+    VhVector c = Ramp(10, 2.0);
+    c.SetType(VhColorTypeXYZ);
+    a = c;
+    EXPECT_EQ(a.GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(b.GetValue(9), 10);
+    EXPECT_EQ(a.GetValue(9), 20);
+
+    VhVector small = Ramp(3);
+    small = Ramp(2, 5.0);
+    EXPECT_EQ(Values(small), (std::vector<double>{5, 10}));
+}
+
+TEST(VhVector, AssignFromSameSizeLeavesOtherSharersAlone)
+{
+    VhVector first = Ramp(10);
+    VhVector sharer = first;
+    const VhVector source = Ramp(10, 3.0);
+    first.Assign(source);
+    EXPECT_EQ(first.GetValue(9), 30);
+    EXPECT_EQ(sharer.GetValue(9), 10);
+    EXPECT_EQ(first.GetType(), source.GetType());
+
+    VhVector resized = Ramp(4);
+    resized.Assign(Ramp(11));
+    EXPECT_EQ(resized.GetSize(), 11);
+    EXPECT_EQ(resized.GetValue(10), 11);
+
+    // Assigning a vector to itself changes nothing.
+    resized.Assign(resized);
+    EXPECT_EQ(resized.GetValue(10), 11);
+}
+
+TEST(VhVector, ResizeKeepsOverlapAndZeroesNewElements)
+{
+    VhVector v = Ramp(9);
+    VhVector sharer = v;
+    v.Resize(3);
+    EXPECT_EQ(Values(v), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(sharer.GetSize(), 9);
+    v.Resize(10);
+    EXPECT_EQ(Values(v), (std::vector<double>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(v.GetType(), VhColorTypeLab);
+
+    // Negative sizes are tags of a vector without values.
+    v.Resize(-3);
+    EXPECT_EQ(v.GetSize(), -3);
+    EXPECT_EQ(v.Sum(), 0);
+    v.Resize(2);
+    EXPECT_EQ(Values(v), (std::vector<double>{0, 0}));
+}
+
+TEST(VhVector, IndexChecks)
+{
+    VhVector v = Ramp(3);
+    EXPECT_EQ(ErrorCode([&] { v.GetValue(3); }), VhIndexError);
+    EXPECT_EQ(ErrorCode([&] { v.GetValue(-1); }), VhIndexError);
+    EXPECT_EQ(ErrorCode([&] { v.Get(3); }), VhIndexError);
+    EXPECT_EQ(ErrorCode([&] { v.GetRef(-1); }), VhIndexError);
+    EXPECT_EQ(ErrorCode([&] { v.GetValueRef(3); }), VhIndexError);
+    EXPECT_EQ(ErrorCode([&] { VhVector().GetValue(0); }), VhIndexError);
+    EXPECT_EQ(v.GetValue(2), 3);
+}
+
+TEST(VhVector, SetAndGetValues)
+{
+    VhVector v;
+    v.SetValues(3, 1.5, 2.5, 3.5);
+    EXPECT_EQ(Values(v), (std::vector<double>{1.5, 2.5, 3.5}));
+    const double more[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    VhVector sharer = Ramp(9);
+    v = sharer;
+    v.SetValues(9, more);
+    EXPECT_EQ(sharer.GetValue(0), 1);
+    EXPECT_EQ(v.GetValue(8), 9);
+    // The values may come from the vector itself.
+    v.SetValues(4, v.GetData() + 5);
+    EXPECT_EQ(Values(v), (std::vector<double>{6, 7, 8, 9}));
+    double out[4] = {};
+    v.GetValues(out);
+    EXPECT_EQ(out[3], 9);
+    EXPECT_EQ(ErrorCode([&] { v.SetValues(2, static_cast<const double*>(nullptr)); }), VhArgErr);
+    EXPECT_EQ(ErrorCode([&] { v.GetValues(nullptr); }), VhArgErr);
+}
+
+TEST(VhVector, EightAndSixteenBitCodes)
+{
+    const VhVector low(2, 0, 0.0, -1.0);
+    const VhVector high(2, 0, 1.0, 1.0);
+    const VhVector v(2, 0, 0.5, 1.0);
+    uint16_t words[2] = {};
+    v.To16Bit(words, low, high);
+    EXPECT_EQ(words[0], 32768);
+    EXPECT_EQ(words[1], 65535);
+    uint8_t bytes[2] = {};
+    v.To8Bit(bytes, low, high);
+    EXPECT_EQ(bytes[0], 128);
+    EXPECT_EQ(bytes[1], 255);
+
+    VhVector back;
+    const uint16_t in16[2] = {65535, 0};
+    back.SetFrom16Bit(in16, low, high);
+    EXPECT_EQ(Values(back), (std::vector<double>{1.0, -1.0}));
+    const uint8_t in8[2] = {51, 255};
+    back.SetFrom8Bit(in8, low, high);
+    EXPECT_DOUBLE_EQ(back.GetValue(0), 0.2);
+    EXPECT_EQ(back.GetValue(1), 1.0);
+
+    EXPECT_EQ(ErrorCode([&] { v.To16Bit(nullptr, low, high); }), VhArgErr);
+    EXPECT_EQ(ErrorCode([&] { v.To8Bit(bytes, Ramp(3), high); }), VhArgErr);
+    EXPECT_EQ(ErrorCode([&] { back.SetFrom16Bit(nullptr, low, high); }), VhArgErr);
+    EXPECT_EQ(ErrorCode([&] { back.SetFrom8Bit(in8, low, Ramp(3)); }), VhArgErr);
+}
+
+TEST(VhVector, RangeEditing)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(VhVector&)> edit;
+        std::vector<double> expected;
+    };
+    const Row rows[] = {
+        {"fill all", [](VhVector& v) { v.Fill(7); }, {7, 7, 7, 7}},
+        {"fill middle", [](VhVector& v) { v.Fill(0, 1, 2); }, {1, 0, 0, 4}},
+        {"fill from 2 to end", [](VhVector& v) { v.Fill(9, 2, -1); }, {1, 2, 9, 9}},
+        {"clip", [](VhVector& v) { v.Clip(1.5, 3.5); }, {1.5, 2, 3, 3.5}},
+        {"clip tail", [](VhVector& v) { v.Clip(5, 6, 3, 3); }, {1, 2, 3, 5}},
+        {"clip to vectors",
+         [](VhVector& v)
+         { v.ClipToVectors(VhVector(2, 0, 2.0, 0.0), VhVector(3, 0, 9.0, 9.0, 2.5)); },
+         {2, 2, 2.5, 4}},
+        {"insert front", [](VhVector& v) { v.InsertAt(0, -1); }, {-1, 1, 2, 3, 4}},
+        {"insert end", [](VhVector& v) { v.InsertAt(4, 5); }, {1, 2, 3, 4, 5}},
+        {"remove middle", [](VhVector& v) { v.RemoveAt(1); }, {1, 3, 4}},
+        {"remove last", [](VhVector& v) { v.RemoveAt(3); }, {1, 2, 3}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector v = Ramp(4);
+        row.edit(v);
+        EXPECT_EQ(Values(v), row.expected);
+        EXPECT_EQ(v.GetType(), VhColorTypeLab);
+    }
+}
+
+TEST(VhVector, EditingUnsharesAndGrowsAcrossTheInlineLimit)
+{
+    VhVector v = Ramp(8);
+    v.InsertAt(8, 9);
+    VhVector sharer = v;
+    EXPECT_EQ(sharer.GetData(), v.GetData());
+    v.Fill(0, 0, 0);
+    v.Clip(5, 6, 8, 8);
+    v.RemoveAt(1);
+    EXPECT_EQ(Values(sharer), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(Values(v), (std::vector<double>{0, 3, 4, 5, 6, 7, 8, 6}));
+}
+
+TEST(VhVector, BadRangesAreIndexErrorsAndChangeNothing)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(VhVector&)> edit;
+    };
+    const Row rows[] = {
+        {"fill from past end", [](VhVector& v) { v.Fill(0, 4, -1); }},
+        {"fill to past end", [](VhVector& v) { v.Fill(0, 0, 4); }},
+        {"fill reversed", [](VhVector& v) { v.Fill(0, 2, 1); }},
+        {"clip to past end", [](VhVector& v) { v.Clip(0, 1, 1, 9); }},
+        {"clip to vectors past end",
+         [](VhVector& v) { v.ClipToVectors(VhVector(), VhVector(), 0, 4); }},
+        {"insert past end", [](VhVector& v) { v.InsertAt(5, 0); }},
+        {"insert negative", [](VhVector& v) { v.InsertAt(-1, 0); }},
+        {"remove past end", [](VhVector& v) { v.RemoveAt(4); }},
+        {"sum of squares reversed", [](VhVector& v) { v.SumOfSquares(2, 1); }},
+        {"sum to past end", [](VhVector& v) { v.Sum(0, 4); }},
+        {"norm from past end", [](VhVector& v) { v.Norm(4, 5); }},
+        {"min to past end", [](VhVector& v) { v.Min(1, 7); }},
+        {"mean reversed", [](VhVector& v) { v.Mean(3, 0); }},
+        {"sub-vector past end", [](VhVector& v) { v.GetSubVector(2, 3); }},
+        {"sub-vector negative index", [](VhVector& v) { v.GetSubVector(-1, 1); }},
+        {"sub-vector start past end", [](VhVector& v) { v.GetSubVector(5); }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector v = Ramp(4);
+        EXPECT_EQ(ErrorCode([&] { row.edit(v); }), VhIndexError);
+        EXPECT_EQ(Values(v), (std::vector<double>{1, 2, 3, 4}));
+    }
+}
+
+TEST(VhVector, EmptyVectors)
+{
+    VhVector empty;
+    empty.Fill(1, -1, -1);
+    empty.Clip(0, 1);
+    EXPECT_EQ(empty.Sum(), 0);
+    EXPECT_EQ(empty.Norm(), 0);
+    EXPECT_EQ(empty.SumOfSquares(), 0);
+    EXPECT_EQ(empty.PNorm(3), 0);
+    EXPECT_EQ(empty.Interpolate(0.3), 0.3);
+    EXPECT_EQ(empty.InverseInterpolate(0.3), 0.3);
+    EXPECT_EQ(Values(empty.Resample(3)), (std::vector<double>{0, 0.5, 1}));
+    EXPECT_EQ(ErrorCode([&] { empty.Fill(1, 0, -1); }), VhIndexError);
+    EXPECT_EQ(ErrorCode([&] { empty.Min(); }), VhDimMismatch);
+    EXPECT_EQ(ErrorCode([&] { empty.MaxIndex(); }), VhDimMismatch);
+    EXPECT_EQ(ErrorCode([&] { empty.MinAbsValue(); }), VhDimMismatch);
+    EXPECT_EQ(ErrorCode([&] { empty.Mean(); }), VhDimMismatch);
+    EXPECT_EQ(empty.GetSubVector(0).GetSize(), 0);
+}
+
+TEST(VhVector, InPlaceArithmetic)
+{
+    VhVector a = Ramp(9);
+    VhVector sharer = a;
+    a.Add(Ramp(9)).Subtract(Ramp(9, 0.5)).Scale(2).AddScalar(1).SubtractScalar(0.5).Divide(4);
+    EXPECT_DOUBLE_EQ(a.GetValue(8), ((18 - 4.5) * 2 + 0.5) / 4);
+    EXPECT_EQ(sharer.GetValue(8), 9);
+    EXPECT_EQ(ErrorCode([&] { a.Add(Ramp(8)); }), VhDimMismatch);
+    EXPECT_EQ(ErrorCode([&] { a.Subtract(Ramp(10)); }), VhDimMismatch);
+    EXPECT_EQ(ErrorCode([&] { a.Divide(0); }), VhDivZero);
+
+    // The identities do not even unshare.
+    VhVector b = Ramp(9);
+    VhVector bSharer = b;
+    b.AddScalar(0).SubtractScalar(0).Scale(1).Divide(1);
+    EXPECT_EQ(b.GetData(), bSharer.GetData());
+}
+
+TEST(VhVector, Reductions)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<double> values;
+        std::function<double(const VhVector&)> reduce;
+        double expected;
+    };
+    const Row rows[] = {
+        {"sum", {1, 2, 3}, [](const VhVector& v) { return v.Sum(); }, 6},
+        {"sum reversed range", {1, 2, 3}, [](const VhVector& v) { return v.Sum(2, 1); }, 0},
+        {"sum tail", {1, 2, 3}, [](const VhVector& v) { return v.Sum(1, -1); }, 5},
+        {"sum of squares", {1, -2, 3}, [](const VhVector& v) { return v.SumOfSquares(0, 1); }, 5},
+        {"sum of abs", {1, -2, 3}, [](const VhVector& v) { return v.SumOfAbs(); }, 6},
+        {"norm", {3, 4}, [](const VhVector& v) { return v.Norm(); }, 5},
+        {"norm single", {3, -4}, [](const VhVector& v) { return v.Norm(1, 1); }, 4},
+        {"min", {4, -1, 7}, [](const VhVector& v) { return v.Min(); }, -1},
+        {"max of head", {4, -1, 7}, [](const VhVector& v) { return v.Max(0, 1); }, 4},
+        {"max index first of ties", {1, 3, 3}, [](const VhVector& v) { return v.MaxIndex(); }, 1},
+        {"min index first of ties", {2, 1, 1}, [](const VhVector& v) { return v.MinIndex(); }, 1},
+        {"max abs keeps sign", {2, -5, 5}, [](const VhVector& v) { return v.MaxAbsValue(); }, -5},
+        {"min abs keeps sign", {2, -1, 1}, [](const VhVector& v) { return v.MinAbsValue(); }, -1},
+        {"mean", {1, 2, 6}, [](const VhVector& v) { return v.Mean(); }, 3},
+        {"mean of tail", {1, 2, 6}, [](const VhVector& v) { return v.Mean(1, 2); }, 4},
+        {"p-norm 0", {-3, 2}, [](const VhVector& v) { return v.PNorm(0); }, 3},
+        {"p-norm 1", {-3, 2}, [](const VhVector& v) { return v.PNorm(1); }, 5},
+        {"p-norm 2", {-3, 2}, [](const VhVector& v) { return v.PNorm(2); }, 3.605551275463989},
+        {"p-norm 3", {-3, 2}, [](const VhVector& v) { return v.PNorm(3); }, std::cbrt(35.0)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector v(static_cast<int32_t>(row.values.size()), 0, row.values.data());
+        EXPECT_DOUBLE_EQ(row.reduce(v), row.expected);
+    }
+    EXPECT_EQ(ErrorCode([] { VhVector(2, 0, 1.0, 2.0).PNorm(-1); }), VhArgErr);
+}
+
+TEST(VhVector, MeasuresBetweenVectors)
+{
+    const VhVector a(3, 0, 1.0, 2.0, 3.0);
+    const VhVector b(3, 0, 4.0, 6.0, 3.0);
+    EXPECT_EQ(VhDotProduct(a, b), 25);
+    EXPECT_EQ(a.SquaredDistance(b), 25);
+    EXPECT_EQ(a.Distance(b), 5);
+    EXPECT_EQ(a.MaxAbsDifference(b), 4);
+    EXPECT_EQ(VhVector().MaxAbsDifference(VhVector()), 0);
+    const VhVector shorter(2, 0, 1.0, 2.0);
+    EXPECT_EQ(ErrorCode([&] { VhDotProduct(a, shorter); }), VhDimMismatch);
+    EXPECT_EQ(ErrorCode([&] { a.Distance(shorter); }), VhDimMismatch);
+    EXPECT_EQ(ErrorCode([&] { a.MaxAbsDifference(shorter); }), VhDimMismatch);
+}
+
+TEST(VhVector, EqualityComparesBytesNotTypes)
+{
+    const VhVector zero(1, 0, 0.0, 0.0);
+    const VhVector negativeZero(1, 0, -0.0, 0.0);
+    EXPECT_FALSE(VhVectorsEqual(zero, negativeZero));
+    EXPECT_TRUE(VhVectorsDiffer(zero, negativeZero));
+
+    VhVector typed = Ramp(3);
+    VhVector untyped = Ramp(3);
+    untyped.SetType(0);
+    EXPECT_TRUE(VhVectorsEqual(typed, untyped));
+    EXPECT_FALSE(VhVectorsEqual(Ramp(3), Ramp(4)));
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const VhVector a(1, 0, &nan);
+    const VhVector b(1, 0, &nan);
+    EXPECT_TRUE(VhVectorsEqual(a, b));
+    const VhVector big = Ramp(10);
+    EXPECT_TRUE(VhVectorsEqual(big, VhVector(big)));
+}
+
+TEST(VhVector, OperationsReturningNewVectors)
+{
+    VhVector a = Ramp(9);
+    a.SetType(VhColorTypeXYZ);
+    VhVector b = Ramp(9, 2.0);
+    b.SetType(VhColorTypeCMYK);
+    const VhVector sum = VhAddVectors(a, b);
+    EXPECT_EQ(sum.GetValue(8), 27);
+    EXPECT_EQ(sum.GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(VhSubtractVectors(b, a).GetType(), VhColorTypeCMYK);
+    EXPECT_EQ(VhSubtractVectors(b, a).GetValue(8), 9);
+    EXPECT_EQ(VhScaleVector(3, a).GetValue(8), 27);
+    EXPECT_EQ(VhScaleVector(a, 3).GetValue(8), 27);
+    EXPECT_EQ(VhScaleVector(1, a).GetData(), a.GetData());
+    EXPECT_EQ(VhDivideVector(a, 1).GetData(), a.GetData());
+    EXPECT_DOUBLE_EQ(VhDivideVector(a, 4).GetValue(8), 9 * 0.25);
+    EXPECT_EQ(VhMultiplyElements(a, b).GetValue(2), 18);
+    EXPECT_EQ(VhDivideElements(b, a).GetValue(2), 2);
+    EXPECT_EQ(a.GetValue(8), 9);
+    EXPECT_EQ(b.GetValue(8), 18);
+
+    const VhVector numerators(3, 0, 1.0, 2.0, 3.0);
+    const VhVector withZero(3, 0, 2.0, 0.0, 4.0);
+    EXPECT_EQ(Values(VhDivideElements(numerators, withZero, false)),
+              (std::vector<double>{0.5, 2, 0.75}));
+    EXPECT_EQ(ErrorCode([&] { VhDivideElements(numerators, withZero); }), VhDivZero);
+    EXPECT_EQ(ErrorCode([&] { VhDivideVector(a, 0); }), VhDivZero);
+    EXPECT_EQ(ErrorCode([&] { VhAddVectors(a, numerators); }), VhDimMismatch);
+    EXPECT_EQ(ErrorCode([&] { VhSubtractVectors(a, numerators); }), VhDimMismatch);
+    EXPECT_EQ(ErrorCode([&] { VhMultiplyElements(a, numerators); }), VhDimMismatch);
+    EXPECT_EQ(ErrorCode([&] { VhDivideElements(a, numerators, false); }), VhDimMismatch);
+}
+
+TEST(VhVector, Powers)
+{
+    struct Row
+    {
+        const char* name;
+        double exponent;
+        std::vector<double> values;
+        std::vector<double> expected;
+    };
+    const Row rows[] = {
+        {"zero exponent", 0, {0, 2, -3}, {0, 1, 1}},     {"square root", 0.5, {4, 9, 0}, {2, 3, 0}},
+        {"square", 2, {-3, 1.5, 0}, {9, 2.25, 0}},       {"cube", 3, {-2, 1.5, 0}, {-8, 3.375, 0}},
+        {"reciprocal", -1, {4, -0.5, 1}, {0.25, -2, 1}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector v(static_cast<int32_t>(row.values.size()), VhColorTypeLab,
+                         row.values.data());
+        const VhVector p = v.Pow(row.exponent);
+        EXPECT_EQ(Values(p), row.expected);
+        EXPECT_EQ(p.GetType(), VhColorTypeLab);
+    }
+    const VhVector big = Ramp(10);
+    EXPECT_EQ(big.Pow(1).GetData(), big.GetData());
+}
+
+TEST(VhVector, SubVectorsAndResampling)
+{
+    const VhVector v = Ramp(10);
+    EXPECT_EQ(Values(v.GetSubVector(7)), (std::vector<double>{8, 9, 10}));
+    EXPECT_EQ(Values(v.GetSubVector(2, 2)), (std::vector<double>{3, 4}));
+    EXPECT_EQ(v.GetSubVector(2, 2).GetType(), VhColorTypeLab);
+    EXPECT_EQ(v.GetSubVector(10).GetSize(), 0);
+
+    EXPECT_EQ(v.Resample(10).GetData(), v.GetData());
+    const VhVector curve(3, 0, 0.0, 10.0, 40.0);
+    EXPECT_EQ(Values(curve.Resample(5)), (std::vector<double>{0, 5, 10, 25, 40}));
+    EXPECT_EQ(Values(curve.Resample(2)), (std::vector<double>{0, 40}));
+    EXPECT_EQ(ErrorCode([&] { curve.Resample(1); }), VhDimMismatch);
+    EXPECT_EQ(ErrorCode([&] { curve.Resample(-4); }), VhDimMismatch);
+}
+
+TEST(VhVector, InterpolationAndInverse)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<double> curve;
+        bool inverse;
+        double argument;
+        double expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Row rows[] = {
+        {"quarter", {0, 10}, false, 0.25, 2.5},
+        {"below range", {0, 10}, false, -1, 0},
+        {"above range", {0, 10}, false, 2, 10},
+        {"single sample", {7}, false, 0.6, 7},
+        {"inner segment", {0, 10, 30}, false, 0.75, 20},
+        {"just below one", {0, 1, 2, 3}, false, std::nextafter(1.0, 0.0), 3},
+        {"inverse rising", {0, 10}, true, 2.5, 0.25},
+        {"inverse falling", {10, 0}, true, 2.5, 0.75},
+        {"inverse flat at level", {5, 5}, true, 5, 0},
+        {"inverse flat below", {5, 5}, true, 4, 1},
+        {"inverse below start", {0, 10, 30}, true, -3, 0},
+        {"inverse above end", {0, 10, 30}, true, 31, 1},
+        {"inverse inner segment", {0, 10, 30}, true, 20, 0.75},
+        {"inverse falling inner", {30, 10, 0}, true, 20, 0.25},
+        {"inverse nearly flat segment", {0, 1, 1 + 1e-9, 2}, true, 1 + 0.5e-9, 0.5},
+        {"inverse single sample", {4}, true, 9, 4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector v(static_cast<int32_t>(row.curve.size()), 0, row.curve.data());
+        const double got =
+            row.inverse ? v.InverseInterpolate(row.argument) : v.Interpolate(row.argument);
+        EXPECT_NEAR(got, row.expected, 1e-12);
+    }
+    EXPECT_TRUE(std::isnan(VhVector(2, 0, 0.0, 1.0).Interpolate(nan)));
+    EXPECT_TRUE(std::isnan(VhVector(3, 0, 0.0, 1.0, 2.0).InverseInterpolate(nan)));
+}
+
+TEST(VhVector, Sign)
+{
+    EXPECT_EQ(VhSign(0.0), 0);
+    EXPECT_EQ(VhSign(-0.0), 0);
+    EXPECT_EQ(VhSign(2.5), 1);
+    EXPECT_EQ(VhSign(-1e-300), -1);
+    EXPECT_EQ(VhSign(std::numeric_limits<double>::quiet_NaN()), -1);
+}
