@@ -154,7 +154,8 @@ public:
     VhString ConvertLineEnds(const VhString& lineEnd) const;
 
     // Empty or null separators mean " \t\n\r". An empty token marks the end.
-    VhString NextToken(int32_t& position, bool quote = false, const char* separators = nullptr) const;
+    VhString NextToken(int32_t& position, bool quote = false,
+                       const char* separators = nullptr) const;
     VhString GetToken(int32_t index, bool quote = false, const char* separators = nullptr) const;
     int32_t CountTokens(bool quote = false, const char* separators = nullptr) const;
     // Quotes honoured; quoted tokens are stored unquoted.
