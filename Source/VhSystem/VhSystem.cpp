@@ -185,7 +185,9 @@ uint32_t VhSystem::ElapsedClock(uint32_t start, uint32_t now)
 {
     if (now == 0) now = GetClock();
     if (now >= start) return now - start;
-    return now > start / 2 ? 0 : now;
+    // A value from half the start upward is taken as a clock that went backwards, not one that
+    // wrapped.
+    return now >= start / 2 ? 0 : now;
 }
 
 void VhSystem::Sleep(int32_t milliseconds)

@@ -1,0 +1,333 @@
+#include "VhDebug.h"
+#include "VhError.h"
+#include "VhSystem.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+VhFileSpec Spec(const fs::path& path)
+{
+    return VhFileSpec(VhString(path.string().c_str()));
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Caught
+{
+    int32_t code = 0;
+    std::string text;
+    int32_t flags = 0;
+};
+
+Caught Catch(const std::function<void()>& action)
+{
+    Caught caught;
+    try
+    {
+        action();
+    }
+    catch (const VhError& error)
+    {
+        caught = {error.GetCode(), error.GetText(), error.GetFlags()};
+    }
+    return caught;
+}
+
+// A fresh folder below the test home for one test.
+fs::path Scratch(const char* name)
+{
+    const fs::path folder = VhTestHome() / "files" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// Sets an environment variable while it lives.
+class EnvOverride
+{
+public:
+    EnvOverride(const char* name, const std::string& value) : m_Name(name)
+    {
+        const char* old = getenv(name);
+        m_Had = old != nullptr;
+        if (old) m_Old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvOverride()
+    {
+        if (m_Had)
+            setenv(m_Name, m_Old.c_str(), 1);
+        else
+            unsetenv(m_Name);
+    }
+
+private:
+    const char* m_Name;
+    bool m_Had = false;
+    std::string m_Old;
+};
+
+std::string Folder(VhPlatformFolder folder)
+{
+    return VhSystem::GetPlatformFolder(folder).CStr();
+}
+} // namespace
+
+TEST(VhSystemFilesTest, PlatformFoldersFollowTheXdgVariables)
+{
+    const fs::path home = VhTestHome();
+    EXPECT_EQ(Folder(VhPlatformFolder::DataHome), (home / ".local/share").string());
+    EXPECT_EQ(Folder(VhPlatformFolder::ConfigHome), (home / ".config").string());
+    EXPECT_EQ(Folder(VhPlatformFolder::Documents), (home / "Documents").string());
+    EXPECT_EQ(Folder(VhPlatformFolder::ColourProfiles), (home / ".local/share/icc").string());
+    EXPECT_TRUE(fs::is_directory(home / ".local/share/icc"));
+    EXPECT_EQ(Folder(VhPlatformFolder::Application),
+              fs::read_symlink("/proc/self/exe").parent_path().string());
+    EXPECT_EQ(std::string(VhSystem::GetApplicationFile().GetPath().CStr()),
+              fs::read_symlink("/proc/self/exe").string());
+
+    // Unset or relative variables fall back to the folders below HOME.
+    {
+        EnvOverride relative("XDG_DATA_HOME", "relative/data");
+        EnvOverride unset("XDG_CONFIG_HOME", "");
+        unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(Folder(VhPlatformFolder::DataHome), (home / ".local/share").string());
+        EXPECT_EQ(Folder(VhPlatformFolder::ConfigHome), (home / ".config").string());
+    }
+    {
+        EnvOverride documents("XDG_DOCUMENTS_DIR", (home / "Papers/").string());
+        EXPECT_EQ(Folder(VhPlatformFolder::Documents), (home / "Papers").string());
+    }
+    {
+        EnvOverride shared("XDG_DATA_DIRS",
+                           "relative:" + (home / "shared").string() + ":/usr/share");
+        EXPECT_EQ(Folder(VhPlatformFolder::SharedData), (home / "shared").string());
+    }
+    EXPECT_EQ(std::string(VhSystem::GetSpecialFolder(5).CStr()), (home / "Documents").string());
+    EXPECT_EQ(std::string(VhSystem::GetSpecialFolder(26).CStr()), (home / ".local/share").string());
+    EXPECT_EQ(std::string(VhSystem::GetSpecialFolder(36).CStr()), "");
+}
+
+TEST(VhSystemFilesTest, TemporaryFolderIsPrivate)
+{
+    const fs::path base = Scratch("tmpbase");
+    EnvOverride tmp("TMPDIR", base.string());
+    const std::string expected = (base / ("vhtmp-" + std::to_string(geteuid()))).string();
+    EXPECT_EQ(Folder(VhPlatformFolder::Temporary), expected);
+    struct stat st = {};
+    ASSERT_EQ(lstat(expected.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A folder of ours that others may enter is closed again.
+    chmod(expected.c_str(), 0755);
+    EXPECT_EQ(Folder(VhPlatformFolder::Temporary), expected);
+    ASSERT_EQ(lstat(expected.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A link planted in its place is never followed.
+    fs::remove(expected);
+    fs::create_directories(base / "elsewhere");
+    fs::create_directory_symlink(base / "elsewhere", expected);
+    EXPECT_EQ(Folder(VhPlatformFolder::Temporary), "");
+}
+
+TEST(VhSystemFilesTest, CreateDirectoryAndTree)
+{
+    const fs::path root = Scratch("tree");
+    VhSystem::CreateDirectory(Spec(root / "one"));
+    VhSystem::CreateDirectory(Spec(root / "one"));
+    EXPECT_TRUE(fs::is_directory(root / "one"));
+
+    VhSystem::CreateDirectoryTree(Spec(root / "a/b/c"));
+    EXPECT_TRUE(fs::is_directory(root / "a/b/c"));
+    // A trailing '/' names the same folder.
+    VhSystem::CreateDirectoryTree(Spec(root / "x/y/"));
+    EXPECT_TRUE(fs::is_directory(root / "x/y"));
+
+    WriteText(root / "file", "x");
+    const Caught onFile = Catch([&] { VhSystem::CreateDirectory(Spec(root / "file")); });
+    EXPECT_EQ(onFile.code, VhSystemError);
+    EXPECT_EQ(onFile.text, "System error: " + std::to_string(EEXIST) + " CreateDirectory \"" +
+                               (root / "file").string() + "\"");
+
+    // The parent of Q:/a is a bare drive, which cannot be created.
+    EXPECT_EQ(Catch([&] { VhSystem::CreateDirectoryTree(VhFileSpec(VhString("Q:/a"))); }).code,
+              VhDirCreationError);
+    EXPECT_EQ(
+        Catch([&] { VhSystem::CreateDirectoryTree(VhFileSpec(VhString("//server/a"))); }).code,
+        VhDirCreationError);
+
+    VhSystem::RemoveDirectory(Spec(root / "a/b/c"));
+    EXPECT_FALSE(fs::exists(root / "a/b/c"));
+    const Caught missing = Catch([&] { VhSystem::RemoveDirectory(Spec(root / "a/b/c")); });
+    EXPECT_EQ(missing.code, VhSystemError);
+    EXPECT_EQ(missing.text, "System error: " + std::to_string(ENOENT) + " RemoveDirectory \"" +
+                                (root / "a/b/c").string() + "\"");
+}
+
+TEST(VhSystemFilesTest, FolderTests)
+{
+    const fs::path root = Scratch("dirtests");
+    WriteText(root / "file", "x");
+    VhString text;
+    EXPECT_TRUE(DirExists(Spec(root), &text));
+    EXPECT_FALSE(DirExists(Spec(root / "file"), &text));
+    EXPECT_EQ(std::string(text.CStr()),
+              "DirExists: No directory: \"" + (root / "file").string() + "\"");
+    EXPECT_FALSE(DirExists(Spec(root / "none"), &text));
+    EXPECT_EQ(std::string(text.CStr()), "DirExists: Can't get file attributes for \"" +
+                                            (root / "none").string() +
+                                            "\", System error: " + std::to_string(ENOENT));
+    EXPECT_FALSE(DirExists(Spec(root / "none")));
+
+    EXPECT_TRUE(DirIsWritable(Spec(root), &text));
+    EXPECT_FALSE(DirIsWritable(Spec(root / "none"), &text));
+    EXPECT_EQ(std::string(text.CStr()), "DirIsWritable: Can't open dir for writing: \"" +
+                                            (root / "none").string() +
+                                            "\", System error: " + std::to_string(ENOENT));
+    if (geteuid() != 0)
+    {
+        fs::create_directory(root / "closed");
+        chmod((root / "closed").c_str(), 0500);
+        EXPECT_FALSE(DirIsWritable(Spec(root / "closed")));
+        chmod((root / "closed").c_str(), 0700);
+    }
+}
+
+TEST(VhSystemFilesTest, FileExistsLockAndDelete)
+{
+    const fs::path root = Scratch("lock");
+    WriteText(root / "a.txt", "abc");
+    EXPECT_TRUE(VhSystem::FileExists(Spec(root / "a.txt")));
+    EXPECT_FALSE(VhSystem::FileExists(Spec(root / "b.txt")));
+    EXPECT_FALSE(VhSystem::FileExists(Spec(root)));
+    EXPECT_FALSE(VhSystem::FileExists(VhFileSpec(VhString((root.string() + "/").c_str()))));
+    EXPECT_FALSE(VhSystem::FileExists(VhFileSpec()));
+
+    EXPECT_FALSE(VhSystem::IsFileLocked(Spec(root / "a.txt")));
+    chmod((root / "a.txt").c_str(), 0444);
+    EXPECT_TRUE(VhSystem::IsFileLocked(Spec(root / "a.txt")));
+    VhSystem::UnLockFile(Spec(root / "a.txt"));
+    EXPECT_FALSE(VhSystem::IsFileLocked(Spec(root / "a.txt")));
+    const Caught locked = Catch([&] { VhSystem::IsFileLocked(Spec(root / "b.txt")); });
+    EXPECT_EQ(locked.code, VhSystemError);
+    EXPECT_NE(locked.text.find(" IsFileLocked \""), std::string::npos);
+    EXPECT_EQ(Catch([&] { VhSystem::UnLockFile(Spec(root / "b.txt")); }).code, VhSystemError);
+
+    // A read-only file is unlocked first and then deleted.
+    chmod((root / "a.txt").c_str(), 0444);
+    VhSystem::DeleteFile(Spec(root / "a.txt"));
+    EXPECT_FALSE(fs::exists(root / "a.txt"));
+    const Caught gone = Catch([&] { VhSystem::DeleteFile(Spec(root / "a.txt")); });
+    EXPECT_EQ(gone.code, VhSystemError);
+    EXPECT_EQ(gone.text, "System error: " + std::to_string(ENOENT) + " DeleteFile \"" +
+                             (root / "a.txt").string() + "\"");
+
+    // Deleting a link removes the link, not the locked file behind it.
+    WriteText(root / "target", "t");
+    chmod((root / "target").c_str(), 0444);
+    fs::create_symlink(root / "target", root / "link");
+    VhSystem::DeleteFile(Spec(root / "link"));
+    EXPECT_TRUE(fs::exists(root / "target"));
+    EXPECT_TRUE(VhSystem::IsFileLocked(Spec(root / "target")));
+}
+
+TEST(VhSystemFilesTest, CopyFileReplacesTheDestinationWhole)
+{
+    const fs::path root = Scratch("copy");
+    std::string big(200000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + 3);
+    WriteText(root / "src.bin", big);
+    chmod((root / "src.bin").c_str(), 0640);
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, (root / "src.bin").c_str(), times, 0);
+    WriteText(root / "dst.bin", "old contents");
+
+    VhSystem::CopyFile(Spec(root / "src.bin"), Spec(root / "dst.bin"));
+    EXPECT_EQ(ReadText(root / "dst.bin"), big);
+    struct stat st = {};
+    ASSERT_EQ(stat((root / "dst.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+
+    const Caught missing = Catch([&] { VhSystem::CopyFile(Spec(root / "no"), Spec(root / "d")); });
+    EXPECT_EQ(missing.code, VhSystemError);
+    EXPECT_EQ(missing.text, "System error: " + std::to_string(ENOENT) + " CopyFile \"" +
+                                (root / "no").string() + "\" \"" + (root / "d").string() + "\"");
+    EXPECT_EQ(Catch([&] { VhSystem::CopyFile(Spec(root), Spec(root / "d")); }).code, VhSystemError);
+    // A failed copy leaves nothing behind in the destination folder.
+    EXPECT_EQ(
+        Catch([&] { VhSystem::CopyFile(Spec(root / "src.bin"), Spec(root / "missing/dst.bin")); })
+            .code,
+        VhSystemError);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root))
+        ++entries;
+    EXPECT_EQ(entries, 2u);
+}
+
+TEST(VhSystemFilesTest, MoveFileNeverReplaces)
+{
+    const fs::path root = Scratch("move");
+    WriteText(root / "a", "A");
+    WriteText(root / "b", "B");
+    const Caught clash = Catch([&] { VhSystem::MoveFile(Spec(root / "a"), Spec(root / "b")); });
+    EXPECT_EQ(clash.code, VhSystemError);
+    EXPECT_EQ(clash.flags, VhError::NoLog);
+    EXPECT_EQ(clash.text, "System error: " + std::to_string(EEXIST) + " MoveFile " +
+                              (root / "a").string() + " -> " + (root / "b").string());
+    EXPECT_EQ(ReadText(root / "b"), "B");
+
+    VhSystem::MoveFile(Spec(root / "a"), Spec(root / "c"));
+    EXPECT_FALSE(fs::exists(root / "a"));
+    EXPECT_EQ(ReadText(root / "c"), "A");
+    fs::create_directory(root / "folder");
+    VhSystem::MoveFile(Spec(root / "folder"), Spec(root / "renamed"));
+    EXPECT_TRUE(fs::is_directory(root / "renamed"));
+}
+
+TEST(VhSystemFilesTest, InstallColorProfileCopiesIntoTheColourFolder)
+{
+    const fs::path root = Scratch("install");
+    const fs::path colour = VhTestHome() / ".local/share/icc";
+    WriteText(root / "Paper.icc", "profile bytes");
+    VhSystem::InstallColorProfile(Spec(root / "Paper.icc"));
+    EXPECT_EQ(ReadText(colour / "Paper.icc"), "profile bytes");
+
+    // A profile saved straight into the folder stays as it is.
+    WriteText(colour / "Direct.icc", "direct");
+    VhSystem::InstallColorProfile(Spec(colour / "Direct.icc"));
+    EXPECT_EQ(ReadText(colour / "Direct.icc"), "direct");
+
+    VhSystem::UninstallColorProfile(Spec(colour / "Paper.icc"));
+    EXPECT_TRUE(fs::exists(colour / "Paper.icc"));
+    // Failures are only logged.
+    VhSystem::InstallColorProfile(Spec(root / "Missing.icc"));
+    EXPECT_FALSE(fs::exists(colour / "Missing.icc"));
+}

@@ -1,0 +1,161 @@
+#include "VhError.h"
+#include "VhSystem.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using Calls = std::vector<std::vector<std::string>>;
+
+// Records what would have been started instead of starting it.
+class FakeLauncher
+{
+public:
+    explicit FakeLauncher(int result = 0)
+    {
+        m_Previous = VhSystem::SetLaunchFunction(
+            [this, result](const std::vector<std::string>& a)
+            {
+                m_Calls.push_back(a);
+                return result;
+            });
+    }
+    ~FakeLauncher() { VhSystem::SetLaunchFunction(m_Previous); }
+    const Calls& Get() const { return m_Calls; }
+
+private:
+    VhSystem::LaunchFunction m_Previous;
+    Calls m_Calls;
+};
+
+struct Caught
+{
+    int32_t code = 0;
+    std::string text;
+};
+
+Caught Catch(const std::function<void()>& action)
+{
+    Caught caught;
+    try
+    {
+        action();
+    }
+    catch (const VhError& error)
+    {
+        caught = {error.GetCode(), error.GetText()};
+    }
+    return caught;
+}
+
+fs::path Scratch()
+{
+    const fs::path folder = VhTestHome() / "shell";
+    fs::create_directories(folder);
+    return folder;
+}
+} // namespace
+
+TEST(VhSystemShellTest, ShellOpenHandsTheAbsolutePathToXdgOpen)
+{
+    const fs::path root = Scratch();
+    std::ofstream(root / "readme.txt") << "x";
+    std::ofstream(root / "-rf") << "x";
+    fs::create_directories(root / "EditTargets");
+    FakeLauncher launcher;
+    VhSystem::ShellOpen(VhFileSpec(VhString((root / "readme.txt").c_str())));
+    VhSystem::ShellOpen(VhFileSpec(VhString((root.string() + "/EditTargets/").c_str())));
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root);
+    // A name that looks like an option reaches xdg-open as an absolute path.
+    VhSystem::ShellOpen(VhFileSpec(VhString("-rf")));
+    fs::current_path(cwd);
+    const Calls expected = {{"xdg-open", (root / "readme.txt").string()},
+                            {"xdg-open", root.string() + "/EditTargets/"},
+                            {"xdg-open", (root / "-rf").string()}};
+    EXPECT_EQ(launcher.Get(), expected);
+}
+
+TEST(VhSystemShellTest, ShellOpenFailures)
+{
+    const fs::path root = Scratch();
+    FakeLauncher launcher;
+    const Caught file =
+        Catch([&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "no.txt").c_str()))); });
+    EXPECT_EQ(file.code, VhFileNotOpen);
+    EXPECT_EQ(file.text, "The specified file was not found.");
+    const Caught path =
+        Catch([&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "no/x.txt").c_str()))); });
+    EXPECT_EQ(path.code, VhFileNotOpen);
+    EXPECT_EQ(path.text, "The specified path was not found.");
+    EXPECT_EQ(Catch([&] { VhSystem::ShellOpen(VhFileSpec()); }).code, VhFileNotOpen);
+    EXPECT_TRUE(launcher.Get().empty());
+
+    std::ofstream(root / "there.pdf") << "x";
+    {
+        FakeLauncher missingTool(ENOENT);
+        const Caught noTool =
+            Catch([&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "there.pdf").c_str()))); });
+        EXPECT_EQ(noTool.code, VhSystemError);
+        EXPECT_EQ(noTool.text,
+                  "There is no application associated with the given file name extension.");
+    }
+}
+
+TEST(VhSystemShellTest, OpenDocumentOpensOnlySafeAddresses)
+{
+    const fs::path root = Scratch();
+    std::ofstream(root / "report.pdf") << "x";
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        std::string expected; // the argument handed to xdg-open; empty when refused
+    };
+    const Row rows[] = {
+        {"http", "http://example.org/a?b=c", "http://example.org/a?b=c"},
+        {"https in capitals", "HTTPS://example.org", "HTTPS://example.org"},
+        {"mailto", "mailto:support@example.org", "mailto:support@example.org"},
+        {"file URL", "file:///tmp/x.pdf", "file:///tmp/x.pdf"},
+        {"existing file", (root / "report.pdf").string(), (root / "report.pdf").string()},
+        {"missing file", (root / "none.pdf").string(), ""},
+        {"javascript", "javascript:alert(1)", ""},
+        {"ftp", "ftp://example.org", ""},
+        {"smb", "smb://server/share", ""},
+        {"option", "--help", ""},
+        {"command", "x; rm -rf ~", ""},
+        {"scheme only", "http://", ""},
+        {"line end in a URL", "https://example.org/\nX-Header: y", ""},
+        {"empty", "", ""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        FakeLauncher launcher;
+        VhSystem::OpenDocument(VhString(row.text.c_str()));
+        if (row.expected.empty())
+            EXPECT_TRUE(launcher.Get().empty());
+        else
+            EXPECT_EQ(launcher.Get(), (Calls{{"xdg-open", row.expected}}));
+    }
+    // A launcher that fails is ignored.
+    FakeLauncher failing(ENOENT);
+    VhSystem::OpenDocument(VhString("https://example.org"));
+    EXPECT_EQ(failing.Get().size(), 1u);
+}
+
+TEST(VhSystemShellTest, ClipboardIsAbsentWithoutADisplay)
+{
+    VhSystem::SetClipboardText(VhString("text"));
+    EXPECT_FALSE(VhSystem::HasClipboardText());
+    EXPECT_STREQ(VhSystem::GetClipboardText().CStr(), "");
+}
