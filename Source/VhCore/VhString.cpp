@@ -43,30 +43,36 @@ int32_t FoldSigned(char c)
     return value >= 'A' && value <= 'Z' ? value + ('a' - 'A') : value;
 }
 
-bool MatchWildcard(const char* p, const char* t, int64_t budget)
+// Backtracks only to the last '*', so hostile patterns cost at most text x pattern steps.
+bool MatchWildcard(const char* p, const char* t)
 {
-    for (;;)
+    const char* starPattern = nullptr;
+    const char* starText = nullptr;
+    while (*t)
     {
-        if (*p == 0) return *t == 0;
-        if (*t == 0)
-        {
-            while (*p == '*')
-                ++p;
-            return *p == 0;
-        }
-        if (budget < 0) return false;
-        if (std::strcmp(p, t) == 0) return true;
         if (*p == '*')
         {
-            if (MatchWildcard(p + 1, t, budget)) return true;
-            ++t;
-            --budget;
-            continue;
+            starPattern = ++p;
+            starText = t;
         }
-        if (*p != '?' && *p != *t) return false;
-        ++p;
-        ++t;
+        else if (*p != 0 && (*p == '?' || *p == *t))
+        {
+            ++p;
+            ++t;
+        }
+        else if (starPattern)
+        {
+            p = starPattern;
+            t = ++starText;
+        }
+        else
+        {
+            return false;
+        }
     }
+    while (*p == '*')
+        ++p;
+    return *p == 0;
 }
 } // namespace
 
@@ -444,12 +450,7 @@ int32_t VhStrNCmpNoCase(const char* a, const char* b, int32_t n)
 bool VhString::MatchesWildcard(const char* pattern) const
 {
     if (!pattern) VH_THROW(VhArgErr);
-    const char* text = CStr();
-    if (std::strcmp(text, pattern) == 0) return true;
-    const int64_t stars = std::count(pattern, pattern + std::strlen(pattern), '*');
-    const int64_t budget = static_cast<int64_t>(std::strlen(text)) + stars -
-                           static_cast<int64_t>(std::strlen(pattern));
-    return MatchWildcard(pattern, text, budget);
+    return MatchWildcard(pattern, CStr());
 }
 
 bool operator==(const VhString& left, const VhString& right)
