@@ -21,7 +21,7 @@ constexpr int32_t FormatMaxLength = FormatBufferSize - 2;
 locale_t CLocale()
 {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
+    return locale ? locale : LC_GLOBAL_LOCALE;
 }
 
 // Numbers are formatted and read in the C locale whatever the program's locale is.
@@ -428,6 +428,7 @@ int32_t VhString::CompareNoCase(const char* other) const
 
 int32_t VhStrCmpNoCase(const char* a, const char* b)
 {
+    if (!a || !b) VH_THROW(VhArgErr);
     for (;; ++a, ++b)
     {
         const int32_t ca = FoldSigned(*a);
@@ -438,6 +439,7 @@ int32_t VhStrCmpNoCase(const char* a, const char* b)
 
 int32_t VhStrNCmpNoCase(const char* a, const char* b, int32_t n)
 {
+    if (!a || !b) VH_THROW(VhArgErr);
     for (int32_t i = 0; i < n; ++i)
     {
         const int32_t ca = FoldSigned(a[i]);
@@ -663,6 +665,15 @@ private:
     int32_t m_Used = 0;
 };
 
+struct ArgumentList
+{
+    explicit ArgumentList(va_list args) { va_copy(list, args); }
+    ~ArgumentList() { va_end(list); }
+    ArgumentList(const ArgumentList&) = delete;
+    ArgumentList& operator=(const ArgumentList&) = delete;
+    va_list list;
+};
+
 // One conversion formatted through the C library (in the C locale).
 template <typename T> void PutConversion(FormatOutput& out, const char* spec, T value)
 {
@@ -693,8 +704,8 @@ VhString VhString::FormatV(const char* format, va_list args)
     if (!format) VH_THROW(VhArgErr);
     const CLocaleScope cLocale;
     FormatOutput out;
-    va_list list;
-    va_copy(list, args);
+    ArgumentList arguments(args);
+    va_list& list = arguments.list;
     const char* p = format;
     while (*p && !out.Full())
     {
@@ -859,6 +870,5 @@ VhString VhString::FormatV(const char* format, va_list args)
             break;
         }
     }
-    va_end(list);
     return out.Result();
 }
