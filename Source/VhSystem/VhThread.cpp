@@ -148,7 +148,7 @@ void VhThread::Stop()
             m_ThreadObj->Wait();
         else if (!m_ThreadObj->WaitFor(m_StopWaitMs))
         {
-            m_Abandoned = true;
+            Abandon();
             VhDebugPrintf(0, "Thread %s did not stop within %d ms\n", ClassName(),
                           static_cast<int>(m_StopWaitMs));
         }
@@ -159,11 +159,15 @@ void VhThread::Stop()
 
 void VhThread::Kill()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_ErrorMutex);
-        m_Abandoned = true;
-        m_Error.Set(VhCancel, nullptr, nullptr, 0);
-    }
+    Abandon();
+    SetError(VhError(VhCancel, nullptr, nullptr, 0));
+}
+
+void VhThread::Abandon()
+{
+    // Under the error lock, so that a body just starting cannot set the running flag again.
+    std::lock_guard<std::mutex> lock(m_ErrorMutex);
+    m_Abandoned = true;
     m_Running = false;
     m_StopRequested = false;
 }
@@ -180,7 +184,10 @@ void VhThread::SetParam(VhThreadFinish* finish)
 
 int32_t VhThread::RunWrapper()
 {
-    m_Running = true;
+    {
+        std::lock_guard<std::mutex> lock(m_ErrorMutex);
+        if (!m_Abandoned) m_Running = true;
+    }
     bool failed = true;
     VhError outcome;
     try

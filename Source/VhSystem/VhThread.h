@@ -89,6 +89,8 @@ public:
 
 private:
     void SetError(const VhError& error);
+    // Gives up on the present body: it keeps seeing a stop request and leaves no trace.
+    void Abandon();
 
     std::atomic<bool> m_Running{false};
     std::atomic<bool> m_StopRequested{false};

@@ -218,6 +218,20 @@ TEST(VhThread, KillReturnsAtOnceWithCancel)
     EXPECT_FALSE(thread.IsRunning());
 }
 
+TEST(VhThread, KillRightAfterStartLeavesItStopped)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        SCOPED_TRACE(i);
+        TestThread thread([](TestThread& self) { WaitForStopRequest(self); });
+        thread.Start();
+        thread.Kill();
+        thread.WaitForEnd();
+        EXPECT_FALSE(thread.IsRunning());
+        EXPECT_EQ(thread.GetError().GetCode(), VhCancel);
+    }
+}
+
 TEST(VhThread, KillOfAnIdleThreadSetsCancel)
 {
     TestThread thread([](TestThread&) {});
