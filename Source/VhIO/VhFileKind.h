@@ -1,0 +1,14 @@
+#pragma once
+
+#include "VhFileSpec.h"
+#include "VhStream.h"
+
+#include <cstdint>
+
+// The file kind (numbers of the file-type table) from the first bytes of the stream: JPEG 2000,
+// PDF, Photoshop, XML, HTML, GIF, TIFF, PNG, JPEG or ICC profile; 0 for anything else, a null
+// stream or a read error. The position is restored.
+int32_t VhDetectStreamFileKind(VhStream* stream);
+
+// The kind by the spec's type code, or when that is unknown by the content of the file.
+int32_t VhDetectFileKind(const VhFileSpec& spec);

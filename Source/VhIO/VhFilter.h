@@ -1,0 +1,37 @@
+#pragma once
+
+#include "VhStream.h"
+
+// A stream on another stream (the inner stream) that transforms the bytes on their way: a decoder
+// reads encoded bytes from it, an encoder writes encoded bytes to it. Filters stack.
+class VhFilter : public VhStream
+{
+public:
+    VhFilter();
+    // Releases the inner stream.
+    ~VhFilter() override;
+    VhFilter(const VhFilter&) = delete;
+    VhFilter& operator=(const VhFilter&) = delete;
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    void Read(void* buffer, uint32_t count, uint32_t* countRead) override;
+    void Write(const void* buffer, uint32_t count, uint32_t* countWritten) override;
+    void Seek(int64_t offset, int32_t whence) override;
+    int64_t Tell() override;
+    bool CanSeek() override;
+
+    // Retains the stream unless adopt hands over the caller's reference; releases the previous one.
+    virtual void Attach(VhStream* stream, bool adopt);
+    virtual void Detach();
+    // Not retained.
+    virtual VhStream* GetStream();
+    // Encoders write what is pending and their end marker; the base flushes an inner filter.
+    virtual void Flush();
+    // Refills a decoder's group or look-ahead; not for callers.
+    virtual void Fill();
+
+protected:
+    VhStream* m_Inner = nullptr;
+};

@@ -1,0 +1,358 @@
+#include "VhBuffer.h"
+#include "VhError.h"
+#include "VhFile.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct Caught
+{
+    int32_t code = 0;
+    std::string text;
+    int32_t line = -1;
+};
+
+template <class F> Caught Catch(F&& f)
+{
+    Caught caught;
+    try
+    {
+        f();
+    }
+    catch (const VhError& error)
+    {
+        caught.code = error.GetCode();
+        caught.text = error.GetText();
+        caught.line = error.GetLine();
+    }
+    return caught;
+}
+
+fs::path Folder()
+{
+    const fs::path folder = VhTestHome() / "VhFileTest";
+    fs::create_directories(folder);
+    return folder;
+}
+
+VhFileSpec Spec(const fs::path& path)
+{
+    return VhFileSpec(VhString(path.c_str()), 0);
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+} // namespace
+
+TEST(VhFileTest, MissingFileFailsAtFirstReadNotAtConstruction)
+{
+    const fs::path path = Folder() / "missing.txt";
+    VhFile file(Spec(path), VhFileModeRead);
+    EXPECT_FALSE(file.IsOpen());
+    char byte = 0;
+    const Caught caught = Catch([&] { file.Read(&byte, 1, nullptr); });
+    EXPECT_EQ(caught.code, VhFileNotOpen);
+    EXPECT_EQ(caught.text, "FileNotOpen (for reading, errno=2): " + path.string());
+    EXPECT_EQ(caught.line, 0);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(VhFileTest, OpenFailuresAndEmptyPaths)
+{
+    const fs::path path = Folder() / "no-such-folder" / "x.icc";
+    VhFile writer(Spec(path), VhFileModeWrite);
+    const Caught caught = Catch([&] { writer.Write("x", 1, nullptr); });
+    EXPECT_EQ(caught.code, VhFileNotOpen);
+    EXPECT_EQ(caught.text, "FileNotOpen (for writing, errno=2): " + path.string());
+
+    VhFile quiet(Spec(path), VhFileModeNone);
+    quiet.Open(VhFileModeReadWrite, false, false);
+    EXPECT_FALSE(quiet.IsOpen());
+
+    VhFile unnamed;
+    EXPECT_EQ(Catch([&] { unnamed.Open(VhFileModeRead, false, true); }).code, VhFileInvalidDesc);
+    unnamed.Open(VhFileModeRead, false, false);
+    EXPECT_FALSE(unnamed.IsOpen());
+    char byte = 0;
+    EXPECT_EQ(Catch([&] { unnamed.Read(&byte, 1, nullptr); }).code, VhFileNotOpen);
+    EXPECT_EQ(Catch([&] { unnamed.Tell(); }).code, VhFileNotOpen);
+}
+
+TEST(VhFileTest, ReadWriteModeCreatesMissingFileAndKeepsExistingOnes)
+{
+    const fs::path created = Folder() / "created.bin";
+    fs::remove(created);
+    VhFile file(Spec(created), VhFileModeNone);
+    file.Open(VhFileModeReadWrite);
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_TRUE(fs::exists(created));
+    EXPECT_EQ(file.GetLength(), 0);
+    file.Write("abc", 3, nullptr);
+    file.Seek(0, VhSeekStart);
+    char back[3] = {};
+    uint32_t got = 0;
+    file.Read(back, 3, &got);
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(std::string(back, 3), "abc");
+    file.Close();
+
+    const fs::path existing = Folder() / "existing.bin";
+    WriteFile(existing, "hello");
+    VhFile again(Spec(existing), VhFileModeReadWrite);
+    EXPECT_EQ(again.GetLength(), 5);
+    again.Close();
+    EXPECT_EQ(ReadFile(existing), "hello");
+}
+
+TEST(VhFileTest, CloseEndsLazyOpening)
+{
+    const fs::path path = Folder() / "closed.txt";
+    WriteFile(path, "data");
+    VhFile file(Spec(path), VhFileModeRead);
+    char buffer[8] = {};
+    uint32_t got = 0;
+    file.Read(buffer, 8, &got);
+    EXPECT_EQ(got, 4u);
+    file.Read(buffer, 8, &got);
+    EXPECT_EQ(got, 0u);
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(Catch([&] { file.Read(buffer, 1, nullptr); }).code, VhFileNotOpen);
+    EXPECT_EQ(Catch([&] { file.Seek(0, VhSeekStart); }).code, VhFileNotOpen);
+    EXPECT_EQ(Catch([&] { file.GetLength(); }).code, VhFileNotOpen);
+}
+
+TEST(VhFileTest, SeekWhenceTable)
+{
+    const fs::path path = Folder() / "hundred.bin";
+    WriteFile(path, std::string(100, 'x'));
+    struct Row
+    {
+        const char* name;
+        int64_t offset;
+        int32_t whence;
+        int64_t position;
+        int32_t code;
+    };
+    const Row rows[] = {
+        {"from the start", 30, 0, 30, 0},
+        {"back from the end", 10, 1, 90, 0},
+        {"the end", 0, 1, 100, 0},
+        {"relative", 5, 2, 25, 0},
+        {"relative back", -20, 2, 0, 0},
+        {"past the end", 150, 0, 150, 0},
+        {"unknown whence", 0, 3, 20, VhArgErr},
+        {"before the start", -1, 0, 20, VhFileSeekFailed},
+        {"before the start from the end", 101, 1, 20, VhFileSeekFailed},
+        {"overflowing relative seek", INT64_MAX, 2, 20, VhFileSeekFailed},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhFile file(Spec(path), VhFileModeRead);
+        file.Seek(20, VhSeekStart);
+        EXPECT_EQ(Catch([&] { file.Seek(row.offset, row.whence); }).code, row.code);
+        EXPECT_EQ(file.Tell(), row.position);
+    }
+}
+
+TEST(VhFileTest, ReadToStringChoosesByteModeForNulBytes)
+{
+    struct Row
+    {
+        const char* name;
+        std::string content;
+        int64_t start;
+        int32_t maxCount;
+        std::string expected;
+        bool byteMode;
+    };
+    const Row rows[] = {
+        {"binary whole file", std::string("ab\0cd", 5), 0, 0, std::string("ab\0cd", 5), true},
+        {"text whole file", "hello", 0, 0, "hello", false},
+        {"from the position", "hello", 2, 0, "llo", false},
+        {"cut to the maximum", "hello", 0, 3, "hel", false},
+        {"maximum beyond the rest", "hello", 1, 100, "ello", false},
+        {"at the end", "hello", 5, 0, "", false},
+        {"past the end", "hello", 9, 0, "", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path path = Folder() / "string.bin";
+        WriteFile(path, row.content);
+        VhFile file(Spec(path), VhFileModeRead);
+        file.Seek(row.start, VhSeekStart);
+        const VhString text = file.ReadToString(row.maxCount);
+        EXPECT_EQ(std::string(text.CStr(), size_t(text.Length())), row.expected);
+        if (!row.expected.empty())
+        {
+            EXPECT_EQ(text.IsByteMode(), row.byteMode);
+        }
+    }
+}
+
+TEST(VhFileTest, WriteStringAndDescription)
+{
+    const fs::path path = Folder() / "string-out.txt";
+    {
+        VhFile file(Spec(path), VhFileModeWrite);
+        file.WriteString(VhString("line one\n"));
+        file.WriteString(VhString("\xC3\xA9"));
+        EXPECT_STREQ(file.GetDescription().CStr(), ("VhFile\t" + path.string()).c_str());
+        EXPECT_TRUE(file.CanSeek());
+        EXPECT_NE(file.CastTo("VhFile"), nullptr);
+        EXPECT_NE(file.CastTo("VhStream"), nullptr);
+    }
+    EXPECT_EQ(ReadFile(path), "line one\n\xC3\xA9");
+}
+
+TEST(VhFileTest, ReadingAndWritingOneHandleInTurn)
+{
+    const fs::path path = Folder() / "turns.bin";
+    WriteFile(path, "abcdef");
+    VhFile file(Spec(path), VhFileModeReadWrite);
+    char byte = 0;
+    file.Read(&byte, 1, nullptr);
+    EXPECT_EQ(byte, 'a');
+    file.Write("XY", 2, nullptr);
+    file.Read(&byte, 1, nullptr);
+    EXPECT_EQ(byte, 'd');
+    EXPECT_EQ(file.Tell(), 4);
+    file.Close();
+    EXPECT_EQ(ReadFile(path), "aXYdef");
+}
+
+TEST(VhFileTest, BadArgumentsAndFailingDevices)
+{
+    const fs::path path = Folder() / "args.bin";
+    WriteFile(path, "abc");
+    VhFile file(Spec(path), VhFileModeReadWrite);
+    EXPECT_EQ(Catch([&] { file.Read(nullptr, 1, nullptr); }).code, VhArgErr);
+    EXPECT_EQ(Catch([&] { file.Write(nullptr, 1, nullptr); }).code, VhArgErr);
+
+    // A folder opens for reading on Linux but cannot be read: an error, not an empty file.
+    VhFile folder(Spec(Folder()), VhFileModeRead);
+    char buffer[4];
+    EXPECT_EQ(Catch([&] { folder.Read(buffer, 4, nullptr); }).code, VhFileReadFailed);
+
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::vector<char> big(1 << 20, 'z');
+    VhFile full(Spec("/dev/full"), VhFileModeWrite);
+    const Caught caught = Catch([&] { full.Write(big.data(), uint32_t(big.size()), nullptr); });
+    EXPECT_EQ(caught.code, VhFileWriteFailed);
+    EXPECT_EQ(caught.text.rfind("FileWriteFailed (", 0), 0u) << caught.text;
+    EXPECT_NE(caught.text.find("/1048576, errno=28): /dev/full"), std::string::npos) << caught.text;
+
+    // Buffered bytes that cannot be written surface when the file is closed.
+    VhFile small(Spec("/dev/full"), VhFileModeWrite);
+    small.Write("abc", 3, nullptr);
+    EXPECT_EQ(Catch([&] { small.Close(); }).code, VhFileWriteFailed);
+    EXPECT_FALSE(small.IsOpen());
+}
+
+TEST(VhFileTest, SpecCanChangeWithoutTouchingTheHandle)
+{
+    const fs::path first = Folder() / "first.txt";
+    const fs::path second = Folder() / "second.txt";
+    WriteFile(first, "one");
+    WriteFile(second, "two");
+    VhFile file(Spec(first), VhFileModeRead);
+    EXPECT_EQ(file.GetLength(), 3);
+    file.SetFileSpec(Spec(second));
+    EXPECT_STREQ(file.GetFileSpec().GetPath().CStr(), second.c_str());
+    char bytes[3] = {};
+    file.Read(bytes, 3, nullptr);
+    EXPECT_EQ(std::string(bytes, 3), "one");
+}
+
+TEST(VhFileTest, FlushFileStreamClosesAfterEachLine)
+{
+    const fs::path path = Folder() / "log.txt";
+    WriteFile(path, "old\n");
+    VhFlushFileStream log(Spec(path), 1);
+    EXPECT_NE(log.CastTo("VhFlushFileStream"), nullptr);
+    EXPECT_NE(log.CastTo("VhFile"), nullptr);
+    log.Write("abc", 3, nullptr);
+    EXPECT_TRUE(log.IsOpen());
+    log.Write("", 0, nullptr);
+    EXPECT_TRUE(log.IsOpen());
+    log.Write("def\n", 4, nullptr);
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_EQ(ReadFile(path), "old\nabcdef\n");
+    // Someone else appends between two lines; the next line still goes to the end.
+    std::ofstream(path, std::ios::app) << "other\n";
+    log.Write("ghi\n", 4, nullptr);
+    EXPECT_EQ(ReadFile(path), "old\nabcdef\nother\nghi\n");
+}
+
+TEST(VhFileTest, FlushFileStreamCloseModes)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t closeMode;
+        bool openAfterText;
+        bool openAfterLine;
+    };
+    const Row rows[] = {
+        {"after every write", 2, false, false},
+        {"never", 0, true, true},
+        {"after lines", 1, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path path = Folder() / "modes.txt";
+        fs::remove(path);
+        VhFlushFileStream log(Spec(path), row.closeMode);
+        log.Write("a", 1, nullptr);
+        EXPECT_EQ(log.IsOpen(), row.openAfterText);
+        log.Write("b\n", 2, nullptr);
+        EXPECT_EQ(log.IsOpen(), row.openAfterLine);
+        log.Close();
+        EXPECT_EQ(ReadFile(path), "ab\n");
+    }
+}
+
+TEST(VhFileTest, FlushFileStreamNeverThrows)
+{
+    VhFlushFileStream log(Spec(Folder() / "no-such-folder" / "log.txt"), 1);
+    uint32_t written = 99;
+    EXPECT_NO_THROW(log.Write("line\n", 5, &written));
+    EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_NO_THROW(log.Write(nullptr, 5, &written));
+}
+
+TEST(VhFileTest, CloseForwarderClosesFilesOnly)
+{
+    const fs::path path = Folder() / "forward.txt";
+    WriteFile(path, "x");
+    VhFile file(Spec(path), VhFileModeRead);
+    file.GetLength();
+    ASSERT_TRUE(file.IsOpen());
+    VhCloseFileStream(&file);
+    EXPECT_FALSE(file.IsOpen());
+    VhBuffer buffer;
+    VhCloseFileStream(&buffer);
+    VhCloseFileStream(nullptr);
+}
