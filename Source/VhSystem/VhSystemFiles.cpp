@@ -215,14 +215,8 @@ void VhSystem::CreateDirectory(const VhFileSpec& folder)
 void VhSystem::CreateDirectoryTree(const VhFileSpec& folder)
 {
     if (DirExists(folder)) return;
-    try
-    {
-        CreateDirectory(folder);
-        return;
-    }
-    catch (const VhError&)
-    {
-    }
+    // The first try goes without an error object, so a missing parent logs no error line.
+    if (mkdir(VhStd(folder.GetNativePath()).c_str(), 0777) == 0 || DirExists(folder)) return;
     // A trailing '/' names the same folder; without this step the parent would be the folder.
     std::string path = VhStd(folder.GetPath());
     while (path.size() > 1 && path.back() == '/')
