@@ -1,0 +1,67 @@
+#pragma once
+
+#include "VhMatrix.h"
+#include "VhRefArray.h"
+#include "VhVector.h"
+
+#include <cstdint>
+
+// Bits: the bit number is taken modulo 32.
+bool VhTestBit(uint32_t value, int32_t bit);
+uint32_t VhSetBit(uint32_t value, int32_t bit, bool flag);
+// 1 when every bit of the mask is set in the value, 2 when some are, 3 when none are.
+int32_t VhBitsMatch(uint32_t value, uint32_t mask);
+
+// Regular grids: the last axis varies fastest; a coordinate is digit / (steps - 1) in 0..1.
+VhVector VhGridIndexToVector(int32_t index, int32_t dimensions, int32_t steps);
+VhVector VhGridIndexToVectorBySteps(int32_t index, const VhRefArray<int32_t>& steps);
+void VhGridIndexToDigits(int32_t index, const VhRefArray<int32_t>& steps,
+                         VhRefArray<int32_t>& digits);
+VhVector VhDigitsToVector(const VhRefArray<int32_t>& steps, const VhRefArray<int32_t>& digits);
+int32_t VhDigitsToGridIndex(const VhRefArray<int32_t>& steps, const VhRefArray<int32_t>& digits);
+// Product of all steps; 0 for an empty array.
+int32_t VhGridPointCount(const VhRefArray<int32_t>& steps);
+
+// 1 for a left (counter-clockwise) turn, -1 for a right turn; collinear points give -1 when
+// point 0 lies between points 1 and 2, 1 when point 2 lies beyond point 1, 0 when point 2 lies on
+// the segment from point 0 to point 1.
+int32_t VhTurnDirection(double x0, double y0, double x1, double y1, double x2, double y2);
+// The foot of p on the line through a and b (not clamped to the segment); a when a = b.
+VhVector VhNearestPointOnLine(const VhVector& a, const VhVector& b, const VhVector& p);
+VhVector VhSolveLeastSquares(const VhMatrix& m, const VhVector& v);
+// Number of real roots. With no real root x1 and x2 receive the real and imaginary parts.
+int32_t VhSolveQuadratic(double a, double b, double c, double* x1 = nullptr, double* x2 = nullptr);
+int32_t VhSolveCubic(double a, double b, double c, double d, double* x1 = nullptr,
+                     double* x2 = nullptr, double* x3 = nullptr);
+double VhSquare(double x);
+// Pearson correlation over the first min(sizes) elements; 0 when it cannot be formed.
+double VhCorrelation(const VhVector& x, const VhVector& y);
+
+// A triangle for ray tests in three dimensions.
+struct VhTriangle
+{
+    VhMatrix projection;
+    VhVector origin;
+    VhVector vertex1;
+    VhVector vertex2;
+
+    void Set(const VhVector& o, const VhVector& p1, const VhVector& p2);
+    // Whether the line through point along direction meets the triangle; intersection receives
+    // the point where it meets the triangle's plane (empty when the test cannot be made).
+    bool IntersectRay(const VhVector& point, const VhVector& direction,
+                      VhVector* intersection = nullptr) const;
+};
+
+// The range of five linear predictions of a value between b and c from its neighbours; with
+// first the range replaces low and high, otherwise it narrows them.
+void VhNeighbourBounds(double a, double b, double c, double d, bool first, double& low,
+                       double& high);
+// Removes spikes from sampled curve values without flattening monotone runs.
+VhVector VhSmoothCurveValues(const VhVector& v);
+VhMatrix VhSmoothMatrixRows(const VhMatrix& m);
+void VhNarrowChannelBounds(VhVector& low, VhVector& high, const VhVector& p, const VhVector& a,
+                           const VhVector& b, const VhVector& q, const VhVector& r);
+
+// The plain progress callback: progress is a VhProgress* or null. Reports done / total to it and
+// answers the code of a VhError it raises (1 for any other exception), else 0.
+int VhProgressCallback(int32_t done, int32_t total, void* progress);

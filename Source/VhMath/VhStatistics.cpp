@@ -1,0 +1,378 @@
+#include "VhStatistics.h"
+
+#include "VhError.h"
+#include "VhInterpolation.h"
+#include "VhMathSort.h"
+#include "VhMinimize.h"
+#include "VhSystem.h"
+
+#include <cmath>
+
+VhRunningStatistics::VhRunningStatistics(const VhVector& values)
+{
+    for (int32_t i = 0; i < values.GetSize(); ++i)
+        Add(values.GetValue(i));
+}
+
+void VhRunningStatistics::Reset()
+{
+    *this = VhRunningStatistics();
+}
+
+void VhRunningStatistics::Add(double x)
+{
+    uint32_t clock = VhSystem::GetClock();
+    if (count <= 0) firstClock = clock;
+    lastClock = clock;
+    sum += x;
+    sumOfSquares += x * x;
+    if (count <= 0)
+    {
+        largest = smallest = x;
+        maxIndex = minIndex = 0;
+    }
+    else
+    {
+        if (x < smallest)
+        {
+            smallest = x;
+            minIndex = count;
+        }
+        if (x > largest)
+        {
+            largest = x;
+            maxIndex = count;
+        }
+    }
+    ++count;
+}
+
+double VhRunningStatistics::GetMean() const
+{
+    return count > 0 ? sum / count : 0.0;
+}
+
+double VhRunningStatistics::GetStdDev() const
+{
+    if (count <= 0) return 0.0;
+    double mean = sum / count;
+    // Rounding can leave a tiny negative variance for equal values.
+    double variance = sumOfSquares / count - mean * mean;
+    return variance > 0.0 ? std::sqrt(variance) : 0.0;
+}
+
+double VhRunningStatistics::GetBlendedMagnitude() const
+{
+    double a = std::fabs(GetMean());
+    double m = std::fmax(std::fabs(smallest), std::fabs(largest));
+    return 0.5 * std::sqrt(a * m) + 0.25 * (a + m);
+}
+
+namespace
+{
+VhVector SortedCopy(const VhVector& values)
+{
+    VhVector sorted = values;
+    VhSortVector order(&sorted);
+    order.Sort();
+    return sorted;
+}
+} // namespace
+
+double VhMedian(const VhVector& values)
+{
+    int32_t n = values.GetSize();
+    if (n <= 0) return 0.0;
+    if (n == 1) return values.GetValue(0);
+    VhVector sorted = SortedCopy(values);
+    if (n % 2 == 1) return sorted.GetValue(n / 2);
+    return (sorted.GetValue(n / 2 - 1) + sorted.GetValue(n / 2)) / 2.0;
+}
+
+double VhClippedAverage(const VhVector& values)
+{
+    int32_t n = values.GetSize();
+    if (n <= 0) return 0.0;
+    if (n == 1) return values.GetValue(0);
+    if (n == 2) return (values.GetValue(0) + values.GetValue(1)) / 2.0;
+    VhVector sorted = SortedCopy(values);
+    int32_t drop = n / 5 > 1 ? n / 5 : 1;
+    return sorted.Mean(drop, n - 1 - drop);
+}
+
+double VhAveraging::Combine(const VhVector& values) const
+{
+    switch (method)
+    {
+    case Average:
+        return values.Mean();
+    case Median:
+        return VhMedian(values);
+    case 0:
+    case ClippedAverage:
+        return VhClippedAverage(values);
+    }
+    VH_THROW_MSG(VhUndefProc, "Unknown averaging method");
+}
+
+double VhAveraging::Combine(const VhRefArray<double>& values) const
+{
+    int32_t n = values.GetCount();
+    VhVector v(n);
+    for (int32_t i = 0; i < n; ++i)
+        v[i] = values.GetAt(i);
+    return Combine(v);
+}
+
+VhVector VhAveraging::AverageVectors(const VhRefArray<VhVector>& vectors) const
+{
+    int32_t members = vectors.GetCount();
+    if (members <= 0) return VhVector();
+    const VhVector first = vectors.GetAt(0);
+    int32_t size = first.GetSize() > 0 ? first.GetSize() : 0;
+    VhVector result(size, first.GetType());
+    VhVector column(members);
+    for (int32_t k = 0; k < size; ++k)
+    {
+        for (int32_t m = 0; m < members; ++m)
+            column[m] = vectors.GetAt(m).GetValue(k);
+        result[k] = Combine(column);
+    }
+    return result;
+}
+
+VhMatrix VhAveraging::AverageMatrices(const VhRefArray<VhMatrix>& matrices) const
+{
+    int32_t members = matrices.GetCount();
+    if (members <= 0) return VhMatrix();
+    const VhMatrix first = matrices.GetAt(0);
+    int32_t rows = first.GetRows();
+    int32_t cols = first.GetCols();
+    VhMatrix result(rows, cols, first.GetType());
+    if (!first.GetData()) return result;
+    VhVector column(members);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c)
+        {
+            for (int32_t m = 0; m < members; ++m)
+                column[m] = matrices.GetAt(m).Get(r, c);
+            result(r, c) = Combine(column);
+        }
+    return result;
+}
+
+VhVector VhMatrixRowMeans(const VhMatrix& m)
+{
+    int32_t rows = m.GetRows() > 0 ? m.GetRows() : 0;
+    int32_t cols = m.GetCols();
+    VhVector means(rows, m.GetType());
+    if (cols <= 0) return means;
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        double sum = 0.0;
+        for (int32_t c = 0; c < cols; ++c)
+            sum += m(r, c);
+        means[r] = sum / cols;
+    }
+    return means;
+}
+
+VhVector VhColumnDistances(const VhMatrix& a, const VhMatrix& b, VhErrorFunc* errorFunc)
+{
+    int32_t cols = a.GetCols() > 0 ? a.GetCols() : 0;
+    VhVector distances(cols);
+    for (int32_t i = 0; i < cols; ++i)
+    {
+        VhVector ai = a.GetColumn(i);
+        VhVector bi = b.GetColumn(i);
+        if (errorFunc)
+        {
+            VhVector difference = VhSubtractVectors(ai, bi);
+            VhVector residual;
+            distances[i] = errorFunc->Error(residual, difference);
+        }
+        else
+        {
+            distances[i] = ai.Distance(bi);
+        }
+    }
+    return distances;
+}
+
+VhRunningStatistics VhColumnDistanceStatistics(const VhMatrix& a, const VhMatrix& b)
+{
+    return VhRunningStatistics(VhColumnDistances(a, b));
+}
+
+int32_t VhFindNearestColumn(const VhMatrix& m, const VhVector& v, double* distance)
+{
+    int32_t cols = m.GetCols();
+    int32_t rows = m.GetRows();
+    if (cols <= 0 || rows <= 0 || v.GetSize() != rows) return -1;
+    int32_t best = -1;
+    double bestDistance = 0.0;
+    for (int32_t c = 0; c < cols; ++c)
+    {
+        double d2 = 0.0;
+        for (int32_t r = 0; r < rows; ++r)
+        {
+            double d = m(r, c) - v[r];
+            d2 += d * d;
+        }
+        if (best < 0 || d2 < bestDistance)
+        {
+            best = c;
+            bestDistance = d2;
+            if (d2 == 0.0) break;
+        }
+    }
+    if (distance) *distance = std::sqrt(bestDistance);
+    return best;
+}
+
+bool VhMatricesMatchWithin(const VhMatrix& a, const VhMatrix& b, double tolerance)
+{
+    if (a.GetCols() <= 0 && b.GetCols() <= 0) return true;
+    if (a.GetRows() != b.GetRows() || a.GetCols() != b.GetCols()) return false;
+    if (!a.GetData() || !b.GetData()) return a.GetData() == b.GetData();
+    for (int32_t c = 0; c < a.GetCols(); ++c)
+        for (int32_t r = 0; r < a.GetRows(); ++r)
+            if (!(std::fabs(a(r, c) - b(r, c)) <= tolerance)) return false;
+    return true;
+}
+
+bool VhMatricesMatchUnordered(const VhMatrix& a, const VhMatrix& b, double tolerance)
+{
+    if (a.GetRows() != b.GetRows()) return false;
+    if (VhMatricesMatchWithin(a, b, tolerance)) return true;
+    for (int32_t c = 0; c < b.GetCols(); ++c)
+    {
+        double distance = 0.0;
+        if (VhFindNearestColumn(a, b.GetColumn(c), &distance) < 0 || !(distance <= tolerance))
+            return false;
+    }
+    return true;
+}
+
+VhMatrix VhJoinMatrixColumns(const VhMatrix& a, const VhMatrix& b)
+{
+    if (a.GetCols() <= 0 || !a.GetData()) return b;
+    if (b.GetCols() <= 0 || !b.GetData()) return a;
+    if (a.GetRows() != b.GetRows()) VH_THROW_MSG(VhDimMismatch, "Joined matrices differ in rows");
+    int32_t ac = a.GetCols();
+    int32_t bc = b.GetCols();
+    VhMatrix joined(a.GetRows(), ac + bc, a.GetType());
+    for (int32_t r = 0; r < a.GetRows(); ++r)
+    {
+        for (int32_t c = 0; c < ac; ++c)
+            joined(r, c) = a(r, c);
+        for (int32_t c = 0; c < bc; ++c)
+            joined(r, ac + c) = b(r, c);
+    }
+    return joined;
+}
+
+VhVector VhWeightedCenter(const VhMatrix& m)
+{
+    VhVector center = VhMatrixRowMeans(m);
+    if (m.GetCols() > 2)
+    {
+        VhShepardInterpolation shepard(2.0, 0);
+        shepard.SetPoints(m, m);
+        for (int pass = 0; pass < 2; ++pass)
+            center = shepard.Apply(center);
+    }
+    return center;
+}
+
+namespace
+{
+bool ColumnsMatch(const VhMatrix& m, int32_t i, int32_t j, double tolerance)
+{
+    for (int32_t r = 0; r < m.GetRows(); ++r)
+        if (!(std::fabs(m(r, i) - m(r, j)) <= tolerance)) return false;
+    return true;
+}
+} // namespace
+
+void VhRemoveDuplicateColumns(VhMatrix& matrix, VhMatrix& companion, double tolerance)
+{
+    int32_t cols = matrix.GetCols();
+    if (cols < 2 || !matrix.GetData()) return;
+    bool separate = &companion != &matrix;
+    // Checked first, so a short companion leaves both matrices as they were.
+    if (separate && companion.GetCols() < cols)
+        VH_THROW_MSG(VhDimMismatch, "Companion has fewer columns than the matrix");
+
+    VhRefArray<int32_t> kept(cols, 1);
+    for (int32_t i = 0; i + 1 < cols; ++i)
+    {
+        if (!kept.GetAt(i)) continue;
+        for (int32_t a = cols - 1; a > i; --a)
+            if (kept.GetAt(a) && ColumnsMatch(matrix, i, a, tolerance)) kept.At(a) = 0;
+    }
+
+    int32_t next = 1;
+    for (int32_t c = 1; c < cols; ++c)
+    {
+        if (!kept.GetAt(c)) continue;
+        if (c != next)
+        {
+            matrix.SetColumn(next, matrix.GetColumn(c));
+            if (separate) companion.SetColumn(next, companion.GetColumn(c));
+        }
+        ++next;
+    }
+    matrix.Resize(matrix.GetRows(), next);
+    if (separate) companion.Resize(companion.GetRows(), next);
+}
+
+void VhAverageDuplicateSamples(const VhMatrix& device, VhMatrix& measured, double tolerance,
+                               const VhAveraging& averaging, int32_t* sampleCount,
+                               int32_t* groupCount, double* meanSpread, double* largestSpread)
+{
+    int32_t cols = device.GetCols();
+    if (cols <= 0 || measured.GetCols() <= 0 || !device.GetData() || !measured.GetData()) return;
+    // Column i of both belongs to one sample; checked before anything changes.
+    if (measured.GetCols() != cols)
+        VH_THROW_MSG(VhDimMismatch, "Device and measured values differ in sample count");
+    if (sampleCount) *sampleCount = 0;
+    if (groupCount) *groupCount = 0;
+    if (meanSpread) *meanSpread = 0.0;
+    if (largestSpread) *largestSpread = 0.0;
+    bool statistics = sampleCount && groupCount && meanSpread && largestSpread;
+
+    VhRefArray<int32_t> done(cols, 0);
+    int64_t pairs = 0;
+    for (int32_t a = 0; a + 1 < cols; ++a)
+    {
+        if (done.GetAt(a)) continue;
+        VhRefArray<VhVector> group;
+        group.Append(measured.GetColumn(a));
+        for (int32_t i = a + 1; i < cols; ++i)
+            if (ColumnsMatch(device, a, i, tolerance)) group.Append(measured.GetColumn(i));
+        int32_t j = group.GetCount();
+        if (j < 2) continue;
+        if (statistics)
+        {
+            *groupCount += 1;
+            *sampleCount += j;
+            pairs += static_cast<int64_t>(j) * (j - 1) / 2;
+            for (int32_t x = 0; x < j; ++x)
+                for (int32_t y = x + 1; y < j; ++y)
+                {
+                    double spread = group.GetAt(x).Distance(group.GetAt(y));
+                    *meanSpread += spread;
+                    if (spread > *largestSpread) *largestSpread = spread;
+                }
+        }
+        VhVector average = averaging.AverageVectors(group);
+        for (int32_t k = a; k < cols; ++k)
+            if (ColumnsMatch(device, a, k, tolerance))
+            {
+                measured.SetColumn(k, average);
+                done.At(k) = 1;
+            }
+    }
+    if (statistics && pairs > 0) *meanSpread /= static_cast<double>(pairs);
+}

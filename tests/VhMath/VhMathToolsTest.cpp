@@ -1,0 +1,382 @@
+#include "VhMathTools.h"
+#include "VhProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace
+{
+VhVector Vec(std::initializer_list<double> values)
+{
+    std::vector<double> v(values);
+    return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
+}
+
+VhRefArray<int32_t> Ints(std::initializer_list<int32_t> values)
+{
+    VhRefArray<int32_t> array;
+    for (int32_t v : values)
+        array.Append(v);
+    return array;
+}
+
+void ExpectVector(const VhVector& v, std::initializer_list<double> expected, double tolerance)
+{
+    ASSERT_EQ(v.GetSize(), static_cast<int32_t>(expected.size()));
+    int32_t i = 0;
+    for (double e : expected)
+    {
+        EXPECT_NEAR(v.GetValue(i), e, tolerance) << "element " << i;
+        ++i;
+    }
+}
+} // namespace
+
+TEST(VhMathTools, Bits)
+{
+    struct Row
+    {
+        const char* name;
+        uint32_t value;
+        int32_t bit;
+        bool set;
+    };
+    const Row rows[] = {{"bit 0", 1, 0, true},
+                        {"bit 31", 0x80000000u, 31, true},
+                        {"bit 32 is bit 0", 1, 32, true},
+                        {"clear bit", 0xFFFFFFFEu, 0, false},
+                        {"bit -1 is bit 31", 0x80000000u, -1, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhTestBit(row.value, row.bit), row.set);
+    }
+    EXPECT_EQ(VhSetBit(0, 3, true), 8u);
+    EXPECT_EQ(VhSetBit(0xFF, 35, false), 0xF7u);
+    EXPECT_EQ(VhBitsMatch(0x0F, 0x03), 1);
+    EXPECT_EQ(VhBitsMatch(0x0F, 0x30), 3);
+    EXPECT_EQ(VhBitsMatch(0x0F, 0x18), 2);
+    EXPECT_EQ(VhBitsMatch(0x0F, 0), 1);
+}
+
+TEST(VhMathTools, GridIndexing)
+{
+    ExpectVector(VhGridIndexToVector(5, 3, 2), {1, 0, 1}, 0);
+    ExpectVector(VhGridIndexToVector(7, 2, 3), {1, 0.5}, 0);
+    ExpectVector(VhGridIndexToVector(0, 4, 1), {0, 0, 0, 0}, 0);
+    // Four steps per axis over four axes: black slowest, yellow fastest.
+    ExpectVector(VhGridIndexToVector(255, 4, 4), {1, 1, 1, 1}, 0);
+    ExpectVector(VhGridIndexToVector(1, 4, 4), {0, 0, 0, 1.0 / 3}, 1e-15);
+
+    VhRefArray<int32_t> steps = Ints({2, 3, 4});
+    EXPECT_EQ(VhGridPointCount(steps), 24);
+    EXPECT_EQ(VhGridPointCount(VhRefArray<int32_t>()), 0);
+    for (int32_t index = 0; index < 24; ++index)
+    {
+        SCOPED_TRACE(index);
+        VhRefArray<int32_t> digits;
+        VhGridIndexToDigits(index, steps, digits);
+        ASSERT_EQ(digits.GetCount(), 3);
+        EXPECT_EQ(digits.GetAt(0), index / 12);
+        EXPECT_EQ(digits.GetAt(1), index / 4 % 3);
+        EXPECT_EQ(digits.GetAt(2), index % 4);
+        EXPECT_EQ(VhDigitsToGridIndex(steps, digits), index);
+        VhVector v = VhGridIndexToVectorBySteps(index, steps);
+        ExpectVector(v, {digits.GetAt(0) / 1.0, digits.GetAt(1) / 2.0, digits.GetAt(2) / 3.0}, 0);
+        EXPECT_TRUE(VhVectorsEqual(v, VhDigitsToVector(steps, digits)));
+    }
+
+    auto code = [](auto body)
+    {
+        try
+        {
+            body();
+        }
+        catch (const VhError& error)
+        {
+            return error.GetCode();
+        }
+        return 0;
+    };
+    EXPECT_EQ(code([] { VhGridIndexToVector(1, 2, 0); }), VhArgErr);
+    EXPECT_EQ(code([] { VhGridIndexToVector(-1, 2, 3); }), VhIndexError);
+    EXPECT_EQ(code([] { VhGridPointCount(Ints({65536, 65536})); }), VhArgErr);
+}
+
+TEST(VhMathTools, TurnDirection)
+{
+    struct Row
+    {
+        const char* name;
+        double x0, y0, x1, y1, x2, y2;
+        int32_t turn;
+    };
+    const Row rows[] = {
+        {"left turn", 0, 0, 1, 0, 1, 1, 1},
+        {"right turn", 0, 0, 1, 0, 1, -1, -1},
+        {"point 0 between 1 and 2", 0, 0, 1, 0, -1, 0, -1},
+        {"point 2 beyond point 1", 0, 0, 1, 0, 2, 0, 1},
+        {"point 2 on the segment", 0, 0, 2, 0, 1, 0, 0},
+        {"point 2 at point 1", 0, 0, 2, 0, 2, 0, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhTurnDirection(row.x0, row.y0, row.x1, row.y1, row.x2, row.y2), row.turn);
+    }
+}
+
+TEST(VhMathTools, LinesAndLeastSquares)
+{
+    ExpectVector(VhNearestPointOnLine(Vec({0, 0}), Vec({2, 0}), Vec({3, 1})), {3, 0}, 1e-15);
+    ExpectVector(VhNearestPointOnLine(Vec({1, 1}), Vec({1, 1}), Vec({3, 1})), {1, 1}, 0);
+    ExpectVector(VhNearestPointOnLine(Vec({0, 0, 0}), Vec({1, 1, 1}), Vec({1, 2, 3})), {2, 2, 2},
+                 1e-14);
+
+    // numpy.linalg.lstsq of the same over-determined line fit.
+    VhMatrix m(3, 2);
+    m.SetValues(3, 2, 1.0, 0.0, 1.0, 1.0, 1.0, 2.0);
+    ExpectVector(VhSolveLeastSquares(m, Vec({1, 2, 2})), {1.1666666666666659, 0.5}, 1e-12);
+
+    EXPECT_EQ(VhSquare(-3), 9);
+    EXPECT_EQ(VhSquare(0), 0);
+    // numpy.corrcoef
+    EXPECT_NEAR(VhCorrelation(Vec({1, 2, 3, 4, 5.5}), Vec({2, 4.1, 5.9, 8.2, 11})),
+                0.9994764409768552, 1e-12);
+    EXPECT_EQ(VhCorrelation(Vec({1}), Vec({2})), 0);
+    EXPECT_EQ(VhCorrelation(Vec({1, 1, 1}), Vec({1, 2, 3})), 0);
+    EXPECT_NEAR(VhCorrelation(Vec({1, 2, 3}), Vec({3, 2, 1})), -1, 1e-15);
+}
+
+TEST(VhMathTools, QuadraticRoots)
+{
+    struct Row
+    {
+        const char* name;
+        double a, b, c;
+        int32_t count;
+        double x1, x2; // real and imaginary part when there is no real root
+        double tolerance;
+    };
+    const Row rows[] = {
+        {"two roots", 1, -3, 2, 2, 2, 1, 1e-15},
+        {"negative b flips signs", 2, -4, -6, 2, 3, -1, 1e-15},
+        {"double root", 1, 2, 1, 1, -1, -1, 1e-15},
+        {"complex", 1, 0, 1, 0, 0, 1, 1e-15},
+        // The signs flip for a negative b, and the imaginary part with them.
+        {"complex shifted", 1, -2, 5, 0, 1, -2, 1e-15},
+        {"linear", 0, 2, -4, 1, 2, 2, 1e-15},
+        {"all zero", 0, 0, 0, 1, 0, 0, 0},
+        {"no solution", 0, 0, 5, 0, 99, 99, 0},
+        {"no cancellation", 1, -1e8, 1, 2, 1e8, 1e-8, 1e-20},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        double x1 = 99;
+        double x2 = 99;
+        EXPECT_EQ(VhSolveQuadratic(row.a, row.b, row.c, &x1, &x2), row.count);
+        EXPECT_NEAR(x1, row.x1, row.tolerance * std::max(1.0, std::fabs(row.x1)));
+        EXPECT_NEAR(x2, row.x2, row.tolerance);
+        EXPECT_EQ(VhSolveQuadratic(row.a, row.b, row.c), row.count);
+    }
+}
+
+TEST(VhMathTools, CubicRoots)
+{
+    // Real roots from numpy.roots of the same coefficients.
+    struct Row
+    {
+        const char* name;
+        double a, b, c, d;
+        int32_t count;
+        std::vector<double> roots; // the real roots in any order, else x1 then re, im
+        bool complexPair;
+    };
+    const Row rows[] = {
+        {"three roots", 1, -6, 11, -6, 3, {1, 2, 3}, false},
+        {"scaled", 2, -4, -22, 24, 3, {-3, 1, 4}, false},
+        {"zero root", 1, 0, -1, 0, 3, {-1, 0, 1}, false},
+        {"triple root", 1, -3, 3, -1, 1, {1, 1, 1}, false},
+        {"one real", 1, 0, 0, -8, 1, {2, -1, 1.7320508075688772}, true},
+        {"one real negative",
+         1,
+         2,
+         3,
+         4,
+         1,
+         {-1.6506291914393882, -0.17468540428030588, 1.5468688872313963},
+         true},
+        {"quadratic", 0, 1, -3, 2, 2, {1, 2}, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        double x[3] = {99, 99, 99};
+        EXPECT_EQ(VhSolveCubic(row.a, row.b, row.c, row.d, &x[0], &x[1], &x[2]), row.count);
+        size_t n = row.roots.size();
+        std::vector<double> got(x, x + n);
+        std::vector<double> expected = row.roots;
+        if (!row.complexPair)
+        {
+            std::sort(got.begin(), got.end());
+            std::sort(expected.begin(), expected.end());
+        }
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_NEAR(got[i], expected[i], 1e-9) << "root " << i;
+    }
+    double x1 = 0;
+    EXPECT_EQ(VhSolveCubic(1, -6, 11, -6, &x1), 3);
+}
+
+TEST(VhMathTools, TriangleRays)
+{
+    VhTriangle triangle;
+    triangle.Set(Vec({0, 0, 0}), Vec({1, 0, 0}), Vec({0, 1, 0}));
+    EXPECT_EQ(triangle.projection.GetRows(), 2);
+    EXPECT_EQ(triangle.projection.GetCols(), 3);
+
+    struct Row
+    {
+        const char* name;
+        VhVector point;
+        VhVector direction;
+        bool inside;
+        std::vector<double> hit; // empty: no intersection point
+    };
+    const Row rows[] = {
+        {"inside", Vec({0.25, 0.25, 1}), Vec({0, 0, 1}), true, {0.25, 0.25, 0}},
+        {"outside", Vec({1, 1, 1}), Vec({0, 0, 1}), false, {1, 1, 0}},
+        {"on the edge", Vec({0.5, 0.5, 2}), Vec({0, 0, -2}), true, {0.5, 0.5, 0}},
+        {"slanted", Vec({0, 0, 1}), Vec({-0.1, -0.1, 1}), true, {0.1, 0.1, 0}},
+        {"parallel to the plane", Vec({0.2, 0.2, 1}), Vec({1, 0, 0}), false, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector hit = Vec({7});
+        EXPECT_EQ(triangle.IntersectRay(row.point, row.direction, &hit), row.inside);
+        ASSERT_EQ(hit.GetSize(), static_cast<int32_t>(row.hit.size()));
+        for (size_t i = 0; i < row.hit.size(); ++i)
+            EXPECT_NEAR(hit.GetValue(static_cast<int32_t>(i)), row.hit[i], 1e-12);
+    }
+    // The other slant meets the plane outside the triangle.
+    VhVector hit;
+    EXPECT_FALSE(triangle.IntersectRay(Vec({0, 0, 1}), Vec({0.1, 0.1, 1}), &hit));
+    ExpectVector(hit, {-0.1, -0.1, 0}, 1e-12);
+
+    VhTriangle flat;
+    flat.Set(Vec({0, 0}), Vec({1, 0}), Vec({0, 1}));
+    hit = Vec({1});
+    EXPECT_FALSE(flat.IntersectRay(Vec({0.1, 0.1}), Vec({1, 1}), &hit));
+    EXPECT_EQ(hit.GetSize(), 0);
+}
+
+TEST(VhMathTools, NeighbourBounds)
+{
+    double low = 0;
+    double high = 0;
+    // Predictions 4, 3, 0, 2, 6 around a value between 0 and 6.
+    VhNeighbourBounds(0, 0, 6, 6, true, low, high);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 6);
+    low = 1;
+    high = 5;
+    VhNeighbourBounds(0, 0, 6, 6, false, low, high);
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, 5);
+    low = -10;
+    high = 10;
+    VhNeighbourBounds(1, 2, 4, 5, false, low, high);
+    EXPECT_EQ(low, 3);
+    EXPECT_EQ(high, 3);
+}
+
+TEST(VhMathTools, SmoothCurveValues)
+{
+    struct Row
+    {
+        const char* name;
+        VhVector in;
+        VhVector out;
+    };
+    const Row rows[] = {
+        {"straight ramp", Vec({0, 1, 2, 3, 4, 5, 6}), Vec({0, 1, 2, 3, 4, 5, 6})},
+        {"spike restored to the ramp", Vec({0, 1, 2, 10, 4, 5, 6}), Vec({0, 1, 2, 3, 4, 5, 6})},
+        {"flat ends kept", Vec({0, 0, 0, 1, 2, 2}), Vec({0, 0, 0, 1, 2, 2})},
+        {"constant", Vec({3, 3, 3, 3}), Vec({3, 3, 3, 3})},
+        {"two values", Vec({1, 5}), Vec({1, 5})},
+        {"empty", VhVector(), VhVector()},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector out = VhSmoothCurveValues(row.in);
+        ASSERT_EQ(out.GetSize(), row.out.GetSize());
+        for (int32_t i = 0; i < out.GetSize(); ++i)
+            EXPECT_NEAR(out.GetValue(i), row.out.GetValue(i), 1e-12) << i;
+    }
+
+    VhMatrix m(2, 7);
+    m.SetRow(0, Vec({0, 1, 2, 10, 4, 5, 6}));
+    m.SetRow(1, Vec({6, 5, 4, 3, 2, 1, 0}));
+    VhMatrix s = VhSmoothMatrixRows(m);
+    EXPECT_NEAR(s.Get(0, 3), 3, 1e-12);
+    EXPECT_EQ(s.Get(1, 2), 4);
+    EXPECT_EQ(m.Get(0, 3), 10);
+    VhMatrix narrow(3, 2);
+    narrow.Fill(1);
+    EXPECT_TRUE(VhMatricesEqual(VhSmoothMatrixRows(narrow), narrow));
+}
+
+TEST(VhMathTools, NarrowChannelBounds)
+{
+    VhVector low;
+    VhVector high;
+    VhNarrowChannelBounds(low, high, Vec({2}), Vec({1}), Vec({1}), Vec({0.5}), Vec({0.5}));
+    ExpectVector(low, {0.5}, 1e-15);
+    ExpectVector(high, {1.25}, 1e-15);
+
+    low = Vec({0.6});
+    high = Vec({1.0});
+    VhNarrowChannelBounds(low, high, Vec({2}), Vec({1}), Vec({1}), Vec({0.5}), Vec({0.5}));
+    ExpectVector(low, {0.6}, 0);
+    ExpectVector(high, {1.0}, 0);
+
+    // (x - 1)(x - 3) <= 1 gives 2 -+ sqrt(2).
+    low = VhVector();
+    VhNarrowChannelBounds(low, high, Vec({1}), Vec({1}), Vec({3}), Vec({3}), Vec({1}));
+    ExpectVector(low, {2 - std::sqrt(2.0)}, 1e-15);
+    ExpectVector(high, {2 + std::sqrt(2.0)}, 1e-15);
+}
+
+namespace
+{
+class Sink : public VhProgress
+{
+public:
+    void SetProgress(double fraction) override
+    {
+        last = fraction;
+        if (fraction > 0.9) VH_THROW(VhCancel);
+        if (fraction > 0.7) throw std::runtime_error("other");
+    }
+    double last = -1;
+};
+} // namespace
+
+TEST(VhMathTools, ProgressCallback)
+{
+    Sink sink;
+    EXPECT_EQ(VhProgressCallback(1, 4, nullptr), 0);
+    EXPECT_EQ(VhProgressCallback(1, 0, &sink), 0);
+    EXPECT_EQ(sink.last, -1);
+    EXPECT_EQ(VhProgressCallback(1, 4, &sink), 0);
+    EXPECT_EQ(sink.last, 0.25);
+    EXPECT_EQ(VhProgressCallback(3, 4, &sink), 1);
+    EXPECT_EQ(VhProgressCallback(4, 4, &sink), VhCancel);
+}
