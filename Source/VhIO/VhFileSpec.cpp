@@ -4,6 +4,7 @@
 #include "VhSystem.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <strings.h>
@@ -430,11 +431,16 @@ void VhFileSpec::SetKindSubFolder(int32_t kind, const VhString& name)
 
 void VhFileSpec::MakeUnique()
 {
-    const VhString folder = GetDirectory();
-    const VhString base = GetBaseName();
-    const VhString extension = GetExtension();
+    const std::string folder = Str(GetDirectory());
+    const std::string base = Str(GetBaseName());
+    const std::string extension = Str(GetExtension());
     for (int32_t n = 1; VhSystem::FileExists(*this); ++n)
-        SetPath(VhString::Format("%s%s_%03d.%s", folder.CStr(), base.CStr(), n, extension.CStr()));
+    {
+        // "%s%s_%03d.%s", built without the length limit of the formatter.
+        char number[16];
+        snprintf(number, sizeof number, "_%03d.", n);
+        SetPath(Vh(folder + base + number + extension));
+    }
 }
 
 VhFileSpec VhFileSpec::MakeTempFileSpec(const VhString& name, int32_t kind, bool unique,

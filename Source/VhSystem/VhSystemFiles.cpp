@@ -157,9 +157,8 @@ int VhCopyFileAtomic(const std::string& source, const std::string& destination, 
     }
     const size_t slash = destination.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : destination.substr(0, slash + 1);
-    const std::string name =
-        slash == std::string::npos ? destination : destination.substr(slash + 1);
-    std::string temporary = folder + "." + name + ".vhcopy-XXXXXX";
+    // Short, so that a long destination name cannot make it too long.
+    std::string temporary = folder + ".vhcopy-XXXXXX";
     const int out = mkostemp(temporary.data(), O_CLOEXEC);
     if (out < 0)
     {
