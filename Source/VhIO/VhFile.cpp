@@ -2,11 +2,14 @@
 
 #include "VhDebug.h"
 #include "VhError.h"
+#include "VhSystem.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -324,4 +327,26 @@ void VhCloseFileStream(VhStream* stream)
 {
     if (!stream) return;
     if (auto* file = static_cast<VhFile*>(stream->CastTo("VhFile"))) file->Close();
+}
+
+bool VhSystem::CanWriteFile(const VhFileSpec& spec)
+{
+    const VhString path = spec.GetNativePath();
+    if (path.IsEmpty()) return false;
+    const bool existed = FileExists(spec);
+    // Opened without truncating: asking whether a file can be written must not empty it.
+    const int descriptor = ::open(path.CStr(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    if (!existed)
+    {
+        try
+        {
+            DeleteFile(spec);
+        }
+        catch (const VhError&)
+        {
+        }
+    }
+    return true;
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -54,24 +55,35 @@ std::string ReadFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs a fixed Python snippet over a file of the test's own temporary folder.
-std::string Python(const char* snippet, const std::string& input)
+// Runs a fixed Python snippet once over files of the test's own temporary folder: each input file
+// is followed by its output file on the command line.
+std::vector<std::string> Python(const char* snippet, const std::vector<std::string>& inputs)
 {
-    const fs::path in = Folder() / "in.bin";
-    const fs::path out = Folder() / "out.bin";
-    WriteFile(in, input);
-    fs::remove(out);
-    const std::string line =
-        std::string("python3 -c \"") + snippet + "\" '" + in.string() + "' '" + out.string() + "'";
+    std::string line = std::string("python3 -c \"") + snippet + "\"";
+    std::vector<fs::path> outs;
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        const fs::path in = Folder() / ("in" + std::to_string(i));
+        outs.push_back(Folder() / ("out" + std::to_string(i)));
+        WriteFile(in, inputs[i]);
+        fs::remove(outs.back());
+        line += " '" + in.string() + "' '" + outs.back().string() + "'";
+    }
     EXPECT_EQ(std::system(line.c_str()), 0) << line;
-    return ReadFile(out);
+    std::vector<std::string> results;
+    for (const fs::path& out : outs)
+        results.push_back(ReadFile(out));
+    return results;
 }
 
-constexpr const char* A85Decode = "import base64,sys; d=open(sys.argv[1],'rb').read(); "
-                                  "open(sys.argv[2],'wb').write(base64.a85decode(d, adobe=True))";
+constexpr const char* A85Decode =
+    "import base64,sys; a=sys.argv[1:]; "
+    "[open(o,'wb').write(base64.a85decode(open(i,'rb').read(), adobe=True)) "
+    "for i,o in zip(a[::2],a[1::2])]";
 constexpr const char* A85Encode =
-    "import base64,sys; d=open(sys.argv[1],'rb').read(); "
-    "open(sys.argv[2],'wb').write(base64.a85encode(d, adobe=True, wrapcol=72))";
+    "import base64,sys; a=sys.argv[1:]; "
+    "[open(o,'wb').write(base64.a85encode(open(i,'rb').read(), adobe=True, wrapcol=72)) "
+    "for i,o in zip(a[::2],a[1::2])]";
 
 std::string Encode(const std::string& plain, size_t piece = 0)
 {
@@ -158,25 +170,34 @@ TEST(VhASCII85FilterTest, EncodedLayout)
 
 TEST(VhASCII85FilterTest, OutputDecodesWithPython)
 {
-    for (size_t size :
-         {size_t(1), size_t(2), size_t(3), size_t(4), size_t(5), size_t(400), size_t(4097)})
+    const size_t sizes[] = {1, 2, 3, 4, 5, 400, 4097};
+    std::vector<std::string> plains;
+    std::vector<std::string> coded;
+    for (size_t size : sizes)
     {
-        SCOPED_TRACE(size);
-        const std::string plain = RandomBytes(size, unsigned(size));
-        EXPECT_EQ(Python(A85Decode, Encode(plain)), plain);
+        plains.push_back(RandomBytes(size, unsigned(size)));
+        coded.push_back(Encode(plains.back()));
     }
+    const std::vector<std::string> decoded = Python(A85Decode, coded);
+    ASSERT_EQ(decoded.size(), plains.size());
+    for (size_t i = 0; i < plains.size(); ++i)
+        EXPECT_EQ(decoded[i], plains[i]) << sizes[i];
 }
 
 TEST(VhASCII85FilterTest, DecodesPythonOutput)
 {
-    for (size_t size : {size_t(0), size_t(1), size_t(7), size_t(1000)})
+    const size_t sizes[] = {0, 1, 7, 1000};
+    std::vector<std::string> plains;
+    for (size_t size : sizes)
+        plains.push_back(RandomBytes(size, unsigned(size) + 11));
+    const std::vector<std::string> coded = Python(A85Encode, plains);
+    ASSERT_EQ(coded.size(), plains.size());
+    for (size_t i = 0; i < plains.size(); ++i)
     {
-        SCOPED_TRACE(size);
-        const std::string plain = RandomBytes(size, unsigned(size) + 11);
-        std::string coded = Python(A85Encode, plain);
-        ASSERT_EQ(coded.rfind("<~", 0), 0u);
-        EXPECT_EQ(Decode(coded.substr(2)), plain);
-        EXPECT_EQ(Decode(coded.substr(2), 1), plain);
+        SCOPED_TRACE(sizes[i]);
+        ASSERT_EQ(coded[i].rfind("<~", 0), 0u);
+        EXPECT_EQ(Decode(coded[i].substr(2)), plains[i]);
+        EXPECT_EQ(Decode(coded[i].substr(2), 1), plains[i]);
     }
 }
 
@@ -299,4 +320,27 @@ TEST(VhASCII85FilterTest, PendingGroupSurvivesReattaching)
     EXPECT_EQ(first->GetSize(), 0u);
     EXPECT_STREQ(second->ToString().CStr(), "s8W-!~>");
     first->Release();
+}
+
+TEST(VhASCII85FilterTest, DecodesRandomGarbageWithoutHarm)
+{
+    std::mt19937 rng(9);
+    const std::string alphabet = "!#+5Gu z~>\n\tvxy\x01\xFF";
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string garbage(rng() % 40, '\0');
+        for (char& c : garbage)
+            c = alphabet[rng() % alphabet.size()];
+        ASCII85Decode decoder;
+        decoder.Attach(new VhBuffer(garbage.data(), uint32_t(garbage.size())), true);
+        const int32_t code = Catch(
+                                 [&]
+                                 {
+                                     char bytes[7];
+                                     for (int i = 0; i < 20; ++i)
+                                         decoder.Read(bytes, 1 + rng() % 7, nullptr);
+                                 })
+                                 .code;
+        EXPECT_TRUE(code == 0 || code == VhDecodeErr || code == VhEOFReached) << code;
+    }
 }

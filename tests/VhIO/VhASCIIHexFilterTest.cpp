@@ -233,3 +233,25 @@ TEST(VhASCIIHexFilterTest, ShortInnerWriteStopsTheEncoder)
     encoder.Write("ABCD", 4, &written);
     EXPECT_EQ(written, 2u);
 }
+
+TEST(VhASCIIHexFilterTest, DecodesRandomGarbageWithoutHarm)
+{
+    std::mt19937 rng(4);
+    const std::string alphabet = "0123456789abcdefABCDEFxG> \n\t";
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string garbage(rng() % 40, '\0');
+        for (char& c : garbage)
+            c = alphabet[rng() % alphabet.size()];
+        ASCIIHexDecode decoder;
+        decoder.Attach(new VhBuffer(garbage.data(), uint32_t(garbage.size())), true);
+        const int32_t code = CodeOf(
+            [&]
+            {
+                char bytes[7];
+                for (int i = 0; i < 20; ++i)
+                    decoder.Read(bytes, 1 + rng() % 7, nullptr);
+            });
+        EXPECT_TRUE(code == 0 || code == VhEOFReached) << code;
+    }
+}

@@ -1,6 +1,7 @@
 #include "VhBuffer.h"
 #include "VhError.h"
 #include "VhFile.h"
+#include "VhSystem.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -355,4 +356,21 @@ TEST(VhFileTest, CloseForwarderClosesFilesOnly)
     VhBuffer buffer;
     VhCloseFileStream(&buffer);
     VhCloseFileStream(nullptr);
+}
+
+TEST(VhFileTest, CanWriteFileLeavesFilesAsTheyWere)
+{
+    const fs::path existing = Folder() / "keep.txt";
+    WriteFile(existing, "precious");
+    EXPECT_TRUE(VhSystem::CanWriteFile(Spec(existing)));
+    EXPECT_EQ(ReadFile(existing), "precious");
+
+    const fs::path fresh = Folder() / "fresh.txt";
+    fs::remove(fresh);
+    EXPECT_TRUE(VhSystem::CanWriteFile(Spec(fresh)));
+    EXPECT_FALSE(fs::exists(fresh));
+
+    EXPECT_FALSE(VhSystem::CanWriteFile(Spec(Folder() / "no-such-folder" / "x.txt")));
+    EXPECT_FALSE(VhSystem::CanWriteFile(Spec(Folder())));
+    EXPECT_FALSE(VhSystem::CanWriteFile(VhFileSpec()));
 }
