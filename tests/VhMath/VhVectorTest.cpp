@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -536,4 +537,28 @@ TEST(VhVector, Sign)
     EXPECT_EQ(VhSign(2.5), 1);
     EXPECT_EQ(VhSign(-1e-300), -1);
     EXPECT_EQ(VhSign(std::numeric_limits<double>::quiet_NaN()), -1);
+}
+
+TEST(VhVector, SharedBuffersSurviveCopiesOnManyThreads)
+{
+    VhVector original = Ramp(16);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(
+            [&original]
+            {
+                for (int i = 0; i < 5000; ++i)
+                {
+                    VhVector copy = static_cast<const VhVector&>(original);
+                    VhVector second = copy;
+                    if (i % 2) second.GetValueRef(0) = -1;
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(Values(original), Values(Ramp(16)));
+    // The count is back to a single owner, so writing keeps the buffer.
+    const double* before = original.GetData();
+    original.GetValueRef(0) = 5;
+    EXPECT_EQ(original.GetData(), before);
 }
