@@ -1,10 +1,12 @@
 #include "VhSystem.h"
 
+#include "VhDataBase.h"
+#include "VhError.h"
 #include "VhSystemInternal.h"
 
-// The registry is one key = value data-base file. A value is found under the key made of the key
-// path ('\' written as '/'), '/' and the value name, for example
-// "Software/Varnholt/Tarrow-ProfileManager/InstallPath".
+// The registry is one key = value data-base file. A value is found under the key path made of the
+// registry key ('\' written as '/'), '/' and the value name, for example
+// "Software/Varnholt/Tarrow-ProfileManager/InstallPath": nested blocks in the file.
 namespace
 {
 std::string RegistryKey(const VhString& keyPath, const VhString& valueName)
@@ -17,14 +19,23 @@ std::string RegistryKey(const VhString& keyPath, const VhString& valueName)
     return key + "/" + VhStd(valueName);
 }
 
-// The one place that reads the registry file. It finds nothing until the key = value data base
-// can read the file; then this looks the key up in it.
+// A file that is missing or cannot be read holds no values.
 bool LookUpRegistryValue(const VhFileSpec& file, const std::string& key, VhString& value)
 {
-    (void)file;
-    (void)key;
-    (void)value;
-    return false;
+    if (!VhSystem::FileExists(file)) return false;
+    try
+    {
+        VhDataBase registry;
+        registry.ReadFile(file);
+        const VhString path = VhFromStd(key);
+        if (!registry.HasKey(path)) return false;
+        value = registry.GetString(path, VhString(""));
+        return true;
+    }
+    catch (const VhError&)
+    {
+        return false;
+    }
 }
 } // namespace
 
