@@ -1,0 +1,211 @@
+#include "VhStringTools.h"
+
+#include "VhDataBase.h"
+#include "VhError.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+char* VhCopyCString(const char* source, char* buffer, int32_t size)
+{
+    if (!buffer || size <= 0) return buffer;
+    if (!source) source = "";
+    const size_t count = strnlen(source, size_t(size) - 1);
+    std::memcpy(buffer, source, count);
+    buffer[count] = 0;
+    return buffer;
+}
+
+VhString VhMakeString(const char* text)
+{
+    return VhString(text ? text : "");
+}
+
+namespace
+{
+VhString CutMiddle(const VhString& text, int32_t maxLength)
+{
+    if (text.Length() <= maxLength) return text;
+    if (maxLength < 3) return text.Left(std::max(maxLength, 0));
+    const int32_t keep = std::max(maxLength / 2 - 2, 0);
+    return text.Left(keep) + "..." + text.Mid(text.Length() - keep);
+}
+
+bool IsContinuation(uint8_t byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Drops the end of a multi-byte sequence that the cut left incomplete.
+void DropCutSequenceAtEnd(std::string& head)
+{
+    const size_t n = head.size();
+    size_t i = n;
+    while (i > 0 && n - i < 3 && IsContinuation(uint8_t(head[i - 1])))
+        --i;
+    if (i == 0) return;
+    const uint8_t lead = uint8_t(head[i - 1]);
+    size_t need = 0;
+    if ((lead & 0xE0) == 0xC0)
+        need = 2;
+    else if ((lead & 0xF0) == 0xE0)
+        need = 3;
+    else if ((lead & 0xF8) == 0xF0)
+        need = 4;
+    if (need && n - (i - 1) < need) head.resize(i - 1);
+}
+
+void DropCutSequenceAtStart(std::string& tail)
+{
+    size_t i = 0;
+    while (i < tail.size() && i < 3 && IsContinuation(uint8_t(tail[i])))
+        ++i;
+    tail.erase(0, i);
+}
+} // namespace
+
+VhString VhShortenPath(const VhString& path, int32_t maxLength)
+{
+    const int32_t n = path.Length();
+    if (n <= maxLength) return path;
+    const int32_t last = path.ReverseFindChar('/');
+    if (last < 0) return CutMiddle(path, maxLength);
+
+    const char* text = path.CStr();
+    int32_t head = 0;
+    int32_t tail = last;
+    for (;;)
+    {
+        if (head < n - tail)
+        {
+            const char* next =
+                static_cast<const char*>(std::memchr(text + head + 1, '/', size_t(tail - head)));
+            const int32_t candidate = next ? int32_t(next - text) : tail;
+            if (int64_t(candidate) + 4 + n - tail > maxLength) break;
+            head = candidate;
+        }
+        else
+        {
+            int32_t candidate = head;
+            for (int32_t i = tail - 1; i > head; --i)
+                if (text[i] == '/')
+                {
+                    candidate = i;
+                    break;
+                }
+            if (int64_t(head) + 4 + n - candidate > maxLength) break;
+            tail = candidate;
+        }
+    }
+    const VhString result =
+        head == 0 ? path.Mid(tail + 1) : path.Left(head + 1) + "..." + path.Mid(tail);
+    return CutMiddle(result, maxLength);
+}
+
+VhString VhTruncateText(const VhString& text, int32_t maxLength, int32_t flags)
+{
+    if (maxLength <= 0) return VhString("");
+    const int32_t n = text.Length();
+    if (n <= maxLength) return text;
+    const char* bytes = text.CStr();
+    std::string head;
+    std::string tail;
+    if (flags & VhTruncateKeepEnd)
+    {
+        const int32_t from = std::clamp(n - maxLength + 3, 0, n);
+        tail.assign(bytes + from, size_t(n - from));
+    }
+    else if (flags & VhTruncateKeepBothEnds)
+    {
+        const int32_t c = (maxLength - 3) / 2;
+        head.assign(bytes, size_t(std::clamp(c, 0, n / 2)));
+        const int32_t from = std::clamp(n - c, n / 2, n);
+        tail.assign(bytes + from, size_t(n - from));
+    }
+    else
+        head.assign(bytes, size_t(std::clamp(maxLength - 3, 0, n)));
+    DropCutSequenceAtEnd(head);
+    DropCutSequenceAtStart(tail);
+    std::string result = head + "..." + tail;
+    if (result.size() > size_t(maxLength)) result.resize(size_t(maxLength));
+    return VhString(result.data(), int32_t(result.size()));
+}
+
+VhString VhSubstituteVariables(const VhString& text, const VhDataBase& variables, bool strict)
+{
+    static const char kSeparators[] = " \t\n\r.,#+-*/()[]{}\\!\"$%&=?<>_";
+    std::string result(text.CStr(), size_t(text.Length()));
+    size_t p = result.find('$');
+    while (p != std::string::npos)
+    {
+        std::string name;
+        size_t end;
+        if (p + 1 < result.size() && result[p + 1] == '(')
+        {
+            // An unclosed "$(" takes the rest of the text as its name.
+            const size_t close = result.find(')', p + 2);
+            name = result.substr(p + 2,
+                                 close == std::string::npos ? std::string::npos : close - p - 2);
+            end = close == std::string::npos ? result.size() : close + 1;
+        }
+        else
+        {
+            const size_t stop = result.find_first_of(kSeparators, p + 1, sizeof(kSeparators) - 1);
+            end = stop == std::string::npos ? result.size() : stop;
+            name = result.substr(p + 1, end - p - 1);
+        }
+        const VhString key(name.data(), int32_t(name.size()));
+        std::string replacement;
+        if (variables.HasKey(key))
+        {
+            const VhString value = variables.GetString(key, VhString(""));
+            replacement.assign(value.CStr(), size_t(value.Length()));
+        }
+        else if (strict)
+            VH_THROW_MSG(VhNotFound, ("$" + name).c_str());
+        else
+            replacement = "$" + name;
+        result.replace(p, end - p, replacement);
+        p = result.find('$', p + replacement.size());
+    }
+    return VhString(result.data(), int32_t(result.size()));
+}
+
+VhString VhHexDump(const void* bytes, int32_t count)
+{
+    if (!bytes || count <= 0) return VhString("");
+    const auto* data = static_cast<const uint8_t*>(bytes);
+    const int32_t perLine = count <= 1024 ? 16 : 32;
+    const char* offsetFormat = count <= 256 ? "0x%02x:" : count > 65536 ? "0x%08x:" : "0x%04x:";
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (int32_t start = 0; start < count; start += perLine)
+    {
+        if (start > 0) out += '\n';
+        char offset[24];
+        std::snprintf(offset, sizeof(offset), offsetFormat, unsigned(start));
+        out += offset;
+        for (int32_t i = 0; i < perLine; ++i)
+        {
+            if (i % 4 == 0) out += ' ';
+            if (start + i < count)
+            {
+                out += kDigits[data[start + i] >> 4];
+                out += kDigits[data[start + i] & 15];
+            }
+            else
+                out += "  ";
+        }
+        out += ' ';
+        for (int32_t i = 0; i < perLine; ++i)
+        {
+            if (start + i >= count)
+                out += ' ';
+            else
+                out +=
+                    data[start + i] >= 32 && data[start + i] <= 127 ? char(data[start + i]) : '.';
+        }
+    }
+    return VhString(out.data(), int32_t(out.size()));
+}

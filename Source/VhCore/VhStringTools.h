@@ -1,0 +1,34 @@
+#pragma once
+
+#include "VhString.h"
+
+#include <cstdint>
+
+class VhDataBase;
+
+// Copies at most size - 1 bytes and a NUL; nothing for a null buffer or a size below 1. A null
+// source copies the empty string.
+char* VhCopyCString(const char* source, char* buffer, int32_t size);
+// A null pointer gives the empty text.
+VhString VhMakeString(const char* text);
+
+// Replaces middle folders by "..." until the path fits maxLength bytes; a path whose first folder
+// does not fit keeps only its file name, and a result still too long is cut in its middle.
+VhString VhShortenPath(const VhString& path, int32_t maxLength);
+
+enum : int32_t
+{
+    VhTruncateKeepEnd = 1,
+    VhTruncateKeepBothEnds = 2,
+};
+// Cuts the text to maxLength bytes with "..." in place of what is dropped: by default the start
+// is kept; no UTF-8 sequence is cut in two.
+VhString VhTruncateText(const VhString& text, int32_t maxLength, int32_t flags);
+
+// Replaces $(name) and $name by the data base's value for the key name; replacements are not
+// expanded again. An unknown name throws VhNotFound ("$name") when strict, else stays as "$name".
+VhString VhSubstituteVariables(const VhString& text, const VhDataBase& variables, bool strict);
+
+// Offset, hexadecimal bytes in groups of four and the printable characters, one line per 16
+// bytes (32 above 1024 bytes); lines are separated by "\n".
+VhString VhHexDump(const void* bytes, int32_t count);
