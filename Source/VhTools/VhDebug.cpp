@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <mutex>
 #include <string>
 
@@ -34,6 +35,8 @@ struct DebugState
     // Recursive, so that an output which logs on another channel does not dead-lock.
     std::recursive_mutex mutex;
     VhDebugLineSink sink;
+    // A channel whose output failed and was reported; cleared by its next successful line.
+    bool failing[VhDebugChannelCount] = {};
 };
 
 // Never destroyed: code running during process exit may still log.
@@ -66,6 +69,19 @@ void AppendTimeStamp(std::string& line)
 void WriteDebuggerOutput(const std::string& line)
 {
     std::fwrite(line.data(), 1, std::min(line.size(), DebuggerOutputLimit), stderr);
+    std::fflush(stderr);
+}
+
+// Once per run of failures, so a broken log file neither floods standard error nor silences the
+// channel for good.
+void ReportOutputFailure(DebugState& state, int32_t channel, const char* reason)
+{
+    bool* failing =
+        channel >= 0 && channel < VhDebugChannelCount ? &state.failing[channel] : nullptr;
+    if (failing && *failing) return;
+    if (failing) *failing = true;
+    std::fprintf(stderr, "Debug channel %d: output failed (%s); trying again with the next line\n",
+                 channel, reason);
     std::fflush(stderr);
 }
 } // namespace
@@ -151,12 +167,19 @@ void VhDebugWriteLine(int32_t channel, const char* text)
         {
             if (!sink || !sink(channel, line.data(), static_cast<int32_t>(line.size())))
                 WriteDebuggerOutput(line);
+            if (bit) state.failing[channel] = false;
+        }
+        catch (const VhError& error)
+        {
+            ReportOutputFailure(state, channel, error.GetText());
+        }
+        catch (const std::exception& error)
+        {
+            ReportOutputFailure(state, channel, error.what());
         }
         catch (...)
         {
-            t_Writing &= ~bit;
-            if (bit) state.channels[channel].on = false;
-            return;
+            ReportOutputFailure(state, channel, "unknown error");
         }
         t_Writing &= ~bit;
     }

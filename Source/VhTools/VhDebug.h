@@ -41,7 +41,8 @@ void VhDebugPrintf(int32_t channel, const char* format, ...) __attribute__((form
 
 // Where finished lines go. The sink is called under the write mutex with the complete line; it
 // returns false when it has no output for the channel, and the line then goes to the debugger
-// output (standard error). An exception from the sink leaves the channel off.
+// output (standard error). An exception from the sink is reported once on standard error; the
+// channel stays on and its next line is tried again.
 using VhDebugLineSink = std::function<bool(int32_t channel, const char* line, int32_t length)>;
 // Returns the previous sink; an empty sink sends every line to the debugger output.
 VhDebugLineSink VhDebugSetLineSink(VhDebugLineSink sink);

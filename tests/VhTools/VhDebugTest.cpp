@@ -248,22 +248,29 @@ TEST(VhDebug, OutputLoggingOnItsOwnChannelIsDropped)
     EXPECT_EQ(lines[1].text, "nested on another channel\n");
 }
 
-TEST(VhDebug, FailingOutputLeavesChannelOff)
+TEST(VhDebug, FailingOutputIsReportedOnceAndRetried)
 {
     DebugCapture capture;
     VhDebugSetChannel(7, true);
+    bool fail = true;
     capture.OnLine(
-        [](int32_t channel)
+        [&fail](int32_t channel)
         {
-            if (channel == 7) throw std::runtime_error("disk full");
+            if (channel == 7 && fail) throw std::runtime_error("disk full");
         });
+    ::testing::internal::CaptureStderr();
     EXPECT_NO_THROW(VhDebugPrintf(7, "lost"));
-    EXPECT_FALSE(VhDebugIsOn(7));
-    VhDebugPrintf(7, "not written");
-    VhDebugPrintf(0, "still written");
+    EXPECT_NO_THROW(VhDebugPrintf(7, "lost too"));
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(VhDebugIsOn(7));
+    const size_t first = reported.find("disk full");
+    ASSERT_NE(first, std::string::npos) << reported;
+    EXPECT_EQ(reported.find("disk full", first + 1), std::string::npos) << reported;
+    fail = false;
+    VhDebugPrintf(7, "written again");
     const std::vector<Line> lines = capture.Lines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].text, "still written\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].text, "written again\n");
 }
 
 TEST(VhDebug, ThreadsWriteWholeLines)
