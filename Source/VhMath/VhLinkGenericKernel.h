@@ -1,0 +1,287 @@
+#pragma once
+
+// Shared pieces of the integer link loops: the per-call view of the tables, the input and output
+// stages, the two cell kinds and the pixel loop with its run of repeated pixels. All arithmetic is
+// unsigned 32-bit and truncates.
+
+#include "VhError.h"
+#include "VhLinkGeneric.h"
+#include "VhProgress.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct VhLinkTables
+{
+    int32_t gridPoints = 0;
+    int32_t inputs = 0;
+    int32_t outputs = 0;
+    int32_t shift = 0;
+    // Null when the curves are off for this call.
+    const uint16_t* inputCurves = nullptr;
+    const uint16_t* inputTable8 = nullptr;
+    const uint16_t* outputCurves = nullptr;
+    const uint8_t* outputTable8 = nullptr;
+    const uint16_t* grid = nullptr;
+    const int32_t (*nodeOffset)[VhLinkGeneric::MaxGridPoints] = nullptr;
+    const int32_t* axisStride = nullptr;
+};
+
+struct VhLinkCall
+{
+    int32_t count = 0;
+    const void* src[VhLinkGeneric::MaxInputs] = {};
+    void* dst[VhLinkGeneric::MaxOutputs] = {};
+    const int32_t* srcStrides = nullptr;
+    const int32_t* dstStrides = nullptr;
+    int32_t srcBits = 16;
+    int32_t dstBits = 16;
+    VhProgress* progress = nullptr;
+};
+
+// Checks the caller's plane arrays (VhArgErr for a null array or plane) and copies them.
+template <class In, class Out>
+VhLinkCall VhLinkMakeCall(const VhLinkTables& t, int32_t count, const In* const* src,
+                          Out* const* dst, const int32_t* srcStrides, const int32_t* dstStrides,
+                          int32_t srcBits, int32_t dstBits, VhProgress* progress)
+{
+    if (!src || !dst || !srcStrides || !dstStrides)
+        VH_THROW_MSG(VhArgErr, "link conversion without planes or strides");
+    VhLinkCall call;
+    call.count = count;
+    for (int32_t c = 0; c < t.inputs; ++c)
+    {
+        if (!src[c]) VH_THROW_MSG(VhArgErr, "link conversion with a null source plane");
+        call.src[c] = src[c];
+    }
+    for (int32_t c = 0; c < t.outputs; ++c)
+    {
+        if (!dst[c]) VH_THROW_MSG(VhArgErr, "link conversion with a null destination plane");
+        call.dst[c] = dst[c];
+    }
+    call.srcStrides = srcStrides;
+    call.dstStrides = dstStrides;
+    call.srcBits = srcBits;
+    call.dstBits = dstBits;
+    call.progress = progress;
+    return call;
+}
+
+// The loops behind the named operations. shiftCells asks for shift-based cells; a grid that is
+// not 2^k + 1 points (gridShift 0, which includes 2 points) gets step-based cells instead.
+void VhLinkRunSimplex(const VhLinkTables& tables, bool shiftCells, const VhLinkCall& call);
+void VhLinkRunPentachoron(const VhLinkTables& tables, const VhLinkCall& call);
+void VhLinkRunLinear3(const VhLinkTables& tables, bool shiftCells, const VhLinkCall& call);
+void VhLinkRunTetrahedral(const VhLinkTables& tables, const VhLinkCall& call);
+void VhLinkRunPrism(const VhLinkTables& tables, const VhLinkCall& call);
+
+// A value v lies in cell v >> (16 - s) with fraction v & mask; 0xFFFF lands on the last node.
+struct VhLinkShiftCells
+{
+    explicit VhLinkShiftCells(const VhLinkTables& t)
+        : shift(uint32_t(16 - t.shift)), mask(0xFFFFu >> t.shift), one(mask + 1),
+          last(uint32_t(t.gridPoints - 2))
+    {
+    }
+    void Locate(uint32_t v, uint32_t& cell, uint32_t& fraction) const
+    {
+        if (v == 0xFFFF)
+        {
+            cell = last;
+            fraction = one;
+            return;
+        }
+        cell = v >> shift;
+        fraction = v & mask;
+    }
+    uint32_t One() const { return one; }
+    uint32_t Reduce(uint32_t sum) const { return sum >> shift; }
+    // Divisor of the split along input 3: the mask, so a fraction equal to it is the upper layer.
+    uint32_t SplitLimit() const { return mask; }
+
+    uint32_t shift;
+    uint32_t mask;
+    uint32_t one;
+    uint32_t last;
+};
+
+// Cells of the rounded-up width step = (g + 65533) / (g - 1). 0xFFFF lands on the last node, as
+// it does with shift cells, so the top code reproduces the last node on every grid.
+struct VhLinkStepCells
+{
+    explicit VhLinkStepCells(const VhLinkTables& t)
+        : step(uint32_t(t.gridPoints + 65533) / uint32_t(t.gridPoints - 1)),
+          last(uint32_t(t.gridPoints - 2))
+    {
+    }
+    void Locate(uint32_t v, uint32_t& cell, uint32_t& fraction) const
+    {
+        cell = v / step;
+        fraction = v - cell * step;
+        if (cell > last || v == 0xFFFF)
+        {
+            cell = last;
+            fraction = step;
+        }
+    }
+    uint32_t One() const { return step; }
+    uint32_t Reduce(uint32_t sum) const { return sum / step; }
+    uint32_t SplitLimit() const { return step; }
+
+    uint32_t step;
+    uint32_t last;
+};
+
+template <class In> struct VhLinkInputStage;
+
+template <> struct VhLinkInputStage<uint8_t>
+{
+    explicit VhLinkInputStage(const VhLinkTables& t) : table(t.inputTable8) {}
+    uint32_t operator()(int c, uint8_t b) const { return table[c * 256 + b]; }
+    const uint16_t* table;
+};
+
+template <> struct VhLinkInputStage<uint16_t>
+{
+    explicit VhLinkInputStage(const VhLinkTables& t) : curves(t.inputCurves) {}
+    uint32_t operator()(int c, uint16_t x) const
+    {
+        return curves ? curves[c * VhLinkGeneric::CurveLength + (x >> 4)] : x;
+    }
+    const uint16_t* curves;
+};
+
+template <class Out> struct VhLinkOutputStage;
+
+template <> struct VhLinkOutputStage<uint16_t>
+{
+    explicit VhLinkOutputStage(const VhLinkTables& t) : curves(t.outputCurves) {}
+    uint16_t operator()(int c, uint32_t r) const
+    {
+        return curves ? curves[c * VhLinkGeneric::CurveLength + (r >> 4)] : uint16_t(r);
+    }
+    const uint16_t* curves;
+};
+
+template <> struct VhLinkOutputStage<uint8_t>
+{
+    explicit VhLinkOutputStage(const VhLinkTables& t)
+        : table(t.outputCurves ? t.outputTable8 : nullptr)
+    {
+    }
+    uint8_t operator()(int c, uint32_t r) const
+    {
+        return table ? table[c * VhLinkGeneric::CurveLength + (r >> 4)] : uint8_t(r >> 8);
+    }
+    const uint8_t* table;
+};
+
+// Calls f with a value of the source and of the destination sample type.
+template <class F> void VhLinkByWidths(int32_t srcBits, int32_t dstBits, F&& f)
+{
+    if (srcBits == 8)
+    {
+        if (dstBits == 8)
+            f(uint8_t(), uint8_t());
+        else
+            f(uint8_t(), uint16_t());
+    }
+    else
+    {
+        if (dstBits == 8)
+            f(uint16_t(), uint8_t());
+        else
+            f(uint16_t(), uint16_t());
+    }
+}
+
+// Converts call.count pixels: input stage, kernel.Compute (values after the input stage in,
+// 16-bit results out), output stage. Pixels equal to the last computed one copy its results.
+// N and M fix the channel counts at compile time when above 0.
+template <class In, class Out, int N, int M, class Kernel>
+void VhLinkRunPixels(const VhLinkTables& t, const Kernel& kernel, const VhLinkCall& call)
+{
+    const int n = N > 0 ? N : t.inputs;
+    const int m = M > 0 ? M : t.outputs;
+    const In* src[VhLinkGeneric::MaxInputs];
+    Out* dst[VhLinkGeneric::MaxOutputs];
+    ptrdiff_t srcStep[VhLinkGeneric::MaxInputs];
+    ptrdiff_t dstStep[VhLinkGeneric::MaxOutputs];
+    for (int c = 0; c < n; ++c)
+    {
+        src[c] = static_cast<const In*>(call.src[c]);
+        srcStep[c] = call.srcStrides[c];
+    }
+    for (int c = 0; c < m; ++c)
+    {
+        dst[c] = static_cast<Out*>(call.dst[c]);
+        dstStep[c] = call.dstStrides[c];
+    }
+    const VhLinkInputStage<In> input(t);
+    const VhLinkOutputStage<Out> output(t);
+    In kept[VhLinkGeneric::MaxInputs];
+    uint32_t v[VhLinkGeneric::MaxInputs];
+    uint32_t r[VhLinkGeneric::MaxOutputs];
+    const int32_t count = call.count;
+    int32_t index = 0;
+    for (;;)
+    {
+        for (int c = 0; c < n; ++c)
+        {
+            kept[c] = *src[c];
+            v[c] = input(c, kept[c]);
+        }
+        kernel.Compute(v, r);
+        for (int c = 0; c < m; ++c)
+            *dst[c] = output(c, r[c]);
+
+        int32_t last = index;
+        bool more = false;
+        while (last + 1 < count)
+        {
+            for (int c = 0; c < n; ++c)
+                src[c] += srcStep[c];
+            for (int c = 0; c < m; ++c)
+                dst[c] += dstStep[c];
+            bool same = true;
+            for (int c = 0; c < n; ++c)
+                same = same && *src[c] == kept[c];
+            if (!same)
+            {
+                more = true;
+                break;
+            }
+            for (int c = 0; c < m; ++c)
+                *dst[c] = dst[c][-dstStep[c]];
+            ++last;
+        }
+        if (call.progress && (last & 0xFFFF) == 0xFFFF)
+            call.progress->SetProgress(double(last) / double(count - 1));
+        if (!more) return;
+        index = last + 1;
+    }
+}
+
+// Falling fractions of inputs 0, 1, 2: the order a, b, c of the six tetrahedra, with the
+// comparisons the loops make on ties.
+inline void VhLinkTetrahedronOrder(const uint32_t* f, int& a, int& b, int& c)
+{
+    if (f[1] < f[0])
+    {
+        if (f[2] < f[1])
+            a = 0, b = 1, c = 2;
+        else if (f[2] < f[0])
+            a = 0, b = 2, c = 1;
+        else
+            a = 2, b = 0, c = 1;
+    }
+    else
+    {
+        if (f[2] < f[0])
+            a = 1, b = 0, c = 2;
+        else if (f[2] < f[1])
+            a = 1, b = 2, c = 0;
+        else
+            a = 2, b = 1, c = 0;
+    }
+}

@@ -1,0 +1,155 @@
+#include "VhLinkGeneric.h"
+
+#include "VhError.h"
+#include "VhLinkGenericKernel.h"
+
+namespace
+{
+// Tetrahedral interpolation on inputs 0-2 over shift cells; with Layered, a second tetrahedron
+// one node further along input 3 takes the share f3 / one of every weight. M above 0 fixes the
+// output count at compile time.
+template <int M, bool Layered> struct TetraKernel
+{
+    TetraKernel(const VhLinkTables& tables) : t(tables), cells(tables) {}
+
+    void Compute(const uint32_t* v, uint32_t* r) const
+    {
+        const int m = M > 0 ? M : t.outputs;
+        constexpr int n = Layered ? 4 : 3;
+        uint32_t f[4];
+        int32_t base = 0;
+        for (int c = 0; c < n; ++c)
+        {
+            uint32_t cell;
+            cells.Locate(v[c], cell, f[c]);
+            base += t.nodeOffset[c][cell];
+        }
+        int a, b, c;
+        VhLinkTetrahedronOrder(f, a, b, c);
+        const uint32_t one = cells.One();
+        const uint32_t w0 = one - f[a], w1 = f[a] - f[b], w2 = f[b] - f[c], w3 = f[c];
+        const uint16_t* p0 = t.grid + base;
+        const uint16_t* p1 = p0 + t.axisStride[a];
+        const uint16_t* p2 = p1 + t.axisStride[b];
+        const uint16_t* p3 = p2 + t.axisStride[c];
+        if constexpr (!Layered)
+        {
+            for (int o = 0; o < m; ++o)
+                r[o] = cells.Reduce(w0 * p0[o] + w1 * p1[o] + w2 * p2[o] + w3 * p3[o]);
+        }
+        else
+        {
+            const uint32_t f3 = f[3];
+            const uint32_t u0 = w0 * f3 / one, u1 = w1 * f3 / one, u2 = w2 * f3 / one,
+                           u3 = w3 * f3 / one;
+            const uint32_t l0 = w0 - u0, l1 = w1 - u1, l2 = w2 - u2, l3 = w3 - u3;
+            const int32_t layer = t.axisStride[3];
+            for (int o = 0; o < m; ++o)
+                r[o] = cells.Reduce(l0 * p0[o] + l1 * p1[o] + l2 * p2[o] + l3 * p3[o] +
+                                    u0 * p0[layer + o] + u1 * p1[layer + o] + u2 * p2[layer + o] +
+                                    u3 * p3[layer + o]);
+        }
+    }
+
+    const VhLinkTables& t;
+    VhLinkShiftCells cells;
+};
+
+template <int M, bool Layered> void RunTetraOutputs(const VhLinkTables& t, const VhLinkCall& call)
+{
+    const TetraKernel<M, Layered> kernel(t);
+    VhLinkByWidths(
+        call.srcBits, call.dstBits,
+        [&](auto in, auto out)
+        { VhLinkRunPixels<decltype(in), decltype(out), Layered ? 4 : 3, M>(t, kernel, call); });
+}
+
+// Written out for up to eight outputs; more run through the same kernel with a counted loop.
+template <bool Layered> void RunTetra(const VhLinkTables& t, const VhLinkCall& call)
+{
+    switch (t.outputs)
+    {
+    case 1:
+        RunTetraOutputs<1, Layered>(t, call);
+        break;
+    case 2:
+        RunTetraOutputs<2, Layered>(t, call);
+        break;
+    case 3:
+        RunTetraOutputs<3, Layered>(t, call);
+        break;
+    case 4:
+        RunTetraOutputs<4, Layered>(t, call);
+        break;
+    case 5:
+        RunTetraOutputs<5, Layered>(t, call);
+        break;
+    case 6:
+        RunTetraOutputs<6, Layered>(t, call);
+        break;
+    case 7:
+        RunTetraOutputs<7, Layered>(t, call);
+        break;
+    case 8:
+        RunTetraOutputs<8, Layered>(t, call);
+        break;
+    default:
+        RunTetraOutputs<0, Layered>(t, call);
+        break;
+    }
+}
+} // namespace
+
+// Without a shift (2 points or a grid that is not 2^k + 1) the step-based n-D loops give the same
+// tetrahedra with exact cell widths.
+void VhLinkRunTetrahedral(const VhLinkTables& tables, const VhLinkCall& call)
+{
+    if (tables.inputs != 3) VH_THROW_MSG(VhArgErr, "tetrahedral interpolation needs three inputs");
+    if (tables.shift > 0)
+        RunTetra<false>(tables, call);
+    else
+        VhLinkRunSimplex(tables, false, call);
+}
+
+void VhLinkRunPrism(const VhLinkTables& tables, const VhLinkCall& call)
+{
+    if (tables.inputs != 4) VH_THROW_MSG(VhArgErr, "prism interpolation needs four inputs");
+    if (tables.shift > 0)
+        RunTetra<true>(tables, call);
+    else
+        VhLinkRunLinear3(tables, false, call);
+}
+
+void VhLinkGeneric::ApplyTetrahedral(int32_t count, const void* const* src, void* const* dst,
+                                     const int32_t* srcStrides, const int32_t* dstStrides,
+                                     int32_t srcBits, int32_t dstBits, VhProgress* progress) const
+{
+    CheckTables();
+    if (count <= 0) return;
+    const VhLinkTables t = Tables(true);
+    VhLinkRunTetrahedral(
+        t, VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, srcBits, dstBits, progress));
+}
+
+void VhLinkGeneric::ApplyPentachoron(int32_t count, const void* const* src, void* const* dst,
+                                     const int32_t* srcStrides, const int32_t* dstStrides,
+                                     int32_t srcBits, int32_t dstBits, VhProgress* progress) const
+{
+    CheckTables();
+    if (count <= 0) return;
+    const VhLinkTables t = Tables(true);
+    if (t.inputs != 4) VH_THROW_MSG(VhArgErr, "4-D simplex interpolation needs four inputs");
+    VhLinkRunPentachoron(
+        t, VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, srcBits, dstBits, progress));
+}
+
+void VhLinkGeneric::ApplyPrism(int32_t count, const void* const* src, void* const* dst,
+                               const int32_t* srcStrides, const int32_t* dstStrides,
+                               int32_t srcBits, int32_t dstBits, VhProgress* progress) const
+{
+    CheckTables();
+    if (count <= 0) return;
+    const VhLinkTables t = Tables(true);
+    VhLinkRunPrism(
+        t, VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, srcBits, dstBits, progress));
+}
