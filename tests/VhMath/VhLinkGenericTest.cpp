@@ -877,3 +877,87 @@ TEST(VhLinkGeneric, ConversionsAllocateNothing)
 }
 #endif
 } // namespace
+
+namespace
+{
+// The 16-bit entry point splits along input 3 by the cell width in the 4-input loop (up to eight
+// outputs) and by the mask in the general shift loop; 0x0FFF on a 17-point grid tells them apart.
+TEST(VhLinkGeneric, EntryPointChoosesTheSplitAlongInputThree)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t inputs, outputs;
+        bool byWidth;
+    };
+    const Row rows[] = {
+        {"4 inputs, 4 outputs", 4, 4, true},
+        {"4 inputs, 8 outputs", 4, 8, true},
+        {"4 inputs, 9 outputs", 4, 9, false},
+        {"5 inputs, 3 outputs", 5, 3, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhLinkGeneric engine;
+        VhTestRandomGrid(engine, row.inputs, row.outputs, 17, 2);
+        std::vector<int32_t> digits(static_cast<size_t>(row.inputs), 0);
+        const std::vector<uint16_t> lower = VhTestNode(engine, 0);
+        digits[3] = 1;
+        const std::vector<uint16_t> upper = VhTestNode(engine, VhTestNodeIndex(digits, 17));
+        std::vector<uint16_t> expected = upper;
+        if (row.byWidth)
+            for (size_t o = 0; o < expected.size(); ++o)
+                expected[o] = uint16_t((lower[o] + 4095u * upper[o]) >> 12);
+        std::vector<uint16_t> pixel(static_cast<size_t>(row.inputs), 0);
+        pixel[3] = 0x0FFF;
+        EXPECT_EQ(VhTestApply16(engine, pixel), expected);
+    }
+}
+
+// Grids that are not 2^k + 1 points (and 2 points) convert through step cells at every entry
+// point, the 8-to-16 one with three and four inputs included.
+TEST(VhLinkGeneric, GridsWithoutShiftUseStepCells)
+{
+    using Loop16 = void (VhLinkGeneric::*)(int32_t, const uint16_t* const*, uint16_t* const*,
+                                           const int32_t*, const int32_t*, VhProgress*) const;
+    using Loop8 = void (VhLinkGeneric::*)(int32_t, const uint8_t* const*, uint8_t* const*,
+                                          const int32_t*, const int32_t*, VhProgress*) const;
+    using Loop8To16 = void (VhLinkGeneric::*)(int32_t, const uint8_t* const*, uint16_t* const*,
+                                              const int32_t*, const int32_t*, VhProgress*) const;
+    struct Row
+    {
+        const char* name;
+        int32_t inputs, outputs, points;
+    };
+    const Row rows[] = {
+        {"3 in, 10 pts", 3, 4, 10}, {"4 in, 10 pts", 4, 4, 10}, {"3 in, 2 pts", 3, 4, 2},
+        {"4 in, 2 pts", 4, 3, 2},   {"5 in, 6 pts", 5, 3, 6},   {"1 in, 40 pts", 1, 2, 40},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhLinkGeneric engine;
+        VhTestBuildGrid(engine, row.inputs, row.outputs, row.points,
+                        SmoothFill(row.inputs, row.outputs));
+        const bool linear = row.inputs >= 4;
+        const Loop16 step16 =
+            linear ? &VhLinkGeneric::ApplyStepLinear16 : &VhLinkGeneric::ApplyStep16;
+        const Loop8 step8 = linear ? &VhLinkGeneric::ApplyStepLinear8 : &VhLinkGeneric::ApplyStep8;
+        const Loop8To16 step816 =
+            linear ? &VhLinkGeneric::ApplyStepLinear8To16 : &VhLinkGeneric::ApplyStep8To16;
+        std::vector<uint16_t> pixels16;
+        std::vector<uint8_t> pixels8;
+        for (int32_t i = 0; i < 400 * row.inputs; ++i)
+        {
+            pixels16.push_back(uint16_t(i * 40503u));
+            pixels8.push_back(uint8_t(i * 73u));
+        }
+        EXPECT_EQ(VhTestApply16(engine, pixels16),
+                  VhTestApplyLoop<uint16_t>(engine, step16, pixels16));
+        EXPECT_EQ(VhTestApply8(engine, pixels8), VhTestApplyLoop<uint8_t>(engine, step8, pixels8));
+        EXPECT_EQ(VhTestApply8To16(engine, pixels8),
+                  VhTestApplyLoop<uint16_t>(engine, step816, pixels8));
+    }
+}
+} // namespace

@@ -26,6 +26,25 @@ inline void VhTestBuildGrid(VhLinkGeneric& engine, int32_t inputs, int32_t outpu
                        const_cast<VhTestGridFill*>(&fill), nullptr);
 }
 
+// Init (inputs, outputs, points) with identity curves and pseudo-random node values.
+inline void VhTestRandomGrid(VhLinkGeneric& engine, int32_t inputs, int32_t outputs, int32_t points,
+                             uint32_t seed)
+{
+    engine.Init(inputs, outputs, points);
+    engine.BuildTables(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    uint32_t state = seed * 2654435761u + 1;
+    std::vector<uint16_t> values(static_cast<size_t>(outputs));
+    for (int32_t node = 0; node < engine.GetNodeCount(); ++node)
+    {
+        for (uint16_t& value : values)
+        {
+            state = state * 1664525u + 1013904223u;
+            value = uint16_t(state >> 16);
+        }
+        engine.SetNodeValues(node, values.data());
+    }
+}
+
 // The documented node coordinate of grid digit d.
 inline uint16_t VhTestNodeCoordinate(int32_t digit, int32_t gridPoints)
 {
@@ -88,6 +107,14 @@ inline std::vector<uint16_t> VhTestApply8To16(const VhLinkGeneric& engine,
 {
     return VhTestRun<uint16_t>(engine, pixels,
                                [&](auto... args) { engine.Apply8To16(args..., nullptr); });
+}
+
+// A loop with typed planes, such as &VhLinkGeneric::ApplySimplex16.
+template <class Out, class In, class Loop>
+std::vector<Out> VhTestApplyLoop(const VhLinkGeneric& engine, Loop loop,
+                                 const std::vector<In>& pixels, VhProgress* progress = nullptr)
+{
+    return VhTestRun<Out>(engine, pixels, [&](auto... args) { (engine.*loop)(args..., progress); });
 }
 
 // The loops that take sample widths (tetrahedral, 4-D simplex, prism).
