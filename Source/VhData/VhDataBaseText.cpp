@@ -24,12 +24,16 @@ bool IsLineEnd(char c)
 }
 
 // The key needs quotes where the reader would not read it back as it is: empty, with a separator
-// or quote, or starting like a comment or a block.
+// or quote, or starting like a comment, a block, a skipped NUL byte or a byte-order mark.
 bool NeedsQuotes(const VhString& text, bool key)
 {
     const char* bytes = text.CStr();
     const int32_t length = text.Length();
-    if (key && (length == 0 || bytes[0] == '#' || bytes[0] == '{' || bytes[0] == '}')) return true;
+    if (key &&
+        (length == 0 || bytes[0] == '#' || bytes[0] == '{' || bytes[0] == '}' || bytes[0] == 0 ||
+         (length > 2 && uint8_t(bytes[0]) == 0xEF && uint8_t(bytes[1]) == 0xBB &&
+          uint8_t(bytes[2]) == 0xBF)))
+        return true;
     for (int32_t i = 0; i < length; ++i)
         if (IsBlank(bytes[i]) || bytes[i] == '"') return true;
     return false;

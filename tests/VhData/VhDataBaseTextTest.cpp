@@ -335,17 +335,31 @@ TEST(VhDataBaseText, RandomDataBasesReadBackExactly)
 TEST(VhDataBaseText, KeysThatLookLikeSyntaxReadBack)
 {
     VhDataBase dataBase;
-    const char* keys[] = {"#Proof", "#{", "#}", "{", "}", "{x}", "=", "\"", "a = b", ""};
-    for (const char* key : keys)
+    // The mark first: only at the start of the text would a reader drop it.
+    const std::string keys[] = {"\xEF\xBB\xBF"
+                                "bom",
+                                "#Proof",
+                                "#{",
+                                "#}",
+                                "{",
+                                "}",
+                                "{x}",
+                                "=",
+                                "\"",
+                                "a = b",
+                                "",
+                                std::string("\0nul", 4)};
+    for (const std::string& key : keys)
     {
         VhDataBase one;
-        one.ReadFromText(VhDBData(VhString(key), VhString("v")).ToText());
+        one.ReadFromText(VhDBData(Vh(key), VhString("v")).ToText());
+        ASSERT_EQ(one.GetCount(), 1);
         dataBase.Merge(&one, true, false);
     }
-    ASSERT_EQ(dataBase.GetCount(), int32_t(std::size(keys)));
     VhDataBase read;
     read.ReadFromText(dataBase.ToText());
     EXPECT_EQ(Dump(&read), Dump(&dataBase));
+    ASSERT_EQ(read.GetCount(), int32_t(std::size(keys)));
     for (size_t i = 0; i < std::size(keys); ++i)
         EXPECT_EQ(Str(read.GetKeyAt(int32_t(i))), keys[i]);
 }
