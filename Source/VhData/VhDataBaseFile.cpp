@@ -17,7 +17,7 @@ namespace
 {
 [[noreturn]] void ThrowFileError(int32_t code, const char* what, int error, const VhString& path)
 {
-    const VhString text = VhString::Format("%s (errno=%d): %s", what, error, path.CStr());
+    const VhString text = VhString::Format("%s, errno=%d): %s", what, error, path.CStr());
     throw VhError(code, text.CStr(), nullptr, 0);
 }
 
@@ -44,7 +44,8 @@ public:
         VhFileSpec spec;
         spec.SetPath(target);
         const VhString folder = spec.GetDirectory();
-        const VhString name = spec.GetFileName();
+        // Cut, so a long file name cannot push the temporary one past the name limit.
+        const VhString name = spec.GetFileName().Left(64);
         struct stat info;
         const bool exists = stat(target.CStr(), &info) == 0;
         for (int attempt = 0; attempt < 100 && m_Fd < 0; ++attempt)

@@ -161,12 +161,24 @@ TEST(VhDataBaseFile, OpenFailuresCarryTheFileCode)
     const VhError noFolder =
         Caught([&] { dataBase.WriteFile(Spec(folder / "nofolder" / "x.txt")); });
     EXPECT_EQ(noFolder.GetCode(), VhFileNotOpen);
-    EXPECT_NE(std::string(noFolder.GetText()).find("nofolder/x.txt"), std::string::npos);
+    EXPECT_EQ(std::string(noFolder.GetText()),
+              "FileNotOpen (for writing, errno=2): " + (folder / "nofolder" / "x.txt").string());
 
     EXPECT_EQ(Caught([&] { dataBase.WriteFile(VhFileSpec()); }).GetCode(), VhFileInvalidDesc);
     // A folder is no data-base file.
     EXPECT_NE(Caught([&] { dataBase.ReadFile(Spec(folder)); }).GetCode(), 0);
     EXPECT_EQ(Names(folder), std::vector<std::string>{});
+}
+
+TEST(VhDataBaseFile, ALongFileNameStillSaves)
+{
+    const fs::path folder = Folder("long");
+    const std::string name = std::string(250, 'n') + ".txt";
+    VhDataBase dataBase;
+    dataBase.SetString(VhString("a"), VhString("1"));
+    dataBase.WriteFile(Spec(folder / name));
+    EXPECT_EQ(ReadBytes(folder / name), "a = 1\r\n");
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{name}));
 }
 
 TEST(VhDataBaseFile, ALockedFileIsNotReplaced)
