@@ -6,17 +6,22 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    gzip python3 python3-numpy xxd file qpdf
+    liblcms2-dev
+    gzip python3 python3-numpy xxd file qpdf locales
+    libwxgtk3.2-dev libx11-dev xvfb xauth
 )
 
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A decimal-comma locale, so tests can check that numbers stay in the C locale.
+locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' || $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
