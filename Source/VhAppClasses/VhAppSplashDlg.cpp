@@ -1,7 +1,19 @@
 #include "VhAppSplashDlg.h"
 
+#include "VhCommandFactory.h"
 #include "VhCommandNames.h"
 #include "VhSystem.h"
+
+namespace
+{
+// Command 1011 from the user interface: the splash for 5000 ms. It owns itself from here on.
+void OpenSplash(const VhCommMessage&)
+{
+    (new VhAppSplashDlg(5000))->Show();
+}
+
+VhCommandRegistration g_SplashCommand(VhShowSplash, &OpenSplash);
+} // namespace
 
 VhAppSplashDlg::VhAppSplashDlg(uint32_t displayMs) : VhCommObject(0, true), m_DisplayMs(displayMs)
 {
