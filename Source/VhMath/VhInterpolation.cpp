@@ -11,7 +11,7 @@ VhShepardInterpolation::VhShepardInterpolation(double power, int32_t weightMode)
 
 void* VhShepardInterpolation::CastTo(const char* name)
 {
-    return VhStrEqual(name, "VhShepardInterpolation") ? this : VhObject::CastTo(name);
+    return VhStrEqual(name, "VhShepardInterpolation") ? this : VhTrafo::CastTo(name);
 }
 
 const char* VhShepardInterpolation::ClassName() const
@@ -79,7 +79,7 @@ VhVector VhShepardInterpolation::GetWeights(const VhVector& in) const
     return weights;
 }
 
-VhVector VhShepardInterpolation::Apply(const VhVector& in) const
+VhVector VhShepardInterpolation::Apply(const VhVector& in)
 {
     VhVector weights = GetWeights(in);
     int32_t nodes = weights.GetSize();

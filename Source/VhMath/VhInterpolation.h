@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VhMatrix.h"
-#include "VhObject.h"
+#include "VhTrafo.h"
 #include "VhVector.h"
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 // Inverse-distance (Shepard) interpolation between scattered nodes: node positions and node
 // values are the columns of two matrices. Weight modes (d = distance to a node, p = power):
 // 0: 1 / d^p, 1: exp(p d), 2: exp(p d^2); the weights are normalised to sum 1.
-class VhShepardInterpolation : public VhObject
+class VhShepardInterpolation : public VhTrafo
 {
 public:
     VhShepardInterpolation(double power, int32_t weightMode);
@@ -26,7 +26,7 @@ public:
     // One weight per node.
     VhVector GetWeights(const VhVector& in) const;
     // The weighted sum of the node values.
-    VhVector Apply(const VhVector& in) const;
+    VhVector Apply(const VhVector& in) override;
 
 private:
     VhMatrix m_SrcPoints;

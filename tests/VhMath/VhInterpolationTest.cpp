@@ -65,3 +65,21 @@ TEST(VhShepardInterpolation, TwoNodesAtTheInputGiveTheirMean)
     shepard.SetPoints(src, dst);
     EXPECT_EQ(shepard.Apply(Vec({1, 1})).GetValue(0), 5);
 }
+
+TEST(VhShepardInterpolation, IsATransform)
+{
+    VhMatrix src(1, 2);
+    src.SetValues(1, 2, 0.0, 1.0);
+    VhMatrix dst(1, 2);
+    dst.SetValues(1, 2, 10.0, 20.0);
+    VhShepardInterpolation shepard(2, 0);
+    shepard.SetPoints(src, dst);
+    VhTrafo* trafo = static_cast<VhTrafo*>(shepard.CastTo("VhTrafo"));
+    ASSERT_EQ(trafo, &shepard);
+    VhMatrix in(1, 3);
+    in.SetValues(1, 3, 0.0, 0.5, 1.0);
+    const VhMatrix out = trafo->ApplyMatrix(in);
+    EXPECT_EQ(out(0, 0), 10);
+    EXPECT_NEAR(out(0, 1), 15, 1e-12);
+    EXPECT_EQ(out(0, 2), 20);
+}

@@ -1,0 +1,248 @@
+#include "VhError.h"
+#include "VhLinearization.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<const VhColorTypeServices*> g_ColorTypeServices{nullptr};
+
+const VhColorTypeServices& ColorTypeServices()
+{
+    const VhColorTypeServices* services = g_ColorTypeServices.load();
+    if (!services) VH_THROW_MSG(VhUndefProc, "no colour-type services installed");
+    return *services;
+}
+
+// The highest count that the one count character of the text form can carry.
+constexpr int32_t MaxTextCurves = 255 - '0';
+} // namespace
+
+void VhSetColorTypeServices(const VhColorTypeServices* services)
+{
+    g_ColorTypeServices.store(services);
+}
+
+const VhColorTypeServices* VhGetColorTypeServices()
+{
+    return g_ColorTypeServices.load();
+}
+
+VhVectorLinearization::VhVectorLinearization()
+{
+    m_Curves.SetGrowthStep(10000);
+}
+
+void* VhVectorLinearization::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhVectorLinearization") ? this : VhTrafo::CastTo(name);
+}
+
+const char* VhVectorLinearization::ClassName() const
+{
+    return "VhVectorLinearization";
+}
+
+int32_t VhVectorLinearization::GetSrcDim() const
+{
+    return GetCount();
+}
+
+int32_t VhVectorLinearization::GetDstDim(int32_t) const
+{
+    return GetCount();
+}
+
+VhColorType VhVectorLinearization::GetSrcType() const
+{
+    return 0;
+}
+
+VhColorType VhVectorLinearization::GetDstType(VhColorType srcType) const
+{
+    return srcType;
+}
+
+VhVector VhVectorLinearization::Apply(const VhVector& in)
+{
+    return ApplyForward(in);
+}
+
+void VhVectorLinearization::InitParams()
+{
+    SetParam(1, "1");
+}
+
+void VhVectorLinearization::Reset()
+{
+    InitParams();
+    for (int32_t i = 0; i < GetCount(); ++i)
+        m_Curves.At(i).SetIdentity();
+}
+
+bool VhVectorLinearization::IsIdentity(double tolerance) const
+{
+    for (int32_t i = 0; i < GetCount(); ++i)
+    {
+        if (!m_Curves.GetAt(i).IsIdentity(tolerance)) return false;
+    }
+    return true;
+}
+
+VhVector VhVectorLinearization::ApplyCurves(const VhVector& in, bool inverse) const
+{
+    const int32_t n = GetCount();
+    if (in.GetSize() < n)
+        VH_THROW_MSG(VhIndexError,
+                     VhString::Format("%d values for %d curves", in.GetSize(), n).CStr());
+    VhVector out(in);
+    out.Unshare();
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const VhCurveLinearization curve = m_Curves.GetAt(i);
+        out[i] = inverse ? curve.InverseEvaluate(out[i]) : curve.Evaluate(out[i]);
+    }
+    return out;
+}
+
+VhVector VhVectorLinearization::ApplyForward(const VhVector& in)
+{
+    return ApplyCurves(in, false);
+}
+
+VhVector VhVectorLinearization::ApplyInverse(const VhVector& in)
+{
+    return ApplyCurves(in, true);
+}
+
+void VhVectorLinearization::Invert()
+{
+    // All or nothing: a curve that cannot be inverted leaves every curve as it was.
+    VhRefArray<VhCurveLinearization> curves(m_Curves);
+    for (int32_t i = 0; i < curves.GetCount(); ++i)
+        curves.At(i).Invert();
+    m_Curves = curves;
+}
+
+void VhVectorLinearization::SetCount(int32_t n)
+{
+    const int32_t old = GetCount();
+    m_Curves.SetCount(n);
+    // Slots kept from an earlier, longer count may still hold curves.
+    for (int32_t i = old; i < GetCount(); ++i)
+        m_Curves.At(i).SetIdentity();
+}
+
+int32_t VhVectorLinearization::GetCount() const
+{
+    return m_Curves.GetCount();
+}
+
+VhString VhVectorLinearization::ToText(const char* format) const
+{
+    const int32_t n = GetCount();
+    if (n > MaxTextCurves)
+        VH_THROW_MSG(VhArgErr,
+                     VhString::Format("text of %d curves (at most %d)", n, MaxTextCurves).CStr());
+    VhString text(static_cast<char>('0' + n));
+    text += ' ';
+    for (int32_t i = 0; i < n; ++i)
+        text += m_Curves.GetAt(i).ToText(format);
+    return text;
+}
+
+void VhVectorLinearization::FromText(const VhString& text)
+{
+    const int32_t length = text.Length();
+    if (length == 0)
+    {
+        SetCount(0);
+        return;
+    }
+    const int32_t first = static_cast<uint8_t>(text.CStr()[0]);
+    if (first < '1')
+        VH_THROW_MSG(VhArgErr,
+                     VhString::Format("curve text starting with character %d", first).CStr());
+    const int32_t count = first - '0';
+    const int32_t piece = length > 2 ? (length - 2) / count : 0;
+    VhRefArray<VhCurveLinearization> curves;
+    curves.SetCount(count);
+    for (int32_t i = 0; i < count; ++i)
+        curves.At(i).FromText(piece > 0 ? text.Mid(2 + i * piece, piece) : VhString());
+    m_Curves = curves;
+}
+
+void VhVectorLinearization::AppendLinearization(const VhVectorLinearization& other)
+{
+    const int32_t n = GetCount();
+    if (other.GetCount() < n)
+        VH_THROW_MSG(VhIndexError,
+                     VhString::Format("appending %d curves to %d", other.GetCount(), n).CStr());
+    // other may be this object.
+    const VhRefArray<VhCurveLinearization> outer(other.m_Curves);
+    VhRefArray<VhCurveLinearization> curves(m_Curves);
+    for (int32_t i = 0; i < n; ++i)
+        curves.At(i).AppendCurve(outer.GetAt(i), 0);
+    m_Curves = curves;
+}
+
+VhCurveLinearization& VhVectorLinearization::GetCurve(int32_t i)
+{
+    return m_Curves.At(i);
+}
+
+VhCurveLinearization VhVectorLinearization::GetCurve(int32_t i) const
+{
+    return m_Curves.GetAt(i);
+}
+
+VhColorLinearization::VhColorLinearization(VhColorType type)
+{
+    SetColorType(type);
+}
+
+void* VhColorLinearization::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhColorLinearization") ? this : VhVectorLinearization::CastTo(name);
+}
+
+const char* VhColorLinearization::ClassName() const
+{
+    return "VhColorLinearization";
+}
+
+VhColorType VhColorLinearization::GetSrcType() const
+{
+    return m_ColorType;
+}
+
+VhColorType VhColorLinearization::GetDstType(VhColorType) const
+{
+    return m_ColorType;
+}
+
+VhVector VhColorLinearization::ApplyNormalised(const VhVector& in, bool inverse) const
+{
+    const VhColorType type = in.GetType();
+    if (type == 0) return ApplyCurves(in, inverse);
+    const VhColorTypeServices& services = ColorTypeServices();
+    if (!services.isKnownType(type)) return ApplyCurves(in, inverse);
+    return services.normToColor(ApplyCurves(services.colorToNorm(in), inverse), type);
+}
+
+VhVector VhColorLinearization::ApplyForward(const VhVector& in)
+{
+    return ApplyNormalised(in, false);
+}
+
+VhVector VhColorLinearization::ApplyInverse(const VhVector& in)
+{
+    return ApplyNormalised(in, true);
+}
+
+void VhColorLinearization::SetColorType(VhColorType type)
+{
+    const int32_t channels = type == 0 ? 0 : ColorTypeServices().channelCount(type);
+    m_ColorType = type;
+    SetCount(channels);
+}
