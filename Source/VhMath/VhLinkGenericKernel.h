@@ -195,64 +195,101 @@ template <class F> void VhLinkByWidths(int32_t srcBits, int32_t dstBits, F&& f)
     }
 }
 
-// Converts call.count pixels: input stage, kernel.Compute (values after the input stage in,
-// 16-bit results out), output stage. Pixels equal to the last computed one copy its results.
-// N and M fix the channel counts at compile time when above 0.
-template <class In, class Out, int N, int M, class Kernel>
-void VhLinkRunPixels(const VhLinkTables& t, const Kernel& kernel, const VhLinkCall& call)
+// Pixel addressing: interleaved buffers keep one pointer per side (channel c at pointer + c);
+// planes keep one pointer and stride per channel. K above 0 fixes the channel count.
+template <class T, int K> struct VhLinkInterleaved
 {
+    VhLinkInterleaved(const void* const* planes, const int32_t* strides)
+        : p(static_cast<T*>(const_cast<void*>(planes[0]))), step(strides[0])
+    {
+    }
+    T& At(int c) const { return p[c]; }
+    T& Previous(int c) const { return p[c - step]; }
+    void Advance(int) { p += step; }
+
+    T* p;
+    ptrdiff_t step;
+};
+
+template <class T, int K> struct VhLinkPlanar
+{
+    static constexpr int Size = K > 0 ? K : VhLinkGeneric::MaxOutputs;
+    VhLinkPlanar(const void* const* planes, const int32_t* strides, int count)
+    {
+        for (int c = 0; c < count; ++c)
+        {
+            p[c] = static_cast<T*>(const_cast<void*>(planes[c]));
+            step[c] = strides[c];
+        }
+    }
+    T& At(int c) const { return *p[c]; }
+    T& Previous(int c) const { return p[c][-step[c]]; }
+    void Advance(int count)
+    {
+        for (int c = 0; c < count; ++c)
+            p[c] += step[c];
+    }
+
+    T* p[Size];
+    ptrdiff_t step[Size];
+};
+
+// Planes one sample apart with one stride.
+inline bool VhLinkIsInterleaved(const void* const* planes, const int32_t* strides, int count,
+                                size_t sampleSize)
+{
+    const char* first = static_cast<const char*>(planes[0]);
+    for (int c = 1; c < count; ++c)
+        if (static_cast<const char*>(planes[c]) != first + c * sampleSize ||
+            strides[c] != strides[0])
+            return false;
+    return true;
+}
+
+template <class In, class Out, int N, int M, class Src, class Dst, class Kernel>
+void VhLinkRunPixelsOn(const VhLinkTables& t, const Kernel& shared, const VhLinkCall& call, Src src,
+                       Dst dst)
+{
+    // A local copy whose address never escapes: 8-bit stores cannot alias it, so its fields stay
+    // in registers.
+    const Kernel kernel = shared;
     const int n = N > 0 ? N : t.inputs;
     const int m = M > 0 ? M : t.outputs;
-    const In* src[VhLinkGeneric::MaxInputs];
-    Out* dst[VhLinkGeneric::MaxOutputs];
-    ptrdiff_t srcStep[VhLinkGeneric::MaxInputs];
-    ptrdiff_t dstStep[VhLinkGeneric::MaxOutputs];
-    for (int c = 0; c < n; ++c)
-    {
-        src[c] = static_cast<const In*>(call.src[c]);
-        srcStep[c] = call.srcStrides[c];
-    }
-    for (int c = 0; c < m; ++c)
-    {
-        dst[c] = static_cast<Out*>(call.dst[c]);
-        dstStep[c] = call.dstStrides[c];
-    }
     const VhLinkInputStage<In> input(t);
     const VhLinkOutputStage<Out> output(t);
-    In kept[VhLinkGeneric::MaxInputs];
-    uint32_t v[VhLinkGeneric::MaxInputs];
-    uint32_t r[VhLinkGeneric::MaxOutputs];
+    In kept[N > 0 ? N : VhLinkGeneric::MaxInputs];
+    uint32_t v[N > 0 ? N : VhLinkGeneric::MaxInputs];
+    uint32_t r[M > 0 ? M : VhLinkGeneric::MaxOutputs];
     const int32_t count = call.count;
     int32_t index = 0;
     for (;;)
     {
         for (int c = 0; c < n; ++c)
         {
-            kept[c] = *src[c];
+            kept[c] = src.At(c);
             v[c] = input(c, kept[c]);
         }
         kernel.Compute(v, r);
         for (int c = 0; c < m; ++c)
-            *dst[c] = output(c, r[c]);
+            dst.At(c) = output(c, r[c]);
 
+        // The run of pixels equal to this one copies its results.
         int32_t last = index;
         bool more = false;
         while (last + 1 < count)
         {
-            for (int c = 0; c < n; ++c)
-                src[c] += srcStep[c];
-            for (int c = 0; c < m; ++c)
-                dst[c] += dstStep[c];
+            src.Advance(n);
+            dst.Advance(m);
             bool same = true;
             for (int c = 0; c < n; ++c)
-                same = same && *src[c] == kept[c];
+                same &= src.At(c) == kept[c];
             if (!same)
             {
                 more = true;
                 break;
             }
             for (int c = 0; c < m; ++c)
-                *dst[c] = dst[c][-dstStep[c]];
+                dst.At(c) = dst.Previous(c);
             ++last;
         }
         if (call.progress && (last & 0xFFFF) == 0xFFFF)
@@ -262,26 +299,21 @@ void VhLinkRunPixels(const VhLinkTables& t, const Kernel& kernel, const VhLinkCa
     }
 }
 
-// Falling fractions of inputs 0, 1, 2: the order a, b, c of the six tetrahedra, with the
-// comparisons the loops make on ties.
-inline void VhLinkTetrahedronOrder(const uint32_t* f, int& a, int& b, int& c)
+// Converts call.count pixels: input stage, kernel.Compute (values after the input stage in,
+// 16-bit results out), output stage. Pixels equal to the last computed one copy its results.
+// N and M fix the channel counts at compile time when above 0.
+template <class In, class Out, int N, int M, class Kernel>
+void VhLinkRunPixels(const VhLinkTables& t, const Kernel& kernel, const VhLinkCall& call)
 {
-    if (f[1] < f[0])
-    {
-        if (f[2] < f[1])
-            a = 0, b = 1, c = 2;
-        else if (f[2] < f[0])
-            a = 0, b = 2, c = 1;
-        else
-            a = 2, b = 0, c = 1;
-    }
+    const int n = N > 0 ? N : t.inputs;
+    const int m = M > 0 ? M : t.outputs;
+    if (VhLinkIsInterleaved(call.src, call.srcStrides, n, sizeof(In)) &&
+        VhLinkIsInterleaved(call.dst, call.dstStrides, m, sizeof(Out)))
+        VhLinkRunPixelsOn<In, Out, N, M>(t, kernel, call,
+                                         VhLinkInterleaved<const In, N>(call.src, call.srcStrides),
+                                         VhLinkInterleaved<Out, M>(call.dst, call.dstStrides));
     else
-    {
-        if (f[2] < f[0])
-            a = 1, b = 0, c = 2;
-        else if (f[2] < f[1])
-            a = 1, b = 2, c = 0;
-        else
-            a = 2, b = 1, c = 0;
-    }
+        VhLinkRunPixelsOn<In, Out, N, M>(t, kernel, call,
+                                         VhLinkPlanar<const In, N>(call.src, call.srcStrides, n),
+                                         VhLinkPlanar<Out, M>(call.dst, call.dstStrides, m));
 }

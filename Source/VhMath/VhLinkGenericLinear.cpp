@@ -10,21 +10,28 @@ namespace
 // Simplex over every input but input 3, then a linear split of each weight along input 3.
 template <class Cells> struct Linear3Kernel
 {
-    Linear3Kernel(const VhLinkTables& tables) : t(tables), cells(tables) {}
+    explicit Linear3Kernel(const VhLinkTables& t)
+        : grid(t.grid), nodeOffset(t.nodeOffset), inputs(t.inputs), outputs(t.outputs), cells(t)
+    {
+        for (int c = 0; c < t.inputs; ++c)
+            axisStride[c] = t.axisStride[c];
+    }
 
     void Compute(const uint32_t* v, uint32_t* r) const
     {
-        const int n = t.inputs;
-        const int m = t.outputs;
+        const int n = inputs;
+        const int m = outputs;
         uint32_t f[VhLinkGeneric::MaxInputs];
         int order[VhLinkGeneric::MaxInputs];
         int32_t base = 0;
+        uint32_t f3 = 0;
         for (int c = 0; c < n; ++c)
         {
             uint32_t cell;
             cells.Locate(v[c], cell, f[c]);
-            base += t.nodeOffset[c][cell];
+            base += nodeOffset[c][cell];
             order[c] = c;
+            if (c == 3) f3 = f[c];
         }
         // Falling fraction, with input 3 always moved to the end.
         for (int j = 0; j + 1 < n; ++j)
@@ -40,15 +47,13 @@ template <class Cells> struct Linear3Kernel
         {
             const uint32_t fraction = f[order[j]];
             w[j] = previous - fraction;
-            node[j + 1] = node[j] + t.axisStride[order[j]];
+            node[j + 1] = node[j] + axisStride[order[j]];
             previous = fraction;
         }
         w[n - 1] = previous;
 
-        const uint32_t f3 = f[3];
         const uint32_t limit = cells.SplitLimit();
-        const int32_t layer = t.axisStride[3];
-        const uint16_t* grid = t.grid;
+        const int32_t layer = axisStride[3];
         uint32_t sum[VhLinkGeneric::MaxOutputs] = {};
         for (int j = 0; j < n; ++j)
         {
@@ -67,7 +72,12 @@ template <class Cells> struct Linear3Kernel
             r[o] = cells.Reduce(sum[o]);
     }
 
-    const VhLinkTables& t;
+    // Copies, not a reference: 8-bit stores may alias anything and would force reloads.
+    const uint16_t* grid;
+    const int32_t (*nodeOffset)[VhLinkGeneric::MaxGridPoints];
+    int32_t axisStride[VhLinkGeneric::MaxInputs] = {};
+    int32_t inputs;
+    int32_t outputs;
     Cells cells;
 };
 

@@ -9,12 +9,17 @@ namespace
 // n-D simplex: the n + 1 nodes from the base node, walking the axes by falling fraction.
 template <int N, class Cells> struct SimplexKernel
 {
-    SimplexKernel(const VhLinkTables& tables) : t(tables), cells(tables) {}
+    explicit SimplexKernel(const VhLinkTables& t)
+        : grid(t.grid), nodeOffset(t.nodeOffset), inputs(t.inputs), outputs(t.outputs), cells(t)
+    {
+        for (int c = 0; c < t.inputs; ++c)
+            axisStride[c] = t.axisStride[c];
+    }
 
     void Compute(const uint32_t* v, uint32_t* r) const
     {
-        const int n = N > 0 ? N : t.inputs;
-        const int m = t.outputs;
+        const int n = N > 0 ? N : inputs;
+        const int m = outputs;
         uint32_t f[VhLinkGeneric::MaxInputs];
         int order[VhLinkGeneric::MaxInputs];
         int32_t node = 0;
@@ -22,7 +27,7 @@ template <int N, class Cells> struct SimplexKernel
         {
             uint32_t cell;
             cells.Locate(v[c], cell, f[c]);
-            node += t.nodeOffset[c][cell];
+            node += nodeOffset[c][cell];
             order[c] = c;
         }
         // Exchange sort by falling fraction; equal fractions keep their order.
@@ -31,7 +36,6 @@ template <int N, class Cells> struct SimplexKernel
                 if (f[order[k]] > f[order[j]]) std::swap(order[j], order[k]);
 
         uint32_t sum[VhLinkGeneric::MaxOutputs] = {};
-        const uint16_t* grid = t.grid;
         uint32_t previous = cells.One();
         for (int j = 0; j <= n; ++j)
         {
@@ -43,14 +47,19 @@ template <int N, class Cells> struct SimplexKernel
                 for (int o = 0; o < m; ++o)
                     sum[o] += w * values[o];
             }
-            if (j < n) node += t.axisStride[order[j]];
+            if (j < n) node += axisStride[order[j]];
             previous = fraction;
         }
         for (int o = 0; o < m; ++o)
             r[o] = cells.Reduce(sum[o]);
     }
 
-    const VhLinkTables& t;
+    // Copies, not a reference: 8-bit stores may alias anything and would force reloads.
+    const uint16_t* grid;
+    const int32_t (*nodeOffset)[VhLinkGeneric::MaxGridPoints];
+    int32_t axisStride[VhLinkGeneric::MaxInputs] = {};
+    int32_t inputs;
+    int32_t outputs;
     Cells cells;
 };
 

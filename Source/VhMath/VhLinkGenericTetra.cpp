@@ -10,11 +10,18 @@ namespace
 // output count at compile time.
 template <int M, bool Layered> struct TetraKernel
 {
-    TetraKernel(const VhLinkTables& tables) : t(tables), cells(tables) {}
+    // Copies of the table fields: stores through 8-bit destination pointers may alias anything,
+    // so fields read through a reference would be loaded again for every pixel.
+    explicit TetraKernel(const VhLinkTables& t)
+        : grid(t.grid), nodeOffset(t.nodeOffset), outputs(t.outputs), cells(t)
+    {
+        for (int c = 0; c < 4; ++c)
+            stride[c] = c < t.inputs ? t.axisStride[c] : 0;
+    }
 
     void Compute(const uint32_t* v, uint32_t* r) const
     {
-        const int m = M > 0 ? M : t.outputs;
+        const int m = M > 0 ? M : outputs;
         constexpr int n = Layered ? 4 : 3;
         uint32_t f[4];
         int32_t base = 0;
@@ -22,16 +29,32 @@ template <int M, bool Layered> struct TetraKernel
         {
             uint32_t cell;
             cells.Locate(v[c], cell, f[c]);
-            base += t.nodeOffset[c][cell];
+            base += nodeOffset[c][cell];
         }
-        int a, b, c;
-        VhLinkTetrahedronOrder(f, a, b, c);
+        // The tetrahedron of the falling fractions fa >= fb >= fc, chosen without branches (a
+        // noisy image makes them unpredictable): its second node is one step along the largest
+        // fraction's axis, its third all steps but the smallest's. Where fractions tie, the
+        // nodes between them get weight 0, so any order among equal fractions gives the result
+        // of the exchange order.
+        const bool up1 = f[1] > f[0];
+        uint32_t fa = up1 ? f[1] : f[0];
+        int32_t sa = up1 ? stride[1] : stride[0];
+        const bool up2 = f[2] > fa;
+        fa = up2 ? f[2] : fa;
+        sa = up2 ? stride[2] : sa;
+        const bool down1 = f[1] < f[0];
+        uint32_t fc = down1 ? f[1] : f[0];
+        int32_t sc = down1 ? stride[1] : stride[0];
+        const bool down2 = f[2] < fc;
+        fc = down2 ? f[2] : fc;
+        sc = down2 ? stride[2] : sc;
+        const uint32_t fb = f[0] + f[1] + f[2] - fa - fc;
         const uint32_t one = cells.One();
-        const uint32_t w0 = one - f[a], w1 = f[a] - f[b], w2 = f[b] - f[c], w3 = f[c];
-        const uint16_t* p0 = t.grid + base;
-        const uint16_t* p1 = p0 + t.axisStride[a];
-        const uint16_t* p2 = p1 + t.axisStride[b];
-        const uint16_t* p3 = p2 + t.axisStride[c];
+        const uint32_t w0 = one - fa, w1 = fa - fb, w2 = fb - fc, w3 = fc;
+        const uint16_t* p0 = grid + base;
+        const uint16_t* p3 = p0 + stride[0] + stride[1] + stride[2];
+        const uint16_t* p1 = p0 + sa;
+        const uint16_t* p2 = p3 - sc;
         if constexpr (!Layered)
         {
             for (int o = 0; o < m; ++o)
@@ -43,7 +66,7 @@ template <int M, bool Layered> struct TetraKernel
             const uint32_t u0 = w0 * f3 / one, u1 = w1 * f3 / one, u2 = w2 * f3 / one,
                            u3 = w3 * f3 / one;
             const uint32_t l0 = w0 - u0, l1 = w1 - u1, l2 = w2 - u2, l3 = w3 - u3;
-            const int32_t layer = t.axisStride[3];
+            const int32_t layer = stride[3];
             for (int o = 0; o < m; ++o)
                 r[o] = cells.Reduce(l0 * p0[o] + l1 * p1[o] + l2 * p2[o] + l3 * p3[o] +
                                     u0 * p0[layer + o] + u1 * p1[layer + o] + u2 * p2[layer + o] +
@@ -51,7 +74,10 @@ template <int M, bool Layered> struct TetraKernel
         }
     }
 
-    const VhLinkTables& t;
+    const uint16_t* grid;
+    const int32_t (*nodeOffset)[VhLinkGeneric::MaxGridPoints];
+    int32_t stride[4];
+    int32_t outputs;
     VhLinkShiftCells cells;
 };
 
