@@ -1,0 +1,121 @@
+#pragma once
+
+#include "VhICCTag.h"
+#include "VhMatrix.h"
+#include "VhVector.h"
+
+#include <cstdint>
+
+// XYZ values ('XYZ '): one s15Fixed16 triple (white point, primaries, luminance); further triples
+// are kept but not read.
+class VhICCXYZTag : public VhICCTag
+{
+public:
+    explicit VhICCXYZTag(uint32_t signature);
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    // The vector is taken as XYZ (its type must be 'XYZ ' or none) and stored as the first triple.
+    virtual void SetXYZ(const VhVector& xyz);
+    // The first triple as an 'XYZ ' vector; XYZ (0, 0, 0) without data.
+    virtual VhVector GetXYZ();
+
+    void SwapBytes() override;
+    void Print(VhXStream& out) override;
+    void SetFromText(const VhString& text) override;
+    VhString GetSummary() override;
+};
+
+// A tone curve as a table ('curv'): no entry is the identity, one entry a gamma in 8.8 fixed
+// point, more entries 16-bit samples over the curve's range.
+class VhICCCurveTag : public VhICCTag
+{
+public:
+    explicit VhICCCurveTag(uint32_t signature);
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    virtual void SetCurve(const VhVector& values, double low, double high);
+    // An empty vector for the identity, one value for a gamma, else the samples over [low, high].
+    virtual void GetCurve(VhVector& values, double low, double high);
+
+    void SwapBytes() override;
+    void Print(VhXStream& out) override;
+};
+
+// A tone curve as a formula ('para'), function types 0 to 4 of ICC.1.
+class VhICCParametricCurveTag : public VhICCTag
+{
+public:
+    explicit VhICCParametricCurveTag(uint32_t signature);
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    // The parameter count of a function type; VhArgErr for a type other than 0 to 4.
+    static int32_t ParameterCount(int32_t functionType);
+    virtual void GetParameters(int32_t& functionType, VhVector& parameters);
+
+    void SwapBytes() override;
+    void Print(VhXStream& out) override;
+};
+
+// The chromatic adaptation matrix ('chad', type 'sf32'): nine s15Fixed16 values row by row.
+class VhChromaticAdaptationTag : public VhICCTag
+{
+public:
+    explicit VhChromaticAdaptationTag(uint32_t signature);
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    // VhDimMismatch for a matrix that is not 3 x 3.
+    virtual void SetMatrix(const VhMatrix& matrix);
+    // The identity without data.
+    virtual VhMatrix GetMatrix();
+
+    void SwapBytes() override;
+    void Print(VhXStream& out) override;
+};
+
+// Video-card gamma ramps ('vcgt'): the bytes stay as they stand in the file; the gamma object
+// parses them.
+class VhICCGammaTag : public VhICCTag
+{
+public:
+    explicit VhICCGammaTag(uint32_t signature);
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+};
+
+// Colorant names and PCS values ('clrt', also for the 'clot' tag): a count, then per colorant a
+// 32-byte name and three 16-bit PCS values.
+class VhColorantTableTag : public VhICCTag
+{
+public:
+    explicit VhColorantTableTag(uint32_t signature);
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    virtual int32_t GetCount();
+    // New data for c colorants with zero names and values.
+    virtual void SetCount(int32_t count);
+    virtual VhString GetName(int32_t index);
+    // Stored as 7-bit ASCII, at most 32 bytes.
+    virtual void SetName(int32_t index, const VhString& name);
+    // Three values coded over the 16-bit ICC range of the vector's colour type.
+    virtual void SetPCSValue(int32_t index, const VhVector& value);
+    virtual VhVector GetPCSValue(int32_t index, VhColorType type);
+
+    void SwapBytes() override;
+    void Print(VhXStream& out) override;
+    VhString GetSummary() override;
+
+private:
+    // The entry's bytes after checking the index and the data size.
+    uint8_t* EntryAt(int32_t index);
+};
