@@ -9,6 +9,7 @@ packages=(
     liblcms2-dev
     gzip python3 python3-numpy xxd file qpdf locales
     libwxgtk3.2-dev libx11-dev xvfb xauth
+    icc-profiles-free colord-data libgs-common argyll-ref
 )
 
 missing=()
