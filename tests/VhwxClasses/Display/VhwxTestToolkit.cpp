@@ -1,0 +1,145 @@
+#include "VhwxTestToolkit.h"
+
+#include "VhLibrary.h"
+#include "VhwxEngine.h"
+#include "VhwxRadioBoxDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filedlg.h>
+#include <wx/init.h>
+#include <wx/msgdlg.h>
+
+#include <cstdlib>
+
+namespace
+{
+void FailOnAssert(const wxString& file, int line, const wxString& function,
+                  const wxString& condition, const wxString& message)
+{
+    ADD_FAILURE() << "wx assertion in " << function.utf8_str().data() << " at "
+                  << file.utf8_str().data() << ":" << line << ": " << condition.utf8_str().data()
+                  << " " << message.utf8_str().data();
+}
+
+void StopToolkit()
+{
+    wxEntryCleanup();
+}
+} // namespace
+
+void VhwxStartToolkit(const std::function<wxApp*()>& makeApp)
+{
+    static bool started = false;
+    if (started) return;
+    started = true;
+    wxSetAssertHandler(FailOnAssert);
+    wxApp::SetInstance(makeApp());
+    static int argc = 1;
+    static char name[] = "VhwxTests";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run the test under xvfb-run";
+    std::atexit(StopToolkit);
+}
+
+VhwxDialogScript::~VhwxDialogScript()
+{
+    Unregister();
+    EXPECT_EQ(m_Next, m_Answers.size()) << "scripted answers left over";
+}
+
+int VhwxDialogScript::Enter(wxDialog* dialog)
+{
+    Shown shown;
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+    {
+        shown.type = "message";
+        shown.message = box->GetMessage();
+        shown.caption = box->GetCaption();
+        shown.style = box->GetMessageDialogStyle();
+    }
+    else if (auto* files = dynamic_cast<wxFileDialog*>(dialog))
+    {
+        shown.type = "file";
+        shown.message = files->GetMessage();
+        shown.caption = files->GetWildcard();
+        shown.style = files->GetWindowStyleFlag();
+    }
+    else
+    {
+        shown.type = dynamic_cast<VhwxRadioBoxDialog*>(dialog)
+                         ? "radio"
+                         : wxString(dialog->GetClassInfo()->GetClassName()).utf8_str().data();
+        shown.caption = dialog->GetTitle();
+        shown.style = dialog->GetWindowStyleFlag();
+    }
+    m_Shown.push_back(shown);
+    if (m_Next >= m_Answers.size())
+    {
+        ADD_FAILURE() << "unexpected dialog: " << shown.type << " \""
+                      << shown.message.utf8_str().data() << "\"";
+        return wxID_CANCEL;
+    }
+    return m_Answers[m_Next++](*dialog);
+}
+
+void* VhStubEngine::Proc(const char* name)
+{
+    void* proc = m_Library->GetProc(name);
+    if (!proc) ADD_FAILURE() << "the stub engine lacks " << name;
+    return proc;
+}
+
+int32_t VhStubEngine::CallUI(int32_t command, int32_t target, int32_t value1, const char* text,
+                             int32_t value2)
+{
+    auto callUI = reinterpret_cast<VhMessageFunc>(Proc("CallUI"));
+    return callUI ? callUI(command, value2, text, value1, target) : -1;
+}
+
+std::vector<VhStubMessage> VhStubEngine::Received()
+{
+    auto count = reinterpret_cast<int32_t (*)()>(Proc("StubGetCount"));
+    auto get =
+        reinterpret_cast<int32_t (*)(int32_t, int32_t*, char*, int32_t)>(Proc("StubGetRecord"));
+    std::vector<VhStubMessage> result;
+    if (!count || !get) return result;
+    for (int32_t i = 0; i < count(); ++i)
+    {
+        int32_t fields[5] = {};
+        char text[1024] = {};
+        get(i, fields, text, int32_t(sizeof text));
+        result.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], text});
+    }
+    return result;
+}
+
+void VhStubEngine::Reset()
+{
+    if (auto reset = reinterpret_cast<void (*)()>(Proc("StubReset"))) reset();
+}
+
+int32_t VhStubEngine::InitCount()
+{
+    auto count = reinterpret_cast<int32_t (*)()>(Proc("StubGetInitCount"));
+    return count ? count() : -1;
+}
+
+int32_t VhStubEngine::DeInitCount()
+{
+    auto count = reinterpret_cast<int32_t (*)()>(Proc("StubGetDeInitCount"));
+    return count ? count() : -1;
+}
+
+VhStubEngine& VhBoundStubEngine()
+{
+    static VhStubEngine* engine = []
+    {
+        VhWinLibrary* library = LoadEngineLibrary(VH_STUB_ENGINE);
+        if (!library) ADD_FAILURE() << "cannot load " << VH_STUB_ENGINE;
+        SetUIEntry(UIMessageEntry);
+        return new VhStubEngine(library);
+    }();
+    engine->Reset();
+    return *engine;
+}

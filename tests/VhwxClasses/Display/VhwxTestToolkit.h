@@ -1,0 +1,88 @@
+#pragma once
+
+#include "VhCommBoundary.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class VhWinLibrary;
+
+// Starts the toolkit on the test's display with an application object made by makeApp, which
+// the toolkit owns from then on; it is cleaned up when the process ends. wx assertions become
+// test failures. Only the first call of a process makes an application.
+void VhwxStartToolkit(const std::function<wxApp*()>& makeApp);
+
+// Answers the modal dialogs of the program in turn: each scripted answer gets the dialog and
+// returns what its ShowModal returns. A dialog without an answer fails the test and is cancelled.
+class VhwxDialogScript : public wxModalDialogHook
+{
+public:
+    struct Shown
+    {
+        std::string type; // "message", "file", "radio" or the class name
+        wxString message;
+        wxString caption;
+        long style = 0;
+    };
+    using Answer = std::function<int(wxDialog& dialog)>;
+
+    VhwxDialogScript() { Register(); }
+    ~VhwxDialogScript() override;
+
+    void Then(Answer answer) { m_Answers.push_back(std::move(answer)); }
+    void ThenReturn(int result)
+    {
+        Then([result](wxDialog&) { return result; });
+    }
+    const std::vector<Shown>& GetShown() const { return m_Shown; }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+
+private:
+    std::vector<Answer> m_Answers;
+    size_t m_Next = 0;
+    std::vector<Shown> m_Shown;
+};
+
+// One message as the stub engine received it.
+struct VhStubMessage
+{
+    int32_t command, target, value1, value2;
+    // CallUI calls of the engine running when it arrived.
+    int32_t depth;
+    std::string text;
+};
+
+// The stub engine library, loaded from its path and bound as the program's engine.
+class VhStubEngine
+{
+public:
+    explicit VhStubEngine(VhWinLibrary* library) : m_Library(library) {}
+
+    // The engine calling the program, as its CallUI does.
+    int32_t CallUI(int32_t command, int32_t target, int32_t value1, const char* text,
+                   int32_t value2);
+    std::vector<VhStubMessage> Received();
+    void Reset();
+    int32_t InitCount();
+    int32_t DeInitCount();
+    VhWinLibrary* GetLibrary() const { return m_Library; }
+
+private:
+    void* Proc(const char* name);
+
+    VhWinLibrary* m_Library;
+};
+
+// The stub engine loaded from its path once per process and bound with the program's message
+// function.
+VhStubEngine& VhBoundStubEngine();

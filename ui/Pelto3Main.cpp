@@ -1,0 +1,3 @@
+#include "VhProfilerwxApp.h"
+
+wxIMPLEMENT_APP(VhProfilerwxApp);

@@ -1,0 +1,140 @@
+#include "VhProfilerwxApp.h"
+
+#include "VhDataBase.h"
+#include "VhDebug.h"
+#include "VhError.h"
+#include "VhLanguage.h"
+#include "VhLibrary.h"
+#include "VhSystem.h"
+#include "VhwxEngine.h"
+#include "VhwxPelto3Dlg.h"
+#include "VhwxUtils.h"
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+namespace
+{
+const char* const kBuildNumber = "19086";
+const int32_t kApplicationFolder = 13;
+
+VhString Translate(const char* key, bool collect)
+{
+    return VhLanguage::GetInstance()->Translate(key, key, collect);
+}
+
+// A name in the current folder, as a path, so that the language tables do not look for it beside
+// the program instead.
+VhFileSpec InCurrentFolder(const char* name)
+{
+    return VhFileSpec(VhString("./") + name);
+}
+
+VhFileSpec FindLanguageFile(const char* primary, const char* fallback)
+{
+    for (const char* name : {primary, fallback})
+    {
+        VhFileSpec spec = InCurrentFolder(name);
+        if (VhSystem::FileExists(spec)) return spec;
+        spec.SetFolder(kApplicationFolder);
+        if (VhSystem::FileExists(spec)) return spec;
+    }
+    return VhFileSpec();
+}
+} // namespace
+
+bool VhProfilerwxApp::OnInit()
+{
+    VhUseCNumericLocale();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    LoadLanguageFiles();
+    SetUTF8Strings();
+    const VhString applicationName =
+        VhLanguage::GetInstance()->Translate("Application", "Pelto3", false);
+    const VhString libraryName = SettleEdition(applicationName);
+
+    VhFileSpec library;
+    try
+    {
+        library = VhEngineLibrarySpec(libraryName);
+    }
+    catch (const VhError& error)
+    {
+        // An empty specification loads nothing, so the user hears that the library is missing.
+        VhDebugPrintf(0, "No engine library: %s\n", error.GetMessage());
+    }
+    if (!BindEngine(library)) return false;
+    CallAppInit(applicationName.CStr());
+    SendToApp(VhCommMessage(VhShowSplash, 0, 0, VhString(), 0));
+
+    auto* frame = new VhwxPelto3Dlg(nullptr, 0, applicationName);
+    VhCentreOnMonitor(frame, 0);
+    frame->Show();
+    return VhwxApp::OnInit();
+}
+
+int VhProfilerwxApp::OnExit()
+{
+    // From here on the engine's messages are answered with 0 and go nowhere.
+    SetUIEntry(nullptr);
+    CallAppDeInit();
+    VhLanguage::DeleteInstance();
+    ReleaseEngineLibrary(m_Library);
+    m_Library = nullptr;
+    return VhwxApp::OnExit();
+}
+
+bool VhProfilerwxApp::BindEngine(const VhFileSpec& library)
+{
+    m_Library = LoadEngineLibrary(library.GetPath());
+    if (!m_Library)
+    {
+        VhShowMessageBoxAt(nullptr,
+                           VhLanguage::GetInstance()->Translate(
+                               "Application library not found - terminating program.",
+                               "Application library not found - terminating program.", true),
+                           Translate("Error", true), wxOK | wxICON_ERROR);
+        return false;
+    }
+    SetUIEntry(UIMessageEntry);
+    return true;
+}
+
+void VhProfilerwxApp::LoadLanguageFiles()
+{
+    static const char* const kFiles[][2] = {
+        {"VhStrings-UTF8.txt", "Strings-UTF8.txt"},
+        {"ProfileMgr-UTF8.txt", "Inspector-UTF8.txt"},
+        {"Pelto3Strings-UTF8.txt", "CustomStrings-UTF8.txt"},
+    };
+    try
+    {
+        VhLanguage* language = VhLanguage::GetInstance();
+        for (const auto& pair : kFiles)
+        {
+            const VhFileSpec spec = FindLanguageFile(pair[0], pair[1]);
+            if (!spec.GetPath().IsEmpty()) language->LoadStringDB(spec.GetPath(), true);
+        }
+        language->SetLanguageFromSettings();
+    }
+    catch (...)
+    {
+        VhShowMessageBoxAt(nullptr, "Language support not loaded", "Error", wxOK | wxICON_ERROR);
+    }
+}
+
+VhString VhProfilerwxApp::SettleEdition(const VhString& applicationName)
+{
+    VhDataBase* settings = GetDataBase();
+    settings->SetBool("KelvanorOEM", VhIsPartnerEdition(applicationName));
+    if (settings->GetBool("KelvanorOEM", false))
+    {
+        const VhString copyright =
+            Translate("AppNameFull", true) + " v" + Translate("AppVersion", true) + " build " +
+            kBuildNumber + " - " + Translate("AppCopyright", true) + ". All rights reserved.";
+        settings->SetString("ProfileCopyright", copyright);
+        settings->SetString("ProfileCreator", "tULV");
+    }
+    return VhEngineLibraryName(applicationName);
+}
