@@ -18,8 +18,12 @@ static VhMessageFunc callApp;
 static int32_t ReceiveUI(int32_t command, int32_t value2, const char* text, int32_t value1,
                          int32_t target)
 {
-    printf("host: ui %d %d %d %d \"%s\"\n", command, target, value1, value2,
-           text ? text : "(null)");
+    const char* shown = text ? text : "(null)";
+    int length = (int)strlen(shown);
+    /* An alert's text ends with the source line where the error was made: left out. */
+    const char* lineAt = command == 1001 ? strstr(shown, ", ") : NULL;
+    if (lineAt) length = (int)(lineAt - shown);
+    printf("host: ui %d %d %d %d \"%.*s\"\n", command, target, value1, value2, length, shown);
     /* A request with a handle in value1 is answered inside the call, as the real program does. */
     if (command == 1003 && value1 > 0) printf("host: reply %d\n", callApp(1006, 0, "1", 1, value1));
     return 9;
@@ -79,6 +83,18 @@ int main(int argc, char** argv)
     printf("host: deinit %d\n", appDeInit());
     printf("host: after deinit %d\n", callApp(0, 0, "", 0, 0));
     printf("host: engine entry left %s\n", setAppCommFunc(NULL) ? "yes" : "no");
+
+    /* Debug channels 0, 1, 3, 4 and 5 from the preferences, applied at the next start. */
+    printf("host: start %d\n", appInit("Pelto3"));
+    printf("host: set channels %d\n",
+           callApp(1013, 0, "DebugSettings/SetDebugChannels = 59", 1, 0));
+    printf("host: save %d\n", callApp(1012, 0, "", 0, 0));
+    printf("host: stop %d\n", appDeInit());
+    printf("host: restart %d\n", appInit("Pelto3"));
+    printf("host: logged idle %d\n", callApp(0, 0, "", 0, 0));
+    /* A failing handler: the module is not registered. */
+    printf("host: module request %d\n", callApp(1019, 0, "Missing\tRead\tKey", 0, 0));
+    printf("host: stop %d\n", appDeInit());
     setUICommFunc(NULL);
 
     /* The engine starts again in the same process. */
