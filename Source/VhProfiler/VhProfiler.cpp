@@ -1,0 +1,39 @@
+#include "VhProfiler.h"
+
+#include "VhAppLogFile.h"
+#include "VhCommandFactory.h"
+#include "VhDebug.h"
+#include "VhIntern.h"
+#include "VhLanguage.h"
+#include "VhModuleMgr.h"
+
+VhProfiler::~VhProfiler()
+{
+    try
+    {
+        VhFreeTemporaryNames();
+        VhLanguage::DeleteInstance();
+        // Plug-in code runs while its libraries are unloaded.
+        VhModuleMgr::DeleteInstance();
+    }
+    catch (...)
+    {
+        VhDebugPrintf(3, "Engine stop: a plug-in failed while it was unloaded");
+    }
+}
+
+int32_t VhProfiler::HandleMessage(const VhCommMessage& message)
+{
+    if (const VhCommandFactory factory = VhFindCommandFactory(message.GetCommand()))
+    {
+        factory(message);
+        return 0;
+    }
+    return VhApplication::HandleMessage(message);
+}
+
+void VhProfiler::Init(const VhString& applicationName)
+{
+    VhApplication::Init(applicationName);
+    VhSetupLogFile(applicationName, VhString(), VhProfilerLogMaxLength);
+}
