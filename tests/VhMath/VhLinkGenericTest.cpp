@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -959,5 +960,53 @@ TEST(VhLinkGeneric, GridsWithoutShiftUseStepCells)
         EXPECT_EQ(VhTestApply8To16(engine, pixels8),
                   VhTestApplyLoop<uint16_t>(engine, step816, pixels8));
     }
+}
+} // namespace
+
+namespace
+{
+int32_t Halve3(uint16_t* in, uint16_t* out, void*)
+{
+    for (int c = 0; c < 3; ++c)
+        out[c] = uint16_t(in[c] / 2);
+    return 0;
+}
+
+// A built engine is only read by conversions and by a resampling copy: threads converting with
+// its curves keep their results while other threads convert or copy it onto other grids.
+TEST(VhLinkGeneric, ConvertsAndCopiesFromSeveralThreads)
+{
+    const VhTestGridFill fill = SmoothFill(3, 4);
+    VhLinkGeneric engine;
+    engine.Init(3, 4, 17);
+    engine.BuildTables(Halve3, nullptr, VhTestGridCallback, nullptr, nullptr,
+                       const_cast<VhTestGridFill*>(&fill), nullptr);
+    std::vector<uint16_t> pixels;
+    for (int32_t i = 0; i < 3 * 5000; ++i)
+        pixels.push_back(uint16_t(i * 40503u));
+    const std::vector<uint16_t> expected = VhTestApply16(engine, pixels);
+
+    std::atomic<int32_t> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int round = 0; round < 40; ++round)
+                    if (VhTestApply16(engine, pixels) != expected) ++mismatches;
+            });
+    threads.emplace_back(
+        [&]
+        {
+            for (int round = 0; round < 20; ++round)
+            {
+                VhLinkGeneric copy;
+                copy.CopyFrom(engine, round % 2 ? 9 : 33);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_TRUE(engine.GetInputCurvesOn());
 }
 } // namespace
