@@ -658,3 +658,28 @@ TEST_F(VhApplicationTest, Pelto3MovesItsFilesUnderTheVendorFolderOnce)
     application.Init("Pelto3");
     EXPECT_TRUE(fs::exists(newLog));
 }
+
+TEST_F(VhApplicationTest, OpenLogFileThroughXdgOpen)
+{
+    std::vector<std::vector<std::string>> launched;
+    const auto previous = VhSystem::SetLaunchFunction(
+        [&launched](const std::vector<std::string>& arguments)
+        {
+            launched.push_back(arguments);
+            return 0;
+        });
+    VhApplication application;
+    const fs::path log = VhTestHome() / "openlog" / "AppLog.txt";
+    WriteFile(log, "log\n");
+    VhDebugSetLogFile(log.c_str());
+    EXPECT_EQ(VhCallApp(VhOpenLogFile, 0, "", 0, 0), 0);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", log.string()}));
+
+    // Without a log file the user is told.
+    VhDebugSetLogFile(VhString());
+    EXPECT_EQ(VhCallApp(VhOpenLogFile, 0, "", 0, 0), VhFileNotOpen);
+    EXPECT_EQ(ui.WithCommand(VhShowAlert).size(), 1u);
+    EXPECT_EQ(launched.size(), 1u);
+    VhSystem::SetLaunchFunction(previous);
+}
