@@ -1,0 +1,359 @@
+#include "VhProfilerwxApp.h"
+
+#include "VhLibrary.h"
+#include "VhTestSupport.h"
+#include "VhwxEngine.h"
+#include "VhTestDisplay.h"
+#include "VhwxTestToolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// How long a started program may take for a step; generous, as the sanitizer build of a GTK
+// program starts slowly on a busy machine. Only a hang ever waits this long.
+constexpr auto kPatience = std::chrono::seconds(120);
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// A copy of the program in a folder of its own, so that the engine it finds is the one the test
+// puts beside it.
+class ProgramFolder
+{
+public:
+    explicit ProgramFolder(const std::string& name) : m_Folder(VhTestHome() / name)
+    {
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        fs::copy_file(VH_PELTO3, Program());
+    }
+    fs::path Program() const { return m_Folder / "Pelto3"; }
+    const fs::path& Folder() const { return m_Folder; }
+    void LinkEngine(const std::string& libraryFile, const std::string& target = VH_STUB_ENGINE)
+    {
+        std::ofstream(m_Folder / (libraryFile + ".link")) << target << "\n";
+    }
+
+private:
+    fs::path m_Folder;
+};
+
+// The program running as a child process with its own environment and current folder.
+class RunningProgram
+{
+public:
+    RunningProgram(const fs::path& program, const fs::path& workFolder,
+                   const std::vector<std::pair<std::string, std::string>>& environment)
+    {
+        const fs::path output = workFolder / "output.txt";
+        m_Pid = fork();
+        if (m_Pid == 0)
+        {
+            for (const auto& [name, value] : environment)
+                setenv(name.c_str(), value.c_str(), 1);
+            const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (file >= 0)
+            {
+                dup2(file, 1);
+                dup2(file, 2);
+                close(file);
+            }
+            if (chdir(workFolder.c_str()) != 0) _exit(126);
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~RunningProgram()
+    {
+        if (m_Pid > 0 && !m_Done)
+        {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, nullptr, 0);
+        }
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool Exited()
+    {
+        if (m_Done) return true;
+        if (waitpid(m_Pid, &m_Status, WNOHANG) == m_Pid) m_Done = true;
+        return m_Done;
+    }
+    // The wait status, once the program has ended.
+    bool WaitForExit()
+    {
+        return WaitFor([this] { return Exited(); });
+    }
+    int Status() const { return m_Status; }
+
+private:
+    pid_t m_Pid = -1;
+    bool m_Done = false;
+    int m_Status = 0;
+};
+
+// One line of the stub engine's log: "<milliseconds> <event> <details>".
+struct EngineEvent
+{
+    long long ms;
+    std::string name;
+    std::string details;
+};
+
+std::vector<EngineEvent> ReadEngineLog(const fs::path& path)
+{
+    std::vector<EngineEvent> events;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line))
+    {
+        std::istringstream fields(line);
+        EngineEvent event;
+        fields >> event.ms >> event.name;
+        std::getline(fields, event.details);
+        if (!event.details.empty() && event.details[0] == ' ') event.details.erase(0, 1);
+        events.push_back(event);
+    }
+    return events;
+}
+
+bool IsIdle(const EngineEvent& event)
+{
+    return event.name == "CallApp" && event.details == "0 0 0 0 \"\"";
+}
+
+size_t CountIdle(const fs::path& log)
+{
+    const std::vector<EngineEvent> events = ReadEngineLog(log);
+    return size_t(std::count_if(events.begin(), events.end(), IsIdle));
+}
+
+size_t CountNamed(const std::vector<EngineEvent>& events, const std::string& name)
+{
+    return size_t(std::count_if(events.begin(), events.end(),
+                                [&](const EngineEvent& event) { return event.name == name; }));
+}
+
+class VhProfilerwxAppProcessTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_Display.IsOpen()) << "run the test under xvfb-run"; }
+
+    VhTestDisplay m_Display;
+};
+
+std::string Describe(int status)
+{
+    if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+} // namespace
+
+TEST_F(VhProfilerwxAppProcessTest, StartsWithTheEngineBesideItAndShutsDownWhenClosed)
+{
+    ProgramFolder folder("started");
+    folder.LinkEngine("libVhProfilerDLL.so");
+    const fs::path log = folder.Folder() / "engine.log";
+    RunningProgram program(folder.Program(), folder.Folder(),
+                           {{"VH_STUB_ENGINE_LOG", log.string()}});
+
+    unsigned long main = 0;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            main = m_Display.FindWindow("Pelto3");
+            return (main != 0 && CountIdle(log) >= 8) || program.Exited();
+        }))
+        << "the program did not start";
+    ASSERT_FALSE(program.Exited()) << Describe(program.Status());
+    EXPECT_TRUE(m_Display.SaveScreenshot(fs::path(VH_TEST_BINARY_DIR) / "Pelto3-started.png"));
+    m_Display.Close(main);
+    ASSERT_TRUE(program.WaitForExit()) << "the program did not end when its window closed";
+    EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
+        << Describe(program.Status());
+
+    const std::vector<EngineEvent> events = ReadEngineLog(log);
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events[0].name, "SetUICommFunc") << "the message function comes before AppInit";
+    EXPECT_EQ(events[0].details, "set");
+    EXPECT_EQ(events[1].name, "AppInit");
+    EXPECT_EQ(events[1].details, "Pelto3");
+    EXPECT_EQ(events[2].name, "CallApp");
+    EXPECT_EQ(events[2].details, "1011 0 0 0 \"\"") << "the first message asks for the splash";
+    EXPECT_EQ(CountNamed(events, "AppInit"), 1u);
+    EXPECT_EQ(CountNamed(events, "AppDeInit"), 1u);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2].name, "AppDeInit");
+    EXPECT_EQ(events.back().name, "Unloaded") << "the library is unloaded at the end";
+
+    // Four idle messages a second: the timer never fires early, and a tick late now and then on
+    // a busy machine does not move the median much.
+    std::vector<long long> gaps;
+    long long last = -1;
+    for (const EngineEvent& event : events)
+    {
+        if (!IsIdle(event)) continue;
+        if (last >= 0) gaps.push_back(event.ms - last);
+        last = event.ms;
+    }
+    ASSERT_GE(gaps.size(), 6u);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps.front(), 240) << "idle messages came faster than four a second";
+    EXPECT_LE(gaps[gaps.size() / 2], 400) << "idle messages came much slower than four a second";
+}
+
+TEST_F(VhProfilerwxAppProcessTest, TheEngineEndsTheProgramWithQuit)
+{
+    ProgramFolder folder("quit");
+    folder.LinkEngine("libVhProfilerDLL.so");
+    const fs::path log = folder.Folder() / "engine.log";
+    const fs::path quit = folder.Folder() / "quit-now";
+    RunningProgram program(
+        folder.Program(), folder.Folder(),
+        {{"VH_STUB_ENGINE_LOG", log.string()}, {"VH_STUB_ENGINE_QUIT_FILE", quit.string()}});
+    ASSERT_TRUE(WaitFor([&] { return CountIdle(log) >= 2 || program.Exited(); }));
+    std::ofstream(quit) << "quit\n";
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
+        << Describe(program.Status());
+    const std::vector<EngineEvent> events = ReadEngineLog(log);
+    EXPECT_EQ(CountNamed(events, "SendQuit"), 1u);
+    EXPECT_EQ(CountNamed(events, "AppDeInit"), 1u);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().name, "Unloaded");
+}
+
+TEST_F(VhProfilerwxAppProcessTest, WithoutTheEngineItTellsTheUserAndEndsNonZero)
+{
+    ProgramFolder folder("no-engine");
+    // A link in the current folder is not the program's folder and must not count.
+    const fs::path elsewhere = folder.Folder() / "documents";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "libVhProfilerDLL.so.link") << VH_STUB_ENGINE << "\n";
+    fs::copy_file(VH_STUB_ENGINE, elsewhere / "libVhProfilerDLL.so");
+    const fs::path log = folder.Folder() / "engine.log";
+    RunningProgram program(folder.Program(), elsewhere, {{"VH_STUB_ENGINE_LOG", log.string()}});
+
+    unsigned long box = 0;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            box = m_Display.FindWindow("Error");
+            return box != 0 || program.Exited();
+        }));
+    ASSERT_NE(box, 0u) << "no error box; the program ended with " << Describe(program.Status());
+    EXPECT_TRUE(m_Display.SaveScreenshot(fs::path(VH_TEST_BINARY_DIR) / "Pelto3-no-engine.png"));
+    EXPECT_EQ(m_Display.FindWindow("Pelto3"), 0u) << "no main window without the engine";
+    m_Display.Close(box);
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_TRUE(WIFEXITED(program.Status())) << Describe(program.Status());
+    EXPECT_NE(WEXITSTATUS(program.Status()), 0);
+    EXPECT_FALSE(fs::exists(log)) << "no engine was loaded";
+}
+
+TEST_F(VhProfilerwxAppProcessTest, TheLanguageTablesNameTheApplicationAndItsEdition)
+{
+    ProgramFolder folder("partner");
+    folder.LinkEngine("libGorvi4App.so");
+    // Language files are looked for in the current folder first.
+    const fs::path work = folder.Folder() / "work";
+    fs::create_directories(work);
+    std::ofstream(work / "Pelto3Strings-UTF8.txt") << "Application =\n{\n\teng = Gorvi4\n}\n";
+    const fs::path log = folder.Folder() / "engine.log";
+    RunningProgram program(folder.Program(), work,
+                           {{"VH_STUB_ENGINE_LOG", log.string()}, {"VH_FORCE_LANGUAGE", "eng"}});
+    unsigned long main = 0;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            main = m_Display.FindWindow("Gorvi4");
+            return main != 0 || program.Exited();
+        }));
+    ASSERT_NE(main, 0u) << Describe(program.Status());
+    m_Display.Close(main);
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
+        << Describe(program.Status());
+    const std::vector<EngineEvent> events = ReadEngineLog(log);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[1].name, "AppInit");
+    EXPECT_EQ(events[1].details, "Gorvi4");
+}
+
+namespace
+{
+class VhProfilerwxAppTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VhwxStartToolkit([] { return new VhProfilerwxApp; });
+        m_App = dynamic_cast<VhProfilerwxApp*>(wxTheApp);
+        ASSERT_NE(m_App, nullptr);
+    }
+
+    VhProfilerwxApp* m_App = nullptr;
+};
+} // namespace
+
+TEST_F(VhProfilerwxAppTest, AMissingEngineIsReportedAndStartFails)
+{
+    VhwxDialogScript script;
+    script.ThenReturn(wxID_OK);
+    EXPECT_FALSE(m_App->BindEngine(VhFileSpec("/nonexistent/libVhProfilerDLL.so")));
+    EXPECT_EQ(m_App->GetEngineLibrary(), nullptr);
+    ASSERT_EQ(script.GetShown().size(), 1u);
+    EXPECT_EQ(script.GetShown()[0].message, "Application library not found - terminating program.");
+    EXPECT_EQ(script.GetShown()[0].caption, "Error");
+    EXPECT_TRUE(script.GetShown()[0].style & wxICON_ERROR);
+}
+
+TEST_F(VhProfilerwxAppTest, TheBoundEngineIsEndedOnceAndUnloadedAtExit)
+{
+    // The test's own reference keeps the stub loaded, so its counts can be read afterwards.
+    std::unique_ptr<VhWinLibrary> kept(VhLoadLibrary(VhFileSpec(VH_STUB_ENGINE)));
+    ASSERT_NE(kept, nullptr);
+    VhStubEngine engine(kept.get());
+    engine.Reset();
+    ASSERT_TRUE(m_App->BindEngine(VhFileSpec(VH_STUB_ENGINE)));
+    ASSERT_NE(m_App->GetEngineLibrary(), nullptr);
+    engine.CallUI(1014, 0, 0, "Key", 0);
+    ASSERT_EQ(engine.Received().size(), 1u) << "engine messages reach the application";
+    EXPECT_EQ(engine.DeInitCount(), 0);
+
+    m_App->OnExit();
+    EXPECT_EQ(engine.DeInitCount(), 1);
+    EXPECT_EQ(m_App->GetEngineLibrary(), nullptr);
+    EXPECT_EQ(VhGetEngineEntries().appDeInit, nullptr);
+    EXPECT_EQ(VhGetEngineEntries().callApp, nullptr);
+}
