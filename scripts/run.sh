@@ -8,4 +8,5 @@ cmake --build --preset release
 if [ -x build/release/bin/Pelto3 ]; then
     exec build/release/bin/Pelto3 "$@"
 fi
-echo "Built the engine library in build/release/bin; the Pelto3 program is not there yet."
+echo "build/release/bin/Pelto3 was not built." >&2
+exit 1
