@@ -1,0 +1,708 @@
+#include "VhIT8Reader.h"
+
+#include "VhBuffer.h"
+#include "VhDataBase.h"
+#include "VhError.h"
+#include "VhFile.h"
+#include "VhFileSpec.h"
+#include "VhXStream.h"
+
+#include <array>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kBufferSize = 9999;
+constexpr int32_t kCommentSkip = 10000;
+constexpr int32_t kMaxChannels = 36;
+constexpr int32_t kWavelengths = 36;
+
+constexpr VhColorType kColorType1CLR = VhColorTypeNCLR(1);
+
+// The types whose channel-0 field name selects them; where several match, the last wins.
+constexpr VhColorType kNamedTypes[] = {
+    VhColorTypeRefl,     VhColorTypeEmis,     VhColorTypeTran,     VhColorTypeKelv,
+    VhColorTypeXYZ,      VhColorTypeLab,      VhColorTypeLCh,      VhColorTypeLuv,
+    VhColorTypeYxy,      VhColorTypeJCh,      VhColorTypeJab,      VhColorTypeRGB,
+    VhColorTypeHSV,      VhColorTypeHLS,      VhColorTypeCMY,      VhColorTypeCMYK,
+    VhColorTypeGray,     VhColorTypeNCLR(1),  VhColorTypeNCLR(2),  VhColorTypeNCLR(3),
+    VhColorTypeNCLR(4),  VhColorTypeNCLR(5),  VhColorTypeNCLR(6),  VhColorTypeNCLR(7),
+    VhColorTypeNCLR(8),  VhColorTypeNCLR(9),  VhColorTypeNCLR(10), VhColorTypeNCLR(11),
+    VhColorTypeNCLR(12), VhColorTypeNCLR(13), VhColorTypeNCLR(14), VhColorTypeNCLR(15),
+    VhColorTypeLcs,      VhColorTypeLcsh,     VhColorTypeDENS,     VhColorTypeLabX,
+};
+static_assert(std::size(kNamedTypes) == 36);
+
+const std::array<VhString, std::size(kNamedTypes)>& NamedTypeFields()
+{
+    static const std::array<VhString, std::size(kNamedTypes)> names = []
+    {
+        std::array<VhString, std::size(kNamedTypes)> result;
+        for (size_t i = 0; i < result.size(); ++i)
+            result[i] = VhIT8FieldName(0, kNamedTypes[i], 0);
+        return result;
+    }();
+    return names;
+}
+
+const std::array<VhString, kWavelengths>& WavelengthTexts()
+{
+    static const std::array<VhString, kWavelengths> texts = []
+    {
+        std::array<VhString, kWavelengths> result;
+        for (int32_t i = 0; i < kWavelengths; ++i)
+            result[size_t(i)] = VhString::Format("%d", 380 + 10 * i);
+        return result;
+    }();
+    return texts;
+}
+
+// The channel of the first wavelength (380 to 730 nm) written in a field name, or -1.
+int32_t WavelengthChannel(const VhString& field)
+{
+    const auto& texts = WavelengthTexts();
+    for (int32_t i = 0; i < kWavelengths; ++i)
+        if (field.Find(texts[size_t(i)]) >= 0) return i;
+    return -1;
+}
+
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+bool IsDigitsOnly(const VhString& word)
+{
+    for (int32_t i = 0; i < word.Length(); ++i)
+        if (word[i] < '0' || word[i] > '9') return false;
+    return true;
+}
+
+// A quoted header value keeps its backslashes; only an escaped double quote is taken as the quote.
+VhString UnescapeQuotes(const VhString& text)
+{
+    return text.Find("\\\"") < 0 ? text : text.Replace("\\\"", "\"");
+}
+
+// Position of the first blank or tab, or -1.
+int32_t FirstBlankOrTab(const VhString& text)
+{
+    return text.FindFirstOf(" \t");
+}
+
+// Linear continuation of a spectrum beyond its measured range, kept inside 0 .. the maximum.
+VhVector ExtrapolateSpectrumEnds(const VhVector& v, int32_t first, int32_t last)
+{
+    VhVector out(v);
+    const int32_t n = out.GetSize();
+    if (n == 0 || first < 0 || last >= n || first > last) return out;
+    const double top = v.Max();
+    auto clamp = [top](double x)
+    {
+        if (top < 0.0) return top;
+        return x < 0.0 ? 0.0 : (x > top ? top : x);
+    };
+    for (int32_t k = first - 1; k >= 0; --k)
+        out[k] = clamp(k + 2 < n ? 2.0 * out[k + 1] - out[k + 2] : out[k + 1]);
+    for (int32_t k = last + 1; k < n; ++k)
+        out[k] = clamp(k >= 2 ? 2.0 * out[k - 1] - out[k - 2] : out[k - 1]);
+    return out;
+}
+} // namespace
+
+VhString VhIT8FieldName(int32_t channel, VhColorType type, int32_t flags)
+{
+    if (type == kColorType1CLR && (flags & 1)) return VhString("SPOT_1");
+    const VhString name = VhColorChannelName(type, channel, 0);
+    if (type == VhColorTypeLab) return name.ToUpper();
+    if (VhIsNColorType(type) && (flags & 1))
+    {
+        if (flags & 2) return VhString::Format("SPOT_%d", channel + 1);
+        if (flags & 4) return VhString::Format("PC%d_%d", VhColorTypeChannels(type), channel + 1);
+    }
+    return name;
+}
+
+// The state of one read: it lives for one call of IT8FormatReader::Read.
+class IT8Parser
+{
+public:
+    IT8Parser(IT8FormatReader& reader, VhStream& stream) : m_Reader(reader), m_Stream(&stream)
+    {
+        m_Buffer.resize(kBufferSize);
+        m_ChannelMap.fill(-1);
+    }
+
+    void Run();
+
+private:
+    enum class Section
+    {
+        Header,
+        DataFormat,
+        Data,
+    };
+
+    [[noreturn]] void Fail(int32_t code, const VhString& text)
+    {
+        throw VhError(code, text.CStr(), __FILE__, __LINE__);
+    }
+
+    void HandleHeader(const VhString& token, char delimiter);
+    void HandleKeywordLine(const VhString& keyword, char delimiter);
+    void HandleProcessColor(const VhString& rest);
+    void HandleSpotId(const VhString& rest);
+    void HandleField(const VhString& field);
+    void HandleColorField(const VhString& field, int32_t position);
+    void HandleUnnamedField(const VhString& field, int32_t position);
+    void Select(VhColorType type, const VhString& field, int32_t position);
+    void BeginData();
+    void HandleData(const VhString& token, bool quoted);
+    void StoreValue(const VhString& token, int32_t channel);
+    void CompleteSet();
+    void End();
+
+    IT8FormatReader& m_Reader;
+    VhXStream m_Stream;
+    std::vector<char> m_Buffer;
+
+    Section m_Section = Section::Header;
+    int64_t m_TokenNumber = -1;
+    int64_t m_FirstFormatToken = 0;
+    int64_t m_FirstDataToken = 0;
+    int32_t m_FieldCount = 0;
+    int32_t m_SampleIdField = -1;
+    int32_t m_SampleNameField = -1;
+    int32_t m_SampleLocField = -1;
+    std::array<int32_t, kMaxChannels> m_ChannelMap;
+    VhColorType m_Selected = 0;
+    VhRefArray<VhString> m_ProcessColors;
+    bool m_InkExtended = false;
+    int32_t m_KeywordCount = 0;
+    int32_t m_SetCount = 0;
+    VhVector m_Row;
+    bool m_Done = false;
+};
+
+void IT8Parser::Run()
+{
+    m_Reader.Reset();
+    char* buffer = m_Buffer.data();
+    bool endedAtNul = false;
+    while (!m_Done)
+    {
+        char delimiter = 0;
+        const int32_t length = m_Stream.ReadToken(buffer, kBufferSize, &delimiter, true);
+        if (length == 0) Fail(VhFormatErr, "IT8 text ends before END_DATA");
+        if (endedAtNul) Fail(VhFormatErr, "IT8 text holds a NUL byte");
+
+        // The stream reports neither the end nor a NUL after a quoted token: one that is not
+        // closed ran into either, and the next token must not be taken.
+        const bool quoted = buffer[0] == '"';
+        const bool closed = quoted && length >= 2 && buffer[length - 1] == '"';
+        endedAtNul = quoted ? !closed : delimiter == 0;
+
+        // '#' is looked for before the quotes go, so a quoted "#12" is data, not a comment.
+        if (buffer[0] == '#')
+        {
+            if (delimiter != '\r' && delimiter != '\n') m_Stream.ReadLine(nullptr, kCommentSkip);
+            endedAtNul = false;
+            continue;
+        }
+
+        // ReadToken has already resolved the backslashes of a quoted token.
+        const VhString token = quoted ? VhString(buffer + 1, closed ? length - 2 : length - 1)
+                                      : VhString(buffer, length);
+        ++m_TokenNumber;
+        switch (m_Section)
+        {
+        case Section::Header:
+            HandleHeader(token, quoted ? 0 : delimiter);
+            break;
+        case Section::DataFormat:
+            HandleField(token);
+            break;
+        case Section::Data:
+            HandleData(token, quoted);
+            break;
+        }
+    }
+}
+
+void IT8Parser::HandleHeader(const VhString& token, char delimiter)
+{
+    if (token.CompareNoCase("BEGIN_DATA_FORMAT") == 0)
+    {
+        m_Section = Section::DataFormat;
+        m_FirstFormatToken = m_TokenNumber + 1;
+        m_FieldCount = 0;
+        m_SampleIdField = m_SampleNameField = m_SampleLocField = -1;
+        return;
+    }
+    if (token.CompareNoCase("BEGIN_DATA") == 0)
+    {
+        BeginData();
+        return;
+    }
+    if (token.CompareNoCase("IS12642") == 0 || token.CompareNoCase("CGATS.17") == 0 ||
+        token.CompareNoCase("ISO28178") == 0)
+    {
+        m_Reader.SetKeyword(token, VhString(""));
+        return;
+    }
+    HandleKeywordLine(token, delimiter);
+}
+
+void IT8Parser::HandleKeywordLine(const VhString& keyword, char delimiter)
+{
+    VhString rest;
+    VhString value;
+    bool valueSet = false;
+    if (delimiter != '\r' && delimiter != '\n')
+    {
+        const int64_t position = m_Stream.Tell();
+        const int32_t length = m_Stream.ReadLine(m_Buffer.data(), kBufferSize);
+        rest = VhString(m_Buffer.data(), length);
+        const VhString lead = rest.Trim(" \t", true, false);
+        if (lead.Length() > 0 && lead[0] == '"')
+        {
+            const VhString trimmed = lead.Trim(" \t\r\n", false, true);
+            if (trimmed.Length() < 2 || trimmed[trimmed.Length() - 1] != '"')
+            {
+                // A quoted value that goes on over the next lines.
+                m_Stream.Seek(position, VhSeekStart);
+                char end = 0;
+                const int32_t n = m_Stream.ReadToken(m_Buffer.data(), kBufferSize, &end, true);
+                rest = VhString(m_Buffer.data(), n);
+                const bool closed = n >= 2 && rest[n - 1] == '"';
+                value = rest.Mid(1, closed ? n - 2 : n - 1);
+                valueSet = true;
+            }
+        }
+    }
+    if (!valueSet)
+    {
+        int32_t position = 0;
+        value = rest.NextToken(position, true, " \t\n\r");
+        const int32_t n = value.Length();
+        if (n > 1 && value[0] == '"' && value[n - 1] == '"')
+            value = UnescapeQuotes(value.Mid(1, n - 2));
+    }
+
+    if (keyword == "KEYWORD")
+        m_Reader.SetKeyword(VhString::Format("KEYWORD/%d", m_KeywordCount++), value);
+    else if (keyword == "PROCESSCOLOR_ID")
+        HandleProcessColor(rest);
+    else if (keyword == "SPOT_ID")
+        HandleSpotId(rest);
+    else if (!keyword.IsEmpty())
+        m_Reader.SetKeyword(keyword, value);
+}
+
+// "count index name" puts a name at its place in a list of count names; anything else is appended.
+void IT8Parser::HandleProcessColor(const VhString& line)
+{
+    const VhString rest = line.Trim(" \t\r\n").Unquoted();
+    if (rest.CountTokens(false, " \t\r\n") < 3)
+    {
+        m_ProcessColors.Append(rest);
+        return;
+    }
+    VhString left = rest;
+    int32_t blank = FirstBlankOrTab(left);
+    VhString word = blank >= 0 ? left.Left(blank) : VhString();
+    if (blank < 0 || !IsDigitsOnly(word))
+    {
+        m_ProcessColors.Append(left.Unquoted());
+        return;
+    }
+    if (word.Length() > 9 || word.ToLong() > VhMaxColorChannels)
+        Fail(VhIndexError, "PROCESSCOLOR_ID declares more than " +
+                               VhString::Format("%d", VhMaxColorChannels) + " colours: " + word);
+    const int32_t count = word.ToLong();
+    if (m_ProcessColors.GetCount() != count) m_ProcessColors.SetCount(count);
+    left = left.Mid(blank + 1);
+
+    blank = FirstBlankOrTab(left);
+    word = blank >= 0 ? left.Left(blank) : VhString();
+    const int32_t index =
+        blank >= 0 && IsDigitsOnly(word) && word.Length() <= 9 ? word.ToLong() : 0;
+    if (blank < 0 || !IsDigitsOnly(word) || index < 1)
+    {
+        m_ProcessColors.Append(left.Unquoted());
+        return;
+    }
+    if (index > m_ProcessColors.GetCount())
+        Fail(VhIndexError, VhString::Format("PROCESSCOLOR_ID index %d beyond the count %d", index,
+                                            m_ProcessColors.GetCount()));
+    m_ProcessColors.At(index - 1) = left.Mid(blank + 1).Unquoted();
+}
+
+void IT8Parser::HandleSpotId(const VhString& line)
+{
+    const VhString rest = line.Trim(" \t\r\n").Unquoted();
+    if (rest.CountTokens(false, " \t\r\n") < 3)
+    {
+        m_ProcessColors.Append(rest);
+        return;
+    }
+    const int32_t blank = FirstBlankOrTab(rest);
+    if (blank >= 0 && IsDigitsOnly(rest.Left(blank)))
+        m_ProcessColors.Append(rest.Mid(blank + 1).Unquoted());
+    else
+        m_ProcessColors.Append(rest);
+}
+
+void IT8Parser::HandleField(const VhString& field)
+{
+    if (field.CompareNoCase("END_DATA_FORMAT") == 0)
+    {
+        m_Section = Section::Header;
+        return;
+    }
+    const int64_t offset = m_TokenNumber - m_FirstFormatToken;
+    if (offset >= INT32_MAX) Fail(VhFormatErr, "IT8 data format with too many fields");
+    const int32_t position = static_cast<int32_t>(offset);
+    ++m_FieldCount;
+    if (field.CompareNoCase("SAMPLE_ID") == 0 || field.CompareNoCase("SampleID") == 0)
+        m_SampleIdField = position;
+    else if (field.CompareNoCase("SAMPLE_NAME") == 0 || field.CompareNoCase("SampleName") == 0)
+        m_SampleNameField = position;
+    else if (field.CompareNoCase("SAMPLE_LOC") == 0)
+        m_SampleLocField = position;
+    else
+        HandleColorField(field, position);
+}
+
+void IT8Parser::HandleColorField(const VhString& field, int32_t position)
+{
+    VhColorType candidate = 0;
+    const auto& names = NamedTypeFields();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (field.CompareNoCase(names[i]) == 0) candidate = kNamedTypes[i];
+
+    const int32_t wavelength = WavelengthChannel(field);
+    if (wavelength >= 0)
+    {
+        if (VhIsSpectralColorType(m_Selected))
+            m_ChannelMap[size_t(wavelength)] = position;
+        else
+            candidate = field.Left(2).CompareNoCase("E_") == 0 ? VhColorTypeEmis : VhColorTypeRefl;
+    }
+
+    if (!candidate)
+        for (int32_t n = 1; n <= 15 && !candidate; ++n)
+            if (field == VhString::Format("PC%d_1", n)) candidate = VhColorTypeNCLR(n);
+
+    if (!candidate)
+    {
+        HandleUnnamedField(field, position);
+        return;
+    }
+
+    if (m_Reader.m_FoundTypes.IndexOf(candidate) < 0) m_Reader.m_FoundTypes.Append(candidate);
+    const VhColorType requested = m_Reader.m_RequestedType;
+    const bool strict = m_Reader.m_Strict;
+    const bool looseDevice =
+        !strict && VhIsDeviceColorType(candidate) && VhSameColorTypeClass(candidate, requested);
+    bool select = false;
+    if (candidate == m_Selected)
+        return;
+    else if (candidate == requested)
+        select = true;
+    else if (m_Selected == requested)
+        select = (m_Selected == 0 && requested == 0) || looseDevice;
+    else if (VhIsColorTypeClass(requested) && VhColorTypeClass(candidate) == requested)
+    {
+        const bool preferred = candidate == VhColorTypeLab || candidate == VhColorTypeRefl ||
+                               candidate == VhColorTypeEmis || candidate == VhColorTypeTran;
+        select = preferred || m_Selected == 0;
+    }
+    else
+        select = looseDevice;
+    if (select) Select(candidate, field, position);
+}
+
+void IT8Parser::Select(VhColorType type, const VhString& field, int32_t position)
+{
+    m_Selected = type;
+    m_ChannelMap.fill(-1);
+    if (VhIsSpectralColorType(type))
+    {
+        const int32_t channel = WavelengthChannel(field);
+        if (channel >= 0) m_ChannelMap[size_t(channel)] = position;
+        return;
+    }
+    const int32_t channels = VhColorTypeChannels(type);
+    for (int32_t i = 0; i < channels && i < kMaxChannels; ++i)
+        m_ChannelMap[size_t(i)] = position + i;
+}
+
+// Fields that name no colour type: ink extensions (CMYK_R ..., SPOT_ fields) and a lone SPOT_1.
+void IT8Parser::HandleUnnamedField(const VhString& field, int32_t position)
+{
+    VhRefArray<int32_t>& found = m_Reader.m_FoundTypes;
+    const VhColorType requested = m_Reader.m_RequestedType;
+    const VhColorType last = found.GetCount() > 0 ? found.GetLast() : 0;
+
+    static const char* const kExtraInks[] = {"CMYK_R", "CMYK_O", "CMYK_G", "CMYK_B", "CMYK_V"};
+    static const char* const kExtraNames[] = {"Red", "Orange", "Green", "Blue", "Violet"};
+    int32_t extraInk = -1;
+    for (int32_t i = 0; i < 5; ++i)
+        if (field.CompareNoCase(kExtraInks[i]) == 0) extraInk = i;
+
+    if (VhIsInkColorType(last) && (extraInk >= 0 || field.Find("SPOT_") >= 0))
+    {
+        const int32_t n = VhColorTypeChannels(last);
+        if (n + 1 > kMaxChannels)
+            Fail(VhIndexError, VhString::Format("IT8 ink set of more than %d channels at field %s",
+                                                kMaxChannels, field.CStr()));
+        if (!m_InkExtended && last == VhColorTypeCMYK)
+        {
+            static const char* const kProcess[] = {"Cyan", "Magenta", "Yellow", "Black"};
+            for (int32_t i = 0; i < 4; ++i)
+                m_ProcessColors.Insert(i, VhString(kProcess[i]));
+            m_InkExtended = true;
+        }
+        if (extraInk >= 0) m_ProcessColors.Append(VhString(kExtraNames[extraInk]));
+        const VhColorType extended = VhNColorType(n + 1);
+        found.At(found.GetCount() - 1) = extended;
+        if (requested == 0 || requested == extended || VhSameColorTypeClass(requested, extended))
+        {
+            // The ink set being extended keeps its fields; another one takes the n fields before.
+            if (m_Selected != last)
+            {
+                m_ChannelMap.fill(-1);
+                for (int32_t i = 0; i < n; ++i)
+                    m_ChannelMap[size_t(i)] = position - n + i;
+            }
+            m_Selected = extended;
+            m_ChannelMap[size_t(n)] = position;
+        }
+        return;
+    }
+    if (VhIsDeviceColorType(m_Selected)) return;
+    if (field == "SPOT_1")
+    {
+        if (found.IndexOf(kColorType1CLR) < 0) found.Append(kColorType1CLR);
+        if (requested == 0 || requested == kColorType1CLR ||
+            VhSameColorTypeClass(requested, kColorType1CLR))
+        {
+            m_Selected = kColorType1CLR;
+            m_ChannelMap[0] = position;
+        }
+    }
+}
+
+void IT8Parser::BeginData()
+{
+    if (m_Selected == 0)
+    {
+        const VhColorType requested = m_Reader.m_RequestedType;
+        Fail(VhFormatErr, requested ? "IT8 data format holds no fields of colour type " +
+                                          VhColorTypeName(requested)
+                                    : VhString("IT8 data format names no colour type"));
+    }
+    const int32_t channels = m_Reader.SetColorType(m_Selected);
+    if (channels < 1)
+    {
+        End();
+        return;
+    }
+    if (m_FieldCount < 1) Fail(VhFormatErr, "IT8 data format without fields");
+    m_Row = VhVector(channels, m_Selected);
+    m_FirstDataToken = m_TokenNumber + 1;
+    m_SetCount = 0;
+    m_Section = Section::Data;
+}
+
+void IT8Parser::HandleData(const VhString& token, bool quoted)
+{
+    // A quoted END_DATA is a sample name that the writer had to protect.
+    if (!quoted && token.CompareNoCase("END_DATA") == 0)
+    {
+        End();
+        return;
+    }
+    const int32_t position =
+        static_cast<int32_t>((m_TokenNumber - m_FirstDataToken) % m_FieldCount);
+    int32_t channel = -1;
+    for (int32_t i = 0; i < kMaxChannels && channel < 0; ++i)
+        if (m_ChannelMap[size_t(i)] == position) channel = i;
+
+    if (position == 0) m_Row.Fill(0.0);
+    if (position == m_SampleIdField)
+        m_Reader.SetKeyword(VhString::Format("SAMPLE_ID/%d", m_SetCount), token);
+    if (position == m_SampleNameField)
+        m_Reader.SetKeyword(VhString::Format("SAMPLE_NAME/%d", m_SetCount), token);
+    if (position == m_SampleLocField)
+        m_Reader.SetKeyword(VhString::Format("SAMPLE_LOC/%d", m_SetCount), token);
+    if (channel >= 0 && channel < m_Row.GetSize()) StoreValue(token, channel);
+    if (position == m_FieldCount - 1) CompleteSet();
+}
+
+void IT8Parser::StoreValue(const VhString& token, int32_t channel)
+{
+    const VhString text = token.ReplaceChar(',', '.');
+    const char* start = text.CStr();
+    char* end = nullptr;
+    const double value = strtod_l(start, &end, CLocale());
+    if (end == start || !std::isfinite(value))
+        Fail(VhFormatErr, VhString::Format("IT8 value \"%s\" of set %d is no number",
+                                           token.Left(40).CStr(), m_SetCount));
+    m_Row[channel] = value;
+}
+
+void IT8Parser::CompleteSet()
+{
+    const int32_t channels = m_Row.GetSize();
+    if (VhIsSpectralColorType(m_Selected))
+    {
+        int32_t first = -1;
+        for (int32_t i = 0; i < channels - 1 && first < 0; ++i)
+            if (m_ChannelMap[size_t(i)] >= 0) first = i;
+        int32_t last = -1;
+        for (int32_t i = channels - 1; i >= 1 && last < 0; --i)
+            if (m_ChannelMap[size_t(i)] >= 0) last = i;
+        if (first >= 0 && last > first && (first > 0 || last < channels - 1))
+            m_Row = ExtrapolateSpectrumEnds(m_Row, first, last);
+    }
+    m_Reader.AddSet(m_Row);
+    ++m_SetCount;
+}
+
+void IT8Parser::End()
+{
+    const int32_t count = m_ProcessColors.GetCount();
+    for (int32_t i = 0; i < count; ++i)
+        m_Reader.SetKeyword(VhString::Format("PROCESSCOLOR_ID/%d/%d", count, i + 1),
+                            m_ProcessColors.GetAt(i));
+    m_Reader.Finish();
+    m_Done = true;
+}
+
+IT8FormatReader::IT8FormatReader()
+{
+    m_FoundTypes.SetGrowthStep(10000);
+}
+
+IT8FormatReader::~IT8FormatReader() = default;
+
+void IT8FormatReader::SetRequest(VhColorType type, bool strict)
+{
+    m_RequestedType = type;
+    m_Strict = strict;
+}
+
+void IT8FormatReader::Read(VhStream& stream)
+{
+    IT8Parser parser(*this, stream);
+    parser.Run();
+}
+
+void IT8FormatReader::ReadFile(const VhFileSpec& spec)
+{
+    VhFile file(spec, VhFileModeRead);
+    file.Open(VhFileModeRead, false, true);
+    Read(file);
+    file.Close();
+}
+
+void IT8FormatReader::ReadString(const VhString& text)
+{
+    VhBuffer buffer(text.CStr(), static_cast<uint32_t>(text.Length()));
+    Read(buffer);
+}
+
+VhRefArray<int32_t> IT8FormatReader::GetFoundTypes() const
+{
+    return m_FoundTypes;
+}
+
+int32_t IT8FormatReader::SetColorType(VhColorType type)
+{
+    m_ChannelCount = VhColorTypeChannels(type);
+    return m_ChannelCount;
+}
+
+void IT8FormatReader::StoreKeyword(VhDataBase* keywords, const VhString& key, const VhString& value)
+{
+    if (!keywords) return;
+    const VhString text = value.CountUTF8Errors() == 0 ? value : value.Latin1ToUTF8();
+    if (key == "VhORIENTATION")
+        keywords->SetString(VhString("LGOROWLENGTH"), text);
+    else
+        keywords->SetString(key, text);
+}
+
+IT8Format2MatrixReader::IT8Format2MatrixReader(VhMatrix& block, VhColorType requestedType,
+                                               VhDataBase* keywords, bool strict)
+    : m_Block(&block), m_Keywords(keywords)
+{
+    SetRequest(requestedType, strict);
+}
+
+void IT8Format2MatrixReader::Reset()
+{
+    m_Count = 0;
+    m_ChannelCount = 0;
+    *m_Block = VhMatrix();
+}
+
+void IT8Format2MatrixReader::Finish()
+{
+    m_Block->Resize(m_ChannelCount, m_Count);
+    if (m_Count == 0 || m_ChannelCount == 0) return;
+    const VhColorType type = m_Block->GetType();
+    const double top = m_Block->Max();
+    if (type == VhColorTypeRGB && std::fabs(top - 100.0) <= 0.01)
+        m_Block->Divide(100.0).Scale(255.0);
+    else if (VhIsInkColorType(type) && std::fabs(top - 255.0) <= 0.01)
+        m_Block->Divide(255.0).Scale(100.0);
+}
+
+int32_t IT8Format2MatrixReader::SetColorType(VhColorType type)
+{
+    IT8FormatReader::SetColorType(type);
+    m_Block->SetType(type);
+    return m_ChannelCount;
+}
+
+void IT8Format2MatrixReader::AddSet(const VhVector& set)
+{
+    if (m_Count == 0)
+    {
+        if (m_ChannelCount < 1) VH_THROW_MSG(VhDimMismatch, "IT8 set of a type without channels");
+        m_Block->Resize(m_ChannelCount, 32);
+    }
+    if (m_Count >= m_Block->GetCols())
+    {
+        if (m_Block->GetCols() > INT32_MAX / 2) VH_THROW_MSG(VhMemFullErr, "too many IT8 sets");
+        m_Block->Resize(m_ChannelCount, m_Block->GetCols() * 2);
+    }
+    m_Block->SetColumn(m_Count, set);
+    ++m_Count;
+}
+
+void IT8Format2MatrixReader::SetKeyword(const VhString& key, const VhString& value)
+{
+    StoreKeyword(m_Keywords, key, value);
+}
+
+IT8FormatInfoReader::IT8FormatInfoReader(VhDataBase* keywords) : m_Keywords(keywords) {}
+
+int32_t IT8FormatInfoReader::SetColorType(VhColorType)
+{
+    m_ChannelCount = 0;
+    return 0;
+}
+
+void IT8FormatInfoReader::SetKeyword(const VhString& key, const VhString& value)
+{
+    StoreKeyword(m_Keywords, key, value);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "VhColors.h"
+#include "VhMatrix.h"
+#include "VhRefArray.h"
+#include "VhString.h"
+#include "VhVector.h"
+
+#include <cstdint>
+
+class VhDataBase;
+class VhFileSpec;
+class VhStream;
+
+// The IT8 field name of a channel. Flags 0 are the names a reader compares with; a writer uses
+// 3 for one-channel types ("SPOT_1" for '1CLR') and 5 otherwise ("PC6_1" ... for n-colour types).
+// Lab fields are always upper case (LAB_L).
+VhString VhIT8FieldName(int32_t channel, VhColorType type, int32_t flags);
+
+// Reads IT8/CGATS text (CGATS.17, ISO 12642, ISO 28178): keywords, a data format and one data
+// section. The text is a stream of tokens; line ends only matter for comments and header lines.
+// A subclass decides what becomes of the colour type chosen from the data format, of each set
+// and of each keyword.
+class IT8FormatReader
+{
+public:
+    IT8FormatReader();
+    virtual ~IT8FormatReader();
+    IT8FormatReader(const IT8FormatReader&) = delete;
+    IT8FormatReader& operator=(const IT8FormatReader&) = delete;
+
+    // type is a colour type or a colour-type class ('CIE ', 'DCS ' ...); 0 takes any. A strict
+    // reader takes no other type than the one asked for.
+    virtual void SetRequest(VhColorType type, bool strict);
+    // Reads up to the end of the first data section. Failures are VhError; what was read before
+    // stays in the subclass's block and keywords.
+    virtual void Read(VhStream& stream);
+    virtual void ReadFile(const VhFileSpec& spec);
+    virtual void ReadString(const VhString& text);
+    // The colour types the data format holds, in the order they were met; a second read adds.
+    virtual VhRefArray<int32_t> GetFoundTypes() const;
+
+    virtual void Reset() = 0;
+    virtual void Finish() = 0;
+    // Called once at BEGIN_DATA; answers the channel count. Below 1 ends the read there.
+    virtual int32_t SetColorType(VhColorType type);
+    virtual void AddSet(const VhVector& set) = 0;
+    virtual void SetKeyword(const VhString& key, const VhString& value) = 0;
+
+protected:
+    // The keyword rule both readers share: VhORIENTATION goes to LGOROWLENGTH, values that are no
+    // UTF-8 are taken as ISO 8859-1. Nothing happens without a data base.
+    static void StoreKeyword(VhDataBase* keywords, const VhString& key, const VhString& value);
+
+    int32_t m_ChannelCount = 0;
+    VhColorType m_RequestedType = 0;
+    bool m_Strict = false;
+    VhRefArray<int32_t> m_FoundTypes;
+
+private:
+    friend class IT8Parser;
+};
+
+// Fills one block (one column per set) with the sets of the chosen colour type. The block and
+// the data base belong to the caller.
+class IT8Format2MatrixReader : public IT8FormatReader
+{
+public:
+    IT8Format2MatrixReader(VhMatrix& block, VhColorType requestedType, VhDataBase* keywords,
+                           bool strict);
+
+    void Reset() override;
+    // Trims the block to the sets read; RGB in percent becomes 0..255 and inks in 0..255 percent.
+    void Finish() override;
+    int32_t SetColorType(VhColorType type) override;
+    void AddSet(const VhVector& set) override;
+    void SetKeyword(const VhString& key, const VhString& value) override;
+
+private:
+    int32_t m_Count = 0;
+    VhMatrix* m_Block;
+    VhDataBase* m_Keywords;
+};
+
+// Reads the header and the data format only: the keywords and the colour types found.
+class IT8FormatInfoReader : public IT8FormatReader
+{
+public:
+    explicit IT8FormatInfoReader(VhDataBase* keywords);
+
+    void Reset() override {}
+    void Finish() override {}
+    int32_t SetColorType(VhColorType type) override;
+    void AddSet(const VhVector&) override {}
+    void SetKeyword(const VhString& key, const VhString& value) override;
+
+private:
+    VhDataBase* m_Keywords;
+};

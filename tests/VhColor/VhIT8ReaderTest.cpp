@@ -1,0 +1,778 @@
+#include "VhIT8Reader.h"
+
+#include "VhDataBase.h"
+#include "VhFileSpec.h"
+#include "VhIT8TestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace vhit8test;
+
+namespace
+{
+const VhColorType kCMYK = VhColorTypeCMYK;
+const VhColorType kLab = VhColorTypeLab;
+const VhColorType kXYZ = VhColorTypeXYZ;
+const VhColorType kRGB = VhColorTypeRGB;
+const VhColorType kRefl = VhColorTypeRefl;
+const VhColorType kEmis = VhColorTypeEmis;
+const VhColorType k1CLR = VhColorTypeNCLR(1);
+const VhColorType k6CLR = VhColorTypeNCLR(6);
+const VhColorType kCIE = VhColorClassCIE;
+const VhColorType kDCS = VhColorClassDevice;
+
+const char* const kFogra28 = "/usr/share/color/icc/FOGRA28L.ti3";
+
+struct ReadResult
+{
+    int32_t code = 0;
+    VhMatrix block;
+    VhDataBase keywords;
+    std::vector<VhColorType> found;
+};
+
+ReadResult ReadText(const std::string& text, VhColorType request = 0, bool strict = false)
+{
+    ReadResult result;
+    IT8Format2MatrixReader reader(result.block, request, &result.keywords, strict);
+    result.code = ErrorCode([&] { reader.ReadString(ToVh(text)); });
+    const VhRefArray<int32_t> found = reader.GetFoundTypes();
+    for (int32_t i = 0; i < found.GetCount(); ++i)
+        result.found.push_back(found.GetAt(i));
+    return result;
+}
+
+std::string Chart(const std::string& fields, const std::string& data,
+                  const std::string& header = "")
+{
+    return "CGATS.17\n" + header + "NUMBER_OF_FIELDS 0\nBEGIN_DATA_FORMAT\n" + fields +
+           "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n" + data + "\nEND_DATA\n";
+}
+
+// Field names prefix + wavelength for from..to nm in 10 nm steps.
+std::string SpectralFields(const std::string& prefix, int from = 380, int to = 730)
+{
+    std::string fields;
+    for (int nm = from; nm <= to; nm += 10)
+        fields += (fields.empty() ? "" : " ") + prefix + std::to_string(nm);
+    return fields;
+}
+
+std::string Numbers(const std::vector<double>& values)
+{
+    std::string text;
+    for (double v : values)
+        text += (text.empty() ? "" : " ") + std::string(VhString::Format("%.6g", v).CStr());
+    return text;
+}
+
+std::vector<double> Ramp(int n, double start, double step)
+{
+    std::vector<double> values;
+    for (int i = 0; i < n; ++i)
+        values.push_back(start + step * i);
+    return values;
+}
+
+void ExpectColumn(const VhMatrix& block, int32_t col, const std::vector<double>& expected,
+                  double tolerance)
+{
+    ASSERT_GT(block.GetCols(), col);
+    ASSERT_EQ(block.GetRows(), int32_t(expected.size()));
+    for (size_t r = 0; r < expected.size(); ++r)
+        EXPECT_NEAR(block.Get(int32_t(r), col), expected[r], tolerance) << "channel " << r;
+}
+
+std::string Key(const VhDataBase& keywords, const char* key)
+{
+    return FromVh(keywords.GetString(VhString(key), VhString("<missing>")));
+}
+} // namespace
+
+// The chart's and the profile code's requests on real characterization data: a class asks for
+// Lab over XYZ, a strict type for that type alone.
+TEST(VhIT8Reader, RequestsOnPublishedData)
+{
+    struct Row
+    {
+        const char* name;
+        VhColorType request;
+        bool strict;
+        int32_t code;
+        VhColorType type;
+        std::vector<double> first;
+    };
+    const Row rows[] = {
+        {"any type", 0, false, 0, kCMYK, {0, 0, 0, 0}},
+        {"CIE class picks Lab after XYZ", kCIE, false, 0, kLab, {92.37, -0.70, 1.52}},
+        {"CIE class strict", kCIE, true, 0, kLab, {92.37, -0.70, 1.52}},
+        {"device class", kDCS, false, 0, kCMYK, {0, 0, 0, 0}},
+        {"strict XYZ", kXYZ, true, 0, kXYZ, {78.26, 81.53, 65.62}},
+        {"strict Lab", kLab, true, 0, kLab, {92.37, -0.70, 1.52}},
+        {"strict RGB", kRGB, true, VhFormatErr, 0, {}},
+    };
+    const std::string text = ReadBytes(kFogra28);
+    ASSERT_FALSE(text.empty()) << kFogra28 << ": scripts/install-deps.sh installs it";
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const ReadResult result = ReadText(text, row.request, row.strict);
+        ASSERT_EQ(result.code, row.code);
+        EXPECT_EQ(result.found, (std::vector<VhColorType>{kCMYK, kXYZ, kLab}));
+        if (row.code != 0)
+        {
+            // The failure comes at BEGIN_DATA: the header is in, no set is.
+            EXPECT_EQ(Key(result.keywords, "DESCRIPTOR"), "FOGRA28");
+            EXPECT_FALSE(result.keywords.HasKey(VhString("SAMPLE_ID/0")));
+            continue;
+        }
+        EXPECT_EQ(result.block.GetType(), row.type);
+        EXPECT_EQ(result.block.GetCols(), 1485);
+        ExpectColumn(result.block, 0, row.first, 0.0);
+    }
+}
+
+TEST(VhIT8Reader, ColourTypeFromFieldNames)
+{
+    struct Row
+    {
+        const char* name;
+        std::string fields;
+        std::string values;
+        VhColorType request;
+        bool strict;
+        int32_t code;
+        VhColorType type;
+        std::vector<double> column;
+        std::vector<VhColorType> found;
+    };
+    const std::vector<double> spectrum = Ramp(36, 0.01, 0.02);
+    const Row rows[] = {
+        {"LAB upper case",
+         "LAB_L LAB_A LAB_B",
+         "50 10 -20",
+         0,
+         false,
+         0,
+         kLab,
+         {50, 10, -20},
+         {kLab}},
+        {"lab lower case",
+         "lab_l lab_a lab_b",
+         "50 10 -20",
+         0,
+         false,
+         0,
+         kLab,
+         {50, 10, -20},
+         {kLab}},
+        {"Lab by position", "Lab_L X Y", "50 1 2", 0, false, 0, kLab, {50, 1, 2}, {kLab}},
+        {"SPECTRAL_NM_",
+         SpectralFields("SPECTRAL_NM_"),
+         Numbers(spectrum),
+         0,
+         false,
+         0,
+         kRefl,
+         spectrum,
+         {kRefl}},
+        {"nm380", SpectralFields("nm"), Numbers(spectrum), 0, false, 0, kRefl, spectrum, {kRefl}},
+        {"SPECTRAL_380",
+         SpectralFields("SPECTRAL_"),
+         Numbers(spectrum),
+         0,
+         false,
+         0,
+         kRefl,
+         spectrum,
+         {kRefl}},
+        {"E_380 emission",
+         SpectralFields("E_"),
+         Numbers(spectrum),
+         0,
+         false,
+         0,
+         kEmis,
+         spectrum,
+         {kEmis}},
+        {"T_380 reads as reflectance",
+         SpectralFields("T_"),
+         Numbers(spectrum),
+         0,
+         false,
+         0,
+         kRefl,
+         spectrum,
+         {kRefl}},
+        {"PC6_k",
+         "PC6_1 PC6_2 PC6_3 PC6_4 PC6_5 PC6_6",
+         "1 2 3 4 5 6",
+         0,
+         false,
+         0,
+         k6CLR,
+         {1, 2, 3, 4, 5, 6},
+         {k6CLR}},
+        {"PC1_1", "PC1_1", "7", 0, false, 0, k1CLR, {7}, {k1CLR}},
+        {"CMYK_R and CMYK_G extend the ink set",
+         "CMYK_C CMYK_M CMYK_Y CMYK_K CMYK_R CMYK_G",
+         "1 2 3 4 5 6",
+         0,
+         false,
+         0,
+         k6CLR,
+         {1, 2, 3, 4, 5, 6},
+         {k6CLR}},
+        {"SPOT_ fields extend the ink set",
+         "CMYK_C CMYK_M CMYK_Y CMYK_K SPOT_1 SPOT_2",
+         "1 2 3 4 5 6",
+         0,
+         false,
+         0,
+         k6CLR,
+         {1, 2, 3, 4, 5, 6},
+         {k6CLR}},
+        {"strict six colours",
+         "CMYK_C CMYK_M CMYK_Y CMYK_K CMYK_O CMYK_V",
+         "1 2 3 4 5 6",
+         k6CLR,
+         true,
+         0,
+         k6CLR,
+         {1, 2, 3, 4, 5, 6},
+         {k6CLR}},
+        {"SPOT_1 alone", "SPOT_1", "42", 0, false, 0, k1CLR, {42}, {k1CLR}},
+        {"fields of no type keep their places",
+         "D_RED STDEV_L LAB_L LAB_A LAB_B",
+         "9 9 50 1 2",
+         0,
+         false,
+         0,
+         kLab,
+         {50, 1, 2},
+         {kLab}},
+        {"STDEV_380 counts as spectral",
+         "LAB_L LAB_A LAB_B STDEV_380",
+         "50 1 2 0.5",
+         0,
+         false,
+         0,
+         kLab,
+         {50, 1, 2},
+         {kLab, kRefl}},
+        {"RGB", "RGB_R RGB_G RGB_B", "10 20 30", 0, false, 0, kRGB, {10, 20, 30}, {kRGB}},
+        {"GRAY", "GRAY", "40", 0, false, 0, VhColorTypeGray, {40}, {VhColorTypeGray}},
+        {"Kelvin", "Kelvin", "5000", 0, false, 0, VhColorTypeKelv, {5000}, {VhColorTypeKelv}},
+        {"CMYK density",
+         "CMYK-Density_C CMYK-Density_M CMYK-Density_Y CMYK-Density_K",
+         "1.1 1.2 1.3 1.4",
+         0,
+         false,
+         0,
+         VhColorTypeDENS,
+         {1.1, 1.2, 1.3, 1.4},
+         {VhColorTypeDENS}},
+        {"CIE class prefers Lab to XYZ",
+         "XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B",
+         "1 2 3 4 5 6",
+         kCIE,
+         false,
+         0,
+         kLab,
+         {4, 5, 6},
+         {kXYZ, kLab}},
+        {"CIE class takes XYZ alone",
+         "XYZ_X XYZ_Y XYZ_Z",
+         "1 2 3",
+         kCIE,
+         false,
+         0,
+         kXYZ,
+         {1, 2, 3},
+         {kXYZ}},
+        {"strict XYZ before Lab",
+         "XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B",
+         "1 2 3 4 5 6",
+         kXYZ,
+         true,
+         0,
+         kXYZ,
+         {1, 2, 3},
+         {kXYZ, kLab}},
+        {"strict Lab beside CMYK",
+         "CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B",
+         "1 2 3 4 5 6 7",
+         kLab,
+         true,
+         0,
+         kLab,
+         {5, 6, 7},
+         {kCMYK, kLab}},
+        {"strict XYZ missing",
+         "CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B",
+         "1 2 3 4 5 6 7",
+         kXYZ,
+         true,
+         VhFormatErr,
+         0,
+         {},
+         {kCMYK, kLab}},
+        {"device class",
+         "LAB_L LAB_A LAB_B CMYK_C CMYK_M CMYK_Y CMYK_K",
+         "1 2 3 4 5 6 7",
+         kDCS,
+         false,
+         0,
+         kCMYK,
+         {4, 5, 6, 7},
+         {kLab, kCMYK}},
+        {"non-strict CMY request takes CMYK",
+         "CMYK_C CMYK_M CMYK_Y CMYK_K",
+         "1 2 3 4",
+         VhColorTypeCMY,
+         false,
+         0,
+         kCMYK,
+         {1, 2, 3, 4},
+         {kCMYK}},
+        {"no colour field", "D_RED D_GREEN", "1 2", 0, false, VhFormatErr, 0, {}, {}},
+        // An ink extension of another block must not take the fields of the selected one.
+        {"Lab kept beside an extended ink set",
+         "LAB_L LAB_A LAB_B CMYK_C CMYK_M CMYK_Y CMYK_K CMYK_R",
+         "50 1 2 10 20 30 40 50",
+         kLab,
+         true,
+         0,
+         kLab,
+         {50, 1, 2},
+         {kLab, VhColorTypeNCLR(5)}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const ReadResult result = ReadText(Chart(row.fields, row.values), row.request, row.strict);
+        EXPECT_EQ(result.found, row.found);
+        ASSERT_EQ(result.code, row.code);
+        if (row.code != 0) continue;
+        EXPECT_EQ(result.block.GetType(), row.type);
+        ASSERT_EQ(result.block.GetCols(), 1);
+        ExpectColumn(result.block, 0, row.column, 1e-12);
+    }
+}
+
+TEST(VhIT8Reader, ExtraInksNameTheProcessColours)
+{
+    struct Row
+    {
+        const char* name;
+        std::string fields;
+        std::vector<std::string> names;
+    };
+    const Row rows[] = {
+        {"red and green",
+         "CMYK_C CMYK_M CMYK_Y CMYK_K CMYK_R CMYK_G",
+         {"Cyan", "Magenta", "Yellow", "Black", "Red", "Green"}},
+        {"orange, blue, violet",
+         "CMYK_C CMYK_M CMYK_Y CMYK_K CMYK_O CMYK_B CMYK_V",
+         {"Cyan", "Magenta", "Yellow", "Black", "Orange", "Blue", "Violet"}},
+        // SPOT_ fields add no name of their own.
+        {"spot", "CMYK_C CMYK_M CMYK_Y CMYK_K SPOT_1", {"Cyan", "Magenta", "Yellow", "Black"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int fields = VhString(row.fields.c_str()).CountTokens();
+        const ReadResult result = ReadText(Chart(row.fields, Numbers(Ramp(fields, 1, 1))));
+        ASSERT_EQ(result.code, 0);
+        const int n = int(row.names.size());
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(
+                Key(result.keywords, VhString::Format("PROCESSCOLOR_ID/%d/%d", n, i + 1).CStr()),
+                row.names[size_t(i)]);
+        EXPECT_FALSE(result.keywords.HasKey(VhString::Format("PROCESSCOLOR_ID/%d/%d", n, n + 1)));
+    }
+}
+
+TEST(VhIT8Reader, RescalesPercentRGBAndByteInks)
+{
+    struct Row
+    {
+        const char* name;
+        std::string fields;
+        std::string values;
+        std::vector<double> expected;
+    };
+    const std::string cmyk = "CMYK_C CMYK_M CMYK_Y CMYK_K";
+    const Row rows[] = {
+        {"RGB in percent", "RGB_R RGB_G RGB_B", "100 50 0", {255, 127.5, 0}},
+        {"RGB within 0.01 of 100",
+         "RGB_R RGB_G RGB_B",
+         "100.009 50 0",
+         {100.009 / 100 * 255, 127.5, 0}},
+        {"RGB 0.02 below 100", "RGB_R RGB_G RGB_B", "99.98 50 0", {99.98, 50, 0}},
+        {"RGB in 0..255", "RGB_R RGB_G RGB_B", "255 128 0", {255, 128, 0}},
+        {"CMYK in 0..255", cmyk, "255 127.5 0 51", {100, 50, 0, 20}},
+        {"CMYK at 254 stays", cmyk, "254 0 0 0", {254, 0, 0, 0}},
+        {"six colours in 0..255",
+         "PC6_1 PC6_2 PC6_3 PC6_4 PC6_5 PC6_6",
+         "255 0 0 0 0 51",
+         {100, 0, 0, 0, 0, 20}},
+        {"GRAY in 0..255", "GRAY", "255", {100}},
+        {"Lab at 100 stays", "LAB_L LAB_A LAB_B", "100 0 0", {100, 0, 0}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const ReadResult result = ReadText(Chart(row.fields, row.values));
+        ASSERT_EQ(result.code, 0);
+        ExpectColumn(result.block, 0, row.expected, 1e-12);
+    }
+}
+
+TEST(VhIT8Reader, TokensAndLines)
+{
+    const std::string cmyk = "CMYK_C CMYK_M CMYK_Y CMYK_K";
+    const std::string named = "SAMPLE_ID SAMPLE_NAME " + cmyk;
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        int32_t code;
+        std::vector<std::vector<double>> sets;
+        const char* key;
+        const char* value;
+    };
+    const Row rows[] = {
+        {"no line ends at all",
+         "BEGIN_DATA_FORMAT CMYK_C\tCMYK_M CMYK_Y CMYK_K END_DATA_FORMAT BEGIN_DATA 1 2 3 4\t5 6 7 "
+         "8 END_DATA",
+         0,
+         {{1, 2, 3, 4}, {5, 6, 7, 8}},
+         nullptr,
+         nullptr},
+        {"sets counted by tokens",
+         Chart(cmyk, "1 2\n3 4 5\n6 7 8"),
+         0,
+         {{1, 2, 3, 4}, {5, 6, 7, 8}},
+         nullptr,
+         nullptr},
+        {"CR line ends",
+         "CGATS.17\rBEGIN_DATA_FORMAT\r" + cmyk +
+             "\rEND_DATA_FORMAT\rBEGIN_DATA\r1 2 3 4\rEND_DATA\r",
+         0,
+         {{1, 2, 3, 4}},
+         nullptr,
+         nullptr},
+        {"ends inside the data",
+         "BEGIN_DATA_FORMAT " + cmyk + " END_DATA_FORMAT BEGIN_DATA 1 2 3",
+         VhFormatErr,
+         {},
+         nullptr,
+         nullptr},
+        {"ends in the header", "CGATS.17\nORIGINATOR x\n", VhFormatErr, {}, nullptr, nullptr},
+        {"empty text", "", VhFormatErr, {}, nullptr, nullptr},
+        {"decimal comma", Chart(cmyk, "12,5 0 30,0 0"), 0, {{12.5, 0, 30, 0}}, nullptr, nullptr},
+        {"value that is no number", Chart(cmyk, "1 x 3 4"), VhFormatErr, {}, nullptr, nullptr},
+        {"infinity is no measurement", Chart(cmyk, "inf 0 0 0"), VhFormatErr, {}, nullptr, nullptr},
+        {"NaN is no measurement", Chart(cmyk, "nan 0 0 0"), VhFormatErr, {}, nullptr, nullptr},
+        {"NUL byte", Chart(cmyk, std::string("1 2\0 3 4", 8)), VhFormatErr, {}, nullptr, nullptr},
+        {"comment line in the data",
+         Chart(cmyk, "1 2 3 4\n# 5 6 7 8\n9 10 11 12"),
+         0,
+         {{1, 2, 3, 4}, {9, 10, 11, 12}},
+         nullptr,
+         nullptr},
+        {"a value beginning with # loses its line",
+         Chart(cmyk, "1 2 #3 4\n5 6 7 8\n9 10 11 12"),
+         0,
+         {{1, 2, 5, 6}, {7, 8, 9, 10}},
+         nullptr,
+         nullptr},
+        {"a quoted # name is data",
+         Chart(named, "1 \"#1\" 1 2 3 4"),
+         0,
+         {{1, 2, 3, 4}},
+         "SAMPLE_NAME/0",
+         "#1"},
+        {"a quoted END_DATA is a name",
+         Chart(named, "1 \"END_DATA\" 1 2 3 4"),
+         0,
+         {{1, 2, 3, 4}},
+         "SAMPLE_NAME/0",
+         "END_DATA"},
+        {"an empty quoted name",
+         Chart(named, "1 \"\" 1 2 3 4"),
+         0,
+         {{1, 2, 3, 4}},
+         "SAMPLE_NAME/0",
+         ""},
+        {"quoted name with blanks",
+         Chart(named, "A1 \"Deep \\\"Red\\\"\" 1 2 3 4"),
+         0,
+         {{1, 2, 3, 4}},
+         "SAMPLE_NAME/0",
+         "Deep \"Red\""},
+        {"sample fields hold any text",
+         Chart(named, "A1 x,y 1 2 3 4"),
+         0,
+         {{1, 2, 3, 4}},
+         "SAMPLE_NAME/0",
+         "x,y"},
+        {"fields of other blocks hold any text",
+         Chart(cmyk + " LAB_L LAB_A LAB_B", "1 2 3 4 x y z"),
+         0,
+         {{1, 2, 3, 4}},
+         nullptr,
+         nullptr},
+        {"only the first data section",
+         Chart(cmyk, "1 2 3 4") + "CGATS.17\nBEGIN_DATA_FORMAT\n" + cmyk +
+             "\nEND_DATA_FORMAT\nBEGIN_DATA\n5 6 7 8\nEND_DATA\n",
+         0,
+         {{1, 2, 3, 4}},
+         nullptr,
+         nullptr},
+        {"a token of 9999 bytes",
+         Chart(named, "1 " + std::string(9999, 'x') + " 1 2 3 4"),
+         VhBufferTooSmall,
+         {},
+         nullptr,
+         nullptr},
+        {"a header line of 9999 bytes",
+         Chart(cmyk, "1 2 3 4", "NOTE " + std::string(9999, 'x') + "\n"),
+         VhBufferTooSmall,
+         {},
+         nullptr,
+         nullptr},
+        {"an incomplete last set is dropped",
+         Chart(cmyk, "1 2 3 4 5 6"),
+         0,
+         {{1, 2, 3, 4}},
+         nullptr,
+         nullptr},
+        {"no sets", Chart(cmyk, ""), 0, {}, nullptr, nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const ReadResult result = ReadText(row.text, kCMYK, true);
+        ASSERT_EQ(result.code, row.code);
+        if (row.code != 0) continue;
+        EXPECT_EQ(result.block.GetType(), kCMYK);
+        ASSERT_EQ(result.block.GetCols(), int32_t(row.sets.size()));
+        for (size_t i = 0; i < row.sets.size(); ++i)
+            ExpectColumn(result.block, int32_t(i), row.sets[i], 1e-12);
+        if (row.key)
+        {
+            EXPECT_EQ(Key(result.keywords, row.key), row.value);
+        }
+    }
+}
+
+TEST(VhIT8Reader, HeaderKeywords)
+{
+    const std::string latin1 = "ORIGINATOR \"Gr\xfcn\"\n";
+    struct Row
+    {
+        const char* name;
+        std::string header;
+        std::vector<std::pair<const char*, std::string>> keys;
+    };
+    const Row rows[] = {
+        {"two unquoted words keep the first", "ORIGINATOR two words\n", {{"ORIGINATOR", "two"}}},
+        {"quoted words", "ORIGINATOR \"two  words\"  \n", {{"ORIGINATOR", "two  words"}}},
+        {"tab before the value", "DESCRIPTOR \t \"FOGRA28\"\n", {{"DESCRIPTOR", "FOGRA28"}}},
+        {"keyword alone, LF",
+         "DESCRIPTOR\nORIGINATOR x\n",
+         {{"DESCRIPTOR", ""}, {"ORIGINATOR", "x"}}},
+        {"keyword alone, CR LF",
+         "DESCRIPTOR\r\nORIGINATOR x\r\n",
+         {{"DESCRIPTOR", ""}, {"ORIGINATOR", "x"}}},
+        {"keyword and trailing blanks",
+         "DESCRIPTOR   \nORIGINATOR x\n",
+         {{"DESCRIPTOR", ""}, {"ORIGINATOR", "x"}}},
+        {"value over two lines",
+         "NOTE \"line one\nline two\"\nORIGINATOR x\n",
+         {{"NOTE", "line one\nline two"}, {"ORIGINATOR", "x"}}},
+        {"tabs inside quotes",
+         "APPROX_WHITE_POINT \"83.77\t87.26\t66.79\"\n",
+         {{"APPROX_WHITE_POINT", "83.77\t87.26\t66.79"}}},
+        {"escaped quotes", "NOTE \"say \\\"hi\\\"\"\n", {{"NOTE", "say \"hi\""}}},
+        {"backslashes stay", "PATH \"C:\\dir\\\\server\\\"\n", {{"PATH", "C:\\dir\\\\server\\"}}},
+        {"ISO 8859-1 becomes UTF-8", latin1, {{"ORIGINATOR", "Gr\xc3\xbcn"}}},
+        {"UTF-8 stays", "ORIGINATOR \"Gr\xc3\xbcn\"\n", {{"ORIGINATOR", "Gr\xc3\xbcn"}}},
+        {"declared keywords",
+         "KEYWORD \"A\"\nA \"1\"\nKEYWORD \"B\"\n",
+         {{"KEYWORD/0", "A"}, {"A", "1"}, {"KEYWORD/1", "B"}}},
+        {"VhORIENTATION signs the row length",
+         "LGOROWLENGTH 12\nVhORIENTATION -12\n",
+         {{"LGOROWLENGTH", "-12"}}},
+        {"comment lines",
+         "# ORIGINATOR x\nDESCRIPTOR y # not a comment\n",
+         {{"ORIGINATOR", "<missing>"}, {"DESCRIPTOR", "y"}}},
+        {"a lone # at a line end", "#\nORIGINATOR x\n", {{"ORIGINATOR", "x"}}},
+        {"identifiers",
+         "ISO28178\nIS12642\n",
+         {{"CGATS.17", ""}, {"ISO28178", ""}, {"IS12642", ""}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const ReadResult result =
+            ReadText(Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", "1 2 3 4", row.header));
+        ASSERT_EQ(result.code, 0);
+        for (const auto& [key, value] : row.keys)
+            EXPECT_EQ(Key(result.keywords, key), value) << key;
+    }
+}
+
+TEST(VhIT8Reader, ProcessColourAndSpotLines)
+{
+    struct Row
+    {
+        const char* name;
+        std::string header;
+        int32_t code;
+        std::vector<std::pair<const char*, std::string>> keys;
+    };
+    const Row rows[] = {
+        {"count, index and name",
+         "PROCESSCOLOR_ID \"3 2 Deep Red\"\n",
+         0,
+         {{"PROCESSCOLOR_ID/3/1", ""},
+          {"PROCESSCOLOR_ID/3/2", "Deep Red"},
+          {"PROCESSCOLOR_ID/3/3", ""}}},
+        {"several lines fill the list",
+         "PROCESSCOLOR_ID\t\"2 1 Cyan\"\nPROCESSCOLOR_ID\t\"2 2 Light Cyan\"\n",
+         0,
+         {{"PROCESSCOLOR_ID/2/1", "Cyan"}, {"PROCESSCOLOR_ID/2/2", "Light Cyan"}}},
+        {"one name is appended",
+         "PROCESSCOLOR_ID \"Cyan\"\n",
+         0,
+         {{"PROCESSCOLOR_ID/1/1", "Cyan"}}},
+        {"no number first",
+         "PROCESSCOLOR_ID \"x 1 Red\"\n",
+         0,
+         {{"PROCESSCOLOR_ID/1/1", "x 1 Red"}}},
+        {"index beyond the count", "PROCESSCOLOR_ID \"2 5 Red\"\n", VhIndexError, {}},
+        {"count beyond any colour type", "PROCESSCOLOR_ID \"99999999999 1 X\"\n", VhIndexError, {}},
+        {"spot of two words", "SPOT_ID \"1 Orange\"\n", 0, {{"PROCESSCOLOR_ID/1/1", "1 Orange"}}},
+        {"spot of three words",
+         "SPOT_ID \"1 Deep Orange\"\n",
+         0,
+         {{"PROCESSCOLOR_ID/1/1", "Deep Orange"}}},
+        {"spot without number",
+         "SPOT_ID \"Pantone 185 C\"\n",
+         0,
+         {{"PROCESSCOLOR_ID/1/1", "Pantone 185 C"}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const ReadResult result =
+            ReadText(Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", "1 2 3 4", row.header));
+        ASSERT_EQ(result.code, row.code);
+        for (const auto& [key, value] : row.keys)
+            EXPECT_EQ(Key(result.keywords, key), value) << key;
+    }
+}
+
+// A spectrum measured from 400 nm gets 380 and 390 by linear continuation, kept within 0 and
+// the largest value of the set; one that stops at 700 nm gets 710 to 730 the same way.
+TEST(VhIT8Reader, SpectralEndsAreExtrapolated)
+{
+    struct Row
+    {
+        const char* name;
+        int from;
+        int to;
+        std::vector<double> measured;
+        std::vector<std::pair<int, double>> expected; // channel, value
+    };
+    std::vector<double> rising = Ramp(34, 0.20, 0.01);
+    std::vector<double> steep = Ramp(34, 0.05, 0.25);
+    for (double& v : steep)
+        v = std::min(v, 0.9);
+    std::vector<double> peak(34, 0.5);
+    peak[0] = 0.9;
+    const Row rows[] = {
+        {"rising", 400, 730, rising, {{0, 0.18}, {1, 0.19}, {2, 0.20}}},
+        {"clamped at 0", 400, 730, steep, {{0, 0.0}, {1, 0.0}, {2, 0.05}}},
+        {"clamped at the maximum", 400, 730, peak, {{0, 0.9}, {1, 0.9}, {2, 0.9}}},
+        {"upper end", 380, 700, Ramp(33, 0.70, -0.01), {{33, 0.37}, {34, 0.36}, {35, 0.35}}},
+        {"upper end held at the maximum",
+         380,
+         700,
+         Ramp(33, 0.30, 0.01),
+         {{33, 0.62}, {34, 0.62}, {35, 0.62}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const ReadResult result = ReadText(
+            Chart(SpectralFields("SPECTRAL_NM_", row.from, row.to), Numbers(row.measured)));
+        ASSERT_EQ(result.code, 0);
+        ASSERT_EQ(result.block.GetType(), kRefl);
+        ASSERT_EQ(result.block.GetRows(), 36);
+        for (const auto& [channel, value] : row.expected)
+            EXPECT_NEAR(result.block.Get(channel, 0), value, 1e-9) << channel;
+        const int offset = (row.from - 380) / 10;
+        for (size_t i = 0; i < row.measured.size(); ++i)
+            EXPECT_NEAR(result.block.Get(int32_t(i) + offset, 0), row.measured[i], 1e-9);
+    }
+}
+
+TEST(VhIT8Reader, InformationReaderStopsAtTheData)
+{
+    VhDataBase keywords;
+    IT8FormatInfoReader info(&keywords);
+    // What follows BEGIN_DATA is never read, so it may be anything.
+    const std::string text = "CGATS.17\nORIGINATOR \"me\"\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C "
+                             "CMYK_M CMYK_Y CMYK_K CMYK_R LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
+                             "BEGIN_DATA\n1 x";
+    ASSERT_EQ(ErrorCode([&] { info.ReadString(ToVh(text)); }), 0);
+    VhRefArray<int32_t> found = info.GetFoundTypes();
+    ASSERT_EQ(found.GetCount(), 2);
+    EXPECT_EQ(found.GetAt(0), VhColorTypeNCLR(5));
+    EXPECT_EQ(found.GetAt(1), kLab);
+    EXPECT_EQ(Key(keywords, "ORIGINATOR"), "me");
+    EXPECT_EQ(Key(keywords, "PROCESSCOLOR_ID/5/5"), "Red");
+    EXPECT_FALSE(keywords.HasKey(VhString("SAMPLE_ID/0")));
+
+    // The list is not cleared by the next read.
+    ASSERT_EQ(ErrorCode([&] { info.ReadString(ToVh(Chart("RGB_R RGB_G RGB_B", "1 2 3"))); }), 0);
+    found = info.GetFoundTypes();
+    ASSERT_EQ(found.GetCount(), 3);
+    EXPECT_EQ(found.GetAt(2), kRGB);
+
+    // Without a data format type even the information pass fails.
+    EXPECT_EQ(ErrorCode([&] { info.ReadString(ToVh(Chart("D_RED", "1"))); }), VhFormatErr);
+}
+
+TEST(VhIT8Reader, FilesAndSetsWithoutChannels)
+{
+    VhMatrix block;
+    IT8Format2MatrixReader reader(block, 0, nullptr, false);
+    EXPECT_NE(
+        ErrorCode([&] { reader.ReadFile(VhFileSpec(VhString(TempFile("missing.txt").c_str()))); }),
+        0);
+    reader.Reset();
+    EXPECT_EQ(ErrorCode([&] { reader.AddSet(VhVector(4, kCMYK)); }), VhDimMismatch);
+
+    const std::filesystem::path file = TempFile("small.txt");
+    WriteBytes(file, Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", "1 2 3 4\n5 6 7 8"));
+    ASSERT_EQ(ErrorCode([&] { reader.ReadFile(VhFileSpec(VhString(file.c_str()))); }), 0);
+    EXPECT_EQ(block.GetType(), kCMYK);
+    EXPECT_EQ(block.GetCols(), 2);
+    // A block that grows past its first 32 columns keeps every set.
+    std::string data;
+    for (int i = 0; i < 100; ++i)
+        data += std::to_string(i) + " 0 0 0\n";
+    const ReadResult many = ReadText(Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", data));
+    ASSERT_EQ(many.block.GetCols(), 100);
+    EXPECT_EQ(many.block.Get(0, 99), 99.0);
+    EXPECT_EQ(many.block.Get(0, 32), 32.0);
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+// Shared by the measurement-file tests: error codes of actions, files in the test home, and the
+// LittleCMS oracle (tests/data/it8/lcms_it8_dump.py run by Debian's Python).
+#include "VhError.h"
+#include "VhString.h"
+#include "VhTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vhit8test
+{
+inline int32_t ErrorCode(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const VhError& error)
+    {
+        return error.GetCode();
+    }
+    return 0;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline VhString ToVh(const std::string& bytes)
+{
+    return VhString(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+inline std::string FromVh(const VhString& text)
+{
+    return std::string(text.CStr(), static_cast<size_t>(text.Length()));
+}
+
+inline std::filesystem::path DataFile(const char* name)
+{
+    return std::filesystem::path(VH_TEST_DATA_DIR) / "it8" / name;
+}
+
+inline std::filesystem::path TempFile(const char* name)
+{
+    const std::filesystem::path folder = VhTestHome() / "it8";
+    std::filesystem::create_directories(folder);
+    return folder / name;
+}
+
+// What LittleCMS made of a file; numbers of the data section as Python's round-trip text.
+struct LcmsDump
+{
+    bool loaded = false;
+    std::string type;
+    std::vector<std::pair<std::string, std::string>> properties;
+    std::vector<std::string> fields;
+    int sets = -1;
+    std::vector<std::vector<std::string>> rows;
+
+    std::string Property(const std::string& key) const
+    {
+        for (const auto& [k, v] : properties)
+            if (k == key) return v;
+        return "<missing>";
+    }
+    int Field(const std::string& name) const
+    {
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i] == name) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+inline LcmsDump RunLcms(const std::filesystem::path& file)
+{
+    const std::string script =
+        (std::filesystem::path(VH_TEST_DATA_DIR) / "it8" / "lcms_it8_dump.py").string();
+    const std::string command = "/usr/bin/python3 '" + script + "' '" + file.string() + "'";
+    LcmsDump dump;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return dump;
+    std::string output;
+    char chunk[65536];
+    size_t got = 0;
+    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        output.append(chunk, got);
+    const int status = pclose(pipe);
+    dump.loaded = status == 0;
+    std::istringstream lines(output);
+    std::string line;
+    auto split = [](const std::string& text)
+    {
+        std::vector<std::string> parts;
+        size_t start = 0;
+        for (;;)
+        {
+            const size_t tab = text.find('\t', start);
+            parts.push_back(text.substr(start, tab - start));
+            if (tab == std::string::npos) return parts;
+            start = tab + 1;
+        }
+    };
+    while (std::getline(lines, line))
+    {
+        if (line.rfind("TYPE ", 0) == 0)
+            dump.type = line.substr(5);
+        else if (line.rfind("PROP ", 0) == 0)
+        {
+            const auto parts = split(line.substr(5));
+            dump.properties.emplace_back(parts[0], parts.size() > 1 ? parts[1] : "");
+        }
+        else if (line.rfind("FIELD ", 0) == 0)
+            dump.fields.push_back(line.substr(6));
+        else if (line.rfind("SETS ", 0) == 0)
+            dump.sets = std::atoi(line.c_str() + 5);
+        else if (line.rfind("ROW ", 0) == 0)
+            dump.rows.push_back(split(line.substr(4)));
+    }
+    return dump;
+}
+
+// The exact double of a decimal text, parsed the standard way (never through the engine).
+inline double Number(const std::string& text)
+{
+    return std::strtod(text.c_str(), nullptr);
+}
+} // namespace vhit8test
