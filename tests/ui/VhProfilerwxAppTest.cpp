@@ -121,6 +121,12 @@ private:
     int m_Status = 0;
 };
 
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 // One line of the stub engine's log: "<milliseconds> <event> <details>".
 struct EngineEvent
 {
@@ -309,6 +315,68 @@ TEST_F(VhProfilerwxAppProcessTest, TheLanguageTablesNameTheApplicationAndItsEdit
     EXPECT_EQ(events[1].name, "AppInit");
     EXPECT_EQ(events[1].details, "Gorvi4");
 }
+
+#ifdef VH_ENGINE
+TEST_F(VhProfilerwxAppProcessTest, StartsTheRealEngineAndTheEngineLogShowsIt)
+{
+    ASSERT_EQ(fs::path(VH_ENGINE).parent_path(), fs::path(VH_PELTO3).parent_path())
+        << "the engine is built beside the program";
+    const fs::path home = VhTestHome() / "real";
+    fs::remove_all(home);
+    const fs::path config = home / ".config";
+    const fs::path data = home / ".local" / "share";
+    fs::create_directories(config / "Varnholt");
+    fs::create_directories(data);
+    fs::create_directories(home / "share");
+    // Channels 0, 3, 4 and 5: the log also shows the messages in both directions.
+    std::ofstream(config / "Varnholt" / "Pelto3.prefs")
+        << "DebugSettings = \r\n{\r\n\tSetDebugChannels = 57\r\n}\r\n";
+    const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
+    auto logText = [&]
+    {
+        std::ifstream file(log);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    // The engine's process-long objects stay behind in memory when the library is unloaded, where
+    // the leak checker no longer finds the statics that point to them; the stand-in engine
+    // tests keep leak checking for the program itself.
+    RunningProgram program(VH_PELTO3, home,
+                           {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                            {"HOME", home.string()},
+                            {"XDG_CONFIG_HOME", config.string()},
+                            {"XDG_DATA_HOME", data.string()},
+                            {"XDG_DATA_DIRS", (home / "share").string()}});
+
+    // The splash model closes its window once its time is over, counted on the idle messages.
+    unsigned long main = 0;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            main = m_Display.FindWindow("Pelto3");
+            return (main != 0 && logText().find("VhCloseWindow") != std::string::npos) ||
+                   program.Exited();
+        }))
+        << logText();
+    ASSERT_FALSE(program.Exited()) << Describe(program.Status()) << "\n" << logText();
+    EXPECT_TRUE(m_Display.SaveScreenshot(fs::path(VH_TEST_BINARY_DIR) / "Pelto3-engine.png"));
+    m_Display.Close(main);
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
+        << Describe(program.Status()) << "\n"
+        << ReadText(home / "output.txt");
+
+    const std::string text = logText();
+    const size_t started = text.find("Pelto3, build 19086, ");
+    ASSERT_NE(started, std::string::npos) << text;
+    EXPECT_EQ(text.find("Pelto3, build 19086, ", started + 1), std::string::npos)
+        << "the engine started once";
+    const size_t splash = text.find("CallApp(0): VhShowSplash 0 0 0 \"\"", started);
+    ASSERT_NE(splash, std::string::npos) << text;
+    const size_t opened = text.find("CallUI(1): VhShowSplash 0 ", splash);
+    ASSERT_NE(opened, std::string::npos) << text;
+    EXPECT_NE(text.find("VhCloseWindow", opened), std::string::npos) << text;
+}
+#endif
 
 namespace
 {
