@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     liblcms2-dev
     gzip python3 python3-numpy xxd file qpdf locales
-    icc-profiles-free argyll argyll-ref
+    argyll
     libwxgtk3.2-dev libx11-dev xvfb xauth
     icc-profiles-free colord-data libgs-common argyll-ref
 )
