@@ -1,0 +1,418 @@
+#include "VhIT8Writer.h"
+
+#include "VhBuffer.h"
+#include "VhDataBase.h"
+#include "VhDateTime.h"
+#include "VhError.h"
+#include "VhFileSpec.h"
+#include "VhGlobalData.h"
+#include "VhIT8Reader.h"
+#include "VhXStream.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace
+{
+[[noreturn]] void ThrowFileError(int32_t code, const char* what, int error, const VhString& path)
+{
+    const VhString text = VhString::Format("%s, errno=%d): %s", what, error, path.CStr());
+    throw VhError(code, text.CStr(), __FILE__, __LINE__);
+}
+
+// A header value in double quotes. Only the double quote is escaped: other CGATS readers take
+// backslashes literally, and ours keeps them too.
+VhString QuoteValue(const VhString& value)
+{
+    return "\"" + value.Replace("\"", "\\\"") + "\"";
+}
+
+bool HasBlank(const VhString& text)
+{
+    return text.FindFirstOf(" \t\r\n") >= 0;
+}
+
+// A data-line value must come back as one token of the same text: blanks would split it, a
+// leading '#' would start a comment and a leading quote would be taken off.
+bool SampleNeedsQuotes(const VhString& value)
+{
+    return HasBlank(value) || value[0] == '#' || value[0] == '"' ||
+           value.CompareNoCase("END_DATA") == 0;
+}
+
+// A keyword name that the reader would split, take for a comment or unquote.
+VhString KeywordName(const VhString& key)
+{
+    return HasBlank(key) || key[0] == '#' || key[0] == '"' ? key.Quoted() : key;
+}
+
+bool IsSkippedKey(const VhString& key)
+{
+    if (key.IsEmpty() || key[0] == '.') return true;
+    // Written elsewhere or computed; the section words would cut the header short.
+    static const char* const kSkipped[] = {
+        "CGATS.17",          "IS12642",          "SAMPLE_ID",      "SAMPLE_NAME",
+        "SAMPLE_LOC",        "NUMBER_OF_FIELDS", "NUMBER_OF_SETS", "VhORIENTATION",
+        "BEGIN_DATA_FORMAT", "END_DATA_FORMAT",  "BEGIN_DATA",     "END_DATA",
+    };
+    for (const char* skipped : kSkipped)
+        if (key.CompareNoCase(skipped) == 0) return true;
+    return false;
+}
+
+bool IsFineType(VhColorType type)
+{
+    return VhIsNormColorType(type) || type == VhColorTypeRefl || type == VhColorTypeTran ||
+           type == VhColorTypeYxy || type == VhColorTypeXYZN || type == VhColorTypeYuv;
+}
+
+// The file a write replaces: a link is followed, so the link stays and its target gets the data.
+VhString ResolveTarget(const VhString& path)
+{
+    struct stat info;
+    if (lstat(path.CStr(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* resolved = realpath(path.CStr(), nullptr);
+    if (!resolved) return path;
+    const VhString target(resolved);
+    free(resolved);
+    return target;
+}
+} // namespace
+
+void VhWriteChartFile(const VhFileSpec& spec, const VhString& text)
+{
+    static std::atomic<uint32_t> serial{0};
+    const VhString path = spec.GetNativePath();
+    if (path.IsEmpty()) VH_THROW_MSG(VhFileInvalidDesc, "no file name to write to");
+    const VhString target = ResolveTarget(path);
+    struct stat info;
+    const bool exists = stat(target.CStr(), &info) == 0;
+    if (exists && access(target.CStr(), W_OK) != 0)
+        ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", errno, path);
+
+    VhFileSpec targetSpec;
+    targetSpec.SetPath(target);
+    const VhString folder = targetSpec.GetDirectory();
+    const VhString name = targetSpec.GetFileName().Left(64);
+    int fd = -1;
+    VhString tempPath;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        const VhString file = VhString::Format(".%s.%ld-%u.tmp", name.CStr(), long(getpid()),
+                                               unsigned(serial.fetch_add(1)));
+        tempPath = folder.IsEmpty() ? file : folder + "/" + file;
+        fd = open(tempPath.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", errno, path);
+    }
+    if (fd < 0) ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", EEXIST, path);
+    if (exists) (void)fchmod(fd, info.st_mode & 07777);
+
+    auto fail = [&](const char* what, int error)
+    {
+        if (fd >= 0) close(fd);
+        unlink(tempPath.CStr());
+        ThrowFileError(VhFileWriteFailed, what, error, path);
+    };
+    const char* data = text.CStr();
+    size_t left = static_cast<size_t>(text.Length());
+    while (left > 0)
+    {
+        const ssize_t written = write(fd, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) fail("FileWriteFailed (write", errno);
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    if (fsync(fd) != 0) fail("FileWriteFailed (sync", errno);
+    const int closing = fd;
+    fd = -1;
+    if (close(closing) != 0 && errno != EINTR) fail("FileWriteFailed (close", errno);
+    if (rename(tempPath.CStr(), target.CStr()) != 0) fail("FileWriteFailed (rename", errno);
+}
+
+IT8FormatWriter::IT8FormatWriter(VhDataBase* keywords, int32_t precision)
+    : m_Precision(precision), m_Keywords(keywords)
+{
+}
+
+IT8FormatWriter::~IT8FormatWriter() = default;
+
+void IT8FormatWriter::WriteText(VhStream& stream, const VhString& text)
+{
+    if (!text.IsEmpty()) stream.Write(text.CStr(), static_cast<uint32_t>(text.Length()), nullptr);
+}
+
+void IT8FormatWriter::WriteLine(VhStream& stream, const VhString& text)
+{
+    WriteText(stream, text);
+    WriteText(stream, VhString(m_LineEnd));
+}
+
+int32_t IT8FormatWriter::Write(VhStream& stream)
+{
+    const int32_t n = GetSetCount();
+    if (n <= 0) return n;
+    VhXStream out(&stream, false);
+    WriteHeader(out);
+    for (int32_t i = 0; i < n; ++i)
+        WriteLine(out, FormatSet(i));
+    WriteFooter(out);
+    return n;
+}
+
+void IT8FormatWriter::WriteFile(const VhFileSpec& spec)
+{
+    const char* saved = m_LineEnd;
+    m_LineEnd = "\r\n";
+    VhBuffer buffer;
+    try
+    {
+        Write(buffer);
+    }
+    catch (...)
+    {
+        m_LineEnd = saved;
+        throw;
+    }
+    m_LineEnd = saved;
+    VhWriteChartFile(spec, buffer.ToString());
+}
+
+void IT8FormatWriter::WriteToString(VhString& out)
+{
+    VhBuffer buffer;
+    Write(buffer);
+    const VhString bytes = buffer.ToString();
+    out = VhString(bytes.CStr(), bytes.Length());
+}
+
+int32_t IT8FormatWriter::GetSampleFields(VhString fields[3])
+{
+    int32_t count = 0;
+    if (!m_Keywords) return 0;
+    const int32_t sets = GetSetCount();
+    for (const char* name : {"SAMPLE_ID", "SAMPLE_NAME", "SAMPLE_LOC"})
+    {
+        const VhDataBase* samples = m_Keywords->GetSubDataBase(VhString(name));
+        if (samples && samples->GetCount() == sets) fields[count++] = VhString(name);
+    }
+    return count;
+}
+
+void IT8FormatWriter::WriteHeader(VhStream& stream)
+{
+    const VhColorType type = GetColorType();
+    if (!VhIsKnownColorType(type))
+        VH_THROW_MSG(VhWrongDataType,
+                     ("IT8 text cannot hold colour type " + VhColorTypeName(type)).CStr());
+    VhString samples[3];
+    const int32_t sampleCount = GetSampleFields(samples);
+
+    VhString fieldLine;
+    for (int32_t i = 0; i < sampleCount; ++i)
+        fieldLine += samples[i] + "\t";
+    int32_t fields = sampleCount;
+    auto addFields = [&](VhColorType t, bool first)
+    {
+        const int32_t channels = VhColorTypeChannels(t);
+        const int32_t flags = channels == 1 ? 3 : 5;
+        for (int32_t c = 0; c < channels; ++c)
+        {
+            if (c > 0 || !first) fieldLine += "\t";
+            fieldLine += VhIT8FieldName(c, t, flags);
+        }
+        fields += channels;
+    };
+    addFields(type, true);
+    for (int32_t k = 0; k < 100; ++k)
+    {
+        const VhColorType extra = GetExtraType(k);
+        if (extra == 0) break;
+        addFields(extra, false);
+    }
+
+    WriteLine(stream, VhString::Format("NUMBER_OF_FIELDS %d", fields));
+    WriteLine(stream, "BEGIN_DATA_FORMAT");
+    WriteLine(stream, fieldLine);
+    WriteLine(stream, "END_DATA_FORMAT");
+    WriteLine(stream, VhString::Format("NUMBER_OF_SETS %ld", static_cast<long>(GetSetCount())));
+    WriteLine(stream, "BEGIN_DATA");
+}
+
+void IT8FormatWriter::WriteFooter(VhStream& stream)
+{
+    WriteLine(stream, "END_DATA");
+}
+
+VhColorType IT8FormatWriter::GetExtraType(int32_t)
+{
+    return 0;
+}
+
+VhString IT8FormatWriter::FormatValues(const VhVector& values)
+{
+    int32_t decimals = IsFineType(values.GetType()) ? m_Precision : m_Precision - 2;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 15) decimals = 15;
+    const VhString format = VhString::Format("%%.%df", decimals);
+    VhString out;
+    values.Format(out, format.CStr(), "\t");
+    return out;
+}
+
+IT8FormatMatrixWriter::IT8FormatMatrixWriter(const VhMatrix& first, const VhMatrix& second,
+                                             const VhMatrix& third, VhDataBase* keywords,
+                                             int32_t precision)
+    : IT8FormatWriter(keywords, precision), m_First(first)
+{
+    const int32_t sets = first.GetCols();
+    if (second.GetCols() == sets) m_Second = second;
+    if (third.GetCols() == sets) m_Third = third;
+    // The block kept, not the one given, decides: a dropped second block lets the third move up,
+    // so the data format and the lines always list the same blocks.
+    if (m_Second.GetCols() == 0 && m_Third.GetCols() > 0) std::swap(m_Second, m_Third);
+    if (!VhIsDeviceColorType(m_Second.GetType()) && VhIsDeviceColorType(m_Third.GetType()))
+        std::swap(m_Second, m_Third);
+    if (!VhIsDeviceColorType(m_First.GetType()) && VhIsDeviceColorType(m_Second.GetType()))
+        std::swap(m_First, m_Second);
+}
+
+VhColorType IT8FormatMatrixWriter::GetColorType()
+{
+    return m_First.GetType();
+}
+
+int32_t IT8FormatMatrixWriter::GetSetCount()
+{
+    return m_First.GetCols();
+}
+
+VhColorType IT8FormatMatrixWriter::GetExtraType(int32_t k)
+{
+    const int32_t sets = m_First.GetCols();
+    if (k == 0) return m_Second.GetCols() == sets && sets > 0 ? m_Second.GetType() : 0;
+    if (k == 1 && m_Second.GetCols() == sets && sets > 0)
+        return m_Third.GetCols() == sets ? m_Third.GetType() : 0;
+    return 0;
+}
+
+void IT8FormatMatrixWriter::CheckBlock(const VhMatrix& block)
+{
+    const VhColorType type = block.GetType();
+    if (!VhIsKnownColorType(type))
+        VH_THROW_MSG(VhWrongDataType,
+                     ("IT8 text cannot hold colour type " + VhColorTypeName(type)).CStr());
+    if (block.GetRows() != VhColorTypeChannels(type))
+        VH_THROW_MSG(VhDimMismatch,
+                     VhString::Format("a %s block of %d rows cannot be written as IT8",
+                                      VhColorTypeName(type).CStr(), block.GetRows())
+                         .CStr());
+}
+
+void IT8FormatMatrixWriter::WriteHeader(VhStream& stream)
+{
+    const int32_t sets = m_First.GetCols();
+    CheckBlock(m_First);
+    if (m_Second.GetCols() == sets)
+    {
+        CheckBlock(m_Second);
+        if (m_Third.GetCols() == sets) CheckBlock(m_Third);
+    }
+    WriteLine(stream,
+              m_Keywords && m_Keywords->FindKey(VhString("IS12642")) >= 0 ? "IS12642" : "CGATS.17");
+    auto has = [this](const char* key)
+    { return m_Keywords && m_Keywords->FindKey(VhString(key)) >= 0; };
+    if (!has("ORIGINATOR"))
+        WriteLine(stream, "ORIGINATOR " + QuoteValue(VhGlobalDataGetString(
+                                              VhString("ApplicationName"), "Unknown", true)));
+    if (!has("FILE_DESCRIPTOR")) WriteLine(stream, "FILE_DESCRIPTOR \"Unknown\"");
+    if (!has("CREATED"))
+        WriteLine(stream, "CREATED " + QuoteValue(VhDateTime::Now().ToISO8601("-", ":")));
+    WriteKeywords(stream);
+    IT8FormatWriter::WriteHeader(stream);
+}
+
+void IT8FormatMatrixWriter::WriteKeywords(VhStream& stream)
+{
+    if (!m_Keywords) return;
+    const int32_t count = m_Keywords->GetCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const VhString key = m_Keywords->GetKeyAt(i);
+        const VhString value = m_Keywords->GetValueAt(i);
+        const VhDataBase* sub = m_Keywords->GetSubDataBaseAt(i);
+        if (key == "KEYWORD")
+        {
+            for (int32_t j = 0; sub && j < sub->GetCount(); ++j)
+                if (!sub->GetValueAt(j).IsEmpty())
+                    WriteLine(stream, "KEYWORD\t" + QuoteValue(sub->GetValueAt(j)));
+        }
+        else if (key == "SPOT_ID")
+        {
+            for (int32_t j = 0; sub && j < sub->GetCount(); ++j)
+                WriteLine(stream,
+                          "SPOT_ID\t" + QuoteValue(sub->GetKeyAt(j) + " " + sub->GetValueAt(j)));
+        }
+        else if (key == "PROCESSCOLOR_ID")
+        {
+            const VhMatrix* device = &m_Third;
+            if (VhIsDeviceColorType(m_First.GetType()))
+                device = &m_First;
+            else if (VhIsDeviceColorType(m_Second.GetType()))
+                device = &m_Second;
+            else if (VhIsDeviceColorType(m_Third.GetType()))
+                device = &m_Third;
+            const VhString n = VhString::Format("%d", device->GetRows());
+            const VhDataBase* names = sub ? sub->GetSubDataBase(n) : nullptr;
+            for (int32_t j = 0; names && j < names->GetCount(); ++j)
+                WriteLine(stream, "PROCESSCOLOR_ID\t" + QuoteValue(n + " " + names->GetKeyAt(j) +
+                                                                   " " + names->GetValueAt(j)));
+        }
+        else if (IsSkippedKey(key))
+            continue;
+        else if (key.CompareNoCase("LGOROWLENGTH") == 0 && value.ToLong() != 0)
+        {
+            const int32_t r = value.ToLong();
+            WriteLine(stream, VhString::Format("LGOROWLENGTH\t%d", r < 0 ? -r : r));
+            if (r < 0) WriteLine(stream, VhString::Format("VhORIENTATION\t%d", r));
+        }
+        else
+            WriteLine(stream, value.IsEmpty() ? KeywordName(key)
+                                              : KeywordName(key) + "\t" + QuoteValue(value));
+    }
+}
+
+VhString IT8FormatMatrixWriter::FormatSet(int32_t set)
+{
+    VhString line;
+    VhString samples[3];
+    const int32_t sampleCount = GetSampleFields(samples);
+    const VhString number = VhString::Format("%d", set);
+    for (int32_t i = 0; i < sampleCount; ++i)
+    {
+        const VhDataBase* values = m_Keywords->GetSubDataBase(samples[i]);
+        // Entries read from a file are in set order; the key is looked up only when they are not.
+        VhString value = set < values->GetCount() && values->GetKeyAt(set) == number
+                             ? values->GetValueAt(set)
+                             : values->GetString(number, VhString());
+        if (value.IsEmpty())
+            value = number;
+        else if (SampleNeedsQuotes(value))
+            value = value.Quoted();
+        line += value + "\t";
+    }
+    const int32_t sets = m_First.GetCols();
+    line += FormatValues(m_First.GetColumn(set));
+    if (m_Second.GetCols() == sets)
+    {
+        line += "\t" + FormatValues(m_Second.GetColumn(set));
+        if (m_Third.GetCols() == sets) line += "\t" + FormatValues(m_Third.GetColumn(set));
+    }
+    return line;
+}

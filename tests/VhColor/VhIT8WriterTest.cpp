@@ -1,0 +1,536 @@
+#include "VhIT8Writer.h"
+
+#include "VhChartBlocks.h"
+#include "VhDataBase.h"
+#include "VhFileSpec.h"
+#include "VhGlobalData.h"
+#include "VhIT8Reader.h"
+#include "VhIT8TestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <cctype>
+#include <string>
+#include <vector>
+
+using namespace vhit8test;
+
+namespace
+{
+const VhColorType kCMYK = VhColorTypeCMYK;
+const VhColorType kLab = VhColorTypeLab;
+const VhColorType kRefl = VhColorTypeRefl;
+
+// A block whose value at channel r of set c is base + r + c / 10.
+VhMatrix Block(VhColorType type, int32_t sets, double base = 1.0)
+{
+    const int32_t rows = VhColorTypeChannels(type);
+    VhMatrix block(rows, sets, type);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < sets; ++c)
+            block.GetRef(r, c) = base + r + c / 10.0;
+    return block;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string WriteText(const VhMatrix& first, const VhMatrix& second, const VhMatrix& third,
+                      VhDataBase* keywords, int32_t precision = 5)
+{
+    IT8FormatMatrixWriter writer(first, second, third, keywords, precision);
+    VhString out;
+    writer.WriteToString(out);
+    return FromVh(out);
+}
+
+// The line after the data format's own lines: the field names.
+std::string FieldLine(const std::string& text)
+{
+    const std::vector<std::string> lines = Lines(text);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "BEGIN_DATA_FORMAT") return lines[i + 1];
+    return "<none>";
+}
+
+std::string FirstDataLine(const std::string& text)
+{
+    const std::vector<std::string> lines = Lines(text);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "BEGIN_DATA") return lines[i + 1];
+    return "<none>";
+}
+
+std::string Join(const std::vector<std::string>& parts)
+{
+    std::string out;
+    for (const std::string& part : parts)
+        out += (out.empty() ? "" : "\t") + part;
+    return out;
+}
+
+std::vector<std::string> FieldNames(VhColorType type, int32_t flags)
+{
+    std::vector<std::string> names;
+    for (int32_t c = 0; c < VhColorTypeChannels(type); ++c)
+        names.push_back(FromVh(VhIT8FieldName(c, type, flags)));
+    return names;
+}
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The values of set c of a Block() in a format.
+std::string Values(VhColorType type, int32_t set, const char* format, double base = 1.0)
+{
+    std::vector<std::string> parts;
+    for (int32_t r = 0; r < VhColorTypeChannels(type); ++r)
+        parts.push_back(FromVh(VhString::Format(format, base + r + set / 10.0)));
+    return Join(parts);
+}
+
+// Sets the process locale for one test and puts the C locale back.
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const char* name) { m_Set = std::setlocale(LC_ALL, name) != nullptr; }
+    ~LocaleScope() { std::setlocale(LC_ALL, "C"); }
+    bool IsSet() const { return m_Set; }
+
+private:
+    bool m_Set = false;
+};
+} // namespace
+
+TEST(VhIT8Writer, DeviceAndLabBlocksWithoutKeywords)
+{
+    const std::string text =
+        WriteText(Block(kCMYK, 2, 10.0), Block(kLab, 2, 50.0), VhMatrix(), nullptr);
+    const std::vector<std::string> lines = Lines(text);
+    const std::string application =
+        FromVh(VhGlobalDataGetString(VhString("ApplicationName"), "Unknown", false));
+    ASSERT_EQ(lines.size(), 13u) << text;
+    EXPECT_EQ(lines[0], "CGATS.17");
+    EXPECT_EQ(lines[1], "ORIGINATOR \"" + application + "\"");
+    EXPECT_EQ(lines[2], "FILE_DESCRIPTOR \"Unknown\"");
+    // CREATED "YYYY-MM-DDTHH:MM:SS"
+    const std::string pattern = "CREATED \"0000-00-00T00:00:00\"";
+    ASSERT_EQ(lines[3].size(), pattern.size()) << lines[3];
+    for (size_t i = 0; i < pattern.size(); ++i)
+        EXPECT_TRUE(pattern[i] == '0' ? std::isdigit(static_cast<unsigned char>(lines[3][i])) != 0
+                                      : lines[3][i] == pattern[i])
+            << lines[3];
+    EXPECT_EQ(lines[4], "NUMBER_OF_FIELDS 7");
+    EXPECT_EQ(lines[5], "BEGIN_DATA_FORMAT");
+    EXPECT_EQ(lines[6], "CMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tLAB_L\tLAB_A\tLAB_B");
+    EXPECT_EQ(lines[7], "END_DATA_FORMAT");
+    EXPECT_EQ(lines[8], "NUMBER_OF_SETS 2");
+    EXPECT_EQ(lines[9], "BEGIN_DATA");
+    EXPECT_EQ(lines[10], "10.000\t11.000\t12.000\t13.000\t50.000\t51.000\t52.000");
+    EXPECT_EQ(lines[11], "10.100\t11.100\t12.100\t13.100\t50.100\t51.100\t52.100");
+    EXPECT_EQ(lines[12], "END_DATA");
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+TEST(VhIT8Writer, BlockOrderFieldNamesAndPrecision)
+{
+    struct Row
+    {
+        const char* name;
+        VhMatrix first;
+        VhMatrix second;
+        VhMatrix third;
+        std::vector<std::string> fields;
+        std::string data;
+    };
+    const VhColorType k6CLR = VhColorTypeNCLR(6);
+    const VhColorType k1CLR = VhColorTypeNCLR(1);
+    const Row rows[] = {
+        {"device values come first", Block(kLab, 3, 50), Block(kCMYK, 3), VhMatrix(),
+         Concat(FieldNames(kCMYK, 5), FieldNames(kLab, 5)),
+         Values(kCMYK, 0, "%.3f") + "\t" + Values(kLab, 0, "%.3f", 50)},
+        {"reflectance with five decimals", Block(kRefl, 3, 0.1), VhMatrix(), VhMatrix(),
+         FieldNames(kRefl, 5), Values(kRefl, 0, "%.5f", 0.1)},
+        {"emission with three", Block(VhColorTypeEmis, 3), VhMatrix(), VhMatrix(),
+         FieldNames(VhColorTypeEmis, 5), Values(VhColorTypeEmis, 0, "%.3f")},
+        {"three blocks once each", Block(kCMYK, 3), Block(kLab, 3, 50), Block(kRefl, 3, 0.1),
+         Concat(Concat(FieldNames(kCMYK, 5), FieldNames(kLab, 5)), FieldNames(kRefl, 5)),
+         Values(kCMYK, 0, "%.3f") + "\t" + Values(kLab, 0, "%.3f", 50) + "\t" +
+             Values(kRefl, 0, "%.5f", 0.1)},
+        {"a second block of other length is left out", Block(kCMYK, 3), Block(kLab, 2, 50),
+         VhMatrix(), FieldNames(kCMYK, 5), Values(kCMYK, 0, "%.3f")},
+        {"the third block takes the place of a dropped second", Block(kCMYK, 3), Block(kLab, 2),
+         Block(kRefl, 3, 0.1), Concat(FieldNames(kCMYK, 5), FieldNames(kRefl, 5)),
+         Values(kCMYK, 0, "%.3f") + "\t" + Values(kRefl, 0, "%.5f", 0.1)},
+        {"a device third block moves before CIE values", Block(kLab, 3, 50), VhMatrix(),
+         Block(kCMYK, 3), Concat(FieldNames(kCMYK, 5), FieldNames(kLab, 5)),
+         Values(kCMYK, 0, "%.3f") + "\t" + Values(kLab, 0, "%.3f", 50)},
+        {"six colours",
+         Block(k6CLR, 3),
+         VhMatrix(),
+         VhMatrix(),
+         {"PC6_1", "PC6_2", "PC6_3", "PC6_4", "PC6_5", "PC6_6"},
+         Values(k6CLR, 0, "%.3f")},
+        {"one spot colour",
+         Block(k1CLR, 3),
+         VhMatrix(),
+         VhMatrix(),
+         {"SPOT_1"},
+         Values(k1CLR, 0, "%.3f")},
+        {"grey",
+         Block(VhColorTypeGray, 3),
+         VhMatrix(),
+         VhMatrix(),
+         {"GRAY"},
+         Values(VhColorTypeGray, 0, "%.3f")},
+        {"Yxy with five decimals",
+         Block(VhColorTypeYxy, 3, 0.2),
+         VhMatrix(),
+         VhMatrix(),
+         {"Yxy_Y", "Yxy_x", "Yxy_y"},
+         Values(VhColorTypeYxy, 0, "%.5f", 0.2)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string text = WriteText(row.first, row.second, row.third, nullptr);
+        EXPECT_EQ(FieldLine(text), Join(row.fields));
+        EXPECT_NE(text.find("NUMBER_OF_FIELDS " + std::to_string(row.fields.size()) + "\n"),
+                  std::string::npos);
+        EXPECT_EQ(FirstDataLine(text), row.data);
+    }
+}
+
+TEST(VhIT8Writer, KeywordLines)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> keys;
+        VhMatrix device;
+        std::vector<std::string> present; // in this order
+        std::vector<std::string> absent;
+    };
+    const Row rows[] = {
+        {"negative row length",
+         {{"LGOROWLENGTH", "-12"}},
+         Block(kCMYK, 2),
+         {"LGOROWLENGTH\t12", "VhORIENTATION\t-12"},
+         {}},
+        {"row length 0 is a plain keyword",
+         {{"LGOROWLENGTH", "0"}},
+         Block(kCMYK, 2),
+         {"LGOROWLENGTH\t\"0\""},
+         {"VhORIENTATION\t0"}},
+        {"ISO 28178 as a keyword",
+         {{"ISO28178", ""}},
+         Block(kCMYK, 2),
+         {"CGATS.17", "ISO28178"},
+         {}},
+        {"ISO 12642 as identifier", {{"IS12642", ""}}, Block(kCMYK, 2), {"IS12642"}, {"CGATS.17"}},
+        {"own ORIGINATOR", {{"ORIGINATOR", "me"}}, Block(kCMYK, 2), {"ORIGINATOR\t\"me\""}, {}},
+        {"declared keywords",
+         {{"KEYWORD/0", "DEVICE_CLASS"}, {"KEYWORD/1", ""}, {"DEVICE_CLASS", "OUTPUT"}},
+         Block(kCMYK, 2),
+         {"KEYWORD\t\"DEVICE_CLASS\"", "DEVICE_CLASS\t\"OUTPUT\""},
+         {"KEYWORD\t\"\""}},
+        {"process colours of the device block",
+         {{"PROCESSCOLOR_ID/6/1", "Cyan"},
+          {"PROCESSCOLOR_ID/6/5", "Deep Red"},
+          {"PROCESSCOLOR_ID/4/1", "Other"}},
+         Block(VhColorTypeNCLR(6), 2),
+         {"PROCESSCOLOR_ID\t\"6 1 Cyan\"", "PROCESSCOLOR_ID\t\"6 5 Deep Red\""},
+         {"PROCESSCOLOR_ID\t\"4 1 Other\""}},
+        {"spot names", {{"SPOT_ID/1", "Orange"}}, Block(kCMYK, 2), {"SPOT_ID\t\"1 Orange\""}, {}},
+        {"keys written elsewhere or computed",
+         {{"NUMBER_OF_SETS", "9"}, {".CxF/Version", "3"}, {"BEGIN_DATA", "x"}, {"CGATS.17", ""}},
+         Block(kCMYK, 2),
+         {},
+         {"NUMBER_OF_SETS 9", "NUMBER_OF_SETS\t\"9\"", ".CxF", "BEGIN_DATA\t\"x\"", "CGATS.17\t"}},
+        {"empty value", {{"CTI3", ""}}, Block(kCMYK, 2), {"CTI3"}, {"CTI3\t"}},
+        {"quotes in a value",
+         {{"NOTE", "say \"hi\" C:\\dir"}},
+         Block(kCMYK, 2),
+         {"NOTE\t\"say \\\"hi\\\" C:\\dir\""},
+         {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhDataBase keywords;
+        for (const auto& [key, value] : row.keys)
+            keywords.SetString(VhString(key), VhString(value));
+        const std::string text = WriteText(row.device, VhMatrix(), VhMatrix(), &keywords);
+        const std::vector<std::string> lines = Lines(text);
+        size_t at = 0;
+        for (const std::string& line : row.present)
+        {
+            while (at < lines.size() && lines[at] != line)
+                ++at;
+            EXPECT_LT(at, lines.size()) << "missing or out of order: " << line << "\n" << text;
+        }
+        for (const std::string& line : row.absent)
+            for (const std::string& written : lines)
+                EXPECT_NE(written.rfind(line, 0), 0u) << written;
+
+        // Whatever the writer wrote, the reader takes back.
+        VhChartBlocks back;
+        VhReadIT8Blocks(ToVh(text), back);
+        ASSERT_EQ(back.blocks.GetCount(), 1);
+        for (const auto& [key, value] : row.keys)
+        {
+            const std::string k = key;
+            if (k == "NUMBER_OF_SETS" || k[0] == '.' || k == "BEGIN_DATA" || k == "KEYWORD/1" ||
+                k == "PROCESSCOLOR_ID/4/1" || k.rfind("SPOT_ID", 0) == 0 ||
+                k.rfind("PROCESSCOLOR_ID", 0) == 0)
+                continue;
+            EXPECT_EQ(FromVh(back.keywords.GetString(VhString(key), "<missing>")), value) << key;
+        }
+    }
+}
+
+TEST(VhIT8Writer, ProcessColoursAndSpotsReadBack)
+{
+    VhDataBase keywords;
+    keywords.SetString("PROCESSCOLOR_ID/6/1", "Cyan");
+    keywords.SetString("PROCESSCOLOR_ID/6/2", "Magenta");
+    keywords.SetString("PROCESSCOLOR_ID/6/6", "Deep Green");
+    const std::string text =
+        WriteText(Block(VhColorTypeNCLR(6), 2), Block(kLab, 2), VhMatrix(), &keywords);
+    VhChartBlocks back;
+    VhReadIT8Blocks(ToVh(text), back);
+    ASSERT_EQ(back.blocks.GetCount(), 2);
+    EXPECT_EQ(back.blocks.GetAt(0).GetType(), VhColorTypeNCLR(6));
+    EXPECT_STREQ(back.keywords.GetString("PROCESSCOLOR_ID/6/1", "").CStr(), "Cyan");
+    EXPECT_STREQ(back.keywords.GetString("PROCESSCOLOR_ID/6/2", "").CStr(), "Magenta");
+    EXPECT_STREQ(back.keywords.GetString("PROCESSCOLOR_ID/6/3", "<missing>").CStr(), "");
+    EXPECT_STREQ(back.keywords.GetString("PROCESSCOLOR_ID/6/6", "").CStr(), "Deep Green");
+
+    VhDataBase spots;
+    spots.SetString("SPOT_ID/1", "Deep Orange");
+    VhChartBlocks spotBack;
+    VhReadIT8Blocks(ToVh(WriteText(Block(kCMYK, 1), VhMatrix(), VhMatrix(), &spots)), spotBack);
+    EXPECT_STREQ(spotBack.keywords.GetString("PROCESSCOLOR_ID/1/1", "").CStr(), "Deep Orange");
+}
+
+TEST(VhIT8Writer, SampleFields)
+{
+    const std::vector<std::string> names = {"A B",      "plain",     "",       "#7",
+                                            "END_DATA", "say \"x\"", "C:\\dir"};
+    const std::vector<std::string> written = {
+        "\"A B\"", "plain", "2", "\"#7\"", "\"END_DATA\"", "\"say \\\"x\\\"\"", "C:\\dir"};
+    VhDataBase keywords;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        keywords.SetString(VhString::Format("SAMPLE_NAME/%d", int(i)), VhString(names[i].c_str()));
+        keywords.SetString(VhString::Format("SAMPLE_ID/%d", int(i)),
+                           VhString::Format("%d", int(i) + 1));
+    }
+    // One entry short: the field is left out of header and lines.
+    for (int i = 0; i < 6; ++i)
+        keywords.SetString(VhString::Format("SAMPLE_LOC/%d", i), "A1");
+
+    const int32_t sets = int32_t(names.size());
+    const std::string text = WriteText(Block(kCMYK, sets), VhMatrix(), VhMatrix(), &keywords);
+    EXPECT_EQ(FieldLine(text), "SAMPLE_ID\tSAMPLE_NAME\t" + Join(FieldNames(kCMYK, 5)));
+    const std::vector<std::string> lines = Lines(text);
+    size_t data = 0;
+    while (data < lines.size() && lines[data] != "BEGIN_DATA")
+        ++data;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        const std::string expected =
+            std::to_string(i + 1) + "\t" + written[i] + "\t" + Values(kCMYK, int32_t(i), "%.3f");
+        EXPECT_EQ(lines[data + 1 + i], expected);
+    }
+
+    VhChartBlocks back;
+    VhReadIT8Blocks(ToVh(text), back);
+    ASSERT_EQ(back.blocks.GetCount(), 1);
+    ASSERT_EQ(back.blocks.GetAt(0).GetCols(), sets);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string expected = names[i].empty() ? "2" : names[i];
+        EXPECT_EQ(FromVh(back.keywords.GetString(VhString::Format("SAMPLE_NAME/%d", int(i)), "")),
+                  expected);
+    }
+    EXPECT_FALSE(back.keywords.HasKey(VhString("SAMPLE_LOC/0")));
+}
+
+// A file the writer makes reads back into the same blocks, and LittleCMS reads the same fields,
+// sets and values from it; its lines end with CR LF.
+TEST(VhIT8Writer, FileReadsBackAndOpensInLittleCMS)
+{
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> ink(0.0, 100.0);
+    std::uniform_real_distribution<double> ab(-100.0, 100.0);
+    std::uniform_real_distribution<double> reflectance(0.0, 1.0);
+    const int32_t sets = 25;
+    VhMatrix cmyk(4, sets, kCMYK), lab(3, sets, kLab), refl(36, sets, kRefl);
+    for (int32_t c = 0; c < sets; ++c)
+    {
+        for (int32_t r = 0; r < 4; ++r)
+            cmyk.GetRef(r, c) = ink(random);
+        lab.GetRef(0, c) = ink(random);
+        lab.GetRef(1, c) = ab(random);
+        lab.GetRef(2, c) = ab(random);
+        for (int32_t r = 0; r < 36; ++r)
+            refl.GetRef(r, c) = reflectance(random);
+    }
+    VhDataBase keywords;
+    keywords.SetString("ORIGINATOR", "Test chart, Varnholt");
+    keywords.SetString("KEYWORD/0", "PRINT_CONDITIONS");
+    keywords.SetString("PRINT_CONDITIONS", "Offset, paper type 1");
+    for (int32_t i = 0; i < sets; ++i)
+        keywords.SetString(VhString::Format("SAMPLE_ID/%d", i), VhString::Format("%d", i + 1));
+
+    const std::filesystem::path file = TempFile("written.it8");
+    IT8FormatMatrixWriter writer(lab, refl, cmyk, &keywords, 5);
+    writer.WriteFile(VhFileSpec(VhString(file.c_str())));
+
+    const std::string bytes = ReadBytes(file);
+    size_t lineEnds = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n')
+        {
+            ++lineEnds;
+            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at byte " << i;
+        }
+    EXPECT_GT(lineEnds, size_t(sets));
+
+    VhChartBlocks back;
+    VhReadIT8BlocksFile(VhFileSpec(VhString(file.c_str())), back);
+    ASSERT_EQ(back.blocks.GetCount(), 3);
+    struct Expected
+    {
+        const VhMatrix* block;
+        double tolerance;
+    };
+    const Expected expected[] = {{&cmyk, 0.5e-3}, {&lab, 0.5e-3}, {&refl, 0.5e-5}};
+    for (int32_t b = 0; b < 3; ++b)
+    {
+        const VhMatrix& read = back.blocks.GetAt(b);
+        const VhMatrix& original = *expected[b].block;
+        ASSERT_EQ(read.GetType(), original.GetType());
+        ASSERT_EQ(read.GetRows(), original.GetRows());
+        ASSERT_EQ(read.GetCols(), sets);
+        for (int32_t r = 0; r < read.GetRows(); ++r)
+            for (int32_t c = 0; c < sets; ++c)
+                ASSERT_NEAR(read.Get(r, c), original.Get(r, c), expected[b].tolerance + 1e-12);
+    }
+    EXPECT_STREQ(back.keywords.GetString("ORIGINATOR", "").CStr(), "Test chart, Varnholt");
+    EXPECT_STREQ(back.keywords.GetString("PRINT_CONDITIONS", "").CStr(), "Offset, paper type 1");
+
+    const LcmsDump dump = RunLcms(file);
+    ASSERT_TRUE(dump.loaded) << bytes.substr(0, 600);
+    EXPECT_EQ(dump.type, "CGATS.17");
+    ASSERT_EQ(dump.fields.size(), size_t(1 + 4 + 3 + 36));
+    ASSERT_EQ(dump.sets, sets);
+    EXPECT_EQ(dump.Property("PRINT_CONDITIONS"), "Offset, paper type 1");
+    EXPECT_EQ(dump.Property("NUMBER_OF_FIELDS"), "44");
+    for (int32_t b = 0; b < 3; ++b)
+    {
+        const VhMatrix& read = back.blocks.GetAt(b);
+        for (int32_t r = 0; r < read.GetRows(); ++r)
+        {
+            const int field = dump.Field(FromVh(VhIT8FieldName(r, read.GetType(), 5)));
+            ASSERT_GE(field, 0);
+            for (int32_t c = 0; c < sets; ++c)
+                ASSERT_NEAR(Number(dump.rows[size_t(c)][size_t(field)]), read.Get(r, c), 1e-9);
+        }
+    }
+    for (int32_t c = 0; c < sets; ++c)
+        EXPECT_EQ(Number(dump.rows[size_t(c)][0]), c + 1);
+}
+
+TEST(VhIT8Writer, Failures)
+{
+    VhMatrix untyped(4, 2, 0);
+    EXPECT_EQ(ErrorCode([&] { WriteText(untyped, VhMatrix(), VhMatrix(), nullptr); }),
+              VhWrongDataType);
+    VhMatrix short4(3, 2, kCMYK);
+    EXPECT_EQ(ErrorCode([&] { WriteText(short4, VhMatrix(), VhMatrix(), nullptr); }),
+              VhDimMismatch);
+
+    IT8FormatMatrixWriter empty(VhMatrix(4, 0, kCMYK), VhMatrix(), VhMatrix(), nullptr, 5);
+    VhString out("x");
+    empty.WriteToString(out);
+    EXPECT_TRUE(out.IsEmpty());
+
+    // A write that fails leaves the old file whole and no temporary file beside it.
+    const std::filesystem::path folder = TempFile("replace").parent_path() / "replace";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "chart.txt";
+    WriteBytes(file, "old contents");
+    IT8FormatMatrixWriter broken(untyped, VhMatrix(), VhMatrix(), nullptr, 5);
+    EXPECT_EQ(ErrorCode([&] { broken.WriteFile(VhFileSpec(VhString(file.c_str()))); }),
+              VhWrongDataType);
+    EXPECT_EQ(ReadBytes(file), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // A good write replaces it, through a link onto the link's target.
+    const std::filesystem::path link = folder / "link.txt";
+    std::filesystem::create_symlink(file, link);
+    IT8FormatMatrixWriter good(Block(kCMYK, 1), VhMatrix(), VhMatrix(), nullptr, 5);
+    good.WriteFile(VhFileSpec(VhString(link.c_str())));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(file).rfind("CGATS.17\r\n", 0), 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              2);
+    EXPECT_NE(
+        ErrorCode([&]
+                  { good.WriteFile(VhFileSpec(VhString((folder / "no/such/dir.txt").c_str()))); }),
+        0);
+}
+
+// Numbers are written and read in the C locale whatever the user's locale.
+TEST(VhIT8Writer, GermanLocaleChangesNoNumber)
+{
+    const std::string fogra = ReadBytes("/usr/share/color/icc/FOGRA28L.ti3");
+    ASSERT_FALSE(fogra.empty());
+    VhChartBlocks plain;
+    VhReadIT8Blocks(ToVh(fogra), plain);
+    const std::string plainText =
+        WriteText(plain.blocks.GetAt(0), plain.blocks.GetAt(2), VhMatrix(), &plain.keywords);
+
+    LocaleScope german("de_DE.UTF-8");
+    if (!german.IsSet()) GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/install-deps.sh)";
+    ASSERT_EQ(std::string(VhString::Format("%.1f", 0.5).CStr()), "0.5");
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5") << "the locale does not use a decimal comma";
+
+    VhChartBlocks localized;
+    VhReadIT8Blocks(ToVh(fogra), localized);
+    ASSERT_EQ(localized.blocks.GetCount(), plain.blocks.GetCount());
+    for (int32_t b = 0; b < plain.blocks.GetCount(); ++b)
+        EXPECT_TRUE(VhMatricesEqual(localized.blocks.GetAt(b), plain.blocks.GetAt(b)));
+    const std::string localizedText = WriteText(
+        localized.blocks.GetAt(0), localized.blocks.GetAt(2), VhMatrix(), &localized.keywords);
+    // Only the CREATED time may differ, and the writer's own CREATED is not written here.
+    EXPECT_EQ(localizedText, plainText);
+    EXPECT_EQ(FirstDataLine(localizedText), "1\t0.000\t0.000\t0.000\t0.000\t92.370\t-0.700\t1.520");
+}
