@@ -163,13 +163,14 @@ void VhICCCurveTag::GetCurve(VhVector& values, double low, double high)
     if (!RawData()) ThrowNoData(*this);
     const int64_t size = GetDataSize();
     if (size <= 3) ThrowInvalid(*this, DataSizeText(size));
-    ToHostOrder();
-    const uint8_t* data = RawData();
-    const int32_t order = GetByteOrder();
-    const int64_t n = Get32(data, order);
+    // Checked in the data's own order, so a failure changes nothing.
+    const int64_t n = Get32(RawData(), GetByteOrder());
     if (size < 2 * n + 4)
         ThrowInvalid(*this, VhString::Format("%lld entries do not fit %lld bytes", (long long)n,
                                              (long long)size));
+    ToHostOrder();
+    const uint8_t* data = RawData();
+    const int32_t order = GetByteOrder();
     values.Resize(int32_t(n));
     if (n == 1)
     {
@@ -231,18 +232,18 @@ void VhICCParametricCurveTag::GetParameters(int32_t& functionType, VhVector& par
     if (!RawData()) ThrowNoData(*this);
     const int64_t size = GetDataSize();
     if (size <= 3) ThrowInvalid(*this, DataSizeText(size));
-    ToHostOrder();
-    const uint8_t* data = RawData();
-    const int32_t order = GetByteOrder();
-    const int32_t type = Get16(data, order);
+    // Checked in the data's own order, so a failure changes nothing.
+    const int32_t type = Get16(RawData(), GetByteOrder());
     const int32_t count = ParameterCount(type);
     if (size < 4 * int64_t(count) + 4)
         ThrowInvalid(*this, VhString::Format("function type %d needs %d parameters, %s", type,
                                              count, DataSizeText(size).CStr()));
+    ToHostOrder();
     functionType = type;
     parameters.Resize(count);
     for (int32_t i = 0; i < count; ++i)
-        parameters.GetValueRef(i) = VhS15Fixed16ToDouble(int32_t(Get32(data + 4 + 4 * i, order)));
+        parameters.GetValueRef(i) =
+            VhS15Fixed16ToDouble(int32_t(Get32(RawData() + 4 + 4 * i, GetByteOrder())));
 }
 
 void VhICCParametricCurveTag::SwapBytes()

@@ -20,11 +20,10 @@ constexpr int32_t SummaryLength = 255;
 
 [[noreturn]] void ThrowInvalid(const VhICCTag& tag, const VhString& detail)
 {
-    VH_THROW_MSG(VhInvalidICCTag,
-                 VhString::Format("Invalid ICC tag %s of type %s: %s",
-                                  Quote(const_cast<VhICCTag&>(tag).GetSignature()).CStr(),
-                                  Quote(const_cast<VhICCTag&>(tag).GetType()).CStr(), detail.CStr())
-                     .CStr());
+    VH_THROW_MSG(VhInvalidICCTag, VhString::Format("Invalid ICC tag %s of type %s: %s",
+                                                   Quote(tag.GetSignature()).CStr(),
+                                                   Quote(tag.GetType()).CStr(), detail.CStr())
+                                      .CStr());
 }
 
 // Text up to its first NUL within count bytes.
@@ -117,19 +116,19 @@ VhString VhICCDescriptionTag::GetText()
     if (!RawData()) return VhString();
     const int64_t size = GetDataSize();
     if (size <= 4) ThrowInvalid(*this, VhString::Format("data of %lld bytes", (long long)size));
-    ToHostOrder();
+    // The counts are checked in the data's own order, so a failure changes nothing.
     const uint8_t* data = RawData();
-    const int32_t order = GetByteOrder();
-    const int64_t n = Get32(data, order);
+    const int64_t n = Get32(data, GetByteOrder());
     if (size < n + 12)
         ThrowInvalid(*this, VhString::Format("ASCII count %lld does not fit %lld bytes",
                                              (long long)n, (long long)size));
-    const int64_t m = Get32(data + 8 + n, order);
+    const int64_t m = Get32(data + 8 + n, GetByteOrder());
     if (size < n + 2 * m + 12)
         ThrowInvalid(*this, VhString::Format("Unicode count %lld does not fit %lld bytes",
                                              (long long)m, (long long)size));
-    if (m != 0) return DecodeUTF16(data + 12 + n, 2 * m);
-    return TextUpToNul(data + 4, n).MacRomanToUTF8();
+    ToHostOrder();
+    if (m != 0) return DecodeUTF16(RawData() + 12 + n, 2 * m);
+    return TextUpToNul(RawData() + 4, n).MacRomanToUTF8();
 }
 
 void VhICCDescriptionTag::SwapBytes()
@@ -207,7 +206,6 @@ VhString VhICCMLUCTag::GetText()
     const int64_t element = int64_t(GetDataSize()) + 8;
     if (element < 28)
         ThrowInvalid(*this, VhString::Format("element of %lld bytes", (long long)element));
-    ToHostOrder();
     const uint8_t* data = RawData();
     const int32_t order = GetByteOrder();
     const int64_t count = Get32(data, order);
@@ -219,7 +217,8 @@ VhString VhICCMLUCTag::GetText()
                      VhString::Format("string of %lld bytes at offset %lld passes the "
                                       "element of %lld bytes",
                                       (long long)length, (long long)offset, (long long)element));
-    return DecodeUTF16(data + offset - 8, length);
+    ToHostOrder();
+    return DecodeUTF16(RawData() + offset - 8, length);
 }
 
 void VhICCMLUCTag::SwapBytes()
