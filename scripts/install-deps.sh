@@ -7,6 +7,7 @@ packages=(
     zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     liblcms2-dev
+    colord-data icc-profiles-free libgs-common argyll-ref
     gzip python3 python3-numpy xxd file qpdf locales
     argyll
     libwxgtk3.2-dev libx11-dev xvfb xauth
