@@ -1,0 +1,103 @@
+// Tag elements come from profile files of any origin: any bytes must read into a tag and give
+// their typed values, text and summary or end in a VhError, never a crash or a read outside the
+// data; and every tag must write back the bytes it was read from.
+#include "VhBuffer.h"
+#include "VhError.h"
+#include "VhICCTag.h"
+#include "VhICCTagNumeric.h"
+#include "VhICCTagText.h"
+#include "VhXStream.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+void Exercise(VhICCTag& tag)
+{
+    VhBuffer text;
+    VhXStream out(&text, false);
+    try
+    {
+        tag.Print(out);
+    }
+    catch (const VhError&)
+    {
+    }
+    try
+    {
+        tag.GetSummary();
+    }
+    catch (const VhError&)
+    {
+    }
+    try
+    {
+        if (auto* curve = static_cast<VhICCCurveTag*>(tag.CastTo("VhICCCurveTag")))
+        {
+            VhVector values;
+            curve->GetCurve(values, -1.0, 2.0);
+        }
+        if (auto* xyz = static_cast<VhICCXYZTag*>(tag.CastTo("VhICCXYZTag"))) xyz->GetXYZ();
+        if (auto* table = static_cast<VhColorantTableTag*>(tag.CastTo("VhColorantTableTag")))
+        {
+            for (int32_t i = 0; i < table->GetCount(); ++i)
+                table->GetPCSValue(i, VhColorTypeXYZ);
+        }
+        if (auto* psid =
+                static_cast<VhICCSequenceIdentifierTag*>(tag.CastTo("VhICCSequenceIdentifierTag")))
+        {
+            for (int32_t i = 0; i < psid->GetCount(); ++i)
+                psid->GetDescriptionTag(i)->GetText();
+        }
+    }
+    catch (const VhError&)
+    {
+    }
+}
+} // namespace
+
+// The first four bytes are the tag signature, the rest is the element.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 8 || size > (1u << 20)) return 0;
+    const uint32_t signature =
+        (uint32_t(data[0]) << 24) | (uint32_t(data[1]) << 16) | (uint32_t(data[2]) << 8) | data[3];
+    const uint8_t* element = data + 4;
+    const uint32_t elementSize = uint32_t(size - 4);
+    const uint32_t type = (uint32_t(element[0]) << 24) | (uint32_t(element[1]) << 16) |
+                          (uint32_t(element[2]) << 8) | element[3];
+
+    VhICCTag* tag = CreateICCTag(type, signature);
+    VhICCTag* copy = nullptr;
+    try
+    {
+        VhBuffer stream(element, elementSize);
+        tag->SetElementSize(int32_t(elementSize));
+        tag->Read(stream);
+        Exercise(*tag);
+        copy = tag->Clone();
+        Exercise(*copy);
+
+        VhBuffer written;
+        tag->Write(written);
+        uint32_t count = 0;
+        const uint8_t* bytes = written.GetData(&count);
+        // The element again, its reserved word zero, then zero padding.
+        std::vector<uint8_t> expected(element, element + elementSize);
+        std::fill(expected.begin() + 4, expected.begin() + std::min<uint32_t>(elementSize, 8), 0);
+        expected.resize((elementSize + 3) & ~3u, 0);
+        if (count != expected.size() || std::memcmp(bytes, expected.data(), count) != 0)
+            std::abort();
+    }
+    catch (const VhError&)
+    {
+    }
+    if (copy) copy->Release();
+    tag->Release();
+    return 0;
+}
