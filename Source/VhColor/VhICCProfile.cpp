@@ -1,0 +1,598 @@
+#include "VhICCProfile.h"
+
+#include "VhBuffer.h"
+#include "VhByteOrder.h"
+#include "VhError.h"
+#include "VhFile.h"
+#include "VhICCTag.h"
+#include "VhICCTagNumeric.h"
+#include "VhICCTagText.h"
+#include "VhStandardColors.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+template <class T> T* TagAs(VhICCTag* tag, const char* className)
+{
+    return tag ? static_cast<T*>(tag->CastTo(className)) : nullptr;
+}
+
+// The ICC class of an engine rendering-intent id (relative colorimetric, saturation, absolute
+// colorimetric, otherwise perceptual).
+uint32_t IccIntentOf(int32_t intent)
+{
+    switch (intent)
+    {
+    case 1:
+    case 17:
+    case 19:
+    case 27:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+    case 11:
+    case 12:
+    case 18:
+    case 26:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+VhVector ScaledXYZ(VhICCXYZTag& tag, double factor)
+{
+    VhVector xyz = tag.GetXYZ();
+    xyz.Scale(factor);
+    return xyz;
+}
+} // namespace
+
+void VhICCSwapHeader(VhICCHeader& header)
+{
+    if (VhGetHostByteOrder() == VhBigEndian) return;
+    for (uint32_t* word :
+         {&header.size, &header.cmm, &header.version, &header.deviceClass, &header.colorSpace,
+          &header.pcs, &header.magic, &header.platform, &header.flags, &header.manufacturer,
+          &header.model, &header.attributes[0], &header.attributes[1], &header.renderingIntent,
+          &header.creator})
+        *word = VhSwap32(*word);
+    VhSwap16Array(header.date, 6);
+    for (int32_t& value : header.illuminant)
+        value = int32_t(VhSwap32(uint32_t(value)));
+}
+
+VhICCProfileBasic::VhICCProfileBasic()
+{
+    std::memset(&m_Header, 0, sizeof m_Header);
+    m_Header.cmm = VhFourCC("MSFT");
+    m_Header.version = VhICCVersion2;
+    m_Header.deviceClass = VhICCClassMonitor;
+    m_Header.colorSpace = VhFourCC("RGB ");
+    m_Header.pcs = VhFourCC("XYZ ");
+    const VhDateTime now = VhDateTime::Now();
+    const int32_t parts[6] = {now.year, now.month, now.day, now.hour, now.minute, now.second};
+    for (int i = 0; i < 6; ++i)
+        m_Header.date[i] = uint16_t(parts[i]);
+    m_Header.magic = VhICCMagic;
+    m_Header.platform = VhFourCC("MSFT");
+    m_Header.illuminant[0] = 0x0000F6D6;
+    m_Header.illuminant[1] = 0x00010000;
+    m_Header.illuminant[2] = 0x0000D32D;
+    m_Header.creator = VhFourCC("VnHt");
+}
+
+VhICCProfileBasic::VhICCProfileBasic(const VhICCProfileBasic& other)
+    : VhObject(other), m_Header(other.m_Header), m_SourceName(other.m_SourceName)
+{
+    ShareTags(other);
+}
+
+VhICCProfileBasic& VhICCProfileBasic::operator=(const VhICCProfileBasic& other)
+{
+    if (this == &other) return *this;
+    m_Header = other.m_Header;
+    m_SourceName = other.m_SourceName;
+    RemoveAllTags();
+    ShareTags(other);
+    return *this;
+}
+
+VhICCProfileBasic::~VhICCProfileBasic()
+{
+    for (VhICCTag* tag : m_Tags)
+        tag->Release();
+}
+
+void VhICCProfileBasic::ShareTags(const VhICCProfileBasic& other)
+{
+    m_Tags.reserve(other.m_Tags.size());
+    for (VhICCTag* tag : other.m_Tags)
+    {
+        tag->Retain();
+        m_Tags.push_back(tag);
+    }
+}
+
+void* VhICCProfileBasic::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhICCProfileBasic") ? this : VhObject::CastTo(name);
+}
+
+const char* VhICCProfileBasic::ClassName() const
+{
+    return "VhICCProfileBasic";
+}
+
+VhICCHeader& VhICCProfileBasic::GetHeader()
+{
+    return m_Header;
+}
+
+VhString& VhICCProfileBasic::GetDescription(VhString& out)
+{
+    return GetTagText(out, VhICCSigDesc);
+}
+
+void VhICCProfileBasic::AddTag(VhICCTag* tag, bool adopt)
+{
+    if (!tag) return;
+    if (!adopt) tag->Retain();
+    // The vector grows before the old tag goes, so a failed allocation leaves the directory as it
+    // was and the caller's reference is not lost.
+    try
+    {
+        m_Tags.reserve(m_Tags.size() + 1);
+    }
+    catch (...)
+    {
+        tag->Release();
+        VH_THROW(VhMemFullErr);
+    }
+    RemoveTag(tag->GetSignature());
+    m_Tags.push_back(tag);
+}
+
+VhICCTag* VhICCProfileBasic::FindTag(uint32_t signature, bool validOnly)
+{
+    for (VhICCTag* tag : m_Tags)
+        if (tag->GetSignature() == signature) return !validOnly || tag->IsValid() ? tag : nullptr;
+    return nullptr;
+}
+
+int32_t VhICCProfileBasic::GetTagCount() const
+{
+    return int32_t(m_Tags.size());
+}
+
+VhICCTag* VhICCProfileBasic::GetTagAt(int32_t index) const
+{
+    if (index < 0 || index >= int32_t(m_Tags.size())) VH_THROW(VhIndexError);
+    return m_Tags[size_t(index)];
+}
+
+VhString& VhICCProfileBasic::GetTagText(VhString& out, uint32_t signature)
+{
+    out = VhString();
+    VhICCTag* tag = FindTag(signature, true);
+    if (!tag) return out;
+    switch (tag->GetType())
+    {
+    case VhICCTypeText:
+        if (auto* text = TagAs<VhICCTextTag>(tag, "VhICCTextTag")) out = text->GetText();
+        break;
+    case VhICCTypeDesc:
+        if (auto* desc = TagAs<VhICCDescriptionTag>(tag, "VhICCDescriptionTag"))
+            out = desc->GetText();
+        break;
+    case VhICCTypeMLUC:
+        if (auto* mluc = TagAs<VhICCMLUCTag>(tag, "VhICCMLUCTag")) out = mluc->GetText();
+        break;
+    case VhICCTypeCSED:
+        if (auto* csed = TagAs<VhCSEDTag>(tag, "VhCSEDTag")) out = csed->GetText();
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+void VhICCProfileBasic::SetTagText(uint32_t signature, const VhString& text)
+{
+    VhICCTag* tag = FindTag(signature, true);
+    if (!tag) return;
+    switch (tag->GetType())
+    {
+    case VhICCTypeText:
+        tag->SetData(text.CStr(), text.Length() + 1, VhBigEndian);
+        break;
+    case VhICCTypeDesc:
+        if (auto* desc = TagAs<VhICCDescriptionTag>(tag, "VhICCDescriptionTag"))
+            desc->SetText(text);
+        break;
+    case VhICCTypeMLUC:
+        if (auto* mluc = TagAs<VhICCMLUCTag>(tag, "VhICCMLUCTag")) mluc->SetText(text, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void VhICCProfileBasic::RemoveAllTags()
+{
+    std::vector<VhICCTag*> tags;
+    tags.swap(m_Tags);
+    for (VhICCTag* tag : tags)
+        tag->Release();
+}
+
+void VhICCProfileBasic::RemoveTag(uint32_t signature)
+{
+    for (auto it = m_Tags.begin(); it != m_Tags.end(); ++it)
+    {
+        if ((*it)->GetSignature() != signature) continue;
+        VhICCTag* tag = *it;
+        m_Tags.erase(it);
+        tag->Release();
+        return;
+    }
+}
+
+void VhICCProfileBasic::RemoveTags(const std::vector<uint32_t>& signatures, bool inList)
+{
+    for (size_t i = m_Tags.size(); i-- > 0;)
+    {
+        VhICCTag* tag = m_Tags[i];
+        const bool listed = std::find(signatures.begin(), signatures.end(), tag->GetSignature()) !=
+                            signatures.end();
+        if (listed != inList) continue;
+        m_Tags.erase(m_Tags.begin() + std::ptrdiff_t(i));
+        tag->Release();
+    }
+}
+
+void VhICCProfileBasic::SetVersion(int32_t versionFlags)
+{
+    if (versionFlags & VhICCWriteVersion2)
+        m_Header.version = VhICCVersion2;
+    else if (versionFlags & VhICCWriteVersion4)
+        m_Header.version = VhICCVersion4;
+    const bool version4 = IsVersion4();
+
+    if (VhICCTag* desc = FindTag(VhICCSigDesc, true))
+    {
+        if (desc->GetType() == VhICCTypeDesc && version4)
+        {
+            auto* old = TagAs<VhICCDescriptionTag>(desc, "VhICCDescriptionTag");
+            if (old)
+            {
+                auto* tag = new VhICCMLUCTag(VhICCSigDesc);
+                try
+                {
+                    tag->SetText(old->GetText(), 0);
+                }
+                catch (...)
+                {
+                    tag->Release();
+                    throw;
+                }
+                AddTag(tag, true);
+            }
+        }
+        else if (desc->GetType() == VhICCTypeMLUC && !version4)
+        {
+            auto* old = TagAs<VhICCMLUCTag>(desc, "VhICCMLUCTag");
+            if (old)
+            {
+                auto* tag = new VhICCDescriptionTag(VhICCSigDesc);
+                try
+                {
+                    tag->SetText(old->GetText());
+                }
+                catch (...)
+                {
+                    tag->Release();
+                    throw;
+                }
+                AddTag(tag, true);
+            }
+        }
+    }
+
+    if (VhICCTag* cprt = FindTag(VhICCSigCopyright, true))
+    {
+        if (cprt->GetType() == VhICCTypeText && version4)
+        {
+            auto* old = TagAs<VhICCTextTag>(cprt, "VhICCTextTag");
+            if (old)
+            {
+                auto* tag = new VhICCMLUCTag(VhICCSigCopyright);
+                try
+                {
+                    tag->SetText(old->GetText(), 0);
+                }
+                catch (...)
+                {
+                    tag->Release();
+                    throw;
+                }
+                AddTag(tag, true);
+            }
+        }
+        else if (cprt->GetType() == VhICCTypeMLUC && !version4)
+        {
+            auto* old = TagAs<VhICCMLUCTag>(cprt, "VhICCMLUCTag");
+            if (old)
+            {
+                auto* tag = new VhICCTextTag(VhICCSigCopyright);
+                try
+                {
+                    const VhString text = old->GetText();
+                    tag->SetData(text.CStr(), text.Length() + 1, VhBigEndian);
+                }
+                catch (...)
+                {
+                    tag->Release();
+                    throw;
+                }
+                AddTag(tag, true);
+            }
+        }
+    }
+}
+
+VhString& VhICCProfileBasic::GetSourceName(VhString& out) const
+{
+    out = m_SourceName;
+    return out;
+}
+
+void VhICCProfileBasic::SetSourceName(const VhString& name)
+{
+    m_SourceName = name;
+}
+
+void VhICCProfileBasic::GetProfileID(uint8_t id[16]) const
+{
+    std::memcpy(id, m_Header.profileID, sizeof m_Header.profileID);
+}
+
+void VhICCProfileBasic::SetProfileID(const uint8_t id[16])
+{
+    std::memcpy(m_Header.profileID, id, sizeof m_Header.profileID);
+}
+
+VhString VhICCProfileBasic::GetSummaryText()
+{
+    return VhString();
+}
+
+void VhICCProfileBasic::SetRenderingIntent(int32_t intent)
+{
+    m_Header.renderingIntent = IccIntentOf(intent);
+}
+
+VhDateTime VhICCProfileBasic::GetCreationDate() const
+{
+    const uint16_t* d = m_Header.date;
+    return VhDateTime(d[0], d[1], d[2], d[3], d[4], d[5]);
+}
+
+void* VhICCProfile::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhICCProfile") ? this : VhICCProfileBasic::CastTo(name);
+}
+
+const char* VhICCProfile::ClassName() const
+{
+    return "VhICCProfile";
+}
+
+void VhICCProfile::SetTagText(uint32_t signature, const VhString& text)
+{
+    if (FindTag(signature, true))
+        VhICCProfileBasic::SetTagText(signature, text);
+    else
+        SetTextTag(signature, text);
+}
+
+void VhICCProfile::SetTextTag(uint32_t signature, const VhString& text)
+{
+    auto* tag = new VhICCTextTag(signature);
+    try
+    {
+        tag->SetData(text.CStr(), text.Length() + 1, VhBigEndian);
+    }
+    catch (...)
+    {
+        tag->Release();
+        throw;
+    }
+    AddTag(tag, true);
+}
+
+void VhICCProfile::SetDescriptionTag(const VhString& text, uint32_t language)
+{
+    auto* tag = new VhICCMLUCTag(VhICCSigDesc);
+    try
+    {
+        tag->SetText(text, language);
+    }
+    catch (...)
+    {
+        tag->Release();
+        throw;
+    }
+    AddTag(tag, true);
+}
+
+void VhICCProfile::SetCopyrightTag(const VhString& text, uint32_t language)
+{
+    auto* tag = new VhICCMLUCTag(VhICCSigCopyright);
+    try
+    {
+        tag->SetText(text, language);
+    }
+    catch (...)
+    {
+        tag->Release();
+        throw;
+    }
+    AddTag(tag, true);
+}
+
+void VhICCProfile::SetXYZTag(uint32_t signature, const VhVector& color)
+{
+    // Colours of other types need the colour converter; the tag refuses them.
+    VhVector xyz(color);
+    xyz.Scale(0.01);
+    auto* tag = new VhICCXYZTag(signature);
+    try
+    {
+        tag->SetXYZ(xyz);
+    }
+    catch (...)
+    {
+        tag->Release();
+        throw;
+    }
+    AddTag(tag, true);
+}
+
+void VhICCProfile::SetCurveTag(uint32_t signature, const VhVector& values)
+{
+    auto* tag = new VhICCCurveTag(signature);
+    try
+    {
+        tag->SetCurve(values, 0.0, 1.0);
+    }
+    catch (...)
+    {
+        tag->Release();
+        throw;
+    }
+    AddTag(tag, true);
+}
+
+void VhICCProfile::SetDataTagFromFile(uint32_t signature, const VhFileSpec& spec)
+{
+    VhBuffer buffer;
+    {
+        VhFile file(spec, VhFileModeRead);
+        file.Open(VhFileModeRead, false, true);
+        VhCopyStream(file, buffer, 0, 1024);
+        file.Close();
+    }
+    auto* tag = new VhDataTag(signature);
+    try
+    {
+        tag->SetFromBuffer(buffer);
+    }
+    catch (...)
+    {
+        tag->Release();
+        throw;
+    }
+    AddTag(tag, true);
+}
+
+void VhICCProfile::GetPrimaries(VhVector& red, VhVector& green, VhVector& blue)
+{
+    auto* r = TagAs<VhICCXYZTag>(FindTag(VhICCSigRedXYZ, true), "VhICCXYZTag");
+    auto* g = TagAs<VhICCXYZTag>(FindTag(VhICCSigGreenXYZ, true), "VhICCXYZTag");
+    auto* b = TagAs<VhICCXYZTag>(FindTag(VhICCSigBlueXYZ, true), "VhICCXYZTag");
+    if (!r || !g || !b) throw VhError(VhMissingICCTag, "VhMissingICCTag", "VhICCProfile", __LINE__);
+    red = ScaledXYZ(*r, 100.0);
+    green = ScaledXYZ(*g, 100.0);
+    blue = ScaledXYZ(*b, 100.0);
+}
+
+VhVector& VhICCProfile::GetMediaBlackPoint(VhVector& out, bool compute)
+{
+    if (auto* bkpt = TagAs<VhICCXYZTag>(FindTag(VhICCSigBlackPoint, true), "VhICCXYZTag"))
+        out = ScaledXYZ(*bkpt, 100.0);
+    else if (compute)
+        ComputeBlackPoint(out, 0, 3);
+    else
+        out = VhBlackXYZ();
+    return out;
+}
+
+VhVector& VhICCProfile::GetMediaWhitePoint(VhVector& out, bool monitor)
+{
+    out = VhD50XYZ();
+    if (monitor && m_Header.deviceClass == VhICCClassMonitor) return out;
+    if (auto* wtpt = TagAs<VhICCXYZTag>(FindTag(VhICCSigWhitePoint, true), "VhICCXYZTag"))
+        out = ScaledXYZ(*wtpt, 100.0);
+    return out;
+}
+
+VhVector& VhICCProfile::GetLuminance(VhVector& out)
+{
+    auto* lumi = TagAs<VhICCXYZTag>(FindTag(VhICCSigLuminance, true), "VhICCXYZTag");
+    if (!lumi) return GetMediaWhitePoint(out, false);
+    out = lumi->GetXYZ();
+    if (out.GetValue(0) > 0.0 && out.GetValue(2) > 0.0) return out;
+    const double y = out.GetValue(1);
+    GetMediaWhitePoint(out, false);
+    // A white without luminance cannot be scaled; it stays the answer.
+    if (out.GetValue(1) != 0.0) out.Scale(y / out.GetValue(1));
+    return out;
+}
+
+VhVector& VhICCProfile::ComputeBlackPoint(VhVector&, int32_t, int32_t)
+{
+    throw VhError(VhUndefProc, "ComputeBlackPoint needs the transforms of the profile",
+                  "VhICCProfile", __LINE__);
+}
+
+VhICCProfileSpec::VhICCProfileSpec(const VhFileSpec& spec) : VhFileSpec(spec) {}
+
+VhICCProfileSpec::VhICCProfileSpec(VhICCProfile* profile, bool adopt) : m_Profile(profile)
+{
+    if (m_Profile && !adopt) m_Profile->Retain();
+}
+
+VhICCProfileSpec::VhICCProfileSpec(const VhICCProfileSpec& other)
+    : VhFileSpec(other), m_Profile(other.m_Profile)
+{
+    if (m_Profile) m_Profile->Retain();
+}
+
+VhICCProfileSpec& VhICCProfileSpec::operator=(const VhICCProfileSpec& other)
+{
+    if (this == &other) return *this;
+    VhFileSpec::operator=(other);
+    if (other.m_Profile) other.m_Profile->Retain();
+    if (m_Profile) m_Profile->Release();
+    m_Profile = other.m_Profile;
+    return *this;
+}
+
+VhICCProfileSpec::~VhICCProfileSpec()
+{
+    if (m_Profile) m_Profile->Release();
+}
+
+VhICCProfile* VhICCProfileSpec::GetProfile() const
+{
+    if (m_Profile)
+    {
+        m_Profile->Retain();
+        return m_Profile;
+    }
+    auto* profile = new VhICCProfile;
+    try
+    {
+        profile->ReadFile(*this, VhICCReadAll);
+    }
+    catch (...)
+    {
+        profile->Release();
+        throw;
+    }
+    return profile;
+}

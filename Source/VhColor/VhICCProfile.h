@@ -1,0 +1,219 @@
+#pragma once
+
+#include "VhDateTime.h"
+#include "VhFileSpec.h"
+#include "VhObject.h"
+#include "VhString.h"
+#include "VhVector.h"
+
+#include <cstdint>
+#include <vector>
+
+class VhICCTag;
+class VhStream;
+
+constexpr uint32_t VhICCMagic = VhFourCC("acsp");
+constexpr uint32_t VhICCVersion2 = 0x02400000;
+constexpr uint32_t VhICCVersion4 = 0x04200000;
+// Versions from here on are treated as version 4.
+constexpr uint32_t VhICCVersion4Min = 0x04000000;
+
+constexpr uint32_t VhICCClassMonitor = VhFourCC("mntr");
+constexpr uint32_t VhICCClassPrinter = VhFourCC("prtr");
+constexpr uint32_t VhICCClassInput = VhFourCC("scnr");
+constexpr uint32_t VhICCClassLink = VhFourCC("link");
+constexpr uint32_t VhICCClassAbstract = VhFourCC("abst");
+constexpr uint32_t VhICCClassColorSpace = VhFourCC("spac");
+constexpr uint32_t VhICCClassNamedColor = VhFourCC("nmcl");
+
+// Read modes: the header only, header and tag directory (tags without data), everything.
+constexpr int32_t VhICCReadHeader = 0;
+constexpr int32_t VhICCReadDirectory = 1;
+constexpr int32_t VhICCReadAll = 2;
+
+// Version flags of Write and SetVersion; 0 keeps the version.
+constexpr int32_t VhICCWriteVersion2 = 2;
+constexpr int32_t VhICCWriteVersion4 = 4;
+
+constexpr uint32_t VhICCMaxTagCount = 1000;
+constexpr uint32_t VhICCHeaderSize = 128;
+// Tag count and one 12-byte table entry per tag follow the header.
+constexpr uint32_t VhICCTagTableEntrySize = 12;
+
+// The 128-byte profile header, every field a host-order number in memory; signatures have their
+// first character in the most significant byte.
+struct VhICCHeader
+{
+    uint32_t size;
+    uint32_t cmm;
+    uint32_t version;
+    uint32_t deviceClass;
+    uint32_t colorSpace;
+    uint32_t pcs;
+    // Year, month, day, hour, minute, second.
+    uint16_t date[6];
+    uint32_t magic;
+    uint32_t platform;
+    uint32_t flags;
+    uint32_t manufacturer;
+    uint32_t model;
+    // High word first.
+    uint32_t attributes[2];
+    uint32_t renderingIntent;
+    // s15Fixed16 X, Y, Z.
+    int32_t illuminant[3];
+    uint32_t creator;
+    uint8_t profileID[16];
+    uint8_t reserved[28];
+};
+static_assert(sizeof(VhICCHeader) == VhICCHeaderSize, "the header is laid out as in the file");
+
+// Converts between file order (big-endian) and host order, field group by field group; the profile
+// ID and the reserved bytes stay as they are. The same call serves both directions.
+void VhICCSwapHeader(VhICCHeader& header);
+
+// An ICC profile in memory: the header, the ordered tag directory and the name of the source it was
+// read from. The profile holds one reference on every tag; at most one tag per signature.
+class VhICCProfileBasic : public VhObject
+{
+public:
+    VhICCProfileBasic();
+    // Shares the other profile's tags: the same tag objects, each retained once more.
+    VhICCProfileBasic(const VhICCProfileBasic& other);
+    VhICCProfileBasic& operator=(const VhICCProfileBasic& other);
+    ~VhICCProfileBasic() override;
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    virtual VhICCHeader& GetHeader();
+    const VhICCHeader& GetHeader() const { return m_Header; }
+    virtual VhString& GetDescription(VhString& out);
+    // A null tag is ignored. Without adopt the profile retains the tag; a tag of the same signature
+    // is released and the new one goes to the end of the directory.
+    virtual void AddTag(VhICCTag* tag, bool adopt);
+    // The first tag of that signature; with validOnly null when its type does not suit the
+    // signature.
+    virtual VhICCTag* FindTag(uint32_t signature, bool validOnly = true);
+    virtual int32_t GetTagCount() const;
+    // VhIndexError outside 0 .. count - 1.
+    virtual VhICCTag* GetTagAt(int32_t index) const;
+    // The text of a valid 'text', 'desc', 'mluc' or 'csed' tag; empty otherwise.
+    virtual VhString& GetTagText(VhString& out, uint32_t signature);
+    // Changes the text of an existing valid 'text', 'desc' or 'mluc' tag; nothing otherwise.
+    virtual void SetTagText(uint32_t signature, const VhString& text);
+    virtual void RemoveAllTags();
+    virtual void RemoveTag(uint32_t signature);
+    // inList true removes the listed signatures, false keeps only those.
+    virtual void RemoveTags(const std::vector<uint32_t>& signatures, bool inList);
+
+    // Reads a profile that begins at the stream's position (modes VhICCReadHeader to
+    // VhICCReadAll). Offsets and sizes are checked against the end of the stream before anything
+    // is read or allocated: a profile that does not fit is VhFormatErr.
+    virtual void Read(VhStream& stream, int32_t mode);
+    // Writes at the stream's position; the profile ID bytes are written as zero. Changes the
+    // version (flags), the tag order (sort), every tag's offset and the header's size first.
+    virtual void Write(VhStream& stream, int32_t versionFlags, bool sort);
+    virtual void ReadFile(const VhFileSpec& spec, int32_t mode);
+    // Writes a new file beside the target, stores the profile ID of a version-4 profile in it and
+    // renames it into place: on any error the old file stays and the error is thrown.
+    virtual void WriteFile(const VhFileSpec& spec, int32_t versionFlags, bool sort);
+    // Flag 2 sets version 2.4, else flag 4 version 4.2; then 'desc' and 'cprt' get the types of
+    // the version.
+    virtual void SetVersion(int32_t versionFlags);
+    virtual VhString& GetSourceName(VhString& out) const;
+    virtual void SetSourceName(const VhString& name);
+    virtual void GetProfileID(uint8_t id[16]) const;
+    virtual void SetProfileID(const uint8_t id[16]);
+    virtual VhString GetSummaryText();
+    // Offsets from 132 + 12 n on, each element on a multiple of 4; the header's size.
+    virtual void LayoutTags();
+    // The canonical order: desc, cprt, wtpt, bkpt, kTRC, the matrix and TRC tags, the LUT tags,
+    // gamt, then every other tag.
+    virtual void SortTags();
+    virtual void ReadTagData(VhICCTag* tag, VhStream& stream);
+    virtual void WriteTagData(VhICCTag* tag, VhStream& stream);
+
+    // The ICC intent of an engine rendering-intent id.
+    void SetRenderingIntent(int32_t intent);
+    VhDateTime GetCreationDate() const;
+    bool IsVersion4() const { return m_Header.version >= VhICCVersion4Min; }
+
+    // The rank of a signature in the canonical order; every unlisted signature ranks last.
+    static int32_t TagRank(uint32_t signature);
+
+protected:
+    VhICCHeader m_Header;
+    std::vector<VhICCTag*> m_Tags;
+    VhString m_SourceName;
+
+private:
+    void ShareTags(const VhICCProfileBasic& other);
+    void ReadTagDirectory(VhStream& stream, int64_t start, int64_t end);
+};
+
+// The profile with typed access to the common tags. Transforms from profiles build on it.
+class VhICCProfile : public VhICCProfileBasic
+{
+public:
+    VhICCProfile() = default;
+    VhICCProfile(const VhICCProfile& other) = default;
+    VhICCProfile& operator=(const VhICCProfile& other) = default;
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    // Creates a 'text' tag when no valid tag of the signature exists.
+    void SetTagText(uint32_t signature, const VhString& text) override;
+
+    // Each setter makes a new tag and replaces one of the same signature.
+    virtual void SetTextTag(uint32_t signature, const VhString& text);
+    // language: language and country as four characters; 0 is the tag type's default.
+    virtual void SetDescriptionTag(const VhString& text, uint32_t language = 0);
+    virtual void SetCopyrightTag(const VhString& text, uint32_t language = 0);
+    // The colour on the engine's scale (white Y 100), stored times 0.01.
+    virtual void SetXYZTag(uint32_t signature, const VhVector& color);
+    // Curve samples on 0..1; one value is a gamma.
+    virtual void SetCurveTag(uint32_t signature, const VhVector& values);
+    // The whole file as a 'data' tag; on a file error the profile stays as it was.
+    virtual void SetDataTagFromFile(uint32_t signature, const VhFileSpec& spec);
+
+    // XYZ of 'rXYZ', 'gXYZ', 'bXYZ' times 100; VhMissingICCTag when one is missing.
+    virtual void GetPrimaries(VhVector& red, VhVector& green, VhVector& blue);
+    // 'bkpt' times 100; without it black, or the computed black point with compute.
+    virtual VhVector& GetMediaBlackPoint(VhVector& out, bool compute);
+    // 'wtpt' times 100, D50 without it; a display profile asked with monitor answers D50.
+    virtual VhVector& GetMediaWhitePoint(VhVector& out, bool monitor);
+    // 'lumi' as stored; the media white scaled to the luminance's Y when X or Z is not positive.
+    virtual VhVector& GetLuminance(VhVector& out);
+    // The PCS black sent to the device and back; needs the transforms from profiles.
+    virtual VhVector& ComputeBlackPoint(VhVector& out, int32_t intentToDevice, int32_t intentBack);
+};
+
+// A profile given as a file or as an object in memory.
+class VhICCProfileSpec : public VhFileSpec
+{
+public:
+    VhICCProfileSpec() = default;
+    explicit VhICCProfileSpec(const VhFileSpec& spec);
+    // adopt: the spec takes over the caller's reference, else it retains the profile.
+    VhICCProfileSpec(VhICCProfile* profile, bool adopt);
+    VhICCProfileSpec(const VhICCProfileSpec& other);
+    VhICCProfileSpec& operator=(const VhICCProfileSpec& other);
+    ~VhICCProfileSpec() override;
+
+    // The held profile retained for the caller, else a new profile read completely from the file;
+    // the caller owns one reference either way.
+    VhICCProfile* GetProfile() const;
+    bool HasProfile() const { return m_Profile != nullptr; }
+
+private:
+    VhICCProfile* m_Profile = nullptr;
+};
+
+// MD5 digests over a whole stream: the profile ID (bytes 44-47, 64-67 and 84-99 taken as zero) and
+// the plain digest of every byte. Either output may be null.
+void VhComputeProfileDigests(VhStream& stream, uint8_t* profileID, uint8_t* digest);
+void VhComputeProfileFileDigests(const VhFileSpec& spec, uint8_t* profileID, uint8_t* digest);
+// Computes the profile ID of a written profile file and stores it at byte 84.
+void VhWriteProfileID(const VhFileSpec& spec);

@@ -1,0 +1,170 @@
+#pragma once
+
+// Helpers shared by the profile tests: profile bytes laid out by hand, files in the test's own
+// folder, the Debian profile corpus and the LittleCMS oracle script.
+
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace VhICCTest
+{
+namespace fs = std::filesystem;
+
+inline void Put32(std::string& bytes, size_t at, uint32_t value)
+{
+    if (bytes.size() < at + 4) bytes.resize(at + 4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char(value >> (24 - 8 * i));
+}
+
+inline uint32_t Get32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | uint8_t(bytes.at(at + size_t(i)));
+    return value;
+}
+
+// The four characters of a signature, the first in the most significant byte.
+inline uint32_t Sig(const char* code)
+{
+    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
+           (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
+}
+
+// One tag of a hand-made profile: its signature and its whole element (type signature first).
+struct Element
+{
+    uint32_t signature;
+    std::string bytes;
+};
+
+// An element of the given type with the data after the reserved word.
+inline std::string MakeElement(uint32_t type, const std::string& data)
+{
+    std::string element(8, '\0');
+    Put32(element, 0, type);
+    return element + data;
+}
+
+// A version-2 'mntr' RGB/XYZ profile laid out as the ICC format says: header, count, table, the
+// elements back to back, each padded to a multiple of 4.
+inline std::string MakeProfile(const std::vector<Element>& elements, uint32_t version = 0x02400000)
+{
+    std::string bytes(128, '\0');
+    Put32(bytes, 8, version);
+    Put32(bytes, 12, Sig("mntr"));
+    Put32(bytes, 16, Sig("RGB "));
+    Put32(bytes, 20, Sig("XYZ "));
+    Put32(bytes, 36, Sig("acsp"));
+    Put32(bytes, 128, uint32_t(elements.size()));
+    size_t offset = 132 + 12 * elements.size();
+    bytes.resize(offset, '\0');
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        Put32(bytes, 132 + 12 * i, elements[i].signature);
+        Put32(bytes, 136 + 12 * i, uint32_t(offset));
+        Put32(bytes, 140 + 12 * i, uint32_t(elements[i].bytes.size()));
+        bytes += elements[i].bytes;
+        bytes.resize((bytes.size() + 3) & ~size_t(3), '\0');
+        offset = bytes.size();
+    }
+    Put32(bytes, 0, uint32_t(bytes.size()));
+    return bytes;
+}
+
+inline fs::path Folder(const std::string& name)
+{
+    const fs::path folder = VhTestHome() / "icc" / name;
+    fs::create_directories(folder);
+    return folder;
+}
+
+inline std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The standard output of a command line that the test built from its own paths.
+inline std::string RunCommand(const std::string& line)
+{
+    std::string output;
+    if (FILE* pipe = popen(line.c_str(), "r"))
+    {
+        char chunk[4096];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            output.append(chunk, n);
+        EXPECT_EQ(pclose(pipe), 0) << line;
+    }
+    else
+        ADD_FAILURE() << "cannot run " << line;
+    return output;
+}
+
+inline std::string Quote(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// LittleCMS through /usr/bin/python3 (ctypes on liblcms2.so.2); one line of output per answer.
+inline std::vector<std::string> Oracle(const std::string& command,
+                                       const std::vector<fs::path>& files)
+{
+    std::string line = "/usr/bin/python3 " VH_TEST_DATA_DIR "/icc/lcms_oracle.py " + command;
+    for (const fs::path& file : files)
+        line += " " + Quote(file);
+    return Lines(RunCommand(line));
+}
+
+// The profiles that the test-dependency packages install, found through dpkg.
+inline std::vector<fs::path> CorpusFiles()
+{
+    std::vector<fs::path> files;
+    for (const char* package : {"colord-data", "icc-profiles-free", "libgs-common", "argyll-ref"})
+    {
+        size_t found = 0;
+        for (const std::string& path : Lines(RunCommand(std::string("dpkg -L ") + package)))
+        {
+            const std::string extension = fs::path(path).extension().string();
+            if (extension.size() != 4) continue;
+            std::string lower;
+            for (char c : extension)
+                lower += char(std::tolower(uint8_t(c)));
+            if ((lower == ".icc" || lower == ".icm") && fs::is_regular_file(path))
+            {
+                files.emplace_back(path);
+                ++found;
+            }
+        }
+        EXPECT_GT(found, 0u) << "no profiles from " << package << " (scripts/install-deps.sh)";
+    }
+    return files;
+}
+} // namespace VhICCTest
