@@ -1,5 +1,6 @@
 #include "VhByteOrder.h"
 #include "VhError.h"
+#include "VhICCProfile.h"
 #include "VhICCTagInternal.h"
 #include "VhICCTagText.h"
 #include "VhXStream.h"
@@ -142,6 +143,35 @@ void VhICCSequenceIdentifierTag::AddEntry(const VhString& text)
         throw;
     }
     Compose();
+}
+
+void VhICCSequenceIdentifierTag::AddProfile(VhICCProfileBasic& profile)
+{
+    uint8_t id[16];
+    profile.GetProfileID(id);
+    VhICCTag* desc = profile.FindTag(VhICCSigDesc, true);
+    if (desc && desc->GetType() == VhICCTypeMLUC)
+    {
+        if (auto* mluc = static_cast<VhICCMLUCTag*>(desc->CastTo("VhICCMLUCTag")))
+        {
+            AddEntry(id, *mluc);
+            return;
+        }
+    }
+    VhString text;
+    profile.GetDescription(text);
+    VhICCMLUCTag* description = new VhICCMLUCTag(VhICCSigProfileSequenceId);
+    try
+    {
+        description->SetText(text, 0);
+        AddEntry(id, *description);
+    }
+    catch (...)
+    {
+        description->Release();
+        throw;
+    }
+    description->Release();
 }
 
 void VhICCSequenceIdentifierTag::Clear()

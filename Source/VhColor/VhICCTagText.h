@@ -6,6 +6,7 @@
 #include <vector>
 
 class VhBuffer;
+class VhICCProfileBasic;
 
 // Version 2 text description ('desc'): an ASCII (Mac Roman) part, a UTF-16 part and a ScriptCode
 // part. The writer fills all three.
@@ -130,6 +131,9 @@ public:
     virtual void AddEntry(const uint8_t id[16], VhICCMLUCTag& description);
     // An entry with a zero profile ID and the text as description.
     virtual void AddEntry(const VhString& text);
+    // An entry with the profile's ID and description: a copy of its valid 'mluc' description tag,
+    // else its description text.
+    virtual void AddProfile(VhICCProfileBasic& profile);
     virtual void Clear();
 
     void SwapBytes() override;

@@ -1,5 +1,7 @@
 #include "VhICCTagText.h"
 
+#include "VhICCProfile.h"
+
 #include "VhBuffer.h"
 #include "VhByteOrder.h"
 #include "VhError.h"
@@ -82,6 +84,38 @@ TEST(VhICCTagSequenceTest, ReadPrintCloneAndWriteBack)
     EXPECT_THROW(psid->GetProfileID(2, readId), VhError);
     EXPECT_THROW(psid->GetDescriptionTag(-1), VhError);
     tag->Release();
+}
+
+TEST(VhICCTagSequenceTest, AddProfileTakesIDAndDescription)
+{
+    uint8_t id[16];
+    for (int i = 0; i < 16; ++i)
+        id[i] = uint8_t(i + 1);
+
+    VhICCProfileBasic withMLUC;
+    withMLUC.SetProfileID(id);
+    auto* mluc = new VhICCMLUCTag(VhICCSigDesc);
+    mluc->SetText("Printer", VhFourCC("frFR"));
+    withMLUC.AddTag(mluc, true);
+
+    VhICCProfileBasic withDesc;
+    auto* desc = new VhICCDescriptionTag(VhICCSigDesc);
+    desc->SetText("Old monitor");
+    withDesc.AddTag(desc, true);
+
+    VhICCSequenceIdentifierTag tag(VhICCSigProfileSequenceId);
+    tag.AddProfile(withMLUC);
+    tag.AddProfile(withDesc);
+    ASSERT_EQ(tag.GetCount(), 2);
+    uint8_t read[16];
+    tag.GetProfileID(0, read);
+    EXPECT_EQ(VhTestToHex(read, 16), VhTestToHex(id, 16));
+    EXPECT_STREQ(tag.GetDescriptionTag(0)->GetText().CStr(), "Printer");
+    // The copy keeps the profile tag's language.
+    EXPECT_EQ(VhTestFileData(*tag.GetDescriptionTag(0)).substr(16, 8), "66724652");
+    tag.GetProfileID(1, read);
+    EXPECT_EQ(VhTestToHex(read, 16), std::string(32, '0'));
+    EXPECT_STREQ(tag.GetDescriptionTag(1)->GetText().CStr(), "Old monitor");
 }
 
 struct HostileRow
