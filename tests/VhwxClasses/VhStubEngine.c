@@ -63,6 +63,10 @@ STUB_EXPORT int32_t AppInit(const char* name)
 {
     ++g_InitCount;
     Log("AppInit %s", name ? name : "(null)");
+    // The engine writes numbers as text; the program's locale decides their decimal point.
+    char number[32];
+    snprintf(number, sizeof number, "%.1f", 0.5);
+    Log("Number %s", number);
     return 0;
 }
 

@@ -163,6 +163,14 @@ size_t CountIdle(const fs::path& log)
     return size_t(std::count_if(events.begin(), events.end(), IsIdle));
 }
 
+// The index of the first event of that name; the count of events when there is none.
+size_t IndexOf(const std::vector<EngineEvent>& events, const std::string& name)
+{
+    return size_t(std::find_if(events.begin(), events.end(),
+                               [&](const EngineEvent& event) { return event.name == name; }) -
+                  events.begin());
+}
+
 size_t CountNamed(const std::vector<EngineEvent>& events, const std::string& name)
 {
     return size_t(std::count_if(events.begin(), events.end(),
@@ -190,8 +198,9 @@ TEST_F(VhProfilerwxAppProcessTest, StartsWithTheEngineBesideItAndShutsDownWhenCl
     ProgramFolder folder("started");
     folder.LinkEngine("libVhProfilerDLL.so");
     const fs::path log = folder.Folder() / "engine.log";
+    // A user whose locale writes a decimal comma.
     RunningProgram program(folder.Program(), folder.Folder(),
-                           {{"VH_STUB_ENGINE_LOG", log.string()}});
+                           {{"VH_STUB_ENGINE_LOG", log.string()}, {"LC_ALL", "de_DE.UTF-8"}});
 
     unsigned long main = 0;
     ASSERT_TRUE(WaitFor(
@@ -209,18 +218,22 @@ TEST_F(VhProfilerwxAppProcessTest, StartsWithTheEngineBesideItAndShutsDownWhenCl
         << Describe(program.Status());
 
     const std::vector<EngineEvent> events = ReadEngineLog(log);
-    ASSERT_GE(events.size(), 4u);
-    EXPECT_EQ(events[0].name, "SetUICommFunc") << "the message function comes before AppInit";
-    EXPECT_EQ(events[0].details, "set");
-    EXPECT_EQ(events[1].name, "AppInit");
-    EXPECT_EQ(events[1].details, "Pelto3");
-    EXPECT_EQ(events[2].name, "CallApp");
-    EXPECT_EQ(events[2].details, "1011 0 0 0 \"\"") << "the first message asks for the splash";
+    const size_t init = IndexOf(events, "AppInit");
+    const size_t first = IndexOf(events, "CallApp");
+    ASSERT_LT(init, events.size());
+    ASSERT_LT(first, events.size());
+    EXPECT_EQ(events[init].details, "Pelto3");
+    EXPECT_EQ(IndexOf(events, "SetUICommFunc"), 0u) << "the message function comes first";
+    EXPECT_LT(init, first) << "nothing is sent before AppInit";
+    EXPECT_EQ(events[first].details, "1011 0 0 0 \"\"") << "the first message asks for the splash";
     EXPECT_EQ(CountNamed(events, "AppInit"), 1u);
     EXPECT_EQ(CountNamed(events, "AppDeInit"), 1u);
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2].name, "AppDeInit");
     EXPECT_EQ(events.back().name, "Unloaded") << "the library is unloaded at the end";
+    ASSERT_LT(IndexOf(events, "Number"), events.size());
+    EXPECT_EQ(events[IndexOf(events, "Number")].details, "0.5")
+        << "numbers are written in the C locale whatever the user's";
 
     // Four idle messages a second: the timer never fires early, and a tick late now and then on
     // a busy machine does not move the median much.
@@ -311,9 +324,9 @@ TEST_F(VhProfilerwxAppProcessTest, TheLanguageTablesNameTheApplicationAndItsEdit
     EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
         << Describe(program.Status());
     const std::vector<EngineEvent> events = ReadEngineLog(log);
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[1].name, "AppInit");
-    EXPECT_EQ(events[1].details, "Gorvi4");
+    const size_t init = IndexOf(events, "AppInit");
+    ASSERT_LT(init, events.size());
+    EXPECT_EQ(events[init].details, "Gorvi4");
 }
 
 #ifdef VH_ENGINE

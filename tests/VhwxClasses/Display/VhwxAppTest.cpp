@@ -385,6 +385,24 @@ TEST_F(VhwxAppTest, NothingGoesOutWhileADialogIsOpen)
     EXPECT_EQ(received[1].text, "waits");
 }
 
+TEST_F(VhwxAppTest, NothingGoesOutWhileEventsAreYielded)
+{
+    m_App->QueueMessage(VhCommMessage(4201, 0, 0, "waits", 0));
+    bool ticked = false;
+    m_App->CallAfter(
+        [&]
+        {
+            Tick();
+            ticked = true;
+        });
+    VhSafeYield();
+    ASSERT_TRUE(ticked);
+    EXPECT_TRUE(m_Engine->Received().empty());
+    Tick();
+    ASSERT_EQ(m_Engine->Received().size(), 1u);
+    EXPECT_EQ(m_Engine->Received()[0].text, "waits");
+}
+
 TEST_F(VhwxAppTest, SendIdleTicksAtTheNextPassOfTheEventLoop)
 {
     m_Engine->CallUI(1112, 0, 0, "SendIdle", 0);
