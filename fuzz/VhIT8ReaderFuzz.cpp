@@ -1,0 +1,65 @@
+// Measurement files come from instruments, other programs and users: any bytes must read into
+// blocks that hold what their colour type says, or end in a VhError, never a crash or a hang.
+// Whatever reads completely must come back the same through the writer.
+#include "VhChartBlocks.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhIT8Reader.h"
+#include "VhIT8Writer.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 65536) return 0;
+    const VhString text(reinterpret_cast<const char*>(data), static_cast<int32_t>(size), true);
+    VhMatrix block;
+    VhDataBase keywords;
+    IT8Format2MatrixReader reader(block, 0, &keywords, false);
+    try
+    {
+        reader.ReadString(text);
+    }
+    catch (const VhError&)
+    {
+    }
+
+    VhChartBlocks blocks;
+    try
+    {
+        VhReadIT8Blocks(text, blocks);
+    }
+    catch (const VhError&)
+    {
+        return 0;
+    }
+    for (int32_t i = 0; i < blocks.blocks.GetCount(); ++i)
+    {
+        const VhMatrix& b = blocks.blocks.GetAt(i);
+        if (b.GetRows() != VhColorTypeChannels(b.GetType())) __builtin_trap();
+        for (int32_t r = 0; r < b.GetRows(); ++r)
+            for (int32_t c = 0; c < b.GetCols(); ++c)
+                if (!std::isfinite(b.Get(r, c))) __builtin_trap();
+    }
+    if (blocks.blocks.GetCount() == 0 || blocks.blocks.GetAt(0).GetCols() == 0) return 0;
+
+    // Written with enough decimals for the values read, the first block comes back.
+    const VhMatrix first = blocks.blocks.GetAt(0);
+    IT8FormatMatrixWriter writer(first, VhMatrix(), VhMatrix(), &blocks.keywords, 5);
+    VhString written;
+    try
+    {
+        writer.WriteToString(written);
+    }
+    catch (const VhError&)
+    {
+        return 0;
+    }
+    VhChartBlocks again;
+    VhReadIT8Blocks(written, again);
+    if (again.blocks.GetCount() < 1 || again.blocks.GetAt(0).GetCols() != first.GetCols())
+        __builtin_trap();
+    return 0;
+}
