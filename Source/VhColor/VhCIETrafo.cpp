@@ -1,0 +1,527 @@
+#include "VhCIETrafo.h"
+
+#include "VhCIECAM02Model.h"
+#include "VhDensity.h"
+#include "VhError.h"
+#include "VhLcsModel.h"
+#include "VhSpectral.h"
+#include "VhXYZ2Emission.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int32_t MaxSteps = 100;
+constexpr double RadiansToDegrees = 57.29577951308232;
+constexpr double DegreesToRadians = 0.017453292519943295;
+constexpr double LabEpsilon = 0.008856451679;
+constexpr double LabKappaSlope = 7.787037037037037;
+constexpr double LabOffset = 0.13793103448275862;
+constexpr double LabInverseEpsilon = 0.20689655172413793;
+constexpr double LabInverseSlope = 0.12841854934601665;
+
+bool IsTristimulusType(VhColorType type)
+{
+    switch (type)
+    {
+    case VhColorTypeXYZ:
+    case VhColorTypeXYZN:
+    case VhColorTypeYxy:
+    case VhColorTypeYuv:
+    case VhColorTypeLab:
+    case VhColorTypeLabX:
+    case VhColorTypeLCh:
+    case VhColorTypeLuv:
+    case VhColorTypeLChu:
+    case VhColorTypeLcs:
+    case VhColorTypeLcsh:
+    case VhColorTypeJCh:
+    case VhColorTypeJab:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The types the walk knows: the tristimulus types, the spectral ones, "kelv" and "DENS".
+bool IsListedType(VhColorType type)
+{
+    switch (type)
+    {
+    case VhColorTypeDENS:
+    case VhColorTypeEmis:
+    case VhColorTypeRefl:
+    case VhColorTypeTran:
+    case VhColorTypeDens:
+    case VhColorTypeKelv:
+        return true;
+    default:
+        return IsTristimulusType(type);
+    }
+}
+
+[[noreturn]] void ThrowNoStep(VhColorType from, VhColorType to)
+{
+    VH_THROW_MSG(VhWrongDataType,
+                 VhString::Format("no CIE conversion from %s to %s", VhColorTypeName(from).CStr(),
+                                  VhColorTypeName(to).CStr())
+                     .CStr());
+}
+
+double LabF(double t)
+{
+    return t > LabEpsilon ? std::cbrt(t) : LabKappaSlope * t + LabOffset;
+}
+
+double LabG(double f)
+{
+    return f > LabInverseEpsilon ? f * f * f : (f - LabOffset) * LabInverseSlope;
+}
+
+VhVector Relabel(const VhVector& in, VhColorType type)
+{
+    VhVector out = in;
+    out.SetType(type);
+    return out;
+}
+
+VhVector XYZToLab(const VhVector& xyz, const VhVector& white)
+{
+    const double fx = LabF(xyz.GetValue(0) / white[0]);
+    const double fy = LabF(xyz.GetValue(1) / white[1]);
+    const double fz = LabF(xyz.GetValue(2) / white[2]);
+    return VhVector(3, VhColorTypeLab, 116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz));
+}
+
+VhVector LabToXYZ(const VhVector& lab, const VhVector& white)
+{
+    const double fy = (lab.GetValue(0) + 16.0) / 116.0;
+    const double fx = fy + 0.002 * lab.GetValue(1);
+    const double fz = fy - 0.005 * lab.GetValue(2);
+    return VhVector(3, VhColorTypeXYZ, white[0] * LabG(fx), white[1] * LabG(fy),
+                    white[2] * LabG(fz));
+}
+
+void WhiteUV(const VhVector& white, double& u, double& v)
+{
+    const double d = white[0] + 15.0 * white[1] + 3.0 * white[2];
+    u = 4.0 * white[0] / d;
+    v = 9.0 * white[1] / d;
+}
+
+VhVector XYZToLuv(const VhVector& xyz, const VhVector& white)
+{
+    const double x = xyz.GetValue(0);
+    const double y = xyz.GetValue(1);
+    const double z = xyz.GetValue(2);
+    const double l = 116.0 * LabF(y / white[1]) - 16.0;
+    const double d = x + 15.0 * y + 3.0 * z;
+    double uw = 0.0;
+    double vw = 0.0;
+    WhiteUV(white, uw, vw);
+    if (!(d > 0.001)) return VhVector(3, VhColorTypeLuv, l, 0.0, 0.0);
+    return VhVector(3, VhColorTypeLuv, l, 13.0 * l * (4.0 * x / d - uw),
+                    13.0 * l * (9.0 * y / d - vw));
+}
+
+VhVector LuvToXYZ(const VhVector& luv, const VhVector& white)
+{
+    const double l = luv.GetValue(0);
+    const double u = luv.GetValue(1);
+    const double v = luv.GetValue(2);
+    const double y = white[1] * LabG((l + 16.0) / 116.0);
+    double x = 0.0;
+    double d = 0.0;
+    if (!(l < 0.01))
+    {
+        double uw = 0.0;
+        double vw = 0.0;
+        WhiteUV(white, uw, vw);
+        d = 9.0 * y / (v / (13.0 * l) + vw);
+        x = (u / (13.0 * l) + uw) * d / 4.0;
+    }
+    return VhVector(3, VhColorTypeXYZ, x, y, (d - x - 15.0 * y) / 3.0);
+}
+
+VhVector XYZToYxy(const VhVector& xyz)
+{
+    const double x = xyz.GetValue(0);
+    const double y = xyz.GetValue(1);
+    const double s = x + y + xyz.GetValue(2);
+    if (!(s >= 0.001)) return VhVector(3, VhColorTypeYxy, y, 1.0 / 3.0, 1.0 / 3.0);
+    return VhVector(3, VhColorTypeYxy, y, x / s, y / s);
+}
+
+VhVector YxyToXYZ(const VhVector& yxy)
+{
+    const double y = yxy.GetValue(0);
+    const double cx = yxy.GetValue(1);
+    const double cy = std::fmax(yxy.GetValue(2), 0.001);
+    return VhVector(3, VhColorTypeXYZ, cx * y / cy, y, y * (1.0 - cx - cy) / cy);
+}
+
+VhVector XYZToYuv(const VhVector& xyz)
+{
+    const double x = xyz.GetValue(0);
+    const double y = xyz.GetValue(1);
+    const double d = x + 15.0 * y + 3.0 * xyz.GetValue(2);
+    if (d == 0.0) return VhVector(3, VhColorTypeYuv, y, 1.0 / 3.0, 1.0 / 3.0);
+    return VhVector(3, VhColorTypeYuv, y, 4.0 * x / d, 9.0 * y / d);
+}
+
+VhVector YuvToXYZ(const VhVector& yuv)
+{
+    const double y = yuv.GetValue(0);
+    const double u = yuv.GetValue(1);
+    const double v = yuv.GetValue(2);
+    const double e = v != 0.0 ? 9.0 * y / v : 0.0;
+    const double x = u * e / 4.0;
+    return VhVector(3, VhColorTypeXYZ, x, y, (e - x - 15.0 * y) / 3.0);
+}
+
+VhVector XYZToXYZN(const VhVector& xyz, const VhVector& white)
+{
+    return VhVector(3, VhColorTypeXYZN, xyz.GetValue(0) / white[0], xyz.GetValue(1) / white[1],
+                    xyz.GetValue(2) / white[2]);
+}
+
+VhVector XYZNToXYZ(const VhVector& xyzn, const VhVector& white)
+{
+    return VhVector(3, VhColorTypeXYZ, xyzn.GetValue(0) * white[0], xyzn.GetValue(1) * white[1],
+                    xyzn.GetValue(2) * white[2]);
+}
+
+VhVector ToPolar(const VhVector& in, VhColorType type)
+{
+    const double a = in.GetValue(1);
+    const double b = in.GetValue(2);
+    double hue = std::atan2(b, a) * RadiansToDegrees;
+    if (hue < 0.0) hue += 360.0;
+    return VhVector(3, type, in.GetValue(0), std::sqrt(a * a + b * b), hue);
+}
+
+VhVector ToRectangular(const VhVector& in, VhColorType type)
+{
+    const double chroma = in.GetValue(1);
+    const double hue = in.GetValue(2) * DegreesToRadians;
+    return VhVector(3, type, in.GetValue(0), chroma * std::cos(hue), chroma * std::sin(hue));
+}
+
+VhVector LabToLabX(const VhVector& lab)
+{
+    return VhVector(4, VhColorTypeLabX, lab.GetValue(0), lab.GetValue(1), lab.GetValue(2), 0.0);
+}
+
+VhVector LabXToLab(const VhVector& labx)
+{
+    return VhVector(3, VhColorTypeLab, labx.GetValue(0), labx.GetValue(1), labx.GetValue(2));
+}
+
+// Four channels: -log10 of each white-relative channel and of their mean, ratios kept in
+// [0.0001, 1] so every channel lies in [0, 4].
+VhVector XYZToDENS(const VhVector& xyz, const VhVector& white)
+{
+    const VhVector tristimulus(3, VhColorTypeXYZ, xyz.GetValue(0), xyz.GetValue(1),
+                               xyz.GetValue(2));
+    VhVector ratio = VhDivideElements(tristimulus, white);
+    ratio.Clip(0.0001, 1.0);
+    return VhVector(4, VhColorTypeDENS, -std::log10(ratio[0]), -std::log10(ratio[1]),
+                    -std::log10(ratio[2]), -std::log10(ratio.Mean()));
+}
+
+VhVector XYZToKelvin(const VhVector& xyz)
+{
+    const VhVector tristimulus(3, VhColorTypeXYZ, xyz.GetValue(0), xyz.GetValue(1),
+                               xyz.GetValue(2));
+    return VhVector(1, VhColorTypeKelv, VhCorrelatedColorTemperature(tristimulus), 0.0);
+}
+} // namespace
+
+VhCIETrafo::VhCIETrafo(VhColorType srcType, VhColorType dstType)
+    : m_Illuminant(VhDaylight5000Spectrum()), m_Observer(VhXYZWeightMatrix()), m_SrcType(srcType),
+      m_DstType(dstType)
+{
+    VhSpectrumToXYZ(m_White, m_Illuminant, m_Observer);
+}
+
+VhCIETrafo::~VhCIETrafo()
+{
+    delete m_LcsModel.load();
+}
+
+VhColorType VhCIETrafo::GetSrcType() const
+{
+    return m_SrcType;
+}
+
+VhColorType VhCIETrafo::GetDstType(VhColorType srcType) const
+{
+    return m_DstType != 0 ? m_DstType : srcType;
+}
+
+VhVector VhCIETrafo::Apply(const VhVector& in)
+{
+    VhVector out;
+    ConvertColor(out, m_DstType, in);
+    return out;
+}
+
+void VhCIETrafo::SetSrcType(VhColorType type)
+{
+    m_SrcType = type;
+}
+
+void VhCIETrafo::SetDstType(VhColorType type)
+{
+    m_DstType = type;
+}
+
+void VhCIETrafo::SetObserver(const VhMatrix& observer)
+{
+    if (observer.GetRows() != 3 || observer.GetCols() != VhSpectralSamples)
+        VH_THROW_MSG(VhArgErr,
+                     VhString::Format("observer of %d x %d values (3 x %d needed)",
+                                      observer.GetRows(), observer.GetCols(), VhSpectralSamples)
+                         .CStr());
+    VhVector white;
+    VhSpectrumToXYZ(white, m_Illuminant, observer);
+    m_Observer = observer;
+    m_White = white;
+    WhiteChanged();
+}
+
+void VhCIETrafo::SetWhite(const VhVector& xyz, bool deriveIlluminant)
+{
+    if (xyz.GetType() != VhColorTypeXYZ)
+        VH_THROW_MSG(VhWrongDataType, VhString::Format("white of type %s (XYZ needed)",
+                                                       VhColorTypeName(xyz.GetType()).CStr())
+                                          .CStr());
+    if (xyz.GetSize() != 3)
+        VH_THROW_MSG(VhDimMismatch,
+                     VhString::Format("white of %d values (3 needed)", xyz.GetSize()).CStr());
+    if (deriveIlluminant)
+    {
+        VhVector illuminant;
+        VhXYZToEmission(illuminant, xyz, m_Observer);
+        m_Illuminant = illuminant;
+    }
+    m_White = xyz;
+    WhiteChanged();
+}
+
+void VhCIETrafo::SetIlluminant(const VhVector& spectrum, double luminance)
+{
+    if (spectrum.GetType() != VhColorTypeEmis)
+        VH_THROW_MSG(VhWrongDataType, VhString::Format("illuminant of type %s (emis needed)",
+                                                       VhColorTypeName(spectrum.GetType()).CStr())
+                                          .CStr());
+    if (spectrum.GetSize() != VhSpectralSamples)
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("illuminant of %d samples (%d needed)",
+                                                     spectrum.GetSize(), VhSpectralSamples)
+                                        .CStr());
+    VhVector illuminant = spectrum;
+    if (luminance > 0.0) VhScaleSpectrumToY(illuminant, spectrum, m_Observer, luminance);
+    VhVector white;
+    VhSpectrumToXYZ(white, illuminant, m_Observer);
+    m_Illuminant = illuminant;
+    m_White = white;
+    WhiteChanged();
+}
+
+void VhCIETrafo::SetViewingConditions(const VhVector& conditions)
+{
+    m_ViewingConditions = conditions;
+}
+
+void VhCIETrafo::WhiteChanged()
+{
+    if (VhLcsModel* model = m_LcsModel.load(std::memory_order_acquire)) model->SetWhite(m_White);
+}
+
+VhLcsModel& VhCIETrafo::LcsModel()
+{
+    VhLcsModel* model = m_LcsModel.load(std::memory_order_acquire);
+    if (model) return *model;
+    VhLcsModel* made = new VhLcsModel(m_White);
+    if (m_LcsModel.compare_exchange_strong(model, made, std::memory_order_acq_rel,
+                                           std::memory_order_acquire))
+        return *made;
+    // Another thread was first: use its model.
+    delete made;
+    return *model;
+}
+
+VhVector VhCIETrafo::Step(const VhVector& in, VhColorType type)
+{
+    const VhColorType from = in.GetType();
+    if (!IsListedType(type)) ThrowNoStep(from, type);
+    const bool toTristimulus = IsTristimulusType(type) || type == VhColorTypeKelv;
+    VhVector out;
+    switch (from)
+    {
+    case VhColorTypeXYZ:
+        switch (type)
+        {
+        case VhColorTypeLab:
+        case VhColorTypeLabX:
+        case VhColorTypeLCh:
+            return XYZToLab(in, m_White);
+        case VhColorTypeLuv:
+        case VhColorTypeLChu:
+            return XYZToLuv(in, m_White);
+        case VhColorTypeJCh:
+        case VhColorTypeJab:
+            return VhXYZToJCh(out, in, m_White, m_ViewingConditions);
+        case VhColorTypeLcs:
+        case VhColorTypeLcsh:
+            return LcsModel().FromXYZ(out, in);
+        case VhColorTypeXYZN:
+            return XYZToXYZN(in, m_White);
+        case VhColorTypeYxy:
+            return XYZToYxy(in);
+        case VhColorTypeYuv:
+            return XYZToYuv(in);
+        case VhColorTypeDENS:
+            return XYZToDENS(in, m_White);
+        case VhColorTypeKelv:
+            return XYZToKelvin(in);
+        default:
+        {
+            const VhVector xyz(3, VhColorTypeXYZ, in.GetValue(0), in.GetValue(1), in.GetValue(2));
+            return VhXYZToEmission(out, xyz, m_Observer);
+        }
+        }
+    case VhColorTypeXYZN:
+        return XYZNToXYZ(in, m_White);
+    case VhColorTypeYxy:
+        return YxyToXYZ(in);
+    case VhColorTypeYuv:
+        return YuvToXYZ(in);
+    case VhColorTypeLab:
+        if (type == VhColorTypeLCh) return ToPolar(in, VhColorTypeLCh);
+        if (type == VhColorTypeLabX) return LabToLabX(in);
+        return LabToXYZ(in, m_White);
+    case VhColorTypeLabX:
+        return LabXToLab(in);
+    case VhColorTypeLCh:
+        return ToRectangular(in, VhColorTypeLab);
+    case VhColorTypeLuv:
+        if (type == VhColorTypeLChu) return ToPolar(in, VhColorTypeLChu);
+        return LuvToXYZ(in, m_White);
+    case VhColorTypeLChu:
+        return ToRectangular(in, VhColorTypeLuv);
+    case VhColorTypeLcs:
+        if (type == VhColorTypeLcsh) return ToPolar(in, VhColorTypeLcsh);
+        return LcsModel().ToXYZ(out, in);
+    case VhColorTypeLcsh:
+        return ToRectangular(in, VhColorTypeLcs);
+    case VhColorTypeJCh:
+        if (type == VhColorTypeJab) return ToRectangular(in, VhColorTypeJab);
+        return VhJChToXYZ(out, in, m_White, m_ViewingConditions);
+    case VhColorTypeJab:
+        return ToPolar(in, VhColorTypeJCh);
+    case VhColorTypeEmis:
+        if (toTristimulus) return VhSpectrumToXYZ(out, in, m_Observer);
+        if (type == VhColorTypeTran) return VhEmissionToTransmission(out, in, m_Illuminant);
+        return VhEmissionToReflectance(out, in, m_Illuminant);
+    case VhColorTypeRefl:
+        if (toTristimulus) return VhReflectanceToXYZ(out, in, m_Illuminant, m_Observer);
+        if (type == VhColorTypeEmis) return VhReflectanceToEmission(out, in, m_Illuminant);
+        if (type == VhColorTypeTran) return Relabel(in, VhColorTypeTran);
+        if (type == VhColorTypeDens) return VhReflectanceToDensity(out, in);
+        return VhStatusDensity(out, in);
+    case VhColorTypeTran:
+        if (toTristimulus) return VhReflectanceToXYZ(out, in, m_Illuminant, m_Observer);
+        if (type == VhColorTypeEmis) return VhReflectanceToEmission(out, in, m_Illuminant);
+        return Relabel(in, VhColorTypeRefl);
+    case VhColorTypeDens:
+        return VhDensityToReflectance(out, in);
+    case VhColorTypeKelv:
+        return VhDaylightSpectrum(out, in.GetValue(0), m_Observer);
+    default:
+        ThrowNoStep(from, type);
+    }
+}
+
+VhVector& VhCIETrafo::ConvertColor(VhVector& out, VhColorType type, const VhVector& in)
+{
+    if (in.GetType() == type)
+    {
+        out = in;
+        return out;
+    }
+    VhVector work = in;
+    for (int32_t step = 0; step < MaxSteps && work.GetType() != type; ++step)
+        work = Step(work, type);
+    if (work.GetType() != type) ThrowNoStep(in.GetType(), type);
+    out = work;
+    return out;
+}
+
+VhMatrix& VhCIETrafo::ConvertColorMatrix(VhMatrix& out, VhColorType type, const VhMatrix& in)
+{
+    VhMatrix result(0, 0, type);
+    VhVector color;
+    for (int32_t j = 0; j < in.GetCols(); ++j)
+    {
+        ConvertColor(color, type, in.GetColumn(j));
+        if (j == 0)
+        {
+            result = VhMatrix(color.GetSize(), in.GetCols(), color.GetType());
+        }
+        result.SetColumn(j, color);
+    }
+    out = result;
+    return out;
+}
+
+namespace
+{
+VhCIETrafo& SharedCIETrafo()
+{
+    // Made once, thread-safely, and never reconfigured; its conversions change no state but the
+    // first creation of its Lcs model, which is itself race-free.
+    static VhCIETrafo trafo(0, 0);
+    return trafo;
+}
+} // namespace
+
+VhVector& VhConvertCIEColor(VhVector& out, VhColorType type, const VhVector& in)
+{
+    if (in.GetType() == type)
+    {
+        out = in;
+        return out;
+    }
+    return SharedCIETrafo().ConvertColor(out, type, in);
+}
+
+VhMatrix& VhConvertCIEColorMatrix(VhMatrix& out, VhColorType type, const VhMatrix& in)
+{
+    if (in.GetType() == type)
+    {
+        out = in;
+        return out;
+    }
+    return SharedCIETrafo().ConvertColorMatrix(out, type, in);
+}
+
+double VhCIELabF(double y)
+{
+    return 116.0 * LabF(y / 100.0) - 16.0;
+}
+
+double VhLightnessToY(double lightness)
+{
+    return 100.0 * LabG((lightness + 16.0) / 116.0);
+}
+
+VhVector& VhAdaptXYZByScaling(VhVector& out, const VhVector& xyz, const VhVector& fromWhite,
+                              const VhVector& toWhite)
+{
+    VhVector result = xyz;
+    for (int32_t i = 0; i < 3; ++i)
+        result.GetValueRef(i) = xyz.GetValue(i) * toWhite.GetValue(i) / fromWhite.GetValue(i);
+    out = result;
+    return out;
+}
