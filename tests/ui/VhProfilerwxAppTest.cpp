@@ -295,8 +295,10 @@ TEST_F(VhProfilerwxAppProcessTest, WithoutTheEngineItTellsTheUserAndEndsNonZero)
     EXPECT_EQ(m_Display.FindWindow("Pelto3"), 0u) << "no main window without the engine";
     m_Display.Close(box);
     ASSERT_TRUE(program.WaitForExit());
-    EXPECT_TRUE(WIFEXITED(program.Status())) << Describe(program.Status());
-    EXPECT_NE(WEXITSTATUS(program.Status()), 0);
+    // The toolkit ends a start that failed with -1; the leak checker would end it with 23.
+    EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 255)
+        << Describe(program.Status()) << "\n"
+        << ReadText(elsewhere / "output.txt");
     EXPECT_FALSE(fs::exists(log)) << "no engine was loaded";
 }
 
