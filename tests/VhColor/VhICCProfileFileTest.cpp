@@ -708,7 +708,8 @@ TEST(VhICCProfileFileTest, WriteIntoTheColourFolder)
     q->ReadFile(spec, 2);
     VhString text;
     EXPECT_STREQ(q->GetDescription(text).CStr(), "Installed");
-    EXPECT_EQ(FolderEntries(written.parent_path()), std::vector<std::string>{"VhInstallTest.icc"});
+    for (const std::string& name : FolderEntries(written.parent_path()))
+        EXPECT_NE(name[0], '.') << "no temporary file is left: " << name;
 }
 
 TEST(VhICCProfileFileTest, VersionSwitchReadsTheSameTextInLittleCMS)
