@@ -1,0 +1,294 @@
+#include "VhColorTrafo.h"
+#include "VhDataBase.h"
+#include "VhError.h"
+#include "VhLinearization.h"
+#include "VhTrafoList.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr VhColorType Lab = VhColorTypeLab;
+constexpr VhColorType XYZ = VhColorTypeXYZ;
+constexpr VhColorType RGB = VhColorTypeRGB;
+constexpr VhColorType CMY = VhColorTypeCMY;
+constexpr VhColorType CMYK = VhColorTypeCMYK;
+constexpr VhColorType Gray = VhColorTypeGray;
+
+VhVector Vec(VhColorType type, std::initializer_list<double> values)
+{
+    std::vector<double> v(values);
+    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
+}
+
+int32_t ErrorCode(const std::function<void()>& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const VhError& error)
+    {
+        return error.GetCode();
+    }
+    return 0;
+}
+
+void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
+{
+    EXPECT_EQ(actual.GetType(), expected.GetType())
+        << VhColorTypeName(actual.GetType()).CStr() << " vs "
+        << VhColorTypeName(expected.GetType()).CStr();
+    ASSERT_EQ(actual.GetSize(), expected.GetSize());
+    for (int32_t i = 0; i < expected.GetSize(); ++i)
+        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance) << "channel " << i;
+}
+} // namespace
+
+// Expected values follow from the published formulas: CIE Lab with the D50 white, the inverse of
+// the RGB primaries matrix (numpy), gamma 2, and the default black generation with factor 0.9.
+TEST(VhColorTrafoTest, ConverterExamples)
+{
+    struct Row
+    {
+        const char* name;
+        VhVector in;
+        VhColorType type;
+        VhVector expected;
+        double tolerance;
+    };
+    const double grey = (128.0 / 255) * (128.0 / 255);
+    const Row rows[] = {
+        {"Lab white to RGB", Vec(Lab, {100, 0, 0}), RGB, Vec(RGB, {255, 255, 255}), 0.02},
+        {"RGB white to XYZ", Vec(RGB, {255, 255, 255}), XYZ, Vec(XYZ, {96.42, 100, 82.49}), 0.01},
+        {"RGB mid grey to XYZ (gamma 2)", Vec(RGB, {128, 128, 128}), XYZ,
+         Vec(XYZ, {96.42 * grey, 100 * grey, 82.49 * grey}), 0.01},
+        {"Lab to CMYK", Vec(Lab, {50, 20, -10}), CMYK, Vec(CMYK, {0, 30.2728, 7.3583, 51.2626}),
+         0.01},
+        {"Lab to CMYK, green", Vec(Lab, {75, -30, 40}), CMYK,
+         Vec(CMYK, {29.5303, 0, 50.0601, 25.8889}), 0.01},
+        {"Lab to CMY", Vec(Lab, {30, 5, 5}), CMY, Vec(CMY, {71.2637, 76.0682, 77.6403}), 0.01},
+        {"Lab to RGB", Vec(Lab, {50, 20, -10}), RGB, Vec(RGB, {137.3524, 95.7720, 127.2456}), 0.01},
+        {"GRAY of RGB black", Vec(RGB, {0, 0, 0}), Gray, Vec(Gray, {100}), 1e-9},
+        {"GRAY of CMY cyan", Vec(CMY, {100, 0, 0}), Gray, Vec(Gray, {37.5}), 1e-9},
+        {"DENS to CMY", Vec(VhColorTypeDENS, {1, 0.5, 2.5, 1}), CMY, Vec(CMY, {50, 25, 100}), 1e-9},
+        {"6CLR red channel to CMYK", Vec(VhColorTypeNCLR(6), {0, 0, 0, 0, 100, 0}), CMYK,
+         Vec(CMYK, {0, 100, 100, 0}), 1e-9},
+        {"8CLR channel 7 to CMYK", Vec(VhColorTypeNCLR(8), {0, 0, 0, 0, 0, 0, 0, 100}), CMYK,
+         Vec(CMYK, {0, 0, 0, 100}), 1e-9},
+        // Black folds into C, M and Y as CMYK (50, 50, 50, 0), whose CMY equivalent under the
+        // black model is 50 - 0.1 x 50.
+        {"6CLR to CMY folds black", Vec(VhColorTypeNCLR(6), {0, 0, 0, 50, 0, 0}), CMY,
+         Vec(CMY, {45, 45, 45}), 1e-9},
+        {"1CLR without equivalent", Vec(VhColorTypeNCLR(1), {40}), CMY, Vec(CMY, {40, 40, 40}),
+         1e-9},
+        {"CMY to 2CLR", Vec(CMY, {10, 20, 30}), VhColorTypeNCLR(2),
+         Vec(VhColorTypeNCLR(2), {10, 20}), 1e-9},
+        {"CMYK to 6CLR", Vec(CMYK, {10, 20, 30, 40}), VhColorTypeNCLR(6),
+         Vec(VhColorTypeNCLR(6), {10, 20, 30, 40, 0, 0}), 1e-9},
+        {"HSV to HLS through RGB", Vec(VhColorTypeHSV, {120, 100, 100}), VhColorTypeHLS,
+         Vec(VhColorTypeHLS, {120, 50, 100}), 1e-9},
+        {"Lab to nm04 gives nm03", Vec(Lab, {50, 0, 0}), VhNormColorType(4),
+         Vec(VhNormColorType(3), {0.5, 0.5, 0.5}), 1e-12},
+        {"nm03 to Lab", Vec(VhNormColorType(3), {1, 0, 0.5}), Lab, Vec(Lab, {100, -128, 0}), 1e-12},
+        {"same type copies", Vec(CMYK, {1, 2, 3, 4}), CMYK, Vec(CMYK, {1, 2, 3, 4}), 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector out;
+        VhConvertColor(out, row.type, row.in);
+        ExpectNear(out, row.expected, row.tolerance);
+    }
+}
+
+TEST(VhColorTrafoTest, PathsAndWhiteRoundTrips)
+{
+    // CMYK to Lab and back to CMYK lands on the same separation.
+    VhVector cmyk = VhConvertColor(CMYK, Vec(Lab, {50, 20, -10}));
+    VhVector lab = VhConvertColor(Lab, cmyk);
+    ExpectNear(lab, Vec(Lab, {50, 20, -10}), 1e-6);
+    // Lab to CMYK is the chain Lab, XYZ, RGB, CMY, CMYK.
+    VhVector chained = VhConvertColor(
+        CMYK, VhConvertColor(CMY, VhConvertColor(RGB, VhConvertColor(XYZ, Vec(Lab, {30, 5, 5})))));
+    ExpectNear(VhConvertColor(CMYK, Vec(Lab, {30, 5, 5})), chained, 1e-9);
+    // D50 XYZ is RGB white.
+    ExpectNear(VhConvertColor(RGB, Vec(XYZ, {96.42, 100, 82.49})), Vec(RGB, {255, 255, 255}), 1e-9);
+    // Out of gamut: no clipping, a negative linear component stays negative.
+    VhVector rgb = VhConvertColor(RGB, Vec(XYZ, {0, 50, 0}));
+    EXPECT_LT(rgb.GetValue(0), 0);
+    EXPECT_GT(rgb.GetValue(1), 255);
+}
+
+TEST(VhColorTrafoTest, UnreachableTypesThrowWrongDataType)
+{
+    EXPECT_EQ(ErrorCode(
+                  [] {
+                      VhConvertColor(Lab, Vec(VhColorClassOther, {1, 2, 3}));
+                  }),
+              VhWrongDataType);
+    EXPECT_EQ(ErrorCode([] { VhConvertColor(Lab, Vec(0, {1, 2, 3})); }), VhWrongDataType);
+    EXPECT_EQ(ErrorCode([] { VhConvertColor(VhColorTypeDENS, Vec(RGB, {1, 2, 3})); }), 0);
+    // An untyped colour takes the transform's source type.
+    VhColorTrafo trafo(RGB, XYZ);
+    VhVector out;
+    trafo.ConvertColor(out, 0, Vec(0, {255, 255, 255}));
+    ExpectNear(out, Vec(XYZ, {96.42, 100, 82.49}), 0.01);
+}
+
+TEST(VhColorTrafoTest, HSVAndHLSAgreeWithColorsys)
+{
+    std::ifstream in(std::string(VH_TEST_DATA_DIR) + "/color/hsv_hls_colorsys.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int32_t count = 0;
+    while (std::getline(in, line))
+    {
+        std::istringstream fields(line);
+        std::string kind;
+        double a[3], e[3];
+        fields >> kind >> a[0] >> a[1] >> a[2] >> e[0] >> e[1] >> e[2];
+        ASSERT_FALSE(fields.fail()) << line;
+        SCOPED_TRACE(line);
+        VhVector out;
+        if (kind == "RGB2HSV")
+            VhRGBToHSV(out, VhVector(3, RGB, a));
+        else if (kind == "RGB2HLS")
+            VhRGBToHLS(out, VhVector(3, RGB, a));
+        else if (kind == "HSV2RGB")
+            VhHSVToRGB(out, VhVector(3, VhColorTypeHSV, a));
+        else if (kind == "HLS2RGB")
+            VhHLSToRGB(out, VhVector(3, VhColorTypeHLS, a));
+        else
+            FAIL() << "unknown kind";
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(out.GetValue(i), e[i], 1e-6) << "channel " << i;
+        ++count;
+    }
+    EXPECT_GT(count, 900);
+}
+
+TEST(VhColorTrafoTest, ChannelEquivalentsDriveNColor)
+{
+    VhDefaultColorTrafo trafo(VhColorTypeNCLR(5), RGB);
+    // Channel 4 prints as an orange ink.
+    trafo.SetChannelColor(4, Vec(CMYK, {0, 50, 100, 0}));
+    trafo.SetChannelColor(7, Vec(CMYK, {100, 0, 0, 0})); // ignored
+    trafo.SetChannelColor(0, Vec(0, {1, 2, 3, 4}));      // untyped: ignored
+    VhVector out;
+    trafo.NColorToCMYK(out, Vec(VhColorTypeNCLR(5), {0, 0, 0, 0, 50}));
+    ExpectNear(out, Vec(CMYK, {0, 25, 50, 0}), 1e-9);
+    trafo.NColorToCMY(out, Vec(VhColorTypeNCLR(5), {100, 0, 0, 0, 0}));
+    ExpectNear(out, Vec(CMYK, {100, 0, 0, 0}), 1e-9);
+}
+
+TEST(VhColorTrafoTest, ParamsRoundTripThroughDisplayNames)
+{
+    struct Row
+    {
+        const char* name;
+        VhColorType type;
+    };
+    const Row rows[] = {{"XYZ", XYZ},
+                        {"Lab", Lab},
+                        {"CMYK", CMYK},
+                        {"6CLR", VhColorTypeNCLR(6)},
+                        {"LCh-uv", VhColorTypeLChu},
+                        {"CMYK-Density", VhColorTypeDENS},
+                        {"none", 0},
+                        {"nm03", VhNormColorType(3)}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhColorTrafo written(row.type, Lab);
+        VhDataBase data;
+        written.WriteParams(data);
+        VhColorTrafo read(RGB, RGB);
+        read.ReadParams(data);
+        EXPECT_EQ(read.GetSrcType(), row.type);
+        EXPECT_EQ(read.GetDstType(0), Lab);
+    }
+    // Older files hold four-character codes.
+    VhDataBase old;
+    old.SetString("SrcType", "LChu");
+    old.SetString("DstType", "GRAY");
+    VhColorTrafo read(RGB, RGB);
+    read.ReadParams(old);
+    EXPECT_EQ(read.GetSrcType(), VhColorTypeLChu);
+    EXPECT_EQ(read.GetDstType(0), Gray);
+}
+
+TEST(VhColorTrafoTest, ParameterOneMarksNormalisedAndIdentity)
+{
+    VhColorTrafo plain(CMYK, Lab);
+    EXPECT_EQ(plain.GetParam(1), VhString());
+    VhColorTrafo norm(VhNormColorType(3), Lab);
+    EXPECT_EQ(norm.GetParam(1), VhString("1"));
+    VhDefaultColorTrafo same(CMYK, CMYK);
+    EXPECT_EQ(same.GetParam(1), VhString("1"));
+    VhColorTrafo sameplain(CMYK, CMYK);
+    EXPECT_EQ(sameplain.GetParam(1), VhString());
+}
+
+TEST(VhColorTrafoTest, NormTrafosAndNormalisedList)
+{
+    VhColor2NormTrafo toNorm(Lab);
+    VhNorm2ColorTrafo fromNorm(Lab);
+    ExpectNear(toNorm.Apply(Vec(Lab, {50, 0, 0})), Vec(VhNormColorType(3), {0.5, 0.5, 0.5}), 1e-12);
+    ExpectNear(fromNorm.Apply(Vec(VhNormColorType(3), {0.5, 0.5, 0.5})), Vec(Lab, {50, 0, 0}),
+               1e-12);
+    EXPECT_EQ(toNorm.GetParam(1), VhString("1"));
+
+    VhTrafoList list(new VhColorTrafo(CMYK, Lab), nullptr, nullptr, nullptr, nullptr, nullptr,
+                     true);
+    VhNormalizeTrafoList(list);
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetSrcType(), VhNormColorType(4));
+    EXPECT_EQ(list.GetDstType(list.GetSrcType()), VhNormColorType(3));
+    // Paper white of the normalised list is Lab white, normalised.
+    ExpectNear(list.Apply(Vec(VhNormColorType(4), {0, 0, 0, 0})),
+               Vec(VhNormColorType(3), {1, 0.5, 0.5}), 1e-4);
+}
+
+TEST(VhColorTrafoTest, MatrixConversionAndThreads)
+{
+    VhMatrix lab(3, 2, Lab);
+    lab.SetColumn(0, Vec(Lab, {100, 0, 0}));
+    lab.SetColumn(1, Vec(Lab, {50, 20, -10}));
+    VhMatrix rgb;
+    VhConvertColorMatrix(rgb, RGB, lab);
+    EXPECT_EQ(rgb.GetType(), RGB);
+    ExpectNear(rgb.GetColumn(1), Vec(RGB, {137.3524, 95.7720, 127.2456}), 0.01);
+
+    std::vector<std::thread> threads;
+    std::vector<double> results(4, 0.0);
+    for (size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back(
+            [&results, t]
+            {
+                for (int i = 0; i < 200; ++i)
+                    results[t] = VhConvertColor(CMYK, Vec(Lab, {50, 20, -10})).GetValue(3);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (double k : results)
+        EXPECT_NEAR(k, 51.2626, 0.001);
+}
+
+// The curves of a colour type normalise through the services the colour module installs.
+TEST(VhColorTrafoTest, ColorLinearizationUsesInstalledServices)
+{
+    VhInstallColorTypeServices();
+    ASSERT_NE(VhGetColorTypeServices(), nullptr);
+    VhColorLinearization linearization(Lab);
+    EXPECT_EQ(linearization.GetCount(), 3);
+    VhVector out = linearization.Apply(Vec(Lab, {50, -64, 32}));
+    ExpectNear(out, Vec(Lab, {50, -64, 32}), 1e-9);
+}
