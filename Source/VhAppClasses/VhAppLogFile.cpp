@@ -7,10 +7,9 @@
 #include "VhFile.h"
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
+#include "VhSafeSave.h"
 #include "VhSystem.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <string>
 
 namespace
@@ -66,18 +65,15 @@ void ShortenLog(const VhFileSpec& spec, int64_t maxLength)
     tail += "LOG CONTINUED";
 
     const VhString path = spec.GetPath();
-    const VhString temporary = path + ".new";
+    VhSafeSave save;
+    save.Open(path, path);
     {
-        VhFile out(VhFileSpec(temporary), VhFileModeWrite);
+        VhFile out(VhFileSpec(save.GetTempPath()), VhFileModeWrite);
         uint32_t written = 0;
         out.Write(tail.data(), uint32_t(tail.size()), &written);
         out.Close();
     }
-    if (std::rename(temporary.CStr(), path.CStr()) != 0)
-    {
-        std::remove(temporary.CStr());
-        VhThrowSystemError(errno, path.CStr());
-    }
+    if (const int error = save.TryCommit()) VhThrowSystemError(error, path.CStr());
 }
 
 void WriteHeader(const VhString& appName)

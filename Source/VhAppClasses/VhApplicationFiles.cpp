@@ -10,10 +10,8 @@
 #include "VhFile.h"
 #include "VhGZIPStream.h"
 #include "VhGlobalData.h"
+#include "VhSafeSave.h"
 #include "VhSystem.h"
-
-#include <cerrno>
-#include <cstdio>
 
 namespace
 {
@@ -66,16 +64,6 @@ void CopyWhenNew(const VhFileSpec& from, const VhFileSpec& to)
     if (VhSystem::FileExists(from) && !VhSystem::FileExists(to)) VhSystem::CopyFile(from, to);
 }
 
-// Written beside the target and renamed into place, so a failed write leaves no half file.
-void ReplaceFile(const VhString& temporary, const VhString& path)
-{
-    if (std::rename(temporary.CStr(), path.CStr()) != 0)
-    {
-        const int error = errno;
-        std::remove(temporary.CStr());
-        VhThrowSystemError(error, path.CStr());
-    }
-}
 } // namespace
 
 void VhApplication::LoadPreferences()
@@ -190,35 +178,30 @@ void VhApplication::WriteSupportData(const VhString& fileName)
     GetSupportData(supportData);
     const VhString text = supportData.ToText();
     const VhString path = spec.GetPath();
-    const VhString temporary = path + ".new";
-    try
+    // Written beside the target and renamed into place, so a failed write leaves no half file.
+    VhSafeSave save;
+    save.Open(path, path);
+    const VhString temporary = save.GetTempPath();
+    if (kind == VhFileKindText)
     {
-        if (kind == VhFileKindText)
-        {
-            VhBuffer* buffer = new VhBuffer();
-            ASCII85Encode encoder;
-            encoder.Attach(buffer, true);
-            uint32_t written = 0;
-            encoder.Write(text.CStr(), uint32_t(text.Length()), &written);
-            encoder.Flush();
-            uint32_t size = 0;
-            const uint8_t* bytes = buffer->GetData(&size);
-            VhFile file(VhFileSpec(temporary), VhFileModeWrite);
-            file.Write(bytes, size, &written);
-            file.Close();
-        }
-        else
-        {
-            VhGZIPStream file(VhFileSpec(temporary), 2);
-            uint32_t written = 0;
-            file.Write(text.CStr(), uint32_t(text.Length()), &written);
-            file.Close();
-        }
+        VhBuffer* buffer = new VhBuffer();
+        ASCII85Encode encoder;
+        encoder.Attach(buffer, true);
+        uint32_t written = 0;
+        encoder.Write(text.CStr(), uint32_t(text.Length()), &written);
+        encoder.Flush();
+        uint32_t size = 0;
+        const uint8_t* bytes = buffer->GetData(&size);
+        VhFile file(VhFileSpec(temporary), VhFileModeWrite);
+        file.Write(bytes, size, &written);
+        file.Close();
     }
-    catch (...)
+    else
     {
-        std::remove(temporary.CStr());
-        throw;
+        VhGZIPStream file(VhFileSpec(temporary), 2);
+        uint32_t written = 0;
+        file.Write(text.CStr(), uint32_t(text.Length()), &written);
+        file.Close();
     }
-    ReplaceFile(temporary, path);
+    if (const int error = save.TryCommit()) VhThrowSystemError(error, path.CStr());
 }

@@ -7,14 +7,9 @@
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
 #include "VhIT8Reader.h"
+#include "VhSafeSave.h"
 #include "VhXStream.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace
@@ -71,69 +66,20 @@ bool IsFineType(VhColorType type)
            type == VhColorTypeYxy || type == VhColorTypeXYZN || type == VhColorTypeYuv;
 }
 
-// The file a write replaces: a link is followed, so the link stays and its target gets the data.
-VhString ResolveTarget(const VhString& path)
-{
-    struct stat info;
-    if (lstat(path.CStr(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char* resolved = realpath(path.CStr(), nullptr);
-    if (!resolved) return path;
-    const VhString target(resolved);
-    free(resolved);
-    return target;
-}
 } // namespace
 
 void VhWriteChartFile(const VhFileSpec& spec, const VhString& text)
 {
-    static std::atomic<uint32_t> serial{0};
     const VhString path = spec.GetNativePath();
     if (path.IsEmpty()) VH_THROW_MSG(VhFileInvalidDesc, "no file name to write to");
-    const VhString target = ResolveTarget(path);
-    struct stat info;
-    const bool exists = stat(target.CStr(), &info) == 0;
-    if (exists && access(target.CStr(), W_OK) != 0)
-        ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", errno, path);
-
-    VhFileSpec targetSpec;
-    targetSpec.SetPath(target);
-    const VhString folder = targetSpec.GetDirectory();
-    const VhString name = targetSpec.GetFileName().Left(64);
-    int fd = -1;
-    VhString tempPath;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        const VhString file = VhString::Format(".%s.%ld-%u.tmp", name.CStr(), long(getpid()),
-                                               unsigned(serial.fetch_add(1)));
-        tempPath = folder.IsEmpty() ? file : folder + "/" + file;
-        fd = open(tempPath.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", errno, path);
-    }
-    if (fd < 0) ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", EEXIST, path);
-    if (exists) (void)fchmod(fd, info.st_mode & 07777);
-
-    auto fail = [&](const char* what, int error)
-    {
-        if (fd >= 0) close(fd);
-        unlink(tempPath.CStr());
-        ThrowFileError(VhFileWriteFailed, what, error, path);
-    };
-    const char* data = text.CStr();
-    size_t left = static_cast<size_t>(text.Length());
-    while (left > 0)
-    {
-        const ssize_t written = write(fd, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) fail("FileWriteFailed (write", errno);
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    if (fsync(fd) != 0) fail("FileWriteFailed (sync", errno);
-    const int closing = fd;
-    fd = -1;
-    if (close(closing) != 0 && errno != EINTR) fail("FileWriteFailed (close", errno);
-    if (rename(tempPath.CStr(), target.CStr()) != 0) fail("FileWriteFailed (rename", errno);
+    // A link is followed, so the link stays and its target gets the data.
+    const VhString target = VhSafeSave::ResolveTarget(path);
+    if (const int error = VhSafeSave::CheckWritable(target, false))
+        ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", error, path);
+    VhSafeSave temp;
+    temp.Open(target, path);
+    temp.Write(text.CStr(), static_cast<size_t>(text.Length()), path);
+    temp.Commit(path);
 }
 
 IT8FormatWriter::IT8FormatWriter(VhDataBase* keywords, int32_t precision)

@@ -2,6 +2,7 @@
 
 #include "VhDebug.h"
 #include "VhError.h"
+#include "VhSafeSave.h"
 #include "VhSystemInternal.h"
 
 #include <cerrno>
@@ -124,18 +125,6 @@ std::string ColourProfileFolder()
     return folder;
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 } // namespace
 
 void VhThrowPathError(int error, const char* word, const std::string& path)
@@ -155,49 +144,23 @@ int VhCopyFileAtomic(const std::string& source, const std::string& destination, 
         close(in);
         return error;
     }
-    const size_t slash = destination.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : destination.substr(0, slash + 1);
-    // Short, so that a long destination name cannot make it too long.
-    std::string temporary = folder + ".vhcopy-XXXXXX";
-    const int out = mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0)
-    {
-        const int error = errno;
-        close(in);
-        return error;
-    }
-    int error = 0;
+    // The destination itself is replaced, a link there too: no link is followed.
+    VhSafeSave save;
+    int error = save.TryOpen(VhFromStd(destination));
     std::vector<char> buffer(1 << 16);
-    for (;;)
+    while (!error)
     {
         const ssize_t n = read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
-        {
-            error = errno;
-            break;
-        }
-        if (n == 0) break;
-        if (!WriteAll(out, buffer.data(), size_t(n)))
-        {
-            error = errno ? errno : EIO;
-            break;
-        }
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        error = save.TryWrite(buffer.data(), size_t(n));
     }
     close(in);
-    if (!error && fchmod(out, st.st_mode & 0777) != 0) error = errno;
+    if (!error && fchmod(save.GetFd(), st.st_mode & 0777) != 0) error = errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (!error && futimens(out, times) != 0) error = errno;
-    if (!error && fsync(out) != 0) error = errno;
-    if (close(out) != 0 && !error) error = errno;
-    if (!error)
-    {
-        // link() refuses an existing name, which gives the no-replace move its atomic test.
-        const int result = noReplace ? link(temporary.c_str(), destination.c_str())
-                                     : rename(temporary.c_str(), destination.c_str());
-        if (result != 0) error = errno;
-    }
-    if (error || noReplace) unlink(temporary.c_str());
+    if (!error && futimens(save.GetFd(), times) != 0) error = errno;
+    if (!error) error = noReplace ? save.TryCommitNoReplace() : save.TryCommit();
     return error;
 }
 

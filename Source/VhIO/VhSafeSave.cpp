@@ -1,0 +1,163 @@
+#include "VhSafeSave.h"
+
+#include "VhError.h"
+#include "VhFileSpec.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+[[noreturn]] void ThrowFileError(int32_t code, const char* what, int error, const VhString& path)
+{
+    const VhString text = VhString::Format("%s, errno=%d): %s", what, error, path.CStr());
+    throw VhError(code, text.CStr(), nullptr, 0);
+}
+} // namespace
+
+VhSafeSave::~VhSafeSave()
+{
+    if (m_Fd >= 0) close(m_Fd);
+    if (!m_Path.IsEmpty() && !m_Renamed) unlink(m_Path.CStr());
+}
+
+VhString VhSafeSave::ResolveTarget(const VhString& path)
+{
+    struct stat info;
+    if (lstat(path.CStr(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* resolved = realpath(path.CStr(), nullptr);
+    if (!resolved) return path;
+    const VhString target(resolved);
+    free(resolved);
+    return target;
+}
+
+int VhSafeSave::CheckWritable(const VhString& target, bool refuseLocked)
+{
+    struct stat info;
+    if (stat(target.CStr(), &info) != 0) return 0;
+    if (access(target.CStr(), W_OK) != 0) return errno;
+    if (refuseLocked && !(info.st_mode & S_IWUSR)) return EACCES;
+    return 0;
+}
+
+int VhSafeSave::TryOpen(const VhString& target)
+{
+    static std::atomic<uint32_t> serial{0};
+    if (m_Fd >= 0 || !m_Path.IsEmpty()) return EBUSY;
+    VhFileSpec spec;
+    spec.SetPath(target);
+    const VhString folder = spec.GetDirectory();
+    // Cut, so a long file name cannot push the temporary one past the name limit.
+    const VhString name = spec.GetFileName().Left(64);
+    struct stat info;
+    const bool exists = stat(target.CStr(), &info) == 0;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const VhString file = VhString::Format(".%s.%ld-%u.tmp", name.CStr(), long(getpid()),
+                                               unsigned(serial.fetch_add(1)));
+        const VhString path = folder.IsEmpty() ? file : folder + "/" + file;
+        m_Fd = open(path.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_Fd >= 0)
+        {
+            m_Path = path;
+            m_Target = target;
+            if (exists) (void)fchmod(m_Fd, info.st_mode & 07777);
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+void VhSafeSave::Open(const VhString& target, const VhString& shownPath)
+{
+    if (const int error = TryOpen(target))
+        ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", error, shownPath);
+}
+
+int VhSafeSave::TryWrite(const void* data, size_t size)
+{
+    if (m_Fd < 0) return EBADF;
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t written = write(m_Fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? errno : EIO;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+void VhSafeSave::Write(const void* data, size_t size, const VhString& shownPath)
+{
+    if (const int error = TryWrite(data, size))
+        ThrowFileError(VhFileWriteFailed, "FileWriteFailed (write", error, shownPath);
+}
+
+// Brings the data to the disk before the rename can, and closes the file.
+int VhSafeSave::Finish(const char** step)
+{
+    const char* ignored = nullptr;
+    if (!step) step = &ignored;
+    if (m_Fd < 0)
+    {
+        *step = "close";
+        return EBADF;
+    }
+    if (fsync(m_Fd) != 0)
+    {
+        *step = "sync";
+        return errno;
+    }
+    const int fd = m_Fd;
+    m_Fd = -1;
+    if (close(fd) != 0 && errno != EINTR)
+    {
+        *step = "close";
+        return errno;
+    }
+    return 0;
+}
+
+int VhSafeSave::TryCommit(const char** step)
+{
+    if (const int error = Finish(step)) return error;
+    if (rename(m_Path.CStr(), m_Target.CStr()) != 0)
+    {
+        if (step) *step = "rename";
+        return errno;
+    }
+    m_Renamed = true;
+    return 0;
+}
+
+void VhSafeSave::Commit(const VhString& shownPath)
+{
+    const char* step = "";
+    if (const int error = TryCommit(&step))
+    {
+        const VhString what = VhString::Format("FileWriteFailed (%s", step);
+        ThrowFileError(VhFileWriteFailed, what.CStr(), error, shownPath);
+    }
+}
+
+int VhSafeSave::TryCommitNoReplace(const char** step)
+{
+    if (const int error = Finish(step)) return error;
+    // link() refuses an existing name, which gives the no-replace move its atomic test; the
+    // temporary name goes either way.
+    if (link(m_Path.CStr(), m_Target.CStr()) != 0)
+    {
+        if (step) *step = "link";
+        return errno;
+    }
+    return 0;
+}

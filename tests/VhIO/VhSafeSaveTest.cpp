@@ -1,0 +1,193 @@
+#include "VhError.h"
+#include "VhSafeSave.h"
+#include "VhString.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+fs::path Folder(const char* name)
+{
+    const fs::path folder = VhTestHome() / "safesave" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The entries of the folder: a temporary file left behind counts too.
+size_t EntryCount(const fs::path& folder)
+{
+    return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+VhString Vh(const fs::path& path)
+{
+    return VhString(path.c_str());
+}
+
+void Save(const VhString& target, const std::string& text)
+{
+    VhSafeSave save;
+    save.Open(target, target);
+    save.Write(text.data(), text.size(), target);
+    save.Commit(target);
+}
+} // namespace
+
+TEST(VhSafeSaveTest, ReplacesTheFileAndKeepsItsPermissions)
+{
+    const fs::path folder = Folder("replace");
+    const fs::path file = folder / "data.txt";
+    WriteText(file, "old contents that are longer");
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    Save(Vh(file), "new");
+    EXPECT_EQ(ReadText(file), "new");
+    struct stat info = {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(EntryCount(folder), 1u);
+}
+
+TEST(VhSafeSaveTest, MakesANewFile)
+{
+    const fs::path folder = Folder("new");
+    const fs::path file = folder / "made.txt";
+    Save(Vh(file), std::string("a\0b", 3));
+    EXPECT_EQ(ReadText(file), std::string("a\0b", 3));
+    EXPECT_EQ(EntryCount(folder), 1u);
+}
+
+TEST(VhSafeSaveTest, WritesThroughALinkToItsTarget)
+{
+    const fs::path folder = Folder("link");
+    const fs::path file = folder / "real.txt";
+    const fs::path link = folder / "link.txt";
+    WriteText(file, "old");
+    fs::create_symlink(file.filename(), link);
+    const VhString target = VhSafeSave::ResolveTarget(Vh(link));
+    EXPECT_EQ(fs::path(target.CStr()), fs::canonical(file));
+    Save(target, "new");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadText(link), "new");
+    EXPECT_EQ(EntryCount(folder), 2u);
+    // A path that is no link comes back as it is.
+    EXPECT_EQ(VhSafeSave::ResolveTarget(Vh(file)), Vh(file));
+}
+
+TEST(VhSafeSaveTest, TheTemporaryFileGoesWithoutCommit)
+{
+    const fs::path folder = Folder("abandon");
+    const fs::path file = folder / "kept.txt";
+    WriteText(file, "old");
+    {
+        VhSafeSave save;
+        save.Open(Vh(file), Vh(file));
+        EXPECT_EQ(fs::path(save.GetTempPath().CStr()).parent_path(), folder);
+        EXPECT_TRUE(fs::exists(save.GetTempPath().CStr()));
+        save.Write("partial", 7, Vh(file));
+        EXPECT_EQ(EntryCount(folder), 2u);
+    }
+    EXPECT_EQ(ReadText(file), "old");
+    EXPECT_EQ(EntryCount(folder), 1u);
+}
+
+TEST(VhSafeSaveTest, ErrorsNameTheShownPathAndLeaveNothingBehind)
+{
+    const fs::path folder = Folder("errors");
+    const VhString shown("shown.txt");
+    {
+        VhSafeSave save;
+        try
+        {
+            save.Open(Vh(folder / "nofolder" / "x.txt"), shown);
+            FAIL() << "no error";
+        }
+        catch (const VhError& error)
+        {
+            EXPECT_EQ(error.GetCode(), VhFileNotOpen);
+            EXPECT_STREQ(error.GetText(), "FileNotOpen (for writing, errno=2): shown.txt");
+        }
+        EXPECT_EQ(save.GetFd(), -1);
+    }
+    // A folder in the way makes the rename fail.
+    const fs::path blocked = folder / "blocked";
+    fs::create_directories(blocked / "inside");
+    {
+        VhSafeSave save;
+        save.Open(Vh(blocked), shown);
+        save.Write("x", 1, shown);
+        try
+        {
+            save.Commit(shown);
+            FAIL() << "no error";
+        }
+        catch (const VhError& error)
+        {
+            EXPECT_EQ(error.GetCode(), VhFileWriteFailed);
+            EXPECT_EQ(std::string(error.GetText()),
+                      "FileWriteFailed (rename, errno=" + std::to_string(EISDIR) + "): shown.txt");
+        }
+    }
+    EXPECT_EQ(EntryCount(folder), 1u);
+    EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+}
+
+TEST(VhSafeSaveTest, NoReplaceCommitRefusesAnExistingTarget)
+{
+    const fs::path folder = Folder("noreplace");
+    const fs::path file = folder / "there.txt";
+    WriteText(file, "old");
+    {
+        VhSafeSave save;
+        ASSERT_EQ(save.TryOpen(Vh(file)), 0);
+        ASSERT_EQ(save.TryWrite("new", 3), 0);
+        const char* step = nullptr;
+        EXPECT_EQ(save.TryCommitNoReplace(&step), EEXIST);
+        EXPECT_STREQ(step, "link");
+    }
+    EXPECT_EQ(ReadText(file), "old");
+    const fs::path fresh = folder / "fresh.txt";
+    {
+        VhSafeSave save;
+        ASSERT_EQ(save.TryOpen(Vh(fresh)), 0);
+        ASSERT_EQ(save.TryWrite("new", 3), 0);
+        EXPECT_EQ(save.TryCommitNoReplace(), 0);
+    }
+    EXPECT_EQ(ReadText(fresh), "new");
+    EXPECT_EQ(EntryCount(folder), 2u);
+}
+
+TEST(VhSafeSaveTest, CheckWritable)
+{
+    const fs::path folder = Folder("writable");
+    const fs::path file = folder / "locked.txt";
+    WriteText(file, "old");
+    EXPECT_EQ(VhSafeSave::CheckWritable(Vh(file), true), 0);
+    EXPECT_EQ(VhSafeSave::CheckWritable(Vh(folder / "missing.txt"), true), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    // Refused even for a user whom access() lets write anything.
+    EXPECT_EQ(VhSafeSave::CheckWritable(Vh(file), true), EACCES);
+}
