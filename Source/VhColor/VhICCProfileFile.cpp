@@ -5,16 +5,12 @@
 #include "VhFile.h"
 #include "VhICCTag.h"
 #include "VhMD5.h"
+#include "VhSafeSave.h"
 #include "VhSystem.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #define VH_ICC_THROW(code, text) throw VhError((code), (text), "VhICCProfile", __LINE__)
 
@@ -69,91 +65,11 @@ constexpr uint32_t TagOrder[] = {
     VhICCSigB2A1,    VhICCSigB2A2,      VhICCSigGamt,
 };
 
-// Where a save replaces a symbolic link, the link stays and its target gets the new file.
-VhString ResolveLink(const VhString& path)
-{
-    struct stat info;
-    if (lstat(path.CStr(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char* resolved = realpath(path.CStr(), nullptr);
-    if (!resolved) return path;
-    const VhString target(resolved);
-    std::free(resolved);
-    return target;
-}
-
 [[noreturn]] void ThrowFileError(int32_t code, const char* what, int error, const VhString& path)
 {
     VH_ICC_THROW(code, VhString::Format("%s, errno=%d): %s", what, error, path.CStr()).CStr());
 }
 
-// A new file beside the target, claimed exclusively; removed again unless it is renamed into
-// place.
-class SiblingFile
-{
-public:
-    explicit SiblingFile(const VhString& target) : m_Target(target)
-    {
-        static std::atomic<uint32_t> serial{0};
-        VhFileSpec spec;
-        spec.SetPath(target);
-        const VhString folder = spec.GetDirectory();
-        const VhString name = spec.GetFileName().Left(64);
-        struct stat info;
-        const bool exists = stat(target.CStr(), &info) == 0;
-        // A file the user made read-only stays as it is, as it would for a write in place.
-        if (exists && (access(target.CStr(), W_OK) != 0 || !(info.st_mode & S_IWUSR)))
-            ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", EACCES, target);
-        for (int attempt = 0; attempt < 100 && m_Fd < 0; ++attempt)
-        {
-            const VhString file = VhString::Format(".%s.%ld-%u.tmp", name.CStr(), long(getpid()),
-                                                   unsigned(serial.fetch_add(1)));
-            const VhString path = folder + file;
-            m_Fd = open(path.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_Fd >= 0)
-                m_Path = path;
-            else if (errno != EEXIST)
-                ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", errno, target);
-        }
-        if (m_Fd < 0) ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", EEXIST, target);
-        if (exists) (void)fchmod(m_Fd, info.st_mode & 07777);
-    }
-
-    ~SiblingFile()
-    {
-        if (m_Fd >= 0) close(m_Fd);
-        if (!m_Renamed && !m_Path.IsEmpty()) unlink(m_Path.CStr());
-    }
-
-    SiblingFile(const SiblingFile&) = delete;
-    SiblingFile& operator=(const SiblingFile&) = delete;
-
-    VhFileSpec GetSpec() const
-    {
-        VhFileSpec spec;
-        spec.SetPath(m_Path);
-        return spec;
-    }
-
-    // The data reach the disk before the rename can.
-    void Commit()
-    {
-        if (fsync(m_Fd) != 0)
-            ThrowFileError(VhFileWriteFailed, "FileWriteFailed (sync", errno, m_Target);
-        const int fd = m_Fd;
-        m_Fd = -1;
-        if (close(fd) != 0 && errno != EINTR)
-            ThrowFileError(VhFileWriteFailed, "FileWriteFailed (close", errno, m_Target);
-        if (rename(m_Path.CStr(), m_Target.CStr()) != 0)
-            ThrowFileError(VhFileWriteFailed, "FileWriteFailed (rename", errno, m_Target);
-        m_Renamed = true;
-    }
-
-private:
-    VhString m_Target;
-    VhString m_Path;
-    int m_Fd = -1;
-    bool m_Renamed = false;
-};
 } // namespace
 
 int32_t VhICCProfileBasic::TagRank(uint32_t signature)
@@ -353,15 +269,25 @@ void VhICCProfileBasic::WriteFile(const VhFileSpec& spec, int32_t versionFlags, 
     const VhString path = spec.GetNativePath();
     if (path.IsEmpty() || !spec.HasFileName())
         VH_ICC_THROW(VhFileNotOpen, ("FileNotOpen (no file name): " + path).CStr());
+    const VhString target = VhSafeSave::ResolveTarget(path);
+    // A file the user made read-only stays as it is, as it would for a write in place.
+    if (VhSafeSave::CheckWritable(target, true) != 0)
+        ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", EACCES, target);
     {
-        SiblingFile temporary(ResolveLink(path));
-        const VhFileSpec temporarySpec = temporary.GetSpec();
+        VhSafeSave temporary;
+        if (const int error = temporary.TryOpen(target))
+            ThrowFileError(VhFileNotOpen, "FileNotOpen (for writing", error, target);
+        VhFileSpec temporarySpec;
+        temporarySpec.SetPath(temporary.GetTempPath());
         VhFile file(temporarySpec, VhFileModeWrite);
         file.Open(VhFileModeWrite, false, true);
         Write(file, versionFlags, sort);
         file.Close();
         if (IsVersion4()) VhWriteProfileID(temporarySpec);
-        temporary.Commit();
+        const char* step = "";
+        if (const int error = temporary.TryCommit(&step))
+            ThrowFileError(VhFileWriteFailed, ("FileWriteFailed (" + VhString(step)).CStr(), error,
+                           target);
     }
     // A profile written into the colour-profile folder is there for the colour managers already;
     // the install step copies profiles that were written elsewhere under that name.
