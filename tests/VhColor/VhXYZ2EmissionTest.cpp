@@ -113,7 +113,6 @@ TEST(VhXYZ2EmissionTest, FitMatrixFollowsObserverAndReference)
     EXPECT_TRUE(VhMatricesEqual(fitter.GetFitMatrix(), first));
     fitter.SetReferenceSpectrum(VhDaylight6500Spectrum());
     EXPECT_FALSE(VhMatricesEqual(fitter.GetFitMatrix(), first));
-
 }
 
 TEST(VhXYZ2EmissionTest, DeletedThroughItsBase)
