@@ -196,7 +196,7 @@ class VhICCProfileSpec : public VhFileSpec
 public:
     VhICCProfileSpec() = default;
     explicit VhICCProfileSpec(const VhFileSpec& spec);
-    // adopt: the spec takes over the caller's reference, else it retains the profile.
+    // adopt: the profile spec takes over the caller's reference, else it retains the profile.
     VhICCProfileSpec(VhICCProfile* profile, bool adopt);
     VhICCProfileSpec(const VhICCProfileSpec& other);
     VhICCProfileSpec& operator=(const VhICCProfileSpec& other);

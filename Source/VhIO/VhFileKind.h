@@ -10,5 +10,5 @@
 // stream or a read error. The position is restored.
 int32_t VhDetectStreamFileKind(VhStream* stream);
 
-// The kind by the spec's type code, or when that is unknown by the content of the file.
+// The kind by the file spec's type code, or when that is unknown by the content of the file.
 int32_t VhDetectFileKind(const VhFileSpec& spec);

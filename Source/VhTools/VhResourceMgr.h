@@ -56,7 +56,7 @@ public:
     // Returns the name. The file form writes storeFolder/category/name; the folder must exist.
     VhString StoreResource(const VhString& category, const VhString& name, const VhString& data,
                            bool toDataBase);
-    // Stores "file:" and the spec's path under the spec's base name.
+    // Stores "file:" and the file spec's path under its base name.
     VhString StoreFileResource(const VhString& category, const VhFileSpec& spec, bool toDataBase);
     // Only file resources can be deleted; a data-base resource throws VhUndefProc.
     void DeleteResource(const VhString& category, const VhString& name);

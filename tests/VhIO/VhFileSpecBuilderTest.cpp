@@ -118,7 +118,7 @@ TEST(VhFileSpecBuilder, PatternsExpandIntoTheFileName)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        // A folder of the spec is dropped.
+        // A folder of the file spec is dropped.
         VhFileSpecBuilder builder(VhString("old"), 0);
         builder.SetPath(VhString("/some/folder/old"));
         if (row.kind) builder.SetFileKind(row.kind);
