@@ -780,7 +780,7 @@ VhString VhString::FormatV(const char* format, va_list args)
 
         std::string spec = "%" + flags;
         if (width >= 0) spec += std::to_string(width);
-        if (precision >= 0) spec += "." + std::to_string(precision);
+        if (precision >= 0) spec.append(".").append(std::to_string(precision));
         const bool leftAlign = flags.find('-') != std::string::npos;
         const bool zeroPad = flags.find('0') != std::string::npos;
         switch (conversion)

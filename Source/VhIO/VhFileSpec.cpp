@@ -264,7 +264,7 @@ void VhFileSpec::SetBaseName(const VhString& name)
 void VhFileSpec::SetExtension(const VhString& extension)
 {
     std::string path = DirectoryOf(Str(m_Path)) + Str(GetBaseName());
-    if (!extension.IsEmpty()) path += "." + Str(extension);
+    if (!extension.IsEmpty()) path.append(".").append(Str(extension));
     SetPath(Vh(path));
 }
 
@@ -450,10 +450,13 @@ VhFileSpec VhFileSpec::MakeTempFileSpec(const VhString& name, int32_t kind, bool
     {
         std::string fileName = "_VhTMPF_" + Str(name);
         if (unique)
-            fileName += "_" + std::to_string(VhSystem::GetClock()) + "_" + std::to_string(getpid());
+            fileName.append("_")
+                .append(std::to_string(VhSystem::GetClock()))
+                .append("_")
+                .append(std::to_string(getpid()));
         else if (withProcessId)
-            fileName += "_" + std::to_string(getpid());
-        if (attempt > 0) fileName += "_" + std::to_string(attempt);
+            fileName.append("_").append(std::to_string(getpid()));
+        if (attempt > 0) fileName.append("_").append(std::to_string(attempt));
         if (kind == 0) fileName += ".tmp";
         VhFileSpec spec;
         spec.SetFolder(6);

@@ -444,7 +444,8 @@ template <class V> double VhEvaluateBase<V>::NumberFromText()
     {
         // Decimal texts are converted with correct rounding, independent of the locale.
         std::string number = integral == 0 ? std::string("0") : digits.substr(0, integral);
-        if (integral < static_cast<int32_t>(digits.size())) number += "." + digits.substr(integral);
+        if (integral < static_cast<int32_t>(digits.size()))
+            number.append(".").append(digits, integral);
         double value = 0.0;
         auto result = std::from_chars(number.data(), number.data() + number.size(), value);
         if (result.ec == std::errc::result_out_of_range)
