@@ -1,14 +1,12 @@
 #include "VhCSCFile.h"
 
 #include "VhBuffer.h"
-#include "VhDensity.h"
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhFileSpec.h"
 #include "VhIT8Writer.h"
 #include "VhRefArray.h"
-#include "VhSpectral.h"
-#include "VhStandardColors.h"
+#include "VhColorTrafo.h"
 #include "VhXStream.h"
 
 #include <clocale>
@@ -47,36 +45,6 @@ VhVector ParseNumbers(const VhString& text)
         p = end;
     }
     return VhVector(static_cast<int32_t>(values.size()), 0, values.data());
-}
-
-// CIE L*a*b* of a spectrum seen under D50 by the 2 degree observer.
-VhVector SpectrumToLab(const VhVector& spectrum)
-{
-    VhVector reflectance(spectrum);
-    if (spectrum.GetType() == VhColorTypeEmis)
-        VhEmissionToReflectance(reflectance, spectrum, VhDaylight5000Spectrum());
-    else if (spectrum.GetType() == VhColorTypeDens)
-        VhDensityToReflectance(reflectance, spectrum);
-    VhVector xyz;
-    VhReflectanceToXYZ(xyz, reflectance, VhDaylight5000Spectrum(), VhXYZWeightMatrix());
-    const VhVector& white = VhD50XYZ();
-    auto f = [](double t)
-    {
-        constexpr double delta = 6.0 / 29.0;
-        return t > delta * delta * delta ? std::cbrt(t) : t / (3.0 * delta * delta) + 4.0 / 29.0;
-    };
-    const double fx = f(xyz[0] / white[0]);
-    const double fy = f(xyz[1] / white[1]);
-    const double fz = f(xyz[2] / white[2]);
-    return VhVector(3, VhColorTypeLab, 116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz));
-}
-
-VhMatrix SpectraToLab(const VhMatrix& spectra)
-{
-    VhMatrix lab(3, spectra.GetCols(), VhColorTypeLab);
-    for (int32_t c = 0; c < spectra.GetCols(); ++c)
-        lab.SetColumn(c, SpectrumToLab(spectra.GetColumn(c)));
-    return lab;
 }
 
 // Column c of a block as the values a line holds; rows beyond the block are an index error.
@@ -223,7 +191,7 @@ void CSCFormatMatrixWriter::Write(VhStream& stream)
     VhMatrix d = m_Device;
     VhMatrix c = m_CIE;
     if (VhIsCIEColorType(d.GetType()) && VhIsDeviceColorType(c.GetType())) std::swap(d, c);
-    if (VhIsSpectralColorType(c.GetType())) c = SpectraToLab(c);
+    if (VhIsSpectralColorType(c.GetType())) VhConvertColorMatrix(c, VhColorTypeLab, VhMatrix(c));
 
     const VhColorType deviceType = d.GetType();
     const VhColorType cieType = c.GetType();
