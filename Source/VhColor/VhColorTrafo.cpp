@@ -62,6 +62,16 @@ void Cover(double& value, double fraction)
     value = 100.0 - (100.0 - value) * fraction;
 }
 
+// Channels 4 to 6 are red, green and blue: each covers two of cyan, magenta and yellow. False for
+// every other channel.
+bool CoverSecondary(VhVector& result, int32_t channel, double fraction)
+{
+    if (channel < 4 || channel > 6) return false;
+    for (int32_t k = 0; k < 3; ++k)
+        if (k != channel - 4) Cover(result[k], fraction);
+    return true;
+}
+
 VhVector ServiceColorToNorm(const VhVector& color)
 {
     VhVector out;
@@ -339,30 +349,10 @@ VhVector& VhColorTrafo::NColorToCMYK(VhVector& out, const VhVector& color)
             continue;
         }
         const double f = 1.0 - v / 100.0;
-        switch (i)
-        {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
+        if (i < 4)
             Cover(result[i], f);
-            break;
-        case 4:
-            Cover(result[1], f);
-            Cover(result[2], f);
-            break;
-        case 5:
-            Cover(result[0], f);
-            Cover(result[2], f);
-            break;
-        case 6:
-            Cover(result[0], f);
-            Cover(result[1], f);
-            break;
-        default:
+        else if (!CoverSecondary(result, i, f))
             Cover(result[3], f);
-            break;
-        }
     }
     out = result;
     return out;
@@ -386,30 +376,11 @@ VhVector& VhColorTrafo::NColorToCMY(VhVector& out, const VhVector& color)
             continue;
         }
         const double f = 1.0 - v / 100.0;
-        switch (i)
-        {
-        case 0:
-        case 1:
-        case 2:
+        if (i < 3)
             Cover(result[i], f);
-            break;
-        case 4:
-            Cover(result[1], f);
-            Cover(result[2], f);
-            break;
-        case 5:
-            Cover(result[0], f);
-            Cover(result[2], f);
-            break;
-        case 6:
-            Cover(result[0], f);
-            Cover(result[1], f);
-            break;
-        default:
+        else if (!CoverSecondary(result, i, f))
             for (int32_t k = 0; k < 3; ++k)
                 Cover(result[k], f);
-            break;
-        }
     }
     out = result;
     return out;
