@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteFile(const fs::path& path, const std::string& content)
 {
     fs::create_directories(path.parent_path());
@@ -99,7 +93,7 @@ TEST_F(VhAppLogFileTest, ShortensLongLogsAtASeparatorLine)
         VhSetupLogFile(name, Folder(), row.max);
         const std::string expected =
             row.shortened ? ExpectedTail(row.text, size_t(row.max)) : row.text;
-        const std::string content = ReadFile(log);
+        const std::string content = VhReadTestFile(log);
         ASSERT_GE(content.size(), expected.size());
         EXPECT_EQ(content.substr(0, expected.size()), expected);
         // This run's header follows right behind.
@@ -112,7 +106,7 @@ TEST_F(VhAppLogFileTest, MaximumZeroNeverShortens)
     const std::string text(5000, 'y');
     WriteFile(folder / "AppLog.txt", text);
     VhSetupLogFile("App", Folder(), 0);
-    EXPECT_EQ(ReadFile(folder / "AppLog.txt").substr(0, text.size()), text);
+    EXPECT_EQ(VhReadTestFile(folder / "AppLog.txt").substr(0, text.size()), text);
 }
 
 TEST_F(VhAppLogFileTest, NewLogGetsTheHeaderAndBecomesTheDebugFile)
@@ -123,7 +117,7 @@ TEST_F(VhAppLogFileTest, NewLogGetsTheHeaderAndBecomesTheDebugFile)
     EXPECT_STREQ(VhDebugGetLogFile().CStr(), log.string().c_str());
     EXPECT_STREQ(VhGlobalDataGetString("DebugFile", "", false).CStr(), log.string().c_str());
     VhDebugPrintf(0, "after the header");
-    const std::string content = ReadFile(log);
+    const std::string content = VhReadTestFile(log);
     EXPECT_EQ(content.rfind(Separator + "\nPelto3, build 19086, ", 0), 0u) << content;
     EXPECT_NE(content.find("\nSystem: Linux"), std::string::npos);
     EXPECT_NE(content.find("\nPlatform: 20000\n"), std::string::npos);
@@ -135,7 +129,7 @@ TEST_F(VhAppLogFileTest, PrefixSuppressesTheSeparator)
 {
     VhDebugSetPrefix("P> ");
     VhSetupLogFile("App", Folder(), 0);
-    const std::string content = ReadFile(folder / "AppLog.txt");
+    const std::string content = VhReadTestFile(folder / "AppLog.txt");
     EXPECT_EQ(content.rfind("P> App, build 19086, ", 0), 0u) << content;
 }
 

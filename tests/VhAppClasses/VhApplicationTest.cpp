@@ -23,12 +23,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteFile(const fs::path& path, const std::string& content)
 {
     fs::create_directories(path.parent_path());
@@ -329,7 +323,8 @@ TEST_F(VhApplicationTest, DebugSettingsFromThePreferences)
     EXPECT_STREQ(VhDebugGetPrefix().CStr(), "[P] ");
     EXPECT_TRUE(VhDebugGetChannel(5).on.load());
     VhDebugPrintf(5, "to the channel file");
-    EXPECT_NE(ReadFile(folder / "channel5.txt").find("[P] to the channel file"), std::string::npos);
+    EXPECT_NE(VhReadTestFile(folder / "channel5.txt").find("[P] to the channel file"),
+              std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "zero.txt"));
     EXPECT_FALSE(fs::exists(folder / "ninetynine.txt"));
     EXPECT_FALSE(fs::exists(folder / "abc.txt"));
@@ -349,7 +344,7 @@ TEST_F(VhApplicationTest, PreferencesSources)
         application.SetPrefsName("PrefsApp");
         application.GetPreferences()->SetString("Key", "from the engine");
         VhCallApp(VhSavePreferences, 0, "", 0, 0);
-        EXPECT_NE(ReadFile(file).find("from the engine"), std::string::npos);
+        EXPECT_NE(VhReadTestFile(file).find("from the engine"), std::string::npos);
         EXPECT_TRUE(ui.messages.empty());
     }
     {
@@ -384,7 +379,7 @@ TEST_F(VhApplicationTest, DestructionSavesThePreferences)
         application.SetPrefsName("SaveApp");
         application.GetPreferences()->SetString("Saved", "yes");
     }
-    EXPECT_NE(ReadFile(file).find("Saved = yes"), std::string::npos);
+    EXPECT_NE(VhReadTestFile(file).find("Saved = yes"), std::string::npos);
 }
 
 TEST_F(VhApplicationTest, ProgramValuesWinOverTheApplicationDataFile)

@@ -17,12 +17,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> out;
@@ -53,7 +47,7 @@ public:
     void ReadFile(const VhFileSpec& file)
     {
         spec = file;
-        for (const std::string& line : Lines(::ReadFile(file.GetPath().CStr())))
+        for (const std::string& line : Lines(VhReadTestFile(file.GetPath().CStr())))
         {
             const size_t equal = line.find('=');
             if (equal == std::string::npos) throw VhError(VhFormatErr, "chart", __FILE__, __LINE__);
@@ -282,13 +276,13 @@ TEST_F(VhCertificationToolTest, MeasurementRunWithReference)
     EXPECT_STREQ(result.GetFileName().CStr(), "Wedge 7_20260102 10-00.txt");
 
     // The reference was the chart, named after its file, and it is gone after the run.
-    EXPECT_NE(ReadFile(root / "tool/reference-seen.txt").find("FILE_DESCRIPTOR=FOGRA39"),
+    EXPECT_NE(VhReadTestFile(root / "tool/reference-seen.txt").find("FILE_DESCRIPTOR=FOGRA39"),
               std::string::npos);
     EXPECT_EQ(OutFiles(), std::vector<std::string>{"Wedge 7_20260102 10-00.txt"});
-    EXPECT_EQ(Lines(ReadFile(root / "tool/cwd.txt")),
+    EXPECT_EQ(Lines(VhReadTestFile(root / "tool/cwd.txt")),
               std::vector<std::string>{fs::canonical(root / "tool").string()});
 
-    const std::vector<std::string> args = Lines(ReadFile(root / "tool/args.txt"));
+    const std::vector<std::string> args = Lines(VhReadTestFile(root / "tool/args.txt"));
     ASSERT_EQ(args.size(), 7u);
     EXPECT_EQ(args[0], "-w");
     EXPECT_NE(args[1].find("-Reference.txt"), std::string::npos);
@@ -311,7 +305,7 @@ TEST_F(VhCertificationToolTest, NoReferenceWithoutDeviceValues)
     VhRunCertificationTool(result, OutFolder(), "Proof", chart, true, -1, "");
     EXPECT_STREQ(result.GetFileName().CStr(), "Proof.txt");
     EXPECT_FALSE(fs::exists(root / "tool/reference-seen.txt"));
-    const std::vector<std::string> args = Lines(ReadFile(root / "tool/args.txt"));
+    const std::vector<std::string> args = Lines(VhReadTestFile(root / "tool/args.txt"));
     ASSERT_EQ(args.size(), 3u);
     EXPECT_EQ(args[0], "-Wo");
     EXPECT_EQ(OutFiles(), std::vector<std::string>{"Proof.txt"});

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,17 +43,6 @@ fs::path Folder()
     return folder;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs a fixed Python snippet once over files of the test's own temporary folder: each input file
 // is followed by its output file on the command line.
 std::vector<std::string> Python(const char* snippet, const std::vector<std::string>& inputs)
@@ -65,14 +53,14 @@ std::vector<std::string> Python(const char* snippet, const std::vector<std::stri
     {
         const fs::path in = Folder() / ("in" + std::to_string(i));
         outs.push_back(Folder() / ("out" + std::to_string(i)));
-        WriteFile(in, inputs[i]);
+        VhWriteTestFile(in, inputs[i]);
         fs::remove(outs.back());
         line += " '" + in.string() + "' '" + outs.back().string() + "'";
     }
     EXPECT_EQ(std::system(line.c_str()), 0) << line;
     std::vector<std::string> results;
     for (const fs::path& out : outs)
-        results.push_back(ReadFile(out));
+        results.push_back(VhReadTestFile(out));
     return results;
 }
 

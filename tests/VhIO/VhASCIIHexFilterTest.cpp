@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -15,19 +14,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-template <class F> int32_t CodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 fs::path Folder()
 {
     const fs::path folder = VhTestHome() / "VhASCIIHexFilterTest";
@@ -35,27 +21,16 @@ fs::path Folder()
     return folder;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Paths come from the test's own temporary folder and hold no quote.
 std::string Tool(const std::string& command, const std::string& input)
 {
     const fs::path in = Folder() / "in.bin";
     const fs::path out = Folder() / "out.bin";
-    WriteFile(in, input);
+    VhWriteTestFile(in, input);
     fs::remove(out);
     const std::string line = command + " '" + in.string() + "' > '" + out.string() + "'";
     EXPECT_EQ(std::system(line.c_str()), 0) << line;
-    return ReadFile(out);
+    return VhReadTestFile(out);
 }
 
 std::string Encode(const std::string& plain)
@@ -192,7 +167,7 @@ TEST(VhASCIIHexFilterTest, BadInputThrowsEOFReached)
         std::string out;
         int32_t code = 0;
         for (int i = 0; i < 10 && code == 0; ++i)
-            code = CodeOf(
+            code = VhErrorCodeOf(
                 [&]
                 {
                     char byte = 0;
@@ -204,7 +179,7 @@ TEST(VhASCIIHexFilterTest, BadInputThrowsEOFReached)
         EXPECT_EQ(out.size(), row.before);
         // The decoder stays failed.
         char byte = 0;
-        EXPECT_EQ(CodeOf([&] { decoder.Read(&byte, 1, nullptr); }), VhEOFReached);
+        EXPECT_EQ(VhErrorCodeOf([&] { decoder.Read(&byte, 1, nullptr); }), VhEOFReached);
     }
 }
 
@@ -213,12 +188,12 @@ TEST(VhASCIIHexFilterTest, MissingInnerStreamAndWrongDirection)
     ASCIIHexEncode encoder;
     ASCIIHexDecode decoder;
     char byte = 0;
-    EXPECT_EQ(CodeOf([&] { encoder.Write(&byte, 1, nullptr); }), VhPtrInvalid);
-    EXPECT_EQ(CodeOf([&] { decoder.Read(&byte, 1, nullptr); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { encoder.Write(&byte, 1, nullptr); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { decoder.Read(&byte, 1, nullptr); }), VhPtrInvalid);
     encoder.Attach(new VhBuffer, true);
     decoder.Attach(new VhBuffer("41>", 3), true);
-    EXPECT_EQ(CodeOf([&] { encoder.Read(&byte, 1, nullptr); }), VhUndefProc);
-    EXPECT_EQ(CodeOf([&] { decoder.Write(&byte, 1, nullptr); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { encoder.Read(&byte, 1, nullptr); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { decoder.Write(&byte, 1, nullptr); }), VhUndefProc);
     EXPECT_NE(encoder.CastTo("ASCIIHexEncode"), nullptr);
     EXPECT_NE(decoder.CastTo("ASCIIHexDecode"), nullptr);
     EXPECT_NE(decoder.CastTo("VhFilter"), nullptr);
@@ -245,7 +220,7 @@ TEST(VhASCIIHexFilterTest, DecodesRandomGarbageWithoutHarm)
             c = alphabet[rng() % alphabet.size()];
         ASCIIHexDecode decoder;
         decoder.Attach(new VhBuffer(garbage.data(), uint32_t(garbage.size())), true);
-        const int32_t code = CodeOf(
+        const int32_t code = VhErrorCodeOf(
             [&]
             {
                 char bytes[7];

@@ -1,6 +1,8 @@
 #include "VhBuffer.h"
 #include "VhError.h"
 
+#include "VhTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,19 +10,6 @@
 
 namespace
 {
-template <class F> int32_t CodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 std::vector<uint8_t> Bytes(uint32_t n, uint8_t first = 1)
 {
     std::vector<uint8_t> bytes(n);
@@ -72,9 +61,9 @@ TEST(VhBufferTest, FixedBufferRefusesToGrowUntilModeChanges)
     EXPECT_EQ(buffer.GetSize(), 4u);
     EXPECT_EQ(buffer.GetCapacity(), 4u);
     const std::vector<uint8_t> five = Bytes(5, 100);
-    EXPECT_EQ(CodeOf([&] { buffer.Write(five.data(), 5, nullptr); }), VhBufferTooSmall);
+    EXPECT_EQ(VhErrorCodeOf([&] { buffer.Write(five.data(), 5, nullptr); }), VhBufferTooSmall);
     buffer.SetCapacity(100);
-    EXPECT_EQ(CodeOf([&] { buffer.Write(five.data(), 5, nullptr); }), VhBufferTooSmall);
+    EXPECT_EQ(VhErrorCodeOf([&] { buffer.Write(five.data(), 5, nullptr); }), VhBufferTooSmall);
     // The failed writes left the content alone.
     EXPECT_EQ(buffer.GetSize(), 4u);
     EXPECT_EQ(buffer.Tell(), 0);
@@ -117,7 +106,7 @@ TEST(VhBufferTest, SeekWhenceTable)
         SCOPED_TRACE(row.name);
         VhBuffer buffer(ten.data(), 10);
         buffer.Seek(row.start, VhSeekStart);
-        EXPECT_EQ(CodeOf([&] { buffer.Seek(row.offset, row.whence); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { buffer.Seek(row.offset, row.whence); }), row.code);
         EXPECT_EQ(buffer.Tell(), row.position);
     }
 }
@@ -151,8 +140,8 @@ TEST(VhBufferTest, NegativePositionsAreRefused)
     buffer.Seek(20, VhSeekFromEnd);
     EXPECT_EQ(buffer.Tell(), -10);
     uint8_t out[4] = {};
-    EXPECT_EQ(CodeOf([&] { buffer.Read(out, 4, nullptr); }), VhIndexError);
-    EXPECT_EQ(CodeOf([&] { buffer.Write(out, 4, nullptr); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { buffer.Read(out, 4, nullptr); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { buffer.Write(out, 4, nullptr); }), VhIndexError);
     EXPECT_EQ(buffer.GetRemaining(), 0u);
     EXPECT_EQ(buffer.GetSize(), 10u);
 }
@@ -217,9 +206,9 @@ TEST(VhBufferTest, FreedBufferReportsNotOpen)
     buffer.Free();
     EXPECT_EQ(buffer.GetData(), nullptr);
     uint8_t out[4] = {};
-    EXPECT_EQ(CodeOf([&] { buffer.Read(out, 4, nullptr); }), VhFileNotOpen);
-    EXPECT_EQ(CodeOf([&] { buffer.Write(out, 4, nullptr); }), VhFileNotOpen);
-    EXPECT_EQ(CodeOf([&] { buffer.GetByteAt(0); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { buffer.Read(out, 4, nullptr); }), VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { buffer.Write(out, 4, nullptr); }), VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { buffer.GetByteAt(0); }), VhIndexError);
     buffer.Clear();
     buffer.SetMode(3);
     buffer.Write(out, 4, nullptr);
@@ -232,7 +221,7 @@ TEST(VhBufferTest, ByteAccessAndString)
     VhBuffer buffer(bytes, 5);
     EXPECT_EQ(*buffer.GetByteAt(4), 'c');
     for (int32_t index : {-1, 5, 1000})
-        EXPECT_EQ(CodeOf([&] { buffer.GetByteAt(index); }), VhIndexError) << index;
+        EXPECT_EQ(VhErrorCodeOf([&] { buffer.GetByteAt(index); }), VhIndexError) << index;
     const VhString text = buffer.ToString();
     EXPECT_TRUE(text.IsByteMode());
     ASSERT_EQ(text.Length(), 5);
@@ -247,6 +236,6 @@ TEST(VhBufferTest, WritesBeyondTwoGigabytesAreRefused)
     VhBuffer buffer;
     buffer.Seek(0x7FFFFFF0, VhSeekStart);
     const uint8_t bytes[32] = {};
-    EXPECT_EQ(CodeOf([&] { buffer.Write(bytes, 32, nullptr); }), VhBufferTooSmall);
+    EXPECT_EQ(VhErrorCodeOf([&] { buffer.Write(bytes, 32, nullptr); }), VhBufferTooSmall);
     EXPECT_EQ(buffer.GetSize(), 0u);
 }

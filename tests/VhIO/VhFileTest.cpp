@@ -51,16 +51,6 @@ VhFileSpec Spec(const fs::path& path)
     return VhFileSpec(VhString(path.c_str()), 0);
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 } // namespace
 
 TEST(VhFileTest, MissingFileFailsAtFirstReadNotAtConstruction)
@@ -116,17 +106,17 @@ TEST(VhFileTest, ReadWriteModeCreatesMissingFileAndKeepsExistingOnes)
     file.Close();
 
     const fs::path existing = Folder() / "existing.bin";
-    WriteFile(existing, "hello");
+    VhWriteTestFile(existing, "hello");
     VhFile again(Spec(existing), VhFileModeReadWrite);
     EXPECT_EQ(again.GetLength(), 5);
     again.Close();
-    EXPECT_EQ(ReadFile(existing), "hello");
+    EXPECT_EQ(VhReadTestFile(existing), "hello");
 }
 
 TEST(VhFileTest, CloseEndsLazyOpening)
 {
     const fs::path path = Folder() / "closed.txt";
-    WriteFile(path, "data");
+    VhWriteTestFile(path, "data");
     VhFile file(Spec(path), VhFileModeRead);
     char buffer[8] = {};
     uint32_t got = 0;
@@ -144,7 +134,7 @@ TEST(VhFileTest, CloseEndsLazyOpening)
 TEST(VhFileTest, SeekWhenceTable)
 {
     const fs::path path = Folder() / "hundred.bin";
-    WriteFile(path, std::string(100, 'x'));
+    VhWriteTestFile(path, std::string(100, 'x'));
     struct Row
     {
         const char* name;
@@ -199,7 +189,7 @@ TEST(VhFileTest, ReadToStringChoosesByteModeForNulBytes)
     {
         SCOPED_TRACE(row.name);
         const fs::path path = Folder() / "string.bin";
-        WriteFile(path, row.content);
+        VhWriteTestFile(path, row.content);
         VhFile file(Spec(path), VhFileModeRead);
         file.Seek(row.start, VhSeekStart);
         const VhString text = file.ReadToString(row.maxCount);
@@ -223,13 +213,13 @@ TEST(VhFileTest, WriteStringAndDescription)
         EXPECT_NE(file.CastTo("VhFile"), nullptr);
         EXPECT_NE(file.CastTo("VhStream"), nullptr);
     }
-    EXPECT_EQ(ReadFile(path), "line one\n\xC3\xA9");
+    EXPECT_EQ(VhReadTestFile(path), "line one\n\xC3\xA9");
 }
 
 TEST(VhFileTest, ReadingAndWritingOneHandleInTurn)
 {
     const fs::path path = Folder() / "turns.bin";
-    WriteFile(path, "abcdef");
+    VhWriteTestFile(path, "abcdef");
     VhFile file(Spec(path), VhFileModeReadWrite);
     char byte = 0;
     file.Read(&byte, 1, nullptr);
@@ -239,13 +229,13 @@ TEST(VhFileTest, ReadingAndWritingOneHandleInTurn)
     EXPECT_EQ(byte, 'd');
     EXPECT_EQ(file.Tell(), 4);
     file.Close();
-    EXPECT_EQ(ReadFile(path), "aXYdef");
+    EXPECT_EQ(VhReadTestFile(path), "aXYdef");
 }
 
 TEST(VhFileTest, BadArgumentsAndFailingDevices)
 {
     const fs::path path = Folder() / "args.bin";
-    WriteFile(path, "abc");
+    VhWriteTestFile(path, "abc");
     VhFile file(Spec(path), VhFileModeReadWrite);
     EXPECT_EQ(Catch([&] { file.Read(nullptr, 1, nullptr); }).code, VhArgErr);
     EXPECT_EQ(Catch([&] { file.Write(nullptr, 1, nullptr); }).code, VhArgErr);
@@ -274,8 +264,8 @@ TEST(VhFileTest, SpecCanChangeWithoutTouchingTheHandle)
 {
     const fs::path first = Folder() / "first.txt";
     const fs::path second = Folder() / "second.txt";
-    WriteFile(first, "one");
-    WriteFile(second, "two");
+    VhWriteTestFile(first, "one");
+    VhWriteTestFile(second, "two");
     VhFile file(Spec(first), VhFileModeRead);
     EXPECT_EQ(file.GetLength(), 3);
     file.SetFileSpec(Spec(second));
@@ -288,7 +278,7 @@ TEST(VhFileTest, SpecCanChangeWithoutTouchingTheHandle)
 TEST(VhFileTest, FlushFileStreamClosesAfterEachLine)
 {
     const fs::path path = Folder() / "log.txt";
-    WriteFile(path, "old\n");
+    VhWriteTestFile(path, "old\n");
     VhFlushFileStream log(Spec(path), 1);
     EXPECT_NE(log.CastTo("VhFlushFileStream"), nullptr);
     EXPECT_NE(log.CastTo("VhFile"), nullptr);
@@ -298,11 +288,11 @@ TEST(VhFileTest, FlushFileStreamClosesAfterEachLine)
     EXPECT_TRUE(log.IsOpen());
     log.Write("def\n", 4, nullptr);
     EXPECT_FALSE(log.IsOpen());
-    EXPECT_EQ(ReadFile(path), "old\nabcdef\n");
+    EXPECT_EQ(VhReadTestFile(path), "old\nabcdef\n");
     // Someone else appends between two lines; the next line still goes to the end.
     std::ofstream(path, std::ios::app) << "other\n";
     log.Write("ghi\n", 4, nullptr);
-    EXPECT_EQ(ReadFile(path), "old\nabcdef\nother\nghi\n");
+    EXPECT_EQ(VhReadTestFile(path), "old\nabcdef\nother\nghi\n");
 }
 
 TEST(VhFileTest, FlushFileStreamCloseModes)
@@ -330,7 +320,7 @@ TEST(VhFileTest, FlushFileStreamCloseModes)
         log.Write("b\n", 2, nullptr);
         EXPECT_EQ(log.IsOpen(), row.openAfterLine);
         log.Close();
-        EXPECT_EQ(ReadFile(path), "ab\n");
+        EXPECT_EQ(VhReadTestFile(path), "ab\n");
     }
 }
 
@@ -347,7 +337,7 @@ TEST(VhFileTest, FlushFileStreamNeverThrows)
 TEST(VhFileTest, CloseForwarderClosesFilesOnly)
 {
     const fs::path path = Folder() / "forward.txt";
-    WriteFile(path, "x");
+    VhWriteTestFile(path, "x");
     VhFile file(Spec(path), VhFileModeRead);
     file.GetLength();
     ASSERT_TRUE(file.IsOpen());
@@ -361,9 +351,9 @@ TEST(VhFileTest, CloseForwarderClosesFilesOnly)
 TEST(VhFileTest, CanWriteFileLeavesFilesAsTheyWere)
 {
     const fs::path existing = Folder() / "keep.txt";
-    WriteFile(existing, "precious");
+    VhWriteTestFile(existing, "precious");
     EXPECT_TRUE(VhSystem::CanWriteFile(Spec(existing)));
-    EXPECT_EQ(ReadFile(existing), "precious");
+    EXPECT_EQ(VhReadTestFile(existing), "precious");
 
     const fs::path fresh = Folder() / "fresh.txt";
     fs::remove(fresh);

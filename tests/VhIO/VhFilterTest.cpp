@@ -3,32 +3,18 @@
 #include "VhError.h"
 #include "VhFilter.h"
 
-#include <gtest/gtest.h>
+#include "VhTestSupport.h"
 
-namespace
-{
-template <class F> int32_t CodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-} // namespace
+#include <gtest/gtest.h>
 
 TEST(VhFilterTest, DefaultsThrowUndefProc)
 {
     VhFilter filter;
     char byte = 0;
-    EXPECT_EQ(CodeOf([&] { filter.Read(&byte, 1, nullptr); }), VhUndefProc);
-    EXPECT_EQ(CodeOf([&] { filter.Write(&byte, 1, nullptr); }), VhUndefProc);
-    EXPECT_EQ(CodeOf([&] { filter.Seek(0, 0); }), VhUndefProc);
-    EXPECT_EQ(CodeOf([&] { filter.Tell(); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { filter.Read(&byte, 1, nullptr); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { filter.Write(&byte, 1, nullptr); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { filter.Seek(0, 0); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { filter.Tell(); }), VhUndefProc);
     EXPECT_FALSE(filter.CanSeek());
     EXPECT_STREQ(filter.GetDescription().CStr(), "VhStream");
     EXPECT_STREQ(filter.ClassName(), "VhFilter");

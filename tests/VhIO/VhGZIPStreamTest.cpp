@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,19 +13,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-template <class F> int32_t CodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 fs::path Folder()
 {
     const fs::path folder = VhTestHome() / "VhGZIPStreamTest";
@@ -48,17 +34,6 @@ int RunShell(const std::string& command)
 std::string Quote(const fs::path& path)
 {
     return "'" + path.string() + "'";
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Sample()
@@ -102,7 +77,7 @@ TEST(VhGZIPStreamTest, WrittenFilesPassGzipAndDecompressExactly)
     ASSERT_EQ(RunShell("gzip -t " + Quote(path)), 0);
     const fs::path plain = Folder() / "written.txt";
     ASSERT_EQ(RunShell("gzip -dc " + Quote(path) + " > " + Quote(plain)), 0);
-    EXPECT_EQ(ReadFile(plain), sample);
+    EXPECT_EQ(VhReadTestFile(plain), sample);
 }
 
 TEST(VhGZIPStreamTest, ReadsFilesMadeByGzip)
@@ -126,7 +101,7 @@ TEST(VhGZIPStreamTest, ReadsFilesMadeByGzip)
         const fs::path plain = Folder() / "made.bin";
         const fs::path packed = Folder() / "made.bin.gz";
         fs::remove(packed);
-        WriteFile(plain, row.content);
+        VhWriteTestFile(plain, row.content);
         ASSERT_EQ(RunShell(std::string("gzip -k -n ") + row.options + " " + Quote(plain)), 0);
         VhGZIPStream stream(Spec(packed), 1);
         EXPECT_EQ(ReadAll(stream, row.chunk), row.content);
@@ -138,8 +113,8 @@ TEST(VhGZIPStreamTest, ConcatenatedMembersReadAsOne)
     const fs::path a = Folder() / "a.txt";
     const fs::path b = Folder() / "b.txt";
     const fs::path both = Folder() / "both.gz";
-    WriteFile(a, "first part, ");
-    WriteFile(b, "second part");
+    VhWriteTestFile(a, "first part, ");
+    VhWriteTestFile(b, "second part");
     ASSERT_EQ(RunShell("gzip -c " + Quote(a) + " > " + Quote(both) + " && gzip -c " + Quote(b) +
                        " >> " + Quote(both)),
               0);
@@ -152,9 +127,9 @@ TEST(VhGZIPStreamTest, DamagedFilesThrowInsteadOfEndingEarly)
     const fs::path plain = Folder() / "damaged.bin";
     const fs::path packed = Folder() / "damaged.bin.gz";
     fs::remove(packed);
-    WriteFile(plain, Sample());
+    VhWriteTestFile(plain, Sample());
     ASSERT_EQ(RunShell("gzip -k -n " + Quote(plain)), 0);
-    const std::string good = ReadFile(packed);
+    const std::string good = VhReadTestFile(packed);
     ASSERT_GT(good.size(), 200u);
 
     struct Row
@@ -177,28 +152,30 @@ TEST(VhGZIPStreamTest, DamagedFilesThrowInsteadOfEndingEarly)
     {
         SCOPED_TRACE(row.name);
         const fs::path path = Folder() / "bad.gz";
-        WriteFile(path, row.bytes);
+        VhWriteTestFile(path, row.bytes);
         VhGZIPStream stream(Spec(path), 1);
-        EXPECT_EQ(CodeOf([&] { ReadAll(stream, 4096); }), VhFileReadFailed);
+        EXPECT_EQ(VhErrorCodeOf([&] { ReadAll(stream, 4096); }), VhFileReadFailed);
     }
 }
 
 TEST(VhGZIPStreamTest, ModesSeekingAndOpenFailures)
 {
     const fs::path path = Folder() / "modes.gz";
-    EXPECT_EQ(CodeOf([&] { VhGZIPStream(Spec(path), 3); }), VhArgErr);
-    EXPECT_EQ(CodeOf([&] { VhGZIPStream(Spec(path), 0); }), VhArgErr);
-    EXPECT_EQ(CodeOf([&] { VhGZIPStream(Spec(Folder() / "missing.gz"), 1); }), VhFileNotOpen);
-    EXPECT_EQ(CodeOf([&] { VhGZIPStream(Spec(Folder() / "no" / "such.gz"), 2); }), VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(path), 3); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(path), 0); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(Folder() / "missing.gz"), 1); }),
+              VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(Folder() / "no" / "such.gz"), 2); }),
+              VhFileNotOpen);
 
     VhGZIPStream stream(Spec(path), 2);
     EXPECT_FALSE(stream.CanSeek());
-    EXPECT_EQ(CodeOf([&] { stream.Seek(0, 0); }), VhUndefProc);
-    EXPECT_EQ(CodeOf([&] { stream.Tell(); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Seek(0, 0); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Tell(); }), VhUndefProc);
     stream.Close();
     char byte = 'x';
-    EXPECT_EQ(CodeOf([&] { stream.Write(&byte, 1, nullptr); }), VhPtrInvalid);
-    EXPECT_EQ(CodeOf([&] { stream.Read(&byte, 1, nullptr); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Write(&byte, 1, nullptr); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Read(&byte, 1, nullptr); }), VhPtrInvalid);
     EXPECT_EQ(RunShell("gzip -t " + Quote(path)), 0);
 }
 
@@ -208,7 +185,8 @@ TEST(VhGZIPStreamTest, FailureToFinishAWrittenFileIsReported)
     VhGZIPStream stream(Spec("/dev/full"), 2);
     const std::string sample = Sample();
     // zlib buffers what it is given; the device refuses it at the latest when the file is closed.
-    int32_t code = CodeOf([&] { stream.Write(sample.data(), uint32_t(sample.size()), nullptr); });
-    if (code == 0) code = CodeOf([&] { stream.Close(); });
+    int32_t code =
+        VhErrorCodeOf([&] { stream.Write(sample.data(), uint32_t(sample.size()), nullptr); });
+    if (code == 0) code = VhErrorCodeOf([&] { stream.Close(); });
     EXPECT_EQ(code, VhFileWriteFailed);
 }

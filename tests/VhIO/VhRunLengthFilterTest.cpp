@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,35 +15,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
-template <class F> int32_t CodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 fs::path Folder()
 {
     const fs::path folder = VhTestHome() / "VhRunLengthFilterTest";
     fs::create_directories(folder);
     return folder;
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Bytes(std::initializer_list<int> values)
@@ -111,13 +86,13 @@ std::string QpdfDecode(const std::string& coded)
     pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     const fs::path in = Folder() / "in.pdf";
     const fs::path out = Folder() / "out.bin";
-    WriteFile(in, pdf);
+    VhWriteTestFile(in, pdf);
     fs::remove(out);
     // Paths come from the test's own temporary folder and hold no quote.
     const std::string line = "qpdf --show-object=3 --filtered-stream-data --decode-level=all '" +
                              in.string() + "' > '" + out.string() + "'";
     EXPECT_EQ(std::system(line.c_str()), 0) << line;
-    return ReadFile(out);
+    return VhReadTestFile(out);
 }
 
 std::string Mixed(size_t n, unsigned seed)
@@ -177,8 +152,8 @@ TEST(VhRunLengthFilterTest, OutputDecodesWithQpdf)
 TEST(VhRunLengthFilterTest, DecodesPackBitsFromLibtiff)
 {
     const fs::path folder = fs::path(VH_TEST_DATA_DIR) / "filters";
-    const std::string coded = ReadFile(folder / "packbits.bin");
-    const std::string plain = ReadFile(folder / "packbits.raw");
+    const std::string coded = VhReadTestFile(folder / "packbits.bin");
+    const std::string plain = VhReadTestFile(folder / "packbits.raw");
     ASSERT_FALSE(coded.empty());
     EXPECT_EQ(Decode(coded), plain);
     EXPECT_EQ(Decode(coded, 1), plain);
@@ -239,7 +214,7 @@ TEST(VhRunLengthFilterTest, TruncatedRecordsThrow)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(CodeOf([&] { Decode(row.coded); }), VhGeneralErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { Decode(row.coded); }), VhGeneralErr);
     }
 }
 
@@ -251,7 +226,7 @@ TEST(VhRunLengthFilterTest, DecodesRandomGarbageWithoutHarm)
         std::string garbage(rng() % 64, '\0');
         for (char& c : garbage)
             c = char(rng() & 0xFF);
-        const int32_t code = CodeOf([&] { Decode(garbage, 1 + rng() % 40); });
+        const int32_t code = VhErrorCodeOf([&] { Decode(garbage, 1 + rng() % 40); });
         EXPECT_TRUE(code == 0 || code == VhGeneralErr) << code;
     }
 }
@@ -261,19 +236,19 @@ TEST(VhRunLengthFilterTest, MissingInnerStreamAndWrongDirection)
     RunLengthEncode encoder;
     RunLengthDecode decoder;
     char byte = 0;
-    EXPECT_EQ(CodeOf([&] { encoder.Write(&byte, 1, nullptr); }), VhPtrInvalid);
-    EXPECT_EQ(CodeOf([&] { encoder.Flush(); }), VhPtrInvalid);
-    EXPECT_EQ(CodeOf([&] { decoder.Read(&byte, 1, nullptr); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { encoder.Write(&byte, 1, nullptr); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { encoder.Flush(); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { decoder.Read(&byte, 1, nullptr); }), VhArgErr);
     encoder.Attach(new VhBuffer, true);
     decoder.Attach(new VhBuffer("\x00x", 2), true);
-    EXPECT_EQ(CodeOf([&] { encoder.Read(&byte, 1, nullptr); }), VhUndefProc);
-    EXPECT_EQ(CodeOf([&] { decoder.Write(&byte, 1, nullptr); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { encoder.Read(&byte, 1, nullptr); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { decoder.Write(&byte, 1, nullptr); }), VhUndefProc);
     EXPECT_NE(encoder.CastTo("RunLengthEncode"), nullptr);
     EXPECT_NE(decoder.CastTo("RunLengthDecode"), nullptr);
 
     // Detaching drops the decoded record; a new inner stream starts afresh.
     decoder.Detach();
-    EXPECT_EQ(CodeOf([&] { decoder.Read(&byte, 1, nullptr); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { decoder.Read(&byte, 1, nullptr); }), VhArgErr);
     decoder.Attach(new VhBuffer("\x00y", 2), true);
     uint32_t got = 0;
     decoder.Read(&byte, 1, &got);

@@ -2,23 +2,9 @@
 #include "VhError.h"
 #include "VhSeekableStream.h"
 
-#include <gtest/gtest.h>
+#include "VhTestSupport.h"
 
-namespace
-{
-template <class F> int32_t CodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-} // namespace
+#include <gtest/gtest.h>
 
 TEST(VhSeekableStreamTest, StepsBackOneByte)
 {
@@ -36,7 +22,7 @@ TEST(VhSeekableStreamTest, StepsBackOneByte)
     stream.Seek(-1, VhSeekRelative);
     EXPECT_EQ(stream.Tell(), 0);
     // A second step back before the next read is refused.
-    EXPECT_EQ(CodeOf([&] { stream.Seek(-1, VhSeekRelative); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Seek(-1, VhSeekRelative); }), VhArgErr);
     stream.Read(bytes, 2, &got);
     EXPECT_EQ(got, 2u);
     EXPECT_EQ(std::string(bytes, 2), "ab");
@@ -82,13 +68,13 @@ TEST(VhSeekableStreamTest, RefusedSeeks)
         stream.Attach(inner, true);
         char byte = 0;
         stream.Read(&byte, 1, nullptr);
-        EXPECT_EQ(CodeOf([&] { stream.Seek(row.offset, row.whence); }), VhArgErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { stream.Seek(row.offset, row.whence); }), VhArgErr);
     }
     VhSeekableStream fresh;
-    EXPECT_EQ(CodeOf([&] { fresh.Seek(-1, VhSeekRelative); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { fresh.Seek(-1, VhSeekRelative); }), VhArgErr);
     char byte = 0;
     uint32_t got = 9;
     fresh.Read(&byte, 1, &got);
     EXPECT_EQ(got, 0u);
-    EXPECT_EQ(CodeOf([&] { fresh.Write(&byte, 1, nullptr); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { fresh.Write(&byte, 1, nullptr); }), VhUndefProc);
 }

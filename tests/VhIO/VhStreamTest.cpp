@@ -2,6 +2,8 @@
 #include "VhError.h"
 #include "VhStream.h"
 
+#include "VhTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,19 +22,6 @@ std::vector<uint8_t> Content(VhBuffer& buffer)
     uint32_t size = 0;
     const uint8_t* data = buffer.GetData(&size);
     return std::vector<uint8_t>(data, data + size);
-}
-
-template <class F> int32_t CodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 // Delivers its bytes in pieces of at most `piece` and counts the reads.
@@ -136,17 +125,17 @@ TEST(VhStreamTest, ShortReadsGiveZeroFilledValuesOrFormatErr)
     EXPECT_EQ(VhStreamReadInt32(*source, false, 0), 0u);
     EXPECT_EQ(VhStreamReadByte(*source, false), 0);
     source->Seek(0, VhSeekStart);
-    EXPECT_EQ(CodeOf([&] { VhStreamReadInt32(*source, true, 0); }), VhFormatErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhStreamReadInt32(*source, true, 0); }), VhFormatErr);
     source->Seek(1, VhSeekStart);
-    EXPECT_EQ(CodeOf([&] { VhStreamReadInt64(*source, true, 1); }), VhFormatErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhStreamReadInt64(*source, true, 1); }), VhFormatErr);
     source->Seek(2, VhSeekStart);
-    EXPECT_EQ(CodeOf([&] { VhStreamReadByte(*source, true); }), VhFormatErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhStreamReadByte(*source, true); }), VhFormatErr);
 
     uint8_t block[4] = {9, 9, 9, 9};
     source->Seek(0, VhSeekStart);
     EXPECT_EQ(VhStreamReadBlock(*source, 4, block, false), 2u);
     source->Seek(0, VhSeekStart);
-    EXPECT_EQ(CodeOf([&] { VhStreamReadBlock(*source, 4, block, true); }), VhFormatErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhStreamReadBlock(*source, 4, block, true); }), VhFormatErr);
     source->Release();
 }
 
@@ -173,7 +162,7 @@ TEST(VhStreamTest, PascalStrings)
     EXPECT_EQ(partial.Length(), 5);
     EXPECT_STREQ(partial.CStr(), "ab");
     truncated->Seek(0, VhSeekStart);
-    EXPECT_EQ(CodeOf([&] { VhStreamReadPascalString(*truncated, true); }), VhFormatErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhStreamReadPascalString(*truncated, true); }), VhFormatErr);
     truncated->Release();
 }
 
@@ -234,7 +223,7 @@ TEST(VhStreamTest, UnicodeStringZerosAndDamage)
         SCOPED_TRACE(row.name);
         VhBuffer* source = MakeBuffer(row.bytes);
         VhString text;
-        EXPECT_EQ(CodeOf([&] { text = VhStreamReadUnicodeString(*source, row.mustRead); }),
+        EXPECT_EQ(VhErrorCodeOf([&] { text = VhStreamReadUnicodeString(*source, row.mustRead); }),
                   row.code);
         if (row.code == 0)
         {
@@ -288,17 +277,17 @@ TEST(VhStreamTest, CopyStreamCountsAndChunks)
     }
     PieceStream input(source, 100);
     VhBuffer output;
-    EXPECT_EQ(CodeOf([&] { VhCopyStream(input, output, 0, 0); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhCopyStream(input, output, 0, 0); }), VhArgErr);
 }
 
 TEST(VhStreamTest, ImplementedDefaults)
 {
     VhStreamImplemented stream;
     uint8_t byte = 0;
-    EXPECT_EQ(CodeOf([&] { stream.Read(&byte, 1, nullptr); }), VhUndefProc);
-    EXPECT_EQ(CodeOf([&] { stream.Write(&byte, 1, nullptr); }), VhUndefProc);
-    EXPECT_EQ(CodeOf([&] { stream.Seek(0, 0); }), VhUndefProc);
-    EXPECT_EQ(CodeOf([&] { stream.Tell(); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Read(&byte, 1, nullptr); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Write(&byte, 1, nullptr); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Seek(0, 0); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Tell(); }), VhUndefProc);
     EXPECT_FALSE(stream.CanSeek());
     EXPECT_STREQ(stream.GetDescription().CStr(), "VhStream");
 }

@@ -17,19 +17,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-template <class F> int32_t CodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 VhBuffer* Source(const std::string& bytes)
 {
     return new VhBuffer(bytes.data(), uint32_t(bytes.size()));
@@ -127,14 +114,14 @@ TEST(VhXStreamTest, TokenBuffers)
 {
     VhXStream stream(Source("abcd efg hi"), true);
     char small[4];
-    EXPECT_EQ(CodeOf([&] { stream.ReadToken(small, sizeof small, nullptr, false); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.ReadToken(small, sizeof small, nullptr, false); }),
               VhBufferTooSmall);
     VhXStream skipping(Source("abcdefgh xy"), true);
     EXPECT_EQ(skipping.ReadToken(nullptr, 0, nullptr, false), 8);
     char buffer[3];
     EXPECT_EQ(skipping.ReadToken(buffer, sizeof buffer, nullptr, false), 2);
     EXPECT_STREQ(buffer, "xy");
-    EXPECT_EQ(CodeOf([&] { skipping.ReadToken(buffer, 0, nullptr, false); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { skipping.ReadToken(buffer, 0, nullptr, false); }), VhArgErr);
 }
 
 TEST(VhXStreamTest, LineEnds)
@@ -183,7 +170,7 @@ TEST(VhXStreamTest, LineBuffersAndSkipping)
     // With no buffer at most `size` bytes are consumed.
     EXPECT_EQ(stream.ReadLine(nullptr, 3), 3);
     EXPECT_EQ(stream.ReadChar(), 'd');
-    EXPECT_EQ(CodeOf([&] { stream.ReadLine(buffer, sizeof buffer); }), VhBufferTooSmall);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.ReadLine(buffer, sizeof buffer); }), VhBufferTooSmall);
 }
 
 TEST(VhXStreamTest, LinesOverAStreamThatCannotSeek)
@@ -209,7 +196,7 @@ TEST(VhXStreamTest, FailingInnerStreamEndsTheLine)
     EXPECT_EQ(stream.ReadLine(buffer, sizeof buffer), 3);
     EXPECT_STREQ(buffer, "abc");
     // Nothing of the next line was read: the error passes.
-    EXPECT_EQ(CodeOf([&] { stream.ReadLine(buffer, sizeof buffer); }), VhFileReadFailed);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.ReadLine(buffer, sizeof buffer); }), VhFileReadFailed);
     EXPECT_EQ(stream.ReadChar(), -1);
 }
 
@@ -221,7 +208,7 @@ TEST(VhXStreamTest, PositionStack)
         stream.ReadChar();
         stream.PushPosition();
     }
-    EXPECT_EQ(CodeOf([&] { stream.PushPosition(); }), VhBufferError);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.PushPosition(); }), VhBufferError);
     stream.ReadChar();
     stream.PopPosition();
     EXPECT_EQ(stream.ReadChar(), 'a');
@@ -229,11 +216,11 @@ TEST(VhXStreamTest, PositionStack)
         stream.PopPosition();
     EXPECT_EQ(stream.ReadChar(), '2');
     stream.PopPosition();
-    EXPECT_EQ(CodeOf([&] { stream.PopPosition(); }), VhBufferError);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.PopPosition(); }), VhBufferError);
     // Attaching empties the stack.
     stream.PushPosition();
     stream.Attach(Source("x"), true);
-    EXPECT_EQ(CodeOf([&] { stream.PopPosition(); }), VhBufferError);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.PopPosition(); }), VhBufferError);
 }
 
 TEST(VhXStreamTest, SkipTo)
@@ -243,12 +230,12 @@ TEST(VhXStreamTest, SkipTo)
     char buffer[8];
     stream.ReadToken(buffer, sizeof buffer, nullptr, false);
     EXPECT_STREQ(buffer, "1");
-    EXPECT_EQ(CodeOf([&] { stream.SkipTo("MISSING"); }), VhNotFound);
-    EXPECT_EQ(CodeOf([&] { stream.SkipTo(nullptr); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.SkipTo("MISSING"); }), VhNotFound);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.SkipTo(nullptr); }), VhArgErr);
 
     // A token too long for the search buffer ends the search too.
     VhXStream longToken(Source(std::string(150, 'a') + " KEY"), true);
-    EXPECT_EQ(CodeOf([&] { longToken.SkipTo("KEY"); }), VhNotFound);
+    EXPECT_EQ(VhErrorCodeOf([&] { longToken.SkipTo("KEY"); }), VhNotFound);
 }
 
 TEST(VhXStreamTest, WritingWrapsAtTheLineWidth)
@@ -284,9 +271,9 @@ TEST(VhXStreamTest, NoInnerStream)
     EXPECT_NE(stream.CastTo("VhFilter"), nullptr);
     EXPECT_FALSE(stream.CanSeek());
     char byte = 0;
-    EXPECT_EQ(CodeOf([&] { stream.Read(&byte, 1, nullptr); }), VhEOFReached);
-    EXPECT_EQ(CodeOf([&] { stream.Seek(0, 0); }), VhEOFReached);
-    EXPECT_EQ(CodeOf([&] { stream.Tell(); }), VhEOFReached);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Read(&byte, 1, nullptr); }), VhEOFReached);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Seek(0, 0); }), VhEOFReached);
+    EXPECT_EQ(VhErrorCodeOf([&] { stream.Tell(); }), VhEOFReached);
     EXPECT_EQ(stream.ReadChar(), -1);
     EXPECT_NO_THROW(stream.WriteText("dropped"));
 }

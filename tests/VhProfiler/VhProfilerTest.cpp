@@ -51,12 +51,6 @@ std::vector<Message> Received(int32_t command)
     return out;
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteFile(const fs::path& path, const std::string& content)
 {
     fs::create_directories(path.parent_path());
@@ -125,7 +119,7 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
 
     // Folders: the preferences moved under the maker's folder, the log shortened at start.
     EXPECT_TRUE(fs::exists(config / "Varnholt" / "Pelto3.prefs"));
-    const std::string shortened = ReadFile(log);
+    const std::string shortened = VhReadTestFile(log);
     EXPECT_LT(shortened.size(), 5100000u);
     const size_t continued = shortened.find("LOG CONTINUED");
     ASSERT_NE(continued, std::string::npos);
@@ -145,7 +139,7 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
     EXPECT_EQ(g_Received[2].text, "ApplicationName = Pelto3");
 
     // The debug settings of the preferences (channels 0, 3 and 4) log the requests to the log.
-    const std::string logged = ReadFile(log);
+    const std::string logged = VhReadTestFile(log);
     EXPECT_NE(logged.find("CallApp(0): VhPrefsValue 0 0 0 \"Units\""), std::string::npos);
 
     // Support data as gzip.
@@ -173,6 +167,7 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
 
     EXPECT_EQ(engine.appDeInit(), 0);
     EXPECT_EQ(engine.Call(0, 0, ""), 1);
-    EXPECT_NE(ReadFile(config / "Varnholt" / "Pelto3.prefs").find("Paper = A4"), std::string::npos);
+    EXPECT_NE(VhReadTestFile(config / "Varnholt" / "Pelto3.prefs").find("Paper = A4"),
+              std::string::npos);
     engine.setUICommFunc(nullptr);
 }

@@ -21,12 +21,6 @@ void WriteFile(const fs::path& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 VhString V(const fs::path& path)
 {
     return VhString(path.string().c_str());
@@ -233,7 +227,7 @@ TEST_F(VhResourceMgrTest, StoreToDataBaseAndFile)
     fs::create_directories(root / "store/Meas");
     mgr->SetStoreFolder(V(root / "store"));
     EXPECT_STREQ(mgr->StoreResource("Meas", "Paper.txt", "file data", false).CStr(), "Paper.txt");
-    EXPECT_EQ(ReadFile(root / "store/Meas/Paper.txt"), "file data");
+    EXPECT_EQ(VhReadTestFile(root / "store/Meas/Paper.txt"), "file data");
 
     VhFileSpec spec;
     spec.SetPath("C:/Data/Paper.icc");

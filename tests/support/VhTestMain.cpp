@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -16,13 +17,23 @@ const std::filesystem::path& VhTestHome()
     return g_Home;
 }
 
+std::string VhReadTestFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void VhWriteTestFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
 // Every test process gets its own home and XDG folders, so no test ever touches the real ones.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     std::string pattern = (std::filesystem::temp_directory_path() / "vhtest-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return 2;
+    if (!mkdtemp(pattern.data())) return 2;
     g_Home = pattern;
     const std::pair<const char*, const char*> folders[] = {
         {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"},
