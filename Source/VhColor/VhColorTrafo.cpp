@@ -3,13 +3,11 @@
 #include "VhColorSeparation.h"
 #include "VhDataBase.h"
 #include "VhError.h"
-#include "VhLinearization.h"
 #include "VhStandardColors.h"
 #include "VhTrafoList.h"
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace
 {
@@ -72,31 +70,7 @@ bool CoverSecondary(VhVector& result, int32_t channel, double fraction)
     return true;
 }
 
-VhVector ServiceColorToNorm(const VhVector& color)
-{
-    VhVector out;
-    return VhColorToNorm(out, color);
-}
-
-VhVector ServiceNormToColor(const VhVector& values, VhColorType type)
-{
-    VhVector out;
-    return VhNormToColor(out, values, type);
-}
-
-const VhColorTypeServices g_Services = {VhIsKnownColorType, VhColorTypeChannels, ServiceColorToNorm,
-                                        ServiceNormToColor};
-
-// Installed when the engine library is loaded; the converter installs them again on first use,
-// for programs that link the colour module without touching this file otherwise.
-const bool g_ServicesInstalled = (VhInstallColorTypeServices(), true);
 } // namespace
-
-void VhInstallColorTypeServices()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { VhSetColorTypeServices(&g_Services); });
-}
 
 VhColorTrafo::VhColorTrafo(VhColorType srcType, VhColorType dstType) : VhCIETrafo(srcType, dstType)
 {
@@ -477,11 +451,7 @@ namespace
 VhDefaultColorTrafo& SharedConverter()
 {
     // Made once even when two threads ask first; never destroyed before the last user at exit.
-    static VhDefaultColorTrafo* const converter = []
-    {
-        VhInstallColorTypeServices();
-        return new VhDefaultColorTrafo(0, 0);
-    }();
+    static VhDefaultColorTrafo* const converter = new VhDefaultColorTrafo(0, 0);
     return *converter;
 }
 } // namespace

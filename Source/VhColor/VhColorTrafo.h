@@ -113,7 +113,3 @@ VhVector& VhHLSToRGB(VhVector& out, const VhVector& hls);
 VhVector& VhRGBToHSV(VhVector& out, const VhVector& rgb);
 VhVector& VhRGBToHLS(VhVector& out, const VhVector& rgb);
 double VhHLSHueValue(double m1, double m2, double hue);
-
-// Installs the colour-type services the curves module uses; done on first converter use and at
-// start-up, and safe to call again.
-void VhInstallColorTypeServices();

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-class VhDataBase;
-
 // Copies at most size - 1 bytes and a NUL; nothing for a null buffer or a size below 1. A null
 // source copies the empty string.
 char* VhCopyCString(const char* source, char* buffer, int32_t size);
@@ -24,10 +22,6 @@ enum : int32_t
 // Cuts the text to maxLength bytes with "..." in place of what is dropped: by default the start
 // is kept; no UTF-8 sequence is cut in two.
 VhString VhTruncateText(const VhString& text, int32_t maxLength, int32_t flags);
-
-// Replaces $(name) and $name by the data base's value for the key name; replacements are not
-// expanded again. An unknown name throws VhNotFound ("$name") when strict, else stays as "$name".
-VhString VhSubstituteVariables(const VhString& text, const VhDataBase& variables, bool strict);
 
 // Offset, hexadecimal bytes in groups of four and the printable characters, one line per 16
 // bytes (32 above 1024 bytes); lines are separated by "\n".

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VhColors.h"
+#include "VhColorType.h"
 #include "VhString.h"
 
 #include <cstdint>

@@ -1,32 +1,11 @@
 #include "VhError.h"
 #include "VhLinearization.h"
 
-#include <atomic>
-
 namespace
 {
-std::atomic<const VhColorTypeServices*> g_ColorTypeServices{nullptr};
-
-const VhColorTypeServices& ColorTypeServices()
-{
-    const VhColorTypeServices* services = g_ColorTypeServices.load();
-    if (!services) VH_THROW_MSG(VhUndefProc, "no colour-type services installed");
-    return *services;
-}
-
 // The highest count that the one count character of the text form can carry.
 constexpr int32_t MaxTextCurves = 255 - '0';
 } // namespace
-
-void VhSetColorTypeServices(const VhColorTypeServices* services)
-{
-    g_ColorTypeServices.store(services);
-}
-
-const VhColorTypeServices* VhGetColorTypeServices()
-{
-    return g_ColorTypeServices.load();
-}
 
 VhVectorLinearization::VhVectorLinearization()
 {
@@ -194,55 +173,4 @@ VhCurveLinearization& VhVectorLinearization::GetCurve(int32_t i)
 VhCurveLinearization VhVectorLinearization::GetCurve(int32_t i) const
 {
     return m_Curves.GetAt(i);
-}
-
-VhColorLinearization::VhColorLinearization(VhColorType type)
-{
-    SetColorType(type);
-}
-
-void* VhColorLinearization::CastTo(const char* name)
-{
-    return VhStrEqual(name, "VhColorLinearization") ? this : VhVectorLinearization::CastTo(name);
-}
-
-const char* VhColorLinearization::ClassName() const
-{
-    return "VhColorLinearization";
-}
-
-VhColorType VhColorLinearization::GetSrcType() const
-{
-    return m_ColorType;
-}
-
-VhColorType VhColorLinearization::GetDstType(VhColorType) const
-{
-    return m_ColorType;
-}
-
-VhVector VhColorLinearization::ApplyNormalised(const VhVector& in, bool inverse) const
-{
-    const VhColorType type = in.GetType();
-    if (type == 0) return ApplyCurves(in, inverse);
-    const VhColorTypeServices& services = ColorTypeServices();
-    if (!services.isKnownType(type)) return ApplyCurves(in, inverse);
-    return services.normToColor(ApplyCurves(services.colorToNorm(in), inverse), type);
-}
-
-VhVector VhColorLinearization::ApplyForward(const VhVector& in)
-{
-    return ApplyNormalised(in, false);
-}
-
-VhVector VhColorLinearization::ApplyInverse(const VhVector& in)
-{
-    return ApplyNormalised(in, true);
-}
-
-void VhColorLinearization::SetColorType(VhColorType type)
-{
-    const int32_t channels = type == 0 ? 0 : ColorTypeServices().channelCount(type);
-    m_ColorType = type;
-    SetCount(channels);
 }

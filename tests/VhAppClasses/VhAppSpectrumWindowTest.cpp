@@ -1,5 +1,6 @@
 #include "VhAppSpectrumWindow.h"
 
+#include "VhColors.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
 #include "VhUIRecorder.h"

@@ -1,7 +1,6 @@
 #include "VhColorTrafo.h"
 #include "VhDataBase.h"
 #include "VhError.h"
-#include "VhLinearization.h"
 #include "VhTrafoList.h"
 
 #include <gtest/gtest.h>
@@ -280,15 +279,4 @@ TEST(VhColorTrafoTest, MatrixConversionAndThreads)
         thread.join();
     for (double k : results)
         EXPECT_NEAR(k, 51.2626, 0.001);
-}
-
-// The curves of a colour type normalise through the services the colour module installs.
-TEST(VhColorTrafoTest, ColorLinearizationUsesInstalledServices)
-{
-    VhInstallColorTypeServices();
-    ASSERT_NE(VhGetColorTypeServices(), nullptr);
-    VhColorLinearization linearization(Lab);
-    EXPECT_EQ(linearization.GetCount(), 3);
-    VhVector out = linearization.Apply(Vec(Lab, {50, -64, 32}));
-    ExpectNear(out, Vec(Lab, {50, -64, 32}), 1e-9);
 }

@@ -1,9 +1,9 @@
-#include "VhDataBase.h"
 #include "VhError.h"
 #include "VhStringTools.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -123,57 +123,6 @@ TEST(VhStringToolsTest, TruncateText)
         SCOPED_TRACE(row.name);
         EXPECT_STREQ(VhTruncateText(VhString(row.text), row.maxLength, row.flags).CStr(),
                      row.expected);
-    }
-}
-
-struct SubstituteRow
-{
-    const char* name;
-    const char* text;
-    const char* expected;
-};
-
-TEST(VhStringToolsTest, SubstituteVariables)
-{
-    VhDataBase variables;
-    variables.SetString("root", "C:");
-    variables.SetString("self", "$(self)$self");
-    variables.SetString("empty", "");
-    const SubstituteRow rows[] = {
-        {"parenthesised", "Dir $(root)/x", "Dir C:/x"},
-        {"plain name", "$root/x", "C:/x"},
-        {"unknown keeps a dollar", "a $(foo) b", "a $foo b"},
-        {"unknown plain", "a $foo.b", "a $foo.b"},
-        {"underscore ends a name", "$root_1", "C:_1"},
-        {"replacements are not expanded again", "<$(self)>", "<$(self)$self>"},
-        {"empty value", "[$(empty)]", "[]"},
-        {"lone dollar at the end", "cost 5$", "cost 5$"},
-        {"two in a row", "$root$root", "C:C:"},
-        {"unclosed parenthesis takes the rest", "a $(root", "a C:"},
-        {"no variables", "plain text", "plain text"},
-    };
-    for (const SubstituteRow& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        EXPECT_STREQ(VhSubstituteVariables(VhString(row.text), variables, false).CStr(),
-                     row.expected);
-    }
-}
-
-TEST(VhStringToolsTest, StrictSubstitutionNamesTheMissingVariable)
-{
-    VhDataBase variables;
-    variables.SetString("root", "C:");
-    EXPECT_STREQ(VhSubstituteVariables(VhString("$(root)"), variables, true).CStr(), "C:");
-    try
-    {
-        VhSubstituteVariables(VhString("x $(foo) y"), variables, true);
-        FAIL() << "no error";
-    }
-    catch (const VhError& error)
-    {
-        EXPECT_EQ(error.GetCode(), VhNotFound);
-        EXPECT_STREQ(error.GetText(), "$foo");
     }
 }
 

@@ -1,19 +1,13 @@
 #include "VhBuffer.h"
 #include "VhError.h"
-#include "VhFile.h"
-#include "VhGZIPStream.h"
 #include "VhSeekableStream.h"
 #include "VhTestSupport.h"
 #include "VhXStream.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -173,22 +167,6 @@ TEST(VhXStreamTest, LineBuffersAndSkipping)
     EXPECT_EQ(VhErrorCodeOf([&] { stream.ReadLine(buffer, sizeof buffer); }), VhBufferTooSmall);
 }
 
-TEST(VhXStreamTest, LinesOverAStreamThatCannotSeek)
-{
-    const fs::path folder = VhTestHome() / "VhXStreamTest";
-    fs::create_directories(folder);
-    const fs::path path = folder / "lines.gz";
-    {
-        VhGZIPStream out(VhFileSpec(VhString(path.c_str()), 0), 2);
-        out.Write("one\rtwo\r\nthree", 14, nullptr);
-    }
-    auto* gzip = new VhGZIPStream(VhFileSpec(VhString(path.c_str()), 0), 1);
-    auto* seekable = new VhSeekableStream;
-    seekable->Attach(gzip, true);
-    VhXStream stream(seekable, true);
-    EXPECT_EQ(Lines(stream, 4), (std::vector<std::string>{"one", "two", "three", ""}));
-}
-
 TEST(VhXStreamTest, FailingInnerStreamEndsTheLine)
 {
     VhXStream stream(new FailingStream("abcdef", 3), true);
@@ -276,16 +254,4 @@ TEST(VhXStreamTest, NoInnerStream)
     EXPECT_EQ(VhErrorCodeOf([&] { stream.Tell(); }), VhEOFReached);
     EXPECT_EQ(stream.ReadChar(), -1);
     EXPECT_NO_THROW(stream.WriteText("dropped"));
-}
-
-TEST(VhXStreamTest, ReadCharAtTheEndOfAFile)
-{
-    const fs::path folder = VhTestHome() / "VhXStreamTest";
-    fs::create_directories(folder);
-    const fs::path path = folder / "one.txt";
-    std::ofstream(path) << "z";
-    VhXStream stream(new VhFile(VhFileSpec(VhString(path.c_str()), 0), VhFileModeRead), true);
-    EXPECT_EQ(stream.ReadChar(), 'z');
-    EXPECT_EQ(stream.ReadChar(), -1);
-    EXPECT_EQ(stream.ReadChar(), -1);
 }

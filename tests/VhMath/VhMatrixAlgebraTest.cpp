@@ -17,6 +17,10 @@
 
 namespace
 {
+// Colour types are four-character tags here; what they mean is the colour module's business.
+constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
+constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
+
 int32_t ErrorCode(const std::function<void()>& action)
 {
     try
@@ -133,16 +137,16 @@ TEST(VhMatrixAlgebra, SmallInverses)
 
 TEST(VhMatrixAlgebra, InverseTypeAndSharing)
 {
-    const VhMatrix typed = Make({{2, 0, 0}, {0, 2, 0}, {0, 0, 2}}, VhColorTypeXYZ);
+    const VhMatrix typed = Make({{2, 0, 0}, {0, 2, 0}, {0, 0, 2}}, TypeXYZ);
     EXPECT_EQ(VhInvertMatrix(typed).GetType(), 0);
     VhMatrix same = typed;
     typed.Invert(same, true);
     EXPECT_EQ(same.Get(1, 1), 0.5);
     EXPECT_EQ(typed.Get(1, 1), 2);
-    const VhMatrix empty(0, 0, VhColorTypeLab);
+    const VhMatrix empty(0, 0, TypeLab);
     VhMatrix out;
     empty.Invert(out, true);
-    EXPECT_EQ(out.GetType(), VhColorTypeLab);
+    EXPECT_EQ(out.GetType(), TypeLab);
 }
 
 TEST(VhMatrixAlgebra, PivotRow)
@@ -305,7 +309,7 @@ TEST(VhMatrixAlgebra, SingularValuesKeepTheDecompositionsOrder)
 
 TEST(VhMatrixAlgebra, WideMatrixShapes)
 {
-    const VhMatrix a = Make({{1, 2, 3}, {4, 5, 6}}, VhColorTypeLab);
+    const VhMatrix a = Make({{1, 2, 3}, {4, 5, 6}}, TypeLab);
     VhMatrix u;
     VhMatrix w;
     VhMatrix v;
@@ -316,7 +320,7 @@ TEST(VhMatrixAlgebra, WideMatrixShapes)
     EXPECT_EQ(v.GetRows(), 3);
     EXPECT_EQ(v.GetCols(), 2);
     EXPECT_LE(MaxDifference(Reconstruct(u, w, v), a), 1e-14);
-    EXPECT_EQ(a.GetType(), VhColorTypeLab);
+    EXPECT_EQ(a.GetType(), TypeLab);
 }
 
 TEST(VhMatrixAlgebra, EmptyAndInvalidDecompositions)
@@ -335,12 +339,12 @@ TEST(VhMatrixAlgebra, EmptyAndInvalidDecompositions)
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(ErrorCode([&] { Make({{1, 2}, {inf, 3}}).SVD(u, w, v); }), VhMatrixSVDErr);
 
-    const VhMatrix empty(3, 0, VhColorTypeLab);
+    const VhMatrix empty(3, 0, TypeLab);
     VhMatrix out;
     empty.PseudoInverse(out);
     EXPECT_EQ(out.GetRows(), 3);
     EXPECT_EQ(out.GetCols(), 0);
-    EXPECT_EQ(out.GetType(), VhColorTypeLab);
+    EXPECT_EQ(out.GetType(), TypeLab);
 }
 
 TEST(VhMatrixAlgebra, PseudoInverseCutsSmallSingularValues)

@@ -11,6 +11,11 @@
 
 namespace
 {
+// Colour types are four-character tags here; what they mean is the colour module's business.
+constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
+constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
+constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
+
 int32_t ErrorCode(const std::function<void()>& action)
 {
     try
@@ -57,19 +62,19 @@ using Table = std::vector<std::vector<double>>;
 
 TEST(VhMatrix, ShapesAndBuffers)
 {
-    const VhMatrix m(2, 3, VhColorTypeLab);
+    const VhMatrix m(2, 3, TypeLab);
     EXPECT_EQ(m.GetRows(), 2);
     EXPECT_EQ(m.GetCols(), 3);
-    EXPECT_EQ(m.GetType(), VhColorTypeLab);
+    EXPECT_EQ(m.GetType(), TypeLab);
     EXPECT_EQ(Rows(m), (Table{{0, 0, 0}, {0, 0, 0}}));
     EXPECT_EQ(VhMatrix(0, 5).GetData(), nullptr);
     EXPECT_EQ(VhMatrix(3, 0).GetData(), nullptr);
     EXPECT_EQ(VhMatrix(-1, 4).GetData(), nullptr);
     EXPECT_EQ(VhMatrix().GetRows(), 0);
 
-    const VhMatrix column(VhVector(3, VhColorTypeXYZ, 1.0, 2.0, 3.0));
+    const VhMatrix column(VhVector(3, TypeXYZ, 1.0, 2.0, 3.0));
     EXPECT_EQ(Rows(column), (Table{{1}, {2}, {3}}));
-    EXPECT_EQ(column.GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(column.GetType(), TypeXYZ);
     const VhMatrix empty{VhVector()};
     EXPECT_EQ(empty.GetRows(), 0);
     EXPECT_EQ(empty.GetCols(), 1);
@@ -82,11 +87,11 @@ TEST(VhMatrix, ShapesAndBuffers)
 
 TEST(VhMatrix, CopiesShareUntilWritten)
 {
-    VhMatrix a = Make({{1, 2}, {3, 4}}, VhColorTypeLab);
+    VhMatrix a = Make({{1, 2}, {3, 4}}, TypeLab);
     VhMatrix b = a;
     EXPECT_EQ(b.GetData(), a.GetData());
-    b.SetType(VhColorTypeXYZ);
-    EXPECT_EQ(a.GetType(), VhColorTypeLab);
+    b.SetType(TypeXYZ);
+    EXPECT_EQ(a.GetType(), TypeLab);
     b.GetRef(0, 0) = 9;
     EXPECT_NE(b.GetData(), a.GetData());
     EXPECT_EQ(a.Get(0, 0), 1);
@@ -136,17 +141,17 @@ TEST(VhMatrix, AssignmentRules)
     EXPECT_EQ(b.GetCols(), 4);
     a.Assign(a);
     EXPECT_EQ(Rows(a), (Table{{1, 2}, {3, 4}}));
-    a.AssignVector(VhVector(2, VhColorTypeCMYK, 8.0, 9.0));
+    a.AssignVector(VhVector(2, TypeCMYK, 8.0, 9.0));
     EXPECT_EQ(Rows(a), (Table{{8}, {9}}));
-    EXPECT_EQ(a.GetType(), VhColorTypeCMYK);
+    EXPECT_EQ(a.GetType(), TypeCMYK);
 }
 
 TEST(VhMatrix, ResizeKeepsTheOverlap)
 {
-    VhMatrix m = Make({{1, 2}, {3, 4}}, VhColorTypeLab);
+    VhMatrix m = Make({{1, 2}, {3, 4}}, TypeLab);
     m.Resize(3, 3);
     EXPECT_EQ(Rows(m), (Table{{1, 2, 0}, {3, 4, 0}, {0, 0, 0}}));
-    EXPECT_EQ(m.GetType(), VhColorTypeLab);
+    EXPECT_EQ(m.GetType(), TypeLab);
     m.Resize(2, 1);
     EXPECT_EQ(Rows(m), (Table{{1}, {3}}));
     m.Resize(0, 3);
@@ -157,11 +162,11 @@ TEST(VhMatrix, ResizeKeepsTheOverlap)
 
 TEST(VhMatrix, ElementRowAndColumnAccess)
 {
-    VhMatrix m = Make({{1, 2}, {3, 4}, {5, 6}}, VhColorTypeXYZ);
+    VhMatrix m = Make({{1, 2}, {3, 4}, {5, 6}}, TypeXYZ);
     EXPECT_EQ(Values(m.GetColumn(1)), (std::vector<double>{2, 4, 6}));
-    EXPECT_EQ(m.GetColumn(1).GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(m.GetColumn(1).GetType(), TypeXYZ);
     EXPECT_EQ(Values(m.GetRow(2)), (std::vector<double>{5, 6}));
-    EXPECT_EQ(m.GetRow(2).GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(m.GetRow(2).GetType(), TypeXYZ);
     m.SetRow(0, VhVector(2, 0, 7.0, 8.0));
     m.SetColumn(0, VhVector(3, 0, -1.0, -2.0, -3.0));
     EXPECT_EQ(Rows(m), (Table{{-1, 8}, {-2, 4}, {-3, 6}}));
@@ -169,7 +174,7 @@ TEST(VhMatrix, ElementRowAndColumnAccess)
     EXPECT_EQ(Rows(m), (Table{{-1, 8}, {-3, 6}}));
     m.RemoveColumn(0);
     EXPECT_EQ(Rows(m), (Table{{8}, {6}}));
-    EXPECT_EQ(m.GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(m.GetType(), TypeXYZ);
     m.RemoveColumn(0);
     EXPECT_EQ(m.GetCols(), 0);
     EXPECT_EQ(m.GetData(), nullptr);
@@ -221,7 +226,7 @@ TEST(VhMatrix, FillingAndInPlaceArithmetic)
     EXPECT_EQ(Rows(m), (Table{{2.5, 2.5, 2.5}, {2.5, 2.5, 2.5}}));
     EXPECT_EQ(ErrorCode([&] { m.Divide(0); }), VhDivZero);
 
-    VhMatrix typed = Make({{1, 2}, {3, 4}}, VhColorTypeLab);
+    VhMatrix typed = Make({{1, 2}, {3, 4}}, TypeLab);
     typed.MultiplyBy(Make({{0, 1}, {1, 0}}));
     EXPECT_EQ(Rows(typed), (Table{{2, 1}, {4, 3}}));
     EXPECT_EQ(typed.GetType(), 0);
@@ -280,7 +285,7 @@ TEST(VhMatrix, EqualityIsNumericWhileVectorsCompareBytes)
 {
     EXPECT_TRUE(VhMatricesEqual(Make({{0.0}}), Make({{-0.0}})));
     EXPECT_FALSE(VhVectorsEqual(VhVector(1, 0, 0.0, 0.0), VhVector(1, 0, -0.0, 0.0)));
-    EXPECT_TRUE(VhMatricesEqual(Make({{1, 2}}, VhColorTypeLab), Make({{1, 2}}, VhColorTypeXYZ)));
+    EXPECT_TRUE(VhMatricesEqual(Make({{1, 2}}, TypeLab), Make({{1, 2}}, TypeXYZ)));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const VhMatrix withNan = Make({{nan}});
     EXPECT_FALSE(VhMatricesEqual(withNan, withNan));
@@ -302,7 +307,7 @@ TEST(VhMatrix, TextForm)
     const Row rows[] = {
         {"identity with header", Make({{1, 0}, {0, 1}}), nullptr, 0,
          "2 2 0 1.000000 0.000000 0.000000 1.000000 "},
-        {"line breaks", Make({{1, 2}, {3, 4}}, VhColorTypeLab), "%g ", VhMatrix::LineBreaks,
+        {"line breaks", Make({{1, 2}, {3, 4}}, TypeLab), "%g ", VhMatrix::LineBreaks,
          "2 2 1281450528 \n1 2 \n3 4 \n"},
         {"no header", Make({{1.5, 2}}), "%g,", VhMatrix::NoHeader, "1.5,2,"},
         {"empty", VhMatrix(0, 3), nullptr, 0, "0 3 0 "},
@@ -317,14 +322,14 @@ TEST(VhMatrix, TextForm)
 
 TEST(VhMatrix, TextRoundTripInSinglePrecision)
 {
-    const VhMatrix source = Make({{0.1, -2}, {1e5, 3.25}, {7, 8}}, VhColorTypeLab);
+    const VhMatrix source = Make({{0.1, -2}, {1e5, 3.25}, {7, 8}}, TypeLab);
     VhString text;
     source.Format(text, "%.17g ", 0);
     VhMatrix back(1, 1);
     back.Parse(text);
     EXPECT_EQ(back.GetRows(), 3);
     EXPECT_EQ(back.GetCols(), 2);
-    EXPECT_EQ(back.GetType(), VhColorTypeLab);
+    EXPECT_EQ(back.GetType(), TypeLab);
     EXPECT_EQ(back.Get(0, 0), static_cast<double>(0.1f));
     EXPECT_EQ(Rows(back)[1], (std::vector<double>{1e5, 3.25}));
 
@@ -333,10 +338,10 @@ TEST(VhMatrix, TextRoundTripInSinglePrecision)
     EXPECT_TRUE(VhMatricesEqual(back, Make({{0.1f, -2}, {1e5, 3.25}, {7, 8}})));
 
     // Without a header the values fill the present shape; the type stays.
-    VhMatrix shaped(2, 2, VhColorTypeXYZ);
+    VhMatrix shaped(2, 2, TypeXYZ);
     shaped.Parse("1 2\n3 4 trailing", VhMatrix::NoHeader);
     EXPECT_EQ(Rows(shaped), (Table{{1, 2}, {3, 4}}));
-    EXPECT_EQ(shaped.GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(shaped.GetType(), TypeXYZ);
 }
 
 TEST(VhMatrix, ParseRejectsBadText)
@@ -372,8 +377,8 @@ TEST(VhMatrix, ParseRejectsBadText)
 
 TEST(VhMatrix, OperationsReturningNewMatrices)
 {
-    const VhMatrix a = Make({{1, 2, 3}, {4, 5, 6}}, VhColorTypeLab);
-    const VhMatrix b = Make({{1, 0}, {0, 1}, {2, 2}}, VhColorTypeXYZ);
+    const VhMatrix a = Make({{1, 2, 3}, {4, 5, 6}}, TypeLab);
+    const VhMatrix b = Make({{1, 0}, {0, 1}, {2, 2}}, TypeXYZ);
     const VhMatrix product = VhMultiplyMatrices(a, b);
     EXPECT_EQ(Rows(product), (Table{{7, 8}, {16, 17}}));
     EXPECT_EQ(product.GetType(), 0);
@@ -385,7 +390,7 @@ TEST(VhMatrix, OperationsReturningNewMatrices)
     EXPECT_EQ(t.GetType(), 0);
 
     EXPECT_EQ(Rows(VhAddMatrices(a, a)), (Table{{2, 4, 6}, {8, 10, 12}}));
-    EXPECT_EQ(VhAddMatrices(a, a).GetType(), VhColorTypeLab);
+    EXPECT_EQ(VhAddMatrices(a, a).GetType(), TypeLab);
     EXPECT_EQ(Rows(VhSubtractMatrices(a, VhScaleMatrix(a, 2))),
               (Table{{-1, -2, -3}, {-4, -5, -6}}));
     EXPECT_EQ(ErrorCode([&] { VhAddMatrices(a, b); }), VhDimMismatch);
@@ -393,12 +398,12 @@ TEST(VhMatrix, OperationsReturningNewMatrices)
 
     const VhVector mv = VhMultiplyMatrixVector(a, VhVector(3, 0, 1.0, 1.0, 2.0));
     EXPECT_EQ(Values(mv), (std::vector<double>{9, 21}));
-    EXPECT_EQ(mv.GetType(), VhColorTypeLab);
+    EXPECT_EQ(mv.GetType(), TypeLab);
     EXPECT_EQ(ErrorCode([&] { VhMultiplyMatrixVector(a, VhVector(2)); }), VhDimMismatch);
 
     const VhMatrix shifted = VhAddScaledVectorToColumns(a, 2, VhVector(2, 0, 1.0, -1.0));
     EXPECT_EQ(Rows(shifted), (Table{{3, 4, 5}, {2, 3, 4}}));
-    EXPECT_EQ(shifted.GetType(), VhColorTypeLab);
+    EXPECT_EQ(shifted.GetType(), TypeLab);
     EXPECT_EQ(ErrorCode([&] { VhAddScaledVectorToColumns(a, 1, VhVector(3)); }), VhDimMismatch);
 
     EXPECT_EQ(Rows(VhAddScalarToMatrix(a, 1)), (Table{{2, 3, 4}, {5, 6, 7}}));
@@ -406,7 +411,7 @@ TEST(VhMatrix, OperationsReturningNewMatrices)
     EXPECT_EQ(Rows(VhScaleMatrix(0.5, a)), (Table{{0.5, 1, 1.5}, {2, 2.5, 3}}));
     EXPECT_EQ(Rows(VhDivideMatrix(a, 4)), (Table{{0.25, 0.5, 0.75}, {1, 1.25, 1.5}}));
     EXPECT_EQ(Rows(VhPowMatrix(a, 2)), (Table{{1, 4, 9}, {16, 25, 36}}));
-    EXPECT_EQ(VhPowMatrix(a, 2).GetType(), VhColorTypeLab);
+    EXPECT_EQ(VhPowMatrix(a, 2).GetType(), TypeLab);
     EXPECT_EQ(Rows(VhPowMatrix(Make({{0, 4}}), 0)), (Table{{1, 1}}));
     EXPECT_EQ(ErrorCode([&] { VhDivideMatrix(a, 0); }), VhDivZero);
     EXPECT_EQ(ErrorCode([&] { VhDivideMatrix(VhMatrix(), 0); }), VhDivZero);

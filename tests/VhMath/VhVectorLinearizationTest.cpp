@@ -10,8 +10,6 @@
 namespace
 {
 constexpr VhColorType TypeRGB = VhMakeColorType('R', 'G', 'B', ' ');
-constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
-constexpr VhColorType TypeOdd = VhMakeColorType('o', 'd', 'd', ' ');
 
 VhVector Vec(std::initializer_list<double> values, VhColorType type = 0)
 {
@@ -39,38 +37,6 @@ void ExpectVector(const VhVector& actual, std::initializer_list<double> expected
     for (double value : expected)
         EXPECT_NEAR(actual.GetValue(i++), value, tolerance) << "element " << i - 1;
 }
-
-// RGB 0..255 and CMYK 0..100 stand in for the colour module's ranges; 'odd ' is unknown.
-double Range(VhColorType type)
-{
-    return type == TypeRGB ? 255.0 : 100.0;
-}
-
-const VhColorTypeServices FakeServices = {
-    [](VhColorType type) { return type == TypeRGB || type == TypeCMYK; },
-    [](VhColorType type) { return type == TypeRGB    ? 3
-                                  : type == TypeCMYK ? 4
-                                                     : 0; },
-    [](const VhVector& color)
-    {
-        VhVector norm = VhDivideVector(color, Range(color.GetType()));
-        norm.SetType(0);
-        return norm;
-    },
-    [](const VhVector& values, VhColorType type)
-    {
-        VhVector color = VhScaleVector(Range(type), values);
-        color.SetType(type);
-        return color;
-    },
-};
-
-class ServicesInstalled : public ::testing::Test
-{
-protected:
-    void SetUp() override { VhSetColorTypeServices(&FakeServices); }
-    void TearDown() override { VhSetColorTypeServices(nullptr); }
-};
 
 VhVectorLinearization GammaSquareAndSRGB()
 {
@@ -272,51 +238,4 @@ TEST(VhVectorLinearization, AppendLinearization)
     VhVectorLinearization shorter;
     shorter.SetCount(1);
     EXPECT_EQ(ErrorCode([&] { composed.AppendLinearization(shorter); }), VhIndexError);
-}
-
-TEST_F(ServicesInstalled, ColorLinearizationNormalisesKnownTypes)
-{
-    VhColorLinearization rgb(TypeRGB);
-    EXPECT_EQ(rgb.GetCount(), 3);
-    EXPECT_EQ(rgb.GetSrcType(), TypeRGB);
-    EXPECT_EQ(rgb.GetDstType(TypeCMYK), TypeRGB);
-    EXPECT_STREQ(rgb.ClassName(), "VhColorLinearization");
-    EXPECT_EQ(rgb.CastTo("VhColorLinearization"), &rgb);
-    EXPECT_EQ(rgb.CastTo("VhVectorLinearization"), &rgb);
-    EXPECT_EQ(rgb.CastTo("VhTrafo"), &rgb);
-    EXPECT_EQ(rgb.GetParam(1), "1");
-
-    for (int32_t i = 0; i < 3; ++i)
-        rgb.GetCurve(i).SetCurveCode(2.0);
-    // Known type: through 0..1 and back into 0..255.
-    const VhVector out = rgb.Apply(Vec({127.5, 255.0, 0.0}, TypeRGB));
-    ExpectVector(out, {63.75, 255.0, 0.0}, 1e-12);
-    EXPECT_EQ(out.GetType(), TypeRGB);
-    ExpectVector(rgb.ApplyInverse(out), {127.5, 255.0, 0.0}, 1e-12);
-    // Unknown or no type: the raw values.
-    ExpectVector(rgb.Apply(Vec({0.5, 2.0, 3.0}, TypeOdd)), {0.25, 4.0, 9.0}, 1e-12);
-    ExpectVector(rgb.Apply(Vec({0.5, 2.0, 3.0})), {0.25, 4.0, 9.0}, 1e-12);
-
-    VhColorLinearization later;
-    EXPECT_EQ(later.GetCount(), 0);
-    EXPECT_EQ(later.GetSrcType(), 0);
-    later.SetColorType(TypeCMYK);
-    EXPECT_EQ(later.GetCount(), 4);
-    EXPECT_EQ(later.GetDstType(0), TypeCMYK);
-
-    VhColorLinearization copy;
-    copy = rgb;
-    EXPECT_EQ(copy.GetSrcType(), TypeRGB);
-    ExpectVector(copy.Apply(Vec({127.5, 255.0, 0.0}, TypeRGB)), {63.75, 255.0, 0.0}, 1e-12);
-}
-
-TEST(VhColorLinearization, WithoutColourTypeServices)
-{
-    VhSetColorTypeServices(nullptr);
-    EXPECT_EQ(ErrorCode([] { VhColorLinearization lin(TypeRGB); }), VhUndefProc);
-    VhColorLinearization lin(0);
-    lin.SetCount(1);
-    lin.GetCurve(0).SetCurveCode(2.0);
-    ExpectVector(lin.Apply(Vec({0.5})), {0.25}, 1e-15);
-    EXPECT_EQ(ErrorCode([&] { lin.Apply(Vec({0.5}, TypeRGB)); }), VhUndefProc);
 }

@@ -12,6 +12,11 @@
 
 namespace
 {
+// Colour types are four-character tags here; what they mean is the colour module's business.
+constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
+constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
+constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
+
 int32_t ErrorCode(const std::function<void()>& action)
 {
     try
@@ -27,7 +32,7 @@ int32_t ErrorCode(const std::function<void()>& action)
 
 VhVector Ramp(int32_t n, double step = 1.0)
 {
-    VhVector v(n, VhColorTypeLab);
+    VhVector v(n, TypeLab);
     for (int32_t i = 0; i < n; ++i)
         v[i] = step * (i + 1);
     return v;
@@ -41,17 +46,17 @@ std::vector<double> Values(const VhVector& v)
 
 TEST(VhVector, ColourTypeConstantsAreTheFourCharacterCodes)
 {
-    EXPECT_EQ(VhColorTypeLab, 1281450528);
-    EXPECT_EQ(VhColorTypeXYZ, 1482250784);
-    EXPECT_EQ(VhColorTypeCMYK, 1129142603);
+    EXPECT_EQ(TypeLab, 1281450528);
+    EXPECT_EQ(TypeXYZ, 1482250784);
+    EXPECT_EQ(TypeCMYK, 1129142603);
 }
 
 TEST(VhVector, ConstructionFillsAndTypes)
 {
     const double values[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    const VhVector copied(10, VhColorTypeXYZ, values);
+    const VhVector copied(10, TypeXYZ, values);
     EXPECT_EQ(copied.GetSize(), 10);
-    EXPECT_EQ(copied.GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(copied.GetType(), TypeXYZ);
     EXPECT_EQ(Values(copied), std::vector<double>(values, values + 10));
 
     const VhVector four(6, 0, 1.0, 2.0, 3.0, 4.0);
@@ -64,7 +69,7 @@ TEST(VhVector, ConstructionFillsAndTypes)
 
     const VhVector fromInterface(static_cast<const VhVectorData&>(copied));
     EXPECT_EQ(Values(fromInterface), Values(copied));
-    EXPECT_EQ(fromInterface.GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(fromInterface.GetType(), TypeXYZ);
     EXPECT_NE(fromInterface.GetData(), copied.GetData());
 }
 
@@ -86,9 +91,9 @@ TEST(VhVector, CopiesShareHeapBuffersAndCopyInlineValues)
 
     // The type and size belong to each vector, only the values are shared.
     VhVector typed = nine;
-    typed.SetType(VhColorTypeCMYK);
+    typed.SetType(TypeCMYK);
     EXPECT_EQ(typed.GetData(), nine.GetData());
-    EXPECT_EQ(nine.GetType(), VhColorTypeLab);
+    EXPECT_EQ(nine.GetType(), TypeLab);
 
     // Writing through an unshared copy keeps its buffer.
     VhVector alone = Ramp(12);
@@ -107,9 +112,9 @@ TEST(VhVector, AssignmentSharesAndReleases)
     b = b;
     EXPECT_EQ(b.GetData(), a.GetData());
     VhVector c = Ramp(10, 2.0);
-    c.SetType(VhColorTypeXYZ);
+    c.SetType(TypeXYZ);
     a = c;
-    EXPECT_EQ(a.GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(a.GetType(), TypeXYZ);
     EXPECT_EQ(b.GetValue(9), 10);
     EXPECT_EQ(a.GetValue(9), 20);
 
@@ -147,7 +152,7 @@ TEST(VhVector, ResizeKeepsOverlapAndZeroesNewElements)
     EXPECT_EQ(sharer.GetSize(), 9);
     v.Resize(10);
     EXPECT_EQ(Values(v), (std::vector<double>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(v.GetType(), VhColorTypeLab);
+    EXPECT_EQ(v.GetType(), TypeLab);
 
     // Negative sizes are tags of a vector without values.
     v.Resize(-3);
@@ -248,7 +253,7 @@ TEST(VhVector, RangeEditing)
         VhVector v = Ramp(4);
         row.edit(v);
         EXPECT_EQ(Values(v), row.expected);
-        EXPECT_EQ(v.GetType(), VhColorTypeLab);
+        EXPECT_EQ(v.GetType(), TypeLab);
     }
 }
 
@@ -416,13 +421,13 @@ TEST(VhVector, EqualityComparesBytesNotTypes)
 TEST(VhVector, OperationsReturningNewVectors)
 {
     VhVector a = Ramp(9);
-    a.SetType(VhColorTypeXYZ);
+    a.SetType(TypeXYZ);
     VhVector b = Ramp(9, 2.0);
-    b.SetType(VhColorTypeCMYK);
+    b.SetType(TypeCMYK);
     const VhVector sum = VhAddVectors(a, b);
     EXPECT_EQ(sum.GetValue(8), 27);
-    EXPECT_EQ(sum.GetType(), VhColorTypeXYZ);
-    EXPECT_EQ(VhSubtractVectors(b, a).GetType(), VhColorTypeCMYK);
+    EXPECT_EQ(sum.GetType(), TypeXYZ);
+    EXPECT_EQ(VhSubtractVectors(b, a).GetType(), TypeCMYK);
     EXPECT_EQ(VhSubtractVectors(b, a).GetValue(8), 9);
     EXPECT_EQ(VhScaleVector(3, a).GetValue(8), 27);
     EXPECT_EQ(VhScaleVector(a, 3).GetValue(8), 27);
@@ -463,11 +468,11 @@ TEST(VhVector, Powers)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const VhVector v(static_cast<int32_t>(row.values.size()), VhColorTypeLab,
+        const VhVector v(static_cast<int32_t>(row.values.size()), TypeLab,
                          row.values.data());
         const VhVector p = v.Pow(row.exponent);
         EXPECT_EQ(Values(p), row.expected);
-        EXPECT_EQ(p.GetType(), VhColorTypeLab);
+        EXPECT_EQ(p.GetType(), TypeLab);
     }
     const VhVector big = Ramp(10);
     EXPECT_EQ(big.Pow(1).GetData(), big.GetData());
@@ -478,7 +483,7 @@ TEST(VhVector, SubVectorsAndResampling)
     const VhVector v = Ramp(10);
     EXPECT_EQ(Values(v.GetSubVector(7)), (std::vector<double>{8, 9, 10}));
     EXPECT_EQ(Values(v.GetSubVector(2, 2)), (std::vector<double>{3, 4}));
-    EXPECT_EQ(v.GetSubVector(2, 2).GetType(), VhColorTypeLab);
+    EXPECT_EQ(v.GetSubVector(2, 2).GetType(), TypeLab);
     EXPECT_EQ(v.GetSubVector(10).GetSize(), 0);
 
     EXPECT_EQ(v.Resample(10).GetData(), v.GetData());

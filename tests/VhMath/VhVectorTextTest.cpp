@@ -13,6 +13,11 @@
 
 namespace
 {
+// Colour types are four-character tags here; what they mean is the colour module's business.
+constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
+constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
+constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
+
 int32_t ErrorCode(const std::function<void()>& action)
 {
     try
@@ -93,10 +98,10 @@ TEST(VhVectorText, ParseInSinglePrecision)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhVector v(3, VhColorTypeLab, 9.0, 9.0, 9.0);
+        VhVector v(3, TypeLab, 9.0, 9.0, 9.0);
         v.Parse(row.text);
         EXPECT_EQ(Values(v), row.expected);
-        EXPECT_EQ(v.GetType(), VhColorTypeLab);
+        EXPECT_EQ(v.GetType(), TypeLab);
     }
 }
 
@@ -116,7 +121,7 @@ TEST(VhVectorText, ParseIgnoresTheUserLocale)
 
 TEST(VhVectorText, WriteBlock)
 {
-    const VhVector lab(3, VhColorTypeLab, 50.0, 0.0, 0.0);
+    const VhVector lab(3, TypeLab, 50.0, 0.0, 0.0);
     EXPECT_EQ(Written(lab),
               "DIM  3\nTYPE 1281450528\nBEGIN_DATA\n50.000000\t0.000000\t0.000000\t\nEND_DATA\n");
     EXPECT_EQ(Written(VhVector(), "%g"), "DIM  0\nTYPE 0\nBEGIN_DATA\n\nEND_DATA\n");
@@ -128,11 +133,11 @@ TEST(VhVectorText, WriteBlock)
 TEST(VhVectorText, BlockRoundTrip)
 {
     const double values[] = {0.125, -3, 1e-3, 7, 8, 9, 10, 11, 12.5};
-    const VhVector source(9, VhColorTypeCMYK, values);
+    const VhVector source(9, TypeCMYK, values);
     VhVector back;
     ReadText(back, Written(source, "%.17g"));
     EXPECT_TRUE(VhVectorsEqual(back, source));
-    EXPECT_EQ(back.GetType(), VhColorTypeCMYK);
+    EXPECT_EQ(back.GetType(), TypeCMYK);
 }
 
 TEST(VhVectorText, ReadBlockVariants)
@@ -148,7 +153,7 @@ TEST(VhVectorText, ReadBlockVariants)
         {"lower-case keywords",
          "dim 2\ntype 1281450528\nbegin_data\n1 2\nend_data\n",
          {1, 2},
-         VhColorTypeLab},
+         TypeLab},
         {"mixed case", "Dim 2 Begin_Data 1 2 End_Data", {1, 2}, 0},
         {"no type", "DIM 2\nBEGIN_DATA\n3\t4\t\nEND_DATA\n", {3, 4}, 0},
         {"unknown header tokens", "NAME curve DIM 1 FLAGS x BEGIN_DATA 5 END_DATA", {5}, 0},
@@ -166,7 +171,7 @@ TEST(VhVectorText, ReadBlockVariants)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhVector v(3, VhColorTypeXYZ, 9.0, 9.0, 9.0);
+        VhVector v(3, TypeXYZ, 9.0, 9.0, 9.0);
         ReadText(v, row.text);
         EXPECT_EQ(Values(v), row.expected);
         EXPECT_EQ(v.GetType(), row.type);

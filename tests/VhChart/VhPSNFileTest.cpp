@@ -1,5 +1,6 @@
 #include "VhPSNFile.h"
 
+#include "VhColors.h"
 #include "VhFileSpec.h"
 #include "VhIT8TestTools.h"
 

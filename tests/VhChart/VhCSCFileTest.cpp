@@ -1,5 +1,6 @@
 #include "VhCSCFile.h"
 
+#include "VhColors.h"
 #include "VhFileSpec.h"
 #include "VhIT8TestTools.h"
 

@@ -412,3 +412,54 @@ TEST(VhDataBaseText, DeepNestingFailsInsteadOfOverflowing)
         fine += "a = \n{\n";
     EXPECT_EQ(Read(fine).code, 0);
 }
+
+struct SubstituteRow
+{
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+TEST(VhDataBaseText, SubstituteVariables)
+{
+    VhDataBase variables;
+    variables.SetString("root", "C:");
+    variables.SetString("self", "$(self)$self");
+    variables.SetString("empty", "");
+    const SubstituteRow rows[] = {
+        {"parenthesised", "Dir $(root)/x", "Dir C:/x"},
+        {"plain name", "$root/x", "C:/x"},
+        {"unknown keeps a dollar", "a $(foo) b", "a $foo b"},
+        {"unknown plain", "a $foo.b", "a $foo.b"},
+        {"underscore ends a name", "$root_1", "C:_1"},
+        {"replacements are not expanded again", "<$(self)>", "<$(self)$self>"},
+        {"empty value", "[$(empty)]", "[]"},
+        {"lone dollar at the end", "cost 5$", "cost 5$"},
+        {"two in a row", "$root$root", "C:C:"},
+        {"unclosed parenthesis takes the rest", "a $(root", "a C:"},
+        {"no variables", "plain text", "plain text"},
+    };
+    for (const SubstituteRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_STREQ(VhSubstituteVariables(VhString(row.text), variables, false).CStr(),
+                     row.expected);
+    }
+}
+
+TEST(VhDataBaseText, StrictSubstitutionNamesTheMissingVariable)
+{
+    VhDataBase variables;
+    variables.SetString("root", "C:");
+    EXPECT_STREQ(VhSubstituteVariables(VhString("$(root)"), variables, true).CStr(), "C:");
+    try
+    {
+        VhSubstituteVariables(VhString("x $(foo) y"), variables, true);
+        FAIL() << "no error";
+    }
+    catch (const VhError& error)
+    {
+        EXPECT_EQ(error.GetCode(), VhNotFound);
+        EXPECT_STREQ(error.GetText(), "$foo");
+    }
+}

@@ -1,6 +1,8 @@
 #include "VhError.h"
 #include "VhGZIPStream.h"
+#include "VhSeekableStream.h"
 #include "VhTestSupport.h"
+#include "VhXStream.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +191,28 @@ TEST(VhGZIPStreamTest, FailureToFinishAWrittenFileIsReported)
         VhErrorCodeOf([&] { stream.Write(sample.data(), uint32_t(sample.size()), nullptr); });
     if (code == 0) code = VhErrorCodeOf([&] { stream.Close(); });
     EXPECT_EQ(code, VhFileWriteFailed);
+}
+
+// A gzip stream cannot seek; the text reader reads its lines through the seekable wrapper.
+TEST(VhGZIPStreamTest, LinesReadThroughTheSeekableWrapper)
+{
+    const fs::path folder = VhTestHome() / "VhGZIPStreamTest";
+    fs::create_directories(folder);
+    const fs::path path = folder / "lines.gz";
+    {
+        VhGZIPStream out(VhFileSpec(VhString(path.c_str()), 0), 2);
+        out.Write("one\rtwo\r\nthree", 14, nullptr);
+    }
+    auto* gzip = new VhGZIPStream(VhFileSpec(VhString(path.c_str()), 0), 1);
+    auto* seekable = new VhSeekableStream;
+    seekable->Attach(gzip, true);
+    VhXStream stream(seekable, true);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 4; ++i)
+    {
+        char buffer[32];
+        stream.ReadLine(buffer, sizeof buffer);
+        lines.push_back(buffer);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", ""}));
 }

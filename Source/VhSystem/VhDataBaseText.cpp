@@ -324,3 +324,43 @@ void VhDataBase::ReadFromText(const VhString& text)
         reader.m_Position = start;
     reader.ReadLevel(*this, 0);
 }
+
+VhString VhSubstituteVariables(const VhString& text, const VhDataBase& variables, bool strict)
+{
+    static const char kSeparators[] = " \t\n\r.,#+-*/()[]{}\\!\"$%&=?<>_";
+    std::string result(text.CStr(), size_t(text.Length()));
+    size_t p = result.find('$');
+    while (p != std::string::npos)
+    {
+        std::string name;
+        size_t end;
+        if (p + 1 < result.size() && result[p + 1] == '(')
+        {
+            // An unclosed "$(" takes the rest of the text as its name.
+            const size_t close = result.find(')', p + 2);
+            name = result.substr(p + 2,
+                                 close == std::string::npos ? std::string::npos : close - p - 2);
+            end = close == std::string::npos ? result.size() : close + 1;
+        }
+        else
+        {
+            const size_t stop = result.find_first_of(kSeparators, p + 1, sizeof(kSeparators) - 1);
+            end = stop == std::string::npos ? result.size() : stop;
+            name = result.substr(p + 1, end - p - 1);
+        }
+        const VhString key(name.data(), int32_t(name.size()));
+        std::string replacement;
+        if (variables.HasKey(key))
+        {
+            const VhString value = variables.GetString(key, VhString(""));
+            replacement.assign(value.CStr(), size_t(value.Length()));
+        }
+        else if (strict)
+            VH_THROW_MSG(VhNotFound, ("$" + name).c_str());
+        else
+            replacement = "$" + name;
+        result.replace(p, end - p, replacement);
+        p = result.find('$', p + replacement.size());
+    }
+    return VhString(result.data(), int32_t(result.size()));
+}

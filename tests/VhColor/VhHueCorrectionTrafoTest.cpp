@@ -1,5 +1,6 @@
 #include "VhHueCorrectionTrafo.h"
 
+#include "VhColors.h"
 #include "VhError.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "VhICCProfile.h"
 
 #include "VhBuffer.h"
+#include "VhColors.h"
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhICCProfileTestTools.h"

@@ -3,6 +3,7 @@
 #include "VhFile.h"
 #include "VhSystem.h"
 #include "VhTestSupport.h"
+#include "VhXStream.h"
 
 #include <gtest/gtest.h>
 
@@ -363,4 +364,17 @@ TEST(VhFileTest, CanWriteFileLeavesFilesAsTheyWere)
     EXPECT_FALSE(VhSystem::CanWriteFile(Spec(Folder() / "no-such-folder" / "x.txt")));
     EXPECT_FALSE(VhSystem::CanWriteFile(Spec(Folder())));
     EXPECT_FALSE(VhSystem::CanWriteFile(VhFileSpec()));
+}
+
+// The text reader over a file: the end of the file stays the end.
+TEST(VhFileTest, TextReaderReadsCharsToTheEnd)
+{
+    const fs::path folder = VhTestHome() / "VhFileTest";
+    fs::create_directories(folder);
+    const fs::path path = folder / "one.txt";
+    std::ofstream(path) << "z";
+    VhXStream stream(new VhFile(VhFileSpec(VhString(path.c_str()), 0), VhFileModeRead), true);
+    EXPECT_EQ(stream.ReadChar(), 'z');
+    EXPECT_EQ(stream.ReadChar(), -1);
+    EXPECT_EQ(stream.ReadChar(), -1);
 }

@@ -168,3 +168,7 @@ public:
 private:
     VhString m_Path;
 };
+
+// Replaces $(name) and $name by the data base's value for the key name; replacements are not
+// expanded again. An unknown name throws VhNotFound ("$name") when strict, else stays as "$name".
+VhString VhSubstituteVariables(const VhString& text, const VhDataBase& variables, bool strict);

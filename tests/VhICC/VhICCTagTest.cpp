@@ -2,6 +2,7 @@
 
 #include "VhBuffer.h"
 #include "VhByteOrder.h"
+#include "VhColors.h"
 #include "VhError.h"
 #include "VhICCTagNumeric.h"
 #include "VhICCTagTestTools.h"

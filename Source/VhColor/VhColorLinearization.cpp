@@ -1,0 +1,57 @@
+#include "VhColorLinearization.h"
+
+#include "VhColorTrafo.h"
+#include "VhColors.h"
+#include "VhObject.h"
+
+VhColorLinearization::VhColorLinearization(VhColorType type)
+{
+    SetColorType(type);
+}
+
+void* VhColorLinearization::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhColorLinearization") ? this : VhVectorLinearization::CastTo(name);
+}
+
+const char* VhColorLinearization::ClassName() const
+{
+    return "VhColorLinearization";
+}
+
+VhColorType VhColorLinearization::GetSrcType() const
+{
+    return m_ColorType;
+}
+
+VhColorType VhColorLinearization::GetDstType(VhColorType) const
+{
+    return m_ColorType;
+}
+
+VhVector VhColorLinearization::ApplyNormalised(const VhVector& in, bool inverse) const
+{
+    const VhColorType type = in.GetType();
+    if (type == 0) return ApplyCurves(in, inverse);
+    if (!VhIsKnownColorType(type)) return ApplyCurves(in, inverse);
+    VhVector norm;
+    VhVector out;
+    return VhNormToColor(out, ApplyCurves(VhColorToNorm(norm, in), inverse), type);
+}
+
+VhVector VhColorLinearization::ApplyForward(const VhVector& in)
+{
+    return ApplyNormalised(in, false);
+}
+
+VhVector VhColorLinearization::ApplyInverse(const VhVector& in)
+{
+    return ApplyNormalised(in, true);
+}
+
+void VhColorLinearization::SetColorType(VhColorType type)
+{
+    const int32_t channels = type == 0 ? 0 : VhColorTypeChannels(type);
+    m_ColorType = type;
+    SetCount(channels);
+}
