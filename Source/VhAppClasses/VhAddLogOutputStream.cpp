@@ -6,11 +6,6 @@
 
 #include <cstdint>
 
-namespace
-{
-constexpr int32_t VhClearLogCommand = 3000;
-}
-
 VhAddLogOutputStream::VhAddLogOutputStream(bool clearFirst, int32_t command, int32_t target,
                                            bool enabled)
     : m_ClearFirst(clearFirst), m_Command(command), m_Target(target), m_Enabled(enabled)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VhCommandNames.h"
 #include "VhCommObject.h"
 #include "VhVector.h"
 
@@ -31,5 +32,3 @@ private:
     VhVector m_Spectrum;
     bool m_Closed = false;
 };
-
-constexpr int32_t VhShowSpectrumWindow = 4690;

@@ -18,7 +18,6 @@ VhApplication* g_Application = nullptr;
 
 constexpr int32_t VhGUISettingsAll = -1;
 constexpr int32_t VhDiagnosticRegistry = 8;
-constexpr int32_t VhWriteDebugLine = 38;
 
 void Send(VhCommObject& endpoint, int32_t command, int32_t target, int32_t value1,
           const VhString& text)

@@ -10,9 +10,6 @@
 #include <atomic>
 #include <cstdint>
 
-// The mailbox request for the worker's progress; VhThreadStopMssg (13001) asks it to stop.
-constexpr int32_t VhThreadProgressMssg = 13000;
-
 // A worker thread with a one-slot mailbox: the main thread posts one request at a time, the worker
 // answers it into the reply slot at its next CheckStop. Request and reply live under the thread's
 // mutex; the pending flag is read by both threads without it.

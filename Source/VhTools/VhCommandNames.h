@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // The command ids with their names, in table order: the first name listed for an id is the one
-// the log shows. Ids without a name are not listed; add new names here.
+// the log shows. Ids without a name are not listed; they sit in the enum below.
 // clang-format off
 #define VH_COMMAND_LIST(X) \
     X(VhUIStartedUp, 1) \
@@ -335,6 +335,14 @@ enum VhCommandId : int32_t
 #define VH_COMMAND_ENUM(name, id) name = id,
     VH_COMMAND_LIST(VH_COMMAND_ENUM)
 #undef VH_COMMAND_ENUM
+    // Ids without a name in the table: the log shows their number.
+    VhIdleMessage = 0,
+    VhWriteDebugLine = 38,
+    VhInformationMessage = 1000,
+    VhAskYesNoDefaultNo = 1022,
+    VhClearLogCommand = 3000,
+    VhShowSpectrumWindow = 4690,
+    VhThreadProgressMssg = 13000,
 };
 
 // The name of a command id; an id without a name gives its unsigned decimal number. Never throws.

@@ -15,14 +15,6 @@
 class VhDataBase;
 class wxWindow;
 
-// The ids without a name in the command table that the application object handles.
-enum : int32_t
-{
-    VhIdleMessage = 0,
-    VhInformationMessage = 1000,
-    VhAskYesNoDefaultNo = 1022,
-};
-
 // The user-interface program's application: a toolkit application that is also the message
 // endpoint for target 0. It answers the engine's requests for standard dialogs, keeps the queue
 // of messages for the engine and sends one of them, or an idle message, every 250 ms.
