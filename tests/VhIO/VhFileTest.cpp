@@ -48,7 +48,7 @@ fs::path Folder()
 
 VhFileSpec Spec(const fs::path& path)
 {
-    return VhFileSpec(VhString(path.c_str()), 0);
+    return VhFileSpec(VhString(path.c_str()), VhFolderKindNone);
 }
 
 } // namespace

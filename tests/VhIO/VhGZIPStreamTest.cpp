@@ -22,7 +22,7 @@ fs::path Folder()
 
 VhFileSpec Spec(const fs::path& path)
 {
-    return VhFileSpec(VhString(path.c_str()), 0);
+    return VhFileSpec(VhString(path.c_str()), VhFolderKindNone);
 }
 
 // Paths come from the test's own temporary folder and hold no quote.

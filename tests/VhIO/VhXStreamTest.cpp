@@ -179,10 +179,10 @@ TEST(VhXStreamTest, LinesOverAStreamThatCannotSeek)
     fs::create_directories(folder);
     const fs::path path = folder / "lines.gz";
     {
-        VhGZIPStream out(VhFileSpec(VhString(path.c_str()), 0), 2);
+        VhGZIPStream out(VhFileSpec(VhString(path.c_str()), VhFolderKindNone), 2);
         out.Write("one\rtwo\r\nthree", 14, nullptr);
     }
-    auto* gzip = new VhGZIPStream(VhFileSpec(VhString(path.c_str()), 0), 1);
+    auto* gzip = new VhGZIPStream(VhFileSpec(VhString(path.c_str()), VhFolderKindNone), 1);
     auto* seekable = new VhSeekableStream;
     seekable->Attach(gzip, true);
     VhXStream stream(seekable, true);
@@ -284,7 +284,8 @@ TEST(VhXStreamTest, ReadCharAtTheEndOfAFile)
     fs::create_directories(folder);
     const fs::path path = folder / "one.txt";
     std::ofstream(path) << "z";
-    VhXStream stream(new VhFile(VhFileSpec(VhString(path.c_str()), 0), VhFileModeRead), true);
+    VhXStream stream(
+        new VhFile(VhFileSpec(VhString(path.c_str()), VhFolderKindNone), VhFileModeRead), true);
     EXPECT_EQ(stream.ReadChar(), 'z');
     EXPECT_EQ(stream.ReadChar(), -1);
     EXPECT_EQ(stream.ReadChar(), -1);
