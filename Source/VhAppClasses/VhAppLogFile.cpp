@@ -98,7 +98,7 @@ void VhSetupLogFile(const VhString& appName, const VhString& folder, int32_t max
     const VhString name = appName + "Log.txt";
     VhFileSpec spec;
     if (folder.IsEmpty())
-        spec = VhFileSpec(name, 8);
+        spec = VhFileSpec(name, VhFolderKindLogs);
     else
         spec.SetDirAndName(folder, name);
     try

@@ -10,7 +10,7 @@ constexpr const char* VhLogSeparator = "----------------------------------------
 constexpr const char* VhBuildVersion = "19086";
 
 // Makes the application name followed by "Log.txt" the debug log file, in the folder or, when the
-// folder is empty, in the application's per-user data folder (kind 8). A file longer than
+// folder is empty, in the application's per-user data folder (VhFolderKindLogs). A file longer than
 // maxLength bytes (when above 0) is cut to its tail from a separator line on and marked with
 // "LOG CONTINUED". An empty name switches the log file off. The header of this run follows.
 void VhSetupLogFile(const VhString& appName, const VhString& folder, int32_t maxLength);

@@ -15,10 +15,6 @@
 
 namespace
 {
-constexpr int32_t VhFolderPreferences = 4;
-constexpr int32_t VhFolderSharedDocuments = 9;
-constexpr int32_t VhFolderUserData = 8;
-constexpr int32_t VhFolderApplication = 13;
 constexpr int32_t VhFileKindText = 1;
 constexpr int32_t VhFileKindGZIP = 30;
 
@@ -73,7 +69,7 @@ void VhApplication::LoadPreferences()
         if (!m_Preferences) m_Preferences = new VhDataBase();
         if (m_PreferencesSource != VhPreferencesFromFile) return;
         m_Preferences->RemoveAll();
-        const VhFileSpec spec(m_PrefsName + ".prefs", VhFolderPreferences);
+        const VhFileSpec spec(m_PrefsName + ".prefs", VhFolderKindAppData);
         if (VhSystem::FileExists(spec)) m_Preferences->ReadFile(spec);
     }
     catch (...)
@@ -86,7 +82,7 @@ void VhApplication::SavePreferences()
 {
     if (!m_Preferences) return;
     if (m_PreferencesSource == VhPreferencesFromFile)
-        m_Preferences->WriteFile(VhFileSpec(m_PrefsName + ".prefs", VhFolderPreferences));
+        m_Preferences->WriteFile(VhFileSpec(m_PrefsName + ".prefs", VhFolderKindAppData));
     else if (m_PreferencesSource == VhPreferencesFromUI)
         SendToUI(VhCommMessage(VhSetAppPreferences, 0, 0, m_Preferences->ToText(), 0));
 }
@@ -94,7 +90,7 @@ void VhApplication::SavePreferences()
 void VhApplication::LoadApplicationData()
 {
     m_ApplicationData.SetString("ApplicationName", m_ApplicationName);
-    const VhFileSpec spec(VhString("ApplicationData.txt"), VhFolderApplication);
+    const VhFileSpec spec(VhString("ApplicationData.txt"), VhFolderKindProgram);
     if (!VhSystem::FileExists(spec)) return;
     const VhDataBase before(m_ApplicationData);
     try
@@ -113,15 +109,15 @@ void VhApplication::SetupFolders()
 {
     const VhString word = VendorFolderWord(m_ApplicationName);
     if (word.IsEmpty()) return;
-    const VhFileSpec oldPreferences(m_PrefsName + ".prefs", VhFolderPreferences);
+    const VhFileSpec oldPreferences(m_PrefsName + ".prefs", VhFolderKindAppData);
     const VhFileSpec oldPresets(VhGlobalDataGetString("VhPresetFileName", "VhPresets.txt", false),
-                                VhFolderPreferences);
-    const VhFileSpec oldLog(m_ApplicationName + "Log.txt", VhFolderUserData);
+                                VhFolderKindAppData);
+    const VhFileSpec oldLog(m_ApplicationName + "Log.txt", VhFolderKindLogs);
 
     VhFileSpec::SetAppFolderName(word);
     // Each folder on its own: a shared folder the user may not write must not keep the others
     // from being made or the files from moving.
-    for (const int32_t kind : {VhFolderPreferences, VhFolderSharedDocuments, VhFolderUserData})
+    for (const int32_t kind : {VhFolderKindAppData, VhFolderKindSharedDocuments, VhFolderKindLogs})
     {
         try
         {
@@ -132,10 +128,10 @@ void VhApplication::SetupFolders()
         {
         }
     }
-    CopyWhenNew(oldPreferences, VhFileSpec(m_PrefsName + ".prefs", VhFolderPreferences));
-    CopyWhenNew(oldPresets, VhFileSpec(oldPresets.GetFileName(), VhFolderPreferences));
+    CopyWhenNew(oldPreferences, VhFileSpec(m_PrefsName + ".prefs", VhFolderKindAppData));
+    CopyWhenNew(oldPresets, VhFileSpec(oldPresets.GetFileName(), VhFolderKindAppData));
     // The log of the old layout goes; never the current one.
-    const VhFileSpec newLog(m_ApplicationName + "Log.txt", VhFolderUserData);
+    const VhFileSpec newLog(m_ApplicationName + "Log.txt", VhFolderKindLogs);
     if (!(oldLog == newLog) && VhSystem::FileExists(oldLog)) VhSystem::DeleteFile(oldLog);
 }
 
@@ -154,7 +150,7 @@ void VhApplication::GetSupportData(VhDataBase& dataBase)
     VhDataBase* preferences = new VhDataBase(*GetPreferences());
     dataBase.SetSubDataBase("Current Preferences", preferences, true);
     if (!m_PrefsName.IsEmpty())
-        AddFileEntry(dataBase, VhFileSpec(m_PrefsName + ".prefs", VhFolderPreferences));
+        AddFileEntry(dataBase, VhFileSpec(m_PrefsName + ".prefs", VhFolderKindAppData));
 
     for (int32_t i = 0; i < m_ApplicationData.GetCount(); ++i)
         dataBase.SetString(VhString("ApplicationData.") + m_ApplicationData.GetKeyAt(i),
@@ -170,7 +166,7 @@ void VhApplication::WriteSupportData(const VhString& fileName)
 {
     VhFileSpec spec(fileName);
     if (!spec.HasFileName())
-        spec = VhFileSpec(m_ApplicationName + "SupportData.txt", VhFolderSharedDocuments);
+        spec = VhFileSpec(m_ApplicationName + "SupportData.txt", VhFolderKindSharedDocuments);
     const int32_t kind = spec.GetFileKind();
     if (kind != VhFileKindText && kind != VhFileKindGZIP) return;
 

@@ -13,7 +13,8 @@
 class VhFileSpecBuilder : public VhFileSpec
 {
 public:
-    explicit VhFileSpecBuilder(const VhString& name = VhString(), int32_t folderKind = 0);
+    explicit VhFileSpecBuilder(const VhString& name = VhString(),
+                               int32_t folderKind = VhFolderKindNone);
 
     // Keys are stored with their brackets: "$[PRESET_NAME]". Each setter rebuilds the path, which
     // becomes the expanded name alone (no folder) with the type's extension.

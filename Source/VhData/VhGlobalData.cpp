@@ -41,7 +41,7 @@ VhFileSpec& VhGlobalDataFileSpec()
 {
     VhFileSpec& spec = SettingsFile();
     if (!spec.HasFileName()) spec.SetFileName(VhString("VhGlobalData.txt"));
-    if (spec.GetDirectory().IsEmpty()) spec.SetFolder(4);
+    if (spec.GetDirectory().IsEmpty()) spec.SetFolder(VhFolderKindAppData);
     return spec;
 }
 

@@ -58,7 +58,7 @@ void VhPresetCategory::Open(const VhString& categoryName, const VhString& preset
         presetsPath.IsEmpty()
             ? VhGlobalDataGetString("VhPresetFileName", VhString("VhPresets.txt"), true)
             : presetsPath;
-    m_PresetsFile = InFolder(presets, 13);
+    m_PresetsFile = InFolder(presets, VhFolderKindProgram);
     if (withUserFile)
         m_UserFile = InFolder(userFileName.IsEmpty() ? m_PresetsFile.GetFileName() : userFileName,
                               userFolderKind);
@@ -101,7 +101,7 @@ void VhPresetCategory::Save(int32_t removalType)
     if (!m_UserFile.HasFileName())
     {
         if (!m_PresetsFile.HasFileName()) return;
-        m_UserFile = VhFileSpec(m_PresetsFile.GetFileName(), 4);
+        m_UserFile = VhFileSpec(m_PresetsFile.GetFileName(), VhFolderKindAppData);
     }
     VhDataBase file;
     if (VhSystem::FileExists(m_UserFile))

@@ -291,7 +291,7 @@ void VhICCProfileBasic::WriteFile(const VhFileSpec& spec, int32_t versionFlags, 
     }
     // A profile written into the colour-profile folder is there for the colour managers already;
     // the install step copies profiles that were written elsewhere under that name.
-    const VhFileSpec installed(spec.GetFileName(), 1);
+    const VhFileSpec installed(spec.GetFileName(), VhFolderKindInstalledProfiles);
     if (installed.GetPath() == spec.GetPath()) VhSystem::InstallColorProfile(spec);
 }
 

@@ -80,7 +80,8 @@ void VhLanguage::LoadStringDB(const VhString& name, bool mustExist)
     const int32_t postBefore = m_PostTranslate;
     try
     {
-        const VhFileSpec spec = name.FindChar('/') < 0 ? VhFileSpec(name, 13) : VhFileSpec(name);
+        const VhFileSpec spec =
+            name.FindChar('/') < 0 ? VhFileSpec(name, VhFolderKindProgram) : VhFileSpec(name);
         if (VhSystem::FileExists(spec))
         {
             VhStringDB table;

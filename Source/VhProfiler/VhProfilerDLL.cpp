@@ -44,7 +44,7 @@ extern "C"
         try
         {
             const VhString name(applicationName ? applicationName : "");
-            VhGlobalDataFileSpec() = VhFileSpec("VhProfilerGlobalData.txt", 17);
+            VhGlobalDataFileSpec() = VhFileSpec("VhProfilerGlobalData.txt", VhFolderKindMaker);
             if (VhSystem::FileExists(VhGlobalDataFileSpec())) VhGlobalDataLoad();
             VhGlobalDataSetString("VhApplicationName", name);
             const VhString lower = name.ToLower();

@@ -14,7 +14,7 @@ VhBackup* VhBackup::GetInstance()
     return g_Instance;
 }
 
-VhBackup::VhBackup() : m_Folder(VhString("Backup"), 4) {}
+VhBackup::VhBackup() : m_Folder(VhString("Backup"), VhFolderKindAppData) {}
 
 VhBackup::~VhBackup()
 {

@@ -114,7 +114,8 @@ std::string FileNameOf(const std::string& path)
 // Kinds whose folders the application sub-folder name extends.
 bool TakesAppFolder(int32_t kind)
 {
-    return kind == 4 || kind == 6 || kind == 8 || kind == 9;
+    return kind == VhFolderKindAppData || kind == VhFolderKindTemporary ||
+           kind == VhFolderKindLogs || kind == VhFolderKindSharedDocuments;
 }
 
 std::string BaseFolderOfKind(int32_t kind)
@@ -123,39 +124,39 @@ std::string BaseFolderOfKind(int32_t kind)
     { return Str(VhSystem::GetPlatformFolder(folder)); };
     switch (kind)
     {
-    case 1:
-    case 2:
-    case 3:
+    case VhFolderKindInstalledProfiles:
+    case VhFolderKindSystemProfiles:
+    case VhFolderKindSystemProfilesFallback:
         return platform(VhPlatformFolder::ColourProfiles);
-    case 4:
-    case 17:
+    case VhFolderKindAppData:
+    case VhFolderKindMaker:
         return platform(VhPlatformFolder::ConfigHome);
-    case 5:
+    case VhFolderKindDocuments:
         return platform(VhPlatformFolder::Documents);
-    case 6:
+    case VhFolderKindTemporary:
     {
         std::string temporary = platform(VhPlatformFolder::Temporary);
         return temporary.empty() ? platform(VhPlatformFolder::DataHome) : temporary;
     }
-    case 8:
-    case 10:
-    case 18:
+    case VhFolderKindLogs:
+    case VhFolderKindUserData:
+    case VhFolderKindUserDataAlias:
         return platform(VhPlatformFolder::DataHome);
-    case 9:
+    case VhFolderKindSharedDocuments:
         return platform(VhPlatformFolder::SharedData);
-    case 12:
+    case VhFolderKindResources:
     {
         const std::string application = platform(VhPlatformFolder::Application);
         return application.empty() ? application : application + "/Resources";
     }
-    case 13:
-    case 14:
-    case 15:
+    case VhFolderKindProgram:
+    case VhFolderKindTestCharts:
+    case VhFolderKindProgramAlias:
         return platform(VhPlatformFolder::Application);
-    case 16:
+    case VhFolderKindProgramFiles:
         return platform(VhPlatformFolder::InstallPrefix);
     default:
-        // 0 and 7 name no folder; Linux has no Windows folders (19, 20, 21).
+        // VhFolderKindNone and VhFolderKindBareName name no folder; Linux has no Windows folders.
         return std::string();
     }
 }
@@ -163,7 +164,7 @@ std::string BaseFolderOfKind(int32_t kind)
 
 VhFileSpec::VhFileSpec(const VhString& name, int32_t folderKind)
 {
-    if (folderKind != 0) SetFolder(folderKind);
+    if (folderKind != VhFolderKindNone) SetFolder(folderKind);
     if (!name.IsEmpty()) SetPath(GetDirectory() + name);
 }
 
@@ -384,7 +385,8 @@ VhString VhFileSpec::ToBackslashes(const VhString& path)
 void VhFileSpec::SetFolder(int32_t folderKind)
 {
     const VhString name = GetFileName();
-    if (folderKind < 0 || folderKind >= VhFolderKindCount || folderKind == 11) VH_THROW(VhArgErr);
+    if (folderKind < 0 || folderKind >= VhFolderKindCount || folderKind == VhFolderKindInvalid)
+        VH_THROW(VhArgErr);
     std::string folder = BaseFolderOfKind(folderKind);
     for (char& c : folder)
         if (c == '\\') c = '/';
@@ -393,7 +395,7 @@ void VhFileSpec::SetFolder(int32_t folderKind)
     {
         if (TakesAppFolder(folderKind))
             appendix = g_AppFolderName;
-        else if (folderKind == 17)
+        else if (folderKind == VhFolderKindMaker)
             appendix = "Varnholt";
     }
     if (!appendix.empty())
@@ -459,7 +461,7 @@ VhFileSpec VhFileSpec::MakeTempFileSpec(const VhString& name, int32_t kind, bool
         if (attempt > 0) fileName.append("_").append(std::to_string(attempt));
         if (kind == 0) fileName += ".tmp";
         VhFileSpec spec;
-        spec.SetFolder(6);
+        spec.SetFolder(VhFolderKindTemporary);
         spec.SetDirAndName(spec.GetDirectory(), Vh(fileName));
         if (kind != 0) spec.SetFileKind(kind);
         if (!unique) return spec;

@@ -12,6 +12,32 @@ constexpr uint32_t VhFourCC(const char (&code)[5])
            (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
 }
 
+// Where VhFileSpec::SetFolder places a name. The numbers travel in messages and settings.
+enum VhFolderKind : int32_t
+{
+    VhFolderKindNone = 0,                   // the name is the path
+    VhFolderKindInstalledProfiles = 1,      // colour profiles; a profile saved here is installed
+    VhFolderKindSystemProfiles = 2,         // colour profiles, first choice to save or look up
+    VhFolderKindSystemProfilesFallback = 3, // colour profiles when the first cannot be written
+    VhFolderKindAppData = 4,                // per-user application data + application sub-folder
+    VhFolderKindDocuments = 5,              // the user's documents
+    VhFolderKindTemporary = 6,              // temporary folder + application sub-folder
+    VhFolderKindBareName = 7,               // no folder, as VhFolderKindNone
+    VhFolderKindLogs = 8,                   // per-user application data + application sub-folder
+    VhFolderKindSharedDocuments = 9,        // documents of all users + application sub-folder
+    VhFolderKindUserData = 10,              // per-user application data itself
+    VhFolderKindInvalid = 11,               // refused with VhArgErr
+    VhFolderKindResources = 12,             // program folder + "/Resources"
+    VhFolderKindProgram = 13,               // folder of the running program
+    VhFolderKindTestCharts = 14,            // program folder, where the test charts ship
+    VhFolderKindProgramAlias = 15,          // program folder
+    VhFolderKindProgramFiles = 16,          // where programs are installed
+    VhFolderKindMaker = 17,                 // per-user application data + the maker's folder
+    VhFolderKindUserDataAlias = 18,         // per-user application data itself
+    VhFolderKindWindows = 19,               // the Windows folder
+    VhFolderKindWindowsSystem = 20,         // the Windows system folder
+    VhFolderKindWindowsAlias = 21,          // the Windows folder
+};
 constexpr int32_t VhFolderKindCount = 22;
 // The last row of the file-type table: never found by a search, returned when one fails.
 constexpr int32_t VhFileTypeFallbackRow = 50;
@@ -22,8 +48,8 @@ class VhFileSpec
 {
 public:
     VhFileSpec() = default;
-    // Folder kind 0 takes the name as the path; another kind places the name in that folder.
-    explicit VhFileSpec(const VhString& name, int32_t folderKind = 0);
+    // VhFolderKindNone takes the name as the path; another kind places the name in that folder.
+    explicit VhFileSpec(const VhString& name, int32_t folderKind = VhFolderKindNone);
     VhFileSpec(const VhFileSpec&) = default;
     VhFileSpec& operator=(const VhFileSpec&) = default;
     virtual ~VhFileSpec() = default;

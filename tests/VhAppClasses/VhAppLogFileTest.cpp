@@ -136,7 +136,7 @@ TEST_F(VhAppLogFileTest, PrefixSuppressesTheSeparator)
 TEST_F(VhAppLogFileTest, DefaultFolderIsTheUserDataFolder)
 {
     VhSetupLogFile("Kind8App", VhString(), 0);
-    const VhFileSpec expected(VhString("Kind8AppLog.txt"), 8);
+    const VhFileSpec expected(VhString("Kind8AppLog.txt"), VhFolderKindLogs);
     EXPECT_TRUE(fs::exists(expected.GetPath().CStr()));
     EXPECT_STREQ(VhDebugGetLogFile().CStr(), expected.GetPath().CStr());
 }

@@ -337,7 +337,7 @@ TEST_F(VhApplicationTest, DebugSettingsFromThePreferences)
 
 TEST_F(VhApplicationTest, PreferencesSources)
 {
-    const fs::path file = KindPath("PrefsApp.prefs", 4);
+    const fs::path file = KindPath("PrefsApp.prefs", VhFolderKindAppData);
     fs::remove(file);
     {
         VhApplication application;
@@ -372,7 +372,7 @@ TEST_F(VhApplicationTest, PreferencesSources)
 
 TEST_F(VhApplicationTest, DestructionSavesThePreferences)
 {
-    const fs::path file = KindPath("SaveApp.prefs", 4);
+    const fs::path file = KindPath("SaveApp.prefs", VhFolderKindAppData);
     fs::remove(file);
     {
         VhApplication application;
@@ -384,7 +384,7 @@ TEST_F(VhApplicationTest, DestructionSavesThePreferences)
 
 TEST_F(VhApplicationTest, ProgramValuesWinOverTheApplicationDataFile)
 {
-    const fs::path file = KindPath("ApplicationData.txt", 13);
+    const fs::path file = KindPath("ApplicationData.txt", VhFolderKindProgram);
     ASSERT_FALSE(fs::exists(file)) << "a real application data file beside the test program";
     WriteFile(file, "ApplicationName = FromFile\r\nFileOnly = 1\r\nShared = file\r\n");
     struct Remove
@@ -614,9 +614,9 @@ TEST_F(VhApplicationTest, VendorFolderAndMovedFiles)
 
 TEST_F(VhApplicationTest, Pelto3MovesItsFilesUnderTheVendorFolderOnce)
 {
-    const fs::path oldPrefs = KindPath("Pelto3.prefs", 4);
-    const fs::path oldPresets = KindPath("VhPresets.txt", 4);
-    const fs::path oldLog = KindPath("Pelto3Log.txt", 8);
+    const fs::path oldPrefs = KindPath("Pelto3.prefs", VhFolderKindAppData);
+    const fs::path oldPresets = KindPath("VhPresets.txt", VhFolderKindAppData);
+    const fs::path oldLog = KindPath("Pelto3Log.txt", VhFolderKindLogs);
     WriteFile(oldPrefs, "Old = 1\r\n");
     WriteFile(oldPresets, "Preset = 1\r\n");
     WriteFile(oldLog, "old log\n");
@@ -628,10 +628,10 @@ TEST_F(VhApplicationTest, Pelto3MovesItsFilesUnderTheVendorFolderOnce)
     }
     EXPECT_TRUE(fs::is_directory(VhTestHome() / "share" / "Varnholt"));
     EXPECT_TRUE(fs::is_directory(oldLog.parent_path() / "Varnholt"));
-    const fs::path newPrefs = KindPath("Pelto3.prefs", 4);
+    const fs::path newPrefs = KindPath("Pelto3.prefs", VhFolderKindAppData);
     EXPECT_EQ(newPrefs, oldPrefs.parent_path() / "Varnholt" / "Pelto3.prefs");
     EXPECT_TRUE(fs::exists(newPrefs));
-    EXPECT_TRUE(fs::exists(KindPath("VhPresets.txt", 4)));
+    EXPECT_TRUE(fs::exists(KindPath("VhPresets.txt", VhFolderKindAppData)));
     EXPECT_FALSE(fs::exists(oldLog));
 
     // The next start keeps the preferences that are there; an old log still goes.
@@ -647,7 +647,7 @@ TEST_F(VhApplicationTest, Pelto3MovesItsFilesUnderTheVendorFolderOnce)
 
     // A second start in the same process finds the old and the new places equal: the current
     // log stays.
-    const fs::path newLog = KindPath("Pelto3Log.txt", 8);
+    const fs::path newLog = KindPath("Pelto3Log.txt", VhFolderKindLogs);
     WriteFile(newLog, "current log\n");
     VhApplication application;
     application.Init("Pelto3");

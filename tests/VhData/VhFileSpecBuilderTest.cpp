@@ -119,7 +119,7 @@ TEST(VhFileSpecBuilder, PatternsExpandIntoTheFileName)
     {
         SCOPED_TRACE(row.name);
         // A folder of the file spec is dropped.
-        VhFileSpecBuilder builder(VhString("old"), 0);
+        VhFileSpecBuilder builder(VhString("old"), VhFolderKindNone);
         builder.SetPath(VhString("/some/folder/old"));
         if (row.kind) builder.SetFileKind(row.kind);
         builder.SetDefaultPattern(VhString(row.defaultPattern));

@@ -218,7 +218,7 @@ TEST(VhGlobalDataFile, DefaultsToTheApplicationDataFolder)
     const VhFileSpec spec = VhGlobalDataFileSpec();
     EXPECT_EQ(Str(spec.GetFileName()), "VhGlobalData.txt");
     EXPECT_FALSE(spec.GetDirectory().IsEmpty());
-    VhGlobalDataFileSpec() = VhFileSpec(VhString("VhProfilerGlobalData.txt"), 17);
+    VhGlobalDataFileSpec() = VhFileSpec(VhString("VhProfilerGlobalData.txt"), VhFolderKindMaker);
     EXPECT_EQ(Str(VhGlobalDataFileSpec().GetFileName()), "VhProfilerGlobalData.txt");
     EXPECT_NE(Str(VhGlobalDataFileSpec().GetDirectory()).find("Varnholt"), std::string::npos);
     VhGlobalDataFileSpec() = VhFileSpec();

@@ -116,7 +116,8 @@ Files MakeFiles(const char* name, const char* user = kUser)
 
 void OpenCategory(VhPresetCategory& category, const Files& files, const char* name = "Printer")
 {
-    category.Open(VhString(name), Vh(files.shipped.string()), true, Vh(files.user.string()), 0);
+    category.Open(VhString(name), Vh(files.shipped.string()), true, Vh(files.user.string()),
+                  VhFolderKindNone);
 }
 
 std::vector<std::string> VisibleNames(VhPresetCategory& category)
@@ -350,17 +351,20 @@ TEST(VhPresetCategory, OpenFindsTheFilesItsArgumentsName)
 {
     VhGlobalDataReset();
     TestCategory category;
-    category.Open(VhString("Printer"), VhString(), true, VhString(), 4);
+    category.Open(VhString("Printer"), VhString(), true, VhString(), VhFolderKindAppData);
     EXPECT_EQ(Str(VhGlobalDataGet()->GetString(VhString("VhPresetFileName"), VhString())),
               "VhPresets.txt");
-    EXPECT_EQ(category.GetPresetsFile(), VhFileSpec(VhString("VhPresets.txt"), 13));
-    EXPECT_EQ(category.GetUserFile(), VhFileSpec(VhString("VhPresets.txt"), 4));
+    EXPECT_EQ(category.GetPresetsFile(),
+              VhFileSpec(VhString("VhPresets.txt"), VhFolderKindProgram));
+    EXPECT_EQ(category.GetUserFile(), VhFileSpec(VhString("VhPresets.txt"), VhFolderKindAppData));
 
-    category.Open(VhString("Printer"), VhString("Mine.txt"), true, VhString("User.txt"), 4);
-    EXPECT_EQ(category.GetPresetsFile(), VhFileSpec(VhString("Mine.txt"), 13));
-    EXPECT_EQ(category.GetUserFile(), VhFileSpec(VhString("User.txt"), 4));
+    category.Open(VhString("Printer"), VhString("Mine.txt"), true, VhString("User.txt"),
+                  VhFolderKindAppData);
+    EXPECT_EQ(category.GetPresetsFile(), VhFileSpec(VhString("Mine.txt"), VhFolderKindProgram));
+    EXPECT_EQ(category.GetUserFile(), VhFileSpec(VhString("User.txt"), VhFolderKindAppData));
 
-    category.Open(VhString("Printer"), VhString("Mine.txt"), false, VhString("User.txt"), 4);
+    category.Open(VhString("Printer"), VhString("Mine.txt"), false, VhString("User.txt"),
+                  VhFolderKindAppData);
     EXPECT_FALSE(category.GetUserFile().HasFileName());
     VhGlobalDataReset();
 }
@@ -369,9 +373,10 @@ TEST(VhPresetCategory, SaveWithoutUserFileWritesIntoTheApplicationDataFolder)
 {
     const Files files = MakeFiles("nouser", nullptr);
     TestCategory category;
-    category.Open(VhString("Printer"), Vh(files.shipped.string()), false, VhString(), 4);
+    category.Open(VhString("Printer"), Vh(files.shipped.string()), false, VhString(),
+                  VhFolderKindAppData);
     category.Save(VhRemoveReadOnlyPresets);
-    const VhFileSpec expected(VhString("Pelto3 Presets.txt"), 4);
+    const VhFileSpec expected(VhString("Pelto3 Presets.txt"), VhFolderKindAppData);
     EXPECT_EQ(category.GetUserFile(), expected);
     const fs::path written(expected.GetPath().CStr());
     EXPECT_EQ(written.string().rfind(VhTestHome().string(), 0), 0u) << written;

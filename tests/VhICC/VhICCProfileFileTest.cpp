@@ -699,7 +699,7 @@ TEST(VhICCProfileFileTest, WriteProfileIDNeedsAProfileFile)
 
 TEST(VhICCProfileFileTest, WriteIntoTheColourFolder)
 {
-    const VhFileSpec spec(VhString("VhInstallTest.icc"), 1);
+    const VhFileSpec spec(VhString("VhInstallTest.icc"), VhFolderKindInstalledProfiles);
     ProfileRef p;
     p->SetDescriptionTag("Installed");
     p->WriteFile(spec, 4, true);

@@ -30,7 +30,7 @@ fs::path Folder()
 
 VhFileSpec Spec(const fs::path& path)
 {
-    return VhFileSpec(VhString(path.c_str()), 0);
+    return VhFileSpec(VhString(path.c_str()), VhFolderKindNone);
 }
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)

@@ -334,6 +334,47 @@ TEST(VhFileSpecTest, MakeUnique)
     }
 }
 
+// Kinds travel as numbers in messages and settings, so a name must never change its number.
+TEST(VhFileSpecTest, FolderKindNumbers)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t kind;
+        int32_t number;
+    };
+    const Row rows[] = {
+        {"none", VhFolderKindNone, 0},
+        {"installed profiles", VhFolderKindInstalledProfiles, 1},
+        {"system profiles", VhFolderKindSystemProfiles, 2},
+        {"system profiles fallback", VhFolderKindSystemProfilesFallback, 3},
+        {"application data", VhFolderKindAppData, 4},
+        {"documents", VhFolderKindDocuments, 5},
+        {"temporary", VhFolderKindTemporary, 6},
+        {"bare name", VhFolderKindBareName, 7},
+        {"logs", VhFolderKindLogs, 8},
+        {"shared documents", VhFolderKindSharedDocuments, 9},
+        {"user data", VhFolderKindUserData, 10},
+        {"invalid", VhFolderKindInvalid, 11},
+        {"resources", VhFolderKindResources, 12},
+        {"program", VhFolderKindProgram, 13},
+        {"test charts", VhFolderKindTestCharts, 14},
+        {"program alias", VhFolderKindProgramAlias, 15},
+        {"program files", VhFolderKindProgramFiles, 16},
+        {"maker", VhFolderKindMaker, 17},
+        {"user data alias", VhFolderKindUserDataAlias, 18},
+        {"Windows", VhFolderKindWindows, 19},
+        {"Windows system", VhFolderKindWindowsSystem, 20},
+        {"Windows alias", VhFolderKindWindowsAlias, 21},
+    };
+    EXPECT_EQ(std::size(rows), size_t(VhFolderKindCount));
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.kind, row.number);
+    }
+}
+
 TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
 {
     FolderNames restore;
@@ -352,21 +393,23 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
         std::string expected;
     };
     const Row rows[] = {
-        {"bare name", 0, "x.prefs"},
-        {"colour profiles", 1, (home / ".local/share/icc/x.prefs").string()},
-        {"colour profiles 3", 3, (home / ".local/share/icc/x.prefs").string()},
-        {"preferences", 4, (home / ".config/App/x.prefs").string()},
-        {"documents", 5, (home / "Documents/x.prefs").string()},
-        {"temporary", 6, temporary + "/App/x.prefs"},
-        {"bare name 7", 7, "x.prefs"},
-        {"log files", 8, (home / ".local/share/App/x.prefs").string()},
-        {"shared", 9, (share / "App/x.prefs").string()},
-        {"data", 10, (home / ".local/share/x.prefs").string()},
-        {"resources", 12, (exe / "Resources/x.prefs").string()},
-        {"program", 13, (exe / "x.prefs").string()},
-        {"maker's folder", 17, (home / ".config/Varnholt/x.prefs").string()},
-        {"data 18", 18, (home / ".local/share/x.prefs").string()},
-        {"no Windows folder", 20, "x.prefs"},
+        {"bare name", VhFolderKindNone, "x.prefs"},
+        {"colour profiles", VhFolderKindInstalledProfiles,
+         (home / ".local/share/icc/x.prefs").string()},
+        {"colour profiles 3", VhFolderKindSystemProfilesFallback,
+         (home / ".local/share/icc/x.prefs").string()},
+        {"preferences", VhFolderKindAppData, (home / ".config/App/x.prefs").string()},
+        {"documents", VhFolderKindDocuments, (home / "Documents/x.prefs").string()},
+        {"temporary", VhFolderKindTemporary, temporary + "/App/x.prefs"},
+        {"bare name 7", VhFolderKindBareName, "x.prefs"},
+        {"log files", VhFolderKindLogs, (home / ".local/share/App/x.prefs").string()},
+        {"shared", VhFolderKindSharedDocuments, (share / "App/x.prefs").string()},
+        {"data", VhFolderKindUserData, (home / ".local/share/x.prefs").string()},
+        {"resources", VhFolderKindResources, (exe / "Resources/x.prefs").string()},
+        {"program", VhFolderKindProgram, (exe / "x.prefs").string()},
+        {"maker's folder", VhFolderKindMaker, (home / ".config/Varnholt/x.prefs").string()},
+        {"data 18", VhFolderKindUserDataAlias, (home / ".local/share/x.prefs").string()},
+        {"no Windows folder", VhFolderKindWindowsSystem, "x.prefs"},
     };
     for (const Row& row : rows)
     {
@@ -382,37 +425,39 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
     EXPECT_FALSE(fs::exists(exe / "Resources"));
 
     // A per-kind sub-folder replaces every other appendix.
-    VhFileSpec::SetKindSubFolder(4, VhString("Custom/Deep"));
-    EXPECT_EQ(Path(VhFileSpec(VhString("y.txt"), 4)),
+    VhFileSpec::SetKindSubFolder(VhFolderKindAppData, VhString("Custom/Deep"));
+    EXPECT_EQ(Path(VhFileSpec(VhString("y.txt"), VhFolderKindAppData)),
               (home / ".config/Custom/Deep/y.txt").string());
     EXPECT_TRUE(fs::is_directory(home / ".config/Custom/Deep"));
-    VhFileSpec::SetKindSubFolder(5, VhString("Reports"));
-    EXPECT_EQ(Path(VhFileSpec(VhString("r.pdf"), 5)), (home / "Documents/Reports/r.pdf").string());
+    VhFileSpec::SetKindSubFolder(VhFolderKindDocuments, VhString("Reports"));
+    EXPECT_EQ(Path(VhFileSpec(VhString("r.pdf"), VhFolderKindDocuments)),
+              (home / "Documents/Reports/r.pdf").string());
 
     // Moving a spec keeps its file name; an empty name leaves the folder with a '/'.
     VhFileSpec moved = Spec("/somewhere/else/z.icc");
-    moved.SetFolder(1);
+    moved.SetFolder(VhFolderKindInstalledProfiles);
     EXPECT_EQ(Path(moved), (home / ".local/share/icc/z.icc").string());
     VhFileSpec folderOnly;
-    folderOnly.SetFolder(13);
+    folderOnly.SetFolder(VhFolderKindProgram);
     EXPECT_EQ(Path(folderOnly), exe.string() + "/");
     folderOnly.SetFileName(VhString("EditTargets/"));
     EXPECT_EQ(Path(folderOnly), exe.string() + "/EditTargets/");
 
-    for (int32_t bad : {11, 22, -1, 1000})
+    for (int32_t bad : {int32_t(VhFolderKindInvalid), VhFolderKindCount, -1, 1000})
     {
         SCOPED_TRACE(bad);
         VhFileSpec spec = Spec("keep/me.txt");
         EXPECT_EQ(CodeOf([&] { spec.SetFolder(bad); }), VhArgErr);
         EXPECT_EQ(Path(spec), "keep/me.txt");
     }
-    EXPECT_EQ(CodeOf([] { VhFileSpec::SetKindSubFolder(22, VhString("x")); }), VhIndexError);
+    EXPECT_EQ(CodeOf([] { VhFileSpec::SetKindSubFolder(VhFolderKindCount, VhString("x")); }),
+              VhIndexError);
     EXPECT_EQ(CodeOf([] { VhFileSpec::GetKindSubFolder(-1); }), VhIndexError);
 
     // An appended folder that cannot be made fails the placement.
     std::ofstream(home / ".config/Blocked") << "a file where the folder would go";
-    VhFileSpec::SetKindSubFolder(4, VhString("Blocked/Sub"));
-    EXPECT_EQ(CodeOf([] { VhFileSpec(VhString("x"), 4); }), VhSystemError);
+    VhFileSpec::SetKindSubFolder(VhFolderKindAppData, VhString("Blocked/Sub"));
+    EXPECT_EQ(CodeOf([] { VhFileSpec(VhString("x"), VhFolderKindAppData); }), VhSystemError);
     unsetenv("XDG_DATA_DIRS");
 }
 

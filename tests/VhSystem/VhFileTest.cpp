@@ -49,7 +49,7 @@ fs::path Folder()
 
 VhFileSpec Spec(const fs::path& path)
 {
-    return VhFileSpec(VhString(path.c_str()), 0);
+    return VhFileSpec(VhString(path.c_str()), VhFolderKindNone);
 }
 
 } // namespace
@@ -373,7 +373,8 @@ TEST(VhFileTest, TextReaderReadsCharsToTheEnd)
     fs::create_directories(folder);
     const fs::path path = folder / "one.txt";
     std::ofstream(path) << "z";
-    VhXStream stream(new VhFile(VhFileSpec(VhString(path.c_str()), 0), VhFileModeRead), true);
+    VhXStream stream(
+        new VhFile(VhFileSpec(VhString(path.c_str()), VhFolderKindNone), VhFileModeRead), true);
     EXPECT_EQ(stream.ReadChar(), 'z');
     EXPECT_EQ(stream.ReadChar(), -1);
     EXPECT_EQ(stream.ReadChar(), -1);

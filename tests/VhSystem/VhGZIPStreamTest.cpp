@@ -24,7 +24,7 @@ fs::path Folder()
 
 VhFileSpec Spec(const fs::path& path)
 {
-    return VhFileSpec(VhString(path.c_str()), 0);
+    return VhFileSpec(VhString(path.c_str()), VhFolderKindNone);
 }
 
 // Paths come from the test's own temporary folder and hold no quote.
@@ -200,10 +200,10 @@ TEST(VhGZIPStreamTest, LinesReadThroughTheSeekableWrapper)
     fs::create_directories(folder);
     const fs::path path = folder / "lines.gz";
     {
-        VhGZIPStream out(VhFileSpec(VhString(path.c_str()), 0), 2);
+        VhGZIPStream out(VhFileSpec(VhString(path.c_str()), VhFolderKindNone), 2);
         out.Write("one\rtwo\r\nthree", 14, nullptr);
     }
-    auto* gzip = new VhGZIPStream(VhFileSpec(VhString(path.c_str()), 0), 1);
+    auto* gzip = new VhGZIPStream(VhFileSpec(VhString(path.c_str()), VhFolderKindNone), 1);
     auto* seekable = new VhSeekableStream;
     seekable->Attach(gzip, true);
     VhXStream stream(seekable, true);

@@ -16,7 +16,6 @@
 namespace
 {
 const char* const kBuildNumber = "19086";
-const int32_t kApplicationFolder = 13;
 
 VhString Translate(const char* key, bool collect)
 {
@@ -36,7 +35,7 @@ VhFileSpec FindLanguageFile(const char* primary, const char* fallback)
     {
         VhFileSpec spec = InCurrentFolder(name);
         if (VhSystem::FileExists(spec)) return spec;
-        spec.SetFolder(kApplicationFolder);
+        spec.SetFolder(VhFolderKindProgram);
         if (VhSystem::FileExists(spec)) return spec;
     }
     return VhFileSpec();
