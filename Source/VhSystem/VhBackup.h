@@ -16,8 +16,8 @@ public:
     const char* ClassName() const override;
 
     VhFileSpec GetFolder() const { return m_Folder; }
-    // The backups of the file spec's file (of every file for a file spec without file name) become the list;
-    // a missing folder leaves the list as it is.
+    // The backups of the file spec's file (of every file for a file spec without file name)
+    // become the list; a missing folder leaves the list as it is.
     void GetBackups(const VhFileSpec& spec, VhRefArray<VhFileInfo>& list) const;
 
 protected:

@@ -468,8 +468,7 @@ TEST(VhVector, Powers)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const VhVector v(static_cast<int32_t>(row.values.size()), TypeLab,
-                         row.values.data());
+        const VhVector v(static_cast<int32_t>(row.values.size()), TypeLab, row.values.data());
         const VhVector p = v.Pow(row.exponent);
         EXPECT_EQ(Values(p), row.expected);
         EXPECT_EQ(p.GetType(), TypeLab);
