@@ -1,0 +1,2 @@
+#include "High.h"
+int High() { return 2; }

@@ -1,0 +1,3 @@
+#include "Low.h"
+#include "../High/High.h"
+int Low() { return 1; }

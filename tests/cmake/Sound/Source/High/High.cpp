@@ -1,0 +1,3 @@
+#include "High.h"
+#include "Low.h"
+int High() { return Low() + 1; }

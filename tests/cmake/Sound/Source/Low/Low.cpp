@@ -1,0 +1,2 @@
+#include "Low.h"
+int Low() { return 1; }
