@@ -2,6 +2,7 @@
 // their typed values, text and summary or end in a VhError, never a crash or a read outside the
 // data; and every tag must write back the bytes it was read from.
 #include "VhBuffer.h"
+#include "VhColors.h"
 #include "VhError.h"
 #include "VhICCTag.h"
 #include "VhICCTagNumeric.h"
