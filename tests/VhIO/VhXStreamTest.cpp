@@ -175,9 +175,7 @@ TEST(VhXStreamTest, LineBuffersAndSkipping)
 
 TEST(VhXStreamTest, LinesOverAStreamThatCannotSeek)
 {
-    const fs::path folder = VhTestHome() / "VhXStreamTest";
-    fs::create_directories(folder);
-    const fs::path path = folder / "lines.gz";
+    const fs::path path = VhTestFolder() / "lines.gz";
     {
         VhGZIPStream out(VhFileSpec(VhString(path.c_str()), 0), 2);
         out.Write("one\rtwo\r\nthree", 14, nullptr);
@@ -280,9 +278,7 @@ TEST(VhXStreamTest, NoInnerStream)
 
 TEST(VhXStreamTest, ReadCharAtTheEndOfAFile)
 {
-    const fs::path folder = VhTestHome() / "VhXStreamTest";
-    fs::create_directories(folder);
-    const fs::path path = folder / "one.txt";
+    const fs::path path = VhTestFolder() / "one.txt";
     std::ofstream(path) << "z";
     VhXStream stream(new VhFile(VhFileSpec(VhString(path.c_str()), 0), VhFileModeRead), true);
     EXPECT_EQ(stream.ReadChar(), 'z');

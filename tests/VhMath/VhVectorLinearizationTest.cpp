@@ -1,10 +1,10 @@
 #include "VhError.h"
 #include "VhMath.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace
@@ -17,19 +17,6 @@ VhVector Vec(std::initializer_list<double> values, VhColorType type = 0)
 {
     std::vector<double> v(values);
     return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
-
-int32_t ErrorCode(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 void ExpectVector(const VhVector& actual, std::initializer_list<double> expected, double tolerance)
@@ -101,10 +88,10 @@ TEST(VhVectorLinearization, AppliesOneCurvePerChannel)
     EXPECT_EQ(out.GetType(), TypeRGB);
     ExpectVector(lin.ApplyInverse(out), {0.5, 0.5, 0.9}, 1e-12);
 
-    EXPECT_EQ(ErrorCode([&] { lin.Apply(Vec({0.5})); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { lin.ApplyInverse(Vec({0.5})); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { lin.GetCurve(2); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { lin.GetCurve(-1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.Apply(Vec({0.5})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.ApplyInverse(Vec({0.5})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.GetCurve(2); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.GetCurve(-1); }), VhIndexError);
 
     // The matrix form goes column by column.
     VhMatrix in(2, 2);
@@ -177,7 +164,7 @@ TEST(VhVectorLinearization, InvertIsAllOrNothing)
 
     lin.SetCount(3);
     lin.GetCurve(2).SetCurveCode(-1);
-    EXPECT_EQ(ErrorCode([&] { lin.Invert(); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.Invert(); }), VhArgErr);
     EXPECT_NEAR(lin.GetCurve(0).GetValues().GetValue(0), 0.5, 1e-15);
 }
 
@@ -228,7 +215,7 @@ TEST(VhVectorLinearization, TextPieces)
     {
         SCOPED_TRACE(row.name);
         VhVectorLinearization lin = GammaSquareAndSRGB();
-        EXPECT_EQ(ErrorCode([&] { lin.FromText(row.text); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { lin.FromText(row.text); }), row.code);
         EXPECT_EQ(lin.GetCount(), row.count < 0 ? 2 : row.count);
     }
 
@@ -271,7 +258,7 @@ TEST(VhVectorLinearization, AppendLinearization)
 
     VhVectorLinearization shorter;
     shorter.SetCount(1);
-    EXPECT_EQ(ErrorCode([&] { composed.AppendLinearization(shorter); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { composed.AppendLinearization(shorter); }), VhIndexError);
 }
 
 TEST_F(ServicesInstalled, ColorLinearizationNormalisesKnownTypes)
@@ -313,10 +300,10 @@ TEST_F(ServicesInstalled, ColorLinearizationNormalisesKnownTypes)
 TEST(VhColorLinearization, WithoutColourTypeServices)
 {
     VhSetColorTypeServices(nullptr);
-    EXPECT_EQ(ErrorCode([] { VhColorLinearization lin(TypeRGB); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([] { VhColorLinearization lin(TypeRGB); }), VhUndefProc);
     VhColorLinearization lin(0);
     lin.SetCount(1);
     lin.GetCurve(0).SetCurveCode(2.0);
     ExpectVector(lin.Apply(Vec({0.5})), {0.25}, 1e-15);
-    EXPECT_EQ(ErrorCode([&] { lin.Apply(Vec({0.5}, TypeRGB)); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.Apply(Vec({0.5}, TypeRGB)); }), VhUndefProc);
 }

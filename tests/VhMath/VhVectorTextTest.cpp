@@ -2,30 +2,17 @@
 
 #include "VhBuffer.h"
 #include "VhError.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 std::vector<double> Values(const VhVector& v)
 {
     return std::vector<double>(v.GetData(), v.GetData() + std::max(v.GetSize(), 0));
@@ -209,7 +196,7 @@ TEST(VhVectorText, ReadRejectsBadBlocks)
     {
         SCOPED_TRACE(row.name);
         VhVector v;
-        EXPECT_EQ(ErrorCode([&] { ReadText(v, row.text); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { ReadText(v, row.text); }), row.code);
     }
     // A token of 63 characters still fits.
     VhVector v;
