@@ -8,30 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-void WriteFile(const fs::path& path, const std::string& content)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 // Each test gets its own folder; the log goes back to the debugger output afterwards.
 class VhAppLogFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder =
-            VhTestHome() / "logs" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+    void SetUp() override { folder = VhTestFolder(); }
     void TearDown() override
     {
         VhDebugSetLogFile(VhString());
@@ -89,7 +76,7 @@ TEST_F(VhAppLogFileTest, ShortensLongLogsAtASeparatorLine)
         SCOPED_TRACE(row.name);
         const VhString name = VhString::Format("App%d", n++);
         const fs::path log = folder / (std::string(name.CStr()) + "Log.txt");
-        WriteFile(log, row.text);
+        VhWriteTestFile(log, row.text);
         VhSetupLogFile(name, Folder(), row.max);
         const std::string expected =
             row.shortened ? ExpectedTail(row.text, size_t(row.max)) : row.text;
@@ -104,7 +91,7 @@ TEST_F(VhAppLogFileTest, ShortensLongLogsAtASeparatorLine)
 TEST_F(VhAppLogFileTest, MaximumZeroNeverShortens)
 {
     const std::string text(5000, 'y');
-    WriteFile(folder / "AppLog.txt", text);
+    VhWriteTestFile(folder / "AppLog.txt", text);
     VhSetupLogFile("App", Folder(), 0);
     EXPECT_EQ(VhReadTestFile(folder / "AppLog.txt").substr(0, text.size()), text);
 }

@@ -13,19 +13,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-void WriteFile(const fs::path& path, const std::string& content)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 // Runs a program and returns its exit code; its output lands in the text.
 int32_t RunProgram(const std::vector<VhString>& arguments, std::string* text = nullptr)
 {
@@ -59,10 +52,7 @@ protected:
     void SetUp() override
     {
         VhFileSpec::SetAppFolderName(VhString());
-        folder = VhTestHome() / "support" /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = VhTestFolder();
         setenv("XDG_DATA_DIRS", (VhTestHome() / "share").c_str(), 1);
     }
     void TearDown() override
@@ -79,10 +69,10 @@ protected:
 TEST_F(VhApplicationFilesTest, SupportDataCollectsVersionsPreferencesLogAndBackups)
 {
     const fs::path log = folder / "SupportAppLog.txt";
-    WriteFile(log, "first line\nsecond line\n");
+    VhWriteTestFile(log, "first line\nsecond line\n");
     VhDebugSetLogFile(log.c_str());
     const fs::path backupFolder = VhBackup::GetInstance()->GetFolder().GetPath().CStr();
-    WriteFile(backupFolder / "20260101_BAK_Paper.icc", std::string("acsp\0\x01\xff", 7));
+    VhWriteTestFile(backupFolder / "20260101_BAK_Paper.icc", std::string("acsp\0\x01\xff", 7));
 
     VhApplication application;
     application.SetPrefsName("SupportNoPrefsFile");

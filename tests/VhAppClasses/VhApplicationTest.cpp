@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,12 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-void WriteFile(const fs::path& path, const std::string& content)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 fs::path KindPath(const std::string& name, int32_t kind)
 {
     return fs::path(VhFileSpec(VhString(name.c_str()), kind).GetPath().CStr());
@@ -303,8 +296,7 @@ TEST_F(VhApplicationTest, DebugSettingsFromThePreferences)
                 << "channel " << channel;
     }
 
-    const fs::path folder = VhTestHome() / "debug";
-    fs::create_directories(folder);
+    const fs::path folder = VhTestFolder();
     VhDataBase preferences;
     preferences.SetString("DebugSettings/SetDebugChannels", "33");
     preferences.SetString("DebugSettings/SetDebugOutputPrefix", "[P] ");
@@ -386,7 +378,7 @@ TEST_F(VhApplicationTest, ProgramValuesWinOverTheApplicationDataFile)
 {
     const fs::path file = KindPath("ApplicationData.txt", VhFolderKindProgram);
     ASSERT_FALSE(fs::exists(file)) << "a real application data file beside the test program";
-    WriteFile(file, "ApplicationName = FromFile\r\nFileOnly = 1\r\nShared = file\r\n");
+    VhWriteTestFile(file, "ApplicationName = FromFile\r\nFileOnly = 1\r\nShared = file\r\n");
     struct Remove
     {
         fs::path path;
@@ -617,9 +609,9 @@ TEST_F(VhApplicationTest, Pelto3MovesItsFilesUnderTheVendorFolderOnce)
     const fs::path oldPrefs = KindPath("Pelto3.prefs", VhFolderKindAppData);
     const fs::path oldPresets = KindPath("VhPresets.txt", VhFolderKindAppData);
     const fs::path oldLog = KindPath("Pelto3Log.txt", VhFolderKindLogs);
-    WriteFile(oldPrefs, "Old = 1\r\n");
-    WriteFile(oldPresets, "Preset = 1\r\n");
-    WriteFile(oldLog, "old log\n");
+    VhWriteTestFile(oldPrefs, "Old = 1\r\n");
+    VhWriteTestFile(oldPresets, "Preset = 1\r\n");
+    VhWriteTestFile(oldLog, "old log\n");
     fs::remove_all(oldPrefs.parent_path() / "Varnholt");
     {
         VhApplication application;
@@ -636,8 +628,8 @@ TEST_F(VhApplicationTest, Pelto3MovesItsFilesUnderTheVendorFolderOnce)
 
     // The next start keeps the preferences that are there; an old log still goes.
     VhFileSpec::SetAppFolderName(VhString());
-    WriteFile(oldPrefs, "Old = 2\r\n");
-    WriteFile(oldLog, "old log\n");
+    VhWriteTestFile(oldPrefs, "Old = 2\r\n");
+    VhWriteTestFile(oldLog, "old log\n");
     {
         VhApplication application;
         application.Init("Pelto3");
@@ -648,7 +640,7 @@ TEST_F(VhApplicationTest, Pelto3MovesItsFilesUnderTheVendorFolderOnce)
     // A second start in the same process finds the old and the new places equal: the current
     // log stays.
     const fs::path newLog = KindPath("Pelto3Log.txt", VhFolderKindLogs);
-    WriteFile(newLog, "current log\n");
+    VhWriteTestFile(newLog, "current log\n");
     VhApplication application;
     application.Init("Pelto3");
     EXPECT_TRUE(fs::exists(newLog));
@@ -664,8 +656,8 @@ TEST_F(VhApplicationTest, OpenLogFileThroughXdgOpen)
             return 0;
         });
     VhApplication application;
-    const fs::path log = VhTestHome() / "openlog" / "AppLog.txt";
-    WriteFile(log, "log\n");
+    const fs::path log = VhTestFolder() / "AppLog.txt";
+    VhWriteTestFile(log, "log\n");
     VhDebugSetLogFile(log.c_str());
     EXPECT_EQ(VhCallApp(VhOpenLogFile, 0, "", 0, 0), 0);
     ASSERT_EQ(launched.size(), 1u);

@@ -106,13 +106,10 @@ class VhCertificationToolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root =
-            VhTestHome() / "cert" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root);
-        fs::create_directories(root / "tool");
+        root = VhTestFolder();
         fs::create_directories(root / "out");
         tool = root / "tool" / "Zomta";
-        std::ofstream(tool) << ToolScript;
+        VhWriteTestFile(tool, ToolScript);
         fs::permissions(tool, fs::perms::owner_all);
         VhGlobalDataSetString(VhCertificationToolPathKey, tool.string().c_str());
     }
@@ -135,19 +132,6 @@ protected:
     fs::path root;
     fs::path tool;
 };
-
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 } // namespace
 
 TEST(VhCertificationTool, ArgumentVector)
@@ -216,7 +200,7 @@ TEST(VhCertificationTool, KeyRuleIsASetting)
         if (row.key)
             EXPECT_EQ(VhCertificationToolKey(date), row.key);
         else
-            EXPECT_NE(ErrorCode([&] { VhCertificationToolKey(date); }), 0);
+            EXPECT_NE(VhErrorCodeOf([&] { VhCertificationToolKey(date); }), 0);
     }
     VhGlobalDataSetString(VhCertificationToolKeyRuleKey, VhCertificationToolDefaultKeyRule);
 }
@@ -339,10 +323,10 @@ TEST_F(VhCertificationToolTest, Failures)
         FakeChart chart;
         chart.device = true;
         VhFileSpec result;
-        EXPECT_EQ(
-            ErrorCode([&]
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&]
                       { VhRunCertificationTool(result, OutFolder(), "", chart, false, -1, ""); }),
-            row.code);
+                  row.code);
         // The reference never outlives the run.
         EXPECT_EQ(OutFiles().size(), row.left.size());
     }

@@ -1,6 +1,7 @@
 #include "VhMessageThread.h"
 
 #include "VhError.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,19 +44,6 @@ public:
     }
     std::atomic<int64_t> steps{0};
 };
-
-int32_t CancelCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 } // namespace
 
 TEST(VhMessageThread, ProgressRequestIsAnsweredAtTheNextStopCheck)
@@ -124,15 +112,15 @@ TEST(VhMessageThread, StopRequestAnswersThenCancelsEveryLaterProgress)
     StepWorker worker;
     worker.SetProgress(0.3);
     worker.PostMessage(VhCommMessage(VhThreadStopMssg, 0, 0));
-    EXPECT_EQ(CancelCode([&] { worker.SetProgress(0.4); }), VhCancel);
+    EXPECT_EQ(VhErrorCodeOf([&] { worker.SetProgress(0.4); }), VhCancel);
     const VhCommMessage reply = worker.GetReply();
     EXPECT_EQ(reply.GetCommand(), VhThreadStopMssg);
     EXPECT_EQ(reply.GetValue1(), 0);
     EXPECT_TRUE(reply.GetText().IsEmpty());
     EXPECT_FALSE(worker.IsMessagePending());
     // No request pending any more, yet the stop holds.
-    EXPECT_EQ(CancelCode([&] { worker.SetProgress(0.5); }), VhCancel);
-    EXPECT_EQ(CancelCode([&] { worker.CheckStop(); }), VhCancel);
+    EXPECT_EQ(VhErrorCodeOf([&] { worker.SetProgress(0.5); }), VhCancel);
+    EXPECT_EQ(VhErrorCodeOf([&] { worker.CheckStop(); }), VhCancel);
 }
 
 TEST(VhMessageThread, OtherRequestsGetNoReplyButAreConsumed)
@@ -180,7 +168,7 @@ TEST(VhMessageThread, BaseStopCheckOnlyClearsAndCancels)
     EXPECT_FALSE(worker.IsMessagePending());
     EXPECT_EQ(worker.GetReply().GetCommand(), 0);
     worker.RequestStop();
-    EXPECT_EQ(CancelCode([&] { worker.CheckStop(); }), VhCancel);
+    EXPECT_EQ(VhErrorCodeOf([&] { worker.CheckStop(); }), VhCancel);
 }
 
 // The whole conversation with a real worker thread: progress replies arrive while it runs, and a

@@ -3,6 +3,7 @@
 #include "VhColors.h"
 #include "VhFileSpec.h"
 #include "VhIT8TestTools.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ Read ReadText(const std::string& text)
 {
     Read result;
     CSCFormatMatrixReader reader(&result.device, &result.cie);
-    result.code = ErrorCode([&] { reader.ReadString(ToVh(text)); });
+    result.code = VhErrorCodeOf([&] { reader.ReadString(ToVh(text)); });
     return result;
 }
 
@@ -191,18 +192,18 @@ TEST(VhCSCFile, ReadingLines)
 TEST(VhCSCFile, WriterFailuresAndFiles)
 {
     const VhMatrix cmyk = Make(kCMYK, {{1, 2, 3, 4}, {5, 6, 7, 8}});
-    EXPECT_EQ(ErrorCode([&] { Write(cmyk, Make(kLab, {{1, 2, 3}})); }), VhIndexError);
-    EXPECT_EQ(ErrorCode(
+    EXPECT_EQ(VhErrorCodeOf([&] { Write(cmyk, Make(kLab, {{1, 2, 3}})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf(
                   [&] {
                       Write(Make(VhColorTypeNCLR(6), {{1, 2, 3, 4, 5, 6}}), VhMatrix());
                   }),
               VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { Write(VhMatrix(3, 1, kCMYK), VhMatrix()); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { Write(VhMatrix(3, 1, kCMYK), VhMatrix()); }), VhDimMismatch);
 
-    const std::filesystem::path file = TempFile("gamut.csc");
+    const std::filesystem::path file = VhTestFolder() / "gamut.csc";
     CSCFormatMatrixWriter writer(cmyk, Make(kLab, {{50, 1, 2}, {60, 3, 4}}));
     writer.WriteFile(VhFileSpec(VhString(file.c_str())));
-    const std::string bytes = ReadBytes(file);
+    const std::string bytes = VhReadTestFile(file);
     EXPECT_EQ(bytes.rfind("% CSC gammut file\r\n% Version: 2\r\n\r\n", 0), 0u);
     EXPECT_EQ(bytes.find("\n"), bytes.find("\r\n") + 1);
     VhMatrix device, cie;

@@ -2,6 +2,7 @@
 
 #include "VhFileSpec.h"
 #include "VhIT8TestTools.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST(VhChartBlocks, TruncatedAndCorruptedFiles)
     for (const std::filesystem::path& file : files)
     {
         SCOPED_TRACE(file.string());
-        const std::string bytes = ReadBytes(file);
+        const std::string bytes = VhReadTestFile(file);
         ASSERT_FALSE(bytes.empty());
         for (size_t n = 0; n < bytes.size(); n += 7)
             ExpectErrorOrValidBlocks(bytes.substr(0, n));

@@ -3,6 +3,7 @@
 #include "VhDataBase.h"
 #include "VhFileSpec.h"
 #include "VhIT8TestTools.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ ReadResult ReadText(const std::string& text, VhColorType request = 0, bool stric
 {
     ReadResult result;
     IT8Format2MatrixReader reader(result.block, request, &result.keywords, strict);
-    result.code = ErrorCode([&] { reader.ReadString(ToVh(text)); });
+    result.code = VhErrorCodeOf([&] { reader.ReadString(ToVh(text)); });
     const VhRefArray<int32_t> found = reader.GetFoundTypes();
     for (int32_t i = 0; i < found.GetCount(); ++i)
         result.found.push_back(found.GetAt(i));
@@ -115,7 +116,7 @@ TEST(VhIT8Reader, RequestsOnPublishedData)
         {"strict Lab", kLab, true, 0, kLab, {92.37, -0.70, 1.52}},
         {"strict RGB", kRGB, true, VhFormatErr, 0, {}},
     };
-    const std::string text = ReadBytes(kFogra28);
+    const std::string text = VhReadTestFile(kFogra28);
     ASSERT_FALSE(text.empty()) << kFogra28 << ": scripts/install-deps.sh installs it";
     for (const Row& row : rows)
     {
@@ -733,7 +734,7 @@ TEST(VhIT8Reader, InformationReaderStopsAtTheData)
     const std::string text = "CGATS.17\nORIGINATOR \"me\"\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C "
                              "CMYK_M CMYK_Y CMYK_K CMYK_R LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
                              "BEGIN_DATA\n1 x";
-    ASSERT_EQ(ErrorCode([&] { info.ReadString(ToVh(text)); }), 0);
+    ASSERT_EQ(VhErrorCodeOf([&] { info.ReadString(ToVh(text)); }), 0);
     VhRefArray<int32_t> found = info.GetFoundTypes();
     ASSERT_EQ(found.GetCount(), 2);
     EXPECT_EQ(found.GetAt(0), VhColorTypeNCLR(5));
@@ -743,13 +744,14 @@ TEST(VhIT8Reader, InformationReaderStopsAtTheData)
     EXPECT_FALSE(keywords.HasKey(VhString("SAMPLE_ID/0")));
 
     // The list is not cleared by the next read.
-    ASSERT_EQ(ErrorCode([&] { info.ReadString(ToVh(Chart("RGB_R RGB_G RGB_B", "1 2 3"))); }), 0);
+    ASSERT_EQ(VhErrorCodeOf([&] { info.ReadString(ToVh(Chart("RGB_R RGB_G RGB_B", "1 2 3"))); }),
+              0);
     found = info.GetFoundTypes();
     ASSERT_EQ(found.GetCount(), 3);
     EXPECT_EQ(found.GetAt(2), kRGB);
 
     // Without a data format type even the information pass fails.
-    EXPECT_EQ(ErrorCode([&] { info.ReadString(ToVh(Chart("D_RED", "1"))); }), VhFormatErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { info.ReadString(ToVh(Chart("D_RED", "1"))); }), VhFormatErr);
 }
 
 TEST(VhIT8Reader, FilesAndSetsWithoutChannels)
@@ -757,14 +759,16 @@ TEST(VhIT8Reader, FilesAndSetsWithoutChannels)
     VhMatrix block;
     IT8Format2MatrixReader reader(block, 0, nullptr, false);
     EXPECT_NE(
-        ErrorCode([&] { reader.ReadFile(VhFileSpec(VhString(TempFile("missing.txt").c_str()))); }),
+        VhErrorCodeOf(
+            [&]
+            { reader.ReadFile(VhFileSpec(VhString((VhTestFolder() / "missing.txt").c_str()))); }),
         0);
     reader.Reset();
-    EXPECT_EQ(ErrorCode([&] { reader.AddSet(VhVector(4, kCMYK)); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { reader.AddSet(VhVector(4, kCMYK)); }), VhDimMismatch);
 
-    const std::filesystem::path file = TempFile("small.txt");
-    WriteBytes(file, Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", "1 2 3 4\n5 6 7 8"));
-    ASSERT_EQ(ErrorCode([&] { reader.ReadFile(VhFileSpec(VhString(file.c_str()))); }), 0);
+    const std::filesystem::path file = VhTestFolder() / "small.txt";
+    VhWriteTestFile(file, Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", "1 2 3 4\n5 6 7 8"));
+    ASSERT_EQ(VhErrorCodeOf([&] { reader.ReadFile(VhFileSpec(VhString(file.c_str()))); }), 0);
     EXPECT_EQ(block.GetType(), kCMYK);
     EXPECT_EQ(block.GetCols(), 2);
     // A block that grows past its first 32 columns keeps every set.

@@ -1,16 +1,12 @@
 #pragma once
 
-// Shared by the measurement-file tests: error codes of actions, files in the test home, and the
-// LittleCMS oracle (tests/data/it8/lcms_it8_dump.py run by Debian's Python).
-#include "VhError.h"
+// Shared by the measurement-file tests: text conversions, data files and the LittleCMS oracle
+// (tests/data/it8/lcms_it8_dump.py run by Debian's Python).
 #include "VhString.h"
-#include "VhTestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,33 +14,6 @@
 
 namespace vhit8test
 {
-inline int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
-inline std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 inline VhString ToVh(const std::string& bytes)
 {
     return VhString(bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -58,13 +27,6 @@ inline std::string FromVh(const VhString& text)
 inline std::filesystem::path DataFile(const char* name)
 {
     return std::filesystem::path(VH_TEST_DATA_DIR) / "it8" / name;
-}
-
-inline std::filesystem::path TempFile(const char* name)
-{
-    const std::filesystem::path folder = VhTestHome() / "it8";
-    std::filesystem::create_directories(folder);
-    return folder / name;
 }
 
 // What LittleCMS made of a file; numbers of the data section as Python's round-trip text.

@@ -6,6 +6,7 @@
 #include "VhGlobalData.h"
 #include "VhIT8Reader.h"
 #include "VhIT8TestTools.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -403,11 +404,11 @@ TEST(VhIT8Writer, FileReadsBackAndOpensInLittleCMS)
     for (int32_t i = 0; i < sets; ++i)
         keywords.SetString(VhString::Format("SAMPLE_ID/%d", i), VhString::Format("%d", i + 1));
 
-    const std::filesystem::path file = TempFile("written.it8");
+    const std::filesystem::path file = VhTestFolder() / "written.it8";
     IT8FormatMatrixWriter writer(lab, refl, cmyk, &keywords, 5);
     writer.WriteFile(VhFileSpec(VhString(file.c_str())));
 
-    const std::string bytes = ReadBytes(file);
+    const std::string bytes = VhReadTestFile(file);
     size_t lineEnds = 0;
     for (size_t i = 0; i < bytes.size(); ++i)
         if (bytes[i] == '\n')
@@ -465,10 +466,10 @@ TEST(VhIT8Writer, FileReadsBackAndOpensInLittleCMS)
 TEST(VhIT8Writer, Failures)
 {
     VhMatrix untyped(4, 2, 0);
-    EXPECT_EQ(ErrorCode([&] { WriteText(untyped, VhMatrix(), VhMatrix(), nullptr); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { WriteText(untyped, VhMatrix(), VhMatrix(), nullptr); }),
               VhWrongDataType);
     VhMatrix short4(3, 2, kCMYK);
-    EXPECT_EQ(ErrorCode([&] { WriteText(short4, VhMatrix(), VhMatrix(), nullptr); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { WriteText(short4, VhMatrix(), VhMatrix(), nullptr); }),
               VhDimMismatch);
 
     IT8FormatMatrixWriter empty(VhMatrix(4, 0, kCMYK), VhMatrix(), VhMatrix(), nullptr, 5);
@@ -477,15 +478,13 @@ TEST(VhIT8Writer, Failures)
     EXPECT_TRUE(out.IsEmpty());
 
     // A write that fails leaves the old file whole and no temporary file beside it.
-    const std::filesystem::path folder = TempFile("replace").parent_path() / "replace";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = VhTestFolder();
     const std::filesystem::path file = folder / "chart.txt";
-    WriteBytes(file, "old contents");
+    VhWriteTestFile(file, "old contents");
     IT8FormatMatrixWriter broken(untyped, VhMatrix(), VhMatrix(), nullptr, 5);
-    EXPECT_EQ(ErrorCode([&] { broken.WriteFile(VhFileSpec(VhString(file.c_str()))); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { broken.WriteFile(VhFileSpec(VhString(file.c_str()))); }),
               VhWrongDataType);
-    EXPECT_EQ(ReadBytes(file), "old contents");
+    EXPECT_EQ(VhReadTestFile(file), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
               1);
@@ -496,20 +495,20 @@ TEST(VhIT8Writer, Failures)
     IT8FormatMatrixWriter good(Block(kCMYK, 1), VhMatrix(), VhMatrix(), nullptr, 5);
     good.WriteFile(VhFileSpec(VhString(link.c_str())));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadBytes(file).rfind("CGATS.17\r\n", 0), 0u);
+    EXPECT_EQ(VhReadTestFile(file).rfind("CGATS.17\r\n", 0), 0u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
               2);
-    EXPECT_NE(
-        ErrorCode([&]
+    EXPECT_NE(VhErrorCodeOf(
+                  [&]
                   { good.WriteFile(VhFileSpec(VhString((folder / "no/such/dir.txt").c_str()))); }),
-        0);
+              0);
 }
 
 // Numbers are written and read in the C locale whatever the user's locale.
 TEST(VhIT8Writer, GermanLocaleChangesNoNumber)
 {
-    const std::string fogra = ReadBytes("/usr/share/color/icc/FOGRA28L.ti3");
+    const std::string fogra = VhReadTestFile("/usr/share/color/icc/FOGRA28L.ti3");
     ASSERT_FALSE(fogra.empty());
     VhChartBlocks plain;
     VhReadIT8Blocks(ToVh(fogra), plain);

@@ -3,6 +3,7 @@
 #include "VhColors.h"
 #include "VhFileSpec.h"
 #include "VhIT8TestTools.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ Read ReadText(const std::string& text)
 {
     Read result;
     PSNFormatMatrixReader reader(&result.device, &result.measured);
-    result.code = ErrorCode([&] { reader.ReadString(ToVh(text)); });
+    result.code = VhErrorCodeOf([&] { reader.ReadString(ToVh(text)); });
     return result;
 }
 
@@ -150,15 +151,17 @@ TEST(VhPSNFile, Records)
 
 TEST(VhPSNFile, FilesAndDamagedTexts)
 {
-    const std::filesystem::path file = TempFile("patches.psn");
-    WriteBytes(file, kExample);
+    const std::filesystem::path file = VhTestFolder() / "patches.psn";
+    VhWriteTestFile(file, kExample);
     VhMatrix device, measured;
     PSNFormatMatrixReader reader(&device, &measured);
     reader.ReadFile(VhFileSpec(VhString(file.c_str())));
     EXPECT_EQ(device.GetCols(), 2);
     EXPECT_EQ(measured.GetCols(), 2);
     EXPECT_NE(
-        ErrorCode([&] { reader.ReadFile(VhFileSpec(VhString(TempFile("none.psn").c_str()))); }), 0);
+        VhErrorCodeOf(
+            [&] { reader.ReadFile(VhFileSpec(VhString((VhTestFolder() / "none.psn").c_str()))); }),
+        0);
 
     std::mt19937 random(5);
     const char* const words[] = {

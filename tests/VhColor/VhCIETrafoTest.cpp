@@ -6,6 +6,7 @@
 #include "VhError.h"
 #include "VhSpectral.h"
 #include "VhStandardColors.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,6 @@
 namespace
 {
 constexpr double Pi = 3.141592653589793;
-
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 
 VhVector XYZ(double x, double y, double z)
 {
@@ -272,7 +260,7 @@ TEST(VhCIETrafoTest, WalkReachesEveryListedPair)
             SCOPED_TRACE(::testing::Message()
                          << VhColorTypeName(from).CStr() << " to " << VhColorTypeName(to).CStr());
             VhVector out;
-            ASSERT_EQ(ErrorCode([&] { trafo.ConvertColor(out, to, in); }), 0);
+            ASSERT_EQ(VhErrorCodeOf([&] { trafo.ConvertColor(out, to, in); }), 0);
             EXPECT_EQ(out.GetType(), to);
             EXPECT_EQ(out.GetSize(), VhColorTypeChannels(to));
         }
@@ -295,18 +283,18 @@ TEST(VhCIETrafoTest, UnlistedPairsAndDENSFail)
         for (VhColorType listed : ListedTypes)
         {
             VhVector out;
-            EXPECT_EQ(ErrorCode([&] { trafo.ConvertColor(out, other, SampleOf(listed)); }),
+            EXPECT_EQ(VhErrorCodeOf([&] { trafo.ConvertColor(out, other, SampleOf(listed)); }),
                       VhWrongDataType);
             const VhVector in(VhColorTypeChannels(other) > 0 ? VhColorTypeChannels(other) : 3,
                               other);
-            EXPECT_EQ(ErrorCode([&] { trafo.ConvertColor(out, listed, in); }), VhWrongDataType);
+            EXPECT_EQ(VhErrorCodeOf([&] { trafo.ConvertColor(out, listed, in); }), VhWrongDataType);
         }
     }
     for (VhColorType to : ListedTypes)
     {
         if (to == VhColorTypeDENS) continue;
         VhVector out;
-        EXPECT_EQ(ErrorCode([&] { trafo.ConvertColor(out, to, SampleOf(VhColorTypeDENS)); }),
+        EXPECT_EQ(VhErrorCodeOf([&] { trafo.ConvertColor(out, to, SampleOf(VhColorTypeDENS)); }),
                   VhWrongDataType);
     }
 }
@@ -336,12 +324,12 @@ TEST(VhCIETrafoTest, ShortInputIsAnError)
 {
     VhCIETrafo trafo;
     VhVector out;
-    EXPECT_EQ(
-        ErrorCode([&] { trafo.ConvertColor(out, VhColorTypeLab, VhVector(2, VhColorTypeXYZ)); }),
-        VhIndexError);
-    EXPECT_NE(
-        ErrorCode([&] { trafo.ConvertColor(out, VhColorTypeXYZ, VhVector(10, VhColorTypeRefl)); }),
-        0);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] { trafo.ConvertColor(out, VhColorTypeLab, VhVector(2, VhColorTypeXYZ)); }),
+              VhIndexError);
+    EXPECT_NE(VhErrorCodeOf(
+                  [&] { trafo.ConvertColor(out, VhColorTypeXYZ, VhVector(10, VhColorTypeRefl)); }),
+              0);
 }
 
 TEST(VhCIETrafoTest, SpectralSteps)
@@ -397,7 +385,7 @@ TEST(VhCIETrafoTest, XYZDensityNeedsAWhiteWithoutZeros)
     VhCIETrafo trafo;
     trafo.SetWhite(XYZ(96.42, 0, 82.49), false);
     VhVector out;
-    EXPECT_EQ(ErrorCode([&] { trafo.ConvertColor(out, VhColorTypeDENS, XYZ(10, 10, 10)); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.ConvertColor(out, VhColorTypeDENS, XYZ(10, 10, 10)); }),
               VhDivZero);
 }
 
@@ -429,14 +417,14 @@ TEST(VhCIETrafoTest, Setters)
     const VhVector white = trafo.White();
     const VhMatrix observer = trafo.Observer();
 
-    EXPECT_EQ(ErrorCode([&] { trafo.SetObserver(VhMatrix(3, 35, VhColorTypeXYZ)); }), VhArgErr);
-    EXPECT_EQ(ErrorCode([&] { trafo.SetObserver(VhMatrix(4, 36, VhColorTypeXYZ)); }), VhArgErr);
-    EXPECT_EQ(ErrorCode([&] { trafo.SetWhite(VhVector(3, VhColorTypeLab, 100, 0, 0), false); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.SetObserver(VhMatrix(3, 35, VhColorTypeXYZ)); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.SetObserver(VhMatrix(4, 36, VhColorTypeXYZ)); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.SetWhite(VhVector(3, VhColorTypeLab, 100, 0, 0), false); }),
               VhWrongDataType);
-    EXPECT_EQ(ErrorCode([&] { trafo.SetWhite(VhVector(2, VhColorTypeXYZ, 1, 1), false); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.SetWhite(VhVector(2, VhColorTypeXYZ, 1, 1), false); }),
               VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { trafo.SetIlluminant(VhD65XYZ(), 0); }), VhWrongDataType);
-    EXPECT_EQ(ErrorCode([&] { trafo.SetIlluminant(VhVector(35, VhColorTypeEmis), 0); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.SetIlluminant(VhD65XYZ(), 0); }), VhWrongDataType);
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.SetIlluminant(VhVector(35, VhColorTypeEmis), 0); }),
               VhDimMismatch);
     EXPECT_TRUE(VhVectorsEqual(trafo.White(), white));
     EXPECT_TRUE(VhMatricesEqual(trafo.Observer(), observer));
@@ -579,7 +567,7 @@ TEST(VhCIETrafoTest, TransformInterface)
     EXPECT_EQ(spectral.GetSrcDim(), 0);
     // The destination type is used as stored: 0 converts nothing but untyped colours.
     VhCIETrafo none;
-    EXPECT_EQ(ErrorCode([&] { none.Apply(XYZ(1, 2, 3)); }), VhWrongDataType);
+    EXPECT_EQ(VhErrorCodeOf([&] { none.Apply(XYZ(1, 2, 3)); }), VhWrongDataType);
     EXPECT_TRUE(VhVectorsEqual(none.Apply(VhVector(2, 0, 1, 2)), VhVector(2, 0, 1, 2)));
 
     VhMatrix samples(3, 2, VhColorTypeXYZ);

@@ -1,12 +1,12 @@
 #include "VhColorTrafo.h"
 #include "VhDataBase.h"
 #include "VhError.h"
+#include "VhTestSupport.h"
 #include "VhTrafoList.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,19 +25,6 @@ VhVector Vec(VhColorType type, std::initializer_list<double> values)
 {
     std::vector<double> v(values);
     return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
-
-int32_t ErrorCode(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
@@ -128,13 +115,13 @@ TEST(VhColorTrafoTest, PathsAndWhiteRoundTrips)
 
 TEST(VhColorTrafoTest, UnreachableTypesThrowWrongDataType)
 {
-    EXPECT_EQ(ErrorCode(
+    EXPECT_EQ(VhErrorCodeOf(
                   [] {
                       VhConvertColor(Lab, Vec(VhColorClassOther, {1, 2, 3}));
                   }),
               VhWrongDataType);
-    EXPECT_EQ(ErrorCode([] { VhConvertColor(Lab, Vec(0, {1, 2, 3})); }), VhWrongDataType);
-    EXPECT_EQ(ErrorCode([] { VhConvertColor(VhColorTypeDENS, Vec(RGB, {1, 2, 3})); }), 0);
+    EXPECT_EQ(VhErrorCodeOf([] { VhConvertColor(Lab, Vec(0, {1, 2, 3})); }), VhWrongDataType);
+    EXPECT_EQ(VhErrorCodeOf([] { VhConvertColor(VhColorTypeDENS, Vec(RGB, {1, 2, 3})); }), 0);
     // An untyped colour takes the transform's source type.
     VhColorTrafo trafo(RGB, XYZ);
     VhVector out;

@@ -1,11 +1,11 @@
 #include "VhColorValues.h"
 #include "VhError.h"
 #include "VhSpectral.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,19 +15,6 @@ VhVector Vec(VhColorType type, std::initializer_list<double> values)
 {
     std::vector<double> v(values);
     return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
-
-int32_t ErrorCode(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
@@ -91,9 +78,10 @@ void CheckTextExamples()
         VhVector v = VhParseColor(row.type, row.text, false);
         ExpectNear(v, row.expected, 1e-5);
     }
-    EXPECT_EQ(ErrorCode([] { VhParseColor(VhColorTypeCMYK, "10 20 30", true); }), VhBufferTooSmall);
-    EXPECT_EQ(ErrorCode([] { VhParseColor(VhColorTypeRGB, "1 x 3", true); }), VhWrongDataType);
-    EXPECT_EQ(ErrorCode([] { VhParseColor(VhColorClassCIE, "1 2", true); }), VhWrongDataType);
+    EXPECT_EQ(VhErrorCodeOf([] { VhParseColor(VhColorTypeCMYK, "10 20 30", true); }),
+              VhBufferTooSmall);
+    EXPECT_EQ(VhErrorCodeOf([] { VhParseColor(VhColorTypeRGB, "1 x 3", true); }), VhWrongDataType);
+    EXPECT_EQ(VhErrorCodeOf([] { VhParseColor(VhColorClassCIE, "1 2", true); }), VhWrongDataType);
 
     VhVector rgb = Vec(VhColorTypeRGB, {255.3, 0.2, 300});
     VhLimitColor(rgb, 0.5);
@@ -141,7 +129,7 @@ TEST(VhColorValuesTest, LimitColor)
         ExpectNear(v, row.expected, 1e-12);
     }
     VhVector untyped = Vec(0, {1, 2, 3});
-    EXPECT_EQ(ErrorCode([&] { VhLimitColor(untyped, 0); }), VhWrongDataType);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhLimitColor(untyped, 0); }), VhWrongDataType);
 }
 
 TEST(VhColorValuesTest, DefaultWhiteAndChannelColors)
@@ -186,6 +174,6 @@ TEST(VhColorValuesTest, NamesAndCurves)
 
     VhVector curve = Vec(0, {9, 9, 20, 30, 45, 9, 9});
     ExpectNear(VhExtrapolateCurveEnds(curve, 2, 4), Vec(0, {0, 10, 20, 30, 45, 45, 45}), 1e-12);
-    EXPECT_EQ(ErrorCode([&] { VhExtrapolateCurveEnds(curve, -1, 4); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { VhExtrapolateCurveEnds(curve, 2, 7); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhExtrapolateCurveEnds(curve, -1, 4); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhExtrapolateCurveEnds(curve, 2, 7); }), VhIndexError);
 }

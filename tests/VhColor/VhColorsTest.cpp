@@ -2,6 +2,7 @@
 
 #include "VhError.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 #include "VhVector.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,6 @@
 
 namespace
 {
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 VhColorType Sig(const char* s)
 {
     return VhMakeColorType(s[0], s[1], s[2], s[3]);
@@ -261,7 +249,7 @@ TEST(VhColorsTest, CountsOutsideTheFamiliesAreDimMismatch)
         for (int32_t n : {1296, -1, INT32_MIN, INT32_MAX})
         {
             SCOPED_TRACE(n);
-            EXPECT_EQ(ErrorCode([&] { maker(n); }), VhDimMismatch);
+            EXPECT_EQ(VhErrorCodeOf([&] { maker(n); }), VhDimMismatch);
         }
     }
 }
@@ -412,8 +400,8 @@ TEST(VhColorsTest, EncodingOutsideTheThreeIsArgErr)
     for (int32_t encoding : {-1, 3, 100})
     {
         SCOPED_TRACE(encoding);
-        EXPECT_EQ(ErrorCode([&] { VhColorRangeMin(VhColorTypeLab, encoding); }), VhArgErr);
-        EXPECT_EQ(ErrorCode([&] { VhColorRangeMax(VhColorTypeLab, encoding); }), VhArgErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { VhColorRangeMin(VhColorTypeLab, encoding); }), VhArgErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { VhColorRangeMax(VhColorTypeLab, encoding); }), VhArgErr);
     }
     const VhVector lab8 = VhColorRangeMax(VhColorTypeLab, 1);
     EXPECT_EQ(lab8[0], 100.0);

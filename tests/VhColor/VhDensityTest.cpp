@@ -2,31 +2,18 @@
 
 #include "VhError.h"
 #include "VhSpectralTables.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace
 {
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 // Sets a density status for one test and puts the previous one back.
 class StatusScope
 {
@@ -141,11 +128,11 @@ TEST(VhDensityTest, ShortSpectraAreErrors)
     VhVector d;
     {
         StatusScope scope(VhDensityStatusE);
-        EXPECT_EQ(ErrorCode([&] { VhStatusDensity(d, shortSpectrum); }), VhDimMismatch);
+        EXPECT_EQ(VhErrorCodeOf([&] { VhStatusDensity(d, shortSpectrum); }), VhDimMismatch);
     }
     {
         StatusScope scope(VhDensityStatusMaximum);
-        EXPECT_EQ(ErrorCode([&] { VhStatusDensity(d, shortSpectrum); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { VhStatusDensity(d, shortSpectrum); }), VhIndexError);
     }
 }
 

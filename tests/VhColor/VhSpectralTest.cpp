@@ -2,12 +2,12 @@
 
 #include "VhError.h"
 #include "VhStandardColors.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
-#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -16,19 +16,6 @@
 
 namespace
 {
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 double Y(const VhVector& spectrum, const VhMatrix& weights)
 {
     return VhDotProduct(weights.GetRow(1), spectrum);
@@ -325,17 +312,17 @@ TEST(VhSpectralTest, MismatchedSizesAreDimMismatch)
 {
     const VhVector shortSpectrum(35, VhColorTypeRefl);
     VhVector out;
-    EXPECT_EQ(ErrorCode([&] { VhSpectrumToXYZ(out, shortSpectrum, VhXYZWeightMatrix()); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { VhSpectrumToXYZ(out, shortSpectrum, VhXYZWeightMatrix()); }),
               VhDimMismatch);
-    EXPECT_EQ(ErrorCode(
+    EXPECT_EQ(VhErrorCodeOf(
                   [&] {
                       VhReflectanceToXYZ(out, shortSpectrum, VhDaylight5000Spectrum(),
                                          VhXYZWeightMatrix());
                   }),
               VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { VhEmissionToReflectance(out, shortSpectrum, VhZeroSpectrum()); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { VhEmissionToReflectance(out, shortSpectrum, VhZeroSpectrum()); }),
               VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { VhReflectanceToEmission(out, shortSpectrum, VhZeroSpectrum()); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { VhReflectanceToEmission(out, shortSpectrum, VhZeroSpectrum()); }),
               VhDimMismatch);
 }
 

@@ -1,23 +1,8 @@
 #include "VhBlockArray.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-template <class Body> int32_t ErrorCode(Body body)
-{
-    try
-    {
-        body();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-} // namespace
 
 TEST(VhBlockArray, GrowsBlockByBlock)
 {
@@ -56,12 +41,12 @@ TEST(VhBlockArray, IndexAndBlockSizeErrors)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ErrorCode([&] { array.At(row.index); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { array.At(row.index); }), VhIndexError);
     }
-    EXPECT_EQ(ErrorCode([&] { array[-1]; }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { array[INT32_MAX]; }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { array[-1]; }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { array[INT32_MAX]; }), VhIndexError);
     EXPECT_EQ(array.GetCount(), 1);
-    EXPECT_EQ(ErrorCode([&] { array.SetBlockSize(8); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { array.SetBlockSize(8); }), VhUndefProc);
     EXPECT_STREQ(array.At(0).CStr(), "x");
 }
 
@@ -73,12 +58,12 @@ TEST(VhBlockArray, SingleBlockWithoutBlockSize)
     EXPECT_EQ(array.GetBlockCount(), 1);
     EXPECT_EQ(array.At(99), 1.5);
     array.SetCount(3);
-    EXPECT_EQ(ErrorCode([&] { array.At(3); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { array.At(3); }), VhIndexError);
     array.SetCount(0);
     EXPECT_EQ(array.GetCount(), 0);
     // The emptied single block stays; it does not match a new block size.
     array.SetBlockSize(16);
-    EXPECT_EQ(ErrorCode([&] { array[20] = 2.0; }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { array[20] = 2.0; }), VhUndefProc);
     EXPECT_EQ(array.GetCount(), 0);
 }
 

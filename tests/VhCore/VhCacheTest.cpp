@@ -1,23 +1,11 @@
 #include "VhCache.h"
 #include "VhObject.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-template <class Body> int32_t ErrorCode(Body body)
-{
-    try
-    {
-        body();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 void SetKey(VhCache<int32_t>& cache, const char* a, const char* b)
 {
     cache.ClearKey();
@@ -41,7 +29,7 @@ TEST(VhCache, PutThenGetUnderTwoPartKey)
     // A key of one part orders before a key of two parts, so it is a different key.
     SetKey(cache, "1", nullptr);
     EXPECT_FALSE(cache.Contains());
-    EXPECT_EQ(ErrorCode([&] { cache.Get(); }), VhNotFound);
+    EXPECT_EQ(VhErrorCodeOf([&] { cache.Get(); }), VhNotFound);
 
     SetKey(cache, "1", "2");
     EXPECT_EQ(cache.Get(), 42);

@@ -1,5 +1,6 @@
 #include "VhDictionary.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +19,14 @@ const char* Intern(const std::string& text)
     static std::set<std::string> pool;
     return pool.insert(text).first->c_str();
 }
-
-template <class Body> int32_t ErrorCode(Body body)
-{
-    try
-    {
-        body();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 } // namespace
 
 TEST(VhDictionary, EmptyDictionaryFindsNothing)
 {
     VhDictionary<VhString, double> strings;
     EXPECT_EQ(strings.FindKey(VhString("x")), -1);
-    EXPECT_EQ(ErrorCode([&] { strings.Get(VhString("x")); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { strings.Remove(VhString("x")); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { strings.Get(VhString("x")); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { strings.Remove(VhString("x")); }), VhIndexError);
 
     VhDictionary<const char*, int32_t> names;
     EXPECT_EQ(names.FindKey(Intern("Type")), -1);
@@ -88,7 +76,7 @@ TEST(VhDictionary, InternedNamesKeepNameOrderAndMatchByPointer)
     char copy[8];
     std::strcpy(copy, "Type");
     EXPECT_EQ(d.FindKey(copy), -1);
-    EXPECT_EQ(ErrorCode([&] { d.Get(copy); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { d.Get(copy); }), VhIndexError);
 }
 
 TEST(VhDictionary, NameOrderMatchesSortedTextsForManyNames)
@@ -152,7 +140,7 @@ TEST(VhDictionary, RemoveKeepsTheOthersInOrder)
             EXPECT_STREQ(d.GetKeyAt(1).CStr(), "c");
             EXPECT_EQ(d.GetValueAt(0), 1);
             EXPECT_EQ(d.GetValueAt(1), 3);
-            EXPECT_EQ(ErrorCode([&] { d.Remove(VhString("b")); }), VhIndexError);
+            EXPECT_EQ(VhErrorCodeOf([&] { d.Remove(VhString("b")); }), VhIndexError);
         }
     }
 }

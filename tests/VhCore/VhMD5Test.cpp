@@ -92,8 +92,7 @@ TEST(VhMD5, MatchesHashlib)
 {
     const std::vector<size_t> lengths = {55,  56,  57,  63,   64,    65,
                                          119, 120, 128, 1000, 65537, 300000};
-    const std::filesystem::path folder = VhTestHome() / "md5";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = VhTestFolder();
     std::string line = "/usr/bin/python3 -c \"import hashlib,sys; "
                        "print(' '.join(hashlib.md5(open(f,'rb').read()).hexdigest() "
                        "for f in sys.argv[1:]))\"";

@@ -1,4 +1,5 @@
 #include "VhObjectPtr.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +31,6 @@ public:
     void Release() override { ++releases; }
     int releases = 0;
 };
-
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 } // namespace
 
 TEST(VhObjectPtr, RetainAndReleaseCounts)
@@ -162,8 +150,8 @@ TEST(VhObjectPtr, AssignmentRetainsBeforeReleasing)
 TEST(VhObjectPtr, NullDereferenceThrows)
 {
     VhObjectPtr<Tracked> p;
-    EXPECT_EQ(ErrorCode([&] { p->GetRefCount(); }), VhPtrInvalid);
-    EXPECT_EQ(ErrorCode([&] { (*p).GetRefCount(); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { p->GetRefCount(); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { (*p).GetRefCount(); }), VhPtrInvalid);
     EXPECT_EQ(p.Get(), nullptr);
 }
 

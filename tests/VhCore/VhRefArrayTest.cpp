@@ -1,5 +1,6 @@
 #include "VhRefArray.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,6 @@ private:
 };
 
 using TrackedPtr = VhObjectPtr<Tracked>;
-
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 
 VhRefArray<int32_t> Numbers(std::initializer_list<int32_t> values)
 {
@@ -59,7 +47,7 @@ TEST(VhRefArray, DefaultIsEmpty)
     EXPECT_EQ(array.GetGrowthStep(), 10000);
     EXPECT_EQ(array.GetMinGrowth(), 0);
     EXPECT_EQ(array.IndexOf(0), -1);
-    EXPECT_EQ(ErrorCode([&] { array.GetAt(0); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { array.GetAt(0); }), VhIndexError);
 }
 
 TEST(VhRefArray, CapacitySequence)
@@ -248,7 +236,7 @@ TEST(VhRefArray, IndexErrorsLeaveArrayUnchanged)
         for (int32_t v : row.start)
             array.Append(v);
         VhRefArray<int32_t> copy(array);
-        EXPECT_EQ(ErrorCode([&] { row.action(array); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { row.action(array); }), VhIndexError);
         EXPECT_EQ(Contents(array), row.start);
         EXPECT_EQ(array.GetShareCount(), row.start.empty() ? 0 : 2);
     }
@@ -296,7 +284,7 @@ TEST(VhRefArray, RemovingTheOnlyElementFreesStorage)
     EXPECT_EQ(array.GetCount(), 0);
     EXPECT_EQ(array.GetCapacity(), 0);
     EXPECT_EQ(array.GetShareCount(), 0);
-    EXPECT_EQ(ErrorCode([&] { array.GetFirst(); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { array.GetFirst(); }), VhIndexError);
 }
 
 TEST(VhRefArray, ConstructWithCountAndValue)

@@ -1,10 +1,10 @@
 #include "VhError.h"
 #include "VhSort.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <set>
 #include <vector>
@@ -58,19 +58,6 @@ std::vector<int> RandomValues(std::mt19937& random, int count, int range)
     for (int& v : values)
         v = pick(random);
     return values;
-}
-
-int32_t ErrorCodeOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 } // namespace
 
@@ -224,8 +211,8 @@ TEST(VhSort, RangeBeyondTheEndThrowsBeforeTouchingElements)
     {
         SCOPED_TRACE(algorithm.name);
         CountingSort order({3, 2, 1});
-        EXPECT_EQ(ErrorCodeOf([&] { algorithm.sort(order, 0, 3); }), VhIndexError);
-        EXPECT_EQ(ErrorCodeOf([&] { VhSortIsSorted(order, 1, 7); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { algorithm.sort(order, 0, 3); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { VhSortIsSorted(order, 1, 7); }), VhIndexError);
         EXPECT_EQ(order.compares, 0);
         EXPECT_EQ(order.swaps, 0);
     }

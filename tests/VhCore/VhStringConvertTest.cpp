@@ -2,10 +2,10 @@
 #include "VhDebug.h"
 #include "VhError.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,19 +38,6 @@ std::string UnitBytes(const std::u16string& units, bool bigEndian)
         bytes += bigEndian ? low : high;
     }
     return bytes;
-}
-
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 // Collects what is written on debug channel 0 while it lives.
@@ -441,12 +428,12 @@ TEST(VhStringConvert, HexErrors)
     {
         SCOPED_TRACE(row.name);
         const VhString text(row.text);
-        EXPECT_EQ(ErrorCode([&] { text.FromHex(); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { text.FromHex(); }), row.code);
         unsigned char buffer[8];
-        EXPECT_EQ(ErrorCode([&] { text.DecodeHex(buffer, 8); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { text.DecodeHex(buffer, 8); }), row.code);
     }
-    EXPECT_EQ(ErrorCode([] { VhString("ABC").HexByteCount(); }), VhFormatErr);
+    EXPECT_EQ(VhErrorCodeOf([] { VhString("ABC").HexByteCount(); }), VhFormatErr);
     unsigned char small[1];
-    EXPECT_EQ(ErrorCode([&] { VhString("4a4B").DecodeHex(small, 1); }), VhBufferTooSmall);
-    EXPECT_EQ(ErrorCode([] { VhString("4a").DecodeHex(nullptr, 0); }), VhBufferTooSmall);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhString("4a4B").DecodeHex(small, 1); }), VhBufferTooSmall);
+    EXPECT_EQ(VhErrorCodeOf([] { VhString("4a").DecodeHex(nullptr, 0); }), VhBufferTooSmall);
 }

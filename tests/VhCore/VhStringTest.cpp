@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -24,19 +23,6 @@ static void PrintTo(const VhString& text, std::ostream* out)
 
 namespace
 {
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 int32_t Sign(int32_t value)
 {
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
@@ -144,7 +130,7 @@ TEST(VhString, Construction)
     EXPECT_EQ(std::memcmp(wide.CStr(), units, 4), 0);
     EXPECT_EQ(VhString(units, 4).Length(), 8);
 
-    EXPECT_EQ(ErrorCode([] { VhString(static_cast<const char*>(nullptr), 3); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([] { VhString(static_cast<const char*>(nullptr), 3); }), VhArgErr);
 }
 
 TEST(VhString, CopyOnWriteIsolation)
@@ -232,13 +218,13 @@ TEST(VhString, PositionsUpToCapacity)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ErrorCode([&] { text.GetAt(row.pos); }), VhIndexError);
-        EXPECT_EQ(ErrorCode([&] { text.At(row.pos); }), VhIndexError);
-        EXPECT_EQ(ErrorCode([&] { text[row.pos]; }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { text.GetAt(row.pos); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { text.At(row.pos); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { text[row.pos]; }), VhIndexError);
     }
     VhString none;
-    EXPECT_EQ(ErrorCode([&] { none.GetAt(0); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { none.At(0); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { none.GetAt(0); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { none.At(0); }), VhIndexError);
     EXPECT_EQ(none.GetBuffer(), nullptr);
 }
 
@@ -336,7 +322,7 @@ TEST(VhString, AppendAndConcatenation)
     VhString bytes("a\0", 2, true);
     bytes.Append("\0b", 2);
     EXPECT_EQ(Bytes(bytes), std::string("a\0\0b", 4));
-    EXPECT_EQ(ErrorCode([&] { bytes += static_cast<const char*>(nullptr); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { bytes += static_cast<const char*>(nullptr); }), VhArgErr);
 }
 
 TEST(VhString, AssignBytes)
@@ -391,9 +377,9 @@ TEST(VhString, CompareOrders)
     EXPECT_EQ(VhStrNCmpNoCase("abcX", "ABCy", 3), 0);
     EXPECT_NE(VhStrNCmpNoCase("abcX", "ABCy", 4), 0);
     EXPECT_EQ(VhStrNCmpNoCase("ab", "ab", 10), 0);
-    EXPECT_EQ(ErrorCode([] { VhString("x").Compare(static_cast<const char*>(nullptr)); }),
+    EXPECT_EQ(VhErrorCodeOf([] { VhString("x").Compare(static_cast<const char*>(nullptr)); }),
               VhArgErr);
-    EXPECT_EQ(ErrorCode([] { VhString("x").CompareNoCase(static_cast<const char*>(nullptr)); }),
+    EXPECT_EQ(VhErrorCodeOf([] { VhString("x").CompareNoCase(static_cast<const char*>(nullptr)); }),
               VhArgErr);
 
     const std::set<VhString> ordered = {VhString("b"), VhString("\xE9"), VhString("a")};
@@ -481,10 +467,10 @@ TEST(VhString, Search)
     EXPECT_EQ(text.FindFirstOf(""), -1);
     EXPECT_EQ(VhString("a\0b", 3, true).FindFirstOf("b"), 2);
     EXPECT_EQ(VhString("a\0b", 3, true).FindChar('\0'), 1);
-    EXPECT_EQ(ErrorCode([&] { text.Find("a", 7); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { text.Find("a", -1); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { text.FindChar('a', 7); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { text.Find(static_cast<const char*>(nullptr)); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { text.Find("a", 7); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { text.Find("a", -1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { text.FindChar('a', 7); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { text.Find(static_cast<const char*>(nullptr)); }), VhArgErr);
 }
 
 TEST(VhString, SubStrings)

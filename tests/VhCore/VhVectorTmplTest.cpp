@@ -1,4 +1,5 @@
 #include "VhError.h"
+#include "VhTestSupport.h"
 #include "VhVectorTmpl.h"
 
 #include <gtest/gtest.h>
@@ -34,19 +35,6 @@ template <typename T> bool UsesInlineStore(VhVectorTmpl<T>& v)
     const char* data = reinterpret_cast<const char*>(v.GetData());
     const char* self = reinterpret_cast<const char*>(&v);
     return data >= self && data < self + sizeof v;
-}
-
-int32_t ErrorCodeOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 } // namespace
 
@@ -288,7 +276,7 @@ TEST(VhVectorTmpl, ErrorsLeaveTheVectorUnchanged)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ErrorCodeOf(row.action), row.code);
+        EXPECT_EQ(VhErrorCodeOf(row.action), row.code);
         EXPECT_TRUE(v.Equals(original));
         EXPECT_EQ(empty.GetSize(), 0);
     }

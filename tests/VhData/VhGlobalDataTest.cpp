@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -19,20 +17,6 @@ namespace
 std::string Str(const VhString& text)
 {
     return std::string(text.CStr(), size_t(text.Length()));
-}
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
 }
 
 // Every test starts before the first use: built-in values, no data bases, its own settings file.
@@ -48,10 +32,7 @@ protected:
         gInvColorFlags = 1;
         gInvColorDefaultRho = 0.7;
         gInvColorDefaultErrLimit = 0.1;
-        m_Folder = VhTestHome() / "globaldata" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(m_Folder);
-        fs::create_directories(m_Folder);
+        m_Folder = VhTestFolder();
         VhGlobalDataFileSpec().SetPath(VhString((m_Folder / "Global.txt").c_str()));
     }
 
@@ -97,7 +78,7 @@ TEST_F(VhGlobalDataTest, GettersAndSettersWorkOnTheCurrentDataBase)
 
 TEST_F(VhGlobalDataTest, LoadSetsTheVariablesFromTheFileAndSorts)
 {
-    WriteBytes(File(), "zeta = last\r\ngDensityMode = 2\r\nalpha = first\r\n");
+    VhWriteTestFile(File(), "zeta = last\r\ngDensityMode = 2\r\nalpha = first\r\n");
     VhGlobalDataLoad();
     EXPECT_EQ(gDensityMode, 2);
     EXPECT_DOUBLE_EQ(gSeparationDefaultFactor, 0.9);
@@ -113,7 +94,7 @@ TEST_F(VhGlobalDataTest, LoadSetsTheVariablesFromTheFileAndSorts)
 TEST_F(VhGlobalDataTest, LoadWithoutTheKeyLeavesTheVariableAndAddsIt)
 {
     gDensityMode = 5;
-    WriteBytes(File(), "other = 1\r\n");
+    VhWriteTestFile(File(), "other = 1\r\n");
     VhGlobalDataLoad();
     EXPECT_EQ(gDensityMode, 5);
     EXPECT_EQ(VhGlobalDataGet()->GetLong(VhString("gDensityMode"), 0), 5);
@@ -124,7 +105,7 @@ TEST_F(VhGlobalDataTest, LoadOfAMissingOrBrokenFileIsSilent)
     VhGlobalDataLoad();
     EXPECT_EQ(VhGlobalDataGet()->GetCount(), 0);
 
-    WriteBytes(File(), "a = 1\r\ngDensityMode=3\r\nb = 2\r\n");
+    VhWriteTestFile(File(), "a = 1\r\ngDensityMode=3\r\nb = 2\r\n");
     VhGlobalDataLoad();
     EXPECT_EQ(gDensityMode, 1);
     EXPECT_EQ(VhGlobalDataGet()->GetLong(VhString("a"), 0), 1);
@@ -139,13 +120,13 @@ TEST_F(VhGlobalDataTest, SaveWritesTheSettingsAndTheVariables)
     VhGlobalDataSetString(VhString("VhApplicationName"), VhString("Pelto 3"));
     gInvColorDefaultRho = 0.5;
     EXPECT_TRUE(VhGlobalDataSave());
-    EXPECT_EQ(ReadBytes(File()), "VhApplicationName = \"Pelto 3\"\r\n"
-                                 "gBrightenerSrc2DstFactor = 0.15\r\n"
-                                 "gDensityMode = 1\r\n"
-                                 "gSeparationDefaultFactor = 0.9\r\n"
-                                 "gInvColorFlags = 1\r\n"
-                                 "gInvColorDefaultRho = 0.5\r\n"
-                                 "gInvColorDefaultErrLimit = 0.1\r\n");
+    EXPECT_EQ(VhReadTestFile(File()), "VhApplicationName = \"Pelto 3\"\r\n"
+                                      "gBrightenerSrc2DstFactor = 0.15\r\n"
+                                      "gDensityMode = 1\r\n"
+                                      "gSeparationDefaultFactor = 0.9\r\n"
+                                      "gInvColorFlags = 1\r\n"
+                                      "gInvColorDefaultRho = 0.5\r\n"
+                                      "gInvColorDefaultErrLimit = 0.1\r\n");
 
     gInvColorDefaultRho = 0.7;
     VhGlobalDataLoad();
@@ -156,17 +137,17 @@ TEST_F(VhGlobalDataTest, SaveWritesTheSettingsAndTheVariables)
 
 TEST_F(VhGlobalDataTest, AFailedSaveIsReportedAndKeepsTheOldFile)
 {
-    WriteBytes(File(), "old = 1\r\n");
+    VhWriteTestFile(File(), "old = 1\r\n");
     fs::permissions(File(), fs::perms::owner_read);
     VhGlobalDataSetLong(VhString("new"), 2);
     EXPECT_FALSE(VhGlobalDataSave());
     fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(ReadBytes(File()), "old = 1\r\n");
+    EXPECT_EQ(VhReadTestFile(File()), "old = 1\r\n");
 }
 
 TEST_F(VhGlobalDataTest, ResetRestoresTheBuiltInValuesOnly)
 {
-    WriteBytes(File(), "gSeparationDefaultFactor = 0.5\r\nextra = 1\r\n");
+    VhWriteTestFile(File(), "gSeparationDefaultFactor = 0.5\r\nextra = 1\r\n");
     VhGlobalDataLoad();
     EXPECT_DOUBLE_EQ(gSeparationDefaultFactor, 0.5);
     VhGlobalDataSetLong(VhString("more"), 2);

@@ -11,10 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,28 +29,6 @@ VhString Vh(const std::string& text)
     return VhString(text.data(), int32_t(text.size()));
 }
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-fs::path Folder(const char* name)
-{
-    const fs::path folder = VhTestHome() / "presets" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
 std::vector<std::string> Names(const fs::path& folder)
 {
     std::vector<std::string> names;
@@ -61,19 +36,6 @@ std::vector<std::string> Names(const fs::path& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-VhError Caught(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const VhError& error)
-    {
-        return error;
-    }
-    return VhError();
 }
 
 // Exposes the fallback values, which a window model fills.
@@ -103,14 +65,15 @@ struct Files
     fs::path user;
 };
 
-Files MakeFiles(const char* name, const char* user = kUser)
+// Each call starts afresh, so the rows of one test meet no file of the row before.
+Files MakeFiles(const char* user = kUser)
 {
-    const fs::path folder = Folder(name);
+    const fs::path folder = VhTestFolder();
+    fs::remove_all(folder);
     Files files{folder / "shipped" / "Pelto3 Presets.txt", folder / "user" / "Pelto3 Presets.txt"};
-    fs::create_directories(files.shipped.parent_path());
     fs::create_directories(files.user.parent_path());
-    WriteBytes(files.shipped, kShipped);
-    if (user) WriteBytes(files.user, user);
+    VhWriteTestFile(files.shipped, kShipped);
+    if (user) VhWriteTestFile(files.user, user);
     return files;
 }
 
@@ -182,7 +145,7 @@ private:
 
 TEST(VhPresetCategory, LoadPutsShippedPresetsFirstAndLetsTheirValuesWin)
 {
-    const Files files = MakeFiles("load");
+    const Files files = MakeFiles();
     TestCategory category;
     ChannelLines log(13);
     OpenCategory(category, files);
@@ -232,7 +195,7 @@ TEST(VhPresetCategory, MissingOrBrokenFilesCountAsEmpty)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const Files files = MakeFiles("missing", row.user);
+        const Files files = MakeFiles(row.user);
         if (row.removeShipped) fs::remove(files.shipped);
         TestCategory category;
         OpenCategory(category, files);
@@ -257,8 +220,8 @@ TEST(VhPresetCategory, SaveWritesTheCategoryAndKeepsTheOtherCategories)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const Files files = MakeFiles("save");
-        const std::string shippedBefore = ReadBytes(files.shipped);
+        const Files files = MakeFiles();
+        const std::string shippedBefore = VhReadTestFile(files.shipped);
         TestCategory category;
         OpenCategory(category, files);
         category.Save(row.removal);
@@ -274,7 +237,7 @@ TEST(VhPresetCategory, SaveWritesTheCategoryAndKeepsTheOtherCategories)
             EXPECT_EQ(Str(user.GetString(VhString("Printer/P2/A"), VhString())), "s2");
             EXPECT_EQ(Str(user.GetString(VhString("Printer/P2/C"), VhString())), "u2");
         }
-        EXPECT_EQ(ReadBytes(files.shipped), shippedBefore);
+        EXPECT_EQ(VhReadTestFile(files.shipped), shippedBefore);
         EXPECT_EQ(Names(files.user.parent_path()), std::vector<std::string>{"Pelto3 Presets.txt"});
         EXPECT_FALSE(category.IsFileChanged());
     }
@@ -282,7 +245,7 @@ TEST(VhPresetCategory, SaveWritesTheCategoryAndKeepsTheOtherCategories)
 
 TEST(VhPresetCategory, SaveAddsANewCategoryAtTheEndOfTheUserFile)
 {
-    const Files files = MakeFiles("newcategory");
+    const Files files = MakeFiles();
     TestCategory category;
     OpenCategory(category, files, "Link");
     category.SelectByName(VhString("L2"));
@@ -299,35 +262,35 @@ TEST(VhPresetCategory, SaveRefusesWhenTheUserFileCannotBeReadWhole)
 {
     // A format error after the first category: writing back only that much would lose the rest.
     const std::string broken = std::string(kUser) + "Broken=1\r\nAfter = \r\n{\r\n\tX = 1\r\n}\r\n";
-    const Files files = MakeFiles("refuse", broken.c_str());
+    const Files files = MakeFiles(broken.c_str());
     TestCategory category;
     OpenCategory(category, files);
     category.SelectByName(VhString("P3"));
     category.SetValue(VhString("A"), VhString("changed"));
 
-    const VhError error = Caught([&] { category.Save(VhRemoveReadOnlyPresets); });
+    const VhError error = VhErrorOf([&] { category.Save(VhRemoveReadOnlyPresets); });
     EXPECT_EQ(error.GetCode(), VhFormatErr);
     EXPECT_NE(std::string(error.GetText()).find("Presets not saved"), std::string::npos);
     EXPECT_NE(std::string(error.GetText()).find(files.user.string()), std::string::npos)
         << error.GetText();
-    EXPECT_EQ(ReadBytes(files.user), broken);
+    EXPECT_EQ(VhReadTestFile(files.user), broken);
     EXPECT_EQ(Names(files.user.parent_path()), std::vector<std::string>{"Pelto3 Presets.txt"});
 }
 
 TEST(VhPresetCategory, AFailedWriteLeavesTheUserFileWhole)
 {
-    const Files files = MakeFiles("locked");
+    const Files files = MakeFiles();
     fs::permissions(files.user, fs::perms::owner_read | fs::perms::group_read);
     TestCategory category;
     OpenCategory(category, files);
-    EXPECT_EQ(Caught([&] { category.Save(VhRemoveReadOnlyPresets); }).GetCode(), VhFileNotOpen);
-    EXPECT_EQ(ReadBytes(files.user), kUser);
+    EXPECT_EQ(VhErrorCodeOf([&] { category.Save(VhRemoveReadOnlyPresets); }), VhFileNotOpen);
+    EXPECT_EQ(VhReadTestFile(files.user), kUser);
     EXPECT_EQ(Names(files.user.parent_path()), std::vector<std::string>{"Pelto3 Presets.txt"});
 }
 
 TEST(VhPresetCategory, AutoSaveOnDestructionNeverThrows)
 {
-    const Files files = MakeFiles("autosave", nullptr);
+    const Files files = MakeFiles(nullptr);
     {
         TestCategory category(true);
         OpenCategory(category, files);
@@ -339,12 +302,12 @@ TEST(VhPresetCategory, AutoSaveOnDestructionNeverThrows)
               (std::vector<std::string>{"P2", "Mine"}));
 
     const std::string broken = "Printer = \r\n{\r\n\tP9=1\r\n}\r\n";
-    WriteBytes(files.user, broken);
+    VhWriteTestFile(files.user, broken);
     {
         TestCategory category(true);
         OpenCategory(category, files);
     }
-    EXPECT_EQ(ReadBytes(files.user), broken);
+    EXPECT_EQ(VhReadTestFile(files.user), broken);
 }
 
 TEST(VhPresetCategory, OpenFindsTheFilesItsArgumentsName)
@@ -371,7 +334,7 @@ TEST(VhPresetCategory, OpenFindsTheFilesItsArgumentsName)
 
 TEST(VhPresetCategory, SaveWithoutUserFileWritesIntoTheApplicationDataFolder)
 {
-    const Files files = MakeFiles("nouser", nullptr);
+    const Files files = MakeFiles(nullptr);
     TestCategory category;
     category.Open(VhString("Printer"), Vh(files.shipped.string()), false, VhString(),
                   VhFolderKindAppData);
@@ -403,7 +366,7 @@ TEST(VhPresetCategory, ReadOnlyRulesDifferByOperation)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const Files files = MakeFiles("readonly", nullptr);
+        const Files files = MakeFiles(nullptr);
         TestCategory category;
         OpenCategory(category, files);
         category.SelectByName(VhString("X"));
@@ -411,8 +374,7 @@ TEST(VhPresetCategory, ReadOnlyRulesDifferByOperation)
         if (row.readOnly) category.SetValue(VhString("ReadOnly"), VhString(row.readOnly));
 
         const int32_t refused = row.setValueRefused ? VhErrReadOnly : 0;
-        EXPECT_EQ(Caught([&] { category.SetValue(VhString("A"), VhString("2")); }).GetCode(),
-                  refused);
+        EXPECT_EQ(VhErrorCodeOf([&] { category.SetValue(VhString("A"), VhString("2")); }), refused);
         EXPECT_EQ(Str(category.GetValue(VhString("A"), VhString())),
                   row.setValueRefused ? "1" : "2");
         // The value already stored is no change.
@@ -423,11 +385,11 @@ TEST(VhPresetCategory, ReadOnlyRulesDifferByOperation)
         VhDataBase replacement;
         replacement.SetString(VhString("Z"), VhString("z"));
         const int32_t refusedToo = row.replaceAndDeleteRefused ? VhErrReadOnly : 0;
-        EXPECT_EQ(Caught([&] { category.SetSettings(replacement); }).GetCode(), refusedToo);
+        EXPECT_EQ(VhErrorCodeOf([&] { category.SetSettings(replacement); }), refusedToo);
         const int32_t before = category.GetCurrentIndex();
         if (row.replaceAndDeleteRefused)
         {
-            EXPECT_EQ(Caught([&] { category.DeleteCurrent(); }).GetCode(), VhErrReadOnly);
+            EXPECT_EQ(VhErrorCodeOf([&] { category.DeleteCurrent(); }), VhErrReadOnly);
             EXPECT_EQ(category.GetCurrentIndex(), before);
             EXPECT_EQ(VisibleNames(category), (std::vector<std::string>{"P1", "P2", "X"}));
         }
@@ -442,7 +404,7 @@ TEST(VhPresetCategory, ReadOnlyRulesDifferByOperation)
 
 TEST(VhPresetCategory, SelectByNameCreatesMissingPresets)
 {
-    const Files files = MakeFiles("select");
+    const Files files = MakeFiles();
     TestCategory category;
     OpenCategory(category, files);
     struct Row
@@ -487,11 +449,11 @@ TEST(VhPresetCategory, SelectByNameCreatesMissingPresets)
 
 TEST(VhPresetCategory, VisiblePositionsCountAcceptedPresetsOnly)
 {
-    const Files files = MakeFiles("visible", "Printer = \r\n{\r\n"
-                                             "\tR1 = \r\n\t{\r\n\t\tSpace = RGB\r\n\t}\r\n"
-                                             "\tC1 = \r\n\t{\r\n\t\tSpace = CMYK\r\n\t}\r\n"
-                                             "\tR2 = \r\n\t{\r\n\t\tSpace = RGB\r\n\t}\r\n"
-                                             "}\r\n");
+    const Files files = MakeFiles("Printer = \r\n{\r\n"
+                                  "\tR1 = \r\n\t{\r\n\t\tSpace = RGB\r\n\t}\r\n"
+                                  "\tC1 = \r\n\t{\r\n\t\tSpace = CMYK\r\n\t}\r\n"
+                                  "\tR2 = \r\n\t{\r\n\t\tSpace = RGB\r\n\t}\r\n"
+                                  "}\r\n");
     TestCategory category;
     category.GetConditions().Set(VhPresetConditionOneOf, VhString("Space"), VhString("RGB;Gray"));
     OpenCategory(category, files);
@@ -526,8 +488,8 @@ TEST(VhPresetCategory, VisiblePositionsCountAcceptedPresetsOnly)
     EXPECT_EQ(category.GetCurrentVisible(), 1);
     EXPECT_EQ(Str(category.GetName(-1)), "R2");
     EXPECT_EQ(category.SelectVisible(5), -1);
-    EXPECT_EQ(Caught([&] { category.GetName(-1); }).GetCode(), VhIndexError);
-    EXPECT_EQ(Caught([&] { category.GetName(2); }).GetCode(), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { category.GetName(-1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { category.GetName(2); }), VhIndexError);
 
     VhPresetConditionList any;
     EXPECT_EQ(category.FindAll(any, false).GetCount(), 2);
@@ -540,7 +502,7 @@ TEST(VhPresetCategory, VisiblePositionsCountAcceptedPresetsOnly)
 
 TEST(VhPresetCategory, ValuesComeFromThePresetThenTheDefaultThenTheFallback)
 {
-    const Files files = MakeFiles("values");
+    const Files files = MakeFiles();
     TestCategory category;
     OpenCategory(category, files);
     category.Fallback().SetString(VhString("F"), VhString("fallback"));
@@ -571,7 +533,7 @@ TEST(VhPresetCategory, ValuesComeFromThePresetThenTheDefaultThenTheFallback)
     }
 
     EXPECT_EQ(Str(category.GetValueOf(2, VhString("A"), VhString())), "u3");
-    EXPECT_EQ(Caught([&] { category.GetValueOf(3, VhString("A"), VhString()); }).GetCode(),
+    EXPECT_EQ(VhErrorCodeOf([&] { category.GetValueOf(3, VhString("A"), VhString()); }),
               VhIndexError);
     EXPECT_EQ(category.FindByValue(VhString("A"), VhString("u3"), false), 2);
     EXPECT_EQ(category.FindByValue(VhString("A"), VhString("U3"), false), -1);
@@ -582,14 +544,14 @@ TEST(VhPresetCategory, ValuesComeFromThePresetThenTheDefaultThenTheFallback)
 
 TEST(VhPresetCategory, SettingsOfTheCurrentPreset)
 {
-    const Files files = MakeFiles("settings");
+    const Files files = MakeFiles();
     TestCategory category;
     OpenCategory(category, files);
     EXPECT_EQ(category.GetSettingCount(), 0);
     VhString key;
     VhString value;
-    EXPECT_EQ(Caught([&] { category.GetSettingAt(0, key, value); }).GetCode(), VhIndexError);
-    EXPECT_EQ(Caught([&] { category.SetValue(VhString("A"), VhString("1")); }).GetCode(),
+    EXPECT_EQ(VhErrorCodeOf([&] { category.GetSettingAt(0, key, value); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { category.SetValue(VhString("A"), VhString("1")); }),
               VhIndexError);
 
     category.SelectByName(VhString("P2"));
@@ -597,7 +559,7 @@ TEST(VhPresetCategory, SettingsOfTheCurrentPreset)
     category.GetSettingAt(2, key, value);
     EXPECT_EQ(Str(key), "C");
     EXPECT_EQ(Str(value), "u2");
-    EXPECT_EQ(Caught([&] { category.GetSettingAt(3, key, value); }).GetCode(), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { category.GetSettingAt(3, key, value); }), VhIndexError);
 
     VhDataBase copy;
     copy.SetString(VhString("Stale"), VhString("1"));
@@ -620,7 +582,7 @@ TEST(VhPresetCategory, SettingsOfTheCurrentPreset)
 
 TEST(VhPresetCategory, FileChangesAreNoticedByModificationTime)
 {
-    const Files files = MakeFiles("changed");
+    const Files files = MakeFiles();
     TestCategory category;
     OpenCategory(category, files);
     EXPECT_FALSE(category.IsFileChanged());
@@ -634,7 +596,7 @@ TEST(VhPresetCategory, FileChangesAreNoticedByModificationTime)
 
 TEST(VhPresetCategory, ALoadThatDropsTheCurrentPresetClearsTheSelection)
 {
-    const Files files = MakeFiles("reload");
+    const Files files = MakeFiles();
     TestCategory category;
     OpenCategory(category, files);
     category.SelectByName(VhString("P3"));
@@ -647,7 +609,7 @@ TEST(VhPresetCategory, ALoadThatDropsTheCurrentPresetClearsTheSelection)
 
 TEST(VhPresetCategory, ExportWritesThisCategoryAlone)
 {
-    const Files files = MakeFiles("export");
+    const Files files = MakeFiles();
     TestCategory category;
     OpenCategory(category, files);
     const fs::path exported = files.user.parent_path() / "export.prcfg";

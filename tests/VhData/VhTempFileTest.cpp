@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <sys/stat.h>
 
@@ -35,10 +33,8 @@ VhFileSpec Spec(const fs::path& path)
 
 fs::path TwentyBytes(const char* name)
 {
-    const fs::path folder = VhTestHome() / "tempfile";
-    fs::create_directories(folder);
-    const fs::path path = folder / name;
-    std::ofstream(path, std::ios::binary) << kBytes;
+    const fs::path path = VhTestFolder() / name;
+    VhWriteTestFile(path, kBytes);
     return path;
 }
 
@@ -49,19 +45,6 @@ std::string ReadUpTo(VhTempFile& file, uint32_t count)
     file.Read(buffer.data(), count, &got);
     buffer.resize(got);
     return buffer;
-}
-
-int32_t CodeOf(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 // Restores the global settings after a test changed them.
@@ -133,10 +116,10 @@ TEST(VhTempFile, BadSeeksFailAsForAFile)
     const GlobalReset reset;
     const fs::path path = TwentyBytes("badseek.bin");
     VhTempFile file(Spec(path), VhFileModeRead, 8);
-    EXPECT_EQ(CodeOf([&] { file.Seek(9, VhSeekFromEnd); }), VhFileSeekFailed);
-    EXPECT_EQ(CodeOf([&] { file.Seek(-1, VhSeekStart); }), VhFileSeekFailed);
-    EXPECT_EQ(CodeOf([&] { file.Seek(INT64_MIN, VhSeekFromEnd); }), VhFileSeekFailed);
-    EXPECT_EQ(CodeOf([&] { file.Seek(0, 3); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { file.Seek(9, VhSeekFromEnd); }), VhFileSeekFailed);
+    EXPECT_EQ(VhErrorCodeOf([&] { file.Seek(-1, VhSeekStart); }), VhFileSeekFailed);
+    EXPECT_EQ(VhErrorCodeOf([&] { file.Seek(INT64_MIN, VhSeekFromEnd); }), VhFileSeekFailed);
+    EXPECT_EQ(VhErrorCodeOf([&] { file.Seek(0, 3); }), VhArgErr);
     EXPECT_EQ(ReadUpTo(file, 100), "01234567");
 }
 

@@ -7,6 +7,7 @@
 #include "VhICCProfileTestTools.h"
 #include "VhICCTag.h"
 #include "VhICCTagText.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +41,7 @@ VhFileSpec Spec(const fs::path& path)
 int32_t ReadBytesInto(VhICCProfile& profile, const std::string& bytes, int32_t mode = 2)
 {
     VhBuffer buffer(bytes.data(), uint32_t(bytes.size()));
-    try
-    {
-        profile.Read(buffer, mode);
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
+    return VhErrorCodeOf([&] { profile.Read(buffer, mode); });
 }
 
 std::string WriteToBytes(VhICCProfile& profile, int32_t flags = 0, bool sort = false)
@@ -225,8 +218,8 @@ TEST(VhICCProfileFileTest, ShortAndForeignData)
 
     // The error names the stream.
     ProfileRef p;
-    const fs::path file = Folder("short") / "cut.icc";
-    WriteBytes(file, valid.substr(0, 127));
+    const fs::path file = VhTestFolder() / "cut.icc";
+    VhWriteTestFile(file, valid.substr(0, 127));
     try
     {
         p->ReadFile(Spec(file), 2);
@@ -333,8 +326,8 @@ TEST(VhICCProfileFileTest, EmbeddedProfile)
     EXPECT_EQ(TagData(p->FindTag(Sig("wtpt"))), XYZData(0xF6D6, 0x10000, 0xD32D));
     EXPECT_STREQ(p->GetSourceName(text).CStr(), "VhStream\tPos:1128");
 
-    const fs::path file = Folder("embedded") / "plain.icc";
-    WriteBytes(file, profile);
+    const fs::path file = VhTestFolder() / "plain.icc";
+    VhWriteTestFile(file, profile);
     p->ReadFile(Spec(file), 1);
     EXPECT_EQ(p->GetSourceName(text), VhString(("VhFile\t" + file.string() + "\tPos:128").c_str()));
     EXPECT_EQ(p->GetTagCount(), 2);
@@ -525,7 +518,7 @@ TEST(VhICCProfileFileTest, OffsetsAndSizesOutsideTheData)
 
 TEST(VhICCProfileFileTest, ProfileIDOfWrittenFiles)
 {
-    const fs::path folder = Folder("id");
+    const fs::path folder = VhTestFolder();
     ProfileRef p;
     VhICCHeader& h = p->GetHeader();
     // A header that LittleCMS writes back unchanged, so that cmsMD5computeID sees our bytes.
@@ -542,7 +535,7 @@ TEST(VhICCProfileFileTest, ProfileIDOfWrittenFiles)
 
     const fs::path v4 = folder / "v4.icc";
     p->WriteFile(Spec(v4), 4, true);
-    const std::string bytes = ReadBytes(v4);
+    const std::string bytes = VhReadTestFile(v4);
     ASSERT_GE(bytes.size(), 132u);
     const std::string stored = Hex(reinterpret_cast<const uint8_t*>(bytes.data()) + 84, 16);
     EXPECT_NE(stored, std::string(32, '0'));
@@ -560,12 +553,13 @@ TEST(VhICCProfileFileTest, ProfileIDOfWrittenFiles)
     h.renderingIntent = 2;
     const fs::path flagged = folder / "flagged.icc";
     p->WriteFile(Spec(flagged), 0, false);
-    EXPECT_EQ(Hex(reinterpret_cast<const uint8_t*>(ReadBytes(flagged).data()) + 84, 16), stored);
+    EXPECT_EQ(Hex(reinterpret_cast<const uint8_t*>(VhReadTestFile(flagged).data()) + 84, 16),
+              stored);
     EXPECT_EQ(HashlibProfileID(flagged), stored);
     h.attributes[1] = 1;
     const fs::path attributed = folder / "attributed.icc";
     p->WriteFile(Spec(attributed), 0, false);
-    EXPECT_EQ(Hex(reinterpret_cast<const uint8_t*>(ReadBytes(attributed).data()) + 84, 16),
+    EXPECT_EQ(Hex(reinterpret_cast<const uint8_t*>(VhReadTestFile(attributed).data()) + 84, 16),
               HashlibProfileID(attributed));
     EXPECT_NE(HashlibProfileID(attributed), stored);
 
@@ -573,7 +567,7 @@ TEST(VhICCProfileFileTest, ProfileIDOfWrittenFiles)
     EXPECT_EQ(WriteToBytes(*p, 4).substr(84, 16), std::string(16, '\0'));
     const fs::path v2 = folder / "v2.icc";
     p->WriteFile(Spec(v2), 2, true);
-    EXPECT_EQ(ReadBytes(v2).substr(84, 16), std::string(16, '\0'));
+    EXPECT_EQ(VhReadTestFile(v2).substr(84, 16), std::string(16, '\0'));
     EXPECT_EQ(std::memcmp(p->GetHeader().profileID, stale, 16), 0) << "memory keeps its own ID";
 }
 
@@ -607,10 +601,10 @@ TEST(VhICCProfileFileTest, DigestsOfStreams)
 
 TEST(VhICCProfileFileTest, FailedSavesKeepTheOldFile)
 {
-    const fs::path folder = Folder("save");
+    const fs::path folder = VhTestFolder();
     const fs::path target = folder / "kept.icc";
     const std::string old = MakeProfile({Text("cprt", "old")});
-    WriteBytes(target, old);
+    VhWriteTestFile(target, old);
 
     ProfileRef p;
     p->SetTextTag(Sig("cprt"), "new");
@@ -624,36 +618,19 @@ TEST(VhICCProfileFileTest, FailedSavesKeepTheOldFile)
     {
         EXPECT_EQ(error.GetCode(), VhFileWriteFailed);
     }
-    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(VhReadTestFile(target), old);
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"kept.icc"}) << "no temporary file";
 
     // A read-only file is not replaced.
     p->RemoveTag(Sig("zzzz"));
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);
-    int32_t code = 0;
-    try
-    {
-        p->WriteFile(Spec(target), 4, false);
-    }
-    catch (const VhError& error)
-    {
-        code = error.GetCode();
-    }
-    EXPECT_EQ(code, VhFileNotOpen);
-    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(VhErrorCodeOf([&] { p->WriteFile(Spec(target), 4, false); }), VhFileNotOpen);
+    EXPECT_EQ(VhReadTestFile(target), old);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
 
     // A folder that does not exist.
-    code = 0;
-    try
-    {
-        p->WriteFile(Spec(folder / "none" / "x.icc"), 0, false);
-    }
-    catch (const VhError& error)
-    {
-        code = error.GetCode();
-    }
-    EXPECT_EQ(code, VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { p->WriteFile(Spec(folder / "none" / "x.icc"), 0, false); }),
+              VhFileNotOpen);
 
     // The successful save replaces the file whole and keeps its permissions.
     p->WriteFile(Spec(target), 4, false);
@@ -669,10 +646,10 @@ TEST(VhICCProfileFileTest, FailedSavesKeepTheOldFile)
 
 TEST(VhICCProfileFileTest, SaveThroughASymbolicLink)
 {
-    const fs::path folder = Folder("link");
+    const fs::path folder = VhTestFolder();
     const fs::path target = folder / "real.icc";
     const fs::path link = folder / "link.icc";
-    WriteBytes(target, MakeProfile({}));
+    VhWriteTestFile(target, MakeProfile({}));
     fs::remove(link);
     fs::create_symlink(target, link);
     ProfileRef p;
@@ -687,14 +664,14 @@ TEST(VhICCProfileFileTest, SaveThroughASymbolicLink)
 
 TEST(VhICCProfileFileTest, WriteProfileIDNeedsAProfileFile)
 {
-    const fs::path folder = Folder("writeid");
+    const fs::path folder = VhTestFolder();
     const fs::path missing = folder / "missing.icc";
     EXPECT_THROW(VhWriteProfileID(Spec(missing)), VhError);
     EXPECT_FALSE(fs::exists(missing)) << "no file is created";
     const fs::path tiny = folder / "tiny.icc";
-    WriteBytes(tiny, "short");
+    VhWriteTestFile(tiny, "short");
     EXPECT_THROW(VhWriteProfileID(Spec(tiny)), VhError);
-    EXPECT_EQ(ReadBytes(tiny), "short");
+    EXPECT_EQ(VhReadTestFile(tiny), "short");
 }
 
 TEST(VhICCProfileFileTest, WriteIntoTheColourFolder)
@@ -730,7 +707,7 @@ TEST(VhICCProfileFileTest, VersionSwitchReadsTheSameTextInLittleCMS)
         {"version 4", 4, "Gr\xC3\xBCn \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x9C\x93",
          "\xC2\xA9 Varnholt"},
     };
-    const fs::path folder = Folder("version");
+    const fs::path folder = VhTestFolder();
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -781,7 +758,7 @@ TEST(VhICCProfileFileTest, CorpusRoundTrip)
 {
     const std::vector<fs::path> corpus = CorpusFiles();
     ASSERT_FALSE(corpus.empty());
-    const fs::path folder = Folder("corpus");
+    const fs::path folder = VhTestFolder();
     std::vector<fs::path> pairs;
     for (size_t i = 0; i < corpus.size(); ++i)
     {
@@ -838,7 +815,7 @@ TEST(VhICCProfileFileTest, HostileCorpusVariants)
     for (const fs::path& path : corpus)
     {
         SCOPED_TRACE(path.string());
-        const std::string original = ReadBytes(path);
+        const std::string original = VhReadTestFile(path);
         const uint32_t length = uint32_t(original.size());
         const uint32_t count = length >= 132 ? Get32(original, 128) : 0;
         std::vector<std::string> variants;

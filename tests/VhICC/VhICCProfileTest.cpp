@@ -6,12 +6,12 @@
 #include "VhICCTagNumeric.h"
 #include "VhICCTagText.h"
 #include "VhStandardColors.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,19 +56,6 @@ void ExpectColor(const VhVector& color, double x, double y, double z, double tol
     EXPECT_NEAR(color.GetValue(0), x, tolerance);
     EXPECT_NEAR(color.GetValue(1), y, tolerance);
     EXPECT_NEAR(color.GetValue(2), z, tolerance);
-}
-
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 } // namespace
 
@@ -182,7 +169,7 @@ TEST(VhICCProfileTest, FindTagAndIndexes)
     for (int32_t index : {-1, 1, 1000})
     {
         SCOPED_TRACE(index);
-        EXPECT_EQ(ErrorCode([&] { p->GetTagAt(index); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { p->GetTagAt(index); }), VhIndexError);
     }
 }
 
@@ -388,9 +375,9 @@ TEST(VhICCProfileTest, TypedSetters)
 
 TEST(VhICCProfileTest, DataTagFromFile)
 {
-    const fs::path file = Folder("datatag") / "payload.bin";
+    const fs::path file = VhTestFolder() / "payload.bin";
     const std::string payload = std::string("\x00\x01\xFF", 3) + std::string(3000, 'x');
-    WriteBytes(file, payload);
+    VhWriteTestFile(file, payload);
     ProfileRef p;
     p->SetDataTagFromFile(Sig("ps2i"), VhFileSpec(VhString(file.c_str())));
     VhICCTag* tag = p->FindTag(Sig("ps2i"));
@@ -401,7 +388,7 @@ TEST(VhICCProfileTest, DataTagFromFile)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size_t(size)),
               std::string("\0\0\0\x01", 4) + payload);
 
-    const int32_t code = ErrorCode(
+    const int32_t code = VhErrorCodeOf(
         [&] {
             p->SetDataTagFromFile(Sig("ps2s"), VhFileSpec(VhString((file.string() + "x").c_str())));
         });
@@ -490,7 +477,7 @@ TEST(VhICCProfileTest, Primaries)
     p->AddTag(XYZTag(Sig("rXYZ"), 0.4361, 0.2225, 0.0139), true);
     p->AddTag(XYZTag(Sig("gXYZ"), 0.3851, 0.7169, 0.0971), true);
     VhVector r, g, b;
-    EXPECT_EQ(ErrorCode([&] { p->GetPrimaries(r, g, b); }), VhMissingICCTag);
+    EXPECT_EQ(VhErrorCodeOf([&] { p->GetPrimaries(r, g, b); }), VhMissingICCTag);
     p->AddTag(XYZTag(Sig("bXYZ"), 0.1431, 0.0606, 0.7141), true);
     p->GetPrimaries(r, g, b);
     ExpectColor(r, 43.61, 22.25, 1.39, 1e-3);
@@ -570,7 +557,7 @@ TEST(VhICCProfileTest, ProfileID)
 
 TEST(VhICCProfileTest, ProfileSpec)
 {
-    const fs::path file = Folder("spec") / "gray.icc";
+    const fs::path file = VhTestFolder() / "gray.icc";
     fs::copy_file(VH_TEST_DATA_DIR "/filekinds/gray.icc", file,
                   fs::copy_options::overwrite_existing);
 
@@ -610,7 +597,7 @@ TEST(VhICCProfileTest, ProfileSpec)
     profile->Release();
 
     VhICCProfileSpec missing{VhFileSpec(VhString((file.string() + ".none").c_str()))};
-    EXPECT_EQ(ErrorCode([&] { missing.GetProfile(); }), VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { missing.GetProfile(); }), VhFileNotOpen);
 }
 
 TEST(VhICCProfileTest, DestructorReleasesTags)

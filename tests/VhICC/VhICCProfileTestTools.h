@@ -1,9 +1,7 @@
 #pragma once
 
-// Helpers shared by the profile tests: profile bytes laid out by hand, files in the test's own
-// folder, the Debian profile corpus and the LittleCMS oracle script.
-
-#include "VhTestSupport.h"
+// Helpers shared by the profile tests: profile bytes laid out by hand, the Debian profile corpus
+// and the LittleCMS oracle script.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,24 +78,6 @@ inline std::string MakeProfile(const std::vector<Element>& elements, uint32_t ve
     }
     Put32(bytes, 0, uint32_t(bytes.size()));
     return bytes;
-}
-
-inline fs::path Folder(const std::string& name)
-{
-    const fs::path folder = VhTestHome() / "icc" / name;
-    fs::create_directories(folder);
-    return folder;
-}
-
-inline std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // The standard output of a command line that the test built from its own paths.

@@ -5,6 +5,7 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhICCTagTestTools.h"
+#include "VhTestSupport.h"
 #include "VhXStream.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,6 @@ std::string Printed(VhICCTag& tag)
     return std::string(buffer.ToString().CStr(), size_t(buffer.GetSize()));
 }
 
-template <typename F> int32_t ErrorCode(F f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 TEST(VhICCTagNumericTest, XYZEncodingAndSummary)
 {
     VhICCXYZTag white(VhICCSigWhitePoint);
@@ -52,8 +40,8 @@ TEST(VhICCTagNumericTest, XYZEncodingAndSummary)
     VhICCXYZTag luminance(VhICCSigLuminance);
     luminance.SetFromText("80.5 84 91.25");
     EXPECT_STREQ(luminance.GetSummary().CStr(), "XYZ = 80.50 84.00 91.25");
-    EXPECT_EQ(ErrorCode([&] { luminance.SetFromText("1 2"); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { luminance.SetXYZ(VhVector(3, VhColorTypeLab, 50, 0, 0)); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { luminance.SetFromText("1 2"); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { luminance.SetXYZ(VhVector(3, VhColorTypeLab, 50, 0, 0)); }),
               VhWrongDataType);
 
     VhICCXYZTag empty(VhICCSigBlackPoint);
@@ -133,7 +121,7 @@ TEST(VhICCTagNumericTest, ParametricCurve)
     const int32_t counts[] = {1, 3, 4, 5, 7};
     for (int32_t t = 0; t <= 4; ++t)
         EXPECT_EQ(VhICCParametricCurveTag::ParameterCount(t), counts[t]);
-    EXPECT_EQ(ErrorCode([] { VhICCParametricCurveTag::ParameterCount(5); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([] { VhICCParametricCurveTag::ParameterCount(5); }), VhArgErr);
 }
 
 struct HostileRow
@@ -180,7 +168,7 @@ TEST(VhICCTagNumericTest, HostileDataIsRefused)
         VhICCTag* tag = VhTestReadTag(element, row.signature);
         VhBuffer buffer;
         VhXStream out(&buffer, false);
-        EXPECT_EQ(ErrorCode([&] { tag->Print(out); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { tag->Print(out); }), row.code);
         EXPECT_EQ(tag->GetByteOrder(), 0);
         // The raw bytes still go back as they came.
         EXPECT_EQ(VhTestToHex(VhTestWriteTag(*tag)), VhTestPadded(element));
@@ -206,7 +194,7 @@ TEST(VhICCTagNumericTest, ChromaticAdaptation)
     EXPECT_TRUE(built.GetMatrix().IsIdentity(0.0));
     built.SetMatrix(m);
     EXPECT_EQ(VhTestToHex(VhTestWriteTag(built)), VhTestToHex(element));
-    EXPECT_EQ(ErrorCode([&] { built.SetMatrix(VhMatrix(3, 2)); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { built.SetMatrix(VhMatrix(3, 2)); }), VhDimMismatch);
     tag->Release();
 }
 
@@ -246,11 +234,11 @@ TEST(VhICCTagNumericTest, ColorantTable)
                             "1: " +
                                 std::string(32, 'n') + ", 50.000763 -128.000000 127.996094\n");
 
-    EXPECT_EQ(ErrorCode([&] { tag.GetName(2); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { tag.SetName(-1, "x"); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { tag.GetPCSValue(2, VhColorTypeLab); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { tag.SetPCSValue(0, VhVector(4, VhColorTypeCMYK)); }), VhArgErr);
-    EXPECT_EQ(ErrorCode([&] { tag.SetCount(-1); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { tag.GetName(2); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { tag.SetName(-1, "x"); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { tag.GetPCSValue(2, VhColorTypeLab); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { tag.SetPCSValue(0, VhVector(4, VhColorTypeCMYK)); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { tag.SetCount(-1); }), VhArgErr);
 
     // Read back from its own bytes.
     VhICCTag* read = VhTestReadTag(VhTestWriteTag(tag), VhICCSigColorantTableOut);

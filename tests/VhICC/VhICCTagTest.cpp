@@ -363,8 +363,8 @@ TEST(VhICCTagTest, CorpusTagsDecodeAndRoundTrip)
     for (size_t f = 0; f < files.size(); ++f)
     {
         SCOPED_TRACE(files[f].string());
-        std::ifstream file(files[f], std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+        const std::string data = VhReadTestFile(files[f]);
+        const std::vector<uint8_t> bytes(data.begin(), data.end());
         ASSERT_GE(bytes.size(), 132u);
         const uint32_t count = BigEndian32(bytes, 128);
         for (uint32_t i = 0; i < count; ++i)

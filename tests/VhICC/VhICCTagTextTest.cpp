@@ -4,6 +4,7 @@
 #include "VhByteOrder.h"
 #include "VhError.h"
 #include "VhICCTagTestTools.h"
+#include "VhTestSupport.h"
 #include "VhXStream.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +20,6 @@ std::string Printed(VhICCTag& tag)
     VhXStream out(&buffer, false);
     tag.Print(out);
     return std::string(buffer.ToString().CStr(), size_t(buffer.GetSize()));
-}
-
-// The code of the VhError that f throws, 0 when it throws none.
-template <typename F> int32_t ErrorCode(F f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 TEST(VhICCTagTextTest, DescriptionOfAbcIsByteExact)
@@ -122,7 +109,7 @@ TEST(VhICCTagTextTest, DescriptionReading)
         }
         else
         {
-            EXPECT_EQ(ErrorCode([&] { desc->GetText(); }), row.code);
+            EXPECT_EQ(VhErrorCodeOf([&] { desc->GetText(); }), row.code);
             // A failed conversion leaves the bytes and the flag as they were.
             EXPECT_EQ(desc->GetByteOrder(), 0);
         }
@@ -186,7 +173,7 @@ TEST(VhICCTagTextTest, MLUCReading)
         if (row.text)
             EXPECT_STREQ(mluc->GetText().CStr(), row.text);
         else
-            EXPECT_EQ(ErrorCode([&] { mluc->GetText(); }), row.code);
+            EXPECT_EQ(VhErrorCodeOf([&] { mluc->GetText(); }), row.code);
         EXPECT_EQ(VhTestToHex(VhTestWriteTag(*tag)), VhTestPadded(element));
         tag->Release();
     }
@@ -244,7 +231,7 @@ TEST(VhICCTagTextTest, CSEDTag)
         auto* csed = static_cast<VhCSEDTag*>(tag);
         EXPECT_EQ(csed->GetText().CStr(), row.text);
         EXPECT_EQ(csed->GetSummary().CStr(), row.summary);
-        EXPECT_EQ(ErrorCode([&] { tag->SetFromText("x"); }), VhUndefProc);
+        EXPECT_EQ(VhErrorCodeOf([&] { tag->SetFromText("x"); }), VhUndefProc);
         EXPECT_EQ(VhTestToHex(VhTestWriteTag(*tag)), VhTestPadded(element));
         tag->Release();
     }

@@ -15,34 +15,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct Caught
-{
-    int32_t code = 0;
-    std::string text;
-};
-
-template <class F> Caught Catch(F&& f)
-{
-    Caught caught;
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        caught.code = error.GetCode();
-        caught.text = error.GetText();
-    }
-    return caught;
-}
-
-fs::path Folder()
-{
-    const fs::path folder = VhTestHome() / "VhASCII85FilterTest";
-    fs::create_directories(folder);
-    return folder;
-}
-
 // Runs a fixed Python snippet once over files of the test's own temporary folder: each input file
 // is followed by its output file on the command line.
 std::vector<std::string> Python(const char* snippet, const std::vector<std::string>& inputs)
@@ -51,8 +23,8 @@ std::vector<std::string> Python(const char* snippet, const std::vector<std::stri
     std::vector<fs::path> outs;
     for (size_t i = 0; i < inputs.size(); ++i)
     {
-        const fs::path in = Folder() / ("in" + std::to_string(i));
-        outs.push_back(Folder() / ("out" + std::to_string(i)));
+        const fs::path in = VhTestFolder() / ("in" + std::to_string(i));
+        outs.push_back(VhTestFolder() / ("out" + std::to_string(i)));
         VhWriteTestFile(in, inputs[i]);
         fs::remove(outs.back());
         line += " '" + in.string() + "' '" + outs.back().string() + "'";
@@ -249,15 +221,15 @@ TEST(VhASCII85FilterTest, BadInput)
         ASCII85Decode decoder;
         decoder.Attach(new VhBuffer(row.coded.data(), uint32_t(row.coded.size())), true);
         // Read on past reads that deliver nothing: the error must come.
-        const Caught caught = Catch(
+        const VhError caught = VhErrorOf(
             [&]
             {
                 char bytes[3];
                 for (int i = 0; i < 20; ++i)
                     decoder.Read(bytes, 3, nullptr);
             });
-        EXPECT_EQ(caught.code, row.code);
-        EXPECT_EQ(caught.text, row.text);
+        EXPECT_EQ(caught.GetCode(), row.code);
+        EXPECT_STREQ(caught.GetText(), row.text);
     }
 }
 
@@ -285,12 +257,12 @@ TEST(VhASCII85FilterTest, MissingInnerStreamAndWrongDirection)
     ASCII85Encode encoder;
     ASCII85Decode decoder;
     char byte = 0;
-    EXPECT_EQ(Catch([&] { encoder.Write(&byte, 1, nullptr); }).code, VhPtrInvalid);
-    EXPECT_EQ(Catch([&] { encoder.Flush(); }).code, VhPtrInvalid);
-    EXPECT_EQ(Catch([&] { decoder.Read(&byte, 1, nullptr); }).code, VhPtrInvalid);
-    EXPECT_EQ(Catch([&] { decoder.Fill(); }).code, VhPtrInvalid);
-    EXPECT_EQ(Catch([&] { encoder.Read(&byte, 1, nullptr); }).code, VhUndefProc);
-    EXPECT_EQ(Catch([&] { decoder.Write(&byte, 1, nullptr); }).code, VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { encoder.Write(&byte, 1, nullptr); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { encoder.Flush(); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { decoder.Read(&byte, 1, nullptr); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { decoder.Fill(); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { encoder.Read(&byte, 1, nullptr); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { decoder.Write(&byte, 1, nullptr); }), VhUndefProc);
     EXPECT_NE(encoder.CastTo("ASCII85Encode"), nullptr);
     EXPECT_NE(decoder.CastTo("ASCII85Decode"), nullptr);
 }
@@ -321,14 +293,13 @@ TEST(VhASCII85FilterTest, DecodesRandomGarbageWithoutHarm)
             c = alphabet[rng() % alphabet.size()];
         ASCII85Decode decoder;
         decoder.Attach(new VhBuffer(garbage.data(), uint32_t(garbage.size())), true);
-        const int32_t code = Catch(
-                                 [&]
-                                 {
-                                     char bytes[7];
-                                     for (int i = 0; i < 20; ++i)
-                                         decoder.Read(bytes, 1 + rng() % 7, nullptr);
-                                 })
-                                 .code;
+        const int32_t code = VhErrorCodeOf(
+            [&]
+            {
+                char bytes[7];
+                for (int i = 0; i < 20; ++i)
+                    decoder.Read(bytes, 1 + rng() % 7, nullptr);
+            });
         EXPECT_TRUE(code == 0 || code == VhDecodeErr || code == VhEOFReached) << code;
     }
 }

@@ -14,18 +14,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
-fs::path Folder()
-{
-    const fs::path folder = VhTestHome() / "VhASCIIHexFilterTest";
-    fs::create_directories(folder);
-    return folder;
-}
-
 // Paths come from the test's own temporary folder and hold no quote.
 std::string Tool(const std::string& command, const std::string& input)
 {
-    const fs::path in = Folder() / "in.bin";
-    const fs::path out = Folder() / "out.bin";
+    const fs::path in = VhTestFolder() / "in.bin";
+    const fs::path out = VhTestFolder() / "out.bin";
     VhWriteTestFile(in, input);
     fs::remove(out);
     const std::string line = command + " '" + in.string() + "' > '" + out.string() + "'";

@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-fs::path Folder()
-{
-    const fs::path folder = VhTestHome() / "VhRunLengthFilterTest";
-    fs::create_directories(folder);
-    return folder;
-}
-
 std::string Bytes(std::initializer_list<int> values)
 {
     std::string bytes;
@@ -84,8 +77,8 @@ std::string QpdfDecode(const std::string& coded)
         pdf += line;
     }
     pdf += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    const fs::path in = Folder() / "in.pdf";
-    const fs::path out = Folder() / "out.bin";
+    const fs::path in = VhTestFolder() / "in.pdf";
+    const fs::path out = VhTestFolder() / "out.bin";
     VhWriteTestFile(in, pdf);
     fs::remove(out);
     // Paths come from the test's own temporary folder and hold no quote.

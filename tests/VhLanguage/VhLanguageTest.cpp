@@ -53,9 +53,7 @@ class VhLanguageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Folder = VhTestHome() / "language" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(m_Folder);
+        m_Folder = VhTestFolder();
         m_Environment.ClearLanguage();
     }
 
@@ -63,7 +61,7 @@ protected:
     VhString Write(const char* name, const std::string& content)
     {
         const std::filesystem::path path = m_Folder / name;
-        std::ofstream(path, std::ios::binary) << content;
+        VhWriteTestFile(path, content);
         return VhString(path.c_str());
     }
 

@@ -1,5 +1,6 @@
 #include "VhBezier.h"
 #include "VhError.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,6 @@ VhVector At(const VhBezierSpline& spline, double t)
     VhVector out;
     spline.Evaluate(out, t);
     return out;
-}
-
-int32_t ErrorCode(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 // The largest distance from the curve at t = j / n to an inner point j.
@@ -148,6 +136,6 @@ TEST(VhBezierSpline, Errors)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ErrorCode(row.call), VhArgErr);
+        EXPECT_EQ(VhErrorCodeOf(row.call), VhArgErr);
     }
 }

@@ -1,12 +1,12 @@
 #include "VhCalcICCParametricCurve.h"
 #include "VhError.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,19 +17,6 @@ VhVector Params(std::initializer_list<double> values)
 {
     std::vector<double> v(values);
     return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
-}
-
-int32_t ErrorCode(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 } // namespace
 
@@ -127,7 +114,7 @@ TEST(VhCalcICCParametricCurve, Errors)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(ErrorCode([&] { VhCalcICCParametricCurve(row.type, row.params, row.x); }),
+        EXPECT_EQ(VhErrorCodeOf([&] { VhCalcICCParametricCurve(row.type, row.params, row.x); }),
                   row.code);
     }
 }

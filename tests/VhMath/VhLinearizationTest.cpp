@@ -1,5 +1,6 @@
 #include "VhError.h"
 #include "VhLinearization.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +33,6 @@ VhCurveLinearization Gamma(double e)
     VhCurveLinearization curve;
     curve.SetCurveCode(e);
     return curve;
-}
-
-int32_t ErrorCode(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 // CIE lightness and luminance with the exact constants (epsilon 216/24389, kappa 24389/27), on
@@ -183,10 +171,10 @@ TEST(VhCurveLinearization, BadKindsFail)
     {
         SCOPED_TRACE(row.name);
         VhCurveLinearization curve = Curve(row.values);
-        EXPECT_EQ(ErrorCode([&] { curve.Evaluate(0.5); }), VhArgErr);
-        EXPECT_EQ(ErrorCode([&] { curve.InverseEvaluate(0.5); }), VhArgErr);
-        EXPECT_EQ(ErrorCode([&] { curve.Invert(); }), VhArgErr);
-        EXPECT_EQ(ErrorCode([&] { curve.Resample(8); }), VhArgErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { curve.Evaluate(0.5); }), VhArgErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { curve.InverseEvaluate(0.5); }), VhArgErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { curve.Invert(); }), VhArgErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { curve.Resample(8); }), VhArgErr);
         EXPECT_FALSE(curve.IsIdentity(-1));
         EXPECT_FALSE(curve.IsGamma());
     }
@@ -222,9 +210,9 @@ TEST(VhCurveLinearization, CurveCodes)
     EXPECT_TRUE(Gamma(2.2).IsGamma());
     EXPECT_EQ(Gamma(2.2).GetValues().GetValue(0), 2.2);
     VhCurveLinearization minusOne = Gamma(-1);
-    EXPECT_EQ(ErrorCode([&] { minusOne.Evaluate(0.5); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { minusOne.Evaluate(0.5); }), VhArgErr);
     VhCurveLinearization curve;
-    EXPECT_EQ(ErrorCode([&] { curve.SetCurveCode(NAN); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.SetCurveCode(NAN); }), VhArgErr);
 }
 
 TEST(VhCurveLinearization, GammaThrough)
@@ -239,7 +227,7 @@ TEST(VhCurveLinearization, GammaThrough)
     for (double y : {0.0, 1.0, 1.5, -0.5, double(NAN)})
     {
         SCOPED_TRACE(y);
-        EXPECT_EQ(ErrorCode([&] { curve.SetGammaThrough(y); }), VhArgErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { curve.SetGammaThrough(y); }), VhArgErr);
         EXPECT_NEAR(curve.Evaluate(0.5), 0.7, 1e-15);
     }
 }
@@ -322,7 +310,7 @@ TEST(VhCurveLinearization, Invert)
 TEST(VhCurveLinearization, Resample)
 {
     VhCurveLinearization identity;
-    EXPECT_EQ(ErrorCode([&] { identity.Resample(1); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { identity.Resample(1); }), VhArgErr);
     identity.Resample(0);
     EXPECT_EQ(identity.GetValues().GetSize(), 0);
 
@@ -377,7 +365,7 @@ TEST(VhCurveLinearization, AppendCurve)
     EXPECT_TRUE(VhVectorsEqual(square.GetValues(), Vec({0.0, 0.125, 1.0})));
 
     VhCurveLinearization bad = Curve(Kind(-1));
-    EXPECT_EQ(ErrorCode([&] { bad.AppendCurve(Gamma(2), 0); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { bad.AppendCurve(Gamma(2), 0); }), VhArgErr);
     EXPECT_EQ(bad.GetValues().GetSize(), -1);
 }
 
@@ -453,13 +441,13 @@ TEST(VhCurveLinearization, FitPowerAndParabolaFollowTheirModels)
     {
         SCOPED_TRACE(row.name);
         VhCurveLinearization curve = Gamma(3.0);
-        EXPECT_EQ(ErrorCode([&] { curve.FitPower(row.x, row.y, row.count); }), row.code);
-        EXPECT_EQ(ErrorCode([&] { curve.FitParabola(row.x, row.y, row.count); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { curve.FitPower(row.x, row.y, row.count); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { curve.FitParabola(row.x, row.y, row.count); }), row.code);
         EXPECT_EQ(curve.GetValues().GetValue(0), 3.0);
     }
 
     VhCurveLinearization zero;
-    EXPECT_EQ(ErrorCode([&] { zero.FitPower(x, VhVector(9), 9); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { zero.FitPower(x, VhVector(9), 9); }), VhArgErr);
     // Two points or fewer are taken as the samples themselves.
     zero.FitPower(Vec({0.2, 0.9}), Vec({0.3, 0.6}), 9);
     EXPECT_TRUE(VhVectorsEqual(zero.GetValues(), Vec({0.3, 0.6})));
@@ -495,8 +483,8 @@ TEST(VhCurveLinearization, SplineFitsOfStraightAndCurvedData)
             EXPECT_NEAR(bent.GetValues().GetValue(i), std::pow(i / 64.0, 2.2), row.curvedTolerance);
     }
     VhCurveLinearization curve;
-    EXPECT_EQ(ErrorCode([&] { curve.Fit(x, curved, 4, 65); }), VhArgErr);
-    EXPECT_EQ(ErrorCode([&] { curve.Fit(x, curved, -1, 65); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.Fit(x, curved, 4, 65); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.Fit(x, curved, -1, 65); }), VhArgErr);
 }
 
 TEST(VhCurveLinearization, ICCParametric)
@@ -512,8 +500,8 @@ TEST(VhCurveLinearization, ICCParametric)
     curve.SetICCParametric(2, Vec({1.0, 1.0, 0.0, 0.2}), 3);
     EXPECT_TRUE(VhVectorsEqual(curve.GetValues(), Vec({0.2, 0.7, 1.0})));
 
-    EXPECT_EQ(ErrorCode([&] { curve.SetICCParametric(5, srgb, 16); }), VhArgErr);
-    EXPECT_EQ(ErrorCode([&] { curve.SetICCParametric(3, Vec({2.4}), 16); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.SetICCParametric(5, srgb, 16); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.SetICCParametric(3, Vec({2.4}), 16); }), VhIndexError);
     EXPECT_TRUE(VhVectorsEqual(curve.GetValues(), Vec({0.2, 0.7, 1.0})));
 }
 
@@ -548,9 +536,9 @@ TEST(VhCurveLinearization, FitAlongRamp)
         VhVector Apply(const VhVector&) override { return Vec({1.0, 2.0}); }
     };
     Constant constant;
-    EXPECT_EQ(ErrorCode([&] { curve.FitAlongRamp(&constant, Vec({0.0}), Vec({1.0}), 0, 0); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.FitAlongRamp(&constant, Vec({0.0}), Vec({1.0}), 0, 0); }),
               VhArgErr);
-    EXPECT_EQ(ErrorCode([&] { curve.FitAlongRamp(nullptr, Vec({0.0}), Vec({1.0}), 0, 0); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.FitAlongRamp(nullptr, Vec({0.0}), Vec({1.0}), 0, 0); }),
               VhArgErr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "VhError.h"
 #include "VhLinkGenericTestTools.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -116,35 +117,27 @@ TEST(VhLinkGenericLinear, FewerThanFourInputsAreRefused)
     VhTestRandomGrid(engine, 3, 2, 5, 2);
     const std::vector<uint16_t> pixel = {1, 2, 3};
     const std::vector<uint8_t> pixel8 = {1, 2, 3};
-    auto code = [](auto f)
-    {
-        try
-        {
-            f();
-        }
-        catch (const VhError& error)
-        {
-            return error.GetCode();
-        }
-        return 0;
-    };
     EXPECT_EQ(
-        code([&]
-             { VhTestApplyLoop<uint16_t>(engine, &VhLinkGeneric::ApplySimplexLinear16, pixel); }),
+        VhErrorCodeOf(
+            [&]
+            { VhTestApplyLoop<uint16_t>(engine, &VhLinkGeneric::ApplySimplexLinear16, pixel); }),
         VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { VhTestApplyLoop<uint16_t>(engine, &VhLinkGeneric::ApplyStepLinear16, pixel); }),
+              VhArgErr);
     EXPECT_EQ(
-        code([&] { VhTestApplyLoop<uint16_t>(engine, &VhLinkGeneric::ApplyStepLinear16, pixel); }),
+        VhErrorCodeOf(
+            [&] { VhTestApplyLoop<uint8_t>(engine, &VhLinkGeneric::ApplySimplexLinear8, pixel8); }),
         VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { VhTestApplyLoop<uint8_t>(engine, &VhLinkGeneric::ApplyStepLinear8, pixel8); }),
+              VhArgErr);
     EXPECT_EQ(
-        code([&]
-             { VhTestApplyLoop<uint8_t>(engine, &VhLinkGeneric::ApplySimplexLinear8, pixel8); }),
-        VhArgErr);
-    EXPECT_EQ(
-        code([&] { VhTestApplyLoop<uint8_t>(engine, &VhLinkGeneric::ApplyStepLinear8, pixel8); }),
-        VhArgErr);
-    EXPECT_EQ(
-        code([&]
-             { VhTestApplyLoop<uint16_t>(engine, &VhLinkGeneric::ApplyStepLinear8To16, pixel8); }),
+        VhErrorCodeOf(
+            [&]
+            { VhTestApplyLoop<uint16_t>(engine, &VhLinkGeneric::ApplyStepLinear8To16, pixel8); }),
         VhArgErr);
 }
 

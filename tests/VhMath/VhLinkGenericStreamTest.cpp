@@ -3,13 +3,12 @@
 #include "VhBuffer.h"
 #include "VhError.h"
 #include "VhLinkGenericTestTools.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,12 +29,9 @@ constexpr size_t kNone = SIZE_MAX;
 
 std::vector<uint8_t> ReadHexFixture(const char* name)
 {
-    std::ifstream file(std::string(VH_TEST_DATA_DIR) + "/lut/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<uint8_t> bytes;
     std::string digits;
-    for (char ch : text.str())
+    for (char ch : VhReadTestFile(std::string(VH_TEST_DATA_DIR) + "/lut/" + name))
         if (std::isxdigit(static_cast<unsigned char>(ch))) digits += ch;
     for (size_t i = 0; i + 1 < digits.size(); i += 2)
         bytes.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));

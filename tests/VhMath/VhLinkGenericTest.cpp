@@ -3,6 +3,7 @@
 #include "VhError.h"
 #include "VhLinkGenericTestTools.h"
 #include "VhProgress.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,6 @@
 
 namespace
 {
-template <class F> int32_t ErrorCodeOf(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 class RecordingProgress : public VhProgress
 {
 public:
@@ -260,7 +248,7 @@ TEST(VhLinkGeneric, InitRejectsBadCounts)
         SCOPED_TRACE(row.name);
         VhLinkGeneric engine;
         engine.Init(1, 1, 3);
-        EXPECT_EQ(ErrorCodeOf([&] { engine.Init(row.inputs, row.outputs, row.quality); }),
+        EXPECT_EQ(VhErrorCodeOf([&] { engine.Init(row.inputs, row.outputs, row.quality); }),
                   row.code);
         // A refused set-up leaves the engine as it was.
         EXPECT_EQ(engine.GetGridPoints(), 3);
@@ -443,15 +431,15 @@ TEST(VhLinkGeneric, UnbuiltEngineRefusesWork)
     const uint16_t* src[1] = {&sample};
     uint16_t* dst[1] = {&sample};
     const int32_t stride[1] = {1};
-    EXPECT_EQ(ErrorCodeOf([&] { engine.Apply16(1, src, dst, stride, stride, nullptr); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { engine.Apply16(1, src, dst, stride, stride, nullptr); }),
               VhPtrInvalid);
     EXPECT_EQ(
-        ErrorCodeOf(
+        VhErrorCodeOf(
             [&]
             { engine.BuildTables(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }),
         VhArgErr);
     VhLinkGeneric copy;
-    EXPECT_EQ(ErrorCodeOf([&] { copy.CopyFrom(engine, 3); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { copy.CopyFrom(engine, 3); }), VhPtrInvalid);
 }
 
 TEST(VhLinkGeneric, NullPlanesAreRefused)
@@ -463,16 +451,16 @@ TEST(VhLinkGeneric, NullPlanesAreRefused)
     const uint16_t* src[3] = {samples, samples + 1, nullptr};
     uint16_t* dst[3] = {samples, samples + 1, samples + 2};
     const int32_t strides[3] = {3, 3, 3};
-    EXPECT_EQ(ErrorCodeOf([&] { engine.Apply16(1, src, dst, strides, strides, nullptr); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { engine.Apply16(1, src, dst, strides, strides, nullptr); }),
               VhArgErr);
-    EXPECT_EQ(ErrorCodeOf([&] { engine.Apply16(1, nullptr, dst, strides, strides, nullptr); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { engine.Apply16(1, nullptr, dst, strides, strides, nullptr); }),
               VhArgErr);
     src[2] = samples + 2;
-    EXPECT_EQ(ErrorCodeOf([&] { engine.Apply16(1, src, dst, nullptr, strides, nullptr); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { engine.Apply16(1, src, dst, nullptr, strides, nullptr); }),
               VhArgErr);
     // Nothing to convert: nothing is touched.
-    EXPECT_EQ(ErrorCodeOf([&] { engine.Apply16(0, nullptr, nullptr, nullptr, nullptr, nullptr); }),
-              0);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { engine.Apply16(0, nullptr, nullptr, nullptr, nullptr, nullptr); }), 0);
 }
 
 TEST(VhLinkGeneric, NodeValuesRoundTrip)
@@ -485,8 +473,8 @@ TEST(VhLinkGeneric, NodeValuesRoundTrip)
     EXPECT_EQ(engine.GetGrid()[24 * 3 + 1], 60000);
     engine.SetNodeValues(3, nullptr);
     engine.GetNodeValues(3, nullptr);
-    EXPECT_EQ(ErrorCodeOf([&] { engine.SetNodeValues(25, values); }), VhIndexError);
-    EXPECT_EQ(ErrorCodeOf([&] { VhTestNode(engine, -1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { engine.SetNodeValues(25, values); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhTestNode(engine, -1); }), VhIndexError);
 }
 
 TEST(VhLinkGeneric, CopyAtTheSameSizeIsBitForBit)

@@ -1,5 +1,6 @@
 #include "VhMathTools.h"
 #include "VhProgress.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -90,21 +91,9 @@ TEST(VhMathTools, GridIndexing)
         EXPECT_TRUE(VhVectorsEqual(v, VhDigitsToVector(steps, digits)));
     }
 
-    auto code = [](auto body)
-    {
-        try
-        {
-            body();
-        }
-        catch (const VhError& error)
-        {
-            return error.GetCode();
-        }
-        return 0;
-    };
-    EXPECT_EQ(code([] { VhGridIndexToVector(1, 2, 0); }), VhArgErr);
-    EXPECT_EQ(code([] { VhGridIndexToVector(-1, 2, 3); }), VhIndexError);
-    EXPECT_EQ(code([] { VhGridPointCount(Ints({65536, 65536})); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([] { VhGridIndexToVector(1, 2, 0); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([] { VhGridIndexToVector(-1, 2, 3); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([] { VhGridPointCount(Ints({65536, 65536})); }), VhArgErr);
 }
 
 TEST(VhMathTools, TurnDirection)

@@ -2,13 +2,13 @@
 
 #include "VhError.h"
 #include "VhProgress.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <functional>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -20,19 +20,6 @@ namespace
 // Colour types are four-character tags here; what they mean is the colour module's business.
 constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
 constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
-
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 
 VhMatrix Make(const std::vector<std::vector<double>>& rows, VhColorType type = 0)
 {
@@ -188,7 +175,7 @@ TEST(VhMatrixAlgebra, SingularAndNonSquareInverses)
     {
         SCOPED_TRACE(row.name);
         VhMatrix out = Make({{42}});
-        EXPECT_EQ(ErrorCode([&] { row.m.Invert(out, true); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { row.m.Invert(out, true); }), row.code);
         EXPECT_EQ(out.Get(0, 0), 42);
         row.m.Invert(out, false);
         EXPECT_EQ(out.GetRows(), 0);
@@ -332,12 +319,12 @@ TEST(VhMatrixAlgebra, EmptyAndInvalidDecompositions)
     EXPECT_EQ(u.GetData(), nullptr);
     EXPECT_EQ(w.GetData(), nullptr);
     EXPECT_EQ(v.GetData(), nullptr);
-    EXPECT_EQ(ErrorCode([&] { Make({{1, 2}}).SVDDecompose(u, w, v, nullptr); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { Make({{1, 2}}).SVDDecompose(u, w, v, nullptr); }), VhArgErr);
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(ErrorCode([&] { Make({{1, nan}, {2, 3}}).SVD(u, w, v); }), VhMatrixSVDErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { Make({{1, nan}, {2, 3}}).SVD(u, w, v); }), VhMatrixSVDErr);
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(ErrorCode([&] { Make({{1, 2}, {inf, 3}}).SVD(u, w, v); }), VhMatrixSVDErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { Make({{1, 2}, {inf, 3}}).SVD(u, w, v); }), VhMatrixSVDErr);
 
     const VhMatrix empty(3, 0, TypeLab);
     VhMatrix out;

@@ -1,6 +1,7 @@
 #include "VhMatrix.h"
 
 #include "VhError.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,6 @@ namespace
 constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
 constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
 constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
-
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 
 // Rows of values into a matrix of the given type.
 VhMatrix Make(const std::vector<std::vector<double>>& rows, VhColorType type = 0)
@@ -205,10 +193,10 @@ TEST(VhMatrix, IndexErrors)
     {
         SCOPED_TRACE(row.name);
         VhMatrix m = Make({{1, 2}, {3, 4}, {5, 6}});
-        EXPECT_EQ(ErrorCode([&] { row.action(m); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { row.action(m); }), VhIndexError);
         EXPECT_EQ(Rows(m), (Table{{1, 2}, {3, 4}, {5, 6}}));
     }
-    EXPECT_EQ(ErrorCode([] { VhMatrix(0, 3).Get(0, 0); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([] { VhMatrix(0, 3).Get(0, 0); }), VhIndexError);
 }
 
 TEST(VhMatrix, FillingAndInPlaceArithmetic)
@@ -224,13 +212,13 @@ TEST(VhMatrix, FillingAndInPlaceArithmetic)
     EXPECT_EQ(Rows(m), (Table{{1, 0, 0}, {0, 1, 0}}));
     m.Fill(2.5);
     EXPECT_EQ(Rows(m), (Table{{2.5, 2.5, 2.5}, {2.5, 2.5, 2.5}}));
-    EXPECT_EQ(ErrorCode([&] { m.Divide(0); }), VhDivZero);
+    EXPECT_EQ(VhErrorCodeOf([&] { m.Divide(0); }), VhDivZero);
 
     VhMatrix typed = Make({{1, 2}, {3, 4}}, TypeLab);
     typed.MultiplyBy(Make({{0, 1}, {1, 0}}));
     EXPECT_EQ(Rows(typed), (Table{{2, 1}, {4, 3}}));
     EXPECT_EQ(typed.GetType(), 0);
-    EXPECT_EQ(ErrorCode([&] { typed.MultiplyBy(Make({{1, 2, 3}})); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { typed.MultiplyBy(Make({{1, 2, 3}})); }), VhDimMismatch);
     EXPECT_EQ(Rows(typed), (Table{{2, 1}, {4, 3}}));
     VhMatrix none;
     none.MultiplyBy(Make({{1, 2}}));
@@ -249,9 +237,9 @@ TEST(VhMatrix, ReductionsAndTests)
     const VhMatrix empty(0, 3);
     EXPECT_EQ(empty.Sum(), 0);
     EXPECT_EQ(empty.Mean(), 0);
-    EXPECT_EQ(ErrorCode([&] { empty.Min(); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { empty.Max(); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { empty.MaxAbsValue(); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { empty.Min(); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { empty.Max(); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { empty.MaxAbsValue(); }), VhDimMismatch);
 
     struct Row
     {
@@ -366,11 +354,11 @@ TEST(VhMatrix, ParseRejectsBadText)
     {
         SCOPED_TRACE(row.name);
         VhMatrix m(2, 2);
-        EXPECT_EQ(ErrorCode([&] { m.Parse(row.text, row.flags); }), VhFormatErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { m.Parse(row.text, row.flags); }), VhFormatErr);
     }
     // After a failure the matrix has the header's shape and the values read so far.
     VhMatrix m;
-    EXPECT_EQ(ErrorCode([&] { m.Parse("2 2 7 1 2 3 x"); }), VhFormatErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { m.Parse("2 2 7 1 2 3 x"); }), VhFormatErr);
     EXPECT_EQ(Rows(m), (Table{{1, 2}, {3, 0}}));
     EXPECT_EQ(m.GetType(), 7);
 }
@@ -382,7 +370,7 @@ TEST(VhMatrix, OperationsReturningNewMatrices)
     const VhMatrix product = VhMultiplyMatrices(a, b);
     EXPECT_EQ(Rows(product), (Table{{7, 8}, {16, 17}}));
     EXPECT_EQ(product.GetType(), 0);
-    EXPECT_EQ(ErrorCode([&] { VhMultiplyMatrices(a, a); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMultiplyMatrices(a, a); }), VhDimMismatch);
     EXPECT_EQ(Rows(VhMultiplyMatrices(VhMatrix(2, 0), VhMatrix(0, 2))), (Table{{0, 0}, {0, 0}}));
 
     const VhMatrix t = VhTransposeMatrix(a);
@@ -393,18 +381,18 @@ TEST(VhMatrix, OperationsReturningNewMatrices)
     EXPECT_EQ(VhAddMatrices(a, a).GetType(), TypeLab);
     EXPECT_EQ(Rows(VhSubtractMatrices(a, VhScaleMatrix(a, 2))),
               (Table{{-1, -2, -3}, {-4, -5, -6}}));
-    EXPECT_EQ(ErrorCode([&] { VhAddMatrices(a, b); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { VhSubtractMatrices(a, t); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhAddMatrices(a, b); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhSubtractMatrices(a, t); }), VhDimMismatch);
 
     const VhVector mv = VhMultiplyMatrixVector(a, VhVector(3, 0, 1.0, 1.0, 2.0));
     EXPECT_EQ(Values(mv), (std::vector<double>{9, 21}));
     EXPECT_EQ(mv.GetType(), TypeLab);
-    EXPECT_EQ(ErrorCode([&] { VhMultiplyMatrixVector(a, VhVector(2)); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMultiplyMatrixVector(a, VhVector(2)); }), VhDimMismatch);
 
     const VhMatrix shifted = VhAddScaledVectorToColumns(a, 2, VhVector(2, 0, 1.0, -1.0));
     EXPECT_EQ(Rows(shifted), (Table{{3, 4, 5}, {2, 3, 4}}));
     EXPECT_EQ(shifted.GetType(), TypeLab);
-    EXPECT_EQ(ErrorCode([&] { VhAddScaledVectorToColumns(a, 1, VhVector(3)); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhAddScaledVectorToColumns(a, 1, VhVector(3)); }), VhDimMismatch);
 
     EXPECT_EQ(Rows(VhAddScalarToMatrix(a, 1)), (Table{{2, 3, 4}, {5, 6, 7}}));
     EXPECT_EQ(Rows(VhSubtractScalarFromMatrix(a, 1)), (Table{{0, 1, 2}, {3, 4, 5}}));
@@ -413,8 +401,8 @@ TEST(VhMatrix, OperationsReturningNewMatrices)
     EXPECT_EQ(Rows(VhPowMatrix(a, 2)), (Table{{1, 4, 9}, {16, 25, 36}}));
     EXPECT_EQ(VhPowMatrix(a, 2).GetType(), TypeLab);
     EXPECT_EQ(Rows(VhPowMatrix(Make({{0, 4}}), 0)), (Table{{1, 1}}));
-    EXPECT_EQ(ErrorCode([&] { VhDivideMatrix(a, 0); }), VhDivZero);
-    EXPECT_EQ(ErrorCode([&] { VhDivideMatrix(VhMatrix(), 0); }), VhDivZero);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhDivideMatrix(a, 0); }), VhDivZero);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhDivideMatrix(VhMatrix(), 0); }), VhDivZero);
 
     // Identities share the input's buffer.
     EXPECT_EQ(VhAddScalarToMatrix(a, 0).GetData(), a.GetData());

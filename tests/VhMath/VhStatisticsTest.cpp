@@ -1,5 +1,6 @@
 #include "VhMinimize.h"
 #include "VhStatistics.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +25,6 @@ VhMatrix Columns(int32_t rows, std::initializer_list<double> values)
         for (int32_t r = 0; r < rows; ++r)
             m.GetRef(r, c) = v[c * rows + r];
     return m;
-}
-
-template <class Body> int32_t ErrorCode(Body body)
-{
-    try
-    {
-        body();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 } // namespace
 
@@ -135,12 +123,12 @@ TEST(VhAveraging, Methods)
         SCOPED_TRACE(row.name);
         VhAveraging averaging(row.method);
         double value = 0;
-        EXPECT_EQ(ErrorCode([&] { value = averaging.Combine(values); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { value = averaging.Combine(values); }), row.code);
         EXPECT_EQ(value, row.value);
-        EXPECT_EQ(ErrorCode([&] { value = averaging.Combine(array); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { value = averaging.Combine(array); }), row.code);
         EXPECT_EQ(value, row.value);
     }
-    EXPECT_EQ(ErrorCode([] { VhAveraging(1).Combine(VhVector()); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([] { VhAveraging(1).Combine(VhVector()); }), VhDimMismatch);
 }
 
 TEST(VhAveraging, VectorsAndMatricesElementByElement)
@@ -159,7 +147,7 @@ TEST(VhAveraging, VectorsAndMatricesElementByElement)
     EXPECT_EQ(v.GetValue(0), 2);
     EXPECT_EQ(v.GetValue(1), 20);
     vectors.Append(Vec({1}));
-    EXPECT_EQ(ErrorCode([&] { median.AverageVectors(vectors); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { median.AverageVectors(vectors); }), VhIndexError);
 
     VhRefArray<VhMatrix> matrices;
     EXPECT_EQ(median.AverageMatrices(matrices).GetCols(), 0);
@@ -174,7 +162,7 @@ TEST(VhAveraging, VectorsAndMatricesElementByElement)
     EXPECT_EQ(m.Get(0, 0), 2);
     EXPECT_EQ(m.Get(1, 1), 5);
     matrices.Append(Columns(1, {1}));
-    EXPECT_EQ(ErrorCode([&] { median.AverageMatrices(matrices); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { median.AverageMatrices(matrices); }), VhIndexError);
 }
 
 namespace
@@ -214,7 +202,7 @@ TEST(VhStatistics, ColumnMeansAndDistances)
     EXPECT_EQ(s.count, 3);
     EXPECT_EQ(s.GetMax(), 5);
     EXPECT_EQ(s.maxIndex, 1);
-    EXPECT_EQ(ErrorCode([&] { VhColumnDistances(a, Columns(2, {0, 0})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhColumnDistances(a, Columns(2, {0, 0})); }), VhIndexError);
 }
 
 TEST(VhStatistics, NearestColumn)
@@ -283,7 +271,7 @@ TEST(VhStatistics, MatchingAndJoining)
     EXPECT_EQ(joined.Get(0, 3), 2);
     EXPECT_TRUE(VhMatricesEqual(VhJoinMatrixColumns(VhMatrix(), a), a));
     EXPECT_TRUE(VhMatricesEqual(VhJoinMatrixColumns(a, VhMatrix(2, 0)), a));
-    EXPECT_EQ(ErrorCode([&] { VhJoinMatrixColumns(a, Columns(3, {1, 2, 3})); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhJoinMatrixColumns(a, Columns(3, {1, 2, 3})); }), VhDimMismatch);
 }
 
 TEST(VhStatistics, WeightedCenter)
@@ -323,7 +311,7 @@ TEST(VhStatistics, RemoveDuplicateColumns)
 
     VhMatrix twice = Columns(1, {1, 1, 1});
     VhMatrix shortCompanion = Columns(1, {1});
-    EXPECT_EQ(ErrorCode([&] { VhRemoveDuplicateColumns(twice, shortCompanion, 0); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { VhRemoveDuplicateColumns(twice, shortCompanion, 0); }),
               VhDimMismatch);
     EXPECT_EQ(twice.GetCols(), 3);
 }
@@ -372,6 +360,7 @@ TEST(VhStatistics, AverageDuplicateSamples)
     EXPECT_EQ(measured.Get(0, 1), 2);
 
     VhMatrix shortMeasured = Columns(1, {1, 2});
-    EXPECT_EQ(ErrorCode([&] { VhAverageDuplicateSamples(device, shortMeasured, 0.1, clipped); }),
-              VhDimMismatch);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { VhAverageDuplicateSamples(device, shortMeasured, 0.1, clipped); }),
+        VhDimMismatch);
 }

@@ -1,10 +1,10 @@
 #include "VhError.h"
+#include "VhTestSupport.h"
 #include "VhToneCurves.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace
@@ -13,19 +13,6 @@ VhVector Vec(std::initializer_list<double> values)
 {
     std::vector<double> v(values);
     return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
-}
-
-int32_t ErrorCode(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 // The Bezier x coordinate at t for control x coordinates c1 and c2.
@@ -76,8 +63,8 @@ TEST(VhUnitBezierCurve, SlopesAtTheEnds)
 TEST(VhUnitBezierCurve, UnsetCurveFails)
 {
     VhUnitBezierCurve curve;
-    EXPECT_EQ(ErrorCode([&] { curve.Evaluate(0.5); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { curve.ValueAt(-1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.Evaluate(0.5); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.ValueAt(-1); }), VhIndexError);
     VhGainCurve gain;
     EXPECT_EQ(gain.GainAt(0.5), 1.0);
 }
@@ -117,7 +104,7 @@ TEST(VhSpanBezierCurve, StretchesBetweenItsPoints)
     EXPECT_NEAR(line.Evaluate(20), 40, 1e-12);
     EXPECT_NEAR(line.NormalizedParameterAt(15), 0.5, 1e-9);
     VhSpanBezierCurve unset;
-    EXPECT_EQ(ErrorCode([&] { unset.Evaluate(1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { unset.Evaluate(1); }), VhIndexError);
 }
 
 TEST(VhGainCurve, Gain)
@@ -165,5 +152,5 @@ TEST(VhRegularizeSpacing, SortsAndLimitsSpacing)
     EXPECT_GE(spaced.GetValue(1) - spaced.GetValue(0), 1.0 - 1e-12);
 
     VhVector values = Vec({0, 1, 2});
-    EXPECT_EQ(ErrorCode([&] { VhClampSpacing(values, 0, 5, 0, 1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhClampSpacing(values, 0, 5, 0, 1); }), VhIndexError);
 }

@@ -1,30 +1,17 @@
 #include "VhError.h"
 #include "VhProgress.h"
+#include "VhTestSupport.h"
 #include "VhTrafoList.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace
 {
 constexpr VhColorType TypeRGB = VhMakeColorType('R', 'G', 'B', ' ');
 constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
-
-int32_t ErrorCode(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 
 // out_k = (a_k * in_(k mod n) + b) mod 256 for m outputs from n inputs, in every path; the
 // mixing makes a wrong stage order or a lost channel visible. Answers the given parameter 1.
@@ -151,11 +138,11 @@ TEST(VhTrafoListTest, EmptyListPassesEverythingThrough)
         for (uint8_t b : dst)
             EXPECT_EQ(b, 0xAB);
     }
-    EXPECT_EQ(ErrorCode([&] { list.GetFirst(); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { list.GetLast(); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { list.RemoveFirst(); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { list.RemoveLast(); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { list.GetAt(0); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { list.GetFirst(); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { list.GetLast(); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { list.RemoveFirst(); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { list.RemoveLast(); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { list.GetAt(0); }), VhIndexError);
 }
 
 TEST(VhTrafoListTest, ReferenceCountsOfRetainedAndAdoptedMembers)
@@ -176,8 +163,8 @@ TEST(VhTrafoListTest, ReferenceCountsOfRetainedAndAdoptedMembers)
         EXPECT_EQ(list.GetFirst(), b.trafo);
         EXPECT_EQ(list.GetLast(), a.trafo);
         EXPECT_EQ(list.GetAt(1), a.trafo);
-        EXPECT_EQ(ErrorCode([&] { list.GetAt(2); }), VhIndexError);
-        EXPECT_EQ(ErrorCode([&] { list.GetAt(-1); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { list.GetAt(2); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { list.GetAt(-1); }), VhIndexError);
         EXPECT_EQ(a.trafo->GetRefCount(), 2); // GetAt adds no reference
 
         list.RemoveLast();
@@ -338,12 +325,13 @@ TEST(VhTrafoListTest, StageAboveSixtyFourChannelsIsRefusedOnBothPaths)
         VhTrafoList list(a.trafo, b.trafo);
         std::vector<uint8_t> src = Pixels(row.count, 3);
         std::vector<uint8_t> dst(static_cast<size_t>(row.count * 3), 0);
-        EXPECT_EQ(ErrorCode([&] { list.ApplyBuffer8(row.count, src.data(), dst.data(), 0, 0); }),
-                  row.code);
+        EXPECT_EQ(
+            VhErrorCodeOf([&] { list.ApplyBuffer8(row.count, src.data(), dst.data(), 0, 0); }),
+            row.code);
         std::vector<uint16_t> src16(src.begin(), src.end());
         std::vector<uint16_t> dst16(dst.size(), 0);
         EXPECT_EQ(
-            ErrorCode([&] { list.ApplyBuffer16(row.count, src16.data(), dst16.data(), 0, 0); }),
+            VhErrorCodeOf([&] { list.ApplyBuffer16(row.count, src16.data(), dst16.data(), 0, 0); }),
             row.code);
     }
 }
@@ -356,5 +344,6 @@ TEST(VhTrafoListTest, MemberWithoutBufferPathFails)
     EXPECT_FALSE(list.Supports8Bit());
     std::vector<uint8_t> src = Pixels(12, 3);
     std::vector<uint8_t> dst(36, 0);
-    EXPECT_EQ(ErrorCode([&] { list.ApplyBuffer8(12, src.data(), dst.data(), 0, 0); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { list.ApplyBuffer8(12, src.data(), dst.data(), 0, 0); }),
+              VhUndefProc);
 }

@@ -1,13 +1,13 @@
 #include "VhDataBase.h"
 #include "VhError.h"
 #include "VhProgress.h"
+#include "VhTestSupport.h"
 #include "VhTrafo.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -20,19 +20,6 @@ VhVector Vec(std::initializer_list<double> values, VhColorType type = 0)
 {
     std::vector<double> v(values);
     return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
-
-int32_t ErrorCode(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 // Doubles every value, appends the input size, answers XYZ, and counts its calls.
@@ -231,12 +218,12 @@ TEST(VhTrafo, ApplyMatrixErrors)
     VhMatrix in(1, 3);
     in.SetValues(1, 3, 0.1, -0.2, 0.3);
     CountingTrafo sizes;
-    EXPECT_EQ(ErrorCode([&] { sizes.ApplyMatrix(in); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { sizes.ApplyMatrix(in); }), VhIndexError);
 
     CountingTrafo failing;
     failing.failOnNegative = true;
     RecordingProgress progress;
-    EXPECT_EQ(ErrorCode([&] { failing.ApplyMatrix(in, &progress); }), VhDivZero);
+    EXPECT_EQ(VhErrorCodeOf([&] { failing.ApplyMatrix(in, &progress); }), VhDivZero);
     EXPECT_TRUE(progress.fractions.empty());
 }
 
@@ -354,9 +341,9 @@ TEST(VhTrafo, BufferChannelLimit)
         std::vector<uint8_t> out8(row.dst, 1);
         std::vector<uint16_t> in16(row.src, 7);
         std::vector<uint16_t> out16(row.dst, 1);
-        EXPECT_EQ(ErrorCode([&] { trafo.ApplyBuffer8(1, in8.data(), out8.data(), 0, 0); }),
+        EXPECT_EQ(VhErrorCodeOf([&] { trafo.ApplyBuffer8(1, in8.data(), out8.data(), 0, 0); }),
                   row.code);
-        EXPECT_EQ(ErrorCode([&] { trafo.ApplyBuffer16(1, in16.data(), out16.data(), 0, 0); }),
+        EXPECT_EQ(VhErrorCodeOf([&] { trafo.ApplyBuffer16(1, in16.data(), out16.data(), 0, 0); }),
                   row.code);
         // Refused buffers are not touched.
         const uint8_t first8 = row.code ? 1 : 248;
@@ -371,8 +358,8 @@ TEST(VhTrafo, BufferWithoutPlanePath)
     VhTrafo trafo;
     uint8_t b8[4] = {};
     uint16_t b16[4] = {};
-    EXPECT_EQ(ErrorCode([&] { trafo.ApplyBuffer8(1, b8, b8, 0, 0); }), VhUndefProc);
-    EXPECT_EQ(ErrorCode([&] { trafo.ApplyBuffer16(1, b16, b16, 0, 0); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.ApplyBuffer8(1, b8, b8, 0, 0); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.ApplyBuffer16(1, b16, b16, 0, 0); }), VhUndefProc);
 }
 
 TEST(VhRefTrafo, HoldsItsTransformByTheAdoptRule)
@@ -417,7 +404,7 @@ TEST(VhRefTrafo, ExhaustedHeldTransform)
     ExhaustedTrafo exhausted;
     // Replacing it is an error the caller sees; the new transform is stored all the same.
     auto* holder = new VhRefTrafo(&exhausted, true);
-    EXPECT_EQ(ErrorCode([&] { holder->SetRefTrafo(nullptr, false); }), VhPtrInvalid);
+    EXPECT_EQ(VhErrorCodeOf([&] { holder->SetRefTrafo(nullptr, false); }), VhPtrInvalid);
     EXPECT_EQ(holder->GetRefTrafo(), nullptr);
     holder->Release();
 

@@ -1,10 +1,10 @@
 #include "VhError.h"
 #include "VhMath.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace
@@ -15,19 +15,6 @@ VhVector Vec(std::initializer_list<double> values, VhColorType type = 0)
 {
     std::vector<double> v(values);
     return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
-
-int32_t ErrorCode(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 void ExpectVector(const VhVector& actual, std::initializer_list<double> expected, double tolerance)
@@ -67,10 +54,10 @@ TEST(VhVectorLinearization, AppliesOneCurvePerChannel)
     EXPECT_EQ(out.GetType(), TypeRGB);
     ExpectVector(lin.ApplyInverse(out), {0.5, 0.5, 0.9}, 1e-12);
 
-    EXPECT_EQ(ErrorCode([&] { lin.Apply(Vec({0.5})); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { lin.ApplyInverse(Vec({0.5})); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { lin.GetCurve(2); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { lin.GetCurve(-1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.Apply(Vec({0.5})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.ApplyInverse(Vec({0.5})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.GetCurve(2); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.GetCurve(-1); }), VhIndexError);
 
     // The matrix form goes column by column.
     VhMatrix in(2, 2);
@@ -143,7 +130,7 @@ TEST(VhVectorLinearization, InvertIsAllOrNothing)
 
     lin.SetCount(3);
     lin.GetCurve(2).SetCurveCode(-1);
-    EXPECT_EQ(ErrorCode([&] { lin.Invert(); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.Invert(); }), VhArgErr);
     EXPECT_NEAR(lin.GetCurve(0).GetValues().GetValue(0), 0.5, 1e-15);
 }
 
@@ -194,7 +181,7 @@ TEST(VhVectorLinearization, TextPieces)
     {
         SCOPED_TRACE(row.name);
         VhVectorLinearization lin = GammaSquareAndSRGB();
-        EXPECT_EQ(ErrorCode([&] { lin.FromText(row.text); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { lin.FromText(row.text); }), row.code);
         EXPECT_EQ(lin.GetCount(), row.count < 0 ? 2 : row.count);
     }
 
@@ -237,5 +224,5 @@ TEST(VhVectorLinearization, AppendLinearization)
 
     VhVectorLinearization shorter;
     shorter.SetCount(1);
-    EXPECT_EQ(ErrorCode([&] { composed.AppendLinearization(shorter); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { composed.AppendLinearization(shorter); }), VhIndexError);
 }

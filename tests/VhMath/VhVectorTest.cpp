@@ -1,6 +1,7 @@
 #include "VhVector.h"
 
 #include "VhError.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@ namespace
 constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
 constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
 constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
-
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 
 VhVector Ramp(int32_t n, double step = 1.0)
 {
@@ -165,12 +153,12 @@ TEST(VhVector, ResizeKeepsOverlapAndZeroesNewElements)
 TEST(VhVector, IndexChecks)
 {
     VhVector v = Ramp(3);
-    EXPECT_EQ(ErrorCode([&] { v.GetValue(3); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { v.GetValue(-1); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { v.Get(3); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { v.GetRef(-1); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { v.GetValueRef(3); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { VhVector().GetValue(0); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { v.GetValue(3); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { v.GetValue(-1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { v.Get(3); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { v.GetRef(-1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { v.GetValueRef(3); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhVector().GetValue(0); }), VhIndexError);
     EXPECT_EQ(v.GetValue(2), 3);
 }
 
@@ -191,8 +179,9 @@ TEST(VhVector, SetAndGetValues)
     double out[4] = {};
     v.GetValues(out);
     EXPECT_EQ(out[3], 9);
-    EXPECT_EQ(ErrorCode([&] { v.SetValues(2, static_cast<const double*>(nullptr)); }), VhArgErr);
-    EXPECT_EQ(ErrorCode([&] { v.GetValues(nullptr); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { v.SetValues(2, static_cast<const double*>(nullptr)); }),
+              VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { v.GetValues(nullptr); }), VhArgErr);
 }
 
 TEST(VhVector, EightAndSixteenBitCodes)
@@ -218,10 +207,10 @@ TEST(VhVector, EightAndSixteenBitCodes)
     EXPECT_DOUBLE_EQ(back.GetValue(0), 0.2);
     EXPECT_EQ(back.GetValue(1), 1.0);
 
-    EXPECT_EQ(ErrorCode([&] { v.To16Bit(nullptr, low, high); }), VhArgErr);
-    EXPECT_EQ(ErrorCode([&] { v.To8Bit(bytes, Ramp(3), high); }), VhArgErr);
-    EXPECT_EQ(ErrorCode([&] { back.SetFrom16Bit(nullptr, low, high); }), VhArgErr);
-    EXPECT_EQ(ErrorCode([&] { back.SetFrom8Bit(in8, low, Ramp(3)); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { v.To16Bit(nullptr, low, high); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { v.To8Bit(bytes, Ramp(3), high); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { back.SetFrom16Bit(nullptr, low, high); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { back.SetFrom8Bit(in8, low, Ramp(3)); }), VhArgErr);
 }
 
 TEST(VhVector, RangeEditing)
@@ -300,7 +289,7 @@ TEST(VhVector, BadRangesAreIndexErrorsAndChangeNothing)
     {
         SCOPED_TRACE(row.name);
         VhVector v = Ramp(4);
-        EXPECT_EQ(ErrorCode([&] { row.edit(v); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { row.edit(v); }), VhIndexError);
         EXPECT_EQ(Values(v), (std::vector<double>{1, 2, 3, 4}));
     }
 }
@@ -317,11 +306,11 @@ TEST(VhVector, EmptyVectors)
     EXPECT_EQ(empty.Interpolate(0.3), 0.3);
     EXPECT_EQ(empty.InverseInterpolate(0.3), 0.3);
     EXPECT_EQ(Values(empty.Resample(3)), (std::vector<double>{0, 0.5, 1}));
-    EXPECT_EQ(ErrorCode([&] { empty.Fill(1, 0, -1); }), VhIndexError);
-    EXPECT_EQ(ErrorCode([&] { empty.Min(); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { empty.MaxIndex(); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { empty.MinAbsValue(); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { empty.Mean(); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { empty.Fill(1, 0, -1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { empty.Min(); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { empty.MaxIndex(); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { empty.MinAbsValue(); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { empty.Mean(); }), VhDimMismatch);
     EXPECT_EQ(empty.GetSubVector(0).GetSize(), 0);
 }
 
@@ -332,9 +321,9 @@ TEST(VhVector, InPlaceArithmetic)
     a.Add(Ramp(9)).Subtract(Ramp(9, 0.5)).Scale(2).AddScalar(1).SubtractScalar(0.5).Divide(4);
     EXPECT_DOUBLE_EQ(a.GetValue(8), ((18 - 4.5) * 2 + 0.5) / 4);
     EXPECT_EQ(sharer.GetValue(8), 9);
-    EXPECT_EQ(ErrorCode([&] { a.Add(Ramp(8)); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { a.Subtract(Ramp(10)); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { a.Divide(0); }), VhDivZero);
+    EXPECT_EQ(VhErrorCodeOf([&] { a.Add(Ramp(8)); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { a.Subtract(Ramp(10)); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { a.Divide(0); }), VhDivZero);
 
     // The identities do not even unshare.
     VhVector b = Ramp(9);
@@ -379,7 +368,7 @@ TEST(VhVector, Reductions)
         const VhVector v(static_cast<int32_t>(row.values.size()), 0, row.values.data());
         EXPECT_DOUBLE_EQ(row.reduce(v), row.expected);
     }
-    EXPECT_EQ(ErrorCode([] { VhVector(2, 0, 1.0, 2.0).PNorm(-1); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([] { VhVector(2, 0, 1.0, 2.0).PNorm(-1); }), VhArgErr);
 }
 
 TEST(VhVector, MeasuresBetweenVectors)
@@ -392,9 +381,9 @@ TEST(VhVector, MeasuresBetweenVectors)
     EXPECT_EQ(a.MaxAbsDifference(b), 4);
     EXPECT_EQ(VhVector().MaxAbsDifference(VhVector()), 0);
     const VhVector shorter(2, 0, 1.0, 2.0);
-    EXPECT_EQ(ErrorCode([&] { VhDotProduct(a, shorter); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { a.Distance(shorter); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { a.MaxAbsDifference(shorter); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhDotProduct(a, shorter); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { a.Distance(shorter); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { a.MaxAbsDifference(shorter); }), VhDimMismatch);
 }
 
 TEST(VhVector, EqualityComparesBytesNotTypes)
@@ -443,12 +432,12 @@ TEST(VhVector, OperationsReturningNewVectors)
     const VhVector withZero(3, 0, 2.0, 0.0, 4.0);
     EXPECT_EQ(Values(VhDivideElements(numerators, withZero, false)),
               (std::vector<double>{0.5, 2, 0.75}));
-    EXPECT_EQ(ErrorCode([&] { VhDivideElements(numerators, withZero); }), VhDivZero);
-    EXPECT_EQ(ErrorCode([&] { VhDivideVector(a, 0); }), VhDivZero);
-    EXPECT_EQ(ErrorCode([&] { VhAddVectors(a, numerators); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { VhSubtractVectors(a, numerators); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { VhMultiplyElements(a, numerators); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { VhDivideElements(a, numerators, false); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhDivideElements(numerators, withZero); }), VhDivZero);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhDivideVector(a, 0); }), VhDivZero);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhAddVectors(a, numerators); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhSubtractVectors(a, numerators); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMultiplyElements(a, numerators); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhDivideElements(a, numerators, false); }), VhDimMismatch);
 }
 
 TEST(VhVector, Powers)
@@ -489,8 +478,8 @@ TEST(VhVector, SubVectorsAndResampling)
     const VhVector curve(3, 0, 0.0, 10.0, 40.0);
     EXPECT_EQ(Values(curve.Resample(5)), (std::vector<double>{0, 5, 10, 25, 40}));
     EXPECT_EQ(Values(curve.Resample(2)), (std::vector<double>{0, 40}));
-    EXPECT_EQ(ErrorCode([&] { curve.Resample(1); }), VhDimMismatch);
-    EXPECT_EQ(ErrorCode([&] { curve.Resample(-4); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.Resample(1); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.Resample(-4); }), VhDimMismatch);
 }
 
 TEST(VhVector, InterpolationAndInverse)

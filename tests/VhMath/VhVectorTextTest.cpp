@@ -2,12 +2,12 @@
 
 #include "VhBuffer.h"
 #include "VhError.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,19 +17,6 @@ namespace
 constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
 constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
 constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
-
-int32_t ErrorCode(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 
 std::vector<double> Values(const VhVector& v)
 {
@@ -214,7 +201,7 @@ TEST(VhVectorText, ReadRejectsBadBlocks)
     {
         SCOPED_TRACE(row.name);
         VhVector v;
-        EXPECT_EQ(ErrorCode([&] { ReadText(v, row.text); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { ReadText(v, row.text); }), row.code);
     }
     // A token of 63 characters still fits.
     VhVector v;

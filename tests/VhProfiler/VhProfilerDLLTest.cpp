@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -120,7 +118,7 @@ private:
 // A host in C that binds the exports by name, as the user interface does.
 TEST(VhProfilerDLLTest, AHostInCStartsTalksToAndStopsTheEngine)
 {
-    const OwnHome home(VhTestHome() / "host");
+    const OwnHome home(VhTestFolder());
     int32_t exitCode = -1;
     const std::string output = RunProgram({VH_TEST_HOST, VH_PROFILER_DLL}, &exitCode);
     EXPECT_EQ(exitCode, 0) << output;
@@ -161,8 +159,7 @@ TEST(VhProfilerDLLTest, AHostInCStartsTalksToAndStopsTheEngine)
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home.Path()))
     {
         if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        log += std::string(std::istreambuf_iterator<char>(in), {});
+        log += VhReadTestFile(entry.path());
     }
     EXPECT_NE(log.find("CallApp(0): VhPluginReadWrite 0 0 0 \"Missing\tRead\tKey\""),
               std::string::npos)

@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,12 +48,6 @@ std::vector<Message> Received(int32_t command)
     for (const Message& message : g_Received)
         if (message.command == command) out.push_back(message);
     return out;
-}
-
-void WriteFile(const fs::path& path, const std::string& content)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
 }
 
 // The six exports, bound by name from the library file.
@@ -104,13 +97,13 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
     const fs::path data = home / ".local" / "share";
 
     // Files of an earlier run: preferences in the old place, a log beyond the limit.
-    WriteFile(config / "Pelto3.prefs",
-              "Units = mm\r\nDebugSettings = \r\n{\r\n\tSetDebugChannels = 25\r\n}\r\n");
+    VhWriteTestFile(config / "Pelto3.prefs",
+                    "Units = mm\r\nDebugSettings = \r\n{\r\n\tSetDebugChannels = 25\r\n}\r\n");
     std::string oldLog;
     for (int i = 0; oldLog.size() <= 10000000; ++i)
         oldLog += Separator + "\nrun " + std::to_string(i) + "\n" + std::string(4000, 'x') + "\n";
     const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
-    WriteFile(log, oldLog);
+    VhWriteTestFile(log, oldLog);
 
     Engine engine;
     ASSERT_TRUE(engine.Bound()) << dlerror();

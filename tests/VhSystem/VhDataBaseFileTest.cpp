@@ -9,9 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -33,29 +31,6 @@ VhFileSpec Spec(const fs::path& path)
     return spec;
 }
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// A fresh folder per test below the test home.
-fs::path Folder(const char* name)
-{
-    const fs::path folder = VhTestHome() / "database" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
 // Names in the folder other than the expected ones: a failed save must leave no temporary file.
 std::vector<std::string> Names(const fs::path& folder)
 {
@@ -66,31 +41,18 @@ std::vector<std::string> Names(const fs::path& folder)
     return names;
 }
 
-template <class Body> VhError Caught(Body body)
-{
-    try
-    {
-        body();
-    }
-    catch (const VhError& error)
-    {
-        return error;
-    }
-    return VhError();
-}
-
 const char kExample[] = "_DBInfo =\r\n{\r\n\te = 3\r\n}\r\na = 1\r\nc = \r\n{\r\n\td = 2\r\n}\r\n";
 } // namespace
 
 TEST(VhDataBaseFile, ExampleIsWrittenByteForByteAndReadBack)
 {
-    const fs::path folder = Folder("example");
+    const fs::path folder = VhTestFolder();
     VhDataBase dataBase;
     dataBase.SetInfo(VhString("e"), VhString("3"));
     dataBase.SetLong(VhString("a"), 1);
     dataBase.SetLong(VhString("c/d"), 2);
     dataBase.WriteFile(Spec(folder / "x.txt"));
-    EXPECT_EQ(ReadBytes(folder / "x.txt"), kExample);
+    EXPECT_EQ(VhReadTestFile(folder / "x.txt"), kExample);
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"x.txt"}));
 
     VhDataBase read;
@@ -102,21 +64,21 @@ TEST(VhDataBaseFile, ExampleIsWrittenByteForByteAndReadBack)
 
 TEST(VhDataBaseFile, ReadingIsBinaryAndKeepsTheFilesLineEnd)
 {
-    const fs::path folder = Folder("binary");
-    WriteBytes(folder / "lf.txt", std::string("\xEF\xBB\xBF"
-                                              "a = 1\n\0b = 2\n",
-                                              17));
+    const fs::path folder = VhTestFolder();
+    VhWriteTestFile(folder / "lf.txt", std::string("\xEF\xBB\xBF"
+                                                   "a = 1\n\0b = 2\n",
+                                                   17));
     VhDataBase dataBase;
     dataBase.ReadFile(Spec(folder / "lf.txt"));
     EXPECT_EQ(dataBase.GetCount(), 2);
     EXPECT_EQ(Str(dataBase.GetLineEnd()), "\n");
     dataBase.WriteFile(Spec(folder / "lf.txt"));
-    EXPECT_EQ(ReadBytes(folder / "lf.txt"), "a = 1\nb = 2\n");
+    EXPECT_EQ(VhReadTestFile(folder / "lf.txt"), "a = 1\nb = 2\n");
 }
 
 TEST(VhDataBaseFile, LoggingOnTheDataBaseChannelNamesHashAndFile)
 {
-    const fs::path folder = Folder("log");
+    const fs::path folder = VhTestFolder();
     std::vector<std::string> lines;
     std::mutex mutex;
     const VhDebugLineSink previous = VhDebugSetLineSink(
@@ -150,61 +112,61 @@ TEST(VhDataBaseFile, LoggingOnTheDataBaseChannelNamesHashAndFile)
 
 TEST(VhDataBaseFile, OpenFailuresCarryTheFileCode)
 {
-    const fs::path folder = Folder("open");
+    const fs::path folder = VhTestFolder();
     VhDataBase dataBase;
     dataBase.SetString(VhString("a"), VhString("1"));
 
-    const VhError missing = Caught([&] { dataBase.ReadFile(Spec(folder / "missing.txt")); });
+    const VhError missing = VhErrorOf([&] { dataBase.ReadFile(Spec(folder / "missing.txt")); });
     EXPECT_EQ(missing.GetCode(), VhFileNotOpen);
     EXPECT_NE(std::string(missing.GetText()).find("missing.txt"), std::string::npos);
 
     const VhError noFolder =
-        Caught([&] { dataBase.WriteFile(Spec(folder / "nofolder" / "x.txt")); });
+        VhErrorOf([&] { dataBase.WriteFile(Spec(folder / "nofolder" / "x.txt")); });
     EXPECT_EQ(noFolder.GetCode(), VhFileNotOpen);
     EXPECT_EQ(std::string(noFolder.GetText()),
               "FileNotOpen (for writing, errno=2): " + (folder / "nofolder" / "x.txt").string());
 
-    EXPECT_EQ(Caught([&] { dataBase.WriteFile(VhFileSpec()); }).GetCode(), VhFileInvalidDesc);
+    EXPECT_EQ(VhErrorCodeOf([&] { dataBase.WriteFile(VhFileSpec()); }), VhFileInvalidDesc);
     // A folder is no data-base file.
-    EXPECT_NE(Caught([&] { dataBase.ReadFile(Spec(folder)); }).GetCode(), 0);
+    EXPECT_NE(VhErrorCodeOf([&] { dataBase.ReadFile(Spec(folder)); }), 0);
     EXPECT_EQ(Names(folder), std::vector<std::string>{});
 }
 
 TEST(VhDataBaseFile, ALongFileNameStillSaves)
 {
-    const fs::path folder = Folder("long");
+    const fs::path folder = VhTestFolder();
     const std::string name = std::string(250, 'n') + ".txt";
     VhDataBase dataBase;
     dataBase.SetString(VhString("a"), VhString("1"));
     dataBase.WriteFile(Spec(folder / name));
-    EXPECT_EQ(ReadBytes(folder / name), "a = 1\r\n");
+    EXPECT_EQ(VhReadTestFile(folder / name), "a = 1\r\n");
     EXPECT_EQ(Names(folder), (std::vector<std::string>{name}));
 }
 
 TEST(VhDataBaseFile, ALockedFileIsNotReplaced)
 {
-    const fs::path folder = Folder("locked");
-    WriteBytes(folder / "locked.txt", "old = 1\r\n");
+    const fs::path folder = VhTestFolder();
+    VhWriteTestFile(folder / "locked.txt", "old = 1\r\n");
     fs::permissions(folder / "locked.txt", fs::perms::owner_read | fs::perms::group_read);
     VhDataBase dataBase;
     dataBase.SetString(VhString("new"), VhString("2"));
-    EXPECT_EQ(Caught([&] { dataBase.WriteFile(Spec(folder / "locked.txt")); }).GetCode(),
+    EXPECT_EQ(VhErrorCodeOf([&] { dataBase.WriteFile(Spec(folder / "locked.txt")); }),
               VhFileNotOpen);
-    EXPECT_EQ(ReadBytes(folder / "locked.txt"), "old = 1\r\n");
+    EXPECT_EQ(VhReadTestFile(folder / "locked.txt"), "old = 1\r\n");
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"locked.txt"}));
 }
 
 TEST(VhDataBaseFile, ReplacingKeepsPermissionsAndFollowsLinks)
 {
-    const fs::path folder = Folder("replace");
-    WriteBytes(folder / "real.txt", "old = 1\r\n");
+    const fs::path folder = VhTestFolder();
+    VhWriteTestFile(folder / "real.txt", "old = 1\r\n");
     fs::permissions(folder / "real.txt", fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink("real.txt", folder / "link.txt");
     VhDataBase dataBase;
     dataBase.SetString(VhString("new"), VhString("2"));
     dataBase.WriteFile(Spec(folder / "link.txt"));
     EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
-    EXPECT_EQ(ReadBytes(folder / "real.txt"), "new = 2\r\n");
+    EXPECT_EQ(VhReadTestFile(folder / "real.txt"), "new = 2\r\n");
     EXPECT_EQ(fs::status(folder / "real.txt").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"link.txt", "real.txt"}));
@@ -212,12 +174,12 @@ TEST(VhDataBaseFile, ReplacingKeepsPermissionsAndFollowsLinks)
 
 TEST(VhDataBaseFile, AFailedRenameLeavesNoTemporaryFile)
 {
-    const fs::path folder = Folder("rename");
+    const fs::path folder = VhTestFolder();
     // A folder in the file's place cannot be replaced by a file.
     fs::create_directories(folder / "taken.txt" / "inside");
     VhDataBase dataBase;
     dataBase.SetString(VhString("a"), VhString("1"));
-    const VhError error = Caught([&] { dataBase.WriteFile(Spec(folder / "taken.txt")); });
+    const VhError error = VhErrorOf([&] { dataBase.WriteFile(Spec(folder / "taken.txt")); });
     EXPECT_NE(error.GetCode(), 0);
     EXPECT_TRUE(fs::is_directory(folder / "taken.txt" / "inside"));
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"taken.txt"}));
@@ -227,9 +189,9 @@ TEST(VhDataBaseFile, AFailedRenameLeavesNoTemporaryFile)
 // file whole.
 TEST(VhDataBaseFile, AFailedWriteLeavesTheOldFileWhole)
 {
-    const fs::path folder = Folder("full");
+    const fs::path folder = VhTestFolder();
     const std::string old = "old = 1\r\nkeep = this\r\n";
-    WriteBytes(folder / "settings.txt", old);
+    VhWriteTestFile(folder / "settings.txt", old);
     VhDataBase dataBase;
     for (int32_t i = 0; i < 2000; ++i)
         dataBase.SetLong(VhString::Format("key%d", i), i);
@@ -240,21 +202,21 @@ TEST(VhDataBaseFile, AFailedWriteLeavesTheOldFileWhole)
     struct rlimit small = saved;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const VhError error = Caught([&] { dataBase.WriteFile(Spec(folder / "settings.txt")); });
+    const VhError error = VhErrorOf([&] { dataBase.WriteFile(Spec(folder / "settings.txt")); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(error.GetCode(), VhFileWriteFailed) << error.GetText();
-    EXPECT_EQ(ReadBytes(folder / "settings.txt"), old);
+    EXPECT_EQ(VhReadTestFile(folder / "settings.txt"), old);
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"settings.txt"}));
 }
 
 TEST(VhDataBaseFile, ABrokenFileGivesTheReaderErrorAndKeepsWhatWasRead)
 {
-    const fs::path folder = Folder("broken");
-    WriteBytes(folder / "broken.txt", "a = 1\r\nb = \r\n{\r\n\tc = 2\r\n\td=3\r\n}\r\n");
+    const fs::path folder = VhTestFolder();
+    VhWriteTestFile(folder / "broken.txt", "a = 1\r\nb = \r\n{\r\n\tc = 2\r\n\td=3\r\n}\r\n");
     VhDataBase dataBase;
-    const VhError error = Caught([&] { dataBase.ReadFile(Spec(folder / "broken.txt")); });
+    const VhError error = VhErrorOf([&] { dataBase.ReadFile(Spec(folder / "broken.txt")); });
     EXPECT_EQ(error.GetCode(), VhFormatErr);
     EXPECT_STREQ(error.GetText(), "Missing \"=\" after \"d=3\"");
     EXPECT_EQ(dataBase.GetLong(VhString("b/c"), 0), 2);

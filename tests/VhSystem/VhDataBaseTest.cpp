@@ -1,6 +1,7 @@
 #include "VhDataBase.h"
 #include "VhError.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,6 @@
 
 namespace
 {
-template <class Body> int32_t ErrorCode(Body body)
-{
-    try
-    {
-        body();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
-
 std::string Str(const VhString& text)
 {
     return std::string(text.CStr(), size_t(text.Length()));
@@ -316,12 +304,12 @@ TEST(VhDataBase, IndexOutsideTheEntriesThrowsIndexError)
     for (int32_t index : bad)
     {
         SCOPED_TRACE(index);
-        EXPECT_EQ(ErrorCode([&] { dataBase.GetKeyAt(index); }), VhIndexError);
-        EXPECT_EQ(ErrorCode([&] { dataBase.GetValueAt(index); }), VhIndexError);
-        EXPECT_EQ(ErrorCode([&] { dataBase.GetSubDataBaseAt(index); }), VhIndexError);
-        EXPECT_EQ(ErrorCode([&] { dataBase.SetSubDataBaseAt(index, nullptr); }), VhIndexError);
-        EXPECT_EQ(ErrorCode([&] { dataBase.RemoveAt(index); }), VhIndexError);
-        EXPECT_EQ(ErrorCode([&] { dataBase.SwapEntries(0, index); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { dataBase.GetKeyAt(index); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { dataBase.GetValueAt(index); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { dataBase.GetSubDataBaseAt(index); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { dataBase.SetSubDataBaseAt(index, nullptr); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { dataBase.RemoveAt(index); }), VhIndexError);
+        EXPECT_EQ(VhErrorCodeOf([&] { dataBase.SwapEntries(0, index); }), VhIndexError);
     }
     EXPECT_EQ(dataBase.GetCount(), 1);
 }

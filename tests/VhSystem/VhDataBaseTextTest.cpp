@@ -2,6 +2,7 @@
 #include "VhDebug.h"
 #include "VhError.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +48,9 @@ struct ReadResult
 
 ReadResult Read(const std::string& text)
 {
-    ReadResult result;
     VhDataBase dataBase;
-    try
-    {
-        dataBase.ReadFromText(Vh(text));
-    }
-    catch (const VhError& error)
-    {
-        result.code = error.GetCode();
-        result.message = error.GetText();
-    }
-    result.dump = Dump(&dataBase);
-    return result;
+    const VhError error = VhErrorOf([&] { dataBase.ReadFromText(Vh(text)); });
+    return {error.GetCode(), error.GetText(), Dump(&dataBase)};
 }
 
 // The data base of the documented example: a header with e = 3, a = 1, and c (empty) with d = 2.

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,22 +20,9 @@ fs::path DataFolder()
     return fs::path(VH_TEST_DATA_DIR) / "filekinds";
 }
 
-fs::path Folder()
-{
-    const fs::path folder = VhTestHome() / "VhFileKindTest";
-    fs::create_directories(folder);
-    return folder;
-}
-
 VhFileSpec Spec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.c_str()), VhFolderKindNone);
-}
-
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The MIME type that file(1) reports; the path is one of the test's own data files.
@@ -87,11 +73,11 @@ TEST(VhFileKindTest, AgreesWithFileOnRealFiles)
         EXPECT_EQ(file.Tell(), 0);
 
         // Without an extension the content decides.
-        const fs::path bare = Folder() / "bare";
+        const fs::path bare = VhTestFolder() / "bare";
         fs::copy_file(path, bare, fs::copy_options::overwrite_existing);
         EXPECT_EQ(VhDetectFileKind(Spec(bare)), expected);
         // A known extension wins over the content.
-        const fs::path named = Folder() / "named.txt";
+        const fs::path named = VhTestFolder() / "named.txt";
         fs::copy_file(path, named, fs::copy_options::overwrite_existing);
         EXPECT_EQ(VhDetectFileKind(Spec(named)), 1);
     }
@@ -160,13 +146,13 @@ TEST(VhFileKindTest, PositionIsRestoredAndNullIsUnknown)
 
 TEST(VhFileKindTest, FilesByExtensionOrContent)
 {
-    const fs::path jpeg = Folder() / "photo.xyz";
-    WriteFile(jpeg, {0xFF, 0xD8, 0xFF, 0xE1, 0, 0});
+    const fs::path jpeg = VhTestFolder() / "photo.xyz";
+    VhWriteTestFile(jpeg, std::string("\xFF\xD8\xFF\xE1\0\0", 6));
     EXPECT_EQ(VhDetectFileKind(Spec(jpeg)), 6);
-    const fs::path profile = Folder() / "profile.icc";
-    WriteFile(profile, {'n', 'o', 't'});
+    const fs::path profile = VhTestFolder() / "profile.icc";
+    VhWriteTestFile(profile, "not");
     EXPECT_EQ(VhDetectFileKind(Spec(profile)), 2);
-    EXPECT_EQ(VhDetectFileKind(Spec(Folder() / "missing.xyz")), 0);
-    EXPECT_EQ(VhDetectFileKind(Spec(Folder())), 0);
+    EXPECT_EQ(VhDetectFileKind(Spec(VhTestFolder() / "missing.xyz")), 0);
+    EXPECT_EQ(VhDetectFileKind(Spec(VhTestFolder())), 0);
     EXPECT_EQ(VhDetectFileKind(VhFileSpec()), 0);
 }

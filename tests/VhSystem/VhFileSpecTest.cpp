@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,19 +24,6 @@ std::string Path(const VhFileSpec& spec)
 VhFileSpec Spec(const std::string& path)
 {
     return VhFileSpec(VhString(path.c_str()));
-}
-
-int32_t CodeOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
 }
 
 // Restores the process-wide folder names after a test changes them.
@@ -60,12 +46,6 @@ private:
     VhString m_App;
     VhString m_Kinds[VhFolderKindCount];
 };
-
-void Touch(const fs::path& path)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << "x";
-}
 } // namespace
 
 TEST(VhFileSpecTest, PathNormalisation)
@@ -307,12 +287,11 @@ TEST(VhFileSpecTest, LegalFileNames)
 
 TEST(VhFileSpecTest, MakeUnique)
 {
-    const fs::path root = VhTestHome() / "unique";
-    fs::remove_all(root);
-    Touch(root / "a.icc");
-    Touch(root / "a_001.icc");
-    Touch(root / "b.xyz");
-    Touch(root / "c");
+    const fs::path root = VhTestFolder();
+    VhWriteTestFile(root / "a.icc", "x");
+    VhWriteTestFile(root / "a_001.icc", "x");
+    VhWriteTestFile(root / "b.xyz", "x");
+    VhWriteTestFile(root / "c", "x");
     struct Row
     {
         const char* name;
@@ -447,17 +426,17 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
     {
         SCOPED_TRACE(bad);
         VhFileSpec spec = Spec("keep/me.txt");
-        EXPECT_EQ(CodeOf([&] { spec.SetFolder(bad); }), VhArgErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { spec.SetFolder(bad); }), VhArgErr);
         EXPECT_EQ(Path(spec), "keep/me.txt");
     }
-    EXPECT_EQ(CodeOf([] { VhFileSpec::SetKindSubFolder(VhFolderKindCount, VhString("x")); }),
+    EXPECT_EQ(VhErrorCodeOf([] { VhFileSpec::SetKindSubFolder(VhFolderKindCount, VhString("x")); }),
               VhIndexError);
-    EXPECT_EQ(CodeOf([] { VhFileSpec::GetKindSubFolder(-1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([] { VhFileSpec::GetKindSubFolder(-1); }), VhIndexError);
 
     // An appended folder that cannot be made fails the placement.
     std::ofstream(home / ".config/Blocked") << "a file where the folder would go";
     VhFileSpec::SetKindSubFolder(VhFolderKindAppData, VhString("Blocked/Sub"));
-    EXPECT_EQ(CodeOf([] { VhFileSpec(VhString("x"), VhFolderKindAppData); }), VhSystemError);
+    EXPECT_EQ(VhErrorCodeOf([] { VhFileSpec(VhString("x"), VhFolderKindAppData); }), VhSystemError);
     unsetenv("XDG_DATA_DIRS");
 }
 

@@ -17,80 +17,49 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct Caught
-{
-    int32_t code = 0;
-    std::string text;
-    int32_t line = -1;
-};
-
-template <class F> Caught Catch(F&& f)
-{
-    Caught caught;
-    try
-    {
-        f();
-    }
-    catch (const VhError& error)
-    {
-        caught.code = error.GetCode();
-        caught.text = error.GetText();
-        caught.line = error.GetLine();
-    }
-    return caught;
-}
-
-fs::path Folder()
-{
-    const fs::path folder = VhTestHome() / "VhFileTest";
-    fs::create_directories(folder);
-    return folder;
-}
-
 VhFileSpec Spec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.c_str()), VhFolderKindNone);
 }
-
 } // namespace
 
 TEST(VhFileTest, MissingFileFailsAtFirstReadNotAtConstruction)
 {
-    const fs::path path = Folder() / "missing.txt";
+    const fs::path path = VhTestFolder() / "missing.txt";
     VhFile file(Spec(path), VhFileModeRead);
     EXPECT_FALSE(file.IsOpen());
     char byte = 0;
-    const Caught caught = Catch([&] { file.Read(&byte, 1, nullptr); });
-    EXPECT_EQ(caught.code, VhFileNotOpen);
-    EXPECT_EQ(caught.text, "FileNotOpen (for reading, errno=2): " + path.string());
-    EXPECT_EQ(caught.line, 0);
+    const VhError caught = VhErrorOf([&] { file.Read(&byte, 1, nullptr); });
+    EXPECT_EQ(caught.GetCode(), VhFileNotOpen);
+    EXPECT_EQ(caught.GetText(), "FileNotOpen (for reading, errno=2): " + path.string());
+    EXPECT_EQ(caught.GetLine(), 0);
     EXPECT_FALSE(fs::exists(path));
 }
 
 TEST(VhFileTest, OpenFailuresAndEmptyPaths)
 {
-    const fs::path path = Folder() / "no-such-folder" / "x.icc";
+    const fs::path path = VhTestFolder() / "no-such-folder" / "x.icc";
     VhFile writer(Spec(path), VhFileModeWrite);
-    const Caught caught = Catch([&] { writer.Write("x", 1, nullptr); });
-    EXPECT_EQ(caught.code, VhFileNotOpen);
-    EXPECT_EQ(caught.text, "FileNotOpen (for writing, errno=2): " + path.string());
+    const VhError caught = VhErrorOf([&] { writer.Write("x", 1, nullptr); });
+    EXPECT_EQ(caught.GetCode(), VhFileNotOpen);
+    EXPECT_EQ(caught.GetText(), "FileNotOpen (for writing, errno=2): " + path.string());
 
     VhFile quiet(Spec(path), VhFileModeNone);
     quiet.Open(VhFileModeReadWrite, false, false);
     EXPECT_FALSE(quiet.IsOpen());
 
     VhFile unnamed;
-    EXPECT_EQ(Catch([&] { unnamed.Open(VhFileModeRead, false, true); }).code, VhFileInvalidDesc);
+    EXPECT_EQ(VhErrorCodeOf([&] { unnamed.Open(VhFileModeRead, false, true); }), VhFileInvalidDesc);
     unnamed.Open(VhFileModeRead, false, false);
     EXPECT_FALSE(unnamed.IsOpen());
     char byte = 0;
-    EXPECT_EQ(Catch([&] { unnamed.Read(&byte, 1, nullptr); }).code, VhFileNotOpen);
-    EXPECT_EQ(Catch([&] { unnamed.Tell(); }).code, VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { unnamed.Read(&byte, 1, nullptr); }), VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { unnamed.Tell(); }), VhFileNotOpen);
 }
 
 TEST(VhFileTest, ReadWriteModeCreatesMissingFileAndKeepsExistingOnes)
 {
-    const fs::path created = Folder() / "created.bin";
+    const fs::path created = VhTestFolder() / "created.bin";
     fs::remove(created);
     VhFile file(Spec(created), VhFileModeNone);
     file.Open(VhFileModeReadWrite);
@@ -106,7 +75,7 @@ TEST(VhFileTest, ReadWriteModeCreatesMissingFileAndKeepsExistingOnes)
     EXPECT_EQ(std::string(back, 3), "abc");
     file.Close();
 
-    const fs::path existing = Folder() / "existing.bin";
+    const fs::path existing = VhTestFolder() / "existing.bin";
     VhWriteTestFile(existing, "hello");
     VhFile again(Spec(existing), VhFileModeReadWrite);
     EXPECT_EQ(again.GetLength(), 5);
@@ -116,7 +85,7 @@ TEST(VhFileTest, ReadWriteModeCreatesMissingFileAndKeepsExistingOnes)
 
 TEST(VhFileTest, CloseEndsLazyOpening)
 {
-    const fs::path path = Folder() / "closed.txt";
+    const fs::path path = VhTestFolder() / "closed.txt";
     VhWriteTestFile(path, "data");
     VhFile file(Spec(path), VhFileModeRead);
     char buffer[8] = {};
@@ -127,14 +96,14 @@ TEST(VhFileTest, CloseEndsLazyOpening)
     EXPECT_EQ(got, 0u);
     file.Close();
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(Catch([&] { file.Read(buffer, 1, nullptr); }).code, VhFileNotOpen);
-    EXPECT_EQ(Catch([&] { file.Seek(0, VhSeekStart); }).code, VhFileNotOpen);
-    EXPECT_EQ(Catch([&] { file.GetLength(); }).code, VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { file.Read(buffer, 1, nullptr); }), VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { file.Seek(0, VhSeekStart); }), VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { file.GetLength(); }), VhFileNotOpen);
 }
 
 TEST(VhFileTest, SeekWhenceTable)
 {
-    const fs::path path = Folder() / "hundred.bin";
+    const fs::path path = VhTestFolder() / "hundred.bin";
     VhWriteTestFile(path, std::string(100, 'x'));
     struct Row
     {
@@ -161,7 +130,7 @@ TEST(VhFileTest, SeekWhenceTable)
         SCOPED_TRACE(row.name);
         VhFile file(Spec(path), VhFileModeRead);
         file.Seek(20, VhSeekStart);
-        EXPECT_EQ(Catch([&] { file.Seek(row.offset, row.whence); }).code, row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { file.Seek(row.offset, row.whence); }), row.code);
         EXPECT_EQ(file.Tell(), row.position);
     }
 }
@@ -189,7 +158,7 @@ TEST(VhFileTest, ReadToStringChoosesByteModeForNulBytes)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const fs::path path = Folder() / "string.bin";
+        const fs::path path = VhTestFolder() / "string.bin";
         VhWriteTestFile(path, row.content);
         VhFile file(Spec(path), VhFileModeRead);
         file.Seek(row.start, VhSeekStart);
@@ -204,7 +173,7 @@ TEST(VhFileTest, ReadToStringChoosesByteModeForNulBytes)
 
 TEST(VhFileTest, WriteStringAndDescription)
 {
-    const fs::path path = Folder() / "string-out.txt";
+    const fs::path path = VhTestFolder() / "string-out.txt";
     {
         VhFile file(Spec(path), VhFileModeWrite);
         file.WriteString(VhString("line one\n"));
@@ -219,7 +188,7 @@ TEST(VhFileTest, WriteStringAndDescription)
 
 TEST(VhFileTest, ReadingAndWritingOneHandleInTurn)
 {
-    const fs::path path = Folder() / "turns.bin";
+    const fs::path path = VhTestFolder() / "turns.bin";
     VhWriteTestFile(path, "abcdef");
     VhFile file(Spec(path), VhFileModeReadWrite);
     char byte = 0;
@@ -235,36 +204,38 @@ TEST(VhFileTest, ReadingAndWritingOneHandleInTurn)
 
 TEST(VhFileTest, BadArgumentsAndFailingDevices)
 {
-    const fs::path path = Folder() / "args.bin";
+    const fs::path path = VhTestFolder() / "args.bin";
     VhWriteTestFile(path, "abc");
     VhFile file(Spec(path), VhFileModeReadWrite);
-    EXPECT_EQ(Catch([&] { file.Read(nullptr, 1, nullptr); }).code, VhArgErr);
-    EXPECT_EQ(Catch([&] { file.Write(nullptr, 1, nullptr); }).code, VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { file.Read(nullptr, 1, nullptr); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { file.Write(nullptr, 1, nullptr); }), VhArgErr);
 
     // A folder opens for reading on Linux but cannot be read: an error, not an empty file.
-    VhFile folder(Spec(Folder()), VhFileModeRead);
+    VhFile folder(Spec(VhTestFolder()), VhFileModeRead);
     char buffer[4];
-    EXPECT_EQ(Catch([&] { folder.Read(buffer, 4, nullptr); }).code, VhFileReadFailed);
+    EXPECT_EQ(VhErrorCodeOf([&] { folder.Read(buffer, 4, nullptr); }), VhFileReadFailed);
 
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     std::vector<char> big(1 << 20, 'z');
     VhFile full(Spec("/dev/full"), VhFileModeWrite);
-    const Caught caught = Catch([&] { full.Write(big.data(), uint32_t(big.size()), nullptr); });
-    EXPECT_EQ(caught.code, VhFileWriteFailed);
-    EXPECT_EQ(caught.text.rfind("FileWriteFailed (", 0), 0u) << caught.text;
-    EXPECT_NE(caught.text.find("/1048576, errno=28): /dev/full"), std::string::npos) << caught.text;
+    const VhError caught =
+        VhErrorOf([&] { full.Write(big.data(), uint32_t(big.size()), nullptr); });
+    EXPECT_EQ(caught.GetCode(), VhFileWriteFailed);
+    const std::string text = caught.GetText();
+    EXPECT_EQ(text.rfind("FileWriteFailed (", 0), 0u) << text;
+    EXPECT_NE(text.find("/1048576, errno=28): /dev/full"), std::string::npos) << text;
 
     // Buffered bytes that cannot be written surface when the file is closed.
     VhFile small(Spec("/dev/full"), VhFileModeWrite);
     small.Write("abc", 3, nullptr);
-    EXPECT_EQ(Catch([&] { small.Close(); }).code, VhFileWriteFailed);
+    EXPECT_EQ(VhErrorCodeOf([&] { small.Close(); }), VhFileWriteFailed);
     EXPECT_FALSE(small.IsOpen());
 }
 
 TEST(VhFileTest, SpecCanChangeWithoutTouchingTheHandle)
 {
-    const fs::path first = Folder() / "first.txt";
-    const fs::path second = Folder() / "second.txt";
+    const fs::path first = VhTestFolder() / "first.txt";
+    const fs::path second = VhTestFolder() / "second.txt";
     VhWriteTestFile(first, "one");
     VhWriteTestFile(second, "two");
     VhFile file(Spec(first), VhFileModeRead);
@@ -278,7 +249,7 @@ TEST(VhFileTest, SpecCanChangeWithoutTouchingTheHandle)
 
 TEST(VhFileTest, FlushFileStreamClosesAfterEachLine)
 {
-    const fs::path path = Folder() / "log.txt";
+    const fs::path path = VhTestFolder() / "log.txt";
     VhWriteTestFile(path, "old\n");
     VhFlushFileStream log(Spec(path), 1);
     EXPECT_NE(log.CastTo("VhFlushFileStream"), nullptr);
@@ -313,7 +284,7 @@ TEST(VhFileTest, FlushFileStreamCloseModes)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const fs::path path = Folder() / "modes.txt";
+        const fs::path path = VhTestFolder() / "modes.txt";
         fs::remove(path);
         VhFlushFileStream log(Spec(path), row.closeMode);
         log.Write("a", 1, nullptr);
@@ -327,7 +298,7 @@ TEST(VhFileTest, FlushFileStreamCloseModes)
 
 TEST(VhFileTest, FlushFileStreamNeverThrows)
 {
-    VhFlushFileStream log(Spec(Folder() / "no-such-folder" / "log.txt"), 1);
+    VhFlushFileStream log(Spec(VhTestFolder() / "no-such-folder" / "log.txt"), 1);
     uint32_t written = 99;
     EXPECT_NO_THROW(log.Write("line\n", 5, &written));
     EXPECT_EQ(written, 0u);
@@ -337,7 +308,7 @@ TEST(VhFileTest, FlushFileStreamNeverThrows)
 
 TEST(VhFileTest, CloseForwarderClosesFilesOnly)
 {
-    const fs::path path = Folder() / "forward.txt";
+    const fs::path path = VhTestFolder() / "forward.txt";
     VhWriteTestFile(path, "x");
     VhFile file(Spec(path), VhFileModeRead);
     file.GetLength();
@@ -351,27 +322,25 @@ TEST(VhFileTest, CloseForwarderClosesFilesOnly)
 
 TEST(VhFileTest, CanWriteFileLeavesFilesAsTheyWere)
 {
-    const fs::path existing = Folder() / "keep.txt";
+    const fs::path existing = VhTestFolder() / "keep.txt";
     VhWriteTestFile(existing, "precious");
     EXPECT_TRUE(VhSystem::CanWriteFile(Spec(existing)));
     EXPECT_EQ(VhReadTestFile(existing), "precious");
 
-    const fs::path fresh = Folder() / "fresh.txt";
+    const fs::path fresh = VhTestFolder() / "fresh.txt";
     fs::remove(fresh);
     EXPECT_TRUE(VhSystem::CanWriteFile(Spec(fresh)));
     EXPECT_FALSE(fs::exists(fresh));
 
-    EXPECT_FALSE(VhSystem::CanWriteFile(Spec(Folder() / "no-such-folder" / "x.txt")));
-    EXPECT_FALSE(VhSystem::CanWriteFile(Spec(Folder())));
+    EXPECT_FALSE(VhSystem::CanWriteFile(Spec(VhTestFolder() / "no-such-folder" / "x.txt")));
+    EXPECT_FALSE(VhSystem::CanWriteFile(Spec(VhTestFolder())));
     EXPECT_FALSE(VhSystem::CanWriteFile(VhFileSpec()));
 }
 
 // The text reader over a file: the end of the file stays the end.
 TEST(VhFileTest, TextReaderReadsCharsToTheEnd)
 {
-    const fs::path folder = VhTestHome() / "VhFileTest";
-    fs::create_directories(folder);
-    const fs::path path = folder / "one.txt";
+    const fs::path path = VhTestFolder() / "one.txt";
     std::ofstream(path) << "z";
     VhXStream stream(
         new VhFile(VhFileSpec(VhString(path.c_str()), VhFolderKindNone), VhFileModeRead), true);

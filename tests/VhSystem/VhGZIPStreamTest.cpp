@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-fs::path Folder()
-{
-    const fs::path folder = VhTestHome() / "VhGZIPStreamTest";
-    fs::create_directories(folder);
-    return folder;
-}
-
 VhFileSpec Spec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.c_str()), VhFolderKindNone);
@@ -64,7 +57,7 @@ std::string ReadAll(VhGZIPStream& stream, uint32_t chunk)
 
 TEST(VhGZIPStreamTest, WrittenFilesPassGzipAndDecompressExactly)
 {
-    const fs::path path = Folder() / "written.txt.gz";
+    const fs::path path = VhTestFolder() / "written.txt.gz";
     const std::string sample = Sample();
     {
         VhGZIPStream stream(Spec(path), 2);
@@ -77,7 +70,7 @@ TEST(VhGZIPStreamTest, WrittenFilesPassGzipAndDecompressExactly)
         EXPECT_EQ(written, sample.size() - 1000);
     }
     ASSERT_EQ(RunShell("gzip -t " + Quote(path)), 0);
-    const fs::path plain = Folder() / "written.txt";
+    const fs::path plain = VhTestFolder() / "written.txt";
     ASSERT_EQ(RunShell("gzip -dc " + Quote(path) + " > " + Quote(plain)), 0);
     EXPECT_EQ(VhReadTestFile(plain), sample);
 }
@@ -100,8 +93,8 @@ TEST(VhGZIPStreamTest, ReadsFilesMadeByGzip)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const fs::path plain = Folder() / "made.bin";
-        const fs::path packed = Folder() / "made.bin.gz";
+        const fs::path plain = VhTestFolder() / "made.bin";
+        const fs::path packed = VhTestFolder() / "made.bin.gz";
         fs::remove(packed);
         VhWriteTestFile(plain, row.content);
         ASSERT_EQ(RunShell(std::string("gzip -k -n ") + row.options + " " + Quote(plain)), 0);
@@ -112,9 +105,9 @@ TEST(VhGZIPStreamTest, ReadsFilesMadeByGzip)
 
 TEST(VhGZIPStreamTest, ConcatenatedMembersReadAsOne)
 {
-    const fs::path a = Folder() / "a.txt";
-    const fs::path b = Folder() / "b.txt";
-    const fs::path both = Folder() / "both.gz";
+    const fs::path a = VhTestFolder() / "a.txt";
+    const fs::path b = VhTestFolder() / "b.txt";
+    const fs::path both = VhTestFolder() / "both.gz";
     VhWriteTestFile(a, "first part, ");
     VhWriteTestFile(b, "second part");
     ASSERT_EQ(RunShell("gzip -c " + Quote(a) + " > " + Quote(both) + " && gzip -c " + Quote(b) +
@@ -126,8 +119,8 @@ TEST(VhGZIPStreamTest, ConcatenatedMembersReadAsOne)
 
 TEST(VhGZIPStreamTest, DamagedFilesThrowInsteadOfEndingEarly)
 {
-    const fs::path plain = Folder() / "damaged.bin";
-    const fs::path packed = Folder() / "damaged.bin.gz";
+    const fs::path plain = VhTestFolder() / "damaged.bin";
+    const fs::path packed = VhTestFolder() / "damaged.bin.gz";
     fs::remove(packed);
     VhWriteTestFile(plain, Sample());
     ASSERT_EQ(RunShell("gzip -k -n " + Quote(plain)), 0);
@@ -153,7 +146,7 @@ TEST(VhGZIPStreamTest, DamagedFilesThrowInsteadOfEndingEarly)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const fs::path path = Folder() / "bad.gz";
+        const fs::path path = VhTestFolder() / "bad.gz";
         VhWriteTestFile(path, row.bytes);
         VhGZIPStream stream(Spec(path), 1);
         EXPECT_EQ(VhErrorCodeOf([&] { ReadAll(stream, 4096); }), VhFileReadFailed);
@@ -162,12 +155,12 @@ TEST(VhGZIPStreamTest, DamagedFilesThrowInsteadOfEndingEarly)
 
 TEST(VhGZIPStreamTest, ModesSeekingAndOpenFailures)
 {
-    const fs::path path = Folder() / "modes.gz";
+    const fs::path path = VhTestFolder() / "modes.gz";
     EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(path), 3); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(path), 0); }), VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(Folder() / "missing.gz"), 1); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(VhTestFolder() / "missing.gz"), 1); }),
               VhFileNotOpen);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(Folder() / "no" / "such.gz"), 2); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(VhTestFolder() / "no" / "such.gz"), 2); }),
               VhFileNotOpen);
 
     VhGZIPStream stream(Spec(path), 2);
@@ -196,9 +189,7 @@ TEST(VhGZIPStreamTest, FailureToFinishAWrittenFileIsReported)
 // A gzip stream cannot seek; the text reader reads its lines through the seekable wrapper.
 TEST(VhGZIPStreamTest, LinesReadThroughTheSeekableWrapper)
 {
-    const fs::path folder = VhTestHome() / "VhGZIPStreamTest";
-    fs::create_directories(folder);
-    const fs::path path = folder / "lines.gz";
+    const fs::path path = VhTestFolder() / "lines.gz";
     {
         VhGZIPStream out(VhFileSpec(VhString(path.c_str()), VhFolderKindNone), 2);
         out.Write("one\rtwo\r\nthree", 14, nullptr);

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,12 +27,6 @@ public:
     int stopAfter = 0;
 };
 
-void Touch(const fs::path& path, const std::string& text = "x")
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 VhFileSpec Spec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.string().c_str()));
@@ -46,15 +39,14 @@ size_t IndexOf(const std::vector<std::string>& list, const std::string& entry)
     return list.size();
 }
 
-// two files and a sub-folder with one file and a folder of its own
+// two files and a sub-folder with one file and a folder of its own, in the test's folder
 fs::path MakeTree()
 {
-    const fs::path root = VhTestHome() / "walk";
-    fs::remove_all(root);
-    Touch(root / "one.txt", "12345");
-    Touch(root / "two.icc");
-    Touch(root / "sub/inner.txt");
-    Touch(root / "sub/deeper/deepest.txt");
+    const fs::path root = VhTestFolder();
+    VhWriteTestFile(root / "one.txt", "12345");
+    VhWriteTestFile(root / "two.icc", "x");
+    VhWriteTestFile(root / "sub/inner.txt", "x");
+    VhWriteTestFile(root / "sub/deeper/deepest.txt", "x");
     return root;
 }
 } // namespace
@@ -111,21 +103,9 @@ TEST(VhIterateDirTest, PathsAndEntryDetails)
     EXPECT_EQ(files.GetFile(1).GetFileKind(), 2);
     EXPECT_EQ(files.GetFiles().GetCount(), 2);
 
-    auto code = [](const std::function<void()>& action)
-    {
-        try
-        {
-            action();
-        }
-        catch (const VhError& error)
-        {
-            return error.GetCode();
-        }
-        return 0;
-    };
-    EXPECT_EQ(code([&] { files.GetFile(2); }), VhIndexError);
-    EXPECT_EQ(code([&] { files.GetFileInfo(-1); }), VhIndexError);
-    EXPECT_EQ(code([&] { files.GetFolder(1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { files.GetFile(2); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { files.GetFileInfo(-1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { files.GetFolder(1); }), VhIndexError);
     files.Clear();
     EXPECT_EQ(files.GetFileCount(), 0);
     EXPECT_EQ(files.GetFolderCount(), 0);
@@ -140,8 +120,7 @@ TEST(VhIterateDirTest, PathsAndEntryDetails)
 
 TEST(VhIterateDirTest, SizesAbove4GiBAreKept)
 {
-    const fs::path root = VhTestHome() / "bigfile";
-    fs::create_directories(root);
+    const fs::path root = VhTestFolder();
     const int fd = open((root / "big.tif").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     const int64_t size = (int64_t(5) << 30) + 7;
@@ -243,10 +222,9 @@ TEST(VhIterateDirTest, NaturalOrder)
 
 TEST(VhIterateDirTest, SortFilesOrdersTheList)
 {
-    const fs::path root = VhTestHome() / "sorting";
-    fs::remove_all(root);
+    const fs::path root = VhTestFolder();
     for (const char* name : {"sheet10.txt", "Sheet2.txt", "Sheet9.txt", "file1a.txt", "file1.txt"})
-        Touch(root / name);
+        VhWriteTestFile(root / name, "x");
     VhIterateDirGetFiles files;
     files.Iterate(Spec(root), 1, true);
     files.SortFiles(true, true, true);

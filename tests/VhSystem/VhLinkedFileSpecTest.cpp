@@ -12,9 +12,7 @@ namespace fs = std::filesystem;
 
 TEST(VhLinkedFileSpecTest, TargetsFromLinkFiles)
 {
-    const fs::path folder = VhTestHome() / "links";
-    fs::create_directories(folder);
-    const std::string file = (folder / "engine.so").string();
+    const std::string file = (VhTestFolder() / "engine.so").string();
     struct Row
     {
         const char* name;

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -37,8 +36,6 @@ public:
     long failAfter = -1;
 };
 
-std::string ReadFile(const std::filesystem::path& path);
-
 // Records the reports; cancels once the given file is complete (a line), when one is set.
 class Recorder : public VhProgress
 {
@@ -48,7 +45,7 @@ public:
         values.push_back(fraction);
         if (!cancelAfter.empty())
         {
-            const std::string text = ReadFile(cancelAfter);
+            const std::string text = VhReadTestFile(cancelAfter);
             if (!text.empty() && text.back() == '\n')
                 throw VhError(VhCancel, "VhCancel", __FILE__, __LINE__);
         }
@@ -62,43 +59,21 @@ std::vector<VhString> Shell(const char* script)
     return {"/bin/sh", "-c", script};
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Waits (up to a generous limit) for a file that a started program writes.
 std::string WaitForFile(const std::filesystem::path& path)
 {
     for (int i = 0; i < 1000; ++i)
     {
-        std::string text = ReadFile(path);
+        std::string text = VhReadTestFile(path);
         if (!text.empty() && text.back() == '\n') return text;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return ReadFile(path);
+    return VhReadTestFile(path);
 }
 
 bool ProcessExists(pid_t pid)
 {
     return kill(pid, 0) == 0 || errno != ESRCH;
-}
-
-int32_t ExpectError(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    ADD_FAILURE() << "no error";
-    return 0;
 }
 } // namespace
 
@@ -173,13 +148,13 @@ TEST(VhRunProcess, TimeoutWithStreamEndsTheProgram)
     const std::string script = "echo $$ > '" + pidFile.string() + "'; exec sleep 60";
     TextStream output;
     Recorder progress;
-    EXPECT_EQ(ExpectError(
+    EXPECT_EQ(VhErrorCodeOf(
                   [&] {
                       VhSystem::RunProcess(Shell(script.c_str()), VhFileSpec(), &output, 2, 0,
                                            &progress);
                   }),
               VhTimeout);
-    const pid_t pid = std::atoi(ReadFile(pidFile).c_str());
+    const pid_t pid = std::atoi(VhReadTestFile(pidFile).c_str());
     ASSERT_GT(pid, 0);
     EXPECT_FALSE(ProcessExists(pid));
     // While nothing arrived the progress heard that the wait goes on.
@@ -193,7 +168,7 @@ TEST(VhRunProcess, TimeoutWithoutStreamLeavesTheProgramRunning)
     const std::filesystem::path pidFile = VhTestHome() / "timeout-plain.pid";
     const std::string script = "echo $$ > '" + pidFile.string() + "'; exec sleep 60";
     EXPECT_EQ(
-        ExpectError(
+        VhErrorCodeOf(
             [&]
             { VhSystem::RunProcess(Shell(script.c_str()), VhFileSpec(), nullptr, 2, 0, nullptr); }),
         VhTimeout);
@@ -210,14 +185,14 @@ TEST(VhRunProcess, CancelWhileCapturingEndsTheProgram)
     TextStream output;
     Recorder progress;
     progress.cancelAfter = pidFile;
-    EXPECT_EQ(ExpectError(
+    EXPECT_EQ(VhErrorCodeOf(
                   [&] {
                       VhSystem::RunProcess(Shell(script.c_str()), VhFileSpec(), &output, 60, 0,
                                            &progress);
                   }),
               VhTimeout);
     EXPECT_FALSE(progress.values.empty());
-    const pid_t pid = std::atoi(ReadFile(pidFile).c_str());
+    const pid_t pid = std::atoi(VhReadTestFile(pidFile).c_str());
     ASSERT_GT(pid, 0);
     EXPECT_FALSE(ProcessExists(pid));
 }
@@ -226,7 +201,7 @@ TEST(VhRunProcess, TimeoutHoldsForAProgramThatNeverStopsWriting)
 {
     TextStream output;
     EXPECT_EQ(
-        ExpectError(
+        VhErrorCodeOf(
             [&] { VhSystem::RunProcess(Shell("exec yes"), VhFileSpec(), &output, 1, 0, nullptr); }),
         VhTimeout);
     EXPECT_FALSE(output.text.empty());
@@ -238,7 +213,7 @@ TEST(VhRunProcess, StreamErrorsPassThroughAndEndTheProgram)
     const std::string script = "echo $$ > '" + pidFile.string() + "'; echo first; exec yes";
     TextStream output;
     output.failAfter = 1;
-    EXPECT_EQ(ExpectError(
+    EXPECT_EQ(VhErrorCodeOf(
                   [&] {
                       VhSystem::RunProcess(Shell(script.c_str()), VhFileSpec(), &output, 60, 0,
                                            nullptr);
@@ -308,8 +283,9 @@ TEST(VhRunProcess, ProgramsThatCannotStartThrowSystemErrors)
                 << error.GetText();
         }
     }
-    EXPECT_EQ(ExpectError([] { VhSystem::RunProcess({}, VhFileSpec(), nullptr, 10, 0, nullptr); }),
-              VhArgErr);
+    EXPECT_EQ(
+        VhErrorCodeOf([] { VhSystem::RunProcess({}, VhFileSpec(), nullptr, 10, 0, nullptr); }),
+        VhArgErr);
 }
 
 TEST(VhShowInExplorer, OpensTheFileFolderWithTheFileManager)

@@ -7,8 +7,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
@@ -16,27 +14,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-fs::path Folder(const char* name)
-{
-    const fs::path folder = VhTestHome() / "safesave" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The entries of the folder: a temporary file left behind counts too.
 size_t EntryCount(const fs::path& folder)
 {
@@ -59,12 +36,12 @@ void Save(const VhString& target, const std::string& text)
 
 TEST(VhSafeSaveTest, ReplacesTheFileAndKeepsItsPermissions)
 {
-    const fs::path folder = Folder("replace");
+    const fs::path folder = VhTestFolder();
     const fs::path file = folder / "data.txt";
-    WriteText(file, "old contents that are longer");
+    VhWriteTestFile(file, "old contents that are longer");
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     Save(Vh(file), "new");
-    EXPECT_EQ(ReadText(file), "new");
+    EXPECT_EQ(VhReadTestFile(file), "new");
     struct stat info = {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -73,25 +50,25 @@ TEST(VhSafeSaveTest, ReplacesTheFileAndKeepsItsPermissions)
 
 TEST(VhSafeSaveTest, MakesANewFile)
 {
-    const fs::path folder = Folder("new");
+    const fs::path folder = VhTestFolder();
     const fs::path file = folder / "made.txt";
     Save(Vh(file), std::string("a\0b", 3));
-    EXPECT_EQ(ReadText(file), std::string("a\0b", 3));
+    EXPECT_EQ(VhReadTestFile(file), std::string("a\0b", 3));
     EXPECT_EQ(EntryCount(folder), 1u);
 }
 
 TEST(VhSafeSaveTest, WritesThroughALinkToItsTarget)
 {
-    const fs::path folder = Folder("link");
+    const fs::path folder = VhTestFolder();
     const fs::path file = folder / "real.txt";
     const fs::path link = folder / "link.txt";
-    WriteText(file, "old");
+    VhWriteTestFile(file, "old");
     fs::create_symlink(file.filename(), link);
     const VhString target = VhSafeSave::ResolveTarget(Vh(link));
     EXPECT_EQ(fs::path(target.CStr()), fs::canonical(file));
     Save(target, "new");
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadText(link), "new");
+    EXPECT_EQ(VhReadTestFile(link), "new");
     EXPECT_EQ(EntryCount(folder), 2u);
     // A path that is no link comes back as it is.
     EXPECT_EQ(VhSafeSave::ResolveTarget(Vh(file)), Vh(file));
@@ -99,9 +76,9 @@ TEST(VhSafeSaveTest, WritesThroughALinkToItsTarget)
 
 TEST(VhSafeSaveTest, TheTemporaryFileGoesWithoutCommit)
 {
-    const fs::path folder = Folder("abandon");
+    const fs::path folder = VhTestFolder();
     const fs::path file = folder / "kept.txt";
-    WriteText(file, "old");
+    VhWriteTestFile(file, "old");
     {
         VhSafeSave save;
         save.Open(Vh(file), Vh(file));
@@ -110,13 +87,13 @@ TEST(VhSafeSaveTest, TheTemporaryFileGoesWithoutCommit)
         save.Write("partial", 7, Vh(file));
         EXPECT_EQ(EntryCount(folder), 2u);
     }
-    EXPECT_EQ(ReadText(file), "old");
+    EXPECT_EQ(VhReadTestFile(file), "old");
     EXPECT_EQ(EntryCount(folder), 1u);
 }
 
 TEST(VhSafeSaveTest, ErrorsNameTheShownPathAndLeaveNothingBehind)
 {
-    const fs::path folder = Folder("errors");
+    const fs::path folder = VhTestFolder();
     const VhString shown("shown.txt");
     {
         VhSafeSave save;
@@ -157,9 +134,9 @@ TEST(VhSafeSaveTest, ErrorsNameTheShownPathAndLeaveNothingBehind)
 
 TEST(VhSafeSaveTest, NoReplaceCommitRefusesAnExistingTarget)
 {
-    const fs::path folder = Folder("noreplace");
+    const fs::path folder = VhTestFolder();
     const fs::path file = folder / "there.txt";
-    WriteText(file, "old");
+    VhWriteTestFile(file, "old");
     {
         VhSafeSave save;
         ASSERT_EQ(save.TryOpen(Vh(file)), 0);
@@ -168,7 +145,7 @@ TEST(VhSafeSaveTest, NoReplaceCommitRefusesAnExistingTarget)
         EXPECT_EQ(save.TryCommitNoReplace(&step), EEXIST);
         EXPECT_STREQ(step, "link");
     }
-    EXPECT_EQ(ReadText(file), "old");
+    EXPECT_EQ(VhReadTestFile(file), "old");
     const fs::path fresh = folder / "fresh.txt";
     {
         VhSafeSave save;
@@ -176,15 +153,15 @@ TEST(VhSafeSaveTest, NoReplaceCommitRefusesAnExistingTarget)
         ASSERT_EQ(save.TryWrite("new", 3), 0);
         EXPECT_EQ(save.TryCommitNoReplace(), 0);
     }
-    EXPECT_EQ(ReadText(fresh), "new");
+    EXPECT_EQ(VhReadTestFile(fresh), "new");
     EXPECT_EQ(EntryCount(folder), 2u);
 }
 
 TEST(VhSafeSaveTest, CheckWritable)
 {
-    const fs::path folder = Folder("writable");
+    const fs::path folder = VhTestFolder();
     const fs::path file = folder / "locked.txt";
-    WriteText(file, "old");
+    VhWriteTestFile(file, "old");
     EXPECT_EQ(VhSafeSave::CheckWritable(Vh(file), true), 0);
     EXPECT_EQ(VhSafeSave::CheckWritable(Vh(folder / "missing.txt"), true), 0);
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);

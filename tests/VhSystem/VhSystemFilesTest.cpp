@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,49 +19,6 @@ namespace
 VhFileSpec Spec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.string().c_str()));
-}
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Caught
-{
-    int32_t code = 0;
-    std::string text;
-    int32_t flags = 0;
-};
-
-Caught Catch(const std::function<void()>& action)
-{
-    Caught caught;
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        caught = {error.GetCode(), error.GetText(), error.GetFlags()};
-    }
-    return caught;
-}
-
-// A fresh folder below the test home for one test.
-fs::path Scratch(const char* name)
-{
-    const fs::path folder = VhTestHome() / "files" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
 }
 
 // Sets an environment variable while it lives.
@@ -135,7 +89,7 @@ TEST(VhSystemFilesTest, PlatformFoldersFollowTheXdgVariables)
 
 TEST(VhSystemFilesTest, TemporaryFolderIsPrivate)
 {
-    const fs::path base = Scratch("tmpbase");
+    const fs::path base = VhTestFolder();
     EnvOverride tmp("TMPDIR", base.string());
     const std::string expected = (base / ("vhtmp-" + std::to_string(geteuid()))).string();
     EXPECT_EQ(Folder(VhPlatformFolder::Temporary), expected);
@@ -158,7 +112,7 @@ TEST(VhSystemFilesTest, TemporaryFolderIsPrivate)
 
 TEST(VhSystemFilesTest, CreateDirectoryAndTree)
 {
-    const fs::path root = Scratch("tree");
+    const fs::path root = VhTestFolder();
     VhSystem::CreateDirectory(Spec(root / "one"));
     VhSystem::CreateDirectory(Spec(root / "one"));
     EXPECT_TRUE(fs::is_directory(root / "one"));
@@ -169,31 +123,31 @@ TEST(VhSystemFilesTest, CreateDirectoryAndTree)
     VhSystem::CreateDirectoryTree(Spec(root / "x/y/"));
     EXPECT_TRUE(fs::is_directory(root / "x/y"));
 
-    WriteText(root / "file", "x");
-    const Caught onFile = Catch([&] { VhSystem::CreateDirectory(Spec(root / "file")); });
-    EXPECT_EQ(onFile.code, VhSystemError);
-    EXPECT_EQ(onFile.text, "System error: " + std::to_string(EEXIST) + " CreateDirectory \"" +
-                               (root / "file").string() + "\"");
+    VhWriteTestFile(root / "file", "x");
+    const VhError onFile = VhErrorOf([&] { VhSystem::CreateDirectory(Spec(root / "file")); });
+    EXPECT_EQ(onFile.GetCode(), VhSystemError);
+    EXPECT_EQ(onFile.GetText(), "System error: " + std::to_string(EEXIST) + " CreateDirectory \"" +
+                                    (root / "file").string() + "\"");
 
     // The parent of Q:/a is a bare drive, which cannot be created.
-    EXPECT_EQ(Catch([&] { VhSystem::CreateDirectoryTree(VhFileSpec(VhString("Q:/a"))); }).code,
+    EXPECT_EQ(VhErrorCodeOf([&] { VhSystem::CreateDirectoryTree(VhFileSpec(VhString("Q:/a"))); }),
               VhDirCreationError);
     EXPECT_EQ(
-        Catch([&] { VhSystem::CreateDirectoryTree(VhFileSpec(VhString("//server/a"))); }).code,
+        VhErrorCodeOf([&] { VhSystem::CreateDirectoryTree(VhFileSpec(VhString("//server/a"))); }),
         VhDirCreationError);
 
     VhSystem::RemoveDirectory(Spec(root / "a/b/c"));
     EXPECT_FALSE(fs::exists(root / "a/b/c"));
-    const Caught missing = Catch([&] { VhSystem::RemoveDirectory(Spec(root / "a/b/c")); });
-    EXPECT_EQ(missing.code, VhSystemError);
-    EXPECT_EQ(missing.text, "System error: " + std::to_string(ENOENT) + " RemoveDirectory \"" +
-                                (root / "a/b/c").string() + "\"");
+    const VhError missing = VhErrorOf([&] { VhSystem::RemoveDirectory(Spec(root / "a/b/c")); });
+    EXPECT_EQ(missing.GetCode(), VhSystemError);
+    EXPECT_EQ(missing.GetText(), "System error: " + std::to_string(ENOENT) + " RemoveDirectory \"" +
+                                     (root / "a/b/c").string() + "\"");
 }
 
 TEST(VhSystemFilesTest, FolderTests)
 {
-    const fs::path root = Scratch("dirtests");
-    WriteText(root / "file", "x");
+    const fs::path root = VhTestFolder();
+    VhWriteTestFile(root / "file", "x");
     VhString text;
     EXPECT_TRUE(DirExists(Spec(root), &text));
     EXPECT_FALSE(DirExists(Spec(root / "file"), &text));
@@ -221,8 +175,8 @@ TEST(VhSystemFilesTest, FolderTests)
 
 TEST(VhSystemFilesTest, FileExistsLockAndDelete)
 {
-    const fs::path root = Scratch("lock");
-    WriteText(root / "a.txt", "abc");
+    const fs::path root = VhTestFolder();
+    VhWriteTestFile(root / "a.txt", "abc");
     EXPECT_TRUE(VhSystem::FileExists(Spec(root / "a.txt")));
     EXPECT_FALSE(VhSystem::FileExists(Spec(root / "b.txt")));
     EXPECT_FALSE(VhSystem::FileExists(Spec(root)));
@@ -234,22 +188,22 @@ TEST(VhSystemFilesTest, FileExistsLockAndDelete)
     EXPECT_TRUE(VhSystem::IsFileLocked(Spec(root / "a.txt")));
     VhSystem::UnLockFile(Spec(root / "a.txt"));
     EXPECT_FALSE(VhSystem::IsFileLocked(Spec(root / "a.txt")));
-    const Caught locked = Catch([&] { VhSystem::IsFileLocked(Spec(root / "b.txt")); });
-    EXPECT_EQ(locked.code, VhSystemError);
-    EXPECT_NE(locked.text.find(" IsFileLocked \""), std::string::npos);
-    EXPECT_EQ(Catch([&] { VhSystem::UnLockFile(Spec(root / "b.txt")); }).code, VhSystemError);
+    const VhError locked = VhErrorOf([&] { VhSystem::IsFileLocked(Spec(root / "b.txt")); });
+    EXPECT_EQ(locked.GetCode(), VhSystemError);
+    EXPECT_NE(std::string(locked.GetText()).find(" IsFileLocked \""), std::string::npos);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhSystem::UnLockFile(Spec(root / "b.txt")); }), VhSystemError);
 
     // A read-only file is unlocked first and then deleted.
     chmod((root / "a.txt").c_str(), 0444);
     VhSystem::DeleteFile(Spec(root / "a.txt"));
     EXPECT_FALSE(fs::exists(root / "a.txt"));
-    const Caught gone = Catch([&] { VhSystem::DeleteFile(Spec(root / "a.txt")); });
-    EXPECT_EQ(gone.code, VhSystemError);
-    EXPECT_EQ(gone.text, "System error: " + std::to_string(ENOENT) + " DeleteFile \"" +
-                             (root / "a.txt").string() + "\"");
+    const VhError gone = VhErrorOf([&] { VhSystem::DeleteFile(Spec(root / "a.txt")); });
+    EXPECT_EQ(gone.GetCode(), VhSystemError);
+    EXPECT_EQ(gone.GetText(), "System error: " + std::to_string(ENOENT) + " DeleteFile \"" +
+                                  (root / "a.txt").string() + "\"");
 
     // Deleting a link removes the link, not the locked file behind it.
-    WriteText(root / "target", "t");
+    VhWriteTestFile(root / "target", "t");
     chmod((root / "target").c_str(), 0444);
     fs::create_symlink(root / "target", root / "link");
     VhSystem::DeleteFile(Spec(root / "link"));
@@ -259,33 +213,36 @@ TEST(VhSystemFilesTest, FileExistsLockAndDelete)
 
 TEST(VhSystemFilesTest, CopyFileReplacesTheDestinationWhole)
 {
-    const fs::path root = Scratch("copy");
+    const fs::path root = VhTestFolder();
     std::string big(200000, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = char(i * 7 + 3);
-    WriteText(root / "src.bin", big);
+    VhWriteTestFile(root / "src.bin", big);
     chmod((root / "src.bin").c_str(), 0640);
     const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
     utimensat(AT_FDCWD, (root / "src.bin").c_str(), times, 0);
-    WriteText(root / "dst.bin", "old contents");
+    VhWriteTestFile(root / "dst.bin", "old contents");
 
     VhSystem::CopyFile(Spec(root / "src.bin"), Spec(root / "dst.bin"));
-    EXPECT_EQ(ReadText(root / "dst.bin"), big);
+    EXPECT_EQ(VhReadTestFile(root / "dst.bin"), big);
     struct stat st = {};
     ASSERT_EQ(stat((root / "dst.bin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 
-    const Caught missing = Catch([&] { VhSystem::CopyFile(Spec(root / "no"), Spec(root / "d")); });
-    EXPECT_EQ(missing.code, VhSystemError);
-    EXPECT_EQ(missing.text, "System error: " + std::to_string(ENOENT) + " CopyFile \"" +
-                                (root / "no").string() + "\" \"" + (root / "d").string() + "\"");
-    EXPECT_EQ(Catch([&] { VhSystem::CopyFile(Spec(root), Spec(root / "d")); }).code, VhSystemError);
+    const VhError missing =
+        VhErrorOf([&] { VhSystem::CopyFile(Spec(root / "no"), Spec(root / "d")); });
+    EXPECT_EQ(missing.GetCode(), VhSystemError);
+    EXPECT_EQ(missing.GetText(), "System error: " + std::to_string(ENOENT) + " CopyFile \"" +
+                                     (root / "no").string() + "\" \"" + (root / "d").string() +
+                                     "\"");
+    EXPECT_EQ(VhErrorCodeOf([&] { VhSystem::CopyFile(Spec(root), Spec(root / "d")); }),
+              VhSystemError);
     // A failed copy leaves nothing behind in the destination folder.
-    EXPECT_EQ(
-        Catch([&] { VhSystem::CopyFile(Spec(root / "src.bin"), Spec(root / "missing/dst.bin")); })
-            .code,
-        VhSystemError);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { VhSystem::CopyFile(Spec(root / "src.bin"), Spec(root / "missing/dst.bin")); }),
+              VhSystemError);
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root))
         ++entries;
@@ -294,19 +251,20 @@ TEST(VhSystemFilesTest, CopyFileReplacesTheDestinationWhole)
 
 TEST(VhSystemFilesTest, MoveFileNeverReplaces)
 {
-    const fs::path root = Scratch("move");
-    WriteText(root / "a", "A");
-    WriteText(root / "b", "B");
-    const Caught clash = Catch([&] { VhSystem::MoveFile(Spec(root / "a"), Spec(root / "b")); });
-    EXPECT_EQ(clash.code, VhSystemError);
-    EXPECT_EQ(clash.flags, VhError::NoLog);
-    EXPECT_EQ(clash.text, "System error: " + std::to_string(EEXIST) + " MoveFile " +
-                              (root / "a").string() + " -> " + (root / "b").string());
-    EXPECT_EQ(ReadText(root / "b"), "B");
+    const fs::path root = VhTestFolder();
+    VhWriteTestFile(root / "a", "A");
+    VhWriteTestFile(root / "b", "B");
+    const VhError clash =
+        VhErrorOf([&] { VhSystem::MoveFile(Spec(root / "a"), Spec(root / "b")); });
+    EXPECT_EQ(clash.GetCode(), VhSystemError);
+    EXPECT_EQ(clash.GetFlags(), VhError::NoLog);
+    EXPECT_EQ(clash.GetText(), "System error: " + std::to_string(EEXIST) + " MoveFile " +
+                                   (root / "a").string() + " -> " + (root / "b").string());
+    EXPECT_EQ(VhReadTestFile(root / "b"), "B");
 
     VhSystem::MoveFile(Spec(root / "a"), Spec(root / "c"));
     EXPECT_FALSE(fs::exists(root / "a"));
-    EXPECT_EQ(ReadText(root / "c"), "A");
+    EXPECT_EQ(VhReadTestFile(root / "c"), "A");
     fs::create_directory(root / "folder");
     VhSystem::MoveFile(Spec(root / "folder"), Spec(root / "renamed"));
     EXPECT_TRUE(fs::is_directory(root / "renamed"));
@@ -314,16 +272,16 @@ TEST(VhSystemFilesTest, MoveFileNeverReplaces)
 
 TEST(VhSystemFilesTest, InstallColorProfileCopiesIntoTheColourFolder)
 {
-    const fs::path root = Scratch("install");
+    const fs::path root = VhTestFolder();
     const fs::path colour = VhTestHome() / ".local/share/icc";
-    WriteText(root / "Paper.icc", "profile bytes");
+    VhWriteTestFile(root / "Paper.icc", "profile bytes");
     VhSystem::InstallColorProfile(Spec(root / "Paper.icc"));
-    EXPECT_EQ(ReadText(colour / "Paper.icc"), "profile bytes");
+    EXPECT_EQ(VhReadTestFile(colour / "Paper.icc"), "profile bytes");
 
     // A profile saved straight into the folder stays as it is.
-    WriteText(colour / "Direct.icc", "direct");
+    VhWriteTestFile(colour / "Direct.icc", "direct");
     VhSystem::InstallColorProfile(Spec(colour / "Direct.icc"));
-    EXPECT_EQ(ReadText(colour / "Direct.icc"), "direct");
+    EXPECT_EQ(VhReadTestFile(colour / "Direct.icc"), "direct");
 
     VhSystem::UninstallColorProfile(Spec(colour / "Paper.icc"));
     EXPECT_TRUE(fs::exists(colour / "Paper.icc"));

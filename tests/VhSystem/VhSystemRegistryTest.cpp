@@ -36,8 +36,7 @@ TEST(VhSystemRegistryTest, RegistryFileLivesInTheMakersConfigurationFolder)
 
 TEST(VhSystemRegistryTest, ValuesAndInstalledApplications)
 {
-    const fs::path install = VhTestHome() / "opt/tarrow";
-    fs::create_directories(install);
+    const fs::path install = VhTestFolder();
     std::ofstream(install / "Tarrow-ProfileManager") << "program";
     std::ofstream(install / "Tool") << "program";
     fs::create_directories(RegistryPath().parent_path());

@@ -36,38 +36,11 @@ private:
     VhSystem::LaunchFunction m_Previous;
     Calls m_Calls;
 };
-
-struct Caught
-{
-    int32_t code = 0;
-    std::string text;
-};
-
-Caught Catch(const std::function<void()>& action)
-{
-    Caught caught;
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        caught = {error.GetCode(), error.GetText()};
-    }
-    return caught;
-}
-
-fs::path Scratch()
-{
-    const fs::path folder = VhTestHome() / "shell";
-    fs::create_directories(folder);
-    return folder;
-}
 } // namespace
 
 TEST(VhSystemShellTest, ShellOpenHandsTheAbsolutePathToXdgOpen)
 {
-    const fs::path root = Scratch();
+    const fs::path root = VhTestFolder();
     std::ofstream(root / "readme.txt") << "x";
     std::ofstream(root / "-rf") << "x";
     fs::create_directories(root / "EditTargets");
@@ -87,33 +60,33 @@ TEST(VhSystemShellTest, ShellOpenHandsTheAbsolutePathToXdgOpen)
 
 TEST(VhSystemShellTest, ShellOpenFailures)
 {
-    const fs::path root = Scratch();
+    const fs::path root = VhTestFolder();
     FakeLauncher launcher;
-    const Caught file =
-        Catch([&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "no.txt").c_str()))); });
-    EXPECT_EQ(file.code, VhFileNotOpen);
-    EXPECT_EQ(file.text, "The specified file was not found.");
-    const Caught path =
-        Catch([&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "no/x.txt").c_str()))); });
-    EXPECT_EQ(path.code, VhFileNotOpen);
-    EXPECT_EQ(path.text, "The specified path was not found.");
-    EXPECT_EQ(Catch([&] { VhSystem::ShellOpen(VhFileSpec()); }).code, VhFileNotOpen);
+    const VhError file =
+        VhErrorOf([&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "no.txt").c_str()))); });
+    EXPECT_EQ(file.GetCode(), VhFileNotOpen);
+    EXPECT_STREQ(file.GetText(), "The specified file was not found.");
+    const VhError path =
+        VhErrorOf([&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "no/x.txt").c_str()))); });
+    EXPECT_EQ(path.GetCode(), VhFileNotOpen);
+    EXPECT_STREQ(path.GetText(), "The specified path was not found.");
+    EXPECT_EQ(VhErrorCodeOf([&] { VhSystem::ShellOpen(VhFileSpec()); }), VhFileNotOpen);
     EXPECT_TRUE(launcher.Get().empty());
 
     std::ofstream(root / "there.pdf") << "x";
     {
         FakeLauncher missingTool(ENOENT);
-        const Caught noTool =
-            Catch([&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "there.pdf").c_str()))); });
-        EXPECT_EQ(noTool.code, VhSystemError);
-        EXPECT_EQ(noTool.text,
-                  "There is no application associated with the given file name extension.");
+        const VhError noTool = VhErrorOf(
+            [&] { VhSystem::ShellOpen(VhFileSpec(VhString((root / "there.pdf").c_str()))); });
+        EXPECT_EQ(noTool.GetCode(), VhSystemError);
+        EXPECT_STREQ(noTool.GetText(),
+                     "There is no application associated with the given file name extension.");
     }
 }
 
 TEST(VhSystemShellTest, OpenDocumentOpensOnlySafeAddresses)
 {
-    const fs::path root = Scratch();
+    const fs::path root = VhTestFolder();
     std::ofstream(root / "report.pdf") << "x";
     struct Row
     {

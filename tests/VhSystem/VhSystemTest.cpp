@@ -63,19 +63,6 @@ private:
     bool m_Had = false;
     std::string m_Zone;
 };
-
-int32_t CodeOf(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-    return 0;
-}
 } // namespace
 
 TEST(VhDateTimeTest, TextForms)
@@ -164,7 +151,7 @@ TEST(VhDateTimeTest, Parse)
     {
         SCOPED_TRACE(bad);
         VhDateTime date;
-        EXPECT_EQ(CodeOf([&] { date.Parse(VhString(bad)); }), VhFormatErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { date.Parse(VhString(bad)); }), VhFormatErr);
     }
 }
 
@@ -215,8 +202,9 @@ TEST(VhSystemTest, FileTimeIsTheModificationInLocalTime)
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     EXPECT_TRUE(VhSystem::GetFileTime(VhFileSpec(VhString(path.c_str()))) ==
                 VhDateTime(2014, 3, 5, 12, 30, 0));
-    EXPECT_EQ(CodeOf([&] { VhSystem::GetFileTime(VhFileSpec(VhString((path + "x").c_str()))); }),
-              VhNotFound);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { VhSystem::GetFileTime(VhFileSpec(VhString((path + "x").c_str()))); }),
+        VhNotFound);
 }
 
 TEST(VhSystemTest, ElapsedClock)

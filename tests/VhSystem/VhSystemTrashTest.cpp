@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -15,34 +14,13 @@ namespace fs = std::filesystem;
 
 namespace
 {
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string PathLine(const fs::path& info)
 {
-    std::istringstream lines(ReadText(info));
+    std::istringstream lines(VhReadTestFile(info));
     std::string line;
     while (std::getline(lines, line))
         if (line.rfind("Path=", 0) == 0) return line;
     return std::string();
-}
-
-fs::path Scratch(const char* name)
-{
-    const fs::path folder = VhTestHome() / "trashtest" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
 }
 
 const fs::path& Trash()
@@ -54,13 +32,13 @@ const fs::path& Trash()
 
 TEST(VhSystemTrashTest, MovesTheFileAndRecordsWhereItWas)
 {
-    const fs::path root = Scratch("one");
-    WriteText(root / "Old Profile.icc", "bytes");
+    const fs::path root = VhTestFolder();
+    VhWriteTestFile(root / "Old Profile.icc", "bytes");
     VhSystem::TrashFile(VhFileSpec(VhString((root / "Old Profile.icc").c_str())));
     EXPECT_FALSE(fs::exists(root / "Old Profile.icc"));
-    EXPECT_EQ(ReadText(Trash() / "files/Old Profile.icc"), "bytes");
+    EXPECT_EQ(VhReadTestFile(Trash() / "files/Old Profile.icc"), "bytes");
 
-    const std::string info = ReadText(Trash() / "info/Old Profile.icc.trashinfo");
+    const std::string info = VhReadTestFile(Trash() / "info/Old Profile.icc.trashinfo");
     EXPECT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u);
     EXPECT_NE(info.find("Path=" + root.string() + "/Old%20Profile.icc\n"), std::string::npos);
     // DeletionDate=YYYY-MM-DDThh:mm:ss as the last line.
@@ -75,16 +53,16 @@ TEST(VhSystemTrashTest, MovesTheFileAndRecordsWhereItWas)
             << stamp;
 
     // A second file of the same name gets its own entry.
-    WriteText(root / "Old Profile.icc", "second");
+    VhWriteTestFile(root / "Old Profile.icc", "second");
     VhSystem::TrashFile(VhFileSpec(VhString((root / "Old Profile.icc").c_str())));
-    EXPECT_EQ(ReadText(Trash() / "files/Old Profile.icc.2"), "second");
+    EXPECT_EQ(VhReadTestFile(Trash() / "files/Old Profile.icc.2"), "second");
     EXPECT_TRUE(fs::exists(Trash() / "info/Old Profile.icc.2.trashinfo"));
-    EXPECT_EQ(ReadText(Trash() / "files/Old Profile.icc"), "bytes");
+    EXPECT_EQ(VhReadTestFile(Trash() / "files/Old Profile.icc"), "bytes");
 }
 
 TEST(VhSystemTrashTest, FailureIsTheAccessError)
 {
-    const fs::path root = Scratch("missing");
+    const fs::path root = VhTestFolder();
     std::string logged;
     VhDebugLineSink previous = VhDebugSetLineSink(
         [&](int32_t channel, const char* line, int32_t n)
@@ -111,13 +89,13 @@ TEST(VhSystemTrashTest, PathEscapingMatchesGio)
 {
     if (system("command -v gio >/dev/null 2>&1") != 0) GTEST_SKIP() << "gio is not installed";
     // gio writes the freedesktop.org record of the same kind into its own data folder.
-    const fs::path root = Scratch("gio");
+    const fs::path root = VhTestFolder();
     const fs::path gioData = root / "giodata";
     const std::string name = "a b%#?&\xC3\xA4.txt";
     fs::create_directories(root / "ours");
     fs::create_directories(root / "theirs");
-    WriteText(root / "ours" / name, "x");
-    WriteText(root / "theirs" / name, "x");
+    VhWriteTestFile(root / "ours" / name, "x");
+    VhWriteTestFile(root / "theirs" / name, "x");
     const std::string command = "XDG_DATA_HOME='" + gioData.string() + "' gio trash '" +
                                 (root / "theirs" / name).string() + "' >/dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0);

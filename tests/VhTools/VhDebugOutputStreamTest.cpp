@@ -15,23 +15,13 @@
 
 namespace
 {
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Each test gets its own folder; outputs, switches and prefix are put back afterwards.
 class VhDebugOutputStreamTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_Folder = VhTestHome() / "debug" /
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(m_Folder);
+        m_Folder = VhTestFolder();
         for (int32_t i = 0; i < VhDebugChannelCount; ++i)
             m_Switches[i] = VhDebugGetChannel(i).on;
     }
@@ -88,11 +78,11 @@ TEST_F(VhDebugOutputStreamTest, LogFileTakesEveryLineAndIsClosedAfterEach)
     EXPECT_FALSE(file->IsOpen());
     VhDebugWriteLine(3, "second\n");
     VhDebugWriteLine(4, "channel 4 is off");
-    EXPECT_EQ(ReadAll(path.CStr()), "earlier\nfirst 1\nsecond\n");
+    EXPECT_EQ(VhReadTestFile(path.CStr()), "earlier\nfirst 1\nsecond\n");
 
     VhDebugSetLogFile(VhString(""));
     VhDebugWriteLine(0, "not in the file");
-    EXPECT_EQ(ReadAll(path.CStr()), "earlier\nfirst 1\nsecond\n");
+    EXPECT_EQ(VhReadTestFile(path.CStr()), "earlier\nfirst 1\nsecond\n");
 }
 
 TEST_F(VhDebugOutputStreamTest, ChannelsWithOneFileShareOneStream)
@@ -114,7 +104,7 @@ TEST_F(VhDebugOutputStreamTest, ChannelsWithOneFileShareOneStream)
 
     VhDebugWriteLine(4, "four");
     VhDebugWriteLine(5, "five");
-    EXPECT_EQ(ReadAll(shared.CStr()), "four\nfive\n");
+    EXPECT_EQ(VhReadTestFile(shared.CStr()), "four\nfive\n");
 
     // A channel given the log file's path shares the default output.
     VhDebugSetChannelOutputFile(6, shared);
@@ -144,8 +134,8 @@ TEST_F(VhDebugOutputStreamTest, EveryChannelAndBadChannels)
     VhDebugSetLogFile(log);
     VhDebugWriteLine(3, "error line");
     VhDebugWriteLine(0, "general line");
-    EXPECT_EQ(ReadAll(log.CStr()), "error line\n");
-    EXPECT_EQ(ReadAll(all.CStr()), "general line\n");
+    EXPECT_EQ(VhReadTestFile(log.CStr()), "error line\n");
+    EXPECT_EQ(VhReadTestFile(all.CStr()), "general line\n");
 }
 
 TEST_F(VhDebugOutputStreamTest, SetOutputStreamTakesOverTheReference)
@@ -174,13 +164,13 @@ TEST_F(VhDebugOutputStreamTest, DebugOutputStreamWritesLinesOnItsChannel)
     EXPECT_EQ(written, 3u);
     stream << VhString("value ") << 42;
     stream.Write(nullptr, 0, nullptr);
-    EXPECT_EQ(ReadAll(path.CStr()), "abc\nvalue \n42\n\n");
+    EXPECT_EQ(VhReadTestFile(path.CStr()), "abc\nvalue \n42\n\n");
 
     // Switched off, the channel writes nothing, but the stream still takes the bytes.
     VhDebugSetChannel(7, false);
     stream.Write("more", 4, &written);
     EXPECT_EQ(written, 4u);
-    EXPECT_EQ(ReadAll(path.CStr()), "abc\nvalue \n42\n\n");
+    EXPECT_EQ(VhReadTestFile(path.CStr()), "abc\nvalue \n42\n\n");
 }
 
 // A debug stream that is its own channel's output drops what it would write to itself.
@@ -215,7 +205,7 @@ TEST_F(VhDebugOutputStreamTest, WriteErrorIsReportedOnceAndTheChannelRetried)
 
     std::filesystem::create_directories(folder);
     VhDebugWriteLine(9, "kept");
-    EXPECT_EQ(ReadAll(folder / "channel9.txt"), "kept\n");
+    EXPECT_EQ(VhReadTestFile(folder / "channel9.txt"), "kept\n");
 
     // A new failure after a success is reported again.
     std::filesystem::remove_all(folder);
@@ -236,7 +226,7 @@ TEST_F(VhDebugOutputStreamTest, PrintDataBase)
     VhDebugPrintDataBase(6, nullptr, "Empty");
     VhDebugSetChannel(6, false);
     VhDebugPrintDataBase(6, &dataBase, "Off");
-    EXPECT_EQ(ReadAll(path.CStr()),
+    EXPECT_EQ(VhReadTestFile(path.CStr()),
               "Title\na = 1\r\nb = \r\n{\r\n\tc = \"two words\"\r\n}\r\nEmpty\n");
 }
 
@@ -266,7 +256,7 @@ TEST_F(VhDebugOutputStreamTest, LinesFromManyThreadsStayWhole)
             });
     for (std::thread& thread : threads)
         thread.join();
-    std::istringstream lines(ReadAll(path.CStr()));
+    std::istringstream lines(VhReadTestFile(path.CStr()));
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count)
         EXPECT_EQ(line.find(" with some text"), line.size() - 15) << line;

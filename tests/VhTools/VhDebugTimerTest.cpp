@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -36,10 +35,7 @@ class VhDebugTimerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(VhTestHome() / "timer");
-        m_Path =
-            VhTestHome() / "timer" /
-            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
+        m_Path = VhTestFolder() / "timer.txt";
         for (int32_t channel : {4, 5})
         {
             m_Switches[channel] = VhDebugGetChannel(channel).on;
@@ -55,13 +51,7 @@ protected:
             VhDebugSetChannel(channel, m_Switches[channel]);
         }
     }
-    std::string Log() const
-    {
-        std::ifstream in(m_Path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Log() const { return VhReadTestFile(m_Path); }
 
     std::filesystem::path m_Path;
     bool m_Switches[VhDebugChannelCount] = {};

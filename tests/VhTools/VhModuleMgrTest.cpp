@@ -46,20 +46,6 @@ VhFileSpec Spec(const fs::path& path)
     return spec;
 }
 
-int32_t CodeOf(const std::function<void()>& action, std::string* text = nullptr)
-{
-    try
-    {
-        action();
-    }
-    catch (const VhError& error)
-    {
-        if (text) *text = error.GetText();
-        return error.GetCode();
-    }
-    return 0;
-}
-
 template <class T> T Proc(VhLibrary* library, const char* name)
 {
     return reinterpret_cast<T>(library->GetProc(name));
@@ -73,8 +59,7 @@ protected:
     {
         VhModuleMgr::DeleteInstance();
         manager = VhModuleMgr::GetInstance();
-        folder = VhTestHome() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
+        folder = VhTestFolder();
         fs::create_directories(folder / "PlugIns");
         g_Created = g_Destroyed = 0;
     }
@@ -92,7 +77,7 @@ protected:
     }
     void Write(const std::string& name, const std::string& text)
     {
-        std::ofstream(folder / "PlugIns" / name, std::ios::binary) << text;
+        VhWriteTestFile(folder / "PlugIns" / name, text);
     }
     VhFileSpec PlugInFolder() { return Spec(folder / "PlugIns"); }
 
@@ -130,11 +115,12 @@ TEST_F(VhModuleMgrTest, ObjectsThatCannotBeMadeThrowClassNotRegisteredWithTheNam
 {
     manager->Register(&CreateNothing, nullptr, "Empty", "");
     manager->Register(&CreateBuiltin, &DestroyBuiltin, "Builtin", "");
-    std::string text;
-    EXPECT_EQ(CodeOf([&] { manager->CreateObject("Missing"); }, &text), VhClassNotRegistered);
-    EXPECT_EQ(text, "Missing");
-    EXPECT_EQ(CodeOf([&] { manager->CreateObject("Empty"); }, &text), VhClassNotRegistered);
-    EXPECT_EQ(text, "Empty");
+    const VhError missing = VhErrorOf([&] { manager->CreateObject("Missing"); });
+    EXPECT_EQ(missing.GetCode(), VhClassNotRegistered);
+    EXPECT_STREQ(missing.GetText(), "Missing");
+    const VhError empty = VhErrorOf([&] { manager->CreateObject("Empty"); });
+    EXPECT_EQ(empty.GetCode(), VhClassNotRegistered);
+    EXPECT_STREQ(empty.GetText(), "Empty");
 
     void* object = manager->CreateObject("Builtin");
     EXPECT_EQ(g_Created, 1);
@@ -151,10 +137,10 @@ TEST_F(VhModuleMgrTest, BadEntryIndicesThrowIndexError)
 {
     manager->Register(&CreateBuiltin, nullptr, "Builtin", "");
     VhString name, base;
-    EXPECT_EQ(CodeOf([&] { manager->GetEntry(1, name, base); }), VhIndexError);
-    EXPECT_EQ(CodeOf([&] { manager->GetEntry(-1, name, base); }), VhIndexError);
-    EXPECT_EQ(CodeOf([&] { manager->GetBaseName(5); }), VhIndexError);
-    EXPECT_EQ(CodeOf([&] { manager->GetLibraryOf(1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { manager->GetEntry(1, name, base); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { manager->GetEntry(-1, name, base); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { manager->GetBaseName(5); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { manager->GetLibraryOf(1); }), VhIndexError);
     EXPECT_EQ(manager->GetLibraryOf(-1), nullptr);
 }
 
@@ -167,9 +153,9 @@ TEST_F(VhModuleMgrTest, AFolderLoadRegistersPlugInsAndNamesTheFilesThatAreNoLibr
     Write("notalib.so", "This is text, not a shared object.\n");
     Write("readme.txt", "Put plug-ins here.\n");
 
-    std::string text;
-    EXPECT_EQ(CodeOf([&] { manager->LoadLibraries(PlugInFolder(), 1); }, &text), VhLibraryNLoadErr);
-    EXPECT_EQ(text, "Couldn't load librarie(s): notalib.so");
+    const VhError error = VhErrorOf([&] { manager->LoadLibraries(PlugInFolder(), 1); });
+    EXPECT_EQ(error.GetCode(), VhLibraryNLoadErr);
+    EXPECT_STREQ(error.GetText(), "Couldn't load librarie(s): notalib.so");
     EXPECT_STREQ(manager->GetLoadFailures().CStr(), "notalib.so");
 
     // The library that loaded stays loaded and registered.
@@ -222,14 +208,14 @@ TEST_F(VhModuleMgrTest, APluginsListLoadsTheNamedLibrariesBesideItAndRefusesPath
         << "fourth = sub/libX.so\r\n";
     PlugIn(VH_TEST_PLUGIN_ONE, "libVhTestPluginOne.so");
 
-    std::string text;
     // Depth 2 reaches the list's folder; its library is also a ".so" of that folder.
-    EXPECT_EQ(CodeOf([&] { manager->LoadLibraries(PlugInFolder(), 2); }, &text), VhLibraryNLoadErr);
+    const VhError error = VhErrorOf([&] { manager->LoadLibraries(PlugInFolder(), 2); });
+    EXPECT_EQ(error.GetCode(), VhLibraryNLoadErr);
     const std::string failures = manager->GetLoadFailures().CStr();
     EXPECT_NE(failures.find("libMissing.so"), std::string::npos) << failures;
     EXPECT_NE(failures.find("../libVhTestPluginOne.so"), std::string::npos) << failures;
     EXPECT_NE(failures.find("sub/libX.so"), std::string::npos) << failures;
-    EXPECT_EQ(text, "Couldn't load librarie(s): " + failures);
+    EXPECT_EQ(error.GetText(), "Couldn't load librarie(s): " + failures);
     EXPECT_GE(manager->FindEntry("TwoWidget"), 0);
     EXPECT_GE(manager->FindEntry("OneWidget"), 0);
 }
@@ -324,8 +310,8 @@ TEST_F(VhModuleMgrTest, GenericModulesRunTextInTextOut)
     // Longer answers are cut at the capacity the module is given.
     const std::string longText(5000, 'x');
     EXPECT_EQ(VhCallGenericModule("OneEcho", longText.c_str(), "").Length(), 4093);
-    EXPECT_EQ(CodeOf([] { VhCallGenericModule("Missing", "", ""); }), VhNotFound);
-    EXPECT_EQ(CodeOf([] { VhCallGenericModule("OneWidget", "", ""); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([] { VhCallGenericModule("Missing", "", ""); }), VhNotFound);
+    EXPECT_EQ(VhErrorCodeOf([] { VhCallGenericModule("OneWidget", "", ""); }), VhArgErr);
 }
 
 TEST_F(VhModuleMgrTest, IgnoredAndNonLibraryFilesAreNotLoaded)
@@ -340,7 +326,7 @@ TEST_F(VhModuleMgrTest, IgnoredAndNonLibraryFilesAreNotLoaded)
     EXPECT_EQ(capture.Lines(0), (std::vector<std::string>{"Ignored library " + one.string()}));
 
     // Only ".so" files are plug-ins, whatever they hold.
-    EXPECT_EQ(CodeOf([&] { manager->LoadLibrary(Spec(text)); }), VhLibraryNLoadErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { manager->LoadLibrary(Spec(text)); }), VhLibraryNLoadErr);
     EXPECT_EQ(manager->GetLibraryCount(), 0);
     EXPECT_STREQ(manager->GetLoadFailures().CStr(), "plugin.dll");
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-void WriteFile(const fs::path& path, const std::string& content)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 VhString V(const fs::path& path)
 {
     return VhString(path.string().c_str());
@@ -41,10 +34,7 @@ protected:
     void SetUp() override
     {
         VhResourceMgr::DeleteInstance();
-        root = VhTestHome() / "resources" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = VhTestFolder();
         mgr = VhResourceMgr::GetInstance();
     }
     void TearDown() override { VhResourceMgr::DeleteInstance(); }
@@ -56,8 +46,8 @@ protected:
 
 TEST_F(VhResourceMgrTest, TheFolderAddedLastIsSearchedFirst)
 {
-    WriteFile(root / "A/Testcharts/TC288", "from A");
-    WriteFile(root / "B/Testcharts/TC288", "from B");
+    VhWriteTestFile(root / "A/Testcharts/TC288", "from A");
+    VhWriteTestFile(root / "B/Testcharts/TC288", "from B");
     mgr->AddFolder(V(root / "A"));
     mgr->AddFolder(V(root / "B"));
     EXPECT_STREQ(mgr->GetResource("Testcharts", "TC288").CStr(), "from B");
@@ -118,7 +108,7 @@ TEST_F(VhResourceMgrTest, FileLookupOrder)
         mgr = VhResourceMgr::GetInstance();
         const fs::path folder = root / std::to_string(n++);
         for (const std::string& file : row.files)
-            WriteFile(folder / file, file);
+            VhWriteTestFile(folder / file, file);
         mgr->AddFolder(V(folder));
         const VhFileSpec found = mgr->FindFileResource(row.category, row.wanted);
         const std::string expected =
@@ -129,7 +119,7 @@ TEST_F(VhResourceMgrTest, FileLookupOrder)
 
 TEST_F(VhResourceMgrTest, DataBaseEntriesWinOverFiles)
 {
-    WriteFile(root / "Testcharts/TC288.txt", "file");
+    VhWriteTestFile(root / "Testcharts/TC288.txt", "file");
     mgr->AddFolder(V(root));
     VhDataBase* first = new VhDataBase();
     first->SetString("TC288", "bare name");
@@ -167,7 +157,7 @@ TEST_F(VhResourceMgrTest, MissingResourceNamesCategoryAndName)
 
 TEST_F(VhResourceMgrTest, FileReferences)
 {
-    WriteFile(root / "target.txt", "referenced content");
+    VhWriteTestFile(root / "target.txt", "referenced content");
     VhDataBase* dataBase = new VhDataBase();
     dataBase->SetString("Texts/Ref",
                         (std::string("file:") + (root / "target.txt").string()).c_str());
@@ -196,9 +186,9 @@ TEST_F(VhResourceMgrTest, FileReferences)
 
 TEST_F(VhResourceMgrTest, EnumListsDataBaseKeysBeforeFilesAndKeepsDuplicates)
 {
-    WriteFile(root / "Testcharts/TC288.txt", "");
-    WriteFile(root / "Testcharts/IT8.txt", "");
-    WriteFile(root / "Testcharts/sub/Deep.txt", "");
+    VhWriteTestFile(root / "Testcharts/TC288.txt", "");
+    VhWriteTestFile(root / "Testcharts/IT8.txt", "");
+    VhWriteTestFile(root / "Testcharts/sub/Deep.txt", "");
     mgr->AddFolder(V(root));
     mgr->AddFolder(V(root / "missing"));
     VhDataBase* dataBase = new VhDataBase();
@@ -276,7 +266,7 @@ TEST_F(VhResourceMgrTest, StoreErrors)
 
 TEST_F(VhResourceMgrTest, DeleteResource)
 {
-    WriteFile(root / "Meas/Paper.txt", "x");
+    VhWriteTestFile(root / "Meas/Paper.txt", "x");
     mgr->AddFolder(V(root));
     VhDataBase* dataBase = new VhDataBase();
     dataBase->SetString("Meas/Fixed", "y");

@@ -196,8 +196,7 @@ TEST(VhwxEngineLoadTest, ALibraryWithoutCallAppStartsButSendsNothing)
 
 TEST(VhwxEngineLoadTest, MissingOrRelativeLibrariesDoNotLoad)
 {
-    const std::filesystem::path folder = VhTestHome() / "cwd-library";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = VhTestFolder();
     std::filesystem::copy_file(VH_STUB_ENGINE, folder / "libVhProfilerDLL.so",
                                std::filesystem::copy_options::overwrite_existing);
     const std::filesystem::path previous = std::filesystem::current_path();
@@ -235,8 +234,7 @@ TEST(VhwxEngineNameTest, EditionsAndLibraryNames)
 
 TEST(VhwxEngineNameTest, TheLibraryIsFoundInTheProgramsFolderOrThroughItsLink)
 {
-    const std::filesystem::path program = VhTestHome() / "program";
-    std::filesystem::create_directories(program);
+    const std::filesystem::path program = VhTestFolder();
     const VhString folder(program.c_str());
     const std::string plain = (program / "libVhProfilerDLL.so").string();
     const std::string link = plain + ".link";
@@ -267,8 +265,7 @@ TEST(VhwxEngineNameTest, TheLibraryIsFoundInTheProgramsFolderOrThroughItsLink)
 
 TEST(VhwxEngineNameTest, ALinkInTheCurrentFolderIsIgnored)
 {
-    const std::filesystem::path elsewhere = VhTestHome() / "elsewhere";
-    std::filesystem::create_directories(elsewhere);
+    const std::filesystem::path elsewhere = VhTestFolder();
     std::ofstream(elsewhere / "libVhProfilerDLL.so.link") << "/tmp/evil.so\n";
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(elsewhere);

@@ -10,11 +10,34 @@
 namespace
 {
 std::filesystem::path g_Home;
+
+std::filesystem::path TestFolderOf(const ::testing::TestInfo& test)
+{
+    return g_Home / "tests" / test.test_suite_name() / test.name();
 }
+
+// A test that runs again in the same process (--gtest_repeat) starts with an empty folder too.
+class EmptyTestFolder : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(TestFolderOf(test), ignored);
+    }
+};
+} // namespace
 
 const std::filesystem::path& VhTestHome()
 {
     return g_Home;
+}
+
+std::filesystem::path VhTestFolder()
+{
+    const std::filesystem::path folder =
+        TestFolderOf(*::testing::UnitTest::GetInstance()->current_test_info());
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 std::string VhReadTestFile(const std::filesystem::path& path)
@@ -25,6 +48,7 @@ std::string VhReadTestFile(const std::filesystem::path& path)
 
 void VhWriteTestFile(const std::filesystem::path& path, const std::string& bytes)
 {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
@@ -46,6 +70,7 @@ int main(int argc, char** argv)
         setenv(name, (g_Home / sub).c_str(), 1);
     }
     std::filesystem::permissions(g_Home / "run", std::filesystem::perms::owner_all);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EmptyTestFolder);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     std::filesystem::remove_all(g_Home, ignored);

@@ -9,8 +9,11 @@
 // The temporary home folder of this test process; HOME and the XDG variables point into it.
 const std::filesystem::path& VhTestHome();
 
-// The code of the VhError that f throws; 0 when it throws none.
-template <class F> int32_t VhErrorCodeOf(F&& f)
+// The running test's own folder below the test home: made on first use, empty when the test starts.
+std::filesystem::path VhTestFolder();
+
+// The VhError that f throws; one with code 0 when it throws none.
+template <class F> VhError VhErrorOf(F&& f)
 {
     try
     {
@@ -18,10 +21,18 @@ template <class F> int32_t VhErrorCodeOf(F&& f)
     }
     catch (const VhError& error)
     {
-        return error.GetCode();
+        return error;
     }
-    return 0;
+    return VhError();
 }
 
+// The code of the VhError that f throws; 0 when it throws none.
+template <class F> int32_t VhErrorCodeOf(F&& f)
+{
+    return VhErrorOf(f).GetCode();
+}
+
+// The whole file; empty when it cannot be read.
 std::string VhReadTestFile(const std::filesystem::path& path);
+// Replaces the file with bytes, making the folders on its path first.
 void VhWriteTestFile(const std::filesystem::path& path, const std::string& bytes);

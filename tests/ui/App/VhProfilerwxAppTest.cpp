@@ -44,17 +44,12 @@ bool WaitFor(const std::function<bool()>& condition)
     return true;
 }
 
-// A copy of the program in a folder of its own, so that the engine it finds is the one the test
-// puts beside it.
+// A copy of the program in the test's own folder, so that the engine it finds is the one the
+// test puts beside it.
 class ProgramFolder
 {
 public:
-    explicit ProgramFolder(const std::string& name) : m_Folder(VhTestHome() / name)
-    {
-        fs::remove_all(m_Folder);
-        fs::create_directories(m_Folder);
-        fs::copy_file(VH_PELTO3, Program());
-    }
+    ProgramFolder() : m_Folder(VhTestFolder()) { fs::copy_file(VH_PELTO3, Program()); }
     fs::path Program() const { return m_Folder / "Pelto3"; }
     const fs::path& Folder() const { return m_Folder; }
     void LinkEngine(const std::string& libraryFile, const std::string& target = VH_STUB_ENGINE)
@@ -120,12 +115,6 @@ private:
     bool m_Done = false;
     int m_Status = 0;
 };
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // One line of the stub engine's log: "<milliseconds> <event> <details>".
 struct EngineEvent
@@ -195,7 +184,7 @@ std::string Describe(int status)
 
 TEST_F(VhProfilerwxAppProcessTest, StartsWithTheEngineBesideItAndShutsDownWhenClosed)
 {
-    ProgramFolder folder("started");
+    ProgramFolder folder;
     folder.LinkEngine("libVhProfilerDLL.so");
     const fs::path log = folder.Folder() / "engine.log";
     // A user whose locale writes a decimal comma.
@@ -253,7 +242,7 @@ TEST_F(VhProfilerwxAppProcessTest, StartsWithTheEngineBesideItAndShutsDownWhenCl
 
 TEST_F(VhProfilerwxAppProcessTest, TheEngineEndsTheProgramWithQuit)
 {
-    ProgramFolder folder("quit");
+    ProgramFolder folder;
     folder.LinkEngine("libVhProfilerDLL.so");
     const fs::path log = folder.Folder() / "engine.log";
     const fs::path quit = folder.Folder() / "quit-now";
@@ -274,7 +263,7 @@ TEST_F(VhProfilerwxAppProcessTest, TheEngineEndsTheProgramWithQuit)
 
 TEST_F(VhProfilerwxAppProcessTest, WithoutTheEngineItTellsTheUserAndEndsNonZero)
 {
-    ProgramFolder folder("no-engine");
+    ProgramFolder folder;
     // A link in the current folder is not the program's folder and must not count.
     const fs::path elsewhere = folder.Folder() / "documents";
     fs::create_directories(elsewhere);
@@ -298,13 +287,13 @@ TEST_F(VhProfilerwxAppProcessTest, WithoutTheEngineItTellsTheUserAndEndsNonZero)
     // The toolkit ends a start that failed with -1; the leak checker would end it with 23.
     EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 255)
         << Describe(program.Status()) << "\n"
-        << ReadText(elsewhere / "output.txt");
+        << VhReadTestFile(elsewhere / "output.txt");
     EXPECT_FALSE(fs::exists(log)) << "no engine was loaded";
 }
 
 TEST_F(VhProfilerwxAppProcessTest, TheLanguageTablesNameTheApplicationAndItsEdition)
 {
-    ProgramFolder folder("partner");
+    ProgramFolder folder;
     folder.LinkEngine("libGorvi4App.so");
     // Language files are looked for in the current folder first.
     const fs::path work = folder.Folder() / "work";
@@ -336,8 +325,7 @@ TEST_F(VhProfilerwxAppProcessTest, StartsTheRealEngineAndTheEngineLogShowsIt)
 {
     ASSERT_EQ(fs::path(VH_ENGINE).parent_path(), fs::path(VH_PELTO3).parent_path())
         << "the engine is built beside the program";
-    const fs::path home = VhTestHome() / "real";
-    fs::remove_all(home);
+    const fs::path home = VhTestFolder();
     const fs::path config = home / ".config";
     const fs::path data = home / ".local" / "share";
     fs::create_directories(config / "Varnholt");
@@ -347,11 +335,7 @@ TEST_F(VhProfilerwxAppProcessTest, StartsTheRealEngineAndTheEngineLogShowsIt)
     std::ofstream(config / "Varnholt" / "Pelto3.prefs")
         << "DebugSettings = \r\n{\r\n\tSetDebugChannels = 57\r\n}\r\n";
     const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
-    auto logText = [&]
-    {
-        std::ifstream file(log);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    };
+    auto logText = [&] { return VhReadTestFile(log); };
     // The engine's process-long objects stay behind in memory when the library is unloaded, where
     // the leak checker no longer finds the statics that point to them; the stand-in engine
     // tests keep leak checking for the program itself.
@@ -378,7 +362,7 @@ TEST_F(VhProfilerwxAppProcessTest, StartsTheRealEngineAndTheEngineLogShowsIt)
     ASSERT_TRUE(program.WaitForExit());
     EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
         << Describe(program.Status()) << "\n"
-        << ReadText(home / "output.txt");
+        << VhReadTestFile(home / "output.txt");
 
     const std::string text = logText();
     const size_t started = text.find("Pelto3, build 19086, ");
