@@ -1,2 +1,5 @@
 #include "High.h"
-int High() { return 2; }
+int High()
+{
+    return 2;
+}

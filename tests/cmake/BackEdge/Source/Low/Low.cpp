@@ -1,3 +1,6 @@
 #include "Low.h"
 #include "../High/High.h"
-int Low() { return 1; }
+int Low()
+{
+    return 1;
+}

@@ -1,1 +1,4 @@
-int High() { return 2; }
+int High()
+{
+    return 2;
+}

@@ -1,3 +1,6 @@
 #include "High.h"
 #include "Low.h"
-int High() { return Low() + 1; }
+int High()
+{
+    return Low() + 1;
+}

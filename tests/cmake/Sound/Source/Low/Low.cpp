@@ -1,2 +1,5 @@
 #include "Low.h"
-int Low() { return 1; }
+int Low()
+{
+    return 1;
+}

@@ -1,1 +1,4 @@
-int Low() { return 1; }
+int Low()
+{
+    return 1;
+}
