@@ -753,7 +753,7 @@ TEST(VhICCProfileFileTest, VersionSwitchReadsTheSameTextInLittleCMS)
 
 // Every profile of the test-dependency packages is read, written back and read again: the same
 // header (size and ID aside), the same tags in the same order, the same bytes in every tag; and
-// LittleCMS reads and transforms with the written file as with the original.
+// LittleCMS reads and transforms the written file as it does the package's file.
 TEST(VhICCProfileFileTest, CorpusRoundTrip)
 {
     const std::vector<fs::path> corpus = CorpusFiles();
