@@ -31,12 +31,10 @@ VhColorType VhColorLinearization::GetDstType(VhColorType) const
 
 VhVector VhColorLinearization::ApplyNormalised(const VhVector& in, bool inverse) const
 {
-    const VhColorType type = in.GetType();
-    if (type == 0) return ApplyCurves(in, inverse);
-    if (!VhIsKnownColorType(type)) return ApplyCurves(in, inverse);
+    if (!VhIsKnownColorType(in.GetType())) return ApplyCurves(in, inverse);
     VhVector norm;
     VhVector out;
-    return VhNormToColor(out, ApplyCurves(VhColorToNorm(norm, in), inverse), type);
+    return VhNormToColor(out, ApplyCurves(VhColorToNorm(norm, in), inverse), in.GetType());
 }
 
 VhVector VhColorLinearization::ApplyForward(const VhVector& in)
@@ -51,7 +49,7 @@ VhVector VhColorLinearization::ApplyInverse(const VhVector& in)
 
 void VhColorLinearization::SetColorType(VhColorType type)
 {
-    const int32_t channels = type == 0 ? 0 : VhColorTypeChannels(type);
+    const int32_t channels = VhColorTypeChannels(type);
     m_ColorType = type;
     SetCount(channels);
 }

@@ -55,6 +55,8 @@ TEST(VhColorLinearizationTest, NormalisesKnownTypes)
     later.SetColorType(VhColorTypeCMYK);
     EXPECT_EQ(later.GetCount(), 4);
     EXPECT_EQ(later.GetDstType(0), VhColorTypeCMYK);
+    later.SetColorType(VhColorTypeNone);
+    EXPECT_EQ(later.GetCount(), 0);
 
     VhColorLinearization copy;
     copy = rgb;
