@@ -11,7 +11,6 @@ packages=(
     gzip python3 python3-numpy xxd file qpdf locales
     argyll
     libwxgtk3.2-dev libx11-dev xvfb xauth
-    icc-profiles-free colord-data libgs-common argyll-ref
 )
 
 missing=()
