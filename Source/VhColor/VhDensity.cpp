@@ -1,18 +1,14 @@
 #include "VhDensity.h"
 
+#include "VhGlobalData.h"
 #include "VhMatrix.h"
 #include "VhSpectralTables.h"
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace
 {
-// The one process-wide setting here; the option interface may set it while worker threads read it.
-std::mutex g_StatusLock;
-int32_t g_Status = VhDensityStatusE;
-
 const VhMatrix& StatusWeights(int32_t status)
 {
     switch (status)
@@ -59,14 +55,12 @@ VhVector& VhDensityToReflectance(VhVector& out, const VhVector& density)
 
 int32_t VhGetDensityStatus()
 {
-    std::lock_guard<std::mutex> lock(g_StatusLock);
-    return g_Status;
+    return gDensityMode;
 }
 
 void VhSetDensityStatus(int32_t status)
 {
-    std::lock_guard<std::mutex> lock(g_StatusLock);
-    g_Status = status;
+    gDensityMode = status;
 }
 
 VhString VhDensityStatusName(int32_t status)

@@ -12,7 +12,8 @@
 VhVector& VhReflectanceToDensity(VhVector& out, const VhVector& reflectance);
 VhVector& VhDensityToReflectance(VhVector& out, const VhVector& density);
 
-// The process-wide density status (Status E at start) chooses the filters of VhStatusDensity.
+// The process-wide density status (Status E at start) chooses the filters of VhStatusDensity. It is
+// the global setting "gDensityMode": loading the settings sets it, saving them writes it.
 constexpr int32_t VhDensityStatusA = 0;
 constexpr int32_t VhDensityStatusE = 1;
 constexpr int32_t VhDensityStatusI = 2;

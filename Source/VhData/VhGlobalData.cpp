@@ -5,7 +5,7 @@
 #include "VhSystem.h"
 
 double gBrightenerSrc2DstFactor = 0.15;
-int32_t gDensityMode = 1;
+std::atomic<int32_t> gDensityMode = 1;
 double gSeparationDefaultFactor = 0.9;
 int32_t gInvColorFlags = 1;
 double gInvColorDefaultRho = 0.7;

@@ -3,6 +3,7 @@
 #include "VhFileSpec.h"
 #include "VhString.h"
 
+#include <atomic>
 #include <cstdint>
 
 class VhDataBase;
@@ -10,7 +11,9 @@ class VhDataBase;
 // Numeric tuning values of the colour code, copied to and from the global settings under their own
 // names.
 extern double gBrightenerSrc2DstFactor;
-extern int32_t gDensityMode;
+// The density status itself (VhGetDensityStatus): worker threads measure while the main thread
+// loads settings or changes the status, hence atomic.
+extern std::atomic<int32_t> gDensityMode;
 extern double gSeparationDefaultFactor;
 extern int32_t gInvColorFlags;
 extern double gInvColorDefaultRho;

@@ -1,6 +1,8 @@
 #include "VhDensity.h"
 
 #include "VhError.h"
+#include "VhFileSpec.h"
+#include "VhGlobalData.h"
 #include "VhSpectralTables.h"
 #include "VhTestSupport.h"
 
@@ -50,6 +52,30 @@ TEST(VhDensityTest, StatusNames)
         EXPECT_STREQ(VhDensityStatusName(s).CStr(), names[s]);
     EXPECT_STREQ(VhDensityStatusName(-1).CStr(), "Unknown");
     EXPECT_STREQ(VhDensityStatusName(6).CStr(), "Unknown");
+}
+
+// The status is the global setting "gDensityMode": a settings file sets it, and a status set
+// afterwards is what the settings show and save.
+TEST(VhDensityTest, StatusTravelsWithTheGlobalSettings)
+{
+    StatusScope scope(VhDensityStatusE);
+    const std::string file = (VhTestFolder() / "Global.txt").string();
+    VhGlobalDataFileSpec().SetPath(VhString(file.c_str()));
+    VhWriteTestFile(file, "gDensityMode = 2\r\n");
+    VhGlobalDataLoad();
+    EXPECT_EQ(VhGetDensityStatus(), VhDensityStatusI);
+
+    VhSetDensityStatus(VhDensityStatusM);
+    const std::string text = VhGlobalDataToText().CStr();
+    EXPECT_NE(text.find("gDensityMode = 4\r\n"), std::string::npos) << text;
+    EXPECT_TRUE(VhGlobalDataSave());
+
+    VhSetDensityStatus(VhDensityStatusE);
+    VhGlobalDataLoad();
+    EXPECT_EQ(VhGetDensityStatus(), VhDensityStatusM);
+
+    VhGlobalDataRelease();
+    VhGlobalDataFileSpec() = VhFileSpec();
 }
 
 TEST(VhDensityTest, WhiteAndBlackUnderEveryStatus)
@@ -109,17 +135,42 @@ TEST(VhDensityTest, FiltersSeeTheirOwnBand)
     EXPECT_TRUE(VhVectorsEqual(e, unknown));
 }
 
+// Reflectance 0.1 with one sample at 0.01: each channel is 2 when its band holds that sample.
+// Bands: red 560..650 nm, green 510..610, blue 420..480, visual 420..650.
 TEST(VhDensityTest, MaximumDensity)
 {
+    struct Row
+    {
+        const char* name;
+        int32_t wavelength;
+        double channels[4];
+    };
+    const Row rows[] = {
+        {"inside red and green", 600, {2, 2, 1, 2}},
+        {"first red sample", 560, {2, 2, 1, 2}},
+        {"below red", 550, {1, 2, 1, 2}},
+        {"last red sample", 650, {2, 1, 1, 2}},
+        {"above every band", 660, {1, 1, 1, 1}},
+        {"first green sample", 510, {1, 2, 1, 2}},
+        {"below green", 500, {1, 1, 1, 2}},
+        {"last green sample", 610, {2, 2, 1, 2}},
+        {"above green", 620, {2, 1, 1, 2}},
+        {"first blue sample", 420, {1, 1, 2, 2}},
+        {"below every band", 410, {1, 1, 1, 1}},
+        {"last blue sample", 480, {1, 1, 2, 2}},
+        {"above blue", 490, {1, 1, 1, 2}},
+    };
     StatusScope scope(VhDensityStatusMaximum);
-    VhVector r = Constant(0.1);
-    r[(600 - 380) / 10] = 0.01;
-    VhVector d;
-    VhStatusDensity(d, r);
-    EXPECT_NEAR(d[0], 2.0, 1e-12);
-    EXPECT_NEAR(d[1], 2.0, 1e-12);
-    EXPECT_NEAR(d[2], 1.0, 1e-12);
-    EXPECT_NEAR(d[3], 2.0, 1e-12);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector r = Constant(0.1);
+        r[(row.wavelength - 380) / 10] = 0.01;
+        VhVector d;
+        VhStatusDensity(d, r);
+        for (int32_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(d[k], row.channels[k], 1e-12) << k;
+    }
 }
 
 TEST(VhDensityTest, ShortSpectraAreErrors)
