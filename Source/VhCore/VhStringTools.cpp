@@ -30,38 +30,6 @@ VhString CutMiddle(const VhString& text, int32_t maxLength)
     const int32_t keep = std::max(maxLength / 2 - 2, 0);
     return text.Left(keep) + "..." + text.Mid(text.Length() - keep);
 }
-
-bool IsContinuation(uint8_t byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// Drops the end of a multi-byte sequence that the cut left incomplete.
-void DropCutSequenceAtEnd(std::string& head)
-{
-    const size_t n = head.size();
-    size_t i = n;
-    while (i > 0 && n - i < 3 && IsContinuation(uint8_t(head[i - 1])))
-        --i;
-    if (i == 0) return;
-    const uint8_t lead = uint8_t(head[i - 1]);
-    size_t need = 0;
-    if ((lead & 0xE0) == 0xC0)
-        need = 2;
-    else if ((lead & 0xF0) == 0xE0)
-        need = 3;
-    else if ((lead & 0xF8) == 0xF0)
-        need = 4;
-    if (need && n - (i - 1) < need) head.resize(i - 1);
-}
-
-void DropCutSequenceAtStart(std::string& tail)
-{
-    size_t i = 0;
-    while (i < tail.size() && i < 3 && IsContinuation(uint8_t(tail[i])))
-        ++i;
-    tail.erase(0, i);
-}
 } // namespace
 
 VhString VhShortenPath(const VhString& path, int32_t maxLength)
@@ -107,28 +75,26 @@ VhString VhTruncateText(const VhString& text, int32_t maxLength, int32_t flags)
     if (maxLength <= 0) return VhString("");
     const int32_t n = text.Length();
     if (n <= maxLength) return text;
-    const char* bytes = text.CStr();
-    std::string head;
-    std::string tail;
+    VhString head;
+    VhString tail;
     if (flags & VhTruncateKeepEnd)
-    {
-        const int32_t from = std::clamp(n - maxLength + 3, 0, n);
-        tail.assign(bytes + from, size_t(n - from));
-    }
+        tail = text.Mid(std::clamp(n - maxLength + 3, 0, n));
     else if (flags & VhTruncateKeepBothEnds)
     {
         const int32_t c = (maxLength - 3) / 2;
-        head.assign(bytes, size_t(std::clamp(c, 0, n / 2)));
-        const int32_t from = std::clamp(n - c, n / 2, n);
-        tail.assign(bytes + from, size_t(n - from));
+        head = text.Left(std::clamp(c, 0, n / 2));
+        tail = text.Mid(std::clamp(n - c, n / 2, n));
     }
     else
-        head.assign(bytes, size_t(std::clamp(maxLength - 3, 0, n)));
-    DropCutSequenceAtEnd(head);
-    DropCutSequenceAtStart(tail);
-    std::string result = head + "..." + tail;
-    if (result.size() > size_t(maxLength)) result.resize(size_t(maxLength));
-    return VhString(result.data(), int32_t(result.size()));
+        head = text.Left(std::clamp(maxLength - 3, 0, n));
+    // Bytes go until both parts are valid UTF-8: a cut sequence or a stray byte of another
+    // encoding must not reach a label or a file.
+    while (!head.IsEmpty() && head.CountUTF8Errors() > 0)
+        head = head.Left(head.Length() - 1);
+    while (!tail.IsEmpty() && tail.CountUTF8Errors() > 0)
+        tail = tail.Mid(1);
+    const VhString result = head + "..." + tail;
+    return result.Length() > maxLength ? result.Left(maxLength) : result;
 }
 
 VhString VhHexDump(const void* bytes, int32_t count)

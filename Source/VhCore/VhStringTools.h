@@ -20,7 +20,8 @@ enum : int32_t
     VhTruncateKeepBothEnds = 2,
 };
 // Cuts the text to maxLength bytes with "..." in place of what is dropped: by default the start
-// is kept; no UTF-8 sequence is cut in two.
+// is kept. Kept parts lose bytes at the cut until they are valid UTF-8, so a cut sequence or a
+// stray byte of another encoding never comes through.
 VhString VhTruncateText(const VhString& text, int32_t maxLength, int32_t flags);
 
 // Offset, hexadecimal bytes in groups of four and the printable characters, one line per 16

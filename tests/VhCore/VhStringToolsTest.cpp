@@ -115,8 +115,12 @@ TEST(VhStringToolsTest, TruncateText)
          "ab\xF0\x9F\x98\x80"
          "cdefgh",
          8, 0, "ab..."},
-        // A stray Latin-1 byte before the cut is not taken for a cut sequence.
-        {"invalid byte kept", "caf\xE9 au lait", 10, 0, "caf\xE9 au..."},
+        // Bytes go until the kept part is valid UTF-8, a stray Latin-1 byte with them.
+        {"invalid byte dropped from the head", "caf\xE9 au lait", 10, 0, "caf..."},
+        {"invalid byte dropped from the tail",
+         "abcdefg\xE9"
+         "hi",
+         8, VhTruncateKeepEnd, "...hi"},
     };
     for (const TruncateRow& row : rows)
     {
