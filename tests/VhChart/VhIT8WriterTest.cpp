@@ -170,6 +170,8 @@ TEST(VhIT8Writer, BlockOrderFieldNamesAndPrecision)
          Values(kCMYK, 0, "%.3f") + "\t" + Values(kLab, 0, "%.3f", 50)},
         {"reflectance with five decimals", Block(kRefl, 3, 0.1), VhMatrix(), VhMatrix(),
          FieldNames(kRefl, 5), Values(kRefl, 0, "%.5f", 0.1)},
+        {"transmission with five decimals", Block(VhColorTypeTran, 3, 0.1), VhMatrix(), VhMatrix(),
+         FieldNames(VhColorTypeTran, 5), Values(VhColorTypeTran, 0, "%.5f", 0.1)},
         {"emission with three", Block(VhColorTypeEmis, 3), VhMatrix(), VhMatrix(),
          FieldNames(VhColorTypeEmis, 5), Values(VhColorTypeEmis, 0, "%.3f")},
         {"three blocks once each", Block(kCMYK, 3), Block(kLab, 3, 50), Block(kRefl, 3, 0.1),

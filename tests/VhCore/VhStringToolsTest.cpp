@@ -56,6 +56,8 @@ TEST(VhStringToolsTest, ShortenPath)
         {"tiny maximum", "C:/Users/me/Documents/Reports/file.pdf", 3, "..."},
         {"first folder does not fit", "VeryLongFolderName/sub/file.pdf", 20, "file.pdf"},
         {"tail grows once the head is longer", "a/b/c/d/e/f/g/hh", 14, "a/b/c/.../g/hh"},
+        {"tail step that fills the maximum exactly", "a/b/c/d/e/f/g/hh", 12, "a/b/.../g/hh"},
+        {"tail step one byte over the maximum", "a/b/c/d/e/f/g/hh", 15, "a/b/c/.../g/hh"},
         {"no folders, cut in the middle", "abcdefghijklmnop", 10, "abc...nop"},
         {"file name alone too long", "dir/abcdefghijklmnop", 10, "abc...nop"},
         {"maximum below three", "abcdefghijklmnop", 2, "ab"},

@@ -82,6 +82,9 @@ TEST(VhCalcICCParametricCurve, Cases)
         {"type 2 below -b/a is c", 2, Params({2.2, 1.2, -0.2, 0.3}), 0.1, 0.3},
         {"type 4 below d", 4, Params({2, 1, 0, 0.5, 0.5, 0, 0.1}), 0.2, 0.2},
         {"type 4 above d", 4, Params({2, 1, 0, 0.5, 0.5, -0.1, 0}), 0.6, 0.26},
+        // The power segment starts at d itself; the linear one would give 0.05 and 0.15.
+        {"type 3 at d", 3, Params({2, 1, 0, 0.1, 0.5}), 0.5, 0.25},
+        {"type 4 at d", 4, Params({2, 1, 0, 0.1, 0.5, 0.2, 0.1}), 0.5, 0.45},
         {"negative clamps to 0", 4, Params({2, 1, 0, -1, 0.5, 0, 0}), 0.2, 0.0},
     };
     for (const Row& row : rows)

@@ -338,6 +338,10 @@ TEST(VhCurveLinearization, AppendCurve)
         {"identity after gamma", VhVector(), Vec({2.2}), 0, 256},
         {"identity after gamma, 10 points", VhVector(), Vec({2.2}), 10, 10},
         {"identity after samples", VhVector(), Vec({0.0, 0.1, 0.5, 1.0}), 0, 4},
+        // Three samples are the fewest a source passes on; a shorter curve gets 256.
+        {"identity after three samples", VhVector(), Vec({0.0, 0.3, 1.0}), 0, 3},
+        {"identity after two samples", VhVector(), Vec({0.2, 0.9}), 0, 256},
+        {"two samples after gamma", Vec({0.1, 0.8}), Vec({2.0}), 0, 256},
         {"samples after more samples", Vec({0.0, 0.5, 1.0}), Vec({0.0, 0.1, 0.5, 0.6, 1.0}), 0, 5},
         {"samples after gamma", Vec({0.0, 0.3, 1.0}), Vec({2.0}), 0, 3},
         {"sRGB after gamma", Kind(-4), Vec({2.0}), 0, 256},

@@ -154,3 +154,41 @@ TEST(VhRegularizeSpacing, SortsAndLimitsSpacing)
     VhVector values = Vec({0, 1, 2});
     EXPECT_EQ(VhErrorCodeOf([&] { VhClampSpacing(values, 0, 5, 0, 1); }), VhIndexError);
 }
+
+// Each midpoint is clamped to at least first + lower steps, at most first + upper steps, at most
+// last - lower steps and at least last - upper steps, in that order, in every span of the
+// bisection; the expected values follow that rule by hand.
+TEST(VhClampSpacing, EveryClampInEverySpan)
+{
+    struct Row
+    {
+        const char* name;
+        VhVector values;
+        int32_t first;
+        int32_t last;
+        double lower;
+        double upper;
+        VhVector expected;
+    };
+    const Row rows[] = {
+        {"lower step from the first", Vec({0, 0.5, 10}), 0, 2, 2, 9, Vec({0, 2, 10})},
+        {"upper step from the first", Vec({0, 9.5, 10}), 0, 2, 0, 6, Vec({0, 6, 10})},
+        {"lower step before the last", Vec({0, 9.5, 10}), 0, 2, 2, 20, Vec({0, 8, 10})},
+        {"upper step before the last", Vec({0, 0.5, 10}), 0, 2, 0, 6, Vec({0, 4, 10})},
+        {"the lower clamp before the last wins", Vec({0, 5, 10}), 0, 2, 6, 20, Vec({0, 4, 10})},
+        {"the upper clamp before the last wins", Vec({0, 9, 10}), 0, 2, 0, 3, Vec({0, 7, 10})},
+        {"a span inside the vector", Vec({9, 0, 0.5, 10, 9}), 1, 3, 2, 9, Vec({9, 0, 2, 10, 9})},
+        {"both halves of five", Vec({0, 0, 0, 0, 10}), 0, 4, 1, 5, Vec({0, 1, 2, 5, 10})},
+        {"every span of nine", Vec({0, 0, 0, 0, 0, 0, 0, 0, 16}), 0, 8, 1, 3,
+         Vec({0, 1, 2, 3, 4, 7, 10, 13, 16})},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector values = row.values;
+        VhClampSpacing(values, row.first, row.last, row.lower, row.upper);
+        ASSERT_EQ(values.GetSize(), row.expected.GetSize());
+        for (int32_t i = 0; i < values.GetSize(); ++i)
+            EXPECT_EQ(values.GetValue(i), row.expected.GetValue(i)) << i;
+    }
+}

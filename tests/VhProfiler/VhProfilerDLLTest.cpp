@@ -131,6 +131,8 @@ TEST(VhProfilerDLLTest, AHostInCStartsTalksToAndStopsTheEngine)
         "host: replaced entry returns it",
         "host: idle 0",
         "host: message 0",
+        "host: ui 1018 0 0 0 \"KelvanorOEM = false\"",
+        "host: edition 0",
         "host: ui 1001 0 10005 5 \"Error=5 (x)\"",
         "host: to ui 9",
         "host: ui 1003 0 5 0 \"Sure?\"",
@@ -150,6 +152,10 @@ TEST(VhProfilerDLLTest, AHostInCStartsTalksToAndStopsTheEngine)
         "host: module request 9",
         "host: stop 0",
         "host: init again 0",
+        "host: ui 1018 0 0 0 \"KelvanorOEM = true\"",
+        "host: edition 0",
+        "host: ui 1018 0 0 0 \"VhApplicationName = Gorvi4\"",
+        "host: name 0",
         "host: deinit again 0",
     };
     EXPECT_EQ(LinesStartingWith(output, "host: "), expected) << output;

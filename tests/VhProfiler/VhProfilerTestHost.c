@@ -76,6 +76,7 @@ int main(int argc, char** argv)
 
     printf("host: idle %d\n", callApp(0, 0, "", 0, 0));
     printf("host: message %d\n", callApp(4200, 3, "text", 2, 1));
+    printf("host: edition %d\n", callApp(1018, 0, "KelvanorOEM", 0, 0));
     printf("host: to ui %d\n", callUI(1001, 5, "Error=5 (x)", 10005, 0));
     printf("host: request %d\n", callUI(1003, 0, "Sure?", 5, 0));
 
@@ -97,8 +98,13 @@ int main(int argc, char** argv)
     printf("host: stop %d\n", appDeInit());
     setUICommFunc(NULL);
 
-    /* The engine starts again in the same process. */
+    /* The engine starts again in the same process, as the partner edition: its name holds
+       "gorvi" only when the letter case is ignored. */
     printf("host: init again %d\n", appInit("Gorvi4"));
+    setUICommFunc(&ReceiveUI);
+    printf("host: edition %d\n", callApp(1018, 0, "KelvanorOEM", 0, 0));
+    printf("host: name %d\n", callApp(1018, 0, "VhApplicationName", 0, 0));
+    setUICommFunc(NULL);
     printf("host: deinit again %d\n", appDeInit());
     /* Kept loaded until the process ends, as the program does: the engine's process-wide
        records stay reachable for the leak checker. */
