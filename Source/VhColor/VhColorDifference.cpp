@@ -16,6 +16,12 @@ namespace
 {
 constexpr double DegreesToRadians = 0.017453292519943295;
 constexpr double RadiansToDegrees = 57.29577951308232;
+constexpr double Cos30 = 0.8660254037844387;
+constexpr double Sin30 = 0.5;
+constexpr double Cos6 = 0.9945218953682733;
+constexpr double Sin6 = 0.10452846326765347;
+constexpr double Cos63 = 0.45399049973954675;
+constexpr double Sin63 = 0.8910065241883679;
 
 const char* const TypeNames[VhColorDifference::MetricCount] = {
     "Delta-Auto",
@@ -565,10 +571,17 @@ VhVector& VhColorDifference::DeltaE2000(VhVector& out, const VhVector& color1,
 
     const double meanL = 0.5 * (l1 + l2) - 50.0;
     const double meanC = 0.5 * (c1p + c2p);
-    const double h = meanHue * DegreesToRadians;
-    const double t = 1.0 - 0.17 * std::cos(h - 30.0 * DegreesToRadians) + 0.24 * std::cos(2.0 * h) +
-                     0.32 * std::cos(3.0 * h + 6.0 * DegreesToRadians) -
-                     0.20 * std::cos(4.0 * h - 63.0 * DegreesToRadians);
+    // The multiples of the mean hue come from its one cosine and sine.
+    const double c1 = std::cos(meanHue * DegreesToRadians);
+    const double s1 = std::sin(meanHue * DegreesToRadians);
+    const double c2 = 2.0 * c1 * c1 - 1.0;
+    const double s2 = 2.0 * s1 * c1;
+    const double c3 = c1 * c2 - s1 * s2;
+    const double s3 = s1 * c2 + c1 * s2;
+    const double c4 = c2 * c2 - s2 * s2;
+    const double s4 = 2.0 * s2 * c2;
+    const double t = 1.0 - 0.17 * (c1 * Cos30 + s1 * Sin30) + 0.24 * c2 +
+                     0.32 * (c3 * Cos6 - s3 * Sin6) - 0.20 * (c4 * Cos63 + s4 * Sin63);
     const double sl = 1.0 + 0.015 * meanL * meanL / std::sqrt(20.0 + meanL * meanL);
     const double sc = 1.0 + 0.045 * meanC;
     const double sh = 1.0 + 0.015 * meanC * t;
