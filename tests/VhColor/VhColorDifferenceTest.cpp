@@ -454,3 +454,21 @@ TEST(VhColorDifferenceTest, SegmentLinearity)
     EXPECT_EQ(VhSegmentLinearity(&identity, a, b, 1).GetSize(), 1);
     EXPECT_EQ(VhSegmentLinearity(&identity, a, a, 3)[1], 0.5);
 }
+
+TEST(VhColorDifferenceTest, CIECAM02HueDifferenceCompletesTheDistance)
+{
+    const VhVector lab1 = Lab(55, 30, 10);
+    const VhVector lab2 = Lab(50, 20, 25);
+    VhVector jab1;
+    VhVector jab2;
+    VhConvertColor(jab1, VhColorTypeJab, lab1);
+    VhConvertColor(jab2, VhColorTypeJab, lab2);
+    const VhVector d = Components(VhColorDifference::JCh, lab1, lab2);
+    EXPECT_NEAR(d.Norm(), jab1.Distance(jab2), 1e-9);
+    EXPECT_NEAR(VhColorDifference(VhColorDifference::Jab).Difference(lab1, lab2),
+                jab1.Distance(jab2), 1e-12);
+    // Colour 1 is redder: its hue lies below colour 2's.
+    EXPECT_LT(d[2], 0.0);
+    EXPECT_GT(Components(VhColorDifference::JCh, lab2, lab1)[2], 0.0);
+    EXPECT_GT(d[0], 0.0);
+}
