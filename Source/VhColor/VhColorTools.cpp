@@ -1,0 +1,275 @@
+#include "VhColorTools.h"
+
+#include "VhColorDifference.h"
+#include "VhColorTrafo.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhRealColorTrafo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int32_t CyanChannel = 0;
+constexpr int32_t BlackChannel = 3;
+
+VhVector ToXYZ(const VhVector& color)
+{
+    VhVector xyz;
+    VhConvertColor(xyz, VhColorTypeXYZ, color);
+    return xyz;
+}
+
+VhVector FromXYZ(const VhVector& xyz, VhColorType type)
+{
+    VhVector out;
+    VhConvertColor(out, type, xyz);
+    return out;
+}
+
+// Weights of X, Y and Z that measure one ink's coverage; cyan takes some of Z away from X.
+VhVector ChannelWeights(int32_t channel, double cyanZ)
+{
+    switch (channel)
+    {
+    case CyanChannel:
+        return VhVector(3, 0, 1.0, 0.0, cyanZ);
+    case 1:
+    case BlackChannel:
+        return VhVector(3, 0, 0.0, 1.0, 0.0);
+    case 2:
+        return VhVector(3, 0, 0.0, 0.0, 1.0);
+    default:
+        return VhVector(3, 0, 1.0, 1.0, 1.0);
+    }
+}
+
+double Dot(const VhVector& weights, const VhVector& xyz)
+{
+    return weights[0] * xyz.GetValue(0) + weights[1] * xyz.GetValue(1) +
+           weights[2] * xyz.GetValue(2);
+}
+} // namespace
+
+void VhScalePrimariesToWhite(VhVector& primary1, VhVector& primary2, VhVector& primary3,
+                             const VhVector& white)
+{
+    VhVector* primaries[3] = {&primary1, &primary2, &primary3};
+    VhMatrix m(3, 3);
+    for (int32_t k = 0; k < 3; ++k)
+        m.SetColumn(k, ToXYZ(*primaries[k]));
+    VhMatrix inverse;
+    m.Invert(inverse, true);
+    const VhVector scale = VhMultiplyMatrixVector(inverse, ToXYZ(white));
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        VhVector xyz = m.GetColumn(k);
+        xyz.Scale(scale[k]);
+        xyz.SetType(VhColorTypeXYZ);
+        *primaries[k] = FromXYZ(xyz, primaries[k]->GetType());
+    }
+}
+
+void VhFitPrimariesToWhite(VhVector& primary1, VhVector& primary2, VhVector& primary3,
+                           const VhVector& white)
+{
+    VhVector* primaries[3] = {&primary1, &primary2, &primary3};
+    const VhVector w = ToXYZ(white);
+    for (int32_t i = 0; i < 3; ++i)
+        if (w[i] == 0.0)
+            VH_THROW_MSG(VhDivZero, VhString::Format("white XYZ component %d is 0", i).CStr());
+    VhRealColorTrafo real;
+    VhVector q[3];
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        const VhVector p = ToXYZ(*primaries[k]);
+        const VhVector r = real.Apply(p);
+        double m = r[0] / w[0];
+        for (int32_t i = 1; i < 3; ++i)
+            m = std::max(m, r[i] / w[i]);
+        q[k] = m != 0.0 ? VhDivideVector(p, m) : p;
+    }
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        const VhVector& other1 = q[(k + 1) % 3];
+        const VhVector& other2 = q[(k + 2) % 3];
+        VhVector fitted(3, VhColorTypeXYZ);
+        for (int32_t i = 0; i < 3; ++i)
+            fitted[i] = std::max(q[k][i], w[i] - other1[i] - other2[i]);
+        *primaries[k] = FromXYZ(fitted, primaries[k]->GetType());
+    }
+}
+
+void VhFindWhiteAndBlack(const VhMatrix& colors, VhVector& black, VhVector& white)
+{
+    int32_t whiteColumn = 0;
+    double largest = ToXYZ(colors.GetColumn(0)).Sum();
+    for (int32_t j = 1; j < colors.GetCols(); ++j)
+    {
+        const double sum = ToXYZ(colors.GetColumn(j)).Sum();
+        if (sum > largest)
+        {
+            largest = sum;
+            whiteColumn = j;
+        }
+    }
+    // The black is judged relative to the paper, under a light source that gives its white.
+    VhColorTrafo relative;
+    relative.SetWhite(ToXYZ(colors.GetColumn(whiteColumn)), true);
+    int32_t blackColumn = 0;
+    double smallest = 0.0;
+    for (int32_t j = 0; j < colors.GetCols(); ++j)
+    {
+        VhVector lch;
+        relative.ConvertColor(lch, VhColorTypeLCh, colors.GetColumn(j));
+        const double darkness = lch[0] + 0.5 * lch[1];
+        if (j == 0 || darkness < smallest)
+        {
+            smallest = darkness;
+            blackColumn = j;
+        }
+    }
+    white = colors.GetColumn(whiteColumn);
+    white.SetType(colors.GetType());
+    black = colors.GetColumn(blackColumn);
+    black.SetType(colors.GetType());
+}
+
+double VhToneValueIncrease(const VhVector& paper, const VhVector& solid, const VhVector& sample,
+                           double nominal, int32_t channel)
+{
+    if (VhIsDensityOrSpectralColorType(paper.GetType()) &&
+        VhIsDensityOrSpectralColorType(solid.GetType()) &&
+        VhIsDensityOrSpectralColorType(sample.GetType()))
+        return VhToneValueIncreaseDensity(paper, solid, sample, nominal, channel);
+    return VhToneValueIncreaseXYZ(paper, solid, sample, nominal, channel);
+}
+
+double VhToneValueIncreaseDensity(const VhVector& paper, const VhVector& solid,
+                                  const VhVector& sample, double nominal, int32_t channel)
+{
+    VhVector dp;
+    VhVector ds;
+    VhVector dt;
+    VhConvertColor(dp, VhColorTypeDENS, paper);
+    VhConvertColor(ds, VhColorTypeDENS, solid);
+    VhConvertColor(dt, VhColorTypeDENS, sample);
+    if (channel < 0 || channel > BlackChannel)
+    {
+        channel = 0;
+        for (int32_t k = 1; k <= BlackChannel; ++k)
+            if (std::fabs(dp[k] - ds[k]) > std::fabs(dp[channel] - ds[channel])) channel = k;
+    }
+    const double p = dp[channel];
+    const double s = ds[channel];
+    const double t = dt[channel];
+    double toneValue = 1.0;
+    if (p >= t)
+        toneValue = 0.0;
+    else if (s > t)
+        toneValue = (1.0 - std::pow(10.0, p - t)) / (1.0 - std::pow(10.0, p - s));
+    return toneValue - nominal;
+}
+
+double VhToneValueIncreaseXYZ(const VhVector& paper, const VhVector& solid, const VhVector& sample,
+                              double nominal, int32_t channel)
+{
+    const VhVector p = ToXYZ(paper);
+    const VhVector s = ToXYZ(solid);
+    const VhVector t = ToXYZ(sample);
+    double cyanZ = -0.55;
+    if (channel <= 0 && p[0] > 0.0 && p[2] > 0.0)
+    {
+        const double f = -5.0 * s[2] * s[0] / (p[0] * p[2]);
+        if (f >= -0.55) cyanZ = f;
+    }
+    if (channel < 0)
+    {
+        const VhVector paperMinusSolid = VhSubtractVectors(p, s);
+        double largest = -1.0;
+        for (int32_t k = 0; k <= BlackChannel; ++k)
+        {
+            const VhVector weights = ChannelWeights(k, cyanZ);
+            const double response = std::fabs(Dot(weights, paperMinusSolid) / weights.Sum());
+            if (response > largest)
+            {
+                largest = response;
+                channel = k;
+            }
+        }
+    }
+    const VhVector weights = ChannelWeights(channel, cyanZ);
+    const double wp = Dot(weights, p);
+    const double ws = Dot(weights, s);
+    const double wt = Dot(weights, t);
+    // Paper and solid alike on this channel: there is no tone to measure.
+    if (ws == wp) return 0.0;
+    const double toPaper = std::fabs(wp - wt);
+    const double toSolid = std::fabs(ws - wt);
+    return toPaper / (toPaper + toSolid) - nominal;
+}
+
+VhVector& VhMixSpectra(VhVector& out, const VhVector& a, const VhVector& b, double weight,
+                       double exponent)
+{
+    VhVector ra;
+    VhVector rb;
+    VhConvertColor(ra, VhColorTypeRefl, a);
+    VhConvertColor(rb, VhColorTypeRefl, b);
+    if (ra.GetSize() != rb.GetSize())
+        VH_THROW_MSG(
+            VhDimMismatch,
+            VhString::Format("spectra of %d and %d samples", ra.GetSize(), rb.GetSize()).CStr());
+    if (weight == 0.0)
+    {
+        out = rb;
+        return out;
+    }
+    if (weight == 1.0)
+    {
+        out = ra;
+        return out;
+    }
+    VhVector roots(ra.GetSize(), VhColorTypeRefl);
+    // A reflectance below 0 is measurement noise; its root would not be a number.
+    for (int32_t i = 0; i < roots.GetSize(); ++i)
+        roots[i] = weight * std::pow(std::max(ra[i], 0.0), 1.0 / exponent) +
+                   (1.0 - weight) * std::pow(std::max(rb[i], 0.0), 1.0 / exponent);
+    const double largest = roots.Max();
+    for (int32_t i = 0; i < roots.GetSize(); ++i)
+        roots[i] = std::pow(std::clamp(roots[i], 0.0, std::max(largest, 0.0)), exponent);
+    out = roots;
+    return out;
+}
+
+double VhFindBestInkAmount(const VhVector& reference, const VhVector& sample, const VhVector& base,
+                           VhVector& best, VhColorDifference& metric)
+{
+    constexpr int32_t Steps = 50;
+    VhVector bestSpectrum = sample;
+    double bestError = metric.Difference(reference, sample);
+    double factor = 1.0;
+    for (const int32_t direction : {-1, 1})
+    {
+        for (int32_t step = 1; step <= Steps; ++step)
+        {
+            const double q = 1.0 + direction * 0.01 * step;
+            VhVector mixed;
+            VhMixSpectra(mixed, sample, base, q, 2.0);
+            const double error = metric.Difference(reference, mixed);
+            if (error < bestError)
+            {
+                factor = q;
+                bestError = error;
+                bestSpectrum = mixed;
+            }
+            else if (error > 2.0 * bestError)
+            {
+                break;
+            }
+        }
+    }
+    best = bestSpectrum;
+    return factor;
+}

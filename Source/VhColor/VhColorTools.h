@@ -1,0 +1,47 @@
+#pragma once
+
+#include "VhMatrix.h"
+#include "VhVector.h"
+
+#include <cstdint>
+
+class VhColorDifference;
+
+// Tools around the rendering transforms: primaries and a white, paper white and black of a
+// measurement set, tone value increase and the best ink amount of a printed patch.
+
+// Scales three primaries in place so that their XYZ sum is the white; each keeps its colour type.
+// Dependent primaries fail with the matrix inversion's error.
+void VhScalePrimariesToWhite(VhVector& primary1, VhVector& primary2, VhVector& primary3,
+                             const VhVector& white);
+// Brings three primaries to real colours that can add up to the white, in place; the white is
+// not changed. A white with an XYZ component of 0 is VhDivZero.
+void VhFitPrimariesToWhite(VhVector& primary1, VhVector& primary2, VhVector& primary3,
+                           const VhVector& white);
+
+// The white is the colour of largest X + Y + Z; the black the one of smallest L* + C*/2 relative
+// to that white. Both are copies of columns (colours are columns). No colour is VhIndexError.
+void VhFindWhiteAndBlack(const VhMatrix& colors, VhVector& black, VhVector& white);
+
+// The sample's tone value minus the nominal one, both fractions 0..1. Channel 0..3 is cyan,
+// magenta, yellow or black; a negative channel is chosen automatically. Density and spectral
+// colours go by density, all others by tristimulus values.
+double VhToneValueIncrease(const VhVector& paper, const VhVector& solid, const VhVector& sample,
+                           double nominal, int32_t channel);
+// Murray-Davies on the status densities; any channel outside 0..3 is chosen automatically.
+double VhToneValueIncreaseDensity(const VhVector& paper, const VhVector& solid,
+                                  const VhVector& sample, double nominal, int32_t channel);
+// On a weighted sum of XYZ; channels above 3 weigh X, Y and Z alike. Paper equal to solid on the
+// channel gives exactly 0.
+double VhToneValueIncreaseXYZ(const VhVector& paper, const VhVector& solid, const VhVector& sample,
+                              double nominal, int32_t channel);
+
+// Per sample (weight a^(1/exponent) + (1 - weight) b^(1/exponent))^exponent of both spectra as
+// reflectance; weight 1 gives a, 0 gives b. Weights beyond 0..1 extrapolate; the mixed root is
+// kept between 0 and its largest value. Spectra of different lengths are VhDimMismatch.
+VhVector& VhMixSpectra(VhVector& out, const VhVector& a, const VhVector& b, double weight,
+                       double exponent);
+// The factor 0.5..1.5 of ink of the sample over the base that comes closest to the reference by
+// the metric; best receives that spectrum.
+double VhFindBestInkAmount(const VhVector& reference, const VhVector& sample, const VhVector& base,
+                           VhVector& best, VhColorDifference& metric);

@@ -1,0 +1,133 @@
+#include "VhColorDifference.h"
+#include "VhRandom.h"
+#include "VhRealColorTrafo.h"
+
+#include <benchmark/benchmark.h>
+#include <lcms2.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int32_t PairCount = 1000000;
+
+struct Pairs
+{
+    std::vector<VhVector> first;
+    std::vector<VhVector> second;
+    std::vector<cmsCIELab> lcmsFirst;
+    std::vector<cmsCIELab> lcmsSecond;
+};
+
+// A million Lab pairs over the usual range, the same every run, for both libraries.
+const Pairs& LabPairs()
+{
+    static const Pairs pairs = []
+    {
+        VhRandom random;
+        random.Seed(2000);
+        Pairs p;
+        for (int32_t i = 0; i < PairCount; ++i)
+        {
+            const cmsCIELab a = {random.Uniform(0.0, 100.0), random.Uniform(-128.0, 128.0),
+                                 random.Uniform(-128.0, 128.0)};
+            const cmsCIELab b = {random.Uniform(0.0, 100.0), random.Uniform(-128.0, 128.0),
+                                 random.Uniform(-128.0, 128.0)};
+            p.lcmsFirst.push_back(a);
+            p.lcmsSecond.push_back(b);
+            p.first.emplace_back(3, VhColorTypeLab, a.L, a.a, a.b);
+            p.second.emplace_back(3, VhColorTypeLab, b.L, b.a, b.b);
+        }
+        return p;
+    }();
+    return pairs;
+}
+
+void Difference(benchmark::State& state, int32_t type)
+{
+    const Pairs& pairs = LabPairs();
+    VhColorDifference difference(type);
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (int32_t i = 0; i < PairCount; ++i)
+            sum += difference.Difference(pairs.first[i], pairs.second[i]);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * PairCount);
+}
+
+template <class F> void Lcms(benchmark::State& state, F metric)
+{
+    const Pairs& pairs = LabPairs();
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (int32_t i = 0; i < PairCount; ++i)
+            sum += metric(&pairs.lcmsFirst[i], &pairs.lcmsSecond[i]);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * PairCount);
+}
+
+void DeltaE76(benchmark::State& state)
+{
+    Difference(state, VhColorDifference::E76);
+}
+BENCHMARK(DeltaE76)->Unit(benchmark::kMillisecond);
+
+void LcmsDeltaE(benchmark::State& state)
+{
+    Lcms(state, [](const cmsCIELab* a, const cmsCIELab* b) { return cmsDeltaE(a, b); });
+}
+BENCHMARK(LcmsDeltaE)->Unit(benchmark::kMillisecond);
+
+void DeltaE2000(benchmark::State& state)
+{
+    Difference(state, VhColorDifference::E2000);
+}
+BENCHMARK(DeltaE2000)->Unit(benchmark::kMillisecond);
+
+void LcmsCIE2000DeltaE(benchmark::State& state)
+{
+    Lcms(state, [](const cmsCIELab* a, const cmsCIELab* b)
+         { return cmsCIE2000DeltaE(a, b, 1.0, 1.0, 1.0); });
+}
+BENCHMARK(LcmsCIE2000DeltaE)->Unit(benchmark::kMillisecond);
+
+void DeltaCMC(benchmark::State& state)
+{
+    Difference(state, VhColorDifference::CMC11);
+}
+BENCHMARK(DeltaCMC)->Unit(benchmark::kMillisecond);
+
+void LcmsCMCdeltaE(benchmark::State& state)
+{
+    Lcms(state,
+         [](const cmsCIELab* a, const cmsCIELab* b) { return cmsCMCdeltaE(a, b, 1.0, 1.0); });
+}
+BENCHMARK(LcmsCMCdeltaE)->Unit(benchmark::kMillisecond);
+
+// Every colour of a 33-step Lab grid made real.
+void RealColorGrid(benchmark::State& state)
+{
+    constexpr int32_t Steps = 33;
+    std::vector<VhVector> grid;
+    for (int32_t i = 0; i < Steps; ++i)
+        for (int32_t j = 0; j < Steps; ++j)
+            for (int32_t k = 0; k < Steps; ++k)
+                grid.emplace_back(3, VhColorTypeLab, 100.0 * i / (Steps - 1),
+                                  -128.0 + 256.0 * j / (Steps - 1),
+                                  -128.0 + 256.0 * k / (Steps - 1));
+    VhRealColorTrafo real;
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (const VhVector& lab : grid)
+            sum += real.Apply(lab)[0];
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(grid.size()));
+}
+BENCHMARK(RealColorGrid)->Unit(benchmark::kMillisecond);
+} // namespace

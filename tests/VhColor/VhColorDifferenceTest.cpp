@@ -1,0 +1,474 @@
+#include "VhColorDifference.h"
+
+#include "VhCIETrafo.h"
+#include "VhColorTrafo.h"
+#include "VhError.h"
+#include "VhMathTools.h"
+#include "VhSpectral.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+VhVector Lab(double l, double a, double b)
+{
+    return VhVector(3, VhColorTypeLab, l, a, b);
+}
+
+VhVector Components(int32_t type, const VhVector& color1, const VhVector& color2)
+{
+    VhColorDifference difference(type);
+    VhVector out;
+    difference.DeltaComponents(out, color1, color2);
+    return out;
+}
+
+cmsCIELab LcmsLab(const VhVector& lab)
+{
+    return {lab.GetValue(0), lab.GetValue(1), lab.GetValue(2)};
+}
+
+// Rows of a data file as numbers, comment lines skipped; a leading word goes into tag.
+struct DataRow
+{
+    std::string tag;
+    std::vector<double> values;
+};
+
+std::vector<DataRow> ReadRows(const std::string& name, bool tagged)
+{
+    std::vector<DataRow> rows;
+    std::ifstream in(std::string(VH_TEST_DATA_DIR) + "/color/" + name);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        DataRow row;
+        if (tagged) fields >> row.tag;
+        double value = 0.0;
+        while (fields >> value)
+            row.values.push_back(value);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Random Lab colours over the usual range.
+struct LabSource
+{
+    std::mt19937_64 engine;
+    std::uniform_real_distribution<double> lightness{0.0, 100.0};
+    std::uniform_real_distribution<double> opponent{-128.0, 128.0};
+
+    explicit LabSource(uint64_t seed) : engine(seed) {}
+    VhVector Next() { return Lab(lightness(engine), opponent(engine), opponent(engine)); }
+};
+} // namespace
+
+TEST(VhColorDifferenceTest, PublishedCIEDE2000PairsInBothOrders)
+{
+    const std::vector<DataRow> rows = ReadRows("ciede2000_sharma.txt", false);
+    ASSERT_EQ(rows.size(), 34u);
+    VhColorDifference difference(VhColorDifference::E2000);
+    for (const DataRow& row : rows)
+    {
+        SCOPED_TRACE("pair " + std::to_string(static_cast<int>(row.values[0])));
+        const VhVector lab1 = Lab(row.values[1], row.values[2], row.values[3]);
+        const VhVector lab2 = Lab(row.values[4], row.values[5], row.values[6]);
+        const double published = row.values[7];
+        const cmsCIELab l1 = LcmsLab(lab1);
+        const cmsCIELab l2 = LcmsLab(lab2);
+        const double lcms = cmsCIE2000DeltaE(&l1, &l2, 1.0, 1.0, 1.0);
+        EXPECT_NEAR(lcms, published, 5e-5);
+
+        const VhVector forward = Components(VhColorDifference::E2000, lab1, lab2);
+        const VhVector backward = Components(VhColorDifference::E2000, lab2, lab1);
+        EXPECT_NEAR(difference.Difference(lab1, lab2), published, 5e-5);
+        EXPECT_NEAR(difference.Difference(lab2, lab1), published, 5e-5);
+        EXPECT_NEAR(forward.Norm(), lcms, 1e-9);
+        ASSERT_EQ(forward.GetSize(), 3);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(backward[i], -forward[i], 1e-12) << "component " << i;
+    }
+}
+
+TEST(VhColorDifferenceTest, LittleCMSAgreesOnRandomPairs)
+{
+    LabSource source(2005);
+    VhColorDifference e76(VhColorDifference::E76);
+    VhColorDifference e2000(VhColorDifference::E2000);
+    VhColorDifference cmc11(VhColorDifference::CMC11);
+    VhColorDifference cmc21(VhColorDifference::CMC21);
+    int failures = 0;
+    for (int i = 0; i < 100000 && failures < 10; ++i)
+    {
+        const VhVector lab1 = source.Next();
+        const VhVector lab2 = source.Next();
+        const cmsCIELab l1 = LcmsLab(lab1);
+        const cmsCIELab l2 = LcmsLab(lab2);
+        const double expected[] = {cmsDeltaE(&l1, &l2), cmsCIE2000DeltaE(&l1, &l2, 1.0, 1.0, 1.0),
+                                   cmsCMCdeltaE(&l1, &l2, 1.0, 1.0),
+                                   cmsCMCdeltaE(&l1, &l2, 2.0, 1.0)};
+        const double actual[] = {e76.Difference(lab1, lab2), e2000.Difference(lab1, lab2),
+                                 cmc11.Difference(lab1, lab2), cmc21.Difference(lab1, lab2)};
+        for (int k = 0; k < 4; ++k)
+        {
+            if (std::fabs(actual[k] - expected[k]) <= 1e-9) continue;
+            ++failures;
+            ADD_FAILURE() << "metric " << k << " pair " << i << ": " << actual[k] << " against "
+                          << expected[k];
+        }
+    }
+}
+
+TEST(VhColorDifferenceTest, CMCTakesColourOneAsReference)
+{
+    const VhVector lab1 = Lab(40, 30, -20);
+    const VhVector lab2 = Lab(55, -10, 25);
+    VhColorDifference cmc(VhColorDifference::CMC11);
+    EXPECT_GT(std::fabs(cmc.Difference(lab1, lab2) - cmc.Difference(lab2, lab1)), 0.1);
+}
+
+TEST(VhColorDifferenceTest, ReferenceFunctionsOfThePublications)
+{
+    struct Metric
+    {
+        const char* tag;
+        int32_t type;
+    };
+    const Metric metrics[] = {{"e94", VhColorDifference::E94},
+                              {"e94mod", VhColorDifference::E94Kuehni},
+                              {"din99", VhColorDifference::DIN99},
+                              {"din99d", VhColorDifference::DIN99d}};
+    const std::vector<DataRow> rows = ReadRows("delta_e_reference.txt", true);
+    ASSERT_EQ(rows.size(), 480u);
+    for (const Metric& metric : metrics)
+    {
+        SCOPED_TRACE(metric.tag);
+        VhColorDifference difference(metric.type);
+        int count = 0;
+        for (const DataRow& row : rows)
+        {
+            if (row.tag != metric.tag) continue;
+            ++count;
+            const VhVector lab1 = Lab(row.values[0], row.values[1], row.values[2]);
+            const VhVector lab2 = Lab(row.values[3], row.values[4], row.values[5]);
+            EXPECT_NEAR(difference.Difference(lab1, lab2), row.values[6], 1e-9) << "row " << count;
+            const VhVector components = Components(metric.type, lab1, lab2);
+            for (int32_t i = 0; i < 3; ++i)
+                EXPECT_NEAR(components[i], row.values[7 + i], 1e-9)
+                    << "row " << count << " component " << i;
+        }
+        EXPECT_EQ(count, 120);
+    }
+}
+
+TEST(VhColorDifferenceTest, EdgeCases)
+{
+    const VhVector densities1(4, VhColorTypeDENS, 0.2, 0.3, 0.1, 1.0);
+    const VhVector densities2(4, VhColorTypeDENS, 0.2, 0.3, 0.1, 1.3);
+    struct Row
+    {
+        const char* name;
+        int32_t type;
+        VhVector color1;
+        VhVector color2;
+        double expected;
+        double tolerance;
+    };
+    const Row rows[] = {
+        {"CIELAB 76", VhColorDifference::E76, Lab(50, 10, 10), Lab(50, 13, 14), 5.0, 1e-12},
+        {"auto on Lab", VhColorDifference::Auto, Lab(50, 10, 10), Lab(50, 13, 14), 5.0, 1e-12},
+        {"LCh length", VhColorDifference::LCh, Lab(50, 10, 10), Lab(50, 13, 14), 5.0, 1e-12},
+        {"first published pair", VhColorDifference::E2000, Lab(50, 2.6772, -79.7751),
+         Lab(50, 0, -82.7485), 2.0425, 5e-5},
+        {"density: largest reflectance step", VhColorDifference::Density, densities1, densities2,
+         std::fabs(0.1 - std::pow(10.0, -1.3)), 1e-12},
+        {"lightness only", VhColorDifference::L, Lab(60, 0, 0), Lab(50, 30, 0), 10.0, 1e-12},
+        {"lightness plus ab", VhColorDifference::LPlusAB, Lab(60, 0, 0), Lab(50, 30, 0), 40.0,
+         1e-12},
+        {"ab", VhColorDifference::AB, Lab(60, 3, 0), Lab(50, 0, 4), 5.0, 1e-12},
+        {"ink saving is CIELAB 76", VhColorDifference::InkSave, Lab(50, 10, 10), Lab(50, 13, 14),
+         5.0, 1e-12},
+        {"sort: norm plus spread", VhColorDifference::Sort, VhVector(3, VhColorTypeXYZ, 10, 20, 30),
+         VhVector(3, VhColorTypeXYZ, 7, 24, 30), 5.0 + 4.0 + 3.0, 1e-12},
+        {"raw", VhColorDifference::Raw, VhVector(3, VhColorTypeRGB, 10, 20, 30),
+         VhVector(3, VhColorTypeRGB, 7, 24, 30), 5.0, 1e-12},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhColorDifference difference(row.type);
+        EXPECT_NEAR(difference.Difference(row.color1, row.color2), row.expected, row.tolerance);
+    }
+    EXPECT_NEAR(rows[4].expected, 0.0499, 5e-5);
+
+    const VhVector lch = Components(VhColorDifference::LCh, Lab(50, 10, 10), Lab(50, 13, 14));
+    EXPECT_EQ(lch[0], 0.0);
+    EXPECT_NEAR(lch[1], std::sqrt(200.0) - std::sqrt(365.0), 1e-12);
+    EXPECT_LT(lch[1], 0.0);
+    // Colour 1's hue (45 degrees) lies below colour 2's.
+    EXPECT_LT(lch[2], 0.0);
+    EXPECT_GT(Components(VhColorDifference::H, Lab(50, 13, 14), Lab(50, 10, 10))[0], 0.0);
+}
+
+TEST(VhColorDifferenceTest, MetricIdsAndNames)
+{
+    struct Row
+    {
+        const char* text;
+        int32_t id;
+    };
+    const Row rows[] = {
+        {"DeltaE-2000", 8},
+        {"dE00", 8},
+        {"12", 12},
+        {"35", -1},
+        {"Delta-CMC 2:1", 27},
+        {"perceptual", -1},
+        {"Auto", 0},
+        {"0", -1},
+        {"Delta-Auto", 0},
+        {"dE2000", 8},
+        {"dE76", 2},
+        {"dE94", 7},
+        {"CIECAM02", 5},
+        {"Perceptual", 21},
+        {"Metamerism (D65/A)", 30},
+        {"7x", 7},
+        {"", -1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(VhColorDifference::TypeFromName(row.text), row.id);
+    }
+    EXPECT_EQ(VhColorDifference::TypeFromName(nullptr), -1);
+    for (int32_t id = 0; id < VhColorDifference::MetricCount; ++id)
+        EXPECT_EQ(VhColorDifference::TypeFromName(VhColorDifference::TypeName(id)), id);
+    EXPECT_STREQ(VhColorDifference::TypeName(-1), "Undefined");
+    EXPECT_STREQ(VhColorDifference::TypeName(35), "Unknown");
+    EXPECT_STREQ(VhColorDifference::TypeName(-2), "Unknown");
+    EXPECT_STREQ(VhColorDifference::TypeName(26), "Delta-CMC 1:1");
+
+    VhColorDifference difference(35);
+    EXPECT_EQ(VhErrorCodeOf([&] { difference.Difference(Lab(50, 0, 0), Lab(60, 0, 0)); }),
+              VhArgErr);
+    difference.SetType(-1);
+    EXPECT_EQ(VhErrorCodeOf([&] { difference.Difference(Lab(50, 0, 0), Lab(60, 0, 0)); }),
+              VhArgErr);
+}
+
+TEST(VhColorDifferenceTest, ColourTypeToCompareIn)
+{
+    struct Row
+    {
+        int32_t id;
+        VhColorType given;
+        VhColorType expected;
+    };
+    const VhColorType cmyk = VhColorTypeCMYK;
+    const Row rows[] = {
+        {0, cmyk, cmyk},
+        {1, cmyk, cmyk},
+        {2, cmyk, VhColorTypeLab},
+        {3, cmyk, VhColorTypeLCh},
+        {5, cmyk, VhColorTypeJCh},
+        {8, cmyk, VhColorTypeLab},
+        {16, VhColorTypeLCh, VhColorTypeLCh},
+        {16, VhColorTypeXYZ, VhColorTypeLab},
+        {19, cmyk, VhColorTypeLcsh},
+        {21, cmyk, VhColorTypeLcs},
+        {25, cmyk, VhColorTypeDens},
+        {28, cmyk, cmyk},
+        {30, cmyk, VhColorTypeRefl},
+        {32, cmyk, VhColorTypeLab},
+        {34, cmyk, cmyk},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(VhColorDifference::TypeName(row.id));
+        EXPECT_EQ(VhColorDifference(row.id).GetColorType(row.given), row.expected);
+    }
+}
+
+TEST(VhColorDifferenceTest, LcsSplitKeepsTheDistance)
+{
+    std::mt19937_64 engine(19);
+    std::uniform_real_distribution<double> lightness(5.0, 95.0);
+    std::uniform_real_distribution<double> opponent(-60.0, 60.0);
+    for (int i = 0; i < 500; ++i)
+    {
+        const VhVector lcs1(3, VhColorTypeLcs, lightness(engine), opponent(engine),
+                            opponent(engine));
+        const VhVector lcs2(3, VhColorTypeLcs, lightness(engine), opponent(engine),
+                            opponent(engine));
+        const VhVector d = Components(VhColorDifference::Lcsh, lcs1, lcs2);
+        const double distance = VhSquare(lcs1[1] - lcs2[1]) + VhSquare(lcs1[2] - lcs2[2]);
+        ASSERT_NEAR(d[1] * d[1] + d[2] * d[2], distance, 1e-9) << "pair " << i;
+        ASSERT_EQ(d[0], lcs1[0] - lcs2[0]);
+        const double chroma1 = std::hypot(lcs1[1], lcs1[2]);
+        const double chroma2 = std::hypot(lcs2[1], lcs2[2]);
+        ASSERT_EQ(d[1] < 0.0, chroma1 < chroma2) << "pair " << i;
+        ASSERT_EQ(d[2]<0.0, lcs1[1] * lcs2[2]> lcs2[1] * lcs1[2]) << "pair " << i;
+    }
+}
+
+TEST(VhColorDifferenceTest, LcsSplitAtEqualAndZeroChroma)
+{
+    const VhVector d = Components(VhColorDifference::Lcsh, VhVector(3, VhColorTypeLcs, 50, 30, 0),
+                                  VhVector(3, VhColorTypeLcs, 50, 0, 30));
+    EXPECT_EQ(d[1], 0.0);
+    EXPECT_NEAR(d[2], -std::sqrt(1800.0), 1e-12);
+    const VhVector gray = Components(VhColorDifference::Lcsh, VhVector(3, VhColorTypeLcs, 50, 0, 0),
+                                     VhVector(3, VhColorTypeLcs, 40, 12, -5));
+    EXPECT_NEAR(gray[1], -13.0, 1e-12);
+    EXPECT_EQ(gray[2], 0.0);
+    EXPECT_EQ(gray[0], 10.0);
+}
+
+TEST(VhColorDifferenceTest, LcsMetricsVanishForEqualColours)
+{
+    const VhVector lab = Lab(45, 20, -30);
+    for (int32_t id : {19, 20, 21, 22, 23, 29, 32, 5, 6, 4, 12, 24})
+    {
+        SCOPED_TRACE(VhColorDifference::TypeName(id));
+        EXPECT_NEAR(VhColorDifference(id).Difference(lab, lab), 0.0, 1e-9);
+    }
+}
+
+TEST(VhColorDifferenceTest, RenderingMetricsDampChromaOnly)
+{
+    const VhVector lcs1(3, VhColorTypeLcs, 50, 40, 0);
+    const VhVector lcs2(3, VhColorTypeLcs, 50, 20, 0);
+    const VhVector plain = Components(VhColorDifference::Lcsh, lcs1, lcs2);
+    for (int32_t id : {VhColorDifference::Perceptual, VhColorDifference::Saturation,
+                       VhColorDifference::OOGv1, VhColorDifference::GrayPriority})
+    {
+        SCOPED_TRACE(VhColorDifference::TypeName(id));
+        const VhVector d = Components(id, lcs1, lcs2);
+        EXPECT_GT(d[1], 0.0);
+        EXPECT_LT(d[1], 1.3 * plain[1]);
+        EXPECT_NEAR(d[2], 0.0, 1e-12);
+    }
+    // Saturation keeps more of a chroma loss than the perceptual constants.
+    EXPECT_GT(Components(VhColorDifference::Saturation, lcs1, lcs2)[1],
+              Components(VhColorDifference::Perceptual, lcs1, lcs2)[1]);
+    EXPECT_EQ(Components(VhColorDifference::Perceptual, lcs1, lcs2)[1],
+              Components(VhColorDifference::Colorimetric, lcs1, lcs2)[1]);
+}
+
+TEST(VhColorDifferenceTest, MetamerismOfSpectra)
+{
+    VhVector flat;
+    VhConstantSpectrum(flat, VhColorTypeRefl, 0.5);
+    VhColorDifference metamerism(VhColorDifference::Metamerism);
+    EXPECT_NEAR(metamerism.Difference(flat, flat), 0.0, 1e-12);
+
+    // A red-heavy and a blue-heavy spectrum shift differently from daylight to tungsten light.
+    VhVector red = flat;
+    VhVector blue = flat;
+    for (int32_t i = 0; i < red.GetSize(); ++i)
+    {
+        red.GetValueRef(i) = 0.2 + 0.6 * i / (red.GetSize() - 1.0);
+        blue.GetValueRef(i) = 0.8 - 0.6 * i / (blue.GetSize() - 1.0);
+    }
+    EXPECT_GT(metamerism.Difference(red, blue), 1.0);
+    const VhVector forward = Components(VhColorDifference::Metamerism, red, blue);
+    const VhVector backward = Components(VhColorDifference::Metamerism, blue, red);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(forward[i], -backward[i], 1e-9);
+}
+
+TEST(VhColorDifferenceTest, DeviceMetrics)
+{
+    const VhVector cmyk(4, VhColorTypeCMYK, 10, 20, 30, 40);
+    const VhVector other(4, VhColorTypeCMYK, 15, 20, 30, 40);
+    VhColorDifference autoMetric(VhColorDifference::Auto);
+    EXPECT_NEAR(autoMetric.Difference(cmyk, other), 5.0, 1e-12);
+    // Only the differences beyond the three smallest count.
+    const VhVector far(4, VhColorTypeCMYK, 10, 20, 30, 90);
+    const VhVector d = Components(VhColorDifference::DCSRedundance, far, cmyk);
+    ASSERT_EQ(d.GetSize(), 4);
+    EXPECT_EQ(d[0], 0.0);
+    EXPECT_EQ(d[1], 0.0);
+    EXPECT_EQ(d[2], 0.0);
+    EXPECT_EQ(d[3], 50.0);
+    VhColorDifference raw(VhColorDifference::Raw);
+    EXPECT_EQ(VhErrorCodeOf([&] { raw.Difference(cmyk, Lab(50, 0, 0)); }), VhDimMismatch);
+}
+
+TEST(VhColorDifferenceTest, MatrixForms)
+{
+    VhMatrix colors1(3, 2, VhColorTypeLab);
+    VhMatrix colors2(3, 2, VhColorTypeLab);
+    colors1.SetColumn(0, Lab(50, 10, 10));
+    colors2.SetColumn(0, Lab(50, 13, 14));
+    colors1.SetColumn(1, Lab(60, 0, 0));
+    colors2.SetColumn(1, Lab(50, 0, 0));
+    VhColorDifference difference(VhColorDifference::E76);
+    VhVector numbers;
+    difference.DifferenceVector(numbers, colors1, colors2);
+    ASSERT_EQ(numbers.GetSize(), 2);
+    EXPECT_NEAR(numbers[0], 5.0, 1e-12);
+    EXPECT_NEAR(numbers[1], 10.0, 1e-12);
+    VhMatrix components;
+    difference.DeltaComponentsMatrix(components, colors1, colors2);
+    ASSERT_EQ(components.GetRows(), 3);
+    ASSERT_EQ(components.GetCols(), 2);
+    EXPECT_EQ(components(1, 0), -3.0);
+    EXPECT_EQ(components(0, 1), 10.0);
+    const VhMatrix shorter(3, 1, VhColorTypeLab);
+    EXPECT_EQ(VhErrorCodeOf([&] { difference.DifferenceVector(numbers, colors1, shorter); }),
+              VhIndexError);
+}
+
+TEST(VhColorDifferenceTest, SegmentLinearity)
+{
+    const VhVector a = Lab(20, -10, 5);
+    const VhVector b = Lab(80, 30, -25);
+    VhTrafo identity;
+    const VhVector even = VhSegmentLinearity(&identity, a, b, 5);
+    ASSERT_EQ(even.GetSize(), 5);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(even[i], i / 4.0, 1e-12);
+
+    // XYZ is not spaced evenly along a line in CIELAB.
+    VhCIETrafo toXYZ(0, VhColorTypeXYZ);
+    const VhVector curved = VhSegmentLinearity(&toXYZ, a, b, 5);
+    EXPECT_EQ(curved[0], 0.0);
+    EXPECT_EQ(curved[4], 1.0);
+    EXPECT_GT(std::fabs(curved[2] - 0.5), 0.01);
+
+    EXPECT_EQ(VhSegmentLinearity(nullptr, a, b, 3).Sum(), 0.0);
+    EXPECT_EQ(VhSegmentLinearity(&identity, a, b, 1).GetSize(), 1);
+    EXPECT_EQ(VhSegmentLinearity(&identity, a, a, 3)[1], 0.5);
+}
+
+TEST(VhColorDifferenceTest, CIECAM02HueDifferenceCompletesTheDistance)
+{
+    const VhVector lab1 = Lab(55, 30, 10);
+    const VhVector lab2 = Lab(50, 20, 25);
+    VhVector jab1;
+    VhVector jab2;
+    VhConvertColor(jab1, VhColorTypeJab, lab1);
+    VhConvertColor(jab2, VhColorTypeJab, lab2);
+    const VhVector d = Components(VhColorDifference::JCh, lab1, lab2);
+    EXPECT_NEAR(d.Norm(), jab1.Distance(jab2), 1e-9);
+    EXPECT_NEAR(VhColorDifference(VhColorDifference::Jab).Difference(lab1, lab2),
+                jab1.Distance(jab2), 1e-12);
+    // Colour 1 is redder: its hue lies below colour 2's.
+    EXPECT_LT(d[2], 0.0);
+    EXPECT_GT(Components(VhColorDifference::JCh, lab2, lab1)[2], 0.0);
+    EXPECT_GT(d[0], 0.0);
+}

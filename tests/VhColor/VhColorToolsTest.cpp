@@ -1,0 +1,271 @@
+#include "VhColorTools.h"
+
+#include "VhColorDifference.h"
+#include "VhColorTrafo.h"
+#include "VhError.h"
+#include "VhMathTools.h"
+#include "VhRealColorTrafo.h"
+#include "VhSpectral.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+VhVector XYZ(double x, double y, double z)
+{
+    return VhVector(3, VhColorTypeXYZ, x, y, z);
+}
+
+VhVector Dens(double c, double m, double y, double k)
+{
+    return VhVector(4, VhColorTypeDENS, c, m, y, k);
+}
+
+VhVector ToXYZ(const VhVector& color)
+{
+    VhVector xyz;
+    VhConvertColor(xyz, VhColorTypeXYZ, color);
+    return xyz;
+}
+
+VhVector Spectrum(double (*f)(double))
+{
+    VhVector s;
+    VhConstantSpectrum(s, VhColorTypeRefl, 0.0);
+    for (int32_t i = 0; i < s.GetSize(); ++i)
+        s.GetValueRef(i) = f(i / (s.GetSize() - 1.0));
+    return s;
+}
+
+double MurrayDavies(double paper, double solid, double sample)
+{
+    return (1.0 - std::pow(10.0, -(sample - paper))) / (1.0 - std::pow(10.0, -(solid - paper)));
+}
+} // namespace
+
+TEST(VhColorToolsTest, ToneValueIncreaseByDensity)
+{
+    const VhVector paper = Dens(0.05, 0.06, 0.07, 0.08);
+    const VhVector solid = Dens(1.45, 0.30, 0.20, 0.35);
+    struct Row
+    {
+        const char* name;
+        VhVector sample;
+        double nominal;
+        int32_t channel;
+        double expected;
+    };
+    const Row rows[] = {
+        {"sample is paper", paper, 0.4, 0, -0.4},
+        {"sample is solid", solid, 0.4, 0, 0.6},
+        {"beyond the solid", Dens(1.6, 0.3, 0.2, 0.4), 0.4, 0, 0.6},
+        {"below the paper", Dens(0.01, 0.3, 0.2, 0.4), 0.4, 0, -0.4},
+        {"mid tone", Dens(0.45, 0.1, 0.1, 0.1), 0.5, 0, MurrayDavies(0.05, 1.45, 0.45) - 0.5},
+        {"magenta", Dens(0.45, 0.2, 0.1, 0.1), 0.5, 1, MurrayDavies(0.06, 0.30, 0.2) - 0.5},
+        {"automatic takes cyan", Dens(0.45, 0.2, 0.1, 0.1), 0.5, -1,
+         MurrayDavies(0.05, 1.45, 0.45) - 0.5},
+        {"channel 4 is automatic too", Dens(0.45, 0.2, 0.1, 0.1), 0.5, 4,
+         MurrayDavies(0.05, 1.45, 0.45) - 0.5},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(VhToneValueIncrease(paper, solid, row.sample, row.nominal, row.channel),
+                    row.expected, 1e-12);
+        EXPECT_NEAR(VhToneValueIncreaseDensity(paper, solid, row.sample, row.nominal, row.channel),
+                    row.expected, 1e-12);
+    }
+}
+
+TEST(VhColorToolsTest, ToneValueIncreaseByTristimulusValues)
+{
+    const VhVector paper = XYZ(80, 84, 70);
+    const VhVector cyanSolid = XYZ(20, 30, 50);
+    const VhVector sample = XYZ(50, 60, 62);
+    const VhVector yellowless = XYZ(70, 60, 70);
+    // Cyan weighs X against Z; with this solid the computed weight -0.893 falls back to -0.55.
+    const double cyanWeight = -0.55;
+    const auto tone = [](double p, double s, double t)
+    { return std::fabs(p - t) / (std::fabs(p - t) + std::fabs(s - t)); };
+    struct Row
+    {
+        const char* name;
+        VhVector solid;
+        VhVector sample;
+        double nominal;
+        int32_t channel;
+        double expected;
+    };
+    const Row rows[] = {
+        {"sample is paper", cyanSolid, paper, 0.4, 0, -0.4},
+        {"sample is solid", cyanSolid, cyanSolid, 0.4, 0, 0.6},
+        {"cyan", cyanSolid, sample, 0.4, 0,
+         tone(80 + cyanWeight * 70, 20 + cyanWeight * 50, 50 + cyanWeight * 62) - 0.4},
+        {"magenta", cyanSolid, sample, 0.4, 1, tone(84, 30, 60) - 0.4},
+        {"black weighs Y like magenta", cyanSolid, sample, 0.4, 3, tone(84, 30, 60) - 0.4},
+        {"yellow", cyanSolid, sample, 0.4, 2, tone(70, 50, 62) - 0.4},
+        {"channel 4 weighs all alike", cyanSolid, sample, 0.4, 4, tone(234, 100, 172) - 0.4},
+        {"paper equal to solid gives exactly 0", yellowless, sample, 0.4, 2, 0.0},
+        {"automatic", cyanSolid, sample, 0.4, -1,
+         tone(80 + cyanWeight * 70, 20 + cyanWeight * 50, 50 + cyanWeight * 62) - 0.4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(VhToneValueIncrease(paper, row.solid, row.sample, row.nominal, row.channel),
+                    row.expected, 1e-12);
+    }
+    // A small solid makes the cyan weight follow it: -5 Zs Xs / (Xp Zp).
+    const VhVector lightSolid = XYZ(5, 30, 8);
+    const double w = -5.0 * 8 * 5 / (80.0 * 70.0);
+    EXPECT_NEAR(VhToneValueIncreaseXYZ(paper, lightSolid, sample, 0.0, 0),
+                tone(80 + w * 70, 5 + w * 8, 50 + w * 62), 1e-12);
+    // Only Y differs: magenta and black tie and the automatic choice stays with magenta.
+    const VhVector graySolid = XYZ(80, 20, 70);
+    EXPECT_EQ(VhToneValueIncreaseXYZ(paper, graySolid, sample, 0.3, -1),
+              VhToneValueIncreaseXYZ(paper, graySolid, sample, 0.3, 1));
+}
+
+TEST(VhColorToolsTest, MixSpectra)
+{
+    const VhVector a = Spectrum([](double x) { return 0.1 + 0.8 * x; });
+    const VhVector b = Spectrum([](double x) { return 0.9 - 0.5 * x; });
+    VhVector mixed;
+    EXPECT_TRUE(VhVectorsEqual(VhMixSpectra(mixed, a, b, 1.0, 2.0), a));
+    EXPECT_TRUE(VhVectorsEqual(VhMixSpectra(mixed, a, b, 0.0, 2.0), b));
+    VhMixSpectra(mixed, a, b, 0.3, 2.0);
+    EXPECT_EQ(mixed.GetType(), VhColorTypeRefl);
+    for (int32_t i = 0; i < a.GetSize(); ++i)
+        EXPECT_NEAR(mixed[i], VhSquare(0.3 * std::sqrt(a[i]) + 0.7 * std::sqrt(b[i])), 1e-15);
+
+    // Far beyond 1 the root of the lighter samples turns negative and is held at 0.
+    VhMixSpectra(mixed, a, b, 3.0, 2.0);
+    EXPECT_EQ(mixed[0], 0.0);
+    EXPECT_GT(mixed[a.GetSize() - 1], 0.0);
+    VhVector noisy = a;
+    noisy.GetValueRef(3) = -0.01;
+    VhMixSpectra(mixed, noisy, b, 0.5, 2.0);
+    EXPECT_NEAR(mixed[3], VhSquare(0.5 * std::sqrt(b[3])), 1e-15);
+
+    const VhVector shortSpectrum(10, VhColorTypeRefl);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMixSpectra(mixed, a, shortSpectrum, 0.5, 2.0); }),
+              VhDimMismatch);
+}
+
+TEST(VhColorToolsTest, BestInkAmount)
+{
+    const VhVector reference = Spectrum([](double x) { return 0.05 + 0.6 * x * x; });
+    const VhVector base = Spectrum([](double x) { return 0.85 + 0.05 * x; });
+    VhVector sample(reference.GetSize(), VhColorTypeRefl);
+    for (int32_t i = 0; i < sample.GetSize(); ++i)
+        sample[i] = VhSquare(0.8 * std::sqrt(reference[i]) + 0.2 * std::sqrt(base[i]));
+
+    VhColorDifference metric(VhColorDifference::E76);
+    VhVector best;
+    EXPECT_NEAR(VhFindBestInkAmount(reference, sample, base, best, metric), 1.25, 0.01);
+    EXPECT_LT(metric.Difference(reference, best), 0.05);
+
+    // Too much ink: less of it is better.
+    EXPECT_NEAR(VhFindBestInkAmount(sample, reference, base, best, metric), 0.8, 0.01);
+    // Nothing to gain: the sample stays.
+    EXPECT_EQ(VhFindBestInkAmount(reference, reference, base, best, metric), 1.0);
+    EXPECT_TRUE(VhVectorsEqual(best, reference));
+}
+
+TEST(VhColorToolsTest, WhiteAndBlackOfAMeasurementSet)
+{
+    VhMatrix colors(3, 5, VhColorTypeLab);
+    colors.SetColumn(0, VhVector(3, VhColorTypeLab, 50, 60, 40));
+    colors.SetColumn(1, VhVector(3, VhColorTypeLab, 95, 0, -2));
+    colors.SetColumn(2, VhVector(3, VhColorTypeLab, 18, 40, -30));
+    colors.SetColumn(3, VhVector(3, VhColorTypeLab, 20, 1, 1));
+    colors.SetColumn(4, VhVector(3, VhColorTypeLab, 95, 0, -2));
+    VhVector black;
+    VhVector white;
+    VhFindWhiteAndBlack(colors, black, white);
+    EXPECT_TRUE(VhVectorsEqual(white, colors.GetColumn(1)));
+    EXPECT_EQ(white.GetType(), VhColorTypeLab);
+    EXPECT_TRUE(VhVectorsEqual(black, colors.GetColumn(3)));
+
+    // Spectral measurements: the lightest paper and the darkest patch.
+    VhMatrix spectra(36, 3, VhColorTypeRefl);
+    spectra.SetColumn(0, Spectrum([](double) { return 0.4; }));
+    spectra.SetColumn(1, Spectrum([](double) { return 0.03; }));
+    spectra.SetColumn(2, Spectrum([](double) { return 0.88; }));
+    VhFindWhiteAndBlack(spectra, black, white);
+    EXPECT_TRUE(VhVectorsEqual(white, spectra.GetColumn(2)));
+    EXPECT_TRUE(VhVectorsEqual(black, spectra.GetColumn(1)));
+    EXPECT_EQ(black.GetType(), VhColorTypeRefl);
+
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { VhFindWhiteAndBlack(VhMatrix(3, 0, VhColorTypeLab), black, white); }),
+        VhIndexError);
+}
+
+TEST(VhColorToolsTest, ScalePrimariesToWhite)
+{
+    VhVector red;
+    VhVector green;
+    VhVector blue = XYZ(18.05, 7.22, 95.05);
+    VhConvertColor(red, VhColorTypeYxy, XYZ(41.24, 21.26, 1.93));
+    VhConvertColor(green, VhColorTypeYxy, XYZ(35.76, 71.52, 11.92));
+    const VhVector redChromaticity = red;
+    const VhVector white = XYZ(96.42, 100, 82.49);
+    VhScalePrimariesToWhite(red, green, blue, white);
+    EXPECT_EQ(red.GetType(), VhColorTypeYxy);
+    EXPECT_EQ(blue.GetType(), VhColorTypeXYZ);
+    const VhVector sum = VhAddVectors(VhAddVectors(ToXYZ(red), ToXYZ(green)), ToXYZ(blue));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(sum[i], white[i], 1e-9);
+    EXPECT_NEAR(red[1], redChromaticity[1], 1e-12);
+    EXPECT_NEAR(red[2], redChromaticity[2], 1e-12);
+
+    VhVector twice = XYZ(20, 40, 60);
+    VhVector once = XYZ(10, 20, 30);
+    VhVector other = XYZ(5, 1, 2);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhScalePrimariesToWhite(twice, once, other, white); }),
+              VhSingularMatrixErr);
+}
+
+TEST(VhColorToolsTest, FitPrimariesToWhite)
+{
+    const VhVector white = XYZ(96.42, 100, 82.49);
+    VhVector red = XYZ(43.60, 22.25, 1.39);
+    VhVector green = XYZ(38.51, 71.69, 9.71);
+    VhVector blue = XYZ(14.31, 6.06, 71.39);
+    const VhVector given[3] = {red, green, blue};
+    VhFitPrimariesToWhite(red, green, blue, white);
+    const VhVector* fitted[3] = {&red, &green, &blue};
+    VhRealColorTrafo real;
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        SCOPED_TRACE(k);
+        // Real primaries that already add up to the white are only scaled, each until one
+        // component reaches the white's.
+        double largest = 0.0;
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            largest = std::max(largest, (*fitted[k])[i] / white[i]);
+            EXPECT_NEAR((*fitted[k])[i] / given[k][i], (*fitted[k])[0] / given[k][0], 1e-9);
+        }
+        EXPECT_NEAR(largest, 1.0, 1e-9);
+        EXPECT_TRUE(real.VhIsRealColor(given[k]));
+    }
+
+    // Primaries too weak to reach the white are raised until they do.
+    VhVector unreal = XYZ(60, 10, -5);
+    VhVector weak = XYZ(1, 2, 1);
+    VhVector third = XYZ(14.31, 6.06, 71.39);
+    VhFitPrimariesToWhite(unreal, weak, third, white);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_GE(unreal[i] + weak[i] + third[i], white[i] - 1e-9);
+
+    VhVector p1 = red;
+    VhVector p2 = green;
+    VhVector p3 = blue;
+    EXPECT_EQ(VhErrorCodeOf([&] { VhFitPrimariesToWhite(p1, p2, p3, XYZ(96.42, 100, 0)); }),
+              VhDivZero);
+}
