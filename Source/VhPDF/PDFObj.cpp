@@ -273,7 +273,7 @@ void PDFObj::GetString(VhString& bytes) const
     bytes = StringRecord().bytes;
 }
 
-void PDFObj::SetString(const VhString& bytes)
+void PDFObj::SetString(const VhString& bytes) const
 {
     StringRecord().bytes = bytes;
 }
@@ -303,7 +303,7 @@ bool PDFObj::IsHexString() const
     return StringRecord().hex;
 }
 
-void PDFObj::SetHexString(bool hex)
+void PDFObj::SetHexString(bool hex) const
 {
     StringRecord().hex = hex;
 }

@@ -103,12 +103,12 @@ public:
 
     void GetString(VhString& bytes) const;
     // Marks nothing modified.
-    void SetString(const VhString& bytes);
+    void SetString(const VhString& bytes) const;
     int32_t StringLength() const;
     // At most size - 1 bytes and a NUL.
     char* CopyStringTo(char* buffer, int32_t size) const;
     bool IsHexString() const;
-    void SetHexString(bool hex);
+    void SetHexString(bool hex) const;
 
     // The resolved value when it has the type; a stream asked for as a dictionary gives its
     // dictionary.
@@ -130,21 +130,21 @@ public:
     int32_t DictGetInt(const char* key, int32_t defaultValue) const;
     const char* DictGetName(const char* key, const char* defaultValue) const;
     // A null value removes the key. freeOld frees the value that goes unless it is a reference.
-    void DictSet(const char* key, const PDFObj& value, bool freeOld);
-    void DictRemove(const char* key, bool freeOld);
+    void DictSet(const char* key, const PDFObj& value, bool freeOld) const;
+    void DictRemove(const char* key, bool freeOld) const;
 
     int32_t ArrayCount() const;
     // Null outside 0 .. count - 1.
     PDFObj ArrayGet(int32_t index) const;
-    void ArrayAppend(const PDFObj& value);
+    void ArrayAppend(const PDFObj& value) const;
     // Grows the array with nulls up to index.
-    void ArraySet(int32_t index, const PDFObj& value, bool freeOld);
+    void ArraySet(int32_t index, const PDFObj& value, bool freeOld) const;
 
     // The caller releases the stream.
     VhStream* OpenStream(int32_t mode, int32_t flags) const;
     void WriteStreamData(VhStream* output, bool encode, int32_t flags) const;
     // The indirect object whose number and generation key the decryption of the data.
-    void SetStreamCryptRef(const PDFObj& ref);
+    void SetStreamCryptRef(const PDFObj& ref) const;
     // Whether the stored bytes are in the form the Filter entry describes.
     bool IsStreamEncoded() const;
     // The value the stream's creator handed over; the library never reads it.

@@ -99,7 +99,7 @@ void PDFObj::LetGo(PDFObj old, bool freeOld)
         old.SetOwner(PDFObj());
 }
 
-void PDFObj::DictSet(const char* key, const PDFObj& value, bool freeOld)
+void PDFObj::DictSet(const char* key, const PDFObj& value, bool freeOld) const
 {
     if (!key) VhThrowPDFError(PDFErrBadParm, "pdfErrBadParm");
     auto& entries = DictRecord().entries;
@@ -118,7 +118,7 @@ void PDFObj::DictSet(const char* key, const PDFObj& value, bool freeOld)
     SetModified(true);
 }
 
-void PDFObj::DictRemove(const char* key, bool freeOld)
+void PDFObj::DictRemove(const char* key, bool freeOld) const
 {
     auto& entries = DictRecord().entries;
     const int32_t i = entries.FindKey(key);
@@ -141,7 +141,7 @@ PDFObj PDFObj::ArrayGet(int32_t index) const
     return ArrayRecord().Get(index);
 }
 
-void PDFObj::ArrayAppend(const PDFObj& value)
+void PDFObj::ArrayAppend(const PDFObj& value) const
 {
     PDFArrayRecord& array = ArrayRecord();
     value.CheckUnowned();
@@ -151,7 +151,7 @@ void PDFObj::ArrayAppend(const PDFObj& value)
     SetModified(true);
 }
 
-void PDFObj::ArraySet(int32_t index, const PDFObj& value, bool freeOld)
+void PDFObj::ArraySet(int32_t index, const PDFObj& value, bool freeOld) const
 {
     PDFArrayRecord& array = ArrayRecord();
     if (index < 0) VH_THROW(VhIndexError);
@@ -177,7 +177,7 @@ void PDFObj::WriteStreamData(VhStream* output, bool encode, int32_t flags) const
     stream.WriteData(*output, encode, flags);
 }
 
-void PDFObj::SetStreamCryptRef(const PDFObj& ref)
+void PDFObj::SetStreamCryptRef(const PDFObj& ref) const
 {
     StreamRecord().SetCryptRef(ref);
 }
