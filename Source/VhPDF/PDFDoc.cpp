@@ -218,8 +218,8 @@ PDFObj PDFDoc::NewStream(bool makeIndirect, VhStream* source, bool adopt, int64_
     {
         if (!streamDict.DictHasKey(PDFKeyLength()))
             streamDict.DictSet(PDFKeyLength(), NewInt(true, -1), false);
-        const PDFObj stream = Own(
-            PDFObj::NewStream(source, false, position, encoded, streamDict, creatorValue, copyData));
+        const PDFObj stream = Own(PDFObj::NewStream(source, false, position, encoded, streamDict,
+                                                    creatorValue, copyData));
         if (!makeIndirect) return stream;
         return AddObject(stream, reserved.GetObjectNumber(), reserved.GetGeneration());
     }

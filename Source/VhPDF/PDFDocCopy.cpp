@@ -54,10 +54,14 @@ private:
             copy.SetHexString(value.IsHexString());
             return copy;
         }
-        case PDFObjArray: return CopyArray(value);
-        case PDFObjDict: return CopyDict(value);
-        case PDFObjStream: return CopyStream(value);
-        default: return value;
+        case PDFObjArray:
+            return CopyArray(value);
+        case PDFObjDict:
+            return CopyDict(value);
+        case PDFObjStream:
+            return CopyStream(value);
+        default:
+            return value;
         }
     }
 

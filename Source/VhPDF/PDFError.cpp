@@ -9,7 +9,8 @@ void VhThrowPDFError(int32_t number, const VhString& text, const char* file, int
 {
     VhString message = text;
     if (message.IsEmpty())
-        message = number == PDFErrPasswordRequired ? VhString("A password is required for this PDF file.")
-                                                   : VhString::Format("PDF error %d", number);
+        message = number == PDFErrPasswordRequired
+                      ? VhString("A password is required for this PDF file.")
+                      : VhString::Format("PDF error %d", number);
     throw VhError(VhPDFErr, message.CStr(), file, line, kPDFErrorFlags);
 }

@@ -26,17 +26,28 @@ const char* PDFTypeName(int32_t type)
 {
     switch (type)
     {
-    case PDFObjNull: return "null";
-    case PDFObjInt: return "int";
-    case PDFObjReal: return "real";
-    case PDFObjBool: return "bool";
-    case PDFObjName: return "name";
-    case PDFObjString: return "string";
-    case PDFObjDict: return "dict";
-    case PDFObjArray: return "array";
-    case PDFObjStream: return "stream";
-    case PDFObjRef: return "ref";
-    default: return "?";
+    case PDFObjNull:
+        return "null";
+    case PDFObjInt:
+        return "int";
+    case PDFObjReal:
+        return "real";
+    case PDFObjBool:
+        return "bool";
+    case PDFObjName:
+        return "name";
+    case PDFObjString:
+        return "string";
+    case PDFObjDict:
+        return "dict";
+    case PDFObjArray:
+        return "array";
+    case PDFObjStream:
+        return "stream";
+    case PDFObjRef:
+        return "ref";
+    default:
+        return "?";
     }
 }
 
@@ -202,7 +213,8 @@ bool PDFObj::IsInt(int32_t number) const
 bool PDFObj::GetBool() const
 {
     const PDFObj value = ResolveChain();
-    if (value.GetType() != PDFObjBool) VhThrowPDFError(PDFErrExpectedBoolean, "pdfErrExpectedBoolean");
+    if (value.GetType() != PDFObjBool)
+        VhThrowPDFError(PDFErrExpectedBoolean, "pdfErrExpectedBoolean");
     return (value.m_Payload & 1) != 0;
 }
 
@@ -212,7 +224,8 @@ int32_t PDFObj::GetInt() const
     if (value.GetType() == PDFObjInt) return static_cast<int32_t>(value.m_Payload);
     if (value.GetType() == PDFObjReal)
     {
-        const double rounded = double(std::bit_cast<float>(static_cast<uint32_t>(value.m_Payload))) + 0.5;
+        const double rounded =
+            double(std::bit_cast<float>(static_cast<uint32_t>(value.m_Payload))) + 0.5;
         // Outside these bounds (or NaN) the conversion would be undefined.
         if (rounded > -2147483649.0 && rounded < 2147483648.0) return static_cast<int32_t>(rounded);
     }
@@ -326,16 +339,33 @@ void PDFObj::ThrowTypeError(int32_t expected) const
     int32_t number = PDFErrInvalidObj;
     switch (expected)
     {
-    case PDFObjNull: number = PDFErrExpectedNull; break;
+    case PDFObjNull:
+        number = PDFErrExpectedNull;
+        break;
     case PDFObjInt:
-    case PDFObjReal: number = PDFErrExpectedNumber; break;
-    case PDFObjBool: number = PDFErrExpectedBoolean; break;
-    case PDFObjName: number = PDFErrExpectedName; break;
-    case PDFObjString: number = PDFErrExpectedString; break;
-    case PDFObjDict: number = PDFErrExpectedDict; break;
-    case PDFObjArray: number = PDFErrExpectedArray; break;
-    case PDFObjStream: number = PDFErrExpectedStream; break;
-    default: break;
+    case PDFObjReal:
+        number = PDFErrExpectedNumber;
+        break;
+    case PDFObjBool:
+        number = PDFErrExpectedBoolean;
+        break;
+    case PDFObjName:
+        number = PDFErrExpectedName;
+        break;
+    case PDFObjString:
+        number = PDFErrExpectedString;
+        break;
+    case PDFObjDict:
+        number = PDFErrExpectedDict;
+        break;
+    case PDFObjArray:
+        number = PDFErrExpectedArray;
+        break;
+    case PDFObjStream:
+        number = PDFErrExpectedStream;
+        break;
+    default:
+        break;
     }
     VhThrowPDFError(number, VhString::Format("expected %s, not %s", PDFTypeName(expected),
                                              PDFTypeName(Fetch().GetType())));
@@ -379,7 +409,9 @@ void PDFObj::Free(bool recursive)
     if (!record) return;
     switch (GetType())
     {
-    case PDFObjString: delete static_cast<PDFStringRecord*>(record); break;
+    case PDFObjString:
+        delete static_cast<PDFStringRecord*>(record);
+        break;
     case PDFObjDict:
     {
         auto* dict = static_cast<PDFDictRecord*>(record);
@@ -411,7 +443,8 @@ void PDFObj::Free(bool recursive)
         delete stream;
         break;
     }
-    default: return;
+    default:
+        return;
     }
     m_Payload = 0;
 }
@@ -471,11 +504,16 @@ VhString PDFObj::ToDebugText() const
     const PDFObj value = Fetch();
     switch (value.GetType())
     {
-    case PDFObjNull: return "null";
-    case PDFObjInt: return VhString::Format("%d", static_cast<int32_t>(value.m_Payload));
-    case PDFObjReal: return VhString::Format("%f", value.GetReal()).TrimTrailingZeros();
-    case PDFObjBool: return value.GetBool() ? "true" : "false";
-    case PDFObjName: return value.GetName();
+    case PDFObjNull:
+        return "null";
+    case PDFObjInt:
+        return VhString::Format("%d", static_cast<int32_t>(value.m_Payload));
+    case PDFObjReal:
+        return VhString::Format("%f", value.GetReal()).TrimTrailingZeros();
+    case PDFObjBool:
+        return value.GetBool() ? "true" : "false";
+    case PDFObjName:
+        return value.GetName();
     case PDFObjString:
     {
         VhString bytes;
@@ -492,9 +530,13 @@ VhString PDFObj::ToDebugText() const
         if (i < length) text += "...";
         return text;
     }
-    case PDFObjDict: return VhString::Format("Dict [%d]", value.DictCount());
-    case PDFObjArray: return VhString::Format("Array [%d]", value.ArrayCount());
-    case PDFObjStream: return VhString::Format("Stream [%d]", value.DictCount());
-    default: return "Error: Unknown object type";
+    case PDFObjDict:
+        return VhString::Format("Dict [%d]", value.DictCount());
+    case PDFObjArray:
+        return VhString::Format("Array [%d]", value.ArrayCount());
+    case PDFObjStream:
+        return VhString::Format("Stream [%d]", value.DictCount());
+    default:
+        return "Error: Unknown object type";
     }
 }

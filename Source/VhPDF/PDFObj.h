@@ -67,7 +67,7 @@ public:
     // the caller's reference; copy reads the dictionary's Length bytes into memory at once.
     static PDFObj NewStream(VhStream* source, bool adopt, int64_t position, bool encoded,
                             const PDFObj& dict, int32_t creatorValue, bool copy);
-    // A reference; only a document makes them.
+    // A reference to object number of the document, which resolves it.
     static PDFObj NewRef(int32_t number, int32_t generation, PDFDoc* doc);
 
     // The type without resolving a reference.
@@ -185,7 +185,10 @@ private:
     PDFStreamRecord& StreamRecord() const;
     // The string record of a string or a reference to one; else PDF error 8, or 15 without one.
     PDFStringRecord& StringRecord() const;
-    void* RecordPointer() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(m_Payload)); }
+    void* RecordPointer() const
+    {
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(m_Payload));
+    }
 
     uint32_t m_TypeWord = 0;
     uint64_t m_Payload = 0;

@@ -196,8 +196,8 @@ TEST_F(PDFComplexObjectTest, BadArgumentsLeaveNothingBehind)
     {
         SCOPED_TRACE(row.name);
         VhStream* source = row.withSource ? new VhBuffer("abc", 3) : nullptr;
-        const VhError error = VhErrorOf(
-            [&] { PDFObj::NewStream(source, true, 0, false, row.dict, -1, false); });
+        const VhError error =
+            VhErrorOf([&] { PDFObj::NewStream(source, true, 0, false, row.dict, -1, false); });
         EXPECT_EQ(error.GetCode(), row.code);
         EXPECT_STREQ(error.GetText(), row.text);
     }
@@ -220,8 +220,8 @@ TEST_F(PDFComplexObjectTest, TheDocumentDecryptsThroughItsCipherFilter)
     PDFDoc* doc = new PDFDoc;
     const PDFObj dict = doc->NewDict(false);
     dict.DictSet(PDFKeyLength(), PDFObj::NewInt(7), true);
-    const PDFObj stream = doc->NewStream(true, new VhBuffer("616263>", 7), true, 0, true, dict,
-                                         false, -1, false);
+    const PDFObj stream =
+        doc->NewStream(true, new VhBuffer("616263>", 7), true, 0, true, dict, false, -1, false);
     EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamRaw, 0)), "616263>");
     stream.SetStreamCryptRef(PDFObj::NewRef(stream.GetObjectNumber(), 3, doc));
     EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamRaw, 0)), "abc");

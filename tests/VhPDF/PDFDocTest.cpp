@@ -86,8 +86,7 @@ TEST(PDFDocTest, DeletingFreesTheNumberAndRaisesItsGeneration)
     doc->DeleteObject(catalog, true);
     const int32_t number = catalog.GetObjectNumber();
     EXPECT_EQ(doc->GetXRefTable().GetGeneration(number), 1);
-    EXPECT_EQ(doc->GetXRefTable().GetFlags(number),
-              PDFXRefDefined | PDFXRefFree | PDFXRefModified);
+    EXPECT_EQ(doc->GetXRefTable().GetFlags(number), PDFXRefDefined | PDFXRefFree | PDFXRefModified);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetRoot().GetType(), PDFObjNull);
     EXPECT_TRUE(catalog.IsNull());
@@ -127,8 +126,8 @@ TEST(PDFDocTest, ReferencesThatRunInACircleEndAsAnError)
 TEST(PDFDocTest, NewStreamsGetALengthToPatch)
 {
     const DocPtr doc = NewDoc();
-    const PDFObj stream =
-        doc->NewStream(true, new VhBuffer("abc", 3), true, 0, false, PDFObj::NewInt(3), false, -1, false);
+    const PDFObj stream = doc->NewStream(true, new VhBuffer("abc", 3), true, 0, false,
+                                         PDFObj::NewInt(3), false, -1, false);
     const PDFObj length = stream.DictLookup(PDFKeyLength());
     EXPECT_TRUE(length.IsRef());
     EXPECT_EQ(length.GetInt(), -1);
@@ -171,14 +170,20 @@ TEST(PDFDocTest, RandomDocumentsFreeEverythingOnce)
         DocPtr docs[2] = {NewDoc(), NewDoc()};
         std::vector<PDFObj> refs[2];
         // A direct value that may hold references to the document's objects, nested a few levels.
-        auto make = [&](auto& self, int32_t d, int32_t depth) -> PDFObj {
+        auto make = [&](auto& self, int32_t d, int32_t depth) -> PDFObj
+        {
             PDFDoc& doc = *docs[d];
             switch (pick(depth > 3 ? 4 : 7))
             {
-            case 0: return PDFObj::NewInt(pick(100));
-            case 1: return doc.NewString(false, VhString("text"));
-            case 2: return refs[d].empty() ? PDFObj::NewReal(0.5f) : refs[d][pick(int32_t(refs[d].size()))];
-            case 3: return doc.NewName(false, keys[pick(5)]);
+            case 0:
+                return PDFObj::NewInt(pick(100));
+            case 1:
+                return doc.NewString(false, VhString("text"));
+            case 2:
+                return refs[d].empty() ? PDFObj::NewReal(0.5f)
+                                       : refs[d][pick(int32_t(refs[d].size()))];
+            case 3:
+                return doc.NewName(false, keys[pick(5)]);
             case 4:
             {
                 const PDFObj array = doc.NewArray(false, pick(3));
@@ -197,8 +202,8 @@ TEST(PDFDocTest, RandomDocumentsFreeEverythingOnce)
             {
                 const PDFObj dict = doc.NewDict(false);
                 dict.DictSet(keys[0], self(self, d, depth + 1), true);
-                return doc.NewStream(false, new VhBuffer("stream", 6), true, 0, false, dict, false, -1,
-                                     pick(2) == 0);
+                return doc.NewStream(false, new VhBuffer("stream", 6), true, 0, false, dict, false,
+                                     -1, pick(2) == 0);
             }
             }
         };
@@ -211,7 +216,9 @@ TEST(PDFDocTest, RandomDocumentsFreeEverythingOnce)
             switch (pick(7))
             {
             case 0:
-            case 1: own.push_back(doc.AddObject(make(make, d, 0))); break;
+            case 1:
+                own.push_back(doc.AddObject(make(make, d, 0)));
+                break;
             case 2:
                 if (some.Fetch().GetType() == PDFObjDict)
                 {
@@ -235,7 +242,8 @@ TEST(PDFDocTest, RandomDocumentsFreeEverythingOnce)
             case 5:
                 if (some.IsRef())
                 {
-                    const PDFObj copy = docs[1 - d]->CopyObject(some, pick(2) == 0, pick(2) == 0, false, true);
+                    const PDFObj copy =
+                        docs[1 - d]->CopyObject(some, pick(2) == 0, pick(2) == 0, false, true);
                     if (copy.IsRef())
                         refs[1 - d].push_back(copy);
                     else

@@ -32,8 +32,8 @@ std::vector<std::string> Keys(const PDFObj& dict)
 
 TEST(PDFObjContainerTest, KeysRunInByteOrderWhateverTheInsertionOrder)
 {
-    const std::vector<std::string> expected = {"BitsPerComponent", "ColorSpace", "Filter", "Type",
-                                               "Width", "a"};
+    const std::vector<std::string> expected = {
+        "BitsPerComponent", "ColorSpace", "Filter", "Type", "Width", "a"};
     const std::vector<std::vector<const char*>> orders = {
         {"Width", "BitsPerComponent", "ColorSpace", "Filter", "Type", "a"},
         {"a", "Type", "Filter", "ColorSpace", "BitsPerComponent", "Width"},

@@ -61,7 +61,8 @@ TEST(PDFObjTest, TypeWordKeepsTypeAndFlags)
     EXPECT_FALSE(PDFObj::NewName(Key("obj"), false).HasSlash());
     EXPECT_EQ(PDFObj::NewName(Key("obj"), false).GetType(), PDFObjName);
     EXPECT_EQ(VhErrorCodeOf([] { PDFObj::NewName(nullptr); }), VhPDFErr);
-    const char* names[] = {"null", "int", "real", "bool", "name", "string", "dict", "array", "stream"};
+    const char* names[] = {"null",   "int",  "real",  "bool",  "name",
+                           "string", "dict", "array", "stream"};
     for (int32_t type = 0; type <= 8; ++type)
         EXPECT_STREQ(PDFTypeName(type), names[type]);
     EXPECT_STREQ(PDFTypeName(15), "ref");
@@ -85,7 +86,8 @@ TEST(PDFObjTest, GetIntRoundsHalfUpAndRefusesWhatNoIntHolds)
         {"integer", PDFObj::NewInt(-123456), -123456, nullptr},
         {"1e11", PDFObj::NewReal(1e11f), 0, "pdfErrExpectedNumber"},
         {"-1e11", PDFObj::NewReal(-1e11f), 0, "pdfErrExpectedNumber"},
-        {"NaN", PDFObj::NewReal(std::numeric_limits<float>::quiet_NaN()), 0, "pdfErrExpectedNumber"},
+        {"NaN", PDFObj::NewReal(std::numeric_limits<float>::quiet_NaN()), 0,
+         "pdfErrExpectedNumber"},
         {"name", PDFObj::NewName(Key("Length")), 0, "pdfErrExpectedNumber"},
         {"null", PDFObj::Null(), 0, "pdfErrExpectedNumber"},
     };
