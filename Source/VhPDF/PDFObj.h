@@ -67,7 +67,7 @@ public:
     // the caller's reference; copy reads the dictionary's Length bytes into memory at once.
     static PDFObj NewStream(VhStream* source, bool adopt, int64_t position, bool encoded,
                             const PDFObj& dict, int32_t creatorValue, bool copy);
-    // A reference to object number of the document, which resolves it.
+    // A reference to the object with that number in doc, which resolves it.
     static PDFObj NewRef(int32_t number, int32_t generation, PDFDoc* doc);
 
     // The type without resolving a reference.
@@ -92,7 +92,7 @@ public:
 
     // The typed getters follow a chain of references to its end.
     bool GetBool() const;
-    // A real rounds half up: 2.5 gives 3, -2.5 gives -2.
+    // A real rounds half up (2.5 gives 3, -2.5 gives -2); one that no int holds is refused.
     int32_t GetInt() const;
     double GetReal() const;
     const char* GetName() const;

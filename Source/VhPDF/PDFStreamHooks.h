@@ -15,10 +15,10 @@ class VhStream;
 struct PDFStreamHooks
 {
     // The stream to read decoded bytes from, over data as the Filter and DecodeParms entries
-    // describe it. Takes over the reference to data, also when it throws.
+    // describe it. Takes over the reference to data, also when it throws or gives null.
     VhStream* (*decodeChain)(VhStream* data, const PDFObj& filter, const PDFObj& parms) = nullptr;
     // The stream to write plain bytes into, encoding them on to output as the Filter entry
-    // describes. Takes over the reference to output, also when it throws.
+    // describes. Takes over the reference to output, also when it throws or gives null.
     VhStream* (*encodeChain)(VhStream* output, const PDFObj& filter, const PDFObj& dict) = nullptr;
     // A filter that decrypts the stream data of object (number, generation) of the document, or
     // null when no cipher applies. The caller attaches and releases it.
