@@ -35,7 +35,8 @@ std::vector<NamedColor> SplitColors(std::initializer_list<VhString> texts)
 {
     const VhString& first = *texts.begin();
     const VhString token = first.GetToken(0);
-    const bool bare = IsDigit(token.GetAt(0)) || (token.GetAt(0) == '-' && IsDigit(token.GetAt(1)));
+    const char* start = token.CStr();
+    const bool bare = IsDigit(start[0]) || (start[0] == '-' && IsDigit(start[1]));
     std::vector<NamedColor> colors;
     for (const VhString& text : texts)
     {
@@ -388,7 +389,7 @@ VhVector VhDocWriter::GetOptionColor(const VhString& key, const VhVector& defaul
     int32_t position = 0;
     const VhString first = value.NextToken(position);
     VhColorType type = VhColorTypeRGB;
-    if (IsDigit(first.GetAt(0)))
+    if (IsDigit(first.CStr()[0]))
         position = 0;
     else
         type = static_cast<VhColorType>(first.ToFourCC());

@@ -29,10 +29,11 @@ bool IsSeparator(char c)
 VhString FieldText(const VhString& field)
 {
     const VhString escaped = field.Replace("\"", "\\\"");
+    const char* text = field.CStr();
     const int32_t length = field.Length();
-    bool quote = field.GetAt(0) == '#' || field.GetAt(0) == '"' || field.GetAt(length - 1) == '"';
+    bool quote = text[0] == '#' || text[0] == '"' || (length > 0 && text[length - 1] == '"');
     for (int32_t i = 0; i < length && !quote; ++i)
-        quote = IsSeparator(field.GetAt(i));
+        quote = IsSeparator(text[i]);
     return quote ? '"' + escaped + '"' : escaped;
 }
 } // namespace
@@ -379,16 +380,16 @@ void VhDocWriterRecorder::ParseText(const VhString& text)
         if (position <= before) break;
         // An unquoted token ends at the separator it consumed; look from there for the line end.
         int32_t after = position;
-        if (token.GetAt(0) != '"' && after > 0 && after <= length && IsSeparator(text[after - 1]))
+        if (token.CStr()[0] != '"' && after > 0 && after <= length && IsSeparator(text[after - 1]))
             --after;
         while (after < length && (text[after] == ' ' || text[after] == '\t'))
             ++after;
         const bool lineEnds = after < length && (text[after] == '\n' || text[after] == '\r');
 
         const int32_t tokenLength = token.Length();
-        if (!token.IsEmpty() && token.GetAt(0) != '#')
+        if (!token.IsEmpty() && token.CStr()[0] != '#')
         {
-            if (tokenLength >= 2 && token.GetAt(0) == '"' && token.GetAt(tokenLength - 1) == '"')
+            if (tokenLength >= 2 && token.CStr()[0] == '"' && token.CStr()[tokenLength - 1] == '"')
                 token = token.Mid(1, tokenLength - 2);
             if (!token.IsEmpty())
             {

@@ -118,7 +118,7 @@ void VhXMLWriter::WriteRow()
     for (int32_t j = 0; j < n; ++j)
         values.SetString(VhString::Format("%d", j), EscapeXML(m_RowCells[size_t(j)]));
     VhString row = VhSubstituteVariables(GetOption("RowFormat", format), values, false);
-    if (row.GetAt(row.Length() - 1) != '\n') row += '\n';
+    if (row.IsEmpty() || row.CStr()[row.Length() - 1] != '\n') row += '\n';
     AppendText(row);
 }
 
