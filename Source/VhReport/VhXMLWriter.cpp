@@ -68,6 +68,8 @@ void VhXMLWriter::Text(const VhString& text)
 void VhXMLWriter::BeginTable(int32_t columns)
 {
     m_TableName = GetOption("TableName", "Table");
+    // Without a name the table's cells have nowhere to go and fail.
+    m_RowCells.clear();
     if (m_TableName.IsEmpty()) return;
     VhString start = "<" + m_TableName;
     const VhString attributes = GetOption("TableAttributes", VhString());

@@ -367,6 +367,13 @@ TEST(VhDocWriter, TextEditing)
     EXPECT_EQ(VhErrorCodeOf([&] { writer.InsertText(-1, "x"); }), VhIndexError);
     writer.ClearText();
     EXPECT_EQ(FromVh(writer.GetText()), "");
+    // The callback is kept, not owned.
+    VhDocWriterCallback callback;
+    EXPECT_EQ(writer.GetCallback(), nullptr);
+    writer.SetCallback(&callback);
+    EXPECT_EQ(writer.GetCallback(), &callback);
+    writer.SetCallback(nullptr);
+    EXPECT_EQ(writer.GetCallback(), nullptr);
 }
 
 TEST(VhDocWriter, FactoryChoosesByFileKind)

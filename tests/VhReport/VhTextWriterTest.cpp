@@ -1,5 +1,6 @@
 #include "VhTextWriter.h"
 
+#include "VhDocWriterRecorder.h"
 #include "VhReportTestTools.h"
 #include "VhTestSupport.h"
 
@@ -75,6 +76,11 @@ TEST(VhTextWriter, SameTablesInADecimalCommaLocale)
     EXPECT_EQ(probe.fills[1].color, "RGB 127.500000 127.500000 127.500000");
     probe.SetOption("Color", "Lab 50,5 0 0");
     EXPECT_DOUBLE_EQ(probe.GetOptionColor("Color", VhVector()).Get(0), 50.5);
+    VhDocWriterRecorder recorder;
+    recorder.DrawRect(10, 20.126, 30, 40);
+    VhString tag, a1, a2, a3, a4, a5, a6;
+    recorder.GetRecord(0, tag, a1, a2, a3, a4, a5, a6);
+    EXPECT_EQ(FromVh(a2), "20.13");
 }
 
 TEST(VhTextWriter, TextAndLineEnds)

@@ -127,6 +127,7 @@ TEST(VhXMLWriter, CellsOutsideANamedTableRaise)
     VhXMLWriter writer;
     writer.Begin();
     EXPECT_EQ(VhErrorCodeOf([&] { writer.BeginTableCell(); }), VhIndexError);
+    writer.BeginTable(2);
     writer.SetOption("TableName", "");
     writer.BeginTable(2);
     EXPECT_EQ(VhErrorCodeOf([&] { writer.BeginTableCell(); }), VhIndexError);
@@ -136,7 +137,8 @@ TEST(VhXMLWriter, CellsOutsideANamedTableRaise)
     EXPECT_EQ(VhErrorCodeOf([&] { writer.BeginTableCell(); }), VhIndexError);
     writer.EndTable();
     writer.End();
-    EXPECT_EQ(FromVh(writer.GetText()), kPrologue + "<T columns=\"0\">\n</T>\n</doc>\n");
+    EXPECT_EQ(FromVh(writer.GetText()),
+              kPrologue + "<Table columns=\"2\">\n<T columns=\"0\">\n</T>\n</doc>\n");
 }
 
 TEST(VhXMLWriter, ReportsParseAndCellsReadBack)
