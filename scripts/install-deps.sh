@@ -4,11 +4,11 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    zlib1g-dev
+    zlib1g-dev libtinyxml2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     liblcms2-dev
     colord-data icc-profiles-free libgs-common argyll-ref
-    gzip python3 python3-numpy xxd file qpdf locales
+    gzip python3 python3-numpy xxd file qpdf locales libxml2-utils
     argyll
     libwxgtk3.2-dev libx11-dev xvfb xauth
 )
