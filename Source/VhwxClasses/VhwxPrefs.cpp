@@ -8,9 +8,7 @@ const char kSeparator[] = " = ";
 const int32_t kEveryData = -1;
 } // namespace
 
-VhwxData::VhwxData(uint32_t messageId) : VhCommObject(kEveryData), m_MessageId(messageId)
-{
-}
+VhwxData::VhwxData(uint32_t messageId) : VhCommObject(kEveryData), m_MessageId(messageId) {}
 
 int32_t VhwxData::HandleMessage(const VhCommMessage& message)
 {
@@ -61,9 +59,7 @@ void VhwxData::SetBool(const VhString& key, bool value)
     SetValue(key, value ? "true" : "false");
 }
 
-VhwxPrefs::VhwxPrefs() : VhwxData(VhPrefsValue)
-{
-}
+VhwxPrefs::VhwxPrefs() : VhwxData(VhPrefsValue) {}
 
 void VhwxPrefs::Save()
 {

@@ -86,9 +86,12 @@ TEST_P(VhwxPrefsTest, NumbersAndTruthFollowTheStoredText)
         int32_t expectedInt;
     };
     const Row rows[] = {
-        {"word Yes", "Yes", true, 0},      {"word TRUE", "TRUE", true, 0},
-        {"zero", "0", false, 0},           {"two", "2", true, 2},
-        {"negative", "-17", true, -17},    {"not a number", "abc", false, 0},
+        {"word Yes", "Yes", true, 0},
+        {"word TRUE", "TRUE", true, 0},
+        {"zero", "0", false, 0},
+        {"two", "2", true, 2},
+        {"negative", "-17", true, -17},
+        {"not a number", "abc", false, 0},
         {"number then text", "12px", true, 12},
         {"missing key", nullptr, true, 99},
     };
@@ -171,9 +174,8 @@ TEST(VhwxPrefsMessagesTest, WritesReadsAndSavesAsTheEngineExpects)
         get(i, fields, text, sizeof text);
         sent.push_back({fields[0], fields[1], fields[2], fields[3], text});
     }
-    const std::vector<Sent> expected = {{1013, -1, 1, 0, "GUI/Main = true"},
-                                        {1013, -1, 0, 0, "GUI/Main"},
-                                        {1012, -1, 0, 0, ""}};
+    const std::vector<Sent> expected = {
+        {1013, -1, 1, 0, "GUI/Main = true"}, {1013, -1, 0, 0, "GUI/Main"}, {1012, -1, 0, 0, ""}};
     EXPECT_TRUE(sent == expected);
     ReleaseEngineLibrary(library);
     VhCommSetSendFunctions(nullptr, nullptr);

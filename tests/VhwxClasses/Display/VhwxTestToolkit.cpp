@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcscreen.h>
 #include <wx/filedlg.h>
+#include <wx/image.h>
 #include <wx/init.h>
+#include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
 
 #include <cstdlib>
@@ -40,6 +43,28 @@ void VhwxStartToolkit(const std::function<wxApp*()>& makeApp)
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run the test under xvfb-run";
     std::atexit(StopToolkit);
+}
+
+bool VhwxSaveScreenshot(wxWindow* window, const std::string& path)
+{
+    if (!window) return false;
+    window->Show();
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    // Without a window manager the window maps at once; a few passes let GTK paint it.
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield(true);
+    const wxRect rect = window->GetScreenRect();
+    if (rect.IsEmpty()) return false;
+    wxBitmap bitmap(rect.GetSize());
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    return bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
 
 VhwxDialogScript::~VhwxDialogScript()

@@ -13,11 +13,16 @@
 #include <vector>
 
 class VhWinLibrary;
+class wxWindow;
 
 // Starts the toolkit on the test's display with an application object made by makeApp, which
 // the toolkit owns from then on; it is cleaned up when the process ends. wx assertions become
 // test failures. Only the first call of a process makes an application.
 void VhwxStartToolkit(const std::function<wxApp*()>& makeApp);
+
+// Shows the window, lets the toolkit paint it and saves what the screen shows of it as a PNG
+// file; false when nothing could be saved.
+bool VhwxSaveScreenshot(wxWindow* window, const std::string& path);
 
 // Answers the modal dialogs of the program in turn: each scripted answer gets the dialog and
 // returns what its ShowModal returns. A dialog without an answer fails the test and is cancelled.
