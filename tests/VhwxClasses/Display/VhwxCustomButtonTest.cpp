@@ -7,6 +7,7 @@
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include <string>
 #include <vector>
@@ -237,4 +238,29 @@ TEST_F(VhwxCustomButtonTest, ScreenshotOfTheFourStates)
     m_Frame->Layout();
     EXPECT_TRUE(VhwxSaveScreenshot(m_Frame, VH_TEST_BINARY_DIR
                                    "/buttons-normal-hover-pressed-disabled.png"));
+}
+
+TEST_F(VhwxCustomButtonTest, RealPointerClicksOnceWhenPressedAndReleasedInside)
+{
+    auto* button = new VhwxCustomButton(m_Frame, 10301, wxSize(60, 24), "Go", 0);
+    auto* other = new VhwxCustomButton(m_Frame, 10302, wxSize(60, 24), "Other", 0);
+    other->Move(100, 0);
+    m_Frame->Show();
+    // The X server answers in order: each pass ends once the toolkit has seen what was sent.
+    auto settle = []
+    {
+        for (int i = 0; i < 20; ++i)
+            wxTheApp->Yield(true);
+    };
+    settle();
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(10, 10));
+    settle();
+    pointer.MouseDown();
+    settle();
+    EXPECT_EQ(button->GetState(), VhwxCustomButton::kPressed);
+    pointer.MouseUp();
+    settle();
+    EXPECT_EQ(m_Clicks, std::vector<int>{10301});
+    EXPECT_EQ(button->GetState(), VhwxCustomButton::kNormal) << "a release ends the hover too";
 }
