@@ -1,5 +1,6 @@
 #include "VhwxControlProxy.h"
 
+#include "VhTestDisplay.h"
 #include "VhwxApp.h"
 #include "VhwxComboBox.h"
 #include "VhwxCustomButton.h"
@@ -491,5 +492,6 @@ TEST_F(VhwxControlProxyTest, StateFontsAndSizers)
 
 TEST_F(VhwxControlProxyTest, ScreenshotOfEveryKind)
 {
-    EXPECT_TRUE(VhwxSaveScreenshot(m_Frame, VH_TEST_BINARY_DIR "/control-proxy-kinds.png"));
+    VhwxShowAndPaint(m_Frame);
+    EXPECT_TRUE(VhTestDisplay().SaveScreenshot(VH_TEST_BINARY_DIR "/control-proxy-kinds.png"));
 }

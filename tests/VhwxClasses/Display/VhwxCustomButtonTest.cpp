@@ -1,5 +1,6 @@
 #include "VhwxCustomButton.h"
 
+#include "VhTestDisplay.h"
 #include "VhwxApp.h"
 #include "VhwxTestToolkit.h"
 
@@ -236,8 +237,9 @@ TEST_F(VhwxCustomButtonTest, ScreenshotOfTheFourStates)
     buttons[3]->Enable(false);
     m_Frame->SetSizer(sizer);
     m_Frame->Layout();
-    EXPECT_TRUE(VhwxSaveScreenshot(m_Frame, VH_TEST_BINARY_DIR
-                                   "/buttons-normal-hover-pressed-disabled.png"));
+    VhwxShowAndPaint(m_Frame);
+    EXPECT_TRUE(VhTestDisplay().SaveScreenshot(VH_TEST_BINARY_DIR
+                                               "/buttons-normal-hover-pressed-disabled.png"));
 }
 
 TEST_F(VhwxCustomButtonTest, RealPointerClicksOnceWhenPressedAndReleasedInside)
@@ -246,21 +248,15 @@ TEST_F(VhwxCustomButtonTest, RealPointerClicksOnceWhenPressedAndReleasedInside)
     auto* other = new VhwxCustomButton(m_Frame, 10302, wxSize(60, 24), "Other", 0);
     other->Move(100, 0);
     m_Frame->Show();
-    // The X server answers in order: each pass ends once the toolkit has seen what was sent.
-    auto settle = []
-    {
-        for (int i = 0; i < 20; ++i)
-            wxTheApp->Yield(true);
-    };
-    settle();
+    VhwxSettle();
     wxUIActionSimulator pointer;
     pointer.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(10, 10));
-    settle();
+    VhwxSettle();
     pointer.MouseDown();
-    settle();
+    VhwxSettle();
     EXPECT_EQ(button->GetState(), VhwxCustomButton::kPressed);
     pointer.MouseUp();
-    settle();
+    VhwxSettle();
     EXPECT_EQ(m_Clicks, std::vector<int>{10301});
     EXPECT_EQ(button->GetState(), VhwxCustomButton::kNormal) << "a release ends the hover too";
 }

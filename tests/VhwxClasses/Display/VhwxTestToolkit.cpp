@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/dcscreen.h>
 #include <wx/filedlg.h>
-#include <wx/image.h>
 #include <wx/init.h>
-#include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
 
 #include <cstdlib>
@@ -45,26 +42,20 @@ void VhwxStartToolkit(const std::function<wxApp*()>& makeApp)
     std::atexit(StopToolkit);
 }
 
-bool VhwxSaveScreenshot(wxWindow* window, const std::string& path)
+void VhwxSettle()
 {
-    if (!window) return false;
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield(true);
+}
+
+void VhwxShowAndPaint(wxWindow* window)
+{
+    if (!window) return;
     window->Show();
     window->Raise();
     window->Refresh();
     window->Update();
-    // Without a window manager the window maps at once; a few passes let GTK paint it.
-    for (int i = 0; i < 10; ++i)
-        wxTheApp->Yield(true);
-    const wxRect rect = window->GetScreenRect();
-    if (rect.IsEmpty()) return false;
-    wxBitmap bitmap(rect.GetSize());
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    return bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    VhwxSettle();
 }
 
 VhwxDialogScript::~VhwxDialogScript()

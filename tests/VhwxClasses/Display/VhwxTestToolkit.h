@@ -20,9 +20,11 @@ class wxWindow;
 // test failures. Only the first call of a process makes an application.
 void VhwxStartToolkit(const std::function<wxApp*()>& makeApp);
 
-// Shows the window, lets the toolkit paint it and saves what the screen shows of it as a PNG
-// file; false when nothing could be saved.
-bool VhwxSaveScreenshot(wxWindow* window, const std::string& path);
+// Shows the window and lets the toolkit map and paint it, so that the display shows it.
+void VhwxShowAndPaint(wxWindow* window);
+// Processes the toolkit's pending events for a fixed number of passes: what the X server has
+// sent by then has been handled.
+void VhwxSettle();
 
 // Answers the modal dialogs of the program in turn: each scripted answer gets the dialog and
 // returns what its ShowModal returns. A dialog without an answer fails the test and is cancelled.
