@@ -201,37 +201,37 @@ TEST_F(VhwxWinBaseTest, AModalDialogClosedByItsModelEndsWithItsCode)
     EXPECT_EQ(wxID_CLOSE, 5001);
 }
 
-TEST_F(VhwxWinBaseTest, HelpAsksWithTheTitleExceptInAModalDialog)
+TEST_F(VhwxWinBaseTest, F1IsTheHelpKey)
 {
+    // Without a window manager no window gets the keyboard focus, so the key is looked up in the
+    // window's accelerators and the command they give is sent as the toolkit would send it.
     for (const Base& base : kBases)
     {
         SCOPED_TRACE(base.name);
         const bool modal = &base == &kBases[2];
         m_Engine->Reset();
         VhwxWinBase* window = Make(base, kModel,
-                                   wxString::FromUTF8("Profile \xC3\xBC"
-                                                      "berblick"));
-        wxCommandEvent help(wxEVT_MENU, wxID_HELP);
-        window->GetWindow()->GetEventHandler()->ProcessEvent(help);
+                                   wxString::FromUTF8("\xC3\x9C"
+                                                      "bersicht ") +
+                                       base.name);
+        const wxAcceleratorTable* table = window->GetWindow()->GetAcceleratorTable();
+        ASSERT_TRUE(table && table->IsOk());
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_F1;
+        const int command = table->GetCommand(key);
+        ASSERT_EQ(command, wxID_HELP);
+        wxCommandEvent menu(wxEVT_MENU, command);
+        window->GetWindow()->GetEventHandler()->ProcessEvent(menu);
         const std::vector<VhStubMessage> asked = Sent(VhHelp);
-        if (modal)
+        ASSERT_EQ(asked.size(), modal ? 0u : 1u);
+        if (!modal)
         {
-            EXPECT_TRUE(asked.empty());
-            continue;
+            EXPECT_EQ(asked[0].target, 0);
+            EXPECT_EQ(asked[0].text, std::string("\xC3\x9C"
+                                                 "bersicht ") +
+                                         base.name);
         }
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].target, 0);
-        EXPECT_EQ(asked[0].text, "Profile \xC3\xBC"
-                                 "berblick");
     }
-}
-
-TEST_F(VhwxWinBaseTest, F1IsTheHelpKey)
-{
-    VhwxWinBase* window = Make(kBases[0], kModel, "F1 frame");
-    const wxAcceleratorTable* table = window->GetWindow()->GetAcceleratorTable();
-    ASSERT_NE(table, nullptr);
-    EXPECT_TRUE(table->IsOk());
 }
 
 TEST_F(VhwxWinBaseTest, TitleFreezeAndRaise)
