@@ -146,7 +146,8 @@ static void KeyValue(int32_t command, int32_t target, int32_t value1, const char
             value->command = command;
             snprintf(value->key, sizeof value->key, "%s", key);
         }
-        if (value) snprintf(value->value, sizeof value->value, "%s", separator ? separator + 3 : "");
+        if (value)
+            snprintf(value->value, sizeof value->value, "%s", separator ? separator + 3 : "");
         return;
     }
     if (value1 != 0) return;
