@@ -340,6 +340,7 @@ enum VhCommandId : int32_t
     VhWriteDebugLine = 38,
     VhInformationMessage = 1000,
     VhAskYesNoDefaultNo = 1022,
+    VhRaiseWindow = 1115,
     VhClearLogCommand = 3000,
     VhShowSpectrumWindow = 4690,
     VhThreadProgressMssg = 13000,

@@ -1,5 +1,7 @@
 // A stand-in for the engine library: it records what the program sends, and tests call its CallUI
-// as the engine would. With VH_STUB_ENGINE_LOG set it also writes every event as a line
+// as the engine would. It keeps the values of the key = value requests (1013, 1016, 1018) in one
+// store and answers a read at once through CallUI, as the engine does; it fills image requests
+// (4963) with a known pattern. With VH_STUB_ENGINE_LOG set it also writes every event as a line
 // "<milliseconds> <event> ..." to that file; with VH_STUB_ENGINE_QUIT_FILE set it sends the
 // program VhQuit on the first idle message after that file appears. Built with
 // VH_STUB_NO_CALLAPP it lacks the CallApp export.
@@ -103,6 +105,78 @@ STUB_EXPORT MessageFunc SetAppCommFunc(MessageFunc function)
 }
 
 #ifndef VH_STUB_NO_CALLAPP
+enum
+{
+    kMaxValues = 64
+};
+
+typedef struct
+{
+    int32_t command;
+    char key[kMaxText];
+    char value[kMaxText];
+} Value;
+
+static Value g_Values[kMaxValues];
+static int32_t g_ValueCount;
+
+static Value* FindValue(int32_t command, const char* key)
+{
+    for (int32_t i = 0; i < g_ValueCount; ++i)
+    {
+        if (g_Values[i].command == command && strcmp(g_Values[i].key, key) == 0)
+            return &g_Values[i];
+    }
+    return NULL;
+}
+
+// Writes "key = value" (value1 1) or answers "key = stored value" (value1 0).
+static void KeyValue(int32_t command, int32_t target, int32_t value1, const char* text)
+{
+    char key[kMaxText];
+    const char* separator = strstr(text, " = ");
+    const size_t keyLength = separator ? (size_t)(separator - text) : strlen(text);
+    snprintf(key, sizeof key, "%.*s", (int)keyLength, text);
+    Value* value = FindValue(command, key);
+    if (value1 == 1)
+    {
+        if (!value && g_ValueCount < kMaxValues)
+        {
+            value = &g_Values[g_ValueCount++];
+            value->command = command;
+            snprintf(value->key, sizeof value->key, "%s", key);
+        }
+        if (value)
+            snprintf(value->value, sizeof value->value, "%s", separator ? separator + 3 : "");
+        return;
+    }
+    if (value1 != 0) return;
+    char answer[2 * kMaxText + 4];
+    snprintf(answer, sizeof answer, "%s = %s", key, value ? value->value : "");
+    CallUI(command, 0, answer, 0, target);
+}
+
+// "x0 y0 x1 y1 address size": the pixel at (x, y) gets the bytes x, y, x + y (low 8 bits), but
+// only when the size is that of the rectangle's RGB rows.
+static void FillImage(const char* text)
+{
+    long long x0, y0, x1, y1, size;
+    unsigned long long address;
+    if (sscanf(text, "%lld %lld %lld %lld %llu %lld", &x0, &y0, &x1, &y1, &address, &size) != 6)
+        return;
+    if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) * 3 != size) return;
+    unsigned char* pixel = (unsigned char*)(uintptr_t)address;
+    for (long long y = y0; y < y1; ++y)
+    {
+        for (long long x = x0; x < x1; ++x)
+        {
+            *pixel++ = (unsigned char)x;
+            *pixel++ = (unsigned char)y;
+            *pixel++ = (unsigned char)(x + y);
+        }
+    }
+}
+
 STUB_EXPORT int32_t CallApp(int32_t command, int32_t value2, const char* text, int32_t value1,
                             int32_t target)
 {
@@ -119,6 +193,9 @@ STUB_EXPORT int32_t CallApp(int32_t command, int32_t value2, const char* text, i
     else
         ++g_Dropped;
     Log("CallApp %d %d %d %d \"%s\"", command, target, value1, value2, text ? text : "");
+    if (command == 1013 || command == 1016 || command == 1018)
+        KeyValue(command, target, value1, text ? text : "");
+    if (command == 4963) FillImage(text ? text : "");
     const char* quitFile = getenv("VH_STUB_ENGINE_QUIT_FILE");
     if (command == 0 && quitFile && *quitFile && access(quitFile, F_OK) == 0)
     {
@@ -133,6 +210,9 @@ STUB_EXPORT void StubReset(void)
 {
     g_Count = 0;
     g_Dropped = 0;
+#ifndef VH_STUB_NO_CALLAPP
+    g_ValueCount = 0;
+#endif
 }
 
 STUB_EXPORT int32_t StubGetCount(void)

@@ -42,6 +42,22 @@ void VhwxStartToolkit(const std::function<wxApp*()>& makeApp)
     std::atexit(StopToolkit);
 }
 
+void VhwxSettle()
+{
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield(true);
+}
+
+void VhwxShowAndPaint(wxWindow* window)
+{
+    if (!window) return;
+    window->Show();
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    VhwxSettle();
+}
+
 VhwxDialogScript::~VhwxDialogScript()
 {
     Unregister();

@@ -13,11 +13,18 @@
 #include <vector>
 
 class VhWinLibrary;
+class wxWindow;
 
 // Starts the toolkit on the test's display with an application object made by makeApp, which
 // the toolkit owns from then on; it is cleaned up when the process ends. wx assertions become
 // test failures. Only the first call of a process makes an application.
 void VhwxStartToolkit(const std::function<wxApp*()>& makeApp);
+
+// Shows the window and lets the toolkit map and paint it, so that the display shows it.
+void VhwxShowAndPaint(wxWindow* window);
+// Processes the toolkit's pending events for a fixed number of passes: what the X server has
+// sent by then has been handled.
+void VhwxSettle();
 
 // Answers the modal dialogs of the program in turn: each scripted answer gets the dialog and
 // returns what its ShowModal returns. A dialog without an answer fails the test and is cancelled.

@@ -1,0 +1,3 @@
+#include "VhwxComboBox.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(VhwxComboBox, wxOwnerDrawnComboBox);
