@@ -421,3 +421,36 @@ TEST(VhChartBlocks, MissingEndDataAfterEverySetIsNoted)
     text.erase(declared, text.find('\n', declared) - declared);
     EXPECT_EQ(VhErrorCodeOf([&] { VhReadIT8Blocks(ToVh(text), blocks); }), VhFormatErr);
 }
+
+// 20 000 patches with their sample ids, the way large instrument files come: every id is kept
+// in file order and every value matches LittleCMS.
+TEST(VhChartBlocks, ReadsTwentyThousandPatchesWithTheirIds)
+{
+    const int n = 20000;
+    std::string text = "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M "
+                       "CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS " +
+                       std::to_string(n) + "\nBEGIN_DATA\n";
+    for (int i = 0; i < n; ++i)
+        text += "A" + std::to_string(i) + " " + std::to_string(i % 101) + " " +
+                std::to_string(i % 7) + ".5 0 " + std::to_string(i / 200) + "\n";
+    text += "END_DATA\n";
+    const std::filesystem::path file = VhTestFolder() / "large.txt";
+    VhWriteTestFile(file, text);
+    const LcmsDump dump = RunLcms(file);
+    ASSERT_TRUE(dump.loaded);
+    ASSERT_EQ(dump.sets, n);
+
+    VhChartBlocks blocks;
+    VhReadIT8BlocksFile(VhFileSpec(VhString(file.c_str())), blocks);
+    ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{kCMYK}));
+    ExpectBlockMatchesLcms(blocks.blocks.GetAt(0), dump);
+    const VhDataBase* ids = blocks.keywords.GetSubDataBase(VhString("SAMPLE_ID"));
+    ASSERT_NE(ids, nullptr);
+    ASSERT_EQ(ids->GetCount(), n);
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_EQ(ids->GetKeyAt(i).ToLong(), i);
+        ASSERT_EQ(FromVh(ids->GetValueAt(i)), dump.rows[size_t(i)][0]);
+    }
+    EXPECT_STREQ(blocks.keywords.GetString(VhString("SAMPLE_ID/19999"), "").CStr(), "A19999");
+}
