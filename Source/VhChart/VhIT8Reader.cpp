@@ -176,9 +176,11 @@ private:
     void HandleUnnamedField(const VhString& field, int32_t position);
     void Select(VhColorType type, const VhString& field, int32_t position);
     void BeginData();
-    void HandleData(const VhString& token, bool quoted);
-    void CountData(const VhString& token, bool quoted);
-    void StoreValue(const VhString& token, int32_t channel);
+    // Data tokens stay in the read buffer (NUL-terminated, quotes gone): a data section is most
+    // of a file, and only sample fields become strings.
+    void HandleData(char* text, int32_t length, bool quoted);
+    void CountData(const char* text, bool quoted);
+    void StoreValue(char* text, int32_t length, int32_t channel);
     void CompleteSet();
     void End();
 
@@ -242,24 +244,23 @@ void IT8Parser::Run()
         }
 
         // ReadToken has already resolved the backslashes of a quoted token.
-        const VhString token = quoted ? VhString(buffer + 1, closed ? length - 2 : length - 1)
-                                      : VhString(buffer, length);
+        char* text = quoted ? buffer + 1 : buffer;
+        const int32_t size = quoted ? (closed ? length - 2 : length - 1) : length;
+        text[size] = '\0';
         ++m_TokenNumber;
-        switch (m_Section)
+        if (m_Section == Section::Data)
         {
-        case Section::Header:
-            HandleHeader(token, quoted ? 0 : delimiter);
-            break;
-        case Section::DataFormat:
-            HandleField(token);
-            break;
-        case Section::Data:
             if (m_CountOnly)
-                CountData(token, quoted);
+                CountData(text, quoted);
             else
-                HandleData(token, quoted);
-            break;
+                HandleData(text, size, quoted);
+            continue;
         }
+        const VhString token(text, size);
+        if (m_Section == Section::Header)
+            HandleHeader(token, quoted ? 0 : delimiter);
+        else
+            HandleField(token);
     }
 }
 
@@ -551,9 +552,9 @@ void IT8Parser::BeginData()
     m_Section = Section::Data;
 }
 
-void IT8Parser::CountData(const VhString& token, bool quoted)
+void IT8Parser::CountData(const char* text, bool quoted)
 {
-    if (!quoted && token.CompareNoCase("END_DATA") == 0)
+    if (!quoted && VhStrCmpNoCase(text, "END_DATA") == 0)
     {
         End();
         return;
@@ -624,10 +625,10 @@ long long IT8Parser::CurrentLine()
     }
 }
 
-void IT8Parser::HandleData(const VhString& token, bool quoted)
+void IT8Parser::HandleData(char* text, int32_t length, bool quoted)
 {
     // A quoted END_DATA is a sample name that the writer had to protect.
-    if (!quoted && token.CompareNoCase("END_DATA") == 0)
+    if (!quoted && VhStrCmpNoCase(text, "END_DATA") == 0)
     {
         End();
         return;
@@ -640,25 +641,35 @@ void IT8Parser::HandleData(const VhString& token, bool quoted)
 
     if (position == 0) m_Row.Fill(0.0);
     if (position == m_SampleIdField)
-        m_Reader.SetKeyword(VhString::Format("SAMPLE_ID/%d", m_SetCount), token);
+        m_Reader.SetKeyword(VhString::Format("SAMPLE_ID/%d", m_SetCount), VhString(text, length));
     if (position == m_SampleNameField)
-        m_Reader.SetKeyword(VhString::Format("SAMPLE_NAME/%d", m_SetCount), token);
+        m_Reader.SetKeyword(VhString::Format("SAMPLE_NAME/%d", m_SetCount), VhString(text, length));
     if (position == m_SampleLocField)
-        m_Reader.SetKeyword(VhString::Format("SAMPLE_LOC/%d", m_SetCount), token);
-    if (channel >= 0 && channel < m_Row.GetSize()) StoreValue(token, channel);
+        m_Reader.SetKeyword(VhString::Format("SAMPLE_LOC/%d", m_SetCount), VhString(text, length));
+    if (channel >= 0 && channel < m_Row.GetSize()) StoreValue(text, length, channel);
     if (position == m_FieldCount - 1) CompleteSet();
 }
 
-void IT8Parser::StoreValue(const VhString& token, int32_t channel)
+void IT8Parser::StoreValue(char* text, int32_t length, int32_t channel)
 {
-    const VhString text = token.ReplaceChar(',', '.');
-    const char* start = text.CStr();
+    // Decimal commas are read as points; the message shows the value as written.
+    VhString written;
+    for (int32_t i = 0; i < length; ++i)
+        if (text[i] == ',')
+        {
+            if (written.IsEmpty()) written = VhString(text, length);
+            text[i] = '.';
+        }
     char* end = nullptr;
-    const double value = strtod_l(start, &end, CLocale());
-    if (end == start || !std::isfinite(value))
-        Fail(VhFormatErr, VhString::Format("IT8 value \"%s\" of set %d is no number",
-                                           token.Left(40).CStr(), m_SetCount));
-    m_Row[channel] = value;
+    const double value = strtod_l(text, &end, CLocale());
+    if (end != text && std::isfinite(value))
+    {
+        m_Row[channel] = value;
+        return;
+    }
+    if (written.IsEmpty()) written = VhString(text, length);
+    Fail(VhFormatErr, VhString::Format("IT8 value \"%s\" of set %d is no number",
+                                       written.Left(40).CStr(), m_SetCount));
 }
 
 void IT8Parser::CompleteSet()
