@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 65536) return 0;
+    // Large enough for a 2000-patch file with spectra; what passes that is no measurement file.
+    if (size > (1 << 20)) return 0;
     const VhString text(reinterpret_cast<const char*>(data), static_cast<int32_t>(size), true);
     VhMatrix block;
     VhDataBase keywords;
@@ -43,7 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int32_t c = 0; c < b.GetCols(); ++c)
                 if (!std::isfinite(b.Get(r, c))) __builtin_trap();
     }
-    if (blocks.blocks.GetCount() == 0 || blocks.blocks.GetAt(0).GetCols() == 0) return 0;
+    // The writer takes every set the same way: a few hundred show all it does, and keep the
+    // round trip of a full-size file from costing more than its read.
+    if (blocks.blocks.GetCount() == 0 || blocks.blocks.GetAt(0).GetCols() == 0 ||
+        blocks.blocks.GetAt(0).GetCols() > 256)
+        return 0;
 
     // Written with enough decimals for the values read, the first block comes back.
     const VhMatrix first = blocks.blocks.GetAt(0);

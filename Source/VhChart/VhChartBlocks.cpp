@@ -17,11 +17,13 @@ const VhMatrix* VhChartBlocks::Find(VhColorType typeOrClass) const
     return nullptr;
 }
 
-void VhReadIT8Blocks(const VhString& text, VhChartBlocks& out)
+void VhReadIT8Blocks(const VhString& text, VhChartBlocks& out, const VhString& name)
 {
     out.blocks.RemoveAll();
     out.keywords.RemoveAll();
+    // A cut or miscounted text fails here, before the passes that may each fail alone.
     IT8FormatInfoReader info(nullptr);
+    if (!name.IsEmpty()) info.SetSourceName(name);
     info.ReadString(text);
     const VhRefArray<int32_t> types = info.GetFoundTypes();
     bool first = true;
@@ -29,6 +31,7 @@ void VhReadIT8Blocks(const VhString& text, VhChartBlocks& out)
     {
         VhMatrix block;
         IT8Format2MatrixReader reader(block, types.GetAt(i), first ? &out.keywords : nullptr, true);
+        if (!name.IsEmpty()) reader.SetSourceName(name);
         try
         {
             reader.ReadString(text);
@@ -49,5 +52,5 @@ void VhReadIT8BlocksFile(const VhFileSpec& spec, VhChartBlocks& out)
     file.Open(VhFileModeRead, false, true);
     const VhString text = file.ReadToString();
     file.Close();
-    VhReadIT8Blocks(text, out);
+    VhReadIT8Blocks(text, out, spec.GetPath());
 }

@@ -22,6 +22,7 @@ struct VhChartBlocks
 
 // Reads IT8/CGATS text the way a chart does: the colour types of the data format first, then one
 // strict pass per type, the first of them also taking the keywords. A pass that fails leaves its
-// type out; a text whose data format names no type fails with VhFormatErr.
-void VhReadIT8Blocks(const VhString& text, VhChartBlocks& out);
+// type out; a text whose data format names no type, that is cut before END_DATA or whose set
+// count is wrong fails with VhFormatErr naming the text (name, when given) and the line.
+void VhReadIT8Blocks(const VhString& text, VhChartBlocks& out, const VhString& name = VhString());
 void VhReadIT8BlocksFile(const VhFileSpec& spec, VhChartBlocks& out);

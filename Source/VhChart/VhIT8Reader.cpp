@@ -2,6 +2,7 @@
 
 #include "VhBuffer.h"
 #include "VhDataBase.h"
+#include "VhDebug.h"
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhFileSpec.h"
@@ -20,6 +21,8 @@ constexpr int32_t kBufferSize = 9999;
 constexpr int32_t kCommentSkip = 10000;
 constexpr int32_t kMaxChannels = 36;
 constexpr int32_t kWavelengths = 36;
+// The channel that notes data kept from a measurement file that was not quite whole.
+constexpr int32_t kDebugChannel = 11;
 
 constexpr VhColorType kColorType1CLR = VhColorTypeNCLR(1);
 
@@ -132,7 +135,8 @@ VhString VhIT8FieldName(int32_t channel, VhColorType type, int32_t flags)
 class IT8Parser
 {
 public:
-    IT8Parser(IT8FormatReader& reader, VhStream& stream) : m_Reader(reader), m_Stream(&stream)
+    IT8Parser(IT8FormatReader& reader, VhStream& stream, const VhString& name)
+        : m_Reader(reader), m_Stream(&stream), m_Name(name)
     {
         m_Buffer.resize(kBufferSize);
         m_ChannelMap.fill(-1);
@@ -152,6 +156,16 @@ private:
     {
         throw VhError(code, text.CStr(), __FILE__, __LINE__);
     }
+    // The same, with the file's name and the line the read stopped in, for a file whose shape is
+    // wrong as a whole: the user has to find the place in an editor.
+    [[noreturn]] void FailAtLine(const VhString& text)
+    {
+        Fail(VhFormatErr,
+             VhString::Format("%s (%s, line %lld)", text.CStr(), m_Name.CStr(), CurrentLine()));
+    }
+    long long CurrentLine();
+    void EndOfText();
+    void CheckSetCount();
 
     void HandleHeader(const VhString& token, char delimiter);
     void HandleKeywordLine(const VhString& keyword, char delimiter);
@@ -162,13 +176,17 @@ private:
     void HandleUnnamedField(const VhString& field, int32_t position);
     void Select(VhColorType type, const VhString& field, int32_t position);
     void BeginData();
-    void HandleData(const VhString& token, bool quoted);
-    void StoreValue(const VhString& token, int32_t channel);
+    // Data tokens stay in the read buffer (NUL-terminated, quotes gone): a data section is most
+    // of a file, and only sample fields become strings.
+    void HandleData(char* text, int32_t length, bool quoted);
+    void CountData(const char* text, bool quoted);
+    void StoreValue(char* text, int32_t length, int32_t channel);
     void CompleteSet();
     void End();
 
     IT8FormatReader& m_Reader;
     VhXStream m_Stream;
+    VhString m_Name;
     std::vector<char> m_Buffer;
 
     Section m_Section = Section::Header;
@@ -185,6 +203,12 @@ private:
     bool m_InkExtended = false;
     int32_t m_KeywordCount = 0;
     int32_t m_SetCount = 0;
+    // NUMBER_OF_SETS as declared, -1 when absent or no number; only ever compared, never used
+    // to size anything.
+    int64_t m_DeclaredSets = -1;
+    // A reader that takes no channels still walks the data, so a cut or miscounted file fails
+    // in its pass too.
+    bool m_CountOnly = false;
     VhVector m_Row;
     bool m_Done = false;
 };
@@ -198,7 +222,11 @@ void IT8Parser::Run()
     {
         char delimiter = 0;
         const int32_t length = m_Stream.ReadToken(buffer, kBufferSize, &delimiter, true);
-        if (length == 0) Fail(VhFormatErr, "IT8 text ends before END_DATA");
+        if (length == 0)
+        {
+            EndOfText();
+            return;
+        }
         if (endedAtNul) Fail(VhFormatErr, "IT8 text holds a NUL byte");
 
         // The stream reports neither the end nor a NUL after a quoted token: one that is not
@@ -216,21 +244,23 @@ void IT8Parser::Run()
         }
 
         // ReadToken has already resolved the backslashes of a quoted token.
-        const VhString token = quoted ? VhString(buffer + 1, closed ? length - 2 : length - 1)
-                                      : VhString(buffer, length);
+        char* text = quoted ? buffer + 1 : buffer;
+        const int32_t size = quoted ? (closed ? length - 2 : length - 1) : length;
+        text[size] = '\0';
         ++m_TokenNumber;
-        switch (m_Section)
+        if (m_Section == Section::Data)
         {
-        case Section::Header:
-            HandleHeader(token, quoted ? 0 : delimiter);
-            break;
-        case Section::DataFormat:
-            HandleField(token);
-            break;
-        case Section::Data:
-            HandleData(token, quoted);
-            break;
+            if (m_CountOnly)
+                CountData(text, quoted);
+            else
+                HandleData(text, size, quoted);
+            continue;
         }
+        const VhString token(text, size);
+        if (m_Section == Section::Header)
+            HandleHeader(token, quoted ? 0 : delimiter);
+        else
+            HandleField(token);
     }
 }
 
@@ -293,6 +323,11 @@ void IT8Parser::HandleKeywordLine(const VhString& keyword, char delimiter)
         if (n > 1 && value[0] == '"' && value[n - 1] == '"')
             value = UnescapeQuotes(value.Mid(1, n - 2));
     }
+
+    if (keyword == "NUMBER_OF_SETS")
+        m_DeclaredSets = IsDigitsOnly(value) && value.Length() > 0 && value.Length() <= 10
+                             ? std::strtoll(value.CStr(), nullptr, 10)
+                             : -1;
 
     if (keyword == "KEYWORD")
         m_Reader.SetKeyword(VhString::Format("KEYWORD/%d", m_KeywordCount++), value);
@@ -509,22 +544,91 @@ void IT8Parser::BeginData()
                                     : VhString("IT8 data format names no colour type"));
     }
     const int32_t channels = m_Reader.SetColorType(m_Selected);
-    if (channels < 1)
-    {
-        End();
-        return;
-    }
+    m_CountOnly = channels < 1;
     if (m_FieldCount < 1) Fail(VhFormatErr, "IT8 data format without fields");
-    m_Row = VhVector(channels, m_Selected);
+    if (!m_CountOnly) m_Row = VhVector(channels, m_Selected);
     m_FirstDataToken = m_TokenNumber + 1;
     m_SetCount = 0;
     m_Section = Section::Data;
 }
 
-void IT8Parser::HandleData(const VhString& token, bool quoted)
+void IT8Parser::CountData(const char* text, bool quoted)
+{
+    if (!quoted && VhStrCmpNoCase(text, "END_DATA") == 0)
+    {
+        End();
+        return;
+    }
+    if ((m_TokenNumber - m_FirstDataToken) % m_FieldCount == m_FieldCount - 1) ++m_SetCount;
+}
+
+// A set that lost values, or a count that differs from the one declared, means patches that do
+// not belong to the values read with them: a chart built from that would be wrong, not smaller.
+void IT8Parser::CheckSetCount()
+{
+    const int64_t pending = (m_TokenNumber - m_FirstDataToken) % m_FieldCount;
+    if (pending != 0)
+        FailAtLine(VhString::Format("IT8 set %d has %lld of %d values", m_SetCount + 1,
+                                    static_cast<long long>(pending), m_FieldCount));
+    if (m_DeclaredSets >= 0 && m_DeclaredSets != m_SetCount)
+        FailAtLine(VhString::Format("IT8 NUMBER_OF_SETS declares %lld sets, the data holds %d",
+                                    static_cast<long long>(m_DeclaredSets), m_SetCount));
+}
+
+// A text cut in its data fails, unless every declared set arrived and only END_DATA is missing:
+// then the block is whole and the cut is only noted.
+void IT8Parser::EndOfText()
+{
+    // Counted as the END_DATA that is missing, so the sets are counted as at a real one.
+    ++m_TokenNumber;
+    const bool whole = m_Section == Section::Data && m_DeclaredSets > 0 &&
+                       m_DeclaredSets == m_SetCount &&
+                       (m_TokenNumber - m_FirstDataToken) % m_FieldCount == 0;
+    if (!whole) FailAtLine(VhString("IT8 text ends before END_DATA"));
+    VhDebugPrintf(kDebugChannel, "%s ends without END_DATA at line %lld; its %d sets are kept",
+                  m_Name.CStr(), CurrentLine(), m_SetCount);
+    End();
+}
+
+long long IT8Parser::CurrentLine()
+{
+    // Counted only when a message needs it; a stream that cannot go back gives line 0.
+    try
+    {
+        const int64_t end = m_Stream.Tell();
+        m_Stream.Seek(0, VhSeekStart);
+        long long line = 1;
+        char previous = 0;
+        std::vector<char> chunk(65536);
+        for (int64_t done = 0; done < end;)
+        {
+            uint32_t got = 0;
+            const int64_t want = std::min<int64_t>(end - done, int64_t(chunk.size()));
+            m_Stream.Read(chunk.data(), static_cast<uint32_t>(want), &got);
+            if (got == 0) break;
+            for (uint32_t i = 0; i < got; ++i)
+            {
+                const char c = chunk[i];
+                if (c == '\n' ? previous != '\r' : c == '\r') ++line;
+                previous = c;
+            }
+            done += got;
+        }
+        // A line end that closes the text starts no line of its own.
+        if (previous == '\n' || previous == '\r') --line;
+        m_Stream.Seek(end, VhSeekStart);
+        return line;
+    }
+    catch (const VhError&)
+    {
+        return 0;
+    }
+}
+
+void IT8Parser::HandleData(char* text, int32_t length, bool quoted)
 {
     // A quoted END_DATA is a sample name that the writer had to protect.
-    if (!quoted && token.CompareNoCase("END_DATA") == 0)
+    if (!quoted && VhStrCmpNoCase(text, "END_DATA") == 0)
     {
         End();
         return;
@@ -537,25 +641,35 @@ void IT8Parser::HandleData(const VhString& token, bool quoted)
 
     if (position == 0) m_Row.Fill(0.0);
     if (position == m_SampleIdField)
-        m_Reader.SetKeyword(VhString::Format("SAMPLE_ID/%d", m_SetCount), token);
+        m_Reader.SetKeyword(VhString::Format("SAMPLE_ID/%d", m_SetCount), VhString(text, length));
     if (position == m_SampleNameField)
-        m_Reader.SetKeyword(VhString::Format("SAMPLE_NAME/%d", m_SetCount), token);
+        m_Reader.SetKeyword(VhString::Format("SAMPLE_NAME/%d", m_SetCount), VhString(text, length));
     if (position == m_SampleLocField)
-        m_Reader.SetKeyword(VhString::Format("SAMPLE_LOC/%d", m_SetCount), token);
-    if (channel >= 0 && channel < m_Row.GetSize()) StoreValue(token, channel);
+        m_Reader.SetKeyword(VhString::Format("SAMPLE_LOC/%d", m_SetCount), VhString(text, length));
+    if (channel >= 0 && channel < m_Row.GetSize()) StoreValue(text, length, channel);
     if (position == m_FieldCount - 1) CompleteSet();
 }
 
-void IT8Parser::StoreValue(const VhString& token, int32_t channel)
+void IT8Parser::StoreValue(char* text, int32_t length, int32_t channel)
 {
-    const VhString text = token.ReplaceChar(',', '.');
-    const char* start = text.CStr();
+    // Decimal commas are read as points; the message shows the value as written.
+    VhString written;
+    for (int32_t i = 0; i < length; ++i)
+        if (text[i] == ',')
+        {
+            if (written.IsEmpty()) written = VhString(text, length);
+            text[i] = '.';
+        }
     char* end = nullptr;
-    const double value = strtod_l(start, &end, CLocale());
-    if (end == start || !std::isfinite(value))
-        Fail(VhFormatErr, VhString::Format("IT8 value \"%s\" of set %d is no number",
-                                           token.Left(40).CStr(), m_SetCount));
-    m_Row[channel] = value;
+    const double value = strtod_l(text, &end, CLocale());
+    if (end != text && std::isfinite(value))
+    {
+        m_Row[channel] = value;
+        return;
+    }
+    if (written.IsEmpty()) written = VhString(text, length);
+    Fail(VhFormatErr, VhString::Format("IT8 value \"%s\" of set %d is no number",
+                                       written.Left(40).CStr(), m_SetCount));
 }
 
 void IT8Parser::CompleteSet()
@@ -578,6 +692,7 @@ void IT8Parser::CompleteSet()
 
 void IT8Parser::End()
 {
+    if (m_Section == Section::Data) CheckSetCount();
     const int32_t count = m_ProcessColors.GetCount();
     for (int32_t i = 0; i < count; ++i)
         m_Reader.SetKeyword(VhString::Format("PROCESSCOLOR_ID/%d/%d", count, i + 1),
@@ -601,7 +716,7 @@ void IT8FormatReader::SetRequest(VhColorType type, bool strict)
 
 void IT8FormatReader::Read(VhStream& stream)
 {
-    IT8Parser parser(*this, stream);
+    IT8Parser parser(*this, stream, m_SourceName);
     parser.Run();
 }
 
@@ -609,8 +724,14 @@ void IT8FormatReader::ReadFile(const VhFileSpec& spec)
 {
     VhFile file(spec, VhFileModeRead);
     file.Open(VhFileModeRead, false, true);
+    SetSourceName(spec.GetPath());
     Read(file);
     file.Close();
+}
+
+void IT8FormatReader::SetSourceName(const VhString& name)
+{
+    m_SourceName = name;
 }
 
 void IT8FormatReader::ReadString(const VhString& text)
@@ -645,6 +766,20 @@ IT8Format2MatrixReader::IT8Format2MatrixReader(VhMatrix& block, VhColorType requ
     : m_Block(&block), m_Keywords(keywords)
 {
     SetRequest(requestedType, strict);
+}
+
+void IT8Format2MatrixReader::Read(VhStream& stream)
+{
+    try
+    {
+        IT8FormatReader::Read(stream);
+    }
+    catch (const VhError&)
+    {
+        // The sets read so far, not a block with hundreds of empty columns behind them.
+        if (m_Block->GetCols() != m_Count) m_Block->Resize(m_ChannelCount, m_Count);
+        throw;
+    }
 }
 
 void IT8Format2MatrixReader::Reset()

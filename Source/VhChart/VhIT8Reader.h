@@ -33,10 +33,16 @@ public:
     // reader takes no other type than the one asked for.
     virtual void SetRequest(VhColorType type, bool strict);
     // Reads up to the end of the first data section. Failures are VhError; what was read before
-    // stays in the subclass's block and keywords.
+    // stays in the subclass's block and keywords. A text cut before END_DATA, a set short of
+    // values or a set count other than NUMBER_OF_SETS fails with VhFormatErr naming the text and
+    // the line; only a text whose declared sets all arrived may lack its END_DATA (noted on debug
+    // channel 11).
     virtual void Read(VhStream& stream);
+    // Names the file in the messages.
     virtual void ReadFile(const VhFileSpec& spec);
     virtual void ReadString(const VhString& text);
+    // What messages call the text read next; a file read names its path.
+    void SetSourceName(const VhString& name);
     // The colour types the data format holds, in the order they were met; a second read adds.
     virtual VhRefArray<int32_t> GetFoundTypes() const;
 
@@ -59,6 +65,8 @@ protected:
 
 private:
     friend class IT8Parser;
+
+    VhString m_SourceName = VhString("IT8 text");
 };
 
 // Fills one block (one column per set) with the sets of the chosen colour type. The block and
@@ -69,6 +77,8 @@ public:
     IT8Format2MatrixReader(VhMatrix& block, VhColorType requestedType, VhDataBase* keywords,
                            bool strict);
 
+    // A failed read leaves the block trimmed to the sets read before the failure.
+    void Read(VhStream& stream) override;
     void Reset() override;
     // Trims the block to the sets read; RGB in percent becomes 0..255 and inks in 0..255 percent.
     void Finish() override;
@@ -82,7 +92,8 @@ private:
     VhDataBase* m_Keywords;
 };
 
-// Reads the header and the data format only: the keywords and the colour types found.
+// Takes the header and the data format only: the keywords and the colour types found. The data
+// section is still walked, without reading values, so that a cut or miscounted file fails here.
 class IT8FormatInfoReader : public IT8FormatReader
 {
 public:

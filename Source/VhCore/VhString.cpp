@@ -683,8 +683,8 @@ template <typename T> void PutConversion(FormatOutput& out, const char* spec, T 
         out.Put(piece, std::min<size_t>(static_cast<size_t>(written), sizeof(piece) - 1));
 }
 
-// "%s" by hand: the precision bounds the bytes read, and a '0' flag pads with '0' as the original
-// run-time library did.
+// "%s" by hand: the precision bounds the bytes read, and a '0' flag pads with '0' as the Windows C
+// run-time does (glibc pads with blanks), which the texts built with "%02s" rely on.
 void PutString(FormatOutput& out, const char* text, bool leftAlign, bool zeroPad, int32_t width,
                int32_t precision)
 {

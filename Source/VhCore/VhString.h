@@ -97,8 +97,8 @@ public:
     VhString SetDouble(double value, const char* format = nullptr);
     VhString SetFourCC(uint32_t code);
 
-    // printf in the C locale, at most 4094 bytes; as in the original run-time, a '0' flag pads "%s"
-    // with '0' (pass such a format through a variable to keep the format check quiet).
+    // printf in the C locale, at most 4094 bytes; as the Windows C run-time does, a '0' flag pads
+    // "%s" with '0' (pass such a format through a variable to keep the format check quiet).
     static VhString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static VhString FormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 

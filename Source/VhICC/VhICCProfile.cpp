@@ -2,6 +2,7 @@
 
 #include "VhBuffer.h"
 #include "VhByteOrder.h"
+#include "VhColorTrafo.h"
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhICCTag.h"
@@ -446,8 +447,10 @@ void VhICCProfile::SetCopyrightTag(const VhString& text, uint32_t language)
 
 void VhICCProfile::SetXYZTag(uint32_t signature, const VhVector& color)
 {
-    // Colours of other types need the colour converter; the tag refuses them.
-    VhVector xyz(color);
+    // An untyped colour is taken as XYZ already, as the tag takes it.
+    VhVector xyz = color.GetType() == VhColorTypeNone || color.GetType() == VhColorTypeXYZ
+                       ? color
+                       : VhConvertColor(VhColorTypeXYZ, color);
     xyz.Scale(0.01);
     auto* tag = new VhICCXYZTag(signature);
     try

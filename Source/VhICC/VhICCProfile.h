@@ -171,7 +171,8 @@ public:
     // language: language and country as four characters; 0 is the tag type's default.
     virtual void SetDescriptionTag(const VhString& text, uint32_t language = 0);
     virtual void SetCopyrightTag(const VhString& text, uint32_t language = 0);
-    // The colour on the engine's scale (white Y 100), stored times 0.01.
+    // The colour on the engine's scale (white Y 100), converted to XYZ when it is of another
+    // colour type, stored times 0.01.
     virtual void SetXYZTag(uint32_t signature, const VhVector& color);
     // Curve samples on 0..1; one value is a gamma.
     virtual void SetCurveTag(uint32_t signature, const VhVector& values);

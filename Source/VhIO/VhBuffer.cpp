@@ -77,7 +77,8 @@ void VhBuffer::Write(const void* buffer, uint32_t count, uint32_t* countWritten)
 
 void VhBuffer::Seek(int64_t offset, int32_t whence)
 {
-    // The position is 32 bits; the arithmetic wraps like the original's instead of overflowing.
+    // The position is 32 bits: offsets are taken modulo 2^32, as a 32-bit position wraps, so a
+    // huge offset is never signed overflow.
     const uint32_t low = static_cast<uint32_t>(offset);
     switch (whence)
     {

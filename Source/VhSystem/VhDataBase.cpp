@@ -48,14 +48,12 @@ bool KeyEquals(const VhString& key, const char* text, int32_t length)
            (length == 0 || std::memcmp(key.CStr(), text, size_t(length)) == 0);
 }
 
-int32_t FindKeyBytes(const VhRefArray<VhDBData>& entries, const char* text, int32_t length)
+// Below this many entries a search is quicker than keeping an index.
+constexpr int32_t kIndexedFrom = 16;
+
+std::string_view KeyView(const VhString& key)
 {
-    // Read through a private reference: the array is never shared, so no copy is made.
-    auto& array = const_cast<VhRefArray<VhDBData>&>(entries);
-    const int32_t count = array.GetCount();
-    for (int32_t i = 0; i < count; ++i)
-        if (KeyEquals(array.At(i).GetKey(), text, length)) return i;
-    return -1;
+    return std::string_view(key.CStr(), size_t(key.Length()));
 }
 
 VhString FormatDouble(double value, const char* format)
@@ -139,6 +137,54 @@ const VhDBData& VhDataBase::Entry(int32_t index) const
     return const_cast<VhRefArray<VhDBData>&>(m_Entries).At(index);
 }
 
+int32_t VhDataBase::FindKeyBytes(const char* text, int32_t length) const
+{
+    if (m_KeyIndex)
+    {
+        const auto found = m_KeyIndex->find(std::string_view(text, size_t(length)));
+        return found == m_KeyIndex->end() ? -1 : found->second.first;
+    }
+    const int32_t count = GetCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (KeyEquals(Entry(i).m_Key, text, length)) return i;
+    return -1;
+}
+
+void VhDataBase::AppendEntry(const VhDBData& entry)
+{
+    m_Entries.Append(entry);
+    const int32_t index = GetCount() - 1;
+    if (!m_KeyIndex)
+    {
+        if (GetCount() >= kIndexedFrom) RebuildKeyIndex();
+        return;
+    }
+    auto [slot, added] =
+        m_KeyIndex->try_emplace(std::string(KeyView(entry.m_Key)), KeySlot{index, 0});
+    ++slot->second.count;
+}
+
+void VhDataBase::RebuildKeyIndex()
+{
+    if (GetCount() < kIndexedFrom)
+    {
+        m_KeyIndex.reset();
+        return;
+    }
+    if (!m_KeyIndex)
+        m_KeyIndex = std::make_unique<KeyIndex>();
+    else
+        m_KeyIndex->clear();
+    m_KeyIndex->reserve(size_t(GetCount()));
+    const int32_t count = GetCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto [slot, added] =
+            m_KeyIndex->try_emplace(std::string(KeyView(Entry(i).m_Key)), KeySlot{i, 0});
+        ++slot->second.count;
+    }
+}
+
 VhString VhDataBase::GetKeyAt(int32_t index) const
 {
     CheckIndex(index);
@@ -165,7 +211,7 @@ void VhDataBase::SetSubDataBaseAt(int32_t index, VhDataBase* dataBase, bool drop
 
 int32_t VhDataBase::FindKey(const VhString& key) const
 {
-    return FindKeyBytes(m_Entries, key.CStr(), key.Length());
+    return FindKeyBytes(key.CStr(), key.Length());
 }
 
 int32_t VhDataBase::FindBySubDBValue(const VhString& path, const VhString& value) const
@@ -190,7 +236,7 @@ const VhDataBase* VhDataBase::FindPath(const VhString& path, int32_t& index) con
     for (;;)
     {
         const PathPart part = parts.Next();
-        const int32_t i = FindKeyBytes(level->m_Entries, part.text, part.length);
+        const int32_t i = level->FindKeyBytes(part.text, part.length);
         if (i < 0) return nullptr;
         if (part.last)
         {
@@ -209,10 +255,10 @@ VhDataBase* VhDataBase::CreatePath(const VhString& path, int32_t& index)
     for (;;)
     {
         const PathPart part = parts.Next();
-        int32_t i = FindKeyBytes(level->m_Entries, part.text, part.length);
+        int32_t i = level->FindKeyBytes(part.text, part.length);
         if (i < 0)
         {
-            level->m_Entries.Append(VhDBData(VhString(part.text, part.length), VhString()));
+            level->AppendEntry(VhDBData(VhString(part.text, part.length), VhString()));
             i = level->GetCount() - 1;
         }
         if (part.last)
@@ -343,17 +389,19 @@ void VhDataBase::RemoveAt(int32_t index)
 {
     CheckIndex(index);
     m_Entries.RemoveAt(index);
+    RebuildKeyIndex();
 }
 
 void VhDataBase::Remove(const VhString& key)
 {
     const int32_t index = FindKey(key);
-    if (index >= 0) m_Entries.RemoveAt(index);
+    if (index >= 0) RemoveAt(index);
 }
 
 void VhDataBase::RemoveAll()
 {
     m_Entries.RemoveAll();
+    m_KeyIndex.reset();
 }
 
 void VhDataBase::SwapEntries(int32_t i, int32_t j)
@@ -366,6 +414,25 @@ void VhDataBase::SwapEntries(int32_t i, int32_t j)
     std::swap(a.m_SubDataBase, b.m_SubDataBase);
     std::swap(a.m_Key, b.m_Key);
     std::swap(a.m_Value, b.m_Value);
+    if (!m_KeyIndex || KeyEquals(a.m_Key, b.m_Key.CStr(), b.m_Key.Length())) return;
+    // A sort swaps often: a key that stands once moves with its entry; only a repeated key is
+    // searched for its first place again.
+    for (const int32_t moved : {i, j})
+    {
+        KeySlot& slot = m_KeyIndex->find(KeyView(Entry(moved).m_Key))->second;
+        if (slot.count == 1)
+        {
+            slot.first = moved;
+            continue;
+        }
+        const VhString& key = Entry(moved).m_Key;
+        for (int32_t k = 0; k < GetCount(); ++k)
+            if (KeyEquals(Entry(k).m_Key, key.CStr(), key.Length()))
+            {
+                slot.first = k;
+                break;
+            }
+    }
 }
 
 void VhDataBase::SortByKey()
@@ -396,7 +463,7 @@ void VhDataBase::Merge(const VhDataBase* other, bool append, bool withHeader)
         int32_t index = -1;
         if (append)
         {
-            m_Entries.Append(VhDBData(entry.m_Key, entry.m_Value));
+            AppendEntry(VhDBData(entry.m_Key, entry.m_Value));
             index = GetCount() - 1;
         }
         else

@@ -6,7 +6,11 @@
 #include "VhString.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 class VhDataBase;
 class VhFileSpec;
@@ -136,7 +140,29 @@ private:
     void AppendText(std::string& out, const std::string& lineEnd, int32_t depth) const;
     const VhDBData& Entry(int32_t index) const;
 
+    // Keys of this level only; the first entry with the key, or -1.
+    int32_t FindKeyBytes(const char* text, int32_t length) const;
+    // Every entry is added here, so the key index stays true.
+    void AppendEntry(const VhDBData& entry);
+    // After entries were removed or moved.
+    void RebuildKeyIndex();
+
+    // Where each key first stands, kept beside the ordered list once a level is large enough
+    // that searching it would make reading a file grow with the square of its size.
+    struct KeyHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    struct KeySlot
+    {
+        int32_t first;
+        int32_t count;
+    };
+    using KeyIndex = std::unordered_map<std::string, KeySlot, KeyHash, std::equal_to<>>;
+
     VhRefArray<VhDBData> m_Entries;
+    std::unique_ptr<KeyIndex> m_KeyIndex;
     VhString m_LineEnd;
     VhDataBase* m_Header = nullptr;
 };

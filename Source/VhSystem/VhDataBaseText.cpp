@@ -220,7 +220,7 @@ public:
             VhString key;
             VhString value;
             ParseEntry(m_Text, m_Length, m_Position, key, value);
-            dataBase.m_Entries.Append(VhDBData(key, value));
+            dataBase.AppendEntry(VhDBData(key, value));
             last = dataBase.GetCount() - 1;
         }
         TakeHeader(dataBase);
@@ -249,7 +249,7 @@ private:
         if (index < 0) return;
         VhDataBase* header = dataBase.m_Entries.At(index).GetSubDataBase();
         if (header) header->Retain();
-        dataBase.m_Entries.RemoveAt(index);
+        dataBase.RemoveAt(index);
         dataBase.SetDBInfo(header, true);
     }
 

@@ -43,7 +43,7 @@ private:
 // A loaded library, or null when it cannot be loaded (the failure is written on debug channel 0).
 VhWinLibrary* VhLoadLibrary(const VhFileSpec& spec);
 
-// The platform file of a library named as the original platform names it: "VhProfilerDLL.dll"
+// The platform file of a library named the Windows way: "VhProfilerDLL.dll"
 // becomes "libVhProfilerDLL.so" (a name already ending in ".so" is kept) in the given absolute
 // folder, or in the folder of the running program when the folder is empty. The current folder
 // and the library search path are never used. A name holding a folder throws "VhArgErr".

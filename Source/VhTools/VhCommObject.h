@@ -30,7 +30,8 @@ public:
 
     void SetPartner(int32_t handle) { m_Partner = handle; }
     int32_t GetPartner() const { return m_Partner; }
-    // This endpoint's own handle, fixed for its lifetime; what other Parts call its address.
+    // This endpoint's own handle, fixed for its lifetime; messages carry it where a 32-bit field
+    // cannot hold the object's address.
     int32_t GetHandle() const { return m_Handle; }
     // The endpoint that holds a handle, or null.
     static VhCommObject* FromHandle(int32_t handle);

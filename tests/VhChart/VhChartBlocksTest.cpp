@@ -1,16 +1,19 @@
 #include "VhChartBlocks.h"
 
+#include "VhDebug.h"
 #include "VhFileSpec.h"
 #include "VhIT8TestTools.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <random>
-#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -256,4 +259,198 @@ TEST(VhChartBlocks, TruncatedAndCorruptedFiles)
             ExpectErrorOrValidBlocks(mutated);
         }
     }
+}
+
+namespace
+{
+// Collects the lines of debug channel 11 while it lives, with the channel on.
+class ChannelLog
+{
+public:
+    ChannelLog() : m_WasOn(VhDebugGetChannel(11).on)
+    {
+        VhDebugSetChannel(11, true);
+        m_Previous = VhDebugSetLineSink(
+            [this](int32_t channel, const char* line, int32_t length)
+            {
+                if (channel == 11) m_Lines.emplace_back(line, static_cast<size_t>(length));
+                return true;
+            });
+    }
+    ~ChannelLog()
+    {
+        VhDebugSetLineSink(m_Previous);
+        VhDebugSetChannel(11, m_WasOn);
+    }
+    const std::vector<std::string>& Lines() const { return m_Lines; }
+
+private:
+    bool m_WasOn;
+    VhDebugLineSink m_Previous;
+    std::vector<std::string> m_Lines;
+};
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line.substr(0, line.find('\r')));
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+// FOGRA39 (1617 sets) cut, miscounted or short of a value, read the way a chart reads it: each
+// ends in VhFormatErr naming the file, the line and the counts, as LittleCMS refuses it too;
+// only a text whose sets all arrived may lack END_DATA, and that is noted on channel 11.
+TEST(VhChartBlocks, CutAndMiscountedFilesFail)
+{
+    const std::string whole = VhReadTestFile(SystemFile("/usr/share/color/icc/FOGRA39L.ti3"));
+    const std::vector<std::string> lines = SplitLines(whole);
+    const size_t begin =
+        size_t(std::find(lines.begin(), lines.end(), "BEGIN_DATA") - lines.begin());
+    const size_t end = size_t(std::find(lines.begin(), lines.end(), "END_DATA") - lines.begin());
+    ASSERT_EQ(end - begin - 1, 1617u);
+    auto edited = [&](auto&& edit)
+    {
+        std::vector<std::string> copy = lines;
+        edit(copy);
+        return JoinLines(copy);
+    };
+    const std::string firstPart = JoinLines({lines.begin(), lines.begin() + long(begin) + 801});
+    const std::string lastLine = lines[end - 1];
+
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        int32_t code;
+        std::vector<std::string> named; // texts the message holds beside the file name
+        // LittleCMS takes a text without a data section, and a last set short of a value.
+        bool lcmsRejects;
+    };
+    const Row rows[] = {
+        {"whole", whole, 0, {}, false},
+        {"cut inside a data line",
+         firstPart + lines[begin + 801].substr(0, 20),
+         VhFormatErr,
+         {"ends before END_DATA", "line " + std::to_string(begin + 802)},
+         true},
+        {"cut after a data line",
+         firstPart,
+         VhFormatErr,
+         {"ends before END_DATA", "line " + std::to_string(begin + 801)},
+         true},
+        {"cut in the header",
+         JoinLines({lines.begin(), lines.begin() + 10}),
+         VhFormatErr,
+         {"ends before END_DATA", "line 10"},
+         false},
+        {"a data line read as a comment",
+         edited([&](std::vector<std::string>& l) { l[begin + 500] = "#" + l[begin + 500]; }),
+         VhFormatErr,
+         {"1617", "1616"},
+         true},
+        {"one set more than declared",
+         edited([&](std::vector<std::string>& l)
+                { l.insert(l.begin() + long(begin) + 1, l[begin + 1]); }),
+         VhFormatErr,
+         {"1617", "1618"},
+         true},
+        {"a lying set count",
+         edited([&](std::vector<std::string>& l) { l[begin - 1] = "NUMBER_OF_SETS 2000000000"; }),
+         VhFormatErr,
+         {"2000000000", "1617"},
+         true},
+        {"the last set short of a value",
+         edited([&](std::vector<std::string>& l)
+                { l[end - 1] = lastLine.substr(0, lastLine.find_last_of(" \t")); }),
+         VhFormatErr,
+         {"set 1617", "line " + std::to_string(end + 1)},
+         false},
+    };
+    const std::filesystem::path file = VhTestFolder() / "fogra39.ti3";
+    const VhFileSpec spec(VhString(file.c_str()));
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhWriteTestFile(file, row.text);
+        EXPECT_EQ(!RunLcms(file).loaded, row.lcmsRejects);
+        VhChartBlocks blocks;
+        const VhError error = VhErrorOf([&] { VhReadIT8BlocksFile(spec, blocks); });
+        ASSERT_EQ(error.GetCode(), row.code) << error.GetText();
+        if (row.code == 0)
+        {
+            ASSERT_EQ(blocks.blocks.GetCount(), 3);
+            EXPECT_EQ(blocks.blocks.GetAt(0).GetCols(), 1617);
+            continue;
+        }
+        const std::string text = error.GetText();
+        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+        for (const std::string& part : row.named)
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    }
+}
+
+// Only END_DATA missing after every declared set: the chart keeps its blocks and the cut is noted.
+TEST(VhChartBlocks, MissingEndDataAfterEverySetIsNoted)
+{
+    const std::string whole = VhReadTestFile(SystemFile("/usr/share/color/icc/FOGRA39L.ti3"));
+    std::string text = whole.substr(0, whole.find("END_DATA\r\n", whole.find("BEGIN_DATA\r\n")));
+    ChannelLog log;
+    VhChartBlocks blocks;
+    ASSERT_EQ(VhErrorCodeOf([&] { VhReadIT8Blocks(ToVh(text), blocks, VhString("cut.ti3")); }), 0);
+    ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{kCMYK, kXYZ, kLab}));
+    EXPECT_EQ(blocks.blocks.GetAt(2).GetCols(), 1617);
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_NE(log.Lines()[0].find("cut.ti3"), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find("1617"), std::string::npos) << log.Lines()[0];
+
+    // Without a declared count nothing shows the sets are all there.
+    const size_t declared = text.find("NUMBER_OF_SETS");
+    text.erase(declared, text.find('\n', declared) - declared);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhReadIT8Blocks(ToVh(text), blocks); }), VhFormatErr);
+}
+
+// 20 000 patches with their sample ids, the way large instrument files come: every id is kept
+// in file order and every value matches LittleCMS.
+TEST(VhChartBlocks, ReadsTwentyThousandPatchesWithTheirIds)
+{
+    const int n = 20000;
+    std::string text = "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M "
+                       "CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS " +
+                       std::to_string(n) + "\nBEGIN_DATA\n";
+    for (int i = 0; i < n; ++i)
+        text += "A" + std::to_string(i) + " " + std::to_string(i % 101) + " " +
+                std::to_string(i % 7) + ".5 0 " + std::to_string(i / 200) + "\n";
+    text += "END_DATA\n";
+    const std::filesystem::path file = VhTestFolder() / "large.txt";
+    VhWriteTestFile(file, text);
+    const LcmsDump dump = RunLcms(file);
+    ASSERT_TRUE(dump.loaded);
+    ASSERT_EQ(dump.sets, n);
+
+    VhChartBlocks blocks;
+    VhReadIT8BlocksFile(VhFileSpec(VhString(file.c_str())), blocks);
+    ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{kCMYK}));
+    ExpectBlockMatchesLcms(blocks.blocks.GetAt(0), dump);
+    const VhDataBase* ids = blocks.keywords.GetSubDataBase(VhString("SAMPLE_ID"));
+    ASSERT_NE(ids, nullptr);
+    ASSERT_EQ(ids->GetCount(), n);
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_EQ(ids->GetKeyAt(i).ToLong(), i);
+        ASSERT_EQ(FromVh(ids->GetValueAt(i)), dump.rows[size_t(i)][0]);
+    }
+    EXPECT_STREQ(blocks.keywords.GetString(VhString("SAMPLE_ID/19999"), "").CStr(), "A19999");
 }

@@ -51,7 +51,7 @@ std::string Chart(const std::string& fields, const std::string& data,
                   const std::string& header = "")
 {
     return "CGATS.17\n" + header + "NUMBER_OF_FIELDS 0\nBEGIN_DATA_FORMAT\n" + fields +
-           "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n" + data + "\nEND_DATA\n";
+           "\nEND_DATA_FORMAT\nBEGIN_DATA\n" + data + "\nEND_DATA\n";
 }
 
 // Field names prefix + wavelength for from..to nm in 10 nm steps.
@@ -487,9 +487,9 @@ TEST(VhIT8Reader, TokensAndLines)
          {{1, 2, 3, 4}, {9, 10, 11, 12}},
          nullptr,
          nullptr},
-        {"a value beginning with # loses its line",
+        {"a value beginning with # loses its line, and the last set its values",
          Chart(cmyk, "1 2 #3 4\n5 6 7 8\n9 10 11 12"),
-         0,
+         VhFormatErr,
          {{1, 2, 5, 6}, {7, 8, 9, 10}},
          nullptr,
          nullptr},
@@ -548,9 +548,9 @@ TEST(VhIT8Reader, TokensAndLines)
          {},
          nullptr,
          nullptr},
-        {"an incomplete last set is dropped",
+        {"an incomplete last set fails and the sets before stay",
          Chart(cmyk, "1 2 3 4 5 6"),
-         0,
+         VhFormatErr,
          {{1, 2, 3, 4}},
          nullptr,
          nullptr},
@@ -561,7 +561,7 @@ TEST(VhIT8Reader, TokensAndLines)
         SCOPED_TRACE(row.name);
         const ReadResult result = ReadText(row.text, kCMYK, true);
         ASSERT_EQ(result.code, row.code);
-        if (row.code != 0) continue;
+        if (row.code != 0 && row.sets.empty()) continue;
         EXPECT_EQ(result.block.GetType(), kCMYK);
         ASSERT_EQ(result.block.GetCols(), int32_t(row.sets.size()));
         for (size_t i = 0; i < row.sets.size(); ++i)
@@ -726,14 +726,14 @@ TEST(VhIT8Reader, SpectralEndsAreExtrapolated)
     }
 }
 
-TEST(VhIT8Reader, InformationReaderStopsAtTheData)
+TEST(VhIT8Reader, InformationReaderTakesNoValues)
 {
     VhDataBase keywords;
     IT8FormatInfoReader info(&keywords);
-    // What follows BEGIN_DATA is never read, so it may be anything.
+    // The values are only counted, never read, so they may be anything.
     const std::string text = "CGATS.17\nORIGINATOR \"me\"\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C "
                              "CMYK_M CMYK_Y CMYK_K CMYK_R LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
-                             "BEGIN_DATA\n1 x";
+                             "BEGIN_DATA\n1 x x x x x x x x\nEND_DATA\n";
     ASSERT_EQ(VhErrorCodeOf([&] { info.ReadString(ToVh(text)); }), 0);
     VhRefArray<int32_t> found = info.GetFoundTypes();
     ASSERT_EQ(found.GetCount(), 2);
@@ -779,4 +779,58 @@ TEST(VhIT8Reader, FilesAndSetsWithoutChannels)
     ASSERT_EQ(many.block.GetCols(), 100);
     EXPECT_EQ(many.block.Get(0, 99), 99.0);
     EXPECT_EQ(many.block.Get(0, 32), 32.0);
+}
+
+// A read that fails in the data keeps the sets read before, and no more columns than those;
+// every kind of reader refuses a cut or miscounted text the same way.
+TEST(VhIT8Reader, CutAndMiscountedTexts)
+{
+    const std::string cmyk = "CMYK_C CMYK_M CMYK_Y CMYK_K";
+    std::string data;
+    for (int i = 0; i < 1500; ++i)
+        data += std::to_string(i) + " 1 2 3\n";
+    const std::string declared = "NUMBER_OF_SETS 1500\n";
+    const std::string whole = Chart(cmyk, data, declared);
+    const std::string cut = whole.substr(0, whole.find("\n1200 ") + 7);
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        int32_t code;
+        int32_t cols; // of the matrix reader's block
+        const char* named;
+    };
+    const Row rows[] = {
+        {"whole", whole, 0, 1500, nullptr},
+        {"cut", cut, VhFormatErr, 1200, "line 1208"},
+        {"cut after NUMBER_OF_SETS 0", Chart(cmyk, "", "NUMBER_OF_SETS 0\n").substr(0, 90),
+         VhFormatErr, 0, "ends before END_DATA"},
+        {"declared 1499", Chart(cmyk, data, "NUMBER_OF_SETS 1499\n"), VhFormatErr, 1500,
+         "1499 sets, the data holds 1500"},
+        {"declared as no number", Chart(cmyk, "1 2 3 4", "NUMBER_OF_SETS x\n"), 0, 1, nullptr},
+        {"set short of a value", Chart(cmyk, "1 2 3 4 5 6 7"), VhFormatErr, 1,
+         "set 2 has 3 of 4 values"},
+        {"only END_DATA missing",
+         whole.substr(0, whole.find("END_DATA\n", whole.find("BEGIN_DATA\n"))), 0, 1500, nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const ReadResult plain = ReadText(row.text, kCMYK, true);
+        EXPECT_EQ(plain.code, row.code);
+        EXPECT_EQ(plain.block.GetCols(), row.cols);
+        if (row.cols > 1)
+        {
+            EXPECT_EQ(plain.block.Get(0, row.cols - 1), row.cols - 1);
+        }
+
+        IT8FormatInfoReader info(nullptr);
+        info.SetSourceName(VhString("chart.txt"));
+        const VhError error = VhErrorOf([&] { info.ReadString(ToVh(row.text)); });
+        EXPECT_EQ(error.GetCode(), row.code);
+        if (!row.named) continue;
+        const std::string text = error.GetText();
+        EXPECT_NE(text.find(row.named), std::string::npos) << text;
+        EXPECT_NE(text.find("chart.txt"), std::string::npos) << text;
+    }
 }

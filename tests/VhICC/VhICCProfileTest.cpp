@@ -373,6 +373,41 @@ TEST(VhICCProfileTest, TypedSetters)
               (std::vector<uint32_t>{Sig("wtpt"), Sig("kTRC"), Sig("desc"), Sig("cprt")}));
 }
 
+// Colours of other types go through the colour converter before they are stored; the expected
+// values are LittleCMS's cmsLab2XYZ, cmsLCh2Lab and cmsxyY2XYZ (D50), stored on 0..1.
+TEST(VhICCProfileTest, SetXYZTagConvertsOtherColourTypes)
+{
+    struct Row
+    {
+        const char* name;
+        VhVector color;
+        double x, y, z;
+        double tolerance;
+    };
+    const Row rows[] = {
+        {"Lab white", VhVector(3, VhColorTypeLab, 100.0, 0.0, 0.0), 0.9642, 1.0, 0.8249, 1e-4},
+        {"Lab blue", VhVector(3, VhColorTypeLab, 50.0, 20.0, -30.0), 0.2177435158950019,
+         0.18418651851244416, 0.30656705919523153, 1e-4},
+        {"Lab green", VhVector(3, VhColorTypeLab, 75.0, -40.0, 60.0), 0.33711512138461597,
+         0.48278104370822905, 0.09380722365051866, 1e-4},
+        {"Lab dark", VhVector(3, VhColorTypeLab, 20.0, 5.0, 5.0), 0.03169715440624052,
+         0.029890524416745258, 0.019165110043141885, 1e-4},
+        {"LCh", VhVector(3, VhColorTypeLCh, 60.0, 30.0, 120.0), 0.23559525848814622,
+         0.2812333429004879, 0.11954891291982946, 1e-4},
+        {"XYZ as it is", VhVector(3, VhColorTypeXYZ, 50.0, 40.0, 30.0), 0.5, 0.4, 0.3, 1e-4},
+        {"untyped as XYZ", VhVector(3, VhColorTypeNone, 50.0, 40.0, 30.0), 0.5, 0.4, 0.3, 1e-4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ProfileRef p;
+        ASSERT_EQ(VhErrorCodeOf([&] { p->SetXYZTag(Sig("wtpt"), row.color); }), 0);
+        auto* tag = static_cast<VhICCXYZTag*>(p->FindTag(Sig("wtpt"))->CastTo("VhICCXYZTag"));
+        ASSERT_NE(tag, nullptr);
+        ExpectColor(tag->GetXYZ(), row.x, row.y, row.z, row.tolerance);
+    }
+}
+
 TEST(VhICCProfileTest, DataTagFromFile)
 {
     const fs::path file = VhTestFolder() / "payload.bin";

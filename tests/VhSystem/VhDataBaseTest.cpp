@@ -7,7 +7,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -467,4 +469,152 @@ TEST(VhDataBase, InfoLivesInTheHeader)
     EXPECT_EQ(Str(dataBase.GetInfo(VhString("Type"), VhString("none"))), "none");
     dataBase.SetDBInfo(nullptr);
     EXPECT_EQ(dataBase.GetDBInfo(), nullptr);
+}
+
+namespace
+{
+// The data base's rules over a plain list: the first entry with a key is the one found.
+struct ListModel
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+
+    int32_t Find(const std::string& key) const
+    {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].first == key) return int32_t(i);
+        return -1;
+    }
+};
+
+void ExpectSameAsModel(const VhDataBase& db, const ListModel& model,
+                       const std::vector<std::string>& keys)
+{
+    ASSERT_EQ(db.GetCount(), int32_t(model.entries.size()));
+    for (size_t i = 0; i < model.entries.size(); ++i)
+        ASSERT_EQ(std::string(db.GetKeyAt(int32_t(i)).CStr()), model.entries[i].first) << i;
+    for (const std::string& key : keys)
+    {
+        const int32_t index = model.Find(key);
+        ASSERT_EQ(db.FindKey(VhString(key.c_str())), index) << key;
+        if (index >= 0)
+        {
+            ASSERT_EQ(std::string(db.GetString(VhString(key.c_str()), "").CStr()),
+                      model.entries[size_t(index)].second)
+                << key;
+        }
+    }
+}
+} // namespace
+
+// Large levels are looked up through an index: under random sets, appends of repeated keys,
+// removals, swaps, sorts, texts read and copies, every lookup finds what a plain search of the
+// ordered list finds, small levels and large ones alike.
+TEST(VhDataBase, LookupsOfLargeLevelsFindTheFirstEntryThroughEveryChange)
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < 60; ++i)
+        keys.push_back(i % 7 == 0 ? "k" + std::to_string(i) : std::to_string(i * 37 % 101));
+    keys.push_back("");
+    std::mt19937 random(11);
+    VhDataBase db;
+    ListModel model;
+    for (int step = 0; step < 3000; ++step)
+    {
+        SCOPED_TRACE(step);
+        const std::string& key = keys[random() % keys.size()];
+        const std::string value = std::to_string(step);
+        const size_t count = model.entries.size();
+        switch (random() % 9)
+        {
+        case 0:
+        case 1:
+        case 2:
+            db.SetString(VhString(key.c_str()), VhString(value.c_str()));
+            if (model.Find(key) >= 0)
+                model.entries[size_t(model.Find(key))].second = value;
+            else
+                model.entries.emplace_back(key, value);
+            break;
+        case 3:
+        {
+            // Appending another data base is how repeated keys arrive.
+            VhDataBase other;
+            other.SetString(VhString(key.c_str()), VhString(value.c_str()));
+            db.Merge(&other, true, false);
+            model.entries.emplace_back(key, value);
+            break;
+        }
+        case 4:
+            if (count == 0) break;
+            {
+                const size_t at = random() % count;
+                db.RemoveAt(int32_t(at));
+                model.entries.erase(model.entries.begin() + long(at));
+            }
+            break;
+        case 5:
+            db.Remove(VhString(key.c_str()));
+            if (model.Find(key) >= 0) model.entries.erase(model.entries.begin() + model.Find(key));
+            break;
+        case 6:
+            if (count < 2) break;
+            {
+                const size_t i = random() % count;
+                const size_t j = random() % count;
+                db.SwapEntries(int32_t(i), int32_t(j));
+                std::swap(model.entries[i], model.entries[j]);
+            }
+            break;
+        case 7:
+            if (random() % 20 != 0) break;
+            db.SortByKey();
+            // The sort's order is its own; the model takes it over and the lookups must agree.
+            model.entries.clear();
+            for (int32_t i = 0; i < db.GetCount(); ++i)
+                model.entries.emplace_back(db.GetKeyAt(i).CStr(), db.GetValueAt(i).CStr());
+            break;
+        case 8:
+            if (random() % 10 != 0) break;
+            if (random() % 2)
+            {
+                VhDataBase copy(db);
+                db.RemoveAll();
+                model.entries.clear();
+                if (random() % 2)
+                {
+                    db = copy;
+                    for (int32_t i = 0; i < copy.GetCount(); ++i)
+                        model.entries.emplace_back(copy.GetKeyAt(i).CStr(),
+                                                   copy.GetValueAt(i).CStr());
+                }
+            }
+            else
+            {
+                const VhString text = db.ToText();
+                db.ReadFromText(text);
+            }
+            break;
+        }
+        ExpectSameAsModel(db, model, keys);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A text with 20 000 entries in one block, some keys repeated, reads and finds each entry.
+TEST(VhDataBase, ReadsALargeBlockWithRepeatedKeys)
+{
+    std::string text = "SAMPLE_ID = \"\"\n{\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "    " + std::to_string(i % 19999) + " = v" + std::to_string(i) + "\n";
+    text += "}\n";
+    VhDataBase db;
+    db.ReadFromText(VhString(text.c_str()));
+    const VhDataBase* level = db.GetSubDataBase(VhString("SAMPLE_ID"));
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetCount(), 20000);
+    EXPECT_EQ(level->FindKey(VhString("0")), 0);
+    EXPECT_EQ(level->FindKey(VhString("19998")), 19998);
+    EXPECT_STREQ(db.GetString(VhString("SAMPLE_ID/0"), "").CStr(), "v0");
+    EXPECT_STREQ(db.GetString(VhString("SAMPLE_ID/12345"), "").CStr(), "v12345");
+    EXPECT_EQ(level->FindKey(VhString("19999")), -1);
 }

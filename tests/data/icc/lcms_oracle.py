@@ -190,6 +190,42 @@ def compare(original_path, new_path):
         lcms.cmsCloseProfile(new)
 
 
+class PSEQDESC(ctypes.Structure):
+    _fields_ = [("deviceMfg", ctypes.c_uint32), ("deviceModel", ctypes.c_uint32),
+                ("attributes", ctypes.c_uint64), ("technology", ctypes.c_uint32),
+                ("ProfileID", ctypes.c_uint8 * 16), ("Manufacturer", ctypes.c_void_p),
+                ("Model", ctypes.c_void_p), ("Description", ctypes.c_void_p)]
+
+
+class SEQ(ctypes.Structure):
+    _fields_ = [("n", ctypes.c_uint32), ("ContextID", ctypes.c_void_p),
+                ("seq", ctypes.POINTER(PSEQDESC))]
+
+
+def sequence(path):
+    """Device class, then per sequence tag its entry count and per 'psid' entry ID and text.
+    LittleCMS reads no sequence of 0 entries: such a tag is only "listed"."""
+    handle = open_profile(path)
+    out = ["class " + struct.pack(">I", lcms.cmsGetDeviceClass(handle)).decode("latin-1")]
+    lcms.cmsReadTag.restype = ctypes.c_void_p
+    lcms.cmsMLUgetASCII.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p,
+                                    ctypes.c_char_p, ctypes.c_uint32]
+    for name in ("pseq", "psid"):
+        raw = lcms.cmsReadTag(handle, sig(name))
+        if not raw:
+            out.append(name + (" listed" if lcms.cmsIsTag(handle, sig(name)) else " none"))
+            continue
+        seq = ctypes.cast(raw, ctypes.POINTER(SEQ)).contents
+        out.append("%s %d" % (name, seq.n))
+        for i in range(seq.n if name == "psid" else 0):
+            text = ctypes.create_string_buffer(256)
+            if seq.seq[i].Description:
+                lcms.cmsMLUgetASCII(seq.seq[i].Description, b"en", b"US", text, 256)
+            out.append("entry %s %s" % (bytes(seq.seq[i].ProfileID).hex(), text.value.decode("latin-1")))
+    lcms.cmsCloseProfile(handle)
+    return out
+
+
 def main():
     command, paths = sys.argv[1], sys.argv[2:]
     if command == "compare":
@@ -216,6 +252,8 @@ def main():
                 text += bytes([unit & 0xFF]) if unit < 0 else chr(unit).encode("utf-8")
             print(text.hex() or "-")
         lcms.cmsCloseProfile(handle)
+    elif command == "sequence":
+        print("\n".join(sequence(paths[0])))
     else:
         raise SystemExit("unknown command " + command)
 

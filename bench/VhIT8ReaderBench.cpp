@@ -1,0 +1,63 @@
+#include "VhChartBlocks.h"
+#include "VhString.h"
+
+#include <benchmark/benchmark.h>
+#include <lcms2.h>
+
+#include <string>
+
+namespace
+{
+// A measurement file as instruments write it: sample ids, CMYK and Lab, n sets.
+std::string ChartText(int n)
+{
+    std::string text = "CGATS.17\nORIGINATOR \"bench\"\nNUMBER_OF_FIELDS 8\nBEGIN_DATA_FORMAT\n"
+                       "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B\n"
+                       "END_DATA_FORMAT\nNUMBER_OF_SETS " +
+                       std::to_string(n) + "\nBEGIN_DATA\n";
+    for (int i = 0; i < n; ++i)
+        text += std::to_string(i + 1) + " " + std::to_string(i % 101) + " 20 40 " +
+                std::to_string(i % 97) + " 50.25 -3.5 12.75\n";
+    return text + "END_DATA\n";
+}
+
+// The chart's way: the types first, then one pass per type, the first keeping the keywords.
+void ReadIT8Blocks(benchmark::State& state)
+{
+    const VhString text(ChartText(int(state.range(0))).c_str());
+    for (auto _ : state)
+    {
+        VhChartBlocks blocks;
+        VhReadIT8Blocks(text, blocks);
+        benchmark::DoNotOptimize(blocks.blocks.GetCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(ReadIT8Blocks)
+    ->Arg(4000)
+    ->Arg(5000)
+    ->Arg(16000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// The peer: LittleCMS parsing the same text once.
+void LcmsLoadIT8(benchmark::State& state)
+{
+    const std::string text = ChartText(int(state.range(0)));
+    for (auto _ : state)
+    {
+        cmsHANDLE it8 = cmsIT8LoadFromMem(nullptr, text.data(), cmsUInt32Number(text.size()));
+        benchmark::DoNotOptimize(it8);
+        cmsIT8Free(it8);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(LcmsLoadIT8)
+    ->Arg(4000)
+    ->Arg(5000)
+    ->Arg(16000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+} // namespace
