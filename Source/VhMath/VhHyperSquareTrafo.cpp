@@ -241,13 +241,18 @@ void VhHyperSquareTrafo::LearnSample(const VhVector& in, const VhVector& target)
     const VhVector c = GetWeights(in);
     const double s = c.Sum();
     if (!(s > 0.0)) return;
-    const VhVector r = GetDifference(Apply(in), target);
+    const VhVector r = GetDifference(GetLearnedValue(in), target);
     VhVector q(c);
     const double e = m_LearnFlags & VhLearnScaleByLargest ? q.Max() : VhDotProduct(q, q);
     if (e > 0.0) q.Scale(s / e);
     if (m_LearnFlags & VhLearnClipShares) q.Clip(0.0, 1.0);
     for (int32_t i = 0; i < q.GetSize(); ++i)
         if (q[i] != 0.0) AddToCorner(i, c[i], VhScaleVector(q[i], r));
+}
+
+VhVector VhHyperSquareTrafo::GetLearnedValue(const VhVector& in)
+{
+    return Apply(in);
 }
 
 void VhHyperSquareTrafo::AddToCorner(int32_t i, double, const VhVector& delta)

@@ -73,6 +73,10 @@ public:
     static VhVector Weights(int32_t kind, const VhVector& fractions);
 
 protected:
+    // The result at a sample that learning corrects; a table with curves around its grid answers
+    // the grid's own interpolation.
+    virtual VhVector GetLearnedValue(const VhVector& in);
+
     int32_t m_LearnFlags = 0;
     int32_t m_Kind;
 };
