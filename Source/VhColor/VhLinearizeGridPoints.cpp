@@ -113,9 +113,9 @@ void VhLinearizeGridPoints::SetupGridPoints(int32_t gridSize, VhColorType srcTyp
                                             VhColorType dstType)
 {
     if (gridSize < 2)
-        VH_THROW_MSG(VhArgErr,
-                     VhString::Format("grid linearization of %d points (at least 2)", gridSize)
-                         .CStr());
+        VH_THROW_MSG(
+            VhArgErr,
+            VhString::Format("grid linearization of %d points (at least 2)", gridSize).CStr());
     const int32_t tableSize = gridSize == 17 ? 9 : gridSize;
     VhVector a, k, e;
     if (srcType == VhColorTypeCMYK)
@@ -171,8 +171,7 @@ VhDeLinearizeGridPoints::VhDeLinearizeGridPoints(int32_t gridSize, VhColorType s
 
 void* VhDeLinearizeGridPoints::CastTo(const char* name)
 {
-    return VhStrEqual(name, "VhDeLinearizeGridPoints") ? this
-                                                        : VhLinearizeGridPoints::CastTo(name);
+    return VhStrEqual(name, "VhDeLinearizeGridPoints") ? this : VhLinearizeGridPoints::CastTo(name);
 }
 
 const char* VhDeLinearizeGridPoints::ClassName() const

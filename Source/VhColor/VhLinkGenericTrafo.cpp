@@ -62,15 +62,14 @@ VhVector ReadRangeVector(VhStream& stream, const char* name)
 void CheckMarker(uint32_t found, uint32_t expected, const char* which)
 {
     if (found != expected)
-        VH_THROW_MSG(VhFormatErr,
-                     VhString::Format("link %s marker 0x%08X (0x%08X expected)", which, found,
-                                      expected)
-                         .CStr());
+        VH_THROW_MSG(VhFormatErr, VhString::Format("link %s marker 0x%08X (0x%08X expected)", which,
+                                                   found, expected)
+                                      .CStr());
 }
 } // namespace
 
-VhLinkGenericTrafo::VhLinkGenericTrafo() : VhLutTrafo(VhHyperSquareSimplexLinear),
-                                           m_Engine(std::make_unique<VhLinkGeneric>())
+VhLinkGenericTrafo::VhLinkGenericTrafo()
+    : VhLutTrafo(VhHyperSquareSimplexLinear), m_Engine(std::make_unique<VhLinkGeneric>())
 {
 }
 
@@ -112,8 +111,8 @@ VhVector VhLinkGenericTrafo::Apply(const VhVector& in)
     const int32_t m = GetDstDim(n);
     if (in.GetSize() != n || n <= 0 || n > VhLinkGeneric::MaxInputs || m <= 0 ||
         m > VhLinkGeneric::MaxOutputs)
-        VH_THROW_MSG(VhDimMismatch, VhString::Format("link of %d to %d channels given %d values",
-                                                     n, m, in.GetSize())
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("link of %d to %d channels given %d values", n,
+                                                     m, in.GetSize())
                                         .CStr());
     uint8_t in8[VhLinkGeneric::MaxInputs], out8[VhLinkGeneric::MaxOutputs];
     uint16_t in16[VhLinkGeneric::MaxInputs], out16[VhLinkGeneric::MaxOutputs];
@@ -167,9 +166,9 @@ bool VhLinkGenericTrafo::Supports16Bit() const
     return true;
 }
 
-void VhLinkGenericTrafo::ApplyPlanes8(int32_t count, const uint8_t* const* src,
-                                      uint8_t* const* dst, const int32_t* srcSteps,
-                                      const int32_t* dstSteps, VhProgress* progress)
+void VhLinkGenericTrafo::ApplyPlanes8(int32_t count, const uint8_t* const* src, uint8_t* const* dst,
+                                      const int32_t* srcSteps, const int32_t* dstSteps,
+                                      VhProgress* progress)
 {
     m_Engine->Apply8(count, src, dst, srcSteps, dstSteps, progress);
 }
@@ -182,8 +181,7 @@ void VhLinkGenericTrafo::ApplyPlanes16(int32_t count, const uint16_t* const* src
 }
 
 void VhLinkGenericTrafo::ApplyBuffer8To16(int32_t count, const uint8_t* src, uint16_t* dst,
-                                          int32_t srcExtra, int32_t dstExtra,
-                                          VhProgress* progress)
+                                          int32_t srcExtra, int32_t dstExtra, VhProgress* progress)
 {
     const int32_t n = m_Engine->GetInputCount();
     const int32_t m = m_Engine->GetOutputCount();
@@ -281,14 +279,14 @@ void VhLinkGenericTrafo::LinkTrafo(VhTrafo* trafo, int32_t quality, VhProgress* 
     m_Engine->Init(n, trafo->GetDstDim(n), g);
     m_InputLinearization.Reset();
     m_OutputLinearization.Reset();
-    BuildLink(input.GetCount() ? &input : nullptr, &middle,
-              output.GetCount() ? &output : nullptr, progress);
+    BuildLink(input.GetCount() ? &input : nullptr, &middle, output.GetCount() ? &output : nullptr,
+              progress);
 }
 
 void VhLinkGenericTrafo::LinkTrafos(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
                                     const VhVector& srcMin, const VhVector& srcMax,
-                                    const VhVector& dstMin, const VhVector& dstMax,
-                                    int32_t quality, VhProgress* progress)
+                                    const VhVector& dstMin, const VhVector& dstMax, int32_t quality,
+                                    VhProgress* progress)
 {
     VhTrafo* reference = middle ? middle : input ? input : output;
     if (!reference) VH_THROW_MSG(VhArgErr, "a link needs at least one part");
@@ -446,11 +444,10 @@ int32_t VhLinkGenericTrafo::BuildLink(VhTrafo* input, VhTrafo* middle, VhTrafo* 
     m_BuildError.reset();
     try
     {
-        m_Engine->BuildTables(input ? VhLinkInputCurveCallback : nullptr,
-                              input ? VhLinkInputTable8Callback : nullptr,
-                              middle ? VhLinkGridCallback : nullptr,
-                              output ? VhLinkOutputCurveCallback : nullptr,
-                              output ? VhLinkOutputTable8Callback : nullptr, this, progress);
+        m_Engine->BuildTables(
+            input ? VhLinkInputCurveCallback : nullptr, input ? VhLinkInputTable8Callback : nullptr,
+            middle ? VhLinkGridCallback : nullptr, output ? VhLinkOutputCurveCallback : nullptr,
+            output ? VhLinkOutputTable8Callback : nullptr, this, progress);
     }
     catch (const VhError& error)
     {
@@ -491,13 +488,12 @@ void VhLinkGenericTrafo::Read(VhStream& stream)
     const VhColorType dstType = dstMin.GetType();
     if (VhColorTypeChannels(srcType) != engine->GetInputCount() ||
         VhColorTypeChannels(dstType) != engine->GetOutputCount())
-        VH_THROW_MSG(VhFormatErr, VhString::Format("link colour types of %d and %d channels for "
-                                                   "tables of %d and %d",
-                                                   VhColorTypeChannels(srcType),
-                                                   VhColorTypeChannels(dstType),
-                                                   engine->GetInputCount(),
-                                                   engine->GetOutputCount())
-                                      .CStr());
+        VH_THROW_MSG(VhFormatErr,
+                     VhString::Format("link colour types of %d and %d channels for "
+                                      "tables of %d and %d",
+                                      VhColorTypeChannels(srcType), VhColorTypeChannels(dstType),
+                                      engine->GetInputCount(), engine->GetOutputCount())
+                         .CStr());
     m_Engine = std::move(engine);
     SetColorTypes(srcType, dstType);
 }
@@ -512,9 +508,9 @@ void VhLinkGenericTrafo::WriteToFile(const VhFileSpec& spec)
     const uint8_t* data = buffer.GetData(&size);
     const VhString target = VhSafeSave::ResolveTarget(path);
     if (const int error = VhSafeSave::CheckWritable(target, false))
-        VH_THROW_MSG(VhFileNotOpen, VhString::Format("FileNotOpen (for writing, errno=%d): %s",
-                                                     error, path.CStr())
-                                        .CStr());
+        VH_THROW_MSG(
+            VhFileNotOpen,
+            VhString::Format("FileNotOpen (for writing, errno=%d): %s", error, path.CStr()).CStr());
     VhSafeSave temp;
     temp.Open(target, path);
     temp.Write(data, size, path);

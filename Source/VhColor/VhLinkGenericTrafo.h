@@ -68,9 +68,8 @@ public:
     virtual void LinkTrafo(VhTrafo* trafo, int32_t quality, VhProgress* progress);
     // Any of the parts may be null, but not all; the ranges are explicit.
     virtual void LinkTrafos(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
-                            const VhVector& srcMin, const VhVector& srcMax,
-                            const VhVector& dstMin, const VhVector& dstMax, int32_t quality,
-                            VhProgress* progress);
+                            const VhVector& srcMin, const VhVector& srcMax, const VhVector& dstMin,
+                            const VhVector& dstMax, int32_t quality, VhProgress* progress);
     // Every range from the two colour types: nominal, 8-bit and 16-bit ICC encodings.
     virtual void SetColorTypes(VhColorType srcType, VhColorType dstType);
     // Re-sizes the grid; the tables stay undefined until the next build.
