@@ -461,4 +461,29 @@ TEST(VhLinkGenericTrafoTest, NodesPrecisionsAndLearning)
     link->Learn(VhMatrix(sample), VhMatrix(target), 0);
     EXPECT_LT(link->Apply(sample).Distance(target), 0.1);
 }
+
+// The build encodes Lab on its 16-bit ICC range, node access decodes on the nominal one.
+TEST(VhLinkGenericTrafoTest, NodeValuesAreOnTheNominalRange)
+{
+    VhDefaultColorTrafo middle(VhColorTypeRGB, VhColorTypeLab);
+    VhLinkGenericTrafo link;
+    link.LinkTrafo(&middle, 5, nullptr);
+    const VhVector min16 = VhColorRangeMin(VhColorTypeLab, VhColorEncodingICC16);
+    const VhVector max16 = VhColorRangeMax(VhColorTypeLab, VhColorEncodingICC16);
+    const VhVector min = VhColorRangeMin(VhColorTypeLab, VhColorEncodingNominal);
+    const VhVector max = VhColorRangeMax(VhColorTypeLab, VhColorEncodingNominal);
+    for (int32_t node : {0, 31, 62, 124})
+    {
+        SCOPED_TRACE("node " + std::to_string(node));
+        const VhVector expected = middle.Apply(link.GetNodePosition(node));
+        const VhVector value = link.GetNodeValue(node);
+        for (int32_t c = 0; c < 3; ++c)
+        {
+            const double t = (expected.GetValue(c) - min16.GetValue(c)) /
+                             (max16.GetValue(c) - min16.GetValue(c));
+            const double decoded = min.GetValue(c) + t * (max.GetValue(c) - min.GetValue(c));
+            EXPECT_NEAR(value.GetValue(c), decoded, (max.GetValue(c) - min.GetValue(c)) / 65535);
+        }
+    }
+}
 } // namespace
