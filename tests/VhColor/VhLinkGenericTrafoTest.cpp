@@ -6,8 +6,6 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
-#include "VhLinearizeGridPoints.h"
-#include "VhLink.h"
 #include "VhTestSupport.h"
 #include "VhTrafoList.h"
 
@@ -338,10 +336,12 @@ TEST(VhLinkGenericTrafoTest, BrokenStreamsFailAndLeaveTheLinkAsItWas)
         readFails(broken, VhFormatErr);
         VhWriteTestFile(SeedFolder() / (std::string("bad-") + row.name), broken);
     }
-    // Every cut in the ranges and the end marker, and a spread of cuts through the tables.
-    const size_t tail = bytes.find("DIM");
-    ASSERT_NE(tail, std::string::npos);
-    for (size_t cut = 0; cut < bytes.size(); cut += cut + 300 < tail ? 97 : 1)
+    // Every cut in the link's own bytes (begin marker, ranges, end marker) and in the engine's
+    // end marker; a spread of cuts through the engine's tables, which its own tests cut field by
+    // field.
+    const size_t ranges = bytes.find("DIM");
+    ASSERT_NE(ranges, std::string::npos);
+    for (size_t cut = 0; cut < bytes.size(); cut += cut < 8 || cut + 8 >= ranges ? 1 : 97)
     {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         readFails(bytes.substr(0, cut), VhFormatErr);
