@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -334,7 +335,9 @@ TEST(VhLinkGenericTrafoTest, BrokenStreamsFailAndLeaveTheLinkAsItWas)
         std::string broken = bytes;
         broken[row.offset] ^= 0x20;
         readFails(broken, VhFormatErr);
-        VhWriteTestFile(SeedFolder() / (std::string("bad-") + row.name), broken);
+        std::string seed = std::string("bad-") + row.name;
+        std::replace(seed.begin(), seed.end(), ' ', '-');
+        VhWriteTestFile(SeedFolder() / seed, broken);
     }
     // Every cut in the link's own bytes (begin marker, ranges, end marker) and in the engine's
     // end marker; a spread of cuts through the engine's tables, which its own tests cut field by
