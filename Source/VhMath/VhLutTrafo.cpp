@@ -1,0 +1,280 @@
+#include "VhLutTrafo.h"
+
+#include "VhError.h"
+#include "VhStatistics.h"
+
+#include <new>
+#include <unordered_map>
+
+namespace
+{
+// Accumulators hold at most this many doubles.
+constexpr int64_t kMaxAccumulatorValues = INT32_MAX;
+
+void CheckAccumulatorSize(int64_t nodes, int64_t rows)
+{
+    if (rows > 0 && nodes > kMaxAccumulatorValues / rows)
+        VH_THROW_MSG(VhMemFullErr,
+                     VhString::Format("learning accumulators of %lld nodes x %lld values",
+                                      static_cast<long long>(nodes), static_cast<long long>(rows))
+                         .CStr());
+}
+} // namespace
+
+VhLutTrafo::VhLutTrafo(int32_t kind) : VhHyperSquareTrafo(kind) {}
+
+void* VhLutTrafo::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhLutTrafo") ? this : VhHyperSquareTrafo::CastTo(name);
+}
+
+const char* VhLutTrafo::ClassName() const
+{
+    return "VhLutTrafo";
+}
+
+VhVector VhLutTrafo::GetSrcPoint(int32_t corner)
+{
+    return GetNodePosition(GetCornerNode(corner));
+}
+
+VhVector VhLutTrafo::GetDstPoint(int32_t corner)
+{
+    return GetNodeValue(GetCornerNode(corner));
+}
+
+void VhLutTrafo::SetDstPoint(int32_t corner, const VhVector& value)
+{
+    SetNodeValue(GetCornerNode(corner), value);
+}
+
+VhVector VhLutTrafo::GetWeights(const VhVector& in)
+{
+    const int32_t n = in.GetSize();
+    VhVector fractions(n);
+    const bool ranged = m_RangeMin.GetSize() == n && m_RangeMax.GetSize() == n;
+    int32_t base = 0;
+    for (int32_t k = 0; k < n; ++k)
+    {
+        double d = in.GetValue(k);
+        if (ranged)
+        {
+            const double width = m_RangeMax[k] - m_RangeMin[k];
+            if (width == 0.0)
+                VH_THROW_MSG(VhDivZero,
+                             VhString::Format("input range of channel %d is empty", k).CStr());
+            d = (d - m_RangeMin[k]) / width;
+        }
+        const int32_t g = GetGridSize(k);
+        if (!(d >= 0.0)) d = 0.0;
+        if (d > 1.0) d = 1.0;
+        const double p = d * (g - 1);
+        int32_t cell = static_cast<int32_t>(p);
+        double fraction = p - cell;
+        if (cell >= g - 1)
+        {
+            cell = g < 2 ? 0 : g - 2;
+            fraction = g < 2 ? 0.0 : 1.0;
+        }
+        fractions[k] = fraction;
+        base = base * g + cell;
+    }
+    m_CellBase = base;
+    m_CellChannels = n;
+    return Weights(m_Kind, fractions);
+}
+
+int32_t VhLutTrafo::GetCornerNode(int32_t corner)
+{
+    int32_t offset = 0;
+    for (int32_t k = 0; k < m_CellChannels; ++k)
+        offset = offset * GetGridSize(k) + ((corner >> (m_CellChannels - 1 - k)) & 1);
+    return m_CellBase + offset;
+}
+
+void VhLutTrafo::SetRange(const VhVector& min, const VhVector& max)
+{
+    m_RangeMin = min;
+    m_RangeMax = max;
+}
+
+VhVector VhLutTrafo::GetNodePosition(int32_t index)
+{
+    if (index < 0 || index >= GetNodeCount())
+        VH_THROW_MSG(
+            VhIndexError,
+            VhString::Format("node %d outside a grid of %d", index, GetNodeCount()).CStr());
+    const int32_t n = m_GridSizes.GetCount();
+    const bool ranged = m_RangeMin.GetSize() == n && m_RangeMax.GetSize() == n;
+    VhVector position(n, ranged ? m_RangeMin.GetType() : 0);
+    for (int32_t k = n - 1; k >= 0; --k)
+    {
+        const int32_t g = m_GridSizes.GetAt(k);
+        const int32_t i = index % g;
+        index /= g;
+        double p = g > 1 ? double(i) / double(g - 1) : 0.0;
+        if (ranged) p = m_RangeMin[k] + p * (m_RangeMax[k] - m_RangeMin[k]);
+        position[k] = p;
+    }
+    return position;
+}
+
+void VhLutTrafo::SetNodeValue(int32_t, const VhVector&)
+{
+    VH_THROW_MSG(VhUndefProc, "this table's nodes cannot be set");
+}
+
+int32_t VhLutTrafo::GetGridSize(int32_t channel) const
+{
+    if (channel < 0 || channel >= m_GridSizes.GetCount())
+        VH_THROW_MSG(VhIndexError, VhString::Format("grid channel %d outside 0..%d", channel,
+                                                    m_GridSizes.GetCount() - 1)
+                                       .CStr());
+    return m_GridSizes.GetAt(channel);
+}
+
+void VhLutTrafo::SetGridSizes(const VhRefArray<int32_t>& sizes)
+{
+    NodeCountOf(sizes);
+    m_GridSizes = sizes;
+}
+
+void VhLutTrafo::SetUniformGridSize(int32_t channels, int32_t size)
+{
+    SetGridSizes(VhRefArray<int32_t>(channels, size));
+}
+
+int32_t VhLutTrafo::GetNodeCount() const
+{
+    return NodeCountOf(m_GridSizes);
+}
+
+int32_t VhLutTrafo::NodeCountOf(const VhRefArray<int32_t>& sizes)
+{
+    const int32_t n = sizes.GetCount();
+    if (n <= 0) return 0;
+    int64_t count = 1;
+    for (int32_t k = 0; k < n; ++k)
+    {
+        const int32_t g = sizes.GetAt(k);
+        if (g < 1)
+            VH_THROW_MSG(VhArgErr,
+                         VhString::Format("grid size %d on channel %d (at least 1)", g, k).CStr());
+        count *= g;
+        if (count > INT32_MAX) VH_THROW_MSG(VhMemFullErr, "grid of more than 2^31 nodes");
+    }
+    return static_cast<int32_t>(count);
+}
+
+void VhLutTrafo::ClearAccumulators()
+{
+    m_EntryRows = 0;
+    m_EntryType = 0;
+    m_EntryNodes = {};
+    m_EntryWeights = {};
+    m_EntryDeltas = {};
+}
+
+int32_t VhLutTrafo::Learn(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t flags)
+{
+    if (srcPoints.GetCols() <= 0 || !(flags & VhLearnAccumulate))
+        return VhHyperSquareTrafo::Learn(srcPoints, dstPoints, flags);
+    const int32_t nodes = GetNodeCount();
+    const int32_t rows = dstPoints.GetRows();
+    CheckAccumulatorSize(nodes, rows);
+    ClearAccumulators();
+    int32_t count = 0;
+    try
+    {
+        if (!(flags & VhLearnRobustMean))
+        {
+            m_EntryRows = rows;
+            m_EntryType = dstPoints.GetType();
+            m_EntryWeights.assign(size_t(nodes), 0.0);
+            m_EntryDeltas.assign(size_t(nodes) * size_t(rows), 0.0);
+        }
+        count = VhHyperSquareTrafo::Learn(srcPoints, dstPoints, flags);
+        if (count > 0) FinishLearning();
+    }
+    catch (const std::bad_alloc&)
+    {
+        ClearAccumulators();
+        VH_THROW_MSG(VhMemFullErr, "learning accumulators cannot be allocated");
+    }
+    catch (...)
+    {
+        ClearAccumulators();
+        throw;
+    }
+    ClearAccumulators();
+    return count;
+}
+
+void VhLutTrafo::AddToCorner(int32_t corner, double weight, const VhVector& delta)
+{
+    if (!(m_LearnFlags & VhLearnAccumulate))
+    {
+        VhHyperSquareTrafo::AddToCorner(corner, weight, delta);
+        return;
+    }
+    const int32_t node = GetCornerNode(corner);
+    const int32_t rows = delta.GetSize();
+    if (m_LearnFlags & VhLearnRobustMean)
+    {
+        if (m_EntryNodes.empty())
+        {
+            m_EntryRows = rows;
+            m_EntryType = delta.GetType();
+        }
+        if (rows != m_EntryRows) VH_THROW_MSG(VhDimMismatch, "corrections of different sizes");
+        CheckAccumulatorSize(int64_t(m_EntryNodes.size()) + 1, rows);
+        m_EntryNodes.push_back(node);
+        m_EntryWeights.push_back(weight);
+        for (int32_t r = 0; r < rows; ++r)
+            m_EntryDeltas.push_back(delta[r]);
+        return;
+    }
+    if (node < 0 || size_t(node) >= m_EntryWeights.size() || rows != m_EntryRows)
+        VH_THROW_MSG(VhIndexError, VhString::Format("correction of node %d", node).CStr());
+    const bool weighted = m_LearnFlags & VhLearnWeightedMean;
+    double* column = m_EntryDeltas.data() + size_t(node) * size_t(rows);
+    for (int32_t r = 0; r < rows; ++r)
+        column[r] += weighted ? weight * delta[r] : delta[r];
+    m_EntryWeights[size_t(node)] += weighted ? weight : 1.0;
+}
+
+void VhLutTrafo::FinishLearning()
+{
+    const size_t rows = size_t(m_EntryRows);
+    if (m_LearnFlags & VhLearnRobustMean)
+    {
+        // Corrections grouped by node, nodes in the order of their first correction.
+        std::unordered_map<int32_t, std::vector<size_t>> groups;
+        std::vector<int32_t> order;
+        for (size_t e = 0; e < m_EntryNodes.size(); ++e)
+        {
+            std::vector<size_t>& group = groups[m_EntryNodes[e]];
+            if (group.empty()) order.push_back(m_EntryNodes[e]);
+            group.push_back(e);
+        }
+        for (int32_t node : order)
+        {
+            const std::vector<size_t>& group = groups[node];
+            VhMatrix deltas(m_EntryRows, int32_t(group.size()), m_EntryType);
+            for (size_t j = 0; j < group.size(); ++j)
+                for (size_t r = 0; r < rows; ++r)
+                    deltas(int32_t(r), int32_t(j)) = m_EntryDeltas[group[j] * rows + r];
+            SetNodeValue(node, VhAddVectors(GetNodeValue(node), VhWeightedCenter(deltas)));
+        }
+        return;
+    }
+    if (!(m_LearnFlags & (VhLearnMean | VhLearnWeightedMean))) return;
+    for (size_t node = 0; node < m_EntryWeights.size(); ++node)
+    {
+        const double w = m_EntryWeights[node];
+        if (!(w > 0.0)) continue;
+        VhVector mean(m_EntryRows, m_EntryType, m_EntryDeltas.data() + node * rows);
+        mean.Divide(w);
+        SetNodeValue(int32_t(node), VhAddVectors(GetNodeValue(int32_t(node)), mean));
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "VhHyperSquareTrafo.h"
+#include "VhRefArray.h"
+
+#include <cstdint>
+#include <vector>
+
+// A regular grid with its own number of nodes per input channel. Node (i0, ..., in-1) has the
+// index ((i0 g1 + i1) g2 + i2) ..., the last channel fastest. Subclasses keep the node values.
+//
+// GetWeights remembers the cell it found, so one object serves one thread at a time.
+class VhLutTrafo : public VhHyperSquareTrafo
+{
+public:
+    explicit VhLutTrafo(int32_t kind);
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    VhVector GetSrcPoint(int32_t corner) override;
+    VhVector GetDstPoint(int32_t corner) override;
+    // Inputs are mapped through the range to 0..1 (when the range has their size) and clamped
+    // into the grid; the weights are those of the cell they fall in.
+    VhVector GetWeights(const VhVector& in) override;
+    void SetDstPoint(int32_t corner, const VhVector& value) override;
+    int32_t Learn(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t flags) override;
+    void AddToCorner(int32_t corner, double weight, const VhVector& delta) override;
+
+    // Input values at grid position 0 and 1 of each channel.
+    virtual void SetRange(const VhVector& min, const VhVector& max);
+    // In input units with the range's colour type when a range is set, else 0..1 with type 0;
+    // an axis of one node is at 0.
+    virtual VhVector GetNodePosition(int32_t index);
+    virtual VhVector GetNodeValue(int32_t index) = 0;
+    virtual void SetNodeValue(int32_t index, const VhVector& value);
+    virtual void FinishLearning();
+    virtual int32_t GetCornerNode(int32_t corner);
+
+    const VhRefArray<int32_t>& GetGridSizes() const { return m_GridSizes; }
+    int32_t GetGridSize(int32_t channel) const;
+    void SetGridSizes(const VhRefArray<int32_t>& sizes);
+    void SetUniformGridSize(int32_t channels, int32_t size);
+    // The product of the grid sizes (0 without channels); VhMemFullErr beyond 32 bits.
+    int32_t GetNodeCount() const;
+    const VhVector& GetRangeMin() const { return m_RangeMin; }
+    const VhVector& GetRangeMax() const { return m_RangeMax; }
+
+    // The node count of a grid, computed in 64 bits; VhMemFullErr beyond 32 bits.
+    static int32_t NodeCountOf(const VhRefArray<int32_t>& sizes);
+
+protected:
+    VhVector m_RangeMin;
+    VhVector m_RangeMax;
+
+private:
+    void ClearAccumulators();
+
+    int32_t m_CellBase = 0;
+    int32_t m_CellChannels = 0;
+    VhRefArray<int32_t> m_GridSizes;
+    // Learning accumulators: per node (mean flags) or one entry per correction (robust flag).
+    int32_t m_EntryRows = 0;
+    VhColorType m_EntryType = 0;
+    std::vector<int32_t> m_EntryNodes;
+    std::vector<double> m_EntryWeights;
+    std::vector<double> m_EntryDeltas;
+};

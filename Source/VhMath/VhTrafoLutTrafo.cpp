@@ -1,0 +1,219 @@
+#include "VhTrafoLutTrafo.h"
+
+#include "VhError.h"
+
+#include <new>
+#include <utility>
+
+namespace
+{
+// A table holds at most this many doubles.
+constexpr int64_t kMaxTableValues = INT32_MAX;
+} // namespace
+
+VhTrafoLutTrafo::VhTrafoLutTrafo(int32_t kind) : VhLutTrafo(kind) {}
+
+VhTrafoLutTrafo::VhTrafoLutTrafo(const VhTrafoLutTrafo& other)
+    : VhLutTrafo(other), m_SrcType(other.m_SrcType), m_DstType(other.m_DstType),
+      m_SrcDim(other.m_SrcDim), m_DstDim(other.m_DstDim), m_TableMode(other.m_TableMode),
+      m_SourceTrafo(other.m_SourceTrafo), m_Table(other.m_Table), m_Computed(other.m_Computed),
+      m_Grid(other.m_Grid)
+{
+    AttachTable();
+}
+
+VhTrafoLutTrafo::~VhTrafoLutTrafo() = default;
+
+void* VhTrafoLutTrafo::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhTrafoLutTrafo") ? this : VhLutTrafo::CastTo(name);
+}
+
+const char* VhTrafoLutTrafo::ClassName() const
+{
+    return "VhTrafoLutTrafo";
+}
+
+void VhTrafoLutTrafo::AttachTable()
+{
+    m_Grid.SetData(m_Table.empty() ? nullptr : m_Table.data());
+}
+
+int32_t VhTrafoLutTrafo::Setup(int32_t srcDim, int32_t dstDim, VhColorType srcType,
+                               VhColorType dstType, const VhRefArray<int32_t>& gridSizes,
+                               int32_t mode)
+{
+    if (mode != ModeOnDemand && mode != ModeTable && mode != ModeEvaluate)
+        VH_THROW_MSG(VhArgErr, VhString::Format("table mode %d is not 0, 1 or 2", mode).CStr());
+    if (srcDim < 1 || dstDim < 1 || gridSizes.GetCount() != srcDim)
+        VH_THROW_MSG(VhArgErr, VhString::Format("table of %d inputs (%d grid sizes) and %d outputs",
+                                                srcDim, gridSizes.GetCount(), dstDim)
+                                   .CStr());
+    const int64_t nodes = NodeCountOf(gridSizes);
+    if (nodes * dstDim > kMaxTableValues)
+        VH_THROW_MSG(VhMemFullErr, VhString::Format("table of %lld nodes x %d values",
+                                                    static_cast<long long>(nodes), dstDim)
+                                       .CStr());
+    std::vector<double> table;
+    std::vector<uint8_t> computed;
+    try
+    {
+        if (mode != ModeEvaluate) table.assign(size_t(nodes) * size_t(dstDim), 0.0);
+        if (mode == ModeOnDemand) computed.assign(size_t(nodes), 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        VH_THROW_MSG(VhMemFullErr, "lookup table cannot be allocated");
+    }
+    m_SourceTrafo = VhObjectPtr<VhTrafo>();
+    m_SrcDim = srcDim;
+    m_DstDim = dstDim;
+    m_SrcType = srcType;
+    m_DstType = dstType;
+    m_TableMode = mode;
+    m_Grid.Init();
+    m_Grid.SetGridSizes(gridSizes);
+    m_Grid.SetOutputCount(dstDim);
+    m_Grid.SetPrecision(VhCLUT::PrecisionDouble);
+    SetGridSizes(gridSizes);
+    m_Table = std::move(table);
+    m_Computed = std::move(computed);
+    AttachTable();
+    return 0;
+}
+
+void VhTrafoLutTrafo::SetTrafo(VhTrafo* trafo, const VhRefArray<int32_t>& gridSizes, int32_t mode)
+{
+    if (!trafo) VH_THROW_MSG(VhArgErr, "no transform to sample");
+    // Held before Setup so that a caller's only reference survives it.
+    VhObjectPtr<VhTrafo> held(trafo);
+    const int32_t n = trafo->GetSrcDim();
+    const VhColorType srcType = trafo->GetSrcType();
+    Setup(n, trafo->GetDstDim(n), srcType, trafo->GetDstType(srcType), gridSizes, mode);
+    m_SourceTrafo = held;
+    if (mode != ModeTable) return;
+    const int32_t nodes = GetNodeCount();
+    for (int32_t i = 0; i < nodes; ++i)
+        m_Grid.SetNode(i, EvaluateNode(i));
+    m_SourceTrafo = VhObjectPtr<VhTrafo>();
+}
+
+VhVector VhTrafoLutTrafo::EvaluateNode(int32_t index)
+{
+    if (!m_SourceTrafo.Get()) VH_THROW_MSG(VhPtrInvalid, "no transform to evaluate a node with");
+    return m_SourceTrafo->Apply(GetNodePosition(index));
+}
+
+void VhTrafoLutTrafo::CheckNode(int32_t index) const
+{
+    if (index < 0 || index >= m_Grid.GetNodeCount())
+        VH_THROW_MSG(
+            VhIndexError,
+            VhString::Format("node %d outside a table of %d", index, m_Grid.GetNodeCount()).CStr());
+}
+
+VhVector VhTrafoLutTrafo::ReadNode(int32_t index) const
+{
+    VhVector value(m_DstDim, m_DstType);
+    m_Grid.GetNode(index, value);
+    return value;
+}
+
+VhVector VhTrafoLutTrafo::GetNodeValue(int32_t index)
+{
+    switch (m_TableMode)
+    {
+    case ModeOnDemand:
+        CheckNode(index);
+        if (!m_Computed[size_t(index)])
+        {
+            m_Grid.SetNode(index, EvaluateNode(index));
+            m_Computed[size_t(index)] = 1;
+        }
+        return ReadNode(index);
+    case ModeTable:
+        CheckNode(index);
+        return ReadNode(index);
+    default:
+        return EvaluateNode(index);
+    }
+}
+
+void VhTrafoLutTrafo::SetNodeValue(int32_t index, const VhVector& value)
+{
+    if (m_TableMode == ModeEvaluate)
+        VH_THROW_MSG(VhArgErr, "a table that evaluates its transform keeps no node values");
+    CheckNode(index);
+    m_Grid.SetNode(index, value);
+    if (m_TableMode == ModeOnDemand) m_Computed[size_t(index)] = 1;
+}
+
+void VhTrafoLutTrafo::Refine(double tension, int32_t borderMode)
+{
+    const int32_t n = m_SrcDim;
+    VhRefArray<int32_t> sizes(n);
+    for (int32_t k = 0; k < n; ++k)
+        sizes[k] = 2 * GetGridSize(k) - 1;
+    VhTrafoLutTrafo old(*this);
+    // Sized (and checked) before the old table goes.
+    Setup(n, m_DstDim, m_SrcType, m_DstType, sizes, ModeTable);
+
+    const int32_t nodes = GetNodeCount();
+    std::vector<int32_t> stride(static_cast<size_t>(n));
+    for (int32_t k = n - 1, s = 1; k >= 0; --k)
+    {
+        stride[size_t(k)] = s;
+        s *= sizes.GetAt(k);
+    }
+    std::vector<int32_t> digits(static_cast<size_t>(n));
+    auto decompose = [&](int32_t node)
+    {
+        int32_t odd = 0;
+        for (int32_t k = n - 1; k >= 0; --k)
+        {
+            digits[size_t(k)] = node % sizes.GetAt(k);
+            node /= sizes.GetAt(k);
+            odd += digits[size_t(k)] & 1;
+        }
+        return odd;
+    };
+    for (int32_t pass = 0; pass <= n; ++pass)
+    {
+        for (int32_t node = 0; node < nodes; ++node)
+        {
+            if (decompose(node) != pass) continue;
+            VhVector t = old.Apply(GetNodePosition(node));
+            if (pass > 0)
+            {
+                VhVector o(m_DstDim);
+                int32_t k = 0;
+                for (int32_t j = 0; j < n; ++j)
+                {
+                    const int32_t p = digits[size_t(j)];
+                    if (!(p & 1)) continue;
+                    const bool left = p >= 3;
+                    const bool right = p + 3 < sizes.GetAt(j);
+                    if (borderMode == 0 ? !(left || right) : borderMode != 1 || !(left && right))
+                        continue;
+                    ++k;
+                    const int32_t s = stride[size_t(j)];
+                    const VhVector a = ReadNode(node - s), b = ReadNode(node + s);
+                    if (left)
+                    {
+                        VhVector c = VhScaleVector(2.0, a);
+                        c.Subtract(ReadNode(node - 3 * s)).Subtract(b);
+                        o.Add(c.Scale(tension / 16.0));
+                    }
+                    if (right)
+                    {
+                        VhVector c = VhScaleVector(2.0, b);
+                        c.Subtract(a).Subtract(ReadNode(node + 3 * s));
+                        o.Add(c.Scale(tension / 16.0));
+                    }
+                }
+                if (k > 0) t.Add(o.Divide(k));
+            }
+            m_Grid.SetNode(node, t);
+        }
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "VhCLUT.h"
+#include "VhLutTrafo.h"
+#include "VhObjectPtr.h"
+
+#include <cstdint>
+#include <vector>
+
+// A regular-grid table whose node values come from another transform: sampled on first use
+// (mode 0), all at once (mode 1, the transform is then dropped) or evaluated every time (mode 2).
+// Mode 0 writes the table while it is read: one object serves one thread at a time.
+class VhTrafoLutTrafo : public VhLutTrafo
+{
+public:
+    static constexpr int32_t ModeOnDemand = 0;
+    static constexpr int32_t ModeTable = 1;
+    static constexpr int32_t ModeEvaluate = 2;
+
+    explicit VhTrafoLutTrafo(int32_t kind);
+    // The table and its flags are duplicated; the source transform is shared.
+    VhTrafoLutTrafo(const VhTrafoLutTrafo& other);
+    VhTrafoLutTrafo& operator=(const VhTrafoLutTrafo&) = delete;
+    ~VhTrafoLutTrafo() override;
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    int32_t GetSrcDim() const override { return m_SrcDim; }
+    int32_t GetDstDim(int32_t) const override { return m_DstDim; }
+    VhColorType GetSrcType() const override { return m_SrcType; }
+    VhColorType GetDstType(VhColorType) const override { return m_DstType; }
+
+    VhVector GetNodeValue(int32_t index) override;
+    void SetNodeValue(int32_t index, const VhVector& value) override;
+
+    // Drops the source transform and sizes the table for the mode; sizes are checked (VhArgErr,
+    // VhMemFullErr) before anything changes.
+    virtual int32_t Setup(int32_t srcDim, int32_t dstDim, VhColorType srcType, VhColorType dstType,
+                          const VhRefArray<int32_t>& gridSizes, int32_t mode);
+    // Holds the transform (retained); mode 1 samples every node at once and drops it again.
+    virtual void SetTrafo(VhTrafo* trafo, const VhRefArray<int32_t>& gridSizes, int32_t mode);
+    virtual const VhCLUT& GetTable() const { return m_Grid; }
+    // Doubles the grid (2g - 1 points per axis) with a four-point correction of the new nodes
+    // scaled by tension. Border mode 0 uses a one-sided correction where only one side has two
+    // nodes, 1 corrects only where both sides have them, any other mode only resamples.
+    virtual void Refine(double tension, int32_t borderMode);
+    // The source transform at the node's position.
+    virtual VhVector EvaluateNode(int32_t index);
+
+    int32_t GetTableMode() const { return m_TableMode; }
+
+private:
+    void CheckNode(int32_t index) const;
+    VhVector ReadNode(int32_t index) const;
+    void AttachTable();
+
+    VhColorType m_SrcType = 0;
+    VhColorType m_DstType = 0;
+    int32_t m_SrcDim = 0;
+    int32_t m_DstDim = 0;
+    int32_t m_TableMode = ModeOnDemand;
+    VhObjectPtr<VhTrafo> m_SourceTrafo;
+    std::vector<double> m_Table;
+    std::vector<uint8_t> m_Computed;
+    VhCLUT m_Grid;
+};

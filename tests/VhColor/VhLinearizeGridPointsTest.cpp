@@ -1,0 +1,194 @@
+#include "VhLinearizeGridPoints.h"
+
+#include "VhColorLinearization.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhLutTrafo.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<double> Levels(const VhVector& grid)
+{
+    std::vector<double> levels;
+    for (int32_t i = 0; i < grid.GetSize(); ++i)
+        levels.push_back(grid.GetValue(i) * 255.0);
+    return levels;
+}
+
+std::vector<double> UniformLevels(int32_t n)
+{
+    std::vector<double> levels;
+    for (int32_t i = 0; i < n; ++i)
+        levels.push_back(255.0 * i / (n - 1));
+    return levels;
+}
+
+void ExpectLevels(const VhVector& grid, const std::vector<double>& expected)
+{
+    const std::vector<double> levels = Levels(grid);
+    ASSERT_EQ(levels.size(), expected.size());
+    for (size_t i = 0; i < levels.size(); ++i)
+        EXPECT_NEAR(levels[i], expected[i], 1e-9) << "point " << i;
+}
+
+const std::vector<double> kCMYK17 = {0,   13,  26,    38.5, 51,  64,  77,  89.5, 102,
+                                     121, 140, 159.5, 179,  198, 217, 236, 255};
+const std::vector<double> kBlack17 = {0,     13,  26,    38.5, 51,  64,  77,    89.5, 102,
+                                      127.5, 153, 178.5, 204,  217, 230, 242.5, 255};
+
+TEST(VhLinearizeGridPointsTest, BuiltInGridsByTypeAndSize)
+{
+    const VhColorType cmyk = VhColorTypeCMYK;
+    const VhColorType six = VhNColorType(6);
+    struct Row
+    {
+        const char* name;
+        int32_t size;
+        VhColorType src;
+        VhColorType dst;
+        std::vector<std::vector<double>> grids;
+    };
+    const Row rows[] = {
+        {"CMYK to Lab, 17", 17, cmyk, VhColorTypeLab, {kCMYK17, kCMYK17, kCMYK17, kBlack17}},
+        {"CMYK to CMYK, 17", 17, cmyk, cmyk, {kCMYK17, kCMYK17, kCMYK17, kCMYK17}},
+        {"CMYK to Lab, 12",
+         12,
+         cmyk,
+         VhColorTypeLab,
+         {UniformLevels(12), UniformLevels(12), UniformLevels(12), UniformLevels(12)}},
+        {"RGB to Lab, 5",
+         5,
+         VhColorTypeRGB,
+         VhColorTypeLab,
+         {UniformLevels(5), UniformLevels(5), UniformLevels(5)}},
+        {"six colours to Lab, 5",
+         5,
+         six,
+         VhColorTypeLab,
+         {{0, 26, 128, 217, 255},
+          {0, 26, 128, 217, 255},
+          {0, 26, 128, 217, 255},
+          {0, 26, 128, 217, 255},
+          UniformLevels(5),
+          UniformLevels(5)}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhLinearizeGridPoints grid(row.size, row.src, row.dst);
+        ASSERT_EQ(grid.GetGridVectors().GetCount(), int32_t(row.grids.size()));
+        for (size_t c = 0; c < row.grids.size(); ++c)
+        {
+            SCOPED_TRACE("channel " + std::to_string(c));
+            ExpectLevels(grid.GetGridVectors().GetAt(int32_t(c)), row.grids[c]);
+        }
+        EXPECT_EQ(grid.GetSrcType(), row.src);
+        EXPECT_EQ(grid.GetDstType(0), row.src);
+    }
+}
+
+TEST(VhLinearizeGridPointsTest, TooFewPointsChangeNothing)
+{
+    VhLinearizeGridPoints grid(9, VhColorTypeCMYK, VhColorTypeLab);
+    EXPECT_EQ(VhErrorCodeOf([&] { grid.SetupGridPoints(1, VhColorTypeRGB, VhColorTypeLab); }),
+              VhArgErr);
+    EXPECT_EQ(grid.GetSrcType(), VhColorTypeCMYK);
+    EXPECT_EQ(grid.GetGridVectors().GetCount(), 4);
+}
+
+TEST(VhLinearizeGridPointsTest, NodesLandOnTheGridAndTheInverseUndoesIt)
+{
+    VhLinearizeGridPoints forward(17, VhColorTypeCMYK, VhColorTypeLab);
+    VhDeLinearizeGridPoints inverse(17, VhColorTypeCMYK, VhColorTypeLab);
+    // Uniform coordinate 9/16 is node 9: 121/255 of the ink range for CMY, 127.5/255 for K.
+    const VhVector node = forward.Apply(VhVector(4, VhColorTypeCMYK, 56.25, 56.25, 56.25, 56.25));
+    EXPECT_NEAR(node.GetValue(0), 100.0 * 121 / 255, 1e-12);
+    EXPECT_NEAR(node.GetValue(3), 100.0 * 127.5 / 255, 1e-12);
+    EXPECT_EQ(node.GetType(), VhColorTypeCMYK);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> ink(0.0, 100.0);
+    for (int32_t i = 0; i < 1000; ++i)
+    {
+        const VhVector x(4, VhColorTypeCMYK, ink(random), ink(random), ink(random), ink(random));
+        const VhVector back = inverse.Apply(forward.Apply(x));
+        for (int32_t c = 0; c < 4; ++c)
+            ASSERT_NEAR(back.GetValue(c), x.GetValue(c), 1e-12);
+    }
+    EXPECT_EQ(forward.GetParam(1), VhString("1"));
+}
+
+// Counts its evaluations; adds mix x input 1 to output 0.
+class CountingTrafo : public VhTrafo
+{
+public:
+    CountingTrafo(double mix, const char* param) : m_Mix(mix), m_Param(param) {}
+    int32_t GetSrcDim() const override { return 3; }
+    VhColorType GetSrcType() const override { return VhColorTypeRGB; }
+    VhString GetParam(int32_t id) override { return id == 1 ? VhString(m_Param) : VhString(); }
+    VhVector Apply(const VhVector& in) override
+    {
+        ++applies;
+        VhVector out(in);
+        out.Unshare();
+        for (int32_t c = 0; c < 3; ++c)
+            out[c] = 255.0 * std::pow(in.GetValue(c) / 255.0, 1.0 + 0.3 * c);
+        out[0] += m_Mix * in.GetValue(1);
+        return out;
+    }
+    int32_t applies = 0;
+
+private:
+    double m_Mix;
+    const char* m_Param;
+};
+
+// Node values of a 3 x 3 grid: own-channel curves, optionally with a cross term.
+class CurveLut : public VhLutTrafo
+{
+public:
+    explicit CurveLut(double cross) : VhLutTrafo(0), m_Cross(cross) { SetUniformGridSize(2, 3); }
+    VhVector GetNodeValue(int32_t index) override
+    {
+        const VhVector p = GetNodePosition(index);
+        return VhVector(2, 0, p.GetValue(0) * p.GetValue(0) + m_Cross * p.GetValue(1),
+                        0.5 * p.GetValue(1));
+    }
+
+private:
+    double m_Cross;
+};
+
+TEST(VhLinearizeGridPointsTest, PerChannelTransformsAreRecognised)
+{
+    VhColorLinearization curves(VhColorTypeCMYK);
+    curves.GetCurve(1).SetCurveCode(2.2);
+    EXPECT_TRUE(VhIsPerChannelTrafo(&curves, 0.0, 0));
+    EXPECT_TRUE(VhIsPerChannelTrafo(nullptr, 0.0, 0));
+
+    CountingTrafo separable(0.0, ""), mixing(0.0, "0"), mixer(0.1, "");
+    EXPECT_TRUE(VhIsPerChannelTrafo(&separable, 1e-9, 0));
+    EXPECT_EQ(separable.applies, 17 * 17 * 17 + 3 * 17);
+    EXPECT_FALSE(VhIsPerChannelTrafo(&mixing, 1.0, 0));
+    EXPECT_EQ(mixing.applies, 0);
+    EXPECT_FALSE(VhIsPerChannelTrafo(&mixer, 1e-6, 0));
+
+    // The default tolerance is 0.001 of the type's scale; the cross term reaches mix x 255.
+    const double limit = 0.001 * VhColorTypeScale(VhColorTypeRGB);
+    CountingTrafo below(0.9 * limit / 255.0, ""), above(1.1 * limit / 255.0, "");
+    EXPECT_TRUE(VhIsPerChannelTrafo(&below, -1.0, 0));
+    EXPECT_FALSE(VhIsPerChannelTrafo(&above, -1.0, 0));
+
+    CurveLut plain(0.0), crossed(1e-3);
+    EXPECT_TRUE(VhIsPerChannelTrafo(&plain, 0.0, 0));
+    EXPECT_FALSE(VhIsPerChannelTrafo(&crossed, 1e-4, 0));
+    EXPECT_TRUE(VhIsPerChannelTrafo(&crossed, 2e-3, 0));
+}
+} // namespace

@@ -1,0 +1,226 @@
+#include "VhLutTrafo.h"
+
+#include "VhError.h"
+#include "VhStatistics.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Node values in the columns of a matrix.
+class MatrixLut : public VhLutTrafo
+{
+public:
+    MatrixLut(int32_t kind, const std::vector<int32_t>& sizes, int32_t outputs) : VhLutTrafo(kind)
+    {
+        VhRefArray<int32_t> grid(int32_t(sizes.size()));
+        for (size_t k = 0; k < sizes.size(); ++k)
+            grid[int32_t(k)] = sizes[k];
+        SetGridSizes(grid);
+        nodes = VhMatrix(outputs, GetNodeCount());
+    }
+
+    VhVector GetNodeValue(int32_t index) override { return nodes.GetColumn(index); }
+    void SetNodeValue(int32_t index, const VhVector& value) override
+    {
+        nodes.SetColumn(index, value);
+    }
+
+    VhMatrix nodes;
+};
+
+VhVector Vec(const std::vector<double>& x)
+{
+    return VhVector(int32_t(x.size()), 0, x.data());
+}
+
+TEST(VhLutTrafoTest, CellsAreFoundWithBorderClampAndSingleNodeAxes)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<int32_t> sizes;
+        std::vector<double> in;
+        int32_t cornerNode;
+        std::vector<double> weights;
+    };
+    const Row rows[] = {
+        {"interior", {5}, {0.3}, 1, {0.8, 0.2}},
+        {"upper border lands in the last cell", {5}, {1.0}, 3, {0.0, 1.0}},
+        {"above the range clamps", {5}, {7.0}, 3, {0.0, 1.0}},
+        {"below the range clamps", {5}, {-2.0}, 0, {1.0, 0.0}},
+        {"grid size 1", {1}, {0.7}, 0, {1.0, 0.0}},
+        {"two channels, last fastest", {3, 4}, {0.75, 0.5}, 1 * 4 + 1, {0.25, 0.25, 0.25, 0.25}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MatrixLut lut(0, row.sizes, 1);
+        const VhVector w = lut.GetWeights(Vec(row.in));
+        EXPECT_EQ(lut.GetCornerNode(0), row.cornerNode);
+        ASSERT_EQ(w.GetSize(), int32_t(row.weights.size()));
+        for (int32_t c = 0; c < w.GetSize(); ++c)
+            EXPECT_NEAR(w.GetValue(c), row.weights[size_t(c)], 1e-15);
+    }
+}
+
+TEST(VhLutTrafoTest, RangeMapsInputsAndNodePositions)
+{
+    MatrixLut lut(1, {3, 2, 1}, 1);
+    const VhColorType rgb = VhMakeColorType('R', 'G', 'B', ' ');
+    EXPECT_TRUE(VhVectorsEqual(lut.GetNodePosition(4), Vec({1.0, 0.0, 0.0})));
+    EXPECT_EQ(lut.GetNodePosition(4).GetType(), 0);
+    lut.SetRange(VhVector(3, rgb, 0.0, 10.0, 5.0), VhVector(3, rgb, 255.0, 20.0, 6.0));
+    const VhVector p = lut.GetNodePosition(3);
+    EXPECT_TRUE(VhVectorsEqual(p, Vec({127.5, 20.0, 5.0})));
+    EXPECT_EQ(p.GetType(), rgb);
+    lut.GetWeights(Vec({127.5, 20.0, 5.5}));
+    EXPECT_EQ(lut.GetCornerNode(0), 2);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.GetNodePosition(6); }), VhIndexError);
+    lut.SetRange(VhVector(3, rgb, 0.0, 10.0, 5.0), VhVector(3, rgb, 255.0, 10.0, 6.0));
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.GetWeights(Vec({1, 1, 1})); }), VhDivZero);
+}
+
+TEST(VhLutTrafoTest, GridSizeFaults)
+{
+    MatrixLut lut(0, {3, 3}, 1);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.GetGridSize(2); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.GetWeights(Vec({0.1, 0.2, 0.3})); }), VhIndexError);
+    // Too many nodes for 32 bits: refused, the old grid stays.
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.SetUniformGridSize(6, 65); }), VhMemFullErr);
+    EXPECT_EQ(lut.GetNodeCount(), 9);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.SetUniformGridSize(2, 0); }), VhArgErr);
+}
+
+TEST(VhLutTrafoTest, LearningWithoutFlagsHitsTheTargetForEveryKind)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int32_t kind = 0; kind <= 4; ++kind)
+    {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        MatrixLut lut(kind, {5, 4, 3, 3}, 2);
+        for (int32_t c = 0; c < lut.nodes.GetCols(); ++c)
+            lut.nodes.SetColumn(c, Vec({unit(random), unit(random)}));
+        for (int32_t i = 0; i < 20; ++i)
+        {
+            const VhVector in = Vec({unit(random), unit(random), unit(random), unit(random)});
+            const VhVector target = Vec({unit(random) * 3, unit(random) - 2});
+            EXPECT_EQ(lut.Learn(VhMatrix(in), VhMatrix(target), 0), 1);
+            const VhVector out = lut.Apply(in);
+            EXPECT_NEAR(out.GetValue(0), target.GetValue(0), 1e-12);
+            EXPECT_NEAR(out.GetValue(1), target.GetValue(1), 1e-12);
+        }
+    }
+}
+
+// Three samples on a two-node axis with zero nodes: at 0.25 towards 1 (twice) and at 0.75
+// towards 2. Weights (0.75, 0.25) give shares q = c / (c . c) = (1.2, 0.4); the corrections of
+// node 0 are 1.2, 0.8, 1.2 and of node 1 0.4, 2.4, 0.4, with corner weights 0.75, 0.25, 0.75 and
+// 0.25, 0.75, 0.25.
+TEST(VhLutTrafoTest, AccumulatingFlagsGiveTheirMeans)
+{
+    const VhMatrix src = []
+    {
+        VhMatrix m(1, 3);
+        m.SetValues(1, 3, 0.25, 0.75, 0.25);
+        return m;
+    }();
+    const VhMatrix dst = []
+    {
+        VhMatrix m(1, 3);
+        m.SetValues(1, 3, 1.0, 2.0, 1.0);
+        return m;
+    }();
+    VhMatrix node0(1, 3), node1(1, 3);
+    node0.SetValues(1, 3, 1.2, 0.8, 1.2);
+    node1.SetValues(1, 3, 0.4, 2.4, 0.4);
+    struct Row
+    {
+        const char* name;
+        int32_t flags;
+        double node0;
+        double node1;
+    };
+    const Row rows[] = {
+        {"plain mean", 0x100, 3.2 / 3, 3.2 / 3},
+        {"weighted mean", 0x200, 2.0 / 1.75, 2.0 / 1.25},
+        {"robust mean", 0x400, VhWeightedCenter(node0).GetValue(0),
+         VhWeightedCenter(node1).GetValue(0)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MatrixLut lut(0, {2}, 1);
+        EXPECT_EQ(lut.Learn(src, dst, row.flags), 3);
+        EXPECT_NEAR(lut.nodes(0, 0), row.node0, 1e-12);
+        EXPECT_NEAR(lut.nodes(0, 1), row.node1, 1e-12);
+    }
+    // The robust mean is not the plain one here.
+    EXPECT_GT(std::abs(rows[2].node0 - rows[0].node0), 1e-3);
+}
+
+TEST(VhLutTrafoTest, ShareFlagsScaleAndClip)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t flags;
+        double node0;
+        double node1;
+    };
+    // One sample at 0.25 towards 1: c = (0.75, 0.25).
+    const Row rows[] = {
+        {"none", 0, 1.2, 0.4},
+        {"largest weight", 0x2, 1.0, 1.0 / 3},
+        {"clipped", 0x1, 1.0, 0.4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MatrixLut lut(0, {2}, 1);
+        lut.Learn(VhMatrix(Vec({0.25})), VhMatrix(Vec({1.0})), row.flags);
+        EXPECT_NEAR(lut.nodes(0, 0), row.node0, 1e-12);
+        EXPECT_NEAR(lut.nodes(0, 1), row.node1, 1e-12);
+    }
+}
+
+TEST(VhLutTrafoTest, OversizedAccumulatorsAreRefusedBeforeAnyChange)
+{
+    MatrixLut small(0, {2}, 1);
+    // 65^5 nodes of 3 values pass 32 bits only together.
+    class HugeLut : public VhLutTrafo
+    {
+    public:
+        HugeLut() : VhLutTrafo(0) { SetUniformGridSize(5, 65); }
+        VhVector GetNodeValue(int32_t) override { return VhVector(3); }
+        void SetNodeValue(int32_t, const VhVector&) override { ++writes; }
+        int32_t writes = 0;
+    } huge;
+    VhMatrix src(5, 1), dst(3, 1);
+    EXPECT_EQ(VhErrorCodeOf([&] { huge.Learn(src, dst, 0x100); }), VhMemFullErr);
+    EXPECT_EQ(huge.writes, 0);
+    EXPECT_EQ(huge.Learn(VhMatrix(), dst, 0x100), 0);
+    EXPECT_EQ(VhErrorCodeOf([&] { small.Learn(VhMatrix(1, 2), VhMatrix(1, 1), 0); }),
+              VhDimMismatch);
+}
+
+TEST(VhLutTrafoTest, BaseNodesCannotBeSet)
+{
+    class ReadOnlyLut : public VhLutTrafo
+    {
+    public:
+        ReadOnlyLut() : VhLutTrafo(2) { SetUniformGridSize(1, 3); }
+        VhVector GetNodeValue(int32_t) override { return VhVector(1); }
+    } lut;
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.Learn(VhMatrix(Vec({0.5})), VhMatrix(Vec({1.0})), 0); }),
+              VhUndefProc);
+    EXPECT_STREQ(lut.ClassName(), "VhLutTrafo");
+    EXPECT_NE(lut.CastTo("VhLutTrafo"), nullptr);
+}
+} // namespace

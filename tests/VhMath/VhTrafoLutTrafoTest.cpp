@@ -1,0 +1,137 @@
+#include "VhTrafoLutTrafo.h"
+
+#include "VhError.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+// f = a cubic in channel 0 plus a line in channel 1; counts its evaluations.
+class CubicTrafo : public VhTrafo
+{
+public:
+    int32_t GetSrcDim() const override { return 2; }
+    int32_t GetDstDim(int32_t) const override { return 1; }
+    VhVector Apply(const VhVector& in) override
+    {
+        ++applies;
+        return VhVector(1, 0, Value(in.GetValue(0), in.GetValue(1)), 0.0);
+    }
+    static double Value(double x, double y) { return 2 * x * x * x - 3 * x * x + 0.5 * x + y; }
+    int32_t applies = 0;
+};
+
+VhRefArray<int32_t> Sizes(int32_t a, int32_t b)
+{
+    VhRefArray<int32_t> sizes(2);
+    sizes[0] = a;
+    sizes[1] = b;
+    return sizes;
+}
+
+TEST(VhTrafoLutTrafoTest, OnDemandNodesAreEvaluatedOnce)
+{
+    auto* cubic = new CubicTrafo;
+    VhTrafoLutTrafo lut(2);
+    lut.SetTrafo(cubic, Sizes(5, 3), VhTrafoLutTrafo::ModeOnDemand);
+    EXPECT_EQ(cubic->applies, 0);
+    const VhVector first = lut.GetNodeValue(7);
+    lut.GetNodeValue(7);
+    EXPECT_EQ(cubic->applies, 1);
+    EXPECT_DOUBLE_EQ(first.GetValue(0), CubicTrafo::Value(0.5, 0.5));
+    EXPECT_EQ(lut.GetDstDim(0), 1);
+    EXPECT_NE(lut.CastTo("VhLutTrafo"), nullptr);
+    EXPECT_STREQ(lut.ClassName(), "VhTrafoLutTrafo");
+    cubic->Release();
+}
+
+TEST(VhTrafoLutTrafoTest, SampledTableOutlivesItsTransform)
+{
+    auto* cubic = new CubicTrafo;
+    VhTrafoLutTrafo lut(1);
+    lut.SetRange(VhVector(2, 0, 0.0, 10.0), VhVector(2, 0, 2.0, 20.0));
+    lut.SetTrafo(cubic, Sizes(3, 2), VhTrafoLutTrafo::ModeTable);
+    EXPECT_EQ(cubic->applies, 6);
+    cubic->Release();
+    EXPECT_DOUBLE_EQ(lut.GetNodeValue(5).GetValue(0), CubicTrafo::Value(2.0, 20.0));
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.EvaluateNode(0); }), VhPtrInvalid);
+    EXPECT_NEAR(lut.Apply(VhVector(2, 0, 1.5, 15.0)).GetValue(0),
+                (CubicTrafo::Value(1, 10) + CubicTrafo::Value(2, 20)) / 2, 1e-12);
+}
+
+TEST(VhTrafoLutTrafoTest, RefineReproducesACubicAtInteriorMidpoints)
+{
+    auto* cubic = new CubicTrafo;
+    VhTrafoLutTrafo lut(1);
+    lut.SetTrafo(cubic, Sizes(9, 2), VhTrafoLutTrafo::ModeTable);
+    cubic->Release();
+    lut.Refine(1.0, 0);
+    EXPECT_EQ(lut.GetGridSize(0), 17);
+    EXPECT_EQ(lut.GetGridSize(1), 3);
+    EXPECT_EQ(lut.GetTableMode(), VhTrafoLutTrafo::ModeTable);
+    for (int32_t i = 3; i <= 13; i += 2)
+    {
+        for (int32_t j = 0; j < 3; j += 2)
+        {
+            SCOPED_TRACE("node " + std::to_string(i) + ", " + std::to_string(j));
+            EXPECT_NEAR(lut.GetNodeValue(i * 3 + j).GetValue(0),
+                        CubicTrafo::Value(i / 16.0, j / 2.0), 1e-12);
+        }
+    }
+}
+
+TEST(VhTrafoLutTrafoTest, BorderModesAndSmallGridsOnlyResample)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t first;
+        int32_t border;
+    };
+    const Row rows[] = {
+        {"two nodes, border 0", 2, 0},
+        {"two nodes, border 1", 2, 1},
+        {"nine nodes, border 2", 9, 2},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto* cubic = new CubicTrafo;
+        VhTrafoLutTrafo lut(1);
+        lut.SetTrafo(cubic, Sizes(row.first, 2), VhTrafoLutTrafo::ModeOnDemand);
+        VhTrafoLutTrafo old(lut);
+        lut.Refine(1.0, row.border);
+        cubic->Release();
+        for (int32_t node = 0; node < lut.GetNodeCount(); ++node)
+            EXPECT_NEAR(lut.GetNodeValue(node).GetValue(0),
+                        old.Apply(lut.GetNodePosition(node)).GetValue(0), 1e-12);
+    }
+}
+
+TEST(VhTrafoLutTrafoTest, BadSetupsChangeNothing)
+{
+    auto* cubic = new CubicTrafo;
+    VhTrafoLutTrafo lut(1);
+    lut.SetTrafo(cubic, Sizes(3, 3), VhTrafoLutTrafo::ModeTable);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.Setup(2, 1, 0, 0, Sizes(3, 3), 3); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.Setup(2, 1, 0, 0, Sizes(65536, 65536), 1); }), VhMemFullErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.Setup(2, 1000, 0, 0, Sizes(2048, 2048), 1); }), VhMemFullErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.SetTrafo(nullptr, Sizes(3, 3), 1); }), VhArgErr);
+    EXPECT_EQ(lut.GetNodeCount(), 9);
+    EXPECT_DOUBLE_EQ(lut.GetNodeValue(8).GetValue(0), CubicTrafo::Value(1, 1));
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.GetNodeValue(9); }), VhIndexError);
+
+    lut.SetTrafo(cubic, Sizes(3, 3), VhTrafoLutTrafo::ModeEvaluate);
+    const int32_t before = cubic->applies;
+    lut.GetNodeValue(4);
+    lut.GetNodeValue(4);
+    EXPECT_EQ(cubic->applies, before + 2);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.SetNodeValue(4, VhVector(1)); }), VhArgErr);
+    cubic->Release();
+}
+} // namespace
