@@ -42,6 +42,9 @@ public:
     const VhVector& GetSrcWhite() const { return m_SrcWhite; }
     const VhVector& GetDstBlack() const { return m_DstBlack; }
     const VhVector& GetDstWhite() const { return m_DstWhite; }
+    // Derived by Update.
+    const VhVector& GetSrcNeutralBlack() const { return m_SrcNeutralBlack; }
+    const VhVector& GetDstNeutralBlack() const { return m_DstNeutralBlack; }
     int32_t GetOptions() const { return m_Options; }
     bool IsNeutralBlackMode() const { return (m_Options & NeutralBlackMode) != 0; }
     bool IsDirty() const { return m_Dirty; }
