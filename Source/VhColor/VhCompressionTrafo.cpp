@@ -120,9 +120,7 @@ double RangeExponent(double e)
 }
 } // namespace
 
-VhAbsCompressionTrafo::VhAbsCompressionTrafo(int32_t options) : VhXYZTrafoBase(options)
-{
-}
+VhAbsCompressionTrafo::VhAbsCompressionTrafo(int32_t options) : VhXYZTrafoBase(options) {}
 
 VhVector VhAbsCompressionTrafo::Apply(const VhVector& in)
 {
@@ -150,9 +148,7 @@ VhVector VhAbsCompressionTrafo::Apply(const VhVector& in)
     return c;
 }
 
-VhRelCompressionTrafo::VhRelCompressionTrafo(int32_t options) : VhAbsCompressionTrafo(options)
-{
-}
+VhRelCompressionTrafo::VhRelCompressionTrafo(int32_t options) : VhAbsCompressionTrafo(options) {}
 
 VhVector VhRelCompressionTrafo::Apply(const VhVector& in)
 {
@@ -168,9 +164,7 @@ VhVector VhRelCompressionTrafo::Apply(const VhVector& in)
     return c;
 }
 
-VhPercCompressionTrafo::VhPercCompressionTrafo(int32_t options) : VhXYZTrafoBase(options)
-{
-}
+VhPercCompressionTrafo::VhPercCompressionTrafo(int32_t options) : VhXYZTrafoBase(options) {}
 
 void VhPercCompressionTrafo::Update()
 {
@@ -229,21 +223,17 @@ VhMinCompressionTrafo::VhMinCompressionTrafo(int32_t options, bool compressBlack
 VhVector VhMinCompressionTrafo::Apply(const VhVector& in)
 {
     const VhVector c = PrepareInput(in);
-    return CompressEnds(c,
-                        {m_SrcBlack, m_SrcWhite, m_DstBlack, m_DstWhite, m_SrcNeutralBlack,
-                         m_DstNeutralBlack},
-                        IsNeutralBlackMode(), m_CompressBlack, m_CompressWhite);
+    return CompressEnds(
+        c, {m_SrcBlack, m_SrcWhite, m_DstBlack, m_DstWhite, m_SrcNeutralBlack, m_DstNeutralBlack},
+        IsNeutralBlackMode(), m_CompressBlack, m_CompressWhite);
 }
 
-VhTestCompressionTrafo::VhTestCompressionTrafo(int32_t options) : VhXYZTrafoBase(options)
-{
-}
+VhTestCompressionTrafo::VhTestCompressionTrafo(int32_t options) : VhXYZTrafoBase(options) {}
 
 VhVector VhTestCompressionTrafo::Apply(const VhVector& in)
 {
     const VhVector c = PrepareInput(in);
-    return CompressEnds(c,
-                        {m_SrcBlack, m_SrcWhite, m_DstBlack, m_DstWhite, m_SrcNeutralBlack,
-                         m_DstNeutralBlack},
-                        IsNeutralBlackMode(), true, true);
+    return CompressEnds(
+        c, {m_SrcBlack, m_SrcWhite, m_DstBlack, m_DstWhite, m_SrcNeutralBlack, m_DstNeutralBlack},
+        IsNeutralBlackMode(), true, true);
 }

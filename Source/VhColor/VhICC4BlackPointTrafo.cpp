@@ -15,15 +15,14 @@ VhVector ToLab(const VhVector& in)
 }
 } // namespace
 
-VhXYZLinearBlackWhiteTrafo::VhXYZLinearBlackWhiteTrafo() : VhXYZTrafoBase(0)
-{
-}
+VhXYZLinearBlackWhiteTrafo::VhXYZLinearBlackWhiteTrafo() : VhXYZTrafoBase(0) {}
 
 VhVector VhXYZLinearBlackWhiteTrafo::Apply(const VhVector& in)
 {
     VhVector c = PrepareInput(in);
     for (int32_t i = 0; i < 3; ++i)
-        c[i] = VhInterpolateLinear(m_SrcBlack[i], m_DstBlack[i], m_SrcWhite[i], m_DstWhite[i], c[i]);
+        c[i] =
+            VhInterpolateLinear(m_SrcBlack[i], m_DstBlack[i], m_SrcWhite[i], m_DstWhite[i], c[i]);
     c.SetType(VhColorTypeXYZ);
     return c;
 }

@@ -40,12 +40,18 @@ const VhMatrix& ConeMatrix(int32_t method)
 {
     switch (method)
     {
-    case 0: return IdentityMatrix();
-    case 1: return VhHPED65Matrix();
-    case 2: return VhBradfordMatrix();
-    case 3: return VhHPEMatrix();
-    case 4: return VhCAT02Matrix();
-    case 6: return SharpenedMatrix();
+    case 0:
+        return IdentityMatrix();
+    case 1:
+        return VhHPED65Matrix();
+    case 2:
+        return VhBradfordMatrix();
+    case 3:
+        return VhHPEMatrix();
+    case 4:
+        return VhCAT02Matrix();
+    case 6:
+        return SharpenedMatrix();
     default:
         VH_THROW_MSG(VhUnexpectedErr,
                      VhString::Format("Unknown white adaptation method %d", int(method)).CStr());
@@ -60,8 +66,7 @@ VhVector Transform(const VhMatrix& m, const VhVector& c)
 }
 } // namespace
 
-VhWhiteXYZTrafo::VhWhiteXYZTrafo(const VhVector& srcWhite, const VhVector& dstWhite,
-                                 int32_t method)
+VhWhiteXYZTrafo::VhWhiteXYZTrafo(const VhVector& srcWhite, const VhVector& dstWhite, int32_t method)
     : VhXYZTrafoBase(0), m_Method(method)
 {
     SetSrcWhite(srcWhite);

@@ -107,8 +107,7 @@ void VhXYZTrafoBase::ScaleLinear(VhVector& c, const VhVector& bs, const VhVector
         c[i] = (c[i] - bs[i]) / (ws[i] - bs[i]) * (wd[i] - bd[i]) + bd[i];
 }
 
-void VhXYZTrafoBase::RequireRange(const VhVector& black, const VhVector& white,
-                                  const char* medium)
+void VhXYZTrafoBase::RequireRange(const VhVector& black, const VhVector& white, const char* medium)
 {
     for (int32_t i = 0; i < 3; ++i)
     {
@@ -159,9 +158,7 @@ VhVector VhShiftBlackPoint(const VhVector& color, const VhVector& from, const Vh
     return p;
 }
 
-VhWhiteYTrafo::VhWhiteYTrafo() : VhXYZTrafoBase(0)
-{
-}
+VhWhiteYTrafo::VhWhiteYTrafo() : VhXYZTrafoBase(0) {}
 
 void VhWhiteYTrafo::Update()
 {
@@ -178,9 +175,7 @@ VhVector VhWhiteYTrafo::Apply(const VhVector& in)
     return c;
 }
 
-VhPaperXYZTrafo::VhPaperXYZTrafo() : VhXYZTrafoBase(NeutralBlackMode)
-{
-}
+VhPaperXYZTrafo::VhPaperXYZTrafo() : VhXYZTrafoBase(NeutralBlackMode) {}
 
 VhVector VhPaperXYZTrafo::Apply(const VhVector& in)
 {
@@ -199,15 +194,13 @@ VhVector VhPaperXYZTrafo::Apply(const VhVector& in)
     return out;
 }
 
-VhBlackCompensationTrafo::VhBlackCompensationTrafo(int32_t options) : VhXYZTrafoBase(options)
-{
-}
+VhBlackCompensationTrafo::VhBlackCompensationTrafo(int32_t options) : VhXYZTrafoBase(options) {}
 
 void VhBlackCompensationTrafo::Update()
 {
     VhXYZTrafoBase::Update();
-    const auto luminanceBlack = [](const VhVector& black, const VhVector& white,
-                                   const char* medium) {
+    const auto luminanceBlack = [](const VhVector& black, const VhVector& white, const char* medium)
+    {
         const double whiteY = white.GetValue(1);
         if (whiteY == 0.0)
             VH_THROW_MSG(VhDivZero,
@@ -230,9 +223,7 @@ VhVector VhBlackCompensationTrafo::Apply(const VhVector& in)
     return c;
 }
 
-VhDummyXYZTrafo::VhDummyXYZTrafo(int32_t options) : VhXYZTrafoBase(options)
-{
-}
+VhDummyXYZTrafo::VhDummyXYZTrafo(int32_t options) : VhXYZTrafoBase(options) {}
 
 VhVector VhDummyXYZTrafo::Apply(const VhVector& in)
 {

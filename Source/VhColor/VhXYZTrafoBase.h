@@ -53,8 +53,8 @@ protected:
     // The input in XYZ, after Update when the points changed.
     VhVector PrepareInput(const VhVector& in);
     // Per component from (bs, ws) onto (bd, wd), linearly.
-    static void ScaleLinear(VhVector& c, const VhVector& bs, const VhVector& ws,
-                            const VhVector& bd, const VhVector& wd);
+    static void ScaleLinear(VhVector& c, const VhVector& bs, const VhVector& ws, const VhVector& bd,
+                            const VhVector& wd);
     // Raises VhDivZero naming the component where a white equals a black.
     static void RequireRange(const VhVector& black, const VhVector& white, const char* medium);
 

@@ -26,7 +26,8 @@ void ExpectNear(const VhVector& actual, const VhVector& expected, double toleran
     for (int32_t i = 0; i < actual.GetSize(); ++i)
     {
         const double scale = std::max(1.0, std::fabs(expected.GetValue(i)));
-        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance * scale) << "component " << i;
+        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance * scale)
+            << "component " << i;
     }
 }
 
@@ -207,9 +208,8 @@ TEST(VhCompressionTrafoTest, MinimumCompressionMovesOnlyTheEnds)
          XYZ(5, 5, 20)},
         // The smallest ratio is that of X and Y, both 0.5; Z at 6.0 has (6 - 12.6) / (0.9 - 12.6).
         {"half way to the black", true, true, darker,
-         VhAddVectors(darker,
-                      VhScaleVector(std::min(0.5, (6.0 - 12.6) / (0.9 - 12.6)),
-                                    VhSubtractVectors(ProofBlack, PaperBlack)))},
+         VhAddVectors(darker, VhScaleVector(std::min(0.5, (6.0 - 12.6) / (0.9 - 12.6)),
+                                            VhSubtractVectors(ProofBlack, PaperBlack)))},
         {"white goes to white", true, true, PaperWhite, ProofWhite},
         {"black flag only leaves the white", true, false, PaperWhite, PaperWhite},
         {"white flag only leaves the black", false, true, PaperBlack, PaperBlack},

@@ -31,7 +31,8 @@ void ExpectRelative(const VhVector& actual, const VhVector& expected, double tol
     for (int32_t i = 0; i < actual.GetSize(); ++i)
     {
         const double scale = std::max(1e-300, std::fabs(expected.GetValue(i)));
-        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance * scale) << "component " << i;
+        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance * scale)
+            << "component " << i;
     }
 }
 
@@ -120,8 +121,8 @@ TEST(VhWhiteXYZTrafoTest, StartsDirtyAndIgnoresTheBlacks)
     EXPECT_NEAR(a(0, 0), 95.047 / 96.42, 1e-15);
     EXPECT_NEAR(a(0, 1), 0.0, 1e-15);
     trafo.SetSrcBlack(XYZ(2, 2, 2));
-    ExpectRelative(trafo.Apply(XYZ(10, 20, 30)),
-                   XYZ(10 * 95.047 / 96.42, 20, 30 * 108.883 / 82.49), 1e-14);
+    ExpectRelative(trafo.Apply(XYZ(10, 20, 30)), XYZ(10 * 95.047 / 96.42, 20, 30 * 108.883 / 82.49),
+                   1e-14);
 }
 
 TEST(VhWhiteXYZTrafoTest, BrightenerCorrectionChangesNothingBeforeSetPaper)
@@ -183,8 +184,8 @@ TEST(VhWhiteXYZTrafoTest, BrightenerCorrectionFindsPeakAndValleyOfASpectralPaper
         if (j >= 3 && j <= valley)
         {
             const double m = double(j) / valley;
-            expected = std::clamp(
-                paper[valley] / paper[j] * (0.8 + 0.6 * m / (1.0 + 2.0 * m * m)), 0.5, 2.0);
+            expected = std::clamp(paper[valley] / paper[j] * (0.8 + 0.6 * m / (1.0 + 2.0 * m * m)),
+                                  0.5, 2.0);
         }
         EXPECT_NEAR(factors.GetValue(j), expected, 1e-15);
     }
@@ -219,8 +220,7 @@ TEST_F(VhCustomRenderingTest, AddsItsSettingsAndReadsThemOnEveryApply)
     ASSERT_FALSE(VhTestHome().empty());
     VhCustomRenderingXYZTrafo trafo(21, 1);
     trafo.SetPoints(VhBlackXYZ(), VhD50XYZ(), VhBlackXYZ(), VhD65XYZ());
-    const VhVector middle =
-        VhScaleVector(0.5, VhAddVectors(VhD50XYZ(), VhD65XYZ()));
+    const VhVector middle = VhScaleVector(0.5, VhAddVectors(VhD50XYZ(), VhD65XYZ()));
     ExpectRelative(trafo.Apply(VhD50XYZ()), middle, 1e-12);
     EXPECT_EQ(VhGlobalDataGetString("CustomIntent0/mode", "", false), VhString("0"));
     EXPECT_DOUBLE_EQ(VhGlobalDataGetDouble("CustomIntent0/factor", -1, false), 0.5);

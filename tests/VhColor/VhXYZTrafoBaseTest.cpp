@@ -25,7 +25,8 @@ void ExpectClose(const VhVector& actual, const VhVector& expected, double tolera
     for (int32_t i = 0; i < actual.GetSize(); ++i)
     {
         const double scale = std::max({1.0, std::fabs(expected.GetValue(i))});
-        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance * scale) << "component " << i;
+        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance * scale)
+            << "component " << i;
     }
 }
 
@@ -76,7 +77,8 @@ TEST(VhXYZTrafoBaseTest, ShiftBlackPointMovesTheBlackAndFadesOut)
         EXPECT_EQ(out.GetType(), VhColorTypeXYZ);
         for (int32_t i = 0; i < 3; ++i)
             EXPECT_NEAR(out.GetValue(i),
-                        row.p.GetValue(i) + row.weight * (row.to.GetValue(i) - row.from.GetValue(i)),
+                        row.p.GetValue(i) +
+                            row.weight * (row.to.GetValue(i) - row.from.GetValue(i)),
                         1e-13);
     }
     EXPECT_GT(FadeWeight(XYZ(2, 2, 2), f, t, w), 0.0);
@@ -137,7 +139,8 @@ TEST(VhXYZTrafoBaseTest, DegenerateMediaFailWithDivZero)
         int32_t options;
     };
     const Row rows[] = {
-        {"source white X equals black X", XYZ(5, 1, 1), XYZ(5, 90, 80), VhBlackXYZ(), VhD50XYZ(), 0},
+        {"source white X equals black X", XYZ(5, 1, 1), XYZ(5, 90, 80), VhBlackXYZ(), VhD50XYZ(),
+         0},
         {"destination white equals black", VhBlackXYZ(), VhD50XYZ(), VhD50XYZ(), VhD50XYZ(), 0},
         {"white of sum 0", VhBlackXYZ(), XYZ(0, 0, 0), VhBlackXYZ(), VhD50XYZ(), 0},
         // Measured ranges exist, but the neutral black has the white's sum.

@@ -219,20 +219,25 @@ TEST_F(VhGlobalDataTest, WorkersReadAndWriteWhileTheMainThreadWritesToo)
     std::vector<std::thread> threads;
     for (int32_t w = 0; w < Workers; ++w)
     {
-        threads.emplace_back([w, &wrong] {
-            for (int32_t k = 0; k < Keys; ++k)
+        threads.emplace_back(
+            [w, &wrong]
             {
-                const VhString key(("Worker" + std::to_string(w) + "/key" + std::to_string(k)).c_str());
-                VhGlobalDataSetLong(key, k);
-                const int32_t read = VhGlobalDataGetLong(key, -1, false);
-                const double factor = VhGlobalDataGetDouble(VhString("CustomIntent0/factor"), 0.5, true);
-                if (read != k || factor != 0.5) wrong = true;
-            }
-        });
+                for (int32_t k = 0; k < Keys; ++k)
+                {
+                    const VhString key(
+                        ("Worker" + std::to_string(w) + "/key" + std::to_string(k)).c_str());
+                    VhGlobalDataSetLong(key, k);
+                    const int32_t read = VhGlobalDataGetLong(key, -1, false);
+                    const double factor =
+                        VhGlobalDataGetDouble(VhString("CustomIntent0/factor"), 0.5, true);
+                    if (read != k || factor != 0.5) wrong = true;
+                }
+            });
     }
     for (int32_t round = 0; round < 200; ++round)
     {
-        VhGlobalDataSetString(VhString("MainThread/round"), VhString(std::to_string(round).c_str()));
+        VhGlobalDataSetString(VhString("MainThread/round"),
+                              VhString(std::to_string(round).c_str()));
         VhGlobalDataLoadGlobals();
         VhGlobalDataToText();
     }
@@ -241,7 +246,8 @@ TEST_F(VhGlobalDataTest, WorkersReadAndWriteWhileTheMainThreadWritesToo)
     EXPECT_FALSE(wrong);
     for (int32_t w = 0; w < Workers; ++w)
     {
-        const VhString key(("Worker" + std::to_string(w) + "/key" + std::to_string(Keys - 1)).c_str());
+        const VhString key(
+            ("Worker" + std::to_string(w) + "/key" + std::to_string(Keys - 1)).c_str());
         EXPECT_EQ(VhGlobalDataGetLong(key, -1, false), Keys - 1);
     }
 }
