@@ -235,3 +235,19 @@ TEST_F(VhRenderingIntentTest, RelativeColorimetricNeverShiftsBlacks)
     }
     trafo->Release();
 }
+
+TEST_F(VhRenderingIntentTest, MinimumAndTestCompressionAgree)
+{
+    for (int32_t options : {0, 1})
+    {
+        SCOPED_TRACE(options);
+        VhXYZTrafoBase* minimum = VhCreateRenderingIntentTrafo(28, options);
+        VhXYZTrafoBase* test = VhCreateRenderingIntentTrafo(30, options);
+        minimum->SetPoints(SrcBlack, SrcWhite, DstBlack, DstWhite);
+        test->SetPoints(SrcBlack, SrcWhite, DstBlack, DstWhite);
+        for (const VhVector& c : Colors)
+            EXPECT_TRUE(VhVectorsEqual(minimum->Apply(c), test->Apply(c)));
+        minimum->Release();
+        test->Release();
+    }
+}
