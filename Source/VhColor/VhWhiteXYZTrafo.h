@@ -21,7 +21,6 @@ public:
     void SetWhitePoints(const VhVector& srcWhite, const VhVector& dstWhite, int32_t method);
     VhMatrix GetMatrix();
     void ComputeAdaptation();
-    int32_t GetMethod() const { return m_Method; }
 
 private:
     VhMatrix m_Adaptation;

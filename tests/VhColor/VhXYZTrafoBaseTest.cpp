@@ -165,8 +165,14 @@ TEST(VhXYZTrafoBaseTest, PointsAreStoredInXYZAndMarkDirty)
     EXPECT_STREQ(trafo.ClassName(), VhTrafo().ClassName());
     EXPECT_EQ(trafo.GetSrcDim(), 3);
     EXPECT_EQ(trafo.GetDstType(VhColorTypeLab), VhColorTypeXYZ);
+    trafo.SetPoints(PaperA.black, PaperA.white, PaperB.black, PaperB.white);
     trafo.Apply(XYZ(1, 2, 3));
     EXPECT_FALSE(trafo.IsDirty());
+    // A neutral black has the white's chromaticity and the black's component sum.
+    ExpectClose(trafo.GetSrcNeutralBlack(),
+                VhScaleVector(PaperA.white, PaperA.black.Sum() / PaperA.white.Sum()), 1e-15);
+    ExpectClose(trafo.GetDstNeutralBlack(),
+                VhScaleVector(PaperB.white, PaperB.black.Sum() / PaperB.white.Sum()), 1e-15);
     trafo.SetDstWhite(VhMakeColor(VhColorTypeLab, 100, 0, 0));
     EXPECT_TRUE(trafo.IsDirty());
     EXPECT_EQ(trafo.GetDstWhite().GetType(), VhColorTypeXYZ);
