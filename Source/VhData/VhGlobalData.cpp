@@ -4,6 +4,8 @@
 #include "VhError.h"
 #include "VhSystem.h"
 
+#include <mutex>
+
 double gBrightenerSrc2DstFactor = 0.15;
 std::atomic<int32_t> gDensityMode = 1;
 double gSeparationDefaultFactor = 0.9;
@@ -13,6 +15,8 @@ double gInvColorDefaultErrLimit = 0.1;
 
 namespace
 {
+// Recursive because the public calls build on each other (a read may create the data base).
+std::recursive_mutex g_Lock;
 VhDataBase* g_Current = nullptr;
 VhDataBase* g_Defaults = nullptr;
 
@@ -39,6 +43,7 @@ VhDataBase* Current()
 
 VhFileSpec& VhGlobalDataFileSpec()
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     VhFileSpec& spec = SettingsFile();
     if (!spec.HasFileName()) spec.SetFileName(VhString("VhGlobalData.txt"));
     if (spec.GetDirectory().IsEmpty()) spec.SetFolder(VhFolderKindAppData);
@@ -47,50 +52,59 @@ VhFileSpec& VhGlobalDataFileSpec()
 
 VhDataBase* VhGlobalDataGet()
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     return Current();
 }
 
 VhString VhGlobalDataGetString(const VhString& path, const VhString& defaultValue, bool store)
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     VhDataBase* dataBase = Current();
     return dataBase ? dataBase->GetOrAddString(path, defaultValue, store) : defaultValue;
 }
 
 int32_t VhGlobalDataGetLong(const VhString& path, int32_t defaultValue, bool store)
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     VhDataBase* dataBase = Current();
     return dataBase ? dataBase->GetOrAddLong(path, defaultValue, store) : defaultValue;
 }
 
 double VhGlobalDataGetDouble(const VhString& path, double defaultValue, bool store)
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     VhDataBase* dataBase = Current();
     return dataBase ? dataBase->GetOrAddDouble(path, defaultValue, store) : defaultValue;
 }
 
 bool VhGlobalDataGetBool(const VhString& path, bool defaultValue, bool store)
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     VhDataBase* dataBase = Current();
     return dataBase ? dataBase->GetOrAddBool(path, defaultValue, store) : defaultValue;
 }
 
 void VhGlobalDataSetString(const VhString& path, const VhString& value)
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     if (VhDataBase* dataBase = Current()) dataBase->SetString(path, value);
 }
 
 void VhGlobalDataSetLong(const VhString& path, int32_t value)
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     if (VhDataBase* dataBase = Current()) dataBase->SetLong(path, value);
 }
 
 void VhGlobalDataSetBool(const VhString& path, bool value)
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     if (VhDataBase* dataBase = Current()) dataBase->SetBool(path, value);
 }
 
 VhDataBase* VhGlobalDataCreate()
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     delete g_Current;
     g_Current = nullptr;
     g_Current = new VhDataBase();
@@ -106,6 +120,7 @@ VhDataBase* VhGlobalDataCreate()
 
 void VhGlobalDataStoreDefaults()
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     VhDataBase* dataBase = Current();
     if (!dataBase) return;
     dataBase->SetDouble(VhString("gBrightenerSrc2DstFactor"), gBrightenerSrc2DstFactor);
@@ -118,6 +133,7 @@ void VhGlobalDataStoreDefaults()
 
 void VhGlobalDataLoadGlobals()
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     VhDataBase* dataBase = Current();
     if (!dataBase) return;
     gBrightenerSrc2DstFactor = dataBase->GetOrAddDouble(VhString("gBrightenerSrc2DstFactor"),
@@ -134,6 +150,7 @@ void VhGlobalDataLoadGlobals()
 
 void VhGlobalDataLoad()
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     try
     {
         VhDataBase* dataBase = VhGlobalDataCreate();
@@ -151,6 +168,7 @@ void VhGlobalDataLoad()
 
 bool VhGlobalDataSave()
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     if (!g_Current) return true;
     try
     {
@@ -166,6 +184,7 @@ bool VhGlobalDataSave()
 
 VhString VhGlobalDataToText()
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     VhDataBase* dataBase = Current();
     if (!dataBase) return VhString();
     VhGlobalDataStoreDefaults();
@@ -174,6 +193,7 @@ VhString VhGlobalDataToText()
 
 void VhGlobalDataReadFromText(const VhString& text)
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     // Read once aside, so a text with an error changes nothing.
     VhDataBase check;
     check.ReadFromText(text);
@@ -185,6 +205,7 @@ void VhGlobalDataReadFromText(const VhString& text)
 
 void VhGlobalDataReset()
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     delete g_Current;
     g_Current = nullptr;
     if (!g_Defaults) return;
@@ -195,6 +216,7 @@ void VhGlobalDataReset()
 
 void VhGlobalDataRelease()
 {
+    const std::lock_guard<std::recursive_mutex> lock(g_Lock);
     delete g_Current;
     g_Current = nullptr;
     delete g_Defaults;

@@ -11,16 +11,18 @@ class VhDataBase;
 // Numeric tuning values of the colour code, copied to and from the global settings under their own
 // names.
 extern double gBrightenerSrc2DstFactor;
-// The density status itself (VhGetDensityStatus): worker threads measure while the main thread
-// loads settings or changes the status, hence atomic.
+// The density status itself (VhGetDensityStatus): read on every density computation without the
+// settings lock, hence atomic.
 extern std::atomic<int32_t> gDensityMode;
 extern double gSeparationDefaultFactor;
 extern int32_t gInvColorFlags;
 extern double gInvColorDefaultRho;
 extern double gInvColorDefaultErrLimit;
 
-// The process-wide settings data base. Used on the main thread only; pointers from
-// VhGlobalDataGet are valid until the next create, reset or release.
+// The process-wide settings data base. Every call below takes one lock, so transforms on worker
+// threads may read settings while the main thread loads or changes them. The data base that
+// VhGlobalDataGet hands out is not guarded: it is for the main thread while no worker runs, and
+// valid until the next create, reset or release.
 
 // The settings file; without a file name it is "VhGlobalData.txt", without a folder it lies in
 // the application data folder.

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -203,4 +206,48 @@ TEST(VhGlobalDataFile, DefaultsToTheApplicationDataFolder)
     EXPECT_EQ(Str(VhGlobalDataFileSpec().GetFileName()), "VhProfilerGlobalData.txt");
     EXPECT_NE(Str(VhGlobalDataFileSpec().GetDirectory()).find("Varnholt"), std::string::npos);
     VhGlobalDataFileSpec() = VhFileSpec();
+}
+
+// Workers add and read their own keys while the main thread writes, stores the numeric values and
+// turns the settings into text: with one lock for every call no key is lost and no read fails.
+TEST_F(VhGlobalDataTest, WorkersReadAndWriteWhileTheMainThreadWritesToo)
+{
+    VhGlobalDataCreate();
+    constexpr int32_t Workers = 4;
+    constexpr int32_t Keys = 300;
+    std::atomic<bool> wrong{false};
+    std::vector<std::thread> threads;
+    for (int32_t w = 0; w < Workers; ++w)
+    {
+        threads.emplace_back(
+            [w, &wrong]
+            {
+                for (int32_t k = 0; k < Keys; ++k)
+                {
+                    const VhString key(
+                        ("Worker" + std::to_string(w) + "/key" + std::to_string(k)).c_str());
+                    VhGlobalDataSetLong(key, k);
+                    const int32_t read = VhGlobalDataGetLong(key, -1, false);
+                    const double factor =
+                        VhGlobalDataGetDouble(VhString("CustomIntent0/factor"), 0.5, true);
+                    if (read != k || factor != 0.5) wrong = true;
+                }
+            });
+    }
+    for (int32_t round = 0; round < 200; ++round)
+    {
+        VhGlobalDataSetString(VhString("MainThread/round"),
+                              VhString(std::to_string(round).c_str()));
+        VhGlobalDataLoadGlobals();
+        VhGlobalDataToText();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_FALSE(wrong);
+    for (int32_t w = 0; w < Workers; ++w)
+    {
+        const VhString key(
+            ("Worker" + std::to_string(w) + "/key" + std::to_string(Keys - 1)).c_str());
+        EXPECT_EQ(VhGlobalDataGetLong(key, -1, false), Keys - 1);
+    }
 }
