@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 struct VhLinkTables
 {
@@ -79,20 +80,15 @@ void VhLinkRunPrism(const VhLinkTables& tables, const VhLinkCall& call);
 struct VhLinkShiftCells
 {
     explicit VhLinkShiftCells(const VhLinkTables& t)
-        : shift(uint32_t(16 - t.shift)), mask(0xFFFFu >> t.shift), one(mask + 1),
-          last(uint32_t(t.gridPoints - 2))
+        : shift(uint32_t(16 - t.shift)), mask(0xFFFFu >> t.shift), one(mask + 1)
     {
     }
+    // 0xFFFF >> shift is already the last cell, with the fraction mask: one more makes it one.
+    // Written without a branch, since the top code is frequent in real images.
     void Locate(uint32_t v, uint32_t& cell, uint32_t& fraction) const
     {
-        if (v == 0xFFFF)
-        {
-            cell = last;
-            fraction = one;
-            return;
-        }
         cell = v >> shift;
-        fraction = v & mask;
+        fraction = (v & mask) + uint32_t(v == 0xFFFF);
     }
     uint32_t One() const { return one; }
     uint32_t Reduce(uint32_t sum) const { return sum >> shift; }
@@ -102,7 +98,6 @@ struct VhLinkShiftCells
     uint32_t shift;
     uint32_t mask;
     uint32_t one;
-    uint32_t last;
 };
 
 // Cells of the rounded-up width step = (g + 65533) / (g - 1). 0xFFFF lands on the last node, as
@@ -246,6 +241,17 @@ inline bool VhLinkIsInterleaved(const void* const* planes, const int32_t* stride
     return true;
 }
 
+// The samples as they are, for kernels that declare RawSamples and do the input stage themselves.
+template <class In> struct VhLinkRawInput
+{
+    explicit VhLinkRawInput(const VhLinkTables&) {}
+    uint32_t operator()(int, In x) const { return x; }
+};
+
+template <class In, class Kernel>
+using VhLinkInputOf = std::conditional_t<requires { typename Kernel::RawSamples; },
+                                         VhLinkRawInput<In>, VhLinkInputStage<In>>;
+
 template <class In, class Out, int N, int M, class Src, class Dst, class Kernel>
 void VhLinkRunPixelsOn(const VhLinkTables& t, const Kernel& shared, const VhLinkCall& call, Src src,
                        Dst dst)
@@ -255,7 +261,7 @@ void VhLinkRunPixelsOn(const VhLinkTables& t, const Kernel& shared, const VhLink
     const Kernel kernel = shared;
     const int n = N > 0 ? N : t.inputs;
     const int m = M > 0 ? M : t.outputs;
-    const VhLinkInputStage<In> input(t);
+    const VhLinkInputOf<In, Kernel> input(t);
     const VhLinkOutputStage<Out> output(t);
     In kept[N > 0 ? N : VhLinkGeneric::MaxInputs];
     uint32_t v[N > 0 ? N : VhLinkGeneric::MaxInputs];
