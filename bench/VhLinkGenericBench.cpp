@@ -3,6 +3,7 @@
 // and 33 grid points. The engine runs pinned to one thread and, for large buffers, on all cores.
 
 #include "VhLinkGeneric.h"
+#include "VhThread.h"
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
@@ -14,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+#include <sched.h>
 
 namespace
 {
@@ -180,8 +183,30 @@ template <class T, int Channels> double MaxDifference(int32_t points)
     return largest;
 }
 
+// Keeps the benchmark's thread on the processor it runs on, so the engine sees one processor and
+// converts on the calling thread; the full mask comes back at the end.
+class OneProcessor
+{
+public:
+    OneProcessor()
+    {
+        sched_getaffinity(0, sizeof(m_All), &m_All);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof(one), &one);
+    }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+    ~OneProcessor() { sched_setaffinity(0, sizeof(m_All), &m_All); }
+
+private:
+    cpu_set_t m_All;
+};
+
 template <class T, int Channels> void VhLink(benchmark::State& state)
 {
+    const OneProcessor pinned;
     const int32_t points = int32_t(state.range(0));
     const VhLinkGeneric& engine = Engine(Channels, points);
     const std::vector<T>& src = Image<T, Channels>();
@@ -194,6 +219,23 @@ template <class T, int Channels> void VhLink(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
     state.counters["maxDiffToLcms"] = MaxDifference<T, Channels>(points);
+}
+
+// The same conversion split over every processor of the process.
+template <class T, int Channels> void VhLinkAllProcessors(benchmark::State& state)
+{
+    const int32_t points = int32_t(state.range(0));
+    const VhLinkGeneric& engine = Engine(Channels, points);
+    const std::vector<T>& src = Image<T, Channels>();
+    std::vector<T> dst(size_t(kPixels) * 4);
+    for (auto _ : state)
+    {
+        ConvertVh<T, Channels>(engine, src, dst);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
+    state.counters["threads"] = VhProcessorCount();
 }
 
 template <class T, int Channels> void Lcms(benchmark::State& state)
@@ -221,4 +263,13 @@ BENCHMARK_TEMPLATE(VhLink, uint8_t, 4)->Arg(17)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Lcms, uint8_t, 4)->Arg(17)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(VhLink, uint16_t, 4)->Arg(17)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Lcms, uint16_t, 4)->Arg(17)->Unit(benchmark::kMillisecond);
+// RGB to CMYK on every processor, against the one-processor runs above.
+BENCHMARK_TEMPLATE(VhLinkAllProcessors, uint8_t, 3)
+    ->Arg(33)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(VhLinkAllProcessors, uint16_t, 3)
+    ->Arg(33)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 } // namespace

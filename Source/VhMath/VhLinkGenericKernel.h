@@ -28,6 +28,12 @@ struct VhLinkTables
     const int32_t* axisStride = nullptr;
 };
 
+// Pixels per piece of a split conversion, the progress interval of the pixel loop.
+constexpr int32_t VhLinkPiecePixels = 0x10000;
+// Conversions from this many pixels are split over the processors; below, starting threads costs
+// more than it saves.
+constexpr int32_t VhLinkSplitPixels = 0x100000;
+
 struct VhLinkCall
 {
     int32_t count = 0;
@@ -298,12 +304,24 @@ void VhLinkRunPixelsOn(const VhLinkTables& t, const Kernel& shared, const VhLink
                 dst.At(c) = dst.Previous(c);
             ++last;
         }
-        if (call.progress && (last & 0xFFFF) == 0xFFFF)
+        if (call.progress && (last & (VhLinkPiecePixels - 1)) == VhLinkPiecePixels - 1)
             call.progress->SetProgress(double(last) / double(count - 1));
         if (!more) return;
         index = last + 1;
     }
 }
+
+// Threads a conversion of count pixels runs on: 1 for small conversions or a single processor,
+// else one per processor but no more than there are pieces.
+int32_t VhLinkThreadCount(int32_t count);
+
+// Runs run (context, piece) over the whole call: at once on this thread when VhLinkThreadCount
+// says 1, otherwise over pieces of VhLinkPiecePixels taken by worker threads while this thread
+// reports progress once per finished piece (the fractions one thread would report) and waits.
+// Every piece gives the bytes one thread would; an error of a piece or of the progress stops the
+// workers, and is thrown here once they have all ended.
+using VhLinkPieceRun = void (*)(const void* context, const VhLinkCall& piece);
+void VhLinkRunSplit(const VhLinkCall& call, VhLinkPieceRun run, const void* context);
 
 // Converts call.count pixels: input stage, kernel.Compute (values after the input stage in,
 // 16-bit results out), output stage. Pixels equal to the last computed one copy its results.
@@ -313,13 +331,19 @@ void VhLinkRunPixels(const VhLinkTables& t, const Kernel& kernel, const VhLinkCa
 {
     const int n = N > 0 ? N : t.inputs;
     const int m = M > 0 ? M : t.outputs;
-    if (VhLinkIsInterleaved(call.src, call.srcStrides, n, sizeof(In)) &&
-        VhLinkIsInterleaved(call.dst, call.dstStrides, m, sizeof(Out)))
-        VhLinkRunPixelsOn<In, Out, N, M>(t, kernel, call,
-                                         VhLinkInterleaved<const In, N>(call.src, call.srcStrides),
-                                         VhLinkInterleaved<Out, M>(call.dst, call.dstStrides));
-    else
-        VhLinkRunPixelsOn<In, Out, N, M>(t, kernel, call,
-                                         VhLinkPlanar<const In, N>(call.src, call.srcStrides, n),
-                                         VhLinkPlanar<Out, M>(call.dst, call.dstStrides, m));
+    const auto whole = [&](const VhLinkCall& piece)
+    {
+        if (VhLinkIsInterleaved(piece.src, piece.srcStrides, n, sizeof(In)) &&
+            VhLinkIsInterleaved(piece.dst, piece.dstStrides, m, sizeof(Out)))
+            VhLinkRunPixelsOn<In, Out, N, M>(
+                t, kernel, piece, VhLinkInterleaved<const In, N>(piece.src, piece.srcStrides),
+                VhLinkInterleaved<Out, M>(piece.dst, piece.dstStrides));
+        else
+            VhLinkRunPixelsOn<In, Out, N, M>(
+                t, kernel, piece, VhLinkPlanar<const In, N>(piece.src, piece.srcStrides, n),
+                VhLinkPlanar<Out, M>(piece.dst, piece.dstStrides, m));
+    };
+    VhLinkRunSplit(
+        call, [](const void* context, const VhLinkCall& piece)
+        { (*static_cast<const decltype(whole)*>(context))(piece); }, &whole);
 }
