@@ -146,8 +146,8 @@ cmsHTRANSFORM LcmsTransform(int32_t inputs, int32_t points, bool wide)
         cmsWriteTag(link, cmsSigAToB0Tag, pipeline);
         cmsPipelineFree(pipeline);
         // LittleCMS optimises the link into a table of its own; keep its grid size ours.
-        const cmsUInt32Number inFormat = inputs == 3 ? (wide ? TYPE_RGB_16 : TYPE_RGB_8)
-                                                     : (wide ? TYPE_CMYK_16 : TYPE_CMYK_8);
+        const cmsUInt32Number inFormat =
+            inputs == 3 ? (wide ? TYPE_RGB_16 : TYPE_RGB_8) : (wide ? TYPE_CMYK_16 : TYPE_CMYK_8);
         transform = cmsCreateTransform(link, inFormat, nullptr, wide ? TYPE_CMYK_16 : TYPE_CMYK_8,
                                        INTENT_PERCEPTUAL, cmsFLAGS_GRIDPOINTS(points));
         cmsCloseProfile(link);

@@ -159,17 +159,18 @@ public:
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;)
         {
-            m_Changed.wait(lock, [&]
-                           { return m_Finished > reported || m_Ended == int32_t(m_Workers.size()); });
+            m_Changed.wait(
+                lock,
+                [&] { return m_Finished > reported || m_Ended == int32_t(m_Workers.size()); });
             const int32_t finished = m_Finished;
             const bool ended = m_Ended == int32_t(m_Workers.size());
             if (m_Failure) break;
             lock.unlock();
             for (; reported < finished; ++reported)
                 if (m_Call.progress && reported < wholePieces)
-                    m_Call.progress->SetProgress(double(int64_t(reported + 1) * VhLinkPiecePixels -
-                                                        1) /
-                                                 double(m_Call.count - 1));
+                    m_Call.progress->SetProgress(
+                        double(int64_t(reported + 1) * VhLinkPiecePixels - 1) /
+                        double(m_Call.count - 1));
             lock.lock();
             if (ended) break;
         }

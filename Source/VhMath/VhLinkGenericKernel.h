@@ -254,9 +254,11 @@ template <class In> struct VhLinkRawInput
     uint32_t operator()(int, In x) const { return x; }
 };
 
-template <class In, class Kernel>
-using VhLinkInputOf = std::conditional_t<requires { typename Kernel::RawSamples; },
-                                         VhLinkRawInput<In>, VhLinkInputStage<In>>;
+template <class In, class Kernel> using VhLinkInputOf = std::conditional_t < requires
+{
+    typename Kernel::RawSamples;
+}
+, VhLinkRawInput<In>, VhLinkInputStage < In >> ;
 
 template <class In, class Out, int N, int M, class Src, class Dst, class Kernel>
 void VhLinkRunPixelsOn(const VhLinkTables& t, const Kernel& shared, const VhLinkCall& call, Src src,
@@ -344,6 +346,8 @@ void VhLinkRunPixels(const VhLinkTables& t, const Kernel& kernel, const VhLinkCa
                 VhLinkPlanar<Out, M>(piece.dst, piece.dstStrides, m));
     };
     VhLinkRunSplit(
-        call, [](const void* context, const VhLinkCall& piece)
-        { (*static_cast<const decltype(whole)*>(context))(piece); }, &whole);
+        call,
+        [](const void* context, const VhLinkCall& piece)
+        { (*static_cast<const decltype(whole)*>(context))(piece); },
+        &whole);
 }

@@ -91,11 +91,10 @@ template <int M, bool Layered> struct TetraKernel
                 const uint32_t u0 = cells.Reduce(w0 * f3), u1 = cells.Reduce(w1 * f3),
                                u2 = cells.Reduce(w2 * f3), u3 = cells.Reduce(w3 * f3);
                 const int32_t layer = stride[3];
-                sum = _mm_add_epi32(
-                    _mm_add_epi32(WeighPair(p0, p1, w0 - u0, w1 - u1),
-                                  WeighPair(p2, p3, w2 - u2, w3 - u3)),
-                    _mm_add_epi32(WeighPair(p0 + layer, p1 + layer, u0, u1),
-                                  WeighPair(p2 + layer, p3 + layer, u2, u3)));
+                sum = _mm_add_epi32(_mm_add_epi32(WeighPair(p0, p1, w0 - u0, w1 - u1),
+                                                  WeighPair(p2, p3, w2 - u2, w3 - u3)),
+                                    _mm_add_epi32(WeighPair(p0 + layer, p1 + layer, u0, u1),
+                                                  WeighPair(p2 + layer, p3 + layer, u2, u3)));
             }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(r), _mm_srl_epi32(sum, reduceShift));
             return;

@@ -1078,8 +1078,8 @@ std::vector<Out> ConvertLarge(const VhLinkGeneric& engine, const std::vector<In>
         engine.Apply8(kLargeCount, src.data(), dst.data(), srcStrides.data(), dstStrides.data(),
                       progress);
     else
-        engine.Apply8To16(kLargeCount, src.data(), dst.data(), srcStrides.data(),
-                          dstStrides.data(), progress);
+        engine.Apply8To16(kLargeCount, src.data(), dst.data(), srcStrides.data(), dstStrides.data(),
+                          progress);
     return out;
 }
 
@@ -1132,7 +1132,8 @@ TEST(VhLinkGeneric, SplitConversionsMatchOneThread)
                 const OneProcessor pinned;
                 alone = ConvertLarge<In, Out>(engine, pixels, row.planar, nullptr);
             }
-            const std::vector<Out> split = ConvertLarge<In, Out>(engine, pixels, row.planar, nullptr);
+            const std::vector<Out> split =
+                ConvertLarge<In, Out>(engine, pixels, row.planar, nullptr);
             EXPECT_TRUE(split == alone);
         };
         if (row.srcBits == 8 && row.dstBits == 8)
@@ -1195,9 +1196,9 @@ TEST(VhLinkGeneric, CancelledSplitConversionStops)
     const std::vector<uint16_t> pixels = LargeImage<uint16_t>(3);
     ThreadCheckingProgress progress;
     progress.cancelAt = 2;
-    EXPECT_EQ(VhErrorCodeOf([&] { ConvertLarge<uint16_t, uint16_t>(engine, pixels, false,
-                                                                    &progress); }),
-              VhCancel);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { ConvertLarge<uint16_t, uint16_t>(engine, pixels, false, &progress); }),
+        VhCancel);
     EXPECT_EQ(progress.fractions.size(), 2u);
     EXPECT_FALSE(progress.otherThread);
 }
