@@ -2,6 +2,7 @@
 // LittleCMS and a LittleCMS double-precision transform without cache on the same colours.
 
 #include "VhCIETrafo.h"
+#include "VhColorTrafo.h"
 #include "VhRandom.h"
 
 #include <benchmark/benchmark.h>
@@ -100,6 +101,27 @@ void XYZToLab(benchmark::State& state)
     Convert(state, VhColorTypeLab, XYZColors());
 }
 BENCHMARK(XYZToLab)->Unit(benchmark::kMillisecond);
+
+// One colour at a time through the process-wide colour converter's walk.
+void ConverterXYZToLab(benchmark::State& state)
+{
+    const VhMatrix& in = XYZColors();
+    std::vector<VhVector> colors;
+    colors.reserve(size_t(in.GetCols()));
+    for (int32_t j = 0; j < in.GetCols(); ++j)
+        colors.push_back(in.GetColumn(j));
+    VhVector out;
+    for (auto _ : state)
+    {
+        for (const VhVector& color : colors)
+        {
+            VhConvertColor(out, VhColorTypeLab, color);
+            benchmark::DoNotOptimize(out.GetData());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(colors.size()));
+}
+BENCHMARK(ConverterXYZToLab)->Unit(benchmark::kMillisecond);
 
 void LcmsXYZ2Lab(benchmark::State& state)
 {

@@ -576,6 +576,11 @@ VhVector& VhCIETrafo::ConvertColor(VhVector& out, VhColorType type, const VhVect
     {
         Values3 values(in);
         route.Apply(in.GetType(), m_White.GetData(), values.v);
+        if (route.reachesType)
+        {
+            out = MakeVector(type, values.v);
+            return out;
+        }
         work = MakeVector(route.reachedType, values.v);
         step = route.count;
     }
