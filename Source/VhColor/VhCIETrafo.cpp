@@ -4,6 +4,7 @@
 #include "VhDensity.h"
 #include "VhError.h"
 #include "VhLcsModel.h"
+#include "VhMathTools.h"
 #include "VhSpectral.h"
 #include "VhXYZ2Emission.h"
 
@@ -70,7 +71,7 @@ bool IsListedType(VhColorType type)
 
 double LabF(double t)
 {
-    return t > LabEpsilon ? std::cbrt(t) : LabKappaSlope * t + LabOffset;
+    return t > LabEpsilon ? VhCubeRoot(t) : LabKappaSlope * t + LabOffset;
 }
 
 double LabG(double f)
@@ -85,22 +86,140 @@ VhVector Relabel(const VhVector& in, VhColorType type)
     return out;
 }
 
+// The steps among XYZ, Lab and LCh work on three values, so that the walk can take them without
+// building a vector per step; in and out may be the same array.
+void XYZToLabValues(const double* xyz, const double* white, double* lab)
+{
+    const double fx = LabF(xyz[0] / white[0]);
+    const double fy = LabF(xyz[1] / white[1]);
+    const double fz = LabF(xyz[2] / white[2]);
+    lab[0] = 116.0 * fy - 16.0;
+    lab[1] = 500.0 * (fx - fy);
+    lab[2] = 200.0 * (fy - fz);
+}
+
+void LabToXYZValues(const double* lab, const double* white, double* xyz)
+{
+    const double fy = (lab[0] + 16.0) / 116.0;
+    const double fx = fy + 0.002 * lab[1];
+    const double fz = fy - 0.005 * lab[2];
+    xyz[0] = white[0] * LabG(fx);
+    xyz[1] = white[1] * LabG(fy);
+    xyz[2] = white[2] * LabG(fz);
+}
+
+void ToPolarValues(const double* in, double* out)
+{
+    const double a = in[1];
+    const double b = in[2];
+    double hue = std::atan2(b, a) * RadiansToDegrees;
+    if (hue < 0.0) hue += 360.0;
+    out[0] = in[0];
+    out[1] = std::sqrt(a * a + b * b);
+    out[2] = hue;
+}
+
+void ToRectangularValues(const double* in, double* out)
+{
+    const double chroma = in[1];
+    const double hue = in[2] * DegreesToRadians;
+    out[0] = in[0];
+    out[1] = chroma * std::cos(hue);
+    out[2] = chroma * std::sin(hue);
+}
+
+// The three values of a vector, checked as the steps read them.
+struct Values3
+{
+    explicit Values3(const VhVector& v) : v{v.GetValue(0), v.GetValue(1), v.GetValue(2)} {}
+    double v[3];
+};
+
+VhVector MakeVector(VhColorType type, const double* v)
+{
+    return VhVector(3, type, v[0], v[1], v[2]);
+}
+
 VhVector XYZToLab(const VhVector& xyz, const VhVector& white)
 {
-    const double fx = LabF(xyz.GetValue(0) / white[0]);
-    const double fy = LabF(xyz.GetValue(1) / white[1]);
-    const double fz = LabF(xyz.GetValue(2) / white[2]);
-    return VhVector(3, VhColorTypeLab, 116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz));
+    Values3 values(xyz);
+    XYZToLabValues(values.v, white.GetData(), values.v);
+    return MakeVector(VhColorTypeLab, values.v);
 }
 
 VhVector LabToXYZ(const VhVector& lab, const VhVector& white)
 {
-    const double fy = (lab.GetValue(0) + 16.0) / 116.0;
-    const double fx = fy + 0.002 * lab.GetValue(1);
-    const double fz = fy - 0.005 * lab.GetValue(2);
-    return VhVector(3, VhColorTypeXYZ, white[0] * LabG(fx), white[1] * LabG(fy),
-                    white[2] * LabG(fz));
+    Values3 values(lab);
+    LabToXYZValues(values.v, white.GetData(), values.v);
+    return MakeVector(VhColorTypeXYZ, values.v);
 }
+
+// The type the walk's step from 'from' towards type gives when it is one of the value steps
+// among XYZ, Lab and LCh (Step takes the same branches), else 0.
+VhColorType ValueStep(VhColorType from, VhColorType type)
+{
+    switch (from)
+    {
+    case VhColorTypeXYZ:
+        return type == VhColorTypeLab || type == VhColorTypeLabX || type == VhColorTypeLCh
+                   ? VhColorTypeLab
+                   : 0;
+    case VhColorTypeLab:
+        if (type == VhColorTypeLabX) return 0;
+        return type == VhColorTypeLCh ? VhColorTypeLCh : VhColorTypeXYZ;
+    case VhColorTypeLCh:
+        return VhColorTypeLab;
+    default:
+        return 0;
+    }
+}
+
+// Calls f with the value step from 'from' to 'to' as a function of the three values.
+template <class F> void WithValueStep(VhColorType from, VhColorType to, const double* white, F&& f)
+{
+    if (from == VhColorTypeXYZ)
+        f([white](double* v) { XYZToLabValues(v, white, v); });
+    else if (to == VhColorTypeXYZ)
+        f([white](double* v) { LabToXYZValues(v, white, v); });
+    else if (to == VhColorTypeLCh)
+        f([](double* v) { ToPolarValues(v, v); });
+    else
+        f([](double* v) { ToRectangularValues(v, v); });
+}
+
+// The types of the value steps from 'from' towards type, after from; empty when the walk needs a
+// step of another kind on the way (or type is not one the walk knows).
+struct ValueRoute
+{
+    ValueRoute(VhColorType from, VhColorType type)
+    {
+        if (!IsListedType(type)) return;
+        VhColorType t = from;
+        while (t != type && count < MaxSteps)
+        {
+            const VhColorType next = ValueStep(t, type);
+            if (next == 0) break;
+            types[count++] = next;
+            t = next;
+        }
+        reachesType = t == type && count > 0;
+        reachedType = t;
+    }
+    // Runs the route over v, starting from 'from'.
+    void Apply(VhColorType from, const double* white, double* v) const
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            WithValueStep(from, types[i], white, [v](auto step) { step(v); });
+            from = types[i];
+        }
+    }
+
+    VhColorType types[MaxSteps] = {};
+    int32_t count = 0;
+    bool reachesType = false;
+    VhColorType reachedType = 0;
+};
 
 void WhiteUV(const VhVector& white, double& u, double& v)
 {
@@ -193,18 +312,16 @@ VhVector XYZNToXYZ(const VhVector& xyzn, const VhVector& white)
 
 VhVector ToPolar(const VhVector& in, VhColorType type)
 {
-    const double a = in.GetValue(1);
-    const double b = in.GetValue(2);
-    double hue = std::atan2(b, a) * RadiansToDegrees;
-    if (hue < 0.0) hue += 360.0;
-    return VhVector(3, type, in.GetValue(0), std::sqrt(a * a + b * b), hue);
+    Values3 values(in);
+    ToPolarValues(values.v, values.v);
+    return MakeVector(type, values.v);
 }
 
 VhVector ToRectangular(const VhVector& in, VhColorType type)
 {
-    const double chroma = in.GetValue(1);
-    const double hue = in.GetValue(2) * DegreesToRadians;
-    return VhVector(3, type, in.GetValue(0), chroma * std::cos(hue), chroma * std::sin(hue));
+    Values3 values(in);
+    ToRectangularValues(values.v, values.v);
+    return MakeVector(type, values.v);
 }
 
 VhVector LabToLabX(const VhVector& lab)
@@ -450,16 +567,77 @@ VhVector& VhCIETrafo::ConvertColor(VhVector& out, VhColorType type, const VhVect
         out = in;
         return out;
     }
-    VhVector work = in;
-    for (int32_t step = 0; step < MaxSteps && work.GetType() != type; ++step)
+    // The first steps among XYZ, Lab and LCh run on three values; the rest of the walk, if any,
+    // takes over from their result.
+    const ValueRoute route(in.GetType(), type);
+    VhVector work;
+    int32_t step = 0;
+    if (route.count > 0)
+    {
+        Values3 values(in);
+        route.Apply(in.GetType(), m_White.GetData(), values.v);
+        if (route.reachesType)
+        {
+            out = MakeVector(type, values.v);
+            return out;
+        }
+        work = MakeVector(route.reachedType, values.v);
+        step = route.count;
+    }
+    else
+    {
+        work = in;
+    }
+    for (; step < MaxSteps && work.GetType() != type; ++step)
         work = Step(work, type);
     if (work.GetType() != type) ThrowNoStep(in.GetType(), type);
-    out = work;
+    out = std::move(work);
     return out;
 }
 
 VhMatrix& VhCIETrafo::ConvertColorMatrix(VhMatrix& out, VhColorType type, const VhMatrix& in)
 {
+    const int32_t cols = in.GetCols();
+    const ValueRoute route(in.GetType(), type);
+    if (route.reachesType && cols > 0 && in.GetRows() >= 3)
+    {
+        // Straight over the buffers: the result is three rows of type, as the columns' walk
+        // would make it. A result of that shape that is not the input is written in place.
+        VhMatrix result;
+        if (&out != &in && out.GetRows() == 3 && out.GetCols() == cols &&
+            out.GetData() != in.GetData())
+        {
+            result = std::move(out);
+            result.Unshare();
+        }
+        else
+        {
+            result = VhMatrix(3, cols, type);
+        }
+        result.SetType(type);
+        const double* white = m_White.GetData();
+        const double* src = in.GetData();
+        double* dst = &result(0, 0);
+        const auto columns = [&](auto step)
+        {
+            for (int32_t j = 0; j < cols; ++j)
+            {
+                double v[3] = {src[j], src[j + cols], src[j + 2 * cols]};
+                step(v);
+                dst[j] = v[0];
+                dst[j + cols] = v[1];
+                dst[j + 2 * cols] = v[2];
+            }
+        };
+        // A single step gets a loop of its own.
+        if (route.count == 1)
+            WithValueStep(in.GetType(), route.types[0], white, columns);
+        else
+            columns([&](double* v) { route.Apply(in.GetType(), white, v); });
+        out = std::move(result);
+        return out;
+    }
+
     VhMatrix result(0, 0, type);
     VhVector color;
     for (int32_t j = 0; j < in.GetCols(); ++j)

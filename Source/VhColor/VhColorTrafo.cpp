@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -220,7 +221,7 @@ VhVector& VhColorTrafo::ConvertColor(VhVector& out, VhColorType dst, const VhVec
             ThrowWrongType(in.GetType(), dst);
     }
     if (b.GetType() != dst) ThrowWrongType(in.GetType(), dst);
-    out = b;
+    out = std::move(b);
     return out;
 }
 

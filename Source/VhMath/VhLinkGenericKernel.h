@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 struct VhLinkTables
 {
@@ -26,6 +27,12 @@ struct VhLinkTables
     const int32_t (*nodeOffset)[VhLinkGeneric::MaxGridPoints] = nullptr;
     const int32_t* axisStride = nullptr;
 };
+
+// Pixels per piece of a split conversion, the progress interval of the pixel loop.
+constexpr int32_t VhLinkPiecePixels = 0x10000;
+// Conversions from this many pixels are split over the processors; below, starting threads costs
+// more than it saves.
+constexpr int32_t VhLinkSplitPixels = 0x100000;
 
 struct VhLinkCall
 {
@@ -79,20 +86,15 @@ void VhLinkRunPrism(const VhLinkTables& tables, const VhLinkCall& call);
 struct VhLinkShiftCells
 {
     explicit VhLinkShiftCells(const VhLinkTables& t)
-        : shift(uint32_t(16 - t.shift)), mask(0xFFFFu >> t.shift), one(mask + 1),
-          last(uint32_t(t.gridPoints - 2))
+        : shift(uint32_t(16 - t.shift)), mask(0xFFFFu >> t.shift), one(mask + 1)
     {
     }
+    // 0xFFFF >> shift is already the last cell, with the fraction mask: one more makes it one.
+    // Written without a branch, since the top code is frequent in real images.
     void Locate(uint32_t v, uint32_t& cell, uint32_t& fraction) const
     {
-        if (v == 0xFFFF)
-        {
-            cell = last;
-            fraction = one;
-            return;
-        }
         cell = v >> shift;
-        fraction = v & mask;
+        fraction = (v & mask) + uint32_t(v == 0xFFFF);
     }
     uint32_t One() const { return one; }
     uint32_t Reduce(uint32_t sum) const { return sum >> shift; }
@@ -102,7 +104,6 @@ struct VhLinkShiftCells
     uint32_t shift;
     uint32_t mask;
     uint32_t one;
-    uint32_t last;
 };
 
 // Cells of the rounded-up width step = (g + 65533) / (g - 1). 0xFFFF lands on the last node, as
@@ -246,6 +247,19 @@ inline bool VhLinkIsInterleaved(const void* const* planes, const int32_t* stride
     return true;
 }
 
+// The samples as they are, for kernels that declare RawSamples and do the input stage themselves.
+template <class In> struct VhLinkRawInput
+{
+    explicit VhLinkRawInput(const VhLinkTables&) {}
+    uint32_t operator()(int, In x) const { return x; }
+};
+
+template <class In, class Kernel> using VhLinkInputOf = std::conditional_t < requires
+{
+    typename Kernel::RawSamples;
+}
+, VhLinkRawInput<In>, VhLinkInputStage < In >> ;
+
 template <class In, class Out, int N, int M, class Src, class Dst, class Kernel>
 void VhLinkRunPixelsOn(const VhLinkTables& t, const Kernel& shared, const VhLinkCall& call, Src src,
                        Dst dst)
@@ -255,7 +269,7 @@ void VhLinkRunPixelsOn(const VhLinkTables& t, const Kernel& shared, const VhLink
     const Kernel kernel = shared;
     const int n = N > 0 ? N : t.inputs;
     const int m = M > 0 ? M : t.outputs;
-    const VhLinkInputStage<In> input(t);
+    const VhLinkInputOf<In, Kernel> input(t);
     const VhLinkOutputStage<Out> output(t);
     In kept[N > 0 ? N : VhLinkGeneric::MaxInputs];
     uint32_t v[N > 0 ? N : VhLinkGeneric::MaxInputs];
@@ -292,12 +306,24 @@ void VhLinkRunPixelsOn(const VhLinkTables& t, const Kernel& shared, const VhLink
                 dst.At(c) = dst.Previous(c);
             ++last;
         }
-        if (call.progress && (last & 0xFFFF) == 0xFFFF)
+        if (call.progress && (last & (VhLinkPiecePixels - 1)) == VhLinkPiecePixels - 1)
             call.progress->SetProgress(double(last) / double(count - 1));
         if (!more) return;
         index = last + 1;
     }
 }
+
+// Threads a conversion of count pixels runs on: 1 for small conversions or a single processor,
+// else one per processor but no more than there are pieces.
+int32_t VhLinkThreadCount(int32_t count);
+
+// Runs run (context, piece) over the whole call: at once on this thread when VhLinkThreadCount
+// says 1, otherwise over pieces of VhLinkPiecePixels taken by worker threads while this thread
+// reports progress once per finished piece (the fractions one thread would report) and waits.
+// Every piece gives the bytes one thread would; an error of a piece or of the progress stops the
+// workers, and is thrown here once they have all ended.
+using VhLinkPieceRun = void (*)(const void* context, const VhLinkCall& piece);
+void VhLinkRunSplit(const VhLinkCall& call, VhLinkPieceRun run, const void* context);
 
 // Converts call.count pixels: input stage, kernel.Compute (values after the input stage in,
 // 16-bit results out), output stage. Pixels equal to the last computed one copy its results.
@@ -307,13 +333,21 @@ void VhLinkRunPixels(const VhLinkTables& t, const Kernel& kernel, const VhLinkCa
 {
     const int n = N > 0 ? N : t.inputs;
     const int m = M > 0 ? M : t.outputs;
-    if (VhLinkIsInterleaved(call.src, call.srcStrides, n, sizeof(In)) &&
-        VhLinkIsInterleaved(call.dst, call.dstStrides, m, sizeof(Out)))
-        VhLinkRunPixelsOn<In, Out, N, M>(t, kernel, call,
-                                         VhLinkInterleaved<const In, N>(call.src, call.srcStrides),
-                                         VhLinkInterleaved<Out, M>(call.dst, call.dstStrides));
-    else
-        VhLinkRunPixelsOn<In, Out, N, M>(t, kernel, call,
-                                         VhLinkPlanar<const In, N>(call.src, call.srcStrides, n),
-                                         VhLinkPlanar<Out, M>(call.dst, call.dstStrides, m));
+    const auto whole = [&](const VhLinkCall& piece)
+    {
+        if (VhLinkIsInterleaved(piece.src, piece.srcStrides, n, sizeof(In)) &&
+            VhLinkIsInterleaved(piece.dst, piece.dstStrides, m, sizeof(Out)))
+            VhLinkRunPixelsOn<In, Out, N, M>(
+                t, kernel, piece, VhLinkInterleaved<const In, N>(piece.src, piece.srcStrides),
+                VhLinkInterleaved<Out, M>(piece.dst, piece.dstStrides));
+        else
+            VhLinkRunPixelsOn<In, Out, N, M>(
+                t, kernel, piece, VhLinkPlanar<const In, N>(piece.src, piece.srcStrides, n),
+                VhLinkPlanar<Out, M>(piece.dst, piece.dstStrides, m));
+    };
+    VhLinkRunSplit(
+        call,
+        [](const void* context, const VhLinkCall& piece)
+        { (*static_cast<const decltype(whole)*>(context))(piece); },
+        &whole);
 }

@@ -3,8 +3,27 @@
 #include "VhError.h"
 #include "VhLinkGenericKernel.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
+#if defined(__SSE2__)
+// Two nodes of four outputs weighed in 32-bit lanes. Weights (at most one, 2^15) and samples fit
+// in 16 bits, so the low and high halves of the 16-bit products make the exact 32-bit products.
+inline __m128i WeighPair(const uint16_t* a, const uint16_t* b, uint32_t wa, uint32_t wb)
+{
+    const __m128i nodes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    const __m128i weights =
+        _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(wa)), _mm_set1_epi16(int16_t(wb)));
+    const __m128i low = _mm_mullo_epi16(nodes, weights);
+    const __m128i high = _mm_mulhi_epu16(nodes, weights);
+    return _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high));
+}
+#endif
+
 // Tetrahedral interpolation on inputs 0-2 over shift cells; with Layered, a second tetrahedron
 // one node further along input 3 takes the share f3 / one of every weight. M above 0 fixes the
 // output count at compile time.
@@ -19,18 +38,25 @@ template <int M, bool Layered> struct TetraKernel
             stride[c] = c < t.inputs ? t.axisStride[c] : 0;
     }
 
+    static constexpr int Inputs = Layered ? 4 : 3;
+
     void Compute(const uint32_t* v, uint32_t* r) const
     {
-        const int m = M > 0 ? M : outputs;
-        constexpr int n = Layered ? 4 : 3;
         uint32_t f[4];
         int32_t base = 0;
-        for (int c = 0; c < n; ++c)
+        for (int c = 0; c < Inputs; ++c)
         {
             uint32_t cell;
             cells.Locate(v[c], cell, f[c]);
             base += nodeOffset[c][cell];
         }
+        Interpolate(base, f, r);
+    }
+
+    // base: offset of the cell's first node; f: the fractions along each input.
+    void Interpolate(int32_t base, const uint32_t* f, uint32_t* r) const
+    {
+        const int m = M > 0 ? M : outputs;
         // The tetrahedron of the falling fractions fa >= fb >= fc, chosen without branches (a
         // noisy image makes them unpredictable): its second node is one step along the largest
         // fraction's axis, its third all steps but the smallest's. Where fractions tie, the
@@ -55,6 +81,25 @@ template <int M, bool Layered> struct TetraKernel
         const uint16_t* p3 = p0 + stride[0] + stride[1] + stride[2];
         const uint16_t* p1 = p0 + sa;
         const uint16_t* p2 = p3 - sc;
+#if defined(__SSE2__)
+        if constexpr (M == 4)
+        {
+            __m128i sum = _mm_add_epi32(WeighPair(p0, p1, w0, w1), WeighPair(p2, p3, w2, w3));
+            if constexpr (Layered)
+            {
+                const uint32_t f3 = f[3];
+                const uint32_t u0 = cells.Reduce(w0 * f3), u1 = cells.Reduce(w1 * f3),
+                               u2 = cells.Reduce(w2 * f3), u3 = cells.Reduce(w3 * f3);
+                const int32_t layer = stride[3];
+                sum = _mm_add_epi32(_mm_add_epi32(WeighPair(p0, p1, w0 - u0, w1 - u1),
+                                                  WeighPair(p2, p3, w2 - u2, w3 - u3)),
+                                    _mm_add_epi32(WeighPair(p0 + layer, p1 + layer, u0, u1),
+                                                  WeighPair(p2 + layer, p3 + layer, u2, u3)));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(r), _mm_srl_epi32(sum, reduceShift));
+            return;
+        }
+#endif
         if constexpr (!Layered)
         {
             for (int o = 0; o < m; ++o)
@@ -63,8 +108,9 @@ template <int M, bool Layered> struct TetraKernel
         else
         {
             const uint32_t f3 = f[3];
-            const uint32_t u0 = w0 * f3 / one, u1 = w1 * f3 / one, u2 = w2 * f3 / one,
-                           u3 = w3 * f3 / one;
+            // one is a power of two, so the shift divides exactly as / one would.
+            const uint32_t u0 = cells.Reduce(w0 * f3), u1 = cells.Reduce(w1 * f3),
+                           u2 = cells.Reduce(w2 * f3), u3 = cells.Reduce(w3 * f3);
             const uint32_t l0 = w0 - u0, l1 = w1 - u1, l2 = w2 - u2, l3 = w3 - u3;
             const int32_t layer = stride[3];
             for (int o = 0; o < m; ++o)
@@ -79,15 +125,77 @@ template <int M, bool Layered> struct TetraKernel
     int32_t stride[4];
     int32_t outputs;
     VhLinkShiftCells cells;
+#if defined(__SSE2__)
+    __m128i reduceShift = _mm_cvtsi32_si128(int(cells.shift));
+#endif
+};
+
+// A byte's cell offset and fraction along one input, after the 8-bit input table.
+struct ByteCell
+{
+    int32_t offset;
+    uint32_t fraction;
+};
+
+// For 8-bit sources the input table and the cell search are done once per call for all 256 codes
+// of every input; the pixel loop then adds offsets and reads fractions from the table.
+template <int M, bool Layered> struct TetraByteKernel
+{
+    using RawSamples = void;
+    static constexpr int Inputs = TetraKernel<M, Layered>::Inputs;
+
+    TetraByteKernel(const TetraKernel<M, Layered>& tetra, const VhLinkTables& t,
+                    ByteCell (*table)[256])
+        : kernel(tetra), cells(table)
+    {
+        const VhLinkInputStage<uint8_t> input(t);
+        for (int c = 0; c < Inputs; ++c)
+            for (int b = 0; b < 256; ++b)
+            {
+                uint32_t cell;
+                uint32_t fraction;
+                tetra.cells.Locate(input(c, uint8_t(b)), cell, fraction);
+                table[c][b] = {tetra.nodeOffset[c][cell], fraction};
+            }
+    }
+
+    void Compute(const uint32_t* bytes, uint32_t* r) const
+    {
+        uint32_t f[4];
+        int32_t base = 0;
+        for (int c = 0; c < Inputs; ++c)
+        {
+            const ByteCell& cell = cells[c][bytes[c]];
+            base += cell.offset;
+            f[c] = cell.fraction;
+        }
+        kernel.Interpolate(base, f, r);
+    }
+
+    TetraKernel<M, Layered> kernel;
+    const ByteCell (*cells)[256];
 };
 
 template <int M, bool Layered> void RunTetraOutputs(const VhLinkTables& t, const VhLinkCall& call)
 {
+    constexpr int n = Layered ? 4 : 3;
     const TetraKernel<M, Layered> kernel(t);
-    VhLinkByWidths(
-        call.srcBits, call.dstBits,
-        [&](auto in, auto out)
-        { VhLinkRunPixels<decltype(in), decltype(out), Layered ? 4 : 3, M>(t, kernel, call); });
+    VhLinkByWidths(call.srcBits, call.dstBits,
+                   [&](auto in, auto out)
+                   {
+                       using In = decltype(in);
+                       using Out = decltype(out);
+                       if constexpr (sizeof(In) == 1)
+                       {
+                           ByteCell table[n][256];
+                           const TetraByteKernel<M, Layered> bytes(kernel, t, table);
+                           VhLinkRunPixels<In, Out, n, M>(t, bytes, call);
+                       }
+                       else
+                       {
+                           VhLinkRunPixels<In, Out, n, M>(t, kernel, call);
+                       }
+                   });
 }
 
 // Written out for up to eight outputs; more run through the same kernel with a counted loop.

@@ -34,6 +34,9 @@ int32_t VhSolveQuadratic(double a, double b, double c, double* x1 = nullptr, dou
 int32_t VhSolveCubic(double a, double b, double c, double d, double* x1 = nullptr,
                      double* x2 = nullptr, double* x3 = nullptr);
 double VhSquare(double x);
+// The real cube root, within 0.67 units in the last place (the C library's reaches 3.2 units, so
+// the two differ by up to 4), without the library's splitting and scaling of the exponent.
+double VhCubeRoot(double x);
 // Pearson correlation over the first min(sizes) elements; 0 when it cannot be formed.
 double VhCorrelation(const VhVector& x, const VhVector& y);
 

@@ -6,6 +6,7 @@
 #include "VhObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
@@ -144,10 +145,10 @@ void VhMatrix::ReleaseBuffer() noexcept
 
 void VhMatrix::Unshare()
 {
-    if (!m_Shared) return;
-    const int32_t probe = VhAtomicIncrement(m_Shared);
-    VhAtomicDecrement(m_Shared);
-    if (probe <= 2) return;
+    // One plain read of the count: a buffer held by us alone cannot gain a sharer meanwhile, as
+    // only its holders can copy it.
+    if (!m_Shared || std::atomic_ref<int32_t>(*m_Shared).load(std::memory_order_acquire) <= 1)
+        return;
     VhMatrix copy(m_Rows, m_Cols, m_Type);
     std::memcpy(copy.m_Data, m_Data, sizeof(double) * Count());
     *this = std::move(copy);

@@ -183,11 +183,14 @@ void VhTrafoList::ApplyPlanes(int32_t count, const Sample* const* src, Sample* c
     // Channel counts at every stage; each must fit the 64-entry plane tables.
     const int32_t srcDim = GetSrcDim();
     CheckStageChannels(srcDim);
+    // The members are looked up once per call: each look-up takes and drops a reference.
     std::vector<int32_t> stageDims(static_cast<size_t>(members));
+    std::vector<VhTrafo*> stages(static_cast<size_t>(members));
     int32_t dim = srcDim;
     for (int32_t j = 0; j < members; ++j)
     {
-        dim = Member(j)->GetDstDim(dim);
+        stages[static_cast<size_t>(j)] = Member(j);
+        dim = stages[static_cast<size_t>(j)]->GetDstDim(dim);
         CheckStageChannels(dim);
         stageDims[static_cast<size_t>(j)] = dim;
     }
@@ -212,8 +215,8 @@ void VhTrafoList::ApplyPlanes(int32_t count, const Sample* const* src, Sample* c
             int32_t current = 0;
             for (int32_t j = 0; j < members; ++j)
             {
-                CallPlanes(Member(j), 1, planes[current].planes, planes[1 - current].planes,
-                           unitSteps, unitSteps, nullptr);
+                CallPlanes(stages[static_cast<size_t>(j)], 1, planes[current].planes,
+                           planes[1 - current].planes, unitSteps, unitSteps, nullptr);
                 current = 1 - current;
             }
             for (int32_t k = 0; k < dstDim; ++k)
@@ -254,7 +257,7 @@ void VhTrafoList::ApplyPlanes(int32_t count, const Sample* const* src, Sample* c
             to = out.planes;
             toSteps = out.steps;
         }
-        CallPlanes(Member(j), count, from, to, fromSteps, toSteps, nullptr);
+        CallPlanes(stages[static_cast<size_t>(j)], count, from, to, fromSteps, toSteps, nullptr);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "VhObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -166,10 +167,10 @@ void VhVector::ReleaseStorage() noexcept
 
 void VhVector::Unshare()
 {
-    if (!m_Shared) return;
-    const int32_t probe = VhAtomicIncrement(m_Shared);
-    VhAtomicDecrement(m_Shared);
-    if (probe <= 2) return;
+    // One plain read of the count: a buffer held by us alone cannot gain a sharer meanwhile, as
+    // only its holders can copy it.
+    if (!m_Shared || std::atomic_ref<int32_t>(*m_Shared).load(std::memory_order_acquire) <= 1)
+        return;
     VhVector copy(m_Size, m_Type, m_Data);
     *this = std::move(copy);
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <exception>
 
+#include <sched.h>
+
 VhWinThreadObj::~VhWinThreadObj()
 {
     // A thread that releases its own last reference cannot wait for itself.
@@ -217,4 +219,14 @@ int32_t VhThread::RunWrapper()
     m_StopRequested = false;
     VhThreadFinish* finish = m_Finish;
     return finish ? finish->ThreadFinished(this) : 0;
+}
+
+int32_t VhProcessorCount()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof(mask), &mask) == 0 && CPU_COUNT(&mask) > 0)
+        return CPU_COUNT(&mask);
+    const unsigned count = std::thread::hardware_concurrency();
+    return count > 0 ? int32_t(count) : 1;
 }

@@ -106,3 +106,7 @@ private:
 
 // Start routine of every system thread: runs the body of the VhThread given (when not null).
 uint32_t VhThreadEntry(void* parameter);
+
+// Processors this process may run on: those of its affinity mask (so a pinned process counts
+// one), at least 1.
+int32_t VhProcessorCount();

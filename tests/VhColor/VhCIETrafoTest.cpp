@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <latch>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -544,6 +545,68 @@ TEST(VhCIETrafoTest, MatrixConversion)
     EXPECT_NEAR(shared.Get(0, 1), 0.0, 1e-12);
     VhConvertCIEColorMatrix(shared, VhColorTypeXYZ, in);
     EXPECT_TRUE(VhMatricesEqual(shared, in));
+}
+
+// Matrices among XYZ, Lab and LCh give, column for column, the bytes of ConvertColor, whatever
+// the result matrix held before: nothing, the input itself, a copy sharing the input's buffer or
+// a buffer shared with a bystander that must keep its values.
+TEST(VhCIETrafoTest, MatrixConversionIntoEveryKindOfResult)
+{
+    struct Row
+    {
+        const char* name;
+        VhColorType from;
+        VhColorType to;
+        int32_t rows;
+    };
+    const Row rows[] = {
+        {"XYZ to Lab", VhColorTypeXYZ, VhColorTypeLab, 3},
+        {"XYZ to LCh", VhColorTypeXYZ, VhColorTypeLCh, 3},
+        {"LCh to XYZ", VhColorTypeLCh, VhColorTypeXYZ, 3},
+        {"Lab to LCh", VhColorTypeLab, VhColorTypeLCh, 3},
+        {"Lab to Luv, through XYZ", VhColorTypeLab, VhColorTypeLuv, 3},
+        {"XYZ with a fourth row to Lab", VhColorTypeXYZ, VhColorTypeLab, 4},
+    };
+    enum Result
+    {
+        Empty,
+        Itself,
+        SharesInput,
+        SharesBystander
+    };
+    VhCIETrafo trafo;
+    for (const Row& row : rows)
+        for (Result kind : {Empty, Itself, SharesInput, SharesBystander})
+        {
+            SCOPED_TRACE(std::string(row.name) + ", result kind " + std::to_string(kind));
+            VhMatrix in(row.rows, 5, row.from);
+            for (int32_t j = 0; j < 5; ++j)
+                for (int32_t r = 0; r < row.rows; ++r)
+                    in(r, j) = r == 0 ? 10.0 + 17.0 * j : (r == 1 ? 30.0 - 9.0 * j : 5.0 + j);
+            std::vector<VhVector> expected;
+            for (int32_t j = 0; j < 5; ++j)
+                expected.push_back(Convert(trafo, row.to, in.GetColumn(j)));
+
+            VhMatrix bystander(3, 5, VhColorTypeLab);
+            bystander.Fill(7.0);
+            VhMatrix result;
+            if (kind == SharesInput) result = in;
+            if (kind == SharesBystander) result = bystander;
+            VhMatrix& out = kind == Itself ? in : result;
+            trafo.ConvertColorMatrix(out, row.to, in);
+
+            EXPECT_EQ(out.GetType(), row.to);
+            ASSERT_EQ(out.GetCols(), 5);
+            for (int32_t j = 0; j < 5; ++j)
+                EXPECT_TRUE(VhVectorsEqual(out.GetColumn(j), expected[size_t(j)])) << j;
+            for (int32_t j = 0; j < 5; ++j)
+                EXPECT_EQ(bystander(2, j), 7.0);
+            if (kind != Itself)
+            {
+                for (int32_t j = 0; j < 5; ++j)
+                    EXPECT_EQ(in(0, j), 10.0 + 17.0 * j);
+            }
+        }
 }
 
 TEST(VhCIETrafoTest, TransformInterface)

@@ -1,9 +1,11 @@
 #include "VhLinkGeneric.h"
 
 #include "VhError.h"
+#include "VhLinkGenericKernel.h"
 #include "VhLinkGenericTestTools.h"
 #include "VhProgress.h"
 #include "VhTestSupport.h"
+#include "VhThread.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace
 {
@@ -996,5 +1000,206 @@ TEST(VhLinkGeneric, ConvertsAndCopiesFromSeveralThreads)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_TRUE(engine.GetInputCurvesOn());
+}
+} // namespace
+
+namespace
+{
+// Pins the calling thread to one processor for its lifetime, so the engine sees one processor.
+class OneProcessor
+{
+public:
+    OneProcessor()
+    {
+        sched_getaffinity(0, sizeof(m_All), &m_All);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof(one), &one);
+    }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+    ~OneProcessor() { sched_setaffinity(0, sizeof(m_All), &m_All); }
+
+private:
+    cpu_set_t m_All;
+};
+
+// Just past the split size, with a partial last piece.
+constexpr int32_t kLargeCount = VhLinkSplitPixels + 12345;
+
+TEST(VhLinkGeneric, OnlyLargeConversionsAreSplit)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t count;
+        int32_t threads;
+    };
+    const int32_t processors = VhProcessorCount();
+    const Row rows[] = {
+        {"one pixel", 1, 1},
+        {"a piece", VhLinkPiecePixels, 1},
+        {"just below the split size", VhLinkSplitPixels - 1, 1},
+        {"the split size", VhLinkSplitPixels, std::min(processors, 16)},
+        {"a large image", 4096 * 4096, std::min(processors, 256)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhLinkThreadCount(row.count), row.threads);
+    }
+    const OneProcessor pinned;
+    EXPECT_EQ(VhLinkThreadCount(4096 * 4096), 1);
+}
+
+// Interleaved pixels or planes of every channel apart.
+template <class In, class Out>
+std::vector<Out> ConvertLarge(const VhLinkGeneric& engine, const std::vector<In>& pixels,
+                              bool planar, VhProgress* progress)
+{
+    const int32_t n = engine.GetInputCount();
+    const int32_t m = engine.GetOutputCount();
+    std::vector<Out> out(size_t(kLargeCount) * m);
+    std::vector<const In*> src;
+    std::vector<Out*> dst;
+    const int32_t srcStride = planar ? 1 : n;
+    const int32_t dstStride = planar ? 1 : m;
+    for (int32_t c = 0; c < n; ++c)
+        src.push_back(pixels.data() + (planar ? size_t(c) * kLargeCount : size_t(c)));
+    for (int32_t c = 0; c < m; ++c)
+        dst.push_back(out.data() + (planar ? size_t(c) * kLargeCount : size_t(c)));
+    const std::vector<int32_t> srcStrides(size_t(n), srcStride);
+    const std::vector<int32_t> dstStrides(size_t(m), dstStride);
+    if constexpr (sizeof(In) == 2)
+        engine.Apply16(kLargeCount, src.data(), dst.data(), srcStrides.data(), dstStrides.data(),
+                       progress);
+    else if constexpr (sizeof(Out) == 1)
+        engine.Apply8(kLargeCount, src.data(), dst.data(), srcStrides.data(), dstStrides.data(),
+                      progress);
+    else
+        engine.Apply8To16(kLargeCount, src.data(), dst.data(), srcStrides.data(), dstStrides.data(),
+                          progress);
+    return out;
+}
+
+// Pseudo-random samples, with runs of equal pixels across piece boundaries when asked.
+template <class T> std::vector<T> LargeImage(int32_t inputs, bool runs = true)
+{
+    std::vector<T> pixels(size_t(kLargeCount) * inputs);
+    uint32_t state = 77;
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        const size_t pixel = i / size_t(inputs);
+        const bool repeated = runs && (pixel % VhLinkPiecePixels > VhLinkPiecePixels - 40 ||
+                                       pixel % VhLinkPiecePixels < 40);
+        pixels[i] = repeated ? T(i % size_t(inputs) * 50) : T(state >> (sizeof(T) == 1 ? 24 : 16));
+    }
+    return pixels;
+}
+
+// Split conversions give the bytes of the same conversion on one processor, for every kind of
+// loop and layout.
+TEST(VhLinkGeneric, SplitConversionsMatchOneThread)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t inputs, outputs, points;
+        int32_t srcBits, dstBits;
+        bool planar;
+    };
+    const Row rows[] = {
+        {"tetrahedral 8 to 8", 3, 4, 33, 8, 8, false},
+        {"tetrahedral 16 to 16, planes", 3, 4, 17, 16, 16, true},
+        {"prism 8 to 16", 4, 4, 9, 8, 16, false},
+        {"step cells 16 to 16", 3, 3, 10, 16, 16, false},
+        {"general 5 inputs 8 to 8, planes", 5, 6, 5, 8, 8, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhLinkGeneric engine;
+        VhTestRandomGrid(engine, row.inputs, row.outputs, row.points, 3);
+        auto compare = [&](auto in, auto out)
+        {
+            using In = decltype(in);
+            using Out = decltype(out);
+            const std::vector<In> pixels = LargeImage<In>(row.inputs);
+            std::vector<Out> alone;
+            {
+                const OneProcessor pinned;
+                alone = ConvertLarge<In, Out>(engine, pixels, row.planar, nullptr);
+            }
+            const std::vector<Out> split =
+                ConvertLarge<In, Out>(engine, pixels, row.planar, nullptr);
+            EXPECT_TRUE(split == alone);
+        };
+        if (row.srcBits == 8 && row.dstBits == 8)
+            compare(uint8_t(), uint8_t());
+        else if (row.srcBits == 8)
+            compare(uint8_t(), uint16_t());
+        else
+            compare(uint16_t(), uint16_t());
+    }
+}
+
+// Progress of a split conversion comes from the calling thread alone, one call at a time, once
+// per whole piece; without runs of equal pixels (after which one thread reports only at the run's
+// end) these are the fractions one thread reports.
+class ThreadCheckingProgress : public VhProgress
+{
+public:
+    void SetProgress(double fraction) override
+    {
+        if (++m_Inside != 1) concurrent = true;
+        if (std::this_thread::get_id() != caller) otherThread = true;
+        fractions.push_back(fraction);
+        --m_Inside;
+        if (int32_t(fractions.size()) == cancelAt) VH_THROW(VhCancel);
+    }
+    std::thread::id caller = std::this_thread::get_id();
+    std::vector<double> fractions;
+    int32_t cancelAt = -1;
+    bool concurrent = false;
+    bool otherThread = false;
+
+private:
+    std::atomic<int32_t> m_Inside{0};
+};
+
+TEST(VhLinkGeneric, SplitConversionsReportProgressOnTheCallingThread)
+{
+    VhLinkGeneric engine;
+    VhTestRandomGrid(engine, 3, 4, 17, 5);
+    const std::vector<uint8_t> pixels = LargeImage<uint8_t>(3, false);
+    ThreadCheckingProgress alone;
+    {
+        const OneProcessor pinned;
+        ConvertLarge<uint8_t, uint8_t>(engine, pixels, false, &alone);
+    }
+    ThreadCheckingProgress split;
+    ConvertLarge<uint8_t, uint8_t>(engine, pixels, false, &split);
+    EXPECT_FALSE(split.concurrent);
+    EXPECT_FALSE(split.otherThread);
+    EXPECT_EQ(split.fractions, alone.fractions);
+    EXPECT_EQ(split.fractions.size(), size_t(kLargeCount / VhLinkPiecePixels));
+}
+
+// A cancel thrown by the progress ends a split conversion with that error, after which no piece
+// runs any more.
+TEST(VhLinkGeneric, CancelledSplitConversionStops)
+{
+    VhLinkGeneric engine;
+    VhTestRandomGrid(engine, 3, 4, 17, 5);
+    const std::vector<uint16_t> pixels = LargeImage<uint16_t>(3);
+    ThreadCheckingProgress progress;
+    progress.cancelAt = 2;
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { ConvertLarge<uint16_t, uint16_t>(engine, pixels, false, &progress); }),
+        VhCancel);
+    EXPECT_EQ(progress.fractions.size(), 2u);
+    EXPECT_FALSE(progress.otherThread);
 }
 } // namespace

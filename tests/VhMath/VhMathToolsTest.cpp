@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -220,6 +223,64 @@ TEST(VhMathTools, CubicRoots)
     }
     double x1 = 0;
     EXPECT_EQ(VhSolveCubic(1, -6, 11, -6, &x1), 3);
+}
+
+// Distance of a from b in units of b's last place.
+double UnitsApart(long double a, double b)
+{
+    const double unit = std::nextafter(std::fabs(b), INFINITY) - std::fabs(b);
+    return double(std::fabs(a - (long double)b) / unit);
+}
+
+// Every binade of doubles, subnormals included, both signs, many mantissas each: the cube root
+// stays within 0.67 units of the long-double cube root and within 4 units of std::cbrt, whose
+// own error reaches 3.2.
+TEST(VhMathTools, CubeRootOverTheWholeRange)
+{
+    uint64_t state = 1;
+    double worstToExact = 0.0;
+    double worstToLibrary = 0.0;
+    for (int32_t exponent = -1074; exponent < 1024; ++exponent)
+        for (int32_t k = 0; k < 300; ++k)
+        {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            const double mantissa = 1.0 + double(state >> 11) / 9007199254740992.0;
+            double x = std::ldexp(k == 0 ? 1.0 : mantissa, exponent);
+            if (std::isinf(x)) continue;
+            if (k & 1) x = -x;
+            const double root = VhCubeRoot(x);
+            worstToExact = std::max(worstToExact, UnitsApart(std::cbrt((long double)x), root));
+            worstToLibrary = std::max(worstToLibrary, UnitsApart(root, std::cbrt(x)));
+        }
+    EXPECT_LE(worstToExact, 0.67);
+    EXPECT_LE(worstToLibrary, 4.0);
+}
+
+TEST(VhMathTools, CubeRootOfSpecialValues)
+{
+    struct Row
+    {
+        const char* name;
+        double x;
+        double root;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Row rows[] = {
+        {"zero", 0.0, 0.0},
+        {"one", 1.0, 1.0},
+        {"minus eight", -8.0, -2.0},
+        {"a million", 1e6, 100.0},
+        {"1/64", 0.015625, 0.25},
+        {"infinity", inf, inf},
+        {"minus infinity", -inf, -inf},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhCubeRoot(row.x), row.root);
+    }
+    EXPECT_TRUE(std::signbit(VhCubeRoot(-0.0)));
+    EXPECT_TRUE(std::isnan(VhCubeRoot(std::nan(""))));
 }
 
 TEST(VhMathTools, TriangleRays)

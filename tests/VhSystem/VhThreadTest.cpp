@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <sched.h>
+
 namespace
 {
 // A thread whose body is a function of the test; the end of every run is announced, also for a
@@ -283,4 +285,24 @@ TEST(VhThread, AnswersItsClassName)
 TEST(VhThreadEntry, NullParameterDoesNothing)
 {
     EXPECT_EQ(VhThreadEntry(nullptr), 0u);
+}
+
+// A thread pinned to one processor counts one, whatever the machine has; unpinned, it counts its
+// whole mask again.
+TEST(VhProcessorCount, FollowsTheAffinityMask)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+    EXPECT_EQ(VhProcessorCount(), CPU_COUNT(&all));
+    int32_t first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const int32_t pinned = VhProcessorCount();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(all), &all), 0);
+    EXPECT_EQ(pinned, 1);
+    EXPECT_EQ(VhProcessorCount(), CPU_COUNT(&all));
 }
