@@ -397,8 +397,8 @@ void VhPixMap::SetProperty(const VhString& name, const VhNamedProperty& property
 void VhPixMap::WriteToDataBase(VhDataBase& dataBase, int32_t compression)
 {
     const uint64_t size = GetDataSize();
-    // A string counts its bytes in 32 bits.
-    if (size > uint64_t(INT32_MAX) / 2)
+    // A string counts its bytes in 32 bits; the hexadecimal text takes two per byte.
+    if (size > uint64_t(INT32_MAX) / (compression == 1 ? 2 : 1))
         VH_THROW_MSG(VhMemFullErr, VhString::Format("image of %llu bytes for a data base",
                                                     (unsigned long long)size)
                                        .CStr());

@@ -353,6 +353,18 @@ TEST(VhPixMap, DataBaseRoundTrips)
     EXPECT_EQ(StoredData(*gray, 5), "");
 }
 
+TEST(VhPixMap, ImagesPastAStringsLengthAreNotStoredInADataBase)
+{
+    // In a file store the image costs no memory until a window is locked.
+    VhGlobalDataSetLong("DefaultAllocationLimit", 0);
+    PixMap pixmap = NewPixMap();
+    pixmap->Create(1 << 20, 1100, VhColorTypeGray, 1, 0, -1);
+    VhObjectPtr<VhDataBase> dataBase(new VhDataBase, true);
+    EXPECT_EQ(VhErrorCodeOf([&] { pixmap->WriteToDataBase(*dataBase, 1); }), VhMemFullErr);
+    EXPECT_EQ(dataBase->FindKey("Data"), -1);
+    VhGlobalDataReset();
+}
+
 TEST(VhPixMap, HostileDataBasesAreRefusedBeforeAllocating)
 {
     struct Row
