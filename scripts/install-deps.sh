@@ -9,6 +9,7 @@ packages=(
     liblcms2-dev
     colord-data icc-profiles-free libgs-common argyll-ref
     gzip python3 python3-numpy xxd file qpdf locales libxml2-utils
+    imagemagick libimage-exiftool-perl
     argyll
     libwxgtk3.2-dev libx11-dev xvfb xauth
 )
