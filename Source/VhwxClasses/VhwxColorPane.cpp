@@ -29,7 +29,8 @@ bool ReadInteger(const char*& text, long& value)
     errno = 0;
     value = std::strtol(text, &end, 10);
     if (end == text) return false;
-    if (errno == ERANGE || value > INT_MAX || value < INT_MIN) value = value < 0 ? INT_MIN : INT_MAX;
+    if (errno == ERANGE || value > INT_MAX || value < INT_MIN)
+        value = value < 0 ? INT_MIN : INT_MAX;
     text = end;
     return true;
 }

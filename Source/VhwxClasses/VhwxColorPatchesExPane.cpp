@@ -256,7 +256,7 @@ std::unique_ptr<wxMenu> VhwxColorPatchesExPane::BuildPopupMenu()
         const char* label;
     };
     static const Item items[] = {
-        {MenuEdit, IdEdit, "Edit..."}, {MenuAdd, IdAdd, "Add"},     {MenuDelete, IdDelete, "Delete"},
+        {MenuEdit, IdEdit, "Edit..."}, {MenuAdd, IdAdd, "Add"},    {MenuDelete, IdDelete, "Delete"},
         {MenuCut, IdCut, "Cut"},       {MenuCopy, IdCopy, "Copy"}, {MenuPaste, IdPaste, "Paste"},
     };
     auto menu = std::make_unique<wxMenu>();
@@ -294,8 +294,7 @@ void VhwxColorPatchesExPane::OutlineColourOn(int i, const wxColour& base, wxColo
         out = wxColour(base.Red(), base.Green(), base.Blue(), 255);
         return;
     }
-    const int distance = std::abs(mark.Red() - base.Red()) +
-                         std::abs(mark.Green() - base.Green()) +
+    const int distance = std::abs(mark.Red() - base.Red()) + std::abs(mark.Green() - base.Green()) +
                          std::abs(mark.Blue() - base.Blue());
     if (distance >= 100)
     {

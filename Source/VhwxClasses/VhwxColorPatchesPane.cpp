@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <exception>
 
-VhwxColorPatchesPane::VhwxColorPatchesPane(wxWindow* parent, int id, const wxSize& size,
-                                           int flags)
+VhwxColorPatchesPane::VhwxColorPatchesPane(wxWindow* parent, int id, const wxSize& size, int flags)
     : m_Flags(flags)
 {
     // Every pixel is painted through the buffer, so the toolkit need not erase first.
@@ -282,8 +281,7 @@ wxRect& VhwxColorPatchesPane::GetGridRect(wxRect& out, const wxSize& size)
     return out;
 }
 
-void VhwxColorPatchesPane::GetPatchPosition(int i, int w, int h, int* x, int* y,
-                                            const wxSize& size)
+void VhwxColorPatchesPane::GetPatchPosition(int i, int w, int h, int* x, int* y, const wxSize& size)
 {
     const wxPoint position = Geometry().GetPatchPosition(i, w, h, size);
     if (x) *x = position.x;

@@ -21,8 +21,8 @@ unsigned char ChannelFromFloat(float value)
 
 float LittleEndianFloat(const unsigned char* bytes)
 {
-    const uint32_t bits = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
-                          uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    const uint32_t bits = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                          uint32_t(bytes[3]) << 24;
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -195,8 +195,7 @@ int VhwxPatchGridGeometry::HitTest(const wxPoint& point, const wxSize& size) con
     if (dx < 0 || dy < 0) return -1;
     const int column = dx / patch.x, row = dy / patch.y;
     if (column >= columns || row >= rows) return -1;
-    const int64_t index = (flags & VhwxPatchFlags::ColumnMajor)
-                              ? int64_t(column) * rows + row
-                              : int64_t(row) * columns + column;
+    const int64_t index = (flags & VhwxPatchFlags::ColumnMajor) ? int64_t(column) * rows + row
+                                                                : int64_t(row) * columns + column;
     return index < count ? int(index) : -1;
 }

@@ -140,8 +140,8 @@ TEST_F(VhwxCmpColorPatchesPaneTest, HighlightDrivesTheSwatch)
     EXPECT_EQ(m_Swatch->GetFrameColour(), remeasured[5]) << "new data reach the swatch";
 
     const wxImage grid = Render();
-    const wxImage swatch = VhwxRenderPixels(m_Swatch->GetSize(), *wxWHITE, [&](wxDC& dc)
-                                            { m_Swatch->Paint(dc, m_Swatch->GetSize()); });
+    const wxImage swatch = VhwxRenderPixels(
+        m_Swatch->GetSize(), *wxWHITE, [&](wxDC& dc) { m_Swatch->Paint(dc, m_Swatch->GetSize()); });
     const wxImage both = VhwxRenderPixels(wxSize(350, 100), *wxWHITE,
                                           [&](wxDC& dc)
                                           {

@@ -173,7 +173,8 @@ TEST_F(VhwxColorPaneTest, FourShapesScreenshot)
 {
     const wxSize size(80, 100);
     std::vector<VhwxColorPane*> panes;
-    for (int shape = 0; shape < 4; ++shape) panes.push_back(MakePane(shape, 3, size));
+    for (int shape = 0; shape < 4; ++shape)
+        panes.push_back(MakePane(shape, 3, size));
     const wxImage image = VhwxRenderPixels(wxSize(4 * 90, 100), kWhite,
                                            [&](wxDC& dc)
                                            {

@@ -127,9 +127,9 @@ TEST_F(VhwxColorPatchesExPaneTest, MotionReportsEachNewPatchOnce)
     Move({75, 25});
     Move({125, 25});
     Move({126, 26});
-    EXPECT_EQ(Received(), (std::vector<Sent>{{VhColorSelection, 0, 0},
-                                             {VhColorSelection, 1, 0},
-                                             {VhColorSelection, 2, 0}}));
+    EXPECT_EQ(Received(),
+              (std::vector<Sent>{
+                  {VhColorSelection, 0, 0}, {VhColorSelection, 1, 0}, {VhColorSelection, 2, 0}}));
     EXPECT_EQ(m_Pane->GetHighlight(), 2);
 
     Move({175, 75}, true);
@@ -219,8 +219,7 @@ TEST_F(VhwxColorPatchesExPaneTest, PopupMenuItems)
         {"all in order",
          0x7F,
          false,
-         {"Edit...#20000", "Add#20002", "Delete#20001", "Cut#20003", "Copy#20004",
-          "Paste#20005"}},
+         {"Edit...#20000", "Add#20002", "Delete#20001", "Cut#20003", "Copy#20004", "Paste#20005"}},
         {"spectrum needs edit", 0x05, true, {"Add#20002"}},
         {"spectrum after a separator", 0x03, true, {"Edit...#20000", "-", "Spectrum Dialog#20006"}},
     };
@@ -330,8 +329,9 @@ TEST_F(VhwxColorPatchesExPaneTest, HighlightRepaintsOnlyTwoPatches)
     m_Pane->SetHighlight(6);
     m_Pane->SetHighlight(42);
     EXPECT_EQ(m_Pane->GetHighlight(), 42);
-    EXPECT_EQ(m_Pane->rects, (std::vector<wxRect>{{50, 0, 50, 50}, {50, 0, 50, 50}, {50, 50, 50, 50},
-                                                  {50, 50, 50, 50}}));
+    EXPECT_EQ(m_Pane->rects,
+              (std::vector<wxRect>{
+                  {50, 0, 50, 50}, {50, 0, 50, 50}, {50, 50, 50, 50}, {50, 50, 50, 50}}));
     EXPECT_EQ(m_Pane->layouts, 0);
 }
 

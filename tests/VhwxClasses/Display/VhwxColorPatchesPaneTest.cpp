@@ -63,7 +63,11 @@ TEST_F(VhwxColorPatchesPaneTest, PatchesFillTheirRectangles)
         {"along the rows", 0, -5, {250, 100}, 6, {50, 50, 50, 50}},
         {"down the columns", 0, 2, {250, 100}, 6, {150, 0, 50, 50}},
         {"centred", Centred, -5, {300, 100}, 6, {75, 50, 50, 50}},
-        {"after the label margins", RowLetters | ColumnNumbers, -5, {275, 120}, 6,
+        {"after the label margins",
+         RowLetters | ColumnNumbers,
+         -5,
+         {275, 120},
+         6,
          {75, 70, 50, 50}},
     };
     const std::vector<wxColour> colours = VhwxDistinctColours(10);
@@ -106,8 +110,7 @@ TEST_F(VhwxColorPatchesPaneTest, EmptyGridIsAGreyFrameWithDiagonals)
         EXPECT_EQ(VhwxColourText(VhwxPixel(image, p.x, p.y)), VhwxColourText(kGrey))
             << p.x << "," << p.y;
     for (const wxPoint& p : {wxPoint(100, 20), wxPoint(20, 50), wxPoint(100, 80)})
-        EXPECT_EQ(VhwxColourText(VhwxPixel(image, p.x, p.y)), "255 255 255")
-            << p.x << "," << p.y;
+        EXPECT_EQ(VhwxColourText(VhwxPixel(image, p.x, p.y)), "255 255 255") << p.x << "," << p.y;
 }
 
 TEST_F(VhwxColorPatchesPaneTest, IdenticalColoursCauseNoLayoutOrRepaint)
@@ -215,7 +218,8 @@ TEST_F(VhwxColorPatchesPaneTest, LabelledGridScreenshot)
     // Some label text is drawn in the row label margin.
     bool dark = false;
     for (int y = 0; y < image.GetHeight() && !dark; ++y)
-        for (int x = 0; x < 25 && !dark; ++x) dark = image.GetRed(x, y) < 100;
+        for (int x = 0; x < 25 && !dark; ++x)
+            dark = image.GetRed(x, y) < 100;
     EXPECT_TRUE(dark);
     EXPECT_TRUE(VhwxSaveScreenshot(image, "PatchGridLabelled"));
 

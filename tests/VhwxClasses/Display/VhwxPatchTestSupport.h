@@ -15,13 +15,14 @@ inline VhString VhwxColourRecords(const std::vector<wxColour>& colours)
     std::vector<unsigned char> bytes;
     for (const wxColour& colour : colours)
     {
-        const float values[6] = {float(colour.Red()), float(colour.Green()), float(colour.Blue()),
-                                 0.5f, 0.5f, 0.5f};
+        const float values[6] = {
+            float(colour.Red()), float(colour.Green()), float(colour.Blue()), 0.5f, 0.5f, 0.5f};
         for (float value : values)
         {
             uint32_t bits;
             std::memcpy(&bits, &value, sizeof bits);
-            for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(bits >> shift));
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(uint8_t(bits >> shift));
         }
     }
     VhString text;
