@@ -10,6 +10,7 @@
 #include <wx/display.h>
 #include <wx/fontenum.h>
 #include <wx/gbsizer.h>
+#include <wx/graphics.h>
 #include <wx/msgdlg.h>
 
 #include <clocale>
@@ -399,4 +400,10 @@ VhFileDialogChoice VhReadFileDialogChoice(wxFileDialog& dialog)
 void VhUseCNumericLocale()
 {
     std::setlocale(LC_NUMERIC, "C");
+}
+
+void VhUseAliasedDrawing(wxDC& dc)
+{
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
 }

@@ -3,6 +3,7 @@
 #include "VhString.h"
 
 #include <wx/colour.h>
+#include <wx/dc.h>
 #include <wx/event.h>
 #include <wx/filedlg.h>
 #include <wx/font.h>
@@ -130,3 +131,7 @@ VhFileDialogChoice VhReadFileDialogChoice(wxFileDialog& dialog);
 // Numbers exchanged as text with the engine are read and written in the C locale; the toolkit
 // sets the user's locale when it starts, so this is called after it has.
 void VhUseCNumericLocale();
+
+// Whole-pixel drawing on the device context: no blending along edges, so neighbouring shapes
+// of one colour leave no seam. Nothing for a context that does not blend.
+void VhUseAliasedDrawing(wxDC& dc);
