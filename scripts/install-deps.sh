@@ -4,12 +4,13 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    zlib1g-dev
+    zlib1g-dev libjpeg62-turbo-dev libopenjp2-7-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     liblcms2-dev
     colord-data icc-profiles-free libgs-common argyll-ref
     gzip python3 python3-numpy xxd file qpdf locales
     argyll
+    libjpeg-turbo-progs jpeginfo libimage-exiftool-perl libtiff-tools libopenjp2-tools ghostscript
     libwxgtk3.2-dev libx11-dev xvfb xauth
 )
 
