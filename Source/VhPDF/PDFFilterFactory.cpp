@@ -1,5 +1,6 @@
 #include "PDFFilterFactory.h"
 
+#include "JPXDecode.h"
 #include "PDFDCTFilter.h"
 #include "PDFError.h"
 #include "PDFFlateFilter.h"
@@ -37,6 +38,7 @@ struct FilterNames
     const char* dctShort = Key("DCT");
     const char* runLength = Key("RunLengthDecode");
     const char* runLengthShort = Key("RL");
+    const char* jpx = Key("JPXDecode");
     const char* earlyChange = Key("EarlyChange");
     const char* predictor = Key("Predictor");
     const char* colors = Key("Colors");
@@ -109,6 +111,8 @@ void Configure(VhFilter* encoder, const char* name, const PDFObj& dict)
     const FilterNames& names = Names();
     if (name == names.dct || name == names.dctShort)
         PDFSetDCTParameters(encoder, dict);
+    else if (name == names.jpx)
+        PDFSetJPXParameters(encoder, dict);
 }
 
 VhStream* DecodeChainHook(VhStream* data, const PDFObj& filter, const PDFObj& parms)
@@ -161,6 +165,8 @@ VhFilter* PDFDecoderByName(const char* name, bool mustExist)
         filter = new (std::nothrow) DCTDecode;
     else if (name == n.runLength || name == n.runLengthShort)
         filter = new (std::nothrow) RunLengthDecode;
+    else if (name == n.jpx)
+        filter = new (std::nothrow) JPXDecode;
     else if (mustExist)
         ThrowNotAvailable(name);
     return filter;
@@ -176,6 +182,8 @@ VhFilter* PDFEncoderByName(const char* name, bool mustExist)
         filter = new (std::nothrow) FlateEncode;
     else if (name == n.dct || name == n.dctShort)
         filter = new (std::nothrow) DCTEncode;
+    else if (name == n.jpx)
+        filter = new (std::nothrow) JPXEncode;
     else if (mustExist)
         ThrowNotAvailable(name);
     return filter;
@@ -337,6 +345,17 @@ bool PDFSetDCTParameters(VhFilter* encoder, const PDFObj& dict)
     const int32_t quality = dict.AsType(PDFObjDict).DictGetInt(Names().quality, 90);
     dct->SetParameters(image.width, image.height, image.components, uint32_t(image.colorType),
                        quality);
+    return true;
+}
+
+bool PDFSetJPXParameters(VhFilter* encoder, const PDFObj& dict)
+{
+    // The encoder answers only as a VhFilter.
+    auto* jpx = dynamic_cast<JPXEncode*>(encoder);
+    if (!jpx) VH_THROW(VhArgErr);
+    const ImageParameters image = ImageOf(dict);
+    if (!image.Complete()) return false;
+    jpx->SetParameters(image.width, image.height, image.components, uint32_t(image.colorType), 90);
     return true;
 }
 

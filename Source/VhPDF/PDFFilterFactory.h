@@ -27,6 +27,7 @@ VhStream* PDFBuildEncodeChain(VhStream* output, const PDFObj& filter, const PDFO
 
 // Configure an encoder from its image dictionary; false leaves it unconfigured.
 bool PDFSetDCTParameters(VhFilter* encoder, const PDFObj& dict);
+bool PDFSetJPXParameters(VhFilter* encoder, const PDFObj& dict);
 
 // Installs the decode and encode chains above as the stream records' hooks, keeping the others.
 void PDFInstallFilterHooks();

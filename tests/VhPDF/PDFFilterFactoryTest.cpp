@@ -284,3 +284,27 @@ TEST_F(PDFFilterFactoryTest, StreamRecordsReadAndWriteThroughTheInstalledHooks)
     EXPECT_STREQ(VhErrorOf([&] { fax.OpenStream(PDFStreamDecoded, 0); }).GetText(),
                  "Filter not available: CCITTFaxDecode");
 }
+
+TEST_F(PDFFilterFactoryTest, JpegTwoThousandChainsTakeTheImageDictionary)
+{
+    constexpr int kWidth = 64, kHeight = 48;
+    std::string pixels;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        pixels += char(i % kWidth + i / kWidth);
+    const PDFObj image = Dict({{"W", PDFObj::NewInt(kWidth)}, {"H", PDFObj::NewInt(kHeight)},
+                               {"ColorSpace", Name("DeviceGray")}});
+    const VhObjectPtr<VhBuffer> out(new VhBuffer(), true);
+    out->Retain();
+    VhStream* chain = PDFBuildEncodeChain(out.Get(), Name("JPXDecode"), image, true);
+    chain->Write(pixels.data(), uint32_t(pixels.size()), nullptr);
+    static_cast<VhFilter*>(chain->CastTo("VhFilter"))->Flush();
+    chain->Release();
+    EXPECT_EQ(Decode(Bytes(*out), Name("JPXDecode"), PDFObj::Null()).size(), pixels.size());
+
+    const PDFObj unknown = Dict({{"Width", PDFObj::NewInt(kWidth)}, {"Height", PDFObj::NewInt(kHeight)}});
+    VhFilter* encoder = PDFEncoderByName(Key("JPXDecode"), true);
+    EXPECT_EQ(VhErrorCodeOf([&] { PDFSetJPXParameters(encoder, unknown); }), VhPDFErr);
+    const PDFObj noWidth = Dict({{"ColorSpace", Name("DeviceRGB")}, {"Height", PDFObj::NewInt(2)}});
+    EXPECT_FALSE(PDFSetJPXParameters(encoder, noWidth));
+    encoder->Release();
+}
