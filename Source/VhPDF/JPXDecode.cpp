@@ -346,7 +346,7 @@ JPXEncode::~JPXEncode()
     {
         Finish();
     }
-    catch (const VhError&)
+    catch (...)
     {
         VhDebugPrintf(3, "JPEG 2000 data could not be finished while its encoder was destroyed");
     }
