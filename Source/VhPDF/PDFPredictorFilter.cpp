@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -13,6 +14,7 @@ namespace
 constexpr int64_t kMaxRow = int64_t(1) << 28;
 // Rows that pass unchanged are only a unit of reading, whatever the parameters say.
 constexpr int64_t kPassThroughRow = 65536;
+constexpr uint32_t kReadPiece = 65536;
 
 bool Predicts(int32_t predictor)
 {
@@ -72,18 +74,20 @@ uint32_t PredictorDecode::ReadRow()
     uint32_t have = 0;
     while (have < m_RowLength)
     {
+        const uint32_t wanted = std::min(m_RowLength - have, kReadPiece);
+        if (m_Row.size() < have + wanted) m_Row.resize(have + wanted);
         uint32_t got = 0;
-        m_Inner->Read(m_Row.get() + have, m_RowLength - have, &got);
-        if (got == 0) break;
+        m_Inner->Read(m_Row.data() + have, wanted, &got);
         have += got;
+        if (got == 0) break;
     }
     return have;
 }
 
 void PredictorDecode::RestorePng(int32_t tag, uint32_t n)
 {
-    uint8_t* row = m_Row.get();
-    const uint8_t* up = m_Previous.get();
+    uint8_t* row = m_Row.data();
+    const uint8_t* up = m_Previous.data();
     const uint32_t bpp = m_PixelBytes;
     switch (tag)
     {
@@ -123,7 +127,7 @@ void PredictorDecode::RestorePng(int32_t tag, uint32_t n)
 
 void PredictorDecode::RestoreTiff(uint32_t n)
 {
-    uint8_t* row = m_Row.get();
+    uint8_t* row = m_Row.data();
     const auto colors = uint32_t(m_Colors);
     if (m_BitsPerComponent == 8)
     {
@@ -169,11 +173,6 @@ void PredictorDecode::Fill()
     if (!m_Inner) VH_THROW(VhArgErr);
     m_Output.SetSize(0);
     m_Output.Seek(0, VhSeekStart);
-    if (!m_Row)
-    {
-        m_Row = std::make_unique<uint8_t[]>(m_RowLength);
-        m_Previous = std::make_unique<uint8_t[]>(m_RowLength);
-    }
     int32_t tag = 0;
     if (m_Predictor >= 10)
     {
@@ -185,13 +184,15 @@ void PredictorDecode::Fill()
     }
     const uint32_t n = ReadRow();
     if (n == 0) return;
+    // The previous row starts as zeros wherever no row reached yet.
+    if (m_Previous.size() < n) m_Previous.resize(n);
     if (m_Predictor >= 10)
         RestorePng(tag, n);
     else if (m_Predictor == 2)
         RestoreTiff(n);
-    m_Output.Write(m_Row.get(), n, nullptr);
+    m_Output.Write(m_Row.data(), n, nullptr);
     m_Output.Seek(0, VhSeekStart);
-    std::memcpy(m_Previous.get(), m_Row.get(), n);
+    std::memcpy(m_Previous.data(), m_Row.data(), n);
 }
 
 void PredictorDecode::Read(void* buffer, uint32_t count, uint32_t* countRead)

@@ -4,7 +4,7 @@
 #include "VhFilter.h"
 
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 // Undoes the PNG row filters (Predictor 10 and above, a tag byte per row) and the TIFF horizontal
 // differencing (Predictor 2) row by row; other predictors pass the bytes unchanged.
@@ -36,6 +36,8 @@ private:
     int32_t m_Predictor;
     uint32_t m_RowLength = 0;
     uint32_t m_PixelBytes = 0;
-    std::unique_ptr<uint8_t[]> m_Row;
-    std::unique_ptr<uint8_t[]> m_Previous;
+    // Both grow with the bytes that arrive, so a row length announced by the parameters costs
+    // memory only when the data fills it.
+    std::vector<uint8_t> m_Row;
+    std::vector<uint8_t> m_Previous;
 };

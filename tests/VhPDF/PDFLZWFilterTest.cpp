@@ -316,6 +316,7 @@ TEST(PDFLZWFilterTest, PredictorCases)
         {"Predictor 5 passes", 5, 1, 1, 8, "abcdefg", "abcdefg"},
         {"junk parameters pass with Predictor 1", 1, -5, 2000000000, 77, "abcdefg", "abcdefg"},
         {"empty input", 12, 1, 4, 8, "", ""},
+        {"a huge announced row holding three bytes", 12, 1, 2000000000, 1, "\x02" "abc", "abc"},
     };
     for (const Case& row : cases)
     {
