@@ -4,13 +4,14 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    zlib1g-dev libtinyxml2-dev
+    zlib1g-dev libtinyxml2-dev libjpeg62-turbo-dev libopenjp2-7-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     liblcms2-dev
     colord-data icc-profiles-free libgs-common argyll-ref
     gzip python3 python3-numpy xxd file qpdf locales libxml2-utils
     imagemagick libimage-exiftool-perl
     argyll
+    libjpeg-turbo-progs jpeginfo libtiff-tools libopenjp2-tools ghostscript
     libwxgtk3.2-dev libx11-dev xvfb xauth
 )
 

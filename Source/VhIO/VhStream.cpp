@@ -3,6 +3,8 @@
 #include "VhByteOrder.h"
 #include "VhError.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -161,6 +163,26 @@ VhString VhStreamReadUnicodeString(VhStream& stream, bool mustRead)
     for (char16_t& unit : units)
         if (unit == 0) unit = u' ';
     return VhString(units.data(), static_cast<int32_t>(units.size())).UTF16ToUTF8();
+}
+
+void VhStreamPrintf(VhStream* stream, const char* format, ...)
+{
+    if (!stream) return;
+    va_list args;
+    va_start(args, format);
+    VhString text;
+    try
+    {
+        text = VhString::FormatV(format, args);
+    }
+    catch (...)
+    {
+        va_end(args);
+        throw;
+    }
+    va_end(args);
+    const int32_t length = std::min(text.Length(), 4094);
+    if (length > 0) stream->Write(text.CStr(), static_cast<uint32_t>(length), nullptr);
 }
 
 void VhStreamWriteByte(VhStream& stream, uint32_t value)

@@ -56,6 +56,8 @@ VhString VhStreamReadPascalString(VhStream& stream, bool mustRead);
 VhString VhStreamReadUnicodeString(VhStream& stream, bool mustRead);
 
 void VhStreamWriteByte(VhStream& stream, uint32_t value);
+// C-locale printf into the stream, at most 4094 characters; nothing for a null stream.
+void VhStreamPrintf(VhStream* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void VhStreamWriteInt16(VhStream& stream, uint32_t value, int32_t byteOrder);
 void VhStreamWriteInt32(VhStream& stream, uint32_t value, int32_t byteOrder);
 void VhStreamWriteInt64(VhStream& stream, uint64_t value, int32_t byteOrder);

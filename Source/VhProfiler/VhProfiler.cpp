@@ -1,5 +1,6 @@
 #include "VhProfiler.h"
 
+#include "PDFFilterFactory.h"
 #include "VhAppLogFile.h"
 #include "VhCommandFactory.h"
 #include "VhDebug.h"
@@ -36,4 +37,5 @@ void VhProfiler::Init(const VhString& applicationName)
 {
     VhApplication::Init(applicationName);
     VhSetupLogFile(applicationName, VhString(), VhProfilerLogMaxLength);
+    PDFInstallFilterHooks();
 }

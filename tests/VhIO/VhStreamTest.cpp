@@ -291,3 +291,14 @@ TEST(VhStreamTest, ImplementedDefaults)
     EXPECT_FALSE(stream.CanSeek());
     EXPECT_STREQ(stream.GetDescription().CStr(), "VhStream");
 }
+
+TEST(VhStreamTest, PrintfWritesCLocaleTextOfAtMost4094Characters)
+{
+    VhStreamPrintf(nullptr, "%d", 1);
+    VhBuffer buffer;
+    VhStreamPrintf(&buffer, "%d 0 obj %.2f", 12, 0.5);
+    EXPECT_EQ(buffer.ToString(), VhString("12 0 obj 0.50"));
+    VhBuffer longer;
+    VhStreamPrintf(&longer, "%s", std::string(5000, 'x').c_str());
+    EXPECT_EQ(longer.GetSize(), 4094u);
+}
