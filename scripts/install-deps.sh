@@ -11,6 +11,7 @@ packages=(
     gzip python3 python3-numpy xxd file qpdf locales libxml2-utils
     argyll
     libwxgtk3.2-dev libx11-dev xvfb xauth
+    libglu1-mesa-dev libgl1-mesa-dri
 )
 
 missing=()
