@@ -317,7 +317,8 @@ void VhGraphScript::Run(const VhString& script, VhGraphCanvas& canvas)
         else if (word == "c")
         {
             const int32_t red = tokens.NextInteger(), green = tokens.NextInteger();
-            m_Colour = {Channel(red), Channel(green), Channel(tokens.NextInteger()), m_Colour.alpha};
+            m_Colour = {Channel(red), Channel(green), Channel(tokens.NextInteger()),
+                        m_Colour.alpha};
             ApplyColour(canvas, m_Colour);
         }
         else if (word == "bc")

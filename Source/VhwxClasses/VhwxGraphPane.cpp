@@ -92,8 +92,8 @@ public:
         if (rect.width <= 0 || rect.height <= 0 || rect.width - rect.x <= 0) return;
         const wxBitmap bitmap(
             record->image->Scale(rect.width - rect.x, rect.height, wxIMAGE_QUALITY_HIGH));
-        m_Context.DrawBitmap(bitmap, rect.x, rect.y + rect.height - m_Pane.GetSize().y,
-                             rect.width, rect.height);
+        m_Context.DrawBitmap(bitmap, rect.x, rect.y + rect.height - m_Pane.GetSize().y, rect.width,
+                             rect.height);
     }
 
 private:
@@ -105,8 +105,7 @@ private:
 };
 
 VhwxGraphPane::VhwxGraphPane(wxWindow* parent, int id, const wxSize& size, int32_t engineHandle)
-    : wxWindow(parent, id, wxDefaultPosition, size, 0, "panel"),
-      VhwxCommObject(engineHandle),
+    : wxWindow(parent, id, wxDefaultPosition, size, 0, "panel"), VhwxCommObject(engineHandle),
       m_Reader(std::make_unique<VhGraphScript>())
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
