@@ -120,14 +120,17 @@ void Sphere(float cx, float cy, float cz, float r, int n)
     const double step = 2.0 * std::numbers::pi / n;
     for (int i = 0; i <= n / 2; ++i)
     {
-        const double phi0 = i * step - std::numbers::pi / 2, phi1 = (i + 1) * step - std::numbers::pi / 2;
+        const double phi0 = i * step - std::numbers::pi / 2,
+                     phi1 = (i + 1) * step - std::numbers::pi / 2;
         glBegin(GL_QUAD_STRIP);
         for (int j = 0; j <= n; ++j)
         {
             const double lambda = j * step;
-            for (const auto& [phi, t] : {std::pair{phi0, 2.0 * i / n}, std::pair{phi1, (2.0 * i + 2) / n}})
+            for (const auto& [phi, t] :
+                 {std::pair{phi0, 2.0 * i / n}, std::pair{phi1, (2.0 * i + 2) / n}})
             {
-                const float normal[3] = {float(std::cos(phi) * std::cos(lambda)), float(std::sin(phi)),
+                const float normal[3] = {float(std::cos(phi) * std::cos(lambda)),
+                                         float(std::sin(phi)),
                                          float(std::cos(phi) * std::sin(lambda))};
                 glNormal3fv(normal);
                 glTexCoord2f(float(double(j) / n), float(t));
@@ -175,17 +178,17 @@ template <class T> bool ReadNumber(VhScriptTokens& tokens, T& value)
 }
 } // namespace
 
-Vhwx3DColorPane::Vhwx3DColorPane(wxWindow* parent, int id, const wxSize& size,
-                                 int32_t engineHandle)
+Vhwx3DColorPane::Vhwx3DColorPane(wxWindow* parent, int id, const wxSize& size, int32_t engineHandle)
     : wxGLCanvas(parent, DefaultAttributes(), id, wxDefaultPosition, size,
                  wxSUNKEN_BORDER | wxFULL_REPAINT_ON_RESIZE, "GLCanvas"),
-      VhwxCommObject(engineHandle),
-      m_SpinTimer(this),
-      m_Clock([] {
-          return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-      })
+      VhwxCommObject(engineHandle), m_SpinTimer(this),
+      m_Clock(
+          []
+          {
+              return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count());
+          })
 {
     m_Context = std::make_unique<wxGLContext>(this);
     Bind(wxEVT_PAINT, [this](wxPaintEvent& event) { OnPaint(event); });
@@ -193,9 +196,10 @@ Vhwx3DColorPane::Vhwx3DColorPane(wxWindow* parent, int id, const wxSize& size,
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) { OnSpinTimer(event); });
     for (const wxEventTypeTag<wxMouseEvent>& type :
-         std::initializer_list<wxEventTypeTag<wxMouseEvent>>{wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_RIGHT_DOWN,
-          wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DCLICK,
-          wxEVT_RIGHT_DCLICK, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MOUSEWHEEL})
+         std::initializer_list<wxEventTypeTag<wxMouseEvent>>{
+             wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_RIGHT_DOWN,
+             wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DCLICK,
+             wxEVT_RIGHT_DCLICK, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MOUSEWHEEL})
         Bind(type, [this](wxMouseEvent& event) { OnMouse(event); });
 }
 

@@ -74,9 +74,21 @@ VhQuaternion AddQuaternions(const VhQuaternion& q1, const VhQuaternion& q2)
 void QuaternionToMatrix(const VhQuaternion& q, float m[16])
 {
     const float x = q.x, y = q.y, z = q.z, w = q.w;
-    const float rows[16] = {1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (z * x + y * w), 0,
-                            2 * (x * y + z * w), 1 - 2 * (z * z + x * x), 2 * (y * z - x * w), 0,
-                            2 * (z * x - y * w), 2 * (y * z + x * w), 1 - 2 * (y * y + x * x), 0,
-                            0, 0, 0, 1};
+    const float rows[16] = {1 - 2 * (y * y + z * z),
+                            2 * (x * y - z * w),
+                            2 * (z * x + y * w),
+                            0,
+                            2 * (x * y + z * w),
+                            1 - 2 * (z * z + x * x),
+                            2 * (y * z - x * w),
+                            0,
+                            2 * (z * x - y * w),
+                            2 * (y * z + x * w),
+                            1 - 2 * (y * y + x * x),
+                            0,
+                            0,
+                            0,
+                            0,
+                            1};
     std::copy(rows, rows + 16, m);
 }
