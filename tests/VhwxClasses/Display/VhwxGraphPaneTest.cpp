@@ -1,6 +1,7 @@
 #include "VhwxGraphPane.h"
 
 #include "VhCommandNames.h"
+#include "VhTestSupport.h"
 #include "VhTestDisplay.h"
 #include "VhwxApp.h"
 #include "VhwxTestToolkit.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -196,6 +198,34 @@ TEST_F(VhwxGraphPaneTest, MessagesAddCommandsAndPressesReportGraphUnits)
     EXPECT_EQ(received[0].command, VhGraphPointSelected);
     EXPECT_EQ(received[0].target, kHandle);
     EXPECT_EQ(received[0].text, "25.000000 75.000000");
+}
+
+TEST_F(VhwxGraphPaneTest, BackgroundImagesFillThePaneUnderTheChart)
+{
+    const std::filesystem::path green = VhTestFolder() / "green.bmp";
+    wxImage solid(8, 8);
+    solid.SetRGB(wxRect(0, 0, 8, 8), 0, 200, 0);
+    ASSERT_TRUE(solid.SaveFile(green.string(), wxBITMAP_TYPE_BMP));
+    struct Row
+    {
+        const char* name;
+        std::string path;
+        int red, green;
+    };
+    const Row rows[] = {
+        {"an image is scaled over the whole pane", green.string(), 0, 200},
+        {"a missing file draws nothing", (VhTestFolder() / "none.bmp").string(), 255, 255},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        m_Pane->SetBackgroundImage(row.path.c_str());
+        const wxImage image = Chart("clear c 255 0 0 f 10 20 50 80");
+        EXPECT_EQ(image.GetRed(150, 90), row.red);
+        EXPECT_EQ(image.GetGreen(150, 90), row.green);
+        EXPECT_EQ(image.GetRed(60, 50), 255) << "the chart is drawn over it";
+        m_Pane->ClearBackgroundImage();
+    }
 }
 
 TEST_F(VhwxGraphPaneTest, ScreenshotShowsGridAndTexts)
