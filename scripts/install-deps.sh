@@ -13,6 +13,7 @@ packages=(
     argyll
     libjpeg-turbo-progs jpeginfo libtiff-tools libopenjp2-tools ghostscript
     libwxgtk3.2-dev libx11-dev xvfb xauth
+    libglu1-mesa-dev libgl1-mesa-dri
 )
 
 missing=()
