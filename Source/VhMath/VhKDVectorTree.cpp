@@ -17,6 +17,14 @@ const char* VhKDVectorTree::ClassName() const
 
 void VhKDVectorTree::OnFound(int32_t) {}
 
+void VhKDVectorTree::CheckQuery(const VhVector& query) const
+{
+    if (!m_Nodes.empty() && query.GetSize() < Dims())
+        VH_THROW_MSG(VhIndexError, VhString::Format("query of %d coordinates for points of %d",
+                                                    query.GetSize(), Dims())
+                                       .CStr());
+}
+
 int32_t VhKDVectorTree::Build(const VhMatrix& points)
 {
     m_Nodes.clear();
@@ -51,34 +59,39 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
 double VhKDVectorTree::SquaredDistanceToQuery(int32_t node) const
 {
     const int32_t col = m_Nodes[node].index;
+    const double* q = m_Query.GetData();
     double d = 0.0;
     for (int32_t i = 0; i < Dims(); ++i)
     {
-        const double v = m_Points(i, col) - m_Query.GetValue(i);
+        const double v = m_Points(i, col) - q[i];
         d += v * v;
     }
     return d;
 }
 
+double VhKDVectorTree::PlaneOffsetSquares() const
+{
+    const double* o = m_PlaneOffset.GetData();
+    double s = 0.0;
+    for (int32_t i = 0; i < Dims(); ++i)
+        s += o[i] * o[i];
+    return s;
+}
+
 template <class Visit, class GoFar> void VhKDVectorTree::WalkNearFirst(Visit visit, GoFar goFar)
 {
-    struct Frame
-    {
-        int32_t node;
-        int32_t depth;
-        int32_t stage;
-        double savedOffset;
-    };
     const int32_t n = Dims();
-    std::vector<Frame> stack;
+    std::vector<Frame>& stack = m_Stack;
+    stack.clear();
     if (!m_Nodes.empty()) stack.push_back(Frame{0, 0, 0, 0.0});
+    const double* q = m_Query.GetData();
     while (!stack.empty())
     {
         Frame& f = stack.back();
         const int32_t a = f.depth % n;
         const Node node = m_Nodes[f.node];
         const double split = Coordinate(f.node, a);
-        const bool nearIsLeft = split > m_Query.GetValue(a);
+        const bool nearIsLeft = split > q[a];
         const int32_t nearChild = nearIsLeft ? node.left : node.right;
         const int32_t farChild = nearIsLeft ? node.right : node.left;
         if (f.stage == 0)
@@ -91,7 +104,7 @@ template <class Visit, class GoFar> void VhKDVectorTree::WalkNearFirst(Visit vis
         else if (f.stage == 1)
         {
             f.savedOffset = m_PlaneOffset[a];
-            m_PlaneOffset[a] = m_Query.GetValue(a) - split;
+            m_PlaneOffset[a] = q[a] - split;
             f.stage = 2;
             if (farChild >= 0 && goFar(a, split, nearIsLeft))
                 stack.push_back(Frame{farChild, a + 1, 0, 0.0});
@@ -109,6 +122,7 @@ void VhKDVectorTree::FindNearest(const VhVector& query)
     m_BestSquaredDistance = std::numeric_limits<double>::max();
     m_Visited = 0;
     m_Found = -1;
+    CheckQuery(query);
     m_Query = query;
     m_PlaneOffset = VhVector(Dims());
     WalkNearFirst(
@@ -186,6 +200,7 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
     m_BestSquaredDistance = 0.0;
     m_Visited = 0;
     m_Found = 0;
+    CheckQuery(query);
     m_Query = query;
     m_PlaneOffset = VhVector(n);
     m_OrthantDistances = VhVector(orthants);
@@ -215,7 +230,7 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
         },
         [this, orthants, best](int32_t a, double split, bool nearIsLeft)
         {
-            const double s = m_PlaneOffset.SumOfSquares();
+            const double s = PlaneOffsetSquares();
             const bool every = split == m_Query.GetValue(a);
             // The far child of a left-near node is the right one: orthants with bit a clear.
             const int32_t farBit = nearIsLeft ? 0 : 1 << a;

@@ -51,6 +51,8 @@ private:
         return m_Points(axis, m_Nodes[node].index);
     }
     double SquaredDistanceToQuery(int32_t node) const;
+    double PlaneOffsetSquares() const;
+    void CheckQuery(const VhVector& query) const;
     // The nearest search and the per-orthant search share one walk; visit and goFar differ.
     template <class Visit, class GoFar> void WalkNearFirst(Visit visit, GoFar goFar);
 
@@ -65,4 +67,13 @@ private:
     VhVector m_PlaneOffset;
     VhVector m_OrthantDistances;
     VhRefArray<int32_t> m_OrthantIndexes;
+    // The walk's stack, kept between searches so that a search does not allocate.
+    struct Frame
+    {
+        int32_t node;
+        int32_t depth;
+        int32_t stage;
+        double savedOffset;
+    };
+    std::vector<Frame> m_Stack;
 };

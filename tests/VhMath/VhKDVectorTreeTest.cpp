@@ -171,6 +171,11 @@ TEST(VhKDVectorTree, EmptyTree)
     EXPECT_EQ(found, 0);
     EXPECT_TRUE(tree.found.empty());
     EXPECT_EQ(VhErrorCodeOf([&] { tree.Build(VhMatrix(0, 4)); }), VhArgErr);
+
+    tree.Build(VhMatrix(3, 2));
+    EXPECT_EQ(VhErrorCodeOf([&] { tree.FindNearest(VhVector(2)); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { tree.FindNearestPerOrthant(VhVector(2)); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { tree.RangeSearch(VhVector(2), VhVector(3)); }), VhIndexError);
 }
 
 namespace
