@@ -28,11 +28,16 @@ void VhKDVectorTree::CheckQuery(const VhVector& query) const
 int32_t VhKDVectorTree::Build(const VhMatrix& points)
 {
     m_Nodes.clear();
+    m_Coords.clear();
     m_Points = points;
     const int32_t n = Dims();
     const int32_t cols = m_Points.GetCols();
     if (cols > 0 && n <= 0) VH_THROW_MSG(VhArgErr, "k-d tree over points without coordinates");
     m_Nodes.reserve(cols);
+    m_Coords.resize(static_cast<size_t>(cols) * (n > 0 ? n : 0));
+    for (int32_t c = 0; c < cols; ++c)
+        for (int32_t i = 0; i < n; ++i)
+            m_Coords[static_cast<size_t>(c) * n + i] = m_Points(i, c);
     for (int32_t c = 0; c < cols; ++c)
     {
         m_Nodes.push_back(Node{c});
@@ -43,7 +48,7 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
         {
             // Equal coordinates go right.
             int32_t& child =
-                Coordinate(at, axis) > m_Points(axis, c) ? m_Nodes[at].left : m_Nodes[at].right;
+                Coordinate(at, axis) > Coordinate(c, axis) ? m_Nodes[at].left : m_Nodes[at].right;
             if (child < 0)
             {
                 child = c;
@@ -63,7 +68,7 @@ double VhKDVectorTree::SquaredDistanceToQuery(int32_t node) const
     double d = 0.0;
     for (int32_t i = 0; i < Dims(); ++i)
     {
-        const double v = m_Points(i, col) - q[i];
+        const double v = Coordinate(col, i) - q[i];
         d += v * v;
     }
     return d;
@@ -88,7 +93,8 @@ template <class Visit, class GoFar> void VhKDVectorTree::WalkNearFirst(Visit vis
     while (!stack.empty())
     {
         Frame& f = stack.back();
-        const int32_t a = f.depth % n;
+        const int32_t a = f.axis;
+        const int32_t next = a + 1 == n ? 0 : a + 1;
         const Node node = m_Nodes[f.node];
         const double split = Coordinate(f.node, a);
         const bool nearIsLeft = split > q[a];
@@ -99,7 +105,7 @@ template <class Visit, class GoFar> void VhKDVectorTree::WalkNearFirst(Visit vis
             ++m_Visited;
             visit(f.node);
             f.stage = 1;
-            if (nearChild >= 0) stack.push_back(Frame{nearChild, a + 1, 0, 0.0});
+            if (nearChild >= 0) stack.push_back(Frame{nearChild, next, 0, 0.0});
         }
         else if (f.stage == 1)
         {
@@ -107,7 +113,7 @@ template <class Visit, class GoFar> void VhKDVectorTree::WalkNearFirst(Visit vis
             m_PlaneOffset[a] = q[a] - split;
             f.stage = 2;
             if (farChild >= 0 && goFar(a, split, nearIsLeft))
-                stack.push_back(Frame{farChild, a + 1, 0, 0.0});
+                stack.push_back(Frame{farChild, next, 0, 0.0});
         }
         else
         {
@@ -135,8 +141,7 @@ void VhKDVectorTree::FindNearest(const VhVector& query)
                 m_Found = m_Nodes[node].index;
             }
         },
-        [this](int32_t, double, bool)
-        { return m_PlaneOffset.SumOfSquares() < m_BestSquaredDistance; });
+        [this](int32_t, double, bool) { return PlaneOffsetSquares() < m_BestSquaredDistance; });
     if (m_Found >= 0) OnFound(m_Found);
 }
 
@@ -151,7 +156,7 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
     struct Frame
     {
         int32_t node;
-        int32_t depth;
+        int32_t axis;
         bool leftDone;
     };
     std::vector<Frame> stack;
@@ -159,7 +164,8 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
     while (!stack.empty())
     {
         Frame& f = stack.back();
-        const int32_t a = f.depth % n;
+        const int32_t a = f.axis;
+        const int32_t next = a + 1 == n ? 0 : a + 1;
         if (!f.leftDone)
         {
             ++m_Visited;
@@ -167,7 +173,7 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
             const int32_t left = m_Nodes[f.node].left;
             if (Coordinate(f.node, a) >= m_Low.GetValue(a) && left >= 0)
             {
-                stack.push_back(Frame{left, a + 1, false});
+                stack.push_back(Frame{left, next, false});
                 continue;
             }
         }
@@ -185,7 +191,7 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
         // The right spine continues in the same frame.
         const int32_t right = m_Nodes[f.node].right;
         if (Coordinate(f.node, a) <= m_High.GetValue(a) && right >= 0)
-            f = Frame{right, a + 1, false};
+            f = Frame{right, next, false};
         else
             stack.pop_back();
     }
@@ -218,7 +224,7 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
             double d = 0.0;
             for (int32_t i = 0; i < n; ++i)
             {
-                const double v = m_Points(i, col) - m_Query.GetValue(i);
+                const double v = Coordinate(col, i) - m_Query.GetValue(i);
                 if (v < 0.0) k |= 1 << i;
                 d += v * v;
             }

@@ -48,7 +48,7 @@ private:
     int32_t Dims() const { return m_Points.GetRows(); }
     double Coordinate(int32_t node, int32_t axis) const
     {
-        return m_Points(axis, m_Nodes[node].index);
+        return m_Coords[static_cast<size_t>(node) * Dims() + axis];
     }
     double SquaredDistanceToQuery(int32_t node) const;
     double PlaneOffsetSquares() const;
@@ -58,6 +58,9 @@ private:
 
     VhMatrix m_Points;
     std::vector<Node> m_Nodes;
+    // The points point by point: the matrix keeps a point's coordinates a row apart, and a walk
+    // that jumps between points would fetch one cache line per coordinate.
+    std::vector<double> m_Coords;
     int32_t m_Visited = 0;
     int32_t m_Found = 0;
     VhVector m_Low;
@@ -71,7 +74,8 @@ private:
     struct Frame
     {
         int32_t node;
-        int32_t depth;
+        // The split axis: depth mod the dimension.
+        int32_t axis;
         int32_t stage;
         double savedOffset;
     };
