@@ -4,6 +4,73 @@
 
 #include <cmath>
 
+void VhClipNegativeWeights(VhVector& w)
+{
+    for (int32_t i = 0; i < w.GetSize(); ++i)
+        if (w[i] < 0.0) w[i] = 0.0;
+}
+
+void VhNormalizeWeights(VhVector& w)
+{
+    const int32_t n = w.GetSize();
+    if (n <= 0) return;
+    const double sum = w.Sum();
+    if (sum != 0.0)
+        w.Divide(sum);
+    else
+        w.Fill(1.0 / n);
+}
+
+namespace
+{
+VhVector SquaredDistances(const VhMatrix& nodes, const VhVector& in)
+{
+    VhVector q(nodes.GetCols());
+    for (int32_t i = 0; i < q.GetSize(); ++i)
+        q[i] = in.SquaredDistance(nodes.GetColumn(i));
+    return q;
+}
+} // namespace
+
+void* VhPointInterpolation::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhPointInterpolation") ? this : VhWeightInterpolation::CastTo(name);
+}
+
+const char* VhPointInterpolation::ClassName() const
+{
+    return "VhPointInterpolation";
+}
+
+VhVector VhPointInterpolation::Apply(const VhVector& in)
+{
+    if (m_SrcPoints.GetCols() <= 0) VH_THROW_MSG(VhIndexError, "Interpolation without nodes");
+    VhVector out = VhWeightInterpolation::Apply(in);
+    out.SetType(m_DstPoints.GetType());
+    return out;
+}
+
+void VhPointInterpolation::SetPoints(const VhMatrix& srcPoints, const VhMatrix& dstPoints)
+{
+    m_SrcPoints = srcPoints;
+    m_DstPoints = dstPoints;
+}
+
+VhVector VhPointInterpolation::CombineSrc(const VhVector& weights) const
+{
+    return VhMultiplyMatrixVector(m_SrcPoints, weights);
+}
+
+VhVector VhPointInterpolation::CombineDst(const VhVector& weights) const
+{
+    return VhMultiplyMatrixVector(m_DstPoints, weights);
+}
+
+VhVector VhPointInterpolation::GetInputResidual(const VhVector& in)
+{
+    return VhSubtractVectors(in, CombineSrc(GetWeights(in)));
+}
+
 VhShepardInterpolation::VhShepardInterpolation(double power, int32_t weightMode)
     : m_Power(power), m_WeightMode(weightMode)
 {
@@ -11,7 +78,7 @@ VhShepardInterpolation::VhShepardInterpolation(double power, int32_t weightMode)
 
 void* VhShepardInterpolation::CastTo(const char* name)
 {
-    return VhStrEqual(name, "VhShepardInterpolation") ? this : VhTrafo::CastTo(name);
+    return VhStrEqual(name, "VhShepardInterpolation") ? this : VhPointInterpolation::CastTo(name);
 }
 
 const char* VhShepardInterpolation::ClassName() const
@@ -25,36 +92,22 @@ void VhShepardInterpolation::SetShepardParams(double power, int32_t weightMode)
     m_WeightMode = weightMode;
 }
 
-void VhShepardInterpolation::SetPoints(const VhMatrix& srcPoints, const VhMatrix& dstPoints)
+VhVector VhShepardInterpolation::GetWeights(const VhVector& in)
 {
-    m_SrcPoints = srcPoints;
-    m_DstPoints = dstPoints;
-}
-
-VhVector VhShepardInterpolation::GetWeights(const VhVector& in) const
-{
-    int32_t nodes = m_SrcPoints.GetCols();
-    VhVector weights(nodes);
+    VhVector weights = SquaredDistances(SrcPoints(), in);
+    const int32_t nodes = weights.GetSize();
     if (nodes <= 0) return weights;
     if (m_WeightMode < 0 || m_WeightMode > 2)
         VH_THROW_MSG(VhArgErr, "Shepard weight mode outside 0..2");
 
-    double smallest = 0.0;
-    for (int32_t i = 0; i < nodes; ++i)
-    {
-        double q = in.SquaredDistance(m_SrcPoints.GetColumn(i));
-        weights[i] = q;
-        if (i == 0 || q < smallest) smallest = q;
-    }
-
     if (m_WeightMode == 0)
     {
         // At a node the node's own value wins outright (the mean of several coinciding nodes).
-        bool atNode = smallest <= 0.0;
-        double half = m_Power / 2.0;
+        const bool atNode = weights.Min() <= 0.0;
+        const double half = m_Power / 2.0;
         for (int32_t i = 0; i < nodes; ++i)
         {
-            double q = weights[i];
+            const double q = weights[i];
             if (atNode)
                 weights[i] = q <= 0.0 ? 1.0 : 0.0;
             else
@@ -65,28 +118,83 @@ VhVector VhShepardInterpolation::GetWeights(const VhVector& in) const
     {
         for (int32_t i = 0; i < nodes; ++i)
         {
-            double q = weights[i];
+            const double q = weights[i];
             weights[i] =
                 m_WeightMode == 2 ? std::exp(m_Power * q) : std::exp(m_Power * std::sqrt(q));
         }
     }
-
-    double sum = weights.Sum();
-    if (sum != 0.0)
-        weights.Divide(sum);
-    else
-        weights.Fill(1.0 / nodes);
+    VhNormalizeWeights(weights);
     return weights;
 }
 
-VhVector VhShepardInterpolation::Apply(const VhVector& in)
+VhSmoothInterpolation::VhSmoothInterpolation(double width) : m_Width(width) {}
+
+void* VhSmoothInterpolation::CastTo(const char* name)
 {
-    VhVector weights = GetWeights(in);
-    int32_t nodes = weights.GetSize();
-    if (nodes <= 0) VH_THROW_MSG(VhIndexError, "Interpolation without nodes");
-    VhVector out = VhScaleVector(weights[0], m_DstPoints.GetColumn(0));
-    for (int32_t i = 1; i < nodes; ++i)
-        if (weights[i] != 0.0) out.Add(VhScaleVector(weights[i], m_DstPoints.GetColumn(i)));
-    out.SetType(m_DstPoints.GetType());
-    return out;
+    return VhStrEqual(name, "VhSmoothInterpolation") ? this : VhPointInterpolation::CastTo(name);
+}
+
+const char* VhSmoothInterpolation::ClassName() const
+{
+    return "VhSmoothInterpolation";
+}
+
+VhVector VhSmoothInterpolation::GetWeights(const VhVector& in)
+{
+    if (m_Width == 0.0) VH_THROW_MSG(VhArgErr, "smoothing width 0");
+    VhVector weights = SquaredDistances(SrcPoints(), in);
+    const double c = m_Width * m_Width / std::log(2.0);
+    for (int32_t i = 0; i < weights.GetSize(); ++i)
+        weights[i] = std::exp(-weights[i] / c);
+    VhNormalizeWeights(weights);
+    return weights;
+}
+
+VhVector VhLinearPointExtrapolationWeights(const VhMatrix& nodes, const VhVector& in)
+{
+    const int32_t k = nodes.GetCols();
+    if (k <= 0) return VhVector();
+    if (k == 1) return VhVector(1, 0, 1.0, 0.0);
+    const int32_t m = nodes.GetRows();
+    if (in.GetSize() != m)
+        VH_THROW_MSG(
+            VhDimMismatch,
+            VhString::Format("input of %d values for nodes of %d", in.GetSize(), m).CStr());
+    const VhVector origin = nodes.GetColumn(k - 1);
+    VhMatrix edges(m, k - 1);
+    for (int32_t j = 0; j < k - 1; ++j)
+        for (int32_t r = 0; r < m; ++r)
+            edges(r, j) = nodes(r, j) - origin[r];
+    VhMatrix inverse;
+    edges.PseudoInverse(inverse, 1e-6);
+    const VhVector x = VhMultiplyMatrixVector(inverse, VhSubtractVectors(in, origin));
+    VhVector weights(k);
+    double sum = 0.0;
+    for (int32_t j = 0; j < k - 1; ++j)
+    {
+        weights[j] = x[j];
+        sum += x[j];
+    }
+    weights[k - 1] = 1.0 - sum;
+    return weights;
+}
+
+void* VhLinearPointInterpolation::CastTo(const char* name)
+{
+    if (VhStrEqual(name, "VhLinearPointExtrapolation")) return this;
+    return VhStrEqual(name, "VhLinearPointInterpolation") ? this
+                                                          : VhPointInterpolation::CastTo(name);
+}
+
+const char* VhLinearPointInterpolation::ClassName() const
+{
+    return "VhLinearPointInterpolation";
+}
+
+VhVector VhLinearPointInterpolation::GetWeights(const VhVector& in)
+{
+    VhVector weights = VhLinearPointExtrapolationWeights(SrcPoints(), in);
+    VhClipNegativeWeights(weights);
+    VhNormalizeWeights(weights);
+    return weights;
 }

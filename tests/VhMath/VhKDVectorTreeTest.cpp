@@ -1,0 +1,228 @@
+#include "VhKDVectorTree.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+class VhCollectingTree : public VhKDVectorTree
+{
+public:
+    void OnFound(int32_t index) override { found.push_back(index); }
+    std::vector<int32_t> found;
+};
+
+// Random points on a coarse lattice: duplicates and equal distances are common.
+VhMatrix LatticePoints(std::mt19937& rng, int32_t dims, int32_t count)
+{
+    std::uniform_int_distribution<int> u(0, 6);
+    VhMatrix m(dims, count);
+    for (int32_t c = 0; c < count; ++c)
+        for (int32_t r = 0; r < dims; ++r)
+            m(r, c) = u(rng) / 6.0;
+    return m;
+}
+
+VhVector LatticeQuery(std::mt19937& rng, int32_t dims)
+{
+    std::uniform_int_distribution<int> u(-1, 13);
+    VhVector q(dims);
+    for (int32_t r = 0; r < dims; ++r)
+        q[r] = u(rng) / 12.0;
+    return q;
+}
+
+int32_t OrthantOf(const VhMatrix& points, int32_t c, const VhVector& q)
+{
+    int32_t k = 0;
+    for (int32_t i = 0; i < points.GetRows(); ++i)
+        if (points(i, c) - q[i] < 0) k |= 1 << i;
+    return k;
+}
+} // namespace
+
+TEST(VhKDVectorTree, NearestAgreesWithAScan)
+{
+    std::mt19937 rng(17);
+    for (int32_t trial = 0; trial < 300; ++trial)
+    {
+        const int32_t dims = 1 + trial % 4;
+        const VhMatrix points = LatticePoints(rng, dims, 1 + trial % 60);
+        VhCollectingTree tree;
+        ASSERT_EQ(tree.Build(points), points.GetCols());
+        const VhVector q = LatticeQuery(rng, dims);
+        tree.FindNearest(q);
+        double best = std::numeric_limits<double>::max();
+        for (int32_t c = 0; c < points.GetCols(); ++c)
+            best = std::min(best, q.SquaredDistance(points.GetColumn(c)));
+        int32_t count = 0, visited = 0, found = 0;
+        double distance = 0;
+        tree.GetSearchResult(count, visited, found, distance);
+        ASSERT_EQ(tree.found, std::vector<int32_t>{found}) << trial;
+        EXPECT_EQ(q.SquaredDistance(points.GetColumn(found)), best) << trial;
+        EXPECT_EQ(distance, std::sqrt(best)) << trial;
+        EXPECT_LE(visited, points.GetCols());
+    }
+}
+
+TEST(VhKDVectorTree, FirstVisitedWinsATie)
+{
+    // The root sends the query (0, 0) right first, so column 2 is met before column 1.
+    VhMatrix points(2, 3);
+    points.SetValues(2, 3, 0.0, -1.0, 1.0, 10.0, 0.0, 0.0);
+    VhCollectingTree tree;
+    tree.Build(points);
+    tree.FindNearest(VhVector(2));
+    EXPECT_EQ(tree.found, std::vector<int32_t>{2});
+}
+
+TEST(VhKDVectorTree, RangeAgreesWithAScan)
+{
+    std::mt19937 rng(19);
+    for (int32_t trial = 0; trial < 300; ++trial)
+    {
+        const int32_t dims = 1 + trial % 4;
+        const VhMatrix points = LatticePoints(rng, dims, trial % 60);
+        VhCollectingTree tree;
+        tree.Build(points);
+        VhVector low = LatticeQuery(rng, dims);
+        VhVector high = LatticeQuery(rng, dims);
+        for (int32_t i = 0; i < dims; ++i)
+            if (low[i] > high[i]) std::swap(low[i], high[i]);
+        // Lattice values on the bounds test their inclusion.
+        low[0] = 2 / 6.0;
+        tree.RangeSearch(low, high);
+        std::vector<int32_t> expected;
+        for (int32_t c = 0; c < points.GetCols(); ++c)
+        {
+            bool inside = true;
+            for (int32_t i = 0; i < dims; ++i)
+                inside = inside && low[i] <= points(i, c) && points(i, c) <= high[i];
+            if (inside) expected.push_back(c);
+        }
+        std::vector<int32_t> got = tree.found;
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, expected) << trial;
+        int32_t count = 0, visited = 0, found = 0;
+        double distance = 1;
+        tree.GetSearchResult(count, visited, found, distance);
+        EXPECT_EQ(found, static_cast<int32_t>(expected.size()));
+        EXPECT_EQ(distance, 0.0);
+    }
+}
+
+TEST(VhKDVectorTree, PerOrthantAgreesWithAScan)
+{
+    std::mt19937 rng(23);
+    for (int32_t trial = 0; trial < 300; ++trial)
+    {
+        const int32_t dims = 1 + trial % 3;
+        const VhMatrix points = LatticePoints(rng, dims, trial % 50);
+        VhCollectingTree tree;
+        tree.Build(points);
+        const VhVector q = LatticeQuery(rng, dims);
+        tree.FindNearestPerOrthant(q);
+
+        std::vector<double> best(1 << dims, -1.0);
+        for (int32_t c = 0; c < points.GetCols(); ++c)
+        {
+            const int32_t k = OrthantOf(points, c, q);
+            const double d = q.SquaredDistance(points.GetColumn(c));
+            if (best[k] < 0 || d < best[k]) best[k] = d;
+        }
+        std::vector<int32_t> orthants;
+        for (int32_t k = 0; k < (1 << dims); ++k)
+            if (best[k] >= 0) orthants.push_back(k);
+        ASSERT_EQ(tree.found.size(), orthants.size()) << trial;
+        const VhRefArray<int32_t> indexes = tree.GetOrthantIndexes();
+        ASSERT_EQ(indexes.GetCount(), static_cast<int32_t>(orthants.size()));
+        for (size_t i = 0; i < orthants.size(); ++i)
+        {
+            const int32_t c = tree.found[i];
+            EXPECT_EQ(indexes.GetAt(static_cast<int32_t>(i)), c);
+            EXPECT_EQ(OrthantOf(points, c, q), orthants[i]) << trial;
+            EXPECT_EQ(q.SquaredDistance(points.GetColumn(c)), best[orthants[i]]) << trial;
+        }
+    }
+}
+
+TEST(VhKDVectorTree, EmptyTree)
+{
+    VhCollectingTree tree;
+    EXPECT_EQ(tree.Build(VhMatrix(3, 0)), 0);
+    int32_t count = 0, visited = 0, found = 0;
+    double distance = 0;
+    tree.FindNearest(VhVector(3));
+    tree.GetSearchResult(count, visited, found, distance);
+    EXPECT_EQ(found, -1);
+    EXPECT_EQ(visited, 0);
+    EXPECT_EQ(distance, 1.3407807929942596e154);
+    tree.RangeSearch(VhVector(3), VhVector(3));
+    tree.FindNearestPerOrthant(VhVector(3));
+    tree.GetSearchResult(count, visited, found, distance);
+    EXPECT_EQ(found, 0);
+    EXPECT_TRUE(tree.found.empty());
+    EXPECT_EQ(VhErrorCodeOf([&] { tree.Build(VhMatrix(0, 4)); }), VhArgErr);
+
+    tree.Build(VhMatrix(3, 2));
+    EXPECT_EQ(VhErrorCodeOf([&] { tree.FindNearest(VhVector(2)); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { tree.FindNearestPerOrthant(VhVector(2)); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { tree.RangeSearch(VhVector(2), VhVector(3)); }), VhIndexError);
+}
+
+namespace
+{
+struct VhDeepTreeRun
+{
+    VhKDVectorTree* tree;
+    int32_t nearest = -2;
+    int32_t inside = -1;
+    int32_t orthants = -1;
+};
+
+void* SearchDeepTree(void* arg)
+{
+    auto* run = static_cast<VhDeepTreeRun*>(arg);
+    int32_t count = 0, visited = 0;
+    double distance = 0;
+    run->tree->FindNearest(VhVector(2, 0, 19999.0, 0.5));
+    run->tree->GetSearchResult(count, visited, run->nearest, distance);
+    run->tree->RangeSearch(VhVector(2, 0, 100.0, 0.0), VhVector(2, 0, 199.0, 1.0));
+    run->tree->GetSearchResult(count, visited, run->inside, distance);
+    run->tree->FindNearestPerOrthant(VhVector(2, 0, 10000.5, 0.5));
+    run->tree->GetSearchResult(count, visited, run->orthants, distance);
+    return nullptr;
+}
+} // namespace
+
+TEST(VhKDVectorTree, SortedPointsOnASmallStack)
+{
+    // Sorted on the first axis the tree is a list of 20 000 nodes.
+    VhMatrix points(2, 20000);
+    for (int32_t c = 0; c < 20000; ++c)
+    {
+        points(0, c) = c;
+        points(1, c) = c % 2;
+    }
+    VhKDVectorTree tree;
+    tree.Build(points);
+    VhDeepTreeRun run{&tree};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, SearchDeepTree, &run), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(run.nearest, 19999);
+    EXPECT_EQ(run.inside, 100);
+    EXPECT_EQ(run.orthants, 4);
+}
