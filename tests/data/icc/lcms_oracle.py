@@ -122,7 +122,11 @@ def stages(path):
         if data[offset:offset + 4] not in LUT_TYPES:
             continue
         name = struct.pack(">I", tag).decode("latin-1")
-        stage = lcms.cmsPipelineGetPtrToFirstStage(lcms.cmsReadTag(handle, tag) or 0)
+        pipeline = lcms.cmsReadTag(handle, tag)
+        if not pipeline:
+            lines.append(name + " unreadable")
+            continue
+        stage = lcms.cmsPipelineGetPtrToFirstStage(pipeline)
         while stage:
             kind = struct.pack(">I", lcms.cmsStageType(stage)).decode("latin-1")
             lines.append(name + " " + kind)
