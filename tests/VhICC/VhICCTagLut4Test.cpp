@@ -313,7 +313,9 @@ TEST(VhICCTagLut4Test, TablesMatchLittleCMSAndRoundTrip)
             // the matrix; they are refused here too and still written back as read.
             const bool lcmsRead = !(stages.size() == 1 && stages[0].first == "unreadable");
             if (!lcmsRead)
+            {
                 EXPECT_EQ(VhErrorCodeOf([&] { lut.GetMatrix12(); }), VhInvalidICCTag);
+            }
             const bool aToB = type == VhICCTypeLutAToB;
             std::vector<int32_t> order =
                 aToB ? std::vector<int32_t>{0, 4, 2, 3, 1} : std::vector<int32_t>{1, 3, 2, 4, 0};
