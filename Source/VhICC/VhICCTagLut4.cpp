@@ -2,9 +2,13 @@
 
 #include "VhByteOrder.h"
 #include "VhError.h"
+#include "VhICCLutTrafo.h"
 #include "VhICCTagInternal.h"
 #include "VhICCTagNumeric.h"
+#include "VhTrafoList.h"
 #include "VhXStream.h"
+
+#include <exception>
 
 using namespace VhICCTagBytes;
 
@@ -216,6 +220,74 @@ VhCLUT VhICC4LutTag::GetGrid()
     grid.SetPrecision(at[16]);
     grid.SetData(at + GridHeaderSize);
     return grid;
+}
+
+VhICCLinTrafo* VhICC4LutTag::CreateCurvesTrafo(int32_t kind)
+{
+    if (kind < ACurves || kind > MCurves) return nullptr;
+    const uint8_t* first = GetElement(kind);
+    if (!first) return nullptr;
+    std::vector<VhICCTag*> curves;
+    ReadCurves(first, CurveCount(kind), curves);
+    auto* trafo = new VhICCLinTrafo;
+    std::exception_ptr failure;
+    try
+    {
+        trafo->SetCurves(curves);
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+    for (VhICCTag* curve : curves)
+        curve->Release();
+    if (failure)
+    {
+        trafo->Release();
+        std::rethrow_exception(failure);
+    }
+    return trafo;
+}
+
+VhICC4LutMatrixTrafo* VhICC4LutTag::CreateMatrixTrafo()
+{
+    if (!GetElement(Matrix)) return nullptr;
+    auto* trafo = new VhICC4LutMatrixTrafo;
+    trafo->SetTag(*this);
+    return trafo;
+}
+
+VhICC4LutLutTrafo* VhICC4LutTag::CreateLutTrafo(int32_t interpolationKind)
+{
+    auto* trafo = new VhICC4LutLutTrafo(interpolationKind);
+    try
+    {
+        trafo->SetTag(this);
+    }
+    catch (...)
+    {
+        trafo->Release();
+        throw;
+    }
+    return trafo;
+}
+
+void VhICC4LutTag::BuildTrafoList(VhTrafoList& list, int32_t interpolationKind)
+{
+    const bool aToB = GetType() == VhICCTypeLutAToB;
+    const int32_t order[5] = {aToB ? ACurves : BCurves, aToB ? Grid : Matrix, MCurves,
+                              aToB ? Matrix : Grid, aToB ? BCurves : ACurves};
+    for (int32_t kind : order)
+    {
+        if (!GetElement(kind)) continue;
+        VhTrafo* trafo = kind == Grid     ? static_cast<VhTrafo*>(CreateLutTrafo(interpolationKind))
+                         : kind == Matrix ? static_cast<VhTrafo*>(CreateMatrixTrafo())
+                                          : CreateCurvesTrafo(kind);
+        // The M curves of an 'mAB ' sit between grid and matrix and do not work channel by
+        // channel for the chain as a whole.
+        if (kind == MCurves && aToB) trafo->SetParam(1, "0");
+        list.Append(trafo, true);
+    }
 }
 
 void VhICC4LutTag::SwapBytes()

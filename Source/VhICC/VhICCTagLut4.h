@@ -3,6 +3,11 @@
 #include "VhCLUT.h"
 #include "VhICCTag.h"
 
+class VhICCLinTrafo;
+class VhICC4LutMatrixTrafo;
+class VhICC4LutLutTrafo;
+class VhTrafoList;
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -35,6 +40,16 @@ public:
     std::array<int32_t, 12> GetMatrix12();
     // The grid over the tag's own data; empty without a grid.
     VhCLUT GetGrid();
+
+    // Transforms of the elements, each with one reference for the caller.
+    // Null when the run is absent or the kind is not 0 to 2.
+    VhICCLinTrafo* CreateCurvesTrafo(int32_t kind);
+    // Null without a matrix.
+    VhICC4LutMatrixTrafo* CreateMatrixTrafo();
+    VhICC4LutLutTrafo* CreateLutTrafo(int32_t interpolationKind);
+    // Appends the elements present in processing order: 'mAB ' A curves, grid, M curves,
+    // matrix, B curves; 'mBA ' the reverse.
+    void BuildTrafoList(VhTrafoList& list, int32_t interpolationKind);
 
     void SwapBytes() override;
     void Print(VhXStream& out) override;

@@ -13,6 +13,9 @@ stages FILE
     stage ('cvst' curves, 'clut' grid, 'matf' matrix), then for curves one line of 16-bit table
     entries per curve, for a grid one line of its 16-bit node values, for a matrix one line of
     its values followed by the offsets.
+evaluate FILE TAG STEPS
+    The tag's pipeline (cmsPipelineEvalFloat) at every point of a grid of STEPS values 0..1 per
+    input, the last input fastest: one line of outputs per point, six decimals.
 text FILE
     The description and the copyright as LittleCMS reads them (en_US), one a line as hex bytes:
     LittleCMS 2.14 hands the bytes of a version-2 text out as sign-extended characters, which
@@ -148,6 +151,29 @@ def stages(path):
                 values += [matrix.offset[k] if matrix.offset else 0.0 for k in range(rows)]
                 lines.append(" ".join("%.6f" % v for v in values))
             stage = lcms.cmsStageNext(stage)
+    lcms.cmsCloseProfile(handle)
+    return lines
+
+
+lcms.cmsPipelineInputChannels.restype = ctypes.c_uint32
+lcms.cmsPipelineInputChannels.argtypes = [c_void]
+lcms.cmsPipelineOutputChannels.restype = ctypes.c_uint32
+lcms.cmsPipelineOutputChannels.argtypes = [c_void]
+lcms.cmsPipelineEvalFloat.argtypes = [ctypes.POINTER(ctypes.c_float),
+                                      ctypes.POINTER(ctypes.c_float), c_void]
+
+
+def evaluate(path, tag, steps):
+    handle = open_profile(path)
+    pipeline = lcms.cmsReadTag(handle, sig(tag))
+    inputs = lcms.cmsPipelineInputChannels(pipeline)
+    outputs = lcms.cmsPipelineOutputChannels(pipeline)
+    lines = []
+    for point in itertools.product([k / (steps - 1) for k in range(steps)], repeat=inputs):
+        source = (ctypes.c_float * 16)(*point)
+        target = (ctypes.c_float * 16)()
+        lcms.cmsPipelineEvalFloat(source, target, pipeline)
+        lines.append(" ".join("%.6f" % target[k] for k in range(outputs)))
     lcms.cmsCloseProfile(handle)
     return lines
 
@@ -324,6 +350,8 @@ def main():
                 text += bytes([unit & 0xFF]) if unit < 0 else chr(unit).encode("utf-8")
             print(text.hex() or "-")
         lcms.cmsCloseProfile(handle)
+    elif command == "evaluate":
+        print("\n".join(evaluate(paths[0], paths[1], int(paths[2]))))
     elif command == "stages":
         print("\n".join(stages(paths[0])))
     elif command == "sequence":
