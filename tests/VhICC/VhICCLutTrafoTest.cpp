@@ -59,7 +59,7 @@ std::vector<double> Numbers(const std::string& line)
 // The chain of a version-4 link's A2B0 against LittleCMS's own evaluation of the tag
 // (cmsPipelineEvalFloat) on a regular grid of inputs. Three inputs interpolate alike
 // (tetrahedral); four differ in order (LittleCMS is linear along the first input, kind 2 along
-// the fourth), where the bound is the measured one.
+// the fourth): measured mean 0.0001, max 0.017 of the 0..1 range on 9^4 points.
 TEST(VhICCLutTrafoTest, LinkChainsMatchLittleCMS)
 {
     const std::string g = "/usr/share/color/icc/ghostscript/";
