@@ -5,6 +5,8 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhICCTag.h"
+#include "VhICCTagLut.h"
+#include "VhICCTagLut4.h"
 #include "VhICCTagNumeric.h"
 #include "VhICCTagText.h"
 #include "VhXStream.h"
@@ -54,6 +56,31 @@ void Exercise(VhICCTag& tag)
         {
             for (int32_t i = 0; i < psid->GetCount(); ++i)
                 psid->GetDescriptionTag(i)->GetText();
+        }
+        if (auto* lut = static_cast<VhICCLutTag*>(tag.CastTo("VhICCLutTag")))
+        {
+            VhICCLutTag reread(tag.GetSignature());
+            reread.SetType(tag.GetType());
+            reread.SetFromText(VhString(
+                reinterpret_cast<const char*>(text.GetData(nullptr)), int32_t(text.GetSize())));
+            VhVector values;
+            for (int64_t node = 0; node < lut->GetNodeCount(); ++node)
+                lut->GetGridEntry(values, int32_t(node));
+        }
+        if (auto* lut4 = static_cast<VhICC4LutTag*>(tag.CastTo("VhICC4LutTag")))
+        {
+            for (int32_t kind = 0; kind < 3; ++kind)
+                if (const uint8_t* first = lut4->GetElement(kind))
+                {
+                    std::vector<VhICCTag*> curves;
+                    lut4->ReadCurves(first, lut4->CurveCount(kind), curves);
+                    for (VhICCTag* curve : curves)
+                        curve->Release();
+                }
+            VhCLUT grid = lut4->GetGrid();
+            VhVector node(grid.GetOutputCount());
+            for (int32_t k = 0; k < grid.GetNodeCount(); ++k)
+                grid.GetNode(k, node);
         }
     }
     catch (const VhError&)

@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     zlib1g-dev libtinyxml2-dev libjpeg62-turbo-dev libopenjp2-7-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    liblcms2-dev
+    liblcms2-dev liblcms2-utils
     colord-data icc-profiles-free libgs-common argyll-ref
     gzip python3 python3-numpy xxd file qpdf locales libxml2-utils
     imagemagick libimage-exiftool-perl

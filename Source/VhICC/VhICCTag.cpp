@@ -3,6 +3,8 @@
 #include "VhByteOrder.h"
 #include "VhError.h"
 #include "VhICCTagInternal.h"
+#include "VhICCTagLut.h"
+#include "VhICCTagLut4.h"
 #include "VhICCTagNumeric.h"
 #include "VhICCTagText.h"
 #include "VhStream.h"
@@ -279,9 +281,17 @@ VhICCTag* CreateICCTag(uint32_t type, uint32_t signature)
     case VhICCTypeVideoCardGamma:
         tag = new VhICCGammaTag(signature);
         break;
+    case VhICCTypeLut8:
+    case VhICCTypeLut16:
+        tag = new VhICCLutTag(signature);
+        break;
+    case VhICCTypeLutAToB:
+    case VhICCTypeLutBToA:
+        tag = new VhICC4LutTag(signature);
+        break;
     default:
-        // The LUT and named-colour types are kept as raw tags until their classes exist; a raw
-        // tag writes its bytes back unchanged.
+        // The named-colour type is kept as a raw tag until its class exists; a raw tag writes
+        // its bytes back unchanged.
         tag = new VhICCTag(signature);
         break;
     }

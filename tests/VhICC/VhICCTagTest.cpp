@@ -51,7 +51,10 @@ TEST(VhICCTagTest, FactoryChoosesTheClassByTypeAndKeepsTheType)
         {"sf32 without chad stays raw", "sf32", "priv", "VhICCTag", "sf32"},
         {"pseq from a file stays raw", "pseq", "pseq", "VhICCTag", "pseq"},
         {"sig stays raw", "sig ", "tech", "VhICCTag", "sig "},
-        {"LUT types stay raw for now", "mft2", "A2B0", "VhICCTag", "mft2"},
+        {"8-bit LUT", "mft1", "B2A0", "VhICCLutTag", "mft1"},
+        {"16-bit LUT", "mft2", "A2B0", "VhICCLutTag", "mft2"},
+        {"version-4 A to B LUT", "mAB ", "A2B1", "VhICC4LutTag", "mAB "},
+        {"version-4 B to A LUT", "mBA ", "B2A1", "VhICC4LutTag", "mBA "},
         {"private type", "ZXML", "ZXML", "VhICCTag", "ZXML"},
     };
     for (const FactoryRow& row : rows)

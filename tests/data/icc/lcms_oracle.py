@@ -8,6 +8,14 @@ compare ORIG NEW [ORIG NEW ...]
     ORIG. One line per pair: "OK" or "FAIL <reason>".
 id FILE
     The profile ID that cmsMD5computeID computes for the opened profile, as 32 hex digits.
+stages FILE
+    Every LUT tag (version 2 and 4) as the stages LittleCMS reads from it: a line "TAG STAGE" per
+    stage ('cvst' curves, 'clut' grid, 'matf' matrix), then for curves one line of 16-bit table
+    entries per curve, for a grid one line of its 16-bit node values, for a matrix one line of
+    its values followed by the offsets.
+evaluate FILE TAG STEPS
+    The tag's pipeline (cmsPipelineEvalFloat) at every point of a grid of STEPS values 0..1 per
+    input, the last input fastest: one line of outputs per point, six decimals.
 text FILE
     The description and the copyright as LittleCMS reads them (en_US), one a line as hex bytes:
     LittleCMS 2.14 hands the bytes of a version-2 text out as sign-extended characters, which
@@ -78,6 +86,96 @@ INK_SPACES = {sig(s) for s in ("CMY ", "CMYK")} | {sig("MCH%X" % i) for i in ran
 TYPE_LAB_DBL = (1 << 22) | (10 << 16) | (3 << 3)
 FLAGS = 0x0100  # cmsFLAGS_NOOPTIMIZE: the profile's own tables, not a resampled copy
 INPUT, OUTPUT = 0, 1
+
+
+class CLutData(ctypes.Structure):
+    _fields_ = [("tab", c_void), ("params", c_void), ("entries", ctypes.c_uint32),
+                ("floats", ctypes.c_int)]
+
+
+class CurvesData(ctypes.Structure):
+    _fields_ = [("count", ctypes.c_uint32), ("curves", ctypes.POINTER(c_void))]
+
+
+class MatrixData(ctypes.Structure):
+    _fields_ = [("double", ctypes.POINTER(ctypes.c_double)),
+                ("offset", ctypes.POINTER(ctypes.c_double))]
+
+
+for name, restype, argtypes in (
+        ("cmsPipelineGetPtrToFirstStage", c_void, [c_void]), ("cmsStageNext", c_void, [c_void]),
+        ("cmsStageType", ctypes.c_uint32, [c_void]), ("cmsStageData", c_void, [c_void]),
+        ("cmsStageInputChannels", ctypes.c_uint32, [c_void]),
+        ("cmsStageOutputChannels", ctypes.c_uint32, [c_void]),
+        ("cmsGetToneCurveEstimatedTableEntries", ctypes.c_uint32, [c_void]),
+        ("cmsGetToneCurveEstimatedTable", ctypes.POINTER(ctypes.c_uint16), [c_void])):
+    getattr(lcms, name).restype = restype
+    getattr(lcms, name).argtypes = argtypes
+
+LUT_TYPES = (b"mft1", b"mft2", b"mAB ", b"mBA ")
+
+
+def stages(path):
+    """The stages of every LUT tag, as the stages command describes them."""
+    data = open(path, "rb").read()
+    handle = open_profile(path)
+    lines = []
+    for i in range(struct.unpack(">I", data[128:132])[0]):
+        tag, offset = struct.unpack(">II", data[132 + 12 * i:140 + 12 * i])
+        if data[offset:offset + 4] not in LUT_TYPES:
+            continue
+        name = struct.pack(">I", tag).decode("latin-1")
+        pipeline = lcms.cmsReadTag(handle, tag)
+        if not pipeline:
+            lines.append(name + " unreadable")
+            continue
+        stage = lcms.cmsPipelineGetPtrToFirstStage(pipeline)
+        while stage:
+            kind = struct.pack(">I", lcms.cmsStageType(stage)).decode("latin-1")
+            lines.append(name + " " + kind)
+            if kind == "cvst":
+                curves = CurvesData.from_address(lcms.cmsStageData(stage))
+                for c in range(curves.count):
+                    n = lcms.cmsGetToneCurveEstimatedTableEntries(curves.curves[c])
+                    table = lcms.cmsGetToneCurveEstimatedTable(curves.curves[c])
+                    lines.append(" ".join(str(table[k]) for k in range(n)))
+            elif kind == "clut":
+                clut = CLutData.from_address(lcms.cmsStageData(stage))
+                table = ctypes.cast(clut.tab, ctypes.POINTER(ctypes.c_uint16))
+                lines.append(" ".join(str(table[k]) for k in range(clut.entries)))
+            elif kind == "matf":
+                matrix = MatrixData.from_address(lcms.cmsStageData(stage))
+                rows = lcms.cmsStageOutputChannels(stage)
+                count = rows * lcms.cmsStageInputChannels(stage)
+                values = [matrix.double[k] for k in range(count)]
+                values += [matrix.offset[k] if matrix.offset else 0.0 for k in range(rows)]
+                lines.append(" ".join("%.6f" % v for v in values))
+            stage = lcms.cmsStageNext(stage)
+    lcms.cmsCloseProfile(handle)
+    return lines
+
+
+lcms.cmsPipelineInputChannels.restype = ctypes.c_uint32
+lcms.cmsPipelineInputChannels.argtypes = [c_void]
+lcms.cmsPipelineOutputChannels.restype = ctypes.c_uint32
+lcms.cmsPipelineOutputChannels.argtypes = [c_void]
+lcms.cmsPipelineEvalFloat.argtypes = [ctypes.POINTER(ctypes.c_float),
+                                      ctypes.POINTER(ctypes.c_float), c_void]
+
+
+def evaluate(path, tag, steps):
+    handle = open_profile(path)
+    pipeline = lcms.cmsReadTag(handle, sig(tag))
+    inputs = lcms.cmsPipelineInputChannels(pipeline)
+    outputs = lcms.cmsPipelineOutputChannels(pipeline)
+    lines = []
+    for point in itertools.product([k / (steps - 1) for k in range(steps)], repeat=inputs):
+        source = (ctypes.c_float * 16)(*point)
+        target = (ctypes.c_float * 16)()
+        lcms.cmsPipelineEvalFloat(source, target, pipeline)
+        lines.append(" ".join("%.6f" % target[k] for k in range(outputs)))
+    lcms.cmsCloseProfile(handle)
+    return lines
 
 
 def open_profile(path):
@@ -252,6 +350,10 @@ def main():
                 text += bytes([unit & 0xFF]) if unit < 0 else chr(unit).encode("utf-8")
             print(text.hex() or "-")
         lcms.cmsCloseProfile(handle)
+    elif command == "evaluate":
+        print("\n".join(evaluate(paths[0], paths[1], int(paths[2]))))
+    elif command == "stages":
+        print("\n".join(stages(paths[0])))
     elif command == "sequence":
         print("\n".join(sequence(paths[0])))
     else:

@@ -1,0 +1,661 @@
+#include "VhICCTagLut.h"
+
+#include "VhByteOrder.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhICCTagInternal.h"
+#include "VhNumEncoding.h"
+#include "VhXStream.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace VhICCTagBytes;
+
+namespace
+{
+constexpr int32_t MatrixAt = 4;
+constexpr int32_t Lut8TablesAt = 40;
+constexpr int32_t Lut16EntriesAt = 40;
+constexpr int32_t Lut16TablesAt = 44;
+constexpr int32_t MaxChannels = 15;
+constexpr int32_t MaxGridPoints = 255;
+constexpr int32_t MaxEntries = 4096;
+constexpr double LabDown = 256.0 / 257.0;
+constexpr double LabUp = 257.0 / 256.0;
+
+[[noreturn]] void ThrowInvalid(const VhICCTag& tag, const VhString& detail)
+{
+    VH_THROW_MSG(VhInvalidICCTag, VhString::Format("Invalid ICC tag %s of type %s: %s",
+                                                   Quote(tag.GetSignature()).CStr(),
+                                                   Quote(tag.GetType()).CStr(), detail.CStr())
+                                      .CStr());
+}
+
+[[noreturn]] void ThrowIndex(const char* what, int64_t index, int64_t count)
+{
+    VH_THROW_MSG(VhIndexError, VhString::Format("LUT %s %lld outside 0..%lld", what,
+                                                (long long)index, (long long)count - 1)
+                                   .CStr());
+}
+
+void CheckSize(const VhVector& v, int32_t wanted, const char* side)
+{
+    if (v.GetSize() != wanted)
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("LUT %s entry of %d values, the table has %d",
+                                                     side, v.GetSize(), wanted)
+                                        .CStr());
+}
+
+// g^i, or -1 once it passes limit.
+int64_t PowerUpTo(int64_t g, int32_t i, int64_t limit)
+{
+    int64_t p = 1;
+    for (int32_t k = 0; k < i; ++k)
+        if ((p *= g) > limit) return -1;
+    return p;
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    size_t start = 0;
+    while ((start = line.find_first_not_of(" \t\r\n", start)) != std::string::npos)
+    {
+        const size_t end = line.find_first_of(" \t\r\n", start);
+        words.push_back(line.substr(start, end - start));
+        start = end;
+    }
+    return words;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(uint8_t(c)));
+    return text;
+}
+} // namespace
+
+VhICCLutTag::VhICCLutTag(uint32_t signature) : VhICCTag(signature)
+{
+    SetType(VhICCTypeLut16);
+}
+
+void* VhICCLutTag::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhICCLutTag") ? this : VhICCTag::CastTo(name);
+}
+
+const char* VhICCLutTag::ClassName() const
+{
+    return "VhICCLutTag";
+}
+
+VhICCLutTag::Layout VhICCLutTag::CheckedLayout() const
+{
+    const uint8_t* data = RawData();
+    const int64_t size = GetDataSize();
+    const int32_t order = GetByteOrder();
+    Layout l;
+    const int64_t head = IsLut8() ? Lut8TablesAt : Lut16TablesAt;
+    if (size < head)
+        ThrowInvalid(*this, VhString::Format("data of %lld bytes, the header needs %lld",
+                                             (long long)size, (long long)head));
+    l.inputs = data[0], l.outputs = data[1], l.grid = data[2];
+    if (l.inputs < 1 || l.inputs > MaxChannels || l.outputs < 1 || l.outputs > MaxChannels)
+        ThrowInvalid(*this, VhString::Format("%d inputs and %d outputs, 1 to %d allowed", l.inputs,
+                                             l.outputs, MaxChannels));
+    if (l.grid < 2)
+        ThrowInvalid(*this, VhString::Format("grid of %d points, at least 2 needed", l.grid));
+    if (IsLut8())
+        l.inEntries = l.outEntries = 256;
+    else
+    {
+        l.value = 2;
+        l.inEntries = Get16(data + Lut16EntriesAt, order);
+        l.outEntries = Get16(data + Lut16EntriesAt + 2, order);
+        if (l.inEntries < 2 || l.inEntries > MaxEntries || l.outEntries < 2 ||
+            l.outEntries > MaxEntries)
+            ThrowInvalid(*this, VhString::Format("curves of %d and %d entries, 2 to %d allowed",
+                                                 l.inEntries, l.outEntries, MaxEntries));
+    }
+    l.nodes = PowerUpTo(l.grid, l.inputs, size);
+    l.inTables = head;
+    l.gridStart = head + int64_t(l.value) * l.inputs * l.inEntries;
+    l.outTables = l.nodes < 0 ? -1 : l.gridStart + int64_t(l.value) * l.outputs * l.nodes;
+    l.end = l.outTables < 0 ? -1 : l.outTables + int64_t(l.value) * l.outputs * l.outEntries;
+    if (l.end < 0 || l.end > size)
+        ThrowInvalid(*this,
+                     VhString::Format("%d inputs, %d outputs, %d grid points and curves of %d "
+                                      "and %d entries do not fit data of %lld bytes",
+                                      l.inputs, l.outputs, l.grid, l.inEntries, l.outEntries,
+                                      (long long)size));
+    return l;
+}
+
+uint8_t* VhICCLutTag::Checked(uint32_t type, Layout& layout)
+{
+    if (GetType() != type)
+        ThrowInvalid(*this, VhString::Format("the access needs type %s", Quote(type).CStr()));
+    if (!RawData())
+        VH_THROW_MSG(VhPtrInvalid, VhString::Format("LUT tag %s has no data",
+                                                    Quote(GetSignature()).CStr())
+                                       .CStr());
+    layout = CheckedLayout();
+    ToHostOrder();
+    return RawData();
+}
+
+uint32_t VhICCLutTag::GetCode(const uint8_t* at) const
+{
+    return IsLut8() ? *at : Get16(at, GetByteOrder());
+}
+
+void VhICCLutTag::PutCode(uint8_t* at, uint32_t code)
+{
+    if (IsLut8())
+        *at = uint8_t(code);
+    else
+        Put16(at, code & 0xFFFF, GetByteOrder());
+}
+
+void VhICCLutTag::Allocate8(int32_t inputs, int32_t outputs, int32_t gridPoints)
+{
+    if (inputs < 1 || inputs > MaxChannels || outputs < 1 || outputs > MaxChannels ||
+        gridPoints < 2 || gridPoints > MaxGridPoints)
+        VH_THROW_MSG(VhArgErr, VhString::Format("An 8-bit LUT of %d inputs, %d outputs and %d grid "
+                                                "points cannot be laid out",
+                                                inputs, outputs, gridPoints)
+                                   .CStr());
+    const int64_t nodes = PowerUpTo(gridPoints, inputs, INT32_MAX);
+    const int64_t size = nodes < 0 ? -1 : Lut8TablesAt + 256 * int64_t(inputs + outputs) +
+                                              int64_t(outputs) * nodes;
+    if (size < 0 || size > INT32_MAX - 8) VH_THROW_MSG(VhMemFullErr, "8-bit LUT too large");
+    SetType(VhICCTypeLut8);
+    SetData(nullptr, int32_t(size), VhGetHostByteOrder());
+    uint8_t* data = RawData();
+    data[0] = uint8_t(inputs), data[1] = uint8_t(outputs), data[2] = uint8_t(gridPoints);
+}
+
+void VhICCLutTag::Allocate16(int32_t inputs, int32_t outputs, int32_t inputEntries,
+                             int32_t outputEntries, int32_t gridPoints)
+{
+    if (inputs < 1 || inputs > MaxChannels || outputs < 1 || outputs > MaxChannels ||
+        gridPoints < 2 || gridPoints > MaxGridPoints || inputEntries < 2 ||
+        inputEntries > MaxEntries || outputEntries < 2 || outputEntries > MaxEntries)
+        VH_THROW_MSG(VhArgErr, VhString::Format("A 16-bit LUT of %d inputs, %d outputs, %d grid "
+                                                "points and curves of %d and %d entries cannot "
+                                                "be laid out",
+                                                inputs, outputs, gridPoints, inputEntries,
+                                                outputEntries)
+                                   .CStr());
+    const int64_t nodes = PowerUpTo(gridPoints, inputs, INT32_MAX);
+    const int64_t size =
+        nodes < 0 ? -1
+                  : Lut16TablesAt + 2 * (int64_t(inputs) * inputEntries +
+                                         int64_t(outputs) * outputEntries + outputs * nodes);
+    if (size < 0 || size > INT32_MAX - 8) VH_THROW_MSG(VhMemFullErr, "16-bit LUT too large");
+    SetType(VhICCTypeLut16);
+    const int32_t order = VhGetHostByteOrder();
+    SetData(nullptr, int32_t(size), order);
+    uint8_t* data = RawData();
+    data[0] = uint8_t(inputs), data[1] = uint8_t(outputs), data[2] = uint8_t(gridPoints);
+    Put16(data + Lut16EntriesAt, uint32_t(inputEntries), order);
+    Put16(data + Lut16EntriesAt + 2, uint32_t(outputEntries), order);
+}
+
+int32_t VhICCLutTag::GetInputChannels()
+{
+    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().inputs : 0;
+}
+
+int32_t VhICCLutTag::GetOutputChannels()
+{
+    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().outputs : 0;
+}
+
+int32_t VhICCLutTag::GetGridPoints()
+{
+    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().grid : 0;
+}
+
+int32_t VhICCLutTag::GetInputEntries()
+{
+    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().inEntries : 0;
+}
+
+int32_t VhICCLutTag::GetOutputEntries()
+{
+    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().outEntries : 0;
+}
+
+int64_t VhICCLutTag::GetNodeCount()
+{
+    return (IsLut8() || IsLut16()) && RawData() ? CheckedLayout().nodes : 0;
+}
+
+void VhICCLutTag::SetMatrix(const VhMatrix& matrix)
+{
+    if (matrix.GetRows() != 3 || matrix.GetCols() != 3)
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("A LUT matrix is 3 x 3, not %d x %d",
+                                                     matrix.GetRows(), matrix.GetCols())
+                                        .CStr());
+    if (!IsLut8() && !IsLut16()) return;
+    Layout l;
+    uint8_t* data = Checked(GetType(), l);
+    for (int32_t k = 0; k < 9; ++k)
+        Put32(data + MatrixAt + 4 * k, uint32_t(VhDoubleToS15Fixed16(matrix.Get(k / 3, k % 3))),
+              GetByteOrder());
+}
+
+VhMatrix VhICCLutTag::GetMatrix()
+{
+    VhMatrix matrix(3, 3);
+    matrix.SetIdentity();
+    if (!RawData() || (!IsLut8() && !IsLut16())) return matrix;
+    Layout l;
+    const uint8_t* data = Checked(GetType(), l);
+    for (int32_t k = 0; k < 9; ++k)
+        matrix.GetRef(k / 3, k % 3) =
+                   VhS15Fixed16ToDouble(int32_t(Get32(data + MatrixAt + 4 * k, GetByteOrder())));
+    return matrix;
+}
+
+void VhICCLutTag::InputEntry8(int32_t index, uint8_t* values, bool write)
+{
+    Layout l;
+    uint8_t* data = Checked(VhICCTypeLut8, l);
+    if (index < 0 || index >= l.inEntries) ThrowIndex("input entry", index, l.inEntries);
+    for (int32_t c = 0; c < l.inputs; ++c)
+    {
+        uint8_t& code = data[l.inTables + 256 * c + index];
+        write ? void(code = values[c]) : void(values[c] = code);
+    }
+}
+
+void VhICCLutTag::OutputEntry8(int32_t index, uint8_t* values, bool write)
+{
+    Layout l;
+    uint8_t* data = Checked(VhICCTypeLut8, l);
+    if (index < 0 || index >= l.outEntries) ThrowIndex("output entry", index, l.outEntries);
+    for (int32_t c = 0; c < l.outputs; ++c)
+    {
+        uint8_t& code = data[l.outTables + 256 * c + index];
+        write ? void(code = values[c]) : void(values[c] = code);
+    }
+}
+
+void VhICCLutTag::GridEntry8(int32_t node, uint8_t* values, bool write)
+{
+    Layout l;
+    uint8_t* data = Checked(VhICCTypeLut8, l);
+    if (node < 0 || node >= l.nodes) ThrowIndex("grid node", node, l.nodes);
+    for (int32_t c = 0; c < l.outputs; ++c)
+    {
+        uint8_t& code = data[l.gridStart + int64_t(l.outputs) * node + c];
+        write ? void(code = values[c]) : void(values[c] = code);
+    }
+}
+
+void VhICCLutTag::InputEntry16(int32_t index, uint16_t* values, bool write)
+{
+    Layout l;
+    uint8_t* data = Checked(VhICCTypeLut16, l);
+    if (index < 0 || index >= l.inEntries) ThrowIndex("input entry", index, l.inEntries);
+    for (int32_t c = 0; c < l.inputs; ++c)
+    {
+        uint8_t* at = data + l.inTables + 2 * (int64_t(l.inEntries) * c + index);
+        write ? PutCode(at, values[c]) : void(values[c] = uint16_t(GetCode(at)));
+    }
+}
+
+void VhICCLutTag::OutputEntry16(int32_t index, uint16_t* values, bool write)
+{
+    Layout l;
+    uint8_t* data = Checked(VhICCTypeLut16, l);
+    if (index < 0 || index >= l.outEntries) ThrowIndex("output entry", index, l.outEntries);
+    for (int32_t c = 0; c < l.outputs; ++c)
+    {
+        uint8_t* at = data + l.outTables + 2 * (int64_t(l.outEntries) * c + index);
+        write ? PutCode(at, values[c]) : void(values[c] = uint16_t(GetCode(at)));
+    }
+}
+
+void VhICCLutTag::GridEntry16(int32_t node, uint16_t* values, bool write)
+{
+    Layout l;
+    uint8_t* data = Checked(VhICCTypeLut16, l);
+    if (node < 0 || node >= l.nodes) ThrowIndex("grid node", node, l.nodes);
+    for (int32_t c = 0; c < l.outputs; ++c)
+    {
+        uint8_t* at = data + l.gridStart + 2 * (int64_t(l.outputs) * node + c);
+        write ? PutCode(at, values[c]) : void(values[c] = uint16_t(GetCode(at)));
+    }
+}
+
+bool VhICCLutTag::InputCorrected(int32_t channel, VhColorType inSpace,
+                                 VhColorType outSpace) const
+{
+    // 8-bit Lab input is the lut8 encoding itself: a* and b* need no factor there.
+    return IsLut16() && channel == 0 && inSpace == VhColorTypeLab && outSpace != VhColorTypeLab;
+}
+
+bool VhICCLutTag::OutputCorrected(int32_t channel, VhColorType inSpace,
+                                  VhColorType outSpace) const
+{
+    if (outSpace != VhColorTypeLab || inSpace == VhColorTypeLab) return false;
+    return IsLut8() ? channel == 1 || channel == 2 : channel == 0;
+}
+
+void VhICCLutTag::SetInputEntry(int32_t index, const VhVector& values, VhColorType inSpace,
+                                VhColorType outSpace)
+{
+    const int32_t n = GetInputChannels();
+    CheckSize(values, n, "input");
+    std::vector<uint16_t> codes(static_cast<size_t>(n));
+    for (int32_t c = 0; c < n; ++c)
+    {
+        const double b = InputCorrected(c, inSpace, outSpace) ? LabDown : 1.0;
+        codes[c] = IsLut8() ? VhDoubleToByte(values.GetValue(c), 0, b)
+                            : VhDoubleToWord(values.GetValue(c), 0, b);
+    }
+    if (IsLut8())
+    {
+        std::vector<uint8_t> bytes(codes.begin(), codes.end());
+        InputEntry8(index, bytes.data(), true);
+    }
+    else
+        InputEntry16(index, codes.data(), true);
+}
+
+void VhICCLutTag::GetInputEntry(VhVector& out, int32_t index, VhColorType inSpace,
+                                VhColorType outSpace)
+{
+    const int32_t n = GetInputChannels();
+    std::vector<uint16_t> codes(static_cast<size_t>(n));
+    if (IsLut8())
+    {
+        std::vector<uint8_t> bytes(static_cast<size_t>(n));
+        InputEntry8(index, bytes.data(), false);
+        codes.assign(bytes.begin(), bytes.end());
+    }
+    else
+        InputEntry16(index, codes.data(), false);
+    out.Resize(n);
+    out.SetType(VhColorClassNorm);
+    for (int32_t c = 0; c < n; ++c)
+    {
+        const double b = InputCorrected(c, inSpace, outSpace) ? LabUp : 1.0;
+        out.GetValueRef(c) = IsLut8() ? VhByteToDouble(codes[c], 0, b) : VhWordToDouble(codes[c], 0, b);
+    }
+}
+
+void VhICCLutTag::SetOutputEntry(int32_t index, const VhVector& values, VhColorType inSpace,
+                                 VhColorType outSpace)
+{
+    const int32_t n = GetOutputChannels();
+    CheckSize(values, n, "output");
+    std::vector<uint16_t> codes(static_cast<size_t>(n));
+    for (int32_t c = 0; c < n; ++c)
+    {
+        const double b = OutputCorrected(c, inSpace, outSpace) ? LabUp : 1.0;
+        codes[c] = IsLut8() ? VhDoubleToByte(values.GetValue(c), 0, b)
+                            : VhDoubleToWord(values.GetValue(c), 0, b);
+    }
+    if (IsLut8())
+    {
+        std::vector<uint8_t> bytes(codes.begin(), codes.end());
+        OutputEntry8(index, bytes.data(), true);
+    }
+    else
+        OutputEntry16(index, codes.data(), true);
+}
+
+void VhICCLutTag::GetOutputEntry(VhVector& out, int32_t index, VhColorType inSpace,
+                                 VhColorType outSpace)
+{
+    const int32_t n = GetOutputChannels();
+    std::vector<uint16_t> codes(static_cast<size_t>(n));
+    if (IsLut8())
+    {
+        std::vector<uint8_t> bytes(static_cast<size_t>(n));
+        OutputEntry8(index, bytes.data(), false);
+        codes.assign(bytes.begin(), bytes.end());
+    }
+    else
+        OutputEntry16(index, codes.data(), false);
+    out.Resize(n);
+    out.SetType(VhColorClassNorm);
+    for (int32_t c = 0; c < n; ++c)
+    {
+        const double b = OutputCorrected(c, inSpace, outSpace) ? LabDown : 1.0;
+        out.GetValueRef(c) = IsLut8() ? VhByteToDouble(codes[c], 0, b) : VhWordToDouble(codes[c], 0, b);
+    }
+}
+
+void VhICCLutTag::SetGridEntry(int32_t node, const VhVector& values)
+{
+    const int32_t n = GetOutputChannels();
+    CheckSize(values, n, "grid");
+    std::vector<uint16_t> codes(static_cast<size_t>(n));
+    for (int32_t c = 0; c < n; ++c)
+        codes[c] = IsLut8() ? VhDoubleToByte(values.GetValue(c), 0, 1)
+                            : VhDoubleToWord(values.GetValue(c), 0, 1);
+    if (IsLut8())
+    {
+        std::vector<uint8_t> bytes(codes.begin(), codes.end());
+        GridEntry8(node, bytes.data(), true);
+    }
+    else
+        GridEntry16(node, codes.data(), true);
+}
+
+void VhICCLutTag::GetGridEntry(VhVector& out, int32_t node)
+{
+    const int32_t n = GetOutputChannels();
+    std::vector<uint16_t> codes(static_cast<size_t>(n));
+    if (IsLut8())
+    {
+        std::vector<uint8_t> bytes(static_cast<size_t>(n));
+        GridEntry8(node, bytes.data(), false);
+        codes.assign(bytes.begin(), bytes.end());
+    }
+    else
+        GridEntry16(node, codes.data(), false);
+    out.Resize(n);
+    out.SetType(VhColorClassNorm);
+    for (int32_t c = 0; c < n; ++c)
+        out.GetValueRef(c) = IsLut8() ? VhByteToDouble(codes[c], 0, 1) : VhWordToDouble(codes[c], 0, 1);
+}
+
+void VhICCLutTag::SwapBytes()
+{
+    if (RawData() && (IsLut8() || IsLut16()))
+    {
+        // Checked before anything changes, so a refused tag keeps its bytes and its flag.
+        const Layout l = CheckedLayout();
+        uint8_t* data = RawData();
+        for (int32_t k = 0; k < 9; ++k)
+            Swap32At(data + MatrixAt + 4 * k);
+        if (IsLut16())
+            for (int64_t at = Lut16EntriesAt; at + 1 < l.end; at += 2)
+                Swap16At(data + at);
+    }
+    VhICCTag::SwapBytes();
+}
+
+void VhICCLutTag::Print(VhXStream& out)
+{
+    if (!IsLut8() && !IsLut16()) return;
+    Layout l;
+    const uint8_t* data = Checked(GetType(), l);
+    out.Printf("Input channels:     \t%d\n", l.inputs);
+    out.Printf("Output channels:    \t%d\n", l.outputs);
+    out.Printf("Input curve length: \t%d\n", l.inEntries);
+    out.Printf("Output curve length:\t%d\n", l.outEntries);
+    out.Printf("Grid size:          \t%d\n", l.grid);
+    const VhMatrix m = GetMatrix();
+    out.Printf("Matrix:             \t%.4f %.4f %.4f\n", m.Get(0, 0), m.Get(0, 1), m.Get(0, 2));
+    for (int32_t r = 1; r < 3; ++r)
+        out.Printf("                    \t%.4f %.4f %.4f\n", m.Get(r, 0), m.Get(r, 1), m.Get(r, 2));
+
+    const auto code = [&](int64_t position) { return GetCode(data + l.value * position); };
+    const int64_t inAt = l.inTables / l.value, gridAt = l.gridStart / l.value,
+                  outAt = l.outTables / l.value;
+    out.WriteString("\nInputCurves:\n");
+    for (int32_t e = 0; e < l.inEntries; ++e)
+    {
+        out.Printf("%d", e);
+        for (int32_t c = 0; c < l.inputs; ++c)
+            out.Printf("\t%u", code(inAt + int64_t(l.inEntries) * c + e));
+        out.WriteString("\n");
+    }
+    out.WriteString("\nLUT:\n");
+    for (int64_t k = 0; k < l.nodes; ++k)
+    {
+        out.Printf("%lld", (long long)k);
+        int64_t stride = l.nodes;
+        for (int32_t c = 0; c < l.inputs; ++c)
+        {
+            stride /= l.grid;
+            out.Printf("\t%lld", (long long)((k / stride) % l.grid));
+        }
+        for (int32_t c = 0; c < l.outputs; ++c)
+            out.Printf("\t%u", code(gridAt + l.outputs * k + c));
+        out.WriteString("\n");
+    }
+    out.WriteString("\nOutputCurves:\n");
+    for (int32_t e = 0; e < l.outEntries; ++e)
+    {
+        out.Printf("%d", e);
+        for (int32_t c = 0; c < l.outputs; ++c)
+            out.Printf("\t%u", code(outAt + int64_t(l.outEntries) * c + e));
+        out.WriteString("\n");
+    }
+}
+
+void VhICCLutTag::SetFromText(const VhString& text)
+{
+    if (!IsLut8() && !IsLut16()) return;
+    VhICCLutTag copy(GetSignature());
+    copy.SetType(GetType());
+    int32_t size = 0;
+    if (const uint8_t* data = GetData(&size, VhGetHostByteOrder()))
+        copy.SetData(data, size, VhGetHostByteOrder());
+    int32_t i = copy.GetInputChannels(), o = copy.GetOutputChannels(),
+            n = copy.GetInputEntries(), m = copy.GetOutputEntries(), g = copy.GetGridPoints();
+
+    enum Section { None, HeadI, HeadO, HeadN, HeadM, HeadG, Matrix, Input, Grid, Output };
+    static const char* const keys[] = {"input channels:",     "output channels:", "input curve length:",
+                                       "output curve length:", "grid size:",       "matrix:",
+                                       "inputcurves:",        "lut:",             "outputcurves:"};
+    std::vector<std::string> lines;
+    {
+        const std::string all(text.CStr(), size_t(text.Length()));
+        size_t start = 0;
+        while (start <= all.size())
+        {
+            size_t end = all.find('\n', start);
+            if (end == std::string::npos) end = all.size();
+            if (end > start) lines.push_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    const auto lastNumbers = [](const std::vector<std::string>& words, size_t count)
+    {
+        std::vector<double> numbers;
+        for (const std::string& w : words)
+        {
+            char* end = nullptr;
+            const double v = std::strtod(w.c_str(), &end);
+            if (end != w.c_str()) numbers.push_back(v);
+        }
+        if (numbers.size() < count)
+            VH_THROW_MSG(VhIndexError, "LUT text: a header or matrix line without enough numbers");
+        return std::vector<double>(numbers.end() - long(count), numbers.end());
+    };
+
+    Section section = None;
+    for (size_t li = 0; li < lines.size(); ++li)
+    {
+        const std::string lower = Lower(lines[li]);
+        for (int32_t k = 0; k < 9; ++k)
+            if (lower.find(keys[k]) != std::string::npos)
+            {
+                section = Section(k + 1);
+                break;
+            }
+        if (section == None) continue;
+        const std::vector<std::string> words = Words(lines[li]);
+        std::vector<long> values;
+        for (const std::string& w : words)
+            values.push_back(std::atol(w.c_str()));
+
+        if (section >= Matrix && (copy.GetInputChannels() != i || copy.GetOutputChannels() != o ||
+                                  copy.GetInputEntries() != n || copy.GetOutputEntries() != m ||
+                                  copy.GetGridPoints() != g || !copy.RawData()))
+        {
+            if (copy.IsLut8())
+                copy.Allocate8(i, o, g);
+            else
+                copy.Allocate16(i, o, n, m, g);
+        }
+        const auto header = [&]() { return int32_t(lastNumbers(words, 1)[0]); };
+        switch (section)
+        {
+        case HeadI: i = header(); break;
+        case HeadO: o = header(); break;
+        case HeadN: n = header(); break;
+        case HeadM: m = header(); break;
+        case HeadG: g = header(); break;
+        case Matrix:
+        {
+            VhMatrix matrix(3, 3);
+            for (int32_t r = 0; r < 3; ++r)
+            {
+                if (r > 0 && ++li >= lines.size())
+                    VH_THROW_MSG(VhIndexError, "LUT text: the matrix has fewer than 3 rows");
+                const std::vector<double> row = lastNumbers(Words(lines[li]), 3);
+                for (int32_t c = 0; c < 3; ++c)
+                    matrix.GetRef(r, c) = row[c];
+            }
+            copy.SetMatrix(matrix);
+            break;
+        }
+        case Input:
+        case Output:
+        case Grid:
+        {
+            const int32_t channels = section == Input ? i : o;
+            const size_t wanted = size_t(section == Grid ? i + o + 1 : channels + 1);
+            if (values.size() != wanted) break;
+            std::vector<uint16_t> codes;
+            for (size_t k = wanted - size_t(channels); k < wanted; ++k)
+                codes.push_back(uint16_t(copy.IsLut8() ? values[k] & 0xFF : values[k] & 0xFFFF));
+            std::vector<uint8_t> bytes(codes.begin(), codes.end());
+            const int32_t index = int32_t(values[0]);
+            if (section == Input)
+                copy.IsLut8() ? copy.InputEntry8(index, bytes.data(), true)
+                              : copy.InputEntry16(index, codes.data(), true);
+            else if (section == Output)
+                copy.IsLut8() ? copy.OutputEntry8(index, bytes.data(), true)
+                              : copy.OutputEntry16(index, codes.data(), true);
+            else
+                copy.IsLut8() ? copy.GridEntry8(index, bytes.data(), true)
+                              : copy.GridEntry16(index, codes.data(), true);
+            break;
+        }
+        case None: break;
+        }
+    }
+    const uint8_t* data = copy.GetData(&size, VhGetHostByteOrder());
+    SetData(data, data ? size : 0, VhGetHostByteOrder());
+}
+
+VhString VhICCLutTag::GetSummary()
+{
+    return VhString::Format("Input: %d, Output: %d, LUT: %d points", GetInputEntries(),
+                            GetOutputEntries(), GetGridPoints());
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "VhColorType.h"
+#include "VhICCTag.h"
+#include "VhMatrix.h"
+#include "VhVector.h"
+
+#include <cstdint>
+
+// The version-2 lookup tables 'mft1' (8-bit) and 'mft2' (16-bit): a 3 x 3 matrix, one input curve
+// per input channel, a grid of g^i nodes of o values (last input fastest) and one output curve
+// per output channel. Every access first checks that the whole layout lies inside the data, so a
+// hostile tag is refused before a byte outside it is read; bytes after the layout are kept.
+class VhICCLutTag : public VhICCTag
+{
+public:
+    explicit VhICCLutTag(uint32_t signature);
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    virtual void Allocate8(int32_t inputs, int32_t outputs, int32_t gridPoints);
+    virtual void Allocate16(int32_t inputs, int32_t outputs, int32_t inputEntries,
+                            int32_t outputEntries, int32_t gridPoints);
+    // 0 for another type or without data.
+    virtual int32_t GetInputChannels();
+    virtual int32_t GetOutputChannels();
+    virtual int32_t GetGridPoints();
+    virtual int32_t GetInputEntries();
+    virtual int32_t GetOutputEntries();
+    // g^i; 0 for another type or without data.
+    int64_t GetNodeCount();
+    virtual void SetMatrix(const VhMatrix& matrix);
+    // The identity without data.
+    virtual VhMatrix GetMatrix();
+
+    // Raw codes, one per channel; write true stores values, false reads into them.
+    virtual void InputEntry8(int32_t index, uint8_t* values, bool write);
+    virtual void OutputEntry8(int32_t index, uint8_t* values, bool write);
+    virtual void GridEntry8(int32_t node, uint8_t* values, bool write);
+    virtual void InputEntry16(int32_t index, uint16_t* values, bool write);
+    virtual void OutputEntry16(int32_t index, uint16_t* values, bool write);
+    virtual void GridEntry16(int32_t node, uint16_t* values, bool write);
+
+    // Normalised values 0..1 with the legacy Lab corrections of version-2 tables.
+    virtual void SetInputEntry(int32_t index, const VhVector& values, VhColorType inSpace,
+                               VhColorType outSpace);
+    virtual void GetInputEntry(VhVector& out, int32_t index, VhColorType inSpace,
+                               VhColorType outSpace);
+    virtual void SetOutputEntry(int32_t index, const VhVector& values, VhColorType inSpace,
+                                VhColorType outSpace);
+    virtual void GetOutputEntry(VhVector& out, int32_t index, VhColorType inSpace,
+                                VhColorType outSpace);
+    virtual void SetGridEntry(int32_t node, const VhVector& values);
+    virtual void GetGridEntry(VhVector& out, int32_t node);
+
+    void SwapBytes() override;
+    void Print(VhXStream& out) override;
+    // Reads what Print writes into a copy; the tag changes only when the whole text was read.
+    void SetFromText(const VhString& text) override;
+    VhString GetSummary() override;
+
+private:
+    struct Layout
+    {
+        int32_t inputs = 0, outputs = 0, grid = 0, inEntries = 0, outEntries = 0;
+        int32_t value = 1; // bytes per code
+        int64_t nodes = 0, inTables = 0, gridStart = 0, outTables = 0, end = 0;
+    };
+    // The layout of the data in their current order; VhInvalidICCTag when it does not fit.
+    Layout CheckedLayout() const;
+    bool IsLut8() const { return GetType() == VhICCTypeLut8; }
+    bool IsLut16() const { return GetType() == VhICCTypeLut16; }
+    // Host-order data after the checks of type and layout.
+    uint8_t* Checked(uint32_t type, Layout& layout);
+    // Whether a channel is coded with the legacy Lab factor on the input or output side.
+    bool InputCorrected(int32_t channel, VhColorType inSpace, VhColorType outSpace) const;
+    bool OutputCorrected(int32_t channel, VhColorType inSpace, VhColorType outSpace) const;
+    uint32_t GetCode(const uint8_t* at) const;
+    void PutCode(uint8_t* at, uint32_t code);
+};
