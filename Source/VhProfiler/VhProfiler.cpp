@@ -1,11 +1,13 @@
 #include "VhProfiler.h"
 
 #include "VhAppLogFile.h"
+#include "VhColorChart.h"
 #include "VhCommandFactory.h"
 #include "VhDebug.h"
 #include "VhIntern.h"
 #include "VhLanguage.h"
 #include "VhModuleMgr.h"
+#include "VhResourceMatrix.h"
 
 VhProfiler::~VhProfiler()
 {
@@ -35,5 +37,7 @@ int32_t VhProfiler::HandleMessage(const VhCommMessage& message)
 void VhProfiler::Init(const VhString& applicationName)
 {
     VhApplication::Init(applicationName);
+    // Resources read as matrices are chart texts; the application core cannot see the chart.
+    VhSetChartTextReader(&VhReadChartTextData);
     VhSetupLogFile(applicationName, VhString(), VhProfilerLogMaxLength);
 }
