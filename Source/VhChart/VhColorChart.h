@@ -73,6 +73,16 @@ public:
     // IT8/CGATS text of the first three blocks; four or more are VhUndefProc.
     VhString WriteToString() const;
 
+    // Named colours (of a named-colour tag): a name becomes the sample name of its colour, then
+    // the device and the PCS block are added when they have colours.
+    void AddNamedColors(const VhMatrix& device, const VhMatrix& pcs,
+                        const VhRefArray<VhString>& names);
+    // The block of the device space (none for space 0), the measurements in the PCS type (the
+    // device colour converted where a measurement is missing) and per colour its sample name,
+    // sample id or "Color%d".
+    void GetNamedColors(VhColorType deviceSpace, VhColorType pcsType, VhMatrix& device,
+                        VhMatrix& pcs, VhRefArray<VhString>& names) const;
+
     // The XML document of the last CxF3 read; empty otherwise.
     const VhXMLDocument& GetCxFDocument() const { return m_CxFDocument; }
 
@@ -109,3 +119,10 @@ VhMatrix VhNormalizeSpectralData(const VhMatrix& block);
 // The default data of a chart text read by content (spectral remission before Lab): what the
 // resource manager hands out for resources read as matrices.
 VhMatrix VhReadChartTextData(const VhString& text);
+
+// The text form of named-colour tags: IT8/CGATS chart text. The engine installs both into the
+// tag at start.
+VhString VhNamedColorsToText(const VhMatrix& device, const VhMatrix& pcs,
+                             const VhRefArray<VhString>& names);
+void VhNamedColorsFromText(const VhString& text, VhColorType deviceSpace, VhColorType pcsType,
+                           VhMatrix& device, VhMatrix& pcs, VhRefArray<VhString>& names);

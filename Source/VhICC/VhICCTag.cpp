@@ -3,6 +3,7 @@
 #include "VhByteOrder.h"
 #include "VhError.h"
 #include "VhICCTagInternal.h"
+#include "VhICCTagNamedColor.h"
 #include "VhICCTagNumeric.h"
 #include "VhICCTagText.h"
 #include "VhStream.h"
@@ -279,8 +280,11 @@ VhICCTag* CreateICCTag(uint32_t type, uint32_t signature)
     case VhICCTypeVideoCardGamma:
         tag = new VhICCGammaTag(signature);
         break;
+    case VhICCTypeNamedColor2:
+        tag = new VhNamedColor2TypeTag(signature);
+        break;
     default:
-        // The LUT and named-colour types are kept as raw tags until their classes exist; a raw
+        // The LUT types are kept as raw tags until their classes exist; a raw
         // tag writes its bytes back unchanged.
         tag = new VhICCTag(signature);
         break;

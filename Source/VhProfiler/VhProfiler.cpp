@@ -4,6 +4,7 @@
 #include "VhColorChart.h"
 #include "VhCommandFactory.h"
 #include "VhDebug.h"
+#include "VhICCTagNamedColor.h"
 #include "VhIntern.h"
 #include "VhLanguage.h"
 #include "VhModuleMgr.h"
@@ -39,5 +40,7 @@ void VhProfiler::Init(const VhString& applicationName)
     VhApplication::Init(applicationName);
     // Resources read as matrices are chart texts; the application core cannot see the chart.
     VhSetChartTextReader(&VhReadChartTextData);
+    // The named-colour tag speaks chart text; profiles and charts sit side by side.
+    VhSetNamedColorTextCodec(&VhNamedColorsToText, &VhNamedColorsFromText);
     VhSetupLogFile(applicationName, VhString(), VhProfilerLogMaxLength);
 }

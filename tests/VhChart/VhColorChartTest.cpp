@@ -390,3 +390,48 @@ TEST(VhColorChart, WriteToStringLimitsBlocks)
     EXPECT_EQ(TypesOf(back), (std::vector<VhColorType>{kCMYK, kLab}));
     EXPECT_EQ(back.GetBlock(1).GetCols(), 3);
 }
+
+TEST(VhColorChart, NamedColors)
+{
+    VhMatrix lab(3, 3, kLab);
+    lab(0, 0) = 100;
+    lab(0, 1) = 50;
+    lab(1, 1) = 20;
+    lab(0, 2) = 20;
+    lab(2, 2) = -30;
+    VhColorChart plain(VhMatrix(), lab, nullptr);
+    VhMatrix device, pcs;
+    VhRefArray<VhString> names;
+    plain.GetNamedColors(0, kLab, device, pcs, names);
+    EXPECT_EQ(device.GetCols(), 0);
+    ASSERT_EQ(names.GetCount(), 3);
+    EXPECT_STREQ(names.GetAt(2).CStr(), "Color2");
+    EXPECT_TRUE(VhMatricesEqual(pcs, lab));
+
+    // Names over ids over numbers; the device colour stands in for a missing measurement.
+    VhColorChart chart;
+    chart.SetSampleString(0, 0, "A1");
+    VhRefArray<VhString> given;
+    given.Append(VhString());
+    given.Append(VhString("Deep_Red"));
+    VhMatrix cmyk(4, 2, kCMYK);
+    cmyk(3, 1) = 100;
+    VhMatrix one(3, 1, kLab);
+    one(0, 0) = 90;
+    chart.AddNamedColors(cmyk, one, given);
+    EXPECT_EQ(TypesOf(chart), (std::vector<VhColorType>{kCMYK, kLab}));
+    chart.GetNamedColors(kCMYK, kLab, device, pcs, names);
+    EXPECT_STREQ(names.GetAt(0).CStr(), "A1");
+    EXPECT_STREQ(names.GetAt(1).CStr(), "Deep_Red");
+    EXPECT_EQ(pcs.Get(0, 0), 90);
+    EXPECT_LT(pcs.Get(0, 1), 50);
+    EXPECT_EQ(device.GetType(), kCMYK);
+
+    // Through chart text and back, as the named-colour tag prints and parses itself.
+    given.At(0) = "White";
+    const VhString text = VhNamedColorsToText(cmyk, VhMatrix(3, 2, kLab), given);
+    VhNamedColorsFromText(text, kCMYK, kLab, device, pcs, names);
+    EXPECT_TRUE(VhMatricesEqual(device, cmyk));
+    EXPECT_STREQ(names.GetAt(0).CStr(), "White");
+    EXPECT_STREQ(names.GetAt(1).CStr(), "Deep_Red");
+}
