@@ -428,3 +428,59 @@ TEST(VhColorChartIT8, ReadsTwentyThousandPatchesWithTheirIds)
     }
     EXPECT_STREQ(blocks.GetKeywords().GetString(VhString("SAMPLE_ID/19999"), "").CStr(), "A19999");
 }
+
+namespace
+{
+// The "Total errors" line of ArgyllCMS colverify between two files: peak and average delta E.
+std::string ColverifyTotal(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    const std::string command = "colverify '" + a.string() + "' '" + b.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "<colverify did not run>";
+    std::string output;
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        output.append(chunk, got);
+    pclose(pipe);
+    const size_t at = output.find("Total errors");
+    return at == std::string::npos ? output : output.substr(at, output.find('\n', at) - at);
+}
+} // namespace
+
+// Published characterization data through the chart and out again as text: LittleCMS reads the
+// same numbers from both, and ArgyllCMS finds no colour difference between them.
+TEST(VhColorChartIT8, WrittenTextReadsBackInLittleCMSAndArgyll)
+{
+    for (const char* path :
+         {"/usr/share/color/icc/FOGRA28L.ti3", "/usr/share/color/icc/FOGRA29L.ti3",
+          "/usr/share/color/icc/TR002.ti3", "/usr/share/color/icc/TR003.ti3"})
+    {
+        SCOPED_TRACE(path);
+        const std::filesystem::path source = SystemFile(path);
+        VhColorChart chart((VhFileSpec(VhString(path))));
+        ASSERT_EQ(chart.GetBlockCount(), 3);
+        const std::filesystem::path written = VhTestFolder() / source.filename();
+        VhWriteTestFile(written, FromVh(chart.WriteToString()));
+
+        const LcmsDump before = RunLcms(source);
+        const LcmsDump after = RunLcms(written);
+        ASSERT_TRUE(after.loaded);
+        ASSERT_EQ(after.sets, before.sets);
+        for (const char* field :
+             {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K", "XYZ_X", "XYZ_Y", "XYZ_Z", "LAB_L", "LAB_A",
+              "LAB_B"})
+        {
+            const int a = before.Field(field);
+            const int b = after.Field(field);
+            ASSERT_GE(a, 0) << field;
+            ASSERT_GE(b, 0) << field;
+            for (int set = 0; set < before.sets; ++set)
+                ASSERT_EQ(Number(after.rows[size_t(set)][size_t(b)]),
+                          Number(before.rows[size_t(set)][size_t(a)]))
+                    << field << " set " << set;
+        }
+        const std::string total = ColverifyTotal(source, written);
+        EXPECT_NE(total.find("peak = 0.000000, avg = 0.000000"), std::string::npos) << total;
+    }
+}
