@@ -273,8 +273,7 @@ VhString VhGetChartKeywordName(int32_t id)
     static const char* const cxfNames[] = {
         ".CxF/ColorSpec/Current/MeasurementSpec/MeasurementType",
         ".CxF/ColorSpec/Current/MeasurementSpec/Device/DeviceIllumination",
-        ".CxF/ColorSpec/Current/MeasurementSpec/GeometryChoice/SingleAngle/"
-        "SingleAngleConfiguration",
+        ".CxF/ColorSpec/Current/MeasurementSpec/GeometryChoice/SingleAngle/SingleAngleConfiguration",
     };
     if (id >= 1 && id <= 15) return VhString(names[id - 1]);
     if (id >= 256 && id <= 258) return VhString(cxfNames[id - 256]);
