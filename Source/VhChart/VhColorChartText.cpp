@@ -102,6 +102,7 @@ void VhColorChart::ReadFile(const VhFileSpec& spec)
     const int32_t kind = spec.GetFileKind();
     m_FileSpec = spec;
     m_Keywords.RemoveAll();
+    m_CxFDocument = VhXMLDocument();
     switch (kind)
     {
     case kKindText:

@@ -150,3 +150,41 @@ TEST(VhCGATSXMLReader, ReadFileByKindAndNonAsciiPath)
     VhColorChart fromText(VhString(text.c_str()));
     EXPECT_EQ(TypesOf(fromText), TypesOf(chart));
 }
+
+// Every fixture cut short or with bytes flipped reads as text into valid blocks or ends in a
+// VhError (the test build runs under AddressSanitizer and UndefinedBehaviorSanitizer).
+TEST(VhCGATSXMLReader, TruncatedAndCorruptedDocuments)
+{
+    for (const char* name : {"cmyk_lab.xml", "names_and_strings.xml", "count_mismatch.xml",
+                             "spectral.xml", "short_set.xml"})
+    {
+        SCOPED_TRACE(name);
+        const std::string whole = VhReadTestFile(Fixture(name).GetPath().CStr());
+        std::vector<std::string> variants;
+        for (size_t cut = 0; cut < whole.size(); cut += 37)
+            variants.push_back(whole.substr(0, cut));
+        for (size_t at = 0; at < whole.size(); at += 53)
+        {
+            std::string flipped = whole;
+            flipped[at] = char(flipped[at] ^ 0x5A);
+            variants.push_back(flipped);
+        }
+        for (const std::string& text : variants)
+        {
+            VhColorChart chart;
+            try
+            {
+                chart.ReadText(VhString(text.c_str()), 0);
+            }
+            catch (const VhError&)
+            {
+                continue;
+            }
+            for (int32_t b = 0; b < chart.GetBlockCount(); ++b)
+            {
+                const VhMatrix block = chart.GetBlock(b);
+                ASSERT_EQ(block.GetRows(), VhColorTypeChannels(block.GetType()));
+            }
+        }
+    }
+}
