@@ -4,6 +4,7 @@
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhICCTag.h"
+#include "VhICCTagNamedColor.h"
 #include "VhMD5.h"
 #include "VhSafeSave.h"
 #include "VhSystem.h"
@@ -183,6 +184,11 @@ void VhICCProfileBasic::ReadTagDirectory(VhStream& stream, int64_t start, int64_
         if (!tag) VH_ICC_THROW(VhMemFullErr, "VhMemFullErr");
         tag->SetOffset(entry.offset);
         tag->SetElementSize(int32_t(entry.size));
+        // Named colours decode over the ranges of the profile's own colour spaces.
+        auto* named = static_cast<VhNamedColor2TypeTag*>(tag->CastTo("VhNamedColor2TypeTag"));
+        const VhColorType pcs = VhColorType(m_Header.pcs);
+        if (named && VhColorTypeChannels(pcs) == 3)
+            named->SetColorSpaces(VhColorType(m_Header.colorSpace), pcs);
         AddTag(tag, true);
     }
     stream.Seek(afterTable, VhSeekStart);

@@ -5,6 +5,7 @@
 #include "VhICCTagInternal.h"
 #include "VhICCTagLut.h"
 #include "VhICCTagLut4.h"
+#include "VhICCTagNamedColor.h"
 #include "VhICCTagNumeric.h"
 #include "VhICCTagText.h"
 #include "VhStream.h"
@@ -289,9 +290,11 @@ VhICCTag* CreateICCTag(uint32_t type, uint32_t signature)
     case VhICCTypeLutBToA:
         tag = new VhICC4LutTag(signature);
         break;
+    case VhICCTypeNamedColor2:
+        tag = new VhNamedColor2TypeTag(signature);
+        break;
     default:
-        // The named-colour type is kept as a raw tag until its class exists; a raw tag writes
-        // its bytes back unchanged.
+        // Types without a class of their own stay raw tags, which write their bytes back unchanged.
         tag = new VhICCTag(signature);
         break;
     }

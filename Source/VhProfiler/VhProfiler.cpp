@@ -2,11 +2,14 @@
 
 #include "PDFFilterFactory.h"
 #include "VhAppLogFile.h"
+#include "VhColorChart.h"
 #include "VhCommandFactory.h"
 #include "VhDebug.h"
+#include "VhICCTagNamedColor.h"
 #include "VhIntern.h"
 #include "VhLanguage.h"
 #include "VhModuleMgr.h"
+#include "VhResourceMatrix.h"
 
 VhProfiler::~VhProfiler()
 {
@@ -36,6 +39,10 @@ int32_t VhProfiler::HandleMessage(const VhCommMessage& message)
 void VhProfiler::Init(const VhString& applicationName)
 {
     VhApplication::Init(applicationName);
+    // Resources read as matrices are chart texts; the application core cannot see the chart.
+    VhSetChartTextReader(&VhReadChartTextData);
+    // The named-colour tag speaks chart text; profiles and charts sit side by side.
+    VhSetNamedColorTextCodec(&VhNamedColorsToText, &VhNamedColorsFromText);
     VhSetupLogFile(applicationName, VhString(), VhProfilerLogMaxLength);
     PDFInstallFilterHooks();
 }

@@ -14,7 +14,7 @@ public:
     ~VhProfiler() override;
 
     int32_t HandleMessage(const VhCommMessage& message) override;
-    // The application object's start, then the log file: the name followed by "Log.txt" in the
+    // The application object's start with the chart-text reader of resources, then the log file: the name followed by "Log.txt" in the
     // per-user data folder, shortened at 10000000 bytes.
     void Init(const VhString& applicationName) override;
 };

@@ -2,6 +2,7 @@
 
 // Shared by the measurement-file tests: text conversions, data files and the LittleCMS oracle
 // (tests/data/it8/lcms_it8_dump.py run by Debian's Python).
+#include "VhDebug.h"
 #include "VhString.h"
 
 #include <cstdio>
@@ -106,4 +107,31 @@ inline double Number(const std::string& text)
 {
     return std::strtod(text.c_str(), nullptr);
 }
+// Collects the lines of debug channel 11 while it lives, with the channel on.
+class ChannelLog
+{
+public:
+    ChannelLog() : m_WasOn(VhDebugGetChannel(11).on)
+    {
+        VhDebugSetChannel(11, true);
+        m_Previous = VhDebugSetLineSink(
+            [this](int32_t channel, const char* line, int32_t length)
+            {
+                if (channel == 11) m_Lines.emplace_back(line, static_cast<size_t>(length));
+                return true;
+            });
+    }
+    ~ChannelLog()
+    {
+        VhDebugSetLineSink(m_Previous);
+        VhDebugSetChannel(11, m_WasOn);
+    }
+    const std::vector<std::string>& Lines() const { return m_Lines; }
+
+private:
+    bool m_WasOn;
+    VhDebugLineSink m_Previous;
+    std::vector<std::string> m_Lines;
+};
+
 } // namespace vhit8test

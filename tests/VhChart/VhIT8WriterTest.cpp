@@ -1,6 +1,6 @@
 #include "VhIT8Writer.h"
 
-#include "VhChartBlocks.h"
+#include "VhColorChart.h"
 #include "VhDataBase.h"
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
@@ -9,6 +9,8 @@
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <clocale>
 #include <cmath>
@@ -295,9 +297,9 @@ TEST(VhIT8Writer, KeywordLines)
                 EXPECT_NE(written.rfind(line, 0), 0u) << written;
 
         // Whatever the writer wrote, the reader takes back.
-        VhChartBlocks back;
-        VhReadIT8Blocks(ToVh(text), back);
-        ASSERT_EQ(back.blocks.GetCount(), 1);
+        VhColorChart back;
+        back.ReadText(ToVh(text), 0);
+        ASSERT_EQ(back.GetBlockCount(), 1);
         for (const auto& [key, value] : row.keys)
         {
             const std::string k = key;
@@ -305,7 +307,15 @@ TEST(VhIT8Writer, KeywordLines)
                 k == "PROCESSCOLOR_ID/4/1" || k.rfind("SPOT_ID", 0) == 0 ||
                 k.rfind("PROCESSCOLOR_ID", 0) == 0)
                 continue;
-            EXPECT_EQ(FromVh(back.keywords.GetString(VhString(key), "<missing>")), value) << key;
+            // The chart clamps its layout to the patch count of its first block.
+            std::string expected = value;
+            if (k == "LGOROWLENGTH" || k == "VhORIENTATION")
+            {
+                const int cols = back.GetBlock(0).GetCols();
+                expected = std::to_string(std::clamp(std::stoi(expected), -cols, cols));
+            }
+            EXPECT_EQ(FromVh(back.GetKeywords().GetString(VhString(key), "<missing>")), expected)
+                << key;
         }
     }
 }
@@ -318,20 +328,20 @@ TEST(VhIT8Writer, ProcessColoursAndSpotsReadBack)
     keywords.SetString("PROCESSCOLOR_ID/6/6", "Deep Green");
     const std::string text =
         WriteText(Block(VhColorTypeNCLR(6), 2), Block(kLab, 2), VhMatrix(), &keywords);
-    VhChartBlocks back;
-    VhReadIT8Blocks(ToVh(text), back);
-    ASSERT_EQ(back.blocks.GetCount(), 2);
-    EXPECT_EQ(back.blocks.GetAt(0).GetType(), VhColorTypeNCLR(6));
-    EXPECT_STREQ(back.keywords.GetString("PROCESSCOLOR_ID/6/1", "").CStr(), "Cyan");
-    EXPECT_STREQ(back.keywords.GetString("PROCESSCOLOR_ID/6/2", "").CStr(), "Magenta");
-    EXPECT_STREQ(back.keywords.GetString("PROCESSCOLOR_ID/6/3", "<missing>").CStr(), "");
-    EXPECT_STREQ(back.keywords.GetString("PROCESSCOLOR_ID/6/6", "").CStr(), "Deep Green");
+    VhColorChart back;
+    back.ReadText(ToVh(text), 0);
+    ASSERT_EQ(back.GetBlockCount(), 2);
+    EXPECT_EQ(back.GetBlock(0).GetType(), VhColorTypeNCLR(6));
+    EXPECT_STREQ(back.GetKeywords().GetString("PROCESSCOLOR_ID/6/1", "").CStr(), "Cyan");
+    EXPECT_STREQ(back.GetKeywords().GetString("PROCESSCOLOR_ID/6/2", "").CStr(), "Magenta");
+    EXPECT_STREQ(back.GetKeywords().GetString("PROCESSCOLOR_ID/6/3", "<missing>").CStr(), "");
+    EXPECT_STREQ(back.GetKeywords().GetString("PROCESSCOLOR_ID/6/6", "").CStr(), "Deep Green");
 
     VhDataBase spots;
     spots.SetString("SPOT_ID/1", "Deep Orange");
-    VhChartBlocks spotBack;
-    VhReadIT8Blocks(ToVh(WriteText(Block(kCMYK, 1), VhMatrix(), VhMatrix(), &spots)), spotBack);
-    EXPECT_STREQ(spotBack.keywords.GetString("PROCESSCOLOR_ID/1/1", "").CStr(), "Deep Orange");
+    VhColorChart spotBack;
+    spotBack.ReadText(ToVh(WriteText(Block(kCMYK, 1), VhMatrix(), VhMatrix(), &spots)), 0);
+    EXPECT_STREQ(spotBack.GetKeywords().GetString("PROCESSCOLOR_ID/1/1", "").CStr(), "Deep Orange");
 }
 
 TEST(VhIT8Writer, SampleFields)
@@ -366,17 +376,17 @@ TEST(VhIT8Writer, SampleFields)
         EXPECT_EQ(lines[data + 1 + i], expected);
     }
 
-    VhChartBlocks back;
-    VhReadIT8Blocks(ToVh(text), back);
-    ASSERT_EQ(back.blocks.GetCount(), 1);
-    ASSERT_EQ(back.blocks.GetAt(0).GetCols(), sets);
+    VhColorChart back;
+    back.ReadText(ToVh(text), 0);
+    ASSERT_EQ(back.GetBlockCount(), 1);
+    ASSERT_EQ(back.GetBlock(0).GetCols(), sets);
     for (size_t i = 0; i < names.size(); ++i)
     {
         const std::string expected = names[i].empty() ? "2" : names[i];
-        EXPECT_EQ(FromVh(back.keywords.GetString(VhString::Format("SAMPLE_NAME/%d", int(i)), "")),
+        EXPECT_EQ(FromVh(back.GetKeywords().GetString(VhString::Format("SAMPLE_NAME/%d", int(i)), "")),
                   expected);
     }
-    EXPECT_FALSE(back.keywords.HasKey(VhString("SAMPLE_LOC/0")));
+    EXPECT_FALSE(back.GetKeywords().HasKey(VhString("SAMPLE_LOC/0")));
 }
 
 // A file the writer makes reads back into the same blocks, and LittleCMS reads the same fields,
@@ -420,9 +430,9 @@ TEST(VhIT8Writer, FileReadsBackAndOpensInLittleCMS)
         }
     EXPECT_GT(lineEnds, size_t(sets));
 
-    VhChartBlocks back;
-    VhReadIT8BlocksFile(VhFileSpec(VhString(file.c_str())), back);
-    ASSERT_EQ(back.blocks.GetCount(), 3);
+    VhColorChart back;
+    back.ReadFile(VhFileSpec(VhString(file.c_str())));
+    ASSERT_EQ(back.GetBlockCount(), 3);
     struct Expected
     {
         const VhMatrix* block;
@@ -431,7 +441,7 @@ TEST(VhIT8Writer, FileReadsBackAndOpensInLittleCMS)
     const Expected expected[] = {{&cmyk, 0.5e-3}, {&lab, 0.5e-3}, {&refl, 0.5e-5}};
     for (int32_t b = 0; b < 3; ++b)
     {
-        const VhMatrix& read = back.blocks.GetAt(b);
+        const VhMatrix& read = back.GetBlock(b);
         const VhMatrix& original = *expected[b].block;
         ASSERT_EQ(read.GetType(), original.GetType());
         ASSERT_EQ(read.GetRows(), original.GetRows());
@@ -440,8 +450,8 @@ TEST(VhIT8Writer, FileReadsBackAndOpensInLittleCMS)
             for (int32_t c = 0; c < sets; ++c)
                 ASSERT_NEAR(read.Get(r, c), original.Get(r, c), expected[b].tolerance + 1e-12);
     }
-    EXPECT_STREQ(back.keywords.GetString("ORIGINATOR", "").CStr(), "Test chart, Varnholt");
-    EXPECT_STREQ(back.keywords.GetString("PRINT_CONDITIONS", "").CStr(), "Offset, paper type 1");
+    EXPECT_STREQ(back.GetKeywords().GetString("ORIGINATOR", "").CStr(), "Test chart, Varnholt");
+    EXPECT_STREQ(back.GetKeywords().GetString("PRINT_CONDITIONS", "").CStr(), "Offset, paper type 1");
 
     const LcmsDump dump = RunLcms(file);
     ASSERT_TRUE(dump.loaded) << bytes.substr(0, 600);
@@ -452,7 +462,7 @@ TEST(VhIT8Writer, FileReadsBackAndOpensInLittleCMS)
     EXPECT_EQ(dump.Property("NUMBER_OF_FIELDS"), "44");
     for (int32_t b = 0; b < 3; ++b)
     {
-        const VhMatrix& read = back.blocks.GetAt(b);
+        const VhMatrix& read = back.GetBlock(b);
         for (int32_t r = 0; r < read.GetRows(); ++r)
         {
             const int field = dump.Field(FromVh(VhIT8FieldName(r, read.GetType(), 5)));
@@ -512,10 +522,10 @@ TEST(VhIT8Writer, GermanLocaleChangesNoNumber)
 {
     const std::string fogra = VhReadTestFile("/usr/share/color/icc/FOGRA28L.ti3");
     ASSERT_FALSE(fogra.empty());
-    VhChartBlocks plain;
-    VhReadIT8Blocks(ToVh(fogra), plain);
+    VhColorChart plain;
+    plain.ReadText(ToVh(fogra), 0);
     const std::string plainText =
-        WriteText(plain.blocks.GetAt(0), plain.blocks.GetAt(2), VhMatrix(), &plain.keywords);
+        WriteText(plain.GetBlock(0), plain.GetBlock(2), VhMatrix(), &plain.GetKeywords());
 
     LocaleScope german("de_DE.UTF-8");
     if (!german.IsSet()) GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/install-deps.sh)";
@@ -524,13 +534,13 @@ TEST(VhIT8Writer, GermanLocaleChangesNoNumber)
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
     ASSERT_STREQ(probe, "0,5") << "the locale does not use a decimal comma";
 
-    VhChartBlocks localized;
-    VhReadIT8Blocks(ToVh(fogra), localized);
-    ASSERT_EQ(localized.blocks.GetCount(), plain.blocks.GetCount());
-    for (int32_t b = 0; b < plain.blocks.GetCount(); ++b)
-        EXPECT_TRUE(VhMatricesEqual(localized.blocks.GetAt(b), plain.blocks.GetAt(b)));
+    VhColorChart localized;
+    localized.ReadText(ToVh(fogra), 0);
+    ASSERT_EQ(localized.GetBlockCount(), plain.GetBlockCount());
+    for (int32_t b = 0; b < plain.GetBlockCount(); ++b)
+        EXPECT_TRUE(VhMatricesEqual(localized.GetBlock(b), plain.GetBlock(b)));
     const std::string localizedText = WriteText(
-        localized.blocks.GetAt(0), localized.blocks.GetAt(2), VhMatrix(), &localized.keywords);
+        localized.GetBlock(0), localized.GetBlock(2), VhMatrix(), &localized.GetKeywords());
     // Only the CREATED time may differ, and the writer's own CREATED is not written here.
     EXPECT_EQ(localizedText, plainText);
     EXPECT_EQ(FirstDataLine(localizedText), "1\t0.000\t0.000\t0.000\t0.000\t92.370\t-0.700\t1.520");

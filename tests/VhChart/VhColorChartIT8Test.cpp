@@ -1,4 +1,4 @@
-#include "VhChartBlocks.h"
+#include "VhColorChart.h"
 
 #include "VhDebug.h"
 #include "VhFileSpec.h"
@@ -67,11 +67,11 @@ void ExpectBlockMatchesLcms(const VhMatrix& block, const LcmsDump& dump, bool pe
     FAIL() << "no fields known for the block's type";
 }
 
-std::vector<VhColorType> TypesOf(const VhChartBlocks& blocks)
+std::vector<VhColorType> TypesOf(const VhColorChart& blocks)
 {
     std::vector<VhColorType> types;
-    for (int32_t i = 0; i < blocks.blocks.GetCount(); ++i)
-        types.push_back(blocks.blocks.GetAt(i).GetType());
+    for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
+        types.push_back(blocks.GetBlock(i).GetType());
     return types;
 }
 
@@ -86,7 +86,7 @@ std::filesystem::path SystemFile(const char* path)
 
 // Characterization data of printing conditions shipped by Debian's icc-profiles-free: every value
 // as LittleCMS reads it, the keywords with their quoted multi-word values, the comments skipped.
-TEST(VhChartBlocks, ReadsPublishedCharacterizationDataExactly)
+TEST(VhColorChartIT8, ReadsPublishedCharacterizationDataExactly)
 {
     struct Row
     {
@@ -108,37 +108,37 @@ TEST(VhChartBlocks, ReadsPublishedCharacterizationDataExactly)
         const LcmsDump dump = RunLcms(file);
         ASSERT_TRUE(dump.loaded);
 
-        VhChartBlocks blocks;
-        VhReadIT8BlocksFile(VhFileSpec(VhString(file.c_str())), blocks);
+        VhColorChart blocks;
+        blocks.ReadFile(VhFileSpec(VhString(file.c_str())));
         ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{kCMYK, kXYZ, kLab}));
-        for (int32_t i = 0; i < blocks.blocks.GetCount(); ++i)
+        for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
         {
-            EXPECT_EQ(blocks.blocks.GetAt(i).GetCols(), row.sets);
-            ExpectBlockMatchesLcms(blocks.blocks.GetAt(i), dump);
+            EXPECT_EQ(blocks.GetBlock(i).GetCols(), row.sets);
+            ExpectBlockMatchesLcms(blocks.GetBlock(i), dump);
         }
         if (row.originator)
         {
-            EXPECT_STREQ(blocks.keywords.GetString("ORIGINATOR", "").CStr(), row.originator);
+            EXPECT_STREQ(blocks.GetKeywords().GetString("ORIGINATOR", "").CStr(), row.originator);
         }
         for (const auto& [key, value] : dump.properties)
         {
             if (key == "NUMBER_OF_FIELDS" || key == "NUMBER_OF_SETS") continue;
             // LittleCMS reads what a file holds as ISO 8859-1 bytes; stored values are UTF-8.
-            const VhString stored = blocks.keywords.GetString(VhString(key.c_str()), "<missing>");
+            const VhString stored = blocks.GetKeywords().GetString(VhString(key.c_str()), "<missing>");
             EXPECT_EQ(FromVh(stored.UTF8ToLatin1()), value) << key;
         }
-        EXPECT_STREQ(blocks.keywords.GetString("KEYWORD/0", "").CStr(), "DEVICE_CLASS");
-        EXPECT_STREQ(blocks.keywords.GetString("KEYWORD/1", "").CStr(), "COLOR_REP");
-        EXPECT_STREQ(blocks.keywords.GetString("SAMPLE_ID/0", "").CStr(), "1");
+        EXPECT_STREQ(blocks.GetKeywords().GetString("KEYWORD/0", "").CStr(), "DEVICE_CLASS");
+        EXPECT_STREQ(blocks.GetKeywords().GetString("KEYWORD/1", "").CStr(), "COLOR_REP");
+        EXPECT_STREQ(blocks.GetKeywords().GetString("SAMPLE_ID/0", "").CStr(), "1");
         EXPECT_EQ(
-            blocks.keywords.GetString(VhString::Format("SAMPLE_ID/%d", row.sets - 1), "").ToLong(),
+            blocks.GetKeywords().GetString(VhString::Format("SAMPLE_ID/%d", row.sets - 1), "").ToLong(),
             row.sets);
     }
 }
 
 // Charts and simulated measurements written by ArgyllCMS: its reference strip of argyll-ref and
 // fixtures from targen, printtarg and fakeread (tests/data/it8/make_argyll_fixtures.sh).
-TEST(VhChartBlocks, ReadsArgyllFiles)
+TEST(VhColorChartIT8, ReadsArgyllFiles)
 {
     struct Row
     {
@@ -164,30 +164,30 @@ TEST(VhChartBlocks, ReadsArgyllFiles)
         const LcmsDump dump = RunLcms(row.path);
         ASSERT_TRUE(dump.loaded);
         ASSERT_EQ(dump.sets, row.sets);
-        VhChartBlocks blocks;
-        VhReadIT8BlocksFile(VhFileSpec(VhString(row.path.c_str())), blocks);
+        VhColorChart blocks;
+        blocks.ReadFile(VhFileSpec(VhString(row.path.c_str())));
         ASSERT_EQ(TypesOf(blocks), row.types);
-        for (int32_t i = 0; i < blocks.blocks.GetCount(); ++i)
+        for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
         {
-            const VhMatrix& block = blocks.blocks.GetAt(i);
+            const VhMatrix& block = blocks.GetBlock(i);
             ExpectBlockMatchesLcms(block, dump, block.GetType() == kRGB);
         }
-        EXPECT_EQ(FromVh(blocks.keywords.GetString("ORIGINATOR", "")), dump.Property("ORIGINATOR"));
+        EXPECT_EQ(FromVh(blocks.GetKeywords().GetString("ORIGINATOR", "")), dump.Property("ORIGINATOR"));
         const int location = dump.Field("SAMPLE_LOC");
         if (location >= 0)
         {
             for (int32_t set = 0; set < row.sets; ++set)
                 EXPECT_EQ(
-                    FromVh(blocks.keywords.GetString(VhString::Format("SAMPLE_LOC/%d", set), "")),
+                    FromVh(blocks.GetKeywords().GetString(VhString::Format("SAMPLE_LOC/%d", set), "")),
                     dump.rows[size_t(set)][size_t(location)]);
         }
     }
-    VhChartBlocks strip;
-    VhReadIT8BlocksFile(VhFileSpec("/usr/share/color/argyll/ref/FograStrip2.ti1"), strip);
-    EXPECT_STREQ(strip.keywords.GetString("APPROX_WHITE_POINT", "").CStr(), "83.77\t87.26\t66.79");
-    ASSERT_NE(strip.Find(kCMYK), nullptr);
-    EXPECT_EQ(strip.Find(VhColorClassCIE), strip.Find(kXYZ));
-    EXPECT_EQ(strip.Find(kLab), nullptr);
+    VhColorChart strip;
+    strip.ReadFile(VhFileSpec("/usr/share/color/argyll/ref/FograStrip2.ti1"));
+    EXPECT_STREQ(strip.GetKeywords().GetString("APPROX_WHITE_POINT", "").CStr(), "83.77\t87.26\t66.79");
+    EXPECT_EQ(strip.FindDataType(kCMYK), kCMYK);
+    EXPECT_EQ(strip.GetData(VhColorClassCIE).GetType(), kXYZ);
+    EXPECT_EQ(strip.FindDataType(kLab), 0);
 }
 
 namespace
@@ -195,18 +195,18 @@ namespace
 // A read ends in a VhError or in blocks that hold what their colour type says.
 void ExpectErrorOrValidBlocks(const std::string& bytes)
 {
-    VhChartBlocks blocks;
+    VhColorChart blocks;
     try
     {
-        VhReadIT8Blocks(ToVh(bytes), blocks);
+        blocks.ReadText(ToVh(bytes), 0);
     }
     catch (const VhError&)
     {
         return;
     }
-    for (int32_t i = 0; i < blocks.blocks.GetCount(); ++i)
+    for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
     {
-        const VhMatrix& block = blocks.blocks.GetAt(i);
+        const VhMatrix& block = blocks.GetBlock(i);
         ASSERT_TRUE(VhIsKnownColorType(block.GetType()));
         ASSERT_EQ(block.GetRows(), VhColorTypeChannels(block.GetType()));
         for (int32_t r = 0; r < block.GetRows(); ++r)
@@ -218,7 +218,7 @@ void ExpectErrorOrValidBlocks(const std::string& bytes)
 
 // Truncated and corrupted measurement files: every case ends in a VhError or a valid result
 // (the test build runs under AddressSanitizer and UndefinedBehaviorSanitizer).
-TEST(VhChartBlocks, TruncatedAndCorruptedFiles)
+TEST(VhColorChartIT8, TruncatedAndCorruptedFiles)
 {
     const std::vector<std::filesystem::path> files = {
         DataFile("argyll_cmyk.ti2"), DataFile("argyll_cmyk.ti3"), DataFile("argyll_rgb.ti3"),
@@ -263,33 +263,6 @@ TEST(VhChartBlocks, TruncatedAndCorruptedFiles)
 
 namespace
 {
-// Collects the lines of debug channel 11 while it lives, with the channel on.
-class ChannelLog
-{
-public:
-    ChannelLog() : m_WasOn(VhDebugGetChannel(11).on)
-    {
-        VhDebugSetChannel(11, true);
-        m_Previous = VhDebugSetLineSink(
-            [this](int32_t channel, const char* line, int32_t length)
-            {
-                if (channel == 11) m_Lines.emplace_back(line, static_cast<size_t>(length));
-                return true;
-            });
-    }
-    ~ChannelLog()
-    {
-        VhDebugSetLineSink(m_Previous);
-        VhDebugSetChannel(11, m_WasOn);
-    }
-    const std::vector<std::string>& Lines() const { return m_Lines; }
-
-private:
-    bool m_WasOn;
-    VhDebugLineSink m_Previous;
-    std::vector<std::string> m_Lines;
-};
-
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -313,7 +286,7 @@ std::string JoinLines(const std::vector<std::string>& lines)
 // FOGRA39 (1617 sets) cut, miscounted or short of a value, read the way a chart reads it: each
 // ends in VhFormatErr naming the file, the line and the counts, as LittleCMS refuses it too;
 // only a text whose sets all arrived may lack END_DATA, and that is noted on channel 11.
-TEST(VhChartBlocks, CutAndMiscountedFilesFail)
+TEST(VhColorChartIT8, CutAndMiscountedFilesFail)
 {
     const std::string whole = VhReadTestFile(SystemFile("/usr/share/color/icc/FOGRA39L.ti3"));
     const std::vector<std::string> lines = SplitLines(whole);
@@ -386,13 +359,13 @@ TEST(VhChartBlocks, CutAndMiscountedFilesFail)
         SCOPED_TRACE(row.name);
         VhWriteTestFile(file, row.text);
         EXPECT_EQ(!RunLcms(file).loaded, row.lcmsRejects);
-        VhChartBlocks blocks;
-        const VhError error = VhErrorOf([&] { VhReadIT8BlocksFile(spec, blocks); });
+        VhColorChart blocks;
+        const VhError error = VhErrorOf([&] { blocks.ReadFile(spec); });
         ASSERT_EQ(error.GetCode(), row.code) << error.GetText();
         if (row.code == 0)
         {
-            ASSERT_EQ(blocks.blocks.GetCount(), 3);
-            EXPECT_EQ(blocks.blocks.GetAt(0).GetCols(), 1617);
+            ASSERT_EQ(blocks.GetBlockCount(), 3);
+            EXPECT_EQ(blocks.GetBlock(0).GetCols(), 1617);
             continue;
         }
         const std::string text = error.GetText();
@@ -403,15 +376,16 @@ TEST(VhChartBlocks, CutAndMiscountedFilesFail)
 }
 
 // Only END_DATA missing after every declared set: the chart keeps its blocks and the cut is noted.
-TEST(VhChartBlocks, MissingEndDataAfterEverySetIsNoted)
+TEST(VhColorChartIT8, MissingEndDataAfterEverySetIsNoted)
 {
     const std::string whole = VhReadTestFile(SystemFile("/usr/share/color/icc/FOGRA39L.ti3"));
     std::string text = whole.substr(0, whole.find("END_DATA\r\n", whole.find("BEGIN_DATA\r\n")));
     ChannelLog log;
-    VhChartBlocks blocks;
-    ASSERT_EQ(VhErrorCodeOf([&] { VhReadIT8Blocks(ToVh(text), blocks, VhString("cut.ti3")); }), 0);
+    VhColorChart blocks;
+    blocks.SetFileSpec(VhFileSpec(VhString("cut.ti3")));
+    ASSERT_EQ(VhErrorCodeOf([&] { blocks.ReadText(ToVh(text), 0); }), 0);
     ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{kCMYK, kXYZ, kLab}));
-    EXPECT_EQ(blocks.blocks.GetAt(2).GetCols(), 1617);
+    EXPECT_EQ(blocks.GetBlock(2).GetCols(), 1617);
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_NE(log.Lines()[0].find("cut.ti3"), std::string::npos) << log.Lines()[0];
     EXPECT_NE(log.Lines()[0].find("1617"), std::string::npos) << log.Lines()[0];
@@ -419,12 +393,12 @@ TEST(VhChartBlocks, MissingEndDataAfterEverySetIsNoted)
     // Without a declared count nothing shows the sets are all there.
     const size_t declared = text.find("NUMBER_OF_SETS");
     text.erase(declared, text.find('\n', declared) - declared);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhReadIT8Blocks(ToVh(text), blocks); }), VhFormatErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { blocks.ReadText(ToVh(text), 0); }), VhFormatErr);
 }
 
 // 20 000 patches with their sample ids, the way large instrument files come: every id is kept
 // in file order and every value matches LittleCMS.
-TEST(VhChartBlocks, ReadsTwentyThousandPatchesWithTheirIds)
+TEST(VhColorChartIT8, ReadsTwentyThousandPatchesWithTheirIds)
 {
     const int n = 20000;
     std::string text = "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M "
@@ -440,11 +414,11 @@ TEST(VhChartBlocks, ReadsTwentyThousandPatchesWithTheirIds)
     ASSERT_TRUE(dump.loaded);
     ASSERT_EQ(dump.sets, n);
 
-    VhChartBlocks blocks;
-    VhReadIT8BlocksFile(VhFileSpec(VhString(file.c_str())), blocks);
+    VhColorChart blocks;
+    blocks.ReadFile(VhFileSpec(VhString(file.c_str())));
     ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{kCMYK}));
-    ExpectBlockMatchesLcms(blocks.blocks.GetAt(0), dump);
-    const VhDataBase* ids = blocks.keywords.GetSubDataBase(VhString("SAMPLE_ID"));
+    ExpectBlockMatchesLcms(blocks.GetBlock(0), dump);
+    const VhDataBase* ids = blocks.GetKeywords().GetSubDataBase(VhString("SAMPLE_ID"));
     ASSERT_NE(ids, nullptr);
     ASSERT_EQ(ids->GetCount(), n);
     for (int i = 0; i < n; ++i)
@@ -452,5 +426,61 @@ TEST(VhChartBlocks, ReadsTwentyThousandPatchesWithTheirIds)
         ASSERT_EQ(ids->GetKeyAt(i).ToLong(), i);
         ASSERT_EQ(FromVh(ids->GetValueAt(i)), dump.rows[size_t(i)][0]);
     }
-    EXPECT_STREQ(blocks.keywords.GetString(VhString("SAMPLE_ID/19999"), "").CStr(), "A19999");
+    EXPECT_STREQ(blocks.GetKeywords().GetString(VhString("SAMPLE_ID/19999"), "").CStr(), "A19999");
+}
+
+namespace
+{
+// The "Total errors" line of ArgyllCMS colverify between two files: peak and average delta E.
+std::string ColverifyTotal(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    const std::string command = "colverify '" + a.string() + "' '" + b.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "<colverify did not run>";
+    std::string output;
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        output.append(chunk, got);
+    pclose(pipe);
+    const size_t at = output.find("Total errors");
+    return at == std::string::npos ? output : output.substr(at, output.find('\n', at) - at);
+}
+} // namespace
+
+// Published characterization data through the chart and out again as text: LittleCMS reads the
+// same numbers from both, and ArgyllCMS finds no colour difference between them.
+TEST(VhColorChartIT8, WrittenTextReadsBackInLittleCMSAndArgyll)
+{
+    for (const char* path :
+         {"/usr/share/color/icc/FOGRA28L.ti3", "/usr/share/color/icc/FOGRA29L.ti3",
+          "/usr/share/color/icc/TR002.ti3", "/usr/share/color/icc/TR003.ti3"})
+    {
+        SCOPED_TRACE(path);
+        const std::filesystem::path source = SystemFile(path);
+        VhColorChart chart((VhFileSpec(VhString(path))));
+        ASSERT_EQ(chart.GetBlockCount(), 3);
+        const std::filesystem::path written = VhTestFolder() / source.filename();
+        VhWriteTestFile(written, FromVh(chart.WriteToString()));
+
+        const LcmsDump before = RunLcms(source);
+        const LcmsDump after = RunLcms(written);
+        ASSERT_TRUE(after.loaded);
+        ASSERT_EQ(after.sets, before.sets);
+        for (const char* field :
+             {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K", "XYZ_X", "XYZ_Y", "XYZ_Z", "LAB_L", "LAB_A",
+              "LAB_B"})
+        {
+            const int a = before.Field(field);
+            const int b = after.Field(field);
+            ASSERT_GE(a, 0) << field;
+            ASSERT_GE(b, 0) << field;
+            for (int set = 0; set < before.sets; ++set)
+                ASSERT_EQ(Number(after.rows[size_t(set)][size_t(b)]),
+                          Number(before.rows[size_t(set)][size_t(a)]))
+                    << field << " set " << set;
+        }
+        const std::string total = ColverifyTotal(source, written);
+        EXPECT_NE(total.find("peak = 0.000000, avg = 0.000000"), std::string::npos) << total;
+    }
 }

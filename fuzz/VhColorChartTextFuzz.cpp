@@ -1,7 +1,9 @@
-// Measurement files come from instruments, other programs and users: any bytes must read into
-// blocks that hold what their colour type says, or end in a VhError, never a crash or a hang.
+// Measurement files come from instruments, other programs and users: any bytes, read by content as
+// IT8/CGATS, CSC or CGATS XML text, must read into blocks that hold what their colour type says,
+// or end in a VhError, never a crash or a hang.
 // Whatever reads completely must come back the same through the writer.
-#include "VhChartBlocks.h"
+#include "VhCSCFile.h"
+#include "VhColorChart.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhIT8Reader.h"
@@ -27,18 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
     }
 
-    VhChartBlocks blocks;
+    VhColorChart blocks;
     try
     {
-        VhReadIT8Blocks(text, blocks);
+        blocks.ReadText(text, 0);
     }
     catch (const VhError&)
     {
         return 0;
     }
-    for (int32_t i = 0; i < blocks.blocks.GetCount(); ++i)
+    for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
     {
-        const VhMatrix& b = blocks.blocks.GetAt(i);
+        const VhMatrix& b = blocks.GetBlock(i);
         if (b.GetRows() != VhColorTypeChannels(b.GetType())) __builtin_trap();
         for (int32_t r = 0; r < b.GetRows(); ++r)
             for (int32_t c = 0; c < b.GetCols(); ++c)
@@ -46,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // The writer takes every set the same way: a few hundred show all it does, and keep the
     // round trip of a full-size file from costing more than its read.
-    if (blocks.blocks.GetCount() == 0 || blocks.blocks.GetAt(0).GetCols() == 0 ||
-        blocks.blocks.GetAt(0).GetCols() > 256)
+    if (blocks.GetBlockCount() == 0 || blocks.GetBlock(0).GetCols() == 0 ||
+        blocks.GetBlock(0).GetCols() > 256)
         return 0;
 
     // Written with enough decimals for the values read, the first block comes back.
-    const VhMatrix first = blocks.blocks.GetAt(0);
-    IT8FormatMatrixWriter writer(first, VhMatrix(), VhMatrix(), &blocks.keywords, 5);
+    const VhMatrix first = blocks.GetBlock(0);
+    IT8FormatMatrixWriter writer(first, VhMatrix(), VhMatrix(), &blocks.GetKeywords(), 5);
     VhString written;
     try
     {
@@ -62,9 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    VhChartBlocks again;
-    VhReadIT8Blocks(written, again);
-    if (again.blocks.GetCount() < 1 || again.blocks.GetAt(0).GetCols() != first.GetCols())
+    // Keywords may carry what makes a text read as XML or CSC; the round trip is IT8 only.
+    if (written.Find("<?xml") >= 0 || VhIsCSCText(written)) return 0;
+    VhColorChart again;
+    again.ReadText(written, 0);
+    if (again.GetBlockCount() < 1 || again.GetBlock(0).GetCols() != first.GetCols())
         __builtin_trap();
     return 0;
 }

@@ -1,0 +1,153 @@
+#include "VhColorChart.h"
+
+#include "VhCSCFile.h"
+#include "VhDebug.h"
+#include "VhError.h"
+#include "VhFile.h"
+#include "VhIT8Reader.h"
+#include "VhIT8Writer.h"
+
+#include <exception>
+
+namespace
+{
+const int32_t kKindText = 1;
+const int32_t kKindProfile = 2;
+const int32_t kKindSwatch = 4;
+const int32_t kKindCSC = 21;
+const int32_t kKindCSV = 23;
+const int32_t kKindXML = 25;
+const int32_t kKindPSN = 26;
+const int32_t kKindCxF = 28;
+const int32_t kMaxOtherText = 5000000;
+
+bool IsCxFRoot(const VhString& name)
+{
+    return name == "cc:CxF" || name == "CxF";
+}
+
+VhString ReadWholeFile(const VhFileSpec& spec)
+{
+    VhFile file(spec, VhFileModeRead);
+    file.Open(VhFileModeRead, false, true);
+    const VhString text = file.ReadToString();
+    file.Close();
+    return text;
+}
+} // namespace
+
+void VhColorChart::ReadText(const VhString& text, int32_t kind)
+{
+    m_CxFDocument = VhXMLDocument();
+    if (text.Find("<?xml") >= 0)
+    {
+        VhXMLDocument document;
+        document.Parse(text);
+        tinyxml2::XMLElement* root = document.GetRootElement();
+        // The CxF3 reader proper comes later; the chart keeps the document it was given.
+        if (root && IsCxFRoot(VhString(root->Name())))
+            m_CxFDocument = document;
+        else
+            ReadCGATSXML(document);
+        return;
+    }
+    if ((kind == 0 || kind == kKindText || kind == kKindCSC) && VhIsCSCText(text))
+    {
+        VhMatrix device;
+        VhMatrix measured;
+        CSCFormatMatrixReader reader(&device, &measured);
+        reader.ReadString(text);
+        AddData(VhNormalizeSpectralData(device), false);
+        AddData(VhNormalizeSpectralData(measured), false);
+        return;
+    }
+    const VhString it8 = kind == kKindCSV ? text.ReplaceChar(',', ' ') : text;
+    const VhString source =
+        m_FileSpec.GetPath().IsEmpty() ? VhString("IT8 text") : m_FileSpec.GetPath();
+    // A cut or miscounted text fails here as a whole, before the passes that may each fail alone.
+    IT8FormatInfoReader info(nullptr);
+    info.SetSourceName(source);
+    info.ReadString(it8);
+    const VhRefArray<int32_t> types = info.GetFoundTypes();
+    bool first = true;
+    for (int32_t i = 0; i < types.GetCount(); ++i)
+    {
+        const VhColorType type = types.GetAt(i);
+        try
+        {
+            VhMatrix block;
+            IT8Format2MatrixReader reader(block, type, first ? &m_Keywords : nullptr, true);
+            reader.SetSourceName(source);
+            first = false;
+            reader.ReadString(it8);
+            if (VhIsSpectralColorType(type) && GetKeyword("ILLUMINATION_NAME", "") == "Emission")
+                block.SetType(VhColorTypeEmis);
+            AddData(VhNormalizeSpectralData(block), false);
+        }
+        catch (const VhError& error)
+        {
+            // One broken block is no reason to lose the others.
+            VhDebugPrintf(11, "Block %s left out: %s", VhColorTypeName(type).CStr(),
+                          error.GetText());
+        }
+        catch (const std::exception& error)
+        {
+            VhDebugPrintf(11, "Block %s left out: %s", VhColorTypeName(type).CStr(), error.what());
+        }
+    }
+}
+
+void VhColorChart::ReadFile(const VhFileSpec& spec)
+{
+    const int32_t kind = spec.GetFileKind();
+    m_FileSpec = spec;
+    m_Keywords.RemoveAll();
+    m_CxFDocument = VhXMLDocument();
+    switch (kind)
+    {
+    case kKindText:
+    case kKindCSC:
+    case kKindCSV: ReadText(ReadWholeFile(spec), kind); break;
+    case kKindXML: ReadCGATSXMLFile(spec); break;
+    case kKindProfile:
+    case kKindSwatch:
+    case kKindPSN:
+    case kKindCxF:
+        throw VhError(VhUndefProc,
+                      ("Charts are not read from this kind of file: " + spec.GetPath()).CStr(),
+                      "VhColorCharts", __LINE__);
+    default:
+    {
+        const VhString text = ReadWholeFile(spec);
+        if (text.Length() >= kMaxOtherText || 100 * int64_t(text.CountUTF8Errors()) >= text.Length())
+            throw VhError(VhFormatErr,
+                          ("The file \"" + spec.GetPath() + "\" holds no chart text").CStr(),
+                          "VhColorCharts", __LINE__);
+        ReadText(text, 0);
+    }
+    }
+    VhDebugPrintf(11, "%s", m_Keywords.ToText().CStr());
+}
+
+VhString VhColorChart::WriteToString() const
+{
+    const int32_t count = m_Blocks.GetCount();
+    if (count >= 4)
+        throw VhError(VhUndefProc,
+                      VhString::Format("IT8/CGATS text holds at most three blocks, not %d", count)
+                          .CStr(),
+                      "VhColorCharts", __LINE__);
+    const VhMatrix none;
+    VhDataBase keywords(m_Keywords);
+    IT8FormatMatrixWriter writer(count > 0 ? m_Blocks.GetAt(0) : none,
+                                 count > 1 ? m_Blocks.GetAt(1) : none,
+                                 count > 2 ? m_Blocks.GetAt(2) : none, &keywords, 5);
+    VhString text;
+    writer.WriteToString(text);
+    return text;
+}
+
+VhMatrix VhReadChartTextData(const VhString& text)
+{
+    return VhColorChart(text).GetData(0);
+}
