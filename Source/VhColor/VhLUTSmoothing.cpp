@@ -29,7 +29,8 @@ void CalcLUTAverageDstVector::Init(int32_t mode, VhLutTrafo* lut)
     m_GridSizes = lut->GetGridSizes();
     const int32_t nodes = VhLutTrafo::NodeCountOf(m_GridSizes);
     m_Table = VhMatrix(lut->GetDstDim(0), nodes, lut->GetDstType(0));
-    for (int32_t k = 0; k < nodes; ++k) m_Table.SetColumn(k, lut->GetNodeValue(k));
+    for (int32_t k = 0; k < nodes; ++k)
+        m_Table.SetColumn(k, lut->GetNodeValue(k));
 }
 
 VhVector CalcLUTAverageDstVector::Calc(int32_t node)
@@ -63,7 +64,8 @@ VhVector CalcLUTAverageDstVector::Calc(int32_t node)
             for (int32_t step : {-1, 1})
             {
                 VhRefArray<int32_t> d = c;
-                for (int32_t i = 0; i < 3; ++i) d[i] += step;
+                for (int32_t i = 0; i < 3; ++i)
+                    d[i] += step;
                 neighbours.push_back(d);
             }
     }
@@ -81,7 +83,8 @@ VhVector CalcLUTAverageDstVector::Calc(int32_t node)
         if (special) alongIfInner(3);
     }
     if (!special)
-        for (int32_t i = 0; i < n; ++i) alongIfInner(i);
+        for (int32_t i = 0; i < n; ++i)
+            alongIfInner(i);
 
     if (neighbours.empty()) return VhVector();
     VhMatrix selected(m_Table.GetRows(), static_cast<int32_t>(neighbours.size()),
@@ -134,7 +137,8 @@ void VhSmoothLUT(VhLutTrafo* lut, int32_t mode, double threshold)
         VhVector blended = VhAddVectors(VhScaleVector(w, cur), VhScaleVector(1.0 - w, avg));
         changes.emplace_back(k, std::move(blended));
     }
-    for (const auto& [node, value] : changes) lut->SetNodeValue(node, value);
+    for (const auto& [node, value] : changes)
+        lut->SetNodeValue(node, value);
 }
 
 void VhSmoothLUTLines(VhLutTrafo* lut)

@@ -195,7 +195,8 @@ void VhChannelOrderTrafo::SetChannel(int32_t index, int32_t value)
     {
         int32_t k = m_Map.GetCount();
         m_Map.SetCount(needed);
-        for (; k < needed; ++k) m_Map[k] = k;
+        for (; k < needed; ++k)
+            m_Map[k] = k;
     }
     m_Map[index] = value;
 }
@@ -203,7 +204,8 @@ void VhChannelOrderTrafo::SetChannel(int32_t index, int32_t value)
 void VhChannelOrderTrafo::Trim()
 {
     int32_t count = m_Map.GetCount();
-    while (count > 0 && m_Map.GetAt(count - 1) == count - 1) --count;
+    while (count > 0 && m_Map.GetAt(count - 1) == count - 1)
+        --count;
     m_Map.SetCount(count);
 }
 
@@ -215,7 +217,8 @@ void VhChannelOrderTrafo::SetMapping(const VhString& text)
          token = text.NextToken(position, false, " \t\r\n"))
         numbers.Append(token.ToLong());
     m_Map.SetCount(numbers.GetCount());
-    for (int32_t k = 0; k < numbers.GetCount(); ++k) SetChannel(k, numbers.GetAt(k));
+    for (int32_t k = 0; k < numbers.GetCount(); ++k)
+        SetChannel(k, numbers.GetAt(k));
     Trim();
 }
 

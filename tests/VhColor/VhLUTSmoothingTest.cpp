@@ -25,7 +25,8 @@ constexpr VhColorType kXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
 VhRefArray<int32_t> Sizes(std::vector<int32_t> sizes)
 {
     VhRefArray<int32_t> out(static_cast<int32_t>(sizes.size()));
-    for (size_t i = 0; i < sizes.size(); ++i) out[static_cast<int32_t>(i)] = sizes[i];
+    for (size_t i = 0; i < sizes.size(); ++i)
+        out[static_cast<int32_t>(i)] = sizes[i];
     return out;
 }
 
@@ -54,7 +55,8 @@ VhObjectPtr<VhTrafoLutTrafo> MakeTable(VhColorType srcType, VhColorType dstType,
 VhVector Squares(const VhRefArray<int32_t>& c)
 {
     VhVector v(3, kLab);
-    for (int32_t i = 0; i < 3 && i < c.GetCount(); ++i) v[i] = c.GetAt(i) * c.GetAt(i);
+    for (int32_t i = 0; i < 3 && i < c.GetCount(); ++i)
+        v[i] = c.GetAt(i) * c.GetAt(i);
     if (c.GetCount() > 3) v[0] += 100.0 * c.GetAt(3) * c.GetAt(3);
     return v;
 }
@@ -62,7 +64,8 @@ VhVector Squares(const VhRefArray<int32_t>& c)
 VhVector MeanOf(VhLutTrafo& lut, const std::vector<int32_t>& nodes)
 {
     VhVector sum(3, 0);
-    for (int32_t node : nodes) sum.Add(lut.GetNodeValue(node));
+    for (int32_t node : nodes)
+        sum.Add(lut.GetNodeValue(node));
     return sum.Divide(static_cast<double>(nodes.size()));
 }
 
@@ -123,7 +126,8 @@ TEST(VhLUTSmoothingTest, NeighbourSelection)
             continue;
         }
         std::vector<int32_t> nodes;
-        for (const auto& n : row.neighbours) nodes.push_back(Node(sizes, n));
+        for (const auto& n : row.neighbours)
+            nodes.push_back(Node(sizes, n));
         ExpectNear(result, MeanOf(*lut, nodes), 1e-12);
         EXPECT_EQ(result.GetType(), kLab);
     }
@@ -144,7 +148,8 @@ TEST(VhLUTSmoothingTest, ModeByType)
                                    {VhMakeColorType('6', 'C', 'L', 'R'), 4},
                                    {kXYZ, 0},
                                    {0, 0}};
-    for (const Row& row : rows) EXPECT_EQ(VhSmoothingModeOf(row.type), row.mode) << row.type;
+    for (const Row& row : rows)
+        EXPECT_EQ(VhSmoothingModeOf(row.type), row.mode) << row.type;
 }
 
 TEST(VhLUTSmoothingTest, ModeZeroOnLabKeepsTheAxisEnd)
@@ -196,7 +201,8 @@ TEST(VhLUTSmoothingTest, ThresholdsAndIndependenceOfNodeOrder)
         CalcLUTAverageDstVector average;
         average.Init(1, lut.Get());
         std::vector<VhVector> before;
-        for (int32_t k = 0; k < lut->GetNodeCount(); ++k) before.push_back(lut->GetNodeValue(k));
+        for (int32_t k = 0; k < lut->GetNodeCount(); ++k)
+            before.push_back(lut->GetNodeValue(k));
         const double step = VhColorTypeScale(kLab) / 4.0;
 
         VhSmoothLUT(lut.Get(), 1, threshold);
@@ -227,7 +233,8 @@ TEST(VhLUTSmoothingTest, ThresholdsAndIndependenceOfNodeOrder)
     random.Seed(5);
     auto lut = MakeTable(kXYZ, kLab, sizes, noisy);
     std::vector<VhVector> before;
-    for (int32_t k = 0; k < lut->GetNodeCount(); ++k) before.push_back(lut->GetNodeValue(k));
+    for (int32_t k = 0; k < lut->GetNodeCount(); ++k)
+        before.push_back(lut->GetNodeValue(k));
     VhSmoothLUT(lut.Get(), 1, 1e9);
     for (int32_t k = 0; k < lut->GetNodeCount(); ++k)
         EXPECT_TRUE(VhVectorsEqual(lut->GetNodeValue(k), before[k])) << "node " << k;

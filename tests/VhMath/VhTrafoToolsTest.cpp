@@ -61,8 +61,7 @@ TEST(VhTrafoToolsTest, MatrixTrafo)
     EXPECT_EQ(out.GetType(), kXYZ);
 
     VhMatrixTrafo wide(VhMatrix(3, 4, kXYZ));
-    EXPECT_EQ(VhErrorCodeOf([&] { wide.Apply(VhVector(3, kCMY, 1.0, 2.0, 3.0)); }),
-              VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { wide.Apply(VhVector(3, kCMY, 1.0, 2.0, 3.0)); }), VhDimMismatch);
 
     VhMatrixTrafo empty(VhMatrix(0, 0, kXYZ));
     const VhVector through = empty.Apply(VhVector(3, kCMY, 1.0, 2.0, 3.0));
@@ -83,7 +82,8 @@ TEST(VhTrafoToolsTest, SetDimType)
     const std::vector<Row> rows = {
         {"grows", VhVector(3, kCMY, 10.0, 20.0, 30.0), {10.0, 20.0, 30.0, 0.0}},
         {"unchanged", VhVector(4, kCMYK, 1.0, 2.0, 3.0, 4.0), {1.0, 2.0, 3.0, 4.0}},
-        {"shrinks", VhVector(6, kXYZ, std::vector<double>{1, 2, 3, 4, 5, 6}.data()),
+        {"shrinks",
+         VhVector(6, kXYZ, std::vector<double>{1, 2, 3, 4, 5, 6}.data()),
          {1.0, 2.0, 3.0, 4.0}},
     };
     VhSetDimTypeTrafo trafo(4, kCMYK);
@@ -109,12 +109,21 @@ TEST(VhTrafoToolsTest, LimitVector)
         std::vector<double> expected;
     };
     const std::vector<Row> rows = {
-        {"short limits", VhVector(2, 0, 0.0, 0.0), VhVector(1, 0, 100.0, 0.0),
-         VhVector(3, kCMY, -5.0, -5.0, 120.0), {0.0, 0.0, 120.0}},
-        {"inside", VhVector(3, 0, 0.0, 0.0, 0.0), VhVector(3, 0, 100.0, 100.0, 100.0),
-         VhVector(3, kCMY, 5.0, 150.0, -1.0), {5.0, 100.0, 0.0}},
-        {"crossed limits give upper", VhVector(1, 0, 50.0, 0.0), VhVector(1, 0, 10.0, 0.0),
-         VhVector(1, kCMY, 30.0, 0.0), {10.0}},
+        {"short limits",
+         VhVector(2, 0, 0.0, 0.0),
+         VhVector(1, 0, 100.0, 0.0),
+         VhVector(3, kCMY, -5.0, -5.0, 120.0),
+         {0.0, 0.0, 120.0}},
+        {"inside",
+         VhVector(3, 0, 0.0, 0.0, 0.0),
+         VhVector(3, 0, 100.0, 100.0, 100.0),
+         VhVector(3, kCMY, 5.0, 150.0, -1.0),
+         {5.0, 100.0, 0.0}},
+        {"crossed limits give upper",
+         VhVector(1, 0, 50.0, 0.0),
+         VhVector(1, 0, 10.0, 0.0),
+         VhVector(1, kCMY, 30.0, 0.0),
+         {10.0}},
         {"no limits", VhVector(), VhVector(), VhVector(2, kCMY, -7.0, 700.0), {-7.0, 700.0}},
     };
     for (const Row& row : rows)
@@ -218,17 +227,20 @@ TEST(VhTrafoToolsTest, RandomPermutationAndItsInverseUndoEachOther)
         std::swap(map[i], map[static_cast<int32_t>(random.NextDouble() * (i + 1)) % (i + 1)]);
     VhChannelOrderTrafo order;
     std::string text;
-    for (int32_t m : map) text += std::to_string(m) + " ";
+    for (int32_t m : map)
+        text += std::to_string(m) + " ";
     order.SetMapping(text.c_str());
     for (int32_t k = 0; k < 1000; ++k)
     {
         VhVector v(n, kCMYK);
-        for (int32_t i = 0; i < n; ++i) v[i] = random.NextDouble() * 100.0;
+        for (int32_t i = 0; i < n; ++i)
+            v[i] = random.NextDouble() * 100.0;
         const VhVector there = order.Apply(v);
         order.ToggleInverse();
         const VhVector back = order.Apply(there);
         order.ToggleInverse();
         ASSERT_TRUE(VhVectorsEqual(back, v)) << "vector " << k;
-        for (int32_t i = 0; i < n; ++i) ASSERT_EQ(there.GetValue(map[i]), v.GetValue(i));
+        for (int32_t i = 0; i < n; ++i)
+            ASSERT_EQ(there.GetValue(map[i]), v.GetValue(i));
     }
 }
