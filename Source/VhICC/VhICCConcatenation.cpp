@@ -98,7 +98,7 @@ void VhICCConcatenate(VhTrafoList* list, int32_t count, VhICCProfile* const* pro
                       const int32_t* intents, int32_t mode)
 {
     if (!profiles) VH_THROW_MSG(VhArgErr, "the profile array is null");
-    int32_t intent = intents ? intents[0] : 0;
+    int32_t intent = intents && count > 0 ? intents[0] : 0;
     bool forward = true;
     for (int32_t i = 0; i < count; ++i)
     {
