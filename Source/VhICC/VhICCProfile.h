@@ -10,6 +10,7 @@
 #include <vector>
 
 class VhICCTag;
+class VhTrafo;
 class VhStream;
 
 constexpr uint32_t VhICCMagic = VhFourCC("acsp");
@@ -189,6 +190,10 @@ public:
     virtual VhVector& GetLuminance(VhVector& out);
     // The PCS black sent to the device and back; needs the transforms from profiles.
     virtual VhVector& ComputeBlackPoint(VhVector& out, int32_t intentToDevice, int32_t intentBack);
+    // The profile's transforms for a rendering intent, one reference for the caller; grid size -3
+    // keeps the profile's own tables. VhTrafoCreationErr when the profile cannot provide one.
+    virtual VhTrafo* CreateDeviceToPCSTrafo(int32_t intent, int32_t gridSize, int32_t* outGridSize);
+    virtual VhTrafo* CreatePCSToDeviceTrafo(int32_t intent);
 };
 
 // A profile given as a file or as an object in memory.

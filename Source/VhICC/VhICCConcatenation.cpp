@@ -1,0 +1,175 @@
+#include "VhICCConcatenation.h"
+
+#include "VhColorTrafo.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhICCProfile.h"
+#include "VhObjectPtr.h"
+#include "VhTrafoList.h"
+#include "VhWhiteXYZTrafo.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kHeaderIntent = 20;
+constexpr int32_t kRelativeLightnessIntent = 19;
+constexpr int32_t kKeepOwnTables = -3;
+constexpr int32_t kMaxFiles = 10;
+constexpr int32_t kBradford = 2;
+
+VhColorType CurrentType(VhTrafoList* list)
+{
+    return list->GetCount() == 0 ? 0 : list->GetDstType(0);
+}
+
+bool EnteredFromDataSide(const VhICCHeader& header)
+{
+    return header.deviceClass == VhICCClassLink || header.deviceClass == VhICCClassAbstract;
+}
+
+bool MayLeaveAgain(const VhICCHeader& header)
+{
+    return header.deviceClass == VhICCClassInput || header.deviceClass == VhICCClassMonitor ||
+           header.deviceClass == VhICCClassPrinter;
+}
+
+int32_t ResolveIntent(int32_t intent, const VhICCProfile* profile)
+{
+    return intent == kHeaderIntent ? int32_t(profile->GetHeader().renderingIntent & 0xFFFF)
+                                   : intent;
+}
+
+// The later profile that is not null, or null at the end.
+VhICCProfile* NextProfile(int32_t count, VhICCProfile* const* profiles, int32_t from)
+{
+    for (int32_t k = from + 1; k < count; ++k)
+        if (profiles[k]) return profiles[k];
+    return nullptr;
+}
+
+int32_t PreviousPosition(VhICCProfile* const* profiles, int32_t before)
+{
+    for (int32_t k = before - 1; k >= 0; --k)
+        if (profiles[k]) return k;
+    return -1;
+}
+} // namespace
+
+bool VhICCConcatenateProfile(VhTrafoList* list, VhICCProfile* profile, int32_t intent, bool forward)
+{
+    const VhICCHeader& header = profile->GetHeader();
+    const VhColorType d = CurrentType(list);
+    const VhColorType cs = header.colorSpace;
+    const VhColorType pcs = header.pcs;
+    const bool fitsData = VhColorTypesCompatible(d, cs);
+    const bool fitsPCS = VhColorTypesCompatible(d, pcs);
+
+    // The preferred side first, the other one when the chain does not fit it.
+    const bool preferData = forward || EnteredFromDataSide(header);
+    bool toPCS;
+    if (preferData)
+        toPCS = d == 0 || fitsData;
+    else
+        toPCS = !(d == 0 || fitsPCS);
+    const bool fits = d == 0 || (toPCS ? fitsData : fitsPCS);
+    if (!fits)
+        VH_THROW_MSG(VhTrafoCreationErr,
+                     VhString::Format("a profile of data space '%s' and PCS '%s' cannot follow a "
+                                      "chain that ends in '%s'",
+                                      VhColorTypeName(cs).CStr(), VhColorTypeName(pcs).CStr(),
+                                      VhColorTypeName(d).CStr())
+                         .CStr());
+
+    VhObjectPtr<VhTrafo> step(toPCS
+                                  ? profile->CreateDeviceToPCSTrafo(intent, kKeepOwnTables, nullptr)
+                                  : profile->CreatePCSToDeviceTrafo(intent),
+                              true);
+    const VhColorType stepType = step->GetSrcType();
+    if (d != 0 && d != stepType) list->Append(new VhDefaultColorTrafo(d, stepType), true);
+    list->Append(step.Get(), false);
+    // After a PCS-to-device step the chain stands in device values; after a device-to-PCS step
+    // only a link to a device space leaves it there.
+    return toPCS ? VhIsDeviceColorType(pcs) : true;
+}
+
+void VhICCConcatenate(VhTrafoList* list, int32_t count, VhICCProfile* const* profiles,
+                      const int32_t* intents, int32_t mode)
+{
+    if (!profiles) VH_THROW_MSG(VhArgErr, "the profile array is null");
+    int32_t intent = intents && count > 0 ? intents[0] : 0;
+    bool forward = true;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VhICCProfile* p = profiles[i];
+        if (!p) continue;
+        if (intents && VhIsDeviceColorType(CurrentType(list))) intent = intents[i];
+        intent = ResolveIntent(intent, p);
+
+        const int32_t j = PreviousPosition(profiles, i);
+        // A profile at position 0 does not count as a predecessor here.
+        if (j >= 1 && VhIsCIEColorType(CurrentType(list)))
+            list->Append(VhCreateRelativeLightnessTrafo(profiles[j], p, intent), true);
+
+        forward = VhICCConcatenateProfile(list, p, intent, forward);
+        if (intents) intent = ResolveIntent(intents[i], p);
+
+        if (count <= 1 || !MayLeaveAgain(p->GetHeader())) continue;
+        VhICCProfile* next = NextProfile(count, profiles, i);
+        const bool atEnd = next == nullptr;
+        const bool inPCS = VhIsCIEColorType(CurrentType(list));
+        const bool nextTakesDevice = next && EnteredFromDataSide(next->GetHeader()) &&
+                                     VhIsDeviceColorType(next->GetHeader().colorSpace);
+        if ((inPCS && nextTakesDevice) || (!inPCS && !atEnd && !nextTakesDevice) ||
+            (mode == 1 && !inPCS && atEnd))
+            forward = VhICCConcatenateProfile(list, p, intent, forward);
+    }
+}
+
+void VhICCConcatenateFiles(VhTrafoList* list, int32_t count, const VhFileSpec* const* fileSpecs,
+                           const int32_t* intents, int32_t mode)
+{
+    if (!fileSpecs) VH_THROW_MSG(VhArgErr, "the profile file array is null");
+    if (count > kMaxFiles)
+        VH_THROW_MSG(
+            VhBufferTooSmall,
+            VhString::Format("%d profile files; at most %d can be concatenated", count, kMaxFiles)
+                .CStr());
+    // The holders release every profile read, also when reading or concatenating fails.
+    std::vector<VhObjectPtr<VhICCProfile>> held(std::max(count, 0));
+    std::vector<VhICCProfile*> profiles(std::max(count, 0), nullptr);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!fileSpecs[i]) continue;
+        held[i] = VhObjectPtr<VhICCProfile>(new VhICCProfile, true);
+        held[i]->ReadFile(*fileSpecs[i], VhICCReadAll);
+        profiles[i] = held[i].Get();
+    }
+    VhICCConcatenate(list, count, profiles.data(), intents, mode);
+}
+
+VhTrafo* VhCreateRelativeLightnessTrafo(VhICCProfile* source, VhICCProfile* destination,
+                                        int32_t intent)
+{
+    if (intent != kRelativeLightnessIntent || !source || !destination) return nullptr;
+    if (!VhIsCIEColorType(source->GetHeader().pcs) ||
+        !VhIsCIEColorType(destination->GetHeader().pcs))
+        return nullptr;
+    VhVector srcWhite;
+    source->GetMediaWhitePoint(srcWhite, false);
+    VhVector media;
+    destination->GetMediaWhitePoint(media, false);
+    VhVector dstWhite = media;
+    const uint32_t dstClass = destination->GetHeader().deviceClass;
+    // Monitors and printers render their own media white; other destinations get the source white
+    // scaled down until no component exceeds theirs.
+    if (dstClass != VhICCClassMonitor && dstClass != VhICCClassPrinter)
+    {
+        double ratio = media.GetValue(0) / srcWhite.GetValue(0);
+        for (int32_t c = 1; c < 3; ++c)
+            ratio = std::min(ratio, media.GetValue(c) / srcWhite.GetValue(c));
+        dstWhite = VhScaleVector(ratio, srcWhite);
+    }
+    return new VhWhiteXYZTrafo(srcWhite, dstWhite, kBradford);
+}
