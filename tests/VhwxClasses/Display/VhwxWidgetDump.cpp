@@ -17,6 +17,7 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -97,7 +98,9 @@ private:
     static std::string WindowFields(wxWindow* window)
     {
         std::ostringstream out;
-        out << wxString(window->GetClassInfo()->GetClassName()).utf8_string() << " id=" << window->GetId()
+        // Ids the toolkit hands out for -1 differ from run to run.
+        out << wxString(window->GetClassInfo()->GetClassName()).utf8_string()
+            << " id=" << std::max(window->GetId(), -1)
             << " name=" << Quote(window->GetName());
         const bool entry = dynamic_cast<wxTextEntry*>(window) || dynamic_cast<wxSpinCtrl*>(window);
         if (!entry && !window->GetLabel().empty()) out << " label=" << Quote(window->GetLabel());
