@@ -4,12 +4,10 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(VhwxBook, wxBookCtrlBase);
 
-wxBEGIN_EVENT_TABLE(VhwxBook, wxBookCtrlBase)
-    EVT_SIZE(VhwxBook::OnSize)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(VhwxBook, wxBookCtrlBase) EVT_SIZE(VhwxBook::OnSize) wxEND_EVENT_TABLE()
 
-bool VhwxBook::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                      long style, const wxString& name)
+    bool VhwxBook::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                          long style, const wxString& name)
 {
     if ((style & wxBK_ALIGN_MASK) == 0) style |= wxBK_TOP;
     if (!wxControl::Create(parent, id, pos, size, style, wxDefaultValidator, name)) return false;
@@ -50,7 +48,7 @@ wxWindow* VhwxBook::DoRemovePage(size_t n)
     if (!page) return nullptr;
     if (m_selection >= int(n))
     {
-        const int show = count == 1 ? wxNOT_FOUND
+        const int show = count == 1                              ? wxNOT_FOUND
                          : (count == 2 || m_selection - 1 == -1) ? 0
                                                                  : m_selection - 1;
         m_selection = m_selection == int(n) ? wxNOT_FOUND : m_selection - 1;
@@ -117,5 +115,6 @@ wxRect VhwxBook::GetPageRect() const
 void VhwxBook::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    if (m_selection != wxNOT_FOUND) m_pages[size_t(m_selection)]->SetSize(GetPageRect(), wxSIZE_AUTO);
+    if (m_selection != wxNOT_FOUND)
+        m_pages[size_t(m_selection)]->SetSize(GetPageRect(), wxSIZE_AUTO);
 }

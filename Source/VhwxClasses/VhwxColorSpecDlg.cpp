@@ -56,10 +56,9 @@ VhString Label(const VhString& specification)
 
 wxBEGIN_EVENT_TABLE(VhwxColorSpecDlg, wxDialog)
     EVT_COMMAND(wxID_ANY, wxEVT_BUTTON, VhwxColorSpecDlg::OnCommand)
-    EVT_COMMAND(wxID_ANY, wxEVT_RADIOBUTTON, VhwxColorSpecDlg::OnCommand)
-wxEND_EVENT_TABLE()
+        EVT_COMMAND(wxID_ANY, wxEVT_RADIOBUTTON, VhwxColorSpecDlg::OnCommand) wxEND_EVENT_TABLE()
 
-wxSizer* ColorSpecDlgLayout(wxWindow* parent, bool callFit, bool setSizer)
+            wxSizer* ColorSpecDlgLayout(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -100,18 +99,17 @@ void VhwxColorSpecDlg::FillList()
     if (!gColorSpecBoxSizer || m_Specifications.GetCount() == 0) return;
     for (int32_t i = 0; i < m_Specifications.GetCount(); ++i)
     {
-        auto* button = new wxRadioButton(this, -1, VhToWxString(Label(m_Specifications.GetValueAt(i))),
-                                         wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0,
-                                         wxDefaultValidator, "radioButton");
+        auto* button = new wxRadioButton(
+            this, -1, VhToWxString(Label(m_Specifications.GetValueAt(i))), wxDefaultPosition,
+            wxDefaultSize, i == 0 ? wxRB_GROUP : 0, wxDefaultValidator, "radioButton");
         if (i == 0) button->SetValue(true);
         VhLayoutAdd(gColorSpecBoxSizer, button, 0, wxEXPAND | wxALL, 5);
         m_RadioButtons.push_back(button);
     }
     if (!m_OfferAll) return;
-    auto* all = new wxRadioButton(this, -1,
-                                  VhToWxString(Translate("All available color specifications", true)),
-                                  wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                  "radioButton");
+    auto* all = new wxRadioButton(
+        this, -1, VhToWxString(Translate("All available color specifications", true)),
+        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
     auto* line = new wxStaticLine(this, -1, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL,
                                   "staticLine");
     VhLayoutAdd(gColorSpecBoxSizer, line, 0,

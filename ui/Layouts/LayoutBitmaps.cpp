@@ -46,12 +46,19 @@ wxBitmap LayoutBitmaps(int index)
     using namespace LayoutBitmapsPixels;
     switch (index)
     {
-    case 0: return wxBitmap(kEmptyXpm);
-    case 1: return FromPixels(kWidth1, kHeight1, kRgb1, nullptr);
-    case 2: return Masked(kWidth2, kHeight2, kRgb2);
-    case 3: return Masked(kWidth3, kHeight3, kRgb3);
-    case 4: return FromPixels(kWidth4, kHeight4, kRgb4, kAlpha4);
-    case 5: return FromPixels(kWidth5, kHeight5, kRgb5, kAlpha5);
-    default: return wxNullBitmap;
+    case 0:
+        return wxBitmap(kEmptyXpm);
+    case 1:
+        return FromPixels(kWidth1, kHeight1, kRgb1, nullptr);
+    case 2:
+        return Masked(kWidth2, kHeight2, kRgb2);
+    case 3:
+        return Masked(kWidth3, kHeight3, kRgb3);
+    case 4:
+        return FromPixels(kWidth4, kHeight4, kRgb4, kAlpha4);
+    case 5:
+        return FromPixels(kWidth5, kHeight5, kRgb5, kAlpha5);
+    default:
+        return wxNullBitmap;
     }
 }

@@ -32,15 +32,20 @@ protected:
         VhwxStartToolkit([] { return new VhwxApp; });
         m_Frame = new wxFrame(nullptr, wxID_ANY, "book", wxPoint(50, 50), wxSize(400, 300));
         m_Book = new VhwxBook(m_Frame, 10300, wxDefaultPosition, wxSize(300, 200));
-        m_Book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
-            m_Notices.push_back({event.GetEventType(), event.GetSelection(), event.GetOldSelection()});
-            EXPECT_EQ(event.GetEventObject(), m_Book);
-            EXPECT_EQ(event.GetId(), 10300);
-            if (m_Veto) event.Veto();
-        });
-        m_Book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
-            m_Notices.push_back({event.GetEventType(), event.GetSelection(), event.GetOldSelection()});
-        });
+        m_Book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING,
+                     [this](wxBookCtrlEvent& event)
+                     {
+                         m_Notices.push_back(
+                             {event.GetEventType(), event.GetSelection(), event.GetOldSelection()});
+                         EXPECT_EQ(event.GetEventObject(), m_Book);
+                         EXPECT_EQ(event.GetId(), 10300);
+                         if (m_Veto) event.Veto();
+                     });
+        m_Book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED,
+                     [this](wxBookCtrlEvent& event) {
+                         m_Notices.push_back(
+                             {event.GetEventType(), event.GetSelection(), event.GetOldSelection()});
+                     });
     }
     void TearDown() override { m_Frame->Destroy(); }
 
@@ -55,13 +60,17 @@ protected:
     {
         return {wxEVT_NOTEBOOK_PAGE_CHANGING, selection, old};
     }
-    static Notice Changed(int selection, int old) { return {wxEVT_NOTEBOOK_PAGE_CHANGED, selection, old}; }
+    static Notice Changed(int selection, int old)
+    {
+        return {wxEVT_NOTEBOOK_PAGE_CHANGED, selection, old};
+    }
 
     // Which pages are shown, in page order.
     std::vector<bool> Shown() const
     {
         std::vector<bool> shown;
-        for (size_t i = 0; i < m_Book->GetPageCount(); ++i) shown.push_back(m_Book->GetPage(i)->IsShown());
+        for (size_t i = 0; i < m_Book->GetPageCount(); ++i)
+            shown.push_back(m_Book->GetPage(i)->IsShown());
         return shown;
     }
 
@@ -123,7 +132,8 @@ TEST_F(VhwxBookTest, RemovingAPageKeepsPagesTitlesAndSelectionInStep)
     {
         SCOPED_TRACE(row.name);
         m_Book->DeleteAllPages();
-        for (size_t i = 0; i < row.pages; ++i) AddPanel(wxString::Format("P%zu", i));
+        for (size_t i = 0; i < row.pages; ++i)
+            AddPanel(wxString::Format("P%zu", i));
         m_Book->SetSelection(size_t(row.selected));
         wxWindow* removed = m_Book->GetPage(row.removed);
         ASSERT_TRUE(m_Book->RemovePage(row.removed));

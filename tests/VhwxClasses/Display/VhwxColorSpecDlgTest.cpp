@@ -102,7 +102,9 @@ TEST_F(VhwxColorSpecDlgTest, LabelsShowTheTranslatedConditionsOfEachSpecificatio
     const LabelRow rows[] = {
         {"name and illuminant", {"Coated", "D50", nullptr, nullptr}, "Coated (Licht D50)"},
         {"name alone", {"Plain", nullptr, nullptr, nullptr}, "Plain"},
-        {"all three", {"Full", "D50", "M1", "Spectral"}, "Full (Licht D50; Bedingung M1; Spektral)"},
+        {"all three",
+         {"Full", "D50", "M1", "Spectral"},
+         "Full (Licht D50; Bedingung M1; Spektral)"},
         {"untranslated parts stay", {"Other", nullptr, "M2", "Density"}, "Other (M2; Density)"},
     };
     for (const LabelRow& row : rows)
@@ -123,7 +125,8 @@ TEST_F(VhwxColorSpecDlgTest, TitleNamesTheSourceAndTheBoxIsRelabelled)
         const char* source;
         const char* title;
     };
-    for (const Row& row : {Row{"0", "Einlesen von CxF"}, Row{"sheet.cxf", "Einlesen von sheet.cxf"}})
+    for (const Row& row :
+         {Row{"0", "Einlesen von CxF"}, Row{"sheet.cxf", "Einlesen von sheet.cxf"}})
     {
         SCOPED_TRACE(row.source);
         VhwxColorSpecDlg dialog(nullptr, -1, Text(row.source, {{"A", "D50", nullptr, nullptr}}),
@@ -149,7 +152,8 @@ TEST_F(VhwxColorSpecDlgTest, SelectionGivesTheChosenTextOrAll)
     radios[1]->SetValue(true);
     VhDataBase read;
     read.ReadFromText(text);
-    EXPECT_EQ(dialog.GetSelection(), read.GetSubDataBaseAt(0)->GetString(VhString("1"), VhString()));
+    EXPECT_EQ(dialog.GetSelection(),
+              read.GetSubDataBaseAt(0)->GetString(VhString("1"), VhString()));
     EXPECT_EQ(VhString("Name = B"), dialog.GetSelection().Trim(" \r\n").Left(8));
     radios[3]->SetValue(true);
     EXPECT_EQ(dialog.GetSelection(), VhString("all"));
@@ -176,16 +180,18 @@ TEST_F(VhwxColorSpecDlgTest, OkEndsWithOkAndRadioClicksAreConsumed)
     VhwxColorSpecDlg dialog(nullptr, -1, Text("0", {{"A", nullptr, nullptr, nullptr}}), false);
     bool radioHandled = false, otherHandled = true;
     // The clicks arrive once the dialog's own modal loop runs.
-    dialog.CallAfter([&] {
-        wxCommandEvent radio(wxEVT_RADIOBUTTON, -1);
-        radioHandled = dialog.GetEventHandler()->ProcessEvent(radio);
-        wxCommandEvent other(wxEVT_BUTTON, 10999);
-        otherHandled = dialog.GetEventHandler()->ProcessEvent(other);
-        wxWindow* ok = dialog.FindWindow(10000);
-        wxCommandEvent click(wxEVT_BUTTON, 10000);
-        click.SetEventObject(ok);
-        ok->GetEventHandler()->ProcessEvent(click);
-    });
+    dialog.CallAfter(
+        [&]
+        {
+            wxCommandEvent radio(wxEVT_RADIOBUTTON, -1);
+            radioHandled = dialog.GetEventHandler()->ProcessEvent(radio);
+            wxCommandEvent other(wxEVT_BUTTON, 10999);
+            otherHandled = dialog.GetEventHandler()->ProcessEvent(other);
+            wxWindow* ok = dialog.FindWindow(10000);
+            wxCommandEvent click(wxEVT_BUTTON, 10000);
+            click.SetEventObject(ok);
+            ok->GetEventHandler()->ProcessEvent(click);
+        });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_TRUE(radioHandled);
     EXPECT_FALSE(otherHandled);
@@ -197,8 +203,8 @@ TEST_F(VhwxColorSpecDlgTest, LayoutEqualsItsTable)
                                 wxDEFAULT_DIALOG_STYLE, "dialog");
     wxSizer* top = ColorSpecDlgLayout(dialog, false, true);
     EXPECT_EQ(dialog->GetSizer(), top);
-    EXPECT_EQ(VhwxDumpWindow(dialog),
-              VhwxNormaliseDump(VhReadTestFile(VH_TEST_DATA_DIR "/layouts/ColorSpecDlgLayout.txt")));
+    EXPECT_EQ(VhwxDumpWindow(dialog), VhwxNormaliseDump(VhReadTestFile(
+                                          VH_TEST_DATA_DIR "/layouts/ColorSpecDlgLayout.txt")));
     // A second build stores its own box.
     wxStaticBoxSizer* first = gColorSpecBoxSizer;
     auto* other = new wxDialog(nullptr, -1, "");
@@ -212,11 +218,12 @@ TEST_F(VhwxColorSpecDlgTest, LayoutEqualsItsTable)
 
 TEST_F(VhwxColorSpecDlgTest, ScreenshotOfTheChooser)
 {
-    auto* dialog = new VhwxColorSpecDlg(nullptr, -1,
-                                        Text("sheet.cxf", {{"Coated", "D50", "M1", "Spectral"},
-                                                           {"Uncoated", "D50", nullptr, nullptr},
-                                                           {"Newsprint", nullptr, nullptr, nullptr}}),
-                                        true);
+    auto* dialog =
+        new VhwxColorSpecDlg(nullptr, -1,
+                             Text("sheet.cxf", {{"Coated", "D50", "M1", "Spectral"},
+                                                {"Uncoated", "D50", nullptr, nullptr},
+                                                {"Newsprint", nullptr, nullptr, nullptr}}),
+                             true);
     dialog->Move(40, 40);
     VhwxShowAndPaint(dialog);
     EXPECT_TRUE(VhTestDisplay().SaveScreenshot(VH_TEST_BINARY_DIR "/color-spec-chooser.png"));

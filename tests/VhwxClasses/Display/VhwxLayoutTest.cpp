@@ -98,6 +98,15 @@ TEST_F(VhwxLayoutTest, AddKeepsTheTablesPlacementWhereTheSizerCanApplyIt)
     VhLayoutAdd(column, row, 0, wxEXPAND | wxALL, 5);
     VhLayoutAdd(column, grid);
     VhLayoutFinish(m_Panel, column, true, true);
+    // The dropped flags were ones the sizer could not apply: B still fills the column and A is
+    // still centred in it.
+    m_Panel->SetSize(300, 300);
+    m_Panel->Layout();
+    const wxRect a = m_Panel->FindWindow(10200)->GetRect();
+    const wxRect b = m_Panel->FindWindow(10201)->GetRect();
+    EXPECT_EQ(b.x, 3);
+    EXPECT_EQ(b.width, 300 - 2 * 3);
+    EXPECT_NEAR(a.x + a.width / 2.0, 150, 1);
     const std::string expected = VhwxNormaliseDump(
         "window wxPanel id=-1 name=\"panel\" style=0x280000 min=-1x-1\n"
         "  sizer box vertical\n"

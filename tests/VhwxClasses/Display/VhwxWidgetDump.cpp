@@ -100,8 +100,7 @@ private:
         std::ostringstream out;
         // Ids the toolkit hands out for -1 differ from run to run.
         out << wxString(window->GetClassInfo()->GetClassName()).utf8_string()
-            << " id=" << std::max(window->GetId(), -1)
-            << " name=" << Quote(window->GetName());
+            << " id=" << std::max(window->GetId(), -1) << " name=" << Quote(window->GetName());
         const bool entry = dynamic_cast<wxTextEntry*>(window) || dynamic_cast<wxSpinCtrl*>(window);
         if (!entry && !window->GetLabel().empty()) out << " label=" << Quote(window->GetLabel());
         if (const auto* text = dynamic_cast<wxTextEntry*>(window))
@@ -208,8 +207,9 @@ private:
 
     static std::string Grid(const wxGridSizer* grid)
     {
-        return "rows=" + std::to_string(grid->GetRows()) + " cols=" +
-               std::to_string(grid->GetCols()) + " vgap=" + std::to_string(grid->GetVGap()) +
+        return "rows=" + std::to_string(grid->GetRows()) +
+               " cols=" + std::to_string(grid->GetCols()) +
+               " vgap=" + std::to_string(grid->GetVGap()) +
                " hgap=" + std::to_string(grid->GetHGap());
     }
 
@@ -278,7 +278,8 @@ std::string VhwxNormaliseDump(const std::string& expected)
     {
         const size_t indent = line.find_first_not_of(' ');
         if (indent == std::string::npos) continue;
-        while (!open.empty() && open.back().first >= indent) open.pop_back();
+        while (!open.empty() && open.back().first >= indent)
+            open.pop_back();
         const std::string body = line.substr(indent);
         if (body.rfind("sizer ", 0) == 0) open.emplace_back(indent, SizerOfKind(body));
         const size_t at = body.find(" flags=");

@@ -60,8 +60,7 @@ TEST_F(VhwxWidgetDumpTest, SampleOfEveryField)
     auto* check = new wxCheckBox(p, 10201, "Check");
     check->SetValue(true);
     group->Add(check, 1, wxEXPAND | wxLEFT, 3);
-    group->Add(new wxRadioButton(p, 10202, "Radio", wxDefaultPosition, wxDefaultSize,
-                                 wxRB_GROUP),
+    group->Add(new wxRadioButton(p, 10202, "Radio", wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
                0, wxALIGN_CENTER_VERTICAL);
     group->Add(20, 10, 0, 0, 0);
     top->Add(group, 0, wxEXPAND | wxALL, 5);
@@ -71,8 +70,8 @@ TEST_F(VhwxWidgetDumpTest, SampleOfEveryField)
     choice->SetSelection(1);
     flex->Add(choice);
     flex->Add(new wxTextCtrl(p, 10204, "value"));
-    flex->Add(new wxSpinCtrl(p, 10205, "3", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                             1, 9, 3));
+    flex->Add(
+        new wxSpinCtrl(p, 10205, "3", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 9, 3));
     flex->Add(new wxSlider(p, 10206, 40, 10, 90));
     auto* gauge = new wxGauge(p, 10207, 50);
     gauge->SetValue(20);
@@ -105,34 +104,43 @@ TEST_F(VhwxWidgetDumpTest, SampleOfEveryField)
         "window wxFrame id=-1 name=\"frame\" label=\"dump\" style=0x20401e40 min=-1x-1\n"
         "  sizer box vertical\n"
         "    item proportion=0 flags=ALIGN_CENTER,ALL border=5\n"
-        "      window wxStaticText id=10200 name=\"staticText\" label=\"Label \\\"quoted\\\"\" style=0x200 min=80x-1 tip=\"tip\"\n"
+        "      window wxStaticText id=10200 name=\"staticText\" label=\"Label \\\"quoted\\\"\" "
+        "style=0x200 min=80x-1 tip=\"tip\"\n"
         "    item proportion=0 flags=EXPAND,ALL border=5\n"
         "      sizer staticbox horizontal\n"
         "        box wxStaticBox id=-1 name=\"groupBox\" label=\"Group\" style=0x0 min=-1x-1\n"
         "        item proportion=1 flags=EXPAND,LEFT border=3\n"
-        "          window wxCheckBox id=10201 name=\"check\" label=\"Check\" check=1 style=0x4000 min=-1x-1\n"
+        "          window wxCheckBox id=10201 name=\"check\" label=\"Check\" check=1 style=0x4000 "
+        "min=-1x-1\n"
         "        item proportion=0 flags=ALIGN_CENTER_VERTICAL border=0\n"
-        "          window wxRadioButton id=10202 name=\"radioButton\" label=\"Radio\" check=1 style=0x4 min=-1x-1\n"
+        "          window wxRadioButton id=10202 name=\"radioButton\" label=\"Radio\" check=1 "
+        "style=0x4 min=-1x-1\n"
         "        item proportion=0 flags=0 border=0\n"
         "          spacer 20x10\n"
         "    item proportion=1 flags=EXPAND,ALL border=5\n"
         "      sizer flexgrid rows=2 cols=3 vgap=1 hgap=2 growrows=[1] growcols=[0,2]\n"
         "        item proportion=0 flags=0 border=0\n"
-        "          window wxChoice id=10203 name=\"choice\" items=[\"a\",\"b\"] selection=1 style=0x0 min=-1x-1\n"
+        "          window wxChoice id=10203 name=\"choice\" items=[\"a\",\"b\"] selection=1 "
+        "style=0x0 min=-1x-1\n"
         "        item proportion=0 flags=0 border=0\n"
         "          window wxTextCtrl id=10204 name=\"text\" value=\"value\" style=0x0 min=-1x-1\n"
         "        item proportion=0 flags=0 border=0\n"
-        "          window wxSpinCtrl id=10205 name=\"wxSpinCtrl\" value=3 range=1..9 style=0x4000 min=-1x-1\n"
+        "          window wxSpinCtrl id=10205 name=\"wxSpinCtrl\" value=3 range=1..9 style=0x4000 "
+        "min=-1x-1\n"
         "        item proportion=0 flags=0 border=0\n"
-        "          window wxSlider id=10206 name=\"slider\" value=40 range=10..90 style=0x4 min=-1x-1\n"
+        "          window wxSlider id=10206 name=\"slider\" value=40 range=10..90 style=0x4 "
+        "min=-1x-1\n"
         "        item proportion=0 flags=0 border=0\n"
-        "          window wxGauge id=10207 name=\"gauge\" value=20 range=0..50 style=0x4 min=-1x-1\n"
+        "          window wxGauge id=10207 name=\"gauge\" value=20 range=0..50 style=0x4 "
+        "min=-1x-1\n"
         "        item proportion=0 flags=0 border=0\n"
-        "          window wxRadioBox id=10208 name=\"radioBox\" label=\"Kind\" items=[\"a\",\"b\"] selection=0 style=0x8 min=-1x-1\n"
+        "          window wxRadioBox id=10208 name=\"radioBox\" label=\"Kind\" items=[\"a\",\"b\"] "
+        "selection=0 style=0x8 min=-1x-1\n"
         "    item proportion=0 flags=ALIGN_RIGHT,TOP border=7\n"
         "      sizer grid rows=0 cols=2 vgap=0 hgap=0\n"
         "        item proportion=0 flags=0 border=0\n"
-        "          window wxStaticBitmap id=10209 name=\"staticBitmap\" style=0x0 min=-1x-1 bitmap=8x6\n"
+        "          window wxStaticBitmap id=10209 name=\"staticBitmap\" style=0x0 min=-1x-1 "
+        "bitmap=8x6\n"
         "        item proportion=0 flags=0 border=0\n"
         "          window wxBitmapButton id=10210 name=\"button\" style=0x3 min=-1x-1 bitmap=4x4\n"
         "        item proportion=0 flags=0 border=0\n"
@@ -174,16 +182,17 @@ TEST(VhwxNormaliseDumpTest, FlagsOfEachItemPassTheCheckOfItsOwnSizer)
 {
     // A vertical box drops the vertical centring it cannot apply; the horizontal box inside it
     // drops expand's conflicting alignment; the grid keeps what a cell can do.
-    const std::string typed = "window wxFrame id=-1\n"
-                              "  sizer box vertical\n"
-                              "    item proportion=0 flags=ALL,ALIGN_CENTER_VERTICAL border=5\n"
-                              "      window wxButton id=1\n"
-                              "    item proportion=0 flags=EXPAND,ALL border=5\n"
-                              "      sizer box horizontal\n"
-                              "        item proportion=0 flags=EXPAND,ALIGN_CENTER_VERTICAL,ALL border=5\n"
-                              "          spacer 5x5\n"
-                              "    item proportion=0 flags=ALIGN_CENTER_VERTICAL,ALIGN_RIGHT border=5\n"
-                              "      sizer grid rows=1 cols=1 vgap=0 hgap=0\n";
+    const std::string typed =
+        "window wxFrame id=-1\n"
+        "  sizer box vertical\n"
+        "    item proportion=0 flags=ALL,ALIGN_CENTER_VERTICAL border=5\n"
+        "      window wxButton id=1\n"
+        "    item proportion=0 flags=EXPAND,ALL border=5\n"
+        "      sizer box horizontal\n"
+        "        item proportion=0 flags=EXPAND,ALIGN_CENTER_VERTICAL,ALL border=5\n"
+        "          spacer 5x5\n"
+        "    item proportion=0 flags=ALIGN_CENTER_VERTICAL,ALIGN_RIGHT border=5\n"
+        "      sizer grid rows=1 cols=1 vgap=0 hgap=0\n";
     const std::string expected = "window wxFrame id=-1\n"
                                  "  sizer box vertical\n"
                                  "    item proportion=0 flags=ALL border=5\n"
