@@ -1,0 +1,26 @@
+#pragma once
+
+#include <wx/defs.h>
+
+class wxSizer;
+class wxSizerItem;
+class wxWindow;
+
+// What every window layout is built from. A layout adds each control, nested sizer and spacer
+// with the placement of its table, whose defaults these are; the flags pass through VhSizerFlags,
+// so the toolkit's consistency checks stay on while the table's flags are kept as written.
+constexpr int VhLayoutDefaultFlags = int(wxALIGN_CENTER) | int(wxALL);
+constexpr int VhLayoutDefaultBorder = 5;
+
+wxSizerItem* VhLayoutAdd(wxSizer* sizer, wxWindow* window, int proportion = 0,
+                         int flags = VhLayoutDefaultFlags, int border = VhLayoutDefaultBorder);
+wxSizerItem* VhLayoutAdd(wxSizer* sizer, wxSizer* child, int proportion = 0,
+                         int flags = VhLayoutDefaultFlags, int border = VhLayoutDefaultBorder);
+wxSizerItem* VhLayoutAddSpacer(wxSizer* sizer, int width, int height, int proportion = 0,
+                               int flags = VhLayoutDefaultFlags,
+                               int border = VhLayoutDefaultBorder);
+
+// The end of every layout: with setSizer the top sizer replaces (and deletes) the parent's sizer,
+// and with callFit as well the parent is fitted to it and takes its minimal size as its minimum.
+// Without setSizer the parent stays untouched and the caller owns the sizer. Returns top.
+wxSizer* VhLayoutFinish(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer);

@@ -1,0 +1,132 @@
+#include "VhwxLayout.h"
+
+#include "VhwxApp.h"
+#include "VhwxTestToolkit.h"
+#include "VhwxWidgetDump.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+namespace
+{
+// A sizer that reports its end, so that a test sees the old sizer go.
+class WatchedSizer : public wxBoxSizer
+{
+public:
+    explicit WatchedSizer(bool* deleted) : wxBoxSizer(wxVERTICAL), m_Deleted(deleted) {}
+    ~WatchedSizer() override { *m_Deleted = true; }
+
+private:
+    bool* m_Deleted;
+};
+
+class VhwxLayoutTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VhwxStartToolkit([] { return new VhwxApp; });
+        m_Frame = new wxFrame(nullptr, wxID_ANY, "layout", wxPoint(50, 50), wxSize(400, 300));
+        m_Panel = new wxPanel(m_Frame);
+    }
+    void TearDown() override { m_Frame->Destroy(); }
+
+    // A spacer of a fixed size with the family's default border: the minimum is 100 + 2 * 5 wide.
+    static wxSizer* Build(wxSizer* top)
+    {
+        VhLayoutAddSpacer(top, 100, 40);
+        return top;
+    }
+
+    wxFrame* m_Frame = nullptr;
+    wxPanel* m_Panel = nullptr;
+};
+
+struct FinishRow
+{
+    const char* name;
+    bool callFit, setSizer;
+    bool installed;
+    wxSize minimum;
+};
+} // namespace
+
+TEST_F(VhwxLayoutTest, FinishInstallsAndFitsAsAsked)
+{
+    const FinishRow rows[] = {
+        {"neither", false, false, false, wxDefaultSize},
+        {"fit without sizer does nothing", true, false, false, wxDefaultSize},
+        {"sizer only", false, true, true, wxDefaultSize},
+        {"sizer and fit", true, true, true, wxSize(110, 50)},
+    };
+    for (const FinishRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto* panel = new wxPanel(m_Frame);
+        bool oldDeleted = false;
+        panel->SetSizer(new WatchedSizer(&oldDeleted));
+        wxSizer* before = panel->GetSizer();
+        wxSizer* top = Build(new wxBoxSizer(wxVERTICAL));
+        EXPECT_EQ(VhLayoutFinish(panel, top, row.callFit, row.setSizer), top);
+        EXPECT_EQ(panel->GetSizer(), row.installed ? top : before);
+        EXPECT_EQ(oldDeleted, row.installed);
+        EXPECT_EQ(panel->GetMinSize(), row.minimum);
+        if (row.callFit)
+        {
+            EXPECT_EQ(panel->GetSize() == row.minimum, row.installed);
+        }
+        if (!row.installed) delete top;
+        panel->Destroy();
+    }
+}
+
+TEST_F(VhwxLayoutTest, AddKeepsTheTablesPlacementWhereTheSizerCanApplyIt)
+{
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* grid = new wxFlexGridSizer(2, 0, 0);
+    VhLayoutAdd(column, new wxButton(m_Panel, 10200, "A"));
+    VhLayoutAdd(column, new wxButton(m_Panel, 10201, "B"), 1,
+                wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    VhLayoutAdd(row, new wxButton(m_Panel, 10202, "C"), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    VhLayoutAdd(grid, new wxButton(m_Panel, 10203, "D"), 0, wxEXPAND | wxALIGN_CENTER | wxALL);
+    VhLayoutAddSpacer(grid, 4, 6);
+    VhLayoutAdd(column, row, 0, wxEXPAND | wxALL, 5);
+    VhLayoutAdd(column, grid);
+    VhLayoutFinish(m_Panel, column, true, true);
+    // The dropped flags were ones the sizer could not apply: B still fills the column and A is
+    // still centred in it.
+    m_Panel->SetSize(300, 300);
+    m_Panel->Layout();
+    const wxRect a = m_Panel->FindWindow(10200)->GetRect();
+    const wxRect b = m_Panel->FindWindow(10201)->GetRect();
+    EXPECT_EQ(b.x, 3);
+    EXPECT_EQ(b.width, 300 - 2 * 3);
+    EXPECT_NEAR(a.x + a.width / 2.0, 150, 1);
+    const std::string expected = VhwxNormaliseDump(
+        "window wxPanel id=-1 name=\"panel\" style=0x280000 min=-1x-1\n"
+        "  sizer box vertical\n"
+        "    item proportion=0 flags=ALIGN_CENTER,ALL border=5\n"
+        "      window wxButton id=10200 name=\"button\" label=\"A\" style=0x0 min=-1x-1\n"
+        "    item proportion=1 flags=EXPAND,ALIGN_CENTER_VERTICAL,ALL border=3\n"
+        "      window wxButton id=10201 name=\"button\" label=\"B\" style=0x0 min=-1x-1\n"
+        "    item proportion=0 flags=EXPAND,ALL border=5\n"
+        "      sizer box horizontal\n"
+        "        item proportion=0 flags=ALIGN_RIGHT,ALIGN_CENTER_VERTICAL border=5\n"
+        "          window wxButton id=10202 name=\"button\" label=\"C\" style=0x0 min=-1x-1\n"
+        "    item proportion=0 flags=ALIGN_CENTER,ALL border=5\n"
+        "      sizer flexgrid rows=0 cols=2 vgap=0 hgap=0 growrows=[] growcols=[]\n"
+        "        item proportion=0 flags=EXPAND,ALIGN_CENTER,ALL border=5\n"
+        "          window wxButton id=10203 name=\"button\" label=\"D\" style=0x0 min=-1x-1\n"
+        "        item proportion=0 flags=ALIGN_CENTER,ALL border=5\n"
+        "          spacer 4x6\n");
+    // The panel's minimum comes from the fit, which the dump must not show as a table's size.
+    std::string dump = VhwxDumpWindow(m_Panel);
+    const size_t at = dump.find(" min=", dump.find("wxPanel"));
+    dump.replace(at, dump.find('\n') - at, " min=-1x-1");
+    EXPECT_EQ(dump, expected);
+}
