@@ -251,12 +251,12 @@ TEST_F(VhwxCustomButtonTest, RealPointerClicksOnceWhenPressedAndReleasedInside)
     VhwxSettle();
     wxUIActionSimulator pointer;
     pointer.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(10, 10));
-    VhwxSettle();
+    VhwxSettleUntil([button] { return button->GetState() == VhwxCustomButton::kHover; });
     pointer.MouseDown();
-    VhwxSettle();
+    VhwxSettleUntil([button] { return button->GetState() == VhwxCustomButton::kPressed; });
     EXPECT_EQ(button->GetState(), VhwxCustomButton::kPressed);
     pointer.MouseUp();
-    VhwxSettle();
+    VhwxSettleUntil([this] { return !m_Clicks.empty(); });
     EXPECT_EQ(m_Clicks, std::vector<int>{10301});
     EXPECT_EQ(button->GetState(), VhwxCustomButton::kNormal) << "a release ends the hover too";
 }

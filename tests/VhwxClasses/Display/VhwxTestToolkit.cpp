@@ -9,6 +9,7 @@
 #include <wx/filedlg.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
 
@@ -46,6 +47,17 @@ void VhwxSettle()
 {
     for (int i = 0; i < 20; ++i)
         wxTheApp->Yield(true);
+}
+
+bool VhwxSettleUntil(const std::function<bool()>& condition)
+{
+    for (int pass = 0; pass < 500; ++pass)
+    {
+        VhwxSettle();
+        if (condition()) return true;
+        wxMilliSleep(10);
+    }
+    return condition();
 }
 
 void VhwxShowAndPaint(wxWindow* window)

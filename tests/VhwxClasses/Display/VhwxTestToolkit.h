@@ -25,6 +25,10 @@ void VhwxShowAndPaint(wxWindow* window);
 // Processes the toolkit's pending events for a fixed number of passes: what the X server has
 // sent by then has been handled.
 void VhwxSettle();
+// Settles until the condition holds. The X server answers in its own process, so on a loaded
+// machine an event can take longer than a fixed number of passes; the wait is bounded (a few
+// seconds) so a lost event fails the test instead of hanging it. Returns the condition.
+bool VhwxSettleUntil(const std::function<bool()>& condition);
 
 // Answers the modal dialogs of the program in turn: each scripted answer gets the dialog and
 // returns what its ShowModal returns. A dialog without an answer fails the test and is cancelled.

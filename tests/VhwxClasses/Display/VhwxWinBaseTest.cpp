@@ -114,8 +114,7 @@ TEST_F(VhwxWinBaseTest, TheCloseBoxAsksTheModelAndTheModelCloses)
         const unsigned long xWindow = display.FindWindow(Utf8(title));
         ASSERT_NE(xWindow, 0u);
         display.Close(xWindow);
-        for (int pass = 0; pass < 20 && Sent(VhCloseWindow).empty(); ++pass)
-            VhwxSettle();
+        VhwxSettleUntil([this] { return !Sent(VhCloseWindow).empty(); });
         const std::vector<VhStubMessage> asked = Sent(VhCloseWindow);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].target, kModel);
