@@ -142,6 +142,25 @@ int32_t VhwxApp::HandleMessage(const VhCommMessage& message)
     case VhQuit:
         ExitMainLoop();
         break;
+    case VhTranslate:
+        SendToApp(VhCommMessage(VhTranslate, GetPartner(), 0, Translate(message.GetText()), 0));
+        break;
+    case VhCustomCmd:
+        HandleCustomCommand(message.GetText());
+        break;
+    default:
+        // A request addressed to a window is shown by that window.
+        if (VhIsStandardDialogRequest(message.GetCommand()) && message.GetTarget() == 0)
+            HandleStandardDialog(message, nullptr);
+        break;
+    }
+    return 0;
+}
+
+bool VhIsStandardDialogRequest(int32_t command)
+{
+    switch (command)
+    {
     case VhInformationMessage:
     case VhShowAlert:
     case VhShowError:
@@ -153,19 +172,10 @@ int32_t VhwxApp::HandleMessage(const VhCommMessage& message)
     case VhSelectLoadFiles:
     case VhSelectRadioBox:
     case VhShowNotification:
-        // A request addressed to a window is shown by that window.
-        if (message.GetTarget() == 0) HandleStandardDialog(message, nullptr);
-        break;
-    case VhTranslate:
-        SendToApp(VhCommMessage(VhTranslate, GetPartner(), 0, Translate(message.GetText()), 0));
-        break;
-    case VhCustomCmd:
-        HandleCustomCommand(message.GetText());
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    return 0;
 }
 
 void VhwxApp::HandleCustomCommand(const VhString& text)

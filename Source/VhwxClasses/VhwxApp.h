@@ -63,3 +63,7 @@ private:
     VhRefArray<VhCommMessage> m_Queue;
     VhDataBase* m_DataBase = nullptr;
 };
+
+// The message boxes and file, choice and notification requests that the application or a window
+// answers with a standard dialog.
+bool VhIsStandardDialogRequest(int32_t command);

@@ -26,26 +26,6 @@ void ApplyGeometryText(wxWindow* window, const VhString& geometry)
     VhApplyWindowRect(window, numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
-bool IsStandardDialogRequest(int32_t command)
-{
-    switch (command)
-    {
-    case VhInformationMessage:
-    case VhShowAlert:
-    case VhShowError:
-    case VhAskYesNo:
-    case VhAskOKCancel:
-    case VhAskYesNoDefaultNo:
-    case VhSelectSaveFile:
-    case VhSelectLoadFile:
-    case VhSelectLoadFiles:
-    case VhSelectRadioBox:
-    case VhShowNotification:
-        return true;
-    default:
-        return false;
-    }
-}
 } // namespace
 
 long VhWindowBaseStyle(long style)
@@ -63,7 +43,7 @@ int32_t VhwxWinBase::HandleMessage(const VhCommMessage& message)
     if (IsGoing()) return 0;
     wxWindow* window = GetWindow();
     const int32_t command = message.GetCommand();
-    if (IsStandardDialogRequest(command))
+    if (VhIsStandardDialogRequest(command))
     {
         // Requests for target 0 are the application's.
         if (message.GetTarget() != 0) RouteStandardDialog(message, window);
