@@ -434,3 +434,24 @@ void VhDocWriter::DrawColorField(int32_t columns, int32_t rows, const VhString& 
         }
     }
 }
+
+bool VhAppendMarkupEntity(std::string& out, char c)
+{
+    switch (c)
+    {
+    case '"':
+        out += "&quot;";
+        return true;
+    case '&':
+        out += "&amp;";
+        return true;
+    case '<':
+        out += "&lt;";
+        return true;
+    case '>':
+        out += "&gt;";
+        return true;
+    default:
+        return false;
+    }
+}

@@ -8,6 +8,7 @@
 #include "VhVector.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class VhDocWriter;
@@ -149,3 +150,6 @@ private:
 // global setting "DocWriterRecorderText" is on), 15 HTML, 25 XML. Other kinds raise VhGeneralErr.
 // The caller owns the writer and releases it.
 VhDocWriter* CreateDocWriter(int32_t kind);
+
+// Appends the entity of a character that markup reserves (" & < >); false for any other character.
+bool VhAppendMarkupEntity(std::string& out, char c);

@@ -48,26 +48,12 @@ VhString VhHTMLWriter::EscapeHTML(const VhString& text)
     std::string out;
     out.reserve(size_t(text.Length()) * 2);
     for (const char* p = text.CStr(); *p; ++p)
-        switch (*p)
-        {
-        case '\n':
+    {
+        if (*p == '\n')
             out += "<br>\n";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
+        else if (!VhAppendMarkupEntity(out, *p))
             out += *p;
-        }
+    }
     return VhString(out.data(), int32_t(out.size()));
 }
 

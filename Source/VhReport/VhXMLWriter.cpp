@@ -24,24 +24,12 @@ VhString VhXMLWriter::EscapeXML(const VhString& text)
     std::string out;
     out.reserve(size_t(text.Length()) * 2);
     for (const char* p = text.CStr(); *p; ++p)
-        switch (*p)
-        {
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            if (static_cast<unsigned char>(*p) >= 0x20 || *p == '\t' || *p == '\n' || *p == '\r')
-                out += *p;
-        }
+    {
+        // Control bytes other than tab and line ends are not allowed in XML 1.0: they are dropped.
+        const bool allowed =
+            static_cast<unsigned char>(*p) >= 0x20 || *p == '\t' || *p == '\n' || *p == '\r';
+        if (!VhAppendMarkupEntity(out, *p) && allowed) out += *p;
+    }
     return VhString(out.data(), int32_t(out.size()));
 }
 
