@@ -20,7 +20,7 @@ public:
     VhColorChart();
     // Keywords merged in first, then both blocks added without replacing.
     VhColorChart(const VhMatrix& device, const VhMatrix& measurement, const VhDataBase* keywords);
-    // Reads the file when the spec names one.
+    // Reads the file when one is named; without a file name the chart stays empty.
     explicit VhColorChart(const VhFileSpec& spec);
     // Reads the text by its content when it is not empty.
     explicit VhColorChart(const VhString& text);
@@ -103,8 +103,7 @@ void VhTrimSampleKeys(VhDataBase* keywords, int32_t n);
 
 int32_t VhGuessRowLength(int32_t patches);
 void VhChartGridSize(int32_t& rows, int32_t& cols, int32_t patches, int32_t rowLength);
-void VhPatchPosition(int32_t& row, int32_t& col, int32_t patch, int32_t patches,
-                     int32_t rowLength);
+void VhPatchPosition(int32_t& row, int32_t& col, int32_t patch, int32_t patches, int32_t rowLength);
 
 // Channel descriptions: "name,type,values" under "ChannelInfo%d". Flag 1 writes a hidden entry
 // unless a visible one exists; flag 2 lets the given name win over a stored ink name.

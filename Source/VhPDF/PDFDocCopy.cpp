@@ -114,7 +114,7 @@ private:
         }
     }
 
-    // The bytes are taken as stored, so the copy holds them in the same form as the original.
+    // The bytes are taken as stored, so the copied stream keeps its filters and needs no re-encoding.
     PDFObj CopyStream(const PDFObj& stream)
     {
         PDFObj dict = Copy(stream.GetStreamDict(), true);

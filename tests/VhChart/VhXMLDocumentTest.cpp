@@ -20,7 +20,7 @@ TEST(VhXMLDocument, BuildsAndPrintsWithFourBlanks)
                  "    <name>Grün &amp; &lt;Blau&gt;</name>\n</chart>\n");
     EXPECT_STREQ(document.GetRootName().CStr(), "chart");
 
-    // A copy is deep: changing it leaves the original as it was.
+    // A copy is deep: changing the copy leaves the source document as it was.
     VhXMLDocument copy(document);
     EXPECT_EQ(copy.FindElement(nullptr, "name", false), nullptr);
     tinyxml2::XMLElement* copyRoot = copy.GetRootElement();

@@ -590,7 +590,8 @@ TEST(VhString, FormatConversions)
 
 TEST(VhString, FormatZeroPadsStrings)
 {
-    // Patch labels rely on the original run-time library: "%02s" of "B" gives "0B".
+    // Patch labels rely on zero-padded strings, as the Windows C run-time pads them:
+    // "%02s" of "B" gives "0B".
     const char* label = "%02s/%02s";
     const char* leftAligned = "[%-03s]";
     EXPECT_EQ(VhString::Format(label, "B", "12"), "0B/12");

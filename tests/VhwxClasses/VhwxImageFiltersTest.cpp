@@ -17,7 +17,7 @@ Rgb Filtered(const std::function<wxImage(const wxImage&)>& filter, const Rgb& co
     image.SetAlpha(0, 0, 77);
     const wxImage result = filter(image);
     EXPECT_EQ(result.GetAlpha(0, 0), 77) << "alpha stays";
-    EXPECT_EQ(image.GetRed(0, 0), colour[0]) << "the original stays";
+    EXPECT_EQ(image.GetRed(0, 0), colour[0]) << "the source image stays";
     return {result.GetRed(0, 0), result.GetGreen(0, 0), result.GetBlue(0, 0)};
 }
 } // namespace
