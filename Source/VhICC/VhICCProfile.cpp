@@ -263,43 +263,34 @@ void VhICCProfileBasic::SetVersion(int32_t versionFlags)
         m_Header.version = VhICCVersion4;
     const bool version4 = IsVersion4();
 
+    // The new tag takes the old one's place only once it holds the text.
+    auto replace = [this](auto* tag, const auto& fill)
+    {
+        try
+        {
+            fill(tag);
+        }
+        catch (...)
+        {
+            tag->Release();
+            throw;
+        }
+        AddTag(tag, true);
+    };
+
     if (VhICCTag* desc = FindTag(VhICCSigDesc, true))
     {
         if (desc->GetType() == VhICCTypeDesc && version4)
         {
-            auto* old = TagAs<VhICCDescriptionTag>(desc, "VhICCDescriptionTag");
-            if (old)
-            {
-                auto* tag = new VhICCMLUCTag(VhICCSigDesc);
-                try
-                {
-                    tag->SetText(old->GetText(), 0);
-                }
-                catch (...)
-                {
-                    tag->Release();
-                    throw;
-                }
-                AddTag(tag, true);
-            }
+            if (auto* old = TagAs<VhICCDescriptionTag>(desc, "VhICCDescriptionTag"))
+                replace(new VhICCMLUCTag(VhICCSigDesc),
+                        [old](VhICCMLUCTag* tag) { tag->SetText(old->GetText(), 0); });
         }
         else if (desc->GetType() == VhICCTypeMLUC && !version4)
         {
-            auto* old = TagAs<VhICCMLUCTag>(desc, "VhICCMLUCTag");
-            if (old)
-            {
-                auto* tag = new VhICCDescriptionTag(VhICCSigDesc);
-                try
-                {
-                    tag->SetText(old->GetText());
-                }
-                catch (...)
-                {
-                    tag->Release();
-                    throw;
-                }
-                AddTag(tag, true);
-            }
+            if (auto* old = TagAs<VhICCMLUCTag>(desc, "VhICCMLUCTag"))
+                replace(new VhICCDescriptionTag(VhICCSigDesc),
+                        [old](VhICCDescriptionTag* tag) { tag->SetText(old->GetText()); });
         }
     }
 
@@ -307,40 +298,19 @@ void VhICCProfileBasic::SetVersion(int32_t versionFlags)
     {
         if (cprt->GetType() == VhICCTypeText && version4)
         {
-            auto* old = TagAs<VhICCTextTag>(cprt, "VhICCTextTag");
-            if (old)
-            {
-                auto* tag = new VhICCMLUCTag(VhICCSigCopyright);
-                try
-                {
-                    tag->SetText(old->GetText(), 0);
-                }
-                catch (...)
-                {
-                    tag->Release();
-                    throw;
-                }
-                AddTag(tag, true);
-            }
+            if (auto* old = TagAs<VhICCTextTag>(cprt, "VhICCTextTag"))
+                replace(new VhICCMLUCTag(VhICCSigCopyright),
+                        [old](VhICCMLUCTag* tag) { tag->SetText(old->GetText(), 0); });
         }
         else if (cprt->GetType() == VhICCTypeMLUC && !version4)
         {
-            auto* old = TagAs<VhICCMLUCTag>(cprt, "VhICCMLUCTag");
-            if (old)
-            {
-                auto* tag = new VhICCTextTag(VhICCSigCopyright);
-                try
-                {
-                    const VhString text = old->GetText();
-                    tag->SetData(text.CStr(), text.Length() + 1, VhBigEndian);
-                }
-                catch (...)
-                {
-                    tag->Release();
-                    throw;
-                }
-                AddTag(tag, true);
-            }
+            if (auto* old = TagAs<VhICCMLUCTag>(cprt, "VhICCMLUCTag"))
+                replace(new VhICCTextTag(VhICCSigCopyright),
+                        [old](VhICCTextTag* tag)
+                        {
+                            const VhString text = old->GetText();
+                            tag->SetData(text.CStr(), text.Length() + 1, VhBigEndian);
+                        });
         }
     }
 }
@@ -554,18 +524,18 @@ VhVector& VhICCProfile::ComputeBlackPoint(VhVector&, int32_t, int32_t)
 
 VhTrafo* VhICCProfile::CreateDeviceToPCSTrafo(int32_t intent, int32_t, int32_t*)
 {
-    VH_THROW_MSG(VhTrafoCreationErr,
-                 VhString::Format("the profile builds no device-to-PCS transform for intent %d",
-                                  intent)
-                     .CStr());
+    VH_THROW_MSG(
+        VhTrafoCreationErr,
+        VhString::Format("the profile builds no device-to-PCS transform for intent %d", intent)
+            .CStr());
 }
 
 VhTrafo* VhICCProfile::CreatePCSToDeviceTrafo(int32_t intent)
 {
-    VH_THROW_MSG(VhTrafoCreationErr,
-                 VhString::Format("the profile builds no PCS-to-device transform for intent %d",
-                                  intent)
-                     .CStr());
+    VH_THROW_MSG(
+        VhTrafoCreationErr,
+        VhString::Format("the profile builds no PCS-to-device transform for intent %d", intent)
+            .CStr());
 }
 
 VhICCProfileSpec::VhICCProfileSpec(const VhFileSpec& spec) : VhFileSpec(spec) {}
