@@ -54,7 +54,11 @@ TEST(VhVectorTmpl, ResizeMovesBetweenInlineStoreAndHeap)
     EXPECT_EQ(Values(v), (std::vector<int32_t>{11, 0, 33, 0, 0, 0}));
     EXPECT_FALSE(UsesInlineStore(v));
 
+    v.GetRef(3) = 44;
     v.GetRef(5) = 66;
+    v.Resize(4);
+    EXPECT_EQ(Values(v), (std::vector<int32_t>{11, 0, 33, 44}));
+    EXPECT_TRUE(UsesInlineStore(v));
     v.Resize(2);
     EXPECT_EQ(Values(v), (std::vector<int32_t>{11, 0}));
     EXPECT_TRUE(UsesInlineStore(v));
@@ -110,6 +114,8 @@ TEST(VhVectorTmpl, ArithmeticInTheElementType)
     ByteVector product = Make<uint8_t>({16, 3}).TimesScalar(17);
     EXPECT_EQ(Values(product), (std::vector<uint8_t>{16, 51}));
 
+    EXPECT_EQ(Make<uint8_t>({16, 16}).Dot(Make<uint8_t>({16, 16})), 0);
+
     WordVector words = Make<uint16_t>({300, 400});
     EXPECT_EQ(words.Dot(words), uint16_t(250000 % 65536));
     WordVector wordSquares = Make<uint16_t>({65535, 65535});
@@ -119,6 +125,8 @@ TEST(VhVectorTmpl, ArithmeticInTheElementType)
 
     LongVector longs = Make<int32_t>({-7, 7, 8});
     EXPECT_EQ(Values(longs.Divide(2)), (std::vector<int32_t>{-3, 3, 4}));
+    LongVector truncated = Make<int32_t>({7, -7}).DivideScalar(-3);
+    EXPECT_EQ(Values(truncated), (std::vector<int32_t>{-2, 2}));
     EXPECT_EQ(Make<int32_t>({3, -5}).Norm(0, -1, -1), 5);
     EXPECT_EQ(Make<int32_t>({3, -5}).Norm(2, -1, -1), 34);
 

@@ -1,0 +1,487 @@
+#include "VhReplaceColorTrafo.h"
+
+#include "VhColorTrafo.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhNumEncoding.h"
+#include "VhObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace
+{
+// Beyond this many channels the image paths are not offered.
+constexpr int32_t MaxCodeChannels = 36;
+constexpr int32_t ListGrowthStep = 10000;
+
+VhVectorTmpl<int32_t> CodesOf(const VhVector& color)
+{
+    VhVector norm;
+    VhColorToNorm(norm, color);
+    VhVectorTmpl<int32_t> codes;
+    codes.Resize(norm.GetSize());
+    for (int32_t i = 0; i < norm.GetSize(); ++i)
+        codes.UncheckedRef(i) = VhDoubleToByte(norm[i], 0.0, 1.0);
+    return codes;
+}
+
+int32_t CodeOf(uint8_t sample)
+{
+    return sample;
+}
+
+int32_t CodeOf(uint16_t sample)
+{
+    return sample >> 8;
+}
+
+template <typename Sample> Sample SampleOf(int32_t code);
+
+template <> uint8_t SampleOf<uint8_t>(int32_t code)
+{
+    return uint8_t(std::clamp(code, 0, 255));
+}
+
+// 255 becomes 65535, 128 becomes 32896: the code in both bytes.
+template <> uint16_t SampleOf<uint16_t>(int32_t code)
+{
+    return uint16_t(std::clamp(code, 0, 255) * 257);
+}
+
+// The wrapped transform's own buffer path of the sample depth.
+void ForwardPlanes(VhTrafo& trafo, int32_t count, const uint8_t* const* src, uint8_t* const* dst,
+                   const int32_t* srcSteps, const int32_t* dstSteps, VhProgress* progress)
+{
+    trafo.ApplyPlanes8(count, src, dst, srcSteps, dstSteps, progress);
+}
+
+void ForwardPlanes(VhTrafo& trafo, int32_t count, const uint16_t* const* src,
+                   uint16_t* const* dst, const int32_t* srcSteps, const int32_t* dstSteps,
+                   VhProgress* progress)
+{
+    trafo.ApplyPlanes16(count, src, dst, srcSteps, dstSteps, progress);
+}
+} // namespace
+
+VhReplaceColorTrafo::VhReplaceColorTrafo(VhTrafo* trafo, bool adopt) : VhRefTrafo(trafo, adopt)
+{
+    m_Bypass.SetGrowthStep(ListGrowthStep);
+    m_Input.SetGrowthStep(ListGrowthStep);
+    m_Output.SetGrowthStep(ListGrowthStep);
+}
+
+void* VhReplaceColorTrafo::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhReplaceColorTrafo") ? this : VhRefTrafo::CastTo(name);
+}
+
+const char* VhReplaceColorTrafo::ClassName() const
+{
+    return "VhReplaceColorTrafo";
+}
+
+int32_t VhReplaceColorTrafo::GetSrcDim() const
+{
+    return GetRefTrafo() ? GetRefTrafo()->GetSrcDim() : 0;
+}
+
+int32_t VhReplaceColorTrafo::GetDstDim(int32_t srcDim) const
+{
+    return GetRefTrafo() ? GetRefTrafo()->GetDstDim(srcDim) : 0;
+}
+
+VhColorType VhReplaceColorTrafo::GetSrcType() const
+{
+    return GetRefTrafo() ? GetRefTrafo()->GetSrcType() : 0;
+}
+
+VhColorType VhReplaceColorTrafo::GetDstType(VhColorType srcType) const
+{
+    return GetRefTrafo() ? GetRefTrafo()->GetDstType(srcType) : 0;
+}
+
+void VhReplaceColorTrafo::SetFlags(uint32_t flags)
+{
+    m_Flags = flags;
+}
+
+uint32_t VhReplaceColorTrafo::GetFlags() const
+{
+    return m_Flags;
+}
+
+void VhReplaceColorTrafo::ClearReplacements()
+{
+    m_Bypass.RemoveAll();
+    m_Input.RemoveAll();
+    m_Output.RemoveAll();
+}
+
+VhRefArray<VhReplaceColorEntry>& VhReplaceColorTrafo::ListFor(int32_t list)
+{
+    switch (list)
+    {
+    case ListBypass:
+        return m_Bypass;
+    case ListInput:
+        return m_Input;
+    case ListOutput:
+        return m_Output;
+    default:
+        break;
+    }
+    VH_THROW_MSG(VhArgErr,
+                 VhString::Format("replacement list %d (1, 2 or 4 expected)", list).CStr());
+}
+
+void VhReplaceColorTrafo::PrepareCodes(VhReplaceColorEntry& entry) const
+{
+    entry.sourceCodes = CodesOf(entry.source);
+    entry.replacementCodes = CodesOf(entry.replacement);
+    // Directions are coded as differences of the end codes, so a channel that falls along the
+    // line keeps its negative step in the image paths as in Apply.
+    if (entry.kind == VhReplaceColorEntry::KindGradient)
+    {
+        VhVector sourceEnd(entry.source);
+        sourceEnd.Add(entry.sourceDirection);
+        VhVector replacementEnd(entry.replacement);
+        replacementEnd.Add(entry.replacementDirection);
+        entry.sourceDirectionCodes = CodesOf(sourceEnd).Minus(entry.sourceCodes);
+        entry.replacementDirectionCodes = CodesOf(replacementEnd).Minus(entry.replacementCodes);
+    }
+    else
+    {
+        entry.sourceDirectionCodes.Resize(entry.sourceCodes.GetSize());
+        entry.replacementDirectionCodes.Resize(entry.replacementCodes.GetSize());
+    }
+    entry.toleranceCode =
+        VhDoubleToByte(entry.tolerance, 0.0, VhColorTypeScale(entry.source.GetType()));
+    entry.squaredCodeLength = entry.sourceDirectionCodes.Dot(entry.sourceDirectionCodes);
+}
+
+void VhReplaceColorTrafo::AddReplacement(const VhVector& from, const VhVector& to, int32_t list,
+                                         double tolerance)
+{
+    VhRefArray<VhReplaceColorEntry>& target = ListFor(list);
+    VhReplaceColorEntry entry;
+    entry.kind = VhReplaceColorEntry::KindPoint;
+    entry.source = from;
+    entry.replacement = to;
+    entry.tolerance = tolerance;
+    PrepareCodes(entry);
+    target.Append(entry);
+}
+
+void VhReplaceColorTrafo::AddGradientReplacement(const VhVector& fromStart,
+                                                 const VhVector& fromEnd, const VhVector& toStart,
+                                                 const VhVector& toEnd, int32_t list,
+                                                 double tolerance)
+{
+    if (fromStart.MaxAbsDifference(fromEnd) <= tolerance)
+    {
+        AddReplacement(fromStart, toStart, list, tolerance);
+        return;
+    }
+    VhRefArray<VhReplaceColorEntry>& target = ListFor(list);
+    VhReplaceColorEntry entry;
+    entry.kind = VhReplaceColorEntry::KindGradient;
+    entry.source = fromStart;
+    entry.replacement = toStart;
+    entry.sourceDirection = fromEnd;
+    entry.sourceDirection.Subtract(fromStart);
+    entry.replacementDirection = toEnd;
+    entry.replacementDirection.Subtract(toStart);
+    entry.tolerance = tolerance;
+    PrepareCodes(entry);
+    target.Append(entry);
+}
+
+bool VhReplaceColorTrafo::MatchReplacement(const VhReplaceColorEntry& entry, const VhVector& in,
+                                           VhVector& out, VhColorType type) const
+{
+    if (in.GetSize() != entry.source.GetSize()) return false;
+    if (type != 0 && type != entry.replacement.GetType()) return false;
+    if (entry.kind == VhReplaceColorEntry::KindPoint)
+    {
+        if (!(in.MaxAbsDifference(entry.source) <= entry.tolerance)) return false;
+        out = entry.replacement;
+        return true;
+    }
+    if (entry.kind != VhReplaceColorEntry::KindGradient)
+        VH_THROW_MSG(VhUndefProc, VhString::Format("replacement kind %d", entry.kind).CStr());
+    const VhVector& m = entry.sourceDirection;
+    const double length = VhDotProduct(m, m);
+    VhVector offset(in);
+    offset.Subtract(entry.source);
+    const double p = length > 0.0 ? VhDotProduct(offset, m) / length : 0.0;
+    VhVector projected(m);
+    projected.Scale(p);
+    projected.Add(entry.source);
+    if (!(in.MaxAbsDifference(projected) <= entry.tolerance)) return false;
+    VhVector result(entry.replacementDirection);
+    result.Scale(p);
+    result.Add(entry.replacement);
+    out = result;
+    return true;
+}
+
+bool VhReplaceColorTrafo::MatchCodes(const VhReplaceColorEntry& entry, const int32_t* in,
+                                     int32_t* out, int32_t inCount, int32_t outCount) const
+{
+    const VhVectorTmpl<int32_t>& s = entry.sourceCodes;
+    const VhVectorTmpl<int32_t>& r = entry.replacementCodes;
+    if (inCount != s.GetSize()) return false;
+    if (outCount != 0 && outCount != r.GetSize()) return false;
+    const int32_t tolerance = entry.toleranceCode;
+    if (entry.kind == VhReplaceColorEntry::KindPoint)
+    {
+        for (int32_t i = 0; i < inCount; ++i)
+            if (std::abs(in[i] - s.UncheckedGet(i)) > tolerance) return false;
+        for (int32_t i = 0; out && i < outCount; ++i)
+            out[i] = r.UncheckedGet(i);
+        return true;
+    }
+    if (entry.kind != VhReplaceColorEntry::KindGradient)
+        VH_THROW_MSG(VhUndefProc, VhString::Format("replacement kind %d", entry.kind).CStr());
+    const VhVectorTmpl<int32_t>& m = entry.sourceDirectionCodes;
+    int32_t t = 0;
+    for (int32_t i = 0; i < inCount; ++i)
+    {
+        const int32_t e = in[i] - s.UncheckedGet(i);
+        const int32_t step = m.UncheckedGet(i);
+        if ((e < 0 && e < step) || (e > 0 && e > step)) return false;
+        t += e * step;
+    }
+    const int32_t length = entry.squaredCodeLength;
+    for (int32_t i = 0; i < inCount; ++i)
+    {
+        const int32_t onLine = s.UncheckedGet(i) + (length < 1 ? 0 : m.UncheckedGet(i) * t / length);
+        if (std::abs(in[i] - onLine) > tolerance) return false;
+    }
+    const VhVectorTmpl<int32_t>& rm = entry.replacementDirectionCodes;
+    for (int32_t i = 0; out && i < outCount; ++i)
+        out[i] = std::clamp(r.UncheckedGet(i) + (length < 1 ? 0 : rm.UncheckedGet(i) * t / length),
+                            0, 255);
+    return true;
+}
+
+bool VhReplaceColorTrafo::MatchReplacement8(const VhReplaceColorEntry& entry, const uint8_t* in,
+                                            uint8_t* out, int32_t inCount, int32_t outCount) const
+{
+    if (inCount < 0 || inCount > MaxCodeChannels || outCount < 0 || outCount > MaxCodeChannels)
+        return false;
+    int32_t codes[MaxCodeChannels];
+    int32_t result[MaxCodeChannels];
+    for (int32_t i = 0; i < inCount; ++i)
+        codes[i] = CodeOf(in[i]);
+    if (!MatchCodes(entry, codes, result, inCount, outCount)) return false;
+    for (int32_t i = 0; out && i < outCount; ++i)
+        out[i] = SampleOf<uint8_t>(result[i]);
+    return true;
+}
+
+bool VhReplaceColorTrafo::MatchReplacement16(const VhReplaceColorEntry& entry, const uint16_t* in,
+                                             uint16_t* out, int32_t inCount,
+                                             int32_t outCount) const
+{
+    if (inCount < 0 || inCount > MaxCodeChannels || outCount < 0 || outCount > MaxCodeChannels)
+        return false;
+    int32_t codes[MaxCodeChannels];
+    int32_t result[MaxCodeChannels];
+    for (int32_t i = 0; i < inCount; ++i)
+        codes[i] = CodeOf(in[i]);
+    if (!MatchCodes(entry, codes, result, inCount, outCount)) return false;
+    for (int32_t i = 0; out && i < outCount; ++i)
+        out[i] = SampleOf<uint16_t>(result[i]);
+    return true;
+}
+
+VhVector VhReplaceColorTrafo::Apply(const VhVector& in)
+{
+    VhVector out = in;
+    const VhColorType srcType = in.GetType();
+    const VhColorType dstType = GetDstType(srcType);
+    if (m_Flags & ListBypass)
+        for (int32_t i = 0; i < m_Bypass.GetCount(); ++i)
+            if (MatchReplacement(m_Bypass.GetAt(i), out, out, dstType)) return out;
+    if (m_Flags & ListInput)
+        for (int32_t i = 0; i < m_Input.GetCount(); ++i)
+            if (MatchReplacement(m_Input.GetAt(i), out, out, srcType)) break;
+    if (VhTrafo* trafo = GetRefTrafo()) out = trafo->Apply(out);
+    if (m_Flags & ListOutput)
+        for (int32_t i = 0; i < m_Output.GetCount(); ++i)
+            if (MatchReplacement(m_Output.GetAt(i), out, out, dstType)) break;
+    return out;
+}
+
+bool VhReplaceColorTrafo::Supports8Bit() const
+{
+    const VhTrafo* trafo = GetRefTrafo();
+    return trafo && trafo->GetSrcDim() <= MaxCodeChannels &&
+           trafo->GetDstDim(0) <= MaxCodeChannels && trafo->Supports8Bit();
+}
+
+bool VhReplaceColorTrafo::Supports16Bit() const
+{
+    const VhTrafo* trafo = GetRefTrafo();
+    return trafo && trafo->GetSrcDim() <= MaxCodeChannels &&
+           trafo->GetDstDim(0) <= MaxCodeChannels && trafo->Supports16Bit();
+}
+
+void VhReplaceColorTrafo::ApplyPlanes8(int32_t count, const uint8_t* const* src,
+                                       uint8_t* const* dst, const int32_t* srcSteps,
+                                       const int32_t* dstSteps, VhProgress* progress)
+{
+    ApplyPlanes(count, src, dst, srcSteps, dstSteps, progress);
+}
+
+void VhReplaceColorTrafo::ApplyPlanes16(int32_t count, const uint16_t* const* src,
+                                        uint16_t* const* dst, const int32_t* srcSteps,
+                                        const int32_t* dstSteps, VhProgress* progress)
+{
+    ApplyPlanes(count, src, dst, srcSteps, dstSteps, progress);
+}
+
+template <typename Sample>
+void VhReplaceColorTrafo::ApplyPlanes(int32_t count, const Sample* const* src, Sample* const* dst,
+                                      const int32_t* srcSteps, const int32_t* dstSteps,
+                                      VhProgress* progress)
+{
+    if (count < 1 || !src || !dst) return;
+    VhTrafo* trafo = GetRefTrafo();
+    if (!trafo) VH_THROW_MSG(VhUnexpectedErr, "colour replacement without a transform");
+    if (m_Flags == 0)
+    {
+        ForwardPlanes(*trafo, count, src, dst, srcSteps, dstSteps, progress);
+        return;
+    }
+    if (!(sizeof(Sample) == 1 ? Supports8Bit() : Supports16Bit()))
+        VH_THROW_MSG(VhUnexpectedErr, "the wrapped transform has no buffer path of this depth");
+    const int32_t nIn = GetSrcDim();
+    const int32_t nOut = GetDstDim(0);
+    Sample input[MaxCodeChannels];
+    Sample output[MaxCodeChannels];
+    const Sample* inputPlanes[MaxCodeChannels];
+    Sample* outputPlanes[MaxCodeChannels];
+    int32_t steps[MaxCodeChannels];
+    for (int32_t c = 0; c < MaxCodeChannels; ++c)
+    {
+        inputPlanes[c] = input + c;
+        outputPlanes[c] = output + c;
+        steps[c] = 1;
+    }
+    int32_t codes[MaxCodeChannels];
+    int32_t result[MaxCodeChannels];
+    const auto sampleAt = [&](int32_t c, int32_t pixel) {
+        return src[c][int64_t(pixel) * srcSteps[c]];
+    };
+
+    for (int32_t start = 0; start < count;)
+    {
+        int32_t end = start + 1;
+        while (end < count)
+        {
+            int32_t c = 0;
+            while (c < nIn && sampleAt(c, end) == sampleAt(c, start))
+                ++c;
+            if (c < nIn) break;
+            ++end;
+        }
+        for (int32_t c = 0; c < nIn; ++c)
+        {
+            input[c] = sampleAt(c, start);
+            codes[c] = CodeOf(input[c]);
+        }
+
+        bool done = false;
+        if (m_Flags & ListBypass)
+            for (int32_t i = 0; !done && i < m_Bypass.GetCount(); ++i)
+                done = MatchCodes(m_Bypass.GetAt(i), codes, result, nIn, nOut);
+        if (done)
+            for (int32_t c = 0; c < nOut; ++c)
+                output[c] = SampleOf<Sample>(result[c]);
+        else
+        {
+            if (m_Flags & ListInput)
+                for (int32_t i = 0; i < m_Input.GetCount(); ++i)
+                    if (MatchCodes(m_Input.GetAt(i), codes, result, nIn, nIn))
+                    {
+                        for (int32_t c = 0; c < nIn; ++c)
+                            input[c] = SampleOf<Sample>(result[c]);
+                        break;
+                    }
+            ForwardPlanes(*trafo, 1, inputPlanes, outputPlanes, steps, steps, nullptr);
+            if (m_Flags & ListOutput)
+            {
+                for (int32_t c = 0; c < nOut; ++c)
+                    codes[c] = CodeOf(output[c]);
+                for (int32_t i = 0; i < m_Output.GetCount(); ++i)
+                    if (MatchCodes(m_Output.GetAt(i), codes, result, nOut, nOut))
+                    {
+                        for (int32_t c = 0; c < nOut; ++c)
+                            output[c] = SampleOf<Sample>(result[c]);
+                        break;
+                    }
+            }
+        }
+        for (int32_t pixel = start; pixel < end; ++pixel)
+            for (int32_t c = 0; c < nOut; ++c)
+                dst[c][int64_t(pixel) * dstSteps[c]] = output[c];
+        start = end;
+    }
+}
+
+int32_t VhReplaceColorTrafo::VerifyReplacement(const VhVector& input, const VhVector& expected)
+{
+    int32_t bits = 0;
+    try
+    {
+        const VhVector result = Apply(input);
+        if (result.GetSize() != expected.GetSize() || result.Distance(expected) > 0.0)
+            bits |= VerifyDouble;
+        const VhVectorTmpl<int32_t> inCodes = CodesOf(input);
+        const VhVectorTmpl<int32_t> expectedCodes = CodesOf(expected);
+        const int32_t nIn = inCodes.GetSize();
+        const int32_t nOut = GetDstDim(nIn);
+        if (Supports8Bit())
+        {
+            uint8_t in8[MaxCodeChannels] = {};
+            uint8_t out8[MaxCodeChannels] = {};
+            for (int32_t c = 0; c < nIn; ++c)
+                in8[c] = SampleOf<uint8_t>(inCodes.Get(c));
+            ApplyBuffer8(1, in8, out8, 0, 0);
+            bool differs = nOut != expectedCodes.GetSize();
+            for (int32_t c = 0; !differs && c < nOut; ++c)
+                differs = std::abs(int32_t(out8[c]) - expectedCodes.Get(c)) > 1;
+            if (differs) bits |= Verify8Bit;
+        }
+        if (Supports16Bit())
+        {
+            VhVector inNorm;
+            VhVector expectedNorm;
+            VhColorToNorm(inNorm, input);
+            VhColorToNorm(expectedNorm, expected);
+            uint16_t in16[MaxCodeChannels] = {};
+            uint16_t out16[MaxCodeChannels] = {};
+            for (int32_t c = 0; c < nIn; ++c)
+                in16[c] = VhDoubleToWord(inNorm[c], 0.0, 1.0);
+            ApplyBuffer16(1, in16, out16, 0, 0);
+            bool differs = nOut != expectedNorm.GetSize();
+            for (int32_t c = 0; !differs && c < nOut; ++c)
+                differs = std::abs(int32_t(out16[c]) -
+                                   int32_t(VhDoubleToWord(expectedNorm[c], 0.0, 1.0))) >= 256;
+            if (differs) bits |= Verify16Bit;
+        }
+    }
+    catch (const VhError&)
+    {
+        bits |= VerifyThrew;
+    }
+    catch (const std::exception&)
+    {
+        bits |= VerifyThrew;
+    }
+    return bits;
+}
