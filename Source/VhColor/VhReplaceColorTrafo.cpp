@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace
 {
 // Beyond this many channels the image paths are not offered.
 constexpr int32_t MaxCodeChannels = 36;
-constexpr int32_t ListGrowthStep = 10000;
+// Runs gathered before the wrapped transform is called on them.
+constexpr int32_t BlockRuns = 4096;
 
 VhVectorTmpl<int32_t> CodesOf(const VhVector& color)
 {
@@ -50,6 +52,91 @@ template <> uint16_t SampleOf<uint16_t>(int32_t code)
     return uint16_t(std::clamp(code, 0, 255) * 257);
 }
 
+// An entry's codes in plain arrays: the image paths match every pixel against every entry.
+struct EntryCodes
+{
+    int32_t kind = 0;
+    // -1 when the entry has more channels than an image path takes: it never matches there.
+    int32_t inCount = -1;
+    int32_t outCount = 0;
+    int32_t tolerance = 0;
+    int32_t squaredLength = 0;
+    int32_t source[MaxCodeChannels] = {};
+    int32_t step[MaxCodeChannels] = {};
+    int32_t replacement[MaxCodeChannels] = {};
+    int32_t replacementStep[MaxCodeChannels] = {};
+};
+
+void CopyCodes(const VhVectorTmpl<int32_t>& codes, int32_t* target)
+{
+    for (int32_t i = 0; i < codes.GetSize(); ++i)
+        target[i] = codes.UncheckedGet(i);
+}
+
+EntryCodes CodesOfEntry(const VhReplaceColorEntry& entry)
+{
+    EntryCodes codes;
+    codes.kind = entry.kind;
+    if (entry.sourceCodes.GetSize() > MaxCodeChannels ||
+        entry.replacementCodes.GetSize() > MaxCodeChannels)
+        return codes;
+    codes.inCount = entry.sourceCodes.GetSize();
+    codes.outCount = entry.replacementCodes.GetSize();
+    codes.tolerance = entry.toleranceCode;
+    codes.squaredLength = entry.squaredCodeLength;
+    CopyCodes(entry.sourceCodes, codes.source);
+    CopyCodes(entry.sourceDirectionCodes, codes.step);
+    CopyCodes(entry.replacementCodes, codes.replacement);
+    CopyCodes(entry.replacementDirectionCodes, codes.replacementStep);
+    return codes;
+}
+
+std::vector<EntryCodes> CodesOfList(const std::vector<VhReplaceColorEntry>& list)
+{
+    std::vector<EntryCodes> codes;
+    codes.reserve(list.size());
+    for (const VhReplaceColorEntry& entry : list)
+        codes.push_back(CodesOfEntry(entry));
+    return codes;
+}
+
+// The entry's replacement codes for the input codes, or false when they do not match.
+bool MatchCodes(const EntryCodes& entry, const int32_t* in, int32_t* out, int32_t inCount,
+                int32_t outCount)
+{
+    if (inCount != entry.inCount) return false;
+    if (outCount != 0 && outCount != entry.outCount) return false;
+    const int32_t tolerance = entry.tolerance;
+    if (entry.kind == VhReplaceColorEntry::KindPoint)
+    {
+        for (int32_t i = 0; i < inCount; ++i)
+            if (std::abs(in[i] - entry.source[i]) > tolerance) return false;
+        for (int32_t i = 0; out && i < outCount; ++i)
+            out[i] = entry.replacement[i];
+        return true;
+    }
+    if (entry.kind != VhReplaceColorEntry::KindGradient)
+        VH_THROW_MSG(VhUndefProc, VhString::Format("replacement kind %d", entry.kind).CStr());
+    int32_t t = 0;
+    for (int32_t i = 0; i < inCount; ++i)
+    {
+        const int32_t e = in[i] - entry.source[i];
+        const int32_t step = entry.step[i];
+        if ((e < 0 && e < step) || (e > 0 && e > step)) return false;
+        t += e * step;
+    }
+    const int32_t length = entry.squaredLength;
+    for (int32_t i = 0; i < inCount; ++i)
+    {
+        const int32_t onLine = entry.source[i] + (length < 1 ? 0 : entry.step[i] * t / length);
+        if (std::abs(in[i] - onLine) > tolerance) return false;
+    }
+    for (int32_t i = 0; out && i < outCount; ++i)
+        out[i] = std::clamp(
+            entry.replacement[i] + (length < 1 ? 0 : entry.replacementStep[i] * t / length), 0, 255);
+    return true;
+}
+
 // The wrapped transform's own buffer path of the sample depth.
 void ForwardPlanes(VhTrafo& trafo, int32_t count, const uint8_t* const* src, uint8_t* const* dst,
                    const int32_t* srcSteps, const int32_t* dstSteps, VhProgress* progress)
@@ -67,9 +154,6 @@ void ForwardPlanes(VhTrafo& trafo, int32_t count, const uint16_t* const* src,
 
 VhReplaceColorTrafo::VhReplaceColorTrafo(VhTrafo* trafo, bool adopt) : VhRefTrafo(trafo, adopt)
 {
-    m_Bypass.SetGrowthStep(ListGrowthStep);
-    m_Input.SetGrowthStep(ListGrowthStep);
-    m_Output.SetGrowthStep(ListGrowthStep);
 }
 
 void* VhReplaceColorTrafo::CastTo(const char* name)
@@ -114,12 +198,12 @@ uint32_t VhReplaceColorTrafo::GetFlags() const
 
 void VhReplaceColorTrafo::ClearReplacements()
 {
-    m_Bypass.RemoveAll();
-    m_Input.RemoveAll();
-    m_Output.RemoveAll();
+    m_Bypass.clear();
+    m_Input.clear();
+    m_Output.clear();
 }
 
-VhRefArray<VhReplaceColorEntry>& VhReplaceColorTrafo::ListFor(int32_t list)
+std::vector<VhReplaceColorEntry>& VhReplaceColorTrafo::ListFor(int32_t list)
 {
     switch (list)
     {
@@ -164,14 +248,14 @@ void VhReplaceColorTrafo::PrepareCodes(VhReplaceColorEntry& entry) const
 void VhReplaceColorTrafo::AddReplacement(const VhVector& from, const VhVector& to, int32_t list,
                                          double tolerance)
 {
-    VhRefArray<VhReplaceColorEntry>& target = ListFor(list);
+    std::vector<VhReplaceColorEntry>& target = ListFor(list);
     VhReplaceColorEntry entry;
     entry.kind = VhReplaceColorEntry::KindPoint;
     entry.source = from;
     entry.replacement = to;
     entry.tolerance = tolerance;
     PrepareCodes(entry);
-    target.Append(entry);
+    target.push_back(entry);
 }
 
 void VhReplaceColorTrafo::AddGradientReplacement(const VhVector& fromStart,
@@ -184,7 +268,7 @@ void VhReplaceColorTrafo::AddGradientReplacement(const VhVector& fromStart,
         AddReplacement(fromStart, toStart, list, tolerance);
         return;
     }
-    VhRefArray<VhReplaceColorEntry>& target = ListFor(list);
+    std::vector<VhReplaceColorEntry>& target = ListFor(list);
     VhReplaceColorEntry entry;
     entry.kind = VhReplaceColorEntry::KindGradient;
     entry.source = fromStart;
@@ -195,7 +279,7 @@ void VhReplaceColorTrafo::AddGradientReplacement(const VhVector& fromStart,
     entry.replacementDirection.Subtract(toStart);
     entry.tolerance = tolerance;
     PrepareCodes(entry);
-    target.Append(entry);
+    target.push_back(entry);
 }
 
 bool VhReplaceColorTrafo::MatchReplacement(const VhReplaceColorEntry& entry, const VhVector& in,
@@ -227,46 +311,6 @@ bool VhReplaceColorTrafo::MatchReplacement(const VhReplaceColorEntry& entry, con
     return true;
 }
 
-bool VhReplaceColorTrafo::MatchCodes(const VhReplaceColorEntry& entry, const int32_t* in,
-                                     int32_t* out, int32_t inCount, int32_t outCount) const
-{
-    const VhVectorTmpl<int32_t>& s = entry.sourceCodes;
-    const VhVectorTmpl<int32_t>& r = entry.replacementCodes;
-    if (inCount != s.GetSize()) return false;
-    if (outCount != 0 && outCount != r.GetSize()) return false;
-    const int32_t tolerance = entry.toleranceCode;
-    if (entry.kind == VhReplaceColorEntry::KindPoint)
-    {
-        for (int32_t i = 0; i < inCount; ++i)
-            if (std::abs(in[i] - s.UncheckedGet(i)) > tolerance) return false;
-        for (int32_t i = 0; out && i < outCount; ++i)
-            out[i] = r.UncheckedGet(i);
-        return true;
-    }
-    if (entry.kind != VhReplaceColorEntry::KindGradient)
-        VH_THROW_MSG(VhUndefProc, VhString::Format("replacement kind %d", entry.kind).CStr());
-    const VhVectorTmpl<int32_t>& m = entry.sourceDirectionCodes;
-    int32_t t = 0;
-    for (int32_t i = 0; i < inCount; ++i)
-    {
-        const int32_t e = in[i] - s.UncheckedGet(i);
-        const int32_t step = m.UncheckedGet(i);
-        if ((e < 0 && e < step) || (e > 0 && e > step)) return false;
-        t += e * step;
-    }
-    const int32_t length = entry.squaredCodeLength;
-    for (int32_t i = 0; i < inCount; ++i)
-    {
-        const int32_t onLine = s.UncheckedGet(i) + (length < 1 ? 0 : m.UncheckedGet(i) * t / length);
-        if (std::abs(in[i] - onLine) > tolerance) return false;
-    }
-    const VhVectorTmpl<int32_t>& rm = entry.replacementDirectionCodes;
-    for (int32_t i = 0; out && i < outCount; ++i)
-        out[i] = std::clamp(r.UncheckedGet(i) + (length < 1 ? 0 : rm.UncheckedGet(i) * t / length),
-                            0, 255);
-    return true;
-}
-
 bool VhReplaceColorTrafo::MatchReplacement8(const VhReplaceColorEntry& entry, const uint8_t* in,
                                             uint8_t* out, int32_t inCount, int32_t outCount) const
 {
@@ -276,7 +320,7 @@ bool VhReplaceColorTrafo::MatchReplacement8(const VhReplaceColorEntry& entry, co
     int32_t result[MaxCodeChannels];
     for (int32_t i = 0; i < inCount; ++i)
         codes[i] = CodeOf(in[i]);
-    if (!MatchCodes(entry, codes, result, inCount, outCount)) return false;
+    if (!MatchCodes(CodesOfEntry(entry), codes, result, inCount, outCount)) return false;
     for (int32_t i = 0; out && i < outCount; ++i)
         out[i] = SampleOf<uint8_t>(result[i]);
     return true;
@@ -292,7 +336,7 @@ bool VhReplaceColorTrafo::MatchReplacement16(const VhReplaceColorEntry& entry, c
     int32_t result[MaxCodeChannels];
     for (int32_t i = 0; i < inCount; ++i)
         codes[i] = CodeOf(in[i]);
-    if (!MatchCodes(entry, codes, result, inCount, outCount)) return false;
+    if (!MatchCodes(CodesOfEntry(entry), codes, result, inCount, outCount)) return false;
     for (int32_t i = 0; out && i < outCount; ++i)
         out[i] = SampleOf<uint16_t>(result[i]);
     return true;
@@ -304,15 +348,15 @@ VhVector VhReplaceColorTrafo::Apply(const VhVector& in)
     const VhColorType srcType = in.GetType();
     const VhColorType dstType = GetDstType(srcType);
     if (m_Flags & ListBypass)
-        for (int32_t i = 0; i < m_Bypass.GetCount(); ++i)
-            if (MatchReplacement(m_Bypass.GetAt(i), out, out, dstType)) return out;
+        for (const VhReplaceColorEntry& entry : m_Bypass)
+            if (MatchReplacement(entry, out, out, dstType)) return out;
     if (m_Flags & ListInput)
-        for (int32_t i = 0; i < m_Input.GetCount(); ++i)
-            if (MatchReplacement(m_Input.GetAt(i), out, out, srcType)) break;
+        for (const VhReplaceColorEntry& entry : m_Input)
+            if (MatchReplacement(entry, out, out, srcType)) break;
     if (VhTrafo* trafo = GetRefTrafo()) out = trafo->Apply(out);
     if (m_Flags & ListOutput)
-        for (int32_t i = 0; i < m_Output.GetCount(); ++i)
-            if (MatchReplacement(m_Output.GetAt(i), out, out, dstType)) break;
+        for (const VhReplaceColorEntry& entry : m_Output)
+            if (MatchReplacement(entry, out, out, dstType)) break;
     return out;
 }
 
@@ -361,75 +405,115 @@ void VhReplaceColorTrafo::ApplyPlanes(int32_t count, const Sample* const* src, S
         VH_THROW_MSG(VhUnexpectedErr, "the wrapped transform has no buffer path of this depth");
     const int32_t nIn = GetSrcDim();
     const int32_t nOut = GetDstDim(0);
-    Sample input[MaxCodeChannels];
-    Sample output[MaxCodeChannels];
-    const Sample* inputPlanes[MaxCodeChannels];
-    Sample* outputPlanes[MaxCodeChannels];
-    int32_t steps[MaxCodeChannels];
-    for (int32_t c = 0; c < MaxCodeChannels; ++c)
-    {
-        inputPlanes[c] = input + c;
-        outputPlanes[c] = output + c;
-        steps[c] = 1;
-    }
-    int32_t codes[MaxCodeChannels];
-    int32_t result[MaxCodeChannels];
     const auto sampleAt = [&](int32_t c, int32_t pixel) {
         return src[c][int64_t(pixel) * srcSteps[c]];
     };
 
-    for (int32_t start = 0; start < count;)
+    // Runs of equal pixels are gathered per block, and the pixels that still need the wrapped
+    // transform go through it in one call: calling it per run would cost more than the run.
+    struct Run
     {
-        int32_t end = start + 1;
-        while (end < count)
+        int32_t start;
+        int32_t end;
+        // Index into the transformed pixels, or -1 when a bypass replacement gave the result.
+        int32_t batch;
+    };
+    const std::vector<EntryCodes> bypassCodes = CodesOfList(m_Bypass);
+    const std::vector<EntryCodes> inputCodes = CodesOfList(m_Input);
+    const std::vector<EntryCodes> outputCodes = CodesOfList(m_Output);
+    std::vector<Run> runs;
+    std::vector<Sample> batchIn;
+    std::vector<Sample> batchOut;
+    std::vector<Sample> bypassed;
+    int32_t codes[MaxCodeChannels];
+    int32_t result[MaxCodeChannels];
+    const Sample* inPlanes[MaxCodeChannels];
+    Sample* outPlanes[MaxCodeChannels];
+    int32_t inSteps[MaxCodeChannels];
+    int32_t outSteps[MaxCodeChannels];
+    for (int32_t c = 0; c < MaxCodeChannels; ++c)
+    {
+        inSteps[c] = nIn;
+        outSteps[c] = nOut;
+    }
+
+    for (int32_t blockStart = 0; blockStart < count;)
+    {
+        runs.clear();
+        batchIn.clear();
+        bypassed.clear();
+        int32_t start = blockStart;
+        for (; start < count && int32_t(runs.size()) < BlockRuns;)
         {
-            int32_t c = 0;
-            while (c < nIn && sampleAt(c, end) == sampleAt(c, start))
-                ++c;
-            if (c < nIn) break;
-            ++end;
-        }
-        for (int32_t c = 0; c < nIn; ++c)
-        {
-            input[c] = sampleAt(c, start);
-            codes[c] = CodeOf(input[c]);
+            int32_t end = start + 1;
+            while (end < count)
+            {
+                int32_t c = 0;
+                while (c < nIn && sampleAt(c, end) == sampleAt(c, start))
+                    ++c;
+                if (c < nIn) break;
+                ++end;
+            }
+            for (int32_t c = 0; c < nIn; ++c)
+                codes[c] = CodeOf(sampleAt(c, start));
+
+            bool done = false;
+            if (m_Flags & ListBypass)
+                for (size_t i = 0; !done && i < bypassCodes.size(); ++i)
+                    done = MatchCodes(bypassCodes[i], codes, result, nIn, nOut);
+            if (done)
+            {
+                runs.push_back({start, end, -1 - int32_t(bypassed.size() / size_t(nOut))});
+                for (int32_t c = 0; c < nOut; ++c)
+                    bypassed.push_back(SampleOf<Sample>(result[c]));
+            }
+            else
+            {
+                runs.push_back({start, end, int32_t(batchIn.size() / size_t(nIn))});
+                bool replaced = false;
+                if (m_Flags & ListInput)
+                    for (size_t i = 0; !replaced && i < inputCodes.size(); ++i)
+                        replaced = MatchCodes(inputCodes[i], codes, result, nIn, nIn);
+                for (int32_t c = 0; c < nIn; ++c)
+                    batchIn.push_back(replaced ? SampleOf<Sample>(result[c]) : sampleAt(c, start));
+            }
+            start = end;
         }
 
-        bool done = false;
-        if (m_Flags & ListBypass)
-            for (int32_t i = 0; !done && i < m_Bypass.GetCount(); ++i)
-                done = MatchCodes(m_Bypass.GetAt(i), codes, result, nIn, nOut);
-        if (done)
-            for (int32_t c = 0; c < nOut; ++c)
-                output[c] = SampleOf<Sample>(result[c]);
-        else
+        const int32_t batchCount = int32_t(batchIn.size() / size_t(nIn));
+        batchOut.assign(size_t(batchCount) * nOut, 0);
+        if (batchCount > 0)
         {
-            if (m_Flags & ListInput)
-                for (int32_t i = 0; i < m_Input.GetCount(); ++i)
-                    if (MatchCodes(m_Input.GetAt(i), codes, result, nIn, nIn))
-                    {
-                        for (int32_t c = 0; c < nIn; ++c)
-                            input[c] = SampleOf<Sample>(result[c]);
-                        break;
-                    }
-            ForwardPlanes(*trafo, 1, inputPlanes, outputPlanes, steps, steps, nullptr);
-            if (m_Flags & ListOutput)
+            for (int32_t c = 0; c < nIn; ++c)
+                inPlanes[c] = batchIn.data() + c;
+            for (int32_t c = 0; c < nOut; ++c)
+                outPlanes[c] = batchOut.data() + c;
+            ForwardPlanes(*trafo, batchCount, inPlanes, outPlanes, inSteps, outSteps, nullptr);
+        }
+
+        for (const Run& run : runs)
+        {
+            const Sample* out = run.batch >= 0 ? batchOut.data() + size_t(run.batch) * nOut
+                                               : bypassed.data() + size_t(-1 - run.batch) * nOut;
+            Sample replacedOut[MaxCodeChannels];
+            if (run.batch >= 0 && (m_Flags & ListOutput))
             {
                 for (int32_t c = 0; c < nOut; ++c)
-                    codes[c] = CodeOf(output[c]);
-                for (int32_t i = 0; i < m_Output.GetCount(); ++i)
-                    if (MatchCodes(m_Output.GetAt(i), codes, result, nOut, nOut))
+                    codes[c] = CodeOf(out[c]);
+                for (const EntryCodes& entry : outputCodes)
+                    if (MatchCodes(entry, codes, result, nOut, nOut))
                     {
                         for (int32_t c = 0; c < nOut; ++c)
-                            output[c] = SampleOf<Sample>(result[c]);
+                            replacedOut[c] = SampleOf<Sample>(result[c]);
+                        out = replacedOut;
                         break;
                     }
             }
+            for (int32_t pixel = run.start; pixel < run.end; ++pixel)
+                for (int32_t c = 0; c < nOut; ++c)
+                    dst[c][int64_t(pixel) * dstSteps[c]] = out[c];
         }
-        for (int32_t pixel = start; pixel < end; ++pixel)
-            for (int32_t c = 0; c < nOut; ++c)
-                dst[c][int64_t(pixel) * dstSteps[c]] = output[c];
-        start = end;
+        blockStart = start;
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "VhRefArray.h"
 #include "VhTrafo.h"
 #include "VhVector.h"
 #include "VhVectorTmpl.h"
 
 #include <cstdint>
+#include <vector>
 
 // One replacement: a colour within the tolerance of the source (kind 1), or of the line through
 // the source along the source direction (kind 2), becomes the replacement (or the matching point
@@ -88,17 +88,14 @@ public:
                                     uint16_t* out, int32_t inCount, int32_t outCount) const;
 
 private:
-    VhRefArray<VhReplaceColorEntry>& ListFor(int32_t list);
+    std::vector<VhReplaceColorEntry>& ListFor(int32_t list);
     void PrepareCodes(VhReplaceColorEntry& entry) const;
-    // The entry's replacement codes for the input codes, or false when they do not match.
-    bool MatchCodes(const VhReplaceColorEntry& entry, const int32_t* in, int32_t* out,
-                    int32_t inCount, int32_t outCount) const;
     template <typename Sample>
     void ApplyPlanes(int32_t count, const Sample* const* src, Sample* const* dst,
                      const int32_t* srcSteps, const int32_t* dstSteps, VhProgress* progress);
 
     uint32_t m_Flags = 255;
-    VhRefArray<VhReplaceColorEntry> m_Bypass;
-    VhRefArray<VhReplaceColorEntry> m_Input;
-    VhRefArray<VhReplaceColorEntry> m_Output;
+    std::vector<VhReplaceColorEntry> m_Bypass;
+    std::vector<VhReplaceColorEntry> m_Input;
+    std::vector<VhReplaceColorEntry> m_Output;
 };

@@ -213,7 +213,6 @@ TEST(VhReplaceColorTrafoTest, RunsOfEqualPixelsAreTransformedOnce)
         src.insert(src.end(), {40, 50, 61});
     std::vector<uint8_t> dst(src.size());
     trafo.ApplyBuffer8(1000, src.data(), dst.data(), 0, 0);
-    EXPECT_EQ(inner.calls, 2);
     EXPECT_EQ(inner.pixels, 2);
     EXPECT_EQ(dst[3 * 499], 215);
     EXPECT_EQ(dst[3 * 500], 9);
