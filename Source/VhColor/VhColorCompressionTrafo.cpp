@@ -63,6 +63,8 @@ VhVector VhColorCompressionTrafo::Apply(const VhVector& in)
 {
     VhVector out;
     ConvertColor(out, 0, in);
+    // A colour already of the type comes back sharing the caller's values.
+    out.Unshare();
     const double q = m_Amount;
     const VhColorType type = out.GetType();
     const int32_t n = out.GetSize();

@@ -81,7 +81,7 @@ VhVector VhExtrapolationTrafo::Apply(const VhVector& in)
         {
             if (inside[i] == in[i]) continue;
             VhVector g(inside);
-            g[i] = 2.0 * inside[i] - in[i];
+            g.GetValueRef(i) = 2.0 * inside[i] - in[i];
             out.Add(Difference(y, t.Apply(g)));
         }
         return out;
@@ -95,7 +95,7 @@ VhVector VhExtrapolationTrafo::Apply(const VhVector& in)
         {
             if (inside[i] == in[i]) continue;
             VhVector g(inside);
-            g[i] = middle;
+            g.GetValueRef(i) = middle;
             out.Add(Scaled(Difference(y, t.Apply(g)), (in[i] - inside[i]) / (inside[i] - middle)));
         }
         return out;
@@ -123,7 +123,7 @@ VhVector VhExtrapolationTrafo::BlackOverflow(const VhVector& in, const VhVector&
     if (in.GetType() != VhColorTypeCMY || y.GetSize() <= 3)
         VH_THROW_MSG(VhWrongDataType, "black overflow needs CMY input and a black channel");
     VhVector g = Difference(in, inside);
-    double& black = y[3];
+    double& black = y.GetValueRef(3);
     if (black > 0.0)
     {
         const double r = black / (std::min({y[0], y[1], y[2]}) + black);
@@ -134,6 +134,6 @@ VhVector VhExtrapolationTrafo::BlackOverflow(const VhVector& in, const VhVector&
         g.SubtractScalar(shift * r);
     }
     for (int32_t i = 0; i < 3; ++i)
-        y[i] += g[i];
+        y.GetValueRef(i) += g[i];
     return y;
 }

@@ -77,7 +77,7 @@ void VhInkSplitTrafo::SetWeight(int32_t input, int32_t output, double weight)
                                                     input, output, m_Weights.GetCols(),
                                                     m_Weights.GetRows())
                                        .CStr());
-    m_Weights(output, input) = weight;
+    m_Weights.GetRef(output, input) = weight;
 }
 
 void VhInkSplitTrafo::AppendToList(VhTrafoList& list) const

@@ -112,3 +112,16 @@ TEST(VhColorCompressionTrafoTest, MarksPerChannelOnlyForScalingInward)
         EXPECT_EQ(trafo.GetParam(1), VhString(c.param)) << c.amount << " mode " << c.mode;
     }
 }
+
+TEST(VhColorCompressionTrafoTest, LeavesTheCallersColourAlone)
+{
+    // Twelve inks live on the heap, where copies share their values until written.
+    const VhColorType type = VhDeviceColorType(12);
+    VhVector inks(12, type);
+    for (int32_t i = 0; i < 12; ++i)
+        inks.GetValueRef(i) = 8.0 * i;
+    const VhVector out = Compressed(type, inks, 0.1, 0);
+    EXPECT_NEAR(out[11], 88.0 * 0.8 + 10.0, 1e-12);
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(inks[i], 8.0 * i) << i;
+}

@@ -98,6 +98,39 @@ TEST(VhExtrapolationTrafoTest, AffineTransformsExtendExactly)
               0.0);
 }
 
+TEST(VhExtrapolationTrafoTest, MirrorsOfManyChannelsStayApart)
+{
+    // Twelve channels live on the heap, where copies share their values until written.
+    const VhColorType type = VhDeviceColorType(12);
+    class Sum : public VhTrafo
+    {
+    public:
+        explicit Sum(VhColorType type) : m_Type(type) {}
+        VhColorType GetSrcType() const override { return m_Type; }
+        VhVector Apply(const VhVector& in) override
+        {
+            VhVector out(1);
+            out.GetValueRef(0) = in.Sum();
+            return out;
+        }
+
+    private:
+        VhColorType m_Type;
+    } sum(type);
+    VhVector in(12, type);
+    for (int32_t i = 0; i < 12; ++i)
+        in.GetValueRef(i) = i % 3 == 0 ? 120.0 : 10.0 * i;
+    const double expected = in.Sum();
+    for (int32_t mode : {VhExtrapolationTrafo::ModeChannelMirror,
+                         VhExtrapolationTrafo::ModeLinearFromMiddle})
+    {
+        VhExtrapolationTrafo trafo;
+        trafo.SetTrafo(&sum, false);
+        trafo.SetMode(mode);
+        EXPECT_NEAR(trafo.Apply(in)[0], expected, 1e-9) << "mode " << mode;
+    }
+}
+
 TEST(VhExtrapolationTrafoTest, RadialModeGrowsFromTheMiddle)
 {
     AffineTrafo inner(VhColorTypeCMY, VhColorTypeLab, 3);
