@@ -1,0 +1,34 @@
+#pragma once
+
+#include "VhMatrix.h"
+#include "VhMinSqrTrafo.h"
+#include "VhSrc2ParamTrafo.h"
+
+#include <cstdint>
+
+// The multilinear weights of the device's corners (corner 0 = every channel 0) at the input's
+// normalised position: a least-squares fit on them gives the corner colours of a Neugebauer
+// model. RGB devices drop corner 0, their black.
+class VhSrc2NeugebauerParamTrafo : public VhSrc2ParamTrafo
+{
+public:
+    explicit VhSrc2NeugebauerParamTrafo(bool dropFirstCorner);
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    VhVector Apply(const VhVector& in) override;
+
+private:
+    bool m_DropFirstCorner = false;
+};
+
+// A Neugebauer model fitted to device values and measured colours (one sample per column);
+// the coefficient columns are the fitted corner colours. The caller owns the one reference.
+VhMinSqrTrafo* VhFitNeugebauerModel(const VhMatrix& device, const VhMatrix& measured,
+                                    const VhMatrix& weights, bool rgb);
+// Removes, from both matrices, samples that are far from neutral: the weakest channel well
+// below a tenth of the strongest, or the strongest near full while the weakest is far from it.
+void VhKeepBalancedSamples(VhMatrix& device, VhMatrix& measured);
+// Per colour and channel the perceptual size ("Delta-Perceptual") of a unit step in that
+// channel: the weights that make a fit even in perceived error.
+VhMatrix VhPerceptualSensitivity(const VhMatrix& colors);
