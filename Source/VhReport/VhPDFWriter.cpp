@@ -129,13 +129,20 @@ void VhPDFWriter::Begin()
     m_ColorSpaceKinds.SetString("Lab", "");
 }
 
-void VhPDFWriter::End()
+void VhPDFWriter::FinishPages()
 {
     StrokePendingPath();
     EndText();
     CloseLayersForPage();
     m_Pages.push_back(GetText());
     ClearText();
+}
+
+void VhPDFWriter::End()
+{
+    FinishPages();
+    // Without a document output there are no file bytes: saving must not write an empty file.
+    VH_THROW_MSG(VhGeneralErr, "PDF reports have no document output in this build");
 }
 
 void VhPDFWriter::BeginTable(int32_t)

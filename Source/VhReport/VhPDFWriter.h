@@ -79,8 +79,11 @@ public:
     void Cmd(const VhString& command, const VhString& argument) override;
 
     void Begin() override;
-    // Finishes the last page; the document is built from the finished pages.
+    // Finishes the last page, then fails with VhGeneralErr: the pages are not yet turned into
+    // the bytes of a PDF file, and a report must not be saved empty.
     void End() override;
+    // Closes the current page's text object and layers and moves it to the finished pages.
+    void FinishPages();
     void Text(const VhString& text) override;
     // Tables are not laid out by this writer: VhUndefProc, so no text is lost unnoticed.
     void BeginTable(int32_t columns) override;
