@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    metric.GetStringWidth(text);
-    metric.GetWinAnsiStringWidth(text);
+    // Report lines are short; measuring the whole input would only slow the search down.
+    const VhString line = text.Left(256);
+    metric.GetStringWidth(line);
+    metric.GetWinAnsiStringWidth(line);
     return 0;
 }

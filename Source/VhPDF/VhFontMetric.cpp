@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <climits>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -72,7 +74,7 @@ std::mutex& BuiltInMutex()
     static std::mutex mutex;
     return mutex;
 }
-}  // namespace
+} // namespace
 
 VhFontMetric::VhFontMetric()
 {
@@ -86,7 +88,8 @@ VhFontMetric::VhFontMetric(const VhFontMetricGlyph* glyphs, int32_t glyphCount,
     if (glyphs && kerning)
     {
         for (int32_t i = 0; i < glyphCount; ++i)
-            m_Chars.push_back(CharMetric{glyphs[i].code, glyphs[i].width, VhString(glyphs[i].name)});
+            m_Chars.push_back(
+                CharMetric{glyphs[i].code, glyphs[i].width, VhString(glyphs[i].name)});
         for (int32_t i = 0; i < kerningCount; ++i)
             m_Kerning.push_back(KernPair{kerning[i].first, kerning[i].second, kerning[i].value});
     }
@@ -165,7 +168,8 @@ void VhFontMetric::IndexShownBytes()
         {
             if (byName)
             {
-                if (*kVhWinAnsiGlyphNames[byte] == 0 || !(metric.name == kVhWinAnsiGlyphNames[byte]))
+                if (*kVhWinAnsiGlyphNames[byte] == 0 ||
+                    !(metric.name == kVhWinAnsiGlyphNames[byte]))
                     continue;
                 m_ShownWidth[byte] = metric.width;
                 m_ShownCode[byte] = metric.code;
@@ -195,7 +199,14 @@ void VhFontMetric::ParseAFM(const VhString& text)
         start = i + 1;
     }
 
-    enum class State { Header, Chars, Kerning } state = State::Header;
+    // FindCode by a table: the first metric of a name wins, as there.
+    std::unordered_map<std::string, int32_t> codes;
+    enum class State
+    {
+        Header,
+        Chars,
+        Kerning
+    } state = State::Header;
     int32_t count = 0, counter = 0, kept = 0, charsRead = 0;
     for (size_t l = 0; l < lines.size(); ++l)
     {
@@ -211,8 +222,8 @@ void VhFontMetric::ParseAFM(const VhString& text)
             {
                 // A declared count never sizes beyond the lines that are left.
                 const int64_t left = int64_t(lines.size() - l - 1);
-                count = int32_t(std::clamp<int64_t>(
-                    tokens.size() > 1 ? ReadDecimal(tokens[1]) : 0, 0, left));
+                count = int32_t(
+                    std::clamp<int64_t>(tokens.size() > 1 ? ReadDecimal(tokens[1]) : 0, 0, left));
                 counter = 0;
                 if (count == 0) continue;
                 if (chars)
@@ -225,6 +236,9 @@ void VhFontMetric::ParseAFM(const VhString& text)
                 {
                     m_Kerning.assign(size_t(count), KernPair());
                     kept = 0;
+                    codes.clear();
+                    for (auto metric = m_Chars.rbegin(); metric != m_Chars.rend(); ++metric)
+                        codes[metric->name.CStr()] = metric->code;
                     state = State::Kerning;
                 }
                 continue;
@@ -264,8 +278,12 @@ void VhFontMetric::ParseAFM(const VhString& text)
         {
             if (tokens.size() >= 4 && tokens[0] == "KPX")
             {
-                const int32_t first = FindCode(ToVh(tokens[1]));
-                const int32_t second = FindCode(ToVh(tokens[2]));
+                const auto codeOf = [&](std::string_view name) {
+                    const auto found = codes.find(std::string(name));
+                    return found == codes.end() ? 0 : found->second;
+                };
+                const int32_t first = codeOf(tokens[1]);
+                const int32_t second = codeOf(tokens[2]);
                 m_Kerning[size_t(kept)] = KernPair{first, second, ReadDecimal(tokens[3])};
                 if (first != -1 && second != -1) ++kept;
             }

@@ -29,7 +29,7 @@ VhString ColorOperand(double value)
     if (text == "-0") text = "0";
     return " " + text;
 }
-}  // namespace
+} // namespace
 
 VhPDFWriter::VhPDFWriter() = default;
 VhPDFWriter::~VhPDFWriter() = default;
@@ -364,8 +364,7 @@ void VhPDFWriter::EndGraphic(int32_t mode)
     }
 }
 
-void VhPDFWriter::DrawShading(const VhString& name, double x, double y, double width,
-                              double height)
+void VhPDFWriter::DrawShading(const VhString& name, double x, double y, double width, double height)
 {
     StrokePendingPath();
     ApplyColor(false, false);
@@ -375,8 +374,7 @@ void VhPDFWriter::DrawShading(const VhString& name, double x, double y, double w
          name + " sh Q\n");
 }
 
-void VhPDFWriter::DrawXObject(const VhString& name, double width, double height, double x,
-                              double y)
+void VhPDFWriter::DrawXObject(const VhString& name, double width, double height, double x, double y)
 {
     double left = 0.0, top = 0.0;
     if (m_InGraphic)

@@ -121,12 +121,10 @@ public:
     void PlaceBlock(const VhString& name) override;
 
     // Paints a shading resource the caller made available into a box of the open graphic.
-    virtual void DrawShading(const VhString& name, double x, double y, double width,
-                             double height);
+    virtual void DrawShading(const VhString& name, double x, double y, double width, double height);
     // Inside a graphic (x, y) is the lower-left corner; outside, x -1 centres and y is the top
     // edge (-1: the cursor line), and the cursor moves below the object.
-    virtual void DrawXObject(const VhString& name, double width, double height, double x,
-                             double y);
+    virtual void DrawXObject(const VhString& name, double width, double height, double x, double y);
 
     double LeftEdge() const;
     double RightEdge() const;
@@ -145,6 +143,9 @@ public:
     // Width in points of the bytes in the selected font as shown (WinAnsiEncoding).
     double TextWidth(const VhString& text);
     double TextHeight(const VhString& text) const;
+    // The longest prefix narrower than width (strictly); each line cut so.
+    VhString FitToWidth(const VhString& text, double width);
+    VhString FitLinesToWidth(const VhString& text, double width);
 
     // Declares the layers in the catalog; memberships maps each layer id to the membership
     // dictionary whose "OCGs" entry is the layer's group.
@@ -183,8 +184,6 @@ protected:
     void ShowTextRun(const VhString& run);
     void LayoutText(const VhString& text);
     void AddLinkArea(double width);
-    VhString FitToWidth(const VhString& text, double width);
-    VhString FitLinesToWidth(const VhString& text, double width);
 
 private:
     struct SavedPage

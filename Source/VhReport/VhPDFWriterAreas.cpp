@@ -10,7 +10,7 @@ int32_t Trunc(double value)
 {
     return static_cast<int32_t>(value);
 }
-}  // namespace
+} // namespace
 
 void VhPDFWriter::PushPosition()
 {
@@ -20,8 +20,7 @@ void VhPDFWriter::PushPosition()
 
 void VhPDFWriter::PopPosition()
 {
-    if (m_PositionStack.size() < 2)
-        VH_THROW_MSG(VhIndexError, "no saved position to return to");
+    if (m_PositionStack.size() < 2) VH_THROW_MSG(VhIndexError, "no saved position to return to");
     m_CursorY = m_PositionStack.back();
     m_PositionStack.pop_back();
     m_CursorX = m_PositionStack.back();
@@ -241,9 +240,9 @@ void VhPDFWriter::WriteOCProperties(PDFDoc* document,
     {
         const auto found = memberships.find(m_Layers[size_t(i)].first);
         if (found == memberships.end())
-            VH_THROW_MSG(VhNotFound,
-                         (VhString("no membership for the layer ") + m_Layers[size_t(i)].first)
-                             .CStr());
+            VH_THROW_MSG(
+                VhNotFound,
+                (VhString("no membership for the layer ") + m_Layers[size_t(i)].first).CStr());
         ocgs.ArrayAppend(found->second.DictLookup(ocgsKey));
     }
     const PDFObj props = document->NewDict(false);

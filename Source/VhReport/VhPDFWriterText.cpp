@@ -28,7 +28,7 @@ VhString NormalizeLineEnds(const VhString& text)
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 double VhPDFWriter::LineHeight() const
 {
@@ -178,8 +178,9 @@ void VhPDFWriter::ShowTextRun(const VhString& run)
 void VhPDFWriter::AddLinkArea(double width)
 {
     const double size = GetOption("TextSize", "10").ToLong();
-    VhPDFLinkArea area{m_LinkTarget, GetPageCount(), m_CursorX, m_CursorX + Trunc(width + 0.5),
-                       m_CursorY + size - 2, m_CursorY - 2};
+    VhPDFLinkArea area{
+        m_LinkTarget,         GetPageCount(), m_CursorX, m_CursorX + Trunc(width + 0.5),
+        m_CursorY + size - 2, m_CursorY - 2};
     if (VhPDFBlock* block = RecordingBlock())
         block->links.push_back(area);
     else
@@ -201,11 +202,13 @@ void VhPDFWriter::LayoutText(const VhString& utf8)
     const double right = RightEdge();
     VhString line, word;
     const auto tooWide = [&] { return m_CursorX + TextWidth(line + word) > right; };
-    const auto showLine = [&] {
+    const auto showLine = [&]
+    {
         if (!m_LinkTarget.IsEmpty() && !line.IsEmpty()) AddLinkArea(TextWidth(line));
         ShowTextRun(line);
     };
-    const auto finishLine = [&] {
+    const auto finishLine = [&]
+    {
         showLine();
         AdvanceLine();
         if (BottomEdge() > m_CursorY) BreakRunningText();
@@ -256,7 +259,8 @@ void VhPDFWriter::Text(const VhString& input)
 {
     const VhString text = NormalizeLineEnds(input);
     const VhString align = GetOption("Align", "");
-    const auto startRun = [&] {
+    const auto startRun = [&]
+    {
         BeginText();
         ApplyFont();
         ApplyColor(false, true);

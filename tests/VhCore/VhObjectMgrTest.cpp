@@ -107,4 +107,4 @@ TEST(VhObjectMgr, InstanceIsOneObject)
 {
     EXPECT_EQ(VhObjectMgr::Instance(), VhObjectMgr::Instance());
 }
-}  // namespace
+} // namespace

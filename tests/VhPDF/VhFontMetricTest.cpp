@@ -155,9 +155,9 @@ TEST(VhFontMetric, WinAnsiBytesMeasureByTheirGlyphAndKernOnlyStandardGlyphs)
         const char* bytes;
         const char* glyph;
     };
-    const Row rows[] = {{"'", "quotesingle"}, {"`", "grave"},   {"\xe4", "adieresis"},
+    const Row rows[] = {{"'", "quotesingle"},  {"`", "grave"},        {"\xe4", "adieresis"},
                         {"\xf6", "odieresis"}, {"\xfc", "udieresis"}, {"\xdf", "germandbls"},
-                        {"\xb0", "degree"},    {"\x80", "Euro"},  {"\xa0", "space"}};
+                        {"\xb0", "degree"},    {"\x80", "Euro"},      {"\xa0", "space"}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.glyph);
@@ -247,4 +247,4 @@ TEST(VhFontMetric, UnknownFontIsNotFoundAndResourceFilesAreShared)
     VhObjectMgr::Instance()->RemoveByName("Mine");
     VhResourceMgr::DeleteInstance();
 }
-}  // namespace
+} // namespace

@@ -44,20 +44,23 @@ const std::vector<OperationRow>& OperationRows()
 {
     static const std::vector<OperationRow> rows = {
         {"outlined rectangle",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.BeginGraphic(100, 50, 0, 0);
              w.DrawRect(10, 20, 30, 40);
          },
          " 0 0 0 RG\n1 w\n 60.00 70.00 30.00 40.00 re s\n"},
         {"filled rectangles share one colour",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.BeginGraphic(100, 50, 0, 0);
              w.FillRect(10, 20, 30, 40);
              w.FillRect(1, 2, 3, 4);
          },
          " 0 0 0 rg\n 60.00 70.00 30.00 40.00 re f\n 51.00 52.00 3.00 4.00 re f\n"},
         {"circle with the factor 0.5522422",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.BeginGraphic(200, 200, 50, 50);
              w.DrawCircle(0, 0, 10);
          },
@@ -66,7 +69,8 @@ const std::vector<OperationRow>& OperationRows()
          "-5.52 10.00 -10.00 5.52 -10.00 0.00 c\n-10.00 -5.52 -5.52 -10.00 0.00 -10.00 c\n"
          "s Q\n"},
         {"filled circle",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.BeginGraphic(200, 200, 0, 0);
              w.FillCircle(100, 0, 1000);
          },
@@ -76,7 +80,8 @@ const std::vector<OperationRow>& OperationRows()
          "-552.24 1000.00 -1000.00 552.24 -1000.00 0.00 c\n"
          "-1000.00 -552.24 -552.24 -1000.00 0.00 -1000.00 c\nf Q\n"},
         {"path stroked at the next state change with the colour it was drawn in",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.BeginGraphic(100, 100, 0, 0);
              w.Move(0, 0);
              w.Line(10, 0);
@@ -87,7 +92,8 @@ const std::vector<OperationRow>& OperationRows()
          "50.00 50.00 m\n60.00 50.00 l\n60.00 60.00 l\n 0 0 0 RG\n1 w\nS\n"
          " 1 0 0 RG\n1 w\n 50.00 50.00 1.00 1.00 re s\n"},
         {"path stroked at the end of the graphic",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.BeginGraphic(100, 100, 0, 0);
              w.Move(1, 2);
              w.Line(3, 4);
@@ -95,14 +101,16 @@ const std::vector<OperationRow>& OperationRows()
          },
          "51.00 52.00 m\n53.00 54.00 l\n 0 0 0 RG\n1 w\nS\n"},
         {"clip, then colours and alpha again",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.BeginGraphic(100, 100, 0, 0);
              w.BeginClip(1, 2, 3, 4);
              w.EndClip();
          },
          "q 51.00 52.00 3.00 4.00 re W n\nQ\n 0 0 0 RG\n1 w\n 0 0 0 rg\n/gs1 gs\n"},
         {"shading into a box of the graphic",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.BeginGraphic(100, 100, 0, 0);
              w.DrawShading("Sh1", 1, 2, 30, 40);
          },
@@ -111,13 +119,15 @@ const std::vector<OperationRow>& OperationRows()
          [](VhPDFWriter& w) { w.DrawXObject("Im1", 100, 50, -1, -1); },
          " q 100.00 0 0 50.00 247.50 742.00 cm /Im1 Do\nQ\n"},
         {"XObject inside a graphic",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.BeginGraphic(100, 100, 0, 0);
              w.DrawXObject("Im2", 10, 20, 5, -1);
          },
          " q 10.00 0 0 20.00 55.00 50.00 cm /Im2 Do\nQ\n"},
         {"alpha as a graphics-state resource",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.SetOption("Alpha", "0.5");
              w.BeginGraphic(10, 10, 0, 0);
              w.FillRect(0, 0, 1, 1);
@@ -125,44 +135,52 @@ const std::vector<OperationRow>& OperationRows()
          },
          " 0 0 0 rg\n/gs0.5 gs\n 50.00 50.00 1.00 1.00 re f\n 50.00 50.00 1.00 1.00 re f\n"},
         {"comment gets one line end",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.Cmd("Comment", "x");
              w.Cmd("Comment", "y\n");
              w.Cmd("Unknown", "z");
          },
          "% x\n% y\n"},
         {"raw content after the current colours",
-         [](VhPDFWriter& w) { w.Cmd("PDFWrite", "0 0 m"); },
-         " 0 0 0 RG\n1 w\n 0 0 0 rg\n0 0 m\n"},
-        {"text object, font, colours and run",
-         [](VhPDFWriter& w) { w.Text("Hello"); },
+         [](VhPDFWriter& w) { w.Cmd("PDFWrite", "0 0 m"); }, " 0 0 0 RG\n1 w\n 0 0 0 rg\n0 0 m\n"},
+        {"text object, font, colours and run", [](VhPDFWriter& w) { w.Text("Hello"); },
          kTextStart + "(Hello)Tj\n"},
-        {"line advance of 1.2 x 10",
-         [](VhPDFWriter& w) { w.Text("Hello\n"); },
+        {"line advance of 1.2 x 10", [](VhPDFWriter& w) { w.Text("Hello\n"); },
          kTextStart + "(Hello)Tj\n0 -12 Td\n"},
         {"Latin-1 bytes, escapes and dropped zero bytes",
-         [](VhPDFWriter& w) { w.Text(VhString("Gr\xc3\xbc\xc3\x9f" "e (a)\\\0x", 14, true)); },
-         kTextStart + "(Gr\xfc\xdf" "e \\(a\\)\\\\x)Tj\n"},
+         [](VhPDFWriter& w)
+         {
+             w.Text(VhString("Gr\xc3\xbc\xc3\x9f"
+                             "e (a)\\\0x",
+                             14, true));
+         },
+         kTextStart + "(Gr\xfc\xdf"
+                      "e \\(a\\)\\\\x)Tj\n"},
         {"underlined run and the text object reopened at its start",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.SetOption("Underline", "1");
              w.Text("Hi");
          },
          kTextStart + "(Hi)Tj\nET\nq 0.50 w 50.0 791.3 m 60.0 791.3 l s Q\nBT 50.0 792.0 Td\n"},
         {"wrapped at blanks, finished lines keep their blank",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              Narrow(w, 110);
              w.Text("aaaa bbbb cccc");
          },
          kTextStart + "(aaaa bbbb )Tj\n0 -12 Td\n(cccc)Tj\n"},
         {"a word wider than the line stands alone after an empty run",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              Narrow(w, 110);
              w.Text("aaaaaaaaaaaaaaaaaaaa");
          },
          kTextStart + "()Tj\n0 -12 Td\n(aaaaaaaaaaaaaaaaaaaa)Tj\n"},
         {"right-aligned lines end at the edge, empty lines disappear",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.SetOption("Font", "mono");
              w.SetOption("Align", "Right");
              w.Text("ab\n\ncd");
@@ -170,20 +188,23 @@ const std::vector<OperationRow>& OperationRows()
          "BT 533.0 792.0 Td\n /F1 10 Tf  0 0 0 RG\n1 w\n 0 0 0 rg\n(ab)Tj\n0 -12 Td\nET\n"
          "BT 533.0 780.0 Td\n /F1 10 Tf (cd)Tj\nET\n"},
         {"centred line measured on the bytes shown",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.SetOption("Font", "mono");
              w.SetOption("Align", "Center");
              w.Text("\xc3\xa4\xc3\xa4");
          },
          "BT 292.0 792.0 Td\n /F1 10 Tf  0 0 0 RG\n1 w\n 0 0 0 rg\n(\xe4\xe4)Tj\nET\n"},
         {"Tf size is the integer part of the text size",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.SetOption("TextSize", "10.5");
              w.Text("a");
          },
          "BT 50.0 792.0 Td\n /F1 10 Tf  0 0 0 RG\n1 w\n 0 0 0 rg\n(a)Tj\n"},
         {"text drawn into a graphic",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.SetOption("Font", "mono");
              w.BeginGraphic(100, 100, 0, 0);
              w.SetOption("Align", "Center");
@@ -191,19 +212,20 @@ const std::vector<OperationRow>& OperationRows()
          },
          " 0 0 0 rg\nBT 54.00 70.00 Td  /F1 10 Tf (ab)Tj\nET\n"},
         {"text turned by 90 degrees",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.SetOption("Rotate", "90");
              w.BeginGraphic(100, 100, 0, 0);
              w.DrawText("a", 1, 2);
          },
          " 0 0 0 rg\nq 1 0 0 1 51.00 52.00 cm 0 1 -1 0 0 0 cm BT -0.00 0.00 Td  /F1 10 Tf "
          "(a)Tj\nET\nQ\n"},
-        {"separator across the text area",
-         [](VhPDFWriter& w) { w.Cmd("Separator", ""); },
+        {"separator across the text area", [](VhPDFWriter& w) { w.Cmd("Separator", ""); },
          kTextStart + "0 -12 Td\nET\n50.00 779.00 m\n545.00 779.00 l\nS\nBT 50.0 767.0 Td\n"
                       " /F1 10 Tf 0 -12 Td\n"},
         {"areas: the cursor moves to their corners",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.BeginArea(200, 100, -2, -6);
              w.Text("a");
              w.EndArea(1);
@@ -213,7 +235,8 @@ const std::vector<OperationRow>& OperationRows()
          },
          kTextStart + "(a)Tj\nET\nBT 250.0 792.0 Td\n /F1 10 Tf (b)Tj\nET\n"},
         {"layers closed out of order are opened again",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.BeginLayer("A");
              w.BeginLayer("B");
              w.BeginLayer("B");
@@ -222,7 +245,8 @@ const std::vector<OperationRow>& OperationRows()
          },
          "/OC /A BDC\n/OC /B BDC\nEMC\nEMC\n/OC /B BDC\nEMC\n"},
         {"a layer opened inside running text starts after ET",
-         [](VhPDFWriter& w) {
+         [](VhPDFWriter& w)
+         {
              w.Text("a");
              w.BeginLayer("a b");
              w.Text("b");
@@ -300,8 +324,8 @@ TEST(VhPDFWriter, ColourOperatorsAndScales)
         else
             writer.FillRect(0, 0, 1, 1);
         EXPECT_EQ(FromVh(writer.GetText()),
-                  row.expected + (stroke ? " 50.00 50.00 1.00 1.00 re s\n"
-                                         : " 50.00 50.00 1.00 1.00 re f\n"));
+                  row.expected +
+                      (stroke ? " 50.00 50.00 1.00 1.00 re s\n" : " 50.00 50.00 1.00 1.00 re f\n"));
     }
     VhPDFWriter writer;
     writer.Begin();
@@ -450,11 +474,11 @@ TEST(VhPDFWriter, FontsMeasuringLabelsAndLinks)
     writer.Begin();
     writer.SetOption("Font", "sans-serif");
     writer.SetOption("Bold", "1");
-    EXPECT_EQ(writer.TextWidth("AV"), 10 * (722 + 667 - 80) / 1000.0);  // Helvetica-Bold
+    EXPECT_EQ(writer.TextWidth("AV"), 10 * (722 + 667 - 80) / 1000.0); // Helvetica-Bold
     writer.SetOption("Bold", "0");
     writer.SetOption("Font", "Symbol");
     writer.SetOption("Bold", "1");
-    EXPECT_EQ(writer.TextWidth("a"), 0.0);  // Symbol-Bold has no metric
+    EXPECT_EQ(writer.TextWidth("a"), 0.0); // Symbol-Bold has no metric
     writer.SetOption("Bold", "0");
     writer.SetOption("Font", "serif");
     writer.SetOption("Bold", "1");
@@ -474,7 +498,7 @@ TEST(VhPDFWriter, FontsMeasuringLabelsAndLinks)
     writer.Label("L1", " Title \n");
     ASSERT_EQ(writer.GetLabels().size(), 1u);
     EXPECT_EQ(writer.GetLabels()[0].text, "Title");
-    EXPECT_EQ(writer.GetLabels()[0].x, 50 + 5);  // Helvetica x: 500 / 1000 x 10
+    EXPECT_EQ(writer.GetLabels()[0].x, 50 + 5); // Helvetica x: 500 / 1000 x 10
     EXPECT_EQ(writer.GetLabels()[0].y, 802);
     EXPECT_EQ(writer.GetLabels()[0].page, 0);
 
@@ -495,8 +519,9 @@ TEST(VhPDFWriter, FontsMeasuringLabelsAndLinks)
         EXPECT_EQ(linker.GetLinks()[i].top, tops[i]);
         EXPECT_EQ(linker.GetLinks()[i].bottom, tops[i] - 10);
     }
-    EXPECT_NE(FromVh(linker.GetText()).find("(cccc)Tj\nET\nq 0.50 w 50.0 767.3 m 74.0 767.3 l s Q\n"),
-              std::string::npos);
+    EXPECT_NE(
+        FromVh(linker.GetText()).find("(cccc)Tj\nET\nq 0.50 w 50.0 767.3 m 74.0 767.3 l s Q\n"),
+        std::string::npos);
     EXPECT_EQ(linker.GetOption("Underline", ""), "");
 }
 
@@ -522,7 +547,10 @@ TEST(VhPDFWriter, LayersBalanceOnEveryPage)
         for (size_t at = 0; at < text.size(); ++at)
         {
             if (text.compare(at, 4, "BDC\n") == 0) ++depth;
-            if (text.compare(at, 4, "EMC\n") == 0) { EXPECT_GE(--depth, 0); }
+            if (text.compare(at, 4, "EMC\n") == 0)
+            {
+                EXPECT_GE(--depth, 0);
+            }
         }
         EXPECT_EQ(depth, 0) << "page " << page;
     }
@@ -616,8 +644,7 @@ TEST(VhPDFWriter, OptionalContentPropertiesListTheLayers)
     writer.WriteOCProperties(doc.Get(), memberships);
     const PDFObj props = doc->GetRoot().DictLookup(VhIntern("OCProperties", true));
     ASSERT_EQ(props.DictLookup(VhIntern("OCGs", true)).ArrayCount(), 2);
-    const PDFObj order =
-        props.DictLookup(VhIntern("D", true)).DictLookup(VhIntern("Order", true));
+    const PDFObj order = props.DictLookup(VhIntern("D", true)).DictLookup(VhIntern("Order", true));
     ASSERT_EQ(order.ArrayCount(), 2);
     VhString first, second;
     order.ArrayGet(0).DictLookup(VhIntern("Name", true)).GetString(first);
@@ -625,10 +652,24 @@ TEST(VhPDFWriter, OptionalContentPropertiesListTheLayers)
     EXPECT_EQ(first, "X");
     EXPECT_EQ(second, "Y");
 }
-}  // namespace
+} // namespace
 
 namespace
 {
+TEST(VhPDFWriter, FittingAndShorteningToAWidth)
+{
+    VhPDFWriter writer;
+    writer.Begin();
+    writer.SetOption("Font", "mono");
+    EXPECT_EQ(writer.FitToWidth("abcdef", 18), "ab");
+    EXPECT_EQ(writer.FitToWidth("abcdef", 18.1), "abc");
+    EXPECT_EQ(writer.FitToWidth("abc", 0), "");
+    EXPECT_EQ(writer.FitLinesToWidth("abcd\nef\nghijk", 19), "abc\nef\nghi");
+    writer.ShortenPath("/a/bbbbbbbbbb/cccccccccc/file.txt", 120);
+    EXPECT_EQ(FromVh(writer.GetText()),
+              "BT 50.0 792.0 Td\n /F1 10 Tf  0 0 0 RG\n1 w\n 0 0 0 rg\n(/a/.../file.txt)Tj\n");
+}
+
 TEST(VhPDFWriter, EndRefusesToLeaveAnEmptyDocument)
 {
     VhPDFWriter writer;
@@ -637,4 +678,4 @@ TEST(VhPDFWriter, EndRefusesToLeaveAnEmptyDocument)
     EXPECT_EQ(VhErrorCodeOf([&] { writer.End(); }), VhGeneralErr);
     EXPECT_EQ(writer.GetPageCount(), 1);
 }
-}  // namespace
+} // namespace
