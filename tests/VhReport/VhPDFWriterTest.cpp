@@ -1,9 +1,11 @@
 #include "PDFDoc.h"
 #include "PDFObj.h"
+#include "VhColors.h"
 #include "VhIntern.h"
 #include "VhPDFWriter.h"
 #include "VhReportTestTools.h"
 #include "VhTestSupport.h"
+#include "VhTrafo.h"
 
 #include <gtest/gtest.h>
 
@@ -679,3 +681,59 @@ TEST(VhPDFWriter, EndRefusesToLeaveAnEmptyDocument)
     EXPECT_EQ(writer.GetPageCount(), 1);
 }
 } // namespace
+
+namespace
+{
+// A display with a pure power curve of 2 and known primaries, answering XYZ 0..100.
+class PowerDisplay : public VhTrafo
+{
+public:
+    VhVector Apply(const VhVector& in) override
+    {
+        static const double primaries[3][3] = {
+            {0.4361, 0.2225, 0.0139}, {0.3851, 0.7169, 0.0971}, {0.1431, 0.0606, 0.7141}};
+        VhVector out(3, VhColorTypeXYZ);
+        for (int32_t channel = 0; channel < 3; ++channel)
+        {
+            const double linear = (in[channel] / 255.0) * (in[channel] / 255.0);
+            for (int32_t i = 0; i < 3; ++i)
+                out[i] += 100.0 * linear * primaries[channel][i];
+        }
+        return out;
+    }
+};
+
+TEST(VhPDFWriter, CalRGBSpaceIsMeasuredThroughTheTransform)
+{
+    VhPDFWriter writer;
+    writer.Begin();
+    const VhObjectPtr<PowerDisplay> display(new PowerDisplay, true);
+    writer.AddCalRGBColorSpace("Display", display.Get());
+    EXPECT_EQ(FromVh(writer.GetColorSpaces().GetString("Display", "")),
+              "[/CalRGB <<\n/WhitePoint [0.9642 1 0.8250]\n/Gamma [2.0 2.0 2.0]\n/Matrix "
+              "[0.4361 0.2225 0.0139 0.3851 0.7169 0.0971 0.1431 0.0606 0.7141]\n>>]");
+    writer.SetOption("FillColor", "Display 255 0 51");
+    writer.BeginGraphic(1, 1, 0, 0);
+    writer.FillRect(0, 0, 1, 1);
+    EXPECT_EQ(FromVh(writer.GetText()), "/Display cs  1 0 0.2 sc\n 50.00 50.00 1.00 1.00 re f\n");
+    EXPECT_EQ(VhErrorCodeOf([&] { writer.AddCalRGBColorSpace("None", nullptr); }), VhPtrInvalid);
+}
+
+TEST(VhPDFWriter, ICCProfileSpacesHoldAReference)
+{
+    VhPDFWriter* writer = new VhPDFWriter;
+    VhObject* kept = new VhObject;
+    VhObject* adopted = new VhObject;
+    writer->AddICCProfileColorSpace("RGB-Kept", kept, false, "");
+    writer->AddICCProfileColorSpace("Adopted", adopted, true, "CMYK");
+    EXPECT_EQ(kept->GetRefCount(), 2);
+    EXPECT_EQ(adopted->GetRefCount(), 1);
+    EXPECT_EQ(writer->GetICCProfile("Adopted"), adopted);
+    EXPECT_EQ(writer->GetColorSpaces().GetString("Adopted", ""), "ICCPROFILE:Adopted");
+    EXPECT_EQ(writer->GetColorSpaceKinds().GetString("Adopted", ""), "CMYK");
+    EXPECT_TRUE(writer->HasColorSpace("RGB-Kept"));
+    writer->Release();
+    EXPECT_EQ(kept->GetRefCount(), 1);
+    kept->Release();
+}
+}  // namespace
