@@ -14,6 +14,7 @@ packages=(
     libjpeg-turbo-progs jpeginfo libtiff-tools libopenjp2-tools ghostscript
     libwxgtk3.2-dev libx11-dev xvfb xauth
     libglu1-mesa-dev libgl1-mesa-dri
+    libpdfbox2-java
 )
 
 missing=()

@@ -147,7 +147,7 @@ private:
 };
 
 // The writer for a report file's kind (VhFileSpec::GetFileKind): 1 text (a recorder when the
-// global setting "DocWriterRecorderText" is on), 15 HTML, 25 XML. Other kinds raise VhGeneralErr.
+// global setting "DocWriterRecorderText" is on), 12 PDF, 15 HTML, 25 XML. Other kinds raise VhGeneralErr.
 // The caller owns the writer and releases it.
 VhDocWriter* CreateDocWriter(int32_t kind);
 

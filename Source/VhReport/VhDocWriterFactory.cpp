@@ -4,6 +4,7 @@
 #include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhHTMLWriter.h"
+#include "VhPDFWriter.h"
 #include "VhTextWriter.h"
 #include "VhXMLWriter.h"
 
@@ -15,6 +16,8 @@ VhDocWriter* CreateDocWriter(int32_t kind)
         if (VhGlobalDataGetBool("DocWriterRecorderText", false, true))
             return new VhDocWriterRecorder;
         return new VhTextWriter;
+    case 12:
+        return new VhPDFWriter;
     case 15:
         return new VhHTMLWriter;
     case 25:

@@ -390,7 +390,7 @@ TEST(VhDocWriter, FactoryChoosesByFileKind)
         {"text recorded", 1, true, "VhDocWriterRecorder"},
         {"HTML", 15, false, "VhHTMLWriter"},
         {"XML", 25, false, "VhXMLWriter"},
-        {"PDF not yet available", 12, false, nullptr},
+        {"PDF", 12, false, "VhPDFWriter"},
         {"kind 2", 2, false, nullptr},
         {"kind 0", 0, false, nullptr},
     };

@@ -1,0 +1,241 @@
+#pragma once
+
+#include "VhDataBase.h"
+#include "VhDocWriter.h"
+#include "VhObjectPtr.h"
+#include "VhRefArray.h"
+#include "VhString.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class PDFDoc;
+class PDFObj;
+class VhFontMetric;
+class VhTrafo;
+
+// A text area: while open it replaces the margins as the edges of the text.
+struct VhPDFArea
+{
+    double left = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+    double bottom = 0.0;
+};
+
+// A named destination; page is 0-based.
+struct VhPDFLabel
+{
+    VhString name;
+    VhString text;
+    int32_t page = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// One clickable rectangle of a link, in page coordinates; page is 0-based.
+struct VhPDFLinkArea
+{
+    VhString target;
+    int32_t page = 0;
+    double left = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+    double bottom = 0.0;
+};
+
+// Content recorded on a scratch page, translated so that the lower-left corner of the part it
+// used is the origin; its labels and link areas are in the scratch page's coordinates.
+struct VhPDFBlock
+{
+    bool recording = true;
+    VhString name;
+    double width = 0.0;
+    double height = 0.0;
+    VhString content;
+    std::vector<VhPDFLabel> labels;
+    std::vector<VhPDFLinkArea> links;
+};
+
+// The PDF back-end of the report writer. Every call becomes content-stream text of the current
+// page at once (in the C locale); fonts, colour spaces, resources, labels, links, blocks and layers
+// are gathered for the document output. Points, origin at the lower-left page corner.
+class VhPDFWriter : public VhDocWriter
+{
+public:
+    VhPDFWriter();
+    ~VhPDFWriter() override;
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    void SetOption(const VhString& key, const VhString& value) override;
+    // Also answers "PageAreaWidth" and "PageAreaHeight" from the current edges.
+    VhString GetOption(const VhString& key, const VhString& defaultValue) const override;
+    void RestoreState() override;
+    // "Comment", "PDFWrite" (raw content) and "Separator"; others are ignored.
+    void Cmd(const VhString& command, const VhString& argument) override;
+
+    void Begin() override;
+    // Finishes the last page, then fails with VhGeneralErr: the pages are not yet turned into
+    // the bytes of a PDF file, and a report must not be saved empty.
+    void End() override;
+    // Closes the current page's text object and layers and moves it to the finished pages.
+    void FinishPages();
+    void Text(const VhString& text) override;
+    // Tables are not laid out by this writer: VhUndefProc, so no text is lost unnoticed.
+    void BeginTable(int32_t columns) override;
+    void BeginTableCell() override;
+    void EndTableCell() override;
+    void EndTable() override;
+    void NewPage(int32_t space) override;
+
+    void BeginGraphic(double width, double height, double x, double y) override;
+    void DrawRect(double x, double y, double width, double height) override;
+    void DrawText(const VhString& text, double x, double y) override;
+    void FillRect(double x, double y, double width, double height) override;
+    void DrawCircle(double x, double y, double radius) override;
+    void FillCircle(double x, double y, double radius) override;
+    void Move(double x, double y) override;
+    void Line(double x, double y) override;
+    void BeginClip(double x, double y, double width, double height) override;
+    void EndClip() override;
+    void EndGraphic(int32_t mode) override;
+    void ShortenPath(const VhString& path, double width) override;
+    void Label(const VhString& name, const VhString& text) override;
+    void Link(const VhString& target, const VhString& text) override;
+    double GetX() override;
+    double GetY() override;
+    void SetX(double x) override;
+    void SetY(double y) override;
+    void PushPosition() override;
+    void PopPosition() override;
+    void BeginArea(double width, double height, double x, double y) override;
+    void EndArea(int32_t mode) override;
+    void BeginLayer(const VhString& name) override;
+    void EndLayer(const VhString& name) override;
+    void BeginBlock(const VhString& name) override;
+    void EndBlock() override;
+    void PlaceBlock(const VhString& name) override;
+
+    // Paints a shading resource the caller made available into a box of the open graphic.
+    virtual void DrawShading(const VhString& name, double x, double y, double width, double height);
+    // Inside a graphic (x, y) is the lower-left corner; outside, x -1 centres and y is the top
+    // edge (-1: the cursor line), and the cursor moves below the object.
+    virtual void DrawXObject(const VhString& name, double width, double height, double x, double y);
+
+    double LeftEdge() const;
+    double RightEdge() const;
+    double TopEdge() const;
+    double BottomEdge() const;
+
+    bool HasColorSpace(const VhString& name) const;
+    // Kind "RGB" scales values 0..255, "CMYK" 0..100; any other kind passes values unscaled.
+    void AddICCColorSpace(const VhString& name, const VhFileSpec& profile, const VhString& kind);
+    // The writer keeps a reference to the profile (taking the caller's with adopt).
+    void AddICCProfileColorSpace(const VhString& name, VhObject* profile, bool adopt,
+                                 const VhString& kind);
+    // Gammas and matrix measured through the transform from RGB 0..255.
+    void AddCalRGBColorSpace(const VhString& name, VhTrafo* transform);
+
+    // Width in points of the bytes in the selected font as shown (WinAnsiEncoding).
+    double TextWidth(const VhString& text);
+    double TextHeight(const VhString& text) const;
+    // The longest prefix narrower than width (strictly); each line cut so.
+    VhString FitToWidth(const VhString& text, double width);
+    VhString FitLinesToWidth(const VhString& text, double width);
+
+    // Declares the layers in the catalog; memberships maps each layer id to the membership
+    // dictionary whose "OCGs" entry is the layer's group.
+    void WriteOCProperties(PDFDoc* document, const std::map<std::string, PDFObj>& memberships);
+
+    // What the document output reads.
+    int32_t GetPageCount() const { return int32_t(m_Pages.size()); }
+    const VhString& GetPage(int32_t index) const;
+    const std::vector<VhString>& GetFonts() const { return m_Fonts; }
+    const VhDataBase& GetColorSpaces() const { return m_ColorSpaces; }
+    const VhDataBase& GetColorSpaceKinds() const { return m_ColorSpaceKinds; }
+    const VhDataBase& GetResources() const { return m_Resources; }
+    VhObject* GetICCProfile(const VhString& name) const;
+    const std::vector<VhPDFLabel>& GetLabels() const { return m_Labels; }
+    const std::vector<VhPDFLinkArea>& GetLinks() const { return m_Links; }
+    const std::vector<VhPDFBlock>& GetBlocks() const { return m_Blocks; }
+    // Interned layer ids in order of first use, with their display names.
+    const std::vector<std::pair<const char*, VhString>>& GetLayers() const { return m_Layers; }
+    const std::vector<const char*>& GetOpenLayers() const { return m_OpenLayers; }
+    // Blanks, parentheses, brackets and slashes become underscores; interned.
+    static const char* LayerId(const VhString& name);
+
+protected:
+    void ApplyColor(bool force, bool stroke);
+    void ApplyAlpha(bool force);
+    void DefineResource(const VhString& category, const VhString& name, const VhString& value);
+    void StrokePendingPath();
+    void BreakPage(int32_t space);
+    void BeginText();
+    void EndText();
+    void AdvanceLine();
+    VhString SelectFont();
+    VhString FontResourceName();
+    void ApplyFont();
+    static VhString EscapeString(const VhString& bytes);
+    void ShowTextRun(const VhString& run);
+    void LayoutText(const VhString& text);
+    void AddLinkArea(double width);
+
+private:
+    struct SavedPage
+    {
+        VhString lastStroke;
+        VhString lastFill;
+        VhString lastAlpha;
+        bool pageEmpty = true;
+    };
+
+    double LineHeight() const;
+    VhString CircleText(double x, double y, double radius) const;
+    void Emit(const VhString& text) { AppendText(text); }
+    void ForceColors();
+    void BreakRunningText();
+    // Closes the open layers at a page's end and opens them again at the next page's top, so
+    // marked content never spans pages.
+    void CloseLayersForPage();
+    void ReopenLayers();
+    void OpenLayerMark(const char* id);
+    VhPDFBlock* RecordingBlock();
+    const VhFontMetric* MetricOf(const VhString& font);
+
+    double m_CursorX = 0.0;
+    double m_CursorY = 0.0;
+    bool m_InText = false;
+    std::vector<VhString> m_Pages;
+    std::vector<VhString> m_Fonts;
+    VhDataBase m_ColorSpaces;
+    VhDataBase m_ColorSpaceKinds;
+    VhDataBase m_Resources;
+    double m_GraphicX = 0.0;
+    double m_GraphicY = 0.0;
+    double m_GraphicWidth = 0.0;
+    double m_GraphicHeight = 0.0;
+    bool m_PathPending = false;
+    bool m_InGraphic = false;
+    VhString m_LastStroke;
+    VhString m_LastFill;
+    VhString m_LastAlpha;
+    std::vector<double> m_PositionStack;
+    VhString m_LinkTarget;
+    std::vector<const char*> m_OpenLayers;
+    std::vector<std::pair<const char*, VhString>> m_Layers;
+    std::vector<VhPDFLabel> m_Labels;
+    std::vector<VhPDFLinkArea> m_Links;
+    std::map<std::string, VhObjectPtr<VhObject>> m_ICCProfiles;
+    std::vector<VhPDFArea> m_AreaStack;
+    std::vector<VhPDFBlock> m_Blocks;
+    std::vector<SavedPage> m_BlockPages;
+    bool m_InCallback = false;
+    bool m_PageEmpty = true;
+    // Metrics by font name; null for a font without one, which measures 0.
+    std::map<std::string, const VhFontMetric*> m_Metrics;
+};

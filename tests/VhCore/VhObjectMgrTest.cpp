@@ -1,0 +1,110 @@
+#include "VhObjectMgr.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+
+namespace
+{
+class Counted : public VhObject
+{
+public:
+    explicit Counted(int* destroyed) : m_Destroyed(destroyed) {}
+    ~Counted() override { ++*m_Destroyed; }
+    void* CastTo(const char* name) override
+    {
+        return VhStrEqual(name, "Counted") ? this : VhObject::CastTo(name);
+    }
+    const char* ClassName() const override { return "Counted"; }
+
+private:
+    int* m_Destroyed;
+};
+
+TEST(VhObjectMgr, SameNameAndGroupReplacesAndReleasesTheFirstOnce)
+{
+    int destroyed = 0;
+    VhObjectMgr mgr;
+    auto* first = new Counted(&destroyed);
+    auto* second = new Counted(&destroyed);
+    mgr.Add("a", "g", first, true);
+    mgr.Add("a", "g", second, false);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(mgr.GetCount(), 1);
+    EXPECT_EQ(mgr.Find("a", "g"), second);
+    EXPECT_EQ(second->GetRefCount(), 2);
+    mgr.RemoveObject(nullptr);
+    EXPECT_EQ(second->GetRefCount(), 1);
+    second->Release();
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST(VhObjectMgr, NameInTwoGroupsGivesTwoEntriesAndTheNewestWins)
+{
+    int destroyed = 0;
+    VhObjectMgr mgr;
+    auto* one = new Counted(&destroyed);
+    auto* two = new Counted(&destroyed);
+    mgr.Add("n", "g1", one, true);
+    mgr.Add("n", "g2", two, true);
+    EXPECT_EQ(mgr.GetCount(), 2);
+    EXPECT_EQ(mgr.Find("n", ""), two);
+    EXPECT_EQ(mgr.Find("n", "g1"), one);
+    EXPECT_EQ(mgr.Find("n", "g3"), nullptr);
+    EXPECT_EQ(mgr.Count("n", "", nullptr), 2);
+    EXPECT_EQ(mgr.Count("", "g1", nullptr), 1);
+    EXPECT_EQ(mgr.IndexOf(two), 1);
+    mgr.RemoveMatching("n", "g2", nullptr);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(mgr.IndexOf(two), -1);
+    mgr.RemoveByName("n");
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(mgr.GetCount(), 0);
+}
+
+TEST(VhObjectMgr, EmptyNameUsesAddressAndClassAndReplacesOnSecondAdd)
+{
+    int destroyed = 0;
+    VhObjectMgr mgr;
+    auto* object = new Counted(&destroyed);
+    mgr.Add("", "", object, true);
+    mgr.Add("", "", object, false);
+    EXPECT_EQ(mgr.GetCount(), 1);
+    EXPECT_EQ(object->GetRefCount(), 1);
+    VhString name, group;
+    mgr.GetEntry(0, name, group);
+    EXPECT_EQ(name, VhString::Format("%" PRIdPTR "_Counted", reinterpret_cast<intptr_t>(object)));
+    EXPECT_TRUE(group.IsEmpty());
+    mgr.RemoveObject(object);
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(VhObjectMgr, FindAsAnswersOnlyTheClassTheObjectKnows)
+{
+    int destroyed = 0;
+    VhObjectMgr mgr;
+    auto* object = new Counted(&destroyed);
+    mgr.Add("x", "", object, true);
+    EXPECT_EQ(mgr.FindAs("x", "Counted"), object);
+    EXPECT_EQ(mgr.FindAs("x", nullptr), object);
+    EXPECT_EQ(mgr.FindAs("x", "VhFontMetric"), nullptr);
+    EXPECT_EQ(mgr.FindAs("y", "Counted"), nullptr);
+    mgr.RemoveObject(nullptr);
+}
+
+TEST(VhObjectMgr, NullObjectIsIgnoredAndBadIndexIsAnIndexError)
+{
+    VhObjectMgr mgr;
+    mgr.Add("x", "", nullptr, false);
+    EXPECT_EQ(mgr.GetCount(), 0);
+    VhString name, group;
+    EXPECT_EQ(VhErrorCodeOf([&] { mgr.GetEntry(0, name, group); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { mgr.GetEntry(-1, name, group); }), VhIndexError);
+}
+
+TEST(VhObjectMgr, InstanceIsOneObject)
+{
+    EXPECT_EQ(VhObjectMgr::Instance(), VhObjectMgr::Instance());
+}
+} // namespace
