@@ -65,8 +65,9 @@ public:
     // With adopt set the image takes over the caller's reference; format 0 means 1. The store's
     // size is not checked against the geometry.
     virtual void SetData(VhPixMapData* store, bool adopt, int32_t format);
-    // Format 0: the plain format of the current depth. The base converts nothing: any other change
-    // is VhFormatErr.
+    // Format 0: the plain format of the current depth. The base converts between 1 and 2 into a
+    // new store (16 to 8 bits keeps the high byte, 8 to 16 multiplies by 257); any other change is
+    // VhFormatErr. Without a store nothing changes.
     virtual void ConvertFormat(int32_t format);
     virtual int32_t GetFormat() const { return m_Format; }
     // Geometry and colour type without pixels: the store goes.
