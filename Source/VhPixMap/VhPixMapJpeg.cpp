@@ -90,27 +90,6 @@ void WriteMarker(Encoder& encoder, int code, const std::vector<uint8_t>& data)
         ThrowJpegError();
 }
 
-class Unlocker
-{
-public:
-    explicit Unlocker(VhPixMap& pixmap) : m_PixMap(pixmap) {}
-    ~Unlocker()
-    {
-        try
-        {
-            m_PixMap.UnlockData();
-        }
-        catch (...)
-        {
-            // Nothing was locked.
-        }
-    }
-    Unlocker(const Unlocker&) = delete;
-    Unlocker& operator=(const Unlocker&) = delete;
-
-private:
-    VhPixMap& m_PixMap;
-};
 } // namespace
 
 VhPixMapJpeg::VhPixMapJpeg() = default;
@@ -162,7 +141,7 @@ void VhPixMapJpeg::ConvertFormat(int32_t format)
         for (int32_t y = 0; y < GetHeight(); ++y)
         {
             uint8_t* row = LockRowForUpdate(y);
-            Unlocker unlock(*this);
+            VhStoreLockScope scope(GetData());
             for (uint64_t i = 0; i < bytes; ++i)
                 row[i] = uint8_t(255 - row[i]);
         }
@@ -589,7 +568,7 @@ void VhPixMapJpeg::Write(const VhFileSpec& spec, VhProgress* progress)
         if (format == VhPixMapFormatJpeg)
         {
             const uint8_t* row = LockRowForRead(y);
-            Unlocker unlock(*this);
+            VhStoreLockScope scope(GetData());
             std::memcpy(line.data(), row, line.size());
         }
         else

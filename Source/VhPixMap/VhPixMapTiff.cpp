@@ -36,28 +36,6 @@ constexpr DescriptiveTag kDescriptiveTags[] = {
     {700, "XMP", 2},             {33723, "RICHTIFFIPTC", 2},
 };
 
-// Unlocks the image's store when the scope ends, also by an exception.
-class Unlocker
-{
-public:
-    explicit Unlocker(VhPixMap& pixmap) : m_PixMap(pixmap) {}
-    ~Unlocker()
-    {
-        try
-        {
-            m_PixMap.UnlockData();
-        }
-        catch (...)
-        {
-            // Nothing was locked.
-        }
-    }
-    Unlocker(const Unlocker&) = delete;
-    Unlocker& operator=(const Unlocker&) = delete;
-
-private:
-    VhPixMap& m_PixMap;
-};
 
 int WarningHandler(TIFF*, void*, const char*, const char*, va_list)
 {
@@ -257,7 +235,7 @@ void VhPixMapTiff::ConvertStore(bool encode)
     const uint64_t pixels = uint64_t(GetWidth()) * uint64_t(GetHeight());
     {
         uint8_t* data = LockRangeForUpdate(0, GetDataSize());
-        Unlocker unlock(*this);
+        VhStoreLockScope scope(GetData());
         if (encode)
             Encode(data, pixels, bytes);
         else
@@ -536,7 +514,7 @@ void VhPixMapTiff::ReadStripwise(VhProgress* progress)
         {
             uint8_t* data =
                 LockRangeForWrite(GetRowOffset(int32_t(r)), GetRowBytes() * uint64_t(count));
-            Unlocker unlock(*this);
+            VhStoreLockScope scope(GetData());
             ReadRows(data, int32_t(r), count);
         }
         if (progress) progress->SetProgress(double(r + count) / double(height));
@@ -624,7 +602,7 @@ void VhPixMapTiff::Write(const VhFileSpec& spec, VhProgress* progress)
             strip.resize(size);
             {
                 const uint8_t* data = LockRange(GetRowOffset(int32_t(r)), size);
-                Unlocker unlock(*this);
+                VhStoreLockScope scope(GetData());
                 std::memcpy(strip.data(), data, size);
             }
             WriteRows(strip.data(), int32_t(r), count, plain);
