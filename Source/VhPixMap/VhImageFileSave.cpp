@@ -9,8 +9,8 @@ void VhOpenImageSave(VhSafeSave& save, const VhFileSpec& spec)
     // A link stays a link; its target gets the image.
     const VhString target = VhSafeSave::ResolveTarget(path);
     if (const int error = VhSafeSave::CheckWritable(target, false))
-        VH_THROW_MSG(VhFileNotOpen, VhString::Format("FileNotOpen (for writing, errno=%d): %s",
-                                                     error, path.CStr())
-                                        .CStr());
+        VH_THROW_MSG(
+            VhFileNotOpen,
+            VhString::Format("FileNotOpen (for writing, errno=%d): %s", error, path.CStr()).CStr());
     save.Open(target, path);
 }

@@ -82,7 +82,8 @@ void WriteMarker(Encoder& encoder, int code, const std::vector<uint8_t>& data)
     MarkerStep step{&encoder.info, code, data.data(), uint32_t(data.size())};
     if (!VhJpegGuarded(
             *encoder.error,
-            [](void* p) {
+            [](void* p)
+            {
                 auto* s = static_cast<MarkerStep*>(p);
                 jpeg_write_marker(s->info, s->code, s->data, s->length);
             },
@@ -156,9 +157,9 @@ void VhPixMapJpeg::Read(const VhFileSpec& spec, VhProgress* progress)
     Decoder decoder;
     decoder.file = std::fopen(spec.GetNativePath().CStr(), "rb");
     if (!decoder.file)
-        VH_THROW_MSG(VhFileNotOpen,
-                     VhString::Format("cannot open the JPEG file %s", spec.GetNativePath().CStr())
-                         .CStr());
+        VH_THROW_MSG(
+            VhFileNotOpen,
+            VhString::Format("cannot open the JPEG file %s", spec.GetNativePath().CStr()).CStr());
     decoder.error = VhNewJpegErrorManager();
     decoder.info.err = &decoder.error->base;
     if (!VhJpegGuarded(
@@ -174,7 +175,8 @@ void VhPixMapJpeg::Read(const VhFileSpec& spec, VhProgress* progress)
     } source{&decoder.info, decoder.file};
     const bool headerRead = VhJpegGuarded(
         *decoder.error,
-        [](void* p) {
+        [](void* p)
+        {
             auto* s = static_cast<SourceStep*>(p);
             jpeg_stdio_src(s->info, s->file);
             jpeg_save_markers(s->info, kApp2, 0xFFFF);
@@ -218,8 +220,7 @@ void VhPixMapJpeg::ReadPixels(jpeg_decompress_struct& info, VhJpegErrorManager& 
 {
 
     if (!VhJpegGuarded(
-            error,
-            [](void* p) { jpeg_start_decompress(static_cast<j_decompress_ptr>(p)); }, &info))
+            error, [](void* p) { jpeg_start_decompress(static_cast<j_decompress_ptr>(p)); }, &info))
         ThrowJpegError();
     const uint64_t width = info.output_width;
     const uint64_t height = info.output_height;
@@ -239,7 +240,8 @@ void VhPixMapJpeg::ReadPixels(jpeg_decompress_struct& info, VhJpegErrorManager& 
         const uint64_t row = info.output_scanline;
         if (!VhJpegGuarded(
                 error,
-                [](void* p) {
+                [](void* p)
+                {
                     auto* s = static_cast<LineStep*>(p);
                     jpeg_read_scanlines(s->info, &s->row, 1);
                 },
@@ -249,8 +251,8 @@ void VhPixMapJpeg::ReadPixels(jpeg_decompress_struct& info, VhJpegErrorManager& 
         if (progress) progress->SetProgress(double(info.output_scanline) / double(height));
     }
     if (!VhJpegGuarded(
-            error,
-            [](void* p) { jpeg_finish_decompress(static_cast<j_decompress_ptr>(p)); }, &info))
+            error, [](void* p) { jpeg_finish_decompress(static_cast<j_decompress_ptr>(p)); },
+            &info))
         ThrowJpegError();
 
     VhColorType type = VhColorTypeNone;
@@ -321,8 +323,8 @@ void VhPixMapJpeg::ReadProfile(jpeg_decompress_struct& info, const VhFileSpec& s
         if (count != markers || sequence == 0 || sequence > markers ||
             chunks[size_t(sequence - 1)].seen)
             return;
-        chunks[size_t(sequence - 1)] = {marker->data + kIccHeader,
-                                        marker->data_length - kIccHeader, true};
+        chunks[size_t(sequence - 1)] = {marker->data + kIccHeader, marker->data_length - kIccHeader,
+                                        true};
     }
     if (markers == 0) return;
     std::vector<uint8_t> bytes;
@@ -352,12 +354,12 @@ void VhPixMapJpeg::ReadResources(jpeg_decompress_struct& info)
     bool found = false;
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
     {
-        if (marker->marker != kApp13 || marker->data_length <= 9 ||
-            marker->data_length < 10 || std::memcmp(marker->data, "Photoshop ", 10) != 0)
+        if (marker->marker != kApp13 || marker->data_length <= 9 || marker->data_length < 10 ||
+            std::memcmp(marker->data, "Photoshop ", 10) != 0)
             continue;
         // The identifier ends at its NUL inside this marker; the data begin on an even offset.
-        const auto* end = static_cast<const uint8_t*>(
-            std::memchr(marker->data, 0, marker->data_length));
+        const auto* end =
+            static_cast<const uint8_t*>(std::memchr(marker->data, 0, marker->data_length));
         if (!end) continue;
         const uint32_t start = (uint32_t(end - marker->data) + 2) & ~1u;
         if (start > marker->data_length) continue;
@@ -386,8 +388,8 @@ void VhPixMapJpeg::ReadMetadataMarkers(jpeg_decompress_struct& info, int32_t cod
 {
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
         if (int32_t(marker->marker) == code)
-            AddMetadata(MarkerToMetadataKind(code),
-                        new VhBuffer(marker->data, marker->data_length), true);
+            AddMetadata(MarkerToMetadataKind(code), new VhBuffer(marker->data, marker->data_length),
+                        true);
 }
 
 void VhPixMapJpeg::CreateImageResources()
@@ -412,9 +414,9 @@ void VhPixMapJpeg::Write(const VhFileSpec& spec, VhProgress* progress)
     else if (type == VhColorTypeRGB)
         space = JCS_RGB;
     else
-        VH_THROW_MSG(VhWrongDataType,
-                     VhString::Format("JPEG of colour type %s", VhColorTypeName(type).CStr())
-                         .CStr());
+        VH_THROW_MSG(
+            VhWrongDataType,
+            VhString::Format("JPEG of colour type %s", VhColorTypeName(type).CStr()).CStr());
     const int32_t format = GetFormat();
     if (format != VhPixMapFormat8 && format != VhPixMapFormat16 && format != VhPixMapFormatJpeg)
         VH_THROW_MSG(VhFormatErr, VhString::Format("JPEG of pixel format %d", format).CStr());
@@ -426,9 +428,9 @@ void VhPixMapJpeg::Write(const VhFileSpec& spec, VhProgress* progress)
     Encoder encoder;
     encoder.file = std::fopen(save.GetTempPath().CStr(), "wb");
     if (!encoder.file)
-        VH_THROW_MSG(VhFileNotOpen,
-                     VhString::Format("cannot write the JPEG file %s", spec.GetNativePath().CStr())
-                         .CStr());
+        VH_THROW_MSG(
+            VhFileNotOpen,
+            VhString::Format("cannot write the JPEG file %s", spec.GetNativePath().CStr()).CStr());
     encoder.error = VhNewJpegErrorManager();
     encoder.info.err = &encoder.error->base;
     if (!VhJpegGuarded(
@@ -467,7 +469,8 @@ void VhPixMapJpeg::Write(const VhFileSpec& spec, VhProgress* progress)
     }
     const bool started = VhJpegGuarded(
         *encoder.error,
-        [](void* p) {
+        [](void* p)
+        {
             auto* s = static_cast<SetupStep*>(p);
             j_compress_ptr info = s->info;
             jpeg_stdio_dest(info, s->file);
@@ -578,7 +581,8 @@ void VhPixMapJpeg::Write(const VhFileSpec& spec, VhProgress* progress)
                 sample = uint8_t(255 - sample);
         if (!VhJpegGuarded(
                 *encoder.error,
-                [](void* p) {
+                [](void* p)
+                {
                     auto* s = static_cast<LineStep*>(p);
                     jpeg_write_scanlines(s->info, &s->row, 1);
                 },
@@ -603,7 +607,8 @@ void VhPixMapJpegRegister(VhRegisterModuleFunc registerModule)
 {
     if (!registerModule) return;
     registerModule(
-        [](void*) -> void* {
+        [](void*) -> void*
+        {
             auto* image = new (std::nothrow) VhPixMapJpeg;
             return image ? static_cast<VhObject*>(image) : nullptr;
         },

@@ -122,12 +122,12 @@ void VhPixMapPSD::OpenRead(const VhFileSpec& spec)
     const int64_t length = file->GetLength();
     VhStream& stream = *file;
     // Every length read is checked against what is left of the file before it is used.
-    const auto need = [&](uint64_t bytes, const char* what) {
+    const auto need = [&](uint64_t bytes, const char* what)
+    {
         const int64_t left = length - stream.Tell();
         if (left < 0 || bytes > uint64_t(left))
             ThrowFormat(VhString::Format("PSD %s of %llu bytes beyond the end of %s", what,
-                                         (unsigned long long)bytes,
-                                         spec.GetNativePath().CStr()));
+                                         (unsigned long long)bytes, spec.GetNativePath().CStr()));
     };
 
     char signature[4] = {};
@@ -164,7 +164,7 @@ void VhPixMapPSD::OpenRead(const VhFileSpec& spec)
         break;
     case 4:
         if (channels > VhColorTypeChannels(GetColorType()))
-            type = channels == 4 ? VhColorTypeCMYK
+            type = channels == 4  ? VhColorTypeCMYK
                    : channels < 4 ? VhColorTypeNCLR(channels)
                                   : VhDeviceColorType(channels);
         else
@@ -177,8 +177,7 @@ void VhPixMapPSD::OpenRead(const VhFileSpec& spec)
         type = VhColorTypeLab;
         break;
     default:
-        VH_THROW_MSG(VhUndefProc,
-                     VhString::Format("Photoshop colour mode %d", mode).CStr());
+        VH_THROW_MSG(VhUndefProc, VhString::Format("Photoshop colour mode %d", mode).CStr());
     }
     if (mode == 2 && depth != 8)
         VH_THROW_MSG(VhUndefProc, "indexed Photoshop document of 16 bits a sample");
@@ -296,10 +295,10 @@ void VhPixMapPSD::ReadStripwise(VhProgress* progress)
 void VhPixMapPSD::ReadRawRow(uint8_t* row, int32_t channel, int32_t fileRow)
 {
     const uint64_t bytes = uint64_t(GetWidth()) * uint64_t(m_Depth / 8);
-    m_Stream->Seek(m_DataStart + int64_t((uint64_t(channel) * uint64_t(GetHeight()) +
-                                          uint64_t(fileRow)) *
-                                         bytes),
-                   VhSeekStart);
+    m_Stream->Seek(
+        m_DataStart +
+            int64_t((uint64_t(channel) * uint64_t(GetHeight()) + uint64_t(fileRow)) * bytes),
+        VhSeekStart);
     VhStreamReadBlock(*m_Stream, uint32_t(bytes), row, true);
 }
 
@@ -339,9 +338,9 @@ void VhPixMapPSD::ReadRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount)
 {
     if (!m_Stream.Get()) VH_THROW_MSG(VhPtrInvalid, "no Photoshop document open");
     if (firstRow < 0 || rowCount < 0 || int64_t(firstRow) + rowCount > GetHeight())
-        VH_THROW_MSG(VhArgErr, VhString::Format("PSD rows %d + %d of %d", firstRow, rowCount,
-                                                GetHeight())
-                                   .CStr());
+        VH_THROW_MSG(
+            VhArgErr,
+            VhString::Format("PSD rows %d + %d of %d", firstRow, rowCount, GetHeight()).CStr());
     const int32_t compression = GetCompression();
     if (compression != 0 && compression != 1)
         VH_THROW_MSG(VhUndefProc,
@@ -492,8 +491,7 @@ void VhPixMapPSD::OpenWrite(const VhFileSpec& spec)
         VhStreamWriteInt32(stream, 0, kBigEndian);
     else
     {
-        if (!GetImageResources())
-            SetImageResources(new VhPhotoShopImageResource, true);
+        if (!GetImageResources()) SetImageResources(new VhPhotoShopImageResource, true);
         VhPhotoShopImageResource* resources = GetImageResources();
         double horizontal = 0;
         double vertical = 0;
@@ -700,7 +698,8 @@ void VhPixMapPSDRegister(VhRegisterModuleFunc registerModule)
 {
     if (!registerModule) return;
     registerModule(
-        [](void*) -> void* {
+        [](void*) -> void*
+        {
             auto* image = new (std::nothrow) VhPixMapPSD;
             return image ? static_cast<VhObject*>(image) : nullptr;
         },

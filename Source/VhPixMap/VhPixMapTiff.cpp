@@ -30,12 +30,11 @@ struct DescriptiveTag
 };
 
 constexpr DescriptiveTag kDescriptiveTags[] = {
-    {33432, "Copyright", 1},     {315, "Artist", 1},   {306, "DateTime", 1},
-    {269, "DocumentName", 1},    {316, "HostComputer", 1}, {270, "ImageDescription", 1},
-    {271, "Make", 1},            {272, "Model", 1},    {305, "Software", 1},
-    {700, "XMP", 2},             {33723, "RICHTIFFIPTC", 2},
+    {33432, "Copyright", 1},  {315, "Artist", 1},         {306, "DateTime", 1},
+    {269, "DocumentName", 1}, {316, "HostComputer", 1},   {270, "ImageDescription", 1},
+    {271, "Make", 1},         {272, "Model", 1},          {305, "Software", 1},
+    {700, "XMP", 2},          {33723, "RICHTIFFIPTC", 2},
 };
-
 
 int WarningHandler(TIFF*, void*, const char*, const char*, va_list)
 {
@@ -49,8 +48,7 @@ template <class T> void Complement(T* samples, uint64_t count)
         samples[i] = T(top - samples[i]);
 }
 
-template <class T>
-void ShiftAB(T* samples, uint64_t pixels, int32_t channels)
+template <class T> void ShiftAB(T* samples, uint64_t pixels, int32_t channels)
 {
     const T half = T(T(~T(0)) / 2 + 1);
     for (uint64_t p = 0; p < pixels; ++p)
@@ -61,8 +59,7 @@ void ShiftAB(T* samples, uint64_t pixels, int32_t channels)
     }
 }
 
-template <class T>
-void ComplementFrom(T* samples, uint64_t pixels, int32_t channels, int32_t first)
+template <class T> void ComplementFrom(T* samples, uint64_t pixels, int32_t channels, int32_t first)
 {
     const T top = T(~T(0));
     for (uint64_t p = 0; p < pixels; ++p)
@@ -113,7 +110,7 @@ VhColorType ColorTypeFor(int32_t photometric, int32_t samples)
         return VhColorTypeRGB;
     case PHOTOMETRIC_SEPARATED:
         return samples > 0 && samples <= VhMaxColorChannels ? VhDeviceColorType(samples)
-                                                             : VhColorTypeNone;
+                                                            : VhColorTypeNone;
     case PHOTOMETRIC_CIELAB:
     case PHOTOMETRIC_ICCLAB:
         return VhColorTypeLab;
@@ -446,8 +443,7 @@ void VhPixMapTiff::ReadProperties()
         // The IPTC tag counts 32-bit words.
         const uint64_t size = row.tag == TIFFTAG_RICHTIFFIPTC ? uint64_t(count) * 4 : count;
         if (size > UINT32_MAX) continue;
-        SetProperty(row.property,
-                    VhNamedProperty(new VhBuffer(bytes, uint32_t(size)), true));
+        SetProperty(row.property, VhNamedProperty(new VhBuffer(bytes, uint32_t(size)), true));
     }
 }
 
@@ -470,8 +466,8 @@ void VhPixMapTiff::ReadWhole()
     {
         uint8_t* bytes = store->LockWrite(0, pixels * 4);
         if (!bytes) VH_THROW_MSG(VhGeneralErr, "pixel store gave no pixels");
-        done = TIFFRGBAImageGet(m_Reader, reinterpret_cast<uint32_t*>(bytes),
-                                uint32_t(GetWidth()), uint32_t(GetHeight())) != 0;
+        done = TIFFRGBAImageGet(m_Reader, reinterpret_cast<uint32_t*>(bytes), uint32_t(GetWidth()),
+                                uint32_t(GetHeight())) != 0;
         if (done)
         {
             // The reader gives one host-order word per pixel with red in the lowest byte.
@@ -645,9 +641,8 @@ void VhPixMapTiff::OpenWrite(const VhFileSpec& spec)
     if (!file)
     {
         ThrowLastError();
-        VH_THROW_MSG(VhFileNotOpen, VhString::Format("cannot write the TIFF file %s",
-                                                     m_SavePath.CStr())
-                                        .CStr());
+        VH_THROW_MSG(VhFileNotOpen,
+                     VhString::Format("cannot write the TIFF file %s", m_SavePath.CStr()).CStr());
     }
     m_Tiff = file;
     const int32_t bits = GetBytesPerSample() * 8;
@@ -662,7 +657,8 @@ void VhPixMapTiff::OpenWrite(const VhFileSpec& spec)
     TIFFSetField(file, TIFFTAG_RESOLUTIONUNIT, int(RESUNIT_INCH));
     TIFFSetField(file, TIFFTAG_XRESOLUTION, GetXResolution() > 0 ? GetXResolution() : 72.0);
     TIFFSetField(file, TIFFTAG_YRESOLUTION, GetYResolution() > 0 ? GetYResolution() : 72.0);
-    if (GetCompression() == COMPRESSION_LZW) TIFFSetField(file, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    if (GetCompression() == COMPRESSION_LZW)
+        TIFFSetField(file, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     WriteProfile();
     if (VhPhotoShopImageResource* resources = GetImageResources())
     {
@@ -746,8 +742,7 @@ void VhPixMapTiff::WriteProperties()
     }
 }
 
-void VhPixMapTiff::WriteRows(const uint8_t* buffer, int32_t firstRow, int32_t rowCount,
-                             bool encode)
+void VhPixMapTiff::WriteRows(const uint8_t* buffer, int32_t firstRow, int32_t rowCount, bool encode)
 {
     TIFF* file = RequireFile();
     const int32_t rows = GetRowsPerStrip();
@@ -799,7 +794,8 @@ void VhPixMapTiffRegister(VhRegisterModuleFunc registerModule)
 {
     if (!registerModule) return;
     registerModule(
-        [](void*) -> void* {
+        [](void*) -> void*
+        {
             auto* image = new (std::nothrow) VhPixMapTiff;
             return image ? static_cast<VhObject*>(image) : nullptr;
         },

@@ -10,6 +10,9 @@
 #include "VhIntern.h"
 #include "VhLanguage.h"
 #include "VhModuleMgr.h"
+#include "VhPixMapJpeg.h"
+#include "VhPixMapPSD.h"
+#include "VhPixMapTiff.h"
 #include "VhPixMapTools.h"
 #include "VhResourceMatrix.h"
 
@@ -51,4 +54,8 @@ void VhProfiler::Init(const VhString& applicationName)
     PDFStreamHooks hooks = PDFGetStreamHooks();
     hooks.pixMapStream = &VhPixMapStreamForFile;
     PDFSetStreamHooks(hooks);
+    // Images are made by name for the kind of their file.
+    VhPixMapTiffRegister(&VhModuleMgrRegisterCallback);
+    VhPixMapJpegRegister(&VhModuleMgrRegisterCallback);
+    VhPixMapPSDRegister(&VhModuleMgrRegisterCallback);
 }

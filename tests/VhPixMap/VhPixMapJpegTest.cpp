@@ -56,8 +56,8 @@ std::vector<std::array<uint32_t, 3>> IccMarkers(const std::string& file)
         const size_t length = size_t(uint8_t(file[at + 2])) << 8 | uint8_t(file[at + 3]);
         if (code == 0xDA) break;
         if (code == 0xE2 && file.compare(at + 4, 11, "ICC_PROFILE") == 0)
-            markers.push_back({uint8_t(file[at + 16]), uint8_t(file[at + 17]),
-                               uint32_t(length - 2 - 14)});
+            markers.push_back(
+                {uint8_t(file[at + 16]), uint8_t(file[at + 17]), uint32_t(length - 2 - 14)});
         at += 2 + length;
     }
     return markers;
@@ -65,7 +65,8 @@ std::vector<std::array<uint32_t, 3>> IccMarkers(const std::string& file)
 
 std::string IccMarker(int sequence, int count, const std::string& payload)
 {
-    const std::string data = std::string("ICC_PROFILE\0", 12) + char(sequence) + char(count) + payload;
+    const std::string data =
+        std::string("ICC_PROFILE\0", 12) + char(sequence) + char(count) + payload;
     const size_t length = data.size() + 2;
     return std::string("\xFF\xE2", 2) + char(length >> 8) + char(length & 0xFF) + data;
 }
@@ -144,18 +145,18 @@ TEST(VhPixMapJpeg, WritesCmykWithJfifAndAdobeMarkersMatchingTheSource)
     ASSERT_GE(flag, 0);
     EXPECT_EQ(image->GetImageResources()->GetResourceData(flag)[0], 1);
 
-    const VhCommandResult tags = VhRunCommand(
-        "exiftool -s -JFIFVersion -ColorTransform -CopyrightFlag " + VhQuoted(path));
+    const VhCommandResult tags =
+        VhRunCommand("exiftool -s -JFIFVersion -ColorTransform -CopyrightFlag " + VhQuoted(path));
     EXPECT_NE(tags.output.find("JFIFVersion"), std::string::npos) << tags.output;
     EXPECT_NE(tags.output.find("ColorTransform"), std::string::npos) << tags.output;
     EXPECT_NE(tags.output.find("CopyrightFlag"), std::string::npos) << tags.output;
-    const VhCommandResult sampling = VhRunCommand(
-        "identify -format '%[jpeg:sampling-factor]' " + VhQuoted(path));
+    const VhCommandResult sampling =
+        VhRunCommand("identify -format '%[jpeg:sampling-factor]' " + VhQuoted(path));
     EXPECT_EQ(sampling.output, "1x1,1x1,1x1,1x1");
-    const VhCommandResult psnr =
-        VhRunCommand("compare -metric PSNR -size 48x40 -depth 8 cmyk:" +
-                         VhQuoted(folder / "source.cmyk") + " " + VhQuoted(path) + " null:",
-                     true);
+    const VhCommandResult psnr = VhRunCommand(
+        "compare -metric PSNR -size 48x40 -depth 8 cmyk:" + VhQuoted(folder / "source.cmyk") + " " +
+            VhQuoted(path) + " null:",
+        true);
     EXPECT_GE(std::atof(psnr.output.c_str()), 35.0) << psnr.output;
 
     VhObjectPtr<VhPixMapJpeg> back = ReadJpeg(path);
@@ -202,9 +203,8 @@ TEST(VhPixMapJpeg, ProfileTravelsInThreeMarkersAndReadsBack)
 
     // exiftool cuts profiles into its own segments.
     const fs::path other = folder / "exiftool.jpg";
-    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 cmyk:" +
-                           MakeRaw(folder, "c.raw", 4) + " " + VhQuoted(other) +
-                           " && exiftool -q -overwrite_original '-icc_profile<=" +
+    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 cmyk:" + MakeRaw(folder, "c.raw", 4) + " " +
+                           VhQuoted(other) + " && exiftool -q -overwrite_original '-icc_profile<=" +
                            "/usr/share/color/icc/ghostscript/default_cmyk.icc' " + VhQuoted(other))
                   .status,
               0);
@@ -217,8 +217,8 @@ TEST(VhPixMapJpeg, BrokenProfileSequencesGiveNoProfile)
 {
     const fs::path folder = VhTestFolder();
     const fs::path plain = folder / "plain.jpg";
-    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" + MakeRaw(folder, "g.raw", 1) +
-                           " " + VhQuoted(plain))
+    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" + MakeRaw(folder, "g.raw", 1) + " " +
+                           VhQuoted(plain))
                   .status,
               0);
     const std::string file = VhReadTestFile(plain);
@@ -277,7 +277,8 @@ TEST(VhPixMapJpeg, ResolutionQualityAndFailures)
     VhWriteTestFile(folder / "cut.jpg", good.substr(0, 200));
     VhWriteTestFile(folder / "junk.jpg", "not a JPEG file");
     EXPECT_EQ(VhErrorCodeOf([&] { ReadJpeg(folder / "junk.jpg"); }), VhFormatErr);
-    EXPECT_EQ(VhErrorOf([&] { ReadJpeg(folder / "junk.jpg"); }).GetText(), std::string("JPEG error"));
+    EXPECT_EQ(VhErrorOf([&] { ReadJpeg(folder / "junk.jpg"); }).GetText(),
+              std::string("JPEG error"));
     EXPECT_EQ(VhErrorCodeOf([&] { ReadJpeg(folder / "missing.jpg"); }), VhFileNotOpen);
     EXPECT_NE(VhErrorCodeOf([&] { ReadJpeg(folder / "cut.jpg"); }), 0);
 
@@ -294,7 +295,8 @@ TEST(VhPixMapJpeg, ResolutionQualityAndFailures)
     broken->SetData(broken->NewStore(10, 0), true, VhPixMapFormat8);
     EXPECT_NE(VhErrorCodeOf([&] { broken->Write(VhSpecOf(old), nullptr); }), 0);
     EXPECT_EQ(VhReadTestFile(old), "old content");
-    EXPECT_EQ(std::distance(fs::directory_iterator(old.parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(old.parent_path()), fs::directory_iterator()),
+              1);
 }
 
 TEST(VhPixMapJpeg, ResourcesAndApp1MarkersTravel)
@@ -305,7 +307,8 @@ TEST(VhPixMapJpeg, ResourcesAndApp1MarkersTravel)
     VhFillPattern(*image);
     VhObjectPtr<VhPhotoShopImageResource> resources(new VhPhotoShopImageResource, true);
     const std::string big(70000, 'r');
-    resources->SetResourceData(resources->AddResource(4000, "big"), int32_t(big.size()), big.data());
+    resources->SetResourceData(resources->AddResource(4000, "big"), int32_t(big.size()),
+                               big.data());
     image->SetImageResources(resources.Get(), false);
     const std::string exif = std::string("Exif\0\0", 6) + "II*\0" + std::string(20, '\0');
     image->AddMetadata(0, new VhBuffer(exif.data(), uint32_t(exif.size())), true);
@@ -335,8 +338,8 @@ TEST(VhPixMapJpeg, ResourcesAndApp1MarkersTravel)
 TEST(VhPixMapJpeg, MadeForJpegFilesOnceRegistered)
 {
     const fs::path folder = VhTestFolder();
-    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" + MakeRaw(folder, "g.raw", 1) +
-                           " " + VhQuoted(folder / "a.jpg"))
+    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" + MakeRaw(folder, "g.raw", 1) + " " +
+                           VhQuoted(folder / "a.jpg"))
                   .status,
               0);
     VhPixMapJpegRegister(VhModuleMgrRegisterCallback);

@@ -108,8 +108,8 @@ TEST(VhPixMapPSD, ReadsImageMagickDocumentsInTheEnginesPolarity)
         {"RGB raw", rgb, "", VhColorTypeRGB, "rgb", false},
         {"CMYK run-length", "cmyk:" + MakeRaw(folder, "cmyk.raw", 4), "-compress RLE",
          VhColorTypeCMYK, "cmyk", false},
-        {"gray run-length", "gray:" + MakeRaw(folder, "g.raw", 1), "-compress RLE",
-         VhColorTypeGray, "gray", true},
+        {"gray run-length", "gray:" + MakeRaw(folder, "g.raw", 1), "-compress RLE", VhColorTypeGray,
+         "gray", true},
         {"gray raw", "gray:" + MakeRaw(folder, "g.raw", 1), "", VhColorTypeGray, "gray", true},
     };
     for (const Row& row : rows)
@@ -155,8 +155,8 @@ TEST(VhPixMapPSD, ReadsIndexedDocumentsAsRgb)
         palette[size_t(512 + i)] = char(i * 7);
     }
     std::string file = "8BPS" + Be16(1) + std::string(6, '\0') + Be16(1) + Be32(kHeight) +
-                       Be32(kWidth) + Be16(8) + Be16(2) + Be32(768) + palette + Be32(0) +
-                       Be32(0) + Be16(0) + VhPatternRaw(kWidth, kHeight, 1, 8);
+                       Be32(kWidth) + Be16(8) + Be16(2) + Be32(768) + palette + Be32(0) + Be32(0) +
+                       Be16(0) + VhPatternRaw(kWidth, kHeight, 1, 8);
     VhWriteTestFile(folder / "indexed.psd", file);
     VhObjectPtr<VhPixMapPSD> image = ReadPsd(folder / "indexed.psd");
     EXPECT_EQ(image->GetColorType(), VhColorTypeRGB);
@@ -198,8 +198,8 @@ TEST(VhPixMapPSD, WrittenDocumentsOpenInImageMagick)
         {"RGB 16 raw", VhColorTypeRGB, VhPixMapFormat16, 1, kWidth, "rgb", false, 1, 300},
         {"CMYK 8 run-length", VhColorTypeCMYK, VhPixMapFormat8, 1, kWidth, "cmyk", false, 1, 72},
         {"gray 8 raw", VhColorTypeGray, VhPixMapFormat8, 0, kWidth, "gray", true, 1, 150},
-        {"gray 8, compression setting 5", VhColorTypeGray, VhPixMapFormat8, 5, kWidth, "gray",
-         true, 1, 72},
+        {"gray 8, compression setting 5", VhColorTypeGray, VhPixMapFormat8, 5, kWidth, "gray", true,
+         1, 72},
         {"RGB 8 PSB 30001 wide", VhColorTypeRGB, VhPixMapFormat8, 1, 30001, "rgb", false, 2, 72},
     };
     for (const Row& row : rows)
@@ -239,8 +239,8 @@ TEST(VhPixMapPSD, StripwiseWritingMatchesTheImage)
     for (int32_t r = 0; r < kHeight; r += 3)
     {
         const int32_t count = std::min(3, kHeight - r);
-        const uint8_t* rows = image->LockRange(image->GetRowOffset(r),
-                                               image->GetRowBytes() * uint64_t(count));
+        const uint8_t* rows =
+            image->LockRange(image->GetRowOffset(r), image->GetRowBytes() * uint64_t(count));
         std::vector<uint8_t> copy(rows, rows + image->GetRowBytes() * uint64_t(count));
         image->UnlockData();
         image->WriteRows(copy.data(), r, count, true);
@@ -259,7 +259,9 @@ TEST(VhPixMapPSD, RefusesBrokenDocuments)
     const fs::path folder = VhTestFolder();
     const std::string pixels(size_t(kWidth) * kHeight * 3, 'x');
     const std::string rgb = Header("8BPS", 1, 3, kHeight, kWidth, 8, 3);
-    std::string packed = Header("8BPS", 1, 1, 1, 4, 8, 1) + Be16(1) + Be16(2) + "\x01" "ab";
+    std::string packed = Header("8BPS", 1, 1, 1, 4, 8, 1) + Be16(1) + Be16(2) +
+                         "\x01"
+                         "ab";
     struct Row
     {
         const char* name;
@@ -277,8 +279,7 @@ TEST(VhPixMapPSD, RefusesBrokenDocuments)
         {"depth 1", Header("8BPS", 1, 1, kHeight, kWidth, 1, 0) + Be16(0), VhUndefProc},
         {"bitmap", Header("8BPS", 1, 1, kHeight, kWidth, 8, 0) + Be16(0), VhUndefProc},
         {"duotone", Header("8BPS", 1, 1, kHeight, kWidth, 8, 8) + Be16(0), VhUndefProc},
-        {"RGB of two channels", Header("8BPS", 1, 2, kHeight, kWidth, 8, 3) + Be16(0),
-         VhFormatErr},
+        {"RGB of two channels", Header("8BPS", 1, 2, kHeight, kWidth, 8, 3) + Be16(0), VhFormatErr},
         {"raw data cut", rgb + Be16(0) + pixels.substr(10), VhFormatErr},
         {"row table cut", rgb + Be16(1) + Be16(3), VhFormatErr},
         {"row beyond the file", Header("8BPS", 1, 1, 1, 4, 8, 1) + Be16(1) + Be16(40) + "ab",

@@ -87,8 +87,8 @@ void ExpectPattern(VhPixMap& image, const Expected& expected, int32_t channels, 
                 const uint32_t want = expected(x, y, c, bits);
                 const uint32_t got = samples[(size_t(y) * kWidth + size_t(x)) * channels + c];
                 if (got != want && ++wrong <= 3)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": "
-                                  << got << " instead of " << want;
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": " << got
+                                  << " instead of " << want;
             }
 }
 
@@ -103,9 +103,9 @@ std::string ProfileBytes(VhICCProfile& profile)
 {
     VhObjectPtr<VhBuffer> buffer(new VhBuffer, true);
     profile.Write(*buffer, 0, false);
-    return buffer->ToString().CStr() ? std::string(reinterpret_cast<const char*>(buffer->GetData()),
-                                                   buffer->GetSize())
-                                     : std::string();
+    return buffer->ToString().CStr()
+               ? std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize())
+               : std::string();
 }
 
 VhObjectPtr<VhPixMapTiff> PatternImage(VhColorType type, int32_t format)
@@ -149,8 +149,8 @@ TEST(VhPixMapTiff, ReadsFilesOfOtherWriters)
                  inch + " -define quantum:polarity=min-is-white -compress none", "c8.tif"),
          "c8.tif", VhColorTypeGray, 8, Plain, 300, 1},
         {"RGB 8 LZW in centimetres",
-         Convert(folder, "rgb:rgb8.raw", 8,
-                 "-units PixelsPerCentimeter -density 100 -compress lzw", "d.tif"),
+         Convert(folder, "rgb:rgb8.raw", 8, "-units PixelsPerCentimeter -density 100 -compress lzw",
+                 "d.tif"),
          "d.tif", VhColorTypeRGB, 8, Plain, 254, 5},
         {"RGB 16 PackBits", Convert(folder, "rgb:rgb16.raw", 16, inch + " -compress RLE", "e.tif"),
          "e.tif", VhColorTypeRGB, 16, Plain, 300, 32773},
@@ -264,7 +264,8 @@ TEST(VhPixMapTiff, WrittenFilesPassLibtiffAndImageMagick)
     const Row rows[] = {
         {"gray 8", VhColorTypeGray, VhPixMapFormat8, 5, "gray", Complemented, "min-is-white"},
         {"RGB 16", VhColorTypeRGB, VhPixMapFormat16, 5, "rgb", Plain, "RGB color"},
-        {"CMYK 8 with the setting of a ZIP file", VhColorTypeCMYK, VhPixMapFormat8, 8, "cmyk", Plain, "separated"},
+        {"CMYK 8 with the setting of a ZIP file", VhColorTypeCMYK, VhPixMapFormat8, 8, "cmyk",
+         Plain, "separated"},
         {"Lab 8", VhColorTypeLab, VhPixMapFormat8, 5, nullptr, Plain, "CIE L*a*b*"},
     };
     for (const Row& row : rows)
@@ -387,10 +388,12 @@ TEST(VhPixMapTiff, StripwiseRowsIntoFileStoreEqualRead)
         streamed->ReadRows(data, r, count);
         store->Unlock();
     }
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  std::vector<uint8_t> spare(rowBytes * 4);
-                  streamed->ReadRows(spare.data(), 1, 2);
-              }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  {
+                      std::vector<uint8_t> spare(rowBytes * 4);
+                      streamed->ReadRows(spare.data(), 1, 2);
+                  }),
               VhArgErr);
     streamed->CloseRead();
     std::vector<uint8_t> fromStore(rowBytes * kHeight);
