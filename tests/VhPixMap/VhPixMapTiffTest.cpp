@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -463,4 +465,24 @@ TEST(VhPixMapTiff, MadeForTiffFilesOnceRegistered)
     EXPECT_EQ(image->GetColorType(), VhColorTypeLab);
     image->Release();
     VhModuleMgr::GetInstance()->Unregister("PixMapTiff");
+}
+
+TEST(VhPixMapTiff, ErrorsStayWithTheImageThatMetThem)
+{
+    const fs::path folder = MakeSources();
+    VhWriteTestFile(folder / "cut.tif", VhReadTestFile(folder / "lab8.tif").substr(0, 300));
+    std::atomic<int32_t> goodFailures{0};
+    std::atomic<int32_t> badSuccesses{0};
+    std::thread good([&] {
+        for (int i = 0; i < 40; ++i)
+            if (VhErrorCodeOf([&] { ReadTiff(folder / "lab8.tif"); }) != 0) ++goodFailures;
+    });
+    std::thread bad([&] {
+        for (int i = 0; i < 40; ++i)
+            if (VhErrorCodeOf([&] { ReadTiff(folder / "cut.tif"); }) == 0) ++badSuccesses;
+    });
+    good.join();
+    bad.join();
+    EXPECT_EQ(goodFailures, 0);
+    EXPECT_EQ(badSuccesses, 0);
 }
