@@ -2,9 +2,9 @@
 
 #include "VhError.h"
 #include "VhGlobalData.h"
+#include "VhJpegErrorGuard.h"
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,12 +12,6 @@
 #include <jpeglib.h>
 
 #include <jerror.h>
-
-struct DCTErrorManager
-{
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
 
 namespace
 {
@@ -27,31 +21,6 @@ constexpr uint32_t kBlock = 4096;
 [[noreturn]] void ThrowJpegError()
 {
     throw VhError(VhFormatErr, "JPEG error", __FILE__, __LINE__);
-}
-
-// The library's message goes out through its own routine; control returns to the guarded call.
-void ErrorExit(j_common_ptr info)
-{
-    (*info->err->output_message)(info);
-    std::longjmp(reinterpret_cast<DCTErrorManager*>(info->err)->jump, 1);
-}
-
-// Runs one library step. The frame holds no C++ objects, so the jump back from the library skips
-// no destructor.
-bool Guarded(DCTErrorManager& error, void (*step)(void*), void* info)
-{
-    if (setjmp(error.jump)) return false;
-    step(info);
-    return true;
-}
-
-DCTErrorManager* NewErrorManager()
-{
-    auto* error = new (std::nothrow) DCTErrorManager();
-    if (!error) VH_THROW(VhMemFullErr);
-    jpeg_std_error(&error->base);
-    error->base.error_exit = ErrorExit;
-    return error;
 }
 
 struct Source
@@ -199,7 +168,7 @@ bool DCTDecode::Finish(bool finish)
     if (!m_Jpeg) return true;
     bool finished = true;
     if (finish)
-        finished = Guarded(
+        finished = VhJpegGuarded(
             *m_Error,
             [](void* info) { jpeg_finish_decompress(static_cast<j_decompress_ptr>(info)); }, m_Jpeg);
     jpeg_destroy_decompress(m_Jpeg);
@@ -213,7 +182,7 @@ bool DCTDecode::Finish(bool finish)
 
 void DCTDecode::Start()
 {
-    m_Error = NewErrorManager();
+    m_Error = VhNewJpegErrorManager();
     m_Jpeg = new (std::nothrow) jpeg_decompress_struct();
     auto* source = new (std::nothrow) Source();
     if (!m_Jpeg || !source)
@@ -226,7 +195,7 @@ void DCTDecode::Start()
         VH_THROW(VhMemFullErr);
     }
     m_Jpeg->err = &m_Error->base;
-    if (!Guarded(
+    if (!VhJpegGuarded(
             *m_Error, [](void* info) { jpeg_create_decompress(static_cast<j_decompress_ptr>(info)); },
             m_Jpeg))
     {
@@ -251,7 +220,7 @@ void DCTDecode::Start()
         for (int marker = 0; marker <= 14; ++marker)
             jpeg_save_markers(m_Jpeg, JPEG_APP0 + marker, 0xFFFF);
     }
-    const bool started = Guarded(
+    const bool started = VhJpegGuarded(
         *m_Error,
         [](void* data) {
             auto* info = static_cast<j_decompress_ptr>(data);
@@ -285,7 +254,7 @@ void DCTDecode::Fill()
         j_decompress_ptr info;
         JSAMPROW row;
     } step{m_Jpeg, m_Output.GetData()};
-    if (!Guarded(
+    if (!VhJpegGuarded(
             *m_Error,
             [](void* data) {
                 auto* s = static_cast<Step*>(data);
@@ -362,7 +331,7 @@ bool DCTEncode::Finish(bool finish)
     if (!m_Jpeg) return true;
     bool finished = true;
     if (finish)
-        finished = Guarded(
+        finished = VhJpegGuarded(
             *m_Error,
             [](void* info) { jpeg_finish_compress(static_cast<j_compress_ptr>(info)); }, m_Jpeg);
     jpeg_destroy_compress(m_Jpeg);
@@ -380,7 +349,7 @@ bool DCTEncode::Finish(bool finish)
 void DCTEncode::Start()
 {
     if (!m_Inner) VH_THROW(VhArgErr);
-    m_Error = NewErrorManager();
+    m_Error = VhNewJpegErrorManager();
     m_Jpeg = new (std::nothrow) jpeg_compress_struct();
     auto* destination = new (std::nothrow) Destination();
     if (!m_Jpeg || !destination)
@@ -393,7 +362,7 @@ void DCTEncode::Start()
         VH_THROW(VhMemFullErr);
     }
     m_Jpeg->err = &m_Error->base;
-    if (!Guarded(
+    if (!VhJpegGuarded(
             *m_Error, [](void* info) { jpeg_create_compress(static_cast<j_compress_ptr>(info)); },
             m_Jpeg))
     {
@@ -419,7 +388,7 @@ void DCTEncode::Start()
         int quality;
         bool subsample;
     } step{m_Jpeg, m_Quality, VhGlobalDataGetBool("DefaultJPEGSubSampling", false, true)};
-    const bool started = Guarded(
+    const bool started = VhJpegGuarded(
         *m_Error,
         [](void* data) {
             auto* s = static_cast<Step*>(data);
@@ -471,7 +440,7 @@ void DCTEncode::Write(const void* buffer, uint32_t count, uint32_t* countWritten
             j_compress_ptr info;
             JSAMPROW row;
         } step{m_Jpeg, m_Line};
-        if (!Guarded(
+        if (!VhJpegGuarded(
                 *m_Error,
                 [](void* data) {
                     auto* s = static_cast<Step*>(data);

@@ -7,7 +7,7 @@
 
 struct jpeg_compress_struct;
 struct jpeg_decompress_struct;
-struct DCTErrorManager;
+struct VhJpegErrorManager;
 
 // Receives the markers a DCTDecode saved, in file order.
 class DCTMarkerVisitor
@@ -46,7 +46,7 @@ private:
     bool Finish(bool finish);
 
     jpeg_decompress_struct* m_Jpeg = nullptr;
-    DCTErrorManager* m_Error = nullptr;
+    VhJpegErrorManager* m_Error = nullptr;
     VhBuffer m_Output;
     int32_t m_Lines = 0;
     bool m_SaveMarkers = false;
@@ -78,7 +78,7 @@ private:
     bool Finish(bool finish);
 
     jpeg_compress_struct* m_Jpeg = nullptr;
-    DCTErrorManager* m_Error = nullptr;
+    VhJpegErrorManager* m_Error = nullptr;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_Components = 0;

@@ -1,6 +1,7 @@
 #include "VhPixMap.h"
 
 #include "VhColors.h"
+#include "VhDebugTimer.h"
 #include "VhError.h"
 #include "VhFileKind.h"
 #include "VhModuleMgr.h"
@@ -16,29 +17,6 @@ constexpr uint64_t kMiB = uint64_t(1) << 20;
 {
     VH_THROW_MSG(VhUndefProc, VhString::Format("%s needs an image file class", operation).CStr());
 }
-
-// Ends the lock of a pixmap when the scope ends, also by an exception.
-class LockScope
-{
-public:
-    explicit LockScope(VhPixMap& pixmap) : m_PixMap(pixmap) {}
-    ~LockScope()
-    {
-        try
-        {
-            m_PixMap.UnlockData();
-        }
-        catch (...)
-        {
-            // No store to unlock: nothing was locked.
-        }
-    }
-    LockScope(const LockScope&) = delete;
-    LockScope& operator=(const LockScope&) = delete;
-
-private:
-    VhPixMap& m_PixMap;
-};
 
 uint64_t CheckedProduct(std::initializer_list<uint64_t> factors, int32_t code)
 {
@@ -138,15 +116,44 @@ void VhPixMap::SetData(VhPixMapData* store, bool adopt, int32_t format)
 
 void VhPixMap::ConvertFormat(int32_t format)
 {
+    if (!m_Store.Get()) return;
     const int32_t target =
         format != 0
             ? format
             : (m_Format == VhPixMapFormat16 || m_Format == VhPixMapFormatTiff16 ? VhPixMapFormat16
                                                                                 : VhPixMapFormat8);
     if (target == m_Format) return;
-    VH_THROW_MSG(
-        VhFormatErr,
-        VhString::Format("no conversion of pixel format %d to %d", m_Format, target).CStr());
+    const bool narrow = m_Format == VhPixMapFormat16 && target == VhPixMapFormat8;
+    const bool widen = m_Format == VhPixMapFormat8 && target == VhPixMapFormat16;
+    if (!narrow && !widen)
+        VH_THROW_MSG(
+            VhFormatErr,
+            VhString::Format("no conversion of pixel format %d to %d", m_Format, target).CStr());
+
+    VhDebugTimer timer("PIXMAP CONVERT", 8);
+    const uint64_t rowSamples = uint64_t(m_ChannelCount) * uint64_t(m_Width);
+    const uint64_t newRowBytes = rowSamples * uint64_t(VhBytesPerSample(target));
+    VhObjectPtr<VhPixMapData> store(NewStore(newRowBytes * uint64_t(m_Height), -1), true);
+    for (int32_t y = 0; y < m_Height; ++y)
+    {
+        const uint8_t* in = LockRowForRead(y);
+        VhStoreLockScope inScope(GetData());
+        uint8_t* out = Locked(store->LockWrite(uint64_t(y) * newRowBytes, newRowBytes));
+        VhStoreLockScope outScope(store.Get());
+        if (narrow)
+        {
+            const auto* words = reinterpret_cast<const uint16_t*>(in);
+            for (uint64_t i = 0; i < rowSamples; ++i)
+                out[i] = uint8_t(words[i] >> 8);
+        }
+        else
+        {
+            auto* words = reinterpret_cast<uint16_t*>(out);
+            for (uint64_t i = 0; i < rowSamples; ++i)
+                words[i] = uint16_t(in[i] * 257u);
+        }
+    }
+    SetData(store.Get(), false, target);
 }
 
 void VhPixMap::SetSize(int32_t width, int32_t height, VhColorType type, int32_t format)
@@ -216,7 +223,7 @@ VhVector VhPixMap::GetPixel(int32_t x, int32_t y)
     const VhVector high = VhColorRangeMax(m_ColorType, encoding);
     VhVector color;
     const uint8_t* bytes = LockPixelsForRead(x, y, 1);
-    LockScope scope(*this);
+    VhStoreLockScope scope(GetData());
     if (encoding == VhColorEncodingICC8)
         color.SetFrom8Bit(bytes, low, high);
     else
@@ -244,7 +251,7 @@ void VhPixMap::SetPixel(int32_t x, int32_t y, const VhVector& color)
     else
         color.To16Bit(samples.data(), low, high);
     uint8_t* target = LockPixelsForWrite(x, y, 1);
-    LockScope scope(*this);
+    VhStoreLockScope scope(GetData());
     if (encoding == VhColorEncodingICC8)
         std::memcpy(target, bytes.data(), bytes.size());
     else
@@ -263,7 +270,7 @@ void VhPixMap::GetPixels8(int32_t x, int32_t y, int32_t count, int32_t rows, uin
         else if (m_Format == VhPixMapFormat16)
         {
             const uint8_t* bytes = LockRange(GetPixelOffset(x, y + r), rowSamples * 2);
-            LockScope scope(*this);
+            VhStoreLockScope scope(GetData());
             for (size_t i = 0; i < rowSamples; ++i)
             {
                 uint16_t sample;
@@ -406,7 +413,7 @@ void VhPixMap::WriteToDataBase(VhDataBase& dataBase, int32_t compression)
     if (size > 0 && (compression == 0 || compression == 1))
     {
         const uint8_t* bytes = LockDataForRead();
-        LockScope scope(*this);
+        VhStoreLockScope scope(GetData());
         if (compression == 0)
             data = VhString(reinterpret_cast<const char*>(bytes), int32_t(size), true);
         else
@@ -451,7 +458,7 @@ void VhPixMap::ReadFromDataBase(const VhDataBase& dataBase)
     Create(width, height, type, format, 0, -1);
     if (expected == 0) return;
     uint8_t* bytes = LockDataForWrite();
-    LockScope scope(*this);
+    VhStoreLockScope scope(GetData());
     std::memcpy(bytes, data.CStr(), expected);
 }
 

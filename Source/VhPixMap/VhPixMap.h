@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class VhProgress;
+class VhTrafo;
 
 // Sample formats: 1 and 2 plain 8- and 16-bit samples over the colour type's ICC range; 10 and 11
 // the TIFF file encoding, 20 JPEG samples, 30 a one-byte variant without a converter. Only 1 and 2
@@ -65,8 +66,9 @@ public:
     // With adopt set the image takes over the caller's reference; format 0 means 1. The store's
     // size is not checked against the geometry.
     virtual void SetData(VhPixMapData* store, bool adopt, int32_t format);
-    // Format 0: the plain format of the current depth. The base converts nothing: any other change
-    // is VhFormatErr.
+    // Format 0: the plain format of the current depth. The base converts between 1 and 2 into a
+    // new store (16 to 8 bits keeps the high byte, 8 to 16 multiplies by 257); any other change is
+    // VhFormatErr. Without a store nothing changes.
     virtual void ConvertFormat(int32_t format);
     virtual int32_t GetFormat() const { return m_Format; }
     // Geometry and colour type without pixels: the store goes.
@@ -163,6 +165,32 @@ public:
     uint8_t* LockPixelsForRead(int32_t x, int32_t y, int32_t count);
     uint8_t* LockPixelsForWrite(int32_t x, int32_t y, int32_t count);
 
+    // Transforms of the samples in place; the image ends in format 1 or 2. The transform's
+    // input and output must fit the channel count (VhFormatErr). A channel index outside the
+    // image is VhIndexError. Every lock is ended, also when a transform fails half way.
+    virtual void ApplyTrafo(VhTrafo& trafo);
+    // A one-in one-out transform on one channel, or on every channel for -1.
+    virtual void ApplyChannelTrafo(VhTrafo& trafo, int32_t channel);
+    // The two-in one-out transform gets this image's value and the source's and replaces this
+    // image's value; rows outside either image are VhIndexError.
+    virtual void MergeChannel(VhPixMap& source, VhTrafo& trafo, int32_t channel,
+                              int32_t sourceChannel, int32_t firstRow, int32_t firstSourceRow,
+                              int32_t rowCount);
+    // A tone operation or a blend mode sampled into a lookup link first.
+    virtual void AdjustChannel(int32_t channel, double opacity, int32_t mode, double value);
+    virtual void BlendChannel(VhPixMap& source, int32_t channel, int32_t sourceChannel,
+                              double opacity, int32_t mode, double value);
+
+    // The source's pixels (format 1 or 2 by its depth), resolution, matching profile, metadata
+    // and Photoshop resources. The source itself is VhArgErr.
+    virtual void CopyFrom(VhPixMap& source);
+    // The part of the source inside the rectangle, its bytes as they are; negative coordinates
+    // count as 0.
+    virtual void CropFrom(VhPixMap& source, int32_t x, int32_t y, int32_t width, int32_t height);
+    // The rectangle must lie inside both images, which need the same channel count and depth.
+    virtual void CopyRect(VhPixMap& source, int32_t sourceX, int32_t sourceY, int32_t width,
+                          int32_t height, int32_t x, int32_t y);
+
     // By the format code; an unknown code is VhUndefProc.
     int32_t GetBytesPerSample() const;
     uint64_t GetRowOffset(int32_t row) const;
@@ -173,6 +201,8 @@ public:
     // owns the one reference.
     VhPixMapData* NewStore(uint64_t size, int32_t fill) const;
     int32_t GetAllocationLimit() const { return m_AllocationLimit; }
+    // In MiB; -1 keeps every new store in memory, 0 none.
+    void SetAllocationLimit(int32_t limit) { m_AllocationLimit = limit; }
 
     // The file class for the file's kind, created through the module manager (PSD, JPEG, TIFF,
     // and PPM or JPEG 2000 when a module registers them); null for any other file or when the
@@ -186,6 +216,7 @@ private:
     // The ICC encoding of the format: 1 for 8-bit samples, 2 for 16-bit ones.
     int32_t PlainEncoding() const;
     uint8_t* Locked(uint8_t* bytes);
+    void CheckChannel(int32_t channel) const;
 
     int32_t m_Width = 0;
     int32_t m_Height = 0;

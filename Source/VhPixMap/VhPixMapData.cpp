@@ -308,3 +308,16 @@ void VhPixMapDataFile::WriteBytes(const void* source, uint64_t offset, uint64_t 
     if (length > 0) std::memcpy(bytes, source, length);
     Unlock();
 }
+
+VhStoreLockScope::~VhStoreLockScope()
+{
+    if (!m_Store) return;
+    try
+    {
+        m_Store->Unlock();
+    }
+    catch (...)
+    {
+        // A destructor must not throw; the store's own error has nothing to add here.
+    }
+}

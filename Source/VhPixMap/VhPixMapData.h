@@ -111,6 +111,20 @@ private:
     int32_t m_Fill = -1;
 };
 
+// Ends a lock of a store when the scope ends, an exception included, so a store is never left
+// refusing every further lock. Made right after the lock succeeded.
+class VhStoreLockScope
+{
+public:
+    explicit VhStoreLockScope(VhPixMapData* store) : m_Store(store) {}
+    ~VhStoreLockScope();
+    VhStoreLockScope(const VhStoreLockScope&) = delete;
+    VhStoreLockScope& operator=(const VhStoreLockScope&) = delete;
+
+private:
+    VhPixMapData* m_Store;
+};
+
 // The global setting "DefaultAllocationLimit" in MiB, added with -1 when missing: images of at
 // least this many MiB live in temporary files; -1 keeps every image in memory, 0 none.
 int32_t VhDefaultAllocationLimit();

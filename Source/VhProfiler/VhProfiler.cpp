@@ -1,6 +1,7 @@
 #include "VhProfiler.h"
 
 #include "PDFFilterFactory.h"
+#include "PDFStreamHooks.h"
 #include "VhAppLogFile.h"
 #include "VhColorChart.h"
 #include "VhCommandFactory.h"
@@ -9,6 +10,10 @@
 #include "VhIntern.h"
 #include "VhLanguage.h"
 #include "VhModuleMgr.h"
+#include "VhPixMapJpeg.h"
+#include "VhPixMapPSD.h"
+#include "VhPixMapTiff.h"
+#include "VhPixMapTools.h"
 #include "VhResourceMatrix.h"
 
 VhProfiler::~VhProfiler()
@@ -45,4 +50,12 @@ void VhProfiler::Init(const VhString& applicationName)
     VhSetNamedColorTextCodec(&VhNamedColorsToText, &VhNamedColorsFromText);
     VhSetupLogFile(applicationName, VhString(), VhProfilerLogMaxLength);
     PDFInstallFilterHooks();
+    // Image streams of documents read their pixels through the image classes above the PDF.
+    PDFStreamHooks hooks = PDFGetStreamHooks();
+    hooks.pixMapStream = &VhPixMapStreamForFile;
+    PDFSetStreamHooks(hooks);
+    // Images are made by name for the kind of their file.
+    VhPixMapTiffRegister(&VhModuleMgrRegisterCallback);
+    VhPixMapJpegRegister(&VhModuleMgrRegisterCallback);
+    VhPixMapPSDRegister(&VhModuleMgrRegisterCallback);
 }
