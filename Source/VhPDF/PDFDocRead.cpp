@@ -295,6 +295,7 @@ int64_t PDFDoc::ReadXRefStream()
                                              static_cast<long long>(start),
                                              static_cast<long long>(n)));
         // The table grows with the rows actually there, not with what the dictionary claims.
+        const bool grow = m_XRef.GetCount() < start + n;
         for (int64_t i = 0; i < n; ++i)
         {
             if (VhStreamReadBlock(*data, rowLength, row, false) != rowLength)
@@ -327,7 +328,7 @@ int64_t PDFDoc::ReadXRefStream()
                 entry.generation = 0;
             }
         }
-        if (m_XRef.GetCount() < start + n) m_XRef.Grow(start + n + 1);
+        if (grow) m_XRef.Grow(start + n + 1);
     }
     if (m_SectionsRead == 0) TakeTrailer(dict);
     return PrevPosition(dict);

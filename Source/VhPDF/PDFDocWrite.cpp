@@ -178,7 +178,13 @@ void PDFDoc::WriteFile(VhStream& output, int32_t options)
         }
     }
 
-    VhStreamPrintf(&output, "trailer\n<<\n/Size %d\n", count);
+    // An update writes no objects for the spare entries beyond the last one in use, so its Size
+    // ends there, as readers check.
+    int32_t size = count;
+    if (incremental)
+        while (size > 1 && (m_XRef.GetFlags(size - 1) & (PDFXRefDefined | PDFXRefLoaded)) == 0)
+            --size;
+    VhStreamPrintf(&output, "trailer\n<<\n/Size %d\n", size);
     if (m_RootNumber != 0)
         VhStreamPrintf(&output, "/Root %d %d R\n", m_RootNumber,
                        WrittenGeneration(m_XRef.GetGeneration(m_RootNumber)));
