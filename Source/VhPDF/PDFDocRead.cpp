@@ -393,7 +393,9 @@ PDFObj PDFDoc::ReadIndirectObject(VhStream& input, int32_t expectedNumber)
     }
     StoreObject(value, expectedNumber, generation);
     DecryptObject(value, expectedNumber, generation);
-    VhDebugPrintf(10, "ReadIndirectObject: read object: %s", value.ToDebugText().CStr());
+    // The text of a large object costs as much as reading it: made only when someone listens.
+    if (VhDebugIsOn(10))
+        VhDebugPrintf(10, "ReadIndirectObject: read object: %s", value.ToDebugText().CStr());
     return m_XRef.At(expectedNumber).value;
 }
 

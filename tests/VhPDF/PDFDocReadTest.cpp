@@ -379,3 +379,35 @@ TEST(PDFDocReadTest, NamesOfAFileGoWithItsDocument)
     PDFObj doomed = dict;
     doomed.Free(true);
 }
+
+TEST(PDFDocReadTest, TableEntries)
+{
+    HandMade file;
+    file.Add("1 0 obj << /Type /Catalog >> endobj");
+    file.Add("2 0 obj (two) endobj");
+    file.Add("3 0 obj (three) endobj");
+    const int64_t xref = int64_t(file.bytes.size());
+    // Entry 0 says "n", entry 3 points at object 2's header.
+    std::string table = "xref\n0 5\n0000000000 00000 n \n";
+    for (const int64_t offset : {file.offsets[0], file.offsets[1], file.offsets[1]})
+        table += VhString::Format("%010lld 00000 n \n", static_cast<long long>(offset)).CStr();
+    table += "0000000000 00000 f \ntrailer << /Size 5 /Root 1 0 R >>\n";
+    const DocPtr doc = OpenBytes(Finish(file.bytes + table, xref));
+    EXPECT_EQ(doc->GetXRefTable().GetCount(), 6);
+    const PDFXRefEntry& zero = *doc->GetXRefTable().Find(0);
+    EXPECT_TRUE(zero.Has(PDFXRefFree));
+    EXPECT_EQ(zero.generation, 65535);
+    EXPECT_TRUE(doc->GetObject(3).IsNull());
+    VhString two;
+    doc->GetObject(2).GetString(two);
+    EXPECT_STREQ(two.CStr(), "two");
+    EXPECT_TRUE(doc->GetObject(4).IsNull());
+
+    const std::string bad = Finish(file.bytes + "xref\n0 2\n0000000000 65535 f \n0000000009 00000 x \n"
+                                                "trailer << /Root 1 0 R >>\n",
+                                   xref);
+    EXPECT_STREQ(VhErrorOf([&] { OpenBytes(bad); }).GetText(), "Bad entry in xref table");
+    const std::string noRoot = Finish(file.bytes + "xref\n0 1\n0000000000 65535 f \ntrailer << >>\n",
+                                      xref);
+    EXPECT_STREQ(VhErrorOf([&] { OpenBytes(noRoot); }).GetText(), "pdfErrInvalidObj");
+}
