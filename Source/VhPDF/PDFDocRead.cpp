@@ -287,6 +287,8 @@ int64_t PDFDoc::ReadXRefStream()
     const VhObjectPtr<VhStream> data(stream.Get().OpenStream(PDFStreamDecoded, 0), true);
     uint8_t row[3 * kMaxFieldWidth] = {};
     const uint32_t rowLength = uint32_t(widths[0] + widths[1] + widths[2]);
+    // Rows of no bytes would let a few bytes of dictionary claim millions of objects.
+    if (rowLength == 0) VhThrowPDFError(PDFErrSyntax, "Cross-reference stream rows of no bytes");
     for (const auto& [start, n] : sections)
     {
         if (start < 0 || n < 0 || start + n > PDFXRefTable::kMaxCount)

@@ -287,6 +287,7 @@ TEST(PDFDocReadTest, HostileFilesEndInErrors)
     };
     const std::string wideFields = xrefStream("/Size 3 /W [9 9 9]", std::string(27, '\0'));
     const std::string shortRows = xrefStream("/Size 8000000 /W [1 2 1]", std::string(8, '\1'));
+    const std::string emptyRows = xrefStream("/Size 8000000 /W [0 0 0]", "");
 
     // Object 2 is said to live in object stream 2.
     std::string selfRows;
@@ -322,6 +323,7 @@ TEST(PDFDocReadTest, HostileFilesEndInErrors)
         {"xref 0 2000000000", hugeTable},
         {"W [9 9 9]", wideFields},
         {"rows missing from the stream", shortRows},
+        {"rows of no bytes", emptyRows},
         {"object stream inside itself", selfStream},
         {"a million brackets", deepFile},
     };
