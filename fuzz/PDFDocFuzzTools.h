@@ -4,6 +4,7 @@
 #include "PDFFilterFactory.h"
 
 #include "VhBuffer.h"
+#include "VhDebug.h"
 #include "VhError.h"
 #include "VhObjectPtr.h"
 
@@ -37,8 +38,19 @@ inline void PDFFuzzTouchAll(PDFDoc& doc)
     }
 }
 
+// The filters installed, and the error channel quiet: every rejected input would print a line.
+inline void PDFFuzzSetUp()
+{
+    static const bool done = [] {
+        PDFInstallFilterHooks();
+        VhDebugSetChannel(3, false);
+        return true;
+    }();
+    (void)done;
+}
+
 inline VhObjectPtr<VhBuffer> PDFFuzzInput(const uint8_t* data, size_t size)
 {
-    PDFInstallFilterHooks();
+    PDFFuzzSetUp();
     return VhObjectPtr<VhBuffer>(new VhBuffer(data, static_cast<uint32_t>(size)), true);
 }

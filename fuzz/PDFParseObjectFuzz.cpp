@@ -3,6 +3,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    PDFFuzzSetUp();
     const VhObjectPtr<PDFDoc> doc(new PDFDoc, true);
     try
     {

@@ -258,7 +258,8 @@ int64_t PDFDoc::ReadXRefStream()
     ValueGuard value(ReadValue(input, true, got));
     if (value.Get().GetType() != PDFObjDict)
         VhThrowPDFError(PDFErrSyntax, "XRef stream expected");
-    ValueGuard stream(ReadStreamBody(input, value.Release(), false, false));
+    ValueGuard stream(ReadStreamBody(input, value.Get(), false, false));
+    value.Release();
     if (stream.Get().GetType() != PDFObjStream || !stream.Get().DictLookup(K().type).IsName(K().xref))
         VhThrowPDFError(PDFErrSyntax, "XRef stream expected");
     const PDFObj dict = stream.Get().GetStreamDict();
@@ -388,10 +389,12 @@ PDFObj PDFDoc::ReadIndirectObject(VhStream& input, int32_t expectedNumber)
     if (number == expectedNumber)
     {
         ValueGuard read(ReadValue(input, true, got));
+        // The dictionary stays guarded until the stream holds it.
         if (read.Get().GetType() == PDFObjDict)
-            value = ReadStreamBody(input, read.Release(), false, false);
+            value = ReadStreamBody(input, read.Get(), false, false);
         else
-            value = read.Release();
+            value = read.Get();
+        read.Release();
     }
     StoreObject(value, expectedNumber, generation);
     DecryptObject(value, expectedNumber, generation);
@@ -604,8 +607,9 @@ void PDFDoc::ScanFile(VhStream* input)
                 VhThrowPDFError(PDFErrSyntax, VhString::Format("Bad object number %d", number));
             ValueGuard read(ReadValue(*input, true, got));
             PDFObj value = read.Get().GetType() == PDFObjDict
-                               ? ReadStreamBody(*input, read.Release(), true, true)
-                               : read.Release();
+                               ? ReadStreamBody(*input, read.Get(), true, true)
+                               : read.Get();
+            read.Release();
             const int32_t count = m_XRef.GetCount();
             if (number >= count)
             {
