@@ -72,17 +72,35 @@ std::string Canonical(const PDFObj& value)
     }
 }
 
-// The object as qpdf shows it, read back by a parser of its own document.
+// The object as qpdf's JSON gives it, brought into the form of Canonical.
+const char* const kJsonToCanonical = R"(
+import json, re, sys
+def c(v):
+    if v is None: return "null"
+    if isinstance(v, bool): return "true" if v else "false"
+    if isinstance(v, (int, float)): return "%.4f" % v
+    if isinstance(v, list): return "[" + "".join(" " + c(e) for e in v) + " ]"
+    if isinstance(v, dict):
+        if "stream" in v: v = v["stream"]["dict"]
+        keys = sorted(v, key=lambda k: k[1:].encode("latin-1"))
+        return "<<" + "".join(" " + k + " " + c(v[k]) for k in keys) + " >>"
+    if v.startswith("/"): return v
+    if re.fullmatch(r"\d+ \d+ R", v): return v
+    if v.startswith("b:"): return "<" + v[2:].lower() + ">"
+    return "<" + v[2:].encode("latin-1").hex() + ">"
+for entry in json.load(sys.stdin)["qpdf"][1].values():
+    print(c(entry["value"] if "value" in entry else entry), end="")
+)";
+
 std::string QpdfObject(const std::filesystem::path& file, int32_t number)
 {
-    const ToolResult shown =
-        RunTool("qpdf --show-object=" + std::to_string(number) + " " + Quote(file));
+    const std::filesystem::path script = VhTestFolder() / "canonical.py";
+    VhWriteTestFile(script, kJsonToCanonical);
+    const ToolResult shown = RunTool("qpdf --json=2 --json-key=qpdf --json-object=" +
+                                     std::to_string(number) + " " + Quote(file) + " | python3 " +
+                                     Quote(script));
     EXPECT_EQ(shown.status, 0) << shown.output;
-    const DocPtr scratch(new PDFDoc, true);
-    PDFObj value = scratch->ParseObject(shown.output.c_str());
-    std::string text = Canonical(value);
-    value.Free(true);
-    return text;
+    return shown.output;
 }
 
 std::string Decoded(const PDFObj& stream)
