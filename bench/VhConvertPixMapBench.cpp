@@ -84,7 +84,10 @@ template <class T> std::vector<T> MakePixels()
             for (int32_t c = 0; c < 3; ++c)
             {
                 state = state * 1664525u + 1013904223u;
-                const int64_t v = int64_t(c == 0 ? x : c == 1 ? y : (x + y) / 2) * top / kSide +
+                const int64_t v = int64_t(c == 0   ? x
+                                          : c == 1 ? y
+                                                   : (x + y) / 2) *
+                                      top / kSide +
                                   int64_t(state >> 29) - 4;
                 pixels[(size_t(y) * kSide + x) * 3 + c] = T(v < 0 ? 0 : v > top ? top : v);
             }

@@ -123,8 +123,8 @@ void VhTentFilterLine(int32_t* out, const int32_t* in, int32_t n, int32_t a)
 int32_t VhSharpenHeadroomHistogram(const int32_t* values, int32_t n, uint32_t* histogram,
                                    const int32_t* blurred, int32_t threshold)
 {
-    const int64_t top = std::any_of(values, values + n, [](int32_t v) { return v > 255; }) ? 65535
-                                                                                          : 255;
+    const int64_t top =
+        std::any_of(values, values + n, [](int32_t v) { return v > 255; }) ? 65535 : 255;
     int32_t counted = 0;
     for (int32_t i = 0; i < n; ++i)
     {

@@ -36,8 +36,8 @@ void CheckKnownFormat(int32_t format)
 void VhPixMap::CopyFrom(VhPixMap& source)
 {
     if (&source == this) VH_THROW_MSG(VhArgErr, "an image copied onto itself");
-    const int32_t format = source.GetFormat() == VhPixMapFormat16 ? VhPixMapFormat16
-                                                                  : VhPixMapFormat8;
+    const int32_t format =
+        source.GetFormat() == VhPixMapFormat16 ? VhPixMapFormat16 : VhPixMapFormat8;
     Create(source.GetWidth(), source.GetHeight(), source.GetColorType(), format, 0, -1);
     if (GetDataSize() == 0) return;
     m_XResolution = source.GetXResolution();

@@ -59,7 +59,8 @@ void VhPixMap::Blur(double radius, int32_t mode)
     std::vector<int32_t> in(size_t(std::max(m_Width, m_Height))), out(in.size());
     const SampleLine samples(LockRangeForUpdate(0, GetDataSize()), m_Format == VhPixMapFormat16);
     VhStoreLockScope scope(GetData());
-    auto filter = [&](int32_t n) {
+    auto filter = [&](int32_t n)
+    {
         if (mode == 4)
             VhTentFilterLine(out.data(), in.data(), n, length);
         else
@@ -92,9 +93,8 @@ void VhPixMap::Convolve5x5(const int32_t* weights, int32_t divisor)
     // Rows y - 2 .. y + 2 as read before any of them was written.
     std::vector<uint8_t> ring(5 * rowSamples), result(rowSamples);
     auto slot = [&](int32_t k) { return ring.data() + size_t((k + 10) % 5) * rowSamples; };
-    auto load = [&](int32_t k) {
-        GetPixels8(0, std::clamp(k, 0, m_Height - 1), m_Width, 1, slot(k));
-    };
+    auto load = [&](int32_t k)
+    { GetPixels8(0, std::clamp(k, 0, m_Height - 1), m_Width, 1, slot(k)); };
     for (int32_t k = -2; k < 2; ++k)
         load(k);
     for (int32_t y = 0; y < m_Height; ++y)
@@ -191,13 +191,15 @@ double VhPixMap::MeasureSharpenLimit(int32_t channel, double radius, double thre
         {
             samples.Get(values.data(), m_Width, uint64_t(y) * rowSamples + channel, channels);
             VhKernelFilterLine(blurred.data(), values.data(), m_Width, table, length);
-            total += VhSharpenHeadroomHistogram(values.data(), m_Width, histogram, blurred.data(), t);
+            total +=
+                VhSharpenHeadroomHistogram(values.data(), m_Width, histogram, blurred.data(), t);
         }
         for (int32_t x = sx / 2; x < m_Width; x += sx)
         {
             samples.Get(values.data(), m_Height, uint64_t(x) * channels + channel, rowSamples);
             VhKernelFilterLine(blurred.data(), values.data(), m_Height, table, length);
-            total += VhSharpenHeadroomHistogram(values.data(), m_Height, histogram, blurred.data(), t);
+            total +=
+                VhSharpenHeadroomHistogram(values.data(), m_Height, histogram, blurred.data(), t);
         }
     }
     total = std::max<int64_t>(total, 1);

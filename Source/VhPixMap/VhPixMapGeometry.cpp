@@ -151,10 +151,10 @@ void VhPixMap::ResampleFrom(VhPixMap& source, int32_t method)
     const int32_t top = wide ? 65535 : 255;
     const size_t longest = size_t(std::max({m_Height, srcHeight, m_Width, srcWidth}));
     std::vector<int32_t> in(longest), out(longest);
-    auto get = [wide](const uint8_t* bytes, size_t index) -> int32_t {
-        return wide ? reinterpret_cast<const uint16_t*>(bytes)[index] : bytes[index];
-    };
-    auto put = [wide, top](uint8_t* bytes, size_t index, int32_t value) {
+    auto get = [wide](const uint8_t* bytes, size_t index) -> int32_t
+    { return wide ? reinterpret_cast<const uint16_t*>(bytes)[index] : bytes[index]; };
+    auto put = [wide, top](uint8_t* bytes, size_t index, int32_t value)
+    {
         value = std::clamp(value, 0, top);
         if (wide)
             reinterpret_cast<uint16_t*>(bytes)[index] = uint16_t(value);
@@ -190,7 +190,8 @@ void VhPixMap::ResampleFrom(VhPixMap& source, int32_t method)
         for (int32_t c = 0; c < channels; ++c)
         {
             for (int32_t y = 0; y < srcHeight; ++y)
-                in[size_t(y)] = get(between, uint64_t(y) * middleRowSamples + uint64_t(x) * channels + c);
+                in[size_t(y)] =
+                    get(between, uint64_t(y) * middleRowSamples + uint64_t(x) * channels + c);
             weights.Resample(out.data(), m_Height, in.data(), srcHeight, method);
             for (int32_t y = 0; y < m_Height; ++y)
                 put(target, uint64_t(y) * middleRowSamples + uint64_t(x) * channels + c,

@@ -237,8 +237,9 @@ void VhResampleWeights::Resample(int32_t* dst, int32_t m, const int32_t* src, in
             if (u < (j + 0.5) / n) --j;
             const double f = (u - (std::max<int64_t>(j, 0) + 0.5) / n) * n;
             const int64_t t = int64_t(15.0 * m * f) / m;
-            dst[k] = int32_t(Cubic(method, t, Tap(src, n, j - 1), Tap(src, n, std::max<int64_t>(j, 0)),
-                                   Tap(src, n, j + 1), Tap(src, n, j + 2)));
+            dst[k] =
+                int32_t(Cubic(method, t, Tap(src, n, j - 1), Tap(src, n, std::max<int64_t>(j, 0)),
+                              Tap(src, n, j + 1), Tap(src, n, j + 2)));
         }
         return;
     default:

@@ -184,7 +184,8 @@ TEST(VhPixMapGeometry, HalvingIsTheBoxMeanOfNumpy)
                 (folder / "in.raw").string() + "', dtype='" + type +
                 "').reshape(30, 40, 3).astype(float); "
                 "n.rint(a.reshape(15, 2, 20, 2, 3).mean(axis=(1, 3)) * 16).astype('<i4')"
-                ".tofile('" + (folder / "mean.raw").string() + "')\"");
+                ".tofile('" +
+                (folder / "mean.raw").string() + "')\"");
         const std::string mean = VhReadTestFile(folder / "mean.raw");
         ASSERT_EQ(mean.size(), size_t(15 * 20 * 3 * 4));
         image->Resize(20, 15, 2);
