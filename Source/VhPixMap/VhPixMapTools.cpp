@@ -221,9 +221,12 @@ void VhPixMapStream::ReadStrip()
     const int32_t firstRow = int32_t(m_Position / rowBytes);
     const int32_t rowCount = int32_t(stripBytes / rowBytes);
     if (rowCount <= 0) VH_THROW_MSG(VhGeneralErr, "pixmap stream ends inside a row");
-    m_Strip.resize(size_t(rowCount) * size_t(rowBytes));
+    // A strip that fails to read is never delivered.
+    m_Strip.clear();
     m_StripPosition = 0;
-    m_PixMap->ReadRows(m_Strip.data(), firstRow, rowCount);
+    std::vector<uint8_t> strip(size_t(rowCount) * size_t(rowBytes));
+    m_PixMap->ReadRows(strip.data(), firstRow, rowCount);
+    m_Strip.swap(strip);
 }
 
 void VhPixMapStream::Seek(int64_t offset, int32_t whence)
