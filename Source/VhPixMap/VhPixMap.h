@@ -191,6 +191,38 @@ public:
     virtual void CopyRect(VhPixMap& source, int32_t sourceX, int32_t sourceY, int32_t width,
                           int32_t height, int32_t x, int32_t y);
 
+    // Draws the source with its top-left pixel at (x, y), pixel by pixel through a blend mode;
+    // what falls outside this image is skipped.
+    virtual void Composite(int32_t x, int32_t y, VhPixMap& source, int32_t mode);
+    // In place; bytes of formats 1, 10, 20, 30 and words of 2, 11; another format VhUndefProc.
+    virtual void FlipVertical();
+    virtual void FlipHorizontal();
+    // An encoded image is brought to its plain format first; the result goes to a new store.
+    virtual void Transpose();
+    // Counter-clockwise by 90 degrees.
+    virtual void RotateLeft();
+    virtual void Rotate180();
+    // Clockwise by 90 degrees.
+    virtual void RotateRight();
+    // Methods: 0 and 5, 7 Catmull-Rom, 1 nearest or point sampling, 2 linear or area average,
+    // 3 quadratic or tent, 4 B-spline, 6 Mitchell-Netravali; 8 to 11 and 100 filters for
+    // reducing (VhResampleWeights).
+    virtual void Resize(int32_t width, int32_t height, int32_t method);
+    // The source's pixels resampled to this image's size, horizontally first; both need the same
+    // channels and depth.
+    void ResampleFrom(VhPixMap& source, int32_t method);
+    // Kernel modes of VhSelectBlurKernel: 0 and 2 the automatic choice, 1 and 5 Gaussian, 3 and 4
+    // tent.
+    virtual void Blur(double radius, int32_t mode);
+    // 25 weights row by row around each pixel, on 8-bit samples; images below 5 x 5 stay.
+    virtual void Convolve5x5(const int32_t* weights, int32_t divisor);
+    // Sharpens against a blurred copy, differences below the threshold (0..1) left alone, in
+    // bands of about 100 MiB.
+    virtual void UnsharpMask(double radius, double amount, double threshold, int32_t mode);
+    // The 1 % quantile of headroom over difference in percent (0..100) when the channel is
+    // sharpened with the radius; 101 when no sample differs.
+    virtual double MeasureSharpenLimit(int32_t channel, double radius, double threshold);
+
     // By the format code; an unknown code is VhUndefProc.
     int32_t GetBytesPerSample() const;
     uint64_t GetRowOffset(int32_t row) const;
@@ -209,6 +241,10 @@ public:
     // class cannot be made. The module's create function returns its object as a VhObject. The
     // file is not read.
     static VhPixMap* CreateForFile(const VhFileSpec& spec);
+
+protected:
+    // Rows per band of UnsharpMask: the first of 1000, 1100, ... of at least 100 MiB.
+    virtual int32_t UnsharpBandRows(uint64_t rowBytes) const;
 
 private:
     void CheckPixel(int32_t x, int32_t y) const;

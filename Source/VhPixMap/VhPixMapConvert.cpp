@@ -124,8 +124,7 @@ void VhPixMap::MergeChannel(VhPixMap& source, VhTrafo& trafo, int32_t channel,
 
 void VhPixMap::AdjustChannel(int32_t channel, double opacity, int32_t mode, double value)
 {
-    VhObjectPtr<VhApplyChannelTrafo> operation(new VhApplyChannelTrafo(opacity, mode, value),
-                                               true);
+    VhObjectPtr<VhApplyChannelTrafo> operation(new VhApplyChannelTrafo(opacity, mode, value), true);
     VhObjectPtr<VhLinkGenericTrafo> link(new VhLinkGenericTrafo, true);
     operation->LinkInto(*link);
     ApplyChannelTrafo(*link, channel);
@@ -134,8 +133,7 @@ void VhPixMap::AdjustChannel(int32_t channel, double opacity, int32_t mode, doub
 void VhPixMap::BlendChannel(VhPixMap& source, int32_t channel, int32_t sourceChannel,
                             double opacity, int32_t mode, double value)
 {
-    VhObjectPtr<VhMergeChannelTrafo> operation(new VhMergeChannelTrafo(opacity, mode, value),
-                                               true);
+    VhObjectPtr<VhMergeChannelTrafo> operation(new VhMergeChannelTrafo(opacity, mode, value), true);
     VhObjectPtr<VhLinkGenericTrafo> link(new VhLinkGenericTrafo, true);
     operation->LinkInto(*link);
     MergeChannel(source, *link, channel, sourceChannel, 0, 0, m_Height);

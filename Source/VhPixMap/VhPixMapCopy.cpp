@@ -1,5 +1,7 @@
 #include "VhPixMap.h"
 
+#include "VhColorTrafo.h"
+#include "VhColors.h"
 #include "VhError.h"
 
 #include <algorithm>
@@ -34,8 +36,8 @@ void CheckKnownFormat(int32_t format)
 void VhPixMap::CopyFrom(VhPixMap& source)
 {
     if (&source == this) VH_THROW_MSG(VhArgErr, "an image copied onto itself");
-    const int32_t format = source.GetFormat() == VhPixMapFormat16 ? VhPixMapFormat16
-                                                                  : VhPixMapFormat8;
+    const int32_t format =
+        source.GetFormat() == VhPixMapFormat16 ? VhPixMapFormat16 : VhPixMapFormat8;
     Create(source.GetWidth(), source.GetHeight(), source.GetColorType(), format, 0, -1);
     if (GetDataSize() == 0) return;
     m_XResolution = source.GetXResolution();
@@ -118,4 +120,76 @@ void VhPixMap::CopyRect(VhPixMap& source, int32_t sourceX, int32_t sourceY, int3
         VhStoreLockScope outScope(GetData());
         std::memcpy(out, in, bytes);
     }
+}
+
+void VhPixMap::Composite(int32_t x, int32_t y, VhPixMap& source, int32_t mode)
+{
+    if (&source == this) VH_THROW_MSG(VhArgErr, "an image composited onto itself");
+    const VhColorType type = m_ColorType;
+    const int32_t n = m_ChannelCount;
+    const bool ink = VhIsInkColorType(type);
+    const int32_t columns = source.GetWidth();
+    const int32_t rows = source.GetHeight();
+    for (int32_t i = std::max(0, -x); i < columns && int64_t(x) + i < m_Width; ++i)
+        for (int32_t j = std::max(0, -y); j < rows && int64_t(y) + j < m_Height; ++j)
+        {
+            const int32_t tx = x + i;
+            const int32_t ty = y + j;
+            const VhVector s = source.GetPixel(i, j);
+            VhVector result;
+            if (mode >= 0 && mode <= 9)
+            {
+                const VhVector converted = VhConvertColor(type, s);
+                switch (mode)
+                {
+                case 0:
+                    result = converted;
+                    break;
+                case 1:
+                case 2:
+                case 3:
+                case 4:
+                case 5:
+                {
+                    const VhVector d = GetPixel(tx, ty);
+                    result = converted;
+                    for (int32_t c = 0; c < n; ++c)
+                    {
+                        if (mode == 1) result[c] = std::min(converted[c], d[c]);
+                        if (mode == 2) result[c] = std::max(converted[c], d[c]);
+                        if (mode == 3) result[c] = 0.5 * converted[c] + 0.5 * d[c];
+                        if (mode == 4 && converted[c] <= 0.0) result[c] = d[c];
+                        if (mode == 5 && d[c] > 0.0) result[c] = d[c];
+                    }
+                    break;
+                }
+                case 6:
+                case 7:
+                {
+                    const double g = VhConvertColor(VhColorTypeGray, s)[0] * 0.01;
+                    result = GetPixel(tx, ty);
+                    for (int32_t c = 0; c < n; ++c)
+                        result[c] *= mode == 6 ? g : 1.0 - g;
+                    break;
+                }
+                default:
+                {
+                    const double r = s.GetSize() < 4 ? VhConvertColor(VhColorTypeGray, s)[0] : s[3];
+                    result = GetPixel(tx, ty);
+                    if (mode == 8 && n > 3)
+                        result[3] = 100.0 - (1.0 - r * 0.01) * (100.0 - result[3]);
+                    else
+                    {
+                        const double f = 1.0 - r * 0.01;
+                        for (int32_t c = 0; c < std::min(3, n); ++c)
+                            result[c] = ink ? 100.0 - f * (100.0 - result[c]) : f * result[c];
+                    }
+                    break;
+                }
+                }
+            }
+            else
+                result = s;
+            SetPixel(tx, ty, result);
+        }
 }

@@ -59,8 +59,7 @@ void CheckChannels(const VhTrafo& trafo, int32_t sourceChannels, int32_t destina
 }
 } // namespace
 
-void VhConvertPixMap(VhPixMap& destination, VhPixMap& source, VhTrafo* trafo,
-                     VhProgress* progress)
+void VhConvertPixMap(VhPixMap& destination, VhPixMap& source, VhTrafo* trafo, VhProgress* progress)
 {
     if (!trafo)
     {
@@ -97,10 +96,10 @@ void VhConvertPixMapRows(VhPixMap& destination, VhPixMap& source, VhTrafo* trafo
     const int32_t sourceChannels = source.GetChannelCount();
     const int32_t outChannels = VhColorTypeChannels(probe.GetType());
     if (outChannels != probe.GetSize())
-        VH_THROW_MSG(VhFormatErr, VhString::Format("transform output of %d values as %s",
-                                                   probe.GetSize(),
-                                                   VhColorTypeName(probe.GetType()).CStr())
-                                      .CStr());
+        VH_THROW_MSG(VhFormatErr,
+                     VhString::Format("transform output of %d values as %s", probe.GetSize(),
+                                      VhColorTypeName(probe.GetType()).CStr())
+                         .CStr());
     CheckChannels(*trafo, sourceChannels, outChannels);
     destination.Create(width, height, probe.GetType(), depth, 0, -1);
     destination.SetXResolution(source.GetXResolution());
@@ -110,8 +109,8 @@ void VhConvertPixMapRows(VhPixMap& destination, VhPixMap& source, VhTrafo* trafo
     if (format == VhPixMapFormat8 || format == VhPixMapFormat16)
     {
         const uint64_t rowBytes = source.GetRowBytes();
-        const int32_t bandRows = int32_t(std::clamp<uint64_t>(
-            kBandBytes / rowBytes, 1, uint64_t(INT32_MAX) / uint64_t(width)));
+        const int32_t bandRows = int32_t(
+            std::clamp<uint64_t>(kBandBytes / rowBytes, 1, uint64_t(INT32_MAX) / uint64_t(width)));
         for (int32_t y = 0; y < height; y += bandRows)
         {
             const int32_t rows = std::min(bandRows, height - y);
@@ -176,8 +175,8 @@ VhPixMapStream::VhPixMapStream(VhPixMap* pixmap, bool adopt, bool streaming)
 {
     if (!pixmap) return;
     m_Length = uint64_t(pixmap->GetHeight()) * pixmap->GetRowBytes();
-    m_Streaming = streaming && pixmap->CanStream() &&
-                  pixmap->GetInfo().GetBool("SupportsStreaming", false);
+    m_Streaming =
+        streaming && pixmap->CanStream() && pixmap->GetInfo().GetBool("SupportsStreaming", false);
 }
 
 VhPixMapStream::~VhPixMapStream() = default;
@@ -222,9 +221,12 @@ void VhPixMapStream::ReadStrip()
     const int32_t firstRow = int32_t(m_Position / rowBytes);
     const int32_t rowCount = int32_t(stripBytes / rowBytes);
     if (rowCount <= 0) VH_THROW_MSG(VhGeneralErr, "pixmap stream ends inside a row");
-    m_Strip.resize(size_t(rowCount) * size_t(rowBytes));
+    // A strip that fails to read is never delivered.
+    m_Strip.clear();
     m_StripPosition = 0;
-    m_PixMap->ReadRows(m_Strip.data(), firstRow, rowCount);
+    std::vector<uint8_t> strip(size_t(rowCount) * size_t(rowBytes));
+    m_PixMap->ReadRows(strip.data(), firstRow, rowCount);
+    m_Strip.swap(strip);
 }
 
 void VhPixMapStream::Seek(int64_t offset, int32_t whence)
@@ -258,8 +260,7 @@ VhStream* VhPixMapStreamForFile(const VhString& path)
 
 namespace
 {
-VhVector WeightedMean(VhPixMap& pixmap, int32_t x, int32_t y, int32_t radius,
-                      const double* weights)
+VhVector WeightedMean(VhPixMap& pixmap, int32_t x, int32_t y, int32_t radius, const double* weights)
 {
     VhVector sum;
     const int32_t side = 2 * radius + 1;
@@ -267,8 +268,8 @@ VhVector WeightedMean(VhPixMap& pixmap, int32_t x, int32_t y, int32_t radius,
         for (int32_t i = -radius; i <= radius; ++i)
         {
             const VhVector pixel = pixmap.GetPixel(x + i, y + j);
-            const double w = weights ? weights[(j + radius) * side + i + radius]
-                                     : 1.0 / (double(side) * side);
+            const double w =
+                weights ? weights[(j + radius) * side + i + radius] : 1.0 / (double(side) * side);
             if (sum.GetSize() == 0) sum = VhVector(pixel.GetSize(), pixel.GetType());
             for (int32_t c = 0; c < pixel.GetSize(); ++c)
                 sum[c] += w * pixel[c];
@@ -372,9 +373,8 @@ VhMatrix& VhSamplePixMap(VhMatrix& out, VhPixMap& pixmap, int32_t mode, VhDataBa
     {
         const int64_t hx = std::min(X0 - X1, X2 - X3), hy = std::min(Y0 - Y1, Y2 - Y3);
         const int64_t vx = std::min(X0 - X2, X1 - X3), vy = std::min(Y0 - Y2, Y1 - Y3);
-        const int64_t cell =
-            std::min(int64_t(std::sqrt(double(vx * vx + vy * vy))) / rws,
-                     int64_t(std::sqrt(double(hx * hx + hy * hy))) / cols);
+        const int64_t cell = std::min(int64_t(std::sqrt(double(vx * vx + vy * vy))) / rws,
+                                      int64_t(std::sqrt(double(hx * hx + hy * hy))) / cols);
         if ((mode == 1 || mode == 2) && cell < 3) mode = 0;
         if (mode == 4)
         {
@@ -496,12 +496,13 @@ void VhApplyChannelView(VhPixMap& pixmap, int32_t view)
     const bool channelView = view >= 100 && view < 400 && channel < n;
     if (view == 0 || (!channelView && view != 2 && view != 3)) return;
     if (kind == 2 && !rgb && n < 4)
-        VH_THROW_MSG(VhFormatErr, VhString::Format("black-ink view of an image of %d channels", n)
-                                      .CStr());
+        VH_THROW_MSG(VhFormatErr,
+                     VhString::Format("black-ink view of an image of %d channels", n).CStr());
     pixmap.ConvertFormat(0);
     const int32_t format = pixmap.GetFormat();
     if (format != VhPixMapFormat8 && format != VhPixMapFormat16)
-        VH_THROW_MSG(VhFormatErr, VhString::Format("channel view of pixel format %d", format).CStr());
+        VH_THROW_MSG(VhFormatErr,
+                     VhString::Format("channel view of pixel format %d", format).CStr());
     if (pixmap.GetDataSize() == 0) return;
     const uint64_t pixels = uint64_t(pixmap.GetWidth()) * uint64_t(pixmap.GetHeight());
     uint8_t* bytes = pixmap.LockRangeForUpdate(0, pixmap.GetDataSize());
@@ -517,8 +518,8 @@ void VhSetChannelInfoFromProfile(VhICCProfile& profile, VhPixMap& pixmap, bool f
     if (!force && !VhIsNColorType(pixmap.GetColorType())) return;
     const bool link = profile.GetHeader().deviceClass == VhICCClassLink;
     VhICCTag* tag = profile.FindTag(VhFourCC(link ? "clot" : "clrt"), true);
-    auto* table = tag ? static_cast<VhColorantTableTag*>(tag->CastTo("VhColorantTableTag"))
-                      : nullptr;
+    auto* table =
+        tag ? static_cast<VhColorantTableTag*>(tag->CastTo("VhColorantTableTag")) : nullptr;
     if (!table) return;
     const VhColorType pcs = link ? VhColorTypeLab : VhColorType(profile.GetHeader().pcs);
     VhPhotoShopImageResource* resources = pixmap.GetImageResources();
@@ -532,8 +533,8 @@ void VhSetChannelInfoFromProfile(VhICCProfile& profile, VhPixMap& pixmap, bool f
     for (int32_t i = 4; i < table->GetCount(); ++i)
     {
         names.Append(table->GetName(i));
-        records.Append(VhPhotoShopDisplayInfo{VhVectorToPhotoShopColor(table->GetPCSValue(i, pcs)),
-                                              0, 2});
+        records.Append(
+            VhPhotoShopDisplayInfo{VhVectorToPhotoShopColor(table->GetPCSValue(i, pcs)), 0, 2});
     }
     resources->SetAlphaChannelNames(names);
     resources->SetChannelDisplayInfo(records);

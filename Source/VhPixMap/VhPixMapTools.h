@@ -79,8 +79,7 @@ void VhSetChannelInfoFromProfile(VhICCProfile& profile, VhPixMap& pixmap, bool f
 
 // Converts a whole image into destination through the transform: CopyFrom without one, the
 // buffer path when the transform has one, else pixel by pixel into an 8-bit destination.
-void VhConvertPixMap(VhPixMap& destination, VhPixMap& source, VhTrafo* trafo,
-                     VhProgress* progress);
+void VhConvertPixMap(VhPixMap& destination, VhPixMap& source, VhTrafo* trafo, VhProgress* progress);
 // The buffer path: the destination gets the source's size and resolution, the transform's output
 // colour type and the source's depth; its profile, metadata and properties stay. A transform
 // without buffer operations is VhArgErr; one whose channels do not fit the images VhFormatErr.

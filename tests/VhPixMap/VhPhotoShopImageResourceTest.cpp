@@ -4,6 +4,7 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhObjectPtr.h"
+#include "VhPixMapTestTools.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,29 +67,6 @@ Bytes DataOf(const VhPhotoShopImageResource& resources, int32_t id)
     if (index < 0) return "<none>";
     const uint8_t* data = resources.GetResourceData(index);
     return Bytes(reinterpret_cast<const char*>(data), size_t(resources.GetResourceSize(index)));
-}
-
-void RunTool(const std::string& command)
-{
-    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
-}
-
-// The standard output of a command that must succeed.
-std::string Output(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return out;
-    char chunk[256];
-    for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        out.append(chunk, n);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return out;
-}
-
-std::string Quote(const fs::path& path)
-{
-    return "'" + path.string() + "'";
 }
 
 uint32_t Get32(const Bytes& b, size_t at, bool little)

@@ -133,25 +133,27 @@ template <class F> void ForBothStores(F&& body)
 
 TEST(VhPixMapConvert, ConvertFormatBetweenTheDepths)
 {
-    ForBothStores([](int32_t limit) {
-        PixMap pixmap = NewPixMap();
-        pixmap->Create(2, 1, VhColorTypeGray, 1, 0, -1);
-        Fill(*pixmap, {0x80, 0xFF});
-        pixmap->ConvertFormat(2);
-        EXPECT_EQ(pixmap->GetFormat(), 2);
-        EXPECT_STREQ(pixmap->GetData()->ClassName(),
-                     limit < 0 ? "VhPixMapDataMem" : "VhPixMapDataFile");
-        const std::string wide = Bytes(*pixmap);
-        ASSERT_EQ(wide.size(), 4u);
-        uint16_t words[2];
-        std::memcpy(words, wide.data(), 4);
-        EXPECT_EQ(words[0], 0x8080);
-        EXPECT_EQ(words[1], 0xFFFF);
-        pixmap->ConvertFormat(0);
-        EXPECT_EQ(pixmap->GetFormat(), 2);
-        pixmap->ConvertFormat(1);
-        EXPECT_EQ(Bytes(*pixmap), std::string("\x80\xFF", 2));
-    });
+    ForBothStores(
+        [](int32_t limit)
+        {
+            PixMap pixmap = NewPixMap();
+            pixmap->Create(2, 1, VhColorTypeGray, 1, 0, -1);
+            Fill(*pixmap, {0x80, 0xFF});
+            pixmap->ConvertFormat(2);
+            EXPECT_EQ(pixmap->GetFormat(), 2);
+            EXPECT_STREQ(pixmap->GetData()->ClassName(),
+                         limit < 0 ? "VhPixMapDataMem" : "VhPixMapDataFile");
+            const std::string wide = Bytes(*pixmap);
+            ASSERT_EQ(wide.size(), 4u);
+            uint16_t words[2];
+            std::memcpy(words, wide.data(), 4);
+            EXPECT_EQ(words[0], 0x8080);
+            EXPECT_EQ(words[1], 0xFFFF);
+            pixmap->ConvertFormat(0);
+            EXPECT_EQ(pixmap->GetFormat(), 2);
+            pixmap->ConvertFormat(1);
+            EXPECT_EQ(Bytes(*pixmap), std::string("\x80\xFF", 2));
+        });
 }
 
 TEST(VhPixMapConvert, ConvertFormatKeepsTheHighByte)
@@ -193,7 +195,8 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
     const auto link = MakeLink(VhColorTypeRGB, VhColorTypeCMYK);
     const auto rows = std::vector<Row>{
         {"rows of 8-bit RGB to CMYK", VhColorTypeRGB, 1,
-         [&](VhPixMap& image, std::vector<uint8_t> bytes) {
+         [&](VhPixMap& image, std::vector<uint8_t> bytes)
+         {
              PixMap out = NewPixMap();
              VhConvertPixMapRows(*out, image, link.Get(), nullptr);
              EXPECT_EQ(out->GetColorType(), VhColorTypeCMYK);
@@ -204,7 +207,8 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
              return Bytes(image);
          }},
         {"rows of 16-bit RGB to CMYK", VhColorTypeRGB, 2,
-         [&](VhPixMap& image, std::vector<uint8_t> bytes) {
+         [&](VhPixMap& image, std::vector<uint8_t> bytes)
+         {
              PixMap out = NewPixMap();
              VhConvertPixMap(*out, image, link.Get(), nullptr);
              EXPECT_EQ(out->GetFormat(), 2);
@@ -212,19 +216,21 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
              std::vector<uint16_t> in(size_t(pixels) * 3), expected(size_t(pixels) * 4);
              std::memcpy(in.data(), bytes.data(), bytes.size());
              link->ApplyBuffer16(pixels, in.data(), expected.data(), 0, 0);
-             EXPECT_EQ(Bytes(*out), std::string(reinterpret_cast<char*>(expected.data()),
-                                                expected.size() * 2));
+             EXPECT_EQ(Bytes(*out),
+                       std::string(reinterpret_cast<char*>(expected.data()), expected.size() * 2));
              return Bytes(image);
          }},
         {"RGB to CMYK in place over the first channels", VhColorTypeCMYK, 1,
-         [&](VhPixMap& image, std::vector<uint8_t> bytes) {
+         [&](VhPixMap& image, std::vector<uint8_t> bytes)
+         {
              image.ApplyTrafo(*link);
              link->ApplyBuffer8(int32_t(bytes.size() / 4), bytes.data(), bytes.data(), 1, 0);
              EXPECT_EQ(Bytes(image), std::string(bytes.begin(), bytes.end()));
              return Bytes(image);
          }},
         {"channel 1 of 16-bit CMYK", VhColorTypeCMYK, 2,
-         [&](VhPixMap& image, std::vector<uint8_t> bytes) {
+         [&](VhPixMap& image, std::vector<uint8_t> bytes)
+         {
              Invert invert;
              image.ApplyChannelTrafo(invert, 1);
              std::vector<uint16_t> words(bytes.size() / 2);
@@ -236,7 +242,8 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
              return Bytes(image);
          }},
         {"every channel of 8-bit RGB", VhColorTypeRGB, 1,
-         [&](VhPixMap& image, std::vector<uint8_t> bytes) {
+         [&](VhPixMap& image, std::vector<uint8_t> bytes)
+         {
              Invert invert;
              image.ApplyChannelTrafo(invert, -1);
              for (uint8_t& byte : bytes)
@@ -245,9 +252,10 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
              return Bytes(image);
          }},
         {"merge copies the source channel", VhColorTypeCMYK, 2,
-         [&](VhPixMap& image, std::vector<uint8_t> bytes) {
-             PixMap source = MakeImage(image.GetWidth() + 1, image.GetHeight() + 2,
-                                       VhColorTypeRGB, 1, 99);
+         [&](VhPixMap& image, std::vector<uint8_t> bytes)
+         {
+             PixMap source =
+                 MakeImage(image.GetWidth() + 1, image.GetHeight() + 2, VhColorTypeRGB, 1, 99);
              SecondInput second;
              image.MergeChannel(*source, second, 3, 2, 1, 2, image.GetHeight() - 1);
              EXPECT_EQ(image.GetFormat(), 1);
@@ -258,12 +266,14 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
                  expected[i] = char(bytes[2 * i + 1]);
              for (int32_t y = 1; y < image.GetHeight(); ++y)
                  for (int32_t x = 0; x < w; ++x)
-                     expected[size_t(y * w + x) * 4 + 3] = other[size_t((y + 1) * (w + 1) + x) * 3 + 2];
+                     expected[size_t(y * w + x) * 4 + 3] =
+                         other[size_t((y + 1) * (w + 1) + x) * 3 + 2];
              EXPECT_EQ(Bytes(image), expected);
              return Bytes(image);
          }},
         {"adjusting squares the samples", VhColorTypeGray, 1,
-         [&](VhPixMap& image, std::vector<uint8_t> bytes) {
+         [&](VhPixMap& image, std::vector<uint8_t> bytes)
+         {
              image.AdjustChannel(0, 1.0, 3, 2.0);
              const std::string result = Bytes(image);
              for (size_t i = 0; i < bytes.size(); ++i)
@@ -275,10 +285,12 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
     {
         SCOPED_TRACE(row.name);
         std::vector<std::string> results;
-        ForBothStores([&](int32_t) {
-            PixMap image = MakeImage(37, 29, row.type, row.format, 7);
-            results.push_back(row.run(*image, ToVector(Bytes(*image))));
-        });
+        ForBothStores(
+            [&](int32_t)
+            {
+                PixMap image = MakeImage(37, 29, row.type, row.format, 7);
+                results.push_back(row.run(*image, ToVector(Bytes(*image))));
+            });
         ASSERT_EQ(results.size(), 2u);
         EXPECT_EQ(results[0], results[1]);
     }
@@ -328,15 +340,17 @@ private:
 
 TEST(VhPixMapConvert, ACancelInMidLoopLeavesNoLockBehind)
 {
-    ForBothStores([](int32_t) {
-        PixMap image = NewPixMap();
-        image->Create(4, 5, VhColorTypeGray, 1, 0, 7);
-        CancelledInvert invert;
-        EXPECT_EQ(VhErrorCodeOf([&] { image->ApplyChannelTrafo(invert, 0); }), VhCancel);
-        const std::string bytes = Bytes(*image);
-        EXPECT_EQ(uint8_t(bytes[4]), 255 - 7);
-        EXPECT_EQ(uint8_t(bytes[8]), 7);
-    });
+    ForBothStores(
+        [](int32_t)
+        {
+            PixMap image = NewPixMap();
+            image->Create(4, 5, VhColorTypeGray, 1, 0, 7);
+            CancelledInvert invert;
+            EXPECT_EQ(VhErrorCodeOf([&] { image->ApplyChannelTrafo(invert, 0); }), VhCancel);
+            const std::string bytes = Bytes(*image);
+            EXPECT_EQ(uint8_t(bytes[4]), 255 - 7);
+            EXPECT_EQ(uint8_t(bytes[8]), 7);
+        });
 }
 
 // Records every fraction it is given.
@@ -398,8 +412,8 @@ TEST(VhPixMapConvert, DisplayTrafosTakeTheSpotColoursOfTheResources)
 
     VhObjectPtr<VhPhotoShopImageResource> resources(new VhPhotoShopImageResource, true);
     VhRefArray<VhPhotoShopDisplayInfo> records;
-    for (const VhVector& colour : {VhVector(4, VhColorTypeCMYK, 10, 20, 30, 40),
-                                   VhVector(4, VhColorTypeCMYK, 0, 90, 0, 0)})
+    for (const VhVector& colour :
+         {VhVector(4, VhColorTypeCMYK, 10, 20, 30, 40), VhVector(4, VhColorTypeCMYK, 0, 90, 0, 0)})
         records.Append(VhPhotoShopDisplayInfo{VhVectorToPhotoShopColor(colour), 0, 2});
     resources->SetChannelDisplayInfo(records);
     image->SetImageResources(resources.Get(), false);

@@ -343,3 +343,11 @@ TEST(VhPixMapTools, ChannelInfoComesFromTheColorantTable)
     EXPECT_EQ(records.GetAt(1).opacity, 0);
     EXPECT_EQ(records.GetAt(1).kind, 2);
 }
+
+TEST(VhPixMapTools, NoStreamForAFileNoImageClassReads)
+{
+    const std::filesystem::path path = VhTestFolder() / "notes.txt";
+    VhWriteTestFile(path, "not an image");
+    EXPECT_EQ(VhPixMapStreamForFile(path.string().c_str()), nullptr);
+    EXPECT_EQ(VhPixMapStreamForFile(""), nullptr);
+}
