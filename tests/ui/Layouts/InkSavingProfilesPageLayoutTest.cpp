@@ -41,5 +41,6 @@ TEST_F(InkSavingProfilesPageLayoutTest, EmptyChoicesKeepTheirWidthAndShareTheFor
 
 TEST_F(InkSavingProfilesPageLayoutTest, Screenshot)
 {
-    Screenshot(BuildPage(InkSavingProfilesPageLayout, "PVProfiles"), "page-ink-saving-profiles.png");
+    Screenshot(BuildPage(InkSavingProfilesPageLayout, "PVProfiles"),
+               "page-ink-saving-profiles.png");
 }

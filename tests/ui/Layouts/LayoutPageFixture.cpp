@@ -68,8 +68,8 @@ wxPanel* LayoutPageFixture::BuildPage(VhLayoutBuilder builder, const char* text)
 
 void LayoutPageFixture::ExpectTree(wxWindow* window, const char* file)
 {
-    const std::string expected = VhwxNormaliseDump(
-        VhReadTestFile(std::string(VH_TEST_DATA_DIR "/layouts/") + file));
+    const std::string expected =
+        VhwxNormaliseDump(VhReadTestFile(std::string(VH_TEST_DATA_DIR "/layouts/") + file));
     EXPECT_EQ(WithoutPageContents(VhwxDumpWindow(window)), WithoutPageContents(expected))
         << "typed from its table: " << file;
 }

@@ -48,7 +48,8 @@ TEST_F(ProfileCMYKBlackGenerationPageLayoutTest, GroupsAreStoredAndASecondBuildO
     EXPECT_TRUE(Holds(gProfileCMYKBlackPointBoxSizer, second, 10500));
 }
 
-TEST_F(ProfileCMYKBlackGenerationPageLayoutTest, InkLimitsStartBelowTheirRangeAsTheToolkitClampsThem)
+TEST_F(ProfileCMYKBlackGenerationPageLayoutTest,
+       InkLimitsStartBelowTheirRangeAsTheToolkitClampsThem)
 {
     wxPanel* modePage = nullptr;
     wxPanel* page = BuildBlackGeneration(modePage);
@@ -59,7 +60,7 @@ TEST_F(ProfileCMYKBlackGenerationPageLayoutTest, InkLimitsStartBelowTheirRangeAs
         const char* field;
     };
     const Row rows[] = {
-        {10487, 0, 100, 0, "0"},     {10490, 0, 100, 0, "0"},  {10493, 0, 100, 0, "0"},
+        {10487, 0, 100, 0, "0"},    {10490, 0, 100, 0, "0"},    {10493, 0, 100, 0, "0"},
         {10500, 100, 400, 100, ""}, {10503, 100, 400, 100, ""}, {10506, 0, 100, 0, ""},
     };
     for (const Row& row : rows)

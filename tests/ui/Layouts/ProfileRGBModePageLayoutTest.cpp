@@ -60,8 +60,7 @@ TEST_F(ProfileRGBModePageLayoutTest, StartState)
 
 TEST_F(ProfileRGBModePageLayoutTest, RuleRunsAcrossInThePrinterLineColour)
 {
-    ExpectRule(BuildPage(ProfileRGBModePageLayout, "ICCRGBMode"), kPrinterLine,
-               gPrinterLineColor);
+    ExpectRule(BuildPage(ProfileRGBModePageLayout, "ICCRGBMode"), kPrinterLine, gPrinterLineColor);
 }
 
 TEST_F(ProfileRGBModePageLayoutTest, GraphKeepsItsSizeAndTheColumnTakesTheWidth)
