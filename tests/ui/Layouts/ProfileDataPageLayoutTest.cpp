@@ -10,6 +10,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <cstring>
+
 namespace
 {
 class ProfileDataPageLayoutTest : public LayoutPageFixture
@@ -42,9 +44,10 @@ TEST_F(ProfileDataPageLayoutTest, StartState)
         static_cast<wxBitmapButton*>(Find(page, 10266))->GetBitmap().ConvertToImage();
     const wxImage cross = LayoutBitmaps(5).ConvertToImage();
     ASSERT_EQ(shown.GetSize(), cross.GetSize());
-    EXPECT_EQ(0, memcmp(shown.GetData(), cross.GetData(), size_t(cross.GetWidth()) * 3 * 8));
+    const size_t pixels = size_t(cross.GetWidth()) * size_t(cross.GetHeight());
+    EXPECT_EQ(0, memcmp(shown.GetData(), cross.GetData(), pixels * 3));
     ASSERT_TRUE(shown.HasAlpha());
-    EXPECT_EQ(0, memcmp(shown.GetAlpha(), cross.GetAlpha(), size_t(cross.GetWidth()) * 8));
+    EXPECT_EQ(0, memcmp(shown.GetAlpha(), cross.GetAlpha(), pixels));
 }
 
 TEST_F(ProfileDataPageLayoutTest, ComparisonGridTakesTheSpareHeightAndTheCounterStaysCentred)
