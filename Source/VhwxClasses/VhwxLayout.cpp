@@ -2,6 +2,8 @@
 
 #include "VhwxUtils.h"
 
+#include <wx/bookctrl.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
 
@@ -27,4 +29,13 @@ wxSizer* VhLayoutFinish(wxWindow* parent, wxSizer* top, bool callFit, bool setSi
     parent->SetSizer(top, true);
     if (callFit) top->SetSizeHints(parent);
     return top;
+}
+
+wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder)
+{
+    auto* page = new wxPanel(book, -1, wxDefaultPosition, wxDefaultSize,
+                             wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    builder(page, false, true);
+    book->AddPage(page, text, false);
+    return page;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <wx/defs.h>
+#include <wx/string.h>
 
+class wxBookCtrlBase;
+class wxPanel;
 class wxSizer;
 class wxSizerItem;
 class wxWindow;
@@ -24,3 +27,10 @@ wxSizerItem* VhLayoutAddSpacer(wxSizer* sizer, int width, int height, int propor
 // and with callFit as well the parent is fitted to it and takes its minimal size as its minimum.
 // Without setSizer the parent stays untouched and the caller owns the sizer. Returns top.
 wxSizer* VhLayoutFinish(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer);
+
+// A layout builder: content made on the parent, top sizer returned.
+using VhLayoutBuilder = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSizer);
+
+// A page of a book or notebook: a panel on the book that owns the sizer its builder makes,
+// added at the end with its text, not selected and without image.
+wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/notebook.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -129,4 +130,44 @@ TEST_F(VhwxLayoutTest, AddKeepsTheTablesPlacementWhereTheSizerCanApplyIt)
     const size_t at = dump.find(" min=", dump.find("wxPanel"));
     dump.replace(at, dump.find('\n') - at, " min=-1x-1");
     EXPECT_EQ(dump, expected);
+}
+
+namespace
+{
+// What the page builder saw, for the test of the page helper.
+wxWindow* gBuiltOn = nullptr;
+bool gBuiltWithFit = true;
+bool gBuiltWithSizer = false;
+
+wxSizer* RecordingBuilder(wxWindow* parent, bool callFit, bool setSizer)
+{
+    gBuiltOn = parent;
+    gBuiltWithFit = callFit;
+    gBuiltWithSizer = setSizer;
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    VhLayoutAddSpacer(top, 10, 10);
+    return VhLayoutFinish(parent, top, callFit, setSizer);
+}
+} // namespace
+
+TEST_F(VhwxLayoutTest, PagesAreAddedInOrderUnselectedAndOwnTheirSizers)
+{
+    auto* book = new wxNotebook(m_Panel, 10300);
+    wxPanel* first = VhLayoutAddPage(book, "One", RecordingBuilder);
+    EXPECT_EQ(gBuiltOn, first);
+    EXPECT_FALSE(gBuiltWithFit);
+    EXPECT_TRUE(gBuiltWithSizer);
+    ASSERT_NE(first->GetSizer(), nullptr);
+    EXPECT_EQ(first->GetParent(), book);
+    EXPECT_LT(first->GetId(), 0);
+    EXPECT_EQ(first->GetName(), "panel");
+    EXPECT_EQ(first->GetWindowStyleFlag(), long(wxTAB_TRAVERSAL | wxNO_BORDER));
+    wxPanel* second = VhLayoutAddPage(book, "Two", RecordingBuilder);
+    ASSERT_EQ(book->GetPageCount(), 2u);
+    EXPECT_EQ(book->GetPage(0), first);
+    EXPECT_EQ(book->GetPage(1), second);
+    EXPECT_EQ(book->GetPageText(1), "Two");
+    EXPECT_EQ(book->GetPageImage(1), -1);
+    // Only the first page is shown, as a notebook always shows one.
+    EXPECT_EQ(book->GetSelection(), 0);
 }
