@@ -17,11 +17,13 @@ const uint8_t* KeyBytes(const VhString& key)
 std::unique_ptr<VhAESContext> MakeSchedule(const VhString& key, bool encrypt)
 {
     auto schedule = std::make_unique<VhAESContext>();
-    const int32_t status = encrypt ? VhAESSetEncryptKey(KeyBytes(key), key.Length(), schedule.get())
-                                   : VhAESSetDecryptKey(KeyBytes(key), key.Length(), schedule.get());
+    const int32_t status = encrypt
+                               ? VhAESSetEncryptKey(KeyBytes(key), key.Length(), schedule.get())
+                               : VhAESSetDecryptKey(KeyBytes(key), key.Length(), schedule.get());
     if (status != 0)
-        VH_THROW_MSG(VhArgErr,
-                     VhString::Format("An AES key has 16, 24 or 32 bytes, not %d", key.Length()).CStr());
+        VH_THROW_MSG(
+            VhArgErr,
+            VhString::Format("An AES key has 16, 24 or 32 bytes, not %d", key.Length()).CStr());
     return schedule;
 }
 
@@ -101,7 +103,8 @@ void AESEncode::Start()
 
 void AESEncode::EncryptBlock()
 {
-    for (int k = 0; k < 16; ++k) m_Chain[k] ^= m_Block[k];
+    for (int k = 0; k < 16; ++k)
+        m_Chain[k] ^= m_Block[k];
     VhAESEncryptBlock(m_Chain, m_Chain, m_Schedule.get());
     m_Inner->Write(m_Chain, 16, nullptr);
     m_BlockCount = 0;
@@ -164,7 +167,8 @@ bool AESDecode::ReadAhead()
         return false;
     }
     VhAESDecryptBlock(cipher, m_LookAhead, m_Schedule.get());
-    for (int k = 0; k < 16; ++k) m_LookAhead[k] ^= m_Chain[k];
+    for (int k = 0; k < 16; ++k)
+        m_LookAhead[k] ^= m_Chain[k];
     std::memcpy(m_Chain, cipher, 16);
     return true;
 }

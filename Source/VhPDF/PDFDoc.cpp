@@ -34,6 +34,9 @@ const char* PDFDoc::ClassName() const
 
 void PDFDoc::Close()
 {
+    m_Authenticated = false;
+    FreeSecurityValues();
+    m_Security.Setup(PDFObj(), PDFObj());
     m_Info = PDFObj();
     m_RootNumber = 0;
     for (int32_t i = 0; i < m_XRef.GetCount(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PDFObj.h"
+#include "PDFStandardSecurityHandler.h"
 #include "PDFXRefTable.h"
 
 #include "VhObject.h"
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 
+class VhFilter;
 class VhStream;
 
 // One PDF document in memory: the cross-reference table that maps object numbers to values, and
@@ -69,7 +71,32 @@ public:
     PDFObj CopyObject(const PDFObj& value, bool follow, bool keepDirect, bool strict,
                       bool loadData);
 
+    // Encryption of a document read from a file. Takes over the trailer's Encrypt and ID values
+    // (a reference, or a direct value the document then owns), sets the security handler up and
+    // tries the empty password, then each candidate password. A document no password opens
+    // keeps its strings and streams as stored.
+    void InitSecurity(const PDFObj& encrypt, const PDFObj& id);
+    // Passwords tried after the empty one, separated by ";", ",", blanks or line ends; quotes
+    // allowed.
+    void SetCandidatePasswords(const VhString& passwords) { m_Passwords = passwords; }
+    bool IsSecurityInitialised() const { return m_SecurityInitialised; }
+    bool IsAuthenticated() const { return m_Authenticated; }
+    const PDFObj& GetEncrypt() const { return m_Encrypt; }
+    const PDFObj& GetID() const { return m_ID; }
+    const PDFStandardSecurityHandler& GetSecurityHandler() const { return m_Security; }
+    // A new cipher filter (the caller releases it) for the strings or the stream of an object,
+    // decrypting or encrypting; null when none applies.
+    VhFilter* MakeCipherFilter(int32_t number, int32_t generation, bool stream, bool decode);
+    // Decrypts the strings of an indirect object just read and ties a stream's data to its
+    // number and generation, so that they are decrypted when read.
+    void DecryptObject(const PDFObj& value, int32_t number, int32_t generation);
+    // Runs every string inside value through the cipher (restarted per string); references
+    // are not followed. PDF error 22 when the document is not authenticated.
+    void DecryptStrings(const PDFObj& value, VhFilter* cipher);
+
 private:
+    // Frees the Encrypt and ID values unless they are references.
+    void FreeSecurityValues();
     PDFObj Own(const PDFObj& value);
     PDFObj MakeIndirect(const PDFObj& value, bool makeIndirect);
 
@@ -78,4 +105,17 @@ private:
     bool m_Modified = false;
     PDFObj m_Info;
     VhString m_Version = "1.4";
+
+    PDFObj m_Encrypt;
+    PDFObj m_ID;
+    PDFStandardSecurityHandler m_Security;
+    VhString m_FileKey;
+    VhString m_Passwords;
+    VhString m_Password;
+    bool m_SecurityInitialised = false;
+    bool m_Authenticated = false;
 };
+
+// Installs the documents' stream decryption as the stream records' cipher hook, keeping the
+// other hooks.
+void PDFInstallSecurityHooks();

@@ -44,7 +44,8 @@ constexpr std::array<uint8_t, 256> SBox = MakeSBox();
 constexpr std::array<uint8_t, 256> MakeInverseSBox()
 {
     std::array<uint8_t, 256> box{};
-    for (int x = 0; x < 256; ++x) box[SBox[x]] = static_cast<uint8_t>(x);
+    for (int x = 0; x < 256; ++x)
+        box[SBox[x]] = static_cast<uint8_t>(x);
     return box;
 }
 
@@ -110,12 +111,16 @@ int32_t KeyBytes(int32_t keySize)
     switch (keySize)
     {
     case 16:
-    case 128: return 16;
+    case 128:
+        return 16;
     case 24:
-    case 192: return 24;
+    case 192:
+        return 24;
     case 32:
-    case 256: return 32;
-    default: return 0;
+    case 256:
+        return 32;
+    default:
+        return 0;
     }
 }
 
@@ -125,7 +130,8 @@ void ExpandKey(const uint8_t* key, int32_t keyBytes, VhAESContext* context)
     const int32_t rounds = nk + 6;
     const int32_t total = 4 * (rounds + 1);
     uint32_t* w = context->roundKeys;
-    for (int32_t i = 0; i < nk; ++i) w[i] = Load(key + 4 * i);
+    for (int32_t i = 0; i < nk; ++i)
+        w[i] = Load(key + 4 * i);
     uint8_t rcon = 1;
     for (int32_t i = nk; i < total; ++i)
     {
@@ -187,7 +193,8 @@ void VhAESEncryptBlock(const uint8_t input[16], uint8_t output[16], const VhAESC
 {
     const uint32_t* rk = context->roundKeys;
     uint32_t s[4];
-    for (int c = 0; c < 4; ++c) s[c] = Load(input + 4 * c) ^ rk[c];
+    for (int c = 0; c < 4; ++c)
+        s[c] = Load(input + 4 * c) ^ rk[c];
     for (uint32_t r = 1; r < context->rounds; ++r)
     {
         rk += 4;
@@ -197,7 +204,8 @@ void VhAESEncryptBlock(const uint8_t input[16], uint8_t output[16], const VhAESC
                    RotateRight(EncryptTable[(s[(c + 1) & 3] >> 16) & 0xFF], 8) ^
                    RotateRight(EncryptTable[(s[(c + 2) & 3] >> 8) & 0xFF], 16) ^
                    RotateRight(EncryptTable[s[(c + 3) & 3] & 0xFF], 24) ^ rk[c];
-        for (int c = 0; c < 4; ++c) s[c] = t[c];
+        for (int c = 0; c < 4; ++c)
+            s[c] = t[c];
     }
     rk += 4;
     for (int c = 0; c < 4; ++c)
@@ -211,7 +219,8 @@ void VhAESDecryptBlock(const uint8_t input[16], uint8_t output[16], const VhAESC
 {
     const uint32_t* rk = context->roundKeys;
     uint32_t s[4];
-    for (int c = 0; c < 4; ++c) s[c] = Load(input + 4 * c) ^ rk[c];
+    for (int c = 0; c < 4; ++c)
+        s[c] = Load(input + 4 * c) ^ rk[c];
     for (uint32_t r = 1; r < context->rounds; ++r)
     {
         rk += 4;
@@ -221,7 +230,8 @@ void VhAESDecryptBlock(const uint8_t input[16], uint8_t output[16], const VhAESC
                    RotateRight(DecryptTable[(s[(c + 3) & 3] >> 16) & 0xFF], 8) ^
                    RotateRight(DecryptTable[(s[(c + 2) & 3] >> 8) & 0xFF], 16) ^
                    RotateRight(DecryptTable[s[(c + 1) & 3] & 0xFF], 24) ^ rk[c];
-        for (int c = 0; c < 4; ++c) s[c] = t[c];
+        for (int c = 0; c < 4; ++c)
+            s[c] = t[c];
     }
     rk += 4;
     for (int c = 0; c < 4; ++c)

@@ -2,7 +2,8 @@
 
 void VhRC4::SetKey(const uint8_t* key, int32_t length)
 {
-    for (int32_t k = 0; k < 256; ++k) m_State[k] = static_cast<uint8_t>(k);
+    for (int32_t k = 0; k < 256; ++k)
+        m_State[k] = static_cast<uint8_t>(k);
     m_I = 0;
     m_J = 0;
     if (!key || length <= 0) return;

@@ -1,5 +1,6 @@
 #include "VhProfiler.h"
 
+#include "PDFDoc.h"
 #include "PDFFilterFactory.h"
 #include "VhAppLogFile.h"
 #include "VhColorChart.h"
@@ -45,4 +46,5 @@ void VhProfiler::Init(const VhString& applicationName)
     VhSetNamedColorTextCodec(&VhNamedColorsToText, &VhNamedColorsFromText);
     VhSetupLogFile(applicationName, VhString(), VhProfilerLogMaxLength);
     PDFInstallFilterHooks();
+    PDFInstallSecurityHooks();
 }

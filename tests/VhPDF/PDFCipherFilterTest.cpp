@@ -39,7 +39,8 @@ VhString Bytes(const std::string& bytes)
 std::string Pattern(size_t length)
 {
     std::string bytes(length, '\0');
-    for (size_t i = 0; i < length; ++i) bytes[i] = char((i * 7 + 3) ^ (i >> 5));
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = char((i * 7 + 3) ^ (i >> 5));
     return bytes;
 }
 
@@ -190,15 +191,21 @@ TEST(PDFCipherFilterTest, VectorsOfPublishedTablesAndOpenSSL)
     for (const CipherVector& row : Vectors)
     {
         SCOPED_TRACE(row.name);
-        const std::string plain = *row.plain ? FromHex(row.plain)
+        const std::string plain = *row.plain  ? FromHex(row.plain)
                                   : *row.tool ? Pattern(row.length)
                                               : std::string(row.length, '\0');
         const std::string expected = Expected(row, plain);
         switch (row.cipher)
         {
-        case Cipher::RC4: CheckRC4(row, plain, expected); break;
-        case Cipher::AESBlock: CheckAESBlock(row, plain, expected); break;
-        case Cipher::AESCBC: CheckAESCBC(row, plain, expected); break;
+        case Cipher::RC4:
+            CheckRC4(row, plain, expected);
+            break;
+        case Cipher::AESBlock:
+            CheckAESBlock(row, plain, expected);
+            break;
+        case Cipher::AESCBC:
+            CheckAESCBC(row, plain, expected);
+            break;
         }
     }
 }

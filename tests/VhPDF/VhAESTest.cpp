@@ -30,7 +30,8 @@ TEST(VhAESTest, KeySizesOtherThan128192256AreRefused)
 TEST(VhAESTest, BlocksRoundTripInPlace)
 {
     uint8_t key[32];
-    for (int i = 0; i < 32; ++i) key[i] = uint8_t(i * 37 + 11);
+    for (int i = 0; i < 32; ++i)
+        key[i] = uint8_t(i * 37 + 11);
     for (const int32_t size : {16, 24, 32})
     {
         SCOPED_TRACE(size);
@@ -40,10 +41,13 @@ TEST(VhAESTest, BlocksRoundTripInPlace)
         VhAESSetDecryptKey(key, size, &decrypt);
         uint8_t block[16];
         uint8_t original[16];
-        for (int i = 0; i < 16; ++i) original[i] = block[i] = uint8_t(255 - i * 13);
-        for (int pass = 0; pass < 100; ++pass) VhAESEncryptBlock(block, block, &encrypt);
+        for (int i = 0; i < 16; ++i)
+            original[i] = block[i] = uint8_t(255 - i * 13);
+        for (int pass = 0; pass < 100; ++pass)
+            VhAESEncryptBlock(block, block, &encrypt);
         EXPECT_NE(std::memcmp(block, original, 16), 0);
-        for (int pass = 0; pass < 100; ++pass) VhAESDecryptBlock(block, block, &decrypt);
+        for (int pass = 0; pass < 100; ++pass)
+            VhAESDecryptBlock(block, block, &decrypt);
         EXPECT_EQ(std::memcmp(block, original, 16), 0);
     }
 }
