@@ -105,6 +105,16 @@ const char* VhInternString(const VhString& name, bool permanent)
     return VhInternCString(name.CStr(), permanent);
 }
 
+const char* VhFindInterned(const char* name)
+{
+    const VhStringAndCode key(VhString(name ? name : ""));
+    NamePool& pool = Pool();
+    const VhMutexLock lock(pool.mutex);
+    VhNameTree* node = VhNameTree::Find(pool.permanent, key);
+    if (!node) node = VhNameTree::Find(pool.releasable, key);
+    return node ? node->GetKey().text.CStr() : nullptr;
+}
+
 void VhFreeTemporaryNames()
 {
     NamePool& pool = Pool();

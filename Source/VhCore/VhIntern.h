@@ -56,5 +56,7 @@ using VhNameTree = VhTree<VhStringAndCode>;
 const char* VhInternCString(const char* name, bool permanent);
 const char* VhIntern(const char* name, bool permanent);
 const char* VhInternString(const VhString& name, bool permanent);
+// The interned copy of the name, permanent or not, or null when nobody has interned it.
+const char* VhFindInterned(const char* name);
 // Frees the releasable names; their pointers become invalid.
 void VhFreeTemporaryNames();

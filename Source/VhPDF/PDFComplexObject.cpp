@@ -86,6 +86,9 @@ VhStream* PDFStreamRecord::OpenData(const char*& filterKey, const char*& parmsKe
     parmsKey = PDFKeyDecodeParms();
     // The document always gives a stream a Length, so a missing one is an error here.
     const int32_t length = m_Dict.DictLookup(PDFKeyLength()).GetInt();
+    // Only the library's own placeholder means "all of the source".
+    if (m_FromFile && length < 0)
+        VhThrowPDFError(PDFErrSyntax, VhString::Format("Stream Length %d", length));
     if (length == -1)
     {
         if (m_Source->CanSeek()) m_Source->Seek(0, VhSeekStart);
@@ -95,6 +98,9 @@ VhStream* PDFStreamRecord::OpenData(const char*& filterKey, const char*& parmsKe
     const PDFObj file = m_Dict.DictLookup(PDFKeyF()).Fetch();
     if (file.GetType() == PDFObjString)
     {
+        // A file could name /dev/zero, a FIFO or a private file of the user.
+        if (m_FromFile)
+            VH_THROW_MSG(VhUndefProc, "A stream read from a PDF file names an external file");
         VhString path;
         file.GetString(path);
         VhObjectPtr<VhFile> data(new VhFile(VhFileSpec(path), VhFileModeRead), true);
@@ -108,10 +114,12 @@ VhStream* PDFStreamRecord::OpenData(const char*& filterKey, const char*& parmsKe
     VhObjectPtr<VhStream> window(new VhSubStream(m_Source, start, length), true);
     const PDFStreamHooks hooks = PDFGetStreamHooks();
     PDFDoc* doc = m_CryptRef.GetDoc();
-    if (doc && hooks.cipherFilter)
+    if (doc)
     {
-        VhFilter* cipher =
-            hooks.cipherFilter(*doc, m_CryptRef.GetObjectNumber(), m_CryptRef.GetGeneration());
+        const int32_t number = m_CryptRef.GetObjectNumber();
+        const int32_t generation = m_CryptRef.GetGeneration();
+        VhFilter* cipher = hooks.cipherFilter ? hooks.cipherFilter(*doc, number, generation)
+                                              : doc->MakeCipherFilter(number, generation, false);
         if (cipher)
         {
             window->Retain();
@@ -131,6 +139,8 @@ VhStream* PDFStreamRecord::Open(int32_t mode, int32_t flags) const
         const PDFObj path = m_Dict.DictLookup(PDFKeyPixMap()).Fetch();
         if (path.GetType() == PDFObjString)
         {
+            if (m_FromFile)
+                VH_THROW_MSG(VhUndefProc, "A stream read from a PDF file names a pixel file");
             VhString text;
             path.GetString(text);
             VhStream* pixels = hooks.pixMapStream ? hooks.pixMapStream(text) : nullptr;

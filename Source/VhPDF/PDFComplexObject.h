@@ -58,6 +58,8 @@ public:
     bool IsEncoded() const { return m_Encoded; }
     int32_t GetCreatorValue() const { return m_CreatorValue; }
     void SetCryptRef(const PDFObj& ref) { m_CryptRef = ref; }
+    void SetFromFile() { m_FromFile = true; }
+    bool IsFromFile() const { return m_FromFile; }
 
     // The caller releases the stream.
     VhStream* Open(int32_t mode, int32_t flags) const;
@@ -76,4 +78,5 @@ private:
     bool m_Encoded = false;
     int32_t m_CreatorValue = -1;
     PDFObj m_CryptRef;
+    bool m_FromFile = false;
 };

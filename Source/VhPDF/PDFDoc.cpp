@@ -2,6 +2,7 @@
 
 #include "PDFError.h"
 #include "PDFKeys.h"
+#include "PDFSecurityHandler.h"
 
 #include "VhDebug.h"
 #include "VhError.h"
@@ -34,11 +35,13 @@ const char* PDFDoc::ClassName() const
 
 void PDFDoc::Close()
 {
-    m_Authenticated = false;
-    FreeSecurityValues();
-    m_Security.Setup(PDFObj(), PDFObj());
     m_Info = PDFObj();
+    m_Encrypt = PDFObj();
     m_RootNumber = 0;
+    m_Security.reset();
+    m_SecurityInitialised = false;
+    m_EncryptOnWrite = false;
+    ReleaseSource();
     for (int32_t i = 0; i < m_XRef.GetCount(); ++i)
     {
         // Freeing a stream may free another entry (its dictionary) and mark it free.
@@ -48,6 +51,17 @@ void PDFDoc::Close()
         entry->flags &= ~PDFXRefLoaded;
     }
     m_XRef.Reset();
+    if (!m_ID.IsRef()) m_ID.Free(true);
+    m_ID = PDFObj();
+    m_StreamsLoading.clear();
+    m_SectionsSeen.clear();
+}
+
+void PDFDoc::ReleaseSource()
+{
+    if (!m_Source) return;
+    m_Source->Release();
+    m_Source = nullptr;
 }
 
 PDFObj PDFDoc::GetRoot()
@@ -124,8 +138,10 @@ void PDFDoc::DeleteObject(const PDFObj& value, bool recursive)
 PDFObj PDFDoc::GetObject(int32_t number)
 {
     const PDFXRefEntry* entry = m_XRef.Find(number);
-    if (!entry || entry->Has(PDFXRefFree) || !entry->Has(PDFXRefLoaded)) return PDFObj();
-    return entry->value;
+    if (!entry || entry->Has(PDFXRefFree)) return PDFObj();
+    if (entry->Has(PDFXRefLoaded)) return entry->value;
+    if (!entry->Has(PDFXRefInFile)) return PDFObj();
+    return LoadObject(number);
 }
 
 bool PDFDoc::ObjectExists(int32_t number) const

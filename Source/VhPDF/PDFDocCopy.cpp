@@ -60,6 +60,8 @@ private:
             return CopyDict(value);
         case PDFObjStream:
             return CopyStream(value);
+        case PDFObjName:
+            return Rename(value);
         default:
             return value;
         }
@@ -87,13 +89,22 @@ private:
         try
         {
             for (int32_t i = dict.DictBegin(); dict.DictValid(i); i = dict.DictNext(i))
-                Place(copy, dict.DictKeyAt(i), Copy(dict.DictValueAt(i), false));
+                Place(copy, m_Target.InternName(dict.DictKeyAt(i)),
+                      Copy(dict.DictValueAt(i), false));
         }
         catch (...)
         {
             copy.Free(true);
             throw;
         }
+        return copy;
+    }
+
+    // Names of a read document die with it, so the copy takes its own.
+    PDFObj Rename(const PDFObj& name)
+    {
+        PDFObj copy = PDFObj::NewName(m_Target.InternName(name.GetName()), name.HasSlash());
+        copy.SetDoc(&m_Target);
         return copy;
     }
 
@@ -121,8 +132,12 @@ private:
         try
         {
             VhStream* data = stream.OpenStream(PDFStreamRaw, 0);
-            return m_Target.NewStream(false, data, true, 0, stream.IsStreamEncoded(), dict, false,
-                                      stream.GetStreamCreatorValue(), m_LoadData);
+            const PDFObj copy =
+                m_Target.NewStream(false, data, true, 0, stream.IsStreamEncoded(), dict, false,
+                                   stream.GetStreamCreatorValue(), m_LoadData);
+            // The copy keeps the dictionary, so it stays as distrusted as its original.
+            if (stream.IsStreamFromFile()) copy.SetStreamFromFile();
+            return copy;
         }
         catch (...)
         {

@@ -6,6 +6,7 @@
 
 #include "VhError.h"
 
+#include <algorithm>
 #include <bit>
 #include <new>
 
@@ -14,6 +15,8 @@ namespace
 
 constexpr int32_t kTypeShift = 16;
 constexpr uint32_t kSlashBit = 1u << 21;
+constexpr int32_t kDecimalsShift = 22;
+constexpr int32_t kMaxDecimals = 1021;
 
 uint32_t TypeWord(int32_t type)
 {
@@ -59,6 +62,19 @@ PDFObj PDFObj::NewInt(int32_t value)
 PDFObj PDFObj::NewReal(float value)
 {
     return PDFObj(TypeWord(PDFObjReal), std::bit_cast<uint32_t>(value), nullptr);
+}
+
+PDFObj PDFObj::NewReal(float value, int32_t decimals)
+{
+    const uint32_t field = static_cast<uint32_t>(std::clamp(decimals, 0, kMaxDecimals) + 1);
+    return PDFObj(TypeWord(PDFObjReal) | (field << kDecimalsShift), std::bit_cast<uint32_t>(value),
+                  nullptr);
+}
+
+int32_t PDFObj::GetRealDecimals() const
+{
+    if (GetType() != PDFObjReal) return -1;
+    return static_cast<int32_t>(m_TypeWord >> kDecimalsShift) - 1;
 }
 
 PDFObj PDFObj::NewBool(bool value)
@@ -195,7 +211,11 @@ bool PDFObj::Exists() const
 bool PDFObj::IsName(const char* name) const
 {
     const PDFObj value = Fetch();
-    return value.GetType() == PDFObjName && value.m_Payload == reinterpret_cast<uintptr_t>(name);
+    if (value.GetType() != PDFObjName) return false;
+    if (value.m_Payload == reinterpret_cast<uintptr_t>(name)) return true;
+    // A name read from a file may sit in its document's pool under another pointer.
+    return value.m_Doc && name &&
+           value.m_Payload == reinterpret_cast<uintptr_t>(value.m_Doc->CanonicalName(name));
 }
 
 bool PDFObj::IsBool(bool flag) const

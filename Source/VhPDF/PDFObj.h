@@ -54,6 +54,8 @@ public:
     static PDFObj Null() { return PDFObj(); }
     static PDFObj NewInt(int32_t value);
     static PDFObj NewReal(float value);
+    // A real read from a file, written back with the same number of decimals (0 .. 1021).
+    static PDFObj NewReal(float value, int32_t decimals);
     static PDFObj NewBool(bool value);
     // The name must be interned; slash says it was written with a leading "/".
     static PDFObj NewName(const char* name, bool slash = true);
@@ -108,6 +110,8 @@ public:
     // At most size - 1 bytes and a NUL.
     char* CopyStringTo(char* buffer, int32_t size) const;
     bool IsHexString() const;
+    // The decimals a real was read with, or -1 for one made in memory.
+    int32_t GetRealDecimals() const;
     void SetHexString(bool hex) const;
 
     // The resolved value when it has the type; a stream asked for as a dictionary gives its
@@ -145,6 +149,9 @@ public:
     void WriteStreamData(VhStream* output, bool encode, int32_t flags) const;
     // The indirect object whose number and generation key the decryption of the data.
     void SetStreamCryptRef(const PDFObj& ref) const;
+    // A stream read from a file may not reach other files through its dictionary.
+    void SetStreamFromFile() const;
+    bool IsStreamFromFile() const;
     // Whether the stored bytes are in the form the Filter entry describes.
     bool IsStreamEncoded() const;
     // The value the stream's creator handed over; the library never reads it.
@@ -173,6 +180,9 @@ private:
 
     // The end of a chain of references; a reference when the chain runs in a circle.
     PDFObj ResolveChain() const;
+    // The document's own copy of the key text when it has one: names read from a file may have
+    // been interned process-wide only later.
+    const char* DocumentKey(const char* key) const;
     // PDF error 9 when placing value into this container would make it hold itself.
     void CheckNotAncestor(const PDFObj& value) const;
     // Frees (when asked, and unless it is a reference) or detaches a value leaving a container.

@@ -1,4 +1,5 @@
 #include "PDFComplexObject.h"
+#include "PDFDoc.h"
 #include "PDFError.h"
 #include "PDFObj.h"
 
@@ -48,15 +49,23 @@ PDFObj PDFObj::DictValueAt(int32_t position) const
     return DictRecord().entries.GetValueAt(position);
 }
 
+const char* PDFObj::DocumentKey(const char* key) const
+{
+    PDFDoc* doc = AsType(PDFObjDict).GetDoc();
+    return doc ? doc->CanonicalName(key) : key;
+}
+
 bool PDFObj::DictHasKey(const char* key) const
 {
-    return DictRecord().entries.FindKey(key) >= 0;
+    const auto& entries = DictRecord().entries;
+    return entries.FindKey(key) >= 0 || entries.FindKey(DocumentKey(key)) >= 0;
 }
 
 PDFObj PDFObj::DictLookup(const char* key) const
 {
     const auto& entries = DictRecord().entries;
-    const int32_t i = entries.FindKey(key);
+    int32_t i = entries.FindKey(key);
+    if (i < 0) i = entries.FindKey(DocumentKey(key));
     return i >= 0 ? entries.GetValueAt(i) : PDFObj();
 }
 
@@ -102,6 +111,7 @@ void PDFObj::LetGo(PDFObj old, bool freeOld)
 void PDFObj::DictSet(const char* key, const PDFObj& value, bool freeOld) const
 {
     if (!key) VhThrowPDFError(PDFErrBadParm, "pdfErrBadParm");
+    key = DocumentKey(key);
     auto& entries = DictRecord().entries;
     const int32_t i = entries.FindKey(key);
     const PDFObj old = i >= 0 ? entries.GetValueAt(i) : PDFObj();
@@ -121,6 +131,7 @@ void PDFObj::DictSet(const char* key, const PDFObj& value, bool freeOld) const
 void PDFObj::DictRemove(const char* key, bool freeOld) const
 {
     auto& entries = DictRecord().entries;
+    if (entries.FindKey(key) < 0) key = DocumentKey(key);
     const int32_t i = entries.FindKey(key);
     if (i >= 0)
     {
@@ -175,6 +186,16 @@ void PDFObj::WriteStreamData(VhStream* output, bool encode, int32_t flags) const
     const PDFStreamRecord& stream = StreamRecord();
     if (!output) VhThrowPDFError(PDFErrBadParm, "pdfErrBadParm");
     stream.WriteData(*output, encode, flags);
+}
+
+void PDFObj::SetStreamFromFile() const
+{
+    StreamRecord().SetFromFile();
+}
+
+bool PDFObj::IsStreamFromFile() const
+{
+    return StreamRecord().IsFromFile();
 }
 
 void PDFObj::SetStreamCryptRef(const PDFObj& ref) const

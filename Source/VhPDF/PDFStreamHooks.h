@@ -6,6 +6,7 @@
 
 class PDFDoc;
 class PDFObj;
+class PDFSecurityHandler;
 class VhFilter;
 class VhStream;
 
@@ -23,6 +24,9 @@ struct PDFStreamHooks
     // A filter that decrypts the stream data of object (number, generation) of the document, or
     // null when no cipher applies. The caller attaches and releases it.
     VhFilter* (*cipherFilter)(PDFDoc& doc, int32_t number, int32_t generation) = nullptr;
+    // The handler for a document read with an Encrypt dictionary (GetEncrypt, GetID), which it
+    // authenticates at once; null when no handler knows the dictionary. The document owns it.
+    PDFSecurityHandler* (*securityHandler)(PDFDoc& doc) = nullptr;
     // A stream over the pixel bytes of the raster image file at path, or null when no image
     // format reads it.
     VhStream* (*pixMapStream)(const VhString& path) = nullptr;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+class VhFilter;
+
+// What the reader and the writer ask of the handler that guards an encrypted document. The
+// handler is made for a document by the factory in PDFStreamHooks once the document knows its
+// Encrypt dictionary and ID, and belongs to the document.
+class PDFSecurityHandler
+{
+public:
+    virtual ~PDFSecurityHandler() = default;
+
+    // Whether a password opened the document, so that its strings and streams can be deciphered.
+    virtual bool IsAuthenticated() const = 0;
+    // Whether metadata streams are encrypted like the other streams.
+    virtual bool EncryptsMetadata() const = 0;
+    // A filter for the strings and stream data of object (number, generation): without encrypt
+    // the caller reads plain bytes through it from the cipher text it attaches, with encrypt it
+    // writes plain bytes through it into the stream it attaches. Null where no cipher applies.
+    virtual VhFilter* MakeCipherFilter(int32_t number, int32_t generation, bool encrypt) = 0;
+};

@@ -1,0 +1,381 @@
+#include "PDFDoc.h"
+#include "PDFError.h"
+#include "PDFFilterFactory.h"
+#include "PDFKeys.h"
+
+#include "VhError.h"
+#include "VhFile.h"
+#include "VhFileSpec.h"
+#include "VhIntern.h"
+
+#include "PDFTestFiles.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace PDFTestFiles;
+
+namespace
+{
+
+const char* Key(const char* text)
+{
+    return VhIntern(text, true);
+}
+
+// A form of a value that does not depend on how strings or reals were spelled.
+std::string Canonical(const PDFObj& value)
+{
+    switch (value.GetType())
+    {
+    case PDFObjNull:
+        return "null";
+    case PDFObjInt:
+    case PDFObjReal:
+        return VhString::Format("%.4f", value.GetReal()).CStr();
+    case PDFObjBool:
+        return value.GetBool() ? "true" : "false";
+    case PDFObjName:
+        return std::string("/") + value.GetName();
+    case PDFObjRef:
+        return VhString::Format("%d %d R", value.GetObjectNumber(), value.GetGeneration()).CStr();
+    case PDFObjString:
+    {
+        VhString bytes;
+        value.GetString(bytes);
+        std::string hex = "<";
+        for (int32_t i = 0; i < bytes.Length(); ++i)
+            hex += VhString::Format("%02x", uint8_t(bytes.CStr()[i])).CStr();
+        return hex + ">";
+    }
+    case PDFObjArray:
+    {
+        std::string text = "[";
+        for (int32_t i = 0; i < value.ArrayCount(); ++i)
+            text += " " + Canonical(value.ArrayGet(i));
+        return text + " ]";
+    }
+    case PDFObjDict:
+    case PDFObjStream:
+    {
+        const PDFObj dict = value.GetType() == PDFObjStream ? value.GetStreamDict() : value;
+        std::string text = "<<";
+        for (int32_t i = dict.DictBegin(); dict.DictValid(i); i = dict.DictNext(i))
+            text += std::string(" /") + dict.DictKeyAt(i) + " " + Canonical(dict.DictValueAt(i));
+        return text + " >>";
+    }
+    default:
+        return "?";
+    }
+}
+
+// The object as qpdf shows it, read back by a parser of its own document.
+std::string QpdfObject(const std::filesystem::path& file, int32_t number)
+{
+    const ToolResult shown =
+        RunTool("qpdf --show-object=" + std::to_string(number) + " " + Quote(file));
+    EXPECT_EQ(shown.status, 0) << shown.output;
+    const DocPtr scratch(new PDFDoc, true);
+    PDFObj value = scratch->ParseObject(shown.output.c_str());
+    std::string text = Canonical(value);
+    value.Free(true);
+    return text;
+}
+
+std::string Decoded(const PDFObj& stream)
+{
+    const VhObjectPtr<VhStream> data(stream.OpenStream(PDFStreamDecoded, 0), true);
+    const VhObjectPtr<VhBuffer> out(new VhBuffer, true);
+    VhCopyStream(*data, *out, 0, 4096);
+    return BytesOf(*out);
+}
+
+bool IsLayoutStream(const PDFObj& value)
+{
+    const PDFObj type = value.GetStreamDict().DictLookup(Key("Type"));
+    return type.IsName(Key("XRef")) || type.IsName(Key("ObjStm"));
+}
+
+std::filesystem::path Folder()
+{
+    static const std::filesystem::path folder = VhTestFolder();
+    return folder;
+}
+
+// A file of numbered objects whose cross-reference data the test writes itself.
+struct HandMade
+{
+    std::string bytes = "%PDF-1.5\n";
+    std::vector<int64_t> offsets;
+
+    void Add(const std::string& object)
+    {
+        offsets.push_back(int64_t(bytes.size()));
+        bytes += object + "\n";
+    }
+
+    std::string Table(int64_t prev) const
+    {
+        std::string table = "xref\n0 " + std::to_string(offsets.size() + 1) + "\n";
+        table += "0000000000 65535 f \n";
+        for (const int64_t offset : offsets)
+            table += VhString::Format("%010lld 00000 n \n", static_cast<long long>(offset)).CStr();
+        table += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R";
+        if (prev >= 0) table += " /Prev " + std::to_string(prev);
+        return table + " >>\n";
+    }
+};
+
+std::string Finish(const std::string& body, int64_t xref)
+{
+    return body + "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
+}
+
+} // namespace
+
+TEST(PDFDocReadTest, ToolFilesOpenAsQpdfSeesThem)
+{
+    PDFInstallFilterHooks();
+    for (const char* kind : kFixtureKinds)
+    {
+        SCOPED_TRACE(kind);
+        const std::filesystem::path file = MakeFixture(Folder(), kind);
+        const DocPtr doc(new PDFDoc, true);
+        const VhObjectPtr<VhFile> input(
+            new VhFile(VhFileSpec(VhString(file.c_str()), VhFolderKindNone), VhFileModeRead), true);
+        doc->Open(input.Get(), false, false, false);
+        const PDFObj root = doc->GetRoot();
+        ASSERT_TRUE(root.IsRef());
+        EXPECT_EQ(Canonical(root.Fetch()), QpdfObject(file, root.GetObjectNumber()));
+        const PDFObj intents = root.DictLookup(Key("OutputIntents"));
+        if (std::string(kind) != "ps2pdf")
+        {
+            ASSERT_EQ(intents.Fetch().GetType(), PDFObjArray);
+            const PDFObj intent = intents.Fetch().ArrayGet(0);
+            if (intent.IsRef())
+            {
+                EXPECT_EQ(Canonical(intent.Fetch()), QpdfObject(file, intent.GetObjectNumber()));
+            }
+            EXPECT_TRUE(intent.Fetch().DictLookup(Key("S")).IsName(Key("GTS_PDFX")));
+            const PDFObj profile = intent.Fetch().DictLookup(Key("DestOutputProfile"));
+            EXPECT_EQ(Decoded(profile.Fetch()),
+                      VhReadTestFile("/usr/share/color/icc/sRGB.icc"));
+        }
+        int32_t streams = 0;
+        for (int32_t i = 1; i < doc->GetXRefTable().GetCount(); ++i)
+        {
+            const PDFObj value = doc->GetObject(i);
+            if (value.GetType() != PDFObjStream || IsLayoutStream(value)) continue;
+            SCOPED_TRACE(i);
+            const ToolResult data = RunTool("qpdf --show-object=" + std::to_string(i) +
+                                        " --filtered-stream-data " + Quote(file) + " 2>/dev/null");
+            EXPECT_EQ(Decoded(value), data.output);
+            ++streams;
+        }
+        EXPECT_GE(streams, 1);
+    }
+}
+
+TEST(PDFDocReadTest, IncrementalSectionsAndTrailerWindow)
+{
+    HandMade file;
+    file.Add("1 0 obj << /Type /Catalog /V 1 >> endobj");
+    file.Add("2 0 obj (old) endobj");
+    const int64_t firstXRef = int64_t(file.bytes.size());
+    std::string bytes = Finish(file.bytes + file.Table(-1), firstXRef);
+    // The update redefines object 2 only.
+    const int64_t newTwo = int64_t(bytes.size());
+    bytes += "2 0 obj (new) endobj\n";
+    const int64_t secondXRef = int64_t(bytes.size());
+    bytes += "xref\n2 1\n" + std::string(VhString::Format("%010lld", (long long)newTwo).CStr()) +
+             " 00000 n \ntrailer << /Size 3 /Root 1 0 R /Prev " + std::to_string(firstXRef) +
+             " >>\n";
+    bytes = Finish(bytes, secondXRef);
+
+    const DocPtr doc = OpenBytes(bytes);
+    EXPECT_STREQ(doc->GetVersion().CStr(), "1.5");
+    EXPECT_EQ(doc->GetStartXRefPosition(), secondXRef);
+    VhString text;
+    doc->GetObject(2).GetString(text);
+    EXPECT_STREQ(text.CStr(), "new");
+    EXPECT_EQ(doc->GetRoot().DictLookup(Key("V")).GetInt(), 1);
+    EXPECT_TRUE(doc->GetObject(50).IsNull());
+
+    struct WindowRow
+    {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    };
+    const WindowRow rows[] = {
+        {"junk of 1200 bytes", bytes + std::string(1200, ' '), ""},
+        {"junk of 1233 bytes", bytes + std::string(1233, ' '), "startxref not found"},
+        {"byte before the header", " " + bytes, "No %PDF"},
+        {"four bytes", "%PDF", "Read error while trying to read %PDF"},
+        {"shorter than the window", "%PDF-1.4\n", "startxref not found"},
+    };
+    for (const WindowRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_STREQ(VhErrorOf([&] { OpenBytes(row.bytes); }).GetText(), row.error);
+    }
+}
+
+TEST(PDFDocReadTest, XRefStreamsAndObjectStreams)
+{
+    // W [1 2 1] rows; object 3 sits in object stream 4 as its first member.
+    HandMade file;
+    file.Add("1 0 obj << /Type /Catalog /Pages 3 0 R >> endobj");
+    file.Add("2 0 obj null endobj");
+    const std::string members = "3 0 << /Type /Pages /Count 0 >>";
+    file.Add("4 0 obj << /Type /ObjStm /N 1 /First 4 /Length " + std::to_string(members.size()) +
+             " >> stream\n" + members + "\nendstream endobj");
+    std::string rows;
+    const auto row = [&rows](int type, int64_t field2, int field3) {
+        rows += char(type);
+        rows += char((field2 >> 8) & 0xFF);
+        rows += char(field2 & 0xFF);
+        rows += char(field3);
+    };
+    const int64_t xref = int64_t(file.bytes.size());
+    row(0, 0, 0);
+    row(1, file.offsets[0], 0);
+    row(1, file.offsets[1], 0);
+    row(2, 4, 0);
+    row(1, file.offsets[2], 0);
+    row(1, xref, 0);
+    row(3, 0, 0);
+    std::string bytes = file.bytes + "5 0 obj << /Type /XRef /Size 7 /W [1 2 1] /Root 1 0 R /Length " +
+                        std::to_string(rows.size()) + " >> stream\n" + rows + "\nendstream endobj\n";
+    bytes = Finish(bytes, xref);
+    const DocPtr doc = OpenBytes(bytes);
+    EXPECT_EQ(doc->GetXRefTable().GetCount(), 8);
+    EXPECT_EQ(doc->GetRoot().DictLookup(Key("Pages")).DictLookup(Key("Count")).GetInt(), 0);
+    EXPECT_TRUE(doc->GetObject(6).IsNull());
+    const DocPtr loaded = OpenBytes(bytes, true);
+    EXPECT_TRUE(loaded->GetObject(3).DictLookup(Key("Type")).IsName(Key("Pages")));
+}
+
+TEST(PDFDocReadTest, HostileFilesEndInErrors)
+{
+    const std::string good = VhReadTestFile(MakeFixture(Folder(), "own"));
+    ASSERT_FALSE(good.empty());
+
+    HandMade loop;
+    loop.Add("1 0 obj << /Type /Catalog >> endobj");
+    const int64_t loopXRef = int64_t(loop.bytes.size());
+    const std::string prevLoop = Finish(loop.bytes + loop.Table(loopXRef), loopXRef);
+
+    HandMade huge;
+    huge.Add("1 0 obj << /Type /Catalog >> endobj");
+    const int64_t hugeXRef = int64_t(huge.bytes.size());
+    const std::string hugeTable =
+        Finish(huge.bytes + "xref\n0 2000000000\n0000000000 65535 f \ntrailer << /Root 1 0 R >>\n",
+               hugeXRef);
+
+    const auto xrefStream = [](const std::string& dict, const std::string& data) {
+        HandMade f;
+        f.Add("1 0 obj << /Type /Catalog >> endobj");
+        const int64_t at = int64_t(f.bytes.size());
+        return Finish(f.bytes + "2 0 obj << /Type /XRef /Root 1 0 R " + dict + " /Length " +
+                          std::to_string(data.size()) + " >> stream\n" + data +
+                          "\nendstream endobj\n",
+                      at);
+    };
+    const std::string wideFields = xrefStream("/Size 3 /W [9 9 9]", std::string(27, '\0'));
+    const std::string shortRows = xrefStream("/Size 8000000 /W [1 2 1]", std::string(8, '\1'));
+
+    // Object 2 is said to live in object stream 2.
+    std::string selfRows;
+    HandMade self;
+    self.Add("1 0 obj << /Type /Catalog /A 2 0 R >> endobj");
+    const int64_t selfXRef = int64_t(self.bytes.size());
+    for (const auto& [type, field2] : std::vector<std::pair<int, int64_t>>{
+             {0, 0}, {1, self.offsets[0]}, {2, 2}, {1, selfXRef}})
+    {
+        selfRows += char(type);
+        selfRows += char((field2 >> 8) & 0xFF);
+        selfRows += char(field2 & 0xFF);
+        selfRows += char(0);
+    }
+    const std::string selfStream =
+        Finish(self.bytes + "3 0 obj << /Type /XRef /Size 4 /W [1 2 1] /Root 1 0 R /Length " +
+                   std::to_string(selfRows.size()) + " >> stream\n" + selfRows +
+                   "\nendstream endobj\n",
+               selfXRef);
+
+    HandMade deep;
+    deep.Add("1 0 obj << /Type /Catalog /A " + std::string(1000000, '[') + " >> endobj");
+    const int64_t deepXRef = int64_t(deep.bytes.size());
+    const std::string deepFile = Finish(deep.bytes + deep.Table(-1), deepXRef);
+
+    struct HostileRow
+    {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<HostileRow> rows = {
+        {"/Prev back to itself", prevLoop},
+        {"xref 0 2000000000", hugeTable},
+        {"W [9 9 9]", wideFields},
+        {"rows missing from the stream", shortRows},
+        {"object stream inside itself", selfStream},
+        {"a million brackets", deepFile},
+    };
+    for (const size_t cut : {size_t(10), good.size() / 3, good.size() / 2, good.size() - 40})
+        rows.push_back({"truncated", good.substr(0, cut)});
+    for (const HostileRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhError error = VhErrorOf([&] {
+            const DocPtr doc = OpenBytes(row.bytes);
+            for (int32_t i = 0; i < doc->GetXRefTable().GetCount(); ++i)
+            {
+                const PDFObj value = doc->GetObject(i);
+                if (value.GetType() == PDFObjStream) Decoded(value);
+            }
+            doc->GetRoot().DictLookup(Key("A")).Fetch();
+        });
+        EXPECT_NE(error.GetCode(), 0);
+    }
+}
+
+TEST(PDFDocReadTest, ScanFindsObjectsWithoutCrossReferences)
+{
+    const std::string good = VhReadTestFile(MakeFixture(Folder(), "own"));
+    // The trailer moved before the objects, the table dropped: the catalog is found by its Type.
+    std::string bytes = "trailer << /Size 3 >>\n" + good.substr(good.find("1 0 obj"));
+    bytes = bytes.substr(0, bytes.find("xref"));
+    const DocPtr doc(new PDFDoc, true);
+    const auto input = BufferOf(bytes);
+    input->Retain();
+    doc->ScanFile(input.Get());
+    ASSERT_TRUE(doc->GetRoot().IsRef());
+    EXPECT_TRUE(doc->GetRoot().DictLookup(Key("Type")).IsName(Key("Catalog")));
+    EXPECT_EQ(doc->GetRoot().DictLookup(Key("Pages")).DictLookup(Key("Count")).GetInt(), 1);
+
+    const DocPtr sequential(new PDFDoc, true);
+    sequential->Open(BufferOf(good).Get(), false, false, true);
+    EXPECT_TRUE(sequential->GetRoot().IsRef());
+    EXPECT_TRUE(sequential->GetInfo().DictLookup(Key("Title")).Fetch().GetType() == PDFObjString);
+}
+
+TEST(PDFDocReadTest, NamesOfAFileGoWithItsDocument)
+{
+    const std::string text = "<< /PeltoOnlyInThisFile 1 /OutputIntents 2 >>";
+    const DocPtr doc(new PDFDoc, true);
+    const PDFObj dict = doc->ParseObject(text.c_str());
+    EXPECT_EQ(VhFindInterned("PeltoOnlyInThisFile"), nullptr);
+    EXPECT_EQ(dict.DictLookup(VhIntern("OutputIntents", false)).GetInt(), 2);
+    // Interned process-wide only after the document read it: still found.
+    EXPECT_EQ(dict.DictLookup(VhIntern("PeltoOnlyInThisFile", false)).GetInt(), 1);
+    const DocPtr other(new PDFDoc, true);
+    PDFObj copy = other->CopyObject(dict, false, true, false, true);
+    EXPECT_EQ(copy.DictLookup(VhIntern("PeltoOnlyInThisFile", false)).GetInt(), 1);
+    copy.Free(true);
+    PDFObj doomed = dict;
+    doomed.Free(true);
+}

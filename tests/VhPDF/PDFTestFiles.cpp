@@ -1,0 +1,181 @@
+#include "PDFTestFiles.h"
+
+#include "PDFFilterFactory.h"
+#include "PDFKeys.h"
+
+#include "VhIntern.h"
+
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace PDFTestFiles
+{
+
+const char* const kFixtureKinds[7] = {"own",  "qpdf",   "objstm", "linearized",
+                                      "qdf",  "mutool", "ps2pdf"};
+
+ToolResult RunTool(const std::string& command)
+{
+    ToolResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> chunk{};
+    size_t n = 0;
+    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        result.output.append(chunk.data(), n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string Quote(const std::filesystem::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+VhObjectPtr<VhBuffer> BufferOf(const std::string& bytes)
+{
+    return VhObjectPtr<VhBuffer>(new VhBuffer(bytes.data(), uint32_t(bytes.size())), true);
+}
+
+std::string BytesOf(VhBuffer& buffer)
+{
+    uint32_t size = 0;
+    const uint8_t* data = buffer.GetData(&size);
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+std::string Saved(PDFDoc& doc, int32_t options, bool plain)
+{
+    const VhObjectPtr<VhBuffer> out(new VhBuffer, true);
+    doc.Save(out.Get(), options, plain);
+    return BytesOf(*out);
+}
+
+std::string SavedAfter(PDFDoc& doc, const std::string& bytes, int32_t options)
+{
+    const VhObjectPtr<VhBuffer> out(new VhBuffer, true);
+    out->Write(bytes.data(), uint32_t(bytes.size()), nullptr);
+    doc.Save(out.Get(), options, false);
+    return BytesOf(*out);
+}
+
+DocPtr OpenBytes(const std::string& bytes, bool loadAll)
+{
+    DocPtr doc(new PDFDoc, true);
+    const auto input = BufferOf(bytes);
+    doc->Open(input.Get(), false, loadAll, false);
+    return doc;
+}
+
+namespace
+{
+
+const char* Key(const char* text)
+{
+    return VhIntern(text, true);
+}
+
+PDFObj Name(PDFDoc& doc, const char* text)
+{
+    return doc.NewName(false, Key(text));
+}
+
+PDFObj StreamOf(PDFDoc& doc, const std::string& bytes, bool flate)
+{
+    const PDFObj dict = doc.NewDict(false);
+    if (flate) dict.DictSet(PDFKeyFilter(), Name(doc, "FlateDecode"), true);
+    const auto data = BufferOf(bytes);
+    data->Retain();
+    return doc.NewStream(true, data.Get(), true, 0, false, dict, false, -1, true);
+}
+
+} // namespace
+
+DocPtr BuildSample()
+{
+    PDFInstallFilterHooks();
+    DocPtr doc(new PDFDoc, true);
+    const PDFObj catalog = doc->NewDict(true);
+    catalog.DictSet(Key("Type"), Name(*doc, "Catalog"), true);
+    const PDFObj pages = doc->NewDict(true);
+    pages.DictSet(Key("Type"), Name(*doc, "Pages"), true);
+    const PDFObj page = doc->NewDict(true);
+    page.DictSet(Key("Type"), Name(*doc, "Page"), true);
+    page.DictSet(Key("Parent"), pages, true);
+    PDFObj box = doc->NewArray(false, 4);
+    for (const int32_t v : {0, 0, 200, 100})
+        box.ArrayAppend(doc->NewInt(false, v));
+    page.DictSet(Key("MediaBox"), box, true);
+    page.DictSet(Key("Contents"),
+                 StreamOf(*doc, "0.2 0.4 0.6 rg 10 10 180 80 re f\n1 0 0 RG 4 w 20 20 m 180 80 l S\n",
+                          true),
+                 true);
+    PDFObj kids = doc->NewArray(false, 1);
+    kids.ArrayAppend(page);
+    pages.DictSet(Key("Kids"), kids, true);
+    pages.DictSet(Key("Count"), doc->NewInt(false, 1), true);
+    catalog.DictSet(Key("Pages"), pages, true);
+
+    const std::string profileBytes = VhReadTestFile("/usr/share/color/icc/sRGB.icc");
+    EXPECT_FALSE(profileBytes.empty());
+    const PDFObj profile = StreamOf(*doc, profileBytes, true);
+    profile.DictSet(Key("N"), doc->NewInt(false, 3), true);
+    const PDFObj intent = doc->NewDict(false);
+    intent.DictSet(Key("Type"), Name(*doc, "OutputIntent"), true);
+    intent.DictSet(Key("S"), Name(*doc, "GTS_PDFX"), true);
+    intent.DictSet(Key("OutputConditionIdentifier"), doc->NewString(false, "sRGB IEC61966-2.1"),
+                   true);
+    intent.DictSet(Key("Info"), doc->NewString(false, "A (sample) \\ output intent"), true);
+    intent.DictSet(Key("DestOutputProfile"), profile, true);
+    PDFObj intents = doc->NewArray(false, 1);
+    intents.ArrayAppend(intent);
+    catalog.DictSet(Key("OutputIntents"), intents, true);
+    doc->SetRoot(catalog);
+    doc->GetInfo().DictSet(Key("Title"), doc->NewString(false, "Sample"), true);
+    return doc;
+}
+
+std::filesystem::path MakeFixture(const std::filesystem::path& folder, const std::string& kind)
+{
+    const std::filesystem::path own = folder / "own.pdf";
+    if (!std::filesystem::exists(own))
+    {
+        const DocPtr doc = BuildSample();
+        VhWriteTestFile(own, Saved(*doc, 0));
+    }
+    const std::filesystem::path path = folder / (kind + ".pdf");
+    if (std::filesystem::exists(path)) return path;
+    std::string command;
+    if (kind == "qpdf")
+        command = "qpdf " + Quote(own) + " " + Quote(path);
+    else if (kind == "objstm")
+        command = "qpdf --object-streams=generate " + Quote(own) + " " + Quote(path);
+    else if (kind == "linearized")
+        command = "qpdf --linearize " + Quote(own) + " " + Quote(path);
+    else if (kind == "qdf")
+        command = "qpdf --qdf " + Quote(own) + " " + Quote(path);
+    else if (kind == "mutool")
+        command = "mutool clean " + Quote(own) + " " + Quote(path);
+    else if (kind == "ps2pdf")
+    {
+        const std::filesystem::path ps = folder / "page.ps";
+        VhWriteTestFile(ps, "%!PS\n/Helvetica findfont 24 scalefont setfont\n72 700 moveto "
+                            "(Hello, PDF) show\n0.3 0.6 0.9 setrgbcolor 72 500 200 100 rectfill\n"
+                            "showpage\n");
+        command = "ps2pdf " + Quote(ps) + " " + Quote(path);
+    }
+    if (!command.empty())
+    {
+        const ToolResult made = RunTool(command);
+        EXPECT_TRUE(made.status == 0 || made.status == 3) << command << "\n" << made.output;
+    }
+    return path;
+}
+
+} // namespace PDFTestFiles

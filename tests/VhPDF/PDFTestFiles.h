@@ -1,0 +1,44 @@
+#pragma once
+
+#include "PDFDoc.h"
+
+#include "VhBuffer.h"
+#include "VhObjectPtr.h"
+
+#include <filesystem>
+#include <string>
+
+// Shared by the reader and writer tests: documents built here, files made from them by the
+// independent tools (qpdf, mutool, ps2pdf), and the tools' verdicts.
+namespace PDFTestFiles
+{
+
+using DocPtr = VhObjectPtr<PDFDoc>;
+
+struct ToolResult
+{
+    int status = -1;
+    std::string output;
+};
+
+// Runs a shell command, stdout and stderr together.
+ToolResult RunTool(const std::string& command);
+std::string Quote(const std::filesystem::path& path);
+
+VhObjectPtr<VhBuffer> BufferOf(const std::string& bytes);
+std::string BytesOf(VhBuffer& buffer);
+std::string Saved(PDFDoc& doc, int32_t options, bool plain = false);
+// The document saved at the end of the bytes, as an update is appended to its file.
+std::string SavedAfter(PDFDoc& doc, const std::string& bytes, int32_t options);
+// Opens the bytes through the cross-reference data.
+DocPtr OpenBytes(const std::string& bytes, bool loadAll = false);
+
+// A one-page document with a Flate content stream, an output intent with an ICC profile from
+// icc-profiles-free, Info and ID.
+DocPtr BuildSample();
+// The sample and the files the tools make of it, by name: "own", "qpdf", "objstm", "linearized",
+// "qdf", "mutool", "ps2pdf". Made once per test run in the folder given.
+std::filesystem::path MakeFixture(const std::filesystem::path& folder, const std::string& kind);
+extern const char* const kFixtureKinds[7];
+
+} // namespace PDFTestFiles
