@@ -98,24 +98,6 @@ const char* PDFKeyCFM()
     return key;
 }
 
-const char* PDFKeyType()
-{
-    static const char* const key = VhIntern("Type", true);
-    return key;
-}
-
-const char* PDFKeyMetadata()
-{
-    static const char* const key = VhIntern("Metadata", true);
-    return key;
-}
-
-const char* PDFKeyXRef()
-{
-    static const char* const key = VhIntern("XRef", true);
-    return key;
-}
-
 const char* PDFKeyIdentity()
 {
     static const char* const key = VhIntern("Identity", true);

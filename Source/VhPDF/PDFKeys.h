@@ -8,7 +8,7 @@ const char* PDFKeyDecodeParms();
 const char* PDFKeyF();
 const char* PDFKeyFFilter();
 const char* PDFKeyFDecodeParms();
-// The Encrypt dictionary, its crypt filters and the metadata stream they may leave plain.
+// The Encrypt dictionary and its crypt filters.
 const char* PDFKeyV();
 const char* PDFKeyR();
 const char* PDFKeyO();
@@ -19,9 +19,6 @@ const char* PDFKeyStmF();
 const char* PDFKeyStrF();
 const char* PDFKeyCF();
 const char* PDFKeyCFM();
-const char* PDFKeyType();
-const char* PDFKeyMetadata();
-const char* PDFKeyXRef();
 const char* PDFKeyIdentity();
 const char* PDFKeyV2();
 const char* PDFKeyAESV2();

@@ -1,6 +1,9 @@
 #include "PDFStandardSecurityHandler.h"
 
+#include "PDFCipherFilter.h"
+#include "PDFDoc.h"
 #include "PDFKeys.h"
+#include "PDFStreamHooks.h"
 #include "VhRC4.h"
 
 #include "VhMD5.h"
@@ -8,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 
 namespace
 {
@@ -16,6 +21,8 @@ namespace
 constexpr uint8_t Padding[32] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E,
                                  0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
                                  0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
+
+constexpr const char* PasswordSeparators = ";,\n\r \t";
 
 // The salt appended to the object key material for AES.
 constexpr uint8_t AESSalt[4] = {0x73, 0x41, 0x6C, 0x54};
@@ -197,4 +204,53 @@ bool PDFStandardSecurityHandler::EncryptsMetadata() const
 {
     return m_Encrypt.GetType() != PDFObjDict ||
            !m_Encrypt.DictLookup(PDFKeyEncryptMetadata()).IsBool(false);
+}
+
+bool PDFStandardSecurityHandler::Authenticate(const VhString& candidatePasswords)
+{
+    VhString password;
+    bool passed = CheckUserPassword(password);
+    for (int32_t position = 0; !passed && position < candidatePasswords.Length();)
+    {
+        password = candidatePasswords.NextToken(position, true, PasswordSeparators).Unquoted();
+        passed = !password.IsEmpty() && CheckUserPassword(password);
+    }
+    if (!passed) return false;
+    m_Authenticated = true;
+    m_Password = password;
+    m_FileKey = ComputeFileKey(password);
+    return true;
+}
+
+VhFilter* PDFStandardSecurityHandler::MakeCipherFilter(int32_t number, int32_t generation,
+                                                       bool stream, bool encrypt)
+{
+    if (!m_Authenticated) return nullptr;
+    const char* method = GetCipherMethod(stream);
+    if (!method) return nullptr;
+    const bool aes = method == PDFKeyAESV2();
+    const VhString key = ComputeObjectKey(m_FileKey, number, generation, aes);
+    if (!aes) return new RC4Decode(key);
+    if (encrypt) return new AESEncode(key, VhString());
+    return new AESDecode(key);
+}
+
+PDFSecurityHandler* PDFMakeStandardSecurityHandler(PDFDoc& doc)
+{
+    auto handler = std::make_unique<PDFStandardSecurityHandler>();
+    handler->Setup(doc.GetEncrypt(), doc.GetID());
+    handler->Authenticate(doc.GetCandidatePasswords());
+    return handler.release();
+}
+
+void PDFInstallSecurityHooks()
+{
+    // Interned before any document is read, so that its names share these pointers.
+    for (const char* (*key)() :
+         {PDFKeyV, PDFKeyR, PDFKeyO, PDFKeyU, PDFKeyP, PDFKeyLength, PDFKeyEncryptMetadata,
+          PDFKeyStmF, PDFKeyStrF, PDFKeyCF, PDFKeyCFM, PDFKeyIdentity, PDFKeyV2, PDFKeyAESV2})
+        key();
+    PDFStreamHooks hooks = PDFGetStreamHooks();
+    hooks.securityHandler = PDFMakeStandardSecurityHandler;
+    PDFSetStreamHooks(hooks);
 }

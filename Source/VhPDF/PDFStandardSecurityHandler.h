@@ -1,19 +1,22 @@
 #pragma once
 
 #include "PDFObj.h"
+#include "PDFSecurityHandler.h"
 
 #include "VhString.h"
 
 #include <cstdint>
 
+class PDFDoc;
+
 // The standard security handler of PDF files protected with RC4 or AES-128 (V 1, 2 and 4,
 // R 2 to 4): the file key of a user password, its check against U, and the key of each object.
 // Only the user password is checked; the owner password is never needed for reading.
-class PDFStandardSecurityHandler
+class PDFStandardSecurityHandler : public PDFSecurityHandler
 {
 public:
     PDFStandardSecurityHandler() = default;
-    virtual ~PDFStandardSecurityHandler() = default;
+    ~PDFStandardSecurityHandler() override = default;
     PDFStandardSecurityHandler(const PDFStandardSecurityHandler&) = delete;
     PDFStandardSecurityHandler& operator=(const PDFStandardSecurityHandler&) = delete;
 
@@ -32,11 +35,21 @@ public:
     static VhString ComputeObjectKey(const VhString& fileKey, int32_t number, int32_t generation,
                                      bool aes);
 
+    // Tries the empty password, then each of the candidates (separated by ";", ",", blanks or
+    // line ends; quotes allowed) and keeps the file key of the first that passes.
+    bool Authenticate(const VhString& candidatePasswords);
+    bool IsAuthenticated() const override { return m_Authenticated; }
+    const VhString& GetFileKey() const { return m_FileKey; }
+    // RC4 both ways, or AES (a fresh IV for each encryption) as the crypt filter of strings or
+    // streams says; null when they are stored plain or no password passed.
+    VhFilter* MakeCipherFilter(int32_t number, int32_t generation, bool stream,
+                               bool encrypt) override;
+
     // The method (PDFKeyV2 or PDFKeyAESV2) of the crypt filter for streams or strings; null when
     // they are stored as they are ("Identity", "None" or a method this handler does not know).
     const char* GetCipherMethod(bool stream) const;
     // False when EncryptMetadata is the boolean false: metadata streams stay plain.
-    bool EncryptsMetadata() const;
+    bool EncryptsMetadata() const override;
 
     int32_t GetRevision() const { return m_R; }
     int32_t GetKeyLength() const { return m_Length; }
@@ -54,4 +67,13 @@ private:
     int32_t m_R = 2;
     int32_t m_Length = 40;
     int32_t m_V = 0;
+    VhString m_FileKey;
+    VhString m_Password;
+    bool m_Authenticated = false;
 };
+
+// The handler of a document's Encrypt dictionary and ID (the reader's security factory), tried
+// with the empty password and the document's candidates. The document owns it.
+PDFSecurityHandler* PDFMakeStandardSecurityHandler(PDFDoc& doc);
+// Installs that factory as the documents' security hook, keeping the other hooks.
+void PDFInstallSecurityHooks();

@@ -1,7 +1,7 @@
 #include "VhProfiler.h"
 
-#include "PDFDoc.h"
 #include "PDFFilterFactory.h"
+#include "PDFStandardSecurityHandler.h"
 #include "VhAppLogFile.h"
 #include "VhColorChart.h"
 #include "VhCommandFactory.h"
