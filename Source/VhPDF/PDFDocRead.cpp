@@ -517,7 +517,8 @@ void PDFDoc::DecryptStrings(const PDFObj& value, int32_t number, int32_t generat
     case PDFObjString:
     {
         if (!IsAuthenticated()) VhThrowPDFError(PDFErrPasswordRequired, "");
-        const VhObjectPtr<VhFilter> cipher(MakeCipherFilter(number, generation, false, false), true);
+        const VhObjectPtr<VhFilter> cipher(MakeCipherFilter(number, generation, false, false),
+                                           true);
         if (!cipher.Get()) return;
         VhString bytes;
         value.GetString(bytes);
