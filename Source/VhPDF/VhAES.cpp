@@ -23,17 +23,24 @@ constexpr uint8_t RotateByte(uint8_t x, int shift)
     return static_cast<uint8_t>((x << shift) | (x >> (8 - shift)));
 }
 
-// The S-box derived from the field inverse and the affine map, so that no table is typed in.
+// The S-box derived from the field inverse and the affine map, so that no table is typed in. The
+// inverses come from the powers of the generator 3: x = 3^k has the inverse 3^(255 - k).
 constexpr std::array<uint8_t, 256> MakeSBox()
 {
-    std::array<uint8_t, 256> box{};
-    for (int x = 0; x < 256; ++x)
+    std::array<uint8_t, 256> power{};
+    std::array<uint8_t, 256> logarithm{};
+    uint8_t x = 1;
+    for (int k = 0; k < 255; ++k)
     {
-        uint8_t inverse = 0;
-        for (int y = 1; y < 256 && x != 0; ++y)
-            if (Multiply(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1)
-                inverse = static_cast<uint8_t>(y);
-        box[x] = inverse ^ RotateByte(inverse, 1) ^ RotateByte(inverse, 2) ^
+        power[k] = x;
+        logarithm[x] = static_cast<uint8_t>(k);
+        x = static_cast<uint8_t>(x ^ Times2(x));
+    }
+    std::array<uint8_t, 256> box{};
+    for (int v = 0; v < 256; ++v)
+    {
+        const uint8_t inverse = v == 0 ? 0 : power[(255 - logarithm[v]) % 255];
+        box[v] = inverse ^ RotateByte(inverse, 1) ^ RotateByte(inverse, 2) ^
                  RotateByte(inverse, 3) ^ RotateByte(inverse, 4) ^ 0x63;
     }
     return box;
