@@ -9,7 +9,7 @@ packages=(
     liblcms2-dev liblcms2-utils
     colord-data icc-profiles-free libgs-common argyll-ref
     gzip python3 python3-numpy xxd file qpdf locales libxml2-utils
-    poppler-utils mupdf-tools
+    poppler-utils mupdf-tools openssl
     imagemagick libimage-exiftool-perl
     argyll
     libjpeg-turbo-progs jpeginfo libtiff-tools libopenjp2-tools ghostscript

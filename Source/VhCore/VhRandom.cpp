@@ -1,7 +1,12 @@
 #include "VhRandom.h"
 
+#include "VhError.h"
+
 #include <atomic>
+#include <cerrno>
 #include <ctime>
+
+#include <sys/random.h>
 
 namespace
 {
@@ -12,6 +17,22 @@ int32_t AbsMod(int64_t v)
     return static_cast<int32_t>((v < 0 ? -v : v) % VhRandom::Modulus);
 }
 } // namespace
+
+void VhSystemRandomBytes(void* buffer, uint32_t count)
+{
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (count > 0)
+    {
+        const ssize_t got = getrandom(bytes, count, 0);
+        if (got < 0)
+        {
+            if (errno == EINTR) continue;
+            VH_THROW_MSG(VhSystemError, "The system gives no random bytes");
+        }
+        bytes += got;
+        count -= static_cast<uint32_t>(got);
+    }
+}
 
 int32_t VhMinStdNext(int32_t x)
 {

@@ -5,6 +5,10 @@
 // One MINSTD step: 48271 x mod (2^31 - 1); 0 and 2^31 - 1 both step to 2^31 - 1.
 int32_t VhMinStdNext(int32_t x);
 
+// Unpredictable bytes from the kernel (getrandom(2)), for keys and IVs that must not be guessed
+// from the clock. Throws VhSystemError when the kernel gives none.
+void VhSystemRandomBytes(void* buffer, uint32_t count);
+
 // The MINSTD Lehmer generator (modulus 2^31 - 1, multiplier 48271); a plain value that each user
 // seeds for itself.
 class VhRandom

@@ -118,8 +118,9 @@ VhStream* PDFStreamRecord::OpenData(const char*& filterKey, const char*& parmsKe
     {
         const int32_t number = m_CryptRef.GetObjectNumber();
         const int32_t generation = m_CryptRef.GetGeneration();
-        VhFilter* cipher = hooks.cipherFilter ? hooks.cipherFilter(*doc, number, generation)
-                                              : doc->MakeCipherFilter(number, generation, false);
+        VhFilter* cipher = hooks.cipherFilter
+                               ? hooks.cipherFilter(*doc, number, generation)
+                               : doc->MakeCipherFilter(number, generation, true, false);
         if (cipher)
         {
             window->Retain();

@@ -91,7 +91,7 @@ public:
     bool IsAuthenticated() const;
     // A cipher for the strings and streams of object (number, generation), or null: no handler,
     // not authenticated, or the object that holds the Encrypt dictionary.
-    VhFilter* MakeCipherFilter(int32_t number, int32_t generation, bool encrypt);
+    VhFilter* MakeCipherFilter(int32_t number, int32_t generation, bool stream, bool encrypt);
     const VhString& GetVersion() const { return m_Version; }
     void SetVersion(const VhString& version) { m_Version = version; }
     // Set when an entry is marked modified.

@@ -494,12 +494,12 @@ bool PDFDoc::IsAuthenticated() const
     return m_Security && m_Security->IsAuthenticated();
 }
 
-VhFilter* PDFDoc::MakeCipherFilter(int32_t number, int32_t generation, bool encrypt)
+VhFilter* PDFDoc::MakeCipherFilter(int32_t number, int32_t generation, bool stream, bool encrypt)
 {
     if (!m_SecurityInitialised || !IsAuthenticated()) return nullptr;
     // The Encrypt dictionary itself is always in the clear.
     if (m_Encrypt.IsRef() && m_Encrypt.GetObjectNumber() == number) return nullptr;
-    return m_Security->MakeCipherFilter(number, generation, encrypt);
+    return m_Security->MakeCipherFilter(number, generation, stream, encrypt);
 }
 
 void PDFDoc::DecryptObject(const PDFObj& value, int32_t number, int32_t generation)
@@ -507,9 +507,12 @@ void PDFDoc::DecryptObject(const PDFObj& value, int32_t number, int32_t generati
     if (!m_SecurityInitialised || !IsAuthenticated()) return;
     if (value.GetType() == PDFObjStream)
     {
-        const bool metadata = value.GetStreamDict().DictLookup(K().type).IsName(K().metadata);
-        if (!metadata || m_Security->EncryptsMetadata())
-            value.SetStreamCryptRef(PDFObj::NewRef(number, generation, this));
+        const PDFObj type = value.GetStreamDict().DictLookup(K().type);
+        // Cross-reference streams are never encrypted, and a metadata stream left plain keeps
+        // its strings plain as well.
+        if (type.IsName(K().xref)) return;
+        if (type.IsName(K().metadata) && !m_Security->EncryptsMetadata()) return;
+        value.SetStreamCryptRef(PDFObj::NewRef(number, generation, this));
     }
     DecryptStrings(value, number, generation);
 }
@@ -521,7 +524,8 @@ void PDFDoc::DecryptStrings(const PDFObj& value, int32_t number, int32_t generat
     case PDFObjString:
     {
         if (!IsAuthenticated()) VhThrowPDFError(PDFErrPasswordRequired, "");
-        const VhObjectPtr<VhFilter> cipher(MakeCipherFilter(number, generation, false), true);
+        const VhObjectPtr<VhFilter> cipher(MakeCipherFilter(number, generation, false, false),
+                                           true);
         if (!cipher.Get()) return;
         VhString bytes;
         value.GetString(bytes);

@@ -332,7 +332,8 @@ void PDFDoc::WriteString(VhStream& output, const PDFObj& value, int32_t options)
     if (m_EncryptOnWrite && m_CurrentObject != -1)
     {
         const VhObjectPtr<VhFilter> cipher(
-            MakeCipherFilter(m_CurrentObject, m_XRef.GetGeneration(m_CurrentObject), true), true);
+            MakeCipherFilter(m_CurrentObject, m_XRef.GetGeneration(m_CurrentObject), false, true),
+            true);
         if (cipher.Get())
         {
             const VhObjectPtr<VhBuffer> sealed(new VhBuffer, true);
@@ -407,9 +408,10 @@ void PDFDoc::WriteStream(VhStream& output, const PDFObj& value, int32_t indent, 
     {
         const bool metadata = dict.DictLookup(K().type).IsName(K().metadata);
         if (!metadata || !m_Security || m_Security->EncryptsMetadata())
-            cipher = VhObjectPtr<VhFilter>(
-                MakeCipherFilter(m_CurrentObject, m_XRef.GetGeneration(m_CurrentObject), true),
-                true);
+            cipher = VhObjectPtr<VhFilter>(MakeCipherFilter(m_CurrentObject,
+                                                            m_XRef.GetGeneration(m_CurrentObject),
+                                                            true, true),
+                                           true);
     }
     const int32_t flags = (options & PDFSavePixMaps) != 0 ? PDFStreamAllowPixMap : 0;
     if (cipher.Get())

@@ -361,6 +361,9 @@ bool PDFSetJPXParameters(VhFilter* encoder, const PDFObj& dict)
 
 void PDFInstallFilterHooks()
 {
+    // Filter names are matched by pointer: interned now, a document read later shares them
+    // instead of keeping copies of its own.
+    Names();
     PDFStreamHooks hooks = PDFGetStreamHooks();
     hooks.decodeChain = DecodeChainHook;
     hooks.encodeChain = EncodeChainHook;

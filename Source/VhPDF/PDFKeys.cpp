@@ -38,6 +38,84 @@ const char* PDFKeyFDecodeParms()
     return key;
 }
 
+const char* PDFKeyV()
+{
+    static const char* const key = VhIntern("V", true);
+    return key;
+}
+
+const char* PDFKeyR()
+{
+    static const char* const key = VhIntern("R", true);
+    return key;
+}
+
+const char* PDFKeyO()
+{
+    static const char* const key = VhIntern("O", true);
+    return key;
+}
+
+const char* PDFKeyU()
+{
+    static const char* const key = VhIntern("U", true);
+    return key;
+}
+
+const char* PDFKeyP()
+{
+    static const char* const key = VhIntern("P", true);
+    return key;
+}
+
+const char* PDFKeyEncryptMetadata()
+{
+    static const char* const key = VhIntern("EncryptMetadata", true);
+    return key;
+}
+
+const char* PDFKeyStmF()
+{
+    static const char* const key = VhIntern("StmF", true);
+    return key;
+}
+
+const char* PDFKeyStrF()
+{
+    static const char* const key = VhIntern("StrF", true);
+    return key;
+}
+
+const char* PDFKeyCF()
+{
+    static const char* const key = VhIntern("CF", true);
+    return key;
+}
+
+const char* PDFKeyCFM()
+{
+    static const char* const key = VhIntern("CFM", true);
+    return key;
+}
+
+const char* PDFKeyIdentity()
+{
+    static const char* const key = VhIntern("Identity", true);
+    return key;
+}
+
+const char* PDFKeyV2()
+{
+    static const char* const key = VhIntern("V2", true);
+    return key;
+}
+
+const char* PDFKeyAESV2()
+{
+    static const char* const key = VhIntern("AESV2", true);
+    return key;
+}
+
 // A private key: the path of a raster image whose pixel bytes are the stream's data.
 const char* PDFKeyPixMap()
 {

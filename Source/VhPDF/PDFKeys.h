@@ -8,4 +8,18 @@ const char* PDFKeyDecodeParms();
 const char* PDFKeyF();
 const char* PDFKeyFFilter();
 const char* PDFKeyFDecodeParms();
+// The Encrypt dictionary and its crypt filters.
+const char* PDFKeyV();
+const char* PDFKeyR();
+const char* PDFKeyO();
+const char* PDFKeyU();
+const char* PDFKeyP();
+const char* PDFKeyEncryptMetadata();
+const char* PDFKeyStmF();
+const char* PDFKeyStrF();
+const char* PDFKeyCF();
+const char* PDFKeyCFM();
+const char* PDFKeyIdentity();
+const char* PDFKeyV2();
+const char* PDFKeyAESV2();
 const char* PDFKeyPixMap();

@@ -16,8 +16,10 @@ public:
     virtual bool IsAuthenticated() const = 0;
     // Whether metadata streams are encrypted like the other streams.
     virtual bool EncryptsMetadata() const = 0;
-    // A filter for the strings and stream data of object (number, generation): without encrypt
-    // the caller reads plain bytes through it from the cipher text it attaches, with encrypt it
-    // writes plain bytes through it into the stream it attaches. Null where no cipher applies.
-    virtual VhFilter* MakeCipherFilter(int32_t number, int32_t generation, bool encrypt) = 0;
+    // A filter for the strings (stream false) or the stream data (stream true) of object
+    // (number, generation), which a handler may protect differently: without encrypt the caller
+    // reads plain bytes through it from the cipher text it attaches, with encrypt it writes plain
+    // bytes through it into the stream it attaches. Null where no cipher applies.
+    virtual VhFilter* MakeCipherFilter(int32_t number, int32_t generation, bool stream,
+                                       bool encrypt) = 0;
 };

@@ -1,6 +1,7 @@
 #include "VhProfiler.h"
 
 #include "PDFFilterFactory.h"
+#include "PDFStandardSecurityHandler.h"
 #include "PDFStreamHooks.h"
 #include "VhAppLogFile.h"
 #include "VhColorChart.h"
@@ -58,4 +59,5 @@ void VhProfiler::Init(const VhString& applicationName)
     VhPixMapTiffRegister(&VhModuleMgrRegisterCallback);
     VhPixMapJpegRegister(&VhModuleMgrRegisterCallback);
     VhPixMapPSDRegister(&VhModuleMgrRegisterCallback);
+    PDFInstallSecurityHooks();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace
@@ -115,4 +116,17 @@ TEST(VhRandom, SeedFromTimeGivesDistinctGenerators)
     EXPECT_NE(x, y);
     EXPECT_GT(x, 0);
     EXPECT_LT(x, M);
+}
+
+TEST(VhRandom, SystemRandomBytesFillWholeBuffersUnpredictably)
+{
+    uint8_t first[64] = {};
+    uint8_t second[64] = {};
+    VhSystemRandomBytes(first, sizeof first);
+    VhSystemRandomBytes(second, sizeof second);
+    EXPECT_NE(std::memcmp(first, second, sizeof first), 0);
+    // The last bytes are filled as well: 16 zero bytes by chance are out of reach.
+    const uint8_t zero[16] = {};
+    EXPECT_NE(std::memcmp(first + 48, zero, 16), 0);
+    VhSystemRandomBytes(nullptr, 0);
 }

@@ -61,7 +61,7 @@ class XorHandler : public PDFSecurityHandler
 public:
     bool IsAuthenticated() const override { return true; }
     bool EncryptsMetadata() const override { return true; }
-    VhFilter* MakeCipherFilter(int32_t number, int32_t generation, bool) override
+    VhFilter* MakeCipherFilter(int32_t number, int32_t generation, bool, bool) override
     {
         return new XorFilter(static_cast<uint8_t>(number * 7 + generation + 1));
     }
@@ -128,7 +128,7 @@ TEST(PDFSecurityHandlerTest, WithoutAHandlerEncryptedFilesStayAsStored)
     const DocPtr doc = OpenBytes(VhReadTestFile(file));
     EXPECT_TRUE(doc->IsSecurityInitialised());
     EXPECT_FALSE(doc->IsAuthenticated());
-    EXPECT_EQ(doc->MakeCipherFilter(1, 0, false), nullptr);
+    EXPECT_EQ(doc->MakeCipherFilter(1, 0, false, false), nullptr);
     EXPECT_NE(Title(*doc), "Sample");
     // The cipher text is no Flate data: an error, not a crash.
     const PDFObj page = doc->GetRoot().DictLookup(Key("Pages")).DictLookup(Key("Kids")).ArrayGet(0);
@@ -166,7 +166,7 @@ TEST(PDFSecurityHandlerTest, ReaderAndWriterHandTheirBytesToTheHandler)
         c = static_cast<char>(c ^ uint8_t(infoNumber * 7 + 1));
     EXPECT_EQ(Title(*doc), expected);
     // The Encrypt dictionary itself is never passed through.
-    EXPECT_EQ(doc->MakeCipherFilter(doc->GetEncrypt().GetObjectNumber(), 0, true), nullptr);
+    EXPECT_EQ(doc->MakeCipherFilter(doc->GetEncrypt().GetObjectNumber(), 0, true, true), nullptr);
     // Written back through the same filters, strings and streams are as the file had them.
     ExpectQpdfReadsTitle(VhTestFolder(), Saved(*doc, 0), true);
 }
