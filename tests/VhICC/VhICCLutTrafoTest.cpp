@@ -5,6 +5,7 @@
 #include "VhColorDifference.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhFileSpec.h"
 #include "VhICCProfile.h"
 #include "VhICCProfileTestTools.h"
 #include "VhICCTagLut.h"
@@ -420,6 +421,47 @@ TEST(VhICCLutTrafoTest, ProfileChainsMatchLittleCMSTransforms)
             EXPECT_LE(worst, toLab ? 2.5 : 2e-4) << "mean " << mean;
             EXPECT_LE(mean, toLab ? 0.4 : 5e-5);
         }
+    }
+}
+// Lab-to-Lab 16-bit tables: the chain reads both ends on the engine's scale, without the legacy
+// L* factor that LittleCMS applies, so they are reported against LittleCMS's transform rather
+// than held to the tolerances of the other tables.
+TEST(VhICCLutTrafoTest, LabToLabTablesAreReported)
+{
+    for (const char* name : {"/usr/share/color/icc/CineLogCurve.icc",
+                             "/usr/share/color/argyll/ref/lab2lab.icm"})
+    {
+        SCOPED_TRACE(name);
+        VhICCProfile profile;
+        profile.ReadFile(VhFileSpec(VhString(name)), 2);
+        VhObjectPtr<VhTrafoList> chain(TagChain(profile, VhICCSigA2B0), true);
+        ASSERT_NE(chain.Get(), nullptr);
+        const int32_t steps = 33;
+        const std::vector<std::string> oracle = Oracle("transform", {name, "A2B0", "33"});
+        ASSERT_EQ(oracle.size(), size_t(steps * steps * steps));
+        double worst[3] = {0, 0, 0}, sum[3] = {0, 0, 0};
+        for (size_t point = 0; point < oracle.size(); ++point)
+        {
+            const double t[3] = {double(point / (steps * steps)) / (steps - 1),
+                                 double(point / steps % steps) / (steps - 1),
+                                 double(point % steps) / (steps - 1)};
+            const VhVector out = chain->Apply(
+                VhVector(3, VhNormColorType(3), t[0], 255 * t[1] / 256, 255 * t[2] / 256));
+            const std::vector<double> expected = Numbers(oracle[point]);
+            const double got[3] = {100 * out.GetValue(0), 256 * out.GetValue(1) - 128,
+                                   256 * out.GetValue(2) - 128};
+            for (int c = 0; c < 3; ++c)
+            {
+                const double d = std::abs(got[c] - expected[size_t(c)]);
+                worst[c] = std::max(worst[c], d), sum[c] += d;
+            }
+        }
+        const double n = double(oracle.size());
+        std::printf("%s A2B0: L* mean %.3f max %.3f, a* mean %.3f max %.3f, b* mean %.3f max %.3f\n",
+                    name, sum[0] / n, worst[0], sum[1] / n, worst[1], sum[2] / n, worst[2]);
+        // Measured: CineLogCurve.icc L* max 0.55, a* and b* 0.005; lab2lab.icm exact.
+        EXPECT_LE(worst[0], 0.6);
+        EXPECT_LE(std::max(worst[1], worst[2]), 0.01);
     }
 }
 } // namespace

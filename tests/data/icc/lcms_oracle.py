@@ -19,8 +19,8 @@ evaluate FILE TAG STEPS
 transform FILE TAG STEPS
     The profile's transform that uses TAG ('A2Bn' device to Lab, 'B2An' Lab to device, intent n)
     against cmsCreateLab2Profile with cmsFLAGS_NOOPTIMIZE, in double, at every point of a grid
-    of STEPS values 0..1 per input, the last input fastest: Lab inputs are L* = 100 t,
-    a*, b* = -128 + 255 t. One line per point, six decimals: L*, a*, b* as they are, device
+    of STEPS values 0..1 per input, the last input fastest: Lab inputs (also of Lab-to-Lab
+    profiles) are L* = 100 t, a*, b* = -128 + 255 t. One line per point, six decimals: L*, a*, b* as they are, device
     values 0..1 (ink spaces divided by 100).
 version4 FILE OUT
     FILE as version 4.3 with every LUT tag rewritten from the pipeline LittleCMS read (so 'mft1'
@@ -213,7 +213,10 @@ def transform(path, tag, steps):
     values = []
     if tag.startswith("A2B"):
         for point in itertools.product(fractions, repeat=channels):
-            values += [device_scale * f for f in point]
+            if space == SPACE_LAB:
+                values += [100 * point[0], -128 + 255 * point[1], -128 + 255 * point[2]]
+            else:
+                values += [device_scale * f for f in point]
         results = run(handle, device_format, channels, lab, TYPE_LAB_DBL, 3, intent, values)
         width, scale = 3, 1.0
     else:
