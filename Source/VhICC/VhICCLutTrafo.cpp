@@ -20,6 +20,8 @@ constexpr int32_t ComposeSamples = 256;
 constexpr double IdentityTolerance = 1e-8;
 constexpr double LabDown = 256.0 / 257.0;
 constexpr double LabUp = 257.0 / 256.0;
+constexpr double Lab8Up = 256.0 / 255.0;
+constexpr int32_t Lab8Samples = 257;
 
 void CheckTag(VhICCLutTag* tag)
 {
@@ -91,15 +93,15 @@ void VhICCLutLinTrafo::ReadCurves(VhICCLutTag* tag, bool output)
         GetCurve(c).SetValues(samples[c]);
 }
 
-void VhICCLutLinTrafo::ComposeInput(int32_t channel, double g0, double g1)
+void VhICCLutLinTrafo::ComposeInput(int32_t channel, double g0, double g1, int32_t samples)
 {
     VhCurveLinearization& curve = GetCurve(channel);
     const int32_t size = curve.GetValues().GetSize();
-    const int32_t n = size < 3 ? ComposeSamples : size;
-    VhVector samples(n);
+    const int32_t n = samples > 0 ? samples : size < 3 ? ComposeSamples : size;
+    VhVector values(n);
     for (int32_t k = 0; k < n; ++k)
-        samples.GetValueRef(k) = curve.Evaluate(g0 + (g1 - g0) * double(k) / double(n - 1));
-    curve.SetValues(samples);
+        values.GetValueRef(k) = curve.Evaluate(g0 + (g1 - g0) * double(k) / double(n - 1));
+    curve.SetValues(values);
 }
 
 void VhICCLutLinTrafo::ComposeOutput(int32_t channel, double g0, double g1)
@@ -128,6 +130,12 @@ void VhICCLut8InputTrafo::SetTag(VhICCLutTag* tag, VhColorType type)
     ReadCurves(tag, false);
     // The engine's gray is ink (0 = white); the table's gray is light (0 = black).
     if (type == VhColorTypeGray) ComposeInput(0, 1.0, 0.0);
+    // 8-bit Lab codes a* and b* as (a + 128) / 255, the engine as (a + 128) / 256. The 256
+    // samples of c at j / 255 become corners of c(x 256/255) at j / 256: 257 samples hold the
+    // composition exactly, where 256 would cut the corners of a stepped table.
+    if (type == VhColorTypeLab)
+        for (int32_t c = 1; c < 3 && c < GetCount(); ++c)
+            ComposeInput(c, 0.0, Lab8Up, Lab8Samples);
     UpdateIdentity();
 }
 

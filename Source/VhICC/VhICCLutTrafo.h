@@ -16,7 +16,8 @@ class VhICC4LutTag;
 // values 0..1.
 
 // The input or output curves of a version-2 table, one per channel, read from the tag and composed
-// with the gray and Lab rules of the colour type given. Identity curves become empty, and a set of
+// with the gray and Lab rules of the colour type given (8-bit Lab input reads a* and b* at
+// 256/255 of the engine's positions, the lut8 encoding). Identity curves become empty, and a set of
 // identities copies its input.
 class VhICCLutLinTrafo : public VhVectorLinearization
 {
@@ -35,8 +36,9 @@ public:
 protected:
     // Curve per channel from the tag's input or output tables, each code over its full range.
     void ReadCurves(VhICCLutTag* tag, bool output);
-    // Curve c becomes c(g(x)) with g the straight line from g0 to g1.
-    void ComposeInput(int32_t channel, double g0, double g1);
+    // Curve c becomes c(g(x)) with g the straight line from g0 to g1, sampled as often as c (256
+    // times when c has fewer than 3 samples) unless samples is given.
+    void ComposeInput(int32_t channel, double g0, double g1, int32_t samples = 0);
     // Curve c becomes g(c(x)).
     void ComposeOutput(int32_t channel, double g0, double g1);
 

@@ -196,7 +196,11 @@ TEST(VhICCLutTrafoTest, CurvesOfVersion2Tables)
              RuleRow{"16-bit output gray", false, true, VhColorTypeGray, 0.25, {0.75, 0.25, 0.25}},
              RuleRow{"16-bit output Lab", false, true, VhColorTypeLab, 0.5, {0.5 * up, 0.5, 0.5}},
              RuleRow{"8-bit output Lab", true, true, VhColorTypeLab, 0.5, {0.5, 0.5 * down, 0.5 * down}},
-             RuleRow{"8-bit output gray", true, true, VhColorTypeGray, 0.25, {0.75, 0.25, 0.25}}})
+             RuleRow{"8-bit output gray", true, true, VhColorTypeGray, 0.25, {0.75, 0.25, 0.25}},
+             // a* and b* of the lut8 encoding, (a + 128) / 255.
+             RuleRow{"8-bit input Lab", true, false, VhColorTypeLab, 0.5,
+                     {0.5, 0.5 * 256 / 255, 0.5 * 256 / 255}},
+             RuleRow{"8-bit input Lab top", true, false, VhColorTypeLab, 1.0, {1, 1, 1}}})
     {
         SCOPED_TRACE(row.name);
         VhICCLutTag tag(VhICCSigA2B0);
@@ -214,11 +218,6 @@ TEST(VhICCLutTrafoTest, CurvesOfVersion2Tables)
         for (int32_t c = 0; c < 3; ++c)
             EXPECT_NEAR(out.GetValue(c), row.expected[c], 1e-12) << c;
     }
-    // The 8-bit input has no Lab rule.
-    VhICCLutTag lut8(VhICCSigB2A0);
-    lut8.Allocate8(3, 3, 2);
-    StraightInputs(lut8);
-    EXPECT_EQ(lut8.CreateInputTrafo(VhColorTypeLab), nullptr);
 
     VhICCLut16InputTrafo bare;
     EXPECT_EQ(VhErrorCodeOf([&] { bare.SetTag(nullptr, 0); }), VhArgErr);
@@ -357,14 +356,15 @@ VhTrafoList* TagChain(VhICCProfile& profile, uint32_t signature, int32_t kind = 
     return chain;
 }
 
-// The tables of colprof's FOGRA29 profile and of LittleCMS's version-4 copy against LittleCMS's
-// own transforms to and from its version-2 Lab profile (no optimisation, double), reported per
-// table.
+// The tables of colprof's FOGRA29 profile, of LittleCMS's version-4 copy and of ghostscript's
+// default_cmyk.icc (8-bit Lab to CMYK) against LittleCMS's own transforms to and from its
+// version-2 Lab profile (no optimisation, double), reported per table.
 // - Lab to device interpolates alike (trilinear) on 33^3 points. Measured max 0.017 % device:
 //   16-bit Lab input reads a* and b* as (a + 128) / 256 over 65535 codes where the legacy
 //   encoding has 65536 (1 code), and LittleCMS looks sampled curves up at 16-bit inputs.
-// - Device to Lab has four inputs over a 5-point grid, which LittleCMS interpolates in another
-//   order: measured CIEDE2000 mean 0.27, max 2.1 on 9^4 points.
+// - Device to Lab has four inputs, which LittleCMS interpolates in another order: measured
+//   CIEDE2000 mean 0.27, max 2.1 on the 5-point FOGRA29 tables, 0.012 and 0.075 on
+//   default_cmyk's 9-point tables (9^4 points).
 // - LittleCMS forces black-point compensation into the perceptual and saturation transforms to a
 //   version-4 profile, so those two tables of the copy are compared with the tag's own pipeline
 //   (cmsPipelineEvalFloat) instead, which interpolates tetrahedrally (kind 1).
@@ -372,7 +372,8 @@ TEST(VhICCLutTrafoTest, ProfileChainsMatchLittleCMSTransforms)
 {
     const std::vector<fs::path> files = GeneratedLutProfiles();
     VhColorDifference de00(VhColorDifference::E2000);
-    for (const fs::path& file : {files[0], files[1]})
+    for (const fs::path& file :
+         {files[0], files[1], fs::path("/usr/share/color/icc/ghostscript/default_cmyk.icc")})
     {
         SCOPED_TRACE(file.string());
         VhICCProfile profile;
