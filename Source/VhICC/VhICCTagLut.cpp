@@ -492,8 +492,7 @@ VhColorType VhICCLutTag::GetOutputSpace(const VhICCProfileBasic* profile) const
     return toPCS ? profile->GetHeader().pcs : profile->GetHeader().colorSpace;
 }
 
-void VhICCLutTag::SetInputCurves(VhTrafo* linearization, VhColorType inSpace,
-                                 VhColorType outSpace)
+void VhICCLutTag::SetInputCurves(VhTrafo* linearization, VhColorType inSpace, VhColorType outSpace)
 {
     const int32_t entries = GetInputEntries(), channels = GetInputChannels();
     for (int32_t e = 0; e < entries; ++e)
@@ -554,8 +553,7 @@ void VhICCLutTag::ResetToDefault(VhColorType inSpace, VhColorType outSpace)
 namespace
 {
 // Sets a new transform up from the tag; on failure it is released and never handed out.
-template <class Trafo, class SetUp>
-Trafo* SetUpOrRelease(Trafo* trafo, SetUp setUp)
+template <class Trafo, class SetUp> Trafo* SetUpOrRelease(Trafo* trafo, SetUp setUp)
 {
     try
     {
@@ -575,10 +573,12 @@ VhICCLutLinTrafo* VhICCLutTag::CreateInputTrafo(VhColorType space)
     if (!IsLut8() && !IsLut16()) ThrowInvalid(*this, "input curves need a version-2 table");
     VhICCLutLinTrafo* trafo = IsLut8() ? static_cast<VhICCLutLinTrafo*>(new VhICCLut8InputTrafo)
                                        : new VhICCLut16InputTrafo;
-    SetUpOrRelease(trafo, [&](VhICCLutLinTrafo& t) {
-        t.SetTag(this, space);
-        if (!t.IsIdentity()) t.SetParam(2, VhString().SetLong(GetGridPoints()));
-    });
+    SetUpOrRelease(trafo,
+                   [&](VhICCLutLinTrafo& t)
+                   {
+                       t.SetTag(this, space);
+                       if (!t.IsIdentity()) t.SetParam(2, VhString().SetLong(GetGridPoints()));
+                   });
     if (trafo->IsIdentity())
     {
         trafo->Release();
@@ -622,10 +622,12 @@ VhICCLutLutTrafo* VhICCLutTag::CreateLutTrafo(int32_t interpolationKind)
     VhICCLutLutTrafo* trafo =
         IsLut8() ? static_cast<VhICCLutLutTrafo*>(new VhICCLut8LutTrafo(interpolationKind))
                  : new VhICCLut16LutTrafo(interpolationKind);
-    return SetUpOrRelease(trafo, [&](VhICCLutLutTrafo& t) {
-        t.SetTag(this);
-        t.SetParam(2, VhString().SetLong(GetGridPoints()));
-    });
+    return SetUpOrRelease(trafo,
+                          [&](VhICCLutLutTrafo& t)
+                          {
+                              t.SetTag(this);
+                              t.SetParam(2, VhString().SetLong(GetGridPoints()));
+                          });
 }
 
 void VhICCLutTag::SwapBytes()

@@ -73,9 +73,9 @@ TEST(VhGrayTRCTrafoTest, DeviceGrayToPCSAndBack)
 // Lab values.
 TEST(VhGrayTRCTrafoTest, GrayProfilesMatchLittleCMS)
 {
-    for (const char* name : {"/usr/share/color/icc/ghostscript/default_gray.icc",
-                             "/usr/share/color/icc/ghostscript/sgray.icc",
-                             "/usr/share/color/icc/Gray-CIE_L.icc"})
+    for (const char* name :
+         {"/usr/share/color/icc/ghostscript/default_gray.icc",
+          "/usr/share/color/icc/ghostscript/sgray.icc", "/usr/share/color/icc/Gray-CIE_L.icc"})
     {
         SCOPED_TRACE(name);
         VhICCProfile profile;

@@ -86,7 +86,8 @@ TEST(VhICCLutTrafoTest, LinkChainsMatchLittleCMS)
     for (const LinkRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const fs::path file = (row.flags ? VhTestFolder() : fs::path(VH_LUT_PROFILES_DIR)) / row.name;
+        const fs::path file =
+            (row.flags ? VhTestFolder() : fs::path(VH_LUT_PROFILES_DIR)) / row.name;
         if (row.flags)
             RunCommand(std::string("linkicc -r4.3 ") + row.flags + " -o " + Quote(file) + " " +
                        Quote(g + row.from) + " " + Quote(g + row.to) + " > /dev/null 2>&1");
@@ -157,10 +158,9 @@ TEST(VhICCLutTrafoTest, CurvesOfVersion2Tables)
         int32_t entries;
         bool identity;
     };
-    for (const IdentityRow& row : {IdentityRow{"8-bit", true, 256, true},
-                                   IdentityRow{"16-bit 256", false, 256, true},
-                                   IdentityRow{"16-bit 2", false, 2, true},
-                                   IdentityRow{"16-bit 4096", false, 4096, false}})
+    for (const IdentityRow& row :
+         {IdentityRow{"8-bit", true, 256, true}, IdentityRow{"16-bit 256", false, 256, true},
+          IdentityRow{"16-bit 2", false, 2, true}, IdentityRow{"16-bit 4096", false, 4096, false}})
     {
         SCOPED_TRACE(row.name);
         VhICCLutTag tag(VhICCSigA2B0);
@@ -189,18 +189,23 @@ TEST(VhICCLutTrafoTest, CurvesOfVersion2Tables)
         double expected[3];
     };
     const double down = 256.0 / 257.0, up = 257.0 / 256.0;
-    for (const RuleRow& row : {
-             RuleRow{"16-bit input gray", false, false, VhColorTypeGray, 0.25, {0.75, 0.25, 0.25}},
-             RuleRow{"8-bit input gray", true, false, VhColorTypeGray, 0.25, {0.75, 0.25, 0.25}},
-             RuleRow{"16-bit input Lab", false, false, VhColorTypeLab, 1.0, {down, 1, 1}},
-             RuleRow{"16-bit output gray", false, true, VhColorTypeGray, 0.25, {0.75, 0.25, 0.25}},
-             RuleRow{"16-bit output Lab", false, true, VhColorTypeLab, 0.5, {0.5 * up, 0.5, 0.5}},
-             RuleRow{"8-bit output Lab", true, true, VhColorTypeLab, 0.5, {0.5, 0.5 * down, 0.5 * down}},
-             RuleRow{"8-bit output gray", true, true, VhColorTypeGray, 0.25, {0.75, 0.25, 0.25}},
-             // a* and b* of the lut8 encoding, (a + 128) / 255.
-             RuleRow{"8-bit input Lab", true, false, VhColorTypeLab, 0.5,
-                     {0.5, 0.5 * 256 / 255, 0.5 * 256 / 255}},
-             RuleRow{"8-bit input Lab top", true, false, VhColorTypeLab, 1.0, {1, 1, 1}}})
+    for (const RuleRow& row :
+         {RuleRow{"16-bit input gray", false, false, VhColorTypeGray, 0.25, {0.75, 0.25, 0.25}},
+          RuleRow{"8-bit input gray", true, false, VhColorTypeGray, 0.25, {0.75, 0.25, 0.25}},
+          RuleRow{"16-bit input Lab", false, false, VhColorTypeLab, 1.0, {down, 1, 1}},
+          RuleRow{"16-bit output gray", false, true, VhColorTypeGray, 0.25, {0.75, 0.25, 0.25}},
+          RuleRow{"16-bit output Lab", false, true, VhColorTypeLab, 0.5, {0.5 * up, 0.5, 0.5}},
+          RuleRow{
+              "8-bit output Lab", true, true, VhColorTypeLab, 0.5, {0.5, 0.5 * down, 0.5 * down}},
+          RuleRow{"8-bit output gray", true, true, VhColorTypeGray, 0.25, {0.75, 0.25, 0.25}},
+          // a* and b* of the lut8 encoding, (a + 128) / 255.
+          RuleRow{"8-bit input Lab",
+                  true,
+                  false,
+                  VhColorTypeLab,
+                  0.5,
+                  {0.5, 0.5 * 256 / 255, 0.5 * 256 / 255}},
+          RuleRow{"8-bit input Lab top", true, false, VhColorTypeLab, 1.0, {1, 1, 1}}})
     {
         SCOPED_TRACE(row.name);
         VhICCLutTag tag(VhICCSigA2B0);
@@ -343,8 +348,8 @@ VhTrafoList* TagChain(VhICCProfile& profile, uint32_t signature, int32_t kind = 
     }
     else if (auto* lut4 = static_cast<VhICC4LutTag*>(tag->CastTo("VhICC4LutTag")))
     {
-        const bool toPCS = signature == VhICCSigA2B0 || signature == VhICCSigA2B1 ||
-                           signature == VhICCSigA2B2;
+        const bool toPCS =
+            signature == VhICCSigA2B0 || signature == VhICCSigA2B1 || signature == VhICCSigA2B2;
         const VhColorType in = toPCS ? profile.GetHeader().colorSpace : profile.GetHeader().pcs;
         const VhColorType out = toPCS ? profile.GetHeader().pcs : profile.GetHeader().colorSpace;
         if (in == VhColorTypeLab) chain->Append(new VhAdaptICC4LabNorm(true), true);
@@ -387,8 +392,8 @@ TEST(VhICCLutTrafoTest, ProfileChainsMatchLittleCMSTransforms)
                 TagChain(profile, Sig(name), forcedBPC ? VhHyperSquareSimplex : -1), true);
             ASSERT_NE(chain.Get(), nullptr);
             const int32_t inputs = toLab ? 4 : 3, steps = toLab ? 9 : 33;
-            const std::vector<std::string> oracle = Oracle(
-                forcedBPC ? "evaluate" : "transform", {file, name, std::to_string(steps)});
+            const std::vector<std::string> oracle =
+                Oracle(forcedBPC ? "evaluate" : "transform", {file, name, std::to_string(steps)});
             ASSERT_EQ(oracle.size(), size_t(std::pow(steps, inputs)));
             double worst = 0, sum = 0;
             for (size_t point = 0; point < oracle.size(); ++point)
@@ -408,8 +413,8 @@ TEST(VhICCLutTrafoTest, ProfileChainsMatchLittleCMSTransforms)
                 {
                     const VhVector lab(3, VhColorTypeLab, 100 * out.GetValue(0),
                                        256 * out.GetValue(1) - 128, 256 * out.GetValue(2) - 128);
-                    d = de00.Difference(lab, VhVector(3, VhColorTypeLab, expected[0], expected[1],
-                                                      expected[2]));
+                    d = de00.Difference(
+                        lab, VhVector(3, VhColorTypeLab, expected[0], expected[1], expected[2]));
                 }
                 else
                     for (size_t c = 0; c < expected.size(); ++c)
@@ -429,8 +434,8 @@ TEST(VhICCLutTrafoTest, ProfileChainsMatchLittleCMSTransforms)
 // than held to the tolerances of the other tables.
 TEST(VhICCLutTrafoTest, LabToLabTablesAreReported)
 {
-    for (const char* name : {"/usr/share/color/icc/CineLogCurve.icc",
-                             "/usr/share/color/argyll/ref/lab2lab.icm"})
+    for (const char* name :
+         {"/usr/share/color/icc/CineLogCurve.icc", "/usr/share/color/argyll/ref/lab2lab.icm"})
     {
         SCOPED_TRACE(name);
         VhICCProfile profile;
@@ -458,8 +463,9 @@ TEST(VhICCLutTrafoTest, LabToLabTablesAreReported)
             }
         }
         const double n = double(oracle.size());
-        std::printf("%s A2B0: L* mean %.3f max %.3f, a* mean %.3f max %.3f, b* mean %.3f max %.3f\n",
-                    name, sum[0] / n, worst[0], sum[1] / n, worst[1], sum[2] / n, worst[2]);
+        std::printf(
+            "%s A2B0: L* mean %.3f max %.3f, a* mean %.3f max %.3f, b* mean %.3f max %.3f\n", name,
+            sum[0] / n, worst[0], sum[1] / n, worst[1], sum[2] / n, worst[2]);
         // Measured: CineLogCurve.icc L* max 0.55, a* and b* 0.005; lab2lab.icm exact.
         EXPECT_LE(worst[0], 0.6);
         EXPECT_LE(std::max(worst[1], worst[2]), 0.01);

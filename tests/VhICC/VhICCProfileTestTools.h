@@ -127,8 +127,8 @@ inline std::vector<std::string> Oracle(const std::string& command,
 inline std::vector<fs::path> GeneratedLutProfiles()
 {
     std::vector<fs::path> files;
-    for (const char* name : {"fogra29_v2.icc", "fogra29_v4.icc", "fogra29_srgb_v4.icc",
-                             "srgb_fogra29_v4.icc"})
+    for (const char* name :
+         {"fogra29_v2.icc", "fogra29_v4.icc", "fogra29_srgb_v4.icc", "srgb_fogra29_v4.icc"})
     {
         const fs::path file = fs::path(VH_LUT_PROFILES_DIR) / name;
         EXPECT_TRUE(fs::is_regular_file(file)) << file << " (made by the VhICCLutProfiles target)";
