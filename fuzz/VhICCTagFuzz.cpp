@@ -1,14 +1,17 @@
 // Tag elements come from profile files of any origin: any bytes must read into a tag and give
 // their typed values, text and summary or end in a VhError, never a crash or a read outside the
-// data; and every tag must write back the bytes it was read from.
+// data; and every tag must write back the bytes it was read from. LUT tags also become transform
+// chains that are evaluated at the corners and the centre of their input range.
 #include "VhBuffer.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhICCLutTrafo.h"
 #include "VhICCTag.h"
 #include "VhICCTagLut.h"
 #include "VhICCTagLut4.h"
 #include "VhICCTagNumeric.h"
 #include "VhICCTagText.h"
+#include "VhTrafoList.h"
 #include "VhXStream.h"
 
 #include <algorithm>
@@ -20,6 +23,47 @@
 
 namespace
 {
+// At most 16 corners and the centre, so wide tables stay quick.
+void Evaluate(VhTrafoList& chain, int32_t inputs)
+{
+    const int32_t corners = 1 << std::min(inputs, 4);
+    for (int32_t k = 0; k <= corners; ++k)
+    {
+        VhVector in(inputs);
+        for (int32_t c = 0; c < inputs; ++c)
+            in.GetValueRef(c) = k == corners ? 0.5 : (k >> (c % 4)) & 1;
+        chain.Apply(in);
+    }
+}
+
+void EvaluateChains(VhICCTag& tag)
+{
+    for (int32_t kind = 0; kind < 3; ++kind)
+    {
+        try
+        {
+            VhTrafoList chain;
+            if (auto* lut = static_cast<VhICCLutTag*>(tag.CastTo("VhICCLutTag")))
+            {
+                const VhColorType space = kind == 0 ? VhColorTypeLab : VhColorTypeGray;
+                if (kind == 1) chain.Append(lut->CreateMatrixTrafo(), true);
+                chain.Append(lut->CreateInputTrafo(space), true);
+                chain.Append(lut->CreateLutTrafo(kind), true);
+                chain.Append(lut->CreateOutputTrafo(space), true);
+                Evaluate(chain, lut->GetInputChannels());
+            }
+            if (auto* lut4 = static_cast<VhICC4LutTag*>(tag.CastTo("VhICC4LutTag")))
+            {
+                lut4->BuildTrafoList(chain, kind);
+                Evaluate(chain, lut4->GetInputChannels());
+            }
+        }
+        catch (const VhError&)
+        {
+        }
+    }
+}
+
 void Exercise(VhICCTag& tag)
 {
     VhBuffer text;
@@ -108,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tag->SetElementSize(int32_t(elementSize));
         tag->Read(stream);
         Exercise(*tag);
+        EvaluateChains(*tag);
         copy = tag->Clone();
         Exercise(*copy);
 

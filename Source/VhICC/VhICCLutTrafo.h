@@ -9,9 +9,183 @@
 #include <vector>
 
 class VhICCTag;
+class VhICCLutTag;
 class VhICC4LutTag;
 
-// Pieces of version-4 LUT tags as members of a transform chain, all on normalised values 0..1.
+// Pieces of version-2 and version-4 LUT tags as members of a transform chain, all on normalised
+// values 0..1.
+
+// The input or output curves of a version-2 table, one per channel, read from the tag and composed
+// with the gray and Lab rules of the colour type given (8-bit Lab input reads a* and b* at
+// 256/255 of the engine's positions, the lut8 encoding). Identity curves become empty, and a set of
+// identities copies its input.
+class VhICCLutLinTrafo : public VhVectorLinearization
+{
+public:
+    using VhVectorLinearization::IsIdentity;
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    VhVector Apply(const VhVector& in) override;
+
+    virtual bool IsIdentity() const;
+    // VhArgErr for a null tag, VhPtrInvalid for a tag without data.
+    virtual void SetTag(VhICCLutTag* tag, VhColorType type) = 0;
+    virtual void UpdateIdentity();
+
+protected:
+    // Curve per channel from the tag's input or output tables, each code over its full range.
+    void ReadCurves(VhICCLutTag* tag, bool output);
+    // Curve c becomes c(g(x)) with g the straight line from g0 to g1, sampled as often as c (256
+    // times when c has fewer than 3 samples) unless samples is given.
+    void ComposeInput(int32_t channel, double g0, double g1, int32_t samples = 0);
+    // Curve c becomes g(c(x)).
+    void ComposeOutput(int32_t channel, double g0, double g1);
+
+private:
+    bool m_AllIdentity = false;
+};
+
+class VhICCLut8InputTrafo : public VhICCLutLinTrafo
+{
+public:
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    void SetTag(VhICCLutTag* tag, VhColorType type) override;
+};
+
+class VhICCLut16InputTrafo : public VhICCLutLinTrafo
+{
+public:
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    void SetTag(VhICCLutTag* tag, VhColorType type) override;
+};
+
+class VhICCLut8OutputTrafo : public VhICCLutLinTrafo
+{
+public:
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    void SetTag(VhICCLutTag* tag, VhColorType type) override;
+};
+
+class VhICCLut16OutputTrafo : public VhICCLutLinTrafo
+{
+public:
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    void SetTag(VhICCLutTag* tag, VhColorType type) override;
+};
+
+// The 3 x 3 matrix of a version-2 table; no offset, no clipping.
+class VhICCLutMatrixTrafo : public VhTrafo
+{
+public:
+    VhICCLutMatrixTrafo();
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    int32_t GetSrcDim() const override { return 3; }
+    int32_t GetDstDim(int32_t) const override { return 3; }
+    VhVector Apply(const VhVector& in) override;
+    // "1" for parameter 1 when the matrix is diagonal.
+    void InitParams() override;
+
+    virtual void SetTag(VhICCLutTag* tag) = 0;
+    virtual bool IsIdentity() const;
+
+protected:
+    // VhArgErr for a null tag, VhPtrInvalid for a tag without data.
+    void ReadMatrix(VhICCLutTag* tag);
+
+private:
+    VhMatrix m_Matrix;
+};
+
+class VhICCLut8MatrixTrafo : public VhICCLutMatrixTrafo
+{
+public:
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    void SetTag(VhICCLutTag* tag) override;
+};
+
+class VhICCLut16MatrixTrafo : public VhICCLutMatrixTrafo
+{
+public:
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    void SetTag(VhICCLutTag* tag) override;
+};
+
+// The grid of a version-2 table; its nodes are read from the tag at each use, so changes to the
+// tag show at once.
+class VhICCLutLutTrafo : public VhLutTrafo
+{
+public:
+    ~VhICCLutLutTrafo() override;
+    VhICCLutLutTrafo(const VhICCLutLutTrafo&) = delete;
+    VhICCLutLutTrafo& operator=(const VhICCLutLutTrafo&) = delete;
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    int32_t GetSrcDim() const override;
+    int32_t GetDstDim(int32_t srcDim) const override;
+    VhColorType GetSrcType() const override;
+    VhColorType GetDstType(VhColorType srcType) const override;
+    // "1" for parameter 1 when the grid has 2 points per channel and every corner maps to itself.
+    void InitParams() override;
+    VhVector GetNodeValue(int32_t index) override;
+    // Rounded and clamped to the table's codes; VhDimMismatch for a vector of another size.
+    void SetNodeValue(int32_t index, const VhVector& value) override;
+
+    // Retains the tag, releases the one before; VhInvalidICCTag for a tag of another type,
+    // VhPtrInvalid for one without data.
+    virtual void SetTag(VhICCLutTag* tag);
+
+protected:
+    VhICCLutLutTrafo(int32_t kind, uint32_t tagType);
+
+private:
+    VhICCLutTag* m_Tag = nullptr;
+    uint32_t m_TagType;
+    int32_t m_Outputs = 0;
+};
+
+class VhICCLut8LutTrafo : public VhICCLutLutTrafo
+{
+public:
+    explicit VhICCLut8LutTrafo(int32_t kind = VhHyperSquareSimplexLinear);
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+};
+
+class VhICCLut16LutTrafo : public VhICCLutLutTrafo
+{
+public:
+    explicit VhICCLut16LutTrafo(int32_t kind = VhHyperSquareSimplexLinear);
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+};
+
+// The pass-through grid: a node's result is its coordinates, cut or padded with zeros to the
+// output count.
+class VhDefaultLutTrafo : public VhTrafo
+{
+public:
+    VhDefaultLutTrafo(int32_t inputs, int32_t outputs);
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    int32_t GetSrcDim() const override { return m_Inputs; }
+    int32_t GetDstDim(int32_t) const override { return m_Outputs; }
+    VhVector Apply(const VhVector& in) override;
+
+private:
+    int32_t m_Inputs;
+    int32_t m_Outputs;
+};
 
 // One curve per channel from 'curv' and 'para' tags.
 class VhICCLinTrafo : public VhVectorLinearization

@@ -3,7 +3,13 @@
 #include "VhByteOrder.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhICCLutTrafo.h"
+#include "VhICCProfile.h"
 #include "VhICCTagInternal.h"
+#include "VhMathTools.h"
+#include "VhObjectPtr.h"
+#include "VhProgress.h"
+#include "VhSystem.h"
 #include "VhNumEncoding.h"
 #include "VhXStream.h"
 
@@ -468,6 +474,160 @@ void VhICCLutTag::GetGridEntry(VhVector& out, int32_t node)
     out.SetType(VhColorClassNorm);
     for (int32_t c = 0; c < n; ++c)
         out.GetValueRef(c) = IsLut8() ? VhByteToDouble(codes[c], 0, 1) : VhWordToDouble(codes[c], 0, 1);
+}
+
+VhColorType VhICCLutTag::GetInputSpace(const VhICCProfileBasic* profile) const
+{
+    if (!profile) return 0;
+    const uint32_t s = GetSignature();
+    const bool toPCS = s == VhICCSigA2B0 || s == VhICCSigA2B1 || s == VhICCSigA2B2;
+    return toPCS ? profile->GetHeader().colorSpace : profile->GetHeader().pcs;
+}
+
+VhColorType VhICCLutTag::GetOutputSpace(const VhICCProfileBasic* profile) const
+{
+    if (!profile) return 0;
+    const uint32_t s = GetSignature();
+    const bool toPCS = s == VhICCSigA2B0 || s == VhICCSigA2B1 || s == VhICCSigA2B2;
+    return toPCS ? profile->GetHeader().pcs : profile->GetHeader().colorSpace;
+}
+
+void VhICCLutTag::SetInputCurves(VhTrafo* linearization, VhColorType inSpace, VhColorType outSpace)
+{
+    const int32_t entries = GetInputEntries(), channels = GetInputChannels();
+    for (int32_t e = 0; e < entries; ++e)
+    {
+        VhVector v(channels, VhColorClassNorm);
+        for (int32_t c = 0; c < channels; ++c)
+            v.GetValueRef(c) = double(e) / double(entries - 1);
+        if (inSpace == VhColorTypeGray) v.GetValueRef(0) = 1.0 - v.GetValue(0);
+        if (linearization) v = linearization->Apply(v);
+        SetInputEntry(e, v, inSpace, outSpace);
+    }
+}
+
+void VhICCLutTag::SetOutputCurves(VhTrafo* trafo, VhColorType inSpace, VhColorType outSpace)
+{
+    const int32_t entries = GetOutputEntries(), channels = GetOutputChannels();
+    for (int32_t e = 0; e < entries; ++e)
+    {
+        VhVector v(channels, VhColorClassNorm);
+        for (int32_t c = 0; c < channels; ++c)
+            v.GetValueRef(c) = double(e) / double(entries - 1);
+        if (trafo) v = trafo->Apply(v);
+        if (outSpace == VhColorTypeGray && v.GetSize() > 0) v.GetValueRef(0) = 1.0 - v.GetValue(0);
+        SetOutputEntry(e, v, inSpace, outSpace);
+    }
+}
+
+void VhICCLutTag::SetGridFrom(VhTrafo* trafo, VhProgress* progress)
+{
+    if (!trafo) VH_THROW_MSG(VhInvalidTrafo, "A LUT grid is filled from a transform");
+    const int64_t nodes = GetNodeCount();
+    const int32_t inputs = GetInputChannels(), grid = GetGridPoints();
+    uint32_t clock = VhSystem::GetClock();
+    for (int64_t k = 0; k < nodes; ++k)
+    {
+        if (progress && VhSystem::ElapsedClock(clock) > 200)
+        {
+            progress->SetProgress(double(k) / double(nodes));
+            clock = VhSystem::GetClock();
+        }
+        SetGridEntry(int32_t(k), trafo->Apply(VhGridIndexToVector(int32_t(k), inputs, grid)));
+    }
+    if (progress) progress->SetProgress(1.0);
+}
+
+void VhICCLutTag::ResetToDefault(VhColorType inSpace, VhColorType outSpace)
+{
+    SetInputCurves(nullptr, inSpace, outSpace);
+    SetOutputCurves(nullptr, inSpace, outSpace);
+    VhObjectPtr<VhDefaultLutTrafo> pass(
+        new VhDefaultLutTrafo(GetInputChannels(), GetOutputChannels()), true);
+    SetGridFrom(pass.Get(), nullptr);
+    VhMatrix identity(3, 3);
+    identity.SetIdentity();
+    SetMatrix(identity);
+}
+
+namespace
+{
+// Sets a new transform up from the tag; on failure it is released and never handed out.
+template <class Trafo, class SetUp> Trafo* SetUpOrRelease(Trafo* trafo, SetUp setUp)
+{
+    try
+    {
+        setUp(*trafo);
+    }
+    catch (...)
+    {
+        trafo->Release();
+        throw;
+    }
+    return trafo;
+}
+} // namespace
+
+VhICCLutLinTrafo* VhICCLutTag::CreateInputTrafo(VhColorType space)
+{
+    if (!IsLut8() && !IsLut16()) ThrowInvalid(*this, "input curves need a version-2 table");
+    VhICCLutLinTrafo* trafo = IsLut8() ? static_cast<VhICCLutLinTrafo*>(new VhICCLut8InputTrafo)
+                                       : new VhICCLut16InputTrafo;
+    SetUpOrRelease(trafo,
+                   [&](VhICCLutLinTrafo& t)
+                   {
+                       t.SetTag(this, space);
+                       if (!t.IsIdentity()) t.SetParam(2, VhString().SetLong(GetGridPoints()));
+                   });
+    if (trafo->IsIdentity())
+    {
+        trafo->Release();
+        return nullptr;
+    }
+    return trafo;
+}
+
+VhICCLutLinTrafo* VhICCLutTag::CreateOutputTrafo(VhColorType space)
+{
+    if (!IsLut8() && !IsLut16()) ThrowInvalid(*this, "output curves need a version-2 table");
+    VhICCLutLinTrafo* trafo = IsLut8() ? static_cast<VhICCLutLinTrafo*>(new VhICCLut8OutputTrafo)
+                                       : new VhICCLut16OutputTrafo;
+    SetUpOrRelease(trafo, [&](VhICCLutLinTrafo& t) { t.SetTag(this, space); });
+    if (trafo->IsIdentity())
+    {
+        trafo->Release();
+        return nullptr;
+    }
+    return trafo;
+}
+
+VhICCLutMatrixTrafo* VhICCLutTag::CreateMatrixTrafo()
+{
+    if (!IsLut8() && !IsLut16()) ThrowInvalid(*this, "a matrix needs a version-2 table");
+    VhICCLutMatrixTrafo* trafo = IsLut8()
+                                     ? static_cast<VhICCLutMatrixTrafo*>(new VhICCLut8MatrixTrafo)
+                                     : new VhICCLut16MatrixTrafo;
+    SetUpOrRelease(trafo, [&](VhICCLutMatrixTrafo& t) { t.SetTag(this); });
+    if (trafo->IsIdentity())
+    {
+        trafo->Release();
+        return nullptr;
+    }
+    return trafo;
+}
+
+VhICCLutLutTrafo* VhICCLutTag::CreateLutTrafo(int32_t interpolationKind)
+{
+    if (!IsLut8() && !IsLut16()) ThrowInvalid(*this, "a grid needs a version-2 table");
+    VhICCLutLutTrafo* trafo =
+        IsLut8() ? static_cast<VhICCLutLutTrafo*>(new VhICCLut8LutTrafo(interpolationKind))
+                 : new VhICCLut16LutTrafo(interpolationKind);
+    return SetUpOrRelease(trafo,
+                          [&](VhICCLutLutTrafo& t)
+                          {
+                              t.SetTag(this);
+                              t.SetParam(2, VhString().SetLong(GetGridPoints()));
+                          });
 }
 
 void VhICCLutTag::SwapBytes()

@@ -7,6 +7,13 @@
 
 #include <cstdint>
 
+class VhICCLutLinTrafo;
+class VhICCLutMatrixTrafo;
+class VhICCLutLutTrafo;
+class VhICCProfileBasic;
+class VhProgress;
+class VhTrafo;
+
 // The version-2 lookup tables 'mft1' (8-bit) and 'mft2' (16-bit): a 3 x 3 matrix, one input curve
 // per input channel, a grid of g^i nodes of o values (last input fastest) and one output curve
 // per output channel. Every access first checks that the whole layout lies inside the data, so a
@@ -53,6 +60,29 @@ public:
                                 VhColorType outSpace);
     virtual void SetGridEntry(int32_t node, const VhVector& values);
     virtual void GetGridEntry(VhVector& out, int32_t node);
+
+    // For the device-to-PCS signatures 'A2B0' to 'A2B2' the input side is the profile's data
+    // colour space and the output side its PCS; for every other signature the reverse. 0 for a
+    // null profile.
+    virtual VhColorType GetInputSpace(const VhICCProfileBasic* profile) const;
+    virtual VhColorType GetOutputSpace(const VhICCProfileBasic* profile) const;
+
+    // Every entry sampled at e / (entries - 1), through the transform when one is given; gray is
+    // inverted before the transform on the input side and after it on the output side.
+    virtual void SetInputCurves(VhTrafo* linearization, VhColorType inSpace, VhColorType outSpace);
+    virtual void SetOutputCurves(VhTrafo* trafo, VhColorType inSpace, VhColorType outSpace);
+    // Every node from the transform's result at its coordinates; VhInvalidTrafo without one.
+    // Progress at most every 200 ms, and 1 at the end.
+    virtual void SetGridFrom(VhTrafo* trafo, VhProgress* progress);
+    // The pass-through table: identity curves, grid and matrix.
+    virtual void ResetToDefault(VhColorType inSpace, VhColorType outSpace);
+
+    // Transforms of the table's pieces, each with one reference for the caller; null for curves
+    // and a matrix that change nothing. VhInvalidICCTag for a tag of another type.
+    virtual VhICCLutLinTrafo* CreateInputTrafo(VhColorType space);
+    virtual VhICCLutLinTrafo* CreateOutputTrafo(VhColorType space);
+    virtual VhICCLutMatrixTrafo* CreateMatrixTrafo();
+    virtual VhICCLutLutTrafo* CreateLutTrafo(int32_t interpolationKind);
 
     void SwapBytes() override;
     void Print(VhXStream& out) override;

@@ -753,10 +753,13 @@ TEST(VhICCProfileFileTest, VersionSwitchReadsTheSameTextInLittleCMS)
 
 // Every profile of the test-dependency packages is read, written back and read again: the same
 // header (size and ID aside), the same tags in the same order, the same bytes in every tag; and
-// LittleCMS reads and transforms the written file as it does the package's file.
+// LittleCMS reads and transforms the written file as it does the package's file. The profiles
+// made from FOGRA29 data go the same way.
 TEST(VhICCProfileFileTest, CorpusRoundTrip)
 {
-    const std::vector<fs::path> corpus = CorpusFiles();
+    std::vector<fs::path> corpus = CorpusFiles();
+    for (const fs::path& file : GeneratedLutProfiles())
+        corpus.push_back(file);
     ASSERT_FALSE(corpus.empty());
     const fs::path folder = VhTestFolder();
     std::vector<fs::path> pairs;

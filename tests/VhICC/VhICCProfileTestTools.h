@@ -121,6 +121,22 @@ inline std::vector<std::string> Oracle(const std::string& command,
     return Lines(RunCommand(line));
 }
 
+// Profiles with LUT tags that the build made from FOGRA29 characterization data
+// (tests/data/icc/make_lut_profiles.sh): colprof's version-2 printer profile, its version-4 copy
+// from LittleCMS and two version-4 links.
+inline std::vector<fs::path> GeneratedLutProfiles()
+{
+    std::vector<fs::path> files;
+    for (const char* name :
+         {"fogra29_v2.icc", "fogra29_v4.icc", "fogra29_srgb_v4.icc", "srgb_fogra29_v4.icc"})
+    {
+        const fs::path file = fs::path(VH_LUT_PROFILES_DIR) / name;
+        EXPECT_TRUE(fs::is_regular_file(file)) << file << " (made by the VhICCLutProfiles target)";
+        files.push_back(file);
+    }
+    return files;
+}
+
 // The profiles that the test-dependency packages install, found through dpkg.
 inline std::vector<fs::path> CorpusFiles()
 {

@@ -252,6 +252,8 @@ uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t i)
 TEST(VhICCTagLut4Test, TablesMatchLittleCMSAndRoundTrip)
 {
     std::vector<fs::path> files = CorpusFiles();
+    for (const fs::path& file : GeneratedLutProfiles())
+        files.push_back(file);
     const fs::path folder = VhTestFolder();
     const std::string g = "/usr/share/color/icc/ghostscript/";
     struct Link

@@ -4,9 +4,13 @@
 #include "VhByteOrder.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhICCProfile.h"
 #include "VhICCProfileTestTools.h"
 #include "VhICCTagTestTools.h"
+#include "VhNumEncoding.h"
 #include "VhTestSupport.h"
+#include "VhProgress.h"
+#include "VhTrafo.h"
 #include "VhXStream.h"
 
 #include <gtest/gtest.h>
@@ -245,7 +249,9 @@ std::vector<int> Numbers(const std::string& line)
 TEST(VhICCTagLutTest, CorpusTablesMatchLittleCMSAndRoundTrip)
 {
     size_t tables = 0;
-    for (const fs::path& file : CorpusFiles())
+    std::vector<fs::path> files = CorpusFiles();
+    files.push_back(GeneratedLutProfiles().front());
+    for (const fs::path& file : files)
     {
         SCOPED_TRACE(file.string());
         const std::string data = VhReadTestFile(file);
@@ -327,5 +333,109 @@ TEST(VhICCTagLutTest, CorpusTablesMatchLittleCMSAndRoundTrip)
         }
     }
     EXPECT_GT(tables, 0u);
+}
+// Halves every value: a transform whose results tell where the gray inversion happened.
+class HalfTrafo : public VhTrafo
+{
+public:
+    VhVector Apply(const VhVector& in) override
+    {
+        VhVector out(in);
+        out.Unshare();
+        for (int32_t c = 0; c < out.GetSize(); ++c)
+            out.GetValueRef(c) *= 0.5;
+        return out;
+    }
+};
+
+class Fractions : public VhProgress
+{
+public:
+    void SetProgress(double fraction) override { seen.push_back(fraction); }
+    std::vector<double> seen;
+};
+
+TEST(VhICCTagLutTest, PassThroughAndSampledCurves)
+{
+    // Lab to CMYK: the corrected L* entry clamps, the node (1, 0.5, 0) keeps its coordinates.
+    VhICCLutTag lab(VhICCSigB2A0);
+    lab.Allocate16(3, 4, 256, 256, 17);
+    lab.ResetToDefault(VhColorTypeLab, VhColorTypeCMYK);
+    std::vector<uint16_t> w(4);
+    lab.InputEntry16(255, w.data(), false);
+    EXPECT_EQ(std::vector<uint16_t>(w.begin(), w.begin() + 3),
+              (std::vector<uint16_t>{65535, 65535, 65535}));
+    lab.InputEntry16(51, w.data(), false);
+    EXPECT_EQ(w[0], 13158) << "51/255 over the bound 256/257: 13107 x 257/256";
+    EXPECT_EQ(w[1], 13107);
+    lab.GridEntry16(16 * 289 + 8 * 17, w.data(), false);
+    EXPECT_EQ(w, (std::vector<uint16_t>{65535, 32768, 0, 0}));
+    lab.OutputEntry16(100, w.data(), false);
+    EXPECT_EQ(w, (std::vector<uint16_t>{25700, 25700, 25700, 25700}));
+    const VhMatrix m = lab.GetMatrix();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(m.Get(r, c), r == c ? 1.0 : 0.0);
+
+    // Gray input is inverted before the transform, gray output after it.
+    VhICCLutTag gray(VhICCSigA2B0);
+    gray.Allocate8(1, 3, 2);
+    gray.SetInputCurves(nullptr, VhColorTypeGray, VhColorTypeLab);
+    uint8_t b[3];
+    for (int e = 0; e < 256; ++e)
+    {
+        gray.InputEntry8(e, b, false);
+        EXPECT_EQ(b[0], 255 - e);
+    }
+    HalfTrafo half;
+    VhICCLutTag in(VhICCSigA2B0), out(VhICCSigB2A0);
+    in.Allocate16(1, 3, 3, 2, 2);
+    in.SetInputCurves(&half, VhColorTypeGray, VhColorTypeLab);
+    out.Allocate16(3, 1, 2, 3, 2);
+    out.SetOutputCurves(&half, VhColorTypeLab, VhColorTypeGray);
+    std::vector<uint16_t> one(3);
+    for (int e = 0; e < 3; ++e)
+    {
+        in.InputEntry16(e, one.data(), false);
+        EXPECT_EQ(one[0], VhDoubleToWord(0.5 * (1 - e / 2.0), 0, 1)) << e;
+        out.OutputEntry16(e, one.data(), false);
+        EXPECT_EQ(one[0], VhDoubleToWord(1 - 0.5 * e / 2.0, 0, 1)) << e;
+    }
+}
+
+TEST(VhICCTagLutTest, GridFromTransformAndSpaces)
+{
+    VhICCLutTag tag(VhICCSigA2B1);
+    tag.Allocate16(2, 2, 2, 2, 5);
+    EXPECT_EQ(VhErrorCodeOf([&] { tag.SetGridFrom(nullptr, nullptr); }), VhInvalidTrafo);
+    HalfTrafo half;
+    Fractions progress;
+    tag.SetGridFrom(&half, &progress);
+    ASSERT_FALSE(progress.seen.empty());
+    EXPECT_EQ(progress.seen.back(), 1.0);
+    for (size_t k = 1; k < progress.seen.size(); ++k)
+        EXPECT_LE(progress.seen[k - 1], progress.seen[k]);
+    std::vector<uint16_t> w(2);
+    tag.GridEntry16(3 * 5 + 4, w.data(), false); // coordinates (0.75, 1)
+    EXPECT_EQ(w, (std::vector<uint16_t>{VhDoubleToWord(0.375, 0, 1), VhDoubleToWord(0.5, 0, 1)}));
+
+    VhICCProfile profile;
+    profile.GetHeader().colorSpace = VhColorTypeCMYK;
+    profile.GetHeader().pcs = VhColorTypeLab;
+    struct Row
+    {
+        uint32_t signature;
+        VhColorType in, out;
+    };
+    for (const Row& row : {Row{VhICCSigA2B0, VhColorTypeCMYK, VhColorTypeLab},
+                           Row{VhICCSigA2B2, VhColorTypeCMYK, VhColorTypeLab},
+                           Row{VhICCSigB2A1, VhColorTypeLab, VhColorTypeCMYK},
+                           Row{Sig("gamt"), VhColorTypeLab, VhColorTypeCMYK}})
+    {
+        VhICCLutTag lut(row.signature);
+        EXPECT_EQ(lut.GetInputSpace(&profile), row.in);
+        EXPECT_EQ(lut.GetOutputSpace(&profile), row.out);
+        EXPECT_EQ(lut.GetInputSpace(nullptr), 0u);
+    }
 }
 } // namespace

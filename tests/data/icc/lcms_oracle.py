@@ -16,6 +16,16 @@ stages FILE
 evaluate FILE TAG STEPS
     The tag's pipeline (cmsPipelineEvalFloat) at every point of a grid of STEPS values 0..1 per
     input, the last input fastest: one line of outputs per point, six decimals.
+transform FILE TAG STEPS
+    The profile's transform that uses TAG ('A2Bn' device to Lab, 'B2An' Lab to device, intent n)
+    against cmsCreateLab2Profile with cmsFLAGS_NOOPTIMIZE, in double, at every point of a grid
+    of STEPS values 0..1 per input, the last input fastest: Lab inputs (also of Lab-to-Lab
+    profiles) are L* = 100 t, a*, b* = -128 + 255 t. One line per point, six decimals: L*, a*, b* as they are, device
+    values 0..1 (ink spaces divided by 100).
+version4 FILE OUT
+    FILE as version 4.3 with every LUT tag rewritten from the pipeline LittleCMS read (so 'mft1'
+    and 'mft2' become 'mAB ' and 'mBA ') and the description and copyright rewritten as 'mluc',
+    saved as OUT.
 text FILE
     The description and the copyright as LittleCMS reads them (en_US), one a line as hex bytes:
     LittleCMS 2.14 hands the bytes of a version-2 text out as sign-extended characters, which
@@ -176,6 +186,69 @@ def evaluate(path, tag, steps):
         lines.append(" ".join("%.6f" % target[k] for k in range(outputs)))
     lcms.cmsCloseProfile(handle)
     return lines
+
+
+lcms.cmsCreateLab2Profile.restype = c_void
+lcms.cmsCreateLab2Profile.argtypes = [c_void]
+lcms.cmsSetProfileVersion.argtypes = [c_void, ctypes.c_double]
+lcms.cmsPipelineDup.restype = c_void
+lcms.cmsPipelineDup.argtypes = [c_void]
+lcms.cmsPipelineFree.argtypes = [c_void]
+lcms.cmsMLUdup.restype = c_void
+lcms.cmsMLUdup.argtypes = [c_void]
+lcms.cmsMLUfree.argtypes = [c_void]
+lcms.cmsWriteTag.argtypes = [c_void, ctypes.c_uint32, c_void]
+lcms.cmsSaveProfileToFile.argtypes = [c_void, ctypes.c_char_p]
+
+
+def transform(path, tag, steps):
+    handle = open_profile(path)
+    lab = lcms.cmsCreateLab2Profile(None)
+    space = lcms.cmsGetColorSpace(handle)
+    channels = lcms.cmsChannelsOf(space)
+    device_format = lcms.cmsFormatterForColorspaceOfProfile(handle, 0, 1)
+    device_scale = 100.0 if space in INK_SPACES else 1.0
+    intent = int(tag[3])
+    fractions = [k / (steps - 1) for k in range(steps)]
+    values = []
+    if tag.startswith("A2B"):
+        for point in itertools.product(fractions, repeat=channels):
+            if space == SPACE_LAB:
+                values += [100 * point[0], -128 + 255 * point[1], -128 + 255 * point[2]]
+            else:
+                values += [device_scale * f for f in point]
+        results = run(handle, device_format, channels, lab, TYPE_LAB_DBL, 3, intent, values)
+        width, scale = 3, 1.0
+    else:
+        for point in itertools.product(fractions, repeat=3):
+            values += [100 * point[0], -128 + 255 * point[1], -128 + 255 * point[2]]
+        results = run(lab, TYPE_LAB_DBL, 3, handle, device_format, channels, intent, values)
+        width, scale = channels, device_scale
+    lcms.cmsCloseProfile(lab)
+    lcms.cmsCloseProfile(handle)
+    if results is None:
+        raise RuntimeError("LittleCMS builds no transform for " + tag)
+    return [" ".join("%.6f" % (results[i + k] / scale) for k in range(width))
+            for i in range(0, len(results), width)]
+
+
+def version4(path, out_path):
+    data = open(path, "rb").read()
+    handle = open_profile(path)
+    lcms.cmsSetProfileVersion(handle, 4.3)
+    for i in range(struct.unpack(">I", data[128:132])[0]):
+        tag, offset = struct.unpack(">II", data[132 + 12 * i:140 + 12 * i])
+        kind = data[offset:offset + 4]
+        lut = kind in (b"mft1", b"mft2")
+        if not lut and kind != b"desc" and tag != sig("cprt"):
+            continue
+        copy = (lcms.cmsPipelineDup if lut else lcms.cmsMLUdup)(lcms.cmsReadTag(handle, tag))
+        if not copy or not lcms.cmsWriteTag(handle, tag, copy):
+            raise RuntimeError("LittleCMS cannot rewrite " + struct.pack(">I", tag).decode("latin-1"))
+        (lcms.cmsPipelineFree if lut else lcms.cmsMLUfree)(copy)
+    if not lcms.cmsSaveProfileToFile(handle, out_path.encode()):
+        raise RuntimeError("LittleCMS cannot save " + out_path)
+    lcms.cmsCloseProfile(handle)
 
 
 def open_profile(path):
@@ -352,6 +425,10 @@ def main():
         lcms.cmsCloseProfile(handle)
     elif command == "evaluate":
         print("\n".join(evaluate(paths[0], paths[1], int(paths[2]))))
+    elif command == "transform":
+        print("\n".join(transform(paths[0], paths[1], int(paths[2]))))
+    elif command == "version4":
+        version4(paths[0], paths[1])
     elif command == "stages":
         print("\n".join(stages(paths[0])))
     elif command == "sequence":
