@@ -152,9 +152,7 @@ void VhApplyChannelTrafo::LinkInto(VhLinkGenericTrafo& link)
 {
     VhVector zero(1), one(1);
     one[0] = 1.0;
-    // The link fills its grid only from a middle part; strength 0 makes the identity for it.
-    VhApplyChannelTrafo identity(0.0, 0, 0.0);
-    link.LinkTrafos(this, &identity, nullptr, zero, one, zero, one, 2, nullptr);
+    link.LinkTrafos(this, nullptr, nullptr, zero, one, zero, one, 2, nullptr);
 }
 
 VhMergeChannelTrafo::VhMergeChannelTrafo(double strength, int32_t mode, double parameter)

@@ -6,22 +6,6 @@
 
 #include <algorithm>
 
-namespace
-{
-void MemberPlanes(VhTrafo& trafo, int32_t count, const uint8_t* const* src, uint8_t* const* dst,
-                  const int32_t* srcSteps, const int32_t* dstSteps, VhProgress* progress)
-{
-    trafo.ApplyPlanes8(count, src, dst, srcSteps, dstSteps, progress);
-}
-
-void MemberPlanes(VhTrafo& trafo, int32_t count, const uint16_t* const* src,
-                  uint16_t* const* dst, const int32_t* srcSteps, const int32_t* dstSteps,
-                  VhProgress* progress)
-{
-    trafo.ApplyPlanes16(count, src, dst, srcSteps, dstSteps, progress);
-}
-} // namespace
-
 int32_t VhMCMergeTrafoBase::ExtraChannels(int32_t i, int32_t width) const
 {
     const int32_t extra = GetTrafo(i)->GetSrcDim() - width;
@@ -214,7 +198,7 @@ void VhMCMergeLinkGenericTrafo::ApplyPlanes(int32_t count, const Sample* const* 
         steps[c] = srcSteps[c];
     }
     VhTrafo* first = GetTrafo(0);
-    MemberPlanes(*first, count, planes, dst, steps, dstSteps, progress);
+    VhApplyPlanes(*first, count, planes, dst, steps, dstSteps, progress);
     // From here on the running result is read back from the destination.
     for (int32_t c = 0; c < width; ++c)
     {
@@ -235,6 +219,6 @@ void VhMCMergeLinkGenericTrafo::ApplyPlanes(int32_t count, const Sample* const* 
         }
         pos += extra;
         if (m_SkipZero && zero) continue;
-        MemberPlanes(*GetTrafo(i), count, planes, dst, steps, dstSteps, progress);
+        VhApplyPlanes(*GetTrafo(i), count, planes, dst, steps, dstSteps, progress);
     }
 }

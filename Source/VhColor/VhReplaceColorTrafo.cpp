@@ -137,18 +137,20 @@ bool MatchCodes(const EntryCodes& entry, const int32_t* in, int32_t* out, int32_
     return true;
 }
 
-// The wrapped transform's own buffer path of the sample depth.
-void ForwardPlanes(VhTrafo& trafo, int32_t count, const uint8_t* const* src, uint8_t* const* dst,
-                   const int32_t* srcSteps, const int32_t* dstSteps, VhProgress* progress)
+template <typename Sample>
+bool MatchSamples(const EntryCodes& entry, const Sample* in, Sample* out, int32_t inCount,
+                  int32_t outCount)
 {
-    trafo.ApplyPlanes8(count, src, dst, srcSteps, dstSteps, progress);
-}
-
-void ForwardPlanes(VhTrafo& trafo, int32_t count, const uint16_t* const* src,
-                   uint16_t* const* dst, const int32_t* srcSteps, const int32_t* dstSteps,
-                   VhProgress* progress)
-{
-    trafo.ApplyPlanes16(count, src, dst, srcSteps, dstSteps, progress);
+    if (inCount < 0 || inCount > MaxCodeChannels || outCount < 0 || outCount > MaxCodeChannels)
+        return false;
+    int32_t codes[MaxCodeChannels];
+    int32_t result[MaxCodeChannels];
+    for (int32_t i = 0; i < inCount; ++i)
+        codes[i] = CodeOf(in[i]);
+    if (!MatchCodes(entry, codes, result, inCount, outCount)) return false;
+    for (int32_t i = 0; out && i < outCount; ++i)
+        out[i] = SampleOf<Sample>(result[i]);
+    return true;
 }
 } // namespace
 
@@ -314,32 +316,14 @@ bool VhReplaceColorTrafo::MatchReplacement(const VhReplaceColorEntry& entry, con
 bool VhReplaceColorTrafo::MatchReplacement8(const VhReplaceColorEntry& entry, const uint8_t* in,
                                             uint8_t* out, int32_t inCount, int32_t outCount) const
 {
-    if (inCount < 0 || inCount > MaxCodeChannels || outCount < 0 || outCount > MaxCodeChannels)
-        return false;
-    int32_t codes[MaxCodeChannels];
-    int32_t result[MaxCodeChannels];
-    for (int32_t i = 0; i < inCount; ++i)
-        codes[i] = CodeOf(in[i]);
-    if (!MatchCodes(CodesOfEntry(entry), codes, result, inCount, outCount)) return false;
-    for (int32_t i = 0; out && i < outCount; ++i)
-        out[i] = SampleOf<uint8_t>(result[i]);
-    return true;
+    return MatchSamples(CodesOfEntry(entry), in, out, inCount, outCount);
 }
 
 bool VhReplaceColorTrafo::MatchReplacement16(const VhReplaceColorEntry& entry, const uint16_t* in,
                                              uint16_t* out, int32_t inCount,
                                              int32_t outCount) const
 {
-    if (inCount < 0 || inCount > MaxCodeChannels || outCount < 0 || outCount > MaxCodeChannels)
-        return false;
-    int32_t codes[MaxCodeChannels];
-    int32_t result[MaxCodeChannels];
-    for (int32_t i = 0; i < inCount; ++i)
-        codes[i] = CodeOf(in[i]);
-    if (!MatchCodes(CodesOfEntry(entry), codes, result, inCount, outCount)) return false;
-    for (int32_t i = 0; out && i < outCount; ++i)
-        out[i] = SampleOf<uint16_t>(result[i]);
-    return true;
+    return MatchSamples(CodesOfEntry(entry), in, out, inCount, outCount);
 }
 
 VhVector VhReplaceColorTrafo::Apply(const VhVector& in)
@@ -398,7 +382,7 @@ void VhReplaceColorTrafo::ApplyPlanes(int32_t count, const Sample* const* src, S
     if (!trafo) VH_THROW_MSG(VhUnexpectedErr, "colour replacement without a transform");
     if (m_Flags == 0)
     {
-        ForwardPlanes(*trafo, count, src, dst, srcSteps, dstSteps, progress);
+        VhApplyPlanes(*trafo, count, src, dst, srcSteps, dstSteps, progress);
         return;
     }
     if (!(sizeof(Sample) == 1 ? Supports8Bit() : Supports16Bit()))
@@ -488,7 +472,7 @@ void VhReplaceColorTrafo::ApplyPlanes(int32_t count, const Sample* const* src, S
                 inPlanes[c] = batchIn.data() + c;
             for (int32_t c = 0; c < nOut; ++c)
                 outPlanes[c] = batchOut.data() + c;
-            ForwardPlanes(*trafo, batchCount, inPlanes, outPlanes, inSteps, outSteps, nullptr);
+            VhApplyPlanes(*trafo, batchCount, inPlanes, outPlanes, inSteps, outSteps, nullptr);
         }
 
         for (const Run& run : runs)

@@ -374,6 +374,19 @@ void VhLinkGeneric::BuildTables(CurveCallback inputCurve, Input8Callback input8,
             { return gridCallback(coordinates, values, userData); },
             progress);
     }
+    else
+    {
+        // Without a middle stage each output channel repeats the input channel of its number.
+        SampleNodes(
+            m_GridPoints, n, m, GetNodeCount(), m_Grid.data(),
+            [&](const uint16_t* coordinates, uint16_t* values)
+            {
+                for (int32_t c = 0; c < m; ++c)
+                    values[c] = c < n ? coordinates[c] : 0;
+                return 0;
+            },
+            progress);
+    }
 
     for (int32_t k = 0; k < CurveLength; ++k)
     {

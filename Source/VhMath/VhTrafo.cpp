@@ -210,6 +210,19 @@ void VhTrafo::ApplyPlanes8(int32_t, const uint8_t* const*, uint8_t* const*, cons
     VH_THROW_MSG(VhUndefProc, VhString::Format("%s has no 8-bit buffer path", ClassName()).CStr());
 }
 
+void VhApplyPlanes(VhTrafo& trafo, int32_t count, const uint8_t* const* src, uint8_t* const* dst,
+                   const int32_t* srcSteps, const int32_t* dstSteps, VhProgress* progress)
+{
+    trafo.ApplyPlanes8(count, src, dst, srcSteps, dstSteps, progress);
+}
+
+void VhApplyPlanes(VhTrafo& trafo, int32_t count, const uint16_t* const* src,
+                   uint16_t* const* dst, const int32_t* srcSteps, const int32_t* dstSteps,
+                   VhProgress* progress)
+{
+    trafo.ApplyPlanes16(count, src, dst, srcSteps, dstSteps, progress);
+}
+
 bool VhTrafo::Supports16Bit() const
 {
     return false;

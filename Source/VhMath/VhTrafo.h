@@ -84,6 +84,13 @@ private:
     bool m_ParamsInitialised = false;
 };
 
+// The buffer path of the samples' depth, for code written once for both depths.
+void VhApplyPlanes(VhTrafo& trafo, int32_t count, const uint8_t* const* src, uint8_t* const* dst,
+                   const int32_t* srcSteps, const int32_t* dstSteps, VhProgress* progress);
+void VhApplyPlanes(VhTrafo& trafo, int32_t count, const uint16_t* const* src,
+                   uint16_t* const* dst, const int32_t* srcSteps, const int32_t* dstSteps,
+                   VhProgress* progress);
+
 // Holds a second transform and a reference vector; the pair below lets a member late in a chain
 // see the value that entered an earlier point of the chain.
 class VhRefTrafo : public VhTrafo

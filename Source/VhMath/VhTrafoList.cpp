@@ -21,18 +21,6 @@ void CheckStageChannels(int32_t channels)
                 .CStr());
 }
 
-void CallPlanes(VhTrafo* trafo, int32_t count, const uint8_t* const* src, uint8_t* const* dst,
-                const int32_t* srcSteps, const int32_t* dstSteps, VhProgress* progress)
-{
-    trafo->ApplyPlanes8(count, src, dst, srcSteps, dstSteps, progress);
-}
-
-void CallPlanes(VhTrafo* trafo, int32_t count, const uint16_t* const* src, uint16_t* const* dst,
-                const int32_t* srcSteps, const int32_t* dstSteps, VhProgress* progress)
-{
-    trafo->ApplyPlanes16(count, src, dst, srcSteps, dstSteps, progress);
-}
-
 // Planes of an interleaved buffer of the given channel count.
 template <typename Sample> struct VhInterleavedPlanes
 {
@@ -175,7 +163,7 @@ void VhTrafoList::ApplyPlanes(int32_t count, const Sample* const* src, Sample* c
     if (members == 1)
     {
         VhTrafo* trafo = m_Members.GetAt(0).Get();
-        if (trafo) CallPlanes(trafo, count, src, dst, srcSteps, dstSteps, progress);
+        if (trafo) VhApplyPlanes(*trafo, count, src, dst, srcSteps, dstSteps, progress);
         return;
     }
     if (members == 0 || count <= 0) return;
@@ -215,7 +203,7 @@ void VhTrafoList::ApplyPlanes(int32_t count, const Sample* const* src, Sample* c
             int32_t current = 0;
             for (int32_t j = 0; j < members; ++j)
             {
-                CallPlanes(stages[static_cast<size_t>(j)], 1, planes[current].planes,
+                VhApplyPlanes(*stages[static_cast<size_t>(j)], 1, planes[current].planes,
                            planes[1 - current].planes, unitSteps, unitSteps, nullptr);
                 current = 1 - current;
             }
@@ -257,7 +245,7 @@ void VhTrafoList::ApplyPlanes(int32_t count, const Sample* const* src, Sample* c
             to = out.planes;
             toSteps = out.steps;
         }
-        CallPlanes(stages[static_cast<size_t>(j)], count, from, to, fromSteps, toSteps, nullptr);
+        VhApplyPlanes(*stages[static_cast<size_t>(j)], count, from, to, fromSteps, toSteps, nullptr);
     }
 }
 

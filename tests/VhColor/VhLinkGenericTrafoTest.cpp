@@ -394,6 +394,27 @@ TEST(VhLinkGenericTrafoTest, ExplicitRangesAreCheckedAndReadBackAsTheTypes)
                                VhColorRangeMin(VhColorTypeRGB, VhColorEncodingNominal)));
 }
 
+TEST(VhLinkGenericTrafoTest, CurvesAloneLeaveTheGridAnIdentity)
+{
+    // Only input curves: the grid between them must pass every channel on unchanged.
+    VhColorLinearization curves(VhColorTypeRGB);
+    curves.GetCurve(1).SetCurveCode(2.0);
+    const VhVector low = VhColorRangeMin(VhColorTypeRGB, VhColorEncodingNominal);
+    const VhVector high = VhColorRangeMax(VhColorTypeRGB, VhColorEncodingNominal);
+    VhLinkGenericTrafo link;
+    link.LinkTrafos(&curves, nullptr, nullptr, low, high, low, high, 0, nullptr);
+    const VhVector out = link.Apply(VhVector(3, VhColorTypeRGB, 64.0, 127.5, 255.0));
+    EXPECT_NEAR(out.GetValue(0), 64.0, 0.1);
+    EXPECT_NEAR(out.GetValue(1), 63.75, 0.1);
+    EXPECT_NEAR(out.GetValue(2), 255.0, 0.1);
+    const uint8_t pixel[3] = {64, 128, 255};
+    uint8_t result[3] = {};
+    link.ApplyBuffer8(1, pixel, result, 0, 0);
+    EXPECT_NEAR(result[0], 64, 1);
+    EXPECT_NEAR(result[1], 64, 1);
+    EXPECT_EQ(result[2], 255);
+}
+
 // Fails with the given error at its n-th evaluation.
 class FailingTrafo : public VhDefaultColorTrafo
 {
