@@ -2,6 +2,8 @@
 
 #include "VhwxUtils.h"
 
+#include <wx/bookctrl.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
 
@@ -27,4 +29,14 @@ wxSizer* VhLayoutFinish(wxWindow* parent, wxSizer* top, bool callFit, bool setSi
     parent->SetSizer(top, true);
     if (callFit) top->SetSizeHints(parent);
     return top;
+}
+
+wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text,
+                         wxSizer* (*build)(wxWindow* parent, bool callFit, bool setSizer))
+{
+    auto* page = new wxPanel(book, -1, wxDefaultPosition, wxDefaultSize,
+                             wxTAB_TRAVERSAL | wxNO_BORDER);
+    build(page, false, true);
+    book->AddPage(page, text, false);
+    return page;
 }

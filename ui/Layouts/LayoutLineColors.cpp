@@ -1,0 +1,3 @@
+#include "LayoutLineColors.h"
+
+wxColour gDLLineColor;
