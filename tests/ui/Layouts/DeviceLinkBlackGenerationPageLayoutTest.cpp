@@ -57,7 +57,7 @@ TEST_F(DeviceLinkBlackGenerationPageLayoutTest, GraphKeepsItsSizeAtBothSizes)
         const wxRect graph = RectOf(10437);
         EXPECT_EQ(graph.GetSize(), wxSize(300, 300));
         EXPECT_NEAR(graph.y + graph.height / 2.0, size.y / 2.0, 1);
-        // The graph pane.s border, the spacer with its borders and the graph box.s border.
+        // The graph pane's border, the spacer with its borders and the graph box's border.
         EXPECT_EQ(graph.GetRight() + 1 + 10 + (5 + 20 + 5) + 5, size.x);
         EXPECT_EQ(RectOf(10408).width, 40);
         // "-" sits under the custom box, indented by its border of 10 against the box's 5.
