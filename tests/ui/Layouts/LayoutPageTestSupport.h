@@ -14,6 +14,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include <sstream>
 #include <string>
 
 using VhLayoutBuilder = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSizer);
@@ -40,11 +41,28 @@ protected:
         return m_Page;
     }
 
+    // An expected tree typed from a table. A line "include <file>" stands for the tree of a
+    // nested builder's table, indented as the line is.
     static std::string Expected(const std::string& file)
+    {
+        return VhwxNormaliseDump(ExpandIncludes(file, ""));
+    }
+
+    static std::string ExpandIncludes(const std::string& file, const std::string& indent)
     {
         const std::string text = VhReadTestFile(std::string(VH_TEST_DATA_DIR "/layouts/") + file);
         EXPECT_FALSE(text.empty()) << file;
-        return VhwxNormaliseDump(text);
+        std::istringstream in(text);
+        std::string out;
+        for (std::string line; std::getline(in, line);)
+        {
+            const size_t at = line.find_first_not_of(' ');
+            if (at != std::string::npos && line.compare(at, 8, "include ") == 0)
+                out += ExpandIncludes(line.substr(at + 8), indent + line.substr(0, at));
+            else
+                out += indent + line + "\n";
+        }
+        return out;
     }
 
     wxSize MinimumSize() const { return m_Page->GetSizer()->GetMinSize(); }
