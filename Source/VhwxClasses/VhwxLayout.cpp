@@ -31,12 +31,11 @@ wxSizer* VhLayoutFinish(wxWindow* parent, wxSizer* top, bool callFit, bool setSi
     return top;
 }
 
-wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text,
-                         wxSizer* (*build)(wxWindow* parent, bool callFit, bool setSizer))
+wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder)
 {
     auto* page = new wxPanel(book, -1, wxDefaultPosition, wxDefaultSize,
-                             wxTAB_TRAVERSAL | wxNO_BORDER);
-    build(page, false, true);
+                             wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    builder(page, false, true);
     book->AddPage(page, text, false);
     return page;
 }

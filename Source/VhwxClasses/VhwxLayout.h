@@ -1,12 +1,12 @@
 #pragma once
 
 #include <wx/defs.h>
+#include <wx/string.h>
 
 class wxBookCtrlBase;
 class wxPanel;
 class wxSizer;
 class wxSizerItem;
-class wxString;
 class wxWindow;
 
 // What every window layout is built from. A layout adds each control, nested sizer and spacer
@@ -28,8 +28,9 @@ wxSizerItem* VhLayoutAddSpacer(wxSizer* sizer, int width, int height, int propor
 // Without setSizer the parent stays untouched and the caller owns the sizer. Returns top.
 wxSizer* VhLayoutFinish(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer);
 
-// A page of a book or notebook: a panel on the book whose content the page's builder makes, with
-// the panel owning the builder's sizer; it is added with its text, not selected and without
-// image, so the first page added is page 0.
-wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text,
-                         wxSizer* (*build)(wxWindow* parent, bool callFit, bool setSizer));
+// A layout builder: content made on the parent, top sizer returned.
+using VhLayoutBuilder = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSizer);
+
+// A page of a book or notebook: a panel on the book that owns the sizer its builder makes,
+// added at the end with its text, not selected and without image.
+wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder);

@@ -34,11 +34,8 @@ wxSizer* DeviceLinkModePageLayout(wxWindow* parent, bool callFit, bool setSizer)
     VhLayoutAddSpacer(header, 50, 10, 0, wxALIGN_CENTER);
     VhLayoutAdd(top, header, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
 
-    // A one-pixel-high swatch paints a single line in its frame colour.
-    VhLayoutAdd(top,
-                new VhwxColorPane(parent, 10281, wxSize(100, 1), gDLLineColor,
-                                  wxColour(128, 128, 128, 255), 1, 0),
-                0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL);
+    VhLayoutAdd(top, LayoutSeparatorRule(parent, 10281, wxSize(100, 1), gDLLineColor), 0,
+                wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL);
 
     auto* notebook = new wxNotebook(parent, 10391, wxDefaultPosition, wxSize(-1, 160));
     VhLayoutAddPage(notebook, "Rendering", DeviceLinkRenderingPageLayout);

@@ -17,8 +17,6 @@
 #include <sstream>
 #include <string>
 
-using VhLayoutBuilder = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSizer);
-
 // A page built on a panel of a test frame as the main-frame layouts build their pages: the panel
 // owns the builder's sizer and is sized only by the test.
 class LayoutPageTest : public testing::Test
