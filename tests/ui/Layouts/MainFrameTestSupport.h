@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LayoutPageFixture.h"
+#include "VhTestDisplay.h"
 #include "VhwxBook.h"
 #include "VhwxTestToolkit.h"
 
@@ -8,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <string>
 
