@@ -49,8 +49,8 @@ void AddLimitLine(wxWindow* parent, wxFlexGridSizer* grid, int labelId, const ch
                 new wxSlider(parent, labelId + 1, 0, minimum, maximum, wxDefaultPosition,
                              wxSize(100, -1), 0),
                 1, sliderFlags);
-    VhLayoutAdd(line, new wxTextCtrl(parent, labelId + 2, "", wxDefaultPosition, wxSize(40, -1)),
-                0, valueFlags);
+    VhLayoutAdd(line, new wxTextCtrl(parent, labelId + 2, "", wxDefaultPosition, wxSize(40, -1)), 0,
+                valueFlags);
     VhLayoutAdd(grid, line, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
 }
 } // namespace
@@ -71,8 +71,9 @@ wxSizer* DeviceLinkBlackGenerationPageLayout(wxWindow* parent, bool callFit, boo
                              int(std::size(multicolour)), multicolour),
                 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM);
     VhLayoutAdd(grid, new wxStaticText(parent, 10404, "Mode:"), 0, kLabelFlags);
-    const wxString modes[] = {"Destination Profile", "UCR", "GCR", "MinK", "MaxK",
-                              "Preserve Separation", "Preserve Black", "Parvane"};
+    const wxString modes[] = {
+        "Destination Profile", "UCR",    "GCR", "MinK", "MaxK", "Preserve Separation",
+        "Preserve Black",      "Parvane"};
     VhLayoutAdd(grid,
                 new wxChoice(parent, 10405, wxDefaultPosition, wxSize(200, -1),
                              int(std::size(modes)), modes),
@@ -95,12 +96,12 @@ wxSizer* DeviceLinkBlackGenerationPageLayout(wxWindow* parent, bool callFit, boo
         new wxStaticBoxSizer(new wxStaticBox(parent, -1, "Black-Control-Range"), wxVERTICAL);
     auto* rangeLine = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAdd(rangeLine, new wxCheckBox(parent, 10420, "Auto"));
-    VhLayoutAdd(rangeLine,
-                new wxSlider(parent, 10421, 0, 0, 100, wxDefaultPosition, wxSize(100, -1),
-                             wxSL_HORIZONTAL),
-                1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP);
-    VhLayoutAdd(rangeLine, new wxTextCtrl(parent, 10422, "0", wxDefaultPosition, wxSize(40, -1)),
-                0, wxALIGN_CENTER | wxLEFT | wxRIGHT);
+    VhLayoutAdd(
+        rangeLine,
+        new wxSlider(parent, 10421, 0, 0, 100, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL),
+        1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP);
+    VhLayoutAdd(rangeLine, new wxTextCtrl(parent, 10422, "0", wxDefaultPosition, wxSize(40, -1)), 0,
+                wxALIGN_CENTER | wxLEFT | wxRIGHT);
     VhLayoutAdd(range, rangeLine, 0, kFill, 0);
     VhLayoutAdd(left, range, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP);
 

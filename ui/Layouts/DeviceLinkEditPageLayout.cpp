@@ -46,10 +46,10 @@ wxSizer* TopBand(wxWindow* parent)
     VhLayoutAdd(buttonLine, fit, 0, wxALIGN_RIGHT | kLineFlags);
     VhLayoutAdd(load, buttonLine, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     auto* statusLine = new wxBoxSizer(wxHORIZONTAL);
-    VhLayoutAdd(statusLine,
-                new wxStaticText(parent, 10229, "No data loaded!", wxDefaultPosition,
-                                 wxSize(300, -1)),
-                1, kLineFlags);
+    VhLayoutAdd(
+        statusLine,
+        new wxStaticText(parent, 10229, "No data loaded!", wxDefaultPosition, wxSize(300, -1)), 1,
+        kLineFlags);
     VhLayoutAdd(load, statusLine, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT);
     VhLayoutAdd(band, load, 2, wxEXPAND);
     VhLayoutAdd(band, Rule(parent, 10230, wxSize(-1, 20), wxLI_VERTICAL), 0,
@@ -83,9 +83,8 @@ wxStaticBoxSizer* PurifyGroup(wxWindow* parent)
 {
     auto* group = new wxStaticBoxSizer(new wxStaticBox(parent, -1, "Purify Colors"), wxVERTICAL);
     auto* checks = new wxFlexGridSizer(4, 0, 0);
-    const char* const labels[] = {"100% Black", "Gray",           "Duplex",
-                                  "Triplex",    "100% C,M,Y",     "100% R,G,B",
-                                  "Pure Primaries", "Pure Secondaries"};
+    const char* const labels[] = {"100% Black", "Gray",       "Duplex",         "Triplex",
+                                  "100% C,M,Y", "100% R,G,B", "Pure Primaries", "Pure Secondaries"};
     int id = 10249;
     for (const char* label : labels)
         VhLayoutAdd(checks, new wxCheckBox(parent, id++, label), 0,
@@ -96,10 +95,10 @@ wxStaticBoxSizer* PurifyGroup(wxWindow* parent)
     auto* range = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAdd(range, new wxStaticText(parent, 10258, "Range:"), 0,
                 wxALIGN_CENTER_VERTICAL | wxALL);
-    VhLayoutAdd(range,
-                new wxSlider(parent, 10259, 0, 0, 100, wxDefaultPosition, wxSize(100, -1),
-                             wxSL_HORIZONTAL),
-                1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL);
+    VhLayoutAdd(
+        range,
+        new wxSlider(parent, 10259, 0, 0, 100, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL),
+        1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL);
     VhLayoutAdd(range, new wxTextCtrl(parent, 10260, "0", wxDefaultPosition, wxSize(40, -1)));
     VhLayoutAdd(group, range, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL, 0);
     return group;
@@ -112,10 +111,10 @@ wxBoxSizer* InfoBand(wxWindow* parent)
     auto* patch = new wxBoxSizer(wxVERTICAL);
     auto* counter = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAdd(counter, new wxStaticText(parent, 10236, "Patch:"), 0, kLineFlags);
-    VhLayoutAdd(counter,
-                new wxStaticText(parent, 10237, "0 / 0", wxDefaultPosition, wxDefaultSize,
-                                 wxALIGN_RIGHT),
-                1, kLineFlags);
+    VhLayoutAdd(
+        counter,
+        new wxStaticText(parent, 10237, "0 / 0", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
+        1, kLineFlags);
     VhLayoutAdd(patch, counter, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     const wxColour grey(128, 128, 128);
     VhLayoutAdd(patch, new VhwxColorPane(parent, 10238, wxSize(112, 88), grey, grey, 1, 0), 1);
@@ -123,20 +122,21 @@ wxBoxSizer* InfoBand(wxWindow* parent)
 
     const int labelIds[5] = {10239, 10240, 10241, 10242, 10243};
     const char* const labels[5] = {"Source:", "Target:", "White:", "Black:", "Warnings:"};
-    const int labelFlags[5] = {
-        wxALIGN_RIGHT | wxALL, wxALIGN_RIGHT | wxALL, wxALIGN_RIGHT | wxALIGN_BOTTOM | wxRIGHT | wxTOP,
-        wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxRIGHT | wxTOP, wxALIGN_RIGHT | wxRIGHT | wxTOP};
-    VhLayoutAdd(band,
-                InfoColumn(parent, labelIds, labels, labelFlags,
-                           wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT),
-                0, wxEXPAND);
+    const int labelFlags[5] = {wxALIGN_RIGHT | wxALL, wxALIGN_RIGHT | wxALL,
+                               wxALIGN_RIGHT | wxALIGN_BOTTOM | wxRIGHT | wxTOP,
+                               wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxRIGHT | wxTOP,
+                               wxALIGN_RIGHT | wxRIGHT | wxTOP};
+    VhLayoutAdd(
+        band,
+        InfoColumn(parent, labelIds, labels, labelFlags, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT),
+        0, wxEXPAND);
 
     const int valueIds[5] = {10244, 10245, 10246, 10247, 10248};
     const char* const values[5] = {"", "", "", "", ""};
     const int valueFlags[5] = {wxEXPAND | wxALL, wxEXPAND | wxALL, wxALIGN_BOTTOM | wxLEFT | wxTOP,
                                wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP, wxLEFT | wxTOP};
-    VhLayoutAdd(band, InfoColumn(parent, valueIds, values, valueFlags, wxALIGN_CENTER_VERTICAL),
-                1, wxEXPAND);
+    VhLayoutAdd(band, InfoColumn(parent, valueIds, values, valueFlags, wxALIGN_CENTER_VERTICAL), 1,
+                wxEXPAND);
 
     gDeviceLinkEditPurifyBoxSizer = PurifyGroup(parent);
     VhLayoutAdd(band, gDeviceLinkEditPurifyBoxSizer, 0, wxLEFT | wxRIGHT | wxBOTTOM);

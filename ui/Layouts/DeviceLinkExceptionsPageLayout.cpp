@@ -26,8 +26,7 @@ void AddCheck(wxWindow* parent, wxSizer* sizer, int id, const char* label)
 void AddRule(wxWindow* parent, wxSizer* sizer)
 {
     VhLayoutAdd(sizer,
-                new wxStaticLine(parent, 10257, wxDefaultPosition, wxSize(20, -1),
-                                 wxLI_HORIZONTAL),
+                new wxStaticLine(parent, 10257, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL),
                 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL);
 }
 } // namespace
@@ -94,10 +93,10 @@ wxSizer* DeviceLinkExceptionsPageLayout(wxWindow* parent, bool callFit, bool set
     auto* range = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAdd(range, new wxStaticText(parent, 10463, "Range:"), 0,
                 wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP);
-    VhLayoutAdd(range,
-                new wxSlider(parent, 10464, 0, 0, 100, wxDefaultPosition, wxSize(100, -1),
-                             wxSL_HORIZONTAL),
-                1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP);
+    VhLayoutAdd(
+        range,
+        new wxSlider(parent, 10464, 0, 0, 100, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL),
+        1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP);
     VhLayoutAdd(range, new wxTextCtrl(parent, 10465, "0", wxDefaultPosition, wxSize(40, -1)), 0,
                 wxALIGN_CENTER | wxLEFT | wxRIGHT | wxTOP);
     VhLayoutAdd(group, range, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL, 0);

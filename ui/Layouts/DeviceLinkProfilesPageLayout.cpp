@@ -19,20 +19,18 @@ wxSizer* DeviceLinkProfilesPageLayout(wxWindow* parent, bool callFit, bool setSi
     VhLayoutAdd(form, new wxChoice(parent, 10210, wxDefaultPosition, wxSize(100, -1)), 0,
                 choiceFlags);
     auto* sourceInfo = new wxBoxSizer(wxHORIZONTAL);
-    VhLayoutAdd(sourceInfo,
-                new wxStaticText(parent, 10211, "", wxDefaultPosition, wxDefaultSize,
-                                 wxALIGN_CENTRE),
-                1);
+    VhLayoutAdd(
+        sourceInfo,
+        new wxStaticText(parent, 10211, "", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE), 1);
     VhLayoutAdd(form, sourceInfo, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
 
     VhLayoutAdd(form, new wxStaticText(parent, 10212, "Destination-Profile:"), 0, labelFlags);
     VhLayoutAdd(form, new wxChoice(parent, 10213, wxDefaultPosition, wxSize(100, -1)), 0,
                 choiceFlags);
     auto* destinationInfo = new wxBoxSizer(wxHORIZONTAL);
-    VhLayoutAdd(destinationInfo,
-                new wxStaticText(parent, 10214, "", wxDefaultPosition, wxDefaultSize,
-                                 wxALIGN_CENTRE),
-                1);
+    VhLayoutAdd(
+        destinationInfo,
+        new wxStaticText(parent, 10214, "", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE), 1);
     VhLayoutAdd(form, destinationInfo, 0, wxEXPAND);
 
     VhLayoutAdd(form, new wxStaticText(parent, 10215, "Mode:"), 0, labelFlags);

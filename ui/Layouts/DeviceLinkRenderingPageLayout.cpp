@@ -46,10 +46,10 @@ wxSizer* DeviceLinkRenderingPageLayout(wxWindow* parent, bool callFit, bool setS
     auto* sliders = new wxFlexGridSizer(3, 0, 0);
     VhLayoutAdd(sliders, new wxStaticText(parent, 10394, "Merge:"), 0,
                 wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL);
-    VhLayoutAdd(sliders,
-                new wxSlider(parent, 10395, 0, 0, 100, wxDefaultPosition, wxSize(100, -1),
-                             wxSL_HORIZONTAL),
-                1, fill);
+    VhLayoutAdd(
+        sliders,
+        new wxSlider(parent, 10395, 0, 0, 100, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL),
+        1, fill);
     VhLayoutAdd(sliders, new wxTextCtrl(parent, 10396, "0", wxDefaultPosition, wxSize(40, -1)));
     VhLayoutAdd(sliders, new wxStaticText(parent, 10397, "Chroma:"), 0,
                 wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL);
@@ -69,7 +69,7 @@ wxSizer* DeviceLinkRenderingPageLayout(wxWindow* parent, bool callFit, bool setS
     VhLayoutAdd(left, correction, 0, fill);
 
     VhLayoutAdd(top, left, 1, wxALIGN_CENTER_VERTICAL | wxALL);
-    VhLayoutAdd(top, new VhwxGraphPane(parent, 10401, wxSize(500, 300), 0), 0,
-                VhLayoutDefaultFlags, 10);
+    VhLayoutAdd(top, new VhwxGraphPane(parent, 10401, wxSize(500, 300), 0), 0, VhLayoutDefaultFlags,
+                10);
     return VhLayoutFinish(parent, top, callFit, setSizer);
 }

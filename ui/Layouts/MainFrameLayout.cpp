@@ -74,10 +74,10 @@ void MainFrameCheckBanners(wxWindow* parent)
     // A sizer item of a missing window would be a null window, which the toolkit cannot place.
     for (const int id : {10200, 10208})
         if (!MainFrameBanner(parent, id))
-            throw VhError(VhArgErr,
-                          VhString::Format("The layout places the window %d, which is missing", id)
-                              .CStr(),
-                          __FILE__, __LINE__);
+            throw VhError(
+                VhArgErr,
+                VhString::Format("The layout places the window %d, which is missing", id).CStr(),
+                __FILE__, __LINE__);
 }
 
 void MainFrameAddPages(VhwxBook* book)
@@ -121,8 +121,7 @@ wxSizer* MainFrameLayout(wxWindow* parent, bool callFit, bool setSizer)
     gStatusRowSizer = status;
     VhLayoutAdd(status, new wxStaticBitmap(parent, 10204, LayoutBitmaps(0)), 0,
                 wxALIGN_CENTER | wxLEFT | wxRIGHT);
-    VhLayoutAdd(status, new wxStaticText(parent, 10205, "", wxDefaultPosition, wxSize(500, -1)),
-                1);
+    VhLayoutAdd(status, new wxStaticText(parent, 10205, "", wxDefaultPosition, wxSize(500, -1)), 1);
     VhLayoutAdd(line, status, 1, wxALIGN_CENTER);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     const int buttonFlags = wxALIGN_CENTER | wxLEFT | wxTOP | wxBOTTOM;

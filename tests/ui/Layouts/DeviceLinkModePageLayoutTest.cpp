@@ -1,54 +1,49 @@
 #include "DeviceLinkModePageLayout.h"
 
-#include "LayoutPageTestSupport.h"
-#include "VhwxColorPane.h"
+#include "LayoutLineColors.h"
+#include "LayoutPageFixture.h"
+#include "VhwxTestToolkit.h"
 
+#include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 
 namespace
 {
-class DeviceLinkModePageLayoutTest : public LayoutPageTest
+class DeviceLinkModePageLayoutTest : public LayoutPageFixture
 {
 };
 } // namespace
 
 TEST_F(DeviceLinkModePageLayoutTest, LayoutEqualsItsTable)
 {
-    Build(DeviceLinkModePageLayout);
-    EXPECT_EQ(VhwxDumpWindow(m_Page), Expected("DeviceLinkModePageLayout.txt"));
-    ExpectInstallsNothingWithoutSetSizer(DeviceLinkModePageLayout);
+    ExpectTree(BuildPage(DeviceLinkModePageLayout, "DLMode"), "DeviceLinkModePageLayout.txt");
+    ExpectNothingInstalledWithoutSetSizer(DeviceLinkModePageLayout);
 }
 
-TEST_F(DeviceLinkModePageLayoutTest, RuleTakesTheLineColourAndKeepsItsHeight)
+TEST_F(DeviceLinkModePageLayoutTest, RuleRunsAcrossInTheLineColour)
 {
-    Build(DeviceLinkModePageLayout);
-    const auto* rule = dynamic_cast<VhwxColorPane*>(m_Page->FindWindow(10281));
-    ASSERT_NE(rule, nullptr);
-    EXPECT_EQ(rule->GetFrameColour(), wxColour(200, 40, 30));
-    EXPECT_EQ(rule->GetFillColour(), wxColour(128, 128, 128));
-    EXPECT_EQ(rule->GetBorderWidth(), 1);
-    EXPECT_EQ(rule->shape, 0);
-    // A later change of the line colour does not reach a rule already built.
-    gDLLineColor = *wxBLUE;
-    EXPECT_EQ(rule->GetFrameColour(), wxColour(200, 40, 30));
-    for (const wxSize size : {MinimumSize(), wxSize(1200, 900)})
+    ExpectRule(BuildPage(DeviceLinkModePageLayout, "DLMode"), kDLLine, gDLLineColor);
+}
+
+TEST_F(DeviceLinkModePageLayoutTest, NotebookTakesTheRemainingHeight)
+{
+    wxPanel* page = BuildPage(DeviceLinkModePageLayout, "DLMode");
+    for (const wxSize size : {MinimumOf(page), kLarge})
     {
         SCOPED_TRACE(size.x);
-        Lay(size);
-        EXPECT_EQ(RectOf(10281).height, 1);
-        EXPECT_EQ(RectOf(10281).width, size.x - 10);
-        // The notebook takes the remaining height and is at least 160 high.
-        const wxRect book = RectOf(10391);
+        LayOut(page, size);
+        const wxRect book = Find(page, 10391)->GetRect();
         EXPECT_EQ(book.GetBottom() + 1 + 5, size.y);
         EXPECT_GE(book.height, 160);
-        EXPECT_GE(RectOf(10387).width, 400);
+        EXPECT_GE(Find(page, 10387)->GetRect().width, 400);
     }
 }
 
 TEST_F(DeviceLinkModePageLayoutTest, TabsInOrderWithTheFirstShown)
 {
-    Build(DeviceLinkModePageLayout);
-    auto* book = static_cast<wxNotebook*>(m_Page->FindWindow(10391));
+    wxPanel* page = BuildPage(DeviceLinkModePageLayout, "DLMode");
+    auto* book = static_cast<wxNotebook*>(Find(page, 10391));
     ASSERT_EQ(book->GetPageCount(), 3u);
     EXPECT_EQ(book->GetPageText(0), "Rendering");
     EXPECT_EQ(book->GetPageText(1), "Exceptions");
@@ -58,21 +53,21 @@ TEST_F(DeviceLinkModePageLayoutTest, TabsInOrderWithTheFirstShown)
     EXPECT_TRUE(VhwxSettleUntil([&] { return book->GetPage(0)->IsShownOnScreen(); }));
     EXPECT_FALSE(book->GetPage(1)->IsShownOnScreen());
     // Each page's controls sit on its own panel.
-    EXPECT_EQ(m_Page->FindWindow(10392)->GetParent(), book->GetPage(0));
-    EXPECT_EQ(m_Page->FindWindow(10469)->GetParent(), book->GetPage(1));
-    EXPECT_EQ(m_Page->FindWindow(10437)->GetParent(), book->GetPage(2));
+    EXPECT_EQ(Find(page, 10392)->GetParent(), book->GetPage(0));
+    EXPECT_EQ(Find(page, 10469)->GetParent(), book->GetPage(1));
+    EXPECT_EQ(Find(page, 10437)->GetParent(), book->GetPage(2));
 }
 
 TEST_F(DeviceLinkModePageLayoutTest, ScreenshotsOfTheThreeTabs)
 {
-    Build(DeviceLinkModePageLayout);
-    auto* book = static_cast<wxNotebook*>(m_Page->FindWindow(10391));
+    wxPanel* page = BuildPage(DeviceLinkModePageLayout, "DLMode");
+    auto* book = static_cast<wxNotebook*>(Find(page, 10391));
     const char* const files[] = {"page-device-link-mode-rendering.png",
                                  "page-device-link-mode-exceptions.png",
                                  "page-device-link-mode-black-generation.png"};
     for (size_t i = 0; i < 3; ++i)
     {
         book->SetSelection(i);
-        Screenshot(wxSize(1200, 900), files[i]);
+        Screenshot(page, files[i]);
     }
 }

@@ -26,9 +26,9 @@ struct TaskRow
 };
 
 const TaskRow kTasks[] = {
-    {10517, "DLProfilingButtonCaption"},     {10521, "PVProfilingButtonCaption"},
-    {10519, "DLEditingButtonCaption"},       {10514, "PrinterProfilingButtonCaption"},
-    {10524, "eColorMatchLinkLabel"},         {10526, "eProfileManagerLinkLabel"},
+    {10517, "DLProfilingButtonCaption"}, {10521, "PVProfilingButtonCaption"},
+    {10519, "DLEditingButtonCaption"},   {10514, "PrinterProfilingButtonCaption"},
+    {10524, "eColorMatchLinkLabel"},     {10526, "eProfileManagerLinkLabel"},
     {10528, "eBatchLinkLabel"},
 };
 } // namespace
@@ -67,8 +67,8 @@ TEST_F(GorviMainFrameLayoutTest, TaskColumnHoldsSevenButtonsUnderTheirKeys)
         EXPECT_EQ(caption->GetLabel(), row.caption);
         EXPECT_GT(caption->GetRect().y, button->GetRect().GetBottom());
         // Button and caption are centred on one axis.
-        EXPECT_NEAR(caption->GetRect().x + caption->GetRect().width / 2.0,
-                    button->GetRect().x + 32, 1);
+        EXPECT_NEAR(caption->GetRect().x + caption->GetRect().width / 2.0, button->GetRect().x + 32,
+                    1);
     }
 }
 

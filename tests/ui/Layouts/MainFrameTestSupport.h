@@ -20,9 +20,9 @@ class MainFrameTest : public LayoutPageFixture
 {
 protected:
     static constexpr const char* kPageTexts[17] = {
-        "Home",   "DLProfiles", "DLMode",     "DLSave",     "DLEdit", "ELSave",
-        "ICCData", "ICCCMYKMode", "ICCRGBMode", "ICCSave",  "PVProfiles", "PVMode",
-        "PVSave", "RPStart",    "RPSettings", "RPSave",     "ColorMatch"};
+        "Home",    "DLProfiles",  "DLMode",     "DLSave",  "DLEdit",     "ELSave",
+        "ICCData", "ICCCMYKMode", "ICCRGBMode", "ICCSave", "PVProfiles", "PVMode",
+        "PVSave",  "RPStart",     "RPSettings", "RPSave",  "ColorMatch"};
 
     void SetUp() override
     {

@@ -1,6 +1,10 @@
 #include "SavePageLayouts.h"
 
-#include "LayoutPageTestSupport.h"
+#include "LayoutPageFixture.h"
+#include "VhwxWidgetDump.h"
+
+#include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -35,12 +39,20 @@ struct SavePageRow
 const std::vector<SavePageRow>& Rows()
 {
     static const std::vector<SavePageRow> rows = {
-        {"device link", DeviceLinkSavePageLayout, "DeviceLinkSavePageLayout.txt", 10285,
+        {"device link",
+         DeviceLinkSavePageLayout,
+         "DeviceLinkSavePageLayout.txt",
+         10285,
          {"Create Profile Report", "Save Preview-Profile", "Embed profiles"},
-         "ALIGN_CENTER_VERTICAL,ALL", {}, &gDeviceLinkSaveGridSizer,
+         "ALIGN_CENTER_VERTICAL,ALL",
+         {},
+         &gDeviceLinkSaveGridSizer,
          &gDeviceLinkSaveFollowUpBoxSizer},
-        {"device-link editing", DeviceLinkEditSavePageLayout, "DeviceLinkEditSavePageLayout.txt",
-         10294, {"Create Profile Report", "Save Preview-Profile", "Embed profiles"},
+        {"device-link editing",
+         DeviceLinkEditSavePageLayout,
+         "DeviceLinkEditSavePageLayout.txt",
+         10294,
+         {"Create Profile Report", "Save Preview-Profile", "Embed profiles"},
          "ALIGN_CENTER_VERTICAL,ALL",
          {{"item proportion=5 flags=ALIGN_CENTER border=5",
            "item proportion=5 flags=ALIGN_CENTER border=0"},
@@ -49,9 +61,14 @@ const std::vector<SavePageRow>& Rows()
           {"item proportion=0 flags=ALIGN_CENTER_VERTICAL,ALIGN_RIGHT border=5",
            "item proportion=0 flags=ALIGN_CENTER,ALL border=5"},
           {"spacer 10x10", "spacer 20x20"}},
-         &gDeviceLinkEditSaveGridSizer, &gDeviceLinkEditSaveFollowUpBoxSizer},
-        {"ink saving", InkSavingSavePageLayout, "InkSavingSavePageLayout.txt", 10368,
-         {"Create Profile Report", "Embed profiles"}, "ALIGN_CENTER_VERTICAL,ALL",
+         &gDeviceLinkEditSaveGridSizer,
+         &gDeviceLinkEditSaveFollowUpBoxSizer},
+        {"ink saving",
+         InkSavingSavePageLayout,
+         "InkSavingSavePageLayout.txt",
+         10368,
+         {"Create Profile Report", "Embed profiles"},
+         "ALIGN_CENTER_VERTICAL,ALL",
          {{"item proportion=5 flags=ALIGN_CENTER border=5",
            "item proportion=5 flags=ALIGN_CENTER,ALL border=0"},
           {"sizer flexgrid rows=0 cols=2 vgap=0 hgap=0 growrows=[3] growcols=[1]",
@@ -63,9 +80,14 @@ const std::vector<SavePageRow>& Rows()
           {"spacer 10x10", "spacer 20x20"},
           {"item proportion=1 flags=ALL border=5",
            "item proportion=1 flags=EXPAND,ALIGN_CENTER_VERTICAL,ALL border=5"}},
-         nullptr, &gInkSavingSaveFollowUpBoxSizer},
-        {"re-optimisation", ReprofilerSavePageLayout, "ReprofilerSavePageLayout.txt", 10574,
-         {"Create Profile Report", "Create Devicelink"}, "EXPAND,ALIGN_CENTER_VERTICAL,ALL",
+         nullptr,
+         &gInkSavingSaveFollowUpBoxSizer},
+        {"re-optimisation",
+         ReprofilerSavePageLayout,
+         "ReprofilerSavePageLayout.txt",
+         10574,
+         {"Create Profile Report", "Create Devicelink"},
+         "EXPAND,ALIGN_CENTER_VERTICAL,ALL",
          {{"item proportion=5 flags=ALIGN_CENTER border=5",
            "item proportion=5 flags=ALIGN_CENTER,ALL border=0"},
           {"sizer flexgrid rows=0 cols=2 vgap=0 hgap=0 growrows=[3] growcols=[1]",
@@ -75,7 +97,8 @@ const std::vector<SavePageRow>& Rows()
           {"spacer 10x10", "spacer 20x20"},
           {"item proportion=1 flags=ALL border=5",
            "item proportion=1 flags=EXPAND,ALIGN_CENTER_VERTICAL,ALL border=5"}},
-         nullptr, nullptr},
+         nullptr,
+         nullptr},
     };
     return rows;
 }
@@ -137,7 +160,7 @@ std::string ApplyDifferences(const std::string& deviceLink, const SavePageRow& r
     return text;
 }
 
-class SavePageLayoutsTest : public LayoutPageTest
+class SavePageLayoutsTest : public LayoutPageFixture
 {
 };
 } // namespace
@@ -147,19 +170,18 @@ TEST_F(SavePageLayoutsTest, EachLayoutEqualsItsTable)
     for (const SavePageRow& row : Rows())
     {
         SCOPED_TRACE(row.name);
-        Build(row.build);
-        EXPECT_EQ(VhwxDumpWindow(m_Page), Expected(row.expected));
-        ExpectInstallsNothingWithoutSetSizer(row.build);
+        ExpectTree(BuildPage(row.build, "page"), row.expected);
+        ExpectNothingInstalledWithoutSetSizer(row.build);
     }
 }
 
 TEST_F(SavePageLayoutsTest, PagesDifferExactlyAsTheTableOfDifferencesSays)
 {
-    const std::string deviceLink = VhwxDumpWindow(Build(DeviceLinkSavePageLayout));
+    const std::string deviceLink = VhwxDumpWindow(BuildPage(DeviceLinkSavePageLayout, "page"));
     for (const SavePageRow& row : Rows())
     {
         SCOPED_TRACE(row.name);
-        const std::string page = VhwxDumpWindow(Build(row.build));
+        const std::string page = VhwxDumpWindow(BuildPage(row.build, "page"));
         EXPECT_EQ(VhwxNormaliseDump(ApplyDifferences(deviceLink, row)), page);
     }
 }
@@ -173,7 +195,7 @@ TEST_F(SavePageLayoutsTest, StoredSizersAreThoseOfTheLatestBuild)
         {
             wxFlexGridSizer* gridBefore = row.grid ? *row.grid : nullptr;
             wxStaticBoxSizer* groupBefore = row.group ? *row.group : nullptr;
-            wxPanel* page = Build(row.build);
+            wxPanel* page = BuildPage(row.build, "page");
             wxSizer* top = page->GetSizer();
             if (row.grid)
             {
@@ -198,27 +220,27 @@ TEST_F(SavePageLayoutsTest, FieldsStartEmptyAndTheFormStaysCentred)
     for (const SavePageRow& row : Rows())
     {
         SCOPED_TRACE(row.name);
-        Build(row.build);
-        EXPECT_TRUE(static_cast<wxTextCtrl*>(m_Page->FindWindow(row.firstId + 1))->IsEmpty());
-        const auto* format = static_cast<wxChoice*>(m_Page->FindWindow(row.firstId + 3));
+        wxPanel* page = BuildPage(row.build, "page");
+        EXPECT_TRUE(static_cast<wxTextCtrl*>(page->FindWindow(row.firstId + 1))->IsEmpty());
+        const auto* format = static_cast<wxChoice*>(page->FindWindow(row.firstId + 3));
         ASSERT_EQ(format->GetCount(), 2u);
         EXPECT_EQ(format->GetString(0), "ICC v2");
         EXPECT_EQ(format->GetString(1), "ICC v4");
         EXPECT_EQ(format->GetSelection(), wxNOT_FOUND);
-        EXPECT_EQ(static_cast<wxChoice*>(m_Page->FindWindow(row.firstId + 5))->GetCount(), 0u);
+        EXPECT_EQ(static_cast<wxChoice*>(page->FindWindow(row.firstId + 5))->GetCount(), 0u);
         for (size_t i = 0; i < row.checks.size(); ++i)
             EXPECT_FALSE(
-                static_cast<wxCheckBox*>(m_Page->FindWindow(row.firstId + 6 + int(i)))->GetValue());
-        EXPECT_EQ(m_Page->FindWindow(row.firstId + 6 + int(row.checks.size())), nullptr);
-        for (const wxSize size : {MinimumSize(), wxSize(1200, 900)})
+                static_cast<wxCheckBox*>(page->FindWindow(row.firstId + 6 + int(i)))->GetValue());
+        EXPECT_EQ(page->FindWindow(row.firstId + 6 + int(row.checks.size())), nullptr);
+        for (const wxSize size : {MinimumOf(page), kLarge})
         {
-            Lay(size);
+            LayOut(page, size);
             // The choices take a third of their line's spare width, the spacers two thirds.
-            const wxRect format = RectOf(row.firstId + 3);
-            const wxRect name = RectOf(row.firstId + 1);
-            EXPECT_GE(format.width, 120);
-            EXPECT_LT(format.width, name.width);
-            EXPECT_EQ(RectOf(row.firstId + 5).width, format.width);
+            const wxRect formatRect = Find(page, row.firstId + 3)->GetRect();
+            const wxRect nameRect = Find(page, row.firstId + 1)->GetRect();
+            EXPECT_GE(formatRect.width, 120);
+            EXPECT_LT(formatRect.width, nameRect.width);
+            EXPECT_EQ(Find(page, row.firstId + 5)->GetRect().width, formatRect.width);
         }
     }
 }
@@ -229,8 +251,6 @@ TEST_F(SavePageLayoutsTest, Screenshots)
                                  "page-save-ink-saving.png", "page-save-reprofiler.png"};
     for (size_t i = 0; i < Rows().size(); ++i)
     {
-        Build(Rows()[i].build);
-        Screenshot(wxSize(900, 400), files[i]);
-        m_Page->Destroy();
+        Screenshot(BuildPage(Rows()[i].build, "page"), files[i]);
     }
 }
