@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the layouts' small built-in images and writes them as pixel arrays for the program.
+"""Draws the layouts' small built-in images and writes them as pixel arrays for the program, and
+draws the pictures of the layouts' image buttons as PNG files.
 
 Run from the repository root: python3 scripts/draw_layout_bitmaps.py
-It rewrites ui/Layouts/LayoutBitmapsPixels.h.
+It rewrites ui/Layouts/LayoutBitmapsPixels.h and the PNG files in ui/Layouts/images.
 """
 import math
+import os
+import struct
+import zlib
 
 MASK = (232, 232, 232)
 
@@ -101,6 +105,131 @@ def main():
     out.append("} // namespace LayoutBitmapsPixels")
     with open("ui/Layouts/LayoutBitmapsPixels.h", "w") as f:
         f.write("\n".join(out) + "\n")
+    os.makedirs("ui/Layouts/images", exist_ok=True)
+    for name, (size, shapes) in BUTTONS.items():
+        with open("ui/Layouts/images/" + name, "wb") as f:
+            f.write(png(size, render(size, shapes)))
 
+
+# Button pictures: shapes on a transparent ground, each a test of a point in a 0..1 square and a
+# colour, painted in order and smoothed by 4 x 4 samples per pixel.
+
+
+def disc_shape(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) <= r
+
+
+def ring_shape(cx, cy, r, w, start=0.0, end=360.0):
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        a = math.degrees(math.atan2(y - cy, x - cx)) % 360
+        return abs(d - r) <= w / 2 and (start <= a <= end if start <= end else a >= start or a <= end)
+    return inside
+
+
+def box_shape(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def polygon_shape(points):
+    def inside(x, y):
+        hit = False
+        j = len(points) - 1
+        for i, (xi, yi) in enumerate(points):
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                hit = not hit
+            j = i
+        return hit
+    return inside
+
+
+def line_shape(x0, y0, x1, y1, w):
+    def inside(x, y):
+        dx, dy = x1 - x0, y1 - y0
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(x - x0 - t * dx, y - y0 - t * dy) <= w / 2
+    return inside
+
+
+def render(size, shapes):
+    pixels = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            r = g = b = a = 0.0
+            for sy in range(4):
+                for sx in range(4):
+                    x, y = (px + (sx + 0.5) / 4) / size, (py + (sy + 0.5) / 4) / size
+                    colour = None
+                    for inside, c in shapes:
+                        if inside(x, y):
+                            colour = c
+                    if colour:
+                        r, g, b, a = r + colour[0], g + colour[1], b + colour[2], a + 1
+            row.append((round(r / a), round(g / a), round(b / a), round(255 * a / 16)) if a
+                       else (0, 0, 0, 0))
+        pixels.append(row)
+    return pixels
+
+
+def png(size, pixels):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
+
+
+DARK = (60, 66, 74)
+BLUE = (40, 110, 200)
+WHITE = (255, 255, 255)
+CYAN, MAGENTA, YELLOW = (0, 160, 225), (225, 0, 125), (250, 215, 0)
+TILE = [(box_shape(0.04, 0.04, 0.96, 0.96), (236, 238, 242))]
+
+BUTTONS = {
+    # A house: roof, walls and a door.
+    "HomeButton.png": (32, [(polygon_shape([(0.5, 0.08), (0.94, 0.5), (0.06, 0.5)]), DARK),
+                            (box_shape(0.2, 0.45, 0.8, 0.92), DARK),
+                            (box_shape(0.42, 0.62, 0.58, 0.92), (250, 250, 250))]),
+    # A question mark in a blue disc.
+    "HelpBtn.png": (24, [(disc_shape(0.5, 0.5, 0.47), BLUE),
+                         (ring_shape(0.5, 0.38, 0.17, 0.1, 180, 90), WHITE),
+                         (line_shape(0.5, 0.55, 0.5, 0.64, 0.1), WHITE),
+                         (disc_shape(0.5, 0.78, 0.06), WHITE)]),
+    # Device link: two colour spaces joined by an arrow.
+    "DeviceLinkBtn.png": (64, TILE + [(disc_shape(0.27, 0.5, 0.17), CYAN),
+                                      (disc_shape(0.73, 0.5, 0.17), MAGENTA),
+                                      (line_shape(0.36, 0.5, 0.6, 0.5, 0.06), DARK),
+                                      (polygon_shape([(0.66, 0.5), (0.56, 0.42), (0.56, 0.58)]), DARK)]),
+    # Ink saving: an ink drop with a smaller one beside it.
+    "ParvaneBtn.png": (64, TILE + [(disc_shape(0.42, 0.6, 0.22), DARK),
+                                   (polygon_shape([(0.42, 0.12), (0.62, 0.5), (0.22, 0.5)]), DARK),
+                                   (disc_shape(0.76, 0.74, 0.1), CYAN)]),
+    # Link editing: a pencil over a link.
+    "EditLinkBtn.png": (64, TILE + [(disc_shape(0.3, 0.66, 0.14), CYAN),
+                                    (disc_shape(0.62, 0.66, 0.14), MAGENTA),
+                                    (line_shape(0.3, 0.5, 0.78, 0.14, 0.1), YELLOW),
+                                    (polygon_shape([(0.22, 0.6), (0.27, 0.45), (0.34, 0.54)]), DARK)]),
+    # Printer profiling: four ink patches.
+    "MultvEradeBtn.png": (64, TILE + [(box_shape(0.16, 0.16, 0.48, 0.48), CYAN),
+                                      (box_shape(0.52, 0.16, 0.84, 0.48), MAGENTA),
+                                      (box_shape(0.16, 0.52, 0.48, 0.84), YELLOW),
+                                      (box_shape(0.52, 0.52, 0.84, 0.84), DARK)]),
+    # Image colour matching: a picture with a sun and a hill.
+    "ColorMatchBtn.png": (64, TILE + [(box_shape(0.14, 0.2, 0.86, 0.8), (150, 200, 240)),
+                                      (disc_shape(0.68, 0.38, 0.1), YELLOW),
+                                      (polygon_shape([(0.14, 0.8), (0.45, 0.45), (0.86, 0.8)]), (60, 150, 70))]),
+    # Profile inspection: a magnifying glass.
+    "ProfileInspectorBtn.png": (64, TILE + [(disc_shape(0.42, 0.42, 0.2), (200, 225, 245)),
+                                            (ring_shape(0.42, 0.42, 0.2, 0.07), DARK),
+                                            (line_shape(0.57, 0.57, 0.82, 0.82, 0.1), DARK)]),
+    # Batch list: lines of a list with bullets.
+    "BatchListBtn.png": (64, TILE + [c for i in range(4) for c in (
+        (disc_shape(0.22, 0.24 + 0.17 * i, 0.05), BLUE),
+        (line_shape(0.34, 0.24 + 0.17 * i, 0.8, 0.24 + 0.17 * i, 0.06), DARK))]),
+}
 
 main()

@@ -141,3 +141,15 @@ void LayoutPageFixture::ExpectFixedSize(wxPanel* page, int id, const wxSize& siz
         EXPECT_EQ(window->GetSize(), size) << "window " << id;
     }
 }
+
+void LayoutPageFixture::ExpectNothingInstalledWithoutSetSizer(VhLayoutBuilder builder)
+{
+    auto* panel = new wxPanel(m_Frame);
+    const wxSize before = panel->GetMinSize();
+    wxSizer* top = builder(panel, true, false);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(panel->GetSizer(), nullptr);
+    EXPECT_EQ(panel->GetMinSize(), before);
+    delete top;
+    panel->Destroy();
+}

@@ -55,6 +55,9 @@ protected:
     // The window keeps that size at the page's minimum size and at the large size.
     static void ExpectFixedSize(wxPanel* page, int id, const wxSize& size);
 
+    // With set_sizer false the builder leaves its parent untouched, whatever call_fit says.
+    void ExpectNothingInstalledWithoutSetSizer(VhLayoutBuilder builder);
+
     // Shows the page at the large size and saves the screen in the build folder.
     void Screenshot(wxPanel* page, const char* file);
 
