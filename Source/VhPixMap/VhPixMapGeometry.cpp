@@ -10,24 +10,6 @@
 
 namespace
 {
-// The flips and rotations move whole pixels of one- or two-byte samples.
-int32_t MovableSampleBytes(int32_t format)
-{
-    switch (format)
-    {
-    case VhPixMapFormat8:
-    case VhPixMapFormatTiff8:
-    case VhPixMapFormatJpeg:
-    case VhPixMapFormatOther8:
-        return 1;
-    case VhPixMapFormat16:
-    case VhPixMapFormatTiff16:
-        return 2;
-    default:
-        VH_THROW_MSG(VhUndefProc, VhString::Format("flip of pixel format %d", format).CStr());
-    }
-}
-
 void SwapPixels(uint8_t* a, uint8_t* b, size_t pixelBytes)
 {
     std::swap_ranges(a, a + pixelBytes, b);
@@ -36,7 +18,8 @@ void SwapPixels(uint8_t* a, uint8_t* b, size_t pixelBytes)
 
 void VhPixMap::FlipVertical()
 {
-    MovableSampleBytes(m_Format);
+    // Only images of one- or two-byte samples can be flipped.
+    VhBytesPerSample(m_Format);
     if (GetDataSize() == 0) return;
     const uint64_t rowBytes = GetRowBytes();
     uint8_t* bytes = LockRangeForUpdate(0, GetDataSize());
@@ -48,7 +31,7 @@ void VhPixMap::FlipVertical()
 
 void VhPixMap::FlipHorizontal()
 {
-    const size_t pixelBytes = size_t(MovableSampleBytes(m_Format)) * size_t(m_ChannelCount);
+    const size_t pixelBytes = size_t(VhBytesPerSample(m_Format)) * size_t(m_ChannelCount);
     if (GetDataSize() == 0) return;
     const uint64_t rowBytes = GetRowBytes();
     uint8_t* bytes = LockRangeForUpdate(0, GetDataSize());
@@ -66,7 +49,7 @@ void VhPixMap::Rotate180()
 {
     if (m_Format != VhPixMapFormat8 && m_Format != VhPixMapFormat16)
         ConvertFormat(VhPixMapFormat16);
-    const size_t pixelBytes = size_t(MovableSampleBytes(m_Format)) * size_t(m_ChannelCount);
+    const size_t pixelBytes = size_t(VhBytesPerSample(m_Format)) * size_t(m_ChannelCount);
     if (GetDataSize() == 0) return;
     const uint64_t pixels = uint64_t(m_Width) * uint64_t(m_Height);
     uint8_t* bytes = LockRangeForUpdate(0, GetDataSize());
@@ -81,7 +64,7 @@ void VhPixMap::Transpose()
     if (m_Format == VhPixMapFormatTiff8 || m_Format == VhPixMapFormatTiff16 ||
         m_Format == VhPixMapFormatJpeg)
         ConvertFormat(0);
-    const size_t pixelBytes = size_t(MovableSampleBytes(m_Format)) * size_t(m_ChannelCount);
+    const size_t pixelBytes = size_t(VhBytesPerSample(m_Format)) * size_t(m_ChannelCount);
     if (m_Store.Get() && GetDataSize() > 0)
     {
         VhObjectPtr<VhPixMapData> store(NewStore(GetDataSize(), -1), true);
