@@ -96,9 +96,9 @@ std::string QpdfObject(const std::filesystem::path& file, int32_t number)
 {
     const std::filesystem::path script = VhTestFolder() / "canonical.py";
     VhWriteTestFile(script, kJsonToCanonical);
-    const ToolResult shown = RunTool("qpdf --json=2 --json-key=qpdf --json-object=" +
-                                     std::to_string(number) + " " + Quote(file) + " | python3 " +
-                                     Quote(script));
+    const VhCommandResult shown = RunTool("qpdf --json=2 --json-key=qpdf --json-object=" +
+                                     std::to_string(number) + " " + VhQuoted(file) + " | python3 " +
+                                     VhQuoted(script));
     EXPECT_EQ(shown.status, 0) << shown.output;
     return shown.output;
 }
@@ -188,8 +188,8 @@ TEST(PDFDocReadTest, ToolFilesOpenAsQpdfSeesThem)
             const PDFObj value = doc->GetObject(i);
             if (value.GetType() != PDFObjStream || IsLayoutStream(value)) continue;
             SCOPED_TRACE(i);
-            const ToolResult data = RunTool("qpdf --show-object=" + std::to_string(i) +
-                                        " --filtered-stream-data " + Quote(file) + " 2>/dev/null");
+            const VhCommandResult data = RunTool("qpdf --show-object=" + std::to_string(i) +
+                                        " --filtered-stream-data " + VhQuoted(file) + " 2>/dev/null");
             EXPECT_EQ(Decoded(value), data.output);
             ++streams;
         }

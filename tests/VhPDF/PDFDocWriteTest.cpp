@@ -92,7 +92,7 @@ TEST(PDFDocWriteTest, Examples)
         const std::filesystem::path file = Folder() / "example.pdf";
         VhWriteTestFile(file, saved);
         // The examples need not be complete documents, but their structure must hold.
-        const ToolResult check = RunTool("qpdf --check " + Quote(file));
+        const VhCommandResult check = RunTool("qpdf --check " + VhQuoted(file));
         EXPECT_EQ(check.output.find("damaged"), std::string::npos) << check.output;
         EXPECT_EQ(check.output.find("xref"), std::string::npos) << check.output;
         if (!row.expected.empty())
@@ -144,23 +144,23 @@ TEST(PDFDocWriteTest, FullSavesPassTheTools)
         const std::filesystem::path saved = Folder() / (std::string(kind) + "-saved.pdf");
         VhWriteTestFile(saved, Saved(*doc, 0));
 
-        const ToolResult check = RunTool("qpdf --check " + Quote(saved));
+        const VhCommandResult check = RunTool("qpdf --check " + VhQuoted(saved));
         EXPECT_EQ(check.status, 0) << check.output;
         EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
-        const ToolResult gs = RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -dPDFSTOPONERROR "
-                                  "-sDEVICE=nullpage " + Quote(saved));
+        const VhCommandResult gs = RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -dPDFSTOPONERROR "
+                                  "-sDEVICE=nullpage " + VhQuoted(saved));
         EXPECT_EQ(gs.status, 0) << gs.output;
 
         const std::filesystem::path before = Folder() / (std::string(kind) + "-before");
         const std::filesystem::path after = Folder() / (std::string(kind) + "-after");
-        ASSERT_EQ(RunTool("pdftoppm -r 36 -singlefile -png " + Quote(source) + " " + Quote(before))
+        ASSERT_EQ(RunTool("pdftoppm -r 36 -singlefile -png " + VhQuoted(source) + " " + VhQuoted(before))
                       .status,
                   0);
-        ASSERT_EQ(RunTool("pdftoppm -r 36 -singlefile -png " + Quote(saved) + " " + Quote(after))
+        ASSERT_EQ(RunTool("pdftoppm -r 36 -singlefile -png " + VhQuoted(saved) + " " + VhQuoted(after))
                       .status,
                   0);
-        const ToolResult compare = RunTool("compare -metric AE " + Quote(before.string() + ".png") +
-                                       " " + Quote(after.string() + ".png") + " null:");
+        const VhCommandResult compare = RunTool("compare -metric AE " + VhQuoted(before.string() + ".png") +
+                                       " " + VhQuoted(after.string() + ".png") + " null:");
         EXPECT_EQ(compare.output, "0") << compare.output;
     }
 }
@@ -181,10 +181,10 @@ TEST(PDFDocWriteTest, IncrementalUpdatesChain)
         const std::filesystem::path file = Folder() / (std::string(kind) + "-updated.pdf");
         VhWriteTestFile(file, bytes);
 
-        const ToolResult check = RunTool("qpdf --check " + Quote(file));
+        const VhCommandResult check = RunTool("qpdf --check " + VhQuoted(file));
         EXPECT_EQ(check.status, 0) << check.output;
         EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
-        const ToolResult info = RunTool("pdfinfo " + Quote(file));
+        const VhCommandResult info = RunTool("pdfinfo " + VhQuoted(file));
         EXPECT_NE(info.output.find("Title:           Updated once"), std::string::npos)
             << info.output;
         EXPECT_NE(info.output.find("Author:          Pelto"), std::string::npos) << info.output;

@@ -90,8 +90,8 @@ std::filesystem::path EncryptedFixture()
     const std::filesystem::path folder = VhTestFolder();
     const std::filesystem::path own = MakeFixture(folder, "own");
     const std::filesystem::path encrypted = folder / "rc4.pdf";
-    const ToolResult made = RunTool("qpdf --allow-weak-crypto --encrypt \"\" o 128 --use-aes=n -- " +
-                                    Quote(own) + " " + Quote(encrypted));
+    const VhCommandResult made = RunTool("qpdf --allow-weak-crypto --encrypt \"\" o 128 --use-aes=n -- " +
+                                    VhQuoted(own) + " " + VhQuoted(encrypted));
     EXPECT_EQ(made.status, 0) << made.output;
     return encrypted;
 }
@@ -108,13 +108,13 @@ void ExpectQpdfReadsTitle(const std::filesystem::path& folder, const std::string
 {
     const std::filesystem::path file = folder / "saved.pdf";
     VhWriteTestFile(file, bytes);
-    const ToolResult check = RunTool("qpdf --check " + Quote(file));
+    const VhCommandResult check = RunTool("qpdf --check " + VhQuoted(file));
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
-    const ToolResult shown = RunTool("qpdf --show-encryption " + Quote(file));
+    const VhCommandResult shown = RunTool("qpdf --show-encryption " + VhQuoted(file));
     EXPECT_EQ(shown.output.find("File is not encrypted") == std::string::npos, encrypted)
         << shown.output;
-    const ToolResult info = RunTool("pdfinfo " + Quote(file));
+    const VhCommandResult info = RunTool("pdfinfo " + VhQuoted(file));
     EXPECT_NE(info.output.find("Title:           Sample"), std::string::npos) << info.output;
 }
 

@@ -347,9 +347,7 @@ namespace
 {
 
 using PDFTestFiles::DocPtr;
-using PDFTestFiles::Quote;
 using PDFTestFiles::RunTool;
-using PDFTestFiles::ToolResult;
 
 class PDFEncryptedFileTest : public testing::Test
 {
@@ -391,7 +389,7 @@ std::map<int32_t, std::string> QpdfStreams(const std::filesystem::path& file, bo
                                            const std::string& password = "")
 {
     std::map<int32_t, std::string> streams;
-    const ToolResult json = RunTool("qpdf --json --password=" + password + " " + Quote(file));
+    const VhCommandResult json = RunTool("qpdf --json --password=" + password + " " + VhQuoted(file));
     EXPECT_EQ(json.status, 0) << json.output;
     // Objects of the JSON form that open with their "stream" entry.
     const std::string& text = json.output;
@@ -405,9 +403,9 @@ std::map<int32_t, std::string> QpdfStreams(const std::filesystem::path& file, bo
                            object.find("\"/Type\": \"/XRef\"") != std::string::npos))
             continue;
         const std::string number = text.substr(at + 5, text.find(' ', at) - at - 5);
-        const ToolResult shown =
+        const VhCommandResult shown =
             RunTool("qpdf --password=" + password + " --show-object=" + number +
-                    " --raw-stream-data " + Quote(file));
+                    " --raw-stream-data " + VhQuoted(file));
         EXPECT_EQ(shown.status, 0) << shown.output;
         streams[std::stoi(number)] = shown.output;
     }
@@ -429,7 +427,7 @@ std::map<int32_t, std::string> OurStreams(PDFDoc& doc)
 
 void ExpectQpdfAccepts(const std::filesystem::path& file, const std::string& password = "")
 {
-    const ToolResult check = RunTool("qpdf --check --password=" + password + " " + Quote(file));
+    const VhCommandResult check = RunTool("qpdf --check --password=" + password + " " + VhQuoted(file));
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
 }
@@ -463,14 +461,14 @@ TEST_F(PDFEncryptedFileTest, SavedBackTheyPassQpdfAndDecryptAlike)
         const DocPtr doc = PDFTestFiles::OpenBytes(VhReadTestFile(CaseFile(c.name)));
         VhWriteTestFile(saved, PDFTestFiles::Saved(*doc, 0));
         if (c.name != "aes-256") ExpectQpdfAccepts(saved, password);
-        const ToolResult shown =
-            RunTool("qpdf --show-encryption --password=" + password + " " + Quote(saved));
+        const VhCommandResult shown =
+            RunTool("qpdf --show-encryption --password=" + password + " " + VhQuoted(saved));
         EXPECT_NE(shown.output.find("R = " + std::to_string(c.ints[1].second)), std::string::npos)
             << shown.output;
         // Locked files go back as they were stored, so the password still opens them.
         EXPECT_TRUE(QpdfStreams(saved, false, password) ==
                     QpdfStreams(CaseFile(c.name), false, password));
-        const ToolResult json = RunTool("qpdf --json --password=" + password + " " + Quote(saved));
+        const VhCommandResult json = RunTool("qpdf --json --password=" + password + " " + VhQuoted(saved));
         EXPECT_NE(json.output.find("\"/Title\": \"u:Secret title (one)\""), std::string::npos);
     }
 }
@@ -485,10 +483,10 @@ TEST_F(PDFEncryptedFileTest, PlainSavesCarryNoEncryption)
         const DocPtr doc = PDFTestFiles::OpenBytes(VhReadTestFile(CaseFile(c.name)));
         VhWriteTestFile(saved, PDFTestFiles::Saved(*doc, 0, true));
         ExpectQpdfAccepts(saved);
-        const ToolResult shown = RunTool("qpdf --show-encryption " + Quote(saved));
+        const VhCommandResult shown = RunTool("qpdf --show-encryption " + VhQuoted(saved));
         EXPECT_NE(shown.output.find("File is not encrypted"), std::string::npos) << shown.output;
         EXPECT_TRUE(QpdfStreams(saved, false) == QpdfStreams(CaseFile(c.name), false));
-        const ToolResult info = RunTool("pdfinfo " + Quote(saved));
+        const VhCommandResult info = RunTool("pdfinfo " + VhQuoted(saved));
         EXPECT_NE(info.output.find("Title:           Secret title (one)"), std::string::npos);
     }
 }
@@ -506,7 +504,7 @@ TEST_F(PDFEncryptedFileTest, UpdatesOfEncryptedFilesAreEncryptedLikeThem)
         const std::filesystem::path saved = VhTestFolder() / "updated.pdf";
         VhWriteTestFile(saved, PDFTestFiles::SavedAfter(*doc, original, PDFSaveIncremental));
         ExpectQpdfAccepts(saved);
-        const ToolResult info = RunTool("pdfinfo " + Quote(saved));
+        const VhCommandResult info = RunTool("pdfinfo " + VhQuoted(saved));
         EXPECT_NE(info.output.find("Title:           Changed (two)"), std::string::npos)
             << info.output;
         EXPECT_TRUE(QpdfStreams(saved, false) == QpdfStreams(CaseFile(name), false));

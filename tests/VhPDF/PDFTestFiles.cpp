@@ -19,25 +19,6 @@ namespace PDFTestFiles
 const char* const kFixtureKinds[7] = {"own",  "qpdf",   "objstm", "linearized",
                                       "qdf",  "mutool", "ps2pdf"};
 
-ToolResult RunTool(const std::string& command)
-{
-    ToolResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> chunk{};
-    size_t n = 0;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        result.output.append(chunk.data(), n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string Quote(const std::filesystem::path& path)
-{
-    return "'" + path.string() + "'";
-}
-
 VhObjectPtr<VhBuffer> BufferOf(const std::string& bytes)
 {
     return VhObjectPtr<VhBuffer>(new VhBuffer(bytes.data(), uint32_t(bytes.size())), true);
@@ -153,26 +134,26 @@ std::filesystem::path MakeFixture(const std::filesystem::path& folder, const std
     if (std::filesystem::exists(path)) return path;
     std::string command;
     if (kind == "qpdf")
-        command = "qpdf " + Quote(own) + " " + Quote(path);
+        command = "qpdf " + VhQuoted(own) + " " + VhQuoted(path);
     else if (kind == "objstm")
-        command = "qpdf --object-streams=generate " + Quote(own) + " " + Quote(path);
+        command = "qpdf --object-streams=generate " + VhQuoted(own) + " " + VhQuoted(path);
     else if (kind == "linearized")
-        command = "qpdf --linearize " + Quote(own) + " " + Quote(path);
+        command = "qpdf --linearize " + VhQuoted(own) + " " + VhQuoted(path);
     else if (kind == "qdf")
-        command = "qpdf --qdf " + Quote(own) + " " + Quote(path);
+        command = "qpdf --qdf " + VhQuoted(own) + " " + VhQuoted(path);
     else if (kind == "mutool")
-        command = "mutool clean " + Quote(own) + " " + Quote(path);
+        command = "mutool clean " + VhQuoted(own) + " " + VhQuoted(path);
     else if (kind == "ps2pdf")
     {
         const std::filesystem::path ps = folder / "page.ps";
         VhWriteTestFile(ps, "%!PS\n/Helvetica findfont 24 scalefont setfont\n72 700 moveto "
                             "(Hello, PDF) show\n0.3 0.6 0.9 setrgbcolor 72 500 200 100 rectfill\n"
                             "showpage\n");
-        command = "ps2pdf " + Quote(ps) + " " + Quote(path);
+        command = "ps2pdf " + VhQuoted(ps) + " " + VhQuoted(path);
     }
     if (!command.empty())
     {
-        const ToolResult made = RunTool(command);
+        const VhCommandResult made = RunTool(command);
         EXPECT_TRUE(made.status == 0 || made.status == 3) << command << "\n" << made.output;
     }
     return path;

@@ -4,6 +4,7 @@
 
 #include "VhBuffer.h"
 #include "VhObjectPtr.h"
+#include "VhTestSupport.h"
 
 #include <filesystem>
 #include <string>
@@ -15,15 +16,11 @@ namespace PDFTestFiles
 
 using DocPtr = VhObjectPtr<PDFDoc>;
 
-struct ToolResult
+// The tools' verdicts come on standard output and standard error together.
+inline VhCommandResult RunTool(const std::string& command)
 {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a shell command, stdout and stderr together.
-ToolResult RunTool(const std::string& command);
-std::string Quote(const std::filesystem::path& path);
+    return VhRunCommand(command, true);
+}
 
 VhObjectPtr<VhBuffer> BufferOf(const std::string& bytes);
 std::string BytesOf(VhBuffer& buffer);

@@ -4,28 +4,6 @@
 #include <cstring>
 #include <sys/wait.h>
 
-VhCommandResult VhRunCommand(const std::string& command, bool withErrors)
-{
-    VhCommandResult result;
-    FILE* pipe = popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-    if (!pipe) return result;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        result.output.append(chunk, got);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string VhQuoted(const std::filesystem::path& path)
-{
-    std::string out = "'";
-    for (char c : path.string())
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 VhFileSpec VhSpecOf(const std::filesystem::path& path)
 {
     VhFileSpec spec;

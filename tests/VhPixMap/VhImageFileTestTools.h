@@ -2,6 +2,7 @@
 
 #include "VhFileSpec.h"
 #include "VhPixMap.h"
+#include "VhTestSupport.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -9,15 +10,6 @@
 #include <vector>
 
 // What the image-file tests share: the tools that make and check files, and one test pattern.
-struct VhCommandResult
-{
-    int status = -1;
-    std::string output;
-};
-
-// Runs a shell command line and collects its standard output (standard error when asked).
-VhCommandResult VhRunCommand(const std::string& command, bool withErrors = false);
-std::string VhQuoted(const std::filesystem::path& path);
 VhFileSpec VhSpecOf(const std::filesystem::path& path);
 
 // Sample c of pixel (x, y) of the pattern the test files carry, as the file stores it.

@@ -228,13 +228,13 @@ TEST(VhPhotoShopImageResource, ResolutionIsFixedPointPixelsPerInch)
 TEST(VhPhotoShopImageResource, ExiftoolReadsOurResolutionInsideAJpeg)
 {
     const fs::path folder = VhTestFolder();
-    RunTool("convert -size 4x4 xc:gray " + Quote(folder / "plain.jpg"));
+    RunTool("convert -size 4x4 xc:gray " + VhQuoted(folder / "plain.jpg"));
     Resources resources;
     resources->SetResolution(300, 300);
     VhWriteTestFile(folder / "ours.jpg",
                     WithApp13(VhReadTestFile(folder / "plain.jpg"), Written(*resources)));
     EXPECT_EQ(Output("exiftool -s -s -s -n -Photoshop:XResolution -Photoshop:YResolution " +
-                     Quote(folder / "ours.jpg")),
+                     VhQuoted(folder / "ours.jpg")),
               "300\n300\n");
 }
 
@@ -244,11 +244,11 @@ TEST(VhPhotoShopImageResource, BlocksOfRealFilesComeBackByteForByte)
     const std::string tag = "-Photoshop:CopyrightFlag=True -Photoshop:URL=http://example.org/a "
                             "-Photoshop:GlobalAngle=30";
     RunTool("convert -size 3x2 xc:red -density 200 -units PixelsPerInch " +
-            Quote(folder / "x.tif"));
-    RunTool("convert " + Quote(folder / "x.tif") + " " + Quote(folder / "x.psd"));
-    RunTool("convert " + Quote(folder / "x.tif") + " " + Quote(folder / "x.jpg"));
-    RunTool("exiftool -q -overwrite_original " + tag + " " + Quote(folder / "x.jpg") + " " +
-            Quote(folder / "x.tif"));
+            VhQuoted(folder / "x.tif"));
+    RunTool("convert " + VhQuoted(folder / "x.tif") + " " + VhQuoted(folder / "x.psd"));
+    RunTool("convert " + VhQuoted(folder / "x.tif") + " " + VhQuoted(folder / "x.jpg"));
+    RunTool("exiftool -q -overwrite_original " + tag + " " + VhQuoted(folder / "x.jpg") + " " +
+            VhQuoted(folder / "x.tif"));
 
     struct Row
     {

@@ -37,9 +37,9 @@ std::string Magick(VhPixMap& image, const std::string& operation)
     const std::string options = "-size " + std::to_string(image.GetWidth()) + "x" +
                                 std::to_string(image.GetHeight()) + " -depth " + depth +
                                 " -endian LSB ";
-    RunTool("/usr/bin/convert " + options + kind + ":" + Quote(folder / "in.raw") + " " +
+    RunTool("/usr/bin/convert " + options + kind + ":" + VhQuoted(folder / "in.raw") + " " +
             operation + " -depth " + depth + " -endian LSB " + kind + ":" +
-            Quote(folder / "out.raw"));
+            VhQuoted(folder / "out.raw"));
     return VhReadTestFile(folder / "out.raw");
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "VhObjectPtr.h"
 #include "VhPixMap.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,9 @@ inline void RunTool(const std::string& command)
 // The standard output of a command that must succeed.
 inline std::string Output(const std::string& command)
 {
-    std::string out;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return out;
-    char chunk[256];
-    for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        out.append(chunk, n);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return out;
-}
-
-inline std::string Quote(const std::filesystem::path& path)
-{
-    return "'" + path.string() + "'";
+    const VhCommandResult result = VhRunCommand(command);
+    EXPECT_EQ(result.status, 0) << command;
+    return result.output;
 }
 
 // Every pixel byte of the image.

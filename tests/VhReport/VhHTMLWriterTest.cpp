@@ -265,7 +265,7 @@ TEST(VhHTMLWriter, MisuseRaises)
 
 TEST(VhHTMLWriter, PagesParseAsHTML)
 {
-    if (RunCommand("xmllint --version 2>&1").status != 0)
+    if (VhRunCommand("xmllint --version", true).status != 0)
         GTEST_SKIP() << "xmllint is missing (libxml2-utils, scripts/install-deps.sh)";
     struct Row
     {
@@ -309,8 +309,8 @@ TEST(VhHTMLWriter, PagesParseAsHTML)
         writer.End();
         const std::filesystem::path file = VhTestFolder() / "report.html";
         writer.Save(VhFileSpec(file.string().c_str()));
-        const CommandResult lint =
-            RunCommand("xmllint --html --noout " + ShellQuoted(file.string()) + " 2>&1");
+        const VhCommandResult lint =
+            VhRunCommand("xmllint --html --noout " + VhQuoted(file.string()), true);
         if (row.expectedMessage)
             EXPECT_NE(lint.output.find(row.expectedMessage), std::string::npos) << lint.output;
         else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VhDocWriter.h"
+#include "VhTestSupport.h"
 #include "VhTextWriter.h"
 
 #include <clocale>
@@ -42,14 +43,3 @@ private:
     bool m_Set = false;
 };
 
-// The output of a shell command and its exit status.
-struct CommandResult
-{
-    int status = -1;
-    std::string output;
-};
-
-CommandResult RunCommand(const std::string& command);
-
-// Quoted for a POSIX shell.
-std::string ShellQuoted(const std::string& text);

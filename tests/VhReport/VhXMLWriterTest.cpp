@@ -143,7 +143,7 @@ TEST(VhXMLWriter, CellsOutsideANamedTableRaise)
 
 TEST(VhXMLWriter, ReportsParseAndCellsReadBack)
 {
-    if (RunCommand("xmllint --version 2>&1").status != 0)
+    if (VhRunCommand("xmllint --version", true).status != 0)
         GTEST_SKIP() << "xmllint is missing (libxml2-utils, scripts/install-deps.sh)";
     const std::vector<std::string> cells = {"plain",
                                             "<tag>",
@@ -166,8 +166,8 @@ TEST(VhXMLWriter, ReportsParseAndCellsReadBack)
     writer.End();
     const std::filesystem::path file = VhTestFolder() / "report.xml";
     writer.Save(VhFileSpec(file.string().c_str()));
-    const CommandResult lint =
-        RunCommand("xmllint --noout " + ShellQuoted(file.string()) + " 2>&1");
+    const VhCommandResult lint =
+        VhRunCommand("xmllint --noout " + VhQuoted(file.string()), true);
     EXPECT_EQ(lint.status, 0);
     EXPECT_EQ(lint.output, "");
     // Every non-empty cell of the one-column table, with the bytes XML forbids dropped.
@@ -181,8 +181,8 @@ TEST(VhXMLWriter, ReportsParseAndCellsReadBack)
         for (char c : cell)
             if (static_cast<unsigned char>(c) >= 0x20) expected += c;
         const std::string xpath = "string(/doc/Table[1]/Entry[" + std::to_string(entry) + "]/@key)";
-        const CommandResult read = RunCommand("xmllint --xpath " + ShellQuoted(xpath) + " " +
-                                              ShellQuoted(file.string()) + " 2>&1");
+        const VhCommandResult read = VhRunCommand("xmllint --xpath " + VhQuoted(xpath) + " " +
+                                              VhQuoted(file.string()), true);
         EXPECT_EQ(read.output, expected + "\n");
     }
 }

@@ -36,3 +36,15 @@ template <class F> int32_t VhErrorCodeOf(F&& f)
 std::string VhReadTestFile(const std::filesystem::path& path);
 // Replaces the file with bytes, making the folders on its path first.
 void VhWriteTestFile(const std::filesystem::path& path, const std::string& bytes);
+
+struct VhCommandResult
+{
+    // The exit status, -1 when the command did not end normally or could not start.
+    int status = -1;
+    std::string output;
+};
+
+// Runs a shell command line and collects its standard output (and standard error when asked).
+VhCommandResult VhRunCommand(const std::string& command, bool withErrors = false);
+// The path as one single-quoted shell word.
+std::string VhQuoted(const std::filesystem::path& path);
