@@ -434,15 +434,8 @@ namespace
 // The "Total errors" line of ArgyllCMS colverify between two files: peak and average delta E.
 std::string ColverifyTotal(const std::filesystem::path& a, const std::filesystem::path& b)
 {
-    const std::string command = "colverify '" + a.string() + "' '" + b.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "<colverify did not run>";
-    std::string output;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        output.append(chunk, got);
-    pclose(pipe);
+    const std::string output =
+        VhRunCommand("colverify " + VhQuoted(a) + " " + VhQuoted(b), true).output;
     const size_t at = output.find("Total errors");
     return at == std::string::npos ? output : output.substr(at, output.find('\n', at) - at);
 }

@@ -4,6 +4,7 @@
 // (tests/data/it8/lcms_it8_dump.py run by Debian's Python).
 #include "VhDebug.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,16 +61,9 @@ inline LcmsDump RunLcms(const std::filesystem::path& file)
         (std::filesystem::path(VH_TEST_DATA_DIR) / "it8" / "lcms_it8_dump.py").string();
     const std::string command = "/usr/bin/python3 '" + script + "' '" + file.string() + "'";
     LcmsDump dump;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return dump;
-    std::string output;
-    char chunk[65536];
-    size_t got = 0;
-    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        output.append(chunk, got);
-    const int status = pclose(pipe);
-    dump.loaded = status == 0;
-    std::istringstream lines(output);
+    const VhCommandResult result = VhRunCommand(command);
+    dump.loaded = result.status == 0;
+    std::istringstream lines(result.output);
     std::string line;
     auto split = [](const std::string& text)
     {

@@ -89,8 +89,8 @@ TEST(VhICCLutTrafoTest, LinkChainsMatchLittleCMS)
         const fs::path file =
             (row.flags ? VhTestFolder() : fs::path(VH_LUT_PROFILES_DIR)) / row.name;
         if (row.flags)
-            RunCommand(std::string("linkicc -r4.3 ") + row.flags + " -o " + Quote(file) + " " +
-                       Quote(g + row.from) + " " + Quote(g + row.to) + " > /dev/null 2>&1");
+            RunCommand(std::string("linkicc -r4.3 ") + row.flags + " -o " + VhQuoted(file) + " " +
+                       VhQuoted(g + row.from) + " " + VhQuoted(g + row.to) + " > /dev/null 2>&1");
         const std::string data = VhReadTestFile(file);
         const std::vector<uint8_t> bytes(data.begin(), data.end());
         const auto get32 = [&](size_t i)

@@ -87,7 +87,7 @@ std::string HashlibProfileID(const fs::path& file)
                              "b=bytearray(open(sys.argv[1],'rb').read()); "
                              "b[44:48]=bytes(4); b[64:68]=bytes(4); b[84:100]=bytes(16); "
                              "print(hashlib.md5(b).hexdigest())\" " +
-                             Quote(file);
+                             VhQuoted(file);
     const std::vector<std::string> lines = Lines(RunCommand(line));
     return lines.empty() ? std::string() : lines[0];
 }
@@ -546,7 +546,7 @@ TEST(VhICCProfileFileTest, ProfileIDOfWrittenFiles)
     uint8_t id[16], digest[16];
     VhComputeProfileFileDigests(Spec(v4), id, digest);
     EXPECT_EQ(Hex(id, 16), stored);
-    EXPECT_EQ(Hex(digest, 16), Lines(RunCommand("md5sum " + Quote(v4))).at(0).substr(0, 32));
+    EXPECT_EQ(Hex(digest, 16), Lines(RunCommand("md5sum " + VhQuoted(v4))).at(0).substr(0, 32));
 
     // Flags and intent do not take part in the ID; the attributes do.
     h.flags = 0x00000003;

@@ -3,6 +3,8 @@
 // Helpers shared by the profile tests: profile bytes laid out by hand, the Debian profile corpus
 // and the LittleCMS oracle script.
 
+#include "VhTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -80,26 +82,12 @@ inline std::string MakeProfile(const std::vector<Element>& elements, uint32_t ve
     return bytes;
 }
 
-// The standard output of a command line that the test built from its own paths.
+// The standard output of a command line that must succeed.
 inline std::string RunCommand(const std::string& line)
 {
-    std::string output;
-    if (FILE* pipe = popen(line.c_str(), "r"))
-    {
-        char chunk[4096];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-            output.append(chunk, n);
-        EXPECT_EQ(pclose(pipe), 0) << line;
-    }
-    else
-        ADD_FAILURE() << "cannot run " << line;
-    return output;
-}
-
-inline std::string Quote(const fs::path& path)
-{
-    return "'" + path.string() + "'";
+    const VhCommandResult result = VhRunCommand(line);
+    EXPECT_EQ(result.status, 0) << line;
+    return result.output;
 }
 
 inline std::vector<std::string> Lines(const std::string& text)
@@ -117,7 +105,7 @@ inline std::vector<std::string> Oracle(const std::string& command,
 {
     std::string line = "/usr/bin/python3 " VH_TEST_DATA_DIR "/icc/lcms_oracle.py " + command;
     for (const fs::path& file : files)
-        line += " " + Quote(file);
+        line += " " + VhQuoted(file);
     return Lines(RunCommand(line));
 }
 

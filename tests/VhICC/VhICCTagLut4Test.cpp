@@ -268,8 +268,8 @@ TEST(VhICCTagLut4Test, TablesMatchLittleCMSAndRoundTrip)
                              Link{"rgb-cmyk-8bit.icc", "-n9 -8", "srgb.icc", "default_cmyk.icc"}})
     {
         const fs::path out = folder / link.name;
-        RunCommand(std::string("linkicc -r4.3 ") + link.flags + " -o " + Quote(out) + " " +
-                   Quote(g + link.from) + " " + Quote(g + link.to) + " > /dev/null 2>&1");
+        RunCommand(std::string("linkicc -r4.3 ") + link.flags + " -o " + VhQuoted(out) + " " +
+                   VhQuoted(g + link.from) + " " + VhQuoted(g + link.to) + " > /dev/null 2>&1");
         files.push_back(out);
     }
 

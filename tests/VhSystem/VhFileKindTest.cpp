@@ -28,13 +28,7 @@ VhFileSpec Spec(const fs::path& path)
 // The MIME type that file(1) reports; the path is one of the test's own data files.
 std::string MimeType(const fs::path& path)
 {
-    const std::string command = "file -b --mime-type '" + path.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "";
-    char line[256] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    pclose(pipe);
-    std::string type = read ? line : "";
+    std::string type = VhRunCommand("file -b --mime-type " + VhQuoted(path)).output;
     while (!type.empty() && (type.back() == '\n' || type.back() == '\r'))
         type.pop_back();
     return type;
