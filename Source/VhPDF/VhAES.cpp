@@ -196,7 +196,13 @@ int32_t VhAESSetDecryptKey(const uint8_t* key, int32_t keySize, VhAESContext* co
     return 0;
 }
 
-void VhAESEncryptBlock(const uint8_t input[16], uint8_t output[16], const VhAESContext* context)
+namespace
+{
+// Both directions are the same rounds: the inverse cipher takes the inverse tables and reads the
+// state's columns in the opposite order (step 3 instead of 1 modulo 4).
+void CipherBlock(const uint8_t input[16], uint8_t output[16], const VhAESContext* context,
+                 const std::array<uint32_t, 256>& table, const std::array<uint8_t, 256>& box,
+                 int step)
 {
     const uint32_t* rk = context->roundKeys;
     uint32_t s[4];
@@ -207,43 +213,27 @@ void VhAESEncryptBlock(const uint8_t input[16], uint8_t output[16], const VhAESC
         rk += 4;
         uint32_t t[4];
         for (int c = 0; c < 4; ++c)
-            t[c] = EncryptTable[s[c] >> 24] ^
-                   RotateRight(EncryptTable[(s[(c + 1) & 3] >> 16) & 0xFF], 8) ^
-                   RotateRight(EncryptTable[(s[(c + 2) & 3] >> 8) & 0xFF], 16) ^
-                   RotateRight(EncryptTable[s[(c + 3) & 3] & 0xFF], 24) ^ rk[c];
+            t[c] = table[s[c] >> 24] ^ RotateRight(table[(s[(c + step) & 3] >> 16) & 0xFF], 8) ^
+                   RotateRight(table[(s[(c + 2 * step) & 3] >> 8) & 0xFF], 16) ^
+                   RotateRight(table[s[(c + 3 * step) & 3] & 0xFF], 24) ^ rk[c];
         for (int c = 0; c < 4; ++c)
             s[c] = t[c];
     }
     rk += 4;
     for (int c = 0; c < 4; ++c)
-        Store(Word(SBox[s[c] >> 24], SBox[(s[(c + 1) & 3] >> 16) & 0xFF],
-                   SBox[(s[(c + 2) & 3] >> 8) & 0xFF], SBox[s[(c + 3) & 3] & 0xFF]) ^
+        Store(Word(box[s[c] >> 24], box[(s[(c + step) & 3] >> 16) & 0xFF],
+                   box[(s[(c + 2 * step) & 3] >> 8) & 0xFF], box[s[(c + 3 * step) & 3] & 0xFF]) ^
                   rk[c],
               output + 4 * c);
+}
+} // namespace
+
+void VhAESEncryptBlock(const uint8_t input[16], uint8_t output[16], const VhAESContext* context)
+{
+    CipherBlock(input, output, context, EncryptTable, SBox, 1);
 }
 
 void VhAESDecryptBlock(const uint8_t input[16], uint8_t output[16], const VhAESContext* context)
 {
-    const uint32_t* rk = context->roundKeys;
-    uint32_t s[4];
-    for (int c = 0; c < 4; ++c)
-        s[c] = Load(input + 4 * c) ^ rk[c];
-    for (uint32_t r = 1; r < context->rounds; ++r)
-    {
-        rk += 4;
-        uint32_t t[4];
-        for (int c = 0; c < 4; ++c)
-            t[c] = DecryptTable[s[c] >> 24] ^
-                   RotateRight(DecryptTable[(s[(c + 3) & 3] >> 16) & 0xFF], 8) ^
-                   RotateRight(DecryptTable[(s[(c + 2) & 3] >> 8) & 0xFF], 16) ^
-                   RotateRight(DecryptTable[s[(c + 1) & 3] & 0xFF], 24) ^ rk[c];
-        for (int c = 0; c < 4; ++c)
-            s[c] = t[c];
-    }
-    rk += 4;
-    for (int c = 0; c < 4; ++c)
-        Store(Word(InverseSBox[s[c] >> 24], InverseSBox[(s[(c + 3) & 3] >> 16) & 0xFF],
-                   InverseSBox[(s[(c + 2) & 3] >> 8) & 0xFF], InverseSBox[s[(c + 1) & 3] & 0xFF]) ^
-                  rk[c],
-              output + 4 * c);
+    CipherBlock(input, output, context, DecryptTable, InverseSBox, 3);
 }

@@ -189,7 +189,7 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
         const char* name;
         VhColorType type;
         int32_t format;
-        // Changes the image; returns the expected bytes computed from the original ones.
+        // Changes the image; returns the bytes it should hold, computed from those it held before.
         std::function<std::string(VhPixMap&, std::vector<uint8_t>)> run;
     };
     const auto link = MakeLink(VhColorTypeRGB, VhColorTypeCMYK);
