@@ -117,8 +117,15 @@ void VhScaleChroma::ScaleChroma(VhVector& v, double k) const
 
 VhVector VhScaleChroma::Apply(const VhVector& in)
 {
+    // An untyped colour is taken to be of the transform's type.
     VhVector v;
-    VhConvertColor(v, m_ColorType, in);
+    if (in.GetType() == 0)
+    {
+        v = in;
+        v.SetType(m_ColorType);
+    }
+    else
+        VhConvertColor(v, m_ColorType, in);
     v.Unshare();
     double chroma = 0.0;
     double hue = 0.0;

@@ -51,6 +51,13 @@ TEST(VhScaleChromaTest, RaisedChromaIsPulledBackToTheLabLimit)
         EXPECT_NEAR(out.GetValue(1), row.expectedA, 1e-9);
         EXPECT_EQ(out.GetValue(2), 0.0);
     }
+    // An untyped colour counts as Lab here.
+    VhScaleChroma untyped;
+    untyped.SetChromaFactor(2.0);
+    const VhVector out = untyped.Apply(VhVector(3, 0, 50.0, 100.0, 0.0));
+    EXPECT_EQ(out.GetType(), VhColorTypeLab);
+    EXPECT_NEAR(out.GetValue(1), 130.0, 1e-9);
+
     VhScaleChroma unlimited;
     unlimited.SetChromaFactor(2.0);
     unlimited.SetMode(0, 0);
