@@ -163,6 +163,61 @@ VhVector VhLinearizeGridPoints::Apply(const VhVector& in)
     return Map(in, false);
 }
 
+void VhLinearizeGridPoints::BracketGridPoints(const VhVector& color, VhVector& lower,
+                                              VhVector& upper) const
+{
+    VhVector typed(color);
+    if (typed.GetType() == 0) typed.SetType(m_ColorType);
+    VhVector v;
+    VhColorToNorm(v, typed);
+    VhVector low(v);
+    VhVector high(v);
+    low.Unshare();
+    high.Unshare();
+    for (int32_t i = 0; i < v.GetSize() && i < m_GridVectors.GetCount(); ++i)
+    {
+        const VhVector& grid = m_GridVectors.GetAt(i);
+        const int32_t a = grid.GetSize();
+        for (int32_t j = 0; j < a && grid[j] <= v[i]; ++j)
+            low[i] = grid[j];
+        for (int32_t j = a - 1; j >= 1 && grid[j] >= v[i]; --j)
+            high[i] = grid[j];
+    }
+    VhNormToColor(lower, low, typed.GetType());
+    VhNormToColor(upper, high, typed.GetType());
+}
+
+void VhLinearizeGridPoints::SetFromLinearization(VhVectorLinearization& linearization) const
+{
+    for (int32_t i = 0; i < linearization.GetCount() && i < m_GridVectors.GetCount(); ++i)
+        RemapCurve(linearization.GetCurve(i), m_GridVectors.GetAt(i));
+}
+
+void VhLinearizeGridPoints::RemapCurve(VhCurveLinearization& curve, const VhVector& grid)
+{
+    const int32_t a = grid.GetSize();
+    if (a < 2)
+        VH_THROW_MSG(VhArgErr,
+                     VhString::Format("grid of %d points for a curve (at least 2)", a).CStr());
+    if (curve.GetValues().GetSize() < a) curve.Resample(256);
+    const int32_t k = curve.GetValues().GetSize();
+    VhVector samples(k);
+    for (int32_t i = 0; i < k; ++i)
+    {
+        const double x = double(i) / (k - 1);
+        int32_t s = 0;
+        if (a >= 3)
+            while (s + 1 <= a - 2 && grid[s + 1] <= x)
+                ++s;
+        const double low = curve.Evaluate(grid[s]);
+        const double span = curve.Evaluate(grid[s + 1]) - low;
+        // A flat stretch of the curve stays on its node instead of dividing by zero.
+        const double within = span != 0.0 ? (curve.Evaluate(x) - low) / span : 0.0;
+        samples[i] = (s + within) / (a - 1);
+    }
+    curve.SetValues(samples);
+}
+
 VhDeLinearizeGridPoints::VhDeLinearizeGridPoints(int32_t gridSize, VhColorType srcType,
                                                  VhColorType dstType)
     : VhLinearizeGridPoints(gridSize, srcType, dstType)

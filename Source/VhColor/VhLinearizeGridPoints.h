@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VhColorType.h"
+#include "VhLinearization.h"
 #include "VhRefArray.h"
 #include "VhTrafo.h"
 #include "VhVector.h"
@@ -25,11 +26,24 @@ public:
     VhVector Apply(const VhVector& in) override;
     void InitParams() override;
 
+    // The grid positions around a colour, per channel in the colour's type: lower is the highest
+    // position at or below the value, upper the lowest position at or above it other than the
+    // first, so that a value on the first position gets the first cell. A channel without a grid
+    // vector, or a value beyond the positions, keeps its value.
+    virtual void BracketGridPoints(const VhVector& color, VhVector& lower, VhVector& upper) const;
+
     // The built-in positions for a link of gridSize points from srcType to dstType: tables for
     // CMYK and for more than four channels, uniform otherwise. Fewer than 2 points: VhArgErr,
     // nothing changed.
     void SetupGridPoints(int32_t gridSize, VhColorType srcType, VhColorType dstType);
     const VhRefArray<VhVector>& GetGridVectors() const { return m_GridVectors; }
+    // Rewrites the curves of a per-channel linearization so that each delivers uniform grid
+    // coordinates of this grid, channel by channel as far as both go.
+    void SetFromLinearization(VhVectorLinearization& linearization) const;
+    // The curve afterwards maps x to the grid coordinate (0..1) of its old value, placing the old
+    // value at grid position g[s] on node s. A curve with fewer samples than the grid has points
+    // is sampled at 256 points first. A grid of fewer than 2 points is VhArgErr.
+    static void RemapCurve(VhCurveLinearization& curve, const VhVector& grid);
 
 protected:
     // Normalised values through each channel's grid vector, forwards or backwards.

@@ -41,6 +41,10 @@ TEST(VhHueCorrectionTrafoTest, BendsInsideTheConeOnly)
         {"opposite side", 1, 0, 30, -0.5, 0.0, -0.5, 0.0, 0},
         {"origin", 1, 0, 30, 0.0, 0.0, 0.0, 0.0, 0},
         {"at the direction's length", 1, 0, 30, 1.0, 0.3, 1.0, 0.3, 1e-15},
+        {"at the direction's length, strong bend", 1, 0, 90, 1.0, -0.6, 1.0, -0.6, 1e-15},
+        {"g = 0", 1, 0, 90, 0.0, 0.3, 0.0, 0.3, 0},
+        {"g < 0 in the mirrored cone", 1, 0, 90, -0.8, 0.1, -0.8, 0.1, 0},
+        {"edge of a rotated direction", 0, 2, 45, -1.0, 1.0, -1.0, 1.0, 1e-15},
         // g = 0.5, h = -0.25 before; h' = -0.25 + 0.5 (Pi / 6) 0.25 = -0.184550...
         {"rotated direction", 0, 2, 30, 0.5, 1.0, -2.0 * (-0.25 + 0.5 * (Pi / 6.0) * 0.25), 1.0,
          1e-12},
@@ -89,6 +93,26 @@ TEST(VhHueCorrectionTrafoTest, InverseUndoesTheBend)
                 EXPECT_NEAR(b, b0, 1e-10 * chroma) << hue << " " << chroma;
             }
     }
+}
+
+TEST(VhHueCorrectionTrafoTest, InverseUndoesTheBendInsideTheCone)
+{
+    // Points inside the cone, g > |h|, up to twice the direction's length.
+    VhHueCorrectionTrafo trafo(40, -25, 12, 0);
+    const double length = std::hypot(40.0, 25.0);
+    const double angle = std::atan2(-25.0, 40.0);
+    for (double g = 0.05; g < 2.0; g += 0.05)
+        for (double h = -0.95 * g; h < 0.95 * g; h += 0.1 * g)
+        {
+            const double a0 = length * (g * std::cos(angle) - h * std::sin(angle));
+            const double b0 = length * (g * std::sin(angle) + h * std::cos(angle));
+            double a = a0;
+            double b = b0;
+            trafo.BendForward(a, b);
+            trafo.BendInverse(a, b);
+            ASSERT_NEAR(a, a0, 1e-9) << g << " " << h;
+            ASSERT_NEAR(b, b0, 1e-9) << g << " " << h;
+        }
 }
 
 TEST(VhHueCorrectionTrafoTest, ApplyBendsChannelsOneAndTwo)

@@ -5,6 +5,7 @@
 #include "VhError.h"
 #include "VhLutTrafo.h"
 #include "VhTestSupport.h"
+#include "VhTrafoTools.h"
 
 #include <gtest/gtest.h>
 
@@ -190,5 +191,169 @@ TEST(VhLinearizeGridPointsTest, PerChannelTransformsAreRecognised)
     EXPECT_TRUE(VhIsPerChannelTrafo(&plain, 0.0, 0));
     EXPECT_FALSE(VhIsPerChannelTrafo(&crossed, 1e-4, 0));
     EXPECT_TRUE(VhIsPerChannelTrafo(&crossed, 2e-3, 0));
+}
+TEST(VhLinearizeGridPointsTest, BracketsValuesBetweenGridPoints)
+{
+    // 9 points for CMY: 0, 26, 51, 77, 102, 140, 179, 217, 255; for K 0, 26, 51, 77, 102, 153,
+    // 204, 230, 255 (levels of 255; ink values are percent).
+    VhLinearizeGridPoints grid(9, VhColorTypeCMYK, VhColorTypeLab);
+    struct Row
+    {
+        const char* name;
+        double value;
+        int32_t channel;
+        double lower;
+        double upper;
+    };
+    const double percent = 100.0 / 255.0;
+    const Row rows[] = {
+        {"zero gets the first cell", 0.0, 0, 0.0, 26 * percent},
+        {"on a grid point", 20.0, 0, 20.0, 20.0},
+        {"on a black grid point", 40.0, 3, 40.0, 40.0},
+        {"between points", 50.0, 0, 102 * percent, 140 * percent},
+        {"between black points", 50.0, 3, 102 * percent, 153 * percent},
+        {"top", 100.0, 1, 100.0, 100.0},
+        {"below the range", -5.0, 2, -5.0, 26 * percent},
+        {"above the range", 105.0, 3, 100.0, 105.0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector color(4, VhColorTypeCMYK, 50.0, 50.0, 50.0, 50.0);
+        color[row.channel] = row.value;
+        VhVector lower, upper;
+        grid.BracketGridPoints(color, lower, upper);
+        EXPECT_EQ(lower.GetType(), VhColorTypeCMYK);
+        EXPECT_EQ(upper.GetType(), VhColorTypeCMYK);
+        EXPECT_NEAR(lower.GetValue(row.channel), row.lower, 1e-12);
+        EXPECT_NEAR(upper.GetValue(row.channel), row.upper, 1e-12);
+    }
+    // Without grid vectors the bounds are the value itself.
+    VhLinearizeGridPoints none;
+    VhVector lower, upper;
+    const VhVector rgb(3, VhColorTypeRGB, 10.0, 20.0, 30.0);
+    none.BracketGridPoints(rgb, lower, upper);
+    EXPECT_TRUE(VhVectorsEqual(lower, rgb));
+    EXPECT_TRUE(VhVectorsEqual(upper, rgb));
+}
+
+// The grid of whole levels that the 9-point CMYK table gives.
+VhVector WholeLevelGrid()
+{
+    VhLinearizeGridPoints grid(9, VhColorTypeCMYK, VhColorTypeLab);
+    return grid.GetGridVectors().GetAt(0);
+}
+
+// The interval of the grid that holds x, as the remapping defines it.
+int32_t GridInterval(const VhVector& grid, double x)
+{
+    int32_t s = 0;
+    while (s + 1 <= grid.GetSize() - 2 && grid.GetValue(s + 1) <= x)
+        ++s;
+    return s;
+}
+
+TEST(VhLinearizeGridPointsTest, RemappedCurvesDeliverGridCoordinates)
+{
+    const VhVector grid = WholeLevelGrid();
+    const int32_t a = grid.GetSize();
+    ASSERT_EQ(a, 9);
+    struct Row
+    {
+        const char* name;
+        double gamma;
+    };
+    const Row rows[] = {{"identity", 1.0}, {"gamma 2.2", 2.2}, {"gamma 0.45", 0.45}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhCurveLinearization curve;
+        if (row.gamma != 1.0) curve.SetCurveCode(row.gamma);
+        VhLinearizeGridPoints::RemapCurve(curve, grid);
+        const VhVector samples = curve.GetValues();
+        ASSERT_EQ(samples.GetSize(), 256);
+        // Every grid point lies on a sample level and lands on its node.
+        for (int32_t s = 0; s < a; ++s)
+        {
+            const int32_t level = int32_t(std::lround(grid.GetValue(s) * 255.0));
+            EXPECT_NEAR(samples.GetValue(level), double(s) / (a - 1), 1e-12) << "node " << s;
+        }
+        // Between them the old curve is spread over the node's cell.
+        for (int32_t i = 0; i < 256; ++i)
+        {
+            const double x = i / 255.0;
+            const int32_t s = GridInterval(grid, x);
+            const double g0 = std::pow(grid.GetValue(s), row.gamma);
+            const double g1 = std::pow(grid.GetValue(s + 1), row.gamma);
+            const double expected = (s + (std::pow(x, row.gamma) - g0) / (g1 - g0)) / (a - 1);
+            ASSERT_NEAR(samples.GetValue(i), expected, 1e-12) << "sample " << i;
+        }
+    }
+    // The remapped identity is the de-linearizing reading of the grid.
+    VhCurveLinearization identity;
+    VhLinearizeGridPoints::RemapCurve(identity, grid);
+    for (int32_t i = 0; i < 256; ++i)
+        EXPECT_NEAR(identity.GetValues().GetValue(i), grid.InverseInterpolate(i / 255.0), 1e-12);
+}
+
+TEST(VhLinearizeGridPointsTest, RemappingKeepsFineCurvesAndFlatStretches)
+{
+    const VhVector grid = WholeLevelGrid();
+    VhCurveLinearization fine;
+    VhVector ramp(300);
+    for (int32_t i = 0; i < 300; ++i)
+        ramp[i] = i / 299.0;
+    fine.SetValues(ramp);
+    VhLinearizeGridPoints::RemapCurve(fine, grid);
+    EXPECT_EQ(fine.GetValues().GetSize(), 300);
+
+    // A constant curve has no spread to divide by: every sample stays on its cell's node.
+    VhCurveLinearization flat;
+    flat.SetValues(VhVector(3, 0, 0.5, 0.5, 0.5));
+    VhLinearizeGridPoints::RemapCurve(flat, VhVector(2, 0, 0.0, 1.0));
+    EXPECT_TRUE(VhVectorsEqual(flat.GetValues(), VhVector(3, 0, 0.0, 0.0, 0.0)));
+
+    VhCurveLinearization curve;
+    EXPECT_EQ(VhErrorCodeOf([&] { VhLinearizeGridPoints::RemapCurve(curve, VhVector(1, 0)); }),
+              VhArgErr);
+}
+
+TEST(VhLinearizeGridPointsTest, LinearizationThroughTheGridIsTheIdentity)
+{
+    VhLinearizeGridPoints forward(9, VhColorTypeCMYK, VhColorTypeLab);
+    VhColorLinearization curves(VhColorTypeCMYK);
+    forward.SetFromLinearization(curves);
+    // Each channel now maps ink values to grid coordinates, which the grid maps back.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> ink(0.0, 100.0);
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        const VhVector x(4, VhColorTypeCMYK, ink(random), ink(random), ink(random), ink(random));
+        const VhVector back = forward.Apply(curves.Apply(x));
+        for (int32_t c = 0; c < 4; ++c)
+            ASSERT_NEAR(back.GetValue(c), x.GetValue(c), 1e-9) << "channel " << c;
+    }
+    // Black has a grid of its own: 153 / 255 is node 5 there.
+    EXPECT_NEAR(curves.GetCurve(3).Evaluate(153 / 255.0), 5.0 / 8.0, 1e-12);
+    EXPECT_NEAR(curves.GetCurve(0).Evaluate(140 / 255.0), 5.0 / 8.0, 1e-12);
+}
+
+// A matrix over RGB values.
+class RGBMatrixTrafo : public VhMatrixTrafo
+{
+public:
+    explicit RGBMatrixTrafo(const VhMatrix& matrix) : VhMatrixTrafo(matrix) {}
+    VhColorType GetSrcType() const override { return VhColorTypeRGB; }
+};
+
+TEST(VhLinearizeGridPointsTest, ChannelMixingMatricesAreNotPerChannel)
+{
+    VhMatrix diagonal(3, 3, VhColorTypeRGB);
+    diagonal.SetValues(3, 3, 0.9, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.5);
+    VhMatrix mixing(3, 3, VhColorTypeRGB);
+    mixing.SetValues(3, 3, 0.9, 0.1, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.5);
+    RGBMatrixTrafo scaling(diagonal), mixer(mixing);
+    EXPECT_TRUE(VhIsPerChannelTrafo(&scaling, 1e-9, 0));
+    EXPECT_FALSE(VhIsPerChannelTrafo(&mixer, -1.0, 0));
 }
 } // namespace

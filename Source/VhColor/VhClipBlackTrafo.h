@@ -1,0 +1,22 @@
+#pragma once
+
+#include "VhTrafo.h"
+
+// Replaces colours whose chain input lies at or below a black point by a replacement black. It
+// sees the chain input through its reference vector, which a VhSetRefVectorTrafo earlier in the
+// chain records; without a reference vector or black point colours pass unchanged.
+class VhClipBlackTrafo : public VhRefTrafo
+{
+public:
+    // The black point is kept as Lab; an empty replacement means the full-ink black of the
+    // colour's type.
+    VhClipBlackTrafo(const VhVector& blackPoint, const VhVector& replacement);
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+    VhVector Apply(const VhVector& in) override;
+
+private:
+    VhVector m_BlackPoint;
+    VhVector m_Replacement;
+};

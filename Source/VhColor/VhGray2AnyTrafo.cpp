@@ -1,0 +1,27 @@
+#include "VhGray2AnyTrafo.h"
+
+#include "VhColorValues.h"
+#include "VhColors.h"
+
+VhGray2AnyTrafo::VhGray2AnyTrafo(VhColorType dstType) : VhColorTrafo(VhColorTypeGray, dstType) {}
+
+void* VhGray2AnyTrafo::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhGray2AnyTrafo") ? this : VhColorTrafo::CastTo(name);
+}
+
+const char* VhGray2AnyTrafo::ClassName() const
+{
+    return "VhGray2AnyTrafo";
+}
+
+VhVector VhGray2AnyTrafo::Apply(const VhVector& in)
+{
+    const double gray = in.GetValue(0);
+    const VhColorType dstType = GetDstType(VhColorTypeGray);
+    if (VhColorTypeChannels(dstType) < 4)
+        return VhConvertColor(dstType, VhVector(1, VhColorTypeGray, &gray));
+    VhVector out = VhWhiteColor(dstType);
+    out.GetValueRef(3) = gray;
+    return out;
+}
