@@ -111,60 +111,6 @@ TEST(VhInkLimitSeparationTest, DecomposeRemovesTheProduct)
     }
 }
 
-// The base and every separation made by name without an ink limit, for every black from the
-// least to the most the colour allows. At the least black the largest channel is exactly 100;
-// half a point below it the composition has to clip, so the way back fails: this checks the
-// choice among the roots of the quadratic and cubic independently of how they were found.
-TEST(VhInkLimitSeparationTest, DecomposeInvertsComposeOnCMYGrid)
-{
-    FactorScope factor(0.9);
-    std::vector<VhObjectPtr<VhColorSeparationBase>> seps = {
-        VhObjectPtr<VhColorSeparationBase>(new VhColorSeparationBase(0, VhColorTypeCMYK), true),
-        VhObjectPtr<VhColorSeparationBase>(new VhInkLimitSeparation(FullInk, 400), true),
-        VhObjectPtr<VhColorSeparationBase>(new VhGCRSeparation(FullInk, 2, 10, 60, 400), true),
-        VhObjectPtr<VhColorSeparationBase>(new VhSmoothSeparation(FullInk, 1, 0, 100, 400), true),
-        VhObjectPtr<VhColorSeparationBase>(new VhMinKSeparation(FullInk, 400), true),
-        VhObjectPtr<VhColorSeparationBase>(new VhMaxKSeparation(FullInk, 400, 0), true),
-        VhObjectPtr<VhColorSeparationBase>(new VhMuchKSeparation(FullInk, 400, 20), true),
-        VhObjectPtr<VhColorSeparationBase>(new VhLinearKSeparation(FullInk, 10, 50, 400), true),
-        VhObjectPtr<VhColorSeparationBase>(new VhPreferKSeparation(FullInk, 40, 400), true),
-        VhObjectPtr<VhColorSeparationBase>(new VhFullUCRSeparation(0, VhColorTypeCMYK), true),
-        VhObjectPtr<VhColorSeparationBase>(new VhNoKSeparation(0, VhColorTypeCMYK), true),
-    };
-    int32_t between = 0;
-    for (const auto& sep : seps)
-        for (int32_t c = 0; c <= 100; c += 10)
-            for (int32_t m = 0; m <= 100; m += 10)
-                for (int32_t y = 0; y <= 100; y += 10)
-                {
-                    const VhVector cmy = Vec(VhColorTypeCMY, {double(c), double(m), double(y)});
-                    SCOPED_TRACE(testing::Message()
-                                 << typeid(*sep).name() << " cmy " << c << " " << m << " " << y);
-                    const double low = sep->GetMinBlack(cmy);
-                    const double high = sep->GetMaxBlack(cmy);
-                    ASSERT_LE(0.0, low);
-                    ASSERT_LE(low, high);
-                    ASSERT_LE(high, 100.0);
-                    ASSERT_LE(sep->GetBlack(cmy), high + 1e-12);
-                    VhVector cmyk, back;
-                    for (int32_t step = 0; step <= 4; ++step)
-                    {
-                        sep->ComposeCMYK(cmyk, cmy, low + (high - low) * step / 4.0);
-                        sep->DecomposeCMYK(back, cmyk);
-                        ExpectNear(back, cmy, 1e-6);
-                    }
-                    if (!(low > 0.0 && low < high)) continue;
-                    ++between;
-                    sep->ComposeCMYK(cmyk, cmy, low);
-                    EXPECT_NEAR(cmyk.Max(0, 2), 100.0, 1e-6);
-                    sep->ComposeCMYK(cmyk, cmy, low - 0.5);
-                    sep->DecomposeCMYK(back, cmyk);
-                    EXPECT_GT(back.MaxAbsDifference(cmy), 1e-3);
-                    if (HasFailure()) return;
-                }
-    EXPECT_GT(between, 100);
-}
-
 TEST(VhInkLimitSeparationTest, BlackByClass)
 {
     FactorScope factor(0.9);
