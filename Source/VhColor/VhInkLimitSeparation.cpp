@@ -8,11 +8,6 @@
 
 namespace
 {
-double Clip100(double v)
-{
-    return std::clamp(v, 0.0, 100.0);
-}
-
 // The first three channels as fractions, smallest first.
 struct Sorted3
 {
@@ -125,8 +120,8 @@ VhVector& VhInkLimitSeparation::ComposeCMYK(VhVector& out, const VhVector& cmy, 
     }
     VhVector result(4, VhColorTypeCMYK);
     for (int32_t i = 0; i < 3; ++i)
-        result[i] = Clip100((c[i] - x) / l * 100.0);
-    result[3] = Clip100(k * 100.0);
+        result[i] = std::clamp((c[i] - x) / l * 100.0, 0.0, 100.0);
+    result[3] = k * 100.0;
     out = result;
     return out;
 }
@@ -157,7 +152,7 @@ double VhInkLimitSeparation::GetMinBlack(const VhVector& cmy)
             level = VhMedian3(roots[0], roots[1], roots[2]);
         r = (1.0 - level) * 100.0 / e;
     }
-    return Clip100(std::min(r, 100.0 * a / e));
+    return std::clamp(std::min(r, 100.0 * a / e), 0.0, 100.0);
 }
 
 double VhInkLimitSeparation::GetBlack(const VhVector& cmy)
@@ -267,7 +262,7 @@ double VhMaxKSeparation::GetBlack(const VhVector& cmy)
 double VhMaxKSeparation::MaxKBlack(const VhVector& cmy)
 {
     if (m_BlackStart > 0.0) return GCRBlack(cmy, true);
-    const double n = std::min({cmy.GetValue(0), cmy.GetValue(1), cmy.GetValue(2)});
+    const double n = cmy.Min(0, 2);
     // A colour without gray component gets no black, never a negative one.
     if (n <= 0.0) return 0.0;
     return std::min(GetKMax(), n / m_RemovalFactor * m_InkMaxCMY.Min(0, 2) / 100.0);
@@ -280,7 +275,7 @@ VhMuchKSeparation::VhMuchKSeparation(const VhVector& inkMax, double total, doubl
 
 double VhMuchKSeparation::GetBlack(const VhVector& cmy)
 {
-    const double a = std::min({cmy.GetValue(0), cmy.GetValue(1), cmy.GetValue(2)}) / 100.0;
+    const double a = cmy.Min(0, 2) / 100.0;
     if (a <= 0.9) return MaxKBlack(cmy);
     // Above a smallest channel of 90 the black rises linearly to 100.
     VhVector scaled(3, VhColorTypeCMY, cmy.GetValue(0), cmy.GetValue(1), cmy.GetValue(2));

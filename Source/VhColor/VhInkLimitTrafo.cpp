@@ -11,11 +11,6 @@
 
 namespace
 {
-double Smallest3(const VhVector& v)
-{
-    return std::min({v.GetValue(0), v.GetValue(1), v.GetValue(2)});
-}
-
 // New channels take the given value.
 void Extend(VhVector& v, int32_t n, double value)
 {
@@ -55,7 +50,7 @@ VhVector VhLimitInkSum(const VhVector& in, double limit, bool balance)
     if (sum <= limit) return in;
     w.Unshare();
     const bool balanced = balance && n >= 3;
-    const double gray = balanced ? Smallest3(w) : 0.0;
+    const double gray = balanced ? w.Min(0, 2) : 0.0;
     if (balanced) ShiftBalance(w, gray, 1.0);
     // The factor never turns negative: a black above the limit leaves the other inks at 0, not
     // below it.
@@ -185,7 +180,7 @@ VhVector& VhInkLimitTrafo::LimitTotal(VhVector& out, const VhVector& in)
         // Dark colours with black are limited towards the ink maximum's sum, light ones to the
         // full total.
         const double k = in.GetValue(3) / 100.0;
-        const double m = Smallest3(in) / 100.0;
+        const double m = in.Min(0, 2) / 100.0;
         double weight = 0.0;
         if (m_Mode & ModeSoftWeight)
         {
@@ -221,8 +216,8 @@ VhVector& VhInkLimitTrafo::LimitBlack(VhVector& out, const VhVector& in)
         // Light colours may keep black up to 100; the allowed black falls linearly to the black
         // maximum as the gray component nears that of the darkest colour.
         const double kMax = m_InkMax.GetValue(3);
-        const double g = Smallest3(w);
-        const double c = Smallest3(m_InkMax);
+        const double g = w.Min(0, 2);
+        const double c = m_InkMax.Min(0, 2);
         const double d = std::min(20.0, 0.75 * c);
         double allowed = kMax;
         if (g < d)

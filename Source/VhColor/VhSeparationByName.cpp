@@ -28,14 +28,6 @@ VhColorSeparationBase* CreateByStrength(double strength, bool smooth, const VhVe
     if (smooth) return new VhSmoothSeparation(inkMax, strength, blackStart, blackWidth, total);
     return new VhGCRSeparation(inkMax, strength, blackStart, blackWidth, total);
 }
-
-double Sum(const VhVector& v, int32_t from, int32_t to)
-{
-    double s = 0.0;
-    for (int32_t i = from; i <= to && i < v.GetSize(); ++i)
-        s += v.GetValue(i);
-    return s;
-}
 } // namespace
 
 VhColorSeparationBase* CreateSeparationByName(const VhString& name, const VhVector& inkMax,
@@ -70,10 +62,10 @@ VhVector VhAdjustInkSum(const VhVector& inkMax, double target)
     v.Unshare();
     const int32_t n = v.GetSize();
     if (n == 0) return v;
-    const double sum = Sum(v, 0, n - 1);
+    const double sum = v.Sum();
     if (n >= 3)
     {
-        const double d = Sum(v, 0, 2);
+        const double d = v.Sum(0, 2);
         if (target < sum && d > 0.0)
         {
             for (int32_t i = 0; i < 3; ++i)
@@ -103,19 +95,19 @@ void VhNormalizeInkMax(VhVector& inkMax, double& total, bool round)
     for (int32_t i = 4; i < n; ++i)
         inkMax.GetValueRef(i) = 0.0;
     if (n == 0) return;
-    const double sum = Sum(inkMax, 0, n - 1);
+    const double sum = inkMax.Sum();
     if (total <= 0.0)
         total = std::max(sum, 300.0);
     else if (sum > total)
         inkMax = VhAdjustInkSum(inkMax, total);
     if (!round) return;
-    const double target = std::trunc(Sum(inkMax, 0, n - 1) + 0.5);
+    const double target = std::trunc(inkMax.Sum() + 0.5);
     for (int32_t i = 0; i < n; ++i)
         inkMax.GetValueRef(i) = std::floor(inkMax.GetValue(i) + 0.5);
     // At most one unit per channel, from channel 0 on, until the sum is the rounded sum.
     for (int32_t i = 0; i < n; ++i)
     {
-        const double current = std::trunc(Sum(inkMax, 0, n - 1));
+        const double current = std::trunc(inkMax.Sum());
         if (current == target) break;
         inkMax.GetValueRef(i) += current < target ? 1.0 : -1.0;
     }
