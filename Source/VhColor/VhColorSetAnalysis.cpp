@@ -62,8 +62,10 @@ uint32_t ClassifyRGB(const VhVector& c, double t)
     int32_t high = 0;
     for (int32_t i = 0; i < n; ++i)
     {
-        if (c[i] <= t) ++low;
-        else if (255.0 - c[i] <= t) ++high;
+        if (c[i] <= t)
+            ++low;
+        else if (255.0 - c[i] <= t)
+            ++high;
     }
     uint32_t flags = CountFlags(low + high, n) | VhPatchFirstThreeInks | VhPatchFirstFourInks;
     if (low > 0 && high > 0) flags |= VhPatchLowAndHigh;
@@ -81,9 +83,11 @@ bool InkNeutral(const VhVector& c, double t)
 {
     const VhColorType type = c.GetType();
     if (type == VhColorTypeGray) return true;
+    // Checked reads: a colour may carry fewer values than its type has channels.
+    const double c0 = c.GetValue(0);
     if (type == VhColorTypeCMY)
-        return std::fabs(c[0] - c[1]) <= t && std::fabs(c[0] - c[2]) <= t;
-    if (type == VhColorTypeCMYK) return std::max({c[0], c[1], c[2]}) <= t;
+        return std::fabs(c0 - c.GetValue(1)) <= t && std::fabs(c0 - c.GetValue(2)) <= t;
+    if (type == VhColorTypeCMYK) return std::max({c0, c.GetValue(1), c.GetValue(2)}) <= t;
     return false;
 }
 
@@ -444,12 +448,16 @@ void VhCountPatchKinds(const VhMatrix& device, int32_t* singleChannel, int32_t* 
         for (int32_t i = 0; i < n; ++i)
         {
             const double v = device(i, j);
-            if (std::fabs(v - low) <= ChannelZero) ++atMin;
-            else if (std::fabs(v - high) <= ChannelZero) ++atMax;
+            if (std::fabs(v - low) <= ChannelZero)
+                ++atMin;
+            else if (std::fabs(v - high) <= ChannelZero)
+                ++atMax;
         }
         if (atMin == n - 1) ++singles;
-        if (atMin + atMax > 0) ++surfaces;
-        else ++inside;
+        if (atMin + atMax > 0)
+            ++surfaces;
+        else
+            ++inside;
     }
     Assign(singleChannel, singles);
     Assign(surface, surfaces);
@@ -479,8 +487,7 @@ bool VhHasAllCorners(const VhMatrix& device)
 
 VhMatrix& VhChannelHistogram(VhMatrix& out, const VhMatrix& colors, int32_t bins)
 {
-    if (bins < 1)
-        VH_THROW_MSG(VhArgErr, VhString::Format("a histogram of %d bins", bins).CStr());
+    if (bins < 1) VH_THROW_MSG(VhArgErr, VhString::Format("a histogram of %d bins", bins).CStr());
     const VhColorType type = colors.GetType();
     const bool known = VhIsKnownColorType(type);
     VhMatrix histogram(colors.GetRows(), bins, type);
@@ -496,8 +503,10 @@ VhMatrix& VhChannelHistogram(VhMatrix& out, const VhMatrix& colors, int32_t bins
             const double x = std::trunc(high > low ? (v - low) * bins / (high - low) : v);
             // Compared as doubles, so values far out (or NaN) never reach an integer conversion.
             int32_t bin = 0;
-            if (x > bins - 1) bin = bins - 1;
-            else if (x > 0.0) bin = int32_t(x);
+            if (x > bins - 1)
+                bin = bins - 1;
+            else if (x > 0.0)
+                bin = int32_t(x);
             histogram(i, bin) += 1.0;
         }
     }

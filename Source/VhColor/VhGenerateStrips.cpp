@@ -127,12 +127,24 @@ VhMatrix& VhArrangeChart(VhMatrix& out, const VhMatrix& colors, int32_t* rowLeng
             int32_t position = 0;
             switch (code)
             {
-            case VhArrangeTransposed: position = c * rows + r; break;
-            case VhArrangeTurnedRight: position = (c + 1) * rows - r - 1; break;
-            case VhArrangeTurnedAround: position = (rows - r) * length - c - 1; break;
-            case VhArrangeTurnedLeft: position = r + (length - c - 1) * rows; break;
-            case VhArrangeRowsReversed: position = c + (rows - r - 1) * length; break;
-            default: position = length * (r + 1) - c - 1; break;
+            case VhArrangeTransposed:
+                position = c * rows + r;
+                break;
+            case VhArrangeTurnedRight:
+                position = (c + 1) * rows - r - 1;
+                break;
+            case VhArrangeTurnedAround:
+                position = (rows - r) * length - c - 1;
+                break;
+            case VhArrangeTurnedLeft:
+                position = r + (length - c - 1) * rows;
+                break;
+            case VhArrangeRowsReversed:
+                position = c + (rows - r - 1) * length;
+                break;
+            default:
+                position = length * (r + 1) - c - 1;
+                break;
             }
             result.SetColumn(position, colors.GetColumn(o));
         }
@@ -146,9 +158,15 @@ VhMatrix& VhArrangeChart(VhMatrix& out, const VhMatrix& colors, int32_t* rowLeng
         for (int32_t o = 0; o < count; ++o)
             result.SetColumn(o, colors.GetColumn(count - 1 - o));
         break;
-    case VhArrangeByFirstChannel: VhSortColorsByChannel(&result, &result, -1).Sort(false); break;
-    case VhArrangeByLastChannel: VhSortColorsByChannel(&result, &result, -2).Sort(false); break;
-    case VhArrangeRandom: VhRandomizeColors(&result, &result, -1).Sort(false); break;
+    case VhArrangeByFirstChannel:
+        VhSortColorsByChannel(&result, &result, -1).Sort(false);
+        break;
+    case VhArrangeByLastChannel:
+        VhSortColorsByChannel(&result, &result, -2).Sort(false);
+        break;
+    case VhArrangeRandom:
+        VhRandomizeColors(&result, &result, -1).Sort(false);
+        break;
     case VhArrangeStrips:
     {
         VhGenerateStrips strips;
@@ -158,11 +176,20 @@ VhMatrix& VhArrangeChart(VhMatrix& out, const VhMatrix& colors, int32_t* rowLeng
         newLength = strips.GetStripLength();
         break;
     }
-    case VhArrangeWithoutDuplicates: VhRemoveDuplicateColumns(result, result, 1e-5); break;
-    case VhArrangeByHighestInk: VhSortColorsByChannel(&result, &result, -3).Sort(false); break;
-    case VhArrangeForOptimization: VhSortForOptimization(&result, &result).Sort(false); break;
-    case VhArrangeByPriority: VhSortColorsByPriority(&result, &result).Sort(false); break;
-    default: break;
+    case VhArrangeWithoutDuplicates:
+        VhRemoveDuplicateColumns(result, result, 1e-5);
+        break;
+    case VhArrangeByHighestInk:
+        VhSortColorsByChannel(&result, &result, -3).Sort(false);
+        break;
+    case VhArrangeForOptimization:
+        VhSortForOptimization(&result, &result).Sort(false);
+        break;
+    case VhArrangeByPriority:
+        VhSortColorsByPriority(&result, &result).Sort(false);
+        break;
+    default:
+        break;
     }
     if (rowLength) *rowLength = given < 0 ? -newLength : newLength;
     out = std::move(result);

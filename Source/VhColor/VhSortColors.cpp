@@ -67,9 +67,9 @@ void VhSortColors::Apply()
 {
     const int32_t n = Count();
     if (m_Order.GetCount() < n)
-        VH_THROW_MSG(VhIndexError, VhString::Format("an order of %d patches for %d",
-                                                    m_Order.GetCount(), n)
-                                       .CStr());
+        VH_THROW_MSG(
+            VhIndexError,
+            VhString::Format("an order of %d patches for %d", m_Order.GetCount(), n).CStr());
     VhMatrix colors = Reordered(*m_Colors, m_Order, n);
     if (m_Companion && m_Companion != m_Colors && m_Companion->GetCols() == n)
         *m_Companion = Reordered(*m_Companion, m_Order, n);
@@ -139,8 +139,10 @@ void VhRandomizeColors::Sort(bool)
     for (int32_t k = 0; k < n; ++k)
         m_Order.Append(k);
     VhRandom random;
-    if (m_Seed == -1) random.SeedFromTime();
-    else random.Seed(m_Seed);
+    if (m_Seed == -1)
+        random.SeedFromTime();
+    else
+        random.Seed(m_Seed);
     for (int32_t k = 0; k < n; ++k)
     {
         const int32_t b = std::clamp(int32_t(random.Uniform(0.0, n)), 0, n - 1);

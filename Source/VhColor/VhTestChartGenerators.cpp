@@ -152,9 +152,9 @@ VhVector& VhMakeDistantRandomColor(VhVector& out, const VhMatrix& colors, int32_
     if (colors.GetCols() == 0) return VhMakeRandomColor(out, type, seed, DefaultInkLimit);
     const int32_t n = colors.GetRows();
     if (n != VhColorTypeChannels(type))
-        VH_THROW_MSG(VhDimMismatch, VhString::Format("%d rows of %s colours", n,
-                                                     VhColorTypeName(type).CStr())
-                                        .CStr());
+        VH_THROW_MSG(
+            VhDimMismatch,
+            VhString::Format("%d rows of %s colours", n, VhColorTypeName(type).CStr()).CStr());
     // Half the spacing of a regular grid of as many patches.
     double threshold = 0.5 * VhColorTypeScale(type);
     if (colors.GetCols() > 1)

@@ -97,16 +97,19 @@ TEST(VhColorSetAnalysisTest, ClassifiesPatchesByKind)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(VhClassifyColor(Color(row.type, row.values), 0.5), row.flags);
     }
+    // Fewer values than the type's channels are refused, not read past.
+    EXPECT_EQ(VhErrorCodeOf([] { VhClassifyColor(VhVector(2, VhColorTypeCMYK, 0.0, 0.0), 0.5); }),
+              VhIndexError);
+    EXPECT_EQ(VhClassifyColor(VhVector(0, VhColorTypeCMYK), 0.5), 0u);
 }
 
 TEST(VhColorSetAnalysisTest, CountsAndSelectsByClass)
 {
-    const VhMatrix device = Columns(VhColorTypeCMYK, 4,
-                                    {{0, 0, 0, 0}, {100, 0, 0, 0}, {50, 50, 50, 50},
-                                     {0, 0, 0, 100}, {100, 100, 0, 0}});
-    const VhMatrix measured = Columns(VhColorTypeLab, 3,
-                                      {{95, 0, 0}, {55, -37, -50}, {30, 0, 0}, {15, 0, 0},
-                                       {23, 17, -46}});
+    const VhMatrix device =
+        Columns(VhColorTypeCMYK, 4,
+                {{0, 0, 0, 0}, {100, 0, 0, 0}, {50, 50, 50, 50}, {0, 0, 0, 100}, {100, 100, 0, 0}});
+    const VhMatrix measured = Columns(
+        VhColorTypeLab, 3, {{95, 0, 0}, {55, -37, -50}, {30, 0, 0}, {15, 0, 0}, {23, 17, -46}});
     EXPECT_EQ(VhCountColorsOfClass(device, VhPatchOneInk, 0.5), 2);
     EXPECT_EQ(VhCountColorsOfClass(device, VhPatchNeutral | VhPatchTwoInks, 0.5), 3);
     EXPECT_EQ(VhCountColorsOfClass(VhMatrix(4, 0, VhColorTypeCMYK), VhPatchOneInk, 0.5), 0);
@@ -141,7 +144,8 @@ TEST(VhColorSetAnalysisTest, FilterRemovesPatchesFromBothMatrices)
         SCOPED_TRACE(row.name);
         VhMatrix device = Columns(VhColorTypeCMYK, 4,
                                   {{0, 0, 0, 0}, {100, 0, 0, 0}, {50, 50, 50, 50}, {0, 0, 0, 100}});
-        VhMatrix measured = Columns(VhColorTypeLab, 3, {{95, 0, 0}, {55, 0, 0}, {30, 0, 0}, {15, 0, 0}});
+        VhMatrix measured =
+            Columns(VhColorTypeLab, 3, {{95, 0, 0}, {55, 0, 0}, {30, 0, 0}, {15, 0, 0}});
         VhPatchFilter(&device, &measured).RemoveByClass(row.required, row.excluded, 0.5);
         ASSERT_EQ(measured.GetCols(), int32_t(row.keptLightness.size()));
         ASSERT_EQ(device.GetCols(), measured.GetCols());
@@ -171,7 +175,8 @@ TEST(VhColorSetAnalysisTest, FindsChannelRoleFromSolids)
         {"permuted", {{89, -5, 93}, {16, 0, 0}, {55, -37, -50}, {48, 74, -3}}, {2, 3, 0, 1}},
         {"no chromatic cyan", {{60, 5, 5}, {48, 74, -3}, {89, -5, 93}, {16, 0, 0}}, {-1, 1, 2, 3}},
         {"two roles never share a channel", {{50, 70, -60}, {89, -5, 93}}, {0, -1, 1, -1}},
-        {"dark chromatic black is refused", {{55, -37, -50}, {48, 74, -3}, {89, -5, 93}, {30, 60, 0}},
+        {"dark chromatic black is refused",
+         {{55, -37, -50}, {48, 74, -3}, {89, -5, 93}, {30, 60, 0}},
          {0, 1, 2, -1}},
         {"no solids", {}, {-1, -1, -1, -1}},
     };
@@ -211,10 +216,10 @@ TEST(VhColorSetAnalysisTest, HueSectorLiesBetweenTheOtherTwoPrimaries)
 
 TEST(VhColorSetAnalysisTest, ExtractsSmallerSpaces)
 {
-    const VhMatrix device = Columns(VhColorTypeCMYK, 4,
-                                    {{10, 20, 30, 0}, {10, 20, 30, 40}, {0, 0, 0, 55},
-                                     {5, 0, 0, 0.005}});
-    const VhMatrix measured = Columns(VhColorTypeLab, 3, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
+    const VhMatrix device = Columns(
+        VhColorTypeCMYK, 4, {{10, 20, 30, 0}, {10, 20, 30, 40}, {0, 0, 0, 55}, {5, 0, 0, 0.005}});
+    const VhMatrix measured =
+        Columns(VhColorTypeLab, 3, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
     struct Row
     {
         const char* name;
@@ -299,8 +304,13 @@ TEST(VhColorSetAnalysisTest, RemovesMaskedChannels)
 TEST(VhColorSetAnalysisTest, ChannelRampInAscendingOrder)
 {
     const VhMatrix device = Columns(VhColorTypeCMYK, 4,
-                                    {{0, 0, 0, 0}, {50, 0, 0, 0}, {25, 0, 0, 0}, {25, 5, 0, 0},
-                                     {0, 0, 0, 0}, {100, 0, 0, 0.005}, {25, 0, 0, 0}});
+                                    {{0, 0, 0, 0},
+                                     {50, 0, 0, 0},
+                                     {25, 0, 0, 0},
+                                     {25, 5, 0, 0},
+                                     {0, 0, 0, 0},
+                                     {100, 0, 0, 0.005},
+                                     {25, 0, 0, 0}});
     struct Row
     {
         const char* name;
@@ -326,9 +336,16 @@ TEST(VhColorSetAnalysisTest, ChannelRampInAscendingOrder)
 TEST(VhColorSetAnalysisTest, CountsPatchKindsAndCorners)
 {
     const VhMatrix rgbGrid = Columns(VhColorTypeRGB, 3,
-                                     {{0, 0, 0}, {0, 0, 255}, {0, 255, 0}, {0, 255, 255},
-                                      {255, 0, 0}, {255, 0, 255}, {255, 255, 0}, {255, 255, 255},
-                                      {100, 100, 100}, {100, 0, 0}});
+                                     {{0, 0, 0},
+                                      {0, 0, 255},
+                                      {0, 255, 0},
+                                      {0, 255, 255},
+                                      {255, 0, 0},
+                                      {255, 0, 255},
+                                      {255, 255, 0},
+                                      {255, 255, 255},
+                                      {100, 100, 100},
+                                      {100, 0, 0}});
     int32_t single = -1;
     int32_t surface = -1;
     int32_t inner = -1;
@@ -414,7 +431,8 @@ TEST_F(VhColorSetAnalysisFogra29Test, ChannelRolesFollowTheInks)
     EXPECT_EQ(roles[2], 2);
     EXPECT_EQ(roles[3], 3);
 
-    // The same chart with its device channels exchanged: 0 holds yellow, 1 black, 2 cyan, 3 magenta.
+    // The same chart with its device channels exchanged: 0 holds yellow, 1 black, 2 cyan, 3
+    // magenta.
     VhMatrix permuted = cmyk;
     const int32_t from[4] = {2, 3, 0, 1};
     for (int32_t i = 0; i < 4; ++i)

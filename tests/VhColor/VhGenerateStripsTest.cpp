@@ -1,15 +1,24 @@
 #include "VhGenerateStrips.h"
 
+#include "VhColorDifference.h"
+#include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhSortColors.h"
 #include "VhStatistics.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
+#include "VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <sstream>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -45,6 +54,31 @@ VhMatrix Numbered(int32_t n)
     for (int32_t j = 0; j < n; ++j)
         m(0, j) = j + 1;
     return m;
+}
+
+struct Contrast
+{
+    double mean = 0.0;
+    double smallest = 0.0;
+};
+
+// Mean and smallest CIEDE2000 between neighbours within strips; a strip is a run of patch ids.
+Contrast NeighbourContrast(const std::vector<std::vector<int32_t>>& strips,
+                           const std::map<int32_t, VhVector>& lab)
+{
+    VhColorDifference e2000(VhColorDifference::E2000);
+    Contrast contrast;
+    int32_t pairs = 0;
+    for (const std::vector<int32_t>& strip : strips)
+        for (size_t k = 1; k < strip.size(); ++k)
+        {
+            const double de = e2000.Difference(lab.at(strip[k - 1]), lab.at(strip[k]));
+            contrast.smallest = pairs == 0 ? de : std::min(contrast.smallest, de);
+            contrast.mean += de;
+            ++pairs;
+        }
+    if (pairs > 0) contrast.mean /= pairs;
+    return contrast;
 }
 } // namespace
 
@@ -217,7 +251,8 @@ TEST(VhGenerateStripsTest, ArrangementsBySortAndStrips)
     VhSortColorsByPriority(&expected, &expected).Sort(false);
     int32_t rowLength = 9;
     VhMatrix out;
-    EXPECT_TRUE(VhMatricesEqual(VhArrangeChart(out, set, &rowLength, VhArrangeByPriority), expected));
+    EXPECT_TRUE(
+        VhMatricesEqual(VhArrangeChart(out, set, &rowLength, VhArrangeByPriority), expected));
     expected = set;
     VhSortForOptimization(&expected, &expected).Sort(false);
     EXPECT_TRUE(
@@ -239,4 +274,121 @@ TEST(VhGenerateStripsTest, ArrangementsBySortAndStrips)
     VhArrangeChart(out, set, &rowLength, VhArrangeStrips);
     EXPECT_TRUE(VhMatricesEqual(out, strips.GetColors()));
     EXPECT_EQ(rowLength, -10);
+}
+
+// Reported beside ArgyllCMS, not asserted: how far apart neighbours of our strips lie against
+// printtarg's layout of the same FOGRA29 patches.
+TEST(VhGenerateStripsTest, NeighbourContrastBesidePrinttarg)
+{
+    VhMatrix cmyk;
+    VhMatrix lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    ASSERT_EQ(cmyk.GetCols(), 1485);
+    const int32_t count = 210;
+    std::map<int32_t, VhVector> labOf;
+    std::ostringstream ti1;
+    ti1 << "CTI1\n\nAPPROX_WHITE_POINT \"96.42 100 82.49\"\nCOLOR_REP \"CMYK\"\n\n"
+        << "NUMBER_OF_FIELDS 8\nBEGIN_DATA_FORMAT\n"
+        << "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\n\n"
+        << "NUMBER_OF_SETS " << count << "\nBEGIN_DATA\n";
+    VhMatrix device(4, count, VhColorTypeCMYK);
+    for (int32_t id = 1; id <= count; ++id)
+    {
+        const int32_t j = (id - 1) * 7;
+        device.SetColumn(id - 1, cmyk.GetColumn(j));
+        VhVector color = lab.GetColumn(j);
+        color.SetType(VhColorTypeLab);
+        labOf[id] = color;
+        const VhVector xyz = VhConvertColor(VhColorTypeXYZ, color);
+        ti1 << id;
+        for (int32_t i = 0; i < 4; ++i)
+            ti1 << " " << cmyk(i, j);
+        ti1 << " " << xyz[0] << " " << xyz[1] << " " << xyz[2] << "\n";
+    }
+    ti1 << "END_DATA\n";
+    // printtarg also wants targen's tables of extreme and combination values.
+    const std::filesystem::path base = VhTestFolder() / "strips";
+    const std::filesystem::path helper = VhTestFolder() / "tables";
+    ASSERT_EQ(VhRunCommand("targen -d4 -f 10 " + VhQuoted(helper), true).status, 0);
+    const std::string tables = VhReadTestFile(helper.string() + ".ti1");
+    const size_t second = tables.find("CTI1", tables.find("END_DATA"));
+    ASSERT_NE(second, std::string::npos);
+    VhWriteTestFile(base.string() + ".ti1", ti1.str() + tables.substr(second));
+    const VhCommandResult run = VhRunCommand("printtarg -i i1 -p A4 -R 1 " + VhQuoted(base), true);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // printtarg's strips: SAMPLE_LOC is the strip's letters and the patch number.
+    std::ifstream ti2(base.string() + ".ti2");
+    std::map<std::string, std::map<int32_t, int32_t>> located;
+    int32_t stripLength = 0;
+    bool inData = false;
+    for (std::string line; std::getline(ti2, line);)
+    {
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first)) continue;
+        if (first == "STEPS_IN_PASS")
+        {
+            std::string steps;
+            words >> std::quoted(steps);
+            stripLength = std::stoi(steps);
+        }
+        else if (first == "BEGIN_DATA")
+            inData = true;
+        else if (first == "END_DATA")
+            inData = false;
+        else if (inData)
+        {
+            std::string location;
+            double c = 0, m = 0, y = 0, k = 0, x = 0, yy = 0, z = 0;
+            words >> std::quoted(location) >> c >> m >> y >> k >> x >> yy >> z;
+            const int32_t id = std::stoi(first);
+            const size_t digits = location.find_first_of("0123456789");
+            located[location.substr(0, digits)][std::stoi(location.substr(digits))] = id;
+            // printtarg's own filler patches carry their expected colour.
+            if (!labOf.count(id))
+                labOf[id] = VhConvertColor(VhColorTypeLab, VhVector(3, VhColorTypeXYZ, x, yy, z));
+        }
+    }
+    ASSERT_GT(stripLength, 1);
+    std::vector<std::vector<int32_t>> theirs;
+    for (const auto& [letters, patches] : located)
+    {
+        theirs.emplace_back();
+        for (const auto& [number, id] : patches)
+            theirs.back().push_back(id);
+    }
+
+    VhGenerateStrips strips;
+    strips.SetColors(device, stripLength);
+    strips.Generate();
+    const VhMatrix ordered = strips.GetColors();
+    ASSERT_EQ(ordered.GetCols(), count);
+    std::vector<std::vector<int32_t>> ours;
+    std::vector<bool> used(size_t(count), false);
+    const int32_t stripCount = (count + stripLength - 1) / stripLength;
+    for (int32_t s = 0, k = 0; s < stripCount; ++s)
+    {
+        ours.emplace_back();
+        for (int32_t n = 0; n < (count - s + stripCount - 1) / stripCount; ++n, ++k)
+        {
+            // The first unused patch of equal device values stands for this one.
+            int32_t id = 0;
+            for (int32_t j = 0; j < count && id == 0; ++j)
+                if (!used[size_t(j)] && VhVectorsEqual(device.GetColumn(j), ordered.GetColumn(k)))
+                    id = j + 1;
+            ASSERT_GT(id, 0);
+            used[size_t(id - 1)] = true;
+            ours.back().push_back(id);
+        }
+    }
+    const Contrast a = NeighbourContrast(ours, labOf);
+    const Contrast b = NeighbourContrast(theirs, labOf);
+    RecordProperty("OursMeanNeighbourDeltaE00", std::to_string(a.mean));
+    RecordProperty("OursSmallestNeighbourDeltaE00", std::to_string(a.smallest));
+    RecordProperty("PrinttargMeanNeighbourDeltaE00", std::to_string(b.mean));
+    RecordProperty("PrinttargSmallestNeighbourDeltaE00", std::to_string(b.smallest));
+    std::printf("Strips of %d FOGRA29 patches, neighbour dE00 mean/smallest: ours %.2f/%.2f, "
+                "printtarg %.2f/%.2f\n",
+                count, a.mean, a.smallest, b.mean, b.smallest);
 }

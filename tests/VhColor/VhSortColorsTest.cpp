@@ -65,8 +65,12 @@ std::vector<int32_t> MinstdShuffle(int64_t seed, int32_t n)
 TEST(VhSortColorsTest, ByChannelModes)
 {
     const VhMatrix set = Columns(VhColorTypeCMYK, 4,
-                                 {{0, 0, 50, 0}, {30, 0, 0, 0}, {0, 40, 0, 10}, {0, 0, 0, 0},
-                                  {30, 20, 0, 0}, {0, 40, 0, 0}});
+                                 {{0, 0, 50, 0},
+                                  {30, 0, 0, 0},
+                                  {0, 40, 0, 10},
+                                  {0, 0, 0, 0},
+                                  {30, 20, 0, 0},
+                                  {0, 40, 0, 0}});
     struct Row
     {
         const char* name;
@@ -87,8 +91,8 @@ TEST(VhSortColorsTest, ByChannelModes)
     {
         SCOPED_TRACE(row.name);
         VhMatrix colors = set;
-        VhMatrix measured = Columns(VhColorTypeLab, 3,
-                                    {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}});
+        VhMatrix measured = Columns(
+            VhColorTypeLab, 3, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}});
         VhSortColorsByChannel(&colors, &measured, row.mode).Sort(row.reverse);
         ASSERT_EQ(colors.GetCols(), 6);
         EXPECT_EQ(colors.GetType(), VhColorTypeCMYK);
@@ -175,7 +179,8 @@ TEST(VhSortColorsTest, PriorityPutsTheCornersFirst)
     // The order the rules give, from a sort of our own over distinct keys.
     std::vector<int32_t> expected(81);
     std::iota(expected.begin(), expected.end(), 0);
-    auto key = [&](int32_t j) {
+    auto key = [&](int32_t j)
+    {
         double d2 = 0.0;
         double sum = 0.0;
         for (int32_t i = 0; i < 4; ++i)
@@ -202,10 +207,16 @@ TEST(VhSortColorsTest, PriorityPutsTheCornersFirst)
 TEST(VhSortColorsTest, OptimizationOrderFallsByExtremeness)
 {
     VhMatrix set = Columns(VhColorTypeCMYK, 4,
-                           {{50, 50, 50, 50}, {60, 50, 50, 50}, {0, 50, 50, 50}, {10, 10, 50, 50},
-                            {100, 100, 0, 0}, {0, 20, 20, 30}, {45, 55, 40, 50}});
+                           {{50, 50, 50, 50},
+                            {60, 50, 50, 50},
+                            {0, 50, 50, 50},
+                            {10, 10, 50, 50},
+                            {100, 100, 0, 0},
+                            {0, 20, 20, 30},
+                            {45, 55, 40, 50}});
     VhSortForOptimization(&set, &set).Sort(false);
-    auto key = [&](int32_t j) {
+    auto key = [&](int32_t j)
+    {
         double largest = 0.0;
         double d2 = 0.0;
         int32_t bounds = 0;

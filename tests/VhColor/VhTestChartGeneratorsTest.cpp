@@ -69,7 +69,8 @@ std::vector<double> Patch(const VhMatrix& m, int32_t column)
 std::string Fingerprint()
 {
     std::string text;
-    auto add = [&](const VhVector& v) {
+    auto add = [&](const VhVector& v)
+    {
         for (int32_t i = 0; i < v.GetSize(); ++i)
             text += VhString::Format("%a ", v[i]).CStr();
         text += "\n";
@@ -117,9 +118,12 @@ TEST(VhTestChartGeneratorsTest, SurfaceGridHoldsTheFacesOfTheGrid)
         int32_t patches;
     };
     const Row rows[] = {
-        {"rgb 2", VhColorTypeRGB, 2, 8},      {"rgb 5", VhColorTypeRGB, 5, 98},
-        {"rgb 9", VhColorTypeRGB, 9, 386},    {"rgb 17", VhColorTypeRGB, 17, 1538},
-        {"rgb 0 means 21", VhColorTypeRGB, 0, 2402}, {"rgb 1 means 21", VhColorTypeRGB, 1, 2402},
+        {"rgb 2", VhColorTypeRGB, 2, 8},
+        {"rgb 5", VhColorTypeRGB, 5, 98},
+        {"rgb 9", VhColorTypeRGB, 9, 386},
+        {"rgb 17", VhColorTypeRGB, 17, 1538},
+        {"rgb 0 means 21", VhColorTypeRGB, 0, 2402},
+        {"rgb 1 means 21", VhColorTypeRGB, 1, 2402},
         {"lab 7", VhColorTypeLab, 7, 218},
     };
     for (const Row& row : rows)
@@ -166,7 +170,10 @@ TEST(VhTestChartGeneratorsTest, RampsEaseAndDropTheirEnds)
     const double smooth = (3.0 - 2.0 * 0.25) * 0.25 * 0.25;
     const Row rows[] = {
         {"even", 5, 0, {0, 0.25, 0.5, 0.75, 1}},
-        {"ease in", 5, VhRampEaseIn, {0, std::pow(0.25, 1.4), std::pow(0.5, 1.4), std::pow(0.75, 1.4), 1}},
+        {"ease in",
+         5,
+         VhRampEaseIn,
+         {0, std::pow(0.25, 1.4), std::pow(0.5, 1.4), std::pow(0.75, 1.4), 1}},
         {"ease out", 3, VhRampEaseOut, {0, 1 - std::pow(0.5, 1.4), 1}},
         {"both eases", 5, VhRampEaseIn | VhRampEaseOut, {0, smooth, 0.5, 1 - smooth, 1}},
         {"without ends", 5, VhRampWithoutFirst | VhRampWithoutLast, {0.25, 0.5, 0.75}},
@@ -191,16 +198,16 @@ TEST(VhTestChartGeneratorsTest, RampsEaseAndDropTheirEnds)
         }
     }
     VhMatrix ramp;
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  VhMakeColorRamp(ramp, from, to, 1, VhRampWithoutFirst | VhRampWithoutLast);
-              }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { VhMakeColorRamp(ramp, from, to, 1, VhRampWithoutFirst | VhRampWithoutLast); }),
               VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { VhMakeColorRamp(ramp, from, to, 0, VhRampWithoutLast); }),
               VhIndexError);
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  VhMakeColorRamp(ramp, from, VhVector(3, VhColorTypeRGB, 1.0, 2.0, 3.0), 3, 0);
-              }),
-              VhDimMismatch);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&] { VhMakeColorRamp(ramp, from, VhVector(3, VhColorTypeRGB, 1.0, 2.0, 3.0), 3, 0); }),
+        VhDimMismatch);
 }
 
 TEST(VhTestChartGeneratorsTest, RandomColorsFollowTheGenerator)
@@ -283,9 +290,9 @@ TEST(VhTestChartGeneratorsTest, DistantColorIsTheFarthestOfItsTries)
     VhMakeDistantRandomColor(color, VhMatrix(4, 0, VhColorTypeCMYK), 9, 20.0);
     EXPECT_EQ(Values(color), ExpectedRandomColor(VhColorTypeCMYK, 9, 400.0));
 
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  VhMakeDistantRandomColor(color, VhMatrix(3, 2, VhColorTypeCMYK), 1, 400.0);
-              }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { VhMakeDistantRandomColor(color, VhMatrix(3, 2, VhColorTypeCMYK), 1, 400.0); }),
               VhDimMismatch);
 }
 
