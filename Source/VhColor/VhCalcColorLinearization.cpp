@@ -122,8 +122,7 @@ void VhCalcColorLinearization::RegularizeSteps(VhVector& values, double minStep)
 
 void VhCalcColorLinearization::SelectRampSamples(int32_t channel, const VhMatrix& deviceSamples,
                                                  const VhMatrix& measuredSamples,
-                                                 VhMatrix& deviceRamp,
-                                                 VhMatrix& measuredRamp) const
+                                                 VhMatrix& deviceRamp, VhMatrix& measuredRamp) const
 {
     const VhColorType type = deviceSamples.GetType();
     VhVector white = VhWhiteColor(type);
@@ -177,8 +176,8 @@ void VhCalcColorLinearization::MeasureSteps(int32_t channel, const VhMatrix& dev
 {
     const int32_t k = deviceRamp.GetCols();
     if (k < 1 || measuredRamp.GetCols() != k)
-        VH_THROW_MSG(VhDimMismatch, VhString::Format("ramp of %d device and %d measured samples",
-                                                     k, measuredRamp.GetCols())
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("ramp of %d device and %d measured samples", k,
+                                                     measuredRamp.GetCols())
                                         .CStr());
     const VhVector d0 = TypedColumn(deviceRamp, 0);
     const VhVector d1 = TypedColumn(deviceRamp, k - 1);
@@ -200,7 +199,8 @@ void VhCalcColorLinearization::MeasureSteps(int32_t channel, const VhMatrix& dev
         const VhVector measured = TypedColumn(measuredRamp, s);
         double response = 0.0;
         if (m_Difference.GetType() == DeltaDensity)
-            response = 100.0 * VhToneValueIncrease(m0, m1, measured, pos / 100.0, toneChannel) + pos;
+            response =
+                100.0 * VhToneValueIncrease(m0, m1, measured, pos / 100.0, toneChannel) + pos;
         else
             response = RelativePosition(m_Difference.Difference(m0, measured),
                                         m_Difference.Difference(m1, measured));
@@ -237,8 +237,7 @@ VhCalcInkLimitColorLinearization::VhCalcInkLimitColorLinearization(const VhMatri
 {
 }
 
-void VhCalcInkLimitColorLinearization::CurveFromSamples(int32_t channel,
-                                                        const VhVector& positions,
+void VhCalcInkLimitColorLinearization::CurveFromSamples(int32_t channel, const VhVector& positions,
                                                         const VhVector& responses,
                                                         VhColorLinearization& out)
 {
@@ -288,15 +287,18 @@ VhCalcRefColorLinearization::VhCalcRefColorLinearization(const VhMatrix& deviceS
 
 void VhCalcRefColorLinearization::Compute(VhColorLinearization& out)
 {
+    // A channel that cannot be matched must not leave the output half computed.
+    VhColorLinearization curves(out);
     const int32_t n = m_DeviceSamples.GetRows();
-    GiveChannels(out, m_DeviceSamples.GetType(), n);
+    GiveChannels(curves, m_DeviceSamples.GetType(), n);
     for (int32_t c = 0; c < n; ++c)
     {
         VhVector tones;
         VhVector mapped;
         MeasureRamp(c, tones, mapped);
-        CurveFromSamples(c, tones, mapped, out);
+        CurveFromSamples(c, tones, mapped, curves);
     }
+    out = curves;
 }
 
 void VhCalcRefColorLinearization::CurveFromSamples(int32_t channel, const VhVector& positions,
@@ -317,8 +319,8 @@ void VhCalcRefColorLinearization::CurveFromSamples(int32_t channel, const VhVect
 }
 
 void VhCalcRefColorLinearization::AccumulateRamp(int32_t channel, const VhMatrix& deviceSamples,
-                                                 const VhMatrix& measuredSamples,
-                                                 VhVector& tones, VhVector& accumulated)
+                                                 const VhMatrix& measuredSamples, VhVector& tones,
+                                                 VhVector& accumulated)
 {
     VhMatrix deviceRamp;
     VhMatrix measuredRamp;
@@ -332,8 +334,9 @@ void VhCalcRefColorLinearization::AccumulateRamp(int32_t channel, const VhMatrix
     for (int32_t s = 1; s < k; ++s)
     {
         tones[s] = deviceRamp(channel, s);
-        accumulated[s] = accumulated[s - 1] + m_Difference.Difference(TypedColumn(measuredRamp, s - 1),
-                                                                      TypedColumn(measuredRamp, s));
+        accumulated[s] =
+            accumulated[s - 1] +
+            m_Difference.Difference(TypedColumn(measuredRamp, s - 1), TypedColumn(measuredRamp, s));
     }
 }
 

@@ -71,8 +71,8 @@ public:
 class VhCalcInkLimitColorLinearization : public VhCalcColorLinearization
 {
 public:
-    VhCalcInkLimitColorLinearization(const VhMatrix& deviceSamples,
-                                     const VhMatrix& measuredSamples, const VhVector& inkLimits);
+    VhCalcInkLimitColorLinearization(const VhMatrix& deviceSamples, const VhMatrix& measuredSamples,
+                                     const VhVector& inkLimits);
     void CurveFromSamples(int32_t channel, const VhVector& positions, const VhVector& responses,
                           VhColorLinearization& out) override;
 
@@ -82,7 +82,8 @@ private:
 
 // Curves that make the device follow the visual progression of a reference device: each tone
 // maps to the own tone whose accumulated colour difference from paper equals the reference's.
-// A channel without ramp samples is VhIndexError, a ramp whose largest tone is 0 VhDivZero.
+// A channel without ramp samples is VhIndexError, a ramp whose largest tone is 0 VhDivZero; the
+// output is written only when every channel succeeded.
 class VhCalcRefColorLinearization : public VhCalcColorLinearization
 {
 public:

@@ -21,28 +21,30 @@ constexpr double NoDensity = 4.0;
 
 // Cyan tone and the magenta and yellow tone that balance it, G7 (percent).
 constexpr double G7Balance[][2] = {
-    {0, 0},         {1.96, 1.38},   {3.92, 2.77},   {5.88, 4.15},   {7.84, 5.61},
-    {10.2, 7.41},   {14.9, 11},     {20, 14.9},     {25.1, 18.8},   {30.2, 22.91},
-    {34.9, 26.78},  {40, 30.98},    {45.1, 35.48},  {49.8, 39.89},  {54.9, 44.71},
-    {60, 49.8},     {65.1, 54.9},   {69.8, 60.16},  {74.9, 66.07},  {80, 71.77},
-    {85.1, 78.06},  {89.8, 84.61},  {94.9, 92.2},   {98.04, 96.86}, {100, 100},
+    {0, 0},        {1.96, 1.38},  {3.92, 2.77},  {5.88, 4.15},   {7.84, 5.61},
+    {10.2, 7.41},  {14.9, 11},    {20, 14.9},    {25.1, 18.8},   {30.2, 22.91},
+    {34.9, 26.78}, {40, 30.98},   {45.1, 35.48}, {49.8, 39.89},  {54.9, 44.71},
+    {60, 49.8},    {65.1, 54.9},  {69.8, 60.16}, {74.9, 66.07},  {80, 71.77},
+    {85.1, 78.06}, {89.8, 84.61}, {94.9, 92.2},  {98.04, 96.86}, {100, 100},
 };
 
 const VhCurveLinearization& G7BalanceCurve()
 {
     static VhCurveLinearization curve;
     static std::once_flag fitted;
-    std::call_once(fitted, [] {
-        const int32_t n = int32_t(std::size(G7Balance));
-        VhVector x(n);
-        VhVector y(n);
-        for (int32_t i = 0; i < n; ++i)
-        {
-            x[i] = G7Balance[i][0] / 100.0;
-            y[i] = G7Balance[i][1] / 100.0;
-        }
-        curve.Fit(x, y, SmoothSpline, CurveSamples);
-    });
+    std::call_once(fitted,
+                   []
+                   {
+                       const int32_t n = int32_t(std::size(G7Balance));
+                       VhVector x(n);
+                       VhVector y(n);
+                       for (int32_t i = 0; i < n; ++i)
+                       {
+                           x[i] = G7Balance[i][0] / 100.0;
+                           y[i] = G7Balance[i][1] / 100.0;
+                       }
+                       curve.Fit(x, y, SmoothSpline, CurveSamples);
+                   });
     return curve;
 }
 
@@ -155,8 +157,7 @@ VhVector& VhGrayBalanceCurveBase::AimColorBlack(VhVector& out, double tone, cons
     const VhVector paperXYZ = ToXYZ(paper);
     const double blackY = blackXYZ.GetValue(1);
     const double paperY = paperXYZ.GetValue(1);
-    if (paperY == blackY)
-        VH_THROW_MSG(VhDivZero, "black aim of a black ink as light as paper");
+    if (paperY == blackY) VH_THROW_MSG(VhDivZero, "black aim of a black ink as light as paper");
     const double aimY = AimLuminanceBlack(tone, blackY, paperY);
     const double share = (aimY - blackY) / (paperY - blackY);
     out = VhAddVectors(blackXYZ, VhScaleVector(share, VhSubtractVectors(paperXYZ, blackXYZ)));
@@ -206,8 +207,8 @@ double VhTR015Curve::BalanceTone(double cyan) const
     return 0.747 * cyan - 0.00041 * cyan * cyan + 0.0000294 * cyan * cyan * cyan;
 }
 
-VhVector& VhTR015Curve::AimFromLuminance(VhVector& out, double aimY, double, const VhVector& blackXYZ,
-                                         const VhVector& paperXYZ) const
+VhVector& VhTR015Curve::AimFromLuminance(VhVector& out, double aimY, double,
+                                         const VhVector& blackXYZ, const VhVector& paperXYZ) const
 {
     const VhVector& d50 = VhD50XYZ();
     const VhVector white = VhScaleVector(paperXYZ.GetValue(1) / d50.GetValue(1), d50);

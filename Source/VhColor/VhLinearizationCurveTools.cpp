@@ -184,8 +184,7 @@ void VhCalcClipCurves(VhColorLinearization& linearization, const VhVector& minim
     }
 }
 
-void VhRegularizeCurveSteps(VhColorLinearization& linearization, double minSlope,
-                            double maxSlope)
+void VhRegularizeCurveSteps(VhColorLinearization& linearization, double minSlope, double maxSlope)
 {
     for (int32_t i = 0; i < linearization.GetCount(); ++i)
     {
@@ -244,8 +243,7 @@ void VhSetToneOffsetCurves(VhColorLinearization& linearization, int32_t channel,
         }
     }
     for (int32_t i = 0; i < linearization.GetCount(); ++i)
-        if (channel < 0 || i == channel)
-            linearization.GetCurve(i).FitParabola(x, y, CurveSamples);
+        if (channel < 0 || i == channel) linearization.GetCurve(i).FitParabola(x, y, CurveSamples);
 }
 
 void VhSmoothLinearizationCurves(VhColorLinearization& linearization, double strength)

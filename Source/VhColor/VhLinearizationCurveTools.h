@@ -37,8 +37,7 @@ void VhFitPathResponseCurve(VhCurveLinearization& out, VhTrafo* trafo, const VhV
 void VhCalcClipCurves(VhColorLinearization& linearization, const VhVector& minima,
                       const VhVector& maxima, int32_t flags);
 // Every step between neighbouring samples kept between the slopes times the mean step.
-void VhRegularizeCurveSteps(VhColorLinearization& linearization, double minSlope,
-                            double maxSlope);
+void VhRegularizeCurveSteps(VhColorLinearization& linearization, double minSlope, double maxSlope);
 // The curves first..last replaced by their average (256 samples).
 void VhAverageChannelCurves(VhColorLinearization& linearization, int32_t first, int32_t last);
 // Curves through the tones moved by the offsets (the first and last tone stay on the diagonal),

@@ -11,8 +11,8 @@ namespace
 // Far beyond any chart; keeps the matrix size from overflowing.
 constexpr int32_t MaxSteps = 65536;
 // Dense near paper and solid, where printing changes fastest.
-constexpr double FixedSteps[] = {0.0,  0.02, 0.03, 0.05, 0.07, 0.1,  0.15, 0.2, 0.25, 0.3, 0.4,
-                                 0.5,  0.6,  0.7,  0.75, 0.8,  0.85, 0.9,  0.95, 0.98, 1.0};
+constexpr double FixedSteps[] = {0.0, 0.02, 0.03, 0.05, 0.07, 0.1,  0.15, 0.2,  0.25, 0.3, 0.4,
+                                 0.5, 0.6,  0.7,  0.75, 0.8,  0.85, 0.9,  0.95, 0.98, 1.0};
 
 double Step(const VhVector& white, const VhVector& full, int32_t channel, double fraction)
 {
@@ -49,8 +49,7 @@ VhMatrix& VhMakeRampSamples(VhMatrix& out, VhColorType type, int32_t steps)
     for (int32_t i = 0; i < k; ++i)
         for (int32_t j = 0; j < n; ++j, ++column)
             for (int32_t r = 0; r < k; ++r)
-                ramps(r, column) = r == i ? Step(white, full, r, fractions[j])
-                                          : white.GetValue(r);
+                ramps(r, column) = r == i ? Step(white, full, r, fractions[j]) : white.GetValue(r);
     for (int32_t j = 0; j < n; ++j, ++column)
         for (int32_t r = 0; r < k; ++r)
             ramps(r, column) = r < 3 ? Step(white, full, r, fractions[j]) : white.GetValue(r);

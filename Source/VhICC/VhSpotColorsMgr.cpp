@@ -56,8 +56,7 @@ void VhSpotColorsMgr::SetKeys(const VhString& key1, const VhString& key2, const 
         if (!keys[i]->IsEmpty()) m_Cache.SetKeyValue(KeyNames[i], *keys[i]);
 }
 
-VhTrafo* VhSpotColorsMgr::GetTrafo(const VhString& key1, const VhString& key2,
-                                   const VhString& key3)
+VhTrafo* VhSpotColorsMgr::GetTrafo(const VhString& key1, const VhString& key2, const VhString& key3)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     SetKeys(key1, key2, key3);
@@ -91,8 +90,8 @@ bool VhSpotColorsMgr::HasTrafo(const VhString& key1, const VhString& key2, const
     return m_Cache.Contains();
 }
 
-VhTrafo* VhSpotColorsMgr::GetDeviceToPCSTrafo(VhICCProfile* profile, int32_t intent,
-                                              int32_t grid, VhColorType dstType)
+VhTrafo* VhSpotColorsMgr::GetDeviceToPCSTrafo(VhICCProfile* profile, int32_t intent, int32_t grid,
+                                              VhColorType dstType)
 {
     if (!profile) VH_THROW_MSG(VhPtrInvalid, "device-to-PCS transform of no profile");
     const VhString key1 = "DCS2PCS";
@@ -106,10 +105,10 @@ VhTrafo* VhSpotColorsMgr::GetDeviceToPCSTrafo(VhICCProfile* profile, int32_t int
     {
         const VhColorType pcsType = trafo->GetDstType(trafo->GetSrcType());
         trafo->Retain();
-        trafo = VhObjectPtr<VhTrafo>(
-            new VhTrafoList(trafo.Get(), new VhDefaultColorTrafo(pcsType, dstType), nullptr,
-                            nullptr, nullptr, nullptr, true),
-            true);
+        trafo = VhObjectPtr<VhTrafo>(new VhTrafoList(trafo.Get(),
+                                                     new VhDefaultColorTrafo(pcsType, dstType),
+                                                     nullptr, nullptr, nullptr, nullptr, true),
+                                     true);
     }
     if (grid != KeepProfileTables && trafo->GetSrcDim() <= MaxSampledInputs)
     {

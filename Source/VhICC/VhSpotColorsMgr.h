@@ -30,8 +30,8 @@ public:
     // No entry under the keys is VhNotFound.
     VhTrafo* GetTrafo(const VhString& key1, const VhString& key2, const VhString& key3);
     // The cache retains the transform; with adopt it takes over the caller's reference.
-    void PutTrafo(const VhString& key1, const VhString& key2, const VhString& key3,
-                  VhTrafo* trafo, bool adopt);
+    void PutTrafo(const VhString& key1, const VhString& key2, const VhString& key3, VhTrafo* trafo,
+                  bool adopt);
     bool HasTrafo(const VhString& key1, const VhString& key2, const VhString& key3);
     // The profile's device-to-PCS transform, built once per profile content (MD5 of the profile
     // as written, as for a profile ID), intent, grid size and destination type. Grid -3 keeps

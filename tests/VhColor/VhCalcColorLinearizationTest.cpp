@@ -200,8 +200,7 @@ TEST(VhCalcColorLinearizationTest, YuleNielsenRampIsInverted)
     for (int32_t i = 0; i <= 100; ++i)
     {
         const double tone = i / 100.0;
-        const double response =
-            (paperY - YuleNielsen(paperY, solidY, tone)) / (paperY - solidY);
+        const double response = (paperY - YuleNielsen(paperY, solidY, tone)) / (paperY - solidY);
         EXPECT_NEAR(curves.GetCurve(1).Evaluate(response), tone, 0.005) << "tone " << tone;
     }
     // Channels without a ramp keep the identity.
@@ -228,10 +227,11 @@ TEST(VhCalcColorLinearizationTest, RampOfPaperAndSolidIsTheIdentity)
     VhCalcColorLinearization(device, measured).Compute(curves);
     for (int32_t c = 0; c < 4; ++c)
         EXPECT_TRUE(curves.GetCurve(c).IsIdentity(-1)) << c;
-    EXPECT_EQ(VhErrorCodeOf([] {
-                  VhCalcColorLinearization(VhMatrix(4, 3, VhColorTypeCMYK),
-                                           VhMatrix(3, 2, VhColorTypeLab));
-              }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [] {
+                      VhCalcColorLinearization(VhMatrix(4, 3, VhColorTypeCMYK),
+                                               VhMatrix(3, 2, VhColorTypeLab));
+                  }),
               VhDimMismatch);
 }
 
@@ -250,7 +250,8 @@ TEST(VhCalcColorLinearizationTest, InkLimitsCompressTheCorrectionCurves)
         double end[4];
     };
     const Row rows[] = {
-        {"limits at the channel maximum", VhVector(4, VhColorTypeCMYK, 100, 100, 100, 100),
+        {"limits at the channel maximum",
+         VhVector(4, VhColorTypeCMYK, 100, 100, 100, 100),
          {1, 1, 1, 1}},
         {"80 percent magenta", VhVector(4, VhColorTypeCMYK, 100, 80, 100, 100), {1, 0.8, 1, 1}},
         {"black at 95", VhVector(4, VhColorTypeCMYK, 100, 100, 100, 95), {1, 1, 1, 0.95}},
@@ -372,8 +373,56 @@ TEST(VhCalcColorLinearizationTest, ReferenceEqualToTheDeviceGivesTheIdentity)
             noBlack.RemoveColumn(j);
             noBlackLab.RemoveColumn(j);
         }
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  VhCalcRefColorLinearization(cmyk, lab, noBlack, noBlackLab).Compute(curves);
-              }),
-              VhIndexError);
+    VhColorLinearization untouched(VhColorTypeCMYK);
+    untouched.GetCurve(0).SetCurveCode(2.0);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&]
+            { VhCalcRefColorLinearization(cmyk, lab, noBlack, noBlackLab).Compute(untouched); }),
+        VhIndexError);
+    // The channels before black were matched, but nothing was written.
+    EXPECT_TRUE(untouched.GetCurve(0).IsGamma());
+    EXPECT_TRUE(untouched.GetCurve(1).IsIdentity(-1));
+}
+
+TEST(VhCalcColorLinearizationTest, ResponsesAreToneValuesOrRelativeDifferences)
+{
+    // Magenta 0, 50, 100 percent; the half tone prints 70 percent by Murray-Davies on Y.
+    VhMatrix device(4, 3, VhColorTypeCMYK);
+    device(1, 1) = 50.0;
+    device(1, 2) = 100.0;
+    VhMatrix measured(3, 3, VhColorTypeXYZ);
+    measured.SetValues(3, 3, 80.0, 50.0, 40.0, 90.0, 34.0, 10.0, 75.0, 60.0, 55.0);
+    struct Row
+    {
+        const char* name;
+        int32_t metric;
+        double half;
+    };
+    // Euclidean in XYZ: |(30, 56, 15)| against |(10, 24, 5)|.
+    const double toPaper = std::sqrt(30.0 * 30.0 + 56.0 * 56.0 + 15.0 * 15.0);
+    const double toSolid = std::sqrt(10.0 * 10.0 + 24.0 * 24.0 + 5.0 * 5.0);
+    const Row rows[] = {
+        {"density", VhColorDifference::Density, 70.0},
+        {"XYZ distance", VhColorDifference::XYZ, 100.0 * toPaper / (toPaper + toSolid)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhCalcColorLinearization calc(device, measured);
+        calc.SetMetric(row.metric);
+        VhMatrix deviceRamp;
+        VhMatrix measuredRamp;
+        calc.SelectRampSamples(1, device, measured, deviceRamp, measuredRamp);
+        VhVector positions;
+        VhVector responses;
+        calc.MeasureSteps(1, deviceRamp, measuredRamp, positions, responses, 0.01);
+        ASSERT_EQ(responses.GetSize(), 3);
+        EXPECT_NEAR(positions.GetValue(1), 50.0, 1e-12);
+        EXPECT_NEAR(responses.GetValue(0), 0.0, 1e-12);
+        EXPECT_NEAR(responses.GetValue(1), row.half, 1e-9);
+        EXPECT_NEAR(responses.GetValue(2), 100.0, 1e-9);
+    }
+    EXPECT_EQ(VhErrorCodeOf([&] { VhCalcColorLinearization(device, measured).SetMetric(35); }),
+              VhArgErr);
 }

@@ -36,7 +36,8 @@ double Lightness(double y)
 {
     const double t = y / 100.0;
     const double delta = 6.0 / 29.0;
-    const double f = t > delta * delta * delta ? std::cbrt(t) : t / (3 * delta * delta) + 4.0 / 29.0;
+    const double f =
+        t > delta * delta * delta ? std::cbrt(t) : t / (3 * delta * delta) + 4.0 / 29.0;
     return 116.0 * f - 16.0;
 }
 
@@ -52,8 +53,8 @@ TEST(VhGrayBalanceCurveTest, G7CorrectionsMatchThePublishedValuesAndNumpy)
         double grey;
         double black;
     };
-    const Row rows[] = {{25, 20.949, 15.934}, {50, 24.32, 19.421}, {75, 16.537, 14.028},
-                        {0, 0, 0},            {100, 0, 0}};
+    const Row rows[] = {
+        {25, 20.949, 15.934}, {50, 24.32, 19.421}, {75, 16.537, 14.028}, {0, 0, 0}, {100, 0, 0}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.tone);
@@ -116,8 +117,8 @@ TEST(VhGrayBalanceCurveTest, BalanceTonesFollowTheirTables)
 
     VhG7Curve g7;
     EXPECT_NEAR(g7.BalanceTone(49.8), 39.89, 0.05);
-    const double table[][2] = {{0, 0},        {10.2, 7.41},  {25.1, 18.8}, {40, 30.98},
-                               {60, 49.8},    {74.9, 66.07}, {89.8, 84.61}, {100, 100}};
+    const double table[][2] = {{0, 0},     {10.2, 7.41},  {25.1, 18.8},  {40, 30.98},
+                               {60, 49.8}, {74.9, 66.07}, {89.8, 84.61}, {100, 100}};
     for (const auto& point : table)
         EXPECT_NEAR(g7.BalanceTone(point[0]), point[1], 0.1) << point[0];
 
@@ -176,8 +177,7 @@ TEST(VhGrayBalanceCurveTest, AimColorsBlendTowardsTheBlack)
         VhVector aim;
         g7.AimColor(aim, row.tone, Black, Paper, row.blendStart);
         ASSERT_EQ(aim.GetType(), VhColorTypeLab);
-        const double y =
-            paperY - (row.tone + VhG7Correction(row.tone)) * (paperY - blackY) / 100.0;
+        const double y = paperY - (row.tone + VhG7Correction(row.tone)) * (paperY - blackY) / 100.0;
         const double fade = (100.0 - row.tone) / 100.0;
         EXPECT_NEAR(aim.GetValue(0), Lightness(y), 1e-6);
         for (int32_t i = 1; i <= 2; ++i)

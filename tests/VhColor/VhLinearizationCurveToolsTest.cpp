@@ -80,7 +80,8 @@ double BezierShape(double p, double q, double h, double x)
     const double y1 = p <= 1.0 ? h * p : h;
     const double x2 = q <= 1.0 ? h : 1.0 - (1.0 - h) / q;
     const double y2 = q <= 1.0 ? 1.0 - q * (1.0 - h) : h;
-    auto cubic = [](double a, double b, double t) {
+    auto cubic = [](double a, double b, double t)
+    {
         const double u = 1.0 - t;
         return 3.0 * u * u * t * a + 3.0 * u * t * t * b + t * t * t;
     };
@@ -229,8 +230,7 @@ TEST(VhLinearizationCurveToolsTest, ClipCurvesHaveTheirShapes)
 TEST(VhLinearizationCurveToolsTest, ClipEndsCanBePinned)
 {
     VhColorLinearization curves(VhColorTypeCMY);
-    VhCalcClipCurves(curves, One(0.1), One(0.8),
-                     VhClipKeepZero | VhClipKeepOne);
+    VhCalcClipCurves(curves, One(0.1), One(0.8), VhClipKeepZero | VhClipKeepOne);
     const VhVector values = curves.GetCurve(1).GetValues();
     EXPECT_EQ(values.GetValue(0), 0.0);
     EXPECT_EQ(values.GetValue(1), 0.1);
@@ -290,8 +290,8 @@ TEST(VhLinearizationCurveToolsTest, ToneOffsetsBendTheDiagonal)
     };
     const Row rows[] = {
         {"one tone, all channels", -1, One(0.5), One(0.15), 0.6},
-        {"three tones, channel 2", 2, VhVector(3, 0, 0.0, 0.5, 1.0),
-         VhVector(3, 0, 0.3, -0.1, 0.2), -0.4},
+        {"three tones, channel 2", 2, VhVector(3, 0, 0.0, 0.5, 1.0), VhVector(3, 0, 0.3, -0.1, 0.2),
+         -0.4},
     };
     for (const Row& row : rows)
     {
@@ -308,10 +308,11 @@ TEST(VhLinearizationCurveToolsTest, ToneOffsetsBendTheDiagonal)
             }
     }
     VhColorLinearization curves(VhColorTypeCMYK);
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  VhSetToneOffsetCurves(curves, -1, VhVector(2, 0, 0.0, 1.0),
-                                        VhVector(3, 0, 0.0, 0.1, 0.0));
-              }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      VhSetToneOffsetCurves(curves, -1, VhVector(2, 0, 0.0, 1.0),
+                                            VhVector(3, 0, 0.0, 0.1, 0.0));
+                  }),
               VhIndexError);
 }
 

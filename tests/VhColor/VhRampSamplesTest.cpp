@@ -8,8 +8,8 @@
 
 namespace
 {
-const double Fixed[] = {0.0,  0.02, 0.03, 0.05, 0.07, 0.1,  0.15, 0.2,  0.25, 0.3, 0.4,
-                        0.5,  0.6,  0.7,  0.75, 0.8,  0.85, 0.9,  0.95, 0.98, 1.0};
+const double Fixed[] = {0.0, 0.02, 0.03, 0.05, 0.07, 0.1,  0.15, 0.2,  0.25, 0.3, 0.4,
+                        0.5, 0.6,  0.7,  0.75, 0.8,  0.85, 0.9,  0.95, 0.98, 1.0};
 
 // The expected column: white everywhere, channel moved to fraction of its full tone.
 double Expected(VhColorType type, int32_t row, int32_t moving, int32_t joint, double fraction)
@@ -32,10 +32,8 @@ TEST(VhRampSamplesTest, RampsFollowTheStepsChannelByChannelThenJointly)
         int32_t channels;
     };
     const Row rows[] = {
-        {"CMYK fixed (0)", VhColorTypeCMYK, 0, 4},
-        {"CMYK fixed (1)", VhColorTypeCMYK, 1, 4},
-        {"CMYK 2 steps", VhColorTypeCMYK, 2, 4},
-        {"CMY 5 steps", VhColorTypeCMY, 5, 3},
+        {"CMYK fixed (0)", VhColorTypeCMYK, 0, 4}, {"CMYK fixed (1)", VhColorTypeCMYK, 1, 4},
+        {"CMYK 2 steps", VhColorTypeCMYK, 2, 4},   {"CMY 5 steps", VhColorTypeCMY, 5, 3},
         {"RGB fixed", VhColorTypeRGB, 0, 3},
     };
     for (const Row& row : rows)
@@ -53,8 +51,7 @@ TEST(VhRampSamplesTest, RampsFollowTheStepsChannelByChannelThenJointly)
                 const double fraction = row.steps > 1 ? double(j) / (n - 1) : Fixed[j];
                 for (int32_t r = 0; r < row.channels; ++r)
                     EXPECT_NEAR(ramps(r, ramp * n + j),
-                                Expected(row.type, r, ramp, ramp == row.channels, fraction),
-                                1e-12)
+                                Expected(row.type, r, ramp, ramp == row.channels, fraction), 1e-12)
                         << "ramp " << ramp << " step " << j << " row " << r;
             }
     }
@@ -75,6 +72,5 @@ TEST(VhRampSamplesTest, TypesWithoutChannelsAndHugeCountsAreRejected)
 {
     VhMatrix ramps;
     EXPECT_EQ(VhErrorCodeOf([&] { VhMakeRampSamples(ramps, 0, 0); }), VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeRampSamples(ramps, VhColorTypeCMYK, 1 << 30); }),
-              VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeRampSamples(ramps, VhColorTypeCMYK, 1 << 30); }), VhArgErr);
 }

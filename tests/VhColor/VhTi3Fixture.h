@@ -24,10 +24,14 @@ inline void VhReadTi3(const std::string& path, VhMatrix& cmyk, VhMatrix& lab)
         std::istringstream words(line);
         std::string first;
         if (!(words >> first)) continue;
-        if (first == "BEGIN_DATA_FORMAT") inFormat = true;
-        else if (first == "END_DATA_FORMAT") inFormat = false;
-        else if (first == "BEGIN_DATA") inData = true;
-        else if (first == "END_DATA") inData = false;
+        if (first == "BEGIN_DATA_FORMAT")
+            inFormat = true;
+        else if (first == "END_DATA_FORMAT")
+            inFormat = false;
+        else if (first == "BEGIN_DATA")
+            inData = true;
+        else if (first == "END_DATA")
+            inData = false;
         else if (inFormat)
         {
             names.push_back(first);

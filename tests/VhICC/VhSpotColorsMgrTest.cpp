@@ -98,19 +98,21 @@ TEST(VhSpotColorsMgrTest, EightThreadsShareTheCache)
     std::atomic<int32_t> wrong{0};
     std::vector<std::thread> threads;
     for (int32_t t = 0; t < 8; ++t)
-        threads.emplace_back([&, t] {
-            const VhString mine = VhString::Format("thread %d", t);
-            for (int32_t i = 0; i < 200; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                cache.PutTrafo("shared", "", "", shared.Get(), false);
-                cache.PutTrafo(mine, VhString::Format("%d", i % 10), "", own[size_t(t)].Get(),
-                               false);
-                if (cache.GetTrafo("shared", "", "") != shared.Get()) ++wrong;
-                if (cache.GetTrafo(mine, VhString::Format("%d", i % 10), "") !=
-                    own[size_t(t)].Get())
-                    ++wrong;
-            }
-        });
+                const VhString mine = VhString::Format("thread %d", t);
+                for (int32_t i = 0; i < 200; ++i)
+                {
+                    cache.PutTrafo("shared", "", "", shared.Get(), false);
+                    cache.PutTrafo(mine, VhString::Format("%d", i % 10), "", own[size_t(t)].Get(),
+                                   false);
+                    if (cache.GetTrafo("shared", "", "") != shared.Get()) ++wrong;
+                    if (cache.GetTrafo(mine, VhString::Format("%d", i % 10), "") !=
+                        own[size_t(t)].Get())
+                        ++wrong;
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
