@@ -148,7 +148,13 @@ TEST(VhSpotColorsMgrTest, DeviceToPCSTransformsAreCachedByProfileContent)
     const VhVector grey = sampled->Apply(VhVector(3, VhColorTypeRGB, 128.0, 128.0, 128.0));
     const VhVector exact = kept->Apply(VhVector(3, VhColorTypeRGB, 128.0, 128.0, 128.0));
     EXPECT_NEAR(grey.GetValue(1), exact.GetValue(1), 0.5);
-    EXPECT_EQ(cache.GetCount(), 3);
+    // Grid 0, as the spot-colour optimiser asks, samples at the link's default size.
+    VhTrafo* defaultGrid = cache.GetDeviceToPCSTrafo(a.Get(), 0, 0, 0);
+    EXPECT_STREQ(defaultGrid->ClassName(), "VhLinkGenericTrafo");
+    EXPECT_NE(defaultGrid, sampled);
+    const VhVector coarse = defaultGrid->Apply(VhVector(3, VhColorTypeRGB, 128.0, 128.0, 128.0));
+    EXPECT_NEAR(coarse.GetValue(1), exact.GetValue(1), 0.5);
+    EXPECT_EQ(cache.GetCount(), 4);
 }
 
 TEST(VhSpotColorsMgrTest, FailedCreationStoresNothing)
