@@ -121,7 +121,10 @@ VhTrafo* VhSpotColorsMgr::GetDeviceToPCSTrafo(VhICCProfile* profile, int32_t int
     SetKeys(key1, key2, key3);
     // A thread that built the same transform meanwhile wins; ours is dropped.
     if (!m_Cache.Contains()) m_Cache.Put(trafo.Get());
-    return m_Cache.Get();
+    VhTrafo* cached = m_Cache.Get();
+    // Reference counts are not atomic: our reference goes while the lock is held.
+    trafo = VhObjectPtr<VhTrafo>();
+    return cached;
 }
 
 int32_t VhSpotColorsMgr::GetCount()

@@ -166,3 +166,26 @@ TEST(VhSpotColorsMgrTest, FailedCreationStoresNothing)
     EXPECT_EQ(cache.GetCount(), 0);
     EXPECT_EQ(VhErrorCodeOf([&] { cache.GetDeviceToPCSTrafo(nullptr, 0, 0, 0); }), VhPtrInvalid);
 }
+
+TEST(VhSpotColorsMgrTest, ThreadsAskingForOneProfileShareOneTransform)
+{
+    VhSpotColorsMgr cache;
+    std::vector<VhObjectPtr<CountingProfile>> profiles;
+    for (int32_t t = 0; t < 8; ++t)
+    {
+        profiles.emplace_back(new CountingProfile, true);
+        profiles.back()->SetDescriptionTag("shared press");
+    }
+    std::vector<VhTrafo*> results(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back(
+            [&, t]
+            { results[t] = cache.GetDeviceToPCSTrafo(profiles[t].Get(), 1, -3, VhColorTypeLab); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (VhTrafo* result : results)
+        EXPECT_EQ(result, results[0]);
+    EXPECT_EQ(cache.GetCount(), 1);
+    EXPECT_EQ(results[0]->GetRefCount(), 1);
+}
