@@ -4,7 +4,7 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhTestSupport.h"
-#include "VhTi3Fixture.h"
+#include "VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST(VhCalcColorLinearizationTest, Fogra29CurvesRiseFromPaperToSolidWithoutOverp
 {
     VhMatrix cmyk;
     VhMatrix lab;
-    VhReadTi3(Fogra29, cmyk, lab);
+    ReadTi3(Fogra29, cmyk, lab);
     ASSERT_EQ(cmyk.GetCols(), 1485);
     VhColorLinearization plain;
     VhCalcColorLinearization(cmyk, lab).Compute(plain);
@@ -143,7 +143,7 @@ TEST(VhCalcColorLinearizationTest, DensityResponsesAreMurrayDaviesToneValues)
 {
     VhMatrix cmyk;
     VhMatrix lab;
-    VhReadTi3(Fogra29, cmyk, lab);
+    ReadTi3(Fogra29, cmyk, lab);
     VhCalcColorLinearization calc(cmyk, lab);
     calc.SetMetric(VhColorDifference::Density);
     for (int32_t channel : {1, 2, 3})
@@ -181,7 +181,7 @@ TEST(VhCalcColorLinearizationTest, YuleNielsenRampIsInverted)
 {
     VhMatrix cmyk;
     VhMatrix lab;
-    VhReadTi3(Fogra29, cmyk, lab);
+    ReadTi3(Fogra29, cmyk, lab);
     // Paper and the magenta solid of the data set.
     const double paperY = 100.0 * YOfLab(lab(0, 0));
     double solidY = 0.0;
@@ -239,7 +239,7 @@ TEST(VhCalcColorLinearizationTest, InkLimitsCompressTheCorrectionCurves)
 {
     VhMatrix cmyk;
     VhMatrix lab;
-    VhReadTi3(Fogra29, cmyk, lab);
+    ReadTi3(Fogra29, cmyk, lab);
     VhColorLinearization base;
     VhCalcColorLinearization(cmyk, lab).Compute(base);
 
@@ -351,7 +351,7 @@ TEST(VhCalcColorLinearizationTest, ReferenceEqualToTheDeviceGivesTheIdentity)
 {
     VhMatrix cmyk;
     VhMatrix lab;
-    VhReadTi3(Fogra29, cmyk, lab);
+    ReadTi3(Fogra29, cmyk, lab);
     VhColorLinearization curves;
     VhCalcRefColorLinearization(cmyk, lab, cmyk, lab).Compute(curves);
     for (int32_t c = 0; c < 4; ++c)
