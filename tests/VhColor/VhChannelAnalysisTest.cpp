@@ -100,7 +100,7 @@ TEST(VhChannelAnalysisTest, OrderBringsPermutedFogra29DataIntoCMYKFirstOrder)
 {
     VhMatrix cmyk;
     VhMatrix lab;
-    VhReadCMYKLabTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
     ASSERT_EQ(cmyk.GetCols(), 1485);
     // The same press with its channels wired as K, C, M, Y.
     VhMatrix kcmy(4, cmyk.GetCols(), VhColorTypeCMYK);

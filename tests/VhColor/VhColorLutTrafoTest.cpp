@@ -209,7 +209,7 @@ TEST(VhColorLutTrafoTest, TwoNodeGridIsThePointSetAtTheCorners)
 {
     VhMatrix cmyk;
     VhMatrix lab;
-    VhReadCMYKLabTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
     ASSERT_EQ(cmyk.GetCols(), 1485);
     VhObjectPtr<VhColorLutTrafo> table(VhMakeColorLutTrafo(cmyk, lab, 0, 2, 0, nullptr), true);
     VhInterpolationPointSet points(new VhGeneralInterpolation(0.1, 100),
@@ -400,10 +400,9 @@ TEST(VhColorLutTrafoTest, Fogra29TableFitsHeldOutPatches)
 {
     VhMatrix cmyk;
     VhMatrix lab;
-    std::vector<int32_t> ids;
-    VhReadCMYKLabTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab, &ids);
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
     ASSERT_EQ(cmyk.GetCols(), 1485);
-    // Held out: every fifth sample without a solid channel.
+    // Held out: every fifth sample without a solid channel (the file's sample ids run 1, 2, ...).
     std::vector<int32_t> fit;
     std::vector<int32_t> held;
     for (int32_t j = 0; j < cmyk.GetCols(); ++j)
@@ -411,7 +410,7 @@ TEST(VhColorLutTrafoTest, Fogra29TableFitsHeldOutPatches)
         bool solid = false;
         for (int32_t i = 0; i < 4; ++i)
             solid = solid || cmyk(i, j) >= 100.0;
-        (ids[size_t(j)] % 5 == 0 && !solid ? held : fit).push_back(j);
+        ((j + 1) % 5 == 0 && !solid ? held : fit).push_back(j);
     }
     ASSERT_EQ(held.size(), 167u);
     const auto pick = [](const VhMatrix& m, const std::vector<int32_t>& columns)

@@ -124,7 +124,7 @@ TEST(VhNeugebauerModelTest, PolynomialModelOfFogra29MatchesNumpy)
 {
     VhMatrix cmyk;
     VhMatrix lab;
-    VhReadCMYKLabTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
     ASSERT_EQ(cmyk.GetCols(), 1485);
 
     VhColorMinSqrTrafo fit;

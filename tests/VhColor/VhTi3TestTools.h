@@ -3,7 +3,6 @@
 #include "VhColors.h"
 #include "VhMatrix.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -11,9 +10,8 @@
 #include <string>
 #include <vector>
 
-// CMYK (0..100) and Lab columns of an ArgyllCMS .ti3 file, and the sample ids when asked.
-inline void VhReadCMYKLabTi3(const std::string& path, VhMatrix& cmyk, VhMatrix& lab,
-                             std::vector<int32_t>* sampleIds = nullptr)
+// CMYK (0..100) and Lab columns of an ArgyllCMS .ti3 file.
+inline void ReadTi3(const std::string& path, VhMatrix& cmyk, VhMatrix& lab)
 {
     std::ifstream in(path);
     std::vector<std::string> names;
@@ -59,11 +57,5 @@ inline void VhReadCMYKLabTi3(const std::string& path, VhMatrix& cmyk, VhMatrix& 
             cmyk(i, j) = rows[size_t(j)][column.at(inks[i])];
         for (int32_t i = 0; i < 3; ++i)
             lab(i, j) = rows[size_t(j)][column.at(lightness[i])];
-    }
-    if (sampleIds)
-    {
-        sampleIds->clear();
-        for (int32_t j = 0; j < n; ++j)
-            sampleIds->push_back(int32_t(rows[size_t(j)][column.at("SAMPLE_ID")]));
     }
 }
