@@ -139,6 +139,12 @@ VhColorLutTrafo* VhMakeColorLutTrafo(const VhMatrix& device, const VhMatrix& mea
                                                      device.GetCols(), measured.GetCols())
                                         .CStr());
     if (device.GetCols() <= 0) VH_THROW_MSG(VhArgErr, "no samples to build a lookup table from");
+    // The grid spans the nominal range of the device type; without one it would not fit the data.
+    if (VhColorRangeMin(device.GetType(), VhColorEncodingNominal).GetSize() != device.GetRows())
+        VH_THROW_MSG(VhWrongDataType,
+                     VhString::Format("no channel range of %d values for device type %s",
+                                      device.GetRows(), VhColorTypeName(device.GetType()).CStr())
+                         .CStr());
     const bool cie = VhIsCIEColorType(device.GetType());
     const int32_t channels = device.GetRows();
     const int32_t start = cie && startGrid < 2 ? std::clamp(finalGrid, 2, 3) : std::max(startGrid, 2);

@@ -52,6 +52,8 @@ int32_t VhNextColorLutGridSize(int32_t size, int32_t finalSize, bool cieSource);
 
 // A table over the device values grown from a coarse grid sampled from the scattered samples to
 // finalGrid nodes per channel, refitted once per size. The caller owns the one reference.
+// Samples of different counts are VhDimMismatch, none VhArgErr, and a device type without
+// nominal channel bounds for every row VhWrongDataType.
 VhColorLutTrafo* VhMakeColorLutTrafo(const VhMatrix& device, const VhMatrix& measured,
                                      int32_t startGrid, int32_t finalGrid, int32_t fitFlags,
                                      VhProgress* progress);

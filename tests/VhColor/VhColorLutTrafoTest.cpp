@@ -331,6 +331,10 @@ TEST(VhColorLutTrafoTest, BuilderRefusesMismatchedOrMissingSamples)
                                                       VhMatrix(3, 0, VhColorTypeLab), 0, 5, 0,
                                                       nullptr); }),
               VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeColorLutTrafo(VhMatrix(3, 4, 0),
+                                                      VhMatrix(3, 4, VhColorTypeLab), 0, 5, 0,
+                                                      nullptr); }),
+              VhWrongDataType);
 }
 
 TEST(VhColorLutTrafoTest, RefinementDropsAWorsePassAndKeepsAnEqualOne)
