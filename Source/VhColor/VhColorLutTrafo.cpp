@@ -1,0 +1,194 @@
+#include "VhColorLutTrafo.h"
+
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhGeneralInterpolation.h"
+#include "VhInterpolationPointSet.h"
+#include "VhObjectPtr.h"
+#include "VhProgress.h"
+#include "VhStatistics.h"
+
+#include <algorithm>
+
+namespace
+{
+// Error score of a table: mean and largest miss blended, so that neither alone decides.
+double ErrorScore(VhColorLutTrafo& table, const VhMatrix& device, const VhMatrix& measured)
+{
+    return VhColumnDistanceStatistics(measured, table.ApplyMatrix(device)).GetBlendedMagnitude();
+}
+
+// A new table of the source's kind holding its node values on the given grid.
+VhObjectPtr<VhColorLutTrafo> SampledTable(VhColorLutTrafo& source,
+                                          const VhRefArray<int32_t>& gridSizes)
+{
+    VhObjectPtr<VhColorLutTrafo> table(new VhColorLutTrafo(source.GetKind()), true);
+    table->SetTrafo(&source, gridSizes, VhTrafoLutTrafo::ModeTable);
+    return table;
+}
+} // namespace
+
+VhColorLutTrafo::VhColorLutTrafo(int32_t kind) : VhTrafoLutTrafo(kind) {}
+
+void* VhColorLutTrafo::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhColorLutTrafo") ? this : VhTrafoLutTrafo::CastTo(name);
+}
+
+const char* VhColorLutTrafo::ClassName() const
+{
+    return "VhColorLutTrafo";
+}
+
+int32_t VhColorLutTrafo::Setup(int32_t srcDim, int32_t dstDim, VhColorType srcType,
+                               VhColorType dstType, const VhRefArray<int32_t>& gridSizes,
+                               int32_t mode)
+{
+    SetRange(VhColorRangeMin(srcType, VhColorEncodingNominal),
+             VhColorRangeMax(srcType, VhColorEncodingNominal));
+    return VhTrafoLutTrafo::Setup(srcDim, dstDim, srcType, dstType, gridSizes, mode);
+}
+
+int32_t VhColorLutTrafo::Learn(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t flags)
+{
+    if (srcPoints.GetCols() <= 0) return 0;
+    const VhColorType type = dstPoints.GetType();
+    VhVector low = VhColorRangeMin(type, VhColorEncodingNominal);
+    VhVector high = VhColorRangeMax(type, VhColorEncodingNominal);
+    if ((flags & (VhColorLutKeepInRange | VhColorLutLimitColors)) &&
+        low.GetSize() != dstPoints.GetRows())
+        VH_THROW_MSG(VhWrongDataType,
+                     VhString::Format("no channel range of %d values for measured type %s",
+                                      dstPoints.GetRows(), VhColorTypeName(type).CStr())
+                         .CStr());
+    if (flags & VhColorLutLimitColors)
+    {
+        const double margin = flags & VhColorLutKeepInRange ? 0.025 : 0.05;
+        for (int32_t i = 0; i < low.GetSize(); ++i)
+        {
+            const double width = high[i] - low[i];
+            low[i] -= margin * width;
+            high[i] += margin * width;
+        }
+    }
+    m_ValueMin = low;
+    m_ValueMax = high;
+
+    // Corrections are spread over the corners of a multilinear cell whatever kind evaluates.
+    const int32_t kind = m_Kind;
+    m_Kind = VhHyperSquareMultilinear;
+    int32_t count = 0;
+    try
+    {
+        count = VhTrafoLutTrafo::Learn(srcPoints, dstPoints, flags | VhLearnWeightedMean);
+    }
+    catch (...)
+    {
+        m_Kind = kind;
+        throw;
+    }
+    m_Kind = kind;
+    return count;
+}
+
+VhVector VhColorLutTrafo::GetDifference(const VhVector& current, const VhVector& target)
+{
+    if (!(m_LearnFlags & VhColorLutLimitColors))
+        return VhTrafoLutTrafo::GetDifference(current, target);
+    VhVector predicted(current);
+    VhVector wanted(target);
+    VhLimitColor(predicted, 0.0);
+    VhLimitColor(wanted, 0.0);
+    return VhTrafoLutTrafo::GetDifference(predicted, wanted);
+}
+
+void VhColorLutTrafo::AddToCorner(int32_t corner, double weight, const VhVector& delta)
+{
+    if (!(m_LearnFlags & (VhColorLutKeepInRange | VhColorLutLimitColors)))
+    {
+        VhTrafoLutTrafo::AddToCorner(corner, weight, delta);
+        return;
+    }
+    const VhVector current = GetDstPoint(corner);
+    const int32_t n = delta.GetSize();
+    if (current.GetSize() != n || m_ValueMin.GetSize() != n)
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("correction of %d values for a node of %d",
+                                                     n, current.GetSize())
+                                        .CStr());
+    // Only the part of the correction that stays in range reaches the node.
+    VhVector kept(delta);
+    for (int32_t i = 0; i < n; ++i)
+        kept[i] = std::clamp(current[i] + delta[i], m_ValueMin[i], m_ValueMax[i]) - current[i];
+    VhTrafoLutTrafo::AddToCorner(corner, weight, kept);
+}
+
+int32_t VhNextColorLutGridSize(int32_t size, int32_t finalSize, bool cieSource)
+{
+    int32_t next = cieSource ? std::max(size * 9 / 8, size + 1) : std::max(size * 5 / 4, size + 1);
+    if (cieSource && next % 2 == 0) ++next;
+    return std::min(next, finalSize);
+}
+
+VhColorLutTrafo* VhMakeColorLutTrafo(const VhMatrix& device, const VhMatrix& measured,
+                                     int32_t startGrid, int32_t finalGrid, int32_t fitFlags,
+                                     VhProgress* progress)
+{
+    if (measured.GetCols() != device.GetCols())
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("%d device values but %d measured colours",
+                                                     device.GetCols(), measured.GetCols())
+                                        .CStr());
+    if (device.GetCols() <= 0) VH_THROW_MSG(VhArgErr, "no samples to build a lookup table from");
+    // The grid spans the nominal range of the device type; without one it would not fit the data.
+    if (VhColorRangeMin(device.GetType(), VhColorEncodingNominal).GetSize() != device.GetRows())
+        VH_THROW_MSG(VhWrongDataType,
+                     VhString::Format("no channel range of %d values for device type %s",
+                                      device.GetRows(), VhColorTypeName(device.GetType()).CStr())
+                         .CStr());
+    const bool cie = VhIsCIEColorType(device.GetType());
+    const int32_t channels = device.GetRows();
+    const int32_t start = cie && startGrid < 2 ? std::clamp(finalGrid, 2, 3) : std::max(startGrid, 2);
+
+    // CIE sources interpolate multilinearly, devices by simplices with black linear.
+    VhObjectPtr<VhColorLutTrafo> table(
+        new VhColorLutTrafo(cie ? VhHyperSquareMultilinear : VhHyperSquareSimplexLinear), true);
+    {
+        VhObjectPtr<VhInterpolationPointSet> samples(
+            new VhInterpolationPointSet(new VhGeneralInterpolation(0.1, 100),
+                                        new VhFindNextRangePoints(0.1), true),
+            true);
+        samples->SetAllPoints(device, measured);
+        table->SetTrafo(samples.Get(), VhRefArray<int32_t>(channels, start),
+                        VhTrafoLutTrafo::ModeTable);
+    }
+    for (int32_t size = table->GetGridSize(0); size < finalGrid; size = table->GetGridSize(0))
+    {
+        const int32_t next = VhNextColorLutGridSize(size, finalGrid, cie);
+        VhSubProgress level(progress, double(size) / finalGrid, double(next) / finalGrid);
+        table = SampledTable(*table, VhRefArray<int32_t>(channels, next));
+        VhRefineColorLut(table.Get(), device, measured, 1, fitFlags, &level);
+    }
+    if (progress) progress->SetProgress(1.0);
+    VhColorLutTrafo* result = table.Get();
+    result->Retain();
+    return result;
+}
+
+void VhRefineColorLut(VhColorLutTrafo* table, const VhMatrix& device, const VhMatrix& measured,
+                      int32_t passes, int32_t fitFlags, VhProgress* progress)
+{
+    if (!table || device.GetCols() <= 0) return;
+    const VhRefArray<int32_t> gridSizes = table->GetGridSizes();
+    double score = ErrorScore(*table, device, measured);
+    VhObjectPtr<VhColorLutTrafo> work = SampledTable(*table, gridSizes);
+    for (int32_t pass = 0; pass < passes; ++pass)
+    {
+        if (progress) progress->SetProgress(double(pass) / passes);
+        work->Learn(device, measured, fitFlags);
+        const double fitted = ErrorScore(*work, device, measured);
+        if (fitted > score) break;
+        table->SetTrafo(work.Get(), gridSizes, VhTrafoLutTrafo::ModeTable);
+        score = fitted;
+    }
+    if (progress) progress->SetProgress(1.0);
+}

@@ -1,0 +1,449 @@
+#include "VhColorLutTrafo.h"
+
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhGeneralInterpolation.h"
+#include "VhInterpolationPointSet.h"
+#include "VhObjectPtr.h"
+#include "VhProgress.h"
+#include "VhTestSupport.h"
+#include "VhTi3TestTools.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+class ProgressRecorder : public VhProgress
+{
+public:
+    void SetProgress(double fraction) override { fractions.push_back(fraction); }
+    std::vector<double> fractions;
+};
+
+// The grid sizes a builder went through: its levels report up to size / final size.
+std::vector<int32_t> SizesSeen(const ProgressRecorder& progress, int32_t finalSize)
+{
+    std::vector<int32_t> sizes;
+    for (double fraction : progress.fractions)
+    {
+        const double scaled = fraction * finalSize;
+        const int32_t size = int32_t(std::lround(scaled));
+        if (std::fabs(scaled - size) > 1e-9) continue;
+        if (sizes.empty() || sizes.back() != size) sizes.push_back(size);
+    }
+    return sizes;
+}
+
+// The same colour for every input.
+class ConstantTrafo : public VhTrafo
+{
+public:
+    ConstantTrafo(VhColorType srcType, const VhVector& value) : m_SrcType(srcType), m_Value(value)
+    {
+    }
+    int32_t GetSrcDim() const override { return VhColorTypeChannels(m_SrcType); }
+    int32_t GetDstDim(int32_t) const override { return m_Value.GetSize(); }
+    VhColorType GetSrcType() const override { return m_SrcType; }
+    VhColorType GetDstType(VhColorType) const override { return m_Value.GetType(); }
+    VhVector Apply(const VhVector&) override { return m_Value; }
+
+private:
+    VhColorType m_SrcType;
+    VhVector m_Value;
+};
+
+VhObjectPtr<VhColorLutTrafo> ConstantTable(int32_t kind, VhColorType srcType,
+                                           const VhVector& value, int32_t gridSize)
+{
+    VhObjectPtr<VhColorLutTrafo> table(new VhColorLutTrafo(kind), true);
+    VhObjectPtr<VhTrafo> constant(new ConstantTrafo(srcType, value), true);
+    table->SetTrafo(constant.Get(),
+                    VhRefArray<int32_t>(VhColorTypeChannels(srcType), gridSize),
+                    VhTrafoLutTrafo::ModeTable);
+    return table;
+}
+
+VhVector Gray(double value)
+{
+    VhVector v(1, VhColorTypeGray);
+    v[0] = value;
+    return v;
+}
+
+std::vector<double> NodeValues(VhColorLutTrafo& table)
+{
+    std::vector<double> values;
+    for (int32_t i = 0; i < table.GetNodeCount(); ++i)
+    {
+        const VhVector v = table.GetNodeValue(i);
+        for (int32_t r = 0; r < v.GetSize(); ++r)
+            values.push_back(v[r]);
+    }
+    return values;
+}
+
+double DeltaE2000(const VhVector& a, const VhVector& b)
+{
+    const cmsCIELab x{a[0], a[1], a[2]};
+    const cmsCIELab y{b[0], b[1], b[2]};
+    return cmsCIE2000DeltaE(&x, &y, 1.0, 1.0, 1.0);
+}
+
+struct DeltaStatistics
+{
+    double mean = 0.0;
+    double p95 = 0.0;
+    double max = 0.0;
+};
+
+DeltaStatistics DeltaE2000Of(VhTrafo& model, const VhMatrix& device, const VhMatrix& lab)
+{
+    std::vector<double> deltas;
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+        deltas.push_back(DeltaE2000(model.Apply(device.GetColumn(j)), lab.GetColumn(j)));
+    std::sort(deltas.begin(), deltas.end());
+    DeltaStatistics s;
+    for (double d : deltas)
+        s.mean += d;
+    s.mean /= double(deltas.size());
+    s.p95 = deltas[size_t(std::ceil(0.95 * double(deltas.size()))) - 1];
+    s.max = deltas.back();
+    return s;
+}
+
+void AppendColumn(VhMatrix& m, const VhVector& v)
+{
+    VhMatrix grown(v.GetSize(), m.GetCols() + 1, m.GetType());
+    for (int32_t j = 0; j < m.GetCols(); ++j)
+        grown.SetColumn(j, m.GetColumn(j));
+    grown.SetColumn(m.GetCols(), v);
+    m = grown;
+}
+} // namespace
+
+TEST(VhColorLutTrafoTest, GridGrowsByAnEighthForCIEAndAQuarterForDevices)
+{
+    struct Row
+    {
+        const char* name;
+        bool cie;
+        std::vector<int32_t> sizes;
+    };
+    const Row rows[] = {
+        {"CIE source to 17", true, {3, 5, 7, 9, 11, 13, 15, 17}},
+        {"CIE source to an even size", true, {3, 5, 7, 9, 10}},
+        {"device to 17", false, {2, 3, 4, 5, 6, 7, 8, 10, 12, 15, 17}},
+        {"device to 16", false, {2, 3, 4, 5, 6, 7, 8, 10, 12, 15, 16}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int32_t last = row.sizes.back();
+        std::vector<int32_t> walked{row.sizes.front()};
+        while (walked.back() < last)
+            walked.push_back(VhNextColorLutGridSize(walked.back(), last, row.cie));
+        EXPECT_EQ(walked, row.sizes);
+    }
+}
+
+TEST(VhColorLutTrafoTest, BuilderStartsCoarseAndRefinesToTheFinalGrid)
+{
+    // Lab samples on a 5-step cube, measured as a smooth made-up device response.
+    VhMatrix lab(3, 125, VhColorTypeLab);
+    VhMatrix cmy(3, 125, VhColorTypeCMY);
+    for (int32_t j = 0; j < 125; ++j)
+    {
+        const double l = 25.0 * (j / 25), a = -100.0 + 50.0 * (j / 5 % 5),
+                     b = -100.0 + 50.0 * (j % 5);
+        lab(0, j) = l;
+        lab(1, j) = a;
+        lab(2, j) = b;
+        cmy(0, j) = std::clamp(100.0 - l - 0.2 * a, 0.0, 100.0);
+        cmy(1, j) = std::clamp(100.0 - l + 0.2 * a, 0.0, 100.0);
+        cmy(2, j) = std::clamp(100.0 - l + 0.2 * b, 0.0, 100.0);
+    }
+    struct Row
+    {
+        const char* name;
+        bool cieSource;
+        int32_t finalGrid;
+        int32_t kind;
+        std::vector<int32_t> sizes;
+    };
+    const Row rows[] = {
+        {"CIE source", true, 9, VhHyperSquareMultilinear, {3, 5, 7, 9}},
+        {"CIE source on two nodes", true, 2, VhHyperSquareMultilinear, {2}},
+        {"device source", false, 8, VhHyperSquareSimplexLinear, {2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhMatrix& device = row.cieSource ? lab : cmy;
+        const VhMatrix& measured = row.cieSource ? cmy : lab;
+        ProgressRecorder progress;
+        VhObjectPtr<VhColorLutTrafo> table(
+            VhMakeColorLutTrafo(device, measured, 0, row.finalGrid, VhLearnClipShares, &progress),
+            true);
+        EXPECT_EQ(table->GetKind(), row.kind);
+        for (int32_t k = 0; k < 3; ++k)
+            EXPECT_EQ(table->GetGridSize(k), row.finalGrid);
+        EXPECT_EQ(SizesSeen(progress, row.finalGrid), row.sizes);
+        EXPECT_EQ(progress.fractions.back(), 1.0);
+        // The input range is the source type's nominal range.
+        EXPECT_EQ(table->GetRangeMin()[0], 0.0);
+        EXPECT_EQ(table->GetRangeMax()[0], 100.0);
+        EXPECT_EQ(table->GetRangeMin()[2], row.cieSource ? -128.0 : 0.0);
+    }
+}
+
+TEST(VhColorLutTrafoTest, TwoNodeGridIsThePointSetAtTheCorners)
+{
+    VhMatrix cmyk;
+    VhMatrix lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    ASSERT_EQ(cmyk.GetCols(), 1485);
+    VhObjectPtr<VhColorLutTrafo> table(VhMakeColorLutTrafo(cmyk, lab, 0, 2, 0, nullptr), true);
+    VhInterpolationPointSet points(new VhGeneralInterpolation(0.1, 100),
+                                   new VhFindNextRangePoints(0.1), true);
+    points.SetAllPoints(cmyk, lab);
+    ASSERT_EQ(table->GetNodeCount(), 16);
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        SCOPED_TRACE(i);
+        const VhVector corner = table->GetNodePosition(i);
+        const VhVector expected = points.Apply(corner);
+        const VhVector node = table->GetNodeValue(i);
+        for (int32_t r = 0; r < 3; ++r)
+            EXPECT_NEAR(node[r], expected[r], 1e-9);
+        // The corners were printed: the node is that patch's measurement, near enough.
+        int32_t patch = -1;
+        for (int32_t j = 0; j < cmyk.GetCols() && patch < 0; ++j)
+            if (VhSubtractVectors(cmyk.GetColumn(j), corner).Norm() < 1e-9) patch = j;
+        ASSERT_GE(patch, 0);
+        EXPECT_LT(DeltaE2000(node, lab.GetColumn(patch)), 1.0);
+    }
+}
+
+TEST(VhColorLutTrafoTest, RangeFlagsKeepEveryNodeInsideTheWidenedRange)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> value(0.0, 100.0);
+    VhMatrix cmy(3, 200, VhColorTypeCMY);
+    VhMatrix lab(3, 200, VhColorTypeLab);
+    for (int32_t j = 0; j < 200; ++j)
+    {
+        for (int32_t i = 0; i < 3; ++i)
+            cmy(i, j) = value(random);
+        const bool even = j % 2 == 0;
+        lab(0, j) = even ? 300.0 : -200.0;
+        lab(1, j) = even ? -400.0 : 400.0;
+        lab(2, j) = even ? 400.0 : -400.0;
+    }
+    struct Row
+    {
+        const char* name;
+        int32_t flags;
+        bool bounded;
+        double margin;
+    };
+    const Row rows[] = {
+        {"no range flag", 0, false, 0.0},
+        {"nodes kept in the nominal range", VhColorLutKeepInRange, true, 0.0},
+        {"colours limited, range widened by 5 %", VhColorLutLimitColors, true, 0.05},
+        {"both, range widened by 2.5 %", VhColorLutLimitColors | VhColorLutKeepInRange, true,
+         0.025},
+    };
+    const double nominalMin[] = {0.0, -128.0, -128.0};
+    const double nominalMax[] = {100.0, 128.0, 128.0};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhColorLutTrafo> table =
+            ConstantTable(VhHyperSquareSimplexLinear, VhColorTypeCMY,
+                          VhVector(3, VhColorTypeLab, 50.0, 0.0, 0.0), 3);
+        EXPECT_EQ(table->Learn(cmy, lab, row.flags), 200);
+        EXPECT_EQ(table->GetKind(), VhHyperSquareSimplexLinear);
+        double worstOutside = 0.0;
+        for (int32_t i = 0; i < table->GetNodeCount(); ++i)
+        {
+            const VhVector node = table->GetNodeValue(i);
+            for (int32_t r = 0; r < 3; ++r)
+            {
+                const double width = nominalMax[r] - nominalMin[r];
+                const double low = nominalMin[r] - row.margin * width;
+                const double high = nominalMax[r] + row.margin * width;
+                worstOutside = std::max({worstOutside, low - node[r], node[r] - high});
+            }
+        }
+        if (row.bounded)
+        {
+            EXPECT_LE(worstOutside, 1e-9);
+            for (int32_t r = 0; r < 3; ++r)
+            {
+                const double width = nominalMax[r] - nominalMin[r];
+                EXPECT_DOUBLE_EQ(table->GetValueMin()[r], nominalMin[r] - row.margin * width);
+                EXPECT_DOUBLE_EQ(table->GetValueMax()[r], nominalMax[r] + row.margin * width);
+            }
+        }
+        else
+        {
+            EXPECT_GT(worstOutside, 50.0);
+        }
+    }
+}
+
+TEST(VhColorLutTrafoTest, FitWithoutSamplesChangesNothingAndUntypedRangesAreRefused)
+{
+    VhObjectPtr<VhColorLutTrafo> table =
+        ConstantTable(VhHyperSquareSimplexLinear, VhColorTypeCMY,
+                      VhVector(3, VhColorTypeLab, 50.0, 10.0, -10.0), 2);
+    const std::vector<double> before = NodeValues(*table);
+    EXPECT_EQ(table->Learn(VhMatrix(3, 0, VhColorTypeCMY), VhMatrix(3, 0, VhColorTypeLab),
+                           VhColorLutLimitColors),
+              0);
+    EXPECT_EQ(NodeValues(*table), before);
+    EXPECT_EQ(table->GetValueMin().GetSize(), 0);
+
+    VhMatrix device(3, 1, VhColorTypeCMY);
+    VhMatrix untyped(3, 1, 0);
+    EXPECT_EQ(VhErrorCodeOf([&] { table->Learn(device, untyped, VhColorLutKeepInRange); }),
+              VhWrongDataType);
+    EXPECT_EQ(NodeValues(*table), before);
+    EXPECT_EQ(table->GetKind(), VhHyperSquareSimplexLinear);
+}
+
+TEST(VhColorLutTrafoTest, BuilderRefusesMismatchedOrMissingSamples)
+{
+    VhMatrix cmy(3, 4, VhColorTypeCMY);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeColorLutTrafo(cmy, VhMatrix(3, 3, VhColorTypeLab), 0, 5,
+                                                      0, nullptr); }),
+              VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeColorLutTrafo(VhMatrix(3, 0, VhColorTypeCMY),
+                                                      VhMatrix(3, 0, VhColorTypeLab), 0, 5, 0,
+                                                      nullptr); }),
+              VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeColorLutTrafo(VhMatrix(3, 4, 0),
+                                                      VhMatrix(3, 4, VhColorTypeLab), 0, 5, 0,
+                                                      nullptr); }),
+              VhWrongDataType);
+}
+
+TEST(VhColorLutTrafoTest, RefinementDropsAWorsePassAndKeepsAnEqualOne)
+{
+    struct Sample
+    {
+        double gray;
+        double target;
+        int32_t copies;
+    };
+    struct Row
+    {
+        const char* name;
+        std::vector<Sample> samples;
+        std::vector<double> nodes;
+        std::vector<double> progress;
+    };
+    // Twenty exact samples at the ends outweigh one far miss in the middle: a fit moves both
+    // nodes by 50 / 10.5, which raises the error score.
+    const Row rows[] = {
+        {"a worse pass is dropped", {{0, 0, 10}, {100, 0, 10}, {50, 100, 1}}, {0, 0}, {0, 1}},
+        {"an equal pass is kept", {{0, 0, 1}, {100, 0, 1}}, {0, 0}, {0, 1.0 / 3, 2.0 / 3, 1}},
+        {"a better pass is taken", {{50, 100, 1}}, {100, 100}, {0, 1.0 / 3, 2.0 / 3, 1}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhMatrix device(1, 0, VhColorTypeGray);
+        VhMatrix measured(1, 0, VhColorTypeGray);
+        for (const Sample& s : row.samples)
+            for (int32_t c = 0; c < s.copies; ++c)
+            {
+                AppendColumn(device, Gray(s.gray));
+                AppendColumn(measured, Gray(s.target));
+            }
+        VhObjectPtr<VhColorLutTrafo> table =
+            ConstantTable(VhHyperSquareMultilinear, VhColorTypeGray, Gray(0.0), 2);
+        ProgressRecorder progress;
+        VhRefineColorLut(table.Get(), device, measured, 3, 0, &progress);
+        EXPECT_EQ(NodeValues(*table), row.nodes);
+        ASSERT_EQ(progress.fractions.size(), row.progress.size());
+        for (size_t i = 0; i < row.progress.size(); ++i)
+            EXPECT_NEAR(progress.fractions[i], row.progress[i], 1e-12);
+    }
+
+    // The worse case really is worse: one fit alone, scored by hand.
+    VhObjectPtr<VhColorLutTrafo> fitted =
+        ConstantTable(VhHyperSquareMultilinear, VhColorTypeGray, Gray(0.0), 2);
+    VhMatrix device(1, 21, VhColorTypeGray);
+    VhMatrix measured(1, 21, VhColorTypeGray);
+    for (int32_t j = 0; j < 21; ++j)
+    {
+        device(0, j) = j < 10 ? 0.0 : (j < 20 ? 100.0 : 50.0);
+        measured(0, j) = j < 20 ? 0.0 : 100.0;
+    }
+    fitted->Learn(device, measured, 0);
+    const double shift = 50.0 / 10.5;
+    EXPECT_NEAR(fitted->GetNodeValue(0)[0], shift, 1e-9);
+    EXPECT_NEAR(fitted->GetNodeValue(1)[0], shift, 1e-9);
+    const auto score = [](double mean, double max) {
+        return 0.25 * (mean + max) + 0.5 * std::sqrt(mean * max);
+    };
+    EXPECT_GT(score((20 * shift + 100 - shift) / 21, 100 - shift), score(100.0 / 21, 100.0));
+}
+
+TEST(VhColorLutTrafoTest, Fogra29TableFitsHeldOutPatches)
+{
+    VhMatrix cmyk;
+    VhMatrix lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    ASSERT_EQ(cmyk.GetCols(), 1485);
+    // Held out: every fifth sample without a solid channel (the file's sample ids run 1, 2, ...).
+    std::vector<int32_t> fit;
+    std::vector<int32_t> held;
+    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
+    {
+        bool solid = false;
+        for (int32_t i = 0; i < 4; ++i)
+            solid = solid || cmyk(i, j) >= 100.0;
+        ((j + 1) % 5 == 0 && !solid ? held : fit).push_back(j);
+    }
+    ASSERT_EQ(held.size(), 167u);
+    const auto pick = [](const VhMatrix& m, const std::vector<int32_t>& columns)
+    {
+        VhMatrix out(m.GetRows(), int32_t(columns.size()), m.GetType());
+        for (size_t k = 0; k < columns.size(); ++k)
+            out.SetColumn(int32_t(k), m.GetColumn(columns[k]));
+        return out;
+    };
+    const VhMatrix fitDevice = pick(cmyk, fit), fitLab = pick(lab, fit);
+    const VhMatrix heldDevice = pick(cmyk, held), heldLab = pick(lab, held);
+
+    ProgressRecorder progress;
+    const auto start = std::chrono::steady_clock::now();
+    VhObjectPtr<VhColorLutTrafo> table(
+        VhMakeColorLutTrafo(fitDevice, fitLab, 0, 17, VhLearnClipShares, &progress), true);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(SizesSeen(progress, 17), (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 10, 12, 15, 17}));
+
+    const DeltaStatistics own = DeltaE2000Of(*table, fitDevice, fitLab);
+    const DeltaStatistics other = DeltaE2000Of(*table, heldDevice, heldLab);
+    std::printf("FOGRA29L 17-grid table (%.1f s): own dE2000 mean %.2f p95 %.2f max %.2f; "
+                "held out mean %.2f p95 %.2f max %.2f\n",
+                seconds, own.mean, own.p95, own.max, other.mean, other.p95, other.max);
+    RecordProperty("HeldOutMeanDeltaE2000", std::to_string(other.mean));
+    RecordProperty("HeldOutMaxDeltaE2000", std::to_string(other.max));
+    // Wiring gates only: a table that misses the data misses by tens.
+    EXPECT_LT(other.mean, 2.0);
+    EXPECT_LT(other.max, 8.0);
+    EXPECT_LT(own.mean, 2.0);
+}
