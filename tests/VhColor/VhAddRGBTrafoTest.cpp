@@ -1,11 +1,13 @@
 #include "VhAddRGBTrafo.h"
 
+#include "VhSpectral.h"
 #include "VhStandardColors.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -245,4 +247,76 @@ TEST(VhRGBXYZCurveTrafo, MidLevelAndMidColourSetGammaCurves)
     trafo.SetMidColor(mid);
     for (int32_t c = 0; c < 3; ++c)
         EXPECT_NEAR(trafo.GetCurves().GetCurve(c).Evaluate(0.7), 0.7, 1e-9);
+}
+
+TEST(VhRGBXYZMatrixOffsetTrafo, AddsTheBlackToTheMatrix)
+{
+    VhRGBXYZMatrixTrafo trafo(0, 0);
+    trafo.SetModel(new VhRGBXYZMatrixOffsetTrafo(), true);
+    trafo.SetPrimaries(XYZ(41, 21, 2), XYZ(36, 71, 12), XYZ(18, 7, 95));
+    trafo.SetBlack(XYZ(1.0, 0.8, 2.0));
+    VhVector r, g, b, k;
+    trafo.GetPrimaryXYZ(r, g, b);
+    trafo.GetBlack(k);
+    VhVector expected = XYZ(0, 0, 0);
+    for (int32_t i = 0; i < 3; ++i)
+        expected[i] = k[i] + (200 * (r[i] - k[i]) + 40 * (g[i] - k[i]) + 120 * (b[i] - k[i])) / 255;
+    ExpectNear(ToXYZ(trafo, RGB(200, 40, 120)), expected, 1e-9);
+    ExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
+    VhMatrix m, inverse;
+    trafo.GetModel()->GetMatrix(m);
+    trafo.GetModel()->GetInverseMatrix(inverse);
+    EXPECT_TRUE(VhMultiplyMatrices(m, inverse).IsIdentity(1e-12));
+}
+
+TEST(VhRGBXYZBaseTrafo, MovesItsWhite)
+{
+    VhRGBXYZMatrixTrafo trafo(0, 0);
+    trafo.SetBlack(XYZ(0.5, 0.5, 0.5));
+    trafo.SetWhiteKelvin(6500);
+    ExpectNear(trafo.GetWhite(), VhDaylightXYZ(6500), 1e-9);
+    ExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhDaylightXYZ(6500), 1e-9);
+
+    // Bradford adaptation to D50 and back leaves the primaries where they were.
+    VhVector r0, g0, b0;
+    trafo.GetPrimaryXYZ(r0, g0, b0);
+    const VhVector d65 = trafo.GetWhite();
+    trafo.AdaptWhite(VhD50XYZ(), 2);
+    ExpectNear(trafo.GetWhite(), VhD50XYZ(), 1e-9);
+    trafo.AdaptWhite(d65, 2);
+    VhVector r, g, b;
+    trafo.GetPrimaryXYZ(r, g, b);
+    ExpectNear(r, r0, 1e-9);
+    ExpectNear(g, g0, 1e-9);
+    ExpectNear(b, b0, 1e-9);
+}
+
+// A tinted black: the matrix runs from a neutral black, and dark colours move towards the
+// measured black by (1 - r)^2 of the difference.
+TEST(VhRGBXYZMatrixBPCTrafo, ShiftsDarkColoursToTheMeasuredBlack)
+{
+    VhRGBXYZMatrixTrafo trafo(0, 0);
+    const VhVector k = XYZ(0.9, 0.7, 2.4);
+    trafo.SetBlack(k);
+    const VhVector w = trafo.GetWhite();
+    const double sw = w.Sum();
+    VhVector e(w);
+    e.Scale(k.Sum() / sw);
+    VhMatrix m;
+    trafo.GetModel()->GetMatrix(m);
+    const double step = std::clamp(0.5 / (std::max(e.Sum(), k.Sum()) / sw + 0.01), 10.0, 50.0);
+    for (double v : {0.0, 3.0, 8.0, 20.0, 128.0})
+    {
+        SCOPED_TRACE(v);
+        const VhVector rgb = RGB(v, v * 0.8, v * 0.5);
+        VhVector x = VhMultiplyMatrixVector(m, rgb);
+        for (int32_t i = 0; i < 3; ++i)
+            x[i] += e[i];
+        const double r = step * (x.Sum() - e.Sum()) / (sw - e.Sum());
+        const double t = r < 0 ? 1.0 : r < 1 ? (1 - r) * (1 - r) : 0.0;
+        VhVector expected = XYZ(0, 0, 0);
+        for (int32_t i = 0; i < 3; ++i)
+            expected[i] = x[i] + t * (k[i] - e[i]);
+        ExpectNear(ToXYZ(trafo, rgb), expected, 1e-9);
+    }
 }
