@@ -12,6 +12,7 @@
 class VhICCTag;
 class VhTrafo;
 class VhStream;
+class VhXStream;
 
 constexpr uint32_t VhICCMagic = VhFourCC("acsp");
 constexpr uint32_t VhICCVersion2 = 0x02400000;
@@ -126,6 +127,12 @@ public:
     virtual void SetSourceName(const VhString& name);
     virtual void GetProfileID(uint8_t id[16]) const;
     virtual void SetProfileID(const uint8_t id[16]);
+    // One labelled line per header field ("Size:" to "Profile ID:"), written in one piece.
+    virtual void WriteHeaderText(VhXStream& out);
+    // Takes back the fields whose labels carry a usable value; size and profile ID are not read.
+    // Every value is read before the header changes: a date that does not parse is VhFormatErr
+    // and leaves the header as it was.
+    virtual void ReadHeaderText(const VhString& text);
     virtual VhString GetSummaryText();
     // Offsets from 132 + 12 n on, each element on a multiple of 4; the header's size.
     virtual void LayoutTags();
@@ -195,6 +202,11 @@ public:
     virtual VhTrafo* CreateDeviceToPCSTrafo(int32_t intent, int32_t gridSize, int32_t* outGridSize);
     virtual VhTrafo* CreatePCSToDeviceTrafo(int32_t intent);
 };
+
+// The value of a header-text line: the text after the first tab that follows the label's first
+// occurrence, up to the next line feed. False without a tab, without a line feed or for an
+// empty value.
+bool VhFindHeaderValue(const VhString& text, const char* label, VhString& value);
 
 // A profile given as a file or as an object in memory.
 class VhICCProfileSpec : public VhFileSpec

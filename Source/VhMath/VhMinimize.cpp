@@ -103,7 +103,7 @@ double VhMinimizeHookeEx::Explore(VhVector& residual, VhVector& x)
     {
         probe = x;
         const int32_t j = k / 2;
-        probe[j] = k % 2 ? x[j] - m_Step : x[j] + m_Step;
+        probe.GetValueRef(j) = k % 2 ? x[j] - m_Step : x[j] + m_Step;
         best = TryProbe(x, best, residual, probe);
     }
     return best;
@@ -217,7 +217,7 @@ double VhMinimizeHookePlus::Explore(VhVector& residual, VhVector& x)
     {
         probe = x;
         for (int32_t j = 0; j < n; ++j)
-            probe[j] += (k >> j) & 1 ? m_Step : -m_Step;
+            probe.GetValueRef(j) += (k >> j) & 1 ? m_Step : -m_Step;
         VhVector probed;
         const double e = Error(probed, probe);
         CheckSameSize(probed, residual);

@@ -140,6 +140,15 @@ TEST(VhMinimize, ReachesTheTargetError)
         // p_i = 0.5 i - 0.3 p_(i-1) / (i + 1) zeroes residual i.
         {"three unknowns", 3, quadratic(3), {0.0, 0.5, 0.95}},
         {"four unknowns", 4, quadratic(4), {0.0, 0.5, 0.95, 1.5 - 0.3 * 0.95 / 4}},
+        // Beyond the vector's inline storage: probes must not write into the shared point.
+        {"ten unknowns", 10, quadratic(10),
+         []
+         {
+             std::vector<double> m{0.0};
+             for (int32_t i = 1; i < 10; ++i)
+                 m.push_back(0.5 * i - 0.3 * m.back() / (i + 1));
+             return m;
+         }()},
         {"Rosenbrock",
          2,
          [](const VhVector& p) { return VhVector(2, 0, 1.0 - p[0], 10.0 * (p[1] - p[0] * p[0])); },
