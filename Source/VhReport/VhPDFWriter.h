@@ -3,6 +3,7 @@
 #include "VhDataBase.h"
 #include "VhDocWriter.h"
 #include "VhObjectPtr.h"
+#include "VhPixMap.h"
 #include "VhRefArray.h"
 #include "VhString.h"
 
@@ -44,6 +45,18 @@ struct VhPDFLinkArea
     double right = 0.0;
     double top = 0.0;
     double bottom = 0.0;
+};
+
+// An image of the document, made into the XObject "Image<index>" at the end.
+struct VhPDFImage
+{
+    // Empty for an image placed from a pixmap.
+    VhFileSpec source;
+    VhObjectPtr<VhPixMap> pixmap;
+    // A "ColorSpace" resource of the writer; empty: the device space of the colour type.
+    VhString colorSpace;
+    // The "ImageEncoding" in force when the entry was made.
+    int32_t encoding = 0;
 };
 
 // Content recorded on a scratch page, translated so that the lower-left corner of the part it
@@ -120,6 +133,17 @@ public:
     void EndBlock() override;
     void PlaceBlock(const VhString& name) override;
 
+    // Finds or makes the image entry of the file (read at once) and, unless registerOnly, draws
+    // it.
+    virtual void ImageFromFile(VhFileSpec file, double width, double height, double x, double y,
+                               const VhString& colorSpace, bool registerOnly);
+    void Image(VhFileSpec file, double width, double height, double x, double y,
+               const VhString& name) override;
+    void ImageFromPixMap(VhPixMap* pixMap, double width, double height, double x, double y,
+                         const VhString& name) override;
+    // A size of -1 follows from the other and the aspect ratio; both -1 give a point a pixel.
+    void PlaceImage(int32_t index, double width, double height, double x, double y);
+
     // Paints a shading resource the caller made available into a box of the open graphic.
     virtual void DrawShading(const VhString& name, double x, double y, double width, double height);
     // Inside a graphic (x, y) is the lower-left corner; outside, x -1 centres and y is the top
@@ -159,6 +183,7 @@ public:
     const VhDataBase& GetColorSpaceKinds() const { return m_ColorSpaceKinds; }
     const VhDataBase& GetResources() const { return m_Resources; }
     VhObject* GetICCProfile(const VhString& name) const;
+    const std::vector<VhPDFImage>& GetImages() const { return m_Images; }
     const std::vector<VhPDFLabel>& GetLabels() const { return m_Labels; }
     const std::vector<VhPDFLinkArea>& GetLinks() const { return m_Links; }
     const std::vector<VhPDFBlock>& GetBlocks() const { return m_Blocks; }
@@ -206,6 +231,9 @@ private:
     void OpenLayerMark(const char* id);
     VhPDFBlock* RecordingBlock();
     const VhFontMetric* MetricOf(const VhString& font);
+    // The entry found for the search, or a new one when none is found or duplicates are asked
+    // for; make builds the new entry (the found one, or null, given).
+    template <class Match, class Make> int32_t ImageEntry(Match match, Make make);
 
     double m_CursorX = 0.0;
     double m_CursorY = 0.0;
@@ -232,6 +260,7 @@ private:
     std::vector<VhPDFLinkArea> m_Links;
     std::map<std::string, VhObjectPtr<VhObject>> m_ICCProfiles;
     std::vector<VhPDFArea> m_AreaStack;
+    std::vector<VhPDFImage> m_Images;
     std::vector<VhPDFBlock> m_Blocks;
     std::vector<SavedPage> m_BlockPages;
     bool m_InCallback = false;
