@@ -92,8 +92,8 @@ public:
     void Cmd(const VhString& command, const VhString& argument) override;
 
     void Begin() override;
-    // Finishes the last page, then fails with VhGeneralErr: the pages are not yet turned into
-    // the bytes of a PDF file, and a report must not be saved empty.
+    // Builds the whole PDF file from what was collected and leaves its bytes as the document
+    // text. A second End without Begin changes nothing.
     void End() override;
     // Closes the current page's text object and layers and moves it to the finished pages.
     void FinishPages();
@@ -161,6 +161,8 @@ public:
     // The writer keeps a reference to the profile (taking the caller's with adopt).
     void AddICCProfileColorSpace(const VhString& name, VhObject* profile, bool adopt,
                                  const VhString& kind);
+    // Spot colours, each with the alternate colour of the option "SpotColor.<name>".
+    void AddDeviceNColorSpace(const VhString& name, const VhRefArray<VhString>& colorants);
     // Gammas and matrix measured through the transform from RGB 0..255.
     void AddCalRGBColorSpace(const VhString& name, VhTrafo* transform);
 
@@ -223,6 +225,10 @@ private:
     VhString CircleText(double x, double y, double radius) const;
     void Emit(const VhString& text) { AppendText(text); }
     void ForceColors();
+    // The page callback's EndPage for the page that ends, unless a callback is running.
+    void NotifyEndPage();
+    // The colour-space object of a definition; null when it makes none.
+    PDFObj MakeColorSpace(PDFDoc& doc, const VhString& definition);
     void BreakRunningText();
     // Closes the open layers at a page's end and opens them again at the next page's top, so
     // marked content never spans pages.
@@ -265,6 +271,8 @@ private:
     std::vector<SavedPage> m_BlockPages;
     bool m_InCallback = false;
     bool m_PageEmpty = true;
+    // Set by End until the next Begin.
+    bool m_Ended = false;
     // Metrics by font name; null for a font without one, which measures 0.
     std::map<std::string, const VhFontMetric*> m_Metrics;
 };

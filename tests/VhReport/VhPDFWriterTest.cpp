@@ -672,14 +672,6 @@ TEST(VhPDFWriter, FittingAndShorteningToAWidth)
               "BT 50.0 792.0 Td\n /F1 10 Tf  0 0 0 RG\n1 w\n 0 0 0 rg\n(/a/.../file.txt)Tj\n");
 }
 
-TEST(VhPDFWriter, EndRefusesToLeaveAnEmptyDocument)
-{
-    VhPDFWriter writer;
-    writer.Begin();
-    writer.Text("a");
-    EXPECT_EQ(VhErrorCodeOf([&] { writer.End(); }), VhGeneralErr);
-    EXPECT_EQ(writer.GetPageCount(), 1);
-}
 } // namespace
 
 namespace
