@@ -190,9 +190,16 @@ PDFObj PDFMakeTintColorSpace(PDFObj& out, VhTrafo* transform, VhColorType device
     }
     else
     {
-        if (alternate.IsNull()) alternate = PDFDeviceColorSpace(targetType);
-        if (alternate.IsNull()) alternate = doc->ParseObject(kLabAlternate);
-        space.ArraySet(2, alternate.IsRef() ? alternate : alternate.Copy(false, true), true);
+        // The caller keeps an alternate it gave; one made here belongs to the array, and the
+        // caller's handle refers to it there.
+        if (!alternate.IsNull())
+            space.ArraySet(2, alternate.IsRef() ? alternate : alternate.Copy(false, true), true);
+        else
+        {
+            alternate = PDFDeviceColorSpace(targetType);
+            if (alternate.IsNull()) alternate = doc->ParseObject(kLabAlternate);
+            space.ArraySet(2, alternate, true);
+        }
         const std::vector<uint8_t> samples = Samples(*transform, deviceType, targetType, sampleMode);
         VhBuffer* buffer = new VhBuffer(samples.data(), uint32_t(samples.size()));
         function = doc->NewStream(true, buffer, true, 0, false,
