@@ -121,6 +121,8 @@ void VhPDFWriter::Begin()
     ClearText();
     m_Pages.clear();
     m_Ended = false;
+    m_InTable = false;
+    m_ColumnCount = 0;
     m_InText = m_PathPending = m_InGraphic = m_InCallback = false;
     m_PageEmpty = true;
     m_CursorX = LeftEdge();
@@ -137,26 +139,6 @@ void VhPDFWriter::FinishPages()
     CloseLayersForPage();
     m_Pages.push_back(GetText());
     ClearText();
-}
-
-void VhPDFWriter::BeginTable(int32_t)
-{
-    VH_THROW_MSG(VhUndefProc, "tables are not written into PDF reports");
-}
-
-void VhPDFWriter::BeginTableCell()
-{
-    BeginTable(0);
-}
-
-void VhPDFWriter::EndTableCell()
-{
-    BeginTable(0);
-}
-
-void VhPDFWriter::EndTable()
-{
-    BeginTable(0);
 }
 
 void VhPDFWriter::NewPage(int32_t space)

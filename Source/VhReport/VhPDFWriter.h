@@ -2,6 +2,7 @@
 
 #include "VhDataBase.h"
 #include "VhDocWriter.h"
+#include "VhDocWriterRecorder.h"
 #include "VhObjectPtr.h"
 #include "VhPixMap.h"
 #include "VhRefArray.h"
@@ -98,11 +99,16 @@ public:
     // Closes the current page's text object and layers and moves it to the finished pages.
     void FinishPages();
     void Text(const VhString& text) override;
-    // Tables are not laid out by this writer: VhUndefProc, so no text is lost unnoticed.
+    // Tables collect a row's cells and lay the row out when its last cell ends; a row that
+    // would not fit above the bottom edge continues the table on a new page.
     void BeginTable(int32_t columns) override;
     void BeginTableCell() override;
     void EndTableCell() override;
     void EndTable() override;
+    void RecordedTableCell(VhDocWriterRecorder* recording, bool release) override;
+    // Writes every cell of the collected row into its own area, then the backgrounds and lines
+    // under them.
+    void LayoutTableRow();
     void NewPage(int32_t space) override;
 
     void BeginGraphic(double width, double height, double x, double y) override;
@@ -225,6 +231,12 @@ private:
     VhString CircleText(double x, double y, double radius) const;
     void Emit(const VhString& text) { AppendText(text); }
     void ForceColors();
+    // Before a row's first cell: a new page when not even a minimum-height row fits any more.
+    void ContinueTableIfFull();
+    void AddTableCell(VhDocWriterRecorder* recording, bool release);
+    void ClearRow();
+    // The background and grid lines of the row just laid out.
+    VhString RowFrame(int32_t border, int32_t borderH, int32_t borderV) const;
     // The page callback's EndPage for the page that ends, unless a callback is running.
     void NotifyEndPage();
     // The colour-space object of a definition; null when it makes none.
@@ -271,6 +283,16 @@ private:
     std::vector<SavedPage> m_BlockPages;
     bool m_InCallback = false;
     bool m_PageEmpty = true;
+    bool m_InTable = false;
+    int32_t m_ColumnCount = 0;
+    std::vector<int32_t> m_CellWidths;
+    int32_t m_TableX = 0;
+    int32_t m_RowTop = 0;
+    int32_t m_TableBottom = 0;
+    int32_t m_RowIndex = 0;
+    std::vector<VhString> m_RowTexts;
+    std::vector<VhObjectPtr<VhDocWriterRecorder>> m_RowRecordings;
+    std::vector<VhString> m_RowColors;
     // Set by End until the next Begin.
     bool m_Ended = false;
     // Metrics by font name; null for a font without one, which measures 0.

@@ -368,7 +368,6 @@ TEST(VhPDFWriter, DefaultPageAndEdges)
     EXPECT_EQ(VhErrorCodeOf([&] { writer.PopPosition(); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { writer.EndLayer(""); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { writer.EndBlock(); }), VhIndexError);
-    EXPECT_EQ(VhErrorCodeOf([&] { writer.BeginTable(2); }), VhUndefProc);
     writer.SetX(100);
     writer.PushPosition();
     writer.SetY(10);
