@@ -369,3 +369,19 @@ TEST(PDFColorSpaces, InkSetsWaitForTheInkModels)
     EXPECT_EQ(VhErrorCodeOf([&] { PDFMakeInkDeviceN(names, solids, &doc, VhColorTypeLab, 2); }),
               VhUndefProc);
 }
+
+TEST(PDFColorSpaces, OrangeSamplesSpanPaperToSolidOnTheLabRange)
+{
+    PDFDoc doc;
+    VhObjectPtr<InkOverPaper> inks(new InkOverPaper({Lab(70, 40, 70)}), true);
+    PDFObj out, alternate;
+    const PDFObj space =
+        PDFMakeTintColorSpace(out, inks.Get(), VhNColorType(1), VhColorTypeLab, alternate, &doc,
+                              doc.NewName(false, Key("Orange")), 2);
+    const std::string samples = StreamText(space.ArrayGet(3));
+    ASSERT_EQ(samples.size(), 6u);
+    // Paper white L 100, a = b = 0; the solid L 70, a 40, b 70 over L 0..100, a and b -128..127.
+    const double expected[6] = {255, 128, 128, 70 * 2.55, 168, 198};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_NEAR(uint8_t(samples[i]), expected[i], 0.5 + 1e-9) << i;
+}

@@ -6,6 +6,7 @@
 #include "VhError.h"
 #include "VhColors.h"
 #include "VhIntern.h"
+#include "VhStream.h"
 
 #include "VhPDFReportTestTools.h"
 
@@ -291,4 +292,22 @@ TEST(PDFDocToolTest, ImageErrors)
     EXPECT_EQ(VhErrorCodeOf([&] { tool.AddImage(PDFObj(), "C", {}, xyz.Get(), nullptr, "", 3); }),
               VhUndefProc);
     EXPECT_TRUE(tool.GetResource(PDFObj(), "XObject", "C").IsNull());
+}
+
+TEST(PDFDocToolTest, DeferredImageHoldsAPlaceholderAndThePath)
+{
+    PDFDocTool tool(nullptr, false);
+    tool.CreateCatalog();
+    VhObjectPtr<VhPixMap> image = GradientImage(8, 4, VhColorTypeRGB, 1);
+    tool.AddImage(PDFObj(), "Im", VhFileSpec(VhString("/images/logo.tif")), image.Get(), nullptr,
+                  "", PDFImageDeferred);
+    const PDFObj xobject = tool.GetResource(PDFObj(), "XObject", "Im");
+    EXPECT_FALSE(xobject.GetStreamDict().DictHasKey(Key("Filter")));
+    EXPECT_EQ(Text(xobject.GetStreamDict().DictLookup(Key("_Vh_PIXMAP"))), "/images/logo.tif");
+    VhObjectPtr<VhStream> data(xobject.OpenStream(PDFStreamRaw, 0), true);
+    char bytes[4] = {1, 1, 1, 1};
+    uint32_t got = 0;
+    data->Read(bytes, sizeof bytes, &got);
+    EXPECT_EQ(got, 1u);
+    EXPECT_EQ(bytes[0], 0);
 }
