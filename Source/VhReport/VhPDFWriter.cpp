@@ -120,6 +120,9 @@ void VhPDFWriter::Begin()
 {
     ClearText();
     m_Pages.clear();
+    m_Ended = false;
+    m_InTable = false;
+    m_ColumnCount = 0;
     m_InText = m_PathPending = m_InGraphic = m_InCallback = false;
     m_PageEmpty = true;
     m_CursorX = LeftEdge();
@@ -136,33 +139,6 @@ void VhPDFWriter::FinishPages()
     CloseLayersForPage();
     m_Pages.push_back(GetText());
     ClearText();
-}
-
-void VhPDFWriter::End()
-{
-    FinishPages();
-    // Without a document output there are no file bytes: saving must not write an empty file.
-    VH_THROW_MSG(VhGeneralErr, "PDF reports have no document output in this build");
-}
-
-void VhPDFWriter::BeginTable(int32_t)
-{
-    VH_THROW_MSG(VhUndefProc, "tables are not written into PDF reports");
-}
-
-void VhPDFWriter::BeginTableCell()
-{
-    BeginTable(0);
-}
-
-void VhPDFWriter::EndTableCell()
-{
-    BeginTable(0);
-}
-
-void VhPDFWriter::EndTable()
-{
-    BeginTable(0);
 }
 
 void VhPDFWriter::NewPage(int32_t space)
@@ -183,22 +159,8 @@ void VhPDFWriter::BreakPage(int32_t space)
     if (space != -1 && m_CursorY - BottomEdge() >= space) return;
     EndText();
     CloseLayersForPage();
+    NotifyEndPage();
     VhDocWriterCallback* const callback = GetCallback();
-    if (callback && !m_InCallback)
-    {
-        m_InCallback = true;
-        try
-        {
-            callback->EndPage(this, GetPageCount());
-            EndText();
-        }
-        catch (...)
-        {
-            m_InCallback = false;
-            throw;
-        }
-        m_InCallback = false;
-    }
     m_Pages.push_back(GetText());
     ClearText();
     m_CursorX = LeftEdge();
@@ -222,6 +184,24 @@ void VhPDFWriter::BreakPage(int32_t space)
     }
     ReopenLayers();
     m_PageEmpty = true;
+}
+
+void VhPDFWriter::NotifyEndPage()
+{
+    VhDocWriterCallback* const callback = GetCallback();
+    if (!callback || m_InCallback) return;
+    m_InCallback = true;
+    try
+    {
+        callback->EndPage(this, GetPageCount());
+        EndText();
+    }
+    catch (...)
+    {
+        m_InCallback = false;
+        throw;
+    }
+    m_InCallback = false;
 }
 
 void VhPDFWriter::ForceColors()

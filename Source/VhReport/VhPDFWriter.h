@@ -2,7 +2,9 @@
 
 #include "VhDataBase.h"
 #include "VhDocWriter.h"
+#include "VhDocWriterRecorder.h"
 #include "VhObjectPtr.h"
+#include "VhPixMap.h"
 #include "VhRefArray.h"
 #include "VhString.h"
 
@@ -46,6 +48,18 @@ struct VhPDFLinkArea
     double bottom = 0.0;
 };
 
+// An image of the document, made into the XObject "Image<index>" at the end.
+struct VhPDFImage
+{
+    // Empty for an image placed from a pixmap.
+    VhFileSpec source;
+    VhObjectPtr<VhPixMap> pixmap;
+    // A "ColorSpace" resource of the writer; empty: the device space of the colour type.
+    VhString colorSpace;
+    // The "ImageEncoding" in force when the entry was made.
+    int32_t encoding = 0;
+};
+
 // Content recorded on a scratch page, translated so that the lower-left corner of the part it
 // used is the origin; its labels and link areas are in the scratch page's coordinates.
 struct VhPDFBlock
@@ -79,17 +93,22 @@ public:
     void Cmd(const VhString& command, const VhString& argument) override;
 
     void Begin() override;
-    // Finishes the last page, then fails with VhGeneralErr: the pages are not yet turned into
-    // the bytes of a PDF file, and a report must not be saved empty.
+    // Builds the whole PDF file from what was collected and leaves its bytes as the document
+    // text. A second End without Begin changes nothing.
     void End() override;
     // Closes the current page's text object and layers and moves it to the finished pages.
     void FinishPages();
     void Text(const VhString& text) override;
-    // Tables are not laid out by this writer: VhUndefProc, so no text is lost unnoticed.
+    // Tables collect a row's cells and lay the row out when its last cell ends; a row that
+    // would not fit above the bottom edge continues the table on a new page.
     void BeginTable(int32_t columns) override;
     void BeginTableCell() override;
     void EndTableCell() override;
     void EndTable() override;
+    void RecordedTableCell(VhDocWriterRecorder* recording, bool release) override;
+    // Writes every cell of the collected row into its own area, then the backgrounds and lines
+    // under them.
+    void LayoutTableRow();
     void NewPage(int32_t space) override;
 
     void BeginGraphic(double width, double height, double x, double y) override;
@@ -120,6 +139,17 @@ public:
     void EndBlock() override;
     void PlaceBlock(const VhString& name) override;
 
+    // Finds or makes the image entry of the file (read at once) and, unless registerOnly, draws
+    // it.
+    virtual void ImageFromFile(VhFileSpec file, double width, double height, double x, double y,
+                               const VhString& colorSpace, bool registerOnly);
+    void Image(VhFileSpec file, double width, double height, double x, double y,
+               const VhString& name) override;
+    void ImageFromPixMap(VhPixMap* pixMap, double width, double height, double x, double y,
+                         const VhString& name) override;
+    // A size of -1 follows from the other and the aspect ratio; both -1 give a point a pixel.
+    void PlaceImage(int32_t index, double width, double height, double x, double y);
+
     // Paints a shading resource the caller made available into a box of the open graphic.
     virtual void DrawShading(const VhString& name, double x, double y, double width, double height);
     // Inside a graphic (x, y) is the lower-left corner; outside, x -1 centres and y is the top
@@ -137,6 +167,8 @@ public:
     // The writer keeps a reference to the profile (taking the caller's with adopt).
     void AddICCProfileColorSpace(const VhString& name, VhObject* profile, bool adopt,
                                  const VhString& kind);
+    // Spot colours, each with the alternate colour of the option "SpotColor.<name>".
+    void AddDeviceNColorSpace(const VhString& name, const VhRefArray<VhString>& colorants);
     // Gammas and matrix measured through the transform from RGB 0..255.
     void AddCalRGBColorSpace(const VhString& name, VhTrafo* transform);
 
@@ -159,6 +191,7 @@ public:
     const VhDataBase& GetColorSpaceKinds() const { return m_ColorSpaceKinds; }
     const VhDataBase& GetResources() const { return m_Resources; }
     VhObject* GetICCProfile(const VhString& name) const;
+    const std::vector<VhPDFImage>& GetImages() const { return m_Images; }
     const std::vector<VhPDFLabel>& GetLabels() const { return m_Labels; }
     const std::vector<VhPDFLinkArea>& GetLinks() const { return m_Links; }
     const std::vector<VhPDFBlock>& GetBlocks() const { return m_Blocks; }
@@ -198,6 +231,16 @@ private:
     VhString CircleText(double x, double y, double radius) const;
     void Emit(const VhString& text) { AppendText(text); }
     void ForceColors();
+    // Before a row's first cell: a new page when not even a minimum-height row fits any more.
+    void ContinueTableIfFull();
+    void AddTableCell(VhDocWriterRecorder* recording, bool release);
+    void ClearRow();
+    // The background and grid lines of the row just laid out.
+    VhString RowFrame(int32_t border, int32_t borderH, int32_t borderV) const;
+    // The page callback's EndPage for the page that ends, unless a callback is running.
+    void NotifyEndPage();
+    // The colour-space object of a definition; null when it makes none.
+    PDFObj MakeColorSpace(PDFDoc& doc, const VhString& definition);
     void BreakRunningText();
     // Closes the open layers at a page's end and opens them again at the next page's top, so
     // marked content never spans pages.
@@ -206,6 +249,9 @@ private:
     void OpenLayerMark(const char* id);
     VhPDFBlock* RecordingBlock();
     const VhFontMetric* MetricOf(const VhString& font);
+    // The entry found for the search, or a new one when none is found or duplicates are asked
+    // for; make builds the new entry (the found one, or null, given).
+    template <class Match, class Make> int32_t ImageEntry(Match match, Make make);
 
     double m_CursorX = 0.0;
     double m_CursorY = 0.0;
@@ -232,10 +278,23 @@ private:
     std::vector<VhPDFLinkArea> m_Links;
     std::map<std::string, VhObjectPtr<VhObject>> m_ICCProfiles;
     std::vector<VhPDFArea> m_AreaStack;
+    std::vector<VhPDFImage> m_Images;
     std::vector<VhPDFBlock> m_Blocks;
     std::vector<SavedPage> m_BlockPages;
     bool m_InCallback = false;
     bool m_PageEmpty = true;
+    bool m_InTable = false;
+    int32_t m_ColumnCount = 0;
+    std::vector<int32_t> m_CellWidths;
+    int32_t m_TableX = 0;
+    int32_t m_RowTop = 0;
+    int32_t m_TableBottom = 0;
+    int32_t m_RowIndex = 0;
+    std::vector<VhString> m_RowTexts;
+    std::vector<VhObjectPtr<VhDocWriterRecorder>> m_RowRecordings;
+    std::vector<VhString> m_RowColors;
+    // Set by End until the next Begin.
+    bool m_Ended = false;
     // Metrics by font name; null for a font without one, which measures 0.
     std::map<std::string, const VhFontMetric*> m_Metrics;
 };

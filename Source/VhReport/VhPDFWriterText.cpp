@@ -257,6 +257,12 @@ void VhPDFWriter::LayoutText(const VhString& utf8)
 
 void VhPDFWriter::Text(const VhString& input)
 {
+    // Inside a table the text belongs to the cell begun last; outside any cell it is dropped.
+    if (m_InTable)
+    {
+        if (!m_RowTexts.empty()) m_RowTexts.back() += input;
+        return;
+    }
     const VhString text = NormalizeLineEnds(input);
     const VhString align = GetOption("Align", "");
     const auto startRun = [&]

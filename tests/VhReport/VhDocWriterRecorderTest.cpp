@@ -1,5 +1,6 @@
 #include "VhDocWriterRecorder.h"
 
+#include "PDFFilterFactory.h"
 #include "VhGlobalData.h"
 #include "VhHTMLWriter.h"
 #include "VhReportScenario.h"
@@ -266,7 +267,13 @@ TEST(VhDocWriterRecorder, SaveRendersByFileKind)
     EXPECT_EQ(VhReadTestFile(VhTestFolder() / "r.txt"), "Hi \xC2\xB0\r\n");
     recorder.Save(TestFile("r.xml"));
     EXPECT_EQ(VhReadTestFile(VhTestFolder() / "r.xml"), "Hi \xC2\xB0\r\n");
-    EXPECT_EQ(VhErrorCodeOf([&] { recorder.Save(TestFile("r.pdf")); }), VhGeneralErr);
+    // A PDF file is rendered through the PDF writer, whose text is the file's bytes.
+    PDFInstallFilterHooks();
+    recorder.Save(TestFile("r.pdf"));
+    EXPECT_EQ(VhReadTestFile(VhTestFolder() / "r.pdf").substr(0, 8), "%PDF-1.4");
+    EXPECT_NE(VhRunCommand("pdftotext " + VhQuoted(VhTestFolder() / "r.pdf") + " -")
+                  .output.find("Hi \xC2\xB0"),
+              std::string::npos);
 
     VhGlobalDataSetBool("DocWriterRecorderText", true);
     recorder.Save(TestFile("r.txt"));

@@ -368,7 +368,6 @@ TEST(VhPDFWriter, DefaultPageAndEdges)
     EXPECT_EQ(VhErrorCodeOf([&] { writer.PopPosition(); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { writer.EndLayer(""); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { writer.EndBlock(); }), VhIndexError);
-    EXPECT_EQ(VhErrorCodeOf([&] { writer.BeginTable(2); }), VhUndefProc);
     writer.SetX(100);
     writer.PushPosition();
     writer.SetY(10);
@@ -672,14 +671,6 @@ TEST(VhPDFWriter, FittingAndShorteningToAWidth)
               "BT 50.0 792.0 Td\n /F1 10 Tf  0 0 0 RG\n1 w\n 0 0 0 rg\n(/a/.../file.txt)Tj\n");
 }
 
-TEST(VhPDFWriter, EndRefusesToLeaveAnEmptyDocument)
-{
-    VhPDFWriter writer;
-    writer.Begin();
-    writer.Text("a");
-    EXPECT_EQ(VhErrorCodeOf([&] { writer.End(); }), VhGeneralErr);
-    EXPECT_EQ(writer.GetPageCount(), 1);
-}
 } // namespace
 
 namespace

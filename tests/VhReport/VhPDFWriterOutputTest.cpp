@@ -1,0 +1,268 @@
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhICCProfile.h"
+#include "VhPDFWriter.h"
+
+#include "VhPDFReportTestTools.h"
+#include "VhReportTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+const char* kSRGB = "/usr/share/color/icc/sRGB.icc";
+const char* kCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Writes a report through steps, ends and saves it, and checks it with qpdf.
+std::filesystem::path EndedReport(const std::string& name,
+                                  const std::function<void(VhPDFWriter&)>& steps)
+{
+    PDFInstallFilterHooks();
+    VhPDFWriter writer;
+    writer.Begin();
+    steps(writer);
+    writer.End();
+    const auto path = VhTestFolder() / (name + ".pdf");
+    writer.Save(VhFileSpec(path.string().c_str()));
+    const std::string check = ToolOutput("qpdf --check " + VhQuoted(path));
+    EXPECT_TRUE(Has(check, "No syntax or stream encoding errors")) << check;
+    return path;
+}
+} // namespace
+
+TEST(VhPDFWriterOutput, SmallReportWithDefaults)
+{
+    const auto pdf = EndedReport("small", [](VhPDFWriter& w) { w.Text("Hello, report"); });
+    const std::string info = ToolOutput("pdfinfo " + VhQuoted(pdf));
+    EXPECT_TRUE(Has(info, "Producer:        VhPDFWriter")) << info;
+    EXPECT_TRUE(Has(info, "Pages:           1")) << info;
+    EXPECT_TRUE(Has(info, "Page size:       595.22 x 842 pts")) << info;
+    // The creation date the catalog wrote is removed again when the option is unset.
+    EXPECT_FALSE(Has(info, "CreationDate")) << info;
+    EXPECT_TRUE(Has(ToolOutput("pdftotext " + VhQuoted(pdf) + " -"), "Hello, report"));
+    // mutool numbers array elements from 1.
+    const std::string action = ToolOutput("mutool show " + VhQuoted(pdf) + " trailer/Root/OpenAction");
+    EXPECT_TRUE(Has(action, "/FitV -32768")) << action;
+    EXPECT_TRUE(Has(action, "/S /GoTo")) << action;
+    EXPECT_TRUE(Has(ToolOutput("mutool show " + VhQuoted(pdf) + " trailer/Root/Pages/MediaBox"),
+                    "[ 0 0 595.22 842 ]"));
+}
+
+TEST(VhPDFWriterOutput, EmptyReportHasOneEmptyPageAndSecondEndChangesNothing)
+{
+    PDFInstallFilterHooks();
+    VhPDFWriter writer;
+    writer.Begin();
+    writer.End();
+    const VhString first = writer.GetText();
+    writer.End();
+    EXPECT_EQ(FromVh(writer.GetText()), FromVh(first));
+    const auto path = VhTestFolder() / "empty.pdf";
+    writer.Save(VhFileSpec(path.string().c_str()));
+    EXPECT_TRUE(Has(ToolOutput("qpdf --check " + VhQuoted(path)), "No syntax"));
+    EXPECT_TRUE(Has(ToolOutput("pdfinfo " + VhQuoted(path)), "Pages:           1"));
+    // The open action reaches the page that exists.
+    const std::string action = ToolOutput("mutool show " + VhQuoted(path) + " trailer/Root/OpenAction/D/1");
+    EXPECT_TRUE(Has(action, "/Type /Page")) << action;
+}
+
+TEST(VhPDFWriterOutput, InfoEntriesAndUnicodeTitle)
+{
+    const auto pdf = EndedReport("info",
+                                 [](VhPDFWriter& w)
+                                 {
+                                     w.SetOption("Title", "Pr\xC3\xBC" "fbericht \xE2\x86\x92 Druck");
+                                     w.SetOption("Author", "Lab");
+                                     w.SetOption("CreationDate", "D:20240102030405");
+                                     w.SetOption("Producer", "Test producer");
+                                     w.Text("x");
+                                 });
+    const std::string info = ToolOutput("pdfinfo -isodates " + VhQuoted(pdf));
+    EXPECT_TRUE(Has(info, "Title:           Pr\xC3\xBC" "fbericht \xE2\x86\x92 Druck")) << info;
+    EXPECT_TRUE(Has(info, "Author:          Lab")) << info;
+    EXPECT_TRUE(Has(info, "Producer:        Test producer")) << info;
+    EXPECT_TRUE(Has(info, "CreationDate:    2024-01-02T03:04:05")) << info;
+}
+
+TEST(VhPDFWriterOutput, FontsAreNonEmbeddedType1)
+{
+    const auto pdf = EndedReport("fonts",
+                                 [](VhPDFWriter& w)
+                                 {
+                                     for (const char* font :
+                                          {"Helvetica", "Symbol", "ZapfDingbats", "Courier"})
+                                     {
+                                         w.SetOption("Font", font);
+                                         w.Text("abc\n");
+                                     }
+                                 });
+    const std::string fonts = ToolOutput("pdffonts " + VhQuoted(pdf));
+    struct Row
+    {
+        const char* font;
+        const char* encoding;
+    };
+    for (const Row& row : {Row{"Helvetica", "WinAnsi"}, Row{"Symbol", "Symbol  "},
+                           Row{"ZapfDingbats", "ZapfDingbats  "}, Row{"Courier", "WinAnsi"}})
+    {
+        SCOPED_TRACE(row.font);
+        const size_t at = fonts.find(std::string(row.font) + " ");
+        ASSERT_NE(at, std::string::npos) << fonts;
+        const std::string line = fonts.substr(at, fonts.find('\n', at) - at);
+        EXPECT_TRUE(Has(line, "Type 1 ")) << line;
+        EXPECT_TRUE(Has(line, row.encoding)) << line;
+        EXPECT_TRUE(Has(line, " no  ")) << line;
+    }
+}
+
+TEST(VhPDFWriterOutput, OutlineOnlyWithBookmarksOneAndLinksToLabels)
+{
+    const auto write = [](const char* bookmarks)
+    {
+        return [bookmarks](VhPDFWriter& w)
+        {
+            w.SetOption("Bookmarks", bookmarks);
+            w.Label("intro", "Introduction");
+            w.Text("Introduction\n");
+            w.Label("silent", "");
+            w.Link("results", "see the results\n");
+            w.NewPage(-1);
+            w.Label("results", "Results");
+            w.Text("Results\n");
+            w.Link("silent", "back\n");
+            w.Link("nowhere", "dropped\n");
+        };
+    };
+    const auto pdf = EndedReport("bookmarks", write("1"));
+    const std::string outline = ToolOutput("mutool show " + VhQuoted(pdf) + " outline");
+    EXPECT_TRUE(Has(outline, "Introduction")) << outline;
+    EXPECT_TRUE(Has(outline, "Results")) << outline;
+    EXPECT_EQ(outline.find("silent"), std::string::npos) << outline;
+    const std::string qdf = QDFText(pdf);
+    EXPECT_TRUE(Has(qdf, "/PageMode /UseOutlines"));
+    // Two links: to the results page and back to the silent label; the unknown target is dropped.
+    size_t links = 0;
+    for (size_t at = qdf.find("/Subtype /Link"); at != std::string::npos;
+         at = qdf.find("/Subtype /Link", at + 1))
+        ++links;
+    EXPECT_EQ(links, 2u);
+    const std::string dest =
+        ToolOutput("mutool show " + VhQuoted(pdf) + " pages/1/Annots/1/Dest/1");
+    const std::string page2 = ToolOutput("mutool show " + VhQuoted(pdf) + " pages/2");
+    EXPECT_EQ(dest.substr(0, dest.find(' ')), page2.substr(0, page2.find(' '))) << dest << page2;
+
+    const auto plain = EndedReport("true", write("true"));
+    EXPECT_FALSE(Has(QDFText(plain), "/Outlines"));
+}
+
+TEST(VhPDFWriterOutput, BlendingSpaceGivesEveryPageItsOwnGroup)
+{
+    const auto pdf = EndedReport("blending",
+                                 [](VhPDFWriter& w)
+                                 {
+                                     w.SetOption("BlendingColorSpace", "Gray");
+                                     w.Text("one");
+                                     w.NewPage(-1);
+                                     w.Text("two");
+                                 });
+    const std::string a = ToolOutput("mutool show " + VhQuoted(pdf) + " pages/1/Group");
+    const std::string b = ToolOutput("mutool show " + VhQuoted(pdf) + " pages/2/Group");
+    EXPECT_TRUE(Has(a, "/CS /DeviceGray")) << a;
+    EXPECT_TRUE(Has(a, "/S /Transparency")) << a;
+    EXPECT_NE(a.substr(0, a.find('\n')), b.substr(0, b.find('\n')));
+}
+
+TEST(VhPDFWriterOutput, LayersWithoutBookmarksUseOC)
+{
+    const auto pdf = EndedReport("layers",
+                                 [](VhPDFWriter& w)
+                                 {
+                                     w.BeginLayer("Marks (print)");
+                                     w.Text("marked");
+                                     w.EndLayer("");
+                                 });
+    const std::string qdf = QDFText(pdf);
+    EXPECT_TRUE(Has(qdf, "/PageMode /UseOC"));
+    EXPECT_TRUE(Has(qdf, "/Type /OCMD"));
+    EXPECT_TRUE(Has(qdf, "/Name (Marks \\(print\\))"));
+    EXPECT_TRUE(Has(qdf, "/OC /Marks__print_ BDC"));
+}
+
+TEST(VhPDFWriterOutput, ColorSpacesAndOutputIntent)
+{
+    const auto pdf = EndedReport(
+        "spaces",
+        [](VhPDFWriter& w)
+        {
+            w.AddICCColorSpace("RGB-sRGB", VhFileSpec(VhString(kSRGB)), "RGB");
+            w.AddICCColorSpace("Press", VhFileSpec(VhString(kCMYK)), "CMYK");
+            w.SetOption("OutputIntent",
+                        "<</Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier "
+                        "(Press) /DestOutputProfile /Press>>");
+            w.SetOption("FillColor", "Press 0 100 100 0");
+            w.BeginGraphic(100, 100, 0, 0);
+            w.FillRect(0, 0, 50, 50);
+            w.SetOption("FillColor", "RGB-sRGB 0 0 255");
+            w.FillRect(50, 50, 50, 50);
+            w.EndGraphic(2);
+        });
+    const std::string intent = ToolOutput("mutool show " + VhQuoted(pdf) +
+                                          " trailer/Root/OutputIntents/1/DestOutputProfile");
+    EXPECT_TRUE(Has(intent, "/N 4")) << intent.substr(0, 200);
+    const std::string space = ToolOutput("mutool show " + VhQuoted(pdf) +
+                                         " trailer/Root/Pages/Resources/ColorSpace/Press");
+    EXPECT_TRUE(Has(space, "/ICCBased")) << space;
+    // Ghostscript's ink coverage: the CMYK square is magenta and yellow ink only.
+    const std::string coverage =
+        ToolOutput("gs -q -dNOPAUSE -dBATCH -sDEVICE=inkcov -o - " + VhQuoted(pdf));
+    EXPECT_FALSE(Has(coverage, " 0.00000  0.00000  0.00000  0.00000")) << coverage;
+}
+
+TEST(VhPDFWriterOutput, BadColorSpaceDefinitionsFail)
+{
+    PDFInstallFilterHooks();
+    struct Row
+    {
+        const char* name;
+        std::function<void(VhPDFWriter&)> add;
+        int32_t code;
+    };
+    const Row rows[] = {
+        {"Lab profile", [](VhPDFWriter& w)
+         {
+             auto* profile = new VhICCProfile;
+             profile->ReadFile(VhFileSpec(VhString(kSRGB)), VhICCReadAll);
+             profile->GetHeader().colorSpace = VhColorTypeLab;
+             w.AddICCProfileColorSpace("L", profile, true, "");
+         },
+         VhGeneralErr},
+        {"spot inks", [](VhPDFWriter& w)
+         {
+             VhRefArray<VhString> inks;
+             inks.Append("Orange");
+             w.SetOption("SpotColor.Orange", "Lab 70 40 70");
+             w.AddDeviceNColorSpace("Spot", inks);
+         },
+         VhUndefProc},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhPDFWriter writer;
+        writer.Begin();
+        row.add(writer);
+        writer.Text("content");
+        EXPECT_EQ(VhErrorCodeOf([&] { writer.End(); }), row.code);
+        // Nothing of a PDF file is left behind; the page is stored.
+        EXPECT_TRUE(writer.GetText().IsEmpty());
+        EXPECT_EQ(writer.GetPageCount(), 1);
+    }
+}
