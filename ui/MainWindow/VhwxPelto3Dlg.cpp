@@ -143,6 +143,11 @@ VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhStr
     SetIcon16();
     SetGraphBackgrounds();
 
+    // Menus arrive through the frame's menu handler; every control event comes here.
+    for (const auto type : {wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_RADIOBUTTON,
+                            wxEVT_RADIOBOX, wxEVT_SLIDER, wxEVT_COMBOBOX, wxEVT_TEXT})
+        Bind(type, &VhwxPelto3Dlg::OnCommand, this);
+
     SendToApp(VhCommMessage(kOpenColorMatch, 0, 0));
     ShowPage(VhwxPrefs().GetInt("PrefsViewOptions/DoShowStartpage", m_FirstPage));
     if (partner) RefreshProfileLists();
@@ -309,12 +314,15 @@ bool VhwxPelto3Dlg::Accepts(const VhCommMessage& message)
 
 void VhwxPelto3Dlg::OnCommand(wxCommandEvent& event)
 {
-    const int id = event.GetId();
-    m_NotBack = id != 10206;
-    if (id == 10206)
-        ShowPage(PopPageHistory());
-    else
+    if (event.GetId() != 10206)
+    {
         event.Skip();
+        return;
+    }
+    // The page that Back leaves is not recorded; page changes that follow, from any source, are.
+    m_NotBack = false;
+    ShowPage(PopPageHistory());
+    m_NotBack = true;
 }
 
 int VhwxPelto3Dlg::GetCurrentPage() const
