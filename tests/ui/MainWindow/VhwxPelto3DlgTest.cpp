@@ -191,6 +191,7 @@ protected:
     void Screenshot(wxFrame* frame, const char* file)
     {
         frame->SetSize(wxSize(1200, 900));
+        frame->Centre();
         VhwxShowAndPaint(frame);
         EXPECT_TRUE(VhwxSettleUntil([&] { return frame->IsShownOnScreen(); }));
         frame->Layout();
@@ -345,6 +346,7 @@ TEST_F(VhwxPelto3DlgTest, NextOnTheMeasurementPageWaitsForBothColourSets)
     grid->SetCmpColors(VhwxColourRecords(colours));
     frame->ShowPage(7);
     EXPECT_TRUE(Find(frame, 10207)->IsEnabled());
+    frame->ShowPage(6);
     Screenshot(frame, "Pelto3-page6.png");
 }
 
@@ -622,4 +624,16 @@ TEST_F(VhwxPelto3DlgTest, TheFrameAcceptsItsModelsMessages)
     EXPECT_TRUE(frame->Accepts(VhCommMessage(VhSupportsCommand, kProfileMgrModel, 0)));
     EXPECT_TRUE(frame->Accepts(VhCommMessage(VhSupportsCommand, 0, 0)));
     EXPECT_FALSE(frame->Accepts(VhCommMessage(VhSupportsCommand, 4242, 0)));
+}
+
+TEST_F(VhwxPelto3DlgTest, AModelsStandardDialogOpensOverTheMainWindowOnItsTaskPage)
+{
+    RecordingPelto3Dlg* frame = Make(false, 7);
+    VhwxDialogScript script;
+    script.ThenReturn(wxID_OK);
+    frame->delivered.clear();
+    m_Engine->CallUI(VhShowAlert, kPrinterModel, 0, "Check the chart", 0);
+    ASSERT_EQ(script.GetShown().size(), 1u);
+    EXPECT_EQ(Utf8(script.GetShown()[0].message), "Check the chart");
+    EXPECT_TRUE(frame->delivered.empty()) << "the page handler does not answer it again";
 }
