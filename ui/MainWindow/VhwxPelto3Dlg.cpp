@@ -43,10 +43,10 @@ struct LineColour
 };
 
 const LineColour kLineColours[] = {
-    {"DLLineColor", &gDLLineColor},       {"ELLineColor", &gELLineColor},
+    {"DLLineColor", &gDLLineColor},           {"ELLineColor", &gELLineColor},
     {"PrinterLineColor", &gPrinterLineColor}, {"RPLineColor", &gReprofilerLineColor},
-    {"PVLineColor", &gInkSavingLineColor}, {"CMLineColor", &gCMLineColor},
-    {"PMLineColor", &gPMLineColor},       {"BatchLineColor", &gBatchLineColor},
+    {"PVLineColor", &gInkSavingLineColor},    {"CMLineColor", &gCMLineColor},
+    {"PMLineColor", &gPMLineColor},           {"BatchLineColor", &gBatchLineColor},
     {"OtherLineColor", &gOtherLineColor},
 };
 
@@ -154,11 +154,7 @@ VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhStr
     ApplyViewOptions();
 }
 
-VhwxPelto3Dlg::~VhwxPelto3Dlg()
-{
-    m_PageBook = nullptr;
-    m_BottomBanner = nullptr;
-}
+VhwxPelto3Dlg::~VhwxPelto3Dlg() = default;
 
 void VhwxPelto3Dlg::BuildContent()
 {

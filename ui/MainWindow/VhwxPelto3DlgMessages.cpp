@@ -131,8 +131,8 @@ void VhwxPelto3Dlg::BindModel(Group group, int32_t handle)
     // The first model of a family keeps its pages for the rest of the run.
     if (m_ModelHandles[group] != 0) return;
     m_ModelHandles[group] = handle;
-    static const int32_t kWindows[] = {kDeviceLinkWindow, kLinkCreatorWindow,
-                                       kPrinterProfileWindow, kInkSaveWindow, 0};
+    static const int32_t kWindows[] = {kDeviceLinkWindow, kLinkCreatorWindow, kPrinterProfileWindow,
+                                       kInkSaveWindow, 0};
     for (const DropTargets& targets : kDropTargets)
     {
         if (targets.window != kWindows[group]) continue;

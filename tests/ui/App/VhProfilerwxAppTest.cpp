@@ -400,7 +400,8 @@ TEST_F(VhProfilerwxAppProcessTest, TheMainWindowOpensOnItsStartPageAndReopensAtI
         {"XDG_DATA_HOME", data.string()},
         // GTK tells its theme's image formats apart by the system's MIME data.
         {"XDG_DATA_DIRS", (home / "share").string() + ":/usr/share"}};
-    // The start page's refresh request is the last message of the start.
+    // The start page's refresh request is the last message of the start; the splash closes on
+    // idle messages, so by then the main window has been painted.
     const std::string refresh = "CallApp(0): 12196 ";
 
     int width = 0, height = 0;
@@ -411,7 +412,9 @@ TEST_F(VhProfilerwxAppProcessTest, TheMainWindowOpensOnItsStartPageAndReopensAtI
             [&]
             {
                 main = m_Display.FindWindow("Pelto3");
-                return (main != 0 && logText().find(refresh) != std::string::npos) ||
+                const std::string text = logText();
+                return (main != 0 && text.find(refresh) != std::string::npos &&
+                        text.find("VhCloseWindow") != std::string::npos) ||
                        program.Exited();
             }))
             << logText();
@@ -431,7 +434,8 @@ TEST_F(VhProfilerwxAppProcessTest, TheMainWindowOpensOnItsStartPageAndReopensAtI
         width = std::min(width + 40, 1270);
         height = std::min(height + 30, 1010);
         m_Display.Resize(main, width, height);
-        const std::string stored = " " + std::to_string(width) + " " + std::to_string(height) + "\"";
+        const std::string stored =
+            " " + std::to_string(width) + " " + std::to_string(height) + "\"";
         ASSERT_TRUE(WaitFor(
             [&]
             {

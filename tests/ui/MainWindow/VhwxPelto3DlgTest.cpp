@@ -51,12 +51,23 @@ struct LanguageEntry
 // Every line colour different, and the buttons' captions translated, so that each page's choice
 // shows.
 const LanguageEntry kLanguage[] = {
-    {"DLLineColor", "10 0 0"},      {"ELLineColor", "20 0 0"},       {"PrinterLineColor", "30 0 0"},
-    {"RPLineColor", "40 0 0"},      {"PVLineColor", "50 0 0"},       {"CMLineColor", "60 0 0"},
-    {"PMLineColor", "70 0 0"},      {"BatchLineColor", "80 0 0"},    {"OtherLineColor", "90 0 0"},
-    {"BackButton", "Zurueck"},      {"NextButton", "Weiter"},        {"DLSaveButton", "Link sichern"},
-    {"ELSaveButton", "Bearbeitung sichern"}, {"ICCSaveButton", "Profil sichern"},
-    {"Profile", "Profil"},          {"Failed", "fehlgeschlagen"},    {"Success", "erfolgreich"},
+    {"DLLineColor", "10 0 0"},
+    {"ELLineColor", "20 0 0"},
+    {"PrinterLineColor", "30 0 0"},
+    {"RPLineColor", "40 0 0"},
+    {"PVLineColor", "50 0 0"},
+    {"CMLineColor", "60 0 0"},
+    {"PMLineColor", "70 0 0"},
+    {"BatchLineColor", "80 0 0"},
+    {"OtherLineColor", "90 0 0"},
+    {"BackButton", "Zurueck"},
+    {"NextButton", "Weiter"},
+    {"DLSaveButton", "Link sichern"},
+    {"ELSaveButton", "Bearbeitung sichern"},
+    {"ICCSaveButton", "Profil sichern"},
+    {"Profile", "Profil"},
+    {"Failed", "fehlgeschlagen"},
+    {"Success", "erfolgreich"},
 };
 
 std::string Utf8(const wxString& text)
@@ -540,7 +551,8 @@ TEST_F(VhwxPelto3DlgTest, NotificationsShowTheirTextAndIconInTheInformationLine)
     const wxImage shown = icon->GetBitmap().ConvertToImage();
     const wxImage alert = LayoutBitmaps(4).ConvertToImage();
     ASSERT_EQ(shown.GetSize(), alert.GetSize());
-    EXPECT_TRUE(std::equal(shown.GetData(), shown.GetData() + alert.GetWidth() * alert.GetHeight() * 3,
+    EXPECT_TRUE(std::equal(shown.GetData(),
+                           shown.GetData() + alert.GetWidth() * alert.GetHeight() * 3,
                            alert.GetData()));
     EXPECT_TRUE(frame->delivered.empty()) << "a notification goes no further";
 
@@ -601,8 +613,7 @@ TEST_F(VhwxPelto3DlgTest, TheBatchStatusTranslatesItsPlaceholders)
                      "{{PROFILE}} A: {{FAILED}}, {{PROFILE}} B: {{SUCCESS}}", 0);
     auto* banner = dynamic_cast<VhwxBannerBottomPane*>(Find(frame, 10208));
     ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(banner->GetStatusText(),
-              VhString("Profil A: fehlgeschlagen, Profil B: erfolgreich"));
+    EXPECT_EQ(banner->GetStatusText(), VhString("Profil A: fehlgeschlagen, Profil B: erfolgreich"));
 }
 
 TEST_F(VhwxPelto3DlgTest, BannersShowOnDisplaysOfAtLeast850Pixels)
