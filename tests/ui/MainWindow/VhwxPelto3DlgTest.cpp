@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -647,4 +649,59 @@ TEST_F(VhwxPelto3DlgTest, AModelsStandardDialogOpensOverTheMainWindowOnItsTaskPa
     ASSERT_EQ(script.GetShown().size(), 1u);
     EXPECT_EQ(Utf8(script.GetShown()[0].message), "Check the chart");
     EXPECT_TRUE(frame->delivered.empty()) << "the page handler does not answer it again";
+}
+
+TEST_F(VhwxPelto3DlgTest, NextOnTheDeviceLinkPagesWaitsForTwoChosenProfiles)
+{
+    struct ChoiceRow
+    {
+        const char* name;
+        const char* source;
+        const char* destination;
+        bool next;
+    };
+    const ChoiceRow rows[] = {
+        {"both chosen", "Press.icc", "Proof.icc", true},
+        {"no source", "", "Proof.icc", false},
+        {"a placeholder destination", "Press.icc", "--[Choose a profile]--", false},
+        {"a placeholder within the text", "Press --[old]", "Proof.icc", false},
+    };
+    RecordingPelto3Dlg* frame = Make(false, 1);
+    auto* source = dynamic_cast<wxChoice*>(Find(frame, 10210));
+    auto* destination = dynamic_cast<wxChoice*>(Find(frame, 10213));
+    ASSERT_TRUE(source && destination);
+    for (const ChoiceRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        for (auto [choice, text] :
+             {std::pair{source, row.source}, std::pair{destination, row.destination}})
+        {
+            choice->Clear();
+            if (*text) choice->SetSelection(choice->Append(text));
+        }
+        frame->ShowPage(2);
+        EXPECT_EQ(Find(frame, 10207)->IsEnabled(), row.next);
+    }
+}
+
+TEST_F(VhwxPelto3DlgTest, TheConfigurationMenuFollowsThePageGroup)
+{
+    RecordingPelto3Dlg* frame = Make();
+    auto* menu = new wxMenu;
+    for (const int id : {5051, 5052, 25004})
+        menu->Append(id, wxString::Format("Item %d", id));
+    auto* bar = new wxMenuBar;
+    bar->Append(menu, "File");
+    frame->SetMenuBar(bar);
+    frame->ShowPage(4);
+    for (const int id : {5051, 5052, 25004})
+        EXPECT_FALSE(bar->IsEnabled(id)) << id << " off on the link-editing pages";
+    frame->ShowPage(6);
+    EXPECT_TRUE(bar->IsEnabled(25004));
+    EXPECT_FALSE(bar->IsEnabled(5051)) << "import keeps the state it had";
+    bar->Enable(5051, true);
+    frame->ShowPage(7);
+    EXPECT_TRUE(bar->IsEnabled(5051)) << "the model decides on its own pages";
+    frame->ShowPage(16);
+    EXPECT_FALSE(bar->IsEnabled(5051));
 }
