@@ -641,7 +641,8 @@ TEST_F(VhwxPelto3DlgTest, TheFrameAcceptsItsModelsMessages)
 
 TEST_F(VhwxPelto3DlgTest, AModelsStandardDialogOpensOverTheMainWindowOnItsTaskPage)
 {
-    RecordingPelto3Dlg* frame = Make(false, 7);
+    RecordingPelto3Dlg* frame = Make(false, 6);
+    frame->ShowPage(7);
     VhwxDialogScript script;
     script.ThenReturn(wxID_OK);
     frame->delivered.clear();
