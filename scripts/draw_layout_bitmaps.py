@@ -109,6 +109,18 @@ def main():
     for name, (size, shapes) in BUTTONS.items():
         with open("ui/Layouts/images/" + name, "wb") as f:
             f.write(png(size, render(size, shapes)))
+    for name, button in BANNERS.items():
+        shapes = BUTTONS[button][1]
+        with open("ui/Layouts/images/" + name, "wb") as f:
+            f.write(png(48, render(48, shapes)))
+    icon = render(16, ICON)
+    with open("ui/MainWindow/VhwxPelto3IconPixels.h", "w") as f:
+        f.write("#pragma once\n\n"
+                "// Written by scripts/draw_layout_bitmaps.py: R, G, B, A per pixel, rows from the top.\n\n"
+                "namespace VhwxPelto3IconPixels\n{\n"
+                "constexpr int kSize = 16;\n" +
+                array("kRgba", [c for row in icon for p in row for c in p]) +
+                "} // namespace VhwxPelto3IconPixels\n")
 
 
 # Button pictures: shapes on a transparent ground, each a test of a point in a 0..1 square and a
@@ -231,5 +243,20 @@ BUTTONS = {
         (disc_shape(0.22, 0.24 + 0.17 * i, 0.05), BLUE),
         (line_shape(0.34, 0.24 + 0.17 * i, 0.8, 0.24 + 0.17 * i, 0.06), DARK))]),
 }
+
+# The main window's banner pictures: the task buttons' drawings, smaller.
+BANNERS = {
+    "DeviceLink.png": "DeviceLinkBtn.png",
+    "EditLink.png": "EditLinkBtn.png",
+    "Printer.png": "MultvEradeBtn.png",
+    "Parvane.png": "ParvaneBtn.png",
+    "ColorMatch.png": "ColorMatchBtn.png",
+    "Batch.png": "BatchListBtn.png",
+    "ProfileMgr.png": "ProfileInspectorBtn.png",
+}
+
+# The program's window icon: three overlapping ink discs.
+ICON = [(disc_shape(0.36, 0.38, 0.3), CYAN), (disc_shape(0.64, 0.38, 0.3), MAGENTA),
+        (disc_shape(0.5, 0.64, 0.3), YELLOW)]
 
 main()

@@ -175,6 +175,11 @@ void VhCommObject::Broadcast(const VhCommMessage& message)
     --registry.depth;
 }
 
+int32_t VhCommObject::GetBroadcastDepth()
+{
+    return GetRegistry().depth;
+}
+
 VhString VhCommObject::DumpRegistry()
 {
     const Registry& registry = GetRegistry();

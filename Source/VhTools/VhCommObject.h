@@ -41,6 +41,8 @@ public:
     static bool IsRegistered(const VhCommObject* endpoint);
     // Exceptions of an endpoint end the broadcast and pass on after the clean-up.
     static void Broadcast(const VhCommMessage& message);
+    // Broadcasts running now, nested ones counted; 0 outside any delivery.
+    static int32_t GetBroadcastDepth();
     // "%d VhCommObjects\n" with the registry length, then one line per endpoint: slot, partner
     // handle, type name.
     static VhString DumpRegistry();

@@ -296,3 +296,22 @@ TEST(VhCommMessageTest, TheConstructorTakesTheTextBeforeValue2)
     EXPECT_STREQ(message.GetText().CStr(), "changed");
 }
 } // namespace
+
+TEST_F(VhCommObjectTest, TheBroadcastDepthCountsNestedDeliveriesAndComesBackAfterAnException)
+{
+    EXPECT_EQ(VhCommObject::GetBroadcastDepth(), 0);
+    Probe outer;
+    std::vector<int32_t> seen;
+    outer.onMessage = [&](const VhCommMessage& message)
+    {
+        seen.push_back(VhCommObject::GetBroadcastDepth());
+        if (message.GetCommand() == VhQuit)
+            VhCommObject::Broadcast(VhCommMessage(VhCloseWindow, outer.GetHandle(), 0));
+        if (message.GetCommand() == VhCut) VH_THROW(VhArgErr);
+    };
+    VhCommObject::Broadcast(VhCommMessage(VhQuit, 0, 0));
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(VhCommObject::GetBroadcastDepth(), 0);
+    EXPECT_THROW(VhCommObject::Broadcast(VhCommMessage(VhCut, 0, 0)), VhError);
+    EXPECT_EQ(VhCommObject::GetBroadcastDepth(), 0);
+}

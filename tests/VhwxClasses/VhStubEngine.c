@@ -1,7 +1,7 @@
 // A stand-in for the engine library: it records what the program sends, and tests call its CallUI
 // as the engine would. It keeps the values of the key = value requests (1013, 1016, 1018) in one
 // store and answers a read at once through CallUI, as the engine does; it fills image requests
-// (4963) with a known pattern. With VH_STUB_ENGINE_LOG set it also writes every event as a line
+// (4963) with a known pattern, and it answers scripted messages at once through CallUI. With VH_STUB_ENGINE_LOG set it also writes every event as a line
 // "<milliseconds> <event> ..." to that file; with VH_STUB_ENGINE_QUIT_FILE set it sends the
 // program VhQuit on the first idle message after that file appears. Built with
 // VH_STUB_NO_CALLAPP it lacks the CallApp export.
@@ -107,8 +107,36 @@ STUB_EXPORT MessageFunc SetAppCommFunc(MessageFunc function)
 #ifndef VH_STUB_NO_CALLAPP
 enum
 {
-    kMaxValues = 64
+    kMaxValues = 64,
+    kMaxAnswers = 32
 };
+
+// A message the stub sends the program each time it receives the command "on".
+typedef struct
+{
+    int32_t on;
+    int32_t command;
+    int32_t target;
+    int32_t value1;
+    int32_t value2;
+    char text[kMaxText];
+} Answer;
+
+static Answer g_Answers[kMaxAnswers];
+static int32_t g_AnswerCount;
+
+STUB_EXPORT void StubAnswer(int32_t on, int32_t command, int32_t target, int32_t value1,
+                            int32_t value2, const char* text)
+{
+    if (g_AnswerCount >= kMaxAnswers) return;
+    Answer* answer = &g_Answers[g_AnswerCount++];
+    answer->on = on;
+    answer->command = command;
+    answer->target = target;
+    answer->value1 = value1;
+    answer->value2 = value2;
+    snprintf(answer->text, sizeof answer->text, "%s", text ? text : "");
+}
 
 typedef struct
 {
@@ -196,6 +224,12 @@ STUB_EXPORT int32_t CallApp(int32_t command, int32_t value2, const char* text, i
     if (command == 1013 || command == 1016 || command == 1018)
         KeyValue(command, target, value1, text ? text : "");
     if (command == 4963) FillImage(text ? text : "");
+    for (int32_t i = 0; i < g_AnswerCount; ++i)
+    {
+        const Answer answer = g_Answers[i];
+        if (answer.on == command)
+            CallUI(answer.command, answer.value2, answer.text, answer.value1, answer.target);
+    }
     const char* quitFile = getenv("VH_STUB_ENGINE_QUIT_FILE");
     if (command == 0 && quitFile && *quitFile && access(quitFile, F_OK) == 0)
     {
@@ -212,6 +246,7 @@ STUB_EXPORT void StubReset(void)
     g_Dropped = 0;
 #ifndef VH_STUB_NO_CALLAPP
     g_ValueCount = 0;
+    g_AnswerCount = 0;
 #endif
 }
 

@@ -1,13 +1,355 @@
 #include "VhwxPelto3Dlg.h"
 
+#include "GorviMainFrameLayout.h"
+#include "LayoutLineColors.h"
+#include "MainFrameLayout.h"
+#include "VhCommandNames.h"
+#include "VhDataBase.h"
+#include "VhLanguage.h"
+#include "VhwxApp.h"
+#include "VhwxBannerPanes.h"
+#include "VhwxBook.h"
+#include "VhwxCmpColorPatchesPane.h"
+#include "VhwxControlProxy.h"
+#include "VhwxCustomButton.h"
+#include "VhwxGraphPane.h"
+#include "VhwxHomePanel.h"
+#include "VhwxPelto3Icon.h"
+#include "VhwxPrefs.h"
 #include "VhwxUtils.h"
 
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 
-VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t handle, const VhString& title)
-    : wxFrame(parent, wxID_ANY, VhToWxString(title), wxDefaultPosition, wxSize(800, 600),
-              wxDEFAULT_FRAME_STYLE, "frame"),
-      m_Handle(handle)
+wxColour gELLineColor;
+wxColour gCMLineColor;
+wxColour gPMLineColor;
+wxColour gBatchLineColor;
+wxColour gOtherLineColor;
+
+namespace
 {
-    new wxPanel(this, wxID_ANY);
+const int32_t kOpenProfileManager = 5300;
+const int32_t kOpenColorMatch = 12300;
+
+struct LineColour
+{
+    const char* key;
+    wxColour* colour;
+};
+
+const LineColour kLineColours[] = {
+    {"DLLineColor", &gDLLineColor},           {"ELLineColor", &gELLineColor},
+    {"PrinterLineColor", &gPrinterLineColor}, {"RPLineColor", &gReprofilerLineColor},
+    {"PVLineColor", &gInkSavingLineColor},    {"CMLineColor", &gCMLineColor},
+    {"PMLineColor", &gPMLineColor},           {"BatchLineColor", &gBatchLineColor},
+    {"OtherLineColor", &gOtherLineColor},
+};
+
+struct TaskButton
+{
+    int id;
+    const char* picture;
+    const char* pressed;
+};
+
+const TaskButton kTaskButtons[] = {
+    {10517, "DeviceLinkBtn.png", "DeviceLinkBtnOn.png"},
+    {10521, "ParvaneBtn.png", "ParvaneBtnOn.png"},
+    {10519, "EditLinkBtn.png", "EditLinkBtnOn.png"},
+    {10514, "MultvEradeBtn.png", "MultvEradeBtnOn.png"},
+    {10524, "ColorMatchBtn.png", "ColorMatchBtnOn.png"},
+    {10526, "ProfileInspectorBtn.png", "ProfileInspectorBtnOn.png"},
+    {10528, "BatchListBtn.png", "BatchListBtnOn.png"},
+};
+
+struct ViewOption
+{
+    const char* preference;
+    int checkBox;
+};
+
+const ViewOption kViewOptions[] = {
+    {"PrefsViewOptions/ELFitWidthCheck", 10228},
+    {"PrefsViewOptions/ICCFitWidthCheck", 10274},
+    {"PrefsViewOptions/ICCShowReferenceCheck", 10275},
+};
+
+const int kComparisonGrids[] = {10235, 10276, 10546};
+
+wxColour MainBackColour()
+{
+    return VhColourFromLanguage("MainBackColor", "242 242 242");
+}
+
+VhString Translate(const char* key, const char* defaultText)
+{
+    return VhLanguage::GetInstance()->Translate(key, defaultText, true);
+}
+
+// A PNG of the program's current folder; the null bitmap when it is missing or unreadable.
+wxBitmap ReadPicture(const wxString& file)
+{
+    if (!wxFileName::FileExists(file)) return wxBitmap();
+    wxLogNull quiet;
+    wxImage image;
+    if (!image.LoadFile(file, wxBITMAP_TYPE_PNG)) return wxBitmap();
+    return wxBitmap(image);
+}
+
+int DisplayHeight(const wxWindow* window)
+{
+    // A frame on no display is measured on the first one.
+    int display = VhDisplayOfWindow(window);
+    if (display < 0 || unsigned(display) >= wxDisplay::GetCount()) display = 0;
+    if (wxDisplay::GetCount() == 0) return 0;
+    return wxDisplay(unsigned(display)).GetGeometry().height;
+}
+} // namespace
+
+VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhString& title)
+    : VhwxFrame(engineHandle, parent, wxID_ANY, VhToWxString(title), wxDefaultPosition,
+                wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame"),
+      m_ColorMatch(this, engineHandle)
+{
+    m_PageHistory.SetGrowthStep(10000);
+    for (const LineColour& line : kLineColours)
+        *line.colour = VhColourFromLanguage(line.key, "0 0 0");
+    const bool partner = VhwxApp::GetInstance()->GetDataBase()->GetBool("KelvanorOEM", false);
+    if (partner)
+    {
+        m_Edition = kPartnerEdition;
+        m_FirstPage = 1;
+    }
+    BuildContent();
+    AddStandInPages();
+    PrepareControls();
+    ShowBanners(DisplayHeight(this));
+    SetSizer(m_Content, true);
+    m_Content->SetSizeHints(this);
+
+    SetName(partner ? "GorviDlg" : "Pelto3Dlg");
+    RestoreGeometry(VhString());
+    SetBackgrounds();
+    if (m_PageBook && m_PageBook->GetPageCount() > 0)
+        m_PageBook->GetPage(0)->SetWindowStyleFlag(m_PageBook->GetPage(0)->GetWindowStyleFlag() |
+                                                   wxTRANSPARENT_WINDOW);
+    Refresh();
+    Update();
+    SetIcon16();
+    SetGraphBackgrounds();
+
+    // Menus arrive through the frame's menu handler; every control event comes here.
+    for (const auto type : {wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_RADIOBUTTON,
+                            wxEVT_RADIOBOX, wxEVT_SLIDER, wxEVT_COMBOBOX, wxEVT_TEXT})
+        Bind(type, &VhwxPelto3Dlg::OnCommand, this);
+
+    SendToApp(VhCommMessage(kOpenColorMatch, 0, 0));
+    ShowPage(VhwxPrefs().GetInt("PrefsViewOptions/DoShowStartpage", m_FirstPage));
+    if (partner) RefreshProfileLists();
+    ApplyViewOptions();
+}
+
+VhwxPelto3Dlg::~VhwxPelto3Dlg() = default;
+
+void VhwxPelto3Dlg::BuildContent()
+{
+    if (m_Edition == kPartnerEdition)
+    {
+        new VhwxGorviBannerTopPane(this, 10200);
+        m_BottomBanner = new VhwxBannerBottomPane(this, 10208);
+        m_Content = GorviMainFrameLayout(this, false, false);
+        m_PageBook = dynamic_cast<VhwxBook*>(FindWindow(10595));
+        BuildPartnerTaskButtons();
+        SetTitle(VhToWxString(Translate("AppNameFull", "Kelvanor Gorvi") + " " +
+                              Translate("AppVersion", "4")));
+    }
+    else
+    {
+        new VhwxBannerTopPane(this, 10200);
+        m_BottomBanner = new VhwxBannerBottomPane(this, 10208);
+        m_Content = MainFrameLayout(this, false, false);
+        m_PageBook = dynamic_cast<VhwxBook*>(FindWindow(10202));
+    }
+
+    wxWindow* homeBook = FindWindow(10531);
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(homeBook))
+    {
+        auto* home = new VhwxHomePanel(book, wxID_ANY);
+        home->SetBackgroundColour(MainBackColour());
+        const wxBitmap picture = ReadPicture("BackgroundImg.png");
+        if (picture.IsOk()) home->SetBackgroundPicture(picture);
+        book->AddPage(home, "HomePanel", true);
+        book->SetWindowStyleFlag(book->GetWindowStyleFlag() | wxBORDER_NONE);
+    }
+}
+
+void VhwxPelto3Dlg::BuildPartnerTaskButtons()
+{
+    for (const TaskButton& task : kTaskButtons)
+    {
+        auto* button = dynamic_cast<VhwxBitmapButton*>(FindWindow(task.id));
+        if (!button) continue;
+        button->SetHighQualityScaling(true);
+        const wxBitmap normal = ReadPicture(task.picture);
+        if (normal.IsOk()) button->SetNormalBitmap(normal);
+        const wxBitmap pressed = ReadPicture(task.pressed);
+        if (pressed.IsOk()) button->SetPressedBitmap(pressed);
+    }
+}
+
+void VhwxPelto3Dlg::AddStandInPages()
+{
+    if (!m_PageBook) return;
+    // The batch and profile-manager pages are plain panels until their contents exist.
+    if (m_PageBook->GetPageCount() == 17)
+    {
+        auto* batch = new wxPanel(m_PageBook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+        m_PageBook->AddPage(batch, "Batch", false);
+        m_Batch.SetPage(batch);
+    }
+    if (m_PageBook->GetPageCount() == 18)
+    {
+        auto* manager = new wxPanel(m_PageBook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+        m_PageBook->AddPage(manager, "ProfileMgr", false);
+        m_ProfileMgr.BindPage(manager);
+        SendToApp(VhCommMessage(kOpenProfileManager, 0, 0));
+    }
+}
+
+void VhwxPelto3Dlg::PrepareControls()
+{
+    if (m_PageBook)
+        m_PageBook->SetWindowStyleFlag(m_PageBook->GetWindowStyleFlag() | wxBORDER_NONE);
+    for (const int id : kComparisonGrids)
+        if (auto* grid = dynamic_cast<VhwxCmpColorPatchesPane*>(FindWindow(id)))
+            grid->SetPartner(GetPartner());
+    if (auto* grid = dynamic_cast<VhwxCmpColorPatchesPane*>(FindWindow(10235)))
+        grid->SetSwatchId(10238);
+    for (const int id : {10288, 10297, 10221, 10290, 10299, 10223})
+        VhwxControlProxy(this, id).SetValue(0);
+    VhwxControlProxy(this, 10206).Enable(false);
+    VhwxControlProxy(this, 10207).Enable(false);
+}
+
+void VhwxPelto3Dlg::SetBackgrounds()
+{
+    const wxColour background = MainBackColour();
+    SetBackgroundColour(background);
+    for (const int id : {10235, 10276, 10546, 10282, 10391, 10557, 10469})
+        VhwxControlProxy(this, id).SetBackgroundColour(background);
+    if (m_Edition == kPartnerEdition)
+        VhwxControlProxy(this, 10531).SetBackgroundColour(background);
+    else
+        for (const int id : {10518, 10520, 10515, 10522})
+            VhwxControlProxy(this, id).MakeStaticTextTransparent();
+}
+
+void VhwxPelto3Dlg::SetGraphBackgrounds()
+{
+    struct Graph
+    {
+        const char* picture;
+        int id;
+    };
+    static const Graph kGraphs[] = {{"GamutCompression.png", 10401},
+                                    {"GamutCompressionPrtr.png", 10481},
+                                    {"GamutCompressionPrtr.png", 10335}};
+    for (const Graph& graph : kGraphs)
+    {
+        auto* pane = dynamic_cast<VhwxGraphPane*>(FindWindow(graph.id));
+        if (!pane || !wxFileName::FileExists(graph.picture)) continue;
+        pane->SetGrid(false);
+        pane->SetBackgroundImage(graph.picture);
+    }
+}
+
+void VhwxPelto3Dlg::SetIcon16()
+{
+    wxIcon icon;
+    icon.CopyFromBitmap(VhPelto3Icon16());
+    SetIcon(icon);
+}
+
+void VhwxPelto3Dlg::ShowBanners(int displayHeight)
+{
+    const bool show = displayHeight >= kBannerDisplayHeight;
+    for (const int id : {10200, 10208})
+        if (wxWindow* banner = FindWindow(id)) banner->Show(show);
+    Layout();
+}
+
+void VhwxPelto3Dlg::ApplyViewOptions()
+{
+    VhwxPrefs prefs;
+    for (const ViewOption& option : kViewOptions)
+    {
+        VhwxControlProxy box(this, option.checkBox);
+        if (!box.GetControl()) continue;
+        box.SetBool(prefs.GetBool(option.preference, false));
+        wxCommandEvent event(wxEVT_CHECKBOX, option.checkBox);
+        event.SetEventObject(box.GetControl());
+        event.SetInt(box.GetValue());
+        OnCommand(event);
+    }
+}
+
+bool VhwxPelto3Dlg::Accepts(const VhCommMessage& message)
+{
+    if (m_Batch.Accepts(message) || m_ProfileMgr.Accepts(message)) return true;
+    for (const int32_t handle : m_ModelHandles)
+        if (message.GetTarget() == handle) return true;
+    return VhwxFrame::Accepts(message);
+}
+
+void VhwxPelto3Dlg::OnCommand(wxCommandEvent& event)
+{
+    if (event.GetId() != 10206)
+    {
+        event.Skip();
+        return;
+    }
+    // The page that Back leaves is not recorded; page changes that follow, from any source, are.
+    m_NotBack = false;
+    ShowPage(PopPageHistory());
+    m_NotBack = true;
+}
+
+int VhwxPelto3Dlg::GetCurrentPage() const
+{
+    return m_PageBook ? m_PageBook->GetSelection() : -1;
+}
+
+bool VhwxPelto3Dlg::HasEntries(int id) const
+{
+    VhwxControlProxy control(const_cast<VhwxPelto3Dlg*>(this), id);
+    if (auto* grid = dynamic_cast<VhwxColorPatchesPane*>(control.GetControl()))
+        return grid->GetCount() > 0;
+    return control.GetControl() && control.GetCount() > 0;
+}
+
+bool VhwxPelto3Dlg::HasChosenItem(int id) const
+{
+    const VhString text = VhwxControlProxy(const_cast<VhwxPelto3Dlg*>(this), id).GetText();
+    return !text.IsEmpty() && text.Find("--[") < 0;
+}
+
+void VhwxPelto3Dlg::EnableMenuItem(int id, bool enable)
+{
+    wxMenuBar* bar = GetMenuBar();
+    if (bar && bar->FindItem(id)) bar->Enable(id, enable);
+}
+
+std::vector<int> VhwxPelto3Dlg::GetPageHistory() const
+{
+    std::vector<int> pages;
+    for (int32_t i = 0; i < m_PageHistory.GetCount(); ++i)
+        pages.push_back(m_PageHistory.GetAt(i));
+    return pages;
 }

@@ -1,20 +1,157 @@
 #pragma once
 
+#include "VhRefArray.h"
 #include "VhString.h"
+#include "VhwxABXBatchObj.h"
+#include "VhwxColorMatchObj.h"
+#include "VhwxFrame.h"
+#include "VhwxProfileMgrObj.h"
 
-#include <wx/frame.h>
+#include <wx/colour.h>
 
 #include <cstdint>
+#include <vector>
 
-// The main window. For now a plain frame with the main window's name, title and place, so that
-// start-up, messages and shut-down can be seen; its content comes with the window layouts.
-class VhwxPelto3Dlg : public wxFrame
+class VhwxBannerBottomPane;
+class VhwxBook;
+class wxSizer;
+
+// The line colours of the tasks that no page layout draws, read from the language tables when the
+// main window is made; the layouts keep the other four (LayoutLineColors.h).
+extern wxColour gELLineColor;
+extern wxColour gCMLineColor;
+extern wxColour gPMLineColor;
+extern wxColour gBatchLineColor;
+extern wxColour gOtherLineColor;
+
+// The program's main window: every task of the application as a page of one book, the Back and
+// Next buttons, an information line and the banners. It is an endpoint of its own: the engine's
+// task models bind themselves to their page groups by opening them, and from then on their
+// messages reach the group of the page shown.
+//
+// Pages: 0 home, 1-3 device link, 4-5 link editing, 6-9 printer profile, 10-12 ink saving,
+// 13-15 re-profiling, 16 colour match, 17 batch, 18 profile manager.
+class VhwxPelto3Dlg : public VhwxFrame
 {
 public:
-    VhwxPelto3Dlg(wxWindow* parent, int32_t handle, const VhString& title);
+    enum Edition
+    {
+        kStandardEdition,
+        kPartnerEdition
+    };
+    // The page groups that an engine model runs, in the order of their handles.
+    enum Group
+    {
+        kDeviceLinkGroup,
+        kLinkCreatorGroup,
+        kPrinterGroup,
+        kInkSaveGroup,
+        kReprofilerGroup,
+        kGroupCount
+    };
+    static constexpr int kLastPage = 18;
+    static constexpr int kHistoryLength = 20;
+    // A display at least this high shows the banners.
+    static constexpr int kBannerDisplayHeight = 850;
 
-    int32_t GetEngineHandle() const { return m_Handle; }
+    // The application passes no parent and handle 0: the main window serves no single model.
+    VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhString& title);
+    // Never calls the engine.
+    ~VhwxPelto3Dlg() override;
+
+    // Its own messages, those of the bound models and those of the page objects.
+    bool Accepts(const VhCommMessage& message) override;
+    // Frame-wide actions first (Messages.cpp), then the handler of the page group shown.
+    int32_t HandleMessage(const VhCommMessage& message) override;
+
+    // Where every command event of the window arrives: buttons, check boxes, choices, menus and
+    // the like. Back is carried out here; any other command is passed on.
+    virtual void OnCommand(wxCommandEvent& event);
+
+    // The group of a task page 1 to 15; -1 for any other page.
+    static int PageGroup(int page);
+    // -1 without a page book.
+    int GetCurrentPage() const;
+    // Shows the page with its buttons, banner picture and line colour, creates the page group's
+    // model on its entry page and asks the model to refresh the page. 0 without a page book.
+    virtual int ShowPage(int page);
+    // Records a page left: not for a Back step, a page outside the book or an immediate repeat;
+    // the oldest entries go beyond 20.
+    virtual void PushPageHistory(int page);
+    // The newest page left, removed; the first page when the history is empty.
+    virtual int PopPageHistory();
+
+    // The information line: the text as it stands and the icon of the kind (1000 message,
+    // 1001 alert, 1002 error), shown only with a text.
+    virtual void ShowInfo(const VhString& text, int32_t kind);
+    // Asks the model of the page shown for new profile lists; nothing while a message is being
+    // delivered.
+    virtual void RefreshProfileLists();
+    // The batch status in the bottom banner with its placeholders translated.
+    virtual void ShowBatchStatus(const VhString& text);
+    // Shows both banners on a display of at least kBannerDisplayHeight pixels, hides them on a
+    // lower one.
+    virtual void ShowBanners(int displayHeight);
+    // Sets the view-option check boxes from the preferences and runs their commands.
+    virtual void ApplyViewOptions();
+
+    // The control has entries; a comparison grid only when both colour sets are loaded.
+    bool HasEntries(int id) const;
+    // The control's text is not empty and is no placeholder ("--[").
+    bool HasChosenItem(int id) const;
+    void EnableMenuItem(int id, bool enable);
+
+    Edition GetEdition() const { return m_Edition; }
+    int GetFirstPage() const { return m_FirstPage; }
+    int32_t GetModelHandle(Group group) const { return m_ModelHandles[group]; }
+    std::vector<int> GetPageHistory() const;
+    const VhString& GetInfoText() const { return m_InfoText; }
+    int32_t GetInfoKind() const { return m_InfoKind; }
+    VhwxBook* GetPageBook() const { return m_PageBook; }
+    VhwxColorMatchObj& GetColorMatchObj() { return m_ColorMatch; }
+    VhwxABXBatchObj& GetBatchObj() { return m_Batch; }
+    VhwxProfileMgrObj& GetProfileMgrObj() { return m_ProfileMgr; }
+
+protected:
+    // The page groups' handlers: each gets the messages of its model while one of its pages is
+    // shown.
+    virtual void HandleDeviceLinkMessage(const VhCommMessage& message);
+    virtual void HandleLinkCreatorMessage(const VhCommMessage& message);
+    virtual void HandlePrinterProfileMessage(const VhCommMessage& message);
+    virtual void HandleInkSaveMessage(const VhCommMessage& message);
+    virtual void HandleReprofilerMessage(const VhCommMessage& message);
 
 private:
-    int32_t m_Handle;
+    void BuildContent();
+    void BuildPartnerTaskButtons();
+    void AddStandInPages();
+    void PrepareControls();
+    void SetBackgrounds();
+    void SetGraphBackgrounds();
+    void SetIcon16();
+
+    // Frame-wide actions of a message; false when the message ends there.
+    bool HandleFrameMessage(const VhCommMessage& message);
+    void BindModel(Group group, int32_t handle);
+    void AskColorSpecification(const VhCommMessage& message);
+    void DispatchToPageGroup(const VhCommMessage& message);
+
+    void SetBackAndNext(int page);
+    void SetMenuStates(int page);
+    void SetPageLook(int page);
+    void SetTaskButtons(int page);
+
+    VhwxBook* m_PageBook = nullptr;
+    VhwxBannerBottomPane* m_BottomBanner = nullptr;
+    wxSizer* m_Content = nullptr;
+    Edition m_Edition = kStandardEdition;
+    VhString m_InfoText;
+    int32_t m_InfoKind = 0;
+    bool m_NotBack = true;
+    VhRefArray<int32_t> m_PageHistory;
+    int32_t m_ModelHandles[kGroupCount] = {};
+    VhwxColorMatchObj m_ColorMatch;
+    VhwxABXBatchObj m_Batch;
+    VhwxProfileMgrObj m_ProfileMgr;
+    int m_FirstPage = 0;
 };

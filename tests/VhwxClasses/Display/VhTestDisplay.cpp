@@ -108,3 +108,18 @@ bool VhTestDisplay::SaveScreenshot(const std::filesystem::path& path)
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     return image.SaveFile(path.c_str(), wxBITMAP_TYPE_PNG);
 }
+
+bool VhTestDisplay::GetSize(unsigned long window, int& width, int& height)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(Connection(m_Display), window, &attributes)) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+void VhTestDisplay::Resize(unsigned long window, int width, int height)
+{
+    XResizeWindow(Connection(m_Display), window, unsigned(width), unsigned(height));
+    XFlush(Connection(m_Display));
+}

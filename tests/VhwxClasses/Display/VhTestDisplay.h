@@ -18,6 +18,10 @@ public:
     unsigned long FindWindow(const std::string& title);
     // Asks the window to close (WM_DELETE_WINDOW).
     void Close(unsigned long window);
+    // The window's size on the display; false when it has none.
+    bool GetSize(unsigned long window, int& width, int& height);
+    // Resizes the window as a user would through a window manager.
+    void Resize(unsigned long window, int width, int height);
     // The whole screen as a PNG file.
     bool SaveScreenshot(const std::filesystem::path& path);
 

@@ -142,6 +142,19 @@ std::vector<VhStubMessage> VhStubEngine::Received()
     return result;
 }
 
+void VhStubEngine::Answer(int32_t on, int32_t command, int32_t target, int32_t value1,
+                          int32_t value2, const char* text)
+{
+    using AnswerFunc = void (*)(int32_t, int32_t, int32_t, int32_t, int32_t, const char*);
+    auto answer = reinterpret_cast<AnswerFunc>(Proc("StubAnswer"));
+    if (!answer)
+    {
+        ADD_FAILURE() << "the stub engine answers no messages";
+        return;
+    }
+    answer(on, command, target, value1, value2, text);
+}
+
 void VhStubEngine::Reset()
 {
     if (auto reset = reinterpret_cast<void (*)()>(Proc("StubReset"))) reset();

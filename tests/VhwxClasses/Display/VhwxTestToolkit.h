@@ -83,6 +83,10 @@ public:
     int32_t CallUI(int32_t command, int32_t target, int32_t value1, const char* text,
                    int32_t value2);
     std::vector<VhStubMessage> Received();
+    // From now until the next Reset, each message with the command "on" that the engine receives
+    // is answered at once with this message, before the send returns.
+    void Answer(int32_t on, int32_t command, int32_t target, int32_t value1, int32_t value2 = 0,
+                const char* text = "");
     void Reset();
     int32_t InitCount();
     int32_t DeInitCount();

@@ -298,7 +298,9 @@ TEST_F(VhProfilerwxAppProcessTest, TheLanguageTablesNameTheApplicationAndItsEdit
     // Language files are looked for in the current folder first.
     const fs::path work = folder.Folder() / "work";
     fs::create_directories(work);
-    std::ofstream(work / "Pelto3Strings-UTF8.txt") << "Application =\n{\n\teng = Gorvi4\n}\n";
+    std::ofstream(work / "Pelto3Strings-UTF8.txt")
+        << "Application =\n{\n\teng = Gorvi4\n}\nAppNameFull =\n{\n\teng = Gorvi\n}\n"
+        << "AppVersion =\n{\n\teng = 4.1\n}\n";
     const fs::path log = folder.Folder() / "engine.log";
     RunningProgram program(folder.Program(), work,
                            {{"VH_STUB_ENGINE_LOG", log.string()}, {"VH_FORCE_LANGUAGE", "eng"}});
@@ -306,7 +308,8 @@ TEST_F(VhProfilerwxAppProcessTest, TheLanguageTablesNameTheApplicationAndItsEdit
     ASSERT_TRUE(WaitFor(
         [&]
         {
-            main = m_Display.FindWindow("Gorvi4");
+            // The partner edition's main window names the product and its version.
+            main = m_Display.FindWindow("Gorvi 4.1");
             return main != 0 || program.Exited();
         }));
     ASSERT_NE(main, 0u) << Describe(program.Status());
@@ -344,7 +347,8 @@ TEST_F(VhProfilerwxAppProcessTest, StartsTheRealEngineAndTheEngineLogShowsIt)
                             {"HOME", home.string()},
                             {"XDG_CONFIG_HOME", config.string()},
                             {"XDG_DATA_HOME", data.string()},
-                            {"XDG_DATA_DIRS", (home / "share").string()}});
+                            // GTK tells its theme's image formats apart by the system's MIME data.
+                            {"XDG_DATA_DIRS", (home / "share").string() + ":/usr/share"}});
 
     // The splash model closes its window once its time is over, counted on the idle messages.
     unsigned long main = 0;
@@ -374,6 +378,103 @@ TEST_F(VhProfilerwxAppProcessTest, StartsTheRealEngineAndTheEngineLogShowsIt)
     const size_t opened = text.find("CallUI(1): VhShowSplash 0 ", splash);
     ASSERT_NE(opened, std::string::npos) << text;
     EXPECT_NE(text.find("VhCloseWindow", opened), std::string::npos) << text;
+}
+
+TEST_F(VhProfilerwxAppProcessTest, TheMainWindowOpensOnItsStartPageAndReopensAtItsStoredSize)
+{
+    const fs::path home = VhTestFolder();
+    const fs::path config = home / ".config";
+    const fs::path data = home / ".local" / "share";
+    fs::create_directories(config / "Varnholt");
+    fs::create_directories(data);
+    fs::create_directories(home / "share");
+    const fs::path prefs = config / "Varnholt" / "Pelto3.prefs";
+    std::ofstream(prefs) << "DebugSettings = \r\n{\r\n\tSetDebugChannels = 57\r\n}\r\n"
+                         << "PrefsViewOptions = \r\n{\r\n\tDoShowStartpage = 6\r\n}\r\n";
+    const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
+    auto logText = [&] { return VhReadTestFile(log); };
+    const std::vector<std::pair<std::string, std::string>> environment = {
+        {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+        {"HOME", home.string()},
+        {"XDG_CONFIG_HOME", config.string()},
+        {"XDG_DATA_HOME", data.string()},
+        // GTK tells its theme's image formats apart by the system's MIME data.
+        {"XDG_DATA_DIRS", (home / "share").string() + ":/usr/share"}};
+    // The start page's refresh request is the last message of the start; the splash closes on
+    // idle messages, so by then the main window has been painted.
+    const std::string refresh = "CallApp(0): 12196 ";
+
+    int width = 0, height = 0;
+    {
+        RunningProgram program(VH_PELTO3, home, environment);
+        unsigned long main = 0;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                main = m_Display.FindWindow("Pelto3");
+                const std::string text = logText();
+                return (main != 0 && text.find(refresh) != std::string::npos &&
+                        text.find("VhCloseWindow") != std::string::npos) ||
+                       program.Exited();
+            }))
+            << logText();
+        ASSERT_FALSE(program.Exited()) << Describe(program.Status()) << "\n" << logText();
+        const std::string text = logText();
+        size_t at = 0;
+        for (const char* command : {"5300", "12300", "4120", "12196"})
+        {
+            SCOPED_TRACE(command);
+            at = text.find(std::string("CallApp(0): ") + command + " 0 0 0 \"\"", at);
+            ASSERT_NE(at, std::string::npos) << text;
+        }
+        EXPECT_TRUE(m_Display.SaveScreenshot(fs::path(VH_TEST_BINARY_DIR) / "Pelto3-main.png"));
+
+        // A user makes the window larger; the main window stores its geometry under its name.
+        ASSERT_TRUE(m_Display.GetSize(main, width, height));
+        width = std::min(width + 40, 1270);
+        height = std::min(height + 30, 1010);
+        m_Display.Resize(main, width, height);
+        const std::string stored =
+            " " + std::to_string(width) + " " + std::to_string(height) + "\"";
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                const std::string now = logText();
+                const size_t key = now.rfind("GUI/Pelto3Dlg = ");
+                return (key != std::string::npos && now.find(stored, key) != std::string::npos) ||
+                       program.Exited();
+            }))
+            << logText();
+        m_Display.Close(main);
+        ASSERT_TRUE(program.WaitForExit());
+        EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
+            << Describe(program.Status()) << "\n"
+            << VhReadTestFile(home / "output.txt");
+    }
+    EXPECT_NE(VhReadTestFile(prefs).find("Pelto3Dlg"), std::string::npos) << VhReadTestFile(prefs);
+
+    RunningProgram again(VH_PELTO3, home, environment);
+    unsigned long main = 0;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            main = m_Display.FindWindow("Pelto3");
+            return main != 0 || again.Exited();
+        }));
+    ASSERT_NE(main, 0u) << Describe(again.Status());
+    int reopenedWidth = 0, reopenedHeight = 0;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            return (m_Display.GetSize(main, reopenedWidth, reopenedHeight) &&
+                    reopenedWidth == width && reopenedHeight == height) ||
+                   again.Exited();
+        }))
+        << reopenedWidth << " x " << reopenedHeight << " instead of " << width << " x " << height;
+    m_Display.Close(main);
+    ASSERT_TRUE(again.WaitForExit());
+    EXPECT_TRUE(WIFEXITED(again.Status()) && WEXITSTATUS(again.Status()) == 0)
+        << Describe(again.Status());
 }
 #endif
 

@@ -1,0 +1,708 @@
+#include "VhwxPelto3Dlg.h"
+
+#include "LayoutBitmaps.h"
+#include "VhCommandNames.h"
+#include "VhDataBase.h"
+#include "VhLanguage.h"
+#include "VhTestDisplay.h"
+#include "VhTestSupport.h"
+#include "VhwxApp.h"
+#include "VhwxBannerPanes.h"
+#include "VhwxBook.h"
+#include "VhwxCmpColorPatchesPane.h"
+#include "VhwxColorPane.h"
+#include "VhwxColorSpecDlg.h"
+#include "VhwxFileDropTarget.h"
+#include "VhwxPatchTestSupport.h"
+#include "VhwxPrefs.h"
+#include "VhwxTestToolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/weakref.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The handles the stand-in engine gives the models it opens.
+const int32_t kDeviceLinkModel = 702;
+const int32_t kLinkCreatorModel = 703;
+const int32_t kPrinterModel = 701;
+const int32_t kInkSaveModel = 704;
+const int32_t kProfileMgrModel = 705;
+const int32_t kColorMatchModel = 706;
+
+struct LanguageEntry
+{
+    const char* key;
+    const char* text;
+};
+
+// Every line colour different, and the buttons' captions translated, so that each page's choice
+// shows.
+const LanguageEntry kLanguage[] = {
+    {"DLLineColor", "10 0 0"},
+    {"ELLineColor", "20 0 0"},
+    {"PrinterLineColor", "30 0 0"},
+    {"RPLineColor", "40 0 0"},
+    {"PVLineColor", "50 0 0"},
+    {"CMLineColor", "60 0 0"},
+    {"PMLineColor", "70 0 0"},
+    {"BatchLineColor", "80 0 0"},
+    {"OtherLineColor", "90 0 0"},
+    {"BackButton", "Zurueck"},
+    {"NextButton", "Weiter"},
+    {"DLSaveButton", "Link sichern"},
+    {"ELSaveButton", "Bearbeitung sichern"},
+    {"ICCSaveButton", "Profil sichern"},
+    {"Profile", "Profil"},
+    {"Failed", "fehlgeschlagen"},
+    {"Success", "erfolgreich"},
+};
+
+std::string Utf8(const wxString& text)
+{
+    return text.utf8_str().data();
+}
+
+// Records what reaches the page groups' handlers.
+class RecordingPelto3Dlg : public VhwxPelto3Dlg
+{
+public:
+    using VhwxPelto3Dlg::VhwxPelto3Dlg;
+
+    struct Delivery
+    {
+        std::string group;
+        int32_t command;
+        int32_t target;
+    };
+    std::vector<Delivery> delivered;
+
+protected:
+    void HandleDeviceLinkMessage(const VhCommMessage& message) override
+    {
+        Note("device link", message);
+    }
+    void HandleLinkCreatorMessage(const VhCommMessage& message) override
+    {
+        Note("link creator", message);
+    }
+    void HandlePrinterProfileMessage(const VhCommMessage& message) override
+    {
+        Note("printer", message);
+    }
+    void HandleInkSaveMessage(const VhCommMessage& message) override
+    {
+        Note("ink saving", message);
+    }
+    void HandleReprofilerMessage(const VhCommMessage& message) override
+    {
+        Note("reprofiler", message);
+    }
+
+private:
+    void Note(const char* group, const VhCommMessage& message)
+    {
+        delivered.push_back({group, message.GetCommand(), message.GetTarget()});
+    }
+};
+
+class VhwxPelto3DlgTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VhwxStartToolkit([] { return new VhwxApp; });
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        m_Engine = &VhBoundStubEngine();
+        // Each model answers its family's open command with its handle, as the engine does.
+        m_Engine->Answer(4230, 4230, 0, kDeviceLinkModel);
+        m_Engine->Answer(4040, 4040, 0, kLinkCreatorModel);
+        m_Engine->Answer(4120, 4120, 0, kPrinterModel);
+        m_Engine->Answer(4280, 4280, 0, kInkSaveModel);
+        m_Engine->Answer(5300, 5300, 0, kProfileMgrModel);
+        m_Engine->Answer(12300, 12300, 0, kColorMatchModel);
+
+        const std::filesystem::path path = VhTestHome() / "MainWindowStrings-UTF8.txt";
+        VhDataBase table;
+        for (const LanguageEntry& entry : kLanguage)
+            table.SetString(VhString(entry.key) + VhString("/eng"), VhString(entry.text));
+        std::ofstream(path, std::ios::binary) << table.ToText().CStr();
+        VhLanguage::DeleteInstance();
+        VhLanguage::GetInstance()->SetLanguage(0);
+        VhLanguage::GetInstance()->LoadStringDB(path.c_str(), true);
+
+        m_Folder = wxGetCwd();
+        // The program's pictures lie in its current folder.
+        wxSetWorkingDirectory(VH_TEST_DATA_DIR "/../../ui/Layouts/images");
+    }
+
+    void TearDown() override
+    {
+        for (const wxWeakRef<wxWindow>& window : m_Windows)
+            if (window && !wxTheApp->IsScheduledForDestruction(window.get())) window->Destroy();
+        wxTheApp->ProcessIdle();
+        wxSetWorkingDirectory(m_Folder);
+        VhwxApp::GetInstance()->GetDataBase()->SetBool("KelvanorOEM", false);
+        VhLanguage::DeleteInstance();
+    }
+
+    RecordingPelto3Dlg* Make(bool partner = false, int startPage = -1)
+    {
+        VhwxApp::GetInstance()->GetDataBase()->SetBool("KelvanorOEM", partner);
+        if (startPage >= 0) VhwxPrefs().SetInt("PrefsViewOptions/DoShowStartpage", startPage);
+        auto* frame = new RecordingPelto3Dlg(nullptr, 0, "Pelto3");
+        m_Windows.emplace_back(frame);
+        return frame;
+    }
+
+    // The engine's messages apart from the preference exchanges.
+    std::vector<VhStubMessage> Sent()
+    {
+        std::vector<VhStubMessage> sent;
+        for (const VhStubMessage& message : m_Engine->Received())
+            if (message.command != VhPrefsValue && message.command != VhGlobalDataValue &&
+                message.command != VhAppDataValue)
+                sent.push_back(message);
+        return sent;
+    }
+
+    static std::vector<int32_t> Commands(const std::vector<VhStubMessage>& messages)
+    {
+        std::vector<int32_t> commands;
+        for (const VhStubMessage& message : messages)
+            commands.push_back(message.command);
+        return commands;
+    }
+
+    static wxWindow* Find(wxWindow* frame, int id)
+    {
+        wxWindow* window = frame->FindWindow(id);
+        EXPECT_NE(window, nullptr) << id;
+        return window;
+    }
+
+    static void Back(VhwxPelto3Dlg* frame)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, 10206);
+        frame->FindWindow(10206)->GetEventHandler()->ProcessEvent(click);
+    }
+
+    void Screenshot(wxFrame* frame, const char* file)
+    {
+        frame->SetSize(wxSize(1200, 900));
+        frame->Centre();
+        VhwxShowAndPaint(frame);
+        EXPECT_TRUE(VhwxSettleUntil([&] { return frame->IsShownOnScreen(); }));
+        frame->Layout();
+        frame->Refresh();
+        frame->Update();
+        VhwxSettle();
+        EXPECT_TRUE(VhTestDisplay().SaveScreenshot(std::string(VH_TEST_BINARY_DIR "/") + file));
+    }
+
+    VhStubEngine* m_Engine = nullptr;
+    std::vector<wxWeakRef<wxWindow>> m_Windows;
+    wxString m_Folder;
+};
+
+struct PageRow
+{
+    int page;
+    bool buttonsShown;
+    bool nextShown;
+    const char* nextCaption;
+    unsigned char lineRed;
+    const char* picture;
+};
+} // namespace
+
+TEST_F(VhwxPelto3DlgTest, StartUpOpensTheProfileManagerAndColourMatchModelsThenTheStartPage)
+{
+    RecordingPelto3Dlg* frame = Make(false, 6);
+    const std::vector<VhStubMessage> sent = Sent();
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(Commands(std::vector<VhStubMessage>(sent.begin(), sent.begin() + 4)),
+              (std::vector<int32_t>{5300, 12300, 4120, 12196}));
+    EXPECT_EQ(sent[2].target, 0) << "the printer model is created by a message to every endpoint";
+    EXPECT_EQ(sent[3].target, kPrinterModel) << "the refresh goes to the model just bound";
+    EXPECT_EQ(frame->GetCurrentPage(), 6);
+    EXPECT_EQ(frame->GetName(), "Pelto3Dlg");
+    EXPECT_EQ(frame->GetEdition(), VhwxPelto3Dlg::kStandardEdition);
+    EXPECT_EQ(frame->GetModelHandle(VhwxPelto3Dlg::kPrinterGroup), kPrinterModel);
+    EXPECT_EQ(frame->GetProfileMgrObj().GetPartner(), kProfileMgrModel);
+    EXPECT_EQ(frame->GetColorMatchObj().GetEngineHandle(), kColorMatchModel);
+    ASSERT_NE(frame->GetPageBook(), nullptr);
+    EXPECT_EQ(frame->GetPageBook()->GetPageCount(), 19u);
+    EXPECT_EQ(frame->GetPageBook()->GetPageText(17), "Batch");
+    EXPECT_EQ(frame->GetPageBook()->GetPageText(18), "ProfileMgr");
+    auto* home = dynamic_cast<wxBookCtrlBase*>(Find(frame, 10531));
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->GetPageCount(), 1u);
+    EXPECT_EQ(home->GetPage(0)->GetName(), "HomePanel");
+    ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
+    EXPECT_EQ(frame->GetIcons().GetIconByIndex(0).GetWidth(), 16);
+}
+
+TEST_F(VhwxPelto3DlgTest, WithoutAStartPageItOpensOnHomeAndSendsNoTaskModelRequest)
+{
+    RecordingPelto3Dlg* frame = Make();
+    EXPECT_EQ(frame->GetCurrentPage(), 0);
+    EXPECT_EQ(Commands(Sent()), (std::vector<int32_t>{5300, 12300}));
+    EXPECT_FALSE(Find(frame, 10206)->IsShown());
+    EXPECT_FALSE(Find(frame, 10207)->IsShown());
+    Screenshot(frame, "Pelto3-home.png");
+}
+
+TEST_F(VhwxPelto3DlgTest, ThePartnerEditionHasNoHomePage)
+{
+    RecordingPelto3Dlg* frame = Make(true);
+    EXPECT_EQ(frame->GetName(), "GorviDlg");
+    EXPECT_EQ(frame->GetEdition(), VhwxPelto3Dlg::kPartnerEdition);
+    EXPECT_EQ(frame->GetFirstPage(), 1);
+    EXPECT_EQ(frame->GetCurrentPage(), 1) << "the start page defaults to the first page";
+    EXPECT_EQ(Utf8(frame->GetTitle()), "Kelvanor Gorvi 4");
+    EXPECT_NE(dynamic_cast<VhwxGorviBannerTopPane*>(Find(frame, 10200)), nullptr);
+    frame->ShowPage(6);
+    frame->ShowPage(0);
+    EXPECT_EQ(frame->GetCurrentPage(), 1) << "page 0 is the first page";
+    while (!frame->GetPageHistory().empty())
+        frame->PopPageHistory();
+    EXPECT_EQ(frame->PopPageHistory(), 1);
+    frame->ShowPage(2);
+    Back(frame);
+    Back(frame);
+    EXPECT_EQ(frame->GetCurrentPage(), 1) << "Back with an empty history goes to the first page";
+    // The task button of the page shown is pressed.
+    frame->ShowPage(6);
+    Screenshot(frame, "Pelto3-partner.png");
+}
+
+TEST_F(VhwxPelto3DlgTest, EveryPageSetsItsButtonsLineColourAndBanner)
+{
+    const PageRow rows[] = {
+        {0, false, false, nullptr, 90, ""},
+        {1, true, true, "Weiter", 10, "DeviceLink.png"},
+        {2, true, true, "Weiter", 10, "DeviceLink.png"},
+        {3, true, true, "Link sichern", 10, "DeviceLink.png"},
+        {4, true, true, "Weiter", 20, "EditLink.png"},
+        {5, true, true, "Bearbeitung sichern", 20, "EditLink.png"},
+        {6, true, true, "Weiter", 30, "Printer.png"},
+        {7, true, true, "Weiter", 30, "Printer.png"},
+        {8, true, true, "Weiter", 30, "Printer.png"},
+        {9, true, true, "Profil sichern", 30, "Printer.png"},
+        {10, true, true, "Weiter", 50, "Parvane.png"},
+        {11, true, true, "Weiter", 50, "Parvane.png"},
+        {12, true, true, "Link sichern", 50, "Parvane.png"},
+        {13, true, true, nullptr, 90, ""},
+        {14, true, true, nullptr, 90, ""},
+        {15, true, true, nullptr, 90, ""},
+        {16, true, true, "Weiter", 60, "ColorMatch.png"},
+        {17, true, false, "Weiter", 80, "Batch.png"},
+        {18, true, false, "Weiter", 70, "ProfileMgr.png"},
+    };
+    RecordingPelto3Dlg* frame = Make();
+    auto* back = dynamic_cast<wxButton*>(Find(frame, 10206));
+    auto* next = dynamic_cast<wxButton*>(Find(frame, 10207));
+    auto* line = dynamic_cast<VhwxColorPane*>(Find(frame, 10203));
+    auto* banner = dynamic_cast<VhwxBannerTopPane*>(Find(frame, 10200));
+    ASSERT_TRUE(back && next && line && banner);
+    for (const PageRow& row : rows)
+    {
+        SCOPED_TRACE(row.page);
+        const wxString before = next->GetLabel();
+        EXPECT_EQ(frame->ShowPage(row.page), row.page);
+        EXPECT_EQ(frame->GetCurrentPage(), row.page);
+        EXPECT_EQ(back->IsShown(), row.buttonsShown);
+        EXPECT_EQ(next->IsShown(), row.nextShown);
+        if (row.page > 0)
+        {
+            EXPECT_TRUE(back->IsEnabled()) << "the history holds the page before";
+        }
+        if (row.buttonsShown && row.page < 13)
+        {
+            EXPECT_FALSE(next->IsEnabled()) << "no model has filled the page";
+        }
+        if (row.page > 0 && (row.page < 13 || row.page > 15))
+        {
+            EXPECT_EQ(Utf8(back->GetLabel()), "Zurueck");
+        }
+        EXPECT_EQ(Utf8(next->GetLabel()), row.nextCaption ? row.nextCaption : Utf8(before));
+        EXPECT_EQ(line->GetFrameColour(), wxColour(row.lineRed, 0, 0));
+        EXPECT_EQ(banner->GetPicture(), VhString(row.picture));
+        EXPECT_EQ(banner->GetPictureBitmap().IsOk(), *row.picture != '\0');
+    }
+}
+
+TEST_F(VhwxPelto3DlgTest, NextOnTheMeasurementPageWaitsForBothColourSets)
+{
+    RecordingPelto3Dlg* frame = Make(false, 6);
+    auto* grid = dynamic_cast<VhwxCmpColorPatchesPane*>(Find(frame, 10276));
+    ASSERT_NE(grid, nullptr);
+    const std::vector<wxColour> colours = {wxColour(255, 0, 0), wxColour(0, 255, 0)};
+    grid->SetColors(VhwxColourRecords(colours), 2);
+    frame->ShowPage(6);
+    EXPECT_FALSE(Find(frame, 10207)->IsEnabled()) << "the reference colours are missing";
+    grid->SetCmpColors(VhwxColourRecords(colours));
+    frame->ShowPage(7);
+    EXPECT_TRUE(Find(frame, 10207)->IsEnabled());
+    frame->ShowPage(6);
+    Screenshot(frame, "Pelto3-page6.png");
+}
+
+TEST_F(VhwxPelto3DlgTest, TheFirstEntryCreatesTheModelLaterEntriesOnlyRefresh)
+{
+    RecordingPelto3Dlg* frame = Make();
+    m_Engine->Reset();
+    m_Engine->Answer(4120, 4120, 0, kPrinterModel);
+    frame->ShowPage(6);
+    std::vector<VhStubMessage> sent = Sent();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0].command, 4120);
+    EXPECT_EQ(sent[0].target, 0);
+    EXPECT_EQ(sent[1].command, 12196);
+    EXPECT_EQ(sent[1].target, kPrinterModel);
+
+    frame->ShowPage(0);
+    m_Engine->Reset();
+    frame->ShowPage(6);
+    sent = Sent();
+    ASSERT_GE(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, 12196);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const VhStubMessage& message) { return message.command == 4120; }),
+              0);
+
+    // Another printer model opening later does not take the pages over.
+    m_Engine->CallUI(4120, 0, 999, "", 0);
+    EXPECT_EQ(frame->GetModelHandle(VhwxPelto3Dlg::kPrinterGroup), kPrinterModel);
+}
+
+TEST_F(VhwxPelto3DlgTest, DropTargetsSendTheirCommandsToTheBoundModel)
+{
+    struct DropRow
+    {
+        int control;
+        int32_t command;
+        int32_t target;
+        int32_t value1;
+    };
+    const DropRow rows[] = {
+        {10263, VhOpen, kPrinterModel, 0},
+        {10276, VhICCProfilerLoadMeas, kPrinterModel, 0},
+        {10477, VhICCProfilerViewingCondition, kPrinterModel, 1},
+        {10210, VhDeviceLinkICCSrc, kDeviceLinkModel, -1},
+        {10213, VhDeviceLinkICCDst, kDeviceLinkModel, -1},
+        {10400, VhDeviceLinkICCCorrection, kDeviceLinkModel, -1},
+        {10235, VhColorOpenCmpFile, kLinkCreatorModel, 0},
+        {10364, VhDeviceLinkICCDst, kInkSaveModel, -1},
+        {10366, VhOpen, kInkSaveModel, 0},
+        {10304, 12301, kColorMatchModel, 0},
+    };
+    RecordingPelto3Dlg* frame = Make();
+    for (const int page : {1, 4, 6, 10})
+        frame->ShowPage(page);
+    m_Engine->CallUI(4120, 0, 999, "", 0);
+    VhwxApp* app = VhwxApp::GetInstance();
+    wxTimer timer;
+    for (const DropRow& row : rows)
+    {
+        SCOPED_TRACE(row.control);
+        auto* target = dynamic_cast<VhwxFileDropTarget*>(Find(frame, row.control)->GetDropTarget());
+        ASSERT_NE(target, nullptr);
+        m_Engine->Reset();
+        wxArrayString files;
+        files.Add("/data/Press.icc");
+        target->OnDropFiles(1, 1, files);
+        wxTimerEvent tick(timer);
+        app->SendNextQueuedMessage(tick);
+        const std::vector<VhStubMessage> sent = m_Engine->Received();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].command, row.command);
+        EXPECT_EQ(sent[0].target, row.target);
+        EXPECT_EQ(sent[0].value1, row.value1);
+        EXPECT_EQ(sent[0].value2, 0);
+        EXPECT_EQ(sent[0].text, "/data/Press.icc");
+    }
+}
+
+TEST_F(VhwxPelto3DlgTest, TheHistoryKeepsTheLastTwentyPagesLeftWithoutImmediateRepeats)
+{
+    RecordingPelto3Dlg* frame = Make();
+    std::vector<int> left;
+    int current = 0;
+    for (int visit = 0; visit < 25; ++visit)
+    {
+        const int page = visit % 12 + 1;
+        left.push_back(current);
+        frame->ShowPage(page);
+        current = page;
+    }
+    const std::vector<int> expected(left.end() - 20, left.end());
+    EXPECT_EQ(frame->GetPageHistory(), expected);
+
+    frame->ShowPage(6);
+    frame->ShowPage(6);
+    frame->ShowPage(6);
+    const std::vector<int> history = frame->GetPageHistory();
+    ASSERT_GE(history.size(), 2u);
+    EXPECT_EQ(history.back(), 6);
+    EXPECT_NE(history[history.size() - 2], 6) << "page 6 is recorded once";
+    EXPECT_EQ(history.size(), 20u);
+}
+
+TEST_F(VhwxPelto3DlgTest, BackIsOffOnAnEntryPageWithoutHistoryAndWalksTheHistoryBack)
+{
+    // The partner edition starts on page 1 with nothing left behind.
+    RecordingPelto3Dlg* frame = Make(true);
+    wxWindow* back = Find(frame, 10206);
+    EXPECT_EQ(frame->GetCurrentPage(), 1);
+    EXPECT_TRUE(frame->GetPageHistory().empty());
+    EXPECT_FALSE(back->IsEnabled());
+    frame->ShowPage(2);
+    frame->ShowPage(1);
+    EXPECT_TRUE(back->IsEnabled());
+    EXPECT_EQ(frame->GetPageHistory(), (std::vector<int>{1, 2}));
+
+    Back(frame);
+    EXPECT_EQ(frame->GetCurrentPage(), 2);
+    EXPECT_EQ(frame->GetPageHistory(), (std::vector<int>{1})) << "Back records no page";
+    Back(frame);
+    EXPECT_EQ(frame->GetCurrentPage(), 1);
+    EXPECT_TRUE(frame->GetPageHistory().empty());
+    EXPECT_FALSE(back->IsEnabled());
+
+    frame->ShowPage(17);
+    EXPECT_TRUE(back->IsShown());
+    EXPECT_TRUE(back->IsEnabled());
+    EXPECT_FALSE(Find(frame, 10207)->IsShown());
+}
+
+TEST_F(VhwxPelto3DlgTest, MessagesReachTheGroupOfThePageShownWhenAddressedToItsModel)
+{
+    struct DispatchRow
+    {
+        const char* name;
+        int page;
+        int32_t target;
+        const char* group;
+    };
+    const DispatchRow rows[] = {
+        {"printer page, device-link model", 7, kDeviceLinkModel, nullptr},
+        {"printer page, every endpoint", 7, 0, "printer"},
+        {"printer page, printer model", 9, kPrinterModel, "printer"},
+        {"device-link page, its model", 2, kDeviceLinkModel, "device link"},
+        {"link page, its model", 5, kLinkCreatorModel, "link creator"},
+        {"ink page, every endpoint", 11, 0, "ink saving"},
+        {"re-profiling page", 14, 0, "reprofiler"},
+        {"colour match", 16, 0, nullptr},
+        {"batch", 17, 0, nullptr},
+        {"profile manager", 18, kProfileMgrModel, nullptr},
+        {"home", 0, 0, nullptr},
+    };
+    RecordingPelto3Dlg* frame = Make();
+    for (const int page : {1, 4, 6, 10})
+        frame->ShowPage(page);
+    for (const DispatchRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        frame->ShowPage(row.page);
+        frame->delivered.clear();
+        m_Engine->CallUI(VhSupportsCommand, row.target, 4711, "1", 0);
+        if (!row.group)
+        {
+            EXPECT_TRUE(frame->delivered.empty());
+            continue;
+        }
+        ASSERT_EQ(frame->delivered.size(), 1u);
+        EXPECT_EQ(frame->delivered[0].group, row.group);
+        EXPECT_EQ(frame->delivered[0].command, VhSupportsCommand);
+    }
+
+    frame->ShowPage(0);
+    m_Engine->CallUI(VhWindowTitle, 0, 0, "Retitled", 0);
+    EXPECT_EQ(Utf8(frame->GetTitle()), "Retitled") << "the home page hands messages to the frame";
+    frame->ShowPage(7);
+    m_Engine->CallUI(VhWindowTitle, 0, 0, "Not here", 0);
+    EXPECT_EQ(Utf8(frame->GetTitle()), "Retitled");
+}
+
+TEST_F(VhwxPelto3DlgTest, NotificationsShowTheirTextAndIconInTheInformationLine)
+{
+    RecordingPelto3Dlg* frame = Make(false, 6);
+    auto* text = dynamic_cast<wxStaticText*>(Find(frame, 10205));
+    auto* icon = dynamic_cast<wxStaticBitmap*>(Find(frame, 10204));
+    ASSERT_TRUE(text && icon);
+    m_Engine->CallUI(VhShowNotification, 0, 0, "Measurement loaded", 1001);
+    EXPECT_EQ(Utf8(text->GetLabel()), "Measurement loaded");
+    EXPECT_EQ(frame->GetInfoKind(), 1001);
+    EXPECT_TRUE(icon->IsShown());
+    const wxImage shown = icon->GetBitmap().ConvertToImage();
+    const wxImage alert = LayoutBitmaps(4).ConvertToImage();
+    ASSERT_EQ(shown.GetSize(), alert.GetSize());
+    EXPECT_TRUE(std::equal(shown.GetData(),
+                           shown.GetData() + alert.GetWidth() * alert.GetHeight() * 3,
+                           alert.GetData()));
+    EXPECT_TRUE(frame->delivered.empty()) << "a notification goes no further";
+
+    m_Engine->CallUI(VhShowNotification, 0, 0, "", 1001);
+    EXPECT_TRUE(text->GetLabel().empty());
+    EXPECT_FALSE(icon->IsShown());
+}
+
+TEST_F(VhwxPelto3DlgTest, AColourSpecificationChosenWithOKIsTheReplyAndCancelSendsNothing)
+{
+    VhDataBase fields0, fields1, offered, text;
+    fields0.SetString("Name", "Coated");
+    fields1.SetString("Name", "Uncoated");
+    offered.SetString("0", fields0.ToText());
+    offered.SetString("1", fields1.ToText());
+    text.SetString("sheet.cxf", VhString());
+    text.SetSubDataBaseAt(0, new VhDataBase(offered), true);
+
+    RecordingPelto3Dlg* frame = Make();
+    VhwxDialogScript script;
+    script.Then(
+        [frame](wxDialog& dialog)
+        {
+            EXPECT_EQ(dialog.GetParent(), frame);
+            std::vector<wxRadioButton*> radios;
+            for (wxWindow* child : dialog.GetChildren())
+                if (auto* radio = dynamic_cast<wxRadioButton*>(child)) radios.push_back(radio);
+            EXPECT_EQ(radios.size(), 2u);
+            if (radios.size() == 2) radios[1]->SetValue(true);
+            return int(wxID_OK);
+        });
+    script.ThenReturn(wxID_CANCEL);
+    m_Engine->Reset();
+    m_Engine->CallUI(5578, 0, 4321, text.ToText().CStr(), 0);
+    std::vector<VhStubMessage> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, VhReply);
+    EXPECT_EQ(sent[0].target, 4321);
+    EXPECT_EQ(sent[0].value1, 0);
+    EXPECT_EQ(sent[0].text, std::string(fields1.ToText().CStr()));
+
+    m_Engine->Reset();
+    m_Engine->CallUI(5578, 0, 4321, text.ToText().CStr(), 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(script.GetShown().size(), 2u);
+
+    // A request without specifications offers nothing and asks nothing.
+    m_Engine->CallUI(5578, 0, 4321, "", 0);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(VhwxPelto3DlgTest, TheBatchStatusTranslatesItsPlaceholders)
+{
+    RecordingPelto3Dlg* frame = Make();
+    m_Engine->CallUI(6100, 0, 808, "", 0);
+    EXPECT_EQ(frame->GetBatchObj().GetPartner(), 808);
+    m_Engine->CallUI(VhABXBatchProfilerStatus, 0, 0,
+                     "{{PROFILE}} A: {{FAILED}}, {{PROFILE}} B: {{SUCCESS}}", 0);
+    auto* banner = dynamic_cast<VhwxBannerBottomPane*>(Find(frame, 10208));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->GetStatusText(), VhString("Profil A: fehlgeschlagen, Profil B: erfolgreich"));
+}
+
+TEST_F(VhwxPelto3DlgTest, BannersShowOnDisplaysOfAtLeast850Pixels)
+{
+    RecordingPelto3Dlg* frame = Make();
+    for (const auto& [height, shown] : {std::pair{849, false}, std::pair{850, true}})
+    {
+        SCOPED_TRACE(height);
+        frame->ShowBanners(height);
+        EXPECT_EQ(Find(frame, 10200)->IsShown(), shown);
+        EXPECT_EQ(Find(frame, 10208)->IsShown(), shown);
+    }
+}
+
+TEST_F(VhwxPelto3DlgTest, TheFrameAcceptsItsModelsMessages)
+{
+    RecordingPelto3Dlg* frame = Make(false, 6);
+    EXPECT_TRUE(frame->Accepts(VhCommMessage(VhSupportsCommand, kPrinterModel, 0)));
+    EXPECT_TRUE(frame->Accepts(VhCommMessage(VhSupportsCommand, kProfileMgrModel, 0)));
+    EXPECT_TRUE(frame->Accepts(VhCommMessage(VhSupportsCommand, 0, 0)));
+    EXPECT_FALSE(frame->Accepts(VhCommMessage(VhSupportsCommand, 4242, 0)));
+}
+
+TEST_F(VhwxPelto3DlgTest, AModelsStandardDialogOpensOverTheMainWindowOnItsTaskPage)
+{
+    RecordingPelto3Dlg* frame = Make(false, 6);
+    frame->ShowPage(7);
+    VhwxDialogScript script;
+    script.ThenReturn(wxID_OK);
+    frame->delivered.clear();
+    m_Engine->CallUI(VhShowAlert, kPrinterModel, 0, "Check the chart", 0);
+    ASSERT_EQ(script.GetShown().size(), 1u);
+    EXPECT_EQ(Utf8(script.GetShown()[0].message), "Check the chart");
+    EXPECT_TRUE(frame->delivered.empty()) << "the page handler does not answer it again";
+}
+
+TEST_F(VhwxPelto3DlgTest, NextOnTheDeviceLinkPagesWaitsForTwoChosenProfiles)
+{
+    struct ChoiceRow
+    {
+        const char* name;
+        const char* source;
+        const char* destination;
+        bool next;
+    };
+    const ChoiceRow rows[] = {
+        {"both chosen", "Press.icc", "Proof.icc", true},
+        {"no source", "", "Proof.icc", false},
+        {"a placeholder destination", "Press.icc", "--[Choose a profile]--", false},
+        {"a placeholder within the text", "Press --[old]", "Proof.icc", false},
+    };
+    RecordingPelto3Dlg* frame = Make(false, 1);
+    auto* source = dynamic_cast<wxChoice*>(Find(frame, 10210));
+    auto* destination = dynamic_cast<wxChoice*>(Find(frame, 10213));
+    ASSERT_TRUE(source && destination);
+    for (const ChoiceRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        for (auto [choice, text] :
+             {std::pair{source, row.source}, std::pair{destination, row.destination}})
+        {
+            choice->Clear();
+            if (*text) choice->SetSelection(choice->Append(text));
+        }
+        frame->ShowPage(2);
+        EXPECT_EQ(Find(frame, 10207)->IsEnabled(), row.next);
+    }
+}
+
+TEST_F(VhwxPelto3DlgTest, TheConfigurationMenuFollowsThePageGroup)
+{
+    RecordingPelto3Dlg* frame = Make();
+    auto* menu = new wxMenu;
+    for (const int id : {5051, 5052, 25004})
+        menu->Append(id, wxString::Format("Item %d", id));
+    auto* bar = new wxMenuBar;
+    bar->Append(menu, "File");
+    frame->SetMenuBar(bar);
+    frame->ShowPage(4);
+    for (const int id : {5051, 5052, 25004})
+        EXPECT_FALSE(bar->IsEnabled(id)) << id << " off on the link-editing pages";
+    frame->ShowPage(6);
+    EXPECT_TRUE(bar->IsEnabled(25004));
+    EXPECT_FALSE(bar->IsEnabled(5051)) << "import keeps the state it had";
+    bar->Enable(5051, true);
+    frame->ShowPage(7);
+    EXPECT_TRUE(bar->IsEnabled(5051)) << "the model decides on its own pages";
+    frame->ShowPage(16);
+    EXPECT_FALSE(bar->IsEnabled(5051));
+}
