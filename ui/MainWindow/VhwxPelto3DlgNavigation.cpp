@@ -2,7 +2,6 @@
 
 #include "LayoutBitmaps.h"
 #include "LayoutLineColors.h"
-#include "MainFrameLayout.h"
 #include "SavePageLayouts.h"
 #include "VhCommandNames.h"
 #include "VhwxBannerPanes.h"
@@ -261,8 +260,9 @@ void VhwxPelto3Dlg::ShowInfo(const VhString& text, int32_t kind)
         icon->Show(!text.IsEmpty());
         icon->Refresh();
     }
-    if (gStatusRowSizer && gStatusRowSizer->GetContainingWindow() == this)
-        gStatusRowSizer->Layout();
+    // The status row's own sizer, not the layout's stored one: that belongs to the last frame built.
+    if (wxWindow* status = FindWindow(10205); status && status->GetContainingSizer())
+        status->GetContainingSizer()->Layout();
     VhwxControlProxy(this, 10205).Layout(0);
 }
 
