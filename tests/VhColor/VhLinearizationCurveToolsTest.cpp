@@ -73,7 +73,7 @@ TEST(VhLinearizationCurveToolsTest, NothingOrTypeChangesLeaveIdentityCurves)
     EXPECT_TRUE(sampled.IsIdentity(-1));
 }
 
-// The spec's cubic Bezier shape solved by bisection: an oracle apart from the curve classes.
+// The curved clip's cubic Bezier shape solved by bisection: an oracle apart from the curve classes.
 double BezierShape(double p, double q, double h, double x)
 {
     const double x1 = p <= 1.0 ? h : h / p;
