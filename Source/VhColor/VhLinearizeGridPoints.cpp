@@ -1,11 +1,13 @@
 #include "VhLinearizeGridPoints.h"
 
+#include "VhColorSetAnalysis.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhLink.h"
 #include "VhLutTrafo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -65,6 +67,47 @@ template <size_t N> VhVector FindTable(const GridTable (&tables)[N], int32_t siz
 VhVector Uniform()
 {
     return VhVector(2, 0, 0.0, 1.0);
+}
+
+// Thins positions closer than half a uniform step, then fills the widest gaps (biased towards
+// 60 %, the two ends first on dense grids) or drops the most crowded interior points until the
+// grid has n points.
+VhVector FitGridPoints(VhVector g, int32_t n)
+{
+    while (g.GetSize() > 2)
+    {
+        int32_t m = 0;
+        for (int32_t i = 1; i + 1 < g.GetSize(); ++i)
+            if (g[i + 1] - g[i] < g[m + 1] - g[m]) m = i;
+        if (g[m + 1] - g[m] >= 0.5 / (g.GetSize() - 1)) break;
+        g.RemoveAt(std::max(m, int32_t(1)));
+    }
+    if (g.GetSize() < 3) g = Uniform().Resample(n);
+    while (g.GetSize() < n)
+    {
+        const int32_t points = g.GetSize();
+        int32_t t = 0;
+        for (int32_t i = 1; i + 1 < points; ++i)
+            if (g[i + 1] - g[i] + 0.01 * std::fabs(0.6 - g[i]) >
+                g[t + 1] - g[t] + 0.01 * std::fabs(0.6 - g[t]))
+                t = i;
+        if (points > 8)
+        {
+            if (g[1] >= 0.09)
+                t = 0;
+            else if (g[points - 2] <= 0.91)
+                t = points - 2;
+        }
+        g.InsertAt(t + 1, (g[t] + g[t + 1]) / 2.0);
+    }
+    while (g.GetSize() > n)
+    {
+        int32_t t = 1;
+        for (int32_t i = 2; i + 1 < g.GetSize(); ++i)
+            if (g[i + 1] - g[i - 1] < g[t + 1] - g[t - 1]) t = i;
+        g.RemoveAt(t);
+    }
+    return g;
 }
 } // namespace
 
@@ -139,6 +182,42 @@ void VhLinearizeGridPoints::SetupGridPoints(int32_t gridSize, VhColorType srcTyp
     for (int32_t i = 0; i < VhColorTypeChannels(srcType); ++i)
         vectors.Append(i < 3 ? a : i == 3 ? k : e);
     m_ColorType = srcType;
+    m_GridVectors = vectors;
+}
+
+void VhLinearizeGridPoints::SetFromSamples(int32_t gridSize, const VhMatrix& device, int32_t mode)
+{
+    if (mode == 5) VH_THROW_MSG(VhArgErr, "grid placement mode 5");
+    if (gridSize == 1) VH_THROW_MSG(VhArgErr, "grid placement of 1 point (at least 2)");
+    constexpr int32_t kBins = 256;
+    VhMatrix histogram;
+    VhChannelHistogram(histogram, device, kBins);
+    const int32_t channels = histogram.GetRows();
+    const int32_t averaged = mode == 1   ? std::min(channels, int32_t(3))
+                             : mode == 2 ? std::min(channels, int32_t(4))
+                             : mode == 3 ? channels
+                                         : 0;
+    if (averaged > 1)
+    {
+        for (int32_t j = 0; j < kBins; ++j)
+        {
+            double sum = 0.0;
+            for (int32_t c = 0; c < averaged; ++c) sum += histogram(c, j);
+            for (int32_t c = 0; c < averaged; ++c) histogram(c, j) = sum / averaged;
+        }
+    }
+    const double threshold = std::sqrt(double(int64_t(channels) * device.GetCols() / 2));
+
+    VhRefArray<VhVector> vectors;
+    for (int32_t c = 0; c < channels; ++c)
+    {
+        VhVector g(1);
+        for (int32_t j = 1; j < kBins - 1; ++j)
+            if (histogram(c, j) > threshold) g.InsertAt(g.GetSize(), j / 255.0);
+        g.InsertAt(g.GetSize(), 1.0);
+        vectors.Append(gridSize > 0 ? FitGridPoints(g, gridSize) : g);
+    }
+    m_ColorType = device.GetType();
     m_GridVectors = vectors;
 }
 

@@ -4,6 +4,7 @@
 #include "VhLinearization.h"
 #include "VhRefArray.h"
 #include "VhTrafo.h"
+#include "VhMatrix.h"
 #include "VhVector.h"
 
 #include <cstdint>
@@ -36,6 +37,12 @@ public:
     // CMYK and for more than four channels, uniform otherwise. Fewer than 2 points: VhArgErr,
     // nothing changed.
     void SetupGridPoints(int32_t gridSize, VhColorType srcType, VhColorType dstType);
+    // Positions where a chart's device values gather: per channel 0, every 256-level bin of the
+    // channel's histogram holding more than sqrt(channels * samples / 2) values, and 1, then
+    // thinned and filled to gridSize points (none when gridSize <= 0). Mode 1, 2, 3 first average
+    // the histograms of the first three, first four or all channels. Mode 5 and a grid of 1
+    // point are VhArgErr, nothing changed.
+    void SetFromSamples(int32_t gridSize, const VhMatrix& device, int32_t mode);
     const VhRefArray<VhVector>& GetGridVectors() const { return m_GridVectors; }
     // Rewrites the curves of a per-channel linearization so that each delivers uniform grid
     // coordinates of this grid, channel by channel as far as both go.

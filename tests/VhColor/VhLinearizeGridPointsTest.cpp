@@ -12,6 +12,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -357,3 +358,109 @@ TEST(VhLinearizeGridPointsTest, ChannelMixingMatricesAreNotPerChannel)
     EXPECT_FALSE(VhIsPerChannelTrafo(&mixer, -1.0, 0));
 }
 } // namespace
+
+namespace
+{
+// A CMYK chart of 200 samples (threshold sqrt(4 * 200 / 2) = 20): 21 samples at each of 10, 20,
+// 40 and 70 % and exactly 20 at 50 % on the given channels, the rest at 0 and 100 %, which the
+// end points stand for anyway. Other channels hold 0 where the levels are.
+VhMatrix GatheredChart(const std::vector<int32_t>& channels)
+{
+    std::vector<double> values;
+    for (double level : {10.0, 20.0, 40.0, 70.0})
+        values.insert(values.end(), 21, level);
+    values.insert(values.end(), 20, 50.0);
+    values.insert(values.end(), 48, 0.0);
+    values.insert(values.end(), 48, 100.0);
+    VhMatrix chart(4, int32_t(values.size()), VhColorTypeCMYK);
+    for (int32_t c : channels)
+        for (size_t j = 0; j < values.size(); ++j)
+            chart(c, int32_t(j)) = values[j];
+    return chart;
+}
+
+// The 256-level bins of 10, 20, 40 and 70 % of 0..100 are 25, 51, 102 and 179.
+const std::vector<double> kGathered = {0, 25, 51, 102, 179, 255};
+} // namespace
+
+TEST(VhLinearizeGridPointsTest, SamplesPlaceGridPointsWhereMoreThanTheThresholdGather)
+{
+    VhLinearizeGridPoints grid;
+    grid.SetFromSamples(0, GatheredChart({0, 1, 2, 3}), 0);
+    EXPECT_EQ(grid.GetSrcType(), VhColorTypeCMYK);
+    ASSERT_EQ(grid.GetGridVectors().GetCount(), 4);
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        SCOPED_TRACE(c);
+        ExpectLevels(grid.GetGridVectors().GetAt(c), kGathered);
+    }
+}
+
+TEST(VhLinearizeGridPointsTest, AveragedHistogramsShareTheirLevels)
+{
+    // Only cyan gathers: alone its 21 samples pass; averaged over four channels 21 / 4 does not,
+    // over fewer it passes on every averaged channel.
+    struct Case
+    {
+        int32_t mode;
+        std::vector<bool> gathered;
+    };
+    const Case cases[] = {
+        {0, {true, false, false, false}},
+        {4, {true, false, false, false}},
+        {3, {false, false, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        VhLinearizeGridPoints grid;
+        grid.SetFromSamples(0, GatheredChart({0}), c.mode);
+        for (int32_t ch = 0; ch < 4; ++ch)
+            ExpectLevels(grid.GetGridVectors().GetAt(ch),
+                         c.gathered[size_t(ch)] ? kGathered : std::vector<double>{0, 255});
+    }
+    // All 84 gathered samples of cyan at 10 %, averaged over the first three channels: 28 > 20.
+    VhMatrix chart = GatheredChart({0});
+    for (int32_t j = 0; j < 84; ++j)
+        chart(0, j) = 10.0;
+    VhLinearizeGridPoints grid;
+    grid.SetFromSamples(0, chart, 1);
+    for (int32_t ch = 0; ch < 3; ++ch)
+        ExpectLevels(grid.GetGridVectors().GetAt(ch), {0, 25, 255});
+    ExpectLevels(grid.GetGridVectors().GetAt(3), {0, 255});
+}
+
+TEST(VhLinearizeGridPointsTest, SampledPositionsAreThinnedAndFilledToTheGridSize)
+{
+    // Five points: the gap 0..25 is under half a step of five and 25 goes; the rest are spaced.
+    VhLinearizeGridPoints grid;
+    grid.SetFromSamples(5, GatheredChart({0, 1, 2, 3}), 0);
+    ExpectLevels(grid.GetGridVectors().GetAt(0), {0, 51, 102, 179, 255});
+    // Without gathered levels: a uniform grid.
+    grid.SetFromSamples(17, GatheredChart({}), 0);
+    ExpectLevels(grid.GetGridVectors().GetAt(2), UniformLevels(17));
+    for (int32_t n : {3, 9, 17, 33})
+    {
+        SCOPED_TRACE(n);
+        grid.SetFromSamples(n, GatheredChart({0, 1, 2, 3}), 0);
+        const std::vector<double> levels = Levels(grid.GetGridVectors().GetAt(1));
+        ASSERT_EQ(levels.size(), size_t(n));
+        EXPECT_EQ(levels.front(), 0.0);
+        EXPECT_EQ(levels.back(), 255.0);
+        for (size_t i = 1; i < levels.size(); ++i)
+            EXPECT_LT(levels[i - 1], levels[i]);
+    }
+}
+
+TEST(VhLinearizeGridPointsTest, RefusedSamplePlacementsChangeNothing)
+{
+    for (auto [n, mode] : {std::pair{9, 5}, std::pair{1, 0}})
+    {
+        SCOPED_TRACE(n);
+        VhLinearizeGridPoints grid(9, VhColorTypeRGB, VhColorTypeLab);
+        EXPECT_EQ(VhErrorCodeOf([&] { grid.SetFromSamples(n, GatheredChart({0}), mode); }),
+                  VhArgErr);
+        EXPECT_EQ(grid.GetSrcType(), VhColorTypeRGB);
+        EXPECT_EQ(grid.GetGridVectors().GetCount(), 3);
+    }
+}
