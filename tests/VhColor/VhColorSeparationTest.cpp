@@ -1,37 +1,10 @@
 #include "VhColorSeparation.h"
+#include "VhColorTestTools.h"
 #include "VhGlobalData.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-namespace
-{
-VhVector Vec(VhColorType type, std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
-
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
-{
-    EXPECT_EQ(actual.GetType(), expected.GetType());
-    ASSERT_EQ(actual.GetSize(), expected.GetSize());
-    for (int32_t i = 0; i < expected.GetSize(); ++i)
-        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance) << "channel " << i;
-}
-
-// Restores the global factor a test changes.
-struct FactorScope
-{
-    explicit FactorScope(double e) : saved(gSeparationDefaultFactor)
-    {
-        gSeparationDefaultFactor = e;
-    }
-    ~FactorScope() { gSeparationDefaultFactor = saved; }
-    double saved;
-};
-} // namespace
 
 TEST(VhColorSeparationTest, BaseEdgeCases)
 {

@@ -1,4 +1,5 @@
 #include "VhColorTrafo.h"
+#include "VhColorTestTools.h"
 #include "VhDataBase.h"
 #include "VhError.h"
 #include "VhTestSupport.h"
@@ -20,22 +21,6 @@ constexpr VhColorType RGB = VhColorTypeRGB;
 constexpr VhColorType CMY = VhColorTypeCMY;
 constexpr VhColorType CMYK = VhColorTypeCMYK;
 constexpr VhColorType Gray = VhColorTypeGray;
-
-VhVector Vec(VhColorType type, std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
-
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
-{
-    EXPECT_EQ(actual.GetType(), expected.GetType())
-        << VhColorTypeName(actual.GetType()).CStr() << " vs "
-        << VhColorTypeName(expected.GetType()).CStr();
-    ASSERT_EQ(actual.GetSize(), expected.GetSize());
-    for (int32_t i = 0; i < expected.GetSize(); ++i)
-        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance) << "channel " << i;
-}
 } // namespace
 
 // Expected values follow from the published formulas: CIE Lab with the D50 white, the inverse of

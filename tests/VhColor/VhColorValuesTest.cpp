@@ -1,4 +1,5 @@
 #include "VhColorValues.h"
+#include "VhColorTestTools.h"
 #include "VhError.h"
 #include "VhSpectral.h"
 #include "VhTestSupport.h"
@@ -11,20 +12,6 @@
 
 namespace
 {
-VhVector Vec(VhColorType type, std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
-
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
-{
-    EXPECT_EQ(actual.GetType(), expected.GetType());
-    ASSERT_EQ(actual.GetSize(), expected.GetSize());
-    for (int32_t i = 0; i < expected.GetSize(); ++i)
-        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance) << "channel " << i;
-}
-
 // The text examples, run once in the C locale and once in a German one.
 void CheckTextExamples()
 {

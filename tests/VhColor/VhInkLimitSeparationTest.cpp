@@ -1,3 +1,4 @@
+#include "VhColorTestTools.h"
 #include "VhGlobalData.h"
 #include "VhInkLimitSeparation.h"
 #include "VhTestSupport.h"
@@ -8,30 +9,6 @@
 
 namespace
 {
-VhVector Vec(VhColorType type, std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
-
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
-{
-    EXPECT_EQ(actual.GetType(), expected.GetType());
-    ASSERT_EQ(actual.GetSize(), expected.GetSize());
-    for (int32_t i = 0; i < expected.GetSize(); ++i)
-        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance) << "channel " << i;
-}
-
-struct FactorScope
-{
-    explicit FactorScope(double e) : saved(gSeparationDefaultFactor)
-    {
-        gSeparationDefaultFactor = e;
-    }
-    ~FactorScope() { gSeparationDefaultFactor = saved; }
-    double saved;
-};
-
 const VhVector FullInk = Vec(VhColorTypeCMYK, {100, 100, 100, 100});
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "VhInkLimitTrafo.h"
+#include "VhColorTestTools.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,6 @@
 
 namespace
 {
-VhVector Vec(VhColorType type, std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
-
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
-{
-    EXPECT_EQ(actual.GetType(), expected.GetType());
-    ASSERT_EQ(actual.GetSize(), expected.GetSize());
-    for (int32_t i = 0; i < expected.GetSize(); ++i)
-        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance) << "channel " << i;
-}
-
 // The black a colour of gray component g may keep, worked out from the rule by hand: 100 below
 // d = min(20, 0.75 c), the black maximum from c (the darkest colour's gray) on, linear between.
 double AllowedBlack(double g, const VhVector& inkMax)

@@ -1,3 +1,4 @@
+#include "VhColorTestTools.h"
 #include "VhGlobalData.h"
 #include "VhInkLimitSeparation.h"
 #include "VhSeparationByName.h"
@@ -10,20 +11,6 @@
 
 namespace
 {
-VhVector Vec(VhColorType type, std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
-
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
-{
-    EXPECT_EQ(actual.GetType(), expected.GetType());
-    ASSERT_EQ(actual.GetSize(), expected.GetSize());
-    for (int32_t i = 0; i < expected.GetSize(); ++i)
-        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance) << "channel " << i;
-}
-
 VhObjectPtr<VhColorSeparationBase> Create(const char* name, const VhVector& inkMax,
                                           double total = 400)
 {
@@ -32,16 +19,6 @@ VhObjectPtr<VhColorSeparationBase> Create(const char* name, const VhVector& inkM
 }
 
 const VhVector InkMax = Vec(VhColorTypeCMYK, {90, 85, 85, 95});
-
-struct FactorScope
-{
-    explicit FactorScope(double e) : saved(gSeparationDefaultFactor)
-    {
-        gSeparationDefaultFactor = e;
-    }
-    ~FactorScope() { gSeparationDefaultFactor = saved; }
-    double saved;
-};
 } // namespace
 
 TEST(VhSeparationByNameTest, NamesGiveTheirClassAndParameters)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "VhColors.h"
+#include "VhGlobalData.h"
+#include "VhVector.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+inline VhVector Vec(VhColorType type, std::initializer_list<double> values)
+{
+    std::vector<double> v(values);
+    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
+}
+
+inline void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
+{
+    EXPECT_EQ(actual.GetType(), expected.GetType())
+        << VhColorTypeName(actual.GetType()).CStr() << " vs "
+        << VhColorTypeName(expected.GetType()).CStr();
+    ASSERT_EQ(actual.GetSize(), expected.GetSize());
+    for (int32_t i = 0; i < expected.GetSize(); ++i)
+        EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance) << "channel " << i;
+}
+
+// Restores the global separation factor a test changes.
+struct FactorScope
+{
+    explicit FactorScope(double e) : saved(gSeparationDefaultFactor)
+    {
+        gSeparationDefaultFactor = e;
+    }
+    ~FactorScope() { gSeparationDefaultFactor = saved; }
+    double saved;
+};
