@@ -3,6 +3,7 @@
 // LittleCMS's cmsDoTransform on the same pixels. Both do the same colour work: the link samples
 // LittleCMS's own transform from colord's sRGB to Ghostscript's default CMYK profile.
 
+#include "VhBenchImages.h"
 #include "VhColors.h"
 #include "VhGlobalData.h"
 #include "VhLinkGenericTrafo.h"
@@ -73,30 +74,9 @@ VhLinkGenericTrafo& Link()
     return *link;
 }
 
-// Smooth gradients with a little noise, as in a photograph.
-template <class T> std::vector<T> MakePixels()
-{
-    std::vector<T> pixels(size_t(kPixels) * 3);
-    uint32_t state = 12345;
-    const int64_t top = sizeof(T) == 1 ? 255 : 65535;
-    for (int32_t y = 0; y < kSide; ++y)
-        for (int32_t x = 0; x < kSide; ++x)
-            for (int32_t c = 0; c < 3; ++c)
-            {
-                state = state * 1664525u + 1013904223u;
-                const int64_t v = int64_t(c == 0   ? x
-                                          : c == 1 ? y
-                                                   : (x + y) / 2) *
-                                      top / kSide +
-                                  int64_t(state >> 29) - 4;
-                pixels[(size_t(y) * kSide + x) * 3 + c] = T(v < 0 ? 0 : v > top ? top : v);
-            }
-    return pixels;
-}
-
 template <class T> const std::vector<T>& Pixels()
 {
-    static const std::vector<T> pixels = MakePixels<T>();
+    static const std::vector<T> pixels = VhMakeGradientImage<T>(kSide);
     return pixels;
 }
 

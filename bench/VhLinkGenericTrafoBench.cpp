@@ -2,6 +2,7 @@
 // and -2, and converting a 4096 x 4096 image through the link beside the bare engine that holds
 // the same tables, 8-bit and 16-bit on one thread: the link must add nothing measurable.
 
+#include "VhBenchImages.h"
 #include "VhColorLinearization.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
@@ -10,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,27 +47,6 @@ VhLinkGenericTrafo& Link(int32_t quality)
     return *link;
 }
 
-// Smooth gradients with a little noise, so that neighbouring pixels mostly differ.
-template <class T> std::vector<T> MakeImage()
-{
-    std::vector<T> image(size_t(kPixels) * 3);
-    uint32_t state = 12345;
-    const int32_t top = sizeof(T) == 1 ? 255 : 65535;
-    for (int32_t y = 0; y < kSide; ++y)
-        for (int32_t x = 0; x < kSide; ++x)
-            for (int32_t c = 0; c < 3; ++c)
-            {
-                state = state * 1664525u + 1013904223u;
-                const int64_t v = int64_t(c == 0   ? x
-                                          : c == 1 ? y
-                                                   : (x + y) / 2) *
-                                      top / kSide +
-                                  int64_t(state >> 29) - 4;
-                image[(size_t(y) * kSide + x) * 3 + c] = T(std::clamp<int64_t>(v, 0, top));
-            }
-    return image;
-}
-
 void BM_BuildLink(benchmark::State& state)
 {
     const int32_t quality = int32_t(state.range(0));
@@ -87,7 +66,7 @@ template <class T> void BM_Convert(benchmark::State& state)
 {
     VhLinkGenericTrafo& link = Link(int32_t(state.range(0)));
     const bool throughLink = state.range(1) != 0;
-    static const std::vector<T> image = MakeImage<T>();
+    static const std::vector<T> image = VhMakeGradientImage<T>(kSide);
     std::vector<T> out(image.size());
     const T* src[3] = {image.data(), image.data() + 1, image.data() + 2};
     T* dst[3] = {out.data(), out.data() + 1, out.data() + 2};
