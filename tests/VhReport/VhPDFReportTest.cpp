@@ -56,25 +56,6 @@ std::vector<std::string> Fields(const std::string& line)
     return fields;
 }
 
-// A gamma-2 display for the CalRGB space.
-class PowerDisplay : public VhTrafo
-{
-public:
-    VhVector Apply(const VhVector& in) override
-    {
-        static const double primaries[3][3] = {
-            {0.4361, 0.2225, 0.0139}, {0.3851, 0.7169, 0.0971}, {0.1431, 0.0606, 0.7141}};
-        VhVector out(3, VhColorTypeXYZ);
-        for (int32_t channel = 0; channel < 3; ++channel)
-        {
-            const double linear = (in[channel] / 255.0) * (in[channel] / 255.0);
-            for (int32_t i = 0; i < 3; ++i)
-                out[i] += 100.0 * linear * primaries[channel][i];
-        }
-        return out;
-    }
-};
-
 // One image source of the report: a file of a format, or a pixmap of a depth.
 struct Source
 {

@@ -4,6 +4,7 @@
 #include "PDFFilterFactory.h"
 
 #include "VhBuffer.h"
+#include "VhColors.h"
 #include "VhObjectPtr.h"
 #include "VhModuleMgr.h"
 #include "VhPixMap.h"
@@ -11,6 +12,7 @@
 #include "VhPixMapPSD.h"
 #include "VhPixMapTiff.h"
 #include "VhTestSupport.h"
+#include "VhTrafo.h"
 
 #include <gtest/gtest.h>
 
@@ -100,3 +102,23 @@ inline void RegisterImageFormats()
     VhPixMapJpegRegister(VhModuleMgrRegisterCallback);
     VhPixMapPSDRegister(VhModuleMgrRegisterCallback);
 }
+
+// A display with a pure power curve of 2 and known primaries, answering XYZ 0..100: the source
+// of the CalRGB spaces.
+class PowerDisplay : public VhTrafo
+{
+public:
+    VhVector Apply(const VhVector& in) override
+    {
+        static const double primaries[3][3] = {
+            {0.4361, 0.2225, 0.0139}, {0.3851, 0.7169, 0.0971}, {0.1431, 0.0606, 0.7141}};
+        VhVector out(3, VhColorTypeXYZ);
+        for (int32_t channel = 0; channel < 3; ++channel)
+        {
+            const double linear = (in[channel] / 255.0) * (in[channel] / 255.0);
+            for (int32_t i = 0; i < 3; ++i)
+                out[i] += 100.0 * linear * primaries[channel][i];
+        }
+        return out;
+    }
+};

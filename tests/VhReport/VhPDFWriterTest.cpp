@@ -2,6 +2,7 @@
 #include "PDFObj.h"
 #include "VhColors.h"
 #include "VhIntern.h"
+#include "VhPDFReportTestTools.h"
 #include "VhPDFWriter.h"
 #include "VhReportTestTools.h"
 #include "VhTestSupport.h"
@@ -675,25 +676,6 @@ TEST(VhPDFWriter, FittingAndShorteningToAWidth)
 
 namespace
 {
-// A display with a pure power curve of 2 and known primaries, answering XYZ 0..100.
-class PowerDisplay : public VhTrafo
-{
-public:
-    VhVector Apply(const VhVector& in) override
-    {
-        static const double primaries[3][3] = {
-            {0.4361, 0.2225, 0.0139}, {0.3851, 0.7169, 0.0971}, {0.1431, 0.0606, 0.7141}};
-        VhVector out(3, VhColorTypeXYZ);
-        for (int32_t channel = 0; channel < 3; ++channel)
-        {
-            const double linear = (in[channel] / 255.0) * (in[channel] / 255.0);
-            for (int32_t i = 0; i < 3; ++i)
-                out[i] += 100.0 * linear * primaries[channel][i];
-        }
-        return out;
-    }
-};
-
 TEST(VhPDFWriter, CalRGBSpaceIsMeasuredThroughTheTransform)
 {
     VhPDFWriter writer;
