@@ -221,11 +221,11 @@ TEST(VhChannelAnalysisTest, InkRolesOfStraightInkPresses)
          {0, 1, 2, 3},
          {}},
         {"orange, cyan, black, yellow, magenta",
-         Solids(VhColorTypeLab,
-                {64, 50, 70, 55, -37, -50, 16, 0, 0, 89, -5, 93, 48, 74, -3}),
+         Solids(VhColorTypeLab, {64, 50, 70, 55, -37, -50, 16, 0, 0, 89, -5, 93, 48, 74, -3}),
          {1, 4, 3, 2},
          {1, 4, 3, 2, 0}},
-        {"CMY without black", Solids(VhColorTypeLab, {55, -37, -50, 48, 74, -3, 89, -5, 93}),
+        {"CMY without black",
+         Solids(VhColorTypeLab, {55, -37, -50, 48, 74, -3, 89, -5, 93}),
          {0, 1, 2, -1},
          {}},
         {"black first, pale inks play no colour role",
@@ -284,17 +284,22 @@ TEST(VhChannelAnalysisTest, ChannelSearchesRefuseMissingModelsAndChannels)
               VhArgErr);
     const VhVector paper(3, VhColorTypeLab, 95.0, 0.0, 0.0);
     VhObjectPtr<StraightInkTrafo> twoInks(
-        new StraightInkTrafo(paper, Solids(VhColorTypeLab, {55, -37, -50, 48, 74, -3}), 0.2),
-        true);
+        new StraightInkTrafo(paper, Solids(VhColorTypeLab, {55, -37, -50, 48, 74, -3}), 0.2), true);
     EXPECT_EQ(VhErrorCodeOf([&] { VhFindHueSector(twoInks.Get(), red); }), VhArgErr);
 
     VhColorOrderTrafo order;
     order.SetCMYKOrder(1, 2, 3, 0);
-    EXPECT_EQ(VhErrorCodeOf([&] { order.SetOrderFromData(VhMatrix(4, 3, VhColorTypeCMYK),
-                                                         VhMatrix(3, 2, VhColorTypeLab)); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      order.SetOrderFromData(VhMatrix(4, 3, VhColorTypeCMYK),
+                                             VhMatrix(3, 2, VhColorTypeLab));
+                  }),
               VhDimMismatch);
-    EXPECT_EQ(VhErrorCodeOf([&] { order.SetOrderFromData(VhMatrix(4, 0, VhColorTypeCMYK),
-                                                         VhMatrix(3, 0, VhColorTypeLab)); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      order.SetOrderFromData(VhMatrix(4, 0, VhColorTypeCMYK),
+                                             VhMatrix(3, 0, VhColorTypeLab));
+                  }),
               VhArgErr);
     EXPECT_EQ(MapOf(order), (std::vector<int32_t>{1, 2, 3, 0}));
 }

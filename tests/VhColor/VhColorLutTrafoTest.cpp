@@ -344,17 +344,45 @@ TEST(VhColorLutTrafoTest, FitStagesFollowTheSourceClasses)
     };
     const Row rows[] = {
         {"device source: corners, surface, inside",
-         VhColorTypeCMY, 3, {0, 0, 0}, 20, {{32, 0, 0}, {64, 0, 32}, {0, 0, 96}, {0, 0, 0}}, 3,
+         VhColorTypeCMY,
+         3,
+         {0, 0, 0},
+         20,
+         {{32, 0, 0}, {64, 0, 32}, {0, 0, 96}, {0, 0, 0}},
+         3,
          0},
         {"CIE source with 11 neutrals: surface, neutrals, rest",
-         VhColorTypeLab, 11, {0, 0, 0}, 20,
-         {{64, 0, 0}, {128, 0, 64}, {0, 0, 192}, {0, 0, 0}}, 3, 0},
+         VhColorTypeLab,
+         11,
+         {0, 0, 0},
+         20,
+         {{64, 0, 0}, {128, 0, 64}, {0, 0, 192}, {0, 0, 0}},
+         3,
+         0},
         {"CIE source with 10 neutrals: surface, rest",
-         VhColorTypeLab, 10, {0, 0, 0}, 20, {{64, 0, 0}, {0, 0, 64}, {0, 0, 0}}, 2, 0},
+         VhColorTypeLab,
+         10,
+         {0, 0, 0},
+         20,
+         {{64, 0, 0}, {0, 0, 64}, {0, 0, 0}},
+         2,
+         0},
         {"masks of the caller: one fit under them",
-         VhColorTypeCMY, 3, {0, 0, 32}, 20, {{0, 0, 32}}, 1, 0},
+         VhColorTypeCMY,
+         3,
+         {0, 0, 32},
+         20,
+         {{0, 0, 32}},
+         1,
+         0},
         {"a failing stage leaves no masks behind",
-         VhColorTypeCMY, 3, {0, 0, 0}, 19, {{32, 0, 0}, {0, 0, 0}}, 0, VhDimMismatch},
+         VhColorTypeCMY,
+         3,
+         {0, 0, 0},
+         19,
+         {{32, 0, 0}, {0, 0, 0}},
+         0,
+         VhDimMismatch},
     };
     for (const Row& row : rows)
     {
@@ -394,10 +422,10 @@ TEST(VhColorLutTrafoTest, MasksChooseSamplesTargetsAndHeldNodes)
         double l, a, b;
     };
     const Sample samples[] = {
-        {100, 100, 100, 10, 0, 0},  // corner, neutral device value, neutral target: node 26
-        {0, 50, 50, 60, 30, 30},    // surface: node 4
-        {50, 50, 50, 40, 5, 5},     // inside, neutral device value, chromatic target: node 13
-        {25, 75, 50, 70, 0, 0},     // inside, neutral target, between nodes 4, 7, 13 and 16
+        {100, 100, 100, 10, 0, 0}, // corner, neutral device value, neutral target: node 26
+        {0, 50, 50, 60, 30, 30},   // surface: node 4
+        {50, 50, 50, 40, 5, 5},    // inside, neutral device value, chromatic target: node 13
+        {25, 75, 50, 70, 0, 0},    // inside, neutral target, between nodes 4, 7, 13 and 16
     };
     VhMatrix cmy(3, 4, VhColorTypeCMY);
     VhMatrix lab(3, 4, VhColorTypeLab);
