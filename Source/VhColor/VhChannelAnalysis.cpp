@@ -1,12 +1,29 @@
 #include "VhChannelAnalysis.h"
 
 #include "VhColorDifference.h"
+#include "VhColorSetAnalysis.h"
 #include "VhColorTools.h"
+#include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhError.h"
 
 #include <algorithm>
 #include <vector>
+
+namespace
+{
+// The colour of the solid of device channel i through the model.
+VhVector SolidThrough(VhTrafo& model, int32_t channel)
+{
+    const VhColorType type = model.GetSrcType();
+    const VhVector solid = VhChannelColor(type, channel);
+    if (solid.GetSize() == 0)
+        VH_THROW_MSG(VhArgErr, VhString::Format("model input %s has no channel %d",
+                                                VhColorTypeName(type).CStr(), channel)
+                                   .CStr());
+    return model.Apply(solid);
+}
+} // namespace
 
 void* VhColorOrderTrafo::CastTo(const char* name)
 {
@@ -49,6 +66,45 @@ void VhColorOrderTrafo::SetCMYKOrder(int32_t cyan, int32_t magenta, int32_t yell
     for (int32_t j = 0; j < size; ++j)
         SetChannel(j, table[size_t(j)]);
     Trim();
+}
+
+void VhColorOrderTrafo::SetOrderFromTrafo(VhTrafo* model)
+{
+    Clear();
+    if (!model) return;
+    int32_t roles[4];
+    VhFindCMYKChannels(model, &roles[0], &roles[1], &roles[2], &roles[3]);
+    SetCMYKOrder(roles[0], roles[1], roles[2], roles[3]);
+}
+
+void VhColorOrderTrafo::SetOrderFromData(const VhMatrix& device, const VhMatrix& measured)
+{
+    if (measured.GetCols() != device.GetCols())
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("%d device values but %d measured colours",
+                                                     device.GetCols(), measured.GetCols())
+                                        .CStr());
+    if (device.GetCols() <= 0) VH_THROW_MSG(VhArgErr, "no patches to find the ink channels in");
+    int32_t roles[4];
+    VhFindChartCMYKChannels(device, measured, &roles[0], &roles[1], &roles[2], &roles[3]);
+    SetCMYKOrder(roles[0], roles[1], roles[2], roles[3]);
+}
+
+void VhFindCMYKChannels(VhTrafo* model, int32_t* cyan, int32_t* magenta, int32_t* yellow,
+                        int32_t* black)
+{
+    if (!model) VH_THROW_MSG(VhArgErr, "no model to find the ink channels of");
+    const int32_t n = model->GetSrcDim();
+    VhMatrix solids(3, n, VhColorTypeLab);
+    for (int32_t i = 0; i < n; ++i)
+        solids.SetColumn(i, VhConvertColor(VhColorTypeLab, SolidThrough(*model, i)));
+    VhFindCMYKChannelsFromSolids(solids, cyan, magenta, yellow, black);
+}
+
+int32_t VhFindHueSector(VhTrafo* model, const VhVector& color)
+{
+    if (!model) VH_THROW_MSG(VhArgErr, "no model to find the hue sector in");
+    return VhHueSectorOfColor(SolidThrough(*model, 0), SolidThrough(*model, 1),
+                              SolidThrough(*model, 2), color);
 }
 
 void VhCalcRampToneValues(int32_t channel, VhTrafo* trafo, const VhVector& nominal,

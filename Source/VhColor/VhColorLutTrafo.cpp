@@ -1,5 +1,6 @@
 #include "VhColorLutTrafo.h"
 
+#include "VhColorSetAnalysis.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -10,9 +11,13 @@
 #include "VhStatistics.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
+// Class bits are read at grid points and device values, which are exact.
+constexpr double ClassTolerance = 1e-8;
+
 // Error score of a table: mean and largest miss blended, so that neither alone decides.
 double ErrorScore(VhColorLutTrafo& table, const VhMatrix& device, const VhMatrix& measured)
 {
@@ -78,18 +83,69 @@ int32_t VhColorLutTrafo::Learn(const VhMatrix& srcPoints, const VhMatrix& dstPoi
     // Corrections are spread over the corners of a multilinear cell whatever kind evaluates.
     const int32_t kind = m_Kind;
     m_Kind = VhHyperSquareMultilinear;
+    const bool staged = m_SampleMask == 0 && m_TargetMask == 0 && m_FixedNodeMask == 0;
     int32_t count = 0;
     try
     {
-        count = VhTrafoLutTrafo::Learn(srcPoints, dstPoints, flags | VhLearnWeightedMean);
+        count = staged ? LearnInStages(srcPoints, dstPoints, flags | VhLearnWeightedMean)
+                       : VhTrafoLutTrafo::Learn(srcPoints, dstPoints, flags | VhLearnWeightedMean);
     }
     catch (...)
     {
         m_Kind = kind;
+        if (staged) SetMasks(0, 0, 0);
         throw;
     }
     m_Kind = kind;
     return count;
+}
+
+int32_t VhColorLutTrafo::LearnInStages(const VhMatrix& srcPoints, const VhMatrix& dstPoints,
+                                       int32_t flags)
+{
+    struct Stage
+    {
+        uint32_t sample;
+        uint32_t target;
+        uint32_t fixed;
+    };
+    constexpr uint32_t corner = VhPatchAllAtEnds;
+    constexpr uint32_t surface = VhPatchSomeAtEnds;
+    constexpr uint32_t neutral = VhPatchNeutral;
+    std::vector<Stage> stages;
+    if (VhIsDeviceColorType(srcPoints.GetType()))
+        stages = {{corner, 0, 0}, {surface, 0, corner}, {0, 0, corner | surface}};
+    else if (VhCountColorsOfClass(srcPoints, neutral, ClassTolerance) >= 11)
+        stages = {{surface, 0, 0}, {neutral, 0, surface}, {0, 0, surface | neutral}};
+    else
+        stages = {{surface, 0, 0}, {0, 0, surface}};
+    int32_t count = 0;
+    for (const Stage& stage : stages)
+    {
+        SetMasks(stage.sample, stage.target, stage.fixed);
+        count = VhTrafoLutTrafo::Learn(srcPoints, dstPoints, flags);
+    }
+    SetMasks(0, 0, 0);
+    return count;
+}
+
+void VhColorLutTrafo::SetMasks(uint32_t sampleMask, uint32_t targetMask, uint32_t fixedNodeMask)
+{
+    m_SampleMask = sampleMask;
+    m_TargetMask = targetMask;
+    m_FixedNodeMask = fixedNodeMask;
+}
+
+void VhColorLutTrafo::LearnSample(const VhVector& in, const VhVector& target)
+{
+    if (m_SampleMask != 0 || m_TargetMask != 0)
+    {
+        const bool chosen =
+            (m_SampleMask != 0 && (VhClassifyColor(in, ClassTolerance) & m_SampleMask) != 0) ||
+            (m_TargetMask != 0 && (VhClassifyColor(target, ClassTolerance) & m_TargetMask) != 0);
+        if (!chosen) return;
+    }
+    VhTrafoLutTrafo::LearnSample(in, target);
 }
 
 VhVector VhColorLutTrafo::GetDifference(const VhVector& current, const VhVector& target)
@@ -105,6 +161,9 @@ VhVector VhColorLutTrafo::GetDifference(const VhVector& current, const VhVector&
 
 void VhColorLutTrafo::AddToCorner(int32_t corner, double weight, const VhVector& delta)
 {
+    if (m_FixedNodeMask != 0 &&
+        (VhClassifyColor(GetSrcPoint(corner), ClassTolerance) & m_FixedNodeMask) != 0)
+        return;
     if (!(m_LearnFlags & (VhColorLutKeepInRange | VhColorLutLimitColors)))
     {
         VhTrafoLutTrafo::AddToCorner(corner, weight, delta);

@@ -1,5 +1,6 @@
 #include "VhColorLutTrafo.h"
 
+#include "VhColorSetAnalysis.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhGeneralInterpolation.h"
@@ -13,6 +14,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -119,6 +121,25 @@ DeltaStatistics DeltaE2000Of(VhTrafo& model, const VhMatrix& device, const VhMat
     s.max = deltas.back();
     return s;
 }
+
+// Records the masks of every fit stage and counts the samples offered to it.
+class MaskRecorder : public VhColorLutTrafo
+{
+public:
+    MaskRecorder() : VhColorLutTrafo(VhHyperSquareSimplexLinear) {}
+    void SetMasks(uint32_t sample, uint32_t target, uint32_t fixedNodes) override
+    {
+        masks.push_back({sample, target, fixedNodes});
+        VhColorLutTrafo::SetMasks(sample, target, fixedNodes);
+    }
+    void LearnSample(const VhVector& in, const VhVector& target) override
+    {
+        ++samplesOffered;
+        VhColorLutTrafo::LearnSample(in, target);
+    }
+    std::vector<std::array<uint32_t, 3>> masks;
+    int32_t samplesOffered = 0;
+};
 
 void AppendColumn(VhMatrix& m, const VhVector& v)
 {
@@ -235,18 +256,19 @@ TEST(VhColorLutTrafoTest, TwoNodeGridIsThePointSetAtTheCorners)
 
 TEST(VhColorLutTrafoTest, RangeFlagsKeepEveryNodeInsideTheWidenedRange)
 {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> value(0.0, 100.0);
-    VhMatrix cmy(3, 200, VhColorTypeCMY);
-    VhMatrix lab(3, 200, VhColorTypeLab);
-    for (int32_t j = 0; j < 200; ++j)
+    // Samples on a 5-step lattice reach the corners, the surface and the inside, so every stage
+    // of the fit moves nodes; all targets lie far beyond the Lab range on the same side.
+    VhMatrix cmy(3, 125, VhColorTypeCMY);
+    VhMatrix lab(3, 125, VhColorTypeLab);
+    for (int32_t j = 0; j < 125; ++j)
     {
-        for (int32_t i = 0; i < 3; ++i)
-            cmy(i, j) = value(random);
+        cmy(0, j) = 25.0 * (j / 25);
+        cmy(1, j) = 25.0 * (j / 5 % 5);
+        cmy(2, j) = 25.0 * (j % 5);
         const bool even = j % 2 == 0;
-        lab(0, j) = even ? 300.0 : -200.0;
-        lab(1, j) = even ? -400.0 : 400.0;
-        lab(2, j) = even ? 400.0 : -400.0;
+        lab(0, j) = even ? 300.0 : 250.0;
+        lab(1, j) = even ? -400.0 : -300.0;
+        lab(2, j) = even ? 400.0 : 350.0;
     }
     struct Row
     {
@@ -270,19 +292,23 @@ TEST(VhColorLutTrafoTest, RangeFlagsKeepEveryNodeInsideTheWidenedRange)
         VhObjectPtr<VhColorLutTrafo> table =
             ConstantTable(VhHyperSquareSimplexLinear, VhColorTypeCMY,
                           VhVector(3, VhColorTypeLab, 50.0, 0.0, 0.0), 3);
-        EXPECT_EQ(table->Learn(cmy, lab, row.flags), 200);
+        EXPECT_EQ(table->Learn(cmy, lab, row.flags), 125);
         EXPECT_EQ(table->GetKind(), VhHyperSquareSimplexLinear);
         double worstOutside = 0.0;
+        double leastOutside = 1e300;
         for (int32_t i = 0; i < table->GetNodeCount(); ++i)
         {
             const VhVector node = table->GetNodeValue(i);
+            double outside = 0.0;
             for (int32_t r = 0; r < 3; ++r)
             {
                 const double width = nominalMax[r] - nominalMin[r];
                 const double low = nominalMin[r] - row.margin * width;
                 const double high = nominalMax[r] + row.margin * width;
-                worstOutside = std::max({worstOutside, low - node[r], node[r] - high});
+                outside = std::max({outside, low - node[r], node[r] - high});
             }
+            worstOutside = std::max(worstOutside, outside);
+            leastOutside = std::min(leastOutside, outside);
         }
         if (row.bounded)
         {
@@ -296,8 +322,201 @@ TEST(VhColorLutTrafoTest, RangeFlagsKeepEveryNodeInsideTheWidenedRange)
         }
         else
         {
-            EXPECT_GT(worstOutside, 50.0);
+            // Every node is reached and follows the targets out of range.
+            EXPECT_GT(leastOutside, 50.0);
         }
+    }
+}
+
+TEST(VhColorLutTrafoTest, FitStagesFollowTheSourceClasses)
+{
+    using Masks = std::array<uint32_t, 3>;
+    struct Row
+    {
+        const char* name;
+        VhColorType srcType;
+        int32_t neutrals;
+        Masks callerMasks;
+        int32_t targets;
+        std::vector<Masks> masks;
+        int32_t passes;
+        int32_t error;
+    };
+    const Row rows[] = {
+        {"device source: corners, surface, inside",
+         VhColorTypeCMY,
+         3,
+         {0, 0, 0},
+         20,
+         {{32, 0, 0}, {64, 0, 32}, {0, 0, 96}, {0, 0, 0}},
+         3,
+         0},
+        {"CIE source with 11 neutrals: surface, neutrals, rest",
+         VhColorTypeLab,
+         11,
+         {0, 0, 0},
+         20,
+         {{64, 0, 0}, {128, 0, 64}, {0, 0, 192}, {0, 0, 0}},
+         3,
+         0},
+        {"CIE source with 10 neutrals: surface, rest",
+         VhColorTypeLab,
+         10,
+         {0, 0, 0},
+         20,
+         {{64, 0, 0}, {0, 0, 64}, {0, 0, 0}},
+         2,
+         0},
+        {"masks of the caller: one fit under them",
+         VhColorTypeCMY,
+         3,
+         {0, 0, 32},
+         20,
+         {{0, 0, 32}},
+         1,
+         0},
+        {"a failing stage leaves no masks behind",
+         VhColorTypeCMY,
+         3,
+         {0, 0, 0},
+         19,
+         {{32, 0, 0}, {0, 0, 0}},
+         0,
+         VhDimMismatch},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<MaskRecorder> table(new MaskRecorder, true);
+        VhObjectPtr<VhTrafo> constant(
+            new ConstantTrafo(row.srcType, VhVector(3, VhColorTypeCMY, 10.0, 20.0, 30.0)), true);
+        table->SetTrafo(constant.Get(), VhRefArray<int32_t>(3, 3), VhTrafoLutTrafo::ModeTable);
+        const Masks& caller = row.callerMasks;
+        if (caller != Masks{0, 0, 0}) table->SetMasks(caller[0], caller[1], caller[2]);
+        // The first samples are neutral (gray CMY, a* = b* = 0), the rest chromatic.
+        VhMatrix src(3, 20, row.srcType);
+        for (int32_t j = 0; j < 20; ++j)
+        {
+            const bool neutral = j < row.neutrals;
+            src(0, j) = 4.0 * j + 5.0;
+            src(1, j) = neutral ? (row.srcType == VhColorTypeLab ? 0.0 : src(0, j)) : 17.0;
+            src(2, j) = neutral ? (row.srcType == VhColorTypeLab ? 0.0 : src(0, j)) : 23.0;
+        }
+        const VhMatrix dst(3, row.targets, VhColorTypeCMY);
+        if (row.error != 0)
+            EXPECT_EQ(VhErrorCodeOf([&] { table->Learn(src, dst, 0); }), row.error);
+        else
+            EXPECT_EQ(table->Learn(src, dst, 0), 20);
+        EXPECT_EQ(table->masks, row.masks);
+        EXPECT_EQ(table->samplesOffered, 20 * row.passes);
+        EXPECT_EQ(table->GetKind(), VhHyperSquareSimplexLinear);
+    }
+}
+
+TEST(VhColorLutTrafoTest, MasksChooseSamplesTargetsAndHeldNodes)
+{
+    // Node (i, j, k) of the 3-node CMY grid has the index 9 i + 3 j + k.
+    struct Sample
+    {
+        double c, m, y;
+        double l, a, b;
+    };
+    const Sample samples[] = {
+        {100, 100, 100, 10, 0, 0}, // corner, neutral device value, neutral target: node 26
+        {0, 50, 50, 60, 30, 30},   // surface: node 4
+        {50, 50, 50, 40, 5, 5},    // inside, neutral device value, chromatic target: node 13
+        {25, 75, 50, 70, 0, 0},    // inside, neutral target, between nodes 4, 7, 13 and 16
+    };
+    VhMatrix cmy(3, 4, VhColorTypeCMY);
+    VhMatrix lab(3, 4, VhColorTypeLab);
+    for (int32_t j = 0; j < 4; ++j)
+    {
+        const Sample& s = samples[j];
+        cmy.SetColumn(j, VhVector(3, VhColorTypeCMY, s.c, s.m, s.y));
+        lab.SetColumn(j, VhVector(3, VhColorTypeLab, s.l, s.a, s.b));
+    }
+    struct Row
+    {
+        const char* name;
+        uint32_t sample, target, fixed;
+        std::vector<int32_t> moved;
+    };
+    const Row rows[] = {
+        {"corner samples", VhPatchAllAtEnds, 0, 0, {26}},
+        {"surface samples", VhPatchSomeAtEnds, 0, 0, {4, 26}},
+        {"neutral device values", VhPatchNeutral, 0, 0, {13, 26}},
+        {"neutral targets", 0, VhPatchNeutral, 0, {4, 7, 13, 16, 26}},
+        {"either mask admits a sample", VhPatchAllAtEnds, VhPatchNeutral, 0, {4, 7, 13, 16, 26}},
+        {"every sample, the surface held", 0, 0, VhPatchAllAtEnds | VhPatchSomeAtEnds, {13}},
+        {"every sample, the corners held", 0, 0, VhPatchAllAtEnds, {4, 7, 13, 16}},
+    };
+    const VhVector start(3, VhColorTypeLab, 50.0, 0.0, 0.0);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhColorLutTrafo> table =
+            ConstantTable(VhHyperSquareSimplexLinear, VhColorTypeCMY, start, 3);
+        table->SetMasks(row.sample, row.target, row.fixed);
+        table->Learn(cmy, lab, 0);
+        std::vector<int32_t> moved;
+        for (int32_t i = 0; i < table->GetNodeCount(); ++i)
+            if (VhSubtractVectors(table->GetNodeValue(i), start).Norm() > 0.0) moved.push_back(i);
+        EXPECT_EQ(moved, row.moved);
+        // A lone sample on a node sets it to its target.
+        if (row.sample == VhPatchAllAtEnds && row.target == 0)
+        {
+            for (int32_t r = 0; r < 3; ++r)
+                EXPECT_DOUBLE_EQ(table->GetNodeValue(26)[r], lab(r, 0));
+        }
+    }
+}
+
+TEST(VhColorLutTrafoTest, StagedFitPinsTheCornersToTheirSamples)
+{
+    // Corner samples of a CMY cube beside many inside samples that all want another colour: the
+    // staged fit sets each corner node to its own sample and moves only the inside node; the
+    // edge and face nodes, which no sample of their stage reaches, keep their start.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> inside(10.0, 90.0);
+    VhMatrix cmy(3, 8 + 60, VhColorTypeCMY);
+    VhMatrix lab(3, 8 + 60, VhColorTypeLab);
+    for (int32_t j = 0; j < 8; ++j)
+    {
+        cmy.SetColumn(j, VhVector(3, VhColorTypeCMY, 100.0 * (j >> 2), 100.0 * (j >> 1 & 1),
+                                  100.0 * (j & 1)));
+        lab.SetColumn(j, VhVector(3, VhColorTypeLab, 95.0 - 10.0 * j, 3.0 * j, -2.0 * j));
+    }
+    for (int32_t j = 8; j < cmy.GetCols(); ++j)
+    {
+        for (int32_t i = 0; i < 3; ++i)
+            cmy(i, j) = inside(random);
+        lab.SetColumn(j, VhVector(3, VhColorTypeLab, 20.0, 40.0, 40.0));
+    }
+    const VhVector start(3, VhColorTypeLab, 50.0, 0.0, 0.0);
+    VhObjectPtr<VhColorLutTrafo> table =
+        ConstantTable(VhHyperSquareSimplexLinear, VhColorTypeCMY, start, 3);
+    table->Learn(cmy, lab, 0);
+    for (int32_t i = 0; i < 27; ++i)
+    {
+        SCOPED_TRACE(i);
+        const int32_t digits[3] = {i / 9, i / 3 % 3, i % 3};
+        const VhVector node = table->GetNodeValue(i);
+        if (i == 13)
+        {
+            EXPECT_LT(node[0], 50.0);
+            EXPECT_GT(node[1], 0.0);
+            continue;
+        }
+        bool corner = true;
+        int32_t cornerIndex = 0;
+        for (int32_t d : digits)
+        {
+            corner = corner && d != 1;
+            cornerIndex = cornerIndex * 2 + d / 2;
+        }
+        const VhVector expected = corner ? lab.GetColumn(cornerIndex) : start;
+        for (int32_t r = 0; r < 3; ++r)
+            EXPECT_DOUBLE_EQ(node[r], expected[r]);
     }
 }
 
@@ -352,12 +571,13 @@ TEST(VhColorLutTrafoTest, RefinementDropsAWorsePassAndKeepsAnEqualOne)
         std::vector<double> nodes;
         std::vector<double> progress;
     };
-    // Twenty exact samples at the ends outweigh one far miss in the middle: a fit moves both
-    // nodes by 50 / 10.5, which raises the error score.
+    // On a 3-node gray grid the end nodes are corners, which the inside stage holds. Ten exact
+    // samples at the middle node outweigh one far miss at a quarter: a fit moves the middle node
+    // by 50 / 10.5, which raises the error score.
     const Row rows[] = {
-        {"a worse pass is dropped", {{0, 0, 10}, {100, 0, 10}, {50, 100, 1}}, {0, 0}, {0, 1}},
-        {"an equal pass is kept", {{0, 0, 1}, {100, 0, 1}}, {0, 0}, {0, 1.0 / 3, 2.0 / 3, 1}},
-        {"a better pass is taken", {{50, 100, 1}}, {100, 100}, {0, 1.0 / 3, 2.0 / 3, 1}},
+        {"a worse pass is dropped", {{50, 0, 10}, {25, 100, 1}}, {0, 0, 0}, {0, 1}},
+        {"an equal pass is kept", {{0, 0, 1}, {100, 0, 1}}, {0, 0, 0}, {0, 1.0 / 3, 2.0 / 3, 1}},
+        {"a better pass is taken", {{50, 100, 1}}, {0, 100, 0}, {0, 1.0 / 3, 2.0 / 3, 1}},
     };
     for (const Row& row : rows)
     {
@@ -371,7 +591,7 @@ TEST(VhColorLutTrafoTest, RefinementDropsAWorsePassAndKeepsAnEqualOne)
                 AppendColumn(measured, Gray(s.target));
             }
         VhObjectPtr<VhColorLutTrafo> table =
-            ConstantTable(VhHyperSquareMultilinear, VhColorTypeGray, Gray(0.0), 2);
+            ConstantTable(VhHyperSquareMultilinear, VhColorTypeGray, Gray(0.0), 3);
         ProgressRecorder progress;
         VhRefineColorLut(table.Get(), device, measured, 3, 0, &progress);
         EXPECT_EQ(NodeValues(*table), row.nodes);
@@ -382,22 +602,24 @@ TEST(VhColorLutTrafoTest, RefinementDropsAWorsePassAndKeepsAnEqualOne)
 
     // The worse case really is worse: one fit alone, scored by hand.
     VhObjectPtr<VhColorLutTrafo> fitted =
-        ConstantTable(VhHyperSquareMultilinear, VhColorTypeGray, Gray(0.0), 2);
-    VhMatrix device(1, 21, VhColorTypeGray);
-    VhMatrix measured(1, 21, VhColorTypeGray);
-    for (int32_t j = 0; j < 21; ++j)
+        ConstantTable(VhHyperSquareMultilinear, VhColorTypeGray, Gray(0.0), 3);
+    VhMatrix device(1, 11, VhColorTypeGray);
+    VhMatrix measured(1, 11, VhColorTypeGray);
+    for (int32_t j = 0; j < 11; ++j)
     {
-        device(0, j) = j < 10 ? 0.0 : (j < 20 ? 100.0 : 50.0);
-        measured(0, j) = j < 20 ? 0.0 : 100.0;
+        device(0, j) = j < 10 ? 50.0 : 25.0;
+        measured(0, j) = j < 10 ? 0.0 : 100.0;
     }
     fitted->Learn(device, measured, 0);
     const double shift = 50.0 / 10.5;
-    EXPECT_NEAR(fitted->GetNodeValue(0)[0], shift, 1e-9);
+    EXPECT_EQ(fitted->GetNodeValue(0)[0], 0.0);
     EXPECT_NEAR(fitted->GetNodeValue(1)[0], shift, 1e-9);
+    EXPECT_EQ(fitted->GetNodeValue(2)[0], 0.0);
     const auto score = [](double mean, double max) {
         return 0.25 * (mean + max) + 0.5 * std::sqrt(mean * max);
     };
-    EXPECT_GT(score((20 * shift + 100 - shift) / 21, 100 - shift), score(100.0 / 21, 100.0));
+    EXPECT_GT(score((10 * shift + 100 - shift / 2) / 11, 100 - shift / 2),
+              score(100.0 / 11, 100.0));
 }
 
 TEST(VhColorLutTrafoTest, Fogra29TableFitsHeldOutPatches)
