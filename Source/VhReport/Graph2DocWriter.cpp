@@ -2,6 +2,7 @@
 
 #include "VhColors.h"
 #include "VhDocWriter.h"
+#include "VhError.h"
 #include "VhGraphScript.h"
 #include "VhScriptTokens.h"
 
@@ -49,6 +50,7 @@ Graph2DocWriter::Graph2DocWriter(VhDocWriter* writer, int32_t width, int32_t hei
     : m_Writer(writer), m_Width(width), m_Height(height),
       m_Background(3, VhColorTypeRGB, 255.0, 255.0, 255.0)
 {
+    if (!writer) VH_THROW_MSG(VhPtrInvalid, "a chart needs a report writer");
 }
 
 int32_t Graph2DocWriter::MapX(double x) const
@@ -246,10 +248,10 @@ void Graph2DocWriter::Run(const VhString& script)
 
 void VhDrawGraphScript(VhDocWriter* writer, const VhString& script, int32_t width, int32_t height)
 {
+    Graph2DocWriter reader(writer, width, height);
     writer->SaveState();
     try
     {
-        Graph2DocWriter reader(writer, width, height);
         reader.Run(script);
     }
     catch (...)

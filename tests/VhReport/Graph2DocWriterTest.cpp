@@ -194,6 +194,11 @@ TEST(Graph2DocWriter, MappingWithoutAFinitePlaceLandsOnAnEdge)
     }
 }
 
+TEST(Graph2DocWriter, NoWriterIsRefused)
+{
+    EXPECT_EQ(VhErrorCodeOf([] { VhDrawGraphScript(nullptr, "m 1 1", kBox, kBox); }), VhPtrInvalid);
+}
+
 TEST(Graph2DocWriter, ColourValuesAreHeldWithinABytesRange)
 {
     EXPECT_EQ(Drawn("c 300 -5 12.9 o 999")[1], "Option Color RGB 255 0 12");
