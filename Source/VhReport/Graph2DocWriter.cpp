@@ -110,7 +110,6 @@ void Graph2DocWriter::DrawGrid()
 
 void Graph2DocWriter::Clear()
 {
-    m_LastX = m_LastY = 0.0;
     m_Writer->SaveState();
     ApplyBackground();
     if (m_Grid) DrawGrid();
@@ -141,13 +140,15 @@ void Graph2DocWriter::Run(const VhString& script)
         }
         else if (word == "m")
         {
-            readPoint(m_LastX, m_LastY);
-            m_Writer->Move(MapX(m_LastX), MapY(m_LastY));
+            double x = 0.0, y = 0.0;
+            readPoint(x, y);
+            m_Writer->Move(MapX(x), MapY(y));
         }
         else if (word == "l")
         {
-            readPoint(m_LastX, m_LastY);
-            m_Writer->Line(MapX(m_LastX), MapY(m_LastY));
+            double x = 0.0, y = 0.0;
+            readPoint(x, y);
+            m_Writer->Line(MapX(x), MapY(y));
         }
         else if (word == "f")
         {
@@ -167,8 +168,9 @@ void Graph2DocWriter::Run(const VhString& script)
         }
         else if (word == "p")
         {
-            readPoint(m_LastX, m_LastY);
-            m_Writer->FillCircle(MapX(m_LastX), MapY(m_LastY), 72.0 / kResolution * m_PointSize);
+            double x = 0.0, y = 0.0;
+            readPoint(x, y);
+            m_Writer->FillCircle(MapX(x), MapY(y), 72.0 / kResolution * m_PointSize);
         }
         else if (word == "ps")
         {

@@ -36,16 +36,9 @@ private:
     double m_XMin = 0.0, m_XMax = 1.0;
     double m_YMin = 0.0, m_YMax = 1.0;
     double m_GridXMin = 0.0, m_GridXMax = 0.0, m_GridYMin = 0.0, m_GridYMax = 0.0;
-    int32_t m_DeviceXMin = 0, m_DeviceXMax;
-    int32_t m_DeviceYMin = 0, m_DeviceYMax;
-    double m_LastX = 0.0, m_LastY = 0.0;
     bool m_Grid = true;
     double m_PointSize = 2.0;
-    int32_t m_HAlign = 0, m_VAlign = 3;
-    int32_t m_Rotation = 0;
-    int32_t m_Alpha = 255;
     VhVector m_Background;
-    int32_t m_Resolution = 100;
 };
 
 // Draws the script with a reader of its own inside SaveState and RestoreState, so the colour,
