@@ -14,6 +14,8 @@ constexpr double kPixelLimit = 1.0e6;
 constexpr int32_t kMaxFontSize = 1000;
 // A grid with more lines than this comes only from a degenerate range.
 constexpr double kMaxGridLines = 10000.0;
+// Grid indices beyond this no longer step by one in a double.
+constexpr double kMaxGridIndex = 4503599627370496.0;
 
 int32_t Truncate(double value)
 {
@@ -26,29 +28,35 @@ int32_t Channel(int32_t value)
     return ((value % 256) + 256) % 256;
 }
 
-bool IsMultipleOfTen(double index)
-{
-    return std::fmod(index, 10.0) == 0.0;
-}
-
 VhGraphColour GridColour(double index, int32_t alpha)
 {
-    const int32_t grey = index == 0.0 ? 64 : IsMultipleOfTen(index) ? 128 : 192;
+    const int32_t grey = VhGraphGridGrey(index);
     return {grey, grey, grey, alpha};
 }
-
-VhString Unquote(const VhString& token)
-{
-    const char* text = token.CStr();
-    int32_t start = 0;
-    int32_t end = token.Length();
-    while (start < end && text[start] == '"')
-        ++start;
-    while (end > start && text[end - 1] == '"')
-        --end;
-    return VhString(text + start, end - start);
-}
 } // namespace
+
+void VhGraphGridSteps(double width, double height, double& stepX, double& stepY)
+{
+    int32_t dx = static_cast<int32_t>(std::log10(width));
+    int32_t dy = static_cast<int32_t>(std::log10(height));
+    if (dx == dy - 1)
+        dx = dy;
+    else if (dy == dx - 1)
+        dy = dx;
+    stepX = std::pow(10.0, dx - 1);
+    stepY = std::pow(10.0, dy - 1);
+}
+
+bool VhGraphGridCountable(double first, double last)
+{
+    return std::isfinite(first) && std::isfinite(last) && last - first <= kMaxGridLines &&
+           std::abs(first) <= kMaxGridIndex && std::abs(last) <= kMaxGridIndex;
+}
+
+int32_t VhGraphGridGrey(double index)
+{
+    return index == 0.0 ? 64 : std::fmod(index, 10.0) == 0.0 ? 128 : 192;
+}
 
 void VhGraphScript::SetPixelRect(int32_t width, int32_t height)
 {
@@ -126,16 +134,11 @@ void VhGraphScript::DrawGrid(VhGraphCanvas& canvas)
     const double x0 = xSet ? m_GridX1 : m_XMin, x1 = xSet ? m_GridX2 : m_XMax;
     const double y0 = ySet ? m_GridY1 : m_YMin, y1 = ySet ? m_GridY2 : m_YMax;
     if (!std::isfinite(x1 - x0) || !std::isfinite(y1 - y0) || x1 <= x0 || y1 <= y0) return;
-    int32_t dx = static_cast<int32_t>(std::log10(x1 - x0));
-    int32_t dy = static_cast<int32_t>(std::log10(y1 - y0));
-    if (dx == dy - 1)
-        dx = dy;
-    else if (dy == dx - 1)
-        dy = dx;
-    const double stepX = std::pow(10.0, dx - 1), stepY = std::pow(10.0, dy - 1);
+    double stepX = 0.0, stepY = 0.0;
+    VhGraphGridSteps(x1 - x0, y1 - y0, stepX, stepY);
     const int32_t alpha = m_Colour.alpha;
     const double iFirst = std::trunc(x0 / stepX), iLast = std::trunc(x1 / stepX);
-    if (iLast - iFirst <= kMaxGridLines)
+    if (VhGraphGridCountable(iFirst, iLast))
     {
         for (double i = iFirst; i <= iLast; ++i)
         {
@@ -148,7 +151,7 @@ void VhGraphScript::DrawGrid(VhGraphCanvas& canvas)
         }
     }
     const double jFirst = std::trunc(y0 / stepY), jLast = std::trunc(y1 / stepY);
-    if (jLast - jFirst <= kMaxGridLines)
+    if (VhGraphGridCountable(jFirst, jLast))
     {
         for (double j = jFirst; j <= jLast; ++j)
         {
@@ -282,7 +285,7 @@ void VhGraphScript::Run(const VhString& script, VhGraphCanvas& canvas)
             VhString text;
             tokens.Next(text, true);
             const double x = tokens.NextReal();
-            DrawText(canvas, Unquote(text), x, tokens.NextReal());
+            DrawText(canvas, VhScriptText(text), x, tokens.NextReal());
         }
         else if (word == "p")
         {

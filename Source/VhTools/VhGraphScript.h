@@ -12,6 +12,15 @@ struct VhGraphColour
     bool operator==(const VhGraphColour&) const = default;
 };
 
+// The grid steps of a range of the given width and height (both above 0): a power of ten a
+// decade below each extent, the two exponents made equal when they lie one decade apart.
+void VhGraphGridSteps(double width, double height, double& stepX, double& stepY);
+// True when the grid indices first .. last can be stepped through one at a time: few enough
+// for a grid, and near enough to zero for a double to count them.
+bool VhGraphGridCountable(double first, double last);
+// The grey of grid line k (at k times the step): the zero line darkest, every tenth line darker.
+int32_t VhGraphGridGrey(double index);
+
 // What a graph script draws on, in whole pixels with y growing downwards. Every operation does
 // nothing here, so a canvas overrides only what it shows.
 class VhGraphCanvas

@@ -70,3 +70,15 @@ double VhScriptReal(const VhString& token)
     if (std::from_chars(first, last, value).ec != std::errc() || !std::isfinite(value)) return 0.0;
     return value;
 }
+
+VhString VhScriptText(const VhString& token)
+{
+    const char* text = token.CStr();
+    int32_t start = 0;
+    int32_t end = token.Length();
+    while (start < end && text[start] == '"')
+        ++start;
+    while (end > start && text[end - 1] == '"')
+        --end;
+    return VhString(text + start, end - start);
+}

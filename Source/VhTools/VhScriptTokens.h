@@ -28,3 +28,6 @@ private:
 // The leading decimal number of a token with '.' as decimal point; 0 when it has none. Non-finite
 // values read 0, so that no drawing coordinate becomes infinite or NaN.
 double VhScriptReal(const VhString& token);
+
+// The text argument of a drawing command: the token without the double quotes at its ends.
+VhString VhScriptText(const VhString& token);

@@ -238,3 +238,13 @@ TEST(VhGraphScriptTest, ClearAfterPaintKeepsColoursAndResetsTheRange)
     reader.ResetRange();
     EXPECT_EQ(reader.ToPixelX(1.0), 200);
 }
+
+// The grid indices there (around 1e17) are beyond what a double counts through one by one.
+TEST(VhGraphScriptTest, GridOfARangeFarFromZeroEnds)
+{
+    const std::vector<std::string> lines =
+        Draw("r 1e16 0 10000000000000004 100 clear", true).Of("line");
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.rfind("line 0 ", 0), 0u) << line;
+    EXPECT_EQ(lines.size(), 9u);
+}
