@@ -67,18 +67,6 @@ const TaskButton kTaskButtons[] = {
     {10528, "BatchListBtn.png", "BatchListBtnOn.png"},
 };
 
-struct ViewOption
-{
-    const char* preference;
-    int checkBox;
-};
-
-const ViewOption kViewOptions[] = {
-    {"PrefsViewOptions/ELFitWidthCheck", 10228},
-    {"PrefsViewOptions/ICCFitWidthCheck", 10274},
-    {"PrefsViewOptions/ICCShowReferenceCheck", 10275},
-};
-
 const int kComparisonGrids[] = {10235, 10276, 10546};
 
 wxColour MainBackColour()
@@ -283,21 +271,6 @@ void VhwxPelto3Dlg::ShowBanners(int displayHeight)
     for (const int id : {10200, 10208})
         if (wxWindow* banner = FindWindow(id)) banner->Show(show);
     Layout();
-}
-
-void VhwxPelto3Dlg::ApplyViewOptions()
-{
-    VhwxPrefs prefs;
-    for (const ViewOption& option : kViewOptions)
-    {
-        VhwxControlProxy box(this, option.checkBox);
-        if (!box.GetControl()) continue;
-        box.SetBool(prefs.GetBool(option.preference, false));
-        wxCommandEvent event(wxEVT_CHECKBOX, option.checkBox);
-        event.SetEventObject(box.GetControl());
-        event.SetInt(box.GetValue());
-        OnCommand(event);
-    }
 }
 
 bool VhwxPelto3Dlg::Accepts(const VhCommMessage& message)
