@@ -105,6 +105,7 @@ VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhStr
       m_ColorMatch(this, engineHandle)
 {
     m_PageHistory.SetGrowthStep(10000);
+    m_Timer.SetOwner(this, NewControlId());
     for (const LineColour& line : kLineColours)
         *line.colour = VhColourFromLanguage(line.key, "0 0 0");
     const bool partner = VhwxApp::GetInstance()->GetDataBase()->GetBool("KelvanorOEM", false);
@@ -131,9 +132,10 @@ VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhStr
     SetIcon16();
     SetGraphBackgrounds();
 
-    // Menus arrive through the frame's menu handler; every control event comes here.
-    for (const auto type : {wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_RADIOBUTTON,
-                            wxEVT_RADIOBOX, wxEVT_SLIDER, wxEVT_COMBOBOX, wxEVT_TEXT})
+    // Every menu command and control event comes here, ahead of the frame's own menu handler.
+    for (const auto type :
+         {wxEVT_MENU, wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_RADIOBUTTON, wxEVT_RADIOBOX,
+          wxEVT_SLIDER, wxEVT_COMBOBOX, wxEVT_TEXT})
         Bind(type, &VhwxPelto3Dlg::OnCommand, this);
 
     SendToApp(VhCommMessage(kOpenColorMatch, 0, 0));
@@ -279,19 +281,6 @@ bool VhwxPelto3Dlg::Accepts(const VhCommMessage& message)
     for (const int32_t handle : m_ModelHandles)
         if (message.GetTarget() == handle) return true;
     return VhwxFrame::Accepts(message);
-}
-
-void VhwxPelto3Dlg::OnCommand(wxCommandEvent& event)
-{
-    if (event.GetId() != 10206)
-    {
-        event.Skip();
-        return;
-    }
-    // The page that Back leaves is not recorded; page changes that follow, from any source, are.
-    m_NotBack = false;
-    ShowPage(PopPageHistory());
-    m_NotBack = true;
 }
 
 int VhwxPelto3Dlg::GetCurrentPage() const

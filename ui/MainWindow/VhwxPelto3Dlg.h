@@ -8,6 +8,7 @@
 #include "VhwxProfileMgrObj.h"
 
 #include <wx/colour.h>
+#include <wx/timer.h>
 
 #include <cstdint>
 #include <vector>
@@ -65,8 +66,13 @@ public:
     int32_t HandleMessage(const VhCommMessage& message) override;
 
     // Where every command event of the window arrives: buttons, check boxes, choices, menus and
-    // the like. Back is carried out here; any other command is passed on.
+    // the like. The frame's own commands first, then the task of the page shown before the event.
     virtual void OnCommand(wxCommandEvent& event);
+    // The topic's language text between those of "HelpPrefix" and "HelpPostfix", opened with the
+    // system's shell.
+    void ShowHelp(const VhString& topic) override;
+    // The help topic of the page shown, and of its sub-page on pages 2 and 7.
+    VhString GetHelpTopic() const;
 
     // The group of a task page 1 to 15; -1 for any other page.
     static int PageGroup(int page);
@@ -111,6 +117,8 @@ public:
     VhwxColorMatchObj& GetColorMatchObj() { return m_ColorMatch; }
     VhwxABXBatchObj& GetBatchObj() { return m_Batch; }
     VhwxProfileMgrObj& GetProfileMgrObj() { return m_ProfileMgr; }
+    // The profile manager's delays run on it, one shot at a time.
+    const wxTimer& GetFrameTimer() const { return m_Timer; }
 
     // The five values of a black-point group as one K-point text: "%d %d %d %d" of cyan,
     // magenta, yellow and black with " Auto" (mode 0) or " BalanceCMY" (mode 1). The black ink
@@ -135,6 +143,8 @@ protected:
     virtual void OnPrinterProfileCommand(wxCommandEvent& event);
     virtual void OnInkSaveCommand(wxCommandEvent& event);
     virtual void OnReprofilerCommand(wxCommandEvent& event);
+    // Pages 16, 17 and 18 have objects of their own that take their events.
+    virtual void PassToPageObject(int page, wxCommandEvent& event);
 
     // What the task handlers share. Messages go to the target given, the task's model.
     //
@@ -204,6 +214,17 @@ private:
     void AskColorSpecification(const VhCommMessage& message);
     void DispatchToPageGroup(const VhCommMessage& message);
 
+    // The frame's own commands; false when the event ends there.
+    bool RunFrameCommand(wxCommandEvent& event, int page);
+    void DispatchCommand(wxCommandEvent& event, int page);
+    void GoBack(int page);
+    void SaveSupportData();
+    void ShowPreferences();
+    // False on a page without saved configurations.
+    bool SendConfigurationCommand(int id, int page);
+    void DecryptProfile();
+    void SkipSeparator(wxCommandEvent& event);
+
     void SetBackAndNext(int page);
     void SetMenuStates(int page);
     void SetPageLook(int page);
@@ -222,4 +243,5 @@ private:
     VhwxABXBatchObj m_Batch;
     VhwxProfileMgrObj m_ProfileMgr;
     int m_FirstPage = 0;
+    wxTimer m_Timer;
 };

@@ -17,6 +17,7 @@
 #include <wx/weakref.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,10 @@ public:
     std::vector<std::pair<std::string, int>> commands;
     // GetBroadcastDepth as each message reached a page group.
     std::vector<int32_t> depths;
+    // Called with each message that reaches a page group, and with each command event that
+    // reaches a task handler or page object.
+    std::function<void(const VhCommMessage&)> onDelivery;
+    std::function<void(wxCommandEvent&)> onCommand;
 
     using VhwxPelto3Dlg::BlackPointGroup;
     using VhwxPelto3Dlg::DeleteConfiguration;
@@ -123,28 +128,34 @@ protected:
     }
     void OnDeviceLinkCommand(wxCommandEvent& event) override
     {
-        commands.emplace_back("device link", event.GetId());
+        NoteCommand("device link", event);
         VhwxPelto3Dlg::OnDeviceLinkCommand(event);
     }
     void OnLinkCreatorCommand(wxCommandEvent& event) override
     {
-        commands.emplace_back("link creator", event.GetId());
+        NoteCommand("link creator", event);
         VhwxPelto3Dlg::OnLinkCreatorCommand(event);
     }
     void OnPrinterProfileCommand(wxCommandEvent& event) override
     {
-        commands.emplace_back("printer", event.GetId());
+        NoteCommand("printer", event);
         VhwxPelto3Dlg::OnPrinterProfileCommand(event);
     }
     void OnInkSaveCommand(wxCommandEvent& event) override
     {
-        commands.emplace_back("ink saving", event.GetId());
+        NoteCommand("ink saving", event);
         VhwxPelto3Dlg::OnInkSaveCommand(event);
     }
     void OnReprofilerCommand(wxCommandEvent& event) override
     {
-        commands.emplace_back("reprofiler", event.GetId());
+        NoteCommand("reprofiler", event);
         VhwxPelto3Dlg::OnReprofilerCommand(event);
+    }
+
+    void PassToPageObject(int page, wxCommandEvent& event) override
+    {
+        NoteCommand(("page " + std::to_string(page)).c_str(), event);
+        VhwxPelto3Dlg::PassToPageObject(page, event);
     }
 
 private:
@@ -152,6 +163,12 @@ private:
     {
         delivered.push_back({group, message.GetCommand(), message.GetTarget()});
         depths.push_back(GetBroadcastDepth());
+        if (onDelivery) onDelivery(message);
+    }
+    void NoteCommand(const char* who, wxCommandEvent& event)
+    {
+        commands.emplace_back(who, event.GetId());
+        if (onCommand) onCommand(event);
     }
 };
 
