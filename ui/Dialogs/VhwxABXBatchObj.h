@@ -16,6 +16,9 @@ public:
     // Column 2 of the job list takes the width the other columns leave, at least 50 pixels;
     // nothing without the list.
     virtual void FitColumns();
+    // The command events of the page, passed on by the main window. The page's controls come with
+    // its contents; until then none of them asks for an answer.
+    virtual void HandleCommand(wxCommandEvent&) {}
 
 private:
     wxWindow* m_Page = nullptr;

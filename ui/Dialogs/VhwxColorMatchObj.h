@@ -16,6 +16,9 @@ public:
     // fields go to the model.
     virtual void BindModel(int32_t handle);
     int32_t GetEngineHandle() const { return GetPartner(); }
+    // The command events of the page, passed on by the main window. The page's controls come with
+    // its contents; until then none of them asks for an answer.
+    virtual void HandleCommand(wxCommandEvent&) {}
 
 private:
     wxWindow* m_Frame;

@@ -16,6 +16,9 @@ public:
     // Asks the model for a new profile list, unless a message is being delivered: the request
     // must not re-enter the delivery.
     virtual void RefreshProfiles();
+    // The command events of the page, passed on by the main window. The page's controls come with
+    // its contents; until then none of them asks for an answer.
+    virtual void HandleCommand(wxCommandEvent&) {}
 
 private:
     wxWindow* m_Page = nullptr;

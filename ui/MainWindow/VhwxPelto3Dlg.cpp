@@ -67,18 +67,6 @@ const TaskButton kTaskButtons[] = {
     {10528, "BatchListBtn.png", "BatchListBtnOn.png"},
 };
 
-struct ViewOption
-{
-    const char* preference;
-    int checkBox;
-};
-
-const ViewOption kViewOptions[] = {
-    {"PrefsViewOptions/ELFitWidthCheck", 10228},
-    {"PrefsViewOptions/ICCFitWidthCheck", 10274},
-    {"PrefsViewOptions/ICCShowReferenceCheck", 10275},
-};
-
 const int kComparisonGrids[] = {10235, 10276, 10546};
 
 wxColour MainBackColour()
@@ -117,6 +105,7 @@ VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhStr
       m_ColorMatch(this, engineHandle)
 {
     m_PageHistory.SetGrowthStep(10000);
+    m_Timer.SetOwner(this, NewControlId());
     for (const LineColour& line : kLineColours)
         *line.colour = VhColourFromLanguage(line.key, "0 0 0");
     const bool partner = VhwxApp::GetInstance()->GetDataBase()->GetBool("KelvanorOEM", false);
@@ -143,9 +132,10 @@ VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhStr
     SetIcon16();
     SetGraphBackgrounds();
 
-    // Menus arrive through the frame's menu handler; every control event comes here.
-    for (const auto type : {wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_RADIOBUTTON,
-                            wxEVT_RADIOBOX, wxEVT_SLIDER, wxEVT_COMBOBOX, wxEVT_TEXT})
+    // Every menu command and control event comes here, ahead of the frame's own menu handler.
+    for (const auto type :
+         {wxEVT_MENU, wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_RADIOBUTTON, wxEVT_RADIOBOX,
+          wxEVT_SLIDER, wxEVT_COMBOBOX, wxEVT_TEXT})
         Bind(type, &VhwxPelto3Dlg::OnCommand, this);
 
     SendToApp(VhCommMessage(kOpenColorMatch, 0, 0));
@@ -285,40 +275,12 @@ void VhwxPelto3Dlg::ShowBanners(int displayHeight)
     Layout();
 }
 
-void VhwxPelto3Dlg::ApplyViewOptions()
-{
-    VhwxPrefs prefs;
-    for (const ViewOption& option : kViewOptions)
-    {
-        VhwxControlProxy box(this, option.checkBox);
-        if (!box.GetControl()) continue;
-        box.SetBool(prefs.GetBool(option.preference, false));
-        wxCommandEvent event(wxEVT_CHECKBOX, option.checkBox);
-        event.SetEventObject(box.GetControl());
-        event.SetInt(box.GetValue());
-        OnCommand(event);
-    }
-}
-
 bool VhwxPelto3Dlg::Accepts(const VhCommMessage& message)
 {
     if (m_Batch.Accepts(message) || m_ProfileMgr.Accepts(message)) return true;
     for (const int32_t handle : m_ModelHandles)
         if (message.GetTarget() == handle) return true;
     return VhwxFrame::Accepts(message);
-}
-
-void VhwxPelto3Dlg::OnCommand(wxCommandEvent& event)
-{
-    if (event.GetId() != 10206)
-    {
-        event.Skip();
-        return;
-    }
-    // The page that Back leaves is not recorded; page changes that follow, from any source, are.
-    m_NotBack = false;
-    ShowPage(PopPageHistory());
-    m_NotBack = true;
 }
 
 int VhwxPelto3Dlg::GetCurrentPage() const

@@ -8,6 +8,7 @@
 #include "VhwxProfileMgrObj.h"
 
 #include <wx/colour.h>
+#include <wx/timer.h>
 
 #include <cstdint>
 #include <vector>
@@ -65,8 +66,13 @@ public:
     int32_t HandleMessage(const VhCommMessage& message) override;
 
     // Where every command event of the window arrives: buttons, check boxes, choices, menus and
-    // the like. Back is carried out here; any other command is passed on.
+    // the like. The frame's own commands first, then the task of the page shown before the event.
     virtual void OnCommand(wxCommandEvent& event);
+    // The topic's language text between those of "HelpPrefix" and "HelpPostfix", opened with the
+    // system's shell.
+    void ShowHelp(const VhString& topic) override;
+    // The help topic of the page shown, and of its sub-page on pages 2 and 7.
+    VhString GetHelpTopic() const;
 
     // The group of a task page 1 to 15; -1 for any other page.
     static int PageGroup(int page);
@@ -111,6 +117,15 @@ public:
     VhwxColorMatchObj& GetColorMatchObj() { return m_ColorMatch; }
     VhwxABXBatchObj& GetBatchObj() { return m_Batch; }
     VhwxProfileMgrObj& GetProfileMgrObj() { return m_ProfileMgr; }
+    // The profile manager's delays run on it, one shot at a time.
+    const wxTimer& GetFrameTimer() const { return m_Timer; }
+
+    // The five values of a black-point group as one K-point text: "%d %d %d %d" of cyan,
+    // magenta, yellow and black with " Auto" (mode 0) or " BalanceCMY" (mode 1). The black ink
+    // limit is clamped to 100..400 and the maximum black to 0..100 first.
+    static VhString AutoKPointText(int mode, int blackInkLimit, int maxBlack);
+    // The black-generation amount 0..100 as the text of -2.0..-1.0 that the models read.
+    static VhString GcrAmountText(int amount);
 
 protected:
     // The page groups' handlers: each gets the messages of its model while one of its pages is
@@ -120,6 +135,69 @@ protected:
     virtual void HandlePrinterProfileMessage(const VhCommMessage& message);
     virtual void HandleInkSaveMessage(const VhCommMessage& message);
     virtual void HandleReprofilerMessage(const VhCommMessage& message);
+
+    // The task pages' command handlers, each called for the events of its pages; an id a handler
+    // does not know is ignored.
+    virtual void OnDeviceLinkCommand(wxCommandEvent& event);
+    virtual void OnLinkCreatorCommand(wxCommandEvent& event);
+    virtual void OnPrinterProfileCommand(wxCommandEvent& event);
+    virtual void OnInkSaveCommand(wxCommandEvent& event);
+    virtual void OnReprofilerCommand(wxCommandEvent& event);
+    // Pages 16, 17 and 18 have objects of their own that take their events.
+    virtual void PassToPageObject(int page, wxCommandEvent& event);
+
+    // What the task handlers share. Messages go to the target given, the task's model.
+    //
+    // Selecting, renaming and deleting a saved configuration of the choice; item data is the
+    // configuration's number, negative for separators.
+    void SelectConfiguration(int choice, int32_t command, int32_t target);
+    void RenameConfiguration(int choice, int32_t command, int32_t target);
+    void DeleteConfiguration(int choice, int32_t command, int32_t target);
+
+    // The Save button's options of a task; 0 for an option the task lacks.
+    struct SaveOptions
+    {
+        int preview;
+        int report;
+        // An option counts as offered when it is shown, and in some tasks only when also enabled.
+        bool offeredWhenEnabled;
+        int cmykOnly;
+    };
+    // Bit 0/2 preview offered/checked, bit 1/3 report offered/checked, bit 4 CMYK only.
+    int32_t GetSaveFlags(const SaveOptions& options) const;
+    // The partner edition's creator and copyright first, to the frame's own engine handle, then
+    // the save command with the name field's text and the flags.
+    void SaveProfile(int32_t command, int32_t target, int nameField, int32_t flags);
+
+    // The control's text as the message's text.
+    void SendControlText(int control, int32_t command, int32_t target);
+    // "ICC v2", "ICC v4": value1 0 or 4.
+    void SendProfileFormat(int choice, int32_t command, int32_t target);
+    // "Auto", "Small", "Medium", "Large", "Very Large": value1 0, -1, 0, -2, -3.
+    void SendProfileSize(int choice, int32_t command, int32_t target);
+    // The embedded-profiles option: 4146 with value1 3 and value2 3 (checked) or 0.
+    void SendEmbedProfiles(int checkBox, int32_t target);
+    // The changed control's value goes out in value1; the other control of the pair follows.
+    void FollowPair(int changed, int slider, int spin, int32_t command, int32_t target);
+
+    // The controls and commands of a black-point group.
+    struct BlackPointGroup
+    {
+        int mode;
+        int inkLimit, inkLimitSpin;
+        int blackLimit, blackLimitSpin;
+        int maxBlack, maxBlackSpin;
+        int custom;
+        int32_t kPointCommand, inkLimitCommand, blackLimitCommand;
+        // The device-link group: mode 3 takes the destination profile's black point, and the
+        // maximum-black spin is enabled with its slider.
+        bool deviceLink;
+    };
+    void OnBlackPointMode(const BlackPointGroup& group, int32_t target);
+    void OnBlackPointValue(const BlackPointGroup& group, int changed, int32_t target);
+
+    // A view-option check box of a comparison grid; false for any other id.
+    bool OnViewOption(int checkBox);
 
 private:
     void BuildContent();
@@ -135,6 +213,17 @@ private:
     void BindModel(Group group, int32_t handle);
     void AskColorSpecification(const VhCommMessage& message);
     void DispatchToPageGroup(const VhCommMessage& message);
+
+    // The frame's own commands; false when the event ends there.
+    bool RunFrameCommand(wxCommandEvent& event, int page);
+    void DispatchCommand(wxCommandEvent& event, int page);
+    void GoBack(int page);
+    void SaveSupportData();
+    void ShowPreferences();
+    // False on a page without saved configurations.
+    bool SendConfigurationCommand(int id, int page);
+    void DecryptProfile();
+    void SkipSeparator(wxCommandEvent& event);
 
     void SetBackAndNext(int page);
     void SetMenuStates(int page);
@@ -154,4 +243,5 @@ private:
     VhwxABXBatchObj m_Batch;
     VhwxProfileMgrObj m_ProfileMgr;
     int m_FirstPage = 0;
+    wxTimer m_Timer;
 };

@@ -1,0 +1,9 @@
+#include "VhAppCopyrightText.h"
+
+#include "VhLanguage.h"
+
+VhString VhAppCopyrightText()
+{
+    return VhLanguage::GetInstance()->Translate(
+        "AppCopyright", "Copyright (c) Kelvanor. All rights reserved.", true);
+}

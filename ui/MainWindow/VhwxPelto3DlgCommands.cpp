@@ -1,0 +1,284 @@
+#include "VhwxPelto3Dlg.h"
+
+#include "VhLanguage.h"
+#include "VhModuleMgr.h"
+#include "VhOpenHelpTopic.h"
+#include "VhwxBook.h"
+#include "VhwxControlProxy.h"
+#include "VhwxPelto3PrefsDlg.h"
+#include "VhwxUtils.h"
+
+#include <wx/ctrlsub.h>
+#include <wx/filedlg.h>
+
+namespace
+{
+const int kBack = 10206;
+const int kHelp = 5009;
+const int32_t kColorMatchInitUI = 12310;
+const int32_t kSaveSupportData = 34;
+const int32_t kDecryptProfile = 12400;
+const int32_t kCleanupConfigurations = 2010;
+const int32_t kDeviceLinkPreset = 4249;
+const int32_t kPrinterPreset = 4142;
+const char* const kPartnerFramework = "TULVFrameworkPlugin";
+
+VhString Translate(const char* key)
+{
+    return VhLanguage::GetInstance()->Translate(key, key, true);
+}
+
+// The path chosen in a file dialog that ended with OK; empty otherwise.
+VhString ChosenPath(wxFileDialog& dialog)
+{
+    if (dialog.ShowModal() != wxID_OK) return VhString();
+    const VhFileDialogChoice choice = VhReadFileDialogChoice(dialog);
+    if (choice.paths.empty()) return VhString();
+    return VhPathFromWxString(choice.paths[0]);
+}
+} // namespace
+
+void VhwxPelto3Dlg::OnCommand(wxCommandEvent& event)
+{
+    if (!m_PageBook) return;
+    // The task that gets the event is the one shown before the command, even when it changes
+    // the page.
+    const int page = GetCurrentPage();
+    m_NotBack = event.GetId() != kBack;
+    if (!RunFrameCommand(event, page)) return;
+    SkipSeparator(event);
+    DispatchCommand(event, page);
+}
+
+bool VhwxPelto3Dlg::RunFrameCommand(wxCommandEvent& event, int page)
+{
+    const int id = event.GetId();
+    switch (id)
+    {
+    case kSaveSupportData:
+        SaveSupportData();
+        return false;
+    case 4270:
+    case 4650:
+        SendToApp(VhCommMessage(id, 0, 0));
+        break;
+    case kHelp:
+        ShowHelp(GetHelpTopic());
+        break;
+    case 5014:
+        // The standard edition has no About of its own yet.
+        if (m_Edition == kPartnerEdition)
+        {
+            VhCallGenericModule(kPartnerFramework, "5", VhString());
+            Raise();
+        }
+        return false;
+    case 5015:
+        ShowHelp("WhatsNewHelp");
+        break;
+    case 5022:
+    case 25008:
+        ShowPreferences();
+        break;
+    case 5051:
+    case 5052:
+    case 25004:
+        // Pages without saved configurations end the command here, so it never reaches the
+        // engine as a command of its own.
+        return SendConfigurationCommand(id, page);
+    case 10034:
+        m_Timer.StartOnce(1000);
+        PassToPageObject(18, event);
+        break;
+    case kBack:
+        GoBack(page);
+        return false;
+    case 10514:
+        ShowPage(6);
+        return false;
+    case 10517:
+        ShowPage(1);
+        return false;
+    case 10519:
+        ShowPage(4);
+        return false;
+    case 10521:
+        ShowPage(10);
+        return false;
+    case 10524:
+    case 12300:
+        ShowPage(16);
+        SendToApp(VhCommMessage(kColorMatchInitUI, m_ColorMatch.GetEngineHandle(), 0));
+        break;
+    case 10526:
+        ShowPage(18);
+        break;
+    case 10528:
+        ShowPage(17);
+        break;
+    case kDecryptProfile:
+        DecryptProfile();
+        break;
+    case 25005:
+        ShowHelp("HelpQuickStartLink");
+        break;
+    case 25007:
+        ShowPage(0);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void VhwxPelto3Dlg::SkipSeparator(wxCommandEvent& event)
+{
+    if (event.GetEventType() != wxEVT_CHOICE) return;
+    auto* choice = dynamic_cast<wxControlWithItems*>(event.GetEventObject());
+    if (!choice) return;
+    const int selection = choice->GetSelection();
+    if (selection < 0 || !choice->GetString(unsigned(selection)).Contains("----")) return;
+    if (unsigned(selection + 1) < choice->GetCount()) choice->SetSelection(selection + 1);
+}
+
+void VhwxPelto3Dlg::DispatchCommand(wxCommandEvent& event, int page)
+{
+    switch (PageGroup(page))
+    {
+    case kDeviceLinkGroup:
+        OnDeviceLinkCommand(event);
+        return;
+    case kLinkCreatorGroup:
+        OnLinkCreatorCommand(event);
+        return;
+    case kPrinterGroup:
+        OnPrinterProfileCommand(event);
+        return;
+    case kInkSaveGroup:
+        OnInkSaveCommand(event);
+        return;
+    case kReprofilerGroup:
+        OnReprofilerCommand(event);
+        return;
+    default:
+        break;
+    }
+    if (page == 16 || page == 17 || (page == 18 && event.GetId() != kHelp))
+        PassToPageObject(page, event);
+    else if (page < 16 || page > kLastPage)
+        SendToApp(VhCommMessage(event.GetId(), 0, 0));
+}
+
+void VhwxPelto3Dlg::PassToPageObject(int page, wxCommandEvent& event)
+{
+    if (page == 16) m_ColorMatch.HandleCommand(event);
+    if (page == 17) m_Batch.HandleCommand(event);
+    if (page == 18) m_ProfileMgr.HandleCommand(event);
+}
+
+void VhwxPelto3Dlg::GoBack(int page)
+{
+    // Pages 2 and 7 step back through their sub-pages first; their containers are looked up on
+    // the page itself, as other pages use the same ids.
+    if (page == 2 || page == 7)
+    {
+        wxWindow* panel = m_PageBook->GetPage(size_t(page));
+        wxWindow* container = page == 2 ? panel->FindWindow(10391) : nullptr;
+        if (!container) container = panel->FindWindow(10282);
+        if (!container) return;
+        VhwxControlProxy subPages(container);
+        const int32_t subPage = subPages.GetValue();
+        if (subPage > 0)
+        {
+            subPages.SetValue(subPage - 1);
+            return;
+        }
+    }
+    ShowPage(PopPageHistory());
+    // Page changes that follow, from any source, are recorded again.
+    m_NotBack = true;
+}
+
+VhString VhwxPelto3Dlg::GetHelpTopic() const
+{
+    static const char* const kTopics[kLastPage + 1] = {
+        "TaskHelp",       "DLProfileHelp",   "DLModeHelp",          "DLSaveHelp",
+        "ELProfileHelp",  "ELSaveHelp",      "ICCPrinterHelp",      "ICCModeHelp",
+        "ICCModeHelp",    "ICCSaveHelp",     "PVProfileHelp",       "PVModeHelp",
+        "PVSaveHelp",     "GeneralHelp",     "GeneralHelp",         "GeneralHelp",
+        "ColorMatchHelp", "BatchDialogHelp", "ProfileMgrDialogHelp"};
+    const int page = GetCurrentPage();
+    if (page < 0 || page > kLastPage) return "GeneralHelp";
+    const auto subPage = [&](int container)
+    {
+        wxWindow* window = m_PageBook->GetPage(size_t(page))->FindWindow(container);
+        return window ? VhwxControlProxy(window).GetValue() : -1;
+    };
+    if (page == 2)
+    {
+        static const char* const kModes[] = {"DLModeRenderingHelp", "DLModeExceptionsHelp",
+                                             "DLModeBlackGenerationHelp"};
+        const int32_t mode = subPage(10391);
+        if (mode >= 0 && mode < 3) return kModes[mode];
+    }
+    if (page == 7)
+    {
+        static const char* const kModes[] = {"ICCModeGeneralHelp", "ICCModeBlackGenerationHelp"};
+        const int32_t mode = subPage(10282);
+        if (mode >= 0 && mode < 2) return kModes[mode];
+    }
+    return kTopics[page];
+}
+
+void VhwxPelto3Dlg::ShowHelp(const VhString& topic)
+{
+    VhOpenHelpTopic(topic);
+}
+
+void VhwxPelto3Dlg::SaveSupportData()
+{
+    if (m_Edition == kPartnerEdition)
+    {
+        VhCallGenericModule(kPartnerFramework, "6", VhString());
+        return;
+    }
+    // The engine replaces an existing file only when the new one is complete.
+    wxFileDialog dialog(this, VhToWxString(Translate("Save support data")), wxString(),
+                        VhToWxString(Translate("SaveSupportData.txt")),
+                        VhToWxString(Translate("Text files (*.txt)|*.txt")), wxFD_SAVE,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    const VhString path = ChosenPath(dialog);
+    if (!path.IsEmpty()) SendToApp(VhCommMessage(kSaveSupportData, GetPartner(), 0, path));
+}
+
+void VhwxPelto3Dlg::ShowPreferences()
+{
+    VhwxPelto3PrefsDlg dialog(this);
+    dialog.ShowModal();
+}
+
+bool VhwxPelto3Dlg::SendConfigurationCommand(int id, int page)
+{
+    const int group = PageGroup(page);
+    int32_t preset = 0;
+    if (group == kDeviceLinkGroup || group == kInkSaveGroup)
+        preset = kDeviceLinkPreset;
+    else if (group == kPrinterGroup)
+        preset = kPrinterPreset;
+    else
+        return false;
+    const int32_t target = m_ModelHandles[group];
+    if (id == 25004)
+        SendToApp(VhCommMessage(kCleanupConfigurations, target, 0));
+    else
+        SendToApp(VhCommMessage(preset, target, -1, VhString(), id == 5051 ? 5 : 4));
+    return true;
+}
+
+void VhwxPelto3Dlg::DecryptProfile()
+{
+    wxFileDialog dialog(this, "Select a file", wxString(), wxString(), "*.icc", wxFD_OPEN,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    const VhString path = ChosenPath(dialog);
+    if (!path.IsEmpty()) SendToApp(VhCommMessage(kDecryptProfile, 0, 0, path));
+}
