@@ -1,6 +1,7 @@
 // The gamut hull of printer profiles against ArgyllCMS: iccgamut's volumes and surfaces and
 // viewgam's intersection of colprof's FOGRA29 and FOGRA28 profiles.
 #include "VhGamut.h"
+#include "VhGamutMapping.h"
 
 #include "VhColorTrafo.h"
 #include "VhColors.h"
@@ -15,6 +16,7 @@
 #include "VhTrafoList.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <array>
 #include <cmath>
@@ -41,23 +43,31 @@ double ReadNumber(const char* name)
     return value;
 }
 
-// The profile's relative colorimetric table as a CMYK to Lab model: normalised CMYK, input curves,
-// grid, output curves, Lab.
-VhTrafoList* ForwardModel(const char* profileName)
+// A relative colorimetric table of the profile as a transform between CMYK and Lab: normalised
+// input, input curves, grid, output curves, output on its own scale.
+VhTrafoList* TableModel(const char* profileName, uint32_t signature, VhColorType in,
+                        VhColorType out)
 {
     VhICCProfile profile;
     profile.ReadFile(VhFileSpec(VhString(OracleFile(profileName).c_str())), 2);
-    VhICCTag* tag = profile.FindTag(VhICCSigA2B1);
+    VhICCTag* tag = profile.FindTag(signature);
     auto* lut = tag ? static_cast<VhICCLutTag*>(tag->CastTo("VhICCLutTag")) : nullptr;
     EXPECT_NE(lut, nullptr) << profileName;
     auto* model = new VhTrafoList;
     if (!lut) return model;
-    model->Append(new VhColor2NormTrafo(VhColorTypeCMYK), true);
-    model->Append(lut->CreateInputTrafo(VhColorTypeCMYK), true);
-    model->Append(lut->CreateLutTrafo(VhHyperSquareSimplexLinear), true);
-    model->Append(lut->CreateOutputTrafo(VhColorTypeLab), true);
-    model->Append(new VhNorm2ColorTrafo(VhColorTypeLab), true);
+    model->Append(new VhColor2NormTrafo(in), true);
+    model->Append(lut->CreateInputTrafo(in), true);
+    model->Append(lut->CreateLutTrafo(in == VhColorTypeLab ? VhHyperSquareMultilinear
+                                                           : VhHyperSquareSimplexLinear),
+                  true);
+    model->Append(lut->CreateOutputTrafo(out), true);
+    model->Append(new VhNorm2ColorTrafo(out), true);
     return model;
+}
+
+VhTrafoList* ForwardModel(const char* profileName)
+{
+    return TableModel(profileName, VhICCSigA2B1, VhColorTypeCMYK, VhColorTypeLab);
 }
 
 const VhGamut& ProfileGamut(const char* profileName)
@@ -285,4 +295,55 @@ TEST(VhGamutOracleTest, SignedDistanceAgreesWithArgyllSurface)
         EXPECT_GT(insideCount, 200) << "the set tests both sides";
         EXPECT_GE(agreed, 0.97 * tested);
     }
+}
+
+// The profile's own tables back to back (Lab to CMYK, CMYK to Lab) on colours the printer makes,
+// against the same round trip through LittleCMS. colprof's quick tables do not invert each other
+// closely (a few DeltaE on average), so the oracle is LittleCMS's round trip, not 0.
+TEST(VhGamutOracleTest, IntegrityOfAProfilesOwnTablesMatchesLittleCMS)
+{
+    VhObjectPtr<VhTrafoList> forward(ForwardModel("fogra29_v2.icc"), true);
+    VhObjectPtr<VhTrafoList> inverse(
+        TableModel("fogra29_v2.icc", VhICCSigB2A1, VhColorTypeLab, VhColorTypeCMYK), true);
+    VhCalcIntegrityTrafo integrity;
+    integrity.SetUp(inverse.Get(), forward.Get(), false);
+    EXPECT_EQ(integrity.GetSrcType(), VhColorTypeLab);
+
+    cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
+    cmsHPROFILE printer = cmsOpenProfileFromFile(OracleFile("fogra29_v2.icc").c_str(), "r");
+    ASSERT_NE(printer, nullptr);
+    cmsHTRANSFORM toDevice = cmsCreateTransform(lab, TYPE_Lab_DBL, printer, TYPE_CMYK_DBL,
+                                                INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    cmsHTRANSFORM toLab = cmsCreateTransform(printer, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    const VhGamut& gamut = ProfileGamut("fogra29_v2.icc");
+    std::mt19937 engine(41);
+    std::uniform_real_distribution<double> ink(0.0, 100.0);
+    double sum = 0, oracleSum = 0, worst = 0;
+    int count = 0;
+    while (count < 300)
+    {
+        VhVector cmyk(4, VhColorTypeCMYK, ink(engine), ink(engine), ink(engine), ink(engine));
+        if (cmyk.Sum() > 300) continue;
+        const VhVector in = forward->Apply(cmyk);
+        if (gamut.GetSignedDistance(in, VhVector()) > -1.0) continue;
+        const VhVector d = integrity.Apply(in);
+        ASSERT_EQ(d.GetType(), VhColorTypeGray);
+        cmsCIELab from = {in[0], in[1], in[2]}, back;
+        double device[4];
+        cmsDoTransform(toDevice, &from, device, 1);
+        cmsDoTransform(toLab, device, &back, 1);
+        const double expected = cmsDeltaE(&from, &back);
+        sum += d[0], oracleSum += expected, ++count;
+        worst = std::max(worst, std::abs(d[0] - expected));
+    }
+    cmsDeleteTransform(toDevice);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(printer);
+    cmsCloseProfile(lab);
+    std::printf("FOGRA29 tables round trip: mean %.3f DeltaE76, LittleCMS %.3f, largest "
+                "difference %.3f\n",
+                sum / count, oracleSum / count, worst);
+    EXPECT_NEAR(sum / count, oracleSum / count, 0.3);
+    EXPECT_LT(worst, 2.5);
 }
