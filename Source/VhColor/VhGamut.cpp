@@ -384,9 +384,10 @@ void VhGamut::Calculate(VhTrafo* trafo, int32_t resolution)
         white = list.Apply(VhRGBWhite());
     }
     const int32_t steps = resolution < 2 ? 21 : resolution;
-    VhMatrix grid;
-    VhMakeSurfaceGrid(grid, VhIsCIEColorType(srcType) ? VhColorTypeLab : VhColorTypeRGB, steps);
-    if (VhIsKnownColorType(srcType)) VhConvertColorMatrix(grid, srcType, grid);
+    VhMatrix box;
+    VhMakeSurfaceGrid(box, VhIsCIEColorType(srcType) ? VhColorTypeLab : VhColorTypeRGB, steps);
+    VhMatrix grid = box;
+    if (VhIsKnownColorType(srcType)) VhConvertColorMatrix(grid, srcType, box);
     VhMatrix samples;
     VhConvertColorMatrix(samples, outType, list.ApplyMatrix(grid));
     SetSamples(samples, black, white);
