@@ -29,13 +29,14 @@ namespace
 {
 const std::filesystem::path& ProfileFolder()
 {
-    static const std::filesystem::path folder = [] {
+    static const std::filesystem::path folder = []
+    {
         const std::filesystem::path f =
             std::filesystem::temp_directory_path() / ("vhgamutbench" + std::to_string(getpid()));
         std::filesystem::create_directories(f);
         std::filesystem::copy_file("/usr/share/color/icc/FOGRA29L.ti3", f / "fogra29.ti3");
-        const std::string command = "cd '" + f.string() +
-                                    "' && colprof -ql -bl -O fogra29.icc fogra29 >/dev/null 2>&1";
+        const std::string command =
+            "cd '" + f.string() + "' && colprof -ql -bl -O fogra29.icc fogra29 >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) return std::filesystem::path();
         std::atexit([] { std::filesystem::remove_all(ProfileFolder()); });
         return f;
@@ -59,7 +60,8 @@ VhTrafoList* Fogra29Model()
 
 const VhGamut& Fogra29Gamut()
 {
-    static const VhGamut gamut = [] {
+    static const VhGamut gamut = []
+    {
         VhGamut g;
         VhObjectPtr<VhTrafoList> model(Fogra29Model(), true);
         g.Calculate(model.Get(), 0);

@@ -42,8 +42,7 @@ double DirectionHue(int32_t k)
 // A polar colour (lightness, chroma, hue) in its Cartesian form.
 VhVector PolarColor(VhColorType cartesian, double lightness, double chroma, double hue)
 {
-    return VhConvertColor(cartesian,
-                          VhVector(3, PolarOf(cartesian), lightness, chroma, hue));
+    return VhConvertColor(cartesian, VhVector(3, PolarOf(cartesian), lightness, chroma, hue));
 }
 
 double Dot(const VhVector& a, const VhVector& b)
@@ -122,7 +121,10 @@ public:
         std::swap(m_Chroma[i], m_Chroma[j]);
     }
 
-    double ChromaAt(double hue) const { return m_Chroma.Interpolate(m_Hue.InverseInterpolate(hue)); }
+    double ChromaAt(double hue) const
+    {
+        return m_Chroma.Interpolate(m_Hue.InverseInterpolate(hue));
+    }
 
 private:
     VhVector m_Hue;
@@ -236,8 +238,7 @@ VhVector VhOutlinePolygon::Nearest(const VhVector& q, double shift) const
         double candidate[3];
         if (length2 > 0.0)
         {
-            const double b =
-                std::clamp(((q1 - h[1]) * d1 + (q2 - h[2]) * d2) / length2, 0.0, 1.0);
+            const double b = std::clamp(((q1 - h[1]) * d1 + (q2 - h[2]) * d2) / length2, 0.0, 1.0);
             for (int32_t r = 0; r < 3; ++r)
                 candidate[r] = b * g[r] + (1.0 - b) * h[r];
         }
@@ -408,16 +409,16 @@ void VhGamut::BuildTriangles(VhTrafo& list, int32_t resolution)
     m_Faces.clear();
     m_Faces.reserve(size_t(24 * (n - 1) * (n - 1)));
 
-    auto boxValue = [&](double u, double v, double w, int32_t face) {
+    auto boxValue = [&](double u, double v, double w, int32_t face)
+    {
         const double a[3] = {u, v, w};
         VhVector value(3, boxType);
         for (int32_t c = 0; c < 3; ++c)
             value[c] = lo[c] + a[(face + c) % 3] * (hi[c] - lo[c]);
         return value;
     };
-    auto image = [&](const VhVector& box) {
-        return VhConvertColor(outType, list.Apply(convertIn ? VhConvertColor(srcType, box) : box));
-    };
+    auto image = [&](const VhVector& box)
+    { return VhConvertColor(outType, list.Apply(convertIn ? VhConvertColor(srcType, box) : box)); };
     for (int32_t i = 0; i < n - 1; ++i)
         for (int32_t j = 0; j < n - 1; ++j)
             for (int32_t face = 0; face < 6; ++face)
@@ -432,8 +433,7 @@ void VhGamut::BuildTriangles(VhTrafo& list, int32_t resolution)
                 VhVector z(3, boxType);
                 for (int32_t c = 0; c < 3; ++c)
                     z[c] = (p[c] + q[c] + r[c] + u[c]) / 4.0;
-                const VhVector P = image(p), Q = image(q), R = image(r), U = image(u),
-                               Z = image(z);
+                const VhVector P = image(p), Q = image(q), R = image(r), U = image(u), Z = image(z);
                 AddTriangle(P, Q, Z);
                 AddTriangle(Q, R, Z);
                 AddTriangle(R, U, Z);
@@ -464,12 +464,11 @@ void VhGamut::AddTriangle(const VhVector& a, const VhVector& b, const VhVector& 
 
 void VhGamut::SetSamples(const VhMatrix& samples, const VhVector& black, const VhVector& white)
 {
-    if (samples.GetCols() <= 0)
-        VH_THROW_MSG(VhIndexError, "gamut samples without a single colour");
+    if (samples.GetCols() <= 0) VH_THROW_MSG(VhIndexError, "gamut samples without a single colour");
     if (samples.GetRows() != 3)
-        VH_THROW_MSG(VhDimMismatch,
-                     VhString::Format("gamut samples of %d channels, not 3", samples.GetRows())
-                         .CStr());
+        VH_THROW_MSG(
+            VhDimMismatch,
+            VhString::Format("gamut samples of %d channels, not 3", samples.GetRows()).CStr());
     m_Samples = samples;
     const VhColorType type = samples.GetType();
     m_SampleMin = VhVector(3, type);
@@ -623,9 +622,9 @@ double VhGamut::GetSignedDistance(const VhVector& color, const VhVector& centre,
 {
     const VhColorType type = m_Samples.GetType();
     const VhVector c = VhConvertColor(type, color);
-    const VhVector middle = VhConvertColor(type, centre.GetSize() > 0         ? centre
+    const VhVector middle = VhConvertColor(type, centre.GetSize() > 0           ? centre
                                                  : m_SampleMedian.GetSize() > 0 ? m_SampleMedian
-                                                                               : VhLabMidGray());
+                                                                                : VhLabMidGray());
     VhVector a = VhSubtractVectors(c, middle);
     if (a.SumOfSquares() < 1.0) a.AddScalar(1.0);
     const VhVector b = FindBoundary(middle, a);
@@ -641,8 +640,8 @@ VhMatrix VhGamut::GetLightnessSlice(double lightness) const
     const VhVector w = VhConvertColor(cartesian, m_WhitePoint);
     const VhVector k = VhConvertColor(cartesian, m_BlackPoint);
     if (w[0] <= lightness || k[0] >= lightness) return VhMatrix();
-    const VhVector axis = VhAddVectors(
-        k, VhScaleVector((lightness - k[0]) / (w[0] - k[0]), VhSubtractVectors(w, k)));
+    const VhVector axis =
+        VhAddVectors(k, VhScaleVector((lightness - k[0]) / (w[0] - k[0]), VhSubtractVectors(w, k)));
     VhMatrix slice(3, 32, cartesian);
     for (int32_t i = 0; i < 32; ++i)
     {
@@ -657,7 +656,8 @@ double VhGamut::GetVolume(const VhGamut* other, double* otherVolume, double* int
                           double* unionVolume) const
 {
     // The squared distance from the neutral axis of the boundary in every sector.
-    auto radii = [](const VhGamut& g) {
+    auto radii = [](const VhGamut& g)
+    {
         std::vector<double> r2(20 * 16, 0.0);
         const VhVector w = VhConvertColor(VhColorTypeLab, g.m_WhitePoint);
         const VhVector k = VhConvertColor(VhColorTypeLab, g.m_BlackPoint);
@@ -678,8 +678,7 @@ double VhGamut::GetVolume(const VhGamut* other, double* otherVolume, double* int
         return r2;
     };
     const std::vector<double> own = radii(*this);
-    const std::vector<double> theirs =
-        other ? radii(*other) : std::vector<double>(own.size(), 0.0);
+    const std::vector<double> theirs = other ? radii(*other) : std::vector<double>(own.size(), 0.0);
     double volume = 0.0, second = 0.0, both = 0.0, either = 0.0;
     for (size_t i = 0; i < own.size(); ++i)
     {
@@ -709,7 +708,8 @@ VhVector VhGamut::GetOutlineAtHue(const VhVector& color, double offset) const
 {
     const VhColorType cartesian = CartesianOf(color.GetType());
     VhOutlinePolygon scratch;
-    const VhOutlinePolygon& view = OutlineView(m_Outline, m_OutlineView, cartesian, offset, scratch);
+    const VhOutlinePolygon& view =
+        OutlineView(m_Outline, m_OutlineView, cartesian, offset, scratch);
     const VhVector polar = VhConvertColor(PolarOf(cartesian), color);
     return VhConvertColor(color.GetType(),
                           view.AtHue(VhConvertColor(cartesian, color), polar.GetValue(2)));
@@ -735,7 +735,8 @@ VhVector VhGamut::GetMaxChromaColor(VhColorType type) const
     if (m.GetCols() == 0) VH_THROW_MSG(VhIndexError, "the gamut has no outline");
     int32_t best = 0;
     for (int32_t c = 1; c < m.GetCols(); ++c)
-        if (m(1, c) * m(1, c) + m(2, c) * m(2, c) > m(1, best) * m(1, best) + m(2, best) * m(2, best))
+        if (m(1, c) * m(1, c) + m(2, c) * m(2, c) >
+            m(1, best) * m(1, best) + m(2, best) * m(2, best))
             best = c;
     return VhConvertColor(type, m.GetColumn(best));
 }

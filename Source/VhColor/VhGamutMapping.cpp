@@ -143,7 +143,8 @@ VhVector VhCalcIntegrityTrafo::Apply(const VhVector& in)
 
 void VhCalcIntegrityTrafo::SetUp(VhTrafo* first, VhTrafo* second, bool adopt)
 {
-    for (auto [member, trafo] : {std::pair{&m_FirstTrafo, first}, std::pair{&m_SecondTrafo, second}})
+    for (auto [member, trafo] :
+         {std::pair{&m_FirstTrafo, first}, std::pair{&m_SecondTrafo, second}})
     {
         if (!trafo) continue;
         Hold(*member, trafo);
@@ -176,8 +177,7 @@ void VhMapNearGamutTrafo::SetUp(VhTrafo* device)
 VhVector VhMapNearGamutTrafo::Apply(const VhVector& in)
 {
     constexpr double D = NearGamutDistance;
-    if (m_Gamut.GetSignedDistance(in, VhVector()) <= 0.0)
-        return VhConvertColor(VhColorTypeLab, in);
+    if (m_Gamut.GetSignedDistance(in, VhVector()) <= 0.0) return VhConvertColor(VhColorTypeLab, in);
     VhVector v = VhConvertColor(m_WorkType, in);
     const double cv = Chroma(v);
     if (cv <= D) return VhConvertColor(VhColorTypeLab, v);
@@ -251,7 +251,8 @@ bool VhFindClipAlongLine(VhTrafo& trafo, const VhVector& base, const VhVector& d
     const VhColorType outType = trafo.GetDstType(0);
     const double mid = (VhColorChannelMin(outType, 0) + VhColorChannelMax(outType, 0)) / 2.0;
     if (tolerance <= 0.0) tolerance = 1.0 / 255.0;
-    auto probe = [&](double s) {
+    auto probe = [&](double s)
+    {
         point = VhAddVectors(base, VhScaleVector(s, direction));
         values = trafo.Apply(point);
     };
@@ -260,7 +261,7 @@ bool VhFindClipAlongLine(VhTrafo& trafo, const VhVector& base, const VhVector& d
     double hi = mid;
     double bestSum = 1000000.0;
     double bestS = 0.0;
-    constexpr double starts[20] = {0,  0.25,  0.5,  1,  2,  4,  8,   16,  32,  64,
+    constexpr double starts[20] = {0,   0.25,  0.5,  1,  2,  4,  8,  16,  32,  64,
                                    128, -0.25, -0.5, -1, -2, -4, -8, -16, -32, -64};
     for (int32_t i = 0; i < 20; ++i)
     {
@@ -301,7 +302,8 @@ bool VhFindClipAlongLine(VhTrafo& trafo, const VhVector& base, const VhVector& d
 VhMatrix VhResampleMatrixRows(const VhMatrix& matrix, int32_t n)
 {
     if (n == matrix.GetCols()) return matrix;
-    if (n < 2) VH_THROW_MSG(VhDimMismatch, VhString::Format("rows resampled to %d values", n).CStr());
+    if (n < 2)
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("rows resampled to %d values", n).CStr());
     VhMatrix out(matrix.GetRows(), n, matrix.GetType());
     for (int32_t r = 0; r < matrix.GetRows(); ++r)
         out.SetRow(r, matrix.GetRow(r).Resample(n));

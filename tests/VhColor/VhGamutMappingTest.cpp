@@ -71,8 +71,7 @@ VhTrafo* RGBModel()
 VhMapNearGamutTrafo& RGBMapping()
 {
     static VhObjectPtr<VhTrafo> model(RGBModel(), true);
-    static VhObjectPtr<VhMapNearGamutTrafo> mapping(new VhMapNearGamutTrafo(model.Get()),
-                                                          true);
+    static VhObjectPtr<VhMapNearGamutTrafo> mapping(new VhMapNearGamutTrafo(model.Get()), true);
     return *mapping;
 }
 } // namespace
@@ -81,8 +80,8 @@ TEST(VhMapNearGamutTrafoTest, InsideAndNearNeutralColoursOnlyBecomeLab)
 {
     VhMapNearGamutTrafo& mapping = RGBMapping();
     EXPECT_GT(mapping.GetMaxChroma(), 10.0);
-    for (const VhVector& rgb : {Vec(VhColorTypeRGB, {128, 100, 90}),
-                                Vec(VhColorTypeRGB, {30, 200, 60}), VhRGBMidGray()})
+    for (const VhVector& rgb :
+         {Vec(VhColorTypeRGB, {128, 100, 90}), Vec(VhColorTypeRGB, {30, 200, 60}), VhRGBMidGray()})
     {
         const VhVector lcs = VhConvertColor(VhColorTypeLcs, rgb);
         ASSERT_LT(mapping.GetGamut().GetSignedDistance(lcs, VhVector()), 0.0);

@@ -38,9 +38,9 @@ public:
     {
         const double u = 2.0 * in.GetValue(0) / 255.0 - 1.0;
         const double v = 2.0 * in.GetValue(1) / 255.0 - 1.0;
-        return Vec(VhColorTypeLab, {20.0 + 70.0 * in.GetValue(2) / 255.0,
-                                    50.0 * u * std::sqrt(1.0 - v * v / 2.0),
-                                    50.0 * v * std::sqrt(1.0 - u * u / 2.0)});
+        return Vec(VhColorTypeLab,
+                   {20.0 + 70.0 * in.GetValue(2) / 255.0, 50.0 * u * std::sqrt(1.0 - v * v / 2.0),
+                    50.0 * v * std::sqrt(1.0 - u * u / 2.0)});
     }
 };
 
@@ -57,7 +57,8 @@ public:
 
 const VhGamut& RGBGamut()
 {
-    static const VhGamut gamut = [] {
+    static const VhGamut gamut = []
+    {
         VhGamut g;
         VhObjectPtr<VhTrafo> model(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeLab), true);
         g.Calculate(model.Get(), 0);
@@ -68,7 +69,8 @@ const VhGamut& RGBGamut()
 
 const VhGamut& CylinderGamut()
 {
-    static const VhGamut gamut = [] {
+    static const VhGamut gamut = []
+    {
         VhGamut g;
         VhObjectPtr<VhTrafo> model(new CylinderTrafo, true);
         g.Calculate(model.Get(), 21);
@@ -135,21 +137,21 @@ TEST(VhGamutTest, SignedDistanceAlongTheCentreLine)
     Uniform random(26);
     for (int32_t i = 0; i < 20; ++i)
     {
-        const VhVector probe = Vec(VhColorTypeLab, {10.0 + 80.0 * random(),
-                                                     -120.0 + 240.0 * random(),
-                                                     -120.0 + 240.0 * random()});
+        const VhVector probe =
+            Vec(VhColorTypeLab,
+                {10.0 + 80.0 * random(), -120.0 + 240.0 * random(), -120.0 + 240.0 * random()});
         VhVector boundary;
         g.GetSignedDistance(probe, VhVector(), &boundary);
         EXPECT_NEAR(g.GetSignedDistance(boundary, VhVector()), 0.0, 1e-6);
         VhVector ray = VhSubtractVectors(boundary, g.GetSampleMedian());
         ray.Divide(ray.Norm());
         for (double d : {0.5, 3.0, 12.0})
-            EXPECT_NEAR(g.GetSignedDistance(VhAddVectors(boundary, VhScaleVector(d, ray)),
-                                            VhVector()),
-                        d, 1e-6);
-        EXPECT_LT(g.GetSignedDistance(VhSubtractVectors(boundary, VhScaleVector(2.0, ray)),
-                                      VhVector()),
-                  0.0);
+            EXPECT_NEAR(
+                g.GetSignedDistance(VhAddVectors(boundary, VhScaleVector(d, ray)), VhVector()), d,
+                1e-6);
+        EXPECT_LT(
+            g.GetSignedDistance(VhSubtractVectors(boundary, VhScaleVector(2.0, ray)), VhVector()),
+            0.0);
     }
 }
 
@@ -192,8 +194,7 @@ TEST(VhGamutTest, OutlinesHaveAtMostOneHundredVerticesWithoutRepeats)
     // At a vertex's own hue the outline answers that vertex.
     const VhMatrix outline = g.GetOutline();
     for (int32_t c = 0; c < outline.GetCols(); c += 7)
-        ExpectNear(VhOutlineAtHue(outline, outline.GetColumn(c), 0.0), outline.GetColumn(c),
-                   1e-9);
+        ExpectNear(VhOutlineAtHue(outline, outline.GetColumn(c), 0.0), outline.GetColumn(c), 1e-9);
 }
 
 TEST(VhGamutTest, CylinderVolumeAndDistances)
@@ -215,10 +216,10 @@ TEST(VhGamutTest, CylinderVolumeAndDistances)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const VhVector lab =
-            VhConvertColor(VhColorTypeLab, Vec(VhColorTypeLCh, {row.lightness, row.chroma, row.hue}));
-        EXPECT_NEAR(g.GetSignedDistance(lab, Vec(VhColorTypeLab, {row.centre, 0, 0})),
-                    row.distance, row.tolerance);
+        const VhVector lab = VhConvertColor(
+            VhColorTypeLab, Vec(VhColorTypeLCh, {row.lightness, row.chroma, row.hue}));
+        EXPECT_NEAR(g.GetSignedDistance(lab, Vec(VhColorTypeLab, {row.centre, 0, 0})), row.distance,
+                    row.tolerance);
     }
     // Outline points at any hue lie on the circle.
     for (double hue = 0; hue < 360; hue += 17)
@@ -239,11 +240,10 @@ TEST(VhGamutTest, MeshRaysMatchTheTriangleTest)
     Uniform random(7);
     for (int32_t i = 0; i < 50; ++i)
     {
-        const VhVector origin = Vec(VhColorTypeLab, {20.0 + 60.0 * random(),
-                                                      -20.0 + 40.0 * random(),
-                                                      -20.0 + 40.0 * random()});
-        VhVector direction = Vec(VhColorTypeLab, {random() - 0.5, random() - 0.5,
-                                                  random() - 0.5});
+        const VhVector origin =
+            Vec(VhColorTypeLab,
+                {20.0 + 60.0 * random(), -20.0 + 40.0 * random(), -20.0 + 40.0 * random()});
+        VhVector direction = Vec(VhColorTypeLab, {random() - 0.5, random() - 0.5, random() - 0.5});
         direction.Divide(direction.Norm());
         VhVector expected = origin;
         double best = -1e-6;
@@ -292,9 +292,10 @@ TEST(VhGamutTest, RefusedInput)
     EXPECT_EQ(VhErrorCodeOf([&] { g.SetSamples(VhMatrix(4, 5, VhColorTypeCMYK), {}, {}); }),
               VhDimMismatch);
     EXPECT_EQ(g.GetSamples().GetCols(), 2402) << "a refused matrix changes nothing";
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  g.FindBoundary(VhLabMidGray(), Vec(VhColorTypeLCh, {0, 1, 0}));
-              }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      g.FindBoundary(VhLabMidGray(), Vec(VhColorTypeLCh, {0, 1, 0}));
+                  }),
               VhWrongDataType);
 
     VhObjectPtr<VhTrafo> five(new FiveInkTrafo, true);

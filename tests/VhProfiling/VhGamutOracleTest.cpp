@@ -173,8 +173,8 @@ struct GamMesh
             const Point& a = vertices[size_t(t[0])];
             const Point& b = vertices[size_t(t[1])];
             const Point& c = vertices[size_t(t[2])];
-            best = std::min(best, std::sqrt(DotP(Sub(p, Closest(p, a, b, c)),
-                                                 Sub(p, Closest(p, a, b, c)))));
+            best = std::min(
+                best, std::sqrt(DotP(Sub(p, Closest(p, a, b, c)), Sub(p, Closest(p, a, b, c)))));
         }
         return best;
     }
