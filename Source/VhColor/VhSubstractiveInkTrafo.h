@@ -2,6 +2,8 @@
 
 #include "VhLinearization.h"
 #include "VhMatrix.h"
+#include "VhMinimize.h"
+#include "VhObjectPtr.h"
 #include "VhMixInkTrafo.h"
 #include "VhRefArray.h"
 
@@ -27,6 +29,10 @@ public:
     const char* ClassName() const override;
     // MixInOrder with the printing order.
     VhVector Apply(const VhVector& in) override;
+
+    // Also moves the measured samples: this ink's own patches go, the source's single-ink patches
+    // of sourceIndex come in as this ink's.
+    void CopyInk(int32_t index, VhMixInkTrafo* source, int32_t sourceIndex) override;
 
     VhVector& InkColorAtTone(VhVector& out, int32_t ink, double tone) override;
 
@@ -57,15 +63,66 @@ public:
     void SetSamples(const VhMatrix& device, const VhMatrix& colors);
     void UpdateToneWedges();
 
+    // Paper, solids, black opacity, surface reflection, then order and opacities of the three
+    // chromatic inks, from the samples. A missing patch skips its step without error.
+    virtual void FitToSamples();
+    // The opacity of the ink from its solid, the paper, a dark background (three-colour black
+    // under black, black under the others) and the ink over it; -1 when a patch is missing.
+    virtual double EstimateInkOpacity(int32_t ink, const VhMatrix& device, const VhMatrix& colors);
+    void InitInksFromSamples();
+    void FitSurfaceReflection();
+    void FitOrderAndOpacity();
+
 protected:
     // VhIndexError unless index names an ink; a negative index passes when all is allowed.
     void CheckSetterIndex(int32_t index, bool negativeMeansAll) const;
+    // The solids and solid overprints of the first three channels, as CMY; false without a
+    // three-colour black patch.
+    bool CornerSamples(VhMatrix& device, VhMatrix& colors) const;
 
     VhMatrix m_DeviceSamples;
     VhMatrix m_ColorSamples;
     VhCurveLinearization m_ToneCurve;
     VhRefArray<int32_t> m_InkOrder;
     VhRefArray<VhInkWedge> m_Wedges;
+};
+
+// The fit error of a model on samples: the sum of the squared CIEDE2000 differences between the
+// measured and the predicted colours. The model is held while the function lives.
+class VhInkModelErrorFunc : public VhErrorFunc
+{
+public:
+    VhInkModelErrorFunc(VhSubstractiveInkTrafo* model, const VhMatrix& device,
+                        const VhMatrix& colors);
+
+protected:
+    // residual receives the differences.
+    double SampleError(VhVector& residual);
+
+    VhObjectPtr<VhSubstractiveInkTrafo> m_Model;
+    VhMatrix m_Device;
+    VhMatrix m_Colors;
+};
+
+// One parameter: the surface reflection, kept within 0..0.015.
+class VhReflectionErrorTrafo : public VhInkModelErrorFunc
+{
+public:
+    using VhInkModelErrorFunc::VhInkModelErrorFunc;
+    double Error(VhVector& residual, VhVector& point) override;
+};
+
+// Two parameters: the opacities of two inks, kept within 0..1.
+class VhOpacityErrorTrafo : public VhInkModelErrorFunc
+{
+public:
+    VhOpacityErrorTrafo(VhSubstractiveInkTrafo* model, const VhMatrix& device,
+                        const VhMatrix& colors, int32_t ink1, int32_t ink2);
+    double Error(VhVector& residual, VhVector& point) override;
+
+private:
+    int32_t m_Ink1;
+    int32_t m_Ink2;
 };
 
 // Built-in ink sets of VhCMYKInkModelTrafo.
