@@ -73,8 +73,8 @@ void VhMergeInk2ColorTrafo::MatchToneCurve(VhTrafo* reference, int32_t reference
     if (ownChannel < 0) ownChannel = m_BaseTrafo ? m_BaseTrafo->GetSrcDim() : 0;
     const VhColorType ownType = GetSrcType();
     VhCurveLinearization ownCurve;
-    VhFitPathResponseCurve(ownCurve, this, VhWhiteColor(ownType), VhChannelColor(ownType, ownChannel),
-                           VhColorTypeLab);
+    VhFitPathResponseCurve(ownCurve, this, VhWhiteColor(ownType),
+                           VhChannelColor(ownType, ownChannel), VhColorTypeLab);
     ownCurve.Invert();
     VhVector samples = ownCurve.GetValues();
     samples.Unshare();

@@ -32,9 +32,9 @@ VhVector InDomain(VhColorType domain, const VhVector& color)
 void CheckSameSize(const VhVector& a, const VhVector& b)
 {
     if (a.GetSize() != b.GetSize())
-        VH_THROW_MSG(VhDimMismatch, VhString::Format("ink colours of %d and %d values",
-                                                     a.GetSize(), b.GetSize())
-                                        .CStr());
+        VH_THROW_MSG(
+            VhDimMismatch,
+            VhString::Format("ink colours of %d and %d values", a.GetSize(), b.GetSize()).CStr());
 }
 
 // Element by element; a zero divisor leaves the dividend's element, so a paper without light

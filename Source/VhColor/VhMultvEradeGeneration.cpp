@@ -206,8 +206,8 @@ VhVector& VhMultvEradeGeneration::CircularMove(VhVector& out, const VhVector& in
     return out;
 }
 
-VhVector& VhMultvEradeGeneration::GenerateCircular(VhVector& out, const VhVector& in,
-                                                   int32_t extra, int32_t larger1, int32_t larger2,
+VhVector& VhMultvEradeGeneration::GenerateCircular(VhVector& out, const VhVector& in, int32_t extra,
+                                                   int32_t larger1, int32_t larger2,
                                                    int32_t smallest)
 {
     return CircularMove(out, in, extra, larger1, larger2, smallest, false);
@@ -221,8 +221,7 @@ VhVector& VhMultvEradeGeneration::GenerateCircularScaled(VhVector& out, const Vh
 }
 
 VhVector& VhMultvEradeGeneration::GenerateLinear(VhVector& out, const VhVector& in, int32_t extra,
-                                                 int32_t larger1, int32_t larger2,
-                                                 int32_t smallest)
+                                                 int32_t larger1, int32_t larger2, int32_t smallest)
 {
     VhVector result(in);
     const double a = in.GetValue(larger1) / 100.0;
@@ -276,8 +275,8 @@ VhVector& VhMultvEradeGeneration::RationalMove(VhVector& out, const VhVector& in
     return out;
 }
 
-VhVector& VhMultvEradeGeneration::GenerateRational(VhVector& out, const VhVector& in,
-                                                   int32_t extra, int32_t larger1, int32_t larger2,
+VhVector& VhMultvEradeGeneration::GenerateRational(VhVector& out, const VhVector& in, int32_t extra,
+                                                   int32_t larger1, int32_t larger2,
                                                    int32_t smallest)
 {
     return RationalMove(out, in, extra, larger1, larger2, smallest, RationalCurve);
@@ -313,13 +312,12 @@ void VhMultvEradeGeneration::SetupFromDevice(VhTrafoList* model)
     {
         if (i == m_BlackChannel) continue;
         const VhVector lab = solids.GetColumn(i);
-        const int32_t sector = VhHueSectorOfColor(solids.GetColumn(0), solids.GetColumn(1),
-                                                  solids.GetColumn(2), lab);
+        const int32_t sector =
+            VhHueSectorOfColor(solids.GetColumn(0), solids.GetColumn(1), solids.GetColumn(2), lab);
         if (sector < 0 || sector > 2) continue;
         const int32_t present = m_ExtraInks.GetAt(sector);
-        if (present < 0 ||
-            VhConvertColor(VhColorTypeLCh, solids.GetColumn(present)).GetValue(1) <
-                VhConvertColor(VhColorTypeLCh, lab).GetValue(1))
+        if (present < 0 || VhConvertColor(VhColorTypeLCh, solids.GetColumn(present)).GetValue(1) <
+                               VhConvertColor(VhColorTypeLCh, lab).GetValue(1))
             SetExtraInk(sector, i);
     }
     // A mode without a method has no weights to choose.
@@ -354,8 +352,8 @@ void VhMultvEradeGeneration::ChooseWeight(VhTrafoList* model, int32_t primary)
         if (lab[1].GetValue(0) < full - LargestDarkening ||
             lab[2].GetValue(0) < full - LargestDarkening)
             continue;
-        const double score = target.GetValue(1) * lab[0].GetValue(1) +
-                             target.GetValue(2) * lab[0].GetValue(2);
+        const double score =
+            target.GetValue(1) * lab[0].GetValue(1) + target.GetValue(2) * lab[0].GetValue(2);
         if (score > best)
         {
             best = score;

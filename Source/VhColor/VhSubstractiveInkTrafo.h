@@ -51,7 +51,6 @@ public:
     void SetMixMode(int32_t index, int32_t mixMode);
     // A new ink with the default parameters; returns its index.
     int32_t AddInk(const VhVector& color);
-    void SetInkOrder(const VhRefArray<int32_t>& order) { m_InkOrder = order; }
 
     const VhCurveLinearization& GetToneCurve() const { return m_ToneCurve; }
     const VhRefArray<int32_t>& GetInkOrder() const { return m_InkOrder; }

@@ -144,8 +144,7 @@ double VhSubstractiveInkTrafo::EstimateInkOpacity(int32_t ink, const VhMatrix& d
     if (device.GetRows() < 4) return -1.0;
     const VhColorType type = device.GetType();
     const VhVector solid = VhChannelColor(type, ink);
-    const VhVector background =
-        VhDefaultColor(type, ink == 3 ? VhBlackThreeColor : VhBlackInkOnly);
+    const VhVector background = VhDefaultColor(type, ink == 3 ? VhBlackThreeColor : VhBlackInkOnly);
     const VhVector wanted[] = {solid, VhWhiteColor(type), background, SumOf(solid, background)};
     int32_t found[4];
     for (int32_t k = 0; k < 4; ++k)

@@ -87,8 +87,10 @@ TEST(VhMixInkTrafoTest, OverprintLayerFollowsTheOpacityCases)
         double opacity;
         bool layerOnly;
     };
-    const Row rows[] = {{"transparent", 0.0, false}, {"negative", -0.5, false},
-                        {"half", 0.5, false},       {"0.99 partial", 0.99, false},
+    const Row rows[] = {{"transparent", 0.0, false},
+                        {"negative", -0.5, false},
+                        {"half", 0.5, false},
+                        {"0.99 partial", 0.99, false},
                         {"0.991 opaque", 0.991, true}};
     VhMixInkTrafo model;
     for (const Row& row : rows)
@@ -221,15 +223,19 @@ TEST(VhMixInkTrafoTest, FaultsCarryTheirCodes)
     VhVector out;
     const Row rows[] = {
         {"curve type 5", VhArgErr,
-         [&] {
+         [&]
+         {
              VhCMYKInkModelTrafo other;
              other.SetToneModel(0, 5, 0.0);
              other.InkColorAtTone(out, 0, 0.5);
          }},
         {"more channels than inks", VhIndexError,
-         [&] { model.Apply(Amounts({10.0, 10.0, 10.0, 10.0, 10.0})); }},
-        {"order names a missing ink", VhIndexError,
          [&] {
+             model.Apply(Amounts({10.0, 10.0, 10.0, 10.0, 10.0}));
+         }},
+        {"order names a missing ink", VhIndexError,
+         [&]
+         {
              VhRefArray<int32_t> order;
              order.Append(7);
              model.MixInOrder(out, Amounts({10.0, 0.0, 0.0, 0.0}), order);
@@ -238,9 +244,13 @@ TEST(VhMixInkTrafoTest, FaultsCarryTheirCodes)
         {"copy from a missing ink", VhIndexError, [&] { model.CopyInk(0, &model, 9); }},
         {"ink set 1", VhArgErr, [&] { model.LoadInkSet(1); }},
         {"unknown paper type", VhArgErr,
-         [&] { model.SetPaper(Vec(VhMakeColorType('z', 'z', 'z', 'z'), {1.0, 2.0})); }},
+         [&] {
+             model.SetPaper(Vec(VhMakeColorType('z', 'z', 'z', 'z'), {1.0, 2.0}));
+         }},
         {"additive beyond the inks", VhIndexError,
-         [&] { model.MixAdditive(out, Amounts({1, 1, 1, 1, 1})); }},
+         [&] {
+             model.MixAdditive(out, Amounts({1, 1, 1, 1, 1}));
+         }},
     };
     for (const Row& row : rows)
     {

@@ -150,8 +150,9 @@ TEST(VhMultvEradeGenerationTest, MethodsFollowTheirFormulas)
         VhMultvEradeGeneration generator(row.mode, -1, row.weight);
         generator.SetExtraInk(0, 4);
         const VhVector out = generator.Apply(in);
-        ExpectNear(out, Vec(VhDeviceColorType(5),
-                            {10.0, 100 * row.magenta, 100 * row.yellow, 20.0, 100 * row.orange}),
+        ExpectNear(out,
+                   Vec(VhDeviceColorType(5),
+                       {10.0, 100 * row.magenta, 100 * row.yellow, 20.0, 100 * row.orange}),
                    1e-9);
     }
 }
@@ -164,16 +165,15 @@ TEST(VhMultvEradeGenerationTest, RandomColoursKeepSmallestPrimaryAndBlackInRange
     {
         SCOPED_TRACE("mode " + std::to_string(mode));
         VhObjectPtr<VhMultvEradeGeneration> generator = SevenInkGenerator(mode);
-        VhObjectPtr<VhMultvEradeGeneration> alternative =
-            SevenInkGenerator(mode == 4 ? 6 : mode);
+        VhObjectPtr<VhMultvEradeGeneration> alternative = SevenInkGenerator(mode == 4 ? 6 : mode);
         int32_t moved = 0;
         for (int32_t n = 0; n < 10000; ++n)
         {
             const VhVector in = Cmyk(value(random), value(random), value(random), value(random));
             const VhVector out = generator->Apply(in);
             ASSERT_EQ(out.GetSize(), 7);
-            const int32_t smallest = in[0] <= in[1] ? (in[0] <= in[2] ? 0 : 2)
-                                                    : (in[1] <= in[2] ? 1 : 2);
+            const int32_t smallest =
+                in[0] <= in[1] ? (in[0] <= in[2] ? 0 : 2) : (in[1] <= in[2] ? 1 : 2);
             ASSERT_EQ(out[smallest], in[smallest]);
             ASSERT_EQ(out[3], in[3]);
             for (int32_t i = 0; i < 7; ++i)

@@ -186,9 +186,8 @@ TEST(VhSubstractiveInkTrafoFitTest, InkOpacityUsesTheDarkBackgroundOfTheInk)
     source.SetOpacity(3, 0.4);
     const VhMatrix device = Corners(VhColorTypeCMYK);
     const VhMatrix colors = source.ApplyMatrix(device);
-    const auto column = [&](std::initializer_list<double> cmyk) {
-        return colors.GetColumn(VhFindNearestColumn(device, Vec(VhColorTypeCMYK, cmyk)));
-    };
+    const auto column = [&](std::initializer_list<double> cmyk)
+    { return colors.GetColumn(VhFindNearestColumn(device, Vec(VhColorTypeCMYK, cmyk))); };
     VhCMYKInkModelTrafo model;
     EXPECT_EQ(model.EstimateInkOpacity(3, device, colors),
               model.EstimateOpacity(column({0, 0, 0, 100}), column({0, 0, 0, 0}),
