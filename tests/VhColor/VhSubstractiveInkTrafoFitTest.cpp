@@ -261,3 +261,31 @@ TEST(VhSubstractiveInkTrafoFitTest, CopyInkMovesTheSourcesSingleInkPatches)
     EXPECT_EQ(target.GetWedges().GetAt(1).toneValues.GetSize(), 3);
     ExpectNear(target.GetInk(1).solid, source.GetInk(0).solid, 0.0);
 }
+
+TEST(VhSubstractiveInkTrafoFitTest, OrderFitFindsThePrintingOrderOfTheData)
+{
+    // Data printed yellow first, then cyan and magenta with clear opacities.
+    VhCMYKInkModelTrafo source;
+    source.SetOpacity(0, 0.6);
+    source.SetOpacity(1, 0.5);
+    VhRefArray<int32_t> printed;
+    for (const int32_t ink : {2, 0, 1})
+        printed.Append(ink);
+    const VhMatrix device = Corners(VhColorTypeCMYK);
+    VhMatrix colors(36, device.GetCols(), VhColorTypeRefl);
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+    {
+        VhVector out;
+        colors.SetColumn(j, source.MixInOrder(out, device.GetColumn(j), printed));
+    }
+    VhCMYKInkModelTrafo model;
+    model.SetSamples(device, colors);
+    model.FitToSamples();
+    const VhRefArray<int32_t> order = model.GetInkOrder();
+    ASSERT_EQ(order.GetCount(), 3);
+    EXPECT_EQ(order.GetAt(0), 2);
+    EXPECT_EQ(order.GetAt(1), 0);
+    EXPECT_EQ(order.GetAt(2), 1);
+    EXPECT_NEAR(model.GetInk(0).opacity, 0.6, 0.15);
+    EXPECT_NEAR(model.GetInk(1).opacity, 0.5, 0.15);
+}
