@@ -5,6 +5,9 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhRealColorTrafo.h"
+#include "VhSpectral.h"
+#include "VhStatistics.h"
+#include "VhXYZ2Emission.h"
 
 #include <algorithm>
 #include <cmath>
@@ -272,4 +275,44 @@ double VhFindBestInkAmount(const VhVector& reference, const VhVector& sample, co
     }
     best = bestSpectrum;
     return factor;
+}
+
+VhVector& VhColorToSpectrum(VhVector& out, const VhVector& reference, const VhVector& color)
+{
+    if (color.GetSize() == 0 || VhIsSpectralColorType(color.GetType()) ||
+        !VhIsSpectralColorType(reference.GetType()))
+    {
+        out = color;
+        return out;
+    }
+    const VhVector xyz = VhConvertColor(VhColorTypeXYZ, color);
+    const VhVector start = VhConvertColor(VhColorTypeEmis, reference);
+    // The fitter keeps its reference between calls, so every thread has its own.
+    thread_local VhXYZ2Emission fitter;
+    fitter.SetObserver(VhXYZWeightMatrix());
+    fitter.SetReferenceSpectrum(start);
+    VhVector fitted;
+    fitter.FitEmission(fitted, xyz, start);
+    VhConvertColor(out, reference.GetType(), fitted);
+    return out;
+}
+
+void VhAppendPatchData(VhMatrix& device1, VhMatrix& measured1, const VhMatrix& device2,
+                       const VhMatrix& measured2)
+{
+    device1 = VhJoinMatrixColumns(device1, device2);
+    if (measured1.GetType() == measured2.GetType())
+        measured1 = VhJoinMatrixColumns(measured1, measured2);
+    else if (measured1.GetCols() == 0 || measured2.GetCols() == 0)
+    {
+        if (measured2.GetCols() > 0) measured1 = measured2;
+    }
+    else
+    {
+        VhMatrix lab1;
+        VhMatrix lab2;
+        VhConvertColorMatrix(lab1, VhColorTypeLab, measured1);
+        VhConvertColorMatrix(lab2, VhColorTypeLab, measured2);
+        measured1 = VhJoinMatrixColumns(lab1, lab2);
+    }
 }

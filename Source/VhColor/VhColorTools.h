@@ -45,3 +45,12 @@ VhVector& VhMixSpectra(VhVector& out, const VhVector& a, const VhVector& b, doub
 // the metric; best receives that spectrum.
 double VhFindBestInkAmount(const VhVector& reference, const VhVector& sample, const VhVector& base,
                            VhVector& best, VhColorDifference& metric);
+
+// A colour that is not spectral becomes a spectrum of the reference's type that has the colour's
+// XYZ and follows the reference's shape; any other colour (or a colour without a spectral
+// reference) is returned as it is.
+VhVector& VhColorToSpectrum(VhVector& out, const VhVector& reference, const VhVector& color);
+// Appends chart pair 2 (device values and their measurements) to chart pair 1. Measurements of
+// different types are joined in Lab; an empty side takes the other's.
+void VhAppendPatchData(VhMatrix& device1, VhMatrix& measured1, const VhMatrix& device2,
+                       const VhMatrix& measured2);

@@ -1,6 +1,7 @@
 #include "VhColorTools.h"
 
 #include "VhColorDifference.h"
+#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhError.h"
 #include "VhMathTools.h"
@@ -268,4 +269,72 @@ TEST(VhColorToolsTest, FitPrimariesToWhite)
     VhVector p3 = blue;
     EXPECT_EQ(VhErrorCodeOf([&] { VhFitPrimariesToWhite(p1, p2, p3, XYZ(96.42, 100, 0)); }),
               VhDivZero);
+}
+
+TEST(VhColorToolsTest, ColorToSpectrumFitsTheColourNearTheReference)
+{
+    VhVector reference(36, VhColorTypeRefl);
+    for (int32_t i = 0; i < 36; ++i)
+        reference[i] = 0.2 + 0.6 * i / 35.0;
+    const VhVector lab = Vec(VhColorTypeLab, {60.0, 20.0, 30.0});
+    VhVector spectrum;
+    VhColorToSpectrum(spectrum, reference, lab);
+    EXPECT_EQ(spectrum.GetType(), VhColorTypeRefl);
+    EXPECT_EQ(spectrum.GetSize(), 36);
+    ExpectNear(VhConvertColor(VhColorTypeLab, spectrum), lab, 0.01);
+
+    // Spectral colours, empty colours and colours without a spectral reference stay as they are.
+    struct Row
+    {
+        const char* name;
+        VhVector reference;
+        VhVector color;
+    };
+    const Row rows[] = {{"spectral colour", reference, reference},
+                        {"empty colour", reference, VhVector()},
+                        {"tristimulus reference", lab, Vec(VhColorTypeXYZ, {20.0, 30.0, 40.0})}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector out;
+        VhColorToSpectrum(out, row.reference, row.color);
+        ExpectNear(out, row.color, 0.0);
+    }
+}
+
+TEST(VhColorToolsTest, AppendPatchDataJoinsMeasurementsOfOtherTypesInLab)
+{
+    VhMatrix device1(1, 1, VhDeviceColorType(1));
+    device1(0, 0) = 10.0;
+    VhMatrix device2(1, 2, VhDeviceColorType(1));
+    device2(0, 0) = 20.0;
+    device2(0, 1) = 30.0;
+    VhMatrix xyz(3, 1, VhColorTypeXYZ);
+    xyz.SetColumn(0, Vec(VhColorTypeXYZ, {40.0, 42.0, 35.0}));
+    VhMatrix lab(3, 2, VhColorTypeLab);
+    lab.SetColumn(0, Vec(VhColorTypeLab, {50.0, 1.0, 2.0}));
+    lab.SetColumn(1, Vec(VhColorTypeLab, {60.0, 3.0, 4.0}));
+
+    VhMatrix device = device1;
+    VhMatrix measured = xyz;
+    VhAppendPatchData(device, measured, device2, lab);
+    ASSERT_EQ(device.GetCols(), 3);
+    EXPECT_EQ(device(0, 2), 30.0);
+    ASSERT_EQ(measured.GetCols(), 3);
+    EXPECT_EQ(measured.GetType(), VhColorTypeLab);
+    ExpectNear(measured.GetColumn(0), VhConvertColor(VhColorTypeLab, xyz.GetColumn(0)), 1e-9);
+    ExpectNear(measured.GetColumn(2), lab.GetColumn(1), 0.0);
+
+    // The same type joins as it is; an empty pair takes the other's measurements.
+    VhMatrix sameDevice = device1;
+    VhMatrix sameMeasured = xyz;
+    VhAppendPatchData(sameDevice, sameMeasured, device1, xyz);
+    EXPECT_EQ(sameMeasured.GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(sameMeasured.GetCols(), 2);
+    VhMatrix emptyDevice;
+    VhMatrix emptyMeasured;
+    VhAppendPatchData(emptyDevice, emptyMeasured, device2, lab);
+    EXPECT_EQ(emptyDevice.GetCols(), 2);
+    EXPECT_EQ(emptyMeasured.GetType(), VhColorTypeLab);
+    EXPECT_EQ(emptyMeasured.GetCols(), 2);
 }
