@@ -193,9 +193,9 @@ VhMatrix& VhChartBuilder::Generate(VhMatrix& out, VhColorType type, int32_t minP
     const int32_t n = ChannelsOf(type);
     const int32_t budget = std::max({maxPatches, minPatches, 0});
     if (budget > MaxPatches)
-        VH_THROW_MSG(VhArgErr, VhString::Format("a chart of %d patches (at most %d)", budget,
-                                                MaxPatches)
-                                   .CStr());
+        VH_THROW_MSG(
+            VhArgErr,
+            VhString::Format("a chart of %d patches (at most %d)", budget, MaxPatches).CStr());
     VhRefArray<int32_t> steps(6, budget);
     steps[0] = budget <= 1 ? 0 : (n == 1 ? budget : RootSteps(budget, n));
 
@@ -228,13 +228,12 @@ VhMatrix& VhChartBuilder::Generate(VhMatrix& out, VhColorType type, int32_t minP
 
     if (chart.GetCols() < minPatches)
     {
-        const int64_t seed = (int64_t(chart.GetRows()) * chart.GetCols() + FillSeedBase) %
-                             MinStdModulus;
+        const int64_t seed =
+            (int64_t(chart.GetRows()) * chart.GetCols() + FillSeedBase) % MinStdModulus;
         VhRandom random;
         random.Seed(int32_t(seed));
         // Without ink limiting the random colours must not be scaled onto a limit of 0.
-        const double inkLimit =
-            m_InkTotal > 0.0 ? m_InkTotal : std::numeric_limits<double>::max();
+        const double inkLimit = m_InkTotal > 0.0 ? m_InkTotal : std::numeric_limits<double>::max();
         while (chart.GetCols() < minPatches)
         {
             VhVector color;
@@ -532,8 +531,7 @@ VhMatrix& VhChartBuilder::BuildStructure(VhMatrix& out, VhColorType type,
             const VhMatrix ramp = Ramp(white, RampSolid(type, c), s[2], 0);
             const int32_t last = ramp.GetCols() - 1;
             if (s[4] >= 1)
-                Append(main,
-                       Ramp(ramp.GetColumn(0), ramp.GetColumn(1), s[4] + 2, VhRampEaseIn));
+                Append(main, Ramp(ramp.GetColumn(0), ramp.GetColumn(1), s[4] + 2, VhRampEaseIn));
             Append(main, ramp);
             if (s[5] > 0)
                 Append(main, Ramp(ramp.GetColumn(last - 1), ramp.GetColumn(last), s[5] + 2, 0));
@@ -547,8 +545,7 @@ VhMatrix& VhChartBuilder::BuildStructure(VhMatrix& out, VhColorType type,
 }
 
 VhMatrix& VhChartBuilder::BuildExtraChannelGrid(VhMatrix& out, VhColorType type, int32_t steps,
-                                                int32_t channel, int32_t hueSector,
-                                                int32_t black)
+                                                int32_t channel, int32_t hueSector, int32_t black)
 {
     const int32_t n = ChannelsOf(type);
     if (steps < 2)
@@ -675,8 +672,8 @@ VhMatrix& VhFiveChannelGrid(VhMatrix& out, int32_t steps)
             Append(chart, block);
         }
     }
-    out = KeepColumns(chart, [](const VhMatrix& m, int32_t j)
-                      { return m.GetColumn(j).Sum() <= FullInk; });
+    out = KeepColumns(chart,
+                      [](const VhMatrix& m, int32_t j) { return m.GetColumn(j).Sum() <= FullInk; });
     return out;
 }
 

@@ -49,8 +49,8 @@ public:
     // Overprints of one extra ink with the chromatic inks (and black when black >= 0); a known hue
     // sector puts the chromatic ink opposite the extra ink's hue where the reduced grids keep it
     // low. Channels outside the type are VhArgErr.
-    VhMatrix& BuildExtraChannelGrid(VhMatrix& out, VhColorType type, int32_t steps,
-                                    int32_t channel, int32_t hueSector, int32_t black);
+    VhMatrix& BuildExtraChannelGrid(VhMatrix& out, VhColorType type, int32_t steps, int32_t channel,
+                                    int32_t hueSector, int32_t black);
     // Two-ink overprints among the extra inks and black, when black is not a channel of its own.
     VhMatrix& BuildExtraPairs(VhMatrix& out, VhColorType type, int32_t steps, int32_t black);
     // The hue sector among channels 0-2 of the measured solid of a channel of the earlier chart,
