@@ -26,11 +26,16 @@ constexpr double SolidDistance = 20.0;
 constexpr double FullInk = 400.0;
 constexpr int32_t OutputLevels = 256;
 
+// Charts hold device values: the ramps and neutrals of other types would mix colour spaces.
 int32_t ChannelsOf(VhColorType type)
 {
+    if (!VhIsDeviceColorType(type))
+        VH_THROW_MSG(VhWrongDataType, VhString::Format("cannot build a chart of colour type %s",
+                                                       VhColorTypeName(type).CStr())
+                                          .CStr());
     const int32_t n = VhColorTypeChannels(type);
     if (n <= 0)
-        VH_THROW_MSG(VhArgErr, VhString::Format("cannot build a chart of colour type %s",
+        VH_THROW_MSG(VhArgErr, VhString::Format("a chart of colour type %s without channels",
                                                 VhColorTypeName(type).CStr())
                                    .CStr());
     return n;

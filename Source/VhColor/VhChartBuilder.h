@@ -30,7 +30,8 @@ public:
     double GetInkTotal() const { return m_InkTotal; }
 
     // The chart: no more than the larger of the two counts, at least minPatches, under the ink
-    // total, every value on 256 levels of its channel. A type without channels is VhArgErr.
+    // total, every value on 256 levels of its channel. Types other than device types are
+    // VhWrongDataType.
     VhMatrix& Generate(VhMatrix& out, VhColorType type, int32_t minPatches, int32_t maxPatches);
     // Chromatic grids at black levels, shrunk until they fit.
     VhMatrix& BuildCMYK(VhMatrix& out, VhColorType type, int32_t budget);

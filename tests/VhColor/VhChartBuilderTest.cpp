@@ -615,6 +615,22 @@ TEST(VhChartBuilderTest, FillingUpKeepsTheStructureFirst)
         ASSERT_EQ(Patch(filled, j), Patch(structure, j)) << "patch " << j;
     // The random patches keep away from the structure and from each other.
     EXPECT_GT(ClosestPair(filled), 0.1);
+    double largest = 0.0;
+    for (int32_t j = structure.GetCols(); j < filled.GetCols(); ++j)
+        largest = std::max(largest, ChannelSum(filled, j));
+    EXPECT_LE(largest, 300.0 + 4 * 0.5 * 100.0 / 255.0);
+
+    // Without ink limiting the random patches are not scaled onto a limit of 0.
+    builder.SetInkTotal(0.0);
+    builder.Generate(structure, VhColorTypeCMYK, 0, 400);
+    builder.Generate(filled, VhColorTypeCMYK, 400, 400);
+    ASSERT_LT(structure.GetCols(), 400);
+    ASSERT_EQ(filled.GetCols(), 400);
+    double smallest = 400.0;
+    for (int32_t j = structure.GetCols(); j < filled.GetCols(); ++j)
+        smallest = std::min(smallest, ChannelSum(filled, j));
+    EXPECT_GT(smallest, 10.0);
+    EXPECT_GT(ClosestPair(filled), 0.1);
 }
 
 TEST(VhChartBuilderTest, InkLimitBringsTheStructureUnderTheTotal)
@@ -648,7 +664,9 @@ TEST(VhChartBuilderTest, RefusesBadRequests)
             [&]
             { builder.SetData(VhMatrix(4, 10, VhColorTypeCMYK), VhMatrix(3, 9, VhColorTypeLab)); }),
         VhDimMismatch);
-    EXPECT_EQ(VhErrorCodeOf([&] { builder.Generate(chart, 0, 10, 10); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { builder.Generate(chart, 0, 10, 10); }), VhWrongDataType);
+    EXPECT_EQ(VhErrorCodeOf([&] { builder.Generate(chart, VhColorTypeLab, 10, 10); }),
+              VhWrongDataType);
     EXPECT_EQ(VhErrorCodeOf(
                   [&]
                   { builder.Generate(chart, VhColorTypeCMYK, 0, VhChartBuilder::MaxPatches + 1); }),
