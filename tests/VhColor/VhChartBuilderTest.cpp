@@ -2,6 +2,9 @@
 
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhInkLimitTrafo.h"
+#include "VhLevelsTrafo.h"
+#include "VhStatistics.h"
 #include "VhTestSupport.h"
 #include "VhTi3TestTools.h"
 
@@ -635,7 +638,8 @@ TEST(VhChartBuilderTest, FillingUpKeepsTheStructureFirst)
 
 TEST(VhChartBuilderTest, InkLimitBringsTheStructureUnderTheTotal)
 {
-    // The structure alone exceeds the total; the chart may exceed it by the rounding only.
+    // The structure alone exceeds the total. Limited, without duplicates and cut to the budget it
+    // is within the total exactly; the chart is that set on 256 levels.
     for (const double total : {300.0, 260.0})
     {
         SCOPED_TRACE(total);
@@ -650,8 +654,17 @@ TEST(VhChartBuilderTest, InkLimitBringsTheStructureUnderTheTotal)
         for (int32_t j = 0; j < raw.GetCols(); ++j)
             if (ChannelSum(raw, j) > total) ++above;
         EXPECT_GT(above, 0) << "the limit has nothing to do";
-        for (int32_t j = 0; j < chart.GetCols(); ++j)
-            EXPECT_LE(ChannelSum(chart, j), total + 4 * 0.5 * 100.0 / 255.0) << "patch " << j;
+
+        VhInkLimitTrafo limit(400.0, VhVector());
+        limit.SetTotalLimit(total);
+        VhMatrix limited = limit.ApplyMatrix(raw);
+        VhRemoveDuplicateColumns(limited, limited, 0.1);
+        ASSERT_LE(limited.GetCols(), 600);
+        EXPECT_GT(ClosestPair(limited), 0.1);
+        for (int32_t j = 0; j < limited.GetCols(); ++j)
+            EXPECT_LE(ChannelSum(limited, j), total + 1e-9) << "patch " << j;
+        VhLevelsTrafo levels(256, 0);
+        EXPECT_TRUE(MatricesIdentical(chart, levels.ApplyMatrix(limited)));
     }
 }
 
