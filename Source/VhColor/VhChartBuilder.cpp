@@ -41,6 +41,24 @@ int32_t ChannelsOf(VhColorType type)
     return n;
 }
 
+// Every shrinking step compares all pairs of patches: larger charts would take hours.
+void CheckSize(int64_t count, const char* what)
+{
+    if (count > VhChartBuilder::MaxPatches)
+        VH_THROW_MSG(VhArgErr,
+                     VhString::Format("%s of %lld patches (at most %d)", what,
+                                      static_cast<long long>(count), VhChartBuilder::MaxPatches)
+                         .CStr());
+}
+
+int64_t GridSize(int32_t steps, int32_t channels)
+{
+    int64_t size = 1;
+    for (int32_t i = 0; i < channels && size <= VhChartBuilder::MaxPatches; ++i)
+        size *= steps;
+    return size;
+}
+
 // The integer part of a root taken as a power, so that 64 gives 3, not 4: the sizes of the
 // charts depend on this truncation.
 int32_t RootSteps(int32_t value, int32_t degree)
@@ -197,10 +215,7 @@ VhMatrix& VhChartBuilder::Generate(VhMatrix& out, VhColorType type, int32_t minP
 {
     const int32_t n = ChannelsOf(type);
     const int32_t budget = std::max({maxPatches, minPatches, 0});
-    if (budget > MaxPatches)
-        VH_THROW_MSG(
-            VhArgErr,
-            VhString::Format("a chart of %d patches (at most %d)", budget, MaxPatches).CStr());
+    CheckSize(budget, "a chart");
     VhRefArray<int32_t> steps(6, budget);
     steps[0] = budget <= 1 ? 0 : (n == 1 ? budget : RootSteps(budget, n));
 
@@ -260,6 +275,7 @@ VhMatrix& VhChartBuilder::Generate(VhMatrix& out, VhColorType type, int32_t minP
 VhMatrix& VhChartBuilder::BuildCMYK(VhMatrix& out, VhColorType type, int32_t budget)
 {
     const int32_t n = ChannelsOf(type);
+    CheckSize(budget, "a chart");
     if (n < 4)
         VH_THROW_MSG(VhArgErr, VhString::Format("black levels in colour type %s",
                                                 VhColorTypeName(type).CStr())
@@ -313,6 +329,7 @@ VhMatrix& VhChartBuilder::BuildCMYK(VhMatrix& out, VhColorType type, int32_t bud
 VhMatrix& VhChartBuilder::BuildManyInks(VhMatrix& out, VhColorType type, int32_t budget)
 {
     const int32_t n = ChannelsOf(type);
+    CheckSize(budget, "a chart");
     if (n <= 3)
     {
         VhRefArray<int32_t> limits(6, budget);
@@ -376,9 +393,13 @@ VhMatrix& VhChartBuilder::BuildFitted(VhMatrix& out, VhColorType type, int32_t b
                                       const VhRefArray<int32_t>& limits)
 {
     const int32_t n = VhColorTypeChannels(type);
+    CheckSize(budget, "a chart");
     int32_t l[6];
     for (int32_t i = 0; i < 6; ++i)
+    {
         l[i] = limits.GetAt(i);
+        CheckSize(l[i], "a step limit");
+    }
     const int32_t m = n == 0 ? l[2] : std::min(l[2], int32_t(std::ceil(double(budget) / n)));
     VhRefArray<int32_t> s(6, 0);
     if (l[0] > 1)
@@ -525,6 +546,10 @@ VhMatrix& VhChartBuilder::BuildStructure(VhMatrix& out, VhColorType type,
     for (int32_t i = 0; i < 6; ++i)
         s[i] = steps.GetAt(i);
     const int32_t n = ChannelsOf(type);
+    if (s[0] > 1) CheckSize(GridSize(s[0], n), "a grid");
+    for (const int64_t ramp :
+         {int64_t(s[1]), int64_t(s[2]), int64_t(s[3]), s[4] + int64_t(2), s[5] + int64_t(2)})
+        CheckSize(ramp, "a ramp");
     VhMatrix main = EmptyChart(type);
     VhMatrix neutral = EmptyChart(type);
     const VhVector white = VhWhiteColor(type);
@@ -608,6 +633,7 @@ VhMatrix& VhChartBuilder::BuildExtraPairs(VhMatrix& out, VhColorType type, int32
     VhMatrix pairs = EmptyChart(type);
     if (steps >= 2 && n >= 5 && !(n == 5 && black >= 0))
     {
+        CheckSize(int64_t(steps - 1) * (steps - 1), "a pair grid");
         const int32_t span = steps - 1;
         for (int32_t p = 3; p < n; ++p)
             for (int32_t q = p + 1; q < n; ++q)
@@ -644,6 +670,7 @@ int32_t VhChartBuilder::GetChannelHueSector(int32_t channel) const
 
 VhMatrix& VhKGrid(VhMatrix& out, int32_t steps)
 {
+    CheckSize(GridSize(steps, 4), "a grid");
     VhMatrix grid;
     VhMakeGridChart(grid, VhColorTypeNCLR(4), steps);
     out = KeepColumns(grid, [](const VhMatrix& m, int32_t j) { return m(3, j) > 0.0; });

@@ -17,7 +17,7 @@
 class VhChartBuilder
 {
 public:
-    // Larger budgets are VhArgErr: every shrinking step compares all pairs of patches.
+    // Larger budgets, step counts, grids and ramps are VhArgErr.
     static constexpr int32_t MaxPatches = 20000;
 
     VhChartBuilder() = default;

@@ -685,6 +685,29 @@ TEST(VhChartBuilderTest, RefusesBadRequests)
                   { builder.Generate(chart, VhColorTypeCMYK, 0, VhChartBuilder::MaxPatches + 1); }),
               VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([&] { builder.BuildCMYK(chart, VhColorTypeRGB, 100); }), VhArgErr);
+    // Sizes that would take hours or exhaust memory.
+    const int32_t huge = 2000000000;
+    const std::function<void()> hugeCalls[] = {
+        [&] { builder.BuildCMYK(chart, VhColorTypeCMYK, huge); },
+        [&] { builder.BuildManyInks(chart, VhColorTypeNCLR(6), huge); },
+        [&] {
+            builder.BuildFitted(chart, VhColorTypeRGB, 100, Steps({huge, 1, 1, 1, 1, 1}));
+        },
+        [&] {
+            builder.BuildStructure(chart, VhColorTypeCMYK, Steps({0, 0, huge, 0, 0, 0}));
+        },
+        [&] {
+            builder.BuildStructure(chart, VhColorTypeCMYK, Steps({0, 0, 5, 0, huge, 0}));
+        },
+        [&] {
+            builder.BuildStructure(chart, VhColorTypeCMYK, Steps({40, 0, 0, 0, 0, 0}));
+        },
+        [&] { builder.BuildExtraPairs(chart, VhColorTypeNCLR(6), 50000, -1); },
+        [&] { VhKGrid(chart, 200); },
+        [&] { VhFiveChannelGrid(chart, 200); },
+    };
+    for (const auto& call : hugeCalls)
+        EXPECT_EQ(VhErrorCodeOf(call), VhArgErr);
 
     builder.Generate(chart, VhColorTypeCMYK, -3, 0);
     EXPECT_EQ(chart.GetCols(), 0);
