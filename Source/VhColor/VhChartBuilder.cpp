@@ -206,6 +206,12 @@ void VhChartBuilder::SetData(const VhMatrix& device, const VhMatrix& measured)
         VH_THROW_MSG(VhDimMismatch, VhString::Format("%d device patches with %d measurements",
                                                      device.GetCols(), measured.GetCols())
                                         .CStr());
+    // The role and hue lookups read whole colours of each matrix's type.
+    for (const VhMatrix* m : {&device, &measured})
+        if (m->GetCols() > 0 && m->GetRows() != VhColorTypeChannels(m->GetType()))
+            VH_THROW_MSG(VhDimMismatch, VhString::Format("%d rows of %s colours", m->GetRows(),
+                                                         VhColorTypeName(m->GetType()).CStr())
+                                            .CStr());
     m_Device = device;
     m_Measured = measured;
 }

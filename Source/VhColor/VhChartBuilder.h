@@ -23,7 +23,7 @@ public:
     VhChartBuilder() = default;
 
     // An earlier chart of the device and its measurements, shared; matrices of different column
-    // counts are VhDimMismatch.
+    // counts, or with rows other than their colour type's channels, are VhDimMismatch.
     void SetData(const VhMatrix& device, const VhMatrix& measured);
     // 0 or less switches ink limiting off.
     void SetInkTotal(double inkTotal) { m_InkTotal = inkTotal; }

@@ -677,6 +677,22 @@ TEST(VhChartBuilderTest, RefusesBadRequests)
             [&]
             { builder.SetData(VhMatrix(4, 10, VhColorTypeCMYK), VhMatrix(3, 9, VhColorTypeLab)); }),
         VhDimMismatch);
+    struct Pair
+    {
+        const char* name;
+        VhMatrix device;
+        VhMatrix measured;
+    };
+    const Pair pairs[] = {
+        {"three rows of cmyk", VhMatrix(3, 9, VhColorTypeCMYK), VhMatrix(3, 9, VhColorTypeLab)},
+        {"two rows of lab", VhMatrix(4, 9, VhColorTypeCMYK), VhMatrix(2, 9, VhColorTypeLab)},
+    };
+    for (const Pair& pair : pairs)
+    {
+        SCOPED_TRACE(pair.name);
+        EXPECT_EQ(VhErrorCodeOf([&] { builder.SetData(pair.device, pair.measured); }),
+                  VhDimMismatch);
+    }
     EXPECT_EQ(VhErrorCodeOf([&] { builder.Generate(chart, 0, 10, 10); }), VhWrongDataType);
     EXPECT_EQ(VhErrorCodeOf([&] { builder.Generate(chart, VhColorTypeLab, 10, 10); }),
               VhWrongDataType);
