@@ -758,3 +758,31 @@ TEST(VhChartBuilderTest, InkRolesOfTheEarlierChartChooseTheStructure)
     EXPECT_TRUE(MatricesIdentical(Generated(plain), Generated(fogra)));
     EXPECT_FALSE(MatricesIdentical(Generated(plain), Generated(exchanged)));
 }
+
+TEST(VhChartBuilderTest, ManyInkChartsAddGridsOfTheExtraInks)
+{
+    VhChartBuilder builder;
+    const VhColorType type = VhColorTypeNCLR(6);
+    VhMatrix chart;
+    builder.BuildManyInks(chart, type, 1000);
+    EXPECT_EQ(chart.GetType(), type);
+    EXPECT_LE(chart.GetCols(), 1000);
+    EXPECT_GT(chart.GetCols(), 900);
+    EXPECT_GT(ClosestPair(chart), 0.1);
+    // A budget of 1000 leaves room for the 3-step five-channel grid of each extra ink over the
+    // chromatic inks and black, and for the four overprints of the two extra inks.
+    VhMatrix five;
+    VhFiveChannelGrid(five, 3);
+    for (const int32_t extra : {4, 5})
+        for (int32_t j = 0; j < five.GetCols(); ++j)
+        {
+            std::vector<double> p(6, 0.0);
+            for (int32_t i = 0; i < 4; ++i)
+                p[size_t(i)] = five(i, j);
+            p[size_t(extra)] = five(4, j);
+            EXPECT_EQ(CountPatches(chart, [&p](const std::vector<double>& q) { return q == p; }), 1)
+                << "extra ink " << extra << " patch " << j;
+        }
+    EXPECT_EQ(
+        CountPatches(chart, [](const std::vector<double>& p) { return p[4] > 0 && p[5] > 0; }), 4);
+}
