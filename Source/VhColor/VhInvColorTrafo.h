@@ -104,6 +104,9 @@ public:
     // Stays in force for every following Apply; an empty vector removes it.
     void SetStartValue(const VhVector& value);
     const VhVector& GetExplicitStartValue() const { return m_StartValue; }
+    // The settings themselves, 0 for the defaults.
+    double GetMinStepSetting() const { return m_MinStepSetting; }
+    double GetStartStepSetting() const { return m_StartStepSetting; }
     // Negative ids keep the metric.
     void SetMetric(int32_t metric);
     int32_t GetMetric() const { return m_Difference.GetType(); }
