@@ -46,8 +46,8 @@ VhMatrix& VhDeviceValueCorrector::Correct(VhMatrix& out, VhTrafo* forward, const
         VhVector aim;
         inverse->SetReferenceValue(d);
         // The measured error in the colours' own type, so that the aim is a push of c.
-        const VhVector push = VhSubtractVectors(VhConvertColor(c.GetType(), t),
-                                                VhConvertColor(c.GetType(), m));
+        const VhVector push =
+            VhSubtractVectors(VhConvertColor(c.GetType(), t), VhConvertColor(c.GetType(), m));
         while (true)
         {
             aim = VhAddVectors(c, VhScaleVector(q, push));
@@ -55,7 +55,8 @@ VhMatrix& VhDeviceValueCorrector::Correct(VhMatrix& out, VhTrafo* forward, const
             const VhVector f = inverse->Apply(aim);
             if (inverse->GetError() < 1.0)
             {
-                for (int32_t r = 0; r < result.GetRows(); ++r) result(r, i) = f.GetValue(r);
+                for (int32_t r = 0; r < result.GetRows(); ++r)
+                    result(r, i) = f.GetValue(r);
                 break;
             }
             q *= 0.5;
@@ -64,7 +65,8 @@ VhMatrix& VhDeviceValueCorrector::Correct(VhMatrix& out, VhTrafo* forward, const
         if (aims)
         {
             const VhVector lab = VhConvertColor(VhColorTypeLab, aim);
-            for (int32_t r = 0; r < 3; ++r) (*aims)(r, i) = lab.GetValue(r);
+            for (int32_t r = 0; r < 3; ++r)
+                (*aims)(r, i) = lab.GetValue(r);
         }
     }
     if (progress) progress->SetProgress(1.0);

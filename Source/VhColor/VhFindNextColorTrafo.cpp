@@ -110,14 +110,16 @@ void VhFindNextColorTrafo::Sample(VhTrafo* forward, int32_t quality, bool keepSu
     {
         const VhVector x = VhGridIndexToVector(i, n, g);
         if (keepSurfaceOnly && n > 0 && x.Min() > 0.0 && x.Max() < 1.0) continue;
-        for (int32_t c = 0; c < n; ++c) device(c, kept) = x[c] * VhColorChannelMax(type, 0);
+        for (int32_t c = 0; c < n; ++c)
+            device(c, kept) = x[c] * VhColorChannelMax(type, 0);
         ++kept;
     }
     if (kept < device.GetCols())
     {
         VhMatrix cut(n, kept, type);
         for (int32_t c = 0; c < n; ++c)
-            for (int32_t i = 0; i < kept; ++i) cut(c, i) = device(c, i);
+            for (int32_t i = 0; i < kept; ++i)
+                cut(c, i) = device(c, i);
         device = cut;
     }
     m_Colours = forward->ApplyMatrix(device, nullptr);

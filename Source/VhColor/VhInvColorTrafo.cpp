@@ -98,13 +98,9 @@ VhVector VhInvColorTrafo::Apply(const VhVector& in)
     return Copy(m_Result);
 }
 
-void VhInvColorTrafo::ReadParams(VhDataBase&)
-{
-}
+void VhInvColorTrafo::ReadParams(VhDataBase&) {}
 
-void VhInvColorTrafo::WriteParams(VhDataBase&)
-{
-}
+void VhInvColorTrafo::WriteParams(VhDataBase&) {}
 
 VhVector& VhInvColorTrafo::GetNullValue(VhVector& out) const
 {
@@ -161,8 +157,8 @@ double VhInvColorTrafo::InkPenalty(const VhVector& device) const
     double coloured = 0.0;
     for (int32_t i = 0; i < n; ++i)
         if (i != 3) coloured += device[i];
-    double p = 0.001 * std::max({device[0], device[1], device[2]}) + 0.002 * coloured +
-               0.001 * device[3];
+    double p =
+        0.001 * std::max({device[0], device[1], device[2]}) + 0.002 * coloured + 0.001 * device[3];
     const double t = m_InkThreshold;
     if (t <= 0.1) return p;
     const VhVector& reference = m_StartUsed.GetSize() > 3 ? m_StartUsed : device;
@@ -382,7 +378,8 @@ VhVector& VhInvColorTrafoEx::GetStartValue(VhVector& out)
     if (b.GetSize() > 0 && VhIsDeviceColorType(bType) &&
         (b.Min() <= VhColorChannelMin(bType, 0) || b.Max() >= VhColorChannelMax(bType, 0)))
     {
-        if (m_Difference.GetType() >= 0) m_SurfaceFinder.GetDifference().SetType(m_Difference.GetType());
+        if (m_Difference.GetType() >= 0)
+            m_SurfaceFinder.GetDifference().SetType(m_Difference.GetType());
         VhVector e = m_SurfaceFinder.Apply(t);
         if (m_NextColorFinder.GetLastDistance() > m_SurfaceFinder.GetLastDistance())
         {

@@ -48,13 +48,15 @@ private:
 
 // Nodes solved at the levels from g0 to s: the top of a fourth channel is not solved again on
 // refined grids.
-int64_t CountSolvedNodes(int32_t m, int32_t g0, int32_t s, const VhVector& low, const VhVector& high)
+int64_t CountSolvedNodes(int32_t m, int32_t g0, int32_t s, const VhVector& low,
+                         const VhVector& high)
 {
     int64_t count = 0;
     for (int32_t p = g0; p <= s; p = 2 * p - 1)
     {
         int64_t nodes = 1;
-        for (int32_t k = 0; k < m; ++k) nodes *= p;
+        for (int32_t k = 0; k < m; ++k)
+            nodes *= p;
         const int64_t slice = nodes / p;
         if (p > g0 && m >= 4)
             for (int32_t d = 0; d < p; ++d)

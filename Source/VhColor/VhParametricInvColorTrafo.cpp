@@ -23,7 +23,8 @@ VhVector Copy(const VhVector& v)
 VhVector Head(const VhVector& v, int32_t count)
 {
     VhVector out(count);
-    for (int32_t i = 0; i < count; ++i) out[i] = v.GetValue(i);
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = v.GetValue(i);
     return out;
 }
 
@@ -193,7 +194,8 @@ const char* VhInvColorTrafoNoBlack::ClassName() const
 VhVector& VhInvColorTrafoNoBlack::ParamToDevice(VhVector& out, const VhVector& params)
 {
     out = Copy(m_LimitedReference);
-    for (int32_t i = 0; i < 3; ++i) out.GetValueRef(i) = params.GetValue(i);
+    for (int32_t i = 0; i < 3; ++i)
+        out.GetValueRef(i) = params.GetValue(i);
     if (out.GetSize() > 3) out[3] = 0.0;
     return out;
 }
@@ -218,7 +220,8 @@ const char* VhInvColorTrafoOptimizeCMY::ClassName() const
 VhVector& VhInvColorTrafoOptimizeCMY::ParamToDevice(VhVector& out, const VhVector& params)
 {
     out = Copy(m_LimitedReference);
-    for (int32_t i = 0; i < 3; ++i) out.GetValueRef(i) = params.GetValue(i);
+    for (int32_t i = 0; i < 3; ++i)
+        out.GetValueRef(i) = params.GetValue(i);
     return out;
 }
 
@@ -276,9 +279,11 @@ VhVector& VhInvColorTrafoOptimizeCMYK::ParamToDevice(VhVector& out, const VhVect
         return out;
     }
     VhVector v = Copy(m_Reference);
-    for (int32_t i = 0; i < 3; ++i) v[i] += params.GetValue(i);
+    for (int32_t i = 0; i < 3; ++i)
+        v[i] += params.GetValue(i);
     const double shift = Between(MinOfThree(v) - MinOfThree(m_Reference), -v[3], 100.0 - v[3]);
-    for (int32_t i = 0; i < 3; ++i) v[i] -= shift;
+    for (int32_t i = 0; i < 3; ++i)
+        v[i] -= shift;
     v[3] += shift;
     out = v;
     return out;
@@ -293,7 +298,8 @@ VhVector& VhInvColorTrafoOptimizeCMYK::DeviceToParam(VhVector& out, const VhVect
     }
     VhVector q(3);
     const double black = device.GetValue(3) - m_Reference[3];
-    for (int32_t i = 0; i < 3; ++i) q[i] = device.GetValue(i) - m_Reference[i] + black;
+    for (int32_t i = 0; i < 3; ++i)
+        q[i] = device.GetValue(i) - m_Reference[i] + black;
     out = q;
     return out;
 }
@@ -314,9 +320,8 @@ VhInvColorTrafoBlackAmount::VhInvColorTrafoBlackAmount(double amount)
 
 void* VhInvColorTrafoBlackAmount::CastTo(const char* name)
 {
-    return VhStrEqual(name, "VhInvColorTrafoBlackAmount")
-               ? this
-               : VhParametricInvColorTrafo::CastTo(name);
+    return VhStrEqual(name, "VhInvColorTrafoBlackAmount") ? this
+                                                          : VhParametricInvColorTrafo::CastTo(name);
 }
 
 const char* VhInvColorTrafoBlackAmount::ClassName() const
@@ -327,7 +332,8 @@ const char* VhInvColorTrafoBlackAmount::ClassName() const
 VhVector& VhInvColorTrafoBlackAmount::ParamToDevice(VhVector& out, const VhVector& params)
 {
     VhVector v = Copy(m_LimitedReference);
-    for (int32_t i = 0; i < 3; ++i) v.GetValueRef(i) = params.GetValue(i);
+    for (int32_t i = 0; i < 3; ++i)
+        v.GetValueRef(i) = params.GetValue(i);
     if (v.GetSize() > 3)
     {
         const VhVector cmy = AsCMY(params);
@@ -335,7 +341,8 @@ VhVector& VhInvColorTrafoBlackAmount::ParamToDevice(VhVector& out, const VhVecto
             Between(m_Separation.GetMaxBlack(cmy) * m_BlackAmount, m_BlackMin, m_BlackMax);
         VhVector cmyk;
         m_Separation.ComposeCMYK(cmyk, cmy, black);
-        for (int32_t i = 0; i < 4; ++i) v[i] = cmyk[i];
+        for (int32_t i = 0; i < 4; ++i)
+            v[i] = cmyk[i];
     }
     out = v;
     return out;
@@ -369,9 +376,8 @@ VhInvColorTrafoPreferBlack::VhInvColorTrafoPreferBlack(double preferLimit, doubl
 
 void* VhInvColorTrafoPreferBlack::CastTo(const char* name)
 {
-    return VhStrEqual(name, "VhInvColorTrafoPreferBlack")
-               ? this
-               : VhParametricInvColorTrafo::CastTo(name);
+    return VhStrEqual(name, "VhInvColorTrafoPreferBlack") ? this
+                                                          : VhParametricInvColorTrafo::CastTo(name);
 }
 
 const char* VhInvColorTrafoPreferBlack::ClassName() const
@@ -403,7 +409,8 @@ VhVector& VhInvColorTrafoPreferBlack::ParamToDevice(VhVector& out, const VhVecto
         black = Between(black, m_BlackMin, m_BlackMax);
         VhVector cmyk;
         m_Separation.ComposeCMYK(cmyk, cmy, black);
-        for (int32_t i = 0; i < 4; ++i) v[i] = cmyk[i];
+        for (int32_t i = 0; i < 4; ++i)
+            v[i] = cmyk[i];
     }
     out = v;
     return out;
@@ -464,11 +471,13 @@ VhVector& VhInvColorTrafoKeepSeparation::ParamToDevice(VhVector& out, const VhVe
         if (m_UseMean)
             black = std::min({low * (m_BlackShare + 1.0), low * 4.0 * m_BlackShare,
                               params.Mean() * 2.0 * m_BlackShare});
-        for (int32_t i = 0; i < 3; ++i) v[i] = 2.0 * params.GetValue(i) - black;
+        for (int32_t i = 0; i < 3; ++i)
+            v[i] = 2.0 * params.GetValue(i) - black;
         v[3] = black;
     }
     else
-        for (int32_t i = 0; i < 3; ++i) v.GetValueRef(i) = params.GetValue(i);
+        for (int32_t i = 0; i < 3; ++i)
+            v.GetValueRef(i) = params.GetValue(i);
     out = v;
     return out;
 }
@@ -524,8 +533,8 @@ VhVector& VhInvColorTrafoBalanceColorants::PostProcess(VhVector& out, const VhVe
 VhVector& VhInvColorTrafoBalanceColorants::ParamToDevice(VhVector& out, const VhVector& params)
 {
     VhVector v = Copy(m_LimitedReference);
-    v.GetValueRef(2) = v.GetValue(0) + v.GetValue(1) + v.GetValue(2) - params.GetValue(0) -
-                       params.GetValue(1);
+    v.GetValueRef(2) =
+        v.GetValue(0) + v.GetValue(1) + v.GetValue(2) - params.GetValue(0) - params.GetValue(1);
     v[0] = params.GetValue(0);
     v[1] = params.GetValue(1);
     out = v;
@@ -549,8 +558,10 @@ VhVector& VhInvColorTrafoBalanceColorants::ClampParam(VhVector& out, const VhVec
     }
     const double total = m_LimitedReference.Sum();
     out.Clip(0.0, top);
-    out.GetValueRef(0) = std::clamp(Between(out[0], total - top - out[1], total - out[1]), 0.0, top);
-    out.GetValueRef(1) = std::clamp(Between(out[1], total - top - out[0], total - out[0]), 0.0, top);
+    out.GetValueRef(0) =
+        std::clamp(Between(out[0], total - top - out[1], total - out[1]), 0.0, top);
+    out.GetValueRef(1) =
+        std::clamp(Between(out[1], total - top - out[0], total - out[0]), 0.0, top);
     return out;
 }
 

@@ -17,8 +17,7 @@ VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric)
     const VhColorType colour = list->GetDstType(0);
     const VhColorType compared =
         VhIsCIEColorType(colour)
-            ? VhColorDifference(metric >= 0 ? metric : VhColorDifference::Auto)
-                  .GetColorType(colour)
+            ? VhColorDifference(metric >= 0 ? metric : VhColorDifference::Auto).GetColorType(colour)
             : colour;
     VhObjectPtr<VhTrafoList> forward(
         new VhTrafoList(list, nullptr, nullptr, nullptr, nullptr, nullptr, false), true);

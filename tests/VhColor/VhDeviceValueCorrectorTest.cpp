@@ -16,7 +16,8 @@ VhMatrix Columns(VhColorType type, std::initializer_list<VhVector> columns)
 {
     VhMatrix m(columns.begin()->GetSize(), static_cast<int32_t>(columns.size()), type);
     int32_t i = 0;
-    for (const VhVector& c : columns) m.SetColumn(i++, c);
+    for (const VhVector& c : columns)
+        m.SetColumn(i++, c);
     return m;
 }
 } // namespace
@@ -49,8 +50,8 @@ TEST(VhDeviceValueCorrectorTest, CorrectsTowardsTheTargetsAndKeepsCloseOnes)
     EXPECT_NEAR(aims(2, 0), t0[2] - 5.0, 1e-9);
     EXPECT_NEAR(aims(2, 1), t1[2], 1e-9);
 
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  corrector.Correct(out, nullptr, device, measured, targets, nullptr, nullptr);
-              }),
-              VhArgErr);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&] { corrector.Correct(out, nullptr, device, measured, targets, nullptr, nullptr); }),
+        VhArgErr);
 }

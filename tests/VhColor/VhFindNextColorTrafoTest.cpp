@@ -107,8 +107,8 @@ TEST(VhFindNextColorTrafoTest, ExactTargetGivesItsSampleAtDistanceZero)
     // 75 % cyan, 25 % black lies on both grids (steps of 12.5 and 25).
     const VhVector device = Vec(VhColorTypeCMYK, {75, 0, 100, 25});
     const VhVector target = forward->Apply(device);
-    for (VhFindNextColorTrafo* finder : {static_cast<VhFindNextColorTrafo*>(&full),
-                                         static_cast<VhFindNextColorTrafo*>(&surface)})
+    for (VhFindNextColorTrafo* finder :
+         {static_cast<VhFindNextColorTrafo*>(&full), static_cast<VhFindNextColorTrafo*>(&surface)})
     {
         SCOPED_TRACE(finder->ClassName());
         const VhVector found = finder->Apply(target);
@@ -130,13 +130,12 @@ TEST(VhFindNextColorTrafoTest, EmptyFindersAndTies)
     EXPECT_EQ(full.GetSrcDim(), 0);
 
     VhFindNextColorOnSurfaceTrafo surface;
-    EXPECT_EQ(VhErrorCodeOf([&] { surface.Apply(Vec(VhColorTypeLab, {50, 0, 0})); }),
-              VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { surface.Apply(Vec(VhColorTypeLab, {50, 0, 0})); }), VhIndexError);
 
     // Every sample with red at 50 or more has the target's colour: the first in grid order wins.
     FlatTopTrafo flat;
     surface.Build(&flat, -1);
-    ExpectNear(surface.Apply(Vec(VhColorTypeLab, {50, 0, 0})),
-               Vec(VhColorTypeRGB, {63.75, 0, 0}), 1e-12);
+    ExpectNear(surface.Apply(Vec(VhColorTypeLab, {50, 0, 0})), Vec(VhColorTypeRGB, {63.75, 0, 0}),
+               1e-12);
     EXPECT_DOUBLE_EQ(surface.GetLastDistance(), 0.0);
 }

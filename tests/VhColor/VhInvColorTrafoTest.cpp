@@ -166,8 +166,7 @@ TEST(VhInvColorTrafoTest, InGamutTargetsReachTheErrorLimit)
         bool narrowGamut;
     };
     const Row rows[] = {
-        {"RGB converter, Auto", new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeLab), -1,
-         false},
+        {"RGB converter, Auto", new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeLab), -1, false},
         {"CMY solids, Auto", new VhSolidsCMYModel, -1, true},
         {"CMY solids, dE2000", new VhSolidsCMYModel, VhColorDifference::E2000, true},
     };
@@ -192,9 +191,9 @@ TEST(VhInvColorTrafoTest, InGamutTargetsReachTheErrorLimit)
         }
         EXPECT_GE(reached, count * 99 / 100);
 
-        for (const VhVector& target : {Vec(VhColorTypeLab, {50, 120, 0}),
-                                       Vec(VhColorTypeLab, {98, 0, 0}),
-                                       Vec(VhColorTypeLab, {60, -90, 90})})
+        for (const VhVector& target :
+             {Vec(VhColorTypeLab, {50, 120, 0}), Vec(VhColorTypeLab, {98, 0, 0}),
+              Vec(VhColorTypeLab, {60, -90, 90})})
         {
             const VhVector result = inverse.Apply(target);
             if (row.narrowGamut)
@@ -222,9 +221,8 @@ TEST(VhInvColorTrafoTest, DarkestColourShortcutSkipsTheSearch)
         bool shortcut;
     };
     const Row rows[] = {
-        {"below, on the axis", VhVector(3, VhColorTypeLab, darkColour[0] - 5, darkColour[1],
-                                        darkColour[2]),
-         true},
+        {"below, on the axis",
+         VhVector(3, VhColorTypeLab, darkColour[0] - 5, darkColour[1], darkColour[2]), true},
         {"below, inside the cone",
          VhVector(3, VhColorTypeLab, darkColour[0] - 3, darkColour[1] + 2.5, darkColour[2]), true},
         {"below, outside the cone",
@@ -332,8 +330,8 @@ TEST(VhInvColorTrafoTest, InkPenaltyAddsOneResidualComponent)
         {"three channels", 5, 1, Vec(VhColorTypeCMY, {60, 50, 40}), 3, 0},
         {"threshold 0.1, unscaled", 5, 0.1, Vec(VhColorTypeCMYK, {60, 50, 40, 20}), 4,
          0.06 + 0.3 + 0.02},
-        {"threshold 15, grey 20: (20 - 15) / 10", 5, 15, Vec(VhColorTypeCMYK, {60, 50, 40, 20}),
-         4, 0.19},
+        {"threshold 15, grey 20: (20 - 15) / 10", 5, 15, Vec(VhColorTypeCMYK, {60, 50, 40, 20}), 4,
+         0.19},
         {"threshold 25, grey 20: none", 5, 25, Vec(VhColorTypeCMYK, {60, 50, 40, 20}), 4, 0},
         {"threshold 8, grey 12: (12 - 8) / 8", 5, 8, Vec(VhColorTypeCMYK, {60, 50, 40, 12}), 4,
          0.186},

@@ -25,7 +25,8 @@ VhInvColorTrafo* InverseOf(VhTrafo* trafo)
 {
     auto* list = static_cast<VhTrafoList*>(trafo->CastTo("VhTrafoList"));
     for (int32_t i = 0; list && i < list->GetCount(); ++i)
-        if (auto* inverse = static_cast<VhInvColorTrafo*>(list->GetAt(i)->CastTo("VhInvColorTrafo")))
+        if (auto* inverse =
+                static_cast<VhInvColorTrafo*>(list->GetAt(i)->CastTo("VhInvColorTrafo")))
             return inverse;
     return nullptr;
 }
@@ -33,15 +34,15 @@ VhInvColorTrafo* InverseOf(VhTrafo* trafo)
 
 TEST(VhInverseBuildersTest, CreateChoosesByChannelsAndSeparation)
 {
-    VhObjectPtr<VhTrafoList> rgb(new VhTrafoList(new VhDefaultColorTrafo(VhColorTypeRGB,
-                                                                         VhColorTypeLab),
-                                                 nullptr, nullptr, nullptr, nullptr, nullptr, true),
-                                 true);
+    VhObjectPtr<VhTrafoList> rgb(
+        new VhTrafoList(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeLab), nullptr, nullptr,
+                        nullptr, nullptr, nullptr, true),
+        true);
     VhObjectPtr<VhTrafoList> cmyk(NewCMYKSolidsModel(), true);
-    VhObjectPtr<VhTrafoList> six(new VhTrafoList(new VhDefaultColorTrafo(VhColorTypeNCLR(6),
-                                                                         VhColorTypeLab),
-                                                 nullptr, nullptr, nullptr, nullptr, nullptr, true),
-                                 true);
+    VhObjectPtr<VhTrafoList> six(
+        new VhTrafoList(new VhDefaultColorTrafo(VhColorTypeNCLR(6), VhColorTypeLab), nullptr,
+                        nullptr, nullptr, nullptr, nullptr, true),
+        true);
     VhObjectPtr<VhColorSeparationBase> separation(
         new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
 
@@ -92,9 +93,8 @@ TEST(VhInverseBuildersTest, CreateChoosesByChannelsAndSeparation)
     for (const Missing& row : missing)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(VhErrorCodeOf([&] {
-                      VhCreateInverseTrafo(row.list, -1, row.separation, row.generation);
-                  }),
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&] { VhCreateInverseTrafo(row.list, -1, row.separation, row.generation); }),
                   VhUndefProc);
     }
 }
@@ -124,9 +124,8 @@ TEST(VhInverseBuildersTest, LinkSolvesCoarseLevelsAndRefinesTheRest)
     {
         SCOPED_TRACE(row.name);
         auto* counting = new VhCountingTrafo(inverseList.Get(), false);
-        VhObjectPtr<VhTrafoList> chain(new VhTrafoList(counting, nullptr, nullptr, nullptr,
-                                                       nullptr, nullptr, true),
-                                       true);
+        VhObjectPtr<VhTrafoList> chain(
+            new VhTrafoList(counting, nullptr, nullptr, nullptr, nullptr, nullptr, true), true);
         inverse->SetErrorLimit(0.2);
         inverse->SetStartStep(7);
         inverse->SetMinStep(0.05);

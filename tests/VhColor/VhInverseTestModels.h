@@ -38,13 +38,16 @@ public:
     {
         ++evaluations;
         double t[3];
-        for (int32_t c = 0; c < 3; ++c) t[c] = std::clamp(in[c] / 100.0, 0.0, 1.0);
+        for (int32_t c = 0; c < 3; ++c)
+            t[c] = std::clamp(in[c] / 100.0, 0.0, 1.0);
         VhVector xyz(3, VhColorTypeXYZ);
         for (int32_t corner = 0; corner < 8; ++corner)
         {
             double w = 1.0;
-            for (int32_t c = 0; c < 3; ++c) w *= (corner >> (2 - c) & 1) ? t[c] : 1.0 - t[c];
-            for (int32_t k = 0; k < 3; ++k) xyz[k] += w * m_Corners[corner][k];
+            for (int32_t c = 0; c < 3; ++c)
+                w *= (corner >> (2 - c) & 1) ? t[c] : 1.0 - t[c];
+            for (int32_t k = 0; k < 3; ++k)
+                xyz[k] += w * m_Corners[corner][k];
         }
         return VhConvertColor(VhColorTypeLab, xyz);
     }

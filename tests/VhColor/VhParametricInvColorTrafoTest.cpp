@@ -59,20 +59,23 @@ TEST(VhParametricInvColorTrafoTest, ParametrisationExamples)
          Vec(VhColorTypeCMYK, {20, 30, 40, 20}), Params({70}),
          Vec(VhColorTypeCMYK, {20, 30, 40, 70})},
         {"BlackAmount 0 gives the lowest black",
-         [] {
+         []
+         {
              auto* t = new VhInvColorTrafoBlackAmount(0);
              t->SetBlackRange(5, 100);
              return t;
          },
-         cmyk, Vec(VhColorTypeCMYK, {20, 30, 40, 20}), Params({50, 50, 50}),
-         VhVector()},
+         cmyk, Vec(VhColorTypeCMYK, {20, 30, 40, 20}), Params({50, 50, 50}), VhVector()},
         {"PreferBlack on three channels gives the reference",
          [] { return new VhInvColorTrafoPreferBlack(50, 100, 0, 100); }, cmy,
-         Vec(VhColorTypeCMY, {20, 30, 40}), Params({70, 80, 90}), Vec(VhColorTypeCMY, {20, 30, 40})},
+         Vec(VhColorTypeCMY, {20, 30, 40}), Params({70, 80, 90}),
+         Vec(VhColorTypeCMY, {20, 30, 40})},
         {"Balance keeps the sum of three", [] { return new VhInvColorTrafoBalanceColorants(0); },
          cmy, Vec(VhColorTypeCMY, {20, 30, 40}), Params({30, 50}),
          Vec(VhColorTypeCMY, {30, 50, 10})},
-        {"Channels", [] {
+        {"Channels",
+         []
+         {
              auto* t = new VhInvColorTrafoChannels;
              t->AddChannel(3);
              t->AddChannel(1);
@@ -97,7 +100,8 @@ TEST(VhParametricInvColorTrafoTest, ParametrisationExamples)
             if (inverse->CastTo("VhInvColorTrafoPreferBlack")) continue;
             inverse->DeviceToParam(back, device);
             ASSERT_EQ(back.GetSize(), row.params.GetSize());
-            for (int32_t i = 0; i < back.GetSize(); ++i) EXPECT_NEAR(back[i], row.params[i], 1e-9);
+            for (int32_t i = 0; i < back.GetSize(); ++i)
+                EXPECT_NEAR(back[i], row.params[i], 1e-9);
         }
         else
             EXPECT_DOUBLE_EQ(device[3], 5.0);
@@ -122,8 +126,8 @@ TEST(VhParametricInvColorTrafoTest, SettersAndBalanceClamp)
     VhInvColorTrafoBalanceColorants balance(0);
     balance.SetRefTrafo(new VhSolidsCMYModel, true);
     balance.SetReferenceValue(Vec(VhColorTypeCMY, {70, 80, 90}));
-    for (const VhVector& p : {Params({0, 0}), Params({100, 100}), Params({-50, 300}),
-                              Params({10, 60})})
+    for (const VhVector& p :
+         {Params({0, 0}), Params({100, 100}), Params({-50, 300}), Params({10, 60})})
     {
         VhVector clamped, device;
         balance.ClampParam(clamped, p);
@@ -205,7 +209,8 @@ TEST(VhParametricInvColorTrafoTest, ChannelCombinations)
         VhRefArray<uint32_t> list;
         VhListChannelCombinations(row.key, list, row.size, row.mask, row.channels);
         ASSERT_EQ(list.GetCount(), static_cast<int32_t>(row.expected.size()));
-        for (int32_t i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list.GetAt(i), row.expected[i]);
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            EXPECT_EQ(list.GetAt(i), row.expected[i]);
     }
     VhRefArray<uint32_t> list;
     EXPECT_EQ(VhErrorCodeOf([&] { VhListChannelCombinations(0, list, 4, 0xFF, 8); }), VhUndefProc);
@@ -220,10 +225,11 @@ TEST(VhParametricInvColorTrafoTest, MissingPiecesAreErrors)
     EXPECT_EQ(VhErrorCodeOf([&] { channels.ParamToDevice(out, Params({1})); }), VhIndexError);
 
     VhInvColorTrafoOptimizeCMY sixInks;
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  sixInks.SetRefTrafo(
-                      new VhDefaultColorTrafo(VhColorTypeNCLR(6), VhColorTypeLab), true);
-              }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      sixInks.SetRefTrafo(
+                          new VhDefaultColorTrafo(VhColorTypeNCLR(6), VhColorTypeLab), true);
+                  }),
               VhUndefProc);
     EXPECT_EQ(sixInks.GetRefTrafo(), nullptr);
 

@@ -44,9 +44,9 @@ void ExpectRoundTrips(VhTrafoList& inverseList, VhTrafo& model, VhColorType devi
         VhVector result, kept;
         inverse->GetResult(result);
         inverse->GetTarget(kept);
-        ASSERT_NEAR(inverse->GetError(),
-                    VhColorDifference(inverse->GetMetric()).Difference(kept, sampled->Apply(result)),
-                    1e-9);
+        ASSERT_NEAR(
+            inverse->GetError(),
+            VhColorDifference(inverse->GetMetric()).Difference(kept, sampled->Apply(result)), 1e-9);
         // The sampled model stays close to the model itself.
         EXPECT_LT(VhColorDifference().Difference(target, model.Apply(out)), 1.5) << "seed " << seed;
     }
@@ -58,9 +58,9 @@ TEST(VhPlainInverseTest, RGBListGivesConverterInverseConverter)
 {
     VhObjectPtr<VhTrafoList> forward(new VhTrafoList, true);
     forward->Append(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeLab), true);
-    for (VhTrafoList* built : {VhBuildPlainInverse(forward.Get(), VhColorDifference::E2000),
-                               VhBuildSeparationInverse(forward.Get(), VhColorDifference::E2000,
-                                                        nullptr, nullptr)})
+    for (VhTrafoList* built :
+         {VhBuildPlainInverse(forward.Get(), VhColorDifference::E2000),
+          VhBuildSeparationInverse(forward.Get(), VhColorDifference::E2000, nullptr, nullptr)})
     {
         VhObjectPtr<VhTrafoList> inverseList(built, true);
         ASSERT_EQ(inverseList->GetCount(), 3);
@@ -105,8 +105,8 @@ TEST(VhPlainInverseTest, SeparationInverseSearchesCMYAndSeparates)
 TEST(VhPlainInverseTest, FourChannelsWithoutSeparationUseTheConverter)
 {
     VhObjectPtr<VhTrafoList> forward(NewCMYKSolidsModel(), true);
-    VhObjectPtr<VhTrafoList> inverseList(VhBuildSeparationInverse(forward.Get(), -1, nullptr, nullptr),
-                                         true);
+    VhObjectPtr<VhTrafoList> inverseList(
+        VhBuildSeparationInverse(forward.Get(), -1, nullptr, nullptr), true);
     VhInvColorTrafo* inverse = InverseOf(*inverseList);
     ASSERT_NE(inverse, nullptr);
     EXPECT_EQ(inverse->GetDstDim(0), 3);
@@ -123,9 +123,10 @@ TEST(VhPlainInverseTest, MissingPiecesAreErrors)
     VhObjectPtr<VhTrafoList> forward(NewCMYKSolidsModel(), true);
     VhObjectPtr<VhColorSeparationBase> separation(
         new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  VhBuildSeparationInverse(forward.Get(), -1, separation.Get(), separation.Get());
-              }),
-              VhUndefProc);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&]
+            { VhBuildSeparationInverse(forward.Get(), -1, separation.Get(), separation.Get()); }),
+        VhUndefProc);
     EXPECT_EQ(VhErrorCodeOf([&] { VhBuildPlainInverse(nullptr, -1); }), VhArgErr);
 }

@@ -34,8 +34,8 @@ public:
     explicit A2B1Model(const fs::path& file)
     {
         m_Profile.ReadFile(VhFileSpec(VhString(file.c_str())), 2);
-        auto* lut = static_cast<VhICCLutTag*>(
-            m_Profile.FindTag(VhICCSigA2B1)->CastTo("VhICCLutTag"));
+        auto* lut =
+            static_cast<VhICCLutTag*>(m_Profile.FindTag(VhICCSigA2B1)->CastTo("VhICCLutTag"));
         m_Chain.Append(lut->CreateInputTrafo(VhColorTypeCMYK), true);
         m_Chain.Append(lut->CreateLutTrafo(VhHyperSquareSimplexLinear), true);
         m_Chain.Append(lut->CreateOutputTrafo(VhColorTypeLab), true);
@@ -47,7 +47,8 @@ public:
     VhVector Apply(const VhVector& in) override
     {
         VhVector norm(4, VhNormColorType(4));
-        for (int32_t c = 0; c < 4; ++c) norm[c] = std::clamp(in[c] / 100.0, 0.0, 1.0);
+        for (int32_t c = 0; c < 4; ++c)
+            norm[c] = std::clamp(in[c] / 100.0, 0.0, 1.0);
         const VhVector out = m_Chain.Apply(norm);
         return VhVector(3, VhColorTypeLab, 100 * out[0], 256 * out[1] - 128, 256 * out[2] - 128);
     }
@@ -66,8 +67,8 @@ std::vector<VhVector> XiccluInverse(const fs::path& profile, const std::vector<V
         for (const VhVector& lab : targets)
             file << lab[0] << ' ' << lab[1] << ' ' << lab[2] << '\n';
     }
-    const std::string command = "xicclu -fif -ir -pl '" + profile.string() + "' < '" +
-                                in.string() + "' > '" + out.string() + "'";
+    const std::string command = "xicclu -fif -ir -pl '" + profile.string() + "' < '" + in.string() +
+                                "' > '" + out.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<VhVector> result;
     std::ifstream file(out);
