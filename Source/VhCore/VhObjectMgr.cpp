@@ -16,6 +16,7 @@ VhObjectMgr::VhObjectMgr()
 
 VhObject* VhObjectMgr::Find(const VhString& name, const VhString& group) const
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     for (int32_t i = m_Entries.GetCount() - 1; i >= 0; --i)
     {
         const Entry& entry = m_Entries.GetAt(i);
@@ -26,6 +27,7 @@ VhObject* VhObjectMgr::Find(const VhString& name, const VhString& group) const
 
 void* VhObjectMgr::FindAs(const VhString& name, const char* className) const
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     for (int32_t i = m_Entries.GetCount() - 1; i >= 0; --i)
     {
         const Entry& entry = m_Entries.GetAt(i);
@@ -38,6 +40,7 @@ void* VhObjectMgr::FindAs(const VhString& name, const char* className) const
 
 void VhObjectMgr::Add(const VhString& name, const VhString& group, VhObject* object, bool adopt)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     if (!object) return;
     VhString key = name;
     if (key.IsEmpty())
@@ -73,6 +76,7 @@ void VhObjectMgr::RemoveByName(const VhString& name)
 
 void VhObjectMgr::RemoveMatching(const VhString& name, const VhString& group, VhObject* object)
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     // From the end, so the entries not yet visited keep their indexes.
     for (int32_t i = m_Entries.GetCount() - 1; i >= 0; --i)
     {
@@ -87,6 +91,7 @@ void VhObjectMgr::RemoveMatching(const VhString& name, const VhString& group, Vh
 
 int32_t VhObjectMgr::IndexOf(VhObject* object) const
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     for (int32_t i = m_Entries.GetCount() - 1; i >= 0; --i)
         if (m_Entries.GetAt(i).object == object) return i;
     return -1;
@@ -94,11 +99,13 @@ int32_t VhObjectMgr::IndexOf(VhObject* object) const
 
 int32_t VhObjectMgr::GetCount() const
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     return m_Entries.GetCount();
 }
 
 void VhObjectMgr::GetEntry(int32_t index, VhString& name, VhString& group) const
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     const Entry& entry = m_Entries.GetAt(index);
     name = entry.name;
     group = entry.group;
@@ -106,6 +113,7 @@ void VhObjectMgr::GetEntry(int32_t index, VhString& name, VhString& group) const
 
 int32_t VhObjectMgr::Count(const VhString& name, const VhString& group, VhObject* object) const
 {
+    const std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     int32_t count = 0;
     for (int32_t i = 0; i < m_Entries.GetCount(); ++i)
         if (Matches(m_Entries.GetAt(i), name, group, object)) ++count;

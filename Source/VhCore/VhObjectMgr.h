@@ -5,10 +5,12 @@
 #include "VhString.h"
 
 #include <cstdint>
+#include <mutex>
 
 // The process-wide registry of shared, named objects. It holds one reference to every object
-// registered; searches run from the newest entry back, so the latest registration wins. Serves one
-// thread at a time; only making the instance is safe from any thread.
+// registered; searches run from the newest entry back, so the latest registration wins. Every
+// operation holds the registry's lock, so threads may register and look up at once; the lock is
+// recursive because releasing an object may run a destructor that reaches the registry again.
 class VhObjectMgr
 {
 public:
@@ -54,4 +56,5 @@ private:
                  VhObject* object) const;
 
     VhRefArray<Entry> m_Entries;
+    mutable std::recursive_mutex m_Mutex;
 };

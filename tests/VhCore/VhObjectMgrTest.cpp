@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -106,5 +108,58 @@ TEST(VhObjectMgr, NullObjectIsIgnoredAndBadIndexIsAnIndexError)
 TEST(VhObjectMgr, InstanceIsOneObject)
 {
     EXPECT_EQ(VhObjectMgr::Instance(), VhObjectMgr::Instance());
+}
+// Threads register, find and remove their own objects at once; every object is released exactly
+// once at the end.
+TEST(VhObjectMgr, ThreadsShareTheRegistry)
+{
+    VhObjectMgr mgr;
+    const int threads = 4, perThread = 200;
+    std::vector<int> destroyed(threads, 0);
+    std::vector<int> found(threads, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(
+            [&, t]
+            {
+                const VhString group = VhString::Format("g%d", t);
+                for (int i = 0; i < perThread; ++i)
+                    mgr.Add(VhString::Format("o%d", i), group, new Counted(&destroyed[t]), true);
+                for (int i = 0; i < perThread; ++i)
+                    if (mgr.Find(VhString::Format("o%d", i), group)) ++found[t];
+                mgr.RemoveMatching("", group, nullptr);
+            });
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(mgr.GetCount(), 0);
+    for (int t = 0; t < threads; ++t)
+    {
+        EXPECT_EQ(found[t], perThread);
+        EXPECT_EQ(destroyed[t], perThread);
+    }
+}
+
+// A destructor that reaches the registry while an entry is removed does not wait for itself.
+TEST(VhObjectMgr, ReleaseMayReachTheRegistry)
+{
+    class Reaching : public VhObject
+    {
+    public:
+        explicit Reaching(VhObjectMgr& mgr, int32_t& seen) : m_Mgr(mgr), m_Seen(seen) {}
+        ~Reaching() override { m_Seen = m_Mgr.GetCount(); }
+
+    private:
+        VhObjectMgr& m_Mgr;
+        int32_t& m_Seen;
+    };
+    VhObjectMgr mgr;
+    int32_t seen = -1;
+    int destroyed = 0;
+    mgr.Add("a", "", new Reaching(mgr, seen), true);
+    mgr.Add("b", "", new Counted(&destroyed), true);
+    mgr.RemoveByName("a");
+    EXPECT_EQ(seen, 1);
+    mgr.RemoveObject(nullptr);
+    EXPECT_EQ(destroyed, 1);
 }
 } // namespace

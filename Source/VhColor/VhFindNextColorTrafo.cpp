@@ -1,0 +1,164 @@
+#include "VhFindNextColorTrafo.h"
+
+#include "VhColors.h"
+#include "VhKDVectorTree.h"
+#include "VhLink.h"
+#include "VhMathTools.h"
+
+VhFindNextColorTrafo::VhFindNextColorTrafo() = default;
+
+VhFindNextColorTrafo::~VhFindNextColorTrafo() = default;
+
+void* VhFindNextColorTrafo::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhFindNextColorTrafo") ? this : VhTrafo::CastTo(name);
+}
+
+const char* VhFindNextColorTrafo::ClassName() const
+{
+    return "VhFindNextColorTrafo";
+}
+
+int32_t VhFindNextColorTrafo::GetSrcDim() const
+{
+    return m_Colours.GetRows();
+}
+
+int32_t VhFindNextColorTrafo::GetDstDim(int32_t) const
+{
+    return m_DeviceValues.GetRows();
+}
+
+VhColorType VhFindNextColorTrafo::GetSrcType() const
+{
+    return m_Colours.GetType();
+}
+
+VhColorType VhFindNextColorTrafo::GetDstType(VhColorType) const
+{
+    return m_DeviceValues.GetType();
+}
+
+VhVector VhFindNextColorTrafo::Apply(const VhVector& in)
+{
+    if (!m_Tree.Get()) return VhVector();
+    m_Tree->FindNearest(in);
+    int32_t points = 0, visited = 0, found = -1;
+    double treeDistance = 0.0;
+    m_Tree->GetSearchResult(points, visited, found, treeDistance);
+    if (found < 0) return VhVector();
+    m_LastColour = m_Colours.GetColumn(found);
+    m_LastDistance = m_Difference.Difference(in, m_LastColour);
+    return m_DeviceValues.GetColumn(found);
+}
+
+void VhFindNextColorTrafo::Build(VhTrafo* forward, int32_t quality)
+{
+    Sample(forward, quality, false);
+    if (!forward)
+    {
+        m_Tree = VhObjectPtr<VhKDVectorTree>();
+        return;
+    }
+    if (!m_Tree.Get()) m_Tree = VhObjectPtr<VhKDVectorTree>(new VhKDVectorTree, true);
+    m_Tree->Build(m_Colours);
+}
+
+double VhFindNextColorTrafo::GetLastDistance() const
+{
+    return m_LastDistance;
+}
+
+VhVector& VhFindNextColorTrafo::GetLastColour(VhVector& out) const
+{
+    out = m_LastColour;
+    out.Unshare();
+    return out;
+}
+
+int32_t VhFindNextColorTrafo::GetGridSize() const
+{
+    return m_GridSize;
+}
+
+void VhFindNextColorTrafo::Clear()
+{
+    m_DeviceValues = VhMatrix();
+    m_Colours = VhMatrix();
+    m_GridSize = 0;
+}
+
+void VhFindNextColorTrafo::Sample(VhTrafo* forward, int32_t quality, bool keepSurfaceOnly)
+{
+    if (!forward)
+    {
+        Clear();
+        return;
+    }
+    const int32_t n = forward->GetSrcDim();
+    const VhColorType type = forward->GetSrcType();
+    const int32_t g = VhLinkGridSize(n, quality);
+    int64_t total = 1;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        total *= g;
+        if (total > INT32_MAX) VH_THROW_MSG(VhArgErr, "the sample grid of the finder is too large");
+    }
+    VhMatrix device(n, static_cast<int32_t>(total), type);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(total); ++i)
+    {
+        const VhVector x = VhGridIndexToVector(i, n, g);
+        if (keepSurfaceOnly && n > 0 && x.Min() > 0.0 && x.Max() < 1.0) continue;
+        for (int32_t c = 0; c < n; ++c)
+            device(c, kept) = x[c] * VhColorChannelMax(type, 0);
+        ++kept;
+    }
+    if (kept < device.GetCols())
+    {
+        VhMatrix cut(n, kept, type);
+        for (int32_t c = 0; c < n; ++c)
+            for (int32_t i = 0; i < kept; ++i)
+                cut(c, i) = device(c, i);
+        device = cut;
+    }
+    m_Colours = forward->ApplyMatrix(device, nullptr);
+    m_DeviceValues = device;
+    m_GridSize = g;
+}
+
+void* VhFindNextColorOnSurfaceTrafo::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhFindNextColorOnSurfaceTrafo") ? this : VhTrafo::CastTo(name);
+}
+
+const char* VhFindNextColorOnSurfaceTrafo::ClassName() const
+{
+    return "VhFindNextColorOnSurfaceTrafo";
+}
+
+VhVector VhFindNextColorOnSurfaceTrafo::Apply(const VhVector& in)
+{
+    double best = 1000000.0;
+    int32_t k = 0;
+    m_LastColour = VhVector();
+    VhVector column;
+    for (int32_t i = 0; i < m_Colours.GetCols(); ++i)
+    {
+        column = m_Colours.GetColumn(i);
+        const double d = m_Difference.Difference(in, column);
+        if (d < best)
+        {
+            best = d;
+            k = i;
+            m_LastColour = column;
+        }
+    }
+    m_LastDistance = best;
+    return m_DeviceValues.GetColumn(k);
+}
+
+void VhFindNextColorOnSurfaceTrafo::Build(VhTrafo* forward, int32_t quality)
+{
+    Sample(forward, quality, true);
+}

@@ -1,0 +1,196 @@
+#include "VhInverseBuilders.h"
+
+#include "VhColorTrafo.h"
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhInvColorTrafo.h"
+#include "VhLink.h"
+#include "VhLinkGenericTrafo.h"
+#include "VhObjectPtr.h"
+#include "VhPlainInverse.h"
+#include "VhProgress.h"
+#include "VhTrafoList.h"
+#include "VhTrafoLutTrafo.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+// Puts the inverse's steps, error limit and start value back, also when the sampling fails.
+class SavedSearchSettings
+{
+public:
+    explicit SavedSearchSettings(VhInvColorTrafo& inverse)
+        : m_Inverse(inverse), m_MinStep(inverse.GetMinStepSetting()),
+          m_StartStep(inverse.GetStartStepSetting()), m_ErrorLimit(inverse.GetErrorLimit()),
+          m_StartValue(inverse.GetExplicitStartValue())
+    {
+    }
+    ~SavedSearchSettings()
+    {
+        m_Inverse.SetMinStep(m_MinStep);
+        m_Inverse.SetStartStep(m_StartStep);
+        m_Inverse.SetErrorLimit(m_ErrorLimit);
+        m_Inverse.SetStartValue(m_StartValue);
+    }
+    SavedSearchSettings(const SavedSearchSettings&) = delete;
+    SavedSearchSettings& operator=(const SavedSearchSettings&) = delete;
+
+private:
+    VhInvColorTrafo& m_Inverse;
+    double m_MinStep;
+    double m_StartStep;
+    double m_ErrorLimit;
+    VhVector m_StartValue;
+};
+
+// Nodes solved at the levels from g0 to s: the top of a fourth channel is not solved again on
+// refined grids.
+int64_t CountSolvedNodes(int32_t m, int32_t g0, int32_t s, const VhVector& low,
+                         const VhVector& high)
+{
+    int64_t count = 0;
+    for (int32_t p = g0; p <= s; p = 2 * p - 1)
+    {
+        int64_t nodes = 1;
+        for (int32_t k = 0; k < m; ++k)
+            nodes *= p;
+        const int64_t slice = nodes / p;
+        if (p > g0 && m >= 4)
+            for (int32_t d = 0; d < p; ++d)
+                if (low[3] + (high[3] - low[3]) * d / (p - 1) > 99.0) nodes -= slice;
+        count += nodes;
+        if (p < 2) break;
+    }
+    return count;
+}
+
+// The error of a node value as the inverse measures its device values.
+double NodeError(VhInvColorTrafo& inverse, const VhVector& value)
+{
+    const VhColorType type = inverse.GetDstType(0);
+    VhVector device = type != 0 && value.GetType() != type ? VhConvertColor(type, value) : value;
+    device.Unshare();
+    VhVector residual, colour;
+    return inverse.ComputeError(residual, colour, device);
+}
+} // namespace
+
+VhTrafo* VhCreateInverseTrafo(VhTrafoList* list, int32_t metric, VhTrafo* separation,
+                              VhTrafo* generation)
+{
+    if (!list) return nullptr;
+    const int32_t n = list->GetSrcDim();
+    if (n <= 3)
+    {
+        if (separation && separation->GetDstDim(0) == 3)
+            return VhBuildSeparationInverse(list, metric, separation, nullptr);
+        return VhBuildPlainInverse(list, metric);
+    }
+    if (n == 4 && separation) return VhBuildSeparationInverse(list, metric, separation, nullptr);
+    if (generation) return VhBuildSeparationInverse(list, metric, separation, generation);
+    return VhBuildCIESeparationInverse(list, metric, separation);
+}
+
+VhTrafo* VhBuildCIESeparationInverse(VhTrafoList*, int32_t, VhTrafo*)
+{
+    VH_THROW_MSG(VhUndefProc, "inverses through a CIE-driven separation need a fast ink model, "
+                              "which is not available");
+}
+
+VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse, int32_t quality,
+                                       VhProgress* progress)
+{
+    if (!chain || !inverse) return nullptr;
+    const VhColorType inType = chain->GetSrcType();
+    const VhColorType outType = chain->GetDstType(0);
+    const int32_t m = chain->GetSrcDim();
+    const double scale = VhColorTypeScale(outType);
+    if (!VhIsCIEColorType(inType))
+        VH_THROW_MSG(VhUndefProc, "linking an inverse from device values needs a fitted colour "
+                                  "model, which is not available");
+    SavedSearchSettings saved(*inverse);
+
+    const int32_t s = VhLinkGridSize(m, quality);
+    int32_t g0 = std::min(VhLinkGridSize(m, -1), s);
+    if (VhIsDeviceColorType(inType)) g0 = std::min(g0, 5);
+    const int32_t gN = std::max(VhLinkGridSize(m, -2), s);
+    double limit = inverse->GetErrorLimit();
+    if (s < VhLinkGridSize(m, 0))
+    {
+        inverse->SetMinStep(0.004 * scale);
+        inverse->SetErrorLimit(0.5);
+        limit = 0.5;
+    }
+
+    VhTrafoList input, middle, output;
+    VhSplitTrafoForLink(chain, input, middle, output, gN);
+
+    const VhVector low = VhColorRangeMin(inType, 0), high = VhColorRangeMax(inType, 0);
+    const int64_t total = CountSolvedNodes(m, g0, s, low, high);
+    VhObjectPtr<VhTrafoLutTrafo> table(new VhTrafoLutTrafo(2), true);
+    table->SetRange(low, high);
+    table->SetTrafo(&middle, VhRefArray<int32_t>(m, g0), VhTrafoLutTrafo::ModeTable);
+    if (inType == VhColorTypeRGB)
+    {
+        inverse->SetStartValue(VhVector());
+        const int32_t last = table->GetNodeCount() - 1;
+        for (int32_t node : {0, last})
+            table->SetNodeValue(node, middle.Apply(table->GetNodePosition(node)));
+    }
+
+    int64_t counted = 0;
+    auto reported = std::chrono::steady_clock::now();
+    for (int32_t p = g0;;)
+    {
+        for (int32_t node = 0; p <= s && node < table->GetNodeCount(); ++node)
+        {
+            const VhVector x = table->GetNodePosition(node);
+            VhVector f = table->GetNodeValue(node);
+            f.Unshare();
+            VhLimitColor(f, 0.0);
+            if (p > g0 && m >= 4 && x[3] > 99.0) continue;
+            ++counted;
+            inverse->SetStartStep(scale / p);
+            inverse->SetStartValue(f);
+            const VhVector e = middle.Apply(x);
+            const double before = NodeError(*inverse, f);
+            const double after = NodeError(*inverse, e);
+            if (before > limit && after < before)
+            {
+                const double change = e.MaxAbsDifference(f) / scale;
+                if (change > 0.0)
+                {
+                    double w = 0.1 * (before - after) / change;
+                    if (m > 3) w *= 2.0 - 0.01 * x[3];
+                    w = std::clamp(w, 0.0, 1.0);
+                    for (int32_t c = 0; c < f.GetSize(); ++c)
+                        f[c] = w * e.GetValue(c) + (1.0 - w) * f[c];
+                }
+            }
+            table->SetNodeValue(node, f);
+            const auto now = std::chrono::steady_clock::now();
+            if (progress && counted % 10 == 0 && now - reported >= std::chrono::milliseconds(200))
+            {
+                progress->SetProgress(double(counted) / double(total));
+                reported = now;
+            }
+        }
+        // A quality between the refined sizes never equals one of them: the levels end at or
+        // beyond the final size.
+        if (p >= gN) break;
+        table->Refine(1.0, 0);
+        p = 2 * p - 1;
+    }
+
+    VhObjectPtr<VhLinkGenericTrafo> link(new VhLinkGenericTrafo, true);
+    link->SetColorTypes(inType, outType);
+    link->SetQuality(gN);
+    link->BuildLink(input.GetCount() ? &input : nullptr, table.Get(),
+                    output.GetCount() ? &output : nullptr, nullptr);
+    if (progress) progress->SetProgress(1.0);
+    link->Retain();
+    return link.Get();
+}

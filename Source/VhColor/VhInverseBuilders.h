@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+class VhInvColorTrafo;
+class VhLinkGenericTrafo;
+class VhProgress;
+class VhTrafo;
+class VhTrafoList;
+
+// The colour-to-device direction of a forward device model (a list from device values to
+// colours), chosen by the device's channel count and the separation given. The caller takes over
+// one reference of the result. A negative metric keeps the inverse's default.
+//
+// Devices of more than four channels without a multicolour generation (and four without a
+// separation) need the CIE-driven separation over a fast ink model, which is not available yet:
+// VhUndefProc, as for a multicolour generation.
+VhTrafo* VhCreateInverseTrafo(VhTrafoList* list, int32_t metric, VhTrafo* separation,
+                              VhTrafo* generation);
+VhTrafo* VhBuildCIESeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation);
+
+// Samples a chain that ends with the inverse into a link, grid by grid from coarse to fine:
+// every node of a finer grid starts its search from the value interpolated from the coarser one.
+// The inverse's steps, error limit and start value are back as they were afterwards. Null for a
+// null chain or inverse. Chains from device values need a colour model fitted to the chain, which
+// is not available yet (VhUndefProc).
+VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse, int32_t quality,
+                                       VhProgress* progress);

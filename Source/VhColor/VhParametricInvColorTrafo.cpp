@@ -1,0 +1,656 @@
+#include "VhParametricInvColorTrafo.h"
+
+#include "VhColorTrafo.h"
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhMathTools.h"
+#include "VhPlainInverse.h"
+#include "VhTrafoList.h"
+
+#include <algorithm>
+
+namespace
+{
+VhVector Copy(const VhVector& v)
+{
+    VhVector out = v;
+    out.Unshare();
+    return out;
+}
+
+// The first count values, untyped.
+VhVector Head(const VhVector& v, int32_t count)
+{
+    VhVector out(count);
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = v.GetValue(i);
+    return out;
+}
+
+// x into low..high; where the bounds cross the lower one wins.
+double Between(double x, double low, double high)
+{
+    return std::max(low, std::min(high, x));
+}
+
+double MinOfThree(const VhVector& v)
+{
+    return std::min({v.GetValue(0), v.GetValue(1), v.GetValue(2)});
+}
+
+VhVector AsCMY(const VhVector& params)
+{
+    VhVector cmy = Head(params, 3);
+    cmy.SetType(VhColorTypeCMY);
+    return cmy;
+}
+} // namespace
+
+void* VhParametricInvColorTrafo::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhParametricInvColorTrafo") ? this : VhInvColorTrafo::CastTo(name);
+}
+
+const char* VhParametricInvColorTrafo::ClassName() const
+{
+    return "VhParametricInvColorTrafo";
+}
+
+VhVector VhParametricInvColorTrafo::Apply(const VhVector& in)
+{
+    SetTarget(in);
+    VhVector start, params;
+    GetStartValue(start);
+    DeviceToParam(params, start);
+    m_StartUsed = Copy(m_Reference);
+    VhVector solved, device;
+    Solve(solved, params);
+    ParamToDevice(device, solved);
+    PostProcess(m_Result, device);
+    return Copy(m_Result);
+}
+
+void VhParametricInvColorTrafo::SetRefTrafo(VhTrafo* trafo, bool adopt)
+{
+    if (trafo && trafo->GetSrcDim() > 4)
+    {
+        if (adopt) trafo->Release();
+        VH_THROW_MSG(VhUndefProc, "parametric inverses of more than four channels need the "
+                                  "CIE-driven separation, which is not available");
+    }
+    VhInvColorTrafo::SetRefTrafo(trafo, adopt);
+    if (GetRefTrafo())
+    {
+        const VhColorType type = GetDstType(0);
+        VhVector middle = VhDefaultColor(type, VhBlackFourColor);
+        middle.Add(VhWhiteColor(type));
+        middle.Scale(0.5);
+        SetReferenceValue(middle);
+    }
+    SetStartStep(0.0);
+}
+
+VhVector& VhParametricInvColorTrafo::GetStartValue(VhVector& out)
+{
+    VhVector start;
+    if (m_StartValue.GetSize() > 0)
+        start = m_StartValue;
+    else
+    {
+        VhVector params;
+        DeviceToParam(params, m_LimitedReference);
+        ParamToDevice(start, params);
+    }
+    const VhColorType type = GetDstType(0);
+    LimitDeviceValue(out, type != 0 ? VhConvertColor(type, start) : start);
+    return out;
+}
+
+double VhParametricInvColorTrafo::Error(VhVector& residual, VhVector& point)
+{
+    VhVector clamped;
+    ClampParam(clamped, point);
+    point = clamped;
+    VhVector device, limited;
+    ParamToDevice(device, point);
+    LimitDeviceValue(limited, device);
+    if (limited.SquaredDistance(device) > 0.5 * GetMinStep())
+    {
+        VhVector projected;
+        DeviceToParam(projected, limited);
+        point = projected;
+    }
+    VhVector colour;
+    return ComputeError(residual, colour, limited);
+}
+
+void VhParametricInvColorTrafo::SetReferenceValue(const VhVector& value)
+{
+    m_GivenReference = Copy(value);
+    const VhColorType type = GetDstType(0);
+    m_Reference = type != 0 ? VhConvertColor(type, value) : Copy(value);
+    LimitDeviceValue(m_LimitedReference, m_Reference);
+}
+
+VhVector& VhParametricInvColorTrafo::ClampParam(VhVector& out, const VhVector& params)
+{
+    out = Copy(params);
+    out.Clip(0.0, m_Reference.GetType() == VhColorTypeRGB ? 255.0 : 100.0);
+    return out;
+}
+
+void* VhInvColorTrafoChannels::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhInvColorTrafoChannels") ? this
+                                                       : VhParametricInvColorTrafo::CastTo(name);
+}
+
+const char* VhInvColorTrafoChannels::ClassName() const
+{
+    return "VhInvColorTrafoChannels";
+}
+
+VhVector& VhInvColorTrafoChannels::ParamToDevice(VhVector& out, const VhVector& params)
+{
+    out = Copy(m_LimitedReference);
+    for (int32_t i = 0; i < m_Channels.GetCount(); ++i)
+        out.GetValueRef(m_Channels.GetAt(i)) = params.GetValue(i);
+    return out;
+}
+
+VhVector& VhInvColorTrafoChannels::DeviceToParam(VhVector& out, const VhVector& device)
+{
+    VhVector params(m_Channels.GetCount());
+    for (int32_t i = 0; i < m_Channels.GetCount(); ++i)
+        params[i] = device.GetValue(m_Channels.GetAt(i));
+    out = params;
+    return out;
+}
+
+void VhInvColorTrafoChannels::AddChannel(int32_t channel)
+{
+    for (int32_t i = 0; i < m_Channels.GetCount(); ++i)
+        if (m_Channels.GetAt(i) == channel) return;
+    m_Channels.Append(channel);
+}
+
+void VhInvColorTrafoChannels::ClearChannels()
+{
+    m_Channels.SetCount(0);
+}
+
+void* VhInvColorTrafoNoBlack::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhInvColorTrafoNoBlack") ? this
+                                                      : VhParametricInvColorTrafo::CastTo(name);
+}
+
+const char* VhInvColorTrafoNoBlack::ClassName() const
+{
+    return "VhInvColorTrafoNoBlack";
+}
+
+VhVector& VhInvColorTrafoNoBlack::ParamToDevice(VhVector& out, const VhVector& params)
+{
+    out = Copy(m_LimitedReference);
+    for (int32_t i = 0; i < 3; ++i)
+        out.GetValueRef(i) = params.GetValue(i);
+    if (out.GetSize() > 3) out[3] = 0.0;
+    return out;
+}
+
+VhVector& VhInvColorTrafoNoBlack::DeviceToParam(VhVector& out, const VhVector& device)
+{
+    out = Head(device, 3);
+    return out;
+}
+
+void* VhInvColorTrafoOptimizeCMY::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhInvColorTrafoOptimizeCMY") ? this
+                                                          : VhParametricInvColorTrafo::CastTo(name);
+}
+
+const char* VhInvColorTrafoOptimizeCMY::ClassName() const
+{
+    return "VhInvColorTrafoOptimizeCMY";
+}
+
+VhVector& VhInvColorTrafoOptimizeCMY::ParamToDevice(VhVector& out, const VhVector& params)
+{
+    out = Copy(m_LimitedReference);
+    for (int32_t i = 0; i < 3; ++i)
+        out.GetValueRef(i) = params.GetValue(i);
+    return out;
+}
+
+VhVector& VhInvColorTrafoOptimizeCMY::DeviceToParam(VhVector& out, const VhVector& device)
+{
+    out = Head(device, 3);
+    return out;
+}
+
+void* VhInvColorTrafoOptimizeBlack::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhInvColorTrafoOptimizeBlack")
+               ? this
+               : VhParametricInvColorTrafo::CastTo(name);
+}
+
+const char* VhInvColorTrafoOptimizeBlack::ClassName() const
+{
+    return "VhInvColorTrafoOptimizeBlack";
+}
+
+VhVector& VhInvColorTrafoOptimizeBlack::ParamToDevice(VhVector& out, const VhVector& params)
+{
+    const VhColorType type = GetDstType(0);
+    out = type != 0 ? VhConvertColor(type, m_GivenReference) : Copy(m_GivenReference);
+    if (out.GetSize() > 3) out[3] = params.GetValue(0);
+    return out;
+}
+
+VhVector& VhInvColorTrafoOptimizeBlack::DeviceToParam(VhVector& out, const VhVector& device)
+{
+    out = VhVector(1);
+    out[0] = device.GetValue(3);
+    return out;
+}
+
+void* VhInvColorTrafoOptimizeCMYK::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhInvColorTrafoOptimizeCMYK")
+               ? this
+               : VhParametricInvColorTrafo::CastTo(name);
+}
+
+const char* VhInvColorTrafoOptimizeCMYK::ClassName() const
+{
+    return "VhInvColorTrafoOptimizeCMYK";
+}
+
+VhVector& VhInvColorTrafoOptimizeCMYK::ParamToDevice(VhVector& out, const VhVector& params)
+{
+    if (m_Reference.GetSize() <= 3)
+    {
+        out = Copy(params);
+        out.SetType(m_Reference.GetType());
+        return out;
+    }
+    VhVector v = Copy(m_Reference);
+    for (int32_t i = 0; i < 3; ++i)
+        v[i] += params.GetValue(i);
+    const double shift = Between(MinOfThree(v) - MinOfThree(m_Reference), -v[3], 100.0 - v[3]);
+    for (int32_t i = 0; i < 3; ++i)
+        v[i] -= shift;
+    v[3] += shift;
+    out = v;
+    return out;
+}
+
+VhVector& VhInvColorTrafoOptimizeCMYK::DeviceToParam(VhVector& out, const VhVector& device)
+{
+    if (m_Reference.GetSize() <= 3)
+    {
+        out = Copy(device);
+        return out;
+    }
+    VhVector q(3);
+    const double black = device.GetValue(3) - m_Reference[3];
+    for (int32_t i = 0; i < 3; ++i)
+        q[i] = device.GetValue(i) - m_Reference[i] + black;
+    out = q;
+    return out;
+}
+
+VhVector& VhInvColorTrafoOptimizeCMYK::ClampParam(VhVector& out, const VhVector& params)
+{
+    if (m_Reference.GetSize() <= 3) return VhParametricInvColorTrafo::ClampParam(out, params);
+    const double base = MinOfThree(m_Reference) + m_Reference[3];
+    out = Copy(params);
+    out.Clip(-base, 200.0 - base);
+    return out;
+}
+
+VhInvColorTrafoBlackAmount::VhInvColorTrafoBlackAmount(double amount)
+    : m_Separation(0, VhColorTypeCMYK), m_BlackAmount(amount)
+{
+}
+
+void* VhInvColorTrafoBlackAmount::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhInvColorTrafoBlackAmount") ? this
+                                                          : VhParametricInvColorTrafo::CastTo(name);
+}
+
+const char* VhInvColorTrafoBlackAmount::ClassName() const
+{
+    return "VhInvColorTrafoBlackAmount";
+}
+
+VhVector& VhInvColorTrafoBlackAmount::ParamToDevice(VhVector& out, const VhVector& params)
+{
+    VhVector v = Copy(m_LimitedReference);
+    for (int32_t i = 0; i < 3; ++i)
+        v.GetValueRef(i) = params.GetValue(i);
+    if (v.GetSize() > 3)
+    {
+        const VhVector cmy = AsCMY(params);
+        const double black =
+            Between(m_Separation.GetMaxBlack(cmy) * m_BlackAmount, m_BlackMin, m_BlackMax);
+        VhVector cmyk;
+        m_Separation.ComposeCMYK(cmyk, cmy, black);
+        for (int32_t i = 0; i < 4; ++i)
+            v[i] = cmyk[i];
+    }
+    out = v;
+    return out;
+}
+
+VhVector& VhInvColorTrafoBlackAmount::DeviceToParam(VhVector& out, const VhVector& device)
+{
+    VhVector cmy;
+    m_Separation.ConvertColor(cmy, VhColorTypeCMY, device);
+    out = Head(cmy, 3);
+    return out;
+}
+
+void VhInvColorTrafoBlackAmount::SetBlackAmount(double amount)
+{
+    m_BlackAmount = std::clamp(amount, 0.0, 1.0);
+}
+
+void VhInvColorTrafoBlackAmount::SetBlackRange(double low, double high)
+{
+    m_BlackMin = low;
+    m_BlackMax = high;
+}
+
+VhInvColorTrafoPreferBlack::VhInvColorTrafoPreferBlack(double preferLimit, double preferMax,
+                                                       double blackMin, double blackMax)
+    : m_Separation(0, VhColorTypeCMYK), m_BlackPreferLimit(preferLimit),
+      m_BlackPreferMax(preferMax), m_BlackMin(blackMin), m_BlackMax(blackMax)
+{
+}
+
+void* VhInvColorTrafoPreferBlack::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhInvColorTrafoPreferBlack") ? this
+                                                          : VhParametricInvColorTrafo::CastTo(name);
+}
+
+const char* VhInvColorTrafoPreferBlack::ClassName() const
+{
+    return "VhInvColorTrafoPreferBlack";
+}
+
+void VhInvColorTrafoPreferBlack::SetReferenceValue(const VhVector& value)
+{
+    const VhColorType type = GetDstType(0);
+    VhVector v = type != 0 ? VhConvertColor(type, value) : Copy(value);
+    if (v.GetSize() > 3)
+    {
+        const double raised = std::min(MinOfThree(v) + v[3], m_BlackPreferLimit);
+        // The middle of the three: a clamp between the two limits, in either order.
+        v[3] = std::max(std::min(v[3], raised), std::min(std::max(v[3], raised), m_BlackPreferMax));
+    }
+    VhParametricInvColorTrafo::SetReferenceValue(v);
+}
+
+VhVector& VhInvColorTrafoPreferBlack::ParamToDevice(VhVector& out, const VhVector& params)
+{
+    VhVector v = Copy(m_LimitedReference);
+    if (m_GivenReference.GetSize() > 3 && v.GetSize() > 3)
+    {
+        const VhVector cmy = AsCMY(params);
+        double black = Between(m_GivenReference[3], m_Separation.GetMinBlack(cmy),
+                               m_Separation.GetMaxBlack(cmy));
+        black = Between(black, m_BlackMin, m_BlackMax);
+        VhVector cmyk;
+        m_Separation.ComposeCMYK(cmyk, cmy, black);
+        for (int32_t i = 0; i < 4; ++i)
+            v[i] = cmyk[i];
+    }
+    out = v;
+    return out;
+}
+
+VhVector& VhInvColorTrafoPreferBlack::DeviceToParam(VhVector& out, const VhVector& device)
+{
+    VhVector cmy;
+    m_Separation.ConvertColor(cmy, VhColorTypeCMY, device);
+    out = Head(cmy, 3);
+    return out;
+}
+
+void VhInvColorTrafoPreferBlack::SetBlackPreference(double preferLimit, double preferMax)
+{
+    m_BlackPreferLimit = preferLimit;
+    m_BlackPreferMax = preferMax;
+}
+
+void VhInvColorTrafoPreferBlack::SetBlackRange(double low, double high)
+{
+    m_BlackMin = low;
+    m_BlackMax = high;
+}
+
+VhInvColorTrafoKeepSeparation::VhInvColorTrafoKeepSeparation(int32_t useMean) : m_UseMean(useMean)
+{
+}
+
+void* VhInvColorTrafoKeepSeparation::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhInvColorTrafoKeepSeparation")
+               ? this
+               : VhParametricInvColorTrafo::CastTo(name);
+}
+
+const char* VhInvColorTrafoKeepSeparation::ClassName() const
+{
+    return "VhInvColorTrafoKeepSeparation";
+}
+
+void VhInvColorTrafoKeepSeparation::SetReferenceValue(const VhVector& value)
+{
+    VhParametricInvColorTrafo::SetReferenceValue(value);
+    const VhVector& l = m_LimitedReference;
+    double grey = MinOfThree(l);
+    if (m_UseMean) grey = std::min(l.Mean(0, 2), 2.0 * grey);
+    SetBlackShare(grey, l.GetSize() >= 4 ? l[3] : grey);
+}
+
+VhVector& VhInvColorTrafoKeepSeparation::ParamToDevice(VhVector& out, const VhVector& params)
+{
+    VhVector v = Copy(m_LimitedReference);
+    if (v.GetSize() > 3)
+    {
+        const double low = params.Min();
+        double black = low * 2.0 * m_BlackShare;
+        if (m_UseMean)
+            black = std::min({low * (m_BlackShare + 1.0), low * 4.0 * m_BlackShare,
+                              params.Mean() * 2.0 * m_BlackShare});
+        for (int32_t i = 0; i < 3; ++i)
+            v[i] = 2.0 * params.GetValue(i) - black;
+        v[3] = black;
+    }
+    else
+        for (int32_t i = 0; i < 3; ++i)
+            v.GetValueRef(i) = params.GetValue(i);
+    out = v;
+    return out;
+}
+
+VhVector& VhInvColorTrafoKeepSeparation::DeviceToParam(VhVector& out, const VhVector& device)
+{
+    VhVector p(3, VhColorTypeCMY);
+    const double black = device.GetSize() > 3 ? device[3] : 0.0;
+    for (int32_t i = 0; i < 3; ++i)
+        p[i] = device.GetSize() > 3 ? (device[i] + black) / 2.0 : device.GetValue(i);
+    out = p;
+    return out;
+}
+
+void VhInvColorTrafoKeepSeparation::SetBlackShare(double grey, double black)
+{
+    m_BlackShare = grey + black == 0.0 ? 0.0 : black / (grey + black);
+}
+
+VhInvColorTrafoBalanceColorants::VhInvColorTrafoBalanceColorants(int32_t freeBalance)
+    : m_FreeBalance(freeBalance)
+{
+}
+
+void* VhInvColorTrafoBalanceColorants::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhInvColorTrafoBalanceColorants")
+               ? this
+               : VhParametricInvColorTrafo::CastTo(name);
+}
+
+const char* VhInvColorTrafoBalanceColorants::ClassName() const
+{
+    return "VhInvColorTrafoBalanceColorants";
+}
+
+double VhInvColorTrafoBalanceColorants::Error(VhVector& residual, VhVector& point)
+{
+    VhVector clamped, device, colour;
+    ClampParam(clamped, point);
+    point = clamped;
+    ParamToDevice(device, point);
+    return ComputeError(residual, colour, device);
+}
+
+VhVector& VhInvColorTrafoBalanceColorants::PostProcess(VhVector& out, const VhVector& device)
+{
+    if (!m_FreeBalance) return VhParametricInvColorTrafo::PostProcess(out, device);
+    out = m_LimitFunc.Get() ? m_LimitFunc->Apply(device) : Copy(device);
+    return out;
+}
+
+VhVector& VhInvColorTrafoBalanceColorants::ParamToDevice(VhVector& out, const VhVector& params)
+{
+    VhVector v = Copy(m_LimitedReference);
+    v.GetValueRef(2) =
+        v.GetValue(0) + v.GetValue(1) + v.GetValue(2) - params.GetValue(0) - params.GetValue(1);
+    v[0] = params.GetValue(0);
+    v[1] = params.GetValue(1);
+    out = v;
+    return out;
+}
+
+VhVector& VhInvColorTrafoBalanceColorants::DeviceToParam(VhVector& out, const VhVector& device)
+{
+    out = Head(device, 2);
+    return out;
+}
+
+VhVector& VhInvColorTrafoBalanceColorants::ClampParam(VhVector& out, const VhVector& params)
+{
+    const double top = VhColorChannelMax(m_LimitedReference.GetType(), 0);
+    out = Copy(params);
+    if (m_FreeBalance)
+    {
+        out.Clip(-top, 2.0 * top);
+        return out;
+    }
+    const double total = m_LimitedReference.Sum();
+    out.Clip(0.0, top);
+    out.GetValueRef(0) =
+        std::clamp(Between(out[0], total - top - out[1], total - out[1]), 0.0, top);
+    out.GetValueRef(1) =
+        std::clamp(Between(out[1], total - top - out[0], total - out[0]), 0.0, top);
+    return out;
+}
+
+void VhInvColorTrafoBalanceColorants::SetFreeBalance(int32_t freeBalance)
+{
+    m_FreeBalance = freeBalance;
+}
+
+void* VhInvColorTrafoCIESeparation::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhInvColorTrafoCIESeparation")
+               ? this
+               : VhInvColorTrafoOptimizeCMY::CastTo(name);
+}
+
+const char* VhInvColorTrafoCIESeparation::ClassName() const
+{
+    return "VhInvColorTrafoCIESeparation";
+}
+
+VhVector VhInvColorTrafoCIESeparation::Apply(const VhVector&)
+{
+    VH_THROW_MSG(VhUndefProc, "the CIE-driven separation of this inverse is not available");
+}
+
+VhVector& VhInvColorTrafoCIESeparation::LimitDeviceValue(VhVector& out, const VhVector& device)
+{
+    VhVector bounded = Copy(device);
+    if (m_UpperBound.GetSize() > 2)
+        for (int32_t i = 0; i < 3; ++i)
+            bounded.GetValueRef(i) =
+                std::clamp(bounded.GetValue(i), m_LowerBound.GetValue(i), m_UpperBound.GetValue(i));
+    return VhInvColorTrafoOptimizeCMY::LimitDeviceValue(out, bounded);
+}
+
+void VhInvColorTrafoCIESeparation::SetCMYSeparation(VhTrafo* separation, bool adopt)
+{
+    m_CMYToDevice = VhObjectPtr<VhTrafo>(separation, adopt);
+}
+
+void VhInvColorTrafoCIESeparation::Prepare()
+{
+    m_CMYInverse = VhObjectPtr<VhTrafoList>();
+    VhTrafo* forward = GetRefTrafo();
+    if (m_CMYToDevice.Get() && forward)
+    {
+        VhObjectPtr<VhTrafoList> list(new VhTrafoList, true);
+        list->Append(forward, false);
+        m_CMYInverse = VhObjectPtr<VhTrafoList>(
+            VhBuildSeparationInverse(list.Get(), GetMetric(), m_CMYToDevice.Get(), nullptr), true);
+    }
+    VH_THROW_MSG(VhUndefProc, "the CIE-driven separation of this inverse is not available");
+}
+
+void VhListChannelCombinations(int32_t keyChannel, VhRefArray<uint32_t>& list, int32_t size,
+                               uint32_t allowedMask, int32_t channels)
+{
+    if (size < 1 || size > 3)
+        VH_THROW_MSG(VhUndefProc, VhString::Format("channel combinations of %d channels are not "
+                                                   "listed; 1, 2 or 3",
+                                                   size)
+                                      .CStr());
+    const auto allowed = [&](int32_t i) { return VhTestBit(allowedMask, i); };
+    const bool keyAllowed = keyChannel >= 0 && keyChannel < 32 && allowed(keyChannel);
+    // A mask holds 32 channels.
+    channels = std::min(channels, 32);
+    for (int32_t i = 0; i < channels; ++i)
+    {
+        if (!allowed(i)) continue;
+        if (size == 1)
+        {
+            list.Append(VhSetBit(0, i, true));
+            continue;
+        }
+        for (int32_t j = i + 1; j < channels; ++j)
+        {
+            if (!allowed(j)) continue;
+            if (size == 2)
+            {
+                list.Append(VhSetBit(VhSetBit(0, i, true), j, true));
+                continue;
+            }
+            for (int32_t k = j + 1; k < channels; ++k)
+            {
+                if (!allowed(k)) continue;
+                const bool withoutKey = i != keyChannel && j != keyChannel && k != keyChannel;
+                if (keyAllowed && withoutKey && k - i < 3) continue;
+                list.Append(VhSetBit(VhSetBit(VhSetBit(0, i, true), j, true), k, true));
+            }
+        }
+    }
+}

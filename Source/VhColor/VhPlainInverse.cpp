@@ -1,0 +1,64 @@
+#include "VhPlainInverse.h"
+
+#include "VhColorDifference.h"
+#include "VhColorTrafo.h"
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhInvColorTrafo.h"
+#include "VhLinkGenericTrafo.h"
+#include "VhObjectPtr.h"
+#include "VhTrafoList.h"
+
+VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric)
+{
+    if (!list) VH_THROW_MSG(VhArgErr, "an inverse needs a forward device model");
+    const VhColorType device = list->GetSrcType();
+    const VhColorType colour = list->GetDstType(0);
+    const VhColorType compared =
+        VhIsCIEColorType(colour)
+            ? VhColorDifference(metric >= 0 ? metric : VhColorDifference::Auto).GetColorType(colour)
+            : colour;
+    VhObjectPtr<VhTrafoList> forward(
+        new VhTrafoList(list, nullptr, nullptr, nullptr, nullptr, nullptr, false), true);
+    forward->Append(new VhDefaultColorTrafo(colour, compared), true);
+    VhObjectPtr<VhLinkGenericTrafo> link(new VhLinkGenericTrafo, true);
+    link->LinkTrafo(forward.Get(), 0, nullptr);
+
+    VhObjectPtr<VhInvColorTrafoEx> inverse(new VhInvColorTrafoEx, true);
+    inverse->SetRefTrafo(link.Get(), false);
+    inverse->SetMetric(metric);
+    if (VhIsDeviceColorType(device) && VhIsCIEColorType(colour))
+    {
+        const VhVector darkValue = VhDefaultColor(device, VhBlackAllInks);
+        inverse->SetDarkColour(list->Apply(darkValue), darkValue);
+    }
+    auto* result = new VhTrafoList;
+    VhObjectPtr<VhTrafoList> guard(result, true);
+    result->Append(new VhDefaultColorTrafo(colour, compared), true);
+    result->Append(inverse.Get(), false);
+    result->Append(new VhDefaultColorTrafo(device, device), true);
+    result->Retain();
+    return result;
+}
+
+VhTrafoList* VhBuildSeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation,
+                                      VhTrafo* generation)
+{
+    if (!list) VH_THROW_MSG(VhArgErr, "an inverse needs a forward device model");
+    if (list->GetSrcDim() <= 3 && !separation) return VhBuildPlainInverse(list, metric);
+    if (generation)
+        VH_THROW_MSG(VhUndefProc, "inverses through a multicolour generation are not available");
+    const VhColorType device = list->GetSrcType();
+    VhObjectPtr<VhTrafoList> composite(new VhTrafoList, true);
+    composite->Append(new VhDefaultColorTrafo(VhColorTypeCMY, VhColorTypeCMY), true);
+    composite->Append(separation, false);
+    composite->Append(new VhDefaultColorTrafo(0, device), true);
+    composite->Append(list, false);
+    VhTrafoList* result = VhBuildPlainInverse(composite.Get(), metric);
+    VhObjectPtr<VhTrafoList> guard(result, true);
+    result->Append(separation, false);
+    result->Append(new VhDefaultColorTrafo(0, device), true);
+    result->Retain();
+    return result;
+}

@@ -1,0 +1,181 @@
+#include "VhInverseBuilders.h"
+
+#include "VhColorSeparation.h"
+#include "VhColorTestTools.h"
+#include "VhColorTrafo.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhInvColorTrafo.h"
+#include "VhInverseTestModels.h"
+#include "VhLinkGenericTrafo.h"
+#include "VhObjectPtr.h"
+#include "VhPlainInverse.h"
+#include "VhProgress.h"
+#include "VhTestChartGenerators.h"
+#include "VhTestSupport.h"
+#include "VhTrafoList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace
+{
+VhInvColorTrafo* InverseOf(VhTrafo* trafo)
+{
+    auto* list = static_cast<VhTrafoList*>(trafo->CastTo("VhTrafoList"));
+    for (int32_t i = 0; list && i < list->GetCount(); ++i)
+        if (auto* inverse =
+                static_cast<VhInvColorTrafo*>(list->GetAt(i)->CastTo("VhInvColorTrafo")))
+            return inverse;
+    return nullptr;
+}
+} // namespace
+
+TEST(VhInverseBuildersTest, CreateChoosesByChannelsAndSeparation)
+{
+    VhObjectPtr<VhTrafoList> rgb(
+        new VhTrafoList(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeLab), nullptr, nullptr,
+                        nullptr, nullptr, nullptr, true),
+        true);
+    VhObjectPtr<VhTrafoList> cmyk(NewCMYKSolidsModel(), true);
+    VhObjectPtr<VhTrafoList> six(
+        new VhTrafoList(new VhDefaultColorTrafo(VhColorTypeNCLR(6), VhColorTypeLab), nullptr,
+                        nullptr, nullptr, nullptr, nullptr, true),
+        true);
+    VhObjectPtr<VhColorSeparationBase> separation(
+        new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
+
+    EXPECT_EQ(VhCreateInverseTrafo(nullptr, -1, nullptr, nullptr), nullptr);
+
+    struct Row
+    {
+        const char* name;
+        VhTrafoList* list;
+        VhTrafo* separation;
+        int32_t members;
+        int32_t searched;
+        VhColorType out;
+    };
+    const Row rows[] = {
+        {"RGB without separation", rgb.Get(), nullptr, 3, 3, VhColorTypeRGB},
+        // A separation to four channels does not fit a three-channel device.
+        {"RGB with a CMYK separation", rgb.Get(), separation.Get(), 3, 3, VhColorTypeRGB},
+        {"CMYK with separation", cmyk.Get(), separation.Get(), 5, 3, VhColorTypeCMYK},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhTrafo> built(VhCreateInverseTrafo(row.list, -1, row.separation, nullptr),
+                                   true);
+        auto* list = static_cast<VhTrafoList*>(built->CastTo("VhTrafoList"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetCount(), row.members);
+        VhInvColorTrafo* inverse = InverseOf(built.Get());
+        ASSERT_NE(inverse, nullptr);
+        EXPECT_NE(inverse->CastTo("VhInvColorTrafoEx"), nullptr);
+        EXPECT_EQ(inverse->GetDstDim(0), row.searched);
+        EXPECT_EQ(built->GetDstType(0), row.out);
+    }
+
+    struct Missing
+    {
+        const char* name;
+        VhTrafoList* list;
+        VhTrafo* separation;
+        VhTrafo* generation;
+    };
+    const Missing missing[] = {
+        {"CMYK without separation", cmyk.Get(), nullptr, nullptr},
+        {"six inks without generation", six.Get(), separation.Get(), nullptr},
+        {"six inks with generation", six.Get(), nullptr, separation.Get()},
+    };
+    for (const Missing& row : missing)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&] { VhCreateInverseTrafo(row.list, -1, row.separation, row.generation); }),
+                  VhUndefProc);
+    }
+}
+
+// Grids from the coarse start to the final size: the model counts the nodes solved at each level
+// (one evaluation per node of the start table, one per node solved).
+TEST(VhInverseBuildersTest, LinkSolvesCoarseLevelsAndRefinesTheRest)
+{
+    VhObjectPtr<VhTrafoList> model(new VhTrafoList, true);
+    model->Append(new VhSolidsCMYModel, true);
+    VhObjectPtr<VhTrafoList> inverseList(VhBuildPlainInverse(model.Get(), -1), true);
+    VhInvColorTrafo* inverse = InverseOf(inverseList.Get());
+    ASSERT_NE(inverse, nullptr);
+    struct Row
+    {
+        const char* name;
+        int32_t quality;
+        int64_t evaluations;
+        double meanError;
+    };
+    // Quality 6 solves below the default grid (error limit 0.5) and never meets a refined size.
+    const Row rows[] = {
+        {"quality 0: solves 9 and 17, refines 33", 0, 729 + 729 + 4913, 1.0},
+        {"quality 6: solves 6, refines 11, 21 and 41", 6, 216 + 216, 5.0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto* counting = new VhCountingTrafo(inverseList.Get(), false);
+        VhObjectPtr<VhTrafoList> chain(
+            new VhTrafoList(counting, nullptr, nullptr, nullptr, nullptr, nullptr, true), true);
+        inverse->SetErrorLimit(0.2);
+        inverse->SetStartStep(7);
+        inverse->SetMinStep(0.05);
+        const VhVector start = Vec(VhColorTypeCMY, {1, 2, 3});
+        inverse->SetStartValue(start);
+        VhProgressEx progress;
+        VhObjectPtr<VhLinkGenericTrafo> link(
+            VhLinkInverseTrafo(chain.Get(), inverse, row.quality, &progress), true);
+        EXPECT_EQ(counting->evaluations, row.evaluations);
+        EXPECT_EQ(progress.GetProgress(), 1.0);
+        EXPECT_EQ(inverse->GetErrorLimit(), 0.2);
+        EXPECT_EQ(inverse->GetStartStep(), 7);
+        EXPECT_EQ(inverse->GetMinStep(), 0.05);
+        ExpectNear(inverse->GetExplicitStartValue(), start, 0);
+        EXPECT_EQ(link->GetSrcType(), VhColorTypeLab);
+        EXPECT_EQ(link->GetDstType(0), VhColorTypeCMY);
+        EXPECT_EQ(link->GetGridSize(0), 33);
+
+        // In-gamut colours come back through the link near their device values' colours.
+        double worst = 0, sum = 0;
+        for (int32_t seed = 1; seed <= 50; ++seed)
+        {
+            VhVector d;
+            VhMakeRandomColor(d, VhColorTypeCMY, seed, 400);
+            const VhVector target = model->Apply(d);
+            const double e =
+                VhColorDifference().Difference(target, model->Apply(link->Apply(target)));
+            worst = std::max(worst, e);
+            sum += e;
+        }
+        std::printf("%s: mean %.3f max %.3f\n", row.name, sum / 50, worst);
+        EXPECT_LT(sum / 50, row.meanError);
+    }
+    inverse->SetStartValue(VhVector());
+}
+
+TEST(VhInverseBuildersTest, LinkFromDeviceValuesNeedsAColourModel)
+{
+    EXPECT_EQ(VhLinkInverseTrafo(nullptr, nullptr, 0, nullptr), nullptr);
+    VhObjectPtr<VhTrafoList> model(NewCMYKSolidsModel(), true);
+    VhObjectPtr<VhColorSeparationBase> separation(
+        new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
+    VhObjectPtr<VhTrafoList> inverseList(
+        VhBuildSeparationInverse(model.Get(), -1, separation.Get(), nullptr), true);
+    VhInvColorTrafo* inverse = InverseOf(inverseList.Get());
+    VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
+    chain->Append(model.Get(), false);
+    chain->Append(inverseList.Get(), false);
+    inverse->SetErrorLimit(0.3);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhLinkInverseTrafo(chain.Get(), inverse, 0, nullptr); }),
+              VhUndefProc);
+    EXPECT_EQ(inverse->GetErrorLimit(), 0.3);
+}
