@@ -262,9 +262,10 @@ public:
     // A 'curv' or 'para' tag as a curve on 0..1; VhMissingICCTag for any other tag or none.
     virtual void GetCurve(VhCurveLinearization& curve, uint32_t signature);
 
-private:
-    // Intent 20 becomes the header's intent.
+    // VhICCHeaderIntent becomes the header's intent; any other intent stays.
     int32_t ResolveIntent(int32_t intent) const;
+
+private:
     VhTrafoList* CreateTagOrFallback(uint32_t signature, int32_t intent);
     // The black of GetBlackPoint (old: of GetBlackPointOld).
     VhVector& BlackPointOfTrafos(VhVector& out, int32_t intent, VhVector* deviceValue, bool neutral,
