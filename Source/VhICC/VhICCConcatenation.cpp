@@ -13,9 +13,7 @@
 
 namespace
 {
-constexpr int32_t kHeaderIntent = 20;
 constexpr int32_t kRelativeLightnessIntent = 19;
-constexpr int32_t kKeepOwnTables = -3;
 constexpr int32_t kMaxFiles = 10;
 constexpr int32_t kBradford = 2;
 
@@ -33,12 +31,6 @@ bool MayLeaveAgain(const VhICCHeader& header)
 {
     return header.deviceClass == VhICCClassInput || header.deviceClass == VhICCClassMonitor ||
            header.deviceClass == VhICCClassPrinter;
-}
-
-int32_t ResolveIntent(int32_t intent, const VhICCProfile* profile)
-{
-    return intent == kHeaderIntent ? int32_t(profile->GetHeader().renderingIntent & 0xFFFF)
-                                   : intent;
 }
 
 // The later profile that is not null, or null at the end.
@@ -83,7 +75,7 @@ bool VhICCConcatenateProfile(VhTrafoList* list, VhICCProfile* profile, int32_t i
                          .CStr());
 
     VhObjectPtr<VhTrafo> step(toPCS
-                                  ? profile->CreateDeviceToPCSTrafo(intent, kKeepOwnTables, nullptr)
+                                  ? profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr)
                                   : profile->CreatePCSToDeviceTrafo(intent),
                               true);
     const VhColorType stepType = step->GetSrcType();
@@ -105,7 +97,7 @@ void VhICCConcatenate(VhTrafoList* list, int32_t count, VhICCProfile* const* pro
         VhICCProfile* p = profiles[i];
         if (!p) continue;
         if (intents && VhIsDeviceColorType(CurrentType(list))) intent = intents[i];
-        intent = ResolveIntent(intent, p);
+        intent = p->ResolveIntent(intent);
 
         const int32_t j = PreviousPosition(profiles, i);
         // A profile at position 0 does not count as a predecessor here.
@@ -113,7 +105,7 @@ void VhICCConcatenate(VhTrafoList* list, int32_t count, VhICCProfile* const* pro
             list->Append(VhCreateRelativeLightnessTrafo(profiles[j], p, intent), true);
 
         forward = VhICCConcatenateProfile(list, p, intent, forward);
-        if (intents) intent = ResolveIntent(intents[i], p);
+        if (intents) intent = p->ResolveIntent(intents[i]);
 
         if (count <= 1 || !MayLeaveAgain(p->GetHeader())) continue;
         VhICCProfile* next = NextProfile(count, profiles, i);

@@ -516,28 +516,6 @@ VhVector& VhICCProfile::GetLuminance(VhVector& out)
     return out;
 }
 
-VhVector& VhICCProfile::ComputeBlackPoint(VhVector&, int32_t, int32_t)
-{
-    throw VhError(VhUndefProc, "ComputeBlackPoint needs the transforms of the profile",
-                  "VhICCProfile", __LINE__);
-}
-
-VhTrafo* VhICCProfile::CreateDeviceToPCSTrafo(int32_t intent, int32_t, int32_t*)
-{
-    VH_THROW_MSG(
-        VhTrafoCreationErr,
-        VhString::Format("the profile builds no device-to-PCS transform for intent %d", intent)
-            .CStr());
-}
-
-VhTrafo* VhICCProfile::CreatePCSToDeviceTrafo(int32_t intent)
-{
-    VH_THROW_MSG(
-        VhTrafoCreationErr,
-        VhString::Format("the profile builds no PCS-to-device transform for intent %d", intent)
-            .CStr());
-}
-
 VhICCProfileSpec::VhICCProfileSpec(const VhFileSpec& spec) : VhFileSpec(spec) {}
 
 VhICCProfileSpec::VhICCProfileSpec(VhICCProfile* profile, bool adopt) : m_Profile(profile)

@@ -9,8 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+class VhColorLinearization;
+class VhCurveLinearization;
 class VhICCTag;
+class VhRGBXYZBaseTrafo;
 class VhTrafo;
+class VhTrafoList;
+class VhVectorLinearization;
 class VhStream;
 class VhXStream;
 
@@ -36,6 +41,13 @@ constexpr int32_t VhICCReadAll = 2;
 // Version flags of Write and SetVersion; 0 keeps the version.
 constexpr int32_t VhICCWriteVersion2 = 2;
 constexpr int32_t VhICCWriteVersion4 = 4;
+
+// Rendering-intent arguments of the profile transforms: the header's own intent, and the flag that
+// asks a PCS-to-device transform to mark colours out of gamut.
+constexpr int32_t VhICCHeaderIntent = 20;
+constexpr int32_t VhICCIntentMarkOutOfGamut = 0x40;
+// Grid size of CreateDeviceToPCSTrafo that keeps the profile's own tables.
+constexpr int32_t VhICCOwnTables = -3;
 
 constexpr uint32_t VhICCMaxTagCount = 1000;
 constexpr uint32_t VhICCHeaderSize = 128;
@@ -195,12 +207,69 @@ public:
     virtual VhVector& GetMediaWhitePoint(VhVector& out, bool monitor);
     // 'lumi' as stored; the media white scaled to the luminance's Y when X or Z is not positive.
     virtual VhVector& GetLuminance(VhVector& out);
-    // The PCS black sent to the device and back; needs the transforms from profiles.
+    // The PCS black sent to the device and back (intentToDevice, then intentBack on the own
+    // tables); XYZ black for a non-CIE PCS or when a transform fails.
     virtual VhVector& ComputeBlackPoint(VhVector& out, int32_t intentToDevice, int32_t intentBack);
-    // The profile's transforms for a rendering intent, one reference for the caller; grid size -3
-    // keeps the profile's own tables. VhTrafoCreationErr when the profile cannot provide one.
+    // The device value of the PCS black; totalInk (when given) the most ink the profile prints.
+    virtual VhVector& GetBlackDeviceValue(VhVector& out, int32_t intent, double* totalInk);
+    // Lab black points with L* at most 50; XYZ black for a non-CIE PCS. The setting "UseOldBPC"
+    // selects the earlier methods.
+    virtual VhVector& GetBlackPoint(VhVector& out, int32_t intent, VhVector* deviceValue,
+                                    bool neutral);
+    // The black that black-point compensation maps to: the dark end of the PCS round trip.
+    virtual VhVector& GetBPCBlackPoint(VhVector& out, int32_t intent, VhVector* deviceValue,
+                                       bool neutral);
+    virtual VhVector& GetBlackPointOld(VhVector& out, int32_t intent, VhVector* deviceValue);
+    // VhIndexError when the round trip has no sample in the fitting window.
+    virtual VhVector& GetBPCBlackPointOld(VhVector& out, int32_t intent, VhVector* deviceValue);
+
+    // Transforms from the profile's tags, one reference for the caller. Intents are the engine's
+    // ids; VhICCHeaderIntent stands for the header's intent.
+    virtual uint32_t GetA2BTagForIntent(int32_t intent);
+    virtual uint32_t GetB2ATagForIntent(int32_t intent);
+    // gridSize VhICCOwnTables keeps the transform built from the tags; any other value samples a
+    // link of that many points (or that link quality), never finer than the profile's own table
+    // rounded up to a link size. outGridSize receives the grid size used (0 for the own tables).
+    // VhTrafoCreationErr when nothing is built.
     virtual VhTrafo* CreateDeviceToPCSTrafo(int32_t intent, int32_t gridSize, int32_t* outGridSize);
+    // With VhICCIntentMarkOutOfGamut the result marks colours the device cannot reproduce.
     virtual VhTrafo* CreatePCSToDeviceTrafo(int32_t intent);
+    // A LUT tag between colours (engine scales) of its input and output types.
+    virtual VhTrafoList* CreateLutTagTrafo(uint32_t signature);
+    // The tag when present, else the fallback: 'A2B0'/'B2A0' for the others, the matrix/TRC model
+    // for RGB, the gray TRC for gray; VhMissingICCTag otherwise.
+    virtual VhTrafoList* CreateA2B0Trafo(int32_t intent);
+    virtual VhTrafoList* CreateA2B1Trafo(int32_t intent);
+    virtual VhTrafoList* CreateA2B2Trafo(int32_t intent);
+    virtual VhTrafoList* CreateB2A0Trafo(int32_t intent);
+    virtual VhTrafoList* CreateB2A1Trafo(int32_t intent);
+    virtual VhTrafoList* CreateB2A2Trafo(int32_t intent);
+    // Absolute colorimetry: the relative tables and the adaptation between D50 and media white.
+    virtual VhTrafoList* CreateAbsoluteDeviceToPCSTrafo(int32_t intent);
+    virtual VhTrafoList* CreateAbsolutePCSToDeviceTrafo(int32_t intent);
+    // The extended intents: a rendering transform between the PCS and the profile's tables.
+    virtual VhTrafoList* CreateIntentDeviceToPCSTrafo(int32_t intent);
+    virtual VhTrafoList* CreateIntentPCSToDeviceTrafo(int32_t intent);
+    // Matrix/TRC model of RGB profiles: RGB 0..255 to XYZ and back.
+    virtual VhTrafoList* CreateRGBToXYZTrafo(int32_t intent);
+    virtual VhTrafoList* CreateXYZToRGBTrafo(int32_t intent);
+    virtual void SetupRGBModel(VhRGBXYZBaseTrafo& model, int32_t intent);
+    virtual void GetRGBTRC(VhVectorLinearization& linearization);
+    // toPCS: engine gray to the PCS, else the PCS to engine gray.
+    virtual VhTrafo* CreateGrayTRCTrafo(bool toPCS);
+    virtual VhColorLinearization* CreateGrayLinearization();
+    virtual void GetGrayTRC(VhVectorLinearization& linearization);
+    // A 'curv' or 'para' tag as a curve on 0..1; VhMissingICCTag for any other tag or none.
+    virtual void GetCurve(VhCurveLinearization& curve, uint32_t signature);
+
+    // VhICCHeaderIntent becomes the header's intent; any other intent stays.
+    int32_t ResolveIntent(int32_t intent) const;
+
+private:
+    VhTrafoList* CreateTagOrFallback(uint32_t signature, int32_t intent);
+    // The black of GetBlackPoint (old: of GetBlackPointOld).
+    VhVector& BlackPointOfTrafos(VhVector& out, int32_t intent, VhVector* deviceValue, bool neutral,
+                                 bool old);
 };
 
 // The value of a header-text line: the text after the first tab that follows the label's first

@@ -288,12 +288,12 @@ TEST(VhICCConcatenationTest, FilesAreReadAndReleasedOnEveryPath)
     written->WriteFile(good, 0, false);
     const VhFileSpec missing(VhString((VhTestFolder() / "missing.icc").string().c_str()));
 
-    // A plain profile builds no transforms yet: its failure passes through, and the sanitizer
-    // sees every profile read released.
+    // A printer profile without tables builds no transforms: its failure passes through, and the
+    // sanitizer sees every profile read released.
     VhTrafoList list;
     const VhFileSpec* specs[] = {nullptr, &good};
     EXPECT_EQ(VhErrorCodeOf([&] { VhICCConcatenateFiles(&list, 2, specs, nullptr, 0); }),
-              VhTrafoCreationErr);
+              VhMissingICCTag);
     const VhFileSpec* withMissing[] = {&good, &missing};
     EXPECT_NE(VhErrorCodeOf([&] { VhICCConcatenateFiles(&list, 2, withMissing, nullptr, 0); }), 0);
     EXPECT_EQ(list.GetCount(), 0);

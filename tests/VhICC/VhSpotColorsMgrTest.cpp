@@ -160,9 +160,10 @@ TEST(VhSpotColorsMgrTest, DeviceToPCSTransformsAreCachedByProfileContent)
 TEST(VhSpotColorsMgrTest, FailedCreationStoresNothing)
 {
     VhSpotColorsMgr cache;
+    // A profile without tables or a model for its colour space.
     VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
     EXPECT_EQ(VhErrorCodeOf([&] { cache.GetDeviceToPCSTrafo(profile.Get(), 0, 0, 0); }),
-              VhTrafoCreationErr);
+              VhMissingICCTag);
     EXPECT_EQ(cache.GetCount(), 0);
     EXPECT_EQ(VhErrorCodeOf([&] { cache.GetDeviceToPCSTrafo(nullptr, 0, 0, 0); }), VhPtrInvalid);
 }
