@@ -7,6 +7,7 @@
 #include "VhFindInterpolationPoints.h"
 #include "VhGeneralInterpolation.h"
 #include "VhInkLimitSeparation.h"
+#include "VhMultvEradeGeneration.h"
 #include "VhSort.h"
 #include "VhStandardColors.h"
 #include "VhString.h"
@@ -21,6 +22,7 @@
 namespace
 {
 constexpr int32_t HueDirections = 100;
+constexpr double RayEdgeSlack = 1e-9;
 constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 
 VhColorType CartesianOf(VhColorType type)
@@ -358,19 +360,22 @@ void VhGamut::Calculate(VhTrafo* trafo, int32_t resolution)
         const int32_t channels = trafo->GetSrcDim();
         if (channels <= 3)
             list.Append(new VhDefaultColorTrafo(VhColorTypeRGB, deviceType), true);
-        else if (channels == 4)
+        else
         {
-            // A printer's hull is the image of the RGB cube under one fixed black generation.
+            // A printer's hull is the image of the RGB cube under one fixed black generation,
+            // with the extra inks of a multicolour printer filled in by the generator.
             list.Append(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeCMY), true);
             list.Append(new VhGCRSeparation(VhVector(), 2.0, 0.0, 100.0, 400.0), true);
+            if (channels > 4)
+            {
+                VhTrafoList model(trafo);
+                VhMultvEradeGeneration* generator =
+                    new VhMultvEradeGeneration(VhMultvEradeCircularScaled, -1.0, -1.0);
+                list.Append(generator, true);
+                generator->SetupFromDevice(&model);
+            }
             list.Append(new VhDefaultColorTrafo(0, deviceType), true);
         }
-        else
-            VH_THROW_MSG(VhUndefProc,
-                         VhString::Format("the gamut of a %d-channel device is not available: "
-                                          "the multicolour generation it needs is missing",
-                                          channels)
-                             .CStr());
     }
     list.Append(trafo, false);
     BuildTriangles(list, resolution);
@@ -544,7 +549,8 @@ VhVector VhGamut::CastRay(const VhVector& origin, const VhVector& direction) con
                                r[0] * d[1] - r[1] * d[0]};
         const double u = (r[0] * e2xd[0] + r[1] * e2xd[1] + r[2] * e2xd[2]) / det;
         const double v = (f.edge1[0] * rxd[0] + f.edge1[1] * rxd[1] + f.edge1[2] * rxd[2]) / det;
-        if (!(u >= 0.0 && v >= 0.0 && u + v <= 1.0)) continue;
+        // A ray aimed at a shared edge or vertex must not slip between its triangles by rounding.
+        if (!(u >= -RayEdgeSlack && v >= -RayEdgeSlack && u + v <= 1.0 + RayEdgeSlack)) continue;
         const double w = (f.normal[0] * r[0] + f.normal[1] * r[1] + f.normal[2] * r[2]) / det;
         // The crossing is p - w d, so it lies -w dd ahead along the direction.
         const double ahead = -w * dd;

@@ -49,8 +49,8 @@ public:
     VhGamut() = default;
 
     // Resolution 0 for the defaults: a mesh of 5 points per cube edge and 21 samples per edge.
-    // Null empties the samples and the mesh and keeps everything else. A device of more than four
-    // channels is not available yet (VhUndefProc).
+    // Null empties the samples and the mesh and keeps everything else. A printer is sampled
+    // through one fixed separation of the RGB cube, via CMYK when it has more than four channels.
     void Calculate(VhTrafo* trafo, int32_t resolution);
     // Takes the samples (shared) and recomputes statistics, points and outlines; an empty black or
     // white is searched in the samples. The mesh stays. No samples is VhIndexError and samples that

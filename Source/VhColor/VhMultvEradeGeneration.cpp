@@ -5,6 +5,7 @@
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhError.h"
+#include "VhGamut.h"
 #include "VhString.h"
 #include "VhTrafoList.h"
 
@@ -19,6 +20,7 @@ constexpr double DefaultStart = 0.2;
 // A preserve weight darker than this many L* units at 90 % or 80 % than at 100 % is refused.
 constexpr double LargestDarkening = 3.0;
 constexpr double NoScoreWeight = 50.0;
+constexpr int32_t CMYGamutResolution = 11;
 
 double Rational(double x, double r)
 {
@@ -306,12 +308,17 @@ void VhMultvEradeGeneration::SetupFromDevice(VhTrafoList* model)
     VhFindCMYKChannelsFromSolids(solids, &roles[0], &roles[1], &roles[2], &roles[3]);
     m_BlackChannel = roles[3];
 
-    // The CMY gamut hull is not in this module; until it is, every extra ink counts as lying
-    // outside the gamut of cyan, magenta and yellow.
+    // An extra ink that cyan, magenta and yellow already reach adds nothing to the gamut.
+    VhTrafoList cmy;
+    cmy.Append(new VhDefaultColorTrafo(VhColorTypeCMY, m_DstType), true);
+    cmy.Append(model, false);
+    VhGamut cmyGamut;
+    cmyGamut.Calculate(&cmy, CMYGamutResolution);
     for (int32_t i = 3; i < channels; ++i)
     {
         if (i == m_BlackChannel) continue;
         const VhVector lab = solids.GetColumn(i);
+        if (cmyGamut.GetSignedDistance(lab, VhVector()) <= 0.0) continue;
         const int32_t sector =
             VhHueSectorOfColor(solids.GetColumn(0), solids.GetColumn(1), solids.GetColumn(2), lab);
         if (sector < 0 || sector > 2) continue;

@@ -42,7 +42,8 @@ public:
     virtual void SetExtraInk(int32_t primary, int32_t channel);
     virtual void SetLinearization(const VhColorLinearization& linearization);
     // Destination type, black channel, extra inks, curves and automatic weights from a model of
-    // the n-colour printer; null leaves 'CMYK' without extra inks.
+    // the n-colour printer; an ink whose solid lies inside the CMY gamut is not used. Null leaves
+    // 'CMYK' without extra inks.
     virtual void SetupFromDevice(VhTrafoList* model);
     // Without adopt the transform is retained; with adopt the caller's reference is taken over.
     void AppendPostTrafo(VhTrafo* trafo, bool adopt);

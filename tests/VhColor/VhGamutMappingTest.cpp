@@ -7,6 +7,7 @@
 #include "VhObjectPtr.h"
 #include "VhScaleChroma.h"
 #include "VhStandardColors.h"
+#include "VhSubstractiveInkTrafo.h"
 #include "VhTestSupport.h"
 #include "VhXYZTrafoBase.h"
 
@@ -62,6 +63,15 @@ class ConstantTrafo : public ClipTrafo
 public:
     VhVector Apply(const VhVector&) override { return VhVector(3, VhColorTypeCMY, 50, 50, 50); }
 };
+
+// A reflectance that is high from index from to index to and low elsewhere.
+VhVector Band(int32_t from, int32_t to)
+{
+    VhVector v(36, VhColorTypeRefl);
+    for (int32_t i = 0; i < 36; ++i)
+        v[i] = i >= from && i <= to ? 0.85 : 0.06;
+    return v;
+}
 
 VhTrafo* RGBModel()
 {
@@ -135,6 +145,60 @@ TEST(VhMapNearGamutTrafoTest, GrayDeviceGivesChromaTenAtTheColoursHueAndLightnes
         EXPECT_NEAR(out[0], lcs[0], 1e-9);
         EXPECT_NEAR(std::atan2(out[2], out[1]), std::atan2(lcs[2], lcs[1]), 1e-9);
     }
+}
+
+TEST(VhMapNearGamutTrafoTest, SevenColourDeviceMapsEndToEnd)
+{
+    // CMYK plus orange, green and violet, against its own CMYK part.
+    VhObjectPtr<VhCMYKInkModelTrafo> sevenInks(new VhCMYKInkModelTrafo, true);
+    sevenInks->AddInk(Band(21, 35));
+    sevenInks->AddInk(Band(10, 19));
+    sevenInks->AddInk(Band(0, 8));
+    VhObjectPtr<VhCMYKInkModelTrafo> process(new VhCMYKInkModelTrafo, true);
+    VhObjectPtr<VhMapNearGamutTrafo> seven(new VhMapNearGamutTrafo(sevenInks.Get()), true);
+    VhObjectPtr<VhMapNearGamutTrafo> cmyk(new VhMapNearGamutTrafo(process.Get()), true);
+    const VhGamut& gamut = seven->GetGamut();
+    EXPECT_EQ(gamut.GetSamples().GetCols(), 2402);
+    EXPECT_EQ(gamut.GetSamples().GetType(), VhColorTypeLcs);
+    EXPECT_GT(seven->GetMaxChroma(), cmyk->GetMaxChroma());
+
+    // A colour only the extra inks reach: the sample farthest outside the CMYK hull, pulled a
+    // tenth of the way back towards the middle of the seven-colour hull.
+    const VhMatrix samples = gamut.GetSamples();
+    VhVector farthest;
+    double farthestDistance = 0.0;
+    for (int32_t c = 0; c < samples.GetCols(); ++c)
+    {
+        const double d = cmyk->GetGamut().GetSignedDistance(samples.GetColumn(c), VhVector());
+        if (d > farthestDistance)
+        {
+            farthestDistance = d;
+            farthest = samples.GetColumn(c);
+        }
+    }
+    ASSERT_GT(farthestDistance, 10.0);
+    const VhVector reached =
+        VhAddVectors(VhScaleVector(0.9, farthest), VhScaleVector(0.1, gamut.GetSampleMedian()));
+    ASSERT_LT(gamut.GetSignedDistance(reached, VhVector()), 0.0);
+    ExpectNear(seven->Apply(reached), VhConvertColor(VhColorTypeLab, reached), 1e-9);
+    const VhVector mapped = VhConvertColor(VhColorTypeLcs, cmyk->Apply(reached));
+    EXPECT_LT(Chroma(mapped), Chroma(reached) - 5.0);
+
+    // Colours outside the seven-colour hull come back as Lab and never more colourful.
+    std::mt19937 engine(7);
+    std::uniform_real_distribution<double> lightness(5, 95), ab(-150, 150);
+    int outside = 0;
+    for (int32_t i = 0; i < 100; ++i)
+    {
+        const VhVector lab = Vec(VhColorTypeLab, {lightness(engine), ab(engine), ab(engine)});
+        const VhVector out = seven->Apply(lab);
+        EXPECT_EQ(out.GetType(), VhColorTypeLab);
+        if (gamut.GetSignedDistance(lab, VhVector()) <= 0) continue;
+        ++outside;
+        const VhVector v = VhConvertColor(VhColorTypeLcs, lab);
+        EXPECT_LE(Chroma(VhConvertColor(VhColorTypeLcs, out)), std::max(Chroma(v), 10.0) + 1e-9);
+    }
+    EXPECT_GT(outside, 30);
 }
 
 TEST(VhGamutMappingTest, ChromaScalingOfAGamutAgainstItselfIsOne)

@@ -6,6 +6,7 @@
 #include "VhError.h"
 #include "VhObjectPtr.h"
 #include "VhStandardColors.h"
+#include "VhSubstractiveInkTrafo.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <numbers>
 #include <random>
-#include <string>
 
 namespace
 {
@@ -44,16 +44,14 @@ public:
     }
 };
 
-// Five channels, for the device the hull cannot sample yet.
-class FiveInkTrafo : public VhTrafo
+// A reflectance that is high from index from to index to and low elsewhere.
+VhVector Band(int32_t from, int32_t to)
 {
-public:
-    int32_t GetSrcDim() const override { return 5; }
-    int32_t GetDstDim(int32_t) const override { return 3; }
-    VhColorType GetSrcType() const override { return VhColorTypeNCLR(5); }
-    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
-    VhVector Apply(const VhVector&) override { return VhLabMidGray(); }
-};
+    VhVector v(36, VhColorTypeRefl);
+    for (int32_t i = 0; i < 36; ++i)
+        v[i] = i >= from && i <= to ? 0.85 : 0.06;
+    return v;
+}
 
 const VhGamut& RGBGamut()
 {
@@ -298,11 +296,6 @@ TEST(VhGamutTest, RefusedInput)
                   }),
               VhWrongDataType);
 
-    VhObjectPtr<VhTrafo> five(new FiveInkTrafo, true);
-    const VhError error = VhErrorOf([&] { g.Calculate(five.Get(), 0); });
-    EXPECT_EQ(error.GetCode(), VhUndefProc);
-    EXPECT_NE(std::string(error.GetText()).find("not available"), std::string::npos);
-
     // Null empties samples and mesh and keeps the points.
     g.Calculate(nullptr, 0);
     EXPECT_EQ(g.GetSamples().GetCols(), 0);
@@ -310,4 +303,56 @@ TEST(VhGamutTest, RefusedInput)
     ExpectNear(g.GetBlackPoint(), black, 0.0);
     EXPECT_EQ(VhErrorCodeOf([&] { g.GetSignedDistance(VhLabMidGray(), VhVector()); }),
               VhIndexError);
+}
+
+TEST(VhGamutTest, MultiInkHullContainsItsCMYKPart)
+{
+    VhObjectPtr<VhCMYKInkModelTrafo> process(new VhCMYKInkModelTrafo, true);
+    VhObjectPtr<VhCMYKInkModelTrafo> sevenInks(new VhCMYKInkModelTrafo, true);
+    sevenInks->AddInk(Band(21, 35));
+    sevenInks->AddInk(Band(10, 19));
+    sevenInks->AddInk(Band(0, 8));
+    VhGamut cmyk;
+    cmyk.Calculate(process.Get(), 0);
+    VhGamut seven;
+    seven.Calculate(sevenInks.Get(), 0);
+    EXPECT_EQ(seven.GetSamples().GetCols(), 2402);
+    EXPECT_EQ(seven.GetSamples().GetType(), VhColorTypeLab);
+    // Black and white come from CMYK alone: no extra ink is laid on the neutral axis.
+    ExpectNear(seven.GetBlackPoint(), cmyk.GetBlackPoint(), 1e-9);
+    ExpectNear(seven.GetWhitePoint(), cmyk.GetWhitePoint(), 1e-9);
+
+    // The fixed separation moves some blue into violet, so a few CMYK samples lie a little
+    // outside; the mesh itself cuts corners by about half a unit. Pure magenta is a vertex of
+    // both meshes: a ray aimed at it must not slip between the triangles that share it.
+    const VhMatrix samples = cmyk.GetSamples();
+    int32_t outside = 0;
+    for (int32_t c = 0; c < samples.GetCols(); ++c)
+    {
+        const double d = seven.GetSignedDistance(samples.GetColumn(c), VhVector());
+        EXPECT_LT(d, 8.0) << "CMYK sample " << c;
+        if (d > 1.0) ++outside;
+    }
+    EXPECT_LT(outside, samples.GetCols() / 20);
+    double cmykVolume = 0.0;
+    double intersection = 0.0;
+    const double sevenVolume = seven.GetVolume(&cmyk, &cmykVolume, &intersection);
+    EXPECT_GT(intersection, 0.98 * cmykVolume);
+    EXPECT_GT(sevenVolume, 1.2 * cmykVolume);
+
+    struct Row
+    {
+        const char* name;
+        double hue;
+        double gain;
+    };
+    const Row rows[] = {{"orange", 40, 8}, {"green", 160, 20}, {"violet", 280, 12}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector q = VhConvertColor(VhColorTypeLab, Vec(VhColorTypeLCh, {50, 50, row.hue}));
+        const double before = VhConvertColor(VhColorTypeLCh, cmyk.GetOutlineAtHue(q, 0))[1];
+        const double after = VhConvertColor(VhColorTypeLCh, seven.GetOutlineAtHue(q, 0))[1];
+        EXPECT_GT(after, before + row.gain);
+    }
 }

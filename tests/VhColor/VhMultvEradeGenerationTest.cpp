@@ -251,3 +251,37 @@ TEST(VhMultvEradeGenerationTest, SetupFromDeviceAssignsExtraInksByHue)
     EXPECT_NEAR(out[3], 5.0, 1e-6);
     EXPECT_GT(out[4], 0.0);
 }
+
+TEST(VhMultvEradeGenerationTest, SetupFromDeviceSkipsAnInkInsideTheCMYGamut)
+{
+    // A pale, greyish green solid (about L* 69, chroma 21) that cyan and yellow reach anyway,
+    // between an orange and a violet that lie far outside.
+    VhVector paleGreen(36, VhColorTypeRefl);
+    for (int32_t i = 0; i < 36; ++i)
+        paleGreen[i] = i >= 10 && i <= 19 ? 0.45 : 0.3;
+    VhObjectPtr<VhCMYKInkModelTrafo> inks(new VhCMYKInkModelTrafo, true);
+    inks->AddInk(Band(21, 35));
+    inks->AddInk(paleGreen);
+    inks->AddInk(Band(0, 8));
+    VhObjectPtr<VhTrafoList> model(new VhTrafoList(inks.Get()), true);
+    ASSERT_EQ(model->GetSrcDim(), 7);
+
+    VhObjectPtr<VhMultvEradeGeneration> generator(new VhMultvEradeGeneration(2, -1, -1), true);
+    generator->SetupFromDevice(model.Get());
+    EXPECT_EQ(generator->GetDstType(0), VhDeviceColorType(7));
+    EXPECT_EQ(generator->GetBlackChannel(), 3);
+    EXPECT_EQ(generator->GetExtraInk(0), 4);
+    EXPECT_EQ(generator->GetExtraInk(1), -1);
+    EXPECT_EQ(generator->GetExtraInk(2), 6);
+    const std::set<double> candidates = {0, 10, 20, 30, 40, 50};
+    EXPECT_EQ(candidates.count(generator->GetPreserveWeight(0)), 1u);
+    EXPECT_EQ(candidates.count(generator->GetPreserveWeight(2)), 1u);
+    EXPECT_EQ(generator->GetPreserveWeight(1), -1.0) << "no ink, no weight to choose";
+
+    // Greens stay in cyan and yellow; oranges reach the orange ink.
+    const VhVector green = generator->Apply(Cmyk(80, 10, 80, 0));
+    EXPECT_EQ(green[5], 0.0);
+    EXPECT_EQ(green[0], 80.0);
+    EXPECT_EQ(green[2], 80.0);
+    EXPECT_GT(generator->Apply(Cmyk(10, 70, 80, 0))[4], 0.0);
+}
