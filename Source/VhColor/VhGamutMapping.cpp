@@ -5,6 +5,7 @@
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
 #include "VhRenderingIntent.h"
 #include "VhScaleChroma.h"
@@ -161,13 +162,17 @@ void VhMapNearGamutTrafo::SetUp(VhTrafo* device)
 {
     if (!device) return;
     const VhColorType type = device->GetSrcType();
-    if (VhIsNColorType(type) && device->GetSrcDim() > 3)
-        VH_THROW_MSG(VhUndefProc,
-                     VhString::Format("near-gamut mapping for a %d-colour device is not available: "
-                                      "the multicolour generation it needs is missing",
-                                      device->GetSrcDim())
-                         .CStr());
     VhTrafoList list;
+    // An n-colour device is sampled through CMYK, its extra inks generated from it.
+    if (VhIsNColorType(type) && device->GetSrcDim() > 3)
+    {
+        VhObjectPtr<VhTrafoList> model(static_cast<VhTrafoList*>(device->CastTo("VhTrafoList")),
+                                       false);
+        if (model == nullptr) model = VhObjectPtr<VhTrafoList>(new VhTrafoList(device), true);
+        auto* generation = new VhMultvEradeGeneration(VhMultvEradeLinear, -1.0, -1.0);
+        list.Append(generation, true);
+        generation->SetupFromDevice(model.Get());
+    }
     list.Append(device, false);
     list.Append(new VhDefaultColorTrafo(0, m_WorkType), true);
     m_Gamut.Calculate(&list, 0);

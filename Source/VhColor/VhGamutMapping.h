@@ -81,7 +81,7 @@ public:
     VhVector Apply(const VhVector& in) override;
 
     // Recomputes the hull of the device's forward transform; null does nothing. A device of more
-    // than three n-colour channels is not available yet (VhUndefProc).
+    // than three n-colour channels is sampled through CMYK and a linear multicolour generation.
     virtual void SetUp(VhTrafo* device);
 
     const VhGamut& GetGamut() const { return m_Gamut; }

@@ -4,8 +4,11 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhInverseTestModels.h"
+#include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
 #include "VhScaleChroma.h"
+#include "VhTrafoList.h"
 #include "VhStandardColors.h"
 #include "VhTestSupport.h"
 #include "VhXYZTrafoBase.h"
@@ -135,6 +138,34 @@ TEST(VhMapNearGamutTrafoTest, GrayDeviceGivesChromaTenAtTheColoursHueAndLightnes
         EXPECT_NEAR(out[0], lcs[0], 1e-9);
         EXPECT_NEAR(std::atan2(out[2], out[1]), std::atan2(lcs[2], lcs[1]), 1e-9);
     }
+}
+
+// Seven inks: the hull is that of CMYK through a linear generation set up from the device.
+TEST(VhMapNearGamutTrafoTest, NColourDeviceIsSampledThroughCMYK)
+{
+    VhObjectPtr<VhTrafoList> seven(NewSevenInkModel(), true);
+    VhObjectPtr<VhMapNearGamutTrafo> mapping(new VhMapNearGamutTrafo(seven.Get()), true);
+    EXPECT_GT(mapping->GetMaxChroma(), 10.0);
+
+    VhObjectPtr<VhMultvEradeGeneration> generation(
+        new VhMultvEradeGeneration(VhMultvEradeLinear, -1.0, -1.0), true);
+    generation->SetupFromDevice(seven.Get());
+    VhTrafoList cmykModel(generation.Get(), seven.Get());
+    for (int32_t primary = 0; primary < 3; ++primary)
+        EXPECT_EQ(generation->GetExtraInk(primary), 4 + primary);
+    cmykModel.Append(new VhDefaultColorTrafo(0, VhColorTypeLcs), true);
+    VhGamut expected;
+    expected.Calculate(&cmykModel, 0);
+    const VhMatrix samples = mapping->GetGamut().GetSamples();
+    ASSERT_EQ(samples.GetCols(), expected.GetSamples().GetCols());
+    for (int32_t i = 0; i < samples.GetCols(); ++i)
+        ExpectNear(samples.GetColumn(i), expected.GetSamples().GetColumn(i), 1e-9);
+
+    // A colour inside only becomes Lab.
+    const VhVector inner = VhConvertColor(
+        VhColorTypeLcs, cmykModel.Apply(Vec(VhColorTypeCMYK, {20, 50, 60, 10})));
+    ASSERT_LT(mapping->GetGamut().GetSignedDistance(inner, VhVector()), 0.0);
+    ExpectNear(mapping->Apply(inner), VhConvertColor(VhColorTypeLab, inner), 1e-9);
 }
 
 TEST(VhGamutMappingTest, ChromaScalingOfAGamutAgainstItselfIsOne)
