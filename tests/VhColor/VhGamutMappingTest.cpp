@@ -162,8 +162,8 @@ TEST(VhMapNearGamutTrafoTest, NColourDeviceIsSampledThroughCMYK)
         ExpectNear(samples.GetColumn(i), expected.GetSamples().GetColumn(i), 1e-9);
 
     // A colour inside only becomes Lab.
-    const VhVector inner = VhConvertColor(
-        VhColorTypeLcs, cmykModel.Apply(Vec(VhColorTypeCMYK, {20, 50, 60, 10})));
+    const VhVector inner =
+        VhConvertColor(VhColorTypeLcs, cmykModel.Apply(Vec(VhColorTypeCMYK, {20, 50, 60, 10})));
     ASSERT_LT(mapping->GetGamut().GetSignedDistance(inner, VhVector()), 0.0);
     ExpectNear(mapping->Apply(inner), VhConvertColor(VhColorTypeLab, inner), 1e-9);
 }

@@ -199,7 +199,7 @@ TEST(VhInverseBuildersTest, CreateGoesThroughAGeneration)
     inverse->GetResult(cmy);
     ExpectNear(out, generation->Apply(separation->Apply(cmy)), 1e-9);
     // Anything else as the generation is refused.
-    EXPECT_EQ(VhErrorCodeOf([&]
-                            { VhCreateInverseTrafo(seven.Get(), -1, nullptr, separation.Get()); }),
-              VhArgErr);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { VhCreateInverseTrafo(seven.Get(), -1, nullptr, separation.Get()); }),
+        VhArgErr);
 }

@@ -123,21 +123,34 @@ TEST(VhPlainInverseTest, FourChannelsWithoutSeparationUseTheConverter)
     ExpectNear(out, VhConvertColor(VhColorTypeCMYK, cmy), 1e-9);
 }
 
-// The generation is set up from the model; the inverse searches CMY, separates it and generates
-// the extra inks.
+// The generation is set up from the model; the inverse searches CMY, separates it (when a
+// separation is given) and generates the extra inks.
 TEST(VhPlainInverseTest, GenerationInverseReachesTargetsThroughTheExtraInks)
 {
     VhObjectPtr<VhTrafoList> forward(NewSevenInkModel(), true);
-    ASSERT_EQ(forward->GetSrcDim(), 7);
     const VhColorType device = forward->GetSrcType();
-
-    for (const int32_t mode : {VhMultvEradeCircular, VhMultvEradeCircularScaled, VhMultvEradeLinear,
-                               VhMultvEradeRational, VhMultvEradeRationalAlt})
+    struct Case
     {
-        SCOPED_TRACE(mode);
-        VhObjectPtr<VhColorSeparationBase> separation(
-            new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
-        VhObjectPtr<VhMultvEradeGeneration> generation(new VhMultvEradeGeneration(mode, -1, -1),
+        const char* name;
+        int32_t mode;
+        bool separated;
+    };
+    const Case cases[] = {
+        {"circular", VhMultvEradeCircular, true},
+        {"circular scaled", VhMultvEradeCircularScaled, true},
+        {"linear", VhMultvEradeLinear, true},
+        {"rational", VhMultvEradeRational, true},
+        {"rational alternative", VhMultvEradeRationalAlt, true},
+        {"circular without separation", VhMultvEradeCircular, false},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhColorSeparationBase> separation;
+        if (row.separated)
+            separation = VhObjectPtr<VhColorSeparationBase>(
+                new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
+        VhObjectPtr<VhMultvEradeGeneration> generation(new VhMultvEradeGeneration(row.mode, -1, -1),
                                                        true);
         VhObjectPtr<VhTrafoList> inverseList(
             VhBuildSeparationInverse(forward.Get(), -1, separation.Get(), generation.Get()), true);
@@ -145,9 +158,8 @@ TEST(VhPlainInverseTest, GenerationInverseReachesTargetsThroughTheExtraInks)
         EXPECT_EQ(generation->GetDstType(0), device);
         for (int32_t primary = 0; primary < 3; ++primary)
             EXPECT_EQ(generation->GetExtraInk(primary), 4 + primary);
-        ASSERT_EQ(inverseList->GetCount(), 6);
-        EXPECT_EQ(inverseList->GetAt(3), separation.Get());
-        EXPECT_EQ(inverseList->GetAt(4), generation.Get());
+        ASSERT_EQ(inverseList->GetCount(), row.separated ? 6 : 5);
+        EXPECT_EQ(inverseList->GetAt(inverseList->GetCount() - 2), generation.Get());
         VhInvColorTrafo* inverse = InverseOf(*inverseList);
         ASSERT_NE(inverse, nullptr);
         EXPECT_EQ(inverse->GetDstType(0), VhColorTypeCMY);
@@ -156,12 +168,15 @@ TEST(VhPlainInverseTest, GenerationInverseReachesTargetsThroughTheExtraInks)
         // Where the generation switches extra inks the model bends between the sample's nodes.
         // The linear method's clipped moves bend it so sharply near the edge of the gamut that a
         // few targets there lie outside the sample; its results are checked below only.
-        VhObjectPtr<VhTrafoList> feed(new VhTrafoList(separation.Get(), generation.Get()), true);
-        if (mode != VhMultvEradeLinear)
+        VhObjectPtr<VhTrafoList> feed(new VhTrafoList, true);
+        feed->Append(new VhDefaultColorTrafo(VhColorTypeCMY, VhColorTypeCMY), true);
+        feed->Append(separation.Get(), false);
+        feed->Append(generation.Get(), false);
+        if (row.mode != VhMultvEradeLinear)
             ExpectRoundTrips(*inverseList, *forward, device, feed.Get(), 4.0);
 
-        // Results obey the generation: the separated CMY found, one extra ink at most, and only
-        // where its primary is the smallest.
+        // Results obey the generation: the CMY found, separated and generated; one extra ink at
+        // most, and only where its primary is the smallest.
         int32_t withExtraInk = 0;
         for (int32_t seed = 1; seed <= 50; ++seed)
         {
@@ -170,15 +185,15 @@ TEST(VhPlainInverseTest, GenerationInverseReachesTargetsThroughTheExtraInks)
             const VhVector out = inverseList->Apply(lab);
             VhVector cmy;
             inverse->GetResult(cmy);
-            const VhVector cmyk = separation->Apply(cmy);
-            ExpectNear(out, generation->Apply(cmyk), 1e-9);
+            const VhVector separated = row.separated ? separation->Apply(cmy) : cmy;
+            ExpectNear(out, generation->Apply(separated), 1e-9);
             int32_t used = 0;
             for (int32_t primary = 0; primary < 3; ++primary)
             {
                 if (out[4 + primary] <= 0.0) continue;
                 ++used;
-                EXPECT_LT(cmyk[primary], cmyk[(primary + 1) % 3]) << "seed " << seed;
-                EXPECT_LT(cmyk[primary], cmyk[(primary + 2) % 3]) << "seed " << seed;
+                EXPECT_LT(separated[primary], separated[(primary + 1) % 3]) << "seed " << seed;
+                EXPECT_LT(separated[primary], separated[(primary + 2) % 3]) << "seed " << seed;
             }
             EXPECT_LE(used, 1) << "seed " << seed;
             withExtraInk += used;
