@@ -7,6 +7,7 @@
 #include "VhError.h"
 #include "VhInvColorTrafo.h"
 #include "VhLinkGenericTrafo.h"
+#include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
 #include "VhTrafoList.h"
 
@@ -48,16 +49,25 @@ VhTrafoList* VhBuildSeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo
     if (!list) VH_THROW_MSG(VhArgErr, "an inverse needs a forward device model");
     if (list->GetSrcDim() <= 3 && !separation) return VhBuildPlainInverse(list, metric);
     if (generation)
-        VH_THROW_MSG(VhUndefProc, "inverses through a multicolour generation are not available");
+    {
+        // The generation answers as a plain transform, so only its C++ type tells it apart.
+        auto* generator = dynamic_cast<VhMultvEradeGeneration*>(generation);
+        if (!generator)
+            VH_THROW_MSG(VhArgErr, "the multicolour generation of an inverse must be a "
+                                   "VhMultvEradeGeneration");
+        generator->SetupFromDevice(list);
+    }
     const VhColorType device = list->GetSrcType();
     VhObjectPtr<VhTrafoList> composite(new VhTrafoList, true);
     composite->Append(new VhDefaultColorTrafo(VhColorTypeCMY, VhColorTypeCMY), true);
     composite->Append(separation, false);
+    composite->Append(generation, false);
     composite->Append(new VhDefaultColorTrafo(0, device), true);
     composite->Append(list, false);
     VhTrafoList* result = VhBuildPlainInverse(composite.Get(), metric);
     VhObjectPtr<VhTrafoList> guard(result, true);
     result->Append(separation, false);
+    result->Append(generation, false);
     result->Append(new VhDefaultColorTrafo(0, device), true);
     result->Retain();
     return result;

@@ -14,7 +14,7 @@ class VhTrafoList;
 VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric);
 // Colour -> CMY by a search, then CMY -> device values through the separation (and the
 // multicolour generation): for devices of more than three channels. Without a separation, three
-// channels or fewer give the plain inverse. Multicolour generations are not available yet
-// (VhUndefProc).
+// channels or fewer give the plain inverse. The generation, a VhMultvEradeGeneration (else
+// VhArgErr), is set up from the forward model first: it is changed for good.
 VhTrafoList* VhBuildSeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation,
                                       VhTrafo* generation);

@@ -8,6 +8,7 @@
 #include "VhInvColorTrafo.h"
 #include "VhInverseTestModels.h"
 #include "VhLinkGenericTrafo.h"
+#include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
 #include "VhPlainInverse.h"
 #include "VhProgress.h"
@@ -88,7 +89,6 @@ TEST(VhInverseBuildersTest, CreateChoosesByChannelsAndSeparation)
     const Missing missing[] = {
         {"CMYK without separation", cmyk.Get(), nullptr, nullptr},
         {"six inks without generation", six.Get(), separation.Get(), nullptr},
-        {"six inks with generation", six.Get(), nullptr, separation.Get()},
     };
     for (const Missing& row : missing)
     {
@@ -178,4 +178,28 @@ TEST(VhInverseBuildersTest, LinkFromDeviceValuesNeedsAColourModel)
     EXPECT_EQ(VhErrorCodeOf([&] { VhLinkInverseTrafo(chain.Get(), inverse, 0, nullptr); }),
               VhUndefProc);
     EXPECT_EQ(inverse->GetErrorLimit(), 0.3);
+}
+
+// More than four channels with a multicolour generation: the separation inverse through it.
+TEST(VhInverseBuildersTest, CreateGoesThroughAGeneration)
+{
+    VhObjectPtr<VhTrafoList> seven(NewSevenInkModel(), true);
+    VhObjectPtr<VhColorSeparationBase> separation(
+        new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
+    VhObjectPtr<VhMultvEradeGeneration> generation(
+        new VhMultvEradeGeneration(VhMultvEradeCircular, -1, -1), true);
+    VhObjectPtr<VhTrafo> built(
+        VhCreateInverseTrafo(seven.Get(), -1, separation.Get(), generation.Get()), true);
+    VhInvColorTrafo* inverse = InverseOf(built.Get());
+    ASSERT_NE(inverse, nullptr);
+    EXPECT_EQ(inverse->GetDstDim(0), 3);
+    EXPECT_EQ(built->GetDstType(0), seven->GetSrcType());
+    const VhVector out = built->Apply(Vec(VhColorTypeLab, {55, 40, 45}));
+    VhVector cmy;
+    inverse->GetResult(cmy);
+    ExpectNear(out, generation->Apply(separation->Apply(cmy)), 1e-9);
+    // Anything else as the generation is refused.
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { VhCreateInverseTrafo(seven.Get(), -1, nullptr, separation.Get()); }),
+        VhArgErr);
 }

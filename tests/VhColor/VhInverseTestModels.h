@@ -4,6 +4,7 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhMatrix.h"
+#include "VhSubstractiveInkTrafo.h"
 #include "VhObjectPtr.h"
 #include "VhTi3TestTools.h"
 #include "VhTrafo.h"
@@ -63,6 +64,18 @@ inline VhTrafoList* NewCMYKSolidsModel()
 {
     return new VhTrafoList(new VhColorSeparationBase(VhColorTypeCMYK, VhColorTypeCMY),
                            new VhSolidsCMYModel, nullptr, nullptr, nullptr, nullptr, true);
+}
+
+// CMYK with orange, green and violet solids, to Lab.
+inline VhTrafoList* NewSevenInkModel()
+{
+    VhObjectPtr<VhCMYKInkModelTrafo> inks(new VhCMYKInkModelTrafo, true);
+    inks->AddInk(VhVector(3, VhColorTypeLab, 65, 50, 70));
+    inks->AddInk(VhVector(3, VhColorTypeLab, 60, -65, 20));
+    inks->AddInk(VhVector(3, VhColorTypeLab, 30, 40, -65));
+    auto* model = new VhTrafoList(inks.Get());
+    model->Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
+    return model;
 }
 
 // Counts the evaluations of the transform it wraps.

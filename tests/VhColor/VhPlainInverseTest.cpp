@@ -7,6 +7,7 @@
 #include "VhError.h"
 #include "VhInvColorTrafo.h"
 #include "VhInverseTestModels.h"
+#include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
@@ -25,8 +26,11 @@ VhInvColorTrafo* InverseOf(VhTrafoList& list)
 }
 
 // Random device values through the model and back: the share within the error limit, and every
-// remaining error is the metric of the result's colour on the sampled model.
-void ExpectRoundTrips(VhTrafoList& inverseList, VhTrafo& model, VhColorType device)
+// remaining error is the metric of the result's colour on the sampled model. With feed, the
+// random values are of its source type and reach the model through it; fidelity bounds the
+// difference between the sampled model and the model.
+void ExpectRoundTrips(VhTrafoList& inverseList, VhTrafo& model, VhColorType device,
+                      VhTrafo* feed = nullptr, double fidelity = 1.5)
 {
     VhInvColorTrafo* inverse = InverseOf(inverseList);
     ASSERT_NE(inverse, nullptr);
@@ -36,8 +40,8 @@ void ExpectRoundTrips(VhTrafoList& inverseList, VhTrafo& model, VhColorType devi
     for (int32_t seed = 1; seed <= count; ++seed)
     {
         VhVector d;
-        VhMakeRandomColor(d, device, seed, 400);
-        const VhVector target = model.Apply(d);
+        VhMakeRandomColor(d, feed ? feed->GetSrcType() : device, seed, 400);
+        const VhVector target = model.Apply(feed ? feed->Apply(d) : d);
         const VhVector out = inverseList.Apply(target);
         ASSERT_EQ(out.GetType(), device);
         if (inverse->GetError() <= 0.1) ++reached;
@@ -48,7 +52,8 @@ void ExpectRoundTrips(VhTrafoList& inverseList, VhTrafo& model, VhColorType devi
             inverse->GetError(),
             VhColorDifference(inverse->GetMetric()).Difference(kept, sampled->Apply(result)), 1e-9);
         // The sampled model stays close to the model itself.
-        EXPECT_LT(VhColorDifference().Difference(target, model.Apply(out)), 1.5) << "seed " << seed;
+        EXPECT_LT(VhColorDifference().Difference(target, model.Apply(out)), fidelity)
+            << "seed " << seed;
     }
     EXPECT_GE(reached, count * 99 / 100);
 }
@@ -118,15 +123,95 @@ TEST(VhPlainInverseTest, FourChannelsWithoutSeparationUseTheConverter)
     ExpectNear(out, VhConvertColor(VhColorTypeCMYK, cmy), 1e-9);
 }
 
+// The generation is set up from the model; the inverse searches CMY, separates it (when a
+// separation is given) and generates the extra inks.
+TEST(VhPlainInverseTest, GenerationInverseReachesTargetsThroughTheExtraInks)
+{
+    VhObjectPtr<VhTrafoList> forward(NewSevenInkModel(), true);
+    const VhColorType device = forward->GetSrcType();
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        bool separated;
+    };
+    const Case cases[] = {
+        {"circular", VhMultvEradeCircular, true},
+        {"circular scaled", VhMultvEradeCircularScaled, true},
+        {"linear", VhMultvEradeLinear, true},
+        {"rational", VhMultvEradeRational, true},
+        {"rational alternative", VhMultvEradeRationalAlt, true},
+        {"circular without separation", VhMultvEradeCircular, false},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhColorSeparationBase> separation;
+        if (row.separated)
+            separation = VhObjectPtr<VhColorSeparationBase>(
+                new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
+        VhObjectPtr<VhMultvEradeGeneration> generation(new VhMultvEradeGeneration(row.mode, -1, -1),
+                                                       true);
+        VhObjectPtr<VhTrafoList> inverseList(
+            VhBuildSeparationInverse(forward.Get(), -1, separation.Get(), generation.Get()), true);
+        // Set up from the model: an extra ink for each secondary.
+        EXPECT_EQ(generation->GetDstType(0), device);
+        for (int32_t primary = 0; primary < 3; ++primary)
+            EXPECT_EQ(generation->GetExtraInk(primary), 4 + primary);
+        ASSERT_EQ(inverseList->GetCount(), row.separated ? 6 : 5);
+        EXPECT_EQ(inverseList->GetAt(inverseList->GetCount() - 2), generation.Get());
+        VhInvColorTrafo* inverse = InverseOf(*inverseList);
+        ASSERT_NE(inverse, nullptr);
+        EXPECT_EQ(inverse->GetDstType(0), VhColorTypeCMY);
+        EXPECT_EQ(inverseList->GetDstType(0), device);
+
+        // Where the generation switches extra inks the model bends between the sample's nodes.
+        // The linear method's clipped moves bend it so sharply near the edge of the gamut that a
+        // few targets there lie outside the sample; its results are checked below only.
+        VhObjectPtr<VhTrafoList> feed(new VhTrafoList, true);
+        feed->Append(new VhDefaultColorTrafo(VhColorTypeCMY, VhColorTypeCMY), true);
+        feed->Append(separation.Get(), false);
+        feed->Append(generation.Get(), false);
+        if (row.mode != VhMultvEradeLinear)
+            ExpectRoundTrips(*inverseList, *forward, device, feed.Get(), 4.0);
+
+        // Results obey the generation: the CMY found, separated and generated; one extra ink at
+        // most, and only where its primary is the smallest.
+        int32_t withExtraInk = 0;
+        for (int32_t seed = 1; seed <= 50; ++seed)
+        {
+            VhVector lab;
+            VhMakeRandomColor(lab, VhColorTypeLab, seed, 0);
+            const VhVector out = inverseList->Apply(lab);
+            VhVector cmy;
+            inverse->GetResult(cmy);
+            const VhVector separated = row.separated ? separation->Apply(cmy) : cmy;
+            ExpectNear(out, generation->Apply(separated), 1e-9);
+            int32_t used = 0;
+            for (int32_t primary = 0; primary < 3; ++primary)
+            {
+                if (out[4 + primary] <= 0.0) continue;
+                ++used;
+                EXPECT_LT(separated[primary], separated[(primary + 1) % 3]) << "seed " << seed;
+                EXPECT_LT(separated[primary], separated[(primary + 2) % 3]) << "seed " << seed;
+            }
+            EXPECT_LE(used, 1) << "seed " << seed;
+            withExtraInk += used;
+        }
+        EXPECT_GT(withExtraInk, 0);
+    }
+}
+
 TEST(VhPlainInverseTest, MissingPiecesAreErrors)
 {
     VhObjectPtr<VhTrafoList> forward(NewCMYKSolidsModel(), true);
     VhObjectPtr<VhColorSeparationBase> separation(
         new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
+    // Only a multicolour generation can be set up from the model.
     EXPECT_EQ(
         VhErrorCodeOf(
             [&]
             { VhBuildSeparationInverse(forward.Get(), -1, separation.Get(), separation.Get()); }),
-        VhUndefProc);
+        VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([&] { VhBuildPlainInverse(nullptr, -1); }), VhArgErr);
 }
