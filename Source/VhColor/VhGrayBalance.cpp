@@ -1,0 +1,187 @@
+#include "VhGrayBalance.h"
+
+#include "VhBuildColorModel.h"
+#include "VhCIETrafo.h"
+#include "VhColorLinearization.h"
+#include "VhColorTrafo.h"
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhCompressionTrafo.h"
+#include "VhError.h"
+#include "VhObjectPtr.h"
+#include "VhParametricInvColorTrafo.h"
+#include "VhStandardColors.h"
+#include "VhStatistics.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr int32_t CurvePoints = 21;
+// Only a* and b* count in the balance search.
+constexpr int32_t DeltaAB = 13;
+
+struct Anchor
+{
+    double c, m, y, l, a, b;
+};
+
+constexpr Anchor PrimaryAnchors[] = {
+    {100, 0, 0, 57.72, -41.66, -49.55}, {0, 100, 0, 49.51, 78.3, -1.92},
+    {0, 0, 100, 93.48, -5.1, 99.61},    {0, 100, 100, 49.61, 71.13, 47.86},
+    {100, 0, 100, 50.87, -70.13, 30.5}, {100, 100, 0, 25.88, 16.55, -46.76},
+};
+
+void AppendColumn(VhMatrix& m, const VhVector& v)
+{
+    const int32_t j = m.GetCols();
+    m.Resize(v.GetSize(), j + 1);
+    m.SetColumn(j, v);
+}
+} // namespace
+
+VhGrayBalance::VhGrayBalance(const VhMatrix& deviceSamples, const VhMatrix& measuredSamples)
+    : VhCalcColorLinearization(deviceSamples, measuredSamples)
+{
+}
+
+void VhGrayBalance::CollectCMYSamples(VhMatrix& device, VhMatrix& measured) const
+{
+    const int32_t rows = m_DeviceSamples.GetRows();
+    std::vector<int32_t> kept;
+    for (int32_t j = 0; j < m_DeviceSamples.GetCols(); ++j)
+    {
+        bool inkFree = true;
+        for (int32_t i = 3; i < rows; ++i)
+            inkFree = inkFree && m_DeviceSamples(i, j) == 0.0;
+        if (inkFree) kept.push_back(j);
+    }
+    const int32_t channels = std::min(rows, 3);
+    device = VhMatrix(3, int32_t(kept.size()),
+                      m_DeviceSamples.GetType() == VhColorTypeRGB ? VhColorTypeRGB
+                                                                  : VhColorTypeCMY);
+    measured = VhMatrix(m_MeasuredSamples.GetRows(), int32_t(kept.size()),
+                        m_MeasuredSamples.GetType());
+    for (size_t k = 0; k < kept.size(); ++k)
+    {
+        for (int32_t i = 0; i < 3; ++i)
+            device(i, int32_t(k)) = i < channels ? m_DeviceSamples(i, kept[k]) : 0.0;
+        measured.SetColumn(int32_t(k), m_MeasuredSamples.GetColumn(kept[k]));
+    }
+}
+
+void VhGrayBalance::AddPrimaryAnchors(VhMatrix& device, VhMatrix& measured)
+{
+    for (const Anchor& anchor : PrimaryAnchors)
+    {
+        const VhVector cmy(3, VhColorTypeCMY, anchor.c, anchor.m, anchor.y);
+        const VhVector value = VhConvertColor(device.GetType(), cmy);
+        double distance = 0.0;
+        if (VhFindNearestColumn(device, value, &distance) >= 0 && distance <= 0.1) continue;
+        const VhVector lab(3, VhColorTypeLab, anchor.l, anchor.a, anchor.b);
+        AppendColumn(device, value);
+        AppendColumn(measured, VhConvertColor(measured.GetType(), lab));
+    }
+}
+
+VhVector VhGrayBalance::PaperColor(VhTrafo* model)
+{
+    if (!model) VH_THROW_MSG(VhArgErr, "no printer model for the paper colour");
+    return model->Apply(VhWhiteColor(model->GetSrcType()));
+}
+
+VhVector VhGrayBalance::CMYBlackColor(VhTrafo* model)
+{
+    if (!model) VH_THROW_MSG(VhArgErr, "no printer model for the three-colour black");
+    const VhColorType type = model->GetSrcType();
+    VhVector black = VhDefaultColor(type, VhBlackAllInks);
+    black.Unshare();
+    const VhVector white = VhWhiteColor(type);
+    for (int32_t i = 3; i < black.GetSize(); ++i)
+        black[i] = white.GetValue(i);
+    return model->Apply(black);
+}
+
+void VhGrayBalance::BalanceToNeutral(const VhVector& target, VhVector& device, VhTrafo* model)
+{
+    VhObjectPtr<VhInvColorTrafoBalanceColorants> search(new VhInvColorTrafoBalanceColorants(0),
+                                                        true);
+    search->SetRefTrafo(model, false);
+    search->SetMetric(DeltaAB);
+    search->SetStartStep(VhColorTypeScale(device.GetType()) * 0.025);
+    search->SetReferenceValue(device);
+    device = search->Apply(target);
+}
+
+void VhGrayBalance::CurveFromSamples(int32_t channel, const VhVector& positions,
+                                     const VhVector& responses, VhColorLinearization& out)
+{
+    FitCurve(channel, positions, responses, out);
+}
+
+void VhGrayBalance::Compute(VhColorLinearization& out)
+{
+    const VhColorType type = m_DeviceSamples.GetType();
+    const int32_t n = m_DeviceSamples.GetRows();
+    if (out.GetSrcType() != type)
+    {
+        out.SetCount(n);
+        out.SetColorType(type);
+    }
+    if (out.GetCount() < n) out.SetCount(n);
+
+    VhMatrix device, measured;
+    CollectCMYSamples(device, measured);
+    AddPrimaryAnchors(device, measured);
+    VhMatrix lab;
+    VhConvertCIEColorMatrix(lab, VhColorTypeLab, measured);
+    VhObjectPtr<VhTrafo> model(VhBuildColorModel(device, lab, VhModelFine, nullptr), true);
+    if (!model.Get()) VH_THROW_MSG(VhPtrInvalid, "no printer model for the grey balance");
+
+    VhVector paper, black;
+    VhConvertColor(paper, VhColorTypeLab, PaperColor(model.Get()));
+    VhConvertColor(black, VhColorTypeLab, CMYBlackColor(model.Get()));
+    const VhColorType modelType = model->GetSrcType();
+    const VhVector lo = VhColorMinVector(modelType);
+    VhVector hi = VhColorMaxVector(modelType);
+    hi.Unshare();
+    for (int32_t i = 4; i < hi.GetSize(); ++i)
+        hi[i] = lo.GetValue(i);
+
+    VhObjectPtr<VhRelCompressionTrafo> compression(new VhRelCompressionTrafo(1), true);
+    compression->SetPoints(VhLabBlack(), VhLabWhite(), black, paper);
+
+    VhVector x(CurvePoints), curves[3] = {VhVector(CurvePoints), VhVector(CurvePoints),
+                                          VhVector(CurvePoints)};
+    for (int32_t i = 0; i < CurvePoints; ++i)
+    {
+        const bool end = i == CurvePoints - 1;
+        x[i] = end ? 1.0 : 0.0;
+        for (VhVector& c : curves)
+            c[i] = end ? 1.0 : 0.0;
+    }
+    for (int32_t i = 1; i < CurvePoints - 1; ++i)
+    {
+        const double t = double(i) / (CurvePoints - 1);
+        VhVector m(lo.GetSize(), modelType);
+        for (int32_t k = 0; k < m.GetSize(); ++k)
+            m[k] = t * hi.GetValue(k) + (1.0 - t) * lo.GetValue(k);
+        VhVector o;
+        VhConvertColor(o, VhColorTypeLab, model->Apply(m));
+        const double q = (paper[0] - o[0]) / (paper[0] - black[0]);
+        const VhVector neutral(3, VhColorTypeLab, (1.0 - q) * 100.0, 0.0, 0.0);
+        VhVector target;
+        VhConvertColor(target, VhColorTypeLab,
+                       compression->Apply(VhConvertColor(VhColorTypeXYZ, neutral)));
+        BalanceToNeutral(target, m, model.Get());
+        x[i] = t;
+        for (int32_t c = 0; c < 3; ++c)
+            curves[c][i] = m.GetValue(c) / hi.GetValue(c);
+    }
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        RegularizeSteps(curves[c], m_StepTolerance);
+        CurveFromSamples(c, x, curves[c], out);
+    }
+}

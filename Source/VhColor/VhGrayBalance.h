@@ -1,0 +1,37 @@
+#pragma once
+
+#include "VhCalcColorLinearization.h"
+#include "VhMatrix.h"
+#include "VhVector.h"
+
+class VhColorLinearization;
+class VhTrafo;
+
+// Grey-balance curves of the first three channels (CMY or RGB): equal values of the three print
+// a neutral grey from the paper to the three-colour black. A model of the three-channel samples,
+// completed by six standard primaries where the chart lacks them, is searched for the device
+// value of each grey that matches its target in a* and b*. Channels from the fourth on are not
+// touched. A plain value, used once.
+class VhGrayBalance : public VhCalcColorLinearization
+{
+public:
+    VhGrayBalance(const VhMatrix& deviceSamples, const VhMatrix& measuredSamples);
+
+    void Compute(VhColorLinearization& out) override;
+    // Fits the curve directly through the balanced points.
+    void CurveFromSamples(int32_t channel, const VhVector& positions, const VhVector& responses,
+                          VhColorLinearization& out) override;
+
+    // The samples without any ink beyond the third channel, cut to three channels (CMY, or RGB
+    // for RGB devices).
+    void CollectCMYSamples(VhMatrix& device, VhMatrix& measured) const;
+    // Cyan, magenta, yellow, red, green and blue of a standard press where no sample lies within
+    // 0.1 of them.
+    static void AddPrimaryAnchors(VhMatrix& device, VhMatrix& measured);
+    // Null models are VhArgErr.
+    static VhVector PaperColor(VhTrafo* model);
+    static VhVector CMYBlackColor(VhTrafo* model);
+    // The device value near m whose colour matches the target in a* and b*, moving ink between
+    // the channels and keeping their sum.
+    static void BalanceToNeutral(const VhVector& target, VhVector& device, VhTrafo* model);
+};
