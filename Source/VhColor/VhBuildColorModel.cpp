@@ -59,10 +59,12 @@ VhObjectPtr<VhTrafo> PassThroughSamples(VhTrafo* chain, const VhMatrix& device,
                                         const VhMatrix& measured, double interpolationTolerance,
                                         double finderTolerance)
 {
+    // The set owns its interpolation and finder and keeps a reference of its own to the chain.
+    chain->Retain();
     VhObjectPtr<VhCombinedInterpolationPointSet> set(
         new VhCombinedInterpolationPointSet(new VhGeneralInterpolation(interpolationTolerance, 100),
                                             new VhFindNextSectorPoints(finderTolerance), chain,
-                                            false),
+                                            true),
         true);
     set->SetAllPoints(device, measured);
     return VhObjectPtr<VhTrafo>(set.Get());
