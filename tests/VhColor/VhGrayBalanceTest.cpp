@@ -1,0 +1,145 @@
+#include "VhGrayBalance.h"
+
+#include "VhColorLinearization.h"
+#include "VhColorTestTools.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhTestSupport.h"
+#include "VhTi3TestTools.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+// FOGRA29L's printer as ArgyllCMS profiles it, absolute colorimetric through LittleCMS.
+class ArgyllPrinter
+{
+public:
+    ArgyllPrinter()
+    {
+        const std::string path = std::string(VH_TEST_DATA_DIR) + "/color/FOGRA29L-argyll.icc";
+        m_Profile = cmsOpenProfileFromFile(path.c_str(), "r");
+        m_Lab = cmsCreateLab4Profile(nullptr);
+        if (m_Profile)
+            m_Transform = cmsCreateTransform(m_Profile, TYPE_CMYK_DBL, m_Lab, TYPE_Lab_DBL,
+                                             INTENT_ABSOLUTE_COLORIMETRIC, 0);
+    }
+    ~ArgyllPrinter()
+    {
+        if (m_Transform) cmsDeleteTransform(m_Transform);
+        cmsCloseProfile(m_Lab);
+        if (m_Profile) cmsCloseProfile(m_Profile);
+    }
+    bool Ready() const { return m_Transform != nullptr; }
+    cmsCIELab Print(double c, double m, double y, double k) const
+    {
+        const double cmyk[4] = {c, m, y, k};
+        cmsCIELab lab;
+        cmsDoTransform(m_Transform, cmyk, &lab, 1);
+        return lab;
+    }
+
+private:
+    cmsHPROFILE m_Profile = nullptr;
+    cmsHPROFILE m_Lab = nullptr;
+    cmsHTRANSFORM m_Transform = nullptr;
+};
+} // namespace
+
+TEST(VhGrayBalanceTest, Fogra29GreyStaysNeutralThroughAnIndependentProfile)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    VhColorLinearization curves(VhColorTypeCMYK);
+    VhGrayBalance(cmyk, lab).Compute(curves);
+    ASSERT_EQ(curves.GetCount(), 4);
+    EXPECT_TRUE(curves.GetCurve(3).IsIdentity(0.0));
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        SCOPED_TRACE("channel " + std::to_string(c));
+        const VhCurveLinearization& curve = curves.GetCurve(c);
+        EXPECT_NEAR(curve.Evaluate(0.0), 0.0, 1e-9);
+        EXPECT_NEAR(curve.Evaluate(1.0), 1.0, 1e-9);
+        double last = 0.0;
+        for (int32_t i = 1; i <= 100; ++i)
+        {
+            const double y = curve.Evaluate(i / 100.0);
+            EXPECT_GE(y, last) << "at " << i;
+            last = y;
+        }
+    }
+
+    ArgyllPrinter printer;
+    ASSERT_TRUE(printer.Ready());
+    // The aim: paper and three-colour black mixed as light (in XYZ) to the printed luminance,
+    // the neutral that the balance compresses between the two media.
+    const cmsCIELab paper = printer.Print(0, 0, 0, 0), black = printer.Print(100, 100, 100, 0);
+    cmsCIEXYZ paperXYZ, blackXYZ;
+    cmsLab2XYZ(cmsD50_XYZ(), &paperXYZ, &paper);
+    cmsLab2XYZ(cmsD50_XYZ(), &blackXYZ, &black);
+    double worstLabBlend = 0.0;
+    for (int32_t tone = 10; tone <= 90; tone += 10)
+    {
+        SCOPED_TRACE("tone " + std::to_string(tone));
+        const VhVector grey =
+            curves.Apply(VhVector(4, VhColorTypeCMYK, tone, tone, tone, 0.0));
+        EXPECT_EQ(grey[3], 0.0);
+        const cmsCIELab printed = printer.Print(grey[0], grey[1], grey[2], 0.0);
+        cmsCIEXYZ printedXYZ;
+        cmsLab2XYZ(cmsD50_XYZ(), &printedXYZ, &printed);
+        const double s = (printedXYZ.Y - blackXYZ.Y) / (paperXYZ.Y - blackXYZ.Y);
+        const cmsCIEXYZ mixed{blackXYZ.X + s * (paperXYZ.X - blackXYZ.X), printedXYZ.Y,
+                              blackXYZ.Z + s * (paperXYZ.Z - blackXYZ.Z)};
+        cmsCIELab aim;
+        cmsXYZ2Lab(cmsD50_XYZ(), &aim, &mixed);
+        EXPECT_NEAR(printed.a, aim.a, 1.5);
+        EXPECT_NEAR(printed.b, aim.b, 1.5);
+        // Blended by L* instead, the aim runs darker in hue: reported, not gated.
+        const double w = (paper.L - printed.L) / (paper.L - black.L);
+        worstLabBlend = std::max({worstLabBlend,
+                                  std::fabs(printed.a - (paper.a + w * (black.a - paper.a))),
+                                  std::fabs(printed.b - (paper.b + w * (black.b - paper.b)))});
+    }
+    std::printf("FOGRA29L grey balance: largest a*/b* distance from an L*-blended aim %.2f\n",
+                worstLabBlend);
+}
+
+TEST(VhGrayBalanceTest, AnchorsFillMissingPrimariesOnly)
+{
+    VhMatrix device(3, 2, VhColorTypeCMY), measured(3, 2, VhColorTypeLab);
+    device.SetColumn(0, Vec(VhColorTypeCMY, {100, 0, 0}));
+    device.SetColumn(1, Vec(VhColorTypeCMY, {0, 100, 0.2}));
+    measured.SetColumn(0, Vec(VhColorTypeLab, {55, -37, -50}));
+    measured.SetColumn(1, Vec(VhColorTypeLab, {48, 74, -3}));
+    VhGrayBalance::AddPrimaryAnchors(device, measured);
+    // Cyan is there; magenta's nearest patch is 0.2 away, so it gets its anchor, as do the rest.
+    ASSERT_EQ(device.GetCols(), 7);
+    ExpectNear(device.GetColumn(2), Vec(VhColorTypeCMY, {0, 100, 0}), 0);
+    ExpectNear(measured.GetColumn(2), Vec(VhColorTypeLab, {49.51, 78.3, -1.92}), 1e-12);
+    ExpectNear(measured.GetColumn(6), Vec(VhColorTypeLab, {25.88, 16.55, -46.76}), 1e-12);
+
+    EXPECT_EQ(VhErrorCodeOf([] { VhGrayBalance::PaperColor(nullptr); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([] { VhGrayBalance::CMYBlackColor(nullptr); }), VhArgErr);
+}
+
+TEST(VhGrayBalanceTest, SamplesWithBlackAreLeftOut)
+{
+    VhMatrix cmyk(4, 3, VhColorTypeCMYK), lab(3, 3, VhColorTypeLab);
+    cmyk.SetColumn(0, Vec(VhColorTypeCMYK, {0, 0, 0, 0}));
+    cmyk.SetColumn(1, Vec(VhColorTypeCMYK, {50, 40, 40, 0.5}));
+    cmyk.SetColumn(2, Vec(VhColorTypeCMYK, {50, 40, 40, 0}));
+    for (int32_t j = 0; j < 3; ++j)
+        lab.SetColumn(j, Vec(VhColorTypeLab, {90.0 - j, 0, 0}));
+    VhGrayBalance balance(cmyk, lab);
+    VhMatrix device, measured;
+    balance.CollectCMYSamples(device, measured);
+    ASSERT_EQ(device.GetCols(), 2);
+    EXPECT_EQ(device.GetType(), VhColorTypeCMY);
+    ExpectNear(measured.GetColumn(1), lab.GetColumn(2), 0);
+}
