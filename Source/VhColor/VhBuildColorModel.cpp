@@ -38,6 +38,7 @@ namespace
 constexpr double CornerTolerance = 0.1;
 // Nearer than this the nearest sample anchors the corner's estimate.
 constexpr double CornerAnchorDistance = 50.0;
+constexpr int32_t MaxCornerChannels = 16;
 
 // The entry of largest magnitude of a - b.
 double LargestDifference(const VhMatrix& a, const VhMatrix& b)
@@ -134,8 +135,8 @@ VhObjectPtr<VhTrafo> CoreModel(int32_t method, int32_t word, const VhMatrix& p, 
         VhObjectPtr<VhColorLutTrafo> table(
             VhMakeColorLutTrafo(r, q, 0, CoarseGrid(channels), LutFitFlags(q), nullptr), true);
         table->SetKind(VhHyperSquareMultilinear);
-        return VhObjectPtr<VhTrafo>(
-            new VhCombinedInterpolation(table.Get(), squares.Get(), false), true);
+        return VhObjectPtr<VhTrafo>(new VhCombinedInterpolation(table.Get(), squares.Get(), false),
+                                    true);
     }
     case 4:
     {
@@ -153,12 +154,10 @@ VhObjectPtr<VhTrafo> CoreModel(int32_t method, int32_t word, const VhMatrix& p, 
     case 5:
     {
         const bool fine = (word & VhModelFine) != 0;
-        const int32_t quality =
-            VhIsCIEColorType(p.GetType()) ? (fine ? -2 : -5) : (fine ? 0 : -2);
-        return VhObjectPtr<VhTrafo>(
-            VhMakeColorLutTrafo(r, q, 0, VhLinkGridSize(channels, quality), LutFitFlags(q),
-                                progress),
-            true);
+        const int32_t quality = VhIsCIEColorType(p.GetType()) ? (fine ? -2 : -5) : (fine ? 0 : -2);
+        return VhObjectPtr<VhTrafo>(VhMakeColorLutTrafo(r, q, 0, VhLinkGridSize(channels, quality),
+                                                        LutFitFlags(q), progress),
+                                    true);
     }
     case 6:
     case 7:
@@ -209,8 +208,8 @@ VhTrafo* VhBuildColorModel(const VhMatrix& device, const VhMatrix& measured, int
         if (p.GetType() != VhColorTypeRGB || !(word & VhModelFine)) word |= VhModelLinearize;
         if (VhIsDeviceColorType(p.GetType()) && q.GetType() == p.GetType())
         {
-            curvesOnly = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(p.GetType()),
-                                                           true);
+            curvesOnly =
+                VhObjectPtr<VhColorLinearization>(new VhColorLinearization(p.GetType()), true);
             VhCalcLinearizationCurves(p, q).Compute(*curvesOnly);
             if (LargestDifference(q, curvesOnly->ApplyMatrix(p)) <
                 0.005 * VhColorTypeScale(p.GetType()))
@@ -273,6 +272,8 @@ bool HasEveryCorner(const VhMatrix& device)
 {
     const VhColorType type = device.GetType();
     const int32_t n = VhColorTypeChannels(type);
+    // Beyond 16 channels the cube has too many corners to complete: the data stays as it is.
+    if (n <= 0 || n > MaxCornerChannels) return true;
     const VhVector lo = VhColorMinVector(type), hi = VhColorMaxVector(type);
     for (int32_t c = 0; c < (1 << n); ++c)
     {
@@ -323,11 +324,12 @@ void VhAddMissingCorners(VhTrafo* model, VhMatrix& device, VhMatrix& measured, i
     if (!model) VH_THROW_MSG(VhArgErr, "no model to estimate the device corners");
     const VhColorType type = device.GetType(), measuredType = measured.GetType();
     const int32_t n = VhColorTypeChannels(type);
-    if (n <= 0 || n > 16)
+    if (n <= 0 || n > MaxCornerChannels)
         VH_THROW_MSG(VhWrongDataType,
                      VhString::Format("corners of a device type of %d channels", n).CStr());
     const VhVector lo = VhColorMinVector(type), hi = VhColorMaxVector(type);
-    const auto predict = [&](const VhVector& v) {
+    const auto predict = [&](const VhVector& v)
+    {
         VhVector out;
         return VhConvertColor(out, measuredType, model->Apply(v));
     };
@@ -381,7 +383,8 @@ VhTrafoList* VhMakeCornerModel(const VhMatrix& device, const VhMatrix& measured)
 {
     const VhColorType type = device.GetType();
     const int32_t n = VhColorTypeChannels(type);
-    if (n <= 0 || n > 16 || device.GetCols() == 0 || device.GetCols() != measured.GetCols())
+    if (n <= 0 || n > MaxCornerChannels || device.GetCols() == 0 ||
+        device.GetCols() != measured.GetCols())
         VH_THROW_MSG(VhArgErr,
                      VhString::Format("a corner model of %d channels from %d and %d samples", n,
                                       device.GetCols(), measured.GetCols())
@@ -412,11 +415,10 @@ VhTrafo* VhAdaptTrafoToMeasurements(VhTrafo* model, const VhMatrix& device,
         return model;
     }
     if (device.GetType() != model->GetSrcType())
-        VH_THROW_MSG(VhWrongDataType,
-                     VhString::Format("samples of %s for a model from %s",
-                                      VhColorTypeName(device.GetType()).CStr(),
-                                      VhColorTypeName(model->GetSrcType()).CStr())
-                         .CStr());
+        VH_THROW_MSG(VhWrongDataType, VhString::Format("samples of %s for a model from %s",
+                                                       VhColorTypeName(device.GetType()).CStr(),
+                                                       VhColorTypeName(model->GetSrcType()).CStr())
+                                          .CStr());
     VhMatrix p(device), q;
     p.Unshare();
     VhConvertCIEColorMatrix(q, model->GetDstType(0), measured);

@@ -163,12 +163,14 @@ void VhFastInkTrafo::BuildFromTrafos(const VhFastInkModels& models)
     const double inkNodes = std::pow(m_InkGrid, 5);
     const double total = cmyNodes + fullNodes + cmykNodes + (n > 4 ? (n - 4) * inkNodes : 0.0);
     double done = 0.0;
-    const auto sample = [&](VhTrafo* model, int32_t grid, double nodes) {
+    const auto sample = [&](VhTrafo* model, int32_t grid, double nodes)
+    {
         VhSubProgress part(models.progress, done / total, (done + nodes) / total);
         done += nodes;
         return SampleLink(model, grid, models.progress ? &part : nullptr);
     };
-    const auto derived = [&](int32_t mode) {
+    const auto derived = [&](int32_t mode)
+    {
         if (n <= 3) return VhObjectPtr<VhTrafo>(models.full);
         VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
         chain->Append(new FilterMultvErade(n, mode), true);
@@ -205,11 +207,11 @@ void VhFastInkTrafo::BuildFromMeasurements(const VhMatrix& device, const VhMatri
     if (n != m_Channels) SetGridSizes(n, 0, 0, 0, 0);
     VhSubProgress part(progress, 0.0, 0.1);
     VhProgress* sub = progress ? &part : nullptr;
-    const auto fit = [&](const VhMatrix& d, const VhMatrix& m, int32_t grid) {
-        return VhObjectPtr<VhTrafo>(FitSubModel(d, m, grid, sub), true);
-    };
+    const auto fit = [&](const VhMatrix& d, const VhMatrix& m, int32_t grid)
+    { return VhObjectPtr<VhTrafo>(FitSubModel(d, m, grid, sub), true); };
     // A sub-space without samples of its own is sampled from the full model.
-    const auto fitSubspace = [&](VhMatrix d, VhMatrix m, int32_t grid) {
+    const auto fitSubspace = [&](VhMatrix d, VhMatrix m, int32_t grid)
+    {
         if (d.GetCols() == 0) return VhObjectPtr<VhTrafo>();
         SubspaceSamples(d, m);
         return fit(d, m, grid);
@@ -253,8 +255,8 @@ void VhFastInkTrafo::BuildFromMeasurements(const VhMatrix& device, const VhMatri
     BuildFromTrafos(models);
 }
 
-VhTrafo* VhFastInkTrafo::FitSubModel(const VhMatrix& device, const VhMatrix& measured,
-                                     int32_t grid, VhProgress* progress)
+VhTrafo* VhFastInkTrafo::FitSubModel(const VhMatrix& device, const VhMatrix& measured, int32_t grid,
+                                     VhProgress* progress)
 {
     int32_t method = VhModelFine;
     if (grid <= 2)
@@ -292,10 +294,9 @@ VhTrafo* VhFastInkTrafo::ExtraLink(int32_t channel) const
 {
     const int32_t slot = channel - FirstExtraChannel;
     if (slot < 0 || slot >= int32_t(m_Extra.size()))
-        VH_THROW_MSG(VhIndexError,
-                     VhString::Format("no ink link for channel %d (%d links)", channel,
-                                      int32_t(m_Extra.size()))
-                         .CStr());
+        VH_THROW_MSG(VhIndexError, VhString::Format("no ink link for channel %d (%d links)",
+                                                    channel, int32_t(m_Extra.size()))
+                                       .CStr());
     return m_Extra[size_t(slot)].Get();
 }
 
@@ -304,9 +305,9 @@ namespace
 VhVector ApplyLink(VhTrafo* link, const char* name, VhVector in)
 {
     if (!link)
-        VH_THROW_MSG(VhPtrInvalid,
-                     VhString::Format("the %s link of the fast ink model is not built", name)
-                         .CStr());
+        VH_THROW_MSG(
+            VhPtrInvalid,
+            VhString::Format("the %s link of the fast ink model is not built", name).CStr());
     return link->Apply(in);
 }
 

@@ -58,11 +58,11 @@ void VhGrayBalance::CollectCMYSamples(VhMatrix& device, VhMatrix& measured) cons
         if (inkFree) kept.push_back(j);
     }
     const int32_t channels = std::min(rows, 3);
-    device = VhMatrix(3, int32_t(kept.size()),
-                      m_DeviceSamples.GetType() == VhColorTypeRGB ? VhColorTypeRGB
-                                                                  : VhColorTypeCMY);
-    measured = VhMatrix(m_MeasuredSamples.GetRows(), int32_t(kept.size()),
-                        m_MeasuredSamples.GetType());
+    device =
+        VhMatrix(3, int32_t(kept.size()),
+                 m_DeviceSamples.GetType() == VhColorTypeRGB ? VhColorTypeRGB : VhColorTypeCMY);
+    measured =
+        VhMatrix(m_MeasuredSamples.GetRows(), int32_t(kept.size()), m_MeasuredSamples.GetType());
     for (size_t k = 0; k < kept.size(); ++k)
     {
         for (int32_t i = 0; i < 3; ++i)
@@ -152,8 +152,8 @@ void VhGrayBalance::Compute(VhColorLinearization& out)
     VhObjectPtr<VhRelCompressionTrafo> compression(new VhRelCompressionTrafo(1), true);
     compression->SetPoints(VhLabBlack(), VhLabWhite(), black, paper);
 
-    VhVector x(CurvePoints), curves[3] = {VhVector(CurvePoints), VhVector(CurvePoints),
-                                          VhVector(CurvePoints)};
+    VhVector x(CurvePoints),
+        curves[3] = {VhVector(CurvePoints), VhVector(CurvePoints), VhVector(CurvePoints)};
     for (int32_t i = 0; i < CurvePoints; ++i)
     {
         const bool end = i == CurvePoints - 1;

@@ -158,9 +158,8 @@ VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse,
         VhMakeGridChart(grid, inType, g0);
         VhSubProgress sampling(progress, 0.0, 0.2);
         const VhMatrix values = middle.ApplyMatrix(grid, progress ? &sampling : nullptr);
-        const int32_t method = m == chain->GetDstDim(m)
-                                   ? 4 | VhModelFine
-                                   : 3 | VhModelFine | VhModelLinearize;
+        const int32_t method =
+            m == chain->GetDstDim(m) ? 4 | VhModelFine : 3 | VhModelFine | VhModelLinearize;
         fitted = VhObjectPtr<VhTrafo>(VhBuildColorModel(grid, values, method, nullptr), true);
         nodeSource = fitted.Get();
     }

@@ -52,7 +52,7 @@ VhColorType VhSimpleInkTrafo::GetDstType(VhColorType) const
 {
     // Normalised results leave as device values of the row count, as Apply gives them.
     return VhIsNormColorType(m_Inks.GetType()) ? VhDeviceColorType(m_Inks.GetRows())
-                                                : m_Inks.GetType();
+                                               : m_Inks.GetType();
 }
 
 void VhSimpleInkTrafo::Clear()
@@ -114,9 +114,8 @@ VhVector VhSimpleInkTrafo::Apply(const VhVector& in)
     const bool rgbInput = in.GetType() == VhColorTypeRGB;
     const int32_t rows = m_Inks.GetRows();
     const int32_t inks = std::min(in.GetSize(), m_Inks.GetCols());
-    const auto amount = [&](int32_t i) {
-        return rgbInput ? 1.0 - in.GetValue(i) / 255.0 : in.GetValue(i) / 100.0;
-    };
+    const auto amount = [&](int32_t i)
+    { return rgbInput ? 1.0 - in.GetValue(i) / 255.0 : in.GetValue(i) / 100.0; };
     VhVector out(rows, m_Inks.GetType());
     if (VhIsNormColorType(m_Inks.GetType()))
     {

@@ -92,7 +92,10 @@ TEST(VhBuildColorModelTest, MethodsMakeTheirChainMembers)
         {"0 on RGB: grey-balance curves in front", &rgb, &lab, 0, {lin, "VhColorLutTrafo"}},
         {"0 on RGB, fine: the table alone", &rgb, &lab, VhModelFine, {"VhColorLutTrafo"}},
         {"1: scattered interpolation", &cmy, &lab, 1, {"VhInterpolationPointSet"}},
-        {"1 never passes through samples", &cmy, &lab, 1 | VhModelExact,
+        {"1 never passes through samples",
+         &cmy,
+         &lab,
+         1 | VhModelExact,
          {"VhInterpolationPointSet"}},
         {"2: corners", &cmy, &lab, 2, {"VhDefaultColorTrafo", "VhHyperSquareTrafo2"}},
         {"3: least squares with a table", &cmy, &lab, 3, {"VhCombinedInterpolation"}},
@@ -100,7 +103,10 @@ TEST(VhBuildColorModelTest, MethodsMakeTheirChainMembers)
         {"4 on device data: device functions", &cmy, &cmyOut, 4, {"VhDeviceFuncTrafo"}},
         {"5: table", &cmy, &lab, 5, {"VhColorLutTrafo"}},
         {"5 with linearization", &cmy, &lab, 5 | VhModelLinearize, {lin, "VhColorLutTrafo"}},
-        {"5 through the samples", &cmy, &lab, 5 | VhModelExact,
+        {"5 through the samples",
+         &cmy,
+         &lab,
+         5 | VhModelExact,
          {"VhCombinedInterpolationPointSet"}},
         {"8: paper and solids", &cmy, &lab, 8, {"VhSimpleInkTrafo", "VhDefaultColorTrafo"}},
         {"9: fast ink model", &cmy, &lab, 9, {"VhFastInkTrafo"}},
@@ -116,9 +122,10 @@ TEST(VhBuildColorModelTest, MethodsMakeTheirChainMembers)
         EXPECT_EQ(model->GetDstType(row.device->GetType()), row.measured->GetType());
         // Every model lands near the samples it was made from (the corner model only at corners).
         const int32_t corner = 0;
-        EXPECT_LT(VhConvertColor(row.measured->GetType(), model->Apply(row.device->GetColumn(corner)))
-                      .MaxAbsDifference(row.measured->GetColumn(corner)),
-                  3.0);
+        EXPECT_LT(
+            VhConvertColor(row.measured->GetType(), model->Apply(row.device->GetColumn(corner)))
+                .MaxAbsDifference(row.measured->GetColumn(corner)),
+            3.0);
     }
 
     struct Failure
@@ -298,10 +305,10 @@ TEST(VhBuildColorModelTest, AdaptedModelsPassThroughTheNewSamples)
     VhMatrix device, lab;
     SolidsChart(device, lab);
     VhObjectPtr<VhTrafo> model(new LinearCMYModel, true);
-    VhObjectPtr<VhTrafo> same(
-        VhAdaptTrafoToMeasurements(model.Get(), VhMatrix(3, 0, VhColorTypeCMY),
-                                   VhMatrix(3, 0, VhColorTypeLab)),
-        true);
+    VhObjectPtr<VhTrafo> same(VhAdaptTrafoToMeasurements(model.Get(),
+                                                         VhMatrix(3, 0, VhColorTypeCMY),
+                                                         VhMatrix(3, 0, VhColorTypeLab)),
+                              true);
     EXPECT_EQ(same.Get(), model.Get());
     VhMatrix rgb;
     VhConvertColorMatrix(rgb, VhColorTypeRGB, device);

@@ -67,7 +67,8 @@ TEST(VhFastInkTrafoTest, GridSizesFollowTheChannelCount)
         int32_t g3, g4, g5, gN;
     };
     const Row rows[] = {
-        {"CMY at quality -1: no CMYK or ink grid, full at least CMY", 3, -1, -1, -1, -1, 9, 2, 2, 9},
+        {"CMY at quality -1: no CMYK or ink grid, full at least CMY", 3, -1, -1, -1, -1, 9, 2, 2,
+         9},
         {"CMY defaults", 3, 0, 0, 0, 0, 17, 2, 2, 17},
         {"CMYK defaults", 4, 0, 0, 0, 0, 17, 9, 2, 2},
         {"five inks: ink grid of 5", 5, 0, 0, 0, 0, 17, 9, 5, 2},
@@ -108,8 +109,7 @@ TEST(VhFastInkTrafoTest, WeightsBlendTheLinksByBlackAndExtraInks)
         {"extra ink at half a step", Device({20, 30, 40, 0, 12.5}), 0.5, 0, 0, {0.5}},
         {"extra ink at a full step: its link only", Device({20, 30, 40, 50, 25}), 0, 0, 0, {1}},
         {"two extra inks: the full link", Device({0, 0, 0, 0, 60, 30}), 0, 0, 1, {0, 0}},
-        {"two extra inks, one at half a step", Device({0, 0, 0, 0, 60, 12.5}), 0, 0, 0.5,
-         {0.5, 0}},
+        {"two extra inks, one at half a step", Device({0, 0, 0, 0, 60, 12.5}), 0, 0, 0.5, {0.5, 0}},
     };
     VhFastInkTrafo model;
     model.SetGridSizes(6, 0, 0, 0, 0);
@@ -152,7 +152,8 @@ TEST(VhFastInkTrafoTest, ApplyAddsTheWeightedLinks)
         SCOPED_TRACE(row.name);
         const VhFastInkWeights w = model->Weights(row.in);
         VhVector expected(3, VhColorTypeLab);
-        const auto add = [&](double weight, VhTrafo* link, VhVector x) {
+        const auto add = [&](double weight, VhTrafo* link, VhVector x)
+        {
             if (weight <= 0.0) return;
             const VhVector v = link->Apply(x);
             for (int32_t k = 0; k < 3; ++k)

@@ -87,8 +87,7 @@ TEST(VhGrayBalanceTest, Fogra29GreyStaysNeutralThroughAnIndependentProfile)
     for (int32_t tone = 10; tone <= 90; tone += 10)
     {
         SCOPED_TRACE("tone " + std::to_string(tone));
-        const VhVector grey =
-            curves.Apply(VhVector(4, VhColorTypeCMYK, tone, tone, tone, 0.0));
+        const VhVector grey = curves.Apply(VhVector(4, VhColorTypeCMYK, tone, tone, tone, 0.0));
         EXPECT_EQ(grey[3], 0.0);
         const cmsCIELab printed = printer.Print(grey[0], grey[1], grey[2], 0.0);
         cmsCIEXYZ printedXYZ;
@@ -102,9 +101,9 @@ TEST(VhGrayBalanceTest, Fogra29GreyStaysNeutralThroughAnIndependentProfile)
         EXPECT_NEAR(printed.b, aim.b, 1.5);
         // Blended by L* instead, the aim runs darker in hue: reported, not gated.
         const double w = (paper.L - printed.L) / (paper.L - black.L);
-        worstLabBlend = std::max({worstLabBlend,
-                                  std::fabs(printed.a - (paper.a + w * (black.a - paper.a))),
-                                  std::fabs(printed.b - (paper.b + w * (black.b - paper.b)))});
+        worstLabBlend =
+            std::max({worstLabBlend, std::fabs(printed.a - (paper.a + w * (black.a - paper.a))),
+                      std::fabs(printed.b - (paper.b + w * (black.b - paper.b)))});
     }
     std::printf("FOGRA29L grey balance: largest a*/b* distance from an L*-blended aim %.2f\n",
                 worstLabBlend);

@@ -209,11 +209,9 @@ TEST(VhInverseBuildersTest, CIESeparationInverseRunsOnAFastInkModel)
     VhObjectPtr<VhColorSeparationBase> separation(
         new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
     // The fast ink model is built; the CIE-driven separation on top of it is what is missing.
-    const VhError error = VhErrorOf([&] {
-        VhBuildCIESeparationInverse(cmyk.Get(), -1, separation.Get());
-    });
+    const VhError error =
+        VhErrorOf([&] { VhBuildCIESeparationInverse(cmyk.Get(), -1, separation.Get()); });
     EXPECT_EQ(error.GetCode(), VhUndefProc);
     EXPECT_NE(std::string(error.GetText()).find("CIE-driven separation"), std::string::npos);
-    EXPECT_EQ(VhErrorCodeOf([] { VhBuildCIESeparationInverse(nullptr, -1, nullptr); }),
-              VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([] { VhBuildCIESeparationInverse(nullptr, -1, nullptr); }), VhArgErr);
 }

@@ -68,9 +68,10 @@ TEST(VhSimpleInkTrafoTest, PaperLimitsAndTheNormalisedRepresentation)
     EXPECT_EQ(ink.GetInks().GetCols(), 0);
 
     VhSimpleInkTrafo empty;
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  empty.BuildFromMeasurements(VhMatrix(4, 0, VhColorTypeCMYK),
-                                              VhMatrix(3, 0, VhColorTypeLab));
-              }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      empty.BuildFromMeasurements(VhMatrix(4, 0, VhColorTypeCMYK),
+                                                  VhMatrix(3, 0, VhColorTypeLab));
+                  }),
               VhIndexError);
 }

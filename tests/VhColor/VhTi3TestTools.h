@@ -85,7 +85,8 @@ inline Fogra29Split ReadFogra29Split()
             solid = solid || cmyk(i, j) >= 100.0;
         ((j + 1) % 5 == 0 && !solid ? held : fit).push_back(j);
     }
-    const auto pick = [](const VhMatrix& m, const std::vector<int32_t>& columns) {
+    const auto pick = [](const VhMatrix& m, const std::vector<int32_t>& columns)
+    {
         VhMatrix out(m.GetRows(), int32_t(columns.size()), m.GetType());
         for (size_t k = 0; k < columns.size(); ++k)
             out.SetColumn(int32_t(k), m.GetColumn(columns[k]));
