@@ -19,6 +19,8 @@
 namespace
 {
 constexpr int32_t CurvePoints = 21;
+// Samples of the correction curve, and of an existing curve that has none of its own.
+constexpr int32_t CorrectionSamples = 256;
 // Only a* and b* count in the balance search.
 constexpr int32_t DeltaAB = 13;
 
@@ -184,4 +186,18 @@ void VhGrayBalance::Compute(VhColorLinearization& out)
         RegularizeSteps(curves[c], m_StepTolerance);
         CurveFromSamples(c, x, curves[c], out);
     }
+}
+
+void VhOptimizeGrayBalance::CurveFromSamples(int32_t channel, const VhVector& positions,
+                                             const VhVector& responses, VhColorLinearization& out)
+{
+    VhCurveLinearization correction;
+    correction.Fit(positions, responses, 0, CorrectionSamples);
+    VhCurveLinearization& existing = out.GetCurve(channel);
+    int32_t n = existing.GetValues().GetSize();
+    if (n < 2) n = CorrectionSamples;
+    VhVector values(n);
+    for (int32_t j = 0; j < n; ++j)
+        values[j] = existing.Evaluate(correction.Evaluate(double(j) / (n - 1)));
+    existing.SetValues(values);
 }

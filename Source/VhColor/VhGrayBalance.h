@@ -35,3 +35,15 @@ public:
     // the channels and keeping their sum.
     static void BalanceToNeutral(const VhVector& target, VhVector& device, VhTrafo* model);
 };
+
+// The grey balance composed onto the curves the output already holds: an existing linearization
+// is corrected for grey. Curves without samples (identities, gammas) are sampled first, so the
+// correction is never lost.
+class VhOptimizeGrayBalance : public VhGrayBalance
+{
+public:
+    using VhGrayBalance::VhGrayBalance;
+
+    void CurveFromSamples(int32_t channel, const VhVector& positions, const VhVector& responses,
+                          VhColorLinearization& out) override;
+};

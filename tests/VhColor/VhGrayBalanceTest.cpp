@@ -142,3 +142,38 @@ TEST(VhGrayBalanceTest, SamplesWithBlackAreLeftOut)
     EXPECT_EQ(device.GetType(), VhColorTypeCMY);
     ExpectNear(measured.GetColumn(1), lab.GetColumn(2), 0);
 }
+
+TEST(VhGrayBalanceTest, OptimizedBalanceComposesOntoTheExistingCurves)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    VhColorLinearization plain(VhColorTypeCMYK);
+    VhGrayBalance(cmyk, lab).Compute(plain);
+
+    // Identities without samples, and a sampled square on cyan that the correction must keep.
+    VhVector square(101);
+    for (int32_t j = 0; j <= 100; ++j)
+        square[j] = (j / 100.0) * (j / 100.0);
+    struct Row
+    {
+        const char* name;
+        bool squaredCyan;
+    };
+    const Row rows[] = {{"identity curves", false}, {"a squared cyan curve", true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhColorLinearization curves(VhColorTypeCMYK);
+        if (row.squaredCyan) curves.GetCurve(0).SetValues(square);
+        VhOptimizeGrayBalance(cmyk, lab).Compute(curves);
+        EXPECT_TRUE(curves.GetCurve(3).IsIdentity(0.0));
+        for (int32_t c = 0; c < 3; ++c)
+            for (int32_t i = 0; i <= 20; ++i)
+            {
+                const double x = i / 20.0, g = plain.GetCurve(c).Evaluate(x);
+                const double expected = row.squaredCyan && c == 0 ? g * g : g;
+                EXPECT_NEAR(curves.GetCurve(c).Evaluate(x), expected, 0.01)
+                    << "channel " << c << " at " << x;
+            }
+    }
+}
