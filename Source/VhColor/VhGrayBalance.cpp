@@ -122,16 +122,45 @@ void VhGrayBalance::CurveFromSamples(int32_t channel, const VhVector& positions,
     FitCurve(channel, positions, responses, out);
 }
 
+void VhGrayBalance::SetUpOutput(VhColorLinearization& out, VhColorType type, int32_t channels)
+{
+    if (out.GetSrcType() != type)
+    {
+        out.SetCount(channels);
+        out.SetColorType(type);
+    }
+    if (out.GetCount() < channels) out.SetCount(channels);
+}
+
+void VhGrayBalance::StartCurvePoints(VhVector& x, VhVector (&curves)[3])
+{
+    x = VhVector(CurvePoints);
+    for (VhVector& c : curves)
+        c = VhVector(CurvePoints);
+    for (int32_t i = 0; i < CurvePoints; ++i)
+    {
+        const double end = i == CurvePoints - 1 ? 1.0 : 0.0;
+        x[i] = end;
+        for (VhVector& c : curves)
+            c[i] = end;
+    }
+}
+
+void VhGrayBalance::FitBalancedCurves(const VhVector& x, VhVector (&curves)[3],
+                                      VhColorLinearization& out)
+{
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        RegularizeSteps(curves[c], m_StepTolerance);
+        CurveFromSamples(c, x, curves[c], out);
+    }
+}
+
 void VhGrayBalance::Compute(VhColorLinearization& out)
 {
     const VhColorType type = m_DeviceSamples.GetType();
     const int32_t n = m_DeviceSamples.GetRows();
-    if (out.GetSrcType() != type)
-    {
-        out.SetCount(n);
-        out.SetColorType(type);
-    }
-    if (out.GetCount() < n) out.SetCount(n);
+    SetUpOutput(out, type, n);
 
     VhMatrix device, measured;
     CollectCMYSamples(device, measured);
@@ -154,15 +183,8 @@ void VhGrayBalance::Compute(VhColorLinearization& out)
     VhObjectPtr<VhRelCompressionTrafo> compression(new VhRelCompressionTrafo(1), true);
     compression->SetPoints(VhLabBlack(), VhLabWhite(), black, paper);
 
-    VhVector x(CurvePoints),
-        curves[3] = {VhVector(CurvePoints), VhVector(CurvePoints), VhVector(CurvePoints)};
-    for (int32_t i = 0; i < CurvePoints; ++i)
-    {
-        const bool end = i == CurvePoints - 1;
-        x[i] = end ? 1.0 : 0.0;
-        for (VhVector& c : curves)
-            c[i] = end ? 1.0 : 0.0;
-    }
+    VhVector x, curves[3];
+    StartCurvePoints(x, curves);
     for (int32_t i = 1; i < CurvePoints - 1; ++i)
     {
         const double t = double(i) / (CurvePoints - 1);
@@ -181,11 +203,7 @@ void VhGrayBalance::Compute(VhColorLinearization& out)
         for (int32_t c = 0; c < 3; ++c)
             curves[c][i] = m.GetValue(c) / hi.GetValue(c);
     }
-    for (int32_t c = 0; c < 3; ++c)
-    {
-        RegularizeSteps(curves[c], m_StepTolerance);
-        CurveFromSamples(c, x, curves[c], out);
-    }
+    FitBalancedCurves(x, curves, out);
 }
 
 void VhOptimizeGrayBalance::CurveFromSamples(int32_t channel, const VhVector& positions,
@@ -200,4 +218,93 @@ void VhOptimizeGrayBalance::CurveFromSamples(int32_t channel, const VhVector& po
     for (int32_t j = 0; j < n; ++j)
         values[j] = existing.Evaluate(correction.Evaluate(double(j) / (n - 1)));
     existing.SetValues(values);
+}
+
+VhCIEGrayBalance::VhCIEGrayBalance(const VhMatrix& deviceSamples, const VhMatrix& measuredSamples,
+                                   int32_t interpolationOnly)
+    : VhGrayBalance(deviceSamples, measuredSamples), m_InterpolationOnly(interpolationOnly)
+{
+}
+
+VhVector VhCIEGrayBalance::ApplyDataModel(const VhMatrix& from, const VhMatrix& to,
+                                          const VhVector& x)
+{
+    VhObjectPtr<VhTrafo> model(VhBuildColorModel(from, to, 1, nullptr), true);
+    if (!model.Get()) VH_THROW_MSG(VhPtrInvalid, "no interpolation of the samples");
+    return model->Apply(x);
+}
+
+VhVector VhCIEGrayBalance::PaperColor() const
+{
+    return ApplyDataModel(m_DeviceSamples, m_MeasuredSamples,
+                          VhWhiteColor(m_DeviceSamples.GetType()));
+}
+
+VhVector VhCIEGrayBalance::CMYBlackColor() const
+{
+    const VhColorType type = m_DeviceSamples.GetType();
+    VhVector black = VhDefaultColor(type, VhBlackAllInks);
+    black.Unshare();
+    const VhVector white = VhWhiteColor(type);
+    for (int32_t i = 3; i < black.GetSize(); ++i)
+        black[i] = white.GetValue(i);
+    return ApplyDataModel(m_DeviceSamples, m_MeasuredSamples, black);
+}
+
+void VhCIEGrayBalance::Compute(VhColorLinearization& out)
+{
+    const VhColorType type = m_DeviceSamples.GetType();
+    const int32_t n = m_DeviceSamples.GetRows();
+    SetUpOutput(out, type, n);
+
+    VhMatrix device, measured;
+    CollectCMYSamples(device, measured);
+    AddPrimaryAnchors(device, measured);
+    VhMatrix lab;
+    VhConvertCIEColorMatrix(lab, VhColorTypeLab, measured);
+
+    VhVector paperXYZ, blackXYZ, paperLab, blackLab;
+    const VhVector paper = PaperColor(), black = CMYBlackColor();
+    VhConvertColor(paperXYZ, VhColorTypeXYZ, paper);
+    VhConvertColor(blackXYZ, VhColorTypeXYZ, black);
+    VhConvertColor(paperLab, VhColorTypeLab, paper);
+    VhConvertColor(blackLab, VhColorTypeLab, black);
+    const VhVector full = VhColorMaxVector(type);
+
+    VhObjectPtr<VhPercCompressionTrafo> compression(new VhPercCompressionTrafo(1), true);
+    compression->SetPoints(VhBlackXYZ(), paperXYZ, blackXYZ, paperXYZ);
+    VhObjectPtr<VhInvColorTrafoKeepSeparation> search;
+    if (!m_InterpolationOnly)
+    {
+        search =
+            VhObjectPtr<VhInvColorTrafoKeepSeparation>(new VhInvColorTrafoKeepSeparation(1), true);
+        search->SetRefTrafo(VhBuildColorModel(device, lab, VhModelFine, nullptr), true);
+    }
+
+    VhVector x, curves[3];
+    StartCurvePoints(x, curves);
+    for (int32_t u = 1; u < CurvePoints - 1; ++u)
+    {
+        const double w = double(u) / (CurvePoints - 1);
+        // RGB runs from black: its device value rises towards the paper.
+        const double p = type == VhColorTypeRGB ? 1.0 - w : w;
+        const double y = VhLightnessToY((1.0 - p) * paperLab[0] + p * blackLab[0]);
+        const double s = (y - blackXYZ[1]) / (paperXYZ[1] - blackXYZ[1]);
+        VhVector grey(paperXYZ);
+        grey.Unshare();
+        for (int32_t k = 0; k < 3; ++k)
+            grey[k] *= s;
+        VhVector target;
+        VhConvertColor(target, VhColorTypeLab, compression->Apply(grey));
+        VhVector d = ApplyDataModel(lab, device, target);
+        if (search.Get())
+        {
+            search->SetReferenceValue(d);
+            d = search->Apply(target);
+        }
+        x[u] = w;
+        for (int32_t c = 0; c < 3; ++c)
+            curves[c][u] = d.GetValue(c) / full.GetValue(c);
+    }
+    FitBalancedCurves(x, curves, out);
 }

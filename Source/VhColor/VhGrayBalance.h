@@ -34,6 +34,13 @@ public:
     // The device value near m whose colour matches the target in a* and b*, moving ink between
     // the channels and keeping their sum.
     static void BalanceToNeutral(const VhVector& target, VhVector& device, VhTrafo* model);
+
+protected:
+    // The output gets the type's channels when its type differs, and at least that many.
+    static void SetUpOutput(VhColorLinearization& out, VhColorType type, int32_t channels);
+    // 21 points per curve, from (0, 0) to (1, 1); the ones between are the caller's.
+    static void StartCurvePoints(VhVector& x, VhVector (&curves)[3]);
+    void FitBalancedCurves(const VhVector& x, VhVector (&curves)[3], VhColorLinearization& out);
 };
 
 // The grey balance composed onto the curves the output already holds: an existing linearization
@@ -46,4 +53,26 @@ public:
 
     void CurveFromSamples(int32_t channel, const VhVector& positions, const VhVector& responses,
                           VhColorLinearization& out) override;
+};
+
+// Grey targets of the paper's own chromaticity, evenly spaced in L* from the paper to the
+// three-colour black and compressed perceptually into the printer's range, found by interpolating
+// the measured samples and (unless interpolation only) refined by an inverse search that keeps
+// the separation.
+class VhCIEGrayBalance : public VhGrayBalance
+{
+public:
+    VhCIEGrayBalance(const VhMatrix& deviceSamples, const VhMatrix& measuredSamples,
+                     int32_t interpolationOnly);
+
+    void Compute(VhColorLinearization& out) override;
+
+    // The value at x of a scattered interpolation from one sample set to the other; no model is
+    // VhPtrInvalid.
+    static VhVector ApplyDataModel(const VhMatrix& from, const VhMatrix& to, const VhVector& x);
+    VhVector PaperColor() const;
+    VhVector CMYBlackColor() const;
+
+private:
+    int32_t m_InterpolationOnly;
 };

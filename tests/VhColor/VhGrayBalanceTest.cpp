@@ -50,20 +50,38 @@ private:
     cmsHPROFILE m_Lab = nullptr;
     cmsHTRANSFORM m_Transform = nullptr;
 };
-} // namespace
-
-TEST(VhGrayBalanceTest, Fogra29GreyStaysNeutralThroughAnIndependentProfile)
+// Distance in a* or b* of the grey printed at the curves' equal tones from paper and three-colour
+// black mixed as light (in XYZ) to the printed luminance.
+double WorstDistanceFromMixedAim(const VhColorLinearization& curves, const ArgyllPrinter& printer)
 {
-    VhMatrix cmyk, lab;
-    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
-    VhColorLinearization curves(VhColorTypeCMYK);
-    VhGrayBalance(cmyk, lab).Compute(curves);
-    ASSERT_EQ(curves.GetCount(), 4);
-    EXPECT_TRUE(curves.GetCurve(3).IsIdentity(0.0));
+    const cmsCIELab paper = printer.Print(0, 0, 0, 0), black = printer.Print(100, 100, 100, 0);
+    cmsCIEXYZ paperXYZ, blackXYZ;
+    cmsLab2XYZ(cmsD50_XYZ(), &paperXYZ, &paper);
+    cmsLab2XYZ(cmsD50_XYZ(), &blackXYZ, &black);
+    double worst = 0.0;
+    for (int32_t tone = 10; tone <= 90; tone += 10)
+    {
+        VhColorLinearization copy(curves);
+        const VhVector grey = copy.Apply(VhVector(4, VhColorTypeCMYK, tone, tone, tone, 0.0));
+        const cmsCIELab printed = printer.Print(grey[0], grey[1], grey[2], 0.0);
+        cmsCIEXYZ printedXYZ;
+        cmsLab2XYZ(cmsD50_XYZ(), &printedXYZ, &printed);
+        const double s = (printedXYZ.Y - blackXYZ.Y) / (paperXYZ.Y - blackXYZ.Y);
+        const cmsCIEXYZ mixed{blackXYZ.X + s * (paperXYZ.X - blackXYZ.X), printedXYZ.Y,
+                              blackXYZ.Z + s * (paperXYZ.Z - blackXYZ.Z)};
+        cmsCIELab aim;
+        cmsXYZ2Lab(cmsD50_XYZ(), &aim, &mixed);
+        worst = std::max({worst, std::fabs(printed.a - aim.a), std::fabs(printed.b - aim.b)});
+    }
+    return worst;
+}
+
+void ExpectRisingCurves(const VhColorLinearization& curves)
+{
     for (int32_t c = 0; c < 3; ++c)
     {
         SCOPED_TRACE("channel " + std::to_string(c));
-        const VhCurveLinearization& curve = curves.GetCurve(c);
+        const VhCurveLinearization curve = curves.GetCurve(c);
         EXPECT_NEAR(curve.Evaluate(0.0), 0.0, 1e-9);
         EXPECT_NEAR(curve.Evaluate(1.0), 1.0, 1e-9);
         double last = 0.0;
@@ -74,32 +92,59 @@ TEST(VhGrayBalanceTest, Fogra29GreyStaysNeutralThroughAnIndependentProfile)
             last = y;
         }
     }
+    EXPECT_TRUE(curves.GetCurve(3).IsIdentity(0.0));
+}
+} // namespace
+
+TEST(VhGrayBalanceTest, CIEBalanceFollowsThePaperToTheBlack)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    ArgyllPrinter printer;
+    ASSERT_TRUE(printer.Ready());
+    struct Row
+    {
+        const char* name;
+        int32_t interpolationOnly;
+    };
+    const Row rows[] = {{"interpolation only", 1}, {"refined by the search", 0}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhColorLinearization curves(VhColorTypeCMYK);
+        VhCIEGrayBalance(cmyk, lab, row.interpolationOnly).Compute(curves);
+        ExpectRisingCurves(curves);
+        const double worst = WorstDistanceFromMixedAim(curves, printer);
+        std::printf("FOGRA29L CIE grey balance, %s: largest a*/b* distance %.2f\n", row.name,
+                    worst);
+        // The perceptual compression pulls the aim towards the black's chromaticity in the darks
+        // more than mixing light does; a wiring fault misses by tens.
+        EXPECT_LT(worst, 3.0);
+    }
+}
+
+TEST(VhGrayBalanceTest, Fogra29GreyStaysNeutralThroughAnIndependentProfile)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    VhColorLinearization curves(VhColorTypeCMYK);
+    VhGrayBalance(cmyk, lab).Compute(curves);
+    ASSERT_EQ(curves.GetCount(), 4);
+    ExpectRisingCurves(curves);
 
     ArgyllPrinter printer;
     ASSERT_TRUE(printer.Ready());
-    // The aim: paper and three-colour black mixed as light (in XYZ) to the printed luminance,
-    // the neutral that the balance compresses between the two media.
+    // The aim mixes paper and black as light, the neutral the balance compresses between them.
+    EXPECT_LT(WorstDistanceFromMixedAim(curves, printer), 1.5);
+
+    // Blended by L* instead, the aim runs darker in hue: reported, not gated.
     const cmsCIELab paper = printer.Print(0, 0, 0, 0), black = printer.Print(100, 100, 100, 0);
-    cmsCIEXYZ paperXYZ, blackXYZ;
-    cmsLab2XYZ(cmsD50_XYZ(), &paperXYZ, &paper);
-    cmsLab2XYZ(cmsD50_XYZ(), &blackXYZ, &black);
     double worstLabBlend = 0.0;
     for (int32_t tone = 10; tone <= 90; tone += 10)
     {
-        SCOPED_TRACE("tone " + std::to_string(tone));
         const VhVector grey = curves.Apply(VhVector(4, VhColorTypeCMYK, tone, tone, tone, 0.0));
         EXPECT_EQ(grey[3], 0.0);
         const cmsCIELab printed = printer.Print(grey[0], grey[1], grey[2], 0.0);
-        cmsCIEXYZ printedXYZ;
-        cmsLab2XYZ(cmsD50_XYZ(), &printedXYZ, &printed);
-        const double s = (printedXYZ.Y - blackXYZ.Y) / (paperXYZ.Y - blackXYZ.Y);
-        const cmsCIEXYZ mixed{blackXYZ.X + s * (paperXYZ.X - blackXYZ.X), printedXYZ.Y,
-                              blackXYZ.Z + s * (paperXYZ.Z - blackXYZ.Z)};
-        cmsCIELab aim;
-        cmsXYZ2Lab(cmsD50_XYZ(), &aim, &mixed);
-        EXPECT_NEAR(printed.a, aim.a, 1.5);
-        EXPECT_NEAR(printed.b, aim.b, 1.5);
-        // Blended by L* instead, the aim runs darker in hue: reported, not gated.
         const double w = (paper.L - printed.L) / (paper.L - black.L);
         worstLabBlend =
             std::max({worstLabBlend, std::fabs(printed.a - (paper.a + w * (black.a - paper.a))),
