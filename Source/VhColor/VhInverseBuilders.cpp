@@ -1,15 +1,20 @@
 #include "VhInverseBuilders.h"
 
+#include "VhBuildColorModel.h"
+#include "VhColorDifference.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhFastInkTrafo.h"
 #include "VhInvColorTrafo.h"
 #include "VhLink.h"
 #include "VhLinkGenericTrafo.h"
 #include "VhObjectPtr.h"
+#include "VhParametricInvColorTrafo.h"
 #include "VhPlainInverse.h"
 #include "VhProgress.h"
+#include "VhTestChartGenerators.h"
 #include "VhTrafoList.h"
 #include "VhTrafoLutTrafo.h"
 
@@ -94,10 +99,27 @@ VhTrafo* VhCreateInverseTrafo(VhTrafoList* list, int32_t metric, VhTrafo* separa
     return VhBuildCIESeparationInverse(list, metric, separation);
 }
 
-VhTrafo* VhBuildCIESeparationInverse(VhTrafoList*, int32_t, VhTrafo*)
+VhTrafo* VhBuildCIESeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation)
 {
-    VH_THROW_MSG(VhUndefProc, "inverses through a CIE-driven separation need a fast ink model, "
-                              "which is not available");
+    if (!list) VH_THROW_MSG(VhArgErr, "no forward model to invert");
+    // The fast ink model answers in the colour type the metric compares in.
+    VhObjectPtr<VhTrafoList> forward(new VhTrafoList, true);
+    forward->Append(list, false);
+    const VhColorType outType = list->GetDstType(0);
+    const VhColorDifference difference(metric >= 0 ? metric : VhColorDifference::Auto);
+    forward->Append(new VhDefaultColorTrafo(outType, difference.GetColorType(outType)), true);
+    VhObjectPtr<VhFastInkTrafo> inks(new VhFastInkTrafo, true);
+    VhFastInkModels models;
+    models.full = forward.Get();
+    inks->BuildFromTrafos(models);
+
+    VhObjectPtr<VhInvColorTrafoCIESeparation> inverse(new VhInvColorTrafoCIESeparation, true);
+    inverse->SetRefTrafo(inks.Get(), false);
+    if (metric >= 0) inverse->SetMetric(metric);
+    inverse->SetCMYSeparation(separation, false);
+    inverse->Prepare();
+    inverse->Retain();
+    return inverse.Get();
 }
 
 VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse, int32_t quality,
@@ -108,9 +130,6 @@ VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse,
     const VhColorType outType = chain->GetDstType(0);
     const int32_t m = chain->GetSrcDim();
     const double scale = VhColorTypeScale(outType);
-    if (!VhIsCIEColorType(inType))
-        VH_THROW_MSG(VhUndefProc, "linking an inverse from device values needs a fitted colour "
-                                  "model, which is not available");
     SavedSearchSettings saved(*inverse);
 
     const int32_t s = VhLinkGridSize(m, quality);
@@ -128,11 +147,30 @@ VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse,
     VhTrafoList input, middle, output;
     VhSplitTrafoForLink(chain, input, middle, output, gN);
 
+    // Device values start their nodes from a colour model of the middle on the coarse grid: the
+    // inverse behind them is too slow to evaluate every node of the start table.
+    VhTrafo* nodeSource = &middle;
+    VhObjectPtr<VhTrafo> fitted;
+    const bool cie = VhIsCIEColorType(inType);
+    if (!cie)
+    {
+        VhMatrix grid;
+        VhMakeGridChart(grid, inType, g0);
+        VhSubProgress sampling(progress, 0.0, 0.2);
+        const VhMatrix values = middle.ApplyMatrix(grid, progress ? &sampling : nullptr);
+        const int32_t method =
+            m == chain->GetDstDim(m) ? 4 | VhModelFine : 3 | VhModelFine | VhModelLinearize;
+        fitted = VhObjectPtr<VhTrafo>(VhBuildColorModel(grid, values, method, nullptr), true);
+        nodeSource = fitted.Get();
+    }
+    VhSubProgress solving(progress, cie ? 0.0 : 0.2, 1.0);
+    VhProgress* solveProgress = progress ? &solving : nullptr;
+
     const VhVector low = VhColorRangeMin(inType, 0), high = VhColorRangeMax(inType, 0);
     const int64_t total = CountSolvedNodes(m, g0, s, low, high);
     VhObjectPtr<VhTrafoLutTrafo> table(new VhTrafoLutTrafo(2), true);
     table->SetRange(low, high);
-    table->SetTrafo(&middle, VhRefArray<int32_t>(m, g0), VhTrafoLutTrafo::ModeTable);
+    table->SetTrafo(nodeSource, VhRefArray<int32_t>(m, g0), VhTrafoLutTrafo::ModeTable);
     if (inType == VhColorTypeRGB)
     {
         inverse->SetStartValue(VhVector());
@@ -172,9 +210,10 @@ VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse,
             }
             table->SetNodeValue(node, f);
             const auto now = std::chrono::steady_clock::now();
-            if (progress && counted % 10 == 0 && now - reported >= std::chrono::milliseconds(200))
+            if (solveProgress && counted % 10 == 0 &&
+                now - reported >= std::chrono::milliseconds(200))
             {
-                progress->SetProgress(double(counted) / double(total));
+                solveProgress->SetProgress(double(counted) / double(total));
                 reported = now;
             }
         }

@@ -13,8 +13,8 @@ class VhTrafoList;
 // one reference of the result. A negative metric keeps the inverse's default.
 //
 // Devices of more than four channels without a multicolour generation (and four without a
-// separation) need the CIE-driven separation over a fast ink model, which is not available yet:
-// VhUndefProc, as for a multicolour generation.
+// separation) get the CIE-driven separation over a fast ink model of the list; that separation
+// is not available yet (VhUndefProc), nor is a multicolour generation.
 VhTrafo* VhCreateInverseTrafo(VhTrafoList* list, int32_t metric, VhTrafo* separation,
                               VhTrafo* generation);
 VhTrafo* VhBuildCIESeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation);
@@ -22,7 +22,7 @@ VhTrafo* VhBuildCIESeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo*
 // Samples a chain that ends with the inverse into a link, grid by grid from coarse to fine:
 // every node of a finer grid starts its search from the value interpolated from the coarser one.
 // The inverse's steps, error limit and start value are back as they were afterwards. Null for a
-// null chain or inverse. Chains from device values need a colour model fitted to the chain, which
-// is not available yet (VhUndefProc).
+// null chain or inverse. Chains from device values start their nodes from a colour model fitted to
+// the chain on the coarse grid (the first fifth of the progress).
 VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse, int32_t quality,
                                        VhProgress* progress);

@@ -1,6 +1,7 @@
 #include "VhHyperSquareTrafo.h"
 
 #include "VhError.h"
+#include "VhString.h"
 
 #include <cmath>
 #include <vector>
@@ -128,6 +129,13 @@ VhVector VhWeightInterpolation::Apply(const VhVector& in)
 }
 
 VhHyperSquareTrafo::VhHyperSquareTrafo(int32_t kind) : m_Kind(kind) {}
+
+void VhHyperSquareTrafo::SetKind(int32_t kind)
+{
+    if (kind < VhHyperSquareMultilinear || kind > VhHyperSquarePyramid)
+        VH_THROW_MSG(VhArgErr, VhString::Format("interpolation kind %d", kind).CStr());
+    m_Kind = kind;
+}
 
 void* VhHyperSquareTrafo::CastTo(const char* name)
 {

@@ -68,6 +68,8 @@ public:
     virtual void AddToCorner(int32_t i, double weight, const VhVector& delta);
 
     int32_t GetKind() const { return m_Kind; }
+    // A kind outside VhHyperSquareKind is VhArgErr.
+    void SetKind(int32_t kind);
 
     // The 2^n corner weights of a kind; they sum to 1.
     static VhVector Weights(int32_t kind, const VhVector& fractions);

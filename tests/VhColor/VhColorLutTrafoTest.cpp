@@ -2,6 +2,7 @@
 
 #include "VhColorSetAnalysis.h"
 #include "VhColors.h"
+#include "VhDeltaE2000TestTools.h"
 #include "VhError.h"
 #include "VhGeneralInterpolation.h"
 #include "VhInterpolationPointSet.h"
@@ -91,35 +92,6 @@ std::vector<double> NodeValues(VhColorLutTrafo& table)
             values.push_back(v[r]);
     }
     return values;
-}
-
-double DeltaE2000(const VhVector& a, const VhVector& b)
-{
-    const cmsCIELab x{a[0], a[1], a[2]};
-    const cmsCIELab y{b[0], b[1], b[2]};
-    return cmsCIE2000DeltaE(&x, &y, 1.0, 1.0, 1.0);
-}
-
-struct DeltaStatistics
-{
-    double mean = 0.0;
-    double p95 = 0.0;
-    double max = 0.0;
-};
-
-DeltaStatistics DeltaE2000Of(VhTrafo& model, const VhMatrix& device, const VhMatrix& lab)
-{
-    std::vector<double> deltas;
-    for (int32_t j = 0; j < device.GetCols(); ++j)
-        deltas.push_back(DeltaE2000(model.Apply(device.GetColumn(j)), lab.GetColumn(j)));
-    std::sort(deltas.begin(), deltas.end());
-    DeltaStatistics s;
-    for (double d : deltas)
-        s.mean += d;
-    s.mean /= double(deltas.size());
-    s.p95 = deltas[size_t(std::ceil(0.95 * double(deltas.size()))) - 1];
-    s.max = deltas.back();
-    return s;
 }
 
 // Records the masks of every fit stage and counts the samples offered to it.
@@ -624,30 +596,11 @@ TEST(VhColorLutTrafoTest, RefinementDropsAWorsePassAndKeepsAnEqualOne)
 
 TEST(VhColorLutTrafoTest, Fogra29TableFitsHeldOutPatches)
 {
-    VhMatrix cmyk;
-    VhMatrix lab;
-    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
-    ASSERT_EQ(cmyk.GetCols(), 1485);
-    // Held out: every fifth sample without a solid channel (the file's sample ids run 1, 2, ...).
-    std::vector<int32_t> fit;
-    std::vector<int32_t> held;
-    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
-    {
-        bool solid = false;
-        for (int32_t i = 0; i < 4; ++i)
-            solid = solid || cmyk(i, j) >= 100.0;
-        ((j + 1) % 5 == 0 && !solid ? held : fit).push_back(j);
-    }
-    ASSERT_EQ(held.size(), 167u);
-    const auto pick = [](const VhMatrix& m, const std::vector<int32_t>& columns)
-    {
-        VhMatrix out(m.GetRows(), int32_t(columns.size()), m.GetType());
-        for (size_t k = 0; k < columns.size(); ++k)
-            out.SetColumn(int32_t(k), m.GetColumn(columns[k]));
-        return out;
-    };
-    const VhMatrix fitDevice = pick(cmyk, fit), fitLab = pick(lab, fit);
-    const VhMatrix heldDevice = pick(cmyk, held), heldLab = pick(lab, held);
+    const Fogra29Split split = ReadFogra29Split();
+    ASSERT_EQ(split.heldDevice.GetCols(), 167);
+    ASSERT_EQ(split.fitDevice.GetCols(), 1318);
+    const VhMatrix &fitDevice = split.fitDevice, &fitLab = split.fitLab;
+    const VhMatrix &heldDevice = split.heldDevice, &heldLab = split.heldLab;
 
     ProgressRecorder progress;
     const auto start = std::chrono::steady_clock::now();

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -162,7 +164,7 @@ TEST(VhInverseBuildersTest, LinkSolvesCoarseLevelsAndRefinesTheRest)
     inverse->SetStartValue(VhVector());
 }
 
-TEST(VhInverseBuildersTest, LinkFromDeviceValuesNeedsAColourModel)
+TEST(VhInverseBuildersTest, LinkFromDeviceValuesStartsFromAColourModel)
 {
     EXPECT_EQ(VhLinkInverseTrafo(nullptr, nullptr, 0, nullptr), nullptr);
     VhObjectPtr<VhTrafoList> model(NewCMYKSolidsModel(), true);
@@ -171,13 +173,47 @@ TEST(VhInverseBuildersTest, LinkFromDeviceValuesNeedsAColourModel)
     VhObjectPtr<VhTrafoList> inverseList(
         VhBuildSeparationInverse(model.Get(), -1, separation.Get(), nullptr), true);
     VhInvColorTrafo* inverse = InverseOf(inverseList.Get());
+    ASSERT_NE(inverse, nullptr);
     VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
     chain->Append(model.Get(), false);
     chain->Append(inverseList.Get(), false);
     inverse->SetErrorLimit(0.3);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhLinkInverseTrafo(chain.Get(), inverse, 0, nullptr); }),
-              VhUndefProc);
+    // Quality -1: nodes solved on the 5-point grid only, then refined to 9 and 17.
+    VhProgressEx progress;
+    VhObjectPtr<VhLinkGenericTrafo> link(VhLinkInverseTrafo(chain.Get(), inverse, -1, &progress),
+                                         true);
     EXPECT_EQ(inverse->GetErrorLimit(), 0.3);
+    EXPECT_EQ(progress.GetProgress(), 1.0);
+    EXPECT_EQ(link->GetSrcType(), VhColorTypeCMYK);
+    EXPECT_EQ(link->GetDstType(0), VhColorTypeCMYK);
+    EXPECT_EQ(link->GetGridSize(0), 17);
+
+    // The link prints like the chain: device values through both, compared as colours.
+    double sum = 0.0, worst = 0.0;
+    for (int32_t seed = 1; seed <= 40; ++seed)
+    {
+        VhVector d;
+        VhMakeRandomColor(d, VhColorTypeCMYK, seed, 300);
+        const double e = VhColorDifference().Difference(model->Apply(chain->Apply(d)),
+                                                        model->Apply(link->Apply(d)));
+        sum += e;
+        worst = std::max(worst, e);
+    }
+    std::printf("CMYK chain through its link: mean %.3f max %.3f\n", sum / 40, worst);
+    EXPECT_LT(sum / 40, 2.0);
+}
+
+TEST(VhInverseBuildersTest, CIESeparationInverseRunsOnAFastInkModel)
+{
+    VhObjectPtr<VhTrafoList> cmyk(NewCMYKSolidsModel(), true);
+    VhObjectPtr<VhColorSeparationBase> separation(
+        new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
+    // The fast ink model is built; the CIE-driven separation on top of it is what is missing.
+    const VhError error =
+        VhErrorOf([&] { VhBuildCIESeparationInverse(cmyk.Get(), -1, separation.Get()); });
+    EXPECT_EQ(error.GetCode(), VhUndefProc);
+    EXPECT_NE(std::string(error.GetText()).find("CIE-driven separation"), std::string::npos);
+    EXPECT_EQ(VhErrorCodeOf([] { VhBuildCIESeparationInverse(nullptr, -1, nullptr); }), VhArgErr);
 }
 
 // More than four channels with a multicolour generation: the separation inverse through it.

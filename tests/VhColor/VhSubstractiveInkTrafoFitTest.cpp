@@ -43,30 +43,6 @@ double DeltaE2000(const VhVector& a, const VhVector& b)
     return metric.Difference(a, b);
 }
 
-struct Fogra29Split
-{
-    VhMatrix fitDevice, fitLab, heldDevice, heldLab;
-};
-
-// Held out: every fifth sample without a solid channel (167 patches); fitted on the other 1318.
-Fogra29Split ReadFogra29Split()
-{
-    VhMatrix cmyk;
-    VhMatrix lab;
-    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
-    std::vector<int32_t> fit;
-    std::vector<int32_t> held;
-    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
-    {
-        bool solid = false;
-        for (int32_t i = 0; i < 4; ++i)
-            solid = solid || cmyk(i, j) >= 100.0;
-        ((j + 1) % 5 == 0 && !solid ? held : fit).push_back(j);
-    }
-    EXPECT_EQ(held.size(), 167u);
-    return {PickColumns(cmyk, fit), PickColumns(lab, fit), PickColumns(cmyk, held),
-            PickColumns(lab, held)};
-}
 } // namespace
 
 TEST(VhSubstractiveInkTrafoFitTest, Fogra29FitKeepsParametersInRangeAndReproducesWedges)

@@ -63,3 +63,34 @@ inline void ReadTi3(const std::string& path, VhMatrix& cmyk, VhMatrix& lab)
             lab(i, j) = rows[size_t(j)][column.at(lightness[i])];
     }
 }
+
+struct Fogra29Split
+{
+    VhMatrix fitDevice, fitLab, heldDevice, heldLab;
+};
+
+// FOGRA29L held out: every fifth sample (the file's sample ids run 1, 2, ...) without a solid
+// channel, 167 patches; fitted on the other 1318.
+inline Fogra29Split ReadFogra29Split()
+{
+    VhMatrix cmyk;
+    VhMatrix lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    std::vector<int32_t> fit;
+    std::vector<int32_t> held;
+    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
+    {
+        bool solid = false;
+        for (int32_t i = 0; i < 4; ++i)
+            solid = solid || cmyk(i, j) >= 100.0;
+        ((j + 1) % 5 == 0 && !solid ? held : fit).push_back(j);
+    }
+    const auto pick = [](const VhMatrix& m, const std::vector<int32_t>& columns)
+    {
+        VhMatrix out(m.GetRows(), int32_t(columns.size()), m.GetType());
+        for (size_t k = 0; k < columns.size(); ++k)
+            out.SetColumn(int32_t(k), m.GetColumn(columns[k]));
+        return out;
+    };
+    return {pick(cmyk, fit), pick(lab, fit), pick(cmyk, held), pick(lab, held)};
+}
