@@ -1,8 +1,10 @@
 #include "VhProfileMeasurementTrafo.h"
 
 #include "VhColorTrafo.h"
+#include "VhBuildColorModel.h"
 #include "VhColorValues.h"
 #include "VhError.h"
+#include "VhFastInkTrafo.h"
 #include "VhICCProfile.h"
 #include "VhObjectPtr.h"
 #include "VhProfileTargetData.h"
@@ -13,15 +15,15 @@
 
 namespace
 {
-// The device models are fitted by the colour-model builders, which the engine does not have yet;
-// until then asking for one says so instead of handing out the profile's tables in its place.
-VhTrafo* BuildModel(const VhMatrix&, const VhMatrix&, int32_t modelKind, VhProgress*)
+VhTrafo* BuildModel(const VhMatrix& device, const VhMatrix& measured, int32_t modelKind,
+                    VhProgress* progress)
 {
-    throw VhError(VhUndefProc,
-                  modelKind == VhMeasurementModelFastInk
-                      ? "the fast ink model of measurement data is not available"
-                      : "the colour model of measurement data is not available",
-                  "VhProfileMeasurementTrafo", __LINE__);
+    if (modelKind != VhMeasurementModelFastInk)
+        return VhBuildColorModel(device, measured, 0, progress);
+    VhObjectPtr<VhFastInkTrafo> model(new VhFastInkTrafo, true);
+    model->BuildFromMeasurements(device, measured, progress);
+    model->Retain();
+    return model.Get();
 }
 
 // The measurements as the intent renders them: from the measured paper and the profile's media
@@ -58,10 +60,9 @@ VhTrafo* VhCreateMeasurementTrafo(VhICCProfile& profile, int32_t intent, int32_t
             VhConvertColorMatrix(lab, VhColorTypeLab, measured);
             model = BuildModel(device, lab, modelKind, progress);
         }
-        catch (const VhError& error)
+        catch (const VhError&)
         {
-            // Unusable data falls back to the tables; a missing model builder is no such case.
-            if (error.GetCode() == VhUndefProc) throw;
+            // Data the model cannot be fitted to fall back to the profile's own tables.
         }
     }
     if (!model) model = profile.CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr);

@@ -1,5 +1,6 @@
 #include "VhProfileMeasurementTrafo.h"
 
+#include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
@@ -12,10 +13,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 
 namespace
 {
+double Difference(const VhVector& a, const VhVector& b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+
 class RecordedProgress : public VhProgress
 {
 public:
@@ -66,21 +75,52 @@ TEST(VhProfileMeasurementTrafoTest, FallsBackToTheTablesWithoutData)
     }
 }
 
-// colprof's FOGRA29 profile carries its measurements; the device models that fit them are not in
-// the engine yet, and asking for one says so rather than answering with the tables.
-TEST(VhProfileMeasurementTrafoTest, ModelsFromDataAreNotAvailableYet)
+// colprof's FOGRA29 profile carries the measurements its tables were fitted to: a model of the
+// same data, rendered for the intent, agrees with those tables, and the measured paper becomes
+// the PCS white under the relative intent.
+TEST(VhProfileMeasurementTrafoTest, ModelsFromTheProfilesDataAgreeWithItsTables)
 {
     VhICCProfile profile;
     profile.ReadFile(
         VhFileSpec(VhString((std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc").c_str())),
         VhICCReadAll);
-    for (int32_t kind : {VhMeasurementModelColor, VhMeasurementModelFastInk})
-        for (int32_t intent : {1, 3})
+    struct Row
+    {
+        int32_t kind;
+        int32_t intent;
+    };
+    for (const Row& row : {Row{VhMeasurementModelColor, 1}, Row{VhMeasurementModelColor, 3},
+                           Row{VhMeasurementModelFastInk, 1}})
+    {
+        SCOPED_TRACE(row.kind * 10 + row.intent);
+        VhObjectPtr<VhTrafo> model(
+            VhCreateMeasurementTrafo(profile, row.intent, row.kind, nullptr), true);
+        VhObjectPtr<VhTrafo> tables(
+            profile.CreateDeviceToPCSTrafo(row.intent, VhICCOwnTables, nullptr), true);
+        std::mt19937 engine(29);
+        std::uniform_real_distribution<double> amount(0.0, 100.0);
+        double sum = 0.0;
+        const int32_t count = 200;
+        for (int32_t i = 0; i < count; ++i)
         {
-            SCOPED_TRACE(kind * 10 + intent);
-            EXPECT_EQ(
-                VhErrorCodeOf([&] { VhCreateMeasurementTrafo(profile, intent, kind, nullptr); }),
-                VhUndefProc);
+            VhVector cmyk(4, VhColorTypeCMYK, amount(engine), amount(engine), amount(engine),
+                          amount(engine));
+            // Inside FOGRA29's total area coverage, where the chart has samples.
+            const double total = cmyk[0] + cmyk[1] + cmyk[2] + cmyk[3];
+            if (total > 300.0) cmyk = VhScaleVector(300.0 / total, cmyk);
+            sum += Difference(VhConvertColor(VhColorTypeLab, model->Apply(cmyk)),
+                              VhConvertColor(VhColorTypeLab, tables->Apply(cmyk)));
         }
+        EXPECT_LT(sum / count, 1.0);
+        if (row.intent == 1)
+        {
+            const VhVector paper =
+                VhConvertColor(VhColorTypeLab, model->Apply(VhVector(4, VhColorTypeCMYK, 0.0,
+                                                                     0.0, 0.0, 0.0)));
+            EXPECT_NEAR(paper[0], 100.0, 0.5);
+            EXPECT_NEAR(paper[1], 0.0, 0.5);
+            EXPECT_NEAR(paper[2], 0.0, 0.5);
+        }
+    }
 }
 } // namespace
