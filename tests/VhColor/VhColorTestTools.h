@@ -2,6 +2,7 @@
 
 #include "VhColors.h"
 #include "VhGlobalData.h"
+#include "VhTrafo.h"
 #include "VhVector.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,22 @@ inline void ExpectNear(const VhVector& actual, const VhVector& expected, double 
     for (int32_t i = 0; i < expected.GetSize(); ++i)
         EXPECT_NEAR(actual.GetValue(i), expected.GetValue(i), tolerance) << "channel " << i;
 }
+
+// An RGB to Lab model given by a function, for devices whose colours are known in closed form.
+class RGBToLabTestTrafo : public VhTrafo
+{
+public:
+    using Map = VhVector (*)(const VhVector& rgb);
+    explicit RGBToLabTestTrafo(Map map) : m_Map(map) {}
+    int32_t GetSrcDim() const override { return 3; }
+    int32_t GetDstDim(int32_t) const override { return 3; }
+    VhColorType GetSrcType() const override { return VhColorTypeRGB; }
+    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
+    VhVector Apply(const VhVector& in) override { return m_Map(in); }
+
+private:
+    Map m_Map;
+};
 
 // Restores the global separation factor a test changes.
 struct FactorScope

@@ -25,21 +25,13 @@ double Chroma(const VhVector& v)
 }
 
 // RGB to Lab with the channels pulled towards mid grey: a smaller gamut inside the converter's.
-class PaleRGBTrafo : public VhTrafo
+VhVector PaleRGB(const VhVector& in)
 {
-public:
-    int32_t GetSrcDim() const override { return 3; }
-    int32_t GetDstDim(int32_t) const override { return 3; }
-    VhColorType GetSrcType() const override { return VhColorTypeRGB; }
-    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
-    VhVector Apply(const VhVector& in) override
-    {
-        VhVector rgb(3, VhColorTypeRGB);
-        for (int32_t c = 0; c < 3; ++c)
-            rgb[c] = 64.0 + in.GetValue(c) / 2.0;
-        return VhConvertColor(VhColorTypeLab, rgb);
-    }
-};
+    VhVector rgb(3, VhColorTypeRGB);
+    for (int32_t c = 0; c < 3; ++c)
+        rgb[c] = 64.0 + in.GetValue(c) / 2.0;
+    return VhConvertColor(VhColorTypeLab, rgb);
+}
 
 // Every channel clipped into 0..100.
 class ClipTrafo : public VhTrafo
@@ -212,7 +204,7 @@ TEST(VhGamutMappingTest, ChromaScalingOfAGamutAgainstItselfIsOne)
         EXPECT_EQ(factors[i], 1.0) << i;
     // A smaller destination compresses on the whole, and gently.
     VhGamut pale;
-    VhObjectPtr<VhTrafo> paleModel(new PaleRGBTrafo, true);
+    VhObjectPtr<VhTrafo> paleModel(new RGBToLabTestTrafo(PaleRGB), true);
     pale.Calculate(paleModel.Get(), 0);
     pale.ComputeChromaScaling(gamut, VhColorTypeLcs, chromas, factors);
     for (int32_t i = 0; i < 17; ++i)
@@ -226,7 +218,7 @@ TEST(VhGamutMappingTest, ChromaScalingOfAGamutAgainstItselfIsOne)
 TEST(VhGamutMappingTest, OnlyGamutCompressionBuildsAChromaScaler)
 {
     VhObjectPtr<VhTrafo> src(RGBModel(), true);
-    VhObjectPtr<VhTrafo> dst(new PaleRGBTrafo, true);
+    VhObjectPtr<VhTrafo> dst(new RGBToLabTestTrafo(PaleRGB), true);
     VhObjectPtr<VhTrafo> gray(new VhDefaultColorTrafo(VhColorTypeGray, VhColorTypeLab), true);
     struct Row
     {

@@ -27,22 +27,14 @@ struct Uniform
 
 // The RGB cube onto a Lab cylinder around the neutral axis: red and green span a disk of radius
 // 50 (the elliptical square-to-disk map), blue runs L* from 20 to 90.
-class CylinderTrafo : public VhTrafo
+VhVector Cylinder(const VhVector& in)
 {
-public:
-    int32_t GetSrcDim() const override { return 3; }
-    int32_t GetDstDim(int32_t) const override { return 3; }
-    VhColorType GetSrcType() const override { return VhColorTypeRGB; }
-    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
-    VhVector Apply(const VhVector& in) override
-    {
-        const double u = 2.0 * in.GetValue(0) / 255.0 - 1.0;
-        const double v = 2.0 * in.GetValue(1) / 255.0 - 1.0;
-        return Vec(VhColorTypeLab,
-                   {20.0 + 70.0 * in.GetValue(2) / 255.0, 50.0 * u * std::sqrt(1.0 - v * v / 2.0),
-                    50.0 * v * std::sqrt(1.0 - u * u / 2.0)});
-    }
-};
+    const double u = 2.0 * in.GetValue(0) / 255.0 - 1.0;
+    const double v = 2.0 * in.GetValue(1) / 255.0 - 1.0;
+    return Vec(VhColorTypeLab,
+               {20.0 + 70.0 * in.GetValue(2) / 255.0, 50.0 * u * std::sqrt(1.0 - v * v / 2.0),
+                50.0 * v * std::sqrt(1.0 - u * u / 2.0)});
+}
 
 // A reflectance that is high from index from to index to and low elsewhere.
 VhVector Band(int32_t from, int32_t to)
@@ -70,7 +62,7 @@ const VhGamut& CylinderGamut()
     static const VhGamut gamut = []
     {
         VhGamut g;
-        VhObjectPtr<VhTrafo> model(new CylinderTrafo, true);
+        VhObjectPtr<VhTrafo> model(new RGBToLabTestTrafo(Cylinder), true);
         g.Calculate(model.Get(), 21);
         return g;
     }();
