@@ -42,6 +42,15 @@ private:
     Map m_Map;
 };
 
+// A reflectance of 36 samples that is high from index from to index to and low elsewhere.
+inline VhVector Band(int32_t from, int32_t to)
+{
+    VhVector v(36, VhColorTypeRefl);
+    for (int32_t i = 0; i < 36; ++i)
+        v[i] = i >= from && i <= to ? 0.85 : 0.06;
+    return v;
+}
+
 // Restores the global separation factor a test changes.
 struct FactorScope
 {

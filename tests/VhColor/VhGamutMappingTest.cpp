@@ -4,6 +4,7 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhInverseTestModels.h"
 #include "VhObjectPtr.h"
 #include "VhScaleChroma.h"
 #include "VhStandardColors.h"
@@ -55,15 +56,6 @@ class ConstantTrafo : public ClipTrafo
 public:
     VhVector Apply(const VhVector&) override { return VhVector(3, VhColorTypeCMY, 50, 50, 50); }
 };
-
-// A reflectance that is high from index from to index to and low elsewhere.
-VhVector Band(int32_t from, int32_t to)
-{
-    VhVector v(36, VhColorTypeRefl);
-    for (int32_t i = 0; i < 36; ++i)
-        v[i] = i >= from && i <= to ? 0.85 : 0.06;
-    return v;
-}
 
 VhTrafo* RGBModel()
 {
@@ -142,10 +134,7 @@ TEST(VhMapNearGamutTrafoTest, GrayDeviceGivesChromaTenAtTheColoursHueAndLightnes
 TEST(VhMapNearGamutTrafoTest, SevenColourDeviceMapsEndToEnd)
 {
     // CMYK plus orange, green and violet, against its own CMYK part.
-    VhObjectPtr<VhCMYKInkModelTrafo> sevenInks(new VhCMYKInkModelTrafo, true);
-    sevenInks->AddInk(Band(21, 35));
-    sevenInks->AddInk(Band(10, 19));
-    sevenInks->AddInk(Band(0, 8));
+    VhObjectPtr<VhCMYKInkModelTrafo> sevenInks(NewSevenBandInkModel(), true);
     VhObjectPtr<VhCMYKInkModelTrafo> process(new VhCMYKInkModelTrafo, true);
     VhObjectPtr<VhMapNearGamutTrafo> seven(new VhMapNearGamutTrafo(sevenInks.Get()), true);
     VhObjectPtr<VhMapNearGamutTrafo> cmyk(new VhMapNearGamutTrafo(process.Get()), true);

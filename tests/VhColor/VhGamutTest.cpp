@@ -4,6 +4,7 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhInverseTestModels.h"
 #include "VhObjectPtr.h"
 #include "VhStandardColors.h"
 #include "VhSubstractiveInkTrafo.h"
@@ -34,15 +35,6 @@ VhVector Cylinder(const VhVector& in)
     return Vec(VhColorTypeLab,
                {20.0 + 70.0 * in.GetValue(2) / 255.0, 50.0 * u * std::sqrt(1.0 - v * v / 2.0),
                 50.0 * v * std::sqrt(1.0 - u * u / 2.0)});
-}
-
-// A reflectance that is high from index from to index to and low elsewhere.
-VhVector Band(int32_t from, int32_t to)
-{
-    VhVector v(36, VhColorTypeRefl);
-    for (int32_t i = 0; i < 36; ++i)
-        v[i] = i >= from && i <= to ? 0.85 : 0.06;
-    return v;
 }
 
 const VhGamut& RGBGamut()
@@ -300,10 +292,7 @@ TEST(VhGamutTest, RefusedInput)
 TEST(VhGamutTest, MultiInkHullContainsItsCMYKPart)
 {
     VhObjectPtr<VhCMYKInkModelTrafo> process(new VhCMYKInkModelTrafo, true);
-    VhObjectPtr<VhCMYKInkModelTrafo> sevenInks(new VhCMYKInkModelTrafo, true);
-    sevenInks->AddInk(Band(21, 35));
-    sevenInks->AddInk(Band(10, 19));
-    sevenInks->AddInk(Band(0, 8));
+    VhObjectPtr<VhCMYKInkModelTrafo> sevenInks(NewSevenBandInkModel(), true);
     VhGamut cmyk;
     cmyk.Calculate(process.Get(), 0);
     VhGamut seven;
