@@ -2,6 +2,7 @@
 
 #include "VhColors.h"
 #include "VhGlobalData.h"
+#include "VhMatrix.h"
 #include "VhTrafo.h"
 #include "VhVector.h"
 
@@ -14,6 +15,15 @@ inline VhVector Vec(VhColorType type, std::initializer_list<double> values)
 {
     std::vector<double> v(values);
     return VhVector(static_cast<int32_t>(v.size()), type, v.data());
+}
+
+// The values of one column, for comparing patches with EXPECT_EQ.
+inline std::vector<double> Patch(const VhMatrix& m, int32_t column)
+{
+    std::vector<double> values;
+    for (int32_t i = 0; i < m.GetRows(); ++i)
+        values.push_back(m(i, column));
+    return values;
 }
 
 inline void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
