@@ -40,6 +40,31 @@ double Preserve(double moved, double incoming, double w)
     return moved;
 }
 
+// The two larger primaries and the smallest as fractions with the larger and smaller of the two,
+// and how far the smaller lies above the smallest past the start threshold; only a positive
+// excess is moved.
+struct Secondary
+{
+    double a, b, d, mx, mn, excess;
+};
+
+Secondary MeasureSecondary(const VhVector& in, int32_t larger1, int32_t larger2, int32_t smallest,
+                           double start)
+{
+    const double a = in.GetValue(larger1) / 100.0;
+    const double b = in.GetValue(larger2) / 100.0;
+    const double d = in.GetValue(smallest) / 100.0;
+    const double mx = std::max(a, b);
+    const double mn = std::min(a, b);
+    return {a, b, d, mx, mn, mn - d - start * (1.0 - std::fabs(mx - d))};
+}
+
+// The start threshold of the circular and linear methods, which default where it is unset.
+double StartOrDefault(double start)
+{
+    return start < 0.0 ? DefaultStart : start / 100.0;
+}
+
 VhRefArray<int32_t> NoExtraInks()
 {
     VhRefArray<int32_t> none;
@@ -175,15 +200,10 @@ VhVector& VhMultvEradeGeneration::CircularMove(VhVector& out, const VhVector& in
                                                bool scaled)
 {
     VhVector result(in);
-    const double a = in.GetValue(larger1) / 100.0;
-    const double b = in.GetValue(larger2) / 100.0;
-    const double d = in.GetValue(smallest) / 100.0;
+    const auto [a, b, d, mx, mn, g] =
+        MeasureSecondary(in, larger1, larger2, smallest, StartOrDefault(m_Start));
     const double e = BlackShare(in);
-    const double mx = std::max(a, b);
-    const double mn = std::min(a, b);
-    const double s = m_Start < 0.0 ? DefaultStart : m_Start / 100.0;
     const double w = m_PreserveWeights[smallest] / 100.0;
-    const double g = mn - d - s * (1.0 - std::fabs(mx - d));
     if (g > 0.0 && e < 1.0)
     {
         const double l = (mx - d) * g * (1.0 - e);
@@ -226,14 +246,9 @@ VhVector& VhMultvEradeGeneration::GenerateLinear(VhVector& out, const VhVector& 
                                                  int32_t larger1, int32_t larger2, int32_t smallest)
 {
     VhVector result(in);
-    const double a = in.GetValue(larger1) / 100.0;
-    const double b = in.GetValue(larger2) / 100.0;
-    const double d = in.GetValue(smallest) / 100.0;
+    const auto [a, b, d, mx, mn, t] =
+        MeasureSecondary(in, larger1, larger2, smallest, StartOrDefault(m_Start));
     const double e = BlackShare(in);
-    const double mx = std::max(a, b);
-    const double mn = std::min(a, b);
-    const double s = m_Start < 0.0 ? DefaultStart : m_Start / 100.0;
-    const double t = mn - d - s * (1.0 - std::fabs(mx - d));
     if (t > 0.0 && e < 1.0)
     {
         const double moved = t * (1.0 - e);
@@ -251,14 +266,10 @@ VhVector& VhMultvEradeGeneration::RationalMove(VhVector& out, const VhVector& in
                                                double curve)
 {
     VhVector result(in);
-    const double a = in.GetValue(larger1) / 100.0;
-    const double b = in.GetValue(larger2) / 100.0;
-    const double d = in.GetValue(smallest) / 100.0;
-    const double mx = std::max(a, b);
-    const double mn = std::min(a, b);
-    const double s = std::max(m_Start / 100.0, 0.0);
+    const auto [a, b, d, mx, mn, excess] =
+        MeasureSecondary(in, larger1, larger2, smallest, std::max(m_Start / 100.0, 0.0));
     const double w = m_PreserveWeights[smallest] / 100.0;
-    if (mn - d - s * (1.0 - std::fabs(mx - d)) > 0.0)
+    if (excess > 0.0)
     {
         const double o = Rational(mn, curve) - Rational(d, curve);
         double a2 = InverseRational(Rational(a, curve) - o, curve);

@@ -45,6 +45,32 @@ VhVector AsCMY(const VhVector& params)
     cmy.SetType(VhColorTypeCMY);
     return cmy;
 }
+
+// The reference with its first three channels taken from params.
+VhVector WithCMY(const VhVector& reference, const VhVector& params)
+{
+    VhVector v = Copy(reference);
+    for (int32_t i = 0; i < 3; ++i)
+        v.GetValueRef(i) = params.GetValue(i);
+    return v;
+}
+
+// The CMY parameters of a device value, by the separation's own black generation.
+VhVector CMYParams(VhColorSeparationBase& separation, const VhVector& device)
+{
+    VhVector cmy;
+    separation.ConvertColor(cmy, VhColorTypeCMY, device);
+    return Head(cmy, 3);
+}
+
+// The first four channels of v become the separation's CMYK of cmy with this black.
+void PutCMYK(VhColorSeparationBase& separation, VhVector& v, const VhVector& cmy, double black)
+{
+    VhVector cmyk;
+    separation.ComposeCMYK(cmyk, cmy, black);
+    for (int32_t i = 0; i < 4; ++i)
+        v[i] = cmyk[i];
+}
 } // namespace
 
 void* VhParametricInvColorTrafo::CastTo(const char* name)
@@ -193,9 +219,7 @@ const char* VhInvColorTrafoNoBlack::ClassName() const
 
 VhVector& VhInvColorTrafoNoBlack::ParamToDevice(VhVector& out, const VhVector& params)
 {
-    out = Copy(m_LimitedReference);
-    for (int32_t i = 0; i < 3; ++i)
-        out.GetValueRef(i) = params.GetValue(i);
+    out = WithCMY(m_LimitedReference, params);
     if (out.GetSize() > 3) out[3] = 0.0;
     return out;
 }
@@ -219,9 +243,7 @@ const char* VhInvColorTrafoOptimizeCMY::ClassName() const
 
 VhVector& VhInvColorTrafoOptimizeCMY::ParamToDevice(VhVector& out, const VhVector& params)
 {
-    out = Copy(m_LimitedReference);
-    for (int32_t i = 0; i < 3; ++i)
-        out.GetValueRef(i) = params.GetValue(i);
+    out = WithCMY(m_LimitedReference, params);
     return out;
 }
 
@@ -331,18 +353,12 @@ const char* VhInvColorTrafoBlackAmount::ClassName() const
 
 VhVector& VhInvColorTrafoBlackAmount::ParamToDevice(VhVector& out, const VhVector& params)
 {
-    VhVector v = Copy(m_LimitedReference);
-    for (int32_t i = 0; i < 3; ++i)
-        v.GetValueRef(i) = params.GetValue(i);
+    VhVector v = WithCMY(m_LimitedReference, params);
     if (v.GetSize() > 3)
     {
         const VhVector cmy = AsCMY(params);
-        const double black =
-            Between(m_Separation.GetMaxBlack(cmy) * m_BlackAmount, m_BlackMin, m_BlackMax);
-        VhVector cmyk;
-        m_Separation.ComposeCMYK(cmyk, cmy, black);
-        for (int32_t i = 0; i < 4; ++i)
-            v[i] = cmyk[i];
+        PutCMYK(m_Separation, v, cmy,
+                Between(m_Separation.GetMaxBlack(cmy) * m_BlackAmount, m_BlackMin, m_BlackMax));
     }
     out = v;
     return out;
@@ -350,9 +366,7 @@ VhVector& VhInvColorTrafoBlackAmount::ParamToDevice(VhVector& out, const VhVecto
 
 VhVector& VhInvColorTrafoBlackAmount::DeviceToParam(VhVector& out, const VhVector& device)
 {
-    VhVector cmy;
-    m_Separation.ConvertColor(cmy, VhColorTypeCMY, device);
-    out = Head(cmy, 3);
+    out = CMYParams(m_Separation, device);
     return out;
 }
 
@@ -406,11 +420,7 @@ VhVector& VhInvColorTrafoPreferBlack::ParamToDevice(VhVector& out, const VhVecto
         const VhVector cmy = AsCMY(params);
         double black = Between(m_GivenReference[3], m_Separation.GetMinBlack(cmy),
                                m_Separation.GetMaxBlack(cmy));
-        black = Between(black, m_BlackMin, m_BlackMax);
-        VhVector cmyk;
-        m_Separation.ComposeCMYK(cmyk, cmy, black);
-        for (int32_t i = 0; i < 4; ++i)
-            v[i] = cmyk[i];
+        PutCMYK(m_Separation, v, cmy, Between(black, m_BlackMin, m_BlackMax));
     }
     out = v;
     return out;
@@ -418,9 +428,7 @@ VhVector& VhInvColorTrafoPreferBlack::ParamToDevice(VhVector& out, const VhVecto
 
 VhVector& VhInvColorTrafoPreferBlack::DeviceToParam(VhVector& out, const VhVector& device)
 {
-    VhVector cmy;
-    m_Separation.ConvertColor(cmy, VhColorTypeCMY, device);
-    out = Head(cmy, 3);
+    out = CMYParams(m_Separation, device);
     return out;
 }
 

@@ -267,6 +267,8 @@ public:
 
 private:
     VhTrafoList* CreateTagOrFallback(uint32_t signature, int32_t intent);
+    // An extended intent's tables with its rendering, device to PCS or (toPCS false) back.
+    VhTrafoList* CreateIntentTrafo(int32_t intent, bool toPCS);
     // The black of GetBlackPoint (old: of GetBlackPointOld).
     VhVector& BlackPointOfTrafos(VhVector& out, int32_t intent, VhVector* deviceValue, bool neutral,
                                  bool old);

@@ -371,79 +371,68 @@ VhTrafoList* VhICCProfile::CreateAbsolutePCSToDeviceTrafo(int32_t intent)
 VhTrafoList* VhICCProfile::CreateIntentDeviceToPCSTrafo(int32_t intent)
 {
     if (!VhIsCIEColorType(m_Header.pcs)) return CreateA2B0Trafo(intent);
-    const VhVector& black = VhBlackXYZ();
-    const VhVector& d50 = VhD50XYZ();
-    VhVector media;
-    GetMediaWhitePoint(media, true);
-    VhObjectPtr<VhTrafoList> base;
-    VhObjectPtr<VhXYZTrafoBase> rendering;
-    VhVector point;
-    switch (intent)
-    {
-    case 9:
-    case 10:
-        base = VhObjectPtr<VhTrafoList>(
-            intent == 9 ? CreateA2B0Trafo(intent) : CreateA2B1Trafo(intent), true);
-        GetBlackPoint(point, intent - 9, nullptr, true);
-        rendering =
-            VhObjectPtr<VhXYZTrafoBase>(CreateRendering(intent, point, d50, black, d50), true);
-        break;
-    case 11:
-    case 12:
-        base = VhObjectPtr<VhTrafoList>(
-            intent == 11 ? CreateA2B0Trafo(intent) : CreateA2B1Trafo(intent), true);
-        rendering =
-            VhObjectPtr<VhXYZTrafoBase>(CreateRendering(intent, black, d50, black, media), true);
-        break;
-    default:
-        base = VhObjectPtr<VhTrafoList>(CreateAbsoluteDeviceToPCSTrafo(intent), true);
-        ComputeBlackPoint(point, 0, 3);
-        rendering =
-            VhObjectPtr<VhXYZTrafoBase>(CreateRendering(intent, point, media, black, d50), true);
-    }
-    VhObjectPtr<VhTrafoList> list(new VhTrafoList, true);
-    list->Append(base.Get(), false);
-    list->Append(rendering.Get(), false);
-    list->Append(new VhDefaultColorTrafo(rendering->GetDstType(0), m_Header.pcs), true);
-    return HandOut(list);
+    return CreateIntentTrafo(intent, true);
 }
 
 VhTrafoList* VhICCProfile::CreateIntentPCSToDeviceTrafo(int32_t intent)
 {
     if (!VhIsCIEColorType(m_Header.pcs)) return CreateB2A0Trafo(intent);
+    return CreateIntentTrafo(intent, false);
+}
+
+VhTrafoList* VhICCProfile::CreateIntentTrafo(int32_t intent, bool toPCS)
+{
     const VhVector& black = VhBlackXYZ();
     const VhVector& d50 = VhD50XYZ();
     VhVector media;
     GetMediaWhitePoint(media, true);
+    // Both directions map the same points; only the side each point stands on differs.
+    VhVector deviceBlack;
+    VhVector deviceWhite = d50;
+    VhVector pcsWhite = d50;
+    auto tables = [&](bool perceptual)
+    {
+        if (toPCS) return perceptual ? CreateA2B0Trafo(intent) : CreateA2B1Trafo(intent);
+        return perceptual ? CreateB2A0Trafo(intent) : CreateB2A1Trafo(intent);
+    };
     VhObjectPtr<VhTrafoList> base;
-    VhObjectPtr<VhXYZTrafoBase> rendering;
-    VhVector point;
     switch (intent)
     {
     case 9:
     case 10:
-        base = VhObjectPtr<VhTrafoList>(
-            intent == 9 ? CreateB2A0Trafo(intent) : CreateB2A1Trafo(intent), true);
-        GetBPCBlackPoint(point, intent - 9, nullptr, true);
-        rendering =
-            VhObjectPtr<VhXYZTrafoBase>(CreateRendering(intent, black, d50, point, d50), true);
+        base = VhObjectPtr<VhTrafoList>(tables(intent == 9), true);
+        if (toPCS)
+            GetBlackPoint(deviceBlack, intent - 9, nullptr, true);
+        else
+            GetBPCBlackPoint(deviceBlack, intent - 9, nullptr, true);
         break;
     case 11:
     case 12:
-        base = VhObjectPtr<VhTrafoList>(
-            intent == 11 ? CreateB2A0Trafo(intent) : CreateB2A1Trafo(intent), true);
-        rendering =
-            VhObjectPtr<VhXYZTrafoBase>(CreateRendering(intent, black, media, black, d50), true);
+        base = VhObjectPtr<VhTrafoList>(tables(intent == 11), true);
+        deviceBlack = black;
+        pcsWhite = media;
         break;
     default:
-        base = VhObjectPtr<VhTrafoList>(CreateAbsolutePCSToDeviceTrafo(intent), true);
-        ComputeBlackPoint(point, 0, 3);
-        rendering =
-            VhObjectPtr<VhXYZTrafoBase>(CreateRendering(intent, black, d50, point, media), true);
+        base = VhObjectPtr<VhTrafoList>(toPCS ? CreateAbsoluteDeviceToPCSTrafo(intent)
+                                              : CreateAbsolutePCSToDeviceTrafo(intent),
+                                        true);
+        ComputeBlackPoint(deviceBlack, 0, 3);
+        deviceWhite = media;
     }
+    VhObjectPtr<VhXYZTrafoBase> rendering(
+        toPCS ? CreateRendering(intent, deviceBlack, deviceWhite, black, pcsWhite)
+              : CreateRendering(intent, black, pcsWhite, deviceBlack, deviceWhite),
+        true);
     VhObjectPtr<VhTrafoList> list(new VhTrafoList, true);
-    list->Append(rendering.Get(), false);
+    if (!toPCS)
+    {
+        list->Append(rendering.Get(), false);
+        list->Append(base.Get(), false);
+        return HandOut(list);
+    }
     list->Append(base.Get(), false);
+    list->Append(rendering.Get(), false);
+    list->Append(new VhDefaultColorTrafo(rendering->GetDstType(0), m_Header.pcs), true);
     return HandOut(list);
 }
 

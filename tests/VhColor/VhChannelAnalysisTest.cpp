@@ -64,6 +64,19 @@ VhMatrix Solids(VhColorType type, std::initializer_list<double> values)
             m(i, j) = *v++;
     return m;
 }
+
+// The same press with its channels wired as K, C, M, Y.
+VhMatrix WiredAsKCMY(const VhMatrix& cmyk)
+{
+    VhMatrix kcmy(4, cmyk.GetCols(), VhColorTypeCMYK);
+    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
+    {
+        kcmy(0, j) = cmyk(3, j);
+        for (int32_t i = 0; i < 3; ++i)
+            kcmy(i + 1, j) = cmyk(i, j);
+    }
+    return kcmy;
+}
 } // namespace
 
 TEST(VhChannelAnalysisTest, CMYKOrderTables)
@@ -106,14 +119,7 @@ TEST(VhChannelAnalysisTest, OrderBringsPermutedFogra29DataIntoCMYKFirstOrder)
     VhMatrix lab;
     ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
     ASSERT_EQ(cmyk.GetCols(), 1485);
-    // The same press with its channels wired as K, C, M, Y.
-    VhMatrix kcmy(4, cmyk.GetCols(), VhColorTypeCMYK);
-    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
-    {
-        kcmy(0, j) = cmyk(3, j);
-        for (int32_t i = 0; i < 3; ++i)
-            kcmy(i + 1, j) = cmyk(i, j);
-    }
+    const VhMatrix kcmy = WiredAsKCMY(cmyk);
     VhObjectPtr<VhColorLutTrafo> model(VhMakeColorLutTrafo(cmyk, lab, 0, 5, 1, nullptr), true);
 
     VhColorOrderTrafo toDevice;
@@ -161,13 +167,7 @@ TEST(VhChannelAnalysisTest, InkRolesOfAFogra29ModelWiredAsKCMY)
     VhMatrix lab;
     ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
     ASSERT_EQ(cmyk.GetCols(), 1485);
-    VhMatrix kcmy(4, cmyk.GetCols(), VhColorTypeCMYK);
-    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
-    {
-        kcmy(0, j) = cmyk(3, j);
-        for (int32_t i = 0; i < 3; ++i)
-            kcmy(i + 1, j) = cmyk(i, j);
-    }
+    const VhMatrix kcmy = WiredAsKCMY(cmyk);
     VhObjectPtr<VhColorLutTrafo> model(VhMakeColorLutTrafo(kcmy, lab, 0, 9, 0, nullptr), true);
     int32_t roles[4] = {};
     VhFindCMYKChannels(model.Get(), &roles[0], &roles[1], &roles[2], &roles[3]);

@@ -1,5 +1,6 @@
 #include "VhChartBuilder.h"
 
+#include "VhColorTestTools.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhInkLimitTrafo.h"
@@ -36,14 +37,6 @@ std::vector<int32_t> Values(const VhRefArray<int32_t>& a)
     std::vector<int32_t> values;
     for (int32_t i = 0; i < a.GetCount(); ++i)
         values.push_back(a.GetAt(i));
-    return values;
-}
-
-std::vector<double> Patch(const VhMatrix& m, int32_t column)
-{
-    std::vector<double> values;
-    for (int32_t i = 0; i < m.GetRows(); ++i)
-        values.push_back(m(i, column));
     return values;
 }
 

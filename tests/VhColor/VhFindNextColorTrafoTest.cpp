@@ -16,18 +16,10 @@
 namespace
 {
 // The lightness follows the first channel up to half its range, then stays.
-class FlatTopTrafo : public VhTrafo
+VhVector FlatTop(const VhVector& in)
 {
-public:
-    int32_t GetSrcDim() const override { return 3; }
-    int32_t GetDstDim(int32_t) const override { return 3; }
-    VhColorType GetSrcType() const override { return VhColorTypeRGB; }
-    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
-    VhVector Apply(const VhVector& in) override
-    {
-        return Vec(VhColorTypeLab, {std::min(in[0], 50.0), 0.0, 0.0});
-    }
-};
+    return Vec(VhColorTypeLab, {std::min(in[0], 50.0), 0.0, 0.0});
+}
 } // namespace
 
 TEST(VhFindNextColorTrafoTest, SampleCountsFollowTheLinkGrid)
@@ -133,7 +125,7 @@ TEST(VhFindNextColorTrafoTest, EmptyFindersAndTies)
     EXPECT_EQ(VhErrorCodeOf([&] { surface.Apply(Vec(VhColorTypeLab, {50, 0, 0})); }), VhIndexError);
 
     // Every sample with red at 50 or more has the target's colour: the first in grid order wins.
-    FlatTopTrafo flat;
+    RGBToLabTestTrafo flat(FlatTop);
     surface.Build(&flat, -1);
     ExpectNear(surface.Apply(Vec(VhColorTypeLab, {50, 0, 0})), Vec(VhColorTypeRGB, {63.75, 0, 0}),
                1e-12);

@@ -4,6 +4,7 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhInverseTestModels.h"
 #include "VhObjectPtr.h"
 #include "VhScaleChroma.h"
 #include "VhStandardColors.h"
@@ -25,21 +26,13 @@ double Chroma(const VhVector& v)
 }
 
 // RGB to Lab with the channels pulled towards mid grey: a smaller gamut inside the converter's.
-class PaleRGBTrafo : public VhTrafo
+VhVector PaleRGB(const VhVector& in)
 {
-public:
-    int32_t GetSrcDim() const override { return 3; }
-    int32_t GetDstDim(int32_t) const override { return 3; }
-    VhColorType GetSrcType() const override { return VhColorTypeRGB; }
-    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
-    VhVector Apply(const VhVector& in) override
-    {
-        VhVector rgb(3, VhColorTypeRGB);
-        for (int32_t c = 0; c < 3; ++c)
-            rgb[c] = 64.0 + in.GetValue(c) / 2.0;
-        return VhConvertColor(VhColorTypeLab, rgb);
-    }
-};
+    VhVector rgb(3, VhColorTypeRGB);
+    for (int32_t c = 0; c < 3; ++c)
+        rgb[c] = 64.0 + in.GetValue(c) / 2.0;
+    return VhConvertColor(VhColorTypeLab, rgb);
+}
 
 // Every channel clipped into 0..100.
 class ClipTrafo : public VhTrafo
@@ -63,15 +56,6 @@ class ConstantTrafo : public ClipTrafo
 public:
     VhVector Apply(const VhVector&) override { return VhVector(3, VhColorTypeCMY, 50, 50, 50); }
 };
-
-// A reflectance that is high from index from to index to and low elsewhere.
-VhVector Band(int32_t from, int32_t to)
-{
-    VhVector v(36, VhColorTypeRefl);
-    for (int32_t i = 0; i < 36; ++i)
-        v[i] = i >= from && i <= to ? 0.85 : 0.06;
-    return v;
-}
 
 VhTrafo* RGBModel()
 {
@@ -150,10 +134,7 @@ TEST(VhMapNearGamutTrafoTest, GrayDeviceGivesChromaTenAtTheColoursHueAndLightnes
 TEST(VhMapNearGamutTrafoTest, SevenColourDeviceMapsEndToEnd)
 {
     // CMYK plus orange, green and violet, against its own CMYK part.
-    VhObjectPtr<VhCMYKInkModelTrafo> sevenInks(new VhCMYKInkModelTrafo, true);
-    sevenInks->AddInk(Band(21, 35));
-    sevenInks->AddInk(Band(10, 19));
-    sevenInks->AddInk(Band(0, 8));
+    VhObjectPtr<VhCMYKInkModelTrafo> sevenInks(NewSevenBandInkModel(), true);
     VhObjectPtr<VhCMYKInkModelTrafo> process(new VhCMYKInkModelTrafo, true);
     VhObjectPtr<VhMapNearGamutTrafo> seven(new VhMapNearGamutTrafo(sevenInks.Get()), true);
     VhObjectPtr<VhMapNearGamutTrafo> cmyk(new VhMapNearGamutTrafo(process.Get()), true);
@@ -212,7 +193,7 @@ TEST(VhGamutMappingTest, ChromaScalingOfAGamutAgainstItselfIsOne)
         EXPECT_EQ(factors[i], 1.0) << i;
     // A smaller destination compresses on the whole, and gently.
     VhGamut pale;
-    VhObjectPtr<VhTrafo> paleModel(new PaleRGBTrafo, true);
+    VhObjectPtr<VhTrafo> paleModel(new RGBToLabTestTrafo(PaleRGB), true);
     pale.Calculate(paleModel.Get(), 0);
     pale.ComputeChromaScaling(gamut, VhColorTypeLcs, chromas, factors);
     for (int32_t i = 0; i < 17; ++i)
@@ -226,7 +207,7 @@ TEST(VhGamutMappingTest, ChromaScalingOfAGamutAgainstItselfIsOne)
 TEST(VhGamutMappingTest, OnlyGamutCompressionBuildsAChromaScaler)
 {
     VhObjectPtr<VhTrafo> src(RGBModel(), true);
-    VhObjectPtr<VhTrafo> dst(new PaleRGBTrafo, true);
+    VhObjectPtr<VhTrafo> dst(new RGBToLabTestTrafo(PaleRGB), true);
     VhObjectPtr<VhTrafo> gray(new VhDefaultColorTrafo(VhColorTypeGray, VhColorTypeLab), true);
     struct Row
     {

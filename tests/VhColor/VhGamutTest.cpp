@@ -4,6 +4,7 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhInverseTestModels.h"
 #include "VhObjectPtr.h"
 #include "VhStandardColors.h"
 #include "VhSubstractiveInkTrafo.h"
@@ -27,30 +28,13 @@ struct Uniform
 
 // The RGB cube onto a Lab cylinder around the neutral axis: red and green span a disk of radius
 // 50 (the elliptical square-to-disk map), blue runs L* from 20 to 90.
-class CylinderTrafo : public VhTrafo
+VhVector Cylinder(const VhVector& in)
 {
-public:
-    int32_t GetSrcDim() const override { return 3; }
-    int32_t GetDstDim(int32_t) const override { return 3; }
-    VhColorType GetSrcType() const override { return VhColorTypeRGB; }
-    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
-    VhVector Apply(const VhVector& in) override
-    {
-        const double u = 2.0 * in.GetValue(0) / 255.0 - 1.0;
-        const double v = 2.0 * in.GetValue(1) / 255.0 - 1.0;
-        return Vec(VhColorTypeLab,
-                   {20.0 + 70.0 * in.GetValue(2) / 255.0, 50.0 * u * std::sqrt(1.0 - v * v / 2.0),
-                    50.0 * v * std::sqrt(1.0 - u * u / 2.0)});
-    }
-};
-
-// A reflectance that is high from index from to index to and low elsewhere.
-VhVector Band(int32_t from, int32_t to)
-{
-    VhVector v(36, VhColorTypeRefl);
-    for (int32_t i = 0; i < 36; ++i)
-        v[i] = i >= from && i <= to ? 0.85 : 0.06;
-    return v;
+    const double u = 2.0 * in.GetValue(0) / 255.0 - 1.0;
+    const double v = 2.0 * in.GetValue(1) / 255.0 - 1.0;
+    return Vec(VhColorTypeLab,
+               {20.0 + 70.0 * in.GetValue(2) / 255.0, 50.0 * u * std::sqrt(1.0 - v * v / 2.0),
+                50.0 * v * std::sqrt(1.0 - u * u / 2.0)});
 }
 
 const VhGamut& RGBGamut()
@@ -70,7 +54,7 @@ const VhGamut& CylinderGamut()
     static const VhGamut gamut = []
     {
         VhGamut g;
-        VhObjectPtr<VhTrafo> model(new CylinderTrafo, true);
+        VhObjectPtr<VhTrafo> model(new RGBToLabTestTrafo(Cylinder), true);
         g.Calculate(model.Get(), 21);
         return g;
     }();
@@ -308,10 +292,7 @@ TEST(VhGamutTest, RefusedInput)
 TEST(VhGamutTest, MultiInkHullContainsItsCMYKPart)
 {
     VhObjectPtr<VhCMYKInkModelTrafo> process(new VhCMYKInkModelTrafo, true);
-    VhObjectPtr<VhCMYKInkModelTrafo> sevenInks(new VhCMYKInkModelTrafo, true);
-    sevenInks->AddInk(Band(21, 35));
-    sevenInks->AddInk(Band(10, 19));
-    sevenInks->AddInk(Band(0, 8));
+    VhObjectPtr<VhCMYKInkModelTrafo> sevenInks(NewSevenBandInkModel(), true);
     VhGamut cmyk;
     cmyk.Calculate(process.Get(), 0);
     VhGamut seven;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VhColorSeparation.h"
+#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhMatrix.h"
@@ -76,6 +77,16 @@ inline VhTrafoList* NewSevenInkModel()
     auto* model = new VhTrafoList(inks.Get());
     model->Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
     return model;
+}
+
+// The ink model of CMYK with orange, green and violet solids of band reflectances.
+inline VhCMYKInkModelTrafo* NewSevenBandInkModel()
+{
+    auto* inks = new VhCMYKInkModelTrafo;
+    inks->AddInk(Band(21, 35));
+    inks->AddInk(Band(10, 19));
+    inks->AddInk(Band(0, 8));
+    return inks;
 }
 
 // Counts the evaluations of the transform it wraps.

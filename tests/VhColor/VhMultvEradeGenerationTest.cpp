@@ -4,6 +4,7 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhInverseTestModels.h"
 #include "VhObjectPtr.h"
 #include "VhSubstractiveInkTrafo.h"
 #include "VhTestSupport.h"
@@ -39,14 +40,6 @@ bool SameValues(const VhVector& a, const VhVector& b)
     return true;
 }
 
-// A reflectance that is high from index from to index to and low elsewhere.
-VhVector Band(int32_t from, int32_t to)
-{
-    VhVector v(36, VhColorTypeRefl);
-    for (int32_t i = 0; i < 36; ++i)
-        v[i] = i >= from && i <= to ? 0.85 : 0.06;
-    return v;
-}
 } // namespace
 
 TEST(VhMultvEradeGenerationTest, ParametersAndDestinationType)
@@ -229,11 +222,7 @@ TEST(VhMultvEradeGenerationTest, SetupFromDeviceAssignsExtraInksByHue)
     EXPECT_EQ(generator->GetStart(), 20.0);
     EXPECT_EQ(generator->GetPreserveWeight(0), -1.0);
 
-    // CMYK with orange, green and violet solids.
-    VhObjectPtr<VhCMYKInkModelTrafo> inks(new VhCMYKInkModelTrafo, true);
-    inks->AddInk(Band(21, 35));
-    inks->AddInk(Band(10, 19));
-    inks->AddInk(Band(0, 8));
+    VhObjectPtr<VhCMYKInkModelTrafo> inks(NewSevenBandInkModel(), true);
     VhObjectPtr<VhTrafoList> model(new VhTrafoList(inks.Get()), true);
     ASSERT_EQ(model->GetSrcDim(), 7);
     generator->SetupFromDevice(model.Get());

@@ -1,5 +1,6 @@
 #include "VhSortColors.h"
 
+#include "VhColorTestTools.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhMathTools.h"
@@ -22,14 +23,6 @@ VhMatrix Columns(VhColorType type, int32_t rows, const std::vector<std::vector<d
         for (int32_t i = 0; i < rows; ++i)
             m(i, j) = patches[size_t(j)][size_t(i)];
     return m;
-}
-
-std::vector<double> Patch(const VhMatrix& m, int32_t column)
-{
-    std::vector<double> values;
-    for (int32_t i = 0; i < m.GetRows(); ++i)
-        values.push_back(m(i, column));
-    return values;
 }
 
 // Every patch of a 4-channel grid with three levels, in a mixed-up order.

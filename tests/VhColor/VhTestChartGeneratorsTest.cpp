@@ -1,5 +1,6 @@
 #include "VhTestChartGenerators.h"
 
+#include "VhColorTestTools.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhTestSupport.h"
@@ -54,14 +55,6 @@ std::vector<double> Values(const VhVector& v)
     std::vector<double> values;
     for (int32_t i = 0; i < v.GetSize(); ++i)
         values.push_back(v[i]);
-    return values;
-}
-
-std::vector<double> Patch(const VhMatrix& m, int32_t column)
-{
-    std::vector<double> values;
-    for (int32_t i = 0; i < m.GetRows(); ++i)
-        values.push_back(m(i, column));
     return values;
 }
 
