@@ -73,6 +73,14 @@ void VhGrayBalance::CollectCMYSamples(VhMatrix& device, VhMatrix& measured) cons
     }
 }
 
+void VhGrayBalance::CMYSamplesInLab(VhMatrix& device, VhMatrix& lab) const
+{
+    VhMatrix measured;
+    CollectCMYSamples(device, measured);
+    AddPrimaryAnchors(device, measured);
+    VhConvertCIEColorMatrix(lab, VhColorTypeLab, measured);
+}
+
 void VhGrayBalance::AddPrimaryAnchors(VhMatrix& device, VhMatrix& measured)
 {
     for (const Anchor& anchor : PrimaryAnchors)
@@ -162,11 +170,8 @@ void VhGrayBalance::Compute(VhColorLinearization& out)
     const int32_t n = m_DeviceSamples.GetRows();
     SetUpOutput(out, type, n);
 
-    VhMatrix device, measured;
-    CollectCMYSamples(device, measured);
-    AddPrimaryAnchors(device, measured);
-    VhMatrix lab;
-    VhConvertCIEColorMatrix(lab, VhColorTypeLab, measured);
+    VhMatrix device, lab;
+    CMYSamplesInLab(device, lab);
     VhObjectPtr<VhTrafo> model(VhBuildColorModel(device, lab, VhModelFine, nullptr), true);
     if (!model.Get()) VH_THROW_MSG(VhPtrInvalid, "no printer model for the grey balance");
 
@@ -257,11 +262,8 @@ void VhCIEGrayBalance::Compute(VhColorLinearization& out)
     const int32_t n = m_DeviceSamples.GetRows();
     SetUpOutput(out, type, n);
 
-    VhMatrix device, measured;
-    CollectCMYSamples(device, measured);
-    AddPrimaryAnchors(device, measured);
-    VhMatrix lab;
-    VhConvertCIEColorMatrix(lab, VhColorTypeLab, measured);
+    VhMatrix device, lab;
+    CMYSamplesInLab(device, lab);
 
     VhVector paperXYZ, blackXYZ, paperLab, blackLab;
     const VhVector paper = PaperColor(), black = CMYBlackColor();

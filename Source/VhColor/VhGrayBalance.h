@@ -28,6 +28,8 @@ public:
     // Cyan, magenta, yellow, red, green and blue of a standard press where no sample lies within
     // 0.1 of them.
     static void AddPrimaryAnchors(VhMatrix& device, VhMatrix& measured);
+    // The CMY samples with the primary anchors, their measurements in Lab.
+    void CMYSamplesInLab(VhMatrix& device, VhMatrix& lab) const;
     // Null models are VhArgErr.
     static VhVector PaperColor(VhTrafo* model);
     static VhVector CMYBlackColor(VhTrafo* model);
