@@ -13,8 +13,7 @@ class VhTrafoList;
 // one reference of the result. A negative metric keeps the inverse's default.
 //
 // Devices of more than four channels without a multicolour generation (and four without a
-// separation) get the CIE-driven separation over a fast ink model of the list; that separation
-// is not available yet (VhUndefProc), nor is a multicolour generation.
+// separation) get the CIE-driven separation inverse over a fast ink model of the list.
 VhTrafo* VhCreateInverseTrafo(VhTrafoList* list, int32_t metric, VhTrafo* separation,
                               VhTrafo* generation);
 VhTrafo* VhBuildCIESeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation);

@@ -99,26 +99,39 @@ VhVector VhParametricInvColorTrafo::Apply(const VhVector& in)
 
 void VhParametricInvColorTrafo::SetRefTrafo(VhTrafo* trafo, bool adopt)
 {
-    if (trafo && trafo->GetSrcDim() > 4)
-    {
-        if (adopt) trafo->Release();
-        VH_THROW_MSG(VhUndefProc, "parametric inverses of more than four channels need the "
-                                  "CIE-driven separation, which is not available");
-    }
     VhInvColorTrafo::SetRefTrafo(trafo, adopt);
-    if (GetRefTrafo())
+    m_ExtraSeparation = VhObjectPtr<VhCIESeparation>();
+    if (VhTrafo* forward = GetRefTrafo())
     {
         const VhColorType type = GetDstType(0);
         VhVector middle = VhDefaultColor(type, VhBlackFourColor);
         middle.Add(VhWhiteColor(type));
         middle.Scale(0.5);
         SetReferenceValue(middle);
+        if (forward->GetSrcDim() > 4)
+        {
+            m_ExtraSeparation = VhObjectPtr<VhCIESeparation>(new VhCIESeparation(0), true);
+            m_ExtraSeparation->SetDeviceTrafo(forward);
+        }
     }
     SetStartStep(0.0);
 }
 
 VhVector& VhParametricInvColorTrafo::GetStartValue(VhVector& out)
 {
+    // A reference given in another type (CMYK for an n-colour device) says nothing of the extra
+    // inks: they come from the CIE-driven guess, kept below a ceiling that rises with the guess.
+    if (m_ExtraSeparation.Get() && m_GivenReference.GetType() != m_LimitedReference.GetType())
+    {
+        const VhVector guess = m_ExtraSeparation->Apply(m_Target);
+        const int32_t count = std::min(guess.GetSize(), m_LimitedReference.GetSize());
+        for (int32_t i = 4; i < count; ++i)
+        {
+            const double t = guess.GetValue(i);
+            const double r = m_Reference.GetValue(i);
+            m_LimitedReference.GetValueRef(i) = t < r ? std::min(r, 1.3 * t + 20.0 - 0.005 * t * t) : t;
+        }
+    }
     VhVector start;
     if (m_StartValue.GetSize() > 0)
         start = m_StartValue;
@@ -590,9 +603,42 @@ const char* VhInvColorTrafoCIESeparation::ClassName() const
     return "VhInvColorTrafoCIESeparation";
 }
 
-VhVector VhInvColorTrafoCIESeparation::Apply(const VhVector&)
+VhVector VhInvColorTrafoCIESeparation::Apply(const VhVector& in)
 {
-    VH_THROW_MSG(VhUndefProc, "the CIE-driven separation of this inverse is not available");
+    m_UpperBound = VhVector();
+    VhVector guess = m_CIESeparation.Apply(in);
+    if (m_CMYInverse.Get())
+    {
+        const VhVector cmy = m_CMYInverse->Apply(in);
+        double extra = 0.0;
+        for (int32_t i = 4; i < guess.GetSize(); ++i)
+            extra = std::max(extra, guess.GetValue(i));
+        if (guess.GetSize() < 5 || extra <= 1.0)
+        {
+            // No extra ink wanted: the CMY inverse's answer stands unless a limit must act on it.
+            if (!m_LimitFunc.Get())
+            {
+                SetTarget(in);
+                m_Result = Copy(cmy);
+                VhVector residual, colour;
+                // The error reported is that of the answer given, not of an earlier search.
+                m_LastError = ComputeError(residual, colour, m_Result);
+                return Copy(cmy);
+            }
+            guess = cmy;
+        }
+        else
+        {
+            guess.GetValueRef(3) = cmy.GetValue(3);
+            m_UpperBound = Copy(cmy);
+            m_UpperBound.AddScalar(10.0);
+            VhLimitColor(m_UpperBound, 0.0);
+            m_LowerBound = Copy(m_UpperBound);
+            m_LowerBound.Fill(0.0);
+        }
+    }
+    SetReferenceValue(guess);
+    return VhParametricInvColorTrafo::Apply(in);
 }
 
 VhVector& VhInvColorTrafoCIESeparation::LimitDeviceValue(VhVector& out, const VhVector& device)
@@ -621,7 +667,7 @@ void VhInvColorTrafoCIESeparation::Prepare()
         m_CMYInverse = VhObjectPtr<VhTrafoList>(
             VhBuildSeparationInverse(list.Get(), GetMetric(), m_CMYToDevice.Get(), nullptr), true);
     }
-    VH_THROW_MSG(VhUndefProc, "the CIE-driven separation of this inverse is not available");
+    m_CIESeparation.SetDeviceTrafo(forward);
 }
 
 void VhListChannelCombinations(int32_t keyChannel, VhRefArray<uint32_t>& list, int32_t size,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VhCIESeparation.h"
 #include "VhColorSeparation.h"
 #include "VhInvColorTrafo.h"
 #include "VhObjectPtr.h"
@@ -12,15 +13,16 @@ class VhTrafoList;
 
 // Inverses that search a small parameter vector around a reference device value: the member's
 // mapping turns the parameters into a full device value (the other channels come from the
-// reference), so each member fixes one separation rule. Devices of more than four channels need
-// the CIE-driven separation, which is not available yet (VhUndefProc).
+// reference), so each member fixes one separation rule. On devices of more than four channels a
+// CIE-driven separation fills the extra channels of the start value.
 class VhParametricInvColorTrafo : public VhInvColorTrafo
 {
 public:
     void* CastTo(const char* name) override;
     const char* ClassName() const override;
     VhVector Apply(const VhVector& in) override;
-    // The reference becomes the middle of the device range.
+    // The reference becomes the middle of the device range; more than four device channels get a
+    // CIE-driven separation on the forward transform.
     void SetRefTrafo(VhTrafo* trafo, bool adopt) override;
     VhVector& GetStartValue(VhVector& out) override;
     // The parameters are clamped in place and projected back when the device value they give
@@ -39,6 +41,7 @@ protected:
     VhVector m_GivenReference;
     VhVector m_Reference;
     VhVector m_LimitedReference;
+    VhObjectPtr<VhCIESeparation> m_ExtraSeparation;
 };
 
 // Searches the listed channels.
@@ -192,8 +195,8 @@ private:
 };
 
 // For n-colour devices: a CIE-driven separation gives the extra channels, a CMY inverse through
-// the CMY separation the rest. The CIE-driven separation is not available yet: Prepare and Apply
-// raise VhUndefProc.
+// the CMY separation the black and the bounds of the CMY search. Prepare after SetRefTrafo and
+// SetCMYSeparation.
 class VhInvColorTrafoCIESeparation : public VhInvColorTrafoOptimizeCMY
 {
 public:
@@ -209,6 +212,7 @@ public:
 private:
     VhVector m_LowerBound;
     VhVector m_UpperBound;
+    VhCIESeparation m_CIESeparation{0};
     VhObjectPtr<VhTrafo> m_CMYToDevice;
     VhObjectPtr<VhTrafoList> m_CMYInverse;
 };

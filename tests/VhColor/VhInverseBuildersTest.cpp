@@ -1,5 +1,6 @@
 #include "VhInverseBuilders.h"
 
+#include "VhCIESeparation.h"
 #include "VhColorSeparation.h"
 #include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 
 namespace
@@ -81,28 +83,27 @@ TEST(VhInverseBuildersTest, CreateChoosesByChannelsAndSeparation)
         EXPECT_EQ(built->GetDstType(0), row.out);
     }
 
-    struct Missing
+    // Four channels without a separation, or more without a generation: a single CIE-driven
+    // separation inverse over all device channels.
+    const struct
     {
         const char* name;
         VhTrafoList* list;
         VhTrafo* separation;
-        VhTrafo* generation;
+    } cieRows[] = {
+        {"CMYK without separation", cmyk.Get(), nullptr},
+        {"six inks without generation", six.Get(), nullptr},
     };
-    const Missing missing[] = {
-        {"CMYK without separation", cmyk.Get(), nullptr, nullptr},
-        {"six inks without generation", six.Get(), separation.Get(), nullptr},
-    };
-    for (const Missing& row : missing)
+    for (const auto& row : cieRows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(VhErrorCodeOf(
-                      [&] { VhCreateInverseTrafo(row.list, -1, row.separation, row.generation); }),
-                  VhUndefProc);
+        VhObjectPtr<VhTrafo> built(VhCreateInverseTrafo(row.list, -1, row.separation, nullptr),
+                                   true);
+        EXPECT_NE(built->CastTo("VhInvColorTrafoCIESeparation"), nullptr);
+        EXPECT_EQ(built->GetDstType(0), row.list->GetSrcType());
     }
 }
 
-// Grids from the coarse start to the final size: the model counts the nodes solved at each level
-// (one evaluation per node of the start table, one per node solved).
 TEST(VhInverseBuildersTest, LinkSolvesCoarseLevelsAndRefinesTheRest)
 {
     VhObjectPtr<VhTrafoList> model(new VhTrafoList, true);
@@ -203,16 +204,42 @@ TEST(VhInverseBuildersTest, LinkFromDeviceValuesStartsFromAColourModel)
     EXPECT_LT(sum / 40, 2.0);
 }
 
-TEST(VhInverseBuildersTest, CIESeparationInverseRunsOnAFastInkModel)
+TEST(VhInverseBuildersTest, CIESeparationInverseReachesInGamutTargets)
 {
-    VhObjectPtr<VhTrafoList> cmyk(NewCMYKSolidsModel(), true);
+    // CMYK plus a dull red inside the CMY gamut and a vivid orange beyond it.
+    VhObjectPtr<VhTrafoList> six(NewCMYKPlusSolidsModel({Vec(VhColorTypeLab, {55, 30, 20}),
+                                                         Vec(VhColorTypeLab, {65, 75, 85})}),
+                                 true);
     VhObjectPtr<VhColorSeparationBase> separation(
-        new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
-    // The fast ink model is built; the CIE-driven separation on top of it is what is missing.
-    const VhError error =
-        VhErrorOf([&] { VhBuildCIESeparationInverse(cmyk.Get(), -1, separation.Get()); });
-    EXPECT_EQ(error.GetCode(), VhUndefProc);
-    EXPECT_NE(std::string(error.GetText()).find("CIE-driven separation"), std::string::npos);
+        new VhColorSeparationBase(VhColorTypeCMY, six->GetSrcType()), true);
+    VhObjectPtr<VhTrafo> built(VhBuildCIESeparationInverse(six.Get(), -1, separation.Get()), true);
+    // A single transform, not a list.
+    auto* inverse = static_cast<VhInvColorTrafo*>(built->CastTo("VhInvColorTrafoCIESeparation"));
+    ASSERT_NE(inverse, nullptr);
+    EXPECT_EQ(built->GetDstType(0), six->GetSrcType());
+    // Targets printed with CMY alone; those the CIE-driven guess gives no extra ink are answered
+    // by the CMY inverse through the separation.
+    VhCIESeparation guess(0);
+    guess.SetDeviceTrafo(six.Get());
+    std::mt19937 random(38);
+    std::uniform_real_distribution<double> ink(0.0, 100.0);
+    int32_t targets = 0;
+    int32_t reached = 0;
+    for (int32_t i = 0; i < 200; ++i)
+    {
+        const VhVector device =
+            Vec(six->GetSrcType(), {ink(random), ink(random), ink(random), 0, 0, 0});
+        const VhVector target = six->Apply(device);
+        const VhVector first = guess.Apply(target);
+        if (std::max(first[4], first[5]) > 1.0) continue;
+        ++targets;
+        const VhVector out = built->Apply(target);
+        EXPECT_LE(std::max(out[4], out[5]), 1.0);
+        if (inverse->GetError() <= 0.5) ++reached;
+    }
+    std::printf("CIE separation inverse: %d of %d reached\n", reached, targets);
+    EXPECT_GT(targets, 100);
+    EXPECT_GE(reached * 100, targets * 99);
     EXPECT_EQ(VhErrorCodeOf([] { VhBuildCIESeparationInverse(nullptr, -1, nullptr); }), VhArgErr);
 }
 

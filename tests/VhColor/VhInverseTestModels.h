@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 // A CMY printer made of FOGRA29L's eight solids: their XYZ mixed with multilinear corner weights.
 class VhSolidsCMYModel : public VhTrafo
@@ -67,16 +68,23 @@ inline VhTrafoList* NewCMYKSolidsModel()
                            new VhSolidsCMYModel, nullptr, nullptr, nullptr, nullptr, true);
 }
 
-// CMYK with orange, green and violet solids, to Lab.
-inline VhTrafoList* NewSevenInkModel()
+// CMYK with further solids (Lab), to Lab.
+inline VhTrafoList* NewCMYKPlusSolidsModel(std::initializer_list<VhVector> solids)
 {
     VhObjectPtr<VhCMYKInkModelTrafo> inks(new VhCMYKInkModelTrafo, true);
-    inks->AddInk(VhVector(3, VhColorTypeLab, 65, 50, 70));
-    inks->AddInk(VhVector(3, VhColorTypeLab, 60, -65, 20));
-    inks->AddInk(VhVector(3, VhColorTypeLab, 30, 40, -65));
+    for (const VhVector& solid : solids)
+        inks->AddInk(solid);
     auto* model = new VhTrafoList(inks.Get());
     model->Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
     return model;
+}
+
+// CMYK with orange, green and violet solids, to Lab.
+inline VhTrafoList* NewSevenInkModel()
+{
+    return NewCMYKPlusSolidsModel({VhVector(3, VhColorTypeLab, 65, 50, 70),
+                                   VhVector(3, VhColorTypeLab, 60, -65, 20),
+                                   VhVector(3, VhColorTypeLab, 30, 40, -65)});
 }
 
 // The ink model of CMYK with orange, green and violet solids of band reflectances.

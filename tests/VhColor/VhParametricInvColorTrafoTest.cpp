@@ -216,7 +216,7 @@ TEST(VhParametricInvColorTrafoTest, ChannelCombinations)
     EXPECT_EQ(VhErrorCodeOf([&] { VhListChannelCombinations(0, list, 4, 0xFF, 8); }), VhUndefProc);
 }
 
-TEST(VhParametricInvColorTrafoTest, MissingPiecesAreErrors)
+TEST(VhParametricInvColorTrafoTest, ChannelIndexErrorsAndNColourDevices)
 {
     VhInvColorTrafoChannels channels;
     channels.AddChannel(5);
@@ -224,17 +224,21 @@ TEST(VhParametricInvColorTrafoTest, MissingPiecesAreErrors)
     VhVector out;
     EXPECT_EQ(VhErrorCodeOf([&] { channels.ParamToDevice(out, Params({1})); }), VhIndexError);
 
+    // More than four channels: the extra inks of a reference given in CMYK come from the
+    // CIE-driven guess.
     VhInvColorTrafoOptimizeCMY sixInks;
-    EXPECT_EQ(VhErrorCodeOf(
-                  [&] {
-                      sixInks.SetRefTrafo(
-                          new VhDefaultColorTrafo(VhColorTypeNCLR(6), VhColorTypeLab), true);
-                  }),
-              VhUndefProc);
-    EXPECT_EQ(sixInks.GetRefTrafo(), nullptr);
+    sixInks.SetRefTrafo(NewCMYKPlusSolidsModel({Vec(VhColorTypeLab, {55, 30, 20}),
+                                                Vec(VhColorTypeLab, {65, 75, 85})}),
+                        true);
+    sixInks.SetReferenceValue(Vec(VhColorTypeCMYK, {10, 60, 80, 0}));
+    const VhVector orange = sixInks.Apply(Vec(VhColorTypeLab, {65, 75, 85}));
+    ASSERT_EQ(orange.GetSize(), 6);
+    EXPECT_GT(orange[5], 50.0);
 
+    // Without a CMY separation the CIE-driven guess is the reference of the CMY search.
     VhInvColorTrafoCIESeparation cie;
     cie.SetRefTrafo(NewCMYKSolidsModel(), true);
-    EXPECT_EQ(VhErrorCodeOf([&] { cie.Prepare(); }), VhUndefProc);
-    EXPECT_EQ(VhErrorCodeOf([&] { cie.Apply(Vec(VhColorTypeLab, {50, 0, 0})); }), VhUndefProc);
+    cie.Prepare();
+    cie.Apply(Vec(VhColorTypeLab, {50, 0, 0}));
+    EXPECT_LE(cie.GetError(), 0.5);
 }
