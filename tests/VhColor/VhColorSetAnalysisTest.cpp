@@ -1,4 +1,5 @@
 #include "VhColorSetAnalysis.h"
+#include "VhColorTestTools.h"
 
 #include "VhColorTools.h"
 #include "VhColors.h"
@@ -14,15 +15,6 @@
 namespace
 {
 const char* const Fogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
-
-VhMatrix Columns(VhColorType type, int32_t rows, const std::vector<std::vector<double>>& patches)
-{
-    VhMatrix m(rows, int32_t(patches.size()), type);
-    for (int32_t j = 0; j < m.GetCols(); ++j)
-        for (int32_t i = 0; i < rows; ++i)
-            m(i, j) = patches[size_t(j)][size_t(i)];
-    return m;
-}
 
 VhVector Color(VhColorType type, const std::vector<double>& values)
 {

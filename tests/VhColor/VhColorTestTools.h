@@ -17,6 +17,17 @@ inline VhVector Vec(VhColorType type, std::initializer_list<double> values)
     return VhVector(static_cast<int32_t>(v.size()), type, v.data());
 }
 
+// A matrix of the given patches, one per column.
+inline VhMatrix Columns(VhColorType type, int32_t rows,
+                        const std::vector<std::vector<double>>& patches)
+{
+    VhMatrix m(rows, int32_t(patches.size()), type);
+    for (int32_t j = 0; j < m.GetCols(); ++j)
+        for (int32_t i = 0; i < rows; ++i)
+            m(i, j) = patches[size_t(j)][size_t(i)];
+    return m;
+}
+
 // The values of one column, for comparing patches with EXPECT_EQ.
 inline std::vector<double> Patch(const VhMatrix& m, int32_t column)
 {

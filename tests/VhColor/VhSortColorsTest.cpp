@@ -16,15 +16,6 @@
 
 namespace
 {
-VhMatrix Columns(VhColorType type, int32_t rows, const std::vector<std::vector<double>>& patches)
-{
-    VhMatrix m(rows, int32_t(patches.size()), type);
-    for (int32_t j = 0; j < m.GetCols(); ++j)
-        for (int32_t i = 0; i < rows; ++i)
-            m(i, j) = patches[size_t(j)][size_t(i)];
-    return m;
-}
-
 // Every patch of a 4-channel grid with three levels, in a mixed-up order.
 VhMatrix ShuffledGrid()
 {
