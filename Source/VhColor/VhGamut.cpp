@@ -23,7 +23,6 @@ namespace
 {
 constexpr int32_t HueDirections = 100;
 constexpr double RayEdgeSlack = 1e-9;
-constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 
 VhColorType CartesianOf(VhColorType type)
 {
