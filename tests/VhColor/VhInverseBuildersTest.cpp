@@ -204,6 +204,53 @@ TEST(VhInverseBuildersTest, LinkFromDeviceValuesStartsFromAColourModel)
     EXPECT_LT(sum / 40, 2.0);
 }
 
+TEST(VhInverseBuildersTest, DeviceLinkSolvesCoarseLevelsAndRefinesTheRest)
+{
+    VhObjectPtr<VhTrafoList> model(NewCMYKSolidsModel(), true);
+    VhObjectPtr<VhColorSeparationBase> separation(
+        new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
+    VhObjectPtr<VhTrafoList> inverseList(
+        VhBuildSeparationInverse(model.Get(), -1, separation.Get(), nullptr), true);
+    VhInvColorTrafo* inverse = InverseOf(inverseList.Get());
+    ASSERT_NE(inverse, nullptr);
+    struct Row
+    {
+        const char* name;
+        int32_t quality;
+        int32_t grid;
+        int64_t evaluations;
+    };
+    // The start model samples the 5-point grid once; every solved node runs the chain once.
+    // Refined levels skip the top black slice.
+    const Row rows[] = {
+        {"quality 0: solves 5 and 9, refines 17", 0, 17, 625 + 625 + (6561 - 729)},
+        {"quality -1: solves 5, refines 9 and 17", -1, 17, 625 + 625},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto* counting = new VhCountingTrafo(inverseList.Get(), false);
+        VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
+        chain->Append(model.Get(), false);
+        chain->Append(counting, true);
+        inverse->SetErrorLimit(0.3);
+        inverse->SetStartStep(7);
+        inverse->SetMinStep(0.05);
+        const VhVector start = Vec(VhColorTypeCMYK, {1, 2, 3, 4});
+        inverse->SetStartValue(start);
+        VhProgressEx progress;
+        VhObjectPtr<VhLinkGenericTrafo> link(
+            VhLinkInverseTrafo(chain.Get(), inverse, row.quality, &progress), true);
+        EXPECT_EQ(counting->evaluations, row.evaluations);
+        EXPECT_EQ(link->GetGridSize(0), row.grid);
+        EXPECT_EQ(inverse->GetErrorLimit(), 0.3);
+        EXPECT_EQ(inverse->GetStartStep(), 7);
+        EXPECT_EQ(inverse->GetMinStep(), 0.05);
+        ExpectNear(inverse->GetExplicitStartValue(), start, 0);
+    }
+    inverse->SetStartValue(VhVector());
+}
+
 TEST(VhInverseBuildersTest, CIESeparationInverseReachesInGamutTargets)
 {
     // CMYK plus a dull red inside the CMY gamut and a vivid orange beyond it.
