@@ -9,11 +9,11 @@
 #include <lcms2.h>
 
 #include <string>
-#include <vector>
 
 namespace
 {
-// The 'Info' element as LittleCMS reads it from the written file: the whole raw tag.
+// The 'Info' element as LittleCMS finds it in the written file: LittleCMS has no type for the
+// private signature, so it hands out the raw element.
 std::string RawInfoTag(const std::filesystem::path& path)
 {
     cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
@@ -30,23 +30,6 @@ std::string RawInfoTag(const std::filesystem::path& path)
     return raw;
 }
 
-// The text of the 'text' tag as LittleCMS decodes it.
-std::string LcmsInfoText(const std::filesystem::path& path)
-{
-    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
-    if (!profile) return std::string();
-    std::string text;
-    auto* mlu = static_cast<cmsMLU*>(cmsReadTag(profile, cmsTagSignature(VhICCSigProfilerInfo)));
-    if (mlu)
-    {
-        const cmsUInt32Number size = cmsMLUgetASCII(mlu, "en", "US", nullptr, 0);
-        std::vector<char> buffer(size + 1, 0);
-        cmsMLUgetASCII(mlu, "en", "US", buffer.data(), size);
-        text = buffer.data();
-    }
-    cmsCloseProfile(profile);
-    return text;
-}
 } // namespace
 
 TEST(VhICCProfileInfoTest, PlainAndScrambledReadBackWithTheirFlag)
@@ -72,7 +55,8 @@ TEST(VhICCProfileInfoTest, PlainAndScrambledReadBackWithTheirFlag)
         if (!scrambled)
         {
             VhDataBase fromLcms;
-            fromLcms.ReadFromText(LcmsInfoText(path).c_str());
+            // A 'text' element: type, four reserved bytes, the text and its NUL.
+            fromLcms.ReadFromText(raw.substr(8).c_str());
             EXPECT_EQ(std::string(fromLcms.GetString("ProfileSize", "").CStr()), "3");
         }
 
