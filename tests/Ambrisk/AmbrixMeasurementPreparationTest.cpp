@@ -431,3 +431,61 @@ TEST(AmbrixMeasurementPreparationTest, SpectralRoadMatchesArgyll)
         }
     }
 }
+
+TEST(AmbrixMeasurementPreparationTest, MeasurementCompression)
+{
+    // A CMYK grid with the colours of the engine's default conversion.
+    VhMatrix device(4, 81, VhColorTypeCMYK), measured(3, 81, VhColorTypeLab);
+    for (int32_t patch = 0; patch < 81; ++patch)
+    {
+        for (int32_t i = 0, rest = patch; i < 4; ++i, rest /= 3)
+            device(i, patch) = 50.0 * (rest % 3);
+        const VhVector lab = VhConvertColor(VhColorTypeLab, device.GetColumn(patch));
+        for (int32_t row = 0; row < 3; ++row)
+            measured(row, patch) = lab[row];
+    }
+    struct Row
+    {
+        const char* name;
+        const char* amount;
+        int32_t channels;
+        double largestChange;
+        bool changed;
+    };
+    const Row rows[] = {
+        {"not set", nullptr, 4, 0.0, false},
+        {"two channels", "20", 2, 0.0, false},
+        {"no compression", "0", 4, 1.5, true},
+        {"twenty percent", "20", 4, 60.0, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AmbrixProfiler profiler;
+        if (row.amount) profiler.SetOption("MeasurementCompression", row.amount);
+        VhMatrix channels = device;
+        channels.Unshare();
+        while (channels.GetRows() > row.channels)
+            channels.RemoveRow(channels.GetRows() - 1);
+        VhMatrix out = measured;
+        out.Unshare();
+        profiler.ApplyMeasurementCompression(channels, out);
+        if (!row.changed)
+        {
+            EXPECT_TRUE(VhMatricesEqual(out, measured));
+            continue;
+        }
+        const VhMatrix lab = Lab(out);
+        double largest = 0.0;
+        for (int32_t col = 0; col < 81; ++col)
+            largest = std::max(largest, DeltaE(lab, measured, col));
+        EXPECT_LT(largest, row.largestChange);
+        if (std::string(row.amount) == "20")
+        {
+            // The compressed cyan solid is less chromatic than the measured one.
+            const int32_t cyan = 2;
+            EXPECT_LT(std::hypot(lab(1, cyan), lab(2, cyan)),
+                      std::hypot(measured(1, cyan), measured(2, cyan)) - 1.0);
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -114,4 +115,49 @@ TEST(AmbrixMixInkModelTest, FitNeedsAModel)
     LoadInkData(profiler, VhColorTypeCMYK, false);
     EXPECT_EQ(VhErrorCodeOf([&] { profiler.FitMixInkModel(nullptr, nullptr); }), VhArgErr);
     EXPECT_EQ(profiler.preparations, 0);
+}
+
+TEST(AmbrixMixInkModelTest, OptionsReachEveryInk)
+{
+    struct Row
+    {
+        const char* name;
+        const char* curveType;
+        bool base;
+        VhColorType type;
+    };
+    // The base prints the first four inks; the model adds the fifth onto them.
+    const Row rows[] = {
+        {"fitted tone curves", "0", false, VhColorTypeCMYK},
+        {"the base's tone curves", "1", true, VhColorTypeNCLR(5)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        UnpreparedProfiler profiler;
+        LoadInkData(profiler, row.type, false);
+        profiler.SetOption("MixInkMode", "1");
+        profiler.SetOption("MixInkOpacity", "40");
+        profiler.SetOption("MixInkCurveType", row.curveType);
+        profiler.SetOption("MixInkCurveCorrection", "12.5");
+        VhObjectPtr<VhTrafo> base(new VhDefaultColorTrafo(VhColorTypeCMYK, VhColorTypeLab), true);
+        VhObjectPtr<VhMergeInk2ColorTrafo> model(
+            profiler.CreateMixInkModel(row.base ? base.Get() : nullptr), true);
+        EXPECT_EQ(model->GetBaseTrafo(), row.base ? base.Get() : nullptr);
+        const int32_t inks = VhColorTypeChannels(row.type);
+        ASSERT_EQ(model->GetInkCount(), inks);
+        for (int32_t ink = 0; ink < inks; ++ink)
+        {
+            const VhMixInk settings = model->GetInk(ink);
+            EXPECT_EQ(settings.mixMode, 1);
+            EXPECT_EQ(settings.curveType, std::atoi(row.curveType));
+            EXPECT_NEAR(settings.toneCorrection, 0.125, 1e-12);
+        }
+        // Refitting moves opacities away from the option; without a refit they stay.
+        if (std::atoi(row.curveType) != 0)
+        {
+            for (int32_t ink = 0; ink < inks; ++ink)
+                EXPECT_NEAR(model->GetInk(ink).opacity, 0.4, 1e-12);
+        }
+    }
 }
