@@ -44,8 +44,8 @@ VhMatrix& LimitLightnessRange(VhMatrix&, const VhMatrix&, const VhMatrix&, VhPro
 
 VhMatrix SmoothMeasurements(int32_t method, const VhMatrix&, const VhMatrix&, VhProgress*)
 {
-    NotLinked(VhString::Format("Smoothing of measurements with method %d (VhSmoothing)", method)
-                  .CStr());
+    NotLinked(
+        VhString::Format("Smoothing of measurements with method %d (VhSmoothing)", method).CStr());
 }
 
 bool DeviceAndCIE(const VhMatrix& device, const VhMatrix& measured)
@@ -58,8 +58,7 @@ VhVector LightXYZ(const VhVector& spectrum)
 {
     VhVector xyz;
     VhConvertColor(xyz, VhColorTypeXYZ, spectrum);
-    if (xyz.GetValue(1) <= 0.0)
-        VH_THROW_MSG(VhColorErr, "a light source without luminance");
+    if (xyz.GetValue(1) <= 0.0) VH_THROW_MSG(VhColorErr, "a light source without luminance");
     return VhScaleVector(100.0 / xyz.GetValue(1), xyz);
 }
 
@@ -110,8 +109,8 @@ void AmbrixProfiler::ApplyIlluminationChange(VhMatrix& device, VhMatrix& measure
     const VhVector destination = VhParseColor(VhColorTypeEmis, destinationText, true);
     const int32_t method = GetAdaptationMethod("AdaptationType", 2);
     const VhString type = GetOption("AdaptationType", "").ToLower();
-    const bool spectral = VhIsSpectralColorType(destination.GetType()) &&
-                          VhIsSpectralColorType(measured.GetType());
+    const bool spectral =
+        VhIsSpectralColorType(destination.GetType()) && VhIsSpectralColorType(measured.GetType());
     if (type == "auto" && spectral)
     {
         // The spectra seen under the new light: no adaptation is left to record.
@@ -141,9 +140,9 @@ void AmbrixProfiler::ApplyIlluminationChange(VhMatrix& device, VhMatrix& measure
         VhGetPaperAndBlack(device, lab, black, paperAfter);
         const VhMatrix xyz = AdaptXYZ(lab, AsXYZ(paperAfter), AsXYZ(paperBefore), 0);
         VhConvertColorMatrix(measured, VhColorTypeLab, xyz);
-        adaptation = VhMultiplyMatrices(
-            VhWhiteXYZTrafo(destinationWhite, sourceWhite, 0).GetMatrix(),
-            VhWhiteXYZTrafo(sourceWhite, destinationWhite, 4).GetMatrix());
+        adaptation =
+            VhMultiplyMatrices(VhWhiteXYZTrafo(destinationWhite, sourceWhite, 0).GetMatrix(),
+                               VhWhiteXYZTrafo(sourceWhite, destinationWhite, 4).GetMatrix());
         return;
     }
     VhWhiteXYZTrafo forward(sourceWhite, destinationWhite, method);

@@ -12,6 +12,7 @@
 namespace
 {
 // The keys SetOption knows, in the order of the settings they belong to.
+// clang-format off
 constexpr std::string_view kKnownKeys[] = {
     "ProfileSize", "ProfileType", "ProfileInfo", "SaveProfilerInfo", "Copyright", "Creator",
     "Manufacturer", "Flags", "Model", "Attributes0", "Attributes1", "SaveProfilerData",
@@ -47,6 +48,7 @@ constexpr std::string_view kKnownKeys[] = {
     "CorrectionGreenChroma", "CorrectionBlueHue", "CorrectionBlueChroma", "MinPatchCount",
     "MaxPatchCount", "Order", "StripLength", "ChannelOrder",
 };
+// clang-format on
 
 using CalcOperation = void (AmbrixProfiler::*)(VhProgress*);
 
@@ -81,8 +83,8 @@ constexpr ProfileType kProfileTypes[] = {
 };
 
 constexpr std::string_view kSeparationNames[] = {
-    "",     "Auto",      "UCR",         "GCR",          "GCR2", "GCRMax", "UCRSmooth",
-    "GCRSmooth", "GCR2Smooth", "GCRMaxSmooth", "MinK", "MaxK",   "MuchK",
+    "",          "Auto",       "UCR",          "GCR",  "GCR2", "GCRMax", "UCRSmooth",
+    "GCRSmooth", "GCR2Smooth", "GCRMaxSmooth", "MinK", "MaxK", "MuchK",
 };
 
 struct LegacyName
@@ -92,12 +94,9 @@ struct LegacyName
 };
 
 constexpr LegacyName kLegacyKeys[] = {
-    {"Adaption", "Adaptation"},
-    {"AdaptionType", "AdaptationType"},
-    {"DLParvane", "DLReplaceCMY"},
-    {"DLOptimizationMode", "OOGMethod"},
-    {"OptimizationMode", "OOGMethod"},
-    {"DLOptimizationLimit", "OptimizationLimit"},
+    {"Adaption", "Adaptation"},        {"AdaptionType", "AdaptationType"},
+    {"DLParvane", "DLReplaceCMY"},     {"DLOptimizationMode", "OOGMethod"},
+    {"OptimizationMode", "OOGMethod"}, {"DLOptimizationLimit", "OptimizationLimit"},
 };
 
 std::string_view View(const VhString& text)
@@ -132,14 +131,14 @@ AmbrixProfiler::AmbrixProfiler() : m_Clock([] { return VhSystem::GetClock(); }) 
 
 AmbrixProfiler::~AmbrixProfiler()
 {
-    if (m_DeviceModel) m_DeviceModel->Release();
+    VhTrafo::ReleaseHeldQuietly(m_DeviceModel);
     for (VhICCProfile* profile : m_ProfileRefs)
-        if (profile) profile->Release();
+        VhTrafo::ReleaseHeldQuietly(profile);
 }
 
 AmbrixMixProfiler::~AmbrixMixProfiler()
 {
-    if (m_MixTrafo) m_MixTrafo->Release();
+    VhTrafo::ReleaseHeldQuietly(m_MixTrafo);
 }
 
 int32_t AmbrixProfiler::SetOption(const VhString& key, const VhString& value)
@@ -152,8 +151,9 @@ int32_t AmbrixProfiler::SetOption(const VhString& key, const VhString& value)
     if (storedKey == "ProfileType")
     {
         const std::string_view wanted = View(storedValue);
-        const bool known = std::any_of(std::begin(kProfileTypes), std::end(kProfileTypes),
-                                       [&](const ProfileType& type) { return type.name == wanted; });
+        const bool known =
+            std::any_of(std::begin(kProfileTypes), std::end(kProfileTypes),
+                        [&](const ProfileType& type) { return type.name == wanted; });
         result = known ? 0 : VhArgErr;
     }
     if (storedKey == "BlackGeneration" && storedValue.ToDouble() == 0.0)
@@ -220,14 +220,29 @@ void AmbrixProfiler::CalcGridSizes(VhColorType deviceType, int32_t& a2b0, int32_
     a2b0 = a2b1 = a2b2 = b2a0 = b2a1 = b2a2 = gamut = 0;
     switch (size)
     {
-    case -4: a2b0 = 3; break;
-    case -3: a2b0 = 3, a2b1 = 33; break;
-    case -2: a2b0 = 3, a2b1 = 25; break;
-    case -1: a2b0 = 3, a2b1 = 17; break;
-    case 0: a2b0 = 11, b2a0 = 9; break;
-    case 2: a2b0 = 25, b2a0 = 17, b2a1 = 33, a2b2 = 17; break;
-    case 3: a2b0 = 33, b2a0 = 33, a2b1 = 65, b2a1 = 65; break;
-    default: break;
+    case -4:
+        a2b0 = 3;
+        break;
+    case -3:
+        a2b0 = 3, a2b1 = 33;
+        break;
+    case -2:
+        a2b0 = 3, a2b1 = 25;
+        break;
+    case -1:
+        a2b0 = 3, a2b1 = 17;
+        break;
+    case 0:
+        a2b0 = 11, b2a0 = 9;
+        break;
+    case 2:
+        a2b0 = 25, b2a0 = 17, b2a1 = 33, a2b2 = 17;
+        break;
+    case 3:
+        a2b0 = 33, b2a0 = 33, a2b1 = 65, b2a1 = 65;
+        break;
+    default:
+        break;
     }
     if (!a2b0) a2b0 = 17;
     if (!b2a0) b2a0 = 17;
@@ -248,8 +263,8 @@ void AmbrixProfiler::CalcGridSizes(VhColorType deviceType, int32_t& a2b0, int32_
     {
         const char* key;
         int32_t* grid;
-    } overrides[] = {{"GridA2B0", &a2b0}, {"GridA2B1", &a2b1}, {"GridA2B2", &a2b2},
-                     {"GridB2A0", &b2a0}, {"GridB2A1", &b2a1}, {"GridB2A2", &b2a2},
+    } overrides[] = {{"GridA2B0", &a2b0},  {"GridA2B1", &a2b1}, {"GridA2B2", &a2b2},
+                     {"GridB2A0", &b2a0},  {"GridB2A1", &b2a1}, {"GridB2A2", &b2a2},
                      {"GridGamut", &gamut}};
     for (const auto& entry : overrides)
     {
@@ -278,7 +293,10 @@ void AmbrixProfiler::ReadSeparationFromProfile(VhICCProfile&, int32_t)
     NotAvailable("Reading the separation settings of a profile");
 }
 
-void AmbrixProfiler::CalcPrinter(VhProgress*) { NotAvailable("The \"Printer\" computation"); }
+void AmbrixProfiler::CalcPrinter(VhProgress*)
+{
+    NotAvailable("The \"Printer\" computation");
+}
 void AmbrixProfiler::CalcLinearizePrinter(VhProgress*)
 {
     NotAvailable("The \"LinearizePrinter\" computation");
@@ -287,7 +305,10 @@ void AmbrixProfiler::CalcMergePrinter(VhProgress*)
 {
     NotAvailable("The \"MergePrinter\" computation");
 }
-void AmbrixProfiler::CalcMonitor(VhProgress*) { NotAvailable("The \"Monitor\" computation"); }
+void AmbrixProfiler::CalcMonitor(VhProgress*)
+{
+    NotAvailable("The \"Monitor\" computation");
+}
 void AmbrixProfiler::CalcAdaptation(VhProgress*)
 {
     NotAvailable("The \"Adaptation\" computation");

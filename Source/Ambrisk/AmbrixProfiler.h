@@ -58,8 +58,8 @@ public:
     virtual void ApplyIlluminationChange(VhMatrix& device, VhMatrix& measured,
                                          VhMatrix& adaptation);
     virtual void ApplyMeasurementCompression(VhMatrix& device, VhMatrix& measured);
-    virtual void PrepareMeasurementData(VhMatrix& device, VhMatrix& measured,
-                                        VhMatrix& adaptation, VhProgress* progress);
+    virtual void PrepareMeasurementData(VhMatrix& device, VhMatrix& measured, VhMatrix& adaptation,
+                                        VhProgress* progress);
 
     // An ink-mixing model from the prepared solids and paper; the caller owns its one reference.
     virtual VhMergeInk2ColorTrafo* CreateMixInkModel(VhTrafo* base);

@@ -6,7 +6,6 @@
 #include "VhColorChart.h"
 #include "VhColorSetAnalysis.h"
 #include "VhColorTrafo.h"
-#include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFileKind.h"
@@ -110,7 +109,7 @@ int32_t AmbrixProfiler::SetOptionProfile(const VhString& key, VhICCProfile* prof
     if (profile) profile->Retain();
     VhICCProfile* old = m_ProfileRefs[index];
     m_ProfileRefs[index] = profile;
-    if (old) old->Release();
+    VhTrafo::ReleaseHeld(old);
     m_Options.SetString(key, AmbrixProfileRefMarker);
     return 0;
 }
@@ -233,7 +232,7 @@ void AmbrixProfiler::SetDeviceModel(VhTrafo* trafo)
     if (trafo) trafo->Retain();
     VhTrafo* old = m_DeviceModel;
     m_DeviceModel = trafo;
-    if (old) old->Release();
+    VhTrafo::ReleaseHeld(old);
 }
 
 VhColorOrderTrafo* AmbrixProfiler::GetChannelOrder()
@@ -346,5 +345,5 @@ void AmbrixMixProfiler::SetMixProfile(const VhFileSpec& spec)
     VhTrafo* trafo = profile->CreateDeviceToPCSTrafo(3, VhICCOwnTables, nullptr);
     VhTrafo* old = m_MixTrafo;
     m_MixTrafo = trafo;
-    if (old) old->Release();
+    VhTrafo::ReleaseHeld(old);
 }

@@ -27,9 +27,9 @@ int32_t VhMatrixColumnSample(int32_t index, double* values, void* matrix)
     if (!matrix || !values) return VhArgErr;
     const VhMatrix& m = *static_cast<const VhMatrix*>(matrix);
     if (index < 0 || index >= m.GetCols())
-        VH_THROW_MSG(VhIndexError, VhString::Format("sample %d of a matrix of %d columns", index,
-                                                    m.GetCols())
-                                       .CStr());
+        VH_THROW_MSG(
+            VhIndexError,
+            VhString::Format("sample %d of a matrix of %d columns", index, m.GetCols()).CStr());
     for (int32_t row = 0; row < m.GetRows(); ++row)
         values[row] = m(row, index);
     return 0;

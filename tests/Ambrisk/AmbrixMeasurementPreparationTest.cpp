@@ -67,9 +67,8 @@ void CMYKChart(VhMatrix& device, VhMatrix& measured)
 // matrix.
 std::vector<double> Bradford(const double src[3], const double dst[3])
 {
-    const double m[3][3] = {{0.8951, 0.2664, -0.1614},
-                            {-0.7502, 1.7135, 0.0367},
-                            {0.0389, -0.0685, 1.0296}};
+    const double m[3][3] = {
+        {0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}};
     double coneSrc[3], coneDst[3];
     for (int i = 0; i < 3; ++i)
     {
@@ -130,8 +129,9 @@ TEST(AmbrixMeasurementPreparationTest, AdaptationMethodNames)
         const char* text;
         int32_t method;
     };
-    const Row rows[] = {{"Wrong von Kries", 0}, {"von KRIES", 1}, {"CAT02", 4},   {"Bradford", 2},
-                        {"LMS", 3},             {"", 7},          {"scaling", 7}, {"cat02 lms", 4}};
+    const Row rows[] = {{"Wrong von Kries", 0}, {"von KRIES", 1}, {"CAT02", 4},
+                        {"Bradford", 2},        {"LMS", 3},       {"", 7},
+                        {"scaling", 7},         {"cat02 lms", 4}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.text);
@@ -144,10 +144,11 @@ TEST(AmbrixMeasurementPreparationTest, AdaptationMethodNames)
 TEST(AmbrixMeasurementPreparationTest, ColourToColourDataOnlyAverageAndConvertEmission)
 {
     // Five repeats of one patch: the clipped average drops the lowest and the highest.
-    VhMatrix device = Matrix(VhColorTypeLab, {{50, 0, 0}, {50, 0, 0.05}, {50, 0, 0}, {50, 0, 0},
-                                              {50, 0, 0}, {70, 0, 0}});
-    VhMatrix measured = Matrix(VhColorTypeLab, {{50, 0, 0}, {51, 0, 0}, {52, 0, 0}, {53, 0, 0},
-                                                {90, 0, 0}, {70, 5, 5}});
+    VhMatrix device =
+        Matrix(VhColorTypeLab,
+               {{50, 0, 0}, {50, 0, 0.05}, {50, 0, 0}, {50, 0, 0}, {50, 0, 0}, {70, 0, 0}});
+    VhMatrix measured = Matrix(
+        VhColorTypeLab, {{50, 0, 0}, {51, 0, 0}, {52, 0, 0}, {53, 0, 0}, {90, 0, 0}, {70, 5, 5}});
     AmbrixProfiler profiler;
     profiler.SetOption("BrightenerCorrection", "100");
     profiler.SetOption("WhiteXYZCorrection", "D65");
@@ -164,8 +165,9 @@ TEST(AmbrixMeasurementPreparationTest, ColourToColourDataOnlyAverageAndConvertEm
     profiler.PrepareMeasurementData(emissionDevice, emission, adaptation, nullptr);
     EXPECT_EQ(emission.GetType(), VhColorTypeXYZ);
     EXPECT_EQ(emissionDevice.GetType(), VhColorTypeXYZ);
-    const VhVector expected =
-        VhConvertColor(VhColorTypeXYZ, VhVector(Matrix(VhColorTypeEmis, {std::vector<double>(36, 1.0)}).GetColumn(0)));
+    const VhVector expected = VhConvertColor(
+        VhColorTypeXYZ,
+        VhVector(Matrix(VhColorTypeEmis, {std::vector<double>(36, 1.0)}).GetColumn(0)));
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_NEAR(emission(i, 0), expected[i], 1e-9);
 }
@@ -177,8 +179,8 @@ TEST(AmbrixMeasurementPreparationTest, PrinterDataWaitForTheRampOrderCorrection)
     VhMatrix device, measured, adaptation;
     CMYKChart(device, measured);
     AmbrixProfiler profiler;
-    const VhError error = VhErrorOf(
-        [&] { profiler.PrepareMeasurementData(device, measured, adaptation, nullptr); });
+    const VhError error =
+        VhErrorOf([&] { profiler.PrepareMeasurementData(device, measured, adaptation, nullptr); });
     EXPECT_EQ(error.GetCode(), VhUndefProc);
     EXPECT_NE(std::string(error.GetText()).find("VhCorrectRampOrder"), std::string::npos);
 }
@@ -350,7 +352,8 @@ TEST(AmbrixMeasurementPreparationTest, SpectralRoadMatchesArgyll)
         for (int32_t i = 0; i < 36; ++i)
         {
             const double nm = 380.0 + 10.0 * i, centre = 420.0 + 55.0 * k;
-            spectra(i, k) = 0.08 + 0.8 * std::exp(-(nm - centre) * (nm - centre) / (2.0 * 90.0 * 90.0));
+            spectra(i, k) =
+                0.08 + 0.8 * std::exp(-(nm - centre) * (nm - centre) / (2.0 * 90.0 * 90.0));
         }
     std::ostringstream ti3;
     ti3 << "CTI3\n\nDESCRIPTOR \"spectral road\"\nORIGINATOR \"test\"\nDEVICE_CLASS \"OUTPUT\"\n"
@@ -397,7 +400,8 @@ TEST(AmbrixMeasurementPreparationTest, SpectralRoadMatchesArgyll)
         double light[3] = {0.0, 0.0, 0.0};
         while (std::getline(lines, line) && line != "BEGIN_DATA")
             if (line.rfind("ILLUMINANT_WHITE_POINT_XYZ", 0) == 0)
-                std::istringstream(line.substr(line.find('"') + 1)) >> light[0] >> light[1] >> light[2];
+                std::istringstream(line.substr(line.find('"') + 1)) >> light[0] >> light[1] >>
+                    light[2];
         ASSERT_GT(light[1], 0.0);
         const double d50[3] = {0.9642, 1.0, 0.8249};
         VhMatrix device(4, count, VhColorTypeCMYK);
@@ -425,9 +429,9 @@ TEST(AmbrixMeasurementPreparationTest, SpectralRoadMatchesArgyll)
                 sum += (changed(i, k) - lab[i]) * (changed(i, k) - lab[i]);
             // The engine's light sources and observers are 10 nm tables, its D65 the daylight of
             // 6500 K; ArgyllCMS integrates at 1 nm over the published D65.
-            EXPECT_LT(std::sqrt(sum), 0.02) << k << ": " << changed(0, k) << " " << changed(1, k)
-                                            << " " << changed(2, k) << " Argyll " << lab[0] << " "
-                                            << lab[1] << " " << lab[2];
+            EXPECT_LT(std::sqrt(sum), 0.02)
+                << k << ": " << changed(0, k) << " " << changed(1, k) << " " << changed(2, k)
+                << " Argyll " << lab[0] << " " << lab[1] << " " << lab[2];
         }
     }
 }

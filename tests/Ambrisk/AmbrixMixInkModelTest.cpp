@@ -5,6 +5,7 @@
 #include "VhError.h"
 #include "VhMergeInk2ColorTrafo.h"
 #include "VhObjectPtr.h"
+#include "VhSubstractiveInkTrafo.h"
 #include "VhTestSupport.h"
 #include "VhVectorDataSet.h"
 
@@ -79,7 +80,8 @@ TEST(AmbrixMixInkModelTest, FourSolidsNeedNoBase)
             sum += (got[i] - expected[i]) * (got[i] - expected[i]);
         EXPECT_LT(std::sqrt(sum), 1.0) << channel;
     }
-    for (const char* key : {"MixInkMode", "MixInkCurveType", "MixInkCurveCorrection", "MixInkOpacity"})
+    for (const char* key :
+         {"MixInkMode", "MixInkCurveType", "MixInkCurveCorrection", "MixInkOpacity"})
         EXPECT_EQ(std::string(profiler.GetOptions().GetString(key, "?").CStr()), "0") << key;
 }
 
@@ -102,17 +104,48 @@ TEST(AmbrixMixInkModelTest, MissingSolids)
         LoadInkData(profiler, VhColorTypeNCLR(5), true);
         VhObjectPtr<VhTrafo> base(new VhDefaultColorTrafo(VhColorTypeCMYK, VhColorTypeLab), true);
         const int32_t held = base->GetRefCount();
-        EXPECT_EQ(VhErrorCodeOf([&] { profiler.CreateMixInkModel(row.base ? base.Get() : nullptr); }),
-                  row.error);
+        EXPECT_EQ(
+            VhErrorCodeOf([&] { profiler.CreateMixInkModel(row.base ? base.Get() : nullptr); }),
+            row.error);
         // The half-built model let its base go again.
         EXPECT_EQ(base->GetRefCount(), held);
     }
 }
 
-TEST(AmbrixMixInkModelTest, FitNeedsAModel)
+TEST(AmbrixMixInkModelTest, FitFromTheData)
 {
+    struct Row
+    {
+        const char* name;
+        VhColorType type;
+        bool skipLast;
+        bool trafo;
+        int32_t error;
+        int32_t inks;
+    };
+    const Row rows[] = {
+        {"every solid measured", VhColorTypeCMYK, false, false, 0, 4},
+        {"every solid measured, paper from the model", VhColorTypeCMYK, false, true, 0, 4},
+        {"fifth solid missing", VhColorTypeNCLR(5), true, false, VhNotFound, 0},
+        {"fifth solid beyond a four-channel model", VhColorTypeNCLR(5), true, true, VhNotFound, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        UnpreparedProfiler profiler;
+        LoadInkData(profiler, row.type, row.skipLast);
+        VhObjectPtr<VhTrafo> trafo(new VhDefaultColorTrafo(VhColorTypeCMYK, VhColorTypeLab), true);
+        VhObjectPtr<VhSubstractiveInkTrafo> model(new VhSubstractiveInkTrafo, true);
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&]
+                      { profiler.FitMixInkModel(model.Get(), row.trafo ? trafo.Get() : nullptr); }),
+                  row.error);
+        EXPECT_EQ(profiler.preparations, 1);
+        if (row.error) continue;
+        EXPECT_EQ(model->GetInkCount(), row.inks);
+        EXPECT_EQ(model->GetDeviceSamples().GetCols(), profiler.GetDeviceValues().GetCols());
+    }
     UnpreparedProfiler profiler;
-    LoadInkData(profiler, VhColorTypeCMYK, false);
     EXPECT_EQ(VhErrorCodeOf([&] { profiler.FitMixInkModel(nullptr, nullptr); }), VhArgErr);
     EXPECT_EQ(profiler.preparations, 0);
 }

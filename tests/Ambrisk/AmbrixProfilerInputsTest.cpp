@@ -110,7 +110,8 @@ TEST(AmbrixProfilerInputsTest, ProfilePathsAndTheColourFolders)
     std::filesystem::copy_file(kAdobe, shared / "color/icc/SharedOnly.icc");
     const std::filesystem::path user = VhTestHome() / ".local/share/icc";
     std::filesystem::create_directories(user);
-    std::filesystem::copy_file(kSRGB, user / "sRGB.icc", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(kSRGB, user / "sRGB.icc",
+                               std::filesystem::copy_options::overwrite_existing);
     const EnvScope dataDirs("XDG_DATA_DIRS", shared.string());
     const std::string chart = (VhTestFolder() / "chart.txt").string();
     VhWriteTestFile(chart, RGBChart());
@@ -138,7 +139,8 @@ TEST(AmbrixProfilerInputsTest, ProfilePathsAndTheColourFolders)
         AmbrixProfiler profiler;
         profiler.SetOption("SrcProfile", row.value.c_str());
         VhICCProfile* profile = nullptr;
-        const int32_t code = VhErrorCodeOf([&] { profile = profiler.GetOptionProfile("SrcProfile"); });
+        const int32_t code =
+            VhErrorCodeOf([&] { profile = profiler.GetOptionProfile("SrcProfile"); });
         VhObjectPtr<VhICCProfile> held(profile, true);
         EXPECT_EQ(code, row.error);
         EXPECT_EQ(profile != nullptr, row.profile);
@@ -374,4 +376,32 @@ TEST(AmbrixProfilerInputsTest, ImportOptionsFromSettingsFile)
     EXPECT_EQ(Str(profiler.GetOption("ProfileType", "")), "DeviceLink");
     EXPECT_EQ(Str(profiler.GetOption("ProfileSize", "")), "3");
     EXPECT_EQ(Str(profiler.GetOption("InkTotal", "")), "300");
+
+    // Settings stored in a profile come with its separation, which is read by a later piece.
+    const int32_t count = profiler.GetOptions().GetCount();
+    EXPECT_EQ(VhErrorCodeOf([&] { profiler.ImportOptions(VhFileSpec(kSRGB.c_str())); }),
+              VhUndefProc);
+    EXPECT_EQ(profiler.GetOptions().GetCount(), count);
+    profiler.ImportOptions(VhFileSpec());
+    EXPECT_EQ(profiler.GetOptions().GetCount(), count);
+}
+
+TEST(AmbrixProfilerInputsTest, MixProfile)
+{
+    AmbrixMixProfiler profiler;
+    EXPECT_EQ(profiler.GetMixTrafo(), nullptr);
+    profiler.SetMixProfile(VhFileSpec(kSRGB.c_str()));
+    VhObjectPtr<VhTrafo> first(profiler.GetMixTrafo());
+    ASSERT_NE(first.Get(), nullptr);
+    EXPECT_EQ(first->GetSrcType(), VhColorTypeRGB);
+    const int32_t held = first->GetRefCount();
+    profiler.SetMixProfile(VhFileSpec(kAdobe.c_str()));
+    EXPECT_NE(profiler.GetMixTrafo(), first.Get());
+    EXPECT_EQ(first->GetRefCount(), held - 1);
+    // A file that is no profile leaves the transform in place.
+    const std::filesystem::path text = VhTestFolder() / "no.icc";
+    VhWriteTestFile(text, "not a profile");
+    VhTrafo* before = profiler.GetMixTrafo();
+    EXPECT_NE(VhErrorCodeOf([&] { profiler.SetMixProfile(VhFileSpec(text.c_str())); }), 0);
+    EXPECT_EQ(profiler.GetMixTrafo(), before);
 }

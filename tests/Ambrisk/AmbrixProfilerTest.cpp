@@ -45,7 +45,8 @@ public:
 // Answers the given times one after another.
 std::function<uint32_t()> Clock(std::vector<uint32_t> times)
 {
-    return [times, next = size_t(0)]() mutable { return times[std::min(next++, times.size() - 1)]; };
+    return [times, next = size_t(0)]() mutable
+    { return times[std::min(next++, times.size() - 1)]; };
 }
 } // namespace
 
@@ -196,13 +197,26 @@ TEST(AmbrixProfilerTest, FailedComputationWritesNoTime)
 
 TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
 {
-    const char* types[] = {"Printer",          "LinearizePrinter",        "MergePrinter",
-                           "Monitor",          "Adaptation",              "ChromaCorrection",
-                           "Correction",       "DeviceLink",              "DirectLink",
-                           "OptimizeDeviceLink", "OptimizeColors",        "NamedColors",
-                           "TestchartColors",  "MergeDeviceLink",         "InkLimitDeviceLink",
-                           "InkSplitDeviceLink", "LinearizationDeviceLink", "PreviewProfile",
-                           "ColorSeparation",  "EditProfile"};
+    const char* types[] = {"Printer",
+                           "LinearizePrinter",
+                           "MergePrinter",
+                           "Monitor",
+                           "Adaptation",
+                           "ChromaCorrection",
+                           "Correction",
+                           "DeviceLink",
+                           "DirectLink",
+                           "OptimizeDeviceLink",
+                           "OptimizeColors",
+                           "NamedColors",
+                           "TestchartColors",
+                           "MergeDeviceLink",
+                           "InkLimitDeviceLink",
+                           "InkSplitDeviceLink",
+                           "LinearizationDeviceLink",
+                           "PreviewProfile",
+                           "ColorSeparation",
+                           "EditProfile"};
     for (const char* type : types)
     {
         SCOPED_TRACE(type);
@@ -256,13 +270,14 @@ TEST(AmbrixProfilerTest, GridSizes)
         if (row.overrideKey) profiler.SetOption(row.overrideKey, row.overrideValue);
         int32_t g[7];
         profiler.CalcGridSizes(row.type, g[0], g[1], g[2], g[3], g[4], g[5], g[6]);
-        EXPECT_EQ(std::vector<int32_t>(g, g + 7), std::vector<int32_t>(row.expected, row.expected + 7));
+        EXPECT_EQ(std::vector<int32_t>(g, g + 7),
+                  std::vector<int32_t>(row.expected, row.expected + 7));
         EXPECT_EQ(Str(profiler.GetOptions().GetString("GridGamut", "?")),
                   row.overrideKey && std::string(row.overrideKey) == "GridGamut" ? "40" : "0");
     }
     AmbrixProfiler profiler;
     int32_t g[7];
-    EXPECT_EQ(VhErrorCodeOf([&]
-                            { profiler.CalcGridSizes(0, g[0], g[1], g[2], g[3], g[4], g[5], g[6]); }),
-              VhArgErr);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { profiler.CalcGridSizes(0, g[0], g[1], g[2], g[3], g[4], g[5], g[6]); }),
+        VhArgErr);
 }
