@@ -1,0 +1,155 @@
+#pragma once
+
+#include "VhColorType.h"
+#include "VhDataBase.h"
+#include "VhICCProfile.h"
+#include "VhMatrix.h"
+#include "VhString.h"
+
+#include <cstdint>
+#include <functional>
+
+class VhColorOrderTrafo;
+class VhFileSpec;
+class VhMergeInk2ColorTrafo;
+class VhProgress;
+class VhSubstractiveInkTrafo;
+class VhTrafo;
+struct VhVectorDataSet;
+
+// The marker under the key of a profile handed in as an object.
+constexpr const char* AmbrixProfileRefMarker = "VhICCProfileRef";
+constexpr int32_t AmbrixProfileRefCount = 8;
+
+// The colour engine's profile computer: measurement data, profiles and key = value options go
+// in, the option "ProfileType" chooses the computation, and the result stays in the profiler's
+// own profile. One profiler serves one thread at a time.
+class AmbrixProfiler
+{
+public:
+    AmbrixProfiler();
+    AmbrixProfiler(const AmbrixProfiler&) = delete;
+    AmbrixProfiler& operator=(const AmbrixProfiler&) = delete;
+    virtual ~AmbrixProfiler();
+
+    // Loads the data, empties the result, runs the computation of "ProfileType", post-processes
+    // the result, records "ProfilingTime" and stores the settings in the result. An unknown type
+    // is VhArgErr.
+    virtual void CalcProfileByType(VhProgress* progress);
+    virtual VhICCProfile& GetProfile() { return m_Profile; }
+    virtual void SetDCSData(int32_t count, const VhVectorDataSet* set);
+    virtual void SetPCSData(int32_t count, const VhVectorDataSet* set);
+    // Retains the new model and releases the previous one; null clears it.
+    virtual void SetDeviceModel(VhTrafo* trafo);
+    // The order "ChannelOrder" names, or null for none or the identity; one reference for the
+    // caller.
+    virtual VhColorOrderTrafo* GetChannelOrder();
+    virtual void StoreProfilerInfo(VhICCProfile& profile);
+    // "DCSData" and "PCSData", when set, replace the device and the measured values.
+    virtual void LoadMeasurementData();
+
+    // Measurement preparation: each step works in place on copies the caller owns.
+    virtual int32_t GetAdaptationMethod(const VhString& key, int32_t defaultMethod);
+    virtual void ApplyBrightenerCorrection(VhMatrix& device, VhMatrix& measured);
+    virtual void ApplyMeasurementCorrection(VhMatrix& device, VhMatrix& measured,
+                                            VhProgress* progress);
+    virtual void ApplyWhiteXYZCorrection(VhMatrix& device, VhMatrix& measured);
+    // adaptation receives the 3 x 3 matrix that the profile's 'chad' tag takes, or stays empty.
+    virtual void ApplyIlluminationChange(VhMatrix& device, VhMatrix& measured,
+                                         VhMatrix& adaptation);
+    virtual void ApplyMeasurementCompression(VhMatrix& device, VhMatrix& measured);
+    virtual void PrepareMeasurementData(VhMatrix& device, VhMatrix& measured, VhMatrix& adaptation,
+                                        VhProgress* progress);
+
+    // An ink-mixing model from the prepared solids and paper; the caller owns its one reference.
+    virtual VhMergeInk2ColorTrafo* CreateMixInkModel(VhTrafo* base);
+    // The profile or transform an option names; null when it names none. One reference for the
+    // caller.
+    virtual VhICCProfile* GetOptionProfile(const VhString& key);
+    virtual VhTrafo* GetOptionTrafo(const VhString& key, int32_t intent, int32_t grid);
+    virtual bool IsSameProfile(const VhString& key1, const VhString& key2);
+    virtual void ReadSeparationFromProfile(VhICCProfile& profile, int32_t flags);
+
+    // The computations of the profile types.
+    virtual void CalcPrinter(VhProgress* progress);
+    virtual void CalcLinearizePrinter(VhProgress* progress);
+    virtual void CalcMergePrinter(VhProgress* progress);
+    virtual void CalcMonitor(VhProgress* progress);
+    virtual void CalcAdaptation(VhProgress* progress);
+    virtual void CalcChromaCorrection(VhProgress* progress);
+    virtual void CalcCorrection(VhProgress* progress);
+    virtual void CalcDeviceLink(VhProgress* progress);
+    virtual void CalcDirectLink(VhProgress* progress);
+    virtual void CalcOptimizeDeviceLink(VhProgress* progress);
+    virtual void CalcOptimizeColors(VhProgress* progress);
+    virtual void CalcNamedColors(VhProgress* progress);
+    virtual void CalcTestchartColors(VhProgress* progress);
+    virtual void CalcMergeDeviceLink(VhProgress* progress);
+    virtual void CalcInkLimitDeviceLink(VhProgress* progress);
+    virtual void CalcLinearizationDeviceLink(VhProgress* progress);
+    virtual void CalcInkSplitDeviceLink(VhProgress* progress);
+    virtual void CalcPreviewProfile(VhProgress* progress);
+    virtual void CalcColorSeparation(VhProgress* progress);
+    virtual void CalcEditProfile(VhProgress* progress);
+    virtual void PostProcessProfile();
+    virtual VhString CalcBestMatchReport();
+
+    // Paper and solids of an ink model from the prepared data; a solid that is not measured comes
+    // from trafo. VhArgErr without a model, VhNotFound for a solid neither gives.
+    virtual void FitMixInkModel(VhSubstractiveInkTrafo* model, VhTrafo* trafo);
+    // The held device model, else a model built from the data or the "DstProfile", with the
+    // channel order in front when one is given; null when there is nothing to build from.
+    virtual VhTrafo* GetDeviceModelTrafo(int32_t method, VhColorOrderTrafo* order,
+                                         VhColorType* outType);
+
+    // 0 for a known key (and a known value of "ProfileType" and a named "BlackGeneration"), else
+    // 3; the value is stored either way.
+    int32_t SetOption(const VhString& key, const VhString& value);
+    // The stored value; a missing key is stored with the default first. An empty value gives the
+    // default.
+    VhString GetOption(const VhString& key, const VhString& defaultValue);
+    int32_t GetRenderingIntent();
+    // Grid points per dimension of the six LUT tags and the gamut table. A type without channels
+    // is VhArgErr.
+    void CalcGridSizes(VhColorType deviceType, int32_t& a2b0, int32_t& a2b1, int32_t& a2b2,
+                       int32_t& b2a0, int32_t& b2a1, int32_t& b2a2, int32_t& gamut);
+    // 3 for a key that is not one of the eight profile keys, nothing held then.
+    int32_t SetOptionProfile(const VhString& key, VhICCProfile* profile);
+    // Options from a profile's stored settings or from a key = value file, merged over the
+    // present ones.
+    void ImportOptions(const VhFileSpec& spec);
+
+    const VhMatrix& GetDeviceValues() const { return m_DeviceValues; }
+    const VhMatrix& GetMeasuredValues() const { return m_MeasuredValues; }
+    VhTrafo* GetDeviceModel() const { return m_DeviceModel; }
+    VhDataBase& GetOptions() { return m_Options; }
+    // The millisecond clock that times a computation; tests replace it.
+    void SetClock(std::function<uint32_t()> clock) { m_Clock = std::move(clock); }
+
+protected:
+    // The member index of a profile key, -1 for other keys.
+    static int32_t ProfileRefIndex(const VhString& key);
+
+    VhICCProfile m_Profile;
+    VhMatrix m_DeviceValues;
+    VhMatrix m_MeasuredValues;
+    VhTrafo* m_DeviceModel = nullptr;
+    VhICCProfile* m_ProfileRefs[AmbrixProfileRefCount] = {};
+    VhDataBase m_Options;
+    std::function<uint32_t()> m_Clock;
+};
+
+// A profiler that also holds a second profile's transform for mixed inks.
+class AmbrixMixProfiler : public AmbrixProfiler
+{
+public:
+    AmbrixMixProfiler() = default;
+    ~AmbrixMixProfiler() override;
+
+    // The file's absolute-colorimetric device-to-PCS transform becomes the mix transform.
+    virtual void SetMixProfile(const VhFileSpec& spec);
+    VhTrafo* GetMixTrafo() const { return m_MixTrafo; }
+
+protected:
+    VhTrafo* m_MixTrafo = nullptr;
+};
