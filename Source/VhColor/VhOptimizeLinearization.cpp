@@ -78,7 +78,8 @@ double VhOptimizeLinearizationBase::ErrorOf(const VhColorLinearization& curves)
     if (!m_Model.Get()) VH_THROW_MSG(VhPtrInvalid, "no device model to optimise curves for");
     VhColorLinearization own(curves);
     VhMatrix lab;
-    VhConvertColorMatrix(lab, VhColorTypeLab, m_Model->ApplyMatrix(own.ApplyMatrix(m_DeviceSamples)));
+    VhConvertColorMatrix(lab, VhColorTypeLab,
+                         m_Model->ApplyMatrix(own.ApplyMatrix(m_DeviceSamples)));
     return VhColumnDistances(m_MeasuredLab, lab, nullptr).PNorm(1.5);
 }
 

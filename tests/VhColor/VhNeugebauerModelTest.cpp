@@ -3,6 +3,7 @@
 #include "VhBuildColorModel.h"
 #include "VhColorDifference.h"
 #include "VhColorLinearization.h"
+#include "VhColorSetAnalysis.h"
 #include "VhColors.h"
 #include "VhDeltaE2000TestTools.h"
 #include "VhError.h"
@@ -283,8 +284,8 @@ TEST(VhNeugebauerModelTest, LinearizedModelFitsATonedDeviceBetterThanThePlainFit
         const VhColorLinearization replay = ReplayNeugebauerStages(mode, p.device, p.lab);
         auto* curves = static_cast<VhColorLinearization*>(model->GetFirst());
         for (int32_t c = 0; c < 4; ++c)
-            EXPECT_TRUE(VhVectorsEqual(curves->GetCurve(c).GetValues(),
-                                       replay.GetCurve(c).GetValues()))
+            EXPECT_TRUE(
+                VhVectorsEqual(curves->GetCurve(c).GetValues(), replay.GetCurve(c).GetValues()))
                 << c;
     }
 }
@@ -295,7 +296,8 @@ TEST(VhNeugebauerModelTest, EveryCornerSampledTakesTheCornerModel)
     VhObjectPtr<VhTrafoList> corners(VhMakeCornerModel(p.device, p.lab), true);
     const DeltaStatistics cornerError = DeltaE2000Of(*corners, p.device, p.lab);
     VhObjectPtr<VhTrafoList> model(VhBuildLinearizedNeugebauerModel(1, p.device, p.lab), true);
-    ASSERT_EQ(MemberNames(*model), (std::vector<std::string>{"VhColorLinearization", "VhTrafoList"}));
+    ASSERT_EQ(MemberNames(*model),
+              (std::vector<std::string>{"VhColorLinearization", "VhTrafoList"}));
     auto* inner = static_cast<VhTrafoList*>(model->GetAt(1));
     ASSERT_EQ(inner->GetCount(), 2);
     EXPECT_STREQ(inner->GetAt(1)->ClassName(), "VhHyperSquareTrafo2");
@@ -322,14 +324,14 @@ TEST(VhNeugebauerModelTest, LinearizedModelOfFogra29)
 {
     VhMatrix cmyk, lab;
     ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
-    for (int32_t mode : {1, 0})
-    {
-        VhObjectPtr<VhTrafoList> model(VhBuildLinearizedNeugebauerModel(mode, cmyk, lab), true);
-        const DeltaStatistics error = DeltaE2000Of(*model, cmyk, lab);
-        std::printf("FOGRA29L linearized model, mode %d: dE2000 mean %.2f p95 %.2f max %.2f\n",
-                    mode, error.mean, error.p95, error.max);
-        EXPECT_LT(error.mean, 10.0);
-    }
-    EXPECT_EQ(VhErrorCodeOf([&] { VhBuildLinearizedNeugebauerModel(1, cmyk, VhMatrix(3, 2, VhColorTypeLab)); }),
+    // The chart prints every corner: the model is the corner model behind curves, in either mode.
+    ASSERT_TRUE(VhHasAllCorners(cmyk));
+    VhObjectPtr<VhTrafoList> model(VhBuildLinearizedNeugebauerModel(1, cmyk, lab), true);
+    const DeltaStatistics error = DeltaE2000Of(*model, cmyk, lab);
+    std::printf("FOGRA29L linearized model: dE2000 mean %.2f p95 %.2f max %.2f\n", error.mean,
+                error.p95, error.max);
+    EXPECT_LT(error.mean, 2.0);
+    const VhMatrix wrongCount(3, 2, VhColorTypeLab);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhBuildLinearizedNeugebauerModel(1, cmyk, wrongCount); }),
               VhDimMismatch);
 }

@@ -93,8 +93,8 @@ TEST(VhOptimizeLinearizationTest, ParametersAreClippedAndShapeTheCurves)
     VhColorLinearization mixed(VhColorTypeCMY);
     mixed.GetCurve(0).SetCurveCode(2.0);
     mixed.GetCurve(1).SetCurveCode(0.5);
-    ExpectNear(linearity.ParamsFromCurves(mixed),
-               Vec(0, {(0.25 + std::sqrt(0.5) + 0.5) / 3.0}), 1e-12);
+    ExpectNear(linearity.ParamsFromCurves(mixed), Vec(0, {(0.25 + std::sqrt(0.5) + 0.5) / 3.0}),
+               1e-12);
 
     VhOptimizeBalance balance;
     VhVector gammas = Vec(0, {0.1, 1.3, 7.0});
@@ -191,9 +191,8 @@ TEST(VhOptimizeLinearizationTest, ResultIsNeverWorseThanTheStart)
     SetUpOnSolids(balance, p);
     VhOptimizeLinearity linearity;
     SetUpOnSolids(linearity, p);
-    for (VhOptimizeLinearizationBase* opt :
-         {static_cast<VhOptimizeLinearizationBase*>(&balance),
-          static_cast<VhOptimizeLinearizationBase*>(&linearity)})
+    for (VhOptimizeLinearizationBase* opt : {static_cast<VhOptimizeLinearizationBase*>(&balance),
+                                             static_cast<VhOptimizeLinearizationBase*>(&linearity)})
     {
         VhColorLinearization curves(exact);
         const double start = opt->ErrorOf(curves);
@@ -234,4 +233,54 @@ TEST(VhOptimizeLinearizationTest, Fogra29NeugebauerModelFitsBetterThroughOptimis
                 "-> mean %.2f max %.2f\n",
                 start, afterLinearity, end, before.mean, before.max, after.mean, after.max);
     EXPECT_LE(after.mean, before.mean);
+}
+
+TEST(VhOptimizeLinearizationTest, LastLevelZeroMovesOneInnerPointOnly)
+{
+    const GammaPrinter p = PrintGrid(0.6, 0.6, 0.6);
+    VhOptimizeLinearity linearity;
+    SetUpOnSolids(linearity, p);
+    linearity.SetLastLevel(0);
+    VhColorLinearization curves(VhColorTypeCMY);
+    const double start = linearity.ErrorOf(curves);
+    linearity.Optimize(curves);
+    EXPECT_LT(linearity.ErrorOf(curves), 0.5 * start);
+    // The result is the common curve through (0.5, y) and nothing else (read back from samples).
+    VhColorLinearization onePoint(VhColorTypeCMY);
+    linearity.ApplyParams(onePoint, Vec(0, {curves.GetCurve(0).Evaluate(0.5)}));
+    for (int32_t c = 0; c < 3; ++c)
+        for (double x = 0.0; x <= 1.0; x += 0.05)
+            EXPECT_NEAR(curves.GetCurve(c).Evaluate(x), onePoint.GetCurve(c).Evaluate(x), 1e-4)
+                << c << " at " << x;
+    EXPECT_EQ(VhErrorCodeOf([&] { linearity.SetLastLevel(-1); }), VhArgErr);
+}
+
+TEST(VhOptimizeLinearizationTest, RgbStartCurveCountsFromBlack)
+{
+    // Dark samples (0 to 60 % of each channel) of a grey device whose L* = 100 (v / 255)^2: the
+    // mean device value lies 0.3 of the way from black, its colour L* = 9, 0.09 from black. Counted
+    // from white as for inks the curve would pass (0.7, 0.91) instead.
+    VhMatrix rgb;
+    VhMakeGridChart(rgb, VhColorTypeRGB, 6);
+    VhMatrix device(3, 0, VhColorTypeRGB);
+    for (int32_t j = 0; j < rgb.GetCols(); ++j)
+    {
+        const VhVector v = rgb.GetColumn(j);
+        if (v.Max() > 153.0) continue;
+        device.Resize(3, device.GetCols() + 1);
+        device.SetColumn(device.GetCols() - 1, v);
+    }
+    VhMatrix lab(3, device.GetCols(), VhColorTypeLab);
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+    {
+        const double grey = (device(0, j) + device(1, j) + device(2, j)) / 765.0;
+        lab(0, j) = 100.0 * grey * grey;
+    }
+    VhOptimizeLinearity linearity;
+    linearity.SetSamples(device, lab);
+    VhColorLinearization curves;
+    linearity.InitFromData(curves);
+    EXPECT_EQ(curves.GetSrcType(), VhColorTypeRGB);
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(curves.GetCurve(c).Evaluate(0.3), 0.09, 0.02) << c;
 }
