@@ -59,7 +59,7 @@ void VhOptimizeLinearizationBase::SetModel(VhTrafo* model, bool adopt)
 
 double VhOptimizeLinearizationBase::Error(VhVector& residual, VhVector& params)
 {
-    if (!m_Model.Get()) VH_THROW_MSG(VhPtrInvalid, "no device model to optimise curves for");
+    RequireModelAndSamples();
     VhColorLinearization curves(m_DeviceSamples.GetType());
     ClipParams(params);
     ApplyParams(curves, params);
@@ -75,7 +75,7 @@ double VhOptimizeLinearizationBase::Error(VhVector& residual, VhVector& params)
 
 double VhOptimizeLinearizationBase::ErrorOf(const VhColorLinearization& curves)
 {
-    if (!m_Model.Get()) VH_THROW_MSG(VhPtrInvalid, "no device model to optimise curves for");
+    RequireModelAndSamples();
     VhColorLinearization own(curves);
     VhMatrix lab;
     VhConvertColorMatrix(lab, VhColorTypeLab,
@@ -98,6 +98,18 @@ void VhOptimizeLinearizationBase::Optimize(VhColorLinearization& curves)
     // The curves present before stay the outer part.
     curves.AppendLinearization(m_BaseCurves);
     KeepBetter(curves, start, startError);
+}
+
+void VhOptimizeLinearizationBase::RequireSamples() const
+{
+    if (m_DeviceSamples.GetCols() == 0)
+        VH_THROW_MSG(VhArgErr, "no samples to optimise linearization curves on");
+}
+
+void VhOptimizeLinearizationBase::RequireModelAndSamples() const
+{
+    if (!m_Model.Get()) VH_THROW_MSG(VhPtrInvalid, "no device model to optimise curves for");
+    RequireSamples();
 }
 
 void VhOptimizeLinearizationBase::SetUpSearch(VhMinimizeHookeEx& search)
@@ -196,6 +208,7 @@ void VhOptimizeLinearity::SetLastLevel(int32_t level)
 
 void VhOptimizeLinearity::InitFromData(VhColorLinearization& curves)
 {
+    RequireSamples();
     const VhColorType type = m_DeviceSamples.GetType();
     VhColorLinearization base(m_BaseCurves);
     const VhMatrix device = base.ApplyMatrix(m_DeviceSamples);

@@ -37,6 +37,9 @@ public:
     virtual void ApplyParams(VhColorLinearization& curves, const VhVector& params) = 0;
 
 protected:
+    // A missing model is VhPtrInvalid, missing samples VhArgErr.
+    void RequireModelAndSamples() const;
+    void RequireSamples() const;
     // The searcher every run uses.
     static void SetUpSearch(VhMinimizeHookeEx& search);
     // The device samples' type given to curves of another type.

@@ -68,6 +68,15 @@ TEST(VhOptimizeLinearizationTest, WithoutAModelTheErrorIsAnInvalidPointer)
     EXPECT_TRUE(curves.IsIdentity(-1.0));
     EXPECT_EQ(VhErrorCodeOf([&] { balance.SetSamples(p.device, VhMatrix(3, 2, VhColorTypeLab)); }),
               VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] { balance.SetSamples(VhMatrix(4, p.lab.GetCols(), VhColorTypeCMY), p.lab); }),
+              VhWrongDataType);
+    // A model without samples: nothing to optimise on.
+    VhOptimizeBalance empty;
+    empty.SetModel(new VhSolidsCMYModel, true);
+    EXPECT_EQ(VhErrorCodeOf([&] { empty.Optimize(curves); }), VhArgErr);
+    VhOptimizeLinearity emptyLinearity;
+    EXPECT_EQ(VhErrorCodeOf([&] { emptyLinearity.InitFromData(curves); }), VhArgErr);
 }
 
 TEST(VhOptimizeLinearizationTest, ParametersAreClippedAndShapeTheCurves)
