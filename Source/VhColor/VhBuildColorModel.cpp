@@ -20,6 +20,7 @@
 #include "VhLinearizationCurveTools.h"
 #include "VhMathTools.h"
 #include "VhMinSqrTrafo.h"
+#include "VhNeugebauerModel.h"
 #include "VhObjectPtr.h"
 #include "VhSimpleInkTrafo.h"
 #include "VhStatistics.h"
@@ -161,11 +162,9 @@ VhObjectPtr<VhTrafo> CoreModel(int32_t method, int32_t word, const VhMatrix& p, 
     }
     case 6:
     case 7:
-        VH_THROW_MSG(VhUndefProc,
-                     VhString::Format("colour model method %d needs the linearity-optimised "
-                                      "least-squares model, which is not available",
-                                      method)
-                         .CStr());
+        // One optimisation stage for method 6, two for method 7.
+        return VhObjectPtr<VhTrafo>(VhBuildLinearizedNeugebauerModel(method == 6 ? 1 : 0, r, q),
+                                    true);
     case 8:
     {
         VhObjectPtr<VhSimpleInkTrafo> inks(new VhSimpleInkTrafo, true);
@@ -236,9 +235,12 @@ VhTrafo* VhBuildColorModel(const VhMatrix& device, const VhMatrix& measured, int
 
     const VhMatrix r = chain->GetCount() ? chain->ApplyMatrix(p) : p;
     VhObjectPtr<VhTrafo> core = CoreModel(method, word, p, r, q, s, progress);
-    // The corner model comes as two members of the chain.
+    // The corner model comes as two members of the chain, the linearized models as their curves
+    // and their model.
     if (method == 2)
         chain->AppendList(static_cast<VhTrafoList*>(core->CastTo("VhTrafoList")), true);
+    else if (method == 6 || method == 7)
+        chain->AppendList(static_cast<VhTrafoList*>(core->CastTo("VhTrafoList")), false);
     else
         chain->Append(core.Get(), false);
 

@@ -11,8 +11,8 @@ class VhTrafoList;
 // Flag bits of the method word of VhBuildColorModel; the low byte is the method 0..9:
 // 0 automatic (a lookup table with linearization), 1 scattered interpolation, 2 multilinear over
 // the cube corners, 3 least squares corrected by a coarse table, 4 per-channel least squares for
-// device-to-device data, 5 a fitted lookup table, 6 and 7 linearity-optimised models, 8 the
-// paper-and-solids ink model, 9 the fast ink model.
+// device-to-device data, 5 a fitted lookup table, 6 and 7 linearized Neugebauer models (one and
+// two optimisation stages), 8 the paper-and-solids ink model, 9 the fast ink model.
 // The model passes through the measured samples.
 constexpr int32_t VhModelExact = 0x100;
 // Larger grids, cubic least-squares terms or explicit ink-model grids.
@@ -25,8 +25,7 @@ constexpr int32_t VhModelLinearize = 0x800;
 // A forward model of a device from samples (one per column of both matrices): from the device
 // matrix's colour type to the measured one's (Lab for spectral measurements). The caller owns the
 // one reference of the result, as a rule a VhTrafoList; device-to-device data that per-channel
-// curves explain gives a bare VhColorLinearization. A method above 9 is VhUnexpectedErr; methods
-// 6 and 7 need the linearity-optimised least-squares models, which are not built (VhUndefProc).
+// curves explain gives a bare VhColorLinearization. A method above 9 is VhUnexpectedErr.
 VhTrafo* VhBuildColorModel(const VhMatrix& device, const VhMatrix& measured, int32_t method,
                            VhProgress* progress);
 

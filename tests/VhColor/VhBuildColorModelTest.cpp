@@ -72,6 +72,19 @@ TEST(VhBuildColorModelTest, MethodsMakeTheirChainMembers)
     SolidsChart(cmy, lab);
     VhMatrix rgb;
     VhConvertColorMatrix(rgb, VhColorTypeRGB, cmy);
+    // Without the cube's corners the linearized models fit a Neugebauer model.
+    VhMatrix cmyInner(cmy), labInner(lab);
+    cmyInner.Unshare();
+    labInner.Unshare();
+    for (int32_t j = cmyInner.GetCols() - 1; j >= 0; --j)
+    {
+        bool corner = true;
+        for (int32_t i = 0; i < 3; ++i)
+            corner = corner && (cmyInner(i, j) == 0.0 || cmyInner(i, j) == 100.0);
+        if (!corner) continue;
+        cmyInner.RemoveColumn(j);
+        labInner.RemoveColumn(j);
+    }
     VhMatrix cmyOut(cmy);
     cmyOut.Unshare();
     for (int32_t j = 0; j < cmyOut.GetCols(); ++j)
@@ -85,6 +98,8 @@ TEST(VhBuildColorModelTest, MethodsMakeTheirChainMembers)
         const VhMatrix* measured;
         int32_t method;
         std::vector<std::string> members;
+        // A Neugebauer fit to the near-neutral samples is a few units off a chromatic one.
+        double near = 3.0;
     };
     const std::string lin = "VhColorLinearization";
     const Row rows[] = {
@@ -108,6 +123,14 @@ TEST(VhBuildColorModelTest, MethodsMakeTheirChainMembers)
          &lab,
          5 | VhModelExact,
          {"VhCombinedInterpolationPointSet"}},
+        {"6: curves in front of the corners", &cmy, &lab, 6, {lin, "VhTrafoList"}},
+        {"6 without corners: curves in front of a Neugebauer fit",
+         &cmyInner,
+         &labInner,
+         6,
+         {lin, "VhMinSqrTrafo"},
+         6.0},
+        {"7 without corners", &cmyInner, &labInner, 7, {lin, "VhMinSqrTrafo"}, 6.0},
         {"8: paper and solids", &cmy, &lab, 8, {"VhSimpleInkTrafo", "VhDefaultColorTrafo"}},
         {"9: fast ink model", &cmy, &lab, 9, {"VhFastInkTrafo"}},
         {"9 fine", &cmy, &lab, 9 | VhModelFine, {"VhFastInkTrafo"}},
@@ -125,7 +148,7 @@ TEST(VhBuildColorModelTest, MethodsMakeTheirChainMembers)
         EXPECT_LT(
             VhConvertColor(row.measured->GetType(), model->Apply(row.device->GetColumn(corner)))
                 .MaxAbsDifference(row.measured->GetColumn(corner)),
-            3.0);
+            row.near);
     }
 
     struct Failure
@@ -135,8 +158,6 @@ TEST(VhBuildColorModelTest, MethodsMakeTheirChainMembers)
         int32_t code;
     };
     const Failure failures[] = {
-        {"6: linearity-optimised model not available", 6, VhUndefProc},
-        {"7: linearity-optimised model not available", 7, VhUndefProc},
         {"10: unknown", 10, VhUnexpectedErr},
         {"255: unknown", 255, VhUnexpectedErr},
     };
@@ -229,6 +250,8 @@ TEST(VhBuildColorModelTest, Fogra29ModelsPredictHeldOutPatches)
         {"method 0", 0, 1.0, 4.0},
         {"method 3", 3, 3.0, 12.0},
         {"method 5", 5, 1.0, 4.0},
+        {"method 6", 6, 2.0, 6.0},
+        {"method 7", 7, 2.0, 6.0},
         {"method 9", 9, 3.0, 12.0},
     };
     for (const Row& row : rows)
