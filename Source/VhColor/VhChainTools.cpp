@@ -105,8 +105,12 @@ VhMatrix Bisect(VhTrafo& chain, const VhMatrix& path)
                 q + 3 * h >= n ? right : Mean(right, devices.GetColumn(q + 3 * h));
             VhVector lower, upper;
             VhNarrowChannelBounds(lower, upper, outerLeft, left, right, outerRight, tolerance);
-            VhLimitColor(lower, 0.0);
-            VhLimitColor(upper, 0.0);
+            // Values of no colour type have no range to keep to.
+            if (VhColorTypeClass(deviceType) != 0)
+            {
+                VhLimitColor(lower, 0.0);
+                VhLimitColor(upper, 0.0);
+            }
             limit->SetLimits(lower, upper);
             if (inverse) inverse->SetStartValue(Mean(left, right));
             evaluate(q);

@@ -117,6 +117,17 @@ TEST(VhChainToolsTest, ShortPathsAndMissingChains)
     }
 }
 
+// Results of no colour type are bounded as they are.
+TEST(VhChainToolsTest, UntypedResults)
+{
+    VhSetDimTypeTrafo untyped(3, 0);
+    const VhMatrix path = GreyPath(5);
+    const VhMatrix out = VhApplyAlongPath(&untyped, path);
+    EXPECT_EQ(out.GetType(), 0);
+    for (int32_t j = 0; j < 5; ++j)
+        EXPECT_EQ(Patch(out, j), Patch(path, j));
+}
+
 // Four colours are resampled to five and evaluated ends first, then the middle, then the quarter
 // points; the five results are resampled back to four.
 TEST(VhChainToolsTest, BisectionOrder)
