@@ -93,6 +93,8 @@ public:
     // Null clears; without adopt the object is retained, with adopt the caller's reference passes.
     virtual void SetInkLimit(VhInkLimitTrafo* inkLimit, bool adopt);
     virtual void SetLimitFunction(VhTrafo* limit, bool adopt);
+    // No reference is added.
+    VhTrafo* GetLimitFunction() const { return m_LimitFunc.Get(); }
     virtual void SetErrorHook(VhInvErrorHook* hook, bool adopt);
     // A CIE target is kept in the metric's own colour type.
     virtual void SetTarget(const VhVector& colour);

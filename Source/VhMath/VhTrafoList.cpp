@@ -204,7 +204,7 @@ void VhTrafoList::ApplyPlanes(int32_t count, const Sample* const* src, Sample* c
             for (int32_t j = 0; j < members; ++j)
             {
                 VhApplyPlanes(*stages[static_cast<size_t>(j)], 1, planes[current].planes,
-                           planes[1 - current].planes, unitSteps, unitSteps, nullptr);
+                              planes[1 - current].planes, unitSteps, unitSteps, nullptr);
                 current = 1 - current;
             }
             for (int32_t k = 0; k < dstDim; ++k)
@@ -245,7 +245,8 @@ void VhTrafoList::ApplyPlanes(int32_t count, const Sample* const* src, Sample* c
             to = out.planes;
             toSteps = out.steps;
         }
-        VhApplyPlanes(*stages[static_cast<size_t>(j)], count, from, to, fromSteps, toSteps, nullptr);
+        VhApplyPlanes(*stages[static_cast<size_t>(j)], count, from, to, fromSteps, toSteps,
+                      nullptr);
     }
 }
 
@@ -324,4 +325,14 @@ VhTrafo* VhTrafoList::GetLast() const
 {
     if (GetCount() == 0) VH_THROW_MSG(VhIndexError, "last member of an empty transform list");
     return m_Members.GetAt(GetCount() - 1).Get();
+}
+
+VhTrafo* VhFindTrafoOfClass(VhTrafo* trafo, const char* className)
+{
+    if (!trafo || !className) return nullptr;
+    if (trafo->CastTo(className)) return trafo;
+    auto* list = static_cast<VhTrafoList*>(trafo->CastTo("VhTrafoList"));
+    for (int32_t i = 0; list && i < list->GetCount(); ++i)
+        if (VhTrafo* found = VhFindTrafoOfClass(list->GetAt(i), className)) return found;
+    return nullptr;
 }

@@ -68,3 +68,8 @@ private:
 
     VhRefArray<VhObjectPtr<VhTrafo>> m_Members;
 };
+
+// The transform itself when it answers to the class name, else the first member that does, nested
+// lists searched depth-first in order; null when none does or either argument is null. No
+// reference is added.
+VhTrafo* VhFindTrafoOfClass(VhTrafo* trafo, const char* className);

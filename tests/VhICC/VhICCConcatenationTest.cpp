@@ -1,5 +1,6 @@
 #include "VhICCConcatenation.h"
 
+#include "VhColorDifference.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -9,7 +10,13 @@
 #include "VhWhiteXYZTrafo.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -335,4 +342,254 @@ TEST(VhICCConcatenationTest, RelativeLightness)
         for (int32_t c = 0; c < 3; ++c)
             EXPECT_NEAR(out.GetValue(c), row.white.GetValue(c), 2e-3);
     }
+}
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// LittleCMS's chain of the same profiles, all at one intent, doubles, no optimisation; device
+// values as LittleCMS takes them: RGB 0..1, CMYK 0..100. A Lab or XYZ end is LittleCMS's own
+// profile of that space.
+class LcmsChain
+{
+public:
+    LcmsChain(const std::vector<fs::path>& files, int32_t intent, cmsUInt32Number inFormat,
+              cmsUInt32Number outFormat)
+        : LcmsChain(files, std::vector<int32_t>(files.size(), intent), inFormat, outFormat)
+    {
+    }
+    // One intent per profile, through the extended transform (no black-point compensation, no
+    // partial adaptation).
+    LcmsChain(const std::vector<fs::path>& files, std::vector<int32_t> intents,
+              cmsUInt32Number inFormat, cmsUInt32Number outFormat)
+    {
+        if (inFormat == TYPE_XYZ_DBL)
+        {
+            m_Profiles.push_back(cmsCreateXYZProfile());
+            intents.insert(intents.begin(), intents.front());
+        }
+        for (const fs::path& file : files)
+            m_Profiles.push_back(cmsOpenProfileFromFile(file.c_str(), "r"));
+        if (outFormat == TYPE_Lab_DBL || outFormat == TYPE_XYZ_DBL)
+        {
+            m_Profiles.push_back(outFormat == TYPE_Lab_DBL ? cmsCreateLab2Profile(nullptr)
+                                                           : cmsCreateXYZProfile());
+            intents.push_back(intents.back());
+        }
+        if (std::find(m_Profiles.begin(), m_Profiles.end(), nullptr) != m_Profiles.end()) return;
+        const auto count = cmsUInt32Number(m_Profiles.size());
+        if (std::adjacent_find(intents.begin(), intents.end(), std::not_equal_to<>()) ==
+            intents.end())
+        {
+            m_Transform =
+                cmsCreateMultiprofileTransform(m_Profiles.data(), count, inFormat, outFormat,
+                                               cmsUInt32Number(intents[0]), cmsFLAGS_NOOPTIMIZE);
+            return;
+        }
+        std::vector<cmsUInt32Number> lcmsIntents(intents.begin(), intents.end());
+        std::vector<cmsBool> compensation(count, FALSE);
+        std::vector<cmsFloat64Number> adaptation(count, 0.0);
+        m_Transform = cmsCreateExtendedTransform(
+            nullptr, count, m_Profiles.data(), compensation.data(), lcmsIntents.data(),
+            adaptation.data(), nullptr, 0, inFormat, outFormat, cmsFLAGS_NOOPTIMIZE);
+    }
+    ~LcmsChain()
+    {
+        if (m_Transform) cmsDeleteTransform(m_Transform);
+        for (cmsHPROFILE profile : m_Profiles)
+            if (profile) cmsCloseProfile(profile);
+    }
+    LcmsChain(const LcmsChain&) = delete;
+    LcmsChain& operator=(const LcmsChain&) = delete;
+
+    bool Valid() const { return m_Transform != nullptr; }
+    void Run(const double* in, double* out) { cmsDoTransform(m_Transform, in, out, 1); }
+
+private:
+    std::vector<cmsHPROFILE> m_Profiles;
+    cmsHTRANSFORM m_Transform = nullptr;
+};
+
+void ConcatenateFiles(VhTrafoList& list, const std::vector<fs::path>& files, int32_t intent)
+{
+    std::vector<VhFileSpec> specs;
+    for (const fs::path& file : files)
+        specs.emplace_back(VhString(file.c_str()));
+    std::vector<const VhFileSpec*> pointers;
+    for (const VhFileSpec& spec : specs)
+        pointers.push_back(&spec);
+    const std::vector<int32_t> intents(files.size(), intent);
+    VhICCConcatenateFiles(&list, int32_t(files.size()), pointers.data(), intents.data(), 0);
+}
+
+struct ChainDifference
+{
+    double worstInk = 0.0;    // fraction of the ink range
+    double worstColour = 0.0; // CIEDE2000 of the inks' colours on the last profile
+    double meanColour = 0.0;
+};
+
+// Our chain against LittleCMS's on a 17^3 RGB grid; the inks of both are compared as they are
+// and as colours, both taken to Lab by LittleCMS through the last profile.
+using Oracle = std::function<void(const double* rgb, double* cmyk)>;
+
+Oracle Through(LcmsChain& chain)
+{
+    return [&chain](const double* in, double* out) { chain.Run(in, out); };
+}
+
+ChainDifference Compare(VhTrafoList& ours, const Oracle& theirs, LcmsChain& lastToLab)
+{
+    const int32_t steps = 17;
+    VhColorDifference de00(VhColorDifference::E2000);
+    ChainDifference difference;
+    for (int32_t p = 0; p < steps * steps * steps; ++p)
+    {
+        const double rgb[3] = {double(p / (steps * steps)) / (steps - 1),
+                               double(p / steps % steps) / (steps - 1),
+                               double(p % steps) / (steps - 1)};
+        double expected[4];
+        theirs(rgb, expected);
+        const VhVector device =
+            ours.Apply(VhVector(3, kRGB, 255 * rgb[0], 255 * rgb[1], 255 * rgb[2]));
+        EXPECT_EQ(device.GetType(), kCMYK);
+        double actual[4];
+        for (int32_t c = 0; c < 4; ++c)
+        {
+            actual[c] = device[c];
+            difference.worstInk =
+                std::max(difference.worstInk, std::abs(actual[c] - expected[c]) / 100);
+        }
+        double labExpected[3], labActual[3];
+        lastToLab.Run(expected, labExpected);
+        lastToLab.Run(actual, labActual);
+        const double d =
+            de00.Difference(VhVector(3, kLab, labExpected[0], labExpected[1], labExpected[2]),
+                            VhVector(3, kLab, labActual[0], labActual[1], labActual[2]));
+        difference.worstColour = std::max(difference.worstColour, d);
+        difference.meanColour += d / (steps * steps * steps);
+    }
+    return difference;
+}
+
+fs::path LutProfile(const char* name)
+{
+    return fs::path(VH_LUT_PROFILES_DIR) / name;
+}
+
+fs::path GamutProfile(const char* name)
+{
+    return fs::path(VH_GAMUT_ORACLES_DIR) / name;
+}
+} // namespace
+
+// Real profiles against LittleCMS: the source to the printer, and the proof chain, which LittleCMS
+// builds by naming the printer twice. Each step alone agrees within the tolerances of the single
+// profiles, and so do the chains:
+// - Lab to ink: 2e-4 of the ink range on the Lab grid (3e-4 for absolute colorimetry). The
+//   source's colours fall elsewhere in the cells, where our trilinear interpolation and
+//   LittleCMS's tetrahedral one differ a little more: measured 2.5e-4, all of it from the
+//   printer's table (the source step agrees within 1e-4 DeltaE).
+// - Ink to Lab, the proof chain's extra step: CIEDE2000 mean 0.4 and max 2.5 (four inputs
+//   interpolated in another order). The proofer's inks take that difference on, so they are
+//   compared as colours.
+TEST(VhICCConcatenationTest, RealProfilesAgreeWithLittleCMS)
+{
+    const fs::path srgb = "/usr/share/color/icc/colord/sRGB.icc";
+    const fs::path adobe = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+    const fs::path gsCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+    const fs::path fogra29 = LutProfile("fogra29_v2.icc");
+    const fs::path fogra28 = GamutProfile("fogra28_v2.icc");
+    struct Row
+    {
+        fs::path rgb, printer, proofer;
+    };
+    const std::vector<Row> rows = {
+        {srgb, fogra29, fogra28},
+        {adobe, gsCMYK, fogra29},
+        {srgb, fogra28, gsCMYK},
+    };
+    for (const Row& row : rows)
+        for (int32_t intent : {1, 3})
+        {
+            SCOPED_TRACE(row.rgb.filename().string() + " " + row.printer.filename().string() + " " +
+                         row.proofer.filename().string() + " intent " + std::to_string(intent));
+            VhTrafoList direct;
+            ConcatenateFiles(direct, {row.rgb, row.printer}, intent);
+            LcmsChain directOracle({row.rgb, row.printer}, intent, TYPE_RGB_DBL, TYPE_CMYK_DBL);
+            LcmsChain printerToLab({row.printer}, intent, TYPE_CMYK_DBL, TYPE_Lab_DBL);
+            ASSERT_TRUE(directOracle.Valid() && printerToLab.Valid());
+            const ChainDifference d = Compare(direct, Through(directOracle), printerToLab);
+
+            VhTrafoList proof;
+            ConcatenateFiles(proof, {row.rgb, row.printer, row.proofer}, intent);
+            LcmsChain proofOracle({row.rgb, row.printer, row.printer, row.proofer}, intent,
+                                  TYPE_RGB_DBL, TYPE_CMYK_DBL);
+            LcmsChain prooferToLab({row.proofer}, intent, TYPE_CMYK_DBL, TYPE_Lab_DBL);
+            ASSERT_TRUE(proofOracle.Valid() && prooferToLab.Valid());
+            const ChainDifference p = Compare(proof, Through(proofOracle), prooferToLab);
+            std::printf("%s, %s, %s, intent %d: direct ink %.6f (dE00 %.4f); proof ink %.6f, "
+                        "dE00 mean %.4f max %.4f\n",
+                        row.rgb.filename().c_str(), row.printer.filename().c_str(),
+                        row.proofer.filename().c_str(), intent, d.worstInk, d.worstColour,
+                        p.worstInk, p.meanColour, p.worstColour);
+            EXPECT_LE(d.worstInk, 3e-4);
+            EXPECT_LE(p.worstColour, 2.5);
+            EXPECT_LE(p.meanColour, 0.4);
+        }
+}
+
+cmsCIEXYZ MediaWhite(const fs::path& file)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
+    const auto* white =
+        profile ? static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag))
+                : nullptr;
+    const cmsCIEXYZ result = white ? *white : cmsCIEXYZ{0, 0, 0};
+    if (profile) cmsCloseProfile(profile);
+    return result;
+}
+
+// Intent 19 in real chains. Between two profiles no lightness step comes in (the source at
+// position 0 does not count): the chain is the absolute colorimetric one. In the proof chain the
+// absolute colours of the printer are carried by Bradford adaptation from its media white to the
+// proofer's; LittleCMS builds that from its absolute transforms and its own Bradford adaptation.
+TEST(VhICCConcatenationTest, RelativeLightnessInRealChains)
+{
+    const fs::path srgb = "/usr/share/color/icc/colord/sRGB.icc";
+    const fs::path fogra29 = LutProfile("fogra29_v2.icc");
+    const fs::path fogra28 = GamutProfile("fogra28_v2.icc");
+    LcmsChain printerToLab({fogra29}, 3, TYPE_CMYK_DBL, TYPE_Lab_DBL);
+    LcmsChain prooferToLab({fogra28}, 3, TYPE_CMYK_DBL, TYPE_Lab_DBL);
+    ASSERT_TRUE(printerToLab.Valid() && prooferToLab.Valid());
+
+    VhTrafoList direct;
+    ConcatenateFiles(direct, {srgb, fogra29}, 19);
+    LcmsChain absolute({srgb, fogra29}, 3, TYPE_RGB_DBL, TYPE_CMYK_DBL);
+    ASSERT_TRUE(absolute.Valid());
+    const ChainDifference d = Compare(direct, Through(absolute), printerToLab);
+    EXPECT_LE(d.worstInk, 3e-4);
+
+    VhTrafoList proof;
+    ConcatenateFiles(proof, {srgb, fogra29, fogra28}, 19);
+    LcmsChain printerToXYZ({fogra29}, 3, TYPE_CMYK_DBL, TYPE_XYZ_DBL);
+    LcmsChain xyzToProofer({fogra28}, 3, TYPE_XYZ_DBL, TYPE_CMYK_DBL);
+    ASSERT_TRUE(printerToXYZ.Valid() && xyzToProofer.Valid());
+    const cmsCIEXYZ printerWhite = MediaWhite(fogra29);
+    const cmsCIEXYZ prooferWhite = MediaWhite(fogra28);
+    const Oracle adapted = [&](const double* rgb, double* cmyk)
+    {
+        double ink[4];
+        absolute.Run(rgb, ink);
+        cmsCIEXYZ xyz, carried;
+        printerToXYZ.Run(ink, &xyz.X);
+        cmsAdaptToIlluminant(&carried, &printerWhite, &prooferWhite, &xyz);
+        xyzToProofer.Run(&carried.X, cmyk);
+    };
+    const ChainDifference p = Compare(proof, adapted, prooferToLab);
+    std::printf("intent 19: direct ink %.6f (dE00 %.4f); proof ink %.6f, dE00 mean %.4f max %.4f\n",
+                d.worstInk, d.worstColour, p.worstInk, p.meanColour, p.worstColour);
+    EXPECT_LE(p.worstColour, 2.5);
+    EXPECT_LE(p.meanColour, 0.4);
 }

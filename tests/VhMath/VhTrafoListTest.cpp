@@ -1,4 +1,5 @@
 #include "VhError.h"
+#include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhTestSupport.h"
 #include "VhTrafoList.h"
@@ -346,4 +347,30 @@ TEST(VhTrafoListTest, MemberWithoutBufferPathFails)
     std::vector<uint8_t> dst(36, 0);
     EXPECT_EQ(VhErrorCodeOf([&] { list.ApplyBuffer8(12, src.data(), dst.data(), 0, 0); }),
               VhUndefProc);
+}
+
+// A member found two lists deep, depth-first in order; the transform itself when it answers.
+TEST(VhTrafoListTest, FindTrafoOfClass)
+{
+    VhObjectPtr<VhTrafoList> inner(new VhTrafoList, true);
+    VhObjectPtr<MixTrafo> deep(new MixTrafo(3, 3, 1), true);
+    VhObjectPtr<VhRefTrafo> ref(new VhRefTrafo, true);
+    inner->Append(deep.Get(), false);
+    VhObjectPtr<VhTrafoList> middle(new VhTrafoList, true);
+    middle->Append(inner.Get(), false);
+    VhObjectPtr<VhTrafoList> outer(new VhTrafoList, true);
+    outer->Append(middle.Get(), false);
+    outer->Append(ref.Get(), false);
+
+    EXPECT_EQ(VhFindTrafoOfClass(outer.Get(), "VhRefTrafo"), ref.Get());
+    EXPECT_EQ(VhFindTrafoOfClass(outer.Get(), "VhTrafo"), outer.Get());
+    EXPECT_EQ(VhFindTrafoOfClass(middle.Get(), "VhTrafoList"), middle.Get());
+    EXPECT_EQ(VhFindTrafoOfClass(middle.Get(), "VhRefTrafo"), nullptr);
+    EXPECT_EQ(VhFindTrafoOfClass(nullptr, "VhTrafo"), nullptr);
+    EXPECT_EQ(VhFindTrafoOfClass(outer.Get(), nullptr), nullptr);
+    // Depth first: the nested list's member comes before the later one of the outer list.
+    VhObjectPtr<VhRefTrafo> early(new VhRefTrafo, true);
+    inner->Append(early.Get(), false);
+    EXPECT_EQ(VhFindTrafoOfClass(outer.Get(), "VhRefTrafo"), early.Get());
+    EXPECT_EQ(inner->GetRefCount(), 2);
 }

@@ -1,0 +1,182 @@
+#include "VhChainTools.h"
+
+#include "VhColorDifference.h"
+#include "VhColorTrafo.h"
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhGamutMapping.h"
+#include "VhInvColorTrafo.h"
+#include "VhInverseBuilders.h"
+#include "VhLUTSmoothing.h"
+#include "VhLinkGenericTrafo.h"
+#include "VhMathTools.h"
+#include "VhObjectPtr.h"
+#include "VhTrafo.h"
+#include "VhTrafoList.h"
+#include "VhTrafoTools.h"
+
+#include <cstdint>
+
+namespace
+{
+// Bounds of the first bisection level: this fraction of each channel's range per unit of colour
+// difference between the path's ends; every level halves them.
+constexpr double kToleranceShare = 0.005;
+
+VhVector Mean(const VhVector& a, const VhVector& b)
+{
+    return VhScaleVector(0.5, VhAddVectors(a, b));
+}
+
+// Puts the inverse's limit function and start value back on every path out of the bisection.
+class InverseState
+{
+public:
+    explicit InverseState(VhInvColorTrafo* inverse) : m_Inverse(inverse)
+    {
+        if (!inverse) return;
+        m_Limit = VhObjectPtr<VhTrafo>(inverse->GetLimitFunction());
+        m_Start = inverse->GetExplicitStartValue();
+    }
+    InverseState(const InverseState&) = delete;
+    InverseState& operator=(const InverseState&) = delete;
+    ~InverseState()
+    {
+        if (!m_Inverse) return;
+        m_Inverse->SetLimitFunction(m_Limit.Get(), false);
+        m_Inverse->SetStartValue(m_Start);
+    }
+
+private:
+    VhInvColorTrafo* m_Inverse;
+    VhObjectPtr<VhTrafo> m_Limit;
+    VhVector m_Start;
+};
+
+// The chain on a path of 2^j + 1 colours, ends first, then the midpoints of ever shorter
+// intervals, each bounded by what its evaluated neighbours predict.
+VhMatrix Bisect(VhTrafo& chain, const VhMatrix& path)
+{
+    const int32_t n = path.GetCols();
+    VhTrafo* found = VhFindTrafoOfClass(&chain, "VhInvColorTrafo");
+    auto* inverse =
+        found ? static_cast<VhInvColorTrafo*>(found->CastTo("VhInvColorTrafo")) : nullptr;
+    VhObjectPtr<VhLimitVectorFunc> limit(new VhLimitVectorFunc, true);
+    InverseState restore(inverse);
+
+    VhMatrix results, devices;
+    // Without an inverse the chain's result is the device value and the bounds act on it.
+    const auto evaluate = [&](int32_t q)
+    {
+        VhVector result = chain.Apply(path.GetColumn(q));
+        VhVector device;
+        if (inverse)
+            inverse->GetResult(device);
+        else
+            device = result = limit->Apply(result);
+        if (results.GetCols() == 0)
+        {
+            results = VhMatrix(result.GetSize(), n, result.GetType());
+            devices = VhMatrix(device.GetSize(), n, device.GetType());
+        }
+        results.SetColumn(q, result);
+        devices.SetColumn(q, device);
+    };
+    evaluate(0);
+    evaluate(n - 1);
+    if (inverse) inverse->SetLimitFunction(limit.Get(), false);
+
+    const VhColorType deviceType = devices.GetType();
+    const double span = VhColorDifference().Difference(path.GetColumn(0), path.GetColumn(n - 1));
+    VhVector tolerance(devices.GetRows(), deviceType);
+    for (int32_t i = 0; i < tolerance.GetSize(); ++i)
+        tolerance[i] = (VhColorChannelMax(deviceType, i) - VhColorChannelMin(deviceType, i)) *
+                       kToleranceShare * span;
+    for (int32_t h = (n - 1) / 2; h >= 1; h /= 2)
+    {
+        tolerance = VhScaleVector(0.5, tolerance);
+        for (int32_t q = h; q < n - 1; q += 2 * h)
+        {
+            const VhVector left = devices.GetColumn(q - h);
+            const VhVector right = devices.GetColumn(q + h);
+            const VhVector outerLeft = q < 3 * h ? left : Mean(left, devices.GetColumn(q - 3 * h));
+            const VhVector outerRight =
+                q + 3 * h >= n ? right : Mean(right, devices.GetColumn(q + 3 * h));
+            VhVector lower, upper;
+            VhNarrowChannelBounds(lower, upper, outerLeft, left, right, outerRight, tolerance);
+            // Values of no colour type have no range to keep to.
+            if (VhColorTypeClass(deviceType) != 0)
+            {
+                VhLimitColor(lower, 0.0);
+                VhLimitColor(upper, 0.0);
+            }
+            limit->SetLimits(lower, upper);
+            if (inverse) inverse->SetStartValue(Mean(left, right));
+            evaluate(q);
+        }
+    }
+    return results;
+}
+} // namespace
+
+VhMatrix VhApplyAlongPath(VhTrafo* chain, const VhMatrix& path)
+{
+    if (!chain) VH_THROW_MSG(VhArgErr, "no chain to apply along the path");
+    const int32_t n = path.GetCols();
+    if (n <= 2) return chain->ApplyMatrix(path);
+    int64_t size = 3;
+    while (size < n)
+        size = 2 * size - 1;
+    if (size > INT32_MAX)
+        VH_THROW_MSG(VhArgErr, VhString::Format("a path of %d colours is too long", n).CStr());
+    const VhMatrix resampled = VhResampleMatrixRows(path, int32_t(size));
+    return VhResampleMatrixRows(Bisect(*chain, resampled), n);
+}
+
+void VhLinkChainThroughInverse(VhTrafoList* chain, int32_t quality, int32_t kind,
+                               VhProgress* progress)
+{
+    // Checked first, so that a bad kind never leaves the chain half rebuilt.
+    if (kind < 0 || kind > 2)
+        VH_THROW_MSG(VhArgErr, VhString::Format("link kind %d is not 0, 1 or 2", kind).CStr());
+    if (!chain) return;
+    VhObjectPtr<VhTrafoList> members(new VhTrafoList, true);
+    members->AppendList(chain, true);
+    int32_t last = members->GetCount() - 1;
+    while (last >= 0 && !members->GetAt(last)->CastTo("VhInvColorTrafo"))
+        --last;
+    if (last < 0) return;
+    auto* inverse = static_cast<VhInvColorTrafo*>(members->GetAt(last)->CastTo("VhInvColorTrafo"));
+
+    // The link is built from a list of its own and the chain changed only once it exists.
+    VhObjectPtr<VhTrafoList> front(new VhTrafoList, true);
+    for (int32_t i = 0; i <= last; ++i)
+        front->Append(members->GetAt(i), false);
+    VhObjectPtr<VhLinkGenericTrafo> link;
+    if (kind == 2)
+        link = VhObjectPtr<VhLinkGenericTrafo>(
+            VhLinkInverseTrafo(front.Get(), inverse, quality, progress), true);
+    else
+    {
+        link = VhObjectPtr<VhLinkGenericTrafo>(new VhLinkGenericTrafo, true);
+        link->LinkTrafo(front.Get(), quality, progress);
+        if (kind == 1) VhSmoothLUT(link.Get(), 0, 0.0);
+    }
+    if (!link.Get()) VH_THROW_MSG(VhPtrInvalid, "the chain gave no link");
+
+    // The members before the inverse still run, but the link sees the chain's input.
+    const VhColorType type = front->GetSrcType();
+    VhObjectPtr<VhUseRefVectorTrafo> input(new VhUseRefVectorTrafo, true);
+    VhObjectPtr<VhTrafoList> rebuilt(new VhTrafoList, true);
+    rebuilt->Append(new VhDefaultColorTrafo(type, type), true);
+    rebuilt->Append(new VhSetRefVectorTrafo(input.Get(), false), true);
+    for (int32_t i = 0; i < last; ++i)
+        rebuilt->Append(members->GetAt(i), false);
+    rebuilt->Append(input.Get(), false);
+    rebuilt->Append(link.Get(), false);
+    for (int32_t i = last + 1; i < members->GetCount(); ++i)
+        rebuilt->Append(members->GetAt(i), false);
+    chain->RemoveAll();
+    chain->AppendList(rebuilt.Get(), false);
+}
