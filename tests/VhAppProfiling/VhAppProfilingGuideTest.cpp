@@ -1,6 +1,7 @@
 #include "VhAppProfilingGuide.h"
 
 #include "VhAppProfilingSavePanel.h"
+#include "VhAppProfilingSettingsPanel.h"
 #include "VhAppProfilingSelectTargetPanel.h"
 #include "VhApplication.h"
 #include "VhColorChart.h"
@@ -547,4 +548,161 @@ TEST_F(VhAppProfilingGuideTest, CloseStoresTheJobAndTheNextGuideReadsItBack)
     EXPECT_EQ(Job().blackStart, 33);
     EXPECT_TRUE(Job().doMeasurement);
     EXPECT_EQ(Job().referenceSelections.GetString("0-1129142603", ""), VhString("offset"));
+}
+
+namespace
+{
+// colprof's FOGRA29 profile, made ours by its creator signature.
+fs::path OwnProfile(const fs::path& folder, const char* name, const char* creator)
+{
+    std::string bytes = VhReadTestFile(std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc");
+    bytes.replace(80, 4, creator, 4);
+    VhWriteTestFile(folder / name, bytes);
+    return folder / name;
+}
+} // namespace
+
+TEST_F(VhAppProfilingGuideTest, OptimisingTakesOnlyTheProgramsOwnPrinterProfiles)
+{
+    Open();
+    const fs::path folder = VhTestFolder();
+    const fs::path own = OwnProfile(folder, "own.icc", "VnHt");
+    const fs::path foreign = OwnProfile(folder, "foreign.icc", "argl");
+    Send(VhProfilingSetTask, 1);
+    Send(VhSelectTaskOpenProfile, 0, foreign.string());
+    EXPECT_EQ(Texts(VhShowError), std::vector<std::string>{"This profile can't be optimized."});
+    EXPECT_EQ(Job().moreProfiles.GetCount(), 0);
+
+    ui.messages.clear();
+    Send(VhSelectTaskOpenProfile, 0, own.string());
+    ASSERT_EQ(Job().moreProfiles.GetCount(), 1);
+    EXPECT_EQ(Texts(VhProfilingAddProfile), (std::vector<std::string>{"", "own.icc"}));
+    EXPECT_EQ(Texts(VhProfilingSetProfile), std::vector<std::string>{"own.icc"});
+    Send(VhSelectTaskOpenProfile, 0, own.string());
+    EXPECT_EQ(Job().moreProfiles.GetCount(), 1);
+
+    // Leaving the page takes the profile's colour space; optimising skips the settings.
+    Send(Next);
+    EXPECT_EQ(Job().colorSpace, VhColorTypeCMYK);
+    EXPECT_EQ(guide->GetCurrentIndex(), 1);
+
+    // The check page reports on the chosen profile.
+    ui.messages.clear();
+    guide->GetPanel(5)->Activate();
+    guide->GetPanel(5)->Deactivate();
+    const auto reports = Texts(11091);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Profile:\t" + own.string() + "\n", 0), 0u) << reports[0];
+    EXPECT_NE(reports[0].find("Quality:\tAverage 0."), std::string::npos) << reports[0];
+
+    // Optimising hands the profile over instead of the separation.
+    profiler.options.clear();
+    Job().deviceValues = VhMatrix(4, 2, VhColorTypeCMYK);
+    Job().outputProfile = VhProfileSpecInColorFolder("out.icc");
+    Send(VhICCProfilerOption, 1, "Made here");
+    Save()->Compute();
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"ProfileType", "Printer"},
+        {"SaveProfilerData", "1"},
+        {"Creator", "Made here"},
+        {"RefProfile", own.string()}};
+    EXPECT_EQ(profiler.options, expected);
+}
+
+TEST_F(VhAppProfilingGuideTest, StartKeepsTheMeasurementOnceAndDropsTheTemporaryFile)
+{
+    Open();
+    Job().doMeasurement = true;
+    Job().deviceValues = VhMatrix(4, 1, VhColorTypeCMYK);
+    Job().measuredValues = VhMatrix(3, 1, VhColorTypeLab);
+    Job().measuredValues.SetColumn(0, VhVector(3, VhColorTypeLab, 95.0, 0.0, -2.0));
+    VhStoreProfilingFile("Measurement Data", "Temp 20260304 05-06.txt", "old");
+    Job().temporaryMeasurementName = "Temp 20260304 05-06";
+    Job().outputProfile = VhProfileSpecInColorFolder("press.icc");
+    Save()->Compute();
+    const fs::path kept = dataFolder / "Measurement Data" / "Measurement press.txt";
+    ASSERT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(dataFolder / "Measurement Data" / "Temp 20260304 05-06.txt"));
+    EXPECT_TRUE(Job().measurementSaved);
+    VhColorChart chart;
+    chart.ReadFile(VhFileSpec(VhString(kept.c_str())));
+    EXPECT_EQ(chart.GetKeyword("INSTRUMENT", ""), VhString("eye-one"));
+    EXPECT_EQ(chart.GetData(VhColorClassDevice).GetCols(), 1);
+    for (int32_t i = 0; i < Job().sampleFiles.GetCount(); ++i)
+        EXPECT_FALSE(Job().sampleFiles.GetRecord(i).fileName == "Temp 20260304 05-06");
+}
+
+TEST_F(VhAppProfilingGuideTest, SettingsPageSendsAndTakesItsControls)
+{
+    Open();
+    Job().deviceValues = VhMatrix(3, 2, VhColorTypeRGB);
+    Job().profileType = 1;
+    guide->GoTo(3);
+    ASSERT_EQ(guide->GetCurrentIndex(), 3);
+    auto presets = Texts(VhProfilingAddSeparation);
+    ASSERT_EQ(presets.size(), 10u);
+    EXPECT_EQ(presets[1], "Auto");
+    EXPECT_EQ(presets[9], "Laser 300");
+    const auto separation = ui.WithCommand(VhProfilingSetSeparation);
+    ASSERT_EQ(separation.size(), 1u);
+    EXPECT_EQ(separation[0].value1, -1);
+    // The profile type comes before the page is shown.
+    size_t type = 0, shown = 0;
+    for (size_t i = 0; i < ui.messages.size(); ++i)
+    {
+        if (ui.messages[i].command == VhProfilingSetProfileType && !type) type = i + 1;
+        if (ui.messages[i].command == 11050 && !shown) shown = i + 1;
+    }
+    EXPECT_LT(type, shown);
+    EXPECT_EQ(ui.WithCommand(VhProfilingSetProfileType).back().text, "RGB Printer");
+
+    Send(VhICCProfilerSize, 2);
+    Send(VhICCProfilerPerceptualCompression, 9);
+    Send(VhICCProfilerChromaCompression, 4);
+    Send(VhICCProfilerBrightenerCorrection, 0, "1,5");
+    Send(VhProfilingSetSeparation, 0, "Laser 400");
+    ui.messages.clear();
+    Send(VhSupportsCommand, 4120);
+    EXPECT_EQ(ui.WithCommand(VhICCProfilerSize).back().value1, 2);
+    EXPECT_EQ(ui.WithCommand(VhICCProfilerPerceptualCompression).back().value1, 9);
+    EXPECT_EQ(ui.WithCommand(VhICCProfilerChromaCompression).back().value1, 4);
+    EXPECT_EQ(Texts(VhICCProfilerBrightenerCorrection).back(), "1.5");
+    EXPECT_EQ(Texts(VhProfilingSetSeparation).back(), "Laser 400");
+}
+
+TEST_F(VhAppProfilingGuideTest, SavingTheMeasurementAsksForAFile)
+{
+    WriteData("Reference Files", "strip.txt", ChartText(false, 0));
+    Open();
+    Send(Next);
+    Send(VhProfilingSetDoMeasurement, 1);
+    Send(VhProfilingSetRefSelection, 0, "strip");
+    Send(Next);
+    ASSERT_EQ(guide->GetCurrentIndex(), 2);
+    VhMatrix all(3, 2, VhColorTypeLab);
+    all.SetColumn(0, VhVector(3, VhColorTypeLab, 90.0, 0.0, 0.0));
+    all.SetColumn(1, VhVector(3, VhColorTypeLab, 50.0, 10.0, 0.0));
+    devices.measurement = all;
+    const fs::path chosen = VhTestFolder() / "mine.txt";
+    ui.answer = [&](const VhUIRecorder::Message& message)
+    {
+        if (message.command == VhSelectSaveFile)
+            VhCommObject::Broadcast(
+                VhCommMessage(VhReply, message.value1, 0, VhString(chosen.c_str())));
+        return 0;
+    };
+    Send(VhProfilingSaveMeasurementData);
+    const auto asks = Texts(VhSelectSaveFile);
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0], "Select destination file\tUntitled.txt\tText Files (*.txt)|*.txt");
+    VhColorChart chart;
+    chart.ReadFile(VhFileSpec(VhString(chosen.c_str())));
+    EXPECT_EQ(chart.GetData(VhColorTypeLab).GetCols(), 2);
+    EXPECT_EQ(chart.GetKeyword("INSTRUMENT", ""), VhString("eye-one"));
+
+    // Every patch measured: Next goes on to the settings and keeps a "Temp " file.
+    ui.answer = nullptr;
+    Send(Next);
+    EXPECT_EQ(guide->GetCurrentIndex(), 3);
+    EXPECT_EQ(Job().measuredValues.GetCols(), 2);
 }
