@@ -6,6 +6,7 @@
 #include "VhAppProfilingSelectTargetPanel.h"
 #include "VhAppProfilingSelectTaskPanel.h"
 #include "VhAppProfilingSettingsPanel.h"
+#include "VhAppWindowTools.h"
 #include "VhCommandFactory.h"
 
 namespace
@@ -21,7 +22,8 @@ void OpenGuide(const VhCommMessage&)
     }
     catch (...)
     {
-        guide->Release();
+        // The window is open by now: it closes again with the model.
+        VhCloseWindowModel(guide);
         throw;
     }
 }

@@ -25,7 +25,6 @@ public:
     // Computes and saves the profile; ignored while a computation runs.
     void Compute();
     bool IsBusy() const { return m_Busy; }
-    VhAppProgress& GetProgress() { return m_Progress; }
 
 private:
     void SaveMeasurement();

@@ -30,11 +30,6 @@ public:
     VhString Import(const VhString& path);
 
     const VhMatrix& GetChartDevice() const { return m_ChartDevice; }
-    const VhMatrix& GetSampleDevice() const { return m_SampleDevice; }
-    const VhMatrix& GetSampleMeasured() const { return m_SampleMeasured; }
-    const VhString& GetReferenceSelection() const { return m_ReferenceSelection; }
-    const VhString& GetSampleSelection() const { return m_SampleSelection; }
-    const VhString& GetInstrumentName() const { return m_InstrumentName; }
 
 private:
     void OpenFile(const VhString& path);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "VhDataBase.h"
 #include "VhObject.h"
 #include "VhRefArray.h"
 #include "VhString.h"
@@ -44,7 +43,6 @@ private:
     int32_t FindRecord(const VhString& name) const;
 
     VhString m_Folder;
-    VhDataBase m_DataBase;
     VhRefArray<VhChartRecord> m_Records;
 };
 

@@ -110,3 +110,16 @@ TEST(VhAppGlobalsWindow, StartOpensTheWindowWithItsOwnHandle)
     EXPECT_EQ(ui.messages[1].command, VhGlobalsText);
     window->Release();
 }
+
+TEST_F(VhAppGlobalsWindowTest, SaveWritesTheSettingsFileAndReloadReadsItBack)
+{
+    Send(VhGlobalsSave, "Answer = 7\r\n");
+    const std::string file = VhGlobalDataFileSpec().GetPath().CStr();
+    EXPECT_NE(VhReadTestFile(file).find("Answer = 7"), std::string::npos);
+    VhGlobalDataSetLong("Answer", 1);
+    ui.messages.clear();
+    Send(VhGlobalsReload, "");
+    EXPECT_EQ(VhGlobalDataGetLong("Answer", 0, false), 7);
+    EXPECT_EQ(ui.WithCommand(VhGlobalsText).size(), 1u);
+    std::filesystem::remove(file);
+}

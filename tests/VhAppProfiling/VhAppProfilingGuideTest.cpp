@@ -706,3 +706,22 @@ TEST_F(VhAppProfilingGuideTest, SavingTheMeasurementAsksForAFile)
     EXPECT_EQ(guide->GetCurrentIndex(), 3);
     EXPECT_EQ(Job().measuredValues.GetCols(), 2);
 }
+
+TEST_F(VhAppProfilingGuideTest, WithoutTheServicesTheGuideNamesWhatIsMissingAndCloses)
+{
+    VhSetProfilingSeams(VhProfilingSeams());
+    const VhError error =
+        VhErrorOf([] { VhFindCommandFactory(11000)(VhCommMessage(11000, 0, 0)); });
+    EXPECT_EQ(error.GetCode(), VhUndefProc);
+    EXPECT_NE(std::string(error.GetText()).find("installed profiles"), std::string::npos);
+    const auto opens = ui.WithCommand(11000);
+    ASSERT_EQ(opens.size(), 1u);
+    const auto closes = ui.WithCommand(VhCloseWindow);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].target, opens[0].value1);
+    EXPECT_EQ(VhCommObject::FromHandle(opens[0].value1), nullptr);
+
+    VhProfilingSeams none;
+    EXPECT_EQ(VhErrorCodeOf([&] { none.Devices(); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { none.Profiler(); }), VhUndefProc);
+}
