@@ -138,12 +138,13 @@ std::string BaseFolderOfKind(int32_t kind)
         std::string temporary = platform(VhPlatformFolder::Temporary);
         return temporary.empty() ? platform(VhPlatformFolder::DataHome) : temporary;
     }
+    // The shared documents take stored charts and measurements, so they must be writable: the
+    // shared data folders are not, the per-user data folder is.
     case VhFolderKindLogs:
     case VhFolderKindUserData:
     case VhFolderKindUserDataAlias:
-        return platform(VhPlatformFolder::DataHome);
     case VhFolderKindSharedDocuments:
-        return platform(VhPlatformFolder::SharedData);
+        return platform(VhPlatformFolder::DataHome);
     case VhFolderKindResources:
     {
         const std::string application = platform(VhPlatformFolder::Application);

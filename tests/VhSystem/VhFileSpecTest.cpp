@@ -382,7 +382,7 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
         {"temporary", VhFolderKindTemporary, temporary + "/App/x.prefs"},
         {"bare name 7", VhFolderKindBareName, "x.prefs"},
         {"log files", VhFolderKindLogs, (home / ".local/share/App/x.prefs").string()},
-        {"shared", VhFolderKindSharedDocuments, (share / "App/x.prefs").string()},
+        {"shared", VhFolderKindSharedDocuments, (home / ".local/share/App/x.prefs").string()},
         {"data", VhFolderKindUserData, (home / ".local/share/x.prefs").string()},
         {"resources", VhFolderKindResources, (exe / "Resources/x.prefs").string()},
         {"program", VhFolderKindProgram, (exe / "x.prefs").string()},
@@ -400,7 +400,7 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
     // Appended folders are made; base folders are not.
     EXPECT_TRUE(fs::is_directory(home / ".config/App"));
     EXPECT_TRUE(fs::is_directory(home / ".config/Varnholt"));
-    EXPECT_TRUE(fs::is_directory(share / "App"));
+    EXPECT_TRUE(fs::is_directory(home / ".local/share/App"));
     EXPECT_FALSE(fs::exists(exe / "Resources"));
 
     // A per-kind sub-folder replaces every other appendix.

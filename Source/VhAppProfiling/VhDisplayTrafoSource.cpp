@@ -1,0 +1,16 @@
+#include "VhDisplayTrafoSource.h"
+
+namespace
+{
+VhDisplayTrafoSource* g_Source = nullptr;
+}
+
+void VhSetDisplayTrafoSource(VhDisplayTrafoSource* source)
+{
+    g_Source = source;
+}
+
+VhDisplayTrafoSource* VhGetDisplayTrafoSource()
+{
+    return g_Source;
+}
