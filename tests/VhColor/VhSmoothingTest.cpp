@@ -497,3 +497,37 @@ TEST(VhSmoothingTest, MethodThreePredictsFromTheModel)
     EXPECT_TRUE(VhMatricesEqual(VhSmoothing(3).Smooth(measured, rgb, nullptr),
                                 VhSmoothing(3).Smooth(measured, asCMY, nullptr)));
 }
+
+// Five inks go through the fast ink model in methods 2 and 3.
+TEST(VhSmoothingTest, FiveInksUseTheInkModel)
+{
+    const int32_t n = 243;
+    VhMatrix device(5, n, VhDeviceColorType(5));
+    VhMatrix measured(3, n, VhColorTypeLab);
+    for (int32_t j = 0; j < n; ++j)
+    {
+        int32_t code = j;
+        for (int32_t i = 0; i < 5; ++i, code /= 3)
+            device(i, j) = 50.0 * (code % 3);
+        const double c = device(0, j), m = device(1, j), y = device(2, j), k = device(3, j),
+                     x = device(4, j);
+        measured.SetColumn(
+            j, Vec(VhColorTypeLab, {95.0 - 0.15 * c - 0.2 * m - 0.05 * y - 0.25 * k - 0.1 * x,
+                                    -0.4 * c + 0.7 * m - 0.05 * y + 0.3 * x,
+                                    -0.5 * c - 0.1 * m + 0.8 * y - 0.1 * x}));
+    }
+    const VhMatrix predicted = VhSmoothing(3).Smooth(measured, device, nullptr);
+    ASSERT_EQ(predicted.GetCols(), n);
+    EXPECT_EQ(predicted.GetType(), VhColorTypeLab);
+    double worst = 0.0;
+    for (int32_t j = 0; j < n; ++j)
+        worst = std::max(worst, predicted.GetColumn(j).Distance(measured.GetColumn(j)));
+    std::printf("five inks: largest model error %.3f\n", worst);
+    EXPECT_LT(worst, 1.0);
+
+    const VhMatrix smoothed = VhSmoothing(2).Smooth(measured, device, nullptr);
+    ASSERT_EQ(smoothed.GetCols(), n);
+    EXPECT_EQ(smoothed.GetType(), VhColorTypeLab);
+    for (int32_t j = 0; j < n; ++j)
+        EXPECT_LT(smoothed.GetColumn(j).Distance(measured.GetColumn(j)), 0.5) << j;
+}
