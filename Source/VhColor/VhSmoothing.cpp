@@ -124,7 +124,8 @@ VhMatrix Columns(const VhMatrix& m, const std::vector<int32_t>& columns)
 }
 } // namespace
 
-VhMatrix VhSmoothing::Smooth(const VhMatrix& measured, const VhMatrix& device, VhProgress* progress)
+VhMatrix VhSmoothing::Smooth(const VhMatrix& measured, const VhMatrix& device,
+                             VhProgress* progress) const
 {
     if (method < -1 || method > 3)
         VH_THROW_MSG(VhArgErr,

@@ -17,7 +17,7 @@ struct VhSmoothing
 
     // One colour per column in both matrices, the same number of columns. Method 2 returns Lab
     // for CIE measurements and works on CMY for RGB device values.
-    VhMatrix Smooth(const VhMatrix& measured, const VhMatrix& device, VhProgress* progress);
+    VhMatrix Smooth(const VhMatrix& measured, const VhMatrix& device, VhProgress* progress) const;
     // The mean of the columns, each weighted 1 / (its length + 1), so that large entries count
     // less; no columns is VhArgErr.
     VhVector WeightedMean(const VhMatrix& matrix) const;
