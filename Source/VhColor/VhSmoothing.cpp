@@ -311,6 +311,8 @@ VhMatrix VhSmoothing::ResidualSmoothed(const VhMatrix& measuredIn, const VhMatri
 VhMatrix VhSmoothing::ModelPredicted(const VhMatrix& measured, const VhMatrix& deviceIn,
                                      VhProgress* progress) const
 {
+    // No samples give no model, and nothing to predict.
+    if (measured.GetCols() == 0) return measured;
     if (deviceIn.GetRows() > 4)
         return InkModel(deviceIn, measured, 11, progress)->ApplyMatrix(deviceIn);
     const VhMatrix device = ModelDevice(deviceIn);

@@ -531,3 +531,19 @@ TEST(VhSmoothingTest, FiveInksUseTheInkModel)
     for (int32_t j = 0; j < n; ++j)
         EXPECT_LT(smoothed.GetColumn(j).Distance(measured.GetColumn(j)), 0.5) << j;
 }
+
+// No samples, nothing to smooth: every method returns no colours.
+TEST(VhSmoothingTest, NoSamples)
+{
+    const VhMatrix device(4, 0, VhColorTypeCMYK);
+    const VhMatrix measured(3, 0, VhColorTypeLab);
+    for (int32_t method : {-1, 0, 1, 2, 3})
+    {
+        SCOPED_TRACE(method);
+        VhSmoothing smoothing(method);
+        smoothing.weight = 10.0;
+        const VhMatrix result = smoothing.Smooth(measured, device, nullptr);
+        EXPECT_EQ(result.GetCols(), 0);
+        EXPECT_EQ(result.GetType(), VhColorTypeLab);
+    }
+}
