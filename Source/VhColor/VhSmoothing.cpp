@@ -113,15 +113,6 @@ void OtherSamples(const VhMatrix& device, const VhMatrix& measured, const VhVect
             otherMeasured(i, k) = measured(i, j);
     }
 }
-
-VhMatrix Columns(const VhMatrix& m, const std::vector<int32_t>& columns)
-{
-    VhMatrix out(m.GetRows(), int32_t(columns.size()), m.GetType());
-    for (size_t k = 0; k < columns.size(); ++k)
-        for (int32_t i = 0; i < m.GetRows(); ++i)
-            out(i, int32_t(k)) = m(i, columns[k]);
-    return out;
-}
 } // namespace
 
 VhMatrix VhSmoothing::Smooth(const VhMatrix& measured, const VhMatrix& device,
@@ -225,7 +216,6 @@ VhMatrix VhSmoothing::ResidualSmoothed(const VhMatrix& measuredIn, const VhMatri
         VhConvertCIEColorMatrix(measured, VhColorTypeLab, measuredIn);
     else
         measured = measuredIn;
-    measured.Unshare();
     VhMatrix result(measured);
     result.Unshare();
     const int32_t n = measured.GetCols();
@@ -274,11 +264,10 @@ VhMatrix VhSmoothing::ResidualSmoothed(const VhMatrix& measuredIn, const VhMatri
         if (int32_t(kept.size()) < FewestNeighbours) continue;
 
         // Each neighbour's residual against the model, relative to this sample's own.
-        VhMatrix residuals = VhSubtractMatrices(Columns(measured, kept), Columns(predicted, kept));
-        residuals.Unshare();
         std::vector<VhVector> l;
-        for (int32_t k = 0; k < residuals.GetCols(); ++k)
-            l.push_back(VhSubtractVectors(residuals.GetColumn(k), a));
+        for (int32_t j : kept)
+            l.push_back(VhSubtractVectors(
+                VhSubtractVectors(measured.GetColumn(j), predicted.GetColumn(j)), a));
         std::stable_sort(l.begin(), l.end(),
                          [](const VhVector& p, const VhVector& q) { return p.Norm() < q.Norm(); });
         // The entry nearest this sample's residual is normally the sample itself; a near twin of

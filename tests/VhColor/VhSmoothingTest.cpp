@@ -346,7 +346,7 @@ double Largest(const VhMatrix& a, const VhMatrix& b, const std::vector<int32_t>&
 } // namespace
 
 // Moved patches among smooth data come back at least half-way; the others move no more than on
-// the undisturbed data; the paper white, even moved, stays; XYZ measurements come back as Lab.
+// the undisturbed data; XYZ measurements come back as the same Lab.
 TEST(VhSmoothingTest, MethodTwoPullsDisturbedPatchesBack)
 {
     const Synthetic& s = Fogra29Synthetic();
