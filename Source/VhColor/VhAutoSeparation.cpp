@@ -296,7 +296,7 @@ VhVector& VhAutoSeparation::BalanceStep(VhVector& out, const VhVector& in,
     if (f.GetSize() == w.GetSize())
     {
         // A heavy black may pull the colours only so far from the fitted balance.
-        const double d = (w.GetValue(3) - 75.0) / 2.0;
+        const double d = std::max(0.0, (w.GetValue(3) - 75.0) / 2.0);
         const VhVector diff = VhSubtractVectors(w, f);
         const double e = diff.MaxAbsValue();
         if (d < e) w = VhAddVectors(f, VhScaleVector(d / e, diff));

@@ -167,6 +167,44 @@ TEST(VhAutoSeparationTest, Fogra29InkMaximumPrintsNeutral)
     }
 }
 
+TEST(VhAutoSeparationTest, Fogra29BalanceMeetsItsReferenceChroma)
+{
+    ArgyllPrinter printer;
+    ASSERT_TRUE(printer.Ready());
+    VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
+    struct Row
+    {
+        const char* name;
+        VhVector in;
+        VhVector reference;
+        double a;
+        double b;
+        double tolerance;
+    };
+    // Rows above 75 % black go through the black scan and its fitted balance.
+    const Row rows[] = {
+        {"three-colour grey", Vec(VhColorTypeCMYK, {60, 60, 60, 0}), VhVector(), 0, 0, 1.0},
+        {"towards a warm grey", Vec(VhColorTypeCMYK, {60, 60, 60, 0}),
+         Vec(VhColorTypeLab, {50, 4, 6}), 4, 6, 1.0},
+        {"grey with black", Vec(VhColorTypeCMYK, {70, 70, 70, 50}), VhVector(), 0, 0, 1.0},
+        {"heavy black", Vec(VhColorTypeCMYK, {80, 70, 70, 90}), VhVector(), 0, 0, 1.5},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector out;
+        automatic.Balance(out, row.in, row.reference);
+        ExpectDeviceValue(out);
+        // Balancing moves ink between the colours; it never adds any.
+        EXPECT_LE(out.Sum(), row.in.Sum() + 1e-6);
+        const cmsCIELab lab = printer.Print(out[0], out[1], out[2], out[3]);
+        std::printf("FOGRA29L balance, %s: %.1f %.1f %.1f %.1f -> Lab %.2f %.2f %.2f\n", row.name,
+                    out[0], out[1], out[2], out[3], lab.L, lab.a, lab.b);
+        EXPECT_NEAR(lab.a, row.a, row.tolerance);
+        EXPECT_NEAR(lab.b, row.b, row.tolerance);
+    }
+}
+
 TEST(VhAutoSeparationTest, Fogra29AdjustedMaximumKeepsItsTotal)
 {
     VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
