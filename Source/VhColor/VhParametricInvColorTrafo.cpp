@@ -577,7 +577,8 @@ VhVector& VhInvColorTrafoBalanceColorants::ClampParam(VhVector& out, const VhVec
         out.Clip(-top, 2.0 * top);
         return out;
     }
-    const double total = m_LimitedReference.Sum();
+    // Only the three balanced channels share the sum; a black or extra ink stays out of it.
+    const double total = m_LimitedReference.Sum(0, 2);
     out.Clip(0.0, top);
     out.GetValueRef(0) =
         std::clamp(Between(out[0], total - top - out[1], total - out[1]), 0.0, top);

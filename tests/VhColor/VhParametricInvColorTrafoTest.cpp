@@ -122,20 +122,42 @@ TEST(VhParametricInvColorTrafoTest, SettersAndBalanceClamp)
     keep.SetBlackShare(30, 10);
     EXPECT_EQ(keep.GetBlackShare(), 0.25);
 
-    // Without free balance every clamped pair keeps the third channel in range and the sum.
-    VhInvColorTrafoBalanceColorants balance(0);
-    balance.SetRefTrafo(new VhSolidsCMYModel, true);
-    balance.SetReferenceValue(Vec(VhColorTypeCMY, {70, 80, 90}));
-    for (const VhVector& p :
-         {Params({0, 0}), Params({100, 100}), Params({-50, 300}), Params({10, 60})})
+    // Without free balance every clamped pair keeps the third channel in range and the sum of
+    // the three; a black beside them takes no share of that sum.
+    struct Reference
     {
-        VhVector clamped, device;
-        balance.ClampParam(clamped, p);
-        balance.ParamToDevice(device, clamped);
-        EXPECT_NEAR(device.Sum(), 240, 1e-9);
-        EXPECT_GE(device.Min(), 0);
-        EXPECT_LE(device.Max(), 100);
+        const char* name;
+        VhTrafo* (*forward)();
+        VhVector value;
+    };
+    const Reference references[] = {
+        {"CMY", [] { return static_cast<VhTrafo*>(new VhSolidsCMYModel); },
+         Vec(VhColorTypeCMY, {70, 80, 90})},
+        {"CMYK", [] { return static_cast<VhTrafo*>(NewCMYKSolidsModel()); },
+         Vec(VhColorTypeCMYK, {70, 80, 90, 50})},
+    };
+    for (const Reference& reference : references)
+    {
+        SCOPED_TRACE(reference.name);
+        VhInvColorTrafoBalanceColorants balance(0);
+        balance.SetRefTrafo(reference.forward(), true);
+        balance.SetReferenceValue(reference.value);
+        for (const VhVector& p : {Params({0, 0}), Params({100, 100}), Params({-50, 300}),
+                                  Params({10, 60}), Params({60, 70})})
+        {
+            VhVector clamped, device;
+            balance.ClampParam(clamped, p);
+            balance.ParamToDevice(device, clamped);
+            EXPECT_NEAR(device.Sum(0, 2), 240, 1e-9);
+            EXPECT_GE(device.Min(), 0);
+            EXPECT_LE(device.Max(), 100);
+        }
+        // (60, 70) leaves 110 for the third channel: clamped to 100, the pair moves up by 10.
+        VhVector clamped;
+        balance.ClampParam(clamped, Params({60, 70}));
+        EXPECT_NEAR(clamped[0] + clamped[1], 140, 1e-9);
     }
+    VhInvColorTrafoBalanceColorants balance(0);
     balance.SetFreeBalance(1);
     VhVector clamped;
     ExpectNear(balance.ClampParam(clamped, Params({-150, 250})), Params({-100, 200}), 0);
@@ -227,8 +249,8 @@ TEST(VhParametricInvColorTrafoTest, ChannelIndexErrorsAndNColourDevices)
     // More than four channels: the extra inks of a reference given in CMYK come from the
     // CIE-driven guess.
     VhInvColorTrafoOptimizeCMY sixInks;
-    sixInks.SetRefTrafo(NewCMYKPlusSolidsModel({Vec(VhColorTypeLab, {55, 30, 20}),
-                                                Vec(VhColorTypeLab, {65, 75, 85})}),
+    sixInks.SetRefTrafo(NewCMYKPlusSolidsModel(
+                            {Vec(VhColorTypeLab, {55, 30, 20}), Vec(VhColorTypeLab, {65, 75, 85})}),
                         true);
     sixInks.SetReferenceValue(Vec(VhColorTypeCMYK, {10, 60, 80, 0}));
     const VhVector orange = sixInks.Apply(Vec(VhColorTypeLab, {65, 75, 85}));
