@@ -2,6 +2,7 @@
 
 #include "VhError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -38,89 +39,127 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
     for (int32_t c = 0; c < cols; ++c)
         for (int32_t i = 0; i < n; ++i)
             m_Coords[static_cast<size_t>(c) * n + i] = m_Points(i, c);
+    int32_t depth = 0;
     for (int32_t c = 0; c < cols; ++c)
     {
-        m_Nodes.push_back(Node{c});
+        m_Nodes.push_back(Node{});
         if (c == 0) continue;
         int32_t at = 0;
         int32_t axis = 0;
-        for (;;)
+        for (int32_t level = 1;; ++level)
         {
             // Equal coordinates go right.
             int32_t& child =
-                Coordinate(at, axis) > Coordinate(c, axis) ? m_Nodes[at].left : m_Nodes[at].right;
+                m_Nodes[at].child[Coordinate(at, axis) > Coordinate(c, axis) ? Left : Right];
             if (child < 0)
             {
                 child = c;
+                depth = std::max(depth, level);
                 break;
             }
             at = child;
             axis = (axis + 1) % n;
         }
     }
+    // One frame per node of the deepest path and a spare slot the walk writes before it decides
+    // whether to keep it.
+    m_Stack.resize(static_cast<size_t>(depth) + 2);
     return cols;
 }
 
-double VhKDVectorTree::SquaredDistanceToQuery(int32_t node) const
+template <int32_t D> double VhKDVectorTree::PlaneOffsetSquares() const
 {
-    const int32_t col = m_Nodes[node].index;
-    const double* q = m_Query.GetData();
-    double d = 0.0;
-    for (int32_t i = 0; i < Dims(); ++i)
-    {
-        const double v = Coordinate(col, i) - q[i];
-        d += v * v;
-    }
-    return d;
-}
-
-double VhKDVectorTree::PlaneOffsetSquares() const
-{
+    const int32_t n = D > 0 ? D : Dims();
     const double* o = m_PlaneOffset.GetData();
     double s = 0.0;
-    for (int32_t i = 0; i < Dims(); ++i)
+    for (int32_t i = 0; i < n; ++i)
         s += o[i] * o[i];
     return s;
 }
 
-template <class Visit, class GoFar> void VhKDVectorTree::WalkNearFirst(Visit visit, GoFar goFar)
+template <int32_t D, class Visit, class MayGoFar, class GoFar>
+void VhKDVectorTree::WalkNearFirst(Visit visit, MayGoFar mayGoFar, GoFar goFar)
 {
-    const int32_t n = Dims();
-    std::vector<Frame>& stack = m_Stack;
-    stack.clear();
-    if (!m_Nodes.empty()) stack.push_back(Frame{0, 0, 0, 0.0});
+    if (m_Nodes.empty()) return;
+    const int32_t n = D > 0 ? D : Dims();
     const double* q = m_Query.GetData();
-    while (!stack.empty())
+    const double* coords = m_Coords.data();
+    const Node* nodes = m_Nodes.data();
+    double* planeOffset = &m_PlaneOffset[0];
+    Frame* const bottom = m_Stack.data();
+    Frame* top = bottom;
+    int32_t visited = 0;
+    int32_t node = 0;
+    int32_t axis = 0;
+    for (;;)
     {
-        Frame& f = stack.back();
-        const int32_t a = f.axis;
-        const int32_t next = a + 1 == n ? 0 : a + 1;
-        const Node node = m_Nodes[f.node];
-        const double split = Coordinate(f.node, a);
-        const bool nearIsLeft = split > q[a];
-        const int32_t nearChild = nearIsLeft ? node.left : node.right;
-        const int32_t farChild = nearIsLeft ? node.right : node.left;
-        if (f.stage == 0)
+        while (node >= 0)
         {
-            ++m_Visited;
-            visit(f.node);
-            f.stage = 1;
-            if (nearChild >= 0) stack.push_back(Frame{nearChild, next, 0, 0.0});
+            ++visited;
+            visit(node);
+            const double offset = q[axis] - coords[static_cast<size_t>(node) * n + axis];
+            // Equal coordinates went right when the tree was built.
+            const int32_t nearSide = offset < 0.0 ? Left : Right;
+            const int32_t farChild = nodes[node].child[Right - nearSide];
+            *top = Frame{farChild, axis, offset};
+            top += (farChild >= 0) & mayGoFar(offset);
+            node = nodes[node].child[nearSide];
+            axis = axis + 1 == n ? 0 : axis + 1;
         }
-        else if (f.stage == 1)
+        while (node < 0 && top != bottom)
         {
-            f.savedOffset = m_PlaneOffset[a];
-            m_PlaneOffset[a] = q[a] - split;
-            f.stage = 2;
-            if (farChild >= 0 && goFar(a, split, nearIsLeft))
-                stack.push_back(Frame{farChild, next, 0, 0.0});
+            const Frame f = *--top;
+            if (f.node < 0)
+            {
+                planeOffset[f.axis] = f.offset;
+                continue;
+            }
+            const double saved = planeOffset[f.axis];
+            planeOffset[f.axis] = f.offset;
+            if (goFar(f.axis, f.offset))
+            {
+                *top++ = Frame{-1, f.axis, saved};
+                node = f.node;
+                axis = f.axis + 1 == n ? 0 : f.axis + 1;
+            }
+            else
+                planeOffset[f.axis] = saved;
         }
-        else
-        {
-            m_PlaneOffset[a] = f.savedOffset;
-            stack.pop_back();
-        }
+        if (node < 0) break;
     }
+    m_Visited = visited;
+}
+
+template <int32_t D> void VhKDVectorTree::WalkToNearest()
+{
+    const int32_t n = D > 0 ? D : Dims();
+    const double* q = m_Query.GetData();
+    const double* coords = m_Coords.data();
+    double best = std::numeric_limits<double>::max();
+    int32_t found = -1;
+    // The offset's own square never exceeds the rounded sum it is part of, so a far side it rules
+    // out is one the whole sum rules out, now and once best has shrunk.
+    WalkNearFirst<D>(
+        [&](int32_t node)
+        {
+            const double* p = coords + static_cast<size_t>(node) * n;
+            double d = 0.0;
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const double v = p[i] - q[i];
+                d += v * v;
+            }
+            if (d < best)
+            {
+                best = d;
+                found = node;
+            }
+        },
+        [&](double offset) { return offset * offset < best; },
+        [&](int32_t, double offset)
+        { return offset * offset < best && PlaneOffsetSquares<D>() < best; });
+    m_BestSquaredDistance = best;
+    m_Found = found;
 }
 
 void VhKDVectorTree::FindNearest(const VhVector& query)
@@ -131,17 +170,13 @@ void VhKDVectorTree::FindNearest(const VhVector& query)
     CheckQuery(query);
     m_Query = query;
     m_PlaneOffset = VhVector(Dims());
-    WalkNearFirst(
-        [this](int32_t node)
-        {
-            const double d = SquaredDistanceToQuery(node);
-            if (d < m_BestSquaredDistance)
-            {
-                m_BestSquaredDistance = d;
-                m_Found = m_Nodes[node].index;
-            }
-        },
-        [this](int32_t, double, bool) { return PlaneOffsetSquares() < m_BestSquaredDistance; });
+    // Colours have three or four coordinates; a fixed count unrolls the loops.
+    if (Dims() == 3)
+        WalkToNearest<3>();
+    else if (Dims() == 4)
+        WalkToNearest<4>();
+    else
+        WalkToNearest<0>();
     if (m_Found >= 0) OnFound(m_Found);
 }
 
@@ -170,7 +205,7 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
         {
             ++m_Visited;
             f.leftDone = true;
-            const int32_t left = m_Nodes[f.node].left;
+            const int32_t left = m_Nodes[f.node].child[Left];
             if (Coordinate(f.node, a) >= m_Low.GetValue(a) && left >= 0)
             {
                 stack.push_back(Frame{left, next, false});
@@ -186,10 +221,10 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
         if (inside)
         {
             ++m_Found;
-            OnFound(m_Nodes[f.node].index);
+            OnFound(f.node);
         }
         // The right spine continues in the same frame.
-        const int32_t right = m_Nodes[f.node].right;
+        const int32_t right = m_Nodes[f.node].child[Right];
         if (Coordinate(f.node, a) <= m_High.GetValue(a) && right >= 0)
             f = Frame{right, next, false};
         else
@@ -216,10 +251,10 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
         m_OrthantIndexes[k] = -1;
     int32_t* best = orthants > 0 ? &m_OrthantIndexes[0] : nullptr;
 
-    WalkNearFirst(
+    WalkNearFirst<0>(
         [this, n, best](int32_t node)
         {
-            const int32_t col = m_Nodes[node].index;
+            const int32_t col = node;
             int32_t k = 0;
             double d = 0.0;
             for (int32_t i = 0; i < n; ++i)
@@ -234,10 +269,12 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
                 best[k] = col;
             }
         },
-        [this, orthants, best](int32_t a, double split, bool nearIsLeft)
+        [](double) { return true; },
+        [this, orthants, best](int32_t a, double planeOffset)
         {
-            const double s = PlaneOffsetSquares();
-            const bool every = split == m_Query.GetValue(a);
+            const double s = PlaneOffsetSquares<0>();
+            const bool every = planeOffset == 0.0;
+            const bool nearIsLeft = planeOffset < 0.0;
             // The far child of a left-near node is the right one: orthants with bit a clear.
             const int32_t farBit = nearIsLeft ? 0 : 1 << a;
             for (int32_t k = 0; k < orthants; ++k)

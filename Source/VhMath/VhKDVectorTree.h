@@ -38,11 +38,13 @@ public:
     VhRefArray<int32_t> GetOrthantIndexes() const { return m_OrthantIndexes; }
 
 private:
+    // Node i holds column i: the tree is built in column order. Children are indexed by side so
+    // that a walk picks one without a branch.
+    static constexpr int32_t Left = 0;
+    static constexpr int32_t Right = 1;
     struct Node
     {
-        int32_t index;
-        int32_t left = -1;
-        int32_t right = -1;
+        int32_t child[2] = {-1, -1};
     };
 
     int32_t Dims() const { return m_Points.GetRows(); }
@@ -50,11 +52,16 @@ private:
     {
         return m_Coords[static_cast<size_t>(node) * Dims() + axis];
     }
-    double SquaredDistanceToQuery(int32_t node) const;
-    double PlaneOffsetSquares() const;
+    // D is the number of coordinates when known at compile time, else 0.
+    template <int32_t D> double PlaneOffsetSquares() const;
     void CheckQuery(const VhVector& query) const;
-    // The nearest search and the per-orthant search share one walk; visit and goFar differ.
-    template <class Visit, class GoFar> void WalkNearFirst(Visit visit, GoFar goFar);
+    // The nearest search and the per-orthant search share one walk; the callbacks differ. goFar
+    // is asked with the split axis and the query's offset from the split plane when the near side
+    // is done; mayGoFar is asked with the offset alone on the way down, and a far side it turns
+    // down must be one goFar would turn down later.
+    template <int32_t D, class Visit, class MayGoFar, class GoFar>
+    void WalkNearFirst(Visit visit, MayGoFar mayGoFar, GoFar goFar);
+    template <int32_t D> void WalkToNearest();
 
     VhMatrix m_Points;
     std::vector<Node> m_Nodes;
@@ -70,14 +77,17 @@ private:
     VhVector m_PlaneOffset;
     VhVector m_OrthantDistances;
     VhRefArray<int32_t> m_OrthantIndexes;
-    // The walk's stack, kept between searches so that a search does not allocate.
+    // The walk's stack, sized by Build for the deepest path so that a search neither allocates
+    // nor checks capacity. The walk goes down the near children in one loop and stacks only the
+    // far children still to be weighed; a frame without a node puts back the plane offset a far
+    // subtree changed. A path holds at most one frame per node.
     struct Frame
     {
         int32_t node;
         // The split axis: depth mod the dimension.
         int32_t axis;
-        int32_t stage;
-        double savedOffset;
+        // The far child's plane offset, or the saved offset of a frame without a node.
+        double offset;
     };
     std::vector<Frame> m_Stack;
 };
