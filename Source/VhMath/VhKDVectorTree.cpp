@@ -20,45 +20,53 @@ void VhKDVectorTree::OnFound(int32_t) {}
 
 void VhKDVectorTree::CheckQuery(const VhVector& query) const
 {
-    if (!m_Nodes.empty() && query.GetSize() < Dims())
+    if (!m_Records.empty() && query.GetSize() < Dims())
         VH_THROW_MSG(VhIndexError, VhString::Format("query of %d coordinates for points of %d",
                                                     query.GetSize(), Dims())
                                        .CStr());
 }
 
+void VhKDVectorTree::SetChild(int32_t node, int32_t side, int32_t child, double childSplit)
+{
+    double* children = m_Records.data() + static_cast<size_t>(node) * Stride() + Dims();
+    std::memcpy(reinterpret_cast<char*>(children) + side * sizeof child, &child, sizeof child);
+    children[1 + side] = childSplit;
+}
+
 int32_t VhKDVectorTree::Build(const VhMatrix& points)
 {
-    m_Nodes.clear();
-    m_Coords.clear();
+    m_Records.clear();
     m_Points = points;
     const int32_t n = Dims();
     const int32_t cols = m_Points.GetCols();
     if (cols > 0 && n <= 0) VH_THROW_MSG(VhArgErr, "k-d tree over points without coordinates");
-    m_Nodes.reserve(cols);
-    m_Coords.resize(static_cast<size_t>(cols) * (n > 0 ? n : 0));
-    for (int32_t c = 0; c < cols; ++c)
-        for (int32_t i = 0; i < n; ++i)
-            m_Coords[static_cast<size_t>(c) * n + i] = m_Points(i, c);
-    int32_t depth = 0;
+    if (cols == 0) return 0;
+    m_Records.resize(static_cast<size_t>(cols) * Stride());
     for (int32_t c = 0; c < cols; ++c)
     {
-        m_Nodes.push_back(Node{});
-        if (c == 0) continue;
+        for (int32_t i = 0; i < n; ++i)
+            m_Records[static_cast<size_t>(c) * Stride() + i] = m_Points(i, c);
+        SetChild(c, Left, -1, 0.0);
+        SetChild(c, Right, -1, 0.0);
+    }
+    int32_t depth = 0;
+    for (int32_t c = 1; c < cols; ++c)
+    {
         int32_t at = 0;
         int32_t axis = 0;
         for (int32_t level = 1;; ++level)
         {
             // Equal coordinates go right.
-            int32_t& child =
-                m_Nodes[at].child[Coordinate(at, axis) > Coordinate(c, axis) ? Left : Right];
+            const int32_t side = Coordinate(at, axis) > Coordinate(c, axis) ? Left : Right;
+            const int32_t child = Child(at, side);
+            axis = (axis + 1) % n;
             if (child < 0)
             {
-                child = c;
+                SetChild(at, side, c, Coordinate(c, axis));
                 depth = std::max(depth, level);
                 break;
             }
             at = child;
-            axis = (axis + 1) % n;
         }
     }
     // One frame per node of the deepest path and a spare slot the walk writes before it decides
@@ -67,43 +75,36 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
     return cols;
 }
 
-template <int32_t D> double VhKDVectorTree::PlaneOffsetSquares() const
-{
-    const int32_t n = D > 0 ? D : Dims();
-    const double* o = m_PlaneOffset.GetData();
-    double s = 0.0;
-    for (int32_t i = 0; i < n; ++i)
-        s += o[i] * o[i];
-    return s;
-}
-
 template <int32_t D, class Visit, class MayGoFar, class GoFar>
 void VhKDVectorTree::WalkNearFirst(Visit visit, MayGoFar mayGoFar, GoFar goFar)
 {
-    if (m_Nodes.empty()) return;
+    if (m_Records.empty()) return;
     const int32_t n = D > 0 ? D : Dims();
     const double* q = m_Query.GetData();
-    const double* coords = m_Coords.data();
-    const Node* nodes = m_Nodes.data();
+    const double* records = m_Records.data();
     double* planeOffset = &m_PlaneOffset[0];
     Frame* const bottom = m_Stack.data();
     Frame* top = bottom;
     int32_t visited = 0;
     int32_t node = 0;
     int32_t axis = 0;
+    double split = records[0];
+    const int32_t stride = n + RecordExtra;
     for (;;)
     {
         while (node >= 0)
         {
             ++visited;
             visit(node);
-            const double offset = q[axis] - coords[static_cast<size_t>(node) * n + axis];
+            const double* children = records + static_cast<size_t>(node) * stride + n;
+            const double offset = q[axis] - split;
             // Equal coordinates went right when the tree was built.
             const int32_t nearSide = offset < 0.0 ? Left : Right;
-            const int32_t farChild = nodes[node].child[Right - nearSide];
+            const int32_t farChild = Child(children, Right - nearSide);
             *top = Frame{farChild, axis, offset};
             top += (farChild >= 0) & mayGoFar(offset);
-            node = nodes[node].child[nearSide];
+            node = Child(children, nearSide);
+            split = ChildSplit(children, nearSide);
             axis = axis + 1 == n ? 0 : axis + 1;
         }
         while (node < 0 && top != bottom)
@@ -114,16 +115,22 @@ void VhKDVectorTree::WalkNearFirst(Visit visit, MayGoFar mayGoFar, GoFar goFar)
                 planeOffset[f.axis] = f.offset;
                 continue;
             }
-            const double saved = planeOffset[f.axis];
-            planeOffset[f.axis] = f.offset;
-            if (goFar(f.axis, f.offset))
+            // The squares of the plane offsets with this split's in place: no point of the far
+            // side is nearer.
+            double bound = 0.0;
+            for (int32_t i = 0; i < n; ++i)
             {
-                *top++ = Frame{-1, f.axis, saved};
+                const double o = i == f.axis ? f.offset : planeOffset[i];
+                bound += o * o;
+            }
+            if (goFar(f.axis, f.offset, bound))
+            {
+                *top++ = Frame{-1, f.axis, planeOffset[f.axis]};
+                planeOffset[f.axis] = f.offset;
                 node = f.node;
                 axis = f.axis + 1 == n ? 0 : f.axis + 1;
+                split = records[static_cast<size_t>(node) * stride + axis];
             }
-            else
-                planeOffset[f.axis] = saved;
         }
         if (node < 0) break;
     }
@@ -134,7 +141,7 @@ template <int32_t D> void VhKDVectorTree::WalkToNearest()
 {
     const int32_t n = D > 0 ? D : Dims();
     const double* q = m_Query.GetData();
-    const double* coords = m_Coords.data();
+    const double* records = m_Records.data();
     double best = std::numeric_limits<double>::max();
     int32_t found = -1;
     // The offset's own square never exceeds the rounded sum it is part of, so a far side it rules
@@ -142,7 +149,7 @@ template <int32_t D> void VhKDVectorTree::WalkToNearest()
     WalkNearFirst<D>(
         [&](int32_t node)
         {
-            const double* p = coords + static_cast<size_t>(node) * n;
+            const double* p = records + static_cast<size_t>(node) * (n + RecordExtra);
             double d = 0.0;
             for (int32_t i = 0; i < n; ++i)
             {
@@ -156,8 +163,7 @@ template <int32_t D> void VhKDVectorTree::WalkToNearest()
             }
         },
         [&](double offset) { return offset * offset < best; },
-        [&](int32_t, double offset)
-        { return offset * offset < best && PlaneOffsetSquares<D>() < best; });
+        [&](int32_t, double, double bound) { return bound < best; });
     m_BestSquaredDistance = best;
     m_Found = found;
 }
@@ -195,7 +201,7 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
         bool leftDone;
     };
     std::vector<Frame> stack;
-    if (!m_Nodes.empty()) stack.push_back(Frame{0, 0, false});
+    if (!m_Records.empty()) stack.push_back(Frame{0, 0, false});
     while (!stack.empty())
     {
         Frame& f = stack.back();
@@ -205,7 +211,7 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
         {
             ++m_Visited;
             f.leftDone = true;
-            const int32_t left = m_Nodes[f.node].child[Left];
+            const int32_t left = Child(f.node, Left);
             if (Coordinate(f.node, a) >= m_Low.GetValue(a) && left >= 0)
             {
                 stack.push_back(Frame{left, next, false});
@@ -224,7 +230,7 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
             OnFound(f.node);
         }
         // The right spine continues in the same frame.
-        const int32_t right = m_Nodes[f.node].child[Right];
+        const int32_t right = Child(f.node, Right);
         if (Coordinate(f.node, a) <= m_High.GetValue(a) && right >= 0)
             f = Frame{right, next, false};
         else
@@ -270,9 +276,8 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
             }
         },
         [](double) { return true; },
-        [this, orthants, best](int32_t a, double planeOffset)
+        [this, orthants, best](int32_t a, double planeOffset, double s)
         {
-            const double s = PlaneOffsetSquares<0>();
             const bool every = planeOffset == 0.0;
             const bool nearIsLeft = planeOffset < 0.0;
             // The far child of a left-near node is the right one: orthants with bit a clear.
