@@ -72,6 +72,7 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
     // One frame per node of the deepest path and a spare slot the walk writes before it decides
     // whether to keep it.
     m_Stack.resize(static_cast<size_t>(depth) + 2);
+    m_FrameOffsets.resize(m_Stack.size() * n);
     return cols;
 }
 
@@ -82,8 +83,10 @@ void VhKDVectorTree::WalkNearFirst(Visit visit, MayGoFar mayGoFar, GoFar goFar)
     const int32_t n = D > 0 ? D : Dims();
     const double* q = m_Query.GetData();
     const double* records = m_Records.data();
-    double* planeOffset = &m_PlaneOffset[0];
+    // The plane offsets of the present subtree; a stacked far side carries its own.
+    double* offsets = &m_PlaneOffset[0];
     Frame* const bottom = m_Stack.data();
+    double* const frameOffsets = m_FrameOffsets.data();
     Frame* top = bottom;
     int32_t visited = 0;
     int32_t node = 0;
@@ -101,8 +104,17 @@ void VhKDVectorTree::WalkNearFirst(Visit visit, MayGoFar mayGoFar, GoFar goFar)
             // Equal coordinates went right when the tree was built.
             const int32_t nearSide = offset < 0.0 ? Left : Right;
             const int32_t farChild = Child(children, Right - nearSide);
-            *top = Frame{farChild, axis, offset};
-            top += (farChild >= 0) & mayGoFar(offset);
+            // The far side's offsets and their sum of squares: no point of it is nearer.
+            double* farOffsets = frameOffsets + (top - bottom) * n;
+            double bound = 0.0;
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const double o = i == axis ? offset : offsets[i];
+                farOffsets[i] = o;
+                bound += o * o;
+            }
+            *top = Frame{farChild, axis, bound};
+            top += (farChild >= 0) & mayGoFar(bound);
             node = Child(children, nearSide);
             split = ChildSplit(children, nearSide);
             axis = axis + 1 == n ? 0 : axis + 1;
@@ -110,27 +122,13 @@ void VhKDVectorTree::WalkNearFirst(Visit visit, MayGoFar mayGoFar, GoFar goFar)
         while (node < 0 && top != bottom)
         {
             const Frame f = *--top;
-            if (f.node < 0)
-            {
-                planeOffset[f.axis] = f.offset;
-                continue;
-            }
-            // The squares of the plane offsets with this split's in place: no point of the far
-            // side is nearer.
-            double bound = 0.0;
+            const double* farOffsets = frameOffsets + (top - bottom) * n;
+            if (!goFar(f.axis, farOffsets[f.axis], f.bound)) continue;
             for (int32_t i = 0; i < n; ++i)
-            {
-                const double o = i == f.axis ? f.offset : planeOffset[i];
-                bound += o * o;
-            }
-            if (goFar(f.axis, f.offset, bound))
-            {
-                *top++ = Frame{-1, f.axis, planeOffset[f.axis]};
-                planeOffset[f.axis] = f.offset;
-                node = f.node;
-                axis = f.axis + 1 == n ? 0 : f.axis + 1;
-                split = records[static_cast<size_t>(node) * stride + axis];
-            }
+                offsets[i] = farOffsets[i];
+            node = f.node;
+            axis = f.axis + 1 == n ? 0 : f.axis + 1;
+            split = records[static_cast<size_t>(node) * stride + axis];
         }
         if (node < 0) break;
     }
@@ -144,8 +142,7 @@ template <int32_t D> void VhKDVectorTree::WalkToNearest()
     const double* records = m_Records.data();
     double best = std::numeric_limits<double>::max();
     int32_t found = -1;
-    // The offset's own square never exceeds the rounded sum it is part of, so a far side it rules
-    // out is one the whole sum rules out, now and once best has shrunk.
+    // best only shrinks: a far side out of reach when it is stacked stays out of reach.
     WalkNearFirst<D>(
         [&](int32_t node)
         {
@@ -162,7 +159,7 @@ template <int32_t D> void VhKDVectorTree::WalkToNearest()
                 found = node;
             }
         },
-        [&](double offset) { return offset * offset < best; },
+        [&](double bound) { return bound < best; },
         [&](int32_t, double, double bound) { return bound < best; });
     m_BestSquaredDistance = best;
     m_Found = found;

@@ -69,8 +69,8 @@ private:
     void CheckQuery(const VhVector& query) const;
     // The nearest search and the per-orthant search share one walk; the callbacks differ. goFar
     // is asked with the split axis, the query's offset from the split plane and the plane offsets'
-    // sum of squares with it, when the near side is done; mayGoFar is asked with the offset alone
-    // on the way down, and a far side it turns down must be one goFar would turn down later.
+    // sum of squares with it, when the near side is done; mayGoFar is asked with that sum on the
+    // way down, and a far side it turns down must be one goFar would turn down later.
     // D is the number of coordinates when known at compile time, else 0.
     template <int32_t D, class Visit, class MayGoFar, class GoFar>
     void WalkNearFirst(Visit visit, MayGoFar mayGoFar, GoFar goFar);
@@ -92,15 +92,16 @@ private:
     VhRefArray<int32_t> m_OrthantIndexes;
     // The walk's stack, sized by Build for the deepest path so that a search neither allocates
     // nor checks capacity. The walk goes down the near children in one loop and stacks only the
-    // far children still to be weighed; a frame without a node puts back the plane offset a far
-    // subtree changed. A path holds at most one frame per node.
+    // far children still worth weighing, each with its plane offsets (n to a frame, in
+    // m_FrameOffsets) and their sum of squares. A path holds at most one frame per node, and the
+    // walk writes one more before it decides whether to keep it.
     struct Frame
     {
         int32_t node;
         // The split axis: depth mod the dimension.
         int32_t axis;
-        // The far child's plane offset, or the saved offset of a frame without a node.
-        double offset;
+        double bound;
     };
     std::vector<Frame> m_Stack;
+    std::vector<double> m_FrameOffsets;
 };
