@@ -33,6 +33,46 @@ void VhKDVectorTree::SetChild(int32_t node, int32_t side, int32_t child, double 
     children[1 + side] = childSplit;
 }
 
+void VhKDVectorTree::SetColumn(int32_t node, int32_t column)
+{
+    std::memcpy(m_Records.data() + static_cast<size_t>(node) * Stride() + Dims() + 3, &column,
+                sizeof column);
+}
+
+void VhKDVectorTree::LayOutDepthFirst()
+{
+    const int32_t cols = m_Points.GetCols();
+    const int32_t stride = Stride();
+    std::vector<int32_t> order;
+    std::vector<int32_t> position(static_cast<size_t>(cols));
+    order.reserve(static_cast<size_t>(cols));
+    std::vector<int32_t> pending{0};
+    while (!pending.empty())
+    {
+        const int32_t node = pending.back();
+        pending.pop_back();
+        position[static_cast<size_t>(node)] = static_cast<int32_t>(order.size());
+        order.push_back(node);
+        for (int32_t side : {Right, Left})
+            if (Child(node, side) >= 0) pending.push_back(Child(node, side));
+    }
+    std::vector<double> records(m_Records.size());
+    for (int32_t p = 0; p < cols; ++p)
+    {
+        const double* from = Record(order[static_cast<size_t>(p)]);
+        std::copy(from, from + stride, records.data() + static_cast<size_t>(p) * stride);
+    }
+    m_Records.swap(records);
+    for (int32_t p = 0; p < cols; ++p)
+        for (int32_t side : {Left, Right})
+        {
+            const int32_t child = Child(p, side);
+            if (child >= 0)
+                SetChild(p, side, position[static_cast<size_t>(child)],
+                         ChildSplit(Record(p) + Dims(), side));
+        }
+}
+
 int32_t VhKDVectorTree::Build(const VhMatrix& points)
 {
     m_Records.clear();
@@ -48,6 +88,7 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
             m_Records[static_cast<size_t>(c) * Stride() + i] = m_Points(i, c);
         SetChild(c, Left, -1, 0.0);
         SetChild(c, Right, -1, 0.0);
+        SetColumn(c, c);
     }
     int32_t depth = 0;
     for (int32_t c = 1; c < cols; ++c)
@@ -69,6 +110,7 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
             at = child;
         }
     }
+    LayOutDepthFirst();
     // One frame per node of the deepest path and a spare slot the walk writes before it decides
     // whether to keep it.
     m_Stack.resize(static_cast<size_t>(depth) + 2);
@@ -77,7 +119,8 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
 }
 
 template <int32_t D, class Visit, class MayGoFar, class GoFar>
-void VhKDVectorTree::WalkNearFirst(Visit visit, MayGoFar mayGoFar, GoFar goFar)
+[[gnu::always_inline]] inline void VhKDVectorTree::WalkNearFirst(Visit visit, MayGoFar mayGoFar,
+                                                                 GoFar goFar)
 {
     if (m_Records.empty()) return;
     const int32_t n = D > 0 ? D : Dims();
@@ -180,7 +223,11 @@ void VhKDVectorTree::FindNearest(const VhVector& query)
         WalkToNearest<4>();
     else
         WalkToNearest<0>();
-    if (m_Found >= 0) OnFound(m_Found);
+    if (m_Found >= 0)
+    {
+        m_Found = Column(m_Found);
+        OnFound(m_Found);
+    }
 }
 
 void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
@@ -224,7 +271,7 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
         if (inside)
         {
             ++m_Found;
-            OnFound(f.node);
+            OnFound(Column(f.node));
         }
         // The right spine continues in the same frame.
         const int32_t right = Child(f.node, Right);
@@ -257,12 +304,12 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
     WalkNearFirst<0>(
         [this, n, best](int32_t node)
         {
-            const int32_t col = node;
+            const int32_t col = Column(node);
             int32_t k = 0;
             double d = 0.0;
             for (int32_t i = 0; i < n; ++i)
             {
-                const double v = Coordinate(col, i) - m_Query.GetValue(i);
+                const double v = Coordinate(node, i) - m_Query.GetValue(i);
                 if (v < 0.0) k |= 1 << i;
                 d += v * v;
             }

@@ -39,16 +39,17 @@ public:
     VhRefArray<int32_t> GetOrthantIndexes() const { return m_OrthantIndexes; }
 
 private:
-    // Node i holds column i: the tree is built in column order. Children are indexed by side so
-    // that a walk picks one without a branch.
+    // The tree is built in column order and then stored depth first, a node's left subtree
+    // right after it, so that a walk going down often stays in the cache lines it has. Children
+    // are indexed by side so that a walk picks one without a branch.
     static constexpr int32_t Left = 0;
     static constexpr int32_t Right = 1;
 
     int32_t Dims() const { return m_Points.GetRows(); }
-    // A node's record: its coordinates, its two children in the bytes of one double, and each
-    // child's coordinate on the child's split axis, so that a walk knows which way it turns at a
-    // child before the child's record has arrived.
-    static constexpr int32_t RecordExtra = 3;
+    // A node's record: its coordinates, its two children in the bytes of one double, each
+    // child's coordinate on the child's split axis (so that a walk knows which way it turns at a
+    // child before the child's record has arrived) and the node's column in one more double.
+    static constexpr int32_t RecordExtra = 4;
     int32_t Stride() const { return Dims() + RecordExtra; }
     const double* Record(int32_t node) const
     {
@@ -66,6 +67,15 @@ private:
     static double ChildSplit(const double* children, int32_t side) { return children[1 + side]; }
     int32_t Child(int32_t node, int32_t side) const { return Child(Record(node) + Dims(), side); }
     void SetChild(int32_t node, int32_t side, int32_t child, double childSplit);
+    int32_t Column(int32_t node) const
+    {
+        int32_t column;
+        std::memcpy(&column, Record(node) + Dims() + 3, sizeof column);
+        return column;
+    }
+    void SetColumn(int32_t node, int32_t column);
+    // Reorders the records depth first, left before right; the root stays node 0.
+    void LayOutDepthFirst();
     void CheckQuery(const VhVector& query) const;
     // The nearest search and the per-orthant search share one walk; the callbacks differ. goFar
     // is asked with the split axis, the query's offset from the split plane and the plane offsets'
