@@ -33,12 +33,6 @@ void VhKDVectorTree::SetChild(int32_t node, int32_t side, int32_t child, double 
     children[1 + side] = childSplit;
 }
 
-void VhKDVectorTree::SetColumn(int32_t node, int32_t column)
-{
-    std::memcpy(m_Records.data() + static_cast<size_t>(node) * Stride() + Dims() + 3, &column,
-                sizeof column);
-}
-
 void VhKDVectorTree::LayOutDepthFirst()
 {
     const int32_t cols = m_Points.GetCols();
@@ -56,6 +50,7 @@ void VhKDVectorTree::LayOutDepthFirst()
         for (int32_t side : {Right, Left})
             if (Child(node, side) >= 0) pending.push_back(Child(node, side));
     }
+    m_Columns = order;
     std::vector<double> records(m_Records.size());
     for (int32_t p = 0; p < cols; ++p)
     {
@@ -76,6 +71,7 @@ void VhKDVectorTree::LayOutDepthFirst()
 int32_t VhKDVectorTree::Build(const VhMatrix& points)
 {
     m_Records.clear();
+    m_Columns.clear();
     m_Points = points;
     const int32_t n = Dims();
     const int32_t cols = m_Points.GetCols();
@@ -88,7 +84,6 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
             m_Records[static_cast<size_t>(c) * Stride() + i] = m_Points(i, c);
         SetChild(c, Left, -1, 0.0);
         SetChild(c, Right, -1, 0.0);
-        SetColumn(c, c);
     }
     int32_t depth = 0;
     for (int32_t c = 1; c < cols; ++c)

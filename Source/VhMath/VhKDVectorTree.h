@@ -46,10 +46,10 @@ private:
     static constexpr int32_t Right = 1;
 
     int32_t Dims() const { return m_Points.GetRows(); }
-    // A node's record: its coordinates, its two children in the bytes of one double, each
-    // child's coordinate on the child's split axis (so that a walk knows which way it turns at a
-    // child before the child's record has arrived) and the node's column in one more double.
-    static constexpr int32_t RecordExtra = 4;
+    // A node's record: its coordinates, its two children in the bytes of one double, and each
+    // child's coordinate on the child's split axis, so that a walk knows which way it turns at a
+    // child before the child's record has arrived.
+    static constexpr int32_t RecordExtra = 3;
     int32_t Stride() const { return Dims() + RecordExtra; }
     const double* Record(int32_t node) const
     {
@@ -67,13 +67,7 @@ private:
     static double ChildSplit(const double* children, int32_t side) { return children[1 + side]; }
     int32_t Child(int32_t node, int32_t side) const { return Child(Record(node) + Dims(), side); }
     void SetChild(int32_t node, int32_t side, int32_t child, double childSplit);
-    int32_t Column(int32_t node) const
-    {
-        int32_t column;
-        std::memcpy(&column, Record(node) + Dims() + 3, sizeof column);
-        return column;
-    }
-    void SetColumn(int32_t node, int32_t column);
+    int32_t Column(int32_t node) const { return m_Columns[static_cast<size_t>(node)]; }
     // Reorders the records depth first, left before right; the root stays node 0.
     void LayOutDepthFirst();
     void CheckQuery(const VhVector& query) const;
@@ -91,6 +85,8 @@ private:
     // that jumps between nodes would fetch one cache line per coordinate and one for the
     // children.
     std::vector<double> m_Records;
+    // The column of each node.
+    std::vector<int32_t> m_Columns;
     int32_t m_Visited = 0;
     int32_t m_Found = 0;
     VhVector m_Low;
