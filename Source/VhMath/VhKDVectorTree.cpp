@@ -113,6 +113,7 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
     return cols;
 }
 
+// Inlined into each search, so that the search's running best stays in registers.
 template <int32_t D, class Visit, class MayGoFar, class GoFar>
 [[gnu::always_inline]] inline void VhKDVectorTree::WalkNearFirst(Visit visit, MayGoFar mayGoFar,
                                                                  GoFar goFar)

@@ -138,19 +138,27 @@ VhVector CyanAt(double t)
     return lab;
 }
 
+// Records the fractions; cancels at the first report, or at the closing 1.0.
 class Recorder : public VhProgress
 {
 public:
-    explicit Recorder(int32_t cancelAt = -1) : m_CancelAt(cancelAt) {}
+    enum Cancel
+    {
+        Never,
+        AtStart,
+        AtEnd
+    };
+    explicit Recorder(Cancel cancel = Never) : m_Cancel(cancel) {}
     void SetProgress(double fraction) override
     {
-        if (int32_t(fractions.size()) == m_CancelAt) VH_THROW(VhCancel);
+        if ((m_Cancel == AtStart && fractions.empty()) || (m_Cancel == AtEnd && fraction == 1.0))
+            VH_THROW(VhCancel);
         fractions.push_back(fraction);
     }
     std::vector<double> fractions;
 
 private:
-    int32_t m_CancelAt;
+    Cancel m_Cancel;
 };
 } // namespace
 
@@ -482,10 +490,9 @@ TEST(VhMeasurementCorrectionsTest, ProgressRisesAndACancelEndsTheFunction)
         EXPECT_EQ(recorder.fractions.front(), 0.0);
         EXPECT_EQ(recorder.fractions.back(), 1.0);
         EXPECT_TRUE(std::is_sorted(recorder.fractions.begin(), recorder.fractions.end()));
-        const int32_t calls = int32_t(recorder.fractions.size());
-        for (int32_t cancelAt : {0, calls - 1})
+        for (Recorder::Cancel cancel : {Recorder::AtStart, Recorder::AtEnd})
         {
-            Recorder cancelling(cancelAt);
+            Recorder cancelling(cancel);
             VhMatrix untouched = Copy(lab);
             EXPECT_EQ(VhErrorCodeOf([&] { row.run(untouched, &cancelling); }), VhCancel);
             EXPECT_TRUE(VhMatricesMatchWithin(untouched, lab, 0.0));
