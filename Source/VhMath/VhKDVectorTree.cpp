@@ -2,6 +2,7 @@
 
 #include "VhError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,108 +20,188 @@ void VhKDVectorTree::OnFound(int32_t) {}
 
 void VhKDVectorTree::CheckQuery(const VhVector& query) const
 {
-    if (!m_Nodes.empty() && query.GetSize() < Dims())
+    if (!m_Records.empty() && query.GetSize() < Dims())
         VH_THROW_MSG(VhIndexError, VhString::Format("query of %d coordinates for points of %d",
                                                     query.GetSize(), Dims())
                                        .CStr());
 }
 
+void VhKDVectorTree::SetChild(int32_t node, int32_t side, int32_t child, double childSplit)
+{
+    double* children = m_Records.data() + static_cast<size_t>(node) * Stride() + Dims();
+    std::memcpy(reinterpret_cast<char*>(children) + side * sizeof child, &child, sizeof child);
+    children[1 + side] = childSplit;
+}
+
+void VhKDVectorTree::LayOutDepthFirst()
+{
+    const int32_t cols = m_Points.GetCols();
+    const int32_t stride = Stride();
+    std::vector<int32_t> order;
+    std::vector<int32_t> position(static_cast<size_t>(cols));
+    order.reserve(static_cast<size_t>(cols));
+    std::vector<int32_t> pending{0};
+    while (!pending.empty())
+    {
+        const int32_t node = pending.back();
+        pending.pop_back();
+        position[static_cast<size_t>(node)] = static_cast<int32_t>(order.size());
+        order.push_back(node);
+        for (int32_t side : {Right, Left})
+            if (Child(node, side) >= 0) pending.push_back(Child(node, side));
+    }
+    m_Columns = order;
+    std::vector<double> records(m_Records.size());
+    for (int32_t p = 0; p < cols; ++p)
+    {
+        const double* from = Record(order[static_cast<size_t>(p)]);
+        std::copy(from, from + stride, records.data() + static_cast<size_t>(p) * stride);
+    }
+    m_Records.swap(records);
+    for (int32_t p = 0; p < cols; ++p)
+        for (int32_t side : {Left, Right})
+        {
+            const int32_t child = Child(p, side);
+            if (child >= 0)
+                SetChild(p, side, position[static_cast<size_t>(child)],
+                         ChildSplit(Record(p) + Dims(), side));
+        }
+}
+
 int32_t VhKDVectorTree::Build(const VhMatrix& points)
 {
-    m_Nodes.clear();
-    m_Coords.clear();
+    m_Records.clear();
+    m_Columns.clear();
     m_Points = points;
     const int32_t n = Dims();
     const int32_t cols = m_Points.GetCols();
     if (cols > 0 && n <= 0) VH_THROW_MSG(VhArgErr, "k-d tree over points without coordinates");
-    m_Nodes.reserve(cols);
-    m_Coords.resize(static_cast<size_t>(cols) * (n > 0 ? n : 0));
-    for (int32_t c = 0; c < cols; ++c)
-        for (int32_t i = 0; i < n; ++i)
-            m_Coords[static_cast<size_t>(c) * n + i] = m_Points(i, c);
+    if (cols == 0) return 0;
+    m_Records.resize(static_cast<size_t>(cols) * Stride());
     for (int32_t c = 0; c < cols; ++c)
     {
-        m_Nodes.push_back(Node{c});
-        if (c == 0) continue;
+        for (int32_t i = 0; i < n; ++i)
+            m_Records[static_cast<size_t>(c) * Stride() + i] = m_Points(i, c);
+        SetChild(c, Left, -1, 0.0);
+        SetChild(c, Right, -1, 0.0);
+    }
+    int32_t depth = 0;
+    for (int32_t c = 1; c < cols; ++c)
+    {
         int32_t at = 0;
         int32_t axis = 0;
-        for (;;)
+        for (int32_t level = 1;; ++level)
         {
             // Equal coordinates go right.
-            int32_t& child =
-                Coordinate(at, axis) > Coordinate(c, axis) ? m_Nodes[at].left : m_Nodes[at].right;
+            const int32_t side = Coordinate(at, axis) > Coordinate(c, axis) ? Left : Right;
+            const int32_t child = Child(at, side);
+            axis = (axis + 1) % n;
             if (child < 0)
             {
-                child = c;
+                SetChild(at, side, c, Coordinate(c, axis));
+                depth = std::max(depth, level);
                 break;
             }
             at = child;
-            axis = (axis + 1) % n;
         }
     }
+    LayOutDepthFirst();
+    // One frame per node of the deepest path and a spare slot the walk writes before it decides
+    // whether to keep it.
+    m_Stack.resize(static_cast<size_t>(depth) + 2);
+    m_FrameOffsets.resize(m_Stack.size() * n);
     return cols;
 }
 
-double VhKDVectorTree::SquaredDistanceToQuery(int32_t node) const
+// Inlined into each search, so that the search's running best stays in registers.
+template <int32_t D, class Visit, class MayGoFar, class GoFar>
+[[gnu::always_inline]] inline void VhKDVectorTree::WalkNearFirst(Visit visit, MayGoFar mayGoFar,
+                                                                 GoFar goFar)
 {
-    const int32_t col = m_Nodes[node].index;
+    if (m_Records.empty()) return;
+    const int32_t n = D > 0 ? D : Dims();
     const double* q = m_Query.GetData();
-    double d = 0.0;
-    for (int32_t i = 0; i < Dims(); ++i)
+    const double* records = m_Records.data();
+    // The plane offsets of the present subtree; a stacked far side carries its own.
+    double* offsets = &m_PlaneOffset[0];
+    Frame* const bottom = m_Stack.data();
+    double* const frameOffsets = m_FrameOffsets.data();
+    Frame* top = bottom;
+    int32_t visited = 0;
+    int32_t node = 0;
+    int32_t axis = 0;
+    double split = records[0];
+    const int32_t stride = n + RecordExtra;
+    for (;;)
     {
-        const double v = Coordinate(col, i) - q[i];
-        d += v * v;
+        while (node >= 0)
+        {
+            ++visited;
+            visit(node);
+            const double* children = records + static_cast<size_t>(node) * stride + n;
+            const double offset = q[axis] - split;
+            // Equal coordinates went right when the tree was built.
+            const int32_t nearSide = offset < 0.0 ? Left : Right;
+            const int32_t farChild = Child(children, Right - nearSide);
+            // The far side's offsets and their sum of squares: no point of it is nearer.
+            double* farOffsets = frameOffsets + (top - bottom) * n;
+            double bound = 0.0;
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const double o = i == axis ? offset : offsets[i];
+                farOffsets[i] = o;
+                bound += o * o;
+            }
+            *top = Frame{farChild, axis, bound};
+            top += (farChild >= 0) & mayGoFar(bound);
+            node = Child(children, nearSide);
+            split = ChildSplit(children, nearSide);
+            axis = axis + 1 == n ? 0 : axis + 1;
+        }
+        while (node < 0 && top != bottom)
+        {
+            const Frame f = *--top;
+            const double* farOffsets = frameOffsets + (top - bottom) * n;
+            if (!goFar(f.axis, farOffsets[f.axis], f.bound)) continue;
+            for (int32_t i = 0; i < n; ++i)
+                offsets[i] = farOffsets[i];
+            node = f.node;
+            axis = f.axis + 1 == n ? 0 : f.axis + 1;
+            split = records[static_cast<size_t>(node) * stride + axis];
+        }
+        if (node < 0) break;
     }
-    return d;
+    m_Visited = visited;
 }
 
-double VhKDVectorTree::PlaneOffsetSquares() const
+template <int32_t D> void VhKDVectorTree::WalkToNearest()
 {
-    const double* o = m_PlaneOffset.GetData();
-    double s = 0.0;
-    for (int32_t i = 0; i < Dims(); ++i)
-        s += o[i] * o[i];
-    return s;
-}
-
-template <class Visit, class GoFar> void VhKDVectorTree::WalkNearFirst(Visit visit, GoFar goFar)
-{
-    const int32_t n = Dims();
-    std::vector<Frame>& stack = m_Stack;
-    stack.clear();
-    if (!m_Nodes.empty()) stack.push_back(Frame{0, 0, 0, 0.0});
+    const int32_t n = D > 0 ? D : Dims();
     const double* q = m_Query.GetData();
-    while (!stack.empty())
-    {
-        Frame& f = stack.back();
-        const int32_t a = f.axis;
-        const int32_t next = a + 1 == n ? 0 : a + 1;
-        const Node node = m_Nodes[f.node];
-        const double split = Coordinate(f.node, a);
-        const bool nearIsLeft = split > q[a];
-        const int32_t nearChild = nearIsLeft ? node.left : node.right;
-        const int32_t farChild = nearIsLeft ? node.right : node.left;
-        if (f.stage == 0)
+    const double* records = m_Records.data();
+    double best = std::numeric_limits<double>::max();
+    int32_t found = -1;
+    // best only shrinks: a far side out of reach when it is stacked stays out of reach.
+    WalkNearFirst<D>(
+        [&](int32_t node)
         {
-            ++m_Visited;
-            visit(f.node);
-            f.stage = 1;
-            if (nearChild >= 0) stack.push_back(Frame{nearChild, next, 0, 0.0});
-        }
-        else if (f.stage == 1)
-        {
-            f.savedOffset = m_PlaneOffset[a];
-            m_PlaneOffset[a] = q[a] - split;
-            f.stage = 2;
-            if (farChild >= 0 && goFar(a, split, nearIsLeft))
-                stack.push_back(Frame{farChild, next, 0, 0.0});
-        }
-        else
-        {
-            m_PlaneOffset[a] = f.savedOffset;
-            stack.pop_back();
-        }
-    }
+            const double* p = records + static_cast<size_t>(node) * (n + RecordExtra);
+            double d = 0.0;
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const double v = p[i] - q[i];
+                d += v * v;
+            }
+            if (d < best)
+            {
+                best = d;
+                found = node;
+            }
+        },
+        [&](double bound) { return bound < best; },
+        [&](int32_t, double, double bound) { return bound < best; });
+    m_BestSquaredDistance = best;
+    m_Found = found;
 }
 
 void VhKDVectorTree::FindNearest(const VhVector& query)
@@ -131,18 +212,18 @@ void VhKDVectorTree::FindNearest(const VhVector& query)
     CheckQuery(query);
     m_Query = query;
     m_PlaneOffset = VhVector(Dims());
-    WalkNearFirst(
-        [this](int32_t node)
-        {
-            const double d = SquaredDistanceToQuery(node);
-            if (d < m_BestSquaredDistance)
-            {
-                m_BestSquaredDistance = d;
-                m_Found = m_Nodes[node].index;
-            }
-        },
-        [this](int32_t, double, bool) { return PlaneOffsetSquares() < m_BestSquaredDistance; });
-    if (m_Found >= 0) OnFound(m_Found);
+    // Colours have three or four coordinates; a fixed count unrolls the loops.
+    if (Dims() == 3)
+        WalkToNearest<3>();
+    else if (Dims() == 4)
+        WalkToNearest<4>();
+    else
+        WalkToNearest<0>();
+    if (m_Found >= 0)
+    {
+        m_Found = Column(m_Found);
+        OnFound(m_Found);
+    }
 }
 
 void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
@@ -160,7 +241,7 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
         bool leftDone;
     };
     std::vector<Frame> stack;
-    if (!m_Nodes.empty()) stack.push_back(Frame{0, 0, false});
+    if (!m_Records.empty()) stack.push_back(Frame{0, 0, false});
     while (!stack.empty())
     {
         Frame& f = stack.back();
@@ -170,7 +251,7 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
         {
             ++m_Visited;
             f.leftDone = true;
-            const int32_t left = m_Nodes[f.node].left;
+            const int32_t left = Child(f.node, Left);
             if (Coordinate(f.node, a) >= m_Low.GetValue(a) && left >= 0)
             {
                 stack.push_back(Frame{left, next, false});
@@ -186,10 +267,10 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
         if (inside)
         {
             ++m_Found;
-            OnFound(m_Nodes[f.node].index);
+            OnFound(Column(f.node));
         }
         // The right spine continues in the same frame.
-        const int32_t right = m_Nodes[f.node].right;
+        const int32_t right = Child(f.node, Right);
         if (Coordinate(f.node, a) <= m_High.GetValue(a) && right >= 0)
             f = Frame{right, next, false};
         else
@@ -216,15 +297,15 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
         m_OrthantIndexes[k] = -1;
     int32_t* best = orthants > 0 ? &m_OrthantIndexes[0] : nullptr;
 
-    WalkNearFirst(
+    WalkNearFirst<0>(
         [this, n, best](int32_t node)
         {
-            const int32_t col = m_Nodes[node].index;
+            const int32_t col = Column(node);
             int32_t k = 0;
             double d = 0.0;
             for (int32_t i = 0; i < n; ++i)
             {
-                const double v = Coordinate(col, i) - m_Query.GetValue(i);
+                const double v = Coordinate(node, i) - m_Query.GetValue(i);
                 if (v < 0.0) k |= 1 << i;
                 d += v * v;
             }
@@ -234,10 +315,11 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
                 best[k] = col;
             }
         },
-        [this, orthants, best](int32_t a, double split, bool nearIsLeft)
+        [](double) { return true; },
+        [this, orthants, best](int32_t a, double planeOffset, double s)
         {
-            const double s = PlaneOffsetSquares();
-            const bool every = split == m_Query.GetValue(a);
+            const bool every = planeOffset == 0.0;
+            const bool nearIsLeft = planeOffset < 0.0;
             // The far child of a left-near node is the right one: orthants with bit a clear.
             const int32_t farBit = nearIsLeft ? 0 : 1 << a;
             for (int32_t k = 0; k < orthants; ++k)

@@ -6,6 +6,7 @@
 #include "VhVector.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Indexes the columns of a matrix (one point per column) for nearest, box and per-orthant
@@ -38,29 +39,54 @@ public:
     VhRefArray<int32_t> GetOrthantIndexes() const { return m_OrthantIndexes; }
 
 private:
-    struct Node
-    {
-        int32_t index;
-        int32_t left = -1;
-        int32_t right = -1;
-    };
+    // The tree is built in column order and then stored depth first, a node's left subtree
+    // right after it, so that a walk going down often stays in the cache lines it has. Children
+    // are indexed by side so that a walk picks one without a branch.
+    static constexpr int32_t Left = 0;
+    static constexpr int32_t Right = 1;
 
     int32_t Dims() const { return m_Points.GetRows(); }
-    double Coordinate(int32_t node, int32_t axis) const
+    // A node's record: its coordinates, its two children in the bytes of one double, and each
+    // child's coordinate on the child's split axis, so that a walk knows which way it turns at a
+    // child before the child's record has arrived.
+    static constexpr int32_t RecordExtra = 3;
+    int32_t Stride() const { return Dims() + RecordExtra; }
+    const double* Record(int32_t node) const
     {
-        return m_Coords[static_cast<size_t>(node) * Dims() + axis];
+        return m_Records.data() + static_cast<size_t>(node) * Stride();
     }
-    double SquaredDistanceToQuery(int32_t node) const;
-    double PlaneOffsetSquares() const;
+    double Coordinate(int32_t node, int32_t axis) const { return Record(node)[axis]; }
+    // children points at the record's entry after the coordinates.
+    static int32_t Child(const double* children, int32_t side)
+    {
+        int32_t child;
+        std::memcpy(&child, reinterpret_cast<const char*>(children) + side * sizeof child,
+                    sizeof child);
+        return child;
+    }
+    static double ChildSplit(const double* children, int32_t side) { return children[1 + side]; }
+    int32_t Child(int32_t node, int32_t side) const { return Child(Record(node) + Dims(), side); }
+    void SetChild(int32_t node, int32_t side, int32_t child, double childSplit);
+    int32_t Column(int32_t node) const { return m_Columns[static_cast<size_t>(node)]; }
+    // Reorders the records depth first, left before right; the root stays node 0.
+    void LayOutDepthFirst();
     void CheckQuery(const VhVector& query) const;
-    // The nearest search and the per-orthant search share one walk; visit and goFar differ.
-    template <class Visit, class GoFar> void WalkNearFirst(Visit visit, GoFar goFar);
+    // The nearest search and the per-orthant search share one walk; the callbacks differ. goFar
+    // is asked with the split axis, the query's offset from the split plane and the plane offsets'
+    // sum of squares with it, when the near side is done; mayGoFar is asked with that sum on the
+    // way down, and a far side it turns down must be one goFar would turn down later.
+    // D is the number of coordinates when known at compile time, else 0.
+    template <int32_t D, class Visit, class MayGoFar, class GoFar>
+    void WalkNearFirst(Visit visit, MayGoFar mayGoFar, GoFar goFar);
+    template <int32_t D> void WalkToNearest();
 
     VhMatrix m_Points;
-    std::vector<Node> m_Nodes;
-    // The points point by point: the matrix keeps a point's coordinates a row apart, and a walk
-    // that jumps between points would fetch one cache line per coordinate.
-    std::vector<double> m_Coords;
+    // The nodes point by point: the matrix keeps a point's coordinates a row apart, and a walk
+    // that jumps between nodes would fetch one cache line per coordinate and one for the
+    // children.
+    std::vector<double> m_Records;
+    // The column of each node.
+    std::vector<int32_t> m_Columns;
     int32_t m_Visited = 0;
     int32_t m_Found = 0;
     VhVector m_Low;
@@ -70,14 +96,18 @@ private:
     VhVector m_PlaneOffset;
     VhVector m_OrthantDistances;
     VhRefArray<int32_t> m_OrthantIndexes;
-    // The walk's stack, kept between searches so that a search does not allocate.
+    // The walk's stack, sized by Build for the deepest path so that a search neither allocates
+    // nor checks capacity. The walk goes down the near children in one loop and stacks only the
+    // far children still worth weighing, each with its plane offsets (n to a frame, in
+    // m_FrameOffsets) and their sum of squares. A path holds at most one frame per node, and the
+    // walk writes one more before it decides whether to keep it.
     struct Frame
     {
         int32_t node;
         // The split axis: depth mod the dimension.
         int32_t axis;
-        int32_t stage;
-        double savedOffset;
+        double bound;
     };
     std::vector<Frame> m_Stack;
+    std::vector<double> m_FrameOffsets;
 };

@@ -154,6 +154,79 @@ TEST(VhKDVectorTree, PerOrthantAgreesWithAScan)
     }
 }
 
+struct VhLargeSetCase
+{
+    const char* name;
+    int32_t dims;
+    int32_t count;
+    // Sorted on the first axis, as grid-ordered colours nearly are: a deep tree.
+    bool sorted;
+};
+
+// Continuous coordinates leave no ties: the tree must name the scan's own column, and the
+// per-orthant results must be the scan's too.
+TEST(VhKDVectorTree, LargeSetsAgreeWithAScan)
+{
+    const VhLargeSetCase cases[] = {
+        {"colours, random order", 3, 3000, false},
+        {"colours, sorted", 3, 3000, true},
+        {"four coordinates", 4, 2000, false},
+        {"two coordinates, sorted", 2, 1500, true},
+        {"six coordinates", 6, 800, false},
+    };
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (const VhLargeSetCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        VhMatrix points(row.dims, row.count);
+        for (int32_t c = 0; c < row.count; ++c)
+            for (int32_t r = 0; r < row.dims; ++r)
+                points(r, c) = row.sorted && r == 0 ? c / double(row.count) : u(rng);
+        VhCollectingTree tree;
+        tree.Build(points);
+        for (int32_t k = 0; k < 200; ++k)
+        {
+            VhVector q(row.dims);
+            for (int32_t r = 0; r < row.dims; ++r)
+                q[r] = 1.2 * u(rng) - 0.1;
+            int32_t nearest = -1;
+            double best = std::numeric_limits<double>::max();
+            std::vector<int32_t> orthantBest(size_t(1) << row.dims, -1);
+            std::vector<double> orthantDistance(orthantBest.size());
+            for (int32_t c = 0; c < row.count; ++c)
+            {
+                const double d = q.SquaredDistance(points.GetColumn(c));
+                if (d < best)
+                {
+                    best = d;
+                    nearest = c;
+                }
+                const size_t o = size_t(OrthantOf(points, c, q));
+                if (orthantBest[o] < 0 || d < orthantDistance[o])
+                {
+                    orthantBest[o] = c;
+                    orthantDistance[o] = d;
+                }
+            }
+            tree.found.clear();
+            tree.FindNearest(q);
+            int32_t count = 0, visited = 0, found = 0;
+            double distance = 0;
+            tree.GetSearchResult(count, visited, found, distance);
+            ASSERT_EQ(found, nearest) << k;
+            ASSERT_EQ(tree.found, std::vector<int32_t>{nearest}) << k;
+            ASSERT_EQ(distance, std::sqrt(best)) << k;
+            std::vector<int32_t> expected;
+            for (int32_t c : orthantBest)
+                if (c >= 0) expected.push_back(c);
+            tree.found.clear();
+            tree.FindNearestPerOrthant(q);
+            ASSERT_EQ(tree.found, expected) << k;
+        }
+    }
+}
+
 TEST(VhKDVectorTree, EmptyTree)
 {
     VhCollectingTree tree;
