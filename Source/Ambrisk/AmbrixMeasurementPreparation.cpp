@@ -9,8 +9,10 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhExtrapolationTrafo.h"
+#include "VhMeasurementCorrections.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
+#include "VhSmoothing.h"
 #include "VhSpectral.h"
 #include "VhStatistics.h"
 #include "VhWhiteXYZTrafo.h"
@@ -19,34 +21,6 @@ namespace
 {
 // Patches whose device values agree within this distance are repeats of one patch.
 constexpr double kSamePatch = 0.1;
-
-// The measurement corrections and the smoothing of measured data come from their own modules;
-// until those are linked in, each step that needs one says so.
-[[noreturn]] void NotLinked(const char* what)
-{
-    VH_THROW_MSG(VhUndefProc, VhString::Format("%s is not available yet", what).CStr());
-}
-
-VhMatrix& CorrectRampOrder(VhMatrix&, const VhMatrix&, const VhMatrix&)
-{
-    NotLinked("The ramp-order correction of measurements (VhCorrectRampOrder)");
-}
-
-VhMatrix& EnforceMonotonicity(VhMatrix&, const VhMatrix&, const VhMatrix&, int32_t, VhProgress*)
-{
-    NotLinked("The monotony correction of measurements (VhEnforceMonotonicity)");
-}
-
-VhMatrix& LimitLightnessRange(VhMatrix&, const VhMatrix&, const VhMatrix&, VhProgress*)
-{
-    NotLinked("The lightness limit of measurements (VhLimitLightnessRange)");
-}
-
-VhMatrix SmoothMeasurements(int32_t method, const VhMatrix&, const VhMatrix&, VhProgress*)
-{
-    NotLinked(
-        VhString::Format("Smoothing of measurements with method %d (VhSmoothing)", method).CStr());
-}
 
 bool DeviceAndCIE(const VhMatrix& device, const VhMatrix& measured)
 {
@@ -166,27 +140,27 @@ void AmbrixProfiler::ApplyMeasurementCorrection(VhMatrix& device, VhMatrix& meas
     {
         const int32_t word = words.GetAt(i);
         VhSubProgress part(progress, double(i) / count, double(i + 1) / count);
-        if (word & 1) measured = SmoothMeasurements(2, measured, device, &part);
+        if (word & 1) measured = VhSmoothing(2).Smooth(measured, device, &part);
         if (word & 8)
         {
             VhMatrix corrected;
-            measured = EnforceMonotonicity(corrected, device, measured, 0, &part);
+            measured = VhEnforceMonotonicity(corrected, device, measured, 0, &part);
         }
         if (word & 4)
         {
             VhMatrix limited;
-            measured = LimitLightnessRange(limited, device, measured, &part);
+            measured = VhLimitLightnessRange(limited, device, measured, &part);
         }
         if (word & 2)
         {
             VhMatrix kept, smoothedLab;
             VhConvertColorMatrix(kept, VhColorTypeLab, measured);
             VhConvertColorMatrix(smoothedLab, VhColorTypeLab,
-                                 SmoothMeasurements(3, kept, device, &part));
+                                 VhSmoothing(3).Smooth(kept, device, &part));
             measured = VhScaleMatrix(0.5, VhAddMatrices(smoothedLab, kept));
             measured.SetType(VhColorTypeLab);
         }
-        if (word & 16) measured = SmoothMeasurements(3, measured, device, &part);
+        if (word & 16) measured = VhSmoothing(3).Smooth(measured, device, &part);
         part.SetProgress(1.0);
     }
 }
@@ -228,7 +202,7 @@ void AmbrixProfiler::PrepareMeasurementData(VhMatrix& device, VhMatrix& measured
         if (DeviceAndCIE(device, measured))
         {
             VhMatrix corrected;
-            measured = CorrectRampOrder(corrected, device, measured);
+            measured = VhCorrectRampOrder(corrected, device, measured);
         }
         VhAverageDuplicateSamples(device, measured, kSamePatch, VhAveraging(0));
     }

@@ -4,6 +4,10 @@
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhMeasurementCorrections.h"
+#include "VhSmoothing.h"
+#include "VhStatistics.h"
+#include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -172,62 +176,112 @@ TEST(AmbrixMeasurementPreparationTest, ColourToColourDataOnlyAverageAndConvertEm
         EXPECT_NEAR(emission(i, 0), expected[i], 1e-9);
 }
 
-TEST(AmbrixMeasurementPreparationTest, PrinterDataWaitForTheRampOrderCorrection)
+TEST(AmbrixMeasurementPreparationTest, PrinterDataPassTheRampOrderCorrectionFirst)
 {
-    // Device and measured data always pass the ramp-order correction first; until it is linked
-    // in, the chain says so.
-    VhMatrix device, measured, adaptation;
-    CMYKChart(device, measured);
-    AmbrixProfiler profiler;
-    const VhError error =
-        VhErrorOf([&] { profiler.PrepareMeasurementData(device, measured, adaptation, nullptr); });
-    EXPECT_EQ(error.GetCode(), VhUndefProc);
-    EXPECT_NE(std::string(error.GetText()).find("VhCorrectRampOrder"), std::string::npos);
+    // A cyan ramp between paper and solid; positions are fractions of the way to the solid.
+    struct Row
+    {
+        const char* name;
+        std::vector<double> steps;
+        std::vector<double> measured;
+        std::vector<double> expected;
+    };
+    const Row rows[] = {
+        {"an ordered ramp stays", {0, 20, 40, 60, 100}, {0, .2, .4, .6, 1}, {0, .2, .4, .6, 1}},
+        {"swapped steps exchange", {0, 20, 40, 60, 100}, {0, .4, .2, .6, 1}, {0, .2, .4, .6, 1}},
+        {"three steps reversed", {0, 25, 50, 75, 100}, {0, .75, .5, .25, 1}, {0, .25, .5, .75, 1}},
+    };
+    const double paper[3] = {94, 1, -6}, cyan[3] = {55, -37, -50};
+    auto along = [&](double t) {
+        return std::vector<double>{paper[0] + t * (cyan[0] - paper[0]),
+                                   paper[1] + t * (cyan[1] - paper[1]),
+                                   paper[2] + t * (cyan[2] - paper[2])};
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<std::vector<double>> patches, colors;
+        for (size_t j = 0; j < row.steps.size(); ++j)
+        {
+            patches.push_back({row.steps[j], 0, 0, 0});
+            colors.push_back(along(row.measured[j]));
+        }
+        VhMatrix device = Matrix(VhColorTypeCMYK, patches);
+        VhMatrix measured = Matrix(VhColorTypeLab, colors);
+        VhMatrix adaptation;
+        AmbrixProfiler profiler;
+        profiler.PrepareMeasurementData(device, measured, adaptation, nullptr);
+        ASSERT_EQ(measured.GetCols(), int32_t(row.expected.size()));
+        for (size_t j = 0; j < row.expected.size(); ++j)
+        {
+            const std::vector<double> want = along(row.expected[j]);
+            for (int32_t i = 0; i < 3; ++i)
+                EXPECT_NEAR(measured(i, int32_t(j)), want[size_t(i)], 1e-9) << j;
+        }
+    }
 }
 
 TEST(AmbrixMeasurementPreparationTest, CorrectionWordsRunTheirPartsInOrder)
 {
-    // Each part is reached through its own module; the first one that runs names itself.
+    // A 4-step CMYK grid printed by a printer where more ink is always darker; a few patches are
+    // disturbed so that every part has something to do.
+    VhMatrix device;
+    VhMakeGridChart(device, VhColorTypeCMYK, 4);
+    VhMatrix printed(3, device.GetCols(), VhColorTypeLab);
+    for (int32_t col = 0; col < device.GetCols(); ++col)
+    {
+        const double c = device(0, col) / 100, m = device(1, col) / 100, y = device(2, col) / 100,
+                     k = device(3, col) / 100;
+        const double l = 94 * (1 - 0.45 * c) * (1 - 0.5 * m) * (1 - 0.1 * y) * (1 - 0.83 * k);
+        printed(0, col) = l + (col % 7 == 3 ? 6.0 : 0.0);
+        printed(1, col) = (-37 * c + 74 * m - 5 * y) * (1 - k);
+        printed(2, col) = (-50 * c - 3 * m + 93 * y) * (1 - k);
+    }
+    // Each word runs, in this order: smoothing against a printer model, monotony, lightness
+    // range, half-way model prediction, model prediction.
+    auto expected = [&](std::vector<int32_t> words) {
+        VhMatrix m = printed;
+        m.Unshare();
+        for (int32_t word : words)
+        {
+            if (word & 1) m = VhSmoothing(2).Smooth(m, device, nullptr);
+            VhMatrix out;
+            if (word & 8) m = VhEnforceMonotonicity(out, device, m, 0, nullptr);
+            if (word & 4) m = VhLimitLightnessRange(out, device, m, nullptr);
+            if (word & 2)
+            {
+                const VhMatrix kept = Lab(m);
+                const VhMatrix predicted = Lab(VhSmoothing(3).Smooth(kept, device, nullptr));
+                m = VhScaleMatrix(0.5, VhAddMatrices(predicted, kept));
+                m.SetType(VhColorTypeLab);
+            }
+            if (word & 16) m = VhSmoothing(3).Smooth(m, device, nullptr);
+        }
+        return m;
+    };
     struct Row
     {
         const char* words;
-        const char* firstPart;
+        std::vector<int32_t> parsed;
     };
     const Row rows[] = {
-        {"0", nullptr},
-        {"abc", nullptr},
-        {"", nullptr},
-        {"1", "method 2"},
-        {"3", "method 2"},
-        {"2 1", "method 3"},
-        {"1 2", "method 2"},
-        {"12", "VhEnforceMonotonicity"},
-        {"6", "VhLimitLightnessRange"},
-        {"18", "method 3"},
-        {"4 8", "VhLimitLightnessRange"},
-        {"0 8", "VhEnforceMonotonicity"},
-        {"31", "method 2"},
-        {"30", "VhEnforceMonotonicity"},
+        {"0", {}},      {"abc", {}},        {"", {}},     {"1", {1}},    {"2", {2}},
+        {"4", {4}},     {"8", {8}},         {"16", {16}}, {"2 1", {2, 1}}, {"1 2", {1, 2}},
+        {"12", {12}},   {"4 8", {4, 8}},    {"31", {31}}, {"30", {30}},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.words);
-        VhMatrix device, measured;
-        CMYKChart(device, measured);
-        const VhMatrix before = measured;
+        VhMatrix measured = printed;
+        measured.Unshare();
         AmbrixProfiler profiler;
         profiler.SetOption("MeasurementCorrection", row.words);
-        const VhError error =
-            VhErrorOf([&] { profiler.ApplyMeasurementCorrection(device, measured, nullptr); });
-        if (!row.firstPart)
-        {
-            EXPECT_EQ(error.GetCode(), 0);
-            EXPECT_TRUE(VhMatricesEqual(measured, before));
-            continue;
-        }
-        EXPECT_EQ(error.GetCode(), VhUndefProc);
-        EXPECT_NE(std::string(error.GetText()).find(row.firstPart), std::string::npos)
-            << error.GetText();
+        profiler.ApplyMeasurementCorrection(device, measured, nullptr);
+        const VhMatrix want = expected(row.parsed);
+        ASSERT_EQ(measured.GetCols(), want.GetCols());
+        EXPECT_TRUE(VhMatricesMatchWithin(Lab(measured), Lab(want), 1e-9));
+        // Every part changes these data, so a word that runs nothing leaves them as they were.
+        EXPECT_EQ(VhMatricesMatchWithin(Lab(measured), Lab(printed), 1e-6), row.parsed.empty());
     }
 }
 
