@@ -141,9 +141,10 @@ std::string BaseFolderOfKind(int32_t kind)
     case VhFolderKindLogs:
     case VhFolderKindUserData:
     case VhFolderKindUserDataAlias:
-        return platform(VhPlatformFolder::DataHome);
+    // Documents of all users are written by the program (support data, measurements), and the
+    // system's shared data folder is not writable for a user: the per-user data folder stands in.
     case VhFolderKindSharedDocuments:
-        return platform(VhPlatformFolder::SharedData);
+        return platform(VhPlatformFolder::DataHome);
     case VhFolderKindResources:
     {
         const std::string application = platform(VhPlatformFolder::Application);

@@ -24,7 +24,7 @@ enum VhFolderKind : int32_t
     VhFolderKindTemporary = 6,              // temporary folder + application sub-folder
     VhFolderKindBareName = 7,               // no folder, as VhFolderKindNone
     VhFolderKindLogs = 8,                   // per-user application data + application sub-folder
-    VhFolderKindSharedDocuments = 9,        // documents of all users + application sub-folder
+    VhFolderKindSharedDocuments = 9,        // per-user data + application sub-folder (writable)
     VhFolderKindUserData = 10,              // per-user application data itself
     VhFolderKindInvalid = 11,               // refused with VhArgErr
     VhFolderKindResources = 12,             // program folder + "/Resources"
