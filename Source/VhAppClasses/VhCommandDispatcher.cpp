@@ -2,6 +2,7 @@
 
 #include "VhCommandFactory.h"
 #include "VhCommandNames.h"
+#include "VhDebug.h"
 #include "VhError.h"
 
 #include <algorithm>
@@ -9,10 +10,13 @@
 
 namespace
 {
-// The window families the user interface may ask the application for.
-constexpr std::array<int32_t, 16> g_WindowCommands = {1011,  4040,  4120,  4200, 4230, 4270,
-                                                      4280,  4650,  5300,  5450, 6010, 8100,
-                                                      11000, 11130, 11140, 12300};
+// The families of the main window's pages: the program asks for their models by itself while it
+// builds and shows its pages, so a page of a family this build lacks stays inert.
+constexpr std::array<int32_t, 6> g_PageCommands = {4040, 4120, 4230, 4280, 5300, 12300};
+
+// The stand-alone windows, opened on the user's request.
+constexpr std::array<int32_t, 10> g_WindowCommands = {1011, 4200, 4270,  4650,  5450,
+                                                      6010, 8100, 11000, 11130, 11140};
 
 // The commands the user interface asks about before it offers them.
 constexpr std::array<int32_t, 4> g_AskedCommands = {4200, 4270, 4650, 12401};
@@ -36,6 +40,12 @@ bool VhDispatchCommand(VhCommObject& application, const VhCommMessage& message)
     if (const VhCommandFactory factory = VhFindCommandFactory(command))
     {
         factory(message);
+        return true;
+    }
+    if (Holds(g_PageCommands, command))
+    {
+        VhDebugPrintf(0, "No model for the page of command %d (%s) in this build\n", command,
+                      VhCommandName(command).CStr());
         return true;
     }
     if (!Holds(g_WindowCommands, command)) return false;

@@ -36,7 +36,7 @@ void OpenProfileManager(const VhCommMessage&)
     ++g_Profiles;
 }
 
-// The tuner and the profile manager are this build's only families besides the splash.
+// The tuner and the profile manager are the families of this test besides the splash.
 VhCommandRegistration g_Tuner(4200, &OpenTuner);
 VhCommandRegistration g_ProfileManager(5300, &OpenProfileManager);
 
@@ -110,7 +110,7 @@ TEST(VhCommandDispatcher, AFamilyWithoutFactoryIsNotFoundAndNamed)
 {
     Application application;
     VhUIRecorder ui;
-    for (const int32_t command : {4120, 11000, 11130, 4650, 12300})
+    for (const int32_t command : {4270, 4650, 8100, 11000, 11130})
     {
         SCOPED_TRACE(command);
         const VhError error =
@@ -119,6 +119,15 @@ TEST(VhCommandDispatcher, AFamilyWithoutFactoryIsNotFoundAndNamed)
         EXPECT_NE(std::string(error.GetMessage()).find(std::to_string(command)), std::string::npos)
             << error.GetMessage();
     }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(VhCommandDispatcher, APageWithoutModelStaysInert)
+{
+    Application application;
+    VhUIRecorder ui;
+    for (const int32_t command : {4040, 4120, 4230, 4280, 12300})
+        EXPECT_TRUE(VhDispatchCommand(application, VhCommMessage(command, 0, 0))) << command;
     EXPECT_TRUE(ui.messages.empty());
 }
 
