@@ -401,7 +401,9 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
     // Appended folders are made; base folders are not.
     EXPECT_TRUE(fs::is_directory(home / ".config/App"));
     EXPECT_TRUE(fs::is_directory(home / ".config/Varnholt"));
-    EXPECT_TRUE(fs::is_directory(share / "App"));
+    EXPECT_TRUE(fs::is_directory(home / ".local/share/App"));
+    // The system's shared data folder is never written.
+    EXPECT_FALSE(fs::exists(share / "App"));
     EXPECT_FALSE(fs::exists(exe / "Resources"));
 
     // A per-kind sub-folder replaces every other appendix.
