@@ -131,13 +131,40 @@ void ToRectangularValues(const double* in, double* out)
 // The three values of a vector, checked as the steps read them.
 struct Values3
 {
-    explicit Values3(const VhVector& v) : v{v.GetValue(0), v.GetValue(1), v.GetValue(2)} {}
+    explicit Values3(const VhVector& v)
+    {
+        if (v.GetSize() >= 3)
+        {
+            for (int32_t i = 0; i < 3; ++i)
+                this->v[i] = v.UncheckedValue(i);
+        }
+        else
+        {
+            // A short colour fails here, as the steps reading it would.
+            for (int32_t i = 0; i < 3; ++i)
+                this->v[i] = v.GetValue(i);
+        }
+    }
     double v[3];
 };
 
 VhVector MakeVector(VhColorType type, const double* v)
 {
     return VhVector(3, type, v[0], v[1], v[2]);
+}
+
+// A caller's vector of three values (which live inside it, never shared) takes the result in
+// place, without a vector made and moved per colour.
+void StoreValues(VhVector& out, VhColorType type, const double* v)
+{
+    if (out.GetSize() != 3)
+        out = MakeVector(type, v);
+    else
+    {
+        out.SetType(type);
+        for (int32_t i = 0; i < 3; ++i)
+            out[i] = v[i];
+    }
 }
 
 VhVector XYZToLab(const VhVector& xyz, const VhVector& white)
@@ -560,6 +587,39 @@ VhVector VhCIETrafo::Step(const VhVector& in, VhColorType type)
     }
 }
 
+// The same value steps in the same order as the walk's route.
+bool VhCIETrafo::ConvertValueTypes(VhVector& out, VhColorType type, const VhVector& in) const
+{
+    const double* white = m_White.GetData();
+    const VhColorType from = in.GetType();
+    const bool fromXYZ = from == VhColorTypeXYZ;
+    const bool fromLab = from == VhColorTypeLab;
+    const bool fromLCh = from == VhColorTypeLCh;
+    if (from == type || !(fromXYZ || fromLab || fromLCh)) return false;
+    if (type != VhColorTypeXYZ && type != VhColorTypeLab && type != VhColorTypeLCh) return false;
+    Values3 values(in);
+    double* v = values.v;
+    if (fromXYZ)
+    {
+        XYZToLabValues(v, white, v);
+        if (type == VhColorTypeLCh) ToPolarValues(v, v);
+    }
+    else if (fromLab)
+    {
+        if (type == VhColorTypeXYZ)
+            LabToXYZValues(v, white, v);
+        else
+            ToPolarValues(v, v);
+    }
+    else
+    {
+        ToRectangularValues(v, v);
+        if (type == VhColorTypeXYZ) LabToXYZValues(v, white, v);
+    }
+    StoreValues(out, type, v);
+    return true;
+}
+
 VhVector& VhCIETrafo::ConvertColor(VhVector& out, VhColorType type, const VhVector& in)
 {
     if (in.GetType() == type)
@@ -567,6 +627,12 @@ VhVector& VhCIETrafo::ConvertColor(VhVector& out, VhColorType type, const VhVect
         out = in;
         return out;
     }
+    if (ConvertValueTypes(out, type, in)) return out;
+    return WalkColor(out, type, in);
+}
+
+VhVector& VhCIETrafo::WalkColor(VhVector& out, VhColorType type, const VhVector& in)
+{
     // The first steps among XYZ, Lab and LCh run on three values; the rest of the walk, if any,
     // takes over from their result.
     const ValueRoute route(in.GetType(), type);
@@ -578,7 +644,7 @@ VhVector& VhCIETrafo::ConvertColor(VhVector& out, VhColorType type, const VhVect
         route.Apply(in.GetType(), m_White.GetData(), values.v);
         if (route.reachesType)
         {
-            out = MakeVector(type, values.v);
+            StoreValues(out, type, values.v);
             return out;
         }
         work = MakeVector(route.reachedType, values.v);

@@ -49,6 +49,10 @@ public:
     void SetViewingConditions(const VhVector& conditions);
 
 protected:
+    // Between two different ones of XYZ, Lab and LCh: the walk's value steps on three plain values,
+    // written into out without the walk. False, with out untouched, for any other pair. out may be
+    // in.
+    bool ConvertValueTypes(VhVector& out, VhColorType type, const VhVector& in) const;
     // One step of the walk from the colour's type towards type.
     VhVector Step(const VhVector& in, VhColorType type);
     // Made on first use from the white of that moment; two threads converting through one shared
@@ -65,6 +69,8 @@ protected:
 
 private:
     void WhiteChanged();
+    // ConvertColor for the pairs that need more than the value steps.
+    VhVector& WalkColor(VhVector& out, VhColorType type, const VhVector& in);
 };
 
 // Through one process-wide transform with every default, made on first use; a colour or matrix

@@ -123,6 +123,9 @@ VhVector& VhColorTrafo::ConvertColor(VhVector& out, VhColorType dst, const VhVec
         out = in;
         return out;
     }
+    // Among XYZ, Lab and LCh the walk is a single step of the base's value route: taken at
+    // once, without the walk's copy and type lookups.
+    if (ConvertValueTypes(out, dst, in)) return out;
     VhVector b(in);
     if (VhColorTypeClass(b.GetType()) == 0) b.SetType(m_SrcType);
     if (VhIsNormColorType(b.GetType()))

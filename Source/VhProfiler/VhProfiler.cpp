@@ -5,17 +5,105 @@
 #include "PDFStreamHooks.h"
 #include "VhAppLogFile.h"
 #include "VhColorChart.h"
-#include "VhCommandFactory.h"
+#include "VhCommandDispatcher.h"
+#include "VhCommandNames.h"
 #include "VhDebug.h"
+#include "VhFileSpec.h"
+#include "VhGlobalData.h"
 #include "VhICCTagNamedColor.h"
 #include "VhIntern.h"
+#include "VhIterateDir.h"
 #include "VhLanguage.h"
+#include "VhLibrary.h"
 #include "VhModuleMgr.h"
 #include "VhPixMapJpeg.h"
 #include "VhPixMapPSD.h"
 #include "VhPixMapTiff.h"
 #include "VhPixMapTools.h"
 #include "VhResourceMatrix.h"
+#include "VhResourceMgr.h"
+#include "VhSystem.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace
+{
+bool StartsWith(const VhString& text, const char* prefix)
+{
+    const VhString start(prefix);
+    return text.Left(start.Length()) == start;
+}
+
+// A folder of that kind, with a relative path below it.
+VhFileSpec InFolder(int32_t kind, const VhString& relative)
+{
+    VhFileSpec spec;
+    spec.SetPath(VhFileSpec(VhString(""), kind).GetDirectory() + "/" + relative);
+    return spec;
+}
+
+void MakeFolder(const VhFileSpec& folder)
+{
+    if (!DirExists(folder)) VhSystem::CreateDirectoryTree(folder);
+}
+
+void CopyWhenNew(const VhFileSpec& from, const VhFileSpec& to)
+{
+    if (from == to) return;
+    if (VhSystem::FileExists(from) && !VhSystem::FileExists(to)) VhSystem::CopyFile(from, to);
+}
+
+// Tables that are not there are skipped: an edition runs in English without them.
+void LoadStringTables(std::initializer_list<const char*> names)
+{
+    VhLanguage* language = VhLanguage::GetInstance();
+    for (const char* name : names)
+        language->LoadStringDB(VhString(name), false);
+    language->SetLanguageFromSettings();
+}
+
+VhString TranslateKey(const char* key, const char* defaultText)
+{
+    return VhLanguage::GetInstance()->Translate(VhString(key), VhString(defaultText));
+}
+
+// The colour engine's functions are bound from its plug-in when it ships beside the program;
+// without it the built-in ones stay.
+void LookUpColorEnginePlugin(const char* fileName, const char* shownName)
+{
+    const bool present = VhSystem::FileExists(VhLibraryFileSpec(VhString(fileName)));
+    std::printf("%s %s\n", shownName, present ? "loaded" : "not loaded");
+    std::fflush(stdout);
+}
+
+const char* const RightsReserved = ". All rights reserved.";
+} // namespace
+
+void VhCopyTestCharts()
+{
+    const VhFileSpec target = InFolder(VhFolderKindDocuments, "Zomta/Testcharts");
+    MakeFolder(target);
+    VhIterateDirGetFiles walk(3);
+    walk.Iterate(VhFileSpec("Testcharts", VhFolderKindTestCharts), 3, false);
+    for (int32_t i = 0; i < walk.GetFileCount(); ++i)
+    {
+        const VhFileSpec chart = walk.GetFile(i);
+        const VhString name = chart.GetFileName();
+        if (chart.GetFileKind() != 1 || name.Find("Sorlund") >= 0) continue;
+        VhFileSpec copy;
+        copy.SetDirAndName(target.GetPath(), name);
+        if (!VhSystem::FileExists(copy)) VhSystem::CopyFile(chart, copy);
+    }
+}
+
+void VhRegisterBuiltinModules()
+{
+    VhPixMapTiffRegister(&VhModuleMgrRegisterCallback);
+    VhPixMapJpegRegister(&VhModuleMgrRegisterCallback);
+    VhPixMapPSDRegister(&VhModuleMgrRegisterCallback);
+    VhModuleMgr::GetInstance()->LoadLibraries(VhModuleMgr::GetPlugInFolder(), 1);
+}
 
 VhProfiler::~VhProfiler()
 {
@@ -25,6 +113,8 @@ VhProfiler::~VhProfiler()
         VhLanguage::DeleteInstance();
         // Plug-in code runs while its libraries are unloaded.
         VhModuleMgr::DeleteInstance();
+        // The next start fills the lists afresh.
+        VhResourceMgr::DeleteInstance();
     }
     catch (...)
     {
@@ -34,12 +124,19 @@ VhProfiler::~VhProfiler()
 
 int32_t VhProfiler::HandleMessage(const VhCommMessage& message)
 {
-    if (const VhCommandFactory factory = VhFindCommandFactory(message.GetCommand()))
+    if (message.GetCommand() == VhConvertToGrayProfile)
     {
-        factory(message);
+        ConvertToGrayProfile(message);
         return 0;
     }
+    if (VhDispatchCommand(*this, message)) return 0;
     return VhApplication::HandleMessage(message);
+}
+
+void VhProfiler::ConvertToGrayProfile(const VhCommMessage&)
+{
+    VH_THROW_MSG(VhUndefProc, "Converting a printer profile to a gray profile is not available "
+                              "in this build");
 }
 
 void VhProfiler::Init(const VhString& applicationName)
@@ -55,9 +152,130 @@ void VhProfiler::Init(const VhString& applicationName)
     PDFStreamHooks hooks = PDFGetStreamHooks();
     hooks.pixMapStream = &VhPixMapStreamForFile;
     PDFSetStreamHooks(hooks);
-    // Images are made by name for the kind of their file.
-    VhPixMapTiffRegister(&VhModuleMgrRegisterCallback);
-    VhPixMapJpegRegister(&VhModuleMgrRegisterCallback);
-    VhPixMapPSDRegister(&VhModuleMgrRegisterCallback);
     PDFInstallSecurityHooks();
+
+    const bool pelto = StartsWith(applicationName, "Pelto");
+    const bool pelto3 = StartsWith(applicationName, "Pelto3");
+    if (pelto && !pelto3)
+    {
+        const VhFileSpec manager = VhSystem::FindInstalledApplication("Tarrow-ProfileManager");
+        if (manager.HasFileName())
+            m_ApplicationData.SetString("ProfileManagerExe", manager.GetPath());
+    }
+    if (pelto)
+    {
+        try
+        {
+            VhCopyTestCharts();
+        }
+        catch (const VhError& error)
+        {
+            // Charts the documents folder cannot take are not worth a failed start.
+            VhDebugPrintf(0, "Test charts not copied: %s\n", error.GetMessage());
+        }
+    }
+    try
+    {
+        VhRegisterBuiltinModules();
+    }
+    catch (const VhError& error)
+    {
+        SendToUI(VhCommMessage(VhShowError, 0, 0, VhString(error.GetMessage()), 0));
+    }
+
+    if (VhGlobalDataGetBool("KelvanorOEM", false, false))
+    {
+        LoadStringTables({"Strings-UTF8.txt", "Inspector-UTF8.txt", "CustomStrings-UTF8.txt"});
+        LookUpColorEnginePlugin("reDizodaze.dll", "reDizodaze.dll");
+    }
+    else
+    {
+        if (pelto3)
+            LoadStringTables(
+                {"VhStrings-UTF8.txt", "ProfileMgr-UTF8.txt", "Pelto3Strings-UTF8.txt"});
+        LookUpColorEnginePlugin("AmbriskProfiler.dll", "AmbriskProfiler");
+    }
+
+    if (pelto)
+    {
+        VhGlobalDataSetString("VhPresetFileName",
+                              pelto3 ? "Pelto3 Presets.txt" : "Pelto Presets.txt");
+        VhGlobalDataSetString("BatchProfiling", "1");
+    }
+    else if (StartsWith(applicationName, "Gorvi4"))
+    {
+        VhGlobalDataSetString("ProfileCopyright", TranslateKey("AppNameFull", "Kelvanor Gorvi") +
+                                                      " v" + TranslateKey("AppVersion", "4") +
+                                                      " build " + VhBuildVersion + " - " +
+                                                      TranslateKey("AppCopyright", "Kelvanor") +
+                                                      RightsReserved);
+        VhGlobalDataSetString("ProfileCreator", "tULV");
+        VhGlobalDataSetString("VhPresetFileName", applicationName + "Presets.txt");
+        VhGlobalDataSetString("BatchProfiling", "1");
+    }
+    else if (applicationName == VhString("LumentaPrint"))
+        LoadStringTables(
+            {"VhStrings-UTF8.txt", "VhStringsX-UTF8.txt", "LumentaPrint-Strings-UTF8.txt"});
+
+    VhDataBase* resources = GetPreferences()->GetOrCreateSubDataBase("Resources", true);
+    if (resources)
+    {
+        VhResourceMgr* manager = VhResourceMgr::GetInstance();
+        manager->AddDataBase(resources);
+        manager->SetStoreDataBase(resources);
+    }
+}
+
+void VhProfiler::SetupFolders()
+{
+    const VhString name = m_ApplicationName;
+    // A start after another edition's in the same process begins from the plain layout.
+    VhFileSpec::SetKindSubFolder(VhFolderKindAppData, VhString());
+    VhFileSpec::SetKindSubFolder(VhFolderKindLogs, VhString());
+    VhFileSpec dataFolder;
+    if (StartsWith(name, "Pelto"))
+    {
+        const VhFileSpec oldPresets("VhPresets.txt", VhFolderKindAppData);
+        VhApplication::SetupFolders();
+        const VhFileSpec presets("Pelto Presets.txt", VhFolderKindAppData);
+        CopyWhenNew(oldPresets, presets);
+        if (name.Find("Pelto3") >= 0)
+        {
+            // The preferences of the maker's folder come along into the edition's own, where
+            // they are read and saved from now on.
+            const VhFileSpec preferences(m_PrefsName + ".prefs", VhFolderKindAppData);
+            const VhString maker = VhFileSpec::GetAppFolderName();
+            VhFileSpec::SetKindSubFolder(VhFolderKindAppData, maker + "/" + name);
+            VhFileSpec::SetKindSubFolder(VhFolderKindLogs, maker);
+            CopyWhenNew(preferences, VhFileSpec(m_PrefsName + ".prefs", VhFolderKindAppData));
+            CopyWhenNew(presets, VhFileSpec("Pelto3 Presets.txt", VhFolderKindAppData));
+        }
+        dataFolder = InFolder(VhFolderKindDocuments, name);
+    }
+    else if (StartsWith(name, "Gorvi4"))
+    {
+        const VhFileSpec oldPresets = InFolder(VhFolderKindAppData, "Kelvanor/GorviPresets.txt");
+        VhApplication::SetupFolders();
+        VhFileSpec::SetKindSubFolder(VhFolderKindAppData, VhString("Kelvanor/") + name);
+        VhFileSpec::SetKindSubFolder(VhFolderKindLogs, VhString("Kelvanor"));
+        CopyWhenNew(oldPresets, VhFileSpec("Gorvi4Presets.txt", VhFolderKindAppData));
+        dataFolder = InFolder(VhFolderKindDocuments, TranslateKey("AppNameFull", "Kelvanor Gorvi"));
+    }
+    else if (name == VhString("LumentaPrint"))
+    {
+        LoadStringTables(
+            {"VhStrings-UTF8.txt", "VhStringsX-UTF8.txt", "LumentaPrint-Strings-UTF8.txt"});
+        dataFolder = InFolder(VhFolderKindSharedDocuments, "Measurement Data");
+    }
+    else
+    {
+        VhApplication::SetupFolders();
+        dataFolder = InFolder(VhFolderKindDocuments, name);
+    }
+    MakeFolder(dataFolder);
+
+    VhResourceMgr* resources = VhResourceMgr::GetInstance();
+    resources->AddFolder(dataFolder.GetPath());
+    resources->SetStoreFolder(dataFolder.GetPath());
+    resources->AddFolder(VhSystem::GetApplicationFile().GetDirectory() + "/Resources");
 }

@@ -338,8 +338,9 @@ VhString VhSystem::GetSpecialFolder(int32_t folderId)
         return GetPlatformFolder(VhPlatformFolder::DataHome);
     case 5: // documents
         return GetPlatformFolder(VhPlatformFolder::Documents);
+    case 46: // common documents, written by the program: the per-user data folder, as kind 9
+        return GetPlatformFolder(VhPlatformFolder::DataHome);
     case 35: // common application data
-    case 46: // common documents
         return GetPlatformFolder(VhPlatformFolder::SharedData);
     case 38: // program files
         return GetPlatformFolder(VhPlatformFolder::InstallPrefix);

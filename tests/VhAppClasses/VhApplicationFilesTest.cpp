@@ -157,7 +157,8 @@ TEST_F(VhApplicationFilesTest, DefaultSupportFileInTheSharedDocuments)
     VhApplication application;
     application.Init("Pelto3");
     EXPECT_EQ(VhCallApp(VhSaveSupportData, 0, "", 0, 0), 0);
-    const fs::path expected = VhTestHome() / ".local/share" / "Varnholt" / "Pelto3SupportData.txt";
+    const fs::path expected =
+        VhTestHome() / ".local" / "share" / "Varnholt" / "Pelto3SupportData.txt";
     ASSERT_TRUE(fs::exists(expected));
     VhDataBase back;
     back.ReadFromText(Decode(expected, "ascii85").c_str());

@@ -618,7 +618,7 @@ TEST_F(VhApplicationTest, Pelto3MovesItsFilesUnderTheVendorFolderOnce)
         application.Init("Pelto3");
         EXPECT_STREQ(application.GetPreferences()->GetString("Old", "").CStr(), "1");
     }
-    EXPECT_TRUE(fs::is_directory(VhTestHome() / ".local/share" / "Varnholt"));
+    EXPECT_TRUE(fs::is_directory(VhTestHome() / ".local" / "share" / "Varnholt"));
     EXPECT_TRUE(fs::is_directory(oldLog.parent_path() / "Varnholt"));
     const fs::path newPrefs = KindPath("Pelto3.prefs", VhFolderKindAppData);
     EXPECT_EQ(newPrefs, oldPrefs.parent_path() / "Varnholt" / "Pelto3.prefs");

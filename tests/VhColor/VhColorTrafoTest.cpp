@@ -6,6 +6,7 @@
 #include "VhTrafoList.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@ namespace
 {
 constexpr VhColorType Lab = VhColorTypeLab;
 constexpr VhColorType XYZ = VhColorTypeXYZ;
+constexpr VhColorType LCh = VhColorTypeLCh;
 constexpr VhColorType RGB = VhColorTypeRGB;
 constexpr VhColorType CMY = VhColorTypeCMY;
 constexpr VhColorType CMYK = VhColorTypeCMYK;
@@ -251,4 +253,58 @@ TEST(VhColorTrafoTest, MatrixConversionAndThreads)
         thread.join();
     for (double k : results)
         EXPECT_NEAR(k, 51.2626, 0.001);
+}
+
+// Among XYZ, Lab and LCh the converter writes into the caller's vector, whatever it held before
+// (another size, the input itself), and agrees with the whole-matrix conversion and LittleCMS.
+TEST(VhColorTrafoTest, ValueStepsIntoAnyOutputVector)
+{
+    struct Row
+    {
+        const char* name;
+        VhColorType from;
+        VhColorType to;
+        double values[3];
+    };
+    const Row rows[] = {
+        {"XYZ to Lab", XYZ, Lab, {41.24, 21.26, 1.93}},
+        {"XYZ to Lab, dark", XYZ, Lab, {0.05, 0.08, 0.02}},
+        {"XYZ to LCh", XYZ, LCh, {18.0, 20.0, 35.0}},
+        {"Lab to XYZ", Lab, XYZ, {50.0, -20.0, 40.0}},
+        {"Lab to LCh", Lab, LCh, {62.0, 31.0, -44.0}},
+        {"LCh to XYZ", LCh, XYZ, {70.0, 25.0, 300.0}},
+        {"LCh to Lab", LCh, Lab, {30.0, 60.0, 10.0}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector in(3, row.from, row.values[0], row.values[1], row.values[2]);
+        VhMatrix column(3, 1, row.from);
+        column.SetColumn(0, in);
+        VhMatrix converted;
+        VhConvertColorMatrix(converted, row.to, column);
+        const VhVector expected = converted.GetColumn(0);
+
+        VhVector fresh;
+        VhConvertColor(fresh, row.to, in);
+        VhVector three = Vec(VhColorTypeRGB, {1, 2, 3});
+        VhConvertColor(three, row.to, in);
+        VhVector nine(9, VhColorTypeNCLR(9));
+        VhConvertColor(nine, row.to, in);
+        VhVector same = in;
+        VhConvertColor(same, row.to, same);
+        for (const VhVector* out : {&fresh, &three, &nine, &same})
+        {
+            EXPECT_EQ(out->GetType(), row.to);
+            ASSERT_EQ(out->GetSize(), 3);
+            for (int32_t i = 0; i < 3; ++i)
+                EXPECT_EQ(out->GetValue(i), expected.GetValue(i)) << i;
+        }
+    }
+    // LittleCMS on D50, XYZ scaled to 1.
+    const cmsCIEXYZ xyz = {0.4124, 0.2126, 0.0193};
+    cmsCIELab lab;
+    cmsXYZ2Lab(cmsD50_XYZ(), &lab, &xyz);
+    ExpectNear(VhConvertColor(Lab, Vec(XYZ, {41.24, 21.26, 1.93})), Vec(Lab, {lab.L, lab.a, lab.b}),
+               1e-9);
 }

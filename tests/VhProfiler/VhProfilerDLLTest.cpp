@@ -175,4 +175,122 @@ TEST(VhProfilerDLLTest, AHostInCStartsTalksToAndStopsTheEngine)
         << log;
     EXPECT_EQ(log.find("CallApp(0): 0 "), std::string::npos) << log;
 }
+
+// The program as it ships: the host stands in for it in a folder of its own, with a plug-in that
+// cannot be loaded, the test charts, the partner's colour-engine plug-in and its string table.
+class ShippedProgram
+{
+public:
+    explicit ShippedProgram(const fs::path& folder) : m_Host(folder / "VhProfilerTestHost")
+    {
+        fs::create_directories(folder);
+        fs::copy_file(VH_TEST_HOST, m_Host);
+        VhWriteTestFile(folder / "PlugIns" / "libBroken.so", "not a library");
+        VhWriteTestFile(folder / "Testcharts" / "Chart A.txt", "CGATS.17\nORIGINATOR\t\"A\"\n");
+        VhWriteTestFile(folder / "Testcharts" / "Sorlund Strip.txt", "CGATS.17\n");
+        VhWriteTestFile(folder / "Testcharts" / "Ramps" / "Ramp.it8", "CGATS.17\n");
+        VhWriteTestFile(folder / "Testcharts" / "Photo.tif", "II*\0");
+        VhWriteTestFile(folder / "libreDizodaze.so", "");
+        VhWriteTestFile(folder / "Strings-UTF8.txt",
+                        "_DBInfo =\n{\n\tLanguage = eng\n}\n"
+                        "AppNameFull =\n{\n\teng = Kelvanor Gorvi Studio\n}\n"
+                        "AppVersion =\n{\n\teng = 4.2\n}\n"
+                        "AppCopyright =\n{\n\teng = (c) Kelvanor\n}\n");
+    }
+
+    // The "host: " lines and the engine's own lines of one start of the edition.
+    std::string Start(const std::vector<VhString>& editionAndValues, int32_t* exitCode) const
+    {
+        std::vector<VhString> arguments = {VhString(m_Host.c_str()), VH_PROFILER_DLL};
+        arguments.insert(arguments.end(), editionAndValues.begin(), editionAndValues.end());
+        return RunProgram(arguments, exitCode);
+    }
+
+private:
+    fs::path m_Host;
+};
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(VhProfilerDLLTest, EditionsSetTheirValuesCopyTheirFilesAndSurviveABrokenPlugIn)
+{
+    const OwnHome home(VhTestFolder());
+    const ShippedProgram program(home.Path() / "program");
+    const fs::path config = home.Path() / ".config";
+    const fs::path charts = home.Path() / "Documents" / "Zomta" / "Testcharts";
+    // The presets file of the oldest layout, before the maker's folder.
+    VhWriteTestFile(config / "VhPresets.txt", "Shipped = \r\n{\r\n\tName = Shipped\r\n}\r\n");
+
+    int32_t exitCode = -1;
+    std::string output = program.Start({"Pelto3", "VhPresetFileName", "BatchProfiling"}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << output;
+    const std::vector<std::string> pelto3 = {
+        "host: init Pelto3 0",
+        "host: ui 1018 0 0 0 \"VhPresetFileName = Pelto3 Presets.txt\"",
+        "host: asked VhPresetFileName 0",
+        "host: ui 1018 0 0 0 \"BatchProfiling = 1\"",
+        "host: asked BatchProfiling 0",
+        "host: deinit 0",
+    };
+    // The broken plug-in is reported once, as an error, and the start goes on.
+    EXPECT_EQ(Count(output, "host: ui 1002 "), 1u) << output;
+    EXPECT_NE(
+        output.find("host: ui 1002 0 0 0 \"Error=26 (Couldn't load librarie(s): libBroken.so\""),
+        std::string::npos)
+        << output;
+    std::vector<std::string> lines = LinesStartingWith(output, "host: ");
+    std::erase_if(lines,
+                  [](const std::string& line) { return StartsWith(line, "host: ui 1002 "); });
+    EXPECT_EQ(lines, pelto3) << output;
+    EXPECT_NE(output.find("AmbriskProfiler not loaded"), std::string::npos) << output;
+
+    // The presets came along the earlier layouts into the edition's folder.
+    EXPECT_TRUE(fs::exists(config / "Varnholt" / "Pelto Presets.txt"));
+    EXPECT_EQ(VhReadTestFile(config / "Varnholt" / "Pelto3" / "Pelto3 Presets.txt"),
+              VhReadTestFile(config / "VhPresets.txt"));
+    // Text charts only, from the sub-folders too, never the partner's.
+    std::set<std::string> copied;
+    for (const fs::directory_entry& entry : fs::directory_iterator(charts))
+        copied.insert(entry.path().filename().string());
+    EXPECT_EQ(copied, (std::set<std::string>{"Chart A.txt", "Ramp.it8"}));
+    EXPECT_TRUE(fs::is_directory(home.Path() / "Documents" / "Pelto3"));
+
+    // The second start leaves the user's copies as they are.
+    VhWriteTestFile(charts / "Chart A.txt", "changed by the user");
+    fs::remove(charts / "Ramp.it8");
+    output = program.Start({"Pelto3"}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << output;
+    EXPECT_EQ(VhReadTestFile(charts / "Chart A.txt"), "changed by the user");
+    EXPECT_TRUE(fs::exists(charts / "Ramp.it8"));
+    EXPECT_FALSE(fs::exists(charts / "Sorlund Strip.txt"));
+
+    // The partner edition: its copyright is composed from its string table.
+    VhWriteTestFile(config / "Kelvanor" / "GorviPresets.txt", "Gorvi = 1\r\n");
+    output = program.Start({"Gorvi4", "KelvanorOEM", "ProfileCreator", "ProfileCopyright",
+                            "VhPresetFileName", "BatchProfiling"},
+                           &exitCode);
+    EXPECT_EQ(exitCode, 0) << output;
+    lines = LinesStartingWith(output, "host: ui 1018 ");
+    const std::vector<std::string> gorvi4 = {
+        "host: ui 1018 0 0 0 \"KelvanorOEM = true\"",
+        "host: ui 1018 0 0 0 \"ProfileCreator = tULV\"",
+        "host: ui 1018 0 0 0 \"ProfileCopyright = Kelvanor Gorvi Studio v4.2 build 19086 - (c) "
+        "Kelvanor. All rights reserved.\"",
+        "host: ui 1018 0 0 0 \"VhPresetFileName = Gorvi4Presets.txt\"",
+        "host: ui 1018 0 0 0 \"BatchProfiling = 1\"",
+    };
+    EXPECT_EQ(lines, gorvi4) << output;
+    EXPECT_EQ(Count(output, "host: ui 1002 "), 1u) << output;
+    EXPECT_NE(output.find("reDizodaze.dll loaded"), std::string::npos) << output;
+    EXPECT_EQ(VhReadTestFile(config / "Kelvanor" / "Gorvi4" / "Gorvi4Presets.txt"),
+              "Gorvi = 1\r\n");
+    // The data folder is named before the string tables are read.
+    EXPECT_TRUE(fs::is_directory(home.Path() / "Documents" / "Kelvanor Gorvi"));
+}
 } // namespace

@@ -112,6 +112,7 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
 
     // Folders: the preferences moved under the maker's folder, the log shortened at start.
     EXPECT_TRUE(fs::exists(config / "Varnholt" / "Pelto3.prefs"));
+    EXPECT_TRUE(fs::exists(config / "Varnholt" / "Pelto3" / "Pelto3.prefs"));
     const std::string shortened = VhReadTestFile(log);
     EXPECT_LT(shortened.size(), 5100000u);
     const size_t continued = shortened.find("LOG CONTINUED");
@@ -141,6 +142,20 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
     std::string output;
     EXPECT_EQ(RunProgram({"gzip", "-t", support.c_str()}, output), 0) << output;
 
+    // Nothing asked about is available without its window family; a window request of a family
+    // this build lacks, and the gray-profile conversion, are refused with an alert.
+    g_Received.clear();
+    for (const int32_t asked : {4200, 4270, 12401, 5300})
+        EXPECT_EQ(engine.Call(3, asked, ""), 0);
+    EXPECT_TRUE(g_Received.empty());
+    EXPECT_EQ(engine.Call(8100, 0, ""), 9);
+    EXPECT_EQ(engine.Call(12401, 0, ""), 1);
+    ASSERT_EQ(Received(1001).size(), 2u);
+    EXPECT_EQ(Received(1001)[0].value2, 9);
+    EXPECT_NE(Received(1001)[0].text.find("8100"), std::string::npos) << Received(1001)[0].text;
+    EXPECT_EQ(Received(1001)[1].value2, 1);
+    EXPECT_NE(Received(1001)[1].text.find("gray profile"), std::string::npos);
+
     // A splash, then "VhQuit" marked for the idle message: the idle closes every window model
     // and then tells the user interface to quit.
     g_Received.clear();
@@ -160,7 +175,7 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
 
     EXPECT_EQ(engine.appDeInit(), 0);
     EXPECT_EQ(engine.Call(0, 0, ""), 1);
-    EXPECT_NE(VhReadTestFile(config / "Varnholt" / "Pelto3.prefs").find("Paper = A4"),
+    EXPECT_NE(VhReadTestFile(config / "Varnholt" / "Pelto3" / "Pelto3.prefs").find("Paper = A4"),
               std::string::npos);
     engine.setUICommFunc(nullptr);
 }

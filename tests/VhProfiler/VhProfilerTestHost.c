@@ -20,8 +20,8 @@ static int32_t ReceiveUI(int32_t command, int32_t value2, const char* text, int3
 {
     const char* shown = text ? text : "(null)";
     int length = (int)strlen(shown);
-    /* An alert's text ends with the source line where the error was made: left out. */
-    const char* lineAt = command == 1001 ? strstr(shown, ", ") : NULL;
+    /* An alert's or error's text ends with the source line where the error was made: left out. */
+    const char* lineAt = command == 1001 || command == 1002 ? strstr(shown, ", ") : NULL;
     if (lineAt) length = (int)(lineAt - shown);
     printf("host: ui %d %d %d %d \"%.*s\"\n", command, target, value1, value2, length, shown);
     /* A request with a handle in value1 is answered inside the call, as the real program does. */
@@ -43,11 +43,24 @@ static void* Bind(void* library, const char* name)
     return symbol;
 }
 
+/* One start of an edition: the global values named after the edition are asked, then the engine
+   stops. */
+static int StartEdition(int count, char** arguments)
+{
+    setUICommFunc(&ReceiveUI);
+    printf("host: init %s %d\n", arguments[0], appInit(arguments[0]));
+    for (int i = 1; i < count; ++i)
+        printf("host: asked %s %d\n", arguments[i], callApp(1018, 0, arguments[i], 0, 0));
+    printf("host: deinit %d\n", appDeInit());
+    setUICommFunc(NULL);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf(stderr, "usage: %s library\n", argv[0]);
+        fprintf(stderr, "usage: %s library [edition [global value ...]]\n", argv[0]);
         return 2;
     }
     void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -64,6 +77,7 @@ int main(int argc, char** argv)
     callApp = (VhMessageFunc)Bind(library, "CallApp");
     if (!appInit || !appDeInit || !setUICommFunc || !setAppCommFunc || !callUI || !callApp)
         return 1;
+    if (argc > 2) return StartEdition(argc - 2, argv + 2);
     printf("host: internal entry bound %s\n", dlsym(library, "AppMessageEntry") ? "yes" : "no");
 
     printf("host: before init %d\n", callApp(0, 0, "", 0, 0));

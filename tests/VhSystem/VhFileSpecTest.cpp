@@ -382,7 +382,8 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
         {"temporary", VhFolderKindTemporary, temporary + "/App/x.prefs"},
         {"bare name 7", VhFolderKindBareName, "x.prefs"},
         {"log files", VhFolderKindLogs, (home / ".local/share/App/x.prefs").string()},
-        {"shared", VhFolderKindSharedDocuments, (home / ".local/share/App/x.prefs").string()},
+        {"shared documents, writable", VhFolderKindSharedDocuments,
+         (home / ".local/share/App/x.prefs").string()},
         {"data", VhFolderKindUserData, (home / ".local/share/x.prefs").string()},
         {"resources", VhFolderKindResources, (exe / "Resources/x.prefs").string()},
         {"program", VhFolderKindProgram, (exe / "x.prefs").string()},
@@ -401,6 +402,8 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
     EXPECT_TRUE(fs::is_directory(home / ".config/App"));
     EXPECT_TRUE(fs::is_directory(home / ".config/Varnholt"));
     EXPECT_TRUE(fs::is_directory(home / ".local/share/App"));
+    // The system's shared data folder is never written.
+    EXPECT_FALSE(fs::exists(share / "App"));
     EXPECT_FALSE(fs::exists(exe / "Resources"));
 
     // A per-kind sub-folder replaces every other appendix.

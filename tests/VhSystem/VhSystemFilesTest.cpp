@@ -84,6 +84,8 @@ TEST(VhSystemFilesTest, PlatformFoldersFollowTheXdgVariables)
     }
     EXPECT_EQ(std::string(VhSystem::GetSpecialFolder(5).CStr()), (home / "Documents").string());
     EXPECT_EQ(std::string(VhSystem::GetSpecialFolder(26).CStr()), (home / ".local/share").string());
+    // The program writes into the common documents, so they are the user's own.
+    EXPECT_EQ(std::string(VhSystem::GetSpecialFolder(46).CStr()), (home / ".local/share").string());
     EXPECT_EQ(std::string(VhSystem::GetSpecialFolder(36).CStr()), "");
 }
 

@@ -451,7 +451,9 @@ TEST_F(VhProfilerwxAppProcessTest, TheMainWindowOpensOnItsStartPageAndReopensAtI
             << Describe(program.Status()) << "\n"
             << VhReadTestFile(home / "output.txt");
     }
-    EXPECT_NE(VhReadTestFile(prefs).find("Pelto3Dlg"), std::string::npos) << VhReadTestFile(prefs);
+    // The preferences came along into the edition's own folder, where they are saved.
+    const fs::path saved = config / "Varnholt" / "Pelto3" / "Pelto3.prefs";
+    EXPECT_NE(VhReadTestFile(saved).find("Pelto3Dlg"), std::string::npos) << VhReadTestFile(saved);
 
     RunningProgram again(VH_PELTO3, home, environment);
     unsigned long main = 0;
