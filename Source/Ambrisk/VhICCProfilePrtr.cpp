@@ -424,7 +424,9 @@ void VhICCProfilePrtr::BuildGamutTag(int32_t grid, VhProgress* progress)
 
     VhObjectPtr<VhICCLutTag> tag(new VhICCLutTag(SigGamut), true);
     tag->Allocate16(3, 1, 2, 256, grid);
-    tag->ResetToDefault(pcs, VhColorTypeGray);
+    // Stored as plain fractions: 'GRAY' would be encoded as ink, 0 meaning white.
+    const VhColorType fraction = VhNormColorType(1);
+    tag->ResetToDefault(pcs, fraction);
     tag->SetGridFrom(chain.Get(), progress);
     // ΔE up to 5 reads as in gamut, from 10 on as out of gamut, linear between.
     VhObjectPtr<VhColorLinearization> curve(
@@ -434,7 +436,7 @@ void VhICCProfilePrtr::BuildGamutTag(int32_t grid, VhProgress* progress)
     for (int32_t i = 0; i < 256; ++i)
         values[i] = std::clamp((i / 255.0 - 0.05) / 0.05, 0.0, 1.0);
     curve->GetCurve(0).SetValues(values);
-    tag->SetOutputCurves(curve.Get(), VhColorTypeGray, VhColorTypeGray);
+    tag->SetOutputCurves(curve.Get(), pcs, fraction);
     AddTag(tag.Get(), false);
 }
 

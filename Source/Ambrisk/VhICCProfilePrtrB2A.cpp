@@ -337,7 +337,8 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
     chain->Append(new VhDefaultColorTrafo(0, lut->GetSrcType()), true);
     chain->Append(lut.Get(), false);
     chain->Append(clip.Get(), false);
-    if (separation) chain->Append(new VhInkLimitExTrafo(total, darkest), true);
+    // The plain limit: values let past the range would leave the total between the nodes.
+    if (separation) chain->Append(new VhInkLimitTrafo(total, darkest), true);
     chain->Append(compress.Get(), false);
     chain->Append(new VhDefaultColorTrafo(0, space), true);
     VhNormalizeTrafoList(*chain);
