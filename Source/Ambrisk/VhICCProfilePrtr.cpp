@@ -1,0 +1,452 @@
+#include "VhICCProfilePrtr.h"
+
+#include "VhBuildColorModel.h"
+#include "VhCIETrafo.h"
+#include "VhCalcColorLinearization.h"
+#include "VhColorLinearization.h"
+#include "VhColorTrafo.h"
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhFastInkTrafo.h"
+#include "VhGamut.h"
+#include "VhGamutMapping.h"
+#include "VhICC4BlackPointTrafo.h"
+#include "VhICCTagLut.h"
+#include "VhLinearizationCurveTools.h"
+#include "VhLinearizeGridPoints.h"
+#include "VhMergeColorTrafo.h"
+#include "VhMultvEradeGeneration.h"
+#include "VhObjectPtr.h"
+#include "VhProgress.h"
+#include "VhRampSamples.h"
+#include "VhRelativePositionCurve.h"
+#include "VhRenderingIntent.h"
+#include "VhScaleChroma.h"
+#include "VhStatistics.h"
+#include "VhTrafoList.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr uint32_t SigA2B0 = VhFourCC("A2B0");
+constexpr uint32_t SigA2B1 = VhFourCC("A2B1");
+constexpr uint32_t SigA2B2 = VhFourCC("A2B2");
+constexpr uint32_t SigB2A0 = VhFourCC("B2A0");
+constexpr uint32_t SigB2A1 = VhFourCC("B2A1");
+constexpr uint32_t SigB2A2 = VhFourCC("B2A2");
+constexpr uint32_t SigGamut = VhFourCC("gamt");
+constexpr uint32_t SigGrayTRC = VhFourCC("kTRC");
+
+const VhVector& D50White()
+{
+    static const VhVector white(3, VhColorTypeXYZ, 96.42, 100.0, 82.49);
+    return white;
+}
+
+// Releases a held object and clears the member.
+template <typename T> void Drop(T*& member)
+{
+    T* old = member;
+    member = nullptr;
+    if (old) VhTrafo::ReleaseHeld(old);
+}
+
+template <typename T> void Store(T*& member, T* object, bool adopt)
+{
+    if (object && !adopt) object->Retain();
+    Drop(member);
+    member = object;
+}
+
+// One reference for the caller, on top of the holder's.
+template <typename T> T* Handed(const VhObjectPtr<T>& holder)
+{
+    T* object = holder.Get();
+    if (object) object->Retain();
+    return object;
+}
+
+VhTrafoList* AsList(VhTrafo* trafo)
+{
+    return trafo ? static_cast<VhTrafoList*>(trafo->CastTo("VhTrafoList")) : nullptr;
+}
+
+// Ink device types get curves in front of their device-to-PCS tables.
+bool IsInkSpace(VhColorType type)
+{
+    return type == VhColorTypeCMY || type == VhColorTypeCMYK || type == VhColorTypeGray ||
+           VhIsNColorType(type) || VhIsInkColorType(type);
+}
+
+// The channel curves that space a device's grid by equal colour differences, and their inverse.
+void ComputeA2BInputCurves(VhColorLinearization& curves, VhTrafo* forward, int32_t grid,
+                           const VhMatrix& deviceValues)
+{
+    VhMatrix ramp;
+    VhMakeRampSamples(ramp, forward->GetSrcType(), 0);
+    const VhMatrix measured = forward->ApplyMatrix(ramp);
+    VhCalcColorLinearization(ramp, measured).Compute(curves);
+    VhRegularizeCurveSteps(curves, 0.1, 10.0);
+    VhSmoothLinearizationCurves(curves, 0.5);
+    curves.Invert();
+    if (deviceValues.GetCols() <= 0) return;
+    VhLinearizeGridPoints positions;
+    positions.SetFromSamples(grid, deviceValues, 1);
+    const VhRefArray<VhVector>& vectors = positions.GetGridVectors();
+    for (int32_t i = 0; i < curves.GetCount() && i < vectors.GetCount(); ++i)
+        if (vectors.GetAt(i).GetSize() >= 2)
+            VhLinearizeGridPoints::RemapCurve(curves.GetCurve(i), vectors.GetAt(i));
+}
+} // namespace
+
+int32_t VhIntentOfTableTag(uint32_t signature)
+{
+    if (signature == SigA2B0 || signature == SigB2A0) return 0;
+    if (signature == SigA2B2 || signature == SigB2A2) return 2;
+    return 1;
+}
+
+void VhSetGrayTRCTag(VhICCProfile& profile, VhTrafo* deviceToPCS)
+{
+    VhObjectPtr<VhTrafo> own;
+    if (!deviceToPCS)
+    {
+        own = VhObjectPtr<VhTrafo>(profile.CreateDeviceToPCSTrafo(14, VhICCOwnTables, nullptr), true);
+        deviceToPCS = own.Get();
+    }
+    if (!deviceToPCS) VH_THROW_MSG(VhPtrInvalid, "the profile has no device-to-PCS transform");
+    const VhColorType type = deviceToPCS->GetSrcType();
+    const VhVector black = VhDefaultColor(type, 2);
+    const VhVector white = VhWhiteColor(type);
+    profile.SetCurveTag(SigGrayTRC, VhRelativePositionCurve(deviceToPCS, black, white, 256));
+}
+
+VhICCProfilePrtr::VhICCProfilePrtr()
+{
+    VhICCHeader& header = GetHeader();
+    header.deviceClass = VhICCClassPrinter;
+    header.colorSpace = VhFourCC("CMYK");
+    header.pcs = VhFourCC("Lab ");
+}
+
+VhICCProfilePrtr::~VhICCProfilePrtr()
+{
+    VhTrafo::ReleaseHeldQuietly(m_NColorGeneration);
+    VhTrafo::ReleaseHeldQuietly(m_RefGamutTrafo);
+}
+
+void* VhICCProfilePrtr::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhICCProfilePrtr") ? this : VhICCProfile::CastTo(name);
+}
+
+const char* VhICCProfilePrtr::ClassName() const
+{
+    return "VhICCProfilePrtr";
+}
+
+void VhICCProfilePrtr::SetRefGamutTrafo(VhTrafo* trafo, bool adopt)
+{
+    Store(m_RefGamutTrafo, trafo, adopt);
+}
+
+void VhICCProfilePrtr::SetNColorGeneration(VhMultvEradeGeneration* generation, bool adopt)
+{
+    Store(m_NColorGeneration, generation, adopt);
+}
+
+void VhICCProfilePrtr::SetPerceptualRendering(int32_t compression, double chromaFactor,
+                                              int32_t compression2, double mergeFactor)
+{
+    m_PerceptualCompression = compression;
+    m_PerceptualChromaFactor = chromaFactor;
+    m_PerceptualCompression2 = compression2;
+    m_PerceptualMergeFactor = mergeFactor;
+}
+
+void VhICCProfilePrtr::SetSaturationRendering(int32_t compression, double chromaFactor,
+                                              int32_t compression2, double mergeFactor)
+{
+    m_SaturationCompression = compression;
+    m_SaturationChromaFactor = chromaFactor;
+    m_SaturationCompression2 = compression2;
+    m_SaturationMergeFactor = mergeFactor;
+}
+
+void VhICCProfilePrtr::SetOutOfGamutMethods(int32_t methodB2A0, int32_t methodB2A1,
+                                            int32_t methodB2A2)
+{
+    if (methodB2A0 >= 0) m_OutOfGamutB2A0 = methodB2A0;
+    if (methodB2A1 >= 0) m_OutOfGamutB2A1 = methodB2A1;
+    if (methodB2A2 >= 0) m_OutOfGamutB2A2 = methodB2A2;
+}
+
+int32_t VhICCProfilePrtr::GetOutOfGamutMethod(uint32_t signature) const
+{
+    const int32_t intent = VhIntentOfTableTag(signature);
+    return intent == 0 ? m_OutOfGamutB2A0 : intent == 2 ? m_OutOfGamutB2A2 : m_OutOfGamutB2A1;
+}
+
+void VhICCProfilePrtr::SetMediaWhitePointTag(const VhVector& color)
+{
+    SetXYZTag(VhFourCC("wtpt"), color);
+}
+
+void VhICCProfilePrtr::SetMediaBlackPointTag(const VhVector& color)
+{
+    SetXYZTag(VhFourCC("bkpt"), color);
+}
+
+void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t gridA2B0,
+                             int32_t gridA2B1, int32_t gridA2B2, int32_t gridB2A0,
+                             int32_t gridB2A1, int32_t gridB2A2, int32_t gridGamut,
+                             const VhMatrix& deviceValues, VhProgress* progress)
+{
+    if (!forward) return;
+    VhObjectPtr<VhTrafo> model(forward);
+    GetHeader().colorSpace = uint32_t(forward->GetSrcType());
+    GetHeader().pcs = VhFourCC("Lab ");
+    const double wB2A0 = std::pow(double(gridB2A0), 3);
+    const double wB2A1 = std::pow(double(gridB2A1), 3);
+    const double wB2A2 = std::pow(double(gridB2A2), 3);
+    const double total = wB2A0 + wB2A1 + wB2A2 + 1.0;
+    VhSubProgress sub(progress, 0.0, 1.0);
+
+    if (m_NColorGeneration)
+    {
+        VhTrafoList* list = AsList(model.Get());
+        if (!list) VH_THROW_MSG(VhPtrInvalid, "the multicolour generation needs a device model list");
+        m_NColorGeneration->SetupFromDevice(list);
+    }
+    VhVector color;
+    const VhColorType space = model->GetSrcType();
+    SetMediaWhitePointTag(model->Apply(VhWhiteColor(space)));
+    SetMediaBlackPointTag(model->Apply(VhDefaultColor(space, 0)));
+    SetMediaBlackPointTag(ComputeSeparationBlackPoint(color, model.Get(), separation));
+
+    sub.ContinueTo(0.05);
+    BuildA2BTag(model.Get(), SigA2B1, gridA2B1, deviceValues, &sub);
+    double q = 0.8 * wB2A1 / total;
+    sub.ContinueTo(q + 0.05);
+    if (gridB2A1 > 1) BuildB2ATag(model.Get(), SigB2A1, m_OutOfGamutB2A1, separation, gridB2A1, &sub);
+    sub.ContinueTo(q + 0.1);
+    BuildA2BTag(model.Get(), SigA2B0, gridA2B0, deviceValues, &sub);
+    q = 0.8 * (wB2A1 + wB2A0) / total;
+    sub.ContinueTo(q + 0.1);
+    BuildB2ATag(model.Get(), SigB2A0, m_OutOfGamutB2A0, separation, gridB2A0, &sub);
+    sub.ContinueTo(q + 0.15);
+    BuildA2BTag(model.Get(), SigA2B2, gridA2B2, deviceValues, &sub);
+    sub.ContinueTo(0.95);
+    BuildB2ATag(model.Get(), SigB2A2, m_OutOfGamutB2A2, separation, gridB2A2, &sub);
+    sub.ContinueTo(1.0);
+    BuildGamutTag(gridGamut, &sub);
+    VhSetGrayTRCTag(*this, nullptr);
+    sub.SetProgress(1.0);
+}
+
+void VhICCProfilePrtr::BuildFromMeasurements(const VhMatrix& deviceValues,
+                                             const VhMatrix& measuredValues, VhTrafo* separation,
+                                             int32_t gridA2B0, int32_t gridA2B1, int32_t gridA2B2,
+                                             int32_t gridB2A0, int32_t gridB2A1, int32_t gridB2A2,
+                                             int32_t gridGamut, VhProgress* progress)
+{
+    if (deviceValues.GetCols() != measuredValues.GetCols())
+        VH_THROW_MSG(VhDimMismatch, "device values and measurements differ in count");
+    if (deviceValues.GetCols() <= 0) VH_THROW_MSG(VhArgErr, "no measurements to build a profile from");
+    VhMatrix device(deviceValues);
+    VhMatrix lab;
+    VhConvertCIEColorMatrix(lab, VhColorTypeLab, measuredValues);
+    VhAverageDuplicateSamples(device, lab, 0.1, VhAveraging(0));
+    VhRemoveDuplicateColumns(device, lab, 0.1);
+
+    VhSubProgress sub(progress, 0.0, 1.0);
+    sub.ContinueTo(0.1);
+    VhObjectPtr<VhTrafo> model;
+    if (device.GetRows() > 4)
+    {
+        VhObjectPtr<VhFastInkTrafo> ink(new VhFastInkTrafo(), true);
+        ink->BuildFromMeasurements(device, lab, &sub);
+        model = VhObjectPtr<VhTrafo>(new VhTrafoList(ink.Get()), true);
+    }
+    else
+        model = VhObjectPtr<VhTrafo>(VhBuildColorModel(device, lab, 0, &sub), true);
+    if (!model.Get()) return;
+    sub.ContinueTo(1.0);
+    Build(model.Get(), separation, gridA2B0, gridA2B1, gridA2B2, gridB2A0, gridB2A1, gridB2A2,
+          gridGamut, device, &sub);
+}
+
+VhVector& VhICCProfilePrtr::ComputeSeparationBlackPoint(VhVector& out, VhTrafo* forward,
+                                                         VhTrafo* separation)
+{
+    if (!forward) return GetMediaBlackPoint(out, false);
+    const VhColorType space = forward->GetSrcType();
+    if (!separation)
+    {
+        out = forward->Apply(VhDefaultColor(space, 3));
+        return out;
+    }
+    if (space == VhColorTypeRGB && separation->GetDstType(VhColorTypeCMY) != VhColorTypeRGB)
+        return GetMediaBlackPoint(out, false);
+    VhVector darkest;
+    double total = 0.0;
+    DarkestDeviceValue(separation, darkest, total);
+    out = forward->Apply(darkest);
+    return out;
+}
+
+VhTrafoList* VhICCProfilePrtr::MakePCSRendering(int32_t intent, int32_t direction)
+{
+    VhVector mediaBlack, mediaWhite;
+    GetMediaBlackPoint(mediaBlack, false);
+    GetMediaWhitePoint(mediaWhite, true);
+    const VhVector pcsBlack(3, VhColorTypeXYZ, 0.0, 0.0, 0.0);
+    auto setPoints = [&](VhXYZTrafoBase& rendering) {
+        if (direction == 0)
+            rendering.SetPoints(pcsBlack, D50White(), mediaBlack, mediaWhite);
+        else
+            rendering.SetPoints(mediaBlack, mediaWhite, pcsBlack, D50White());
+    };
+    auto makeRendering = [&](int32_t id) {
+        VhXYZTrafoBase* rendering = VhCreateRenderingIntentTrafo(uint32_t(id), 1);
+        if (!rendering) VH_THROW_MSG(VhPtrInvalid, "no rendering transform for the intent");
+        setPoints(*rendering);
+        return VhObjectPtr<VhTrafo>(rendering, true);
+    };
+
+    VhObjectPtr<VhTrafoList> list(new VhTrafoList(), true);
+    list->Append(new VhDefaultColorTrafo(VhColorTypeXYZ, 0), true);
+    if (intent != 0 && intent != 2)
+    {
+        list->Append(makeRendering(intent == 3 ? 3 : 1).Get(), false);
+        list->Append(new VhDefaultColorTrafo(0, VhColorTypeXYZ), true);
+        return Handed(list);
+    }
+    int32_t d = intent == 0 ? m_PerceptualCompression : m_SaturationCompression;
+    int32_t c = intent == 0 ? m_PerceptualCompression2 : m_SaturationCompression2;
+    double e = intent == 0 ? m_PerceptualMergeFactor : m_SaturationMergeFactor;
+    const double f = intent == 0 ? m_PerceptualChromaFactor : m_SaturationChromaFactor;
+    if (e == 0.0)
+        c = d;
+    else if (e == 1.0)
+        d = c;
+    if (c == 13)
+    {
+        e = 1.0 - e;
+        c = d;
+        d = 13;
+    }
+    VhObjectPtr<VhTrafo> first = makeRendering(d);
+    if (c != d)
+        list->Append(new VhMergeColorTrafo(first.Get(), makeRendering(c).Get(), false, e,
+                                           VhColorTypeLcs),
+                     true);
+    else
+        list->Append(first.Get(), false);
+
+    if (d == 13 && m_RefGamutTrafo)
+    {
+        VhObjectPtr<VhTrafo> own(CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr), true);
+        VhGamut ownGamut, refGamut;
+        ownGamut.Calculate(own.Get(), 0);
+        refGamut.Calculate(m_RefGamutTrafo, 0);
+        VhVector chromas, factors;
+        if (direction == 0)
+            refGamut.ComputeChromaScaling(ownGamut, VhColorTypeLcs, chromas, factors);
+        else
+            ownGamut.ComputeChromaScaling(refGamut, VhColorTypeLcs, chromas, factors);
+        VhObjectPtr<VhScaleChroma> scale(new VhScaleChroma(), true);
+        scale->SetColorType(VhColorTypeLcs);
+        scale->SetMode(1, 1);
+        scale->SetChromaLimitCurve(chromas);
+        scale->SetChromaFactorCurve(factors);
+        list->Append(scale.Get(), false);
+    }
+    if (f != 1.0)
+    {
+        VhObjectPtr<VhScaleChroma> scale(new VhScaleChroma(), true);
+        scale->SetColorType(VhColorTypeLcs);
+        scale->SetMode(1, 1);
+        scale->SetChromaLimitCurve(VhVector(1, 0, 100.0, 0.0));
+        scale->SetChromaFactorCurve(VhVector(1, 0, direction == 0 ? 1.0 / f : f, 0.0));
+        list->Append(scale.Get(), false);
+    }
+    list->Append(new VhDefaultColorTrafo(0, VhColorTypeXYZ), true);
+    return Handed(list);
+}
+
+void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t grid,
+                                   const VhMatrix& deviceValues, VhProgress* progress)
+{
+    if (!forward || grid < 2) return;
+    const VhColorType space = forward->GetSrcType();
+    const VhColorType pcs = VhColorType(GetHeader().pcs);
+    VhObjectPtr<VhTrafoList> rendering(MakePCSRendering(VhIntentOfTableTag(signature), 1), true);
+
+    VhObjectPtr<VhColorLinearization> curves;
+    VhObjectPtr<VhColorLinearization> inverse;
+    if (IsInkSpace(space))
+    {
+        curves = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(space), true);
+        ComputeA2BInputCurves(*curves, forward, grid, deviceValues);
+        inverse = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(*curves), true);
+        inverse->Invert();
+    }
+    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
+    chain->Append(inverse.Get(), false);
+    chain->Append(forward, false);
+    chain->Append(rendering.Get(), false);
+    if (signature != SigA2B1 && IsVersion4())
+        chain->Append(new VhZeroToICC4PerceptualBlackPointTrafo(), true);
+    chain->Append(new VhDefaultColorTrafo(0, pcs), true);
+    VhNormalizeTrafoList(*chain);
+
+    VhObjectPtr<VhICCLutTag> tag(new VhICCLutTag(signature), true);
+    tag->Allocate16(VhColorTypeChannels(space), 3, 256, 256, grid);
+    tag->ResetToDefault(space, pcs);
+    if (curves.Get()) tag->SetInputCurves(curves.Get(), space, space);
+    tag->SetGridFrom(chain.Get(), progress);
+    AddTag(tag.Get(), false);
+}
+
+void VhICCProfilePrtr::BuildGamutTag(int32_t grid, VhProgress* progress)
+{
+    if (grid < 2) return;
+    VhObjectPtr<VhTrafo> toDevice(CreatePCSToDeviceTrafo(1), true);
+    VhObjectPtr<VhTrafo> toPCS(CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr), true);
+    const VhColorType pcs = toDevice->GetSrcType();
+    VhObjectPtr<VhCalcIntegrityTrafo> integrity(new VhCalcIntegrityTrafo(), true);
+    integrity->SetUp(toDevice.Get(), toPCS.Get(), false);
+    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(integrity.Get()), true);
+    VhNormalizeTrafoList(*chain);
+
+    VhObjectPtr<VhICCLutTag> tag(new VhICCLutTag(SigGamut), true);
+    tag->Allocate16(3, 1, 2, 256, grid);
+    // Stored as plain fractions: 'GRAY' would be encoded as ink, 0 meaning white.
+    const VhColorType fraction = VhNormColorType(1);
+    tag->ResetToDefault(pcs, fraction);
+    tag->SetGridFrom(chain.Get(), progress);
+    // ΔE up to 5 reads as in gamut, from 10 on as out of gamut, linear between.
+    VhObjectPtr<VhColorLinearization> curve(
+        new VhColorLinearization(VhNormColorType(1)), true);
+    curve->SetCount(1);
+    VhVector values(256);
+    for (int32_t i = 0; i < 256; ++i)
+        values[i] = std::clamp((i / 255.0 - 0.05) / 0.05, 0.0, 1.0);
+    curve->GetCurve(0).SetValues(values);
+    tag->SetOutputCurves(curve.Get(), pcs, fraction);
+    AddTag(tag.Get(), false);
+}
+
+void VhICCProfilePrtr::DarkestDeviceValue(VhTrafo* separation, VhVector& darkest,
+                                          double& total) const
+{
+    const VhColorType space = VhColorType(GetHeader().colorSpace);
+    const VhVector cmy(3, VhColorTypeCMY, 100.0, 100.0, 100.0);
+    VhConvertColor(darkest, space, separation->Apply(cmy));
+    total = 0.0;
+    for (int32_t i = 0; i < darkest.GetSize(); ++i)
+        total += darkest[i];
+}

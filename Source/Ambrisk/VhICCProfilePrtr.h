@@ -1,0 +1,119 @@
+#pragma once
+
+#include "VhICCProfile.h"
+#include "VhMatrix.h"
+
+#include <cstdint>
+
+class VhICCLutTag;
+class VhProgress;
+class VhTrafo;
+class VhTrafoList;
+class VhMultvEradeGeneration;
+
+// The intent a table tag serves: 'A2B0'/'B2A0' perceptual (0), 'A2B2'/'B2A2' saturation (2),
+// everything else relative colorimetric (1).
+int32_t VhIntentOfTableTag(uint32_t signature);
+
+// The 'kTRC' curve of a profile: 256 relative positions along the device ramp from full black
+// (the fourth channel alone when there are four or more) to paper. Without a transform the
+// profile's own device-to-PCS transform of the black-preserving perceptual intent is used.
+void VhSetGrayTRCTag(VhICCProfile& profile, VhTrafo* deviceToPCS);
+
+// An output ('prtr') profile built from a forward device model: media points, the device-to-PCS
+// tables, the PCS-to-device tables, the gamut tag and the gray curve. The tables are added in
+// the order 'A2B1', 'B2A1', 'A2B0', 'B2A0', 'A2B2', 'B2A2', 'gamt', 'kTRC'; the writer sorts them.
+// After a cancel or an error the tags added so far stay.
+class VhICCProfilePrtr : public VhICCProfile
+{
+public:
+    // Bit of the profiler options: PCS-to-device tables from gamut samples first.
+    static constexpr int32_t OptionB2AFromSamples = 1;
+
+    VhICCProfilePrtr();
+    VhICCProfilePrtr(const VhICCProfilePrtr&) = delete;
+    VhICCProfilePrtr& operator=(const VhICCProfilePrtr&) = delete;
+    ~VhICCProfilePrtr() override;
+
+    void* CastTo(const char* name) override;
+    const char* ClassName() const override;
+
+    void SetProfilerOptions(int32_t options) { m_ProfilerOptions = options; }
+    int32_t GetProfilerOptions() const { return m_ProfilerOptions; }
+    // Without adopt the object is retained; with adopt the caller's reference is taken over.
+    void SetRefGamutTrafo(VhTrafo* trafo, bool adopt);
+    void SetNColorGeneration(VhMultvEradeGeneration* generation, bool adopt);
+    void SetPerceptualRendering(int32_t compression, double chromaFactor, int32_t compression2,
+                                double mergeFactor);
+    void SetSaturationRendering(int32_t compression, double chromaFactor, int32_t compression2,
+                                double mergeFactor);
+    // A negative method leaves that table's method as it is.
+    void SetOutOfGamutMethods(int32_t methodB2A0, int32_t methodB2A1, int32_t methodB2A2);
+    int32_t GetOutOfGamutMethod(uint32_t signature) const;
+    void SetMediaWhitePointTag(const VhVector& color);
+    void SetMediaBlackPointTag(const VhVector& color);
+
+    // The whole profile from a forward device model; grids are points per input dimension and a
+    // grid below 2 leaves its table out. The device values are the measured ones, or empty.
+    void Build(VhTrafo* forward, VhTrafo* separation, int32_t gridA2B0, int32_t gridA2B1,
+               int32_t gridA2B2, int32_t gridB2A0, int32_t gridB2A1, int32_t gridB2A2,
+               int32_t gridGamut, const VhMatrix& deviceValues, VhProgress* progress);
+    // The forward model from measurements (any CIE type), then Build.
+    void BuildFromMeasurements(const VhMatrix& deviceValues, const VhMatrix& measuredValues,
+                               VhTrafo* separation, int32_t gridA2B0, int32_t gridA2B1,
+                               int32_t gridA2B2, int32_t gridB2A0, int32_t gridB2A1,
+                               int32_t gridB2A2, int32_t gridGamut, VhProgress* progress);
+    void BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t grid,
+                     const VhMatrix& deviceValues, VhProgress* progress);
+    void BuildGamutTag(int32_t grid, VhProgress* progress);
+    VhVector& ComputeSeparationBlackPoint(VhVector& out, VhTrafo* forward, VhTrafo* separation);
+    // XYZ to XYZ between the PCS and the media: direction 0 from PCS to media, 1 from media to
+    // PCS. The caller owns the one reference.
+    VhTrafoList* MakePCSRendering(int32_t intent, int32_t direction);
+
+    // The PCS-to-device tables; the builders return a table for the caller (null without a model
+    // or for a grid below 2), BuildB2ATag adds the one the options and device choose.
+    void BuildB2ATag(VhTrafo* forward, uint32_t signature, int32_t outOfGamutMethod,
+                     VhTrafo* separation, int32_t grid, VhProgress* progress);
+    VhICCLutTag* BuildB2AFromSamples(VhTrafo* forward, uint32_t signature,
+                                     int32_t outOfGamutMethod, VhTrafo* separation, int32_t grid,
+                                     VhProgress* progress);
+    VhICCLutTag* BuildB2AByInversion(VhTrafo* forward, uint32_t signature,
+                                     int32_t outOfGamutMethod, VhTrafo* separation, int32_t grid,
+                                     VhProgress* progress);
+
+private:
+    VhICCLutTag* NewB2ATable(uint32_t signature, int32_t grid);
+    bool UsesICC4BlackScaling(uint32_t signature) const;
+    void AppendICC4BlackSteps(VhTrafoList& chain, uint32_t signature) const;
+    // The separation's darkest device value in the colour space and its total ink.
+    void DarkestDeviceValue(VhTrafo* separation, VhVector& darkest, double& total) const;
+    // Pins the white node (and the black one when black has values) of an odd Lab grid.
+    void PinGridNodes(VhICCLutTag& tag, const VhVector& white, const VhVector& black) const;
+
+    int32_t m_ProfilerOptions = OptionB2AFromSamples;
+    VhTrafo* m_RefGamutTrafo = nullptr;
+    VhMultvEradeGeneration* m_NColorGeneration = nullptr;
+    int32_t m_PerceptualCompression = 0;
+    int32_t m_PerceptualCompression2 = 0;
+    double m_PerceptualChromaFactor = 1.0;
+    double m_PerceptualMergeFactor = 0.0;
+    int32_t m_SaturationCompression = 0;
+    int32_t m_SaturationCompression2 = 0;
+    double m_SaturationChromaFactor = 1.0;
+    double m_SaturationMergeFactor = 0.0;
+    int32_t m_OutOfGamutB2A0 = 21;
+    int32_t m_OutOfGamutB2A1 = 22;
+    int32_t m_OutOfGamutB2A2 = 23;
+};
+
+// Samples of the device gamut: device values and their PCS colours (Lab), after the rendering
+// from media to PCS when one is given.
+void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix& pcsSamples,
+                         int32_t grid, VhTrafoList* forward, VhTrafo* separation,
+                         VhTrafo* generation, VhProgress* progress);
+// Samples around the gamut: Lab colours of an RGB sweep, a Lab grid and the gray axis with the
+// device values the out-of-gamut method maps them to.
+void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamples,
+                        VhTrafoList* forward, VhTrafo* pcsToMedia, VhTrafo* separation,
+                        VhTrafo* generation, int32_t outOfGamutMethod, VhProgress* progress);

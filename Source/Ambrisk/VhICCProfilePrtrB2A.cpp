@@ -1,0 +1,397 @@
+#include "VhICCProfilePrtr.h"
+
+#include "VhAddRGBTrafo.h"
+#include "VhChainTools.h"
+#include "VhClipBlackTrafo.h"
+#include "VhColorCompressionTrafo.h"
+#include "VhColorLutTrafo.h"
+#include "VhColorSetAnalysis.h"
+#include "VhColorTrafo.h"
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhEvaluateTrafo.h"
+#include "VhGamutMapping.h"
+#include "VhICC4BlackPointTrafo.h"
+#include "VhICCTagLut.h"
+#include "VhInkLimitTrafo.h"
+#include "VhInverseBuilders.h"
+#include "VhMultvEradeGeneration.h"
+#include "VhObjectPtr.h"
+#include "VhProgress.h"
+#include "VhRealColorTrafo.h"
+#include "VhTestChartGenerators.h"
+#include "VhTrafoList.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr uint32_t SigB2A1 = VhFourCC("B2A1");
+// Share of the device range the colorimetric table keeps free on each side.
+constexpr double B2A1Compression = 8.0 / 255.0;
+
+VhTrafoList* AsList(VhTrafo* trafo)
+{
+    return trafo ? static_cast<VhTrafoList*>(trafo->CastTo("VhTrafoList")) : nullptr;
+}
+
+// The forward model as a list, as the inverse builders want it.
+VhObjectPtr<VhTrafoList> ModelList(VhTrafo* forward)
+{
+    if (VhTrafoList* list = AsList(forward)) return VhObjectPtr<VhTrafoList>(list);
+    return VhObjectPtr<VhTrafoList>(new VhTrafoList(forward), true);
+}
+
+VhMatrix ToType(VhColorType type, const VhMatrix& in)
+{
+    VhMatrix out;
+    VhConvertColorMatrix(out, type, in);
+    return out;
+}
+
+VhMatrix Through(VhTrafo* trafo, const VhMatrix& in, VhProgress* progress = nullptr)
+{
+    return trafo ? trafo->ApplyMatrix(in, progress) : in;
+}
+
+VhMatrix JoinColumns(const VhMatrix& a, const VhMatrix& b)
+{
+    if (a.GetCols() == 0) return b;
+    if (b.GetCols() == 0) return a;
+    if (a.GetRows() != b.GetRows())
+        VH_THROW_MSG(VhDimMismatch, "sample sets of different channel counts");
+    VhMatrix out(a.GetRows(), a.GetCols() + b.GetCols(), a.GetType());
+    for (int32_t c = 0; c < a.GetCols(); ++c)
+        out.SetColumn(c, a.GetColumn(c));
+    for (int32_t c = 0; c < b.GetCols(); ++c)
+        out.SetColumn(a.GetCols() + c, b.GetColumn(c));
+    return out;
+}
+
+VhObjectPtr<VhColorCompressionTrafo> Compression(VhColorType type, double amount)
+{
+    VhObjectPtr<VhColorCompressionTrafo> trafo(new VhColorCompressionTrafo(type, type), true);
+    trafo->SetCompression(amount, VhColorCompressionTrafo::ModeScale);
+    return trafo;
+}
+
+VhObjectPtr<VhTrafo> Inverse(VhTrafoList* model, int32_t method, VhTrafo* separation,
+                             VhTrafo* generation)
+{
+    VhObjectPtr<VhTrafo> inverse(VhCreateInverseTrafo(model, method, separation, generation), true);
+    if (!inverse.Get()) VH_THROW_MSG(VhPtrInvalid, "no inverse of the device model");
+    return inverse;
+}
+} // namespace
+
+void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix& pcsSamples,
+                         int32_t grid, VhTrafoList* forward, VhTrafo* separation,
+                         VhTrafo* generation, VhProgress* progress)
+{
+    if (!forward) VH_THROW_MSG(VhPtrInvalid, "no device model to sample");
+    const int32_t steps = std::min(grid / 4 + 3, 17);
+    const VhColorType type = forward->GetSrcType();
+    const int32_t channels = VhColorTypeChannels(type);
+    VhSubProgress sub(progress, 0.0, 1.0);
+    VhObjectPtr<VhTrafo> inverse;
+    if (channels > 3) inverse = Inverse(forward, 2, separation, generation);
+
+    const int32_t separated =
+        separation ? VhColorTypeChannels(separation->GetDstType(VhColorTypeCMY)) : 0;
+    VhMatrix device;
+    if ((channels <= 3 && separation && separated == channels) || (channels == 4 && separation) ||
+        (channels >= 4 && generation))
+    {
+        VhMakeGridChart(device, VhColorTypeCMY, steps);
+        device = Through(separation, device);
+        if (generation && device.GetRows() < channels) device = generation->ApplyMatrix(device);
+        device = ToType(type, device);
+    }
+    else if (channels <= 3)
+    {
+        VhMakeGridChart(device, channels == 3 ? VhColorTypeCMY : type, steps);
+        device = ToType(type, device);
+    }
+    else
+    {
+        VhObjectPtr<VhMultvEradeGeneration> temporary(new VhMultvEradeGeneration(2, 0, 0), true);
+        temporary->SetupFromDevice(forward);
+        VhMatrix cmy;
+        VhMakeGridChart(cmy, VhColorTypeCMY, 9);
+        device = inverse->ApplyMatrix(forward->ApplyMatrix(temporary->ApplyMatrix(cmy)));
+        device = ToType(type, device);
+    }
+    sub.ContinueTo(type == VhColorTypeCMYK ? 0.2 : 1.0);
+    VhMatrix pcs = ToType(VhColorTypeLab, Through(mediaToPCS, forward->ApplyMatrix(device, &sub)));
+
+    if (type == VhColorTypeCMYK)
+    {
+        VhMatrix cmyk;
+        VhMakeGridChart(cmyk, VhColorTypeCMYK, 6);
+        VhMatrix kept(4, 0, VhColorTypeCMYK);
+        VhRefArray<VhVector> columns;
+        for (int32_t c = 0; c < cmyk.GetCols(); ++c)
+        {
+            const double k = cmyk(3, c);
+            const double top = std::max({cmyk(0, c), cmyk(1, c), cmyk(2, c)});
+            if (k > 19.9 && k <= 80.1 && top >= 99.9) columns.Append(cmyk.GetColumn(c));
+        }
+        if (columns.GetCount() > 0)
+        {
+            kept = VhMatrix(4, columns.GetCount(), VhColorTypeCMYK);
+            for (int32_t c = 0; c < columns.GetCount(); ++c)
+                kept.SetColumn(c, columns.GetAt(c));
+            sub.ContinueTo(1.0);
+            VhObjectPtr<VhTrafoList> roundTrip(new VhTrafoList(forward, inverse.Get()), true);
+            VhLinkChainThroughInverse(roundTrip.Get(), 6, 2, &sub);
+            const VhMatrix extraDevice = ToType(type, roundTrip->ApplyMatrix(kept));
+            const VhMatrix extraPCS =
+                ToType(VhColorTypeLab, Through(mediaToPCS, forward->ApplyMatrix(kept)));
+            device = JoinColumns(device, extraDevice);
+            pcs = JoinColumns(pcs, extraPCS);
+        }
+    }
+    deviceSamples = device;
+    pcsSamples = pcs;
+}
+
+void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamples,
+                        VhTrafoList* forward, VhTrafo* pcsToMedia, VhTrafo* separation,
+                        VhTrafo* generation, int32_t outOfGamutMethod, VhProgress* progress)
+{
+    if (!forward) VH_THROW_MSG(VhPtrInvalid, "no device model to sample");
+    const int32_t rgbSteps = std::min(grid / 4 + 3, 17);
+    const int32_t labSteps = std::min(grid, 17);
+    const int32_t grayCount = std::max(grid, 65);
+    const VhColorType type = forward->GetSrcType();
+    VhSubProgress sub(progress, 0.0, 1.0);
+    VhObjectPtr<VhTrafo> inverse = Inverse(forward, outOfGamutMethod, separation, generation);
+
+    // Colours near the gamut are pulled onto it before the inverse looks them up.
+    VhObjectPtr<VhTrafoList> toDevice(new VhTrafoList(), true);
+    toDevice->Append(new VhRealColorTrafo(), true);
+    toDevice->Append(pcsToMedia, false);
+    toDevice->Append(new VhMapNearGamutTrafo(forward), true);
+    toDevice->Append(inverse.Get(), false);
+
+    VhMatrix rgb;
+    VhMakeGridChart(rgb, VhColorTypeRGB, rgbSteps);
+    VhObjectPtr<VhTrafo> standard(new VhStandardRGBTrafo(VhColorTypeRGB, VhColorTypeLab, 2), true);
+    VhMatrix rgbLab = standard->ApplyMatrix(rgb);
+    VhPatchFilter(&rgb, &rgbLab).RemoveByClass(0, VhPatchNeutral, 1.0);
+    sub.ContinueTo(0.3);
+    const VhMatrix rgbDevice = toDevice->ApplyMatrix(rgbLab, &sub);
+
+    VhMatrix lab;
+    VhMakeGridChart(lab, VhColorTypeLab, labSteps);
+    VhPatchFilter(&lab, &lab).RemoveByClass(0, VhPatchNeutral, 1.0);
+    sub.ContinueTo(0.8);
+    const VhMatrix labDevice = toDevice->ApplyMatrix(lab, &sub);
+
+    VhMatrix gray;
+    VhMakeColorRamp(gray, VhVector(3, VhColorTypeLab, 100.0, 0.0, 0.0),
+                    VhVector(3, VhColorTypeLab, 0.0, 0.0, 0.0), grayCount, 0);
+    VhObjectPtr<VhTrafo> grayInverse = inverse;
+    if (VhColorTypeChannels(type) > 4)
+    {
+        VhObjectPtr<VhMultvEradeGeneration> own(new VhMultvEradeGeneration(5, -1, -1), true);
+        own->SetupFromDevice(forward);
+        grayInverse = Inverse(forward, outOfGamutMethod, separation, own.Get());
+    }
+    VhObjectPtr<VhTrafoList> grayChain(new VhTrafoList(pcsToMedia, grayInverse.Get()), true);
+    sub.ContinueTo(1.0);
+    const VhMatrix grayDevice = VhApplyAlongPath(grayChain.Get(), gray);
+
+    pcsSamples = JoinColumns(JoinColumns(ToType(VhColorTypeLab, rgbLab), lab), gray);
+    deviceSamples = JoinColumns(JoinColumns(ToType(type, rgbDevice), ToType(type, labDevice)),
+                                ToType(type, grayDevice));
+}
+
+bool VhICCProfilePrtr::UsesICC4BlackScaling(uint32_t signature) const
+{
+    return signature != SigB2A1 && IsVersion4();
+}
+
+void VhICCProfilePrtr::AppendICC4BlackSteps(VhTrafoList& chain, uint32_t signature) const
+{
+    if (!UsesICC4BlackScaling(signature)) return;
+    chain.Append(new VhZeroToICC4LScalingTrafo(), true);
+    chain.Append(new VhICC4ToZeroPerceptualBlackPointTrafo(), true);
+}
+
+VhICCLutTag* VhICCProfilePrtr::NewB2ATable(uint32_t signature, int32_t grid)
+{
+    const VhColorType space = VhColorType(GetHeader().colorSpace);
+    const VhColorType pcs = VhColorType(GetHeader().pcs);
+    VhObjectPtr<VhICCLutTag> tag(new VhICCLutTag(signature), true);
+    // 258 entries put the legacy 16-bit encoding of L* = 100 exactly on an entry.
+    tag->Allocate16(3, VhColorTypeChannels(space), 258, 256, grid);
+    tag->ResetToDefault(pcs, space);
+    if (UsesICC4BlackScaling(signature))
+    {
+        VhObjectPtr<VhTrafoList> curves(new VhTrafoList(new VhNorm2ColorTrafo(VhColorTypeLab),
+                                                        new VhICC4ToZeroLScalingTrafo(),
+                                                        new VhColor2NormTrafo(VhColorTypeLab),
+                                                        nullptr, nullptr, nullptr, true),
+                                        true);
+        tag->SetInputCurves(curves.Get(), pcs, space);
+    }
+    VhICCLutTag* result = tag.Get();
+    result->Retain();
+    return result;
+}
+
+void VhICCProfilePrtr::PinGridNodes(VhICCLutTag& tag, const VhVector& white,
+                                    const VhVector& black) const
+{
+    const int32_t n = tag.GetGridPoints();
+    if (GetHeader().pcs != VhFourCC("Lab ") || n % 2 == 0) return;
+    const int32_t half = n / 2;
+    VhVector norm;
+    tag.SetGridEntry(half + n * (n * (n - 1) + half), VhColorToNorm(norm, white));
+    if (black.GetSize() > 0) tag.SetGridEntry(half * (n + 1), VhColorToNorm(norm, black));
+}
+
+void VhICCProfilePrtr::BuildB2ATag(VhTrafo* forward, uint32_t signature, int32_t outOfGamutMethod,
+                                   VhTrafo* separation, int32_t grid, VhProgress* progress)
+{
+    if (!forward || grid < 2) return;
+    VhObjectPtr<VhICCLutTag> tag;
+    if (m_ProfilerOptions & OptionB2AFromSamples)
+        tag = VhObjectPtr<VhICCLutTag>(
+            BuildB2AFromSamples(forward, signature, outOfGamutMethod, separation, grid, progress),
+            true);
+    if (!tag.Get())
+        tag = VhObjectPtr<VhICCLutTag>(
+            BuildB2AByInversion(forward, signature, outOfGamutMethod, separation, grid, progress),
+            true);
+    if (tag.Get()) AddTag(tag.Get(), false);
+}
+
+VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t signature,
+                                                   int32_t outOfGamutMethod, VhTrafo* separation,
+                                                   int32_t grid, VhProgress* progress)
+{
+    if (!forward || grid < 2) return nullptr;
+    VhObjectPtr<VhTrafoList> model = ModelList(forward);
+    const VhColorType space = VhColorType(GetHeader().colorSpace);
+    const VhColorType pcs = VhColorType(GetHeader().pcs);
+    const int32_t intent = VhIntentOfTableTag(signature);
+    VhObjectPtr<VhTrafoList> r0(MakePCSRendering(intent, 0), true);
+    VhObjectPtr<VhTrafoList> r1(MakePCSRendering(intent, 1), true);
+    VhSubProgress sub(progress, 0.0, 1.0);
+
+    VhVector darkest;
+    double total = 0.0;
+    if (separation)
+        DarkestDeviceValue(separation, darkest, total);
+    else
+        darkest = VhDefaultColor(space, 3);
+    const double x = signature == SigB2A1 ? B2A1Compression : 0.0;
+
+    sub.ContinueTo(0.25);
+    VhMatrix s1, p1;
+    VhSampleDeviceGamut(s1, r1.Get(), p1, grid, model.Get(), separation, m_NColorGeneration, &sub);
+    VhMatrix s2, p2;
+    if (space != VhColorTypeGray)
+    {
+        sub.ContinueTo(0.75);
+        VhSampleOutOfGamut(grid, p2, s2, model.Get(), r0.Get(), separation, m_NColorGeneration,
+                           outOfGamutMethod, &sub);
+    }
+    const VhMatrix source = JoinColumns(p1, p2);
+    const VhMatrix target = JoinColumns(s1, s2);
+
+    sub.ContinueTo(x > 0.0 ? 0.9 : 0.95);
+    VhObjectPtr<VhColorLutTrafo> lut(
+        VhMakeColorLutTrafo(source, target, 0, grid, x > 0.0 ? 0x20001 : 0x10001, &sub), true);
+    if (!lut.Get()) VH_THROW_MSG(VhPtrInvalid, "no lookup table from the gamut samples");
+    VhObjectPtr<VhColorCompressionTrafo> expand, compress;
+    if (x > 0.0)
+    {
+        sub.ContinueTo(0.95);
+        // The in-gamut samples alone get the last word on the colorimetric table.
+        VhRefineColorLut(lut.Get(), p1, s1, 2, 0x20001, &sub);
+        expand = Compression(VhNormColorTypeOf(space), -x / (1.0 - 2.0 * x));
+        compress = Compression(space, x);
+    }
+
+    VhVector black = model->Apply(darkest);
+    black = r1->Apply(black);
+    VhObjectPtr<VhClipBlackTrafo> clip(new VhClipBlackTrafo(black, darkest), true);
+
+    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
+    chain->Append(new VhDefaultColorTrafo(pcs, 0), true);
+    AppendICC4BlackSteps(*chain, signature);
+    if (space == VhColorTypeGray)
+    {
+        chain->Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
+        chain->Append(new VhEvaluateTrafo("x1=0;x2=0;"), true);
+        chain->Append(new VhDefaultColorTrafo(0, pcs), true);
+    }
+    else
+        chain->Append(new VhRealColorTrafo(), true);
+    chain->Append(new VhSetRefVectorTrafo(clip.Get(), false), true);
+    // The table is fitted from Lab samples, so it is fed Lab.
+    chain->Append(new VhDefaultColorTrafo(0, lut->GetSrcType()), true);
+    chain->Append(lut.Get(), false);
+    chain->Append(clip.Get(), false);
+    // The plain limit: values let past the range would leave the total between the nodes.
+    if (separation) chain->Append(new VhInkLimitTrafo(total, darkest), true);
+    chain->Append(compress.Get(), false);
+    chain->Append(new VhDefaultColorTrafo(0, space), true);
+    VhNormalizeTrafoList(*chain);
+
+    VhObjectPtr<VhICCLutTag> tag(NewB2ATable(signature, grid), true);
+    sub.ContinueTo(1.0);
+    tag->SetGridFrom(chain.Get(), &sub);
+    VhVector white = VhWhiteColor(space);
+    if (compress.Get()) white = compress->Apply(white);
+    PinGridNodes(*tag, white, signature == SigB2A1 ? VhVector() : darkest);
+    if (expand.Get()) tag->SetOutputCurves(expand.Get(), pcs, space);
+    VhICCLutTag* result = tag.Get();
+    result->Retain();
+    return result;
+}
+
+VhICCLutTag* VhICCProfilePrtr::BuildB2AByInversion(VhTrafo* forward, uint32_t signature,
+                                                   int32_t outOfGamutMethod, VhTrafo* separation,
+                                                   int32_t grid, VhProgress* progress)
+{
+    if (!forward || grid < 2) return nullptr;
+    VhObjectPtr<VhTrafoList> model = ModelList(forward);
+    const VhColorType space = VhColorType(GetHeader().colorSpace);
+    const VhColorType pcs = VhColorType(GetHeader().pcs);
+    VhObjectPtr<VhTrafoList> r0(MakePCSRendering(VhIntentOfTableTag(signature), 0), true);
+
+    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
+    chain->Append(new VhDefaultColorTrafo(pcs, 0), true);
+    AppendICC4BlackSteps(*chain, signature);
+    chain->Append(new VhRealColorTrafo(), true);
+    chain->Append(r0.Get(), false);
+    if (space == VhColorTypeGray)
+    {
+        chain->Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
+        chain->Append(new VhEvaluateTrafo("x1=0;x2=0;"), true);
+        chain->Append(new VhDefaultColorTrafo(0, pcs), true);
+    }
+    chain->Append(new VhMapNearGamutTrafo(model.Get()), true);
+    chain->Append(Inverse(model.Get(), outOfGamutMethod, separation, m_NColorGeneration).Get(),
+                  false);
+    chain->Append(new VhDefaultColorTrafo(0, space), true);
+    VhNormalizeTrafoList(*chain);
+
+    VhObjectPtr<VhICCLutTag> tag(NewB2ATable(signature, grid), true);
+    tag->SetGridFrom(chain.Get(), progress);
+    VhVector darkest;
+    if (signature != SigB2A1 && separation)
+    {
+        double total = 0.0;
+        DarkestDeviceValue(separation, darkest, total);
+    }
+    PinGridNodes(*tag, VhWhiteColor(space), darkest);
+    VhICCLutTag* result = tag.Get();
+    result->Retain();
+    return result;
+}

@@ -1,0 +1,24 @@
+#include "VhBPCLCorrection.h"
+
+#include "VhColorTrafo.h"
+#include "VhColors.h"
+
+void* VhBPCLCorrection::CastTo(const char* name)
+{
+    return VhStrEqual(name, "VhBPCLCorrection") ? this : VhTrafo::CastTo(name);
+}
+
+const char* VhBPCLCorrection::ClassName() const
+{
+    return "VhBPCLCorrection";
+}
+
+VhVector VhBPCLCorrection::Apply(const VhVector& in)
+{
+    VhVector lab;
+    VhConvertColor(lab, VhColorTypeLab, in);
+    const double l = lab[0];
+    lab[0] = l * (1.0 + m_Strength * 10000.0 / (l * l * l * l + 10000.0));
+    VhVector out;
+    return VhConvertColor(out, in.GetType(), lab);
+}

@@ -1,0 +1,372 @@
+#include "VhICCProfilePrtr.h"
+
+#include "../VhColor/VhTi3TestTools.h"
+#include "VhColorDifference.h"
+#include "VhColors.h"
+#include "VhFileSpec.h"
+#include "VhICCTag.h"
+#include "VhICCLutTrafo.h"
+#include "VhICCTagLut.h"
+#include "VhInkLimitSeparation.h"
+#include "VhObjectPtr.h"
+#include "VhProgress.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+VhObjectPtr<VhTrafo> Gcr300()
+{
+    return VhObjectPtr<VhTrafo>(
+        new VhGCRSeparation(VhVector(4, VhColorTypeCMYK, 100, 100, 100, 100), 2.0, 0.0, 100.0,
+                            300.0),
+        true);
+}
+
+struct Stats
+{
+    double mean = 0, p95 = 0, max = 0;
+};
+
+Stats StatsOf(std::vector<double> v)
+{
+    Stats s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    for (double d : v)
+        s.mean += d;
+    s.mean /= double(v.size());
+    s.p95 = v[std::min(v.size() - 1, size_t(0.95 * double(v.size())))];
+    s.max = v.back();
+    return s;
+}
+
+// A LittleCMS transform between the profile and Lab D50, in floats.
+struct LcmsLink
+{
+    LcmsLink(cmsHPROFILE profile, bool toDevice, int intent, cmsUInt32Number deviceFormat)
+    {
+        lab = cmsCreateLab4Profile(nullptr);
+        link = toDevice ? cmsCreateTransform(lab, TYPE_Lab_DBL, profile, deviceFormat, intent, 0)
+                        : cmsCreateTransform(profile, deviceFormat, lab, TYPE_Lab_DBL, intent, 0);
+    }
+    ~LcmsLink()
+    {
+        if (link) cmsDeleteTransform(link);
+        cmsCloseProfile(lab);
+    }
+    cmsHPROFILE lab;
+    cmsHTRANSFORM link;
+};
+
+double DE2000(const cmsCIELab& a, const cmsCIELab& b)
+{
+    return cmsCIE2000DeltaE(&a, &b, 1, 1, 1);
+}
+
+class Cancelling : public VhProgress
+{
+public:
+    void SetProgress(double fraction) override
+    {
+        if (fraction < last - 1e-9) backwards = true;
+        last = std::max(last, fraction);
+        if (fraction >= 0.5) VH_THROW(VhCancel);
+    }
+    double last = 0;
+    bool backwards = false;
+};
+
+// The profile from one data file, built once for every check of the suite.
+struct BuiltProfile
+{
+    std::string ti3;
+    VhMatrix cmyk, lab;
+    fs::path file;
+    std::vector<uint32_t> tagOrder;
+    double total = 300.0;
+};
+
+void BuildOnce(BuiltProfile& built, const std::string& ti3, const fs::path& folder)
+{
+    built.ti3 = ti3;
+    ReadTi3(ti3, built.cmyk, built.lab);
+    VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+    VhObjectPtr<VhTrafo> separation = Gcr300();
+    profile->BuildFromMeasurements(built.cmyk, built.lab, separation.Get(), 9, 9, 9, 17, 17, 17,
+                                   17, nullptr);
+    for (int32_t i = 0; i < profile->GetTagCount(); ++i)
+        built.tagOrder.push_back(profile->GetTagAt(i)->GetSignature());
+    fs::create_directories(folder);
+    built.file = folder / (fs::path(ti3).stem().string() + ".icc");
+    profile->WriteFile(VhFileSpec(VhString(built.file.c_str())), VhICCWriteVersion2, true);
+}
+
+class PrinterProfileBuild : public ::testing::TestWithParam<const char*>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const fs::path folder = VhTestHome() / "prtr";
+        for (const char* name : {"FOGRA29L", "TR003"})
+        {
+            built().emplace_back();
+            BuildOnce(built().back(), std::string("/usr/share/color/icc/") + name + ".ti3",
+                      folder);
+        }
+    }
+    static std::vector<BuiltProfile>& built()
+    {
+        static std::vector<BuiltProfile> profiles;
+        return profiles;
+    }
+    const BuiltProfile& Profile() const
+    {
+        for (const BuiltProfile& p : built())
+            if (fs::path(p.ti3).stem() == GetParam()) return p;
+        throw std::runtime_error("no such profile");
+    }
+};
+
+TEST_P(PrinterProfileBuild, OpensInLittleCMSWithEveryTagAndIntent)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(Profile().file.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(cmsGetDeviceClass(profile), cmsSigOutputClass);
+    EXPECT_EQ(cmsGetColorSpace(profile), cmsSigCmykData);
+    const int32_t count = cmsGetTagCount(profile);
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_NE(cmsReadTag(profile, cmsGetTagSignature(profile, cmsUInt32Number(i))), nullptr)
+            << i;
+    for (int intent = 0; intent < 4; ++intent)
+    {
+        LcmsLink in(profile, false, intent, TYPE_CMYK_DBL);
+        LcmsLink out(profile, true, intent, TYPE_CMYK_DBL);
+        EXPECT_NE(in.link, nullptr) << intent;
+        EXPECT_NE(out.link, nullptr) << intent;
+    }
+    cmsCloseProfile(profile);
+}
+
+// Self-check: the device-to-PCS table against the measurements, as profcheck -k does (absolute,
+// since the measurements are).
+TEST_P(PrinterProfileBuild, ColorimetricTableReproducesTheMeasurements)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(Profile().file.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    LcmsLink toLab(profile, false, INTENT_ABSOLUTE_COLORIMETRIC, TYPE_CMYK_DBL);
+    ASSERT_NE(toLab.link, nullptr);
+    const VhMatrix& cmyk = Profile().cmyk;
+    const VhMatrix& lab = Profile().lab;
+    std::vector<double> errors;
+    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
+    {
+        double device[4] = {cmyk(0, j), cmyk(1, j), cmyk(2, j), cmyk(3, j)};
+        cmsCIELab got;
+        cmsDoTransform(toLab.link, device, &got, 1);
+        errors.push_back(DE2000(got, cmsCIELab{lab(0, j), lab(1, j), lab(2, j)}));
+    }
+    cmsCloseProfile(profile);
+    const Stats s = StatsOf(errors);
+    std::printf("%s A2B1 self-check dE2000: mean %.3f, 95%% %.3f, max %.3f\n", GetParam(), s.mean,
+                s.p95, s.max);
+    EXPECT_LT(s.mean, 1.0);
+    EXPECT_LT(s.max, 5.0);
+}
+
+// ArgyllCMS reads the version 2 file and checks it against the measurements itself.
+TEST_P(PrinterProfileBuild, ArgyllReadsAndChecksTheProfile)
+{
+    const VhCommandResult dump = VhRunCommand("iccdump -v3 " + VhQuoted(Profile().file), true);
+    EXPECT_EQ(dump.status, 0) << dump.output;
+    EXPECT_EQ(dump.output.find("rror"), std::string::npos) << dump.output;
+    const VhCommandResult check =
+        VhRunCommand("profcheck -k " + VhQuoted(Profile().ti3) + " " + VhQuoted(Profile().file));
+    ASSERT_EQ(check.status, 0) << check.output;
+    double max = 99.0, mean = 99.0;
+    const size_t at = check.output.find("max. =");
+    ASSERT_NE(at, std::string::npos) << check.output;
+    ASSERT_EQ(std::sscanf(check.output.c_str() + at, "max. = %lf, avg. = %lf", &max, &mean), 2);
+    std::printf("%s profcheck -k dE2000: mean %.3f, max %.3f\n", GetParam(), mean, max);
+    EXPECT_LT(mean, 1.0);
+    EXPECT_LT(max, 5.0);
+}
+
+// Every PCS-to-device table keeps the separation's total ink on a 33^3 Lab grid.
+TEST_P(PrinterProfileBuild, SeparationTablesKeepTheTotalInk)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(Profile().file.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    for (int intent = 0; intent < 3; ++intent)
+    {
+        LcmsLink toDevice(profile, true, intent, TYPE_CMYK_DBL);
+        ASSERT_NE(toDevice.link, nullptr);
+        double worst = 0.0;
+        for (int l = 0; l < 33; ++l)
+            for (int a = 0; a < 33; ++a)
+                for (int b = 0; b < 33; ++b)
+                {
+                    cmsCIELab in{l * 100.0 / 32, -128.0 + a * 8.0, -128.0 + b * 8.0};
+                    double out[4];
+                    cmsDoTransform(toDevice.link, &in, out, 1);
+                    worst = std::max(worst, out[0] + out[1] + out[2] + out[3]);
+                }
+        EXPECT_LE(worst, Profile().total + 0.5) << "intent " << intent;
+        std::printf("%s B2A%d largest total ink %.2f\n", GetParam(), intent, worst);
+    }
+    cmsCloseProfile(profile);
+}
+
+// Mid-tones are in gamut, a vivid red far outside it.
+TEST_P(PrinterProfileBuild, GamutTagSeparatesInsideFromOutside)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(Profile().file.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHPROFILE gray = cmsCreateGrayProfile(cmsD50_xyY(), nullptr);
+    auto* pipeline = static_cast<cmsPipeline*>(cmsReadTag(profile, cmsSigGamutTag));
+    ASSERT_NE(pipeline, nullptr);
+    auto gamt = [&](double l, double a, double b) {
+        // The tag's own encoding: Lab of the legacy 16-bit PCS.
+        cmsCIELab in{l, a, b};
+        cmsUInt16Number encoded[3];
+        cmsFloat2LabEncodedV2(encoded, &in);
+        cmsUInt16Number out[1];
+        cmsPipelineEval16(encoded, out, pipeline);
+        return out[0] / 65535.0;
+    };
+    const VhMatrix& cmyk = Profile().cmyk;
+    const VhMatrix& measured = Profile().lab;
+    int32_t checked = 0;
+    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
+    {
+        // Mid-tones well inside the gamut: the 17-point grid blurs the surface.
+        bool inside = cmyk(3, j) <= 40.0;
+        for (int32_t i = 0; i < 3; ++i)
+            inside = inside && cmyk(i, j) >= 15.0 && cmyk(i, j) <= 60.0;
+        if (!inside) continue;
+        ++checked;
+        EXPECT_NEAR(gamt(measured(0, j), measured(1, j), measured(2, j)), 0.0, 0.01) << j;
+    }
+    EXPECT_GT(checked, 20);
+    EXPECT_NEAR(gamt(50, 100, 0), 1.0, 0.01);
+    cmsCloseProfile(gray);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(profile);
+}
+
+// Odd grids hold paper white exactly; the black node of the separation in every table but B2A1.
+TEST_P(PrinterProfileBuild, OddGridsPinWhite)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(Profile().file.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    for (int intent = 0; intent < 3; ++intent)
+    {
+        LcmsLink toDevice(profile, true, intent, TYPE_CMYK_DBL);
+        cmsCIELab white{100, 0, 0};
+        double out[4];
+        cmsDoTransform(toDevice.link, &white, out, 1);
+        for (double v : out)
+            EXPECT_NEAR(v, 0.0, 0.2) << "intent " << intent;
+    }
+    cmsCloseProfile(profile);
+}
+
+TEST_P(PrinterProfileBuild, TagsAreAddedInBuildOrder)
+{
+    std::vector<uint32_t> tables;
+    for (uint32_t sig : Profile().tagOrder)
+        if (sig != VhFourCC("wtpt") && sig != VhFourCC("bkpt")) tables.push_back(sig);
+    const std::vector<uint32_t> expected = {
+        VhFourCC("A2B1"), VhFourCC("B2A1"), VhFourCC("A2B0"), VhFourCC("B2A0"),
+        VhFourCC("A2B2"), VhFourCC("B2A2"), VhFourCC("gamt"), VhFourCC("kTRC")};
+    EXPECT_EQ(tables, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, PrinterProfileBuild, ::testing::Values("FOGRA29L", "TR003"));
+
+// Wiring on small grids from a coarse part of FOGRA29L.
+class PrinterProfileWiring : public ::testing::Test
+{
+protected:
+    void SetUp() override { ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab); }
+    VhMatrix cmyk, lab;
+};
+
+TEST_F(PrinterProfileWiring, CancelAtHalfEndsWithCancelAndProgressNeverRunsBack)
+{
+    VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+    profile->SetProfilerOptions(0);
+    Cancelling progress;
+    EXPECT_EQ(VhErrorCodeOf([&] {
+                  profile->BuildFromMeasurements(cmyk, lab, nullptr, 3, 3, 3, 3, 3, 3, 3,
+                                                 &progress);
+              }),
+              VhCancel);
+    EXPECT_FALSE(progress.backwards);
+    EXPECT_GE(progress.last, 0.5);
+}
+
+TEST_F(PrinterProfileWiring, B2A1GridOfOneIsLeftOutAndVersion4GetsLightnessCurves)
+{
+    VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+    profile->SetVersion(VhICCWriteVersion4);
+    profile->SetProfilerOptions(0);
+    profile->BuildFromMeasurements(cmyk, lab, nullptr, 3, 3, 3, 3, 1, 3, 0, nullptr);
+    EXPECT_EQ(profile->FindTag(VhFourCC("B2A1")), nullptr);
+    EXPECT_EQ(profile->FindTag(VhFourCC("gamt")), nullptr);
+    ASSERT_NE(profile->FindTag(VhFourCC("B2A0")), nullptr);
+    ASSERT_NE(profile->FindTag(VhFourCC("kTRC")), nullptr);
+    // L* 100 stays at 100 but the curves of B2A0 are not the identity below it.
+    auto* b2a0 = static_cast<VhICCLutTag*>(profile->FindTag(VhFourCC("B2A0"))->CastTo("VhICCLutTag"));
+    ASSERT_NE(b2a0, nullptr);
+    VhObjectPtr<VhTrafo> curves(b2a0->CreateInputTrafo(VhColorTypeLab), true);
+    ASSERT_NE(curves.Get(), nullptr);
+    // Normalised L* from [800/255, 100] onto [0, 100].
+    EXPECT_NEAR(curves->Apply(VhVector(3, 0, 0.5, 0.5, 0.5))[0],
+                (50.0 - 800.0 / 255.0) / (100.0 - 800.0 / 255.0), 0.005);
+    auto* a2b1 = static_cast<VhICCLutTag*>(profile->FindTag(VhFourCC("A2B1"))->CastTo("VhICCLutTag"));
+    ASSERT_NE(a2b1, nullptr);
+    VhObjectPtr<VhTrafo> inkCurves(a2b1->CreateInputTrafo(VhColorTypeCMYK), true);
+    EXPECT_NE(inkCurves.Get(), nullptr);
+}
+
+TEST_F(PrinterProfileWiring, Version2TablesHaveNoLightnessCurves)
+{
+    VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+    profile->SetProfilerOptions(0);
+    profile->BuildFromMeasurements(cmyk, lab, nullptr, 3, 3, 3, 3, 3, 3, 0, nullptr);
+    for (uint32_t sig : {VhFourCC("B2A0"), VhFourCC("B2A1"), VhFourCC("B2A2")})
+    {
+        auto* tag = static_cast<VhICCLutTag*>(profile->FindTag(sig)->CastTo("VhICCLutTag"));
+        ASSERT_NE(tag, nullptr) << sig;
+        VhObjectPtr<VhTrafo> curves(tag->CreateInputTrafo(VhColorTypeLab), true);
+        if (curves.Get())
+        {
+            EXPECT_NEAR(curves->Apply(VhVector(3, 0, 0.5, 0.5, 0.5))[0], 0.5, 0.005) << sig;
+        }
+    }
+}
+
+TEST(PrinterProfileSetters, NegativeOutOfGamutMethodsKeepTheirTable)
+{
+    VhICCProfilePrtr profile;
+    profile.SetOutOfGamutMethods(-1, 5, -1);
+    EXPECT_EQ(profile.GetOutOfGamutMethod(VhFourCC("B2A0")), 21);
+    EXPECT_EQ(profile.GetOutOfGamutMethod(VhFourCC("B2A1")), 5);
+    EXPECT_EQ(profile.GetOutOfGamutMethod(VhFourCC("B2A2")), 23);
+    EXPECT_EQ(VhIntentOfTableTag(VhFourCC("A2B2")), 2);
+    EXPECT_EQ(VhIntentOfTableTag(VhFourCC("gamt")), 1);
+}
+} // namespace

@@ -1,0 +1,236 @@
+#include "VhFilterICCProfile.h"
+
+#include "VhColorCompressionTrafo.h"
+#include "VhColors.h"
+#include "VhFileSpec.h"
+#include "VhICCLutTrafo.h"
+#include "VhICCProfile.h"
+#include "VhICCTagLut.h"
+#include "VhObjectPtr.h"
+#include "VhTestSupport.h"
+#include "VhTrafoTools.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// colprof's FOGRA29 profile: mft2 tables with curves on both sides.
+const fs::path Fogra29 = fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v2.icc";
+
+VhObjectPtr<VhICCProfile> ReadProfile()
+{
+    VhObjectPtr<VhICCProfile> profile(new VhICCProfile(), true);
+    profile->ReadFile(VhFileSpec(VhString(Fogra29.c_str())), VhICCReadAll);
+    return profile;
+}
+
+fs::path Write(VhICCProfile& profile, const std::string& name)
+{
+    const fs::path file = VhTestFolder() / name;
+    profile.WriteFile(VhFileSpec(VhString(file.c_str())), 0, true);
+    return file;
+}
+
+// Device values of Lab colours on a regular grid through a profile's table of one intent.
+std::vector<std::vector<double>> ToDevice(const fs::path& file, int intent, int steps)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM link = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, intent, 0);
+    std::vector<std::vector<double>> out;
+    for (int l = 0; l < steps; ++l)
+        for (int a = 0; a < steps; ++a)
+            for (int b = 0; b < steps; ++b)
+            {
+                cmsCIELab in{l * 100.0 / (steps - 1), -128.0 + a * 255.0 / (steps - 1),
+                             -128.0 + b * 255.0 / (steps - 1)};
+                std::vector<double> device(4);
+                cmsDoTransform(link, &in, device.data(), 1);
+                out.push_back(device);
+            }
+    cmsDeleteTransform(link);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(profile);
+    return out;
+}
+
+cmsCIELab ToLab(const fs::path& file, const double cmyk[4])
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM link = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                            INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsCIELab out;
+    cmsDoTransform(link, cmyk, &out, 1);
+    cmsDeleteTransform(link);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(profile);
+    return out;
+}
+
+VhICCLutTag* LutTag(VhICCProfile& profile, const char (&sig)[5])
+{
+    VhICCTag* tag = profile.FindTag(VhFourCC(sig), true);
+    return tag ? static_cast<VhICCLutTag*>(tag->CastTo("VhICCLutTag")) : nullptr;
+}
+} // namespace
+
+// The largest ink total over the grid nodes of a table, each node through the table's output
+// curves, as LittleCMS reads them.
+double LargestNodeTotal(const fs::path& file, cmsTagSignature signature)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
+    auto* pipeline = static_cast<cmsPipeline*>(cmsReadTag(profile, signature));
+    cmsStage* clut = nullptr;
+    for (cmsStage* stage = cmsPipelineGetPtrToFirstStage(pipeline); stage;
+         stage = cmsStageNext(stage))
+        if (cmsStageType(stage) == cmsSigCLutElemType) clut = stage;
+    struct Cargo
+    {
+        cmsPipeline* curves;
+        double worst;
+    } cargo{cmsPipelineAlloc(nullptr, 4, 4), 0.0};
+    cmsPipelineInsertStage(cargo.curves, cmsAT_END,
+                           cmsStageDup(cmsPipelineGetPtrToLastStage(pipeline)));
+    // The 16-bit sampler, since the table is stored in 16 bits.
+    cmsStageSampleCLut16bit(
+        clut,
+        [](const cmsUInt16Number[], cmsUInt16Number out[], void* data) -> cmsInt32Number {
+            auto* c = static_cast<Cargo*>(data);
+            cmsFloat32Number node[4], device[4];
+            for (int i = 0; i < 4; ++i)
+                node[i] = cmsFloat32Number(out[i] / 65535.0);
+            cmsPipelineEvalFloat(node, device, c->curves);
+            c->worst = std::max(c->worst, 100.0 * (device[0] + device[1] + device[2] + device[3]));
+            return 1;
+        },
+        &cargo, SAMPLER_INSPECT);
+    cmsPipelineFree(cargo.curves);
+    cmsCloseProfile(profile);
+    return cargo.worst;
+}
+
+TEST(VhFilterICCProfile, InkLimitKeepsEveryNodeBelowTheTotal)
+{
+    VhObjectPtr<VhICCProfile> profile = ReadProfile();
+    for (uint32_t sig : {VhFourCC("B2A0"), VhFourCC("B2A1"), VhFourCC("B2A2")})
+        VhApplyInkLimitToTable(profile.Get(), sig, 280.0);
+    const fs::path file = Write(*profile, "limited.icc");
+    for (cmsTagSignature sig : {cmsSigBToA0Tag, cmsSigBToA1Tag, cmsSigBToA2Tag})
+    {
+        const double worst = LargestNodeTotal(file, sig);
+        EXPECT_LE(worst, 280.5) << std::hex << sig;
+        EXPECT_GT(worst, 250.0) << std::hex << sig;
+    }
+}
+
+TEST(VhFilterICCProfile, ChannelOrderSwapsDeviceOutputsAndInputs)
+{
+    VhObjectPtr<VhICCProfile> profile = ReadProfile();
+    const fs::path before = Write(*profile, "before.icc");
+    VhObjectPtr<VhChannelOrderTrafo> swap(new VhChannelOrderTrafo(), true);
+    swap->SetMapping("1 0 2 3");
+    VhApplyChannelOrder(profile.Get(), swap.Get());
+    const fs::path after = Write(*profile, "after.icc");
+
+    const auto old = ToDevice(before, INTENT_RELATIVE_COLORIMETRIC, 9);
+    const auto swapped = ToDevice(after, INTENT_RELATIVE_COLORIMETRIC, 9);
+    ASSERT_EQ(old.size(), swapped.size());
+    for (size_t i = 0; i < old.size(); ++i)
+    {
+        // Between nodes the channels interpolate under each other's output curves.
+        EXPECT_NEAR(swapped[i][0], old[i][1], 1.0) << i;
+        EXPECT_NEAR(swapped[i][1], old[i][0], 1.0) << i;
+        EXPECT_NEAR(swapped[i][3], old[i][3], 1.0) << i;
+    }
+    // A2B: the new table at (c, m, y, k) is the old one at (m, c, y, k).
+    for (const auto& device : std::vector<std::vector<double>>{
+             {10, 60, 30, 0}, {80, 20, 0, 10}, {0, 100, 50, 40}, {45, 45, 90, 5}})
+    {
+        const double in[4] = {device[0], device[1], device[2], device[3]};
+        const double exchanged[4] = {device[1], device[0], device[2], device[3]};
+        const cmsCIELab got = ToLab(after, in);
+        const cmsCIELab want = ToLab(before, exchanged);
+        EXPECT_LT(cmsDeltaE(&got, &want), 1.0) << device[0] << " " << device[1];
+    }
+}
+
+// Input-side filtering composes as old(f(x)).
+TEST(VhFilterICCProfile, InputSideFilterRunsBeforeTheOldCurve)
+{
+    VhObjectPtr<VhICCProfile> profile = ReadProfile();
+    VhICCLutTag* tag = LutTag(*profile, "A2B1");
+    ASSERT_NE(tag, nullptr);
+    VhObjectPtr<VhICCLutLinTrafo> oldCurves(tag->CreateInputTrafo(VhColorTypeCMYK), true);
+    ASSERT_NE(oldCurves.Get(), nullptr);
+    // f: v -> 0.5 v + 25 on every ink.
+    VhObjectPtr<VhColorCompressionTrafo> f(
+        new VhColorCompressionTrafo(VhColorTypeCMYK, VhColorTypeCMYK), true);
+    f->SetCompression(0.25, VhColorCompressionTrafo::ModeScale);
+    VhFilterICCProfile filter;
+    filter.SetProfile(profile.Get(), false);
+    filter.SetTrafo(f.Get(), false);
+    filter.FilterCurves(VhFourCC("A2B1"), true);
+    VhObjectPtr<VhICCLutLinTrafo> newCurves(tag->CreateInputTrafo(VhColorTypeCMYK), true);
+    ASSERT_NE(newCurves.Get(), nullptr);
+    for (double x : {0.0, 0.2, 0.5, 0.8, 1.0})
+    {
+        const VhVector got = newCurves->Apply(VhVector(4, 0, x, x, x, x));
+        const double fx = 0.5 * x + 0.25;
+        const VhVector want = oldCurves->Apply(VhVector(4, 0, fx, fx, fx, fx));
+        for (int32_t c = 0; c < 4; ++c)
+            EXPECT_NEAR(got[c], want[c], 0.003) << x << " channel " << c;
+    }
+}
+
+TEST(VhFilterICCProfile, FilterWithoutTransformChangesNothing)
+{
+    VhObjectPtr<VhICCProfile> profile = ReadProfile();
+    const std::string before = VhReadTestFile(Write(*profile, "plain.icc"));
+    VhFilterICCProfile filter;
+    filter.SetProfile(profile.Get(), false);
+    filter.FilterGrid(VhFourCC("B2A1"), true, nullptr);
+    VhApplyBPCLCorrection(profile.Get(), 1);
+    EXPECT_EQ(VhReadTestFile(Write(*profile, "unchanged.icc")), before);
+}
+
+// Intent 0 either lifts black until the detected black reaches the reference or restores the table.
+TEST(VhFilterICCProfile, BlackLightnessCorrectionReachesTheReferenceOrRestores)
+{
+    VhObjectPtr<VhICCProfile> profile = ReadProfile();
+    VhICCLutTag* original = LutTag(*profile, "B2A0");
+    ASSERT_NE(original, nullptr);
+    VhObjectPtr<VhICCTag> copy(original->Clone(), true);
+    auto* before = static_cast<VhICCLutTag*>(copy->CastTo("VhICCLutTag"));
+    VhVector reference;
+    profile->GetBlackDeviceValue(reference, 0, nullptr);
+    VhApplyBPCLCorrection(profile.Get(), 0);
+    VhICCLutTag* after = LutTag(*profile, "B2A0");
+    ASSERT_NE(after, nullptr);
+    VhVector black, device;
+    profile->GetBPCBlackPoint(black, 0, &device, true);
+    double sumDevice = 0, sumReference = 0;
+    for (int32_t i = 0; i < device.GetSize(); ++i)
+        sumDevice += device[i];
+    for (int32_t i = 0; i < reference.GetSize(); ++i)
+        sumReference += reference[i];
+    bool restored = true;
+    VhObjectPtr<VhICCLutLinTrafo> a(after->CreateInputTrafo(VhColorTypeLab), true);
+    VhObjectPtr<VhICCLutLinTrafo> b(before->CreateInputTrafo(VhColorTypeLab), true);
+    for (double x : {0.02, 0.05, 0.1, 0.3})
+    {
+        const VhVector va = a.Get() ? a->Apply(VhVector(3, 0, x, 0.5, 0.5)) : VhVector(3, 0, x, 0.5, 0.5);
+        const VhVector vb = b.Get() ? b->Apply(VhVector(3, 0, x, 0.5, 0.5)) : VhVector(3, 0, x, 0.5, 0.5);
+        if (std::abs(va[0] - vb[0]) > 1e-6) restored = false;
+    }
+    EXPECT_TRUE(restored || sumDevice >= sumReference - 1e-9)
+        << "sum " << sumDevice << " reference " << sumReference;
+}
