@@ -72,13 +72,6 @@ VhObjectPtr<VhTrafo> PassThroughSamples(VhTrafo* chain, const VhMatrix& device,
     return VhObjectPtr<VhTrafo>(set.Get());
 }
 
-VhMatrix Converted(VhColorType type, const VhMatrix& m)
-{
-    VhMatrix out;
-    VhConvertColorMatrix(out, type, m);
-    return out;
-}
-
 int32_t LutFitFlags(const VhMatrix& measured)
 {
     return VhIsDeviceColorType(measured.GetType()) ? (VhColorLutKeepInRange | VhLearnClipShares)
@@ -226,8 +219,10 @@ VhTrafo* VhBuildColorModel(const VhMatrix& device, const VhMatrix& measured, int
         VhCompleteDeviceCorners(p, q);
     if (!(word & VhModelKeepSpectra))
     {
-        if (VhIsDensityOrSpectralColorType(p.GetType())) p = Converted(VhColorTypeLab, p);
-        if (VhIsDensityOrSpectralColorType(q.GetType())) q = Converted(VhColorTypeLab, q);
+        if (VhIsDensityOrSpectralColorType(p.GetType()))
+            p = VhConvertColorMatrix(VhColorTypeLab, p);
+        if (VhIsDensityOrSpectralColorType(q.GetType()))
+            q = VhConvertColorMatrix(VhColorTypeLab, q);
     }
     if ((word & VhModelLinearize) && VhIsDeviceColorType(p.GetType()) &&
         VhIsCIEColorType(q.GetType()))
@@ -247,7 +242,8 @@ VhTrafo* VhBuildColorModel(const VhMatrix& device, const VhMatrix& measured, int
     if (word & VhModelExact)
     {
         const VhColorType type = chain->GetDstType(p.GetType());
-        VhObjectPtr<VhTrafo> exact = PassThroughSamples(chain.Get(), p, Converted(type, q), s, 0.1);
+        VhObjectPtr<VhTrafo> exact =
+            PassThroughSamples(chain.Get(), p, VhConvertColorMatrix(type, q), s, 0.1);
         chain = VhObjectPtr<VhTrafoList>(new VhTrafoList, true);
         chain->Append(exact.Get(), false);
     }
@@ -371,7 +367,7 @@ void VhCompleteDeviceCorners(VhMatrix& device, VhMatrix& measured)
         // The ink model speaks in inks: RGB goes through CMY for the fit and for the estimates.
         const bool rgb = device.GetType() == VhColorTypeRGB;
         VhObjectPtr<VhSubstractiveInkTrafo> inks(new VhSubstractiveInkTrafo, true);
-        inks->SetSamples(rgb ? Converted(VhColorTypeCMY, device) : device, measured);
+        inks->SetSamples(VhInkValues(device), measured);
         inks->FitToSamples();
         VhObjectPtr<VhTrafoList> list(new VhTrafoList, true);
         if (rgb) list->Append(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeCMY), true);

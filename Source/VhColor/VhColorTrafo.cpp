@@ -486,6 +486,18 @@ VhMatrix& VhConvertColorMatrix(VhMatrix& out, VhColorType type, const VhMatrix& 
     return SharedConverter().ConvertColorMatrix(out, type, in);
 }
 
+VhMatrix VhConvertColorMatrix(VhColorType type, const VhMatrix& in)
+{
+    VhMatrix out;
+    return VhConvertColorMatrix(out, type, in);
+}
+
+VhMatrix VhInkValues(const VhMatrix& device)
+{
+    return device.GetType() == VhColorTypeRGB ? VhConvertColorMatrix(VhColorTypeCMY, device)
+                                              : device;
+}
+
 VhVector& VhColorToNorm(VhVector& out, const VhVector& in)
 {
     const VhColorType type = in.GetType();

@@ -97,6 +97,9 @@ public:
 VhVector& VhConvertColor(VhVector& out, VhColorType type, const VhVector& in);
 VhVector VhConvertColor(VhColorType type, const VhVector& in);
 VhMatrix& VhConvertColorMatrix(VhMatrix& out, VhColorType type, const VhMatrix& in);
+VhMatrix VhConvertColorMatrix(VhColorType type, const VhMatrix& in);
+// Device values as ink amounts: RGB becomes CMY, so that a larger value always means more ink.
+VhMatrix VhInkValues(const VhMatrix& device);
 
 VhVector& VhColorToNorm(VhVector& out, const VhVector& in);
 VhVector& VhNormToColor(VhVector& out, const VhVector& in, VhColorType type);

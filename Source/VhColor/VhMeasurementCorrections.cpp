@@ -36,19 +36,6 @@ void CheckChartPair(const VhMatrix& device, const VhMatrix& measured)
                                         .CStr());
 }
 
-VhMatrix Converted(VhColorType type, const VhMatrix& m)
-{
-    VhMatrix out;
-    VhConvertColorMatrix(out, type, m);
-    return out;
-}
-
-// RGB as CMY, so that a larger value always means more ink.
-VhMatrix InkValues(const VhMatrix& device)
-{
-    return device.GetType() == VhColorTypeRGB ? Converted(VhColorTypeCMY, device) : device;
-}
-
 VhObjectPtr<VhTrafo> ChartModel(const VhMatrix& device, const VhMatrix& measured, int32_t method)
 {
     VhTrafo* model = VhBuildColorModel(device, measured, method, nullptr);
@@ -167,15 +154,15 @@ VhMatrix& VhEnforceMonotonicity(VhMatrix& out, const VhMatrix& device, const VhM
     CheckChartPair(device, measured);
     const int32_t n = device.GetCols();
     PatchProgress report(progress, n);
-    const VhMatrix ink = InkValues(device);
-    VhMatrix work = Converted(VhColorTypeXYZ, measured);
+    const VhMatrix ink = VhInkValues(device);
+    VhMatrix work = VhConvertColorMatrix(VhColorTypeXYZ, measured);
     work.Unshare();
     // Other modes compare each patch with its own measurements, which never asks for a change.
     if (mode == 0 && n > 1)
     {
         const VhObjectPtr<VhTrafo> model = ChartModel(device, measured, ReferenceModelMethod);
         const std::vector<double> reference =
-            ColumnSums(Converted(VhColorTypeXYZ, model->ApplyMatrix(device)));
+            ColumnSums(VhConvertColorMatrix(VhColorTypeXYZ, model->ApplyMatrix(device)));
         std::vector<double> sums = ColumnSums(work);
         for (int32_t i = 0; i < n - 1; ++i)
         {
@@ -196,7 +183,7 @@ VhMatrix& VhEnforceMonotonicity(VhMatrix& out, const VhMatrix& device, const VhM
     }
     const VhColorType type =
         VhIsSpectralColorType(measured.GetType()) ? VhColorTypeLab : measured.GetType();
-    VhMatrix result = Converted(type, work);
+    VhMatrix result = VhConvertColorMatrix(type, work);
     report.Done();
     out = result;
     return out;
@@ -205,7 +192,7 @@ VhMatrix& VhEnforceMonotonicity(VhMatrix& out, const VhMatrix& device, const VhM
 VhMatrix& VhCorrectRampOrder(VhMatrix& out, const VhMatrix& device, const VhMatrix& measured)
 {
     CheckChartPair(device, measured);
-    const VhMatrix ink = InkValues(device);
+    const VhMatrix ink = VhInkValues(device);
     VhMatrix result(measured);
     result.Unshare();
     const VhVector paperInk = VhWhiteColor(ink.GetType());
@@ -235,7 +222,7 @@ VhMatrix& VhLimitLightnessRange(VhMatrix& out, const VhMatrix& device, const VhM
     CheckChartPair(device, measured);
     const int32_t n = device.GetCols();
     PatchProgress report(progress, n);
-    const VhMatrix lab = Converted(VhColorTypeLab, measured);
+    const VhMatrix lab = VhConvertColorMatrix(VhColorTypeLab, measured);
     VhVector black, paper;
     VhGetPaperAndBlack(device, lab, black, paper);
     const double lightest = paper.GetValue(0) + PaperMargin;

@@ -64,19 +64,6 @@ VhVector LimitChange(const VhVector& x, const VhVector& c, double limit)
     return out;
 }
 
-VhMatrix Converted(VhColorType type, const VhMatrix& m)
-{
-    VhMatrix out;
-    VhConvertColorMatrix(out, type, m);
-    return out;
-}
-
-// Device values of an RGB device are modelled as CMY.
-VhMatrix ModelDevice(const VhMatrix& device)
-{
-    return device.GetType() == VhColorTypeRGB ? Converted(VhColorTypeCMY, device) : device;
-}
-
 VhObjectPtr<VhTrafo> NewModel(VhTrafo* model)
 {
     if (!model) VH_THROW_MSG(VhPtrInvalid, "no colour model could be built from the samples");
@@ -210,7 +197,7 @@ VhMatrix VhSmoothing::LeftOut(const VhMatrix& measured, const VhMatrix& device,
 VhMatrix VhSmoothing::ResidualSmoothed(const VhMatrix& measuredIn, const VhMatrix& deviceIn,
                                        VhProgress* progress) const
 {
-    const VhMatrix device = ModelDevice(deviceIn);
+    const VhMatrix device = VhInkValues(deviceIn);
     VhMatrix measured;
     if (VhIsCIEColorType(measuredIn.GetType()))
         VhConvertCIEColorMatrix(measured, VhColorTypeLab, measuredIn);
@@ -227,7 +214,7 @@ VhMatrix VhSmoothing::ResidualSmoothed(const VhMatrix& measuredIn, const VhMatri
     const VhObjectPtr<VhTrafo> model =
         channels == 4 ? NewModel(VhBuildColorModel(device, measured, ModelWord, &sub))
                       : InkModel(device, measured, channels < 4 ? 11 : 6, &sub);
-    const VhMatrix predicted = Converted(measured.GetType(), model->ApplyMatrix(device));
+    const VhMatrix predicted = VhConvertColorMatrix(measured.GetType(), model->ApplyMatrix(device));
     if (predicted.GetCols() != n || predicted.GetRows() != measured.GetRows())
         VH_THROW_MSG(VhDimMismatch,
                      VhString::Format("the printer model gives %d values for %d measured channels",
@@ -304,6 +291,6 @@ VhMatrix VhSmoothing::ModelPredicted(const VhMatrix& measured, const VhMatrix& d
     if (measured.GetCols() == 0) return measured;
     if (deviceIn.GetRows() > 4)
         return InkModel(deviceIn, measured, 11, progress)->ApplyMatrix(deviceIn);
-    const VhMatrix device = ModelDevice(deviceIn);
+    const VhMatrix device = VhInkValues(deviceIn);
     return NewModel(VhBuildColorModel(device, measured, ModelWord, progress))->ApplyMatrix(device);
 }

@@ -192,7 +192,8 @@ TEST(AmbrixMeasurementPreparationTest, PrinterDataPassTheRampOrderCorrectionFirs
         {"three steps reversed", {0, 25, 50, 75, 100}, {0, .75, .5, .25, 1}, {0, .25, .5, .75, 1}},
     };
     const double paper[3] = {94, 1, -6}, cyan[3] = {55, -37, -50};
-    auto along = [&](double t) {
+    auto along = [&](double t)
+    {
         return std::vector<double>{paper[0] + t * (cyan[0] - paper[0]),
                                    paper[1] + t * (cyan[1] - paper[1]),
                                    paper[2] + t * (cyan[2] - paper[2])};
@@ -239,7 +240,8 @@ TEST(AmbrixMeasurementPreparationTest, CorrectionWordsRunTheirPartsInOrder)
     }
     // Each word runs, in this order: smoothing against a printer model, monotony, lightness
     // range, half-way model prediction, model prediction.
-    auto expected = [&](std::vector<int32_t> words) {
+    auto expected = [&](std::vector<int32_t> words)
+    {
         VhMatrix m = printed;
         m.Unshare();
         for (int32_t word : words)
@@ -265,9 +267,9 @@ TEST(AmbrixMeasurementPreparationTest, CorrectionWordsRunTheirPartsInOrder)
         std::vector<int32_t> parsed;
     };
     const Row rows[] = {
-        {"0", {}},      {"abc", {}},        {"", {}},     {"1", {1}},    {"2", {2}},
-        {"4", {4}},     {"8", {8}},         {"16", {16}}, {"2 1", {2, 1}}, {"1 2", {1, 2}},
-        {"12", {12}},   {"4 8", {4, 8}},    {"31", {31}}, {"30", {30}},
+        {"0", {}},    {"abc", {}},     {"", {}},     {"1", {1}},      {"2", {2}},
+        {"4", {4}},   {"8", {8}},      {"16", {16}}, {"2 1", {2, 1}}, {"1 2", {1, 2}},
+        {"12", {12}}, {"4 8", {4, 8}}, {"31", {31}}, {"30", {30}},
     };
     for (const Row& row : rows)
     {
