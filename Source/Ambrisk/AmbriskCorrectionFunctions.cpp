@@ -17,8 +17,8 @@ extern "C" int32_t VhCorrectionSetData(VhCorrectionRef, int32_t, const VhVectorD
     return VhUndefProc;
 }
 
-extern "C" int32_t VhCorrectionGetDataInfo(VhCorrectionRef, int32_t*, int32_t*, int32_t*,
-                                           int32_t*, int32_t*)
+extern "C" int32_t VhCorrectionGetDataInfo(VhCorrectionRef, int32_t*, int32_t*, int32_t*, int32_t*,
+                                           int32_t*)
 {
     return VhUndefProc;
 }

@@ -15,7 +15,6 @@ constinit AmbriskPluginImpl gBuiltInTable;
 
 AmbriskPlugin* gAmbriskPlugin = &gBuiltInTable;
 
-
 AmbriskPluginImpl::~AmbriskPluginImpl()
 {
     VhLibrary::Delete(m_Library);
@@ -28,7 +27,8 @@ void AmbriskPluginImpl::LoadEnginePlugin(const VhString& path)
     VhLibrary::Delete(m_Library);
     m_Library = library;
     m_Table = EngineApiTable();
-#define VH_BIND(name) m_Table.name = reinterpret_cast<decltype(m_Table.name)>(library->GetProc(#name));
+#define VH_BIND(name)                                                                              \
+    m_Table.name = reinterpret_cast<decltype(m_Table.name)>(library->GetProc(#name));
 #define VH_BIND_INT(name, params, args, empty) VH_BIND(name)
 #define VH_BIND_VALUE(name, params, args) VH_BIND(name)
 #define VH_BIND_PTR(type, name, params, args) VH_BIND(name)
@@ -62,60 +62,60 @@ void AmbriskPluginImpl::BindBuiltInEngine()
     m_Table = AmbriskBuiltInTable();
 }
 
-#define VH_CALL_INT(name, params, args, empty)                                                    \
-    int32_t AmbriskPluginImpl::name params                                                        \
-    {                                                                                             \
-        if (!m_Table.name) return empty;                                                          \
-        try                                                                                       \
-        {                                                                                         \
-            return m_Table.name args;                                                             \
-        }                                                                                         \
-        catch (const VhError& error)                                                              \
-        {                                                                                         \
-            return error.GetCode();                                                               \
-        }                                                                                         \
-        catch (...)                                                                               \
-        {                                                                                         \
-            return VhUnexpectedErr;                                                               \
-        }                                                                                         \
+#define VH_CALL_INT(name, params, args, empty)                                                     \
+    int32_t AmbriskPluginImpl::name params                                                         \
+    {                                                                                              \
+        if (!m_Table.name) return empty;                                                           \
+        try                                                                                        \
+        {                                                                                          \
+            return m_Table.name args;                                                              \
+        }                                                                                          \
+        catch (const VhError& error)                                                               \
+        {                                                                                          \
+            return error.GetCode();                                                                \
+        }                                                                                          \
+        catch (...)                                                                                \
+        {                                                                                          \
+            return VhUnexpectedErr;                                                                \
+        }                                                                                          \
     }
-#define VH_CALL_VALUE(name, params, args)                                                         \
-    int32_t AmbriskPluginImpl::name params                                                        \
-    {                                                                                             \
-        if (!m_Table.name) return 0;                                                              \
-        try                                                                                       \
-        {                                                                                         \
-            return m_Table.name args;                                                             \
-        }                                                                                         \
-        catch (...)                                                                               \
-        {                                                                                         \
-            return 0;                                                                             \
-        }                                                                                         \
+#define VH_CALL_VALUE(name, params, args)                                                          \
+    int32_t AmbriskPluginImpl::name params                                                         \
+    {                                                                                              \
+        if (!m_Table.name) return 0;                                                               \
+        try                                                                                        \
+        {                                                                                          \
+            return m_Table.name args;                                                              \
+        }                                                                                          \
+        catch (...)                                                                                \
+        {                                                                                          \
+            return 0;                                                                              \
+        }                                                                                          \
     }
-#define VH_CALL_PTR(type, name, params, args)                                                     \
-    type AmbriskPluginImpl::name params                                                           \
-    {                                                                                             \
-        if (!m_Table.name) return nullptr;                                                        \
-        try                                                                                       \
-        {                                                                                         \
-            return m_Table.name args;                                                             \
-        }                                                                                         \
-        catch (...)                                                                               \
-        {                                                                                         \
-            return nullptr;                                                                       \
-        }                                                                                         \
+#define VH_CALL_PTR(type, name, params, args)                                                      \
+    type AmbriskPluginImpl::name params                                                            \
+    {                                                                                              \
+        if (!m_Table.name) return nullptr;                                                         \
+        try                                                                                        \
+        {                                                                                          \
+            return m_Table.name args;                                                              \
+        }                                                                                          \
+        catch (...)                                                                                \
+        {                                                                                          \
+            return nullptr;                                                                        \
+        }                                                                                          \
     }
-#define VH_CALL_VOID(name, params, args)                                                          \
-    void AmbriskPluginImpl::name params                                                           \
-    {                                                                                             \
-        if (!m_Table.name) return;                                                                \
-        try                                                                                       \
-        {                                                                                         \
-            m_Table.name args;                                                                    \
-        }                                                                                         \
-        catch (...)                                                                               \
-        {                                                                                         \
-        }                                                                                         \
+#define VH_CALL_VOID(name, params, args)                                                           \
+    void AmbriskPluginImpl::name params                                                            \
+    {                                                                                              \
+        if (!m_Table.name) return;                                                                 \
+        try                                                                                        \
+        {                                                                                          \
+            m_Table.name args;                                                                     \
+        }                                                                                          \
+        catch (...)                                                                                \
+        {                                                                                          \
+        }                                                                                          \
     }
 VH_ENGINE_API_LIST(VH_CALL_INT, VH_CALL_VALUE, VH_CALL_PTR, VH_CALL_VOID)
 #undef VH_CALL_INT

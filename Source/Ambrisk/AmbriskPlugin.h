@@ -63,7 +63,10 @@ public:
     void ReleaseEnginePlugin() override;
     void BindBuiltInEngine() override;
 
-    const EngineApiTable& GetTable() const { return m_Table; }
+    const EngineApiTable& GetTable() const
+    {
+        return m_Table;
+    }
 
 #define VH_CALL_INT(name, params, args, empty) int32_t name params override;
 #define VH_CALL_VALUE(name, params, args) int32_t name params override;
@@ -122,6 +125,9 @@ constexpr AmbriskPluginImpl::EngineApiTable AmbriskBuiltInTable()
     VH_BUILT_IN(VhNewVhTrafoRef)
     VH_BUILT_IN(VhNewCustomTrafoRef)
     VH_BUILT_IN(VhFreeVhTrafoRef)
+    VH_BUILT_IN(VhFreeVhLinearizationRef)
+    VH_BUILT_IN(VhFreeVhLink8Ref)
+    VH_BUILT_IN(VhFreeVhLink16Ref)
     VH_BUILT_IN(VhConcatenateTrafos)
     VH_BUILT_IN(VhGetTrafoSrcDim)
     VH_BUILT_IN(VhGetTrafoDstDim)

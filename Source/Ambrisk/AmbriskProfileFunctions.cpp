@@ -35,8 +35,7 @@ VhICCProfile* Profile(VhICCProfileRef ref)
 }
 
 // Hands a finished chain to a new handle, or releases it and answers the error's code.
-template <typename Build>
-int32_t MakeChain(VhTrafoRef* out, Build build)
+template <typename Build> int32_t MakeChain(VhTrafoRef* out, Build build)
 {
     VhObjectPtr<VhTrafoList> list(new VhTrafoList, true);
     try
@@ -138,9 +137,9 @@ extern "C" int32_t VhGetICCProfileTrafo(VhTrafoRef* out, VhICCProfileRef profile
     if (!out || !profile) return VhArgErr;
     try
     {
-        VhTrafo* trafo = toPCS ? Profile(profile)->CreateDeviceToPCSTrafo(intent, VhICCOwnTables,
-                                                                          nullptr)
-                               : Profile(profile)->CreatePCSToDeviceTrafo(intent);
+        VhTrafo* trafo =
+            toPCS ? Profile(profile)->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr)
+                  : Profile(profile)->CreatePCSToDeviceTrafo(intent);
         *out = VhABXTrafoNew(trafo, true);
         return 0;
     }
@@ -156,11 +155,14 @@ extern "C" int32_t VhConcatICCProfileRefs(VhTrafoRef* out, int32_t count,
 {
     if (!out) return VhArgErr;
     if (!profiles) return VhArgErr;
-    return MakeChain(out, [&](VhTrafoList* list) {
-        std::vector<VhICCProfile*> chain(std::max(count, 0));
-        for (int32_t i = 0; i < count; ++i) chain[i] = Profile(profiles[i]);
-        VhICCConcatenate(list, count, chain.data(), intents, 0);
-    });
+    return MakeChain(out,
+                     [&](VhTrafoList* list)
+                     {
+                         std::vector<VhICCProfile*> chain(std::max(count, 0));
+                         for (int32_t i = 0; i < count; ++i)
+                             chain[i] = Profile(profiles[i]);
+                         VhICCConcatenate(list, count, chain.data(), intents, 0);
+                     });
 }
 
 extern "C" int32_t VhConcatICCProfiles(VhTrafoRef* out, int32_t count, const VhFileSpecRef* specs,
@@ -174,27 +176,31 @@ extern "C" int32_t VhConcatICCProfilesEx(VhTrafoRef* out, int32_t srcType, int32
                                          const int32_t* intents)
 {
     if (!out) return VhArgErr;
-    return MakeChain(out, [&](VhTrafoList* list) {
-        const auto src = static_cast<VhColorType>(srcType);
-        const auto dst = static_cast<VhColorType>(dstType);
-        if (src) list->Append(new VhDefaultColorTrafo(src, src), true);
-        std::vector<const VhFileSpec*> files;
-        if (specs)
+    return MakeChain(
+        out,
+        [&](VhTrafoList* list)
         {
-            files.resize(std::max(count, 0));
-            for (int32_t i = 0; i < count; ++i) files[i] = Spec(specs[i]);
-        }
-        VhICCConcatenateFiles(list, count, specs ? files.data() : nullptr, intents, 0);
-        const VhColorType chainType = list->GetDstType(src);
-        if (dst == 0 || dst == chainType) return;
-        if (!VhIsCIEColorType(dst) || !VhIsCIEColorType(chainType))
-            throw VhError(VhWrongDataType,
-                          (VhString("The chain ends in ") + VhColorTypeName(chainType) +
-                           ", which cannot be turned into " + VhColorTypeName(dst))
-                              .CStr(),
-                          "AmbriskCMM", 0);
-        list->Append(new VhDefaultColorTrafo(0, dst), true);
-    });
+            const auto src = static_cast<VhColorType>(srcType);
+            const auto dst = static_cast<VhColorType>(dstType);
+            if (src) list->Append(new VhDefaultColorTrafo(src, src), true);
+            std::vector<const VhFileSpec*> files;
+            if (specs)
+            {
+                files.resize(std::max(count, 0));
+                for (int32_t i = 0; i < count; ++i)
+                    files[i] = Spec(specs[i]);
+            }
+            VhICCConcatenateFiles(list, count, specs ? files.data() : nullptr, intents, 0);
+            const VhColorType chainType = list->GetDstType(src);
+            if (dst == 0 || dst == chainType) return;
+            if (!VhIsCIEColorType(dst) || !VhIsCIEColorType(chainType))
+                throw VhError(VhWrongDataType,
+                              (VhString("The chain ends in ") + VhColorTypeName(chainType) +
+                               ", which cannot be turned into " + VhColorTypeName(dst))
+                                  .CStr(),
+                              "AmbriskCMM", 0);
+            list->Append(new VhDefaultColorTrafo(0, dst), true);
+        });
 }
 
 extern "C" VhFileSpecRef VhNewFileSpecRef(void)

@@ -37,8 +37,7 @@ void SetLastError(const char* text)
     gLastErrorString[LastErrorSize - 1] = 0;
 }
 
-template <typename Work>
-int32_t Guarded(Work work)
+template <typename Work> int32_t Guarded(Work work)
 {
     try
     {
@@ -51,8 +50,7 @@ int32_t Guarded(Work work)
     }
 }
 
-template <typename Profiler>
-VhProfilerRef NewProfiler()
+template <typename Profiler> VhProfilerRef NewProfiler()
 {
     try
     {
@@ -81,33 +79,36 @@ extern "C" void VhFreeVhProfilerRef(VhProfilerRef profiler)
 }
 
 extern "C" int32_t VhSetProfilerData(VhProfilerRef profiler, int32_t count,
-                                     const VhVectorDataSet* device,
-                                     const VhVectorDataSet* measured)
+                                     const VhVectorDataSet* device, const VhVectorDataSet* measured)
 {
     if (!profiler) return VhArgErr;
-    return Guarded([&] {
-        Profiler(profiler)->SetDCSData(count, device);
-        Profiler(profiler)->SetPCSData(count, measured);
-    });
+    return Guarded(
+        [&]
+        {
+            Profiler(profiler)->SetDCSData(count, device);
+            Profiler(profiler)->SetPCSData(count, measured);
+        });
 }
 
 extern "C" int32_t VhSetProfilerTrafo(VhProfilerRef profiler, VhTrafoRef trafo)
 {
     if (!profiler) return VhArgErr;
-    return Guarded([&] {
-        Profiler(profiler)->SetDeviceModel(VhABXTrafoGet(static_cast<VhABXTrafo*>(trafo)));
-    });
+    return Guarded(
+        [&]
+        { Profiler(profiler)->SetDeviceModel(VhABXTrafoGet(static_cast<VhABXTrafo*>(trafo))); });
 }
 
 extern "C" int32_t VhCalcProfile(VhProfilerRef profiler, VhICCProfileRef profile,
                                  VhProgressFunc progress, void* userData)
 {
     if (!profiler || !profile) return VhArgErr;
-    return Guarded([&] {
-        VhCallBackProgress callBack(progress, userData);
-        Profiler(profiler)->CalcProfileByType(&callBack);
-        *static_cast<VhICCProfile*>(profile) = Profiler(profiler)->GetProfile();
-    });
+    return Guarded(
+        [&]
+        {
+            VhCallBackProgress callBack(progress, userData);
+            Profiler(profiler)->CalcProfileByType(&callBack);
+            *static_cast<VhICCProfile*>(profile) = Profiler(profiler)->GetProfile();
+        });
 }
 
 extern "C" int32_t VhSaveProfile(VhProfilerRef profiler, VhFileSpecRef spec,
@@ -140,7 +141,8 @@ extern "C" int32_t VhGetProfilerOption(VhProfilerRef profiler, const char* key, 
 {
     if (!key) return VhArgErr;
     VhString text;
-    if (strcmp(key, "Version") == 0) text = EngineVersion;
+    if (strcmp(key, "Version") == 0)
+        text = EngineVersion;
     else if (strcmp(key, "LastErrorString") == 0)
     {
         const std::lock_guard<std::mutex> lock(gLastErrorLock);
@@ -184,8 +186,7 @@ extern "C" int32_t VhSetMixProfilerProfile(VhProfilerRef profiler, VhFileSpecRef
 }
 
 // Links between two profiles come with the device-link transform and reference links.
-extern "C" int32_t VhLinkProfiles2Trafo(VhTrafoRef*, VhFileSpecRef, VhFileSpecRef, int32_t,
-                                        int32_t)
+extern "C" int32_t VhLinkProfiles2Trafo(VhTrafoRef*, VhFileSpecRef, VhFileSpecRef, int32_t, int32_t)
 {
     return VhUndefProc;
 }
@@ -198,8 +199,7 @@ extern "C" int32_t VhLinkProfiles(VhFileSpecRef, VhFileSpecRef, VhFileSpecRef, i
 
 extern "C" int32_t VhLinkProfilesEx(VhFileSpecRef, VhFileSpecRef, VhFileSpecRef, int32_t,
                                     const VhVectorDataSet*, const VhVectorDataSet*,
-                                    const VhVectorDataSet*, int32_t, int32_t, VhProgressFunc,
-                                    void*)
+                                    const VhVectorDataSet*, int32_t, int32_t, VhProgressFunc, void*)
 {
     return VhUndefProc;
 }

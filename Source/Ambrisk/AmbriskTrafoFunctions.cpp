@@ -36,7 +36,8 @@ VhVector ReadColor(const VhRefArray<VhString>& tokens, int32_t& next)
         return VhVector();
     }
     VhVector color(channels, type);
-    for (int32_t c = 0; c < channels; ++c) color[c] = tokens.GetAt(next++).ToDouble();
+    for (int32_t c = 0; c < channels; ++c)
+        color[c] = tokens.GetAt(next++).ToDouble();
     VhLimitColor(color, 0.0);
     return color;
 }
@@ -44,8 +45,7 @@ VhVector ReadColor(const VhRefArray<VhString>& tokens, int32_t& next)
 // The replacement transform of the handle, made around the handle's transform when it is none.
 VhReplaceColorTrafo* ReplaceTrafo(VhABXTrafo* handle)
 {
-    auto* replace = static_cast<VhReplaceColorTrafo*>(
-        VhABXTrafoGet(handle, "VhReplaceColorTrafo"));
+    auto* replace = static_cast<VhReplaceColorTrafo*>(VhABXTrafoGet(handle, "VhReplaceColorTrafo"));
     if (replace) return replace;
     replace = new VhReplaceColorTrafo(handle->m_Trafo, false);
     VhABXTrafoSet(handle, replace, true);
@@ -58,12 +58,14 @@ int32_t AddReplacement(VhABXTrafo* handle, const char* value, int32_t colorCount
     VhString(value ? value : "").Tokenize(tokens, " \t\r\n");
     int32_t next = 0;
     VhVector colors[4];
-    for (int32_t i = 0; i < colorCount; ++i) colors[i] = ReadColor(tokens, next);
+    for (int32_t i = 0; i < colorCount; ++i)
+        colors[i] = ReadColor(tokens, next);
     int32_t kind = 0;
     double tolerance = 1.0;
     for (; next + 1 < tokens.GetCount(); next += 2)
     {
-        if (tokens.GetAt(next).CompareNoCase("Mode") == 0) kind = tokens.GetAt(next + 1).ToLong();
+        if (tokens.GetAt(next).CompareNoCase("Mode") == 0)
+            kind = tokens.GetAt(next + 1).ToLong();
         else if (tokens.GetAt(next).CompareNoCase("Tolerance") == 0)
             tolerance = tokens.GetAt(next + 1).ToDouble();
     }
@@ -73,7 +75,8 @@ int32_t AddReplacement(VhABXTrafo* handle, const char* value, int32_t colorCount
     if (kind != VhReplaceColorTrafo::ListBypass && kind != VhReplaceColorTrafo::ListInput &&
         kind != VhReplaceColorTrafo::ListOutput)
         VH_THROW_MSG(VhArgErr, "A colour replacement's mode is 1, 2 or 4");
-    if (colorCount == 2) replace->AddReplacement(colors[0], colors[1], kind, tolerance);
+    if (colorCount == 2)
+        replace->AddReplacement(colors[0], colors[1], kind, tolerance);
     else
         replace->AddGradientReplacement(colors[0], colors[1], colors[2], colors[3], kind,
                                         tolerance);
@@ -99,8 +102,7 @@ extern "C" VhTrafoRef VhNewCustomTrafoRef(int32_t srcDim, int32_t dstDim, int32_
     try
     {
         return VhABXTrafoNew(new VhCallbackTrafo(srcDim, dstDim, static_cast<VhColorType>(srcType),
-                                                 static_cast<VhColorType>(dstType), func,
-                                                 userData),
+                                                 static_cast<VhColorType>(dstType), func, userData),
                              true);
     }
     catch (...)
@@ -113,6 +115,11 @@ extern "C" void VhFreeVhTrafoRef(VhTrafoRef trafo)
 {
     delete Handle(trafo);
 }
+
+// Linearizations and links are transform handles: one free function serves them all.
+extern "C" void VhFreeVhLinearizationRef(VhTrafoRef) __attribute__((alias("VhFreeVhTrafoRef")));
+extern "C" void VhFreeVhLink8Ref(VhTrafoRef) __attribute__((alias("VhFreeVhTrafoRef")));
+extern "C" void VhFreeVhLink16Ref(VhTrafoRef) __attribute__((alias("VhFreeVhTrafoRef")));
 
 extern "C" VhTrafoRef VhConcatenateTrafos(VhTrafoRef t1, VhTrafoRef t2, VhTrafoRef t3,
                                           VhTrafoRef t4, VhTrafoRef t5, VhTrafoRef t6)

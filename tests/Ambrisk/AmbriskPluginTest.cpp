@@ -38,19 +38,37 @@ std::vector<Entry> Entries(const AmbriskPluginImpl::EngineApiTable& table)
 }
 
 // Entries whose built-in functions are still to come.
-const char* const kPending[] = {
-    "VhGetProfilerSeparation",  "VhNewVhLinearizationRef", "VhFreeVhLinearizationRef",
-    "VhCalcLinearization",      "VhCalcReferenceLinearization", "VhCalcGrayBalance",
-    "VhAdjustGrayBalance",      "VhLimitSlope",            "VhNewVhLink8Ref",
-    "VhFreeVhLink8Ref",         "VhColorTrafo2Link8",      "VhLink8Match",
-    "VhLink8MatchPlanes",       "VhSaveLink8",             "VhLoadLink8",
-    "VhSaveLink8ToMemory",      "VhLoadLink8FromMemory",   "VhNewVhLink16Ref",
-    "VhFreeVhLink16Ref",        "VhColorTrafo2Link16",     "VhLink16Match",
-    "VhLink16MatchPlanes",      "VhSaveLink16",            "VhLoadLink16",
-    "VhSaveLink16ToMemory",     "VhLoadLink16FromMemory",  "VhNewVhMCLink8Ref",
-    "VhDLProfiles2MCLink8",     "VhDLTrafos2MCLink8",      "VhNewVhMCLink16Ref",
-    "VhDLProfiles2MCLink16",    "VhDLTrafos2MCLink16",     "VhGetProfileOption",
-    "VhSetProfileOption"};
+const char* const kPending[] = {"VhGetProfilerSeparation",
+                                "VhNewVhLinearizationRef",
+                                "VhCalcLinearization",
+                                "VhCalcReferenceLinearization",
+                                "VhCalcGrayBalance",
+                                "VhAdjustGrayBalance",
+                                "VhLimitSlope",
+                                "VhNewVhLink8Ref",
+                                "VhColorTrafo2Link8",
+                                "VhLink8Match",
+                                "VhLink8MatchPlanes",
+                                "VhSaveLink8",
+                                "VhLoadLink8",
+                                "VhSaveLink8ToMemory",
+                                "VhLoadLink8FromMemory",
+                                "VhNewVhLink16Ref",
+                                "VhColorTrafo2Link16",
+                                "VhLink16Match",
+                                "VhLink16MatchPlanes",
+                                "VhSaveLink16",
+                                "VhLoadLink16",
+                                "VhSaveLink16ToMemory",
+                                "VhLoadLink16FromMemory",
+                                "VhNewVhMCLink8Ref",
+                                "VhDLProfiles2MCLink8",
+                                "VhDLTrafos2MCLink8",
+                                "VhNewVhMCLink16Ref",
+                                "VhDLProfiles2MCLink16",
+                                "VhDLTrafos2MCLink16",
+                                "VhGetProfileOption",
+                                "VhSetProfileOption"};
 
 bool IsPending(const char* name)
 {
@@ -80,6 +98,8 @@ TEST(AmbriskPluginTest, ProcessTableHoldsTheBuiltInFunctions)
     }
     EXPECT_EQ(table.GetTable().VhNewVhProfilerRef, &VhNewVhProfilerRef);
     EXPECT_EQ(table.GetTable().VhFreeMemory, &VhFreeMemory);
+    EXPECT_EQ(table.GetTable().VhFreeVhLink16Ref, table.GetTable().VhFreeVhTrafoRef);
+    EXPECT_EQ(table.GetTable().VhFreeVhLinearizationRef, table.GetTable().VhFreeVhTrafoRef);
     EXPECT_EQ(gAmbriskPlugin->HasEngineFunction(nullptr), 0);
     EXPECT_EQ(gAmbriskPlugin->HasEngineFunction("VhCalcProfile"), 0);
     // Through the table a built-in answers as when called by name.
@@ -97,7 +117,8 @@ TEST(AmbriskPluginTest, PluginBindsOnlyItsExports)
     EXPECT_NE(table->GetTable().VhLimitSlopeEx, nullptr);
 
     int32_t bound = 0;
-    for (const Entry& entry : Entries(table->GetTable())) bound += entry.bound ? 1 : 0;
+    for (const Entry& entry : Entries(table->GetTable()))
+        bound += entry.bound ? 1 : 0;
     EXPECT_EQ(bound, 3);
 
     EXPECT_EQ(table->VhCalcProfile(nullptr, nullptr, nullptr, nullptr), 4242);

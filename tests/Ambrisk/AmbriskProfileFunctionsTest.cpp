@@ -56,19 +56,25 @@ TEST(AmbriskProfileFunctionsTest, FileSpecificationNames)
 {
     Spec spec;
     // ISO-8859-1 bytes become UTF-8; valid UTF-8 stays as it is.
-    EXPECT_EQ(VhName2FileSpec(spec.ref, "/tmp/Pr\xFC" "fung.icc"), spec.ref);
+    EXPECT_EQ(VhName2FileSpec(spec.ref, "/tmp/Pr\xFC"
+                                        "fung.icc"),
+              spec.ref);
     char full[64];
     VhFileSpec2FullName(spec.ref, full, sizeof full);
-    EXPECT_STREQ(full, "/tmp/Pr\xC3\xBC" "fung.icc");
-    VhName2FileSpec(spec.ref, "C:\\Profile\\Pr\xC3\xBC" "fung.icc");
+    EXPECT_STREQ(full, "/tmp/Pr\xC3\xBC"
+                       "fung.icc");
+    VhName2FileSpec(spec.ref, "C:\\Profile\\Pr\xC3\xBC"
+                              "fung.icc");
     VhFileSpec2FullName(spec.ref, full, sizeof full);
-    EXPECT_STREQ(full, "C:/Profile/Pr\xC3\xBC" "fung.icc");
+    EXPECT_STREQ(full, "C:/Profile/Pr\xC3\xBC"
+                       "fung.icc");
 
     // A name longer than the buffer is cut and still ends in a zero byte.
     char name[6];
     memset(name, 'x', sizeof name);
     VhFileSpec2Name(spec.ref, name, sizeof name);
-    EXPECT_STREQ(name, "Pr\xC3\xBC" "f");
+    EXPECT_STREQ(name, "Pr\xC3\xBC"
+                       "f");
     VhFileSpec2Name(nullptr, name, sizeof name);
     EXPECT_STREQ(name, "");
     EXPECT_EQ(VhName2FileSpec(nullptr, "/tmp/a.icc"), nullptr);
@@ -125,8 +131,8 @@ TEST(AmbriskProfileFunctionsTest, ProfileThroughMemoryKeepsItsBytes)
     // One byte short: 6, and the buffer keeps what it held.
     std::vector<uint8_t> small(bytes.size() - 1, 0xAB);
     uint32_t written = 0;
-    EXPECT_EQ(VhWriteProfileToMemory(profile.ref, small.data(),
-                                     static_cast<uint32_t>(small.size()), &written),
+    EXPECT_EQ(VhWriteProfileToMemory(profile.ref, small.data(), static_cast<uint32_t>(small.size()),
+                                     &written),
               VhBufferTooSmall);
     EXPECT_EQ(written, bytes.size());
     EXPECT_EQ(small, std::vector<uint8_t>(bytes.size() - 1, 0xAB));
@@ -181,9 +187,9 @@ TEST(AmbriskProfileFunctionsTest, ConcatenationEdgeCases)
     {
         SCOPED_TRACE(row.name);
         VhTrafoRef out = reinterpret_cast<VhTrafoRef>(1);
-        EXPECT_EQ(VhConcatICCProfilesEx(&out, row.srcType, row.dstType, row.count, specs.data(),
-                                        nullptr),
-                  row.result);
+        EXPECT_EQ(
+            VhConcatICCProfilesEx(&out, row.srcType, row.dstType, row.count, specs.data(), nullptr),
+            row.result);
         EXPECT_EQ(out == nullptr, row.result != 0);
         VhFreeVhTrafoRef(out);
     }

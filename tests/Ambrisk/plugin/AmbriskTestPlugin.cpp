@@ -9,7 +9,7 @@ extern "C" __attribute__((visibility("default"))) int32_t VhCalcProfile(void*, v
 }
 
 extern "C" __attribute__((visibility("default"))) int32_t VhAmbriskSetOption(const char*,
-                                                                              const char*)
+                                                                             const char*)
 {
     throw std::runtime_error("the plug-in failed");
 }
