@@ -141,13 +141,13 @@ extern "C"
     INT(VhColorTrafo2Link8, (VhTrafoRef link, VhTrafoRef trafo, int32_t gridPower),                \
         (link, trafo, gridPower), 0)                                                               \
     INT(VhLink8Match,                                                                              \
-        (VhTrafoRef link, const uint8_t* src, uint8_t* dst, int32_t count, int32_t srcExtra,       \
-         int32_t dstExtra),                                                                        \
-        (link, src, dst, count, srcExtra, dstExtra), 1)                                            \
+        (VhTrafoRef link, int32_t count, const void* src, void* dst, int32_t srcStride,            \
+         int32_t dstStride, VhProgressFunc progress, void* userData),                              \
+        (link, count, src, dst, srcStride, dstStride, progress, userData), 1)                      \
     INT(VhLink8MatchPlanes,                                                                        \
-        (VhTrafoRef link, const uint8_t* const* src, uint8_t* const* dst, int32_t count,           \
-         const int32_t* srcSteps, const int32_t* dstSteps),                                        \
-        (link, src, dst, count, srcSteps, dstSteps), 1)                                            \
+        (VhTrafoRef link, int32_t count, const void* const* srcPlanes, void* const* dstPlanes,     \
+         int32_t srcStride, int32_t dstStride, VhProgressFunc progress, void* userData),           \
+        (link, count, srcPlanes, dstPlanes, srcStride, dstStride, progress, userData), 1)          \
     INT(VhSaveLink8, (VhTrafoRef link, VhFileSpecRef spec), (link, spec), 1)                       \
     INT(VhLoadLink8, (VhTrafoRef link, VhFileSpecRef spec), (link, spec), 1)                       \
     INT(VhSaveLink8ToMemory, (VhTrafoRef link, void* buffer, uint32_t size, uint32_t* written),    \
@@ -159,13 +159,13 @@ extern "C"
     INT(VhColorTrafo2Link16, (VhTrafoRef link, VhTrafoRef trafo, int32_t gridPower),               \
         (link, trafo, gridPower), 1)                                                               \
     INT(VhLink16Match,                                                                             \
-        (VhTrafoRef link, const uint16_t* src, uint16_t* dst, int32_t count, int32_t srcExtra,     \
-         int32_t dstExtra),                                                                        \
-        (link, src, dst, count, srcExtra, dstExtra), 1)                                            \
+        (VhTrafoRef link, int32_t count, const void* src, void* dst, int32_t srcStride,            \
+         int32_t dstStride, VhProgressFunc progress, void* userData),                              \
+        (link, count, src, dst, srcStride, dstStride, progress, userData), 1)                      \
     INT(VhLink16MatchPlanes,                                                                       \
-        (VhTrafoRef link, const uint16_t* const* src, uint16_t* const* dst, int32_t count,         \
-         const int32_t* srcSteps, const int32_t* dstSteps),                                        \
-        (link, src, dst, count, srcSteps, dstSteps), 1)                                            \
+        (VhTrafoRef link, int32_t count, const void* const* srcPlanes, void* const* dstPlanes,     \
+         int32_t srcStride, int32_t dstStride, VhProgressFunc progress, void* userData),           \
+        (link, count, srcPlanes, dstPlanes, srcStride, dstStride, progress, userData), 1)          \
     INT(VhSaveLink16, (VhTrafoRef link, VhFileSpecRef spec), (link, spec), 1)                      \
     INT(VhLoadLink16, (VhTrafoRef link, VhFileSpecRef spec), (link, spec), 1)                      \
     INT(VhSaveLink16ToMemory, (VhTrafoRef link, void* buffer, uint32_t size, uint32_t* written),   \
@@ -174,18 +174,18 @@ extern "C"
         (link, data, size), 1)                                                                     \
     PTR(VhTrafoRef, VhNewVhMCLink8Ref, (void), ())                                                 \
     INT(VhDLProfiles2MCLink8,                                                                      \
-        (VhTrafoRef link, int32_t count, const VhFileSpecRef* specs, int32_t gridPower),           \
-        (link, count, specs, gridPower), 1)                                                        \
+        (VhTrafoRef link, int32_t count, const VhFileSpecRef* specs, const int32_t* gridPowers),   \
+        (link, count, specs, gridPowers), 1)                                                       \
     INT(VhDLTrafos2MCLink8,                                                                        \
-        (VhTrafoRef link, int32_t count, const VhTrafoRef* trafos, int32_t gridPower),             \
-        (link, count, trafos, gridPower), 1)                                                       \
+        (VhTrafoRef link, int32_t count, const VhTrafoRef* trafos, const int32_t* gridPowers),     \
+        (link, count, trafos, gridPowers), 1)                                                      \
     PTR(VhTrafoRef, VhNewVhMCLink16Ref, (void), ())                                                \
     INT(VhDLProfiles2MCLink16,                                                                     \
-        (VhTrafoRef link, int32_t count, const VhFileSpecRef* specs, int32_t gridPower),           \
-        (link, count, specs, gridPower), 1)                                                        \
+        (VhTrafoRef link, int32_t count, const VhFileSpecRef* specs, const int32_t* gridPowers),   \
+        (link, count, specs, gridPowers), 1)                                                       \
     INT(VhDLTrafos2MCLink16,                                                                       \
-        (VhTrafoRef link, int32_t count, const VhTrafoRef* trafos, int32_t gridPower),             \
-        (link, count, trafos, gridPower), 1)                                                       \
+        (VhTrafoRef link, int32_t count, const VhTrafoRef* trafos, const int32_t* gridPowers),     \
+        (link, count, trafos, gridPowers), 1)                                                      \
     PTR(VhProfilerRef, VhNewMixProfilerRef, (void), ())                                            \
     INT(VhSetMixProfilerProfile, (VhProfilerRef profiler, VhFileSpecRef spec), (profiler, spec),   \
         1)                                                                                         \
