@@ -116,7 +116,7 @@ extern "C"
         (profile, buffer, size, written), 1)                                                       \
     INT(VhReadProfileFromMemory, (VhICCProfileRef profile, const void* data, int32_t size),        \
         (profile, data, size), 1)                                                                  \
-    PTR(VhTrafoRef, VhNewVhLinearizationRef, (int32_t type), (type))                               \
+    PTR(VhTrafoRef, VhNewVhLinearizationRef, (void), ())                                           \
     VOID(VhFreeVhLinearizationRef, (VhTrafoRef trafo), (trafo))                                    \
     INT(VhCalcLinearization,                                                                       \
         (VhTrafoRef trafo, int32_t count, const struct VhVectorDataSet* device,                    \
@@ -129,13 +129,14 @@ extern "C"
         (trafo, count, device, measured, refCount, refDevice, refMeasured), 1)                     \
     INT(VhCalcGrayBalance,                                                                         \
         (VhTrafoRef trafo, int32_t count, const struct VhVectorDataSet* device,                    \
-         const struct VhVectorDataSet* measured, int32_t flags),                                   \
-        (trafo, count, device, measured, flags), 1)                                                \
+         const struct VhVectorDataSet* measured),                                                  \
+        (trafo, count, device, measured), 1)                                                       \
     INT(VhAdjustGrayBalance,                                                                       \
         (VhTrafoRef trafo, int32_t count, const struct VhVectorDataSet* device,                    \
-         const struct VhVectorDataSet* measured, int32_t flags),                                   \
-        (trafo, count, device, measured, flags), 1)                                                \
-    INT(VhLimitSlope, (VhTrafoRef trafo, double limit), (trafo, limit), 1)                         \
+         const struct VhVectorDataSet* measured),                                                  \
+        (trafo, count, device, measured), 1)                                                       \
+    INT(VhLimitSlope, (VhTrafoRef trafo, double minimumFactor, double maximumFactor),              \
+        (trafo, minimumFactor, maximumFactor), 1)                                                  \
     PTR(VhTrafoRef, VhNewVhLink8Ref, (void), ())                                                   \
     VOID(VhFreeVhLink8Ref, (VhTrafoRef link), (link))                                              \
     INT(VhColorTrafo2Link8, (VhTrafoRef link, VhTrafoRef trafo, int32_t gridPower),                \

@@ -38,14 +38,7 @@ std::vector<Entry> Entries(const AmbriskPluginImpl::EngineApiTable& table)
 }
 
 // Entries whose built-in functions are still to come.
-const char* const kPending[] = {"VhGetProfilerSeparation",
-                                "VhNewVhLinearizationRef",
-                                "VhCalcLinearization",
-                                "VhCalcReferenceLinearization",
-                                "VhCalcGrayBalance",
-                                "VhAdjustGrayBalance",
-                                "VhLimitSlope",
-                                "VhGetProfileOption",
+const char* const kPending[] = {"VhGetProfilerSeparation", "VhGetProfileOption",
                                 "VhSetProfileOption"};
 
 bool IsPending(const char* name)
