@@ -2,6 +2,7 @@
 #include "VhABXTrafo.h"
 #include "VhBuffer.h"
 #include "VhColorTrafo.h"
+#include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhDensity.h"
 #include "VhError.h"
@@ -10,6 +11,7 @@
 #include "VhICCConcatenation.h"
 #include "VhICCProfile.h"
 #include "VhICCTag.h"
+#include "VhICCTagNumeric.h"
 #include "VhObjectPtr.h"
 #include "VhSafeSave.h"
 #include "VhTrafoList.h"
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace
@@ -341,4 +344,136 @@ extern "C" void* VhNewMemory(int32_t size)
 extern "C" void VhFreeMemory(void* block)
 {
     ::operator delete(block);
+}
+
+namespace
+{
+// A channel-information key: side and colourant number; false for another key.
+bool ParseChannelKey(const char* key, bool& destination, int32_t& channel)
+{
+    static constexpr char Source[] = "ChannelInfo";
+    static constexpr char Destination[] = "DstChannelInfo";
+    const char* number = nullptr;
+    if (strncmp(key, Destination, sizeof Destination - 1) == 0)
+    {
+        destination = true;
+        number = key + sizeof Destination - 1;
+    }
+    else if (strncmp(key, Source, sizeof Source - 1) == 0)
+    {
+        destination = false;
+        number = key + sizeof Source - 1;
+    }
+    else
+        return false;
+    channel = VhString(number).ToLong();
+    return true;
+}
+
+// The colourant table of a side: 'clot' serves the destination side, for names only in device
+// links; 'clrt' serves the rest. Null when the profile has none.
+VhColorantTableTag* ColorantTable(VhICCProfile& profile, bool destination, bool forName)
+{
+    const bool link = profile.GetHeader().deviceClass == VhICCClassLink;
+    const bool out = destination && (link || !forName);
+    VhICCTag* tag = profile.FindTag(out ? VhICCSigColorantTableOut : VhICCSigColorantTable);
+    return tag ? static_cast<VhColorantTableTag*>(tag->CastTo("VhColorantTableTag")) : nullptr;
+}
+
+// Name, colour-type name and values, separated by ',' or ';'; empty pieces stay in place.
+std::vector<std::string> SplitValue(const char* value)
+{
+    std::vector<std::string> tokens(1);
+    for (const char* c = value; *c; ++c)
+    {
+        if (*c == ',' || *c == ';')
+            tokens.emplace_back();
+        else
+            tokens.back() += *c;
+    }
+    return tokens;
+}
+
+// Colourant tables hold their values in the PCS, Lab for device links.
+VhColorType ColorantPCS(VhICCProfile& profile)
+{
+    const VhICCHeader& header = profile.GetHeader();
+    const auto pcs = static_cast<VhColorType>(header.pcs);
+    return header.deviceClass == VhICCClassLink || !VhIsCIEColorType(pcs) ? VhColorTypeLab : pcs;
+}
+} // namespace
+
+extern "C" int32_t VhGetProfileOption(VhICCProfileRef profile, const char* key, char* answer,
+                                      int32_t size)
+{
+    if (!key || !*key) return 0;
+    if (!profile) return VhArgErr;
+    bool destination = false;
+    int32_t channel = 0;
+    if (!ParseChannelKey(key, destination, channel)) return VhArgErr;
+    try
+    {
+        VhICCProfile& p = *Profile(profile);
+        VhColorantTableTag* names = ColorantTable(p, destination, true);
+        VhString name;
+        if (names && channel >= 0 && channel < names->GetCount()) name = names->GetName(channel);
+        if (name.IsEmpty())
+        {
+            const VhICCHeader& header = p.GetHeader();
+            name = VhColorChannelName(
+                static_cast<VhColorType>(destination ? header.pcs : header.colorSpace), channel, 1);
+        }
+        if (name.IsEmpty()) return VhArgErr;
+        VhString text;
+        VhColorantTableTag* values = ColorantTable(p, destination, false);
+        if (values && channel >= 0 && channel < values->GetCount())
+        {
+            const VhVector pcs = values->GetPCSValue(channel, ColorantPCS(p));
+            text =
+                name + "," + VhColorTypeName(pcs.GetType()) + "," + VhFormatColor(pcs, nullptr, 0);
+        }
+        if (!answer || size <= 0) return 0;
+        if (text.Length() >= size) return VhBufferTooSmall;
+        strncpy(answer, text.CStr(), static_cast<size_t>(size));
+        return 0;
+    }
+    catch (const VhError& error)
+    {
+        return error.GetCode();
+    }
+}
+
+extern "C" int32_t VhSetProfileOption(VhICCProfileRef profile, const char* key, const char* value)
+{
+    if (!key || !*key) return 0;
+    if (!profile) return VhArgErr;
+    bool destination = false;
+    int32_t channel = 0;
+    if (!ParseChannelKey(key, destination, channel)) return VhArgErr;
+    try
+    {
+        VhICCProfile& p = *Profile(profile);
+        const std::vector<std::string> tokens = SplitValue(value ? value : "");
+        const auto token = [&](size_t i)
+        { return i < tokens.size() ? VhString(tokens[i].c_str()) : VhString(); };
+        VhColorantTableTag* names = ColorantTable(p, destination, true);
+        const VhString name = token(0);
+        if (!name.IsEmpty() && names && channel >= 0 && channel < names->GetCount())
+            names->SetName(channel, name);
+        const VhString typeName = token(1);
+        const VhString numbers = token(2);
+        VhColorantTableTag* values = ColorantTable(p, destination, false);
+        if (typeName.IsEmpty() || numbers.IsEmpty() || !values || channel < 0 ||
+            channel >= values->GetCount())
+            return 0;
+        VhVector color;
+        color.Parse(numbers);
+        color.SetType(typeName.ToFourCC());
+        values->SetPCSValue(channel, VhConvertColor(ColorantPCS(p), color));
+        return 0;
+    }
+    catch (const VhError& error)
+    {
+        return error.GetCode();
+    }
 }

@@ -38,8 +38,7 @@ std::vector<Entry> Entries(const AmbriskPluginImpl::EngineApiTable& table)
 }
 
 // Entries whose built-in functions are still to come.
-const char* const kPending[] = {"VhGetProfilerSeparation", "VhGetProfileOption",
-                                "VhSetProfileOption"};
+const char* const kPending[] = {"VhGetProfilerSeparation"};
 
 bool IsPending(const char* name)
 {

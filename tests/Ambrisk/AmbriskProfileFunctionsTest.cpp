@@ -6,6 +6,7 @@
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
 #include "VhICCProfile.h"
+#include "VhICCTagNumeric.h"
 #include "VhICCTagText.h"
 #include "VhTestSupport.h"
 #include "VhTrafo.h"
@@ -250,4 +251,79 @@ TEST(AmbriskProfileFunctionsTest, DataSetsAndMemory)
     memset(block, 1, 100);
     VhFreeMemory(block);
     VhFreeMemory(nullptr);
+}
+
+namespace
+{
+// A CMYK device link whose colourant tables name the inks, Lab values per ink.
+VhICCProfile* LinkWithColorants()
+{
+    auto* profile = new VhICCProfile;
+    VhICCHeader& header = profile->GetHeader();
+    header.deviceClass = VhICCClassLink;
+    header.colorSpace = VhColorTypeCMYK;
+    header.pcs = VhColorTypeCMYK;
+    const char* const names[2][4] = {{"Cyan", "Magenta", "Yellow", "Black"},
+                                     {"Blue", "Red", "Lemon", "Key"}};
+    const uint32_t signatures[2] = {VhICCSigColorantTable, VhICCSigColorantTableOut};
+    for (int32_t side = 0; side < 2; ++side)
+    {
+        auto* table = new VhColorantTableTag(signatures[side]);
+        table->SetCount(4);
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            table->SetName(i, names[side][i]);
+            table->SetPCSValue(i, VhVector(3, VhColorTypeLab, 50.0 + 10 * side, 10.0 * i, -20.0));
+        }
+        profile->AddTag(table, true);
+    }
+    return profile;
+}
+} // namespace
+
+TEST(AmbriskProfileFunctionsTest, ChannelInformation)
+{
+    VhICCProfile* link = LinkWithColorants();
+    struct Row
+    {
+        const char* key;
+        int32_t result;
+        const char* answer;
+    };
+    const Row rows[] = {{"ChannelInfo2", 0, "Yellow,Lab,50.00 20.00 -20.00"},
+                        {"DstChannelInfo2", 0, "Lemon,Lab,60.00 20.00 -20.00"},
+                        {"ChannelInfo", 0, "Cyan,Lab,50.00 0.00 -20.00"},
+                        {"Info", VhArgErr, "untouched"},
+                        {"", 0, "untouched"}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.key);
+        char answer[64] = "untouched";
+        EXPECT_EQ(VhGetProfileOption(link, row.key, answer, sizeof answer), row.result);
+        EXPECT_STREQ(answer, row.answer);
+    }
+    char small[8] = "x";
+    EXPECT_EQ(VhGetProfileOption(link, "ChannelInfo2", small, sizeof small), VhBufferTooSmall);
+    EXPECT_STREQ(small, "x");
+
+    // An answer goes back in unchanged.
+    char answer[64] = {};
+    ASSERT_EQ(VhGetProfileOption(link, "DstChannelInfo2", answer, sizeof answer), 0);
+    ASSERT_EQ(VhSetProfileOption(link, "DstChannelInfo1", answer), 0);
+    char copied[64] = {};
+    ASSERT_EQ(VhGetProfileOption(link, "DstChannelInfo1", copied, sizeof copied), 0);
+    EXPECT_STREQ(copied, answer);
+    ASSERT_EQ(VhSetProfileOption(link, "ChannelInfo3", "Noir;;"), 0);
+    ASSERT_EQ(VhGetProfileOption(link, "ChannelInfo3", copied, sizeof copied), 0);
+    EXPECT_STREQ(copied, "Noir,Lab,50.00 30.00 -20.00");
+    EXPECT_EQ(VhSetProfileOption(link, "Info", "x"), VhArgErr);
+    EXPECT_EQ(VhSetProfileOption(nullptr, "ChannelInfo1", "x"), VhArgErr);
+    link->Release();
+
+    // Without colourant tables: the default name, an empty answer.
+    Profile plain;
+    static_cast<VhICCProfile*>(plain.ref)->GetHeader().colorSpace = VhColorTypeCMYK;
+    char empty[16] = "untouched";
+    EXPECT_EQ(VhGetProfileOption(plain.ref, "ChannelInfo1", empty, sizeof empty), 0);
+    EXPECT_STREQ(empty, "");
 }
