@@ -1,7 +1,11 @@
 // A 4096 x 4096 RGB image converted to CMYK, and a CMYK image to CMYK, through the integer link
 // engine and, on the same grid data, through a LittleCMS device link, 8-bit and 16-bit, with 17
 // and 33 grid points. The engine runs pinned to one thread and, for large buffers, on all cores.
+// The engine interface's link functions (VhLink8Match, VhLink16Match) run the same separation,
+// sampled through the interface into a link of the same grid.
 
+#include "AmbriskEngineApi.h"
+#include "VhColors.h"
 #include "VhLinkGeneric.h"
 #include "VhThread.h"
 
@@ -238,6 +242,53 @@ template <class T, int Channels> void VhLinkAllProcessors(benchmark::State& stat
     state.counters["threads"] = VhProcessorCount();
 }
 
+// The separation in the interface's nominal ranges: RGB 0 .. 255 to CMYK 0 .. 100.
+int32_t NominalRgbToCmyk(const double* in, double* out, void*)
+{
+    const double rgb[3] = {in[0] / 255.0, in[1] / 255.0, in[2] / 255.0};
+    RgbToCmyk(rgb, out);
+    for (int i = 0; i < 4; ++i)
+        out[i] *= 100.0;
+    return 0;
+}
+
+// A link handle sampled from the separation with 2^power + 1 points, made once per grid.
+VhTrafoRef InterfaceLink(int32_t points)
+{
+    static std::map<int32_t, VhTrafoRef> links;
+    VhTrafoRef& link = links[points];
+    if (!link)
+    {
+        VhTrafoRef separation = VhNewCustomTrafoRef(
+            3, 4, int32_t(VhColorTypeRGB), int32_t(VhColorTypeCMYK), NominalRgbToCmyk, nullptr);
+        link = VhNewVhLink8Ref();
+        const int32_t power = points == 17 ? 4 : 5;
+        if (VhColorTrafo2Link8(link, separation, power) != 0) std::abort();
+        VhFreeVhTrafoRef(separation);
+    }
+    return link;
+}
+
+template <class T> void InterfaceMatch(benchmark::State& state)
+{
+    const OneProcessor pinned;
+    const int32_t points = int32_t(state.range(0));
+    VhTrafoRef link = InterfaceLink(points);
+    const std::vector<T>& src = Image<T, 3>();
+    std::vector<T> dst(size_t(kPixels) * 4);
+    for (auto _ : state)
+    {
+        const int32_t result =
+            sizeof(T) == 1
+                ? VhLink8Match(link, kPixels, src.data(), dst.data(), 3, 4, nullptr, nullptr)
+                : VhLink16Match(link, kPixels, src.data(), dst.data(), 3, 4, nullptr, nullptr);
+        if (result != 0) std::abort();
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
+}
+
 template <class T, int Channels> void Lcms(benchmark::State& state)
 {
     const int32_t points = int32_t(state.range(0));
@@ -258,6 +309,9 @@ BENCHMARK_TEMPLATE(VhLink, uint8_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMilli
 BENCHMARK_TEMPLATE(Lcms, uint8_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(VhLink, uint16_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Lcms, uint16_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
+// VhLink8Match and VhLink16Match beside the two above.
+BENCHMARK_TEMPLATE(InterfaceMatch, uint8_t)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(InterfaceMatch, uint16_t)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
 // CMYK to CMYK.
 BENCHMARK_TEMPLATE(VhLink, uint8_t, 4)->Arg(17)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Lcms, uint8_t, 4)->Arg(17)->Unit(benchmark::kMillisecond);

@@ -1,20 +1,9 @@
 #pragma once
 
+#include "AmbriskEngineApi.h"
 #include "VhMatrix.h"
 
 #include <cstdint>
-
-// Fills values[0 .. channels - 1] with sample index and answers 0, or answers non-zero to end
-// the set there.
-using VhVectorSampleFunc = int32_t (*)(int32_t index, double* values, void* userData);
-
-// Colour samples as the engine interface passes them: the engine asks for them one by one.
-struct VhVectorDataSet
-{
-    int32_t type;
-    VhVectorSampleFunc sampleFunc;
-    void* userData;
-};
 
 // The most channels a data set's colour type may have; the sample buffer holds that many.
 constexpr int32_t VhVectorDataSetMaxChannels = 36;

@@ -1,0 +1,141 @@
+#include "AmbriskPlugin.h"
+
+#include "VhError.h"
+#include "VhFileSpec.h"
+#include "VhLibrary.h"
+#include "VhSystem.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constinit AmbriskPluginImpl gBuiltInTable;
+} // namespace
+
+AmbriskPlugin* gAmbriskPlugin = &gBuiltInTable;
+
+AmbriskPluginImpl::~AmbriskPluginImpl()
+{
+    VhLibrary::Delete(m_Library);
+}
+
+void AmbriskPluginImpl::LoadEnginePlugin(const VhString& path)
+{
+    VhLibrary* library = VhLoadLibrary(VhFileSpec(path));
+    if (!library) throw VhError(VhLibraryNLoadErr, "VhLibraryNLoadErr", "AmbriskPlugin", 0);
+    VhLibrary::Delete(m_Library);
+    m_Library = library;
+    m_Table = EngineApiTable();
+#define VH_BIND(name)                                                                              \
+    m_Table.name = reinterpret_cast<decltype(m_Table.name)>(library->GetProc(#name));
+#define VH_BIND_INT(name, params, args, empty) VH_BIND(name)
+#define VH_BIND_VALUE(name, params, args) VH_BIND(name)
+#define VH_BIND_PTR(type, name, params, args) VH_BIND(name)
+#define VH_BIND_VOID(name, params, args) VH_BIND(name)
+    VH_ENGINE_API_LIST(VH_BIND_INT, VH_BIND_VALUE, VH_BIND_PTR, VH_BIND_VOID)
+    VH_BIND(VhLimitSlopeEx)
+#undef VH_BIND_INT
+#undef VH_BIND_VALUE
+#undef VH_BIND_PTR
+#undef VH_BIND_VOID
+#undef VH_BIND
+}
+
+int32_t AmbriskPluginImpl::HasEngineFunction(const char* name)
+{
+    if (!m_Library) return 0;
+    if (!name) return 1;
+    return m_Library->GetProc(name) ? 1 : 0;
+}
+
+void AmbriskPluginImpl::ReleaseEnginePlugin()
+{
+    if (!m_Library || this == &gBuiltInTable) return;
+    delete this;
+}
+
+void AmbriskPluginImpl::BindBuiltInEngine()
+{
+    VhLibrary::Delete(m_Library);
+    m_Library = nullptr;
+    m_Table = AmbriskBuiltInTable();
+}
+
+#define VH_CALL_INT(name, params, args, empty)                                                     \
+    int32_t AmbriskPluginImpl::name params                                                         \
+    {                                                                                              \
+        if (!m_Table.name) return empty;                                                           \
+        try                                                                                        \
+        {                                                                                          \
+            return m_Table.name args;                                                              \
+        }                                                                                          \
+        catch (const VhError& error)                                                               \
+        {                                                                                          \
+            return error.GetCode();                                                                \
+        }                                                                                          \
+        catch (...)                                                                                \
+        {                                                                                          \
+            return VhUnexpectedErr;                                                                \
+        }                                                                                          \
+    }
+#define VH_CALL_VALUE(name, params, args)                                                          \
+    int32_t AmbriskPluginImpl::name params                                                         \
+    {                                                                                              \
+        if (!m_Table.name) return 0;                                                               \
+        try                                                                                        \
+        {                                                                                          \
+            return m_Table.name args;                                                              \
+        }                                                                                          \
+        catch (...)                                                                                \
+        {                                                                                          \
+            return 0;                                                                              \
+        }                                                                                          \
+    }
+#define VH_CALL_PTR(type, name, params, args)                                                      \
+    type AmbriskPluginImpl::name params                                                            \
+    {                                                                                              \
+        if (!m_Table.name) return nullptr;                                                         \
+        try                                                                                        \
+        {                                                                                          \
+            return m_Table.name args;                                                              \
+        }                                                                                          \
+        catch (...)                                                                                \
+        {                                                                                          \
+            return nullptr;                                                                        \
+        }                                                                                          \
+    }
+#define VH_CALL_VOID(name, params, args)                                                           \
+    void AmbriskPluginImpl::name params                                                            \
+    {                                                                                              \
+        if (!m_Table.name) return;                                                                 \
+        try                                                                                        \
+        {                                                                                          \
+            m_Table.name args;                                                                     \
+        }                                                                                          \
+        catch (...)                                                                                \
+        {                                                                                          \
+        }                                                                                          \
+    }
+VH_ENGINE_API_LIST(VH_CALL_INT, VH_CALL_VALUE, VH_CALL_PTR, VH_CALL_VOID)
+#undef VH_CALL_INT
+#undef VH_CALL_VALUE
+#undef VH_CALL_PTR
+#undef VH_CALL_VOID
+
+VhString AmbriskPluginPath()
+{
+    return VhLibraryFileSpec("AmbriskProfiler.dll").GetPath();
+}
+
+void AmbriskLoadEnginePlugin()
+{
+    const VhString path = AmbriskPluginPath();
+    if (!gAmbriskPlugin || !VhSystem::FileExists(VhFileSpec(path)))
+    {
+        std::puts("AmbriskProfiler not loaded");
+        return;
+    }
+    gAmbriskPlugin->LoadEnginePlugin(path);
+    std::puts("AmbriskProfiler loaded");
+}

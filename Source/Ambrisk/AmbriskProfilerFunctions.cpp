@@ -1,0 +1,205 @@
+#include "AmbriskEngineApi.h"
+#include "AmbrixProfiler.h"
+#include "VhABXTrafo.h"
+#include "VhError.h"
+#include "VhFileSpec.h"
+#include "VhICCProfile.h"
+#include "VhProgress.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+constexpr int32_t LastErrorSize = 1024;
+constexpr const char* EngineVersion = "1.9.114, build 19086";
+
+// The text of the last failed save; written and read under the lock, as batch threads save too.
+std::mutex gLastErrorLock;
+char gLastErrorString[LastErrorSize] = {};
+
+AmbrixProfiler* Profiler(VhProfilerRef ref)
+{
+    return static_cast<AmbrixProfiler*>(ref);
+}
+
+// A private copy of the handle's whole path; a null handle gives an empty path.
+VhFileSpec VhFileSpecFromRef(VhFileSpecRef ref)
+{
+    return ref ? VhFileSpec(static_cast<VhFileSpec*>(ref)->GetPath()) : VhFileSpec();
+}
+
+void SetLastError(const char* text)
+{
+    const std::lock_guard<std::mutex> lock(gLastErrorLock);
+    strncpy(gLastErrorString, text, LastErrorSize - 1);
+    gLastErrorString[LastErrorSize - 1] = 0;
+}
+
+template <typename Work> int32_t Guarded(Work work)
+{
+    try
+    {
+        work();
+        return 0;
+    }
+    catch (const VhError& error)
+    {
+        return error.GetCode();
+    }
+}
+
+template <typename Profiler> VhProfilerRef NewProfiler()
+{
+    try
+    {
+        return new Profiler;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+} // namespace
+
+extern "C" VhProfilerRef VhNewVhProfilerRef(void)
+{
+    return NewProfiler<AmbrixProfiler>();
+}
+
+extern "C" VhProfilerRef VhNewMixProfilerRef(void)
+{
+    return NewProfiler<AmbrixMixProfiler>();
+}
+
+extern "C" void VhFreeVhProfilerRef(VhProfilerRef profiler)
+{
+    delete Profiler(profiler);
+}
+
+extern "C" int32_t VhSetProfilerData(VhProfilerRef profiler, int32_t count,
+                                     const VhVectorDataSet* device, const VhVectorDataSet* measured)
+{
+    if (!profiler) return VhArgErr;
+    return Guarded(
+        [&]
+        {
+            Profiler(profiler)->SetDCSData(count, device);
+            Profiler(profiler)->SetPCSData(count, measured);
+        });
+}
+
+extern "C" int32_t VhSetProfilerTrafo(VhProfilerRef profiler, VhTrafoRef trafo)
+{
+    if (!profiler) return VhArgErr;
+    return Guarded(
+        [&]
+        { Profiler(profiler)->SetDeviceModel(VhABXTrafoGet(static_cast<VhABXTrafo*>(trafo))); });
+}
+
+extern "C" int32_t VhCalcProfile(VhProfilerRef profiler, VhICCProfileRef profile,
+                                 VhProgressFunc progress, void* userData)
+{
+    if (!profiler || !profile) return VhArgErr;
+    return Guarded(
+        [&]
+        {
+            VhCallBackProgress callBack(progress, userData);
+            Profiler(profiler)->CalcProfileByType(&callBack);
+            *static_cast<VhICCProfile*>(profile) = Profiler(profiler)->GetProfile();
+        });
+}
+
+extern "C" int32_t VhSaveProfile(VhProfilerRef profiler, VhFileSpecRef spec,
+                                 VhProgressFunc progress, void* userData)
+{
+    if (!profiler || !spec) return VhArgErr;
+    try
+    {
+        VhCallBackProgress callBack(progress, userData);
+        Profiler(profiler)->CalcProfileByType(&callBack);
+        // Writing with the profiler's private tags comes with the profile saving of the profiler.
+        VH_THROW_MSG(VhUndefProc, (VhString("Saving a computed profile to \"") +
+                                   VhFileSpecFromRef(spec).GetPath() + "\" is not available")
+                                      .CStr());
+    }
+    catch (const VhError& error)
+    {
+        SetLastError(error.GetText());
+        return error.GetCode();
+    }
+}
+
+extern "C" int32_t VhSetProfilerOption(VhProfilerRef profiler, const char* key, const char* value)
+{
+    if (!profiler) return VhArgErr;
+    return Profiler(profiler)->SetOption(key ? key : "", value ? value : "");
+}
+
+extern "C" int32_t VhGetProfilerOption(VhProfilerRef profiler, const char* key, char* answer)
+{
+    if (!key) return VhArgErr;
+    VhString text;
+    if (strcmp(key, "Version") == 0)
+        text = EngineVersion;
+    else if (strcmp(key, "LastErrorString") == 0)
+    {
+        const std::lock_guard<std::mutex> lock(gLastErrorLock);
+        text = gLastErrorString;
+    }
+    else
+    {
+        if (!profiler) return VhArgErr;
+        text = Profiler(profiler)->GetOption(key, "");
+    }
+    if (answer) memcpy(answer, text.CStr(), static_cast<size_t>(text.Length()) + 1);
+    return 0;
+}
+
+extern "C" int32_t VhSetOptionProfile(VhProfilerRef profiler, const char* key,
+                                      VhICCProfileRef profile)
+{
+    if (!profiler) return VhArgErr;
+    return Profiler(profiler)->SetOptionProfile(key ? key : "",
+                                                static_cast<VhICCProfile*>(profile));
+}
+
+extern "C" int32_t VhImportProfilerOptions(VhProfilerRef profiler, VhFileSpecRef spec)
+{
+    if (!profiler) return 0;
+    return Guarded([&] { Profiler(profiler)->ImportOptions(VhFileSpecFromRef(spec)); });
+}
+
+extern "C" int32_t VhExportProfilerOptions(VhProfilerRef profiler, VhFileSpecRef spec)
+{
+    if (!profiler) return 0;
+    return Guarded([&] { Profiler(profiler)->GetOptions().WriteFile(VhFileSpecFromRef(spec)); });
+}
+
+extern "C" int32_t VhSetMixProfilerProfile(VhProfilerRef profiler, VhFileSpecRef spec)
+{
+    if (!profiler || !spec) return VhArgErr;
+    auto* mix = dynamic_cast<AmbrixMixProfiler*>(Profiler(profiler));
+    if (!mix) return VhArgErr;
+    return Guarded([&] { mix->SetMixProfile(VhFileSpecFromRef(spec)); });
+}
+
+// Links between two profiles come with the device-link transform and reference links.
+extern "C" int32_t VhLinkProfiles2Trafo(VhTrafoRef*, VhFileSpecRef, VhFileSpecRef, int32_t, int32_t)
+{
+    return VhUndefProc;
+}
+
+extern "C" int32_t VhLinkProfiles(VhFileSpecRef, VhFileSpecRef, VhFileSpecRef, int32_t, int32_t,
+                                  int32_t, VhProgressFunc, void*)
+{
+    return VhUndefProc;
+}
+
+extern "C" int32_t VhLinkProfilesEx(VhFileSpecRef, VhFileSpecRef, VhFileSpecRef, int32_t,
+                                    const VhVectorDataSet*, const VhVectorDataSet*,
+                                    const VhVectorDataSet*, int32_t, int32_t, VhProgressFunc, void*)
+{
+    return VhUndefProc;
+}

@@ -1,0 +1,139 @@
+#include "AmbriskEngineApi.h"
+
+#include "AmbrixProfiler.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhTestSupport.h"
+#include "VhTrafo.h"
+#include "VhVectorDataSet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+const std::filesystem::path kSRGB = "/usr/share/color/icc/colord/sRGB.icc";
+
+struct Spec
+{
+    explicit Spec(const std::string& path) : ref(VhNewFileSpecRef())
+    {
+        VhName2FileSpec(ref, path.c_str());
+    }
+    ~Spec() { VhFreeFileSpecRef(ref); }
+    Spec(const Spec&) = delete;
+    Spec& operator=(const Spec&) = delete;
+    VhFileSpecRef ref;
+};
+
+struct Profiler
+{
+    explicit Profiler(bool mix = false) : ref(mix ? VhNewMixProfilerRef() : VhNewVhProfilerRef()) {}
+    ~Profiler() { VhFreeVhProfilerRef(ref); }
+    Profiler(const Profiler&) = delete;
+    Profiler& operator=(const Profiler&) = delete;
+    AmbrixProfiler& Object() { return *static_cast<AmbrixProfiler*>(ref); }
+    VhProfilerRef ref;
+};
+
+int32_t RampSample(int32_t index, double* values, void*)
+{
+    for (int32_t c = 0; c < 37; ++c)
+        values[c] = index;
+    return 0;
+}
+
+std::string Option(VhProfilerRef profiler, const char* key)
+{
+    char answer[1024] = {};
+    EXPECT_EQ(VhGetProfilerOption(profiler, key, answer), 0);
+    return answer;
+}
+} // namespace
+
+TEST(AmbriskProfilerFunctionsTest, ReservedOptionKeys)
+{
+    Profiler profiler;
+    EXPECT_EQ(Option(nullptr, "Version"), "1.9.114, build 19086");
+    // The reserved keys are case-sensitive; "version" is an ordinary option then.
+    char answer[64] = "untouched";
+    EXPECT_EQ(VhGetProfilerOption(nullptr, "version", answer), VhArgErr);
+    EXPECT_STREQ(answer, "untouched");
+    EXPECT_EQ(Option(profiler.ref, "version"), "");
+    EXPECT_EQ(VhGetProfilerOption(profiler.ref, nullptr, answer), VhArgErr);
+
+    EXPECT_EQ(VhSetProfilerOption(profiler.ref, "Rendering", "1"), 0);
+    EXPECT_EQ(Option(profiler.ref, "Rendering"), "1");
+    EXPECT_EQ(VhSetProfilerOption(nullptr, "Rendering", "1"), VhArgErr);
+}
+
+TEST(AmbriskProfilerFunctionsTest, LastErrorStringComesFromAFailedSaveOnly)
+{
+    Profiler profiler;
+    ASSERT_EQ(VhSetProfilerOption(profiler.ref, "ProfileType", "NoSuchType"), VhArgErr);
+    // A failed computation leaves the text alone.
+    VhICCProfileRef profile = VhNewICCProfileRef();
+    EXPECT_EQ(VhCalcProfile(profiler.ref, profile, nullptr, nullptr), VhArgErr);
+    const std::string before = Option(nullptr, "LastErrorString");
+    EXPECT_EQ(before.find("NoSuchType"), std::string::npos);
+
+    Spec target((VhTestFolder() / "out.icc").string());
+    EXPECT_EQ(VhSaveProfile(profiler.ref, target.ref, nullptr, nullptr), VhArgErr);
+    EXPECT_NE(Option(nullptr, "LastErrorString").find("NoSuchType"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(VhTestFolder() / "out.icc"));
+    EXPECT_EQ(VhSaveProfile(profiler.ref, nullptr, nullptr, nullptr), VhArgErr);
+    EXPECT_EQ(VhCalcProfile(profiler.ref, nullptr, nullptr, nullptr), VhArgErr);
+    VhFreeICCProfileRef(profile);
+}
+
+TEST(AmbriskProfilerFunctionsTest, DataSetsReachTheProfiler)
+{
+    Profiler profiler;
+    VhMatrix device(4, 3, VhColorTypeCMYK);
+    for (int32_t i = 0; i < 3; ++i)
+        device(3, i) = 10.0 * i;
+    VhVectorDataSet deviceSet{};
+    VhInitVectorDataSetFromMatrix(&deviceSet, &device);
+    ASSERT_EQ(VhSetProfilerData(profiler.ref, 3, &deviceSet, nullptr), 0);
+    EXPECT_EQ(profiler.Object().GetDeviceValues().GetCols(), 3);
+    EXPECT_EQ(profiler.Object().GetDeviceValues().Get(3, 2), 20.0);
+    EXPECT_EQ(profiler.Object().GetMeasuredValues().GetCols(), 0);
+
+    VhVectorDataSet tooWide{static_cast<int32_t>(VhMultichannelColorType(37)), RampSample, nullptr};
+    EXPECT_EQ(VhSetProfilerData(profiler.ref, 3, &tooWide, nullptr), VhDimMismatch);
+    EXPECT_EQ(VhSetProfilerData(nullptr, 3, &deviceSet, nullptr), VhArgErr);
+
+    VhTrafoRef model = VhNewVhTrafoRef();
+    ASSERT_EQ(VhSetProfilerTrafo(profiler.ref, model), 0);
+    EXPECT_NE(profiler.Object().GetDeviceModel(), nullptr);
+    VhFreeVhTrafoRef(model);
+    ASSERT_EQ(VhSetProfilerTrafo(profiler.ref, nullptr), 0);
+    EXPECT_EQ(profiler.Object().GetDeviceModel(), nullptr);
+}
+
+TEST(AmbriskProfilerFunctionsTest, OptionsThroughFilesAndProfiles)
+{
+    Profiler profiler;
+    ASSERT_EQ(VhSetProfilerOption(profiler.ref, "Rendering", "3"), 0);
+    Spec file((VhTestFolder() / "options.txt").string());
+    ASSERT_EQ(VhExportProfilerOptions(profiler.ref, file.ref), 0);
+    Profiler other;
+    ASSERT_EQ(VhImportProfilerOptions(other.ref, file.ref), 0);
+    EXPECT_EQ(Option(other.ref, "Rendering"), "3");
+    EXPECT_EQ(VhImportProfilerOptions(nullptr, file.ref), 0);
+    EXPECT_EQ(VhExportProfilerOptions(nullptr, file.ref), 0);
+
+    Spec srgbFile(kSRGB.string());
+    VhICCProfileRef srgb = VhNewICCProfileRef();
+    ASSERT_EQ(VhReadProfile(srgb, srgbFile.ref), 0);
+    EXPECT_EQ(VhSetOptionProfile(profiler.ref, "SrcProfile", srgb), 0);
+    EXPECT_EQ(VhSetOptionProfile(profiler.ref, "NoProfile", srgb), VhArgErr);
+    VhFreeICCProfileRef(srgb);
+
+    Profiler mix(true);
+    EXPECT_EQ(VhSetMixProfilerProfile(mix.ref, srgbFile.ref), 0);
+    EXPECT_NE(static_cast<AmbrixMixProfiler*>(mix.ref)->GetMixTrafo(), nullptr);
+    EXPECT_EQ(VhSetMixProfilerProfile(profiler.ref, srgbFile.ref), VhArgErr);
+    EXPECT_EQ(VhSetMixProfilerProfile(mix.ref, nullptr), VhArgErr);
+}
