@@ -1,5 +1,6 @@
 #include "AmbriskPlugin.h"
 
+#include "VhDebug.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhLibrary.h"
@@ -123,19 +124,27 @@ VH_ENGINE_API_LIST(VH_CALL_INT, VH_CALL_VALUE, VH_CALL_PTR, VH_CALL_VOID)
 #undef VH_CALL_PTR
 #undef VH_CALL_VOID
 
-VhString AmbriskPluginPath()
+VhString AmbriskPluginPath(const char* fileName)
 {
-    return VhLibraryFileSpec("AmbriskProfiler.dll").GetPath();
+    return VhLibraryFileSpec(VhString(fileName)).GetPath();
 }
 
-void AmbriskLoadEnginePlugin()
+void AmbriskLoadEnginePlugin(const char* fileName, const char* shownName)
 {
-    const VhString path = AmbriskPluginPath();
-    if (!gAmbriskPlugin || !VhSystem::FileExists(VhFileSpec(path)))
+    const VhString path = AmbriskPluginPath(fileName);
+    const bool present = gAmbriskPlugin && VhSystem::FileExists(VhFileSpec(path));
+    if (present)
     {
-        std::puts("AmbriskProfiler not loaded");
-        return;
+        try
+        {
+            gAmbriskPlugin->LoadEnginePlugin(path);
+        }
+        catch (const VhError& error)
+        {
+            VhDebugPrintf(0, "Colour-engine plug-in %s not bound: %s", path.CStr(),
+                          error.GetText());
+        }
     }
-    gAmbriskPlugin->LoadEnginePlugin(path);
-    std::puts("AmbriskProfiler loaded");
+    std::printf("%s %s\n", shownName, present ? "loaded" : "not loaded");
+    std::fflush(stdout);
 }

@@ -186,8 +186,10 @@ constexpr AmbriskPluginImpl::AmbriskPluginImpl() : m_Table(AmbriskBuiltInTable()
 // The process-wide table, bound to the built-in functions from the start.
 extern AmbriskPlugin* gAmbriskPlugin;
 
-// The plug-in's file: the library rule maps "AmbriskProfiler.dll" into the program's folder.
-VhString AmbriskPluginPath();
-// Loads the plug-in when its file exists and says so on standard output; a file that is no
-// library fails with VhLibraryNLoadErr.
-void AmbriskLoadEnginePlugin();
+// A plug-in's file: the library rule maps a name such as "AmbriskProfiler.dll" into the program's
+// folder.
+VhString AmbriskPluginPath(const char* fileName);
+// Binds the engine's functions from the plug-in when its file exists and says so on standard
+// output under the shown name. A file that is no library leaves the built-in functions bound
+// (logged on the debug channel): start-up goes on.
+void AmbriskLoadEnginePlugin(const char* fileName, const char* shownName);

@@ -1,5 +1,6 @@
 #include "VhProfiler.h"
 
+#include "AmbriskPlugin.h"
 #include "PDFFilterFactory.h"
 #include "PDFStandardSecurityHandler.h"
 #include "PDFStreamHooks.h"
@@ -14,7 +15,6 @@
 #include "VhIntern.h"
 #include "VhIterateDir.h"
 #include "VhLanguage.h"
-#include "VhLibrary.h"
 #include "VhModuleMgr.h"
 #include "VhPixMapJpeg.h"
 #include "VhPixMapPSD.h"
@@ -66,15 +66,6 @@ void LoadStringTables(std::initializer_list<const char*> names)
 VhString TranslateKey(const char* key, const char* defaultText)
 {
     return VhLanguage::GetInstance()->Translate(VhString(key), VhString(defaultText));
-}
-
-// The colour engine's functions are bound from its plug-in when it ships beside the program;
-// without it the built-in ones stay.
-void LookUpColorEnginePlugin(const char* fileName, const char* shownName)
-{
-    const bool present = VhSystem::FileExists(VhLibraryFileSpec(VhString(fileName)));
-    std::printf("%s %s\n", shownName, present ? "loaded" : "not loaded");
-    std::fflush(stdout);
 }
 
 const char* const RightsReserved = ". All rights reserved.";
@@ -186,14 +177,14 @@ void VhProfiler::Init(const VhString& applicationName)
     if (VhGlobalDataGetBool("KelvanorOEM", false, false))
     {
         LoadStringTables({"Strings-UTF8.txt", "Inspector-UTF8.txt", "CustomStrings-UTF8.txt"});
-        LookUpColorEnginePlugin("reDizodaze.dll", "reDizodaze.dll");
+        AmbriskLoadEnginePlugin("reDizodaze.dll", "reDizodaze.dll");
     }
     else
     {
         if (pelto3)
             LoadStringTables(
                 {"VhStrings-UTF8.txt", "ProfileMgr-UTF8.txt", "Pelto3Strings-UTF8.txt"});
-        LookUpColorEnginePlugin("AmbriskProfiler.dll", "AmbriskProfiler");
+        AmbriskLoadEnginePlugin("AmbriskProfiler.dll", "AmbriskProfiler");
     }
 
     if (pelto)

@@ -142,12 +142,12 @@ TEST(AmbriskPluginTest, ReleaseDeletesOnlyATableWithALibrary)
 
 TEST(AmbriskPluginTest, PluginFileLivesBesideTheProgram)
 {
-    const std::string path = AmbriskPluginPath().CStr();
+    const std::string path = AmbriskPluginPath("AmbriskProfiler.dll").CStr();
     EXPECT_EQ(path, (std::filesystem::read_symlink("/proc/self/exe").parent_path() /
                      "libAmbriskProfiler.so")
                         .string());
     testing::internal::CaptureStdout();
-    AmbriskLoadEnginePlugin();
+    AmbriskLoadEnginePlugin("AmbriskProfiler.dll", "AmbriskProfiler");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "AmbriskProfiler not loaded\n");
     EXPECT_EQ(gAmbriskPlugin->HasEngineFunction(nullptr), 0);
 }
