@@ -238,6 +238,8 @@ TEST(AmbrixMeasurementPreparationTest, CorrectionWordsRunTheirPartsInOrder)
         printed(1, col) = (-37 * c + 74 * m - 5 * y) * (1 - k);
         printed(2, col) = (-50 * c - 3 * m + 93 * y) * (1 - k);
     }
+    // A light patch measured lighter than the paper.
+    printed(0, 1) = 96.0;
     // Each word runs, in this order: smoothing against a printer model, monotony, lightness
     // range, half-way model prediction, model prediction.
     auto expected = [&](std::vector<int32_t> words)

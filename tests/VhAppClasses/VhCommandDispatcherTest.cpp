@@ -36,7 +36,8 @@ void OpenProfileManager(const VhCommMessage&)
     ++g_Profiles;
 }
 
-// The tuner and the profile manager are the families of this test besides the splash.
+// The tuner and the profile manager are the families of this test besides the splash and the
+// developer settings their own modules register.
 VhCommandRegistration g_Tuner(4200, &OpenTuner);
 VhCommandRegistration g_ProfileManager(5300, &OpenProfileManager);
 
@@ -59,7 +60,7 @@ TEST(VhCommandDispatcher, SupportsAnswersOnlyTheAskedCommandsWithAFactory)
     const Row rows[] = {
         {"tuner, registered", 4200, true},
         {"optimiser, not registered", 4270, false},
-        {"developer settings, not registered", 4650, false},
+        {"developer settings, registered by its module", 4650, true},
         {"gray profile, no factory", 12401, false},
         {"profile manager, registered but never asked about", 5300, false},
         {"splash, registered but never asked about", 1011, false},
@@ -110,7 +111,7 @@ TEST(VhCommandDispatcher, AFamilyWithoutFactoryIsNotFoundAndNamed)
 {
     Application application;
     VhUIRecorder ui;
-    for (const int32_t command : {4270, 4650, 8100, 11000, 11130})
+    for (const int32_t command : {4270, 8100, 11000, 11130})
     {
         SCOPED_TRACE(command);
         const VhError error =
