@@ -1,4 +1,5 @@
 #include "AmbriskEngineApi.h"
+#include "AmbriskGuarded.h"
 #include "VhABXTrafo.h"
 #include "VhCalcColorLinearization.h"
 #include "VhColorLinearization.h"
@@ -17,19 +18,6 @@ VhColorLinearization* Linearization(VhTrafoRef ref)
         VhABXTrafoGet(static_cast<VhABXTrafo*>(ref), "VhColorLinearization"));
 }
 
-template <typename Work> int32_t Guarded(Work work)
-{
-    try
-    {
-        work();
-        return 0;
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-}
-
 // The calculator over the two data sets computes the curves of the handle's linearization.
 template <typename Calculator>
 int32_t ComputeCurves(VhTrafoRef trafo, int32_t count, const VhVectorDataSet* device,
@@ -37,7 +25,7 @@ int32_t ComputeCurves(VhTrafoRef trafo, int32_t count, const VhVectorDataSet* de
 {
     VhColorLinearization* linearization = Linearization(trafo);
     if (!linearization || !device || !measured || count <= 1) return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             Calculator calculator(VhMatrixFromDataSet(count, device),
@@ -65,7 +53,7 @@ extern "C" int32_t VhCalcLinearization(VhTrafoRef trafo, int32_t count,
 {
     VhColorLinearization* linearization = Linearization(trafo);
     if (!linearization || !device || !measured || count <= 1) return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             const VhMatrix deviceSamples = VhMatrixFromDataSet(count, device);
@@ -89,7 +77,7 @@ extern "C" int32_t VhCalcReferenceLinearization(VhTrafoRef trafo, int32_t count,
     if (!linearization || !device || !measured || !refDevice || !refMeasured || count <= 1 ||
         refCount <= 1)
         return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             VhCalcRefColorLinearization calculator(VhMatrixFromDataSet(count, device),
@@ -117,5 +105,6 @@ extern "C" int32_t VhLimitSlope(VhTrafoRef trafo, double minimumFactor, double m
 {
     VhColorLinearization* linearization = Linearization(trafo);
     if (!linearization) return VhArgErr;
-    return Guarded([&] { VhRegularizeCurveSteps(*linearization, minimumFactor, maximumFactor); });
+    return AmbriskGuarded(
+        [&] { VhRegularizeCurveSteps(*linearization, minimumFactor, maximumFactor); });
 }

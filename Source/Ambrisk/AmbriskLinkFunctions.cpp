@@ -1,4 +1,5 @@
 #include "AmbriskEngineApi.h"
+#include "AmbriskGuarded.h"
 #include "VhABXTrafo.h"
 #include "VhBuffer.h"
 #include "VhError.h"
@@ -33,18 +34,6 @@ VhLinkGenericTrafo* Link(VhTrafoRef ref)
     return static_cast<VhLinkGenericTrafo*>(VhABXTrafoGet(Handle(ref), "VhLinkGenericTrafo"));
 }
 
-template <typename Work> int32_t Guarded(Work work)
-{
-    try
-    {
-        return work();
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-}
-
 // Samples a transform into the link; 2^n + 1 points for a power n > 0.
 void SampleInto(VhLinkGenericTrafo& link, VhTrafo* trafo, int32_t gridPower)
 {
@@ -66,7 +55,7 @@ int32_t Match(VhTrafoRef handle, int32_t count, const void* src, void* dst, int3
     const int32_t srcDim = trafo->GetSrcDim();
     const int32_t dstDim = trafo->GetDstDim(srcDim);
     if (srcStride < srcDim || dstStride < dstDim) return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             VhCallBackProgress callBack(progress, userData);
@@ -110,7 +99,7 @@ int32_t MatchPlanes(VhTrafoRef handle, int32_t count, const void* const* srcPlan
         dstSteps[c] = dstStride;
         if (count > 0 && !dst[c]) return VhArgErr;
     }
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             VhCallBackProgress callBack(progress, userData);
@@ -145,7 +134,7 @@ extern "C" int32_t VhColorTrafo2Link8(VhTrafoRef link, VhTrafoRef trafo, int32_t
     VhTrafo* source = VhABXTrafoGet(Handle(trafo));
     VhLinkGenericTrafo* target = Link(link);
     if (!source || !target) return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             SampleInto(*target, source, gridPower);
@@ -187,7 +176,7 @@ extern "C" int32_t VhSaveLink8(VhTrafoRef link, VhFileSpecRef spec)
 {
     VhLinkGenericTrafo* target = Link(link);
     if (!target || !spec) return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             target->WriteToFile(*static_cast<VhFileSpec*>(spec));
@@ -199,7 +188,7 @@ extern "C" int32_t VhLoadLink8(VhTrafoRef link, VhFileSpecRef spec)
 {
     VhLinkGenericTrafo* target = Link(link);
     if (!target || !spec) return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             target->ReadFromFile(*static_cast<VhFileSpec*>(spec));
@@ -213,7 +202,7 @@ extern "C" int32_t VhSaveLink8ToMemory(VhTrafoRef link, void* buffer, uint32_t s
     VhLinkGenericTrafo* target = Link(link);
     if (!target) return VhArgErr;
     if (!buffer && !written) return 0;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             VhObjectPtr<VhBuffer> stream(new VhBuffer, true);
@@ -232,7 +221,7 @@ extern "C" int32_t VhLoadLink8FromMemory(VhTrafoRef link, const void* data, int3
 {
     VhLinkGenericTrafo* target = Link(link);
     if (!target || !data || size < 0) return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             VhObjectPtr<VhBuffer> stream(new VhBuffer(data, static_cast<uint32_t>(size)), true);
@@ -252,7 +241,7 @@ extern "C" int32_t VhDLTrafos2MCLink8(VhTrafoRef link, int32_t count, const VhTr
     auto* merge = static_cast<VhMCMergeLinkGenericTrafo*>(
         VhABXTrafoGet(Handle(link), "VhMCMergeLinkGenericTrafo"));
     if (!merge || !trafos) return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             merge->RemoveAll();
@@ -281,7 +270,7 @@ extern "C" int32_t VhDLProfiles2MCLink8(VhTrafoRef link, int32_t count, const Vh
 {
     if (!VhABXTrafoGet(Handle(link), "VhMCMergeLinkGenericTrafo") || !specs) return VhArgErr;
     std::vector<std::unique_ptr<VhABXTrafo>> handles;
-    const int32_t read = Guarded(
+    const int32_t read = AmbriskGuarded(
         [&]
         {
             for (int32_t i = 0; i < count; ++i)

@@ -1,4 +1,5 @@
 #include "AmbriskEngineApi.h"
+#include "AmbriskGuarded.h"
 #include "AmbrixProfiler.h"
 #include "VhABXTrafo.h"
 #include "VhError.h"
@@ -37,19 +38,6 @@ void SetLastError(const char* text)
     gLastErrorString[LastErrorSize - 1] = 0;
 }
 
-template <typename Work> int32_t Guarded(Work work)
-{
-    try
-    {
-        work();
-        return 0;
-    }
-    catch (const VhError& error)
-    {
-        return error.GetCode();
-    }
-}
-
 template <typename Profiler> VhProfilerRef NewProfiler()
 {
     try
@@ -82,7 +70,7 @@ extern "C" int32_t VhSetProfilerData(VhProfilerRef profiler, int32_t count,
                                      const VhVectorDataSet* device, const VhVectorDataSet* measured)
 {
     if (!profiler) return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             Profiler(profiler)->SetDCSData(count, device);
@@ -93,7 +81,7 @@ extern "C" int32_t VhSetProfilerData(VhProfilerRef profiler, int32_t count,
 extern "C" int32_t VhSetProfilerTrafo(VhProfilerRef profiler, VhTrafoRef trafo)
 {
     if (!profiler) return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         { Profiler(profiler)->SetDeviceModel(VhABXTrafoGet(static_cast<VhABXTrafo*>(trafo))); });
 }
@@ -102,7 +90,7 @@ extern "C" int32_t VhCalcProfile(VhProfilerRef profiler, VhICCProfileRef profile
                                  VhProgressFunc progress, void* userData)
 {
     if (!profiler || !profile) return VhArgErr;
-    return Guarded(
+    return AmbriskGuarded(
         [&]
         {
             VhCallBackProgress callBack(progress, userData);
@@ -168,13 +156,14 @@ extern "C" int32_t VhSetOptionProfile(VhProfilerRef profiler, const char* key,
 extern "C" int32_t VhImportProfilerOptions(VhProfilerRef profiler, VhFileSpecRef spec)
 {
     if (!profiler) return 0;
-    return Guarded([&] { Profiler(profiler)->ImportOptions(VhFileSpecFromRef(spec)); });
+    return AmbriskGuarded([&] { Profiler(profiler)->ImportOptions(VhFileSpecFromRef(spec)); });
 }
 
 extern "C" int32_t VhExportProfilerOptions(VhProfilerRef profiler, VhFileSpecRef spec)
 {
     if (!profiler) return 0;
-    return Guarded([&] { Profiler(profiler)->GetOptions().WriteFile(VhFileSpecFromRef(spec)); });
+    return AmbriskGuarded([&]
+                          { Profiler(profiler)->GetOptions().WriteFile(VhFileSpecFromRef(spec)); });
 }
 
 extern "C" int32_t VhSetMixProfilerProfile(VhProfilerRef profiler, VhFileSpecRef spec)
@@ -182,7 +171,7 @@ extern "C" int32_t VhSetMixProfilerProfile(VhProfilerRef profiler, VhFileSpecRef
     if (!profiler || !spec) return VhArgErr;
     auto* mix = dynamic_cast<AmbrixMixProfiler*>(Profiler(profiler));
     if (!mix) return VhArgErr;
-    return Guarded([&] { mix->SetMixProfile(VhFileSpecFromRef(spec)); });
+    return AmbriskGuarded([&] { mix->SetMixProfile(VhFileSpecFromRef(spec)); });
 }
 
 // Links between two profiles come with the device-link transform and reference links.
