@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class VhClipBlackTrafo;
 class VhICCLutTag;
 class VhProgress;
 class VhTrafo;
@@ -81,9 +82,19 @@ public:
     VhICCLutTag* BuildB2AByInversion(VhTrafo* forward, uint32_t signature,
                                      int32_t outOfGamutMethod, VhTrafo* separation, int32_t grid,
                                      VhProgress* progress);
+    // Colorimetric tables that invert the model through compressed device values and Lab; the
+    // output curves expand the device values again. Without a separation the second is the first.
+    VhICCLutTag* BuildB2A1ThreeChannel(VhTrafo* forward, uint32_t signature,
+                                       int32_t outOfGamutMethod, int32_t grid,
+                                       VhProgress* progress);
+    VhICCLutTag* BuildB2A1WithSeparation(VhTrafo* forward, uint32_t signature,
+                                         int32_t outOfGamutMethod, VhTrafo* separation,
+                                         int32_t grid, VhProgress* progress);
 
 private:
-    VhICCLutTag* NewB2ATable(uint32_t signature, int32_t grid);
+    VhICCLutTag* NewB2ATable(uint32_t signature, int32_t grid, bool blackScaling = true);
+    void AppendCompressedInversion(VhTrafoList& chain, VhTrafoList* modelSide, VhTrafo* compressLab,
+                                   VhClipBlackTrafo* clip, int32_t outOfGamutMethod);
     bool UsesICC4BlackScaling(uint32_t signature) const;
     void AppendICC4BlackSteps(VhTrafoList& chain, uint32_t signature) const;
     // The separation's darkest device value in the colour space and its total ink.

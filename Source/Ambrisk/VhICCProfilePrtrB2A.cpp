@@ -11,6 +11,7 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhEvaluateTrafo.h"
+#include "VhExtrapolationTrafo.h"
 #include "VhGamutMapping.h"
 #include "VhICC4BlackPointTrafo.h"
 #include "VhICCTagLut.h"
@@ -69,11 +70,21 @@ VhMatrix JoinColumns(const VhMatrix& a, const VhMatrix& b)
     return out;
 }
 
-VhObjectPtr<VhColorCompressionTrafo> Compression(VhColorType type, double amount)
+VhObjectPtr<VhColorCompressionTrafo> Compression(VhColorType type, double amount,
+                                                 int32_t mode = VhColorCompressionTrafo::ModeScale)
 {
     VhObjectPtr<VhColorCompressionTrafo> trafo(new VhColorCompressionTrafo(type, type), true);
-    trafo->SetCompression(amount, VhColorCompressionTrafo::ModeScale);
+    trafo->SetCompression(amount, mode);
     return trafo;
+}
+
+// Keeps the model's results defined for the compressed values beyond the device range.
+VhObjectPtr<VhExtrapolationTrafo> Extrapolation(VhTrafo* trafo, int32_t mode)
+{
+    VhObjectPtr<VhExtrapolationTrafo> extrapolation(new VhExtrapolationTrafo(), true);
+    extrapolation->SetTrafo(trafo, false);
+    extrapolation->SetMode(mode);
+    return extrapolation;
 }
 
 VhObjectPtr<VhTrafo> Inverse(VhTrafoList* model, int32_t method, VhTrafo* separation,
@@ -220,7 +231,7 @@ void VhICCProfilePrtr::AppendICC4BlackSteps(VhTrafoList& chain, uint32_t signatu
     chain.Append(new VhICC4ToZeroPerceptualBlackPointTrafo(), true);
 }
 
-VhICCLutTag* VhICCProfilePrtr::NewB2ATable(uint32_t signature, int32_t grid)
+VhICCLutTag* VhICCProfilePrtr::NewB2ATable(uint32_t signature, int32_t grid, bool blackScaling)
 {
     const VhColorType space = VhColorType(GetHeader().colorSpace);
     const VhColorType pcs = VhColorType(GetHeader().pcs);
@@ -228,7 +239,7 @@ VhICCLutTag* VhICCProfilePrtr::NewB2ATable(uint32_t signature, int32_t grid)
     // 258 entries put the legacy 16-bit encoding of L* = 100 exactly on an entry.
     tag->Allocate16(3, VhColorTypeChannels(space), 258, 256, grid);
     tag->ResetToDefault(pcs, space);
-    if (UsesICC4BlackScaling(signature))
+    if (blackScaling && UsesICC4BlackScaling(signature))
     {
         VhObjectPtr<VhTrafoList> curves(new VhTrafoList(new VhNorm2ColorTrafo(VhColorTypeLab),
                                                         new VhICC4ToZeroLScalingTrafo(),
@@ -262,6 +273,14 @@ void VhICCProfilePrtr::BuildB2ATag(VhTrafo* forward, uint32_t signature, int32_t
         tag = VhObjectPtr<VhICCLutTag>(
             BuildB2AFromSamples(forward, signature, outOfGamutMethod, separation, grid, progress),
             true);
+    const VhColorType space = VhColorType(GetHeader().colorSpace);
+    if (!tag.Get() && signature == SigB2A1 && VhColorTypeChannels(space) == 3 && !separation)
+        tag = VhObjectPtr<VhICCLutTag>(
+            BuildB2A1ThreeChannel(forward, signature, outOfGamutMethod, grid, progress), true);
+    if (!tag.Get() && signature == SigB2A1 && space == VhColorTypeCMYK && separation)
+        tag = VhObjectPtr<VhICCLutTag>(BuildB2A1WithSeparation(forward, signature, outOfGamutMethod,
+                                                               separation, grid, progress),
+                                       true);
     if (!tag.Get())
         tag = VhObjectPtr<VhICCLutTag>(
             BuildB2AByInversion(forward, signature, outOfGamutMethod, separation, grid, progress),
@@ -391,6 +410,156 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AByInversion(VhTrafo* forward, uint32_t si
         DarkestDeviceValue(separation, darkest, total);
     }
     PinGridNodes(*tag, VhWhiteColor(space), darkest);
+    VhICCLutTag* result = tag.Get();
+    result->Retain();
+    return result;
+}
+
+// The tail of the inverting builders: the colour reaches the inverse of the model side in the
+// model side's compressed Lab, the black clip keeps the darkest colours on the model's black.
+void VhICCProfilePrtr::AppendCompressedInversion(VhTrafoList& chain, VhTrafoList* modelSide,
+                                                 VhTrafo* compressLab, VhClipBlackTrafo* clip,
+                                                 int32_t outOfGamutMethod)
+{
+    const VhColorType pcs = VhColorType(GetHeader().pcs);
+    chain.Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
+    chain.Append(compressLab, false);
+    chain.Append(new VhDefaultColorTrafo(VhColorTypeLab, pcs), true);
+    chain.Append(new VhSetRefVectorTrafo(clip, false), true);
+    chain.Append(new VhMapNearGamutTrafo(modelSide), true);
+    chain.Append(Inverse(modelSide, outOfGamutMethod, nullptr, nullptr).Get(), false);
+    chain.Append(clip, false);
+}
+
+VhICCLutTag* VhICCProfilePrtr::BuildB2A1ThreeChannel(VhTrafo* forward, uint32_t signature,
+                                                     int32_t outOfGamutMethod, int32_t grid,
+                                                     VhProgress* progress)
+{
+    if (!forward || grid < 2) return nullptr;
+    const VhColorType space = VhColorType(GetHeader().colorSpace);
+    const VhColorType pcs = VhColorType(GetHeader().pcs);
+    const double expansion = -B2A1Compression / (1.0 - 2.0 * B2A1Compression);
+    VhObjectPtr<VhTrafoList> r0(MakePCSRendering(VhIntentOfTableTag(signature), 0), true);
+    VhObjectPtr<VhColorCompressionTrafo> expand = Compression(space, expansion);
+    VhObjectPtr<VhColorCompressionTrafo> compressLab = Compression(VhColorTypeLab, B2A1Compression);
+
+    VhObjectPtr<VhTrafoList> modelSide(new VhTrafoList(), true);
+    modelSide->Append(expand.Get(), false);
+    modelSide->Append(Extrapolation(forward, VhExtrapolationTrafo::ModeLinearFromMiddle).Get(),
+                      false);
+    modelSide->Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
+    modelSide->Append(compressLab.Get(), false);
+    // An empty device value lets the clip use the full-ink colour of the type.
+    VhObjectPtr<VhClipBlackTrafo> clip(
+        new VhClipBlackTrafo(modelSide->Apply(VhDefaultColor(space, 0)), VhVector()), true);
+
+    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
+    chain->Append(new VhDefaultColorTrafo(pcs, VhColorTypeLab), true);
+    chain->Append(new VhRealColorTrafo(), true);
+    chain->Append(r0.Get(), false);
+    AppendCompressedInversion(*chain, modelSide.Get(), compressLab.Get(), clip.Get(),
+                              outOfGamutMethod);
+    chain->Append(new VhDefaultColorTrafo(0, space), true);
+    VhNormalizeTrafoList(*chain);
+
+    VhObjectPtr<VhICCLutTag> tag(NewB2ATable(signature, grid, false), true);
+    tag->SetGridFrom(chain.Get(), progress);
+    PinGridNodes(*tag, Compression(space, B2A1Compression)->Apply(VhWhiteColor(space)), VhVector());
+    tag->SetOutputCurves(Compression(VhNormColorTypeOf(space), expansion).Get(), pcs, space);
+    VhICCLutTag* result = tag.Get();
+    result->Retain();
+    return result;
+}
+
+VhICCLutTag* VhICCProfilePrtr::BuildB2A1WithSeparation(VhTrafo* forward, uint32_t signature,
+                                                       int32_t outOfGamutMethod,
+                                                       VhTrafo* separation, int32_t grid,
+                                                       VhProgress* progress)
+{
+    if (!separation)
+        return BuildB2A1ThreeChannel(forward, signature, outOfGamutMethod, grid, progress);
+    if (!forward || grid < 2) return nullptr;
+    const VhColorType space = VhColorType(GetHeader().colorSpace);
+    const VhColorType pcs = VhColorType(GetHeader().pcs);
+    // Twice the colorimetric margin: the separation's extrapolation needs room on both sides.
+    const double x = 16.0 / 255.0;
+    const double expansion = -x / (1.0 - 2.0 * x);
+    VhObjectPtr<VhTrafoList> r0(MakePCSRendering(VhIntentOfTableTag(signature), 0), true);
+    VhObjectPtr<VhColorCompressionTrafo> compress = Compression(space, x);
+    VhObjectPtr<VhColorCompressionTrafo> compressLab = Compression(VhColorTypeLab, x);
+    VhObjectPtr<VhColorCompressionTrafo> expandCMY =
+        Compression(VhColorTypeCMY, expansion, VhColorCompressionTrafo::ModeExtreme);
+    VhObjectPtr<VhInkLimitTrafo> inkLimit(new VhInkLimitTrafo(400.0, VhVector()), true);
+
+    VhVector darkest;
+    double total = 0.0;
+    DarkestDeviceValue(separation, darkest, total);
+    VhObjectPtr<VhExtrapolationTrafo> separationSide;
+    if (space == VhColorTypeRGB)
+    {
+        separationSide = Extrapolation(separation, VhExtrapolationTrafo::ModePointMirror);
+        inkLimit->SetTotalLimit(total);
+        inkLimit->SetInkMax(darkest);
+        inkLimit->SetChannelLimits(darkest);
+    }
+    else
+    {
+        separationSide = Extrapolation(separation, VhExtrapolationTrafo::ModeBlackOverflow);
+        const int32_t balancedSoft = VhInkLimitTrafo::ModeBalance | VhInkLimitTrafo::ModeSoftWeight;
+        inkLimit->SetTotalLimit(total);
+        inkLimit->SetMode(balancedSoft);
+        // The limit then applies to compressed values: the total shrinks with them.
+        const VhVector full = VhDefaultColor(space, 0);
+        inkLimit->SetColorType(full.GetType());
+        VhVector limited;
+        const VhVector compressedFull = compress->Apply(inkLimit->LimitInk(limited, full));
+        double compressedTotal = 0.0;
+        for (int32_t i = 0; i < compressedFull.GetSize(); ++i)
+            compressedTotal += compressedFull[i];
+        inkLimit->SetTotalLimit(compressedTotal);
+        inkLimit->SetMode(balancedSoft);
+        VhVector black;
+        VhConvertColor(black, space, separation->Apply(VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0)));
+        black = compress->Apply(black);
+        inkLimit->SetInkMax(black);
+        VhVector limits = black;
+        for (int32_t i = 0; i < 3 && i < limits.GetSize(); ++i)
+            limits[i] = 100.0;
+        inkLimit->SetChannelLimits(limits);
+        inkLimit->SetColorType(limits.GetType());
+    }
+
+    VhObjectPtr<VhTrafoList> modelSide(new VhTrafoList(), true);
+    modelSide->Append(expandCMY.Get(), false);
+    modelSide->Append(separationSide.Get(), false);
+    modelSide->Append(Extrapolation(forward, VhExtrapolationTrafo::ModeLinearFromMiddle).Get(),
+                      false);
+    modelSide->Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
+    modelSide->Append(compressLab.Get(), false);
+    VhObjectPtr<VhClipBlackTrafo> clip(
+        new VhClipBlackTrafo(modelSide->Apply(VhVector(3, VhColorTypeCMY, 100.0, 100.0, 100.0)),
+                             VhVector()),
+        true);
+
+    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
+    chain->Append(new VhDefaultColorTrafo(pcs, 0), true);
+    AppendICC4BlackSteps(*chain, signature);
+    chain->Append(new VhRealColorTrafo(), true);
+    chain->Append(r0.Get(), false);
+    AppendCompressedInversion(*chain, modelSide.Get(), compressLab.Get(), clip.Get(),
+                              outOfGamutMethod);
+    chain->Append(expandCMY.Get(), false);
+    chain->Append(separationSide.Get(), false);
+    chain->Append(compress.Get(), false);
+    chain->Append(inkLimit.Get(), false);
+    chain->Append(new VhDefaultColorTrafo(0, space), true);
+    VhNormalizeTrafoList(*chain);
+
+    VhObjectPtr<VhICCLutTag> tag(NewB2ATable(signature, grid), true);
+    tag->SetGridFrom(chain.Get(), progress);
+    PinGridNodes(*tag, compress->Apply(VhWhiteColor(space)),
+                 signature == SigB2A1 ? VhVector() : compress->Apply(darkest));
+    tag->SetOutputCurves(Compression(VhNormColorTypeOf(space), expansion).Get(), pcs, space);
     VhICCLutTag* result = tag.Get();
     result->Retain();
     return result;

@@ -1,7 +1,10 @@
 #include "VhICCProfilePrtr.h"
 
 #include "../VhColor/VhTi3TestTools.h"
+#include "VhAddRGBTrafo.h"
+#include "VhBuildColorModel.h"
 #include "VhColorDifference.h"
+#include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhFileSpec.h"
 #include "VhICCTag.h"
@@ -10,6 +13,8 @@
 #include "VhInkLimitSeparation.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
+#include "VhTestChartGenerators.h"
+#include "VhTrafoList.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +362,180 @@ TEST_F(PrinterProfileWiring, Version2TablesHaveNoLightnessCurves)
             EXPECT_NEAR(curves->Apply(VhVector(3, 0, 0.5, 0.5, 0.5))[0], 0.5, 0.005) << sig;
         }
     }
+}
+
+// The colorimetric PCS-to-device table on a 5-point grid, straight from the builders.
+class ColorimetricInversion : public ::testing::Test
+{
+protected:
+    static constexpr int32_t Grid = 5;
+
+    // A forward model and a profile whose header and media points Build would give it.
+    void Prepare(const VhMatrix& device, const VhMatrix& measured)
+    {
+        model = VhObjectPtr<VhTrafo>(VhBuildColorModel(device, measured, 0, nullptr), true);
+        ASSERT_NE(model.Get(), nullptr);
+        const VhColorType space = model->GetSrcType();
+        profile->GetHeader().colorSpace = uint32_t(space);
+        profile->GetHeader().pcs = VhFourCC("Lab ");
+        profile->SetProfilerOptions(0);
+        profile->SetMediaWhitePointTag(model->Apply(VhWhiteColor(space)));
+        profile->SetMediaBlackPointTag(model->Apply(VhDefaultColor(space, 0)));
+    }
+
+    VhICCLutTag* AddedB2A1(VhTrafo* separation)
+    {
+        profile->BuildB2ATag(model.Get(), VhFourCC("B2A1"), 22, separation, Grid, nullptr);
+        VhICCTag* tag = profile->FindTag(VhFourCC("B2A1"));
+        return tag ? static_cast<VhICCLutTag*>(tag->CastTo("VhICCLutTag")) : nullptr;
+    }
+
+    static void ExpectSameGrid(VhICCLutTag& a, VhICCLutTag& b)
+    {
+        ASSERT_EQ(a.GetGridPoints(), b.GetGridPoints());
+        VhVector x, y;
+        for (int32_t node = 0; node < Grid * Grid * Grid; ++node)
+        {
+            a.GetGridEntry(x, node);
+            b.GetGridEntry(y, node);
+            ASSERT_EQ(x.GetSize(), y.GetSize());
+            for (int32_t c = 0; c < x.GetSize(); ++c)
+                ASSERT_EQ(x[c], y[c]) << node;
+        }
+    }
+
+    // Largest CIEDE2000 of PCS Lab -> table -> model -> media-relative PCS Lab.
+    double WorstRoundTrip(VhICCLutTag& tag, const VhMatrix& labs)
+    {
+        const VhColorType space = model->GetSrcType();
+        VhObjectPtr<VhTrafoList> table(new VhTrafoList(), true);
+        table->Append(tag.CreateInputTrafo(0), true);
+        table->Append(tag.CreateLutTrafo(VhHyperSquareMultilinear), true);
+        table->Append(tag.CreateOutputTrafo(0), true);
+        VhObjectPtr<VhTrafoList> toPCS(profile->MakePCSRendering(1, 1), true);
+        double worst = 0.0;
+        for (int32_t c = 0; c < labs.GetCols(); ++c)
+        {
+            const VhVector lab = labs.GetColumn(c);
+            VhVector back;
+            VhVector norm, device;
+            VhNormToColor(device, table->Apply(VhColorToNorm(norm, lab)), space);
+            VhConvertColor(back, VhColorTypeLab, toPCS->Apply(model->Apply(device)));
+            worst = std::max(worst, DE2000(cmsCIELab{lab[0], lab[1], lab[2]},
+                                           cmsCIELab{back[0], back[1], back[2]}));
+        }
+        return worst;
+    }
+
+    // The colorimetric table is relative to the media white.
+    VhMatrix InPCS(const VhMatrix& device)
+    {
+        VhObjectPtr<VhTrafoList> toPCS(profile->MakePCSRendering(1, 1), true);
+        return VhConvertColorMatrix(VhColorTypeLab, toPCS->ApplyMatrix(model->ApplyMatrix(device)));
+    }
+
+    VhObjectPtr<VhICCProfilePrtr> profile{new VhICCProfilePrtr(), true};
+    VhObjectPtr<VhTrafo> model;
+};
+
+// sRGB colours of a 9-step grid stand in for the measurements of an RGB printer.
+VhMatrix RGBDevice()
+{
+    VhMatrix rgb;
+    return VhMakeGridChart(rgb, VhColorTypeRGB, 9);
+}
+
+VhMatrix RGBMeasured(const VhMatrix& rgb)
+{
+    VhObjectPtr<VhTrafo> standard(new VhStandardRGBTrafo(VhColorTypeRGB, VhColorTypeLab, 2), true);
+    return standard->ApplyMatrix(rgb);
+}
+
+// The neutral grid nodes L* 50 and 75, inside every gamut here (L* 25 lies below the black of
+// the separated printer): at nodes the table holds the builder's own answer.
+VhMatrix NeutralNodes()
+{
+    VhMatrix labs(3, 2, VhColorTypeLab);
+    for (int32_t c = 0; c < 2; ++c)
+    {
+        VhVector lab;
+        const double l = 0.25 * (c + 2);
+        labs.SetColumn(c, VhNormToColor(lab, VhVector(3, 0, l, 0.5, 0.5), VhColorTypeLab));
+    }
+    return labs;
+}
+
+// Device values away from the range ends: their colours lie well inside the gamut.
+VhMatrix Inside(VhColorType type, double low, double high)
+{
+    VhMatrix grid;
+    VhMakeGridChart(grid, type, 3);
+    for (int32_t c = 0; c < grid.GetCols(); ++c)
+        for (int32_t r = 0; r < grid.GetRows(); ++r)
+            grid(r, c) = low + (high - low) * grid(r, c) / (type == VhColorTypeRGB ? 255.0 : 100.0);
+    return grid;
+}
+
+TEST_F(ColorimetricInversion, ThreeChannelDeviceWithoutSeparationGetsTheThreeChannelTable)
+{
+    const VhMatrix rgb = RGBDevice();
+    Prepare(rgb, RGBMeasured(rgb));
+    VhICCLutTag* added = AddedB2A1(nullptr);
+    ASSERT_NE(added, nullptr);
+    VhObjectPtr<VhICCLutTag> direct(
+        profile->BuildB2A1ThreeChannel(model.Get(), VhFourCC("B2A1"), 22, Grid, nullptr), true);
+    ASSERT_NE(direct.Get(), nullptr);
+    ExpectSameGrid(*added, *direct);
+    const double nodes = WorstRoundTrip(*added, NeutralNodes());
+    const double between = WorstRoundTrip(*added, InPCS(Inside(VhColorTypeRGB, 64.0, 192.0)));
+    std::printf("RGB B2A1 round trip worst CIEDE2000 %.3f at nodes, %.3f between\n", nodes,
+                between);
+    EXPECT_LT(nodes, 0.5);
+    // Five nodes per axis: between them the Lab interpolation dominates.
+    EXPECT_LT(between, 5.0);
+}
+
+TEST_F(ColorimetricInversion, WithoutSeparationTheSeparationTableIsTheThreeChannelOne)
+{
+    const VhMatrix rgb = RGBDevice();
+    Prepare(rgb, RGBMeasured(rgb));
+    VhObjectPtr<VhICCLutTag> three(
+        profile->BuildB2A1ThreeChannel(model.Get(), VhFourCC("B2A1"), 22, Grid, nullptr), true);
+    VhObjectPtr<VhICCLutTag> separated(
+        profile->BuildB2A1WithSeparation(model.Get(), VhFourCC("B2A1"), 22, nullptr, Grid, nullptr),
+        true);
+    ASSERT_NE(three.Get(), nullptr);
+    ASSERT_NE(separated.Get(), nullptr);
+    ExpectSameGrid(*three, *separated);
+    EXPECT_EQ(profile->BuildB2A1ThreeChannel(nullptr, VhFourCC("B2A1"), 22, Grid, nullptr),
+              nullptr);
+    EXPECT_EQ(
+        profile->BuildB2A1WithSeparation(model.Get(), VhFourCC("B2A1"), 22, nullptr, 1, nullptr),
+        nullptr);
+}
+
+TEST_F(ColorimetricInversion, CMYKWithSeparationGetsTheSeparationTable)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    Prepare(cmyk, lab);
+    VhObjectPtr<VhTrafo> separation = Gcr300();
+    VhICCLutTag* added = AddedB2A1(separation.Get());
+    ASSERT_NE(added, nullptr);
+    VhObjectPtr<VhICCLutTag> direct(profile->BuildB2A1WithSeparation(model.Get(), VhFourCC("B2A1"),
+                                                                     22, separation.Get(), Grid,
+                                                                     nullptr),
+                                    true);
+    ASSERT_NE(direct.Get(), nullptr);
+    ExpectSameGrid(*added, *direct);
+    const VhMatrix inside = VhConvertColorMatrix(
+        VhColorTypeCMYK, separation->ApplyMatrix(Inside(VhColorTypeCMY, 20.0, 70.0)));
+    const double nodes = WorstRoundTrip(*added, NeutralNodes());
+    const double between = WorstRoundTrip(*added, InPCS(inside));
+    std::printf("CMYK B2A1 round trip worst CIEDE2000 %.3f at nodes, %.3f between\n", nodes,
+                between);
+    EXPECT_LT(nodes, 0.5);
+    EXPECT_LT(between, 9.0);
 }
 
 TEST(PrinterProfileSetters, NegativeOutOfGamutMethodsKeepTheirTable)
