@@ -111,11 +111,6 @@ template <class Range> bool Contains(const Range& names, const VhString& text)
                        [&](std::string_view name) { return name == wanted; });
 }
 
-[[noreturn]] void NotAvailable(const char* what)
-{
-    VH_THROW_MSG(VhUndefProc, VhString::Format("%s is not available yet", what).CStr());
-}
-
 // The A2B grids shrink with the channel count so that a table keeps about the size of a
 // three-channel one.
 int32_t AdjustToChannels(int32_t grid, int32_t channels)
@@ -126,6 +121,11 @@ int32_t AdjustToChannels(int32_t grid, int32_t channels)
     return std::clamp(adjusted, 3, 33);
 }
 } // namespace
+
+void AmbrixNotAvailable(const char* what)
+{
+    VH_THROW_MSG(VhUndefProc, VhString::Format("%s is not available yet", what).CStr());
+}
 
 AmbrixProfiler::AmbrixProfiler() : m_Clock([] { return VhSystem::GetClock(); }) {}
 
@@ -273,103 +273,73 @@ void AmbrixProfiler::CalcGridSizes(VhColorType deviceType, int32_t& a2b0, int32_
     }
 }
 
-void AmbrixProfiler::StoreProfilerInfo(VhICCProfile&)
-{
-    NotAvailable("Storing the profiler settings in a profile");
-}
-
-void AmbrixProfiler::PostProcessProfile()
-{
-    NotAvailable("Post-processing of the result profile");
-}
 
 VhString AmbrixProfiler::CalcBestMatchReport()
 {
-    NotAvailable("The best-match report");
+    AmbrixNotAvailable("The best-match report");
 }
 
-void AmbrixProfiler::ReadSeparationFromProfile(VhICCProfile&, int32_t)
-{
-    NotAvailable("Reading the separation settings of a profile");
-}
-
-void AmbrixProfiler::CalcPrinter(VhProgress*)
-{
-    NotAvailable("The \"Printer\" computation");
-}
-void AmbrixProfiler::CalcLinearizePrinter(VhProgress*)
-{
-    NotAvailable("The \"LinearizePrinter\" computation");
-}
-void AmbrixProfiler::CalcMergePrinter(VhProgress*)
-{
-    NotAvailable("The \"MergePrinter\" computation");
-}
 void AmbrixProfiler::CalcMonitor(VhProgress*)
 {
-    NotAvailable("The \"Monitor\" computation");
+    AmbrixNotAvailable("The \"Monitor\" computation");
 }
 void AmbrixProfiler::CalcAdaptation(VhProgress*)
 {
-    NotAvailable("The \"Adaptation\" computation");
+    AmbrixNotAvailable("The \"Adaptation\" computation");
 }
 void AmbrixProfiler::CalcChromaCorrection(VhProgress*)
 {
-    NotAvailable("The \"ChromaCorrection\" computation");
+    AmbrixNotAvailable("The \"ChromaCorrection\" computation");
 }
 void AmbrixProfiler::CalcCorrection(VhProgress*)
 {
-    NotAvailable("The \"Correction\" computation");
+    AmbrixNotAvailable("The \"Correction\" computation");
 }
 void AmbrixProfiler::CalcDeviceLink(VhProgress*)
 {
-    NotAvailable("The \"DeviceLink\" computation");
+    AmbrixNotAvailable("The \"DeviceLink\" computation");
 }
 void AmbrixProfiler::CalcDirectLink(VhProgress*)
 {
-    NotAvailable("The \"DirectLink\" computation");
+    AmbrixNotAvailable("The \"DirectLink\" computation");
 }
 void AmbrixProfiler::CalcOptimizeDeviceLink(VhProgress*)
 {
-    NotAvailable("The \"OptimizeDeviceLink\" computation");
+    AmbrixNotAvailable("The \"OptimizeDeviceLink\" computation");
 }
 void AmbrixProfiler::CalcOptimizeColors(VhProgress*)
 {
-    NotAvailable("The \"OptimizeColors\" computation");
+    AmbrixNotAvailable("The \"OptimizeColors\" computation");
 }
 void AmbrixProfiler::CalcNamedColors(VhProgress*)
 {
-    NotAvailable("The \"NamedColors\" computation");
+    AmbrixNotAvailable("The \"NamedColors\" computation");
 }
 void AmbrixProfiler::CalcTestchartColors(VhProgress*)
 {
-    NotAvailable("The \"TestchartColors\" computation");
+    AmbrixNotAvailable("The \"TestchartColors\" computation");
 }
 void AmbrixProfiler::CalcMergeDeviceLink(VhProgress*)
 {
-    NotAvailable("The \"MergeDeviceLink\" computation");
+    AmbrixNotAvailable("The \"MergeDeviceLink\" computation");
 }
 void AmbrixProfiler::CalcInkLimitDeviceLink(VhProgress*)
 {
-    NotAvailable("The \"InkLimitDeviceLink\" computation");
+    AmbrixNotAvailable("The \"InkLimitDeviceLink\" computation");
 }
 void AmbrixProfiler::CalcLinearizationDeviceLink(VhProgress*)
 {
-    NotAvailable("The \"LinearizationDeviceLink\" computation");
+    AmbrixNotAvailable("The \"LinearizationDeviceLink\" computation");
 }
 void AmbrixProfiler::CalcInkSplitDeviceLink(VhProgress*)
 {
-    NotAvailable("The \"InkSplitDeviceLink\" computation");
+    AmbrixNotAvailable("The \"InkSplitDeviceLink\" computation");
 }
 void AmbrixProfiler::CalcPreviewProfile(VhProgress*)
 {
-    NotAvailable("The \"PreviewProfile\" computation");
-}
-void AmbrixProfiler::CalcColorSeparation(VhProgress*)
-{
-    NotAvailable("The \"ColorSeparation\" computation");
+    AmbrixNotAvailable("The \"PreviewProfile\" computation");
 }
 void AmbrixProfiler::CalcEditProfile(VhProgress*)
 {
-    NotAvailable("The \"EditProfile\" computation");
+    AmbrixNotAvailable("The \"EditProfile\" computation");
 }

@@ -10,12 +10,18 @@
 #include <functional>
 
 class VhColorOrderTrafo;
+class VhColorSeparationBase;
 class VhFileSpec;
+class VhICCProfilePrtr;
 class VhMergeInk2ColorTrafo;
 class VhProgress;
 class VhSubstractiveInkTrafo;
 class VhTrafo;
 struct VhVectorDataSet;
+class VhVector;
+
+// Raises VhUndefProc for a computation step that this build does not have yet.
+[[noreturn]] void AmbrixNotAvailable(const char* what);
 
 // The marker under the key of a profile handed in as an object.
 constexpr const char* AmbrixProfileRefMarker = "VhICCProfileRef";
@@ -69,6 +75,28 @@ public:
     virtual VhTrafo* GetOptionTrafo(const VhString& key, int32_t intent, int32_t grid);
     virtual bool IsSameProfile(const VhString& key1, const VhString& key2);
     virtual void ReadSeparationFromProfile(VhICCProfile& profile, int32_t flags);
+
+    // Ink limits: limits receives one percentage per channel, total is the total ink limit in
+    // and out; mode is the automatic mode, order the channel order or null.
+    virtual void CalcInkLimits(VhVector& limits, double& total, int32_t mode,
+                               VhColorOrderTrafo* order);
+    // The black generation of the options and the ink limits, or null where none applies; one
+    // reference for the caller.
+    VhColorSeparationBase* CreateSeparation(VhVector& limits, double& total, int32_t mode,
+                                            VhColorOrderTrafo* order);
+    // Separation, compression settings and all tables of a printer profile.
+    virtual void BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* progress);
+    // The colourant table of one side of target: 'clrt' for the input, 'clot' for the output
+    // side; sideProfile and sideTrafo may be null.
+    virtual void WriteChannelTables(VhICCProfile& target, VhICCProfile* sideProfile,
+                                    VhTrafo* sideTrafo, bool outputSide);
+
+    // Header fields, descriptive tags and, on request, the measurement data of a built profile.
+    virtual void ApplyHeaderOptions(VhICCProfile& profile);
+    // The data as IT8 text in 'targ' (mask bits 1 or 4) and 'trg2' (bits 2 or 8); never fails.
+    virtual void StoreMeasurementData(VhICCProfile& profile, const VhMatrix& deviceValues,
+                                      const VhMatrix& measuredValues, int32_t mask);
+    virtual void SaveProfileToFile(const VhFileSpec& spec);
 
     // The computations of the profile types.
     virtual void CalcPrinter(VhProgress* progress);
@@ -148,6 +176,7 @@ public:
 
     // The file's absolute-colorimetric device-to-PCS transform becomes the mix transform.
     virtual void SetMixProfile(const VhFileSpec& spec);
+    void BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* progress) override;
     VhTrafo* GetMixTrafo() const { return m_MixTrafo; }
 
 protected:
