@@ -222,7 +222,8 @@ TEST_F(VhProfilerPresetHandlerTest, BeginEditMakesAnEditedCopyAndLeavesTheOrigin
     {
         SCOPED_TRACE(row.name);
         now.second = (now.second + 1) % 60;
-        Open({Predefined("P1", "A", "1.8"), Predefined("P2", "B", "2.2"),
+        Open({Predefined("P1", "A", "1.8"),
+              Predefined("P2", "B", "2.2"),
               {"P3", {{"Name", "Hidden"}, {"SrcType", "RGB"}, {"DstType", "Lab"}}}},
              row.user);
         // "Hidden" is made for RGB and not listed.
@@ -381,8 +382,8 @@ TEST_F(VhProfilerPresetHandlerTest, StoreCurrentPresetCommitsRenamesAndReplaces)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        Open({Predefined("P1", "A", "1.8")},
-             {Saved("U2", "Mine", "2.0", row.currentExtra), Saved("U1", "Other", "3.0", row.otherExtra)});
+        Open({Predefined("P1", "A", "1.8")}, {Saved("U2", "Mine", "2.0", row.currentExtra),
+                                              Saved("U1", "Other", "3.0", row.otherExtra)});
         const std::string before = VhReadTestFile(user);
         Select("Mine");
         answerYes = row.answer;
@@ -407,10 +408,10 @@ TEST_F(VhProfilerPresetHandlerTest, StoreCurrentPresetCommitsRenamesAndReplaces)
         if (row.fileWritten)
         {
             // Only the user's presets, never the predefined ones, and no "IsDirty".
-            EXPECT_EQ(StoredNames(user), row.names.size() == 3
-                                             ? std::vector<std::string>(row.names.begin() + 1,
-                                                                        row.names.end())
-                                             : std::vector<std::string>{"Other"});
+            EXPECT_EQ(StoredNames(user),
+                      row.names.size() == 3
+                          ? std::vector<std::string>(row.names.begin() + 1, row.names.end())
+                          : std::vector<std::string>{"Other"});
             EXPECT_EQ(VhReadTestFile(user).find("IsDirty"), std::string::npos);
         }
         else
@@ -438,7 +439,8 @@ TEST_F(VhProfilerPresetHandlerTest, StoreCurrentPresetRefusesReadOnlyPresets)
         const std::string before = VhReadTestFile(user);
         Select(row.current);
         ui.messages.clear();
-        const VhError error = VhErrorOf([&] { handler.StoreCurrentPreset(Vh(row.storeName), true); });
+        const VhError error =
+            VhErrorOf([&] { handler.StoreCurrentPreset(Vh(row.storeName), true); });
         EXPECT_EQ(error.GetCode(), VhSettingLocked);
         EXPECT_STREQ(error.GetText(), "This Setting can't be changed!");
         EXPECT_TRUE(ui.WithCommand(VhAskYesNo).empty());
@@ -487,7 +489,8 @@ TEST_F(VhProfilerPresetHandlerTest, MakeUniqueNameCountsPastTakenNames)
         {"a hidden preset's name is free", "Hidden", "Hidden"},
         {"letter case counts", "a", "a"},
     };
-    Open({Predefined("P1", "A", "1.8"), Predefined("P2", "A (1)", "1.8"),
+    Open({Predefined("P1", "A", "1.8"),
+          Predefined("P2", "A (1)", "1.8"),
           {"P3", {{"Name", "Hidden"}, {"SrcType", "RGB"}, {"DstType", "Lab"}}}});
     for (const Row& row : rows)
     {
@@ -582,26 +585,37 @@ TEST_F(VhProfilerPresetHandlerTest, SendPresetListSendsGroupsOnlyAfterAChange)
     const Row rows[] = {
         {"only predefined presets",
          {},
-         {freeze, clear, {list, window, -1, -1, "--[ PREDEFINED ]----"},
-          {list, window, 0, -1, "A"}, {list, window, 1, -1, "B"}, thaw}},
+         {freeze,
+          clear,
+          {list, window, -1, -1, "--[ PREDEFINED ]----"},
+          {list, window, 0, -1, "A"},
+          {list, window, 1, -1, "B"},
+          thaw}},
         {"all three groups, sorted by name, a read-only edited one in none",
-         {Saved("U1", "E (edited)", "1", {{"IsEdited", "1"}}), Saved("U2", "C saved", "1"),
+         {Saved("U1", "E (edited)", "1", {{"IsEdited", "1"}}),
+          Saved("U2", "C saved", "1"),
           {"U3",
            {{"Name", "RO edited"},
             {"ReadOnly", "1"},
             {"IsEdited", "1"},
             {"SrcType", "CMYK"},
             {"DstType", "Lab"}}}},
-         {freeze, clear, {list, window, -1, -1, "--[ PREDEFINED ]----"},
-          {list, window, 0, -1, "A"}, {list, window, 1, -1, "B"},
-          {list, window, -1, -1, "--[ SAVED ]----"}, {list, window, 2, -1, "C saved"},
-          {list, window, -1, -1, "--[ EDITED ]----"}, {list, window, 3, -1, "E (edited)"},
+         {freeze,
+          clear,
+          {list, window, -1, -1, "--[ PREDEFINED ]----"},
+          {list, window, 0, -1, "A"},
+          {list, window, 1, -1, "B"},
+          {list, window, -1, -1, "--[ SAVED ]----"},
+          {list, window, 2, -1, "C saved"},
+          {list, window, -1, -1, "--[ EDITED ]----"},
+          {list, window, 3, -1, "E (edited)"},
           thaw}},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        Open({Predefined("P2", "B", "2.2"), Predefined("P1", "A", "1.8"),
+        Open({Predefined("P2", "B", "2.2"),
+              Predefined("P1", "A", "1.8"),
               {"P3", {{"Name", "Hidden"}, {"SrcType", "RGB"}, {"DstType", "Lab"}}}},
              row.user);
         Select("B");
@@ -653,7 +667,7 @@ TEST_F(VhProfilerPresetHandlerTest, IsDirtyReadsTheValueAsANumber)
         bool dirty;
     };
     const Row rows[] = {
-        {"missing", nullptr, false}, {"one", "1", true},   {"zero", "0", false},
+        {"missing", nullptr, false}, {"one", "1", true},          {"zero", "0", false},
         {"a word", "yes", false},    {"a fraction", "0.5", true},
     };
     for (const Row& row : rows)
