@@ -97,7 +97,7 @@ void VhAppPresetWindow::HandlePresetCommand(const VhCommMessage& message)
             VH_THROW_MSG(
                 VhIndexError,
                 VhString::Format("There is no preset at list position %d", position).CStr());
-        if (!NumberIsSet(presets.GetValue("ReadOnly", "")))
+        if (presets.GetCurrentIndex() >= 0 && !NumberIsSet(presets.GetValue("ReadOnly", "")))
             StorePreset(presets.GetValue("Name", ""));
         presets.SelectVisible(position);
         AfterPresetSelected();

@@ -206,8 +206,14 @@ protected:
         return names;
     }
     std::string Current() { return Str(window->GetPresets().GetValue("Name", "")); }
+    // An empty name leaves no preset current.
     void Select(const std::string& name)
     {
+        if (name.empty())
+        {
+            window->GetPresets().SelectVisible(-1);
+            return;
+        }
         const int32_t position = window->GetPresets().FindByValue("Name", Vh(name), false);
         ASSERT_GE(position, 0) << name;
         window->GetPresets().SelectVisible(position);
@@ -395,6 +401,18 @@ TEST_F(VhAppPresetWindowTest, PresetCommandsSelectStoreDeleteAndSaveAs)
          0,
          "Other",
          "3.0",
+         {"A", "B", "Mine", "Other"},
+         untouched,
+         0},
+        {"select without a current preset stores nothing",
+         "",
+         2,
+         0,
+         "",
+         1,
+         0,
+         "Mine",
+         "2.0",
          {"A", "B", "Mine", "Other"},
          untouched,
          0},
