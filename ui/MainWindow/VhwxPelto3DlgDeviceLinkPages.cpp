@@ -67,10 +67,10 @@ struct Position
     int position;
 };
 
-const Position kRenderingPositions[] = {{0, 0}, {1, 1},  {2, 2},  {3, 3},  {14, 5},
+const Position kRenderingPositions[] = {{0, 0},  {1, 1},  {2, 2},  {3, 3}, {14, 5},
                                         {10, 6}, {13, 7}, {16, 8}, {28, 9}};
 const Position kMergePositions[] = {{14, 0}, {10, 1}, {13, 2}, {16, 3}, {28, 4}};
-const Position kLinkTypePositions[] = {{0, 0},  {3, 4},  {2, 5},  {1, 7}, {10, 8},
+const Position kLinkTypePositions[] = {{0, 0},  {3, 4},  {2, 5},  {1, 7},  {10, 8},
                                        {7, 10}, {8, 10}, {9, 10}, {13, 10}};
 const Position kSizePositions[] = {{0, 2}, {2, 2}, {-1, 1}, {-2, 3}, {-3, 4}};
 const Position kFormatPositions[] = {{0, 0}, {2, 0}, {4, 1}};
@@ -167,7 +167,7 @@ struct LinkTypeItem
 };
 
 const LinkTypeItem kLinkTypeItems[] = {
-    {0, 0, 0, 100}, {2, 1, 6, 100}, {3, 2, 6, 100},  {4, 0, 3, 100},
+    {0, 0, 0, 100}, {2, 1, 6, 100}, {3, 2, 6, 100}, {4, 0, 3, 100},
     {5, 0, 2, 100}, {7, 0, 1, 80},  {8, 0, 10, 80}, {10, 2, 13, 80},
 };
 
@@ -202,14 +202,10 @@ struct ValueRow
 };
 
 const ValueRow kValueRows[] = {
-    {kKStart, {10410, 10411}},
-    {kKWidth, {10413, 10414}},
-    {kReplaceCmy, {10416, 10417}},
-    {kExceptionRange, {10464, 10465}},
-    {kCompensateTac, {10419}},
-    {kChromaCompression, {10398, 10399}},
-    {kMulticolourMode, {10403}},
-    {kShared, {10390}},
+    {kKStart, {10410, 10411}},     {kKWidth, {10413, 10414}},
+    {kReplaceCmy, {10416, 10417}}, {kExceptionRange, {10464, 10465}},
+    {kCompensateTac, {10419}},     {kChromaCompression, {10398, 10399}},
+    {kMulticolourMode, {10403}},   {kShared, {10390}},
 };
 
 // Slider and field pairs whose change sends value1.
@@ -220,9 +216,8 @@ struct PairRow
 };
 
 const PairRow kPairs[] = {
-    {10398, 10399, kChromaCompression}, {10410, 10411, kKStart},
-    {10413, 10414, kKWidth},            {10416, 10417, kReplaceCmy},
-    {10464, 10465, kExceptionRange},
+    {10398, 10399, kChromaCompression}, {10410, 10411, kKStart},         {10413, 10414, kKWidth},
+    {10416, 10417, kReplaceCmy},        {10464, 10465, kExceptionRange},
 };
 
 VhString Translate(const char* key, const char* defaultText)
@@ -628,8 +623,8 @@ void VhwxPelto3Dlg::OnDeviceLinkCommand(wxCommandEvent& event)
         SendDeviceLinkExceptions(id);
         return;
     }
-    static const BlackPointGroup point = {
-        10424, 10426, 10427, 10429, 10430, 10432, 10433, 10435, kKPoint, kTac, kBlackTac, true};
+    static const BlackPointGroup point = {10424, 10426, 10427,   10429, 10430,     10432,
+                                          10433, 10435, kKPoint, kTac,  kBlackTac, true};
     if (id == point.mode)
     {
         OnBlackPointMode(point, model);
@@ -801,11 +796,10 @@ void VhwxPelto3Dlg::ChooseDeviceLinkType()
     const auto chosen = std::find_if(std::begin(kLinkTypeItems), std::end(kLinkTypeItems),
                                      [&](const LinkTypeItem& row) { return row.item == item; });
     const bool known = chosen != std::end(kLinkTypeItems);
-    if (known && chosen->gcr == 1)
-        SendToApp(VhCommMessage(kGcr, model, 0, "UCRSmooth", 0));
+    if (known && chosen->gcr == 1) SendToApp(VhCommMessage(kGcr, model, 0, "UCRSmooth", 0));
     if (known && chosen->gcr == 2)
-        SendToApp(VhCommMessage(
-            kGcr, model, 0, GcrAmountText(VhwxControlProxy(this, 10407).GetValue()), 0));
+        SendToApp(VhCommMessage(kGcr, model, 0,
+                                GcrAmountText(VhwxControlProxy(this, 10407).GetValue()), 0));
     if (known) m_DeviceLinkType = chosen->type;
     SendToApp(VhCommMessage(kLinkType, model, m_DeviceLinkType));
     if (!known || VhwxControlProxy(this, kAutoBlackPoint).GetBool()) return;

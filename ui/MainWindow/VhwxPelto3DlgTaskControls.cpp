@@ -198,8 +198,9 @@ int VhwxPelto3Dlg::GcrAmountFromText(const VhString& text)
         const char* word;
         double strength;
     };
-    static const Strength kWords[] = {{"GCR", 2.0},    {"GCRSmooth", 2.0},   {"GCR2", 1.5},
-                                      {"GCR2Smooth", 1.5}, {"GCRMax", 1.0}, {"GCRMaxSmooth", 1.0}};
+    static const Strength kWords[] = {{"GCR", 2.0},    {"GCRSmooth", 2.0},
+                                      {"GCR2", 1.5},   {"GCR2Smooth", 1.5},
+                                      {"GCRMax", 1.0}, {"GCRMaxSmooth", 1.0}};
     double strength = -1.0;
     for (const Strength& word : kWords)
         if (text.CompareNoCase(word.word) == 0) strength = word.strength;
@@ -213,8 +214,8 @@ int VhwxPelto3Dlg::GcrAmountFromText(const VhString& text)
     return 200 - int(std::lround(strength * 100.0));
 }
 
-VhwxPelto3Dlg::KPointReading VhwxPelto3Dlg::ReadKPointText(
-    const VhString& text, std::initializer_list<const char*> keywords)
+VhwxPelto3Dlg::KPointReading
+VhwxPelto3Dlg::ReadKPointText(const VhString& text, std::initializer_list<const char*> keywords)
 {
     KPointReading reading{-1, VhString(), 0};
     VhString numbers = text;
