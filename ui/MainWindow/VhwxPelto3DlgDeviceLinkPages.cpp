@@ -1,6 +1,7 @@
 #include "VhwxPelto3Dlg.h"
 
 #include "VhCommandNames.h"
+#include "VhDebug.h"
 #include "VhLanguage.h"
 #include "VhwxBook.h"
 #include "VhwxColorPatchesExPane.h"
@@ -251,6 +252,19 @@ VhString ColorTypeLabel(int32_t type)
     return name;
 }
 
+// Item index of a profile list: the proxy's commands below 0, an item, or the one after the last.
+// The lists grow one item at a time; a larger index would fill the list with blanks up to it.
+void SetProfileItem(VhwxControlProxy list, int32_t index, const VhString& text)
+{
+    if (index > list.GetCount())
+    {
+        VhDebugPrintf(3, "Profile item %d is beyond the list of %d\n", int(index),
+                      int(list.GetCount()));
+        return;
+    }
+    list.SetItem(index, text);
+}
+
 // Sets each control and counts as the handler's own change while it runs.
 class OwnUpdate
 {
@@ -315,7 +329,7 @@ void VhwxPelto3Dlg::HandleDeviceLinkMessage(const VhCommMessage& message)
     case kDestinationProfile:
     {
         const int list = command == kSourceProfile ? 10210 : 10213;
-        control(list).SetItem(value1, text);
+        SetProfileItem(control(list), value1, text);
         VhwxControlProxy label = control(list + 1);
         label.SetLocalizedText(ColorTypeLabel(value2), VhString());
         label.Layout(0);
@@ -325,7 +339,7 @@ void VhwxPelto3Dlg::HandleDeviceLinkMessage(const VhCommMessage& message)
         if (value1 == 0 && text == "None")
             control(10400).SetItem(0, Translate("DLNoCorrection", "None"));
         else
-            control(10400).SetItem(value1, text);
+            SetProfileItem(control(10400), value1, text);
         break;
     case kGridSize:
         select(10290, PositionOf(kSizePositions, value1));

@@ -12,6 +12,7 @@
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 
 #include <variant>
 
@@ -407,6 +408,9 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetRenderingExceptionsAndSaveCo
           {10213, kText, 0, "Dest.icc"},
           {10214, kText, 0, "CMYK"},
           {10400, kCount, 2}}},
+        {"an item far beyond the list is refused",
+         {{4231, 0, "A.icc", 0}, {4231, 2000000000, "B.icc", 0}, {4234, 1000, "C.icc", 0}},
+         {{10210, kCount, 1}, {10210, kText, 0, "A.icc"}, {10400, kCount, 0}}},
         {"a colour type shown",
          {{4231, 0, "Source.icc", int32_t(0x52474220)}},
          {{10211, kText, 0, "RGB"}}},
@@ -830,6 +834,14 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          1,
          {m(4243, Bit(5) | Bit(19))},
          {{10450, kValue, 1}, {10452, kValue, 1}}},
+        {"black-point mode Auto",
+         2,
+         {{4244, 0, "0 0 0 100 Lock", 0}, {4250, 0, "400", 0}, {4251, 0, "300", 0}},
+         {},
+         10424,
+         0,
+         {m(4244, 0, "67 67 66 100 Auto")},
+         {{10432, kEnabled, 1}, {10433, kEnabled, 1}, {10435, kEnabled, 0}}},
         {"triplex sets both groups",
          2,
          {},
@@ -937,6 +949,28 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, NextWalksThePagesAndSaves)
     frame->ShowPage(1);
     Change(frame, 10217, int32_t(0));
     EXPECT_EQ(frame->GetCurrentPage(), 2);
+}
+
+TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, RenameOffersTheBareNameOfTheSettingsPagesChoice)
+{
+    DeviceLinkFrame* frame = MakeFrame();
+    Deliver({{4249, 3, "Other", -1}, {4249, 7, "Mine (edited)", -1}, {4249, 7, "", 0}});
+    VhwxDialogScript script;
+    wxString offered;
+    script.Then(
+        [&](wxDialog& dialog)
+        {
+            auto& entry = dynamic_cast<wxTextEntryDialog&>(dialog);
+            offered = entry.GetValue();
+            entry.SetValue("Proof");
+            return wxID_OK;
+        });
+    script.ThenReturn(wxID_CANCEL);
+    const size_t mark = Sent().size();
+    Change(frame, 10388, int32_t(0));
+    Change(frame, 10388, int32_t(0));
+    EXPECT_EQ(Utf8(offered), "Mine");
+    EXPECT_EQ(SentSince(mark), std::vector<std::string>{To(4249, 0, "Proof", 3)});
 }
 
 // Control changes made while the engine delivers a message are the engine's: nothing goes back.
