@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <iterator>
 
@@ -510,7 +511,8 @@ void VhwxPelto3Dlg::EnableDeviceLinkCommand(const VhCommMessage& message)
         break;
     case kException:
     {
-        const uint32_t mask = uint32_t(message.GetText().ToLong());
+        // All 32 bits, whether the text writes them signed or not.
+        const uint32_t mask = uint32_t(std::strtoll(message.GetText().CStr(), nullptr, 10));
         for (const ExceptionControl& box : kExceptionControls)
             control(box.id).Enable((mask & box.enableBits) != 0);
         enableAll({kAutomaticRadio, kCustomRadio}, (mask & kAutomaticBits) != 0);

@@ -454,6 +454,9 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, SupportMessagesEnableAndShowControls)
           {10451, kEnabled, 0},
           {10439, kEnabled, 1},
           {10440, kEnabled, 1}}},
+        {"exception bits 30 and 31 written unsigned",
+         {{3, 4243, "3221225472", 0}},
+         {{10453, kEnabled, 1}, {10449, kEnabled, 0}}},
         {"K point in Custom mode",
          {{4244, 0, "1 2 3 4 Lock", 0}, {3, 4244, "0", 0}},
          {{10424, kEnabled, 0}, {10432, kEnabled, 0}, {10433, kEnabled, 0}, {10435, kEnabled, 0}}},
@@ -553,6 +556,11 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ExceptionSamplesFillTheGridAndItsLabel)
     EXPECT_EQ(mark, wxColour(255, 0, 0));
     EXPECT_FALSE(grid->GetMarkColour(2, mark));
     EXPECT_EQ(std::string(VhwxControlProxy(frame, 10468).GetText().CStr()), "Pure colours");
+    // A layout of no rows or columns empties the grid; the most negative one is a row count.
+    Deliver({{4258, 0, records.CStr(), 0}});
+    EXPECT_EQ(grid->GetColorCount(), 0);
+    Deliver({{4258, INT32_MIN, records.CStr(), 0}});
+    EXPECT_EQ(grid->GetColorCount(), 6);
 }
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, GraphLinesGoToTheirPanes)
