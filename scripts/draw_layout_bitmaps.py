@@ -113,6 +113,9 @@ def main():
         shapes = BUTTONS[button][1]
         with open("ui/Layouts/images/" + name, "wb") as f:
             f.write(png(48, render(48, shapes)))
+    for name, (backdrop, curves) in SAMPLES.items():
+        with open("ui/Layouts/images/" + name, "wb") as f:
+            f.write(png(96, render(96, sample_chart(backdrop, curves))))
     icon = render(16, ICON)
     with open("ui/MainWindow/VhwxPelto3IconPixels.h", "w") as f:
         f.write("#pragma once\n\n"
@@ -253,6 +256,47 @@ BANNERS = {
     "ColorMatch.png": "ColorMatchBtn.png",
     "Batch.png": "BatchListBtn.png",
     "ProfileMgr.png": "ProfileInspectorBtn.png",
+}
+
+# The black-generation graph's pictures of the device link's separation types: ink amounts over
+# the input from white (left) to black (right), on a backdrop of its own for each picture. A curve
+# is a list of (input, amount) points, both 0..1.
+
+
+def polyline(points, w):
+    segments = [line_shape(0.1 + 0.85 * x0, 0.9 - 0.8 * y0, 0.1 + 0.85 * x1, 0.9 - 0.8 * y1, w)
+                for (x0, y0), (x1, y1) in zip(points, points[1:])]
+    return lambda x, y: any(inside(x, y) for inside in segments)
+
+
+def sample_chart(backdrop, curves):
+    shapes = [(box_shape(0.0, 0.0, 1.0, 1.0), backdrop),
+              (line_shape(0.1, 0.05, 0.1, 0.9, 0.015), DARK),
+              (line_shape(0.1, 0.9, 0.97, 0.9, 0.015), DARK)]
+    return shapes + [(polyline(points, 0.03), colour) for colour, points in curves]
+
+
+DIAGONAL = [(0.0, 0.0), (1.0, 1.0)]
+CMY_KEPT = [(0.0, 0.0), (1.0, 0.92)]
+CMY_LIMITED = [(0.0, 0.0), (0.6, 0.6), (1.0, 0.72)]
+CMY_ARC = [(0.0, 0.0), (0.35, 0.42), (0.7, 0.5), (1.0, 0.4)]
+K_LATE = [(0.0, 0.0), (0.15, 0.0), (1.0, 1.0)]
+K_GCR = [(0.0, 0.0), (0.3, 0.08), (0.6, 0.38), (1.0, 1.0)]
+K_GCR_LATE = [(0.0, 0.0), (0.3, 0.0), (0.6, 0.3), (1.0, 1.0)]
+
+SAMPLES = {
+    # Preserve separation: every ink keeps its amount.
+    "SamplePreserveSep.png": ((236, 242, 252), [(CYAN, CMY_KEPT), (DARK, DIAGONAL)]),
+    # ... with the total ink limited.
+    "SamplePreserveSep2.png": ((236, 250, 240), [(CYAN, CMY_LIMITED), (DARK, DIAGONAL)]),
+    # ... and pure colours without black.
+    "SamplePreserveSep3.png": ((252, 240, 234), [(CYAN, CMY_LIMITED), (DARK, K_LATE)]),
+    # Preserve black: black kept, the colour inks follow the destination.
+    "SamplePreserveBlack.png": ((244, 236, 252), [(MAGENTA, CMY_ARC), (DARK, DIAGONAL)]),
+    # Ink saving: black replaces part of the colour inks.
+    "SampleParvane.png": ((250, 250, 228), [(YELLOW, CMY_ARC), (DARK, K_GCR)]),
+    # ... keeping black out of the light colours.
+    "SampleParvane2.png": ((230, 248, 250), [(YELLOW, CMY_ARC), (DARK, K_GCR_LATE)]),
 }
 
 # The program's window icon: three overlapping ink discs.

@@ -32,6 +32,7 @@ public:
     void SetColour(int red, int green, int blue);
     void Redraw();
     void SetGrid(bool on) { m_Reader->SetGrid(on); }
+    bool GetGrid() const { return m_Reader->GetGrid(); }
     void SetBackgroundImage(const wxString& path);
     void ClearBackgroundImage() { m_Background.reset(); }
     const VhString& GetScript() const { return m_Script; }

@@ -22,6 +22,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/ctrlsub.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 
@@ -300,6 +301,42 @@ bool VhwxPelto3Dlg::HasChosenItem(int id) const
 {
     const VhString text = VhwxControlProxy(const_cast<VhwxPelto3Dlg*>(this), id).GetText();
     return !text.IsEmpty() && text.Find("--[") < 0;
+}
+
+int VhwxPelto3Dlg::FillChoiceFromMessage(int id, const VhCommMessage& message)
+{
+    VhwxControlProxy choice(this, id);
+    auto* items = dynamic_cast<wxItemContainer*>(choice.GetControl());
+    switch (message.GetValue2())
+    {
+    case -2:
+        choice.Clear();
+        return choice.GetCount();
+    case -1:
+    {
+        if (!items) return 0;
+        VhString text = message.GetText();
+        if (text.Find("--[") == 0) text = Translate(text.CStr(), text.CStr());
+        // Appended directly: an empty text is an item too, not a selection.
+        const int index = items->Append(VhToWxString(text));
+        choice.SetItemData(index, message.GetValue1());
+        return choice.GetCount();
+    }
+    case 0:
+    {
+        int32_t selected = 0;
+        for (int32_t i = 0; i < choice.GetCount(); ++i)
+            if (choice.GetItemData(i) == message.GetValue1())
+            {
+                selected = i;
+                break;
+            }
+        choice.SetValue(selected);
+        return selected;
+    }
+    default:
+        return message.GetValue2();
+    }
 }
 
 void VhwxPelto3Dlg::EnableMenuItem(int id, bool enable)

@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class VhwxBannerBottomPane;
@@ -106,6 +107,11 @@ public:
     // The control's text is not empty and is no placeholder ("--[").
     bool HasChosenItem(int id) const;
     void EnableMenuItem(int id, bool enable);
+    // For choices the engine fills item by item, by value2: -2 empties the choice, -1 appends the
+    // text (a "--[" placeholder translated) with item data value1, 0 selects the first item whose
+    // data is value1 (else item 0). Returns the item count, or for a selection the item selected;
+    // any other value2 changes nothing and comes back.
+    int FillChoiceFromMessage(int id, const VhCommMessage& message);
 
     Edition GetEdition() const { return m_Edition; }
     int GetFirstPage() const { return m_FirstPage; }
@@ -126,6 +132,22 @@ public:
     static VhString AutoKPointText(int mode, int blackInkLimit, int maxBlack);
     // The black-generation amount 0..100 as the text of -2.0..-1.0 that the models read.
     static VhString GcrAmountText(int amount);
+    // The amount 0..100 of a black-generation text of the models: "GCR"/"GCRSmooth",
+    // "GCR2"/"GCR2Smooth", "GCRMax"/"GCRMaxSmooth" (any case) or a number whose size is the
+    // strength 1..2 (2 outside it); 200 - 100 * strength, rounded.
+    static int GcrAmountFromText(const VhString& text);
+    // A K-point text of the models: four numbers followed by a keyword.
+    struct KPointReading
+    {
+        // The first of the keywords found, in their order; -1 when none is.
+        int keyword;
+        // The four numbers (missing ones 0, each clamped to 0..100) as "%3.0f " each.
+        VhString numbers;
+        int black;
+    };
+    // The text is cut before the keyword found when that stands after its start.
+    static KPointReading ReadKPointText(const VhString& text,
+                                        std::initializer_list<const char*> keywords);
 
 protected:
     // The page groups' handlers: each gets the messages of its model while one of its pages is
@@ -225,6 +247,15 @@ private:
     void DecryptProfile();
     void SkipSeparator(wxCommandEvent& event);
 
+    // The device-link pages' steps.
+    void EnableDeviceLinkCommand(const VhCommMessage& message);
+    void ShowGcr(const VhString& text);
+    void ShowDeviceLinkKPoint(const VhString& text);
+    void ShowBlackGenerationGraph(const VhString& text);
+    void DeviceLinkNext();
+    void ChooseDeviceLinkType();
+    void SendDeviceLinkExceptions(int id);
+
     void SetBackAndNext(int page);
     void SetMenuStates(int page);
     void SetPageLook(int page);
@@ -244,4 +275,8 @@ private:
     VhwxProfileMgrObj m_ProfileMgr;
     int m_FirstPage = 0;
     wxTimer m_Timer;
+    // The black-generation type of the device link, as chosen here or reported by its model.
+    int32_t m_DeviceLinkType = 0;
+    // Above 0 while the device-link handler itself sets controls: their events are its own.
+    int m_DeviceLinkUpdates = 0;
 };

@@ -13,7 +13,11 @@
 #include <wx/textdlg.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -187,6 +191,67 @@ VhString VhwxPelto3Dlg::GcrAmountText(int amount)
     return VhString::Format("%f", amount * 0.01 - 2.0);
 }
 
+int VhwxPelto3Dlg::GcrAmountFromText(const VhString& text)
+{
+    struct Strength
+    {
+        const char* word;
+        double strength;
+    };
+    static const Strength kWords[] = {{"GCR", 2.0},    {"GCRSmooth", 2.0},
+                                      {"GCR2", 1.5},   {"GCR2Smooth", 1.5},
+                                      {"GCRMax", 1.0}, {"GCRMaxSmooth", 1.0}};
+    double strength = -1.0;
+    for (const Strength& word : kWords)
+        if (text.CompareNoCase(word.word) == 0) strength = word.strength;
+    if (strength < 0.0)
+    {
+        strength = std::fabs(text.ToDouble());
+        // "nan" and "inf" read as numbers too; they are as far outside as any.
+        if (!std::isfinite(strength) || strength < 1.0 || strength > 2.0) strength = 2.0;
+    }
+    // Rounded: truncating gave one more than the amount that was sent for some amounts.
+    return 200 - int(std::lround(strength * 100.0));
+}
+
+VhwxPelto3Dlg::KPointReading
+VhwxPelto3Dlg::ReadKPointText(const VhString& text, std::initializer_list<const char*> keywords)
+{
+    KPointReading reading{-1, VhString(), 0};
+    VhString numbers = text;
+    int index = 0;
+    for (const char* keyword : keywords)
+    {
+        const int32_t at = text.Find(keyword);
+        if (at >= 0)
+        {
+            reading.keyword = index;
+            if (at > 0) numbers = text.Left(at);
+            break;
+        }
+        ++index;
+    }
+    // Numbers one after another up to the first that is none.
+    double values[4] = {};
+    const std::string plain = numbers.CStr();
+    const char* next = plain.data();
+    const char* end = next + plain.size();
+    for (double& value : values)
+    {
+        while (next < end && std::isspace(static_cast<unsigned char>(*next)))
+            ++next;
+        double read = 0.0;
+        const auto [stop, error] = std::from_chars(next, end, read);
+        if (error != std::errc() || !std::isfinite(read)) break;
+        value = std::clamp(read, 0.0, 100.0);
+        next = stop;
+    }
+    for (const double value : values)
+        reading.numbers += VhString::Format("%3.0f ", value);
+    reading.black = int(values[3]);
+    return reading;
+}
+
 void VhwxPelto3Dlg::OnBlackPointMode(const BlackPointGroup& group, int32_t target)
 {
     const int mode = VhwxControlProxy(this, group.mode).GetValue();
@@ -300,7 +365,6 @@ void VhwxPelto3Dlg::ApplyViewOptions()
 
 // The task pages' own controls come with their tasks; the view options of the comparison grids
 // are common to three of them.
-void VhwxPelto3Dlg::OnDeviceLinkCommand(wxCommandEvent&) {}
 
 void VhwxPelto3Dlg::OnLinkCreatorCommand(wxCommandEvent& event)
 {
