@@ -308,6 +308,42 @@ void VhwxPelto3Dlg::EnableMenuItem(int id, bool enable)
     if (bar && bar->FindItem(id)) bar->Enable(id, enable);
 }
 
+int VhwxPelto3Dlg::FillChoiceFromMessage(int id, const VhCommMessage& message)
+{
+    VhwxControlProxy choice(this, id);
+    const int32_t value1 = message.GetValue1();
+    switch (message.GetValue2())
+    {
+    case -2:
+        choice.Clear();
+        break;
+    case -1:
+    {
+        VhString text = message.GetText();
+        if (text.Find("--[") == 0) text = VhLanguage::GetInstance()->Translate(text, text, true);
+        const int32_t index = choice.GetCount();
+        choice.SetItem(index, text);
+        choice.SetItemData(index, value1);
+        break;
+    }
+    case 0:
+    {
+        int32_t selected = 0;
+        for (int32_t i = 0; i < choice.GetCount(); ++i)
+            if (choice.GetItemData(i) == value1)
+            {
+                selected = i;
+                break;
+            }
+        choice.SetValue(selected);
+        break;
+    }
+    default:
+        break;
+    }
+    return message.GetValue2();
+}
+
 std::vector<int> VhwxPelto3Dlg::GetPageHistory() const
 {
     std::vector<int> pages;

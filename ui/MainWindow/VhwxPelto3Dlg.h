@@ -15,6 +15,7 @@
 
 class VhwxBannerBottomPane;
 class VhwxBook;
+class wxFileDialog;
 class wxSizer;
 
 // The line colours of the tasks that no page layout draws, read from the language tables when the
@@ -106,6 +107,12 @@ public:
     // The control's text is not empty and is no placeholder ("--[").
     bool HasChosenItem(int id) const;
     void EnableMenuItem(int id, bool enable);
+    // A choice the engine fills item by item, by value2: -2 empties it, -1 appends the text
+    // (placeholders "--[" translated) with value1 as item data, 0 selects the item whose data is
+    // value1 (item 0 when none has). Returns value2.
+    int FillChoiceFromMessage(int id, const VhCommMessage& message);
+    // The page that Edit on the measurement page opens: 7 for CMYK printers, 8 for RGB printers.
+    int GetPrinterModePage() const { return m_PrinterModePage; }
 
     Edition GetEdition() const { return m_Edition; }
     int GetFirstPage() const { return m_FirstPage; }
@@ -196,10 +203,16 @@ protected:
     void OnBlackPointMode(const BlackPointGroup& group, int32_t target);
     void OnBlackPointValue(const BlackPointGroup& group, int changed, int32_t target);
 
+    // The path of a file dialog that ended with OK; empty otherwise.
+    static VhString ChosenPath(wxFileDialog& dialog);
+
     // A view-option check box of a comparison grid; false for any other id.
     bool OnViewOption(int checkBox);
 
 private:
+    // The printer pages' steps.
+    friend class VhwxPelto3DlgPrinterPages;
+
     void BuildContent();
     void BuildPartnerTaskButtons();
     void AddStandInPages();
@@ -243,5 +256,6 @@ private:
     VhwxABXBatchObj m_Batch;
     VhwxProfileMgrObj m_ProfileMgr;
     int m_FirstPage = 0;
+    int m_PrinterModePage = 7;
     wxTimer m_Timer;
 };

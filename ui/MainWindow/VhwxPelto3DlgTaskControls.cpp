@@ -170,7 +170,7 @@ void VhwxPelto3Dlg::FollowPair(int changed, int slider, int spin, int32_t comman
 {
     const int32_t value = VhwxControlProxy(this, changed).GetValue();
     SendToApp(VhCommMessage(command, target, value));
-    VhwxControlProxy(this, changed == slider ? spin : slider).SetValue(value);
+    VhwxControlProxy(this, changed == slider ? spin : slider).ChangeValue(value);
 }
 
 VhString VhwxPelto3Dlg::AutoKPointText(int mode, int blackInkLimit, int maxBlack)
@@ -231,24 +231,24 @@ void VhwxPelto3Dlg::OnBlackPointValue(const BlackPointGroup& group, int changed,
 
     // The black ink limit never stands above the ink limit; the spin controls never move their
     // sliders.
-    if (changed == group.inkLimit) VhwxControlProxy(this, group.inkLimitSpin).SetValue(inkLimit);
+    if (changed == group.inkLimit) VhwxControlProxy(this, group.inkLimitSpin).ChangeValue(inkLimit);
     if ((changed == group.inkLimit || changed == group.inkLimitSpin) && blackLimit > inkLimit)
     {
         blackLimit = inkLimit;
-        VhwxControlProxy(this, group.blackLimit).SetValue(blackLimit);
-        VhwxControlProxy(this, group.blackLimitSpin).SetValue(blackLimit);
+        VhwxControlProxy(this, group.blackLimit).ChangeValue(blackLimit);
+        VhwxControlProxy(this, group.blackLimitSpin).ChangeValue(blackLimit);
     }
     if (changed == group.blackLimit)
     {
-        VhwxControlProxy(this, group.blackLimitSpin).SetValue(blackLimit);
+        VhwxControlProxy(this, group.blackLimitSpin).ChangeValue(blackLimit);
         if (blackLimit > inkLimit)
         {
             inkLimit = blackLimit;
-            VhwxControlProxy(this, group.inkLimit).SetValue(inkLimit);
-            VhwxControlProxy(this, group.inkLimitSpin).SetValue(inkLimit);
+            VhwxControlProxy(this, group.inkLimit).ChangeValue(inkLimit);
+            VhwxControlProxy(this, group.inkLimitSpin).ChangeValue(inkLimit);
         }
     }
-    if (changed == group.maxBlack) VhwxControlProxy(this, group.maxBlackSpin).SetValue(maxBlack);
+    if (changed == group.maxBlack) VhwxControlProxy(this, group.maxBlackSpin).ChangeValue(maxBlack);
 
     VhString text;
     if (mode == 0 || mode == 1)
@@ -299,15 +299,10 @@ void VhwxPelto3Dlg::ApplyViewOptions()
 }
 
 // The task pages' own controls come with their tasks; the view options of the comparison grids
-// are common to three of them.
+// are common to three of them (the printer pages' handler is in its own file).
 void VhwxPelto3Dlg::OnDeviceLinkCommand(wxCommandEvent&) {}
 
 void VhwxPelto3Dlg::OnLinkCreatorCommand(wxCommandEvent& event)
-{
-    OnViewOption(event.GetId());
-}
-
-void VhwxPelto3Dlg::OnPrinterProfileCommand(wxCommandEvent& event)
 {
     OnViewOption(event.GetId());
 }
