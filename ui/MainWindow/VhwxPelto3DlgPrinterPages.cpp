@@ -733,9 +733,8 @@ void VhwxPelto3DlgPrinterPages::SendChroma(int changed, const ModeIds& ids)
     Send(VhICCProfilerChromaCompression, value);
     // Both pages follow: a slider sets both fields, a field both sliders.
     const bool slider = changed == ids.chromaSlider;
-    for (const int id : slider ? std::initializer_list<int>{10473, 10327}
-                               : std::initializer_list<int>{10472, 10326})
-        Control(id).ChangeValue(value);
+    Control(slider ? kCmykIds.chromaField : kCmykIds.chromaSlider).ChangeValue(value);
+    Control(slider ? kRgbIds.chromaField : kRgbIds.chromaSlider).ChangeValue(value);
 }
 
 void VhwxPelto3DlgPrinterPages::SendIlluminant(const ModeIds& ids)
