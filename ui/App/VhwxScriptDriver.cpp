@@ -31,7 +31,7 @@ const std::set<std::string> kCommands = {"click",  "choose",      "type",       
 
 [[noreturn]] void Fail(int32_t code, const std::string& text)
 {
-    throw VhError(code, text.c_str(), __FILE__, __LINE__);
+    throw VhError(code, text.c_str(), __FILE__, __LINE__, VhError::NoLog);
 }
 
 int Id(const std::string& text)
@@ -315,8 +315,8 @@ void VhwxScriptDriver::Finish(int exitCode)
     m_Done = true;
     m_ExitCode = exitCode;
     if (!m_QuitAtEnd) return;
-    for (wxWindow* window : wxTopLevelWindows)
-        window->Destroy();
+    // The windows go when the toolkit cleans up; deleting the last one now would end the loop
+    // with a code of its own.
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->Exit(exitCode);
 }
 
