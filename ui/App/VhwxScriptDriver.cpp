@@ -38,7 +38,8 @@ int Id(const std::string& text)
 {
     char* end = nullptr;
     const long id = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || id < 0 || id > 0x7fffffff) Fail(VhFormatErr, "'" + text + "' is no id");
+    if (end == text.c_str() || id < 0 || id > 0x7fffffff)
+        Fail(VhFormatErr, "'" + text + "' is no id");
     return int(id);
 }
 
@@ -91,8 +92,7 @@ public:
     wxString m_Path;
 };
 
-VhwxScriptDriver::VhwxScriptDriver(const VhString& path, wxWindow* window)
-    : m_Window(window)
+VhwxScriptDriver::VhwxScriptDriver(const VhString& path, wxWindow* window) : m_Window(window)
 {
     std::ifstream file(path.CStr());
     if (!file) Fail(VhFileAccessErr, std::string("cannot read the script ") + path.CStr());
@@ -105,7 +105,8 @@ VhwxScriptDriver::VhwxScriptDriver(const VhString& path, wxWindow* window)
         Step step{number, line.substr(0, blank),
                   blank == std::string::npos ? std::string() : Trim(line.substr(blank))};
         if (!kCommands.count(step.command))
-            Fail(VhFormatErr, "line " + std::to_string(number) + ": no step '" + step.command + "'");
+            Fail(VhFormatErr,
+                 "line " + std::to_string(number) + ": no step '" + step.command + "'");
         m_Steps.push_back(step);
     }
     m_Answers = std::make_unique<DialogAnswers>();
@@ -188,7 +189,8 @@ void VhwxScriptDriver::RunStep(const Step& step)
     }
     const size_t blank = argument.find_first_of(" \t");
     const int id = Id(argument.substr(0, blank));
-    const std::string rest = blank == std::string::npos ? std::string() : Trim(argument.substr(blank));
+    const std::string rest =
+        blank == std::string::npos ? std::string() : Trim(argument.substr(blank));
     if (step.command == "click")
         Click(id);
     else if (step.command == "choose")

@@ -31,16 +31,14 @@ double Number(const VhString& text)
 const int kFirstDotChoice = 10479;
 const int kFirstDotSpin = 10480;
 
-// The settings that pages 7 and 8 both carry, under their own ids.
+// The settings that pages 7 and 8 both carry, under their own ids, where a handler needs the
+// page's own controls.
 struct ModeIds
 {
-    int configuration, rename, remove, compression, chromaSlider, chromaField, brightener,
-        correction, illuminant, whitePoint, pureBlack, pureGray;
+    int configuration, chromaSlider, chromaField, illuminant, whitePoint, pureBlack, pureGray;
 };
-const ModeIds kCmykIds = {10278, 10279, 10280, 10470, 10472, 10473, 10474,
-                          10475, 10477, 10478, 10495, 10496};
-const ModeIds kRgbIds = {10321, 10322, 10323, 10324, 10326, 10327, 10330,
-                         10331, 10333, 10334, 10328, 10329};
+const ModeIds kCmykIds = {10278, 10472, 10473, 10477, 10478, 10495, 10496};
+const ModeIds kRgbIds = {10321, 10326, 10327, 10333, 10334, 10328, 10329};
 
 bool IsBlackGroup(int id)
 {
@@ -66,9 +64,18 @@ public:
     void HandleCommand(wxCommandEvent& event);
 
 private:
-    static constexpr VhwxPelto3Dlg::BlackPointGroup kBlackPoint = {
-        10498, 10500, 10501, 10503, 10504, 10506, 10507, 10509, VhICCProfilerKPoint,
-        VhICCProfilerTAC, VhICCProfilerBlackTAC, false};
+    static constexpr VhwxPelto3Dlg::BlackPointGroup kBlackPoint = {10498,
+                                                                   10500,
+                                                                   10501,
+                                                                   10503,
+                                                                   10504,
+                                                                   10506,
+                                                                   10507,
+                                                                   10509,
+                                                                   VhICCProfilerKPoint,
+                                                                   VhICCProfilerTAC,
+                                                                   VhICCProfilerBlackTAC,
+                                                                   false};
 
     VhwxControlProxy Control(int id) { return VhwxControlProxy(&m_Frame, id); }
     void Send(int32_t command, int32_t value1, const VhString& text = VhString(),
@@ -469,6 +476,7 @@ void VhwxPelto3DlgPrinterPages::SetCommandState(const VhCommMessage& message)
         break;
     }
     case VhICCProfilerSave:
+        // The model blocks the pages while it computes a profile in the window.
         enable({10274, 10275, 10265, 10264, kNext});
         break;
     case VhICCProfilerPreset:

@@ -537,8 +537,10 @@ TEST_F(VhProfilerwxAppProcessTest, AScriptNamedByTheEnvironmentDrivesTheProgramA
         int exitCode;
     };
     const Row rows[] = {
-        {"the printer pages", "click 10514\nexpect-page 6\nfile /data/a.ti3\nclick 10261\n"
-                              "screenshot Pelto3-script.png\n", 0},
+        {"the printer pages",
+         "click 10514\nexpect-page 6\nfile /data/a.ti3\nclick 10261\n"
+         "screenshot Pelto3-script.png\n",
+         0},
         {"a step that fails", "click 10514\nexpect-page 9\nclick 10261\n", 1},
     };
     ProgramFolder folder;
@@ -549,16 +551,17 @@ TEST_F(VhProfilerwxAppProcessTest, AScriptNamedByTheEnvironmentDrivesTheProgramA
         const fs::path log = folder.Folder() / (std::string(row.name) + ".log");
         const fs::path script = folder.Folder() / (std::string(row.name) + ".txt");
         VhWriteTestFile(script, row.script);
-        RunningProgram program(folder.Program(), folder.Folder(),
-                               {{"VH_STUB_ENGINE_LOG", log.string()},
-                                {"VH_PELTO3_SCRIPT", script.string()}});
+        RunningProgram program(
+            folder.Program(), folder.Folder(),
+            {{"VH_STUB_ENGINE_LOG", log.string()}, {"VH_PELTO3_SCRIPT", script.string()}});
         ASSERT_TRUE(program.WaitForExit()) << "the script did not end the program";
         EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == row.exitCode)
             << Describe(program.Status());
         const std::vector<EngineEvent> events = ReadEngineLog(log);
         const auto sent = [&](const std::string& details)
         {
-            return std::any_of(events.begin(), events.end(), [&](const EngineEvent& event)
+            return std::any_of(events.begin(), events.end(),
+                               [&](const EngineEvent& event)
                                { return event.name == "CallApp" && event.details == details; });
         };
         // The task button asks for the printer model; the load reached it only when all went well.

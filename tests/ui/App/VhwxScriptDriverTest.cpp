@@ -44,8 +44,8 @@ protected:
                          m_Colours.c_str());
         m_Engine->Answer(VhICCProfilerLoadMeas, VhICCProfilerRefData, kPrinterModel, 1, 0,
                          m_Colours.c_str());
-        m_Engine->Answer(VhICCProfilerLoadMeas, VhSupportsCommand, kPrinterModel,
-                         VhICCProfilerSave, 0, "1");
+        m_Engine->Answer(VhICCProfilerLoadMeas, VhSupportsCommand, kPrinterModel, VhICCProfilerSave,
+                         0, "1");
         VhwxPrefs().SetInt("PrefsViewOptions/DoShowStartpage", 0);
         m_Frame = new VhwxPelto3Dlg(nullptr, 0, "Pelto3");
         m_Frame->Show();
@@ -138,13 +138,17 @@ TEST_F(VhwxScriptDriverTest, AStepThatCannotBeDoneEndsTheRunWithItsLine)
         const char* failure;
     };
     const Row rows[] = {
-        {"Next is disabled before data", "click 10514\nclick 10207\n", "line 2: control 10207 is disabled"},
-        {"a control on another page", "click 10514\n\nclick 10225\n", "line 3: control 10225 is hidden"},
+        {"Next is disabled before data", "click 10514\nclick 10207\n",
+         "line 2: control 10207 is disabled"},
+        {"a control on another page", "click 10514\n\nclick 10225\n",
+         "line 3: control 10225 is hidden"},
         {"an item not listed", "click 10514\nchoose 10264 \"Nobody\"\n",
          "line 2: control 10264 has no item \"Nobody\""},
-        {"an index past the items", "click 10514\nchoose 10264 7\n", "line 2: control 10264 has no item 7"},
+        {"an index past the items", "click 10514\nchoose 10264 7\n",
+         "line 2: control 10264 has no item 7"},
         {"another page", "click 10514\nexpect-page 9\n", "line 2: page 6 is shown, not page 9"},
-        {"no such text field", "click 10514\ntype 10264 x\n", "line 2: control 10264 is no text field"},
+        {"no such text field", "click 10514\ntype 10264 x\n",
+         "line 2: control 10264 is no text field"},
         {"a bad answer", "answer maybe\n", "line 1: 'maybe' is no answer"},
     };
     for (const Row& row : rows)
@@ -162,7 +166,7 @@ TEST_F(VhwxScriptDriverTest, ScriptsThatCannotBeReadAreRefused)
     const std::filesystem::path bad = VhTestFolder() / "bad.txt";
     VhWriteTestFile(bad, "click 10514\nwiggle 3\n");
     EXPECT_EQ(VhErrorCodeOf([&] { VhwxScriptDriver driver(bad.c_str(), m_Frame); }), VhFormatErr);
-    EXPECT_EQ(VhErrorCodeOf([&]
-                            { VhwxScriptDriver driver((VhTestFolder() / "none.txt").c_str(), m_Frame); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] { VhwxScriptDriver driver((VhTestFolder() / "none.txt").c_str(), m_Frame); }),
               VhFileAccessErr);
 }
