@@ -280,7 +280,7 @@ bool VhwxPelto3Dlg::OnViewOption(int checkBox)
     if (row->fitWidth)
         grid->SetDisplayMode(checked ? 1 : 0);
     else
-        grid->SetShowCmp(!checked);
+        grid->SetShowCmp(checked);
     VhwxPrefs().SetBool(row->preference, checked);
     grid->Refresh();
     return true;

@@ -572,6 +572,13 @@ TEST_F(VhwxPelto3DlgPrinterPagesTest, PatchGridTakesBothColourSetsAndItsViewOpti
     EXPECT_EQ(grid->GetCmpCount(), 12);
     EXPECT_TRUE(grid->GetShowCmp());
     EXPECT_TRUE(frame->HasEntries(10276));
+    // The check box and the model's message agree on what showing the reference means.
+    Set(frame, {10275, 0});
+    Fire(frame, 10275);
+    EXPECT_FALSE(grid->GetShowCmp());
+    Set(frame, {10275, 1});
+    Fire(frame, 10275);
+    EXPECT_TRUE(grid->GetShowCmp());
     Set(frame, {10274, 0});
     Deliver({4122, 0, 0, VhwxColourRecords(reference).CStr()});
     EXPECT_FALSE(grid->GetShowCmp());

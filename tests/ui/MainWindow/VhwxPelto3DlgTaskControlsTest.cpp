@@ -570,7 +570,7 @@ TEST_F(VhwxPelto3DlgTaskControlsTest, ViewOptionsAreStoredAndRestored)
             }
             else
             {
-                EXPECT_EQ(grid->GetShowCmp(), !checked);
+                EXPECT_EQ(grid->GetShowCmp(), checked);
             }
         }
     }
