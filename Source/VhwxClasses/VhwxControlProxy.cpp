@@ -353,6 +353,14 @@ int32_t VhwxControlProxy::GetValue() const
     }
 }
 
+void VhwxControlProxy::ChangeValue(int32_t value)
+{
+    if (m_Kind == kText)
+        As<wxTextCtrl>()->ChangeValue(VhToWxString(Decimal(value)));
+    else
+        SetValue(value);
+}
+
 void VhwxControlProxy::SetValue(int32_t value)
 {
     if (!m_Plain) return;

@@ -81,6 +81,9 @@ public:
 
     int32_t GetValue() const;
     void SetValue(int32_t value);
+    // As SetValue, but a text field takes the number without a change event, so a control that
+    // follows another never answers with an event of its own.
+    void ChangeValue(int32_t value);
     bool GetBool() const { return GetValue() != 0; }
     void SetBool(bool value) { SetValue(value ? 1 : 0); }
     int32_t GetCount() const;

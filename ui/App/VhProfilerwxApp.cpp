@@ -8,6 +8,9 @@
 #include "VhSystem.h"
 #include "VhwxEngine.h"
 #include "VhwxPelto3Dlg.h"
+#ifdef VH_SCRIPT_DRIVER
+#include "VhwxScriptDriver.h"
+#endif
 #include "VhwxUtils.h"
 
 #include <wx/image.h>
@@ -70,11 +73,18 @@ bool VhProfilerwxApp::OnInit()
     auto* frame = new VhwxPelto3Dlg(nullptr, 0, applicationName);
     VhCentreOnMonitor(frame, 0);
     frame->Show();
+#ifdef VH_SCRIPT_DRIVER
+    // Test builds play the user's actions from a script that the environment names.
+    if (!VhStartScriptDriver()) return false;
+#endif
     return VhwxApp::OnInit();
 }
 
 int VhProfilerwxApp::OnExit()
 {
+#ifdef VH_SCRIPT_DRIVER
+    VhStopScriptDriver();
+#endif
     // From here on the engine's messages are answered with 0 and go nowhere.
     SetUIEntry(nullptr);
     CallAppDeInit();

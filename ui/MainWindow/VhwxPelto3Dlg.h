@@ -16,6 +16,7 @@
 
 class VhwxBannerBottomPane;
 class VhwxBook;
+class wxFileDialog;
 class wxSizer;
 
 // The line colours of the tasks that no page layout draws, read from the language tables when the
@@ -112,6 +113,8 @@ public:
     // data is value1 (else item 0). Returns the item count, or for a selection the item selected;
     // any other value2 changes nothing and comes back.
     int FillChoiceFromMessage(int id, const VhCommMessage& message);
+    // The page that Edit on the measurement page opens: 7 for CMYK printers, 8 for RGB printers.
+    int GetPrinterModePage() const { return m_PrinterModePage; }
 
     Edition GetEdition() const { return m_Edition; }
     int GetFirstPage() const { return m_FirstPage; }
@@ -218,10 +221,16 @@ protected:
     void OnBlackPointMode(const BlackPointGroup& group, int32_t target);
     void OnBlackPointValue(const BlackPointGroup& group, int changed, int32_t target);
 
+    // The path of a file dialog that ended with OK; empty otherwise.
+    static VhString ChosenPath(wxFileDialog& dialog);
+
     // A view-option check box of a comparison grid; false for any other id.
     bool OnViewOption(int checkBox);
 
 private:
+    // The printer pages' steps.
+    friend class VhwxPelto3DlgPrinterPages;
+
     void BuildContent();
     void BuildPartnerTaskButtons();
     void AddStandInPages();
@@ -274,6 +283,7 @@ private:
     VhwxABXBatchObj m_Batch;
     VhwxProfileMgrObj m_ProfileMgr;
     int m_FirstPage = 0;
+    int m_PrinterModePage = 7;
     wxTimer m_Timer;
     // The black-generation type of the device link, as chosen here or reported by its model.
     int32_t m_DeviceLinkType = 0;

@@ -27,16 +27,15 @@ VhString Translate(const char* key)
 {
     return VhLanguage::GetInstance()->Translate(key, key, true);
 }
+} // namespace
 
-// The path chosen in a file dialog that ended with OK; empty otherwise.
-VhString ChosenPath(wxFileDialog& dialog)
+VhString VhwxPelto3Dlg::ChosenPath(wxFileDialog& dialog)
 {
     if (dialog.ShowModal() != wxID_OK) return VhString();
     const VhFileDialogChoice choice = VhReadFileDialogChoice(dialog);
     if (choice.paths.empty()) return VhString();
     return VhPathFromWxString(choice.paths[0]);
 }
-} // namespace
 
 void VhwxPelto3Dlg::OnCommand(wxCommandEvent& event)
 {

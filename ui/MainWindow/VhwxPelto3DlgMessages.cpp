@@ -203,6 +203,5 @@ void VhwxPelto3Dlg::DispatchToPageGroup(const VhCommMessage& message)
 }
 
 void VhwxPelto3Dlg::HandleLinkCreatorMessage(const VhCommMessage&) {}
-void VhwxPelto3Dlg::HandlePrinterProfileMessage(const VhCommMessage&) {}
 void VhwxPelto3Dlg::HandleInkSaveMessage(const VhCommMessage&) {}
 void VhwxPelto3Dlg::HandleReprofilerMessage(const VhCommMessage&) {}

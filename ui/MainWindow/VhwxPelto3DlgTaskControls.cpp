@@ -174,7 +174,7 @@ void VhwxPelto3Dlg::FollowPair(int changed, int slider, int spin, int32_t comman
 {
     const int32_t value = VhwxControlProxy(this, changed).GetValue();
     SendToApp(VhCommMessage(command, target, value));
-    VhwxControlProxy(this, changed == slider ? spin : slider).SetValue(value);
+    VhwxControlProxy(this, changed == slider ? spin : slider).ChangeValue(value);
 }
 
 VhString VhwxPelto3Dlg::AutoKPointText(int mode, int blackInkLimit, int maxBlack)
@@ -296,24 +296,24 @@ void VhwxPelto3Dlg::OnBlackPointValue(const BlackPointGroup& group, int changed,
 
     // The black ink limit never stands above the ink limit; the spin controls never move their
     // sliders.
-    if (changed == group.inkLimit) VhwxControlProxy(this, group.inkLimitSpin).SetValue(inkLimit);
+    if (changed == group.inkLimit) VhwxControlProxy(this, group.inkLimitSpin).ChangeValue(inkLimit);
     if ((changed == group.inkLimit || changed == group.inkLimitSpin) && blackLimit > inkLimit)
     {
         blackLimit = inkLimit;
-        VhwxControlProxy(this, group.blackLimit).SetValue(blackLimit);
-        VhwxControlProxy(this, group.blackLimitSpin).SetValue(blackLimit);
+        VhwxControlProxy(this, group.blackLimit).ChangeValue(blackLimit);
+        VhwxControlProxy(this, group.blackLimitSpin).ChangeValue(blackLimit);
     }
     if (changed == group.blackLimit)
     {
-        VhwxControlProxy(this, group.blackLimitSpin).SetValue(blackLimit);
+        VhwxControlProxy(this, group.blackLimitSpin).ChangeValue(blackLimit);
         if (blackLimit > inkLimit)
         {
             inkLimit = blackLimit;
-            VhwxControlProxy(this, group.inkLimit).SetValue(inkLimit);
-            VhwxControlProxy(this, group.inkLimitSpin).SetValue(inkLimit);
+            VhwxControlProxy(this, group.inkLimit).ChangeValue(inkLimit);
+            VhwxControlProxy(this, group.inkLimitSpin).ChangeValue(inkLimit);
         }
     }
-    if (changed == group.maxBlack) VhwxControlProxy(this, group.maxBlackSpin).SetValue(maxBlack);
+    if (changed == group.maxBlack) VhwxControlProxy(this, group.maxBlackSpin).ChangeValue(maxBlack);
 
     VhString text;
     if (mode == 0 || mode == 1)
@@ -345,7 +345,7 @@ bool VhwxPelto3Dlg::OnViewOption(int checkBox)
     if (row->fitWidth)
         grid->SetDisplayMode(checked ? 1 : 0);
     else
-        grid->SetShowCmp(!checked);
+        grid->SetShowCmp(checked);
     VhwxPrefs().SetBool(row->preference, checked);
     grid->Refresh();
     return true;
@@ -367,11 +367,6 @@ void VhwxPelto3Dlg::ApplyViewOptions()
 // are common to three of them.
 
 void VhwxPelto3Dlg::OnLinkCreatorCommand(wxCommandEvent& event)
-{
-    OnViewOption(event.GetId());
-}
-
-void VhwxPelto3Dlg::OnPrinterProfileCommand(wxCommandEvent& event)
 {
     OnViewOption(event.GetId());
 }

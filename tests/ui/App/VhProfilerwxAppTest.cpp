@@ -527,3 +527,53 @@ TEST_F(VhProfilerwxAppTest, TheBoundEngineIsEndedOnceAndUnloadedAtExit)
     EXPECT_EQ(VhGetEngineEntries().appDeInit, nullptr);
     EXPECT_EQ(VhGetEngineEntries().callApp, nullptr);
 }
+
+TEST_F(VhProfilerwxAppProcessTest, AScriptNamedByTheEnvironmentDrivesTheProgramAndEndsIt)
+{
+    struct Row
+    {
+        const char* name;
+        const char* script;
+        int exitCode;
+    };
+    const Row rows[] = {
+        {"the printer pages",
+         "click 10514\nexpect-page 6\nfile /data/a.ti3\nclick 10261\n"
+         "screenshot Pelto3-script.png\n",
+         0},
+        {"a step that fails", "click 10514\nexpect-page 9\nclick 10261\n", 1},
+    };
+    ProgramFolder folder;
+    folder.LinkEngine("libVhProfilerDLL.so");
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path log = folder.Folder() / (std::string(row.name) + ".log");
+        const fs::path script = folder.Folder() / (std::string(row.name) + ".txt");
+        VhWriteTestFile(script, row.script);
+        RunningProgram program(
+            folder.Program(), folder.Folder(),
+            {{"VH_STUB_ENGINE_LOG", log.string()}, {"VH_PELTO3_SCRIPT", script.string()}});
+        ASSERT_TRUE(program.WaitForExit()) << "the script did not end the program";
+        EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == row.exitCode)
+            << Describe(program.Status());
+        const std::vector<EngineEvent> events = ReadEngineLog(log);
+        const auto sent = [&](const std::string& details)
+        {
+            return std::any_of(events.begin(), events.end(),
+                               [&](const EngineEvent& event)
+                               { return event.name == "CallApp" && event.details == details; });
+        };
+        // The task button asks for the printer model; the load reached it only when all went well.
+        EXPECT_TRUE(sent("4120 0 0 0 \"\""));
+        EXPECT_EQ(sent("4123 0 0 0 \"/data/a.ti3\""), row.exitCode == 0);
+        EXPECT_EQ(CountNamed(events, "AppDeInit"), 1u);
+        if (row.exitCode == 0)
+        {
+            const fs::path picture = folder.Folder() / "Pelto3-script.png";
+            EXPECT_GT(fs::exists(picture) ? fs::file_size(picture) : 0u, 1000u);
+            fs::copy_file(picture, fs::path(VH_TEST_BINARY_DIR) / "Pelto3-script.png",
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+}

@@ -298,7 +298,8 @@ TEST_F(VhwxPelto3DlgTaskControlsTest, AChangedPairMemberSendsItsValueAndTheOther
     size_t mark = Sent().size();
     frame->FollowPair(10490, 10490, 10491, 4126, kPrinterModel);
     EXPECT_EQ(spin.GetValue(), 30);
-    spin.SetValue(45);
+    // Set without an event: the printer page would send it on its own.
+    spin.ChangeValue(45);
     frame->FollowPair(10491, 10490, 10491, 4126, kPrinterModel);
     EXPECT_EQ(slider.GetValue(), 45);
     EXPECT_EQ(SentSince(mark),
@@ -569,7 +570,7 @@ TEST_F(VhwxPelto3DlgTaskControlsTest, ViewOptionsAreStoredAndRestored)
             }
             else
             {
-                EXPECT_EQ(grid->GetShowCmp(), !checked);
+                EXPECT_EQ(grid->GetShowCmp(), checked);
             }
         }
     }

@@ -1,0 +1,345 @@
+#include "VhwxScriptDriver.h"
+
+#include "VhError.h"
+#include "VhwxPelto3Dlg.h"
+#include "VhwxUtils.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
+#include <wx/modalhook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <set>
+
+namespace
+{
+const std::set<std::string> kCommands = {"click",  "choose",      "type",       "file",
+                                         "answer", "expect-page", "screenshot", "quit"};
+
+[[noreturn]] void Fail(int32_t code, const std::string& text)
+{
+    throw VhError(code, text.c_str(), __FILE__, __LINE__, VhError::NoLog);
+}
+
+int Id(const std::string& text)
+{
+    char* end = nullptr;
+    const long id = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || id < 0 || id > 0x7fffffff)
+        Fail(VhFormatErr, "'" + text + "' is no id");
+    return int(id);
+}
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string Unquoted(const std::string& text)
+{
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
+VhwxScriptDriver* g_Driver = nullptr;
+} // namespace
+
+// Ends the program's modal dialogs as the script says.
+class VhwxScriptDriver::DialogAnswers : public wxModalDialogHook
+{
+public:
+    DialogAnswers() { Register(); }
+    ~DialogAnswers() override { Unregister(); }
+
+    std::deque<wxString> paths;
+    std::deque<int> answers;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dynamic_cast<wxFileDialog*>(dialog))
+        {
+            if (paths.empty()) return wxID_CANCEL;
+            m_Path = paths.front();
+            paths.pop_front();
+            return wxID_OK;
+        }
+        if (answers.empty()) return wxID_OK;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void Exit(wxDialog*) override {}
+
+public:
+    // The path of the file dialog last ended with OK.
+    wxString m_Path;
+};
+
+VhwxScriptDriver::VhwxScriptDriver(const VhString& path, wxWindow* window) : m_Window(window)
+{
+    std::ifstream file(path.CStr());
+    if (!file) Fail(VhFileAccessErr, std::string("cannot read the script ") + path.CStr());
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number)
+    {
+        line = Trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const size_t blank = line.find_first_of(" \t");
+        Step step{number, line.substr(0, blank),
+                  blank == std::string::npos ? std::string() : Trim(line.substr(blank))};
+        if (!kCommands.count(step.command))
+            Fail(VhFormatErr,
+                 "line " + std::to_string(number) + ": no step '" + step.command + "'");
+        m_Steps.push_back(step);
+    }
+    m_Answers = std::make_unique<DialogAnswers>();
+    DialogAnswers* answers = m_Answers.get();
+    VhSetFileDialogReader(
+        [answers](wxFileDialog&)
+        {
+            VhFileDialogChoice choice;
+            choice.paths.Add(answers->m_Path);
+            return choice;
+        });
+    wxTheApp->Bind(wxEVT_IDLE, &VhwxScriptDriver::OnIdle, this);
+}
+
+VhwxScriptDriver::~VhwxScriptDriver()
+{
+    if (wxTheApp) wxTheApp->Unbind(wxEVT_IDLE, &VhwxScriptDriver::OnIdle, this);
+    VhSetFileDialogReader(VhFileDialogReader());
+}
+
+void VhwxScriptDriver::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    // A step's own dialogs and yields come back here; the next step waits until it is done.
+    if (m_Running || m_Done || VhIsYielding()) return;
+    if (m_Next >= m_Steps.size())
+    {
+        Finish(0);
+        return;
+    }
+    const Step& step = m_Steps[m_Next++];
+    m_Running = true;
+    try
+    {
+        std::fprintf(stderr, "script line %d: %s %s\n", step.line, step.command.c_str(),
+                     step.argument.c_str());
+        RunStep(step);
+    }
+    catch (const VhError& error)
+    {
+        m_Failure = VhString::Format("line %d: %s", step.line, error.GetText());
+        std::fprintf(stderr, "script failed at %s\n", m_Failure.CStr());
+        m_Running = false;
+        Finish(1);
+        return;
+    }
+    m_Running = false;
+    if (!m_Done) event.RequestMore();
+}
+
+void VhwxScriptDriver::RunStep(const Step& step)
+{
+    const std::string& argument = step.argument;
+    if (step.command == "quit")
+    {
+        Finish(0);
+        return;
+    }
+    if (step.command == "file")
+    {
+        m_Answers->paths.push_back(wxString::FromUTF8(Unquoted(argument)));
+        return;
+    }
+    if (step.command == "answer")
+    {
+        static const std::pair<const char*, int> kAnswers[] = {
+            {"ok", wxID_OK}, {"cancel", wxID_CANCEL}, {"yes", wxID_YES}, {"no", wxID_NO}};
+        for (const auto& [word, answer] : kAnswers)
+            if (argument == word)
+            {
+                m_Answers->answers.push_back(answer);
+                return;
+            }
+        Fail(VhFormatErr, "'" + argument + "' is no answer");
+    }
+    if (step.command == "screenshot")
+    {
+        Screenshot(Unquoted(argument));
+        return;
+    }
+    const size_t blank = argument.find_first_of(" \t");
+    const int id = Id(argument.substr(0, blank));
+    const std::string rest =
+        blank == std::string::npos ? std::string() : Trim(argument.substr(blank));
+    if (step.command == "click")
+        Click(id);
+    else if (step.command == "choose")
+        Choose(id, rest);
+    else if (step.command == "type")
+        Type(id, Unquoted(rest));
+    else
+        ExpectPage(id);
+}
+
+wxWindow* VhwxScriptDriver::Window() const
+{
+    wxWindow* window = m_Window ? m_Window : wxTheApp->GetTopWindow();
+    if (!window) Fail(VhNotFound, "no main window");
+    return window;
+}
+
+wxWindow* VhwxScriptDriver::Reachable(int id) const
+{
+    wxWindow* control = Window()->FindWindow(id);
+    if (!control) Fail(VhNotFound, "no control " + std::to_string(id));
+    for (wxWindow* window = control; window; window = window->GetParent())
+    {
+        if (!window->IsShown()) Fail(VhArgErr, "control " + std::to_string(id) + " is hidden");
+        if (window->IsTopLevel()) break;
+    }
+    if (!control->IsEnabled()) Fail(VhArgErr, "control " + std::to_string(id) + " is disabled");
+    return control;
+}
+
+void VhwxScriptDriver::Click(int id)
+{
+    wxWindow* window = Window();
+    if (!window->FindWindow(id))
+    {
+        // Task buttons and menu items reach the window as commands of their own.
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(command);
+        return;
+    }
+    wxWindow* control = Reachable(id);
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    if (auto* box = dynamic_cast<wxCheckBox*>(control))
+    {
+        box->SetValue(!box->GetValue());
+        event.SetEventType(wxEVT_CHECKBOX);
+        event.SetInt(box->GetValue() ? 1 : 0);
+    }
+    else if (auto* radio = dynamic_cast<wxRadioButton*>(control))
+    {
+        radio->SetValue(true);
+        event.SetEventType(wxEVT_RADIOBUTTON);
+        event.SetInt(1);
+    }
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+void VhwxScriptDriver::Choose(int id, const std::string& item)
+{
+    wxWindow* control = Reachable(id);
+    auto* items = dynamic_cast<wxControlWithItems*>(control);
+    if (!items) Fail(VhArgErr, "control " + std::to_string(id) + " has no items");
+    int index = wxNOT_FOUND;
+    if (!item.empty() && item.front() == '"')
+        index = items->FindString(wxString::FromUTF8(Unquoted(item)), true);
+    else
+    {
+        char* end = nullptr;
+        const long number = std::strtol(item.c_str(), &end, 10);
+        if (end != item.c_str() && number >= 0 && number < long(items->GetCount()))
+            index = int(number);
+    }
+    if (index == wxNOT_FOUND)
+        Fail(VhNotFound, "control " + std::to_string(id) + " has no item " + item);
+    items->SetSelection(index);
+    wxEventType type = wxEVT_CHOICE;
+    if (dynamic_cast<wxComboBox*>(control))
+        type = wxEVT_COMBOBOX;
+    else if (dynamic_cast<wxListBox*>(control))
+        type = wxEVT_LISTBOX;
+    wxCommandEvent event(type, id);
+    event.SetEventObject(control);
+    event.SetInt(index);
+    event.SetString(items->GetString(unsigned(index)));
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+void VhwxScriptDriver::Type(int id, const std::string& text)
+{
+    auto* field = dynamic_cast<wxTextCtrl*>(Reachable(id));
+    if (!field) Fail(VhArgErr, "control " + std::to_string(id) + " is no text field");
+    // Setting the value raises the field's text event, as typing does.
+    field->SetValue(wxString::FromUTF8(text));
+}
+
+void VhwxScriptDriver::ExpectPage(int page)
+{
+    auto* frame = dynamic_cast<VhwxPelto3Dlg*>(Window());
+    if (!frame) Fail(VhArgErr, "the window is no main window");
+    if (frame->GetCurrentPage() != page)
+        Fail(VhArgErr, "page " + std::to_string(frame->GetCurrentPage()) + " is shown, not page " +
+                           std::to_string(page));
+}
+
+void VhwxScriptDriver::Screenshot(const std::string& path)
+{
+    wxWindow* window = Window();
+    window->Update();
+    const wxRect rect = window->GetScreenRect();
+    wxBitmap bitmap(rect.GetSize());
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    if (!bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))
+        Fail(VhFileAccessErr, "cannot write " + path);
+}
+
+void VhwxScriptDriver::Finish(int exitCode)
+{
+    m_Done = true;
+    m_ExitCode = exitCode;
+    if (!m_QuitAtEnd) return;
+    // The windows go when the toolkit cleans up; deleting the last one now would end the loop
+    // with a code of its own.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->Exit(exitCode);
+}
+
+bool VhStartScriptDriver()
+{
+    const char* path = std::getenv("VH_PELTO3_SCRIPT");
+    if (!path || !*path) return true;
+    try
+    {
+        g_Driver = new VhwxScriptDriver(path);
+    }
+    catch (const VhError& error)
+    {
+        std::fprintf(stderr, "%s\n", error.GetText());
+        return false;
+    }
+    return true;
+}
+
+void VhStopScriptDriver()
+{
+    delete g_Driver;
+    g_Driver = nullptr;
+}

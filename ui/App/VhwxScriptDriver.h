@@ -1,0 +1,85 @@
+#pragma once
+
+#include "VhString.h"
+
+#include <wx/event.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxWindow;
+
+// Plays a script of user actions on the main window, for runs of the whole program without a
+// user; only test builds carry it. One step a line, each run when the program is idle:
+//
+//   click <id>             a click: buttons, check boxes (toggled), radio buttons; an id that no
+//                          control of the window has goes to the window as a menu command
+//   choose <id> <n|"text"> selects an item of a choice, combo or list box by index or text
+//   type <id> <text>       the text typed into a field
+//   file <path>            the next file dialog ends with OK and this path
+//   answer ok|cancel|yes|no  the next other dialog ends so
+//   expect-page <n>        the main window shows page n
+//   screenshot <file.png>  the window as the display shows it
+//   quit                   ends the program; so does the script's end
+//
+// Blank lines and lines starting with '#' are skipped. A step that cannot be done (a control
+// missing, disabled or hidden, an item not there, another page) ends the run with exit code 1;
+// dialogs without a scripted answer end with OK (file dialogs with Cancel), so a run never waits
+// for a user.
+class VhwxScriptDriver : public wxEvtHandler
+{
+public:
+    // Reads the script; VhError VhFileAccessErr for a file that cannot be read, VhFormatErr for a
+    // line that is no step. The window is the program's top window when none is given.
+    explicit VhwxScriptDriver(const VhString& path, wxWindow* window = nullptr);
+    ~VhwxScriptDriver() override;
+    VhwxScriptDriver(const VhwxScriptDriver&) = delete;
+    VhwxScriptDriver& operator=(const VhwxScriptDriver&) = delete;
+
+    // Tests keep the program running after the last step.
+    void SetQuitAtEnd(bool quit) { m_QuitAtEnd = quit; }
+    bool IsDone() const { return m_Done; }
+    // 0 when every step was done, 1 when one failed.
+    int GetExitCode() const { return m_ExitCode; }
+    // What failed, with the script's line number; empty while all went well.
+    const VhString& GetFailure() const { return m_Failure; }
+
+    struct Step
+    {
+        int line;
+        std::string command;
+        std::string argument;
+    };
+
+private:
+    class DialogAnswers;
+
+    void OnIdle(wxIdleEvent& event);
+    void RunStep(const Step& step);
+    void Click(int id);
+    void Choose(int id, const std::string& item);
+    void Type(int id, const std::string& text);
+    void ExpectPage(int page);
+    void Screenshot(const std::string& path);
+    void Finish(int exitCode);
+    wxWindow* Window() const;
+    // The control of the window, shown and enabled as a user would need it.
+    wxWindow* Reachable(int id) const;
+
+    std::vector<Step> m_Steps;
+    size_t m_Next = 0;
+    wxWindow* m_Window;
+    std::unique_ptr<DialogAnswers> m_Answers;
+    bool m_Running = false;
+    bool m_Done = false;
+    bool m_QuitAtEnd = true;
+    int m_ExitCode = 0;
+    VhString m_Failure;
+};
+
+// Starts the driver on the script named by VH_PELTO3_SCRIPT, when it is set; false, after saying
+// why on standard error, when the script cannot be read.
+bool VhStartScriptDriver();
+// Ends the driver started, before the toolkit ends.
+void VhStopScriptDriver();
