@@ -2,16 +2,21 @@
 
 #include "VhAdjustMaxInkForProfile.h"
 #include "VhAutoSeparation.h"
+#include "VhBuildColorModel.h"
 #include "VhChannelAnalysis.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFilterICCProfile.h"
+#include "VhICCProfileAuto.h"
 #include "VhICCProfileInfo.h"
 #include "VhInkLimitSeparation.h"
+#include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
+#include "VhProgress.h"
 #include "VhSeparationByName.h"
+#include "VhTrafoList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -439,7 +444,76 @@ void AmbrixProfiler::AnalyseSeparation(VhICCProfile& profile, int32_t flags)
     if (flags & 1) SetOption("BlackGeneration", best);
 }
 
-void AmbrixProfiler::CalcColorSeparation(VhProgress*)
+void AmbrixProfiler::CalcColorSeparation(VhProgress* progress)
 {
-    AmbrixNotAvailable("The \"ColorSeparation\" computation");
+    VhSubProgress sub(progress, 0.0, 1.0);
+    const VhColorType deviceType = m_DeviceValues.GetType();
+    if (VhColorTypeChannels(deviceType) <= 0 || m_DeviceValues.GetCols() == 0)
+        VH_THROW_MSG(VhNoMeasurementData,
+                     "the \"ColorSeparation\" computation needs the printer's device values");
+    VhMatrix device = m_DeviceValues;
+    VhMatrix measured = m_MeasuredValues;
+    device.Unshare();
+    measured.Unshare();
+    VhObjectPtr<VhColorOrderTrafo> order(GetChannelOrder(), true);
+    if (order.Get())
+    {
+        order->ToggleInverse();
+        try
+        {
+            device = order->ApplyMatrix(device);
+        }
+        catch (...)
+        {
+            order->ToggleInverse();
+            throw;
+        }
+        order->ToggleInverse();
+        device.SetType(deviceType);
+    }
+    VhMatrix adaptation;
+    sub.ContinueTo(0.1);
+    PrepareMeasurementData(device, measured, adaptation, &sub);
+    sub.ContinueTo(0.3);
+
+    const VhString sourceName = GetOption("SrcSpace", "RGB");
+    const VhColorType sourceType = VhColorTypeFromName(sourceName);
+    if (VhColorTypeChannels(sourceType) <= 0)
+        VH_THROW_MSG(
+            VhArgErr,
+            VhString::Format("unknown source colour space \"%s\"", sourceName.CStr()).CStr());
+    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
+    chain->Append(new VhDefaultColorTrafo(sourceType, sourceType), true);
+    if (device.GetRows() > 3 && VhColorTypeChannels(sourceType) < 4)
+    {
+        VhVector limits;
+        double total = 0.0;
+        chain->Append(CreateSeparation(limits, total, 0, order.Get()), true);
+    }
+    if (device.GetRows() > 4)
+    {
+        VhObjectPtr<VhTrafo> model(VhBuildColorModel(device, measured, 0x200, nullptr), true);
+        VhObjectPtr<VhTrafoList> list(static_cast<VhTrafoList*>(model->CastTo("VhTrafoList")));
+        if (!list.Get()) list = VhObjectPtr<VhTrafoList>(new VhTrafoList(model.Get()), true);
+        VhObjectPtr<VhMultvEradeGeneration> generation(
+            new VhMultvEradeGeneration(int32_t(GetOption("MultvEradeGeneration", "2").ToLong()),
+                                       GetOption("MultvEradeStart", "0").ToDouble(),
+                                       GetOption("PreservePrimaries", "-1").ToDouble()),
+            true);
+        generation->SetupFromDevice(list.Get());
+        chain->Append(generation.Get(), false);
+    }
+    chain->Append(order.Get(), false);
+    chain->Append(new VhDefaultColorTrafo(0, deviceType), true);
+
+    int32_t a2b0 = 0, a2b1 = 0, a2b2 = 0, b2a0 = 0, b2a1 = 0, b2a2 = 0, gamut = 0;
+    CalcGridSizes(sourceType, a2b0, a2b1, a2b2, b2a0, b2a1, b2a2, gamut);
+    VhICCProfileAuto link;
+    link.GetHeader().version = m_Profile.GetHeader().version;
+    sub.ContinueTo(1.0);
+    link.BuildFromTrafo(chain.Get(), a2b0, 256, 256, &sub);
+    const int32_t mask = GetOption("SaveProfilerData", "0").ToLong() & 12;
+    if (mask) StoreMeasurementData(link, device, measured, mask);
+    ApplyHeaderOptions(link);
+    m_Profile = link;
 }
