@@ -723,3 +723,149 @@ TEST(AmbrixSeparationTest, EngineFunctionHandsOutTheSeparation)
     LoadRGB(rgb);
     EXPECT_EQ(VhGetProfilerSeparation(&rgb, 0), nullptr);
 }
+
+namespace
+{
+// The header and the stored data have tests of their own; here they are only recorded.
+class LinkProfiler : public AmbrixProfiler
+{
+public:
+    void ApplyHeaderOptions(VhICCProfile&) override { headerApplied = true; }
+    void StoreMeasurementData(VhICCProfile&, const VhMatrix& device, const VhMatrix&,
+                              int32_t mask) override
+    {
+        storedMask = mask;
+        storedPatches = device.GetCols();
+    }
+    bool headerApplied = false;
+    int32_t storedMask = -1;
+    int32_t storedPatches = 0;
+};
+
+constexpr cmsUInt32Number kCMYDouble =
+    FLOAT_SH(1) | COLORSPACE_SH(PT_CMY) | CHANNELS_SH(3) | BYTES_SH(0);
+} // namespace
+
+// The link from the source space to the printer's inks is the separation itself, as LittleCMS
+// reads the written table: same inks within the table's interpolation, never above the total.
+TEST(AmbrixSeparationTest, ColorSeparationLink)
+{
+    struct Row
+    {
+        const char* name;
+        const char* srcSpace;
+        VhColorType srcType;
+        cmsUInt32Number format;
+        double scale;
+        const char* saveData;
+        int32_t mask;
+    };
+    const Row rows[] = {
+        {"RGB source", "RGB", VhColorTypeRGB, TYPE_RGB_DBL, 1.0 / 255, "0", -1},
+        {"CMY source with stored data", "CMY", VhColorTypeCMY, kCMYDouble, 1.0, "15", 12},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<Option> options = {{"InkTotal", "300"},
+                                             {"BlackGeneration", "GCR2"},
+                                             {"ProfileSize", "0"},
+                                             {"SrcSpace", row.srcSpace},
+                                             {"SaveProfilerData", row.saveData}};
+        LinkProfiler profiler;
+        LoadFogra29(profiler, BlackRow::Fourth);
+        SetOptions(profiler, options);
+        profiler.CalcColorSeparation(nullptr);
+        EXPECT_TRUE(profiler.headerApplied);
+        EXPECT_EQ(profiler.storedMask, row.mask);
+        if (row.mask > 0)
+        {
+            EXPECT_GT(profiler.storedPatches, 0);
+        }
+        VhICCProfile& link = profiler.GetProfile();
+        EXPECT_EQ(link.GetHeader().deviceClass, VhFourCC("link"));
+        EXPECT_EQ(link.GetHeader().colorSpace, uint32_t(row.srcType));
+        EXPECT_EQ(link.GetHeader().pcs, uint32_t(VhColorTypeCMYK));
+        EXPECT_NE(link.FindTag(VhFourCC("pseq")), nullptr);
+
+        AmbrixProfiler reference;
+        LoadFogra29(reference, BlackRow::Fourth);
+        SetOptions(reference, options);
+        VhVector limits;
+        double total = 0.0;
+        VhObjectPtr<VhColorSeparationBase> separation(
+            reference.CreateSeparation(limits, total, 0, nullptr), true);
+        ASSERT_NE(separation.Get(), nullptr);
+        EXPECT_LE(total, 300.0);
+
+        const std::string path = (VhTestFolder() / "separation.icc").string();
+        link.WriteFile(VhFileSpec(path.c_str()), 0, false);
+        cmsHPROFILE file = cmsOpenProfileFromFile(path.c_str(), "r");
+        ASSERT_NE(file, nullptr);
+        cmsHTRANSFORM lcms =
+            cmsCreateTransform(file, row.format, nullptr, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
+        ASSERT_NE(lcms, nullptr);
+        // On the grid nodes (ProfileSize 0 gives 11 points) the table holds the separation
+        // itself; between them it interpolates, and the total can only stay below the limit.
+        struct Samples
+        {
+            int32_t steps;
+            double tolerance;
+        };
+        for (const Samples samples : {Samples{10, 0.05}, Samples{6, 2.5}})
+        {
+            double worstTotal = 0.0, worstDifference = 0.0;
+            const int32_t n = samples.steps + 1;
+            for (int32_t k = 0; k < n * n * n; ++k)
+            {
+                VhVector in(3, row.srcType);
+                for (int32_t i = 0, rest = k; i < 3; ++i, rest /= n)
+                    in[i] = double(rest % n) / samples.steps * VhColorChannelMax(row.srcType, i);
+                double lcmsIn[3], lcmsOut[4];
+                for (int32_t i = 0; i < 3; ++i)
+                    lcmsIn[i] = in[i] * row.scale;
+                cmsDoTransform(lcms, lcmsIn, lcmsOut, 1);
+                VhVector expected;
+                separation->ConvertColor(expected, VhColorTypeCMYK, in);
+                double sum = 0.0;
+                for (int32_t o = 0; o < 4; ++o)
+                {
+                    sum += lcmsOut[o];
+                    worstDifference =
+                        std::max(worstDifference, std::fabs(lcmsOut[o] - expected[o]));
+                }
+                worstTotal = std::max(worstTotal, sum);
+            }
+            EXPECT_LE(worstTotal, total + 0.5) << samples.steps << " steps";
+            EXPECT_LT(worstDifference, samples.tolerance) << samples.steps << " steps";
+        }
+        cmsDeleteTransform(lcms);
+        cmsCloseProfile(file);
+    }
+}
+
+TEST(AmbrixSeparationTest, ColorSeparationFailuresKeepTheResult)
+{
+    struct Row
+    {
+        const char* name;
+        bool data;
+        const char* srcSpace;
+        int32_t code;
+    };
+    const Row rows[] = {
+        {"no device values", false, "RGB", VhNoMeasurementData},
+        {"unknown source space", true, "Banana", VhArgErr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        LinkProfiler profiler;
+        if (row.data) LoadRGB(profiler);
+        profiler.SetOption("SrcSpace", row.srcSpace);
+        profiler.GetProfile().GetHeader().deviceClass = VhFourCC("prtr");
+        EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcColorSeparation(nullptr); }), row.code);
+        EXPECT_EQ(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("prtr"));
+        EXPECT_FALSE(profiler.headerApplied);
+    }
+}
