@@ -213,6 +213,10 @@ void AmbrixProfiler::CalcInkLimits(VhVector& limits, double& total, int32_t mode
     }
     if (!model.Get()) modelType = 0;
     const VhColorType deviceType = modelType ? modelType : VhColorTypeCMYK;
+    // A model of many inks may be built on their CMYK part only: what goes through the model is
+    // typed with what the model takes.
+    const VhColorType modelSource =
+        model.Get() && model->GetSrcType() ? model->GetSrcType() : modelType;
     const int32_t deviceChannels = VhColorTypeChannels(deviceType);
 
     if (IsProfileMode(mode))
@@ -250,7 +254,7 @@ void AmbrixProfiler::CalcInkLimits(VhVector& limits, double& total, int32_t mode
             const double minimum = GetOption("InkTotalMinimum", "300").ToDouble();
             try
             {
-                VhVector adjusted = VhConvertColor(modelType, limits);
+                VhVector adjusted = VhConvertColor(modelSource, limits);
                 adjusted.Unshare();
                 double adjustedTotal = total;
                 VhAutoSeparation automatic(model.Get(), false,
@@ -282,12 +286,13 @@ void AmbrixProfiler::CalcInkLimits(VhVector& limits, double& total, int32_t mode
             total = std::min(total, inkTotal);
         LimitInkSum(limits, total);
         blackTotal = limits.Sum();
-        if (VhIsInkColorType(modelType) && (GetOption("ClipOutValuesMode", "0").ToLong() & 16) == 0)
+        if (VhIsInkColorType(modelSource) &&
+            (GetOption("ClipOutValuesMode", "0").ToLong() & 16) == 0)
         {
             VhVector minimums;
             minimums.Parse(GetOption("ClipMinOutValues", ""));
             if (minimums.GetSize() > 0 && minimums.Max() > 0.0)
-                LimitInkSum(limits, MinimumDotBudget(limits, total, modelType, minimums));
+                LimitInkSum(limits, MinimumDotBudget(limits, total, modelSource, minimums));
         }
     }
 
@@ -296,8 +301,9 @@ void AmbrixProfiler::CalcInkLimits(VhVector& limits, double& total, int32_t mode
     {
         VhVector device = limits;
         device.Unshare();
-        device.Resize(model->GetSrcDim() > 0 ? model->GetSrcDim() : deviceChannels);
-        device.SetType(modelType);
+        device.Resize(model->GetSrcDim() > 0 ? model->GetSrcDim()
+                                             : VhColorTypeChannels(modelSource));
+        device.SetType(modelSource);
         blackLab = VhConvertColor(VhColorTypeLab, model->Apply(device));
     }
     SetOption(".LastBlackPoint", FormatValues(limits, "%.2f "));
@@ -484,10 +490,10 @@ void AmbrixProfiler::CalcColorSeparation(VhProgress* progress)
             VhString::Format("unknown source colour space \"%s\"", sourceName.CStr()).CStr());
     VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
     chain->Append(new VhDefaultColorTrafo(sourceType, sourceType), true);
+    double total = 0.0;
     if (device.GetRows() > 3 && VhColorTypeChannels(sourceType) < 4)
     {
         VhVector limits;
-        double total = 0.0;
         chain->Append(CreateSeparation(limits, total, 0, order.Get()), true);
     }
     if (device.GetRows() > 4)
@@ -502,6 +508,14 @@ void AmbrixProfiler::CalcColorSeparation(VhProgress* progress)
             true);
         generation->SetupFromDevice(list.Get());
         chain->Append(generation.Get(), false);
+        // Moving secondaries into the extra inks can add ink; the separation's total stays the
+        // limit of what is printed.
+        if (total > 0.0 && total < 400.0)
+        {
+            VhObjectPtr<VhInkLimitTrafo> limit(new VhInkLimitTrafo(total, VhVector()), true);
+            limit->SetColorType(generation->GetDstType(VhColorTypeCMYK));
+            chain->Append(limit.Get(), false);
+        }
     }
     chain->Append(order.Get(), false);
     chain->Append(new VhDefaultColorTrafo(0, deviceType), true);

@@ -297,6 +297,44 @@ TEST(AmbrixSeparationTest, ProfileModeReadsTheDestinationProfile)
     EXPECT_LE(limits.Sum(), total + 1e-6);
 }
 
+// Output values clipped to a minimum dot later add ink that the limits must leave room for,
+// unless the clipping mode keeps the minimum out of the total (bit 16).
+TEST(AmbrixSeparationTest, MinimumDotsLowerTheInkBudget)
+{
+    struct Row
+    {
+        const char* name;
+        const char* minimums;
+        const char* mode;
+        double sum;
+    };
+    const Row rows[] = {
+        {"black below its minimum", "0.05", "0", 295},
+        {"clipping mode 16", "0.05", "16", 300},
+        {"no minimum", "0", "0", 300},
+        {"last minimum repeats", "0.02 0.03", "0", 297},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AmbrixProfiler profiler;
+        LoadFogra29(profiler, BlackRow::Fourth);
+        SetOptions(profiler, {{"InkMax", "100 100 100 0 Lock"},
+                              {"InkTotal", "300"},
+                              {"ClipMinOutValues", row.minimums},
+                              {"ClipOutValuesMode", row.mode}});
+        VhVector limits;
+        double total = 400.0;
+        profiler.CalcInkLimits(limits, total, 0, nullptr);
+        EXPECT_NEAR(total, 300.0, 1e-9);
+        ASSERT_EQ(limits.GetSize(), 4);
+        EXPECT_NEAR(limits.Sum(), row.sum, 1e-6);
+        EXPECT_NEAR(limits[3], 0.0, 1e-9);
+        EXPECT_NEAR(limits[0], row.sum / 3.0, 1e-6);
+        EXPECT_EQ(Str(profiler.GetOption(".LastBlackTAC", "")), "300.0 ");
+    }
+}
+
 TEST(AmbrixSeparationTest, RGBDevices)
 {
     struct Row
@@ -868,4 +906,95 @@ TEST(AmbrixSeparationTest, ColorSeparationFailuresKeepTheResult)
         EXPECT_EQ(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("prtr"));
         EXPECT_FALSE(profiler.headerApplied);
     }
+}
+
+namespace
+{
+// Six inks: CMYK as FOGRA29 prints them, and orange and green whose solids the engine's CMYK
+// conversion gives (half magenta and full yellow, full cyan and yellow), mixed into every
+// FOGRA29 patch without black in three steps each.
+void LoadSixInks(AmbrixProfiler& profiler)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3(kFogra29, cmyk, lab);
+    std::vector<std::vector<double>> columns;
+    std::vector<VhVector> colours;
+    for (int32_t c = 0; c < cmyk.GetCols(); ++c)
+    {
+        std::vector<double> inks = {cmyk(0, c), cmyk(1, c), cmyk(2, c), cmyk(3, c), 0.0, 0.0};
+        columns.push_back(inks);
+        colours.push_back(lab.GetColumn(c));
+    }
+    for (int32_t o = 0; o <= 2; ++o)
+        for (int32_t g = 0; g <= 2; ++g)
+            for (int32_t c = 0; c <= 2; ++c)
+                for (int32_t m = 0; m <= 2; ++m)
+                {
+                    if (o + g == 0) continue;
+                    VhVector mixed(4, VhColorTypeCMYK);
+                    mixed[0] = std::min(100.0, 50.0 * c + 50.0 * g);
+                    mixed[1] = std::min(100.0, 50.0 * m + 25.0 * o);
+                    mixed[2] = std::min(100.0, 50.0 * (o + g));
+                    columns.push_back({50.0 * c, 50.0 * m, 0.0, 0.0, 50.0 * o, 50.0 * g});
+                    VhDefaultColorTrafo convert(VhColorTypeCMYK, VhColorTypeLab);
+                    colours.push_back(convert.Apply(mixed));
+                }
+    const int32_t n = int32_t(columns.size());
+    VhMatrix device(6, n, VhColorTypeNCLR(6)), measured(3, n, VhColorTypeLab);
+    for (int32_t c = 0; c < n; ++c)
+    {
+        for (int32_t r = 0; r < 6; ++r)
+            device(r, c) = columns[size_t(c)][size_t(r)];
+        for (int32_t r = 0; r < 3; ++r)
+            measured(r, c) = colours[size_t(c)][r];
+    }
+    SetData(profiler, device, measured);
+}
+} // namespace
+
+// More than four inks: the link ends in all six channels, moves the secondaries of orange and
+// green into their own inks and keeps the total ink limit.
+TEST(AmbrixSeparationTest, ColorSeparationForSixInks)
+{
+    LinkProfiler profiler;
+    LoadSixInks(profiler);
+    SetOptions(profiler, {{"InkTotal", "300"}, {"ProfileSize", "0"}, {"SrcSpace", "RGB"}});
+    profiler.CalcColorSeparation(nullptr);
+    VhICCProfile& link = profiler.GetProfile();
+    EXPECT_EQ(link.GetHeader().colorSpace, uint32_t(VhColorTypeRGB));
+    EXPECT_EQ(link.GetHeader().pcs, uint32_t(VhColorTypeNCLR(6)));
+    VhObjectPtr<VhTrafo> table(link.CreateDeviceToPCSTrafo(0, VhICCOwnTables, nullptr), true);
+    // The extra inks take over where their hue lies, and only there.
+    struct Row
+    {
+        const char* name;
+        VhVector rgb;
+        bool orange;
+        bool green;
+    };
+    const Row rows[] = {
+        {"orange", VhVector(3, VhColorTypeRGB, 255.0, 128.0, 0.0), true, false},
+        {"green", VhVector(3, VhColorTypeRGB, 0.0, 160.0, 60.0), false, true},
+        {"grey", VhVector(3, VhColorTypeRGB, 128.0, 128.0, 128.0), false, false},
+        {"white", VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0), false, false},
+        {"black", VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0), false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector inks = table->Apply(row.rgb);
+        ASSERT_EQ(inks.GetSize(), 6);
+        EXPECT_EQ(inks[4] > 10.0, row.orange) << inks[4];
+        EXPECT_EQ(inks[5] > 10.0, row.green) << inks[5];
+        EXPECT_LE(inks.Sum(), 300.5);
+        EXPECT_GE(inks.Min(), 0.0);
+    }
+    EXPECT_NEAR(table->Apply(rows[3].rgb).Sum(), 0.0, 0.01);
+    double worstTotal = 0.0;
+    for (int32_t k = 0; k < 216; ++k)
+    {
+        const VhVector rgb(3, VhColorTypeRGB, 51.0 * (k % 6), 51.0 * (k / 6 % 6), 51.0 * (k / 36));
+        worstTotal = std::max(worstTotal, table->Apply(rgb).Sum());
+    }
+    EXPECT_LE(worstTotal, 300.5);
 }
