@@ -3,6 +3,7 @@
 #include "../VhColor/VhTi3TestTools.h"
 #include "AmbriskEngineApi.h"
 #include "VhABXTrafo.h"
+#include "VhChannelAnalysis.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhDataBase.h"
@@ -997,4 +998,35 @@ TEST(AmbrixSeparationTest, ColorSeparationForSixInks)
         worstTotal = std::max(worstTotal, table->Apply(rgb).Sum());
     }
     EXPECT_LE(worstTotal, 300.5);
+}
+
+// Data whose black ink comes first: with the channel order the separation finds its black and
+// the link puts it back into the first channel.
+TEST(AmbrixSeparationTest, ChannelOrder)
+{
+    AmbrixProfiler profiler;
+    LoadFogra29(profiler, BlackRow::First);
+    SetOptions(profiler, {{"InkMax", "100 100 100 0"}, {"ChannelOrder", "Auto"}});
+    VhObjectPtr<VhColorOrderTrafo> order(profiler.GetChannelOrder(), true);
+    ASSERT_NE(order.Get(), nullptr);
+    VhVector limits;
+    double total = 400.0;
+    VhObjectPtr<VhColorSeparationBase> separation(
+        profiler.CreateSeparation(limits, total, 0, order.Get()), true);
+    EXPECT_NE(separation.Get(), nullptr);
+
+    LinkProfiler linker;
+    LoadFogra29(linker, BlackRow::First);
+    SetOptions(linker, {{"InkTotal", "320"}, {"ProfileSize", "0"}, {"ChannelOrder", "Auto"}});
+    linker.CalcColorSeparation(nullptr);
+    VhObjectPtr<VhTrafo> table(
+        linker.GetProfile().CreateDeviceToPCSTrafo(0, VhICCOwnTables, nullptr), true);
+    const VhVector black = table->Apply(VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0));
+    const VhVector cyan = table->Apply(VhVector(3, VhColorTypeRGB, 0.0, 255.0, 255.0));
+    ASSERT_EQ(black.GetSize(), 4);
+    // Full black in the first channel, cyan in the second.
+    EXPECT_GT(black[0], 80.0);
+    EXPECT_GT(cyan[1], 90.0);
+    EXPECT_LT(cyan[0], 1.0);
+    EXPECT_LE(black.Sum(), 320.5);
 }
