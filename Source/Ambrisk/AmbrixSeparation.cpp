@@ -209,7 +209,6 @@ void AmbrixProfiler::CalcInkLimits(VhVector& limits, double& total, int32_t mode
     catch (const VhError&)
     {
         // Without a model the limits are worked out as for a plain CMYK printer.
-        model = VhObjectPtr<VhTrafo>();
     }
     if (!model.Get()) modelType = 0;
     const VhColorType deviceType = modelType ? modelType : VhColorTypeCMYK;
@@ -401,12 +400,10 @@ void AmbrixProfiler::AnalyseSeparation(VhICCProfile& profile, int32_t flags)
 
     VhObjectPtr<VhTrafo> toDevice(profile.CreatePCSToDeviceTrafo(0), true);
     const VhColorType pcs = VhColorType(static_cast<const VhICCProfile&>(profile).GetHeader().pcs);
-    const VhVector white(3, VhColorTypeLab, 100.0, 0.0, 0.0);
-    const VhVector black(3, VhColorTypeLab, 0.0, 0.0, 0.0);
+    // The grey axis, g of the way from white to black.
     auto deviceOf = [&](double g)
     {
-        VhVector lab(3, VhColorTypeLab, (1.0 - g) * white[0] + g * black[0],
-                     (1.0 - g) * white[1] + g * black[1], (1.0 - g) * white[2] + g * black[2]);
+        const VhVector lab(3, VhColorTypeLab, 100.0 * (1.0 - g), 0.0, 0.0);
         return toDevice->Apply(VhConvertColor(pcs, lab));
     };
     double blackStart = 0.0;
