@@ -27,6 +27,10 @@ class VhVector;
 // 0.8), (100 - c) / 100 below (-20 gives 1.2).
 double AmbrixChromaFactor(int32_t percent);
 
+// The model behind a conversion of its own device type and the channel order; the chain holds one
+// reference on each and the caller one on the chain.
+VhTrafo* AmbrixChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order);
+
 // The marker under the key of a profile handed in as an object.
 constexpr const char* AmbrixProfileRefMarker = "VhICCProfileRef";
 constexpr int32_t AmbrixProfileRefCount = 8;
@@ -167,6 +171,8 @@ protected:
     // Settings stored in the "RefProfile" for keys the options lack; failures only go to the
     // debug log.
     void ImportReferenceSettings();
+    // The separation settings read from the tables of a profile this profiler did not make.
+    void AnalyseSeparation(VhICCProfile& profile, int32_t flags);
 
     VhICCProfile m_Profile;
     VhMatrix m_DeviceValues;
