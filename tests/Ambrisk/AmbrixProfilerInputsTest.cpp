@@ -377,13 +377,16 @@ TEST(AmbrixProfilerInputsTest, ImportOptionsFromSettingsFile)
     EXPECT_EQ(Str(profiler.GetOption("ProfileSize", "")), "3");
     EXPECT_EQ(Str(profiler.GetOption("InkTotal", "")), "300");
 
-    // Settings stored in a profile come with its separation, which is read by a later piece.
+    // A profile without stored settings gives its colour spaces and keeps the rest.
     const int32_t count = profiler.GetOptions().GetCount();
-    EXPECT_EQ(VhErrorCodeOf([&] { profiler.ImportOptions(VhFileSpec(kSRGB.c_str())); }),
-              VhUndefProc);
-    EXPECT_EQ(profiler.GetOptions().GetCount(), count);
+    profiler.ImportOptions(VhFileSpec(kSRGB.c_str()));
+    EXPECT_EQ(profiler.GetOptions().GetCount(), count + 2);
+    EXPECT_TRUE(profiler.GetOptions().HasKey("SrcType"));
+    EXPECT_TRUE(profiler.GetOptions().HasKey("DstType"));
+    EXPECT_EQ(Str(profiler.GetOption("ProfileSize", "")), "3");
+    const int32_t imported = profiler.GetOptions().GetCount();
     profiler.ImportOptions(VhFileSpec());
-    EXPECT_EQ(profiler.GetOptions().GetCount(), count);
+    EXPECT_EQ(profiler.GetOptions().GetCount(), imported);
 }
 
 TEST(AmbrixProfilerInputsTest, MixProfile)
