@@ -30,8 +30,8 @@ constexpr const char* ProfilerVersion = "1.9.114, build 19086";
 
 // Settings that point at data or profiles of this one computation, never worth storing.
 constexpr const char* EmptiedSettings[] = {
-    "ProfileInfo",       "DCSData",         "PCSData",
-    "SrcProfileData",    "DstProfileData",  "RefProfileData",
+    "ProfileInfo",        "DCSData",         "PCSData",
+    "SrcProfileData",     "DstProfileData",  "RefProfileData",
     "Dst2DstProfileData", "AbstProfileData", "DLMergeProfile",
 };
 
@@ -154,8 +154,7 @@ void AmbrixProfiler::PostProcessProfile()
         const std::vector<uint32_t> tags =
             link ? std::vector<uint32_t>{VhFourCC("A2B0")}
                  : std::vector<uint32_t>{VhFourCC("B2A0"), VhFourCC("B2A1"), VhFourCC("B2A2")};
-        const bool inkSpaces =
-            VhIsInkColorType(outSpace) && (!link || VhIsInkColorType(dataSpace));
+        const bool inkSpaces = VhIsInkColorType(outSpace) && (!link || VhIsInkColorType(dataSpace));
         if ((mode & 0x110) && minOut.GetSize() > 0 && minOut.Max() > 0.0 && inkSpaces)
         {
             VhVector minimum(minOut.GetSize());
@@ -196,9 +195,9 @@ void AmbrixProfiler::SaveProfileToFile(const VhFileSpec& spec)
         VhFileSpec target(spec);
         const int32_t code = VhWriteProfile(&m_Profile, &target, 0);
         if (code != 0)
-            VH_THROW_MSG(code, VhString::Format("measurement text \"%s\" not written",
-                                                spec.GetPath().CStr())
-                                   .CStr());
+            VH_THROW_MSG(
+                code, VhString::Format("measurement text \"%s\" not written", spec.GetPath().CStr())
+                          .CStr());
         return;
     }
     // Checked before writing, so that a save that cannot finish leaves no file behind.

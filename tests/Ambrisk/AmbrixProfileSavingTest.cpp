@@ -176,9 +176,9 @@ TEST(AmbrixProfileSavingTest, NothingSetGivesTheDefaultHeaderAndSettings)
         EXPECT_FALSE(cmsIsTag(lcms.h, TagSig(absent))) << absent;
 
     const std::set<std::string> keys = InfoKeys(RawTag(lcms.h, "Info"));
-    for (const char* key : {"ProfilerVersion", "ProfileType", "ProfileFormat", "Copyright",
-                            "Creator", "Flags", "Attributes0", "Attributes1", "SaveProfilerData",
-                            "SaveProfilerInfo", "ProfilingTime"})
+    for (const char* key :
+         {"ProfilerVersion", "ProfileType", "ProfileFormat", "Copyright", "Creator", "Flags",
+          "Attributes0", "Attributes1", "SaveProfilerData", "SaveProfilerInfo", "ProfilingTime"})
         EXPECT_EQ(keys.count(key), 1u) << key;
     for (const char* key : {"Description", "Manufacturer", "Model", "Rendering",
                             "CalcProfileStatistic", "ProfileInfo"})
@@ -207,7 +207,9 @@ TEST(AmbrixProfileSavingTest, HeaderOptionsReachTheFile)
     };
     const Row rows[] = {
         {"short creator padded with blanks", {"Creator", "ab"}, Creator, VhFourCC("ab  ")},
-        {"long manufacturer cut to four", {"Manufacturer", "EPSONX"}, Manufacturer,
+        {"long manufacturer cut to four",
+         {"Manufacturer", "EPSONX"},
+         Manufacturer,
          VhFourCC("EPSO")},
         {"model", {"Model", "P900"}, Model, VhFourCC("P900")},
         {"empty model keeps colprof's", {"Model", ""}, Model, 0},
@@ -216,7 +218,9 @@ TEST(AmbrixProfileSavingTest, HeaderOptionsReachTheFile)
         {"unlisted id 5 is perceptual", {"Rendering", "5"}, Intent, 0},
         {"saturation", {"Rendering", "2"}, Intent, 2},
         {"absolute colorimetric id 26", {"Rendering", "26"}, Intent, 3},
-        {"first attribute word is the high one", {"Attributes0", "1"}, Attributes,
+        {"first attribute word is the high one",
+         {"Attributes0", "1"},
+         Attributes,
          uint64_t(1) << 32},
         {"second attribute word", {"Attributes1", "2"}, Attributes, 2},
     };
@@ -228,9 +232,10 @@ TEST(AmbrixProfileSavingTest, HeaderOptionsReachTheFile)
         ASSERT_TRUE(lcms.h);
         cmsUInt64Number attributes = 0;
         cmsGetHeaderAttributes(lcms.h, &attributes);
-        const uint64_t actual[] = {cmsGetHeaderCreator(lcms.h), cmsGetHeaderManufacturer(lcms.h),
-                                   cmsGetHeaderModel(lcms.h),   cmsGetHeaderFlags(lcms.h),
-                                   cmsGetHeaderRenderingIntent(lcms.h), attributes};
+        const uint64_t actual[] = {
+            cmsGetHeaderCreator(lcms.h),         cmsGetHeaderManufacturer(lcms.h),
+            cmsGetHeaderModel(lcms.h),           cmsGetHeaderFlags(lcms.h),
+            cmsGetHeaderRenderingIntent(lcms.h), attributes};
         EXPECT_EQ(actual[row.field], row.expected);
     }
 }
@@ -584,9 +589,8 @@ TEST(AmbrixProfileSavingTest, TagsChangedByPostProcessing)
         LcmsProfile after(Saved(processed, "processed.icc"));
         for (const char* tag : {"A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2"})
         {
-            const bool changed =
-                std::any_of(row.changed.begin(), row.changed.end(),
-                            [&](const char* t) { return std::string(t) == tag; });
+            const bool changed = std::any_of(row.changed.begin(), row.changed.end(),
+                                             [&](const char* t) { return std::string(t) == tag; });
             EXPECT_EQ(RawTag(before.h, tag) != RawTag(after.h, tag), changed) << tag;
         }
     }
@@ -598,10 +602,8 @@ TEST(AmbrixProfileSavingTest, TagsChangedByPostProcessing)
 
 TEST(AmbrixProfileSavingTest, InputClippingAndInkLimitThroughLittleCms)
 {
-    const fs::path path = SavedWith({{"ClipMaxInValues", "0.9"},
-                                     {"ClipMinOutValues", "0"},
-                                     {"InkTotal", "260"}},
-                                    "limits.icc");
+    const fs::path path = SavedWith(
+        {{"ClipMaxInValues", "0.9"}, {"ClipMinOutValues", "0"}, {"InkTotal", "260"}}, "limits.icc");
     LcmsProfile profile(path);
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
     // Device colours above 90 % print as 90 %.
@@ -652,7 +654,6 @@ TEST(AmbrixProfileSavingTest, InputClippingAndInkLimitThroughLittleCms)
     }
     cmsCloseProfile(lab);
 }
-
 
 namespace
 {

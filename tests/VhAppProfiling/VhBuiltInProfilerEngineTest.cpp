@@ -192,7 +192,8 @@ TEST(VhBuiltInProfilerEngineCalls, EngineFailureCarriesItsText)
     engine.SetOption("ProfileType", "Monitor");
     VhAppProgress progress(0, VhProfilerProgress);
     const fs::path target = VhTestFolder() / "monitor.icc";
-    const VhError error = VhErrorOf([&] { engine.SaveProfile(VhFileSpec(target.c_str()), progress); });
+    const VhError error =
+        VhErrorOf([&] { engine.SaveProfile(VhFileSpec(target.c_str()), progress); });
     EXPECT_EQ(error.GetCode(), VhUndefProc);
     EXPECT_NE(std::string(error.GetText()).find("Monitor"), std::string::npos) << error.GetText();
     EXPECT_FALSE(fs::exists(target));
