@@ -111,11 +111,10 @@ extern "C" int32_t VhSaveProfile(VhProfilerRef profiler, VhFileSpecRef spec,
     try
     {
         VhCallBackProgress callBack(progress, userData);
-        Profiler(profiler)->CalcProfileByType(&callBack);
-        // Writing with the profiler's private tags comes with the profile saving of the profiler.
-        VH_THROW_MSG(VhUndefProc, (VhString("Saving a computed profile to \"") +
-                                   VhFileSpecFromRef(spec).GetPath() + "\" is not available")
-                                      .CStr());
+        AmbrixProfiler* computer = Profiler(profiler);
+        computer->CalcProfileByType(&callBack);
+        computer->SaveProfileToFile(VhFileSpecFromRef(spec));
+        return 0;
     }
     catch (const VhError& error)
     {

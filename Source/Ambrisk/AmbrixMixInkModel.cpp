@@ -94,3 +94,18 @@ VhMergeInk2ColorTrafo* AmbrixProfiler::CreateMixInkModel(VhTrafo* base)
     model->Retain();
     return model.Get();
 }
+
+void AmbrixProfiler::SetupMergeModel(VhMergeInk2ColorTrafo& model, VhTrafo* base)
+{
+    const int32_t mode = GetOption("MixInkMode", "0").ToLong();
+    const int32_t curveType = GetOption("MixInkCurveType", "0").ToLong();
+    const double curveCorrection = GetOption("MixInkCurveCorrection", "0").ToDouble() * 0.01;
+    const double opacity = GetOption("MixInkOpacity", "0").ToDouble() * 0.01;
+    model.SetBaseTrafo(base, false);
+    FitMixInkModel(&model, base);
+    model.SetMixMode(-1, mode);
+    model.SetOpacity(-1, opacity);
+    model.SetToneModel(-1, curveType, 0.0);
+    model.MatchToneCurve(nullptr, -1, -1);
+    model.SetToneModel(-1, curveType, curveCorrection);
+}

@@ -23,6 +23,10 @@ class VhVector;
 // Raises VhUndefProc for a computation step that this build does not have yet.
 [[noreturn]] void AmbrixNotAvailable(const char* what);
 
+// The factor on chroma of a chroma-compression percentage: 100 / (100 + c) for c >= 0 (25 gives
+// 0.8), (100 - c) / 100 below (-20 gives 1.2).
+double AmbrixChromaFactor(int32_t percent);
+
 // The model behind a conversion of its own device type and the channel order; the chain holds one
 // reference on each and the caller one on the chain.
 VhTrafo* AmbrixChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order);
@@ -30,6 +34,9 @@ VhTrafo* AmbrixChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order);
 // The marker under the key of a profile handed in as an object.
 constexpr const char* AmbrixProfileRefMarker = "VhICCProfileRef";
 constexpr int32_t AmbrixProfileRefCount = 8;
+// The rights notice of computed profiles when "Copyright" names none.
+constexpr const char* AmbrixDefaultCopyright =
+    "Copyright (c) Pelto3 colour engine. All rights reserved.";
 
 // The colour engine's profile computer: measurement data, profiles and key = value options go
 // in, the option "ProfileType" chooses the computation, and the result stays in the profiler's
@@ -161,6 +168,12 @@ public:
 protected:
     // The member index of a profile key, -1 for other keys.
     static int32_t ProfileRefIndex(const VhString& key);
+    // An ink-mixing model on base (may be null) fitted to the data, with the mixing options and
+    // the base's tone curves.
+    void SetupMergeModel(VhMergeInk2ColorTrafo& model, VhTrafo* base);
+    // Settings stored in the "RefProfile" for keys the options lack; failures only go to the
+    // debug log.
+    void ImportReferenceSettings();
     // The separation settings read from the tables of a profile this profiler did not make.
     void AnalyseSeparation(VhICCProfile& profile, int32_t flags);
 

@@ -73,6 +73,13 @@ VhTrafoList* AsList(VhTrafo* trafo)
     return trafo ? static_cast<VhTrafoList*>(trafo->CastTo("VhTrafoList")) : nullptr;
 }
 
+bool HoldsFastInkModel(VhTrafo* trafo)
+{
+    if (trafo->CastTo("VhFastInkTrafo")) return true;
+    VhTrafoList* list = AsList(trafo);
+    return list && list->GetCount() == 1 && list->GetAt(0)->CastTo("VhFastInkTrafo");
+}
+
 // Ink device types get curves in front of their device-to-PCS tables.
 bool IsInkSpace(VhColorType type)
 {
@@ -206,6 +213,16 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
 {
     if (!forward) return;
     VhObjectPtr<VhTrafo> model(forward);
+    // An n-colour model is evaluated through the fast ink model's small links, as a model built
+    // from measurements is, and the multicolour generation finds its inks in that list.
+    if (forward->GetSrcDim() > 4 && !HoldsFastInkModel(forward))
+    {
+        VhObjectPtr<VhFastInkTrafo> ink(new VhFastInkTrafo(), true);
+        VhFastInkModels models;
+        models.full = forward;
+        ink->BuildFromTrafos(models);
+        model = VhObjectPtr<VhTrafo>(new VhTrafoList(ink.Get()), true);
+    }
     GetHeader().colorSpace = uint32_t(forward->GetSrcType());
     GetHeader().pcs = VhFourCC("Lab ");
     const double wB2A0 = std::pow(double(gridB2A0), 3);

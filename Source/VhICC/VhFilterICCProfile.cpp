@@ -15,6 +15,7 @@
 #include "VhProgress.h"
 #include "VhSystem.h"
 #include "VhTrafoList.h"
+#include "VhTrafoTools.h"
 
 #include <algorithm>
 
@@ -194,7 +195,7 @@ void VhApplyInkLimitToTable(VhICCProfile* profile, uint32_t signature, double to
     filter.FilterGrid(signature, true, nullptr);
 }
 
-void VhApplyChannelOrder(VhICCProfile* profile, VhTrafo* channelOrder)
+void VhApplyChannelOrder(VhICCProfile* profile, VhChannelOrderTrafo* channelOrder)
 {
     if (!profile || !channelOrder) return;
     for (uint32_t signature : {VhFourCC("A2B0"), VhFourCC("A2B1"), VhFourCC("A2B2")})
@@ -222,9 +223,13 @@ void VhApplyChannelOrder(VhICCProfile* profile, VhTrafo* channelOrder)
         filter.SetTrafo(chain.Get(), false);
         filter.FilterGrid(signature, false, nullptr);
     }
+    // The B2A tables deliver what the A2B tables now read: the inverse order, so that a round
+    // trip through both still meets the same colour whatever the permutation.
+    VhObjectPtr<VhChannelOrderTrafo> inverse(new VhChannelOrderTrafo(*channelOrder), true);
+    inverse->ToggleInverse();
     VhFilterICCProfile filter;
     filter.SetProfile(profile, false);
-    filter.SetTrafo(channelOrder, false);
+    filter.SetTrafo(inverse.Get(), false);
     // Device values are reordered as the output curves deliver them, since each channel keeps
     // its own curve.
     for (uint32_t signature : {VhFourCC("B2A0"), VhFourCC("B2A1"), VhFourCC("B2A2")})

@@ -8,6 +8,7 @@
 class VhICCProfile;
 class VhProgress;
 class VhTrafo;
+class VhChannelOrderTrafo;
 
 // Changes the version 2 LUT tags of a profile in place: their curves or grid values pass through
 // the filter transform. Version 4 LUT tags are left alone.
@@ -60,8 +61,8 @@ public:
 // Limits the total area coverage of a LUT tag's grid.
 void VhApplyInkLimitToTable(VhICCProfile* profile, uint32_t signature, double total);
 // Reorders device channels in the six A2B and B2A tables: the A2B tables read their old values at
-// reordered inputs, the B2A tables reorder their stored device values.
-void VhApplyChannelOrder(VhICCProfile* profile, VhTrafo* channelOrder);
+// inputs through the order, the B2A tables deliver their device values through its inverse.
+void VhApplyChannelOrder(VhICCProfile* profile, VhChannelOrderTrafo* channelOrder);
 // Smooths the grid of one LUT tag.
 void VhSmoothProfileTable(VhICCProfile* profile, uint32_t signature);
 // Lifts the dark lightness at the input of 'B2A0' (intent 0) or 'B2A2' (intent 2) step by step

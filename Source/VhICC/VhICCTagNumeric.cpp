@@ -48,6 +48,9 @@ void ColorantRange(VhColorType type, VhVector& low, VhVector& high)
         VH_THROW_MSG(VhArgErr, ("A colorant PCS value needs a three-channel colour type, not " +
                                 VhColorTypeName(type))
                                    .CStr());
+    // Lab in the legacy 16-bit encoding of the version 2 tables, L* 100 at 0xFF00, as ArgyllCMS
+    // reads the tag; a* and b* already have that range.
+    if (type == VhColorTypeLab) high.GetValueRef(0) = 100.0 * 65535.0 / 65280.0;
 }
 } // namespace
 

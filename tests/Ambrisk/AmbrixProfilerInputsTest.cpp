@@ -377,15 +377,18 @@ TEST(AmbrixProfilerInputsTest, ImportOptionsFromSettingsFile)
     EXPECT_EQ(Str(profiler.GetOption("ProfileSize", "")), "3");
     EXPECT_EQ(Str(profiler.GetOption("InkTotal", "")), "300");
 
-    // A profile without stored settings (a display profile has no separation either) still
-    // gives its colour spaces.
+    // A profile without stored settings (a display profile has no separation either) gives its
+    // colour spaces and keeps the rest.
+    const int32_t count = profiler.GetOptions().GetCount();
     EXPECT_EQ(VhErrorCodeOf([&] { profiler.ImportOptions(VhFileSpec(kSRGB.c_str())); }), 0);
+    EXPECT_EQ(profiler.GetOptions().GetCount(), count + 2);
     EXPECT_EQ(Str(profiler.GetOption("SrcType", "")), Str(VhColorTypeName(VhColorTypeRGB)));
     EXPECT_EQ(Str(profiler.GetOption("DstType", "")), Str(VhColorTypeName(VhColorTypeXYZ)));
     EXPECT_FALSE(profiler.GetOptions().HasKey("BlackGeneration"));
-    const int32_t count = profiler.GetOptions().GetCount();
+    EXPECT_EQ(Str(profiler.GetOption("ProfileSize", "")), "3");
+    const int32_t imported = profiler.GetOptions().GetCount();
     profiler.ImportOptions(VhFileSpec());
-    EXPECT_EQ(profiler.GetOptions().GetCount(), count);
+    EXPECT_EQ(profiler.GetOptions().GetCount(), imported);
 }
 
 TEST(AmbrixProfilerInputsTest, MixProfile)

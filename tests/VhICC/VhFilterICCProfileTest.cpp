@@ -163,6 +163,40 @@ TEST(VhFilterICCProfile, ChannelOrderSwapsDeviceOutputsAndInputs)
     }
 }
 
+// Whatever the permutation, what the reordered B2A table delivers the reordered A2B table reads as
+// the colour the old tables gave: a three- or four-cycle is not its own inverse.
+TEST(VhFilterICCProfile, ChannelOrderKeepsTheRoundTripOfEveryPermutation)
+{
+    const char* mappings[] = {"1 0 2 3", "1 2 0 3", "3 0 1 2"};
+    VhObjectPtr<VhICCProfile> original = ReadProfile();
+    const fs::path before = Write(*original, "before.icc");
+    const auto oldDevices = ToDevice(before, INTENT_RELATIVE_COLORIMETRIC, 5);
+    for (const char* mapping : mappings)
+    {
+        SCOPED_TRACE(mapping);
+        VhObjectPtr<VhICCProfile> profile = ReadProfile();
+        VhObjectPtr<VhChannelOrderTrafo> order(new VhChannelOrderTrafo(), true);
+        order->SetMapping(mapping);
+        VhApplyChannelOrder(profile.Get(), order.Get());
+        const fs::path after = Write(*profile, "after.icc");
+        const auto newDevices = ToDevice(after, INTENT_RELATIVE_COLORIMETRIC, 5);
+        ASSERT_EQ(oldDevices.size(), newDevices.size());
+        double worst = 0.0, sum = 0.0;
+        for (size_t i = 0; i < oldDevices.size(); ++i)
+        {
+            const cmsCIELab want = ToLab(before, oldDevices[i].data());
+            const cmsCIELab got = ToLab(after, newDevices[i].data());
+            worst = std::max(worst, cmsDeltaE(&got, &want));
+            sum += cmsDeltaE(&got, &want);
+        }
+        std::printf("%s mean %.3f worst %.3f\n", mapping, sum / oldDevices.size(), worst);
+        // Between nodes channels interpolate under each other's curves: about 0.17 on average and
+        // 2 at worst; the B2A tables reordered the A2B way miss by about 60 on average.
+        EXPECT_LT(sum / double(oldDevices.size()), 0.5);
+        EXPECT_LT(worst, 3.0);
+    }
+}
+
 // Input-side filtering composes as old(f(x)).
 TEST(VhFilterICCProfile, InputSideFilterRunsBeforeTheOldCurve)
 {

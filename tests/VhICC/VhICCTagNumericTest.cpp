@@ -217,13 +217,13 @@ TEST(VhICCTagNumericTest, ColorantTable)
     EXPECT_EQ(tag.GetName(1).CStr(), std::string(32, 'n'));
     EXPECT_STREQ(tag.GetSummary().CStr(), ("Cyan, " + std::string(32, 'n')).c_str());
 
-    // Names NUL-padded (none after 32 characters), PCS values over the 16-bit Lab range.
+    // Names NUL-padded (none after 32 characters), PCS values in the legacy 16-bit Lab encoding.
     int32_t size = 0;
     const uint8_t* data = tag.GetData(&size, 0);
     ASSERT_EQ(size, 4 + 2 * 38);
-    EXPECT_EQ(VhTestToHex(data + 4, 38), "4379616E" + std::string(56, '0') + "FFFF80008000");
+    EXPECT_EQ(VhTestToHex(data + 4, 38), "4379616E" + std::string(56, '0') + "FF0080008000");
     EXPECT_EQ(VhTestToHex(data + 42, 32), VhTestToHex(std::vector<uint8_t>(32, 'n')));
-    EXPECT_EQ(VhTestToHex(data + 42 + 32, 6), "80000000FFFF");
+    EXPECT_EQ(VhTestToHex(data + 42 + 32, 6), "7F800000FFFF");
 
     const VhVector lab = tag.GetPCSValue(1, VhColorTypeLab);
     EXPECT_EQ(lab.GetType(), VhColorTypeLab);
@@ -232,7 +232,7 @@ TEST(VhICCTagNumericTest, ColorantTable)
     EXPECT_NEAR(lab.GetValue(2), 127.99609375, 1e-9);
     EXPECT_EQ(Printed(tag), "Number of colorants: 2\n0: Cyan, 100.000000 0.000000 0.000000\n"
                             "1: " +
-                                std::string(32, 'n') + ", 50.000763 -128.000000 127.996094\n");
+                                std::string(32, 'n') + ", 50.000000 -128.000000 127.996094\n");
 
     EXPECT_EQ(VhErrorCodeOf([&] { tag.GetName(2); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { tag.SetName(-1, "x"); }), VhIndexError);
