@@ -1,6 +1,7 @@
 #include "VhAppICCProfilerWindow2.h"
 
 #include "AmbriskEngineApi.h"
+#include "AmbriskPlugin.h"
 #include "AmbrixProfiler.h"
 #include "VhAppWindowTools.h"
 #include "VhApplication.h"
@@ -237,7 +238,10 @@ void VhAppICCProfilerWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
     totalInk = 0.0;
     NormalizeBlackPoint();
     SetupProfiler(handles.profiler);
-    handles.separation = VhGetProfilerSeparation(handles.profiler, 0);
+    // The engine's separation query is reached through its table while it has no built-in body
+    // in this build; an empty entry answers null.
+    handles.separation = gAmbriskPlugin ? gAmbriskPlugin->VhGetProfilerSeparation(handles.profiler, 0)
+                                        : nullptr;
 
     VhString text;
     if (ReadProfilerOption(handles.profiler, ".LastBlackPoint", text))
