@@ -150,8 +150,10 @@ void VhAppICCProfilerWindow2::LoadSettingsFromPreset()
 void VhAppICCProfilerWindow2::StorePreset(const VhString& name)
 {
     m_Presets.SelectOrCreatePreset(name);
-    m_Presets.SetValue("SrcType", VhColorTypeName(m_SrcType));
-    m_Presets.SetValue("DstType", VhColorTypeName(m_DstType));
+    // Before any data are loaded the types are unknown: writing "no type" would hide the preset
+    // from the list, so the types it was made for stay.
+    if (m_SrcType != 0) m_Presets.SetValue("SrcType", VhColorTypeName(m_SrcType));
+    if (m_DstType != 0) m_Presets.SetValue("DstType", VhColorTypeName(m_DstType));
     m_Presets.SetValue("BlackGeneration", m_BlackGeneration);
     m_Presets.SetValue("InkMax", m_InkMax);
     m_Presets.SetValue("InkTotal", m_InkTotal);
@@ -375,7 +377,9 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
             const int32_t patches = device.GetCols();
             device.Resize(4, patches + 1);
             device.SetType(VhColorTypeCMYK);
-            device.SetColumn(patches, VhDefaultColor(VhColorTypeCMYK, VhBlackAllInks).Scale(0.0));
+            VhVector noInk(4, VhColorTypeCMYK);
+            noInk.Fill(0.0);
+            device.SetColumn(patches, noInk);
             const VhVector paperColor = measured.GetColumn(paper);
             measured.Resize(measured.GetRows(), patches + 1);
             measured.SetColumn(patches, paperColor);
