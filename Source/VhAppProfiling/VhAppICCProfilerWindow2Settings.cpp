@@ -1,7 +1,6 @@
 #include "VhAppICCProfilerWindow2.h"
 
 #include "AmbriskEngineApi.h"
-#include "AmbriskPlugin.h"
 #include "AmbrixProfiler.h"
 #include "VhAppWindowTools.h"
 #include "VhApplication.h"
@@ -240,10 +239,7 @@ void VhAppICCProfilerWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
     totalInk = 0.0;
     NormalizeBlackPoint();
     SetupProfiler(handles.profiler);
-    // The engine's separation query is reached through its table while it has no built-in body
-    // in this build; an empty entry answers null.
-    handles.separation = gAmbriskPlugin ? gAmbriskPlugin->VhGetProfilerSeparation(handles.profiler, 0)
-                                        : nullptr;
+    handles.separation = VhGetProfilerSeparation(handles.profiler, 0);
 
     VhString text;
     if (ReadProfilerOption(handles.profiler, ".LastBlackPoint", text))
