@@ -9,9 +9,11 @@
 #include "VhGlobalData.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -818,4 +820,40 @@ TEST_F(VhAppICCProfilerWindow2Test, ANewWindowListsSelectsAndAppliesTheEditedPre
                                                "--[ EDITED ]----", "A (edited)"};
     EXPECT_EQ(list, expected);
     EXPECT_EQ(Last(VhICCProfilerPreset).value1, window->GetPresets().GetCurrentVisible());
+}
+
+TEST_F(VhAppICCProfilerWindow2Test, TheBlackPointOfFogra29IsAsDarkAsItsDarkestPatchWithinTheLimit)
+{
+    VhMatrix cmyk;
+    VhMatrix lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    ASSERT_EQ(cmyk.GetCols(), 1485);
+    // The measured oracle: the darkest patch whose total ink stays within 300 %.
+    double darkest = 100.0;
+    for (int32_t c = 0; c < cmyk.GetCols(); ++c)
+        if (cmyk.GetColumn(c).Sum() <= 300.5) darkest = std::min(darkest, lab.Get(0, c));
+
+    Open();
+    window->m_SrcType = VhColorTypeCMYK;
+    window->m_DstType = VhColorTypeLab;
+    window->m_DeviceValues = cmyk;
+    window->m_MeasValues = lab;
+    window->m_InkMax = "100 100 100 100 Auto";
+    window->m_InkTotal = "300";
+    window->m_BlackTAC = "300";
+    ui.messages.clear();
+    window->ShowBlackPoint();
+    const auto shown = Last(VhICCProfilerKPoint, 1);
+    ASSERT_EQ(shown.command, VhICCProfilerKPoint);
+    EXPECT_EQ(shown.target, handle);
+    const std::string& text = shown.text;
+    ASSERT_NE(text.find(" / ~"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find(" / ~")), " / ~300% TAC") << text;
+    EXPECT_NEAR(std::stod(text), darkest, 4.0) << text;
+    // The ink maximum now holds the black point the profiler settled, within the limit.
+    VhVector point;
+    point.Parse(window->m_InkMax);
+    ASSERT_EQ(point.GetSize(), 4);
+    EXPECT_LE(point.Sum(), 300.0);
+    EXPECT_EQ(Str(window->m_InkMax).substr(Str(window->m_InkMax).size() - 5), " Auto");
 }
