@@ -2,6 +2,7 @@
 
 #include "AmbriskEngineApi.h"
 #include "AmbrixProfiler.h"
+#include "VhAppProfilingTaskMgr.h"
 #include "VhApplication.h"
 #include "VhColors.h"
 #include "VhCommandFactory.h"
@@ -856,4 +857,92 @@ TEST_F(VhAppICCProfilerWindow2Test, TheBlackPointOfFogra29IsAsDarkAsItsDarkestPa
     ASSERT_EQ(point.GetSize(), 4);
     EXPECT_LE(point.Sum(), 300.0);
     EXPECT_EQ(Str(window->m_InkMax).substr(Str(window->m_InkMax).size() - 5), " Auto");
+}
+
+TEST_F(VhAppICCProfilerWindow2Test, AnEmissionConditionReportsItsColourTemperature)
+{
+    // CIE standard illuminant D65, 380 to 730 nm in 10 nm steps (CIE 15); its correlated colour
+    // temperature is 6504 K.
+    const char d65[] = "49.98 54.65 82.75 91.49 93.43 86.68 104.86 117.01 117.81 114.86 115.92 "
+                       "108.81 109.35 107.80 104.79 107.69 104.41 104.05 100.00 96.33 95.79 "
+                       "88.69 90.01 89.60 87.70 83.29 83.70 80.03 80.21 82.28 78.28 69.72 71.61 "
+                       "74.35 61.60 69.89 Emission";
+    Open();
+    // 36 numbers with "Emission": the text stands; no file is asked for.
+    window->m_ViewingCondition = "";
+    Send(VhICCProfilerViewingCondition, 0, d65);
+    EXPECT_TRUE(ui.WithCommand(VhSelectLoadFile).empty());
+    window->m_ViewingCondition = d65;
+    ui.messages.clear();
+    window->UpdateControls();
+    std::vector<std::string> summaries;
+    for (const auto& message : ui.WithCommand(VhICCProfilerViewingCondition))
+        if (message.text.rfind("CCT = ", 0) == 0) summaries.push_back(message.text);
+    ASSERT_EQ(summaries.size(), 1u);
+    const int kelvin = std::stoi(summaries[0].substr(6));
+    EXPECT_NEAR(kelvin, 6504, 15) << summaries[0];
+    EXPECT_NE(summaries[0].find(" Kelvin ("), std::string::npos) << summaries[0];
+    EXPECT_NE(Str(window->m_ViewingCondition).find("Emission"), std::string::npos);
+
+    // Fewer numbers ask for a measurement file; a cancelled dialog leaves the condition.
+    ui.answer = [](const VhUIRecorder::Message&) { return 0; };
+    Send(VhICCProfilerViewingCondition, 0, "1 2 3 Emission");
+    EXPECT_EQ(ui.WithCommand(VhSelectLoadFile).size(), 1u);
+    EXPECT_NE(Str(window->m_ViewingCondition).find("Emission"), std::string::npos);
+}
+
+TEST_F(VhAppICCProfilerWindow2Test, TheTaskManagerOpensTheWindowInsideItsOwn)
+{
+    const VhTaskWindowFactory factory = VhFindTaskWindowFactory(4120);
+    ASSERT_NE(factory, nullptr);
+    VhCommObject* owner = new VhCommObject(0, true);
+    VhCommObject* model = factory(owner->GetHandle());
+    ASSERT_NE(model, nullptr);
+    const auto opens = ui.WithCommand(4120);
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].target, owner->GetHandle());
+    EXPECT_EQ(model->GetPartner(), owner->GetHandle());
+    EXPECT_EQ(model->GetRefCount(), 2);
+    // The window's close and the caller's release end it.
+    const int32_t own = model->GetHandle();
+    VhCommObject::Broadcast(VhCommMessage(VhCloseWindow, owner->GetHandle(), 0));
+    EXPECT_NE(VhCommObject::FromHandle(own), nullptr);
+    model->Release();
+    EXPECT_EQ(VhCommObject::FromHandle(own), nullptr);
+    owner->Release();
+}
+
+TEST_F(VhAppICCProfilerWindow2Test, PendingChangesPostponeTheListRefresh)
+{
+    Open();
+    // A changed black point: the summary is cleared once, the change waits for the idle tick.
+    Send(VhICCProfilerKPoint, 0, "90 90 90 100 Lock");
+    EXPECT_EQ(Current(), "A (edited)");
+    EXPECT_EQ(Last(VhICCProfilerKPoint, 1).text, "");
+    EXPECT_EQ(window->m_ChangeTime, now + 2000);
+    ui.messages.clear();
+    Send(VhUpdateICCProfiles);
+    EXPECT_TRUE(ui.WithCommand(VhSupportsCommand).empty());
+    now += 2001;
+    Send(0);
+    EXPECT_EQ(window->m_ChangeTime, 0u);
+    ui.messages.clear();
+    Send(VhUpdateICCProfiles);
+    EXPECT_FALSE(ui.WithCommand(VhSupportsCommand).empty());
+
+    // Deleting the edited copies after a yes: the preset now at the copy's list position, with its
+    // own settings.
+    ui.answer = [this](const VhUIRecorder::Message& message) {
+        if (message.command == VhAskYesNo)
+            VhCommObject::Broadcast(VhCommMessage(VhReply, message.value1, 1));
+        return 0;
+    };
+    const int32_t position = window->GetPresets().GetCurrentVisible();
+    Send(2010);
+    EXPECT_EQ(window->GetPresets().GetCurrentVisible(), position);
+    EXPECT_EQ(Current(), "B");
+    EXPECT_EQ(window->m_PerceptualCompression, 1);
+    EXPECT_EQ(Str(window->m_BlackGeneration), "MinK");
+    for (int32_t i = 0; i < window->GetPresets().GetVisibleCount(); ++i)
+        EXPECT_NE(Str(window->GetPresets().GetValueOf(i, "Name", "")), "A (edited)");
 }
