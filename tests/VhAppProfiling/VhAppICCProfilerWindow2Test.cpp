@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -945,4 +946,62 @@ TEST_F(VhAppICCProfilerWindow2Test, PendingChangesPostponeTheListRefresh)
     EXPECT_EQ(Str(window->m_BlackGeneration), "MinK");
     for (int32_t i = 0; i < window->GetPresets().GetVisibleCount(); ++i)
         EXPECT_NE(Str(window->GetPresets().GetValueOf(i, "Name", "")), "A (edited)");
+}
+
+TEST_F(VhAppICCProfilerWindow2Test, HostileValuesNeverBreakTheWindow)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t command, value1;
+        const char* text;
+        int32_t value2;
+    };
+    std::string nanSpectrum;
+    for (int32_t i = 0; i < 36; ++i)
+        nanSpectrum += i == 7 ? "nan " : "100 ";
+    nanSpectrum += "Emission";
+    const Row rows[] = {
+        {"black point of no numbers", 4128, 0, "nan nan inf -inf Auto", 0},
+        {"huge black point", 4128, 0, "1e38 1e38 1e38 1e38 Lock", 0},
+        {"total ink not a number", 4152, 0, "nan", 0},
+        {"black TAC infinite", 4153, 0, "inf", 0},
+        {"negative black TAC", 4153, 0, "-500", 0},
+        {"brightener not a number", 4147, 0, "nan", 0},
+        {"Kelvin not a number", 4151, 0, "nan Kelvin", 0},
+        {"XYZ infinite", 4151, 0, "inf inf inf Kelvin", 0},
+        {"XYZ of a colour temperature not a number", 4151, 0, "nan XYZ", 0},
+        {"spectrum with a hole", 4151, 0, nanSpectrum.c_str(), 0},
+        {"smallest profile size", 4143, INT32_MIN, "", 0},
+        {"unknown output type", 4146, 4, "Bogus", 0},
+        {"unknown multicolour mode", 4157, 99, "", 0},
+        {"unknown option item", 4146, 77, "x", 0},
+    };
+    Open();
+    window->m_SrcType = VhColorTypeCMYK;
+    window->m_DeviceValues = Matrix(4, 2, VhColorTypeCMYK, {0, 100, 0, 100, 0, 100, 0, 100});
+    window->m_MeasValues = Matrix(3, 2, VhColorTypeLab, {95, 20, 0, 1, 0, 2});
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int32_t code = VhErrorCodeOf([&] {
+            Send(row.command, row.value1, row.text, row.value2);
+            window->m_BlackPointDirty = true;
+            window->UpdateControls();
+            void* profiler = VhNewVhProfilerRef();
+            window->SetupProfiler(profiler);
+            VhFreeVhProfilerRef(profiler);
+        });
+        EXPECT_EQ(code, 0);
+        const std::string inkMax = Str(window->m_InkMax);
+        EXPECT_EQ(inkMax.find("nan"), std::string::npos) << inkMax;
+        EXPECT_EQ(inkMax.find("inf"), std::string::npos) << inkMax;
+        for (const std::string& text :
+             {Str(window->m_InkTotal), Str(window->m_BlackTAC), Str(window->m_ViewingCondition)})
+        {
+            EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+            EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+        }
+        EXPECT_TRUE(std::isfinite(window->m_BrightenerCorrection));
+    }
 }
