@@ -1005,3 +1005,46 @@ TEST_F(VhAppICCProfilerWindow2Test, HostileValuesNeverBreakTheWindow)
         EXPECT_TRUE(std::isfinite(window->m_BrightenerCorrection));
     }
 }
+
+TEST_F(VhAppICCProfilerWindow2Test, AnOutputTypeReducesTheDataBeforeProfiling)
+{
+    struct Row
+    {
+        const char* name;
+        VhColorType device;
+        const char* output;
+        int32_t measuredCols;
+        VhColorType wantType;
+        int32_t wantPatches;
+        const char* dataType;
+    };
+    // Six-colour patches: two use only C, M, Y and K; one uses the fifth ink. The last patch is
+    // the paper.
+    const Row rows[] = {
+        {"six colours to CMYK", VhColorTypeNCLR(6), "CMYK", 3, VhColorTypeCMYK, 2, "CMYK"},
+        {"no output type", VhColorTypeNCLR(6), "", 3, VhColorTypeNCLR(6), 3, ""},
+        {"CMY data of another chart: no paper measurement", VhColorTypeCMY, "CMYK", 2, 0, 0,
+         "CMYK"},
+    };
+    Open();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int32_t channels = VhColorTypeChannels(row.device);
+        VhMatrix device(channels, 3, row.device);
+        for (int32_t c = 0; c < 3; ++c)
+            device.GetRef(0, c) = 20.0 * (2 - c);
+        if (channels > 4) device.GetRef(4, 2) = 50.0;
+        window->m_DeviceValues = device;
+        window->m_MeasValues = VhMatrix(3, row.measuredCols, VhColorTypeLab);
+        window->m_SrcType = row.device;
+        Send(VhICCProfilerOption, 4, row.output);
+        void* profiler = VhNewVhProfilerRef();
+        EXPECT_EQ(VhErrorCodeOf([&] { window->SetupProfiler(profiler); }), 0);
+        const AmbrixProfiler* engine = static_cast<AmbrixProfiler*>(profiler);
+        EXPECT_EQ(engine->GetDeviceValues().GetCols(), row.wantPatches);
+        EXPECT_EQ(engine->GetDeviceValues().GetType(), row.wantPatches > 0 ? row.wantType : 0);
+        EXPECT_EQ(Option(profiler, "DCSDataType"), row.dataType);
+        VhFreeVhProfilerRef(profiler);
+    }
+}
