@@ -1048,3 +1048,33 @@ TEST_F(VhAppICCProfilerWindow2Test, AnOutputTypeReducesTheDataBeforeProfiling)
         VhFreeVhProfilerRef(profiler);
     }
 }
+
+TEST_F(VhAppICCProfilerWindow2Test, AProfileNamedAsViewingConditionGivesItsWhite)
+{
+    Open();
+    // sRGB.icc has no 'lumi'; its media white, as iccdump reads 'wtpt': 0.95015 1 1.08826.
+    Send(VhICCProfilerViewingCondition, 1, "/usr/share/color/icc/sRGB.icc");
+    VhVector white;
+    white.Parse(window->m_ViewingCondition);
+    ASSERT_EQ(white.GetSize(), 3) << Str(window->m_ViewingCondition);
+    EXPECT_NEAR(white[0], 95.015, 0.01);
+    EXPECT_NEAR(white[1], 100.0, 0.01);
+    EXPECT_NEAR(white[2], 108.826, 0.01);
+    EXPECT_NE(Str(window->m_ViewingCondition).find("XYZ"), std::string::npos);
+    EXPECT_EQ(Current(), "A (edited)");
+
+    // A file that is no profile waits for the measurement-file reader; a broken one is refused.
+    const fs::path broken = VhTestFolder() / "broken.icc";
+    VhWriteTestFile(broken, std::string(200, 'x'));
+    for (const fs::path& path : {VhTestFolder() / "white.txt", broken})
+    {
+        SCOPED_TRACE(path.string());
+        VhWriteTestFile(VhTestFolder() / "white.txt", "not a chart");
+        EXPECT_NE(VhErrorCodeOf([&] {
+                      window->SetViewingCondition(
+                          VhCommMessage(VhICCProfilerViewingCondition, handle, 1,
+                                        VhString(path.string().c_str()), 0));
+                  }),
+                  0);
+    }
+}
