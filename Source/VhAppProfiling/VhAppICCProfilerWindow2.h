@@ -105,6 +105,8 @@ protected:
     // inkMax from blackPoint and a mode name.
     void WriteInkMax(int32_t mode);
     bool IsCurrentReadOnly();
+    // A colour type of the settings into the current preset.
+    void StoreType(const char* key, VhColorType type, VhColorType filter);
     // The leading number of a text; 0 for text that is no finite number.
     static double ReadNumber(const VhString& text);
     // The numbers at the start of a text, each one that is not finite as 0.

@@ -159,10 +159,8 @@ void VhAppICCProfilerWindow2::LoadSettingsFromPreset()
 void VhAppICCProfilerWindow2::StorePreset(const VhString& name)
 {
     m_Presets.SelectOrCreatePreset(name);
-    // Before any data are loaded the types are unknown: writing "no type" would hide the preset
-    // from the list, so the types it was made for stay.
-    if (m_SrcType != 0) m_Presets.SetValue("SrcType", VhColorTypeName(m_SrcType));
-    if (m_DstType != 0) m_Presets.SetValue("DstType", VhColorTypeName(m_DstType));
+    StoreType("SrcType", m_SrcType, m_Traits.srcFilter);
+    StoreType("DstType", m_DstType, m_Traits.dstFilter);
     m_Presets.SetValue("BlackGeneration", m_BlackGeneration);
     m_Presets.SetValue("InkMax", m_InkMax);
     m_Presets.SetValue("InkTotal", m_InkTotal);
@@ -178,6 +176,16 @@ void VhAppICCProfilerWindow2::StorePreset(const VhString& name)
     m_Presets.SetValue("Exceptions", IntText(m_Exceptions));
     m_Presets.SetValue("ViewingCondition", m_ViewingCondition);
     m_Presets.RemoveValue("IsDirty");
+}
+
+void VhAppICCProfilerWindow2::StoreType(const char* key, VhColorType type, VhColorType filter)
+{
+    if (type != 0)
+        m_Presets.SetValue(key, VhColorTypeName(type));
+    // Before any data are loaded the type is unknown: "no type" would hide the preset from the
+    // list, so a preset keeps the type it was made for, and a new one gets the listed class.
+    else if (m_Presets.GetValue(key, "").IsEmpty() && filter != 0)
+        m_Presets.SetValue(key, VhColorTypeName(filter));
 }
 
 void VhAppICCProfilerWindow2::NormalizeSettings()

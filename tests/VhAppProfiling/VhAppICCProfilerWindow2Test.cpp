@@ -1078,3 +1078,26 @@ TEST_F(VhAppICCProfilerWindow2Test, AProfileNamedAsViewingConditionGivesItsWhite
                   0);
     }
 }
+
+TEST_F(VhAppICCProfilerWindow2Test, WithoutListedPresetsADefaultOneIsListedAndEditable)
+{
+    VhWriteTestFile(presetsFile, "ProfilingPresets = \n{\n\tkeyH = \n\t{\n\t\tName = H\n"
+                                 "\t\tReadOnly = 1\n\t\tSrcType = CMYK\n\t\tDstType = CMYK\n\t}\n}\n");
+    Open();
+    EXPECT_EQ(Current(), "Default");
+    EXPECT_EQ(window->GetPresets().GetCurrentVisible(), 0);
+    std::vector<std::string> list;
+    for (const auto& message : ui.WithCommand(VhICCProfilerPreset))
+        if (message.value2 == -1) list.push_back(message.text);
+    EXPECT_EQ(list, (std::vector<std::string>{"--[ SAVED ]----", "Default"}));
+    EXPECT_EQ(VhErrorCodeOf([&] { Send(VhICCProfilerPerceptualCompression, 4); }), 0);
+    EXPECT_EQ(window->m_PerceptualCompression, 4);
+    EXPECT_EQ(Str(window->GetPresets().GetValue("PerceptualCompression", "")), "4");
+
+    // Data of a known type: the preset takes it.
+    window->m_SrcType = VhColorTypeCMYK;
+    window->m_DstType = VhColorTypeLab;
+    window->StorePreset("");
+    EXPECT_EQ(Str(window->GetPresets().GetValue("DstType", "")), Str(VhColorTypeName(VhColorTypeLab)));
+    EXPECT_EQ(Str(window->GetPresets().GetValue("SrcType", "")), Str(VhColorTypeName(VhColorTypeCMYK)));
+}
