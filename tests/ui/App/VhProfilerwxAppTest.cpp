@@ -424,7 +424,8 @@ TEST_F(VhProfilerwxAppProcessTest, TheMainWindowOpensOnItsStartPageAndReopensAtI
         for (const char* command : {"5300", "12300", "4120", "12196"})
         {
             SCOPED_TRACE(command);
-            at = text.find(std::string("CallApp(0): ") + command + " 0 0 0 \"\"", at);
+            // The page shown goes to the printer-profile model once the engine has one.
+            at = text.find(std::string("CallApp(0): ") + command + " ", at);
             ASSERT_NE(at, std::string::npos) << text;
         }
         EXPECT_TRUE(m_Display.SaveScreenshot(fs::path(VH_TEST_BINARY_DIR) / "Pelto3-main.png"));
