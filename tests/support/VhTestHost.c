@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 typedef int32_t (*MessageFunc)(int32_t command, int32_t value2, const char* text, int32_t value1,
                                int32_t target);
@@ -106,6 +107,52 @@ const char* VhHostMakeHome(void)
         setenv(folders[i][0], path, 1);
     }
     return home;
+}
+
+static int CopyFile(const char* from, const char* to, mode_t mode)
+{
+    FILE* in = fopen(from, "rb");
+    if (!in) return 1;
+    FILE* out = fopen(to, "wb");
+    if (!out)
+    {
+        fclose(in);
+        return 1;
+    }
+    char buffer[65536];
+    size_t n;
+    int failed = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, in)) > 0)
+        failed |= fwrite(buffer, 1, n, out) != n;
+    failed |= ferror(in);
+    fclose(in);
+    failed |= fclose(out) != 0;
+    return failed || chmod(to, mode) != 0;
+}
+
+const char* VhHostRunBeside(char** argv, const char* fileName, const char* text)
+{
+    static const char* const marker = "VH_TEST_HOST_BESIDE";
+    const char* home = getenv(marker);
+    if (home && *home) return home;
+    home = VhHostMakeHome();
+    if (!home) return NULL;
+    char folder[PATH_MAX + 16];
+    char copy[PATH_MAX + 64];
+    char file[PATH_MAX + 300];
+    snprintf(folder, sizeof folder, "%s/program", home);
+    snprintf(copy, sizeof copy, "%s/host", folder);
+    snprintf(file, sizeof file, "%s/%s", folder, fileName);
+    if (mkdir(folder, 0700) != 0 || CopyFile("/proc/self/exe", copy, 0700) != 0) return NULL;
+    FILE* out = fopen(file, "wb");
+    if (!out) return NULL;
+    const int failed = fputs(text, out) < 0;
+    if (fclose(out) != 0 || failed) return NULL;
+    setenv(marker, home, 1);
+    fflush(NULL);
+    execv(copy, argv);
+    fprintf(stderr, "host: cannot run the copy %s\n", copy);
+    return NULL;
 }
 
 static void* Bind(void* library, const char* name)

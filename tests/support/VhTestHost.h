@@ -24,6 +24,12 @@ extern "C"
        path stays valid until the process ends. NULL when the folder cannot be made. */
     const char* VhHostMakeHome(void);
 
+    /* The program's files lie beside its executable (shipped presets, test charts). On the first
+       call the host makes a fresh home, copies its own executable into "program" there, writes
+       the file beside the copy and runs the copy with the same arguments: the call then does not
+       return. In the copy it returns the home folder. NULL when any step fails. */
+    const char* VhHostRunBeside(char** argv, const char* fileName, const char* text);
+
     /* dlopen of the library and the six exports bound; 0 on success, else a line on stderr. */
     int VhHostLoad(const char* libraryPath);
     /* Installs the recorder as the engine's user interface and starts the engine. */
