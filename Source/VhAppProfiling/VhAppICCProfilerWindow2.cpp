@@ -1,0 +1,593 @@
+#include "VhAppICCProfilerWindow2.h"
+
+#include "VhAppProfilingTaskMgr.h"
+#include "VhAppWindowTools.h"
+#include "VhApplication.h"
+#include "VhColors.h"
+#include "VhCommandFactory.h"
+#include "VhCommandNames.h"
+#include "VhDebug.h"
+#include "VhError.h"
+#include "VhFileKind.h"
+#include "VhGlobalData.h"
+#include "VhLanguage.h"
+#include "VhSystem.h"
+
+#include <functional>
+#include <utility>
+
+namespace
+{
+constexpr int32_t OpenCommand = 4120;
+constexpr int32_t IdleTick = 0;
+constexpr int32_t DeleteEdited = 2010;
+constexpr int32_t ColourSpecificationQuestion = 5578;
+constexpr int32_t PageShown = 12196;
+// File kinds of the file-type table.
+constexpr int32_t TextFileKind = 1;
+constexpr int32_t ProfileFileKind = 2;
+// Black point and ink limits wait this long after the last change before the idle tick commits.
+constexpr uint32_t SlowCommitDelay = 2000;
+constexpr uint32_t QuickCommitDelay = 1000;
+
+std::function<uint32_t()>& WindowClock()
+{
+    static std::function<uint32_t()> clock;
+    return clock;
+}
+
+VhPresetWindowTraits Traits()
+{
+    VhPresetWindowTraits traits;
+    traits.category = "ProfilingPresets";
+    traits.dstFilter = VhColorClassCIE;
+    traits.progressCommand = VhICCProfilerProgress;
+    traits.paneIds[0] = VhICCProfilerRefData;
+    traits.paneIds[1] = VhICCProfilerMeasData;
+    traits.openCommand = OpenCommand;
+    traits.listCommand = VhICCProfilerPreset;
+    return traits;
+}
+
+void OpenFromDispatcher(const VhCommMessage&)
+{
+    VhAppICCProfilerWindow2* window = new VhAppICCProfilerWindow2();
+    try
+    {
+        window->OpenWindow(0);
+    }
+    catch (...)
+    {
+        window->Release();
+        throw;
+    }
+}
+
+VhCommandRegistration g_Command(OpenCommand, &OpenFromDispatcher);
+VhTaskWindowRegistration g_TaskWindow(OpenCommand, &VhOpenICCProfilerWindow2);
+
+// Keeps the model alive across a computation, during which the user may close its window.
+class HoldReference
+{
+public:
+    HoldReference() = default;
+    HoldReference(const HoldReference&) = delete;
+    HoldReference& operator=(const HoldReference&) = delete;
+    ~HoldReference()
+    {
+        if (m_Object) m_Object->Release();
+    }
+    void Hold(VhObject* object)
+    {
+        object->Retain();
+        m_Object = object;
+    }
+
+private:
+    VhObject* m_Object = nullptr;
+};
+} // namespace
+
+VhCommObject* VhOpenICCProfilerWindow2(int32_t owner)
+{
+    VhAppICCProfilerWindow2* window = new VhAppICCProfilerWindow2();
+    window->SetPartner(owner);
+    try
+    {
+        window->OpenWindow(owner);
+    }
+    catch (...)
+    {
+        window->Release();
+        throw;
+    }
+    // One reference is the window's, released when it closes; the other the caller's.
+    window->Retain();
+    return window;
+}
+
+std::function<uint32_t()> VhAppICCProfilerWindow2::SetClock(std::function<uint32_t()> clock)
+{
+    return std::exchange(WindowClock(), std::move(clock));
+}
+
+VhAppICCProfilerWindow2::VhAppICCProfilerWindow2() : VhAppPresetWindow(Traits())
+{
+    m_SaveSpec.SetFileKind(ProfileFileKind);
+    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
+        m_SaveSpec.SetDefaultPattern("Tolmar-$[PRESET_NAME]-$[DATE_DAYSTRING]");
+    else
+        m_SaveSpec.SetDefaultPattern("$[SRC_NAME]_$[PRESET_NAME]$[CMYKONLY]");
+}
+
+VhAppICCProfilerWindow2::~VhAppICCProfilerWindow2() = default;
+
+uint32_t VhAppICCProfilerWindow2::Now() const
+{
+    const auto& clock = WindowClock();
+    return clock ? clock() : VhSystem::GetClock();
+}
+
+void VhAppICCProfilerWindow2::SendToWindow(int32_t command, int32_t value1, const VhString& text,
+                                           int32_t value2)
+{
+    SendToUI(VhCommMessage(command, GetPartner(), value1, text, value2));
+}
+
+void VhAppICCProfilerWindow2::Supports(int32_t command, int32_t item, bool enabled)
+{
+    SendToWindow(VhSupportsCommand, command, enabled ? "1" : "0", item);
+}
+
+bool VhAppICCProfilerWindow2::IsCurrentReadOnly()
+{
+    return m_Presets.GetCurrentIndex() >= 0 && m_Presets.GetValue("ReadOnly", "0").ToLong() != 0;
+}
+
+VhAppColorFrame* VhAppICCProfilerWindow2::GetColorPane(int32_t index)
+{
+    if (index == 0) return &m_RefPane;
+    if (index == 1) return &m_MeasPane;
+    return nullptr;
+}
+
+bool VhAppICCProfilerWindow2::IsMcMaxK() const
+{
+    return m_McMode == 2 && m_SrcType != VhColorTypeCMYK && VhColorTypeChannels(m_SrcType) > 3;
+}
+
+void VhAppICCProfilerWindow2::SelectPatch(int32_t index)
+{
+    if (index == m_SelectedPatch) return;
+    m_SelectedPatch = index;
+    ShowPatchInfo();
+}
+
+void VhAppICCProfilerWindow2::MarkEdited()
+{
+    m_Presets.BeginEdit();
+}
+
+void VhAppICCProfilerWindow2::CloseWindow()
+{
+    if (m_Closed) return;
+    m_Closed = true;
+    VhCloseWindowModel(this);
+}
+
+void VhAppICCProfilerWindow2::InitControls()
+{
+    SendToWindow(VhICCProfilerSize, m_ProfileSize, "");
+    SendToWindow(VhICCProfilerFormat, m_ProfileFormat, "");
+    m_Presets.SetChanged(true);
+    ShowPresetList();
+    LoadSettingsFromPreset();
+    m_BlackPointDirty = true;
+    UpdateControls();
+}
+
+void VhAppICCProfilerWindow2::ShowPresetList()
+{
+    const int32_t count = m_Presets.GetVisibleCount();
+    const int32_t current = m_Presets.GetCurrentVisible();
+    m_Presets.SendPresetList(GetPartner(), VhICCProfilerPreset);
+    if (count > 0 && (current < 0 || current >= count))
+    {
+        m_Presets.SelectVisible(0);
+        LoadSettingsFromPreset();
+    }
+}
+
+void VhAppICCProfilerWindow2::AfterPresetSelected()
+{
+    LoadSettingsFromPreset();
+    m_BlackPointDirty = true;
+    m_ChangeTime = Now() + QuickCommitDelay;
+    m_SaveSpec.SetPattern("");
+}
+
+void VhAppICCProfilerWindow2::AfterPresetDeleted()
+{
+    m_Presets.SetChanged(true);
+    ShowPresetList();
+    LoadSettingsFromPreset();
+    m_BlackPointDirty = true;
+    m_SaveSpec.SetPattern("");
+}
+
+void VhAppICCProfilerWindow2::AfterPresetSavedAs()
+{
+    m_BlackPointDirty = true;
+    m_SaveSpec.SetPattern("");
+}
+
+void VhAppICCProfilerWindow2::UpdateControls()
+{
+    if (m_BlackPointDirty)
+    {
+        m_BlackPointDirty = false;
+        ShowBlackPoint();
+        DrawBlackGenerationGraph();
+    }
+    NormalizeViewingCondition();
+    SendToWindow(VhCustomCmd, static_cast<int32_t>(m_SrcType), "PeltoPrinterColorSpace");
+
+    SendToWindow(VhICCProfilerPerceptualCompression, m_PerceptualCompression, "");
+    SendToWindow(VhICCProfilerChromaCompression, m_ChromaCompression, "");
+    SendToWindow(VhICCProfilerBrightenerCorrection, 0,
+                 VhString::Format("%f", m_BrightenerCorrection));
+    SendToWindow(VhICCProfilerMeasurementCorrection, m_MeasurementCorrection, "");
+    SendToWindow(VhICCProfilerViewingCondition, 0, m_ViewingCondition);
+
+    const int32_t channels = VhColorTypeChannels(m_SrcType);
+    Supports(VhICCProfilerMCMode, 0, m_SrcType != VhColorTypeCMYK && channels > 3);
+    SendToWindow(VhICCProfilerMCMode, m_McMode, "");
+
+    const bool maxK = IsMcMaxK();
+    const bool hasBlack = m_BlackPoint.GetSize() > 3 && m_BlackPoint[3] > 0.0;
+    const bool usable = !maxK && channels >= 4 && hasBlack;
+    Supports(VhICCProfilerGCR, 0, usable);
+    Supports(VhICCProfilerKStart, 0, usable && m_BlackGeneration != "MinK");
+    Supports(VhICCProfilerKWidth, 0,
+             usable && m_BlackGeneration != "MinK" && m_BlackGeneration != "MaxK");
+    if (hasBlack) SendToWindow(VhICCProfilerGCR, 0, maxK ? VhString("MaxK") : m_BlackGeneration);
+    SendToWindow(VhICCProfilerKStart, maxK ? 0 : m_BlackStart, "");
+    SendToWindow(VhICCProfilerKWidth, maxK ? 100 : m_BlackWidth, "");
+    SendToWindow(VhICCProfilerFirstPrintingDot, m_FirstPrintingDot, "");
+
+    for (const int32_t command : {VhICCProfilerKPoint, VhICCProfilerTAC, VhICCProfilerBlackTAC})
+        Supports(command, 0, channels > 3);
+    SendToWindow(VhICCProfilerKPoint, 0, m_InkMax);
+    SendToWindow(VhICCProfilerTAC, 0, m_InkTotal);
+    SendToWindow(VhICCProfilerBlackTAC, 0, m_BlackTAC);
+
+    Supports(VhICCProfilerOption, 5, m_DeviceValues.GetRows() > 2);
+    SendToWindow(VhICCProfilerOption, 5, "", m_Exceptions);
+
+    Supports(VhICCProfilerSave, 0,
+             m_DeviceValues.GetCols() == m_MeasValues.GetCols() &&
+                 VhIsDeviceColorType(m_DeviceValues.GetType()) &&
+                 VhIsCIEColorType(m_MeasValues.GetType()));
+
+    const bool readOnly = IsCurrentReadOnly();
+    for (int32_t item = 1; item <= 4; ++item)
+        Supports(VhICCProfilerPreset, item, !readOnly);
+    Supports(VhICCProfilerPreset, 5, true);
+    SendToWindow(VhICCProfilerPreset, m_Presets.GetCurrentVisible(), "");
+
+    UpdateSaveSpec();
+    SendToWindow(VhICCProfilerProfileName, 0, m_SaveSpec.GetPath());
+
+    Supports(VhICCProfilerOption, 4,
+             m_SrcType != VhColorTypeCMYK && m_SrcType != VhColorTypeRGB && channels > 2);
+    DrawBlackGenerationGraph();
+    DrawCompressionGraph();
+    SendNotice();
+}
+
+void VhAppICCProfilerWindow2::SendNotice()
+{
+    VhString text;
+    const int32_t tenAt = m_ViewingCondition.Find("10");
+    const int32_t degreesAt = m_ViewingCondition.Find("Degrees");
+    if (!VhIsSpectralColorType(m_MeasValues.GetType()) && tenAt > 0 && degreesAt > 0)
+        text = VhLanguage::GetInstance()->Translate("10 Degrees Observer requires spectral data.",
+                                                    "10 Degrees Observer requires spectral data.");
+    if (text == m_Notice) return;
+    m_Notice = text;
+    const VhApplication* application = VhGetApplication();
+    const bool notification = (application && application->GetApplicationName() == "Pelto3") ||
+                              VhGlobalDataGetBool("KelvanorOEM", false, false);
+    if (notification)
+        SendToWindow(VhShowNotification, 0, text, VhShowAlert);
+    else
+        SendToWindow(VhShowAlert, 0, text);
+}
+
+void VhAppICCProfilerWindow2::CommitDirtyPreset()
+{
+    if (!m_Presets.IsDirty()) return;
+    StorePreset("");
+    ShowPresetList();
+    if (m_ChangeTime == 0) m_ChangeTime = Now();
+    m_CommitPending = true;
+}
+
+void VhAppICCProfilerWindow2::HandleIdle()
+{
+    if (m_ChangeTime == 0 || VhSystem::ElapsedClock(m_ChangeTime, Now()) == 0) return;
+    const VhUIMessageGuard busy(VhCommMessage(VhCustomCmd, GetPartner(), 0, "BeginBusyCursor", 0),
+                                VhCommMessage(VhCustomCmd, GetPartner(), 0, "EndBusyCursor", 0));
+    m_ChangeTime = 0;
+    // Only a committed edit goes to the presets file; a pending time alone writes nothing.
+    const bool pending = std::exchange(m_CommitPending, false);
+    if (pending && !IsCurrentReadOnly()) m_Presets.StoreCurrentPreset("", true);
+    UpdateControls();
+}
+
+void VhAppICCProfilerWindow2::HandleLoad(const VhCommMessage& message, bool reference)
+{
+    const VhUIMessageGuard busy(VhCommMessage(VhCustomCmd, GetPartner(), 0, "BeginBusyCursor", 0),
+                                VhCommMessage(VhCustomCmd, GetPartner(), 0, "EndBusyCursor", 0));
+    const VhFileSpec spec(message.GetText());
+    if (message.GetValue1() == 1)
+        (reference ? m_RefPane : m_MeasPane).Send();
+    else
+    {
+        if (reference)
+        {
+            LoadReferenceData(spec, true);
+            LoadMeasurementData(spec, false);
+        }
+        else if (m_DeviceValues.GetCols() > 0)
+        {
+            const bool ok = LoadReferenceData(spec, false);
+            LoadMeasurementData(spec, !ok);
+        }
+        else
+        {
+            LoadReferenceData(spec, true);
+            LoadMeasurementData(spec, false);
+        }
+        SendToWindow(VhICCProfilerKPoint, 1, "");
+    }
+    m_Presets.SetChanged(true);
+    ShowPresetList();
+    LoadSettingsFromPreset();
+    m_BlackPointDirty = true;
+    UpdateControls();
+    ShowPatchInfo();
+}
+
+void VhAppICCProfilerWindow2::HandleBlackPointText(const VhString& text)
+{
+    if (text.IsEmpty())
+    {
+        if (InkMaxMode(-1) == 1) MarkEdited();
+        DrawBlackGenerationGraph();
+    }
+    else
+    {
+        if (text == m_InkMax) return;
+        MarkEdited();
+        VhVector before;
+        before.Parse(m_InkMax);
+        m_InkMax = text;
+        VhVector after;
+        after.Parse(m_InkMax);
+        // The summary of the old black point no longer holds.
+        if (VhVectorsDiffer(before, after)) SendToWindow(VhICCProfilerKPoint, 1, "");
+    }
+    m_BlackPointDirty = true;
+    m_ChangeTime = Now() + SlowCommitDelay;
+}
+
+void VhAppICCProfilerWindow2::HandleOption(const VhCommMessage& message)
+{
+    switch (message.GetValue1())
+    {
+    case 1:
+        m_CreatorText = message.GetText();
+        break;
+    case 2:
+        m_CopyrightText = message.GetText();
+        break;
+    case 4:
+        m_OutputType = VhColorTypeFromName(message.GetText());
+        UpdateControls();
+        break;
+    case 5:
+        if (message.GetValue2() == m_Exceptions) break;
+        MarkEdited();
+        m_Exceptions = message.GetValue2();
+        m_ChangeTime = Now() + QuickCommitDelay;
+        break;
+    default:
+        break;
+    }
+}
+
+void VhAppICCProfilerWindow2::HandleSave(const VhCommMessage& message)
+{
+    m_Computing = true;
+    try
+    {
+        SaveProfile(m_SaveSpec.GetPath(), message.GetValue1(), message.GetValue2());
+    }
+    catch (...)
+    {
+        m_Computing = false;
+        throw;
+    }
+    m_Computing = false;
+}
+
+int32_t VhAppICCProfilerWindow2::HandleMessage(const VhCommMessage& message)
+{
+    // Released last, after the commit step, so a window closed during a save goes only then.
+    HoldReference hold;
+    int32_t result = 0;
+    const int32_t value1 = message.GetValue1();
+    const VhString text = message.GetText();
+    switch (message.GetCommand())
+    {
+    case IdleTick:
+        HandleIdle();
+        break;
+    case VhOpen:
+    {
+        const int32_t kind = VhDetectFileKind(VhFileSpec(text));
+        if (kind == TextFileKind || kind == ProfileFileKind)
+        {
+            ImportSettingsFromProfile(text);
+            m_BlackPointDirty = true;
+            UpdateControls();
+        }
+        break;
+    }
+    case VhCloseWindow:
+        CloseWindow();
+        break;
+    case VhMeasure:
+        MeasureChart();
+        break;
+    case DeleteEdited:
+        m_Presets.DeleteEditedPresets();
+        ShowPresetList();
+        LoadSettingsFromPreset();
+        UpdateControls();
+        break;
+    case VhColorSelection:
+        if (message.GetValue2() == 0) SelectPatch(value1);
+        break;
+    case VhICCProfilerLoadRef:
+        HandleLoad(message, true);
+        break;
+    case VhICCProfilerLoadMeas:
+        HandleLoad(message, false);
+        break;
+    case VhICCProfilerGCR:
+        if (IsMcMaxK() || text == m_BlackGeneration) break;
+        MarkEdited();
+        m_BlackGeneration = text;
+        break;
+    case VhICCProfilerKStart:
+        if (IsMcMaxK() || value1 == m_BlackStart) break;
+        MarkEdited();
+        m_BlackStart = value1;
+        break;
+    case VhICCProfilerKWidth:
+        if (IsMcMaxK() || value1 == m_BlackWidth) break;
+        MarkEdited();
+        m_BlackWidth = value1;
+        break;
+    case VhICCProfilerKPoint:
+        HandleBlackPointText(text);
+        break;
+    case VhICCProfilerStop:
+        if (m_Progress) m_Progress->SetCancel(true);
+        break;
+    case VhICCProfilerSave:
+        // A save requested from inside a running one (through its progress) is ignored.
+        if (m_Computing) break;
+        hold.Hold(this);
+        HandleSave(message);
+        break;
+    case VhICCProfilerPreset:
+        HandlePresetCommand(message);
+        break;
+    case VhICCProfilerSize:
+        m_ProfileSize = value1;
+        break;
+    case VhICCProfilerFormat:
+        m_ProfileFormat = value1;
+        break;
+    case VhICCProfilerPerceptualCompression:
+        if (value1 == m_PerceptualCompression) break;
+        MarkEdited();
+        m_PerceptualCompression = value1;
+        break;
+    case VhICCProfilerOption:
+        HandleOption(message);
+        break;
+    case VhICCProfilerBrightenerCorrection:
+    {
+        const double amount = text.ToDouble();
+        if (amount == m_BrightenerCorrection) break;
+        MarkEdited();
+        m_BrightenerCorrection = amount;
+        break;
+    }
+    case VhICCProfilerProfileName:
+        m_SaveSpec.SetPattern(text);
+        break;
+    case VhICCProfilerChromaCompression:
+        if (value1 == m_ChromaCompression) break;
+        MarkEdited();
+        m_ChromaCompression = value1;
+        break;
+    case VhICCProfilerMeasurementCorrection:
+        if (value1 == m_MeasurementCorrection) break;
+        MarkEdited();
+        m_MeasurementCorrection = value1;
+        break;
+    case VhICCProfilerViewingCondition:
+        // The window echoes the colour-temperature summary; that is no new condition.
+        if (value1 == 0 && text.Find("CCT") == 0) break;
+        if (text == m_ViewingCondition) break;
+        MarkEdited();
+        SetViewingCondition(message);
+        break;
+    case VhICCProfilerTAC:
+    case VhICCProfilerBlackTAC:
+    {
+        VhString& limit = message.GetCommand() == VhICCProfilerTAC ? m_InkTotal : m_BlackTAC;
+        if (text == limit) break;
+        MarkEdited();
+        limit = text;
+        m_BlackPointDirty = true;
+        m_ChangeTime = Now() + SlowCommitDelay;
+        break;
+    }
+    case VhICCProfilerFirstPrintingDot:
+        if (value1 == m_FirstPrintingDot) break;
+        MarkEdited();
+        m_FirstPrintingDot = value1;
+        break;
+    case VhICCProfilerMCMode:
+        if (value1 == m_McMode) break;
+        MarkEdited();
+        m_McMode = value1;
+        break;
+    case ColourSpecificationQuestion:
+        break;
+    case PageShown:
+        try
+        {
+            m_Notice = "%UPDATE%";
+            UpdateControls();
+        }
+        catch (const VhError& error)
+        {
+            VhDebugPrintf(3, "Printer profile page: %s\n", error.GetMessage());
+        }
+        break;
+    case VhUpdateICCProfiles:
+        if (m_ChangeTime != 0) break;
+        try
+        {
+            ShowPresetList();
+            UpdateControls();
+        }
+        catch (const VhError& error)
+        {
+            VhDebugPrintf(3, "Printer profile list update: %s\n", error.GetMessage());
+        }
+        break;
+    default:
+        result = VhAppPresetWindow::HandleMessage(message);
+        break;
+    }
+    CommitDirtyPreset();
+    return result;
+}

@@ -1,0 +1,555 @@
+#include "VhAppICCProfilerWindow2.h"
+
+#include "AmbriskEngineApi.h"
+#include "AmbriskPlugin.h"
+#include "AmbrixProfiler.h"
+#include "VhAppWindowTools.h"
+#include "VhApplication.h"
+#include "VhAutoSeparation.h"
+#include "VhColorChart.h"
+#include "VhColorDifference.h"
+#include "VhColorSetAnalysis.h"
+#include "VhColorTrafo.h"
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhCommandNames.h"
+#include "VhError.h"
+#include "VhFileKind.h"
+#include "VhGlobalData.h"
+#include "VhICCProfile.h"
+#include "VhLanguage.h"
+#include "VhMessageCollector.h"
+#include "VhSeparationByName.h"
+#include "VhStandardColors.h"
+#include "VhStatistics.h"
+#include "VhVectorDataSet.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32_t ProfileFileKind = 2;
+constexpr int32_t SpectrumSamples = 36;
+constexpr const char* WindowStateKey = "ICCProfiler";
+// Written when the user gave no copyright text: the option always carries one.
+constexpr const char* DefaultCopyright = "Copyright by the profile's maker. All rights reserved.";
+
+VhString IntText(int32_t value)
+{
+    return VhString::Format("%ld", static_cast<long>(value));
+}
+
+VhString RealText(double value)
+{
+    return VhString::Format("%f", value);
+}
+
+// The profiler's own option, without storing a default for a missing key; false when it is
+// missing or empty. The engine's option query copies into a buffer of unknown size, so the
+// window reads the option data base itself.
+bool ReadProfilerOption(void* profiler, const char* key, VhString& value)
+{
+    value = static_cast<AmbrixProfiler*>(profiler)->GetOptions().GetString(key, "");
+    return !value.IsEmpty();
+}
+
+void SetOption(void* profiler, const char* key, const VhString& value)
+{
+    VhSetProfilerOption(profiler, key, value.CStr());
+}
+
+// Frees the engine handles of one query, also when it fails halfway.
+struct ProfilerHandles
+{
+    ProfilerHandles() : profiler(VhNewVhProfilerRef())
+    {
+        if (!profiler) VH_THROW_MSG(VhMemFullErr, "No profiler could be made");
+    }
+    ~ProfilerHandles()
+    {
+        if (separation) VhFreeVhTrafoRef(separation);
+        VhFreeVhProfilerRef(profiler);
+    }
+    ProfilerHandles(const ProfilerHandles&) = delete;
+    ProfilerHandles& operator=(const ProfilerHandles&) = delete;
+
+    void* profiler;
+    void* separation = nullptr;
+};
+
+VhVector ParseNumbers(const VhString& text)
+{
+    VhVector numbers;
+    numbers.Parse(text);
+    return numbers;
+}
+} // namespace
+
+void VhAppICCProfilerWindow2::ResetSettings()
+{
+    m_InkMax = "100 100 100 100 Auto";
+    m_InkTotal = "";
+    m_BlackTAC = "";
+    m_BlackGeneration = "GCRSmooth";
+    m_BlackStart = 0;
+    m_BlackWidth = 100;
+    m_McMode = 0;
+    m_FirstPrintingDot = 0;
+    m_PerceptualCompression = 0;
+    m_ChromaCompression = 0;
+    m_BrightenerCorrection = 0.0;
+    m_MeasurementCorrection = 0;
+    m_Exceptions = 0;
+    m_ViewingCondition = "";
+}
+
+void VhAppICCProfilerWindow2::LoadSettingsFromPreset()
+{
+    ResetSettings();
+    if (m_Presets.GetCurrentIndex() >= 0)
+    {
+        const int32_t count = m_Presets.GetSettingCount();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            VhString key;
+            VhString value;
+            m_Presets.GetSettingAt(i, key, value);
+            if (key == "InkMax")
+                m_InkMax = value;
+            else if (key == "InkTotal")
+                m_InkTotal = value;
+            else if (key == "BlackTAC")
+                m_BlackTAC = value;
+            else if (key == "BlackGeneration")
+                m_BlackGeneration = value;
+            else if (key == "BlackStart")
+                m_BlackStart = value.ToLong();
+            else if (key == "BlackWidth")
+                m_BlackWidth = value.ToLong();
+            else if (key == "MultvEradeMode")
+                m_McMode = value.ToLong();
+            else if (key == "FirstPrintingDot")
+                m_FirstPrintingDot = value.ToLong();
+            else if (key == "PerceptualCompression")
+                m_PerceptualCompression = value.ToLong();
+            else if (key == "PerceptualChromaCompression")
+                m_ChromaCompression = value.ToLong();
+            else if (key == "BrightenerCorrection")
+                m_BrightenerCorrection = value.ToDouble();
+            else if (key == "MeasurementCorrection")
+                m_MeasurementCorrection = value.ToLong();
+            else if (key == "Exceptions")
+                m_Exceptions = value.ToLong();
+            else if (key == "ViewingCondition")
+                m_ViewingCondition = value;
+        }
+    }
+    NormalizeSettings();
+}
+
+void VhAppICCProfilerWindow2::StorePreset(const VhString& name)
+{
+    m_Presets.SelectOrCreatePreset(name);
+    m_Presets.SetValue("SrcType", VhColorTypeName(m_SrcType));
+    m_Presets.SetValue("DstType", VhColorTypeName(m_DstType));
+    m_Presets.SetValue("BlackGeneration", m_BlackGeneration);
+    m_Presets.SetValue("InkMax", m_InkMax);
+    m_Presets.SetValue("InkTotal", m_InkTotal);
+    m_Presets.SetValue("BlackTAC", m_BlackTAC);
+    m_Presets.SetValue("BlackStart", RealText(m_BlackStart));
+    m_Presets.SetValue("BlackWidth", RealText(m_BlackWidth));
+    m_Presets.SetValue("MultvEradeMode", IntText(m_McMode));
+    m_Presets.SetValue("FirstPrintingDot", IntText(m_FirstPrintingDot));
+    m_Presets.SetValue("PerceptualCompression", IntText(m_PerceptualCompression));
+    m_Presets.SetValue("PerceptualChromaCompression", IntText(m_ChromaCompression));
+    m_Presets.SetValue("BrightenerCorrection", RealText(m_BrightenerCorrection));
+    m_Presets.SetValue("MeasurementCorrection", IntText(m_MeasurementCorrection));
+    m_Presets.SetValue("Exceptions", IntText(m_Exceptions));
+    m_Presets.SetValue("ViewingCondition", m_ViewingCondition);
+    m_Presets.RemoveValue("IsDirty");
+}
+
+void VhAppICCProfilerWindow2::NormalizeSettings()
+{
+    if (VhGlobalDataGetString("VhApplicationName", "", true).Find("Pelto") == 0)
+    {
+        if (m_BrightenerCorrection > 0.0) m_BrightenerCorrection = 0.5;
+        if (m_MeasurementCorrection != 0) m_MeasurementCorrection = 5;
+    }
+    const int32_t mode = InkMaxMode(-1);
+    if (mode != 0 && mode != 2)
+    {
+        m_BlackPoint = ParseNumbers(m_InkMax);
+        WriteInkMax(1);
+    }
+    if (m_BlackGeneration == "LinK") m_BlackGeneration = "GCR2Smooth";
+}
+
+int32_t VhAppICCProfilerWindow2::InkMaxMode(int32_t fallback) const
+{
+    return VhAutoSeparationModeFromText(m_InkMax, fallback);
+}
+
+void VhAppICCProfilerWindow2::WriteInkMax(int32_t mode)
+{
+    VhString values;
+    for (int32_t i = 0; i < m_BlackPoint.GetSize(); ++i)
+        values += VhString::Format("%3.0f ", m_BlackPoint[i]);
+    values = values.Trim(" ", false, true);
+    m_InkMax = values + " " + VhAutoSeparation::AutoSeparationModeName(mode);
+}
+
+void VhAppICCProfilerWindow2::NormalizeBlackPoint()
+{
+    const int32_t mode = InkMaxMode(0);
+    VhVector point = ParseNumbers(m_InkMax);
+    if (point.GetSize() < 4)
+    {
+        point.Resize(4);
+        point.SetType(VhColorTypeCMYK);
+        VhLimitColor(point, 0.0);
+        m_BlackPoint = point;
+        WriteInkMax(mode);
+    }
+    else
+    {
+        point.SetType(VhDeviceColorType(point.GetSize()));
+        VhLimitColor(point, 0.0);
+        m_BlackPoint = point;
+    }
+
+    const double black = m_BlackPoint[3];
+    double limit = m_BlackTAC.ToDouble();
+    if (limit <= 0.0) limit = m_BlackPoint.Sum();
+    if (limit <= 0.0) limit = m_InkTotal.ToDouble();
+    if (black + 300.0 <= limit) limit = black + 300.0;
+    if (m_InkTotal.ToDouble() < limit) m_InkTotal = RealText(limit);
+    if (m_BlackTAC.ToDouble() < limit) m_BlackTAC = RealText(limit);
+
+    m_BlackPoint = VhAdjustInkSum(m_BlackPoint, limit);
+    VhNormalizeInkMax(m_BlackPoint, limit, true);
+    WriteInkMax(mode);
+}
+
+void VhAppICCProfilerWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
+{
+    ProfilerHandles handles;
+    const int32_t mode = InkMaxMode(-1);
+    totalInk = 0.0;
+    NormalizeBlackPoint();
+    SetupProfiler(handles.profiler);
+    // The engine's separation query is reached through its table while it has no built-in body
+    // in this build; an empty entry answers null.
+    handles.separation = gAmbriskPlugin ? gAmbriskPlugin->VhGetProfilerSeparation(handles.profiler, 0)
+                                        : nullptr;
+
+    VhString text;
+    if (ReadProfilerOption(handles.profiler, ".LastBlackPoint", text))
+    {
+        m_BlackPoint = VhParseColor(VhColorTypeCMYK, text, false);
+        VhString total;
+        if (ReadProfilerOption(handles.profiler, ".LastBlackTAC", total))
+            totalInk = total.ToDouble();
+        if (m_BlackPoint.GetSize() < 4)
+        {
+            m_BlackPoint.Resize(4);
+            m_BlackPoint.SetType(VhColorTypeCMYK);
+            m_BlackGeneration = "Auto";
+        }
+        VhNormalizeInkMax(m_BlackPoint, totalInk, true);
+        WriteInkMax(mode);
+    }
+    lab = ReadProfilerOption(handles.profiler, ".LastBlackPointLab", text)
+              ? VhParseColor(VhColorTypeLab, text, false)
+              : VhVector();
+}
+
+void VhAppICCProfilerWindow2::ShowBlackPoint()
+{
+    VhVector lab;
+    double total = 0.0;
+    QueryBlackPoint(lab, total);
+    VhString text = VhFormatColor(lab, "%.1f ", VhFormatColorWithName);
+    if (m_BlackPoint.GetSize() > 3)
+        text += VhString::Format(" / ~%d%% TAC", static_cast<int32_t>(total + 0.5));
+    SendToWindow(VhICCProfilerKPoint, 1, text);
+}
+
+void VhAppICCProfilerWindow2::NormalizeViewingCondition()
+{
+    const VhVector numbers = ParseNumbers(m_ViewingCondition);
+    const int32_t count = numbers.GetSize();
+    if (m_ViewingCondition.Find("Kelvin") >= 0)
+    {
+        double kelvin = 5000.0;
+        if (count == 3)
+        {
+            VhVector xyz(3, VhColorTypeXYZ, numbers.GetData());
+            kelvin = VhConvertColor(VhColorTypeKelv, xyz)[0];
+        }
+        else if (count == 1)
+            kelvin = numbers[0];
+        kelvin = std::clamp(kelvin, 1000.0, 10000.0);
+        m_ViewingCondition =
+            VhFormatColor(VhVector(1, VhColorTypeKelv, &kelvin), "%.0f ", VhFormatColorWithName);
+    }
+    else if (m_ViewingCondition.Find("XYZ") >= 0)
+    {
+        VhVector xyz = VhD50XYZ();
+        if (count == 3)
+            xyz = VhVector(3, VhColorTypeXYZ, numbers.GetData());
+        else if (count == 1)
+            xyz = VhConvertColor(VhColorTypeXYZ, VhVector(1, VhColorTypeKelv, numbers.GetData()));
+        m_ViewingCondition = VhFormatColor(xyz, nullptr, VhFormatColorWithName);
+    }
+    else if (m_ViewingCondition.Find("Emission") >= 0)
+    {
+        if (count != SpectrumSamples)
+        {
+            m_ViewingCondition = VhFormatColor(VhD50XYZ(), "%.4f ", VhFormatColorWithName);
+            return;
+        }
+        const VhVector spectrum(SpectrumSamples, VhColorTypeEmis, numbers.GetData());
+        m_ViewingCondition = VhFormatColor(spectrum, "%.4f ", VhFormatColorWithName);
+        VhVector xyz = VhConvertColor(VhColorTypeXYZ, spectrum);
+        if (xyz[1] > 0.0) xyz.Scale(100.0 / xyz[1]);
+        const VhVector kelvin = VhConvertColor(VhColorTypeKelv, xyz);
+        const double difference = VhColorDifference(VhColorDifference::AB).Difference(xyz, kelvin);
+        SendToWindow(VhICCProfilerViewingCondition, 0,
+                     VhString::Format("CCT = %d Kelvin (%.2f dE)",
+                                      static_cast<int32_t>(kelvin[0]), difference));
+    }
+}
+
+void VhAppICCProfilerWindow2::SetViewingCondition(const VhCommMessage& message)
+{
+    const VhString text = message.GetText();
+    VhString path;
+    if (message.GetValue1() == 1)
+        path = text;
+    else if (message.GetValue1() == 0)
+    {
+        if (text.Find("Emission") < 0)
+        {
+            m_ViewingCondition = text;
+            return;
+        }
+        if (ParseNumbers(text).GetSize() == SpectrumSamples) return;
+        VhMessageCollector* collector = new VhMessageCollector();
+        const VhString question = VhLanguage::GetInstance()->Translate(
+            "ImportViewCondDlgStr", "Select Measurement-File\t\tText-Files (*.txt)|*.txt|Color "
+                                    "Exchange Format (*.cxf)|*.cxf");
+        SendToUI(VhCommMessage(VhSelectLoadFile, 0, collector->GetHandle(), question, 0));
+        if (collector->GetCount() > 0 && collector->GetMessage(0).GetValue1() > 0)
+            path = collector->GetMessage(0).GetText();
+        collector->Release();
+    }
+    if (path.IsEmpty()) return;
+
+    const VhFileSpec spec(path);
+    if (VhDetectFileKind(spec) != ProfileFileKind)
+        VH_THROW_MSG(VhUndefProc, "Viewing conditions from measurement files are not available "
+                                  "yet");
+    VhICCProfile profile;
+    profile.ReadFile(spec, VhICCReadAll);
+    VhVector color;
+    profile.GetLuminance(color);
+    if (!VhIsSpectralColorType(color.GetType())) color = VhConvertColor(VhColorTypeXYZ, color);
+    m_ViewingCondition = VhFormatColor(color, "%.4lf ", VhFormatColorWithName);
+}
+
+void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
+{
+    VhMatrix device = m_DeviceValues;
+    VhMatrix measured = m_MeasValues;
+    device.Unshare();
+    measured.Unshare();
+
+    if (m_OutputType != 0)
+    {
+        if (m_OutputType == VhColorTypeCMYK &&
+            VhColorTypesCompatible(device.GetType(), VhColorTypeCMY) && device.GetCols() > 0)
+        {
+            // Paper white joins the data as a CMYK patch without black.
+            const int32_t paper = VhFindNearestColumn(device, VhWhiteColor(device.GetType()));
+            const int32_t patches = device.GetCols();
+            device.Resize(4, patches + 1);
+            device.SetType(VhColorTypeCMYK);
+            device.SetColumn(patches, VhDefaultColor(VhColorTypeCMYK, VhBlackAllInks).Scale(0.0));
+            const VhVector paperColor = measured.GetColumn(paper);
+            measured.Resize(measured.GetRows(), patches + 1);
+            measured.SetColumn(patches, paperColor);
+        }
+        else
+            VhExtractSubspaceColors(device, measured, m_OutputType);
+        if (m_OutputType == VhColorTypeCMYK) SetOption(profiler, "DCSDataType", "CMYK");
+    }
+
+    SetOption(profiler, "ProfileType", "Printer");
+    SetOption(profiler, "SaveProfilerData", "1");
+    if (!m_CreatorText.IsEmpty()) SetOption(profiler, "Creator", m_CreatorText);
+    SetOption(profiler, "Copyright", m_CopyrightText.IsEmpty() ? VhString(DefaultCopyright)
+                                                               : m_CopyrightText);
+
+    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
+    {
+        SetOption(profiler, "ProfileFormat", "0");
+        SetOption(profiler, "ProfileSize", "2");
+    }
+    else
+    {
+        SetOption(profiler, "ProfileFormat", IntText(m_ProfileFormat));
+        SetOption(profiler, "ProfileSize", "1");
+        if (m_ProfileSize < -1)
+            SetOption(profiler, "ProfileSize", IntText(-m_ProfileSize));
+        else if (m_ProfileSize == -1)
+            SetOption(profiler, "ProfileSize", "0");
+        else if (m_ProfileSize > 0)
+            SetOption(profiler, "GridA2B0", IntText(m_ProfileSize));
+    }
+
+    const int32_t channels = VhColorTypeChannels(device.GetType());
+    for (int32_t i = 0; i < channels; ++i)
+    {
+        const VhString name = VhReadChannelName(&m_RefKeywords, i);
+        if (!name.IsEmpty())
+            SetOption(profiler, VhString::Format("ChannelInfo%d", i).CStr(), name);
+    }
+
+    if (m_MeasValues.GetCols() == m_DeviceValues.GetCols())
+    {
+        VhVectorDataSet deviceSet;
+        VhVectorDataSet measuredSet;
+        VhInitVectorDataSetFromMatrix(&deviceSet, &device);
+        VhInitVectorDataSetFromMatrix(&measuredSet, &measured);
+        VhSetProfilerData(profiler, std::max(device.GetCols(), measured.GetCols()), &deviceSet,
+                          &measuredSet);
+    }
+
+    SetOption(profiler, "Preset",
+              m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "") : VhString());
+    SetOption(profiler, "SrcType", VhColorTypeName(m_SrcType));
+    SetOption(profiler, "DstType", VhColorTypeName(m_DstType));
+    SetOption(profiler, "BlackGeneration", m_BlackGeneration);
+
+    const bool rgbData = m_DeviceValues.GetType() == VhColorTypeRGB;
+    if (!rgbData)
+    {
+        SetOption(profiler, "InkMax", m_InkMax);
+        SetOption(profiler, "InkTotal", m_InkTotal);
+        SetOption(profiler, "InkTotalMinimum", "275");
+    }
+
+    const int32_t dot = m_FirstPrintingDot;
+    if (dot > 0)
+    {
+        SetOption(profiler, "FirstPrintingDot", IntText(dot));
+        if (rgbData)
+        {
+            SetOption(profiler, "ClipInValuesMode", "32");
+            SetOption(profiler, "ClipOutValuesMode", "256");
+            SetOption(profiler, "ClipMaxInValues", RealText(1.0 - 0.01 * dot));
+            SetOption(profiler, "ClipMaxOutValues", RealText(0.01 * dot + 1.0));
+        }
+        else
+        {
+            SetOption(profiler, "ClipInValuesMode", "16");
+            SetOption(profiler, "ClipOutValuesMode", "256");
+            SetOption(profiler, "ClipMinInValues", RealText((dot - 0.1) * -0.01));
+            SetOption(profiler, "ClipMinOutValues", RealText(0.01 * dot));
+        }
+    }
+
+    SetOption(profiler, "BlackStart", RealText(m_BlackStart));
+    SetOption(profiler, "BlackWidth", RealText(m_BlackWidth));
+    SetOption(profiler, "PerceptualCompression", IntText(m_PerceptualCompression));
+    SetOption(profiler, "SaturationCompression", IntText(m_PerceptualCompression));
+    SetOption(profiler, "PerceptualChromaCompression", IntText(m_ChromaCompression));
+    SetOption(profiler, "SaturationChromaCompression", IntText(m_ChromaCompression));
+    SetOption(profiler, "BrightenerCorrection", RealText(m_BrightenerCorrection));
+    SetOption(profiler, "MeasurementCorrection", IntText(m_MeasurementCorrection));
+    SetOption(profiler, "Exceptions", IntText(m_Exceptions));
+    if (m_PerceptualCompression == 10) SetOption(profiler, "BPCCorrection", "5");
+
+    if (!m_ViewingCondition.IsEmpty() || m_MeasurementCorrection != 0 ||
+        m_BrightenerCorrection != 0.0)
+    {
+        SetOption(profiler, "SrcIllumination", "D50");
+        SetOption(profiler, "DstIllumination", m_ViewingCondition);
+        SetOption(profiler, "AdaptationType", "Auto");
+        SetOption(profiler, "SaveProfilerData", "6");
+    }
+
+    if (m_SrcType == VhColorTypeRGB)
+    {
+        SetOption(profiler, "InkMax", "0 0 0");
+        SetOption(profiler, "InkTotal", "400");
+    }
+
+    SetOption(profiler, "MultvEradeMode", IntText(m_McMode));
+    SetOption(profiler, "MultvEradeStart", "-1");
+    SetOption(profiler, "PreservePrimaries", "-1");
+    static const char* const Generations[] = {"0", "2", "4", "5"};
+    if (m_McMode >= 0 && m_McMode <= 3)
+        SetOption(profiler, "MultvEradeGeneration", Generations[m_McMode]);
+    if (m_McMode == 2 && IsMcMaxK())
+    {
+        SetOption(profiler, "BlackGeneration", "MaxK");
+        SetOption(profiler, "BlackStart", "0");
+        SetOption(profiler, "BlackWidth", "100");
+    }
+}
+
+void VhAppICCProfilerWindow2::SaveWindowState()
+{
+    VhApplication* application = VhGetApplication();
+    if (!application) return;
+    VhDataBase* preferences = application->GetPreferences();
+    if (!preferences) return;
+    VhDataBase* state = new VhDataBase();
+    state->SetString("ProfileFormat", VhString::Format("%d", m_ProfileFormat));
+    state->SetString("ProfileSize", VhString::Format("%d", m_ProfileSize));
+    // The preset's key: names need not be unique.
+    state->SetString("Preset", m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetName(-1) : VhString());
+    if (!m_RefDataSpec.GetPath().IsEmpty()) state->SetString("RefData", m_RefDataSpec.GetPath());
+    if (!m_MeasDataSpec.GetPath().IsEmpty())
+        state->SetString("MeasData", m_MeasDataSpec.GetPath());
+    preferences->SetSubDataBase(WindowStateKey, state, true);
+}
+
+void VhAppICCProfilerWindow2::LoadWindowState()
+{
+    const VhUIMessageGuard busy(VhCommMessage(VhCustomCmd, GetPartner(), 0, "BeginBusyCursor", 0),
+                                VhCommMessage(VhCustomCmd, GetPartner(), 0, "EndBusyCursor", 0));
+    VhApplication* application = VhGetApplication();
+    if (!application) return;
+    const VhDataBase* preferences = application->GetPreferences();
+    const VhDataBase* state = preferences ? preferences->GetSubDataBase(WindowStateKey) : nullptr;
+    if (!state) return;
+    const VhString refData = state->GetString("RefData", "");
+    if (!refData.IsEmpty()) LoadReferenceData(VhFileSpec(refData), false);
+    const VhString measData = state->GetString("MeasData", "");
+    if (!measData.IsEmpty()) LoadMeasurementData(VhFileSpec(measData), false);
+    m_ProfileFormat = state->GetLong("ProfileFormat", m_ProfileFormat);
+    m_ProfileSize = state->GetLong("ProfileSize", m_ProfileSize);
+    const VhString preset = state->GetString("Preset", "");
+    if (m_Presets.FindByName(preset) >= 0)
+        m_Presets.SelectByName(preset);
+    else
+        EnsureDefaultPreset();
+}
+
+void VhAppICCProfilerWindow2::ImportSettingsFromProfile(const VhString&)
+{
+    VH_THROW_MSG(VhUndefProc, "Importing settings from profiles is not available yet");
+}
+
+void VhAppICCProfilerWindow2::DrawBlackGenerationGraph()
+{
+    // The graphs come with a later version of the window.
+}
+
+void VhAppICCProfilerWindow2::DrawCompressionGraph()
+{
+    // The graphs come with a later version of the window.
+}

@@ -1,0 +1,176 @@
+#include "VhAppPresetWindow.h"
+
+#include "VhAppColorFrame.h"
+#include "VhApplication.h"
+#include "VhDebug.h"
+#include "VhError.h"
+#include "VhGlobalData.h"
+
+namespace
+{
+// Control values read as numbers: text that is no number counts as 0.
+bool NumberIsSet(const VhString& text)
+{
+    return text.ToDouble() != 0.0;
+}
+} // namespace
+
+VhAppPresetWindow::VhAppPresetWindow(const VhPresetWindowTraits& traits)
+    : VhCommObject(0, true), m_Traits(traits)
+{
+    SetPartner(GetHandle());
+}
+
+VhAppPresetWindow::~VhAppPresetWindow() = default;
+
+void VhAppPresetWindow::Release()
+{
+    if (GetRefCount() == 1 && m_Opened)
+    {
+        // The model goes whatever happens here: a failed save is reported, never thrown out of a
+        // release that may run inside a destructor.
+        try
+        {
+            if (m_Presets.GetCurrentIndex() >= 0 &&
+                !NumberIsSet(m_Presets.GetValue("ReadOnly", "")))
+                StorePreset(m_Presets.GetValue("Name", ""));
+            m_Presets.SavePresets();
+            SaveWindowState();
+        }
+        catch (const VhError& error)
+        {
+            VhDebugPrintf(3, "VhAppPresetWindow::Release: %s\n", error.GetText());
+            try
+            {
+                if (VhApplication* application = VhGetApplication())
+                    application->ShowError(error, 0);
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+    VhCommObject::Release();
+}
+
+void VhAppPresetWindow::OpenWindow(int32_t requester)
+{
+    const VhString category(m_Traits.category);
+    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
+        m_Presets.Open(category, VhString("TLPresets.txt"), false, VhString(), VhFolderKindNone);
+    else
+        m_Presets.Open(category, VhString(), true, VhString(), VhFolderKindAppData);
+    m_Opened = true;
+    m_Presets.SetSrcType(m_Traits.srcFilter);
+    m_Presets.SetDstType(m_Traits.dstFilter);
+    EnsureDefaultPreset();
+    const int32_t window = GetPartner();
+    if (m_Traits.progressCommand != 0)
+        m_Progress = std::make_unique<VhAppProgress>(window, m_Traits.progressCommand);
+    for (int32_t i = 0; i < 2; ++i)
+        if (m_Traits.paneIds[i] != 0)
+            if (VhAppColorFrame* pane = GetColorPane(i)) pane->Bind(window, m_Traits.paneIds[i], 0);
+    SendToUI(VhCommMessage(m_Traits.openCommand, requester, window, VhString(""), 0));
+    try
+    {
+        LoadWindowState();
+    }
+    catch (const VhError& error)
+    {
+        VhDebugPrintf(3, "VhAppPresetWindow::OpenWindow: window state not read: %s\n",
+                      error.GetText());
+    }
+    InitControls();
+}
+
+void VhAppPresetWindow::HandlePresetCommand(const VhCommMessage& message)
+{
+    VhProfilerPresetHandler& presets = m_Presets;
+    switch (message.GetValue2())
+    {
+    case VhPresetSelect:
+    {
+        const int32_t position = message.GetValue1();
+        // Header lines of the list carry -1: no preset.
+        if (position == -1) break;
+        if (position < 0 || position >= presets.GetVisibleCount())
+            VH_THROW_MSG(VhIndexError,
+                         VhString::Format("There is no preset at list position %d", position)
+                             .CStr());
+        if (!NumberIsSet(presets.GetValue("ReadOnly", ""))) StorePreset(presets.GetValue("Name", ""));
+        presets.SelectVisible(position);
+        AfterPresetSelected();
+        break;
+    }
+    case VhPresetStore:
+    {
+        const VhString text = message.GetText();
+        StorePreset(text.IsEmpty() ? presets.GetValue("Name", "") : text);
+        break;
+    }
+    case VhPresetDelete:
+    {
+        const int32_t position = presets.GetCurrentVisible();
+        presets.DeleteCurrent();
+        if (position > 0)
+            presets.SelectVisible(position - 1);
+        else
+            EnsureDefaultPreset();
+        presets.SavePresets();
+        AfterPresetDeleted();
+        break;
+    }
+    case VhPresetSaveAs:
+        // A predefined preset would be refused by the commit after its settings were touched.
+        if (presets.GetCurrentIndex() >= 0 && NumberIsSet(presets.GetValue("ReadOnly", "0")))
+            VH_THROW_MSG(VhSettingLocked, "This Setting can't be changed!");
+        StorePreset(VhString());
+        presets.SetValue("IsEdited", "0");
+        presets.StoreCurrentPreset(message.GetText(), true);
+        presets.SetChanged(true);
+        ShowPresetList();
+        AfterPresetSavedAs();
+        break;
+    case VhPresetExport:
+        VH_THROW_MSG(VhUndefProc, "Exporting a preset to a file is not available yet");
+    case VhPresetImport:
+        VH_THROW_MSG(VhUndefProc, "Importing a preset from a file is not available yet");
+    default:
+        break;
+    }
+    UpdateControls();
+}
+
+void VhAppPresetWindow::ShowPresetList()
+{
+    m_Presets.SendPresetList(GetPartner(), m_Traits.listCommand);
+}
+
+void VhAppPresetWindow::EnsureDefaultPreset()
+{
+    if (m_Presets.GetVisibleCount() == 0)
+    {
+        ResetSettings();
+        StorePreset(VhString("Default"));
+    }
+    m_Presets.SelectVisible(0);
+}
+
+VhAppColorFrame* VhAppPresetWindow::GetColorPane(int32_t)
+{
+    return nullptr;
+}
+
+void VhAppPresetWindow::AfterPresetSelected()
+{
+    LoadSettingsFromPreset();
+}
+
+void VhAppPresetWindow::AfterPresetDeleted()
+{
+    LoadSettingsFromPreset();
+    m_Presets.SetChanged(true);
+    ShowPresetList();
+}
+
+void VhAppPresetWindow::AfterPresetSavedAs() {}

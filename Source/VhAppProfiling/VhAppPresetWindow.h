@@ -1,0 +1,101 @@
+#pragma once
+
+#include "VhAppProgress.h"
+#include "VhColorType.h"
+#include "VhCommObject.h"
+#include "VhProfilerPresetHandler.h"
+
+#include <cstdint>
+#include <memory>
+
+class VhAppColorFrame;
+
+// What sets the three preset-driven windows (printer profile, device link, ink saving) apart in
+// opening, releasing and the preset commands.
+struct VhPresetWindowTraits
+{
+    // "ProfilingPresets" or "InkSavePresets".
+    const char* category = "ProfilingPresets";
+    // VhColorTypeNone takes any preset.
+    VhColorType srcFilter = VhColorTypeNone;
+    VhColorType dstFilter = VhColorTypeNone;
+    // 4135 or 4237.
+    int32_t progressCommand = 0;
+    // Ids of the colour-data panes bound to the window; 0 = no pane.
+    int32_t paneIds[2] = {0, 0};
+    // 4120, 4230 or 4280.
+    int32_t openCommand = 0;
+    // 4142 or 4249: the preset list and its commands.
+    int32_t listCommand = 0;
+};
+
+// Preset commands: value2 of the list command.
+enum VhPresetCommand : int32_t
+{
+    VhPresetSelect = 0,
+    VhPresetStore = 1,
+    VhPresetDelete = 2,
+    VhPresetSaveAs = 3,
+    VhPresetExport = 4,
+    VhPresetImport = 5,
+};
+
+// The base of the window models whose every setting lives in a named preset. It opens the window
+// with its preset category, handles the preset list's commands and saves the current preset on
+// the last release. The windows keep the class name "VhCommObject". Its partner is its own handle,
+// which is the window handle of every message it sends.
+class VhAppPresetWindow : public VhCommObject
+{
+public:
+    explicit VhAppPresetWindow(const VhPresetWindowTraits& traits);
+    ~VhAppPresetWindow() override;
+
+    // On the last reference: the window's settings into the current preset unless it is
+    // read-only, the user's presets file and the window state saved. A failure there is logged
+    // and shown, and the model still goes.
+    void Release() override;
+
+    // Loads the category, selects a preset, binds progress and panes, asks the user interface to
+    // open the window inside the requester's window, then reads the window state and sets the
+    // controls.
+    virtual void OpenWindow(int32_t requester);
+    // The command of value2 of a list command message: select, store, delete, save as; export
+    // and import are not available yet (VhUndefProc). Closes with UpdateControls.
+    virtual void HandlePresetCommand(const VhCommMessage& message);
+
+    // The window's own operations.
+    virtual void InitControls() = 0;
+    virtual void UpdateControls() = 0;
+    // Resets the settings and reads those of the current preset.
+    virtual void LoadSettingsFromPreset() = 0;
+    // Selects or creates the named preset (an empty name keeps the current one) and writes the
+    // settings into it.
+    virtual void StorePreset(const VhString& name) = 0;
+    virtual void ResetSettings() = 0;
+    virtual void LoadWindowState() = 0;
+    virtual void SaveWindowState() = 0;
+    // The preset list to the window with the list command when it changed.
+    virtual void ShowPresetList();
+    // Without a listed preset a "Default" one from reset settings; then the first is selected.
+    virtual void EnsureDefaultPreset();
+    // The pane bound to paneIds[index]; none by default.
+    virtual VhAppColorFrame* GetColorPane(int32_t index);
+
+    // Follow-ups of the commands. Selected: LoadSettingsFromPreset. Deleted:
+    // LoadSettingsFromPreset, list marked changed, ShowPresetList. Saved as: nothing more.
+    virtual void AfterPresetSelected();
+    virtual void AfterPresetDeleted();
+    virtual void AfterPresetSavedAs();
+
+    VhProfilerPresetHandler& GetPresets() { return m_Presets; }
+    const VhPresetWindowTraits& GetTraits() const { return m_Traits; }
+    // Null before OpenWindow.
+    VhAppProgress* GetProgress() const { return m_Progress.get(); }
+    bool IsOpened() const { return m_Opened; }
+
+protected:
+    VhPresetWindowTraits m_Traits;
+    VhProfilerPresetHandler m_Presets{false};
+    std::unique_ptr<VhAppProgress> m_Progress;
+    bool m_Opened = false;
+};

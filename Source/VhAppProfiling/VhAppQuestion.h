@@ -1,0 +1,15 @@
+#pragma once
+
+#include "VhCommMessage.h"
+#include "VhString.h"
+
+#include <cstdint>
+
+// Asks the user interface a question (1003, 1004, 1007, 1008 ...) with target 0 and a message
+// collector's handle in value1; the answer arrives inside the send. Returns the first answer;
+// VhIndexError when none came.
+VhCommMessage VhAskUser(int32_t command, const VhString& text);
+// 1003: true when the first answer's value1 is not 0.
+bool VhAskUserYesNo(const VhString& question);
+// The text in the user's language, the text itself when it has no translation.
+VhString VhTranslateText(const VhString& key, const VhString& defaultText);

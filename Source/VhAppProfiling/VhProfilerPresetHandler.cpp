@@ -1,0 +1,242 @@
+#include "VhProfilerPresetHandler.h"
+
+#include "VhAppQuestion.h"
+#include "VhAppWindowTools.h"
+#include "VhCommandNames.h"
+#include "VhError.h"
+
+#include <utility>
+
+namespace
+{
+struct PresetKeys
+{
+    VhString last;
+    int32_t counter = 0;
+    std::function<VhDateTime()> clock;
+};
+
+PresetKeys& Keys()
+{
+    static PresetKeys keys;
+    return keys;
+}
+
+// Control values read as numbers: text that is no number counts as 0.
+bool NumberIsSet(const VhString& text)
+{
+    return text.ToDouble() != 0.0;
+}
+
+VhString QuotedName(const VhString& text, const VhString& name)
+{
+    return text + VhString("\n\n\"") + name + VhString("\"");
+}
+
+void SendToWindow(int32_t command, int32_t window, int32_t value1, const VhString& text,
+                  int32_t value2)
+{
+    VhUIMessageGuard::SendToUserInterface(VhCommMessage(command, window, value1, text, value2));
+}
+
+struct PresetGroup
+{
+    const char* header;
+    int32_t editedCondition;
+    int32_t readOnlyCondition;
+};
+
+constexpr PresetGroup Groups[] = {
+    {"--[ PREDEFINED ]----", VhPresetConditionDiffers, VhPresetConditionEquals},
+    {"--[ SAVED ]----", VhPresetConditionDiffers, VhPresetConditionDiffers},
+    {"--[ EDITED ]----", VhPresetConditionEquals, VhPresetConditionDiffers},
+};
+
+constexpr const char* NotChangeable = "This Setting can't be changed!";
+} // namespace
+
+VhString VhMakePresetKey()
+{
+    PresetKeys& keys = Keys();
+    const VhDateTime now = keys.clock ? keys.clock() : VhDateTime::Now();
+    const VhString text = VhString::Format("%d-%d-%d %02d:%02d:%02d", now.year, now.month,
+                                           now.day, now.hour, now.minute, now.second);
+    VhString key = text;
+    if (text == keys.last)
+        key += VhString::Format("_%d", ++keys.counter);
+    else
+        keys.counter = 0;
+    keys.last = text;
+    return key;
+}
+
+std::function<VhDateTime()> VhSetPresetKeyClock(std::function<VhDateTime()> clock)
+{
+    return std::exchange(Keys().clock, std::move(clock));
+}
+
+VhProfilerPresetHandler::VhProfilerPresetHandler(bool autoSave) : VhProfilerPreset(autoSave) {}
+
+bool VhProfilerPresetHandler::IsDirty()
+{
+    if (GetCurrentIndex() < 0) return false;
+    return NumberIsSet(GetValue("IsDirty", "0"));
+}
+
+void VhProfilerPresetHandler::SortByName()
+{
+    const VhString key = GetCurrentIndex() < 0 ? VhString() : GetName(-1);
+    SortBy("Name");
+    if (!key.IsEmpty()) SelectByName(key);
+}
+
+void VhProfilerPresetHandler::NewPreset()
+{
+    const VhString key = VhMakePresetKey();
+    SetChanged(true);
+    SelectByName(key);
+}
+
+void VhProfilerPresetHandler::SelectOrCreatePreset(const VhString& name)
+{
+    if (name.IsEmpty()) return;
+    const int32_t count = GetVisibleCount();
+    for (int32_t position = 0; position < count; ++position)
+    {
+        SelectVisible(position);
+        if (GetValue("Name", "") == name) return;
+    }
+    NewPreset();
+    SetValue("Name", name);
+}
+
+void VhProfilerPresetHandler::BeginEdit()
+{
+    if (GetCurrentIndex() < 0) VH_THROW_MSG(VhIndexError, "There is no current preset to edit");
+    const VhString name = GetValue("Name", "");
+    if (NumberIsSet(GetValue("IsEdited", "0")) && name.ReverseFind(importedSuffix) < 0)
+    {
+        SetValue("IsDirty", "1");
+        return;
+    }
+    const VhString editedName = name.Replace(importedSuffix, VhString("")) + editedSuffix;
+    VhDataBase settings;
+    GetSettings(settings);
+    const int32_t count = GetVisibleCount();
+    int32_t found = -1;
+    for (int32_t position = 0; position < count && found < 0; ++position)
+        if (GetValueOf(position, "Name", "") == editedName) found = position;
+    if (found >= 0)
+        SelectVisible(found);
+    else
+        NewPreset();
+    SetSettings(settings);
+    SetValue("ReadOnly", "0");
+    SetValue("IsEdited", "1");
+    SetValue("IsDirty", "1");
+    SetValue("Name", editedName);
+    SetChanged(true);
+}
+
+bool VhProfilerPresetHandler::StoreCurrentPreset(const VhString& name, bool force)
+{
+    if (GetCurrentIndex() < 0) VH_THROW_MSG(VhIndexError, "There is no current preset to store");
+    const int32_t count = GetVisibleCount();
+    int32_t found = count;
+    if (!name.IsEmpty())
+        for (int32_t position = 0; position < count; ++position)
+        {
+            if (!(GetValueOf(position, "Name", "") == name)) continue;
+            if (NumberIsSet(GetValueOf(position, "ReadOnly", "0")))
+                VH_THROW_MSG(VhSettingLocked, NotChangeable);
+            const VhString question = QuotedName(
+                VhTranslateText("Do you really want to overwrite this setting?",
+                                "Do you really want to overwrite this setting?"),
+                name);
+            if (!VhAskUserYesNo(question)) return false;
+            found = position;
+            break;
+        }
+    if (NumberIsSet(GetValue("ReadOnly", "0"))) VH_THROW_MSG(VhSettingLocked, NotChangeable);
+    if (!force && !IsDirty()) return false;
+    RemoveValue("IsDirty");
+    if (!name.IsEmpty() && !(name == GetValue("Name", "")))
+    {
+        SetValue("Name", name);
+        if (found < count)
+        {
+            const VhString key = GetName(-1);
+            bool shared = GetValue("Shared", "") == "1";
+            SelectVisible(found);
+            shared = shared || GetValue("Shared", "") == "1";
+            DeleteCurrent();
+            SelectByName(key);
+            if (shared) SetValue("Shared", "1");
+        }
+    }
+    SortByName();
+    SavePresets();
+    return true;
+}
+
+void VhProfilerPresetHandler::DeleteEditedPresets()
+{
+    if (!VhAskUserYesNo(VhTranslateText("Do you really want to delete all edited settings?",
+                                        "Do you really want to delete all edited settings?")))
+        return;
+    const int32_t current = GetCurrentVisible();
+    for (int32_t position = GetVisibleCount() - 1; position >= 0; --position)
+    {
+        SelectVisible(position);
+        if (GetValue("ReadOnly", "").ToBool()) continue;
+        if (GetValue("IsEdited", "").ToBool()) DeleteCurrent();
+    }
+    SavePresets();
+    SetChanged(true);
+    SelectVisible(current);
+}
+
+VhString VhProfilerPresetHandler::MakeUniqueName(const VhString& name)
+{
+    VhRefArray<VhString> names;
+    const int32_t count = GetVisibleCount();
+    for (int32_t position = 0; position < count; ++position)
+    {
+        const VhString listed = GetValueOf(position, "Name", "");
+        if (!listed.IsEmpty()) names.Append(listed);
+    }
+    const auto taken = [&names](const VhString& candidate)
+    {
+        for (int32_t i = 0; i < names.GetCount(); ++i)
+            if (names.GetAt(i) == candidate) return true;
+        return false;
+    };
+    VhString result = name;
+    for (int32_t counter = 1; taken(result); ++counter)
+        result = name + VhString::Format(" (%d)", counter);
+    return result;
+}
+
+void VhProfilerPresetHandler::SendPresetList(int32_t window, int32_t listCommand)
+{
+    if (!IsChanged()) return;
+    VhUIMessageGuard freeze(VhCommMessage(VhCustomCmd, window, 0, VhString("Freeze"), 0),
+                            VhCommMessage(VhCustomCmd, window, 0, VhString("Thaw"), 0));
+    SortByName();
+    SendToWindow(listCommand, window, 0, VhString(""), -2);
+    for (const PresetGroup& group : Groups)
+    {
+        VhPresetConditionList conditions = GetConditions();
+        conditions.Set(group.editedCondition, "IsEdited", "1");
+        conditions.Set(group.readOnlyCondition, "ReadOnly", "1");
+        const VhRefArray<int32_t> positions = FindAll(conditions, false);
+        if (positions.GetCount() == 0) continue;
+        SendToWindow(listCommand, window, -1, VhString(group.header), -1);
+        for (int32_t i = 0; i < positions.GetCount(); ++i)
+        {
+            const int32_t position = positions.GetAt(i);
+            SendToWindow(listCommand, window, position, GetValueOf(position, "Name", ""), -1);
+        }
+    }
+    SetChanged(false);
+}
