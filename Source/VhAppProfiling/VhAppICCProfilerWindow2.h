@@ -106,6 +106,12 @@ protected:
     void WriteInkMax(int32_t mode);
     bool IsCurrentReadOnly();
     uint32_t Now() const;
+    // The save's own computation: the profile from the profiler, written to target, then the
+    // preview (when a preview profiler is given); code and message tell the first failure.
+    void ComputeAndWrite(void* profiler, void* previewProfiler, const VhFileSpec& target,
+                         const VhFileSpec& previewSpec, int32_t& code, VhString& message);
+    // Progress back to 0, stop disabled and save enabled.
+    void RestoreAfterComputing();
 
     VhColorType m_SrcType = 0;
     VhColorType m_DstType = 0;
