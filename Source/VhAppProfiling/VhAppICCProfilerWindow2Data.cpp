@@ -36,8 +36,8 @@ bool IsImageKind(int32_t kind)
 // Chart images and CxF files are read by later parts of the program.
 [[noreturn]] void NotReadYet(const VhFileSpec& spec, const char* what)
 {
-    VH_THROW_MSG(VhUndefProc, (VhString(what) + " cannot be loaded yet: \"" + spec.GetPath() + "\"")
-                                  .CStr());
+    VH_THROW_MSG(VhUndefProc,
+                 (VhString(what) + " cannot be loaded yet: \"" + spec.GetPath() + "\"").CStr());
 }
 
 // The label of a data set: its file name and, when it holds colours, their type.
@@ -134,9 +134,9 @@ bool VhAppICCProfilerWindow2::SetReferenceChart(VhColorChart& chart, bool report
     if (device.GetCols() == 0)
     {
         if (!report) return false;
-        VH_THROW_MSG(VhFormatErr, VhTranslateText("No reference data available.",
-                                                  "No reference data available.")
-                                      .CStr());
+        VH_THROW_MSG(
+            VhFormatErr,
+            VhTranslateText("No reference data available.", "No reference data available.").CStr());
     }
     m_DeviceValues = device;
     m_DeviceValues.Unshare();
@@ -185,8 +185,15 @@ bool VhAppICCProfilerWindow2::LoadMeasurementData(const VhFileSpec& spec, bool r
     m_SaveSpec.SetPattern(VhString());
     m_MeasPane.SetData(m_MeasValues, rowLength);
 
-    m_DstType = m_MeasValues.GetType();
-    m_Presets.SetDstType(m_DstType);
+    // As for the reference's type: a preset made before any measurement carries no measured type
+    // and is no longer listed, so the window must not be left without one.
+    const VhColorType type = m_MeasValues.GetType();
+    m_Presets.SetDstType(type);
+    if (type != m_DstType)
+    {
+        m_DstType = type;
+        EnsureDefaultPreset();
+    }
     m_OutputType = 0;
     SendToWindow(VhICCProfilerOption, OutputTypeItem, "");
     return true;
@@ -225,8 +232,7 @@ void VhAppICCProfilerWindow2::ShowPatchInfo()
                      VhString::Format("%d", measuredPatches > 0 ? measuredPatches : devicePatches));
         SendToWindow(VhColorSetInfo, 2, info.values);
         VhString lab = Trimmed(LabText(m_DeviceValues, m_SelectedPatch));
-        if (!info.coverage.IsEmpty())
-            lab = Trimmed(lab + " (" + info.coverage + ")");
+        if (!info.coverage.IsEmpty()) lab = Trimmed(lab + " (" + info.coverage + ")");
         SendToWindow(VhColorSetInfo, 4, lab);
     }
     else if (devicePatches == 0)

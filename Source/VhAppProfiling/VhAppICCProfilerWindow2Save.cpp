@@ -141,10 +141,9 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
 
     if (code == 0 && exists)
     {
-        const VhString question =
-            VhTranslateText("The file already exists. Overwrite?",
-                            "The file already exists. Overwrite?") +
-            "\n" + target.GetNativePath();
+        const VhString question = VhTranslateText("The file already exists. Overwrite?",
+                                                  "The file already exists. Overwrite?") +
+                                  "\n" + target.GetNativePath();
         // No answer at all counts as Cancel: nothing is overwritten without consent.
         bool overwrite = false;
         try
@@ -197,17 +196,18 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
             // Batch profiling without a batch profiler: the window computes as it would without
             // batch profiling, so the save is not lost.
             if (batch)
-                VhDebugPrintf(1, "SaveProfile: no batch profiler registered, \"%s\" is computed "
-                                 "in the window\n",
+                VhDebugPrintf(1,
+                              "SaveProfile: no batch profiler registered, \"%s\" is computed "
+                              "in the window\n",
                               target.GetPath().CStr());
-            ComputeAndWrite(profiler.Get(), preview ? preview->Get() : nullptr, target,
-                            previewSpec, code, message);
+            ComputeAndWrite(profiler.Get(), preview ? preview->Get() : nullptr, target, previewSpec,
+                            code, message);
         }
     }
 
     if (code != 0 && code != VhCancel)
-        VH_THROW_MSG(code, (message.IsEmpty() ? VhString("The profile was not saved") : message)
-                               .CStr());
+        VH_THROW_MSG(code,
+                     (message.IsEmpty() ? VhString("The profile was not saved") : message).CStr());
     UpdateControls();
 }
 
@@ -232,8 +232,8 @@ void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfi
         {
             code = WriteProfile(profile, target, m_ProfileFormat);
             if (code != 0)
-                message = StepMessage(code, "The profile was not written to \"" +
-                                                target.GetPath() + "\"");
+                message = StepMessage(code, "The profile was not written to \"" + target.GetPath() +
+                                                "\"");
         }
         VhFreeICCProfileRef(profile);
         profile = nullptr;

@@ -176,9 +176,8 @@ int VhHostLoad(const char* libraryPath)
     gSetAppCommFunc = (SetCommFunc)Bind(library, "SetAppCommFunc");
     gCallUI = (MessageFunc)Bind(library, "CallUI");
     gCallApp = (MessageFunc)Bind(library, "CallApp");
-    return gAppInit && gAppDeInit && gSetUICommFunc && gSetAppCommFunc && gCallUI && gCallApp
-               ? 0
-               : 1;
+    return gAppInit && gAppDeInit && gSetUICommFunc && gSetAppCommFunc && gCallUI && gCallApp ? 0
+                                                                                              : 1;
 }
 
 int32_t VhHostStart(const char* applicationName)
@@ -221,7 +220,8 @@ int VhHostCountOf(int32_t command, int32_t value1)
 {
     int count = 0;
     for (int i = 0; i < gCount; ++i)
-        if (gMessages[i].command == command && (value1 == VhHostAny || gMessages[i].value1 == value1))
+        if (gMessages[i].command == command &&
+            (value1 == VhHostAny || gMessages[i].value1 == value1))
             ++count;
     return count;
 }
@@ -229,7 +229,8 @@ int VhHostCountOf(int32_t command, int32_t value1)
 const VhHostMessage* VhHostLast(int32_t command, int32_t value1)
 {
     for (int i = gCount - 1; i >= 0; --i)
-        if (gMessages[i].command == command && (value1 == VhHostAny || gMessages[i].value1 == value1))
+        if (gMessages[i].command == command &&
+            (value1 == VhHostAny || gMessages[i].value1 == value1))
             return &gMessages[i];
     return NULL;
 }
