@@ -2,10 +2,15 @@
 #include "AmbriskGuarded.h"
 #include "AmbrixProfiler.h"
 #include "VhABXTrafo.h"
+#include "VhChannelAnalysis.h"
+#include "VhColorSeparation.h"
+#include "VhColors.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
+#include "VhObjectPtr.h"
 #include "VhProgress.h"
+#include "VhVector.h"
 
 #include <cstring>
 #include <memory>
@@ -172,6 +177,26 @@ extern "C" int32_t VhSetMixProfilerProfile(VhProfilerRef profiler, VhFileSpecRef
     auto* mix = dynamic_cast<AmbrixMixProfiler*>(Profiler(profiler));
     if (!mix) return VhArgErr;
     return AmbriskGuarded([&] { mix->SetMixProfile(VhFileSpecFromRef(spec)); });
+}
+
+extern "C" void* VhGetProfilerSeparation(VhProfilerRef profiler, int32_t)
+{
+    if (!profiler) return nullptr;
+    try
+    {
+        VhObjectPtr<VhColorOrderTrafo> order(Profiler(profiler)->GetChannelOrder(), true);
+        VhVector limits;
+        double total = 0.0;
+        VhColorSeparationBase* separation =
+            Profiler(profiler)->CreateSeparation(limits, total, 0, order.Get());
+        if (!separation) return nullptr;
+        separation->SetSrcType(VhColorTypeCMY);
+        return VhABXTrafoNew(separation, true);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 // Links between two profiles come with the device-link transform and reference links.

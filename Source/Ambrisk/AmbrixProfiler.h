@@ -23,6 +23,10 @@ class VhVector;
 // Raises VhUndefProc for a computation step that this build does not have yet.
 [[noreturn]] void AmbrixNotAvailable(const char* what);
 
+// The model behind a conversion of its own device type and the channel order; the chain holds one
+// reference on each and the caller one on the chain.
+VhTrafo* AmbrixChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order);
+
 // The marker under the key of a profile handed in as an object.
 constexpr const char* AmbrixProfileRefMarker = "VhICCProfileRef";
 constexpr int32_t AmbrixProfileRefCount = 8;
@@ -157,6 +161,8 @@ public:
 protected:
     // The member index of a profile key, -1 for other keys.
     static int32_t ProfileRefIndex(const VhString& key);
+    // The separation settings read from the tables of a profile this profiler did not make.
+    void AnalyseSeparation(VhICCProfile& profile, int32_t flags);
 
     VhICCProfile m_Profile;
     VhMatrix m_DeviceValues;

@@ -74,9 +74,15 @@ void ProfileDigest(const VhICCProfile& profile, uint8_t digest[16])
     VhComputeProfileDigests(buffer, nullptr, digest);
 }
 
-// The chain: the device type as its own input, the channel order, then the model; it holds one
-// reference on each.
-VhTrafo* ChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order)
+// The measured block of a chart text or file.
+VhMatrix ChartBlock(const VhColorChart& chart, VhColorType type)
+{
+    const VhMatrix block = chart.GetData(type);
+    return block.GetCols() > 0 ? block : chart.GetData(0);
+}
+} // namespace
+
+VhTrafo* AmbrixChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order)
 {
     VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
     const VhColorType type = model->GetSrcType();
@@ -86,14 +92,6 @@ VhTrafo* ChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order)
     chain->Retain();
     return chain.Get();
 }
-
-// The measured block of a chart text or file.
-VhMatrix ChartBlock(const VhColorChart& chart, VhColorType type)
-{
-    const VhMatrix block = chart.GetData(type);
-    return block.GetCols() > 0 ? block : chart.GetData(0);
-}
-} // namespace
 
 int32_t AmbrixProfiler::ProfileRefIndex(const VhString& key)
 {
@@ -270,7 +268,7 @@ VhTrafo* AmbrixProfiler::GetDeviceModelTrafo(int32_t method, VhColorOrderTrafo* 
             m_DeviceModel->Retain();
             return m_DeviceModel;
         }
-        return ChainWithOrder(m_DeviceModel, order);
+        return AmbrixChainWithOrder(m_DeviceModel, order);
     }
     if (GetOption("DstProfile", "").IsEmpty())
     {
@@ -308,7 +306,7 @@ VhTrafo* AmbrixProfiler::GetDeviceModelTrafo(int32_t method, VhColorOrderTrafo* 
         trafo->Retain();
         return trafo.Get();
     }
-    return ChainWithOrder(trafo.Get(), order);
+    return AmbrixChainWithOrder(trafo.Get(), order);
 }
 
 void AmbrixProfiler::LoadMeasurementData()

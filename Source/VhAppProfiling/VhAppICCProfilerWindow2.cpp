@@ -370,11 +370,9 @@ void VhAppICCProfilerWindow2::HandleBlackPointText(const VhString& text)
     {
         if (text == m_InkMax) return;
         MarkEdited();
-        VhVector before;
-        before.Parse(m_InkMax);
+        const VhVector before = ReadNumbers(m_InkMax);
         m_InkMax = text;
-        VhVector after;
-        after.Parse(m_InkMax);
+        const VhVector after = ReadNumbers(m_InkMax);
         // The summary of the old black point no longer holds.
         if (VhVectorsDiffer(before, after)) SendToWindow(VhICCProfilerKPoint, 1, "");
     }
@@ -512,7 +510,7 @@ int32_t VhAppICCProfilerWindow2::HandleMessage(const VhCommMessage& message)
         break;
     case VhICCProfilerBrightenerCorrection:
     {
-        const double amount = text.ToDouble();
+        const double amount = ReadNumber(text);
         if (amount == m_BrightenerCorrection) break;
         MarkEdited();
         m_BrightenerCorrection = amount;

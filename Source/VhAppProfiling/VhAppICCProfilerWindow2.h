@@ -105,6 +105,10 @@ protected:
     // inkMax from blackPoint and a mode name.
     void WriteInkMax(int32_t mode);
     bool IsCurrentReadOnly();
+    // The leading number of a text; 0 for text that is no finite number.
+    static double ReadNumber(const VhString& text);
+    // The numbers at the start of a text, each one that is not finite as 0.
+    static VhVector ReadNumbers(const VhString& text);
     uint32_t Now() const;
     // The save's own computation: the profile from the profiler, written to target, then the
     // preview (when a preview profiler is given); code and message tell the first failure.

@@ -1,7 +1,6 @@
 #include "VhAppICCProfilerWindow2.h"
 
 #include "AmbriskEngineApi.h"
-#include "AmbriskPlugin.h"
 #include "AmbrixProfiler.h"
 #include "VhAppWindowTools.h"
 #include "VhApplication.h"
@@ -25,6 +24,7 @@
 #include "VhVectorDataSet.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -77,13 +77,22 @@ struct ProfilerHandles
     void* separation = nullptr;
 };
 
-VhVector ParseNumbers(const VhString& text)
+} // namespace
+
+double VhAppICCProfilerWindow2::ReadNumber(const VhString& text)
+{
+    const double number = text.ToDouble();
+    return std::isfinite(number) ? number : 0.0;
+}
+
+VhVector VhAppICCProfilerWindow2::ReadNumbers(const VhString& text)
 {
     VhVector numbers;
     numbers.Parse(text);
+    for (int32_t i = 0; i < numbers.GetSize(); ++i)
+        if (!std::isfinite(numbers[i])) numbers[i] = 0.0;
     return numbers;
 }
-} // namespace
 
 void VhAppICCProfilerWindow2::ResetSettings()
 {
@@ -135,7 +144,7 @@ void VhAppICCProfilerWindow2::LoadSettingsFromPreset()
             else if (key == "PerceptualChromaCompression")
                 m_ChromaCompression = value.ToLong();
             else if (key == "BrightenerCorrection")
-                m_BrightenerCorrection = value.ToDouble();
+                m_BrightenerCorrection = ReadNumber(value);
             else if (key == "MeasurementCorrection")
                 m_MeasurementCorrection = value.ToLong();
             else if (key == "Exceptions")
@@ -150,8 +159,10 @@ void VhAppICCProfilerWindow2::LoadSettingsFromPreset()
 void VhAppICCProfilerWindow2::StorePreset(const VhString& name)
 {
     m_Presets.SelectOrCreatePreset(name);
-    m_Presets.SetValue("SrcType", VhColorTypeName(m_SrcType));
-    m_Presets.SetValue("DstType", VhColorTypeName(m_DstType));
+    // Before any data are loaded the types are unknown: writing "no type" would hide the preset
+    // from the list, so the types it was made for stay.
+    if (m_SrcType != 0) m_Presets.SetValue("SrcType", VhColorTypeName(m_SrcType));
+    if (m_DstType != 0) m_Presets.SetValue("DstType", VhColorTypeName(m_DstType));
     m_Presets.SetValue("BlackGeneration", m_BlackGeneration);
     m_Presets.SetValue("InkMax", m_InkMax);
     m_Presets.SetValue("InkTotal", m_InkTotal);
@@ -179,7 +190,7 @@ void VhAppICCProfilerWindow2::NormalizeSettings()
     const int32_t mode = InkMaxMode(-1);
     if (mode != 0 && mode != 2)
     {
-        m_BlackPoint = ParseNumbers(m_InkMax);
+        m_BlackPoint = ReadNumbers(m_InkMax);
         WriteInkMax(1);
     }
     if (m_BlackGeneration == "LinK") m_BlackGeneration = "GCR2Smooth";
@@ -202,7 +213,7 @@ void VhAppICCProfilerWindow2::WriteInkMax(int32_t mode)
 void VhAppICCProfilerWindow2::NormalizeBlackPoint()
 {
     const int32_t mode = InkMaxMode(0);
-    VhVector point = ParseNumbers(m_InkMax);
+    VhVector point = ReadNumbers(m_InkMax);
     if (point.GetSize() < 4)
     {
         point.Resize(4);
@@ -219,12 +230,15 @@ void VhAppICCProfilerWindow2::NormalizeBlackPoint()
     }
 
     const double black = m_BlackPoint[3];
-    double limit = m_BlackTAC.ToDouble();
+    double limit = ReadNumber(m_BlackTAC);
     if (limit <= 0.0) limit = m_BlackPoint.Sum();
-    if (limit <= 0.0) limit = m_InkTotal.ToDouble();
+    if (limit <= 0.0) limit = ReadNumber(m_InkTotal);
     if (black + 300.0 <= limit) limit = black + 300.0;
-    if (m_InkTotal.ToDouble() < limit) m_InkTotal = RealText(limit);
-    if (m_BlackTAC.ToDouble() < limit) m_BlackTAC = RealText(limit);
+    // A text that is no number counts as no limit and takes the limit found.
+    if (!std::isfinite(m_InkTotal.ToDouble()) || ReadNumber(m_InkTotal) < limit)
+        m_InkTotal = RealText(limit);
+    if (!std::isfinite(m_BlackTAC.ToDouble()) || ReadNumber(m_BlackTAC) < limit)
+        m_BlackTAC = RealText(limit);
 
     m_BlackPoint = VhAdjustInkSum(m_BlackPoint, limit);
     VhNormalizeInkMax(m_BlackPoint, limit, true);
@@ -238,10 +252,7 @@ void VhAppICCProfilerWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
     totalInk = 0.0;
     NormalizeBlackPoint();
     SetupProfiler(handles.profiler);
-    // The engine's separation query is reached through its table while it has no built-in body
-    // in this build; an empty entry answers null.
-    handles.separation = gAmbriskPlugin ? gAmbriskPlugin->VhGetProfilerSeparation(handles.profiler, 0)
-                                        : nullptr;
+    handles.separation = VhGetProfilerSeparation(handles.profiler, 0);
 
     VhString text;
     if (ReadProfilerOption(handles.profiler, ".LastBlackPoint", text))
@@ -249,7 +260,7 @@ void VhAppICCProfilerWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
         m_BlackPoint = VhParseColor(VhColorTypeCMYK, text, false);
         VhString total;
         if (ReadProfilerOption(handles.profiler, ".LastBlackTAC", total))
-            totalInk = total.ToDouble();
+            totalInk = ReadNumber(total);
         if (m_BlackPoint.GetSize() < 4)
         {
             m_BlackPoint.Resize(4);
@@ -271,13 +282,14 @@ void VhAppICCProfilerWindow2::ShowBlackPoint()
     QueryBlackPoint(lab, total);
     VhString text = VhFormatColor(lab, "%.1f ", VhFormatColorWithName);
     if (m_BlackPoint.GetSize() > 3)
-        text += VhString::Format(" / ~%d%% TAC", static_cast<int32_t>(total + 0.5));
+        text += VhString::Format(" / ~%d%% TAC",
+                                 static_cast<int32_t>(std::clamp(total + 0.5, 0.0, 1.0e9)));
     SendToWindow(VhICCProfilerKPoint, 1, text);
 }
 
 void VhAppICCProfilerWindow2::NormalizeViewingCondition()
 {
-    const VhVector numbers = ParseNumbers(m_ViewingCondition);
+    const VhVector numbers = ReadNumbers(m_ViewingCondition);
     const int32_t count = numbers.GetSize();
     if (m_ViewingCondition.Find("Kelvin") >= 0)
     {
@@ -286,6 +298,7 @@ void VhAppICCProfilerWindow2::NormalizeViewingCondition()
         {
             VhVector xyz(3, VhColorTypeXYZ, numbers.GetData());
             kelvin = VhConvertColor(VhColorTypeKelv, xyz)[0];
+            if (!std::isfinite(kelvin)) kelvin = 5000.0;
         }
         else if (count == 1)
             kelvin = numbers[0];
@@ -315,9 +328,11 @@ void VhAppICCProfilerWindow2::NormalizeViewingCondition()
         if (xyz[1] > 0.0) xyz.Scale(100.0 / xyz[1]);
         const VhVector kelvin = VhConvertColor(VhColorTypeKelv, xyz);
         const double difference = VhColorDifference(VhColorDifference::AB).Difference(xyz, kelvin);
+        if (!std::isfinite(kelvin[0])) return;
         SendToWindow(VhICCProfilerViewingCondition, 0,
                      VhString::Format("CCT = %d Kelvin (%.2f dE)",
-                                      static_cast<int32_t>(kelvin[0]), difference));
+                                      static_cast<int32_t>(std::clamp(kelvin[0], 0.0, 1.0e9)),
+                                      difference));
     }
 }
 
@@ -334,7 +349,7 @@ void VhAppICCProfilerWindow2::SetViewingCondition(const VhCommMessage& message)
             m_ViewingCondition = text;
             return;
         }
-        if (ParseNumbers(text).GetSize() == SpectrumSamples) return;
+        if (ReadNumbers(text).GetSize() == SpectrumSamples) return;
         VhMessageCollector* collector = new VhMessageCollector();
         const VhString question = VhLanguage::GetInstance()->Translate(
             "ImportViewCondDlgStr", "Select Measurement-File\t\tText-Files (*.txt)|*.txt|Color "
@@ -375,7 +390,9 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
             const int32_t patches = device.GetCols();
             device.Resize(4, patches + 1);
             device.SetType(VhColorTypeCMYK);
-            device.SetColumn(patches, VhDefaultColor(VhColorTypeCMYK, VhBlackAllInks).Scale(0.0));
+            VhVector noInk(4, VhColorTypeCMYK);
+            noInk.Fill(0.0);
+            device.SetColumn(patches, noInk);
             const VhVector paperColor = measured.GetColumn(paper);
             measured.Resize(measured.GetRows(), patches + 1);
             measured.SetColumn(patches, paperColor);
@@ -401,7 +418,8 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
         SetOption(profiler, "ProfileFormat", IntText(m_ProfileFormat));
         SetOption(profiler, "ProfileSize", "1");
         if (m_ProfileSize < -1)
-            SetOption(profiler, "ProfileSize", IntText(-m_ProfileSize));
+            SetOption(profiler, "ProfileSize",
+                      VhString::Format("%lld", -static_cast<long long>(m_ProfileSize)));
         else if (m_ProfileSize == -1)
             SetOption(profiler, "ProfileSize", "0");
         else if (m_ProfileSize > 0)

@@ -94,10 +94,11 @@ void VhAppPresetWindow::HandlePresetCommand(const VhCommMessage& message)
         // Header lines of the list carry -1: no preset.
         if (position == -1) break;
         if (position < 0 || position >= presets.GetVisibleCount())
-            VH_THROW_MSG(VhIndexError,
-                         VhString::Format("There is no preset at list position %d", position)
-                             .CStr());
-        if (!NumberIsSet(presets.GetValue("ReadOnly", ""))) StorePreset(presets.GetValue("Name", ""));
+            VH_THROW_MSG(
+                VhIndexError,
+                VhString::Format("There is no preset at list position %d", position).CStr());
+        if (presets.GetCurrentIndex() >= 0 && !NumberIsSet(presets.GetValue("ReadOnly", "")))
+            StorePreset(presets.GetValue("Name", ""));
         presets.SelectVisible(position);
         AfterPresetSelected();
         break;

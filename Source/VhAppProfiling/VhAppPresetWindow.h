@@ -42,8 +42,8 @@ enum VhPresetCommand : int32_t
 
 // The base of the window models whose every setting lives in a named preset. It opens the window
 // with its preset category, handles the preset list's commands and saves the current preset on
-// the last release. The windows keep the class name "VhCommObject". Its partner is its own handle,
-// which is the window handle of every message it sends.
+// the last release. The windows keep the class name "VhCommObject". The partner handle (its own
+// unless its creator sets another) is the window handle of every message it sends.
 class VhAppPresetWindow : public VhCommObject
 {
 public:

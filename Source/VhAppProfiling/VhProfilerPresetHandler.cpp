@@ -59,8 +59,8 @@ VhString VhMakePresetKey()
 {
     PresetKeys& keys = Keys();
     const VhDateTime now = keys.clock ? keys.clock() : VhDateTime::Now();
-    const VhString text = VhString::Format("%d-%d-%d %02d:%02d:%02d", now.year, now.month,
-                                           now.day, now.hour, now.minute, now.second);
+    const VhString text = VhString::Format("%d-%d-%d %02d:%02d:%02d", now.year, now.month, now.day,
+                                           now.hour, now.minute, now.second);
     VhString key = text;
     if (text == keys.last)
         key += VhString::Format("_%d", ++keys.counter);
@@ -149,10 +149,10 @@ bool VhProfilerPresetHandler::StoreCurrentPreset(const VhString& name, bool forc
             if (!(GetValueOf(position, "Name", "") == name)) continue;
             if (NumberIsSet(GetValueOf(position, "ReadOnly", "0")))
                 VH_THROW_MSG(VhSettingLocked, NotChangeable);
-            const VhString question = QuotedName(
-                VhTranslateText("Do you really want to overwrite this setting?",
-                                "Do you really want to overwrite this setting?"),
-                name);
+            const VhString question =
+                QuotedName(VhTranslateText("Do you really want to overwrite this setting?",
+                                           "Do you really want to overwrite this setting?"),
+                           name);
             if (!VhAskUserYesNo(question)) return false;
             found = position;
             break;

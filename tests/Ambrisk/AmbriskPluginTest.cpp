@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,16 +36,6 @@ std::vector<Entry> Entries(const AmbriskPluginImpl::EngineApiTable& table)
     return entries;
 }
 
-// Entries whose built-in functions are still to come.
-const char* const kPending[] = {"VhGetProfilerSeparation"};
-
-bool IsPending(const char* name)
-{
-    for (const char* pending : kPending)
-        if (strcmp(pending, name) == 0) return true;
-    return false;
-}
-
 std::unique_ptr<AmbriskPluginImpl> LoadTestPlugin()
 {
     auto table = std::make_unique<AmbriskPluginImpl>();
@@ -63,7 +52,7 @@ TEST(AmbriskPluginTest, ProcessTableHoldsTheBuiltInFunctions)
     for (size_t i = 0; i < entries.size(); ++i)
     {
         SCOPED_TRACE(entries[i].name);
-        const bool withoutBuiltIn = i + 1 == 27 || i == 90 || IsPending(entries[i].name);
+        const bool withoutBuiltIn = i + 1 == 27 || i == 90;
         EXPECT_EQ(entries[i].bound, !withoutBuiltIn);
     }
     EXPECT_EQ(table.GetTable().VhNewVhProfilerRef, &VhNewVhProfilerRef);

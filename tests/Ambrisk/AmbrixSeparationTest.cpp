@@ -1,0 +1,725 @@
+#include "AmbrixProfiler.h"
+
+#include "../VhColor/VhTi3TestTools.h"
+#include "AmbriskEngineApi.h"
+#include "VhABXTrafo.h"
+#include "VhColorTrafo.h"
+#include "VhColors.h"
+#include "VhDataBase.h"
+#include "VhError.h"
+#include "VhICCProfileInfo.h"
+#include "VhInkLimitSeparation.h"
+#include "VhObjectPtr.h"
+#include "VhTestSupport.h"
+#include "VhVectorDataSet.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace
+{
+const char* const kFogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
+
+std::string Str(const VhString& text)
+{
+    return std::string(text.CStr(), size_t(text.Length()));
+}
+
+std::vector<double> Numbers(const VhString& text)
+{
+    std::istringstream in(Str(text));
+    std::vector<double> values;
+    for (double v; in >> v;)
+        values.push_back(v);
+    return values;
+}
+
+void SetData(AmbrixProfiler& profiler, const VhMatrix& device, const VhMatrix& measured)
+{
+    VhVectorDataSet set;
+    profiler.SetDCSData(device.GetCols(), VhInitVectorDataSetFromMatrix(&set, &device));
+    profiler.SetPCSData(measured.GetCols(), VhInitVectorDataSetFromMatrix(&set, &measured));
+}
+
+// FOGRA29 device values and measurements; with kFirst the black rows come first (KCMY), typed
+// CMYK all the same.
+enum class BlackRow
+{
+    Fourth,
+    First,
+};
+
+void LoadFogra29(AmbrixProfiler& profiler, BlackRow black)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3(kFogra29, cmyk, lab);
+    if (black == BlackRow::First)
+    {
+        VhMatrix kcmy(4, cmyk.GetCols(), VhColorTypeCMYK);
+        for (int32_t c = 0; c < cmyk.GetCols(); ++c)
+            for (int32_t r = 0; r < 4; ++r)
+                kcmy(r, c) = cmyk((r + 3) % 4, c);
+        cmyk = kcmy;
+    }
+    SetData(profiler, cmyk, lab);
+}
+
+// An RGB device whose colours come from the engine's own RGB conversion.
+void LoadRGB(AmbrixProfiler& profiler)
+{
+    VhMatrix rgb(3, 64, VhColorTypeRGB), lab(3, 64, VhColorTypeLab);
+    for (int32_t i = 0; i < 64; ++i)
+    {
+        VhVector color(3, VhColorTypeRGB, 85.0 * (i % 4), 85.0 * (i / 4 % 4), 85.0 * (i / 16));
+        const VhVector l = VhConvertColor(VhColorTypeLab, color);
+        for (int32_t r = 0; r < 3; ++r)
+            rgb(r, i) = color[r], lab(r, i) = l[r];
+    }
+    SetData(profiler, rgb, lab);
+}
+
+struct Option
+{
+    const char* key;
+    const char* value;
+};
+
+void SetOptions(AmbrixProfiler& profiler, const std::vector<Option>& options)
+{
+    for (const Option& option : options)
+        profiler.SetOption(option.key, option.value);
+}
+
+VhObjectPtr<VhColorSeparationBase> Separate(AmbrixProfiler& profiler, VhVector& limits,
+                                            double& total)
+{
+    total = 400.0;
+    return VhObjectPtr<VhColorSeparationBase>(profiler.CreateSeparation(limits, total, 0, nullptr),
+                                              true);
+}
+
+// Every combination of CMY in steps of 12.5 and a Lab grid over the printable range.
+std::vector<VhVector> InputGrid()
+{
+    std::vector<VhVector> grid;
+    for (int32_t c = 0; c <= 8; ++c)
+        for (int32_t m = 0; m <= 8; ++m)
+            for (int32_t y = 0; y <= 8; ++y)
+                grid.emplace_back(3, VhColorTypeCMY, 12.5 * c, 12.5 * m, 12.5 * y);
+    for (int32_t l = 0; l <= 100; l += 10)
+        for (int32_t a = -80; a <= 80; a += 40)
+            for (int32_t b = -80; b <= 80; b += 40)
+                grid.emplace_back(3, VhColorTypeLab, double(l), double(a), double(b));
+    return grid;
+}
+
+// LittleCMS between Lab D50 and a CMYK profile, in floats (CMYK 0..100).
+class LcmsCMYK
+{
+public:
+    LcmsCMYK(const char* path, bool toDevice, int intent)
+    {
+        m_Lab = cmsCreateLab4Profile(nullptr);
+        m_Profile = cmsOpenProfileFromFile(path, "r");
+        if (m_Profile)
+            m_Link =
+                toDevice
+                    ? cmsCreateTransform(m_Lab, TYPE_Lab_DBL, m_Profile, TYPE_CMYK_DBL, intent, 0)
+                    : cmsCreateTransform(m_Profile, TYPE_CMYK_DBL, m_Lab, TYPE_Lab_DBL, intent, 0);
+    }
+    ~LcmsCMYK()
+    {
+        if (m_Link) cmsDeleteTransform(m_Link);
+        if (m_Profile) cmsCloseProfile(m_Profile);
+        cmsCloseProfile(m_Lab);
+    }
+    LcmsCMYK(const LcmsCMYK&) = delete;
+    LcmsCMYK& operator=(const LcmsCMYK&) = delete;
+
+    bool IsValid() const { return m_Link != nullptr; }
+    std::vector<double> Apply(std::vector<double> in) const
+    {
+        std::vector<double> out(in.size() == 3 ? 4 : 3);
+        cmsDoTransform(m_Link, in.data(), out.data(), 1);
+        return out;
+    }
+
+private:
+    cmsHPROFILE m_Lab = nullptr;
+    cmsHPROFILE m_Profile = nullptr;
+    cmsHTRANSFORM m_Link = nullptr;
+};
+
+VhICCProfile* ReadProfile(const char* path)
+{
+    auto* profile = new VhICCProfile;
+    profile->ReadFile(VhFileSpec(path), VhICCReadAll);
+    return profile;
+}
+
+// A printer profile of the given class and space that holds nothing but stored settings.
+VhObjectPtr<VhICCProfile> SettingsProfile(uint32_t deviceClass, VhColorType space,
+                                          const std::vector<Option>& stored, bool scrambled)
+{
+    VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
+    profile->GetHeader().deviceClass = deviceClass;
+    profile->GetHeader().colorSpace = uint32_t(space);
+    profile->GetHeader().pcs = VhFourCC("Lab ");
+    VhDataBase data;
+    for (const Option& option : stored)
+        data.SetString(option.key, option.value);
+    VhSetProfileInfo(*profile, data, scrambled);
+    return profile;
+}
+} // namespace
+
+TEST(AmbrixSeparationTest, InkLimitsWithoutDeviceModel)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<Option> options;
+        std::vector<double> limits;
+        double total;
+        double blackTotal;
+    };
+    const Row rows[] = {
+        {"defaults", {}, {100, 100, 100, 100}, 400, 400},
+        {"Auto is full ink", {{"InkMax", "Auto"}}, {100, 100, 100, 100}, 400, 400},
+        {"auto in lower case", {{"InkMax", "auto"}}, {100, 100, 100, 100}, 400, 400},
+        {"no total, limits above 200",
+         {{"InkMax", "100 100 100 80"}, {"InkTotal", "0"}},
+         {100, 100, 100, 80},
+         380,
+         380},
+        {"no total, limits below 200",
+         {{"InkMax", "50 50 50 20"}, {"InkTotal", "0"}},
+         {50, 50, 50, 20},
+         200,
+         170},
+        {"total brings cyan, magenta and yellow down",
+         {{"InkTotal", "300"}},
+         {200.0 / 3, 200.0 / 3, 200.0 / 3, 100},
+         300,
+         300},
+        {"limits clipped to 0..100", {{"InkMax", "120 -5 100 100"}}, {100, 0, 100, 100}, 400, 300},
+        {"missing channels stay full", {{"InkMax", "90 80"}}, {90, 80, 100, 100}, 400, 370},
+        {"total below the black alone",
+         {{"InkMax", "100 100 100 100"}, {"InkTotal", "60"}},
+         {0, 0, 0, 60},
+         60,
+         60},
+        // Numbers followed by " Profile" ask for the profile mode; without a profile the parsed
+        // limits stay and the total comes from "InkTotal" alone.
+        {"profile mode without a profile",
+         {{"InkMax", "100.0 100.0 100.0  80.0  Profile"}, {"InkTotal", "0"}},
+         {40, 40, 40, 80},
+         200,
+         200},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AmbrixProfiler profiler;
+        SetOptions(profiler, row.options);
+        VhVector limits;
+        double total = 400.0;
+        profiler.CalcInkLimits(limits, total, 0, nullptr);
+        EXPECT_NEAR(total, row.total, 1e-9);
+        ASSERT_EQ(limits.GetSize(), int32_t(row.limits.size()));
+        EXPECT_EQ(limits.GetType(), VhColorTypeCMYK);
+        for (int32_t i = 0; i < limits.GetSize(); ++i)
+            EXPECT_NEAR(limits[i], row.limits[size_t(i)], 1e-6) << "channel " << i;
+        EXPECT_NEAR(profiler.GetOption(".LastBlackTAC", "").ToDouble(), row.blackTotal, 0.05);
+        EXPECT_NEAR(profiler.GetOption(".LastInkTotal", "").ToDouble(), row.total, 0.05);
+    }
+}
+
+TEST(AmbrixSeparationTest, ResultOptionsAndTheirFormats)
+{
+    AmbrixProfiler profiler;
+    SetOptions(profiler, {{"InkMax", "100 100 100 80"}, {"InkTotal", "0"}});
+    VhVector limits;
+    double total = 400.0;
+    profiler.CalcInkLimits(limits, total, 0, nullptr);
+    EXPECT_EQ(Str(profiler.GetOption(".LastBlackPoint", "")), "100.00 100.00 100.00 80.00 ");
+    EXPECT_EQ(Str(profiler.GetOption(".LastBlackPointLab", "")), "0.0 0.0 0.0 ");
+    EXPECT_EQ(Str(profiler.GetOption(".LastBlackTAC", "")), "380.0 ");
+    EXPECT_EQ(Str(profiler.GetOption(".LastInkTotal", "")), "380.0 ");
+}
+
+// With a device model the black point's Lab is the limits through the model: the destination
+// profile's absolute colorimetric table, as LittleCMS reads it.
+TEST(AmbrixSeparationTest, BlackPointLabThroughTheDestinationProfile)
+{
+    AmbrixProfiler profiler;
+    SetOptions(profiler, {{"DstProfile", VH_INKLIMIT_PROFILE}, {"InkMax", "90 80 70 60 Lock"}});
+    VhVector limits;
+    double total = 400.0;
+    profiler.CalcInkLimits(limits, total, 0, nullptr);
+    ASSERT_EQ(limits.GetSize(), 4);
+    EXPECT_NEAR(limits[0], 90.0, 1e-6);
+    EXPECT_NEAR(limits[3], 60.0, 1e-6);
+    EXPECT_NEAR(total, 400.0, 1e-9);
+    const std::vector<double> lab = Numbers(profiler.GetOption(".LastBlackPointLab", ""));
+    ASSERT_EQ(lab.size(), 3u);
+    const LcmsCMYK oracle(VH_INKLIMIT_PROFILE, false, INTENT_ABSOLUTE_COLORIMETRIC);
+    ASSERT_TRUE(oracle.IsValid());
+    const std::vector<double> expected = oracle.Apply({90, 80, 70, 60});
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(lab[i], expected[i], 1.0) << "Lab " << i;
+}
+
+// The profile mode takes limits and total from the destination profile's black, which
+// LittleCMS finds as the device value of Lab black.
+TEST(AmbrixSeparationTest, ProfileModeReadsTheDestinationProfile)
+{
+    AmbrixProfiler profiler;
+    SetOptions(profiler, {{"DstProfile", VH_INKLIMIT_PROFILE},
+                          {"InkMax", "100.0 100.0 100.0 100.0  Profile"}});
+    VhVector limits;
+    double total = 400.0;
+    profiler.CalcInkLimits(limits, total, 0, nullptr);
+    EXPECT_NEAR(total, 300.0, 3.0);
+    ASSERT_EQ(limits.GetSize(), 4);
+    const LcmsCMYK oracle(VH_INKLIMIT_PROFILE, true, INTENT_PERCEPTUAL);
+    ASSERT_TRUE(oracle.IsValid());
+    const std::vector<double> black = oracle.Apply({0, 0, 0});
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(limits[i], black[size_t(i)], 2.0) << "channel " << i;
+    EXPECT_LE(limits.Sum(), total + 1e-6);
+}
+
+TEST(AmbrixSeparationTest, RGBDevices)
+{
+    struct Row
+    {
+        const char* name;
+        const char* inkMax;
+        std::vector<double> limits;
+        bool separation;
+    };
+    const Row rows[] = {
+        {"default four numbers", nullptr, {0, 0, 0}, false},
+        {"three numbers", "20 30 40", {20, 30, 40}, true},
+        {"clipped to 100", "300 30 40", {100, 30, 40}, true},
+        {"one zero", "0 30 40", {0, 30, 40}, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AmbrixProfiler profiler;
+        LoadRGB(profiler);
+        if (row.inkMax) profiler.SetOption("InkMax", row.inkMax);
+        VhVector limits;
+        double total = 0.0;
+        VhObjectPtr<VhColorSeparationBase> separation = Separate(profiler, limits, total);
+        ASSERT_EQ(limits.GetSize(), 3);
+        EXPECT_EQ(limits.GetType(), VhColorTypeRGB);
+        double sum = 0.0;
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR(limits[i], row.limits[size_t(i)], 1e-9);
+            sum += row.limits[size_t(i)];
+        }
+        EXPECT_NEAR(total, row.inkMax ? 300.0 - sum / 255.0 * 100.0 : 0.0, 1e-9);
+        ASSERT_EQ(separation.Get() != nullptr, row.separation);
+        if (!row.separation) continue;
+        auto* rgb = dynamic_cast<VhRGBSeparation*>(separation.Get());
+        ASSERT_NE(rgb, nullptr);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(rgb->GetBlackRGB()[i], row.limits[size_t(i)], 1e-9);
+    }
+}
+
+TEST(AmbrixSeparationTest, BlackGenerationNames)
+{
+    enum Kind
+    {
+        GCR,
+        Smooth,
+        MinK,
+        MaxK,
+        MuchK,
+        LinK,
+        Refused,
+    };
+    struct Row
+    {
+        const char* text;
+        Kind kind;
+        double strength;
+    };
+    const Row rows[] = {
+        {"-1.5", Smooth, 1.5},      {"1.5", GCR, 1.5},           {"1,5", GCR, 1.5},
+        {"gcrmax", GCR, 1.0},       {"GCRMax", GCR, 1.0},        {"UCR", GCR, 3.0},
+        {"GCR", GCR, 2.0},          {"gcr2", GCR, 1.5},          {"ucrsmooth", Smooth, 3.0},
+        {"GCRSmooth", Smooth, 2.0}, {"GCR2Smooth", Smooth, 1.5}, {"gcrmaxsmooth", Smooth, 1.0},
+        {"Auto", Smooth, 2.0},      {"minK", MinK, 0},           {"MAXK", MaxK, 0},
+        {"MuchK", MuchK, 0},        {"link", LinK, 0},           {"Banana", Refused, 0},
+        {"0", Refused, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        AmbrixProfiler profiler;
+        SetOptions(profiler, {{"BlackGeneration", row.text},
+                              {"BlackStart", "20"},
+                              {"BlackWidth", "80"},
+                              {"InkTotal", "320"}});
+        VhVector limits;
+        double total = 400.0;
+        if (row.kind == Refused)
+        {
+            EXPECT_EQ(VhErrorCodeOf([&] { Separate(profiler, limits, total); }), VhArgErr);
+            continue;
+        }
+        VhObjectPtr<VhColorSeparationBase> separation = Separate(profiler, limits, total);
+        ASSERT_NE(separation.Get(), nullptr);
+        VhColorSeparationBase& s = *separation;
+        switch (row.kind)
+        {
+        case GCR:
+        case Smooth:
+        {
+            EXPECT_EQ(typeid(s) == typeid(VhSmoothSeparation), row.kind == Smooth);
+            auto* gcr = dynamic_cast<VhGCRSeparation*>(&s);
+            ASSERT_NE(gcr, nullptr);
+            EXPECT_EQ(typeid(s) == typeid(VhGCRSeparation), row.kind == GCR);
+            EXPECT_DOUBLE_EQ(gcr->GetStrength(), row.strength);
+            EXPECT_DOUBLE_EQ(gcr->GetBlackStart(), 20.0);
+            EXPECT_DOUBLE_EQ(gcr->GetBlackWidth(), 80.0);
+            break;
+        }
+        case MinK:
+            EXPECT_TRUE(typeid(s) == typeid(VhMinKSeparation));
+            break;
+        case MaxK:
+            EXPECT_TRUE(typeid(s) == typeid(VhMaxKSeparation));
+            break;
+        case MuchK:
+            EXPECT_TRUE(typeid(s) == typeid(VhMuchKSeparation));
+            break;
+        case LinK:
+            EXPECT_TRUE(typeid(s) == typeid(VhLinearKSeparation));
+            break;
+        case Refused:
+            break;
+        }
+        double maxTotal = 0.0;
+        separation->GetMaxInk(maxTotal);
+        EXPECT_NEAR(maxTotal, 320.0, 1e-9);
+    }
+}
+
+// Whatever the black generation, no colour of the input grid leaves the separation with more
+// ink than the total limit or more black than the black limit.
+TEST(AmbrixSeparationTest, SeparationsKeepTheInkLimits)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<Option> options;
+    };
+    const Row rows[] = {
+        {"GCR at 300", {{"InkTotal", "300"}}},
+        {"UCR at 260", {{"BlackGeneration", "UCR"}, {"InkTotal", "260"}}},
+        {"smooth with limited black",
+         {{"BlackGeneration", "-1.5"}, {"InkMax", "95 90 90 85"}, {"InkTotal", "320"}}},
+        {"MaxK at 280", {{"BlackGeneration", "MaxK"}, {"InkTotal", "280"}}},
+        {"LinK with black start", {{"BlackGeneration", "LinK"}, {"BlackStart", "30"}}},
+        {"no total", {{"InkMax", "80 80 80 60"}, {"InkTotal", "0"}}},
+    };
+    const std::vector<VhVector> grid = InputGrid();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AmbrixProfiler profiler;
+        SetOptions(profiler, row.options);
+        VhVector limits;
+        double total = 400.0;
+        VhObjectPtr<VhColorSeparationBase> separation = Separate(profiler, limits, total);
+        ASSERT_NE(separation.Get(), nullptr);
+        double worst = 0.0;
+        for (const VhVector& in : grid)
+        {
+            VhVector out;
+            separation->ConvertColor(out, VhColorTypeCMYK, in);
+            ASSERT_EQ(out.GetSize(), 4);
+            worst = std::max(worst, out.Sum());
+            // The limits are the darkest colour; a single ink may go further, black never.
+            for (int32_t i = 0; i < 3; ++i)
+                ASSERT_LE(out[i], 100.0 + 1e-9) << "channel " << i;
+            ASSERT_LE(out[3], limits[3] + 0.5);
+        }
+        EXPECT_LE(worst, total + 0.5);
+    }
+}
+
+// A black limit of 0 still separates normal CMYK data (black stays 0); data whose black ink is
+// not the fourth channel get no separation.
+TEST(AmbrixSeparationTest, BlackLimitZero)
+{
+    {
+        AmbrixProfiler profiler;
+        LoadFogra29(profiler, BlackRow::Fourth);
+        SetOptions(profiler, {{"InkMax", "100 100 100 0"}});
+        VhVector limits;
+        double total = 400.0;
+        VhObjectPtr<VhColorSeparationBase> separation = Separate(profiler, limits, total);
+        ASSERT_NE(separation.Get(), nullptr);
+        EXPECT_LE(limits[3], 0.0);
+        for (const VhVector& in : InputGrid())
+        {
+            VhVector out;
+            separation->ConvertColor(out, VhColorTypeCMYK, in);
+            ASSERT_LE(out[3], 1e-9);
+        }
+    }
+    {
+        AmbrixProfiler profiler;
+        LoadFogra29(profiler, BlackRow::First);
+        SetOptions(profiler, {{"InkMax", "100 100 100 0"}});
+        VhVector limits;
+        double total = 400.0;
+        EXPECT_EQ(Separate(profiler, limits, total).Get(), nullptr);
+    }
+}
+
+TEST(AmbrixSeparationTest, OwnProfilesHandTheirSettingsOver)
+{
+    const std::vector<Option> stored = {
+        {"ProfilerVersion", "1.9.114"}, {"BlackGeneration", "GCR2Smooth"}, {"BlackStart", "12"},
+        {"BlackWidth", "80"},           {"InkMax", "95 85 85 90"},         {"InkTotal", "310"},
+    };
+    struct Row
+    {
+        const char* name;
+        int32_t flags;
+        bool scrambled;
+        std::vector<Option> expected;
+    };
+    const Row rows[] = {
+        {"all five",
+         0,
+         false,
+         {{"BlackGeneration", "GCR2Smooth"},
+          {"BlackStart", "12"},
+          {"BlackWidth", "80"},
+          {"InkMax", "95 85 85 90"},
+          {"InkTotal", "310"}}},
+        {"scrambled, all five",
+         0,
+         true,
+         {{"BlackGeneration", "GCR2Smooth"}, {"InkMax", "95 85 85 90"}, {"InkTotal", "310"}}},
+        {"black only",
+         7,
+         false,
+         {{"BlackGeneration", "GCR2Smooth"},
+          {"BlackStart", "12"},
+          {"BlackWidth", "80"},
+          {"InkMax", "untouched"},
+          {"InkTotal", "untouched"}}},
+        {"limits only",
+         8 | 16,
+         false,
+         {{"BlackGeneration", "untouched"}, {"InkMax", "95 85 85 90"}, {"InkTotal", "310"}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfile> profile =
+            SettingsProfile(VhFourCC("prtr"), VhColorTypeCMYK, stored, row.scrambled);
+        AmbrixProfiler profiler;
+        for (const char* key : {"BlackGeneration", "InkMax", "InkTotal"})
+            profiler.SetOption(key, "untouched");
+        profiler.ReadSeparationFromProfile(*profile, row.flags);
+        for (const Option& option : row.expected)
+            EXPECT_EQ(Str(profiler.GetOptions().GetString(option.key, "")), option.value)
+                << option.key;
+    }
+    // A key the stored settings lack arrives as an empty text.
+    VhObjectPtr<VhICCProfile> partial =
+        SettingsProfile(VhFourCC("prtr"), VhColorTypeCMYK, {{"ProfilerVersion", "1"}}, false);
+    AmbrixProfiler profiler;
+    profiler.SetOption("BlackWidth", "50");
+    profiler.ReadSeparationFromProfile(*partial, 4);
+    EXPECT_TRUE(profiler.GetOptions().HasKey("BlackWidth"));
+    EXPECT_EQ(Str(profiler.GetOptions().GetString("BlackWidth", "x")), "");
+}
+
+TEST(AmbrixSeparationTest, OnlyPrinterProfilesOfInksAreRead)
+{
+    const std::vector<Option> stored = {{"ProfilerVersion", "1"}, {"InkTotal", "250"}};
+    struct Row
+    {
+        const char* name;
+        uint32_t deviceClass;
+        VhColorType space;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"CMYK printer", VhFourCC("prtr"), VhColorTypeCMYK, "250"},
+        {"display", VhFourCC("mntr"), VhColorTypeCMYK, "untouched"},
+        {"RGB printer", VhFourCC("prtr"), VhColorTypeRGB, "untouched"},
+        {"CMY printer", VhFourCC("prtr"), VhColorTypeCMY, "untouched"},
+        {"six colours", VhFourCC("prtr"), VhColorTypeNCLR(6), "250"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfile> profile =
+            SettingsProfile(row.deviceClass, row.space, stored, false);
+        AmbrixProfiler profiler;
+        profiler.SetOption("InkTotal", "untouched");
+        profiler.ReadSeparationFromProfile(*profile, 0);
+        EXPECT_EQ(Str(profiler.GetOption("InkTotal", "")), row.expected);
+    }
+}
+
+// The settings import of a saved profile takes the stored separation settings unchanged.
+TEST(AmbrixSeparationTest, ImportingAnOwnProfile)
+{
+    VhObjectPtr<VhICCProfile> profile = SettingsProfile(VhFourCC("prtr"), VhColorTypeCMYK,
+                                                        {{"ProfilerVersion", "1.9.114"},
+                                                         {"BlackGeneration", "-1.25"},
+                                                         {"BlackStart", "7"},
+                                                         {"BlackWidth", "90"},
+                                                         {"InkMax", "100 90 90 95"},
+                                                         {"InkTotal", "330"}},
+                                                        false);
+    const std::string path = (VhTestFolder() / "own.icc").string();
+    profile->WriteFile(VhFileSpec(path.c_str()), 0, false);
+    AmbrixProfiler profiler;
+    profiler.ImportOptions(VhFileSpec(path.c_str()));
+    const Option expected[] = {{"BlackGeneration", "-1.25"},
+                               {"BlackStart", "7"},
+                               {"BlackWidth", "90"},
+                               {"InkMax", "100 90 90 95"},
+                               {"InkTotal", "330"}};
+    for (const Option& option : expected)
+        EXPECT_EQ(Str(profiler.GetOption(option.key, "")), option.value) << option.key;
+}
+
+// An outside profile is analysed: its black device value, total ink and the black start that
+// LittleCMS finds in the same tables.
+TEST(AmbrixSeparationTest, AnalysingAColprofProfile)
+{
+    VhObjectPtr<VhICCProfile> profile(ReadProfile(VH_INKLIMIT_PROFILE), true);
+    AmbrixProfiler profiler;
+    profiler.ReadSeparationFromProfile(*profile, 0);
+
+    const VhString inkMax = profiler.GetOption("InkMax", "");
+    ASSERT_GE(inkMax.Length(), 8);
+    EXPECT_EQ(Str(inkMax).substr(size_t(inkMax.Length()) - 8), " Profile");
+    const std::vector<double> limits = Numbers(inkMax);
+    ASSERT_EQ(limits.size(), 4u);
+    const LcmsCMYK oracle(VH_INKLIMIT_PROFILE, true, INTENT_PERCEPTUAL);
+    ASSERT_TRUE(oracle.IsValid());
+    const std::vector<double> black = oracle.Apply({0, 0, 0});
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(limits[i], black[i], 2.0) << "channel " << i;
+
+    const VhString inkTotal = profiler.GetOption("InkTotal", "");
+    EXPECT_EQ(Str(inkTotal), std::to_string(inkTotal.ToLong()));
+    EXPECT_NEAR(inkTotal.ToDouble(), 300.0, 3.0);
+    EXPECT_EQ(Str(profiler.GetOption("BlackWidth", "")), "100");
+
+    double blackStart = -1.0;
+    for (int32_t step = 0; step < 100 && blackStart < 0.0; ++step)
+    {
+        const std::vector<double> cmyk = oracle.Apply({100.0 - step, 0, 0});
+        if (cmyk[3] > 1.0) blackStart = std::min({cmyk[0], cmyk[1], cmyk[2]});
+    }
+    ASSERT_GE(blackStart, 0.0);
+    EXPECT_NEAR(profiler.GetOption("BlackStart", "").ToDouble(), blackStart, 2.0);
+
+    const std::string generation = Str(profiler.GetOption("BlackGeneration", ""));
+    const char* const candidates[] = {"UCRSmooth", "GCRSmooth", "GCR2Smooth", "GCRMaxSmooth",
+                                      "MinK",      "MaxK",      "LinK"};
+    EXPECT_NE(std::find(std::begin(candidates), std::end(candidates), generation),
+              std::end(candidates))
+        << generation;
+
+    // The " Profile" text selects the profile mode later: the limits come back from it.
+    profiler.SetOptionProfile("DstProfile", profile.Get());
+    VhVector again;
+    double total = 400.0;
+    profiler.CalcInkLimits(again, total, 0, nullptr);
+    EXPECT_NEAR(total, inkTotal.ToDouble(), 1.0);
+}
+
+// A profile whose tables cannot be read leaves the analysis quietly; what it set stays.
+TEST(AmbrixSeparationTest, FailingAnalysisNeverThrows)
+{
+    VhObjectPtr<VhICCProfile> bare = SettingsProfile(VhFourCC("prtr"), VhColorTypeCMYK, {}, false);
+    AmbrixProfiler profiler;
+    profiler.SetOption("BlackGeneration", "UCR");
+    EXPECT_NO_THROW(profiler.ReadSeparationFromProfile(*bare, 0));
+    EXPECT_EQ(Str(profiler.GetOption("BlackGeneration", "")), "UCR");
+    EXPECT_EQ(Str(profiler.GetOption("BlackWidth", "")), "100");
+}
+
+TEST(AmbrixSeparationTest, BlackGenerationFromAProfile)
+{
+    VhObjectPtr<VhICCProfile> profile(ReadProfile(VH_INKLIMIT_PROFILE), true);
+    AmbrixProfiler reference;
+    reference.ReadSeparationFromProfile(*profile, 0);
+
+    AmbrixProfiler profiler;
+    profiler.SetOptionProfile("RefProfile", profile.Get());
+    SetOptions(profiler, {{"BlackGeneration", "RefProfile"}, {"InkTotal", "300"}});
+    VhVector limits;
+    double total = 400.0;
+    VhObjectPtr<VhColorSeparationBase> separation = Separate(profiler, limits, total);
+    ASSERT_NE(separation.Get(), nullptr);
+    for (const char* key : {"BlackGeneration", "BlackStart", "BlackWidth"})
+        EXPECT_EQ(Str(profiler.GetOption(key, "")), Str(reference.GetOption(key, ""))) << key;
+    // Flags 7 leave the ink limits to the options.
+    EXPECT_EQ(Str(profiler.GetOptions().GetString("InkMax", "")), "100 100 100 100");
+}
+
+TEST(AmbrixSeparationTest, EngineFunctionHandsOutTheSeparation)
+{
+    EXPECT_EQ(VhGetProfilerSeparation(nullptr, 0), nullptr);
+    struct Row
+    {
+        const char* name;
+        std::vector<Option> options;
+        bool separation;
+    };
+    const Row rows[] = {
+        {"defaults", {}, true},
+        {"limited", {{"InkTotal", "280"}, {"BlackGeneration", "GCRMax"}}, true},
+        {"unknown black generation", {{"BlackGeneration", "Banana"}}, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AmbrixProfiler profiler;
+        SetOptions(profiler, row.options);
+        VhTrafoRef handle = VhGetProfilerSeparation(&profiler, 0);
+        ASSERT_EQ(handle != nullptr, row.separation);
+        if (!handle) continue;
+        EXPECT_EQ(VhGetTrafoSrcType(handle), int32_t(VhColorTypeCMY));
+        const double in[3] = {100, 100, 100};
+        double out[4] = {};
+        EXPECT_EQ(VhDoTrafo(handle, in, out), 0);
+        EXPECT_GT(out[3], 0.0);
+        const double limit = row.options.empty() ? 400.0 : 280.0;
+        EXPECT_LE(out[0] + out[1] + out[2] + out[3], limit + 0.5);
+        EXPECT_NE(Str(profiler.GetOption(".LastInkTotal", "")), "");
+        VhFreeVhTrafoRef(handle);
+    }
+    // RGB data with the default limits have no separation.
+    AmbrixProfiler rgb;
+    LoadRGB(rgb);
+    EXPECT_EQ(VhGetProfilerSeparation(&rgb, 0), nullptr);
+}
