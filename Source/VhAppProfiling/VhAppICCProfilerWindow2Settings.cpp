@@ -393,9 +393,13 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
             VhVector noInk(4, VhColorTypeCMYK);
             noInk.Fill(0.0);
             device.SetColumn(patches, noInk);
-            const VhVector paperColor = measured.GetColumn(paper);
-            measured.Resize(measured.GetRows(), patches + 1);
-            measured.SetColumn(patches, paperColor);
+            // Measurements of another chart get no paper: they are not handed over anyway.
+            if (paper < measured.GetCols())
+            {
+                const VhVector paperColor = measured.GetColumn(paper);
+                measured.Resize(measured.GetRows(), measured.GetCols() + 1);
+                measured.SetColumn(measured.GetCols() - 1, paperColor);
+            }
         }
         else
             VhExtractSubspaceColors(device, measured, m_OutputType);

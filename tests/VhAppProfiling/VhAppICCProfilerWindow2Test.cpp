@@ -1005,3 +1005,76 @@ TEST_F(VhAppICCProfilerWindow2Test, HostileValuesNeverBreakTheWindow)
         EXPECT_TRUE(std::isfinite(window->m_BrightenerCorrection));
     }
 }
+
+TEST_F(VhAppICCProfilerWindow2Test, AnOutputTypeReducesTheDataBeforeProfiling)
+{
+    struct Row
+    {
+        const char* name;
+        VhColorType device;
+        const char* output;
+        int32_t measuredCols;
+        VhColorType wantType;
+        int32_t wantPatches;
+        const char* dataType;
+    };
+    // Six-colour patches: two use only C, M, Y and K; one uses the fifth ink. The last patch is
+    // the paper.
+    const Row rows[] = {
+        {"six colours to CMYK", VhColorTypeNCLR(6), "CMYK", 3, VhColorTypeCMYK, 2, "CMYK"},
+        {"no output type", VhColorTypeNCLR(6), "", 3, VhColorTypeNCLR(6), 3, ""},
+        {"CMY data of another chart: no paper measurement", VhColorTypeCMY, "CMYK", 2, 0, 0,
+         "CMYK"},
+    };
+    Open();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int32_t channels = VhColorTypeChannels(row.device);
+        VhMatrix device(channels, 3, row.device);
+        for (int32_t c = 0; c < 3; ++c)
+            device.GetRef(0, c) = 20.0 * (2 - c);
+        if (channels > 4) device.GetRef(4, 2) = 50.0;
+        window->m_DeviceValues = device;
+        window->m_MeasValues = VhMatrix(3, row.measuredCols, VhColorTypeLab);
+        window->m_SrcType = row.device;
+        Send(VhICCProfilerOption, 4, row.output);
+        void* profiler = VhNewVhProfilerRef();
+        EXPECT_EQ(VhErrorCodeOf([&] { window->SetupProfiler(profiler); }), 0);
+        const AmbrixProfiler* engine = static_cast<AmbrixProfiler*>(profiler);
+        EXPECT_EQ(engine->GetDeviceValues().GetCols(), row.wantPatches);
+        EXPECT_EQ(engine->GetDeviceValues().GetType(), row.wantPatches > 0 ? row.wantType : 0);
+        EXPECT_EQ(Option(profiler, "DCSDataType"), row.dataType);
+        VhFreeVhProfilerRef(profiler);
+    }
+}
+
+TEST_F(VhAppICCProfilerWindow2Test, AProfileNamedAsViewingConditionGivesItsWhite)
+{
+    Open();
+    // sRGB.icc has no 'lumi'; its media white, as iccdump reads 'wtpt': 0.95015 1 1.08826.
+    Send(VhICCProfilerViewingCondition, 1, "/usr/share/color/icc/sRGB.icc");
+    VhVector white;
+    white.Parse(window->m_ViewingCondition);
+    ASSERT_EQ(white.GetSize(), 3) << Str(window->m_ViewingCondition);
+    EXPECT_NEAR(white[0], 95.015, 0.01);
+    EXPECT_NEAR(white[1], 100.0, 0.01);
+    EXPECT_NEAR(white[2], 108.826, 0.01);
+    EXPECT_NE(Str(window->m_ViewingCondition).find("XYZ"), std::string::npos);
+    EXPECT_EQ(Current(), "A (edited)");
+
+    // A file that is no profile waits for the measurement-file reader; a broken one is refused.
+    const fs::path broken = VhTestFolder() / "broken.icc";
+    VhWriteTestFile(broken, std::string(200, 'x'));
+    for (const fs::path& path : {VhTestFolder() / "white.txt", broken})
+    {
+        SCOPED_TRACE(path.string());
+        VhWriteTestFile(VhTestFolder() / "white.txt", "not a chart");
+        EXPECT_NE(VhErrorCodeOf([&] {
+                      window->SetViewingCondition(
+                          VhCommMessage(VhICCProfilerViewingCondition, handle, 1,
+                                        VhString(path.string().c_str()), 0));
+                  }),
+                  0);
+    }
+}
