@@ -112,6 +112,12 @@ protected:
     // The numbers at the start of a text, each one that is not finite as 0.
     static VhVector ReadNumbers(const VhString& text);
     uint32_t Now() const;
+    // The save's own computation: the profile from the profiler, written to target, then the
+    // preview (when a preview profiler is given); code and message tell the first failure.
+    void ComputeAndWrite(void* profiler, void* previewProfiler, const VhFileSpec& target,
+                         const VhFileSpec& previewSpec, int32_t& code, VhString& message);
+    // Progress back to 0, stop disabled and save enabled.
+    void RestoreAfterComputing();
 
     VhColorType m_SrcType = 0;
     VhColorType m_DstType = 0;

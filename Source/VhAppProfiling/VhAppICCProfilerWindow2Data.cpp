@@ -1,39 +1,258 @@
 #include "VhAppICCProfilerWindow2.h"
 
+#include "VhAppQuestion.h"
+#include "VhChartFile.h"
 #include "VhColorChart.h"
+#include "VhColorTrafo.h"
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhCommandNames.h"
 #include "VhError.h"
+#include "VhFileKind.h"
+#include "VhGlobalData.h"
+#include "VhPatchInfo.h"
 
-bool VhAppICCProfilerWindow2::LoadReferenceData(const VhFileSpec&, bool)
+namespace
 {
-    VH_THROW_MSG(VhUndefProc, "Loading reference data is not available yet");
+// File kinds of the file-type table.
+constexpr int32_t ProfileFileKind = 2;
+constexpr int32_t FirstImageFileKind = 5;
+constexpr int32_t LastImageFileKind = 11;
+constexpr int32_t CxFFileKind = 28;
+// Item of 4146 that shows the output type.
+constexpr int32_t OutputTypeItem = 4;
+
+int32_t KindOf(const VhFileSpec& spec)
+{
+    const int32_t kind = spec.GetFileKind();
+    return kind != 0 ? kind : VhDetectFileKind(spec);
 }
 
-bool VhAppICCProfilerWindow2::SetReferenceChart(VhColorChart&, bool)
+bool IsImageKind(int32_t kind)
 {
-    VH_THROW_MSG(VhUndefProc, "Setting a reference chart is not available yet");
+    return kind >= FirstImageFileKind && kind <= LastImageFileKind;
 }
 
-bool VhAppICCProfilerWindow2::LoadMeasurementData(const VhFileSpec&, bool)
+// Chart images and CxF files are read by later parts of the program.
+[[noreturn]] void NotReadYet(const VhFileSpec& spec, const char* what)
 {
-    VH_THROW_MSG(VhUndefProc, "Loading measurement data is not available yet");
+    VH_THROW_MSG(VhUndefProc,
+                 (VhString(what) + " cannot be loaded yet: \"" + spec.GetPath() + "\"").CStr());
 }
 
-VhColorChart& VhAppICCProfilerWindow2::ReadCxFChart(VhColorChart&, const VhFileSpec&, bool)
+// The label of a data set: its file name and, when it holds colours, their type.
+VhString DataLabel(const VhFileSpec& spec, const VhMatrix& data)
 {
-    VH_THROW_MSG(VhUndefProc, "Reading CxF charts is not available yet");
+    const VhString name = spec.GetFileName();
+    if (data.GetCols() == 0) return name;
+    return name + " (" + VhColorTypeName(data.GetType()) + ")";
+}
+
+// A file without the data asked for; false when the caller wants no report.
+bool NoData(const VhFileSpec& spec, bool report, const char* what)
+{
+    if (!report) return false;
+    const int32_t code = KindOf(spec) == ProfileFileKind ? VhMissingICCTag : VhFormatErr;
+    VH_THROW_MSG(code, (VhString("The file \"") + spec.GetPath() + "\" holds no " + what).CStr());
+}
+
+bool WrongType(const VhFileSpec& spec, const VhMatrix& data, bool report, const char* what)
+{
+    if (!report) return false;
+    VH_THROW_MSG(VhWrongDataType, (VhString("The data of \"") + spec.GetPath() + "\" are " +
+                                   VhColorTypeName(data.GetType()) + ", not " + what)
+                                      .CStr());
+}
+
+// Reads the chart; without report a file that cannot be read is no error.
+bool ReadChart(VhColorChart& chart, const VhFileSpec& spec, bool report)
+{
+    try
+    {
+        VhReadChartFile(chart, spec);
+    }
+    catch (const VhError&)
+    {
+        if (report) throw;
+        return false;
+    }
+    return true;
+}
+
+VhString Trimmed(const VhString& text)
+{
+    return text.Trim(" \t");
+}
+
+// The colour of a measured patch as Lab text; empty for device values.
+VhString LabText(const VhMatrix& colors, int32_t patch)
+{
+    if (!VhIsCIEColorType(colors.GetType())) return VhString();
+    VhVector color = colors.GetColumn(patch);
+    color.SetType(colors.GetType());
+    return VhFormatColor(VhConvertColor(VhColorTypeLab, color), nullptr, 0);
+}
+} // namespace
+
+bool VhAppICCProfilerWindow2::LoadReferenceData(const VhFileSpec& spec, bool report)
+{
+    VhColorChart chart;
+    if (spec.HasFileName())
+    {
+        const int32_t kind = KindOf(spec);
+        if (IsImageKind(kind)) NotReadYet(spec, "Reference data from chart images");
+        // A CxF file is loaded as measurement data, which sets the reference as well.
+        if (kind == CxFFileKind) return false;
+        if (!ReadChart(chart, spec, report)) return false;
+        const bool tolmar = VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1;
+        const VhMatrix device = chart.GetData(tolmar ? VhColorTypeCMYK : VhColorClassDevice);
+        if (device.GetCols() == 0) return NoData(spec, report, "device values");
+        if (!VhIsDeviceColorType(device.GetType()))
+            return WrongType(spec, device, report, "device values");
+    }
+    else
+        report = false;
+    SetReferenceChart(chart, report);
+
+    if (m_MeasValues.GetCols() != m_DeviceValues.GetCols())
+    {
+        // The old measurement no longer fits the chart; the save stays off until one does.
+        m_MeasValues = m_DeviceValues;
+        m_MeasValues.Unshare();
+        m_MeasDataSpec = m_RefDataSpec;
+        m_MeasKeywords.RemoveAll();
+        m_MeasPane.SetData(m_MeasValues, m_RefPane.GetLayout());
+        m_DstType = m_MeasValues.GetType();
+        SendToWindow(VhICCProfilerLoadMeas, 0, DataLabel(m_MeasDataSpec, m_MeasValues));
+    }
+    return true;
+}
+
+bool VhAppICCProfilerWindow2::SetReferenceChart(VhColorChart& chart, bool report)
+{
+    const VhMatrix device = chart.GetData(VhColorClassDevice);
+    if (device.GetCols() == 0)
+    {
+        if (!report) return false;
+        VH_THROW_MSG(
+            VhFormatErr,
+            VhTranslateText("No reference data available.", "No reference data available.").CStr());
+    }
+    m_DeviceValues = device;
+    m_DeviceValues.Unshare();
+    m_RefKeywords = chart.GetKeywords();
+    m_RefDataSpec = chart.GetFileSpec();
+    m_RefPane.SetData(m_DeviceValues, chart.GetRowLength(true));
+
+    const VhColorType type = m_DeviceValues.GetType();
+    m_Presets.SetSrcType(type);
+    if (type != m_SrcType)
+    {
+        m_SrcType = type;
+        EnsureDefaultPreset();
+    }
+    SendToWindow(VhICCProfilerLoadRef, 0, DataLabel(m_RefDataSpec, m_DeviceValues));
+    m_OutputType = 0;
+    SendToWindow(VhICCProfilerOption, OutputTypeItem, "");
+    return true;
+}
+
+bool VhAppICCProfilerWindow2::LoadMeasurementData(const VhFileSpec& spec, bool report)
+{
+    VhColorChart chart;
+    VhMatrix measured;
+    int32_t rowLength = 0;
+    if (spec.HasFileName())
+    {
+        const int32_t kind = KindOf(spec);
+        if (IsImageKind(kind)) NotReadYet(spec, "Measurement data from chart images");
+        if (kind == CxFFileKind) NotReadYet(spec, "CxF measurement data");
+        if (!ReadChart(chart, spec, report)) return false;
+        measured = chart.GetData(VhColorClassCIE);
+        if (measured.GetCols() == 0) return NoData(spec, report, "measured values");
+        if (!VhIsCIEColorType(measured.GetType()))
+            return WrongType(spec, measured, report, "measured values");
+        rowLength = chart.GetRowLength(true);
+    }
+    m_MeasValues = measured;
+    m_MeasValues.Unshare();
+    m_MeasDataSpec = spec;
+    m_MeasKeywords = m_RefKeywords;
+    m_MeasKeywords.Merge(&chart.GetKeywords(), false, false);
+    SendToWindow(VhICCProfilerLoadMeas, 0, DataLabel(m_MeasDataSpec, m_MeasValues));
+
+    m_SaveSpec.SetValue("$[SRC_NAME]", m_MeasDataSpec.GetBaseName());
+    m_SaveSpec.SetPattern(VhString());
+    m_MeasPane.SetData(m_MeasValues, rowLength);
+
+    // As for the reference's type: a preset made before any measurement carries no measured type
+    // and is no longer listed, so the window must not be left without one.
+    const VhColorType type = m_MeasValues.GetType();
+    m_Presets.SetDstType(type);
+    if (type != m_DstType)
+    {
+        m_DstType = type;
+        EnsureDefaultPreset();
+    }
+    m_OutputType = 0;
+    SendToWindow(VhICCProfilerOption, OutputTypeItem, "");
+    return true;
+}
+
+VhColorChart& VhAppICCProfilerWindow2::ReadCxFChart(VhColorChart&, const VhFileSpec& spec, bool)
+{
+    NotReadYet(spec, "CxF charts");
 }
 
 VhMatrix& VhAppICCProfilerWindow2::SampleChartImage(VhMatrix&, VhPixMap&, int32_t&, VhDataBase*)
 {
-    VH_THROW_MSG(VhUndefProc, "Sampling chart images is not available yet");
+    VH_THROW_MSG(VhUndefProc, "Chart images cannot be sampled yet");
 }
 
 void VhAppICCProfilerWindow2::MeasureChart()
 {
-    VH_THROW_MSG(VhUndefProc, "Measuring the reference chart is not available yet");
+    VH_THROW_MSG(VhUndefProc, "Measuring the reference chart with the certification tool is not "
+                              "available yet");
 }
 
 void VhAppICCProfilerWindow2::ShowPatchInfo()
 {
-    VH_THROW_MSG(VhUndefProc, "Patch information is not available yet");
+    const int32_t devicePatches = m_DeviceValues.GetCols();
+    const int32_t measuredPatches = m_MeasValues.GetCols();
+    if (m_SelectedPatch >= 0 && m_SelectedPatch < devicePatches)
+    {
+        VhPatchInfo info;
+        VhMakePatchInfo(info, m_SelectedPatch, m_DeviceValues, VhColorTypeLab, VhVector(),
+                        &m_RefKeywords);
+        VhString id = info.label;
+        const VhString background = m_RefKeywords.GetString(VhSampleKey(5, m_SelectedPatch), "");
+        if (!background.IsEmpty()) id += " | " + background;
+        SendToWindow(VhColorSetInfo, 0, id);
+        SendToWindow(VhColorSetInfo, 1,
+                     VhString::Format("%d", measuredPatches > 0 ? measuredPatches : devicePatches));
+        SendToWindow(VhColorSetInfo, 2, info.values);
+        VhString lab = Trimmed(LabText(m_DeviceValues, m_SelectedPatch));
+        if (!info.coverage.IsEmpty()) lab = Trimmed(lab + " (" + info.coverage + ")");
+        SendToWindow(VhColorSetInfo, 4, lab);
+    }
+    else if (devicePatches == 0)
+    {
+        SendToWindow(VhColorSetInfo, 0, "0");
+        SendToWindow(VhColorSetInfo, 1, "0");
+        SendToWindow(VhColorSetInfo, 2, "");
+        SendToWindow(VhColorSetInfo, 4, "");
+    }
+    if (m_SelectedPatch >= 0 && m_SelectedPatch < measuredPatches)
+    {
+        VhPatchInfo info;
+        VhMakePatchInfo(info, m_SelectedPatch, m_MeasValues, VhColorTypeLab, VhVector(),
+                        &m_MeasKeywords);
+        SendToWindow(VhColorSetInfo, 3, info.values);
+        SendToWindow(VhColorSetInfo, 5, Trimmed(LabText(m_MeasValues, m_SelectedPatch)));
+    }
+    else if (measuredPatches == 0)
+    {
+        SendToWindow(VhColorSetInfo, 3, "");
+        SendToWindow(VhColorSetInfo, 5, "");
+    }
 }

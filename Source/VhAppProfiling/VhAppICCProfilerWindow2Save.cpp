@@ -1,11 +1,269 @@
 #include "VhAppICCProfilerWindow2.h"
 
+#include "AmbriskEngineApi.h"
+#include "VhAppQuestion.h"
+#include "VhApplication.h"
+#include "VhBatchJobQueue.h"
 #include "VhColors.h"
+#include "VhCommandNames.h"
+#include "VhDataBase.h"
+#include "VhDebug.h"
 #include "VhError.h"
+#include "VhGlobalData.h"
+#include "VhICCTools.h"
+#include "VhMathTools.h"
 
-void VhAppICCProfilerWindow2::SaveProfile(const VhString&, int32_t, int32_t)
+#include <memory>
+#include <utility>
+
+namespace
 {
-    VH_THROW_MSG(VhUndefProc, "Saving printer profiles is not available yet");
+// Bits of value2 of the save command.
+constexpr int32_t FlagJobBit14 = 1;
+constexpr int32_t FlagJobBits12And13 = 2;
+constexpr int32_t FlagPreview = 4;
+constexpr int32_t FlagReport = 8;
+constexpr int32_t FlagSmoothB2A = 16;
+// The job kind of a printer profile in the batch queue.
+constexpr int32_t PrinterJobKind = 5;
+
+void SetOption(void* profiler, const char* key, const VhString& value)
+{
+    VhSetProfilerOption(profiler, key, value.CStr());
+}
+
+// One profiler of the engine interface, freed unless the batch queue took it.
+class ProfilerHandle
+{
+public:
+    ProfilerHandle() : m_Profiler(VhNewVhProfilerRef())
+    {
+        if (!m_Profiler) VH_THROW_MSG(VhMemFullErr, "No profiler could be made");
+    }
+    ~ProfilerHandle()
+    {
+        if (m_Profiler) VhFreeVhProfilerRef(m_Profiler);
+    }
+    ProfilerHandle(const ProfilerHandle&) = delete;
+    ProfilerHandle& operator=(const ProfilerHandle&) = delete;
+
+    void* Get() const { return m_Profiler; }
+    void* HandOver() { return std::exchange(m_Profiler, nullptr); }
+
+private:
+    void* m_Profiler;
+};
+
+// The engine functions answer codes only; the text of the error behind a code is the last one
+// the engine made with that code, else the step's own description.
+VhString StepMessage(int32_t code, const VhString& step)
+{
+    const VhError& last = VhError::GetLastError();
+    if (last.GetCode() == code && last.GetText()[0] != 0)
+        return step + ": " + VhString(last.GetText());
+    return step + VhString::Format(" failed with error %d", code);
+}
+
+int32_t WriteProfile(void* profile, const VhFileSpec& target, int32_t format)
+{
+    void* spec = VhNewFileSpecRef();
+    if (!spec) return VhMemFullErr;
+    VhName2FileSpec(spec, target.GetNativePath().CStr());
+    const int32_t code = VhWriteProfile(profile, spec, format);
+    VhFreeFileSpecRef(spec);
+    return code;
+}
+
+int32_t SaveWithProfiler(void* profiler, const VhFileSpec& target)
+{
+    void* spec = VhNewFileSpecRef();
+    if (!spec) return VhMemFullErr;
+    VhName2FileSpec(spec, target.GetNativePath().CStr());
+    const int32_t code = VhSaveProfile(profiler, spec, nullptr, nullptr);
+    VhFreeFileSpecRef(spec);
+    return code;
+}
+
+// Job option bits of the batch queue from the flags of the save command.
+int32_t BatchJobBits(int32_t flags, int32_t jobBits)
+{
+    if (flags & FlagReport)
+    {
+        if (VhGlobalDataGetString("VhApplicationName", "", true) == "Pelto")
+            jobBits |= (1 << 1) | (1 << 7);
+        else
+        {
+            VhApplication* application = VhGetApplication();
+            VhDataBase* preferences = application ? application->GetPreferences() : nullptr;
+            const int32_t format =
+                preferences
+                    ? preferences->GetString("PrefsReportOptions/DefaultReportFormat", "0").ToLong()
+                    : 0;
+            jobBits |= format == 1 ? (1 << 3) : (1 << 2);
+        }
+    }
+    if (flags & FlagJobBit14) jobBits |= 1 << 14;
+    if (flags & FlagJobBits12And13) jobBits |= (1 << 12) | (1 << 13);
+    return jobBits;
+}
+} // namespace
+
+void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t folderChoice,
+                                          int32_t jobFlags)
+{
+    VhFileSpec target(fileName);
+    int32_t code = 0;
+    VhString message;
+
+    ProfilerHandle profiler;
+    NormalizeBlackPoint();
+    SetupProfiler(profiler.Get());
+    if (jobFlags & FlagSmoothB2A)
+        for (const char* key : {"SmoothB2A0", "SmoothB2A1", "SmoothB2A2"})
+            SetOption(profiler.Get(), key, "1");
+
+    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1 &&
+        target.GetFileName().Find("Tolmar-") != 0)
+        target.SetFileName("Tolmar-" + target.GetFileName());
+
+    bool exists = false;
+    try
+    {
+        VhFileSpec made;
+        VhMakeProfileSaveSpec(made, target.GetPath(), folderChoice, &exists);
+        target = made;
+    }
+    catch (const VhError& error)
+    {
+        code = error.GetCode();
+        message = VhString(error.GetText());
+    }
+
+    if (code == 0 && exists)
+    {
+        const VhString question = VhTranslateText("The file already exists. Overwrite?",
+                                                  "The file already exists. Overwrite?") +
+                                  "\n" + target.GetNativePath();
+        // No answer at all counts as Cancel: nothing is overwritten without consent.
+        bool overwrite = false;
+        try
+        {
+            overwrite = VhAskUser(VhAskOKCancel, question).GetValue1() != 0;
+        }
+        catch (const VhError& error)
+        {
+            if (error.GetCode() != VhIndexError) throw;
+        }
+        if (!overwrite) code = VhCancel;
+    }
+
+    if (code == 0)
+    {
+        int32_t jobBits = 0;
+        std::unique_ptr<ProfilerHandle> preview;
+        VhFileSpec previewSpec;
+        if (target.GetFileName() != fileName)
+            SendToWindow(VhICCProfilerProfileName, 0, target.GetFileName());
+
+        if ((jobFlags & FlagPreview) && m_OutputType == 0)
+        {
+            if (VhGlobalDataGetString("VhApplicationName", "", true) == "Pelto")
+            {
+                preview = std::make_unique<ProfilerHandle>();
+                if (!m_CreatorText.IsEmpty()) SetOption(preview->Get(), "Creator", m_CreatorText);
+                if (!m_CopyrightText.IsEmpty())
+                    SetOption(preview->Get(), "Copyright", m_CopyrightText);
+                VhMakeProfileSaveSpec(previewSpec, target.GetBaseName() + "_preview", folderChoice,
+                                      nullptr);
+                SetOption(preview->Get(), "ProfileType", "PreviewProfile");
+                SetOption(preview->Get(), "SrcProfile", target.GetPath());
+            }
+            else
+                jobBits |= 1 << 4;
+        }
+
+        VhBatchJobQueue* queue = VhGetBatchJobQueue();
+        const bool batch = VhGlobalDataGetLong("BatchProfiling", 0, true) == 1;
+        if (batch && queue)
+        {
+            jobBits = BatchJobBits(jobFlags, jobBits);
+            queue->OpenWindow();
+            queue->AddJob(profiler.HandOver(), target, m_ProfileFormat, jobBits, PrinterJobKind);
+            if (preview) queue->AddJob(preview->HandOver(), previewSpec, 0, 0, 0);
+        }
+        else
+        {
+            // Batch profiling without a batch profiler: the window computes as it would without
+            // batch profiling, so the save is not lost.
+            if (batch)
+                VhDebugPrintf(1,
+                              "SaveProfile: no batch profiler registered, \"%s\" is computed "
+                              "in the window\n",
+                              target.GetPath().CStr());
+            ComputeAndWrite(profiler.Get(), preview ? preview->Get() : nullptr, target, previewSpec,
+                            code, message);
+        }
+    }
+
+    if (code != 0 && code != VhCancel)
+        VH_THROW_MSG(code,
+                     (message.IsEmpty() ? VhString("The profile was not saved") : message).CStr());
+    UpdateControls();
+}
+
+void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfiler,
+                                              const VhFileSpec& target,
+                                              const VhFileSpec& previewSpec, int32_t& code,
+                                              VhString& message)
+{
+    VhAppProgress* progress = m_Progress.get();
+    void* profile = VhNewICCProfileRef();
+    if (!profile) VH_THROW_MSG(VhMemFullErr, "No profile could be made");
+    // A stop pressed while nothing was computing must not cancel this computation.
+    if (progress) progress->SetCancel(false);
+    Supports(VhICCProfilerStop, 0, true);
+    Supports(VhICCProfilerSave, 0, false);
+    try
+    {
+        code = VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
+        if (code != 0 && code != VhCancel)
+            message = StepMessage(code, "The profile computation failed");
+        if (code == 0)
+        {
+            code = WriteProfile(profile, target, m_ProfileFormat);
+            if (code != 0)
+                message = StepMessage(code, "The profile was not written to \"" + target.GetPath() +
+                                                "\"");
+        }
+        VhFreeICCProfileRef(profile);
+        profile = nullptr;
+        if (code == 0 && previewProfiler)
+        {
+            code = SaveWithProfiler(previewProfiler, previewSpec);
+            if (code != 0)
+                message = StepMessage(code, "The preview profile was not saved to \"" +
+                                                previewSpec.GetPath() + "\"");
+        }
+    }
+    catch (...)
+    {
+        if (profile) VhFreeICCProfileRef(profile);
+        RestoreAfterComputing();
+        throw;
+    }
+    RestoreAfterComputing();
+}
+
+void VhAppICCProfilerWindow2::RestoreAfterComputing()
+{
+    if (VhAppProgress* progress = m_Progress.get())
+    {
+        // A stop that came after the last report would cancel this reset.
+        progress->SetCancel(false);
+        progress->SetProgress(0.0);
+    }
+    Supports(VhICCProfilerStop, 0, false);
+    Supports(VhICCProfilerSave, 0, true);
 }
 
 void VhAppICCProfilerWindow2::UpdateSaveSpec()

@@ -1,0 +1,151 @@
+#include "../VhColor/VhTi3TestTools.h"
+#include "VhICCProfilerWindowTestTools.h"
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const char* const Fogra = "/usr/share/color/icc/FOGRA29L.ti3";
+// A display profile without characterization data.
+const char* const SRGB = "/usr/share/color/icc/colord/sRGB.icc";
+
+constexpr int32_t LoadRef = 4121;
+constexpr int32_t RefPane = 4122;
+constexpr int32_t LoadMeas = 4123;
+constexpr int32_t MeasPane = 4124;
+constexpr int32_t Save = 4137;
+constexpr int32_t FileName = 4148;
+constexpr int32_t PatchInfo = 3012;
+constexpr int32_t SelectPatch = 3013;
+
+// Three CMYK patches without measurements.
+std::string DeviceOnlyChart()
+{
+    return "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
+           "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS 3\n"
+           "BEGIN_DATA\n1 0 0 0 0\n2 100 0 0 0\n3 0 0 0 100\nEND_DATA\n";
+}
+
+// Two Lab patches without device values.
+std::string MeasurementOnlyChart()
+{
+    return "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\n"
+           "SAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 2\n"
+           "BEGIN_DATA\n1 95 0 -2\n2 20 0 0\nEND_DATA\n";
+}
+
+// The pane data travel as hexadecimal text, 24 bytes a patch.
+size_t PanePatches(const VhUIRecorder::Message& message)
+{
+    return message.text.size() / 48;
+}
+} // namespace
+
+TEST_F(VhICCProfilerWindowTest, ChartWithBothDataSetsFillsReferenceAndMeasurement)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3(Fogra, cmyk, lab);
+    Send(FileName, 0, "Typed by the user.icc");
+    Send(LoadRef, 0, Fogra);
+
+    EXPECT_EQ(Last(LoadRef).text, "FOGRA29L.ti3 (CMYK)");
+    EXPECT_EQ(Last(LoadMeas).text, "FOGRA29L.ti3 (Lab)");
+    EXPECT_EQ(PanePatches(Last(RefPane)), 1485u);
+    EXPECT_EQ(PanePatches(Last(MeasPane)), 1485u);
+    EXPECT_EQ(EnableState(Save), "1");
+    // The measurement's name replaces what the user typed.
+    EXPECT_EQ(Last(FileName).text, "FOGRA29L_Default.icc");
+
+    // Patch 6 of the file (index 5) described by the window, against the file's own numbers.
+    ui.messages.clear();
+    Send(SelectPatch, 5);
+    EXPECT_EQ(Last(PatchInfo, 0).text, "6");
+    EXPECT_EQ(Last(PatchInfo, 1).text, "1485");
+    const std::vector<double> device = NumbersOf(Last(PatchInfo, 2).text);
+    ASSERT_EQ(device.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(device[size_t(i)], cmyk(i, 5), 0.01);
+    // Only the coverage stands beside device values: 0 + 55 + 0 + 0.
+    EXPECT_EQ(Last(PatchInfo, 4).text, "(TAC=55.0%)");
+    for (const int32_t item : {3, 5})
+    {
+        SCOPED_TRACE(item);
+        const std::vector<double> measured = NumbersOf(Last(PatchInfo, item).text);
+        ASSERT_EQ(measured.size(), 3u);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(measured[size_t(i)], lab(i, 5), 0.01);
+    }
+
+    // Through 4123 the same file fills both sets as well.
+    Send(LoadRef, 0, "");
+    ui.messages.clear();
+    Send(LoadMeas, 0, Fogra);
+    EXPECT_EQ(Last(LoadRef).text, "FOGRA29L.ti3 (CMYK)");
+    EXPECT_EQ(Last(LoadMeas).text, "FOGRA29L.ti3 (Lab)");
+    EXPECT_EQ(EnableState(Save), "1");
+}
+
+TEST_F(VhICCProfilerWindowTest, ReferenceOfAnotherPatchCountReplacesTheMeasurement)
+{
+    const fs::path small = VhTestFolder() / "Three patches.txt";
+    VhWriteTestFile(small, DeviceOnlyChart());
+    Send(LoadRef, 0, Fogra);
+    ui.messages.clear();
+    Send(LoadRef, 0, small.string());
+    EXPECT_EQ(Last(LoadRef).text, "Three patches.txt (CMYK)");
+    // The reference's own device values stand in for the measurement, so nothing can be saved.
+    EXPECT_EQ(Last(LoadMeas).text, "Three patches.txt (CMYK)");
+    EXPECT_EQ(PanePatches(Last(MeasPane)), 3u);
+    EXPECT_EQ(EnableState(Save), "0");
+
+    // Without selection and without data the patch information is cleared.
+    Send(SelectPatch, 7);
+    EXPECT_EQ(Last(PatchInfo, 3).text, "");
+}
+
+TEST_F(VhICCProfilerWindowTest, UnusableFilesAreRefusedAndTheDataStay)
+{
+    const fs::path measurementOnly = VhTestFolder() / "Lab only.txt";
+    VhWriteTestFile(measurementOnly, MeasurementOnlyChart());
+    const fs::path image = VhTestFolder() / "chart.tif";
+    VhWriteTestFile(image, std::string("II*\0\x08\0\0\0", 8));
+    const fs::path cxf = VhTestFolder() / "chart.cxf";
+    VhWriteTestFile(cxf, "<?xml version=\"1.0\"?><cc:CxF xmlns:cc=\"x\"/>");
+    const fs::path missing = VhTestFolder() / "missing.txt";
+    struct Row
+    {
+        const char* name;
+        bool withReference; // FOGRA29 loaded first
+        int32_t command;
+        std::string path;
+        int32_t code;
+        const char* textPart;
+    };
+    const Row rows[] = {
+        {"chart without device values", false, LoadRef, measurementOnly.string(), 19,
+         "holds no device values"},
+        {"profile without characterization data", false, LoadRef, SRGB, 32,
+         "holds no device values"},
+        {"profile as measurement beside a reference", true, LoadMeas, SRGB, 32,
+         "holds no measured values"},
+        {"missing file", false, LoadRef, missing.string(), 12, ""},
+        {"chart image", true, LoadRef, image.string(), 1, "chart images"},
+        {"CxF measurement", true, LoadMeas, cxf.string(), 1, "CxF"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Send(LoadRef, 0, row.withReference ? Fogra : "");
+        const std::string refLabel = Last(LoadRef).text;
+        const std::string measLabel = Last(LoadMeas).text;
+        const VhError error = ErrorOf(row.command, 0, row.path);
+        EXPECT_EQ(error.GetCode(), row.code) << error.GetText();
+        EXPECT_NE(std::string(error.GetText()).find(row.textPart), std::string::npos)
+            << error.GetText();
+        EXPECT_EQ(Last(LoadRef).text, refLabel);
+        EXPECT_EQ(Last(LoadMeas).text, measLabel);
+    }
+}

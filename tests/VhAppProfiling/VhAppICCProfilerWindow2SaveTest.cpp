@@ -1,0 +1,252 @@
+#include "AmbriskEngineApi.h"
+#include "AmbrixProfiler.h"
+#include "VhBatchJobQueue.h"
+#include "VhGlobalData.h"
+#include "VhICCProfilerWindowTestTools.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const char* const Fogra = "/usr/share/color/icc/FOGRA29L.ti3";
+constexpr int32_t LoadRef = 4121;
+constexpr int32_t Progress = 4135;
+constexpr int32_t Stop = 4136;
+constexpr int32_t Save = 4137;
+constexpr int32_t Size = 4143;
+constexpr int32_t FileName = 4148;
+
+fs::path ProfileFolder()
+{
+    return fs::path(std::getenv("XDG_DATA_HOME")) / "icc";
+}
+
+// Stands in for the batch profiler: keeps what each job asked for and frees the profilers.
+class RecordingQueue : public VhBatchJobQueue
+{
+public:
+    struct Job
+    {
+        std::string path;
+        int32_t format;
+        int32_t options;
+        int32_t kind;
+        VhDataBase settings;
+    };
+    RecordingQueue() { VhSetBatchJobQueue(this); }
+    ~RecordingQueue() override { VhSetBatchJobQueue(nullptr); }
+
+    void OpenWindow() override { ++opened; }
+    void AddJob(VhProfilerRef profiler, const VhFileSpec& target, int32_t format, int32_t options,
+                int32_t kind) override
+    {
+        jobs.push_back({target.GetPath().CStr(), format, options, kind,
+                        static_cast<AmbrixProfiler*>(profiler)->GetOptions()});
+        VhFreeVhProfilerRef(profiler);
+    }
+
+    int opened = 0;
+    std::vector<Job> jobs;
+};
+
+// Global settings that a test changes, put back afterwards.
+class GlobalSetting
+{
+public:
+    GlobalSetting(const char* key, const char* value)
+        : m_Key(key), m_Old(VhGlobalDataGetString(key, "", false))
+    {
+        VhGlobalDataSetString(key, value);
+    }
+    ~GlobalSetting() { VhGlobalDataSetString(m_Key, m_Old); }
+    GlobalSetting(const GlobalSetting&) = delete;
+    GlobalSetting& operator=(const GlobalSetting&) = delete;
+
+private:
+    VhString m_Key;
+    VhString m_Old;
+};
+
+std::string Option(const VhDataBase& settings, const char* key)
+{
+    return settings.GetString(key, "").CStr();
+}
+} // namespace
+
+TEST_F(VhICCProfilerWindowTest, BatchProfilingQueuesTheJobAndComputesNothing)
+{
+    Send(LoadRef, 0, Fogra);
+    Send(Size, -1);
+    const GlobalSetting batch("BatchProfiling", "1");
+    struct Row
+    {
+        const char* name;
+        int32_t flags;
+        const char* edition;
+        int32_t options;
+        bool preview;
+        const char* smooth;
+    };
+    const Row rows[] = {
+        {"plain", 0, "Pelto3", 0, false, ""},
+        {"option bit 0", 1, "Pelto3", 1 << 14, false, ""},
+        {"option bit 1", 2, "Pelto3", (1 << 12) | (1 << 13), false, ""},
+        {"report", 8, "Pelto3", 1 << 2, false, ""},
+        {"report in Pelto", 8, "Pelto", (1 << 1) | (1 << 7), false, ""},
+        {"preview elsewhere is a job option", 4, "Pelto3", 1 << 4, false, ""},
+        {"preview in Pelto is a job of its own", 4, "Pelto", 0, true, ""},
+        {"smoothed tables", 16, "Pelto3", 0, false, "1"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const GlobalSetting edition("VhApplicationName", row.edition);
+        RecordingQueue queue;
+        ui.messages.clear();
+        EXPECT_EQ(ErrorOf(Save, 0, "", row.flags).GetCode(), 0);
+        EXPECT_EQ(queue.opened, 1);
+        ASSERT_EQ(queue.jobs.size(), row.preview ? 2u : 1u);
+        const RecordingQueue::Job& job = queue.jobs[0];
+        EXPECT_EQ(job.path, (ProfileFolder() / "FOGRA29L_Default.icc").string());
+        EXPECT_EQ(job.kind, 5);
+        EXPECT_EQ(job.format, 0);
+        EXPECT_EQ(job.options, row.options);
+        // The profiler was set up from the window.
+        EXPECT_EQ(Option(job.settings, "ProfileType"), "Printer");
+        EXPECT_EQ(Option(job.settings, "Preset"), "Default");
+        EXPECT_EQ(Option(job.settings, "ProfileSize"), "0");
+        EXPECT_EQ(Option(job.settings, "SmoothB2A1"), row.smooth);
+        if (row.preview)
+        {
+            const RecordingQueue::Job& preview = queue.jobs[1];
+            EXPECT_EQ(preview.path, (ProfileFolder() / "FOGRA29L_Default_preview.icc").string());
+            EXPECT_EQ(preview.kind, 0);
+            EXPECT_EQ(preview.options, 0);
+            EXPECT_EQ(Option(preview.settings, "ProfileType"), "PreviewProfile");
+            EXPECT_EQ(Option(preview.settings, "SrcProfile"), job.path);
+        }
+        // Nothing ran here: no progress, no stop button, no file.
+        EXPECT_TRUE(ui.WithCommand(Progress).empty());
+        EXPECT_EQ(EnableState(Stop), "");
+        EXPECT_FALSE(fs::exists(job.path));
+    }
+}
+
+TEST_F(VhICCProfilerWindowTest, ExistingFileIsOverwrittenOnlyWhenTheUserSaysSo)
+{
+    Send(LoadRef, 0, Fogra);
+    const GlobalSetting batch("BatchProfiling", "1");
+    const fs::path existing = ProfileFolder() / "FOGRA29L_Default.icc";
+    VhWriteTestFile(existing, "the user's profile");
+    for (const int32_t answer : {0, 1})
+    {
+        SCOPED_TRACE(answer);
+        RecordingQueue queue;
+        ui.messages.clear();
+        ui.answer = [answer](const VhUIRecorder::Message& message)
+        {
+            if (message.command == 1004)
+                VhCommObject::Broadcast(VhCommMessage(1006, message.value1, answer, "", 0));
+            return 0;
+        };
+        EXPECT_EQ(ErrorOf(Save).GetCode(), 0);
+        ui.answer = nullptr;
+        const auto questions = ui.WithCommand(1004);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_NE(questions[0].text.find(existing.string()), std::string::npos);
+        EXPECT_EQ(queue.jobs.size(), answer == 0 ? 0u : 1u);
+        EXPECT_EQ(VhReadTestFile(existing), "the user's profile");
+        EXPECT_TRUE(ui.WithCommand(1001).empty());
+    }
+    fs::remove(existing);
+}
+
+TEST_F(VhICCProfilerWindowTest, TolmarNamesGetTheirPrefixAndTheWindowHearsIt)
+{
+    Send(LoadRef, 0, Fogra);
+    const GlobalSetting batch("BatchProfiling", "1");
+    const GlobalSetting tolmar("Pelto-Tolmar", "1");
+    struct Row
+    {
+        const char* typed;
+        const char* saved;
+        bool reported;
+    };
+    const Row rows[] = {
+        {"Coated.icc", "Tolmar-Coated.icc", true},
+        {"Tolmar-Coated.icc", "Tolmar-Coated.icc", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.typed);
+        RecordingQueue queue;
+        Send(FileName, 0, row.typed);
+        ui.messages.clear();
+        EXPECT_EQ(ErrorOf(Save).GetCode(), 0);
+        ASSERT_EQ(queue.jobs.size(), 1u);
+        EXPECT_EQ(fs::path(queue.jobs[0].path).filename(), row.saved);
+        const auto names = ui.WithCommand(FileName);
+        // The changed name is reported first; the control update at the end sends the typed one.
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names.front().text, row.saved);
+        EXPECT_EQ(names.size(), row.reported ? 2u : 1u);
+    }
+}
+
+TEST_F(VhICCProfilerWindowTest, SaveSpecErrorsKeepTheirCodeAndNothingIsQueued)
+{
+    Send(LoadRef, 0, Fogra);
+    const GlobalSetting batch("BatchProfiling", "1");
+    RecordingQueue queue;
+    for (const int32_t folder : {11, 99})
+    {
+        SCOPED_TRACE(folder);
+        const VhError error = ErrorOf(Save, folder);
+        EXPECT_EQ(error.GetCode(), 3);
+        EXPECT_NE(std::string(error.GetText()), "");
+    }
+    EXPECT_TRUE(queue.jobs.empty());
+    EXPECT_TRUE(ui.WithCommand(1004).empty());
+}
+
+// The window's own computation: whether the engine computes the profile or refuses, the stop and
+// save controls come back and progress ends at 0; a failure names the step and leaves no file.
+TEST_F(VhICCProfilerWindowTest, ComputingInTheWindowRestoresItsControls)
+{
+    Send(LoadRef, 0, Fogra);
+    Send(Size, -1);
+    const fs::path target = ProfileFolder() / "FOGRA29L_Default.icc";
+    for (const char* batch : {"0", "1"})
+    {
+        SCOPED_TRACE(batch);
+        // Batch profiling without a registered batch profiler computes here too.
+        const GlobalSetting setting("BatchProfiling", batch);
+        fs::remove(target);
+        ui.messages.clear();
+        const VhError error = ErrorOf(Save);
+        std::vector<std::string> states;
+        for (const auto& message : ui.WithCommand(3))
+            if (message.value1 == Stop || message.value1 == Save)
+                states.push_back(std::to_string(message.value1) + "=" + message.text);
+        ASSERT_GE(states.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(states.begin(), states.begin() + 4),
+                  (std::vector<std::string>{"4136=1", "4137=0", "4136=0", "4137=1"}));
+        const auto progress = ui.WithCommand(Progress);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back().value1, 0);
+        if (error.GetCode() == 0)
+            EXPECT_TRUE(fs::exists(target));
+        else
+        {
+            EXPECT_NE(std::string(error.GetText()).find("The profile computation failed"),
+                      std::string::npos)
+                << error.GetText();
+            EXPECT_FALSE(fs::exists(target));
+        }
+    }
+}

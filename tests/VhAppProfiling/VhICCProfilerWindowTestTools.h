@@ -1,0 +1,74 @@
+#pragma once
+
+#include "VhAppICCProfilerWindow2.h"
+#include "VhCommObject.h"
+#include "VhTestSupport.h"
+#include "VhUIRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// An opened printer-profile window with the recording user interface; messages go through the
+// registry as they do from the program, and a failing one hands its error to the test.
+class VhICCProfilerWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto* window = new VhAppICCProfilerWindow2();
+        window->OpenWindow(0);
+        handle = window->GetHandle();
+    }
+    void TearDown() override
+    {
+        if (VhCommObject::FromHandle(handle)) Send(1101);
+    }
+
+    void Send(int32_t command, int32_t value1 = 0, const std::string& text = std::string(),
+              int32_t value2 = 0)
+    {
+        VhCommObject::Broadcast(VhCommMessage(command, handle, value1, text.c_str(), value2));
+    }
+    VhError ErrorOf(int32_t command, int32_t value1 = 0, const std::string& text = std::string(),
+                    int32_t value2 = 0)
+    {
+        return VhErrorOf([&] { Send(command, value1, text, value2); });
+    }
+
+    // The last message of that command (and value1 when given), or a command of 0.
+    VhUIRecorder::Message Last(int32_t command, int32_t value1 = -1000000) const
+    {
+        for (auto it = ui.messages.rbegin(); it != ui.messages.rend(); ++it)
+            if (it->command == command && (value1 == -1000000 || it->value1 == value1)) return *it;
+        return VhUIRecorder::Message{0, 0, 0, 0, std::string()};
+    }
+    // The last enable state sent for a control and item: "1", "0" or "" when none was sent.
+    std::string EnableState(int32_t control, int32_t item = 0) const
+    {
+        for (auto it = ui.messages.rbegin(); it != ui.messages.rend(); ++it)
+            if (it->command == 3 && it->value1 == control && it->value2 == item) return it->text;
+        return std::string();
+    }
+
+    VhUIRecorder ui;
+    int32_t handle = 0;
+};
+
+// The numbers of a text in their order.
+inline std::vector<double> NumbersOf(const std::string& text)
+{
+    std::vector<double> numbers;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+    {
+        char* end = nullptr;
+        const double value = std::strtod(word.c_str(), &end);
+        if (end != word.c_str()) numbers.push_back(value);
+    }
+    return numbers;
+}
