@@ -129,9 +129,22 @@ static const char* SettingOf(const char* text, const char* key, char* out, size_
         ++rest;
         while (*rest == ' ')
             ++rest;
-        size_t n = strcspn(rest, "\r\n");
-        if (n >= size) n = size - 1;
-        memcpy(out, rest, n);
+        /* Values with blanks or quotes are written quoted, with backslash escapes. */
+        size_t n = 0;
+        if (*rest == '"')
+        {
+            for (++rest; *rest && *rest != '"' && *rest != '\n' && n + 1 < size; ++rest)
+            {
+                if (*rest == '\\' && rest[1]) ++rest;
+                out[n++] = *rest;
+            }
+        }
+        else
+        {
+            n = strcspn(rest, "\r\n");
+            if (n >= size) n = size - 1;
+            memcpy(out, rest, n);
+        }
         out[n] = 0;
         return out;
     }
@@ -291,29 +304,13 @@ int main(int argc, char** argv)
     VhHostClear();
     const int32_t saved = ToWindow(kSave, 0, 0, "");
     const VhHostMessage* alert = VhHostLast(kAlert, VhHostAny);
-    {
-        CHECK(saved == 0);
-        CHECK(alert == NULL);
-        if (alert) fprintf(stderr, "alert: %s\n", alert->text);
-        CheckProgress();
-        CHECK(EnableState(kStop) == 0);
-        CHECK(EnableState(kSave) == 1);
-        CheckProfile(target);
-    }
-    else
-    {
-        fprintf(stderr, "host: the engine cannot compute printer profiles yet: %s\n", alert->text);
-        /* The controls are back all the same, and a stand-in file serves the overwrite row. */
-        CHECK(EnableState(kStop) == 0);
-        CHECK(EnableState(kSave) == 1);
-        FILE* out = fopen(target, "wb");
-        CHECK(out != NULL);
-        if (out)
-        {
-            fputs("stand-in profile", out);
-            fclose(out);
-        }
-    }
+    CHECK(saved == 0);
+    CHECK(alert == NULL);
+    if (alert) fprintf(stderr, "alert: %s\n", alert->text);
+    CheckProgress();
+    CHECK(EnableState(kStop) == 0);
+    CHECK(EnableState(kSave) == 1);
+    CheckProfile(target);
 
     /* Cancel to the overwrite question: the file keeps its bytes, nothing is shown. */
     long before = 0, after = 0;
@@ -330,17 +327,15 @@ int main(int argc, char** argv)
     VhHostSetQuestionAnswer(1);
 
     /* A stop inside the third progress report under a new name: no file, nothing shown. */
-    {
-        CHECK(ToWindow(kFileName, 0, 0, "Stopped.icc") == 0);
-        VhHostClear();
-        VhHostPostInside(kProgress, 3, kStop, gHandle, 0, 0, "");
-        CHECK(ToWindow(kSave, 0, 0, "") == 0);
-        CHECK(VhHostPosted());
-        CHECK(VhHostLast(kAlert, VhHostAny) == NULL);
-        CHECK(EnableState(kStop) == 0);
-        CHECK(EnableState(kSave) == 1);
-        CHECK(OtherFiles(folder, "FOGRA29L_A (edited).icc") == 0);
-    }
+    CHECK(ToWindow(kFileName, 0, 0, "Stopped.icc") == 0);
+    VhHostClear();
+    VhHostPostInside(kProgress, 3, kStop, gHandle, 0, 0, "");
+    CHECK(ToWindow(kSave, 0, 0, "") == 0);
+    CHECK(VhHostPosted());
+    CHECK(VhHostLast(kAlert, VhHostAny) == NULL);
+    CHECK(EnableState(kStop) == 0);
+    CHECK(EnableState(kSave) == 1);
+    CHECK(OtherFiles(folder, "FOGRA29L_A (edited).icc") == 0);
 
     /* Quit, stop, start again: the edited preset is listed, chosen and applied. */
     CHECK(VhHostSend(kQuit, 0, 0, 0, "") == 0);
