@@ -124,13 +124,7 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
     {
         device = GatherChannels(*order, device);
         if (model.Get())
-        {
-            VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
-            chain->Append(new VhDefaultColorTrafo(model->GetSrcType(), 0), true);
-            chain->Append(order.Get(), false);
-            chain->Append(model.Get(), false);
-            model = VhObjectPtr<VhTrafo>(chain.Get());
-        }
+            model = VhObjectPtr<VhTrafo>(AmbrixChainWithOrder(model.Get(), order.Get()), true);
     }
 
     VhObjectPtr<VhColorSeparationBase> separation(CreateSeparation(limits, total, 0, order.Get()),

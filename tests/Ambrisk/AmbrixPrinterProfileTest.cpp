@@ -97,19 +97,12 @@ const DriftedPress& Drifted()
     return press;
 }
 
-// Header and stored data belong to the saving steps; these tests look at the tables alone.
-class TablesOnlyProfiler : public AmbrixProfiler
-{
-public:
-    void ApplyHeaderOptions(VhICCProfile&) override {}
-    void StoreMeasurementData(VhICCProfile&, const VhMatrix&, const VhMatrix&, int32_t) override {}
-};
 } // namespace
 
 TEST(AmbrixPrinterProfileTest, LinearizePrinterFitsADriftedPressBetterThanItsReference)
 {
     const DriftedPress& press = Drifted();
-    TablesOnlyProfiler profiler;
+    AmbrixProfiler profiler;
     SetData(profiler, press.cmyk, press.lab);
     profiler.SetOption("RefProfile", ReferenceProfile().c_str());
     profiler.CalcLinearizePrinter(nullptr);
@@ -138,7 +131,7 @@ TEST(AmbrixPrinterProfileTest, LinearizePrinterLeavesTheReferenceAlone)
     const VhVector cmyk(4, VhColorTypeCMYK, 40.0, 30.0, 20.0, 10.0);
     const VhVector lab = before->Apply(cmyk);
 
-    TablesOnlyProfiler profiler;
+    AmbrixProfiler profiler;
     SetData(profiler, press.cmyk, press.lab);
     ASSERT_EQ(profiler.SetOptionProfile("RefProfile", reference.Get()), 0);
     profiler.CalcLinearizePrinter(nullptr);
@@ -174,7 +167,7 @@ TEST(AmbrixPrinterProfileTest, MissingOrMismatchedReferencesAreArgumentErrors)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        TablesOnlyProfiler profiler;
+        AmbrixProfiler profiler;
         SetData(profiler, row.rgbData ? rgb : cmyk, lab);
         profiler.SetOption("RefProfile", row.reference);
         const int32_t code = VhErrorCodeOf([&] {
