@@ -12,6 +12,7 @@
 #include "VhTestSupport.h"
 #include "VhTrafo.h"
 #include "VhVectorDataSet.h"
+#include "AmbrixPrinterTestTools.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -67,26 +68,6 @@ VhObjectPtr<VhICCProfilePrtr> NewBuilder()
     builder->SetProfilerOptions(0);
     return builder;
 }
-
-// A five-ink press: channel 4 is a light cyan that prints as 40 % of cyan on the FOGRA29 press.
-class LightCyanPress : public VhTrafo
-{
-public:
-    explicit LightCyanPress(VhTrafo* cmyk) : m_Cmyk(cmyk) {}
-    int32_t GetSrcDim() const override { return 5; }
-    int32_t GetDstDim(int32_t) const override { return 3; }
-    VhColorType GetSrcType() const override { return VhColorTypeNCLR(5); }
-    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
-    VhVector Apply(const VhVector& in) override
-    {
-        const double cyan = std::min(100.0, in.GetValue(0) + 0.4 * in.GetValue(4));
-        return m_Cmyk->Apply(VhVector(4, VhColorTypeCMYK, cyan, in.GetValue(1), in.GetValue(2),
-                                      in.GetValue(3)));
-    }
-
-private:
-    VhObjectPtr<VhTrafo> m_Cmyk;
-};
 
 // The same press with its channels in the order black, light cyan, cyan, magenta, yellow.
 class ReorderedPress : public VhTrafo
