@@ -9,6 +9,7 @@
 #include "VhICCProfile.h"
 #include "VhICCProfileInfo.h"
 #include "VhICCTag.h"
+#include "VhMergeInk2ColorTrafo.h"
 #include "VhObjectPtr.h"
 #include "VhTestSupport.h"
 #include "VhTrafo.h"
@@ -379,7 +380,7 @@ TEST(AmbrixPrinterProfileTest, MergePrinterBuildsFiveInksOnACMYKReference)
         profiler.SetOption(key, "3");
     profiler.CalcMergePrinter(nullptr);
     ASSERT_NE(profiler.GetDeviceModel(), nullptr);
-    EXPECT_NE(profiler.GetDeviceModel()->CastTo("VhMergeInk2ColorTrafo"), nullptr);
+    EXPECT_NE(dynamic_cast<VhMergeInk2ColorTrafo*>(profiler.GetDeviceModel()), nullptr);
     const fs::path file = VhTestFolder() / "merged.icc";
     profiler.GetProfile().WriteFile(VhFileSpec(file.c_str()), VhICCWriteVersion2, true);
 
