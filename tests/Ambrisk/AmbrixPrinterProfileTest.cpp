@@ -218,8 +218,8 @@ TEST(AmbrixPrinterProfileTest, MissingOrMismatchedReferencesAreArgumentErrors)
 
 namespace
 {
-// FOGRA29 profiled once by the printer computation with a total ink of 300 %, and once by
-// ArgyllCMS's colprof at medium quality with the same limit.
+// FOGRA29 profiled once by the printer computation with a total ink of 300 %; ArgyllCMS's colprof
+// made its peer at medium quality with the same limit when the tests were built.
 struct FograProfiles
 {
     fs::path ours;
@@ -242,11 +242,7 @@ const FograProfiles& Profiled()
         profiler.CalcPrinter(nullptr);
         made.ours = folder / "ours.icc";
         profiler.GetProfile().WriteFile(VhFileSpec(made.ours.c_str()), VhICCWriteVersion2, true);
-        fs::copy_file(kFogra, folder / "fogra.ti3", fs::copy_options::overwrite_existing);
-        const VhCommandResult run =
-            VhRunCommand("cd " + VhQuoted(folder) + " && colprof -qm -l300 -O argyll.icc fogra");
-        if (run.status != 0) throw std::runtime_error("colprof failed: " + run.output);
-        made.argyll = folder / "argyll.icc";
+        made.argyll = fs::path(VH_PRINTER_PEERS_DIR) / "fogra29_qm_l300.icc";
         return made;
     }();
     return profiles;
@@ -326,7 +322,9 @@ TEST(AmbrixPrinterProfileTest, PrinterFromFogra29KeepsTheTotalInkOnALabGrid)
 }
 
 // A reference profile that stores settings: the options present keep their values, a missing
-// key is taken over, and the adapted model serves every later run without a second import.
+// key is taken over, and the adapted model stays for every later run, which neither imports nor
+// adapts again. A black generation that names nothing stops both runs before their tables, so the
+// profile stays as it was while the model is kept.
 TEST(AmbrixPrinterProfileTest, ReferenceModelIsAdaptedOnceAndKept)
 {
     VhObjectPtr<VhICCProfile> reference(new VhICCProfile, true);
@@ -342,21 +340,31 @@ TEST(AmbrixPrinterProfileTest, ReferenceModelIsAdaptedOnceAndKept)
     AmbrixProfiler profiler;
     SetData(profiler, cmyk, lab);
     ASSERT_EQ(profiler.SetOptionProfile("RefProfile", reference.Get()), 0);
-    profiler.SetOption("BlackGeneration", "UCR");
-    profiler.SetOption("ProfileSize", "-4");
-    for (const char* key : {"GridB2A0", "GridB2A1", "GridB2A2", "GridGamut"})
-        profiler.SetOption(key, "3");
-    profiler.CalcPrinter(nullptr);
+    profiler.SetOption("BlackGeneration", "NoSuchSeparation");
+    EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcPrinter(nullptr); }), VhArgErr);
     VhTrafo* model = profiler.GetDeviceModel();
     ASSERT_NE(model, nullptr);
     VhDataBase& options = profiler.GetOptions();
-    EXPECT_EQ(options.GetString("BlackGeneration", ""), VhString("UCR"));
+    EXPECT_EQ(options.GetString("BlackGeneration", ""), VhString("NoSuchSeparation"));
     EXPECT_EQ(options.GetString("ProfilerOptions", ""), VhString("1"));
     EXPECT_EQ(options.GetString("MixInkMode", ""), VhString("2"));
-    EXPECT_NE(profiler.GetProfile().FindTag(VhFourCC("B2A1")), nullptr);
+    EXPECT_EQ(profiler.GetProfile().GetTagCount(), 0);
+    // The adapted model meets the measurements better than the reference alone.
+    VhObjectPtr<VhTrafo> plain(reference->CreateDeviceToPCSTrafo(3, VhICCOwnTables, nullptr), true);
+    const VhVector patch = cmyk.GetColumn(700), measured = lab.GetColumn(700);
+    VhVector adapted, unadapted;
+    VhConvertColor(adapted, VhColorTypeLab, model->Apply(patch));
+    VhConvertColor(unadapted, VhColorTypeLab, plain->Apply(patch));
+    double before = 0.0, after = 0.0;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        before += (unadapted[i] - measured[i]) * (unadapted[i] - measured[i]);
+        after += (adapted[i] - measured[i]) * (adapted[i] - measured[i]);
+    }
+    EXPECT_LE(after, before);
 
     options.Remove("MixInkMode");
-    profiler.CalcPrinter(nullptr);
+    EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcPrinter(nullptr); }), VhArgErr);
     EXPECT_EQ(profiler.GetDeviceModel(), model);
     EXPECT_FALSE(options.HasKey("MixInkMode"));
 }
