@@ -169,7 +169,14 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
         const VhColorType modelType = m_DeviceModel ? m_DeviceModel->GetSrcType() : 0;
         if (modelType == VhColorTypeRGB || modelType == VhColorTypeCMYK)
             AmbrixNotAvailable("Storing a device model's data on a predefined chart");
-        StoreMeasurementData(builder, device, measured, stored);
+        // The stored data go with the finished profile, whose channels are in the data's order.
+        VhMatrix storedDevice = device;
+        if (order.Get())
+        {
+            storedDevice = order->ApplyMatrix(device);
+            storedDevice.SetType(device.GetType());
+        }
+        StoreMeasurementData(builder, storedDevice, measured, stored);
     }
 
     if (exceptions & kPureBlackExceptions)

@@ -430,3 +430,53 @@ TEST(AmbrixPrinterProfileTest, MergePrinterBuildsFiveInksOnACMYKReference)
     cmsCloseProfile(labProfile);
     cmsCloseProfile(profile);
 }
+
+TEST(AmbrixPrinterProfileTest, ReferenceGamutFileIsEmbeddedOnRequest)
+{
+    struct Row
+    {
+        const char* name;
+        const char* saveProfiles;
+        bool withFile;
+        bool embedded;
+    };
+    const Row rows[] = {
+        {"asked for, with a file", "1", true, true},
+        {"asked for, without a file", "1", false, false},
+        {"not asked for", "2", true, false},
+    };
+    VhMatrix cmyk, lab;
+    ReadTi3(kFogra, cmyk, lab);
+    VhObjectPtr<VhTrafo> model(new LutProfileTrafo(ReferenceProfile()), true);
+    const std::string file = VhReadTestFile(ReferenceProfile());
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AmbrixProfiler profiler;
+        SetData(profiler, cmyk, lab);
+        profiler.SetDeviceModel(model.Get());
+        profiler.SetOption("ProfileSize", "-4");
+        for (const char* key : {"GridB2A0", "GridB2A1", "GridB2A2", "GridGamut"})
+            profiler.SetOption(key, "3");
+        profiler.SetOption("SaveProfiles", row.saveProfiles);
+        profiler.SetOption("RefGamutProfile", row.withFile ? ReferenceProfile().c_str() : "");
+        profiler.CalcPrinter(nullptr);
+        const fs::path written = VhTestFolder() / "embedding.icc";
+        profiler.GetProfile().WriteFile(VhFileSpec(written.c_str()), VhICCWriteVersion2, true);
+        cmsHPROFILE profile = cmsOpenProfileFromFile(written.c_str(), "r");
+        ASSERT_NE(profile, nullptr);
+        const auto psrc = cmsTagSignature(VhFourCC("PSRC"));
+        EXPECT_EQ(cmsIsTag(profile, psrc) != 0, row.embedded);
+        if (row.embedded)
+        {
+            // A 'data' tag: type, reserved word, binary flag, then the whole file.
+            std::string raw(cmsReadRawTag(profile, psrc, nullptr, 0), '\0');
+            cmsReadRawTag(profile, psrc, raw.data(), cmsUInt32Number(raw.size()));
+            ASSERT_EQ(raw.size(), 12 + file.size());
+            EXPECT_EQ(raw.substr(0, 4), "data");
+            EXPECT_EQ(raw[11], 1);
+            EXPECT_TRUE(raw.compare(12, std::string::npos, file) == 0);
+        }
+        cmsCloseProfile(profile);
+    }
+}

@@ -9,6 +9,7 @@
 #include "VhICCProfilePrtr.h"
 #include "VhICCTag.h"
 #include "VhObjectPtr.h"
+#include "VhProfileTargetData.h"
 #include "VhTestSupport.h"
 #include "VhTrafo.h"
 #include "VhVectorDataSet.h"
@@ -302,18 +303,27 @@ TEST(AmbrixPrinterTablesTest, ChannelOrderOfAFiveInkPress)
 {
     VhObjectPtr<VhTrafo> press(new LightCyanPress(FograData().model.Get()), true);
     VhObjectPtr<VhTrafo> reordered(new ReorderedPress(press.Get()), true);
+    VhMatrix device, colors;
+    LightCyanChart(press.Get(), FograData().cmyk, device, colors);
+    VhMatrix blackFirst(5, device.GetCols(), device.GetType());
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+        for (int32_t i = 0; i < 5; ++i)
+            blackFirst(i, j) = device((i + 3) % 5, j);
     struct Built
     {
         const char* name;
         VhTrafo* model;
         const char* order;
+        const VhMatrix* data;
         fs::path file;
     };
-    Built built[] = {{"press order", press.Get(), "", {}},
-                     {"black first", reordered.Get(), "2 3 4 0 1", {}}};
+    Built built[] = {{"press order", press.Get(), "", &device, {}},
+                     {"black first", reordered.Get(), "2 3 4 0 1", &blackFirst, {}}};
     for (Built& b : built)
     {
         AmbrixProfiler profiler;
+        SetData(profiler, *b.data, colors);
+        profiler.SetOption("SaveProfilerData", "4");
         profiler.SetDeviceModel(b.model);
         SmallTables(profiler);
         profiler.SetOption("ChannelOrder", b.order);
@@ -322,6 +332,14 @@ TEST(AmbrixPrinterTablesTest, ChannelOrderOfAFiveInkPress)
         profiler.SetOption("GridA2B1", "5");
         VhObjectPtr<VhICCProfilePrtr> builder = NewBuilder();
         profiler.BuildPrinterTables(*builder, nullptr);
+        // The stored data are in the order of the finished tables: the data's own.
+        VhMatrix stored;
+        VhReadProfileTargetData(stored, *builder, 0, nullptr);
+        ASSERT_EQ(stored.GetCols(), b.data->GetCols()) << b.name;
+        ASSERT_EQ(stored.GetRows(), 5) << b.name;
+        for (int32_t j = 0; j < stored.GetCols(); j += 97)
+            for (int32_t i = 0; i < 5; ++i)
+                EXPECT_NEAR(stored(i, j), (*b.data)(i, j), 0.01) << b.name << " " << j;
         b.file = VhTestFolder() / (std::string(b.name) + ".icc");
         builder->WriteFile(VhFileSpec(b.file.c_str()), VhICCWriteVersion2, true);
     }
