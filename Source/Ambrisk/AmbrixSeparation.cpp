@@ -2,16 +2,21 @@
 
 #include "VhAdjustMaxInkForProfile.h"
 #include "VhAutoSeparation.h"
+#include "VhBuildColorModel.h"
 #include "VhChannelAnalysis.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFilterICCProfile.h"
+#include "VhICCProfileAuto.h"
 #include "VhICCProfileInfo.h"
 #include "VhInkLimitSeparation.h"
+#include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
+#include "VhProgress.h"
 #include "VhSeparationByName.h"
+#include "VhTrafoList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,10 +209,13 @@ void AmbrixProfiler::CalcInkLimits(VhVector& limits, double& total, int32_t mode
     catch (const VhError&)
     {
         // Without a model the limits are worked out as for a plain CMYK printer.
-        model = VhObjectPtr<VhTrafo>();
     }
     if (!model.Get()) modelType = 0;
     const VhColorType deviceType = modelType ? modelType : VhColorTypeCMYK;
+    // A model of many inks may be built on their CMYK part only: what goes through the model is
+    // typed with what the model takes.
+    const VhColorType modelSource =
+        model.Get() && model->GetSrcType() ? model->GetSrcType() : modelType;
     const int32_t deviceChannels = VhColorTypeChannels(deviceType);
 
     if (IsProfileMode(mode))
@@ -245,7 +253,7 @@ void AmbrixProfiler::CalcInkLimits(VhVector& limits, double& total, int32_t mode
             const double minimum = GetOption("InkTotalMinimum", "300").ToDouble();
             try
             {
-                VhVector adjusted = VhConvertColor(modelType, limits);
+                VhVector adjusted = VhConvertColor(modelSource, limits);
                 adjusted.Unshare();
                 double adjustedTotal = total;
                 VhAutoSeparation automatic(model.Get(), false,
@@ -277,12 +285,13 @@ void AmbrixProfiler::CalcInkLimits(VhVector& limits, double& total, int32_t mode
             total = std::min(total, inkTotal);
         LimitInkSum(limits, total);
         blackTotal = limits.Sum();
-        if (VhIsInkColorType(modelType) && (GetOption("ClipOutValuesMode", "0").ToLong() & 16) == 0)
+        if (VhIsInkColorType(modelSource) &&
+            (GetOption("ClipOutValuesMode", "0").ToLong() & 16) == 0)
         {
             VhVector minimums;
             minimums.Parse(GetOption("ClipMinOutValues", ""));
             if (minimums.GetSize() > 0 && minimums.Max() > 0.0)
-                LimitInkSum(limits, MinimumDotBudget(limits, total, modelType, minimums));
+                LimitInkSum(limits, MinimumDotBudget(limits, total, modelSource, minimums));
         }
     }
 
@@ -291,8 +300,9 @@ void AmbrixProfiler::CalcInkLimits(VhVector& limits, double& total, int32_t mode
     {
         VhVector device = limits;
         device.Unshare();
-        device.Resize(model->GetSrcDim() > 0 ? model->GetSrcDim() : deviceChannels);
-        device.SetType(modelType);
+        device.Resize(model->GetSrcDim() > 0 ? model->GetSrcDim()
+                                             : VhColorTypeChannels(modelSource));
+        device.SetType(modelSource);
         blackLab = VhConvertColor(VhColorTypeLab, model->Apply(device));
     }
     SetOption(".LastBlackPoint", FormatValues(limits, "%.2f "));
@@ -390,12 +400,10 @@ void AmbrixProfiler::AnalyseSeparation(VhICCProfile& profile, int32_t flags)
 
     VhObjectPtr<VhTrafo> toDevice(profile.CreatePCSToDeviceTrafo(0), true);
     const VhColorType pcs = VhColorType(static_cast<const VhICCProfile&>(profile).GetHeader().pcs);
-    const VhVector white(3, VhColorTypeLab, 100.0, 0.0, 0.0);
-    const VhVector black(3, VhColorTypeLab, 0.0, 0.0, 0.0);
+    // The grey axis, g of the way from white to black.
     auto deviceOf = [&](double g)
     {
-        VhVector lab(3, VhColorTypeLab, (1.0 - g) * white[0] + g * black[0],
-                     (1.0 - g) * white[1] + g * black[1], (1.0 - g) * white[2] + g * black[2]);
+        const VhVector lab(3, VhColorTypeLab, 100.0 * (1.0 - g), 0.0, 0.0);
         return toDevice->Apply(VhConvertColor(pcs, lab));
     };
     double blackStart = 0.0;
@@ -439,7 +447,84 @@ void AmbrixProfiler::AnalyseSeparation(VhICCProfile& profile, int32_t flags)
     if (flags & 1) SetOption("BlackGeneration", best);
 }
 
-void AmbrixProfiler::CalcColorSeparation(VhProgress*)
+void AmbrixProfiler::CalcColorSeparation(VhProgress* progress)
 {
-    AmbrixNotAvailable("The \"ColorSeparation\" computation");
+    VhSubProgress sub(progress, 0.0, 1.0);
+    const VhColorType deviceType = m_DeviceValues.GetType();
+    if (VhColorTypeChannels(deviceType) <= 0 || m_DeviceValues.GetCols() == 0)
+        VH_THROW_MSG(VhNoMeasurementData,
+                     "the \"ColorSeparation\" computation needs the printer's device values");
+    VhMatrix device = m_DeviceValues;
+    VhMatrix measured = m_MeasuredValues;
+    device.Unshare();
+    measured.Unshare();
+    VhObjectPtr<VhColorOrderTrafo> order(GetChannelOrder(), true);
+    if (order.Get())
+    {
+        order->ToggleInverse();
+        try
+        {
+            device = order->ApplyMatrix(device);
+        }
+        catch (...)
+        {
+            order->ToggleInverse();
+            throw;
+        }
+        order->ToggleInverse();
+        device.SetType(deviceType);
+    }
+    VhMatrix adaptation;
+    sub.ContinueTo(0.1);
+    PrepareMeasurementData(device, measured, adaptation, &sub);
+    sub.ContinueTo(0.3);
+
+    const VhString sourceName = GetOption("SrcSpace", "RGB");
+    const VhColorType sourceType = VhColorTypeFromName(sourceName);
+    if (VhColorTypeChannels(sourceType) <= 0)
+        VH_THROW_MSG(
+            VhArgErr,
+            VhString::Format("unknown source colour space \"%s\"", sourceName.CStr()).CStr());
+    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
+    chain->Append(new VhDefaultColorTrafo(sourceType, sourceType), true);
+    double total = 0.0;
+    if (device.GetRows() > 3 && VhColorTypeChannels(sourceType) < 4)
+    {
+        VhVector limits;
+        chain->Append(CreateSeparation(limits, total, 0, order.Get()), true);
+    }
+    if (device.GetRows() > 4)
+    {
+        VhObjectPtr<VhTrafo> model(VhBuildColorModel(device, measured, 0x200, nullptr), true);
+        VhObjectPtr<VhTrafoList> list(static_cast<VhTrafoList*>(model->CastTo("VhTrafoList")));
+        if (!list.Get()) list = VhObjectPtr<VhTrafoList>(new VhTrafoList(model.Get()), true);
+        VhObjectPtr<VhMultvEradeGeneration> generation(
+            new VhMultvEradeGeneration(int32_t(GetOption("MultvEradeGeneration", "2").ToLong()),
+                                       GetOption("MultvEradeStart", "0").ToDouble(),
+                                       GetOption("PreservePrimaries", "-1").ToDouble()),
+            true);
+        generation->SetupFromDevice(list.Get());
+        chain->Append(generation.Get(), false);
+        // Moving secondaries into the extra inks can add ink; the separation's total stays the
+        // limit of what is printed.
+        if (total > 0.0 && total < 400.0)
+        {
+            VhObjectPtr<VhInkLimitTrafo> limit(new VhInkLimitTrafo(total, VhVector()), true);
+            limit->SetColorType(generation->GetDstType(VhColorTypeCMYK));
+            chain->Append(limit.Get(), false);
+        }
+    }
+    chain->Append(order.Get(), false);
+    chain->Append(new VhDefaultColorTrafo(0, deviceType), true);
+
+    int32_t a2b0 = 0, a2b1 = 0, a2b2 = 0, b2a0 = 0, b2a1 = 0, b2a2 = 0, gamut = 0;
+    CalcGridSizes(sourceType, a2b0, a2b1, a2b2, b2a0, b2a1, b2a2, gamut);
+    VhICCProfileAuto link;
+    link.GetHeader().version = m_Profile.GetHeader().version;
+    sub.ContinueTo(1.0);
+    link.BuildFromTrafo(chain.Get(), a2b0, 256, 256, &sub);
+    const int32_t mask = GetOption("SaveProfilerData", "0").ToLong() & 12;
+    if (mask) StoreMeasurementData(link, device, measured, mask);
+    ApplyHeaderOptions(link);
+    m_Profile = link;
 }

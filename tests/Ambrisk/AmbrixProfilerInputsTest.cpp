@@ -377,11 +377,13 @@ TEST(AmbrixProfilerInputsTest, ImportOptionsFromSettingsFile)
     EXPECT_EQ(Str(profiler.GetOption("ProfileSize", "")), "3");
     EXPECT_EQ(Str(profiler.GetOption("InkTotal", "")), "300");
 
-    // Settings stored in a profile come with its separation, which is read by a later piece.
+    // A profile without stored settings (a display profile has no separation either) still
+    // gives its colour spaces.
+    EXPECT_EQ(VhErrorCodeOf([&] { profiler.ImportOptions(VhFileSpec(kSRGB.c_str())); }), 0);
+    EXPECT_EQ(Str(profiler.GetOption("SrcType", "")), Str(VhColorTypeName(VhColorTypeRGB)));
+    EXPECT_EQ(Str(profiler.GetOption("DstType", "")), Str(VhColorTypeName(VhColorTypeXYZ)));
+    EXPECT_FALSE(profiler.GetOptions().HasKey("BlackGeneration"));
     const int32_t count = profiler.GetOptions().GetCount();
-    EXPECT_EQ(VhErrorCodeOf([&] { profiler.ImportOptions(VhFileSpec(kSRGB.c_str())); }),
-              VhUndefProc);
-    EXPECT_EQ(profiler.GetOptions().GetCount(), count);
     profiler.ImportOptions(VhFileSpec());
     EXPECT_EQ(profiler.GetOptions().GetCount(), count);
 }

@@ -215,7 +215,6 @@ TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
                            "InkSplitDeviceLink",
                            "LinearizationDeviceLink",
                            "PreviewProfile",
-                           "ColorSeparation",
                            "EditProfile"};
     for (const char* type : types)
     {

@@ -3,6 +3,7 @@
 #include "../VhColor/VhTi3TestTools.h"
 #include "AmbriskEngineApi.h"
 #include "VhABXTrafo.h"
+#include "VhChannelAnalysis.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhDataBase.h"
@@ -295,6 +296,44 @@ TEST(AmbrixSeparationTest, ProfileModeReadsTheDestinationProfile)
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_NEAR(limits[i], black[size_t(i)], 2.0) << "channel " << i;
     EXPECT_LE(limits.Sum(), total + 1e-6);
+}
+
+// Output values clipped to a minimum dot later add ink that the limits must leave room for,
+// unless the clipping mode keeps the minimum out of the total (bit 16).
+TEST(AmbrixSeparationTest, MinimumDotsLowerTheInkBudget)
+{
+    struct Row
+    {
+        const char* name;
+        const char* minimums;
+        const char* mode;
+        double sum;
+    };
+    const Row rows[] = {
+        {"black below its minimum", "0.05", "0", 295},
+        {"clipping mode 16", "0.05", "16", 300},
+        {"no minimum", "0", "0", 300},
+        {"last minimum repeats", "0.02 0.03", "0", 297},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AmbrixProfiler profiler;
+        LoadFogra29(profiler, BlackRow::Fourth);
+        SetOptions(profiler, {{"InkMax", "100 100 100 0 Lock"},
+                              {"InkTotal", "300"},
+                              {"ClipMinOutValues", row.minimums},
+                              {"ClipOutValuesMode", row.mode}});
+        VhVector limits;
+        double total = 400.0;
+        profiler.CalcInkLimits(limits, total, 0, nullptr);
+        EXPECT_NEAR(total, 300.0, 1e-9);
+        ASSERT_EQ(limits.GetSize(), 4);
+        EXPECT_NEAR(limits.Sum(), row.sum, 1e-6);
+        EXPECT_NEAR(limits[3], 0.0, 1e-9);
+        EXPECT_NEAR(limits[0], row.sum / 3.0, 1e-6);
+        EXPECT_EQ(Str(profiler.GetOption(".LastBlackTAC", "")), "300.0 ");
+    }
 }
 
 TEST(AmbrixSeparationTest, RGBDevices)
@@ -722,4 +761,272 @@ TEST(AmbrixSeparationTest, EngineFunctionHandsOutTheSeparation)
     AmbrixProfiler rgb;
     LoadRGB(rgb);
     EXPECT_EQ(VhGetProfilerSeparation(&rgb, 0), nullptr);
+}
+
+namespace
+{
+// The header and the stored data have tests of their own; here they are only recorded.
+class LinkProfiler : public AmbrixProfiler
+{
+public:
+    void ApplyHeaderOptions(VhICCProfile&) override { headerApplied = true; }
+    void StoreMeasurementData(VhICCProfile&, const VhMatrix& device, const VhMatrix&,
+                              int32_t mask) override
+    {
+        storedMask = mask;
+        storedPatches = device.GetCols();
+    }
+    bool headerApplied = false;
+    int32_t storedMask = -1;
+    int32_t storedPatches = 0;
+};
+
+constexpr cmsUInt32Number kCMYDouble =
+    FLOAT_SH(1) | COLORSPACE_SH(PT_CMY) | CHANNELS_SH(3) | BYTES_SH(0);
+} // namespace
+
+// The link from the source space to the printer's inks is the separation itself, as LittleCMS
+// reads the written table: same inks within the table's interpolation, never above the total.
+TEST(AmbrixSeparationTest, ColorSeparationLink)
+{
+    struct Row
+    {
+        const char* name;
+        const char* srcSpace;
+        VhColorType srcType;
+        cmsUInt32Number format;
+        double scale;
+        const char* saveData;
+        int32_t mask;
+    };
+    const Row rows[] = {
+        {"RGB source", "RGB", VhColorTypeRGB, TYPE_RGB_DBL, 1.0 / 255, "0", -1},
+        {"CMY source with stored data", "CMY", VhColorTypeCMY, kCMYDouble, 1.0, "15", 12},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<Option> options = {{"InkTotal", "300"},
+                                             {"BlackGeneration", "GCR2"},
+                                             {"ProfileSize", "0"},
+                                             {"SrcSpace", row.srcSpace},
+                                             {"SaveProfilerData", row.saveData}};
+        LinkProfiler profiler;
+        LoadFogra29(profiler, BlackRow::Fourth);
+        SetOptions(profiler, options);
+        profiler.CalcColorSeparation(nullptr);
+        EXPECT_TRUE(profiler.headerApplied);
+        EXPECT_EQ(profiler.storedMask, row.mask);
+        if (row.mask > 0)
+        {
+            EXPECT_GT(profiler.storedPatches, 0);
+        }
+        VhICCProfile& link = profiler.GetProfile();
+        EXPECT_EQ(link.GetHeader().deviceClass, VhFourCC("link"));
+        EXPECT_EQ(link.GetHeader().colorSpace, uint32_t(row.srcType));
+        EXPECT_EQ(link.GetHeader().pcs, uint32_t(VhColorTypeCMYK));
+        EXPECT_NE(link.FindTag(VhFourCC("pseq")), nullptr);
+
+        AmbrixProfiler reference;
+        LoadFogra29(reference, BlackRow::Fourth);
+        SetOptions(reference, options);
+        VhVector limits;
+        double total = 0.0;
+        VhObjectPtr<VhColorSeparationBase> separation(
+            reference.CreateSeparation(limits, total, 0, nullptr), true);
+        ASSERT_NE(separation.Get(), nullptr);
+        EXPECT_LE(total, 300.0);
+
+        const std::string path = (VhTestFolder() / "separation.icc").string();
+        link.WriteFile(VhFileSpec(path.c_str()), 0, false);
+        cmsHPROFILE file = cmsOpenProfileFromFile(path.c_str(), "r");
+        ASSERT_NE(file, nullptr);
+        cmsHTRANSFORM lcms =
+            cmsCreateTransform(file, row.format, nullptr, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
+        ASSERT_NE(lcms, nullptr);
+        // On the grid nodes (ProfileSize 0 gives 11 points) the table holds the separation
+        // itself; between them it interpolates, and the total can only stay below the limit.
+        struct Samples
+        {
+            int32_t steps;
+            double tolerance;
+        };
+        for (const Samples samples : {Samples{10, 0.05}, Samples{6, 2.5}})
+        {
+            double worstTotal = 0.0, worstDifference = 0.0;
+            const int32_t n = samples.steps + 1;
+            for (int32_t k = 0; k < n * n * n; ++k)
+            {
+                VhVector in(3, row.srcType);
+                for (int32_t i = 0, rest = k; i < 3; ++i, rest /= n)
+                    in[i] = double(rest % n) / samples.steps * VhColorChannelMax(row.srcType, i);
+                double lcmsIn[3], lcmsOut[4];
+                for (int32_t i = 0; i < 3; ++i)
+                    lcmsIn[i] = in[i] * row.scale;
+                cmsDoTransform(lcms, lcmsIn, lcmsOut, 1);
+                VhVector expected;
+                separation->ConvertColor(expected, VhColorTypeCMYK, in);
+                double sum = 0.0;
+                for (int32_t o = 0; o < 4; ++o)
+                {
+                    sum += lcmsOut[o];
+                    worstDifference =
+                        std::max(worstDifference, std::fabs(lcmsOut[o] - expected[o]));
+                }
+                worstTotal = std::max(worstTotal, sum);
+            }
+            EXPECT_LE(worstTotal, total + 0.5) << samples.steps << " steps";
+            EXPECT_LT(worstDifference, samples.tolerance) << samples.steps << " steps";
+        }
+        cmsDeleteTransform(lcms);
+        cmsCloseProfile(file);
+    }
+}
+
+TEST(AmbrixSeparationTest, ColorSeparationFailuresKeepTheResult)
+{
+    struct Row
+    {
+        const char* name;
+        bool data;
+        const char* srcSpace;
+        int32_t code;
+    };
+    const Row rows[] = {
+        {"no device values", false, "RGB", VhNoMeasurementData},
+        {"unknown source space", true, "Banana", VhArgErr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        LinkProfiler profiler;
+        if (row.data) LoadRGB(profiler);
+        profiler.SetOption("SrcSpace", row.srcSpace);
+        profiler.GetProfile().GetHeader().deviceClass = VhFourCC("prtr");
+        EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcColorSeparation(nullptr); }), row.code);
+        EXPECT_EQ(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("prtr"));
+        EXPECT_FALSE(profiler.headerApplied);
+    }
+}
+
+namespace
+{
+// Six inks: CMYK as FOGRA29 prints them, and orange and green whose solids the engine's CMYK
+// conversion gives (half magenta and full yellow, full cyan and yellow), mixed into every
+// FOGRA29 patch without black in three steps each.
+void LoadSixInks(AmbrixProfiler& profiler)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3(kFogra29, cmyk, lab);
+    std::vector<std::vector<double>> columns;
+    std::vector<VhVector> colours;
+    for (int32_t c = 0; c < cmyk.GetCols(); ++c)
+    {
+        std::vector<double> inks = {cmyk(0, c), cmyk(1, c), cmyk(2, c), cmyk(3, c), 0.0, 0.0};
+        columns.push_back(inks);
+        colours.push_back(lab.GetColumn(c));
+    }
+    for (int32_t o = 0; o <= 2; ++o)
+        for (int32_t g = 0; g <= 2; ++g)
+            for (int32_t c = 0; c <= 2; ++c)
+                for (int32_t m = 0; m <= 2; ++m)
+                {
+                    if (o + g == 0) continue;
+                    VhVector mixed(4, VhColorTypeCMYK);
+                    mixed[0] = std::min(100.0, 50.0 * c + 50.0 * g);
+                    mixed[1] = std::min(100.0, 50.0 * m + 25.0 * o);
+                    mixed[2] = std::min(100.0, 50.0 * (o + g));
+                    columns.push_back({50.0 * c, 50.0 * m, 0.0, 0.0, 50.0 * o, 50.0 * g});
+                    VhDefaultColorTrafo convert(VhColorTypeCMYK, VhColorTypeLab);
+                    colours.push_back(convert.Apply(mixed));
+                }
+    const int32_t n = int32_t(columns.size());
+    VhMatrix device(6, n, VhColorTypeNCLR(6)), measured(3, n, VhColorTypeLab);
+    for (int32_t c = 0; c < n; ++c)
+    {
+        for (int32_t r = 0; r < 6; ++r)
+            device(r, c) = columns[size_t(c)][size_t(r)];
+        for (int32_t r = 0; r < 3; ++r)
+            measured(r, c) = colours[size_t(c)][r];
+    }
+    SetData(profiler, device, measured);
+}
+} // namespace
+
+// More than four inks: the link ends in all six channels, moves the secondaries of orange and
+// green into their own inks and keeps the total ink limit.
+TEST(AmbrixSeparationTest, ColorSeparationForSixInks)
+{
+    LinkProfiler profiler;
+    LoadSixInks(profiler);
+    SetOptions(profiler, {{"InkTotal", "300"}, {"ProfileSize", "0"}, {"SrcSpace", "RGB"}});
+    profiler.CalcColorSeparation(nullptr);
+    VhICCProfile& link = profiler.GetProfile();
+    EXPECT_EQ(link.GetHeader().colorSpace, uint32_t(VhColorTypeRGB));
+    EXPECT_EQ(link.GetHeader().pcs, uint32_t(VhColorTypeNCLR(6)));
+    VhObjectPtr<VhTrafo> table(link.CreateDeviceToPCSTrafo(0, VhICCOwnTables, nullptr), true);
+    // The extra inks take over where their hue lies, and only there.
+    struct Row
+    {
+        const char* name;
+        VhVector rgb;
+        bool orange;
+        bool green;
+    };
+    const Row rows[] = {
+        {"orange", VhVector(3, VhColorTypeRGB, 255.0, 128.0, 0.0), true, false},
+        {"green", VhVector(3, VhColorTypeRGB, 0.0, 160.0, 60.0), false, true},
+        {"grey", VhVector(3, VhColorTypeRGB, 128.0, 128.0, 128.0), false, false},
+        {"white", VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0), false, false},
+        {"black", VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0), false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector inks = table->Apply(row.rgb);
+        ASSERT_EQ(inks.GetSize(), 6);
+        EXPECT_EQ(inks[4] > 10.0, row.orange) << inks[4];
+        EXPECT_EQ(inks[5] > 10.0, row.green) << inks[5];
+        EXPECT_LE(inks.Sum(), 300.5);
+        EXPECT_GE(inks.Min(), 0.0);
+    }
+    EXPECT_NEAR(table->Apply(rows[3].rgb).Sum(), 0.0, 0.01);
+    double worstTotal = 0.0;
+    for (int32_t k = 0; k < 216; ++k)
+    {
+        const VhVector rgb(3, VhColorTypeRGB, 51.0 * (k % 6), 51.0 * (k / 6 % 6), 51.0 * (k / 36));
+        worstTotal = std::max(worstTotal, table->Apply(rgb).Sum());
+    }
+    EXPECT_LE(worstTotal, 300.5);
+}
+
+// Data whose black ink comes first: with the channel order the separation finds its black and
+// the link puts it back into the first channel.
+TEST(AmbrixSeparationTest, ChannelOrder)
+{
+    AmbrixProfiler profiler;
+    LoadFogra29(profiler, BlackRow::First);
+    SetOptions(profiler, {{"InkMax", "100 100 100 0"}, {"ChannelOrder", "Auto"}});
+    VhObjectPtr<VhColorOrderTrafo> order(profiler.GetChannelOrder(), true);
+    ASSERT_NE(order.Get(), nullptr);
+    VhVector limits;
+    double total = 400.0;
+    VhObjectPtr<VhColorSeparationBase> separation(
+        profiler.CreateSeparation(limits, total, 0, order.Get()), true);
+    EXPECT_NE(separation.Get(), nullptr);
+
+    LinkProfiler linker;
+    LoadFogra29(linker, BlackRow::First);
+    SetOptions(linker, {{"InkTotal", "320"}, {"ProfileSize", "0"}, {"ChannelOrder", "Auto"}});
+    linker.CalcColorSeparation(nullptr);
+    VhObjectPtr<VhTrafo> table(
+        linker.GetProfile().CreateDeviceToPCSTrafo(0, VhICCOwnTables, nullptr), true);
+    const VhVector black = table->Apply(VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0));
+    const VhVector cyan = table->Apply(VhVector(3, VhColorTypeRGB, 0.0, 255.0, 255.0));
+    ASSERT_EQ(black.GetSize(), 4);
+    // Full black in the first channel, cyan in the second.
+    EXPECT_GT(black[0], 80.0);
+    EXPECT_GT(cyan[1], 90.0);
+    EXPECT_LT(cyan[0], 1.0);
+    EXPECT_LE(black.Sum(), 320.5);
 }
