@@ -5,6 +5,7 @@
 #include "PDFStandardSecurityHandler.h"
 #include "PDFStreamHooks.h"
 #include "VhAppLogFile.h"
+#include "VhBuiltInProfilerEngine.h"
 #include "VhColorChart.h"
 #include "VhCommandDispatcher.h"
 #include "VhCommandNames.h"
@@ -137,6 +138,7 @@ void VhProfiler::Init(const VhString& applicationName)
     VhSetChartTextReader(&VhReadChartTextData);
     // The named-colour tag speaks chart text; profiles and charts sit side by side.
     VhSetNamedColorTextCodec(&VhNamedColorsToText, &VhNamedColorsFromText);
+    VhInstallBuiltInProfilerEngine();
     VhSetupLogFile(applicationName, VhString(), VhProfilerLogMaxLength);
     PDFInstallFilterHooks();
     // Image streams of documents read their pixels through the image classes above the PDF.

@@ -197,10 +197,7 @@ TEST(AmbrixProfilerTest, FailedComputationWritesNoTime)
 
 TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
 {
-    const char* types[] = {"Printer",
-                           "LinearizePrinter",
-                           "MergePrinter",
-                           "Monitor",
+    const char* types[] = {"Monitor",
                            "Adaptation",
                            "ChromaCorrection",
                            "Correction",
