@@ -108,6 +108,8 @@ double AmbrixChromaFactor(int32_t percent)
 void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* progress)
 {
     VhObjectPtr<VhTrafo> model(m_DeviceModel);
+    if (!model.Get() && (m_DeviceValues.GetCols() == 0 || m_MeasuredValues.GetCols() == 0))
+        VH_THROW_MSG(VhArgErr, "a printer profile needs measurement data or a device model");
     const int32_t exceptions = GetOption("Exceptions", "").ToLong();
     VhObjectPtr<VhMultvEradeGeneration> generation(NewGeneration(*this), true);
     double total = 400.0;

@@ -180,7 +180,7 @@ TEST(AmbrixPrinterProfileTest, LinearizePrinterLeavesTheReferenceAlone)
     EXPECT_GT(std::abs(result->Apply(cmyk)[0] - lab[0]), 0.5);
 }
 
-TEST(AmbrixPrinterProfileTest, MissingOrMismatchedReferencesAreArgumentErrors)
+TEST(AmbrixPrinterProfileTest, MissingOrUnfitReferencesAreRefused)
 {
     VhMatrix cmyk, lab;
     ReadTi3(kFogra, cmyk, lab);
@@ -191,12 +191,17 @@ TEST(AmbrixPrinterProfileTest, MissingOrMismatchedReferencesAreArgumentErrors)
         const char* type;
         const char* reference;
         bool rgbData;
+        int32_t code;
     };
     const std::string ref = ReferenceProfile().string();
+    const std::string version4 = (fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v4.icc").string();
     const Row rows[] = {
-        {"linearize without a reference", "LinearizePrinter", "", false},
-        {"linearize RGB data with a CMYK reference", "LinearizePrinter", ref.c_str(), true},
-        {"merge without a reference", "MergePrinter", "", false},
+        {"linearize without a reference", "LinearizePrinter", "", false, VhArgErr},
+        {"linearize RGB data with a CMYK reference", "LinearizePrinter", ref.c_str(), true,
+         VhArgErr},
+        {"linearize version 4 tables", "LinearizePrinter", version4.c_str(), false,
+         VhWrongDataType},
+        {"merge without a reference", "MergePrinter", "", false, VhArgErr},
     };
     for (const Row& row : rows)
     {
@@ -210,7 +215,7 @@ TEST(AmbrixPrinterProfileTest, MissingOrMismatchedReferencesAreArgumentErrors)
             else
                 profiler.CalcLinearizePrinter(nullptr);
         });
-        EXPECT_EQ(code, VhArgErr);
+        EXPECT_EQ(code, row.code);
         EXPECT_EQ(profiler.GetProfile().GetTagCount(), 0);
         EXPECT_EQ(profiler.GetDeviceModel(), nullptr);
     }
