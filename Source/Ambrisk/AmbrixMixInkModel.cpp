@@ -106,6 +106,7 @@ void AmbrixProfiler::SetupMergeModel(VhMergeInk2ColorTrafo& model, VhTrafo* base
     model.SetMixMode(-1, mode);
     model.SetOpacity(-1, opacity);
     model.SetToneModel(-1, curveType, 0.0);
-    model.MatchToneCurve(nullptr, -1, -1);
+    // Only inks laid on top of the base have a tone of their own to match to the base's.
+    if (model.GetSrcDim() > (base ? base->GetSrcDim() : 0)) model.MatchToneCurve(nullptr, -1, -1);
     model.SetToneModel(-1, curveType, curveCorrection);
 }

@@ -128,6 +128,19 @@ void AmbrixProfiler::CalcLinearizePrinter(VhProgress*)
                                       VhColorTypeName(m_DeviceValues.GetType()).CStr(),
                                       VhColorTypeName(space).CStr())
                          .CStr());
+    // The curve filters rewrite version 2 tables only; anything else would come back unchanged
+    // and pass for a corrected profile.
+    for (const auto* group : {&kDeviceToPCSTags, &kPCSToDeviceTags})
+        for (uint32_t signature : *group)
+        {
+            VhICCTag* tag = reference->FindTag(signature, true);
+            if (tag && !tag->CastTo("VhICCLutTag"))
+                VH_THROW_MSG(VhWrongDataType,
+                             VhString::Format("the '%s' table of \"RefProfile\" is not a version 2 "
+                                              "LUT and cannot take correction curves",
+                                              VhString().SetFourCC(signature).CStr())
+                                 .CStr());
+        }
     VhObjectPtr<VhICCProfile> work = WorkingCopy(*reference);
     VhMatrix device = OwnCopy(m_DeviceValues);
     VhMatrix measured = OwnCopy(m_MeasuredValues);

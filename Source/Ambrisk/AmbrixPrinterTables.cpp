@@ -108,6 +108,8 @@ double AmbrixChromaFactor(int32_t percent)
 void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* progress)
 {
     VhObjectPtr<VhTrafo> model(m_DeviceModel);
+    if (!model.Get() && (m_DeviceValues.GetCols() == 0 || m_MeasuredValues.GetCols() == 0))
+        VH_THROW_MSG(VhArgErr, "a printer profile needs measurement data or a device model");
     const int32_t exceptions = GetOption("Exceptions", "").ToLong();
     VhObjectPtr<VhMultvEradeGeneration> generation(NewGeneration(*this), true);
     double total = 400.0;
@@ -124,13 +126,7 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
     {
         device = GatherChannels(*order, device);
         if (model.Get())
-        {
-            VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
-            chain->Append(new VhDefaultColorTrafo(model->GetSrcType(), 0), true);
-            chain->Append(order.Get(), false);
-            chain->Append(model.Get(), false);
-            model = VhObjectPtr<VhTrafo>(chain.Get());
-        }
+            model = VhObjectPtr<VhTrafo>(AmbrixChainWithOrder(model.Get(), order.Get()), true);
     }
 
     VhObjectPtr<VhColorSeparationBase> separation(CreateSeparation(limits, total, 0, order.Get()),
@@ -175,7 +171,14 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
         const VhColorType modelType = m_DeviceModel ? m_DeviceModel->GetSrcType() : 0;
         if (modelType == VhColorTypeRGB || modelType == VhColorTypeCMYK)
             AmbrixNotAvailable("Storing a device model's data on a predefined chart");
-        StoreMeasurementData(builder, device, measured, stored);
+        // The stored data go with the finished profile, whose channels are in the data's order.
+        VhMatrix storedDevice = device;
+        if (order.Get())
+        {
+            storedDevice = order->ApplyMatrix(device);
+            storedDevice.SetType(device.GetType());
+        }
+        StoreMeasurementData(builder, storedDevice, measured, stored);
     }
 
     if (exceptions & kPureBlackExceptions)

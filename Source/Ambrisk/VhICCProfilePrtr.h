@@ -48,6 +48,13 @@ public:
                                 double mergeFactor);
     void SetSaturationRendering(int32_t compression, double chromaFactor, int32_t compression2,
                                 double mergeFactor);
+    // The chroma factor of the perceptual (0) or saturation (2) tables; 1 for other intents.
+    double GetChromaFactor(int32_t intent) const
+    {
+        return intent == 0 ? m_PerceptualChromaFactor
+                           : intent == 2 ? m_SaturationChromaFactor : 1.0;
+    }
+    VhTrafo* GetRefGamutTrafo() const { return m_RefGamutTrafo; }
     // A negative method leaves that table's method as it is.
     void SetOutOfGamutMethods(int32_t methodB2A0, int32_t methodB2A1, int32_t methodB2A2);
     int32_t GetOutOfGamutMethod(uint32_t signature) const;

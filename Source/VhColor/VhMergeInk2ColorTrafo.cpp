@@ -37,6 +37,15 @@ void VhMergeInk2ColorTrafo::SetBaseTrafo(VhTrafo* trafo, bool adopt)
 
 VhVector VhMergeInk2ColorTrafo::Apply(const VhVector& in)
 {
+    // Fits evaluate the model on sub-spaces (CMY of a CMYK press): missing channels carry no ink.
+    const int32_t dim = std::max(GetSrcDim(), m_BaseTrafo ? m_BaseTrafo->GetSrcDim() : 0);
+    if (in.GetSize() < dim)
+    {
+        VhVector full(dim, GetSrcType());
+        for (int32_t i = 0; i < in.GetSize(); ++i)
+            full[i] = in.GetValue(i);
+        return Apply(full);
+    }
     VhVector amounts;
     VhColorToNorm(amounts, in);
     VhVector result(m_Paper);
@@ -51,8 +60,10 @@ VhVector VhMergeInk2ColorTrafo::Apply(const VhVector& in)
     }
     for (int32_t channel = first; channel < amounts.GetSize(); ++channel)
         LayInk(result, current, amounts, channel);
+    // With a base the colours come in the base's type, as GetDstType says, whatever the paper's.
+    const VhColorType baseType = m_BaseTrafo ? m_BaseTrafo->GetDstType(0) : 0;
     VhVector out;
-    VhConvertColor(out, current, result);
+    VhConvertColor(out, baseType ? baseType : current, result);
     return out;
 }
 

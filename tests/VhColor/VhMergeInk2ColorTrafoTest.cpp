@@ -92,3 +92,27 @@ TEST(VhMergeInk2ColorTrafoTest, MatchingTheToneCurveOfAnEqualModelIsTheIdentity)
     for (double t = 0.05; t < 1.0; t += 0.1)
         EXPECT_NEAR(response.Evaluate(merge->GetToneCurve().Evaluate(t)), t, 2e-3) << "t " << t;
 }
+
+// Fits evaluate the model on the CMY corners of the data: channels an input lacks carry no ink.
+TEST(VhMergeInk2ColorTrafoTest, ShortInputsLeaveTheMissingChannelsEmpty)
+{
+    VhObjectPtr<VhCMYKInkModelTrafo> base(new VhCMYKInkModelTrafo, true);
+    VhObjectPtr<VhMergeInk2ColorTrafo> merge = SixInkMerge(base.Get());
+    struct Row
+    {
+        const char* name;
+        VhVector in;
+    };
+    const Row rows[] = {
+        {"CMY", Vec(VhColorTypeCMY, {30.0, 60.0, 10.0})},
+        {"one channel", Vec(VhColorTypeGray, {40.0})},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector six(6, VhDeviceColorType(6));
+        for (int32_t i = 0; i < row.in.GetSize(); ++i)
+            six[i] = row.in[i];
+        ExpectNear(merge->Apply(row.in), merge->Apply(six), 1e-12);
+    }
+}
