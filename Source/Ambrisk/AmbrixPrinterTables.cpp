@@ -36,26 +36,6 @@ GridSizes GridsFor(AmbrixProfiler& profiler, VhColorType type)
     return g;
 }
 
-// The device values through the inverse of the order: from the data's channel order into the one
-// the tables are built in.
-VhMatrix GatherChannels(VhColorOrderTrafo& order, const VhMatrix& device)
-{
-    order.ToggleInverse();
-    VhMatrix gathered;
-    try
-    {
-        gathered = order.ApplyMatrix(device);
-    }
-    catch (...)
-    {
-        order.ToggleInverse();
-        throw;
-    }
-    order.ToggleInverse();
-    gathered.SetType(device.GetType());
-    return gathered;
-}
-
 VhMultvEradeGeneration* NewGeneration(AmbrixProfiler& profiler)
 {
     const int32_t mode = profiler.GetOption("MultvEradeGeneration", "0").ToLong();
@@ -124,7 +104,7 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
     VhObjectPtr<VhColorOrderTrafo> order(GetChannelOrder(), true);
     if (order.Get())
     {
-        device = GatherChannels(*order, device);
+        device = AmbrixGatherChannels(*order, device);
         if (model.Get())
             model = VhObjectPtr<VhTrafo>(AmbrixChainWithOrder(model.Get(), order.Get()), true);
     }

@@ -31,6 +31,10 @@ double AmbrixChromaFactor(int32_t percent);
 // reference on each and the caller one on the chain.
 VhTrafo* AmbrixChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order);
 
+// The device values through the inverse of the order: from the data's channel order into the one
+// the tables and models are built in. The type stays the data's.
+VhMatrix AmbrixGatherChannels(VhColorOrderTrafo& order, const VhMatrix& device);
+
 // The marker under the key of a profile handed in as an object.
 constexpr const char* AmbrixProfileRefMarker = "VhICCProfileRef";
 constexpr int32_t AmbrixProfileRefCount = 8;

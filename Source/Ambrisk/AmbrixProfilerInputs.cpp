@@ -93,6 +93,24 @@ VhTrafo* AmbrixChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order)
     return chain.Get();
 }
 
+VhMatrix AmbrixGatherChannels(VhColorOrderTrafo& order, const VhMatrix& device)
+{
+    order.ToggleInverse();
+    VhMatrix gathered;
+    try
+    {
+        gathered = order.ApplyMatrix(device);
+    }
+    catch (...)
+    {
+        order.ToggleInverse();
+        throw;
+    }
+    order.ToggleInverse();
+    gathered.SetType(device.GetType());
+    return gathered;
+}
+
 int32_t AmbrixProfiler::ProfileRefIndex(const VhString& key)
 {
     for (int32_t i = 0; i < AmbrixProfileRefCount; ++i)
@@ -279,21 +297,7 @@ VhTrafo* AmbrixProfiler::GetDeviceModelTrafo(int32_t method, VhColorOrderTrafo* 
         device.Unshare();
         measured.Unshare();
         if (outType) *outType = device.GetType();
-        if (order)
-        {
-            order->ToggleInverse();
-            try
-            {
-                device = order->ApplyMatrix(device);
-            }
-            catch (...)
-            {
-                order->ToggleInverse();
-                throw;
-            }
-            order->ToggleInverse();
-            device.SetType(m_DeviceValues.GetType());
-        }
+        if (order) device = AmbrixGatherChannels(*order, device);
         if (device.GetRows() > 4) VhExtractSubspaceColors(device, measured, VhColorTypeCMYK);
         if (device.GetCols() == 0) return nullptr;
         return VhBuildColorModel(device, measured, method, nullptr);

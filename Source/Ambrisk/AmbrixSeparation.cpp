@@ -459,21 +459,7 @@ void AmbrixProfiler::CalcColorSeparation(VhProgress* progress)
     device.Unshare();
     measured.Unshare();
     VhObjectPtr<VhColorOrderTrafo> order(GetChannelOrder(), true);
-    if (order.Get())
-    {
-        order->ToggleInverse();
-        try
-        {
-            device = order->ApplyMatrix(device);
-        }
-        catch (...)
-        {
-            order->ToggleInverse();
-            throw;
-        }
-        order->ToggleInverse();
-        device.SetType(deviceType);
-    }
+    if (order.Get()) device = AmbrixGatherChannels(*order, device);
     VhMatrix adaptation;
     sub.ContinueTo(0.1);
     PrepareMeasurementData(device, measured, adaptation, &sub);
