@@ -7,6 +7,7 @@
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
+#include "VhPresetTestTools.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
 
@@ -23,14 +24,9 @@ namespace fs = std::filesystem;
 
 namespace
 {
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using Entries = VhPresetEntries;
+using StoredPreset = VhStoredPreset;
 using Names = std::vector<std::string>;
-
-struct StoredPreset
-{
-    std::string key;
-    Entries entries;
-};
 
 std::string Str(const VhString& text)
 {
@@ -40,19 +36,6 @@ std::string Str(const VhString& text)
 VhString Vh(const std::string& text)
 {
     return VhString(text.data(), int32_t(text.size()));
-}
-
-std::string PresetsText(const std::vector<StoredPreset>& presets)
-{
-    std::string text = "ProfilingPresets = \r\n{\r\n";
-    for (const StoredPreset& preset : presets)
-    {
-        text += "\t" + preset.key + " = \r\n\t{\r\n";
-        for (const auto& [key, value] : preset.entries)
-            text += "\t\t" + key + " = " + value + "\r\n";
-        text += "\t}\r\n";
-    }
-    return text + "}\r\n";
 }
 
 StoredPreset Preset(const std::string& key, const std::string& name, const std::string& gamma,
@@ -176,11 +159,11 @@ protected:
         // The last release of the window before writes the user's file.
         if (window) window->Release();
         window = nullptr;
-        VhWriteTestFile(shipped, PresetsText(shippedPresets));
+        VhWriteTestFile(shipped, VhPresetsText(shippedPresets));
         if (userPresets.empty())
             fs::remove(user);
         else
-            VhWriteTestFile(user, PresetsText(userPresets));
+            VhWriteTestFile(user, VhPresetsText(userPresets));
     }
     TestWindow* OpenNew(int32_t requester = 0)
     {

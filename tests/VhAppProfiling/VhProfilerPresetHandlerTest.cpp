@@ -5,6 +5,7 @@
 #include "VhDataBase.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
+#include "VhPresetTestTools.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
 
@@ -20,13 +21,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-struct StoredPreset
-{
-    std::string key;
-    Entries entries;
-};
+using Entries = VhPresetEntries;
+using StoredPreset = VhStoredPreset;
 
 std::string Str(const VhString& text)
 {
@@ -36,20 +32,6 @@ std::string Str(const VhString& text)
 VhString Vh(const std::string& text)
 {
     return VhString(text.data(), int32_t(text.size()));
-}
-
-// A presets file with one "ProfilingPresets" block in the engine's key = value text.
-std::string PresetsText(const std::vector<StoredPreset>& presets)
-{
-    std::string text = "ProfilingPresets = \r\n{\r\n";
-    for (const StoredPreset& preset : presets)
-    {
-        text += "\t" + preset.key + " = \r\n\t{\r\n";
-        for (const auto& [key, value] : preset.entries)
-            text += "\t\t" + key + " = " + value + "\r\n";
-        text += "\t}\r\n";
-    }
-    return text + "}\r\n";
 }
 
 StoredPreset Predefined(const std::string& key, const std::string& name, const std::string& gamma)
@@ -114,11 +96,11 @@ protected:
     void Open(const std::vector<StoredPreset>& shippedPresets,
               const std::vector<StoredPreset>& userPresets = {})
     {
-        VhWriteTestFile(shipped, PresetsText(shippedPresets));
+        VhWriteTestFile(shipped, VhPresetsText(shippedPresets));
         if (userPresets.empty())
             fs::remove(user);
         else
-            VhWriteTestFile(user, PresetsText(userPresets));
+            VhWriteTestFile(user, VhPresetsText(userPresets));
         handler.Open(VhString("ProfilingPresets"), Vh(shipped.string()), true, Vh(user.string()),
                      VhFolderKindNone);
         handler.SetSrcType(VhColorTypeCMYK);
