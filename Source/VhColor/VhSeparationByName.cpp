@@ -95,20 +95,36 @@ void VhNormalizeInkMax(VhVector& inkMax, double& total, bool round)
     for (int32_t i = 4; i < n; ++i)
         inkMax.GetValueRef(i) = 0.0;
     if (n == 0) return;
+    // Inks are percentages; a profiler's black point can come back a little above full ink.
+    inkMax.Clip(0.0, 100.0);
     const double sum = inkMax.Sum();
     if (total <= 0.0)
         total = std::max(sum, 300.0);
     else if (sum > total)
+    {
+        // Scaling the colours down overshoots below 0 when black alone exceeds the total;
+        // then black gives up the rest, from the last channel down.
         inkMax = VhAdjustInkSum(inkMax, total);
+        inkMax.Clip(0.0, 100.0);
+        for (int32_t i = n - 1; i >= 0 && inkMax.Sum() > total; --i)
+        {
+            double& value = inkMax.GetValueRef(i);
+            value = std::max(0.0, value - (inkMax.Sum() - total));
+        }
+    }
     if (!round) return;
     const double target = std::trunc(inkMax.Sum() + 0.5);
     for (int32_t i = 0; i < n; ++i)
         inkMax.GetValueRef(i) = std::floor(inkMax.GetValue(i) + 0.5);
-    // At most one unit per channel, from channel 0 on, until the sum is the rounded sum.
+    // At most one unit per channel, from channel 0 on, until the sum is the rounded sum; a
+    // channel at 0 or 100 is passed over. Only channels rounded the other way are needed, and
+    // they always have room.
     for (int32_t i = 0; i < n; ++i)
     {
         const double current = std::trunc(inkMax.Sum());
         if (current == target) break;
-        inkMax.GetValueRef(i) += current < target ? 1.0 : -1.0;
+        const double step = current < target ? 1.0 : -1.0;
+        double& value = inkMax.GetValueRef(i);
+        if (value + step >= 0.0 && value + step <= 100.0) value += step;
     }
 }

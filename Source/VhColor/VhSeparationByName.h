@@ -18,7 +18,8 @@ VhColorSeparationBase* CreateSeparationByName(const VhString& name, const VhVect
 // same amount. Nothing is clipped.
 VhVector VhAdjustInkSum(const VhVector& inkMax, double target);
 
-// Prepares an ink maximum for display and storage: channels 4 and up become 0, a total of 0 or
-// less becomes the channel sum (at least 300), a sum above the total is brought down to it, and
-// with round the channels become whole numbers whose sum is the rounded sum.
+// Prepares an ink maximum for display and storage: channels 4 and up become 0, the others are
+// kept within 0..100, a total of 0 or less becomes the channel sum (at least 300), a sum above
+// the total is brought down to it (black too when the colours alone cannot), and with round the
+// channels become whole numbers within 0..100 whose sum is the rounded sum.
 void VhNormalizeInkMax(VhVector& inkMax, double& total, bool round);

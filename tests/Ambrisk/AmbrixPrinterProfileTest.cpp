@@ -46,24 +46,6 @@ void SetData(AmbrixProfiler& profiler, const VhMatrix& device, const VhMatrix& m
     profiler.SetPCSData(measured.GetCols(), &measuredSet);
 }
 
-struct Check
-{
-    double max = 99.0;
-    double mean = 99.0;
-};
-
-// ArgyllCMS's own comparison of a profile's absolute colorimetric table with measurements.
-Check ProfCheck(const fs::path& ti3, const fs::path& profile)
-{
-    const VhCommandResult run = VhRunCommand("profcheck -k " + VhQuoted(ti3) + " " +
-                                             VhQuoted(profile));
-    Check check;
-    const size_t at = run.output.find("max. =");
-    if (run.status != 0 || at == std::string::npos) return check;
-    std::sscanf(run.output.c_str() + at, "max. = %lf, avg. = %lf", &check.max, &check.mean);
-    return check;
-}
-
 // The absolute colorimetric device-to-PCS transform of a profile file.
 class LutProfileTrafo : public VhTrafo
 {
@@ -143,8 +125,8 @@ TEST(AmbrixPrinterProfileTest, LinearizePrinterFitsADriftedPressBetterThanItsRef
     const fs::path result = VhTestHome() / "drift" / "linearized.icc";
     profiler.GetProfile().WriteFile(VhFileSpec(result.c_str()), VhICCWriteVersion2, true);
 
-    const Check before = ProfCheck(press.ti3, ReferenceProfile());
-    const Check after = ProfCheck(press.ti3, result);
+    const ProfCheckResult before = ProfCheck(press.ti3, ReferenceProfile());
+    const ProfCheckResult after = ProfCheck(press.ti3, result);
     std::printf("profcheck -k dE2000 on the drifted press: reference mean %.3f max %.3f, "
                 "linearized mean %.3f max %.3f\n",
                 before.mean, before.max, after.mean, after.max);
@@ -286,8 +268,8 @@ TEST(AmbrixPrinterProfileTest, PrinterFromFogra29OpensInLittleCMSWithEveryIntent
 TEST(AmbrixPrinterProfileTest, PrinterFromFogra29ChecksBesideColprof)
 {
     const fs::path ti3 = kFogra;
-    const Check ours = ProfCheck(ti3, Profiled().ours);
-    const Check argyll = ProfCheck(ti3, Profiled().argyll);
+    const ProfCheckResult ours = ProfCheck(ti3, Profiled().ours);
+    const ProfCheckResult argyll = ProfCheck(ti3, Profiled().argyll);
     std::printf("profcheck -k dE2000 on FOGRA29: ours mean %.3f max %.3f, colprof -qm mean %.3f "
                 "max %.3f\n",
                 ours.mean, ours.max, argyll.mean, argyll.max);

@@ -2,9 +2,13 @@
 
 #include "VhColors.h"
 #include "VhObjectPtr.h"
+#include "VhTestSupport.h"
 #include "VhTrafo.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 // A five-ink press: channel 4 is a light cyan that prints as 40 % of cyan on the FOGRA29 press.
 class LightCyanPress : public VhTrafo
@@ -50,4 +54,24 @@ inline void LightCyanChart(VhTrafo* press, const VhMatrix& cmyk, VhMatrix& devic
         add(j, 100.0);
     }
     lab = press->ApplyMatrix(device);
+}
+
+struct ProfCheckResult
+{
+    double max = 99.0;
+    double mean = 99.0;
+};
+
+// ArgyllCMS's own comparison of a profile's absolute colorimetric table with measurements:
+// the largest and the mean dE2000, 99 each when profcheck fails.
+inline ProfCheckResult ProfCheck(const std::filesystem::path& ti3,
+                                 const std::filesystem::path& profile)
+{
+    const VhCommandResult run =
+        VhRunCommand("profcheck -k " + VhQuoted(ti3) + " " + VhQuoted(profile));
+    ProfCheckResult check;
+    const size_t at = run.output.find("max. =");
+    if (run.status != 0 || at == std::string::npos) return check;
+    std::sscanf(run.output.c_str() + at, "max. = %lf, avg. = %lf", &check.max, &check.mean);
+    return check;
 }

@@ -1,5 +1,6 @@
 #include "VhBuiltInProfilerEngine.h"
 
+#include "../Ambrisk/AmbrixPrinterTestTools.h"
 #include "VhAppProfilingGuide.h"
 #include "VhAppProfilingSavePanel.h"
 #include "VhAppProgress.h"
@@ -15,6 +16,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,17 +111,19 @@ protected:
     {
         VhCommObject::Broadcast(VhCommMessage(command, handle, value1, VhString(text.c_str()), 0));
     }
-    // FOGRA29 as the job's measurement, a separation preset and the profile's path.
-    void PrepareJob(const char* preset, const fs::path& target)
+    // A characterization data file as the job's measurement, a separation preset and the
+    // profile's path.
+    void PrepareJob(const char* preset, const fs::path& target, const char* data = FograTarget,
+                    int32_t patches = 1485)
     {
         Send(4700);
-        Send(VhProfilingImportReference, 0, FograTarget);
+        Send(VhProfilingImportReference, 0, data);
         const auto stored = ui.WithCommand(VhProfilingImportReference);
         ASSERT_FALSE(stored.empty());
         Send(VhProfilingSetSampleSelection, 0, stored.back().text);
         // Leaving the page hands the chosen data to the job.
         Send(4700);
-        ASSERT_EQ(guide->GetJob().measuredValues.GetCols(), 1485);
+        ASSERT_EQ(guide->GetJob().measuredValues.GetCols(), patches);
         Send(VhProfilingSetSeparation, 0, preset);
         // The smallest tables keep the computation short.
         Send(VhICCProfilerSize, 0);
@@ -138,10 +142,26 @@ protected:
 };
 } // namespace
 
-TEST_F(VhBuiltInProfilerEngineTest, GuideComputesAPrinterProfileWithinThePresetsInk)
+// Two presses' characterization data, each with the colprof -qm -l300 profile made of it when
+// the tests were built.
+struct PressData
 {
-    const fs::path target = VhTestFolder() / "fogra29 inkjet.icc";
-    PrepareJob("InkJet 300", target);
+    const char* name;
+    const char* ti3;
+    int32_t patches;
+    const char* peer;
+};
+
+class VhBuiltInProfilerEngineDataTest : public VhBuiltInProfilerEngineTest,
+                                        public testing::WithParamInterface<PressData>
+{
+};
+
+TEST_P(VhBuiltInProfilerEngineDataTest, GuideComputesAPrinterProfileWithinThePresetsInk)
+{
+    const PressData& press = GetParam();
+    const fs::path target = VhTestFolder() / (std::string(press.name) + " inkjet.icc");
+    PrepareJob("InkJet 300", target, press.ti3, press.patches);
     ui.messages.clear();
     Send(VhProfilingStart);
 
@@ -160,7 +180,24 @@ TEST_F(VhBuiltInProfilerEngineTest, GuideComputesAPrinterProfileWithinThePresets
     EXPECT_GT(most, 250.0);
     EXPECT_LE(most, 300.5);
     EXPECT_EQ(FolderEntries(target.parent_path()), std::vector<std::string>{target.filename()});
+
+    const ProfCheckResult ours = ProfCheck(press.ti3, target);
+    const ProfCheckResult argyll =
+        ProfCheck(press.ti3, fs::path(VH_PRINTER_PEERS_DIR) / press.peer);
+    std::printf("profcheck -k dE2000 on %s: guide mean %.3f max %.3f, colprof -qm mean %.3f "
+                "max %.3f\n",
+                press.name, ours.mean, ours.max, argyll.mean, argyll.max);
+    EXPECT_LE(ours.mean, std::max(1.0, 2.0 * argyll.mean));
+    EXPECT_LE(ours.max, std::max(5.0, 2.0 * argyll.max));
 }
+
+INSTANTIATE_TEST_SUITE_P(Presses, VhBuiltInProfilerEngineDataTest,
+                         testing::Values(PressData{"fogra29", FograTarget, 1485,
+                                                   "fogra29_qm_l300.icc"},
+                                         PressData{"tr003", "/usr/share/color/icc/TR003.ti3", 1617,
+                                                   "tr003_qm_l300.icc"}),
+                         [](const testing::TestParamInfo<PressData>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(VhBuiltInProfilerEngineTest, StopHalfWayWritesNothing)
 {

@@ -173,6 +173,22 @@ TEST(VhSeparationByNameTest, NormalizeInkMax)
         // 79.6 + 69.5 + 69.5 = 218.6 rounds to 80 + 70 + 70 = 220 against 219: cyan loses one.
         {"rounded down by units", Vec(VhColorTypeCMY, {79.6, 69.5, 69.5}), 300, true,
          Vec(VhColorTypeCMY, {79, 70, 70}), 300},
+        // A profiler's black point a little above full ink must not round to 101.
+        {"channels above 100", Vec(VhColorTypeCMYK, {100.6, 48.9, 49.8, 100.2}), 0, true,
+         Vec(VhColorTypeCMYK, {100, 49, 50, 100}), 300},
+        // 298.8 rounds to 299 against 298: cyan is full, so magenta takes the unit.
+        {"no unit above full ink", Vec(VhColorTypeCMYK, {100, 49.4, 49.4, 100}), 0, true,
+         Vec(VhColorTypeCMYK, {100, 50, 49, 100}), 300},
+        // 1.5 rounds to 2 against 3: cyan is empty, so magenta gives the unit.
+        {"no unit below no ink", Vec(VhColorTypeCMYK, {0, 0.5, 0.5, 0.5}), 0, true,
+         Vec(VhColorTypeCMYK, {0, 0, 1, 1}), 300},
+        {"negative channel", Vec(VhColorTypeCMYK, {-3, 50, 50, 50}), 0, false,
+         Vec(VhColorTypeCMYK, {0, 50, 50, 50}), 300},
+        // Scaling the colours cannot reach a total below black: black comes down as well.
+        {"black above the total", Vec(VhColorTypeCMYK, {20, 10, 10, 100}), 80, false,
+         Vec(VhColorTypeCMYK, {0, 0, 0, 80}), 80},
+        {"black alone above the total", Vec(VhColorTypeCMYK, {0, 0, 0, 100}), 80, true,
+         Vec(VhColorTypeCMYK, {0, 0, 0, 80}), 80},
     };
     for (const Row& row : rows)
     {
