@@ -487,13 +487,31 @@ class VhPelto3PrinterRoadTest : public VhProfilerwxAppProcessTest
 {
 };
 
-// The percentages of the lines that start with the prefix, in their order.
-std::vector<int> PercentsAfter(const std::string& text, const std::string& prefix)
+// The number in the given blank-separated field after each occurrence of the prefix, in order;
+// -1 where that field is no number.
+std::vector<int> NumbersAfter(const std::string& text, const std::string& prefix, int field)
 {
-    std::vector<int> percents;
+    std::vector<int> numbers;
     for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-        percents.push_back(std::atoi(text.c_str() + at + prefix.size()));
-    return percents;
+    {
+        std::istringstream line(text.substr(at + prefix.size(), text.find('\n', at) - at));
+        int number = -1;
+        for (int i = 0; i <= field; ++i)
+            if (!(line >> number)) number = -1;
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+// The rise of a computation's progress: it ends cleared to 0, and every value before rises.
+void ExpectRisingThenCleared(std::vector<int> values, const std::string& context)
+{
+    ASSERT_GE(values.size(), 3u) << context;
+    EXPECT_EQ(values.back(), 0) << "the progress is cleared at the end\n" << context;
+    values.pop_back();
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << context;
+    EXPECT_GT(values.front(), -1) << context;
+    EXPECT_LT(values.front(), values.back()) << context;
 }
 } // namespace
 
@@ -509,8 +527,8 @@ TEST_F(VhPelto3PrinterRoadTest, AScriptedUserComputesAPrinterProfileWithTheRealE
     std::ofstream(config / "Varnholt" / "Pelto3.prefs")
         << "DebugSettings = \r\n{\r\n\tSetDebugChannels = 57\r\n}\r\n"
         << "ICCProfiler = \r\n{\r\n\tProfileSize = -1\r\n}\r\n";
-    // The user's own configurations, in the user presets file of the program's folder.
-    std::ofstream(config / "Varnholt" / "Pelto3" / "VhPresets.txt")
+    // The user's own configurations, in the edition's user presets file.
+    std::ofstream(config / "Varnholt" / "Pelto3" / "Pelto3 Presets.txt")
         << "ProfilingPresets = \n{\n"
         << "\tpressLab = \n\t{\n\t\tName = PressLab\n\t\tSrcType = CMYK\n\t\tDstType = Lab\n"
         << "\t\tBlackGeneration = GCR\n\t\tInkTotal = 320\n\t}\n"
@@ -552,15 +570,14 @@ TEST_F(VhPelto3PrinterRoadTest, AScriptedUserComputesAPrinterProfileWithTheRealE
                       fs::copy_options::overwrite_existing);
     }
 
-    // The model's progress rose, and the banner showed it as it came.
-    const std::vector<int> progress = PercentsAfter(text, "CallUI(1): 4135 ");
-    ASSERT_GE(progress.size(), 2u) << text;
-    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << text;
-    EXPECT_LT(progress.front(), progress.back()) << text;
-    const std::vector<int> shown = PercentsAfter(output, "Banner status: Profile ");
-    ASSERT_GE(shown.size(), 2u) << output;
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << output;
-    EXPECT_LT(shown.front(), shown.back()) << output;
+    // The model's progress (per mille, after the window's handle) rose, and the banner showed it
+    // as it came; the banner's empty status counts as 0.
+    ExpectRisingThenCleared(NumbersAfter(text, "CallUI(1): VhICCProfilerProgress ", 1), text);
+    std::vector<int> shown = NumbersAfter(output, "Banner status: Profile ", 0);
+    if (output.find("Banner status: \n") != std::string::npos) shown.push_back(0);
+    ExpectRisingThenCleared(shown, output);
+    EXPECT_EQ(output.rfind("Banner status: \n"), output.rfind("Banner status: "))
+        << "the banner is cleared last\n" << output;
 
     // The profile is named after the chart and the configuration, and LittleCMS reads it.
     const fs::path profile = data / "icc" / "FOGRA29L_PressXYZ.icc";
