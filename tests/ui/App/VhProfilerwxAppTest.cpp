@@ -7,6 +7,7 @@
 #include "VhwxTestToolkit.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <algorithm>
 #include <chrono>
@@ -478,6 +479,127 @@ TEST_F(VhProfilerwxAppProcessTest, TheMainWindowOpensOnItsStartPageAndReopensAtI
     ASSERT_TRUE(again.WaitForExit());
     EXPECT_TRUE(WIFEXITED(again.Status()) && WEXITSTATUS(again.Status()) == 0)
         << Describe(again.Status());
+}
+namespace
+{
+// Its own suite, so that the long computation runs beside the other process tests.
+class VhPelto3PrinterRoadTest : public VhProfilerwxAppProcessTest
+{
+};
+
+// The number in the given blank-separated field after each occurrence of the prefix, in order;
+// -1 where that field is no number.
+std::vector<int> NumbersAfter(const std::string& text, const std::string& prefix, int field)
+{
+    std::vector<int> numbers;
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+    {
+        std::istringstream line(text.substr(at + prefix.size(), text.find('\n', at) - at));
+        int number = -1;
+        for (int i = 0; i <= field; ++i)
+            if (!(line >> number)) number = -1;
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+// The rise of a computation's progress: it ends cleared to 0, and every value before rises.
+void ExpectRisingThenCleared(std::vector<int> values, const std::string& context)
+{
+    ASSERT_GE(values.size(), 3u) << context;
+    EXPECT_EQ(values.back(), 0) << "the progress is cleared at the end\n" << context;
+    values.pop_back();
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << context;
+    EXPECT_GT(values.front(), -1) << context;
+    EXPECT_LT(values.front(), values.back()) << context;
+}
+} // namespace
+
+TEST_F(VhPelto3PrinterRoadTest, AScriptedUserComputesAPrinterProfileWithTheRealEngine)
+{
+    const fs::path home = VhTestFolder();
+    const fs::path config = home / ".config";
+    const fs::path data = home / ".local" / "share";
+    fs::create_directories(config / "Varnholt" / "Pelto3");
+    fs::create_directories(data);
+    fs::create_directories(home / "share");
+    // Channels 0, 3, 4 and 5, so the log holds the messages in both directions; small tables.
+    std::ofstream(config / "Varnholt" / "Pelto3.prefs")
+        << "DebugSettings = \r\n{\r\n\tSetDebugChannels = 57\r\n}\r\n"
+        << "ICCProfiler = \r\n{\r\n\tProfileSize = -1\r\n}\r\n";
+    // The user's own configurations, in the edition's user presets file.
+    std::ofstream(config / "Varnholt" / "Pelto3" / "Pelto3 Presets.txt")
+        << "ProfilingPresets = \n{\n"
+        << "\tpressLab = \n\t{\n\t\tName = PressLab\n\t\tSrcType = CMYK\n\t\tDstType = Lab\n"
+        << "\t\tBlackGeneration = GCR\n\t\tInkTotal = 320\n\t}\n"
+        << "\tpressXYZ = \n\t{\n\t\tName = PressXYZ\n\t\tSrcType = CMYK\n\t\tDstType = XYZ\n"
+        << "\t\tBlackGeneration = MinK\n\t}\n"
+        << "}\n";
+    const fs::path script = home / "printer.txt";
+    VhWriteTestFile(script, "click 10514\n"
+                            "expect-page 6\n"
+                            "file /usr/share/color/icc/FOGRA29L.ti3\n"
+                            "click 10261\n"
+                            "screenshot Pelto3-printer-before.png\n"
+                            "choose 10264 \"PressXYZ\"\n"
+                            "click 10207\n"
+                            "expect-page 9\n"
+                            "click 10207\n"
+                            "screenshot Pelto3-printer-after.png\n");
+    const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
+    RunningProgram program(VH_PELTO3, home,
+                           {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                            {"HOME", home.string()},
+                            {"XDG_CONFIG_HOME", config.string()},
+                            {"XDG_DATA_HOME", data.string()},
+                            {"XDG_DATA_DIRS", (home / "share").string() + ":/usr/share"},
+                            {"VH_PELTO3_SCRIPT", script.string()}});
+    ASSERT_TRUE(program.WaitForExit()) << "the script did not end the program";
+    const std::string output = VhReadTestFile(home / "output.txt");
+    const std::string text = VhReadTestFile(log);
+    ASSERT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
+        << Describe(program.Status()) << "\n"
+        << output << "\n"
+        << text;
+    for (const char* picture : {"Pelto3-printer-before.png", "Pelto3-printer-after.png"})
+    {
+        SCOPED_TRACE(picture);
+        ASSERT_TRUE(fs::exists(home / picture));
+        EXPECT_GT(fs::file_size(home / picture), 1000u);
+        fs::copy_file(home / picture, fs::path(VH_TEST_BINARY_DIR) / picture,
+                      fs::copy_options::overwrite_existing);
+    }
+
+    // The model's progress (per mille, after the window's handle) rose, and the banner showed it
+    // as it came; the banner's empty status counts as 0.
+    ExpectRisingThenCleared(NumbersAfter(text, "CallUI(1): VhICCProfilerProgress ", 1), text);
+    std::vector<int> shown = NumbersAfter(output, "Banner status: Profile ", 0);
+    if (output.find("Banner status: \n") != std::string::npos) shown.push_back(0);
+    ExpectRisingThenCleared(shown, output);
+    EXPECT_EQ(output.rfind("Banner status: \n"), output.rfind("Banner status: "))
+        << "the banner is cleared last\n" << output;
+
+    // The profile is named after the chart and the configuration, and LittleCMS reads it.
+    const fs::path profile = data / "icc" / "FOGRA29L_PressXYZ.icc";
+    ASSERT_TRUE(fs::exists(profile)) << text;
+    cmsHPROFILE opened = cmsOpenProfileFromFile(profile.c_str(), "r");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(cmsGetColorSpace(opened), cmsSigCmykData);
+    EXPECT_EQ(cmsGetDeviceClass(opened), cmsSigOutputClass);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab =
+        cmsCreateTransform(opened, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    ASSERT_NE(toLab, nullptr);
+    // Paper and solid black of a FOGRA29 press: the paper light, the black dark.
+    const double paper[4] = {0, 0, 0, 0}, black[4] = {0, 0, 0, 100};
+    cmsCIELab paperLab{}, blackLab{};
+    cmsDoTransform(toLab, paper, &paperLab, 1);
+    cmsDoTransform(toLab, black, &blackLab, 1);
+    EXPECT_GT(paperLab.L, 85.0);
+    EXPECT_LT(blackLab.L, 40.0);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(opened);
 }
 #endif
 
