@@ -332,40 +332,68 @@ TEST(VhSmoothProfileTable, MissingTagOrProfileChangesNothing)
     EXPECT_EQ(VhReadTestFile(Write(*profile, "without_smoothed.icc")), before);
 }
 
-// The perceptual table prints its black point with about 300 % ink, LittleCMS finds, far from the
-// full-ink reference black, so the correction gives up and restores the table to
-// the byte.
-TEST(VhFilterICCProfile, BlackLightnessCorrectionRestoresATableThatCannotReachTheReference)
+// The device value LittleCMS gives the black point it detects, through the perceptual table.
+std::vector<double> PerceptualBlack(const fs::path& file)
 {
-    VhObjectPtr<VhICCProfile> profile = ReadProfile();
-    const fs::path before = Write(*profile, "bpcl_before.icc");
-    VhVector reference;
-    profile->GetBlackDeviceValue(reference, 0, nullptr);
-    double referenceTotal = 0.0;
-    for (int32_t i = 0; i < reference.GetSize(); ++i)
-        referenceTotal += reference[i];
+    cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
+    cmsCIEXYZ xyz;
+    std::vector<double> device(4, -1.0);
+    if (cmsDetectDestinationBlackPoint(&xyz, profile, INTENT_PERCEPTUAL, 0))
+    {
+        cmsCIELab black;
+        cmsXYZ2Lab(cmsD50_XYZ(), &black, &xyz);
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        cmsHTRANSFORM link =
+            cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
+        cmsDoTransform(link, &black, device.data(), 1);
+        cmsDeleteTransform(link);
+        cmsCloseProfile(lab);
+    }
+    cmsCloseProfile(profile);
+    return device;
+}
 
-    cmsHPROFILE lcms = cmsOpenProfileFromFile(before.c_str(), "r");
-    ASSERT_NE(lcms, nullptr);
-    cmsCIEXYZ blackXYZ;
-    ASSERT_TRUE(cmsDetectDestinationBlackPoint(&blackXYZ, lcms, INTENT_PERCEPTUAL, 0));
-    cmsCloseProfile(lcms);
-    cmsCIELab blackLab;
-    cmsXYZ2Lab(cmsD50_XYZ(), &blackLab, &blackXYZ);
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    lcms = cmsOpenProfileFromFile(before.c_str(), "r");
-    cmsHTRANSFORM link =
-        cmsCreateTransform(lab, TYPE_Lab_DBL, lcms, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
-    double black[4];
-    cmsDoTransform(link, &blackLab, black, 1);
-    cmsDeleteTransform(link);
-    cmsCloseProfile(lcms);
-    cmsCloseProfile(lab);
-    const double blackTotal = black[0] + black[1] + black[2] + black[3];
-    std::printf("reference total %.1f, perceptual black L* %.2f prints %.1f\n", referenceTotal,
-                blackLab.L, blackTotal);
-    ASSERT_LT(blackTotal, referenceTotal - 50.0);
+// colprof's TR003 table prints its black point with less ink than PCS black: the correction
+// darkens it until it prints the reference. Its FOGRA29 table prints it with about 300 %, far from
+// the full-ink reference, whatever the strength: the correction gives up and restores the table to
+// the byte.
+TEST(VhFilterICCProfile, BlackLightnessCorrectionReachesTheReferenceOrRestores)
+{
+    struct Case
+    {
+        const char* file;
+        bool reaches;
+    };
+    for (const Case& c : {Case{"tr003_v2.icc", true}, Case{"fogra29_v2.icc", false}})
+    {
+        SCOPED_TRACE(c.file);
+        VhObjectPtr<VhICCProfile> profile(new VhICCProfile(), true);
+        profile->ReadFile(
+            VhFileSpec(VhString((fs::path(VH_LUT_PROFILES_DIR) / c.file).c_str())), VhICCReadAll);
+        const fs::path before = Write(*profile, "bpcl_before.icc");
+        VhVector reference;
+        profile->GetBlackDeviceValue(reference, 0, nullptr);
+        ASSERT_EQ(reference.GetSize(), 4);
+        double referenceTotal = 0.0;
+        for (int32_t i = 0; i < 4; ++i)
+            referenceTotal += reference[i];
+        const std::vector<double> old = PerceptualBlack(before);
+        const double oldTotal = old[0] + old[1] + old[2] + old[3];
+        std::printf("%s reference total %.1f, black prints %.1f\n", c.file, referenceTotal,
+                    oldTotal);
+        ASSERT_LT(oldTotal, referenceTotal - 10.0);
 
-    VhApplyBPCLCorrection(profile.Get(), 0);
-    EXPECT_EQ(VhReadTestFile(Write(*profile, "bpcl_after.icc")), VhReadTestFile(before));
+        VhApplyBPCLCorrection(profile.Get(), 0);
+        const fs::path after = Write(*profile, "bpcl_after.icc");
+        if (c.reaches)
+        {
+            const std::vector<double> now = PerceptualBlack(after);
+            for (int32_t i = 0; i < 4; ++i)
+                EXPECT_NEAR(now[i], reference[i], 1.0) << "channel " << i;
+        }
+        else
+        {
+            EXPECT_EQ(VhReadTestFile(after), VhReadTestFile(before));
+        }
+    }
 }
