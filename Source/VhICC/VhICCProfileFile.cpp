@@ -233,9 +233,9 @@ void VhICCProfileBasic::SortTags()
 {
     // Stable: tags of the same rank (every unlisted one) keep their order, so a tag taken out and
     // put back does not reshuffle the others in the file.
-    std::stable_sort(m_Tags.begin(), m_Tags.end(), [](VhICCTag* a, VhICCTag* b) {
-        return TagRank(a->GetSignature()) < TagRank(b->GetSignature());
-    });
+    std::stable_sort(m_Tags.begin(), m_Tags.end(),
+                     [](VhICCTag* a, VhICCTag* b)
+                     { return TagRank(a->GetSignature()) < TagRank(b->GetSignature()); });
 }
 
 void VhICCProfileBasic::Write(VhStream& stream, int32_t versionFlags, bool sort)

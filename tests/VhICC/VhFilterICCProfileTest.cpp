@@ -368,8 +368,8 @@ TEST(VhFilterICCProfile, BlackLightnessCorrectionReachesTheReferenceOrRestores)
     {
         SCOPED_TRACE(c.file);
         VhObjectPtr<VhICCProfile> profile(new VhICCProfile(), true);
-        profile->ReadFile(
-            VhFileSpec(VhString((fs::path(VH_LUT_PROFILES_DIR) / c.file).c_str())), VhICCReadAll);
+        profile->ReadFile(VhFileSpec(VhString((fs::path(VH_LUT_PROFILES_DIR) / c.file).c_str())),
+                          VhICCReadAll);
         const fs::path before = Write(*profile, "bpcl_before.icc");
         VhVector reference;
         profile->GetBlackDeviceValue(reference, 0, nullptr);
