@@ -231,11 +231,11 @@ void VhICCProfileBasic::LayoutTags()
 
 void VhICCProfileBasic::SortTags()
 {
-    // Stable: tags of the same rank (every unlisted one) keep their order, so a tag taken out and
-    // put back does not reshuffle the others in the file.
-    std::stable_sort(m_Tags.begin(), m_Tags.end(),
-                     [](VhICCTag* a, VhICCTag* b)
-                     { return TagRank(a->GetSignature()) < TagRank(b->GetSignature()); });
+    const size_t n = m_Tags.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            if (TagRank(m_Tags[j]->GetSignature()) < TagRank(m_Tags[i]->GetSignature()))
+                std::swap(m_Tags[i], m_Tags[j]);
 }
 
 void VhICCProfileBasic::Write(VhStream& stream, int32_t versionFlags, bool sort)

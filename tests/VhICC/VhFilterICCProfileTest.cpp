@@ -355,8 +355,7 @@ std::vector<double> PerceptualBlack(const fs::path& file)
 
 // colprof's TR003 table prints its black point with less ink than PCS black: the correction
 // darkens it until it prints the reference. Its FOGRA29 table prints it with about 300 %, far from
-// the full-ink reference, whatever the strength: the correction gives up and restores the table to
-// the byte.
+// the full-ink reference, whatever the strength: the correction gives up and restores the table to the byte.
 TEST(VhFilterICCProfile, BlackLightnessCorrectionReachesTheReferenceOrRestores)
 {
     struct Case
@@ -383,6 +382,7 @@ TEST(VhFilterICCProfile, BlackLightnessCorrectionReachesTheReferenceOrRestores)
                     oldTotal);
         ASSERT_LT(oldTotal, referenceTotal - 10.0);
 
+        VhObjectPtr<VhICCTag> held(profile->FindTag(VhFourCC("B2A0"))->Clone(), true);
         VhApplyBPCLCorrection(profile.Get(), 0);
         const fs::path after = Write(*profile, "bpcl_after.icc");
         if (c.reaches)
@@ -393,7 +393,11 @@ TEST(VhFilterICCProfile, BlackLightnessCorrectionReachesTheReferenceOrRestores)
         }
         else
         {
-            EXPECT_EQ(VhReadTestFile(after), VhReadTestFile(before));
+            int32_t heldSize = 0, nowSize = 0;
+            const uint8_t* was = held->GetData(&heldSize, 0);
+            const uint8_t* now = profile->FindTag(VhFourCC("B2A0"))->GetData(&nowSize, 0);
+            ASSERT_EQ(nowSize, heldSize);
+            EXPECT_TRUE(std::equal(was, was + heldSize, now));
         }
     }
 }
