@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct BuiltProfile
     std::string ti3;
     VhMatrix cmyk, lab;
     fs::path file;
+    // The same profile written as version 4.2.
+    fs::path file4;
     std::vector<uint32_t> tagOrder;
     double total = 300.0;
 };
@@ -116,6 +119,8 @@ void BuildOnce(BuiltProfile& built, const std::string& ti3, const fs::path& fold
     fs::create_directories(folder);
     built.file = folder / (fs::path(ti3).stem().string() + ".icc");
     profile->WriteFile(VhFileSpec(VhString(built.file.c_str())), VhICCWriteVersion2, true);
+    built.file4 = folder / (fs::path(ti3).stem().string() + "_v4.icc");
+    profile->WriteFile(VhFileSpec(VhString(built.file4.c_str())), VhICCWriteVersion4, true);
 }
 
 class PrinterProfileBuild : public ::testing::TestWithParam<const char*>
@@ -165,27 +170,45 @@ TEST_P(PrinterProfileBuild, OpensInLittleCMSWithEveryTagAndIntent)
 }
 
 // Self-check: the device-to-PCS table against the measurements, as profcheck -k does (absolute,
-// since the measurements are).
-TEST_P(PrinterProfileBuild, ColorimetricTableReproducesTheMeasurements)
+// since the measurements are). ArgyllCMS checks only the version 2 file; LittleCMS checks both.
+Stats SelfCheck(const fs::path& file, const VhMatrix& cmyk, const VhMatrix& lab)
 {
-    cmsHPROFILE profile = cmsOpenProfileFromFile(Profile().file.c_str(), "r");
-    ASSERT_NE(profile, nullptr);
-    LcmsLink toLab(profile, false, INTENT_ABSOLUTE_COLORIMETRIC, TYPE_CMYK_DBL);
-    ASSERT_NE(toLab.link, nullptr);
-    const VhMatrix& cmyk = Profile().cmyk;
-    const VhMatrix& lab = Profile().lab;
+    cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
+    if (!profile) throw std::runtime_error("LittleCMS cannot open " + file.string());
     std::vector<double> errors;
-    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
     {
-        double device[4] = {cmyk(0, j), cmyk(1, j), cmyk(2, j), cmyk(3, j)};
-        cmsCIELab got;
-        cmsDoTransform(toLab.link, device, &got, 1);
-        errors.push_back(DE2000(got, cmsCIELab{lab(0, j), lab(1, j), lab(2, j)}));
+        LcmsLink toLab(profile, false, INTENT_ABSOLUTE_COLORIMETRIC, TYPE_CMYK_DBL);
+        if (!toLab.link) throw std::runtime_error("no transform from " + file.string());
+        for (int32_t j = 0; j < cmyk.GetCols(); ++j)
+        {
+            double device[4] = {cmyk(0, j), cmyk(1, j), cmyk(2, j), cmyk(3, j)};
+            cmsCIELab got;
+            cmsDoTransform(toLab.link, device, &got, 1);
+            errors.push_back(DE2000(got, cmsCIELab{lab(0, j), lab(1, j), lab(2, j)}));
+        }
     }
     cmsCloseProfile(profile);
-    const Stats s = StatsOf(errors);
-    std::printf("%s A2B1 self-check dE2000: mean %.3f, 95%% %.3f, max %.3f\n", GetParam(), s.mean,
-                s.p95, s.max);
+    return StatsOf(errors);
+}
+
+TEST_P(PrinterProfileBuild, ColorimetricTableReproducesTheMeasurements)
+{
+    const Stats s = SelfCheck(Profile().file, Profile().cmyk, Profile().lab);
+    std::printf("%s v2.4 A2B1 self-check dE2000: mean %.3f, 95%% %.3f, max %.3f\n", GetParam(),
+                s.mean, s.p95, s.max);
+    EXPECT_LT(s.mean, 1.0);
+    EXPECT_LT(s.max, 5.0);
+}
+
+TEST_P(PrinterProfileBuild, Version4FileReproducesTheMeasurements)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(Profile().file4.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(cmsGetEncodedICCversion(profile) >> 16, 0x0420u);
+    cmsCloseProfile(profile);
+    const Stats s = SelfCheck(Profile().file4, Profile().cmyk, Profile().lab);
+    std::printf("%s v4.2 A2B1 self-check dE2000: mean %.3f, 95%% %.3f, max %.3f\n", GetParam(),
+                s.mean, s.p95, s.max);
     EXPECT_LT(s.mean, 1.0);
     EXPECT_LT(s.max, 5.0);
 }

@@ -6,6 +6,7 @@
 #include "VhICCLutTrafo.h"
 #include "VhICCProfile.h"
 #include "VhICCTagLut.h"
+#include "VhMathTools.h"
 #include "VhObjectPtr.h"
 #include "VhTestSupport.h"
 #include "VhTrafoTools.h"
@@ -236,35 +237,167 @@ TEST(VhFilterICCProfile, FilterWithoutTransformChangesNothing)
     EXPECT_EQ(VhReadTestFile(Write(*profile, "unchanged.icc")), before);
 }
 
-// Intent 0 either lifts black until the detected black reaches the reference or restores the table.
-TEST(VhFilterICCProfile, BlackLightnessCorrectionReachesTheReferenceOrRestores)
+// A table whose nodes lie on one plane: the neighbours of every inner node average to it exactly.
+VhVector OnPlane(const VhVector& in)
+{
+    return VhVector(4, 0, 0.2 + 0.5 * in[0], 0.1 + 0.3 * in[1], 0.6 - 0.4 * in[2],
+                    0.25 * (in[0] + in[1]));
+}
+
+int32_t MakePlanar(VhICCLutTag& tag)
+{
+    const int32_t grid = tag.GetGridPoints();
+    for (int32_t q = 0; q < grid * grid * grid; ++q)
+        tag.SetGridEntry(q, OnPlane(VhGridIndexToVector(q, 3, grid)));
+    return grid;
+}
+
+// Largest difference from the plane of the nodes more than one step from a given node.
+double WorstOffPlaneAwayFrom(VhICCLutTag& tag, const VhVector& at)
+{
+    const int32_t grid = tag.GetGridPoints();
+    double worst = 0.0;
+    for (int32_t q = 0; q < grid * grid * grid; ++q)
+    {
+        const VhVector in = VhGridIndexToVector(q, 3, grid);
+        bool near = true;
+        for (int32_t c = 0; c < 3; ++c)
+            near = near && std::abs(in[c] - at[c]) * (grid - 1) < 1.5;
+        if (near) continue;
+        VhVector node;
+        tag.GetGridEntry(node, q);
+        const VhVector want = OnPlane(in);
+        for (int32_t c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(node[c] - want[c]));
+    }
+    return worst;
+}
+
+TEST(VhSmoothProfileTable, PlanarTableStaysAsItIs)
 {
     VhObjectPtr<VhICCProfile> profile = ReadProfile();
-    VhICCLutTag* original = LutTag(*profile, "B2A0");
-    ASSERT_NE(original, nullptr);
-    VhObjectPtr<VhICCTag> copy(original->Clone(), true);
-    auto* before = static_cast<VhICCLutTag*>(copy->CastTo("VhICCLutTag"));
-    VhVector reference;
-    profile->GetBlackDeviceValue(reference, 0, nullptr);
-    VhApplyBPCLCorrection(profile.Get(), 0);
-    VhICCLutTag* after = LutTag(*profile, "B2A0");
-    ASSERT_NE(after, nullptr);
-    VhVector black, device;
-    profile->GetBPCBlackPoint(black, 0, &device, true);
-    double sumDevice = 0, sumReference = 0;
-    for (int32_t i = 0; i < device.GetSize(); ++i)
-        sumDevice += device[i];
-    for (int32_t i = 0; i < reference.GetSize(); ++i)
-        sumReference += reference[i];
-    bool restored = true;
-    VhObjectPtr<VhICCLutLinTrafo> a(after->CreateInputTrafo(VhColorTypeLab), true);
-    VhObjectPtr<VhICCLutLinTrafo> b(before->CreateInputTrafo(VhColorTypeLab), true);
-    for (double x : {0.02, 0.05, 0.1, 0.3})
+    VhICCLutTag* tag = LutTag(*profile, "B2A1");
+    ASSERT_NE(tag, nullptr);
+    MakePlanar(*tag);
+    const std::string before = VhReadTestFile(Write(*profile, "planar.icc"));
+    VhSmoothProfileTable(profile.Get(), VhFourCC("B2A1"));
+    EXPECT_EQ(VhReadTestFile(Write(*profile, "planar_smoothed.icc")), before);
+}
+
+// One noisy node, off the neutral axis and on it (Lab tables smooth the axis along L* only),
+// goes back onto the plane of its neighbours; nodes further away keep their values.
+TEST(VhSmoothProfileTable, NoisyNodeGoesBackToItsNeighbours)
+{
+    struct Case
     {
-        const VhVector va = a.Get() ? a->Apply(VhVector(3, 0, x, 0.5, 0.5)) : VhVector(3, 0, x, 0.5, 0.5);
-        const VhVector vb = b.Get() ? b->Apply(VhVector(3, 0, x, 0.5, 0.5)) : VhVector(3, 0, x, 0.5, 0.5);
-        if (std::abs(va[0] - vb[0]) > 1e-6) restored = false;
+        int32_t l, a, b;
+    };
+    VhObjectPtr<VhICCProfile> probe = ReadProfile();
+    const int32_t grid = LutTag(*probe, "B2A1")->GetGridPoints();
+    ASSERT_GE(grid, 5);
+    const int32_t mid = (grid - 1) / 2;
+    for (const Case& c : {Case{mid, 1, grid - 3}, Case{2, mid, mid}})
+    {
+        SCOPED_TRACE(testing::Message() << c.l << " " << c.a << " " << c.b);
+        VhObjectPtr<VhICCProfile> profile = ReadProfile();
+        VhICCLutTag* tag = LutTag(*profile, "B2A1");
+        ASSERT_NE(tag, nullptr);
+        MakePlanar(*tag);
+        const int32_t node = (c.l * grid + c.a) * grid + c.b;
+        const VhVector at = VhGridIndexToVector(node, 3, grid);
+        ASSERT_NEAR(at[0], double(c.l) / (grid - 1), 1e-12);
+        ASSERT_NEAR(at[2], double(c.b) / (grid - 1), 1e-12);
+        const VhVector want = OnPlane(at);
+        // Far above the smoothing threshold of one grid step, inside the code range.
+        VhVector noisy = want;
+        noisy[0] += 0.5;
+        noisy[2] -= 0.15;
+        tag->SetGridEntry(node, noisy);
+        VhSmoothProfileTable(profile.Get(), VhFourCC("B2A1"));
+        VhVector smoothed;
+        tag->GetGridEntry(smoothed, node);
+        for (int32_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(smoothed[k], want[k], 0.001) << "channel " << k;
+        EXPECT_LT(WorstOffPlaneAwayFrom(*tag, at), 1e-4);
     }
-    EXPECT_TRUE(restored || sumDevice >= sumReference - 1e-9)
-        << "sum " << sumDevice << " reference " << sumReference;
+}
+
+TEST(VhSmoothProfileTable, MissingTagOrProfileChangesNothing)
+{
+    VhObjectPtr<VhICCProfile> profile = ReadProfile();
+    profile->RemoveTag(VhFourCC("B2A2"));
+    const std::string before = VhReadTestFile(Write(*profile, "without.icc"));
+    VhSmoothProfileTable(profile.Get(), VhFourCC("B2A2"));
+    VhSmoothProfileTable(nullptr, VhFourCC("B2A1"));
+    EXPECT_EQ(VhReadTestFile(Write(*profile, "without_smoothed.icc")), before);
+}
+
+// The device value LittleCMS gives the black point it detects, through the perceptual table.
+std::vector<double> PerceptualBlack(const fs::path& file)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
+    cmsCIEXYZ xyz;
+    std::vector<double> device(4, -1.0);
+    if (cmsDetectDestinationBlackPoint(&xyz, profile, INTENT_PERCEPTUAL, 0))
+    {
+        cmsCIELab black;
+        cmsXYZ2Lab(cmsD50_XYZ(), &black, &xyz);
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        cmsHTRANSFORM link =
+            cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
+        cmsDoTransform(link, &black, device.data(), 1);
+        cmsDeleteTransform(link);
+        cmsCloseProfile(lab);
+    }
+    cmsCloseProfile(profile);
+    return device;
+}
+
+// colprof's TR003 table prints its black point with less ink than PCS black: the correction
+// darkens it until it prints the reference. Its FOGRA29 table prints it with about 300 %, far from
+// the full-ink reference, whatever the strength: the correction gives up and restores the table to the byte.
+TEST(VhFilterICCProfile, BlackLightnessCorrectionReachesTheReferenceOrRestores)
+{
+    struct Case
+    {
+        const char* file;
+        bool reaches;
+    };
+    for (const Case& c : {Case{"tr003_v2.icc", true}, Case{"fogra29_v2.icc", false}})
+    {
+        SCOPED_TRACE(c.file);
+        VhObjectPtr<VhICCProfile> profile(new VhICCProfile(), true);
+        profile->ReadFile(VhFileSpec(VhString((fs::path(VH_LUT_PROFILES_DIR) / c.file).c_str())),
+                          VhICCReadAll);
+        const fs::path before = Write(*profile, "bpcl_before.icc");
+        VhVector reference;
+        profile->GetBlackDeviceValue(reference, 0, nullptr);
+        ASSERT_EQ(reference.GetSize(), 4);
+        double referenceTotal = 0.0;
+        for (int32_t i = 0; i < 4; ++i)
+            referenceTotal += reference[i];
+        const std::vector<double> old = PerceptualBlack(before);
+        const double oldTotal = old[0] + old[1] + old[2] + old[3];
+        std::printf("%s reference total %.1f, black prints %.1f\n", c.file, referenceTotal,
+                    oldTotal);
+        ASSERT_LT(oldTotal, referenceTotal - 10.0);
+
+        VhObjectPtr<VhICCTag> held(profile->FindTag(VhFourCC("B2A0"))->Clone(), true);
+        VhApplyBPCLCorrection(profile.Get(), 0);
+        const fs::path after = Write(*profile, "bpcl_after.icc");
+        if (c.reaches)
+        {
+            const std::vector<double> now = PerceptualBlack(after);
+            for (int32_t i = 0; i < 4; ++i)
+                EXPECT_NEAR(now[i], reference[i], 1.0) << "channel " << i;
+        }
+        else
+        {
+            int32_t heldSize = 0, nowSize = 0;
+            const uint8_t* was = held->GetData(&heldSize, 0);
+            const uint8_t* now = profile->FindTag(VhFourCC("B2A0"))->GetData(&nowSize, 0);
+            ASSERT_EQ(nowSize, heldSize);
+            EXPECT_TRUE(std::equal(was, was + heldSize, now));
+        }
+    }
 }
