@@ -1,24 +1,13 @@
 /* The engine interface from plain C: sRGB concatenated with a FOGRA29 printer profile, sampled
    into 8-bit and 16-bit links, checked against LittleCMS and through the links' serial form. */
 #include "AmbriskEngineApi.h"
+#include "VhTestCheck.h"
 
 #include <lcms2.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-static int gFailures = 0;
-
-#define CHECK(condition)                                                                           \
-    do                                                                                             \
-    {                                                                                              \
-        if (!(condition))                                                                          \
-        {                                                                                          \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);          \
-            ++gFailures;                                                                           \
-        }                                                                                          \
-    } while (0)
 
 enum
 {

@@ -657,15 +657,6 @@ TEST(AmbrixProfileSavingTest, InputClippingAndInkLimitThroughLittleCms)
 
 namespace
 {
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Root writes into any folder whatever its mode; sysfs takes no new files from anyone.
 fs::path UnwritableFolder(const fs::path& folder)
 {
@@ -686,7 +677,7 @@ TEST(AmbrixProfileSavingTest, FailedSavesLeaveNoFile)
     EXPECT_FALSE(fs::exists(target));
     if (folder != "/sys")
     {
-        EXPECT_TRUE(FolderEntries(folder).empty());
+        EXPECT_TRUE(VhFolderEntries(folder).empty());
     }
     chmod((VhTestFolder() / "locked").c_str(), 0755);
 
@@ -696,7 +687,7 @@ TEST(AmbrixProfileSavingTest, FailedSavesLeaveNoFile)
     ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
     EXPECT_EQ(VhErrorCodeOf([&] { profiler->SaveProfileToFile(Spec(kept)); }), VhFileNotOpen);
     EXPECT_EQ(VhReadTestFile(kept), "an older profile");
-    EXPECT_EQ(FolderEntries(kept.parent_path()), std::vector<std::string>{"old.icc"});
+    EXPECT_EQ(VhFolderEntries(kept.parent_path()), std::vector<std::string>{"old.icc"});
     chmod(kept.c_str(), 0644);
 }
 

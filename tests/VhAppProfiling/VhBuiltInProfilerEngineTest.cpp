@@ -45,15 +45,6 @@ public:
     void CloseMeasWindow() override {}
 };
 
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The most ink LittleCMS finds in the profile's PCS-to-device tables over a Lab grid.
 double MostInk(const fs::path& path)
 {
@@ -179,7 +170,7 @@ TEST_P(VhBuiltInProfilerEngineDataTest, GuideComputesAPrinterProfileWithinThePre
     const double most = MostInk(target);
     EXPECT_GT(most, 250.0);
     EXPECT_LE(most, 300.5);
-    EXPECT_EQ(FolderEntries(target.parent_path()), std::vector<std::string>{target.filename()});
+    EXPECT_EQ(VhFolderEntries(target.parent_path()), std::vector<std::string>{target.filename()});
 
     const ProfCheckResult ours = ProfCheck(press.ti3, target);
     const ProfCheckResult argyll =
@@ -219,7 +210,7 @@ TEST_F(VhBuiltInProfilerEngineTest, StopHalfWayWritesNothing)
     EXPECT_TRUE(ui.WithCommand(VhProfilingSaved).empty());
     EXPECT_FALSE(guide->GetJob().profileSaved);
     EXPECT_EQ(VhReadTestFile(target), "an older profile");
-    EXPECT_EQ(FolderEntries(target.parent_path()), std::vector<std::string>{"stopped.icc"});
+    EXPECT_EQ(VhFolderEntries(target.parent_path()), std::vector<std::string>{"stopped.icc"});
 }
 
 TEST(VhBuiltInProfilerEngineCalls, EngineFailureCarriesItsText)

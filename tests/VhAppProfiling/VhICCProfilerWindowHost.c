@@ -3,6 +3,7 @@
    a profile computed and saved into the colour-profile folder and read back with LittleCMS, the
    overwrite question refused, a stop inside the computation, and the edited preset back after a
    restart. */
+#include "VhTestCheck.h"
 #include "VhTestHost.h"
 
 #include <lcms2.h>
@@ -11,18 +12,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-static int gFailures = 0;
-
-#define CHECK(condition)                                                                           \
-    do                                                                                             \
-    {                                                                                              \
-        if (!(condition))                                                                          \
-        {                                                                                          \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);          \
-            ++gFailures;                                                                           \
-        }                                                                                          \
-    } while (0)
 
 enum
 {

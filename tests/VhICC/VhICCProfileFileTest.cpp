@@ -113,15 +113,6 @@ public:
     BrokenTag() : VhICCTag(Sig("zzzz")) { SetData("abcd", 4, 0); }
     void Write(VhStream&) override { VH_THROW_MSG(VhFileWriteFailed, "disk full"); }
 };
-
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 } // namespace
 
 TEST(VhICCProfileFileTest, HeaderBytes)
@@ -619,7 +610,7 @@ TEST(VhICCProfileFileTest, FailedSavesKeepTheOldFile)
         EXPECT_EQ(error.GetCode(), VhFileWriteFailed);
     }
     EXPECT_EQ(VhReadTestFile(target), old);
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"kept.icc"}) << "no temporary file";
+    EXPECT_EQ(VhFolderEntries(folder), std::vector<std::string>{"kept.icc"}) << "no temporary file";
 
     // A read-only file is not replaced.
     p->RemoveTag(Sig("zzzz"));
@@ -641,7 +632,7 @@ TEST(VhICCProfileFileTest, FailedSavesKeepTheOldFile)
     struct stat info;
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"kept.icc"});
+    EXPECT_EQ(VhFolderEntries(folder), std::vector<std::string>{"kept.icc"});
 }
 
 TEST(VhICCProfileFileTest, SaveThroughASymbolicLink)
@@ -686,7 +677,7 @@ TEST(VhICCProfileFileTest, WriteIntoTheColourFolder)
     q->ReadFile(spec, 2);
     VhString text;
     EXPECT_STREQ(q->GetDescription(text).CStr(), "Installed");
-    for (const std::string& name : FolderEntries(written.parent_path()))
+    for (const std::string& name : VhFolderEntries(written.parent_path()))
         EXPECT_NE(name[0], '.') << "no temporary file is left: " << name;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The temporary home folder of this test process; HOME and the XDG variables point into it.
 const std::filesystem::path& VhTestHome();
@@ -36,6 +37,8 @@ template <class F> int32_t VhErrorCodeOf(F&& f)
 std::string VhReadTestFile(const std::filesystem::path& path);
 // Replaces the file with bytes, making the folders on its path first.
 void VhWriteTestFile(const std::filesystem::path& path, const std::string& bytes);
+// The names in a folder, sorted.
+std::vector<std::string> VhFolderEntries(const std::filesystem::path& folder);
 
 struct VhCommandResult
 {
