@@ -133,7 +133,7 @@ public:
     // renames it into place: on any error the old file stays and the error is thrown.
     virtual void WriteFile(const VhFileSpec& spec, int32_t versionFlags, bool sort);
     // Flag 2 sets version 2.4, else flag 4 version 4.2; then 'desc' and 'cprt' get the types of
-    // the version.
+    // the version and the colourant tables its PCS encoding.
     virtual void SetVersion(int32_t versionFlags);
     virtual VhString& GetSourceName(VhString& out) const;
     virtual void SetSourceName(const VhString& name);
@@ -169,6 +169,8 @@ protected:
 
 private:
     void ShareTags(const VhICCProfileBasic& other);
+    // Gives a colourant table the PCS encoding of the profile's version; other tags stay.
+    void SetColorantEncoding(VhICCTag* tag) const;
     void ReadTagDirectory(VhStream& stream, int64_t start, int64_t end);
 };
 

@@ -189,6 +189,7 @@ void VhICCProfileBasic::ReadTagDirectory(VhStream& stream, int64_t start, int64_
         const VhColorType pcs = VhColorType(m_Header.pcs);
         if (named && VhColorTypeChannels(pcs) == 3)
             named->SetColorSpaces(VhColorType(m_Header.colorSpace), pcs);
+        SetColorantEncoding(tag);
         AddTag(tag, true);
     }
     stream.Seek(afterTable, VhSeekStart);
