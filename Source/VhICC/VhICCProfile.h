@@ -149,7 +149,7 @@ public:
     // Offsets from 132 + 12 n on, each element on a multiple of 4; the header's size.
     virtual void LayoutTags();
     // The canonical order: desc, cprt, wtpt, bkpt, kTRC, the matrix and TRC tags, the LUT tags,
-    // gamt, then every other tag.
+    // gamt, then every other tag in the order the profile holds them.
     virtual void SortTags();
     virtual void ReadTagData(VhICCTag* tag, VhStream& stream);
     virtual void WriteTagData(VhICCTag* tag, VhStream& stream);

@@ -359,7 +359,9 @@ TEST(VhICCProfileFileTest, SortOrder)
         std::vector<const char*> after;
     };
     const Row rows[] = {
-        {"unknown tags change places", {"U1  ", "U2  ", "desc"}, {"desc", "U2  ", "U1  "}},
+        {"unlisted tags keep their order", {"U1  ", "U2  ", "desc"}, {"desc", "U1  ", "U2  "}},
+        {"unlisted among listed", {"zzzz", "B2A0", "chad", "A2B0", "U1  ", "desc"},
+         {"desc", "A2B0", "B2A0", "zzzz", "chad", "U1  "}},
         {"canonical order",
          {"gamt", "B2A2", "B2A1", "B2A0", "A2B2", "A2B1", "A2B0", "bTRC", "gTRC", "rTRC", "bXYZ",
           "gXYZ", "rXYZ", "kTRC", "bkpt", "wtpt", "cprt", "desc"},
