@@ -98,10 +98,38 @@ constexpr ColorTypeEntry kColorTypes[] = {
 };
 static_assert(std::size(kColorTypes) == 63);
 
+// Open-addressed table of the entries by type: every channel bound of every limited colour looks
+// its type up, so the search must not walk the list. A repeat never displaces its first entry.
+constexpr uint32_t kEntrySlots = 256;
+using EntryTable = std::array<const ColorTypeEntry*, kEntrySlots>;
+
+uint32_t EntrySlot(VhColorType type)
+{
+    return (static_cast<uint32_t>(type) * 2654435761u) >> 24;
+}
+
+const EntryTable& EntriesByType()
+{
+    static const EntryTable table = []
+    {
+        EntryTable slots{};
+        for (const ColorTypeEntry& entry : kColorTypes)
+        {
+            uint32_t slot = EntrySlot(entry.type);
+            while (slots[slot] && slots[slot]->type != entry.type)
+                slot = (slot + 1) % kEntrySlots;
+            if (!slots[slot]) slots[slot] = &entry;
+        }
+        return slots;
+    }();
+    return table;
+}
+
 const ColorTypeEntry* FindEntry(VhColorType type)
 {
-    for (const ColorTypeEntry& entry : kColorTypes)
-        if (entry.type == type) return &entry;
+    const EntryTable& table = EntriesByType();
+    for (uint32_t slot = EntrySlot(type); table[slot]; slot = (slot + 1) % kEntrySlots)
+        if (table[slot]->type == type) return table[slot];
     return nullptr;
 }
 
@@ -162,14 +190,16 @@ bool IsOneOf(VhColorType type, std::initializer_list<VhColorType> types)
     return false;
 }
 
-// Nominal bounds of a channel; a channel the type does not have gets 0..100.
-void ChannelBounds(VhColorType type, int32_t channel, double& low, double& high)
+// Nominal bounds of a channel; a channel the type does not have gets 0..100. Answers the type's
+// channel count.
+int32_t ChannelBounds(VhColorType type, int32_t channel, double& low, double& high)
 {
     low = 0.0;
     high = 100.0;
-    const int32_t channels = VhColorTypeChannels(type);
-    if (channel < 0 || channel >= channels) return;
-    if (const ColorTypeEntry* entry = FindEntry(type))
+    const ColorTypeEntry* entry = FindEntry(type);
+    const int32_t channels = entry ? entry->channels : VhColorTypeChannels(type);
+    if (channel < 0 || channel >= channels) return channels;
+    if (entry)
     {
         const int32_t k = channels > 4 ? 0 : channel;
         low = entry->low[k];
@@ -177,15 +207,15 @@ void ChannelBounds(VhColorType type, int32_t channel, double& low, double& high)
     }
     else if (IsNmFamily(type))
         high = 1.0;
+    return channels;
 }
 
 double ChannelMax(VhColorType type, int32_t channel, int32_t encoding)
 {
     double low = 0.0;
     double high = 0.0;
-    ChannelBounds(type, channel, low, high);
-    if (encoding == VhColorEncodingNominal || channel < 0 || channel >= VhColorTypeChannels(type))
-        return high;
+    const int32_t channels = ChannelBounds(type, channel, low, high);
+    if (encoding == VhColorEncodingNominal || channel < 0 || channel >= channels) return high;
     const bool ab =
         (channel == 1 || channel == 2) &&
         IsOneOf(type, {VhColorTypeLab, VhColorTypeLuv, VhColorTypeJab, VhColorTypeLabX});

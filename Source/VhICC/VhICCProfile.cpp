@@ -313,6 +313,18 @@ void VhICCProfileBasic::SetVersion(int32_t versionFlags)
                         });
         }
     }
+    for (VhICCTag* tag : m_Tags)
+        SetColorantEncoding(tag);
+}
+
+void VhICCProfileBasic::SetColorantEncoding(VhICCTag* tag) const
+{
+    auto* table = TagAs<VhColorantTableTag>(tag, "VhColorantTableTag");
+    if (!table) return;
+    // A link's colourant values are Lab whatever its connection space.
+    const VhColorType type =
+        m_Header.deviceClass == VhICCClassLink ? VhColorTypeLab : VhColorType(m_Header.pcs);
+    table->SetPCSEncoding(IsVersion4(), type);
 }
 
 VhString& VhICCProfileBasic::GetSourceName(VhString& out) const

@@ -133,7 +133,7 @@ public:
     // renames it into place: on any error the old file stays and the error is thrown.
     virtual void WriteFile(const VhFileSpec& spec, int32_t versionFlags, bool sort);
     // Flag 2 sets version 2.4, else flag 4 version 4.2; then 'desc' and 'cprt' get the types of
-    // the version.
+    // the version and the colourant tables its PCS encoding.
     virtual void SetVersion(int32_t versionFlags);
     virtual VhString& GetSourceName(VhString& out) const;
     virtual void SetSourceName(const VhString& name);
@@ -149,7 +149,7 @@ public:
     // Offsets from 132 + 12 n on, each element on a multiple of 4; the header's size.
     virtual void LayoutTags();
     // The canonical order: desc, cprt, wtpt, bkpt, kTRC, the matrix and TRC tags, the LUT tags,
-    // gamt, then every other tag.
+    // gamt, then every other tag in the order the profile holds them.
     virtual void SortTags();
     virtual void ReadTagData(VhICCTag* tag, VhStream& stream);
     virtual void WriteTagData(VhICCTag* tag, VhStream& stream);
@@ -169,6 +169,8 @@ protected:
 
 private:
     void ShareTags(const VhICCProfileBasic& other);
+    // Gives a colourant table the PCS encoding of the profile's version; other tags stay.
+    void SetColorantEncoding(VhICCTag* tag) const;
     void ReadTagDirectory(VhStream& stream, int64_t start, int64_t end);
 };
 

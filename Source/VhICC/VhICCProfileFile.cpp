@@ -189,6 +189,7 @@ void VhICCProfileBasic::ReadTagDirectory(VhStream& stream, int64_t start, int64_
         const VhColorType pcs = VhColorType(m_Header.pcs);
         if (named && VhColorTypeChannels(pcs) == 3)
             named->SetColorSpaces(VhColorType(m_Header.colorSpace), pcs);
+        SetColorantEncoding(tag);
         AddTag(tag, true);
     }
     stream.Seek(afterTable, VhSeekStart);
@@ -231,11 +232,10 @@ void VhICCProfileBasic::LayoutTags()
 
 void VhICCProfileBasic::SortTags()
 {
-    const size_t n = m_Tags.size();
-    for (size_t i = 0; i + 1 < n; ++i)
-        for (size_t j = i + 1; j < n; ++j)
-            if (TagRank(m_Tags[j]->GetSignature()) < TagRank(m_Tags[i]->GetSignature()))
-                std::swap(m_Tags[i], m_Tags[j]);
+    // Stable: tags of one rank keep the profile's order, so a file does not depend on which tag
+    // was replaced last.
+    std::stable_sort(m_Tags.begin(), m_Tags.end(), [](VhICCTag* a, VhICCTag* b)
+                     { return TagRank(a->GetSignature()) < TagRank(b->GetSignature()); });
 }
 
 void VhICCProfileBasic::Write(VhStream& stream, int32_t versionFlags, bool sort)

@@ -40,7 +40,7 @@ VhString DataSizeText(int64_t size)
 }
 
 // The colorant PCS range: three channels of the type's 16-bit ICC encoding.
-void ColorantRange(VhColorType type, VhVector& low, VhVector& high)
+void ColorantRange(VhColorType type, bool version4, VhVector& low, VhVector& high)
 {
     low = VhColorRangeMin(type, VhColorEncodingICC16);
     high = VhColorRangeMax(type, VhColorEncodingICC16);
@@ -48,9 +48,19 @@ void ColorantRange(VhColorType type, VhVector& low, VhVector& high)
         VH_THROW_MSG(VhArgErr, ("A colorant PCS value needs a three-channel colour type, not " +
                                 VhColorTypeName(type))
                                    .CStr());
-    // Lab in the legacy 16-bit encoding of the version 2 tables, L* 100 at 0xFF00, as ArgyllCMS
-    // reads the tag; a* and b* already have that range.
-    if (type == VhColorTypeLab) high.GetValueRef(0) = 100.0 * 65535.0 / 65280.0;
+    if (type != VhColorTypeLab) return;
+    if (version4)
+    {
+        // Version 4: L* 100 at 0xFFFF, a* and b* 127 at 0xFFFF.
+        high.GetValueRef(1) = 127.0;
+        high.GetValueRef(2) = 127.0;
+    }
+    else
+    {
+        // The legacy encoding of the version 2 tables, L* 100 at 0xFF00, as ArgyllCMS reads the
+        // tag of a version 2 file; a* and b* already have that range.
+        high.GetValueRef(0) = 100.0 * 65535.0 / 65280.0;
+    }
 }
 } // namespace
 
@@ -418,7 +428,7 @@ void VhColorantTableTag::SetName(int32_t index, const VhString& name)
 void VhColorantTableTag::SetPCSValue(int32_t index, const VhVector& value)
 {
     VhVector low, high;
-    ColorantRange(value.GetType(), low, high);
+    ColorantRange(value.GetType(), m_Version4, low, high);
     uint16_t words[3];
     value.To16Bit(words, low, high);
     uint8_t* entry = EntryAt(index);
@@ -429,7 +439,7 @@ void VhColorantTableTag::SetPCSValue(int32_t index, const VhVector& value)
 VhVector VhColorantTableTag::GetPCSValue(int32_t index, VhColorType type)
 {
     VhVector low, high;
-    ColorantRange(type, low, high);
+    ColorantRange(type, m_Version4, low, high);
     const uint8_t* entry = EntryAt(index);
     uint16_t words[3];
     for (int32_t i = 0; i < 3; ++i)
@@ -437,6 +447,27 @@ VhVector VhColorantTableTag::GetPCSValue(int32_t index, VhColorType type)
     VhVector value(3, type);
     value.SetFrom16Bit(words, low, high);
     return value;
+}
+
+void VhColorantTableTag::SetPCSEncoding(bool version4, VhColorType type)
+{
+    if (version4 == m_Version4) return;
+    const int32_t count = type == VhColorTypeLab ? GetCount() : 0;
+    std::vector<VhVector> values;
+    for (int32_t i = 0; i < count; ++i)
+        values.push_back(GetPCSValue(i, type));
+    m_Version4 = version4;
+    for (int32_t i = 0; i < count; ++i)
+        SetPCSValue(i, values[size_t(i)]);
+}
+
+VhICCTag* VhColorantTableTag::Clone()
+{
+    VhICCTag* tag = VhICCTag::Clone();
+    if (auto* table = tag ? static_cast<VhColorantTableTag*>(tag->CastTo("VhColorantTableTag"))
+                          : nullptr)
+        table->m_Version4 = m_Version4;
+    return tag;
 }
 
 void VhColorantTableTag::SwapBytes()

@@ -107,10 +107,17 @@ public:
     virtual VhString GetName(int32_t index);
     // Stored as 7-bit ASCII, at most 32 bytes.
     virtual void SetName(int32_t index, const VhString& name);
-    // Three values coded over the 16-bit ICC range of the vector's colour type.
+    // Three values coded over the 16-bit PCS encoding of the vector's colour type that the table
+    // holds (SetPCSEncoding).
     virtual void SetPCSValue(int32_t index, const VhVector& value);
     virtual VhVector GetPCSValue(int32_t index, VhColorType type);
+    // The PCS encoding of the stored values: that of version 4 or the legacy one of version 2 (a
+    // new table's). Lab values (type) are coded anew when the encoding changes; XYZ is coded alike
+    // in both.
+    void SetPCSEncoding(bool version4, VhColorType type);
+    bool HasVersion4Encoding() const { return m_Version4; }
 
+    VhICCTag* Clone() override;
     void SwapBytes() override;
     void Print(VhXStream& out) override;
     VhString GetSummary() override;
@@ -118,4 +125,6 @@ public:
 private:
     // The entry's bytes after checking the index and the data size.
     uint8_t* EntryAt(int32_t index);
+
+    bool m_Version4 = false;
 };

@@ -355,7 +355,8 @@ std::vector<double> PerceptualBlack(const fs::path& file)
 
 // colprof's TR003 table prints its black point with less ink than PCS black: the correction
 // darkens it until it prints the reference. Its FOGRA29 table prints it with about 300 %, far from
-// the full-ink reference, whatever the strength: the correction gives up and restores the table to the byte.
+// the full-ink reference, whatever the strength: the correction gives up and restores the table, and
+// the file, to the byte.
 TEST(VhFilterICCProfile, BlackLightnessCorrectionReachesTheReferenceOrRestores)
 {
     struct Case
@@ -382,7 +383,6 @@ TEST(VhFilterICCProfile, BlackLightnessCorrectionReachesTheReferenceOrRestores)
                     oldTotal);
         ASSERT_LT(oldTotal, referenceTotal - 10.0);
 
-        VhObjectPtr<VhICCTag> held(profile->FindTag(VhFourCC("B2A0"))->Clone(), true);
         VhApplyBPCLCorrection(profile.Get(), 0);
         const fs::path after = Write(*profile, "bpcl_after.icc");
         if (c.reaches)
@@ -392,12 +392,6 @@ TEST(VhFilterICCProfile, BlackLightnessCorrectionReachesTheReferenceOrRestores)
                 EXPECT_NEAR(now[i], reference[i], 1.0) << "channel " << i;
         }
         else
-        {
-            int32_t heldSize = 0, nowSize = 0;
-            const uint8_t* was = held->GetData(&heldSize, 0);
-            const uint8_t* now = profile->FindTag(VhFourCC("B2A0"))->GetData(&nowSize, 0);
-            ASSERT_EQ(nowSize, heldSize);
-            EXPECT_TRUE(std::equal(was, was + heldSize, now));
-        }
+            EXPECT_EQ(VhReadTestFile(after), VhReadTestFile(before));
     }
 }

@@ -6,14 +6,17 @@
 #include "VhFile.h"
 #include "VhICCProfileTestTools.h"
 #include "VhICCTag.h"
+#include "VhICCTagNumeric.h"
 #include "VhICCTagText.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -356,7 +359,9 @@ TEST(VhICCProfileFileTest, SortOrder)
         std::vector<const char*> after;
     };
     const Row rows[] = {
-        {"unknown tags change places", {"U1  ", "U2  ", "desc"}, {"desc", "U2  ", "U1  "}},
+        {"unlisted tags keep their order", {"U1  ", "U2  ", "desc"}, {"desc", "U1  ", "U2  "}},
+        {"unlisted among listed", {"zzzz", "B2A0", "chad", "A2B0", "U1  ", "desc"},
+         {"desc", "A2B0", "B2A0", "zzzz", "chad", "U1  "}},
         {"canonical order",
          {"gamt", "B2A2", "B2A1", "B2A0", "A2B2", "A2B1", "A2B0", "bTRC", "gTRC", "rTRC", "bXYZ",
           "gXYZ", "rXYZ", "kTRC", "bkpt", "wtpt", "cprt", "desc"},
@@ -738,6 +743,91 @@ TEST(VhICCProfileFileTest, VersionSwitchReadsTheSameTextInLittleCMS)
                                     size_t(description.Length())));
             EXPECT_EQ(lines[1], Hex(reinterpret_cast<const uint8_t*>(row.copyright),
                                     std::strlen(row.copyright)));
+        }
+    }
+}
+
+// The colourant table's Lab values in a written file, as LittleCMS reads the tag: its PCS words
+// unconverted.
+std::vector<std::array<uint16_t, 3>> ColorantWords(const fs::path& file)
+{
+    std::vector<std::array<uint16_t, 3>> words;
+    cmsHPROFILE h = cmsOpenProfileFromFile(file.c_str(), "r");
+    if (!h) return words;
+    auto* list = static_cast<cmsNAMEDCOLORLIST*>(cmsReadTag(h, cmsSigColorantTableTag));
+    for (cmsUInt32Number i = 0; list && i < cmsNamedColorCount(list); ++i)
+    {
+        std::array<uint16_t, 3> pcs{};
+        cmsNamedColorInfo(list, i, nullptr, nullptr, nullptr, pcs.data(), nullptr);
+        words.push_back(pcs);
+    }
+    cmsCloseProfile(h);
+    return words;
+}
+
+TEST(VhICCProfileFileTest, ColorantValuesTakeThePCSEncodingOfTheVersion)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t flags;
+        // Paper white as ICC.1 codes it: legacy L* 100 at 0xFF00, version 4 at 0xFFFF.
+        std::array<uint16_t, 3> white;
+        void (*decode)(cmsCIELab*, const cmsUInt16Number*);
+    };
+    const Row rows[] = {
+        {"version 2", 2, {0xFF00, 0x8000, 0x8000}, cmsLabEncoded2FloatV2},
+        {"version 4", 4, {0xFFFF, 0x8080, 0x8080}, cmsLabEncoded2Float},
+    };
+    const VhVector colours[] = {VhVector(3, VhColorTypeLab, 100.0, 0.0, 0.0),
+                                VhVector(3, VhColorTypeLab, 47.5, 68.25, -48.0),
+                                VhVector(3, VhColorTypeLab, 12.0, -127.5, 126.5)};
+    const fs::path folder = VhTestFolder();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ProfileRef p;
+        VhICCHeader& header = p->GetHeader();
+        header.deviceClass = VhICCClassPrinter;
+        header.colorSpace = Sig("CMY ");
+        header.pcs = Sig("Lab ");
+        auto* table = new VhColorantTableTag(VhICCSigColorantTable);
+        p->AddTag(table, true);
+        table->SetCount(3);
+        for (int32_t i = 0; i < 3; ++i)
+            table->SetPCSValue(i, colours[i]);
+        // Written as the row's version, read, written as the other version and back.
+        const fs::path once = folder / (std::string(row.name) + ".icc");
+        const fs::path other = folder / (std::string(row.name) + " other.icc");
+        const fs::path back = folder / (std::string(row.name) + " back.icc");
+        p->WriteFile(Spec(once), row.flags, true);
+        ProfileRef q;
+        q->ReadFile(Spec(once), 2);
+        q->WriteFile(Spec(other), 6 - row.flags, true);
+        q->ReadFile(Spec(other), 2);
+        q->WriteFile(Spec(back), row.flags, true);
+        q->ReadFile(Spec(back), 2);
+        auto* read = static_cast<VhColorantTableTag*>(
+            q->FindTag(VhICCSigColorantTable)->CastTo("VhColorantTableTag"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->HasVersion4Encoding(), row.flags == 4);
+        for (const fs::path& file : {once, back})
+        {
+            SCOPED_TRACE(file.filename().string());
+            const auto words = ColorantWords(file);
+            ASSERT_EQ(words.size(), 3u);
+            EXPECT_EQ(words[0], row.white);
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                cmsCIELab lab{};
+                row.decode(&lab, words[size_t(i)].data());
+                EXPECT_NEAR(lab.L, colours[i][0], 0.004);
+                EXPECT_NEAR(lab.a, colours[i][1], 0.004);
+                EXPECT_NEAR(lab.b, colours[i][2], 0.004);
+                const VhVector value = read->GetPCSValue(i, VhColorTypeLab);
+                for (int32_t c = 0; c < 3; ++c)
+                    EXPECT_NEAR(value[c], colours[i][c], 0.004);
+            }
         }
     }
 }
