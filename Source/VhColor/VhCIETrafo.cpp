@@ -95,10 +95,16 @@ struct Values3
     double c;
 };
 
+// LabF of X and Y with their roots taken as a pair.
 Values3 XYZToLabValues(Values3 xyz, const double* white)
 {
-    const double fx = LabF(xyz.a / white[0]);
-    const double fy = LabF(xyz.b / white[1]);
+    const double tx = xyz.a / white[0];
+    const double ty = xyz.b / white[1];
+    double fx = tx;
+    double fy = ty;
+    VhCubeRootPair(fx, fy);
+    if (!(tx > LabEpsilon)) fx = LabKappaSlope * tx + LabOffset;
+    if (!(ty > LabEpsilon)) fy = LabKappaSlope * ty + LabOffset;
     const double fz = LabF(xyz.c / white[2]);
     return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
