@@ -14,6 +14,7 @@
 namespace
 {
 constexpr int32_t ColorCount = 1000000;
+constexpr int32_t BlockCount = 4096;
 
 // A million XYZ colours inside the D50 range, one per column, the same every run.
 const VhMatrix& XYZColors()
@@ -57,11 +58,12 @@ void Convert(benchmark::State& state, VhColorType type, const VhMatrix& in)
     state.SetItemsProcessed(state.iterations() * in.GetCols());
 }
 
-// The matrix's colours as LittleCMS structures, XYZ scaled to 1.
-template <class T> std::vector<T> LcmsColors(const VhMatrix& m, double scale)
+// The matrix's first count colours (all by default) as LittleCMS structures, XYZ scaled to 1.
+template <class T>
+std::vector<T> LcmsColors(const VhMatrix& m, double scale, int64_t count = ColorCount)
 {
-    std::vector<T> colors(size_t(m.GetCols()));
-    for (int32_t j = 0; j < m.GetCols(); ++j)
+    std::vector<T> colors(static_cast<size_t>(count));
+    for (int32_t j = 0; j < int32_t(count); ++j)
     {
         double* v = reinterpret_cast<double*>(&colors[size_t(j)]);
         for (int32_t i = 0; i < 3; ++i)
@@ -70,6 +72,7 @@ template <class T> std::vector<T> LcmsColors(const VhMatrix& m, double scale)
     return colors;
 }
 
+// These peers run over the first state.range(0) colours, as the converter's walks do.
 template <class In, class Out, void (*F)(const cmsCIEXYZ*, Out*, const In*)>
 void LcmsPerValue(benchmark::State& state, const std::vector<In>& in)
 {
@@ -102,32 +105,40 @@ void XYZToLab(benchmark::State& state)
 }
 BENCHMARK(XYZToLab)->Unit(benchmark::kMillisecond);
 
-// One colour at a time through the process-wide colour converter's walk.
-void ConverterXYZToLab(benchmark::State& state)
+// One colour at a time through the process-wide colour converter's walk, over the first
+// state.range(0) colours: a million stream from memory, where a vector object of 88 bytes per
+// colour against LittleCMS's 24 sets a floor; a few thousand stay in the cache, as the working
+// colours of a fitting loop do, and measure the walk itself.
+void ConverterWalk(benchmark::State& state, VhColorType type, const VhMatrix& in)
 {
-    const VhMatrix& in = XYZColors();
     std::vector<VhVector> colors;
-    colors.reserve(size_t(in.GetCols()));
-    for (int32_t j = 0; j < in.GetCols(); ++j)
+    colors.reserve(size_t(state.range(0)));
+    for (int32_t j = 0; j < int32_t(state.range(0)); ++j)
         colors.push_back(in.GetColumn(j));
     VhVector out;
     for (auto _ : state)
     {
         for (const VhVector& color : colors)
         {
-            VhConvertColor(out, VhColorTypeLab, color);
+            VhConvertColor(out, type, color);
             benchmark::DoNotOptimize(out.GetData());
         }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(colors.size()));
 }
-BENCHMARK(ConverterXYZToLab)->Unit(benchmark::kMillisecond);
+
+void ConverterXYZToLab(benchmark::State& state)
+{
+    ConverterWalk(state, VhColorTypeLab, XYZColors());
+}
+BENCHMARK(ConverterXYZToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 void LcmsXYZ2Lab(benchmark::State& state)
 {
-    LcmsPerValue<cmsCIEXYZ, cmsCIELab, cmsXYZ2Lab>(state, LcmsColors<cmsCIEXYZ>(XYZColors(), 0.01));
+    LcmsPerValue<cmsCIEXYZ, cmsCIELab, cmsXYZ2Lab>(
+        state, LcmsColors<cmsCIEXYZ>(XYZColors(), 0.01, state.range(0)));
 }
-BENCHMARK(LcmsXYZ2Lab)->Unit(benchmark::kMillisecond);
+BENCHMARK(LcmsXYZ2Lab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 // One transform call over the whole set, without cache, as a profile's inner loop would use it.
 void LcmsTransformXYZToLab(benchmark::State& state)
@@ -157,12 +168,18 @@ void LabToXYZ(benchmark::State& state)
 }
 BENCHMARK(LabToXYZ)->Unit(benchmark::kMillisecond);
 
+void ConverterLabToXYZ(benchmark::State& state)
+{
+    ConverterWalk(state, VhColorTypeXYZ, ConvertedColors(VhColorTypeLab));
+}
+BENCHMARK(ConverterLabToXYZ)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
+
 void LcmsLab2XYZ(benchmark::State& state)
 {
     LcmsPerValue<cmsCIELab, cmsCIEXYZ, cmsLab2XYZ>(
-        state, LcmsColors<cmsCIELab>(ConvertedColors(VhColorTypeLab), 1.0));
+        state, LcmsColors<cmsCIELab>(ConvertedColors(VhColorTypeLab), 1.0, state.range(0)));
 }
-BENCHMARK(LcmsLab2XYZ)->Unit(benchmark::kMillisecond);
+BENCHMARK(LcmsLab2XYZ)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 void LabToLCh(benchmark::State& state)
 {
@@ -170,12 +187,18 @@ void LabToLCh(benchmark::State& state)
 }
 BENCHMARK(LabToLCh)->Unit(benchmark::kMillisecond);
 
+void ConverterLabToLCh(benchmark::State& state)
+{
+    ConverterWalk(state, VhColorTypeLCh, ConvertedColors(VhColorTypeLab));
+}
+BENCHMARK(ConverterLabToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
+
 void LcmsLab2LCh(benchmark::State& state)
 {
     LcmsPolar<cmsCIELab, cmsCIELCh, cmsLab2LCh>(
-        state, LcmsColors<cmsCIELab>(ConvertedColors(VhColorTypeLab), 1.0));
+        state, LcmsColors<cmsCIELab>(ConvertedColors(VhColorTypeLab), 1.0, state.range(0)));
 }
-BENCHMARK(LcmsLab2LCh)->Unit(benchmark::kMillisecond);
+BENCHMARK(LcmsLab2LCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 void LChToLab(benchmark::State& state)
 {
@@ -183,12 +206,18 @@ void LChToLab(benchmark::State& state)
 }
 BENCHMARK(LChToLab)->Unit(benchmark::kMillisecond);
 
+void ConverterLChToLab(benchmark::State& state)
+{
+    ConverterWalk(state, VhColorTypeLab, ConvertedColors(VhColorTypeLCh));
+}
+BENCHMARK(ConverterLChToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
+
 void LcmsLCh2Lab(benchmark::State& state)
 {
     LcmsPolar<cmsCIELCh, cmsCIELab, cmsLCh2Lab>(
-        state, LcmsColors<cmsCIELCh>(ConvertedColors(VhColorTypeLCh), 1.0));
+        state, LcmsColors<cmsCIELCh>(ConvertedColors(VhColorTypeLCh), 1.0, state.range(0)));
 }
-BENCHMARK(LcmsLCh2Lab)->Unit(benchmark::kMillisecond);
+BENCHMARK(LcmsLCh2Lab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 // XYZ to LCh walks two steps.
 void XYZToLCh(benchmark::State& state)
@@ -196,6 +225,31 @@ void XYZToLCh(benchmark::State& state)
     Convert(state, VhColorTypeLCh, XYZColors());
 }
 BENCHMARK(XYZToLCh)->Unit(benchmark::kMillisecond);
+
+void ConverterXYZToLCh(benchmark::State& state)
+{
+    ConverterWalk(state, VhColorTypeLCh, XYZColors());
+}
+BENCHMARK(ConverterXYZToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
+
+// LittleCMS has no single call for it: its two per-value functions one after the other.
+void LcmsXYZ2LCh(benchmark::State& state)
+{
+    const std::vector<cmsCIEXYZ> in = LcmsColors<cmsCIEXYZ>(XYZColors(), 0.01, state.range(0));
+    std::vector<cmsCIELCh> out(in.size());
+    for (auto _ : state)
+    {
+        for (size_t j = 0; j < in.size(); ++j)
+        {
+            cmsCIELab lab;
+            cmsXYZ2Lab(cmsD50_XYZ(), &lab, &in[j]);
+            cmsLab2LCh(&out[j], &lab);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(in.size()));
+}
+BENCHMARK(LcmsXYZ2LCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 void XYZToCIECAM02(benchmark::State& state)
 {

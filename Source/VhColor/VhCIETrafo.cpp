@@ -86,99 +86,87 @@ VhVector Relabel(const VhVector& in, VhColorType type)
     return out;
 }
 
-// The steps among XYZ, Lab and LCh work on three values, so that the walk can take them without
-// building a vector per step; in and out may be the same array.
-void XYZToLabValues(const double* xyz, const double* white, double* lab)
-{
-    const double fx = LabF(xyz[0] / white[0]);
-    const double fy = LabF(xyz[1] / white[1]);
-    const double fz = LabF(xyz[2] / white[2]);
-    lab[0] = 116.0 * fy - 16.0;
-    lab[1] = 500.0 * (fx - fy);
-    lab[2] = 200.0 * (fy - fz);
-}
-
-void LabToXYZValues(const double* lab, const double* white, double* xyz)
-{
-    const double fy = (lab[0] + 16.0) / 116.0;
-    const double fx = fy + 0.002 * lab[1];
-    const double fz = fy - 0.005 * lab[2];
-    xyz[0] = white[0] * LabG(fx);
-    xyz[1] = white[1] * LabG(fy);
-    xyz[2] = white[2] * LabG(fz);
-}
-
-void ToPolarValues(const double* in, double* out)
-{
-    const double a = in[1];
-    const double b = in[2];
-    double hue = std::atan2(b, a) * RadiansToDegrees;
-    if (hue < 0.0) hue += 360.0;
-    out[0] = in[0];
-    out[1] = std::sqrt(a * a + b * b);
-    out[2] = hue;
-}
-
-void ToRectangularValues(const double* in, double* out)
-{
-    const double chroma = in[1];
-    const double hue = in[2] * DegreesToRadians;
-    out[0] = in[0];
-    out[1] = chroma * std::cos(hue);
-    out[2] = chroma * std::sin(hue);
-}
-
-// The three values of a vector, checked as the steps read them.
+// Three plain values, passed and returned by value: the steps among XYZ, Lab and LCh keep them
+// in registers, where an array written and read back in pieces stalls the store forwarding.
 struct Values3
 {
-    explicit Values3(const VhVector& v)
-    {
-        if (v.GetSize() >= 3)
-        {
-            for (int32_t i = 0; i < 3; ++i)
-                this->v[i] = v.UncheckedValue(i);
-        }
-        else
-        {
-            // A short colour fails here, as the steps reading it would.
-            for (int32_t i = 0; i < 3; ++i)
-                this->v[i] = v.GetValue(i);
-        }
-    }
-    double v[3];
+    double a;
+    double b;
+    double c;
 };
 
-VhVector MakeVector(VhColorType type, const double* v)
+// LabF of X and Y with their roots taken as a pair.
+Values3 XYZToLabValues(Values3 xyz, const double* white)
 {
-    return VhVector(3, type, v[0], v[1], v[2]);
+    const double tx = xyz.a / white[0];
+    const double ty = xyz.b / white[1];
+    double fx = tx;
+    double fy = ty;
+    VhCubeRootPair(fx, fy);
+    if (!(tx > LabEpsilon)) fx = LabKappaSlope * tx + LabOffset;
+    if (!(ty > LabEpsilon)) fy = LabKappaSlope * ty + LabOffset;
+    const double fz = LabF(xyz.c / white[2]);
+    return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+}
+
+Values3 LabToXYZValues(Values3 lab, const double* white)
+{
+    const double fy = (lab.a + 16.0) / 116.0;
+    const double fx = fy + 0.002 * lab.b;
+    const double fz = fy - 0.005 * lab.c;
+    return {white[0] * LabG(fx), white[1] * LabG(fy), white[2] * LabG(fz)};
+}
+
+Values3 ToPolarValues(Values3 in)
+{
+    double hue = std::atan2(in.c, in.b) * RadiansToDegrees;
+    if (hue < 0.0) hue += 360.0;
+    return {in.a, std::sqrt(in.b * in.b + in.c * in.c), hue};
+}
+
+Values3 ToRectangularValues(Values3 in)
+{
+    const double hue = in.c * DegreesToRadians;
+    return {in.a, in.b * std::cos(hue), in.b * std::sin(hue)};
+}
+
+// The first three values of a vector; a short colour fails here, as the steps reading it would.
+Values3 ReadValues(const VhVector& v)
+{
+    if (v.GetSize() >= 3) return {v.UncheckedValue(0), v.UncheckedValue(1), v.UncheckedValue(2)};
+    const double a = v.GetValue(0);
+    const double b = v.GetValue(1);
+    return {a, b, v.GetValue(2)};
+}
+
+VhVector MakeVector(VhColorType type, Values3 v)
+{
+    return VhVector(3, type, v.a, v.b, v.c);
 }
 
 // A caller's vector of three values (which live inside it, never shared) takes the result in
 // place, without a vector made and moved per colour.
-void StoreValues(VhVector& out, VhColorType type, const double* v)
+void StoreValues(VhVector& out, VhColorType type, Values3 v)
 {
     if (out.GetSize() != 3)
         out = MakeVector(type, v);
     else
     {
         out.SetType(type);
-        for (int32_t i = 0; i < 3; ++i)
-            out[i] = v[i];
+        out[0] = v.a;
+        out[1] = v.b;
+        out[2] = v.c;
     }
 }
 
 VhVector XYZToLab(const VhVector& xyz, const VhVector& white)
 {
-    Values3 values(xyz);
-    XYZToLabValues(values.v, white.GetData(), values.v);
-    return MakeVector(VhColorTypeLab, values.v);
+    return MakeVector(VhColorTypeLab, XYZToLabValues(ReadValues(xyz), white.GetData()));
 }
 
 VhVector LabToXYZ(const VhVector& lab, const VhVector& white)
 {
-    Values3 values(lab);
-    LabToXYZValues(values.v, white.GetData(), values.v);
-    return MakeVector(VhColorTypeXYZ, values.v);
+    return MakeVector(VhColorTypeXYZ, LabToXYZValues(ReadValues(lab), white.GetData()));
 }
 
 // The type the walk's step from 'from' towards type gives when it is one of the value steps
@@ -205,13 +193,13 @@ VhColorType ValueStep(VhColorType from, VhColorType type)
 template <class F> void WithValueStep(VhColorType from, VhColorType to, const double* white, F&& f)
 {
     if (from == VhColorTypeXYZ)
-        f([white](double* v) { XYZToLabValues(v, white, v); });
+        f([white](Values3 v) { return XYZToLabValues(v, white); });
     else if (to == VhColorTypeXYZ)
-        f([white](double* v) { LabToXYZValues(v, white, v); });
+        f([white](Values3 v) { return LabToXYZValues(v, white); });
     else if (to == VhColorTypeLCh)
-        f([](double* v) { ToPolarValues(v, v); });
+        f([](Values3 v) { return ToPolarValues(v); });
     else
-        f([](double* v) { ToRectangularValues(v, v); });
+        f([](Values3 v) { return ToRectangularValues(v); });
 }
 
 // The types of the value steps from 'from' towards type, after from; empty when the walk needs a
@@ -233,13 +221,14 @@ struct ValueRoute
         reachedType = t;
     }
     // Runs the route over v, starting from 'from'.
-    void Apply(VhColorType from, const double* white, double* v) const
+    Values3 Apply(VhColorType from, const double* white, Values3 v) const
     {
         for (int32_t i = 0; i < count; ++i)
         {
-            WithValueStep(from, types[i], white, [v](auto step) { step(v); });
+            WithValueStep(from, types[i], white, [&v](auto step) { v = step(v); });
             from = types[i];
         }
+        return v;
     }
 
     VhColorType types[MaxSteps] = {};
@@ -339,16 +328,12 @@ VhVector XYZNToXYZ(const VhVector& xyzn, const VhVector& white)
 
 VhVector ToPolar(const VhVector& in, VhColorType type)
 {
-    Values3 values(in);
-    ToPolarValues(values.v, values.v);
-    return MakeVector(type, values.v);
+    return MakeVector(type, ToPolarValues(ReadValues(in)));
 }
 
 VhVector ToRectangular(const VhVector& in, VhColorType type)
 {
-    Values3 values(in);
-    ToRectangularValues(values.v, values.v);
-    return MakeVector(type, values.v);
+    return MakeVector(type, ToRectangularValues(ReadValues(in)));
 }
 
 VhVector LabToLabX(const VhVector& lab)
@@ -597,24 +582,20 @@ bool VhCIETrafo::ConvertValueTypes(VhVector& out, VhColorType type, const VhVect
     const bool fromLCh = from == VhColorTypeLCh;
     if (from == type || !(fromXYZ || fromLab || fromLCh)) return false;
     if (type != VhColorTypeXYZ && type != VhColorTypeLab && type != VhColorTypeLCh) return false;
-    Values3 values(in);
-    double* v = values.v;
+    Values3 v = ReadValues(in);
     if (fromXYZ)
     {
-        XYZToLabValues(v, white, v);
-        if (type == VhColorTypeLCh) ToPolarValues(v, v);
+        v = XYZToLabValues(v, white);
+        if (type == VhColorTypeLCh) v = ToPolarValues(v);
     }
     else if (fromLab)
     {
-        if (type == VhColorTypeXYZ)
-            LabToXYZValues(v, white, v);
-        else
-            ToPolarValues(v, v);
+        v = type == VhColorTypeXYZ ? LabToXYZValues(v, white) : ToPolarValues(v);
     }
     else
     {
-        ToRectangularValues(v, v);
-        if (type == VhColorTypeXYZ) LabToXYZValues(v, white, v);
+        v = ToRectangularValues(v);
+        if (type == VhColorTypeXYZ) v = LabToXYZValues(v, white);
     }
     StoreValues(out, type, v);
     return true;
@@ -640,14 +621,13 @@ VhVector& VhCIETrafo::WalkColor(VhVector& out, VhColorType type, const VhVector&
     int32_t step = 0;
     if (route.count > 0)
     {
-        Values3 values(in);
-        route.Apply(in.GetType(), m_White.GetData(), values.v);
+        const Values3 values = route.Apply(in.GetType(), m_White.GetData(), ReadValues(in));
         if (route.reachesType)
         {
-            StoreValues(out, type, values.v);
+            StoreValues(out, type, values);
             return out;
         }
-        work = MakeVector(route.reachedType, values.v);
+        work = MakeVector(route.reachedType, values);
         step = route.count;
     }
     else
@@ -688,18 +668,17 @@ VhMatrix& VhCIETrafo::ConvertColorMatrix(VhMatrix& out, VhColorType type, const 
         {
             for (int32_t j = 0; j < cols; ++j)
             {
-                double v[3] = {src[j], src[j + cols], src[j + 2 * cols]};
-                step(v);
-                dst[j] = v[0];
-                dst[j + cols] = v[1];
-                dst[j + 2 * cols] = v[2];
+                const Values3 v = step(Values3{src[j], src[j + cols], src[j + 2 * cols]});
+                dst[j] = v.a;
+                dst[j + cols] = v.b;
+                dst[j + 2 * cols] = v.c;
             }
         };
         // A single step gets a loop of its own.
         if (route.count == 1)
             WithValueStep(in.GetType(), route.types[0], white, columns);
         else
-            columns([&](double* v) { route.Apply(in.GetType(), white, v); });
+            columns([&](Values3 v) { return route.Apply(in.GetType(), white, v); });
         out = std::move(result);
         return out;
     }

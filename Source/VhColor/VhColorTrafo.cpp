@@ -126,6 +126,11 @@ VhVector& VhColorTrafo::ConvertColor(VhVector& out, VhColorType dst, const VhVec
     // Among XYZ, Lab and LCh the walk is a single step of the base's value route: taken at
     // once, without the walk's copy and type lookups.
     if (ConvertValueTypes(out, dst, in)) return out;
+    return WalkColorTypes(out, dst, in);
+}
+
+VhVector& VhColorTrafo::WalkColorTypes(VhVector& out, VhColorType dst, const VhVector& in)
+{
     VhVector b(in);
     if (VhColorTypeClass(b.GetType()) == 0) b.SetType(m_SrcType);
     if (VhIsNormColorType(b.GetType()))
@@ -460,13 +465,9 @@ VhDefaultColorTrafo& SharedConverter()
 }
 } // namespace
 
+// The converter copies a colour already of the type itself.
 VhVector& VhConvertColor(VhVector& out, VhColorType type, const VhVector& in)
 {
-    if (in.GetType() == type)
-    {
-        out = in;
-        return out;
-    }
     return SharedConverter().ConvertColor(out, type, in);
 }
 

@@ -53,6 +53,10 @@ public:
 
 protected:
     VhVector m_ChannelColors[ChannelColors];
+
+private:
+    // ConvertColor for the pairs that need more than the value steps.
+    VhVector& WalkColorTypes(VhVector& out, VhColorType dst, const VhVector& in);
 };
 
 // The process-wide converter behind VhConvertColor.

@@ -4,7 +4,6 @@
 #include "VhProgress.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -215,32 +214,6 @@ int32_t VhSolveCubic(double a, double b, double c, double d, double* x1, double*
 double VhSquare(double x)
 {
     return x == 0.0 ? 0.0 : x * x;
-}
-
-double VhCubeRoot(double x)
-{
-    const uint64_t bits = std::bit_cast<uint64_t>(x);
-    const uint64_t sign = bits & 0x8000000000000000u;
-    const uint64_t high = (bits >> 32) & 0x7FFFFFFFu;
-    // Zero, infinities and NaN are their own roots; subnormals are scaled by 2^54 into the normal
-    // range, exactly, and their root back by 2^-18.
-    if (high >= 0x7FF00000u || x == 0.0) return x + x;
-    if (high < 0x00100000u) return VhCubeRoot(x * 0x1p54) * 0x1p-18;
-    // A third of the exponent and the leading mantissa bits, biased to centre the error: a few
-    // per cent.
-    double t = std::bit_cast<double>(sign | uint64_t(high / 3 + 715094163u) << 32);
-    // A polynomial in r = t^3 / x, near 1, brings t to 23 bits.
-    const double r = (t * t) * (t / x);
-    t = t *
-        ((1.87595182427177009643 + r * (-1.88497979543377169875 + r * 1.621429720105354466140)) +
-         ((r * r) * r) * (-0.758397934778766047437 + r * 0.145996192886612446982));
-    // Rounded away from zero to 22 bits, so that t * t is exact below.
-    t = std::bit_cast<double>((std::bit_cast<uint64_t>(t) + 0x80000000u) & 0xFFFFFFFFC0000000u);
-    // One Newton step, written so that its only rounding errors are in the last division and sum.
-    const double s = t * t;
-    double q = x / s;
-    q = (q - t) / (t + t + q);
-    return t + t * q;
 }
 
 double VhCorrelation(const VhVector& x, const VhVector& y)

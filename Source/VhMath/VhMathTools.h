@@ -4,7 +4,12 @@
 #include "VhRefArray.h"
 #include "VhVector.h"
 
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Bits: the bit number is taken modulo 32.
 bool VhTestBit(uint32_t value, int32_t bit);
@@ -36,7 +41,75 @@ int32_t VhSolveCubic(double a, double b, double c, double d, double* x1 = nullpt
 double VhSquare(double x);
 // The real cube root, within 0.67 units in the last place (the C library's reaches 3.2 units, so
 // the two differ by up to 4), without the library's splitting and scaling of the exponent.
-double VhCubeRoot(double x);
+// Inline: the colour steps take three roots per colour, and the call would cost as much as a root.
+inline double VhCubeRoot(double x)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const uint64_t sign = bits & 0x8000000000000000u;
+    const uint64_t high = (bits >> 32) & 0x7FFFFFFFu;
+    // Zero, infinities and NaN are their own roots; subnormals are scaled by 2^54 into the normal
+    // range, exactly, and their root back by 2^-18.
+    if (high >= 0x7FF00000u || x == 0.0) return x + x;
+    if (high < 0x00100000u) return VhCubeRoot(x * 0x1p54) * 0x1p-18;
+    // A third of the exponent and the leading mantissa bits, biased to centre the error: a few
+    // per cent.
+    double t = std::bit_cast<double>(sign | uint64_t(high / 3 + 715094163u) << 32);
+    // A polynomial in r = t^3 / x, near 1, brings t to 23 bits.
+    const double r = (t * t) * (t / x);
+    t = t *
+        ((1.87595182427177009643 + r * (-1.88497979543377169875 + r * 1.621429720105354466140)) +
+         ((r * r) * r) * (-0.758397934778766047437 + r * 0.145996192886612446982));
+    // Rounded away from zero to 22 bits, so that t * t is exact below.
+    t = std::bit_cast<double>((std::bit_cast<uint64_t>(t) + 0x80000000u) & 0xFFFFFFFFC0000000u);
+    // One Newton step, written so that its only rounding errors are in the last division and sum.
+    const double s = t * t;
+    double q = x / s;
+    q = (q - t) / (t + t + q);
+    return t + t * q;
+}
+// Both cube roots, each bit for bit VhCubeRoot's. With SSE2 the pair shares one register and one
+// chain of divisions, which set the pace of a root; a zero, subnormal, infinite or NaN value sends
+// both to VhCubeRoot.
+inline void VhCubeRootPair(double& a, double& b)
+{
+#if defined(__SSE2__)
+    const uint64_t highA = (std::bit_cast<uint64_t>(a) >> 32) & 0x7FFFFFFFu;
+    const uint64_t highB = (std::bit_cast<uint64_t>(b) >> 32) & 0x7FFFFFFFu;
+    if (highA - 0x00100000u < 0x7FE00000u && highB - 0x00100000u < 0x7FE00000u)
+    {
+        const __m128d x = _mm_set_pd(b, a);
+        const __m128i bits = _mm_castpd_si128(x);
+        const __m128i sign = _mm_and_si128(bits, _mm_set1_epi64x(INT64_MIN));
+        const __m128i high = _mm_and_si128(_mm_srli_epi64(bits, 32), _mm_set1_epi64x(0x7FFFFFFF));
+        // high / 3 as the upper bits of high x (2^33 + 1) / 3, exact for any 32-bit high.
+        const __m128i third = _mm_srli_epi64(_mm_mul_epu32(high, _mm_set1_epi64x(0xAAAAAAAB)), 33);
+        __m128d t = _mm_castsi128_pd(_mm_or_si128(
+            sign, _mm_slli_epi64(_mm_add_epi64(third, _mm_set1_epi64x(715094163)), 32)));
+        const __m128d r = _mm_mul_pd(_mm_mul_pd(t, t), _mm_div_pd(t, x));
+        const __m128d inner = _mm_add_pd(
+            _mm_set1_pd(1.87595182427177009643),
+            _mm_mul_pd(r, _mm_add_pd(_mm_set1_pd(-1.88497979543377169875),
+                                     _mm_mul_pd(r, _mm_set1_pd(1.621429720105354466140)))));
+        const __m128d outer =
+            _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(r, r), r),
+                       _mm_add_pd(_mm_set1_pd(-0.758397934778766047437),
+                                  _mm_mul_pd(r, _mm_set1_pd(0.145996192886612446982))));
+        t = _mm_mul_pd(t, _mm_add_pd(inner, outer));
+        t = _mm_castsi128_pd(
+            _mm_and_si128(_mm_add_epi64(_mm_castpd_si128(t), _mm_set1_epi64x(0x80000000)),
+                          _mm_set1_epi64x(int64_t(0xFFFFFFFFC0000000u))));
+        const __m128d s = _mm_mul_pd(t, t);
+        __m128d q = _mm_div_pd(x, s);
+        q = _mm_div_pd(_mm_sub_pd(q, t), _mm_add_pd(_mm_add_pd(t, t), q));
+        const __m128d root = _mm_add_pd(t, _mm_mul_pd(t, q));
+        a = _mm_cvtsd_f64(root);
+        b = _mm_cvtsd_f64(_mm_unpackhi_pd(root, root));
+        return;
+    }
+#endif
+    a = VhCubeRoot(a);
+    b = VhCubeRoot(b);
+}
 // Pearson correlation over the first min(sizes) elements; 0 when it cannot be formed.
 double VhCorrelation(const VhVector& x, const VhVector& y);
 

@@ -28,7 +28,7 @@ public:
 //
 // Ranges are (from, to), both inclusive; a negative from means 0 and a negative to the last
 // element, so (-1, -1) is the whole vector.
-class VhVector : public VhVectorData
+class VhVector final : public VhVectorData
 {
 public:
     static constexpr int32_t InlineCount = 8;

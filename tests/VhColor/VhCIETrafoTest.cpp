@@ -4,6 +4,7 @@
 #include "VhCIEFixtureTools.h"
 #include "VhDensity.h"
 #include "VhError.h"
+#include "VhMathTools.h"
 #include "VhSpectral.h"
 #include "VhStandardColors.h"
 #include "VhTestSupport.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <latch>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -607,6 +609,112 @@ TEST(VhCIETrafoTest, MatrixConversionIntoEveryKindOfResult)
                     EXPECT_EQ(in(0, j), 10.0 + 17.0 * j);
             }
         }
+}
+
+namespace
+{
+// The CIE formulas one value at a time, with the constants of the walk's steps: the bits the walk
+// must give.
+double LabF(double t)
+{
+    return t > 0.008856451679 ? VhCubeRoot(t) : 7.787037037037037 * t + 0.13793103448275862;
+}
+
+double LabG(double f)
+{
+    return f > 0.20689655172413793 ? f * f * f : (f - 0.13793103448275862) * 0.12841854934601665;
+}
+
+VhVector ReferenceStep(const VhVector& in, VhColorType to, const VhVector& white)
+{
+    const double a = in[0];
+    const double b = in[1];
+    const double c = in[2];
+    switch (in.GetType())
+    {
+    case VhColorTypeXYZ:
+    {
+        const double fx = LabF(a / white[0]);
+        const double fy = LabF(b / white[1]);
+        const double fz = LabF(c / white[2]);
+        return VhVector(3, VhColorTypeLab, 116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz));
+    }
+    case VhColorTypeLab:
+        if (to == VhColorTypeLCh)
+        {
+            double hue = std::atan2(c, b) * 57.29577951308232;
+            if (hue < 0.0) hue += 360.0;
+            return VhVector(3, VhColorTypeLCh, a, std::sqrt(b * b + c * c), hue);
+        }
+        else
+        {
+            const double fy = (a + 16.0) / 116.0;
+            return VhVector(3, VhColorTypeXYZ, white[0] * LabG(fy + 0.002 * b), white[1] * LabG(fy),
+                            white[2] * LabG(fy - 0.005 * c));
+        }
+    default:
+    {
+        const double hue = c * 0.017453292519943295;
+        return VhVector(3, VhColorTypeLab, a, b * std::cos(hue), b * std::sin(hue));
+    }
+    }
+}
+
+VhVector Reference(VhVector color, VhColorType to, const VhVector& white)
+{
+    while (color.GetType() != to)
+        color = ReferenceStep(color, to, white);
+    return color;
+}
+
+bool SameBits(const VhVector& a, const VhVector& b)
+{
+    return a.GetType() == b.GetType() && VhVectorsEqual(a, b);
+}
+} // namespace
+
+// Among XYZ, Lab and LCh a colour, one at a time or in a matrix, gets exactly the bits of the
+// formulas applied step by step, on both sides of the Lab thresholds, for black, negative,
+// subnormal and huge values, under the default and an odd white.
+TEST(VhCIETrafoTest, ValueStepsGiveTheBitsOfTheFormulas)
+{
+    const VhColorType types[] = {VhColorTypeXYZ, VhColorTypeLab, VhColorTypeLCh};
+    std::mt19937_64 random(29);
+    std::uniform_real_distribution<double> wide(-30.0, 140.0);
+    std::uniform_real_distribution<double> dark(-0.01, 0.3);
+    const double odd[] = {0.0, -0.0, 1e-310, 1e300, 0.8856451679, 8.0};
+    constexpr int32_t Count = 3000;
+    for (bool oddWhite : {false, true})
+    {
+        ProbeTrafo trafo;
+        if (oddWhite) trafo.SetWhite(XYZ(91.3, 97.0, 120.7), false);
+        const VhVector white = trafo.White();
+        for (VhColorType from : types)
+        {
+            VhMatrix colors(3, Count, from);
+            for (int32_t j = 0; j < Count; ++j)
+                for (int32_t i = 0; i < 3; ++i)
+                    colors(i, j) = j % 5 == 4 ? odd[(j / 5 + i) % 6]
+                                              : (j % 3 == 0 ? dark(random) : wide(random));
+            for (VhColorType to : types)
+            {
+                if (to == from) continue;
+                SCOPED_TRACE(VhColorTypeName(from).CStr() + std::string(" to ") +
+                             VhColorTypeName(to).CStr() + (oddWhite ? ", odd white" : ""));
+                VhMatrix matrix;
+                trafo.ConvertColorMatrix(matrix, to, colors);
+                VhVector out(4, VhColorTypeCMYK);
+                for (int32_t j = 0; j < Count; ++j)
+                {
+                    const VhVector color = colors.GetColumn(j);
+                    const VhVector expected = Reference(color, to, white);
+                    trafo.ConvertColor(out, to, color);
+                    ASSERT_TRUE(SameBits(out, expected)) << j;
+                    ASSERT_TRUE(SameBits(matrix.GetColumn(j), expected)) << j;
+                }
+            }
+        }
+    }
 }
 
 TEST(VhCIETrafoTest, TransformInterface)

@@ -9,6 +9,7 @@
 #include <lcms2.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -80,6 +81,35 @@ TEST(VhColorTrafoTest, ConverterExamples)
         VhConvertColor(out, row.type, row.in);
         ExpectNear(out, row.expected, row.tolerance);
     }
+}
+
+// Among XYZ, Lab and LCh the shared converter takes the CIE walk's value steps: the same bits for
+// many colours, black, negative and subnormal values among them, into a result of any size.
+TEST(VhColorTrafoTest, ValueTypesTakeTheCIEStepsBitForBit)
+{
+    const VhColorType types[] = {XYZ, Lab, LCh};
+    std::mt19937_64 random(31);
+    std::uniform_real_distribution<double> value(-20.0, 130.0);
+    const double odd[] = {0.0, -0.0, 1e-310, 0.5};
+    for (VhColorType from : types)
+        for (VhColorType to : types)
+        {
+            SCOPED_TRACE(VhColorTypeName(from).CStr() + std::string(" to ") +
+                         VhColorTypeName(to).CStr());
+            VhVector out;
+            for (int32_t j = 0; j < 2000; ++j)
+            {
+                VhVector color(3, from);
+                for (int32_t i = 0; i < 3; ++i)
+                    color[i] = j % 4 == 3 ? odd[(j / 4 + i) % 4] : value(random);
+                VhVector expected;
+                VhConvertCIEColor(expected, to, color);
+                if (j % 2) out = VhVector(4, CMYK);
+                VhConvertColor(out, to, color);
+                ASSERT_EQ(out.GetType(), to) << j;
+                ASSERT_TRUE(VhVectorsEqual(out, expected)) << j;
+            }
+        }
 }
 
 TEST(VhColorTrafoTest, PathsAndWhiteRoundTrips)

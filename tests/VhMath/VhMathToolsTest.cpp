@@ -283,6 +283,32 @@ TEST(VhMathTools, CubeRootOfSpecialValues)
     EXPECT_TRUE(std::isnan(VhCubeRoot(std::nan(""))));
 }
 
+// Paired roots are the single roots, bit for bit, over every binade of both signs, also where a
+// zero, subnormal, infinite or NaN partner sends the pair down the single path.
+TEST(VhMathTools, CubeRootPairIsTwoSingleRoots)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double partners[] = {0.0, -0.0, 0x1p-1070, inf, -inf, std::nan(""), 0.008, -3.5};
+    uint64_t state = 5;
+    for (int32_t exponent = -1074; exponent < 1024; ++exponent)
+        for (int32_t k = 0; k < 40; ++k)
+        {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            const double mantissa = 1.0 + double(state >> 11) / 9007199254740992.0;
+            const double x = (k & 1 ? -1.0 : 1.0) * std::ldexp(mantissa, exponent);
+            const double y = k < 8 ? partners[k] : std::ldexp(mantissa, (exponent * 7 + k) % 1024);
+            double a = x;
+            double b = y;
+            VhCubeRootPair(a, b);
+            const double single[2] = {VhCubeRoot(x), VhCubeRoot(y)};
+            ASSERT_EQ(std::bit_cast<uint64_t>(a), std::bit_cast<uint64_t>(single[0])) << x;
+            if (!std::isnan(y))
+                ASSERT_EQ(std::bit_cast<uint64_t>(b), std::bit_cast<uint64_t>(single[1])) << y;
+            else
+                ASSERT_TRUE(std::isnan(b));
+        }
+}
+
 TEST(VhMathTools, TriangleRays)
 {
     VhTriangle triangle;
