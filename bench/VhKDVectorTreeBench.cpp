@@ -102,6 +102,17 @@ void BM_TreeFindNearest(benchmark::State& state)
     state.SetLabel(Label(state.range(0), shuffled));
 }
 
+// A finder builds its tree once per device model, before the searches.
+void BM_TreeBuild(benchmark::State& state)
+{
+    const bool shuffled = state.range(1) != 0;
+    const VhMatrix colors = ModelFor(state.range(0), shuffled);
+    VhKDVectorTree tree;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tree.Build(colors));
+    state.SetLabel(Label(state.range(0), shuffled));
+}
+
 void BM_LinearScanNearest(benchmark::State& state)
 {
     const VhMatrix colors = ModelFor(state.range(0), false);
@@ -134,3 +145,4 @@ void BM_LinearScanNearest(benchmark::State& state)
 
 BENCHMARK(BM_TreeFindNearest)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 BENCHMARK(BM_LinearScanNearest)->Arg(0)->Arg(1);
+BENCHMARK(BM_TreeBuild)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});

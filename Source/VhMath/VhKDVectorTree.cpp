@@ -177,16 +177,13 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
 {
     m_Records.clear();
     m_Columns.clear();
+    m_NearNodes.clear();
+    m_NearPoints.clear();
     m_Points = points;
     const int32_t n = Dims();
     const int32_t cols = m_Points.GetCols();
     if (cols > 0 && n <= 0) VH_THROW_MSG(VhArgErr, "k-d tree over points without coordinates");
-    if (cols == 0)
-    {
-        m_NearNodes.clear();
-        m_NearPoints.clear();
-        return 0;
-    }
+    if (cols == 0) return 0;
     m_Records.resize(static_cast<size_t>(cols) * Stride());
     for (int32_t c = 0; c < cols; ++c)
     {

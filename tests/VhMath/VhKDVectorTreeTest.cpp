@@ -348,6 +348,15 @@ TEST(VhKDVectorTree, EmptyTree)
     EXPECT_EQ(found, 0);
     EXPECT_TRUE(tree.found.empty());
     EXPECT_EQ(VhErrorCodeOf([&] { tree.Build(VhMatrix(0, 4)); }), VhArgErr);
+    // A refused build leaves nothing of the tree before it.
+    std::mt19937 rng(31);
+    tree.Build(LatticePoints(rng, 3, 40));
+    EXPECT_EQ(VhErrorCodeOf([&] { tree.Build(VhMatrix(0, 40)); }), VhArgErr);
+    tree.found.clear();
+    tree.FindNearest(VhVector());
+    tree.GetSearchResult(count, visited, found, distance);
+    EXPECT_EQ(found, -1);
+    EXPECT_TRUE(tree.found.empty());
 
     tree.Build(VhMatrix(3, 2));
     EXPECT_EQ(VhErrorCodeOf([&] { tree.FindNearest(VhVector(2)); }), VhIndexError);
