@@ -58,8 +58,9 @@ int32_t Channels(int64_t which)
     return which == 0 ? 4 : 3;
 }
 
-// Grid order makes the first axis nearly sorted and the tree deep; the columns in a fixed
-// random order give the tree its expected shape.
+// Grid order makes the first axis nearly sorted and the tree built in column order deep; the
+// columns in a fixed random order give that tree its expected shape. The nearest search should
+// cost the same in both.
 VhMatrix ModelFor(int64_t which, bool shuffled)
 {
     const VhMatrix grid = which == 0 ? GridColors(4, 9) : GridColors(3, 17);
