@@ -106,38 +106,43 @@ void VhKDVectorTree::BuildNearestIndex()
     const size_t inner = (size_t{1} << levels) - 1;
     m_NearSplits.resize(inner);
     m_NearAxes.resize(inner);
+    // Each inner node's box: the root's holds every point, a child's is its parent's cut at the
+    // split. Halving the widest side shrinks the leaves' boxes fastest.
+    std::vector<double> lows(inner * n, std::numeric_limits<double>::max());
+    std::vector<double> highs(inner * n, std::numeric_limits<double>::lowest());
+    if (levels > 0)
+        for (int32_t node : nodes)
+            for (int32_t i = 0; i < n; ++i)
+            {
+                lows[i] = std::min(lows[i], Coordinate(node, i));
+                highs[i] = std::max(highs[i], Coordinate(node, i));
+            }
     for (int32_t level = 0; level < levels; ++level)
         for (int64_t j = 0; j < int64_t{1} << level; ++j)
         {
+            const size_t h = (size_t{1} << level) - 1 + static_cast<size_t>(j);
+            const double* low = lows.data() + h * n;
+            const double* high = highs.data() + h * n;
+            int32_t axis = 0;
+            for (int32_t i = 1; i < n; ++i)
+                if (high[i] - low[i] > high[axis] - low[axis]) axis = i;
             const auto lo = nodes.begin() + ((j * m) >> level);
             const auto hi = nodes.begin() + (((j + 1) * m) >> level);
             const auto mid = nodes.begin() + (((2 * j + 1) * m) >> (level + 1));
-            // The widest coordinate: halving it shrinks the leaves' boxes fastest.
-            int32_t axis = 0;
-            double widest = -1.0;
-            for (int32_t i = 0; i < n; ++i)
-            {
-                const auto [low, high] =
-                    std::minmax_element(lo, hi,
-                                        [this, i](int32_t a, int32_t b)
-                                        { return Coordinate(a, i) < Coordinate(b, i); });
-                const double width = Coordinate(*high, i) - Coordinate(*low, i);
-                if (width > widest)
-                {
-                    widest = width;
-                    axis = i;
-                }
-            }
             std::nth_element(lo, mid, hi,
                              [this, axis](int32_t a, int32_t b)
-                             {
-                                 const double u = Coordinate(a, axis);
-                                 const double v = Coordinate(b, axis);
-                                 return u < v || (u == v && a < b);
-                             });
-            const size_t h = (size_t{1} << level) - 1 + static_cast<size_t>(j);
+                             { return Coordinate(a, axis) < Coordinate(b, axis); });
+            const double split = Coordinate(*mid, axis);
             m_NearAxes[h] = axis;
-            m_NearSplits[h] = Coordinate(*mid, axis);
+            m_NearSplits[h] = split;
+            if (level + 1 == levels) continue;
+            for (size_t child : {2 * h + 1, 2 * h + 2})
+            {
+                std::copy_n(low, n, lows.data() + child * n);
+                std::copy_n(high, n, highs.data() + child * n);
+            }
+            highs[(2 * h + 1) * n + axis] = split;
+            lows[(2 * h + 2) * n + axis] = split;
         }
     m_NearNodes = nodes;
     m_NearPoints.resize(nodes.size() * static_cast<size_t>(n));
