@@ -121,11 +121,12 @@ private:
     std::vector<int32_t> m_Depths;
 
     // The nearest search runs on a balanced index, so that its cost does not follow the column
-    // order: the distinct points (NaN-free: they are never nearest), halved at the median of the
-    // widest coordinate down to leaves of at most NearLeafSize points. Inner nodes are numbered
-    // as in a heap (children of i at 2i+1 and 2i+2); leaf j of level L holds the points j*m/2^L up
-    // to (j+1)*m/2^L of the m distinct ones, so no node stores its children or its range.
-    // Duplicates stand behind their first column, which the insertion tree always meets first.
+    // order: the distinct points (NaN-free: they are never nearest), halved at the median along the
+    // widest side of their box down to leaves of at most NearLeafSize points. Inner nodes are
+    // numbered as in a heap (children of i at 2i+1 and 2i+2); leaf j of level L holds the points
+    // j*m/2^L up to (j+1)*m/2^L of the m distinct ones, so no node stores its children or its
+    // range. Duplicates stand behind their first column, which the insertion tree always meets
+    // first.
     static constexpr int32_t NearLeafSize = 8;
     int32_t m_NearLevels = 0;
     std::vector<double> m_NearSplits;
