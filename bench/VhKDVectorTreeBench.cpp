@@ -58,8 +58,9 @@ int32_t Channels(int64_t which)
     return which == 0 ? 4 : 3;
 }
 
-// Grid order makes the first axis nearly sorted and the tree deep; the columns in a fixed
-// random order give the tree its expected shape.
+// Grid order makes the first axis nearly sorted and the tree built in column order deep; the
+// columns in a fixed random order give that tree its expected shape. The nearest search should
+// cost the same in both.
 VhMatrix ModelFor(int64_t which, bool shuffled)
 {
     const VhMatrix grid = which == 0 ? GridColors(4, 9) : GridColors(3, 17);
@@ -102,6 +103,17 @@ void BM_TreeFindNearest(benchmark::State& state)
     state.SetLabel(Label(state.range(0), shuffled));
 }
 
+// A finder builds its tree once per device model, before the searches.
+void BM_TreeBuild(benchmark::State& state)
+{
+    const bool shuffled = state.range(1) != 0;
+    const VhMatrix colors = ModelFor(state.range(0), shuffled);
+    VhKDVectorTree tree;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tree.Build(colors));
+    state.SetLabel(Label(state.range(0), shuffled));
+}
+
 void BM_LinearScanNearest(benchmark::State& state)
 {
     const VhMatrix colors = ModelFor(state.range(0), false);
@@ -134,3 +146,4 @@ void BM_LinearScanNearest(benchmark::State& state)
 
 BENCHMARK(BM_TreeFindNearest)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 BENCHMARK(BM_LinearScanNearest)->Arg(0)->Arg(1);
+BENCHMARK(BM_TreeBuild)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});

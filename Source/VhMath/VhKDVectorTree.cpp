@@ -58,20 +58,132 @@ void VhKDVectorTree::LayOutDepthFirst()
         std::copy(from, from + stride, records.data() + static_cast<size_t>(p) * stride);
     }
     m_Records.swap(records);
+    m_Parents.assign(static_cast<size_t>(cols), -1);
+    m_Depths.assign(static_cast<size_t>(cols), 0);
+    // Depth first: a parent's depth is known before its children's.
     for (int32_t p = 0; p < cols; ++p)
         for (int32_t side : {Left, Right})
         {
             const int32_t child = Child(p, side);
-            if (child >= 0)
-                SetChild(p, side, position[static_cast<size_t>(child)],
-                         ChildSplit(Record(p) + Dims(), side));
+            if (child < 0) continue;
+            const int32_t at = position[static_cast<size_t>(child)];
+            SetChild(p, side, at, ChildSplit(Record(p) + Dims(), side));
+            m_Parents[static_cast<size_t>(at)] = p;
+            m_Depths[static_cast<size_t>(at)] = m_Depths[static_cast<size_t>(p)] + 1;
         }
+}
+
+void VhKDVectorTree::BuildNearestIndex()
+{
+    const int32_t n = Dims();
+    const int32_t cols = m_Points.GetCols();
+    std::vector<int32_t> nodes;
+    nodes.reserve(static_cast<size_t>(cols));
+    for (int32_t node = 0; node < cols; ++node)
+    {
+        const double* p = Record(node);
+        if (std::none_of(p, p + n, [](double v) { return std::isnan(v); })) nodes.push_back(node);
+    }
+    // Equal points side by side, the first column of each run first.
+    const auto before = [this, n](int32_t a, int32_t b)
+    {
+        const double* p = Record(a);
+        const double* r = Record(b);
+        for (int32_t i = 0; i < n; ++i)
+            if (p[i] != r[i]) return p[i] < r[i];
+        return Column(a) < Column(b);
+    };
+    std::sort(nodes.begin(), nodes.end(), before);
+    const auto same = [this, n](int32_t a, int32_t b)
+    { return std::equal(Record(a), Record(a) + n, Record(b)); };
+    nodes.erase(std::unique(nodes.begin(), nodes.end(), same), nodes.end());
+
+    const int64_t m = static_cast<int64_t>(nodes.size());
+    int32_t levels = 0;
+    while ((m + (int64_t{1} << levels) - 1) >> levels > NearLeafSize)
+        ++levels;
+    m_NearLevels = levels;
+    const size_t inner = (size_t{1} << levels) - 1;
+    m_NearSplits.resize(inner);
+    m_NearAxes.resize(inner);
+    // Each inner node's box: the root's holds every point, a child's is its parent's cut at the
+    // split. Halving the widest side shrinks the leaves' boxes fastest.
+    std::vector<double> lows(inner * n, std::numeric_limits<double>::max());
+    std::vector<double> highs(inner * n, std::numeric_limits<double>::lowest());
+    if (levels > 0)
+        for (int32_t node : nodes)
+            for (int32_t i = 0; i < n; ++i)
+            {
+                lows[i] = std::min(lows[i], Coordinate(node, i));
+                highs[i] = std::max(highs[i], Coordinate(node, i));
+            }
+    for (int32_t level = 0; level < levels; ++level)
+        for (int64_t j = 0; j < int64_t{1} << level; ++j)
+        {
+            const size_t h = (size_t{1} << level) - 1 + static_cast<size_t>(j);
+            const double* low = lows.data() + h * n;
+            const double* high = highs.data() + h * n;
+            int32_t axis = 0;
+            for (int32_t i = 1; i < n; ++i)
+                if (high[i] - low[i] > high[axis] - low[axis]) axis = i;
+            const auto lo = nodes.begin() + ((j * m) >> level);
+            const auto hi = nodes.begin() + (((j + 1) * m) >> level);
+            const auto mid = nodes.begin() + (((2 * j + 1) * m) >> (level + 1));
+            std::nth_element(lo, mid, hi,
+                             [this, axis](int32_t a, int32_t b)
+                             { return Coordinate(a, axis) < Coordinate(b, axis); });
+            const double split = Coordinate(*mid, axis);
+            m_NearAxes[h] = axis;
+            m_NearSplits[h] = split;
+            if (level + 1 == levels) continue;
+            for (size_t child : {2 * h + 1, 2 * h + 2})
+            {
+                std::copy_n(low, n, lows.data() + child * n);
+                std::copy_n(high, n, highs.data() + child * n);
+            }
+            highs[(2 * h + 1) * n + axis] = split;
+            lows[(2 * h + 2) * n + axis] = split;
+        }
+    m_NearNodes = nodes;
+    m_NearPoints.resize(nodes.size() * static_cast<size_t>(n));
+    for (size_t i = 0; i < nodes.size(); ++i)
+        std::copy(Record(nodes[i]), Record(nodes[i]) + n, m_NearPoints.data() + i * n);
+    m_NearStack.resize(static_cast<size_t>(levels));
+    m_NearFrameOffsets.resize(static_cast<size_t>(levels) * n);
+}
+
+bool VhKDVectorTree::MetBefore(int32_t u, int32_t v) const
+{
+    // Climb to the lowest common ancestor, remembering the child each side came through.
+    int32_t uChild = -1;
+    int32_t vChild = -1;
+    const auto up = [this](int32_t& node, int32_t& child)
+    {
+        child = node;
+        node = m_Parents[static_cast<size_t>(node)];
+    };
+    while (m_Depths[static_cast<size_t>(u)] > m_Depths[static_cast<size_t>(v)])
+        up(u, uChild);
+    while (m_Depths[static_cast<size_t>(v)] > m_Depths[static_cast<size_t>(u)])
+        up(v, vChild);
+    while (u != v)
+    {
+        up(u, uChild);
+        up(v, vChild);
+    }
+    if (uChild < 0) return true;
+    if (vChild < 0) return false;
+    const int32_t axis = m_Depths[static_cast<size_t>(u)] % Dims();
+    const bool nearIsLeft = Coordinate(u, axis) > m_Query.GetValue(axis);
+    return (uChild == Child(u, Left)) == nearIsLeft;
 }
 
 int32_t VhKDVectorTree::Build(const VhMatrix& points)
 {
     m_Records.clear();
     m_Columns.clear();
+    m_NearNodes.clear();
+    m_NearPoints.clear();
     m_Points = points;
     const int32_t n = Dims();
     const int32_t cols = m_Points.GetCols();
@@ -106,6 +218,7 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
         }
     }
     LayOutDepthFirst();
+    BuildNearestIndex();
     // One frame per node of the deepest path and a spare slot the walk writes before it decides
     // whether to keep it.
     m_Stack.resize(static_cast<size_t>(depth) + 2);
@@ -113,13 +226,10 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
     return cols;
 }
 
-// Inlined into each search, so that the search's running best stays in registers.
-template <int32_t D, class Visit, class MayGoFar, class GoFar>
-[[gnu::always_inline]] inline void VhKDVectorTree::WalkNearFirst(Visit visit, MayGoFar mayGoFar,
-                                                                 GoFar goFar)
+template <class Visit, class GoFar> void VhKDVectorTree::WalkNearFirst(Visit visit, GoFar goFar)
 {
     if (m_Records.empty()) return;
-    const int32_t n = D > 0 ? D : Dims();
+    const int32_t n = Dims();
     const double* q = m_Query.GetData();
     const double* records = m_Records.data();
     // The plane offsets of the present subtree; a stacked far side carries its own.
@@ -153,7 +263,7 @@ template <int32_t D, class Visit, class MayGoFar, class GoFar>
                 bound += o * o;
             }
             *top = Frame{farChild, axis, bound};
-            top += (farChild >= 0) & mayGoFar(bound);
+            top += farChild >= 0;
             node = Child(children, nearSide);
             split = ChildSplit(children, nearSide);
             axis = axis + 1 == n ? 0 : axis + 1;
@@ -174,34 +284,91 @@ template <int32_t D, class Visit, class MayGoFar, class GoFar>
     m_Visited = visited;
 }
 
-template <int32_t D> void VhKDVectorTree::WalkToNearest()
+template <int32_t D> void VhKDVectorTree::WalkNearestIndex()
 {
     const int32_t n = D > 0 ? D : Dims();
+    const int64_t m = static_cast<int64_t>(m_NearNodes.size());
+    if (m == 0) return;
     const double* q = m_Query.GetData();
-    const double* records = m_Records.data();
+    const double* points = m_NearPoints.data();
+    const double* splits = m_NearSplits.data();
+    const int32_t* axes = m_NearAxes.data();
+    const int32_t levels = m_NearLevels;
+    // The plane offsets of the present subtree; a stacked far side carries its own.
+    double* offsets = &m_PlaneOffset[0];
+    NearFrame* const bottom = m_NearStack.data();
+    double* const frameOffsets = m_NearFrameOffsets.data();
+    NearFrame* top = bottom;
     double best = std::numeric_limits<double>::max();
     int32_t found = -1;
-    // best only shrinks: a far side out of reach when it is stacked stays out of reach.
-    WalkNearFirst<D>(
-        [&](int32_t node)
+    int32_t weighed = 0;
+    int32_t node = 0;
+    int32_t level = 0;
+    for (;;)
+    {
+        for (; level < levels; ++level)
         {
-            const double* p = records + static_cast<size_t>(node) * (n + RecordExtra);
-            double d = 0.0;
+            const int32_t axis = axes[node];
+            const double offset = q[axis] - splits[node];
+            // The left child holds the points up to the split, the right one those from it.
+            const int32_t nearChild = 2 * node + (offset < 0.0 ? 1 : 2);
+            double* farOffsets = frameOffsets + (top - bottom) * n;
+            double bound = 0.0;
             for (int32_t i = 0; i < n; ++i)
             {
-                const double v = p[i] - q[i];
+                const double o = i == axis ? offset : offsets[i];
+                farOffsets[i] = o;
+                bound += o * o;
+            }
+            // A far side as near as the best may hold an equally near point met earlier by the
+            // insertion tree's walk.
+            *top = NearFrame{4 * node + 3 - nearChild, level + 1, bound};
+            top += bound <= best;
+            node = nearChild;
+        }
+        const int64_t leaf = node - ((int64_t{1} << levels) - 1);
+        const int32_t first = static_cast<int32_t>((leaf * m) >> levels);
+        const int32_t end = static_cast<int32_t>(((leaf + 1) * m) >> levels);
+        weighed += end - first;
+        for (int32_t i = first; i < end; ++i)
+        {
+            const double* p = points + static_cast<size_t>(i) * n;
+            double d = 0.0;
+            for (int32_t k = 0; k < n; ++k)
+            {
+                const double v = p[k] - q[k];
                 d += v * v;
             }
-            if (d < best)
+            if (d <= best) [[unlikely]]
             {
-                best = d;
-                found = node;
+                if (d < best || (found >= 0 && MetBefore(m_NearNodes[static_cast<size_t>(i)],
+                                                         m_NearNodes[static_cast<size_t>(found)])))
+                {
+                    best = d;
+                    found = i;
+                }
             }
-        },
-        [&](double bound) { return bound < best; },
-        [&](int32_t, double, double bound) { return bound < best; });
-    m_BestSquaredDistance = best;
-    m_Found = found;
+        }
+        // best only shrinks: a far side out of reach when it is stacked stays out of reach.
+        for (;;)
+        {
+            if (top == bottom)
+            {
+                m_Visited = weighed;
+                m_BestSquaredDistance = best;
+                m_Found = found < 0 ? -1 : Column(m_NearNodes[static_cast<size_t>(found)]);
+                return;
+            }
+            const NearFrame f = *--top;
+            if (f.bound > best) continue;
+            const double* farOffsets = frameOffsets + (top - bottom) * n;
+            for (int32_t i = 0; i < n; ++i)
+                offsets[i] = farOffsets[i];
+            node = f.node;
+            level = f.level;
+            break;
+        }
+    }
 }
 
 void VhKDVectorTree::FindNearest(const VhVector& query)
@@ -214,16 +381,12 @@ void VhKDVectorTree::FindNearest(const VhVector& query)
     m_PlaneOffset = VhVector(Dims());
     // Colours have three or four coordinates; a fixed count unrolls the loops.
     if (Dims() == 3)
-        WalkToNearest<3>();
+        WalkNearestIndex<3>();
     else if (Dims() == 4)
-        WalkToNearest<4>();
+        WalkNearestIndex<4>();
     else
-        WalkToNearest<0>();
-    if (m_Found >= 0)
-    {
-        m_Found = Column(m_Found);
-        OnFound(m_Found);
-    }
+        WalkNearestIndex<0>();
+    if (m_Found >= 0) OnFound(m_Found);
 }
 
 void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
@@ -297,7 +460,7 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
         m_OrthantIndexes[k] = -1;
     int32_t* best = orthants > 0 ? &m_OrthantIndexes[0] : nullptr;
 
-    WalkNearFirst<0>(
+    WalkNearFirst(
         [this, n, best](int32_t node)
         {
             const int32_t col = Column(node);
@@ -315,7 +478,6 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
                 best[k] = col;
             }
         },
-        [](double) { return true; },
         [this, orthants, best](int32_t a, double planeOffset, double s)
         {
             const bool every = planeOffset == 0.0;

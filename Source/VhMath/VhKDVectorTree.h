@@ -26,14 +26,17 @@ public:
     virtual VhMatrix GetPoints() const { return m_Points; }
     // Both bounds are inclusive.
     virtual void RangeSearch(const VhVector& low, const VhVector& high);
-    // Of equally near points the first visited wins. An empty tree finds nothing (found -1).
+    // Of equally near points the one met first by a walk of the tree built in column order wins
+    // (near side first, the side of equal coordinates being the right one), whatever structure
+    // the search itself runs on. An empty tree finds nothing (found -1).
     virtual void FindNearest(const VhVector& query);
     // The distinct results in orthant order.
     virtual void FindNearestPerOrthant(const VhVector& query);
     // Called for every result; subclasses collect them.
     virtual void OnFound(int32_t index);
 
-    // Distance is the square root of the best squared distance.
+    // Distance is the square root of the best squared distance. After FindNearest, visited counts
+    // the points whose distance was weighed; after the other searches, the nodes visited.
     void GetSearchResult(int32_t& pointCount, int32_t& visited, int32_t& found,
                          double& distance) const;
     VhRefArray<int32_t> GetOrthantIndexes() const { return m_OrthantIndexes; }
@@ -70,15 +73,17 @@ private:
     int32_t Column(int32_t node) const { return m_Columns[static_cast<size_t>(node)]; }
     // Reorders the records depth first, left before right; the root stays node 0.
     void LayOutDepthFirst();
+    // Builds the nearest search's index over the distinct points.
+    void BuildNearestIndex();
     void CheckQuery(const VhVector& query) const;
-    // The nearest search and the per-orthant search share one walk; the callbacks differ. goFar
-    // is asked with the split axis, the query's offset from the split plane and the plane offsets'
-    // sum of squares with it, when the near side is done; mayGoFar is asked with that sum on the
-    // way down, and a far side it turns down must be one goFar would turn down later.
+    // Whether the insertion tree's walk toward the query meets node u before node v.
+    bool MetBefore(int32_t u, int32_t v) const;
+    // The per-orthant search walks the insertion tree; the callbacks weigh a node and decide, with
+    // the split axis, the query's offset from the split plane and the plane offsets' sum of
+    // squares, whether a far side is worth a visit once its near side is done.
+    template <class Visit, class GoFar> void WalkNearFirst(Visit visit, GoFar goFar);
     // D is the number of coordinates when known at compile time, else 0.
-    template <int32_t D, class Visit, class MayGoFar, class GoFar>
-    void WalkNearFirst(Visit visit, MayGoFar mayGoFar, GoFar goFar);
-    template <int32_t D> void WalkToNearest();
+    template <int32_t D> void WalkNearestIndex();
 
     VhMatrix m_Points;
     // The nodes point by point: the matrix keeps a point's coordinates a row apart, and a walk
@@ -97,10 +102,10 @@ private:
     VhVector m_OrthantDistances;
     VhRefArray<int32_t> m_OrthantIndexes;
     // The walk's stack, sized by Build for the deepest path so that a search neither allocates
-    // nor checks capacity. The walk goes down the near children in one loop and stacks only the
-    // far children still worth weighing, each with its plane offsets (n to a frame, in
-    // m_FrameOffsets) and their sum of squares. A path holds at most one frame per node, and the
-    // walk writes one more before it decides whether to keep it.
+    // nor checks capacity. The walk goes down the near children in one loop and stacks the far
+    // children, each with its plane offsets (n to a frame, in m_FrameOffsets) and their sum of
+    // squares. A path holds at most one frame per node, and the walk writes one more before it
+    // knows whether there is a far child.
     struct Frame
     {
         int32_t node;
@@ -110,4 +115,32 @@ private:
     };
     std::vector<Frame> m_Stack;
     std::vector<double> m_FrameOffsets;
+    // Each node's parent (-1 for the root) and depth in the insertion tree: they order two
+    // equally near points as the insertion tree's walk meets them.
+    std::vector<int32_t> m_Parents;
+    std::vector<int32_t> m_Depths;
+
+    // The nearest search runs on a balanced index, so that its cost does not follow the column
+    // order: the distinct points (NaN-free: they are never nearest), halved at the median along the
+    // widest side of their box down to leaves of at most NearLeafSize points. Inner nodes are
+    // numbered as in a heap (children of i at 2i+1 and 2i+2); leaf j of level L holds the points
+    // j*m/2^L up to (j+1)*m/2^L of the m distinct ones, so no node stores its children or its
+    // range. Duplicates stand behind their first column, which the insertion tree always meets
+    // first.
+    static constexpr int32_t NearLeafSize = 8;
+    int32_t m_NearLevels = 0;
+    std::vector<double> m_NearSplits;
+    std::vector<int32_t> m_NearAxes;
+    // The distinct points leaf by leaf, point-major, and the insertion-tree node of each.
+    std::vector<double> m_NearPoints;
+    std::vector<int32_t> m_NearNodes;
+    // One frame per level, as for the insertion tree's walk.
+    struct NearFrame
+    {
+        int32_t node;
+        int32_t level;
+        double bound;
+    };
+    std::vector<NearFrame> m_NearStack;
+    std::vector<double> m_NearFrameOffsets;
 };

@@ -84,6 +84,110 @@ TEST(VhKDVectorTree, FirstVisitedWinsATie)
     EXPECT_EQ(tree.found, std::vector<int32_t>{2});
 }
 
+namespace
+{
+// The tree built by inserting the columns in order (equal coordinates go right) and walked
+// near side first with no pruning: of equally near points the first met is the one the tree
+// must name, whatever it searches on.
+struct VhInsertionNode
+{
+    int32_t column;
+    int32_t children[2] = {-1, -1};
+};
+
+std::vector<VhInsertionNode> InsertionTree(const VhMatrix& points)
+{
+    std::vector<VhInsertionNode> nodes;
+    const int32_t n = points.GetRows();
+    for (int32_t c = 0; c < points.GetCols(); ++c)
+    {
+        nodes.push_back({c});
+        if (c == 0) continue;
+        for (int32_t at = 0, axis = 0;; axis = (axis + 1) % n)
+        {
+            const int32_t side = points(axis, nodes[at].column) > points(axis, c) ? 0 : 1;
+            if (nodes[at].children[side] < 0)
+            {
+                nodes[at].children[side] = c;
+                break;
+            }
+            at = nodes[at].children[side];
+        }
+    }
+    return nodes;
+}
+
+void WalkInsertionTree(const std::vector<VhInsertionNode>& nodes, const VhMatrix& points,
+                       const VhVector& q, int32_t at, int32_t axis, std::vector<int32_t>& order)
+{
+    if (at < 0) return;
+    order.push_back(nodes[at].column);
+    const int32_t nearSide = points(axis, nodes[at].column) > q[axis] ? 0 : 1;
+    const int32_t next = (axis + 1) % points.GetRows();
+    WalkInsertionTree(nodes, points, q, nodes[at].children[nearSide], next, order);
+    WalkInsertionTree(nodes, points, q, nodes[at].children[1 - nearSide], next, order);
+}
+
+int32_t FirstMetOfTheNearest(const VhMatrix& points, const VhVector& q)
+{
+    std::vector<int32_t> order;
+    if (points.GetCols() > 0) WalkInsertionTree(InsertionTree(points), points, q, 0, 0, order);
+    int32_t found = -1;
+    double best = std::numeric_limits<double>::max();
+    for (int32_t c : order)
+    {
+        const double d = q.SquaredDistance(points.GetColumn(c));
+        if (d < best)
+        {
+            best = d;
+            found = c;
+        }
+    }
+    return found;
+}
+} // namespace
+
+// Every point of a lattice in grid order (last coordinate fastest), as a device model's samples
+// come.
+VhMatrix GridPoints(int32_t dims, int32_t size)
+{
+    int32_t count = 1;
+    for (int32_t i = 0; i < dims; ++i)
+        count *= size;
+    VhMatrix m(dims, count);
+    for (int32_t c = 0; c < count; ++c)
+        for (int32_t r = dims - 1, rest = c; r >= 0; --r, rest /= size)
+            m(r, c) = (rest % size) / 6.0;
+    return m;
+}
+
+// Lattice points and queries half way between them: most answers are ties, many between
+// duplicates. Random sets, large ones and whole grids in grid order give the insertion tree
+// different shapes.
+TEST(VhKDVectorTree, TiesGoToTheFirstMetByTheInsertionTreesWalk)
+{
+    std::mt19937 rng(29);
+    for (int32_t trial = 0; trial < 400; ++trial)
+    {
+        const int32_t dims = 1 + trial % 4;
+        VhMatrix points = trial % 5 == 0   ? LatticePoints(rng, dims, 700)
+                          : trial % 5 == 1 ? GridPoints(dims, 7 - dims)
+                                           : LatticePoints(rng, dims, 1 + trial % 90);
+        // A point with a NaN coordinate is never nearer, but still shapes the insertion tree.
+        if (trial % 5 == 2) points(trial % dims, trial % points.GetCols()) = std::nan("");
+        VhCollectingTree tree;
+        tree.Build(points);
+        for (int32_t k = 0; k < 20; ++k)
+        {
+            const VhVector q = LatticeQuery(rng, dims);
+            tree.found.clear();
+            tree.FindNearest(q);
+            ASSERT_EQ(tree.found, std::vector<int32_t>{FirstMetOfTheNearest(points, q)})
+                << trial << " " << k;
+        }
+    }
+}
+
 TEST(VhKDVectorTree, RangeAgreesWithAScan)
 {
     std::mt19937 rng(19);
@@ -244,6 +348,15 @@ TEST(VhKDVectorTree, EmptyTree)
     EXPECT_EQ(found, 0);
     EXPECT_TRUE(tree.found.empty());
     EXPECT_EQ(VhErrorCodeOf([&] { tree.Build(VhMatrix(0, 4)); }), VhArgErr);
+    // A refused build leaves nothing of the tree before it.
+    std::mt19937 rng(31);
+    tree.Build(LatticePoints(rng, 3, 40));
+    EXPECT_EQ(VhErrorCodeOf([&] { tree.Build(VhMatrix(0, 40)); }), VhArgErr);
+    tree.found.clear();
+    tree.FindNearest(VhVector());
+    tree.GetSearchResult(count, visited, found, distance);
+    EXPECT_EQ(found, -1);
+    EXPECT_TRUE(tree.found.empty());
 
     tree.Build(VhMatrix(3, 2));
     EXPECT_EQ(VhErrorCodeOf([&] { tree.FindNearest(VhVector(2)); }), VhIndexError);
