@@ -6,6 +6,7 @@
 #include "VhColorChart.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhIT8Reader.h"
 #include "VhIT8Writer.h"
 
