@@ -1,4 +1,4 @@
-#include "VhChartBlocks.h"
+#include "VhColorChart.h"
 #include "VhString.h"
 
 #include <benchmark/benchmark.h>
@@ -21,19 +21,20 @@ std::string ChartText(int n)
     return text + "END_DATA\n";
 }
 
-// The chart's way: the types first, then one pass per type, the first keeping the keywords.
-void ReadIT8Blocks(benchmark::State& state)
+// What opening a measurement file does: the types first, then one pass per type, the first
+// keeping the keywords.
+void ChartReadText(benchmark::State& state)
 {
     const VhString text(ChartText(int(state.range(0))).c_str());
     for (auto _ : state)
     {
-        VhChartBlocks blocks;
-        VhReadIT8Blocks(text, blocks);
-        benchmark::DoNotOptimize(blocks.blocks.GetCount());
+        VhColorChart chart;
+        chart.ReadText(text, 0);
+        benchmark::DoNotOptimize(chart.GetBlockCount());
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(ReadIT8Blocks)
+BENCHMARK(ChartReadText)
     ->Arg(4000)
     ->Arg(5000)
     ->Arg(16000)

@@ -6,6 +6,7 @@
 #include "VhColorChart.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhIT8Reader.h"
 #include "VhIT8Writer.h"
 
@@ -18,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Large enough for a 2000-patch file with spectra; what passes that is no measurement file.
     if (size > (1 << 20)) return 0;
     const VhString text(reinterpret_cast<const char*>(data), static_cast<int32_t>(size), true);
+    // The loose request of any type; keywords are left to the chart's read below.
     VhMatrix block;
-    VhDataBase keywords;
-    IT8Format2MatrixReader reader(block, 0, &keywords, false);
+    IT8Format2MatrixReader reader(block, 0, nullptr, false);
     try
     {
         reader.ReadString(text);

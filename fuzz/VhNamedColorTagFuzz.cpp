@@ -4,6 +4,7 @@
 #include "VhBuffer.h"
 #include "VhColorChart.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhICCTagNamedColor.h"
 
 #include <cstddef>

@@ -57,11 +57,9 @@ void AppendValues(VhString& line, const VhMatrix& block, int32_t c)
 
 bool VhIsCSCText(const VhString& text)
 {
+    // Only a group that begins in the first 100 bytes counts: the rest of a long text is not read.
     for (const char* group : {"Cyan;Magenta;Yellow;Black", "red;green;blue", "L;a;b", "X;Y;Z"})
-    {
-        const int32_t at = text.Find(group, 0, true);
-        if (at >= 0 && at < 100) return true;
-    }
+        if (text.Left(99 + int32_t(std::strlen(group))).Find(group, 0, true) >= 0) return true;
     return false;
 }
 

@@ -1,17 +1,16 @@
 #include "VhIT8Reader.h"
 
-#include "VhBuffer.h"
 #include "VhDataBase.h"
 #include "VhDebug.h"
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhFileSpec.h"
-#include "VhXStream.h"
-
 #include <array>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <vector>
 
@@ -116,6 +115,123 @@ VhVector ExtrapolateSpectrumEnds(const VhVector& v, int32_t first, int32_t last)
         out[k] = clamp(k >= 2 ? 2.0 * out[k - 1] - out[k - 2] : out[k - 1]);
     return out;
 }
+
+// The text of one read, held whole and NUL-terminated behind its last byte. Tokens and lines are
+// cut with the C library's span functions, which stop at a NUL as at a blank or a line end: the
+// bytes of a data section pass through no call of their own, which is what made reading slow.
+class IT8Text
+{
+public:
+    // data[size] must be a NUL.
+    IT8Text(const char* data, size_t size) : m_Data(data), m_Size(size) {}
+
+    size_t Tell() const { return m_Position; }
+    void Seek(size_t position) { m_Position = position < m_Size ? position : m_Size; }
+
+    // Stores the next token NUL-terminated and returns its length, 0 at the end of the text. A NUL,
+    // TAB, LF, CR or blank ends a token and goes to delimiter (0 also at the end of the text). A
+    // double-quoted token keeps its quotes, takes the byte after a backslash as it stands and ends
+    // at its closing quote, a NUL or the end. A token that does not fit throws VhBufferTooSmall.
+    int32_t ReadToken(char* buffer, int32_t size, char* delimiter)
+    {
+        *delimiter = 0;
+        for (;;)
+        {
+            m_Position += std::strspn(m_Data + m_Position, " \t\r\n");
+            if (m_Position >= m_Size || m_Data[m_Position] != '\0') break;
+            ++m_Position;
+        }
+        int32_t length = 0;
+        auto store = [&](const char* from, size_t n)
+        {
+            if (n >= size_t(size - length)) VH_THROW(VhBufferTooSmall);
+            std::memcpy(buffer + length, from, n);
+            length += static_cast<int32_t>(n);
+        };
+        if (m_Position < m_Size && m_Data[m_Position] == '"')
+        {
+            store(m_Data + m_Position++, 1);
+            while (m_Position < m_Size)
+            {
+                const size_t n = std::strcspn(m_Data + m_Position, "\"\\");
+                store(m_Data + m_Position, n);
+                m_Position += n;
+                if (m_Position >= m_Size) break;
+                const char c = m_Data[m_Position++];
+                if (c == '"')
+                {
+                    store(&c, 1);
+                    break;
+                }
+                if (c == '\0' || m_Position >= m_Size) break;
+                // The byte after a backslash, unless it is a NUL.
+                if (m_Data[m_Position] == '\0')
+                {
+                    ++m_Position;
+                    break;
+                }
+                store(m_Data + m_Position++, 1);
+            }
+        }
+        else if (m_Position < m_Size)
+        {
+            const size_t n = std::strcspn(m_Data + m_Position, " \t\r\n");
+            store(m_Data + m_Position, n);
+            m_Position += n;
+            if (m_Position < m_Size) *delimiter = m_Data[m_Position++];
+        }
+        buffer[length] = '\0';
+        return length;
+    }
+
+    // Stores the next line NUL-terminated without its line end (CR, LF, CR LF or LF CR; a NUL
+    // ends it too) and returns its length. With a null buffer at most size bytes of the line are
+    // skipped. A line that does not fit throws VhBufferTooSmall.
+    int32_t ReadLine(char* buffer, int32_t size)
+    {
+        const size_t n = std::strcspn(m_Data + m_Position, "\r\n");
+        if (!buffer && n >= size_t(size))
+        {
+            m_Position += size_t(size);
+            return size;
+        }
+        if (buffer)
+        {
+            if (n >= size_t(size)) VH_THROW(VhBufferTooSmall);
+            std::memcpy(buffer, m_Data + m_Position, n);
+            buffer[n] = '\0';
+        }
+        m_Position += n;
+        if (m_Position < m_Size)
+        {
+            const char c = m_Data[m_Position++];
+            const char d = m_Position < m_Size ? m_Data[m_Position] : '\0';
+            if ((c == '\r' && d == '\n') || (c == '\n' && d == '\r')) ++m_Position;
+        }
+        return static_cast<int32_t>(n);
+    }
+
+    // The line the read has come to, counting from the start of the text.
+    long long CurrentLine() const
+    {
+        long long line = 1;
+        char previous = 0;
+        for (size_t i = 0; i < m_Position; ++i)
+        {
+            const char c = m_Data[i];
+            if (c == '\n' ? previous != '\r' : c == '\r') ++line;
+            previous = c;
+        }
+        // A line end that closes the text starts no line of its own.
+        if (previous == '\n' || previous == '\r') --line;
+        return line;
+    }
+
+private:
+    const char* m_Data;
+    size_t m_Size;
+    size_t m_Position = 0;
+};
 } // namespace
 
 VhString VhIT8FieldName(int32_t channel, VhColorType type, int32_t flags)
@@ -135,8 +251,8 @@ VhString VhIT8FieldName(int32_t channel, VhColorType type, int32_t flags)
 class IT8Parser
 {
 public:
-    IT8Parser(IT8FormatReader& reader, VhStream& stream, const VhString& name)
-        : m_Reader(reader), m_Stream(&stream), m_Name(name)
+    IT8Parser(IT8FormatReader& reader, IT8Text& text, const VhString& name)
+        : m_Reader(reader), m_Text(text), m_Name(name)
     {
         m_Buffer.resize(kBufferSize);
         m_ChannelMap.fill(-1);
@@ -163,7 +279,7 @@ private:
         Fail(VhFormatErr,
              VhString::Format("%s (%s, line %lld)", text.CStr(), m_Name.CStr(), CurrentLine()));
     }
-    long long CurrentLine();
+    long long CurrentLine() const { return m_Text.CurrentLine(); }
     void EndOfText();
     void CheckSetCount();
 
@@ -180,12 +296,13 @@ private:
     // of a file, and only sample fields become strings.
     void HandleData(char* text, int32_t length, bool quoted);
     void CountData(const char* text, bool quoted);
+    void StoreSampleKeyword(const char* field, const char* text, int32_t length);
     void StoreValue(char* text, int32_t length, int32_t channel);
     void CompleteSet();
     void End();
 
     IT8FormatReader& m_Reader;
-    VhXStream m_Stream;
+    IT8Text& m_Text;
     VhString m_Name;
     std::vector<char> m_Buffer;
 
@@ -198,6 +315,9 @@ private:
     int32_t m_SampleNameField = -1;
     int32_t m_SampleLocField = -1;
     std::array<int32_t, kMaxChannels> m_ChannelMap;
+    // The channel each field of a set goes to (the first one mapped to it), or -1.
+    std::vector<int32_t> m_FieldChannels;
+    bool m_KeepSampleKeywords = true;
     VhColorType m_Selected = 0;
     VhRefArray<VhString> m_ProcessColors;
     bool m_InkExtended = false;
@@ -221,7 +341,7 @@ void IT8Parser::Run()
     while (!m_Done)
     {
         char delimiter = 0;
-        const int32_t length = m_Stream.ReadToken(buffer, kBufferSize, &delimiter, true);
+        const int32_t length = m_Text.ReadToken(buffer, kBufferSize, &delimiter);
         if (length == 0)
         {
             EndOfText();
@@ -238,7 +358,7 @@ void IT8Parser::Run()
         // '#' is looked for before the quotes go, so a quoted "#12" is data, not a comment.
         if (buffer[0] == '#')
         {
-            if (delimiter != '\r' && delimiter != '\n') m_Stream.ReadLine(nullptr, kCommentSkip);
+            if (delimiter != '\r' && delimiter != '\n') m_Text.ReadLine(nullptr, kCommentSkip);
             endedAtNul = false;
             continue;
         }
@@ -295,8 +415,8 @@ void IT8Parser::HandleKeywordLine(const VhString& keyword, char delimiter)
     bool valueSet = false;
     if (delimiter != '\r' && delimiter != '\n')
     {
-        const int64_t position = m_Stream.Tell();
-        const int32_t length = m_Stream.ReadLine(m_Buffer.data(), kBufferSize);
+        const size_t position = m_Text.Tell();
+        const int32_t length = m_Text.ReadLine(m_Buffer.data(), kBufferSize);
         rest = VhString(m_Buffer.data(), length);
         const VhString lead = rest.Trim(" \t", true, false);
         if (lead.Length() > 0 && lead[0] == '"')
@@ -305,9 +425,9 @@ void IT8Parser::HandleKeywordLine(const VhString& keyword, char delimiter)
             if (trimmed.Length() < 2 || trimmed[trimmed.Length() - 1] != '"')
             {
                 // A quoted value that goes on over the next lines.
-                m_Stream.Seek(position, VhSeekStart);
+                m_Text.Seek(position);
                 char end = 0;
-                const int32_t n = m_Stream.ReadToken(m_Buffer.data(), kBufferSize, &end, true);
+                const int32_t n = m_Text.ReadToken(m_Buffer.data(), kBufferSize, &end);
                 rest = VhString(m_Buffer.data(), n);
                 const bool closed = n >= 2 && rest[n - 1] == '"';
                 value = rest.Mid(1, closed ? n - 2 : n - 1);
@@ -546,7 +666,18 @@ void IT8Parser::BeginData()
     const int32_t channels = m_Reader.SetColorType(m_Selected);
     m_CountOnly = channels < 1;
     if (m_FieldCount < 1) Fail(VhFormatErr, "IT8 data format without fields");
-    if (!m_CountOnly) m_Row = VhVector(channels, m_Selected);
+    if (!m_CountOnly)
+    {
+        m_Row = VhVector(channels, m_Selected);
+        // The format has at most as many fields as the text has tokens: no lying count sizes this.
+        m_FieldChannels.assign(size_t(m_FieldCount), -1);
+        for (int32_t i = kMaxChannels - 1; i >= 0; --i)
+        {
+            const int32_t position = m_ChannelMap[size_t(i)];
+            if (position >= 0 && position < m_FieldCount) m_FieldChannels[size_t(position)] = i;
+        }
+        m_KeepSampleKeywords = m_Reader.KeepsKeywords();
+    }
     m_FirstDataToken = m_TokenNumber + 1;
     m_SetCount = 0;
     m_Section = Section::Data;
@@ -590,41 +721,6 @@ void IT8Parser::EndOfText()
     End();
 }
 
-long long IT8Parser::CurrentLine()
-{
-    // Counted only when a message needs it; a stream that cannot go back gives line 0.
-    try
-    {
-        const int64_t end = m_Stream.Tell();
-        m_Stream.Seek(0, VhSeekStart);
-        long long line = 1;
-        char previous = 0;
-        std::vector<char> chunk(65536);
-        for (int64_t done = 0; done < end;)
-        {
-            uint32_t got = 0;
-            const int64_t want = std::min<int64_t>(end - done, int64_t(chunk.size()));
-            m_Stream.Read(chunk.data(), static_cast<uint32_t>(want), &got);
-            if (got == 0) break;
-            for (uint32_t i = 0; i < got; ++i)
-            {
-                const char c = chunk[i];
-                if (c == '\n' ? previous != '\r' : c == '\r') ++line;
-                previous = c;
-            }
-            done += got;
-        }
-        // A line end that closes the text starts no line of its own.
-        if (previous == '\n' || previous == '\r') --line;
-        m_Stream.Seek(end, VhSeekStart);
-        return line;
-    }
-    catch (const VhError&)
-    {
-        return 0;
-    }
-}
-
 void IT8Parser::HandleData(char* text, int32_t length, bool quoted)
 {
     // A quoted END_DATA is a sample name that the writer had to protect.
@@ -635,19 +731,28 @@ void IT8Parser::HandleData(char* text, int32_t length, bool quoted)
     }
     const int32_t position =
         static_cast<int32_t>((m_TokenNumber - m_FirstDataToken) % m_FieldCount);
-    int32_t channel = -1;
-    for (int32_t i = 0; i < kMaxChannels && channel < 0; ++i)
-        if (m_ChannelMap[size_t(i)] == position) channel = i;
+    const int32_t channel = m_FieldChannels[size_t(position)];
 
     if (position == 0) m_Row.Fill(0.0);
-    if (position == m_SampleIdField)
-        m_Reader.SetKeyword(VhString::Format("SAMPLE_ID/%d", m_SetCount), VhString(text, length));
-    if (position == m_SampleNameField)
-        m_Reader.SetKeyword(VhString::Format("SAMPLE_NAME/%d", m_SetCount), VhString(text, length));
-    if (position == m_SampleLocField)
-        m_Reader.SetKeyword(VhString::Format("SAMPLE_LOC/%d", m_SetCount), VhString(text, length));
+    if (m_KeepSampleKeywords)
+    {
+        if (position == m_SampleIdField) StoreSampleKeyword("SAMPLE_ID/", text, length);
+        if (position == m_SampleNameField) StoreSampleKeyword("SAMPLE_NAME/", text, length);
+        if (position == m_SampleLocField) StoreSampleKeyword("SAMPLE_LOC/", text, length);
+    }
     if (channel >= 0 && channel < m_Row.GetSize()) StoreValue(text, length, channel);
     if (position == m_FieldCount - 1) CompleteSet();
+}
+
+// The key is the field's name and the set's number ("SAMPLE_ID/0"), put together without a
+// formatter: it is made once a set.
+void IT8Parser::StoreSampleKeyword(const char* field, const char* text, int32_t length)
+{
+    char key[32];
+    const size_t prefix = std::strlen(field);
+    std::memcpy(key, field, prefix);
+    const auto end = std::to_chars(key + prefix, key + sizeof key, m_SetCount).ptr;
+    m_Reader.SetKeyword(VhString(key, static_cast<int32_t>(end - key)), VhString(text, length));
 }
 
 void IT8Parser::StoreValue(char* text, int32_t length, int32_t channel)
@@ -716,8 +821,37 @@ void IT8FormatReader::SetRequest(VhColorType type, bool strict)
 
 void IT8FormatReader::Read(VhStream& stream)
 {
-    IT8Parser parser(*this, stream, m_SourceName);
+    // A stream that cannot tell where it is cannot be put back behind the data section either.
+    int64_t start = -1;
+    try
+    {
+        if (stream.CanSeek()) start = stream.Tell();
+    }
+    catch (const VhError&)
+    {
+    }
+    std::vector<char> bytes;
+    for (;;)
+    {
+        const size_t done = bytes.size();
+        bytes.resize(done + 65536);
+        uint32_t got = 0;
+        stream.Read(bytes.data() + done, 65536, &got);
+        bytes.resize(done + got);
+        if (got == 0) break;
+    }
+    bytes.push_back('\0');
+    // What follows the data section is left to the caller.
+    const size_t used = ReadBytes(bytes.data(), bytes.size() - 1);
+    if (start >= 0) stream.Seek(start + int64_t(used), VhSeekStart);
+}
+
+size_t IT8FormatReader::ReadBytes(const char* data, size_t size)
+{
+    IT8Text text(data, size);
+    IT8Parser parser(*this, text, m_SourceName);
     parser.Run();
+    return text.Tell();
 }
 
 void IT8FormatReader::ReadFile(const VhFileSpec& spec)
@@ -736,8 +870,7 @@ void IT8FormatReader::SetSourceName(const VhString& name)
 
 void IT8FormatReader::ReadString(const VhString& text)
 {
-    VhBuffer buffer(text.CStr(), static_cast<uint32_t>(text.Length()));
-    Read(buffer);
+    ReadBytes(text.CStr(), static_cast<size_t>(text.Length()));
 }
 
 VhRefArray<int32_t> IT8FormatReader::GetFoundTypes() const
@@ -768,11 +901,11 @@ IT8Format2MatrixReader::IT8Format2MatrixReader(VhMatrix& block, VhColorType requ
     SetRequest(requestedType, strict);
 }
 
-void IT8Format2MatrixReader::Read(VhStream& stream)
+size_t IT8Format2MatrixReader::ReadBytes(const char* data, size_t size)
 {
     try
     {
-        IT8FormatReader::Read(stream);
+        return IT8FormatReader::ReadBytes(data, size);
     }
     catch (const VhError&)
     {

@@ -6,6 +6,7 @@
 #include "VhString.h"
 #include "VhVector.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class VhDataBase;
@@ -36,7 +37,8 @@ public:
     // stays in the subclass's block and keywords. A text cut before END_DATA, a set short of
     // values or a set count other than NUMBER_OF_SETS fails with VhFormatErr naming the text and
     // the line; only a text whose declared sets all arrived may lack its END_DATA (noted on debug
-    // channel 11).
+    // channel 11). The stream is taken to its end; one that can seek is left behind the data
+    // section. Lines are counted from where the read began.
     virtual void Read(VhStream& stream);
     // Names the file in the messages.
     virtual void ReadFile(const VhFileSpec& spec);
@@ -54,6 +56,12 @@ public:
     virtual void SetKeyword(const VhString& key, const VhString& value) = 0;
 
 protected:
+    // Reads the text data[0 .. size), NUL-terminated behind it, and answers how much of it was
+    // read (up to the end of the first data section).
+    virtual size_t ReadBytes(const char* data, size_t size);
+    // Whether SetKeyword keeps anything: a reader that keeps nothing is spared the per-set
+    // keywords.
+    virtual bool KeepsKeywords() const { return true; }
     // The keyword rule both readers share: VhORIENTATION goes to LGOROWLENGTH, values that are no
     // UTF-8 are taken as ISO 8859-1. Nothing happens without a data base.
     static void StoreKeyword(VhDataBase* keywords, const VhString& key, const VhString& value);
@@ -77,14 +85,17 @@ public:
     IT8Format2MatrixReader(VhMatrix& block, VhColorType requestedType, VhDataBase* keywords,
                            bool strict);
 
-    // A failed read leaves the block trimmed to the sets read before the failure.
-    void Read(VhStream& stream) override;
     void Reset() override;
     // Trims the block to the sets read; RGB in percent becomes 0..255 and inks in 0..255 percent.
     void Finish() override;
     int32_t SetColorType(VhColorType type) override;
     void AddSet(const VhVector& set) override;
     void SetKeyword(const VhString& key, const VhString& value) override;
+
+protected:
+    // A failed read leaves the block trimmed to the sets read before the failure.
+    size_t ReadBytes(const char* data, size_t size) override;
+    bool KeepsKeywords() const override { return m_Keywords != nullptr; }
 
 private:
     int32_t m_Count = 0;
@@ -104,6 +115,9 @@ public:
     int32_t SetColorType(VhColorType type) override;
     void AddSet(const VhVector&) override {}
     void SetKeyword(const VhString& key, const VhString& value) override;
+
+protected:
+    bool KeepsKeywords() const override { return m_Keywords != nullptr; }
 
 private:
     VhDataBase* m_Keywords;

@@ -486,13 +486,14 @@ int32_t VhString::Find(const char* sub, int32_t start, bool ignoreCase) const
     const size_t subLength = std::strlen(sub);
     if (subLength > static_cast<size_t>(length)) return -1;
     const char* text = CStr();
+    if (!ignoreCase)
+    {
+        const void* at = memmem(text + start, size_t(length - start), sub, subLength);
+        return at ? static_cast<int32_t>(static_cast<const char*>(at) - text) : -1;
+    }
     const int32_t last = length - static_cast<int32_t>(subLength);
     for (int32_t p = start; p <= last; ++p)
-    {
-        if (ignoreCase ? VhStrNCmpNoCase(text + p, sub, static_cast<int32_t>(subLength)) == 0
-                       : std::memcmp(text + p, sub, subLength) == 0)
-            return p;
-    }
+        if (VhStrNCmpNoCase(text + p, sub, static_cast<int32_t>(subLength)) == 0) return p;
     return -1;
 }
 

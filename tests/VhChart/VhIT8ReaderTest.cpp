@@ -1,5 +1,6 @@
 #include "VhIT8Reader.h"
 
+#include "VhBuffer.h"
 #include "VhDataBase.h"
 #include "VhFileSpec.h"
 #include "VhIT8TestTools.h"
@@ -833,4 +834,112 @@ TEST(VhIT8Reader, CutAndMiscountedTexts)
         EXPECT_NE(text.find(row.named), std::string::npos) << text;
         EXPECT_NE(text.find("chart.txt"), std::string::npos) << text;
     }
+}
+
+// Where a comment's skip ends, what a NUL in a quoted token does and which line a cut text names:
+// the edges of cutting the text into tokens and lines.
+TEST(VhIT8Reader, TokenAndLineEdges)
+{
+    const std::string cmyk = "CMYK_C CMYK_M CMYK_Y CMYK_K";
+    const std::string named = "SAMPLE_ID SAMPLE_NAME " + cmyk;
+    const std::string cut =
+        "CGATS.17\nBEGIN_DATA_FORMAT\n" + cmyk + "\nEND_DATA_FORMAT\nBEGIN_DATA\n1 2 3 4\n5 6";
+    auto lineEnds = [&](const char* end)
+    {
+        std::string text;
+        for (char c : cut)
+            text += c == '\n' ? std::string(end) : std::string(1, c);
+        return text;
+    };
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        int32_t code;
+        std::vector<std::vector<double>> sets;
+        const char* message;
+    };
+    const Row rows[] = {
+        // The rest of a comment line is skipped for at most 10000 bytes.
+        {"a comment as long as the skip",
+         Chart(cmyk, "1 2 3 4\n# " + std::string(10000, ' ') + "5 6 7 8\n9 10 11 12"),
+         0,
+         {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}},
+         nullptr},
+        {"a comment one byte longer",
+         Chart(cmyk, "1 2 3 4\n# " + std::string(9999, ' ') + "5 6 7 8\n9 10 11 12"),
+         VhFormatErr,
+         {{1, 2, 3, 4}, {6, 7, 8, 9}},
+         "set 3 has 3 of 4 values"},
+        {"a NUL ends a quoted name",
+         Chart(named, std::string("1 \"ab\0cd\" 1 2 3 4", 18)),
+         VhFormatErr,
+         {},
+         "NUL byte"},
+        {"a backslash before a NUL",
+         Chart(named, std::string("1 \"ab\\\0cd\" 1 2 3 4", 19)),
+         VhFormatErr,
+         {},
+         "NUL byte"},
+        {"blanks and NULs between texts",
+         std::string("\0 \t\0", 4) + Chart(cmyk, "1 2 3 4"),
+         0,
+         {{1, 2, 3, 4}},
+         nullptr},
+        {"a quote left open",
+         Chart(named, "1 \"ab 1 2 3 4"),
+         VhFormatErr,
+         {},
+         "ends before END_DATA"},
+        {"LF", lineEnds("\n"), VhFormatErr, {{1, 2, 3, 4}}, "line 7)"},
+        {"CR LF", lineEnds("\r\n"), VhFormatErr, {{1, 2, 3, 4}}, "line 7)"},
+        {"CR", lineEnds("\r"), VhFormatErr, {{1, 2, 3, 4}}, "line 7)"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhMatrix block;
+        IT8Format2MatrixReader reader(block, kCMYK, nullptr, true);
+        const VhError error = VhErrorOf([&] { reader.ReadString(ToVh(row.text)); });
+        ASSERT_EQ(error.GetCode(), row.code) << error.GetText();
+        if (row.message)
+        {
+            EXPECT_NE(std::string(error.GetText()).find(row.message), std::string::npos)
+                << error.GetText();
+        }
+        ASSERT_EQ(block.GetCols(), int32_t(row.sets.size()));
+        for (size_t i = 0; i < row.sets.size(); ++i)
+            ExpectColumn(block, int32_t(i), row.sets[i], 0.0);
+    }
+}
+
+// A stream is read up to its first data section and left behind it, so the next read takes what
+// follows; a file gives the same as its text.
+TEST(VhIT8Reader, StreamReadStopsBehindTheData)
+{
+    const std::string cmyk = "CMYK_C CMYK_M CMYK_Y CMYK_K";
+    const std::string text = Chart(cmyk, "1 2 3 4") + Chart(cmyk, "5 6 7 8");
+    VhBuffer stream(text.data(), uint32_t(text.size()));
+    for (double first : {1.0, 5.0})
+    {
+        VhMatrix block;
+        IT8Format2MatrixReader reader(block, kCMYK, nullptr, true);
+        ASSERT_EQ(VhErrorCodeOf([&] { reader.Read(stream); }), 0);
+        ASSERT_EQ(block.GetCols(), 1);
+        ExpectColumn(block, 0, {first, first + 1, first + 2, first + 3}, 0.0);
+    }
+    EXPECT_EQ(stream.Tell(), int64_t(text.size()));
+
+    const ReadResult fogra = ReadText(VhReadTestFile(kFogra28), kLab);
+    ASSERT_EQ(fogra.code, 0);
+    VhMatrix block;
+    VhDataBase keywords;
+    IT8Format2MatrixReader reader(block, kLab, &keywords, false);
+    ASSERT_EQ(VhErrorCodeOf([&] { reader.ReadFile(VhFileSpec(VhString(kFogra28))); }), 0);
+    ASSERT_EQ(block.GetCols(), fogra.block.GetCols());
+    EXPECT_EQ(block.GetCols(), 1485);
+    for (int32_t c = 0; c < block.GetCols(); ++c)
+        for (int32_t r = 0; r < 3; ++r)
+            ASSERT_EQ(block.Get(r, c), fogra.block.Get(r, c));
+    EXPECT_EQ(FromVh(keywords.ToText()), FromVh(fogra.keywords.ToText()));
 }
