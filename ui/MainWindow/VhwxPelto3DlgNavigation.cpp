@@ -139,7 +139,7 @@ int VhwxPelto3Dlg::ShowPage(int page)
 
     const int group = PageGroup(page);
     const PageRow& row = kPages[page];
-    if (row.createModel != 0 && m_ModelHandles[group] == 0)
+    if (group >= 0 && row.createModel != 0 && m_ModelHandles[group] == 0)
         SendToApp(VhCommMessage(row.createModel, 0, 0));
     if (page >= 1 && page <= 12)
     {
