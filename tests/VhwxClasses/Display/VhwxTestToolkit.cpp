@@ -9,6 +9,7 @@
 #include <wx/filedlg.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -68,6 +69,18 @@ void VhwxShowAndPaint(wxWindow* window)
     window->Refresh();
     window->Update();
     VhwxSettle();
+}
+
+void VhwxDialogScript::ThenEnterText(wxString& offered, const wxString& text)
+{
+    Then(
+        [&offered, text](wxDialog& dialog)
+        {
+            auto& entry = dynamic_cast<wxTextEntryDialog&>(dialog);
+            offered = entry.GetValue();
+            entry.SetValue(text);
+            return wxID_OK;
+        });
 }
 
 VhwxDialogScript::~VhwxDialogScript()

@@ -52,6 +52,8 @@ public:
     {
         Then([result](wxDialog&) { return result; });
     }
+    // Answers a text-entry dialog: notes the text it offered, types text in its place, OK.
+    void ThenEnterText(wxString& offered, const wxString& text);
     const std::vector<Shown>& GetShown() const { return m_Shown; }
 
 protected:

@@ -12,7 +12,6 @@
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
-#include <wx/textdlg.h>
 
 #include <variant>
 
@@ -965,14 +964,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, RenameOffersTheBareNameOfTheSettingsPag
     Deliver({{4249, 3, "Other", -1}, {4249, 7, "Mine (edited)", -1}, {4249, 7, "", 0}});
     VhwxDialogScript script;
     wxString offered;
-    script.Then(
-        [&](wxDialog& dialog)
-        {
-            auto& entry = dynamic_cast<wxTextEntryDialog&>(dialog);
-            offered = entry.GetValue();
-            entry.SetValue("Proof");
-            return wxID_OK;
-        });
+    script.ThenEnterText(offered, "Proof");
     script.ThenReturn(wxID_CANCEL);
     const size_t mark = Sent().size();
     Change(frame, 10388, int32_t(0));

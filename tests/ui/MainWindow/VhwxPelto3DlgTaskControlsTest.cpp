@@ -5,7 +5,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/textdlg.h>
 
 namespace
 {
@@ -100,14 +99,7 @@ TEST_F(VhwxPelto3DlgTaskControlsTest, RenamingOffersTheBareNameAndACancelSendsNo
         Fill(frame, task.choice, {{"Other", 0}, {"Mine (imported) (edited) (edited)", 3}}, 1);
         VhwxDialogScript script;
         wxString offered;
-        script.Then(
-            [&](wxDialog& dialog)
-            {
-                auto& entry = dynamic_cast<wxTextEntryDialog&>(dialog);
-                offered = entry.GetValue();
-                entry.SetValue("Neu");
-                return wxID_OK;
-            });
+        script.ThenEnterText(offered, "Neu");
         script.ThenReturn(wxID_CANCEL);
         const size_t mark = Sent().size();
         frame->RenameConfiguration(task.choice, task.command, task.model);
