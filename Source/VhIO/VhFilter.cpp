@@ -1,5 +1,6 @@
 #include "VhFilter.h"
 
+#include "VhBuffer.h"
 #include "VhError.h"
 
 VhFilter::VhFilter() = default;
@@ -74,4 +75,21 @@ void VhFilter::Flush()
 void VhFilter::Fill()
 {
     VH_THROW(VhUndefProc);
+}
+
+void VhFilter::ReadDecoded(VhBuffer& decoded, void* buffer, uint32_t count, uint32_t* countRead,
+                           const bool* ended)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < count)
+    {
+        uint32_t got = 0;
+        decoded.Read(out + done, count - done, &got);
+        done += got;
+        if (done == count || (ended && *ended)) break;
+        Fill();
+        if (decoded.GetSize() == 0) break;
+    }
+    if (countRead) *countRead = done;
 }

@@ -2,6 +2,8 @@
 
 #include "VhStream.h"
 
+class VhBuffer;
+
 // A stream on another stream (the inner stream) that transforms the bytes on their way: a decoder
 // reads encoded bytes from it, an encoder writes encoded bytes to it. Filters stack.
 class VhFilter : public VhStream
@@ -33,5 +35,10 @@ public:
     virtual void Fill();
 
 protected:
+    // A decoder's Read: hands out what `decoded` holds and calls Fill whenever it runs dry, until
+    // count bytes are out, a Fill brings nothing, or `ended` (where given) says the data is over.
+    void ReadDecoded(VhBuffer& decoded, void* buffer, uint32_t count, uint32_t* countRead,
+                     const bool* ended = nullptr);
+
     VhStream* m_Inner = nullptr;
 };

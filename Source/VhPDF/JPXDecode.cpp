@@ -326,18 +326,7 @@ void JPXDecode::Read(void* buffer, uint32_t count, uint32_t* countRead)
     if (countRead) *countRead = 0;
     if (count > 0 && !buffer) VH_THROW(VhArgErr);
     if (!m_Image) Start();
-    auto* out = static_cast<uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < count)
-    {
-        uint32_t got = 0;
-        m_Output.Read(out + done, count - done, &got);
-        done += got;
-        if (done == count) break;
-        Fill();
-        if (m_Output.GetSize() == 0) break;
-    }
-    if (countRead) *countRead = done;
+    ReadDecoded(m_Output, buffer, count, countRead);
 }
 
 JPXEncode::~JPXEncode()
