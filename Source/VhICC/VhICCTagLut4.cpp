@@ -47,7 +47,7 @@ const char* VhICC4LutTag::ClassName() const
     return "VhICC4LutTag";
 }
 
-int64_t VhICC4LutTag::CurveRunEnd(int64_t at, int32_t count) const
+int64_t VhICC4LutTag::CurveRunEnd(int64_t at, int32_t count, int64_t* used) const
 {
     const int64_t size = GetDataSize();
     const uint8_t* data = RawData();
@@ -71,6 +71,7 @@ int64_t VhICC4LutTag::CurveRunEnd(int64_t at, int32_t count) const
                                                  "data of %lld bytes",
                                                  c, (long long)length, (long long)at,
                                                  (long long)size));
+        if (used) *used = at + 8 + length;
         at += 8 + ((length + 3) & ~int64_t(3));
     }
     return at;
@@ -89,6 +90,7 @@ VhICC4LutTag::Layout VhICC4LutTag::CheckedLayout() const
         ThrowInvalid(*this, VhString::Format("%d inputs and %d outputs, 1 to %d allowed", l.inputs,
                                              l.outputs, MaxChannels));
     const bool aToB = GetType() == VhICCTypeLutAToB;
+    int64_t end[5] = {};
     for (int32_t kind = 0; kind < 5; ++kind)
     {
         const uint32_t offset = Get32(data + OffsetsAt + 4 * OffsetSlot[kind], GetByteOrder());
@@ -101,8 +103,9 @@ VhICC4LutTag::Layout VhICC4LutTag::CheckedLayout() const
         l.at[kind] = at;
         if (kind == Matrix && at + MatrixSize > size)
             ThrowInvalid(*this, VhString::Format("matrix at offset %u leaves the element", offset));
+        if (kind == Matrix) end[kind] = at + MatrixSize;
         if (kind <= MCurves)
-            CurveRunEnd(at, (kind == ACurves) == aToB ? l.inputs : l.outputs);
+            CurveRunEnd(at, (kind == ACurves) == aToB ? l.inputs : l.outputs, &end[kind]);
         if (kind != Grid) continue;
         if (at + GridHeaderSize > size)
             ThrowInvalid(*this, VhString::Format("grid at offset %u leaves the element", offset));
@@ -122,6 +125,18 @@ VhICC4LutTag::Layout VhICC4LutTag::CheckedLayout() const
         if (at + GridHeaderSize + values * l.precision > size)
             ThrowInvalid(*this, VhString::Format("grid at offset %u leaves the element", offset));
         l.gridValues = values;
+        end[kind] = at + GridHeaderSize + values * l.precision;
+    }
+    // The matrix and 16-bit grid values change order in place, and the other elements are read
+    // in either order: bytes shared with them would read wrong and write back changed.
+    for (int32_t kind : {Matrix, Grid})
+    {
+        if (l.at[kind] < 0 || (kind == Grid && l.precision != 2)) continue;
+        for (int32_t other = 0; other < 5; ++other)
+            if (other != kind && l.at[other] >= 0 && l.at[other] < end[kind] &&
+                l.at[kind] < end[other])
+                ThrowInvalid(*this, VhString::Format("%s overlaps the %s", KindName[kind],
+                                                     KindName[other]));
     }
     return l;
 }

@@ -67,7 +67,8 @@ private:
     // fit, VhArgErr for an embedded 'para' of an unknown function type.
     Layout CheckedLayout() const;
     // Bytes of a run of count curves from data position at; throws when one leaves the data.
-    int64_t CurveRunEnd(int64_t at, int32_t count) const;
+    // used, where given, gets the end of the last curve's own bytes, before its padding.
+    int64_t CurveRunEnd(int64_t at, int32_t count, int64_t* used = nullptr) const;
     // Host-order data after the layout check; VhPtrInvalid without data.
     uint8_t* Checked(Layout& layout);
 };

@@ -215,6 +215,9 @@ TEST(VhICCTagLut4Test, HostileTagsAreRefused)
         {"curve of another type", with32(b + 20, VhICCTypeXYZ), VhInvalidICCTag},
         {"para function 7", with8(mCurves + 9, 7), VhArgErr},
         {"odd 16-bit grid", with32(24, grid + 1), VhInvalidICCTag},
+        {"matrix inside the grid", with32(16, grid + 20), VhInvalidICCTag},
+        {"matrix over the M curves", with32(16, mCurves), VhInvalidICCTag},
+        {"16-bit grid over the A curves", with8(grid, 3), VhInvalidICCTag},
     };
     for (const HostileRow& row : rows)
     {
