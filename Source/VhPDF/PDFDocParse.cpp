@@ -381,6 +381,10 @@ PDFObj PDFDoc::ReadValueAt(VhStream& input, bool eofIsError, bool& gotValue, int
                 container = NewDict(false, int32_t(elements.size() / 2));
                 for (; placed < elements.size(); placed += 2)
                 {
+                    // Keys are direct names: resolving a reference here would load another
+                    // object in the middle of this one, and a cycle of them would never end.
+                    if (elements[placed].IsRef())
+                        VhThrowPDFError(PDFErrExpectedName, "pdfErrExpectedName");
                     const char* key = elements[placed].GetName();
                     const PDFObj entry = elements[placed + 1];
                     container.DictSet(key, entry, true);

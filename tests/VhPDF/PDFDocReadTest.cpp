@@ -331,6 +331,13 @@ TEST(PDFDocReadTest, HostileFilesEndInErrors)
     const int64_t deepXRef = int64_t(deep.bytes.size());
     const std::string deepFile = Finish(deep.bytes + deep.Table(-1), deepXRef);
 
+    // Object 2's only key is a reference to itself.
+    HandMade selfKey;
+    selfKey.Add("1 0 obj << /Type /Catalog /A 2 0 R >> endobj");
+    selfKey.Add("2 0 obj << 2 0 R /B >> endobj");
+    const int64_t selfKeyXRef = int64_t(selfKey.bytes.size());
+    const std::string selfKeyFile = Finish(selfKey.bytes + selfKey.Table(-1), selfKeyXRef);
+
     struct HostileRow
     {
         const char* name;
@@ -344,6 +351,7 @@ TEST(PDFDocReadTest, HostileFilesEndInErrors)
         {"rows of no bytes", emptyRows},
         {"object stream inside itself", selfStream},
         {"a million brackets", deepFile},
+        {"a key that refers to its own object", selfKeyFile},
     };
     for (const size_t cut : {size_t(10), good.size() / 3, good.size() / 2, good.size() - 40})
         rows.push_back({"truncated", good.substr(0, cut)});
