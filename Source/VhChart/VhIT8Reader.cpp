@@ -5,6 +5,7 @@
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhFileSpec.h"
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
@@ -49,6 +50,20 @@ const std::array<VhString, std::size(kNamedTypes)>& NamedTypeFields()
         std::array<VhString, std::size(kNamedTypes)> result;
         for (size_t i = 0; i < result.size(); ++i)
             result[i] = VhIT8FieldName(0, kNamedTypes[i], 0);
+        return result;
+    }();
+    return names;
+}
+
+// "PC1_1" ... "PC15_1": the first field of an n-colour ink set.
+constexpr size_t kInkSets = 15;
+const std::array<VhString, kInkSets>& FirstInkFields()
+{
+    static const std::array<VhString, kInkSets> names = []
+    {
+        std::array<VhString, kInkSets> result;
+        for (size_t n = 1; n <= kInkSets; ++n)
+            result[n - 1] = VhString::Format("PC%d_1", int32_t(n));
         return result;
     }();
     return names;
@@ -129,6 +144,7 @@ public:
     IT8Text(const char* data, size_t size) : m_Data(data), m_Size(size) {}
 
     size_t Tell() const { return m_Position; }
+    size_t Remaining() const { return m_Size - m_Position; }
     void Seek(size_t position) { m_Position = position < m_Size ? position : m_Size; }
 
     // Stores the next token NUL-terminated and returns its length, 0 at the end of the text. A NUL,
@@ -342,8 +358,7 @@ private:
     void HandleField(const VhString& field);
     void HandleColorField(IT8Selection& selection, const VhString& field, int32_t position);
     void HandleUnnamedField(IT8Selection& selection, const VhString& field, int32_t position);
-    void Select(IT8Selection& selection, VhColorType type, const VhString& field,
-                int32_t position);
+    void Select(IT8Selection& selection, VhColorType type, const VhString& field, int32_t position);
     void BeginData();
     void StartSelection(IT8Selection& selection);
     void AddFollowers();
@@ -477,10 +492,18 @@ void IT8Parser::Apply(IT8Selection& selection, const IT8HeaderEvent& event)
 {
     switch (event.kind)
     {
-    case IT8HeaderEvent::Kind::Keyword: selection.reader->SetKeyword(event.text, event.value); break;
-    case IT8HeaderEvent::Kind::ProcessColor: HandleProcessColor(selection, event.text); break;
-    case IT8HeaderEvent::Kind::SpotId: HandleSpotId(selection, event.text); break;
-    case IT8HeaderEvent::Kind::Field: HandleColorField(selection, event.text, event.position); break;
+    case IT8HeaderEvent::Kind::Keyword:
+        selection.reader->SetKeyword(event.text, event.value);
+        break;
+    case IT8HeaderEvent::Kind::ProcessColor:
+        HandleProcessColor(selection, event.text);
+        break;
+    case IT8HeaderEvent::Kind::SpotId:
+        HandleSpotId(selection, event.text);
+        break;
+    case IT8HeaderEvent::Kind::Field:
+        HandleColorField(selection, event.text, event.position);
+        break;
     }
 }
 
@@ -653,8 +676,11 @@ void IT8Parser::HandleColorField(IT8Selection& selection, const VhString& field,
     }
 
     if (!candidate)
-        for (int32_t n = 1; n <= 15 && !candidate; ++n)
-            if (field == VhString::Format("PC%d_1", n)) candidate = VhColorTypeNCLR(n);
+    {
+        const auto& first = FirstInkFields();
+        for (size_t n = 1; n <= kInkSets && !candidate; ++n)
+            if (field == first[n - 1]) candidate = VhColorTypeNCLR(int32_t(n));
+    }
 
     if (!candidate)
     {
@@ -704,8 +730,7 @@ void IT8Parser::Select(IT8Selection& selection, VhColorType type, const VhString
 }
 
 // Fields that name no colour type: ink extensions (CMYK_R ..., SPOT_ fields) and a lone SPOT_1.
-void IT8Parser::HandleUnnamedField(IT8Selection& selection, const VhString& field,
-                                   int32_t position)
+void IT8Parser::HandleUnnamedField(IT8Selection& selection, const VhString& field, int32_t position)
 {
     VhRefArray<int32_t>& found = selection.reader->m_FoundTypes;
     const VhColorType requested = selection.reader->m_RequestedType;
@@ -780,6 +805,13 @@ void IT8Parser::StartSelection(IT8Selection& selection)
                                           VhColorTypeName(requested)
                                     : VhString("IT8 data format names no colour type"));
     }
+    // Every value takes a byte and a delimiter at least: a count the rest of the text has no
+    // room for sizes nothing.
+    const size_t room = m_Text.Remaining() / (2 * size_t(m_FieldCount > 0 ? m_FieldCount : 1)) + 1;
+    selection.reader->m_ExpectedSets =
+        m_DeclaredSets > 0 && m_DeclaredSets <= INT32_MAX && size_t(m_DeclaredSets) <= room
+            ? int32_t(m_DeclaredSets)
+            : 0;
     const int32_t channels = selection.reader->SetColorType(selection.selected);
     selection.countOnly = channels < 1;
     if (selection.countOnly || m_FieldCount < 1) return;
@@ -789,8 +821,7 @@ void IT8Parser::StartSelection(IT8Selection& selection)
     for (int32_t i = kMaxChannels - 1; i >= 0; --i)
     {
         const int32_t position = selection.channelMap[size_t(i)];
-        if (position >= 0 && position < m_FieldCount)
-            selection.fieldChannels[size_t(position)] = i;
+        if (position >= 0 && position < m_FieldCount) selection.fieldChannels[size_t(position)] = i;
     }
     selection.keepSampleKeywords = selection.reader->KeepsKeywords();
     m_TakesValues = true;
@@ -799,8 +830,7 @@ void IT8Parser::StartSelection(IT8Selection& selection)
 // The followers read the header as their own read would have, then take the data section along.
 void IT8Parser::AddFollowers()
 {
-    const std::vector<IT8FormatReader*> followers =
-        m_Reader.TakeFollowers(m_Reader.m_FoundTypes);
+    const std::vector<IT8FormatReader*> followers = m_Reader.TakeFollowers(m_Reader.m_FoundTypes);
     for (IT8FormatReader* follower : followers)
     {
         m_Selections.emplace_back(*follower);
@@ -878,8 +908,7 @@ void IT8Parser::TakeData(IT8Selection& selection, char* text, int32_t length, in
     {
         IT8FormatReader& reader = *selection.reader;
         if (position == m_SampleIdField) StoreSampleKeyword(reader, "SAMPLE_ID/", text, length);
-        if (position == m_SampleNameField)
-            StoreSampleKeyword(reader, "SAMPLE_NAME/", text, length);
+        if (position == m_SampleNameField) StoreSampleKeyword(reader, "SAMPLE_NAME/", text, length);
         if (position == m_SampleLocField) StoreSampleKeyword(reader, "SAMPLE_LOC/", text, length);
     }
     const int32_t channel = selection.fieldChannels[size_t(position)];
@@ -1108,7 +1137,8 @@ void IT8Format2MatrixReader::AddSet(const VhVector& set)
     if (m_Count == 0)
     {
         if (m_ChannelCount < 1) VH_THROW_MSG(VhDimMismatch, "IT8 set of a type without channels");
-        m_Block->Resize(m_ChannelCount, 32);
+        // Sized for the sets expected, up to a size that growing to costs little.
+        m_Block->Resize(m_ChannelCount, std::clamp(m_ExpectedSets, 32, 65536));
     }
     if (m_Count >= m_Block->GetCols())
     {

@@ -77,6 +77,9 @@ protected:
     virtual std::vector<IT8FormatReader*> TakeFollowers(const VhRefArray<int32_t>& types);
 
     int32_t m_ChannelCount = 0;
+    // NUMBER_OF_SETS when the rest of the text has room for that many sets, else 0; known before
+    // SetColorType, and only for sizing.
+    int32_t m_ExpectedSets = 0;
     VhColorType m_RequestedType = 0;
     bool m_Strict = false;
     VhRefArray<int32_t> m_FoundTypes;
