@@ -430,45 +430,54 @@ TEST(VhColorChartIT8, BlocksFailAloneTheTextAsAWhole)
         std::vector<VhColorType> types;
         int32_t sampleIds;
         std::vector<std::string> noted; // texts of the one line on channel 11, when there is one
+        std::vector<std::vector<double>> secondSet; // each block's values of the second set
     };
+    const std::vector<double> ink = {10, 20, 30, 40};
+    const std::vector<double> lab = {50.25, -3.5, 12.75};
     const Row rows[] = {
-        {"whole", InkAndLab({}), 0, {kCMYK, kLab}, 3, {}},
+        {"whole", InkAndLab({}), 0, {kCMYK, kLab}, 3, {}, {ink, lab}},
         {"a Lab value is no number",
          InkAndLab({{"-3.5", "x-3"}}),
          0,
          {kCMYK},
          3,
-         {"left out", "x-3", "set 1"}},
+         {"left out", "x-3", "set 1"},
+         {ink}},
         {"a CMYK value is no number",
-         InkAndLab({{"20 30", "2z 30"}}),
+         InkAndLab({{"20 30", "z2 30"}}),
          0,
          {kLab},
          2,
-         {"left out", "2z", "set 1"}},
+         {"left out", "z2", "set 1"},
+         {lab}},
         {"decimal commas in both blocks",
-         InkAndLab({{"50.25 -3.5", "50,25 -3,5"}}),
+         InkAndLab({{"40 50.25 -3.5", "40,0 50,25 -3,5"}}),
          0,
          {kCMYK, kLab},
          3,
-         {}},
+         {},
+         {ink, lab}},
         {"Lab fields first",
          InkAndLab({{"CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B",
                      "LAB_L LAB_A LAB_B CMYK_C CMYK_M CMYK_Y CMYK_K"}}),
          0,
          {kLab, kCMYK},
          3,
-         {}},
+         {},
+         {{10, 20, 30}, {40, 50.25, -3.5, 12.75}}},
         {"cut inside the data",
          InkAndLab({{"A3 100 100 100 100 10 1 -1\nEND_DATA\n", "A3 100"}}),
          VhFormatErr,
          {},
          0,
+         {},
          {}},
         {"miscounted behind a broken block",
          InkAndLab({{"-3.5", "x-3"}, {"NUMBER_OF_SETS 3", "NUMBER_OF_SETS 4"}}),
          VhFormatErr,
          {},
          0,
+         {},
          {}},
     };
     for (const Row& row : rows)
@@ -502,12 +511,13 @@ TEST(VhColorChartIT8, BlocksFailAloneTheTextAsAWhole)
         ASSERT_EQ(ids->GetCount(), row.sampleIds);
         for (int32_t i = 0; i < row.sampleIds; ++i)
             EXPECT_EQ(FromVh(ids->GetValueAt(i)), "A" + std::to_string(i + 1));
-        for (const VhMatrix& block : {blocks.GetBlock(0), blocks.GetBlock(blocks.GetBlockCount() - 1)})
+        ASSERT_EQ(row.secondSet.size(), row.types.size());
+        for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
         {
-            const bool lab = block.GetType() == kLab;
-            EXPECT_EQ(block.GetCols(), 3);
-            EXPECT_EQ(block.Get(0, 1), lab ? 50.25 : 10.0);
-            EXPECT_EQ(block.Get(1, 2), lab ? 1.0 : 100.0);
+            const VhMatrix block = blocks.GetBlock(i);
+            ASSERT_EQ(block.GetCols(), 3);
+            for (int32_t c = 0; c < block.GetRows(); ++c)
+                EXPECT_EQ(block.Get(c, 1), row.secondSet[size_t(i)][size_t(c)]) << i << " " << c;
         }
         ASSERT_EQ(log.Lines().size(), row.noted.empty() ? 0u : 1u);
         for (const std::string& part : row.noted)
