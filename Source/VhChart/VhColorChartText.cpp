@@ -117,12 +117,8 @@ void VhColorChart::ReadFile(const VhFileSpec& spec)
     {
     case kKindText:
     case kKindCSC:
-    case kKindCSV:
-        ReadText(ReadWholeFile(spec), kind);
-        break;
-    case kKindXML:
-        ReadCGATSXMLFile(spec);
-        break;
+    case kKindCSV: ReadText(ReadWholeFile(spec), kind); break;
+    case kKindXML: ReadCGATSXMLFile(spec); break;
     case kKindProfile:
     case kKindSwatch:
     case kKindPSN:
@@ -133,8 +129,7 @@ void VhColorChart::ReadFile(const VhFileSpec& spec)
     default:
     {
         const VhString text = ReadWholeFile(spec);
-        if (text.Length() >= kMaxOtherText ||
-            100 * int64_t(text.CountUTF8Errors()) >= text.Length())
+        if (text.Length() >= kMaxOtherText || 100 * int64_t(text.CountUTF8Errors()) >= text.Length())
             throw VhError(VhFormatErr,
                           ("The file \"" + spec.GetPath() + "\" holds no chart text").CStr(),
                           "VhColorCharts", __LINE__);
@@ -148,10 +143,10 @@ VhString VhColorChart::WriteToString() const
 {
     const int32_t count = m_Blocks.GetCount();
     if (count >= 4)
-        throw VhError(
-            VhUndefProc,
-            VhString::Format("IT8/CGATS text holds at most three blocks, not %d", count).CStr(),
-            "VhColorCharts", __LINE__);
+        throw VhError(VhUndefProc,
+                      VhString::Format("IT8/CGATS text holds at most three blocks, not %d", count)
+                          .CStr(),
+                      "VhColorCharts", __LINE__);
     const VhMatrix none;
     VhDataBase keywords(m_Keywords);
     IT8FormatMatrixWriter writer(count > 0 ? m_Blocks.GetAt(0) : none,

@@ -69,25 +69,23 @@ const std::array<VhString, kInkSets>& FirstInkFields()
     return names;
 }
 
-const std::array<VhString, kWavelengths>& WavelengthTexts()
-{
-    static const std::array<VhString, kWavelengths> texts = []
-    {
-        std::array<VhString, kWavelengths> result;
-        for (int32_t i = 0; i < kWavelengths; ++i)
-            result[size_t(i)] = VhString::Format("%d", 380 + 10 * i);
-        return result;
-    }();
-    return texts;
-}
-
-// The channel of the first wavelength (380 to 730 nm) written in a field name, or -1.
+// The channel of the lowest wavelength (380 to 730 nm, in steps of 10) written in a field name
+// as three digits, or -1. Field names are looked at once each, however long.
 int32_t WavelengthChannel(const VhString& field)
 {
-    const auto& texts = WavelengthTexts();
-    for (int32_t i = 0; i < kWavelengths; ++i)
-        if (field.Find(texts[size_t(i)]) >= 0) return i;
-    return -1;
+    const char* text = field.CStr();
+    const int32_t length = field.Length();
+    int32_t lowest = -1;
+    for (int32_t i = 0; i + 3 <= length; ++i)
+    {
+        if (text[i] < '3' || text[i] > '7' || text[i + 1] < '0' || text[i + 1] > '9' ||
+            text[i + 2] != '0')
+            continue;
+        const int32_t channel = (text[i] - '0') * 10 + (text[i + 1] - '0') - 38;
+        if (channel >= 0 && channel < kWavelengths && (lowest < 0 || channel < lowest))
+            lowest = channel;
+    }
+    return lowest;
 }
 
 locale_t CLocale()
@@ -347,6 +345,7 @@ private:
     // The reader's own selection fails the read; a follower that fails is left out and the
     // others read on.
     template <class Work> void ForEachSelection(Work work);
+    template <class Work> void Follow(size_t follower, Work work);
     void LeaveOut(size_t follower, const char* why);
     void Take(const IT8HeaderEvent& event);
     void Apply(IT8Selection& selection, const IT8HeaderEvent& event);
@@ -455,20 +454,22 @@ template <class Work> void IT8Parser::ForEachSelection(Work work)
 {
     work(m_Selections.front());
     for (size_t i = 1; i < m_Selections.size(); ++i)
+        if (!m_Selections[i].failed) Follow(i, work);
+}
+
+template <class Work> void IT8Parser::Follow(size_t follower, Work work)
+{
+    try
     {
-        if (m_Selections[i].failed) continue;
-        try
-        {
-            work(m_Selections[i]);
-        }
-        catch (const VhError& error)
-        {
-            LeaveOut(i, error.GetText());
-        }
-        catch (const std::exception& error)
-        {
-            LeaveOut(i, error.what());
-        }
+        work(m_Selections[follower]);
+    }
+    catch (const VhError& error)
+    {
+        LeaveOut(follower, error.GetText());
+    }
+    catch (const std::exception& error)
+    {
+        LeaveOut(follower, error.what());
     }
 }
 
@@ -834,23 +835,15 @@ void IT8Parser::AddFollowers()
     for (IT8FormatReader* follower : followers)
     {
         m_Selections.emplace_back(*follower);
-        const size_t index = m_Selections.size() - 1;
-        try
-        {
-            IT8Selection& selection = m_Selections[index];
-            follower->Reset();
-            for (const IT8HeaderEvent& event : m_Header)
-                Apply(selection, event);
-            StartSelection(selection);
-        }
-        catch (const VhError& error)
-        {
-            LeaveOut(index, error.GetText());
-        }
-        catch (const std::exception& error)
-        {
-            LeaveOut(index, error.what());
-        }
+        Follow(m_Selections.size() - 1,
+               [&](IT8Selection& selection)
+               {
+                   follower->m_LeftOut = VhString();
+                   follower->Reset();
+                   for (const IT8HeaderEvent& event : m_Header)
+                       Apply(selection, event);
+                   StartSelection(selection);
+               });
     }
 }
 
