@@ -21,8 +21,8 @@ std::string ChartText(int n)
     return text + "END_DATA\n";
 }
 
-// What opening a measurement file does: the types first, then one pass per type, the first
-// keeping the keywords.
+// What opening a measurement file does: one walk through the text fills every type's block and
+// the keywords with their sample ids.
 void ChartReadText(benchmark::State& state)
 {
     const VhString text(ChartText(int(state.range(0))).c_str());

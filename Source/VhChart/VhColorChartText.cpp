@@ -64,36 +64,46 @@ void VhColorChart::ReadText(const VhString& text, int32_t kind)
     const VhString it8 = kind == kKindCSV ? text.ReplaceChar(',', ' ') : text;
     const VhString source =
         m_FileSpec.GetPath().IsEmpty() ? VhString("IT8 text") : m_FileSpec.GetPath();
-    // A cut or miscounted text fails here as a whole, before the passes that may each fail alone.
-    IT8FormatInfoReader info(nullptr);
-    info.SetSourceName(source);
-    info.ReadString(it8);
-    const VhRefArray<int32_t> types = info.GetFoundTypes();
-    bool first = true;
-    for (int32_t i = 0; i < types.GetCount(); ++i)
+    // A cut or miscounted text fails as a whole and leaves the keywords as they were; a block
+    // that fails alone is left out.
+    const VhDataBase kept(m_Keywords);
+    IT8FormatBlocksReader reader(&m_Keywords);
+    reader.SetSourceName(source);
+    try
     {
-        const VhColorType type = types.GetAt(i);
-        try
+        reader.ReadString(it8);
+    }
+    catch (...)
+    {
+        m_Keywords = kept;
+        throw;
+    }
+    for (int32_t i = 0; i < reader.GetBlockCount(); ++i)
+    {
+        const VhColorType type = reader.GetBlockType(i);
+        VhString failure = reader.GetFailure(i);
+        if (failure.IsEmpty())
         {
-            VhMatrix block;
-            IT8Format2MatrixReader reader(block, type, first ? &m_Keywords : nullptr, true);
-            reader.SetSourceName(source);
-            first = false;
-            reader.ReadString(it8);
-            if (VhIsSpectralColorType(type) && GetKeyword("ILLUMINATION_NAME", "") == "Emission")
-                block.SetType(VhColorTypeEmis);
-            AddData(VhNormalizeSpectralData(block), false);
+            try
+            {
+                VhMatrix block = reader.GetBlock(i);
+                if (VhIsSpectralColorType(type) &&
+                    GetKeyword("ILLUMINATION_NAME", "") == "Emission")
+                    block.SetType(VhColorTypeEmis);
+                AddData(VhNormalizeSpectralData(block), false);
+                continue;
+            }
+            catch (const VhError& error)
+            {
+                failure = error.GetText();
+            }
+            catch (const std::exception& error)
+            {
+                failure = error.what();
+            }
         }
-        catch (const VhError& error)
-        {
-            // One broken block is no reason to lose the others.
-            VhDebugPrintf(11, "Block %s left out: %s", VhColorTypeName(type).CStr(),
-                          error.GetText());
-        }
-        catch (const std::exception& error)
-        {
-            VhDebugPrintf(11, "Block %s left out: %s", VhColorTypeName(type).CStr(), error.what());
-        }
+        // One broken block is no reason to lose the others.
+        VhDebugPrintf(11, "Block %s left out: %s", VhColorTypeName(type).CStr(), failure.CStr());
     }
 }
 

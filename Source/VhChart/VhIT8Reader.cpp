@@ -5,13 +5,17 @@
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhFileSpec.h"
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <locale.h>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -51,25 +55,37 @@ const std::array<VhString, std::size(kNamedTypes)>& NamedTypeFields()
     return names;
 }
 
-const std::array<VhString, kWavelengths>& WavelengthTexts()
+// "PC1_1" ... "PC15_1": the first field of an n-colour ink set.
+constexpr size_t kInkSets = 15;
+const std::array<VhString, kInkSets>& FirstInkFields()
 {
-    static const std::array<VhString, kWavelengths> texts = []
+    static const std::array<VhString, kInkSets> names = []
     {
-        std::array<VhString, kWavelengths> result;
-        for (int32_t i = 0; i < kWavelengths; ++i)
-            result[size_t(i)] = VhString::Format("%d", 380 + 10 * i);
+        std::array<VhString, kInkSets> result;
+        for (size_t n = 1; n <= kInkSets; ++n)
+            result[n - 1] = VhString::Format("PC%d_1", int32_t(n));
         return result;
     }();
-    return texts;
+    return names;
 }
 
-// The channel of the first wavelength (380 to 730 nm) written in a field name, or -1.
+// The channel of the lowest wavelength (380 to 730 nm, in steps of 10) written in a field name
+// as three digits, or -1. Field names are looked at once each, however long.
 int32_t WavelengthChannel(const VhString& field)
 {
-    const auto& texts = WavelengthTexts();
-    for (int32_t i = 0; i < kWavelengths; ++i)
-        if (field.Find(texts[size_t(i)]) >= 0) return i;
-    return -1;
+    const char* text = field.CStr();
+    const int32_t length = field.Length();
+    int32_t lowest = -1;
+    for (int32_t i = 0; i + 3 <= length; ++i)
+    {
+        if (text[i] < '3' || text[i] > '7' || text[i + 1] < '0' || text[i + 1] > '9' ||
+            text[i + 2] != '0')
+            continue;
+        const int32_t channel = (text[i] - '0') * 10 + (text[i + 1] - '0') - 38;
+        if (channel >= 0 && channel < kWavelengths && (lowest < 0 || channel < lowest))
+            lowest = channel;
+    }
+    return lowest;
 }
 
 locale_t CLocale()
@@ -126,6 +142,7 @@ public:
     IT8Text(const char* data, size_t size) : m_Data(data), m_Size(size) {}
 
     size_t Tell() const { return m_Position; }
+    size_t Remaining() const { return m_Size - m_Position; }
     void Seek(size_t position) { m_Position = position < m_Size ? position : m_Size; }
 
     // Stores the next token NUL-terminated and returns its length, 0 at the end of the text. A NUL,
@@ -247,6 +264,48 @@ VhString VhIT8FieldName(int32_t channel, VhColorType type, int32_t flags)
     return name;
 }
 
+namespace
+{
+// What one reader makes of a read: the colour type it chose from the data format, where that
+// type's channels stand and the set being filled. Several readers can take one walk through a
+// text, each with its own selection.
+struct IT8Selection
+{
+    explicit IT8Selection(IT8FormatReader& owner) : reader(&owner) { channelMap.fill(-1); }
+
+    IT8FormatReader* reader;
+    VhColorType selected = 0;
+    std::array<int32_t, kMaxChannels> channelMap;
+    VhRefArray<VhString> processColors;
+    bool inkExtended = false;
+    // The channel each field of a set goes to (the first one mapped to it), or -1.
+    std::vector<int32_t> fieldChannels;
+    VhVector row;
+    // A reader that takes no channels still walks the data, so a cut or miscounted file fails
+    // in its read too.
+    bool countOnly = true;
+    bool keepSampleKeywords = false;
+    bool failed = false;
+};
+
+// A header line or data-format field as a reader's selection takes it; kept so that readers that
+// join at BEGIN_DATA see the same header as the one that read it.
+struct IT8HeaderEvent
+{
+    enum class Kind
+    {
+        Keyword,
+        ProcessColor,
+        SpotId,
+        Field,
+    };
+    Kind kind;
+    VhString text;
+    VhString value;
+    int32_t position = 0;
+};
+} // namespace
+
 // The state of one read: it lives for one call of IT8FormatReader::Read.
 class IT8Parser
 {
@@ -255,7 +314,7 @@ public:
         : m_Reader(reader), m_Text(text), m_Name(name)
     {
         m_Buffer.resize(kBufferSize);
-        m_ChannelMap.fill(-1);
+        m_Selections.emplace_back(reader);
     }
 
     void Run();
@@ -283,28 +342,45 @@ private:
     void EndOfText();
     void CheckSetCount();
 
+    // The reader's own selection fails the read; a follower that fails is left out and the
+    // others read on.
+    template <class Work> void ForEachSelection(Work work);
+    template <class Work> void Follow(size_t follower, Work work);
+    void LeaveOut(size_t follower, const char* why);
+    void Take(const IT8HeaderEvent& event);
+    void Apply(IT8Selection& selection, const IT8HeaderEvent& event);
+
     void HandleHeader(const VhString& token, char delimiter);
     void HandleKeywordLine(const VhString& keyword, char delimiter);
-    void HandleProcessColor(const VhString& rest);
-    void HandleSpotId(const VhString& rest);
+    void HandleProcessColor(IT8Selection& selection, const VhString& rest);
+    void HandleSpotId(IT8Selection& selection, const VhString& rest);
     void HandleField(const VhString& field);
-    void HandleColorField(const VhString& field, int32_t position);
-    void HandleUnnamedField(const VhString& field, int32_t position);
-    void Select(VhColorType type, const VhString& field, int32_t position);
+    void HandleColorField(IT8Selection& selection, const VhString& field, int32_t position);
+    void HandleUnnamedField(IT8Selection& selection, const VhString& field, int32_t position);
+    void Select(IT8Selection& selection, VhColorType type, const VhString& field, int32_t position);
     void BeginData();
+    void StartSelection(IT8Selection& selection);
+    void AddFollowers();
     // Data tokens stay in the read buffer (NUL-terminated, quotes gone): a data section is most
     // of a file, and only sample fields become strings.
     void HandleData(char* text, int32_t length, bool quoted);
-    void CountData(const char* text, bool quoted);
-    void StoreSampleKeyword(const char* field, const char* text, int32_t length);
-    void StoreValue(char* text, int32_t length, int32_t channel);
-    void CompleteSet();
+    void TakeData(IT8Selection& selection, char* text, int32_t length, int32_t position);
+    void StoreSampleKeyword(IT8FormatReader& reader, const char* field, const char* text,
+                            int32_t length);
+    double Value(char* text, int32_t length);
+    void CompleteSet(IT8Selection& selection);
     void End();
+    void FinishSelection(IT8Selection& selection);
 
     IT8FormatReader& m_Reader;
     IT8Text& m_Text;
     VhString m_Name;
     std::vector<char> m_Buffer;
+    // The reader's own first, then the followers it asked for at BEGIN_DATA.
+    std::vector<IT8Selection> m_Selections;
+    std::vector<IT8HeaderEvent> m_Header;
+    // Whether any selection takes the values of the data section.
+    bool m_TakesValues = false;
 
     Section m_Section = Section::Header;
     int64_t m_TokenNumber = -1;
@@ -314,22 +390,15 @@ private:
     int32_t m_SampleIdField = -1;
     int32_t m_SampleNameField = -1;
     int32_t m_SampleLocField = -1;
-    std::array<int32_t, kMaxChannels> m_ChannelMap;
-    // The channel each field of a set goes to (the first one mapped to it), or -1.
-    std::vector<int32_t> m_FieldChannels;
-    bool m_KeepSampleKeywords = true;
-    VhColorType m_Selected = 0;
-    VhRefArray<VhString> m_ProcessColors;
-    bool m_InkExtended = false;
     int32_t m_KeywordCount = 0;
     int32_t m_SetCount = 0;
     // NUMBER_OF_SETS as declared, -1 when absent or no number; only ever compared, never used
     // to size anything.
     int64_t m_DeclaredSets = -1;
-    // A reader that takes no channels still walks the data, so a cut or miscounted file fails
-    // in its pass too.
-    bool m_CountOnly = false;
-    VhVector m_Row;
+    // The value of the token read last, read once however many selections take it.
+    int64_t m_ValueToken = -1;
+    double m_Value = 0.0;
+    VhString m_ValueFailure;
     bool m_Done = false;
 };
 
@@ -370,10 +439,7 @@ void IT8Parser::Run()
         ++m_TokenNumber;
         if (m_Section == Section::Data)
         {
-            if (m_CountOnly)
-                CountData(text, quoted);
-            else
-                HandleData(text, size, quoted);
+            HandleData(text, size, quoted);
             continue;
         }
         const VhString token(text, size);
@@ -381,6 +447,64 @@ void IT8Parser::Run()
             HandleHeader(token, quoted ? 0 : delimiter);
         else
             HandleField(token);
+    }
+}
+
+template <class Work> void IT8Parser::ForEachSelection(Work work)
+{
+    work(m_Selections.front());
+    for (size_t i = 1; i < m_Selections.size(); ++i)
+        if (!m_Selections[i].failed) Follow(i, work);
+}
+
+template <class Work> void IT8Parser::Follow(size_t follower, Work work)
+{
+    try
+    {
+        work(m_Selections[follower]);
+    }
+    catch (const VhError& error)
+    {
+        LeaveOut(follower, error.GetText());
+    }
+    catch (const std::exception& error)
+    {
+        LeaveOut(follower, error.what());
+    }
+}
+
+void IT8Parser::LeaveOut(size_t follower, const char* why)
+{
+    IT8Selection& left = m_Selections[follower];
+    left.failed = true;
+    left.reader->m_LeftOut = VhString(why);
+    m_TakesValues = false;
+    for (const IT8Selection& selection : m_Selections)
+        if (!selection.failed && !selection.countOnly) m_TakesValues = true;
+}
+
+void IT8Parser::Take(const IT8HeaderEvent& event)
+{
+    m_Header.push_back(event);
+    ForEachSelection([&](IT8Selection& selection) { Apply(selection, event); });
+}
+
+void IT8Parser::Apply(IT8Selection& selection, const IT8HeaderEvent& event)
+{
+    switch (event.kind)
+    {
+    case IT8HeaderEvent::Kind::Keyword:
+        selection.reader->SetKeyword(event.text, event.value);
+        break;
+    case IT8HeaderEvent::Kind::ProcessColor:
+        HandleProcessColor(selection, event.text);
+        break;
+    case IT8HeaderEvent::Kind::SpotId:
+        HandleSpotId(selection, event.text);
+        break;
+    case IT8HeaderEvent::Kind::Field:
+        HandleColorField(selection, event.text, event.position);
+        break;
     }
 }
 
@@ -402,7 +526,7 @@ void IT8Parser::HandleHeader(const VhString& token, char delimiter)
     if (token.CompareNoCase("IS12642") == 0 || token.CompareNoCase("CGATS.17") == 0 ||
         token.CompareNoCase("ISO28178") == 0)
     {
-        m_Reader.SetKeyword(token, VhString(""));
+        Take({IT8HeaderEvent::Kind::Keyword, token, VhString("")});
         return;
     }
     HandleKeywordLine(token, delimiter);
@@ -450,22 +574,24 @@ void IT8Parser::HandleKeywordLine(const VhString& keyword, char delimiter)
                              : -1;
 
     if (keyword == "KEYWORD")
-        m_Reader.SetKeyword(VhString::Format("KEYWORD/%d", m_KeywordCount++), value);
+        Take({IT8HeaderEvent::Kind::Keyword, VhString::Format("KEYWORD/%d", m_KeywordCount++),
+              value});
     else if (keyword == "PROCESSCOLOR_ID")
-        HandleProcessColor(rest);
+        Take({IT8HeaderEvent::Kind::ProcessColor, rest, VhString()});
     else if (keyword == "SPOT_ID")
-        HandleSpotId(rest);
+        Take({IT8HeaderEvent::Kind::SpotId, rest, VhString()});
     else if (!keyword.IsEmpty())
-        m_Reader.SetKeyword(keyword, value);
+        Take({IT8HeaderEvent::Kind::Keyword, keyword, value});
 }
 
 // "count index name" puts a name at its place in a list of count names; anything else is appended.
-void IT8Parser::HandleProcessColor(const VhString& line)
+void IT8Parser::HandleProcessColor(IT8Selection& selection, const VhString& line)
 {
+    VhRefArray<VhString>& colors = selection.processColors;
     const VhString rest = line.Trim(" \t\r\n").Unquoted();
     if (rest.CountTokens(false, " \t\r\n") < 3)
     {
-        m_ProcessColors.Append(rest);
+        colors.Append(rest);
         return;
     }
     VhString left = rest;
@@ -473,14 +599,14 @@ void IT8Parser::HandleProcessColor(const VhString& line)
     VhString word = blank >= 0 ? left.Left(blank) : VhString();
     if (blank < 0 || !IsDigitsOnly(word))
     {
-        m_ProcessColors.Append(left.Unquoted());
+        colors.Append(left.Unquoted());
         return;
     }
     if (word.Length() > 9 || word.ToLong() > VhMaxColorChannels)
         Fail(VhIndexError, "PROCESSCOLOR_ID declares more than " +
                                VhString::Format("%d", VhMaxColorChannels) + " colours: " + word);
     const int32_t count = word.ToLong();
-    if (m_ProcessColors.GetCount() != count) m_ProcessColors.SetCount(count);
+    if (colors.GetCount() != count) colors.SetCount(count);
     left = left.Mid(blank + 1);
 
     blank = FirstBlankOrTab(left);
@@ -489,28 +615,28 @@ void IT8Parser::HandleProcessColor(const VhString& line)
         blank >= 0 && IsDigitsOnly(word) && word.Length() <= 9 ? word.ToLong() : 0;
     if (blank < 0 || !IsDigitsOnly(word) || index < 1)
     {
-        m_ProcessColors.Append(left.Unquoted());
+        colors.Append(left.Unquoted());
         return;
     }
-    if (index > m_ProcessColors.GetCount())
+    if (index > colors.GetCount())
         Fail(VhIndexError, VhString::Format("PROCESSCOLOR_ID index %d beyond the count %d", index,
-                                            m_ProcessColors.GetCount()));
-    m_ProcessColors.At(index - 1) = left.Mid(blank + 1).Unquoted();
+                                            colors.GetCount()));
+    colors.At(index - 1) = left.Mid(blank + 1).Unquoted();
 }
 
-void IT8Parser::HandleSpotId(const VhString& line)
+void IT8Parser::HandleSpotId(IT8Selection& selection, const VhString& line)
 {
     const VhString rest = line.Trim(" \t\r\n").Unquoted();
     if (rest.CountTokens(false, " \t\r\n") < 3)
     {
-        m_ProcessColors.Append(rest);
+        selection.processColors.Append(rest);
         return;
     }
     const int32_t blank = FirstBlankOrTab(rest);
     if (blank >= 0 && IsDigitsOnly(rest.Left(blank)))
-        m_ProcessColors.Append(rest.Mid(blank + 1).Unquoted());
+        selection.processColors.Append(rest.Mid(blank + 1).Unquoted());
     else
-        m_ProcessColors.Append(rest);
+        selection.processColors.Append(rest);
 }
 
 void IT8Parser::HandleField(const VhString& field)
@@ -531,10 +657,10 @@ void IT8Parser::HandleField(const VhString& field)
     else if (field.CompareNoCase("SAMPLE_LOC") == 0)
         m_SampleLocField = position;
     else
-        HandleColorField(field, position);
+        Take({IT8HeaderEvent::Kind::Field, field, VhString(), position});
 }
 
-void IT8Parser::HandleColorField(const VhString& field, int32_t position)
+void IT8Parser::HandleColorField(IT8Selection& selection, const VhString& field, int32_t position)
 {
     VhColorType candidate = 0;
     const auto& names = NamedTypeFields();
@@ -544,65 +670,71 @@ void IT8Parser::HandleColorField(const VhString& field, int32_t position)
     const int32_t wavelength = WavelengthChannel(field);
     if (wavelength >= 0)
     {
-        if (VhIsSpectralColorType(m_Selected))
-            m_ChannelMap[size_t(wavelength)] = position;
+        if (VhIsSpectralColorType(selection.selected))
+            selection.channelMap[size_t(wavelength)] = position;
         else
             candidate = field.Left(2).CompareNoCase("E_") == 0 ? VhColorTypeEmis : VhColorTypeRefl;
     }
 
     if (!candidate)
-        for (int32_t n = 1; n <= 15 && !candidate; ++n)
-            if (field == VhString::Format("PC%d_1", n)) candidate = VhColorTypeNCLR(n);
+    {
+        const auto& first = FirstInkFields();
+        for (size_t n = 1; n <= kInkSets && !candidate; ++n)
+            if (field == first[n - 1]) candidate = VhColorTypeNCLR(int32_t(n));
+    }
 
     if (!candidate)
     {
-        HandleUnnamedField(field, position);
+        HandleUnnamedField(selection, field, position);
         return;
     }
 
-    if (m_Reader.m_FoundTypes.IndexOf(candidate) < 0) m_Reader.m_FoundTypes.Append(candidate);
-    const VhColorType requested = m_Reader.m_RequestedType;
-    const bool strict = m_Reader.m_Strict;
+    IT8FormatReader& reader = *selection.reader;
+    if (reader.m_FoundTypes.IndexOf(candidate) < 0) reader.m_FoundTypes.Append(candidate);
+    const VhColorType requested = reader.m_RequestedType;
+    const VhColorType selected = selection.selected;
+    const bool strict = reader.m_Strict;
     const bool looseDevice =
         !strict && VhIsDeviceColorType(candidate) && VhSameColorTypeClass(candidate, requested);
     bool select = false;
-    if (candidate == m_Selected)
+    if (candidate == selected)
         return;
     else if (candidate == requested)
         select = true;
-    else if (m_Selected == requested)
-        select = (m_Selected == 0 && requested == 0) || looseDevice;
+    else if (selected == requested)
+        select = (selected == 0 && requested == 0) || looseDevice;
     else if (VhIsColorTypeClass(requested) && VhColorTypeClass(candidate) == requested)
     {
         const bool preferred = candidate == VhColorTypeLab || candidate == VhColorTypeRefl ||
                                candidate == VhColorTypeEmis || candidate == VhColorTypeTran;
-        select = preferred || m_Selected == 0;
+        select = preferred || selected == 0;
     }
     else
         select = looseDevice;
-    if (select) Select(candidate, field, position);
+    if (select) Select(selection, candidate, field, position);
 }
 
-void IT8Parser::Select(VhColorType type, const VhString& field, int32_t position)
+void IT8Parser::Select(IT8Selection& selection, VhColorType type, const VhString& field,
+                       int32_t position)
 {
-    m_Selected = type;
-    m_ChannelMap.fill(-1);
+    selection.selected = type;
+    selection.channelMap.fill(-1);
     if (VhIsSpectralColorType(type))
     {
         const int32_t channel = WavelengthChannel(field);
-        if (channel >= 0) m_ChannelMap[size_t(channel)] = position;
+        if (channel >= 0) selection.channelMap[size_t(channel)] = position;
         return;
     }
     const int32_t channels = VhColorTypeChannels(type);
     for (int32_t i = 0; i < channels && i < kMaxChannels; ++i)
-        m_ChannelMap[size_t(i)] = position + i;
+        selection.channelMap[size_t(i)] = position + i;
 }
 
 // Fields that name no colour type: ink extensions (CMYK_R ..., SPOT_ fields) and a lone SPOT_1.
-void IT8Parser::HandleUnnamedField(const VhString& field, int32_t position)
+void IT8Parser::HandleUnnamedField(IT8Selection& selection, const VhString& field, int32_t position)
 {
-    VhRefArray<int32_t>& found = m_Reader.m_FoundTypes;
-    const VhColorType requested = m_Reader.m_RequestedType;
+    VhRefArray<int32_t>& found = selection.reader->m_FoundTypes;
+    const VhColorType requested = selection.reader->m_RequestedType;
     const VhColorType last = found.GetCount() > 0 ? found.GetLast() : 0;
 
     static const char* const kExtraInks[] = {"CMYK_R", "CMYK_O", "CMYK_G", "CMYK_B", "CMYK_V"};
@@ -617,80 +749,102 @@ void IT8Parser::HandleUnnamedField(const VhString& field, int32_t position)
         if (n + 1 > kMaxChannels)
             Fail(VhIndexError, VhString::Format("IT8 ink set of more than %d channels at field %s",
                                                 kMaxChannels, field.CStr()));
-        if (!m_InkExtended && last == VhColorTypeCMYK)
+        if (!selection.inkExtended && last == VhColorTypeCMYK)
         {
             static const char* const kProcess[] = {"Cyan", "Magenta", "Yellow", "Black"};
             for (int32_t i = 0; i < 4; ++i)
-                m_ProcessColors.Insert(i, VhString(kProcess[i]));
-            m_InkExtended = true;
+                selection.processColors.Insert(i, VhString(kProcess[i]));
+            selection.inkExtended = true;
         }
-        if (extraInk >= 0) m_ProcessColors.Append(VhString(kExtraNames[extraInk]));
+        if (extraInk >= 0) selection.processColors.Append(VhString(kExtraNames[extraInk]));
         const VhColorType extended = VhNColorType(n + 1);
         found.At(found.GetCount() - 1) = extended;
         if (requested == 0 || requested == extended || VhSameColorTypeClass(requested, extended))
         {
             // The ink set being extended keeps its fields; another one takes the n fields before.
-            if (m_Selected != last)
+            if (selection.selected != last)
             {
-                m_ChannelMap.fill(-1);
+                selection.channelMap.fill(-1);
                 for (int32_t i = 0; i < n; ++i)
-                    m_ChannelMap[size_t(i)] = position - n + i;
+                    selection.channelMap[size_t(i)] = position - n + i;
             }
-            m_Selected = extended;
-            m_ChannelMap[size_t(n)] = position;
+            selection.selected = extended;
+            selection.channelMap[size_t(n)] = position;
         }
         return;
     }
-    if (VhIsDeviceColorType(m_Selected)) return;
+    if (VhIsDeviceColorType(selection.selected)) return;
     if (field == "SPOT_1")
     {
         if (found.IndexOf(kColorType1CLR) < 0) found.Append(kColorType1CLR);
         if (requested == 0 || requested == kColorType1CLR ||
             VhSameColorTypeClass(requested, kColorType1CLR))
         {
-            m_Selected = kColorType1CLR;
-            m_ChannelMap[0] = position;
+            selection.selected = kColorType1CLR;
+            selection.channelMap[0] = position;
         }
     }
 }
 
 void IT8Parser::BeginData()
 {
-    if (m_Selected == 0)
+    StartSelection(m_Selections.front());
+    if (m_FieldCount < 1) Fail(VhFormatErr, "IT8 data format without fields");
+    m_FirstDataToken = m_TokenNumber + 1;
+    m_SetCount = 0;
+    m_Section = Section::Data;
+    AddFollowers();
+    m_Header.clear();
+}
+
+void IT8Parser::StartSelection(IT8Selection& selection)
+{
+    if (selection.selected == 0)
     {
-        const VhColorType requested = m_Reader.m_RequestedType;
+        const VhColorType requested = selection.reader->m_RequestedType;
         Fail(VhFormatErr, requested ? "IT8 data format holds no fields of colour type " +
                                           VhColorTypeName(requested)
                                     : VhString("IT8 data format names no colour type"));
     }
-    const int32_t channels = m_Reader.SetColorType(m_Selected);
-    m_CountOnly = channels < 1;
-    if (m_FieldCount < 1) Fail(VhFormatErr, "IT8 data format without fields");
-    if (!m_CountOnly)
+    // Every value takes a byte and a delimiter at least: a count the rest of the text has no
+    // room for sizes nothing.
+    const size_t room = m_Text.Remaining() / (2 * size_t(m_FieldCount > 0 ? m_FieldCount : 1)) + 1;
+    selection.reader->m_ExpectedSets =
+        m_DeclaredSets > 0 && m_DeclaredSets <= INT32_MAX && size_t(m_DeclaredSets) <= room
+            ? int32_t(m_DeclaredSets)
+            : 0;
+    const int32_t channels = selection.reader->SetColorType(selection.selected);
+    selection.countOnly = channels < 1;
+    if (selection.countOnly || m_FieldCount < 1) return;
+    selection.row = VhVector(channels, selection.selected);
+    // The format has at most as many fields as the text has tokens: no lying count sizes this.
+    selection.fieldChannels.assign(size_t(m_FieldCount), -1);
+    for (int32_t i = kMaxChannels - 1; i >= 0; --i)
     {
-        m_Row = VhVector(channels, m_Selected);
-        // The format has at most as many fields as the text has tokens: no lying count sizes this.
-        m_FieldChannels.assign(size_t(m_FieldCount), -1);
-        for (int32_t i = kMaxChannels - 1; i >= 0; --i)
-        {
-            const int32_t position = m_ChannelMap[size_t(i)];
-            if (position >= 0 && position < m_FieldCount) m_FieldChannels[size_t(position)] = i;
-        }
-        m_KeepSampleKeywords = m_Reader.KeepsKeywords();
+        const int32_t position = selection.channelMap[size_t(i)];
+        if (position >= 0 && position < m_FieldCount) selection.fieldChannels[size_t(position)] = i;
     }
-    m_FirstDataToken = m_TokenNumber + 1;
-    m_SetCount = 0;
-    m_Section = Section::Data;
+    selection.keepSampleKeywords = selection.reader->KeepsKeywords();
+    m_TakesValues = true;
 }
 
-void IT8Parser::CountData(const char* text, bool quoted)
+// The followers read the header as their own read would have, then take the data section along.
+void IT8Parser::AddFollowers()
 {
-    if (!quoted && VhStrCmpNoCase(text, "END_DATA") == 0)
+    const std::vector<IT8FormatReader*> followers = m_Reader.TakeFollowers(m_Reader.m_FoundTypes);
+    for (IT8FormatReader* follower : followers)
     {
-        End();
-        return;
+        m_Selections.emplace_back(*follower);
+        Follow(m_Selections.size() - 1,
+               [&](IT8Selection& selection)
+               {
+                   follower->m_LeftOut = VhString();
+                   follower->Reset();
+                   for (const IT8HeaderEvent& event : m_Header)
+                       Apply(selection, event);
+                   StartSelection(selection);
+               });
     }
-    if ((m_TokenNumber - m_FirstDataToken) % m_FieldCount == m_FieldCount - 1) ++m_SetCount;
 }
 
 // A set that lost values, or a count that differs from the one declared, means patches that do
@@ -731,79 +885,109 @@ void IT8Parser::HandleData(char* text, int32_t length, bool quoted)
     }
     const int32_t position =
         static_cast<int32_t>((m_TokenNumber - m_FirstDataToken) % m_FieldCount);
-    const int32_t channel = m_FieldChannels[size_t(position)];
+    if (m_TakesValues)
+        ForEachSelection(
+            [&](IT8Selection& selection)
+            {
+                if (!selection.countOnly) TakeData(selection, text, length, position);
+            });
+    if (position == m_FieldCount - 1) ++m_SetCount;
+}
 
-    if (position == 0) m_Row.Fill(0.0);
-    if (m_KeepSampleKeywords)
+void IT8Parser::TakeData(IT8Selection& selection, char* text, int32_t length, int32_t position)
+{
+    if (position == 0) selection.row.Fill(0.0);
+    if (selection.keepSampleKeywords)
     {
-        if (position == m_SampleIdField) StoreSampleKeyword("SAMPLE_ID/", text, length);
-        if (position == m_SampleNameField) StoreSampleKeyword("SAMPLE_NAME/", text, length);
-        if (position == m_SampleLocField) StoreSampleKeyword("SAMPLE_LOC/", text, length);
+        IT8FormatReader& reader = *selection.reader;
+        if (position == m_SampleIdField) StoreSampleKeyword(reader, "SAMPLE_ID/", text, length);
+        if (position == m_SampleNameField) StoreSampleKeyword(reader, "SAMPLE_NAME/", text, length);
+        if (position == m_SampleLocField) StoreSampleKeyword(reader, "SAMPLE_LOC/", text, length);
     }
-    if (channel >= 0 && channel < m_Row.GetSize()) StoreValue(text, length, channel);
-    if (position == m_FieldCount - 1) CompleteSet();
+    const int32_t channel = selection.fieldChannels[size_t(position)];
+    if (channel >= 0 && channel < selection.row.GetSize())
+        selection.row[channel] = Value(text, length);
+    if (position == m_FieldCount - 1) CompleteSet(selection);
 }
 
 // The key is the field's name and the set's number ("SAMPLE_ID/0"), put together without a
 // formatter: it is made once a set.
-void IT8Parser::StoreSampleKeyword(const char* field, const char* text, int32_t length)
+void IT8Parser::StoreSampleKeyword(IT8FormatReader& reader, const char* field, const char* text,
+                                   int32_t length)
 {
     char key[32];
     const size_t prefix = std::strlen(field);
     std::memcpy(key, field, prefix);
     const auto end = std::to_chars(key + prefix, key + sizeof key, m_SetCount).ptr;
-    m_Reader.SetKeyword(VhString(key, static_cast<int32_t>(end - key)), VhString(text, length));
+    reader.SetKeyword(VhString(key, static_cast<int32_t>(end - key)), VhString(text, length));
 }
 
-void IT8Parser::StoreValue(char* text, int32_t length, int32_t channel)
+double IT8Parser::Value(char* text, int32_t length)
 {
-    // Decimal commas are read as points; the message shows the value as written.
-    VhString written;
-    for (int32_t i = 0; i < length; ++i)
-        if (text[i] == ',')
+    if (m_ValueToken != m_TokenNumber)
+    {
+        m_ValueToken = m_TokenNumber;
+        m_ValueFailure = VhString();
+        // Decimal commas are read as points; the message shows the value as written.
+        VhString written;
+        for (int32_t i = 0; i < length; ++i)
+            if (text[i] == ',')
+            {
+                if (written.IsEmpty()) written = VhString(text, length);
+                text[i] = '.';
+            }
+        // The plain decimal form is most of a file; anything else (a sign '+', hexadecimal, a
+        // number with text behind it) is read the way the C library reads it.
+        const std::from_chars_result plain = std::from_chars(text, text + length, m_Value);
+        bool read = plain.ec == std::errc() && plain.ptr == text + length;
+        if (!read)
+        {
+            char* end = nullptr;
+            m_Value = strtod_l(text, &end, CLocale());
+            read = end != text;
+        }
+        if (!read || !std::isfinite(m_Value))
         {
             if (written.IsEmpty()) written = VhString(text, length);
-            text[i] = '.';
+            m_ValueFailure = VhString::Format("IT8 value \"%s\" of set %d is no number",
+                                              written.Left(40).CStr(), m_SetCount);
         }
-    char* end = nullptr;
-    const double value = strtod_l(text, &end, CLocale());
-    if (end != text && std::isfinite(value))
-    {
-        m_Row[channel] = value;
-        return;
     }
-    if (written.IsEmpty()) written = VhString(text, length);
-    Fail(VhFormatErr, VhString::Format("IT8 value \"%s\" of set %d is no number",
-                                       written.Left(40).CStr(), m_SetCount));
+    if (!m_ValueFailure.IsEmpty()) Fail(VhFormatErr, m_ValueFailure);
+    return m_Value;
 }
 
-void IT8Parser::CompleteSet()
+void IT8Parser::CompleteSet(IT8Selection& selection)
 {
-    const int32_t channels = m_Row.GetSize();
-    if (VhIsSpectralColorType(m_Selected))
+    const int32_t channels = selection.row.GetSize();
+    if (VhIsSpectralColorType(selection.selected))
     {
         int32_t first = -1;
         for (int32_t i = 0; i < channels - 1 && first < 0; ++i)
-            if (m_ChannelMap[size_t(i)] >= 0) first = i;
+            if (selection.channelMap[size_t(i)] >= 0) first = i;
         int32_t last = -1;
         for (int32_t i = channels - 1; i >= 1 && last < 0; --i)
-            if (m_ChannelMap[size_t(i)] >= 0) last = i;
+            if (selection.channelMap[size_t(i)] >= 0) last = i;
         if (first >= 0 && last > first && (first > 0 || last < channels - 1))
-            m_Row = ExtrapolateSpectrumEnds(m_Row, first, last);
+            selection.row = ExtrapolateSpectrumEnds(selection.row, first, last);
     }
-    m_Reader.AddSet(m_Row);
-    ++m_SetCount;
+    selection.reader->AddSet(selection.row);
 }
 
 void IT8Parser::End()
 {
     if (m_Section == Section::Data) CheckSetCount();
-    const int32_t count = m_ProcessColors.GetCount();
-    for (int32_t i = 0; i < count; ++i)
-        m_Reader.SetKeyword(VhString::Format("PROCESSCOLOR_ID/%d/%d", count, i + 1),
-                            m_ProcessColors.GetAt(i));
-    m_Reader.Finish();
+    ForEachSelection([&](IT8Selection& selection) { FinishSelection(selection); });
     m_Done = true;
+}
+
+void IT8Parser::FinishSelection(IT8Selection& selection)
+{
+    const int32_t count = selection.processColors.GetCount();
+    for (int32_t i = 0; i < count; ++i)
+        selection.reader->SetKeyword(VhString::Format("PROCESSCOLOR_ID/%d/%d", count, i + 1),
+                                     selection.processColors.GetAt(i));
+    selection.reader->Finish();
 }
 
 IT8FormatReader::IT8FormatReader()
@@ -946,7 +1130,8 @@ void IT8Format2MatrixReader::AddSet(const VhVector& set)
     if (m_Count == 0)
     {
         if (m_ChannelCount < 1) VH_THROW_MSG(VhDimMismatch, "IT8 set of a type without channels");
-        m_Block->Resize(m_ChannelCount, 32);
+        // Sized for the sets expected, up to a size that growing to costs little.
+        m_Block->Resize(m_ChannelCount, std::clamp(m_ExpectedSets, 32, 65536));
     }
     if (m_Count >= m_Block->GetCols())
     {
@@ -973,4 +1158,66 @@ int32_t IT8FormatInfoReader::SetColorType(VhColorType)
 void IT8FormatInfoReader::SetKeyword(const VhString& key, const VhString& value)
 {
     StoreKeyword(m_Keywords, key, value);
+}
+
+std::vector<IT8FormatReader*> IT8FormatReader::TakeFollowers(const VhRefArray<int32_t>&)
+{
+    return {};
+}
+
+struct IT8FormatBlocksReader::Block
+{
+    Block(VhColorType blockType, VhDataBase* keywords)
+        : type(blockType), reader(matrix, blockType, keywords, true)
+    {
+    }
+
+    VhColorType type;
+    VhMatrix matrix;
+    IT8Format2MatrixReader reader;
+};
+
+IT8FormatBlocksReader::IT8FormatBlocksReader(VhDataBase* keywords)
+    : IT8FormatInfoReader(nullptr), m_Keywords(keywords)
+{
+}
+
+IT8FormatBlocksReader::~IT8FormatBlocksReader() = default;
+
+void IT8FormatBlocksReader::Reset()
+{
+    m_Blocks.clear();
+    m_FoundTypes.RemoveAll();
+}
+
+std::vector<IT8FormatReader*> IT8FormatBlocksReader::TakeFollowers(const VhRefArray<int32_t>& types)
+{
+    std::vector<IT8FormatReader*> followers;
+    for (int32_t i = 0; i < types.GetCount(); ++i)
+    {
+        m_Blocks.push_back(std::make_unique<Block>(types.GetAt(i), i == 0 ? m_Keywords : nullptr));
+        followers.push_back(&m_Blocks.back()->reader);
+    }
+    return followers;
+}
+
+const IT8FormatBlocksReader::Block& IT8FormatBlocksReader::BlockAt(int32_t index) const
+{
+    if (index < 0 || index >= GetBlockCount()) VH_THROW(VhIndexError);
+    return *m_Blocks[size_t(index)];
+}
+
+VhColorType IT8FormatBlocksReader::GetBlockType(int32_t index) const
+{
+    return BlockAt(index).type;
+}
+
+const VhMatrix& IT8FormatBlocksReader::GetBlock(int32_t index) const
+{
+    return BlockAt(index).matrix;
+}
+
+const VhString& IT8FormatBlocksReader::GetFailure(int32_t index) const
+{
+    return BlockAt(index).reader.GetLeftOut();
 }

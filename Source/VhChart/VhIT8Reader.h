@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class VhDataBase;
 class VhFileSpec;
@@ -47,6 +49,9 @@ public:
     void SetSourceName(const VhString& name);
     // The colour types the data format holds, in the order they were met; a second read adds.
     virtual VhRefArray<int32_t> GetFoundTypes() const;
+    // Why a read this reader followed went on without it (its own fields or values failed);
+    // empty otherwise.
+    const VhString& GetLeftOut() const { return m_LeftOut; }
 
     virtual void Reset() = 0;
     virtual void Finish() = 0;
@@ -65,8 +70,16 @@ protected:
     // The keyword rule both readers share: VhORIENTATION goes to LGOROWLENGTH, values that are no
     // UTF-8 are taken as ISO 8859-1. Nothing happens without a data base.
     static void StoreKeyword(VhDataBase* keywords, const VhString& key, const VhString& value);
+    // Readers that walk the data section along with this one, each making its own selection from
+    // the same header; asked once at BEGIN_DATA with the types found. A follower whose selection
+    // or values fail is left out and the read goes on; a failure of this reader's own, or of the
+    // text as a whole, fails the read. None by default.
+    virtual std::vector<IT8FormatReader*> TakeFollowers(const VhRefArray<int32_t>& types);
 
     int32_t m_ChannelCount = 0;
+    // NUMBER_OF_SETS when the rest of the text has room for that many sets, else 0; known before
+    // SetColorType, and only for sizing.
+    int32_t m_ExpectedSets = 0;
     VhColorType m_RequestedType = 0;
     bool m_Strict = false;
     VhRefArray<int32_t> m_FoundTypes;
@@ -75,6 +88,7 @@ private:
     friend class IT8Parser;
 
     VhString m_SourceName = VhString("IT8 text");
+    VhString m_LeftOut;
 };
 
 // Fills one block (one column per set) with the sets of the chosen colour type. The block and
@@ -120,5 +134,36 @@ protected:
     bool KeepsKeywords() const override { return m_Keywords != nullptr; }
 
 private:
+    VhDataBase* m_Keywords;
+};
+
+// Reads every colour type of a text in one walk: one block per type the data format holds, in the
+// order found, each read as a strict request of its type; the keywords go with the first. A block
+// whose own fields or values fail is left out with the reason, the others read on; a text whose
+// shape is wrong as a whole (cut, miscounted, naming no colour type) fails the read.
+class IT8FormatBlocksReader : public IT8FormatInfoReader
+{
+public:
+    explicit IT8FormatBlocksReader(VhDataBase* keywords);
+    ~IT8FormatBlocksReader() override;
+
+    // Each read starts afresh.
+    void Reset() override;
+
+    int32_t GetBlockCount() const { return static_cast<int32_t>(m_Blocks.size()); }
+    VhColorType GetBlockType(int32_t index) const;
+    // The block as read; what a left-out block holds is no chart.
+    const VhMatrix& GetBlock(int32_t index) const;
+    // Why the block was left out; empty for a block read whole.
+    const VhString& GetFailure(int32_t index) const;
+
+protected:
+    std::vector<IT8FormatReader*> TakeFollowers(const VhRefArray<int32_t>& types) override;
+
+private:
+    struct Block;
+    const Block& BlockAt(int32_t index) const;
+
+    std::vector<std::unique_ptr<Block>> m_Blocks;
     VhDataBase* m_Keywords;
 };

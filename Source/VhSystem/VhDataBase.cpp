@@ -3,6 +3,8 @@
 #include "VhError.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -50,11 +52,6 @@ bool KeyEquals(const VhString& key, const char* text, int32_t length)
 
 // Below this many entries a search is quicker than keeping an index.
 constexpr int32_t kIndexedFrom = 16;
-
-std::string_view KeyView(const VhString& key)
-{
-    return std::string_view(key.CStr(), size_t(key.Length()));
-}
 
 VhString FormatDouble(double value, const char* format)
 {
@@ -137,52 +134,59 @@ const VhDBData& VhDataBase::Entry(int32_t index) const
     return const_cast<VhRefArray<VhDBData>&>(m_Entries).At(index);
 }
 
+size_t VhDataBase::SlotOf(const char* text, int32_t length) const
+{
+    const size_t mask = m_KeyIndex.size() - 1;
+    size_t slot = std::hash<std::string_view>()(std::string_view(text, size_t(length))) & mask;
+    // Never full, so the search ends at an empty slot at the latest.
+    while (m_KeyIndex[slot].first >= 0 &&
+           !KeyEquals(Entry(m_KeyIndex[slot].first).m_Key, text, length))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
 int32_t VhDataBase::FindKeyBytes(const char* text, int32_t length) const
 {
-    if (m_KeyIndex)
-    {
-        const auto found = m_KeyIndex->find(std::string_view(text, size_t(length)));
-        return found == m_KeyIndex->end() ? -1 : found->second.first;
-    }
+    if (!m_KeyIndex.empty()) return m_KeyIndex[SlotOf(text, length)].first;
     const int32_t count = GetCount();
     for (int32_t i = 0; i < count; ++i)
         if (KeyEquals(Entry(i).m_Key, text, length)) return i;
     return -1;
 }
 
+void VhDataBase::IndexEntry(int32_t index)
+{
+    const VhString& key = Entry(index).m_Key;
+    KeySlot& slot = m_KeyIndex[SlotOf(key.CStr(), key.Length())];
+    if (slot.first < 0) slot.first = index;
+    ++slot.count;
+}
+
 void VhDataBase::AppendEntry(const VhDBData& entry)
 {
     m_Entries.Append(entry);
-    const int32_t index = GetCount() - 1;
-    if (!m_KeyIndex)
-    {
-        if (GetCount() >= kIndexedFrom) RebuildKeyIndex();
-        return;
-    }
-    auto [slot, added] =
-        m_KeyIndex->try_emplace(std::string(KeyView(entry.m_Key)), KeySlot{index, 0});
-    ++slot->second.count;
+    const int32_t count = GetCount();
+    if (m_KeyIndex.empty() ? count >= kIndexedFrom : 2 * size_t(count) > m_KeyIndex.size())
+        RebuildKeyIndex();
+    else if (!m_KeyIndex.empty())
+        IndexEntry(count - 1);
 }
 
 void VhDataBase::RebuildKeyIndex()
 {
-    if (GetCount() < kIndexedFrom)
+    const int32_t count = GetCount();
+    if (count < kIndexedFrom)
     {
-        m_KeyIndex.reset();
+        m_KeyIndex.clear();
         return;
     }
-    if (!m_KeyIndex)
-        m_KeyIndex = std::make_unique<KeyIndex>();
-    else
-        m_KeyIndex->clear();
-    m_KeyIndex->reserve(size_t(GetCount()));
-    const int32_t count = GetCount();
+    // A quarter full after the rebuild, so the next one comes when the level has doubled.
+    size_t size = 64;
+    while (size < 4 * size_t(count))
+        size *= 2;
+    m_KeyIndex.assign(size, KeySlot());
     for (int32_t i = 0; i < count; ++i)
-    {
-        auto [slot, added] =
-            m_KeyIndex->try_emplace(std::string(KeyView(Entry(i).m_Key)), KeySlot{i, 0});
-        ++slot->second.count;
-    }
+        IndexEntry(i);
 }
 
 VhString VhDataBase::GetKeyAt(int32_t index) const
@@ -401,7 +405,7 @@ void VhDataBase::Remove(const VhString& key)
 void VhDataBase::RemoveAll()
 {
     m_Entries.RemoveAll();
-    m_KeyIndex.reset();
+    m_KeyIndex.clear();
 }
 
 void VhDataBase::SwapEntries(int32_t i, int32_t j)
@@ -409,17 +413,28 @@ void VhDataBase::SwapEntries(int32_t i, int32_t j)
     CheckIndex(i);
     CheckIndex(j);
     if (i == j) return;
+    const bool indexed = !m_KeyIndex.empty() &&
+                         !KeyEquals(Entry(i).m_Key, Entry(j).m_Key.CStr(), Entry(j).m_Key.Length());
+    // The slots are found while the entries still stand where the index has them.
+    size_t slotOfI = 0;
+    size_t slotOfJ = 0;
+    if (indexed)
+    {
+        slotOfI = SlotOf(Entry(i).m_Key.CStr(), Entry(i).m_Key.Length());
+        slotOfJ = SlotOf(Entry(j).m_Key.CStr(), Entry(j).m_Key.Length());
+    }
     VhDBData& a = m_Entries.At(i);
     VhDBData& b = m_Entries.At(j);
     std::swap(a.m_SubDataBase, b.m_SubDataBase);
     std::swap(a.m_Key, b.m_Key);
     std::swap(a.m_Value, b.m_Value);
-    if (!m_KeyIndex || KeyEquals(a.m_Key, b.m_Key.CStr(), b.m_Key.Length())) return;
+    if (!indexed) return;
     // A sort swaps often: a key that stands once moves with its entry; only a repeated key is
     // searched for its first place again.
-    for (const int32_t moved : {i, j})
+    const std::pair<size_t, int32_t> moves[] = {{slotOfI, j}, {slotOfJ, i}};
+    for (const auto& [slotIndex, moved] : moves)
     {
-        KeySlot& slot = m_KeyIndex->find(KeyView(Entry(moved).m_Key))->second;
+        KeySlot& slot = m_KeyIndex[slotIndex];
         if (slot.count == 1)
         {
             slot.first = moved;

@@ -5,12 +5,13 @@
 #include "VhSort.h"
 #include "VhString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class VhDataBase;
 class VhFileSpec;
@@ -147,22 +148,22 @@ private:
     // After entries were removed or moved.
     void RebuildKeyIndex();
 
-    // Where each key first stands, kept beside the ordered list once a level is large enough
-    // that searching it would make reading a file grow with the square of its size.
-    struct KeyHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
-    };
+    // Where each key first stands and how often it stands, kept beside the ordered list once a
+    // level is large enough that searching it would make reading a file grow with the square of
+    // its size. Open addressing by the key's hash; the keys are read from the entries, so adding
+    // an entry allocates nothing of its own.
     struct KeySlot
     {
-        int32_t first;
-        int32_t count;
+        int32_t first = -1;
+        int32_t count = 0;
     };
-    using KeyIndex = std::unordered_map<std::string, KeySlot, KeyHash, std::equal_to<>>;
+    // The slot of the key, or the empty slot where it would go; only with an index.
+    size_t SlotOf(const char* text, int32_t length) const;
+    void IndexEntry(int32_t index);
 
     VhRefArray<VhDBData> m_Entries;
-    std::unique_ptr<KeyIndex> m_KeyIndex;
+    // Empty below the size that needs it; never more than half full.
+    std::vector<KeySlot> m_KeyIndex;
     VhString m_LineEnd;
     VhDataBase* m_Header = nullptr;
 };

@@ -396,6 +396,135 @@ TEST(VhColorChartIT8, MissingEndDataAfterEverySetIsNoted)
     EXPECT_EQ(VhErrorCodeOf([&] { blocks.ReadText(ToVh(text), 0); }), VhFormatErr);
 }
 
+namespace
+{
+// Three sets of CMYK and Lab with sample ids; each replacement (old text, new text) is made
+// once, from the start.
+std::string InkAndLab(const std::vector<std::pair<std::string, std::string>>& replacements)
+{
+    std::string text = "CGATS.17\nORIGINATOR \"bench\"\nNUMBER_OF_FIELDS 8\n"
+                       "BEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B\n"
+                       "END_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n"
+                       "A1 0 0 0 0 95.5 0.5 -2.5\n"
+                       "A2 10 20 30 40 50.25 -3.5 12.75\n"
+                       "A3 100 100 100 100 10 1 -1\n"
+                       "END_DATA\n";
+    for (const auto& [from, to] : replacements)
+        text.replace(text.find(from), from.size(), to);
+    return text;
+}
+} // namespace
+
+// Every block is read from one walk through the text: a block whose own values fail is left out
+// (noted on channel 11) while the others stay, the keywords come once, with the sample ids the
+// first block read up to where it stopped, and the blocks keep the order of the data format. A
+// text wrong as a whole fails as a whole, even behind a broken block, and leaves the keywords the
+// chart had.
+TEST(VhColorChartIT8, BlocksFailAloneTheTextAsAWhole)
+{
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        int32_t code;
+        std::vector<VhColorType> types;
+        int32_t sampleIds;
+        std::vector<std::string> noted; // texts of the one line on channel 11, when there is one
+        std::vector<std::vector<double>> secondSet; // each block's values of the second set
+    };
+    const std::vector<double> ink = {10, 20, 30, 40};
+    const std::vector<double> lab = {50.25, -3.5, 12.75};
+    const Row rows[] = {
+        {"whole", InkAndLab({}), 0, {kCMYK, kLab}, 3, {}, {ink, lab}},
+        {"a Lab value is no number",
+         InkAndLab({{"-3.5", "x-3"}}),
+         0,
+         {kCMYK},
+         3,
+         {"left out", "x-3", "set 1"},
+         {ink}},
+        {"a CMYK value is no number",
+         InkAndLab({{"20 30", "z2 30"}}),
+         0,
+         {kLab},
+         2,
+         {"left out", "z2", "set 1"},
+         {lab}},
+        {"decimal commas in both blocks",
+         InkAndLab({{"40 50.25 -3.5", "40,0 50,25 -3,5"}}),
+         0,
+         {kCMYK, kLab},
+         3,
+         {},
+         {ink, lab}},
+        {"Lab fields first",
+         InkAndLab({{"CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B",
+                     "LAB_L LAB_A LAB_B CMYK_C CMYK_M CMYK_Y CMYK_K"}}),
+         0,
+         {kLab, kCMYK},
+         3,
+         {},
+         {{10, 20, 30}, {40, 50.25, -3.5, 12.75}}},
+        {"cut inside the data",
+         InkAndLab({{"A3 100 100 100 100 10 1 -1\nEND_DATA\n", "A3 100"}}),
+         VhFormatErr,
+         {},
+         0,
+         {},
+         {}},
+        {"miscounted behind a broken block",
+         InkAndLab({{"-3.5", "x-3"}, {"NUMBER_OF_SETS 3", "NUMBER_OF_SETS 4"}}),
+         VhFormatErr,
+         {},
+         0,
+         {},
+         {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ChannelLog log;
+        VhColorChart blocks;
+        blocks.SetFileSpec(VhFileSpec(VhString("blocks.ti3")));
+        blocks.GetKeywords().SetString(VhString("KEPT"), VhString("yes"));
+        const std::string before = FromVh(blocks.GetKeywords().ToText());
+        const VhError error = VhErrorOf([&] { blocks.ReadText(ToVh(row.text), 0); });
+        ASSERT_EQ(error.GetCode(), row.code) << error.GetText();
+        EXPECT_EQ(TypesOf(blocks), row.types);
+        const VhDataBase& keywords = blocks.GetKeywords();
+        if (row.code != 0)
+        {
+            const std::string text = error.GetText();
+            EXPECT_NE(text.find("blocks.ti3, line"), std::string::npos) << text;
+            EXPECT_EQ(FromVh(keywords.ToText()), before);
+            continue;
+        }
+        EXPECT_EQ(FromVh(keywords.GetKeyAt(0)), "KEPT");
+        EXPECT_EQ(FromVh(keywords.GetKeyAt(1)), "CGATS.17");
+        EXPECT_EQ(FromVh(keywords.GetKeyAt(2)), "ORIGINATOR");
+        int32_t originators = 0;
+        for (int32_t i = 0; i < keywords.GetCount(); ++i)
+            originators += FromVh(keywords.GetKeyAt(i)) == "ORIGINATOR" ? 1 : 0;
+        EXPECT_EQ(originators, 1);
+        const VhDataBase* ids = keywords.GetSubDataBase(VhString("SAMPLE_ID"));
+        ASSERT_NE(ids, nullptr);
+        ASSERT_EQ(ids->GetCount(), row.sampleIds);
+        for (int32_t i = 0; i < row.sampleIds; ++i)
+            EXPECT_EQ(FromVh(ids->GetValueAt(i)), "A" + std::to_string(i + 1));
+        ASSERT_EQ(row.secondSet.size(), row.types.size());
+        for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
+        {
+            const VhMatrix block = blocks.GetBlock(i);
+            ASSERT_EQ(block.GetCols(), 3);
+            for (int32_t c = 0; c < block.GetRows(); ++c)
+                EXPECT_EQ(block.Get(c, 1), row.secondSet[size_t(i)][size_t(c)]) << i << " " << c;
+        }
+        ASSERT_EQ(log.Lines().size(), row.noted.empty() ? 0u : 1u);
+        for (const std::string& part : row.noted)
+            EXPECT_NE(log.Lines()[0].find(part), std::string::npos) << log.Lines()[0];
+    }
+}
+
 // 20 000 patches with their sample ids, the way large instrument files come: every id is kept
 // in file order and every value matches LittleCMS.
 TEST(VhColorChartIT8, ReadsTwentyThousandPatchesWithTheirIds)
