@@ -101,7 +101,9 @@ void PDFObj::CheckNotAncestor(const PDFObj& value) const
 
 void PDFObj::LetGo(PDFObj old, bool freeOld)
 {
-    if (old.IsNull()) return;
+    // A reference holds nothing to let go; fetching it would load its object, maybe in the middle
+    // of parsing the one that refers to it.
+    if (old.IsRef() || old.GetType() == PDFObjNull) return;
     if (freeOld && !old.IsRef())
         old.Free(true);
     else

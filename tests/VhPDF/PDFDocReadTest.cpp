@@ -371,6 +371,18 @@ TEST(PDFDocReadTest, HostileFilesEndInErrors)
     }
 }
 
+// A repeated key keeps its last value; the reference it replaces is not followed, which here
+// would read the object inside itself.
+TEST(PDFDocReadTest, RepeatedKeyAfterAReferenceToItsOwnObject)
+{
+    HandMade twice;
+    twice.Add("1 0 obj << /Type /Catalog /A 2 0 R >> endobj");
+    twice.Add("2 0 obj << /B 2 0 R /B 7 >> endobj");
+    const int64_t xref = int64_t(twice.bytes.size());
+    const DocPtr doc = OpenBytes(Finish(twice.bytes + twice.Table(-1), xref));
+    EXPECT_EQ(doc->GetObject(2).DictLookup(Key("B")).GetInt(), 7);
+}
+
 TEST(PDFDocReadTest, ScanFindsObjectsWithoutCrossReferences)
 {
     const std::string good = VhReadTestFile(MakeFixture(Folder(), "own"));
