@@ -16,6 +16,7 @@
 #include "VhTestChartGenerators.h"
 #include "VhTrafoList.h"
 #include "VhTestSupport.h"
+#include "VhThread.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -320,6 +321,26 @@ TEST_P(PrinterProfileBuild, TagsAreAddedInBuildOrder)
         VhFourCC("A2B1"), VhFourCC("B2A1"), VhFourCC("A2B0"), VhFourCC("B2A0"),
         VhFourCC("A2B2"), VhFourCC("B2A2"), VhFourCC("gamt"), VhFourCC("kTRC")};
     EXPECT_EQ(tables, expected);
+}
+
+// The sampling runs on every processor; the profile must not depend on how many there are. Only
+// the creation date in the header may differ.
+TEST_P(PrinterProfileBuild, OneProcessorBuildsTheSameBytes)
+{
+    BuiltProfile alone;
+    {
+        const VhTestOneProcessor pinned;
+        ASSERT_EQ(VhProcessorCount(), 1);
+        BuildOnce(alone, Profile().ti3, VhTestFolder());
+    }
+    std::string expected = VhReadTestFile(Profile().file);
+    std::string actual = VhReadTestFile(alone.file);
+    ASSERT_GT(expected.size(), 128u);
+    ASSERT_EQ(actual.size(), expected.size());
+    constexpr size_t DateOffset = 24, DateSize = 12;
+    expected.replace(DateOffset, DateSize, DateSize, '\0');
+    actual.replace(DateOffset, DateSize, DateSize, '\0');
+    EXPECT_TRUE(actual == expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, PrinterProfileBuild, ::testing::Values("FOGRA29L", "TR003"));
