@@ -21,10 +21,12 @@
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhRealColorTrafo.h"
+#include "VhSplitApply.h"
 #include "VhTestChartGenerators.h"
 #include "VhTrafoList.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -177,33 +179,38 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
     const int32_t grayCount = std::max(grid, 65);
     const VhColorType type = forward->GetSrcType();
     VhSubProgress sub(progress, 0.0, 1.0);
-    VhObjectPtr<VhTrafo> inverse = Inverse(forward, outOfGamutMethod, separation, generation);
-
-    // Colours near the gamut are pulled onto it before the inverse looks them up.
-    VhObjectPtr<VhTrafoList> toDevice(new VhTrafoList(), true);
-    toDevice->Append(new VhRealColorTrafo(), true);
-    toDevice->Append(pcsToMedia, false);
-    toDevice->Append(new VhMapNearGamutTrafo(forward), true);
-    toDevice->Append(inverse.Get(), false);
 
     VhMatrix rgb;
     VhMakeGridChart(rgb, VhColorTypeRGB, rgbSteps);
     VhObjectPtr<VhTrafo> standard(new VhStandardRGBTrafo(VhColorTypeRGB, VhColorTypeLab, 2), true);
     VhMatrix rgbLab = standard->ApplyMatrix(rgb);
     VhPatchFilter(&rgb, &rgbLab).RemoveByClass(0, VhPatchNeutral, 1.0);
-    sub.ContinueTo(0.3);
-    const VhMatrix rgbDevice = toDevice->ApplyMatrix(rgbLab, &sub);
-
     VhMatrix lab;
     VhMakeGridChart(lab, VhColorTypeLab, labSteps);
     VhPatchFilter(&lab, &lab).RemoveByClass(0, VhPatchNeutral, 1.0);
+
+    // The searches of the inverse take the time, so they run on every processor; an inverse keeps
+    // its search state in itself, so each worker gets one of its own.
+    std::vector<VhObjectPtr<VhTrafo>> inverses;
+    const int32_t workers = VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols()));
+    for (int32_t w = 0; w < workers; ++w)
+        inverses.push_back(Inverse(forward, outOfGamutMethod, separation, generation));
+    // Colours near the gamut are pulled onto it before the inverse looks them up; these cheap
+    // steps run here.
+    VhObjectPtr<VhTrafoList> toMedia(new VhTrafoList(), true);
+    toMedia->Append(new VhRealColorTrafo(), true);
+    toMedia->Append(pcsToMedia, false);
+    toMedia->Append(new VhMapNearGamutTrafo(forward), true);
+
+    sub.ContinueTo(0.3);
+    const VhMatrix rgbDevice = VhApplyMatrixSplit(toMedia->ApplyMatrix(rgbLab), inverses, &sub);
     sub.ContinueTo(0.8);
-    const VhMatrix labDevice = toDevice->ApplyMatrix(lab, &sub);
+    const VhMatrix labDevice = VhApplyMatrixSplit(toMedia->ApplyMatrix(lab), inverses, &sub);
 
     VhMatrix gray;
     VhMakeColorRamp(gray, VhVector(3, VhColorTypeLab, 100.0, 0.0, 0.0),
                     VhVector(3, VhColorTypeLab, 0.0, 0.0, 0.0), grayCount, 0);
-    VhObjectPtr<VhTrafo> grayInverse = inverse;
+    VhObjectPtr<VhTrafo> grayInverse = inverses.front();
     if (VhColorTypeChannels(type) > 4)
     {
         VhObjectPtr<VhMultvEradeGeneration> own(new VhMultvEradeGeneration(5, -1, -1), true);

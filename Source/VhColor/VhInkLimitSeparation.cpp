@@ -64,6 +64,8 @@ void VhInkLimitSeparation::SetInkLimits(const VhVector& inkMax, double total)
         m_InkLimit->SetChannelLimits(VhVector(4, VhColorTypeCMYK, 100.0, 100.0, 100.0, GetKMax()));
         m_InkLimit->SetTotalLimit(total);
         m_InkLimit->SetMode(VhInkLimitTrafo::ModeBalance | VhInkLimitTrafo::ModeSoftWeight);
+        // Prepared now rather than on first use, so threads that separate at once only read it.
+        m_InkLimit->SetColorType(VhColorTypeCMYK);
     }
     else
         m_InkLimit = VhObjectPtr<VhInkLimitTrafo>();

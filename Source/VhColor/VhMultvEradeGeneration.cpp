@@ -152,7 +152,7 @@ VhVector VhMultvEradeGeneration::Apply(const VhVector& in)
         }
     }
     for (int32_t k = 0; k < m_PostTrafos.GetCount(); ++k)
-        out = m_PostTrafos.GetAt(k)->Apply(out);
+        out = m_PostTrafos.PeekAt(k)->Apply(out);
     return out;
 }
 

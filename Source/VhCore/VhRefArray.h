@@ -145,6 +145,14 @@ public:
         return m_Elements[i];
     }
 
+    // The element in place, without a copy: a shared object is read without touching its count,
+    // so threads may read one array at once. Valid until the array next changes.
+    const T& PeekAt(int32_t i) const
+    {
+        CheckIndex(i);
+        return m_Elements[i];
+    }
+
     T& First() { return At(CheckNotEmpty(0)); }
     T& Last() { return At(CheckNotEmpty(m_Count - 1)); }
     ReadType GetFirst() const { return GetAt(CheckNotEmpty(0)); }

@@ -4,17 +4,12 @@
 #include "VhLink.h"
 #include "VhLinkGenericKernel.h"
 #include "VhProgress.h"
+#include "VhSplitRun.h"
 #include "VhThread.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace
@@ -98,6 +93,7 @@ void Dispatch(const VhLinkTables& t, const VhLinkCall& call)
     else
         VhLinkRunLinear3(t, shiftCells, call);
 }
+
 // The piece of call that starts at pixel first, without progress.
 VhLinkCall Piece(const VhLinkCall& call, int32_t first)
 {
@@ -114,112 +110,6 @@ VhLinkCall Piece(const VhLinkCall& call, int32_t first)
             static_cast<char*>(call.dst[c]) + ptrdiff_t(first) * call.dstStrides[c] * dstSize;
     return piece;
 }
-
-// The shared state of one split conversion; its destructor stops and joins the workers, so no
-// worker outlives the call, whichever way the call ends.
-class SplitRun
-{
-public:
-    SplitRun(const VhLinkCall& call, VhLinkPieceRun run, const void* context)
-        : m_Call(call), m_Run(run), m_Context(context),
-          m_Pieces((call.count + VhLinkPiecePixels - 1) / VhLinkPiecePixels)
-    {
-    }
-    SplitRun(const SplitRun&) = delete;
-    SplitRun& operator=(const SplitRun&) = delete;
-    ~SplitRun()
-    {
-        m_Stop = true;
-        for (std::thread& worker : m_Workers)
-            worker.join();
-    }
-
-    // Answers false when no thread could be started.
-    bool Start(int32_t threads)
-    {
-        for (int32_t i = 0; i < threads; ++i)
-        {
-            try
-            {
-                m_Workers.emplace_back([this] { Work(); });
-            }
-            catch (const std::system_error&)
-            {
-                break;
-            }
-        }
-        return !m_Workers.empty();
-    }
-
-    // Reports every finished whole piece from this thread until the workers are done.
-    void Supervise()
-    {
-        const int32_t wholePieces = m_Call.count / VhLinkPiecePixels;
-        int32_t reported = 0;
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        for (;;)
-        {
-            m_Changed.wait(
-                lock,
-                [&] { return m_Finished > reported || m_Ended == int32_t(m_Workers.size()); });
-            const int32_t finished = m_Finished;
-            const bool ended = m_Ended == int32_t(m_Workers.size());
-            if (m_Failure) break;
-            lock.unlock();
-            for (; reported < finished; ++reported)
-                if (m_Call.progress && reported < wholePieces)
-                    m_Call.progress->SetProgress(
-                        double(int64_t(reported + 1) * VhLinkPiecePixels - 1) /
-                        double(m_Call.count - 1));
-            lock.lock();
-            if (ended) break;
-        }
-        if (m_Failure) std::rethrow_exception(m_Failure);
-    }
-
-private:
-    void Work()
-    {
-        for (;;)
-        {
-            const int32_t piece = m_Next.fetch_add(1);
-            if (piece >= m_Pieces || m_Stop) break;
-            try
-            {
-                m_Run(m_Context, Piece(m_Call, piece * VhLinkPiecePixels));
-            }
-            catch (...)
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                if (!m_Failure) m_Failure = std::current_exception();
-                m_Stop = true;
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                ++m_Finished;
-            }
-            m_Changed.notify_one();
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            ++m_Ended;
-        }
-        m_Changed.notify_one();
-    }
-
-    const VhLinkCall& m_Call;
-    VhLinkPieceRun m_Run;
-    const void* m_Context;
-    const int32_t m_Pieces;
-    std::atomic<int32_t> m_Next{0};
-    std::atomic<bool> m_Stop{false};
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    int32_t m_Finished = 0;
-    int32_t m_Ended = 0;
-    std::exception_ptr m_Failure;
-    std::vector<std::thread> m_Workers;
-};
 } // namespace
 
 int32_t VhLinkThreadCount(int32_t count)
@@ -232,16 +122,22 @@ int32_t VhLinkThreadCount(int32_t count)
 void VhLinkRunSplit(const VhLinkCall& call, VhLinkPieceRun run, const void* context)
 {
     const int32_t threads = VhLinkThreadCount(call.count);
-    if (threads > 1)
+    if (threads <= 1)
     {
-        SplitRun split(call, run, context);
-        if (split.Start(threads))
-        {
-            split.Supervise();
-            return;
-        }
+        run(context, call);
+        return;
     }
-    run(context, call);
+    const int32_t pieces = (call.count + VhLinkPiecePixels - 1) / VhLinkPiecePixels;
+    const int32_t wholePieces = call.count / VhLinkPiecePixels;
+    VhRunPieces(
+        pieces, threads,
+        [&](int32_t piece, int32_t) { run(context, Piece(call, piece * VhLinkPiecePixels)); },
+        [&](int32_t finished)
+        {
+            if (call.progress && finished <= wholePieces)
+                call.progress->SetProgress(double(int64_t(finished) * VhLinkPiecePixels - 1) /
+                                           double(call.count - 1));
+        });
 }
 
 VhLinkGeneric::~VhLinkGeneric() = default;

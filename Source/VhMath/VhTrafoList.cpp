@@ -66,7 +66,7 @@ const char* VhTrafoList::ClassName() const
 
 VhTrafo* VhTrafoList::Member(int32_t i) const
 {
-    VhTrafo* trafo = m_Members.GetAt(i).Get();
+    VhTrafo* trafo = m_Members.PeekAt(i).Get();
     if (!trafo)
         VH_THROW_MSG(VhPtrInvalid, VhString::Format("transform list member %d is null", i).CStr());
     return trafo;
@@ -127,7 +127,7 @@ bool VhTrafoList::Supports8Bit() const
     const int32_t n = GetCount();
     for (int32_t i = 0; i < n; ++i)
     {
-        VhTrafo* trafo = m_Members.GetAt(i).Get();
+        VhTrafo* trafo = m_Members.PeekAt(i).Get();
         if (trafo && !trafo->Supports8Bit()) return false;
     }
     return true;
@@ -136,7 +136,7 @@ bool VhTrafoList::Supports8Bit() const
 bool VhTrafoList::Supports16Bit() const
 {
     if (GetCount() != 1) return false;
-    VhTrafo* trafo = m_Members.GetAt(0).Get();
+    VhTrafo* trafo = m_Members.PeekAt(0).Get();
     return trafo && trafo->Supports16Bit();
 }
 
@@ -162,7 +162,7 @@ void VhTrafoList::ApplyPlanes(int32_t count, const Sample* const* src, Sample* c
     const int32_t members = GetCount();
     if (members == 1)
     {
-        VhTrafo* trafo = m_Members.GetAt(0).Get();
+        VhTrafo* trafo = m_Members.PeekAt(0).Get();
         if (trafo) VhApplyPlanes(*trafo, count, src, dst, srcSteps, dstSteps, progress);
         return;
     }
@@ -171,7 +171,6 @@ void VhTrafoList::ApplyPlanes(int32_t count, const Sample* const* src, Sample* c
     // Channel counts at every stage; each must fit the 64-entry plane tables.
     const int32_t srcDim = GetSrcDim();
     CheckStageChannels(srcDim);
-    // The members are looked up once per call: each look-up takes and drops a reference.
     std::vector<int32_t> stageDims(static_cast<size_t>(members));
     std::vector<VhTrafo*> stages(static_cast<size_t>(members));
     int32_t dim = srcDim;
@@ -274,7 +273,7 @@ void VhTrafoList::AppendList(VhTrafoList* list, bool flatten)
     const int32_t n = list->GetCount();
     for (int32_t i = 0; i < n; ++i)
     {
-        VhTrafo* trafo = list->m_Members.GetAt(i).Get();
+        VhTrafo* trafo = list->m_Members.PeekAt(i).Get();
         if (!trafo) continue;
         auto* inner = flatten ? static_cast<VhTrafoList*>(trafo->CastTo("VhTrafoList")) : nullptr;
         if (inner)
@@ -312,19 +311,19 @@ VhTrafo* VhTrafoList::GetAt(int32_t i) const
         VH_THROW_MSG(
             VhIndexError,
             VhString::Format("transform list index %d outside 0..%d", i, GetCount() - 1).CStr());
-    return m_Members.GetAt(i).Get();
+    return m_Members.PeekAt(i).Get();
 }
 
 VhTrafo* VhTrafoList::GetFirst() const
 {
     if (GetCount() == 0) VH_THROW_MSG(VhIndexError, "first member of an empty transform list");
-    return m_Members.GetAt(0).Get();
+    return m_Members.PeekAt(0).Get();
 }
 
 VhTrafo* VhTrafoList::GetLast() const
 {
     if (GetCount() == 0) VH_THROW_MSG(VhIndexError, "last member of an empty transform list");
-    return m_Members.GetAt(GetCount() - 1).Get();
+    return m_Members.PeekAt(GetCount() - 1).Get();
 }
 
 VhTrafo* VhFindTrafoOfClass(VhTrafo* trafo, const char* className)

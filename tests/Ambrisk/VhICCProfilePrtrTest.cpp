@@ -16,6 +16,7 @@
 #include "VhTestChartGenerators.h"
 #include "VhTrafoList.h"
 #include "VhTestSupport.h"
+#include "VhThread.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -344,6 +345,34 @@ TEST_F(PrinterProfileWiring, CancelAtHalfEndsWithCancelAndProgressNeverRunsBack)
               VhCancel);
     EXPECT_FALSE(progress.backwards);
     EXPECT_GE(progress.last, 0.5);
+}
+
+// The sampling runs on every processor; the profile must not depend on how many there are. Only
+// the creation date in the header may differ.
+TEST_F(PrinterProfileWiring, OneProcessorBuildsTheSameBytes)
+{
+    const auto build = [&](const char* name)
+    {
+        VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+        VhObjectPtr<VhTrafo> separation = Gcr300();
+        profile->BuildFromMeasurements(cmyk, lab, separation.Get(), 5, 5, 5, 9, 9, 9, 5, nullptr);
+        const fs::path file = VhTestFolder() / name;
+        profile->WriteFile(VhFileSpec(VhString(file.c_str())), VhICCWriteVersion2, true);
+        std::string bytes = VhReadTestFile(file);
+        constexpr size_t DateOffset = 24, DateSize = 12;
+        if (bytes.size() > DateOffset + DateSize)
+            bytes.replace(DateOffset, DateSize, DateSize, '\0');
+        return bytes;
+    };
+    std::string alone;
+    {
+        const VhTestOneProcessor pinned;
+        ASSERT_EQ(VhProcessorCount(), 1);
+        alone = build("alone.icc");
+    }
+    const std::string split = build("split.icc");
+    ASSERT_GT(alone.size(), 128u);
+    EXPECT_TRUE(split == alone);
 }
 
 TEST_F(PrinterProfileWiring, B2A1GridOfOneIsLeftOutAndVersion4GetsLightnessCurves)

@@ -42,8 +42,9 @@ TEST(VhInkLimitSeparationTest, InkLimitsAttachOnlyForARealTotal)
             ExpectNear(sep.GetInkMaxCMY(), Vec(VhColorTypeCMY, {100, 100, 100}), 1e-12);
         }
         if (!row.attached) continue;
+        // The limit is prepared for CMYK as soon as it is set, not on first use.
         ExpectNear(sep.GetInkLimit()->GetChannelLimits(),
-                   Vec(0, {100, 100, 100, inkMax.GetValue(3)}), 0);
+                   Vec(VhColorTypeCMYK, {100, 100, 100, inkMax.GetValue(3)}), 0);
         EXPECT_EQ(sep.GetInkLimit()->GetTotalLimit(), row.total);
         EXPECT_EQ(sep.GetInkLimit()->GetMode(), 3);
         VhVector cmyk;

@@ -371,6 +371,26 @@ TEST(VhRefArray, ObjectPointersRetainAndRelease)
     EXPECT_EQ(destroyed, 6);
 }
 
+// Reading in place takes no reference, so threads may read one array of shared objects at once.
+TEST(VhRefArray, PeekAtReadsWithoutTouchingCounts)
+{
+    int destroyed = 0;
+    Tracked* object = new Tracked(&destroyed);
+    VhRefArray<TrackedPtr> array;
+    array.Append(TrackedPtr(object, true));
+    const VhRefArray<TrackedPtr>& reader = array;
+    const TrackedPtr& peeked = reader.PeekAt(0);
+    EXPECT_EQ(peeked.Get(), object);
+    EXPECT_EQ(object->GetRefCount(), 1);
+    {
+        const TrackedPtr copied = reader.GetAt(0);
+        EXPECT_EQ(object->GetRefCount(), 2);
+    }
+    EXPECT_EQ(VhErrorCodeOf([&] { reader.PeekAt(1); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { reader.PeekAt(-1); }), VhIndexError);
+    EXPECT_EQ(destroyed, 0);
+}
+
 TEST(VhRefArray, CopiesAcrossThreads)
 {
     VhRefArray<int32_t> shared = Numbers({1, 2, 3});

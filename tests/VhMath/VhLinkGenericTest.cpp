@@ -18,8 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include <sched.h>
-
 namespace
 {
 class RecordingProgress : public VhProgress
@@ -1001,29 +999,6 @@ TEST(VhLinkGeneric, ConvertsAndCopiesFromSeveralThreads)
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_TRUE(engine.GetInputCurvesOn());
 }
-} // namespace
-
-namespace
-{
-// Pins the calling thread to one processor for its lifetime, so the engine sees one processor.
-class OneProcessor
-{
-public:
-    OneProcessor()
-    {
-        sched_getaffinity(0, sizeof(m_All), &m_All);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(sched_getcpu(), &one);
-        sched_setaffinity(0, sizeof(one), &one);
-    }
-    OneProcessor(const OneProcessor&) = delete;
-    OneProcessor& operator=(const OneProcessor&) = delete;
-    ~OneProcessor() { sched_setaffinity(0, sizeof(m_All), &m_All); }
-
-private:
-    cpu_set_t m_All;
-};
 
 // Just past the split size, with a partial last piece.
 constexpr int32_t kLargeCount = VhLinkSplitPixels + 12345;
@@ -1049,7 +1024,7 @@ TEST(VhLinkGeneric, OnlyLargeConversionsAreSplit)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(VhLinkThreadCount(row.count), row.threads);
     }
-    const OneProcessor pinned;
+    const VhTestOneProcessor pinned;
     EXPECT_EQ(VhLinkThreadCount(4096 * 4096), 1);
 }
 
@@ -1129,7 +1104,7 @@ TEST(VhLinkGeneric, SplitConversionsMatchOneThread)
             const std::vector<In> pixels = LargeImage<In>(row.inputs);
             std::vector<Out> alone;
             {
-                const OneProcessor pinned;
+                const VhTestOneProcessor pinned;
                 alone = ConvertLarge<In, Out>(engine, pixels, row.planar, nullptr);
             }
             const std::vector<Out> split =
@@ -1176,7 +1151,7 @@ TEST(VhLinkGeneric, SplitConversionsReportProgressOnTheCallingThread)
     const std::vector<uint8_t> pixels = LargeImage<uint8_t>(3, false);
     ThreadCheckingProgress alone;
     {
-        const OneProcessor pinned;
+        const VhTestOneProcessor pinned;
         ConvertLarge<uint8_t, uint8_t>(engine, pixels, false, &alone);
     }
     ThreadCheckingProgress split;

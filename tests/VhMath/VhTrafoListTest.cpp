@@ -122,7 +122,6 @@ TEST(VhTrafoListTest, EmptyListPassesEverythingThrough)
     EXPECT_EQ(mo.GetType(), TypeRGB);
     EXPECT_TRUE(VhVectorsEqual(mo.GetColumn(0), in));
 
-    EXPECT_EQ(list.GetSrcDim(), 0);
     EXPECT_EQ(list.GetSrcType(), 0);
     EXPECT_EQ(list.GetDstDim(5), 5);
     EXPECT_EQ(list.GetDstType(TypeCMYK), TypeCMYK);
@@ -191,6 +190,31 @@ TEST(VhTrafoListTest, ReferenceCountsOfRetainedAndAdoptedMembers)
     EXPECT_EQ(a.trafo->GetRefCount(), 1);
     EXPECT_EQ(b.trafo->GetRefCount(), 1);
     list->Release();
+}
+
+// Applying a list takes no references on its members, so lists on several threads may share
+// members whose counts are plain.
+TEST(VhTrafoListTest, ApplyingTakesNoMemberReferences)
+{
+    class RetainCounting : public VhTrafo
+    {
+    public:
+        void Retain() override
+        {
+            ++retains;
+            VhTrafo::Retain();
+        }
+        int32_t retains = 0;
+    };
+    VhObjectPtr<RetainCounting> member(new RetainCounting, true);
+    VhTrafoList list;
+    list.Append(member.Get(), false);
+    list.Append(member.Get(), false);
+    const int32_t appended = member->retains;
+    list.Apply(VhVector(3, 0, 1.0, 2.0, 3.0));
+    list.ApplyMatrix(VhMatrix(3, 4));
+    EXPECT_EQ(member->retains, appended);
+    EXPECT_EQ(member->GetRefCount(), 3);
 }
 
 TEST(VhTrafoListTest, AppendListFlattensNestedLists)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
+
 // The temporary home folder of this test process; HOME and the XDG variables point into it.
 const std::filesystem::path& VhTestHome();
 
@@ -51,3 +53,24 @@ struct VhCommandResult
 VhCommandResult VhRunCommand(const std::string& command, bool withErrors = false);
 // The path as one single-quoted shell word.
 std::string VhQuoted(const std::filesystem::path& path);
+
+// Pins the calling thread to one processor for its lifetime, so the engine sees one processor
+// (VhProcessorCount reads the affinity mask); the mask is restored at the end.
+class VhTestOneProcessor
+{
+public:
+    VhTestOneProcessor()
+    {
+        sched_getaffinity(0, sizeof(m_All), &m_All);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof(one), &one);
+    }
+    VhTestOneProcessor(const VhTestOneProcessor&) = delete;
+    VhTestOneProcessor& operator=(const VhTestOneProcessor&) = delete;
+    ~VhTestOneProcessor() { sched_setaffinity(0, sizeof(m_All), &m_All); }
+
+private:
+    cpu_set_t m_All;
+};

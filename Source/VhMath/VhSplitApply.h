@@ -1,0 +1,27 @@
+#pragma once
+
+#include "VhMatrix.h"
+#include "VhObjectPtr.h"
+#include "VhTrafo.h"
+
+#include <cstdint>
+#include <vector>
+
+class VhProgress;
+
+// Columns in one piece of a divided matrix application: fixed, so that which columns go together
+// does not depend on the number of processors.
+constexpr int32_t VhSplitApplyColumns = 32;
+
+// Workers worth starting for a matrix of that many columns: one per processor, but no more than
+// there are pieces, and at least 1.
+int32_t VhSplitApplyThreads(int32_t columns);
+
+// The columns of in through chains[w] on worker w, in pieces of VhSplitApplyColumns that the
+// workers take in turn (VhRunPieces); each chain must share no state that its Apply changes with
+// the others. Each piece is the ApplyMatrix of its own columns, so the result is that of one chain
+// on one thread whenever the chains answer alike and no column depends on those before it.
+// Progress is the share of finished pieces, reported from the calling thread; an error of a piece
+// or of the progress ends the call once the workers have stopped.
+VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<VhTrafo>>& chains,
+                            VhProgress* progress);

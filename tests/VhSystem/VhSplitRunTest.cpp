@@ -1,0 +1,166 @@
+#include "VhSplitRun.h"
+
+#include "VhError.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Far more pieces than the workers can take while the caller notices an error.
+constexpr int32_t kManyPieces = 100000;
+
+// What one divided job did: the pieces each run took, the workers they ran on and the reports of
+// finished pieces with the threads they came from.
+struct JobLog
+{
+    std::mutex mutex;
+    std::vector<int32_t> pieces;
+    std::set<int32_t> workers;
+    std::set<std::thread::id> threads;
+    std::vector<int32_t> finished;
+    bool reportedElsewhere = false;
+    std::atomic<int32_t> running{0};
+    std::atomic<int32_t> runsAfterReturn{0};
+    std::atomic<bool> returned{false};
+
+    VhPieceRun Run(int32_t failAt = -1)
+    {
+        return [this, failAt](int32_t piece, int32_t worker)
+        {
+            if (returned) ++runsAfterReturn;
+            ++running;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                pieces.push_back(piece);
+                workers.insert(worker);
+                threads.insert(std::this_thread::get_id());
+            }
+            // A little work, so that several workers are busy at once.
+            volatile double sink = 0;
+            for (int32_t i = 0; i < 20000; ++i)
+                sink = sink + i;
+            --running;
+            if (piece == failAt) VH_THROW_MSG(VhDivZero, "piece failed");
+        };
+    }
+    VhPiecesFinished Finished(std::thread::id caller, int32_t cancelAt = -1)
+    {
+        return [this, caller, cancelAt](int32_t count)
+        {
+            if (std::this_thread::get_id() != caller) reportedElsewhere = true;
+            finished.push_back(count);
+            if (count == cancelAt) VH_THROW(VhCancel);
+        };
+    }
+};
+
+TEST(VhSplitRun, EveryPieceRunsOnceAndFinishedPiecesAreCountedOnTheCaller)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t pieces;
+        int32_t threads;
+    };
+    const Row rows[] = {
+        {"no piece", 0, 4},
+        {"one piece", 1, 4},
+        {"one thread", 37, 1},
+        {"two threads", 37, 2},
+        {"more threads than pieces", 3, 8},
+        {"many pieces", 500, 8},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        JobLog log;
+        VhRunPieces(row.pieces, row.threads, log.Run(), log.Finished(std::this_thread::get_id()));
+        log.returned = true;
+        std::multiset<int32_t> seen(log.pieces.begin(), log.pieces.end());
+        ASSERT_EQ(int32_t(seen.size()), row.pieces);
+        for (int32_t p = 0; p < row.pieces; ++p)
+            EXPECT_EQ(seen.count(p), 1u) << "piece " << p;
+        for (int32_t worker : log.workers)
+        {
+            EXPECT_GE(worker, 0);
+            EXPECT_LT(worker, std::max(row.threads, 1));
+        }
+        std::vector<int32_t> counts;
+        for (int32_t i = 1; i <= row.pieces; ++i)
+            counts.push_back(i);
+        EXPECT_EQ(log.finished, counts);
+        EXPECT_FALSE(log.reportedElsewhere);
+        EXPECT_EQ(log.running.load(), 0);
+        EXPECT_EQ(log.runsAfterReturn.load(), 0);
+    }
+}
+
+TEST(VhSplitRun, OneThreadRunsThePiecesInOrderOnTheCaller)
+{
+    JobLog log;
+    VhRunPieces(12, 1, log.Run(), log.Finished(std::this_thread::get_id()));
+    std::vector<int32_t> order;
+    for (int32_t p = 0; p < 12; ++p)
+        order.push_back(p);
+    EXPECT_EQ(log.pieces, order);
+    EXPECT_EQ(log.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(log.workers, std::set<int32_t>{0});
+}
+
+TEST(VhSplitRun, SeveralThreadsRunOnWorkers)
+{
+    JobLog log;
+    VhRunPieces(64, 4, log.Run(), log.Finished(std::this_thread::get_id()));
+    EXPECT_EQ(log.threads.count(std::this_thread::get_id()), 0u);
+}
+
+// The first error of a piece comes out once the workers have stopped; pieces not yet taken are
+// left out.
+TEST(VhSplitRun, AnErrorOfAPieceStopsTheJobAndIsThrownOnTheCaller)
+{
+    for (int32_t threads : {1, 4})
+    {
+        SCOPED_TRACE(threads);
+        JobLog log;
+        const VhError error = VhErrorOf(
+            [&] {
+                VhRunPieces(kManyPieces, threads, log.Run(3),
+                            log.Finished(std::this_thread::get_id()));
+            });
+        log.returned = true;
+        EXPECT_EQ(error.GetCode(), VhDivZero);
+        EXPECT_EQ(log.running.load(), 0);
+        EXPECT_LT(log.pieces.size(), size_t(kManyPieces));
+        EXPECT_EQ(log.runsAfterReturn.load(), 0);
+    }
+}
+
+// A cancel from the report of finished pieces ends the job with that error, and no piece runs
+// after the call has returned.
+TEST(VhSplitRun, ACancelFromTheReportStopsTheWorkers)
+{
+    for (int32_t threads : {1, 4})
+    {
+        SCOPED_TRACE(threads);
+        JobLog log;
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&] {
+                          VhRunPieces(kManyPieces, threads, log.Run(),
+                                      log.Finished(std::this_thread::get_id(), 2));
+                      }),
+                  VhCancel);
+        log.returned = true;
+        EXPECT_EQ(log.running.load(), 0);
+        EXPECT_LT(log.pieces.size(), size_t(kManyPieces));
+        EXPECT_EQ(log.finished, (std::vector<int32_t>{1, 2}));
+        EXPECT_EQ(log.runsAfterReturn.load(), 0);
+    }
+}
+} // namespace
