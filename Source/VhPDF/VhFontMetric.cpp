@@ -23,6 +23,13 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// Widths and kerning come from font files of any origin: their sums stop at the limits of the
+// result instead of wrapping.
+int32_t Saturated(int64_t value)
+{
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 // Leading blanks, an optional sign and digits; 0 without digits, clamped to the int range.
 int32_t ReadDecimal(std::string_view text)
 {
@@ -121,15 +128,15 @@ const VhFontMetric::KernPair& VhFontMetric::GetKernPair(int32_t index) const
 
 int32_t VhFontMetric::KerningOf(int32_t first, int32_t second) const
 {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (const KernPair& pair : m_Kerning)
         if (pair.first == first && pair.second == second) sum += pair.value;
-    return sum;
+    return Saturated(sum);
 }
 
 int32_t VhFontMetric::GetStringWidth(const VhString& text) const
 {
-    int32_t width = 0;
+    int64_t width = 0;
     const int32_t length = text.Length();
     for (int32_t i = 0; i < length; ++i)
     {
@@ -138,12 +145,12 @@ int32_t VhFontMetric::GetStringWidth(const VhString& text) const
             if (metric.code == code) width += metric.width;
         if (i > 0) width += KerningOf(static_cast<unsigned char>(text.GetAt(i - 1)), code);
     }
-    return width;
+    return Saturated(width);
 }
 
 int32_t VhFontMetric::GetWinAnsiStringWidth(const VhString& text) const
 {
-    int32_t width = 0;
+    int64_t width = 0;
     const int32_t length = text.Length();
     int32_t previous = -1;
     for (int32_t i = 0; i < length; ++i)
@@ -154,7 +161,7 @@ int32_t VhFontMetric::GetWinAnsiStringWidth(const VhString& text) const
         if (previous >= 0 && code >= 0) width += KerningOf(previous, code);
         previous = code;
     }
-    return width;
+    return Saturated(width);
 }
 
 void VhFontMetric::IndexShownBytes()
@@ -175,7 +182,8 @@ void VhFontMetric::IndexShownBytes()
                 m_ShownCode[byte] = metric.code;
                 break;
             }
-            if (metric.code == byte) m_ShownWidth[byte] += metric.width;
+            if (metric.code == byte)
+                m_ShownWidth[byte] = Saturated(int64_t(m_ShownWidth[byte]) + metric.width);
         }
     }
 }

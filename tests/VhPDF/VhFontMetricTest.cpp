@@ -214,6 +214,17 @@ TEST(VhFontMetric, HostileAFMFailsCleanlyOrStaysBounded)
     EXPECT_EQ(huge.GetChar(0).width, INT32_MAX);
     EXPECT_EQ(VhErrorCodeOf([&] { huge.GetChar(1); }), VhIndexError);
 
+    // Sums of such values stop at the limits, whichever way they run.
+    VhFontMetric wide;
+    wide.ParseAFM("StartCharMetrics 3\nC 65 ; WX 99999999999 ; N A\nC 65 ; WX 2000000000 ; N A\n"
+                  "C 66 ; WX -2000000000 ; N B\n"
+                  "StartKernPairs 3\nKPX B B -2000000000\nKPX B B -2000000000\n"
+                  "KPX B B -2000000000\n");
+    EXPECT_EQ(wide.GetStringWidth("AA"), INT32_MAX);
+    EXPECT_EQ(wide.GetWinAnsiStringWidth("AA"), INT32_MAX);
+    EXPECT_EQ(wide.GetStringWidth("BBB"), INT32_MIN);
+    EXPECT_EQ(wide.GetWinAnsiStringWidth("BBB"), INT32_MIN);
+
     VhFontMetric negative;
     negative.ParseAFM("StartCharMetrics 1\nC 65 ; WX 1 ; N A\nStartKernPairs -5\nKPX A A 1\n");
     EXPECT_EQ(negative.GetKernPairCount(), 0);
