@@ -163,16 +163,5 @@ void RunLengthDecode::Read(void* buffer, uint32_t count, uint32_t* countRead)
 {
     if (countRead) *countRead = 0;
     if (count > 0 && !buffer) VH_THROW(VhArgErr);
-    auto* out = static_cast<uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < count)
-    {
-        uint32_t got = 0;
-        m_Record.Read(out + done, count - done, &got);
-        done += got;
-        if (done == count) break;
-        if (m_EndSeen) break;
-        Fill();
-    }
-    if (countRead) *countRead = done;
+    ReadDecoded(m_Record, buffer, count, countRead, &m_EndSeen);
 }
