@@ -73,7 +73,9 @@ void VhTextWriter::EndTable()
     if (!m_InTable) return;
     const bool useTab = GetOption("UseTab", VhString()).ToBool();
     const int32_t rows = m_CellIndex / m_Columns;
-    std::vector<int32_t> widths(static_cast<size_t>(m_Columns), 0);
+    // Sized only when a whole row of cells exists: the declared count alone comes from the caller
+    // or a recording and may be anything.
+    std::vector<int32_t> widths(rows > 0 ? static_cast<size_t>(m_Columns) : 0, 0);
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < m_Columns; ++c)
             widths[size_t(c)] = std::max(widths[size_t(c)], Cell(r * m_Columns + c).Length() + 2);

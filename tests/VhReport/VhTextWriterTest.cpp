@@ -178,6 +178,10 @@ TEST(VhTextWriter, TableMisuseRaises)
     writer.EndTable();
     writer.BeginTable(2);
     writer.EndTable();
+    // Nor does one that declares more columns than any memory holds and gets one cell.
+    writer.BeginTable(INT32_MAX);
+    writer.TableCell("a");
+    writer.EndTable();
     writer.Text("after");
     EXPECT_EQ(FromVh(writer.GetText()), "after");
 }
