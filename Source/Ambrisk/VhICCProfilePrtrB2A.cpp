@@ -22,6 +22,7 @@
 #include "VhProgress.h"
 #include "VhRealColorTrafo.h"
 #include "VhSplitApply.h"
+#include "VhStatistics.h"
 #include "VhTestChartGenerators.h"
 #include "VhTrafoList.h"
 
@@ -56,20 +57,6 @@ VhMatrix ToType(VhColorType type, const VhMatrix& in)
 VhMatrix Through(VhTrafo* trafo, const VhMatrix& in, VhProgress* progress = nullptr)
 {
     return trafo ? trafo->ApplyMatrix(in, progress) : in;
-}
-
-VhMatrix JoinColumns(const VhMatrix& a, const VhMatrix& b)
-{
-    if (a.GetCols() == 0) return b;
-    if (b.GetCols() == 0) return a;
-    if (a.GetRows() != b.GetRows())
-        VH_THROW_MSG(VhDimMismatch, "sample sets of different channel counts");
-    VhMatrix out(a.GetRows(), a.GetCols() + b.GetCols(), a.GetType());
-    for (int32_t c = 0; c < a.GetCols(); ++c)
-        out.SetColumn(c, a.GetColumn(c));
-    for (int32_t c = 0; c < b.GetCols(); ++c)
-        out.SetColumn(a.GetCols() + c, b.GetColumn(c));
-    return out;
 }
 
 VhObjectPtr<VhColorCompressionTrafo> Compression(VhColorType type, double amount,
@@ -161,8 +148,8 @@ void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix&
             const VhMatrix extraDevice = ToType(type, roundTrip->ApplyMatrix(kept));
             const VhMatrix extraPCS =
                 ToType(VhColorTypeLab, Through(mediaToPCS, forward->ApplyMatrix(kept)));
-            device = JoinColumns(device, extraDevice);
-            pcs = JoinColumns(pcs, extraPCS);
+            device = VhJoinMatrixColumns(device, extraDevice);
+            pcs = VhJoinMatrixColumns(pcs, extraPCS);
         }
     }
     deviceSamples = device;
@@ -221,9 +208,11 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
     sub.ContinueTo(1.0);
     const VhMatrix grayDevice = VhApplyAlongPath(grayChain.Get(), gray);
 
-    pcsSamples = JoinColumns(JoinColumns(ToType(VhColorTypeLab, rgbLab), lab), gray);
-    deviceSamples = JoinColumns(JoinColumns(ToType(type, rgbDevice), ToType(type, labDevice)),
-                                ToType(type, grayDevice));
+    pcsSamples =
+        VhJoinMatrixColumns(VhJoinMatrixColumns(ToType(VhColorTypeLab, rgbLab), lab), gray);
+    deviceSamples =
+        VhJoinMatrixColumns(VhJoinMatrixColumns(ToType(type, rgbDevice), ToType(type, labDevice)),
+                            ToType(type, grayDevice));
 }
 
 bool VhICCProfilePrtr::UsesICC4BlackScaling(uint32_t signature) const
@@ -326,8 +315,8 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
         VhSampleOutOfGamut(grid, p2, s2, model.Get(), r0.Get(), separation, m_NColorGeneration,
                            outOfGamutMethod, &sub);
     }
-    const VhMatrix source = JoinColumns(p1, p2);
-    const VhMatrix target = JoinColumns(s1, s2);
+    const VhMatrix source = VhJoinMatrixColumns(p1, p2);
+    const VhMatrix target = VhJoinMatrixColumns(s1, s2);
 
     sub.ContinueTo(x > 0.0 ? 0.9 : 0.95);
     VhObjectPtr<VhColorLutTrafo> lut(

@@ -99,66 +99,78 @@ namespace
 {
 constexpr int32_t CacheSlots = 10;
 
-// The caches outlive every static object that may still hand blocks back at exit: they are never
-// destroyed, only emptied (and set to 0 slots, so later blocks are freed at once).
-template <typename T> VhMemoryCache<T>* MakeCache()
-{
-    return new VhMemoryCache<T>(CacheSlots);
-}
-
+// Each thread keeps its own caches. One shared set made threads that allocate in step (the
+// workers of a split job) fight over its busy counters, which cost more than the heap saves. A
+// block may still come back on another thread than the one that took it: it then simply joins that
+// thread's cache. A thread's caches free their blocks when the thread ends.
 struct CacheSet
 {
-    VhMemoryCache<char>* stringBuffers = MakeCache<char>();
-    VhMemoryCache<int32_t>* stringCounts = MakeCache<int32_t>();
-    VhMemoryCache<int32_t>* vectorCounts = MakeCache<int32_t>();
-    VhMemoryCache<int32_t>* matrixCounts = MakeCache<int32_t>();
-    VhMemoryCache<double>* vectorData = MakeCache<double>();
-    VhMemoryCache<double>* matrixData = MakeCache<double>();
+    VhMemoryCache<char> stringBuffers{CacheSlots};
+    VhMemoryCache<int32_t> stringCounts{CacheSlots};
+    VhMemoryCache<int32_t> vectorCounts{CacheSlots};
+    VhMemoryCache<int32_t> matrixCounts{CacheSlots};
+    VhMemoryCache<double> vectorData{CacheSlots};
+    VhMemoryCache<double> matrixData{CacheSlots};
 
-    ~CacheSet()
-    {
-        stringBuffers->SetSlotCount(0);
-        stringCounts->SetSlotCount(0);
-        vectorCounts->SetSlotCount(0);
-        matrixCounts->SetSlotCount(0);
-        vectorData->SetSlotCount(0);
-        matrixData->SetSlotCount(0);
-    }
+    ~CacheSet();
 };
 
-CacheSet& Caches()
+// Plain data, so it can still be read while and after the thread's set is destroyed.
+thread_local bool t_CachesGone = false;
+
+CacheSet::~CacheSet()
 {
-    static CacheSet caches;
-    return caches;
+    t_CachesGone = true;
+}
+
+CacheSet* Caches()
+{
+    if (t_CachesGone) return nullptr;
+    thread_local CacheSet caches;
+    return &caches;
+}
+
+// Serves blocks handed back after the thread's caches are gone (by static objects at exit): with
+// no slots it frees them at once. Never destroyed, for the same reason.
+template <typename T> VhMemoryCache<T>& Uncached()
+{
+    static auto* none = new VhMemoryCache<T>(0);
+    return *none;
 }
 } // namespace
 
 VhMemoryCache<char>& VhStringBufferCache()
 {
-    return *Caches().stringBuffers;
+    CacheSet* caches = Caches();
+    return caches ? caches->stringBuffers : Uncached<char>();
 }
 
 VhMemoryCache<int32_t>& VhStringCountCache()
 {
-    return *Caches().stringCounts;
+    CacheSet* caches = Caches();
+    return caches ? caches->stringCounts : Uncached<int32_t>();
 }
 
 VhMemoryCache<int32_t>& VhVectorCountCache()
 {
-    return *Caches().vectorCounts;
+    CacheSet* caches = Caches();
+    return caches ? caches->vectorCounts : Uncached<int32_t>();
 }
 
 VhMemoryCache<int32_t>& VhMatrixCountCache()
 {
-    return *Caches().matrixCounts;
+    CacheSet* caches = Caches();
+    return caches ? caches->matrixCounts : Uncached<int32_t>();
 }
 
 VhMemoryCache<double>& VhVectorDataCache()
 {
-    return *Caches().vectorData;
+    CacheSet* caches = Caches();
+    return caches ? caches->vectorData : Uncached<double>();
 }
 
 VhMemoryCache<double>& VhMatrixDataCache()
 {
-    return *Caches().matrixData;
+    CacheSet* caches = Caches();
+    return caches ? caches->matrixData : Uncached<double>();
 }

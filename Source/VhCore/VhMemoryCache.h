@@ -35,7 +35,7 @@ extern template class VhMemoryCache<char>;
 extern template class VhMemoryCache<int32_t>;
 extern template class VhMemoryCache<double>;
 
-// The process-wide caches: 10 slots each from first use, emptied at process end.
+// The calling thread's caches: 10 slots each from the thread's first use, emptied when it ends.
 VhMemoryCache<char>& VhStringBufferCache();
 VhMemoryCache<int32_t>& VhStringCountCache();
 // Share-count blocks and element blocks of the numeric vectors and matrices.

@@ -1,4 +1,5 @@
 #include "VhMemoryCache.h"
+#include "VhString.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,37 @@ TEST(VhMemoryCache, ProcessCachesHaveTenSlots)
     EXPECT_EQ(VhMatrixDataCache().GetSlotCount(), 10);
     EXPECT_NE(&VhVectorCountCache(), &VhMatrixCountCache());
     EXPECT_NE(&VhVectorDataCache(), &VhMatrixDataCache());
+}
+
+// Each thread has caches of its own, and a block may end on another thread than the one that took
+// it, also after that thread and its caches are gone.
+TEST(VhMemoryCache, BlocksMoveBetweenThreads)
+{
+    const VhString made(VhString("made on the calling thread, long enough for a block of its own"));
+    VhMemoryCache<char>* callerCache = &VhStringBufferCache();
+    std::vector<VhString> fromWorkers(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < fromWorkers.size(); ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                EXPECT_NE(&VhStringBufferCache(), callerCache);
+                EXPECT_EQ(VhStringBufferCache().GetSlotCount(), 10);
+                // A copy dropped here hands its share back; a private copy gives its blocks to
+                // this thread's caches.
+                VhString copy = made;
+                copy.MakeUnique(false);
+                fromWorkers[t] = VhString::Format("worker %zu: %s", t, copy.CStr());
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t t = 0; t < fromWorkers.size(); ++t)
+    {
+        EXPECT_EQ(fromWorkers[t], VhString::Format("worker %zu: %s", t, made.CStr()));
+        fromWorkers[t] = VhString();
+    }
 }
 
 TEST(VhMemoryCache, ThreadsNeverShareABlock)
