@@ -120,6 +120,36 @@ void TermDestination(j_compress_ptr info)
     if (count > 0) WriteOut(info, count);
 }
 
+// Makes the error manager, the library's codec object and our source or destination, and lets the
+// library set the codec object up; on any failure all three are freed again before the throw.
+template <class Info, class Side>
+Side* NewCodec(VhJpegErrorManager*& error, Info*& jpeg, void (*create)(void*))
+{
+    error = VhNewJpegErrorManager();
+    jpeg = new (std::nothrow) Info();
+    auto* side = new (std::nothrow) Side();
+    const auto undo = [&]
+    {
+        delete side;
+        delete jpeg;
+        jpeg = nullptr;
+        delete error;
+        error = nullptr;
+    };
+    if (!jpeg || !side)
+    {
+        undo();
+        VH_THROW(VhMemFullErr);
+    }
+    jpeg->err = &error->base;
+    if (!VhJpegGuarded(*error, create, jpeg))
+    {
+        undo();
+        ThrowJpegError();
+    }
+    return side;
+}
+
 J_COLOR_SPACE ColorSpaceOf(uint32_t colorType)
 {
     switch (colorType)
@@ -182,30 +212,9 @@ bool DCTDecode::Finish(bool finish)
 
 void DCTDecode::Start()
 {
-    m_Error = VhNewJpegErrorManager();
-    m_Jpeg = new (std::nothrow) jpeg_decompress_struct();
-    auto* source = new (std::nothrow) Source();
-    if (!m_Jpeg || !source)
-    {
-        delete source;
-        delete m_Jpeg;
-        m_Jpeg = nullptr;
-        delete m_Error;
-        m_Error = nullptr;
-        VH_THROW(VhMemFullErr);
-    }
-    m_Jpeg->err = &m_Error->base;
-    if (!VhJpegGuarded(
-            *m_Error, [](void* info) { jpeg_create_decompress(static_cast<j_decompress_ptr>(info)); },
-            m_Jpeg))
-    {
-        delete source;
-        delete m_Jpeg;
-        m_Jpeg = nullptr;
-        delete m_Error;
-        m_Error = nullptr;
-        ThrowJpegError();
-    }
+    auto* source = NewCodec<jpeg_decompress_struct, Source>(
+        m_Error, m_Jpeg,
+        [](void* info) { jpeg_create_decompress(static_cast<j_decompress_ptr>(info)); });
     source->base.init_source = InitSource;
     source->base.fill_input_buffer = FillInput;
     source->base.skip_input_data = SkipInput;
@@ -338,30 +347,9 @@ bool DCTEncode::Finish(bool finish)
 void DCTEncode::Start()
 {
     if (!m_Inner) VH_THROW(VhArgErr);
-    m_Error = VhNewJpegErrorManager();
-    m_Jpeg = new (std::nothrow) jpeg_compress_struct();
-    auto* destination = new (std::nothrow) Destination();
-    if (!m_Jpeg || !destination)
-    {
-        delete destination;
-        delete m_Jpeg;
-        m_Jpeg = nullptr;
-        delete m_Error;
-        m_Error = nullptr;
-        VH_THROW(VhMemFullErr);
-    }
-    m_Jpeg->err = &m_Error->base;
-    if (!VhJpegGuarded(
-            *m_Error, [](void* info) { jpeg_create_compress(static_cast<j_compress_ptr>(info)); },
-            m_Jpeg))
-    {
-        delete destination;
-        delete m_Jpeg;
-        m_Jpeg = nullptr;
-        delete m_Error;
-        m_Error = nullptr;
-        ThrowJpegError();
-    }
+    auto* destination = NewCodec<jpeg_compress_struct, Destination>(
+        m_Error, m_Jpeg,
+        [](void* info) { jpeg_create_compress(static_cast<j_compress_ptr>(info)); });
     destination->base.init_destination = InitDestination;
     destination->base.empty_output_buffer = EmptyOutput;
     destination->base.term_destination = TermDestination;
