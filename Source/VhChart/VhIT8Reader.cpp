@@ -97,6 +97,18 @@ locale_t CLocale()
     return locale;
 }
 
+// Equal but for the case of A-Z. Folding keeps the length, so a length that differs settles it:
+// each field is held against some fifty names.
+bool SameNoCase(const VhString& text, const VhString& name)
+{
+    return text.Length() == name.Length() && text.CompareNoCase(name) == 0;
+}
+
+bool SameNoCase(const VhString& text, const char* name)
+{
+    return size_t(text.Length()) == std::strlen(name) && text.CompareNoCase(name) == 0;
+}
+
 bool IsDigitsOnly(const VhString& word)
 {
     for (int32_t i = 0; i < word.Length(); ++i)
@@ -657,11 +669,11 @@ void IT8Parser::HandleField(const VhString& field)
     if (offset >= INT32_MAX) Fail(VhFormatErr, "IT8 data format with too many fields");
     const int32_t position = static_cast<int32_t>(offset);
     ++m_FieldCount;
-    if (field.CompareNoCase("SAMPLE_ID") == 0 || field.CompareNoCase("SampleID") == 0)
+    if (SameNoCase(field, "SAMPLE_ID") || SameNoCase(field, "SampleID"))
         m_SampleIdField = position;
-    else if (field.CompareNoCase("SAMPLE_NAME") == 0 || field.CompareNoCase("SampleName") == 0)
+    else if (SameNoCase(field, "SAMPLE_NAME") || SameNoCase(field, "SampleName"))
         m_SampleNameField = position;
-    else if (field.CompareNoCase("SAMPLE_LOC") == 0)
+    else if (SameNoCase(field, "SAMPLE_LOC"))
         m_SampleLocField = position;
     else
         Take({IT8HeaderEvent::Kind::Field, field, VhString(), position});
@@ -672,7 +684,7 @@ void IT8Parser::HandleColorField(IT8Selection& selection, const VhString& field,
     VhColorType candidate = 0;
     const auto& names = NamedTypeFields();
     for (size_t i = 0; i < names.size(); ++i)
-        if (field.CompareNoCase(names[i]) == 0) candidate = kNamedTypes[i];
+        if (SameNoCase(field, names[i])) candidate = kNamedTypes[i];
 
     const int32_t wavelength = WavelengthChannel(field);
     if (wavelength >= 0)
@@ -748,7 +760,7 @@ void IT8Parser::HandleUnnamedField(IT8Selection& selection, const VhString& fiel
     static const char* const kExtraNames[] = {"Red", "Orange", "Green", "Blue", "Violet"};
     int32_t extraInk = -1;
     for (int32_t i = 0; i < 5; ++i)
-        if (field.CompareNoCase(kExtraInks[i]) == 0) extraInk = i;
+        if (SameNoCase(field, kExtraInks[i])) extraInk = i;
 
     if (VhIsInkColorType(last) && (extraInk >= 0 || field.Find("SPOT_") >= 0))
     {
