@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace
@@ -61,4 +63,54 @@ BENCHMARK(LcmsLoadIT8)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+// Published characterization data and a ColorChecker description, where the system has them.
+const char* const kChartFiles[] = {"/usr/share/color/icc/FOGRA29L.ti3",
+                                   "/usr/share/color/argyll/ref/ColorChecker.ti2"};
+
+std::string FileText(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void ChartReadFileText(benchmark::State& state)
+{
+    const char* path = kChartFiles[state.range(0)];
+    const std::string bytes = FileText(path);
+    if (bytes.empty())
+    {
+        state.SkipWithError("chart file missing");
+        return;
+    }
+    state.SetLabel(path);
+    const VhString text(bytes.c_str());
+    for (auto _ : state)
+    {
+        VhColorChart chart;
+        chart.ReadText(text, 0);
+        benchmark::DoNotOptimize(chart.GetBlockCount());
+    }
+}
+BENCHMARK(ChartReadFileText)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+void LcmsLoadIT8File(benchmark::State& state)
+{
+    const char* path = kChartFiles[state.range(0)];
+    const std::string text = FileText(path);
+    if (text.empty())
+    {
+        state.SkipWithError("chart file missing");
+        return;
+    }
+    state.SetLabel(path);
+    for (auto _ : state)
+    {
+        cmsHANDLE it8 = cmsIT8LoadFromMem(nullptr, text.data(), cmsUInt32Number(text.size()));
+        benchmark::DoNotOptimize(it8);
+        cmsIT8Free(it8);
+    }
+}
+BENCHMARK(LcmsLoadIT8File)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -16,6 +16,7 @@
 #include <locale.h>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace
@@ -23,6 +24,8 @@ namespace
 constexpr int32_t kBufferSize = 9999;
 constexpr int32_t kCommentSkip = 10000;
 constexpr int32_t kMaxChannels = 36;
+// What the declared set count may size ahead of the sets; beyond it, growing costs little.
+constexpr int32_t kMaxReservedSets = 65536;
 constexpr int32_t kWavelengths = 36;
 // The channel that notes data kept from a measurement file that was not quite whole.
 constexpr int32_t kDebugChannel = 11;
@@ -92,6 +95,18 @@ locale_t CLocale()
 {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return locale;
+}
+
+// Equal but for the case of A-Z. Folding keeps the length, so a length that differs settles it:
+// each field is held against some fifty names.
+bool SameNoCase(const VhString& text, const VhString& name)
+{
+    return text.Length() == name.Length() && text.CompareNoCase(name) == 0;
+}
+
+bool SameNoCase(const VhString& text, const char* name)
+{
+    return size_t(text.Length()) == std::strlen(name) && text.CompareNoCase(name) == 0;
 }
 
 bool IsDigitsOnly(const VhString& word)
@@ -314,6 +329,9 @@ public:
         : m_Reader(reader), m_Text(text), m_Name(name)
     {
         m_Buffer.resize(kBufferSize);
+        // Room for what a usual file holds, so that few reads grow these.
+        m_Selections.reserve(4);
+        m_Header.reserve(64);
         m_Selections.emplace_back(reader);
     }
 
@@ -365,8 +383,6 @@ private:
     // of a file, and only sample fields become strings.
     void HandleData(char* text, int32_t length, bool quoted);
     void TakeData(IT8Selection& selection, char* text, int32_t length, int32_t position);
-    void StoreSampleKeyword(IT8FormatReader& reader, const char* field, const char* text,
-                            int32_t length);
     double Value(char* text, int32_t length);
     void CompleteSet(IT8Selection& selection);
     void End();
@@ -390,6 +406,8 @@ private:
     int32_t m_SampleIdField = -1;
     int32_t m_SampleNameField = -1;
     int32_t m_SampleLocField = -1;
+    // The sample field each field of a set is, or -1; made at BEGIN_DATA.
+    std::vector<int8_t> m_SampleFields;
     int32_t m_KeywordCount = 0;
     int32_t m_SetCount = 0;
     // NUMBER_OF_SETS as declared, -1 when absent or no number; only ever compared, never used
@@ -398,6 +416,7 @@ private:
     // The value of the token read last, read once however many selections take it.
     int64_t m_ValueToken = -1;
     double m_Value = 0.0;
+    bool m_ValueFailed = false;
     VhString m_ValueFailure;
     bool m_Done = false;
 };
@@ -650,11 +669,11 @@ void IT8Parser::HandleField(const VhString& field)
     if (offset >= INT32_MAX) Fail(VhFormatErr, "IT8 data format with too many fields");
     const int32_t position = static_cast<int32_t>(offset);
     ++m_FieldCount;
-    if (field.CompareNoCase("SAMPLE_ID") == 0 || field.CompareNoCase("SampleID") == 0)
+    if (SameNoCase(field, "SAMPLE_ID") || SameNoCase(field, "SampleID"))
         m_SampleIdField = position;
-    else if (field.CompareNoCase("SAMPLE_NAME") == 0 || field.CompareNoCase("SampleName") == 0)
+    else if (SameNoCase(field, "SAMPLE_NAME") || SameNoCase(field, "SampleName"))
         m_SampleNameField = position;
-    else if (field.CompareNoCase("SAMPLE_LOC") == 0)
+    else if (SameNoCase(field, "SAMPLE_LOC"))
         m_SampleLocField = position;
     else
         Take({IT8HeaderEvent::Kind::Field, field, VhString(), position});
@@ -665,7 +684,7 @@ void IT8Parser::HandleColorField(IT8Selection& selection, const VhString& field,
     VhColorType candidate = 0;
     const auto& names = NamedTypeFields();
     for (size_t i = 0; i < names.size(); ++i)
-        if (field.CompareNoCase(names[i]) == 0) candidate = kNamedTypes[i];
+        if (SameNoCase(field, names[i])) candidate = kNamedTypes[i];
 
     const int32_t wavelength = WavelengthChannel(field);
     if (wavelength >= 0)
@@ -741,7 +760,7 @@ void IT8Parser::HandleUnnamedField(IT8Selection& selection, const VhString& fiel
     static const char* const kExtraNames[] = {"Red", "Orange", "Green", "Blue", "Violet"};
     int32_t extraInk = -1;
     for (int32_t i = 0; i < 5; ++i)
-        if (field.CompareNoCase(kExtraInks[i]) == 0) extraInk = i;
+        if (SameNoCase(field, kExtraInks[i])) extraInk = i;
 
     if (VhIsInkColorType(last) && (extraInk >= 0 || field.Find("SPOT_") >= 0))
     {
@@ -793,6 +812,15 @@ void IT8Parser::BeginData()
     m_FirstDataToken = m_TokenNumber + 1;
     m_SetCount = 0;
     m_Section = Section::Data;
+    m_SampleFields.assign(size_t(m_FieldCount), -1);
+    const std::pair<int32_t, IT8FormatReader::SampleField> samples[] = {
+        {m_SampleIdField, IT8FormatReader::SampleField::Id},
+        {m_SampleNameField, IT8FormatReader::SampleField::Name},
+        {m_SampleLocField, IT8FormatReader::SampleField::Loc},
+    };
+    for (const auto& [position, field] : samples)
+        if (position >= 0 && position < m_FieldCount)
+            m_SampleFields[size_t(position)] = static_cast<int8_t>(field);
     AddFollowers();
     m_Header.clear();
 }
@@ -825,6 +853,7 @@ void IT8Parser::StartSelection(IT8Selection& selection)
         if (position >= 0 && position < m_FieldCount) selection.fieldChannels[size_t(position)] = i;
     }
     selection.keepSampleKeywords = selection.reader->KeepsKeywords();
+    selection.reader->m_SampleLevels.fill(nullptr);
     m_TakesValues = true;
 }
 
@@ -878,7 +907,7 @@ void IT8Parser::EndOfText()
 void IT8Parser::HandleData(char* text, int32_t length, bool quoted)
 {
     // A quoted END_DATA is a sample name that the writer had to protect.
-    if (!quoted && VhStrCmpNoCase(text, "END_DATA") == 0)
+    if (!quoted && (text[0] == 'E' || text[0] == 'e') && VhStrCmpNoCase(text, "END_DATA") == 0)
     {
         End();
         return;
@@ -896,30 +925,17 @@ void IT8Parser::HandleData(char* text, int32_t length, bool quoted)
 
 void IT8Parser::TakeData(IT8Selection& selection, char* text, int32_t length, int32_t position)
 {
-    if (position == 0) selection.row.Fill(0.0);
-    if (selection.keepSampleKeywords)
-    {
-        IT8FormatReader& reader = *selection.reader;
-        if (position == m_SampleIdField) StoreSampleKeyword(reader, "SAMPLE_ID/", text, length);
-        if (position == m_SampleNameField) StoreSampleKeyword(reader, "SAMPLE_NAME/", text, length);
-        if (position == m_SampleLocField) StoreSampleKeyword(reader, "SAMPLE_LOC/", text, length);
-    }
+    // All bits 0 is 0.0; the row is the selection's own.
+    if (position == 0)
+        std::memset(&selection.row[0], 0, sizeof(double) * size_t(selection.row.GetSize()));
+    const int8_t sample = m_SampleFields[size_t(position)];
+    if (sample >= 0 && selection.keepSampleKeywords)
+        selection.reader->SetSampleKeyword(static_cast<IT8FormatReader::SampleField>(sample),
+                                           m_SetCount, text, length);
     const int32_t channel = selection.fieldChannels[size_t(position)];
     if (channel >= 0 && channel < selection.row.GetSize())
         selection.row[channel] = Value(text, length);
     if (position == m_FieldCount - 1) CompleteSet(selection);
-}
-
-// The key is the field's name and the set's number ("SAMPLE_ID/0"), put together without a
-// formatter: it is made once a set.
-void IT8Parser::StoreSampleKeyword(IT8FormatReader& reader, const char* field, const char* text,
-                                   int32_t length)
-{
-    char key[32];
-    const size_t prefix = std::strlen(field);
-    std::memcpy(key, field, prefix);
-    const auto end = std::to_chars(key + prefix, key + sizeof key, m_SetCount).ptr;
-    reader.SetKeyword(VhString(key, static_cast<int32_t>(end - key)), VhString(text, length));
 }
 
 double IT8Parser::Value(char* text, int32_t length)
@@ -927,15 +943,14 @@ double IT8Parser::Value(char* text, int32_t length)
     if (m_ValueToken != m_TokenNumber)
     {
         m_ValueToken = m_TokenNumber;
-        m_ValueFailure = VhString();
+        m_ValueFailed = false;
         // Decimal commas are read as points; the message shows the value as written.
         VhString written;
-        for (int32_t i = 0; i < length; ++i)
-            if (text[i] == ',')
-            {
-                if (written.IsEmpty()) written = VhString(text, length);
-                text[i] = '.';
-            }
+        if (std::memchr(text, ',', size_t(length)))
+        {
+            written = VhString(text, length);
+            std::replace(text, text + length, ',', '.');
+        }
         // The plain decimal form is most of a file; anything else (a sign '+', hexadecimal, a
         // number with text behind it) is read the way the C library reads it.
         const std::from_chars_result plain = std::from_chars(text, text + length, m_Value);
@@ -951,9 +966,10 @@ double IT8Parser::Value(char* text, int32_t length)
             if (written.IsEmpty()) written = VhString(text, length);
             m_ValueFailure = VhString::Format("IT8 value \"%s\" of set %d is no number",
                                               written.Left(40).CStr(), m_SetCount);
+            m_ValueFailed = true;
         }
     }
-    if (!m_ValueFailure.IsEmpty()) Fail(VhFormatErr, m_ValueFailure);
+    if (m_ValueFailed) Fail(VhFormatErr, m_ValueFailure);
     return m_Value;
 }
 
@@ -1078,6 +1094,25 @@ void IT8FormatReader::StoreKeyword(VhDataBase* keywords, const VhString& key, co
         keywords->SetString(key, text);
 }
 
+void IT8FormatReader::StoreSampleKeyword(VhDataBase* keywords, SampleField field, int32_t set,
+                                         const char* text, int32_t length)
+{
+    if (!keywords) return;
+    static const char* const kFieldKeys[] = {"SAMPLE_ID", "SAMPLE_NAME", "SAMPLE_LOC"};
+    VhDataBase*& level = m_SampleLevels[size_t(field)];
+    if (!level)
+    {
+        level = keywords->GetOrCreateSubDataBase(VhString(kFieldKeys[size_t(field)]), true);
+        // One key a set, sized like the block.
+        level->Reserve(level->GetCount() + std::min(m_ExpectedSets, kMaxReservedSets));
+    }
+    char number[16];
+    const auto end = std::to_chars(number, number + sizeof number, set).ptr;
+    const VhString value(text, length);
+    level->SetKeyString(VhString(number, static_cast<int32_t>(end - number)),
+                        value.CountUTF8Errors() == 0 ? value : value.Latin1ToUTF8());
+}
+
 IT8Format2MatrixReader::IT8Format2MatrixReader(VhMatrix& block, VhColorType requestedType,
                                                VhDataBase* keywords, bool strict)
     : m_Block(&block), m_Keywords(keywords)
@@ -1131,7 +1166,7 @@ void IT8Format2MatrixReader::AddSet(const VhVector& set)
     {
         if (m_ChannelCount < 1) VH_THROW_MSG(VhDimMismatch, "IT8 set of a type without channels");
         // Sized for the sets expected, up to a size that growing to costs little.
-        m_Block->Resize(m_ChannelCount, std::clamp(m_ExpectedSets, 32, 65536));
+        m_Block->Resize(m_ChannelCount, std::clamp(m_ExpectedSets, 32, kMaxReservedSets));
     }
     if (m_Count >= m_Block->GetCols())
     {
@@ -1147,6 +1182,12 @@ void IT8Format2MatrixReader::SetKeyword(const VhString& key, const VhString& val
     StoreKeyword(m_Keywords, key, value);
 }
 
+void IT8Format2MatrixReader::SetSampleKeyword(SampleField field, int32_t set, const char* text,
+                                              int32_t length)
+{
+    StoreSampleKeyword(m_Keywords, field, set, text, length);
+}
+
 IT8FormatInfoReader::IT8FormatInfoReader(VhDataBase* keywords) : m_Keywords(keywords) {}
 
 int32_t IT8FormatInfoReader::SetColorType(VhColorType)
@@ -1158,6 +1199,12 @@ int32_t IT8FormatInfoReader::SetColorType(VhColorType)
 void IT8FormatInfoReader::SetKeyword(const VhString& key, const VhString& value)
 {
     StoreKeyword(m_Keywords, key, value);
+}
+
+void IT8FormatInfoReader::SetSampleKeyword(SampleField field, int32_t set, const char* text,
+                                           int32_t length)
+{
+    StoreSampleKeyword(m_Keywords, field, set, text, length);
 }
 
 std::vector<IT8FormatReader*> IT8FormatReader::TakeFollowers(const VhRefArray<int32_t>&)

@@ -6,6 +6,7 @@
 #include "VhString.h"
 #include "VhVector.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,18 @@ public:
     virtual void AddSet(const VhVector& set) = 0;
     virtual void SetKeyword(const VhString& key, const VhString& value) = 0;
 
+    // The sample fields whose values become keywords "SAMPLE_ID/n" ... for set n.
+    enum class SampleField
+    {
+        Id,
+        Name,
+        Loc,
+    };
+    // What SetKeyword does with such a keyword; a data section has one per set, so the readers
+    // here store it without putting the key together.
+    virtual void SetSampleKeyword(SampleField field, int32_t set, const char* text,
+                                  int32_t length) = 0;
+
 protected:
     // Reads the text data[0 .. size), NUL-terminated behind it, and answers how much of it was
     // read (up to the end of the first data section).
@@ -70,6 +83,10 @@ protected:
     // The keyword rule both readers share: VhORIENTATION goes to LGOROWLENGTH, values that are no
     // UTF-8 are taken as ISO 8859-1. Nothing happens without a data base.
     static void StoreKeyword(VhDataBase* keywords, const VhString& key, const VhString& value);
+    // StoreKeyword for a sample field. The level holding the field's keys is looked up once a
+    // read: nothing but the sets adds to it or moves it meanwhile.
+    void StoreSampleKeyword(VhDataBase* keywords, SampleField field, int32_t set, const char* text,
+                            int32_t length);
     // Readers that walk the data section along with this one, each making its own selection from
     // the same header; asked once at BEGIN_DATA with the types found. A follower whose selection
     // or values fail is left out and the read goes on; a failure of this reader's own, or of the
@@ -89,6 +106,8 @@ private:
 
     VhString m_SourceName = VhString("IT8 text");
     VhString m_LeftOut;
+    // The levels StoreSampleKeyword found in this read, by field.
+    std::array<VhDataBase*, 3> m_SampleLevels{};
 };
 
 // Fills one block (one column per set) with the sets of the chosen colour type. The block and
@@ -105,6 +124,8 @@ public:
     int32_t SetColorType(VhColorType type) override;
     void AddSet(const VhVector& set) override;
     void SetKeyword(const VhString& key, const VhString& value) override;
+    void SetSampleKeyword(SampleField field, int32_t set, const char* text,
+                          int32_t length) override;
 
 protected:
     // A failed read leaves the block trimmed to the sets read before the failure.
@@ -129,6 +150,8 @@ public:
     int32_t SetColorType(VhColorType type) override;
     void AddSet(const VhVector&) override {}
     void SetKeyword(const VhString& key, const VhString& value) override;
+    void SetSampleKeyword(SampleField field, int32_t set, const char* text,
+                          int32_t length) override;
 
 protected:
     bool KeepsKeywords() const override { return m_Keywords != nullptr; }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 // Growable array whose element buffer is shared between copies and copied on the first write.
 // Plain values live in raw memory; class values (strings, object pointers ...) are constructed
@@ -122,13 +123,28 @@ public:
         const int32_t capacity = int32_t(std::min<int64_t>(m, INT32_MAX));
 
         T* elements = NewBuffer(capacity);
-        CopyInto(elements, m_Elements, std::min(n, m_Count));
+        // The buffer is ours alone here (MakeUnique above): its elements can move.
+        MoveInto(elements, m_Elements, std::min(n, m_Count));
         int32_t* shareCount = NewShareCount(elements);
         DropShare();
         m_Elements = elements;
         m_ShareCount = shareCount;
         m_Capacity = capacity;
         m_Count = n;
+    }
+
+    // Room for n elements in all, so that appending up to n reallocates nothing; the count stays.
+    void Reserve(int32_t n)
+    {
+        MakeUnique();
+        if (n <= m_Capacity) return;
+        T* elements = NewBuffer(n);
+        MoveInto(elements, m_Elements, m_Count);
+        int32_t* shareCount = NewShareCount(elements);
+        DropShare();
+        m_Elements = elements;
+        m_ShareCount = shareCount;
+        m_Capacity = n;
     }
 
     T& At(int32_t i)
@@ -160,6 +176,14 @@ public:
 
     void Insert(int32_t i, const T& value)
     {
+        // value may be an element of this array, which the reallocation moves or frees.
+        T copy(value);
+        Insert(i, std::move(copy));
+    }
+
+    // value must not be an element of this array.
+    void Insert(int32_t i, T&& value)
+    {
         // Both bounds are checked before anything changes.
         if (i < 0 || i > std::max(m_Count, 0)) VH_THROW(VhIndexError);
         MakeUnique();
@@ -167,27 +191,26 @@ public:
         if (k <= 0)
         {
             SetCount(1);
-            m_Elements[0] = value;
+            m_Elements[0] = Take(value);
             return;
         }
         if (k == INT32_MAX) VH_THROW(VhIndexError);
-        // value may be an element of this array, which the reallocation moves or frees.
-        T copy(value);
         SetCount(k + 1);
         if (m_Count < k || !m_Elements) VH_THROW(VhIndexError);
         for (int32_t j = k - 1; j >= i; --j)
-            m_Elements[j + 1] = m_Elements[j];
-        m_Elements[i] = copy;
+            m_Elements[j + 1] = Take(m_Elements[j]);
+        m_Elements[i] = Take(value);
     }
 
     void Append(const T& value) { Insert(std::max(m_Count, 0), value); }
+    void Append(T&& value) { Insert(std::max(m_Count, 0), std::move(value)); }
 
     void RemoveAt(int32_t i)
     {
         if (i < 0 || i >= m_Count) VH_THROW(VhIndexError);
         MakeUnique();
         for (int32_t j = i + 1; j < m_Count; ++j)
-            m_Elements[j - 1] = m_Elements[j];
+            m_Elements[j - 1] = Take(m_Elements[j]);
         SetCount(m_Count - 1);
     }
 
@@ -285,6 +308,25 @@ private:
                 throw;
             }
         }
+    }
+
+    // What may leave a slot of an unshared buffer: a move where it cannot fail, else a copy.
+    static decltype(auto) Take(T& element)
+    {
+        if constexpr (std::is_nothrow_move_assignable_v<T>)
+            return std::move(element);
+        else
+            return static_cast<const T&>(element);
+    }
+
+    // CopyInto for a source buffer about to be freed.
+    static void MoveInto(T* target, T* source, int32_t count)
+    {
+        if constexpr (kPlain || !std::is_nothrow_move_assignable_v<T>)
+            CopyInto(target, source, count);
+        else
+            for (int32_t i = 0; i < count; ++i)
+                target[i] = std::move(source[i]);
     }
 
     void ResetSlots(int32_t from, int32_t to)

@@ -2,6 +2,7 @@
 
 #include "VhError.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -67,6 +68,23 @@ VhDBData::VhDBData(const VhDBData& other)
     : m_SubDataBase(other.m_SubDataBase), m_Key(other.m_Key), m_Value(other.m_Value)
 {
     if (m_SubDataBase) m_SubDataBase->Retain();
+}
+
+VhDBData::VhDBData(VhDBData&& other) noexcept
+    : m_SubDataBase(std::exchange(other.m_SubDataBase, nullptr)), m_Key(std::move(other.m_Key)),
+      m_Value(std::move(other.m_Value))
+{
+}
+
+VhDBData& VhDBData::operator=(VhDBData&& other) noexcept
+{
+    if (this == &other) return *this;
+    // Released after the move: the old nested data base may hold other.
+    VhDataBase* old = std::exchange(m_SubDataBase, std::exchange(other.m_SubDataBase, nullptr));
+    m_Key = std::move(other.m_Key);
+    m_Value = std::move(other.m_Value);
+    if (old) old->Release();
+    return *this;
 }
 
 VhDBData& VhDBData::operator=(const VhDBData& other)
@@ -162,9 +180,9 @@ void VhDataBase::IndexEntry(int32_t index)
     ++slot.count;
 }
 
-void VhDataBase::AppendEntry(const VhDBData& entry)
+void VhDataBase::AppendEntry(VhDBData&& entry)
 {
-    m_Entries.Append(entry);
+    m_Entries.Append(std::move(entry));
     const int32_t count = GetCount();
     if (m_KeyIndex.empty() ? count >= kIndexedFrom : 2 * size_t(count) > m_KeyIndex.size())
         RebuildKeyIndex();
@@ -172,17 +190,18 @@ void VhDataBase::AppendEntry(const VhDBData& entry)
         IndexEntry(count - 1);
 }
 
-void VhDataBase::RebuildKeyIndex()
+void VhDataBase::RebuildKeyIndex(int32_t room)
 {
     const int32_t count = GetCount();
-    if (count < kIndexedFrom)
+    const int32_t indexed = std::max(count, room);
+    if (indexed < kIndexedFrom)
     {
         m_KeyIndex.clear();
         return;
     }
     // A quarter full after the rebuild, so the next one comes when the level has doubled.
     size_t size = 64;
-    while (size < 4 * size_t(count))
+    while (size < 4 * size_t(indexed))
         size *= 2;
     m_KeyIndex.assign(size, KeySlot());
     for (int32_t i = 0; i < count; ++i)
@@ -363,6 +382,15 @@ void VhDataBase::SetString(const VhString& path, const VhString& text)
     level->m_Entries.At(index).m_Value = text;
 }
 
+void VhDataBase::SetKeyString(const VhString& key, const VhString& text)
+{
+    const int32_t index = FindKey(key);
+    if (index >= 0)
+        m_Entries.At(index).m_Value = text;
+    else
+        AppendEntry(VhDBData(key, text));
+}
+
 void VhDataBase::SetLong(const VhString& path, int32_t value)
 {
     SetString(path, VhString::Format("%d", value));
@@ -387,6 +415,14 @@ void VhDataBase::SetSubDataBase(const VhString& path, VhDataBase* dataBase, bool
     int32_t index = -1;
     VhDataBase* level = CreatePath(path, index);
     level->m_Entries.At(index).SetSubDataBase(dataBase, drop);
+}
+
+void VhDataBase::Reserve(int32_t n)
+{
+    if (n <= GetCount()) return;
+    m_Entries.Reserve(n);
+    // An index that would be rebuilt before n entries stand is built for n now.
+    if (n >= kIndexedFrom && 2 * size_t(n) > m_KeyIndex.size()) RebuildKeyIndex(n);
 }
 
 void VhDataBase::RemoveAt(int32_t index)

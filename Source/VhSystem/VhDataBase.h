@@ -24,7 +24,9 @@ public:
     VhDBData() = default;
     VhDBData(const VhString& key, const VhString& value);
     VhDBData(const VhDBData& other);
+    VhDBData(VhDBData&& other) noexcept;
     VhDBData& operator=(const VhDBData& other);
+    VhDBData& operator=(VhDBData&& other) noexcept;
     virtual ~VhDBData();
 
     // "key = value", each quoted where a reader would otherwise cut it; no indentation, no line
@@ -93,12 +95,17 @@ public:
 
     // Setters create the path when it is missing.
     void SetString(const VhString& path, const VhString& text);
+    // A key of this level only, no path; a new entry shares the key's buffer.
+    void SetKeyString(const VhString& key, const VhString& text);
     void SetLong(const VhString& path, int32_t value);
     void SetBool(const VhString& path, bool value);
     // A stored text that already reads as this number stays as it is. Without a format the number
     // is "%f" without trailing zeros.
     void SetDouble(const VhString& path, double value, const char* format = nullptr);
     void SetSubDataBase(const VhString& path, VhDataBase* dataBase, bool drop = false);
+
+    // Room for n entries on this level in all, so that a level filled in one go grows once.
+    void Reserve(int32_t n);
 
     void RemoveAt(int32_t index);
     void Remove(const VhString& key);
@@ -144,9 +151,9 @@ private:
     // Keys of this level only; the first entry with the key, or -1.
     int32_t FindKeyBytes(const char* text, int32_t length) const;
     // Every entry is added here, so the key index stays true.
-    void AppendEntry(const VhDBData& entry);
-    // After entries were removed or moved.
-    void RebuildKeyIndex();
+    void AppendEntry(VhDBData&& entry);
+    // After entries were removed or moved; sized for room entries when more than stand here.
+    void RebuildKeyIndex(int32_t room = 0);
 
     // Where each key first stands and how often it stands, kept beside the ordered list once a
     // level is large enough that searching it would make reading a file grow with the square of

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vhit8test;
@@ -724,6 +725,42 @@ TEST(VhIT8Reader, SpectralEndsAreExtrapolated)
         const int offset = (row.from - 380) / 10;
         for (size_t i = 0; i < row.measured.size(); ++i)
             EXPECT_NEAR(result.block.Get(int32_t(i) + offset, 0), row.measured[i], 1e-9);
+    }
+}
+
+// A set's sample fields land where their keys "SAMPLE_ID/n" lead, as if each were set by its
+// path: into a data base that already holds the field as a keyword or some of the keys, and
+// again on a second read into the same data base.
+TEST(VhIT8Reader, SampleKeywordsLandWhereTheirPathsLead)
+{
+    const std::string text = Chart("SAMPLE_ID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K SAMPLE_LOC",
+                                   "1 A 0 0 0 0 a1\n2 \"B \xfc\" 10 10 10 10 a2\n"
+                                   "3 C 20 20 20 20 \"\"",
+                                   "SAMPLE_ID \"given\"\n");
+    VhDataBase expected;
+    const std::vector<std::pair<const char*, const char*>> paths = {
+        {"ORIGINATOR", "me"},       {"SAMPLE_NAME/1", "old"},
+        {"CGATS.17", ""},           {"SAMPLE_ID", "given"},
+        {"NUMBER_OF_FIELDS", "0"},  {"SAMPLE_ID/0", "1"},
+        {"SAMPLE_NAME/0", "A"},     {"SAMPLE_LOC/0", "a1"},
+        {"SAMPLE_ID/1", "2"},       {"SAMPLE_NAME/1", "B \xc3\xbc"},
+        {"SAMPLE_LOC/1", "a2"},     {"SAMPLE_ID/2", "3"},
+        {"SAMPLE_NAME/2", "C"},     {"SAMPLE_LOC/2", ""},
+    };
+    for (const auto& [path, value] : paths)
+        expected.SetString(VhString(path), VhString(value));
+
+    VhMatrix block;
+    VhDataBase keywords;
+    keywords.SetString(VhString("ORIGINATOR"), VhString("me"));
+    keywords.SetString(VhString("SAMPLE_NAME/1"), VhString("old"));
+    IT8Format2MatrixReader reader(block, kCMYK, &keywords, true);
+    for (int read = 0; read < 2; ++read)
+    {
+        SCOPED_TRACE(read);
+        ASSERT_EQ(VhErrorCodeOf([&] { reader.ReadString(ToVh(text)); }), 0);
+        EXPECT_EQ(FromVh(keywords.ToText()), FromVh(expected.ToText()));
+        ASSERT_EQ(block.GetCols(), 3);
     }
 }
 

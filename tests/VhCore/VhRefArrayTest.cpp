@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -275,6 +277,68 @@ TEST(VhRefArray, SelfInsertSurvivesReallocation)
     EXPECT_STREQ(texts.GetAt(0).CStr(), "c");
     EXPECT_STREQ(texts.GetAt(1).CStr(), "a");
     EXPECT_STREQ(texts.GetAt(3).CStr(), "c");
+}
+
+// Growing, inserting and removing move class values inside a buffer of the array's own: every
+// value stays where its position says, and a copy taken before keeps what it saw.
+TEST(VhRefArray, ClassValuesKeepTheirPlacesThroughMovesAndShares)
+{
+    VhRefArray<VhString> texts;
+    std::vector<std::string> model;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        const std::string text = "t" + std::to_string(i);
+        if (i % 3 == 0)
+        {
+            texts.Insert(i / 2, VhString(text.c_str()));
+            model.insert(model.begin() + i / 2, text);
+        }
+        else
+        {
+            texts.Append(VhString(text.c_str()));
+            model.push_back(text);
+        }
+    }
+    const VhRefArray<VhString> before(texts);
+    const std::vector<std::string> seen = model;
+    texts.RemoveAt(5);
+    model.erase(model.begin() + 5);
+    texts.Append(VhString("last"));
+    model.push_back("last");
+    using Case = std::pair<const VhRefArray<VhString>*, const std::vector<std::string>*>;
+    for (const auto& [array, expected] : {Case{&texts, &model}, Case{&before, &seen}})
+    {
+        ASSERT_EQ(array->GetCount(), int32_t(expected->size()));
+        for (int32_t i = 0; i < array->GetCount(); ++i)
+            EXPECT_EQ(std::string(array->GetAt(i).CStr()), (*expected)[size_t(i)]) << i;
+    }
+}
+
+TEST(VhRefArray, ReserveMakesRoomWithoutChangingTheCount)
+{
+    VhRefArray<VhString> texts;
+    texts.Append(VhString("a"));
+    const VhRefArray<VhString> shared(texts);
+    texts.Reserve(50);
+    EXPECT_EQ(texts.GetCount(), 1);
+    EXPECT_EQ(texts.GetCapacity(), 50);
+    EXPECT_EQ(shared.GetShareCount(), 1);
+    EXPECT_STREQ(shared.GetAt(0).CStr(), "a");
+    for (int32_t i = 1; i < 50; ++i)
+        texts.Append(VhString("b"));
+    EXPECT_EQ(texts.GetCapacity(), 50);
+    EXPECT_STREQ(texts.GetAt(0).CStr(), "a");
+    EXPECT_STREQ(texts.GetAt(49).CStr(), "b");
+    texts.Reserve(10);
+    EXPECT_EQ(texts.GetCapacity(), 50);
+
+    VhRefArray<int32_t> numbers = Numbers({3, 4});
+    numbers.Reserve(8);
+    EXPECT_EQ(Contents(numbers), (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(numbers.GetCapacity(), 8);
+    numbers.SetCount(5);
+    // Plain slots made by the reserve are zero.
+    EXPECT_EQ(Contents(numbers), (std::vector<int32_t>{3, 4, 0, 0, 0}));
 }
 
 TEST(VhRefArray, RemovingTheOnlyElementFreesStorage)

@@ -600,6 +600,57 @@ TEST(VhDataBase, LookupsOfLargeLevelsFindTheFirstEntryThroughEveryChange)
     }
 }
 
+// A level filled key by key, with room made ahead or not, finds what a plain list finds; room
+// made while a level is indexed or not yet indexed changes no lookup.
+TEST(VhDataBase, KeyStringsAndReservedRoomAgreeWithAPlainList)
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < 300; ++i)
+        keys.push_back(std::to_string(i * 7 % 251));
+    std::mt19937 random(5);
+    VhDataBase db;
+    ListModel model;
+    for (int step = 0; step < 1500; ++step)
+    {
+        SCOPED_TRACE(step);
+        const std::string& key = keys[random() % keys.size()];
+        const std::string value = std::to_string(step);
+        switch (random() % 4)
+        {
+        case 0:
+        case 1:
+            db.SetKeyString(VhString(key.c_str()), VhString(value.c_str()));
+            break;
+        case 2:
+            db.SetString(VhString(key.c_str()), VhString(value.c_str()));
+            break;
+        case 3:
+            db.Reserve(db.GetCount() + int32_t(random() % 40));
+            continue;
+        }
+        if (model.Find(key) >= 0)
+            model.entries[size_t(model.Find(key))].second = value;
+        else
+            model.entries.emplace_back(key, value);
+        if (step % 50 == 0) ExpectSameAsModel(db, model, keys);
+        if (HasFatalFailure()) return;
+    }
+    ExpectSameAsModel(db, model, keys);
+}
+
+TEST(VhDataBase, SetKeyStringTakesTheKeyAsItStands)
+{
+    VhDataBase db;
+    db.SetKeyString(VhString("a/b"), VhString("1"));
+    db.SetKeyString(VhString("a/b"), VhString("2"));
+    EXPECT_EQ(Keys(db), (std::vector<std::string>{"a/b"}));
+    EXPECT_EQ(Str(db.GetValueAt(0)), "2");
+    EXPECT_EQ(db.GetSubDataBase(VhString("a")), nullptr);
+    db.SetString(VhString("a/b"), VhString("3"));
+    EXPECT_EQ(Keys(db), (std::vector<std::string>{"a/b", "a"}));
+    EXPECT_EQ(Str(db.GetValueAt(0)), "2");
+}
+
 // A text with 20 000 entries in one block, some keys repeated, reads and finds each entry.
 TEST(VhDataBase, ReadsALargeBlockWithRepeatedKeys)
 {
