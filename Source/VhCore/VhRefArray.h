@@ -80,13 +80,7 @@ public:
     {
         if (!m_ShareCount || LoadShares() <= 1) return;
         // Copy before giving up the share, so another holder cannot free the buffer under us.
-        T* elements = NewBuffer(m_Count);
-        CopyInto(elements, m_Elements, m_Count);
-        int32_t* shareCount = NewShareCount(elements);
-        DropShare();
-        m_Elements = elements;
-        m_ShareCount = shareCount;
-        m_Capacity = m_Count;
+        Rehouse(m_Count, m_Count, false);
     }
 
     void SetCount(int32_t n)
@@ -122,14 +116,8 @@ public:
         if (m > c && m_MinGrowth > 0 && m - c < m_MinGrowth) m = int64_t(c) + m_MinGrowth;
         const int32_t capacity = int32_t(std::min<int64_t>(m, INT32_MAX));
 
-        T* elements = NewBuffer(capacity);
         // The buffer is ours alone here (MakeUnique above): its elements can move.
-        MoveInto(elements, m_Elements, std::min(n, m_Count));
-        int32_t* shareCount = NewShareCount(elements);
-        DropShare();
-        m_Elements = elements;
-        m_ShareCount = shareCount;
-        m_Capacity = capacity;
+        Rehouse(capacity, std::min(n, m_Count), true);
         m_Count = n;
     }
 
@@ -138,13 +126,7 @@ public:
     {
         MakeUnique();
         if (n <= m_Capacity) return;
-        T* elements = NewBuffer(n);
-        MoveInto(elements, m_Elements, m_Count);
-        int32_t* shareCount = NewShareCount(elements);
-        DropShare();
-        m_Elements = elements;
-        m_ShareCount = shareCount;
-        m_Capacity = n;
+        Rehouse(n, m_Count, true);
     }
 
     T& At(int32_t i)
@@ -308,6 +290,22 @@ private:
                 throw;
             }
         }
+    }
+
+    // The first kept elements go to a new private buffer of the given capacity: moved when this
+    // array alone holds the old buffer, copied when others still share it.
+    void Rehouse(int32_t capacity, int32_t kept, bool alone)
+    {
+        T* elements = NewBuffer(capacity);
+        if (alone)
+            MoveInto(elements, m_Elements, kept);
+        else
+            CopyInto(elements, m_Elements, kept);
+        int32_t* shareCount = NewShareCount(elements);
+        DropShare();
+        m_Elements = elements;
+        m_ShareCount = shareCount;
+        m_Capacity = capacity;
     }
 
     // What may leave a slot of an unshared buffer: a move where it cannot fail, else a copy.
