@@ -45,10 +45,11 @@ void PDFDoc::Close()
     for (int32_t i = 0; i < m_XRef.GetCount(); ++i)
     {
         // Freeing a stream may free another entry (its dictionary) and mark it free.
-        PDFXRefEntry* entry = m_XRef.Find(i);
-        if (!entry->Has(PDFXRefLoaded) || entry->Has(PDFXRefFree)) continue;
-        entry->value.Free(true);
-        entry->flags &= ~PDFXRefLoaded;
+        const PDFXRefEntry* found = m_XRef.Find(i);
+        if (!found->Has(PDFXRefLoaded) || found->Has(PDFXRefFree)) continue;
+        PDFXRefEntry& entry = m_XRef.At(i);
+        entry.value.Free(true);
+        entry.flags &= ~PDFXRefLoaded;
     }
     m_XRef.Reset();
     if (!m_ID.IsRef()) m_ID.Free(true);
@@ -123,13 +124,14 @@ void PDFDoc::DeleteObject(const PDFObj& value, bool recursive)
         return;
     }
     const int32_t number = value.GetObjectNumber();
-    PDFXRefEntry* entry = m_XRef.Find(number);
+    const PDFXRefEntry* found = m_XRef.Find(number);
     // A number already free has nothing left to free.
-    if (!entry || entry->Has(PDFXRefFree)) return;
-    PDFObj doomed = entry->Has(PDFXRefLoaded) ? entry->value : PDFObj();
-    entry->flags = (entry->flags & ~PDFXRefLoaded) | PDFXRefFree | PDFXRefModified;
-    entry->generation += 1;
-    entry->value = PDFObj();
+    if (!found || found->Has(PDFXRefFree)) return;
+    PDFXRefEntry& entry = m_XRef.At(number);
+    PDFObj doomed = entry.Has(PDFXRefLoaded) ? entry.value : PDFObj();
+    entry.flags = (entry.flags & ~PDFXRefLoaded) | PDFXRefFree | PDFXRefModified;
+    entry.generation += 1;
+    entry.value = PDFObj();
     m_Modified = true;
     if (number == m_RootNumber) m_RootNumber = 0;
     doomed.Free(recursive);
@@ -153,16 +155,16 @@ bool PDFDoc::ObjectExists(int32_t number) const
 
 void PDFDoc::SetObjectModified(int32_t number, bool modified)
 {
-    PDFXRefEntry* entry = m_XRef.Find(number);
-    if (!entry) return;
+    const PDFXRefEntry* found = m_XRef.Find(number);
+    if (!found) return;
     if (modified)
     {
-        entry->flags |= PDFXRefModified;
+        m_XRef.At(number).flags |= PDFXRefModified;
         m_Modified = true;
     }
-    else
+    else if (found->Has(PDFXRefModified))
     {
-        entry->flags &= ~PDFXRefModified;
+        m_XRef.At(number).flags &= ~PDFXRefModified;
     }
 }
 

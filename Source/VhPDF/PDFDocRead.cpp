@@ -626,8 +626,7 @@ void PDFDoc::ScanFile(VhStream* input)
                     value.Free(true);
                     throw;
                 }
-                for (int32_t i = count; i < number; ++i)
-                    m_XRef.At(i).flags |= PDFXRefFree;
+                m_XRef.MarkFree(count, number);
             }
             StoreObject(value, number, generation);
             if (m_RootNumber == 0 && value.GetType() == PDFObjDict &&

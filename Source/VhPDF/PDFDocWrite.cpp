@@ -148,7 +148,7 @@ void PDFDoc::WriteFile(VhStream& output, int32_t options)
         m_CurrentObject = i;
         WriteObject(output, value, 0, options);
         VhStreamPrintf(&output, "\nendobj\n");
-        if (!keepMarks) m_XRef.At(i).flags &= ~PDFXRefModified;
+        if (!keepMarks && entry.Has(PDFXRefModified)) m_XRef.At(i).flags &= ~PDFXRefModified;
     }
     m_CurrentObject = -1;
 
@@ -167,14 +167,14 @@ void PDFDoc::WriteFile(VhStream& output, int32_t options)
         VhStreamPrintf(&output, "%d %d\r\n", i, end - i);
         for (; i < end; ++i)
         {
-            PDFXRefEntry& entry = m_XRef.At(i);
+            const PDFXRefEntry& entry = *m_XRef.Find(i);
             const int32_t generation = WrittenGeneration(entry.generation);
             if (entry.Has(PDFXRefFree))
                 VhStreamPrintf(&output, "%010d %05d %s\r\n", m_XRef.NextFree(i), generation, "f");
             else
                 VhStreamPrintf(&output, "%s %05d n\r\n", PDFFormatOffset(positions[size_t(i)]).CStr(),
                                generation);
-            if (!keepMarks) entry.flags &= ~PDFXRefModified;
+            if (!keepMarks && entry.Has(PDFXRefModified)) m_XRef.At(i).flags &= ~PDFXRefModified;
         }
     }
 

@@ -403,6 +403,41 @@ TEST(PDFDocReadTest, ScanFindsObjectsWithoutCrossReferences)
     EXPECT_TRUE(sequential->GetInfo().DictLookup(Key("Title")).Fetch().GetType() == PDFObjString);
 }
 
+// A few bytes may number an object near the limit of PDF; the numbers below it cost no memory,
+// whether a table or the scan of a file without one finds it.
+TEST(PDFDocReadTest, FarObjectNumbersCostNoMemoryBelowThem)
+{
+    const std::string catalog = "1 0 obj << /Type /Catalog /A 8000000 0 R >> endobj\n";
+    const std::string far = "8000000 0 obj (far) endobj\n";
+    const std::string head = "%PDF-1.5\n";
+    const std::string body = head + catalog + far;
+    const auto line = [](size_t offset) {
+        return std::string(
+            VhString::Format("%010lld 00000 n \n", static_cast<long long>(offset)).CStr());
+    };
+    const std::string table = "xref\n0 2\n0000000000 65535 f \n" + line(head.size()) +
+                              "8000000 1\n" + line(head.size() + catalog.size()) +
+                              "trailer << /Size 8000001 /Root 1 0 R >>\n";
+    const DocPtr opened = OpenBytes(Finish(body + table, int64_t(body.size())));
+
+    const DocPtr scanned(new PDFDoc, true);
+    const auto input = BufferOf("trailer << /Size 3 >>\n" + catalog + far);
+    input->Retain();
+    scanned->ScanFile(input.Get());
+
+    for (PDFDoc* doc : {opened.Get(), scanned.Get()})
+    {
+        VhString text;
+        doc->GetRoot().DictLookup(Key("A")).Fetch().GetString(text);
+        EXPECT_STREQ(text.CStr(), "far");
+        EXPECT_GT(doc->GetXRefTable().GetCount(), 8000000);
+        EXPECT_LE(doc->GetXRefTable().GetStoredCount(), 2 * PDFXRefTable::kBlockSize);
+    }
+    // The scan leaves the numbers it skipped free.
+    EXPECT_EQ(scanned->GetXRefTable().GetFlags(4000000), PDFXRefFree);
+    EXPECT_EQ(opened->GetXRefTable().GetFlags(4000000), 0);
+}
+
 TEST(PDFDocReadTest, NamesOfAFileGoWithItsDocument)
 {
     const std::string text = "<< /PeltoOnlyInThisFile 1 /OutputIntents 2 >>";

@@ -65,3 +65,45 @@ TEST(PDFXRefTableTest, NextFreeFindsTheFollowingFreeEntry)
     EXPECT_EQ(table.NextFree(3), 7);
     EXPECT_EQ(table.NextFree(7), 0);
 }
+
+TEST(PDFXRefTableTest, FarNumbersStoreOnlyTheirOwnBlock)
+{
+    PDFXRefTable table;
+    table.At(8000000).flags = PDFXRefDefined;
+    EXPECT_EQ(table.GetCount(), 8000001);
+    EXPECT_EQ(table.GetStoredCount(), 2 * PDFXRefTable::kBlockSize);
+    EXPECT_EQ(table.GetFlags(4000000), 0);
+    EXPECT_EQ(table.GetFlags(8000000), PDFXRefDefined);
+    EXPECT_EQ(table.NextFree(0), 0);
+    // Reading an entry of a block not stored yet leaves it unstored.
+    EXPECT_TRUE(table.Find(5000)->value.IsNull());
+    EXPECT_EQ(table.GetStoredCount(), 2 * PDFXRefTable::kBlockSize);
+}
+
+TEST(PDFXRefTableTest, MarkingARangeFreeStoresOnlyItsPartBlocks)
+{
+    PDFXRefTable table;
+    table.MarkFree(3, 8000000);
+    EXPECT_EQ(table.GetCount(), 8000000);
+    EXPECT_EQ(table.GetStoredCount(), 2 * PDFXRefTable::kBlockSize);
+    struct Case
+    {
+        int32_t number;
+        int32_t flags;
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, 0}, Case{3, PDFXRefFree}, Case{1023, PDFXRefFree},
+                          Case{1024, PDFXRefFree}, Case{4000000, PDFXRefFree},
+                          Case{7999999, PDFXRefFree}})
+    {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(table.GetFlags(c.number), c.flags);
+    }
+    EXPECT_EQ(table.NextFree(0), 3);
+    EXPECT_EQ(table.NextFree(4000000), 4000001);
+    EXPECT_EQ(table.NextFree(7999999), 0);
+    // Writing one entry of a free block keeps its neighbours free.
+    table.At(5000).flags = PDFXRefDefined;
+    EXPECT_EQ(table.GetFlags(4999), PDFXRefFree);
+    EXPECT_EQ(table.GetFlags(5001), PDFXRefFree);
+    EXPECT_EQ(table.NextFree(4999), 5001);
+}
