@@ -21,6 +21,8 @@ inline void PDFFuzzTouchAll(PDFDoc& doc)
         try
         {
             const PDFObj value = doc.GetObject(i);
+            // A table may run to millions of numbers without objects; their text is only "null".
+            if (value.IsNull()) continue;
             value.ToDebugText();
             if (value.GetType() != PDFObjStream) continue;
             const VhObjectPtr<VhStream> data(value.OpenStream(PDFStreamDecoded, 0), true);
