@@ -368,7 +368,11 @@ PDFObj PDFDoc::ReadValueAt(VhStream& input, bool eofIsError, bool& gotValue, int
             PDFObj element = ReadValueAt(input, true, got, depth + 1);
             if (IsKeyword(element, "R"))
             {
-                if (elements.size() < 2) VhThrowPDFError(PDFErrSyntax, "Unexpected R");
+                // Its operands are direct: resolving a reference here would load another object
+                // in the middle of this one, and an object that names itself would never end.
+                if (elements.size() < 2 || elements.back().IsRef() ||
+                    elements[elements.size() - 2].IsRef())
+                    VhThrowPDFError(PDFErrSyntax, "Unexpected R");
                 const int32_t generation = elements.back().GetInt();
                 const int32_t number = elements[elements.size() - 2].GetInt();
                 elements.resize(elements.size() - 2);

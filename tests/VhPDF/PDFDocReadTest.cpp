@@ -338,6 +338,12 @@ TEST(PDFDocReadTest, HostileFilesEndInErrors)
     const int64_t selfKeyXRef = int64_t(selfKey.bytes.size());
     const std::string selfKeyFile = Finish(selfKey.bytes + selfKey.Table(-1), selfKeyXRef);
 
+    // Object 1's R takes a reference to object 1 as its generation.
+    HandMade selfR;
+    selfR.Add("1 0 obj << /Type /Catalog /A 2 1 0 R R >> endobj");
+    const int64_t selfRXRef = int64_t(selfR.bytes.size());
+    const std::string selfRFile = Finish(selfR.bytes + selfR.Table(-1), selfRXRef);
+
     struct HostileRow
     {
         const char* name;
@@ -352,6 +358,7 @@ TEST(PDFDocReadTest, HostileFilesEndInErrors)
         {"object stream inside itself", selfStream},
         {"a million brackets", deepFile},
         {"a key that refers to its own object", selfKeyFile},
+        {"an R whose operand refers to its own object", selfRFile},
     };
     for (const size_t cut : {size_t(10), good.size() / 3, good.size() / 2, good.size() - 40})
         rows.push_back({"truncated", good.substr(0, cut)});
