@@ -978,11 +978,15 @@ double IT8Parser::Value(char* text, int32_t length)
     {
         m_ValueToken = m_TokenNumber;
         m_ValueFailed = false;
-        // Decimal commas are read as points; the message shows the value as written.
-        VhString written;
-        if (std::memchr(text, ',', size_t(length)))
+        // Decimal commas are read as points; the message shows the value as written, up to
+        // kShownValue bytes (kept aside only where a comma is replaced, which few values have).
+        constexpr int32_t kShownValue = 40;
+        const int32_t shown = std::min(length, kShownValue);
+        char written[kShownValue];
+        const bool comma = std::memchr(text, ',', size_t(length)) != nullptr;
+        if (comma)
         {
-            written = VhString(text, length);
+            std::memcpy(written, text, size_t(shown));
             std::replace(text, text + length, ',', '.');
         }
         // The plain decimal form is most of a file; anything else (a sign '+', hexadecimal, a
@@ -997,9 +1001,8 @@ double IT8Parser::Value(char* text, int32_t length)
         }
         if (!read || !std::isfinite(m_Value))
         {
-            if (written.IsEmpty()) written = VhString(text, length);
-            m_ValueFailure = VhString::Format("IT8 value \"%s\" of set %d is no number",
-                                              written.Left(40).CStr(), m_SetCount);
+            m_ValueFailure = VhString::Format("IT8 value \"%.*s\" of set %d is no number", shown,
+                                              comma ? written : text, m_SetCount);
             m_ValueFailed = true;
         }
     }
