@@ -43,9 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const VhMatrix& b = blocks.GetBlock(i);
         if (b.GetRows() != VhColorTypeChannels(b.GetType())) __builtin_trap();
-        for (int32_t r = 0; r < b.GetRows(); ++r)
-            for (int32_t c = 0; c < b.GetCols(); ++c)
-                if (!std::isfinite(b.Get(r, c))) __builtin_trap();
+        // Every element, straight from the buffer: a full-size file has tens of thousands.
+        const double* values = b.GetData();
+        const int64_t count = values ? int64_t(b.GetRows()) * b.GetCols() : 0;
+        for (int64_t k = 0; k < count; ++k)
+            if (!std::isfinite(values[k])) __builtin_trap();
     }
     // The writer takes every set the same way: a few hundred show all it does, and keep the
     // round trip of a full-size file from costing more than its read.

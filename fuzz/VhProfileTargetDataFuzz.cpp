@@ -4,6 +4,7 @@
 // Seeds: IT8 files, for example
 //   VhProfileTargetDataFuzz corpus/ /usr/share/color/icc/*.ti3
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhICCProfile.h"
 #include "VhICCTag.h"
 #include "VhProfileTargetData.h"

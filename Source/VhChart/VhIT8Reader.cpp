@@ -303,6 +303,42 @@ struct IT8Selection
     bool failed = false;
 };
 
+// What the name of a data-format field says by itself, whatever the reader that takes it; worked
+// out once for all of them.
+struct IT8FieldKind
+{
+    // The type whose channel-0 field it names (where several match, the last).
+    VhColorType named = 0;
+    // Where it names a wavelength: its channel, and Refl or Emis.
+    int32_t wavelength = -1;
+    VhColorType spectral = 0;
+    // The n-colour ink set whose first field it is.
+    VhColorType firstInk = 0;
+    // Which of the extra process inks (CMYK_R ...) it is, or -1.
+    int32_t extraInk = -1;
+    bool holdsSpot = false;
+};
+
+constexpr const char* kExtraInks[] = {"CMYK_R", "CMYK_O", "CMYK_G", "CMYK_B", "CMYK_V"};
+
+IT8FieldKind ClassifyField(const VhString& field)
+{
+    IT8FieldKind kind;
+    const auto& names = NamedTypeFields();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (SameNoCase(field, names[i])) kind.named = kNamedTypes[i];
+    kind.wavelength = WavelengthChannel(field);
+    if (kind.wavelength >= 0)
+        kind.spectral = field.Left(2).CompareNoCase("E_") == 0 ? VhColorTypeEmis : VhColorTypeRefl;
+    const auto& first = FirstInkFields();
+    for (size_t n = 1; n <= kInkSets && !kind.firstInk; ++n)
+        if (field == first[n - 1]) kind.firstInk = VhColorTypeNCLR(int32_t(n));
+    for (int32_t i = 0; i < int32_t(std::size(kExtraInks)); ++i)
+        if (SameNoCase(field, kExtraInks[i])) kind.extraInk = i;
+    kind.holdsSpot = field.Find("SPOT_") >= 0;
+    return kind;
+}
+
 // A header line or data-format field as a reader's selection takes it; kept so that readers that
 // join at BEGIN_DATA see the same header as the one that read it.
 struct IT8HeaderEvent
@@ -314,10 +350,19 @@ struct IT8HeaderEvent
         SpotId,
         Field,
     };
+    IT8HeaderEvent(Kind eventKind, const VhString& eventText, const VhString& eventValue,
+                   int32_t fieldPosition = 0, const IT8FieldKind& fieldKind = IT8FieldKind())
+        : kind(eventKind), text(eventText), value(eventValue), position(fieldPosition),
+          field(fieldKind)
+    {
+    }
+
     Kind kind;
     VhString text;
     VhString value;
-    int32_t position = 0;
+    int32_t position;
+    // Of a field only.
+    IT8FieldKind field;
 };
 } // namespace
 
@@ -373,9 +418,9 @@ private:
     void HandleProcessColor(IT8Selection& selection, const VhString& rest);
     void HandleSpotId(IT8Selection& selection, const VhString& rest);
     void HandleField(const VhString& field);
-    void HandleColorField(IT8Selection& selection, const VhString& field, int32_t position);
-    void HandleUnnamedField(IT8Selection& selection, const VhString& field, int32_t position);
-    void Select(IT8Selection& selection, VhColorType type, const VhString& field, int32_t position);
+    void HandleColorField(IT8Selection& selection, const IT8HeaderEvent& field);
+    void HandleUnnamedField(IT8Selection& selection, const IT8HeaderEvent& field);
+    void Select(IT8Selection& selection, VhColorType type, const IT8HeaderEvent& field);
     void BeginData();
     void StartSelection(IT8Selection& selection);
     void AddFollowers();
@@ -522,7 +567,7 @@ void IT8Parser::Apply(IT8Selection& selection, const IT8HeaderEvent& event)
         HandleSpotId(selection, event.text);
         break;
     case IT8HeaderEvent::Kind::Field:
-        HandleColorField(selection, event.text, event.position);
+        HandleColorField(selection, event);
         break;
     }
 }
@@ -676,35 +721,24 @@ void IT8Parser::HandleField(const VhString& field)
     else if (SameNoCase(field, "SAMPLE_LOC"))
         m_SampleLocField = position;
     else
-        Take({IT8HeaderEvent::Kind::Field, field, VhString(), position});
+        Take({IT8HeaderEvent::Kind::Field, field, VhString(), position, ClassifyField(field)});
 }
 
-void IT8Parser::HandleColorField(IT8Selection& selection, const VhString& field, int32_t position)
+void IT8Parser::HandleColorField(IT8Selection& selection, const IT8HeaderEvent& field)
 {
-    VhColorType candidate = 0;
-    const auto& names = NamedTypeFields();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (SameNoCase(field, names[i])) candidate = kNamedTypes[i];
-
-    const int32_t wavelength = WavelengthChannel(field);
-    if (wavelength >= 0)
+    const IT8FieldKind& kind = field.field;
+    VhColorType candidate = kind.named;
+    if (kind.wavelength >= 0)
     {
         if (VhIsSpectralColorType(selection.selected))
-            selection.channelMap[size_t(wavelength)] = position;
+            selection.channelMap[size_t(kind.wavelength)] = field.position;
         else
-            candidate = field.Left(2).CompareNoCase("E_") == 0 ? VhColorTypeEmis : VhColorTypeRefl;
+            candidate = kind.spectral;
     }
-
+    if (!candidate) candidate = kind.firstInk;
     if (!candidate)
     {
-        const auto& first = FirstInkFields();
-        for (size_t n = 1; n <= kInkSets && !candidate; ++n)
-            if (field == first[n - 1]) candidate = VhColorTypeNCLR(int32_t(n));
-    }
-
-    if (!candidate)
-    {
-        HandleUnnamedField(selection, field, position);
+        HandleUnnamedField(selection, field);
         return;
     }
 
@@ -730,17 +764,17 @@ void IT8Parser::HandleColorField(IT8Selection& selection, const VhString& field,
     }
     else
         select = looseDevice;
-    if (select) Select(selection, candidate, field, position);
+    if (select) Select(selection, candidate, field);
 }
 
-void IT8Parser::Select(IT8Selection& selection, VhColorType type, const VhString& field,
-                       int32_t position)
+void IT8Parser::Select(IT8Selection& selection, VhColorType type, const IT8HeaderEvent& field)
 {
+    const int32_t position = field.position;
     selection.selected = type;
     selection.channelMap.fill(-1);
     if (VhIsSpectralColorType(type))
     {
-        const int32_t channel = WavelengthChannel(field);
+        const int32_t channel = field.field.wavelength;
         if (channel >= 0) selection.channelMap[size_t(channel)] = position;
         return;
     }
@@ -750,19 +784,19 @@ void IT8Parser::Select(IT8Selection& selection, VhColorType type, const VhString
 }
 
 // Fields that name no colour type: ink extensions (CMYK_R ..., SPOT_ fields) and a lone SPOT_1.
-void IT8Parser::HandleUnnamedField(IT8Selection& selection, const VhString& field, int32_t position)
+void IT8Parser::HandleUnnamedField(IT8Selection& selection, const IT8HeaderEvent& event)
 {
+    const VhString& field = event.text;
+    const int32_t position = event.position;
     VhRefArray<int32_t>& found = selection.reader->m_FoundTypes;
     const VhColorType requested = selection.reader->m_RequestedType;
     const VhColorType last = found.GetCount() > 0 ? found.GetLast() : 0;
 
-    static const char* const kExtraInks[] = {"CMYK_R", "CMYK_O", "CMYK_G", "CMYK_B", "CMYK_V"};
     static const char* const kExtraNames[] = {"Red", "Orange", "Green", "Blue", "Violet"};
-    int32_t extraInk = -1;
-    for (int32_t i = 0; i < 5; ++i)
-        if (SameNoCase(field, kExtraInks[i])) extraInk = i;
+    static_assert(std::size(kExtraNames) == std::size(kExtraInks));
+    const int32_t extraInk = event.field.extraInk;
 
-    if (VhIsInkColorType(last) && (extraInk >= 0 || field.Find("SPOT_") >= 0))
+    if (VhIsInkColorType(last) && (extraInk >= 0 || event.field.holdsSpot))
     {
         const int32_t n = VhColorTypeChannels(last);
         if (n + 1 > kMaxChannels)
@@ -944,11 +978,15 @@ double IT8Parser::Value(char* text, int32_t length)
     {
         m_ValueToken = m_TokenNumber;
         m_ValueFailed = false;
-        // Decimal commas are read as points; the message shows the value as written.
-        VhString written;
-        if (std::memchr(text, ',', size_t(length)))
+        // Decimal commas are read as points; the message shows the value as written, up to
+        // kShownValue bytes (kept aside only where a comma is replaced, which few values have).
+        constexpr int32_t kShownValue = 40;
+        const int32_t shown = std::min(length, kShownValue);
+        char written[kShownValue];
+        const bool comma = std::memchr(text, ',', size_t(length)) != nullptr;
+        if (comma)
         {
-            written = VhString(text, length);
+            std::memcpy(written, text, size_t(shown));
             std::replace(text, text + length, ',', '.');
         }
         // The plain decimal form is most of a file; anything else (a sign '+', hexadecimal, a
@@ -963,9 +1001,8 @@ double IT8Parser::Value(char* text, int32_t length)
         }
         if (!read || !std::isfinite(m_Value))
         {
-            if (written.IsEmpty()) written = VhString(text, length);
-            m_ValueFailure = VhString::Format("IT8 value \"%s\" of set %d is no number",
-                                              written.Left(40).CStr(), m_SetCount);
+            m_ValueFailure = VhString::Format("IT8 value \"%.*s\" of set %d is no number", shown,
+                                              comma ? written : text, m_SetCount);
             m_ValueFailed = true;
         }
     }

@@ -10,6 +10,8 @@
 #include "VhSafeSave.h"
 #include "VhXStream.h"
 
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -97,7 +99,7 @@ void IT8FormatWriter::WriteText(VhStream& stream, const VhString& text)
 void IT8FormatWriter::WriteLine(VhStream& stream, const VhString& text)
 {
     WriteText(stream, text);
-    WriteText(stream, VhString(m_LineEnd));
+    stream.Write(m_LineEnd, static_cast<uint32_t>(std::strlen(m_LineEnd)), nullptr);
 }
 
 int32_t IT8FormatWriter::Write(VhStream& stream)
@@ -106,8 +108,10 @@ int32_t IT8FormatWriter::Write(VhStream& stream)
     if (n <= 0) return n;
     VhXStream out(&stream, false);
     WriteHeader(out);
+    // Looked up once: a set's line needs only the values.
+    const SampleFields samples = GetSampleFields();
     for (int32_t i = 0; i < n; ++i)
-        WriteLine(out, FormatSet(i));
+        WriteLine(out, FormatSet(i, samples));
     WriteFooter(out);
     return n;
 }
@@ -138,17 +142,20 @@ void IT8FormatWriter::WriteToString(VhString& out)
     out = VhString(bytes.CStr(), bytes.Length());
 }
 
-int32_t IT8FormatWriter::GetSampleFields(VhString fields[3])
+IT8FormatWriter::SampleFields IT8FormatWriter::GetSampleFields()
 {
-    int32_t count = 0;
-    if (!m_Keywords) return 0;
+    SampleFields fields;
+    if (!m_Keywords) return fields;
     const int32_t sets = GetSetCount();
     for (const char* name : {"SAMPLE_ID", "SAMPLE_NAME", "SAMPLE_LOC"})
     {
-        const VhDataBase* samples = m_Keywords->GetSubDataBase(VhString(name));
-        if (samples && samples->GetCount() == sets) fields[count++] = VhString(name);
+        const VhString key(name);
+        const VhDataBase* samples = m_Keywords->GetSubDataBase(key);
+        if (!samples || samples->GetCount() != sets) continue;
+        fields.names[fields.count] = key;
+        fields.values[fields.count++] = samples;
     }
-    return count;
+    return fields;
 }
 
 void IT8FormatWriter::WriteHeader(VhStream& stream)
@@ -157,13 +164,12 @@ void IT8FormatWriter::WriteHeader(VhStream& stream)
     if (!VhIsKnownColorType(type))
         VH_THROW_MSG(VhWrongDataType,
                      ("IT8 text cannot hold colour type " + VhColorTypeName(type)).CStr());
-    VhString samples[3];
-    const int32_t sampleCount = GetSampleFields(samples);
+    const SampleFields samples = GetSampleFields();
 
     VhString fieldLine;
-    for (int32_t i = 0; i < sampleCount; ++i)
-        fieldLine += samples[i] + "\t";
-    int32_t fields = sampleCount;
+    for (int32_t i = 0; i < samples.count; ++i)
+        fieldLine += samples.names[i] + "\t";
+    int32_t fields = samples.count;
     auto addFields = [&](VhColorType t, bool first)
     {
         const int32_t channels = VhColorTypeChannels(t);
@@ -206,9 +212,10 @@ VhString IT8FormatWriter::FormatValues(const VhVector& values)
     int32_t decimals = IsFineType(values.GetType()) ? m_Precision : m_Precision - 2;
     if (decimals < 0) decimals = 0;
     if (decimals > 15) decimals = 15;
-    const VhString format = VhString::Format("%%.%df", decimals);
+    char format[8];
+    std::snprintf(format, sizeof format, "%%.%df", decimals);
     VhString out;
-    values.Format(out, format.CStr(), "\t");
+    values.Format(out, format, "\t");
     return out;
 }
 
@@ -334,15 +341,13 @@ void IT8FormatMatrixWriter::WriteKeywords(VhStream& stream)
     }
 }
 
-VhString IT8FormatMatrixWriter::FormatSet(int32_t set)
+VhString IT8FormatMatrixWriter::FormatSet(int32_t set, const SampleFields& samples)
 {
     VhString line;
-    VhString samples[3];
-    const int32_t sampleCount = GetSampleFields(samples);
     const VhString number = VhString::Format("%d", set);
-    for (int32_t i = 0; i < sampleCount; ++i)
+    for (int32_t i = 0; i < samples.count; ++i)
     {
-        const VhDataBase* values = m_Keywords->GetSubDataBase(samples[i]);
+        const VhDataBase* values = samples.values[i];
         // Entries read from a file are in set order; the key is looked up only when they are not.
         VhString value = set < values->GetCount() && values->GetKeyAt(set) == number
                              ? values->GetValueAt(set)
@@ -351,14 +356,20 @@ VhString IT8FormatMatrixWriter::FormatSet(int32_t set)
             value = number;
         else if (SampleNeedsQuotes(value))
             value = value.Quoted();
-        line += value + "\t";
+        line += value;
+        line += '\t';
     }
     const int32_t sets = m_First.GetCols();
     line += FormatValues(m_First.GetColumn(set));
     if (m_Second.GetCols() == sets)
     {
-        line += "\t" + FormatValues(m_Second.GetColumn(set));
-        if (m_Third.GetCols() == sets) line += "\t" + FormatValues(m_Third.GetColumn(set));
+        line += '\t';
+        line += FormatValues(m_Second.GetColumn(set));
+        if (m_Third.GetCols() == sets)
+        {
+            line += '\t';
+            line += FormatValues(m_Third.GetColumn(set));
+        }
     }
     return line;
 }

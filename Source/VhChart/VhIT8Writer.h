@@ -35,8 +35,15 @@ public:
     virtual void WriteFooter(VhStream& stream);
     virtual VhColorType GetColorType() = 0;
     virtual int32_t GetSetCount() = 0;
-    // One data line without its line end.
-    virtual VhString FormatSet(int32_t set) = 0;
+    // The sample fields whose sub-data base holds one entry per set, in the order written.
+    struct SampleFields
+    {
+        int32_t count = 0;
+        VhString names[3];
+        const VhDataBase* values[3] = {};
+    };
+    // One data line without its line end; samples as GetSampleFields gives them.
+    virtual VhString FormatSet(int32_t set, const SampleFields& samples) = 0;
     // The colour types of further blocks, k from 0; 0 ends the list.
     virtual VhColorType GetExtraType(int32_t k);
     virtual VhString FormatValues(const VhVector& values);
@@ -45,8 +52,7 @@ protected:
     void WriteText(VhStream& stream, const VhString& text);
     // Ends a line with the line end of the current write.
     void WriteLine(VhStream& stream, const VhString& text);
-    // The sample fields whose sub-data base holds one entry per set, in the order written.
-    int32_t GetSampleFields(VhString fields[3]);
+    SampleFields GetSampleFields();
 
     int32_t m_Precision;
     VhDataBase* m_Keywords;
@@ -65,7 +71,7 @@ public:
     void WriteHeader(VhStream& stream) override;
     VhColorType GetColorType() override;
     int32_t GetSetCount() override;
-    VhString FormatSet(int32_t set) override;
+    VhString FormatSet(int32_t set, const SampleFields& samples) override;
     VhColorType GetExtraType(int32_t k) override;
 
 private:

@@ -12,31 +12,34 @@ template <typename T> VhMemoryCache<T>::~VhMemoryCache()
     SetSlotCount(0);
 }
 
+template <typename T> T* VhMemoryCache<T>::TakeCached(uint32_t count, uint32_t* maximum)
+{
+    if (count == 0 || m_SlotCount <= 0) return nullptr;
+    T* found = nullptr;
+    if (VhAtomicIncrement(&m_Busy) == 1)
+    {
+        for (int32_t i = 0; i < m_SlotCount; ++i)
+        {
+            const uint32_t size = m_Sizes[i];
+            if (!m_Blocks[i] || size < count) continue;
+            if (size == count || (maximum && size <= *maximum))
+            {
+                found = m_Blocks[i];
+                m_Blocks[i] = nullptr;
+                m_Sizes[i] = 0;
+                if (maximum) *maximum = size;
+                break;
+            }
+        }
+    }
+    VhAtomicDecrement(&m_Busy);
+    return found;
+}
+
 template <typename T> T* VhMemoryCache<T>::Take(uint32_t count, uint32_t* maximum)
 {
     if (count == 0) return nullptr;
-    if (m_SlotCount > 0)
-    {
-        T* found = nullptr;
-        if (VhAtomicIncrement(&m_Busy) == 1)
-        {
-            for (int32_t i = 0; i < m_SlotCount; ++i)
-            {
-                const uint32_t size = m_Sizes[i];
-                if (!m_Blocks[i] || size < count) continue;
-                if (size == count || (maximum && size <= *maximum))
-                {
-                    found = m_Blocks[i];
-                    m_Blocks[i] = nullptr;
-                    m_Sizes[i] = 0;
-                    if (maximum) *maximum = size;
-                    break;
-                }
-            }
-        }
-        VhAtomicDecrement(&m_Busy);
-        if (found) return found;
-    }
+    if (T* found = TakeCached(count, maximum)) return found;
     T* block = new T[count];
     if (maximum) *maximum = count;
     return block;

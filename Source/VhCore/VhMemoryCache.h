@@ -15,6 +15,8 @@ public:
     // A block of at least count elements (null for 0). With maximum, a cached block whose size lies
     // in count .. *maximum may serve; *maximum receives the size of the block handed out.
     T* Take(uint32_t count, uint32_t* maximum = nullptr);
+    // The cached block Take would hand out, or null where Take would allocate.
+    T* TakeCached(uint32_t count, uint32_t* maximum = nullptr);
     // Hands back a block of count elements (its full size); null does nothing.
     void Give(T* block, uint32_t count);
     void Clear();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -74,26 +75,56 @@ bool MatchWildcard(const char* p, const char* t)
         ++p;
     return *p == 0;
 }
+
+// Where the count goes behind a text block of size bytes.
+constexpr uint32_t CountOffset(uint32_t size)
+{
+    return (size + alignof(int32_t) - 1) / alignof(int32_t) * alignof(int32_t);
+}
+
+void FreeBuffer(char* data, int32_t* count, int32_t capacity, bool countInBuffer) noexcept
+{
+    if (!countInBuffer) VhStringCountCache().Give(count, 1);
+    VhStringBufferCache().Give(data, static_cast<uint32_t>(capacity) + 1);
+}
 } // namespace
 
-void VhString::Allocate(const char* data, int32_t count)
+void VhString::TakeBuffer(uint32_t need, uint32_t maximum)
 {
-    uint32_t maximum = ((static_cast<uint32_t>(count) * 3 + 3) >> 1) + 10;
-    char* buffer = VhStringBufferCache().Take(static_cast<uint32_t>(count) + 1, &maximum);
+    char* buffer = VhStringBufferCache().TakeCached(need, &maximum);
+    const bool countInBuffer = !buffer;
     int32_t* shares = nullptr;
-    try
+    if (buffer)
     {
-        shares = VhStringCountCache().Take(1);
+        try
+        {
+            shares = VhStringCountCache().Take(1);
+        }
+        catch (...)
+        {
+            VhStringBufferCache().Give(buffer, maximum);
+            throw;
+        }
     }
-    catch (...)
+    else
     {
-        VhStringBufferCache().Give(buffer, maximum);
-        throw;
+        // A block from the heap takes its count along: one allocation a string, not two. Handed
+        // back, it serves as a text block of need bytes.
+        maximum = need;
+        buffer = new char[CountOffset(need) + sizeof(int32_t)];
+        shares = new (buffer + CountOffset(need)) int32_t;
     }
     *shares = 1;
     m_Data = buffer;
     m_Count = shares;
+    m_CountInBuffer = countInBuffer;
     m_Capacity = static_cast<int32_t>(std::min<uint32_t>(maximum - 1, INT32_MAX - 1));
+}
+
+void VhString::Allocate(const char* data, int32_t count)
+{
+    TakeBuffer(static_cast<uint32_t>(count) + 1,
+               ((static_cast<uint32_t>(count) * 3 + 3) >> 1) + 10);
     if (data) std::memcpy(m_Data, data, static_cast<size_t>(count));
     m_Data[count] = 0;
     m_Data[m_Capacity] = 0;
@@ -103,14 +134,12 @@ void VhString::Allocate(const char* data, int32_t count)
 void VhString::ReleaseBuffer() noexcept
 {
     if (m_Count && VhAtomicDecrement(m_Count) == 0)
-    {
-        VhStringCountCache().Give(m_Count, 1);
-        VhStringBufferCache().Give(m_Data, static_cast<uint32_t>(m_Capacity) + 1);
-    }
+        FreeBuffer(m_Data, m_Count, m_Capacity, m_CountInBuffer);
     m_Data = nullptr;
     m_Count = nullptr;
     m_Length = 0;
     m_Capacity = 0;
+    m_CountInBuffer = false;
 }
 
 VhString::VhString(const char* text)
@@ -155,7 +184,8 @@ VhString::VhString(const char16_t* units, int32_t count) : m_ByteMode(true)
 
 VhString::VhString(const VhString& other)
     : m_Data(other.m_Data), m_Count(other.m_Count), m_Length(other.m_Length),
-      m_Capacity(other.m_Capacity), m_ByteMode(other.m_ByteMode)
+      m_Capacity(other.m_Capacity), m_ByteMode(other.m_ByteMode),
+      m_CountInBuffer(other.m_CountInBuffer)
 {
     if (m_Count) VhAtomicIncrement(m_Count);
 }
@@ -163,7 +193,7 @@ VhString::VhString(const VhString& other)
 VhString::VhString(VhString&& other) noexcept
     : m_Data(std::exchange(other.m_Data, nullptr)), m_Count(std::exchange(other.m_Count, nullptr)),
       m_Length(std::exchange(other.m_Length, 0)), m_Capacity(std::exchange(other.m_Capacity, 0)),
-      m_ByteMode(other.m_ByteMode)
+      m_ByteMode(other.m_ByteMode), m_CountInBuffer(std::exchange(other.m_CountInBuffer, false))
 {
 }
 
@@ -183,6 +213,7 @@ VhString& VhString::operator=(const VhString& other)
     m_Length = other.m_Length;
     m_Capacity = other.m_Capacity;
     m_ByteMode = other.m_ByteMode;
+    m_CountInBuffer = other.m_CountInBuffer;
     return *this;
 }
 
@@ -195,6 +226,7 @@ VhString& VhString::operator=(VhString&& other) noexcept
     m_Length = std::exchange(other.m_Length, 0);
     m_Capacity = std::exchange(other.m_Capacity, 0);
     m_ByteMode = other.m_ByteMode;
+    m_CountInBuffer = std::exchange(other.m_CountInBuffer, false);
     return *this;
 }
 
@@ -264,22 +296,7 @@ void VhString::MakeUnique(bool writing)
 {
     if (!m_Data)
     {
-        uint32_t maximum = 11;
-        char* buffer = VhStringBufferCache().Take(1, &maximum);
-        int32_t* shares = nullptr;
-        try
-        {
-            shares = VhStringCountCache().Take(1);
-        }
-        catch (...)
-        {
-            VhStringBufferCache().Give(buffer, maximum);
-            throw;
-        }
-        *shares = 1;
-        m_Data = buffer;
-        m_Count = shares;
-        m_Capacity = static_cast<int32_t>(maximum - 1);
+        TakeBuffer(1, 11);
         m_Length = 0;
         m_Data[0] = 0;
         m_Data[m_Capacity] = 0;
@@ -290,6 +307,7 @@ void VhString::MakeUnique(bool writing)
         char* oldData = m_Data;
         int32_t* oldCount = m_Count;
         const int32_t oldCapacity = m_Capacity;
+        const bool oldCountInBuffer = m_CountInBuffer;
         const int32_t length = Length();
         try
         {
@@ -303,10 +321,7 @@ void VhString::MakeUnique(bool writing)
         m_Length = length;
         VhAtomicDecrement(oldCount);
         if (VhAtomicDecrement(oldCount) == 0)
-        {
-            VhStringCountCache().Give(oldCount, 1);
-            VhStringBufferCache().Give(oldData, static_cast<uint32_t>(oldCapacity) + 1);
-        }
+            FreeBuffer(oldData, oldCount, oldCapacity, oldCountInBuffer);
     }
     else
     {
@@ -344,12 +359,13 @@ void VhString::Append(const char* data, int32_t count)
             need = static_cast<uint32_t>((3ull * static_cast<uint32_t>(m_Capacity)) / 2);
         need = std::max<uint32_t>(need, 10);
         maximum = std::max<uint64_t>(maximum, static_cast<uint64_t>(need) + 10);
-        uint32_t reported = static_cast<uint32_t>(std::min<uint64_t>(maximum, INT32_MAX));
-        char* buffer = VhStringBufferCache().Take(need, &reported);
-        std::memcpy(buffer, m_Data, static_cast<size_t>(length) + 1);
-        VhStringBufferCache().Give(m_Data, static_cast<uint32_t>(m_Capacity) + 1);
-        m_Data = buffer;
-        m_Capacity = static_cast<int32_t>(std::min<uint32_t>(reported - 1, INT32_MAX - 1));
+        char* oldData = m_Data;
+        int32_t* oldCount = m_Count;
+        const int32_t oldCapacity = m_Capacity;
+        const bool oldCountInBuffer = m_CountInBuffer;
+        TakeBuffer(need, static_cast<uint32_t>(std::min<uint64_t>(maximum, INT32_MAX)));
+        std::memcpy(m_Data, oldData, static_cast<size_t>(length) + 1);
+        FreeBuffer(oldData, oldCount, oldCapacity, oldCountInBuffer);
         m_Data[m_Capacity] = 0;
     }
     if (m_Length < 0) VH_THROW(VhGeneralErr);

@@ -164,6 +164,9 @@ public:
 
 private:
     void Allocate(const char* data, int32_t count);
+    // A private buffer of need bytes, or up to maximum when a cached block serves; the old one is
+    // not released.
+    void TakeBuffer(uint32_t need, uint32_t maximum);
     void ReleaseBuffer() noexcept;
 
     char* m_Data = nullptr;
@@ -171,6 +174,8 @@ private:
     mutable int32_t m_Length = 0;
     int32_t m_Capacity = 0;
     bool m_ByteMode = false;
+    // The count lies in the buffer's own block, behind the text.
+    bool m_CountInBuffer = false;
 };
 
 // Equal when sharing one buffer; byte strings compare lengths and bytes, texts up to the NUL.

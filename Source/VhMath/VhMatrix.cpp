@@ -127,7 +127,8 @@ void VhMatrix::Allocate(int32_t rows, int32_t cols)
         throw;
     }
     *shared = 1;
-    std::fill(data, data + count, 0.0);
+    // All bits 0 is 0.0; one call instead of a loop over every element.
+    std::memset(data, 0, sizeof(double) * static_cast<size_t>(count));
     m_Data = data;
     m_Shared = shared;
 }
@@ -275,7 +276,7 @@ VhVector VhMatrix::GetColumn(int32_t c) const
                      VhString::Format("column %d outside 0..%d", c, m_Cols - 1).CStr());
     VhVector column(m_Rows, m_Type);
     for (int32_t r = 0; m_Data && r < m_Rows; ++r)
-        column[r] = (*this)(r, c);
+        column[r] = m_Data[c + r * m_Cols];
     return column;
 }
 
@@ -297,8 +298,10 @@ void VhMatrix::SetColumn(int32_t c, const VhVector& v)
                                                     c, v.GetSize(), m_Rows, m_Cols)
                                        .CStr());
     Unshare();
-    for (int32_t r = 0; m_Data && r < m_Rows; ++r)
-        (*this)(r, c) = v[r];
+    if (!m_Data) return;
+    const double* from = v.GetData();
+    for (int32_t r = 0; r < m_Rows; ++r)
+        m_Data[c + r * m_Cols] = from[r];
 }
 
 void VhMatrix::AssignVector(const VhVector& v)

@@ -209,6 +209,8 @@ int32_t VhFindNearestColumn(const VhMatrix& m, const VhVector& v, double* distan
     int32_t cols = m.GetCols();
     int32_t rows = m.GetRows();
     if (cols <= 0 || rows <= 0 || v.GetSize() != rows) return -1;
+    const double* data = m.GetData();
+    const double* target = v.GetData();
     int32_t best = -1;
     double bestDistance = 0.0;
     for (int32_t c = 0; c < cols; ++c)
@@ -216,7 +218,7 @@ int32_t VhFindNearestColumn(const VhMatrix& m, const VhVector& v, double* distan
         double d2 = 0.0;
         for (int32_t r = 0; r < rows; ++r)
         {
-            double d = m(r, c) - v[r];
+            double d = data[c + r * cols] - target[r];
             d2 += d * d;
         }
         if (best < 0 || d2 < bestDistance)

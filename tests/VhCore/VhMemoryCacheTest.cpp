@@ -55,6 +55,48 @@ TEST(VhMemoryCache, ReusesBlocksBySize)
     }
 }
 
+// TakeCached hands out what Take would from the cache and leaves the heap to its caller.
+TEST(VhMemoryCache, TakeCachedOnlyFromTheCache)
+{
+    VhMemoryCache<char> cache(4);
+    EXPECT_EQ(cache.TakeCached(8), nullptr);
+    char* block = new char[16];
+    cache.Give(block, 16);
+    struct Row
+    {
+        const char* name;
+        uint32_t count;
+        uint32_t maximum; // 0: none given
+        bool found;
+    };
+    const Row rows[] = {
+        {"none of that size", 8, 0, false},
+        {"above the maximum", 8, 15, false},
+        {"larger than the block", 17, 40, false},
+        {"nothing asked", 0, 16, false},
+        {"within the maximum", 8, 16, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        uint32_t maximum = row.maximum;
+        char* taken = cache.TakeCached(row.count, row.maximum ? &maximum : nullptr);
+        EXPECT_EQ(taken == block, row.found);
+        if (!row.found)
+        {
+            EXPECT_EQ(taken, nullptr);
+            EXPECT_EQ(maximum, row.maximum);
+            continue;
+        }
+        EXPECT_EQ(maximum, 16u);
+        EXPECT_EQ(cache.TakeCached(row.count, &maximum), nullptr);
+        cache.Give(taken, 16);
+    }
+    VhMemoryCache<char> none;
+    none.Give(new char[8], 8);
+    EXPECT_EQ(none.TakeCached(8), nullptr);
+}
+
 TEST(VhMemoryCache, NoSlotsMeansNoCaching)
 {
     VhMemoryCache<char> cache;

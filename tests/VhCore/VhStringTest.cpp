@@ -168,6 +168,45 @@ TEST(VhString, CopyOnWriteIsolation)
     }
 }
 
+// A string's buffer comes from the heap or from the thread's cache; either way copies share it
+// until one writes, growing keeps the text, and the buffer goes back to the cache whole.
+TEST(VhString, BuffersFromHeapOrCache)
+{
+    const std::string text(20, 'a');
+    const std::string tail(30, 'b');
+    for (const bool cached : {false, true})
+    {
+        SCOPED_TRACE(cached ? "cached block" : "block from the heap");
+        VhMemoryCache<char>& cache = VhStringBufferCache();
+        cache.Clear();
+        if (cached) cache.Give(new char[24], 24);
+        {
+            VhString first(text.c_str());
+            EXPECT_EQ(first.Capacity(), cached ? 23 : 20);
+            VhString copy(first);
+            EXPECT_EQ(copy.CStr(), first.CStr());
+            copy.At(0) = 'X';
+            EXPECT_NE(copy.CStr(), first.CStr());
+            EXPECT_EQ(Bytes(first), text);
+            EXPECT_EQ(Bytes(copy), "X" + text.substr(1));
+            VhString moved(std::move(copy));
+            moved += tail.c_str();
+            EXPECT_EQ(Bytes(moved), "X" + text.substr(1) + tail);
+            const VhString shared = moved;
+            moved += "!";
+            EXPECT_EQ(Bytes(shared), "X" + text.substr(1) + tail);
+            EXPECT_EQ(Bytes(moved), "X" + text.substr(1) + tail + "!");
+        }
+        // first's block came back as a text block of its capacity plus the NUL: it can be filled.
+        const uint32_t size = cached ? 24 : 21;
+        char* back = cache.TakeCached(size);
+        ASSERT_NE(back, nullptr);
+        std::memset(back, 'c', size);
+        cache.Give(back, size);
+        cache.Clear();
+    }
+}
+
 TEST(VhString, WritingKeepsByteLength)
 {
     VhString bytes("a\0c", 3, true);
