@@ -108,10 +108,10 @@ int32_t IT8FormatWriter::Write(VhStream& stream)
     if (n <= 0) return n;
     VhXStream out(&stream, false);
     WriteHeader(out);
-    // Looked up once: a set's line needs only the values.
-    const SampleFields samples = GetSampleFields();
     for (int32_t i = 0; i < n; ++i)
-        WriteLine(out, FormatSet(i, samples));
+        WriteLine(out, FormatSet(i));
+    // The data base may change before the next write.
+    m_Samples = SampleFields();
     WriteFooter(out);
     return n;
 }
@@ -164,12 +164,12 @@ void IT8FormatWriter::WriteHeader(VhStream& stream)
     if (!VhIsKnownColorType(type))
         VH_THROW_MSG(VhWrongDataType,
                      ("IT8 text cannot hold colour type " + VhColorTypeName(type)).CStr());
-    const SampleFields samples = GetSampleFields();
+    m_Samples = GetSampleFields();
 
     VhString fieldLine;
-    for (int32_t i = 0; i < samples.count; ++i)
-        fieldLine += samples.names[i] + "\t";
-    int32_t fields = samples.count;
+    for (int32_t i = 0; i < m_Samples.count; ++i)
+        fieldLine += m_Samples.names[i] + "\t";
+    int32_t fields = m_Samples.count;
     auto addFields = [&](VhColorType t, bool first)
     {
         const int32_t channels = VhColorTypeChannels(t);
@@ -341,13 +341,13 @@ void IT8FormatMatrixWriter::WriteKeywords(VhStream& stream)
     }
 }
 
-VhString IT8FormatMatrixWriter::FormatSet(int32_t set, const SampleFields& samples)
+VhString IT8FormatMatrixWriter::FormatSet(int32_t set)
 {
     VhString line;
     const VhString number = VhString::Format("%d", set);
-    for (int32_t i = 0; i < samples.count; ++i)
+    for (int32_t i = 0; i < m_Samples.count; ++i)
     {
-        const VhDataBase* values = samples.values[i];
+        const VhDataBase* values = m_Samples.values[i];
         // Entries read from a file are in set order; the key is looked up only when they are not.
         VhString value = set < values->GetCount() && values->GetKeyAt(set) == number
                              ? values->GetValueAt(set)

@@ -35,6 +35,13 @@ public:
     virtual void WriteFooter(VhStream& stream);
     virtual VhColorType GetColorType() = 0;
     virtual int32_t GetSetCount() = 0;
+    // One data line without its line end; its sample fields are those the header wrote.
+    virtual VhString FormatSet(int32_t set) = 0;
+    // The colour types of further blocks, k from 0; 0 ends the list.
+    virtual VhColorType GetExtraType(int32_t k);
+    virtual VhString FormatValues(const VhVector& values);
+
+protected:
     // The sample fields whose sub-data base holds one entry per set, in the order written.
     struct SampleFields
     {
@@ -42,13 +49,7 @@ public:
         VhString names[3];
         const VhDataBase* values[3] = {};
     };
-    // One data line without its line end; samples as GetSampleFields gives them.
-    virtual VhString FormatSet(int32_t set, const SampleFields& samples) = 0;
-    // The colour types of further blocks, k from 0; 0 ends the list.
-    virtual VhColorType GetExtraType(int32_t k);
-    virtual VhString FormatValues(const VhVector& values);
 
-protected:
     void WriteText(VhStream& stream, const VhString& text);
     // Ends a line with the line end of the current write.
     void WriteLine(VhStream& stream, const VhString& text);
@@ -56,6 +57,8 @@ protected:
 
     int32_t m_Precision;
     VhDataBase* m_Keywords;
+    // Those of the last header, looked up once for all its data lines.
+    SampleFields m_Samples;
     const char* m_LineEnd = "\n";
 };
 
@@ -71,7 +74,7 @@ public:
     void WriteHeader(VhStream& stream) override;
     VhColorType GetColorType() override;
     int32_t GetSetCount() override;
-    VhString FormatSet(int32_t set, const SampleFields& samples) override;
+    VhString FormatSet(int32_t set) override;
     VhColorType GetExtraType(int32_t k) override;
 
 private:
