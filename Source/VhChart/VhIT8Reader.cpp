@@ -959,9 +959,7 @@ void IT8Parser::HandleData(char* text, int32_t length, bool quoted)
 
 void IT8Parser::TakeData(IT8Selection& selection, char* text, int32_t length, int32_t position)
 {
-    // All bits 0 is 0.0; the row is the selection's own.
-    if (position == 0)
-        std::memset(&selection.row[0], 0, sizeof(double) * size_t(selection.row.GetSize()));
+    if (position == 0) selection.row.Fill(0.0);
     const int8_t sample = m_SampleFields[size_t(position)];
     if (sample >= 0 && selection.keepSampleKeywords)
         selection.reader->SetSampleKeyword(static_cast<IT8FormatReader::SampleField>(sample),
@@ -1121,10 +1119,19 @@ int32_t IT8FormatReader::SetColorType(VhColorType type)
     return m_ChannelCount;
 }
 
+namespace
+{
+// Keyword values that are no UTF-8 are taken as ISO 8859-1.
+VhString KeywordText(const VhString& value)
+{
+    return value.CountUTF8Errors() == 0 ? value : value.Latin1ToUTF8();
+}
+} // namespace
+
 void IT8FormatReader::StoreKeyword(VhDataBase* keywords, const VhString& key, const VhString& value)
 {
     if (!keywords) return;
-    const VhString text = value.CountUTF8Errors() == 0 ? value : value.Latin1ToUTF8();
+    const VhString text = KeywordText(value);
     if (key == "VhORIENTATION")
         keywords->SetString(VhString("LGOROWLENGTH"), text);
     else
@@ -1145,9 +1152,8 @@ void IT8FormatReader::StoreSampleKeyword(VhDataBase* keywords, SampleField field
     }
     char number[16];
     const auto end = std::to_chars(number, number + sizeof number, set).ptr;
-    const VhString value(text, length);
     level->SetKeyString(VhString(number, static_cast<int32_t>(end - number)),
-                        value.CountUTF8Errors() == 0 ? value : value.Latin1ToUTF8());
+                        KeywordText(VhString(text, length)));
 }
 
 IT8Format2MatrixReader::IT8Format2MatrixReader(VhMatrix& block, VhColorType requestedType,

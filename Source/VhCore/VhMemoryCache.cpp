@@ -140,40 +140,40 @@ template <typename T> VhMemoryCache<T>& Uncached()
     static auto* none = new VhMemoryCache<T>(0);
     return *none;
 }
+
+template <typename T> VhMemoryCache<T>& CacheOf(VhMemoryCache<T> CacheSet::*member)
+{
+    CacheSet* caches = Caches();
+    return caches ? caches->*member : Uncached<T>();
+}
 } // namespace
 
 VhMemoryCache<char>& VhStringBufferCache()
 {
-    CacheSet* caches = Caches();
-    return caches ? caches->stringBuffers : Uncached<char>();
+    return CacheOf(&CacheSet::stringBuffers);
 }
 
 VhMemoryCache<int32_t>& VhStringCountCache()
 {
-    CacheSet* caches = Caches();
-    return caches ? caches->stringCounts : Uncached<int32_t>();
+    return CacheOf(&CacheSet::stringCounts);
 }
 
 VhMemoryCache<int32_t>& VhVectorCountCache()
 {
-    CacheSet* caches = Caches();
-    return caches ? caches->vectorCounts : Uncached<int32_t>();
+    return CacheOf(&CacheSet::vectorCounts);
 }
 
 VhMemoryCache<int32_t>& VhMatrixCountCache()
 {
-    CacheSet* caches = Caches();
-    return caches ? caches->matrixCounts : Uncached<int32_t>();
+    return CacheOf(&CacheSet::matrixCounts);
 }
 
 VhMemoryCache<double>& VhVectorDataCache()
 {
-    CacheSet* caches = Caches();
-    return caches ? caches->vectorData : Uncached<double>();
+    return CacheOf(&CacheSet::vectorData);
 }
 
 VhMemoryCache<double>& VhMatrixDataCache()
 {
-    CacheSet* caches = Caches();
-    return caches ? caches->matrixData : Uncached<double>();
+    return CacheOf(&CacheSet::matrixData);
 }
