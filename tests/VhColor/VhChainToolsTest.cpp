@@ -85,16 +85,12 @@ public:
     }
 };
 
-// Fails every progress report after the first.
+// Cancels at the first report: reports are throttled by the clock, so only the first one comes
+// on every machine, however fast.
 class FailingProgress : public VhProgressEx
 {
 public:
-    void SetProgress(double fraction) override
-    {
-        if (++reports > 1) VH_THROW_MSG(VhCancel, "stopped");
-        VhProgressEx::SetProgress(fraction);
-    }
-    int32_t reports = 0;
+    void SetProgress(double) override { VH_THROW_MSG(VhCancel, "stopped"); }
 };
 } // namespace
 
