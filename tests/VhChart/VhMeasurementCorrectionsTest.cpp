@@ -1,6 +1,5 @@
 #include "VhMeasurementCorrections.h"
 
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -8,7 +7,8 @@
 #include "VhStatistics.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
+#include "../VhColor/VhColorTestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 
 #include "VhCIETrafo.h"
 #include "VhColorSetAnalysis.h"
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -10,7 +9,8 @@
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
+#include "../VhColor/VhColorTestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 
