@@ -1,8 +1,6 @@
 #include "VhAutoSeparation.h"
 
-#include "VhArgyllPrinterTestTools.h"
 #include "VhBuildColorModel.h"
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
@@ -10,9 +8,11 @@
 #include "VhObjectPtr.h"
 #include "VhTestSupport.h"
 #include "VhSeparationByName.h"
-#include "VhTi3TestTools.h"
 #include "VhTrafoList.h"
 #include "VhTrafo.h"
+#include "../VhColor/VhArgyllPrinterTestTools.h"
+#include "../VhColor/VhColorTestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

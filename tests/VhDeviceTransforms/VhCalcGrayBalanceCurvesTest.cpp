@@ -1,17 +1,17 @@
 #include "VhCalcGrayBalanceCurves.h"
 
-#include "VhArgyllPrinterTestTools.h"
 #include "VhBuildColorModel.h"
 #include "VhColorLinearization.h"
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhGrayBalanceCurve.h"
 #include "VhObjectPtr.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
 #include "VhTrafoList.h"
+#include "../VhColor/VhArgyllPrinterTestTools.h"
+#include "../VhColor/VhColorTestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,12 @@
 
 #include "VhColorDifference.h"
 #include "VhColorSeparation.h"
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhGamutMapping.h"
 #include "VhInvColorTrafo.h"
 #include "VhInverseBuilders.h"
-#include "VhInverseTestModels.h"
 #include "VhLUTSmoothing.h"
 #include "VhLinkGenericTrafo.h"
 #include "VhObjectPtr.h"
@@ -19,6 +17,8 @@
 #include "VhTrafo.h"
 #include "VhTrafoList.h"
 #include "VhTrafoTools.h"
+#include "../VhColor/VhColorTestTools.h"
+#include "../VhColor/VhInverseTestModels.h"
 
 #include <gtest/gtest.h>
 
