@@ -1,7 +1,6 @@
 #include "VhBuildColorModel.h"
 
 #include "VhColorLinearization.h"
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhDeltaE2000TestTools.h"
@@ -12,8 +11,9 @@
 #include "VhStatistics.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
 #include "VhTrafoList.h"
+#include "../VhColor/VhColorTestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "VhError.h"
 #include "VhObjectPtr.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>

@@ -1,12 +1,12 @@
 #include "VhDeviceValueCorrector.h"
 
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhInverseTestModels.h"
 #include "VhObjectPtr.h"
 #include "VhTestSupport.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

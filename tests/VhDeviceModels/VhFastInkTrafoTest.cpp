@@ -1,10 +1,10 @@
 #include "VhFastInkTrafo.h"
 
-#include "VhColorTestTools.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhObjectPtr.h"
 #include "VhTestSupport.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "VhGamutMapping.h"
 
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -11,6 +10,7 @@
 #include "VhSubstractiveInkTrafo.h"
 #include "VhTestSupport.h"
 #include "VhXYZTrafoBase.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

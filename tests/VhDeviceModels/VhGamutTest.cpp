@@ -1,6 +1,5 @@
 #include "VhGamut.h"
 
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -9,6 +8,7 @@
 #include "VhStandardColors.h"
 #include "VhSubstractiveInkTrafo.h"
 #include "VhTestSupport.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "VhArgyllPrinterTestTools.h"
 #include "VhColorLinearization.h"
-#include "VhColorTestTools.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
+#include "../VhColor/VhColorTestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>

@@ -1,6 +1,5 @@
 #include "VhInvColorTrafo.h"
 
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -10,6 +9,7 @@
 #include "VhObjectPtr.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

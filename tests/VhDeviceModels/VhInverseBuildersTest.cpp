@@ -2,7 +2,6 @@
 
 #include "VhCIESeparation.h"
 #include "VhColorSeparation.h"
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -16,6 +15,7 @@
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
 #include "VhTrafoList.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

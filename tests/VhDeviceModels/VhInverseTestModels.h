@@ -1,15 +1,15 @@
 #pragma once
 
 #include "VhColorSeparation.h"
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhMatrix.h"
 #include "VhSubstractiveInkTrafo.h"
 #include "VhObjectPtr.h"
-#include "VhTi3TestTools.h"
 #include "VhTrafo.h"
 #include "VhTrafoList.h"
+#include "../VhColor/VhColorTestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 #include "VhMergeInk2ColorTrafo.h"
 
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhLinearization.h"
 #include "VhLinearizationCurveTools.h"
 #include "VhObjectPtr.h"
 #include "VhTestSupport.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

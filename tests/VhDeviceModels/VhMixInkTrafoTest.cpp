@@ -1,12 +1,12 @@
 #include "VhMixInkTrafo.h"
 
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhObjectPtr.h"
 #include "VhSubstractiveInkTrafo.h"
 #include "VhTestSupport.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

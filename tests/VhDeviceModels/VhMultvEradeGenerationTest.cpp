@@ -1,6 +1,5 @@
 #include "VhMultvEradeGeneration.h"
 
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -9,6 +8,7 @@
 #include "VhSubstractiveInkTrafo.h"
 #include "VhTestSupport.h"
 #include "VhTrafoList.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

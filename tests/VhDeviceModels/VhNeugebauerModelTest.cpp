@@ -13,8 +13,8 @@
 #include "VhOptimizeLinearization.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
 #include "VhTrafoList.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

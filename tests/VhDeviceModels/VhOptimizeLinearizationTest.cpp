@@ -1,6 +1,5 @@
 #include "VhOptimizeLinearization.h"
 
-#include "VhColorTestTools.h"
 #include "VhColors.h"
 #include "VhDeltaE2000TestTools.h"
 #include "VhError.h"
@@ -9,8 +8,9 @@
 #include "VhObjectPtr.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
 #include "VhTrafoList.h"
+#include "../VhColor/VhColorTestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "VhPlainInverse.h"
 
 #include "VhColorSeparation.h"
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -12,6 +11,7 @@
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
 #include "VhTrafoList.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 
 #include "VhColorDifference.h"
 #include "VhColorSetAnalysis.h"
-#include "VhColorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhStatistics.h"
-#include "VhTi3TestTools.h"
+#include "../VhColor/VhColorTestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "VhSubstractiveInkTrafo.h"
 
-#include "VhColorTestTools.h"
 #include "VhColors.h"
 #include "VhLinearization.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

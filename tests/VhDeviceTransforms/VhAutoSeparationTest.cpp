@@ -10,7 +10,7 @@
 #include "VhSeparationByName.h"
 #include "VhTrafoList.h"
 #include "VhTrafo.h"
-#include "../VhColor/VhArgyllPrinterTestTools.h"
+#include "../VhDeviceModels/VhArgyllPrinterTestTools.h"
 #include "../VhColor/VhColorTestTools.h"
 #include "../VhColor/VhTi3TestTools.h"
 

@@ -9,7 +9,7 @@
 #include "VhObjectPtr.h"
 #include "VhTestSupport.h"
 #include "VhTrafoList.h"
-#include "../VhColor/VhArgyllPrinterTestTools.h"
+#include "../VhDeviceModels/VhArgyllPrinterTestTools.h"
 #include "../VhColor/VhColorTestTools.h"
 #include "../VhColor/VhTi3TestTools.h"
 

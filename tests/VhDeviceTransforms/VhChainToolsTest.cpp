@@ -18,7 +18,7 @@
 #include "VhTrafoList.h"
 #include "VhTrafoTools.h"
 #include "../VhColor/VhColorTestTools.h"
-#include "../VhColor/VhInverseTestModels.h"
+#include "../VhDeviceModels/VhInverseTestModels.h"
 
 #include <gtest/gtest.h>
 
