@@ -1,13 +1,13 @@
 #include "VhChartBuilder.h"
 
-#include "VhColorTestTools.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhInkLimitTrafo.h"
 #include "VhLevelsTrafo.h"
 #include "VhStatistics.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
+#include "../VhColor/VhColorTestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

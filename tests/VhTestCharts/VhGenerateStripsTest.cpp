@@ -8,7 +8,7 @@
 #include "VhStatistics.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "VhTestChartGenerators.h"
 
-#include "VhColorTestTools.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhTestSupport.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 
