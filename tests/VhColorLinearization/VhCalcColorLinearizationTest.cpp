@@ -4,7 +4,7 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

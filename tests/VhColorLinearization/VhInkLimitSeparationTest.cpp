@@ -1,7 +1,7 @@
-#include "VhColorTestTools.h"
 #include "VhGlobalData.h"
 #include "VhInkLimitSeparation.h"
 #include "VhTestSupport.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "VhInkLimitTrafo.h"
-#include "VhColorTestTools.h"
 #include "VhTestSupport.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 

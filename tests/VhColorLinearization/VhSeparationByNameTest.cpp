@@ -1,8 +1,8 @@
-#include "VhColorTestTools.h"
 #include "VhGlobalData.h"
 #include "VhInkLimitSeparation.h"
 #include "VhSeparationByName.h"
 #include "VhTestSupport.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 
