@@ -1,11 +1,11 @@
 #include "VhColorSetAnalysis.h"
-#include "VhColorTestTools.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include "VhColorTools.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhTestSupport.h"
-#include "VhTi3TestTools.h"
+#include "../VhColor/VhTi3TestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "VhSortColors.h"
 
-#include "VhColorTestTools.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhMathTools.h"
 #include "VhTestSupport.h"
+#include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
 
