@@ -2,6 +2,7 @@
 // must draw into a report writer and end, never crash, hang or allocate without bound.
 #include "Graph2DocWriter.h"
 #include "VhDocWriterRecorder.h"
+#include "VhFuzzQuiet.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // JPEG data of PDF images goes through libjpeg; every failure must come back as a VhError.
 #include "PDFDCTFilter.h"
 #include "PDFFilterFuzzTools.h"
+#include "VhFuzzQuiet.h"
 
 namespace
 {

@@ -4,7 +4,6 @@
 #include "PDFFilterFactory.h"
 
 #include "VhBuffer.h"
-#include "VhDebug.h"
 #include "VhError.h"
 #include "VhObjectPtr.h"
 
@@ -40,12 +39,11 @@ inline void PDFFuzzTouchAll(PDFDoc& doc)
     }
 }
 
-// The filters installed, and the error channel quiet: every rejected input would print a line.
+// The filters installed once per process.
 inline void PDFFuzzSetUp()
 {
     static const bool done = [] {
         PDFInstallFilterHooks();
-        VhDebugSetChannel(3, false);
         return true;
     }();
     (void)done;

@@ -3,6 +3,7 @@
 // of tests/data/pdfsecurity.
 #include "PDFDocFuzzTools.h"
 #include "PDFStandardSecurityHandler.h"
+#include "VhFuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,6 +3,7 @@
 #include "PDFFilterFactory.h"
 #include "PDFFilterFuzzTools.h"
 #include "PDFObj.h"
+#include "VhFuzzQuiet.h"
 #include "VhIntern.h"
 
 namespace

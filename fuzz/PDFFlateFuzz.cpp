@@ -1,6 +1,7 @@
 // Flate data comes straight from PDF files: any bytes inflate or end in a VhError.
 #include "PDFFilterFuzzTools.h"
 #include "PDFFlateFilter.h"
+#include "VhFuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,7 @@
 // LZW codes from a file may point anywhere in the table; decoding stays bounded.
 #include "PDFFilterFuzzTools.h"
 #include "PDFLZWFilter.h"
+#include "VhFuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,7 @@
 // Files opened through their cross-reference data, then every object fetched and every stream
 // decoded.
 #include "PDFDocFuzzTools.h"
+#include "VhFuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,5 +1,6 @@
 // One value, a stream with its data, from a text, then written back.
 #include "PDFDocFuzzTools.h"
+#include "VhFuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,6 +2,7 @@
 // build a predictor or end in a VhError, and any rows then decode.
 #include "PDFFilterFuzzTools.h"
 #include "PDFPredictorFilter.h"
+#include "VhFuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

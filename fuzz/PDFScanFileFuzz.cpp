@@ -1,5 +1,6 @@
 // Files read object after object from start to end, without cross-reference data.
 #include "PDFDocFuzzTools.h"
+#include "VhFuzzQuiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,6 +2,7 @@
 #include "VhCSCFile.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 
 #include <cstddef>
 #include <cstdint>

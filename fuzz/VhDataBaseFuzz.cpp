@@ -3,6 +3,7 @@
 // back unchanged when written and read again.
 #include "VhDataBase.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 
 #include <cstddef>
 #include <cstdint>

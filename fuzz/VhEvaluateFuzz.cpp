@@ -2,6 +2,7 @@
 // value or a VhError, never in a crash or a hang.
 #include "VhError.h"
 #include "VhEvaluate.h"
+#include "VhFuzzQuiet.h"
 
 #include <cstddef>
 #include <cstdint>

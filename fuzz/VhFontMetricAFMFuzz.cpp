@@ -2,6 +2,7 @@
 // crash, hang or allocate without bound.
 #include "VhError.h"
 #include "VhFontMetric.h"
+#include "VhFuzzQuiet.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Graph scripts come from the engine and from files it reads: any bytes must draw and end, never
 // crash, hang or allocate without bound.
+#include "VhFuzzQuiet.h"
 #include "VhGraphScript.h"
 
 #include <cstddef>

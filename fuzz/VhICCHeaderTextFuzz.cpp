@@ -2,6 +2,7 @@
 // format error with the header untouched, never a crash.
 #include "VhBuffer.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhICCProfile.h"
 #include "VhXStream.h"
 

@@ -6,6 +6,7 @@
 //   VhICCProfileFuzz corpus/ /usr/share/color/icc /usr/share/color/argyll/ref
 #include "VhBuffer.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhICCProfile.h"
 #include "VhICCTag.h"
 

@@ -5,6 +5,7 @@
 #include "VhBuffer.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhICCLutTrafo.h"
 #include "VhICCTag.h"
 #include "VhICCTagLut.h"

@@ -1,6 +1,7 @@
 // Linearization texts come from settings and link files: any bytes must end in curves or a
 // VhError, and the curves read must evaluate, invert and write back without a crash.
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhLinearization.h"
 
 #include <cstddef>

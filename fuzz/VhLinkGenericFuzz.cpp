@@ -3,6 +3,7 @@
 // through every entry point and writes back.
 #include "VhBuffer.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhLinkGeneric.h"
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 // allocation larger than the data. A link that reads converts a few colours and writes back.
 #include "VhBuffer.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhLinkGenericTrafo.h"
 
 #include <cstddef>

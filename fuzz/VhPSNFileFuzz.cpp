@@ -2,6 +2,7 @@
 // the text never makes the reader take more memory than the text can fill.
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhPSNFile.h"
 
 #include <cstddef>

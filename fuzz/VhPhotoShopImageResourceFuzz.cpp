@@ -7,6 +7,7 @@
 // from "convert x.tif x.psd" and "exiftool -Photoshop:URL=... x.jpg".
 #include "VhBuffer.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhObjectPtr.h"
 #include "VhPhotoShopImageResource.h"
 

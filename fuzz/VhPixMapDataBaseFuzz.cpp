@@ -4,6 +4,7 @@
 #include "VhColors.h"
 #include "VhDataBase.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhObjectPtr.h"
 #include "VhPixMap.h"
 

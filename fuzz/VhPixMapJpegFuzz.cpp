@@ -4,6 +4,7 @@
 // Seeds: the files of the JPEG tests (ImageMagick grey, RGB and Adobe CMYK, exiftool profiles).
 #include "PDFFilterFuzzTools.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhImageFuzzTools.h"
 #include "VhPixMapJpeg.h"
 

@@ -3,6 +3,7 @@
 //   VhReportRecordingFuzz -rss_limit_mb=2048 corpus/ tests/data/report
 #include "VhDocWriterRecorder.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhHTMLWriter.h"
 #include "VhTextWriter.h"
 

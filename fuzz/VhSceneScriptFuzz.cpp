@@ -1,5 +1,6 @@
 // Scene scripts come from the engine's gamut view: any bytes must run and end, never crash, hang
 // or allocate without bound. Includes read no files here, so runs stay independent of the disk.
+#include "VhFuzzQuiet.h"
 #include "VhSceneScript.h"
 
 #include <cstddef>

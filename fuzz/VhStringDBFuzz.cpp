@@ -1,6 +1,7 @@
 // String files are edited by translators and users: any bytes, plain or scrambled, must load into
 // a table or end in a VhError, and lookups in whatever was loaded never fail.
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhScramble.h"
 #include "VhStringDB.h"
 

@@ -2,6 +2,7 @@
 // read or write out of bounds, and their results must keep to the lengths they promise.
 #include "VhDataBase.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhStringTools.h"
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 // value or a VhError, never in a crash, a hang or a huge allocation.
 #include "VhBuffer.h"
 #include "VhError.h"
+#include "VhFuzzQuiet.h"
 #include "VhMatrix.h"
 
 #include <cstddef>

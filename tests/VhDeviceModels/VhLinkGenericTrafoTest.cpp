@@ -268,13 +268,6 @@ TEST(VhLinkGenericTrafoTest, LinkingALinkCopiesOrResamplesItsTables)
     EXPECT_LT(finer.Apply(x).Distance(link->Apply(x)), 0.05);
 }
 
-fs::path SeedFolder()
-{
-    const fs::path folder = fs::path(VH_TEST_BINARY_DIR) / "fuzz-seeds" / "VhLinkGenericTrafoFuzz";
-    fs::create_directories(folder);
-    return folder;
-}
-
 TEST(VhLinkGenericTrafoTest, FileRoundTripGivesIdenticalConversions)
 {
     struct Row
@@ -300,8 +293,6 @@ TEST(VhLinkGenericTrafoTest, FileRoundTripGivesIdenticalConversions)
         EXPECT_EQ(Convert(*link, 300), Convert(read, 300));
         EXPECT_EQ(read.GetSrcType(), row.src);
         EXPECT_EQ(read.GetDstType(0), row.dst);
-        fs::copy_file(path, SeedFolder() / (std::string(row.name) + ".link"),
-                      fs::copy_options::overwrite_existing);
     }
 }
 
@@ -335,9 +326,6 @@ TEST(VhLinkGenericTrafoTest, BrokenStreamsFailAndLeaveTheLinkAsItWas)
         std::string broken = bytes;
         broken[row.offset] ^= 0x20;
         readFails(broken, VhFormatErr);
-        std::string seed = std::string("bad-") + row.name;
-        std::replace(seed.begin(), seed.end(), ' ', '-');
-        VhWriteTestFile(SeedFolder() / seed, broken);
     }
     // Every cut in the link's own bytes (begin marker, ranges, end marker) and in the engine's
     // end marker; a spread of cuts through the engine's tables, which its own tests cut field by
