@@ -6,8 +6,9 @@
 #include <jpeglib.h>
 
 // libjpeg reports a fatal error through error_exit, which must not return; its default ends the
-// process. This manager's exit lets the library print its message and jumps back into the guarded
-// step, which then returns false, so the caller can destroy the codec object and throw.
+// process. This manager's exit lets the library report its message on the error channel and jumps
+// back into the guarded step, which then returns false, so the caller can destroy the codec object
+// and throw.
 struct VhJpegErrorManager
 {
     jpeg_error_mgr base;

@@ -2,6 +2,7 @@
 
 #include "VhBuffer.h"
 #include "VhColors.h"
+#include "VhDebug.h"
 #include "VhGlobalData.h"
 #include "VhImageFileTestTools.h"
 #include "VhModuleMgr.h"
@@ -297,6 +298,35 @@ TEST(VhPixMapJpeg, ResolutionQualityAndFailures)
     EXPECT_EQ(VhReadTestFile(old), "old content");
     EXPECT_EQ(std::distance(fs::directory_iterator(old.parent_path()), fs::directory_iterator()),
               1);
+}
+
+// libjpeg's messages go to the error channel: with it off, a broken file prints nothing.
+TEST(VhPixMapJpeg, BrokenFilesPrintNothingWithTheErrorChannelOff)
+{
+    const fs::path folder = VhTestFolder();
+    ASSERT_EQ(VhRunCommand("convert -size 13x7 gradient: pgm:- | cjpeg > " +
+                           VhQuoted(folder / "good.jpg"))
+                  .status,
+              0);
+    const std::string good = VhReadTestFile(folder / "good.jpg");
+    VhWriteTestFile(folder / "cut.jpg", good.substr(0, good.size() / 2));
+    VhWriteTestFile(folder / "junk.jpg", "not a JPEG file");
+    const bool wasOn = VhDebugIsOn(3);
+    VhDebugSetChannel(3, false);
+    ::testing::internal::CaptureStderr();
+    for (const char* name : {"cut.jpg", "junk.jpg"})
+    {
+        try
+        {
+            ReadJpeg(folder / name);
+        }
+        catch (const VhError&)
+        {
+        }
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    VhDebugSetChannel(3, wasOn);
+    EXPECT_EQ(printed, "");
 }
 
 TEST(VhPixMapJpeg, ResourcesAndApp1MarkersTravel)
