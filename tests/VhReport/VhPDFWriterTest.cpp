@@ -311,6 +311,8 @@ TEST(VhPDFWriter, ColourOperatorsAndScales)
          "/My-RGB-Space cs  1 0.2 0 sc\n"},
         {"ICC space of kind CMYK", "FillColor", "Printer 10 20 30 40",
          "/Printer cs  0.1 0.2 0.3 0.4 sc\n"},
+        {"ICC space of kind Gray scales by 0.01", "FillColor", "Grey 50", "/Grey cs  0.5 sc\n"},
+        {"Gray kind takes one value", "FillColor", "Grey 100 20", "/Grey cs  1 sc\n"},
         {"stroke CMYK with line width", "StrokeColor", "CMYK 0 0 0 100", " 0 0 0 1 K\n1 w\n"},
     };
     for (const ColorRow& row : rows)
@@ -319,6 +321,7 @@ TEST(VhPDFWriter, ColourOperatorsAndScales)
         VhPDFWriter writer;
         writer.Begin();
         writer.AddICCColorSpace("Printer", VhFileSpec("/tmp/printer.icc"), "CMYK");
+        writer.AddICCColorSpace("Grey", VhFileSpec("/tmp/grey.icc"), "Gray");
         writer.SetOption(row.key, row.value);
         writer.BeginGraphic(10, 10, 0, 0);
         const bool stroke = VhString(row.key) == "StrokeColor";
