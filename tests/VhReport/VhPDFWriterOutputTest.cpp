@@ -274,21 +274,21 @@ TEST(VhPDFWriterOutput, TextBeyondLatin1ComesBackThroughWinAnsi)
     // Euro, en dash, low and high double quotes, single quotes, ellipsis, trade mark, Z caron.
     const std::string text = "Preis 5 \xE2\x82\xAC \xE2\x80\x93 \xE2\x80\x9EZitat\xE2\x80\x9C "
                              "\xE2\x80\x9Ax\xE2\x80\x98 \xE2\x80\xA6 \xE2\x84\xA2 \xC5\xBD\xC3\xA9";
-    // Low and high quotes are narrower than the "?" they used to become.
-    const std::string quotes = "\xE2\x80\x9E\xE2\x80\x9C\xE2\x80\x9E\xE2\x80\x9C\xE2\x80\x9E\xE2\x80\x9C";
+    // Em dashes and ellipses are wider than the "?" they used to become.
+    const std::string dashes = "\xE2\x80\x94\xE2\x80\xA6\xE2\x80\x94\xE2\x80\xA6";
     const auto pdf = EndedReport("winansi",
                                  [&](VhPDFWriter& w)
                                  {
                                      w.Text(VhString(text.c_str()) + "\n");
                                      w.SetOption("Align", "Right");
-                                     w.Text(VhString(quotes.c_str()) + "\n");
+                                     w.Text(VhString(dashes.c_str()) + "\n");
                                  });
     const std::string shown = ToolOutput("pdftotext -enc UTF-8 " + VhQuoted(pdf) + " -");
     EXPECT_TRUE(Has(shown, text)) << shown;
-    EXPECT_TRUE(Has(shown, quotes)) << shown;
-    // Poppler's own Helvetica widths put the right-aligned quotes at the right edge (545).
+    EXPECT_TRUE(Has(shown, dashes)) << shown;
+    // Poppler's own widths of the standard font put the right-aligned line at the right edge.
     const std::string boxes = ToolOutput("pdftotext -bbox -enc UTF-8 " + VhQuoted(pdf) + " -");
-    const size_t word = boxes.find(">" + quotes + "<");
+    const size_t word = boxes.find(">" + dashes + "<");
     ASSERT_NE(word, std::string::npos) << boxes;
     const size_t xMax = boxes.rfind("xMax=\"", word);
     ASSERT_NE(xMax, std::string::npos);
