@@ -238,6 +238,7 @@ TEST(PDFDocReadTest, IncrementalSectionsAndTrailerWindow)
         {"junk of 1233 bytes", bytes + std::string(1233, ' '), "startxref not found"},
         {"byte before the header", " " + bytes, "No %PDF"},
         {"four bytes", "%PDF", "Read error while trying to read %PDF"},
+        {"five bytes", "%PDF-", "startxref not found"},
         {"shorter than the window", "%PDF-1.4\n", "startxref not found"},
     };
     for (const WindowRow& row : rows)

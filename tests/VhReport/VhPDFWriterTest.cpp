@@ -473,6 +473,27 @@ TEST(VhPDFWriter, FlowGraphicAndRunningTextBreakThePage)
               "BT 50.0 90.0 Td\n /F1 10 Tf  0 0 0 RG\n1 w\n 0 0 0 rg\n/gs1 gs\n");
 }
 
+TEST(VhPDFWriter, FlowGraphicBreaksOnlyWhenItWouldReachBelowTheBottomMargin)
+{
+    struct BreakRow
+    {
+        const char* name;
+        double cursorY;
+        int32_t pages;
+    };
+    // A graphic 100 high under the cursor; the bottom margin is 50.
+    for (const BreakRow& row : {BreakRow{"ends on the margin", 150, 0},
+                                BreakRow{"ends one point below it", 149, 1}})
+    {
+        SCOPED_TRACE(row.name);
+        VhPDFWriter writer;
+        writer.Begin();
+        writer.SetY(row.cursorY);
+        writer.BeginGraphic(200, 100, -1, -4);
+        EXPECT_EQ(writer.GetPageCount(), row.pages);
+    }
+}
+
 TEST(VhPDFWriter, FontsMeasuringLabelsAndLinks)
 {
     VhPDFWriter writer;
