@@ -354,7 +354,7 @@ VhString VhUTF8ToWinAnsi(const VhString& utf8)
     for (int32_t i = 0; i < count; ++i)
     {
         const uint16_t c = unit[i];
-        // The high half of a surrogate pair stands for the whole character.
+        // A character beyond 16 bits is one "?", made of its first surrogate.
         if (c >= 0xDC00 && c < 0xE000) continue;
         if (c < 0x80 || (c >= 0xA0 && c < 0x100))
         {

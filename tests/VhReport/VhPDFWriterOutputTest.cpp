@@ -313,20 +313,25 @@ TEST(VhPDFWriterOutput, HeaderVersionFollowsTheFeaturesWritten)
         const char* name;
         std::function<void(VhPDFWriter&)> steps;
         const char* version;
+        // The profile embedded, empty for none.
+        std::string profile;
     };
     const auto profile = [](const std::string& path)
     {
         return [path](VhPDFWriter& w)
         { w.AddICCColorSpace("RGB-Space", VhFileSpec(VhString(path.c_str())), "RGB"); };
     };
+    const std::string v40 = claiming(0x00), v41 = claiming(0x10), v42copy = claiming(0x20);
+    const std::string v21 = "/usr/share/color/icc/ghostscript/srgb.icc";
+    const std::string v44 = "/usr/share/color/icc/colord/sRGB.icc";
     const VersionRow rows[] = {
-        {"text only", [](VhPDFWriter&) {}, "1.4"},
-        {"ICC 2.1 profile", profile("/usr/share/color/icc/ghostscript/srgb.icc"), "1.4"},
-        {"ICC 4.0 profile", profile(claiming(0x00)), "1.5"},
-        {"ICC 4.1 profile", profile(claiming(0x10)), "1.6"},
-        {"ICC 4.2 profile", profile(claiming(0x20)), "1.7"},
-        {"ICC 4.4 profile", profile("/usr/share/color/icc/colord/sRGB.icc"), "1.7"},
-        {"optional content", [](VhPDFWriter& w) { w.BeginLayer("Marks"); }, "1.5"},
+        {"text only", [](VhPDFWriter&) {}, "1.4", ""},
+        {"ICC 2.1 profile", profile(v21), "1.4", v21},
+        {"ICC 4.0 profile", profile(v40), "1.5", v40},
+        {"ICC 4.1 profile", profile(v41), "1.6", v41},
+        {"ICC 4.2 profile", profile(v42copy), "1.7", v42copy},
+        {"ICC 4.4 profile", profile(v44), "1.7", v44},
+        {"optional content", [](VhPDFWriter& w) { w.BeginLayer("Marks"); }, "1.5", ""},
     };
     for (const VersionRow& row : rows)
     {
@@ -340,6 +345,15 @@ TEST(VhPDFWriterOutput, HeaderVersionFollowsTheFeaturesWritten)
         EXPECT_EQ(VhReadTestFile(pdf).substr(0, 9), std::string("%PDF-") + row.version + "\n");
         const std::string info = ToolOutput("pdfinfo " + VhQuoted(pdf));
         EXPECT_TRUE(Has(info, std::string("PDF version:     ") + row.version + "\n")) << info;
+        if (row.profile.empty()) continue;
+        // Reading the profile's version leaves the embedded profile whole: as long as its header
+        // says, and of the version of its file.
+        const std::string embedded = ToolOutput("mutool show -b " + VhQuoted(pdf) +
+                                                " trailer/Root/Pages/Resources/ColorSpace/RGB-Space/2");
+        ASSERT_GE(embedded.size(), 128u);
+        const auto byte = [&](size_t i) { return size_t(uint8_t(embedded[i])); };
+        EXPECT_EQ(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3), embedded.size());
+        EXPECT_EQ(embedded.substr(8, 2), VhReadTestFile(row.profile).substr(8, 2));
     }
 }
 
