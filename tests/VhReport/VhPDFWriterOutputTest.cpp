@@ -384,7 +384,7 @@ TEST(VhPDFWriterOutput, GreyICCSpaceScalesItsPercentages)
     const uint8_t darkest = uint8_t(*std::min_element(pixels.begin(), pixels.end(),
                                                       [](char a, char b)
                                                       { return uint8_t(a) < uint8_t(b); }));
-    EXPECT_NEAR(darkest, 127.5, 2.5);
+    EXPECT_NEAR(darkest, 127.5, 2.0);
     const auto swatch = std::count(pixels.begin(), pixels.end(), char(darkest));
     EXPECT_GT(swatch, 80 * 80);
 }
