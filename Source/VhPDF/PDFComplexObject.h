@@ -18,6 +18,8 @@ struct PDFStringRecord
 {
     VhString bytes;
     bool hex = false;
+    // Cipher text of a file no password opened.
+    bool locked = false;
 };
 
 struct PDFArrayRecord

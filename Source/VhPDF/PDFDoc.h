@@ -13,6 +13,7 @@
 #include <string>
 
 class PDFSecurityHandler;
+struct VhMD5Context;
 class VhFilter;
 class VhStream;
 
@@ -89,6 +90,10 @@ public:
     void SetCandidatePasswords(const VhString& passwords) { m_CandidatePasswords = passwords; }
     bool IsSecurityInitialised() const { return m_SecurityInitialised; }
     bool IsAuthenticated() const;
+    // PDF error 22 when only a password is missing, 17 with the reason when the handler cannot
+    // open the document at all.
+    [[noreturn]] void ThrowLocked() const;
+    bool IsSaving() const { return m_Saving; }
     // A cipher for the strings and streams of object (number, generation), or null: no handler,
     // not authenticated, or the object that holds the Encrypt dictionary.
     VhFilter* MakeCipherFilter(int32_t number, int32_t generation, bool stream, bool encrypt);
@@ -159,7 +164,8 @@ private:
     void InitSecurity();
     void DecryptObject(const PDFObj& value, int32_t number, int32_t generation);
     void DecryptStrings(const PDFObj& value, int32_t number, int32_t generation);
-    void WriteFile(VhStream& output, int32_t options);
+    // contents: the digest of the bytes written so far, which the file identifier is made of.
+    void WriteFile(VhStream& output, int32_t options, const VhMD5Context& contents);
     void WriteString(VhStream& output, const PDFObj& value, int32_t options);
     void WriteDict(VhStream& output, const PDFObj& dict, int32_t indent, int32_t options,
                    bool ofStream);
@@ -179,6 +185,8 @@ private:
     VhString m_CandidatePasswords;
     bool m_SecurityInitialised = false;
     bool m_EncryptOnWrite = false;
+    // A save reads the cipher text of a file no password opened, to write it back as it was.
+    bool m_Saving = false;
     int32_t m_CurrentObject = -1;
     int64_t m_StartXRef = 0;
     // Where a direct Length of -1 was left blank in the stream being written.

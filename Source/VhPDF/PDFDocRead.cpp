@@ -496,22 +496,39 @@ bool PDFDoc::IsAuthenticated() const
 
 VhFilter* PDFDoc::MakeCipherFilter(int32_t number, int32_t generation, bool stream, bool encrypt)
 {
-    if (!m_SecurityInitialised || !IsAuthenticated()) return nullptr;
+    if (!m_SecurityInitialised) return nullptr;
     // The Encrypt dictionary itself is always in the clear.
     if (m_Encrypt.IsRef() && m_Encrypt.GetObjectNumber() == number) return nullptr;
+    if (!IsAuthenticated())
+    {
+        // A save copies the cipher text of a locked file unchanged; a reader needs the plain text.
+        if (encrypt || m_Saving) return nullptr;
+        ThrowLocked();
+    }
     return m_Security->MakeCipherFilter(number, generation, stream, encrypt);
+}
+
+void PDFDoc::ThrowLocked() const
+{
+    const VhString reason =
+        m_Security ? m_Security->UnsupportedReason() : VhString("no security handler is installed");
+    if (reason.IsEmpty()) VhThrowPDFError(PDFErrPasswordRequired, "");
+    VhThrowPDFError(PDFErrFilterNotAvailable,
+                    "The encryption of this PDF file is not supported: " + reason);
 }
 
 void PDFDoc::DecryptObject(const PDFObj& value, int32_t number, int32_t generation)
 {
-    if (!m_SecurityInitialised || !IsAuthenticated()) return;
+    if (!m_SecurityInitialised) return;
+    if (m_Encrypt.IsRef() && m_Encrypt.GetObjectNumber() == number) return;
     if (value.GetType() == PDFObjStream)
     {
         const PDFObj type = value.GetStreamDict().DictLookup(K().type);
         // Cross-reference streams are never encrypted, and a metadata stream left plain keeps
         // its strings plain as well.
         if (type.IsName(K().xref)) return;
-        if (type.IsName(K().metadata) && !m_Security->EncryptsMetadata()) return;
+        if (type.IsName(K().metadata) && m_Security && !m_Security->EncryptsMetadata()) return;
+        // Locked data fail when they are read, not as cipher text taken for Flate data.
         value.SetStreamCryptRef(PDFObj::NewRef(number, generation, this));
     }
     DecryptStrings(value, number, generation);
@@ -523,7 +540,12 @@ void PDFDoc::DecryptStrings(const PDFObj& value, int32_t number, int32_t generat
     {
     case PDFObjString:
     {
-        if (!IsAuthenticated()) VhThrowPDFError(PDFErrPasswordRequired, "");
+        // The object stays readable; its strings fail when they are read.
+        if (!IsAuthenticated())
+        {
+            value.LockString();
+            return;
+        }
         const VhObjectPtr<VhFilter> cipher(MakeCipherFilter(number, generation, false, false),
                                            true);
         if (!cipher.Get()) return;

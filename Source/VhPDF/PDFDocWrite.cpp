@@ -8,10 +8,11 @@
 #include "VhFilter.h"
 #include "VhIntern.h"
 #include "VhObjectPtr.h"
-#include "VhRandom.h"
+#include "VhMD5.h"
 #include "VhStream.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,8 +22,6 @@ namespace
 
 // The blanks left for a Length written once the data are out: any 32-bit length fits.
 constexpr int32_t kLengthBlanks = 13;
-// Any fixed value: the same second ID on every save.
-constexpr int32_t kIDSeed = 0x5EED1D;
 constexpr int32_t kMaxNameBytes = 126;
 
 struct WriterKeys
@@ -97,27 +96,59 @@ bool IsLayoutStream(const PDFObj& value)
     return type.IsName(K().xref) || type.IsName(K().objStm);
 }
 
+// Passes every byte on to the output and into the digest the file identifier is made of.
+class DigestStream : public VhStream
+{
+public:
+    DigestStream(VhStream& output, VhMD5Context& digest) : m_Output(output), m_Digest(digest) {}
+
+    void Read(void* buffer, uint32_t count, uint32_t* countRead) override
+    {
+        m_Output.Read(buffer, count, countRead);
+    }
+    void Write(const void* buffer, uint32_t count, uint32_t* countWritten) override
+    {
+        VhMD5Update(&m_Digest, buffer, count);
+        m_Output.Write(buffer, count, countWritten);
+    }
+    void Seek(int64_t offset, int32_t whence) override { m_Output.Seek(offset, whence); }
+    int64_t Tell() override { return m_Output.Tell(); }
+    bool CanSeek() override { return m_Output.CanSeek(); }
+
+private:
+    VhStream& m_Output;
+    VhMD5Context& m_Digest;
+};
+
 } // namespace
 
 void PDFDoc::Save(VhStream* output, int32_t options, bool plain)
 {
     if (!output) VH_THROW(VhArgErr);
+    // A plain copy of a file no password opened would pass its cipher text off as plain text.
+    if (plain && m_SecurityInitialised && !IsAuthenticated()) ThrowLocked();
     const bool encrypt = m_EncryptOnWrite;
     if (plain) m_EncryptOnWrite = false;
+    m_Saving = true;
+    VhMD5Context contents;
+    VhMD5Init(&contents);
+    const VhObjectPtr<VhStream> digest(new DigestStream(*output, contents), true);
     try
     {
-        WriteFile(*output, options);
+        WriteFile(*digest, options, contents);
     }
     catch (...)
     {
         m_EncryptOnWrite = encrypt;
+        m_Saving = false;
         m_CurrentObject = -1;
         throw;
     }
     m_EncryptOnWrite = encrypt;
+    m_Saving = false;
 }
 
-void PDFDoc::WriteFile(VhStream& output, int32_t options)
+void PDFDoc::WriteFile(VhStream& output, int32_t options, const VhMD5Context& contents)
 {
     K();
     const bool incremental = (options & PDFSaveIncremental) != 0 && m_StartXRef != 0;
@@ -203,15 +234,16 @@ void PDFDoc::WriteFile(VhStream& output, int32_t options)
             VhStreamPrintf(&output, "\n");
         }
     }
-    else if (!m_ID.IsNull())
+    else
     {
-        VhRandom random;
-        random.Seed(kIDSeed);
-        VhString bytes(16, true);
-        char* data = bytes.GetBuffer();
-        for (int32_t i = 0; i < 16; ++i)
-            data[i] = static_cast<char>(static_cast<int32_t>(random.NextDouble() * 255));
-        PDFObj fresh = NewString(false, bytes);
+        // A new identifier for this file: the digest of what was written and of the time. The
+        // first element names the document and is kept from the file it was read from.
+        VhMD5Context digest = contents;
+        const int64_t now = std::chrono::system_clock::now().time_since_epoch().count();
+        VhMD5Update(&digest, &now, sizeof now);
+        uint8_t bytes[16];
+        VhMD5Final(bytes, &digest);
+        PDFObj fresh = NewString(false, VhString(reinterpret_cast<const char*>(bytes), 16, true));
         fresh.SetHexString(true);
         const PDFObj id = m_ID.Fetch();
         const PDFObj kept =

@@ -301,14 +301,32 @@ PDFStringRecord& PDFObj::StringRecord() const
     return *record;
 }
 
+namespace
+{
+// The bytes, unless they are cipher text and no save of their document asks for them.
+const VhString& ReadableBytes(const PDFObj& value, const PDFStringRecord& record)
+{
+    const PDFDoc* doc = value.Fetch().GetDoc();
+    if (record.locked && doc && !doc->IsSaving()) doc->ThrowLocked();
+    return record.bytes;
+}
+} // namespace
+
 void PDFObj::GetString(VhString& bytes) const
 {
-    bytes = StringRecord().bytes;
+    bytes = ReadableBytes(*this, StringRecord());
 }
 
 void PDFObj::SetString(const VhString& bytes) const
 {
-    StringRecord().bytes = bytes;
+    PDFStringRecord& record = StringRecord();
+    record.bytes = bytes;
+    record.locked = false;
+}
+
+void PDFObj::LockString() const
+{
+    StringRecord().locked = true;
 }
 
 int32_t PDFObj::StringLength() const
@@ -323,10 +341,11 @@ char* PDFObj::CopyStringTo(char* buffer, int32_t size) const
 {
     const PDFStringRecord& record = StringRecord();
     if (!buffer || size <= 0) return buffer;
-    int32_t n = record.bytes.Length();
+    const VhString& bytes = ReadableBytes(*this, record);
+    int32_t n = bytes.Length();
     if (n > size - 1) n = size - 1;
     for (int32_t i = 0; i < n; ++i)
-        buffer[i] = record.bytes.CStr()[i];
+        buffer[i] = bytes.CStr()[i];
     buffer[n] = 0;
     return buffer;
 }

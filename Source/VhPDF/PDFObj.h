@@ -103,9 +103,13 @@ public:
     void SetObjectNumber(int32_t number);
     void SetGeneration(int32_t generation);
 
+    // The cipher text of a file no password opened is refused (PDF error 22 or 17) except to
+    // a save of its document.
     void GetString(VhString& bytes) const;
-    // Marks nothing modified.
+    // Marks nothing modified; the bytes given are plain text.
     void SetString(const VhString& bytes) const;
+    // Marks the bytes as cipher text no password opened.
+    void LockString() const;
     int32_t StringLength() const;
     // At most size - 1 bytes and a NUL.
     char* CopyStringTo(char* buffer, int32_t size) const;

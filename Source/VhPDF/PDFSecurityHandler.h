@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VhString.h"
+
 #include <cstdint>
 
 class VhFilter;
@@ -14,6 +16,9 @@ public:
 
     // Whether a password opened the document, so that its strings and streams can be deciphered.
     virtual bool IsAuthenticated() const = 0;
+    // Why no password can open the document (a method or dictionary the handler cannot read);
+    // empty when only the password is missing.
+    virtual VhString UnsupportedReason() const { return VhString(); }
     // Whether metadata streams are encrypted like the other streams.
     virtual bool EncryptsMetadata() const = 0;
     // A filter for the strings (stream false) or the stream data (stream true) of object

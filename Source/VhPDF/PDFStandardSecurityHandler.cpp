@@ -153,17 +153,31 @@ VhString PDFStandardSecurityHandler::ComputeUserEntryR3(const VhString& password
     return VhString(reinterpret_cast<const char*>(entry), 16, true);
 }
 
-bool PDFStandardSecurityHandler::CheckUserPassword(const VhString& password) const
+VhString PDFStandardSecurityHandler::UnsupportedReason() const
 {
-    if (m_V != 1 && m_V != 2 && m_V != 4) return false;
-    if (m_R < 2 || m_R > 4) return false;
+    if (m_Encrypt.GetType() != PDFObjDict) return "the Encrypt entry is no dictionary";
+    const PDFObj filter = m_Encrypt.DictLookup(PDFKeyFilter()).Fetch();
+    if (filter.GetType() == PDFObjName && !VhStrEqual(filter.GetName(), "Standard"))
+        return VhString("security handler /") + filter.GetName();
+    if (m_V == 5) return "/V 5 (AES-256)";
+    if (m_V != 1 && m_V != 2 && m_V != 4) return VhString::Format("/V %d", m_V);
+    if (m_R < 2 || m_R > 4) return VhString::Format("/R %d", m_R);
     // Keys are taken from a 16-byte digest, so longer or ragged lengths cannot be honoured.
-    if (m_R >= 3 && (m_Length % 8 != 0 || m_Length < 40 || m_Length > 128)) return false;
-    const VhString user = StringEntry(PDFKeyU());
-    if (user.Length() < 32 || StringEntry(PDFKeyO()).Length() < 32) return false;
+    if (m_R >= 3 && (m_Length % 8 != 0 || m_Length < 40 || m_Length > 128))
+        return VhString::Format("a key /Length of %d bits", m_Length);
+    if (StringEntry(PDFKeyU()).Length() < 32 || StringEntry(PDFKeyO()).Length() < 32)
+        return "an /O or /U entry shorter than 32 bytes";
     const bool aes =
         GetCipherMethod(true) == PDFKeyAESV2() || GetCipherMethod(false) == PDFKeyAESV2();
-    if (aes && std::min(KeyBytes() + 5, 16) != 16) return false;
+    if (aes && std::min(KeyBytes() + 5, 16) != 16)
+        return VhString::Format("AES with a key of %d bytes", std::min(KeyBytes() + 5, 16));
+    return VhString();
+}
+
+bool PDFStandardSecurityHandler::CheckUserPassword(const VhString& password) const
+{
+    if (!UnsupportedReason().IsEmpty()) return false;
+    const VhString user = StringEntry(PDFKeyU());
     const VhString expected = m_R < 3 ? ComputeUserEntryR2(password) : ComputeUserEntryR3(password);
     return std::memcmp(expected.CStr(), user.CStr(), 16) == 0;
 }

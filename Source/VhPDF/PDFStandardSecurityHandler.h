@@ -28,10 +28,12 @@ public:
     // The U entry a password gives: 32 bytes for R 2, 16 for R 3 and 4.
     VhString ComputeUserEntryR2(const VhString& password) const;
     VhString ComputeUserEntryR3(const VhString& password) const;
-    // False also for a dictionary this handler cannot read as it should: V other than 1, 2 or 4,
-    // R other than 2 to 4, a key Length (R 3 and 4) not a multiple of 8 in 40 .. 128, O or U
-    // shorter than 32 bytes, or an AES method with an object key of other than 16 bytes.
+    // False also for a dictionary this handler cannot read as it should (UnsupportedReason).
     bool CheckUserPassword(const VhString& password) const;
+    // Not empty for a Filter other than Standard, V other than 1, 2 or 4 (V 5 is AES-256), R
+    // other than 2 to 4, a key Length (R 3 and 4) not a multiple of 8 in 40 .. 128, O or U
+    // shorter than 32 bytes, or an AES method with an object key of other than 16 bytes.
+    VhString UnsupportedReason() const override;
     static VhString ComputeObjectKey(const VhString& fileKey, int32_t number, int32_t generation,
                                      bool aes);
 

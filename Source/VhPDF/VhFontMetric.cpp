@@ -336,3 +336,36 @@ VhFontMetric* VhFontMetric::Get(const VhString& fontName, bool privateCopy)
         mgr->Add(fontName, kGroup, metric.Get(), false);
     return metric.Get();
 }
+
+VhString VhUTF8ToWinAnsi(const VhString& utf8)
+{
+    // The characters of 0x80-0x9F; 0 where the encoding has none.
+    static const uint16_t upperControls[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    if (utf8.IsEmpty()) return utf8;
+    const VhString units = utf8.UTF8ToUTF16();
+    const int32_t count = units.Length() / 2;
+    const auto* unit = reinterpret_cast<const uint16_t*>(units.CStr());
+    std::string out;
+    out.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const uint16_t c = unit[i];
+        // A character beyond 16 bits is one "?", made of its first surrogate.
+        if (c >= 0xDC00 && c < 0xE000) continue;
+        if (c < 0x80 || (c >= 0xA0 && c < 0x100))
+        {
+            out += char(c);
+            continue;
+        }
+        const uint16_t* found = std::find(upperControls, upperControls + 32, c);
+        if (found != upperControls + 32)
+            out += char(0x80 + (found - upperControls));
+        else
+            out += c == 0x394 ? 'd' : '?';
+    }
+    return VhString(out.data(), int32_t(out.size()), false);
+}

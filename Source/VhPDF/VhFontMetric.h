@@ -71,3 +71,8 @@ private:
     int32_t m_ShownWidth[256] = {};
     int32_t m_ShownCode[256] = {};
 };
+
+// UTF-8 text as the bytes of PDF's WinAnsiEncoding (Windows-1252): the typographic quotes,
+// dashes and the euro sign of 0x80-0x9F included. Characters it lacks become "?", except the
+// Greek capital delta, which becomes "d" (as in dE).
+VhString VhUTF8ToWinAnsi(const VhString& utf8);

@@ -431,6 +431,11 @@ void VhPDFWriter::ApplyColor(bool force, bool stroke)
             scale = 0.01;
             needed = 4;
         }
+        else if (kind == "Gray")
+        {
+            scale = 0.01;
+            needed = 1;
+        }
         else if (!known)
             VH_THROW_MSG(VhNotFound, ("Color space: " + space).CStr());
         else if (space == "Lab")

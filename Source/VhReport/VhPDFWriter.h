@@ -140,7 +140,7 @@ public:
     void PlaceBlock(const VhString& name) override;
 
     // Finds or makes the image entry of the file (read at once) and, unless registerOnly, draws
-    // it.
+    // it. A colour-space name must be registered already (VhNotFound otherwise).
     virtual void ImageFromFile(VhFileSpec file, double width, double height, double x, double y,
                                const VhString& colorSpace, bool registerOnly);
     void Image(VhFileSpec file, double width, double height, double x, double y,
@@ -162,7 +162,8 @@ public:
     double BottomEdge() const;
 
     bool HasColorSpace(const VhString& name) const;
-    // Kind "RGB" scales values 0..255, "CMYK" 0..100; any other kind passes values unscaled.
+    // Kind "RGB" scales values 0..255, "CMYK" and "Gray" 0..100; any other kind passes values
+    // unscaled.
     void AddICCColorSpace(const VhString& name, const VhFileSpec& profile, const VhString& kind);
     // The writer keeps a reference to the profile (taking the caller's with adopt).
     void AddICCProfileColorSpace(const VhString& name, VhObject* profile, bool adopt,
@@ -249,6 +250,7 @@ private:
     void OpenLayerMark(const char* id);
     VhPDFBlock* RecordingBlock();
     const VhFontMetric* MetricOf(const VhString& font);
+    void CheckImageColorSpace(const VhString& name) const;
     // The entry found for the search, or a new one when none is found or duplicates are asked
     // for; make builds the new entry (the found one, or null, given).
     template <class Match, class Make> int32_t ImageEntry(Match match, Make make);

@@ -1,6 +1,13 @@
 #include "VhError.h"
 #include "VhPDFWriter.h"
 
+// Refused at the call: found only at End, the name would cost the whole report.
+void VhPDFWriter::CheckImageColorSpace(const VhString& name) const
+{
+    if (!name.IsEmpty() && !HasColorSpace(name))
+        VH_THROW_MSG(VhNotFound, ("Color space of the image not registered: " + name).CStr());
+}
+
 template <class Match, class Make> int32_t VhPDFWriter::ImageEntry(Match match, Make make)
 {
     const VhPDFImage* found = nullptr;
@@ -21,6 +28,7 @@ template <class Match, class Make> int32_t VhPDFWriter::ImageEntry(Match match, 
 void VhPDFWriter::ImageFromFile(VhFileSpec file, double width, double height, double x, double y,
                                 const VhString& colorSpace, bool registerOnly)
 {
+    CheckImageColorSpace(colorSpace);
     const int32_t mode = GetOption("ImageEncoding", "0").ToLong();
     const VhString path = file.GetPath();
     const int32_t index = ImageEntry(
@@ -56,6 +64,7 @@ void VhPDFWriter::ImageFromPixMap(VhPixMap* pixMap, double width, double height,
                                   double y, const VhString& name)
 {
     if (!pixMap) VH_THROW_MSG(VhPtrInvalid, "no image to place");
+    CheckImageColorSpace(name);
     const int32_t mode = GetOption("ImageEncoding", "0").ToLong();
     const int32_t index = ImageEntry(
         [&](const VhPDFImage& image)

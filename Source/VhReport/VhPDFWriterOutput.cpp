@@ -12,6 +12,7 @@
 #include "VhIntern.h"
 #include "VhPDFWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -39,6 +40,36 @@ PDFObj ProfileColorSpace(PDFDoc& doc, const VhICCProfileSpec& spec, VhColorType 
 {
     return VhIsNColorType(dataType) ? PDFMakeProfileDeviceN(spec, dataType, &doc)
                                     : PDFMakeICCColorSpace(&doc, spec);
+}
+// The lowest PDF 1.x minor version whose ICCBased spaces may carry the profile of the stream, as
+// the PDF reference lists them: 2.1 in 1.3, up to 2.4 in 1.4, 4.0 in 1.5, 4.1 in 1.6, 4.2 in 1.7.
+int32_t MinorForICCStream(const PDFObj& stream)
+{
+    const VhObjectPtr<VhStream> data(stream.OpenStream(PDFStreamDecoded, 0), true);
+    uint8_t header[10] = {};
+    uint32_t got = 0;
+    data->Read(header, sizeof header, &got);
+    if (got < sizeof header) return 4;
+    const uint8_t major = header[8], minor = header[9] >> 4;
+    if (major < 4) return major == 2 && minor < 2 ? 3 : 4;
+    if (major == 4 && minor < 2) return 5 + minor;
+    return 7;
+}
+
+// The lowest minor version the colour space needs, searching its alternates and bases too.
+int32_t MinorForColorSpace(const PDFObj& value)
+{
+    const PDFObj space = value.Fetch();
+    if (space.GetType() != PDFObjArray) return 4;
+    if (space.ArrayCount() >= 2 && space.ArrayGet(0).IsName(Key("ICCBased")))
+    {
+        const PDFObj stream = space.ArrayGet(1).Fetch();
+        return stream.GetType() == PDFObjStream ? MinorForICCStream(stream) : 4;
+    }
+    int32_t minor = 4;
+    for (int32_t i = 1; i < space.ArrayCount(); ++i)
+        minor = std::max(minor, MinorForColorSpace(space.ArrayGet(i)));
+    return minor;
 }
 } // namespace
 
@@ -134,6 +165,9 @@ void VhPDFWriter::End()
                                          ">>"));
     }
 
+    // The header names the newest feature written: ICC version 4 profiles and optional content
+    // need more than the 1.4 of a new document.
+    int32_t minor = 4;
     for (int32_t i = 0; i < m_ColorSpaces.GetCount(); ++i)
     {
         const VhString key = m_ColorSpaces.GetKeyAt(i);
@@ -141,6 +175,7 @@ void VhPDFWriter::End()
         if (space.IsNull())
             VH_THROW_MSG(VhGeneralErr,
                          ("Invalid color space definition (" + key + ")").CStr());
+        minor = std::max(minor, MinorForColorSpace(space));
         tool.AddResource(PDFObj(), "ColorSpace", key, space);
     }
 
@@ -236,6 +271,8 @@ void VhPDFWriter::End()
         memberships[id] = membership;
     }
     WriteOCProperties(&doc, memberships);
+    if (!doc.GetRoot().DictLookup(Key("OCProperties")).Fetch().IsNull()) minor = std::max(minor, 5);
+    doc.SetVersion(VhString::Format("1.%d", minor));
 
     const PDFObj catalog = doc.GetRoot();
     if (!m_Labels.empty() && bookmarks)

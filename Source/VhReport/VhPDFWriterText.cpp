@@ -198,7 +198,7 @@ void VhPDFWriter::BreakRunningText()
 
 void VhPDFWriter::LayoutText(const VhString& utf8)
 {
-    const VhString text = utf8.UTF8ToLatin1();
+    const VhString text = VhUTF8ToWinAnsi(utf8);
     const double right = RightEdge();
     VhString line, word;
     const auto tooWide = [&] { return m_CursorX + TextWidth(line + word) > right; };
@@ -298,7 +298,7 @@ void VhPDFWriter::Text(const VhString& input)
         const VhString line = lines.GetAt(i);
         if (line.IsEmpty()) continue;
         // Measured on the bytes shown, not on the UTF-8 text.
-        const double w = TextWidth(line.UTF8ToLatin1());
+        const double w = TextWidth(VhUTF8ToWinAnsi(line));
         if (align == "Right")
             m_CursorX = Trunc(right - w);
         else if ((right - left - w) / 2 > 0)
@@ -319,9 +319,9 @@ void VhPDFWriter::DrawText(const VhString& input, double x, double y)
     const VhString align = GetOption("Align", "");
     double shift = 0.0;
     if (align == "Center")
-        shift = TextWidth(text.UTF8ToLatin1()) / 2;
+        shift = TextWidth(VhUTF8ToWinAnsi(text)) / 2;
     else if (align == "Right")
-        shift = TextWidth(text.UTF8ToLatin1());
+        shift = TextWidth(VhUTF8ToWinAnsi(text));
     if (GetOption("Rotate", "") == "90")
     {
         Emit(VhString::Format("q 1 0 0 1 %.2f %.2f cm 0 1 -1 0 0 0 cm ", m_GraphicX + x,
@@ -346,7 +346,7 @@ void VhPDFWriter::ShortenPath(const VhString& path, double maxWidth)
     for (int32_t n = path.Length(); n >= 0; --n)
     {
         const VhString candidate = VhShortenPath(path, n);
-        const double width = TextWidth(candidate.UTF8ToLatin1());
+        const double width = TextWidth(VhUTF8ToWinAnsi(candidate));
         if (maxWidth > 0 ? width <= maxWidth : m_CursorX + width <= RightEdge())
         {
             chosen = candidate;

@@ -228,11 +228,17 @@ TEST(PDFDocReadTest, IncrementalSectionsAndTrailerWindow)
         std::string bytes;
         const char* error;
     };
+    // Junk that puts the last "startxref" that many bytes before the end of the file.
+    const auto startingBack = [&bytes](size_t distance)
+    { return bytes + std::string(distance - (bytes.size() - bytes.rfind("startxref")), ' '); };
     const WindowRow rows[] = {
         {"junk of 1200 bytes", bytes + std::string(1200, ' '), ""},
+        {"startxref 1232 bytes before the end", startingBack(1232), ""},
+        {"startxref 1233 bytes before the end", startingBack(1233), "startxref not found"},
         {"junk of 1233 bytes", bytes + std::string(1233, ' '), "startxref not found"},
         {"byte before the header", " " + bytes, "No %PDF"},
         {"four bytes", "%PDF", "Read error while trying to read %PDF"},
+        {"five bytes", "%PDF-", "startxref not found"},
         {"shorter than the window", "%PDF-1.4\n", "startxref not found"},
     };
     for (const WindowRow& row : rows)

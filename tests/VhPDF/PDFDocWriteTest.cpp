@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace PDFTestFiles;
 
@@ -28,6 +29,19 @@ std::filesystem::path Folder()
 {
     static const std::filesystem::path folder = VhTestFolder();
     return folder;
+}
+
+// The saved bytes with the two elements of the identifier replaced by "<ID>", once they are
+// found to be the same 16 bytes in hexadecimal, as a new document gets them.
+std::string WithIDMasked(const std::string& saved)
+{
+    const size_t at = saved.find("/ID [<");
+    if (at == std::string::npos) return saved;
+    const std::string first = saved.substr(at + 6, 32);
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
+    EXPECT_EQ(saved.substr(at + 38, 2), "><");
+    EXPECT_EQ(saved.substr(at + 40, 32), first);
+    return saved.substr(0, at) + "/ID [<ID><ID>]" + saved.substr(at + 74);
 }
 
 struct WriteRow
@@ -47,7 +61,7 @@ TEST(PDFDocWriteTest, Examples)
     const WriteRow rows[] = {
         {"empty document", [](PDFDoc&) {}, 0,
          head + "1 0 obj\nnull\nendobj\nxref\r\n0 2\r\n0000000000 65535 f\r\n0000000016 00000 n\r\n"
-                "trailer\n<<\n/Size 2\n>>\n\nstartxref\n36\n%%EOF\n"},
+                "trailer\n<<\n/Size 2\n/ID [<ID><ID>]\n>>\n\nstartxref\n36\n%%EOF\n"},
         {"three objects", [](PDFDoc& doc) {
              doc.NewInt(true, 10);
              doc.NewInt(true, 20);
@@ -59,7 +73,7 @@ TEST(PDFDocWriteTest, Examples)
                 "xref\r\n0 8\r\n0000000000 65535 f\r\n0000000016 00000 n\r\n0000000036 00000 n\r\n"
                 "0000000054 00000 n\r\n0000000074 00000 n\r\n0000000092 00000 n\r\n"
                 "0000000112 00000 n\r\n0000000133 00000 n\r\ntrailer\n<<\n/Size 8\n/Root 6 0 R\n"
-                ">>\n\nstartxref\n153\n%%EOF\n"},
+                "/ID [<ID><ID>]\n>>\n\nstartxref\n153\n%%EOF\n"},
         {"deleted catalog", [](PDFDoc& doc) {
              const PDFObj root = doc.NewDict(true);
              doc.SetRoot(root);
@@ -68,11 +82,13 @@ TEST(PDFDocWriteTest, Examples)
          0,
          head + "1 0 obj\nnull\nendobj\n3 0 obj\nnull\nendobj\nxref\r\n0 4\r\n"
                 "0000000002 65535 f\r\n0000000016 00000 n\r\n0000000000 00001 f\r\n"
-                "0000000036 00000 n\r\ntrailer\n<<\n/Size 4\n>>\n\nstartxref\n56\n%%EOF\n"},
+                "0000000036 00000 n\r\ntrailer\n<<\n/Size 4\n/ID [<ID><ID>]\n>>\n\nstartxref\n56\n%%EOF\n"},
         {"names, reals and strings", [](PDFDoc& doc) {
              PDFObj array = doc.NewArray(false, 8);
              array.ArrayAppend(doc.NewName(false, Key("a b")));
              array.ArrayAppend(doc.NewName(false, Key(std::string(130, 'x').c_str())));
+             array.ArrayAppend(doc.NewName(false, Key(std::string(126, 'y').c_str())));
+             array.ArrayAppend(doc.NewName(false, Key(std::string(127, 'z').c_str())));
              array.ArrayAppend(doc.ParseObject("1.50"));
              array.ArrayAppend(doc.ParseObject("5."));
              array.ArrayAppend(doc.ParseObject("-0.25"));
@@ -97,10 +113,11 @@ TEST(PDFDocWriteTest, Examples)
         EXPECT_EQ(check.output.find("xref"), std::string::npos) << check.output;
         if (!row.expected.empty())
         {
-            EXPECT_EQ(saved, row.expected);
+            EXPECT_EQ(WithIDMasked(saved), row.expected);
             continue;
         }
-        EXPECT_NE(saved.find("[ /a#20b /" + std::string(126, 'x') + " 1.5 5 -0.25 2 (\\(a\\)\\\\) "
+        EXPECT_NE(saved.find("[ /a#20b /" + std::string(126, 'x') + " /" + std::string(126, 'y') +
+                             " /" + std::string(126, 'z') + " 1.5 5 -0.25 2 (\\(a\\)\\\\) "
                              "(x" + std::string(1, '\0') + "y)]"),
                   std::string::npos);
         EXPECT_NE(Saved(*doc, PDFSaveEscapeNul).find("(x\\000y)"), std::string::npos);
@@ -198,11 +215,26 @@ TEST(PDFDocWriteTest, IncrementalUpdatesChain)
     }
 }
 
-TEST(PDFDocWriteTest, PlainSaveGivesAFreshSecondID)
+TEST(PDFDocWriteTest, ResavesKeepTheFirstIDAndGetAFreshSecond)
 {
-    const DocPtr doc = OpenBytes(VhReadTestFile(MakeFixture(Folder(), "qpdf")));
-    const std::string first = Saved(*doc, 0, true);
-    EXPECT_EQ(first, Saved(*doc, 0, true));
-    EXPECT_NE(first.find("/ID ["), std::string::npos);
-    EXPECT_EQ(first.find("/Encrypt"), std::string::npos);
+    const std::filesystem::path source = MakeFixture(Folder(), "qpdf");
+    const DocPtr doc = OpenBytes(VhReadTestFile(source));
+    const std::filesystem::path saved = Folder() / "resaved.pdf";
+    VhWriteTestFile(saved, Saved(*doc, 0, true));
+    EXPECT_EQ(VhReadTestFile(saved).find("/Encrypt"), std::string::npos);
+    // qpdf shows the identifier as [ <first> <second> ].
+    const auto elements = [](const std::filesystem::path& file)
+    {
+        const std::string trailer = RunTool("qpdf --show-object=trailer " + VhQuoted(file)).output;
+        const size_t at = trailer.find("/ID [ <");
+        EXPECT_NE(at, std::string::npos) << trailer;
+        return at == std::string::npos
+                   ? std::pair<std::string, std::string>()
+                   : std::pair(trailer.substr(at + 7, 32), trailer.substr(at + 42, 32));
+    };
+    const auto [first, second] = elements(source);
+    const auto [keptFirst, freshSecond] = elements(saved);
+    EXPECT_EQ(keptFirst, first);
+    EXPECT_NE(freshSecond, second);
+    EXPECT_EQ(freshSecond.find_first_not_of("0123456789abcdef"), std::string::npos) << freshSecond;
 }

@@ -120,7 +120,7 @@ void ExpectQpdfReadsTitle(const std::filesystem::path& folder, const std::string
 
 } // namespace
 
-TEST(PDFSecurityHandlerTest, WithoutAHandlerEncryptedFilesStayAsStored)
+TEST(PDFSecurityHandlerTest, WithoutAHandlerEncryptedFilesAreRefusedYetSaveAsStored)
 {
     PDFInstallFilterHooks();
     const HandlerInstalled none(nullptr);
@@ -128,18 +128,21 @@ TEST(PDFSecurityHandlerTest, WithoutAHandlerEncryptedFilesStayAsStored)
     const DocPtr doc = OpenBytes(VhReadTestFile(file));
     EXPECT_TRUE(doc->IsSecurityInitialised());
     EXPECT_FALSE(doc->IsAuthenticated());
-    EXPECT_EQ(doc->MakeCipherFilter(1, 0, false, false), nullptr);
-    EXPECT_NE(Title(*doc), "Sample");
-    // The cipher text is no Flate data: an error, not a crash.
+    const char* refusal =
+        "The encryption of this PDF file is not supported: no security handler is installed";
+    EXPECT_STREQ(VhErrorOf([&] { doc->MakeCipherFilter(1, 0, false, false); }).GetText(), refusal);
+    EXPECT_STREQ(VhErrorOf([&] { Title(*doc); }).GetText(), refusal);
+    // The cipher text is never taken for Flate data: the stream says why it cannot be read.
     const PDFObj page = doc->GetRoot().DictLookup(Key("Pages")).DictLookup(Key("Kids")).ArrayGet(0);
     const PDFObj contents = page.DictLookup(Key("Contents")).Fetch();
-    EXPECT_NE(VhErrorCodeOf([&] {
-                  const VhObjectPtr<VhStream> data(contents.OpenStream(PDFStreamDecoded, 0), true);
-                  char block[256];
-                  uint32_t got = 0;
-                  data->Read(block, sizeof block, &got);
-              }),
-              0);
+    EXPECT_STREQ(VhErrorOf([&] {
+                     const VhObjectPtr<VhStream> data(contents.OpenStream(PDFStreamDecoded, 0),
+                                                      true);
+                     char block[256];
+                     uint32_t got = 0;
+                     data->Read(block, sizeof block, &got);
+                 }).GetText(),
+                 refusal);
     // Saved back with its Encrypt dictionary and ID, the file still opens with the empty password.
     ExpectQpdfReadsTitle(VhTestFolder(), Saved(*doc, 0), true);
 }
@@ -152,8 +155,11 @@ TEST(PDFSecurityHandlerTest, ReaderAndWriterHandTheirBytesToTheHandler)
     std::string stored;
     int32_t infoNumber = 0;
     {
-        const HandlerInstalled none(nullptr);
-        const DocPtr raw = OpenBytes(original);
+        // The sequential scan sets up no security: strings come as stored.
+        const DocPtr raw(new PDFDoc, true);
+        const auto input = BufferOf(original);
+        input->Retain();
+        raw->ScanFile(input.Get());
         stored = Title(*raw);
         infoNumber = raw->GetInfo().GetObjectNumber();
     }

@@ -442,9 +442,18 @@ TEST_F(PDFEncryptedFileTest, FilesOpenWithInfoAndStreamsAsQpdfDecryptsThem)
         const DocPtr doc = PDFTestFiles::OpenBytes(VhReadTestFile(CaseFile(c.name)));
         EXPECT_TRUE(doc->IsSecurityInitialised());
         EXPECT_EQ(doc->IsAuthenticated(), c.authenticated);
-        // A file no password opens keeps its strings as stored.
-        EXPECT_EQ(TitleOf(*doc) == "Secret title (one)", c.authenticated);
-        if (!c.authenticated) continue;
+        if (!c.authenticated)
+        {
+            // A file no password opens refuses its strings instead of handing out cipher text.
+            const VhError refused = VhErrorOf([&] { TitleOf(*doc); });
+            EXPECT_EQ(refused.GetCode(), VhPDFErr);
+            EXPECT_STREQ(refused.GetText(), c.name == "aes-256"
+                                                ? "The encryption of this PDF file is not "
+                                                  "supported: /V 5 (AES-256)"
+                                                : "A password is required for this PDF file.");
+            continue;
+        }
+        EXPECT_EQ(TitleOf(*doc), "Secret title (one)");
         const std::map<int32_t, std::string> ours = OurStreams(*doc);
         EXPECT_EQ(ours.size(), c.name.ends_with("objstm") ? 4u : 2u);
         EXPECT_TRUE(ours == QpdfStreams(CaseFile(c.name), true));
@@ -511,4 +520,113 @@ TEST_F(PDFEncryptedFileTest, UpdatesOfEncryptedFilesAreEncryptedLikeThem)
         const DocPtr again = PDFTestFiles::OpenBytes(VhReadTestFile(saved));
         EXPECT_EQ(TitleOf(*again), "Changed (two)");
     }
+}
+
+namespace
+{
+// Opens the file trying the candidate passwords.
+DocPtr OpenWith(const std::filesystem::path& file, const std::string& candidates)
+{
+    DocPtr doc(new PDFDoc, true);
+    doc->SetCandidatePasswords(VhString(candidates.c_str()));
+    const auto input = PDFTestFiles::BufferOf(VhReadTestFile(file));
+    doc->Open(input.Get(), false, false, false);
+    return doc;
+}
+
+// The page content stream of the first page, decoded.
+std::string FirstPageContents(PDFDoc& doc)
+{
+    const PDFObj pages = doc.GetRoot().DictLookup(VhIntern("Pages", true)).Fetch();
+    const PDFObj page = pages.DictLookup(VhIntern("Kids", true)).Fetch().ArrayGet(0).Fetch();
+    const PDFObj contents = page.DictLookup(VhIntern("Contents", true)).Fetch();
+    const VhObjectPtr<VhStream> data(contents.OpenStream(PDFStreamDecoded, 0), true);
+    return PDFReadAll(*data);
+}
+} // namespace
+
+TEST_F(PDFEncryptedFileTest, FilesWithAUserPasswordNeedItAtTheFirstStringOrStream)
+{
+    const std::filesystem::path plain = CaseFile("plain");
+    const std::string contents = FirstPageContents(*PDFTestFiles::OpenBytes(VhReadTestFile(plain)));
+    ASSERT_FALSE(contents.empty());
+    struct LockRow
+    {
+        const char* name;
+        const char* qpdfArguments;
+        // Empty: the password opens it.
+        const char* unsupported;
+    };
+    const LockRow rows[] = {
+        {"RC4-40", "--allow-weak-crypto --encrypt user owner 40 --", ""},
+        {"AES-128", "--encrypt user owner 128 --use-aes=y --", ""},
+        {"AES-256", "--encrypt user owner 256 --",
+         "The encryption of this PDF file is not supported: /V 5 (AES-256)"},
+    };
+    for (const LockRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path file = VhTestFolder() / (std::string(row.name) + ".pdf");
+        const VhCommandResult made = RunTool(std::string("qpdf ") + row.qpdfArguments + " " +
+                                             VhQuoted(plain) + " " + VhQuoted(file));
+        ASSERT_EQ(made.status, 0) << made.output;
+        const std::string refusal = *row.unsupported ? row.unsupported
+                                                     : "A password is required for this PDF file.";
+        {
+            const DocPtr locked = OpenWith(file, "");
+            EXPECT_FALSE(locked->IsAuthenticated());
+            // The page tree holds no strings and stays readable.
+            const PDFObj pages = locked->GetRoot().DictLookup(VhIntern("Pages", true)).Fetch();
+            EXPECT_EQ(pages.DictLookup(VhIntern("Count", true)).GetInt(), 1);
+            for (int32_t attempt = 0; attempt < 2; ++attempt)
+            {
+                const VhError title = VhErrorOf([&] { TitleOf(*locked); });
+                EXPECT_EQ(title.GetCode(), VhPDFErr);
+                EXPECT_STREQ(title.GetText(), refusal.c_str());
+            }
+            const VhError stream = VhErrorOf([&] { FirstPageContents(*locked); });
+            EXPECT_EQ(stream.GetCode(), VhPDFErr);
+            EXPECT_STREQ(stream.GetText(), refusal.c_str());
+            // A plain copy would pass the cipher text off as plain text.
+            EXPECT_STREQ(VhErrorOf([&] { PDFTestFiles::Saved(*locked, 0, true); }).GetText(),
+                         refusal.c_str());
+        }
+        const DocPtr opened = OpenWith(file, "wrong;user");
+        if (*row.unsupported)
+        {
+            EXPECT_STREQ(VhErrorOf([&] { TitleOf(*opened); }).GetText(), row.unsupported);
+            continue;
+        }
+        EXPECT_TRUE(opened->IsAuthenticated());
+        EXPECT_EQ(TitleOf(*opened), "Secret title (one)");
+        EXPECT_EQ(FirstPageContents(*opened), contents);
+    }
+}
+
+TEST_F(PDFEncryptedFileTest, APlainSaveLeavesTheNextSaveEncrypted)
+{
+    const DocPtr doc = OpenWith(CaseFile("rc4-128-user"), "user");
+    ASSERT_TRUE(doc->IsAuthenticated());
+    const std::filesystem::path plain = VhTestFolder() / "plain-first.pdf";
+    const std::filesystem::path again = VhTestFolder() / "encrypted-after.pdf";
+    VhWriteTestFile(plain, PDFTestFiles::Saved(*doc, 0, true));
+    VhWriteTestFile(again, PDFTestFiles::Saved(*doc, 0));
+    ExpectQpdfAccepts(plain);
+    // qpdf needs the password for the second file, and opens it with it.
+    const VhCommandResult without = RunTool("qpdf --check " + VhQuoted(again));
+    EXPECT_NE(without.status, 0) << without.output;
+    EXPECT_NE(without.output.find("invalid password"), std::string::npos) << without.output;
+    ExpectQpdfAccepts(again, "user");
+    const VhCommandResult json = RunTool("qpdf --json --password=user " + VhQuoted(again));
+    EXPECT_NE(json.output.find("\"/Title\": \"u:Secret title (one)\""), std::string::npos);
+    // The identifier the file key was made with goes along unchanged.
+    const auto id = [](const std::filesystem::path& file)
+    {
+        const std::string trailer =
+            RunTool("qpdf --password=user --show-object=trailer " + VhQuoted(file)).output;
+        const size_t at = trailer.find("/ID [");
+        return at == std::string::npos ? std::string() : trailer.substr(at, 75);
+    };
+    EXPECT_FALSE(id(again).empty());
+    EXPECT_EQ(id(again), id(CaseFile("rc4-128-user")));
 }

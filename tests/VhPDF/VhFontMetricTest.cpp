@@ -6,10 +6,33 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace
 {
+std::string FromUTF8(const VhString& text)
+{
+    return std::string(text.CStr(), size_t(text.Length()));
+}
+
+std::string UTF8Of(uint32_t c)
+{
+    std::string out;
+    if (c < 0x80)
+        out += char(c);
+    else if (c < 0x800)
+        out += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+    else
+        out += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+    return out;
+}
+
+VhString Latin1Char(int32_t c)
+{
+    return VhString(UTF8Of(uint32_t(c)).c_str());
+}
+
 std::string ReadAFM(const std::string& font)
 {
     const std::string text = VhReadTestFile(std::string(VH_AFM_DIR) + "/" + font + ".afm");
@@ -259,3 +282,45 @@ TEST(VhFontMetric, UnknownFontIsNotFoundAndResourceFilesAreShared)
     VhResourceMgr::DeleteInstance();
 }
 } // namespace
+
+TEST(VhFontMetric, UTF8BecomesWindows1252AsPythonEncodesIt)
+{
+    // Python's cp1252 codec: each byte 0x80-0xFF with the code point it stands for, or "-".
+    const VhCommandResult table = VhRunCommand(
+        "python3 -c \"import sys\nfor b in range(128, 256):\n"
+        "    try: print(b, ord(bytes([b]).decode('cp1252')))\n"
+        "    except UnicodeDecodeError: print(b, '-')\"");
+    ASSERT_EQ(table.status, 0) << table.output;
+    std::istringstream lines(table.output);
+    int32_t byte = 0;
+    std::string codePoint;
+    int32_t defined = 0;
+    while (lines >> byte >> codePoint)
+    {
+        SCOPED_TRACE(byte);
+        if (codePoint == "-")
+        {
+            // A code point the encoding lacks where its byte is undefined (C1 controls).
+            EXPECT_EQ(FromUTF8(VhUTF8ToWinAnsi(Latin1Char(byte))), "?");
+            continue;
+        }
+        const std::string utf8 = UTF8Of(uint32_t(std::stoul(codePoint)));
+        EXPECT_EQ(FromUTF8(VhUTF8ToWinAnsi(VhString(utf8.c_str()))), std::string(1, char(byte)));
+        ++defined;
+    }
+    EXPECT_EQ(defined, 123);
+    struct CharRow
+    {
+        const char* name;
+        const char* utf8;
+        const char* winAnsi;
+    };
+    for (const CharRow& row :
+         {CharRow{"ASCII", "dE 2.5", "dE 2.5"}, CharRow{"Greek capital delta", "\xCE\x94" "E", "dE"},
+          CharRow{"CJK", "\xE4\xB8\xAD", "?"}, CharRow{"outside the BMP", "\xF0\x9F\x98\x80x", "?x"},
+          CharRow{"empty", "", ""}})
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FromUTF8(VhUTF8ToWinAnsi(VhString(row.utf8))), row.winAnsi);
+    }
+}

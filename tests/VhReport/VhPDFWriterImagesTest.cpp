@@ -68,6 +68,8 @@ TEST(VhPDFWriterImages, PixmapsMatchByIdentityNotSpaceName)
     VhObjectPtr<VhPixMap> same = GradientImage(300, 200, VhColorTypeRGB, 1);
     VhPDFWriter writer;
     writer.Begin();
+    writer.AddICCColorSpace("First", VhFileSpec("/tmp/first.icc"), "RGB");
+    writer.AddICCColorSpace("Second", VhFileSpec("/tmp/second.icc"), "RGB");
     writer.ImageFromPixMap(image.Get(), -1, -1, 0, 800, "First");
     writer.ImageFromPixMap(image.Get(), -1, -1, 0, 500, "Second");
     writer.ImageFromPixMap(same.Get(), 30, -1, 0, 200, "");
@@ -107,4 +109,34 @@ TEST(VhPDFWriterImages, FailuresAddNothing)
     EXPECT_EQ(VhErrorCodeOf([&] { writer.PlaceImage(0, 1, 1, 0, 0); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { writer.ImageFromPixMap(nullptr, 1, 1, 0, 0, ""); }),
               VhPtrInvalid);
+}
+
+TEST(VhPDFWriterImages, UnknownColourSpaceIsRefusedAtTheCall)
+{
+    const VhFileSpec file = ImageFile("d.tif", 8, 8);
+    VhObjectPtr<VhPixMap> pixmap = GradientImage(8, 8, VhColorTypeRGB, 1);
+    PDFInstallFilterHooks();
+    VhPDFWriter writer;
+    writer.Begin();
+    writer.Text("Written before");
+    const std::string before = FromVh(writer.GetText());
+    const VhError fromFile = VhErrorOf([&] { writer.Image(file, 10, 10, 0, 700, "Nope"); });
+    EXPECT_EQ(fromFile.GetCode(), VhNotFound);
+    EXPECT_NE(std::string(fromFile.GetText()).find("Nope"), std::string::npos) << fromFile.GetText();
+    const VhError fromPixMap =
+        VhErrorOf([&] { writer.ImageFromPixMap(pixmap.Get(), 10, 10, 0, 700, "Missing"); });
+    EXPECT_EQ(fromPixMap.GetCode(), VhNotFound);
+    EXPECT_NE(std::string(fromPixMap.GetText()).find("Missing"), std::string::npos);
+    EXPECT_TRUE(writer.GetImages().empty());
+    EXPECT_EQ(FromVh(writer.GetText()), before);
+    // A registered name is taken, and the report written so far ends whole.
+    writer.AddICCColorSpace("RGB-sRGB", VhFileSpec("/usr/share/color/icc/sRGB.icc"), "RGB");
+    writer.Image(file, 10, 10, 0, 700, "RGB-sRGB");
+    writer.End();
+    const auto pdf = VhTestFolder() / "refused.pdf";
+    writer.Save(VhFileSpec(pdf.string().c_str()));
+    EXPECT_NE(ToolOutput("pdftotext " + VhQuoted(pdf) + " -").find("Written before"),
+              std::string::npos);
+    EXPECT_NE(ToolOutput("qpdf --check " + VhQuoted(pdf)).find("No syntax or stream encoding errors"),
+              std::string::npos);
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace
@@ -265,4 +267,136 @@ TEST(VhPDFWriterOutput, BadColorSpaceDefinitionsFail)
         EXPECT_TRUE(writer.GetText().IsEmpty());
         EXPECT_EQ(writer.GetPageCount(), 1);
     }
+}
+
+TEST(VhPDFWriterOutput, TextBeyondLatin1ComesBackThroughWinAnsi)
+{
+    // Euro, en dash, low and high double quotes, single quotes, ellipsis, trade mark, Z caron.
+    const std::string text = "Preis 5 \xE2\x82\xAC \xE2\x80\x93 \xE2\x80\x9EZitat\xE2\x80\x9C "
+                             "\xE2\x80\x9Ax\xE2\x80\x98 \xE2\x80\xA6 \xE2\x84\xA2 \xC5\xBD\xC3\xA9";
+    // Em dashes and ellipses are wider than the "?" they used to become.
+    const std::string dashes = "\xE2\x80\x94\xE2\x80\xA6\xE2\x80\x94\xE2\x80\xA6";
+    const auto pdf = EndedReport("winansi",
+                                 [&](VhPDFWriter& w)
+                                 {
+                                     w.Text(VhString(text.c_str()) + "\n");
+                                     w.SetOption("Align", "Right");
+                                     w.Text(VhString(dashes.c_str()) + "\n");
+                                 });
+    const std::string shown = ToolOutput("pdftotext -enc UTF-8 " + VhQuoted(pdf) + " -");
+    EXPECT_TRUE(Has(shown, text)) << shown;
+    EXPECT_TRUE(Has(shown, dashes)) << shown;
+    // Poppler's own widths of the standard font put the right-aligned line at the right edge.
+    const std::string boxes = ToolOutput("pdftotext -bbox -enc UTF-8 " + VhQuoted(pdf) + " -");
+    const size_t word = boxes.find(">" + dashes + "<");
+    ASSERT_NE(word, std::string::npos) << boxes;
+    const size_t xMax = boxes.rfind("xMax=\"", word);
+    ASSERT_NE(xMax, std::string::npos);
+    EXPECT_NEAR(std::stod(boxes.substr(xMax + 6)), 545.0, 1.0) << boxes.substr(xMax, 40);
+}
+
+TEST(VhPDFWriterOutput, HeaderVersionFollowsTheFeaturesWritten)
+{
+    // Copies of a version 4.2 profile that claim 4.0 and 4.1 in their header.
+    const std::string v42 = VhReadTestFile("/usr/share/color/icc/ghostscript/ps_rgb.icc");
+    ASSERT_EQ(v42.substr(8, 2), std::string("\x04\x20", 2));
+    const auto claiming = [&](char minor)
+    {
+        std::string bytes = v42;
+        bytes[9] = minor;
+        const auto path = VhTestFolder() / VhString::Format("v4-%02x.icc", uint8_t(minor)).CStr();
+        VhWriteTestFile(path, bytes);
+        return path.string();
+    };
+    struct VersionRow
+    {
+        const char* name;
+        std::function<void(VhPDFWriter&)> steps;
+        const char* version;
+        // The profile embedded, empty for none.
+        std::string profile;
+    };
+    const auto profile = [](const std::string& path)
+    {
+        return [path](VhPDFWriter& w)
+        { w.AddICCColorSpace("RGB-Space", VhFileSpec(VhString(path.c_str())), "RGB"); };
+    };
+    const std::string v40 = claiming(0x00), v41 = claiming(0x10), v42copy = claiming(0x20);
+    const std::string v21 = "/usr/share/color/icc/ghostscript/srgb.icc";
+    const std::string v44 = "/usr/share/color/icc/colord/sRGB.icc";
+    const VersionRow rows[] = {
+        {"text only", [](VhPDFWriter&) {}, "1.4", ""},
+        {"ICC 2.1 profile", profile(v21), "1.4", v21},
+        {"ICC 4.0 profile", profile(v40), "1.5", v40},
+        {"ICC 4.1 profile", profile(v41), "1.6", v41},
+        {"ICC 4.2 profile", profile(v42copy), "1.7", v42copy},
+        {"ICC 4.4 profile", profile(v44), "1.7", v44},
+        {"optional content", [](VhPDFWriter& w) { w.BeginLayer("Marks"); }, "1.5", ""},
+    };
+    for (const VersionRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const auto pdf = EndedReport("version",
+                                     [&](VhPDFWriter& w)
+                                     {
+                                         row.steps(w);
+                                         w.Text("x");
+                                     });
+        EXPECT_EQ(VhReadTestFile(pdf).substr(0, 9), std::string("%PDF-") + row.version + "\n");
+        const std::string info = ToolOutput("pdfinfo " + VhQuoted(pdf));
+        EXPECT_TRUE(Has(info, std::string("PDF version:     ") + row.version + "\n")) << info;
+        if (row.profile.empty()) continue;
+        // Reading the profile's version leaves the embedded profile whole: as long as its header
+        // says, and of the version of its file.
+        const std::string embedded = ToolOutput("mutool show -b " + VhQuoted(pdf) +
+                                                " trailer/Root/Pages/Resources/ColorSpace/RGB-Space/2");
+        ASSERT_GE(embedded.size(), 128u);
+        const auto byte = [&](size_t i) { return size_t(uint8_t(embedded[i])); };
+        EXPECT_EQ(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3), embedded.size());
+        EXPECT_EQ(embedded.substr(8, 2), VhReadTestFile(row.profile).substr(8, 2));
+    }
+}
+
+TEST(VhPDFWriterOutput, GreyICCSpaceScalesItsPercentages)
+{
+    const auto pdf = EndedReport("grey",
+                                 [](VhPDFWriter& w)
+                                 {
+                                     w.AddICCColorSpace(
+                                         "Grey",
+                                         VhFileSpec("/usr/share/color/icc/ghostscript/sgray.icc"),
+                                         "Gray");
+                                     w.SetOption("FillColor", "Grey 50");
+                                     w.BeginGraphic(200, 200, -1, -1);
+                                     w.FillRect(0, 0, 200, 200);
+                                     w.EndGraphic(2);
+                                 });
+    const auto pgm = VhTestFolder() / "grey.pgm";
+    ToolOutput("mutool draw -q -r 36 -c gray -o " + VhQuoted(pgm) + " " + VhQuoted(pdf) + " 1");
+    const std::string image = VhReadTestFile(pgm);
+    // P5, width, height, maximum, then one byte a pixel: the swatch is the darkest area.
+    std::istringstream header(image);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    ASSERT_EQ(magic, "P5");
+    const std::string pixels = image.substr(image.size() - size_t(width) * size_t(height));
+    const uint8_t darkest = uint8_t(*std::min_element(pixels.begin(), pixels.end(),
+                                                      [](char a, char b)
+                                                      { return uint8_t(a) < uint8_t(b); }));
+    EXPECT_NEAR(darkest, 127.5, 2.0);
+    const auto swatch = std::count(pixels.begin(), pixels.end(), char(darkest));
+    EXPECT_GT(swatch, 80 * 80);
+}
+
+TEST(VhPDFWriterOutput, TrailerCarriesTwoEqualIdentifiers)
+{
+    const auto pdf = EndedReport("id", [](VhPDFWriter& w) { w.Text("x"); });
+    const std::string trailer = ToolOutput("qpdf --show-object=trailer " + VhQuoted(pdf));
+    const size_t id = trailer.find("/ID [ <");
+    ASSERT_NE(id, std::string::npos) << trailer;
+    const std::string first = trailer.substr(id + 7, 32);
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << trailer;
+    EXPECT_EQ(trailer.substr(id + 7 + 32, 4), "> <" + first.substr(0, 1)) << trailer;
+    EXPECT_EQ(trailer.substr(id + 7 + 35, 32), first) << trailer;
 }

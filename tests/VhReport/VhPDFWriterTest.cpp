@@ -311,6 +311,8 @@ TEST(VhPDFWriter, ColourOperatorsAndScales)
          "/My-RGB-Space cs  1 0.2 0 sc\n"},
         {"ICC space of kind CMYK", "FillColor", "Printer 10 20 30 40",
          "/Printer cs  0.1 0.2 0.3 0.4 sc\n"},
+        {"ICC space of kind Gray scales by 0.01", "FillColor", "Grey 50", "/Grey cs  0.5 sc\n"},
+        {"Gray kind takes one value", "FillColor", "Grey 100 20", "/Grey cs  1 sc\n"},
         {"stroke CMYK with line width", "StrokeColor", "CMYK 0 0 0 100", " 0 0 0 1 K\n1 w\n"},
     };
     for (const ColorRow& row : rows)
@@ -319,6 +321,7 @@ TEST(VhPDFWriter, ColourOperatorsAndScales)
         VhPDFWriter writer;
         writer.Begin();
         writer.AddICCColorSpace("Printer", VhFileSpec("/tmp/printer.icc"), "CMYK");
+        writer.AddICCColorSpace("Grey", VhFileSpec("/tmp/grey.icc"), "Gray");
         writer.SetOption(row.key, row.value);
         writer.BeginGraphic(10, 10, 0, 0);
         const bool stroke = VhString(row.key) == "StrokeColor";
@@ -468,6 +471,27 @@ TEST(VhPDFWriter, FlowGraphicAndRunningTextBreakThePage)
               "0 -12 Td\n(c)Tj\n0 -12 Td\nET\n");
     EXPECT_EQ(FromVh(small.GetText()),
               "BT 50.0 90.0 Td\n /F1 10 Tf  0 0 0 RG\n1 w\n 0 0 0 rg\n/gs1 gs\n");
+}
+
+TEST(VhPDFWriter, FlowGraphicBreaksOnlyWhenItWouldReachBelowTheBottomMargin)
+{
+    struct BreakRow
+    {
+        const char* name;
+        double cursorY;
+        int32_t pages;
+    };
+    // A graphic 100 high under the cursor; the bottom margin is 50.
+    for (const BreakRow& row : {BreakRow{"ends on the margin", 150, 0},
+                                BreakRow{"ends one point below it", 149, 1}})
+    {
+        SCOPED_TRACE(row.name);
+        VhPDFWriter writer;
+        writer.Begin();
+        writer.SetY(row.cursorY);
+        writer.BeginGraphic(200, 100, -1, -4);
+        EXPECT_EQ(writer.GetPageCount(), row.pages);
+    }
 }
 
 TEST(VhPDFWriter, FontsMeasuringLabelsAndLinks)
