@@ -287,3 +287,66 @@ TEST(VhAutoSeparationTest, AutomaticWhiteAdaptationFollowsTheDarkestBlack)
     automatic.SetDeviceTrafo(nullptr, false, 0.0);
     EXPECT_FALSE(automatic.HasDevice());
 }
+
+// The black limit needs a black channel: a CMY ink maximum comes back as it is, also with a
+// device; with black the search runs and the black may only come down.
+TEST(VhAutoSeparationTest, Fogra29BlackLimitNeedsABlack)
+{
+    VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
+    struct Row
+    {
+        const char* name;
+        VhVector in;
+        bool searched;
+    };
+    const Row rows[] = {
+        {"three channels", Vec(VhColorTypeCMY, {85, 75, 70}), false},
+        {"four channels", Vec(VhColorTypeCMYK, {0, 0, 0, 100}), true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector out;
+        automatic.FindBlackLimit(out, row.in);
+        ASSERT_EQ(out.GetSize(), row.in.GetSize());
+        if (row.searched)
+        {
+            EXPECT_LE(out[3], row.in[3]);
+            EXPECT_GT(out.Sum(0, 2), 0.0);
+        }
+        else
+            ExpectNear(out, row.in, 0);
+    }
+}
+
+// The device transform stays the caller's in every mode: the separation holds its own reference
+// while it keeps the transform and lets it go with itself.
+TEST(VhAutoSeparationTest, TheDeviceTransformStaysTheCallers)
+{
+    VhTrafo* model = Fogra29Model();
+    const int32_t count = model->GetRefCount();
+    struct Row
+    {
+        const char* name;
+        int32_t mode;
+        int32_t held;
+    };
+    const Row rows[] = {{"lock: normalised only", 1, 0}, {"equal CMY", 4, 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        {
+            VhAutoSeparation automatic;
+            VhVector inkMax = Vec(VhColorTypeCMYK, {80, 70, 60, 90});
+            double total = 280.0;
+            automatic.AdjustMaxInkForTrafo(model, inkMax, total, row.mode, 0.0);
+            EXPECT_EQ(model->GetRefCount(), count + row.held);
+            EXPECT_NEAR(inkMax.Sum(), 280.0, 1e-9);
+            if (row.mode == 4)
+            {
+                EXPECT_NEAR(inkMax[0], inkMax[2], 1e-9);
+            }
+        }
+        EXPECT_EQ(model->GetRefCount(), count);
+    }
+}
