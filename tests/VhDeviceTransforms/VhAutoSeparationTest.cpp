@@ -301,7 +301,7 @@ TEST(VhAutoSeparationTest, Fogra29BlackLimitNeedsABlack)
     };
     const Row rows[] = {
         {"three channels", Vec(VhColorTypeCMY, {85, 75, 70}), false},
-        {"four channels", Vec(VhColorTypeCMYK, {0, 0, 0, 100}), true},
+        {"four channels", Vec(VhColorTypeCMYK, {85, 75, 70, 100}), true},
     };
     for (const Row& row : rows)
     {
@@ -311,8 +311,10 @@ TEST(VhAutoSeparationTest, Fogra29BlackLimitNeedsABlack)
         ASSERT_EQ(out.GetSize(), row.in.GetSize());
         if (row.searched)
         {
+            std::printf("FOGRA29L black limit of %s: %.2f %.2f %.2f %.2f\n", row.name, out[0],
+                        out[1], out[2], out[3]);
             EXPECT_LE(out[3], row.in[3]);
-            EXPECT_GT(out.Sum(0, 2), 0.0);
+            EXPECT_GT(out.Distance(row.in), 1.0);
         }
         else
             ExpectNear(out, row.in, 0);
@@ -348,5 +350,34 @@ TEST(VhAutoSeparationTest, TheDeviceTransformStaysTheCallers)
             }
         }
         EXPECT_EQ(model->GetRefCount(), count);
+    }
+}
+
+// The last step of a balance step puts back the ink the balancing lost, when that costs at most
+// 0.5 in L* and little chroma: from (100, 40, 100, 80) towards a = 20, b = -20 the balanced
+// colour comes back to the full 320 with yellow at 40.
+TEST(VhAutoSeparationTest, Fogra29BalanceStepPutsTheInkBack)
+{
+    VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
+    struct Row
+    {
+        const char* name;
+        VhVector in;
+        VhVector reference;
+        double yellow;
+    };
+    const Row rows[] = {{"towards blue", Vec(VhColorTypeCMYK, {100, 40, 100, 80}),
+                         Vec(VhColorTypeLab, {50, 20, -20}), 40.0}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector out;
+        automatic.BalanceStep(out, row.in, row.reference);
+        std::printf("FOGRA29L balance step %s: %.3f %.3f %.3f %.3f\n", row.name, out[0], out[1],
+                    out[2], out[3]);
+        ExpectDeviceValue(out);
+        EXPECT_NEAR(out.Sum(), row.in.Sum(), 1e-6);
+        EXPECT_NEAR(out[2], row.yellow, 0.005);
+        EXPECT_EQ(out[3], row.in[3]);
     }
 }
