@@ -86,8 +86,9 @@ void VhInterpolationPointSet::SetNodeValues(const VhMatrix& values)
 
 VhCombinedInterpolationPointSet::VhCombinedInterpolationPointSet(
     VhPointInterpolation* interpolation, VhFindInterpolationPoints* finder, VhTrafo* baseTrafo,
-    bool adopt) try : VhInterpolationPointSet(interpolation, finder, adopt),
-                      m_Combined(new VhCombinedInterpolation(interpolation, baseTrafo, false))
+    bool adopt)
+try : VhInterpolationPointSet(interpolation, finder, adopt),
+    m_Combined(new VhCombinedInterpolation(interpolation, baseTrafo, false))
 {
     if (adopt && baseTrafo) ReleaseHeld(baseTrafo);
 }

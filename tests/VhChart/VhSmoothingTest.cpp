@@ -499,9 +499,9 @@ TEST(VhSmoothingTest, MethodTwoDirectionTestKeepsSixtyDegrees)
         VhVector moved = AffineLab(v);
         moved[0] += 8.0;
         AppendSample(device, measured, v, moved);
-        for (const VhVector& near : {Vec(VhColorTypeCMY, {12, 6, 6}),
-                                     Vec(VhColorTypeCMY, {10, 8, 5}),
-                                     Vec(VhColorTypeCMY, {14, 5, 7}), row.fifth})
+        for (const VhVector& near :
+             {Vec(VhColorTypeCMY, {12, 6, 6}), Vec(VhColorTypeCMY, {10, 8, 5}),
+              Vec(VhColorTypeCMY, {14, 5, 7}), row.fifth})
             AppendSample(device, measured, near, AffineLab(near));
         const int32_t j = ColumnOf(device, v);
         const VhMatrix result = VhSmoothing(2).Smooth(measured, device, nullptr);

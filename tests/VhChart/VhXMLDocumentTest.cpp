@@ -124,6 +124,7 @@ TEST(VhXMLDocument, AMissingFileIsAnError)
     document.Parse("<earlier/>");
     const VhError error = VhErrorOf([&] { document.LoadFile(VhString(missing.c_str())); });
     EXPECT_EQ(error.GetCode(), VhFileNotOpen);
-    EXPECT_NE(std::string(error.GetText()).find("missing.xml"), std::string::npos) << error.GetText();
+    EXPECT_NE(std::string(error.GetText()).find("missing.xml"), std::string::npos)
+        << error.GetText();
     EXPECT_EQ(document.GetRootElement(), nullptr);
 }

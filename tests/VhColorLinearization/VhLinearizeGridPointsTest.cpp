@@ -466,7 +466,10 @@ TEST(VhLinearizeGridPointsTest, FillingFavoursGapsFarFrom60Percent)
         std::vector<double> expected;
     };
     const Row rows[] = {
-        {"nearly equal gaps: the one further from 60 %", 19.7, 59.5, {0, 50, 152, 255},
+        {"nearly equal gaps: the one further from 60 %",
+         19.7,
+         59.5,
+         {0, 50, 152, 255},
          {0, 50, 101, 152, 255}},
         {"clearly wider gap", 19.7, 58.8, {0, 50, 150, 255}, {0, 50, 150, 202.5, 255}},
     };

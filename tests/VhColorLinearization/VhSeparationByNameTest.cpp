@@ -138,8 +138,8 @@ TEST(VhSeparationByNameTest, AdjustInkSum)
          Vec(VhColorTypeCMYK, {120 - 80 * 130.0 / 160, 120 - 80 * 130.0 / 160, 120, 0})},
         // Below 100 the three move towards 100, not towards their largest.
         {"move up below 100", Vec(VhColorTypeCMYK, {40, 40, 90, 0}), 200,
-         Vec(VhColorTypeCMYK, {100 - 60 * 100.0 / 130, 100 - 60 * 100.0 / 130,
-                               100 - 10 * 100.0 / 130, 0})},
+         Vec(VhColorTypeCMYK,
+             {100 - 60 * 100.0 / 130, 100 - 60 * 100.0 / 130, 100 - 10 * 100.0 / 130, 0})},
         {"full CMY: even share", Vec(VhColorTypeCMYK, {100, 100, 100, 40}), 360,
          Vec(VhColorTypeCMYK, {105, 105, 105, 45})},
         {"no CMY: even share", Vec(VhColorTypeCMYK, {0, 0, 0, 90}), 80,

@@ -91,6 +91,10 @@ TEST(VhAutoSeparationTest, ModesThatNeedNoSearch)
          Vec(VhColorTypeCMYK, {70, 70, 70, 90}), 400},
         {"three channels are only normalised", 3, Vec(VhColorTypeCMY, {80, 70, 60}), 400,
          Vec(VhColorTypeCMY, {80, 70, 60}), 400},
+        {"three channels are not made equal", 4, Vec(VhColorTypeCMY, {80, 70, 60}), 400,
+         Vec(VhColorTypeCMY, {80, 70, 60}), 400},
+        // Fewer than three channels are done before the mode is looked at.
+        {"two channels in a profile mode", 5, Vec(0, {80, 70}), 400, Vec(0, {80, 70}), 400},
     };
     VhAutoSeparation automatic;
     for (const Row& row : rows)
@@ -104,13 +108,16 @@ TEST(VhAutoSeparationTest, ModesThatNeedNoSearch)
         EXPECT_DOUBLE_EQ(total, row.expectedTotal);
     }
     for (int32_t mode : {5, 6})
-    {
-        VhVector inkMax = Vec(VhColorTypeCMYK, {80, 70, 60, 90});
-        double total = 300.0;
-        EXPECT_EQ(VhErrorCodeOf([&] { automatic.AdjustMaxInk(inkMax, total, mode, 0.0); }),
-                  VhArgErr)
-            << "mode " << mode;
-    }
+        for (const VhVector& given :
+             {Vec(VhColorTypeCMYK, {80, 70, 60, 90}), Vec(VhColorTypeCMY, {80, 70, 60})})
+        {
+            VhVector inkMax = given;
+            inkMax.Unshare();
+            double total = 300.0;
+            EXPECT_EQ(VhErrorCodeOf([&] { automatic.AdjustMaxInk(inkMax, total, mode, 0.0); }),
+                      VhArgErr)
+                << "mode " << mode << ", " << given.GetSize() << " channels";
+        }
 }
 
 TEST(VhAutoSeparationTest, WithoutADeviceEverySearchReturnsItsInput)
@@ -379,5 +386,35 @@ TEST(VhAutoSeparationTest, Fogra29BalanceStepPutsTheInkBack)
         EXPECT_NEAR(out.Sum(), row.in.Sum(), 1e-6);
         EXPECT_NEAR(out[2], row.yellow, 0.005);
         EXPECT_EQ(out[3], row.in[3]);
+    }
+}
+
+// A white adaptation within 0.5 of -100 is the automatic one (k^2 from the darkest black);
+// further off, the value itself is the share of the way from paper to D50.
+TEST(VhAutoSeparationTest, AutomaticWhiteAdaptationWithinHalfAPoint)
+{
+    VhTrafo* model = Fogra29Model();
+    const VhVector paper =
+        VhConvertColor(VhColorTypeXYZ, model->Apply(VhWhiteColor(VhColorTypeCMYK)));
+    const double darkY =
+        VhConvertColor(VhColorTypeXYZ, model->Apply(Vec(VhColorTypeCMYK, {100, 100, 100, 100})))[1];
+    const double k = std::clamp(5.0 * (darkY - 1.0) / paper[1], 0.0, 1.0);
+    struct Row
+    {
+        double given;
+        double share;
+    };
+    const Row rows[] = {{-100.5, k * k}, {-99.5, k * k}, {-100.6, -100.6}, {-99.4, -99.4}};
+    const VhVector d50 = VhWhiteColor(VhColorTypeXYZ);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.given);
+        VhAutoSeparation automatic(model, false, row.given);
+        const VhVector white = VhConvertColor(
+            VhColorTypeXYZ, automatic.GetDeviceList()->Apply(VhWhiteColor(VhColorTypeCMYK)));
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(white[i], paper[i] + row.share * (d50[i] - paper[i]),
+                        1e-6 * (1 + std::fabs(row.share)))
+                << "component " << i;
     }
 }

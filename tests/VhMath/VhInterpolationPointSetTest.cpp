@@ -196,12 +196,11 @@ TEST(VhCombinedInterpolationPointSet, AFailedSetReleasesAHandedOverBase)
         // A base that is not handed over stays with the caller.
         VhObjectPtr<VhPointInterpolation> interpolation(
             row.interpolation ? new VhCountedInterpolation : nullptr, true);
-        VhObjectPtr<VhFindInterpolationPoints> finder(
-            row.finder ? new VhCountedFinder : nullptr, true);
+        VhObjectPtr<VhFindInterpolationPoints> finder(row.finder ? new VhCountedFinder : nullptr,
+                                                      true);
         VhObjectPtr<VhTrafo> base(new VhCountedPlaneTrafo, true);
         EXPECT_EQ(VhErrorCodeOf(
-                      [&]
-                      {
+                      [&] {
                           VhCombinedInterpolationPointSet bad(interpolation.Get(), finder.Get(),
                                                               base.Get(), false);
                       }),
@@ -242,12 +241,11 @@ TEST(VhInterpolationPointSet, SizesFollowTheNodePositionsAndValues)
     {
         SCOPED_TRACE(row.name);
         VhObjectPtr<VhInterpolationPointSet> set(
-            row.combined
-                ? new VhCombinedInterpolationPointSet(new VhGeneralInterpolation(0.001, 100),
-                                                      new VhFindNextSectorPoints(1e-9),
-                                                      new VhPlaneTrafo, true)
-                : new VhInterpolationPointSet(new VhGeneralInterpolation(0.001, 100),
-                                              new VhFindNextSectorPoints(1e-9), true),
+            row.combined ? new VhCombinedInterpolationPointSet(
+                               new VhGeneralInterpolation(0.001, 100),
+                               new VhFindNextSectorPoints(1e-9), new VhPlaneTrafo, true)
+                         : new VhInterpolationPointSet(new VhGeneralInterpolation(0.001, 100),
+                                                       new VhFindNextSectorPoints(1e-9), true),
             true);
         set->SetAllPoints(positions, values);
         if (!row.combined)
