@@ -288,6 +288,10 @@ TEST(VhICCConcatenationTest, Failures)
     EXPECT_EQ(VhErrorCodeOf([&] { VhICCConcatenateFiles(&empty, 11, eleven.data(), nullptr, 0); }),
               VhBufferTooSmall);
     EXPECT_EQ(empty.GetCount(), 0);
+    // Ten fit; null entries are skipped.
+    std::vector<const VhFileSpec*> ten(10, nullptr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhICCConcatenateFiles(&empty, 10, ten.data(), nullptr, 0); }), 0);
+    EXPECT_EQ(empty.GetCount(), 0);
 }
 
 TEST(VhICCConcatenationTest, FilesAreReadAndReleasedOnEveryPath)
