@@ -67,6 +67,9 @@ void VhXMLDocument::SetAttribute(const VhString& name, const VhString& value, XM
 
 void VhXMLDocument::LoadFile(const VhString& path)
 {
+    // A file that cannot be read leaves no earlier document behind.
+    m_Current = nullptr;
+    m_Document.Clear();
     // Read through our own file layer: tinyxml2's fopen would not know our UTF-8 path rules.
     VhFile file(VhFileSpec(path), VhFileModeRead);
     file.Open(VhFileModeRead, false, true);
@@ -102,10 +105,7 @@ XMLElement* VhXMLDocument::GetRootElement()
 XMLElement* VhXMLDocument::FindElement(XMLNode* node, const VhString& name, bool next)
 {
     if (node) return next ? node->NextSiblingElement() : node->FirstChildElement(name.CStr());
-    if (!m_Current) return nullptr;
-    XMLNode* child = m_Current->FirstChild();
-    XMLElement* element = child ? child->ToElement() : nullptr;
-    return element && VhString(element->Name()) == name ? element : nullptr;
+    return m_Current ? m_Current->FirstChildElement(name.CStr()) : nullptr;
 }
 
 XMLElement* VhXMLDocument::FirstChildElement(XMLNode* node)

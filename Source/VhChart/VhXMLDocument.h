@@ -28,14 +28,15 @@ public:
                                          tinyxml2::XMLElement* parent);
     void SetAttribute(const VhString& name, const VhString& value, tinyxml2::XMLElement* element);
 
-    // Paths are UTF-8. A text that is not valid UTF-8 is taken as ISO 8859-1.
+    // Paths are UTF-8. A text that is not valid UTF-8 is taken as ISO 8859-1. A file that cannot
+    // be opened is a VhFileNotOpen error, and the document is left empty.
     void LoadFile(const VhString& path);
     void SaveFile(const VhString& path);
     void Parse(const VhString& text);
 
     tinyxml2::XMLElement* GetRootElement();
     // With a node: its next sibling element (next) or its first child element named name.
-    // Without: the first child of the current element when it is an element named name.
+    // Without: the current element's first child element named name.
     tinyxml2::XMLElement* FindElement(tinyxml2::XMLNode* node, const VhString& name, bool next);
     static tinyxml2::XMLElement* FirstChildElement(tinyxml2::XMLNode* node);
     static VhString GetAttribute(const tinyxml2::XMLElement* element, const VhString& name);

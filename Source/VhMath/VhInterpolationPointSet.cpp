@@ -87,10 +87,15 @@ void VhInterpolationPointSet::SetNodeValues(const VhMatrix& values)
 VhCombinedInterpolationPointSet::VhCombinedInterpolationPointSet(
     VhPointInterpolation* interpolation, VhFindInterpolationPoints* finder, VhTrafo* baseTrafo,
     bool adopt)
-    : VhInterpolationPointSet(interpolation, finder, adopt),
-      m_Combined(new VhCombinedInterpolation(interpolation, baseTrafo, false))
+try : VhInterpolationPointSet(interpolation, finder, adopt),
+    m_Combined(new VhCombinedInterpolation(interpolation, baseTrafo, false))
 {
     if (adopt && baseTrafo) ReleaseHeld(baseTrafo);
+}
+catch (...)
+{
+    // A handed-over base transform is released with the set that failed to take it.
+    if (adopt && baseTrafo) ReleaseHeldQuietly(baseTrafo);
 }
 
 VhCombinedInterpolationPointSet::~VhCombinedInterpolationPointSet()

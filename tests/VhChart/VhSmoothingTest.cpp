@@ -474,6 +474,107 @@ TEST(VhSmoothingTest, MethodTwoLeavesIsolatedSamples)
     EXPECT_TRUE(VhMatricesEqual(result, measured));
 }
 
+// A neighbour counts when its device value points within 60 degrees of the sample's. The sample
+// (10, 5, 5), moved by 8 in L*, has itself and three near neighbours in about its direction; the
+// fifth is (1, 2, 17), at exactly 60 degrees (cos 105 / 210), or (1, 2, 18), just over it. No
+// ink, the only other sample in reach, points nowhere.
+TEST(VhSmoothingTest, MethodTwoDirectionTestKeepsSixtyDegrees)
+{
+    struct Row
+    {
+        const char* name;
+        VhVector fifth;
+        bool corrected;
+    };
+    const Row rows[] = {
+        {"at 60 degrees: five neighbours", Vec(VhColorTypeCMY, {1, 2, 17}), true},
+        {"beyond 60 degrees: four", Vec(VhColorTypeCMY, {1, 2, 18}), false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhMatrix device, measured;
+        AffineGrid(device, measured);
+        const VhVector v = Vec(VhColorTypeCMY, {10, 5, 5});
+        VhVector moved = AffineLab(v);
+        moved[0] += 8.0;
+        AppendSample(device, measured, v, moved);
+        for (const VhVector& near :
+             {Vec(VhColorTypeCMY, {12, 6, 6}), Vec(VhColorTypeCMY, {10, 8, 5}),
+              Vec(VhColorTypeCMY, {14, 5, 7}), row.fifth})
+            AppendSample(device, measured, near, AffineLab(near));
+        const int32_t j = ColumnOf(device, v);
+        const VhMatrix result = VhSmoothing(2).Smooth(measured, device, nullptr);
+        const double change = result.GetColumn(j).Distance(measured.GetColumn(j));
+        std::printf("%s: the moved sample changes by %.3f\n", row.name, change);
+        if (row.corrected)
+        {
+            EXPECT_GT(change, 1.0);
+        }
+        else
+        {
+            EXPECT_EQ(change, 0.0);
+        }
+    }
+}
+
+// No correction exceeds twice the sample's own residual against the model. The solids are
+// reproduced by the model (own residual 0): with every other patch within 30 of them moved by 8
+// in L*, their neighbours still call for a correction of about 4, and the cap keeps them where
+// they are. The grey (40, 40, 40, 0) moved alone is corrected below its cap: with
+// B = 2 |a| (1 - exp(-4 |a|^2 / mean^2)) a capped sample moves by B - 1 / B (0 for B <= 1).
+// Method 3 gives the same model's prediction, from which |a| and the mean error are taken.
+TEST(VhSmoothingTest, MethodTwoCapsTheCorrectionAtTwiceTheOwnResidual)
+{
+    const Synthetic& s = Fogra29Synthetic();
+    struct Row
+    {
+        const char* name;
+        VhVector centre;
+        bool neighboursMoved;
+        bool capped;
+    };
+    const Row rows[] = {
+        {"cyan solid, neighbours moved", Vec(VhColorTypeCMYK, {100, 0, 0, 0}), true, true},
+        {"red solid, neighbours moved", Vec(VhColorTypeCMYK, {0, 100, 100, 0}), true, true},
+        {"the grey moved", Vec(VhColorTypeCMYK, {40, 40, 40, 0}), false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int32_t j = ColumnOf(s.device, row.centre);
+        ASSERT_GE(j, 0);
+        VhMatrix measured(s.clean);
+        measured.Unshare();
+        for (int32_t k = 0; k < s.device.GetCols(); ++k)
+        {
+            const double d = s.device.GetColumn(k).Distance(row.centre);
+            if (row.neighboursMoved ? d > 0.0 && d <= 30.0 : d == 0.0) measured(0, k) += 8.0;
+        }
+        const VhMatrix predicted = VhSmoothing(3).Smooth(measured, s.device, nullptr);
+        double mean = 0.0;
+        for (int32_t k = 0; k < measured.GetCols(); ++k)
+            mean += measured.GetColumn(k).Distance(predicted.GetColumn(k));
+        mean = std::max(1.0, mean / measured.GetCols());
+        const double a = measured.GetColumn(j).Distance(predicted.GetColumn(j));
+        const double b = 2.0 * a * (1.0 - std::exp(-4.0 * a * a / (mean * mean)));
+        const double capped = b > 1.0 ? b - 1.0 / b : 0.0;
+        const VhMatrix result = VhSmoothing(2).Smooth(measured, s.device, nullptr);
+        const double change = result.GetColumn(j).Distance(measured.GetColumn(j));
+        std::printf("%s: own residual %.3f, mean error %.3f, change %.4f, capped change %.4f\n",
+                    row.name, a, mean, change, capped);
+        if (row.capped)
+        {
+            EXPECT_NEAR(change, capped, 1e-9);
+        }
+        else
+        {
+            EXPECT_GT(change, 1.0);
+            EXPECT_LT(change, capped - 0.1);
+        }
+    }
+}
+
 // Method 3 returns the printer model's prediction: disturbances are diluted, RGB is taken as CMY.
 TEST(VhSmoothingTest, MethodThreePredictsFromTheModel)
 {

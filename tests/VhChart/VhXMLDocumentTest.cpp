@@ -44,7 +44,33 @@ TEST(VhXMLDocument, FindsElementsFromTheCurrentOne)
     ASSERT_NE(root, nullptr);
     tinyxml2::XMLElement* a = document.FindElement(nullptr, "a", false);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(document.FindElement(nullptr, "t", false), nullptr);
+    // Not only the first child: the first child element of that name, after text or comments too.
+    struct Row
+    {
+        const char* name;
+        const char* found;
+    };
+    const Row rows[] = {{"a", "a"}, {"t", "t"}, {"u", "u"}, {"b", nullptr}, {"", nullptr}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        tinyxml2::XMLElement* element = document.FindElement(nullptr, row.name, false);
+        if (row.found)
+        {
+            ASSERT_NE(element, nullptr);
+            EXPECT_STREQ(element->Name(), row.found);
+        }
+        else
+        {
+            EXPECT_EQ(element, nullptr);
+        }
+    }
+    VhXMLDocument commented;
+    commented.Parse("<r><!-- note -->text<s/><s n=\"2\"/></r>");
+    commented.GetRootElement();
+    tinyxml2::XMLElement* s = commented.FindElement(nullptr, "s", false);
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(VhXMLDocument::GetAttribute(s, "n").CStr(), "");
     EXPECT_STREQ(VhXMLDocument::GetAttribute(a, "x").CStr(), "1");
     EXPECT_STREQ(VhXMLDocument::GetAttribute(a, "missing").CStr(), "");
     EXPECT_STREQ(document.FindElement(a, "", true)->Name(), "t");
@@ -87,4 +113,18 @@ TEST(VhXMLDocument, LatinOneTextsAndUtf8Paths)
     back.LoadFile(VhString(file.c_str()));
     ASSERT_NE(back.GetRootElement(), nullptr);
     EXPECT_STREQ(VhXMLDocument::GetAttribute(back.GetRootElement(), "n").CStr(), "Grün");
+}
+
+// A file that cannot be opened is reported as such, with its path, not as a document without
+// elements: the chart reader would otherwise call a missing file an invalid one.
+TEST(VhXMLDocument, AMissingFileIsAnError)
+{
+    const std::filesystem::path missing = VhTestFolder() / "missing.xml";
+    VhXMLDocument document;
+    document.Parse("<earlier/>");
+    const VhError error = VhErrorOf([&] { document.LoadFile(VhString(missing.c_str())); });
+    EXPECT_EQ(error.GetCode(), VhFileNotOpen);
+    EXPECT_NE(std::string(error.GetText()).find("missing.xml"), std::string::npos)
+        << error.GetText();
+    EXPECT_EQ(document.GetRootElement(), nullptr);
 }

@@ -30,7 +30,8 @@ TEST(VhInkLimitTrafoTest, TotalLimitIsNeverBelow100)
         double given;
         double expected;
     };
-    const Row rows[] = {{0, 200}, {-10, 200}, {50, 100}, {100, 100}, {100.5, 100.5}, {250, 250}};
+    const Row rows[] = {{0, 200},   {-10, 200},     {0.5, 100}, {50, 100},
+                        {100, 100}, {100.5, 100.5}, {250, 250}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.given);
@@ -148,6 +149,55 @@ TEST(VhInkLimitTrafoTest, ModeChoosesTheTotalReductionWeight)
         limit.LimitTotal(out, in);
         EXPECT_NEAR(out.Sum(), row.limit, 1e-9);
         EXPECT_EQ(out.GetValue(3), 50.0);
+    }
+}
+
+// The black weighting needs a black: with three channels the full total holds, with a fourth the
+// darkest colours go down to the ink maximum's sum (180 here; the strong weight is 1 at gray 90).
+TEST(VhInkLimitTrafoTest, BlackWeightingNeedsAFourthChannel)
+{
+    struct Row
+    {
+        const char* name;
+        VhVector in;
+        int32_t mode;
+        double limit;
+    };
+    const Row rows[] = {
+        {"three channels, strong weight", Vec(VhColorTypeCMY, {90, 90, 90}), 4, 250},
+        {"three channels, default weight", Vec(VhColorTypeCMY, {90, 90, 90}), 0, 250},
+        {"four channels, strong weight", Vec(VhColorTypeCMYK, {90, 90, 90, 0}), 4, 180},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhInkLimitTrafo limit(250, Vec(VhColorTypeCMYK, {60, 60, 60, 0}));
+        limit.SetMode(row.mode);
+        VhVector out;
+        limit.LimitTotal(out, row.in);
+        EXPECT_NEAR(out.Sum(), row.limit, 1e-9);
+        EXPECT_NEAR(out.GetValue(0), out.GetValue(2), 1e-9);
+    }
+}
+
+// The black weighting starts only with a total more than 0.1 above the ink maximum's sum (250):
+// at 250.1 the total holds, at 250.2 the strong weight (1 for black 50) takes it down to 250.
+TEST(VhInkLimitTrafoTest, WeightingStartsAboveTheInkMaximumSum)
+{
+    struct Row
+    {
+        double total;
+        double limit;
+    };
+    const Row rows[] = {{250.1, 250.1}, {250.2, 250}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.total);
+        VhInkLimitTrafo limit(row.total, Vec(VhColorTypeCMYK, {80, 70, 50, 50}));
+        limit.SetMode(4);
+        VhVector out;
+        limit.LimitTotal(out, Vec(VhColorTypeCMYK, {100, 100, 20, 50}));
+        EXPECT_NEAR(out.Sum(), row.limit, 1e-9);
     }
 }
 

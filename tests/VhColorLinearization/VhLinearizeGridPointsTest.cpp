@@ -452,6 +452,45 @@ TEST(VhLinearizeGridPointsTest, SampledPositionsAreThinnedAndFilledToTheGridSize
     }
 }
 
+// The widest gap is filled first, a gap further from 60 % counting 0.01 of that distance more.
+// Levels 50 and 152 leave gaps of 102 and 103 bins: the first, starting 0.404 from 60 %, wins by
+// 0.00008 against the second, starting 0.004 from it. Levels 50 and 150 leave 100 and 105: the
+// wider one wins.
+TEST(VhLinearizeGridPointsTest, FillingFavoursGapsFarFrom60Percent)
+{
+    struct Row
+    {
+        const char* name;
+        double low, high; // percent values that fall in the gathered bins
+        std::vector<double> gathered;
+        std::vector<double> expected;
+    };
+    const Row rows[] = {
+        {"nearly equal gaps: the one further from 60 %",
+         19.7,
+         59.5,
+         {0, 50, 152, 255},
+         {0, 50, 101, 152, 255}},
+        {"clearly wider gap", 19.7, 58.8, {0, 50, 150, 255}, {0, 50, 150, 202.5, 255}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<double> values(21, row.low);
+        values.insert(values.end(), 21, row.high);
+        values.insert(values.end(), 48, 0.0);
+        values.insert(values.end(), 48, 100.0);
+        VhMatrix chart(4, int32_t(values.size()), VhColorTypeCMYK);
+        for (size_t j = 0; j < values.size(); ++j)
+            chart(0, int32_t(j)) = values[j];
+        VhLinearizeGridPoints grid;
+        grid.SetFromSamples(0, chart, 0);
+        ExpectLevels(grid.GetGridVectors().GetAt(0), row.gathered);
+        grid.SetFromSamples(5, chart, 0);
+        ExpectLevels(grid.GetGridVectors().GetAt(0), row.expected);
+    }
+}
+
 TEST(VhLinearizeGridPointsTest, RefusedSamplePlacementsChangeNothing)
 {
     for (auto [n, mode] : {std::pair{9, 5}, std::pair{1, 0}})

@@ -89,6 +89,30 @@ TEST(VhSortColorsTest, ByChannelModes)
     }
 }
 
+// A channel counts as inked above 0.01 only: a trace of yellow at exactly 0.01 leaves the patch
+// with the unprinted ones, ahead of the cyan ramp; just above it, the patch goes after cyan.
+TEST(VhSortColorsTest, InkedMeansAboveOneHundredth)
+{
+    struct Row
+    {
+        const char* name;
+        double yellow;
+        bool first;
+    };
+    const Row rows[] = {
+        {"exactly 0.01 is not inked", 0.01, true},
+        {"above 0.01 is inked", 0.0101, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhMatrix colors = Columns(VhColorTypeCMYK, 4, {{20, 0, 0, 0}, {0, 0, row.yellow, 0}});
+        VhSortColorsByChannel(&colors, &colors, -3).Sort(false);
+        EXPECT_EQ(colors(2, row.first ? 0 : 1), row.yellow);
+        EXPECT_EQ(colors(0, row.first ? 1 : 0), 20.0);
+    }
+}
+
 TEST(VhSortColorsTest, LabByLightness)
 {
     VhMatrix lab = Columns(VhColorTypeLab, 3, {{70, 5, 5}, {20, -3, 0}, {50, 40, 40}});

@@ -91,6 +91,10 @@ TEST(VhAutoSeparationTest, ModesThatNeedNoSearch)
          Vec(VhColorTypeCMYK, {70, 70, 70, 90}), 400},
         {"three channels are only normalised", 3, Vec(VhColorTypeCMY, {80, 70, 60}), 400,
          Vec(VhColorTypeCMY, {80, 70, 60}), 400},
+        {"three channels are not made equal", 4, Vec(VhColorTypeCMY, {80, 70, 60}), 400,
+         Vec(VhColorTypeCMY, {80, 70, 60}), 400},
+        // Fewer than three channels are done before the mode is looked at.
+        {"two channels in a profile mode", 5, Vec(0, {80, 70}), 400, Vec(0, {80, 70}), 400},
     };
     VhAutoSeparation automatic;
     for (const Row& row : rows)
@@ -104,13 +108,16 @@ TEST(VhAutoSeparationTest, ModesThatNeedNoSearch)
         EXPECT_DOUBLE_EQ(total, row.expectedTotal);
     }
     for (int32_t mode : {5, 6})
-    {
-        VhVector inkMax = Vec(VhColorTypeCMYK, {80, 70, 60, 90});
-        double total = 300.0;
-        EXPECT_EQ(VhErrorCodeOf([&] { automatic.AdjustMaxInk(inkMax, total, mode, 0.0); }),
-                  VhArgErr)
-            << "mode " << mode;
-    }
+        for (const VhVector& given :
+             {Vec(VhColorTypeCMYK, {80, 70, 60, 90}), Vec(VhColorTypeCMY, {80, 70, 60})})
+        {
+            VhVector inkMax = given;
+            inkMax.Unshare();
+            double total = 300.0;
+            EXPECT_EQ(VhErrorCodeOf([&] { automatic.AdjustMaxInk(inkMax, total, mode, 0.0); }),
+                      VhArgErr)
+                << "mode " << mode << ", " << given.GetSize() << " channels";
+        }
 }
 
 TEST(VhAutoSeparationTest, WithoutADeviceEverySearchReturnsItsInput)
@@ -286,4 +293,128 @@ TEST(VhAutoSeparationTest, AutomaticWhiteAdaptationFollowsTheDarkestBlack)
     EXPECT_EQ(automatic.GetDeviceList()->GetCount(), 1);
     automatic.SetDeviceTrafo(nullptr, false, 0.0);
     EXPECT_FALSE(automatic.HasDevice());
+}
+
+// The black limit needs a black channel: a CMY ink maximum comes back as it is, also with a
+// device; with black the search runs and the black may only come down.
+TEST(VhAutoSeparationTest, Fogra29BlackLimitNeedsABlack)
+{
+    VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
+    struct Row
+    {
+        const char* name;
+        VhVector in;
+        bool searched;
+    };
+    const Row rows[] = {
+        {"three channels", Vec(VhColorTypeCMY, {85, 75, 70}), false},
+        {"four channels", Vec(VhColorTypeCMYK, {85, 75, 70, 100}), true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector out;
+        automatic.FindBlackLimit(out, row.in);
+        ASSERT_EQ(out.GetSize(), row.in.GetSize());
+        if (row.searched)
+        {
+            std::printf("FOGRA29L black limit of %s: %.2f %.2f %.2f %.2f\n", row.name, out[0],
+                        out[1], out[2], out[3]);
+            EXPECT_LE(out[3], row.in[3]);
+            EXPECT_GT(out.Distance(row.in), 1.0);
+        }
+        else
+            ExpectNear(out, row.in, 0);
+    }
+}
+
+// The device transform stays the caller's in every mode: the separation holds its own reference
+// while it keeps the transform and lets it go with itself.
+TEST(VhAutoSeparationTest, TheDeviceTransformStaysTheCallers)
+{
+    VhTrafo* model = Fogra29Model();
+    const int32_t count = model->GetRefCount();
+    struct Row
+    {
+        const char* name;
+        int32_t mode;
+        int32_t held;
+    };
+    const Row rows[] = {{"lock: normalised only", 1, 0}, {"equal CMY", 4, 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        {
+            VhAutoSeparation automatic;
+            VhVector inkMax = Vec(VhColorTypeCMYK, {80, 70, 60, 90});
+            double total = 280.0;
+            automatic.AdjustMaxInkForTrafo(model, inkMax, total, row.mode, 0.0);
+            EXPECT_EQ(model->GetRefCount(), count + row.held);
+            EXPECT_NEAR(inkMax.Sum(), 280.0, 1e-9);
+            if (row.mode == 4)
+            {
+                EXPECT_NEAR(inkMax[0], inkMax[2], 1e-9);
+            }
+        }
+        EXPECT_EQ(model->GetRefCount(), count);
+    }
+}
+
+// The last step of a balance step puts back the ink the balancing lost, when that costs at most
+// 0.5 in L* and little chroma: from (100, 40, 100, 80) towards a = 20, b = -20 the balanced
+// colour comes back to the full 320 with yellow at 40.
+TEST(VhAutoSeparationTest, Fogra29BalanceStepPutsTheInkBack)
+{
+    VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
+    struct Row
+    {
+        const char* name;
+        VhVector in;
+        VhVector reference;
+        double yellow;
+    };
+    const Row rows[] = {{"towards blue", Vec(VhColorTypeCMYK, {100, 40, 100, 80}),
+                         Vec(VhColorTypeLab, {50, 20, -20}), 40.0}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector out;
+        automatic.BalanceStep(out, row.in, row.reference);
+        std::printf("FOGRA29L balance step %s: %.3f %.3f %.3f %.3f\n", row.name, out[0], out[1],
+                    out[2], out[3]);
+        ExpectDeviceValue(out);
+        EXPECT_NEAR(out.Sum(), row.in.Sum(), 1e-6);
+        EXPECT_NEAR(out[2], row.yellow, 0.005);
+        EXPECT_EQ(out[3], row.in[3]);
+    }
+}
+
+// A white adaptation within 0.5 of -100 is the automatic one (k^2 from the darkest black);
+// further off, the value itself is the share of the way from paper to D50.
+TEST(VhAutoSeparationTest, AutomaticWhiteAdaptationWithinHalfAPoint)
+{
+    VhTrafo* model = Fogra29Model();
+    const VhVector paper =
+        VhConvertColor(VhColorTypeXYZ, model->Apply(VhWhiteColor(VhColorTypeCMYK)));
+    const double darkY =
+        VhConvertColor(VhColorTypeXYZ, model->Apply(Vec(VhColorTypeCMYK, {100, 100, 100, 100})))[1];
+    const double k = std::clamp(5.0 * (darkY - 1.0) / paper[1], 0.0, 1.0);
+    struct Row
+    {
+        double given;
+        double share;
+    };
+    const Row rows[] = {{-100.5, k * k}, {-99.5, k * k}, {-100.6, -100.6}, {-99.4, -99.4}};
+    const VhVector d50 = VhWhiteColor(VhColorTypeXYZ);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.given);
+        VhAutoSeparation automatic(model, false, row.given);
+        const VhVector white = VhConvertColor(
+            VhColorTypeXYZ, automatic.GetDeviceList()->Apply(VhWhiteColor(VhColorTypeCMYK)));
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(white[i], paper[i] + row.share * (d50[i] - paper[i]),
+                        1e-6 * (1 + std::fabs(row.share)))
+                << "component " << i;
+    }
 }

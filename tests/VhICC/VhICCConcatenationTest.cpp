@@ -174,6 +174,12 @@ TEST(VhICCConcatenationTest, DecisionTable)
          {},
          0,
          {"mon:D2P:0", "mon:P2D:0", "rgbLink:D2P:0"}},
+        // The printer stands in device values and the link takes them: it is not left again.
+        {"printer values into a device link",
+         {p.mon.Get(), p.prn.Get(), p.cmykLink.Get()},
+         {},
+         0,
+         {"mon:D2P:0", "prn:P2D:0", "cmykLink:D2P:0"}},
         {"colour space profile is not left again",
          {p.space.Get(), p.prn.Get()},
          {},
@@ -281,6 +287,10 @@ TEST(VhICCConcatenationTest, Failures)
     std::vector<const VhFileSpec*> eleven(11, &spec);
     EXPECT_EQ(VhErrorCodeOf([&] { VhICCConcatenateFiles(&empty, 11, eleven.data(), nullptr, 0); }),
               VhBufferTooSmall);
+    EXPECT_EQ(empty.GetCount(), 0);
+    // Ten fit; null entries are skipped.
+    std::vector<const VhFileSpec*> ten(10, nullptr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhICCConcatenateFiles(&empty, 10, ten.data(), nullptr, 0); }), 0);
     EXPECT_EQ(empty.GetCount(), 0);
 }
 
@@ -592,4 +602,40 @@ TEST(VhICCConcatenationTest, RelativeLightnessInRealChains)
                 d.worstInk, d.worstColour, p.worstInk, p.meanColour, p.worstColour);
     EXPECT_LE(p.worstColour, 2.5);
     EXPECT_LE(p.meanColour, 0.4);
+}
+
+// A monitor, a printer and a CMYK device link after it: the link takes the printer's device
+// values, so the printer is not left again into PCS. LittleCMS builds the same chain from the same
+// three profiles; the link is LittleCMS's own ink-limiting link, saved as a file. The link's
+// four-input table is interpolated in another order than LittleCMS's, which is worth up to 0.4 %
+// of the ink range at the bend of the limit; as colours on the printer the two agree within
+// 0.05 CIEDE2000.
+TEST(VhICCConcatenationTest, PrinterValuesIntoADeviceLinkAgreeWithLittleCMS)
+{
+    const fs::path srgb = "/usr/share/color/icc/colord/sRGB.icc";
+    const fs::path fogra29 = LutProfile("fogra29_v2.icc");
+    const fs::path link = VhTestFolder() / "ink limit 260.icc";
+    cmsHPROFILE made = cmsCreateInkLimitingDeviceLink(cmsSigCmykData, 260);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(cmsSaveProfileToFile(made, link.c_str()));
+    cmsCloseProfile(made);
+
+    for (int32_t intent : {0, 1})
+    {
+        SCOPED_TRACE(intent);
+        VhTrafoList ours;
+        ConcatenateFiles(ours, {srgb, fogra29, link}, intent);
+        ASSERT_EQ(ours.GetSrcType(), kRGB);
+        ASSERT_EQ(ours.GetDstType(0), kCMYK);
+        LcmsChain theirs({srgb, fogra29, link}, intent, TYPE_RGB_DBL, TYPE_CMYK_DBL);
+        LcmsChain printerToLab({fogra29}, intent, TYPE_CMYK_DBL, TYPE_Lab_DBL);
+        ASSERT_TRUE(theirs.Valid() && printerToLab.Valid());
+        const ChainDifference d = Compare(ours, Through(theirs), printerToLab);
+        std::printf("sRGB, FOGRA29, ink limit 260, intent %d: ink %.6f, dE00 mean %.4f max %.4f\n",
+                    intent, d.worstInk, d.meanColour, d.worstColour);
+        EXPECT_LE(d.worstInk, 5e-3);
+        EXPECT_LE(d.worstColour, 0.1);
+        // The link was applied: black comes out at the limit.
+        EXPECT_NEAR(ours.Apply(VhVector(3, kRGB, 0.0, 0.0, 0.0)).Sum(), 260.0, 0.5);
+    }
 }

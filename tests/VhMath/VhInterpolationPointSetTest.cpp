@@ -1,10 +1,15 @@
 #include "VhGeneralInterpolation.h"
 #include "VhInterpolationPointSet.h"
+#include "VhObjectPtr.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace
 {
@@ -34,6 +39,25 @@ public:
         return VhVector(2, 0, in.GetValue(0) + 2 * in.GetValue(1) + 1, 3 * in.GetValue(0));
     }
 };
+
+int g_BasesAlive = 0;
+
+class VhCountedPlaneTrafo : public VhPlaneTrafo
+{
+public:
+    VhCountedPlaneTrafo() { ++g_BasesAlive; }
+    ~VhCountedPlaneTrafo() override { --g_BasesAlive; }
+};
+
+// True when the leak checker finds nothing lost so far (always true without it).
+bool NothingLeakedSoFar()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __lsan_do_recoverable_leak_check() == 0;
+#else
+    return true;
+#endif
+}
 
 void GridNodes(VhMatrix& positions, VhMatrix& values, double distortion)
 {
@@ -138,5 +162,99 @@ TEST(VhCombinedInterpolationPointSet, CorrectsTheBaseByTheSelectedMisses)
         const VhVector out = set.Apply(row.in);
         EXPECT_NEAR(out[0], expected[0], row.tolerance);
         EXPECT_NEAR(out[1], expected[1], row.tolerance);
+    }
+}
+
+TEST(VhCombinedInterpolationPointSet, AFailedSetReleasesAHandedOverBase)
+{
+    struct Row
+    {
+        const char* name;
+        bool interpolation;
+        bool finder;
+    };
+    const Row rows[] = {
+        {"no interpolation", false, true},
+        {"no finder", true, false},
+        {"neither", false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&]
+                      {
+                          VhCombinedInterpolationPointSet bad(
+                              row.interpolation ? new VhCountedInterpolation : nullptr,
+                              row.finder ? new VhCountedFinder : nullptr, new VhCountedPlaneTrafo,
+                              true);
+                      }),
+                  VhArgErr);
+        EXPECT_EQ(g_BasesAlive, 0);
+        EXPECT_EQ(g_FindersAlive, 0);
+        EXPECT_EQ(g_InterpolationsAlive, 0);
+        // A base that is not handed over stays with the caller.
+        VhObjectPtr<VhPointInterpolation> interpolation(
+            row.interpolation ? new VhCountedInterpolation : nullptr, true);
+        VhObjectPtr<VhFindInterpolationPoints> finder(row.finder ? new VhCountedFinder : nullptr,
+                                                      true);
+        VhObjectPtr<VhTrafo> base(new VhCountedPlaneTrafo, true);
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&] {
+                          VhCombinedInterpolationPointSet bad(interpolation.Get(), finder.Get(),
+                                                              base.Get(), false);
+                      }),
+                  VhArgErr);
+        EXPECT_EQ(base->GetRefCount(), 1);
+    }
+    EXPECT_EQ(g_BasesAlive, 0);
+    EXPECT_EQ(g_FindersAlive, 0);
+    EXPECT_EQ(g_InterpolationsAlive, 0);
+    // The leak checker sees the same: an uncounted base handed over to a failed set is gone.
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  {
+                      VhCombinedInterpolationPointSet bad(nullptr, new VhFindNextSectorPoints(1e-9),
+                                                          new VhPlaneTrafo, true);
+                  }),
+              VhArgErr);
+    EXPECT_TRUE(NothingLeakedSoFar());
+}
+
+TEST(VhInterpolationPointSet, SizesFollowTheNodePositionsAndValues)
+{
+    // Two-channel positions with three-channel values: the sizes and types differ on each side.
+    VhMatrix positions(2, 4, 0x52474220), values(3, 4, 0x4C616220);
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        positions.SetColumn(c, VhVector(2, 0, double(c % 2), double(c / 2)));
+        values.SetColumn(c, VhVector(3, 0, 10.0 * c, 1.0, -1.0));
+    }
+    struct Row
+    {
+        const char* name;
+        bool combined;
+    };
+    // The combined set's base gives two channels: it is sized, not applied, here.
+    const Row rows[] = {{"point set", false}, {"combined point set", true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhInterpolationPointSet> set(
+            row.combined ? new VhCombinedInterpolationPointSet(
+                               new VhGeneralInterpolation(0.001, 100),
+                               new VhFindNextSectorPoints(1e-9), new VhPlaneTrafo, true)
+                         : new VhInterpolationPointSet(new VhGeneralInterpolation(0.001, 100),
+                                                       new VhFindNextSectorPoints(1e-9), true),
+            true);
+        set->SetAllPoints(positions, values);
+        if (!row.combined)
+        {
+            EXPECT_EQ(set->Apply(VhVector(2, 0x52474220, 0.0, 1.0)).GetSize(), 3);
+        }
+        EXPECT_EQ(set->GetSrcDim(), 2);
+        EXPECT_EQ(set->GetDstDim(2), 3);
+        EXPECT_EQ(set->GetSrcType(), 0x52474220u);
+        EXPECT_EQ(set->GetDstType(0x52474220), 0x4C616220u);
     }
 }
