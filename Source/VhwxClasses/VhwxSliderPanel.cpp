@@ -298,8 +298,12 @@ void VhwxSliderPanel::OnTimer(wxTimerEvent&)
     }
     if (m_State == kClosed)
         Hide();
-    else
+    else if (!IsShown())
+    {
         Show();
+        // Windows shown since the slide began, the owner among them, would stand over it.
+        Raise();
+    }
     if (m_RefocusOwner)
     {
         if (wxWindow* parent = GetParent()) parent->SetFocus();
@@ -325,6 +329,9 @@ bool VhwxSliderPanel::ApplyShape(int width, int height, int radius)
         wxMemoryDC dc(m_ShapeMask);
         dc.SetBackground(wxBrush(kShapeOutside));
         dc.Clear();
+        // The shape is what the pen and brush cover; a toolkit's default brush may be empty.
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
         dc.DrawRoundedRectangle(0, 0, width, height, radius);
         dc.DrawRectangle(0, 0, radius, height);
     }

@@ -72,6 +72,8 @@ bool VhProfilerwxApp::OnInit()
     SendToApp(VhCommMessage(VhShowSplash, 0, 0, VhString(), 0));
 
     auto* frame = new VhwxPelto3Dlg(nullptr, 0, applicationName);
+    // The splash window came first, but the main window is the program's.
+    SetTopWindow(frame);
     VhCentreOnMonitor(frame, 0);
     frame->Show();
 #ifdef VH_SCRIPT_DRIVER

@@ -48,7 +48,8 @@ TEST_F(VhwxPelto3DlgSlidePanelTest, OnlyTheStandardEditionHasTheTaskPanel)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetParent(), frame);
     EXPECT_EQ(panel->GetOwner(), frame->FindWindow(10201)) << "the home button";
-    EXPECT_EQ(panel->GetFullSize().y, frame->GetPageBook()->GetSize().y);
+    // The page book's height at the start; the book settles by a few pixels afterwards.
+    EXPECT_NEAR(panel->GetFullSize().y, frame->GetPageBook()->GetSize().y, 16);
     EXPECT_GT(panel->GetFullSize().x, 0);
     EXPECT_TRUE(panel->GetPopups()) << "by default";
 }
