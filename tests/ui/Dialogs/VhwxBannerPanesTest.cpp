@@ -140,6 +140,7 @@ TEST_F(VhwxBannerPanesTest, TheTaskBandTakesThePageColourFromDefaultsOrTheLangua
             ShowPage(row.page);
             EXPECT_EQ(banner->GetPage(), row.page);
             const wxImage image = Paint(banner, 102);
+            if (!table) VhwxSaveScreenshot(image, "banner-top-page-" + std::to_string(row.page));
             EXPECT_EQ(At(image, kWidth - 3, 99), table ? row.tableColour : row.defaultColour);
             EXPECT_EQ(At(image, kWidth - 3, 66), table ? row.tableColour : row.defaultColour);
             EXPECT_EQ(At(image, kWidth - 3, 65), "0 43 71") << "the brand strip";
