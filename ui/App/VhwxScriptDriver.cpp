@@ -1,7 +1,9 @@
 #include "VhwxScriptDriver.h"
 
 #include "VhError.h"
+#include "VhSystem.h"
 #include "VhwxPelto3Dlg.h"
+#include "VhwxPelto3SlidePanel.h"
 #include "VhwxUtils.h"
 
 #include <wx/app.h>
@@ -26,8 +28,9 @@
 
 namespace
 {
-const std::set<std::string> kCommands = {"click",  "choose",      "type",       "file",
-                                         "answer", "expect-page", "screenshot", "quit"};
+const std::set<std::string> kCommands = {"click",      "choose",      "type",  "file",
+                                         "answer",     "expect-page", "hover", "slide-panel",
+                                         "screenshot", "quit"};
 
 [[noreturn]] void Fail(int32_t code, const std::string& text)
 {
@@ -125,6 +128,7 @@ VhwxScriptDriver::~VhwxScriptDriver()
 {
     if (wxTheApp) wxTheApp->Unbind(wxEVT_IDLE, &VhwxScriptDriver::OnIdle, this);
     VhSetFileDialogReader(VhFileDialogReader());
+    if (m_FadeClock) VhSystem::SetSleepFunction(VhSystem::SleepFunction());
 }
 
 void VhwxScriptDriver::OnIdle(wxIdleEvent& event)
@@ -187,6 +191,12 @@ void VhwxScriptDriver::RunStep(const Step& step)
         Screenshot(Unquoted(argument));
         return;
     }
+    if (step.command == "slide-panel")
+    {
+        // The panel moves on its own timer: the step waits for it at the following idle times.
+        if (!SlidePanelIs(argument)) --m_Next;
+        return;
+    }
     const size_t blank = argument.find_first_of(" \t");
     const int id = Id(argument.substr(0, blank));
     const std::string rest =
@@ -197,8 +207,63 @@ void VhwxScriptDriver::RunStep(const Step& step)
         Choose(id, rest);
     else if (step.command == "type")
         Type(id, Unquoted(rest));
+    else if (step.command == "hover")
+        Hover(id);
     else
         ExpectPage(id);
+}
+
+VhwxPelto3SlidePanel* VhwxScriptDriver::SlidePanel() const
+{
+    auto* frame = dynamic_cast<VhwxPelto3Dlg*>(Window());
+    if (!frame) Fail(VhArgErr, "the window is no main window");
+    return frame->GetSlidePanel();
+}
+
+bool VhwxScriptDriver::SlidePanelIs(const std::string& state) const
+{
+    VhwxPelto3SlidePanel* panel = SlidePanel();
+    if (state == "none")
+    {
+        if (panel) Fail(VhArgErr, "the window has a slide panel");
+        return true;
+    }
+    if (state != "open" && state != "closed") Fail(VhFormatErr, "'" + state + "' is no state");
+    if (!panel) Fail(VhNotFound, "the window has no slide panel");
+    return panel->GetState() ==
+           (state == "open" ? VhwxSliderPanel::kOpen : VhwxSliderPanel::kClosed);
+}
+
+void VhwxScriptDriver::Hover(int id)
+{
+    VhwxPelto3SlidePanel* panel = SlidePanel();
+    if (!panel) Fail(VhNotFound, "the window has no slide panel");
+    if (!m_FadeClock)
+    {
+        // The bubble's fade runs on a clock that only its pauses move, 25 ms each, and every
+        // step is written out, so the run gives the same steps on any machine.
+        m_FadeClock = std::make_shared<uint32_t>(1000);
+        std::shared_ptr<uint32_t> clock = m_FadeClock;
+        panel->SetClock([clock] { return *clock; });
+        VhSystem::SetSleepFunction(
+            [clock, panel](int32_t milliseconds)
+            {
+                *clock += uint32_t(milliseconds);
+                std::fprintf(stderr, "bubble alpha %d\n", panel->GetInfoAlpha());
+            });
+    }
+    wxWindow* control = panel->FindWindow(id);
+    if (!control || !control->IsShownOnScreen())
+        Fail(VhNotFound, "the slide panel shows no window " + std::to_string(id));
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(wxPoint(control->GetSize().x / 2, control->GetSize().y / 2));
+    move.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(move);
+    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
+    std::fprintf(stderr, "bubble %s alpha %d text \"%s\" at %d %d\n",
+                 bubble && bubble->IsShown() ? "shown" : "hidden", panel->GetInfoAlpha(),
+                 bubble ? bubble->GetText1().utf8_str().data() : "",
+                 bubble ? bubble->GetPosition1().x : 0, bubble ? bubble->GetPosition1().y : 0);
 }
 
 wxWindow* VhwxScriptDriver::Window() const
@@ -301,7 +366,21 @@ void VhwxScriptDriver::Screenshot(const std::string& path)
 {
     wxWindow* window = Window();
     window->Update();
-    const wxRect rect = window->GetScreenRect();
+    // The window with the panels that stand beside it.
+    wxRect rect = window->GetScreenRect();
+    std::vector<wxWindow*> pending(window->GetChildren().begin(), window->GetChildren().end());
+    while (!pending.empty())
+    {
+        wxWindow* child = pending.back();
+        pending.pop_back();
+        if (!child->IsTopLevel() || !child->IsShown()) continue;
+        child->Refresh();
+        rect.Union(child->GetScreenRect());
+        pending.insert(pending.end(), child->GetChildren().begin(), child->GetChildren().end());
+    }
+    // The panels paint on the toolkit's own drawing cycle, which a few passes of the loop run.
+    for (int pass = 0; pass < 5; ++pass)
+        VhSafeYield();
     wxBitmap bitmap(rect.GetSize());
     {
         wxScreenDC screen;

@@ -4,10 +4,12 @@
 
 #include <wx/event.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class VhwxPelto3SlidePanel;
 class wxWindow;
 
 // Plays a script of user actions on the main window, for runs of the whole program without a
@@ -20,7 +22,11 @@ class wxWindow;
 //   file <path>            the next file dialog ends with OK and this path
 //   answer ok|cancel|yes|no  the next other dialog ends so
 //   expect-page <n>        the main window shows page n
-//   screenshot <file.png>  the window as the display shows it
+//   slide-panel open|closed|none  waits until the task slide panel is open or closed; none: the
+//                          window has no slide panel
+//   hover <id>             the mouse over a window of the slide panel; writes the information
+//                          bubble's fade steps and its state to standard error
+//   screenshot <file.png>  the window as the display shows it, with the panels beside it
 //   quit                   ends the program; so does the script's end
 //
 // Blank lines and lines starting with '#' are skipped. A step that cannot be done (a control
@@ -61,6 +67,9 @@ private:
     void Choose(int id, const std::string& item);
     void Type(int id, const std::string& text);
     void ExpectPage(int page);
+    VhwxPelto3SlidePanel* SlidePanel() const;
+    bool SlidePanelIs(const std::string& state) const;
+    void Hover(int id);
     void Screenshot(const std::string& path);
     void Finish(int exitCode);
     wxWindow* Window() const;
@@ -76,6 +85,8 @@ private:
     bool m_QuitAtEnd = true;
     int m_ExitCode = 0;
     VhString m_Failure;
+    // The clock of the bubble's fade, once a hover step has set it up.
+    std::shared_ptr<uint32_t> m_FadeClock;
 };
 
 // Starts the driver on the script named by VH_PELTO3_SCRIPT, when it is set; false, after saying

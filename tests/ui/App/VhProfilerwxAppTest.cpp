@@ -1,8 +1,11 @@
 #include "VhProfilerwxApp.h"
 
+#include "VhCommandNames.h"
+#include "VhDataBase.h"
 #include "VhLibrary.h"
 #include "VhTestSupport.h"
 #include "VhwxEngine.h"
+#include "VhwxPeltoSplashDlg.h"
 #include "VhTestDisplay.h"
 #include "VhwxTestToolkit.h"
 
@@ -651,6 +654,29 @@ TEST_F(VhProfilerwxAppTest, TheBoundEngineIsEndedOnceAndUnloadedAtExit)
     EXPECT_EQ(VhGetEngineEntries().callApp, nullptr);
 }
 
+TEST_F(VhProfilerwxAppTest, TheEnginesSplashMessageShowsTheSplashOutsideThePartnerEdition)
+{
+    VhStubEngine& engine = VhBoundStubEngine();
+    SetUIEntry(UIMessageEntry);
+    engine.CallUI(VhShowSplash, 0, 77, "0", 0);
+    VhwxPeltoSplashDlg* splash = VhwxPeltoSplashDlg::GetCurrent();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->IsShown());
+    EXPECT_EQ(splash->GetPartner(), 77);
+    splash->Hide();
+    engine.CallUI(VhShowSplash, 0, 78, "0", 0);
+    EXPECT_EQ(VhwxPeltoSplashDlg::GetCurrent(), splash) << "one splash at a time";
+    EXPECT_TRUE(splash->IsShown()) << "shown again";
+    engine.CallUI(VhCloseWindow, 77, 0, "", 0);
+    EXPECT_EQ(VhwxPeltoSplashDlg::GetCurrent(), nullptr);
+
+    m_App->GetDataBase()->SetBool("KelvanorOEM", true);
+    engine.CallUI(VhShowSplash, 0, 79, "0", 0);
+    EXPECT_EQ(VhwxPeltoSplashDlg::GetCurrent(), nullptr) << "the partner edition shows none";
+    m_App->GetDataBase()->SetBool("KelvanorOEM", false);
+    wxTheApp->ProcessIdle();
+}
+
 TEST_F(VhProfilerwxAppProcessTest, AScriptNamedByTheEnvironmentDrivesTheProgramAndEndsIt)
 {
     struct Row
@@ -700,3 +726,91 @@ TEST_F(VhProfilerwxAppProcessTest, AScriptNamedByTheEnvironmentDrivesTheProgramA
         }
     }
 }
+
+#ifdef VH_ENGINE
+TEST_F(VhProfilerwxAppProcessTest, TheTaskPanelSlidesInWithItsBubbleOnlyInTheStandardEdition)
+{
+    struct Row
+    {
+        const char* name;
+        const char* library;
+        // The real engine keeps the preferences of its file; the stand-in does for the partner.
+        const char* engine;
+        const char* strings;
+        const char* script;
+    };
+    const std::string bubbleTexts =
+        "PrinterProfilingBgText1 =\n{\n\teng = Printer profiles\n}\n"
+        "PrinterProfilingBgPos1 =\n{\n\teng = 320 190\n}\n"
+        "PrinterProfilingBgText2 =\n{\n\teng = from your measurements\n}\n";
+    const std::string popupsOff = "PrefsViewOptions = \r\n{\r\n\tDoShowPopups = 0\r\n}\r\n";
+    const Row rows[] = {
+        {"standard", "libVhProfilerDLL.so", VH_ENGINE, "",
+         "slide-panel open\nhover 10514\nscreenshot Pelto3-slide-panel.png\nhover 10513\n"
+         "click 10514\nslide-panel closed\nexpect-page 6\n"},
+        {"popups off", "libVhProfilerDLL.so", VH_ENGINE, "", "slide-panel open\nhover 10514\n"},
+        {"partner", "libGorvi4App.so", VH_STUB_ENGINE, "Application =\n{\n\teng = Gorvi4\n}\n",
+         "slide-panel none\n"},
+    };
+    ProgramFolder folder;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        folder.LinkEngine(row.library, row.engine);
+        // The program's pictures and language texts in its current folder.
+        const fs::path work = folder.Folder() / row.name / "work";
+        fs::create_directories(work);
+        for (const fs::directory_entry& picture :
+             fs::directory_iterator(fs::path(VH_TEST_DATA_DIR) / "../../ui/Layouts/images"))
+            fs::copy_file(picture.path(), work / picture.path().filename());
+        VhWriteTestFile(work / "Pelto3Strings-UTF8.txt", row.strings + bubbleTexts);
+        const fs::path home = folder.Folder() / row.name / "home";
+        fs::create_directories(home / ".config" / "Varnholt");
+        fs::create_directories(home / ".local" / "share");
+        fs::create_directories(home / "share");
+        if (std::string(row.name) == "popups off")
+            VhWriteTestFile(home / ".config" / "Varnholt" / "Pelto3.prefs", popupsOff);
+        const fs::path script = folder.Folder() / row.name / "script.txt";
+        VhWriteTestFile(script, row.script);
+        const fs::path log = folder.Folder() / row.name / "engine.log";
+        RunningProgram program(folder.Program(), work,
+                               {{"VH_STUB_ENGINE_LOG", log.string()},
+                                {"VH_PELTO3_SCRIPT", script.string()},
+                                {"VH_FORCE_LANGUAGE", "eng"},
+                                {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                                {"HOME", home.string()},
+                                {"XDG_CONFIG_HOME", (home / ".config").string()},
+                                {"XDG_DATA_HOME", (home / ".local" / "share").string()},
+                                {"XDG_DATA_DIRS", (home / "share").string() + ":/usr/share"}});
+        ASSERT_TRUE(program.WaitForExit()) << "the script did not end the program";
+        const std::string output = VhReadTestFile(work / "output.txt");
+        EXPECT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
+            << Describe(program.Status()) << "\n" << output;
+        if (std::string(row.name) == "standard")
+        {
+            // In by 25 a pause from the first step of 1, centred on the language table's point;
+            // out again to 0 off the buttons.
+            std::string fadeIn;
+            for (int alpha = 1; alpha <= 251; alpha += 25)
+                fadeIn += "bubble alpha " + std::to_string(alpha) + "\n";
+            fadeIn += "bubble alpha 254\nbubble shown alpha 254 text \"Printer profiles\" at 320 190\n";
+            EXPECT_NE(output.find(fadeIn), std::string::npos) << output;
+            std::string fadeOut;
+            for (int alpha = 253; alpha >= 3; alpha -= 25)
+                fadeOut += "bubble alpha " + std::to_string(alpha) + "\n";
+            fadeOut += "bubble alpha 0\nbubble shown alpha 0";
+            EXPECT_NE(output.find(fadeOut), std::string::npos) << output;
+            const fs::path picture = work / "Pelto3-slide-panel.png";
+            EXPECT_GT(fs::exists(picture) ? fs::file_size(picture) : 0u, 1000u);
+            if (fs::exists(picture))
+                fs::copy_file(picture, fs::path(VH_TEST_BINARY_DIR) / "Pelto3-slide-panel.png",
+                              fs::copy_options::overwrite_existing);
+        }
+        if (std::string(row.name) == "popups off")
+        {
+            EXPECT_NE(output.find("bubble hidden alpha 0"), std::string::npos) << output;
+            EXPECT_EQ(output.find("bubble alpha "), std::string::npos) << output;
+        }
+    }
+}
+#endif
