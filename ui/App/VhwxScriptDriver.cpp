@@ -1,6 +1,7 @@
 #include "VhwxScriptDriver.h"
 
 #include "VhError.h"
+#include "VhwxBannerPanes.h"
 #include "VhwxPelto3Dlg.h"
 #include "VhwxUtils.h"
 
@@ -26,8 +27,9 @@
 
 namespace
 {
-const std::set<std::string> kCommands = {"click",  "choose",      "type",       "file",
-                                         "answer", "expect-page", "screenshot", "quit"};
+const std::set<std::string> kCommands = {"click",  "choose",      "type",         "file",
+                                         "answer", "expect-page", "expect-label", "expect-status",
+                                         "hover",  "screenshot",  "quit"};
 
 [[noreturn]] void Fail(int32_t code, const std::string& text)
 {
@@ -187,6 +189,11 @@ void VhwxScriptDriver::RunStep(const Step& step)
         Screenshot(Unquoted(argument));
         return;
     }
+    if (step.command == "expect-status")
+    {
+        ExpectStatus(Unquoted(argument));
+        return;
+    }
     const size_t blank = argument.find_first_of(" \t");
     const int id = Id(argument.substr(0, blank));
     const std::string rest =
@@ -197,6 +204,10 @@ void VhwxScriptDriver::RunStep(const Step& step)
         Choose(id, rest);
     else if (step.command == "type")
         Type(id, Unquoted(rest));
+    else if (step.command == "hover")
+        Hover(id, rest);
+    else if (step.command == "expect-label")
+        ExpectLabel(id, Unquoted(rest));
     else
         ExpectPage(id);
 }
@@ -295,6 +306,36 @@ void VhwxScriptDriver::ExpectPage(int page)
     if (frame->GetCurrentPage() != page)
         Fail(VhArgErr, "page " + std::to_string(frame->GetCurrentPage()) + " is shown, not page " +
                            std::to_string(page));
+}
+
+void VhwxScriptDriver::ExpectLabel(int id, const std::string& text)
+{
+    wxWindow* control = Window()->FindWindow(id);
+    if (!control) Fail(VhNotFound, "no control " + std::to_string(id));
+    const std::string label = control->GetLabel().utf8_string();
+    if (label != text) Fail(VhArgErr, "control " + std::to_string(id) + " reads \"" + label + "\"");
+}
+
+void VhwxScriptDriver::ExpectStatus(const std::string& text)
+{
+    auto* banner = dynamic_cast<VhwxBannerBottomPane*>(Window()->FindWindow(10208));
+    if (!banner) Fail(VhNotFound, "no bottom banner");
+    const std::string status = banner->GetStatusText().CStr();
+    if (status.find(text) == std::string::npos)
+        Fail(VhArgErr, "the status line reads \"" + status + "\"");
+}
+
+void VhwxScriptDriver::Hover(int id, const std::string& point)
+{
+    wxWindow* control = Reachable(id);
+    const wxSize size = control->GetClientSize();
+    int x = size.x / 2, y = size.y / 2;
+    if (!point.empty() && std::sscanf(point.c_str(), "%d %d", &x, &y) != 2)
+        Fail(VhFormatErr, "'" + point + "' is no point");
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(x, y));
+    motion.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(motion);
 }
 
 void VhwxScriptDriver::Screenshot(const std::string& path)

@@ -20,6 +20,9 @@ class wxWindow;
 //   file <path>            the next file dialog ends with OK and this path
 //   answer ok|cancel|yes|no  the next other dialog ends so
 //   expect-page <n>        the main window shows page n
+//   expect-label <id> <text>  the control's label is the text
+//   expect-status <text>   the bottom banner's status line holds the text
+//   hover <id> [<x> <y>]   the mouse moves over a control to that point of it, or its middle
 //   screenshot <file.png>  the window as the display shows it
 //   quit                   ends the program; so does the script's end
 //
@@ -61,6 +64,9 @@ private:
     void Choose(int id, const std::string& item);
     void Type(int id, const std::string& text);
     void ExpectPage(int page);
+    void ExpectLabel(int id, const std::string& text);
+    void ExpectStatus(const std::string& text);
+    void Hover(int id, const std::string& point);
     void Screenshot(const std::string& path);
     void Finish(int exitCode);
     wxWindow* Window() const;
