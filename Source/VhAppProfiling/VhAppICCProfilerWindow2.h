@@ -118,6 +118,8 @@ protected:
                          const VhFileSpec& previewSpec, int32_t& code, VhString& message);
     // Progress back to 0, stop disabled and save enabled.
     void RestoreAfterComputing();
+    // The written profile's path to the status line and the log.
+    void ReportSaved(const VhFileSpec& target);
 
     VhColorType m_SrcType = 0;
     VhColorType m_DstType = 0;

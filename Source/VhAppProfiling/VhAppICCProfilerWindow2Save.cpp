@@ -202,6 +202,7 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
                               target.GetPath().CStr());
             ComputeAndWrite(profiler.Get(), preview ? preview->Get() : nullptr, target, previewSpec,
                             code, message);
+            if (code == 0) ReportSaved(target);
         }
     }
 
@@ -252,6 +253,16 @@ void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfi
         throw;
     }
     RestoreAfterComputing();
+}
+
+void VhAppICCProfilerWindow2::ReportSaved(const VhFileSpec& target)
+{
+    // Until the batch profiler lists what was made, the user learns from the status line, and
+    // the log, where the window's own computation put the profile.
+    const VhString text =
+        VhTranslateText("ProfileSavedTo", "Profile saved to") + " " + target.GetNativePath();
+    VhDebugPrintf(0, "%s\n", text.CStr());
+    SendToWindow(VhABXBatchProfilerStatus, 0, text);
 }
 
 void VhAppICCProfilerWindow2::RestoreAfterComputing()

@@ -3,9 +3,17 @@
 #include "VhwxUtils.h"
 
 #include <wx/bookctrl.h>
+#include <wx/control.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 wxSizerItem* VhLayoutAdd(wxSizer* sizer, wxWindow* window, int proportion, int flags, int border)
 {
@@ -38,4 +46,70 @@ wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBui
     builder(page, false, true);
     book->AddPage(page, text, false);
     return page;
+}
+
+namespace
+{
+// Widens the field's least size to its widest text; true when it grew.
+bool FitToTexts(wxControl* field, const std::vector<wxString>& widest)
+{
+    wxSize least = field->GetMinSize();
+    for (const wxString& text : widest)
+        least.x = std::max(least.x, field->GetSizeFromText(text).x);
+    if (least == field->GetMinSize()) return false;
+    field->SetMinSize(least);
+    return true;
+}
+
+void FitToRange(wxControl* field, int minimum, int maximum)
+{
+    VhLayoutFitNumberField(field,
+                           {wxString::Format("%d", minimum), wxString::Format("%d", maximum)});
+}
+
+void FitSizerValueFields(wxSizer* sizer)
+{
+    const wxSlider* slider = nullptr;
+    for (wxSizerItem* item : sizer->GetChildren())
+    {
+        if (item->IsSizer())
+        {
+            FitSizerValueFields(item->GetSizer());
+            slider = nullptr;
+            continue;
+        }
+        wxWindow* window = item->GetWindow();
+        if (auto* field = dynamic_cast<wxTextCtrl*>(window); field && slider)
+            FitToRange(field, slider->GetMin(), slider->GetMax());
+        slider = dynamic_cast<const wxSlider*>(window);
+    }
+}
+} // namespace
+
+void VhLayoutFitNumberField(wxControl* field, std::initializer_list<wxString> widest)
+{
+    const std::vector<wxString> texts(widest);
+    FitToTexts(field, texts);
+    // The toolkit knows a field's inner margins only once the field has its place on screen: it
+    // is fitted again the first time it is idle there, and its window lays out again when that
+    // widened it.
+    auto fitted = std::make_shared<bool>(false);
+    field->Bind(wxEVT_IDLE,
+                [field, texts, fitted](wxIdleEvent& event)
+                {
+                    event.Skip();
+                    if (*fitted || !field->IsShownOnScreen()) return;
+                    *fitted = true;
+                    if (FitToTexts(field, texts))
+                        if (wxWindow* parent = field->GetParent()) parent->Layout();
+                });
+}
+
+void VhLayoutFitValueFields(wxWindow* root)
+{
+    if (wxSizer* sizer = root->GetSizer()) FitSizerValueFields(sizer);
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(root))
+        FitToRange(spin, spin->GetMin(), spin->GetMax());
+    for (wxWindow* child : root->GetChildren())
+        if (!child->IsTopLevel()) VhLayoutFitValueFields(child);
 }

@@ -3,7 +3,10 @@
 #include <wx/defs.h>
 #include <wx/string.h>
 
+#include <initializer_list>
+
 class wxBookCtrlBase;
+class wxControl;
 class wxPanel;
 class wxSizer;
 class wxSizerItem;
@@ -34,3 +37,12 @@ using VhLayoutBuilder = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSiz
 // A page of a book or notebook: a panel on the book that owns the sizer its builder makes,
 // added at the end with its text, not selected and without image.
 wxPanel* VhLayoutAddPage(wxBookCtrlBase* book, const wxString& text, VhLayoutBuilder builder);
+
+// A field that shows numbers is made wide enough for the widest of its texts in its own font;
+// the width the layout gave it stays the least.
+void VhLayoutFitNumberField(wxControl* field, std::initializer_list<wxString> widest);
+
+// The rule for the value fields of a built window: a text field that follows a slider in the
+// same sizer is fitted to the slider's range, a spin control to its own, in every window below
+// root.
+void VhLayoutFitValueFields(wxWindow* root);

@@ -1,6 +1,7 @@
 #include "AmbriskEngineApi.h"
 #include "AmbrixProfiler.h"
 #include "VhBatchJobQueue.h"
+#include "VhCommandNames.h"
 #include "VhGlobalData.h"
 #include "VhICCProfilerWindowTestTools.h"
 
@@ -249,4 +250,60 @@ TEST_F(VhICCProfilerWindowTest, ComputingInTheWindowRestoresItsControls)
             EXPECT_FALSE(fs::exists(target));
         }
     }
+}
+
+// Without a batch list the status line is the only place that tells where the profile went: a
+// written profile is named there after the progress is cleared, and a save that wrote nothing
+// names no file.
+TEST_F(VhICCProfilerWindowTest, TheStatusLineNamesTheProfileTheWindowWrote)
+{
+    Send(LoadRef, 0, Fogra);
+    Send(Size, -1);
+    const GlobalSetting batch("BatchProfiling", "0");
+    const fs::path target = ProfileFolder() / "FOGRA29L_Default.icc";
+    struct Row
+    {
+        const char* name;
+        bool existing;
+        int32_t answer;
+        bool written;
+    };
+    const Row rows[] = {
+        {"a new file", false, 1, true},
+        {"an existing file the user keeps", true, 0, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove(target);
+        if (row.existing) VhWriteTestFile(target, "the user's profile");
+        ui.messages.clear();
+        ui.answer = [&row](const VhUIRecorder::Message& message)
+        {
+            if (message.command == 1004)
+                VhCommObject::Broadcast(VhCommMessage(1006, message.value1, row.answer, "", 0));
+            return 0;
+        };
+        ASSERT_EQ(ErrorOf(Save).GetCode(), 0);
+        ui.answer = nullptr;
+        const auto statuses = ui.WithCommand(VhABXBatchProfilerStatus);
+        if (!row.written)
+        {
+            EXPECT_TRUE(statuses.empty());
+            EXPECT_EQ(VhReadTestFile(target), "the user's profile");
+            continue;
+        }
+        ASSERT_EQ(statuses.size(), 1u);
+        EXPECT_EQ(statuses[0].text, "Profile saved to " + target.string());
+        EXPECT_TRUE(fs::exists(target));
+        // Nothing clears it afterwards: the progress went to 0 before.
+        size_t status = 0, cleared = 0;
+        for (size_t i = 0; i < ui.messages.size(); ++i)
+        {
+            if (ui.messages[i].command == VhABXBatchProfilerStatus) status = i;
+            if (ui.messages[i].command == Progress && ui.messages[i].value1 == 0) cleared = i;
+        }
+        EXPECT_LT(cleared, status);
+    }
+    fs::remove(target);
 }

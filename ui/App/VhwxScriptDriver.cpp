@@ -2,6 +2,7 @@
 
 #include "VhError.h"
 #include "VhSystem.h"
+#include "VhwxBannerPanes.h"
 #include "VhwxPelto3Dlg.h"
 #include "VhwxPelto3SlidePanel.h"
 #include "VhwxUtils.h"
@@ -28,9 +29,9 @@
 
 namespace
 {
-const std::set<std::string> kCommands = {"click",      "choose",      "type",  "file",
-                                         "answer",     "expect-page", "hover", "slide-panel",
-                                         "screenshot", "quit"};
+const std::set<std::string> kCommands = {
+    "click",         "choose", "type",        "file",       "answer", "expect-page", "expect-label",
+    "expect-status", "hover",  "slide-panel", "screenshot", "quit"};
 
 [[noreturn]] void Fail(int32_t code, const std::string& text)
 {
@@ -197,6 +198,11 @@ void VhwxScriptDriver::RunStep(const Step& step)
         if (!SlidePanelIs(argument)) --m_Next;
         return;
     }
+    if (step.command == "expect-status")
+    {
+        ExpectStatus(Unquoted(argument));
+        return;
+    }
     const size_t blank = argument.find_first_of(" \t");
     const int id = Id(argument.substr(0, blank));
     const std::string rest =
@@ -208,7 +214,9 @@ void VhwxScriptDriver::RunStep(const Step& step)
     else if (step.command == "type")
         Type(id, Unquoted(rest));
     else if (step.command == "hover")
-        Hover(id);
+        Hover(id, rest);
+    else if (step.command == "expect-label")
+        ExpectLabel(id, Unquoted(rest));
     else
         ExpectPage(id);
 }
@@ -234,37 +242,6 @@ bool VhwxScriptDriver::SlidePanelIs(const std::string& state) const
            (state == "open" ? VhwxSliderPanel::kOpen : VhwxSliderPanel::kClosed);
 }
 
-void VhwxScriptDriver::Hover(int id)
-{
-    VhwxPelto3SlidePanel* panel = SlidePanel();
-    if (!panel) Fail(VhNotFound, "the window has no slide panel");
-    if (!m_FadeClock)
-    {
-        // The bubble's fade runs on a clock that only its pauses move, 25 ms each, and every
-        // step is written out, so the run gives the same steps on any machine.
-        m_FadeClock = std::make_shared<uint32_t>(1000);
-        std::shared_ptr<uint32_t> clock = m_FadeClock;
-        panel->SetClock([clock] { return *clock; });
-        VhSystem::SetSleepFunction(
-            [clock, panel](int32_t milliseconds)
-            {
-                *clock += uint32_t(milliseconds);
-                std::fprintf(stderr, "bubble alpha %d\n", panel->GetInfoAlpha());
-            });
-    }
-    wxWindow* control = panel->FindWindow(id);
-    if (!control || !control->IsShownOnScreen())
-        Fail(VhNotFound, "the slide panel shows no window " + std::to_string(id));
-    wxMouseEvent move(wxEVT_MOTION);
-    move.SetPosition(wxPoint(control->GetSize().x / 2, control->GetSize().y / 2));
-    move.SetEventObject(control);
-    control->GetEventHandler()->ProcessEvent(move);
-    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
-    std::fprintf(stderr, "bubble %s alpha %d text \"%s\" at %d %d\n",
-                 bubble && bubble->IsShown() ? "shown" : "hidden", panel->GetInfoAlpha(),
-                 bubble ? bubble->GetText1().utf8_str().data() : "",
-                 bubble ? bubble->GetPosition1().x : 0, bubble ? bubble->GetPosition1().y : 0);
-}
 
 wxWindow* VhwxScriptDriver::Window() const
 {
@@ -360,6 +337,72 @@ void VhwxScriptDriver::ExpectPage(int page)
     if (frame->GetCurrentPage() != page)
         Fail(VhArgErr, "page " + std::to_string(frame->GetCurrentPage()) + " is shown, not page " +
                            std::to_string(page));
+}
+
+void VhwxScriptDriver::ExpectLabel(int id, const std::string& text)
+{
+    wxWindow* control = Window()->FindWindow(id);
+    if (!control) Fail(VhNotFound, "no control " + std::to_string(id));
+    const std::string label = control->GetLabel().utf8_string();
+    if (label != text) Fail(VhArgErr, "control " + std::to_string(id) + " reads \"" + label + "\"");
+}
+
+void VhwxScriptDriver::ExpectStatus(const std::string& text)
+{
+    auto* banner = dynamic_cast<VhwxBannerBottomPane*>(Window()->FindWindow(10208));
+    if (!banner) Fail(VhNotFound, "no bottom banner");
+    const std::string status = banner->GetStatusText().CStr();
+    if (status.find(text) == std::string::npos)
+        Fail(VhArgErr, "the status line reads \"" + status + "\"");
+}
+
+void VhwxScriptDriver::Hover(int id, const std::string& point)
+{
+    VhwxPelto3SlidePanel* panel = SlidePanel();
+    wxWindow* inPanel = panel ? panel->FindWindow(id) : nullptr;
+    wxWindow* control = inPanel && inPanel->IsShownOnScreen() ? inPanel : Reachable(id);
+    const wxSize size = control->GetClientSize();
+    int x = size.x / 2, y = size.y / 2;
+    if (!point.empty() && std::sscanf(point.c_str(), "%d %d", &x, &y) != 2)
+        Fail(VhFormatErr, "'" + point + "' is no point");
+    if (control == inPanel)
+    {
+        HoverTaskButton(*panel, *control, wxPoint(x, y));
+        return;
+    }
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(wxPoint(x, y));
+    motion.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(motion);
+}
+
+void VhwxScriptDriver::HoverTaskButton(VhwxPelto3SlidePanel& panel, wxWindow& control,
+                                       const wxPoint& at)
+{
+    if (!m_FadeClock)
+    {
+        // The bubble's fade runs on a clock that only its pauses move, 25 ms each, and every
+        // step is written out, so the run gives the same steps on any machine.
+        m_FadeClock = std::make_shared<uint32_t>(1000);
+        std::shared_ptr<uint32_t> clock = m_FadeClock;
+        VhwxPelto3SlidePanel* fading = &panel;
+        panel.SetClock([clock] { return *clock; });
+        VhSystem::SetSleepFunction(
+            [clock, fading](int32_t milliseconds)
+            {
+                *clock += uint32_t(milliseconds);
+                std::fprintf(stderr, "bubble alpha %d\n", fading->GetInfoAlpha());
+            });
+    }
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(at);
+    move.SetEventObject(&control);
+    control.GetEventHandler()->ProcessEvent(move);
+    VhwxPelto3SliderInfoPanel* bubble = panel.GetInfoPanel();
+    std::fprintf(stderr, "bubble %s alpha %d text \"%s\" at %d %d\n",
+                 bubble && bubble->IsShown() ? "shown" : "hidden", panel.GetInfoAlpha(),
+                 bubble ? bubble->GetText1().utf8_str().data() : "",
+                 bubble ? bubble->GetPosition1().x : 0, bubble ? bubble->GetPosition1().y : 0);
 }
 
 void VhwxScriptDriver::Screenshot(const std::string& path)

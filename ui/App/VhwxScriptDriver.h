@@ -22,10 +22,13 @@ class wxWindow;
 //   file <path>            the next file dialog ends with OK and this path
 //   answer ok|cancel|yes|no  the next other dialog ends so
 //   expect-page <n>        the main window shows page n
+//   expect-label <id> <text>  the control's label is the text
+//   expect-status <text>   the bottom banner's status line holds the text
 //   slide-panel open|closed|none  waits until the task slide panel is open or closed; none: the
 //                          window has no slide panel
-//   hover <id>             the mouse over a window of the slide panel; writes the information
-//                          bubble's fade steps and its state to standard error
+//   hover <id> [<x> <y>]   the mouse moves over a control to that point of it, or its middle; over
+//                          a window of the slide panel it writes the information bubble's fade
+//                          steps and its state to standard error
 //   screenshot <file.png>  the window as the display shows it, with the panels beside it
 //   quit                   ends the program; so does the script's end
 //
@@ -67,9 +70,12 @@ private:
     void Choose(int id, const std::string& item);
     void Type(int id, const std::string& text);
     void ExpectPage(int page);
+    void ExpectLabel(int id, const std::string& text);
+    void ExpectStatus(const std::string& text);
     VhwxPelto3SlidePanel* SlidePanel() const;
     bool SlidePanelIs(const std::string& state) const;
-    void Hover(int id);
+    void Hover(int id, const std::string& point);
+    void HoverTaskButton(VhwxPelto3SlidePanel& panel, wxWindow& control, const wxPoint& at);
     void Screenshot(const std::string& path);
     void Finish(int exitCode);
     wxWindow* Window() const;

@@ -82,6 +82,9 @@ void MainFrameAddPages(VhwxBook* book)
 {
     for (const Page& page : kPages)
         VhLayoutAddPage(book, page.text, page.build);
+    // The pages' tables give value fields a width too narrow for their widest values in most
+    // fonts; the value fields are fitted to them, the tables' width kept as the least.
+    VhLayoutFitValueFields(book);
 }
 
 VhwxBitmapButton* MainFrameImageButton(wxWindow* parent, int id, const wxSize& size,

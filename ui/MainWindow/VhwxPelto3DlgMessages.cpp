@@ -168,8 +168,6 @@ void VhwxPelto3Dlg::ShowBatchStatus(const VhString& text)
     status = status.Replace("{{FAILED}}", Translate("Failed"));
     status = status.Replace("{{SUCCESS}}", Translate("Success"));
     m_BottomBanner->SetStatusText(status);
-    // The banner paints its status only; the log lets a run without a user see what it showed.
-    VhDebugPrintf(0, "Banner status: %s\n", status.CStr());
 }
 
 void VhwxPelto3Dlg::DispatchToPageGroup(const VhCommMessage& message)

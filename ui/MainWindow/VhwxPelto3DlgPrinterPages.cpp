@@ -382,7 +382,9 @@ void VhwxPelto3DlgPrinterPages::SetColorSetInfo(const VhCommMessage& message)
     default:
         return;
     }
-    if (!text.IsEmpty()) Control(10269).Layout(0);
+    // The captions change width with their texts: the information grid that holds them lays
+    // out again, not the patch counter's column.
+    if (!text.IsEmpty()) Control(10270).Layout(0);
 }
 
 void VhwxPelto3DlgPrinterPages::RunCustomCommand(const VhCommMessage& message)

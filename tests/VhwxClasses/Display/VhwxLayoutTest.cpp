@@ -11,6 +11,11 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -170,4 +175,58 @@ TEST_F(VhwxLayoutTest, PagesAreAddedInOrderUnselectedAndOwnTheirSizers)
     EXPECT_EQ(book->GetPageImage(1), -1);
     // Only the first page is shown, as a notebook always shows one.
     EXPECT_EQ(book->GetSelection(), 0);
+}
+
+// The value-field rule: a field after a slider is fitted to the slider's range, other fields keep
+// their tables' widths, and no field becomes narrower than its table made it. Fields are measured
+// once they are on screen, where the toolkit's theme gives them their margins.
+TEST_F(VhwxLayoutTest, ValueFieldsBesideSlidersFitTheirRangesOnScreen)
+{
+    struct Row
+    {
+        const char* name;
+        int minimum, maximum;
+        int tableWidth;
+        bool beside;
+    };
+    const Row rows[] = {
+        {"a percentage beside its slider", 0, 100, 40, true},
+        {"an ink total beside its slider", 100, 400, 40, true},
+        {"a negative range beside its slider", -20, 20, 40, true},
+        {"a wide table width stays", 0, 100, 120, true},
+        {"a field after no slider keeps its table's width", 100, 400, 40, false},
+    };
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const Row& row = rows[i];
+        auto* line = new wxBoxSizer(wxHORIZONTAL);
+        if (row.beside)
+            VhLayoutAdd(line, new wxSlider(m_Panel, wxID_ANY, 0, row.minimum, row.maximum), 1);
+        else
+            VhLayoutAdd(line, new wxButton(m_Panel, wxID_ANY, "x"), 1);
+        VhLayoutAdd(line, new wxTextCtrl(m_Panel, 100 + int(i), "", wxDefaultPosition,
+                                         wxSize(row.tableWidth, -1)));
+        VhLayoutAdd(column, line, 0, wxEXPAND);
+    }
+    VhLayoutFinish(m_Panel, column, false, true);
+    VhLayoutFitValueFields(m_Frame);
+    m_Frame->SetSize(600, 400);
+    VhwxShowAndPaint(m_Frame);
+    VhwxSettle();
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        auto* field = dynamic_cast<wxTextCtrl*>(m_Panel->FindWindow(100 + int(i)));
+        ASSERT_NE(field, nullptr);
+        EXPECT_GE(field->GetSize().x, row.tableWidth);
+        int widest = 0;
+        for (const int value : {row.minimum, row.maximum})
+            widest = std::max(widest, field->GetSizeFromText(wxString::Format("%d", value)).x);
+        if (row.beside)
+            EXPECT_GE(field->GetSize().x, widest);
+        else
+            EXPECT_EQ(field->GetSize().x, row.tableWidth);
+    }
 }

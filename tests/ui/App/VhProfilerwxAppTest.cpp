@@ -539,15 +539,20 @@ TEST_F(VhPelto3PrinterRoadTest, AScriptedUserComputesAPrinterProfileWithTheRealE
         << "\t\tBlackGeneration = MinK\n\t}\n"
         << "}\n";
     const fs::path script = home / "printer.txt";
+    // The program's own string file lies beside it: page 9's button saves and says so, and after
+    // the save the status line names the profile.
     VhWriteTestFile(script, "click 10514\n"
                             "expect-page 6\n"
                             "file /usr/share/color/icc/FOGRA29L.ti3\n"
                             "click 10261\n"
+                            "hover 10276\n"
                             "screenshot Pelto3-printer-before.png\n"
                             "choose 10264 \"PressXYZ\"\n"
                             "click 10207\n"
                             "expect-page 9\n"
+                            "expect-label 10207 Save\n"
                             "click 10207\n"
+                            "expect-status FOGRA29L_PressXYZ.icc\n"
                             "screenshot Pelto3-printer-after.png\n");
     const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
     RunningProgram program(VH_PELTO3, home,
@@ -573,18 +578,15 @@ TEST_F(VhPelto3PrinterRoadTest, AScriptedUserComputesAPrinterProfileWithTheRealE
                       fs::copy_options::overwrite_existing);
     }
 
-    // The model's progress (per mille, after the window's handle) rose, and the banner showed it
-    // as it came; the banner's empty status counts as 0.
+    // The model's progress (per mille, after the window's handle) rose and was cleared; the
+    // banner shows it without a line on standard error for each step.
     ExpectRisingThenCleared(NumbersAfter(text, "CallUI(1): VhICCProfilerProgress ", 1), text);
-    std::vector<int> shown = NumbersAfter(output, "Banner status: Profile ", 0);
-    if (output.find("Banner status: \n") != std::string::npos) shown.push_back(0);
-    ExpectRisingThenCleared(shown, output);
-    EXPECT_EQ(output.rfind("Banner status: \n"), output.rfind("Banner status: "))
-        << "the banner is cleared last\n" << output;
+    EXPECT_EQ(output.find("Banner status"), std::string::npos) << output;
 
     // The profile is named after the chart and the configuration, and LittleCMS reads it.
     const fs::path profile = data / "icc" / "FOGRA29L_PressXYZ.icc";
     ASSERT_TRUE(fs::exists(profile)) << text;
+    EXPECT_NE(text.find("Profile saved to " + profile.string() + "\n"), std::string::npos) << text;
     cmsHPROFILE opened = cmsOpenProfileFromFile(profile.c_str(), "r");
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(cmsGetColorSpace(opened), cmsSigCmykData);

@@ -150,6 +150,10 @@ TEST_F(VhwxScriptDriverTest, AStepThatCannotBeDoneEndsTheRunWithItsLine)
         {"no such text field", "click 10514\ntype 10264 x\n",
          "line 2: control 10264 is no text field"},
         {"a bad answer", "answer maybe\n", "line 1: 'maybe' is no answer"},
+        {"a label not shown", "click 10514\nexpect-label 10261 Save\n",
+         "line 2: control 10261 reads \"Load...\""},
+        {"a status not shown", "expect-status saved\n", "line 1: the status line reads \"\""},
+        {"no point to hover", "click 10514\nhover 10276 x\n", "line 2: 'x' is no point"},
     };
     for (const Row& row : rows)
     {
@@ -169,4 +173,23 @@ TEST_F(VhwxScriptDriverTest, ScriptsThatCannotBeReadAreRefused)
     EXPECT_EQ(VhErrorCodeOf(
                   [&] { VhwxScriptDriver driver((VhTestFolder() / "none.txt").c_str(), m_Frame); }),
               VhFileAccessErr);
+}
+
+// A pointer over a patch reaches the model as the patch's selection, and the status line the
+// model sends is there to be checked.
+TEST_F(VhwxScriptDriverTest, HoversOverPatchesAndReadsTheStatusLine)
+{
+    m_Engine->Answer(VhICCProfilerLoadMeas, VhABXBatchProfilerStatus, kPrinterModel, 0, 0,
+                     "Profile saved to /data/FOGRA29L_Mine.icc");
+    const auto driver = Play("click 10514\n"
+                             "file /data/FOGRA29L.ti3\n"
+                             "click 10261\n"
+                             "hover 10276\n"
+                             "expect-label 10261 Load...\n"
+                             "expect-status FOGRA29L_Mine.icc\n");
+    EXPECT_EQ(driver->GetExitCode(), 0) << driver->GetFailure().CStr();
+    bool selected = false;
+    for (const VhStubMessage& message : m_Engine->Received())
+        selected = selected || (message.command == VhColorSelection && message.value1 >= 0);
+    EXPECT_TRUE(selected) << "no patch selected";
 }

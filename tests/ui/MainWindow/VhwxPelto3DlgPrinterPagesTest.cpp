@@ -925,3 +925,123 @@ TEST_F(VhwxPelto3DlgPrinterPagesTest, DuringADeliveryOnlyTheBlackGroupsKeepQuiet
         EXPECT_EQ(SentSince(mark).size(), row.sends ? 1u : 0u);
     }
 }
+
+namespace
+{
+// The window on screen at the size the screenshots use, painted.
+void ShowOnScreen(wxFrame* frame)
+{
+    frame->SetSize(wxSize(1200, 900));
+    VhwxShowAndPaint(frame);
+    EXPECT_TRUE(VhwxSettleUntil([&] { return frame->IsShownOnScreen(); }));
+    frame->Layout();
+    VhwxSettle();
+}
+
+wxString Placement(wxWindow* window)
+{
+    const wxRect rect = window->GetRect();
+    return wxString::Format("%d: \"%s\" at %d,%d %dx%d", window->GetId(), window->GetLabel(),
+                            rect.x, rect.y, rect.width, rect.height);
+}
+} // namespace
+
+// Hovering a patch after a load fills both captions and values of the information grid, as the
+// model does; each of the four texts keeps a place of its own.
+TEST_F(VhwxPelto3DlgPrinterPagesTest, HoveredPatchInformationDoesNotOverlap)
+{
+    PrinterPelto3Dlg* frame = MakePrinter();
+    ShowOnScreen(frame);
+    for (const Message& message : std::vector<Message>{{3012, 0, 0, "A1 | Paper"},
+                                                       {3012, 1, 0, "1617"},
+                                                       {3012, 2, 0, "CMYK 100 100 100 100"},
+                                                       {3012, 4, 0, "L 18.4 a 0.9 b 1.2 (400 %)"},
+                                                       {3012, 3, 0, "Lab 18 1 1"},
+                                                       {3012, 5, 0, "L 18.6 a 0.8 b 1.4"}})
+        Deliver(message);
+    VhwxSettle();
+    std::vector<wxWindow*> texts;
+    for (const int id : {10270, 10271, 10272, 10273})
+        texts.push_back(Find(frame, id));
+    for (wxWindow* text : texts)
+    {
+        ASSERT_NE(text, nullptr);
+        // Each text is shown whole: its box is as wide as its text.
+        EXPECT_GE(text->GetSize().x, text->GetTextExtent(text->GetLabel()).x) << Placement(text);
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(texts[i]->GetRect().Intersects(texts[j]->GetRect()))
+                << Placement(texts[i]) << " overlaps " << Placement(texts[j]);
+    EXPECT_TRUE(VhTestDisplay().SaveScreenshot(VH_TEST_BINARY_DIR "/Pelto3-patch-info.png"));
+}
+
+namespace
+{
+struct FieldRow
+{
+    int page;
+    // The notebook tab of page 7 that shows the field; -1 for none.
+    int tab;
+    int id;
+    // The widest value the field shows.
+    const char* widest;
+};
+
+const FieldRow kFieldRows[] = {
+    {7, 0, 10473, "-20"},
+    {7, 0, 10478, "109.85 100.0 108.89"},
+    {7, 1, 10488, "100"},
+    {7, 1, 10491, "100"},
+    {7, 1, 10494, "100"},
+    {7, 1, 10501, "400"},
+    {7, 1, 10504, "400"},
+    {7, 1, 10507, "100"},
+    {7, 1, 10509, "100 100 100 100"},
+    {8, -1, 10327, "-20"},
+    {8, -1, 10334, "109.85 100.0 108.89"},
+};
+
+// The width a field's own chrome takes around its text: the frame and the inner margins of the
+// toolkit's theme.
+int Chrome(wxControl* field)
+{
+    return field->GetSizeFromTextSize(0).x;
+}
+} // namespace
+
+// Every number field of the printer settings pages shows its widest value whole in the font it
+// has, however narrow its layout table made it.
+TEST_F(VhwxPelto3DlgPrinterPagesTest, NumberFieldsHoldTheirWidestValues)
+{
+    PrinterPelto3Dlg* frame = MakePrinter();
+    ShowOnScreen(frame);
+    for (const FieldRow& row : kFieldRows)
+    {
+        SCOPED_TRACE(row.id);
+        frame->ShowPage(row.page);
+        if (row.tab >= 0)
+        {
+            auto* tabs =
+                dynamic_cast<wxNotebook*>(frame->GetPageBook()->GetPage(7)->FindWindow(10282));
+            ASSERT_NE(tabs, nullptr);
+            tabs->SetSelection(size_t(row.tab));
+        }
+        frame->Layout();
+        VhwxSettle();
+        auto* field = dynamic_cast<wxTextCtrl*>(Find(frame, row.id));
+        ASSERT_NE(field, nullptr);
+        field->ChangeValue(row.widest);
+        EXPECT_TRUE(field->IsShownOnScreen());
+        EXPECT_LE(field->GetTextExtent(row.widest).x + Chrome(field), field->GetClientSize().x)
+            << "text " << field->GetTextExtent(row.widest).x << " and chrome " << Chrome(field)
+            << " in a field " << field->GetClientSize().x << " wide";
+        // The layout's width stays the least.
+        EXPECT_GE(field->GetSize().x, 40);
+        if (row.id == 10509)
+        {
+            EXPECT_TRUE(
+                VhTestDisplay().SaveScreenshot(VH_TEST_BINARY_DIR "/Pelto3-black-generation.png"));
+        }
+    }
+}

@@ -20,18 +20,24 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/anybutton.h>
+#include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -527,4 +533,92 @@ TEST_F(VhwxPelto3DlgTest, TheConfigurationMenuFollowsThePageGroup)
     EXPECT_TRUE(bar->IsEnabled(5051)) << "the model decides on its own pages";
     frame->ShowPage(16);
     EXPECT_FALSE(bar->IsEnabled(5051));
+}
+
+namespace
+{
+// A language key shown as it is: one word of letters and digits with a hump, a small letter
+// before a capital ("ICCSaveButton", "dCMStart"), which no caption of the layouts has.
+bool IsRawKey(const wxString& text)
+{
+    if (text.empty()) return false;
+    bool hump = false;
+    for (size_t i = 0; i < text.length(); ++i)
+    {
+        if (!wxIsalnum(text[i])) return false;
+        if (i > 0 && wxIslower(text[i - 1]) && wxIsupper(text[i])) hump = true;
+    }
+    return hump;
+}
+
+// The buttons and captions a user reads on the page shown: id and text.
+void CollectCaptions(wxWindow* window, std::vector<std::pair<int, wxString>>& captions)
+{
+    for (wxWindow* child : window->GetChildren())
+    {
+        if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
+        const auto* button = dynamic_cast<wxAnyButton*>(child);
+        // Picture buttons say what they do with their pictures; a group frame may have no title.
+        const bool picture = button && button->GetBitmap().IsOk();
+        const bool titled = dynamic_cast<wxStaticBox*>(child) && !child->GetLabel().empty();
+        if ((button && !picture) || titled || dynamic_cast<wxStaticText*>(child) ||
+            dynamic_cast<wxCheckBox*>(child) || dynamic_cast<wxRadioButton*>(child))
+            captions.emplace_back(child->GetId(), child->GetLabel());
+        CollectCaptions(child, captions);
+    }
+}
+
+struct CaptionPage
+{
+    int page;
+    // The notebook tab of page 7; -1 for none.
+    int tab;
+    bool saves;
+};
+} // namespace
+
+// A new user's run: the program's string file beside it is the only language table. Every
+// button and caption of the device-link and printer pages reads as text, none as its language
+// key or empty, and a page whose button saves does not call it "Next".
+TEST_F(VhwxPelto3DlgTest, TheProgramsStringsLeaveNoKeyOrEmptyCaptionOnTheTaskPages)
+{
+    const std::filesystem::path strings =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Pelto3Strings-UTF8.txt";
+    EXPECT_TRUE(std::filesystem::exists(strings)) << strings;
+    VhLanguage::DeleteInstance();
+    VhLanguage::GetInstance()->SetLanguage(0);
+    VhLanguage::GetInstance()->LoadStringDB(strings.c_str(), false);
+    // Captions the layouts build empty for the models' texts: the information line, the colour
+    // spaces of the chosen profiles, and the patch information before a chart is loaded.
+    const std::set<int> filledLater = {10205, 10211, 10214, 10270, 10271, 10272, 10273};
+    RecordingPelto3Dlg* frame = Make();
+    Screenshot(frame, "Pelto3-page-0.png");
+    // Page 9 is shown last, for its screenshot.
+    const CaptionPage pages[] = {{1, -1, false}, {2, -1, false}, {3, -1, true},  {6, -1, false},
+                                 {7, 0, false},  {7, 1, false},  {8, -1, false}, {9, -1, true}};
+    for (const CaptionPage& page : pages)
+    {
+        SCOPED_TRACE(std::to_string(page.page) + " tab " + std::to_string(page.tab));
+        frame->ShowPage(page.page);
+        if (page.tab >= 0)
+        {
+            auto* tabs =
+                dynamic_cast<wxBookCtrlBase*>(frame->GetPageBook()->GetPage(7)->FindWindow(10282));
+            ASSERT_NE(tabs, nullptr);
+            tabs->SetSelection(size_t(page.tab));
+        }
+        frame->Layout();
+        VhwxSettle();
+        std::vector<std::pair<int, wxString>> captions;
+        CollectCaptions(frame, captions);
+        EXPECT_GT(captions.size(), 3u);
+        for (const auto& [id, text] : captions)
+        {
+            EXPECT_FALSE(IsRawKey(text)) << id << " reads its key \"" << text << "\"";
+            EXPECT_TRUE(!text.empty() || filledLater.count(id)) << id << " is empty";
+        }
+        const wxString next = Find(frame, 10207)->GetLabel();
+        EXPECT_TRUE(!page.saves || next != "Next") << "the button that saves reads " << next;
+    }
+    EXPECT_TRUE(VhTestDisplay().SaveScreenshot(VH_TEST_BINARY_DIR "/Pelto3-page-9.png"));
 }
