@@ -23,10 +23,12 @@
 #include "VhRelativePositionCurve.h"
 #include "VhRenderingIntent.h"
 #include "VhScaleChroma.h"
+#include "VhSplitApply.h"
 #include "VhStatistics.h"
 #include "VhTrafoList.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -431,20 +433,28 @@ void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t
 void VhICCProfilePrtr::BuildGamutTag(int32_t grid, VhProgress* progress)
 {
     if (grid < 2) return;
-    VhObjectPtr<VhTrafo> toDevice(CreatePCSToDeviceTrafo(1), true);
-    VhObjectPtr<VhTrafo> toPCS(CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr), true);
-    const VhColorType pcs = toDevice->GetSrcType();
-    VhObjectPtr<VhCalcIntegrityTrafo> integrity(new VhCalcIntegrityTrafo(), true);
-    integrity->SetUp(toDevice.Get(), toPCS.Get(), false);
-    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(integrity.Get()), true);
-    VhNormalizeTrafoList(*chain);
+    VhColorType pcs = 0;
+    // Each worker round-trips through transforms of its own.
+    const auto makeChain = [&]
+    {
+        VhObjectPtr<VhTrafo> toDevice(CreatePCSToDeviceTrafo(1), true);
+        VhObjectPtr<VhTrafo> toPCS(CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr), true);
+        pcs = toDevice->GetSrcType();
+        VhObjectPtr<VhCalcIntegrityTrafo> integrity(new VhCalcIntegrityTrafo(), true);
+        integrity->SetUp(toDevice.Get(), toPCS.Get(), false);
+        VhObjectPtr<VhTrafoList> chain(new VhTrafoList(integrity.Get()), true);
+        VhNormalizeTrafoList(*chain);
+        return VhObjectPtr<VhTrafo>(chain.Get());
+    };
+    const int64_t nodes = int64_t(grid) * grid * grid;
+    const std::vector<VhObjectPtr<VhTrafo>> chains = VhWorkerChains(nodes, makeChain);
 
     VhObjectPtr<VhICCLutTag> tag(new VhICCLutTag(SigGamut), true);
     tag->Allocate16(3, 1, 2, 256, grid);
     // Stored as plain fractions: 'GRAY' would be encoded as ink, 0 meaning white.
     const VhColorType fraction = VhNormColorType(1);
     tag->ResetToDefault(pcs, fraction);
-    tag->SetGridFrom(chain.Get(), progress);
+    tag->SetGridFromSplit(chains, progress);
     // ΔE up to 5 reads as in gamut, from 10 on as out of gamut, linear between.
     VhObjectPtr<VhColorLinearization> curve(
         new VhColorLinearization(VhNormColorType(1)), true);

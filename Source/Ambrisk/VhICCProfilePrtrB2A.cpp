@@ -25,6 +25,7 @@
 #include "VhStatistics.h"
 #include "VhTestChartGenerators.h"
 #include "VhTrafoList.h"
+#include "VhTrafoLutTrafo.h"
 
 #include <algorithm>
 #include <vector>
@@ -334,33 +335,42 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
 
     VhVector black = model->Apply(darkest);
     black = r1->Apply(black);
-    VhObjectPtr<VhClipBlackTrafo> clip(new VhClipBlackTrafo(black, darkest), true);
 
-    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
-    chain->Append(new VhDefaultColorTrafo(pcs, 0), true);
-    AppendICC4BlackSteps(*chain, signature);
-    if (space == VhColorTypeGray)
+    // A table keeps the cell it interpolates in and the black clip each node's colour, so every
+    // worker gets a chain of its own.
+    const auto makeChain = [&]
     {
-        chain->Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
-        chain->Append(new VhEvaluateTrafo("x1=0;x2=0;"), true);
-        chain->Append(new VhDefaultColorTrafo(0, pcs), true);
-    }
-    else
-        chain->Append(new VhRealColorTrafo(), true);
-    chain->Append(new VhSetRefVectorTrafo(clip.Get(), false), true);
-    // The table is fitted from Lab samples, so it is fed Lab.
-    chain->Append(new VhDefaultColorTrafo(0, lut->GetSrcType()), true);
-    chain->Append(lut.Get(), false);
-    chain->Append(clip.Get(), false);
-    // The plain limit: values let past the range would leave the total between the nodes.
-    if (separation) chain->Append(new VhInkLimitTrafo(total, darkest), true);
-    chain->Append(compress.Get(), false);
-    chain->Append(new VhDefaultColorTrafo(0, space), true);
-    VhNormalizeTrafoList(*chain);
+        VhObjectPtr<VhTrafo> table(new VhTrafoLutTrafo(*lut), true);
+        VhObjectPtr<VhColorCompressionTrafo> ownCompress;
+        if (compress.Get()) ownCompress = Compression(space, x);
+        VhObjectPtr<VhClipBlackTrafo> clip(new VhClipBlackTrafo(black, darkest), true);
+        VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
+        chain->Append(new VhDefaultColorTrafo(pcs, 0), true);
+        AppendICC4BlackSteps(*chain, signature);
+        if (space == VhColorTypeGray)
+        {
+            chain->Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
+            chain->Append(new VhEvaluateTrafo("x1=0;x2=0;"), true);
+            chain->Append(new VhDefaultColorTrafo(0, pcs), true);
+        }
+        else
+            chain->Append(new VhRealColorTrafo(), true);
+        chain->Append(new VhSetRefVectorTrafo(clip.Get(), false), true);
+        // The table is fitted from Lab samples, so it is fed Lab.
+        chain->Append(new VhDefaultColorTrafo(0, lut->GetSrcType()), true);
+        chain->Append(table.Get(), false);
+        chain->Append(clip.Get(), false);
+        // The plain limit: values let past the range would leave the total between the nodes.
+        if (separation) chain->Append(new VhInkLimitTrafo(total, darkest), true);
+        chain->Append(ownCompress.Get(), false);
+        chain->Append(new VhDefaultColorTrafo(0, space), true);
+        VhNormalizeTrafoList(*chain);
+        return VhObjectPtr<VhTrafo>(chain.Get());
+    };
 
     VhObjectPtr<VhICCLutTag> tag(NewB2ATable(signature, grid), true);
     sub.ContinueTo(1.0);
-    tag->SetGridFrom(chain.Get(), &sub);
+    tag->SetGridFromSplit(VhWorkerChains(tag->GetNodeCount(), makeChain), &sub);
     VhVector white = VhWhiteColor(space);
     if (compress.Get()) white = compress->Apply(white);
     PinGridNodes(*tag, white, signature == SigB2A1 ? VhVector() : darkest);

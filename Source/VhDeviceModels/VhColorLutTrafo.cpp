@@ -8,6 +8,7 @@
 #include "VhInterpolationPointSet.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
+#include "VhSplitApply.h"
 #include "VhStatistics.h"
 
 #include <algorithm>
@@ -18,10 +19,18 @@ namespace
 // Class bits are read at grid points and device values, which are exact.
 constexpr double ClassTolerance = 1e-8;
 
+// The table's answers for the columns, in pieces over the workers; a table keeps the cell it
+// interpolates in, so every worker reads a copy of its own.
+VhMatrix ApplySplit(VhColorLutTrafo& table, const VhMatrix& in)
+{
+    const auto copy = [&] { return VhObjectPtr<VhTrafo>(new VhTrafoLutTrafo(table), true); };
+    return VhApplyMatrixSplit(in, VhWorkerChains(in.GetCols(), copy), nullptr);
+}
+
 // Error score of a table: mean and largest miss blended, so that neither alone decides.
 double ErrorScore(VhColorLutTrafo& table, const VhMatrix& device, const VhMatrix& measured)
 {
-    return VhColumnDistanceStatistics(measured, table.ApplyMatrix(device)).GetBlendedMagnitude();
+    return VhColumnDistanceStatistics(measured, ApplySplit(table, device)).GetBlendedMagnitude();
 }
 
 // A new table of the source's kind holding its node values on the given grid.
@@ -29,7 +38,17 @@ VhObjectPtr<VhColorLutTrafo> SampledTable(VhColorLutTrafo& source,
                                           const VhRefArray<int32_t>& gridSizes)
 {
     VhObjectPtr<VhColorLutTrafo> table(new VhColorLutTrafo(source.GetKind()), true);
-    table->SetTrafo(&source, gridSizes, VhTrafoLutTrafo::ModeTable);
+    const int32_t n = source.GetSrcDim();
+    const VhColorType srcType = source.GetSrcType();
+    table->Setup(n, source.GetDstDim(n), srcType, source.GetDstType(srcType), gridSizes,
+                 VhTrafoLutTrafo::ModeTable);
+    const int32_t nodes = table->GetNodeCount();
+    VhMatrix positions(n, nodes, srcType);
+    for (int32_t i = 0; i < nodes; ++i)
+        positions.SetColumn(i, table->GetNodePosition(i));
+    const VhMatrix values = ApplySplit(source, positions);
+    for (int32_t i = 0; i < nodes; ++i)
+        table->SetNodeValue(i, values.GetColumn(i));
     return table;
 }
 } // namespace

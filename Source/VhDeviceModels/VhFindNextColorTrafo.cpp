@@ -1,9 +1,12 @@
 #include "VhFindNextColorTrafo.h"
 
+#include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhKDVectorTree.h"
 #include "VhLink.h"
 #include "VhMathTools.h"
+
+#include <cmath>
 
 VhFindNextColorTrafo::VhFindNextColorTrafo() = default;
 
@@ -143,8 +146,19 @@ VhVector VhFindNextColorOnSurfaceTrafo::Apply(const VhVector& in)
     int32_t k = 0;
     m_LastColour = VhVector();
     VhVector column;
+    // The rendering metrics measure Lcs lightness as one component of a Euclidean norm, so a
+    // sample whose lightness alone is as far as the best so far cannot win; the margin keeps
+    // rounding from dropping a tie.
+    const int32_t metric = m_Difference.GetType();
+    const bool bounded = (metric == VhColorDifference::Perceptual ||
+                          metric == VhColorDifference::Colorimetric ||
+                          metric == VhColorDifference::Saturation) &&
+                         m_Lightness.size() == size_t(m_Colours.GetCols());
+    const double lightness = bounded ? VhConvertColor(VhColorTypeLcs, in).GetValue(0) : 0.0;
     for (int32_t i = 0; i < m_Colours.GetCols(); ++i)
     {
+        if (bounded && std::fabs(lightness - m_Lightness[size_t(i)]) * (1.0 - 1e-9) >= best)
+            continue;
         column = m_Colours.GetColumn(i);
         const double d = m_Difference.Difference(in, column);
         if (d < best)
@@ -161,4 +175,9 @@ VhVector VhFindNextColorOnSurfaceTrafo::Apply(const VhVector& in)
 void VhFindNextColorOnSurfaceTrafo::Build(VhTrafo* forward, int32_t quality)
 {
     Sample(forward, quality, true);
+    m_Lightness.clear();
+    if (VhIsCIEColorType(m_Colours.GetType()))
+        for (int32_t i = 0; i < m_Colours.GetCols(); ++i)
+            m_Lightness.push_back(
+                VhConvertColor(VhColorTypeLcs, m_Colours.GetColumn(i)).GetValue(0));
 }

@@ -7,6 +7,7 @@
 #include "VhVector.h"
 
 #include <cstdint>
+#include <vector>
 
 class VhKDVectorTree;
 
@@ -73,4 +74,8 @@ public:
     // 1000000. A finder without samples fails with the matrix's index error.
     VhVector Apply(const VhVector& in) override;
     void Build(VhTrafo* forward, int32_t quality) override;
+
+private:
+    // Lcs lightness of every sample, for the bound of the rendering metrics.
+    std::vector<double> m_Lightness;
 };

@@ -283,6 +283,9 @@ VhVector& VhInvColorTrafo::Solve(VhVector& out, const VhVector& start)
     VhMinimizeHookePlus minimizer;
     minimizer.SetMinStep(GetMinStep());
     minimizer.SetTargetError(m_ErrorLimit);
+    // Outside the gamut the error never reaches the limit: once steps around the point gain less
+    // than this, smaller ones only polish a device value whose colour stays put.
+    minimizer.SetMinGain(MinGain);
     if (m_ErrorLimit < m_LastError && (m_Flags & 1) != 0)
     {
         minimizer.SetStepFactor(rho * rho);

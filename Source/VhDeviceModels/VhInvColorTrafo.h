@@ -48,6 +48,10 @@ public:
 class VhInvColorTrafo : public VhInvTrafo, public VhErrorFunc
 {
 public:
+    // A search ends when steps in a row lower the error by less than this (in the metric's
+    // units; VhMinimize::SetMinGain).
+    static constexpr double MinGain = 0.01;
+
     VhInvColorTrafo();
     VhInvColorTrafo(const VhInvColorTrafo&) = delete;
     VhInvColorTrafo& operator=(const VhInvColorTrafo&) = delete;

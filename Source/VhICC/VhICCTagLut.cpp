@@ -9,6 +9,7 @@
 #include "VhMathTools.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
+#include "VhSplitApply.h"
 #include "VhSystem.h"
 #include "VhNumEncoding.h"
 #include "VhXStream.h"
@@ -535,6 +536,22 @@ void VhICCLutTag::SetGridFrom(VhTrafo* trafo, VhProgress* progress)
         }
         SetGridEntry(int32_t(k), trafo->Apply(VhGridIndexToVector(int32_t(k), inputs, grid)));
     }
+    if (progress) progress->SetProgress(1.0);
+}
+
+void VhICCLutTag::SetGridFromSplit(const std::vector<VhObjectPtr<VhTrafo>>& chains,
+                                   VhProgress* progress)
+{
+    if (chains.empty() || !chains.front().Get())
+        VH_THROW_MSG(VhInvalidTrafo, "A LUT grid is filled from a transform");
+    const int32_t nodes = int32_t(GetNodeCount());
+    const int32_t inputs = GetInputChannels(), grid = GetGridPoints();
+    VhMatrix positions(inputs, nodes);
+    for (int32_t k = 0; k < nodes; ++k)
+        positions.SetColumn(k, VhGridIndexToVector(k, inputs, grid));
+    const VhMatrix values = VhApplyMatrixSplit(positions, chains, progress);
+    for (int32_t k = 0; k < nodes; ++k)
+        SetGridEntry(k, values.GetColumn(k));
     if (progress) progress->SetProgress(1.0);
 }
 

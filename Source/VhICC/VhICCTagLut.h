@@ -3,9 +3,12 @@
 #include "VhColorType.h"
 #include "VhICCTag.h"
 #include "VhMatrix.h"
+#include "VhObjectPtr.h"
+#include "VhTrafo.h"
 #include "VhVector.h"
 
 #include <cstdint>
+#include <vector>
 
 class VhICCLutLinTrafo;
 class VhICCLutMatrixTrafo;
@@ -74,6 +77,9 @@ public:
     // Every node from the transform's result at its coordinates; VhInvalidTrafo without one.
     // Progress at most every 200 ms, and 1 at the end.
     virtual void SetGridFrom(VhTrafo* trafo, VhProgress* progress);
+    // The same from one chain per worker (VhApplyMatrixSplit): the chains must answer alike and
+    // share no state that their Apply changes, and the grid does not depend on how many run.
+    void SetGridFromSplit(const std::vector<VhObjectPtr<VhTrafo>>& chains, VhProgress* progress);
     // The pass-through table: identity curves, grid and matrix.
     virtual void ResetToDefault(VhColorType inSpace, VhColorType outSpace);
 

@@ -57,9 +57,11 @@ template <class Adjust> double VhMinimizeHookeEx::RunSearch(VhVector& x, Adjust 
     VhVector trial = x;
     VhVector residual;
     m_Iterations = 0;
+    int32_t stalls = 0;
     while (m_Iterations < m_MaxIterations)
     {
         if (IsDone()) break;
+        const double before = m_Error;
         trial = x;
         double e = Explore(residual, trial);
         const bool explored = e < m_Error;
@@ -81,6 +83,8 @@ template <class Adjust> double VhMinimizeHookeEx::RunSearch(VhVector& x, Adjust 
         }
         adjust(explored, moves);
         ++m_Iterations;
+        stalls = before - m_Error < m_MinGain ? stalls + 1 : 0;
+        if (stalls >= StallIterations) break;
     }
     return m_Error;
 }

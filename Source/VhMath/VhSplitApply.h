@@ -4,6 +4,7 @@
 #include "VhObjectPtr.h"
 #include "VhTrafo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -23,5 +24,16 @@ int32_t VhSplitApplyThreads(int32_t columns);
 // on one thread whenever the chains answer alike and no column depends on those before it.
 // Progress is the share of finished pieces, reported from the calling thread; an error of a piece
 // or of the progress ends the call once the workers have stopped.
+// One chain per worker that a divided application of that many columns starts, each made by
+// make(); the chains are made in order on the calling thread.
+template <class Make> std::vector<VhObjectPtr<VhTrafo>> VhWorkerChains(int64_t columns, Make make)
+{
+    std::vector<VhObjectPtr<VhTrafo>> chains;
+    const int32_t workers = VhSplitApplyThreads(int32_t(std::min<int64_t>(columns, INT32_MAX)));
+    for (int32_t w = 0; w < workers; ++w)
+        chains.push_back(make());
+    return chains;
+}
+
 VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<VhTrafo>>& chains,
                             VhProgress* progress);

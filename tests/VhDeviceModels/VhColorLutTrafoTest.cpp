@@ -8,6 +8,7 @@
 #include "VhInterpolationPointSet.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
+#include "VhThread.h"
 #include "VhTestSupport.h"
 #include "../VhColor/VhTi3TestTools.h"
 
@@ -621,4 +622,48 @@ TEST(VhColorLutTrafoTest, Fogra29TableFitsHeldOutPatches)
     EXPECT_LT(other.mean, 2.0);
     EXPECT_LT(other.max, 8.0);
     EXPECT_LT(own.mean, 2.0);
+}
+
+// The builder samples its tables and scores its fits in pieces over every processor; the table
+// must not depend on how many there are.
+TEST(VhColorLutTrafoTest, BuilderGivesTheSameNodesOnOneProcessorAsOnAll)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    struct Row
+    {
+        const char* name;
+        bool cieSource;
+        int32_t finalGrid;
+    };
+    const Row rows[] = {
+        {"device source", false, 9},
+        {"CIE source", true, 11},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhMatrix& device = row.cieSource ? lab : cmyk;
+        const VhMatrix& measured = row.cieSource ? cmyk : lab;
+        const auto build = [&]
+        {
+            return VhObjectPtr<VhColorLutTrafo>(
+                VhMakeColorLutTrafo(device, measured, 0, row.finalGrid,
+                                    VhLearnWeightedMean | VhColorLutLimitColors, nullptr),
+                true);
+        };
+        VhObjectPtr<VhColorLutTrafo> alone;
+        {
+            const VhTestOneProcessor pinned;
+            ASSERT_EQ(VhProcessorCount(), 1);
+            alone = build();
+        }
+        const VhObjectPtr<VhColorLutTrafo> split = build();
+        ASSERT_EQ(split->GetNodeCount(), alone->GetNodeCount());
+        ASSERT_GT(split->GetNodeCount(), 2 * 32);
+        int32_t differing = 0;
+        for (int32_t i = 0; i < split->GetNodeCount(); ++i)
+            if (VhVectorsDiffer(split->GetNodeValue(i), alone->GetNodeValue(i))) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
 }

@@ -8,6 +8,7 @@
 #include "VhICCProfileTestTools.h"
 #include "VhICCTagTestTools.h"
 #include "VhNumEncoding.h"
+#include "VhObjectPtr.h"
 #include "VhTestSupport.h"
 #include "VhProgress.h"
 #include "VhTrafo.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -437,5 +439,66 @@ TEST(VhICCTagLutTest, GridFromTransformAndSpaces)
         EXPECT_EQ(lut.GetOutputSpace(&profile), row.out);
         EXPECT_EQ(lut.GetInputSpace(nullptr), 0u);
     }
+}
+// A smooth made-up table of three inputs that remembers the node it answered last, as the
+// searches behind printer tables do: it serves one worker only.
+class Remembering : public VhTrafo
+{
+public:
+    VhVector Apply(const VhVector& in) override
+    {
+        last = in;
+        ++calls;
+        return VhVector(3, 0, 0.2 + 0.5 * in[0] * in[1], std::sin(in[2]) * 0.9, 0.3 * in[0] + 0.1);
+    }
+    VhVector last;
+    int32_t calls = 0;
+};
+
+// Filled from one chain per worker, the grid holds what one chain on one thread writes.
+TEST(VhICCTagLutTest, GridFromWorkersEqualsTheGridFromOneChain)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t grid;
+        size_t chains;
+    };
+    const Row rows[] = {
+        {"one piece", 3, 4},
+        {"many pieces, one chain", 9, 1},
+        {"many pieces, chains for every processor", 9, 16},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhICCLutTag one(VhICCSigB2A1), split(VhICCSigB2A1);
+        one.Allocate16(3, 3, 2, 2, row.grid);
+        split.Allocate16(3, 3, 2, 2, row.grid);
+        Remembering single;
+        one.SetGridFrom(&single, nullptr);
+        std::vector<VhObjectPtr<VhTrafo>> chains;
+        for (size_t w = 0; w < row.chains; ++w)
+            chains.push_back(VhObjectPtr<VhTrafo>(new Remembering, true));
+        Fractions progress;
+        split.SetGridFromSplit(chains, &progress);
+        ASSERT_FALSE(progress.seen.empty());
+        EXPECT_EQ(progress.seen.back(), 1.0);
+        int32_t differing = 0, calls = 0;
+        std::vector<uint16_t> a(3), b(3);
+        for (int32_t k = 0; k < int32_t(one.GetNodeCount()); ++k)
+        {
+            one.GridEntry16(k, a.data(), false);
+            split.GridEntry16(k, b.data(), false);
+            if (a != b) ++differing;
+        }
+        for (const auto& chain : chains)
+            calls += static_cast<Remembering*>(chain.Get())->calls;
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(calls, single.calls);
+    }
+    VhICCLutTag tag(VhICCSigB2A1);
+    tag.Allocate16(3, 3, 2, 2, 3);
+    EXPECT_EQ(VhErrorCodeOf([&] { tag.SetGridFromSplit({}, nullptr); }), VhInvalidTrafo);
 }
 } // namespace

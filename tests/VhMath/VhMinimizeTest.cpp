@@ -61,12 +61,18 @@ TEST(VhMinimize, StoppingRules)
         int32_t maxIterations;
         std::vector<double> expectedSteps; // the first steps of the explorations
         int32_t expectedExplorations;      // -1: not checked
+        double minGain = 0.0;
     };
+    const int32_t stalls = VhMinimize::StallIterations;
     const Row rows[] = {
         {"never better: 13 explorations", false, 2, 1000, {1.0, 0.7, 0.49}, 13},
         {"with corners: the step swings", true, 2, 1000, {1.0, 0.49, 0.7, 0.343, 0.49}, -1},
         {"empty point: no search", false, 0, 1000, {}, 0},
         {"no iterations", false, 2, 0, {}, 0},
+        {"never better, a gain asked: ends after the stalls", false, 2, 1000, {1.0, 0.7, 0.49},
+         stalls, 0.01},
+        {"with corners, a gain asked: ends after the stalls", true, 2, 1000, {1.0, 0.49, 0.7},
+         stalls, 0.01},
     };
     for (const Row& row : rows)
     {
@@ -86,6 +92,7 @@ TEST(VhMinimize, StoppingRules)
             minimiser.reset(m);
         }
         minimiser->SetMaxIterations(row.maxIterations);
+        minimiser->SetMinGain(row.minGain);
         VhResidualFunc f(Constant);
         VhVector x(row.size);
         const double e = minimiser->Minimize(&f, x);
@@ -101,6 +108,60 @@ TEST(VhMinimize, StoppingRules)
         }
         // Probes never move the point while nothing is better.
         EXPECT_EQ(x.SumOfAbs(), 0.0);
+    }
+}
+
+// A target out of reach, as a colour outside the gamut: the error bottoms out at 1 for x = 3.
+// Asked for a gain, the search stops once steps stop gaining, near the bottom and with fewer
+// evaluations than the search down to the smallest step; a gain that no step reaches ends it after
+// the stalls.
+TEST(VhMinimize, OutOfReachTargetEndsWhenStepsStopGaining)
+{
+    struct Row
+    {
+        const char* name;
+        bool plus;
+        double minGain;
+        double maxError;
+        int32_t iterations; // -1: not checked
+    };
+    const auto floor = [](const VhVector& p) { return VhVector(2, 0, p[0] - 3.0, 1.0); };
+    struct Result
+    {
+        double error;
+        size_t evaluations;
+        int32_t iterations;
+    };
+    const auto run = [&](bool plus, double gain)
+    {
+        std::unique_ptr<VhMinimize> minimiser;
+        if (plus)
+            minimiser = std::make_unique<VhMinimizeHookePlus>();
+        else
+            minimiser = std::make_unique<VhMinimizeHookeEx>();
+        minimiser->SetStartStep(2.0);
+        minimiser->SetMinStep(1e-6);
+        minimiser->SetMinGain(gain);
+        VhResidualFunc f(floor);
+        VhVector x(1, 0, 0.0, 0.0);
+        const double e = minimiser->Minimize(&f, x);
+        return Result{e, f.points.size(), minimiser->GetIterations()};
+    };
+    const Row rows[] = {
+        {"pattern search", false, 1e-4, 1.0 + 1e-3, -1},
+        {"with corners", true, 1e-4, 1.0 + 1e-3, -1},
+        {"a gain no step reaches", false, 100.0, 10.0, VhMinimize::StallIterations},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const Result full = run(row.plus, 0.0);
+        const Result stopped = run(row.plus, row.minGain);
+        EXPECT_NEAR(full.error, 1.0, 1e-9);
+        EXPECT_GE(stopped.error, full.error);
+        EXPECT_LE(stopped.error, row.maxError);
+        EXPECT_LT(stopped.evaluations, full.evaluations);
+        if (row.iterations >= 0) EXPECT_EQ(stopped.iterations, row.iterations);
     }
 }
 
