@@ -73,6 +73,7 @@ bool VhProfilerwxApp::OnInit()
     auto* frame = new VhwxPelto3Dlg(nullptr, 0, applicationName);
     VhCentreOnMonitor(frame, 0);
     frame->Show();
+    frame->CheckForUpdate(false);
 #ifdef VH_SCRIPT_DRIVER
     // Test builds play the user's actions from a script that the environment names.
     if (!VhStartScriptDriver()) return false;
