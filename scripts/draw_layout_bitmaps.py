@@ -116,6 +116,10 @@ def main():
     for name, (backdrop, curves) in SAMPLES.items():
         with open("ui/Layouts/images/" + name, "wb") as f:
             f.write(png(96, render(96, sample_chart(backdrop, curves))))
+    for name, draw in PICTURES.items():
+        size, pixels = draw()
+        with open("ui/Layouts/images/" + name, "wb") as f:
+            f.write(png(size, pixels))
     icon = render(16, ICON)
     with open("ui/MainWindow/VhwxPelto3IconPixels.h", "w") as f:
         f.write("#pragma once\n\n"
@@ -193,7 +197,8 @@ def png(size, pixels):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
     raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    width, height = size if isinstance(size, tuple) else (size, size)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
             chunk(b"IEND", b""))
 
@@ -302,5 +307,113 @@ SAMPLES = {
 # The program's window icon: three overlapping ink discs.
 ICON = [(disc_shape(0.36, 0.38, 0.3), CYAN), (disc_shape(0.64, 0.38, 0.3), MAGENTA),
         (disc_shape(0.5, 0.64, 0.3), YELLOW)]
+
+# The start-up pictures: splash, banners, rainbow line, home picture and the task panel's
+# information bubbles. They are larger, so each pixel is one sample of a colour function of the
+# pixel's centre (x, y in pixels) that returns (r, g, b, a).
+
+
+def picture(width, height, colour):
+    return (width, height), [[colour(x + 0.5, y + 0.5) for x in range(width)]
+                             for y in range(height)]
+
+
+def mix(a, b, t):
+    t = max(0.0, min(1.0, t))
+    return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+
+def hue(t):
+    r, g, b = (max(0.0, min(1.0, abs((t * 6 + k) % 6 - 3) - 1)) for k in (0, 4, 2))
+    return round(255 * r), round(255 * g), round(255 * b)
+
+
+BRAND = (0, 43, 71)
+LIGHT = (242, 242, 242)
+INKS = ((0, 0.36, 0.38, CYAN), (0, 0.64, 0.38, MAGENTA), (0, 0.5, 0.64, YELLOW))
+
+
+def inks(x, y, cx, cy, r, ground):
+    """Three overlapping ink discs on white paper, multiplied where they overlap as inks print;
+    the ground outside them."""
+    colour = None
+    for _, dx, dy, ink in INKS:
+        if math.hypot(x - cx - (dx - 0.5) * 2 * r, y - cy - (dy - 0.5) * 2 * r) <= 0.6 * r:
+            colour = tuple((colour or (255, 255, 255))[i] * ink[i] // 255 for i in range(3))
+    return colour or ground
+
+
+def splash():
+    def colour(x, y):
+        ground = mix(BRAND, (20, 96, 140), y / 300 + 0.3 * x / 480)
+        return inks(x, y, 360, 120, 80, ground) + (255,)
+    return picture(480, 300, colour)
+
+
+def banner_pict():
+    def colour(x, y):
+        if x < 56:
+            c = inks(x, y, 28, 28, 24, (255, 255, 255))
+            return c + ((255,) if c != (255, 255, 255) else (0,))
+        # A word mark: three bars of the brand's light colour.
+        bar = (64 <= x < 172) and any(8 + 16 * i <= y < 18 + 16 * i for i in range(3)) and \
+            x < 172 - 30 * ((y - 8) // 16)
+        return LIGHT + ((255,) if bar else (0,))
+    return picture(180, 56, colour)
+
+
+def banner_left_pict():
+    return picture(300, 66, lambda x, y: mix((20, 96, 140), BRAND, x / 300) +
+                   (round(255 * max(0.0, 1 - x / 300)),))
+
+
+def rainbow():
+    return picture(256, 1, lambda x, y: hue(x / 256) + (255,))
+
+
+def background_img():
+    def colour(x, y):
+        c = inks(x, y, 200, 150, 110, LIGHT)
+        return c + ((255,) if c != LIGHT else (0,))
+    return picture(400, 300, colour)
+
+
+def bubble(task, band):
+    """A rounded card with the task's band colour at the top, its button picture in the middle
+    and room for the two text lines that the language table centres at (315, 188) and
+    (315, 223)."""
+    w, h = 630, 250
+    shapes = BUTTONS[task][1]
+
+    def colour(x, y):
+        r = 18
+        cx, cy = min(max(x, r), w - r), min(max(y, r), h - r)
+        if math.hypot(x - cx, y - cy) > r:
+            return LIGHT + (255,)
+        if y < 40:
+            return band + (255,)
+        u, v = (x - 263) / 104, (y - 50) / 104
+        if 0 <= u <= 1 and 0 <= v <= 1:
+            for inside, c in reversed(shapes):
+                if inside(u, v):
+                    return c + (255,)
+        return (250, 250, 250, 255) if y < 165 else BRAND + (255,)
+    return picture(w, h, colour)
+
+
+PICTURES = {
+    "Splash.png": splash,
+    "BannerPict.png": banner_pict,
+    "BannerLeftPict.png": banner_left_pict,
+    "Rainbow.png": rainbow,
+    "BackgroundImg.png": background_img,
+    "PrinterProfilingBg.png": lambda: bubble("MultvEradeBtn.png", (193, 219, 160)),
+    "DLProfilingBg.png": lambda: bubble("DeviceLinkBtn.png", (224, 64, 64)),
+    "DLEditingBg.png": lambda: bubble("EditLinkBtn.png", (255, 239, 0)),
+    "DLInkSaveBg.png": lambda: bubble("ParvaneBtn.png", (224, 64, 224)),
+    "ColorMatchBg.png": lambda: bubble("ColorMatchBtn.png", (204, 213, 218)),
+    "ProfileManagerBg.png": lambda: bubble("ProfileInspectorBtn.png", (204, 213, 218)),
+    "BatchBg.png": lambda: bubble("BatchListBtn.png", (204, 213, 218)),
+}
 
 main()

@@ -8,6 +8,7 @@
 #include "VhSystem.h"
 #include "VhwxEngine.h"
 #include "VhwxPelto3Dlg.h"
+#include "VhwxPeltoSplashDlg.h"
 #ifdef VH_SCRIPT_DRIVER
 #include "VhwxScriptDriver.h"
 #endif
@@ -79,6 +80,16 @@ bool VhProfilerwxApp::OnInit()
     if (!VhStartScriptDriver()) return false;
 #endif
     return VhwxApp::OnInit();
+}
+
+int32_t VhProfilerwxApp::HandleMessage(const VhCommMessage& message)
+{
+    if (message.GetCommand() != VhShowSplash) return VhwxApp::HandleMessage(message);
+    if (GetDataBase()->GetBool("KelvanorOEM", false)) return 0;
+    VhwxShowSplash(message.GetValue1())->Show();
+    // The splash paints before the main window is built.
+    VhSafeYield();
+    return 0;
 }
 
 int VhProfilerwxApp::OnExit()

@@ -16,6 +16,9 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    // The engine's splash model opens the splash window (outside the partner edition); the rest
+    // as every application.
+    int32_t HandleMessage(const VhCommMessage& message) override;
 
     // Loads the engine library and installs the program's message function; false, after telling
     // the user, when the library cannot be loaded.

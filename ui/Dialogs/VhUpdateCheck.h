@@ -2,6 +2,7 @@
 
 #include "VhString.h"
 
+#include <functional>
 #include <vector>
 
 class wxWindow;
@@ -22,3 +23,6 @@ struct VhUpdateCheckCall
     wxWindow* parent;
 };
 std::vector<VhUpdateCheckCall>& VhUpdateCheckCalls();
+// Called with each check as it runs; returns the hook it replaces.
+using VhUpdateCheckHook = std::function<void(const VhUpdateCheckCall&)>;
+VhUpdateCheckHook VhSetUpdateCheckHook(VhUpdateCheckHook hook);

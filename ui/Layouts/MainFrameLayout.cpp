@@ -22,11 +22,9 @@
 #include "VhwxColorPane.h"
 #include "VhwxCustomButton.h"
 #include "VhwxLayout.h"
+#include "VhwxPictures.h"
 
 #include <wx/button.h>
-#include <wx/filename.h>
-#include <wx/image.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -89,15 +87,7 @@ void MainFrameAddPages(VhwxBook* book)
 VhwxBitmapButton* MainFrameImageButton(wxWindow* parent, int id, const wxSize& size,
                                        const wxString& file)
 {
-    wxBitmap picture;
-    if (wxFileName::FileExists(file))
-    {
-        // A damaged file leaves the button without a picture, not with a message box.
-        wxLogNull quiet;
-        wxImage image;
-        if (image.LoadFile(file, wxBITMAP_TYPE_PNG)) picture = wxBitmap(image);
-    }
-    return new VhwxBitmapButton(parent, id, size, picture);
+    return new VhwxBitmapButton(parent, id, size, VhReadPngBitmap(file));
 }
 
 wxSizer* MainFrameLayout(wxWindow* parent, bool callFit, bool setSizer)

@@ -15,6 +15,7 @@
 #include "VhwxGraphPane.h"
 #include "VhwxHomePanel.h"
 #include "VhwxPelto3Icon.h"
+#include "VhwxPelto3SlidePanel.h"
 #include "VhwxPrefs.h"
 #include "VhwxUtils.h"
 
@@ -156,12 +157,18 @@ VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhStr
     BindEvents();
 
     SendToApp(VhCommMessage(kOpenColorMatch, 0, 0));
+    PrepareSlidePanel();
     ShowPage(VhwxPrefs().GetInt("PrefsViewOptions/DoShowStartpage", m_FirstPage));
     if (partner) RefreshProfileLists();
     ApplyViewOptions();
 }
 
-VhwxPelto3Dlg::~VhwxPelto3Dlg() = default;
+VhwxPelto3Dlg::~VhwxPelto3Dlg()
+{
+    // Gone before the frame, so that it never outlives the window it stands beside.
+    delete m_SlidePanel;
+    m_SlidePanel = nullptr;
+}
 
 void VhwxPelto3Dlg::BuildContent()
 {
@@ -181,6 +188,8 @@ void VhwxPelto3Dlg::BuildContent()
         m_BottomBanner = new VhwxBannerBottomPane(this, 10208);
         m_Content = MainFrameLayout(this, false, false);
         m_PageBook = dynamic_cast<VhwxBook*>(FindWindow(10202));
+        m_SlidePanel = new VhwxPelto3SlidePanel(this, wxID_ANY);
+        m_SlidePanel->SetOwner(FindWindow(10201));
     }
 
     wxWindow* homeBook = FindWindow(10531);

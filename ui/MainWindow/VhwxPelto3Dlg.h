@@ -16,6 +16,7 @@
 
 class VhwxBannerBottomPane;
 class VhwxBook;
+class VhwxPelto3SlidePanel;
 class wxActivateEvent;
 class wxChildFocusEvent;
 class wxFileDialog;
@@ -107,6 +108,12 @@ public:
     virtual void ShowBanners(int displayHeight);
     // Sets the view-option check boxes from the preferences and runs their commands.
     virtual void ApplyViewOptions();
+    // Records in the task slide panel whether it is wanted and shows or hides it accordingly;
+    // nothing without a slide panel.
+    virtual void ShowSlidePanel(bool show);
+    // The standard edition's task slide panel; null in the partner edition or when it could not
+    // be made.
+    VhwxPelto3SlidePanel* GetSlidePanel() const { return m_SlidePanel; }
 
     // The menu bar of the edition, then its accelerators.
     void BuildMenuBar();
@@ -278,6 +285,11 @@ private:
 
     void BuildContent();
     void BuildPartnerTaskButtons();
+    // The task slide panel's start: anchored to the home button, content built, as high as the
+    // page book, pop-ups from the preferences.
+    void PrepareSlidePanel();
+    // Open on the home page, closed on a task page.
+    void SlideForPage(int page);
     void AddStandInPages();
     void PrepareControls();
     void SetBackgrounds();
@@ -320,6 +332,7 @@ private:
 
     VhwxBook* m_PageBook = nullptr;
     VhwxBannerBottomPane* m_BottomBanner = nullptr;
+    VhwxPelto3SlidePanel* m_SlidePanel = nullptr;
     wxSizer* m_Content = nullptr;
     Edition m_Edition = kStandardEdition;
     VhString m_InfoText;

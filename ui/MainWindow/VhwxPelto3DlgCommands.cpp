@@ -6,6 +6,7 @@
 #include "VhwxBook.h"
 #include "VhwxControlProxy.h"
 #include "VhwxPelto3PrefsDlg.h"
+#include "VhwxPelto3SlidePanel.h"
 #include "VhwxUtils.h"
 
 #include <wx/ctrlsub.h>
@@ -92,6 +93,9 @@ bool VhwxPelto3Dlg::RunFrameCommand(wxCommandEvent& event, int page)
     case kBack:
         GoBack(page);
         return false;
+    case 10201:
+        if (m_SlidePanel) m_SlidePanel->Slide(true);
+        break;
     case 10514:
         ShowPage(6);
         return false;

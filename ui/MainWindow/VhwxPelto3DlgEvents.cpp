@@ -5,6 +5,7 @@
 #include "VhSystem.h"
 #include "VhwxBannerPanes.h"
 #include "VhwxBook.h"
+#include "VhwxPelto3SlidePanel.h"
 #include "VhwxUtils.h"
 
 #include <wx/bmpbuttn.h>
@@ -41,18 +42,12 @@ void VhwxPelto3Dlg::BindEvents()
         for (const auto type :
              {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_COL_RIGHT_CLICK})
             Bind(type, &VhwxPelto3Dlg::OnListEvent, this, list);
-    // Mouse events do not travel up from a child, so the banner's clicks are bound on it.
-    for (wxEvtHandler* source : {static_cast<wxEvtHandler*>(this),
-                                 static_cast<wxEvtHandler*>(m_BottomBanner)})
-    {
-        if (!source) continue;
-        for (const auto type :
-             {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN,
-              wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
-              wxEVT_RIGHT_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW,
-              wxEVT_MOUSEWHEEL})
-            source->Bind(type, &VhwxPelto3Dlg::OnMouse, this);
-    }
+    // The bottom banner hands its clicks to the frame.
+    for (const auto type :
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
+          wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,
+          wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MOUSEWHEEL})
+        Bind(type, &VhwxPelto3Dlg::OnMouse, this);
 }
 
 void VhwxPelto3Dlg::OnMenu(wxCommandEvent& event)
@@ -78,12 +73,21 @@ void VhwxPelto3Dlg::OnMenu(wxCommandEvent& event)
 
 void VhwxPelto3Dlg::OnActivate(wxActivateEvent& event)
 {
-    if (event.GetActive()) RefreshProfileLists();
+    if (event.GetActive())
+    {
+        RefreshProfileLists();
+        if (m_SlidePanel && (!m_PageBook || GetCurrentPage() != 0) &&
+            m_SlidePanel->IsShownOnScreen())
+            m_SlidePanel->Slide(false);
+    }
+    else if (m_SlidePanel && !IsShownOnScreen())
+        m_SlidePanel->Slide(false);
     event.Skip();
 }
 
 void VhwxPelto3Dlg::OnCloseWindow(wxCloseEvent& event)
 {
+    ShowSlidePanel(false);
     m_Timer.Stop();
     // The engine unbinds the program while it quits, so the geometry is stored now.
     SaveGeometryIfRestored();
@@ -96,6 +100,7 @@ void VhwxPelto3Dlg::OnCloseWindow(wxCloseEvent& event)
 
 void VhwxPelto3Dlg::OnMove(wxMoveEvent& event)
 {
+    if (m_SlidePanel) m_SlidePanel->FollowParent(event);
     event.Skip();
 }
 
@@ -103,6 +108,7 @@ void VhwxPelto3Dlg::OnSize(wxSizeEvent& event)
 {
     m_ProfileMgr.OnSize();
     m_Timer.StartOnce(kSettleMilliseconds);
+    if (m_SlidePanel) m_SlidePanel->FollowParent(event);
     if (GetCurrentPage() == 16)
         if (wxWindow* preview = FindWindow(10306); preview && preview->GetContainingSizer())
             preview->GetContainingSizer()->Layout();
@@ -113,6 +119,12 @@ void VhwxPelto3Dlg::OnTimer(wxTimerEvent&)
 {
     if (GetCurrentPage() == 17) m_Batch.FitColumns();
     m_ProfileMgr.OnTimer();
+    if (m_SlidePanel)
+    {
+        // The frame's size has settled: the panel takes its place beside it.
+        wxSizeEvent settled(wxSize(0, 0));
+        m_SlidePanel->FollowParent(settled);
+    }
 }
 
 void VhwxPelto3Dlg::OnListEvent(wxListEvent& event)

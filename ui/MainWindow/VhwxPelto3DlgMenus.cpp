@@ -5,6 +5,7 @@
 #include "VhModuleMgr.h"
 #include "VhSystem.h"
 #include "VhUpdateCheck.h"
+#include "VhwxPeltoSplashDlg.h"
 #include "VhwxUtils.h"
 
 #include <wx/accel.h>
@@ -225,6 +226,10 @@ void VhwxPelto3Dlg::OnCheckForUpdate(wxCommandEvent&)
 void VhwxPelto3Dlg::CheckForUpdate(bool manual)
 {
     if (m_Edition == kPartnerEdition) return;
+    VhwxPeltoSplashDlg::CloseCurrent();
+    // The panel would stand over the check's dialog.
+    ShowSlidePanel(false);
     const VhString version = VhLanguage::GetInstance()->Translate("AppVersion", "0.0.0", false);
     VhRunUpdateCheck("Pelto3", version, "19086", manual, this);
+    ShowSlidePanel(true);
 }

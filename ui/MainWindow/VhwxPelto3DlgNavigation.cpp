@@ -136,6 +136,7 @@ int VhwxPelto3Dlg::ShowPage(int page)
     const bool buttons = page != 0 && page != 17 && page != 18;
     VhwxControlProxy(this, kBack).Show(buttons);
     VhwxControlProxy(this, kNext).Show(buttons);
+    SlideForPage(page);
 
     const int group = PageGroup(page);
     const PageRow& row = kPages[page];
@@ -232,7 +233,7 @@ void VhwxPelto3Dlg::SetPageLook(int page)
     if (auto* line = dynamic_cast<VhwxColorPane*>(FindWindow(10203)))
         line->SetFrameColour(*kPages[page].line, line->GetBorderWidth());
     if (auto* banner = dynamic_cast<VhwxBannerTopPane*>(FindWindow(10200)))
-        banner->SetPicture(kPages[page].picture);
+        banner->SetTaskIcon(kPages[page].picture);
 }
 
 void VhwxPelto3Dlg::SetTaskButtons(int page)

@@ -2,7 +2,10 @@
 
 #include "LayoutBitmaps.h"
 #include "VhwxBannerPanes.h"
+#include "VhUpdateCheck.h"
 #include "VhwxBook.h"
+#include "VhwxPelto3SlidePanel.h"
+#include "VhwxPeltoSplashDlg.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/hyperlink.h>
@@ -241,15 +244,16 @@ TEST_F(VhwxPelto3DlgEventsTest, ALeftClickInTheBottomBannersMiddleOpensTheBatchP
     {
         const char* name;
         wxEventType type;
+        // The banner's area clicked; -1 for its right end, outside both.
         int area;
         int page;
     };
     const Row rows[] = {
-        {"left click in the middle", wxEVT_LEFT_DOWN, 1, 17},
-        {"left click on the left", wxEVT_LEFT_DOWN, 0, 6},
-        {"left click on the right", wxEVT_LEFT_DOWN, 2, 6},
-        {"right click in the middle", wxEVT_RIGHT_DOWN, 1, 6},
-        {"release in the middle", wxEVT_LEFT_UP, 1, 6},
+        {"left click on the status text", wxEVT_LEFT_DOWN, 1, 17},
+        {"left click on the about text", wxEVT_LEFT_DOWN, 0, 6},
+        {"left click at the right end", wxEVT_LEFT_DOWN, -1, 6},
+        {"right click on the status text", wxEVT_RIGHT_DOWN, 1, 6},
+        {"release on the status text", wxEVT_LEFT_UP, 1, 6},
     };
     for (const Row& row : rows)
     {
@@ -257,10 +261,17 @@ TEST_F(VhwxPelto3DlgEventsTest, ALeftClickInTheBottomBannersMiddleOpensTheBatchP
         RecordingPelto3Dlg* frame = Make(false, 6);
         auto* banner = dynamic_cast<VhwxBannerBottomPane*>(Find(frame, 10208));
         ASSERT_NE(banner, nullptr);
-        banner->SetSize(600, 40);
+        frame->SetSize(wxSize(1000, 800));
+        banner->Show();
+        banner->SetStatusText("2 jobs waiting");
+        VhwxShowAndPaint(frame);
+        ASSERT_TRUE(VhwxSettleUntil([&] { return !banner->GetHotRect(1).IsEmpty(); }));
+        const wxRect area = row.area >= 0
+                                ? banner->GetHotRect(row.area)
+                                : wxRect(banner->GetClientSize().x - 3, 1, 1, 1);
         wxMouseEvent event(row.type);
         event.SetEventObject(banner);
-        event.SetPosition(banner->GetHotRect(row.area).GetPosition() + wxPoint(5, 5));
+        event.SetPosition(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
         event.m_leftDown = row.type == wxEVT_LEFT_DOWN;
         banner->GetEventHandler()->ProcessEvent(event);
         EXPECT_EQ(frame->GetCurrentPage(), row.page);
@@ -322,4 +333,98 @@ TEST_F(VhwxPelto3DlgEventsTest, AButtonPictureComesOnlyFromAnExistingFileOntoABi
     wxImage picture;
     ASSERT_TRUE(picture.LoadFile("HelpBtn.png", wxBITMAP_TYPE_PNG));
     EXPECT_TRUE(SameImage(button->GetBitmapLabel(), wxBitmap(picture)));
+}
+
+TEST_F(VhwxPelto3DlgEventsTest, TheUpdateCheckClosesTheSplashAndHidesTheTaskPanelWhileItRuns)
+{
+    for (const bool partner : {false, true})
+    {
+        SCOPED_TRACE(partner ? "partner" : "standard");
+        RecordingPelto3Dlg* frame = Make(partner);
+        VhwxPelto3SlidePanel* panel = frame->GetSlidePanel();
+        ASSERT_EQ(panel != nullptr, !partner);
+        VhwxShowSplash(0)->Show();
+        ASSERT_NE(VhwxPeltoSplashDlg::GetCurrent(), nullptr);
+        bool splashDuring = true, shownDuring = true, wantedDuring = true;
+        const VhUpdateCheckHook previous = VhSetUpdateCheckHook(
+            [&](const VhUpdateCheckCall&)
+            {
+                splashDuring = VhwxPeltoSplashDlg::GetCurrent() != nullptr;
+                shownDuring = panel->IsShown();
+                wantedDuring = panel->IsWantedShown();
+            });
+        VhUpdateCheckCalls().clear();
+        frame->CheckForUpdate(false);
+        VhSetUpdateCheckHook(previous);
+        if (partner)
+        {
+            EXPECT_TRUE(VhUpdateCheckCalls().empty());
+            EXPECT_NE(VhwxPeltoSplashDlg::GetCurrent(), nullptr) << "the splash stays";
+            VhwxPeltoSplashDlg::CloseCurrent();
+        }
+        else
+        {
+            ASSERT_EQ(VhUpdateCheckCalls().size(), 1u);
+            EXPECT_FALSE(splashDuring) << "closed before the check";
+            EXPECT_FALSE(shownDuring);
+            EXPECT_FALSE(wantedDuring);
+            EXPECT_TRUE(panel->IsWantedShown()) << "wanted again afterwards";
+            EXPECT_TRUE(panel->IsShown());
+            EXPECT_EQ(VhwxPeltoSplashDlg::GetCurrent(), nullptr);
+        }
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+TEST_F(VhwxPelto3DlgEventsTest, ActivationOnATaskPageSlidesTheOpenTaskPanelClosed)
+{
+    RecordingPelto3Dlg* frame = Make(false, 6);
+    VhwxPelto3SlidePanel* panel = frame->GetSlidePanel();
+    ASSERT_NE(panel, nullptr);
+    frame->SetSize(wxSize(1000, 800));
+    VhwxShowAndPaint(frame);
+    // The panel's motion is driven tick by tick; a request while it moves is ignored.
+    const auto tickUntil = [&](int state)
+    {
+        for (int tick = 0; tick < 1000 && panel->GetState() != state; ++tick)
+        {
+            wxTimer timer;
+            wxTimerEvent event(timer);
+            panel->OnTimer(event);
+        }
+    };
+    const auto open = [&]
+    {
+        if (panel->GetState() == VhwxSliderPanel::kClosing) tickUntil(VhwxSliderPanel::kClosed);
+        panel->Slide(true);
+        tickUntil(VhwxSliderPanel::kOpen);
+        return panel->GetState() == VhwxSliderPanel::kOpen;
+    };
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(VhwxSettleUntil([&] { return panel->IsShownOnScreen(); }));
+    Activate(frame, true);
+    EXPECT_EQ(panel->GetState(), VhwxSliderPanel::kClosing);
+
+    // Inactive while the frame is off the screen.
+    ASSERT_TRUE(open());
+    Activate(frame, false);
+    EXPECT_EQ(panel->GetState(), VhwxSliderPanel::kOpen) << "the frame is on the screen";
+    frame->Hide();
+    Activate(frame, false);
+    EXPECT_EQ(panel->GetState(), VhwxSliderPanel::kClosing);
+}
+
+TEST_F(VhwxPelto3DlgEventsTest, ClosingHidesTheTaskPanelWithItsWishCleared)
+{
+    RecordingPelto3Dlg* frame = Make();
+    VhwxPelto3SlidePanel* panel = frame->GetSlidePanel();
+    ASSERT_NE(panel, nullptr);
+    frame->ShowSlidePanel(true);
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, frame->GetId());
+    close.SetEventObject(frame);
+    close.SetCanVeto(true);
+    frame->GetEventHandler()->ProcessEvent(close);
+    EXPECT_FALSE(panel->IsWantedShown());
+    EXPECT_FALSE(panel->IsShown());
 }

@@ -13,6 +13,7 @@
 #include "VhwxColorPane.h"
 #include "VhwxColorSpecDlg.h"
 #include "VhwxFileDropTarget.h"
+#include "VhwxHomePanel.h"
 #include "VhwxPatchTestSupport.h"
 #include "VhwxPrefs.h"
 #include "VhwxTestToolkit.h"
@@ -69,7 +70,8 @@ TEST_F(VhwxPelto3DlgTest, StartUpOpensTheProfileManagerAndColourMatchModelsThenT
     auto* home = dynamic_cast<wxBookCtrlBase*>(Find(frame, 10531));
     ASSERT_NE(home, nullptr);
     ASSERT_EQ(home->GetPageCount(), 1u);
-    EXPECT_EQ(home->GetPage(0)->GetName(), "HomePanel");
+    EXPECT_EQ(home->GetPageText(0), "HomePanel");
+    EXPECT_NE(dynamic_cast<VhwxHomePanel*>(home->GetPage(0)), nullptr);
     ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
     EXPECT_EQ(frame->GetIcons().GetIconByIndex(0).GetWidth(), 16);
 }
@@ -159,8 +161,11 @@ TEST_F(VhwxPelto3DlgTest, EveryPageSetsItsButtonsLineColourAndBanner)
         }
         EXPECT_EQ(Utf8(next->GetLabel()), row.nextCaption ? row.nextCaption : Utf8(before));
         EXPECT_EQ(line->GetFrameColour(), wxColour(row.lineRed, 0, 0));
-        EXPECT_EQ(banner->GetPicture(), VhString(row.picture));
-        EXPECT_EQ(banner->GetPictureBitmap().IsOk(), *row.picture != '\0');
+        EXPECT_EQ(banner->GetTaskIcon().IsOk(), *row.picture != '\0');
+        if (*row.picture)
+        {
+            EXPECT_EQ(banner->GetTaskIcon().GetSize(), wxSize(32, 32));
+        }
     }
 }
 
