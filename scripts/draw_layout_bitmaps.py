@@ -397,7 +397,8 @@ def bubble(task, band):
             for inside, c in reversed(shapes):
                 if inside(u, v):
                     return c + (255,)
-        return (250, 250, 250, 255) if y < 165 else BRAND + (255,)
+        # The first text's default colour is light, the second's black.
+        return BRAND + (255,) if 165 <= y < 205 else (250, 250, 250, 255)
     return picture(w, h, colour)
 
 

@@ -1,5 +1,6 @@
 #include "VhwxPictures.h"
 
+#include <wx/dc.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -17,4 +18,11 @@ wxBitmap VhReadPngBitmap(const wxString& file)
 {
     const wxImage image = VhReadPngImage(file);
     return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}
+
+void VhFillRect(wxDC& dc, const wxColour& colour, const wxRect& rect)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(rect);
 }

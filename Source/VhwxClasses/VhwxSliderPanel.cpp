@@ -163,13 +163,12 @@ bool VhwxSliderPanel::Prepare()
     {
         // The windows of the old content go with it, so a rebuilt content does not meet them.
         m_Content->Clear(true);
-        if (GetSizer() == m_Content)
-            SetSizer(nullptr, true);
-        else
-            delete m_Content;
+        SetSizer(nullptr, true);
         m_Content = nullptr;
     }
     m_Content = CreateContent(this);
+    // The panel owns its content as its sizer, which also gives a shaped panel its natural size.
+    if (m_Content && GetSizer() != m_Content) SetSizer(m_Content);
     AfterContent();
     Layout();
     VhwxSliderPanelBase::Prepare();
@@ -388,10 +387,7 @@ VhwxSliderPanelHeader::VhwxSliderPanelHeader(wxWindow* parent, wxWindowID id, co
 void VhwxSliderPanelHeader::Draw(wxDC& dc)
 {
     const wxSize size = GetClientSize();
-    const wxColour background = VhColourFromLanguage("SliderHeaderBGColor", "0 43 71");
-    dc.SetPen(wxPen(background, 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(background));
-    dc.DrawRectangle(0, 0, size.x, size.y);
+    VhFillRect(dc, VhColourFromLanguage("SliderHeaderBGColor", "0 43 71"), wxRect(size));
     if (m_Banner.IsOk() && size.x > 0 && size.y > 0)
         dc.DrawBitmap(wxBitmap(m_Banner.Scale(size.x, size.y)), 0, 0);
     if (m_Rainbow.IsOk() && size.x > 0)
@@ -423,10 +419,7 @@ VhwxSliderPanelFooter::VhwxSliderPanelFooter(wxWindow* parent, wxWindowID id, co
 void VhwxSliderPanelFooter::Draw(wxDC& dc)
 {
     const wxSize size = GetClientSize();
-    const wxColour background = VhColourFromLanguage("SliderFooterBGColor", "0 43 71");
-    dc.SetPen(wxPen(background, 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(background));
-    dc.DrawRectangle(0, 0, size.x, size.y);
+    VhFillRect(dc, VhColourFromLanguage("SliderFooterBGColor", "0 43 71"), wxRect(size));
 }
 
 void VhwxSliderPanelFooter::OnPaint(wxPaintEvent&)

@@ -44,13 +44,6 @@ wxColour Colour(const char* key, const char* defaultText)
     return VhColourFromLanguage(key, defaultText);
 }
 
-void FillRectangle(wxDC& dc, const wxColour& colour, int x, int y, int width, int height)
-{
-    dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(wxBrush(colour));
-    dc.DrawRectangle(x, y, width, height);
-}
-
 // A font of the window's, at a percentage of 8 points.
 wxFont BannerFont(const wxWindow* window, int percent, wxFontFamily family)
 {
@@ -118,9 +111,9 @@ void VhwxBannerTopPane::Draw(wxDC& dc)
     const wxSize icon = m_TaskIcon.IsOk() ? m_TaskIcon.GetSize() : wxSize(0, 0);
     const PageStyle& style = StyleOfPage(GetPage());
 
-    FillRectangle(dc, Colour("TopBannerBackColor", "0 43 71"), 0, 0, size.x, kStripHeight);
-    FillRectangle(dc, Colour(style.backColour, style.backDefault), 0, kStripHeight, size.x,
-                  kHeight - kStripHeight);
+    VhFillRect(dc, Colour("TopBannerBackColor", "0 43 71"), wxRect(0, 0, size.x, kStripHeight));
+    VhFillRect(dc, Colour(style.backColour, style.backDefault),
+               wxRect(0, kStripHeight, size.x, kHeight - kStripHeight));
     if (m_LeftPicture.IsOk()) dc.DrawBitmap(m_LeftPicture, 0, 0);
     if (m_BannerPicture.IsOk()) dc.DrawBitmap(m_BannerPicture, size.x - picture.x - 20, 4);
     const int rainbowWidth = size.x - picture.x - 40;
@@ -168,7 +161,7 @@ VhwxGorviBannerTopPane::VhwxGorviBannerTopPane(wxWindow* owner, int id)
 void VhwxGorviBannerTopPane::Draw(wxDC& dc)
 {
     const wxSize size = GetClientSize();
-    FillRectangle(dc, Colour("TopBannerBackColor", "0 43 71"), 0, 0, size.x, size.y);
+    VhFillRect(dc, Colour("TopBannerBackColor", "0 43 71"), wxRect(size));
     if (m_BannerPicture.IsOk())
         dc.DrawBitmap(m_BannerPicture, (size.x - m_BannerPicture.GetWidth()) / 2, 4);
 }
@@ -213,7 +206,7 @@ void VhwxBannerBottomPane::Draw(wxDC& dc)
     font.SetStyle(wxFONTSTYLE_NORMAL);
     font.SetWeight(wxFONTWEIGHT_NORMAL);
     dc.SetFont(font);
-    FillRectangle(dc, Colour("BottomBannerBackColor2", "0 43 71"), 0, 0, size.x, size.y);
+    VhFillRect(dc, Colour("BottomBannerBackColor2", "0 43 71"), wxRect(size));
     dc.SetTextForeground(Colour("BottomBannerTextColor", "242 242 242"));
 
     const VhString about = VhAboutText(false);

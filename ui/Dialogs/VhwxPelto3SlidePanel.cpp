@@ -84,6 +84,8 @@ wxGenericHyperlinkCtrl* FooterLink(wxWindow* footer, int id, const wxString& tex
     auto* link = new wxGenericHyperlinkCtrl(footer, id, text, wxString(), wxDefaultPosition,
                                             wxDefaultSize, wxBORDER_NONE | wxHL_ALIGN_CENTRE,
                                             "hyperlink");
+    // The toolkit takes the label as address when none is given.
+    link->SetURL(wxString());
     link->SetNormalColour(colour);
     link->SetHoverColour(colour);
     link->SetVisitedColour(colour);

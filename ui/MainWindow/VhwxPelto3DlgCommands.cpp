@@ -7,6 +7,7 @@
 #include "VhwxControlProxy.h"
 #include "VhwxPelto3PrefsDlg.h"
 #include "VhwxPelto3SlidePanel.h"
+#include "VhwxPrefs.h"
 #include "VhwxUtils.h"
 
 #include <wx/ctrlsub.h>
@@ -245,19 +246,28 @@ void VhwxPelto3Dlg::SaveSupportData()
         VhCallGenericModule(kPartnerFramework, "6", VhString());
         return;
     }
-    // The engine replaces an existing file only when the new one is complete.
-    wxFileDialog dialog(this, VhToWxString(Translate("Save support data")), wxString(),
-                        VhToWxString(Translate("SaveSupportData.txt")),
-                        VhToWxString(Translate("Text files (*.txt)|*.txt")), wxFD_SAVE,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
-    const VhString path = ChosenPath(dialog);
-    if (!path.IsEmpty()) SendToApp(VhCommMessage(kSaveSupportData, GetPartner(), 0, path));
+    // The panel would stand over the dialog.
+    ShowSlidePanel(false);
+    {
+        // The engine replaces an existing file only when the new one is complete.
+        wxFileDialog dialog(this, VhToWxString(Translate("Save support data")), wxString(),
+                            VhToWxString(Translate("SaveSupportData.txt")),
+                            VhToWxString(Translate("Text files (*.txt)|*.txt")), wxFD_SAVE,
+                            wxDefaultPosition, wxDefaultSize, "filedlg");
+        const VhString path = ChosenPath(dialog);
+        if (!path.IsEmpty()) SendToApp(VhCommMessage(kSaveSupportData, GetPartner(), 0, path));
+    }
+    ShowSlidePanel(true);
 }
 
 void VhwxPelto3Dlg::ShowPreferences()
 {
-    VhwxPelto3PrefsDlg dialog(this);
-    dialog.ShowModal();
+    {
+        VhwxPelto3PrefsDlg dialog(this);
+        dialog.ShowModal();
+    }
+    if (m_SlidePanel)
+        m_SlidePanel->SetPopups(VhwxPrefs().GetBool("PrefsViewOptions/DoShowPopups", true));
 }
 
 bool VhwxPelto3Dlg::SendConfigurationCommand(int id, int page)

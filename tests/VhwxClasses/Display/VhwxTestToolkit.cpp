@@ -1,6 +1,9 @@
 #include "VhwxTestToolkit.h"
 
+#include "VhDataBase.h"
+#include "VhLanguage.h"
 #include "VhLibrary.h"
+#include "VhTestSupport.h"
 #include "VhwxEngine.h"
 #include "VhwxRadioBoxDialog.h"
 
@@ -13,6 +16,7 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace
 {
@@ -42,6 +46,24 @@ void VhwxStartToolkit(const std::function<wxApp*()>& makeApp)
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run the test under xvfb-run";
     std::atexit(StopToolkit);
+}
+
+VhwxScopedLanguage::VhwxScopedLanguage(
+    const std::vector<std::pair<const char*, const char*>>& texts)
+{
+    const std::filesystem::path path = VhTestHome() / "ScopedStrings-UTF8.txt";
+    VhDataBase table;
+    for (const auto& [key, text] : texts)
+        table.SetString(VhString(key) + VhString("/eng"), VhString(text));
+    std::ofstream(path, std::ios::binary) << table.ToText().CStr();
+    VhLanguage::DeleteInstance();
+    VhLanguage::GetInstance()->SetLanguage(0);
+    VhLanguage::GetInstance()->LoadStringDB(path.c_str(), true);
+}
+
+VhwxScopedLanguage::~VhwxScopedLanguage()
+{
+    VhLanguage::DeleteInstance();
 }
 
 void VhwxSettle()

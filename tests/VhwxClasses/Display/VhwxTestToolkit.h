@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VhWinLibrary;
@@ -29,6 +30,17 @@ void VhwxSettle();
 // machine an event can take longer than a fixed number of passes; the wait is bounded (a few
 // seconds) so a lost event fails the test instead of hanging it. Returns the condition.
 bool VhwxSettleUntil(const std::function<bool()>& condition);
+
+// The language tables hold exactly these English texts (key, text) for the scope; the tables are
+// emptied at its end.
+class VhwxScopedLanguage
+{
+public:
+    explicit VhwxScopedLanguage(const std::vector<std::pair<const char*, const char*>>& texts);
+    ~VhwxScopedLanguage();
+    VhwxScopedLanguage(const VhwxScopedLanguage&) = delete;
+    VhwxScopedLanguage& operator=(const VhwxScopedLanguage&) = delete;
+};
 
 // Answers the modal dialogs of the program in turn: each scripted answer gets the dialog and
 // returns what its ShowModal returns. A dialog without an answer fails the test and is cancelled.

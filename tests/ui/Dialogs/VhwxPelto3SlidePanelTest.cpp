@@ -1,0 +1,275 @@
+#include "VhwxPelto3SlidePanel.h"
+
+#include "VhSystem.h"
+#include "VhwxCustomButton.h"
+#include "VhwxPixelTestSupport.h"
+#include "VhwxTestToolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+#include <wx/frame.h>
+#include <wx/hyperlink.h>
+#include <wx/generic/hyperlink.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+class VhwxPelto3SlidePanelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VhwxStartToolkit([] { return new wxApp; });
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        m_Folder = wxGetCwd();
+        wxSetWorkingDirectory(VH_TEST_DATA_DIR "/../../ui/Layouts/images");
+        m_Frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(100, 50), wxSize(700, 600));
+        m_Frame->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { m_Commands.push_back(event.GetId()); });
+        m_Frame->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent& event) { m_Commands.push_back(event.GetId()); });
+        m_Frame->Show();
+        // Each pause of the fade lets the test's clock run on by its length.
+        m_Sleep = VhSystem::SetSleepFunction([this](int32_t milliseconds) {
+            m_Now += uint32_t(milliseconds);
+            m_Alphas.push_back(m_Panel ? m_Panel->GetInfoAlpha() : -1);
+        });
+    }
+    void TearDown() override
+    {
+        VhSystem::SetSleepFunction(m_Sleep);
+        m_Frame->Destroy();
+        wxTheApp->ProcessIdle();
+        wxSetWorkingDirectory(m_Folder);
+    }
+
+    // The panel as the main window makes it, fully open.
+    VhwxPelto3SlidePanel* Open(bool popups = true)
+    {
+        m_Panel = new VhwxPelto3SlidePanel(m_Frame, wxID_ANY);
+        m_Panel->SetClock([this] { return m_Now; });
+        m_Panel->Prepare();
+        m_Panel->SetPopups(popups);
+        m_Panel->Slide(true);
+        for (int tick = 0; tick < 10; ++tick)
+        {
+            wxTimer timer;
+            wxTimerEvent event(timer);
+            m_Panel->OnTimer(event);
+        }
+        VhwxSettle();
+        return m_Panel;
+    }
+
+    // The mouse at the centre of a window of the panel, or at a point of the panel.
+    void MoveTo(int id)
+    {
+        const wxWindow* button = m_Panel->FindWindow(id);
+        ASSERT_NE(button, nullptr);
+        const wxPoint screen = button->ClientToScreen(wxPoint(button->GetSize().x / 2,
+                                                              button->GetSize().y / 2));
+        MoveToPoint(m_Panel->ScreenToClient(screen));
+    }
+    void MoveToPoint(const wxPoint& point)
+    {
+        m_Alphas.clear();
+        wxMouseEvent move(wxEVT_MOTION);
+        move.SetPosition(point);
+        m_Panel->OnMouse(move);
+    }
+
+    wxString m_Folder;
+    wxFrame* m_Frame = nullptr;
+    VhwxPelto3SlidePanel* m_Panel = nullptr;
+    std::vector<int> m_Commands;
+    uint32_t m_Now = 5000;
+    std::vector<int> m_Alphas;
+    VhSystem::SleepFunction m_Sleep;
+};
+
+struct TaskRow
+{
+    int button, label;
+    const char* caption;
+};
+
+const TaskRow kTasks[] = {
+    {10514, 10515, "Create a new Printer profile"}, {10517, 10518, "from ICC"},
+    {10519, 10520, "by Edit"},                      {10521, 10522, "Parvane"},
+    {10524, 10525, "ColorMatch"},                   {10526, 10527, "Profilemanager"},
+    {10528, 10529, "Batch Profiling"},
+};
+
+std::vector<int> Range(int from, int to, int step)
+{
+    std::vector<int> values;
+    for (int value = from; step > 0 ? value <= to : value >= to; value += step)
+        values.push_back(value);
+    return values;
+}
+} // namespace
+
+TEST_F(VhwxPelto3SlidePanelTest, HoldsTheTasksUnderThreeHeadersAndTheLinksInItsFooter)
+{
+    VhwxPelto3SlidePanel* panel = Open();
+    EXPECT_EQ(panel->GetInterval(), 10);
+    EXPECT_EQ(panel->GetDuration(), 100);
+    EXPECT_EQ(panel->GetStep(), panel->GetFullSize().x / 10);
+    EXPECT_EQ(panel->GetState(), VhwxSliderPanel::kOpen);
+    EXPECT_EQ(panel->GetRequestedAlpha(), 240);
+    const struct
+    {
+        int id;
+        const char* title;
+    } headers[] = {{10513, "Headline1Label"}, {10516, "Headline2Label"}, {10523, "Headline4Label"}};
+    for (const auto& header : headers)
+    {
+        auto* strip = dynamic_cast<VhwxSliderPanelHeader*>(panel->FindWindow(header.id));
+        ASSERT_NE(strip, nullptr) << header.id;
+        EXPECT_EQ(strip->GetTitle(), header.title);
+        EXPECT_EQ(strip->GetSize().y, 35);
+    }
+    ASSERT_NE(panel->GetFooter(), nullptr);
+    EXPECT_EQ(panel->GetFooter()->GetId(), 10530);
+    EXPECT_EQ(panel->GetFooter()->GetSize().y, 20);
+    for (const TaskRow& task : kTasks)
+    {
+        SCOPED_TRACE(task.button);
+        auto* button = dynamic_cast<VhwxBitmapButtonBase*>(panel->FindWindow(task.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetSize(), wxSize(64, 64));
+        EXPECT_TRUE(button->GetNormalBitmap().IsOk());
+        auto* label = dynamic_cast<wxStaticText*>(panel->FindWindow(task.label));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetLabel(), task.caption);
+        EXPECT_EQ(label->GetForegroundColour(), wxColour(0, 43, 71));
+    }
+    const struct
+    {
+        int id;
+        const char* text;
+    } links[] = {{25007, "Home"}, {25008, "Preferences"}};
+    for (const auto& row : links)
+    {
+        SCOPED_TRACE(row.text);
+        auto* link = dynamic_cast<wxGenericHyperlinkCtrl*>(panel->FindWindow(row.id));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->GetParent(), panel->GetFooter());
+        EXPECT_EQ(link->GetLabel(), row.text);
+        EXPECT_EQ(link->GetNormalColour(), *wxWHITE);
+        EXPECT_EQ(link->GetHoverColour(), *wxWHITE);
+        EXPECT_EQ(link->GetVisitedColour(), *wxWHITE);
+        EXPECT_EQ(link->GetBackgroundColour(), wxColour(0, 43, 71));
+        EXPECT_EQ(link->GetURL(), "");
+    }
+}
+
+TEST_F(VhwxPelto3SlidePanelTest, ATaskButtonSlidesThePanelOutAndALinkLeavesItIn)
+{
+    VhwxPelto3SlidePanel* panel = Open();
+    wxHyperlinkEvent link(panel->FindWindow(25008), 25008, wxString());
+    panel->FindWindow(25008)->GetEventHandler()->ProcessEvent(link);
+    EXPECT_EQ(m_Commands, std::vector<int>{25008});
+    EXPECT_EQ(panel->GetState(), VhwxSliderPanel::kOpen);
+
+    wxWindow* button = panel->FindWindow(10514);
+    wxCommandEvent click(wxEVT_BUTTON, 10514);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(m_Commands, (std::vector<int>{25008, 10514}));
+    EXPECT_EQ(panel->GetState(), VhwxSliderPanel::kClosing);
+}
+
+TEST_F(VhwxPelto3SlidePanelTest, WithPopupsOffTheMouseNeverShowsTheBubble)
+{
+    VhwxPelto3SlidePanel* panel = Open(false);
+    MoveTo(10514);
+    EXPECT_FALSE(panel->GetInfoPanel()->IsShown());
+    EXPECT_EQ(panel->GetInfoAlpha(), 0);
+    EXPECT_TRUE(m_Alphas.empty());
+}
+
+TEST_F(VhwxPelto3SlidePanelTest, TheBubbleFadesInOverATaskAndOutOffTheButtons)
+{
+    const VhwxScopedLanguage language({{"PrinterProfilingBgText1", "Printer profiles"},
+                                       {"PrinterProfilingBgColor1", "255 0 0"},
+                                       {"PrinterProfilingBgPos1", "100 50"},
+                                       {"PrinterProfilingBgText2", "from measurements"},
+                                       {"DLProfilingBgText1", "Device links"}});
+    VhwxPelto3SlidePanel* panel = Open();
+    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_FALSE(bubble->IsShown());
+
+    MoveTo(10514);
+    EXPECT_TRUE(bubble->IsShown());
+    EXPECT_EQ(bubble->GetSize(), wxSize(630, 250)) << "the size of PrinterProfilingBg.png";
+    EXPECT_EQ(bubble->GetText1(), "Printer profiles");
+    EXPECT_EQ(bubble->GetColour1(), wxColour(255, 0, 0));
+    EXPECT_EQ(bubble->GetPosition1(), wxPoint(100, 50));
+    EXPECT_EQ(bubble->GetText2(), "from measurements");
+    EXPECT_EQ(bubble->GetColour2(), wxColour(0, 0, 0));
+    EXPECT_EQ(bubble->GetPosition2(), wxPoint(315, 223));
+    // A step of the clock's 25 ms a pause; the first round has no time behind it yet and moves
+    // by the least step of 1.
+    std::vector<int> in = Range(1, 251, 25);
+    in.push_back(254);
+    EXPECT_EQ(m_Alphas, in);
+    EXPECT_EQ(bubble->GetRequestedAlpha(), 254);
+
+    // Another task: its texts at once, no fade at the full alpha.
+    MoveTo(10517);
+    EXPECT_EQ(bubble->GetText1(), "Device links");
+    EXPECT_EQ(bubble->GetPosition1(), wxPoint(315, 188));
+    EXPECT_TRUE(m_Alphas.empty());
+
+    // Off the buttons: down to 0, the bubble still shown but invisible.
+    MoveToPoint(wxPoint(2, 2));
+    std::vector<int> out = Range(253, 3, -25);
+    out.push_back(0);
+    EXPECT_EQ(m_Alphas, out);
+    EXPECT_EQ(bubble->GetRequestedAlpha(), 0);
+    EXPECT_TRUE(bubble->IsShown());
+    EXPECT_EQ(bubble->GetText1(), "Device links") << "the last texts stay loaded";
+
+    // The texts centred on their points, drawn over the picture.
+    MoveTo(10514);
+    const wxImage image = VhwxRenderPixels(wxSize(630, 250), *wxWHITE,
+                                           [&](wxDC& dc) { bubble->DrawContent(dc); });
+    VhwxSaveScreenshot(image, "slide-panel-bubble");
+    int left = 630, right = -1, top = 250, bottom = -1;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 630; ++x)
+            if (VhwxPixel(image, x, y) == wxColour(255, 0, 0))
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "the first text";
+    EXPECT_NEAR((left + right) / 2.0, 100.0, 3.0);
+    EXPECT_NEAR((top + bottom) / 2.0, 50.0, 3.0);
+
+    // Sliding out hides the bubble at once.
+    panel->Slide(false);
+    EXPECT_FALSE(bubble->IsShown());
+}
+
+TEST_F(VhwxPelto3SlidePanelTest, AMissingPictureFadesTheBubbleOutAndAHalfReadPositionKeepsTheRest)
+{
+    const VhwxScopedLanguage language({{"DLProfilingBgPos1", "42"}, {"BatchBgPos2", "7 8"}});
+    VhwxPelto3SlidePanel* panel = Open();
+    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
+    EXPECT_FALSE(bubble->SetInfo("NoSuchInfo"));
+    EXPECT_FALSE(bubble->IsShown());
+    EXPECT_TRUE(bubble->SetInfo("DLProfilingBg"));
+    EXPECT_EQ(bubble->GetPosition1(), wxPoint(42, 0)) << "the unread number keeps its value";
+    EXPECT_TRUE(bubble->SetInfo("BatchBg"));
+    EXPECT_EQ(bubble->GetPosition1(), wxPoint(315, 188));
+    EXPECT_EQ(bubble->GetPosition2(), wxPoint(7, 8));
+    panel->Show(false);
+    EXPECT_FALSE(bubble->IsShown()) << "hiding the panel hides the bubble";
+}
