@@ -42,6 +42,14 @@ void VhwxPelto3Dlg::BindEvents()
         for (const auto type :
              {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_COL_RIGHT_CLICK})
             Bind(type, &VhwxPelto3Dlg::OnListEvent, this, list);
+    // The task panel stays as high as the page book, also when the menu bar settles later.
+    if (m_PageBook && m_SlidePanel)
+        m_PageBook->Bind(wxEVT_SIZE,
+                         [this](wxSizeEvent& event)
+                         {
+                             m_SlidePanel->SetPanelHeight(event.GetSize().y);
+                             event.Skip();
+                         });
     // The bottom banner hands its clicks to the frame.
     for (const auto type :
          {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,

@@ -317,7 +317,9 @@ TEST_F(VhProfilerwxAppProcessTest, TheLanguageTablesNameTheApplicationAndItsEdit
         << "AppVersion =\n{\n\teng = 4.1\n}\n";
     const fs::path log = folder.Folder() / "engine.log";
     RunningProgram program(folder.Program(), work,
-                           {{"VH_STUB_ENGINE_LOG", log.string()}, {"VH_FORCE_LANGUAGE", "eng"}});
+                           {{"VH_STUB_ENGINE_LOG", log.string()},
+                            {"VH_STUB_ENGINE_QUITS", "1"},
+                            {"VH_FORCE_LANGUAGE", "eng"}});
     unsigned long main = 0;
     ASSERT_TRUE(WaitFor(
         [&]
