@@ -3,7 +3,8 @@
 // store and answers a read at once through CallUI, as the engine does; it fills image requests
 // (4963) with a known pattern, and it answers scripted messages at once through CallUI. With VH_STUB_ENGINE_LOG set it also writes every event as a line
 // "<milliseconds> <event> ..." to that file; with VH_STUB_ENGINE_QUIT_FILE set it sends the
-// program VhQuit on the first idle message after that file appears. Built with
+// program VhQuit on the first idle message after that file appears; with VH_STUB_ENGINE_QUITS set
+// it answers VhQuit (12) with VhQuit at once, as the engine quits when asked. Built with
 // VH_STUB_NO_CALLAPP it lacks the CallApp export.
 #include <stdarg.h>
 #include <stdint.h>
@@ -229,6 +230,12 @@ STUB_EXPORT int32_t CallApp(int32_t command, int32_t value2, const char* text, i
         const Answer answer = g_Answers[i];
         if (answer.on == command)
             CallUI(answer.command, answer.value2, answer.text, answer.value1, answer.target);
+    }
+    const char* quits = getenv("VH_STUB_ENGINE_QUITS");
+    if (command == 12 && quits && *quits)
+    {
+        Log("SendQuit");
+        CallUI(12, 0, "", 0, 0);
     }
     const char* quitFile = getenv("VH_STUB_ENGINE_QUIT_FILE");
     if (command == 0 && quitFile && *quitFile && access(quitFile, F_OK) == 0)

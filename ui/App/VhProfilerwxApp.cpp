@@ -76,6 +76,7 @@ bool VhProfilerwxApp::OnInit()
     SetTopWindow(frame);
     VhCentreOnMonitor(frame, 0);
     frame->Show();
+    frame->CheckForUpdate(false);
 #ifdef VH_SCRIPT_DRIVER
     // Test builds play the user's actions from a script that the environment names.
     if (!VhStartScriptDriver()) return false;

@@ -15,3 +15,8 @@ void VhwxABXBatchObj::FitColumns()
         if (column != 2) others += list->GetColumnWidth(column);
     list->SetColumnWidth(2, std::max(50, list->GetClientSize().x - others));
 }
+
+void VhwxABXBatchObj::OnListEvent(wxListEvent& event)
+{
+    m_PendingListEvent = event.GetEventType();
+}

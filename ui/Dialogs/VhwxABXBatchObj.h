@@ -2,6 +2,9 @@
 
 #include "VhwxWinBase.h"
 
+#include <wx/event.h>
+
+class wxListEvent;
 class wxWindow;
 
 // Runs the batch page of the main window for the engine's batch model, whose handle becomes the
@@ -19,7 +22,13 @@ public:
     // The command events of the page, passed on by the main window. The page's controls come with
     // its contents; until then none of them asks for an answer.
     virtual void HandleCommand(wxCommandEvent&) {}
+    // Events of the job list wait for the batch model; the type of the last one, 0 when none
+    // waits.
+    virtual void OnListEvent(wxListEvent& event);
+    wxEventType GetPendingListEvent() const { return m_PendingListEvent; }
+    virtual void OnIdle() {}
 
 private:
     wxWindow* m_Page = nullptr;
+    wxEventType m_PendingListEvent = 0;
 };

@@ -27,6 +27,8 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 
+#include <utility>
+
 wxColour gELLineColor;
 wxColour gCMLineColor;
 wxColour gPMLineColor;
@@ -67,6 +69,18 @@ const TaskButton kTaskButtons[] = {
     {10524, "ColorMatchBtn.png", "ColorMatchBtnOn.png"},
     {10526, "ProfileInspectorBtn.png", "ProfileInspectorBtnOn.png"},
     {10528, "BatchListBtn.png", "BatchListBtnOn.png"},
+};
+
+const std::pair<int, const char*> kBatchButtons[] = {
+    {10132, "BatchStartBtn.png"},
+    {10133, "BatchStopBtn.png"},
+    {10135, "BatchDeleteBtn.png"},
+    {10136, "BatchCreatePDFReportBtn.png"},
+    {10137, "BatchCreateXMLReportBtn.png"},
+    {10138, "BatchOpenReportBtn.png"},
+    {10140, "BatchCreatePreviewProfileBtn.png"},
+    {10142, "BatchShowProfileBtn.png"},
+    {10143, "BatchRevealProfileBtn.png"},
 };
 
 const int kComparisonGrids[] = {10235, 10276, 10546};
@@ -119,6 +133,12 @@ VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhStr
     BuildContent();
     AddStandInPages();
     PrepareControls();
+    if (partner)
+        BuildPartnerMenuBar();
+    else
+        BuildMenuBar();
+    TranslateControls();
+    SetValidators();
     ShowBanners(DisplayHeight(this));
     SetSizer(m_Content, true);
     m_Content->SetSizeHints(this);
@@ -134,11 +154,7 @@ VhwxPelto3Dlg::VhwxPelto3Dlg(wxWindow* parent, int32_t engineHandle, const VhStr
     SetIcon16();
     SetGraphBackgrounds();
 
-    // Every menu command and control event comes here, ahead of the frame's own menu handler.
-    for (const auto type :
-         {wxEVT_MENU, wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_RADIOBUTTON, wxEVT_RADIOBOX,
-          wxEVT_SLIDER, wxEVT_COMBOBOX, wxEVT_TEXT})
-        Bind(type, &VhwxPelto3Dlg::OnCommand, this);
+    BindEvents();
 
     SendToApp(VhCommMessage(kOpenColorMatch, 0, 0));
     PrepareSlidePanel();
@@ -210,6 +226,9 @@ void VhwxPelto3Dlg::AddStandInPages()
     {
         auto* batch = new wxPanel(m_PageBook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+        if (m_Edition == kPartnerEdition)
+            for (const auto& [id, picture] : kBatchButtons)
+                SetButtonImage(id, picture);
         m_PageBook->AddPage(batch, "Batch", false);
         m_Batch.SetPage(batch);
     }

@@ -17,8 +17,13 @@
 class VhwxBannerBottomPane;
 class VhwxBook;
 class VhwxPelto3SlidePanel;
+class wxActivateEvent;
+class wxChildFocusEvent;
 class wxFileDialog;
+class wxHyperlinkEvent;
+class wxListEvent;
 class wxSizer;
+class wxSplitterEvent;
 
 // The line colours of the tasks that no page layout draws, read from the language tables when the
 // main window is made; the layouts keep the other four (LayoutLineColors.h).
@@ -109,6 +114,46 @@ public:
     // The standard edition's task slide panel; null in the partner edition or when it could not
     // be made.
     VhwxPelto3SlidePanel* GetSlidePanel() const { return m_SlidePanel; }
+
+    // The menu bar of the edition, then its accelerators.
+    void BuildMenuBar();
+    void BuildPartnerMenuBar();
+    // The edition's keyboard shortcuts replace any earlier table.
+    void SetupAccelerators();
+    // Every caption, tool tip and option list of the task pages from the language tables; missing
+    // keys are recorded with the text that stood in their place.
+    void TranslateControls();
+    // The number rules of the task pages' entry fields; an id the window lacks is skipped.
+    void SetValidators();
+    // The online update check of the standard edition, with the slide panel out of the way.
+    virtual void CheckForUpdate(bool manual);
+    // A PNG file as the normal picture of a bitmap button; nothing for a missing file or a window
+    // that is no bitmap button.
+    void SetButtonImage(int id, const VhString& fileName);
+
+    // Handlers of the frame's events.
+    void OnActivate(wxActivateEvent& event);
+    // Asks the engine to quit and keeps the window: the engine's answer ends the program.
+    void OnCloseWindow(wxCloseEvent& event);
+    void RequestClose(wxCloseEvent& event) override { OnCloseWindow(event); }
+    // Moves store no geometry.
+    void OnMove(wxMoveEvent& event) override;
+    void OnSize(wxSizeEvent& event) override;
+    // The frame timer's tick, 200 ms after the last size or sash change.
+    void OnTimer(wxTimerEvent& event);
+    void OnListEvent(wxListEvent& event);
+    // A left click in the bottom banner's middle area opens the batch page.
+    void OnMouse(wxMouseEvent& event);
+    void OnHyperlink(wxHyperlinkEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
+    void OnSplitterSash(wxSplitterEvent& event);
+    void OnInternalIdle() override;
+    // Folders and files of the program's folder opened with the system shell; nothing happens
+    // when they are missing.
+    void OnOpenEditTargetsFolder(wxCommandEvent& event);
+    void OnOpenTestchartsFolder(wxCommandEvent& event);
+    void OnOpenReadme(wxCommandEvent& event);
+    void OnCheckForUpdate(wxCommandEvent& event);
 
     // The control has entries; a comparison grid only when both colour sets are loaded.
     bool HasEntries(int id) const;
@@ -256,6 +301,9 @@ private:
     void BindModel(Group group, int32_t handle);
     void AskColorSpecification(const VhCommMessage& message);
     void DispatchToPageGroup(const VhCommMessage& message);
+
+    void BindEvents();
+    void OnMenu(wxCommandEvent& event);
 
     // The frame's own commands; false when the event ends there.
     bool RunFrameCommand(wxCommandEvent& event, int page);

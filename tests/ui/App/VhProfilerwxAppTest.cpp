@@ -193,7 +193,9 @@ TEST_F(VhProfilerwxAppProcessTest, StartsWithTheEngineBesideItAndShutsDownWhenCl
     const fs::path log = folder.Folder() / "engine.log";
     // A user whose locale writes a decimal comma.
     RunningProgram program(folder.Program(), folder.Folder(),
-                           {{"VH_STUB_ENGINE_LOG", log.string()}, {"LC_ALL", "de_DE.UTF-8"}});
+                           {{"VH_STUB_ENGINE_LOG", log.string()},
+                            {"VH_STUB_ENGINE_QUITS", "1"},
+                            {"LC_ALL", "de_DE.UTF-8"}});
 
     unsigned long main = 0;
     ASSERT_TRUE(WaitFor(
@@ -221,6 +223,17 @@ TEST_F(VhProfilerwxAppProcessTest, StartsWithTheEngineBesideItAndShutsDownWhenCl
     EXPECT_EQ(events[first].details, "1011 0 0 0 \"\"") << "the first message asks for the splash";
     EXPECT_EQ(CountNamed(events, "AppInit"), 1u);
     EXPECT_EQ(CountNamed(events, "AppDeInit"), 1u);
+    // Closing asks the engine to quit, once; the engine's answer ends the program.
+    EXPECT_EQ(CountNamed(events, "SendQuit"), 1u);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const EngineEvent& event)
+                            { return event.name == "CallApp" && event.details == "12 0 0 0 \"\""; }),
+              1);
+    // The stand-in update check announces itself: the automatic check of the start.
+    EXPECT_NE(VhReadTestFile(folder.Folder() / "output.txt")
+                  .find("Update check: Pelto3 0.0.0 19086 automatic"),
+              std::string::npos)
+        << VhReadTestFile(folder.Folder() / "output.txt");
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2].name, "AppDeInit");
     EXPECT_EQ(events.back().name, "Unloaded") << "the library is unloaded at the end";
@@ -307,7 +320,9 @@ TEST_F(VhProfilerwxAppProcessTest, TheLanguageTablesNameTheApplicationAndItsEdit
         << "AppVersion =\n{\n\teng = 4.1\n}\n";
     const fs::path log = folder.Folder() / "engine.log";
     RunningProgram program(folder.Program(), work,
-                           {{"VH_STUB_ENGINE_LOG", log.string()}, {"VH_FORCE_LANGUAGE", "eng"}});
+                           {{"VH_STUB_ENGINE_LOG", log.string()},
+                            {"VH_STUB_ENGINE_QUITS", "1"},
+                            {"VH_FORCE_LANGUAGE", "eng"}});
     unsigned long main = 0;
     ASSERT_TRUE(WaitFor(
         [&]
@@ -339,8 +354,10 @@ TEST_F(VhProfilerwxAppProcessTest, StartsTheRealEngineAndTheEngineLogShowsIt)
     fs::create_directories(data);
     fs::create_directories(home / "share");
     // Channels 0, 3, 4 and 5: the log also shows the messages in both directions.
+    // The automatic update check at start never asks the user.
     std::ofstream(config / "Varnholt" / "Pelto3.prefs")
-        << "DebugSettings = \r\n{\r\n\tSetDebugChannels = 57\r\n}\r\n";
+        << "DebugSettings = \r\n{\r\n\tSetDebugChannels = 57\r\n}\r\n"
+        << "UpdateCheck = \r\n{\r\n\tUpdateIntervalEnabled = 0\r\n}\r\n";
     const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
     auto logText = [&] { return VhReadTestFile(log); };
     // The engine's process-long objects stay behind in memory when the library is unloaded, where
@@ -394,7 +411,8 @@ TEST_F(VhProfilerwxAppProcessTest, TheMainWindowOpensOnItsStartPageAndReopensAtI
     fs::create_directories(home / "share");
     const fs::path prefs = config / "Varnholt" / "Pelto3.prefs";
     std::ofstream(prefs) << "DebugSettings = \r\n{\r\n\tSetDebugChannels = 57\r\n}\r\n"
-                         << "PrefsViewOptions = \r\n{\r\n\tDoShowStartpage = 6\r\n}\r\n";
+                         << "PrefsViewOptions = \r\n{\r\n\tDoShowStartpage = 6\r\n}\r\n"
+                         << "UpdateCheck = \r\n{\r\n\tUpdateIntervalEnabled = 0\r\n}\r\n";
     const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
     auto logText = [&] { return VhReadTestFile(log); };
     const std::vector<std::pair<std::string, std::string>> environment = {
@@ -529,7 +547,8 @@ TEST_F(VhPelto3PrinterRoadTest, AScriptedUserComputesAPrinterProfileWithTheRealE
     // Channels 0, 3, 4 and 5, so the log holds the messages in both directions; small tables.
     std::ofstream(config / "Varnholt" / "Pelto3.prefs")
         << "DebugSettings = \r\n{\r\n\tSetDebugChannels = 57\r\n}\r\n"
-        << "ICCProfiler = \r\n{\r\n\tProfileSize = -1\r\n}\r\n";
+        << "ICCProfiler = \r\n{\r\n\tProfileSize = -1\r\n}\r\n"
+        << "UpdateCheck = \r\n{\r\n\tUpdateIntervalEnabled = 0\r\n}\r\n";
     // The user's own configurations, in the edition's user presets file.
     std::ofstream(config / "Varnholt" / "Pelto3" / "Pelto3 Presets.txt")
         << "ProfilingPresets = \n{\n"

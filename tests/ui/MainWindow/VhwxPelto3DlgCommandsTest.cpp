@@ -52,29 +52,6 @@ protected:
             frame->GetPageBook()->GetPage(size_t(page))->FindWindow(id));
     }
 
-    // What the shell was asked to open while the scope ran.
-    class Launches
-    {
-    public:
-        Launches()
-        {
-            m_Previous = VhSystem::SetLaunchFunction(
-                [this](const std::vector<std::string>& args)
-                {
-                    opened.push_back(args.size() == 2 ? args[1] : std::string("?"));
-                    return 0;
-                });
-        }
-        ~Launches() { VhSystem::SetLaunchFunction(m_Previous); }
-        Launches(const Launches&) = delete;
-        Launches& operator=(const Launches&) = delete;
-
-        std::vector<std::string> opened;
-
-    private:
-        VhSystem::LaunchFunction m_Previous;
-    };
-
     // File dialogs answer with the path given.
     class FileChoice
     {
@@ -312,7 +289,8 @@ TEST_F(VhwxPelto3DlgCommandsTest, ASeparatorChosenEndsOnTheItemBelowWithoutASeco
 TEST_F(VhwxPelto3DlgCommandsTest, TheSearchFieldReachesTheProfileManagerTwiceAndStartsTheTimer)
 {
     RecordingPelto3Dlg* frame = MakeOn(18);
-    EXPECT_FALSE(frame->GetFrameTimer().IsRunning());
+    // The resizes of the start ran it.
+    const_cast<wxTimer&>(frame->GetFrameTimer()).Stop();
     Menu(frame, 10034);
     EXPECT_EQ(frame->commands, (Reached{{"page 18", 10034}, {"page 18", 10034}}));
     EXPECT_TRUE(frame->GetFrameTimer().IsRunning());
@@ -379,7 +357,7 @@ TEST_F(VhwxPelto3DlgCommandsTest, PreferencesOpenModallyAndTheEventGoesOn)
 TEST_F(VhwxPelto3DlgCommandsTest, APartnerModuleFailureIsShownAndTheProgramGoesOn)
 {
     RecordingPelto3Dlg* frame = MakeOn(6, true);
-    for (const int id : {34, 5014})
+    for (const int id : {34, 5014, 25003})
     {
         SCOPED_TRACE(id);
         VhwxDialogScript script;

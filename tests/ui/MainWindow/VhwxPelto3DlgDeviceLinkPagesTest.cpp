@@ -68,7 +68,7 @@ struct MessageRow
     std::vector<State> states;
 };
 
-// The lists as the localisation of the window leaves them (with the English tables).
+// The lists as the localisation of the window leaves them with the English tables.
 struct ListItems
 {
     int id;
@@ -106,6 +106,12 @@ protected:
     DeviceLinkFrame* MakeFrame(int page = 2)
     {
         VhwxApp::GetInstance()->GetDataBase()->SetBool("KelvanorOEM", false);
+        // The English texts of the lists' keys, as the program's own table has them.
+        std::vector<LanguageEntry> english;
+        for (const ListItems& list : kLists)
+            for (const char* item : list.items)
+                english.push_back({item, item});
+        LoadLanguage(english, "DeviceLinkListStrings-UTF8.txt");
         auto* frame = new DeviceLinkFrame(nullptr, 0, "Pelto3");
         m_Windows.emplace_back(frame);
         frame->ShowPage(1);
@@ -115,9 +121,12 @@ protected:
             auto* choice = dynamic_cast<wxChoice*>(frame->FindWindow(list.id));
             EXPECT_NE(choice, nullptr) << list.id;
             if (!choice) continue;
-            choice->Clear();
-            for (const char* item : list.items)
-                choice->Append(item);
+            std::vector<std::string> items;
+            for (unsigned i = 0; i < choice->GetCount(); ++i)
+                items.push_back(Utf8(choice->GetString(i)));
+            EXPECT_EQ(items, std::vector<std::string>(list.items.begin(), list.items.end()))
+                << list.id;
+            // The model chooses later; the tests start from the first item.
             choice->SetSelection(0);
         }
         if (page != 1) frame->ShowPage(page);
@@ -295,9 +304,8 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetTheBlackGenerationControls)
           {10429, kValue, 250},
           {10430, kText, 0, "250"}}},
         {"an ink limit that is no number", {{4250, 0, "abc", 0}}, {{10427, kText, 0, "0"}}},
-        {"an ink limit beyond every integer",
-         {{4250, 0, "1e300", 0}},
-         {{10427, kText, 0, "2147483647"}}},
+        // Clamped to the largest integer, which the field's ink-total rule then refuses.
+        {"an ink limit beyond every integer", {{4250, 0, "1e300", 0}}, {{10427, kText, 0, ""}}},
     };
     RunMessageRows(rows);
 }
@@ -469,7 +477,8 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, SupportMessagesEnableAndShowControls)
          {{3, 4249, "0", 0}, {3, 4249, "0", 2}, {3, 4249, "0", 3}},
          {{10216, kEnabled, 0}, {10217, kEnabled, 0}, {10389, kEnabled, 0}, {10388, kEnabled, 0}}},
         {"embedded profiles option", {{3, 4146, "0", 3}}, {{10293, kShown, 0}, {10292, kShown, 1}}},
-        {"preview option", {{3, 4146, "0", 4}}, {{10292, kShown, 0}, {10293, kShown, 1}}},
+        // The standard edition's "Embed profiles" stays hidden.
+        {"preview option", {{3, 4146, "0", 4}}, {{10292, kShown, 0}, {10293, kShown, 0}}},
         {"the extended separation types",
          {{3, 4236, "1", 1}},
          {{10405, kCount, 11}, {10405, kEnabled, 1}}},

@@ -3,6 +3,8 @@
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
 #include "VhLanguage.h"
+#include "VhStringDB.h"
+#include "VhSystem.h"
 #include "VhTestDisplay.h"
 #include "VhTestSupport.h"
 #include "VhwxApp.h"
@@ -16,6 +18,7 @@
 #include <wx/image.h>
 #include <wx/weakref.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -65,6 +68,32 @@ inline std::string Utf8(const wxString& text)
 {
     return text.utf8_str().data();
 }
+
+// What the shell was asked to open while the scope ran.
+class Launches
+{
+public:
+    Launches()
+    {
+        m_Previous = VhSystem::SetLaunchFunction(
+            [this](const std::vector<std::string>& args)
+            {
+                opened.push_back(args.size() == 2 ? args[1] : std::string("?"));
+                vectors.push_back(args);
+                return 0;
+            });
+    }
+    ~Launches() { VhSystem::SetLaunchFunction(m_Previous); }
+    Launches(const Launches&) = delete;
+    Launches& operator=(const Launches&) = delete;
+
+    std::vector<std::string> opened;
+    // The whole argument vectors.
+    std::vector<std::vector<std::string>> vectors;
+
+private:
+    VhSystem::LaunchFunction m_Previous;
+};
 
 // Records what reaches the page groups' message and command handlers and the page objects, and
 // opens the task handlers' shared steps to the tests.
@@ -210,6 +239,29 @@ protected:
         wxSetWorkingDirectory(m_Folder);
         VhwxApp::GetInstance()->GetDataBase()->SetBool("KelvanorOEM", false);
         VhLanguage::DeleteInstance();
+    }
+
+    // One more language table, asked before the fixture's own.
+    static void LoadLanguage(const std::vector<LanguageEntry>& entries, const char* file)
+    {
+        const std::filesystem::path path = VhTestHome() / file;
+        VhDataBase table;
+        for (const LanguageEntry& entry : entries)
+            table.SetString(VhString(entry.key) + VhString("/eng"), VhString(entry.text));
+        std::ofstream(path, std::ios::binary) << table.ToText().CStr();
+        VhLanguage::GetInstance()->LoadStringDB(path.c_str(), true);
+    }
+
+    // The English text recorded for a missing key; "?" when none is.
+    static std::string MissingText(const char* key)
+    {
+        VhLanguage* language = VhLanguage::GetInstance();
+        const int32_t index = language->GetMissingKeysIndex();
+        if (index < 0) return "?";
+        return language->GetStringDB(index)
+            .GetEntries()
+            .GetString(VhString(key) + VhString("/eng"), "?")
+            .CStr();
     }
 
     RecordingPelto3Dlg* Make(bool partner = false, int startPage = -1)

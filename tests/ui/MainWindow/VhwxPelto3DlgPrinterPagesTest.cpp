@@ -69,25 +69,13 @@ struct Message
 class VhwxPelto3DlgPrinterPagesTest : public VhwxPelto3DlgTest
 {
 protected:
-    // The window on page 6 with the printer model bound, its choices filled as localisation
-    // would, and on the page asked for.
+    // The window on page 6 with the printer model bound, and on the page asked for.
     PrinterPelto3Dlg* MakePrinter(int page = 6)
     {
         auto* frame = new PrinterPelto3Dlg(nullptr, 0, "Pelto3");
         m_Windows.emplace_back(frame);
         frame->ShowPage(6);
         EXPECT_EQ(frame->GetModelHandle(VhwxPelto3Dlg::kPrinterGroup), kPrinterModel);
-        for (const auto& [id, count] :
-             {std::pair{10223, 5}, std::pair{10477, 7}, std::pair{10333, 7}, std::pair{10479, 2},
-              std::pair{10470, 5}, std::pair{10324, 5}, std::pair{10485, 5}, std::pair{10498, 3},
-              std::pair{10483, 3}})
-        {
-            VhwxControlProxy choice(frame, id);
-            EXPECT_NE(choice.GetControl(), nullptr) << id;
-            while (choice.GetControl() && choice.GetCount() < count)
-                choice.SetItem(choice.GetCount(),
-                               VhString::Format("Item %d", int(choice.GetCount())));
-        }
         if (page != 6) frame->ShowPage(page);
         return frame;
     }
@@ -538,14 +526,11 @@ TEST_F(VhwxPelto3DlgPrinterPagesTest, FreezeThawAndBusyCursorStayBalanced)
 TEST_F(VhwxPelto3DlgPrinterPagesTest, TheConfigurationMenuItemsFollowTheModel)
 {
     PrinterPelto3Dlg* frame = MakePrinter();
-    auto* menu = new wxMenu;
-    menu->Append(5051, "Import Configuration...");
-    menu->Append(5052, "Export Configuration...");
-    auto* bar = new wxMenuBar;
-    bar->Append(menu, "Tools");
-    frame->SetMenuBar(bar);
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
     Deliver({3, 4142, 5, "0"});
     EXPECT_FALSE(bar->IsEnabled(5051));
+    Deliver({3, 4142, 4, "1"});
     EXPECT_TRUE(bar->IsEnabled(5052));
     Deliver({3, 4142, 4, "0"});
     EXPECT_FALSE(bar->IsEnabled(5052));
@@ -650,7 +635,7 @@ const std::vector<CommandRow>& CommandRows()
         {"measure", 6, {}, 10262, {P(2008, 0)}, {}},
         {"the bitmap button reloads", 6, {}, 10266, {P(4121, 0), P(4123, 0)}, {}},
         {"compression Absolute", 7, {{10470, 2}}, 10470, {P(4145, 16)}, {}},
-        {"compression 4 on the RGB page", 8, {{10324, 4}}, 10324, {P(4145, 30)}, {}},
+        {"minimal compression on the RGB page", 8, {{10324, 3}}, 10324, {P(4145, 28)}, {}},
         {"default compression", 7, {{10470, 0}}, 10470, {P(4145, 14)}, {}},
         {"chroma slider",
          7,
@@ -683,7 +668,7 @@ const std::vector<CommandRow>& CommandRows()
         {"an emission keeps its CCT text",
          7,
          {{10477, 6}, {10478, 0, "CCT 5000"}},
-         10478,
+         10477,
          {P(4151, 0, "CCT 5000 Emission")},
          {}},
         {"D65",

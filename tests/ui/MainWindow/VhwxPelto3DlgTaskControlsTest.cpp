@@ -516,7 +516,10 @@ TEST_F(VhwxPelto3DlgTaskControlsTest, AValueChangeSendsKPointInkLimitAndBlackInk
             .SetText(VhString::Format("%d", row.blackLimit));
         VhwxControlProxy(frame, group.maxBlack).SetValue(row.maxBlack);
         VhwxControlProxy(frame, group.custom).SetText("80 70 70");
-        if (row.changed != group.custom) VhwxControlProxy(frame, row.changed).SetValue(row.value);
+        // Without a change event: the fields' ink-total rule would refuse what the user cannot
+        // type, and the handler's clamping is what the rows are about.
+        if (row.changed != group.custom)
+            VhwxControlProxy(frame, row.changed).ChangeValue(row.value);
         const size_t mark = Sent().size();
         frame->OnBlackPointValue(group, row.changed, kPrinterModel);
         EXPECT_EQ(SentSince(mark), row.sent);

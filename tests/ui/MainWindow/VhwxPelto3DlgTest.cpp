@@ -516,12 +516,8 @@ TEST_F(VhwxPelto3DlgTest, NextOnTheDeviceLinkPagesWaitsForTwoChosenProfiles)
 TEST_F(VhwxPelto3DlgTest, TheConfigurationMenuFollowsThePageGroup)
 {
     RecordingPelto3Dlg* frame = Make();
-    auto* menu = new wxMenu;
-    for (const int id : {5051, 5052, 25004})
-        menu->Append(id, wxString::Format("Item %d", id));
-    auto* bar = new wxMenuBar;
-    bar->Append(menu, "File");
-    frame->SetMenuBar(bar);
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
     frame->ShowPage(4);
     for (const int id : {5051, 5052, 25004})
         EXPECT_FALSE(bar->IsEnabled(id)) << id << " off on the link-editing pages";
