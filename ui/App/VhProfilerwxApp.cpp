@@ -1,5 +1,6 @@
 #include "VhProfilerwxApp.h"
 
+#include "VhAppCopyrightText.h"
 #include "VhDataBase.h"
 #include "VhDebug.h"
 #include "VhError.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-const char* const kBuildNumber = "19086";
-
 VhString Translate(const char* key, bool collect)
 {
     return VhLanguage::GetInstance()->Translate(key, key, collect);
@@ -155,7 +154,7 @@ VhString VhProfilerwxApp::SettleEdition(const VhString& applicationName)
     {
         const VhString copyright =
             Translate("AppNameFull", true) + " v" + Translate("AppVersion", true) + " build " +
-            kBuildNumber + " - " + Translate("AppCopyright", true) + ". All rights reserved.";
+            kPelto3Build + " - " + Translate("AppCopyright", true) + ". All rights reserved.";
         settings->SetString("ProfileCopyright", copyright);
         settings->SetString("ProfileCreator", "tULV");
     }

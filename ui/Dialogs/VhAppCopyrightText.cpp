@@ -21,6 +21,6 @@ VhString VhAppCopyrightText()
 VhString VhAboutText(bool withBuild)
 {
     VhString text = Text("AppName", "Pelto 3") + " v" + Text("AppVersion", "1.0");
-    if (withBuild) text += VhString(" build ") + Text("AppVersionRelease", "19086");
+    if (withBuild) text += VhString(" build ") + Text("AppVersionRelease", kPelto3Build);
     return text + ", " + Text("AppCopyright", kCopyright);
 }

@@ -2,6 +2,9 @@
 
 #include "VhString.h"
 
+// The program's build number, shown in the about texts and sent with the update check.
+constexpr const char* kPelto3Build = "19086";
+
 // The application's copyright line: the language text of "AppCopyright", with the built-in line
 // as default.
 VhString VhAppCopyrightText();

@@ -4,6 +4,7 @@
 #include "VhLanguage.h"
 #include "VhModuleMgr.h"
 #include "VhSystem.h"
+#include "VhAppCopyrightText.h"
 #include "VhUpdateCheck.h"
 #include "VhwxPeltoSplashDlg.h"
 #include "VhwxUtils.h"
@@ -230,6 +231,6 @@ void VhwxPelto3Dlg::CheckForUpdate(bool manual)
     // The panel would stand over the check's dialog.
     ShowSlidePanel(false);
     const VhString version = VhLanguage::GetInstance()->Translate("AppVersion", "0.0.0", false);
-    VhRunUpdateCheck("Pelto3", version, "19086", manual, this);
+    VhRunUpdateCheck("Pelto3", version, kPelto3Build, manual, this);
     ShowSlidePanel(true);
 }
