@@ -208,7 +208,12 @@ TEST_F(Vhwx3DColorPaneTest, PointDataAndAutomaticSizes)
     EXPECT_EQ(m_View->GetPointSize(), 3.0f);
 }
 
-TEST_F(Vhwx3DColorPaneTest, TheFirstPointSetChoosesSizeAndShapeByItsCount)
+// Large point sets take long to draw, so they run on their own.
+class Vhwx3DColorPaneCountTest : public Vhwx3DColorPaneTest
+{
+};
+
+TEST_F(Vhwx3DColorPaneCountTest, TheFirstPointSetChoosesSizeAndShapeByItsCount)
 {
     struct Row
     {
