@@ -5,6 +5,8 @@
 #include "VhDataBase.h"
 #include "VhError.h"
 
+#include <exception>
+
 namespace
 {
 constexpr int32_t GrowthStep = 10000;
@@ -202,7 +204,18 @@ void VhAppGuide::Close()
     // The user interface may confirm the close with one of its own inside the send.
     if (m_Closed) return;
     m_Closed = true;
-    SaveGuideSettings();
+    // Settings that cannot be saved must not keep the window open: it closes, then the user
+    // hears why the settings were lost.
+    std::exception_ptr saveError;
+    try
+    {
+        SaveGuideSettings();
+    }
+    catch (...)
+    {
+        saveError = std::current_exception();
+    }
     SendToUI(VhCommMessage(VhCloseWindow, GetPartner(), 0, VhString(""), 0));
     Release();
+    if (saveError) std::rethrow_exception(saveError);
 }

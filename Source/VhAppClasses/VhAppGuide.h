@@ -53,6 +53,8 @@ protected:
     VhRefArray<VhAppPanel*> m_Panels;
 
 private:
+    // Saves the settings, tells the user interface and releases the guide; a failed save is
+    // raised only after the guide has closed.
     void Close();
     VhAppPanel* CurrentPanel() const;
 

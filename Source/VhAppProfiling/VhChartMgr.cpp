@@ -2,7 +2,6 @@
 
 #include "VhColorChart.h"
 #include "VhColors.h"
-#include "VhError.h"
 #include "VhResourceMgr.h"
 
 namespace
@@ -44,6 +43,11 @@ void VhChartMgr::Load(const VhString& folder)
         AddFile(names.GetAt(i));
 }
 
+void VhChartMgr::ReadChart(VhColorChart& chart, const VhString& name) const
+{
+    VhReadResourceChart(chart, m_Folder, name);
+}
+
 int32_t VhChartMgr::FindRecord(const VhString& name) const
 {
     for (int32_t i = 0; i < m_Records.GetCount(); ++i)
@@ -59,7 +63,7 @@ void VhChartMgr::AddFile(const VhString& name)
     try
     {
         VhColorChart chart;
-        VhReadResourceChart(chart, m_Folder, name);
+        ReadChart(chart, name);
         const VhMatrix device = chart.GetData(VhColorClassDevice);
         record.colorSpace = device.GetCols() > 0 ? device.GetType() : 0;
         if (record.colorSpace != 0)
@@ -68,8 +72,9 @@ void VhChartMgr::AddFile(const VhString& name)
             record.task = chart.GetKeyword("PURPOSE", VhString(""));
         }
     }
-    catch (const VhError&)
+    catch (...)
     {
+        // Whatever stops the reading, the file is left out and the rest of the list stands.
         if (known >= 0) m_Records.RemoveAt(known);
         return;
     }

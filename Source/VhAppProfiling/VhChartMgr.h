@@ -16,6 +16,8 @@ struct VhChartRecord
     int32_t colorSpace = 0;
 };
 
+class VhColorChart;
+
 // The chart and measurement files of one resource folder, so that a window offers only those
 // that fit the chosen task, instrument and colour space.
 class VhChartMgr : public VhObject
@@ -39,6 +41,10 @@ public:
     VhChartRecord GetRecord(int32_t index) const { return m_Records.GetAt(index); }
     const VhString& GetFolder() const { return m_Folder; }
 
+protected:
+    // Reads one file of the folder; every exception it raises leaves the file out of the list.
+    virtual void ReadChart(VhColorChart& chart, const VhString& name) const;
+
 private:
     int32_t FindRecord(const VhString& name) const;
 
@@ -47,5 +53,4 @@ private:
 };
 
 // Reads a file of a resource folder as a chart: a file by its kind, a stored text by content.
-class VhColorChart;
 void VhReadResourceChart(VhColorChart& chart, const VhString& folder, const VhString& name);

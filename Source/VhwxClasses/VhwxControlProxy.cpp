@@ -200,9 +200,10 @@ VhString VhwxControlProxy::GetText() const
 
 VhString VhwxControlProxy::ShortenToWidth(const VhString& text, int mode) const
 {
-    const int width = m_Control->GetClientSize().x - 8;
+    // The plain control, not the window found: a static-box sizer's proxy has only its box.
+    const int width = m_Plain->GetClientSize().x - 8;
     auto widthOf = [this](const VhString& candidate)
-    { return m_Control->GetTextExtent(VhToWxString(candidate)).x; };
+    { return m_Plain->GetTextExtent(VhToWxString(candidate)).x; };
     if (widthOf(text) <= width) return text;
     int32_t lo = 2;
     int32_t hi = text.Length();

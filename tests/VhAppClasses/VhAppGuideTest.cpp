@@ -45,6 +45,7 @@ public:
     }
     void SaveSettings(VhDataBase& settings) override
     {
+        if (failSave) VH_THROW_MSG(failSave, "settings locked");
         settings.SetLong(VhString::Format("Panel%d", m_PanelId), m_PanelId);
         VhDataBase* sub = new VhDataBase();
         sub->SetString("Inner", "deep");
@@ -57,6 +58,7 @@ public:
 
     bool mayLeave = true;
     int32_t failActivate = 0;
+    int32_t failSave = 0;
 
 private:
     std::vector<std::string>& m_Log;
@@ -277,4 +279,15 @@ TEST_F(VhAppGuideTest, CloseSavesTheSettingsIntoThePreferencesFile)
     EXPECT_EQ(second->log[0], "activate 100");
     EXPECT_EQ(second->log[1], "load yes");
     second->Release();
+}
+
+TEST_F(VhAppGuideTest, ASaveThatFailsStillClosesAndReachesTheUser)
+{
+    const int32_t id = handle();
+    guide->panels[1]->failSave = VhFileWriteFailed;
+    EXPECT_EQ(VhErrorCodeOf([&] { Send(VhCloseWindow); }), VhFileWriteFailed);
+    EXPECT_EQ(VhCommObject::FromHandle(id), nullptr);
+    const auto closes = ui.WithCommand(VhCloseWindow);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].target, id);
 }

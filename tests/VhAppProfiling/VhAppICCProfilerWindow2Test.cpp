@@ -341,6 +341,34 @@ TEST_F(VhAppICCProfilerWindow2Test, BlackControlsIgnoreChangesWhileMaxKRules)
     EXPECT_EQ(Str(window->m_BlackGeneration), "GCR");
     EXPECT_EQ(window->m_BlackStart, 10);
     EXPECT_EQ(window->m_BlackWidth, 100);
+
+    // Mode 2 rules the black only for more than three channels, and never for CMYK.
+    struct Row
+    {
+        const char* name;
+        VhColorType srcType;
+        bool ignored;
+    };
+    const Row rows[] = {
+        {"four colours", VhColorTypeNCLR(4), true},
+        {"three colours", VhColorTypeNCLR(3), false},
+        {"CMY", VhColorTypeCMY, false},
+        {"CMYK", VhColorTypeCMYK, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        window->m_SrcType = row.srcType;
+        window->m_BlackGeneration = "GCR";
+        window->m_BlackStart = 10;
+        window->m_BlackWidth = 100;
+        Send(VhICCProfilerGCR, 0, "MinK");
+        Send(VhICCProfilerKStart, 40);
+        Send(VhICCProfilerKWidth, 50);
+        EXPECT_EQ(Str(window->m_BlackGeneration), row.ignored ? "GCR" : "MinK");
+        EXPECT_EQ(window->m_BlackStart, row.ignored ? 10 : 40);
+        EXPECT_EQ(window->m_BlackWidth, row.ignored ? 100 : 50);
+    }
 }
 
 TEST_F(VhAppICCProfilerWindow2Test, PresetButtonsFollowReadOnlyAndTheListPosition)
@@ -747,6 +775,19 @@ TEST_F(VhAppICCProfilerWindow2Test, KelvinAndXyzViewingConditionsAreNormalised)
     // The window's echo of a summary changes nothing.
     Send(VhICCProfilerViewingCondition, 0, "CCT = 6000 Kelvin (0.1 dE)");
     EXPECT_EQ(Str(window->m_ViewingCondition), "5000 Kelvin");
+    // With value1 1 the same kind of text is the user's choice and is applied: here it names the
+    // profile whose white becomes the condition.
+    const fs::path folder = VhTestFolder();
+    fs::copy_file("/usr/share/color/icc/sRGB.icc", folder / "CCT sRGB.icc",
+                  fs::copy_options::overwrite_existing);
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    const int32_t code =
+        VhErrorCodeOf([&] { Send(VhICCProfilerViewingCondition, 1, "CCT sRGB.icc"); });
+    fs::current_path(previous);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(Str(window->m_ViewingCondition).find("XYZ"), std::string::npos)
+        << Str(window->m_ViewingCondition);
 }
 
 TEST_F(VhAppICCProfilerWindow2Test, TolmarAndCmykNamesFollowTheEditionAndOutputType)

@@ -12,13 +12,15 @@
 
 namespace
 {
-// A profiling window that opens itself in its owner's window with command 4121.
+// A profiling window that opens itself in its owner's window with command 4121. Each one is
+// listed under a name of its own, so only the manager's drop can take it out of the list.
 VhCommObject* MakeWindow(int32_t owner)
 {
     VhCommObject* model = new VhCommObject(0, true);
     model->SetPartner(owner);
     model->SendToUI(VhCommMessage(4121, owner, model->GetHandle()));
-    VhObjectMgr::Instance()->Add("window", "tasks", model, false);
+    VhObjectMgr::Instance()->Add(VhString::Format("window %d", model->GetHandle()), "tasks", model,
+                                 false);
     return model;
 }
 
@@ -65,14 +67,14 @@ TEST_F(VhAppProfilingTaskMgrTest, OpensAWindowInsideItselfAndReplacesTheOneItHel
 
     Send(4120);
     EXPECT_EQ(VhCommObject::FromHandle(firstHandle), nullptr);
-    EXPECT_EQ(VhObjectMgr::Instance()->Count("window", "tasks", nullptr), 1);
+    EXPECT_EQ(VhObjectMgr::Instance()->Count("", "tasks", nullptr), 1);
     const int32_t secondHandle = manager->GetModel()->GetHandle();
 
     Send(VhCloseWindow);
     EXPECT_EQ(VhCommObject::FromHandle(handle), nullptr);
     // The model's reference in the object manager keeps it; the manager released its own.
     EXPECT_NE(VhCommObject::FromHandle(secondHandle), nullptr);
-    VhObjectMgr::Instance()->RemoveMatching("window", "tasks", nullptr);
+    VhObjectMgr::Instance()->RemoveMatching("", "tasks", nullptr);
     EXPECT_EQ(VhCommObject::FromHandle(secondHandle), nullptr);
     const auto closes = ui.WithCommand(VhCloseWindow);
     ASSERT_EQ(closes.size(), 1u);

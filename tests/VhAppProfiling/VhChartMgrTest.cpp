@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -25,6 +26,20 @@ std::string Chart(const std::string& keywords, bool withDevice)
                   "END_DATA_FORMAT\nNUMBER_OF_SETS 2\nBEGIN_DATA\n1 95 0 -2\n2 55 -37 -50\n"
                   "END_DATA\n";
 }
+
+// A reader that runs out of memory on one file.
+class StarvedChartMgr : public VhChartMgr
+{
+public:
+    std::string starved;
+
+protected:
+    void ReadChart(VhColorChart& chart, const VhString& name) const override
+    {
+        if (starved == name.CStr()) throw std::bad_alloc();
+        VhChartMgr::ReadChart(chart, name);
+    }
+};
 
 class VhChartMgrTest : public ::testing::Test
 {
@@ -126,4 +141,19 @@ TEST_F(VhChartMgrTest, AFileThatNoLongerReadsLosesItsRecord)
     ASSERT_NE(Find(mgr, "plain"), nullptr);
     EXPECT_EQ(found.task, VhString("1"));
     EXPECT_EQ(mgr.GetCount(), 3);
+}
+
+TEST_F(VhChartMgrTest, AnyFailureOfAFileLeavesOnlyThatFileOut)
+{
+    StarvedChartMgr mgr;
+    mgr.starved = "offset";
+    EXPECT_NO_THROW(mgr.Load("Reference Files"));
+    EXPECT_EQ(Find(mgr, "offset"), nullptr);
+    EXPECT_EQ(mgr.GetCount(), 3);
+    // A listed file that fails the same way loses its record, the others stay.
+    mgr.starved = "plain";
+    EXPECT_NO_THROW(mgr.AddFile("plain"));
+    EXPECT_EQ(Find(mgr, "plain"), nullptr);
+    EXPECT_NE(Find(mgr, "optimise"), nullptr);
+    EXPECT_EQ(mgr.GetCount(), 2);
 }

@@ -180,3 +180,41 @@ TEST(VhwxPrefsMessagesTest, WritesReadsAndSavesAsTheEngineExpects)
     ReleaseEngineLibrary(library);
     VhCommSetSendFunctions(nullptr, nullptr);
 }
+
+TEST(VhwxPrefsMessagesTest, OnlyAPreferenceAnswerWithAKeyBeforeItsSeparatorIsTheReply)
+{
+    VhCommSetSendFunctions(CallAppEntry, CallUIEntry);
+    VhWinLibrary* library = LoadEngineLibrary(VH_STUB_ENGINE);
+    ASSERT_NE(library, nullptr);
+    SetUIEntry(UIMessageEntry);
+    auto reset = reinterpret_cast<void (*)()>(library->GetProc("StubReset"));
+    // A message the stand-in sends right after its own answer to every read.
+    auto answer = reinterpret_cast<void (*)(int32_t, int32_t, int32_t, int32_t, int32_t,
+                                            const char*)>(library->GetProc("StubAnswer"));
+    struct Row
+    {
+        const char* name;
+        int32_t command;
+        const char* text;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"separator at the very start", 1013, " = late", "default"},
+        {"separator after one character", 1013, "K = late", "late"},
+        {"no separator", 1013, "late", "default"},
+        {"a foreign message in between", 4711, "Tests/A = foreign", "stored"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        reset();
+        VhwxPrefs prefs;
+        prefs.SetValue("Tests/A", "stored");
+        answer(1013, row.command, -1, 0, 0, row.text);
+        EXPECT_EQ(Text(prefs.GetValue("Tests/A", "default")), row.expected);
+    }
+    reset();
+    SetUIEntry(nullptr);
+    ReleaseEngineLibrary(library);
+    VhCommSetSendFunctions(nullptr, nullptr);
+}

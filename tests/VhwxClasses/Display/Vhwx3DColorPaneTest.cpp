@@ -208,6 +208,45 @@ TEST_F(Vhwx3DColorPaneTest, PointDataAndAutomaticSizes)
     EXPECT_EQ(m_View->GetPointSize(), 3.0f);
 }
 
+// Large point sets take long to draw, so they run on their own.
+class Vhwx3DColorPaneCountTest : public Vhwx3DColorPaneTest
+{
+};
+
+TEST_F(Vhwx3DColorPaneCountTest, TheFirstPointSetChoosesSizeAndShapeByItsCount)
+{
+    struct Row
+    {
+        const char* name;
+        size_t count;
+        float size;
+        int drawMode; // 0: not painted
+    };
+    const Row rows[] = {
+        {"500 points", 500, 3.0f, 0},
+        {"501 points", 501, 2.0f, 0},
+        {"4000 points", 4000, 2.0f, 0},
+        {"4001 points", 4001, 2.0f / 1.5f, 0},
+        {"10 000 points", 10000, 2.0f / 1.5f, 3},
+        {"10 001 points", 10001, 2.0f / 1.5f, 2},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto* view = new Vhwx3DColorPane(m_View->GetParent(), wxID_ANY, wxSize(60, 60), kHandle + 1);
+        const std::vector<Vhwx3DColorPane::Point> points(row.count, {10, 20, 30, 0.5f, 0.5f, 0.5f});
+        view->SetPoints(Records(points).c_str());
+        EXPECT_FLOAT_EQ(view->GetPointSize(), row.size);
+        if (row.drawMode != 0)
+        {
+            // The shape is chosen when the first paint compiles the view's list.
+            VhwxShowAndPaint(m_Frame);
+            EXPECT_EQ(view->GetDrawMode(), row.drawMode);
+        }
+        view->Destroy();
+    }
+}
+
 TEST_F(Vhwx3DColorPaneTest, DraggingTurnsSpinsAndZooms)
 {
     VhwxShowAndPaint(m_Frame);
@@ -226,6 +265,7 @@ TEST_F(Vhwx3DColorPaneTest, DraggingTurnsSpinsAndZooms)
         Mouse(wxEVT_MOTION, 110, 100);
         Mouse(wxEVT_MOTION, 120, 100);
         const VhQuaternion dragged = m_View->GetRotation();
+        const int64_t lastDrag = m_Now;
         m_Now += row.releaseAfter;
         Mouse(wxEVT_LEFT_UP, 120, 100, false);
         EXPECT_EQ(m_View->IsSpinning(), row.spins);
@@ -233,9 +273,23 @@ TEST_F(Vhwx3DColorPaneTest, DraggingTurnsSpinsAndZooms)
         {
             Tick();
             EXPECT_NE(m_View->GetRotation().x, dragged.x);
-            m_Now += 60001;
-            Tick();
-            EXPECT_FALSE(m_View->IsSpinning()) << "spinning ends a minute after the drag";
+            struct TickRow
+            {
+                const char* name;
+                int64_t sinceDrag;
+                bool spinsOn;
+            };
+            const TickRow ticks[] = {{"a minute after the drag it still spins", 60000, true},
+                                     {"past the minute it turns once more and stops", 60001, false}};
+            for (const TickRow& tick : ticks)
+            {
+                SCOPED_TRACE(tick.name);
+                m_Now = lastDrag + tick.sinceDrag;
+                const VhQuaternion before = m_View->GetRotation();
+                Tick();
+                EXPECT_NE(m_View->GetRotation().x, before.x);
+                EXPECT_EQ(m_View->IsSpinning(), tick.spinsOn);
+            }
         }
     }
     const float before = m_View->GetCameraDistance();

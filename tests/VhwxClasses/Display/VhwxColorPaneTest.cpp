@@ -116,6 +116,12 @@ TEST_F(VhwxColorPaneTest, ThinAndEmptySwatches)
     EXPECT_EQ(VhwxColourText(VhwxPixel(row, 10, 0)), VhwxColourText(kBlue));
     EXPECT_EQ(VhwxColourText(VhwxPixel(row, 10, 2)), VhwxColourText(kWhite));
 
+    // A thick pen draws the line in its width, and still nothing is filled.
+    VhwxColorPane* thick = MakePane(VhwxColorPane::Rectangle, 4);
+    const wxImage wide = Render(*thick, wxSize(1, 20), wxSize(8, 24));
+    EXPECT_EQ(VhwxColourText(VhwxPixel(wide, 1, 10)), VhwxColourText(kBlue));
+    EXPECT_EQ(VhwxColourText(VhwxPixel(wide, 3, 10)), VhwxColourText(kWhite));
+
     for (const wxSize size : {wxSize(0, 10), wxSize(10, 0), wxSize(-3, 10)})
     {
         const wxImage empty = Render(*pane, size, wxSize(10, 10));
@@ -140,6 +146,8 @@ TEST_F(VhwxColorPaneTest, BorderBelowZeroKeepsTheWidth)
     EXPECT_EQ(pane->GetBorderWidth(), 0);
     pane->SetColours(kRed, kBlue, 10);
     EXPECT_EQ(pane->GetBorderWidth(), 10);
+    pane->SetColours(kRed, kBlue, 0);
+    EXPECT_EQ(pane->GetBorderWidth(), 0);
 }
 
 TEST_F(VhwxColorPaneTest, FillColourFromText)

@@ -435,6 +435,27 @@ TEST_F(VhwxControlProxyTest, EllipsisKeepsTheTextInsideTheControl)
     }
     Proxy(kStatic).SetText("short", 1);
     EXPECT_EQ(Text(Proxy(kStatic).GetText()), "short");
+    // Only the three low bits choose an ellipsis; a mode without them keeps the whole text.
+    const char* whole = "abcdefghijklmnopqrstuvwxyz0123456789";
+    Proxy(kStatic).SetText(whole, 8);
+    EXPECT_EQ(Text(Proxy(kStatic).GetText()), whole);
+}
+
+TEST_F(VhwxControlProxyTest, AGroupTitleIsShortenedToItsBox)
+{
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, m_Panel, "Group");
+    m_Panel->GetSizer()->Add(box);
+    wxStaticBox* frame = box->GetStaticBox();
+    frame->SetSize(120, 60);
+    const int width = frame->GetClientSize().x - 8;
+    VhwxControlProxy group(box);
+    group.SetText("Perceptual compression of the measured colours", 4);
+    const std::string shown = Text(group.GetText());
+    EXPECT_LE(frame->GetTextExtent(wxString::FromUTF8(shown)).x, width);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    group.SetText("Group", 4);
+    EXPECT_EQ(Text(group.GetText()), "Group");
 }
 
 TEST_F(VhwxControlProxyTest, LocalizedTextsAndToolTips)
