@@ -61,7 +61,7 @@ private:
 };
 
 // The process-wide converter behind VhConvertColor.
-class VhDefaultColorTrafo final : public VhColorTrafo
+class VhDefaultColorTrafo : public VhColorTrafo
 {
 public:
     explicit VhDefaultColorTrafo(VhColorType srcType = 0, VhColorType dstType = 0);
