@@ -13,6 +13,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -242,6 +243,42 @@ template <class T, int Channels> void VhLinkAllProcessors(benchmark::State& stat
     state.counters["threads"] = VhProcessorCount();
 }
 
+// The engine and LittleCMS in turn, each call timed on its own, on one processor: load from other
+// processes falls on both alike. ratio is LittleCMS's time over the engine's. The second argument
+// picks the engine's lanes: 0 the best the processor has, 1 scalar.
+template <class T, int Channels> void Alternating(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const OneProcessor pinned;
+    const int32_t points = int32_t(state.range(0));
+    const VhLinkGeneric& engine = Engine(Channels, points);
+    const cmsHTRANSFORM transform = LcmsTransform(Channels, points, sizeof(T) == 2);
+    const std::vector<T>& src = Image<T, Channels>();
+    std::vector<T> dst(size_t(kPixels) * 4);
+    if (!VhLinkSetLanes(state.range(1) == 1 ? VhLinkLanes::Scalar : VhLinkLanes::Best))
+        std::abort();
+    double ours = 0.0;
+    double theirs = 0.0;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        ConvertVh<T, Channels>(engine, src, dst);
+        benchmark::ClobberMemory();
+        const Clock::time_point middle = Clock::now();
+        cmsDoTransform(transform, src.data(), dst.data(), kPixels);
+        benchmark::ClobberMemory();
+        const Clock::time_point end = Clock::now();
+        ours += std::chrono::duration<double>(middle - start).count();
+        theirs += std::chrono::duration<double>(end - middle).count();
+    }
+    VhLinkSetLanes(VhLinkLanes::Best);
+    const double iterations = double(state.iterations());
+    state.counters["oursMs"] = ours / iterations * 1e3;
+    state.counters["lcmsMs"] = theirs / iterations * 1e3;
+    state.counters["ratio"] = theirs / ours;
+    state.counters["avx2"] = state.range(1) == 0 && VhLinkActiveLanes() == VhLinkLanes::Avx2;
+}
+
 // The separation in the interface's nominal ranges: RGB 0 .. 255 to CMYK 0 .. 100.
 int32_t NominalRgbToCmyk(const double* in, double* out, void*)
 {
@@ -309,6 +346,13 @@ BENCHMARK_TEMPLATE(VhLink, uint8_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMilli
 BENCHMARK_TEMPLATE(Lcms, uint8_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(VhLink, uint16_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Lcms, uint16_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
+// The figures that count: in turn, best lanes and scalar.
+BENCHMARK_TEMPLATE(Alternating, uint8_t, 3)
+    ->ArgsProduct({{17, 33}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Alternating, uint16_t, 3)
+    ->ArgsProduct({{17, 33}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 // VhLink8Match and VhLink16Match beside the two above.
 BENCHMARK_TEMPLATE(InterfaceMatch, uint8_t)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(InterfaceMatch, uint16_t)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "VhCIETrafo.h"
 
 #include "VhCIECAM02Model.h"
+#include "VhCIEValueSteps.h"
 #include "VhDensity.h"
 #include "VhError.h"
 #include "VhLcsModel.h"
@@ -12,14 +13,9 @@
 
 namespace
 {
+using namespace VhCIESteps;
+
 constexpr int32_t MaxSteps = 100;
-constexpr double RadiansToDegrees = 57.29577951308232;
-constexpr double DegreesToRadians = 0.017453292519943295;
-constexpr double LabEpsilon = 0.008856451679;
-constexpr double LabKappaSlope = 7.787037037037037;
-constexpr double LabOffset = 0.13793103448275862;
-constexpr double LabInverseEpsilon = 0.20689655172413793;
-constexpr double LabInverseSlope = 0.12841854934601665;
 
 bool IsTristimulusType(VhColorType type)
 {
@@ -69,16 +65,6 @@ bool IsListedType(VhColorType type)
                      .CStr());
 }
 
-double LabF(double t)
-{
-    return t > LabEpsilon ? VhCubeRoot(t) : LabKappaSlope * t + LabOffset;
-}
-
-double LabG(double f)
-{
-    return f > LabInverseEpsilon ? f * f * f : (f - LabOffset) * LabInverseSlope;
-}
-
 VhVector Relabel(const VhVector& in, VhColorType type)
 {
     VhVector out = in;
@@ -86,77 +72,9 @@ VhVector Relabel(const VhVector& in, VhColorType type)
     return out;
 }
 
-// Three plain values, passed and returned by value: the steps among XYZ, Lab and LCh keep them
-// in registers, where an array written and read back in pieces stalls the store forwarding.
-struct Values3
-{
-    double a;
-    double b;
-    double c;
-};
-
-// LabF of X and Y with their roots taken as a pair.
-Values3 XYZToLabValues(Values3 xyz, const double* white)
-{
-    const double tx = xyz.a / white[0];
-    const double ty = xyz.b / white[1];
-    double fx = tx;
-    double fy = ty;
-    VhCubeRootPair(fx, fy);
-    if (!(tx > LabEpsilon)) fx = LabKappaSlope * tx + LabOffset;
-    if (!(ty > LabEpsilon)) fy = LabKappaSlope * ty + LabOffset;
-    const double fz = LabF(xyz.c / white[2]);
-    return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
-}
-
-Values3 LabToXYZValues(Values3 lab, const double* white)
-{
-    const double fy = (lab.a + 16.0) / 116.0;
-    const double fx = fy + 0.002 * lab.b;
-    const double fz = fy - 0.005 * lab.c;
-    return {white[0] * LabG(fx), white[1] * LabG(fy), white[2] * LabG(fz)};
-}
-
-Values3 ToPolarValues(Values3 in)
-{
-    double hue = std::atan2(in.c, in.b) * RadiansToDegrees;
-    if (hue < 0.0) hue += 360.0;
-    return {in.a, std::sqrt(in.b * in.b + in.c * in.c), hue};
-}
-
-Values3 ToRectangularValues(Values3 in)
-{
-    const double hue = in.c * DegreesToRadians;
-    return {in.a, in.b * std::cos(hue), in.b * std::sin(hue)};
-}
-
-// The first three values of a vector; a short colour fails here, as the steps reading it would.
-Values3 ReadValues(const VhVector& v)
-{
-    if (v.GetSize() >= 3) return {v.UncheckedValue(0), v.UncheckedValue(1), v.UncheckedValue(2)};
-    const double a = v.GetValue(0);
-    const double b = v.GetValue(1);
-    return {a, b, v.GetValue(2)};
-}
-
 VhVector MakeVector(VhColorType type, Values3 v)
 {
     return VhVector(3, type, v.a, v.b, v.c);
-}
-
-// A caller's vector of three values (which live inside it, never shared) takes the result in
-// place, without a vector made and moved per colour.
-void StoreValues(VhVector& out, VhColorType type, Values3 v)
-{
-    if (out.GetSize() != 3)
-        out = MakeVector(type, v);
-    else
-    {
-        out.SetType(type);
-        out[0] = v.a;
-        out[1] = v.b;
-        out[2] = v.c;
-    }
 }
 
 VhVector XYZToLab(const VhVector& xyz, const VhVector& white)
@@ -575,30 +493,12 @@ VhVector VhCIETrafo::Step(const VhVector& in, VhColorType type)
 // The same value steps in the same order as the walk's route.
 bool VhCIETrafo::ConvertValueTypes(VhVector& out, VhColorType type, const VhVector& in) const
 {
-    const double* white = m_White.GetData();
-    const VhColorType from = in.GetType();
-    const bool fromXYZ = from == VhColorTypeXYZ;
-    const bool fromLab = from == VhColorTypeLab;
-    const bool fromLCh = from == VhColorTypeLCh;
-    if (from == type || !(fromXYZ || fromLab || fromLCh)) return false;
-    if (type != VhColorTypeXYZ && type != VhColorTypeLab && type != VhColorTypeLCh) return false;
-    Values3 v = ReadValues(in);
-    if (fromXYZ)
-    {
-        v = XYZToLabValues(v, white);
-        if (type == VhColorTypeLCh) v = ToPolarValues(v);
-    }
-    else if (fromLab)
-    {
-        v = type == VhColorTypeXYZ ? LabToXYZValues(v, white) : ToPolarValues(v);
-    }
-    else
-    {
-        v = ToRectangularValues(v);
-        if (type == VhColorTypeXYZ) v = LabToXYZValues(v, white);
-    }
-    StoreValues(out, type, v);
-    return true;
+    return VhCIESteps::Convert(out, type, in, m_White.GetData());
+}
+
+void VhCIESteps::StoreNew(VhVector& out, VhColorType type, Values3 v)
+{
+    out = MakeVector(type, v);
 }
 
 VhVector& VhCIETrafo::ConvertColor(VhVector& out, VhColorType type, const VhVector& in)

@@ -527,10 +527,15 @@ VhVector& VhColorDifference::DeltaRendering(VhVector& out, const VhVector& color
 VhVector& VhColorDifference::DeltaE2000(VhVector& out, const VhVector& color1,
                                         const VhVector& color2)
 {
-    VhVector lab1;
-    VhVector lab2;
-    VhConvertColor(lab1, VhColorTypeLab, color1);
-    VhConvertColor(lab2, VhColorTypeLab, color2);
+    // Lab colours are read where they are, without a copy.
+    VhVector converted1;
+    VhVector converted2;
+    const VhVector& lab1 = color1.GetType() == VhColorTypeLab
+                               ? color1
+                               : VhConvertColor(converted1, VhColorTypeLab, color1);
+    const VhVector& lab2 = color2.GetType() == VhColorTypeLab
+                               ? color2
+                               : VhConvertColor(converted2, VhColorTypeLab, color2);
     const double l1 = lab1.GetValue(0);
     const double a1 = lab1.GetValue(1);
     const double b1 = lab1.GetValue(2);
@@ -545,35 +550,59 @@ VhVector& VhColorDifference::DeltaE2000(VhVector& out, const VhVector& color1,
     const double a2p = (1.0 + g) * a2;
     const double c1p = std::sqrt(a1p * a1p + b1 * b1);
     const double c2p = std::sqrt(a2p * a2p + b2 * b2);
-    const double h1p = HueDegrees(b1, a1p);
-    const double h2p = HueDegrees(b2, a2p);
     const double product = c1p * c2p;
 
-    // Hue difference and mean hue follow the standard: the shorter way round, and no hue at all
-    // when one chroma is 0.
-    double dh = 0.0;
-    double meanHue = h1p + h2p;
-    if (product != 0.0)
+    // The hue difference and the mean hue, the shorter way round, from the hue directions: the
+    // chord between them is 2 sin of half the difference and their sum points at the mean hue.
+    // Its cosine and sine come with it, and the angle is needed only for the rotation's weight.
+    // Hues about opposite, where the sum loses its direction and the standard's rule turns on
+    // the exact angles, and a chroma of 0, where there is no hue, take the angles themselves.
+    const double sumA = a1p * c2p + a2p * c1p;
+    const double sumB = b1 * c2p + b2 * c1p;
+    const double sum = sumA * sumA + sumB * sumB;
+    double dHp = 0.0;
+    double meanHue = 0.0;
+    double c1 = 0.0;
+    double s1 = 0.0;
+    if (product != 0.0 && sum > 1e-6 * product * product)
     {
-        dh = h2p - h1p;
-        if (dh > 180.0)
-            dh -= 360.0;
-        else if (dh < -180.0)
-            dh += 360.0;
-        if (std::fabs(h1p - h2p) <= 180.0)
-            meanHue = 0.5 * (h1p + h2p);
-        else if (h1p + h2p < 360.0)
-            meanHue = 0.5 * (h1p + h2p + 360.0);
-        else
-            meanHue = 0.5 * (h1p + h2p - 360.0);
+        const double chordA = a1p * c2p - a2p * c1p;
+        const double chordB = b1 * c2p - b2 * c1p;
+        dHp = std::sqrt((chordA * chordA + chordB * chordB) / product);
+        if (a1p * b2 < b1 * a2p) dHp = -dHp;
+        const double length = std::sqrt(sum);
+        c1 = sumA / length;
+        s1 = sumB / length;
+        meanHue = VhAngleDegrees(sumB, sumA);
     }
-    const double dHp = 2.0 * std::sqrt(product) * std::sin(0.5 * dh * DegreesToRadians);
+    else
+    {
+        const double h1p = HueDegrees(b1, a1p);
+        const double h2p = HueDegrees(b2, a2p);
+        double dh = 0.0;
+        meanHue = h1p + h2p;
+        if (product != 0.0)
+        {
+            dh = h2p - h1p;
+            if (dh > 180.0)
+                dh -= 360.0;
+            else if (dh < -180.0)
+                dh += 360.0;
+            if (std::fabs(h1p - h2p) <= 180.0)
+                meanHue = 0.5 * (h1p + h2p);
+            else if (h1p + h2p < 360.0)
+                meanHue = 0.5 * (h1p + h2p + 360.0);
+            else
+                meanHue = 0.5 * (h1p + h2p - 360.0);
+        }
+        dHp = 2.0 * std::sqrt(product) * std::sin(0.5 * dh * DegreesToRadians);
+        c1 = std::cos(meanHue * DegreesToRadians);
+        s1 = std::sin(meanHue * DegreesToRadians);
+    }
 
     const double meanL = 0.5 * (l1 + l2) - 50.0;
     const double meanC = 0.5 * (c1p + c2p);
     // The multiples of the mean hue come from its one cosine and sine.
-    const double c1 = std::cos(meanHue * DegreesToRadians);
-    const double s1 = std::sin(meanHue * DegreesToRadians);
     const double c2 = 2.0 * c1 * c1 - 1.0;
     const double s2 = 2.0 * s1 * c1;
     const double c3 = c1 * c2 - s1 * s2;
@@ -586,7 +615,10 @@ VhVector& VhColorDifference::DeltaE2000(VhVector& out, const VhVector& color1,
     const double sc = 1.0 + 0.045 * meanC;
     const double sh = 1.0 + 0.015 * meanC * t;
     const double rotation = 30.0 * std::exp(-VhSquare((meanHue - 275.0) / 25.0));
-    const double rt = -std::sin(2.0 * rotation * DegreesToRadians) * 2.0 * ChromaWeight(meanC);
+    double rotationSine;
+    double rotationCosine;
+    VhSinCosDegrees(2.0 * rotation, rotationSine, rotationCosine);
+    const double rt = -rotationSine * 2.0 * ChromaWeight(meanC);
 
     double x = (l1 - l2) / sl;
     double y = (c1p - c2p) / sc;

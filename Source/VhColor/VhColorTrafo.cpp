@@ -1,5 +1,6 @@
 #include "VhColorTrafo.h"
 
+#include "VhCIEValueSteps.h"
 #include "VhColorSeparation.h"
 #include "VhDataBase.h"
 #include "VhError.h"
@@ -233,6 +234,8 @@ VhVector& VhColorTrafo::WalkColorTypes(VhVector& out, VhColorType dst, const VhV
     return out;
 }
 
+// The steps below work on plain values, with the arithmetic of VhAdaptXYZByScaling, and write
+// the caller's vector in place: the walk takes them per colour.
 VhVector& VhColorTrafo::RGBToXYZ(VhVector& out, const VhVector& rgb)
 {
     const RGBMatrices& m = RGBMatrixValues();
@@ -242,34 +245,39 @@ VhVector& VhColorTrafo::RGBToXYZ(VhVector& out, const VhVector& rgb)
         const double v = rgb.GetValue(i) / 255.0;
         linear[i] = v > 0 ? v * v : v;
     }
-    VhVector xyz(3, VhColorTypeXYZ);
+    const VhVector& d50 = VhD50XYZ();
+    double xyz[3];
     for (int32_t r = 0; r < 3; ++r)
-        xyz[r] = m.toXYZ[r][0] * linear[0] + m.toXYZ[r][1] * linear[1] + m.toXYZ[r][2] * linear[2];
-    return VhAdaptXYZByScaling(out, xyz, VhD50XYZ(), m_White);
+        xyz[r] = (m.toXYZ[r][0] * linear[0] + m.toXYZ[r][1] * linear[1] +
+                  m.toXYZ[r][2] * linear[2]) *
+                 m_White.GetValue(r) / d50.GetValue(r);
+    VhCIESteps::StoreValues(out, VhColorTypeXYZ, {xyz[0], xyz[1], xyz[2]});
+    return out;
 }
 
 VhVector& VhColorTrafo::XYZToRGB(VhVector& out, const VhVector& xyz)
 {
     const RGBMatrices& m = RGBMatrixValues();
-    VhVector d50;
-    VhAdaptXYZByScaling(d50, xyz, m_White, VhD50XYZ());
-    VhVector rgb(3, VhColorTypeRGB);
+    const VhVector& d50White = VhD50XYZ();
+    double d50[3];
+    for (int32_t i = 0; i < 3; ++i)
+        d50[i] = xyz.GetValue(i) * d50White.GetValue(i) / m_White.GetValue(i);
+    double rgb[3];
     for (int32_t r = 0; r < 3; ++r)
     {
-        const double v = m.toRGB[r][0] * d50.GetValue(0) + m.toRGB[r][1] * d50.GetValue(1) +
-                         m.toRGB[r][2] * d50.GetValue(2);
+        const double v = m.toRGB[r][0] * d50[0] + m.toRGB[r][1] * d50[1] + m.toRGB[r][2] * d50[2];
         rgb[r] = (v > 0 ? std::sqrt(v) : v) * 255.0;
     }
-    out = rgb;
+    VhCIESteps::StoreValues(out, VhColorTypeRGB, {rgb[0], rgb[1], rgb[2]});
     return out;
 }
 
 VhVector& VhColorTrafo::RGBToCMY(VhVector& out, const VhVector& rgb)
 {
-    VhVector cmy(3, VhColorTypeCMY);
+    double cmy[3];
     for (int32_t i = 0; i < 3; ++i)
         cmy[i] = 100.0 - rgb.GetValue(i) / 255.0 * 100.0;
-    out = cmy;
+    VhCIESteps::StoreValues(out, VhColorTypeCMY, {cmy[0], cmy[1], cmy[2]});
     return out;
 }
 
@@ -388,6 +396,16 @@ VhDefaultColorTrafo::VhDefaultColorTrafo(VhColorType srcType, VhColorType dstTyp
 {
 }
 
+bool VhDefaultColorTrafo::ConvertValues(VhVector& out, VhColorType type, const VhVector& in) const
+{
+    return VhCIESteps::Convert(out, type, in, m_White.GetData());
+}
+
+const double* VhDefaultColorTrafo::GetWhiteValues() const
+{
+    return m_White.GetData();
+}
+
 void VhDefaultColorTrafo::InitParams()
 {
     VhColorTrafo::InitParams();
@@ -465,10 +483,17 @@ VhDefaultColorTrafo& SharedConverter()
 }
 } // namespace
 
-// The converter copies a colour already of the type itself.
-VhVector& VhConvertColor(VhVector& out, VhColorType type, const VhVector& in)
+const double* VhSharedConverterWhite()
 {
-    return SharedConverter().ConvertColor(out, type, in);
+    return SharedConverter().GetWhiteValues();
+}
+
+// The converter copies a colour already of the type itself.
+VhVector& VhConvertColorShared(VhVector& out, VhColorType type, const VhVector& in)
+{
+    VhDefaultColorTrafo& converter = SharedConverter();
+    if (converter.ConvertValues(out, type, in)) return out;
+    return converter.ConvertColor(out, type, in);
 }
 
 VhVector VhConvertColor(VhColorType type, const VhVector& in)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VhCIETrafo.h"
+#include "VhCIEValueSteps.h"
 #include "VhColorTypeTrafo.h"
 #include "VhColors.h"
 #include "VhMatrix.h"
@@ -65,6 +66,10 @@ class VhDefaultColorTrafo : public VhColorTrafo
 public:
     explicit VhDefaultColorTrafo(VhColorType srcType = 0, VhColorType dstType = 0);
     void InitParams() override;
+    // The value steps among XYZ, Lab and LCh, which ConvertColor takes first, without its calls.
+    bool ConvertValues(VhVector& out, VhColorType type, const VhVector& in) const;
+    // The white's three values, which live inside it.
+    const double* GetWhiteValues() const;
 };
 
 // Between a colour type and values 0..1 over the type's nominal channel ranges.
@@ -96,9 +101,32 @@ public:
     VhVector Apply(const VhVector& in) override;
 };
 
+// The shared converter's white, fixed once made.
+const double* VhSharedConverterWhite();
+// The same, kept by the caller's code after the first call.
+inline const double* VhConvertColorWhite()
+{
+    static const double* const white = VhSharedConverterWhite();
+    return white;
+}
+// VhConvertColor without its inline step.
+VhVector& VhConvertColorShared(VhVector& out, VhColorType type, const VhVector& in);
+
 // Through the shared converter; a colour or matrix already of the type is copied. Safe from any
-// thread.
-VhVector& VhConvertColor(VhVector& out, VhColorType type, const VhVector& in);
+// thread. Lab to XYZ into a colour of three values, the step fitting loops take per colour, runs
+// inline in the caller's loop.
+inline VhVector& VhConvertColor(VhVector& out, VhColorType type, const VhVector& in)
+{
+    if (type == VhColorTypeXYZ && in.GetType() == VhColorTypeLab && in.GetSize() >= 3 &&
+        out.GetSize() == 3)
+    {
+        VhCIESteps::StoreValues(out, type,
+                                VhCIESteps::LabToXYZValues(VhCIESteps::ReadValues(in),
+                                                           VhConvertColorWhite()));
+        return out;
+    }
+    return VhConvertColorShared(out, type, in);
+}
 VhVector VhConvertColor(VhColorType type, const VhVector& in);
 VhMatrix& VhConvertColorMatrix(VhMatrix& out, VhColorType type, const VhMatrix& in);
 VhMatrix VhConvertColorMatrix(VhColorType type, const VhMatrix& in);

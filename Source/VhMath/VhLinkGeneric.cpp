@@ -8,6 +8,7 @@
 #include "VhThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <new>
 #include <utility>
@@ -111,6 +112,35 @@ VhLinkCall Piece(const VhLinkCall& call, int32_t first)
     return piece;
 }
 } // namespace
+
+namespace
+{
+bool HasAvx2()
+{
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+std::atomic<VhLinkLanes> g_Lanes{VhLinkLanes::Best};
+} // namespace
+
+bool VhLinkSetLanes(VhLinkLanes lanes)
+{
+    if (lanes == VhLinkLanes::Avx2 && !HasAvx2()) return false;
+    g_Lanes.store(lanes, std::memory_order_relaxed);
+    return true;
+}
+
+VhLinkLanes VhLinkActiveLanes()
+{
+    const VhLinkLanes lanes = g_Lanes.load(std::memory_order_relaxed);
+    if (lanes != VhLinkLanes::Best) return lanes;
+    return HasAvx2() ? VhLinkLanes::Avx2 : VhLinkLanes::Scalar;
+}
 
 int32_t VhLinkThreadCount(int32_t count)
 {

@@ -174,3 +174,18 @@ private:
     int32_t m_NodeOffset[MaxInputs][MaxGridPoints] = {};
     int32_t m_AxisStride[MaxInputs] = {};
 };
+
+// The vector lanes of the pixel loops. Best takes the widest the processor offers; every choice
+// gives the same bytes, so the setting only changes speed.
+enum class VhLinkLanes
+{
+    Best,
+    Scalar,
+    Avx2,
+};
+
+// Sets the lanes of every later conversion in the process; false, with nothing changed, when the
+// processor lacks them.
+bool VhLinkSetLanes(VhLinkLanes lanes);
+// Scalar or Avx2: the lanes conversions take now.
+VhLinkLanes VhLinkActiveLanes();

@@ -3,8 +3,14 @@
 #include "VhError.h"
 #include "VhLinkGenericKernel.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define VH_LINK_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace
@@ -176,6 +182,301 @@ template <int M, bool Layered> struct TetraByteKernel
     const ByteCell (*cells)[256];
 };
 
+#if defined(VH_LINK_AVX2)
+#define VH_AVX2 __attribute__((target("avx2")))
+
+// Byte shuffles that spread one channel of eight interleaved pixels into 32-bit lanes: pixels 0-3
+// from the lower half of the loaded samples, 4-7 from the upper. The 16-bit samples take two
+// loads, a and b, that cover each half between them.
+struct LaneMasks
+{
+    alignas(32) int8_t a[3][32];
+    alignas(32) int8_t b[3][32];
+};
+
+LaneMasks MakeLaneMasks(size_t sampleSize)
+{
+    LaneMasks m;
+    for (int c = 0; c < 3; ++c)
+        for (int half = 0; half < 2; ++half)
+            for (int k = 0; k < 4; ++k)
+                for (int byte = 0; byte < 4; ++byte)
+                {
+                    const int at = half * 16 + k * 4 + byte;
+                    m.a[c][at] = -1;
+                    m.b[c][at] = -1;
+                    if (sampleSize == 1)
+                    {
+                        // The upper half starts 8 bytes on, at pixel 4's byte 12.
+                        if (byte == 0) m.a[c][at] = int8_t(3 * k + c + 4 * half);
+                        continue;
+                    }
+                    if (byte > 1) continue;
+                    const int r = 6 * k + 2 * c + byte;
+                    if (r < 16)
+                        m.a[c][at] = int8_t(r);
+                    else
+                        m.b[c][at] = int8_t(r - 8);
+                }
+    return m;
+}
+
+// What the lanes need besides the kernel: the shuffles, and for 8-bit sources each code's cell
+// and fraction (cell << 16 | fraction) after the input table.
+struct LaneTables
+{
+    LaneMasks masks;
+    uint32_t cells8[3][256];
+    int32_t stride[3];
+    uint32_t shift;
+    uint32_t mask;
+    uint32_t one;
+};
+
+VH_AVX2 inline __m256i Load256(const int8_t* p)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+VH_AVX2 inline __m256i LoadHalves(const void* low, const void* high)
+{
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(low))),
+        _mm_loadu_si128(static_cast<const __m128i*>(high)), 1);
+}
+
+// 16-bit (Bits 16) or 8-bit entries of a table of 32-bit aligned size, read through the aligned
+// 32-bit words that hold them.
+template <int Bits> VH_AVX2 inline __m256i GatherSmall(const void* table, __m256i index)
+{
+    constexpr int perWord = 32 / Bits;
+    const __m256i words = _mm256_i32gather_epi32(static_cast<const int*>(table),
+                                                 _mm256_srli_epi32(index, perWord == 2 ? 1 : 2), 4);
+    const __m256i shift =
+        _mm256_slli_epi32(_mm256_and_si256(index, _mm256_set1_epi32(perWord - 1)), Bits == 16 ? 4 : 3);
+    return _mm256_and_si256(_mm256_srlv_epi32(words, shift), _mm256_set1_epi32((1 << Bits) - 1));
+}
+
+// Four pixels' node of four outputs weighed into 32-bit sums: lo takes pixels 0 and 2, hi
+// pixels 1 and 3. The products are exact as in WeighPair.
+VH_AVX2 inline void WeighFour(const uint16_t* grid, __m128i offsets, __m128i weights, __m256i& lo,
+                              __m256i& hi)
+{
+    const __m256i spread =
+        _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8,
+                         9, 8, 9, 8, 9, 8, 9);
+    const __m256i nodes =
+        _mm256_i32gather_epi64(reinterpret_cast<const long long*>(grid), offsets, 2);
+    const __m256i w = _mm256_shuffle_epi8(_mm256_cvtepu32_epi64(weights), spread);
+    const __m256i low = _mm256_mullo_epi16(nodes, w);
+    const __m256i high = _mm256_mulhi_epu16(nodes, w);
+    lo = _mm256_add_epi32(lo, _mm256_unpacklo_epi16(low, high));
+    hi = _mm256_add_epi32(hi, _mm256_unpackhi_epi16(low, high));
+}
+
+// The output stage on 32-bit results of outputs 0-3, 0-3.
+template <class Out>
+VH_AVX2 inline __m256i OutputLanes(const VhLinkTables& t, __m256i r)
+{
+    const __m256i channel = _mm256_setr_epi32(0, 4096, 8192, 12288, 0, 4096, 8192, 12288);
+    if constexpr (sizeof(Out) == 2)
+    {
+        if (!t.outputCurves) return r;
+        return GatherSmall<16>(t.outputCurves, _mm256_add_epi32(channel, _mm256_srli_epi32(r, 4)));
+    }
+    else
+    {
+        if (!t.outputCurves) return _mm256_srli_epi32(r, 8);
+        return GatherSmall<8>(t.outputTable8, _mm256_add_epi32(channel, _mm256_srli_epi32(r, 4)));
+    }
+}
+
+// Eight pixels of three samples each to four outputs each, with the scalar kernel's arithmetic.
+template <class In, class Out>
+VH_AVX2 inline void TetraEight(const VhLinkTables& t, const LaneTables& lanes, const In* src,
+                               Out* dst)
+{
+    __m256i x[3];
+    if constexpr (sizeof(In) == 1)
+    {
+        const __m256i raw = LoadHalves(src, src + 8);
+        for (int c = 0; c < 3; ++c)
+            x[c] = _mm256_shuffle_epi8(raw, Load256(lanes.masks.a[c]));
+    }
+    else
+    {
+        const __m256i a = LoadHalves(src, src + 12);
+        const __m256i b = LoadHalves(src + 4, src + 16);
+        for (int c = 0; c < 3; ++c)
+            x[c] = _mm256_or_si256(_mm256_shuffle_epi8(a, Load256(lanes.masks.a[c])),
+                                   _mm256_shuffle_epi8(b, Load256(lanes.masks.b[c])));
+    }
+
+    __m256i f[3];
+    __m256i base = _mm256_setzero_si256();
+    const __m128i shift = _mm_cvtsi32_si128(int(lanes.shift));
+    for (int c = 0; c < 3; ++c)
+    {
+        __m256i cell;
+        if constexpr (sizeof(In) == 1)
+        {
+            const __m256i packed = _mm256_i32gather_epi32(
+                reinterpret_cast<const int*>(lanes.cells8[c]), x[c], 4);
+            cell = _mm256_srli_epi32(packed, 16);
+            f[c] = _mm256_and_si256(packed, _mm256_set1_epi32(0xFFFF));
+        }
+        else
+        {
+            __m256i v = x[c];
+            if (t.inputCurves)
+                v = GatherSmall<16>(t.inputCurves,
+                                    _mm256_add_epi32(_mm256_set1_epi32(c * VhLinkGeneric::CurveLength),
+                                                     _mm256_srli_epi32(v, 4)));
+            cell = _mm256_srl_epi32(v, shift);
+            // The top code adds one: the compare gives -1 there.
+            f[c] = _mm256_sub_epi32(
+                _mm256_and_si256(v, _mm256_set1_epi32(int(lanes.mask))),
+                _mm256_cmpeq_epi32(v, _mm256_set1_epi32(0xFFFF)));
+        }
+        base = _mm256_add_epi32(base, _mm256_mullo_epi32(cell, _mm256_set1_epi32(lanes.stride[c])));
+    }
+
+    // The scalar kernel's choice of tetrahedron, lane by lane.
+    const __m256i s0 = _mm256_set1_epi32(lanes.stride[0]);
+    const __m256i s1 = _mm256_set1_epi32(lanes.stride[1]);
+    const __m256i s2 = _mm256_set1_epi32(lanes.stride[2]);
+    const __m256i up1 = _mm256_cmpgt_epi32(f[1], f[0]);
+    __m256i fa = _mm256_blendv_epi8(f[0], f[1], up1);
+    __m256i sa = _mm256_blendv_epi8(s0, s1, up1);
+    const __m256i up2 = _mm256_cmpgt_epi32(f[2], fa);
+    fa = _mm256_blendv_epi8(fa, f[2], up2);
+    sa = _mm256_blendv_epi8(sa, s2, up2);
+    const __m256i down1 = _mm256_cmpgt_epi32(f[0], f[1]);
+    __m256i fc = _mm256_blendv_epi8(f[0], f[1], down1);
+    __m256i sc = _mm256_blendv_epi8(s0, s1, down1);
+    const __m256i down2 = _mm256_cmpgt_epi32(fc, f[2]);
+    fc = _mm256_blendv_epi8(fc, f[2], down2);
+    sc = _mm256_blendv_epi8(sc, s2, down2);
+    const __m256i fb = _mm256_sub_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(f[0], f[1]), f[2]), _mm256_add_epi32(fa, fc));
+    const __m256i w[4] = {_mm256_sub_epi32(_mm256_set1_epi32(int(lanes.one)), fa),
+                          _mm256_sub_epi32(fa, fb), _mm256_sub_epi32(fb, fc), fc};
+    const __m256i o3 = _mm256_add_epi32(base, _mm256_add_epi32(_mm256_add_epi32(s0, s1), s2));
+    const __m256i o[4] = {base, _mm256_add_epi32(base, sa), _mm256_sub_epi32(o3, sc), o3};
+
+    __m256i packed[2];
+    for (int half = 0; half < 2; ++half)
+    {
+        __m256i lo = _mm256_setzero_si256();
+        __m256i hi = _mm256_setzero_si256();
+        for (int k = 0; k < 4; ++k)
+        {
+            const __m128i offsets =
+                half == 0 ? _mm256_castsi256_si128(o[k]) : _mm256_extracti128_si256(o[k], 1);
+            const __m128i weights =
+                half == 0 ? _mm256_castsi256_si128(w[k]) : _mm256_extracti128_si256(w[k], 1);
+            WeighFour(t.grid, offsets, weights, lo, hi);
+        }
+        packed[half] = _mm256_packus_epi32(OutputLanes<Out>(t, _mm256_srl_epi32(lo, shift)),
+                                           OutputLanes<Out>(t, _mm256_srl_epi32(hi, shift)));
+    }
+    if constexpr (sizeof(Out) == 2)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), packed[0]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16), packed[1]);
+    }
+    else
+    {
+        const __m256i bytes = _mm256_packus_epi16(packed[0], packed[1]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                            _mm256_permute4x64_epi64(bytes, 0xD8));
+    }
+}
+
+template <class In, class Out, class Kernel> struct LaneRun
+{
+    const VhLinkTables& t;
+    const Kernel& kernel;
+    const LaneTables& lanes;
+};
+
+// One piece: eight pixels at a time, the rest through the scalar kernel; progress after every
+// VhLinkPiecePixels pixels.
+template <class In, class Out, class Kernel>
+VH_AVX2 void TetraLanes(const LaneRun<In, Out, Kernel>& run, const VhLinkCall& piece)
+{
+    const VhLinkInputOf<In, Kernel> input(run.t);
+    const VhLinkOutputStage<Out> output(run.t);
+    const In* src = static_cast<const In*>(piece.src[0]);
+    Out* dst = static_cast<Out*>(piece.dst[0]);
+    const int32_t count = piece.count;
+    for (int32_t first = 0; first < count; first += VhLinkPiecePixels)
+    {
+        const int32_t end = std::min(count, first + VhLinkPiecePixels);
+        int32_t i = first;
+        for (; i + 8 <= end; i += 8)
+            TetraEight<In, Out>(run.t, run.lanes, src + 3 * ptrdiff_t(i), dst + 4 * ptrdiff_t(i));
+        for (; i < end; ++i)
+        {
+            uint32_t v[3];
+            uint32_t r[4];
+            for (int c = 0; c < 3; ++c)
+                v[c] = input(c, src[3 * ptrdiff_t(i) + c]);
+            run.kernel.Compute(v, r);
+            for (int c = 0; c < 4; ++c)
+                dst[4 * ptrdiff_t(i) + c] = output(c, r[c]);
+        }
+        if (piece.progress && end == first + VhLinkPiecePixels)
+            piece.progress->SetProgress(double(end - 1) / double(count - 1));
+    }
+}
+
+// Three samples in and four out, each pixel's samples side by side.
+bool PackedThreeToFour(const VhLinkCall& call)
+{
+    const size_t srcSize = call.srcBits == 8 ? 1 : 2;
+    const size_t dstSize = call.dstBits == 8 ? 1 : 2;
+    return call.srcStrides[0] == 3 && call.dstStrides[0] == 4 &&
+           VhLinkIsInterleaved(call.src, call.srcStrides, 3, srcSize) &&
+           VhLinkIsInterleaved(call.dst, call.dstStrides, 4, dstSize);
+}
+
+template <class In, class Out, class Kernel>
+void RunTetraLanes(const VhLinkTables& t, const Kernel& kernel, LaneTables& lanes,
+                   const VhLinkCall& call)
+{
+    lanes.masks = MakeLaneMasks(sizeof(In));
+    const LaneRun<In, Out, Kernel> run{t, kernel, lanes};
+    VhLinkRunSplit(
+        call,
+        [](const void* context, const VhLinkCall& piece)
+        { TetraLanes(*static_cast<const LaneRun<In, Out, Kernel>*>(context), piece); },
+        &run);
+}
+#endif
+
+#if defined(VH_LINK_AVX2)
+// Conversions of a few pixels stay scalar: the lanes' tables cost more than they save.
+constexpr int32_t LanePixels = 64;
+
+bool UseLanes(const VhLinkCall& call)
+{
+    return call.count >= LanePixels && VhLinkActiveLanes() == VhLinkLanes::Avx2 &&
+           PackedThreeToFour(call);
+}
+
+template <class Kernel> LaneTables MakeLaneTables(const Kernel& kernel)
+{
+    LaneTables lanes;
+    for (int c = 0; c < 3; ++c)
+        lanes.stride[c] = kernel.stride[c];
+    lanes.shift = kernel.cells.shift;
+    lanes.mask = kernel.cells.mask;
+    lanes.one = kernel.cells.one;
+    return lanes;
+}
+#endif
+
 template <int M, bool Layered> void RunTetraOutputs(const VhLinkTables& t, const VhLinkCall& call)
 {
     constexpr int n = Layered ? 4 : 3;
@@ -189,10 +490,34 @@ template <int M, bool Layered> void RunTetraOutputs(const VhLinkTables& t, const
                        {
                            ByteCell table[n][256];
                            const TetraByteKernel<M, Layered> bytes(kernel, t, table);
+#if defined(VH_LINK_AVX2)
+                           if constexpr (M == 4 && !Layered)
+                               if (UseLanes(call))
+                               {
+                                   LaneTables lanes = MakeLaneTables(kernel);
+                                   for (int c = 0; c < n; ++c)
+                                       for (int b = 0; b < 256; ++b)
+                                           lanes.cells8[c][b] =
+                                               uint32_t(table[c][b].offset / kernel.stride[c])
+                                                   << 16 |
+                                               table[c][b].fraction;
+                                   RunTetraLanes<In, Out>(t, bytes, lanes, call);
+                                   return;
+                               }
+#endif
                            VhLinkRunPixels<In, Out, n, M>(t, bytes, call);
                        }
                        else
                        {
+#if defined(VH_LINK_AVX2)
+                           if constexpr (M == 4 && !Layered)
+                               if (UseLanes(call))
+                               {
+                                   LaneTables lanes = MakeLaneTables(kernel);
+                                   RunTetraLanes<In, Out>(t, kernel, lanes, call);
+                                   return;
+                               }
+#endif
                            VhLinkRunPixels<In, Out, n, M>(t, kernel, call);
                        }
                    });

@@ -5,6 +5,7 @@
 #include "VhVector.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -110,6 +111,90 @@ inline void VhCubeRootPair(double& a, double& b)
     a = VhCubeRoot(a);
     b = VhCubeRoot(b);
 }
+// Sine and cosine of an angle in degrees, within two units in the last place of the exact values:
+// the angle is reduced exactly to -45..45 degrees, where fdlibm's kernel polynomials hold.
+// Inline and without a branch on the quadrant: hues come in any order. Angles beyond a million
+// degrees, infinities and NaN take the C library's functions.
+inline void VhSinCosDegrees(double degrees, double& sine, double& cosine)
+{
+    if (!(std::fabs(degrees) < 1e6))
+    {
+        sine = std::sin(degrees * 0.017453292519943295);
+        cosine = std::cos(degrees * 0.017453292519943295);
+        return;
+    }
+    // Round to the nearest integer by the 1.5 x 2^52 shift; degrees - 90 k is exact.
+    const double shifted = degrees * (1.0 / 90.0) + 0x1.8p52;
+    const int32_t quadrant = int32_t(std::bit_cast<uint64_t>(shifted) & 3);
+    const double k = shifted - 0x1.8p52;
+    const double x = (degrees - k * 90.0) * 0.017453292519943295;
+    const double z = x * x;
+    const double w = z * z;
+    const double rs = 8.33333333332248946124e-03 +
+                      z * (-1.98412698298579493134e-04 + z * 2.75573137070700676789e-06) +
+                      z * w * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10);
+    const double s = x + z * x * (-1.66666666666666324348e-01 + z * rs);
+    const double rc = z * (4.16666666666666019037e-02 +
+                           z * (-1.38888888888741095749e-03 + z * 2.48015872894767294178e-05)) +
+                      w * w *
+                          (-2.75573143513906633035e-07 +
+                           z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11));
+    const double hz = 0.5 * z;
+    const double one = 1.0 - hz;
+    const double c = one + (((1.0 - one) - hz) + z * rc);
+    // Quadrant q turns (s, c) by q right angles: sine and cosine are entries q and q + 1.
+    const double turns[4] = {s, c, -s, -c};
+    sine = turns[quadrant];
+    cosine = turns[(quadrant + 1) & 3];
+}
+
+// The angle of (x, y) in degrees, 0 <= angle < 360 (atan2 (y, x) made positive), within three
+// units in the last place: fdlibm's arctangent with its reduction chosen without branches. Zeros,
+// infinite ratios and NaN take the C library's atan2.
+inline double VhAngleDegrees(double y, double x)
+{
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    const double t = ay / ax;
+    if (!(ax > 0.0 && ay > 0.0 && t <= 1.7976931348623157e308))
+    {
+        const double angle = std::atan2(y, x) * 57.29577951308232;
+        return angle < 0.0 ? angle + 360.0 : angle;
+    }
+    static constexpr double hi[5] = {0.0, 4.63647609000806093515e-01, 7.85398163397448278999e-01,
+                                     9.82793723247329054082e-01, 1.57079632679489655800e+00};
+    static constexpr double lo[5] = {0.0, 2.26987774529616870924e-17, 3.06161699786838301793e-17,
+                                     1.39033110312309984516e-17, 6.12323399573676603587e-17};
+    // Interval i maps t to (a t - b) / (c + d t) around the point of arctangent hi[i].
+    static constexpr double ta[5] = {1.0, 2.0, 1.0, 1.0, 0.0};
+    static constexpr double tb[5] = {0.0, 1.0, 1.0, 1.5, 1.0};
+    static constexpr double tc[5] = {1.0, 2.0, 1.0, 1.0, 0.0};
+    static constexpr double td[5] = {0.0, 1.0, 1.0, 1.5, 1.0};
+    const int32_t i = int32_t(t >= 0.4375) + int32_t(t >= 0.6875) + int32_t(t >= 1.1875) +
+                      int32_t(t >= 2.4375);
+    const double r = (ta[i] * t - tb[i]) / (tc[i] + td[i] * t);
+    const double z = r * r;
+    const double w = z * z;
+    const double s1 =
+        z * (3.33333333333329318027e-01 +
+             w * (1.42857142725034663711e-01 +
+                  w * (9.09088713343650656196e-02 +
+                       w * (6.66107313738753120669e-02 +
+                            w * (4.97687799461593236017e-02 + w * 1.62858201153657823623e-02)))));
+    const double s2 =
+        w * (-1.99999999998764832476e-01 +
+             w * (-1.11111104054623557880e-01 +
+                  w * (-7.69187620504482999495e-02 +
+                       w * (-5.83357013379057348645e-02 + w * -3.65315727442169155270e-02))));
+    const double angle = (hi[i] - ((r * (s1 + s2) - lo[i]) - r)) * 57.29577951308232;
+    // Mirrored for x < 0 and again for y < 0, by table rather than by branch.
+    static constexpr double base[2][2] = {{0.0, 180.0}, {360.0, 180.0}};
+    static constexpr double sign[2] = {1.0, -1.0};
+    const int32_t left = int32_t(x < 0.0);
+    const int32_t below = int32_t(y < 0.0);
+    return base[below][left] + sign[left ^ below] * angle;
+}
+
 // Pearson correlation over the first min(sizes) elements; 0 when it cannot be formed.
 double VhCorrelation(const VhVector& x, const VhVector& y);
 

@@ -613,8 +613,8 @@ TEST(VhCIETrafoTest, MatrixConversionIntoEveryKindOfResult)
 
 namespace
 {
-// The CIE formulas one value at a time, with the constants of the walk's steps: the bits the walk
-// must give.
+// The CIE formulas one value at a time, with the constants and the angle functions of the walk's
+// steps: the bits the walk must give.
 double LabF(double t)
 {
     return t > 0.008856451679 ? VhCubeRoot(t) : 7.787037037037037 * t + 0.13793103448275862;
@@ -642,20 +642,20 @@ VhVector ReferenceStep(const VhVector& in, VhColorType to, const VhVector& white
     case VhColorTypeLab:
         if (to == VhColorTypeLCh)
         {
-            double hue = std::atan2(c, b) * 57.29577951308232;
-            if (hue < 0.0) hue += 360.0;
-            return VhVector(3, VhColorTypeLCh, a, std::sqrt(b * b + c * c), hue);
+            return VhVector(3, VhColorTypeLCh, a, std::sqrt(b * b + c * c), VhAngleDegrees(c, b));
         }
         else
         {
-            const double fy = (a + 16.0) / 116.0;
+            const double fy = (a + 16.0) * (1.0 / 116.0);
             return VhVector(3, VhColorTypeXYZ, white[0] * LabG(fy + 0.002 * b), white[1] * LabG(fy),
                             white[2] * LabG(fy - 0.005 * c));
         }
     default:
     {
-        const double hue = c * 0.017453292519943295;
-        return VhVector(3, VhColorTypeLab, a, b * std::cos(hue), b * std::sin(hue));
+        double sine;
+        double cosine;
+        VhSinCosDegrees(c, sine, cosine);
+        return VhVector(3, VhColorTypeLab, a, b * cosine, b * sine);
     }
     }
 }

@@ -239,3 +239,116 @@ TEST(VhLinkGenericTetra, NothingToConvertWritesNothing)
     }
 }
 } // namespace
+
+namespace
+{
+int32_t SquareCurve(uint16_t* in, uint16_t* out, int32_t count)
+{
+    for (int32_t c = 0; c < count; ++c)
+        out[c] = uint16_t(uint32_t(in[c]) * in[c] / 65535u);
+    return 0;
+}
+
+int32_t InputCurve3(uint16_t* in, uint16_t* out, void*)
+{
+    return SquareCurve(in, out, 3);
+}
+
+int32_t OutputCurve4(uint16_t* in, uint16_t* out, void*)
+{
+    return SquareCurve(in, out, 4);
+}
+
+int32_t Input8(const uint8_t* in, uint16_t* out, void*)
+{
+    for (int32_t c = 0; c < 3; ++c)
+        out[c] = uint16_t((255 - in[c]) * 257);
+    return 0;
+}
+
+int32_t Output8(const uint16_t* in, uint8_t* out, void*)
+{
+    for (int32_t c = 0; c < 4; ++c)
+        out[c] = uint8_t(255 - (in[c] >> 8));
+    return 0;
+}
+
+// Restores the processor's best lanes when a test ends, however it ends.
+struct LanesReset
+{
+    ~LanesReset() { VhLinkSetLanes(VhLinkLanes::Best); }
+};
+
+struct LanesRow
+{
+    const char* name;
+    int32_t points;
+    bool curves;
+    int32_t count;
+};
+
+// Each of the four sample widths, through the scalar loop and through the lanes.
+template <class Out, class In>
+void ExpectSameBytes(const VhLinkGeneric& engine, const std::vector<In>& pixels)
+{
+    ASSERT_TRUE(VhLinkSetLanes(VhLinkLanes::Scalar));
+    const std::vector<Out> scalar =
+        VhTestApplyWidths<Out>(engine, &VhLinkGeneric::ApplyTetrahedral, pixels);
+    ASSERT_TRUE(VhLinkSetLanes(VhLinkLanes::Avx2));
+    const std::vector<Out> lanes =
+        VhTestApplyWidths<Out>(engine, &VhLinkGeneric::ApplyTetrahedral, pixels);
+    EXPECT_EQ(lanes, scalar);
+}
+} // namespace
+
+TEST(VhLinkGenericTetra, VectorLanesGiveTheScalarBytes)
+{
+    const LanesReset reset;
+    if (!VhLinkSetLanes(VhLinkLanes::Avx2)) GTEST_SKIP() << "the processor has no AVX2";
+    EXPECT_EQ(VhLinkActiveLanes(), VhLinkLanes::Avx2);
+    ASSERT_TRUE(VhLinkSetLanes(VhLinkLanes::Scalar));
+    EXPECT_EQ(VhLinkActiveLanes(), VhLinkLanes::Scalar);
+
+    const LanesRow rows[] = {
+        {"17 points", 17, false, 4099},
+        {"33 points, curves", 33, true, 4101},
+        {"3 points, the widest cells", 3, false, 1003},
+        {"65 points, curves", 65, true, 1005},
+        // Below the lanes' threshold, the loop stays scalar.
+        {"a few pixels", 17, true, 7},
+        // Pieces on several threads, each with its scalar rest.
+        {"split over threads", 17, true, 0x100000 + 13},
+    };
+    for (const LanesRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhLinkGeneric engine;
+        engine.Init(3, 4, row.points);
+        if (row.curves)
+            engine.BuildTables(InputCurve3, Input8, nullptr, OutputCurve4, Output8, nullptr,
+                               nullptr);
+        else
+            engine.BuildTables(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        uint32_t state = 99;
+        uint16_t values[4];
+        for (int32_t node = 0; node < engine.GetNodeCount(); ++node)
+        {
+            for (uint16_t& value : values)
+            {
+                state = state * 1664525u + 1013904223u;
+                value = uint16_t(state >> 16);
+            }
+            engine.SetNodeValues(node, values);
+        }
+
+        std::vector<uint16_t> pixels = PseudoRandomPixels(row.count, 3, 23);
+        // Runs of equal pixels, which the scalar loop copies.
+        for (size_t i = 30; i + 3 < pixels.size() && i < 90; ++i)
+            pixels[i] = pixels[i % 3 + 27];
+        std::vector<uint8_t> pixels8 = HighBytes(pixels);
+        ExpectSameBytes<uint16_t>(engine, pixels);
+        ExpectSameBytes<uint8_t>(engine, pixels);
+        ExpectSameBytes<uint16_t>(engine, pixels8);
+        ExpectSameBytes<uint8_t>(engine, pixels8);
+    }
+}

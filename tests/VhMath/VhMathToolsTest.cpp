@@ -456,3 +456,136 @@ TEST(VhMathTools, ProgressCallback)
     EXPECT_EQ(VhProgressCallback(3, 4, &sink), 1);
     EXPECT_EQ(VhProgressCallback(4, 4, &sink), VhCancel);
 }
+
+namespace
+{
+constexpr long double PiLong = 3.141592653589793238462643383279502884L;
+
+// Units in the last place of the exact value; below 2^-56, where the long-double reference
+// itself is no closer, counted at 2^-56.
+double UnitsFromExact(long double exact, double value)
+{
+    const double rounded = double(exact);
+    const double unit =
+        std::max(std::fabs(std::nextafter(rounded, INFINITY) - rounded), std::ldexp(1.0, -56));
+    return double(std::fabs((long double)value - exact) / unit);
+}
+} // namespace
+
+// Sine and cosine in degrees against long-double values of the library, over hues, whole
+// turns either way, the quadrant edges and angles near them.
+TEST(VhMathTools, SinCosDegreesWithinTwoUnits)
+{
+    std::vector<double> angles = {0.0, 45.0, 90.0, 135.0, 180.0, 270.0, 360.0, -90.0, 720.5,
+                                  1e-300, 44.999999999, 45.000000001, 999999.0, -999999.5};
+    uint64_t state = 3;
+    for (int32_t k = 0; k < 200000; ++k)
+    {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const double u = double(state >> 11) / 9007199254740992.0;
+        angles.push_back(k % 4 == 0 ? (u - 0.5) * 4000.0 : u * 360.0);
+    }
+    double worst = 0.0;
+    for (double degrees : angles)
+    {
+        double sine;
+        double cosine;
+        VhSinCosDegrees(degrees, sine, cosine);
+        // Whole turns come off exactly first, or the reference loses digits on large angles.
+        const long double radians = std::fmod((long double)degrees, 360.0L) * (PiLong / 180.0L);
+        worst = std::max(worst, UnitsFromExact(std::sin(radians), sine));
+        worst = std::max(worst, UnitsFromExact(std::cos(radians), cosine));
+    }
+    EXPECT_LE(worst, 2.0);
+}
+
+TEST(VhMathTools, SinCosDegreesOfSpecialAngles)
+{
+    struct Row
+    {
+        const char* name;
+        double degrees;
+        double sine;
+        double cosine;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Row rows[] = {
+        {"zero", 0.0, 0.0, 1.0},
+        {"right angle", 90.0, 1.0, 0.0},
+        {"half turn", 180.0, 0.0, -1.0},
+        {"three quarters back", -270.0, 1.0, 0.0},
+        // Beyond a million degrees the library's functions answer.
+        {"two million", 2e6, std::sin(2e6 * 0.017453292519943295),
+         std::cos(2e6 * 0.017453292519943295)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        double sine;
+        double cosine;
+        VhSinCosDegrees(row.degrees, sine, cosine);
+        EXPECT_EQ(sine, row.sine);
+        EXPECT_EQ(cosine, row.cosine);
+    }
+    double sine;
+    double cosine;
+    VhSinCosDegrees(inf, sine, cosine);
+    EXPECT_TRUE(std::isnan(sine) && std::isnan(cosine));
+    VhSinCosDegrees(std::nan(""), sine, cosine);
+    EXPECT_TRUE(std::isnan(sine) && std::isnan(cosine));
+}
+
+// The angle of (x, y) against the long-double library's, on points of every quadrant and of
+// magnitudes from subnormal to huge.
+TEST(VhMathTools, AngleDegreesWithinAFewUnits)
+{
+    uint64_t state = 11;
+    double worst = 0.0;
+    auto next = [&state]
+    {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return double(state >> 11) / 9007199254740992.0;
+    };
+    for (int32_t k = 0; k < 200000; ++k)
+    {
+        const double scale = k % 8 == 0 ? std::ldexp(1.0, int32_t(next() * 2000.0) - 1000) : 128.0;
+        const double x = (next() - 0.5) * scale;
+        const double y = (next() - 0.5) * (k % 16 == 1 ? scale * 1e-12 : scale);
+        if (x == 0.0 || y == 0.0) continue;
+        long double exact = std::atan2((long double)y, (long double)x) * (180.0L / PiLong);
+        if (exact < 0.0L) exact += 360.0L;
+        worst = std::max(worst, UnitsFromExact(exact, VhAngleDegrees(y, x)));
+    }
+    EXPECT_LE(worst, 3.0);
+}
+
+TEST(VhMathTools, AngleDegreesOfAxesAndSpecialValues)
+{
+    struct Row
+    {
+        const char* name;
+        double y;
+        double x;
+        double angle;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Row rows[] = {
+        {"origin", 0.0, 0.0, 0.0},
+        {"positive x", 0.0, 2.0, 0.0},
+        {"positive y", 3.0, 0.0, 90.0},
+        {"negative x", 0.0, -1.0, 180.0},
+        {"negative y", -5.0, 0.0, 270.0},
+        {"diagonal", 1.0, 1.0, 45.0},
+        {"third quadrant diagonal", -1.0, -1.0, 225.0},
+        {"below the negative x axis", -0.0, -1.0, 180.0},
+        {"infinite y", inf, 1.0, 90.0},
+        {"both infinite", inf, inf, 45.0},
+        {"a huge ratio", 1e300, 1e-300, 90.0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(VhAngleDegrees(row.y, row.x), row.angle, 1e-13);
+    }
+    EXPECT_TRUE(std::isnan(VhAngleDegrees(std::nan(""), 1.0)));
+}
