@@ -557,27 +557,38 @@ void VhPixMapTiff::ReadRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount)
     const uint64_t pixelBytes = uint64_t(m_SamplesPerPixel) * uint64_t(bytes);
     if (scanline != uint64_t(GetWidth()) * pixelBytes || stripBytes > uint64_t(INT64_MAX))
         VH_THROW_MSG(VhGeneralErr, "TIFF scan lines of an unexpected size");
-    std::vector<uint8_t> spare;
-    uint8_t* target = buffer;
+    const uint64_t pixels = uint64_t(GetWidth()) * uint64_t(rowCount);
     if (channels < m_SamplesPerPixel)
     {
-        spare.resize(stripBytes);
-        target = spare.data();
+        // Samples past the colour channels are dropped a scan line at a time: a file may claim
+        // thousands of them, and a whole strip of them can be far larger than the image kept.
+        if (scanline > uint64_t(kMaxSingleAllocation))
+            VH_THROW_MSG(VhGeneralErr,
+                         VhString::Format("TIFF scan line of %llu bytes", (unsigned long long)scanline)
+                             .CStr());
+        std::vector<uint8_t> line(scanline);
+        const uint64_t keep = uint64_t(channels) * uint64_t(bytes);
+        const uint64_t width = uint64_t(GetWidth());
+        for (int32_t row = 0; row < rowCount; ++row)
+        {
+            const int status = TIFFReadScanline(file, line.data(), uint32_t(firstRow + row), 0);
+            ThrowLastError();
+            if (status < 0)
+                VH_THROW_MSG(VhGeneralErr,
+                             VhString::Format("TIFF row %d ends early", firstRow + row).CStr());
+            uint8_t* out = buffer + uint64_t(row) * width * keep;
+            for (uint64_t p = 0; p < width; ++p)
+                std::memcpy(out + p * keep, line.data() + p * pixelBytes, keep);
+        }
+        Decode(buffer, pixels, bytes);
+        return;
     }
-    else if (stripBytes > wanted)
-        VH_THROW_MSG(VhGeneralErr, "TIFF strip larger than its rows");
+    if (stripBytes > wanted) VH_THROW_MSG(VhGeneralErr, "TIFF strip larger than its rows");
     const uint32_t strip = TIFFComputeStrip(file, uint32_t(firstRow), 0);
-    const tmsize_t got = TIFFReadEncodedStrip(file, strip, target, tmsize_t(stripBytes));
+    const tmsize_t got = TIFFReadEncodedStrip(file, strip, buffer, tmsize_t(stripBytes));
     ThrowLastError();
     if (got < 0 || uint64_t(got) < stripBytes)
         VH_THROW_MSG(VhGeneralErr, VhString::Format("TIFF strip %u ends early", strip).CStr());
-    const uint64_t pixels = uint64_t(GetWidth()) * uint64_t(rowCount);
-    if (target != buffer)
-    {
-        const uint64_t keep = uint64_t(channels) * uint64_t(bytes);
-        for (uint64_t p = 0; p < pixels; ++p)
-            std::memmove(buffer + p * keep, target + p * pixelBytes, keep);
-    }
     Decode(buffer, pixels, bytes);
 }
 

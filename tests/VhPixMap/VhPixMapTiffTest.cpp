@@ -158,6 +158,10 @@ TEST(VhPixMapTiff, ReadsFilesOfOtherWriters)
          "e.tif", VhColorTypeRGB, 16, Plain, 300, 32773},
         {"RGB with alpha", Convert(folder, "rgba:rgba8.raw", 8, inch + " -compress none", "f.tif"),
          "f.tif", VhColorTypeRGB, 8, Plain, 300, 1},
+        {"RGB with alpha, LZW, three rows a strip",
+         Convert(folder, "rgba:rgba8.raw", 8, inch + " -compress none", "f0.tif") +
+             " && tiffcp -c lzw -r 3 f0.tif f2.tif",
+         "f2.tif", VhColorTypeRGB, 8, Plain, 300, 5},
         {"CMYK LZW", Convert(folder, "cmyk:cmyk8.raw", 8, inch + " -compress lzw", "g.tif"),
          "g.tif", VhColorTypeCMYK, 8, Plain, 300, 5},
         {"palette",
@@ -225,6 +229,8 @@ TEST(VhPixMapTiff, RefusesWhatItCannotRead)
     const fs::path folder = MakeSources();
     VhWriteTestFile(folder / "text.tif", "this is no TIFF file at all");
     VhWriteTestFile(folder / "cut.tif", VhReadTestFile(folder / "lab8.tif").substr(0, 300));
+    fs::copy_file(fs::path(VH_TEST_DATA_DIR) / "pixmap" / "many-extra-samples.tif",
+                  folder / "many.tif", fs::copy_options::overwrite_existing);
     struct Row
     {
         const char* name;
@@ -238,6 +244,8 @@ TEST(VhPixMapTiff, RefusesWhatItCannotRead)
         {"not a TIFF", "text.tif", VhIOErr},
         {"missing", "missing.tif", VhFileNotOpen},
         {"strips cut off", "cut.tif", VhIOErr},
+        // Read a scan line at a time, never a whole strip of the samples it drops.
+        {"65535 samples a pixel", "many.tif", VhIOErr},
     };
     for (const Row& row : rows)
     {
@@ -471,6 +479,8 @@ TEST(VhPixMapTiff, ErrorsStayWithTheImageThatMetThem)
 {
     const fs::path folder = MakeSources();
     VhWriteTestFile(folder / "cut.tif", VhReadTestFile(folder / "lab8.tif").substr(0, 300));
+    fs::copy_file(fs::path(VH_TEST_DATA_DIR) / "pixmap" / "many-extra-samples.tif",
+                  folder / "many.tif", fs::copy_options::overwrite_existing);
     std::atomic<int32_t> goodFailures{0};
     std::atomic<int32_t> badSuccesses{0};
     std::thread good([&] {
