@@ -144,6 +144,28 @@ void ViewingConditions(const PageTexts& page, int id)
     for (const char* text : {"D65", "A", kRule, "Kelvin", "XYZ", "Emission"})
         page.PlainItem(id, index++, text);
 }
+// The head of both printer-profile mode pages: mode buttons, measurement processing and
+// perceptual compression.
+struct ModePageIds
+{
+    int mode, rename, remove, brightener, correction, viewing, compression, chroma;
+    const char* renameKey;
+};
+
+void ProfileModeHead(const PageTexts& page, const ModePageIds& ids)
+{
+    page.Label(ids.mode, "ICCModeCaption");
+    page.Label(ids.rename, ids.renameKey);
+    page.Label(ids.remove, "ICCDeleteModeButton");
+    page.Group("Measurement Processing", "ICCMeasurementBox");
+    page.Item(ids.brightener, 0, "ICCBrightnerBox");
+    page.Item(ids.correction, 0, "ICCMeasurementCorrection");
+    page.Item(ids.viewing, 0, "ICCViewingCondition");
+    page.Group("Perceptual-Compression", "PerceptualCompressionBox");
+    page.Items(ids.compression, {"Default Compression", "Blackpoint Compensation",
+                                 "Absolute Compression", "Minimal Compression"});
+    page.Label(ids.chroma, "Chroma");
+}
 } // namespace
 
 void VhwxPelto3Dlg::TranslateControls()
@@ -339,17 +361,8 @@ void VhwxPelto3Dlg::TranslateControls()
                            "Switch between showing/hiding reference data");
 
     const PageTexts cmyk = page(7);
-    cmyk.Label(10277, "ICCModeCaption");
-    cmyk.Label(10279, "ICCRenameModeButton");
-    cmyk.Label(10280, "ICCDeleteModeButton");
-    cmyk.Group("Measurement Processing", "ICCMeasurementBox");
-    cmyk.Item(10474, 0, "ICCBrightnerBox");
-    cmyk.Item(10475, 0, "ICCMeasurementCorrection");
-    cmyk.Item(10476, 0, "ICCViewingCondition");
-    cmyk.Group("Perceptual-Compression", "PerceptualCompressionBox");
-    cmyk.Items(10470, {"Default Compression", "Blackpoint Compensation", "Absolute Compression",
-                       "Minimal Compression"});
-    cmyk.Label(10471, "Chroma");
+    ProfileModeHead(cmyk, {10277, 10279, 10280, 10474, 10475, 10476, 10470, 10471,
+                           "ICCRenameModeButton"});
     cmyk.Group("Black-Generation", "ICCBlackGenerationBox");
     cmyk.Label(10482, "MultvEradeMode");
     cmyk.Items(10483, {"Strong", "Smooth", "SparseInks", "OnlyCMYK"});
@@ -371,17 +384,8 @@ void VhwxPelto3Dlg::TranslateControls()
     cmyk.Items(10479, {"Default", "First Printed Tone"});
 
     const PageTexts rgb = page(8);
-    rgb.Label(10320, "ICCModeCaption");
-    rgb.Label(10322, "ICCRGBRenameModeButton");
-    rgb.Label(10323, "ICCDeleteModeButton");
-    rgb.Group("Measurement Processing", "ICCMeasurementBox");
-    rgb.Item(10330, 0, "ICCBrightnerBox");
-    rgb.Item(10331, 0, "ICCMeasurementCorrection");
-    rgb.Item(10332, 0, "ICCViewingCondition");
-    rgb.Group("Perceptual-Compression", "PerceptualCompressionBox");
-    rgb.Items(10324, {"Default Compression", "Blackpoint Compensation", "Absolute Compression",
-                      "Minimal Compression"});
-    rgb.Label(10325, "Chroma");
+    ProfileModeHead(rgb, {10320, 10322, 10323, 10330, 10331, 10332, 10324, 10325,
+                          "ICCRGBRenameModeButton"});
     ViewingConditions(rgb, 10333);
 
     const PageTexts printerSave = page(9);
