@@ -279,6 +279,7 @@ TEST_F(VhwxSliderPanelTest, StripsPaintTheirColoursWithAndWithoutPictures)
     const Row rows[] = {{"without the picture files", false}, {"with them", true}};
     const wxString folder = wxGetCwd();
     const std::filesystem::path empty = VhTestFolder();
+    VhwxHideProgramPictures(empty.string());
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
