@@ -253,12 +253,13 @@ void VhwxScriptDriver::ReportSlidePanel() const
     const wxPoint client = Window()->ClientToScreen(wxPoint(0, 0));
     const wxWindow* anchor = Window()->FindWindow(10201);
     const wxRect button = anchor ? anchor->GetScreenRect() : wxRect();
+    const wxSize screen = wxGetDisplaySize();
     std::fprintf(stderr,
                  "slide panel %s at %d %d %d %d, frame client at %d %d, home button at %d %d %d "
-                 "%d\n",
+                 "%d, screen %d %d\n",
                  panel->IsShownOnScreen() ? "shown" : "hidden", place.x, place.y, place.width,
                  place.height, client.x, client.y, button.x, button.y, button.width,
-                 button.height);
+                 button.height, screen.x, screen.y);
 }
 
 wxWindow* VhwxScriptDriver::Window() const
@@ -450,6 +451,7 @@ void VhwxScriptDriver::Screenshot(const std::string& path)
     }
     if (!bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))
         Fail(VhFileAccessErr, "cannot write " + path);
+    std::fprintf(stderr, "screenshot of %d %d %d %d\n", rect.x, rect.y, rect.width, rect.height);
 }
 
 void VhwxScriptDriver::Finish(int exitCode)
