@@ -1,16 +1,21 @@
 #include "VhwxPictures.h"
 
+#include "VhwxProgramFiles.h"
+#include "VhwxUtils.h"
+
 #include <wx/dc.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 wxImage VhReadPngImage(const wxString& file)
 {
+    if (file.empty()) return wxImage();
+    const wxString path = VhToWxString(VhFindProgramFile(VhPathFromWxString(file)).GetPath());
     // A folder of that name is no picture.
-    if (file.empty() || !wxFileName::FileExists(file)) return wxImage();
+    if (path.empty() || !wxFileName::FileExists(path)) return wxImage();
     wxLogNull quiet;
     wxImage image;
-    if (!image.LoadFile(file, wxBITMAP_TYPE_PNG)) return wxImage();
+    if (!image.LoadFile(path, wxBITMAP_TYPE_PNG)) return wxImage();
     return image;
 }
 

@@ -6,8 +6,8 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-// A PNG file named relative to the current folder, as the program's pictures are found beside it.
-// A missing, unreadable or damaged file gives the empty image, without a message to the user.
+// A PNG file the program ships, from the current folder or else beside the program
+// (VhFindProgramFile); a name with a folder is read where it says. A missing, unreadable or damaged file gives the empty image, without a message to the user.
 wxImage VhReadPngImage(const wxString& file);
 // The same as a bitmap; the null bitmap when the image is empty.
 wxBitmap VhReadPngBitmap(const wxString& file);

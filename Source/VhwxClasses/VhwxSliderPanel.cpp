@@ -233,6 +233,8 @@ void VhwxSliderPanel::FollowParent(wxEvent&)
         SetOwnerRect(origin.x, origin.y, size.x, size.y);
     }
     Move(GetSlidePosition());
+    // The owner may have been shown over the panel since it slid in, as at the program's start.
+    if (IsShown()) Raise();
 }
 
 bool VhwxSliderPanel::RequestOwnerFocus()

@@ -10,6 +10,7 @@
 #include "VhwxEngine.h"
 #include "VhwxPelto3Dlg.h"
 #include "VhwxPeltoSplashDlg.h"
+#include "VhwxProgramFiles.h"
 #ifdef VH_SCRIPT_DRIVER
 #include "VhwxScriptDriver.h"
 #endif
@@ -25,21 +26,12 @@ VhString Translate(const char* key, bool collect)
     return VhLanguage::GetInstance()->Translate(key, key, collect);
 }
 
-// A name in the current folder, as a path, so that the language tables do not look for it beside
-// the program instead.
-VhFileSpec InCurrentFolder(const char* name)
-{
-    return VhFileSpec(VhString("./") + name);
-}
-
 VhFileSpec FindLanguageFile(const char* primary, const char* fallback)
 {
     for (const char* name : {primary, fallback})
     {
-        VhFileSpec spec = InCurrentFolder(name);
-        if (VhSystem::FileExists(spec)) return spec;
-        spec.SetFolder(VhFolderKindProgram);
-        if (VhSystem::FileExists(spec)) return spec;
+        const VhFileSpec spec = VhFindProgramFile(name);
+        if (!spec.GetPath().IsEmpty()) return spec;
     }
     return VhFileSpec();
 }

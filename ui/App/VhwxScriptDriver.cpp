@@ -195,7 +195,10 @@ void VhwxScriptDriver::RunStep(const Step& step)
     if (step.command == "slide-panel")
     {
         // The panel moves on its own timer: the step waits for it at the following idle times.
-        if (!SlidePanelIs(argument)) --m_Next;
+        if (!SlidePanelIs(argument))
+            --m_Next;
+        else if (argument != "none")
+            ReportSlidePanel();
         return;
     }
     if (step.command == "expect-status")
@@ -242,6 +245,22 @@ bool VhwxScriptDriver::SlidePanelIs(const std::string& state) const
            (state == "open" ? VhwxSliderPanel::kOpen : VhwxSliderPanel::kClosed);
 }
 
+void VhwxScriptDriver::ReportSlidePanel() const
+{
+    // Where the user sees the panel, the frame and the button it stands by, on the screen.
+    const VhwxPelto3SlidePanel* panel = SlidePanel();
+    const wxRect place = panel->GetScreenRect();
+    const wxPoint client = Window()->ClientToScreen(wxPoint(0, 0));
+    const wxWindow* anchor = Window()->FindWindow(10201);
+    const wxRect button = anchor ? anchor->GetScreenRect() : wxRect();
+    const wxSize screen = wxGetDisplaySize();
+    std::fprintf(stderr,
+                 "slide panel %s at %d %d %d %d, frame client at %d %d, home button at %d %d %d "
+                 "%d, screen %d %d\n",
+                 panel->IsShownOnScreen() ? "shown" : "hidden", place.x, place.y, place.width,
+                 place.height, client.x, client.y, button.x, button.y, button.width,
+                 button.height, screen.x, screen.y);
+}
 
 wxWindow* VhwxScriptDriver::Window() const
 {
@@ -432,6 +451,7 @@ void VhwxScriptDriver::Screenshot(const std::string& path)
     }
     if (!bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))
         Fail(VhFileAccessErr, "cannot write " + path);
+    std::fprintf(stderr, "screenshot of %d %d %d %d\n", rect.x, rect.y, rect.width, rect.height);
 }
 
 void VhwxScriptDriver::Finish(int exitCode)

@@ -74,6 +74,8 @@ private:
     void ExpectStatus(const std::string& text);
     VhwxPelto3SlidePanel* SlidePanel() const;
     bool SlidePanelIs(const std::string& state) const;
+    // Writes where the panel stands and whether it shows, beside the frame's place.
+    void ReportSlidePanel() const;
     void Hover(int id, const std::string& point);
     void HoverTaskButton(VhwxPelto3SlidePanel& panel, wxWindow& control, const wxPoint& at);
     void Screenshot(const std::string& path);

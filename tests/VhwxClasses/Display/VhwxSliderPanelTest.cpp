@@ -279,6 +279,7 @@ TEST_F(VhwxSliderPanelTest, StripsPaintTheirColoursWithAndWithoutPictures)
     const Row rows[] = {{"without the picture files", false}, {"with them", true}};
     const wxString folder = wxGetCwd();
     const std::filesystem::path empty = VhTestFolder();
+    VhwxHideProgramPictures(empty.string());
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -333,6 +334,7 @@ TEST_F(VhwxSliderPanelTest, StripColoursComeFromTheLanguageTables)
                                        {"SliderHeaderFGColor", "200 100 50"},
                                        {"SliderFooterBGColor", "40 50 60"}});
     const wxString folder = wxGetCwd();
+    VhwxHideProgramPictures(VhTestFolder().string());
     wxSetWorkingDirectory(VhTestFolder().string());
     auto* header = new VhwxSliderPanelHeader(m_Frame, 10513, wxSize(240, 35));
     auto* footer = new VhwxSliderPanelFooter(m_Frame, 10530, wxSize(240, 20));

@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -46,6 +47,21 @@ void VhwxStartToolkit(const std::function<wxApp*()>& makeApp)
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run the test under xvfb-run";
     std::atexit(StopToolkit);
+}
+
+std::string VhwxProgramPicturesFolder()
+{
+    return VH_PROGRAM_PICTURES;
+}
+
+void VhwxHideProgramPictures(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& entry : fs::directory_iterator(VhwxProgramPicturesFolder()))
+    {
+        const fs::path hidden = fs::path(folder) / entry.path().filename();
+        if (!fs::exists(hidden)) std::ofstream(hidden.string());
+    }
 }
 
 VhwxScopedLanguage::VhwxScopedLanguage(

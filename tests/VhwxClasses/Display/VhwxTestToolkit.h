@@ -31,6 +31,13 @@ void VhwxSettle();
 // seconds) so a lost event fails the test instead of hanging it. Returns the condition.
 bool VhwxSettleUntil(const std::function<bool()>& condition);
 
+// The program's pictures, as shipped.
+std::string VhwxProgramPicturesFolder();
+// Gives the folder an empty file of the name of each of the program's pictures it does not hold:
+// made the current folder, it hides the copies the build places beside the test programs, so that
+// only the pictures put there are read.
+void VhwxHideProgramPictures(const std::string& folder);
+
 // The language tables hold exactly these English texts (key, text) for the scope; the tables are
 // emptied at its end.
 class VhwxScopedLanguage

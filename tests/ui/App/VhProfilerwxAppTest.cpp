@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <wx/image.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -827,5 +829,77 @@ TEST_F(VhProfilerwxAppProcessTest, TheTaskPanelSlidesInWithItsBubbleOnlyInTheSta
             EXPECT_EQ(output.find("bubble alpha "), std::string::npos) << output;
         }
     }
+}
+#endif
+
+#ifdef VH_ENGINE
+// A new user starts the program from a folder of their own: the pictures come from beside the
+// program, and the open task panel is on the screen where the user sees it, at the left edge of
+// the frame's page area and centred on the home button, over the frame.
+TEST_F(VhProfilerwxAppProcessTest, ANewUsersFirstRunShowsTheOpenTaskPanelOverTheFrame)
+{
+    const fs::path work = VhTestFolder() / "work";
+    const fs::path home = VhTestFolder() / "home";
+    fs::create_directories(work);
+    fs::create_directories(home / ".config");
+    fs::create_directories(home / ".local" / "share");
+    const fs::path script = VhTestFolder() / "script.txt";
+    VhWriteTestFile(script, "slide-panel open\nscreenshot Pelto3-first-run.png\n");
+    RunningProgram program(VH_PELTO3, work,
+                           {{"VH_PELTO3_SCRIPT", script.string()},
+                            {"VH_FORCE_LANGUAGE", "eng"},
+                            {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                            {"HOME", home.string()},
+                            {"XDG_CONFIG_HOME", (home / ".config").string()},
+                            {"XDG_DATA_HOME", (home / ".local" / "share").string()}});
+    ASSERT_TRUE(program.WaitForExit()) << "the script did not end the program";
+    const std::string output = VhReadTestFile(work / "output.txt");
+    ASSERT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
+        << Describe(program.Status()) << "\n" << output;
+
+    const size_t at = output.find("slide panel ");
+    ASSERT_NE(at, std::string::npos) << output;
+    char shown[16] = {};
+    wxRect panel, button;
+    wxPoint client;
+    wxSize screen;
+    ASSERT_EQ(std::sscanf(output.c_str() + at,
+                          "slide panel %15s at %d %d %d %d, frame client at %d %d, home button at "
+                          "%d %d %d %d, screen %d %d",
+                          shown, &panel.x, &panel.y, &panel.width, &panel.height, &client.x,
+                          &client.y, &button.x, &button.y, &button.width, &button.height,
+                          &screen.x, &screen.y),
+              13)
+        << output;
+    EXPECT_STREQ(shown, "shown");
+    EXPECT_GT(panel.width, 0);
+    EXPECT_GT(panel.height, 0);
+    EXPECT_TRUE(wxRect(screen).Contains(panel)) << "the panel lies on the screen";
+    EXPECT_EQ(panel.x, client.x) << "at the left edge of the frame";
+    EXPECT_GT(button.height, 0);
+    EXPECT_LE(std::abs(panel.y + panel.height / 2 - (button.y + button.height / 2)), 1)
+        << "centred on the home button";
+
+    // What the screen shows there: the panel's first header strip, dark on the right where the
+    // frame's page would be light.
+    const size_t shot = output.find("screenshot of ");
+    ASSERT_NE(shot, std::string::npos) << output;
+    wxRect area;
+    ASSERT_EQ(std::sscanf(output.c_str() + shot, "screenshot of %d %d %d %d", &area.x, &area.y,
+                          &area.width, &area.height),
+              4);
+    const fs::path picture = work / "Pelto3-first-run.png";
+    if (fs::exists(picture))
+        fs::copy_file(picture, fs::path(VH_TEST_BINARY_DIR) / "Pelto3-first-run.png",
+                      fs::copy_options::overwrite_existing);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const wxImage image(picture.string(), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(image.IsOk());
+    ASSERT_EQ(image.GetSize(), area.GetSize());
+    const wxPoint strip(panel.x + panel.width - 10 - area.x, panel.y + 17 - area.y);
+    ASSERT_TRUE(wxRect(image.GetSize()).Contains(strip));
+    const int brightness = image.GetRed(strip.x, strip.y) + image.GetGreen(strip.x, strip.y) +
+                           image.GetBlue(strip.x, strip.y);
+    EXPECT_LT(brightness, 3 * 128) << "the header strip, not the frame behind the panel";
 }
 #endif

@@ -48,6 +48,7 @@ protected:
         const fs::path folder = VhTestFolder();
         for (const char* name : names)
             fs::copy_file(kPictures / name, folder / name, fs::copy_options::overwrite_existing);
+        VhwxHideProgramPictures(folder.string());
         wxSetWorkingDirectory(folder.string());
     }
 

@@ -75,6 +75,7 @@ TEST_F(VhwxPeltoSplashDlgTest, OneSplashAtATimeSizedToItsPicture)
 
 TEST_F(VhwxPeltoSplashDlgTest, WithoutItsPictureThePaneIsEmptyAndTheWindowStillWorks)
 {
+    VhwxHideProgramPictures(VhTestFolder().string());
     wxSetWorkingDirectory(VhTestFolder().string());
     VhwxPeltoSplashDlg* splash = VhwxShowSplash(77);
     EXPECT_EQ(splash->GetPane()->GetSize(), wxSize(0, 0));

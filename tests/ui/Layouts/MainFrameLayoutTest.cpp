@@ -87,6 +87,7 @@ TEST_F(MainFrameLayoutTest, ButtonsShowTheDrawnPicturesAtTheirSizes)
 TEST_F(MainFrameLayoutTest, WithoutPictureFilesTheButtonsKeepTheirSizes)
 {
     AddBanners();
+    VhwxHideProgramPictures(VhTestFolder().string());
     wxSetWorkingDirectory(VhTestFolder().string());
     MainFrameLayout(m_Main, false, true);
     auto* home = dynamic_cast<VhwxBitmapButton*>(m_Main->FindWindow(10201));

@@ -85,6 +85,7 @@ TEST_F(StartLayoutsTest, TheSlidePanelEqualsItsTableWithButtonsOf64WhateverThePi
             for (const char* name : {"Printer.png", "DeviceLink.png", "EditLink.png", "Parvane.png",
                                      "ColorMatch.png", "ProfileMgr.png", "Batch.png"})
                 wxImage(200, 120).SaveFile((folder / name).string(), wxBITMAP_TYPE_PNG);
+        VhwxHideProgramPictures(folder.string());
         wxSetWorkingDirectory(folder.string());
         AddStrips();
         SlidePanelLayout(m_Dialog, true, true);

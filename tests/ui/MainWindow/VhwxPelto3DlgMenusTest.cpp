@@ -264,7 +264,8 @@ TEST_F(VhwxPelto3DlgMenusTest, EachShortcutGivesOneCommandAndCtrl7None)
         VhwxShowAndPaint(frame);
         ASSERT_TRUE(VhwxSettleUntil([&] { return frame->IsShownOnScreen(); }));
         wxUIActionSimulator keyboard;
-        keyboard.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(300, 300));
+        // Over the page, right of the task panel that stands over the frame's left.
+        keyboard.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(700, 300));
         frame->Raise();
         frame->SetFocus();
         VhwxSettle();

@@ -14,9 +14,11 @@
 #include "VhwxColorSpecDlg.h"
 #include "VhwxFileDropTarget.h"
 #include "VhwxHomePanel.h"
+#include "VhwxPelto3SlidePanel.h"
 #include "VhwxPatchTestSupport.h"
 #include "VhwxPrefs.h"
 #include "VhwxTestToolkit.h"
+#include "VhwxUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -617,4 +619,64 @@ TEST_F(VhwxPelto3DlgTest, TheProgramsStringsLeaveNoKeyOrEmptyCaptionOnTheTaskPag
         EXPECT_TRUE(!page.saves || next != "Next") << "the button that saves reads " << next;
     }
     EXPECT_TRUE(VhTestDisplay().SaveScreenshot(VH_TEST_BINARY_DIR "/Pelto3-page-9.png"));
+}
+
+// The same new user's run: the menus, the task panel's headers and labels, each task's bubble
+// texts and the top banner's task captions read as English text, none as its key or empty.
+TEST_F(VhwxPelto3DlgTest, TheProgramsStringsNameTheMenusTheTaskPanelItsBubblesAndTheBanner)
+{
+    const std::filesystem::path strings =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Pelto3Strings-UTF8.txt";
+    VhLanguage::DeleteInstance();
+    VhLanguage::GetInstance()->SetLanguage(0);
+    VhLanguage::GetInstance()->LoadStringDB(strings.c_str(), false);
+    const auto expectText = [](const wxString& text, const std::string& where)
+    {
+        EXPECT_FALSE(IsRawKey(text)) << where << " reads its key \"" << text << "\"";
+        EXPECT_FALSE(text.empty()) << where << " is empty";
+    };
+    RecordingPelto3Dlg* frame = Make();
+
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+    {
+        expectText(bar->GetMenuLabelText(m), "menu " + std::to_string(m));
+        for (const wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
+            if (!item->IsSeparator())
+                expectText(item->GetItemLabelText(), "menu item " + std::to_string(item->GetId()));
+    }
+
+    VhwxPelto3SlidePanel* panel = frame->GetSlidePanel();
+    ASSERT_NE(panel, nullptr);
+    for (const int id : {10513, 10516, 10523})
+    {
+        auto* header = dynamic_cast<VhwxSliderPanelHeader*>(panel->FindWindow(id));
+        ASSERT_NE(header, nullptr) << id;
+        expectText(header->GetTitle(), "header " + std::to_string(id));
+    }
+    for (const int id : {10515, 10518, 10520, 10522, 10525, 10527, 10529})
+    {
+        wxWindow* label = panel->FindWindow(id);
+        ASSERT_NE(label, nullptr) << id;
+        expectText(label->GetLabel(), "task label " + std::to_string(id));
+    }
+    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
+    ASSERT_NE(bubble, nullptr);
+    for (const char* info : {"PrinterProfilingBg", "DLProfilingBg", "DLEditingBg", "DLInkSaveBg",
+                             "ColorMatchBg", "ProfileManagerBg", "BatchBg"})
+    {
+        SCOPED_TRACE(info);
+        ASSERT_TRUE(bubble->SetInfo(info)) << "its picture";
+        expectText(bubble->GetText1(), "first text");
+        expectText(bubble->GetText2(), "second text");
+    }
+    bubble->Hide();
+
+    // The captions the top banner draws over the task pages.
+    for (const char* key : {"PrinterProfilingButtonCaption", "DLProfilingButtonCaption",
+                            "DLEditingButtonCaption", "SIProfilingButtonCaption",
+                            "PrinterReprofilingButtonCaption", "PrinterReprofilingText2",
+                            "ColorMatch", "Batch", "Profile Manager"})
+        expectText(VhToWxString(VhLanguage::GetInstance()->Translate(key, key, false)), key);
 }
