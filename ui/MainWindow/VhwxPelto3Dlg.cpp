@@ -16,13 +16,12 @@
 #include "VhwxHomePanel.h"
 #include "VhwxPelto3Icon.h"
 #include "VhwxPelto3SlidePanel.h"
+#include "VhwxPictures.h"
+#include "VhwxProgramFiles.h"
 #include "VhwxPrefs.h"
 #include "VhwxUtils.h"
 
 #include <wx/display.h>
-#include <wx/filename.h>
-#include <wx/image.h>
-#include <wx/log.h>
 #include <wx/ctrlsub.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -93,16 +92,6 @@ wxColour MainBackColour()
 VhString Translate(const char* key, const char* defaultText)
 {
     return VhLanguage::GetInstance()->Translate(key, defaultText, true);
-}
-
-// A PNG of the program's current folder; the null bitmap when it is missing or unreadable.
-wxBitmap ReadPicture(const wxString& file)
-{
-    if (!wxFileName::FileExists(file)) return wxBitmap();
-    wxLogNull quiet;
-    wxImage image;
-    if (!image.LoadFile(file, wxBITMAP_TYPE_PNG)) return wxBitmap();
-    return wxBitmap(image);
 }
 
 int DisplayHeight(const wxWindow* window)
@@ -197,7 +186,7 @@ void VhwxPelto3Dlg::BuildContent()
     {
         auto* home = new VhwxHomePanel(book, wxID_ANY);
         home->SetBackgroundColour(MainBackColour());
-        const wxBitmap picture = ReadPicture("BackgroundImg.png");
+        const wxBitmap picture = VhReadPngBitmap("BackgroundImg.png");
         if (picture.IsOk()) home->SetBackgroundPicture(picture);
         book->AddPage(home, "HomePanel", true);
         book->SetWindowStyleFlag(book->GetWindowStyleFlag() | wxBORDER_NONE);
@@ -211,9 +200,9 @@ void VhwxPelto3Dlg::BuildPartnerTaskButtons()
         auto* button = dynamic_cast<VhwxBitmapButton*>(FindWindow(task.id));
         if (!button) continue;
         button->SetHighQualityScaling(true);
-        const wxBitmap normal = ReadPicture(task.picture);
+        const wxBitmap normal = VhReadPngBitmap(task.picture);
         if (normal.IsOk()) button->SetNormalBitmap(normal);
-        const wxBitmap pressed = ReadPicture(task.pressed);
+        const wxBitmap pressed = VhReadPngBitmap(task.pressed);
         if (pressed.IsOk()) button->SetPressedBitmap(pressed);
     }
 }
@@ -283,9 +272,10 @@ void VhwxPelto3Dlg::SetGraphBackgrounds()
     for (const Graph& graph : kGraphs)
     {
         auto* pane = dynamic_cast<VhwxGraphPane*>(FindWindow(graph.id));
-        if (!pane || !wxFileName::FileExists(graph.picture)) continue;
+        const VhFileSpec picture = VhFindProgramFile(graph.picture);
+        if (!pane || picture.GetPath().IsEmpty()) continue;
         pane->SetGrid(false);
-        pane->SetBackgroundImage(graph.picture);
+        pane->SetBackgroundImage(VhToWxString(picture.GetPath()));
     }
 }
 
