@@ -10,7 +10,7 @@ VhFileSpec VhFindProgramFile(const VhString& name)
         const VhFileSpec given(name);
         return VhSystem::FileExists(given) ? given : VhFileSpec();
     }
-    // As a path, so that the specification does not place the bare name beside the program.
+    // Given as a path: a VhFileSpec of a bare name would already stand beside the program.
     VhFileSpec spec(VhString("./") + name);
     if (VhSystem::FileExists(spec)) return spec;
     spec.SetFolder(VhFolderKindProgram);
