@@ -13,7 +13,7 @@ packages=(
     imagemagick libimage-exiftool-perl
     argyll
     libjpeg-turbo-progs jpeginfo libtiff-tools libopenjp2-tools ghostscript
-    libwxgtk3.2-dev libx11-dev xvfb xauth
+    libwxgtk3.2-dev libgtk-3-dev libx11-dev xvfb xauth
     libglu1-mesa-dev libgl1-mesa-dri
     libpdfbox2-java
 )

@@ -2,6 +2,7 @@
 
 #include "VhSystem.h"
 #include "VhwxPictures.h"
+#include "VhwxStacking.h"
 #include "VhwxUtils.h"
 
 #include <wx/dcbuffer.h>
@@ -233,8 +234,9 @@ void VhwxSliderPanel::FollowParent(wxEvent&)
         SetOwnerRect(origin.x, origin.y, size.x, size.y);
     }
     Move(GetSlidePosition());
-    // The owner may have been shown over the panel since it slid in, as at the program's start.
-    if (IsShown()) Raise();
+    // The owner may have been shown over the panel since it slid in, as at the program's start;
+    // moving or sizing the owner leaves the keyboard with it.
+    VhwxRaiseWithoutFocus(*this);
 }
 
 bool VhwxSliderPanel::RequestOwnerFocus()
@@ -304,7 +306,7 @@ void VhwxSliderPanel::OnTimer(wxTimerEvent&)
     {
         Show();
         // Windows shown since the slide began, the owner among them, would stand over it.
-        Raise();
+        VhwxRaiseWithoutFocus(*this);
     }
     if (m_RefocusOwner)
     {

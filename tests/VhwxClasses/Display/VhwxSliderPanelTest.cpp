@@ -11,8 +11,11 @@
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
@@ -205,6 +208,34 @@ TEST_F(VhwxSliderPanelTest, AClickClosesThePanelAndStillReachesTheParent)
         EXPECT_EQ(m_Clicks, std::vector<int>{4711});
         panel->Destroy();
     }
+}
+
+TEST_F(VhwxSliderPanelTest, FollowingTheOwnerLeavesTheKeyboardWithIt)
+{
+    TestSliderPanel* panel = Make();
+    panel->Slide(true);
+    panel->TicksToEnd();
+    // A field to take the owner's keys, right of the panel.
+    auto* field = new wxTextCtrl(m_Frame, wxID_ANY, wxString(), wxPoint(350, 100), wxSize(40, -1));
+    VhwxShowAndPaint(m_Frame);
+    m_Frame->Raise();
+    field->SetFocus();
+    ASSERT_TRUE(VhwxSettleUntil([&] { return m_Frame->IsActive(); }));
+    std::vector<std::string> reached;
+    m_Frame->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent&) { reached.push_back("owner"); });
+    panel->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent&) { reached.push_back("panel"); });
+    wxUIActionSimulator keyboard;
+    // The owner has the keyboard before the panel follows it.
+    keyboard.Char('j');
+    ASSERT_TRUE(VhwxSettleUntil([&] { return !reached.empty(); }));
+    // The owner moved: the panel stands over it again.
+    wxMoveEvent moved(wxPoint(0, 0));
+    panel->FollowParent(moved);
+    VhwxSettle();
+    keyboard.Char('k');
+    ASSERT_TRUE(VhwxSettleUntil([&] { return reached.size() == 2; }));
+    EXPECT_EQ(reached, (std::vector<std::string>{"owner", "owner"}));
+    panel->Destroy();
 }
 
 TEST_F(VhwxSliderPanelTest, AnAutoClosingPanelClosesAfterItsDelayWithoutMouseActivity)

@@ -36,8 +36,9 @@ namespace fs = std::filesystem;
 namespace
 {
 // How long a started program may take for a step; generous, as the sanitizer build of a GTK
-// program starts slowly on a busy machine. Only a hang ever waits this long.
-constexpr auto kPatience = std::chrono::seconds(120);
+// program starts slowly and the printer road computes a whole profile. Only a hang ever waits
+// this long, and it still ends before the test runner's own limit of 300 s.
+constexpr auto kPatience = std::chrono::seconds(240);
 
 bool WaitFor(const std::function<bool()>& condition)
 {
