@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 // All predefined charts built in turn (goal: under 0.1 s), each chart alone, and beside them
-// ArgyllCMS targen writing a CMYK chart of the IT8.7/4 size.
+// ArgyllCMS targen writing a random CMYK chart of the IT8.7/4 size (process start included).
 namespace
 {
 void BM_AllPredefinedCharts(benchmark::State& state)
@@ -43,13 +43,13 @@ BENCHMARK(BM_PredefinedChart)
     ->DenseRange(VhFirstPredefinedChart, VhLastPredefinedChart)
     ->Unit(benchmark::kMicrosecond);
 
-void BM_ArgyllTargenCMYK1617(benchmark::State& state)
+void BM_ArgyllTargenRandomCMYK1617(benchmark::State& state)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vhpredefinedbench" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string command =
-        "cd '" + folder.string() + "' && targen -v0 -d4 -f1617 chart >/dev/null 2>&1";
+        "cd '" + folder.string() + "' && targen -v0 -d4 -r -f1617 chart >/dev/null 2>&1";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
         {
@@ -58,5 +58,5 @@ void BM_ArgyllTargenCMYK1617(benchmark::State& state)
         }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_ArgyllTargenCMYK1617)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArgyllTargenRandomCMYK1617)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

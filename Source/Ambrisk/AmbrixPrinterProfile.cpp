@@ -105,8 +105,8 @@ void AmbrixProfiler::CalcPrinter(VhProgress* progress)
                 VhMakePredefinedChart(chart, channels == 4 ? VhChartIT874 : VhChartRGB756);
                 chart = VhConvertColorMatrix(device.GetType(), chart);
                 const VhMatrix predicted = adapted->ApplyMatrix(chart);
-                adapted = VhObjectPtr<VhTrafo>(VhBuildColorModel(chart, predicted, 0xa03, nullptr),
-                                               true);
+                adapted =
+                    VhObjectPtr<VhTrafo>(VhBuildColorModel(chart, predicted, 0xa03, nullptr), true);
             }
             SetDeviceModel(adapted.Get());
         }

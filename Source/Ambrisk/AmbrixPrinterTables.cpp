@@ -154,8 +154,8 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
         {
             // A model's data are its colours on the regular chart of its type.
             VhMatrix chart;
-            VhMakePredefinedChart(chart, modelType == VhColorTypeRGB ? VhChartRGB756
-                                                                     : VhChartIT874);
+            VhMakePredefinedChart(chart,
+                                  modelType == VhColorTypeRGB ? VhChartRGB756 : VhChartIT874);
             StoreMeasurementData(builder, chart, m_DeviceModel->ApplyMatrix(chart), stored);
         }
         else

@@ -65,8 +65,7 @@ bool Fails(double value, double tolerance)
 
 VhEvaluateColors::VhEvaluateColors() : VhEvaluateColors(VhEvaluatePrint) {}
 
-VhEvaluateColors::VhEvaluateColors(int32_t method)
-    : m_Results(RowCount), m_Tolerances(RowCount)
+VhEvaluateColors::VhEvaluateColors(int32_t method) : m_Results(RowCount), m_Tolerances(RowCount)
 {
     m_PatchFlags.SetGrowthStep(10000);
     for (int32_t row = 0; row < RowCount; ++row)

@@ -202,44 +202,82 @@ VhMatrix Build(int32_t chart, int32_t* rowLength)
 {
     switch (chart)
     {
-    case VhChartCMYK500: return VhMakeCMYK500Chart();
-    case VhChartCMYK224: return VhMakeCMYK224Chart();
-    case VhChartCMYKLarge: return VhMakeCMYKLargeChart();
-    case VhChartRGB756: return VhMakeRGB756Chart();
-    case VhChartRGBLarge: return VhMakeRGBLargeChart();
-    case VhChartCMY756: return VhConvertColorMatrix(VhColorTypeCMY, VhMakeRGB756Chart());
-    case VhChartCMYLarge: return VhConvertColorMatrix(VhColorTypeCMY, VhMakeRGBLargeChart());
-    case VhChartRGBRandom: return Random(VhColorTypeRGB, 1000, VhRandomChartCorners);
-    case VhChartCMYKRandom: return Random(VhColorTypeCMYK, 10000, VhRandomChartCorners);
-    case VhChartLabRandom: return Random(VhColorTypeLab, 1000, 0);
-    case VhChartCMYKECIBase: return VhMakeCMYKECIBaseChart();
-    case VhChartECI2002: return FromTable(kECI2002);
-    case VhChartIT873: return FromTable(kIT873);
-    case VhChartGray21: return VhMakeGray21Chart();
-    case VhChartECIGray: return VhMakeECIGrayChart();
-    case VhChartCMYKInterpolation: return VhMakeCMYKInterpolationChart();
-    case VhChartCMYK256: return VhMakeCMYK256Chart();
-    case VhChartMediaWedgeV2: return FromTable(kMediaWedgeV2);
-    case VhChartMediaWedgeV3: return FromTable(kMediaWedgeV3);
-    case VhChartRGBSurfaceGrid2: return Generated(VhMakeSurfaceGrid, VhColorTypeRGB, 2);
-    case VhChartRGBSurfaceGrid5: return Generated(VhMakeSurfaceGrid, VhColorTypeRGB, 5);
-    case VhChartRGBSurfaceGrid9: return Generated(VhMakeSurfaceGrid, VhColorTypeRGB, 9);
-    case VhChartRGBSurfaceGrid17: return Generated(VhMakeSurfaceGrid, VhColorTypeRGB, 17);
-    case VhChartLab756: return VhMakeLabChart(9);
-    case VhChartLab2652: return VhMakeLabChart(17);
-    case VhChartRGBGrid17: return VhMakeRGBGrid17Chart();
-    case VhChartMultiChannel5: return MultiChannel(5, rowLength);
-    case VhChartMultiChannel6: return MultiChannel(6, rowLength);
-    case VhChartMultiChannel7: return MultiChannel(7, rowLength);
-    case VhChartMultiChannel8: return MultiChannel(8, rowLength);
-    case VhChartIT874: return VhJoinMatrixColumns(FromTable(kECI2002), IT874Extension());
-    case VhChartMultiChannel1: return MultiChannel(1, rowLength);
-    case VhChartMultiChannel2: return MultiChannel(2, rowLength);
-    case VhChartMultiChannel3: return MultiChannel(3, rowLength);
-    case VhChartMultiChannel4: return MultiChannel(4, rowLength);
-    case VhChart5CLRTestGrid: return NColorGrid(5, {6, 6, 6, 5}, rowLength);
-    case VhChart6CLRTestGrid: return NColorGrid(6, {5, 5, 5, 4}, rowLength);
-    case VhChart7CLRTestGrid: return NColorGrid(7, {5, 5, 5, 4, 3}, rowLength);
+    case VhChartCMYK500:
+        return VhMakeCMYK500Chart();
+    case VhChartCMYK224:
+        return VhMakeCMYK224Chart();
+    case VhChartCMYKLarge:
+        return VhMakeCMYKLargeChart();
+    case VhChartRGB756:
+        return VhMakeRGB756Chart();
+    case VhChartRGBLarge:
+        return VhMakeRGBLargeChart();
+    case VhChartCMY756:
+        return VhConvertColorMatrix(VhColorTypeCMY, VhMakeRGB756Chart());
+    case VhChartCMYLarge:
+        return VhConvertColorMatrix(VhColorTypeCMY, VhMakeRGBLargeChart());
+    case VhChartRGBRandom:
+        return Random(VhColorTypeRGB, 1000, VhRandomChartCorners);
+    case VhChartCMYKRandom:
+        return Random(VhColorTypeCMYK, 10000, VhRandomChartCorners);
+    case VhChartLabRandom:
+        return Random(VhColorTypeLab, 1000, 0);
+    case VhChartCMYKECIBase:
+        return VhMakeCMYKECIBaseChart();
+    case VhChartECI2002:
+        return FromTable(kECI2002);
+    case VhChartIT873:
+        return FromTable(kIT873);
+    case VhChartGray21:
+        return VhMakeGray21Chart();
+    case VhChartECIGray:
+        return VhMakeECIGrayChart();
+    case VhChartCMYKInterpolation:
+        return VhMakeCMYKInterpolationChart();
+    case VhChartCMYK256:
+        return VhMakeCMYK256Chart();
+    case VhChartMediaWedgeV2:
+        return FromTable(kMediaWedgeV2);
+    case VhChartMediaWedgeV3:
+        return FromTable(kMediaWedgeV3);
+    case VhChartRGBSurfaceGrid2:
+        return Generated(VhMakeSurfaceGrid, VhColorTypeRGB, 2);
+    case VhChartRGBSurfaceGrid5:
+        return Generated(VhMakeSurfaceGrid, VhColorTypeRGB, 5);
+    case VhChartRGBSurfaceGrid9:
+        return Generated(VhMakeSurfaceGrid, VhColorTypeRGB, 9);
+    case VhChartRGBSurfaceGrid17:
+        return Generated(VhMakeSurfaceGrid, VhColorTypeRGB, 17);
+    case VhChartLab756:
+        return VhMakeLabChart(9);
+    case VhChartLab2652:
+        return VhMakeLabChart(17);
+    case VhChartRGBGrid17:
+        return VhMakeRGBGrid17Chart();
+    case VhChartMultiChannel5:
+        return MultiChannel(5, rowLength);
+    case VhChartMultiChannel6:
+        return MultiChannel(6, rowLength);
+    case VhChartMultiChannel7:
+        return MultiChannel(7, rowLength);
+    case VhChartMultiChannel8:
+        return MultiChannel(8, rowLength);
+    case VhChartIT874:
+        return VhJoinMatrixColumns(FromTable(kECI2002), IT874Extension());
+    case VhChartMultiChannel1:
+        return MultiChannel(1, rowLength);
+    case VhChartMultiChannel2:
+        return MultiChannel(2, rowLength);
+    case VhChartMultiChannel3:
+        return MultiChannel(3, rowLength);
+    case VhChartMultiChannel4:
+        return MultiChannel(4, rowLength);
+    case VhChart5CLRTestGrid:
+        return NColorGrid(5, {6, 6, 6, 5}, rowLength);
+    case VhChart6CLRTestGrid:
+        return NColorGrid(6, {5, 5, 5, 4}, rowLength);
+    case VhChart7CLRTestGrid:
+        return NColorGrid(7, {5, 5, 5, 4, 3}, rowLength);
     default:
         VH_THROW_MSG(VhArgErr, VhString::Format("no predefined test chart %d", chart).CStr());
     }
@@ -274,8 +312,8 @@ VhMatrix VhMakeCMYK500Chart()
     Patches patches(chart);
     for (int32_t p = 0; p < 10; ++p)
         for (int32_t i = 0; i < 25; ++i)
-            patches.Add({L5[size_t(p % 5)], L5[size_t(4 - i % 5)], L5[size_t(i / 5)],
-                         p < 5 ? 0.0 : 20.0});
+            patches.Add(
+                {L5[size_t(p % 5)], L5[size_t(4 - i % 5)], L5[size_t(i / 5)], p < 5 ? 0.0 : 20.0});
     for (int32_t p = 0; p < 8; ++p)
     {
         for (int32_t i = 0; i < 24; ++i)
@@ -313,14 +351,14 @@ VhMatrix VhMakeCMYK224Chart()
     Patches patches(chart);
     for (int32_t p = 0; p < 8; ++p)
         for (int32_t i = 0; i < 16; ++i)
-            patches.Add({L4[size_t(p % 4)], L4[size_t(3 - i % 4)], L4[size_t(i / 4)],
-                         p < 4 ? 0.0 : 40.0});
+            patches.Add(
+                {L4[size_t(p % 4)], L4[size_t(3 - i % 4)], L4[size_t(i / 4)], p < 4 ? 0.0 : 40.0});
     for (int32_t p = 0; p < 6; ++p)
     {
         patches.MoveTo(128 + 16 * p);
         for (int32_t i = 0; i < 9; ++i)
-            patches.Add({L3[size_t(p % 3)], L3[size_t(2 - i % 3)], L3[size_t(i / 3)],
-                         p < 3 ? 20.0 : 60.0});
+            patches.Add(
+                {L3[size_t(p % 3)], L3[size_t(2 - i % 3)], L3[size_t(i / 3)], p < 3 ? 20.0 : 60.0});
         if (p >= 4) continue;
         const double cyan = (p % 2) ? 100.0 : 0.0;
         const double black = p < 2 ? 80.0 : 100.0;
@@ -461,6 +499,6 @@ VhMatrix VhMakeGray21Chart()
 
 VhMatrix VhMakeECIGrayChart()
 {
-    return GrayChart({0, 2, 4, 7, 10, 15, 20, 25, 30, 40, 45, 50, 60, 70, 75, 80, 85, 90, 95, 98,
-                      100});
+    return GrayChart(
+        {0, 2, 4, 7, 10, 15, 20, 25, 30, 40, 45, 50, 60, 70, 75, 80, 85, 90, 95, 98, 100});
 }

@@ -27,7 +27,12 @@ inline VhCgatsTable ReadFirstCgatsTable(const std::string& path)
     std::istringstream lines(text);
     std::vector<std::string> names;
     std::vector<std::vector<double>> rows;
-    enum { None, Format, Data } state = None;
+    enum
+    {
+        None,
+        Format,
+        Data
+    } state = None;
     for (std::string line; std::getline(lines, line);)
     {
         std::istringstream words(line);

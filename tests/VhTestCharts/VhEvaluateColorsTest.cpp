@@ -30,7 +30,8 @@ VhMatrix PickWedgeColors(const char* path)
         int32_t found = -1;
         for (int32_t k = 0; k < table.cmyk.GetCols() && found < 0; ++k)
             if (Patch(table.cmyk, k) == Patch(wedge, j)) found = k;
-        if (found < 0) ADD_FAILURE() << "patch " << j << " is not in " << path;
+        if (found < 0)
+            ADD_FAILURE() << "patch " << j << " is not in " << path;
         else
             lab.SetColumn(j, table.lab.GetColumn(found));
     }
@@ -63,7 +64,7 @@ Colverify RunColverify(const std::string& options, const std::filesystem::path& 
                        const std::filesystem::path& measured)
 {
     const std::string output = VhRunCommand("colverify " + options + " " + VhQuoted(reference) +
-                                                " " + VhQuoted(measured) + " 2>/dev/null")
+                                            " " + VhQuoted(measured) + " 2>/dev/null")
                                    .output;
     Colverify result;
     const size_t at = output.find("Total errors");
@@ -164,34 +165,72 @@ TEST(VhEvaluateColorsTest, PatchClassesAndFlags)
         {"99.9 is still solid", {99.9, 0, 0, 0}, 0, 0, 0, Solid},
         {"99 is a tint", {99, 0, 0, 0}, 0, 0, 0, Primary},
         {"full black is solid", {0, 0, 0, 100}, 0, 0, 0, Solid},
-        {"solid above its tolerance", {0, 100, 0, 0}, 0, 5.5, 0,
-         Solid | VhPatchSolidFailed},
-        {"tint above the print maximum is judged only there", {0, 50, 0, 0}, 0, 8.5, 0,
+        {"solid above its tolerance", {0, 100, 0, 0}, 0, 5.5, 0, Solid | VhPatchSolidFailed},
+        {"tint above the print maximum is judged only there",
+         {0, 50, 0, 0},
+         0,
+         8.5,
+         0,
          Primary | VhPatchFailed},
         {"solid at its tolerance", {0, 100, 0, 0}, 0, 5, 0, Solid},
-        {"solid hue above the proof tolerance", {0, 0, 100, 0}, 1, 0, 3,
+        {"solid hue above the proof tolerance",
+         {0, 0, 100, 0},
+         1,
+         0,
+         3,
          Solid | VhPatchSolidHueFailed},
         {"solid hue within the proof tolerance", {0, 0, 100, 0}, 1, 0, 2.4, Solid},
-        {"tint above the certification tolerance", {0, 0, 50, 0}, 2, 6, 0,
+        {"tint above the certification tolerance",
+         {0, 0, 50, 0},
+         2,
+         6,
+         0,
          Primary | VhPatchPrimaryFailed},
         {"composite gray", {50, 40, 40, 0}, 0, 0, 0, VhPatchGray | VhPatchEvaluated},
-        {"gray difference just below 2", {50, 40, 38.1, 0}, 0, 0, 0,
+        {"gray difference just below 2",
+         {50, 40, 38.1, 0},
+         0,
+         0,
+         0,
          VhPatchGray | VhPatchEvaluated},
-        {"gray difference of 2 is tertiary", {50, 40, 38, 0}, 0, 0, 0,
+        {"gray difference of 2 is tertiary",
+         {50, 40, 38, 0},
+         0,
+         0,
+         0,
          VhPatchTertiary | VhPatchEvaluated},
-        {"four inks are never gray", {50, 40, 40, 10}, 0, 0, 0,
-         VhPatchTertiary | VhPatchEvaluated},
-        {"gray above the certification tolerance", {50, 40, 40, 0}, 2, 2.5, 0,
+        {"four inks are never gray", {50, 40, 40, 10}, 0, 0, 0, VhPatchTertiary | VhPatchEvaluated},
+        {"gray above the certification tolerance",
+         {50, 40, 40, 0},
+         2,
+         2.5,
+         0,
          VhPatchGray | VhPatchGrayFailed | VhPatchEvaluated},
         {"secondary", {100, 100, 0, 0}, 0, 0, 0, VhPatchSecondary | VhPatchEvaluated},
-        {"secondary above the certification tolerance", {100, 100, 0, 0}, 2, 4.5, 0,
+        {"secondary above the certification tolerance",
+         {100, 100, 0, 0},
+         2,
+         4.5,
+         0,
          VhPatchSecondary | VhPatchSecondaryFailed | VhPatchEvaluated},
-        {"tertiary above the certification tolerance", {20, 30, 40, 0}, 2, 3.5, 0,
+        {"tertiary above the certification tolerance",
+         {20, 30, 40, 0},
+         2,
+         3.5,
+         0,
          VhPatchTertiary | VhPatchTertiaryFailed | VhPatchEvaluated},
         {"paper of 4 passes print", {0, 0, 0, 0}, 0, 4, 0, VhPatchPaper | VhPatchEvaluated},
-        {"paper of 4 fails proof", {0, 0, 0, 0}, 1, 4, 0,
+        {"paper of 4 fails proof",
+         {0, 0, 0, 0},
+         1,
+         4,
+         0,
          VhPatchPaper | VhPatchPaperFailed | VhPatchEvaluated},
-        {"above the print maximum", {20, 30, 40, 0}, 0, 8.5, 0,
+        {"above the print maximum",
+         {20, 30, 40, 0},
+         0,
+         8.5,
+         0,
          VhPatchTertiary | VhPatchEvaluated | VhPatchFailed},
         {"at the print maximum", {20, 30, 40, 0}, 0, 8, 0, VhPatchTertiary | VhPatchEvaluated},
     };
@@ -239,10 +278,9 @@ TEST(VhEvaluateColorsTest, ResultRowsOfEveryMethod)
         {"delta E 2000",
          3,
          {e00[0], (e00[0] + e00[1] + e00[2] + e00[3] + e00[4]) / 5,
-          std::max({e00[0], e00[1], e00[2], e00[3], e00[4]}), e00[1], 0,
-          std::max(e00[1], e00[2]), 0, e00[3], 0, 0, e00[4], 1 - 0.05 * squares / 5,
-          double((e00[0] <= 2) + (e00[1] <= 2) + (e00[2] <= 2) + (e00[3] <= 2) + (e00[4] <= 2)) /
-              5,
+          std::max({e00[0], e00[1], e00[2], e00[3], e00[4]}), e00[1], 0, std::max(e00[1], e00[2]),
+          0, e00[3], 0, 0, e00[4], 1 - 0.05 * squares / 5,
+          double((e00[0] <= 2) + (e00[1] <= 2) + (e00[2] <= 2) + (e00[3] <= 2) + (e00[4] <= 2)) / 5,
           std::max({(e00[0] + e00[1] + e00[2] + e00[3] + e00[4]) / 5 / 2,
                     std::max({e00[0], e00[1], e00[2], e00[3], e00[4]}) / 4,
                     std::max(e00[1], e00[2]) / 5, e00[4] / 3}),
@@ -300,14 +338,10 @@ TEST(VhEvaluateColorsTest, PassFractionThresholds)
         double passed;
     };
     const Row rows[] = {
-        {"print at 3.3", 0, 3.3, 1},
-        {"print above 3.3", 0, 3.31, 0},
-        {"print at 3", 0, 3, 1},
-        {"proof at 3", 1, 3, 0},
-        {"proof at 2", 1, 2, 1},
-        {"proof above 2", 1, 2.01, 0},
-        {"certification at 2", 2, 2, 1},
-        {"certification above 2", 2, 2.01, 0},
+        {"print at 3.3", 0, 3.3, 1},     {"print above 3.3", 0, 3.31, 0},
+        {"print at 3", 0, 3, 1},         {"proof at 3", 1, 3, 0},
+        {"proof at 2", 1, 2, 1},         {"proof above 2", 1, 2.01, 0},
+        {"certification at 2", 2, 2, 1}, {"certification above 2", 2, 2.01, 0},
     };
     for (const Row& row : rows)
     {
@@ -376,14 +410,14 @@ TEST(VhEvaluateColorsTest, StripsOf52And90Patches)
         {"near-gray 1 of 53", 53, 1, nearGray, 1, VhPatchTertiary | VhPatchEvaluated, 1},
         {"paper 58 of 90", 90, 58, paper, 9, 0, 1},
         {"paper 59 of 90", 90, 59, paper, 9, 0, 1},
-        {"paper 57 of 90", 90, 57, paper, 9, VhPatchPaper | VhPatchPaperFailed |
-                                                 VhPatchEvaluated | VhPatchFailed, 9},
-        {"paper 60 of 90", 90, 60, paper, 9, VhPatchPaper | VhPatchPaperFailed |
-                                                 VhPatchEvaluated | VhPatchFailed, 9},
-        {"paper 58 of 89", 89, 58, paper, 9, VhPatchPaper | VhPatchPaperFailed |
-                                                 VhPatchEvaluated | VhPatchFailed, 9},
-        {"paper 58 of 91", 91, 58, paper, 9, VhPatchPaper | VhPatchPaperFailed |
-                                                 VhPatchEvaluated | VhPatchFailed, 9},
+        {"paper 57 of 90", 90, 57, paper, 9,
+         VhPatchPaper | VhPatchPaperFailed | VhPatchEvaluated | VhPatchFailed, 9},
+        {"paper 60 of 90", 90, 60, paper, 9,
+         VhPatchPaper | VhPatchPaperFailed | VhPatchEvaluated | VhPatchFailed, 9},
+        {"paper 58 of 89", 89, 58, paper, 9,
+         VhPatchPaper | VhPatchPaperFailed | VhPatchEvaluated | VhPatchFailed, 9},
+        {"paper 58 of 91", 91, 58, paper, 9,
+         VhPatchPaper | VhPatchPaperFailed | VhPatchEvaluated | VhPatchFailed, 9},
     };
     for (const Row& row : rows)
     {
