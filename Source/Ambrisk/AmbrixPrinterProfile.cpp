@@ -4,6 +4,7 @@
 #include "VhCalcColorLinearization.h"
 #include "VhColorLinearization.h"
 #include "VhColorSetAnalysis.h"
+#include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhDebug.h"
 #include "VhError.h"
@@ -13,6 +14,7 @@
 #include "VhICCTag.h"
 #include "VhMergeInk2ColorTrafo.h"
 #include "VhObjectPtr.h"
+#include "VhPredefinedColorCharts.h"
 
 namespace
 {
@@ -95,11 +97,17 @@ void AmbrixProfiler::CalcPrinter(VhProgress* progress)
             VhObjectPtr<VhTrafo> adapted(
                 VhAdaptTrafoToMeasurements(reference.Get(), device, measured), true);
             const int32_t channels = device.GetRows();
-            // Checked before the model is kept, so that no later run reuses a model this
-            // computation could not finish.
             if (resample && (channels == 3 || channels == 4))
-                AmbrixNotAvailable("Resampling the device model on a predefined chart "
-                                   "(\"MeasurementCorrection\")");
+            {
+                // The model refitted on a regular chart, so that the tables follow an even
+                // sampling rather than the raw measurement set.
+                VhMatrix chart;
+                VhMakePredefinedChart(chart, channels == 4 ? VhChartIT874 : VhChartRGB756);
+                chart = VhConvertColorMatrix(device.GetType(), chart);
+                const VhMatrix predicted = adapted->ApplyMatrix(chart);
+                adapted =
+                    VhObjectPtr<VhTrafo>(VhBuildColorModel(chart, predicted, 0xa03, nullptr), true);
+            }
             SetDeviceModel(adapted.Get());
         }
     }

@@ -13,6 +13,7 @@
 #include "VhMergeInk2ColorTrafo.h"
 #include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
+#include "VhPredefinedColorCharts.h"
 #include "VhProgress.h"
 #include "VhTrafoList.h"
 
@@ -150,15 +151,25 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
     {
         const VhColorType modelType = m_DeviceModel ? m_DeviceModel->GetSrcType() : 0;
         if (modelType == VhColorTypeRGB || modelType == VhColorTypeCMYK)
-            AmbrixNotAvailable("Storing a device model's data on a predefined chart");
-        // The stored data go with the finished profile, whose channels are in the data's order.
-        VhMatrix storedDevice = device;
-        if (order.Get())
         {
-            storedDevice = order->ApplyMatrix(device);
-            storedDevice.SetType(device.GetType());
+            // A model's data are its colours on the regular chart of its type.
+            VhMatrix chart;
+            VhMakePredefinedChart(chart,
+                                  modelType == VhColorTypeRGB ? VhChartRGB756 : VhChartIT874);
+            StoreMeasurementData(builder, chart, m_DeviceModel->ApplyMatrix(chart), stored);
         }
-        StoreMeasurementData(builder, storedDevice, measured, stored);
+        else
+        {
+            // The stored data go with the finished profile, whose channels are in the data's
+            // order.
+            VhMatrix storedDevice = device;
+            if (order.Get())
+            {
+                storedDevice = order->ApplyMatrix(device);
+                storedDevice.SetType(device.GetType());
+            }
+            StoreMeasurementData(builder, storedDevice, measured, stored);
+        }
     }
 
     if (exceptions & kPureBlackExceptions)

@@ -467,3 +467,44 @@ TEST(AmbrixPrinterProfileTest, ReferenceGamutFileIsEmbeddedOnRequest)
         cmsCloseProfile(profile);
     }
 }
+
+// "MeasurementCorrection" refits the adapted reference on the IT8.7/4 chart before the tables are
+// built: the profile opens in LittleCMS and checks against the measurements about as well as the
+// plain computation from the data.
+TEST(AmbrixPrinterProfileTest, MeasurementCorrectionResamplesTheAdaptedReference)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3(kFogra, cmyk, lab);
+    const fs::path file = VhTestHome() / "resampled.icc";
+    AmbrixProfiler profiler;
+    SetData(profiler, cmyk, lab);
+    profiler.SetOption("RefProfile", ReferenceProfile().c_str());
+    profiler.SetOption("MeasurementCorrection", "1");
+    profiler.SetOption("InkTotal", "300");
+    profiler.SetOption("ProfileSize", "0");
+    profiler.CalcPrinter(nullptr);
+    ASSERT_NE(profiler.GetDeviceModel(), nullptr);
+    profiler.GetProfile().WriteFile(VhFileSpec(file.c_str()), VhICCWriteVersion2, true);
+
+    cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+    for (int intent = 0; intent < 4; ++intent)
+    {
+        cmsHTRANSFORM in = cmsCreateTransform(profile, TYPE_CMYK_DBL, labProfile, TYPE_Lab_DBL,
+                                              cmsUInt32Number(intent), 0);
+        EXPECT_NE(in, nullptr) << intent;
+        if (in) cmsDeleteTransform(in);
+    }
+    cmsCloseProfile(labProfile);
+    cmsCloseProfile(profile);
+
+    const ProfCheckResult resampled = ProfCheck(kFogra, file);
+    const ProfCheckResult plain = ProfCheck(kFogra, Profiled().ours);
+    std::printf("profcheck -k dE2000 on FOGRA29: resampled on IT8.7/4 mean %.3f max %.3f, plain "
+                "computation mean %.3f max %.3f\n",
+                resampled.mean, resampled.max, plain.mean, plain.max);
+    ASSERT_GT(resampled.max, 0.0);
+    EXPECT_LT(resampled.mean, std::max(1.0, 2.0 * plain.mean));
+    EXPECT_LT(resampled.max, std::max(5.0, 2.0 * plain.max));
+}

@@ -3,6 +3,7 @@
 #include "../VhColor/VhTi3TestTools.h"
 #include "VhBuildColorModel.h"
 #include "VhColorDifference.h"
+#include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
@@ -278,8 +279,7 @@ TEST(AmbrixPrinterTablesTest, MeasurementDataStoredAsPrepared)
         {"first copy", "4", false, 0, true, false},
         {"second copy", "8", false, 0, false, true},
         {"none", "0", false, 0, false, false},
-        {"a CMYK device model's data wait for the predefined charts", "4", true, VhUndefProc,
-         false, false},
+        {"a CMYK device model's data on the IT8.7/4 chart", "4", true, 0, true, false},
     };
     for (const Row& row : rows)
     {
@@ -294,6 +294,43 @@ TEST(AmbrixPrinterTablesTest, MeasurementDataStoredAsPrepared)
                   row.code);
         EXPECT_EQ(builder->FindTag(VhFourCC("targ")) != nullptr, row.targ);
         EXPECT_EQ(builder->FindTag(VhFourCC("trg2")) != nullptr, row.trg2);
+    }
+}
+
+// A CMYK device model's data go in as the IT8.7/4 chart (the published TR003 device values) with
+// the model's colours on it, read back from 'targ'.
+TEST(AmbrixPrinterTablesTest, DeviceModelDataStoredOnTheIT874Chart)
+{
+    AmbrixProfiler profiler;
+    SetData(profiler, FograData().cmyk, FograData().lab);
+    profiler.SetDeviceModel(FograData().model.Get());
+    SmallTables(profiler);
+    profiler.SetOption("SaveProfilerData", "4");
+    VhObjectPtr<VhICCProfilePrtr> builder = NewBuilder();
+    profiler.BuildPrinterTables(*builder, nullptr);
+    ASSERT_NE(builder->FindTag(VhFourCC("targ")), nullptr);
+
+    VhMatrix tr003, unused;
+    ReadTi3("/usr/share/color/icc/TR003.ti3", tr003, unused);
+    VhMatrix device;
+    VhReadProfileTargetData(device, *builder, 0, nullptr);
+    ASSERT_EQ(device.GetCols(), 1617);
+    ASSERT_EQ(device.GetRows(), 4);
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+        for (int32_t i = 0; i < 4; ++i)
+            ASSERT_NEAR(device(i, j), tr003(i, j), 0.01) << "patch " << j;
+
+    VhMatrix measured;
+    VhReadProfileTargetData(measured, *builder, VhTargetDataMeasurements, nullptr);
+    ASSERT_EQ(measured.GetCols(), 1617);
+    VhMatrix measuredLab;
+    VhConvertColorMatrix(measuredLab, VhColorTypeLab, measured);
+    for (int32_t j = 0; j < measured.GetCols(); j += 101)
+    {
+        VhVector expected;
+        VhConvertColor(expected, VhColorTypeLab, FograData().model->Apply(tr003.GetColumn(j)));
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(measuredLab(i, j), expected[i], 0.01) << "patch " << j;
     }
 }
 

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -304,4 +306,344 @@ TEST(VhTestChartGeneratorsTest, AnotherProcessGeneratesTheSameColors)
     ASSERT_EQ(child.status, 0) << child.output;
     const std::string ours = Fingerprint();
     EXPECT_NE(child.output.find("<<" + ours + ">>"), std::string::npos) << child.output;
+}
+
+namespace
+{
+VhRefArray<int32_t> Steps(std::initializer_list<int32_t> steps)
+{
+    VhRefArray<int32_t> list;
+    for (const int32_t s : steps)
+        list.Insert(list.GetCount(), s);
+    return list;
+}
+
+struct GeneratorProbe
+{
+    int32_t position;
+    std::vector<double> values;
+};
+
+struct GeneratorRow
+{
+    const char* name;
+    std::function<VhMatrix(int32_t*)> make;
+    VhColorType type;
+    int32_t patches;
+    int32_t rowLength; // -1: left alone
+    std::vector<GeneratorProbe> probes;
+};
+
+// The levels a channel of a chart takes, sorted.
+std::vector<double> ChannelLevels(const VhMatrix& chart, int32_t channel)
+{
+    std::set<double> levels;
+    for (int32_t j = 0; j < chart.GetCols(); ++j)
+        levels.insert(chart(channel, j));
+    return std::vector<double>(levels.begin(), levels.end());
+}
+} // namespace
+
+TEST(VhTestChartGeneratorsTest, EveryGeneratorAtItsEdges)
+{
+    auto grid = [](VhColorType type, int32_t steps)
+    {
+        return [=](int32_t*)
+        {
+            VhMatrix m;
+            return VhMakeGridChart(m, type, steps);
+        };
+    };
+    auto surface = [](VhColorType type, int32_t steps)
+    {
+        return [=](int32_t*)
+        {
+            VhMatrix m;
+            return VhMakeSurfaceGrid(m, type, steps);
+        };
+    };
+    auto ramp = [](int32_t count, int32_t flags)
+    {
+        return [=](int32_t*)
+        {
+            VhMatrix m;
+            return VhMakeColorRamp(m, Vec(VhColorTypeGray, {0}), Vec(VhColorTypeGray, {100}), count,
+                                   flags);
+        };
+    };
+    auto random = [](VhColorType type, int32_t count, int32_t flags)
+    {
+        return [=](int32_t*)
+        {
+            VhMatrix m;
+            return VhMakeRandomChart(m, type, count, flags, 0);
+        };
+    };
+    auto multi = [](int32_t channels)
+    {
+        return [=](int32_t* rowLength)
+        {
+            VhMatrix m;
+            return VhMakeMultiChannelChart(m, channels, rowLength);
+        };
+    };
+    auto nGrid = [](VhColorType type, std::initializer_list<int32_t> steps)
+    {
+        const VhRefArray<int32_t> list = Steps(steps);
+        return [=](int32_t* rowLength)
+        {
+            VhMatrix m;
+            return VhMakeNColorTestGrid(m, type, list, rowLength);
+        };
+    };
+    const double third = 100.0 / 3;
+    const GeneratorRow rows[] = {
+        {"cmyk grid of 2",
+         grid(VhColorTypeCMYK, 2),
+         VhColorTypeCMYK,
+         16,
+         -1,
+         {{0, {0, 0, 0, 0}}, {1, {0, 0, 0, 100}}, {2, {0, 0, 100, 0}}, {15, {100, 100, 100, 100}}}},
+        {"grid of 0", grid(VhColorTypeCMYK, 0), VhColorTypeCMYK, 0, -1, {}},
+        {"grid of 1 is the minimum",
+         grid(VhColorTypeLab, 1),
+         VhColorTypeLab,
+         1,
+         -1,
+         {{0, {0, -128, -128}}}},
+        {"surface of 2", surface(VhColorTypeRGB, 2), VhColorTypeRGB, 8, -1, {}},
+        {"surface of 5", surface(VhColorTypeRGB, 5), VhColorTypeRGB, 98, -1, {}},
+        {"surface of 9", surface(VhColorTypeRGB, 9), VhColorTypeRGB, 386, -1, {}},
+        {"surface of 17", surface(VhColorTypeRGB, 17), VhColorTypeRGB, 1538, -1, {}},
+        {"surface of 0 means 21", surface(VhColorTypeRGB, 0), VhColorTypeRGB, 2402, -1, {}},
+        {"surface of 1 means 21", surface(VhColorTypeRGB, 1), VhColorTypeRGB, 2402, -1, {}},
+        {"lab surface",
+         surface(VhColorTypeLab, 2),
+         VhColorTypeLab,
+         8,
+         -1,
+         {{0, {0, -128, -128}}, {7, {100, 128, 128}}}},
+        {"ramp of 5", ramp(5, 0), VhColorTypeGray, 5, -1, {{1, {25}}, {4, {100}}}},
+        {"ramp of 1 lies halfway", ramp(1, 0), VhColorTypeGray, 1, -1, {{0, {50}}}},
+        {"ramp of 1 without its first", ramp(1, VhRampWithoutFirst), VhColorTypeGray, 0, -1, {}},
+        {"random rgb with corners",
+         random(VhColorTypeRGB, 1000, VhRandomChartCorners),
+         VhColorTypeRGB,
+         1000,
+         -1,
+         {{0, {0, 0, 0}}, {7, {255, 255, 255}}}},
+        {"random cmyk cut among the corners",
+         random(VhColorTypeCMYK, 10, VhRandomChartCorners),
+         VhColorTypeCMYK,
+         10,
+         -1,
+         {{9, {100, 0, 0, 100}}}},
+        {"random chart of the corners exactly",
+         random(VhColorTypeRGB, 8, VhRandomChartCorners),
+         VhColorTypeRGB,
+         8,
+         -1,
+         {{7, {255, 255, 255}}}},
+        {"empty random chart", random(VhColorTypeCMYK, 0, 0), VhColorTypeCMYK, 0, -1, {}},
+        {"multi-channel 1",
+         multi(1),
+         VhColorTypeNCLR(1),
+         175,
+         25,
+         {{0, {0}}, {1, {2}}, {24, {100}}, {150, {0}}, {151, {50}}, {152, {100}}, {174, {0}}}},
+        {"multi-channel 2", multi(2), VhColorTypeNCLR(2), 200, 25, {{24, {100, 0}}}},
+        {"multi-channel 3", multi(3), VhColorTypeNCLR(3), 250, 25, {}},
+        {"multi-channel 4",
+         multi(4),
+         VhColorTypeNCLR(4),
+         325,
+         25,
+         {{4 * 25 + 24, {100, 100, 100, 100}}, {5 * 25 + 24, {100, 100, 100, 0}}}},
+        {"multi-channel 5",
+         multi(5),
+         VhColorTypeNCLR(5),
+         450,
+         25,
+         {{5 * 25 + 24, {100, 100, 100, 100, 0}}}},
+        {"multi-channel 6", multi(6), VhColorTypeNCLR(6), 750, 25, {}},
+        {"multi-channel 7", multi(7), VhColorTypeNCLR(7), 1275, 25, {}},
+        {"multi-channel 8", multi(8), VhColorTypeNCLR(8), 2200, 25, {}},
+        {"5-colour grid",
+         nGrid(VhColorTypeNCLR(5), {6, 6, 6, 5}),
+         VhColorTypeNCLR(5),
+         7776,
+         48,
+         {{0, {0, 0, 0, 0, 0}}, {1, {0, 20, 0, 0, 0}}, {7775, {100, 100, 100, 100, 100}}}},
+        {"6-colour grid",
+         nGrid(VhColorTypeNCLR(6), {5, 5, 5, 4}),
+         VhColorTypeNCLR(6),
+         9600,
+         80,
+         {}},
+        {"7-colour grid",
+         nGrid(VhColorTypeNCLR(7), {5, 5, 5, 4, 3}),
+         VhColorTypeNCLR(7),
+         16200,
+         60,
+         {}},
+        {"an empty list asks for 3 levels",
+         nGrid(VhColorTypeCMYK, {}),
+         VhColorTypeCMYK,
+         81,
+         9,
+         {{1, {0, 50, 0, 0}}}},
+        {"a level count of 1 is the minimum",
+         nGrid(VhColorTypeCMYK, {1, 1, 2}),
+         VhColorTypeCMYK,
+         4,
+         2,
+         {{0, {0, 0, 0, 0}}, {3, {0, 0, 100, 100}}}},
+        {"one channel is the plain grid",
+         nGrid(VhColorTypeGray, {4}),
+         VhColorTypeGray,
+         4,
+         -1,
+         {{1, {third}}, {3, {100}}}},
+    };
+    for (const GeneratorRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        int32_t rowLength = -1;
+        const VhMatrix chart = row.make(&rowLength);
+        EXPECT_EQ(chart.GetType(), row.type);
+        ASSERT_EQ(chart.GetCols(), row.patches);
+        EXPECT_EQ(rowLength, row.rowLength);
+        for (const GeneratorProbe& probe : row.probes)
+        {
+            const std::vector<double> patch = Patch(chart, probe.position);
+            ASSERT_EQ(patch.size(), probe.values.size());
+            for (size_t i = 0; i < patch.size(); ++i)
+                EXPECT_NEAR(patch[i], probe.values[i], 1e-12)
+                    << "position " << probe.position << " channel " << i;
+        }
+        // Without a row-length output the same chart comes out.
+        EXPECT_EQ(row.make(nullptr).GetCols(), row.patches);
+    }
+
+    VhMatrix chart;
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeMultiChannelChart(chart, 0, nullptr); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeMultiChannelChart(chart, 16, nullptr); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeRandomChart(chart, VhColorTypeRGB, -1, 0, 0); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      VhMakeNColorTestGrid(chart, VhColorTypeCMYK, Steps({3, 0}), nullptr);
+                  }),
+              VhArgErr);
+}
+
+TEST(VhTestChartGeneratorsTest, NColorGridHoldsEveryCombinationOnce)
+{
+    struct Row
+    {
+        const char* name;
+        VhColorType type;
+        std::vector<int32_t> steps;
+        std::vector<int32_t> levels;
+    };
+    const Row rows[] = {
+        {"5 colours", VhColorTypeNCLR(5), {6, 6, 6, 5}, {6, 6, 6, 6, 6}},
+        {"6 colours", VhColorTypeNCLR(6), {5, 5, 5, 4}, {5, 5, 6, 4, 4, 4}},
+        {"7 colours", VhColorTypeNCLR(7), {5, 5, 5, 4, 3}, {5, 5, 6, 4, 3, 3, 3}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhRefArray<int32_t> steps;
+        for (const int32_t s : row.steps)
+            steps.Insert(steps.GetCount(), s);
+        VhMatrix chart;
+        VhMakeNColorTestGrid(chart, row.type, steps, nullptr);
+        int32_t combinations = 1;
+        for (size_t g = 0; g < row.levels.size(); ++g)
+        {
+            const std::vector<double> levels = ChannelLevels(chart, int32_t(g));
+            ASSERT_EQ(int32_t(levels.size()), row.levels[g]) << "channel " << g;
+            for (int32_t k = 0; k < row.levels[g]; ++k)
+                EXPECT_NEAR(levels[size_t(k)], 100.0 * k / (row.levels[g] - 1), 1e-12);
+            combinations *= row.levels[g];
+        }
+        EXPECT_EQ(chart.GetCols(), combinations);
+        std::set<std::vector<double>> seen;
+        for (int32_t j = 0; j < chart.GetCols(); ++j)
+            seen.insert(Patch(chart, j));
+        EXPECT_EQ(int32_t(seen.size()), combinations);
+    }
+}
+
+TEST(VhTestChartGeneratorsTest, MultiChannelChartTintsItsBaseColors)
+{
+    for (int32_t n = 1; n <= 8; ++n)
+    {
+        SCOPED_TRACE(n);
+        VhMatrix chart;
+        VhMakeMultiChannelChart(chart, n, nullptr);
+        const VhColorType type = VhColorTypeNCLR(n);
+        EXPECT_EQ(chart.GetType(), type);
+        const double factors[] = {0,    0.02, 0.03, 0.05, 0.07, 0.1,  0.15, 0.2,  0.25,
+                                  0.3,  0.35, 0.4,  0.45, 0.5,  0.55, 0.6,  0.65, 0.7,
+                                  0.75, 0.8,  0.85, 0.9,  0.95, 0.98, 1};
+        for (int32_t k = 0; k < n; ++k)
+            for (int32_t f = 0; f < 25; ++f)
+                for (int32_t i = 0; i < n; ++i)
+                    ASSERT_NEAR(chart(i, 25 * k + f), i == k ? 100.0 * factors[f] : 0.0, 1e-12);
+        // The overprints follow the tints of the n + 5 base colours; the rest is paper.
+        int32_t overprints = 0;
+        for (int32_t g = 0; g < int32_t(std::pow(3, n)); ++g)
+        {
+            int32_t sum = 0;
+            bool half = false;
+            for (int32_t i = 0, rest = g; i < n; ++i, rest /= 3)
+            {
+                sum += 50 * (rest % 3);
+                half = half || rest % 3 == 1;
+            }
+            overprints += !half || sum <= 300;
+        }
+        const int32_t used = 25 * (n + 5) + overprints;
+        for (int32_t j = used; j < chart.GetCols(); ++j)
+            for (int32_t i = 0; i < n; ++i)
+                ASSERT_EQ(chart(i, j), 0.0);
+        EXPECT_GE(chart.GetCols() - used, 1);
+        EXPECT_LE(chart.GetCols() - used, 25);
+        EXPECT_EQ(chart.GetCols() % 25, 0);
+    }
+}
+
+TEST(VhTestChartGeneratorsTest, DistantRandomChartKeepsEachPatchAway)
+{
+    for (const VhColorType type : {VhColorTypeRGB, VhColorTypeCMYK})
+    {
+        SCOPED_TRACE(VhColorTypeName(type).CStr());
+        VhMatrix chart;
+        VhMakeRandomChart(chart, type, 40, VhRandomChartCorners | VhRandomChartDistant, 17);
+        ASSERT_EQ(chart.GetCols(), 40);
+        VhMatrix corners;
+        VhMakeGridChart(corners, type, 2);
+        const int32_t start = corners.GetCols();
+        for (int32_t j = 0; j < start; ++j)
+            EXPECT_EQ(Patch(chart, j), Patch(corners, j));
+        // Each patch is the distant colour of the patches before it, drawn from the call's seed.
+        Draws draws(17);
+        for (int32_t p = start; p < 40; ++p)
+        {
+            VhMatrix before(chart.GetRows(), p, type);
+            for (int32_t j = 0; j < p; ++j)
+                before.SetColumn(j, chart.GetColumn(j));
+            VhVector expected;
+            VhMakeDistantRandomColor(expected, before, int32_t(draws.Next()), 400.0);
+            for (int32_t i = 0; i < chart.GetRows(); ++i)
+                ASSERT_EQ(chart(i, p), expected[i]) << "patch " << p;
+        }
+    }
+    // Without the distance each patch is a plain random colour of the next seed.
+    VhMatrix chart;
+    VhMakeRandomChart(chart, VhColorTypeCMYK, 5, 0, 3);
+    Draws draws(3);
+    for (int32_t p = 0; p < 5; ++p)
+        EXPECT_EQ(Patch(chart, p), ExpectedRandomColor(VhColorTypeCMYK, draws.Next(), 400.0));
 }
