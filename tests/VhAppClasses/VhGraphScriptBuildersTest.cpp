@@ -7,11 +7,18 @@
 #include "VhStatistics.h"
 
 #include "../VhColor/VhTi3TestTools.h"
+#include "../VhTools/VhGraphCanvasRecorder.h"
+#include "../VhTools/VhGraphScriptWords.h"
+#include "VhGraphScript.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +99,28 @@ void CmyCube(VhMatrix& device, VhMatrix& measured)
             }
     device = Columns(3, VhColorTypeCMY, cmy);
     measured = Columns(3, VhColorTypeLab, lab);
+}
+// Six inks: a CMY cube as CmyCube, a black, an orange and a green solid.
+void SixInks(VhMatrix& device, VhMatrix& measured)
+{
+    VhMatrix cube, cubeLab;
+    CmyCube(cube, cubeLab);
+    const int32_t n = cube.GetCols();
+    device = VhMatrix(6, n + 3, VhColorTypeNCLR(6));
+    measured = VhMatrix(3, n + 3, VhColorTypeLab);
+    for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            device(i, j) = cube(i, j);
+            measured(i, j) = cubeLab(i, j);
+        }
+    const double extra[3][4] = {{3, 20.0, 0.0, 0.0}, {4, 65.0, 45.0, 70.0}, {5, 55.0, -65.0, 25.0}};
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        device(int32_t(extra[k][0]), n + k) = 100.0;
+        for (int32_t i = 0; i < 3; ++i)
+            measured(i, n + k) = extra[k][i + 1];
+    }
 }
 } // namespace
 
@@ -365,25 +394,8 @@ TEST(VhGraphScriptBuilders, Fogra29GamutChart)
 
 TEST(VhGraphScriptBuilders, ExtraInksGoToTheirNeighbouringSolids)
 {
-    VhMatrix cube, cubeLab;
-    CmyCube(cube, cubeLab);
-    // Six inks: the CMY cube, a black, an orange and a green solid.
-    const int32_t n = cube.GetCols();
-    VhMatrix device(6, n + 3, VhColorTypeNCLR(6));
-    VhMatrix measured(3, n + 3, VhColorTypeLab);
-    for (int32_t j = 0; j < n; ++j)
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            device(i, j) = cube(i, j);
-            measured(i, j) = cubeLab(i, j);
-        }
-    const double extra[3][4] = {{3, 20.0, 0.0, 0.0}, {4, 65.0, 45.0, 70.0}, {5, 55.0, -65.0, 25.0}};
-    for (int32_t k = 0; k < 3; ++k)
-    {
-        device(int32_t(extra[k][0]), n + k) = 100.0;
-        for (int32_t i = 0; i < 3; ++i)
-            measured(i, n + k) = extra[k][i + 1];
-    }
+    VhMatrix device, measured;
+    SixInks(device, measured);
     const VhString script = VhMakeABGamutGraph(device, measured, VhString(), VhString(), VhString(),
                                                VhGamutGraphNoSpokes | VhGamutGraphNoPoints);
     EXPECT_EQ(LinesStartingWith(script, "p "),
@@ -434,5 +446,119 @@ TEST(VhGraphScriptBuilders, NoDeviceModelGivesNoScript)
         {
             EXPECT_EQ(e.GetCode(), VhPtrInvalid);
         }
+    }
+}
+
+namespace
+{
+struct BuilderScript
+{
+    const char* file;
+    std::function<VhString()> build;
+};
+
+// Builder scripts kept as files, so that the report's chart reader, which lies beyond this
+// module, draws them in its own tests.
+std::vector<BuilderScript> BuilderScripts()
+{
+    return {
+        {"tone_rgb.graph",
+         []
+         {
+             VhColorLinearization gamma(VhColorTypeRGB);
+             gamma.GetCurve(1).SetValues(VhVector(1, 0, 2.2, 0.0));
+             return VhMakeToneCurveGraph(&gamma, 5);
+         }},
+        {"curve.graph",
+         []
+         {
+             const double x[] = {0.0, 0.25, 0.5, 1.0}, y[] = {0.0, 0.1, 0.4, 1.0};
+             return VhMakeCurveGraph(VhVector(4, 0, x), VhVector(4, 0, y), 11);
+         }},
+        {"gamut_cmy.graph",
+         []
+         {
+             VhMatrix device, measured;
+             CmyCube(device, measured);
+             return VhMakeABGamutGraph(device, measured, VhString(), VhString(), VhString(), 0);
+         }},
+        {"gamut_six_inks.graph",
+         []
+         {
+             VhMatrix device, measured;
+             SixInks(device, measured);
+             return VhMakeABGamutGraph(device, measured, "200 0 0", VhString(), VhString(),
+                                       VhGamutGraphOuterRing);
+         }},
+    };
+}
+
+// Equal word by word, numbers within 1e-4: the model's last digits may differ between builds.
+void ExpectSameScript(const std::string& got, const std::string& expected)
+{
+    std::istringstream a(got), b(expected);
+    std::string x, y;
+    int32_t index = 0;
+    while (true)
+    {
+        const bool moreA = bool(a >> x), moreB = bool(b >> y);
+        ASSERT_EQ(moreA, moreB) << "one script ends at word " << index;
+        if (!moreA) break;
+        char* endX = nullptr;
+        char* endY = nullptr;
+        const double u = std::strtod(x.c_str(), &endX), v = std::strtod(y.c_str(), &endY);
+        if (*endX == '\0' && *endY == '\0' && endX != x.c_str() && endY != y.c_str())
+            EXPECT_NEAR(u, v, 1e-4) << "word " << index;
+        else
+            EXPECT_EQ(x, y) << "word " << index;
+        ++index;
+    }
+}
+} // namespace
+
+TEST(VhGraphScriptBuilders, ScriptsForTheReportReaderAreCurrent)
+{
+    for (const BuilderScript& script : BuilderScripts())
+    {
+        SCOPED_TRACE(script.file);
+        const std::string path = Data(std::string("scripts/") + script.file);
+        const std::string built = script.build().CStr();
+        // VH_WRITE_GRAPH_SCRIPTS=1 renews the files after a deliberate change of the builders.
+        if (std::getenv("VH_WRITE_GRAPH_SCRIPTS")) VhWriteTestFile(path, built);
+        ExpectSameScript(built, VhReadTestFile(path));
+    }
+}
+
+TEST(VhGraphScriptBuilders, PaneDrawsEveryWordOfTheBuilderScripts)
+{
+    for (const BuilderScript& script : BuilderScripts())
+    {
+        SCOPED_TRACE(script.file);
+        const std::string text = script.build().CStr();
+        const VhGraphWords words = VhReadGraphWords(text, VhGraphReader::Pane);
+        EXPECT_TRUE(words.skipped.empty()) << words.skipped.front();
+        const auto count = [&words](const char* command)
+        {
+            const auto found = words.commands.find(command);
+            return found == words.commands.end() ? size_t(0) : size_t(found->second);
+        };
+        // Lines beyond those of the grid, which the script's "clear" draws.
+        const size_t clear = text.find("clear\n");
+        const std::string header = clear == std::string::npos ? "" : text.substr(0, clear + 6);
+        const auto draw = [](const std::string& s)
+        {
+            VhGraphScript reader;
+            reader.SetPixelRect(400, 300);
+            VhGraphCanvasRecorder recorder;
+            reader.Paint(s.c_str(), recorder);
+            return recorder;
+        };
+        const VhGraphCanvasRecorder all = draw(text), grid = draw(header);
+        EXPECT_EQ(all.Of("line").size() - grid.Of("line").size(), count("l"));
+        EXPECT_EQ(all.Of("ellipse").size(), count("p"));
+        EXPECT_EQ(all.Of("text").size(), count("t"));
+        EXPECT_EQ(all.Of("clip").size(), count("clip"));
+        EXPECT_EQ(size_t(std::count(all.Calls().begin(), all.Calls().end(), "unclip")),
+                  count("unclip"));
     }
 }
