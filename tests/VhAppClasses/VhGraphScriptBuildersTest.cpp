@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -561,4 +562,13 @@ TEST(VhGraphScriptBuilders, PaneDrawsEveryWordOfTheBuilderScripts)
         EXPECT_EQ(size_t(std::count(all.Calls().begin(), all.Calls().end(), "unclip")),
                   count("unclip"));
     }
+}
+
+TEST(VhGraphScriptBuilders, NumbersAreWrittenInTheCLocale)
+{
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale here";
+    const double x[] = {0.0, 0.5}, y[] = {0.25, 1.0};
+    const std::string script = VhMakeCurveGraph(VhVector(2, 0, x), VhVector(2, 0, y), 9).CStr();
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(script, "o 255\nm 0.0 25.0\nl 50.0 100.0\no 255\n");
 }
