@@ -116,6 +116,11 @@ void Graph2DocWriter::Clear()
     m_Writer->RestoreState();
 }
 
+void Graph2DocWriter::MoveToCurrent()
+{
+    m_Writer->Move(MapX(m_X), MapY(m_Y));
+}
+
 void Graph2DocWriter::Run(const VhString& script)
 {
     VhScriptTokens tokens(script);
@@ -137,18 +142,18 @@ void Graph2DocWriter::Run(const VhString& script)
         else if (word == "clear")
         {
             Clear();
+            m_X = m_Y = 0.0;
+            MoveToCurrent();
         }
         else if (word == "m")
         {
-            double x = 0.0, y = 0.0;
-            readPoint(x, y);
-            m_Writer->Move(MapX(x), MapY(y));
+            readPoint(m_X, m_Y);
+            MoveToCurrent();
         }
         else if (word == "l")
         {
-            double x = 0.0, y = 0.0;
-            readPoint(x, y);
-            m_Writer->Line(MapX(x), MapY(y));
+            readPoint(m_X, m_Y);
+            m_Writer->Line(MapX(m_X), MapY(m_Y));
         }
         else if (word == "f")
         {
@@ -157,6 +162,7 @@ void Graph2DocWriter::Run(const VhString& script)
             readPoint(x2, y2);
             m_Writer->FillRect(MapX(x1), MapY(y1), double(MapX(x2)) - MapX(x1),
                                double(MapY(y2)) - MapY(y1));
+            MoveToCurrent();
         }
         else if (word == "t")
         {
@@ -165,12 +171,13 @@ void Graph2DocWriter::Run(const VhString& script)
             double x = 0.0, y = 0.0;
             readPoint(x, y);
             m_Writer->DrawText(VhScriptText(text), MapX(x), MapY(y));
+            MoveToCurrent();
         }
         else if (word == "p")
         {
-            double x = 0.0, y = 0.0;
-            readPoint(x, y);
-            m_Writer->FillCircle(MapX(x), MapY(y), 72.0 / kResolution * m_PointSize);
+            readPoint(m_X, m_Y);
+            m_Writer->FillCircle(MapX(m_X), MapY(m_Y), 72.0 / kResolution * m_PointSize);
+            MoveToCurrent();
         }
         else if (word == "ps")
         {

@@ -29,6 +29,9 @@ public:
 
 private:
     void Clear();
+    // Painting ends the writer's path: the pen goes back to the current point, so that a line
+    // after a point, a rectangle, a text or a clear starts where the graph pane starts it.
+    void MoveToCurrent();
 
     VhDocWriter* m_Writer;
     int32_t m_Width;
@@ -38,6 +41,7 @@ private:
     double m_GridXMin = 0.0, m_GridXMax = 0.0, m_GridYMin = 0.0, m_GridYMax = 0.0;
     bool m_Grid = true;
     double m_PointSize = 2.0;
+    double m_X = 0.0, m_Y = 0.0;
     VhVector m_Background;
 };
 

@@ -173,10 +173,6 @@ void VhGraphScript::DrawGrid(VhGraphCanvas& canvas)
         LineTo(canvas, x1, y0);
         LineTo(canvas, x0, y0);
     }
-    else
-    {
-        canvas.StrokeRectangle(0, 0, m_Width - 1, m_Height - 1);
-    }
 }
 
 void VhGraphScript::ClearCanvas(VhGraphCanvas& canvas)

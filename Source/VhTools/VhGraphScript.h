@@ -35,7 +35,6 @@ public:
     virtual void Line(int32_t, int32_t, int32_t, int32_t) {}
     // Filled with the brush and outlined with the pen.
     virtual void Rectangle(int32_t, int32_t, int32_t, int32_t) {}
-    virtual void StrokeRectangle(int32_t, int32_t, int32_t, int32_t) {}
     virtual void Ellipse(int32_t, int32_t, int32_t, int32_t) {}
     // Closed, filled by the odd-even rule and outlined.
     virtual void Polygon(const std::vector<std::pair<int32_t, int32_t>>&) {}

@@ -49,12 +49,6 @@ public:
     {
         m_Context.DrawRectangle(x, y, width, height);
     }
-    void StrokeRectangle(int32_t x, int32_t y, int32_t width, int32_t height) override
-    {
-        wxGraphicsPath path = m_Context.CreatePath();
-        path.AddRectangle(x, y, width, height);
-        m_Context.StrokePath(path);
-    }
     void Ellipse(int32_t x, int32_t y, int32_t width, int32_t height) override
     {
         m_Context.DrawEllipse(x, y, width, height);

@@ -21,28 +21,10 @@ std::string ChartScript(const std::string& name)
     return VhReadTestFile(std::filesystem::path(VH_TEST_DATA_DIR) / "report" / "charts" / name);
 }
 
-// Every recorded call as its tag and arguments, blank-separated.
-std::vector<std::string> Calls(const VhDocWriterRecorder& recorder)
-{
-    std::vector<std::string> calls;
-    for (int32_t i = 0; i < recorder.GetCallCount(); ++i)
-    {
-        VhString tag, a[6];
-        recorder.GetRecord(i, tag, a[0], a[1], a[2], a[3], a[4], a[5]);
-        std::string call = FromVh(tag);
-        for (const VhString& argument : a)
-            if (!argument.IsEmpty()) call += " " + FromVh(argument);
-        calls.push_back(call);
-    }
-    return calls;
-}
-
 std::vector<std::string> Drawn(const std::string& script, int32_t width = kBox,
                                int32_t height = kBox)
 {
-    VhDocWriterRecorder recorder;
-    VhDrawGraphScript(&recorder, VhString(script.c_str()), width, height);
-    return Calls(recorder);
+    return ChartCalls(script, width, height);
 }
 
 std::string Box(int32_t value)
@@ -65,14 +47,18 @@ TEST(Graph2DocWriter, EveryCommandGivesItsWriterCalls)
         }
     const std::vector<std::string> rest = {"Option Color RGB 0 0 0",
                                            "RestoreState",
+                                           "Move 0.00 0.00",
                                            "Option Color RGB 255 0 0",
                                            "Option Alpha 0.50",
                                            "Option LineWidth 1.44",
                                            "Move 210.00 210.00",
                                            "Line 420.00 210.00",
                                            "FillRect 42.00 42.00 42.00 84.00",
+                                           "Move 420.00 210.00",
                                            "FillCircle 210.00 210.00 2.16",
+                                           "Move 210.00 210.00",
                                            "DrawText two words 105.00 315.00",
+                                           "Move 210.00 210.00",
                                            "RestoreState"};
     expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(Drawn(ChartScript("commands.graph")), expected);
@@ -127,7 +113,8 @@ TEST(Graph2DocWriter, GridLinesAndTheirGreys)
         int32_t horizontal = 0;
         int32_t grey = -1;
         const std::vector<std::string> calls = Drawn(script);
-        for (size_t i = 0; i + 1 < calls.size(); ++i)
+        // The grid lies between the clear's own SaveState and RestoreState.
+        for (size_t i = 0; i + 1 < calls.size() && calls[i] != "RestoreState"; ++i)
         {
             std::istringstream call(calls[i]);
             std::string tag, key, rgb;
@@ -163,8 +150,10 @@ TEST(Graph2DocWriter, GridRangeGetsAFrame)
     const std::vector<std::string> frame = {
         "Option Color RGB 0 0 0", "Move 10.00 10.00", "Line 10.00 110.00", "Line 110.00 110.00",
         "Line 110.00 10.00",      "Line 10.00 10.00", "RestoreState"};
-    ASSERT_GE(calls.size(), frame.size() + 1);
-    EXPECT_EQ(std::vector<std::string>(calls.end() - 8, calls.end() - 1), frame);
+    ASSERT_GE(calls.size(), frame.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 9, calls.end() - 2), frame);
+    // After the clear the pen stands at the current point 0, 0.
+    EXPECT_EQ(calls.end()[-2], "Move 10.00 10.00");
     // The grid range's lines run from edge to edge of the grid range, not of the box.
     EXPECT_EQ(calls[4], "Move 20.00 10.00");
 }

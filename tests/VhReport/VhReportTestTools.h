@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Graph2DocWriter.h"
 #include "VhDocWriter.h"
+#include "VhDocWriterRecorder.h"
 #include "VhTestSupport.h"
 #include "VhTextWriter.h"
 
@@ -11,6 +13,30 @@
 inline std::string FromVh(const VhString& text)
 {
     return std::string(text.CStr(), size_t(text.Length()));
+}
+
+// Every recorded call as its tag and arguments, blank-separated.
+inline std::vector<std::string> RecordedCalls(const VhDocWriterRecorder& recorder)
+{
+    std::vector<std::string> calls;
+    for (int32_t i = 0; i < recorder.GetCallCount(); ++i)
+    {
+        VhString tag, a[6];
+        recorder.GetRecord(i, tag, a[0], a[1], a[2], a[3], a[4], a[5]);
+        std::string call = FromVh(tag);
+        for (const VhString& argument : a)
+            if (!argument.IsEmpty()) call += " " + FromVh(argument);
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+// The calls of a graph script drawn into a chart box of width x height.
+inline std::vector<std::string> ChartCalls(const std::string& script, int32_t width, int32_t height)
+{
+    VhDocWriterRecorder recorder;
+    VhDrawGraphScript(&recorder, VhString(script.c_str()), width, height);
+    return RecordedCalls(recorder);
 }
 
 // A text writer that also notes every filled rectangle with the "Color" in force.
@@ -42,4 +68,3 @@ public:
 private:
     bool m_Set = false;
 };
-

@@ -1,5 +1,7 @@
 #include "VhGraphScript.h"
 
+#include "VhGraphCanvasRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,84 +9,14 @@
 
 namespace
 {
-// Writes every drawing call as a line of text; texts measure 5 pixels a byte by 10.
-class Recorder : public VhGraphCanvas
-{
-public:
-    void SetColour(const VhGraphColour& c) override
-    {
-        Add("colour " + Numbers({c.red, c.green, c.blue, c.alpha}));
-    }
-    void SetFont(int32_t size, int32_t weight, const VhGraphColour&) override
-    {
-        Add("font " + Numbers({size, weight}));
-    }
-    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override
-    {
-        Add("line " + Numbers({x1, y1, x2, y2}));
-    }
-    void Rectangle(int32_t x, int32_t y, int32_t w, int32_t h) override
-    {
-        Add("rect " + Numbers({x, y, w, h}));
-    }
-    void Ellipse(int32_t x, int32_t y, int32_t w, int32_t h) override
-    {
-        Add("ellipse " + Numbers({x, y, w, h}));
-    }
-    void Polygon(const std::vector<std::pair<int32_t, int32_t>>& points) override
-    {
-        std::string line = "poly";
-        for (const auto& [x, y] : points)
-            line += " " + std::to_string(x) + "," + std::to_string(y);
-        Add(line);
-    }
-    void MeasureText(const VhString& text, double& width, double& height) override
-    {
-        width = 5.0 * text.Length();
-        height = 10.0;
-    }
-    void Text(const VhString& text, int32_t x, int32_t y, double angle) override
-    {
-        Add("text [" + std::string(text.CStr()) + "] " + Numbers({x, y, int32_t(angle * 1000)}));
-    }
-    void Clip(int32_t x, int32_t y, int32_t w, int32_t h) override
-    {
-        Add("clip " + Numbers({x, y, w, h}));
-    }
-    void Unclip() override { Add("unclip"); }
-
-    // The calls of the given kind (the first word of the line).
-    std::vector<std::string> Of(const std::string& kind) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& call : m_Calls)
-        {
-            if (call.compare(0, kind.size() + 1, kind + " ") == 0) found.push_back(call);
-        }
-        return found;
-    }
-
-private:
-    static std::string Numbers(std::initializer_list<int32_t> values)
-    {
-        std::string text;
-        for (const int32_t value : values)
-            text += (text.empty() ? "" : " ") + std::to_string(value);
-        return text;
-    }
-    void Add(const std::string& call) { m_Calls.push_back(call); }
-
-    std::vector<std::string> m_Calls;
-};
-
 // A run of the script on a 200 x 100 canvas without grid; "r 0 0 100 100" maps a graph unit to
 // 2 pixels across and 1 pixel up.
-Recorder Draw(const std::string& script, bool grid = false)
+VhGraphCanvasRecorder Draw(const std::string& script, bool grid = false)
 {
     VhGraphScript reader;
     reader.SetPixelRect(200, 100);
     reader.SetGrid(grid);
-    Recorder recorder;
+    VhGraphCanvasRecorder recorder;
     reader.Run(script.c_str(), recorder);
     return recorder;
 }
@@ -211,7 +143,7 @@ TEST(VhGraphScriptTest, GridLinesFollowTheDecadeOfTheRange)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const Recorder recorder = Draw(row.script, true);
+        const VhGraphCanvasRecorder recorder = Draw(row.script, true);
         const std::vector<std::string> lines = recorder.Of("line");
         const std::vector<std::string> colours = recorder.Of("colour");
         for (const std::string& expected : row.lines)
@@ -229,7 +161,7 @@ TEST(VhGraphScriptTest, ClearAfterPaintKeepsColoursAndResetsTheRange)
 {
     VhGraphScript reader;
     reader.SetPixelRect(200, 100);
-    Recorder recorder;
+    VhGraphCanvasRecorder recorder;
     reader.Paint("r 0 0 100 100 c 10 20 30 bc 1 2 3", recorder);
     EXPECT_EQ(reader.GetColour(), (VhGraphColour{10, 20, 30, 255}));
     EXPECT_EQ(reader.GetBackgroundColour(), (VhGraphColour{1, 2, 3, 255}));

@@ -137,6 +137,8 @@ TEST_F(VhwxGraphPaneTest, GridLinesAreGreyByTheirIndex)
     EXPECT_EQ(decade.GetRed(10, 55), 255) << "between lines";
     for (int x : {2, 197})
         EXPECT_EQ(decade.GetRed(x, 55), 255) << "no lines at 0 and 100: " << x;
+    for (int x : {0, 199})
+        EXPECT_EQ(decade.GetRed(x, 55), 255) << "no frame without a grid range: " << x;
 
     m_Pane->Clear();
     m_Pane->SetGrid(true);
