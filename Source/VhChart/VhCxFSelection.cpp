@@ -61,10 +61,10 @@ void CopyDevice(const VhDataBase* from, VhDataBase& current, std::vector<VhStrin
 
 void VhCxFReader::SelectColorSpec(const VhString& description)
 {
-    m_Matrices.RemoveAll();
     if (std::find(m_Descriptions.begin(), m_Descriptions.end(), description) ==
         m_Descriptions.end())
         throw VhError(VhArgErr, "Color specification does not exist", kSource, __LINE__);
+    m_Matrices.RemoveAll();
     m_Keywords.Remove("SAMPLE_NAME");
     m_Keywords.Remove("SAMPLE_ID");
     if (VhDataBase* cxf = m_Keywords.GetSubDataBase(".CxF")) cxf->Remove("Objects");
@@ -95,13 +95,18 @@ void VhCxFReader::SelectColorSpec(const VhString& description)
                 value.values.GetType() == cie)
                 i = int32_t(k);
         }
+        // Device values of another specification still give the Object its device value.
         int32_t j = -1;
-        if (device != VhColorTypeNone && !object.deviceValues.empty())
+        int32_t first = -1;
+        for (size_t k = 0; k < object.deviceValues.size(); ++k)
         {
-            j = 0;
-            for (size_t k = 0; k < object.deviceValues.size(); ++k)
-                if (object.deviceValues[k].description == description) j = int32_t(k);
+            if (object.deviceValues[k].values.GetType() == VhColorTypeNone) continue;
+            if (first < 0) first = int32_t(k);
+            if (object.deviceValues[k].description == description) j = int32_t(k);
         }
+        if (j < 0) j = first;
+        if (j >= 0 && device == VhColorTypeNone)
+            device = object.deviceValues[size_t(j)].values.GetType();
         if (i < 0 && j < 0) continue;
         const int32_t n = int32_t(i >= 0 ? cieColumns.size() : deviceColumns.size());
         const VhString base = VhString::Format(".CxF/Objects/%d/", n);
