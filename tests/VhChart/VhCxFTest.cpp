@@ -323,9 +323,10 @@ TEST(VhCxFReader, TwoConditionsGiveTwoChoices)
         VhString description;
         double firstSpectral;
         const char* illumination;
+        int32_t spectra;
     };
-    const Choice choices[] = {{"M0", m0, 0.1, "M0_Incandescent"},
-                              {"M2", m2, 0.2, "M2_UVExcluded"}};
+    const Choice choices[] = {{"M0", m0, 0.1, "M0_Incandescent", 4},
+                              {"M2", m2, 0.2, "M2_UVExcluded", 3}};
     for (const Choice& choice : choices)
     {
         SCOPED_TRACE(choice.name);
@@ -333,7 +334,8 @@ TEST(VhCxFReader, TwoConditionsGiveTwoChoices)
         const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
         // Spectra before Lab before XYZ; the device block last.
         ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{VhColorTypeRefl, VhColorTypeCMYK}));
-        EXPECT_EQ(blocks.GetAt(0).GetCols(), 3);
+        EXPECT_EQ(blocks.GetAt(0).GetCols(), choice.spectra);
+        EXPECT_EQ(blocks.GetAt(1).GetCols(), 3);
         EXPECT_NEAR(blocks.GetAt(0).Get(0, 0), choice.firstSpectral, 1e-6);
         EXPECT_NEAR(blocks.GetAt(0).Get(35, 2), choice.firstSpectral + 0.2 + 0.35, 1e-6);
         EXPECT_EQ(blocks.GetAt(1).Get(0, 2), 20);
@@ -354,7 +356,11 @@ TEST(VhCxFReader, TwoConditionsGiveTwoChoices)
                          .CStr(),
                      "45");
     }
-    // Only the M0 spectra carry a measuring date.
+    // Nothing of the first choice stays: its fourth Object and the measuring dates of its
+    // spectra.
+    EXPECT_FALSE(keywords.HasKey("SAMPLE_NAME/3"));
+    EXPECT_FALSE(keywords.HasKey("SAMPLE_ID/3"));
+    EXPECT_FALSE(keywords.HasKey(".CxF/Objects/3"));
     EXPECT_FALSE(keywords.HasKey(".CxF/Objects/0/cc:ReflectanceSpectrum/Attributes/MeasureDate"));
     reader.SelectColorSpec(m0);
     EXPECT_STREQ(
@@ -505,4 +511,264 @@ TEST(VhCxFReader, ASecondReadLeavesNothingOfTheFirst)
     const VhDataBase& keywords = reader.GetKeywords();
     ASSERT_EQ(keywords.GetCount(), 1);
     EXPECT_STREQ(keywords.GetString("ORIGINATOR", "").CStr(), "v3.0");
+}
+
+TEST(VhCxFWriter, MeasurementConditionsFromKeywords)
+{
+    struct Entry
+    {
+        const char* key;
+        const char* value; // nullptr: no such entry
+    };
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> keywords;
+        std::vector<VhColorType> blocks;
+        std::vector<Entry> expected;
+    };
+    const char* const illuminant = "TristimulusSpec/Illuminant";
+    const char* const observer = "TristimulusSpec/Observer";
+    const char* const method = "TristimulusSpec/Method";
+    const char* const type = "MeasurementSpec/MeasurementType";
+    const char* const configuration =
+        "MeasurementSpec/GeometryChoice/SingleAngle/SingleAngleConfiguration";
+    const char* const illumination = "MeasurementSpec/GeometryChoice/SingleAngle/IlluminationAngle";
+    const char* const angle = "MeasurementSpec/GeometryChoice/SingleAngle/MeasurementAngle";
+    const char* const sphere = "MeasurementSpec/GeometryChoice/SphereGeometry";
+    const char* const light = "MeasurementSpec/Device/DeviceIllumination";
+    const char* const filter = "MeasurementSpec/Device/DeviceFilter";
+    const char* const polarization = "MeasurementSpec/Device/DevicePolarization";
+    const Row rows[] = {
+        {"no keywords", {}, {}, {{"Id", "M0"}, {light, "M0_Incandescent"}, {configuration, "Uniplanar"},
+          {illumination, "45"}, {angle, "0"}, {type, "Colorimetric_Reflectance"},
+          {illuminant, nullptr}, {filter, nullptr}, {polarization, nullptr}}},
+        {"spectral block", {}, {VhColorTypeCMYK, VhColorTypeRefl}, {{type, "Spectrum_Reflectance"}}},
+        {"Lab block", {}, {VhColorTypeLab}, {{type, "Colorimetric_Reflectance"}}},
+        {"D50 and 2 degree", {{"WEIGHTING_FUNCTION", "ILLUMINANT, D50;OBSERVER, 2 degree"}}, {},
+         {{illuminant, "D50"}, {observer, "2_Degree"}, {method, "E308_Table5"}}},
+        {"D65 and 10 degree", {{"WEIGHTING_FUNCTION", "ILLUMINANT, D65; OBSERVER, 10 deg"}}, {},
+         {{illuminant, "D65"}, {observer, "10_Degree"}}},
+        {"other illuminant", {{"WEIGHTING_FUNCTION", "ILLUMINANT, F11"}}, {},
+         {{illuminant, "F11"}, {observer, ""}, {method, "E308_Table5"}}},
+        {"other observer", {{"WEIGHTING_FUNCTION", "observer, own"}}, {},
+         {{illuminant, ""}, {observer, "Custom_CMF"}}},
+        {"0/45", {{"MEASUREMENT_GEOMETRY", "0/45"}}, {},
+         {{configuration, "Uniplanar"}, {illumination, "0"}, {angle, "45"}}},
+        {"sphere, specular included", {{"MEASUREMENT_GEOMETRY", "SphereSpecularIncluded"}}, {},
+         {{sphere, "Specular_Included"}, {configuration, nullptr}}},
+        {"specular excluded", {{"MEASUREMENT_GEOMETRY", "specular-EXCLUDED"}}, {},
+         {{sphere, "Specular_Excluded"}}},
+        {"d/8 sphere", {{"MEASUREMENT_GEOMETRY", "d/8 sphere"}}, {},
+         {{sphere, "Diffuse"}, {configuration, "Uniplanar"}, {illumination, "45"}, {angle, "0"}}},
+        {"blanks only", {{"MEASUREMENT_GEOMETRY", "   "}}, {},
+         {{configuration, nullptr}, {sphere, nullptr}}},
+        {"incandescent", {{"MEASUREMENT_SOURCE", "Incandescent A"}}, {},
+         {{"Id", "M0"}, {light, "M0_Incandescent"}}},
+        {"daylight", {{"MEASUREMENT_SOURCE", "daylight"}}, {}, {{"Id", "M1"}, {light, "M1_Daylight"}}},
+        {"uv excluded", {{"MEASUREMENT_SOURCE", "uvexcluded"}}, {},
+         {{"Id", "M2"}, {light, "M2_UVExcluded"}}},
+        {"polarized", {{"MEASUREMENT_SOURCE", "polarized"}}, {},
+         {{"Id", "M3"}, {light, "M3_Polarized"}, {polarization, nullptr}}},
+        {"D50 without polarization", {{"MEASUREMENT_SOURCE", "D50"}, {"POLARIZATION", "none"}}, {},
+         {{"Id", "Custom"}, {light, "Custom"}}},
+        {"D50 polarized", {{"MEASUREMENT_SOURCE", "D50"}, {"POLARIZATION", "yes"}}, {},
+         {{"Id", "M3"}, {light, "M3_Polarized"}, {polarization, "true"}}},
+        {"polarization alone", {{"POLARIZATION", "1"}}, {},
+         {{"Id", "M3"}, {polarization, "true"}}},
+        {"polarization off alone", {{"POLARIZATION", "no"}}, {}, {{"Id", "Custom"}}},
+        {"filter kept as it is", {{"FILTER", "uv"}}, {}, {{filter, "uv"}, {"Id", "M0"}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhDataBase keywords;
+        for (const auto& [key, value] : row.keywords)
+            keywords.SetString(key, value);
+        VhRefArray<VhMatrix> blocks;
+        for (VhColorType t : row.blocks)
+            blocks.Append(Block(t, 1));
+        const VhCxFWriter writer(blocks, keywords);
+        const VhDataBase* spec = writer.GetColorSpec();
+        ASSERT_NE(spec, nullptr);
+        for (const Entry& entry : row.expected)
+        {
+            SCOPED_TRACE(entry.key);
+            if (!entry.value)
+                EXPECT_FALSE(spec->HasKey(entry.key));
+            else
+                EXPECT_STREQ(spec->GetString(entry.key, "<missing>").CStr(), entry.value);
+        }
+    }
+}
+
+TEST(VhCxFWriter, BlockOrderValuesAndObjects)
+{
+    const FixedClock clock;
+    struct Row
+    {
+        const char* name;
+        std::vector<VhColorType> blocks;
+        std::vector<VhColorType> written;
+    };
+    const Row rows[] = {
+        {"CMYK, Lab", {VhColorTypeCMYK, VhColorTypeLab}, {VhColorTypeLab, VhColorTypeCMYK}},
+        {"CMYK, RGB, Lab", {VhColorTypeCMYK, VhColorTypeRGB, VhColorTypeLab},
+         {VhColorTypeCMYK, VhColorTypeLab, VhColorTypeRGB}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhRefArray<VhMatrix> blocks;
+        for (VhColorType t : row.blocks)
+            blocks.Append(Block(t, 1));
+        EXPECT_EQ(TypesOf(VhCxFWriter(blocks, VhDataBase()).GetBlocks()), row.written);
+    }
+
+    // Five inks of which four are the process colours; a density block; a shorter block; an
+    // Object with attributes of its own.
+    VhRefArray<VhMatrix> blocks;
+    blocks.Append(Block(VhColorTypeNCLR(5), 4));
+    blocks.Append(Block(VhColorTypeDENS, 1));
+    VhDataBase keywords;
+    const char* const inks[] = {"Cyan", "Magenta", "Yellow", "Black", "Orange,extra"};
+    for (int32_t k = 0; k < 5; ++k)
+        keywords.SetString(VhString::Format("ChannelInfo%d", k), inks[k]);
+    keywords.SetString(".CxF/Objects/3/Attributes/Name", "Own");
+    keywords.SetString(".CxF/Objects/3/Attributes/Kind", "X");
+    keywords.SetString("SAMPLE_NAME/1", "\"Quoted \\\"one\\\"\"");
+    keywords.SetString("SAMPLE_NAME/2", "17");
+    keywords.SetString("SAMPLE_ID/0", "first");
+    keywords.SetString("REFERENCE_PROFILE", "FOGRA39.icc");
+    VhCxFWriter writer(blocks, keywords);
+    const std::string text = writer.GetDocument().ToString().CStr();
+    const char* const parts[] = {
+        "<cc:Object ObjectType=\"Standard\" Name=\"first\" Id=\"first\">",
+        "<cc:Object ObjectType=\"Standard\" Name=\"Quoted &quot;one&quot;\" Id=\"&quot;Quoted",
+        "<cc:Object ObjectType=\"Standard\" Name=\"17\" Id=\"Id_17\">",
+        "<cc:Object Name=\"Own\" Kind=\"X\">",
+        "<cc:ColorCMYKPlusN ColorSpecification=\"M0\">\n"
+        "                        <cc:Cyan>0.0</cc:Cyan>\n",
+        "<cc:SpotColor>\n                            <cc:Name>Orange</cc:Name>\n"
+        "                            <cc:Percentage>50.0</cc:Percentage>",
+        "</cc:DeviceColorValues>\n                <cc:TagCollection>\n"
+        "                    <cc:Tag Name=\"Density Status\" Value=\"Status-",
+        "<vh:Pelto3 xmlns:vh=\"http://pelto3.example/Seiten/Downloads/schema\">\n"
+        "            <vh:ReferenceProfile>FOGRA39.icc</vh:ReferenceProfile>",
+    };
+    for (const char* part : parts)
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    // The density value goes to the first Object only.
+    EXPECT_EQ(text.find("<cc:TagCollection>"), text.rfind("<cc:TagCollection>"));
+}
+
+TEST(VhCxFWriter, OwnFileReadBack)
+{
+    VhColorChart chart;
+    chart.AppendData(Block(VhColorTypeCMYK, 3));
+    chart.AppendData(Block(VhColorTypeRefl, 3));
+    chart.SetKeyword("ORIGINATOR", "Me");
+    chart.SetKeyword("FILE_DESCRIPTOR", "Round trip");
+    chart.SetKeyword("CREATED", "2023-01-02T03:04:05");
+    chart.SetKeyword("MEASUREMENT_GEOMETRY", "0/45");
+    chart.SetKeyword("MEASUREMENT_SOURCE", "daylight");
+    chart.SetSampleString(1, 0, "White");
+    chart.SetSampleString(0, 2, "C3");
+    const fs::path first = VhTestFolder() / "first.cxf";
+    {
+        const FixedClock clock;
+        chart.WriteFile(SpecOf(first));
+    }
+
+    VhColorChart back(SpecOf(first));
+    EXPECT_EQ(back.GetBlockCount(), 0);
+    VhCxFReader& reader = back.GetCxFReader();
+    ASSERT_EQ(reader.GetColorSpecCount(), 1);
+    reader.SelectColorSpec(reader.GetColorSpecDescription(0));
+    const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
+    ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{VhColorTypeRefl, VhColorTypeCMYK}));
+    for (int32_t b = 0; b < 2; ++b)
+    {
+        SCOPED_TRACE(b);
+        const VhMatrix expected = chart.GetData(b == 0 ? VhColorTypeRefl : VhColorTypeCMYK);
+        ASSERT_EQ(blocks.GetAt(b).GetRows(), expected.GetRows());
+        ASSERT_EQ(blocks.GetAt(b).GetCols(), expected.GetCols());
+        for (int32_t c = 0; c < expected.GetCols(); ++c)
+            for (int32_t r = 0; r < expected.GetRows(); ++r)
+                EXPECT_NEAR(blocks.GetAt(b).Get(r, c), expected.Get(r, c), 1e-6);
+    }
+    VhColorChart selected;
+    for (int32_t b = 0; b < blocks.GetCount(); ++b)
+        selected.AddData(blocks.GetAt(b), false);
+    selected.MergeKeywords(reader.GetInfo());
+    struct Keyword
+    {
+        const char* key;
+        const char* value;
+    };
+    const Keyword read[] = {
+        {"ORIGINATOR", "Me"},
+        {"FILE_DESCRIPTOR", "Round trip"},
+        {"CREATED", "2023-01-02T03:04:05"},
+        {"MEASUREMENT_GEOMETRY", "0/45"},
+        {"MEASUREMENT_SOURCE", "daylight"},
+        {"SAMPLE_NAME/0", "White"},
+        {"SAMPLE_ID/0", "White"},
+        {"SAMPLE_NAME/1", "2"},
+        {"SAMPLE_NAME/2", "C3"},
+        {"SAMPLE_ID/2", "C3"},
+        {".CxF/ColorSpec/Current/MeasurementSpec/GeometryChoice/SingleAngle/IlluminationAngle",
+         "0"},
+    };
+    for (const Keyword& k : read)
+        EXPECT_STREQ(selected.GetKeyword(k.key, "<missing>").CStr(), k.value) << k.key;
+
+    // Written again at another time, the values keep their measuring dates.
+    const std::function<VhDateTime()> saved =
+        VhCxFWriter::SetClock([] { return VhDateTime(2025, 1, 1); });
+    const std::string again = selected.ToCxFDocument().ToString().CStr();
+    VhCxFWriter::SetClock(saved);
+    EXPECT_NE(again.find("MeasureDate=\"2024-05-01T12:34:56\""), std::string::npos);
+    EXPECT_EQ(again.find("MeasureDate=\"2025"), std::string::npos);
+    EXPECT_NE(again.find("<cc:Object ObjectType=\"Standard\" Name=\"White\" Id=\"White\">"),
+              std::string::npos);
+}
+
+TEST(VhColorChart, CxFFiles)
+{
+    const FixedClock clock;
+    const fs::path folder = VhTestFolder();
+    // Reading fills the CxF state only; the blocks stay and the keywords go.
+    VhColorChart chart = ThreeBlockChart();
+    chart.SetKeyword("ORIGINATOR", "before");
+    chart.ReadFile(SpecOf(Fixture("two_conditions.cxf")));
+    EXPECT_EQ(chart.GetBlockCount(), 3);
+    EXPECT_EQ(chart.GetKeywords().GetCount(), 0);
+    EXPECT_EQ(chart.GetCxFReader().GetColorSpecCount(), 2);
+    // Any other read empties it.
+    chart.ReadText("CGATS.17\nNUMBER_OF_FIELDS 1\nBEGIN_DATA_FORMAT\nCMYK_C\nEND_DATA_FORMAT\n"
+                   "NUMBER_OF_SETS 1\nBEGIN_DATA\n1\nEND_DATA\n",
+                   0);
+    EXPECT_EQ(chart.GetCxFReader().GetColorSpecCount(), 0);
+    EXPECT_EQ(VhErrorCodeOf([&] { chart.ReadFile(SpecOf(Fixture("version_21.cxf"))); }),
+              VhFormatErr);
+
+    // Written through the safe save; a write that fails leaves the old file whole.
+    const VhColorChart three = ThreeBlockChart();
+    const fs::path file = folder / "chart.cxf";
+    VhWriteTestFile(file, "old contents");
+    VhColorChart broken = ThreeBlockChart();
+    broken.SetKeyword("MEASUREMENT_GEOMETRY", "   ");
+    EXPECT_EQ(VhErrorCodeOf([&] { broken.WriteFile(SpecOf(file)); }), VhUnexpectedErr);
+    EXPECT_EQ(VhReadTestFile(file), "old contents");
+    const fs::path taken = folder / "taken.cxf";
+    fs::create_directory(taken);
+    EXPECT_EQ(VhErrorCodeOf([&] { three.WriteCxFFile(SpecOf(taken)); }), VhFileWriteFailed);
+    EXPECT_TRUE(fs::is_directory(taken));
+    EXPECT_EQ(VhErrorCodeOf([&] { three.WriteFile(SpecOf(folder / "no/such/chart.cxf")); }),
+              VhFileWriteFailed);
+    EXPECT_EQ(VhFolderEntries(folder), (std::vector<std::string>{"chart.cxf", "taken.cxf"}));
+    three.WriteFile(SpecOf(file));
+    EXPECT_EQ(VhReadTestFile(file), std::string(three.ToCxFDocument().ToString().CStr()));
+    EXPECT_EQ(VhReadTestFile(file), VhReadTestFile(Fixture("written_cmyk_lab_refl.cxf")));
 }

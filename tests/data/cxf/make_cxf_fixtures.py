@@ -94,6 +94,9 @@ for i in range(3):
     device = sub(o, p + "DeviceColorValues")
     lab(device, p, (10 * i, 20, 30, 40 + i), "M0", "ColorCMYK",
         ("Cyan", "Magenta", "Yellow", "Black"))
+o = sub(objects, p + "Object", ObjectType="Standard", Name="Only M0", Id="P4")
+sub(sub(o, p + "ColorValues"), p + "ReflectanceSpectrum", spectrum(ramp(0.9, 36, 0)),
+    StartWL="380", ColorSpecification="M0")
 collection = sub(resources, p + "ColorSpecificationCollection")
 specification(collection, p, "M0", "M0_Incandescent", "i1Pro",
               (("Illuminant", "D50"), ("Observer", "2_Degree"), ("Method", "E308_Table5")))
