@@ -772,3 +772,42 @@ TEST(VhColorChart, CxFFiles)
     EXPECT_EQ(VhReadTestFile(file), std::string(three.ToCxFDocument().ToString().CStr()));
     EXPECT_EQ(VhReadTestFile(file), VhReadTestFile(Fixture("written_cmyk_lab_refl.cxf")));
 }
+
+TEST(VhCxFReader, TruncatedAndCorruptedFilesEndInAnErrorOrAChart)
+{
+    for (const char* name : {"two_conditions.cxf", "plusn_comment_custom.cxf",
+                             "spectral_grids.cxf", "written_cmyk_lab_refl.cxf"})
+    {
+        SCOPED_TRACE(name);
+        const std::string whole = VhReadTestFile(Fixture(name));
+        std::vector<std::string> texts;
+        for (size_t cut = 0; cut < whole.size(); cut += 97)
+            texts.push_back(whole.substr(0, cut));
+        for (size_t at = 40; at < whole.size(); at += 89)
+            for (char byte : {'<', '"', '\0', '9'})
+            {
+                std::string corrupted = whole;
+                corrupted[at] = byte;
+                texts.push_back(corrupted);
+            }
+        for (const std::string& text : texts)
+        {
+            VhColorChart chart;
+            const VhError error = VhErrorOf(
+                [&]
+                {
+                    chart.ReadText(VhString(text.data(), int32_t(text.size()), true), 0);
+                    VhCxFReader& reader = chart.GetCxFReader();
+                    for (int32_t i = 0; i < reader.GetColorSpecCount(); ++i)
+                    {
+                        reader.SelectColorSpec(reader.GetColorSpecDescription(i));
+                        const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
+                        for (int32_t b = 0; b < blocks.GetCount(); ++b)
+                            EXPECT_EQ(blocks.GetAt(b).GetRows(),
+                                      VhColorTypeChannels(blocks.GetAt(b).GetType()));
+                    }
+                });
+            EXPECT_GE(error.GetCode(), 0);
+        }
+    }
+}
