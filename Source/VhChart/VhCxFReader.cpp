@@ -95,9 +95,10 @@ VhVector SpectralValues(const VhString& text, const VhString& startText, VhColor
     const int64_t offset = (start - 380) / 10;
     const int32_t placed =
         int32_t(std::clamp<int64_t>(kSpectralChannels - offset, 0, count - first));
+    if (count == 0) Fail(VhDimMismatch, "A spectrum holds no values", __LINE__);
     if (placed == 0)
         Fail(VhDimMismatch,
-             VhString::Format("No spectral value of %d lies between 380 and 730 nm", count),
+             VhString::Format("None of the %d spectral values lies between 380 and 730 nm", count),
              __LINE__);
     const double largest = read.Max();
     const int32_t n = int32_t(offset);

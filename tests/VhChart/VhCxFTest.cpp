@@ -243,6 +243,7 @@ TEST(VhCxFReader, VersionsAndValidity)
          "The file loaded is not a valid CxF3 file!"},
         {"no root from memory", "make_cxf_fixtures.py", true, VhFormatErr,
          "The data provided is not in a valid CxF3 format!"},
+        {"missing file", "missing.cxf", false, VhFileNotOpen, nullptr},
     };
     for (const Row& row : rows)
     {
@@ -257,7 +258,10 @@ TEST(VhCxFReader, VersionsAndValidity)
                 reader.ReadDocument(document, true);
             });
         EXPECT_EQ(error.GetCode(), row.code);
-        EXPECT_STREQ(error.GetText(), row.text);
+        if (row.text)
+        {
+            EXPECT_STREQ(error.GetText(), row.text);
+        }
         if (row.code != 0)
         {
             EXPECT_EQ(reader.GetKeywords().GetCount(), 0);
@@ -399,7 +403,7 @@ TEST(VhCxFReader, SpectraOnOtherGrids)
     const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
     ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{VhColorTypeRefl}));
     const VhMatrix& m = blocks.GetAt(0);
-    ASSERT_EQ(m.GetCols(), 4);
+    ASSERT_EQ(m.GetCols(), 7);
     struct Row
     {
         const char* name;
@@ -426,6 +430,13 @@ TEST(VhCxFReader, SpectraOnOtherGrids)
         {"360 nm, 380 nm", 3, 0, 0.04},
         {"360 nm, 680 nm", 3, 30, 0.64},
         {"360 nm, 730 nm clipped", 3, 35, 0.64},
+        // One number short of the grid: the last is extended; one more is left out.
+        {"35 from 380 nm, 720 nm", 4, 34, 0.44},
+        {"35 from 380 nm, 730 nm held at the largest", 4, 35, 0.44},
+        {"37 from 380 nm, 730 nm", 5, 35, 0.45},
+        // Only the first of three numbers from 730 nm lies on the grid.
+        {"730 nm, 380 nm", 6, 0, 0.7},
+        {"730 nm, 730 nm", 6, 35, 0.7},
     };
     for (const Row& row : rows)
     {
@@ -439,7 +450,8 @@ TEST(VhCxFReader, SpectraOnOtherGrids)
         const char* file;
     };
     for (const Failure& failure : {Failure{"no numbers", "spectral_empty.cxf"},
-                                   Failure{"31 numbers without a start", "spectral_no_start.cxf"}})
+                                   Failure{"31 numbers without a start", "spectral_no_start.cxf"},
+                                   Failure{"all beyond 730 nm", "spectral_beyond.cxf"}})
     {
         SCOPED_TRACE(failure.name);
         EXPECT_EQ(VhErrorCodeOf([&] { Read(failure.file); }), VhDimMismatch);

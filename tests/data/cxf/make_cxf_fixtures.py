@@ -119,12 +119,14 @@ collection = sub(resources, p + "ColorSpecificationCollection")
 specification(collection, p, "M1", "M1_Daylight")
 write("xyz_lab.cxf", doc)
 
-# Spectra on other grids: 31 numbers from 400 nm, 36 from 400 nm, one number, 33 from 360 nm.
+# Spectra on other grids: 31 numbers from 400 nm, 36 from 400 nm, one number, 33 from 360 nm,
+# 35 and 37 from 380 nm, three from 730 nm.
 doc, p = root()
 resources = sub(doc, p + "Resources")
 objects = sub(resources, p + "ObjectCollection")
 for numbers, start in ((ramp(0.1, 31), "400"), (ramp(0.3, 36, 0.01), "400"), ([0.5], "500"),
-                       (ramp(0.0, 33), "360")):
+                       (ramp(0.0, 33), "360"), (ramp(0.1, 35, 0.01), "380"),
+                       (ramp(0.1, 37, 0.01), "380"), ([0.7, 0.8, 0.9], "730")):
     o = sub(objects, p + "Object")
     sub(sub(o, p + "ColorValues"), p + "ReflectanceSpectrum", spectrum(numbers), StartWL=start,
         ColorSpecification="M0")
@@ -143,6 +145,7 @@ def one_spectrum(name, text, **attributes):
 
 one_spectrum("spectral_empty.cxf", "", StartWL="380")
 one_spectrum("spectral_no_start.cxf", spectrum(ramp(0.1, 31)))
+one_spectrum("spectral_beyond.cxf", spectrum(ramp(0.1, 31)), StartWL="740")
 
 # Versions and an unprefixed root.
 for version, name in (("3.0", "version_30.cxf"), ("2.1", "version_21.cxf"),
