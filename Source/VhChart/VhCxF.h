@@ -83,6 +83,7 @@ public:
     static void ElementsToDataBase(const tinyxml2::XMLElement* first, VhDataBase* dataBase);
 
 private:
+    using Keywords = std::vector<std::pair<VhString, VhString>>;
     struct TypeCount
     {
         VhColorType type;
@@ -110,6 +111,8 @@ private:
     VhRefArray<VhMatrix> m_Matrices;
     std::vector<std::pair<VhString, TypeCounts>> m_TypeCounts;
     std::vector<std::pair<VhString, VhString>> m_Specifications;
+    // The measuring-condition keywords each specification set, by Id in file order.
+    std::vector<std::pair<VhString, Keywords>> m_Conditions;
     std::vector<VhString> m_Descriptions;
 };
 
@@ -118,6 +121,9 @@ class VhCxFWriter : public VhObject
 public:
     // Works on copies: writing never changes the chart.
     VhCxFWriter(const VhRefArray<VhMatrix>& blocks, const VhDataBase& keywords);
+    // The colour specification points into the writer's own keywords.
+    VhCxFWriter(const VhCxFWriter&) = delete;
+    VhCxFWriter& operator=(const VhCxFWriter&) = delete;
     ~VhCxFWriter() override;
 
     // Through the safe save: a failed write is VhFileWriteFailed and leaves an older file whole.

@@ -34,9 +34,9 @@ void SetTristimulus(VhDataBase& current, const VhString& weighting)
     {
         const VhString part = parts.GetAt(i);
         if (Has(part, "obs"))
-            observer = part.FindChar('2') >= 0    ? VhString("2_Degree")
-                       : part.Find("10") >= 0     ? VhString("10_Degree")
-                                                  : VhString("Custom_CMF");
+            observer = part.FindChar('2') >= 0 ? VhString("2_Degree")
+                       : part.Find("10") >= 0  ? VhString("10_Degree")
+                                               : VhString("Custom_CMF");
         else if (Has(part, "illu"))
         {
             if (Has(part, "d50"))
@@ -124,6 +124,7 @@ void VhCxFWriter::BuildColorSpec()
     for (const auto& row : illuminations)
         if (condition == row[0])
             current.SetString("MeasurementSpec/Device/DeviceIllumination", row[1]);
-    if (polarization.ToBool()) current.SetString("MeasurementSpec/Device/DevicePolarization", "true");
+    if (polarization.ToBool())
+        current.SetString("MeasurementSpec/Device/DevicePolarization", "true");
     current.SetString("Id", condition);
 }

@@ -45,10 +45,10 @@ VhColorType TypeOfElementName(const char* name)
         VhColorType type;
     };
     static const Part parts[] = {
-        {"Reflectance", VhColorTypeRefl},  {"Emissive", VhColorTypeEmis},
-        {"Transmittance", VhColorTypeTran}, {"ColorCIEXYZ", VhColorTypeXYZ},
-        {"ColorCIELab", VhColorTypeLab},   {"ColorCIELCh", VhColorTypeLCh},
-        {"ColorCIELuv", VhColorTypeLuv},   {"ColorRGB", VhColorTypeRGB},
+        {"Reflectance", VhColorTypeRefl},      {"Emissive", VhColorTypeEmis},
+        {"Transmittance", VhColorTypeTran},    {"ColorCIEXYZ", VhColorTypeXYZ},
+        {"ColorCIELab", VhColorTypeLab},       {"ColorCIELCh", VhColorTypeLCh},
+        {"ColorCIELuv", VhColorTypeLuv},       {"ColorRGB", VhColorTypeRGB},
         {"ColorCMYKPlusN", VhColorClassOther}, {"ColorCustom", VhColorClassOther},
         {"ColorCMYK", VhColorTypeCMYK},
     };
@@ -82,8 +82,7 @@ VhVector SpectralValues(const VhString& text, const VhString& startText, VhColor
     if (count == kSpectralChannels) return VhVector(count, type, read.GetData());
     if (startText.IsEmpty())
         Fail(VhDimMismatch,
-             VhString::Format("A spectrum of %d values needs a start wavelength", count),
-             __LINE__);
+             VhString::Format("A spectrum of %d values needs a start wavelength", count), __LINE__);
     int64_t start = startText.ToLong();
     int32_t first = 0;
     // Nothing below 380 nm can be used.
@@ -171,7 +170,8 @@ VhCxFReader::VhCxFReader(const VhCxFReader& other)
     : VhObject(other), m_Document(other.m_Document), m_Prefix(other.m_Prefix),
       m_FileSpec(other.m_FileSpec), m_Objects(other.m_Objects), m_Keywords(other.m_Keywords),
       m_Matrices(other.m_Matrices), m_TypeCounts(other.m_TypeCounts),
-      m_Specifications(other.m_Specifications), m_Descriptions(other.m_Descriptions)
+      m_Specifications(other.m_Specifications), m_Conditions(other.m_Conditions),
+      m_Descriptions(other.m_Descriptions)
 {
 }
 
@@ -186,6 +186,7 @@ VhCxFReader& VhCxFReader::operator=(const VhCxFReader& other)
     m_Matrices = other.m_Matrices;
     m_TypeCounts = other.m_TypeCounts;
     m_Specifications = other.m_Specifications;
+    m_Conditions = other.m_Conditions;
     m_Descriptions = other.m_Descriptions;
     return *this;
 }
@@ -199,6 +200,7 @@ void VhCxFReader::Reset()
     m_Matrices.RemoveAll();
     m_TypeCounts.clear();
     m_Specifications.clear();
+    m_Conditions.clear();
     m_Descriptions.clear();
     m_Prefix = VhString();
 }
@@ -305,6 +307,12 @@ void VhCxFReader::ReadColorSpecifications()
         const VhString base = VhString::Format(".CxF/ColorSpec/%d/", p);
         const VhString id = VhXMLDocument::GetAttribute(spec, "Id");
         m_Keywords.SetString(base + "Id", id);
+        m_Conditions.emplace_back(id, Keywords());
+        const auto setCondition = [this](const char* key, const VhString& value)
+        {
+            m_Keywords.SetString(key, value);
+            m_Conditions.back().second.emplace_back(key, value);
+        };
         VhString illuminant = "D50";
         VhString conditionName, conditionText, model;
         if (const XMLElement* tristimulus = Child(spec, "TristimulusSpec"))
@@ -324,7 +332,7 @@ void VhCxFReader::ReadColorSpecifications()
                 else if (std::strcmp(name, "Observer") == 0)
                     weighting += (weighting.IsEmpty() ? "" : "; ") + VhString("OBSERVER, ") + text;
             }
-            if (!weighting.IsEmpty()) m_Keywords.SetString("WEIGHTING_FUNCTION", weighting);
+            if (!weighting.IsEmpty()) setCondition("WEIGHTING_FUNCTION", weighting);
         }
         if (const XMLElement* measurement = Child(spec, "MeasurementSpec"))
         {
@@ -346,10 +354,11 @@ void VhCxFReader::ReadColorSpecifications()
                                              TextOf(illumination));
                         m_Keywords.SetString(geometryBase + "SingleAngle/MeasurementAngle",
                                              TextOf(angle));
-                        m_Keywords.SetString("MEASUREMENT_GEOMETRY",
-                                             TextOf(illumination) + "/" + TextOf(angle));
+                        setCondition("MEASUREMENT_GEOMETRY",
+                                     TextOf(illumination) + "/" + TextOf(angle));
                     }
-                    if (const XMLElement* configuration = Child(geometry, "SingleAngleConfiguration"))
+                    if (const XMLElement* configuration =
+                            Child(geometry, "SingleAngleConfiguration"))
                         m_Keywords.SetString(geometryBase + "SingleAngle/SingleAngleConfiguration",
                                              TextOf(configuration));
                 }
@@ -377,26 +386,27 @@ void VhCxFReader::ReadColorSpecifications()
                     if (bare == "Manufacturer" || bare == "Model" || bare == "SerialNumber")
                     {
                         m_Keywords.SetString(deviceBase + bare, text);
-                        (bare == "Manufacturer" ? manufacturer : bare == "Model" ? model : serial) =
-                            text;
+                        (bare == "Manufacturer" ? manufacturer
+                         : bare == "Model"      ? model
+                                                : serial) = text;
                     }
                     else if (bare == "DeviceFilter")
                     {
                         m_Keywords.SetString(deviceBase + bare, text);
-                        m_Keywords.SetString("FILTER", FilterCode(text));
+                        setCondition("FILTER", FilterCode(text));
                         filter = text;
                     }
                     else if (bare == "DeviceIllumination")
                     {
                         m_Keywords.SetString(deviceBase + bare, text);
-                        m_Keywords.SetString("MEASUREMENT_SOURCE", SourceWord(text));
+                        setCondition("MEASUREMENT_SOURCE", SourceWord(text));
                         illumination = text;
                     }
                     else if (bare == "DevicePolarization")
                     {
                         m_Keywords.SetString(deviceBase + bare, text);
                         const bool on = text.CompareNoCase("true") == 0;
-                        m_Keywords.SetString("POLARIZATION", on ? "yes" : "none");
+                        setCondition("POLARIZATION", on ? "yes" : "none");
                         polarized = text.ToBool();
                     }
                 }
@@ -418,8 +428,9 @@ void VhCxFReader::ReadColorSpecifications()
                         conditionText = "Daylight";
                     }
                     else if (illumination.Find("M0") >= 0 ||
-                             (illumination.IsEmpty() && (filter.IsEmpty() || filter == "Filter_None" ||
-                                                         filter == "Filter_Custom")))
+                             (illumination.IsEmpty() &&
+                              (filter.IsEmpty() || filter == "Filter_None" ||
+                               filter == "Filter_Custom")))
                     {
                         conditionName = "M0";
                         conditionText = "Incandescent";
@@ -430,7 +441,7 @@ void VhCxFReader::ReadColorSpecifications()
                 VhString instrument;
                 for (const VhString& part : {manufacturer, model, serial})
                     if (!part.IsEmpty()) instrument += (instrument.IsEmpty() ? "" : ", ") + part;
-                if (!instrument.IsEmpty()) m_Keywords.SetString("INSTRUMENTATION", instrument);
+                if (!instrument.IsEmpty()) setCondition("INSTRUMENTATION", instrument);
             }
             if (conditionName.IsEmpty())
             {
@@ -604,8 +615,7 @@ void VhCxFReader::ReadSpotInk(const XMLElement* element)
     for (const auto& key : keys)
         m_Keywords.SetString(VhString(".CxF/SpotInk/") + key[0],
                              VhXMLDocument::GetAttribute(element, key[1]));
-    for (const XMLElement* set = element->FirstChildElement(); set;
-         set = set->NextSiblingElement())
+    for (const XMLElement* set = element->FirstChildElement(); set; set = set->NextSiblingElement())
         for (const XMLElement* m = set->FirstChildElement(); m; m = m->NextSiblingElement())
         {
             const VhString base = ".CxF/SpotInk/" + VhXMLDocument::GetAttribute(m, "ObjectRef");

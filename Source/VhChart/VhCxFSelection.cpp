@@ -19,8 +19,7 @@ VhMatrix ColumnsToMatrix(const std::vector<VhVector>& columns, VhColorType type)
         if (columns[c].GetSize() != rows)
             throw VhError(VhIndexError,
                           VhString::Format("A %s value of %d channels does not fit a block of %d",
-                                           VhColorTypeName(type).CStr(), columns[c].GetSize(),
-                                           rows)
+                                           VhColorTypeName(type).CStr(), columns[c].GetSize(), rows)
                               .CStr(),
                           kSource, __LINE__);
         matrix.SetColumn(int32_t(c), columns[c]);
@@ -135,6 +134,14 @@ void VhCxFReader::SelectColorSpec(const VhString& description)
     }
     if (!cieColumns.empty()) m_Matrices.Append(ColumnsToMatrix(cieColumns, cie));
     if (!deviceColumns.empty()) m_Matrices.Append(ColumnsToMatrix(deviceColumns, device));
+    // The measuring conditions are those of the choice, not of the last specification read.
+    for (const auto& condition : m_Conditions)
+        for (const auto& entry : condition.second)
+            m_Keywords.Remove(entry.first);
+    for (const auto& [id, keywords] : m_Conditions)
+        if (SpecificationOf(id) == description)
+            for (const auto& [key, value] : keywords)
+                m_Keywords.SetString(key, value);
     BuildCurrentSpec(description);
 }
 
@@ -151,8 +158,8 @@ void VhCxFReader::BuildCurrentSpec(const VhString& description)
         const int32_t at = specs->FindBySubDBValue("Id", id);
         const VhDataBase* spec = at >= 0 ? specs->GetSubDataBaseAt(at) : nullptr;
         if (!spec) continue;
-        if (spec->HasKey("TristimulusSpec/Illuminant") && spec->HasKey("TristimulusSpec/Observer") &&
-            spec->HasKey("TristimulusSpec/Method"))
+        if (spec->HasKey("TristimulusSpec/Illuminant") &&
+            spec->HasKey("TristimulusSpec/Observer") && spec->HasKey("TristimulusSpec/Method"))
             for (const char* key : {"TristimulusSpec/Illuminant", "TristimulusSpec/Observer",
                                     "TristimulusSpec/Method"})
                 current.SetString(key, spec->GetString(key, ""));

@@ -22,9 +22,8 @@ std::function<VhDateTime()>& Clock()
 
 std::function<VhString()>& ProgramName()
 {
-    static std::function<VhString()> name = [] {
-        return VhSystem::GetApplicationFile().GetBaseName();
-    };
+    static std::function<VhString()> name = []
+    { return VhSystem::GetApplicationFile().GetBaseName(); };
     return name;
 }
 
@@ -65,10 +64,14 @@ VhString VhCxFColorElementName(VhColorType type, const VhDataBase* keywords)
         const char* name;
     };
     static const Row rows[] = {
-        {VhColorTypeRefl, "ReflectanceSpectrum"}, {VhColorTypeEmis, "EmissiveSpectrum"},
-        {VhColorTypeTran, "TransmittanceSpectrum"}, {VhColorTypeLab, "ColorCIELab"},
-        {VhColorTypeLCh, "ColorCIELCh"},          {VhColorTypeLuv, "ColorCIELuv"},
-        {VhColorTypeXYZ, "ColorCIEXYZ"},          {VhColorTypeRGB, "ColorRGB"},
+        {VhColorTypeRefl, "ReflectanceSpectrum"},
+        {VhColorTypeEmis, "EmissiveSpectrum"},
+        {VhColorTypeTran, "TransmittanceSpectrum"},
+        {VhColorTypeLab, "ColorCIELab"},
+        {VhColorTypeLCh, "ColorCIELCh"},
+        {VhColorTypeLuv, "ColorCIELuv"},
+        {VhColorTypeXYZ, "ColorCIEXYZ"},
+        {VhColorTypeRGB, "ColorRGB"},
         {VhColorTypeCMYK, "ColorCMYK"},
     };
     for (const Row& row : rows)
@@ -171,13 +174,11 @@ void VhCxFWriter::WriteFileInformation(XMLElement* root)
 {
     XMLElement* information = m_Document.AddElement("cc:FileInformation", root);
     const VhString created = m_Keywords.GetString(VhGetChartKeywordName(7), "");
-    m_Document.AddTextElement("cc:Creator",
-                              m_Keywords.GetString(VhGetChartKeywordName(8), "Varnholt GmbH"),
-                              information);
+    m_Document.AddTextElement(
+        "cc:Creator", m_Keywords.GetString(VhGetChartKeywordName(8), "Varnholt GmbH"), information);
     m_Document.AddTextElement("cc:CreationDate", created.IsEmpty() ? Now() : created, information);
-    m_Document.AddTextElement("cc:Description",
-                              m_Keywords.GetString(VhGetChartKeywordName(9), "Unkown"),
-                              information);
+    m_Document.AddTextElement(
+        "cc:Description", m_Keywords.GetString(VhGetChartKeywordName(9), "Unkown"), information);
     const VhDataBase* tags = m_Keywords.GetSubDataBase(".CxF/FileInformation/Tags");
     for (int32_t i = 0; tags && i < tags->GetCount(); ++i)
     {
@@ -268,7 +269,8 @@ void VhCxFWriter::WriteColorValue(XMLElement* object, const VhMatrix& block, int
         // A date read from a file stays with its value.
         VhString date = Value(m_Keywords, objectBase + bare + "/MeasureDate");
         for (const VhString& read : {name, bare})
-            if (date.IsEmpty()) date = Value(m_Keywords, objectBase + read + "/Attributes/MeasureDate");
+            if (date.IsEmpty())
+                date = Value(m_Keywords, objectBase + read + "/Attributes/MeasureDate");
         m_Document.SetAttribute("StartWL", "380", element);
         m_Document.SetAttribute("MeasureDate", date.IsEmpty() ? Now() : date, element);
     }
@@ -278,9 +280,9 @@ void VhCxFWriter::WriteColorValue(XMLElement* object, const VhMatrix& block, int
         for (int32_t k = 0; k < values.GetSize(); ++k)
         {
             const VhString channel = ChannelName(type, k);
-            const bool process = bare == "ColorCMYKPlusN" &&
-                                 (channel == "Cyan" || channel == "Magenta" ||
-                                  channel == "Yellow" || channel == "Black");
+            const bool process =
+                bare == "ColorCMYKPlusN" && (channel == "Cyan" || channel == "Magenta" ||
+                                             channel == "Yellow" || channel == "Black");
             if (process)
             {
                 m_Document.AddTextElement("cc:" + channel, Number(values.Get(k)), element);
@@ -297,7 +299,8 @@ void VhCxFWriter::WriteColorValue(XMLElement* object, const VhMatrix& block, int
         element = m_Document.AddElement(name, group);
         for (int32_t k = 0; k < values.GetSize(); ++k)
         {
-            XMLElement* value = m_Document.AddTextElement("cc:Value", Number(values.Get(k)), element);
+            XMLElement* value =
+                m_Document.AddTextElement("cc:Value", Number(values.Get(k)), element);
             if (!value) NotCreated("Value", __LINE__);
             m_Document.SetAttribute("Label", ChannelName(type, k), value);
         }
@@ -306,8 +309,8 @@ void VhCxFWriter::WriteColorValue(XMLElement* object, const VhMatrix& block, int
     {
         element = m_Document.AddElement(name, group);
         for (int32_t k = 0; k < values.GetSize(); ++k)
-            m_Document.AddTextElement("cc:" + VhColorChannelName(type, k, 2),
-                                      Number(values.Get(k)), element);
+            m_Document.AddTextElement("cc:" + VhColorChannelName(type, k, 2), Number(values.Get(k)),
+                                      element);
     }
     if (!element) NotCreated(name, __LINE__);
     m_Document.SetAttribute("ColorSpecification", id, element);
@@ -321,8 +324,7 @@ void VhCxFWriter::WriteColorSpecifications(XMLElement* resources)
     XMLElement* spec = m_Document.AddElement("cc:ColorSpecification", collection);
     m_Document.SetAttribute("Id", current.GetString("Id", ""), spec);
     if (const VhDataBase* tristimulus = current.GetSubDataBase("TristimulusSpec"))
-        TextElements(m_Document, tristimulus,
-                     m_Document.AddElement("cc:TristimulusSpec", spec));
+        TextElements(m_Document, tristimulus, m_Document.AddElement("cc:TristimulusSpec", spec));
     const VhDataBase* measurement = current.GetSubDataBase("MeasurementSpec");
     if (!measurement)
         Missing("Unable to retrieve measurement specification from internal database", __LINE__);
@@ -331,8 +333,7 @@ void VhCxFWriter::WriteColorSpecifications(XMLElement* resources)
                               measurementElement);
     const VhDataBase* choice = measurement->GetSubDataBase("GeometryChoice");
     if (!choice)
-        Missing("Unable to retrieve geometry choice information from internal database",
-                __LINE__);
+        Missing("Unable to retrieve geometry choice information from internal database", __LINE__);
     XMLElement* choiceElement = m_Document.AddElement("cc:GeometryChoice", measurementElement);
     if (choice->HasKey("SingleAngle"))
     {
@@ -346,8 +347,7 @@ void VhCxFWriter::WriteColorSpecifications(XMLElement* resources)
         m_Document.AddTextElement("cc:SphereGeometry", Value(*choice, "SphereGeometry"),
                                   choiceElement);
     else if (choice->HasKey("EmissiveMode"))
-        m_Document.AddTextElement("cc:EmissiveMode", Value(*choice, "EmissiveMode"),
-                                  choiceElement);
+        m_Document.AddTextElement("cc:EmissiveMode", Value(*choice, "EmissiveMode"), choiceElement);
     else if (choice->HasKey("MultiAngle"))
     {
         const VhDataBase* multi = choice->GetSubDataBase("MultiAngle");
@@ -410,7 +410,9 @@ void VhCxFWriter::WriteCustomResources(XMLElement* root)
             const VhString id = Value(m_Keywords, VhSampleKey(0, i));
             const VhString base = ".CxF/SpotInk/" + id;
             const VhString background = Value(m_Keywords, base + "/Background");
-            const int32_t set = background == "Substrate" ? 0 : background == "Process_Black" ? 1 : -1;
+            const int32_t set = background == "Substrate"       ? 0
+                                : background == "Process_Black" ? 1
+                                                                : -1;
             if (set < 0) continue;
             XMLElement* measurement = m_Document.AddElement("sic:Measurement", sets[set]);
             m_Document.SetAttribute("TintLevel", Value(m_Keywords, base + "/TintLevel"),

@@ -78,7 +78,7 @@ VhMatrix Block(VhColorType type, int32_t patches)
     VhMatrix block(rows, patches, type);
     for (int32_t c = 0; c < patches; ++c)
         for (int32_t r = 0; r < rows; ++r)
-            block(r, c) = type == VhColorTypeRefl ? 0.05 + 0.01 * r + 0.1 * c
+            block(r, c) = type == VhColorTypeRefl  ? 0.05 + 0.01 * r + 0.1 * c
                           : type == VhColorTypeLab ? (r == 0 ? 95.0 - 20 * c : 3.25 * (r - 1.5) + c)
                                                    : 12.5 * (r + c);
     return block;
@@ -185,9 +185,8 @@ TEST(VhCxFWriter, ArgyllReadsTheWrittenFile)
         double tolerance;
     };
     std::vector<Column> columns = {
-        {"CMYK_C", &cmyk, 0, 1, 0.05}, {"CMYK_M", &cmyk, 1, 1, 0.05},
-        {"CMYK_Y", &cmyk, 2, 1, 0.05}, {"CMYK_K", &cmyk, 3, 1, 0.05},
-        {"LAB_L", &lab, 0, 1, 0.05},   {"LAB_A", &lab, 1, 1, 0.05},
+        {"CMYK_C", &cmyk, 0, 1, 0.05}, {"CMYK_M", &cmyk, 1, 1, 0.05}, {"CMYK_Y", &cmyk, 2, 1, 0.05},
+        {"CMYK_K", &cmyk, 3, 1, 0.05}, {"LAB_L", &lab, 0, 1, 0.05},   {"LAB_A", &lab, 1, 1, 0.05},
         {"LAB_B", &lab, 2, 1, 0.05},
     };
     for (int32_t nm = 380; nm <= 730; nm += 10)
@@ -328,9 +327,15 @@ TEST(VhCxFReader, TwoConditionsGiveTwoChoices)
         double firstSpectral;
         const char* illumination;
         int32_t spectra;
+        const char* source;
+        const char* filter;
+        const char* weighting;
     };
-    const Choice choices[] = {{"M0", m0, 0.1, "M0_Incandescent", 4},
-                              {"M2", m2, 0.2, "M2_UVExcluded", 3}};
+    const Choice choices[] = {
+        {"M0", m0, 0.1, "M0_Incandescent", 4, "incandescent", nullptr,
+         "ILLUMINANT, D50; OBSERVER, 2_Degree"},
+        {"M2", m2, 0.2, "M2_UVExcluded", 3, "uvexcluded", "uv", nullptr},
+    };
     for (const Choice& choice : choices)
     {
         SCOPED_TRACE(choice.name);
@@ -359,6 +364,31 @@ TEST(VhCxFReader, TwoConditionsGiveTwoChoices)
                                     "")
                          .CStr(),
                      "45");
+        // The measuring conditions are those of the choice, and so is what a writer makes of
+        // them; the instrument read stays.
+        struct Condition
+        {
+            const char* key;
+            const char* value;
+        };
+        for (const Condition& c :
+             {Condition{"MEASUREMENT_SOURCE", choice.source}, Condition{"FILTER", choice.filter},
+              Condition{"WEIGHTING_FUNCTION", choice.weighting},
+              Condition{"INSTRUMENTATION", "X-Rite, i1Pro"}})
+        {
+            SCOPED_TRACE(c.key);
+            if (c.value)
+                EXPECT_STREQ(keywords.GetString(c.key, "").CStr(), c.value);
+            else
+                EXPECT_FALSE(keywords.HasKey(c.key));
+        }
+        const VhCxFWriter writer(blocks, keywords);
+        const VhDataBase* spec = writer.GetColorSpec();
+        EXPECT_STREQ(spec->GetString("Id", "").CStr(), choice.name);
+        EXPECT_STREQ(spec->GetString("MeasurementSpec/Device/Manufacturer", "").CStr(), "X-Rite");
+        EXPECT_STREQ(spec->GetString("MeasurementSpec/Device/Model", "").CStr(), "i1Pro");
+        EXPECT_STREQ(spec->GetString("MeasurementSpec/Device/DeviceIllumination", "").CStr(),
+                     choice.illumination);
     }
     // Nothing of the first choice stays: its fourth Object and the measuring dates of its
     // spectra.
@@ -552,42 +582,84 @@ TEST(VhCxFWriter, MeasurementConditionsFromKeywords)
     const char* const filter = "MeasurementSpec/Device/DeviceFilter";
     const char* const polarization = "MeasurementSpec/Device/DevicePolarization";
     const Row rows[] = {
-        {"no keywords", {}, {}, {{"Id", "M0"}, {light, "M0_Incandescent"}, {configuration, "Uniplanar"},
-          {illumination, "45"}, {angle, "0"}, {type, "Colorimetric_Reflectance"},
-          {illuminant, nullptr}, {filter, nullptr}, {polarization, nullptr}}},
-        {"spectral block", {}, {VhColorTypeCMYK, VhColorTypeRefl}, {{type, "Spectrum_Reflectance"}}},
+        {"no keywords",
+         {},
+         {},
+         {{"Id", "M0"},
+          {light, "M0_Incandescent"},
+          {configuration, "Uniplanar"},
+          {illumination, "45"},
+          {angle, "0"},
+          {type, "Colorimetric_Reflectance"},
+          {illuminant, nullptr},
+          {filter, nullptr},
+          {polarization, nullptr}}},
+        {"spectral block",
+         {},
+         {VhColorTypeCMYK, VhColorTypeRefl},
+         {{type, "Spectrum_Reflectance"}}},
         {"Lab block", {}, {VhColorTypeLab}, {{type, "Colorimetric_Reflectance"}}},
-        {"D50 and 2 degree", {{"WEIGHTING_FUNCTION", "ILLUMINANT, D50;OBSERVER, 2 degree"}}, {},
+        {"D50 and 2 degree",
+         {{"WEIGHTING_FUNCTION", "ILLUMINANT, D50;OBSERVER, 2 degree"}},
+         {},
          {{illuminant, "D50"}, {observer, "2_Degree"}, {method, "E308_Table5"}}},
-        {"D65 and 10 degree", {{"WEIGHTING_FUNCTION", "ILLUMINANT, D65; OBSERVER, 10 deg"}}, {},
+        {"D65 and 10 degree",
+         {{"WEIGHTING_FUNCTION", "ILLUMINANT, D65; OBSERVER, 10 deg"}},
+         {},
          {{illuminant, "D65"}, {observer, "10_Degree"}}},
-        {"other illuminant", {{"WEIGHTING_FUNCTION", "ILLUMINANT, F11"}}, {},
+        {"other illuminant",
+         {{"WEIGHTING_FUNCTION", "ILLUMINANT, F11"}},
+         {},
          {{illuminant, "F11"}, {observer, ""}, {method, "E308_Table5"}}},
-        {"other observer", {{"WEIGHTING_FUNCTION", "observer, own"}}, {},
+        {"other observer",
+         {{"WEIGHTING_FUNCTION", "observer, own"}},
+         {},
          {{illuminant, ""}, {observer, "Custom_CMF"}}},
-        {"0/45", {{"MEASUREMENT_GEOMETRY", "0/45"}}, {},
+        {"0/45",
+         {{"MEASUREMENT_GEOMETRY", "0/45"}},
+         {},
          {{configuration, "Uniplanar"}, {illumination, "0"}, {angle, "45"}}},
-        {"sphere, specular included", {{"MEASUREMENT_GEOMETRY", "SphereSpecularIncluded"}}, {},
+        {"sphere, specular included",
+         {{"MEASUREMENT_GEOMETRY", "SphereSpecularIncluded"}},
+         {},
          {{sphere, "Specular_Included"}, {configuration, nullptr}}},
-        {"specular excluded", {{"MEASUREMENT_GEOMETRY", "specular-EXCLUDED"}}, {},
+        {"specular excluded",
+         {{"MEASUREMENT_GEOMETRY", "specular-EXCLUDED"}},
+         {},
          {{sphere, "Specular_Excluded"}}},
-        {"d/8 sphere", {{"MEASUREMENT_GEOMETRY", "d/8 sphere"}}, {},
+        {"d/8 sphere",
+         {{"MEASUREMENT_GEOMETRY", "d/8 sphere"}},
+         {},
          {{sphere, "Diffuse"}, {configuration, "Uniplanar"}, {illumination, "45"}, {angle, "0"}}},
-        {"blanks only", {{"MEASUREMENT_GEOMETRY", "   "}}, {},
+        {"blanks only",
+         {{"MEASUREMENT_GEOMETRY", "   "}},
+         {},
          {{configuration, nullptr}, {sphere, nullptr}}},
-        {"incandescent", {{"MEASUREMENT_SOURCE", "Incandescent A"}}, {},
+        {"incandescent",
+         {{"MEASUREMENT_SOURCE", "Incandescent A"}},
+         {},
          {{"Id", "M0"}, {light, "M0_Incandescent"}}},
-        {"daylight", {{"MEASUREMENT_SOURCE", "daylight"}}, {}, {{"Id", "M1"}, {light, "M1_Daylight"}}},
-        {"uv excluded", {{"MEASUREMENT_SOURCE", "uvexcluded"}}, {},
+        {"daylight",
+         {{"MEASUREMENT_SOURCE", "daylight"}},
+         {},
+         {{"Id", "M1"}, {light, "M1_Daylight"}}},
+        {"uv excluded",
+         {{"MEASUREMENT_SOURCE", "uvexcluded"}},
+         {},
          {{"Id", "M2"}, {light, "M2_UVExcluded"}}},
-        {"polarized", {{"MEASUREMENT_SOURCE", "polarized"}}, {},
+        {"polarized",
+         {{"MEASUREMENT_SOURCE", "polarized"}},
+         {},
          {{"Id", "M3"}, {light, "M3_Polarized"}, {polarization, nullptr}}},
-        {"D50 without polarization", {{"MEASUREMENT_SOURCE", "D50"}, {"POLARIZATION", "none"}}, {},
+        {"D50 without polarization",
+         {{"MEASUREMENT_SOURCE", "D50"}, {"POLARIZATION", "none"}},
+         {},
          {{"Id", "Custom"}, {light, "Custom"}}},
-        {"D50 polarized", {{"MEASUREMENT_SOURCE", "D50"}, {"POLARIZATION", "yes"}}, {},
+        {"D50 polarized",
+         {{"MEASUREMENT_SOURCE", "D50"}, {"POLARIZATION", "yes"}},
+         {},
          {{"Id", "M3"}, {light, "M3_Polarized"}, {polarization, "true"}}},
-        {"polarization alone", {{"POLARIZATION", "1"}}, {},
-         {{"Id", "M3"}, {polarization, "true"}}},
+        {"polarization alone", {{"POLARIZATION", "1"}}, {}, {{"Id", "M3"}, {polarization, "true"}}},
         {"polarization off alone", {{"POLARIZATION", "no"}}, {}, {{"Id", "Custom"}}},
         {"filter kept as it is", {{"FILTER", "uv"}}, {}, {{filter, "uv"}, {"Id", "M0"}}},
     };
@@ -625,7 +697,8 @@ TEST(VhCxFWriter, BlockOrderValuesAndObjects)
     };
     const Row rows[] = {
         {"CMYK, Lab", {VhColorTypeCMYK, VhColorTypeLab}, {VhColorTypeLab, VhColorTypeCMYK}},
-        {"CMYK, RGB, Lab", {VhColorTypeCMYK, VhColorTypeRGB, VhColorTypeLab},
+        {"CMYK, RGB, Lab",
+         {VhColorTypeCMYK, VhColorTypeRGB, VhColorTypeLab},
          {VhColorTypeCMYK, VhColorTypeLab, VhColorTypeRGB}},
     };
     for (const Row& row : rows)
@@ -787,8 +860,8 @@ TEST(VhColorChart, CxFFiles)
 
 TEST(VhCxFReader, TruncatedAndCorruptedFilesEndInAnErrorOrAChart)
 {
-    for (const char* name : {"two_conditions.cxf", "plusn_comment_custom.cxf",
-                             "spectral_grids.cxf", "written_cmyk_lab_refl.cxf"})
+    for (const char* name : {"two_conditions.cxf", "plusn_comment_custom.cxf", "spectral_grids.cxf",
+                             "written_cmyk_lab_refl.cxf"})
     {
         SCOPED_TRACE(name);
         const std::string whole = VhReadTestFile(Fixture(name));
