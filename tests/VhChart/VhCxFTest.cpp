@@ -896,3 +896,48 @@ TEST(VhCxFReader, TruncatedAndCorruptedFilesEndInAnErrorOrAChart)
         }
     }
 }
+
+TEST(VhCxFReader, GeometriesOtherThanASingleAngle)
+{
+    VhCxFReader reader = Read("geometries.cxf");
+    ASSERT_EQ(reader.GetColorSpecCount(), 3);
+    struct Entry
+    {
+        const char* key;
+        const char* value;
+    };
+    struct Row
+    {
+        const char* name;
+        std::vector<Entry> entries;
+    };
+    const VhString base = ".CxF/ColorSpec/Current/MeasurementSpec/GeometryChoice/";
+    const Row rows[] = {
+        {"unknown geometry, as written", {{"UnknownGeometry", "Other"}}},
+        {"sphere geometry, as written", {{"SphereGeometry", "Specular_Included"}}},
+        {"misspelt unknown geometry of older files",
+         {{"SingleAngle/SingleAngleConfiguration", "Annular"},
+          {"SingleAngle/IlluminationAngle", "45"},
+          {"SingleAngle/MeasurementAngle", "0.0"}}},
+    };
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(rows[i].name);
+        reader.SelectColorSpec(reader.GetColorSpecDescription(i));
+        for (const Entry& entry : rows[i].entries)
+            EXPECT_STREQ(reader.GetKeywords().GetString(base + entry.key, "<missing>").CStr(),
+                         entry.value)
+                << entry.key;
+        EXPECT_EQ(reader.GetKeywords().GetSubDataBase(base)->GetCount(), 1);
+    }
+}
+
+TEST(VhCxFWriter, CustomResourceWithoutElementName)
+{
+    VhDataBase keywords;
+    keywords.SetString(".CxF/CustomResources/0", "text");
+    VhCxFWriter writer(VhRefArray<VhMatrix>(), keywords);
+    const VhError error = VhErrorOf([&] { writer.GetDocument(); });
+    EXPECT_EQ(error.GetCode(), VhMemFullErr);
+    EXPECT_STREQ(error.GetText(), "Could not allocate memory for tag \"\"");
+}

@@ -188,3 +188,19 @@ for background, refs in (("Substrate", ("six",)), ("Process_Black", ("comment",)
 a = sub(custom, "a", x="1")
 sub(a, "b", "t")
 write("plusn_comment_custom.cxf", doc)
+
+# Geometries other than a single angle, the misspelt one of older files among them.
+doc, p = root()
+resources = sub(doc, p + "Resources")
+objects = sub(resources, p + "ObjectCollection")
+collection = sub(resources, p + "ColorSpecificationCollection")
+for spec_id, geometry, text, light in (("U", "UnknownGeometry", "Other", "M0_Incandescent"),
+                                       ("S", "SphereGeometry", "Specular_Included", "M1_Daylight"),
+                                       ("O", "UnkownGeometry", "Old", "M2_UVExcluded")):
+    o = sub(objects, p + "Object", Name=spec_id)
+    lab(sub(o, p + "ColorValues"), p, (50, 0, 0), spec_id)
+    spec = sub(collection, p + "ColorSpecification", Id=spec_id)
+    measurement = sub(spec, p + "MeasurementSpec")
+    sub(sub(measurement, p + "GeometryChoice"), p + geometry, text)
+    sub(sub(measurement, p + "Device"), p + "DeviceIllumination", light)
+write("geometries.cxf", doc)
