@@ -39,12 +39,12 @@ bool Contains(const char* name, const char* part)
 // The colour type a value element's name stands for; 'OTHR' marks the n-colour forms.
 VhColorType TypeOfElementName(const char* name)
 {
-    struct Part
+    struct NamePart
     {
         const char* part;
         VhColorType type;
     };
-    static const Part parts[] = {
+    static const NamePart parts[] = {
         {"Reflectance", VhColorTypeRefl},      {"Emissive", VhColorTypeEmis},
         {"Transmittance", VhColorTypeTran},    {"ColorCIEXYZ", VhColorTypeXYZ},
         {"ColorCIELab", VhColorTypeLab},       {"ColorCIELCh", VhColorTypeLCh},
@@ -52,7 +52,7 @@ VhColorType TypeOfElementName(const char* name)
         {"ColorCMYKPlusN", VhColorClassOther}, {"ColorCustom", VhColorClassOther},
         {"ColorCMYK", VhColorTypeCMYK},
     };
-    for (const Part& p : parts)
+    for (const NamePart& p : parts)
         if (Contains(name, p.part)) return p.type;
     return VhColorTypeNone;
 }
