@@ -190,6 +190,7 @@ link VhICCTagFuzz tests/data/icc/tagseeds/*
 
 # Measurement and chart texts.
 link VhColorChartTextFuzz tests/data/it8/*.ti[123] tests/data/cgatsxml/*.xml
+link VhCxFFuzz tests/data/cxf/*.cxf
 link VhProfileTargetDataFuzz tests/data/it8/argyll_cmyk.ti3 tests/data/it8/argyll_rgb.ti3
 cp "$seeds/VhCSCFileFuzz/"* "$seeds/VhColorChartTextFuzz/"
 printf 'numPatches 2\nPatchesColorspace 1129142603\nPatches1 1 255 0 0 0\nPatches2 2 0 127.5 0 0\nnumAcquiredPatches 2\n95.1 -0.5 2.25\n50 60 -70\n' |

@@ -46,7 +46,7 @@ VhColorChart::VhColorChart(const VhString& text) : VhColorChart()
 
 VhColorChart::VhColorChart(const VhColorChart& other)
     : VhObject(other), m_Blocks(other.m_Blocks), m_Keywords(other.m_Keywords),
-      m_FileSpec(other.m_FileSpec), m_CxFDocument(other.m_CxFDocument)
+      m_FileSpec(other.m_FileSpec), m_CxF(other.m_CxF)
 {
 }
 
@@ -56,7 +56,7 @@ VhColorChart& VhColorChart::operator=(const VhColorChart& other)
     m_Blocks = other.m_Blocks;
     m_Keywords = other.m_Keywords;
     m_FileSpec = other.m_FileSpec;
-    m_CxFDocument = other.m_CxFDocument;
+    m_CxF = other.m_CxF;
     return *this;
 }
 

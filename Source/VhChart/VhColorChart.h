@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VhColors.h"
+#include "VhCxF.h"
 #include "VhDataBase.h"
 #include "VhFileSpec.h"
 #include "VhMatrix.h"
@@ -13,7 +14,7 @@
 #include <cstdint>
 
 // A chart or measurement set: data blocks of one colour type each (channels in rows, one column
-// per patch), the keywords, the file it came from and the parsed XML document of a CxF3 read.
+// per patch), the keywords, the file it came from and the CxF3 state of a CxF3 read.
 class VhColorChart : public VhObject
 {
 public:
@@ -72,6 +73,10 @@ public:
     void ReadCGATSXML(VhXMLDocument document);
     // IT8/CGATS text of the first three blocks; four or more are VhUndefProc.
     VhString WriteToString() const;
+    // By the file kind: CxF3 for kind 28, IT8/CGATS text otherwise.
+    void WriteFile(const VhFileSpec& spec) const;
+    void WriteCxFFile(const VhFileSpec& spec) const;
+    VhXMLDocument ToCxFDocument() const;
 
     // Named colours (of a named-colour tag): a name becomes the sample name of its colour, then
     // the device and the PCS block are added when they have colours.
@@ -83,14 +88,16 @@ public:
     void GetNamedColors(VhColorType deviceSpace, VhColorType pcsType, VhMatrix& device,
                         VhMatrix& pcs, VhRefArray<VhString>& names) const;
 
-    // The XML document of the last CxF3 read; empty otherwise.
-    const VhXMLDocument& GetCxFDocument() const { return m_CxFDocument; }
+    // The CxF3 state: what the last CxF3 read found, with its colour specifications to choose
+    // from; empty after any other read.
+    VhCxFReader& GetCxFReader() { return m_CxF; }
+    const VhCxFReader& GetCxFReader() const { return m_CxF; }
 
 private:
     VhRefArray<VhMatrix> m_Blocks;
     VhDataBase m_Keywords;
     VhFileSpec m_FileSpec;
-    VhXMLDocument m_CxFDocument;
+    VhCxFReader m_CxF;
 };
 
 // Keyword of a chart keyword id (1 to 15, 256 to 258); any other id is VhArgErr.

@@ -38,15 +38,15 @@ VhString ReadWholeFile(const VhFileSpec& spec)
 
 void VhColorChart::ReadText(const VhString& text, int32_t kind)
 {
-    m_CxFDocument = VhXMLDocument();
+    m_CxF.Reset();
     if (text.Find("<?xml") >= 0)
     {
         VhXMLDocument document;
         document.Parse(text);
         tinyxml2::XMLElement* root = document.GetRootElement();
-        // The CxF3 reader proper comes later; the chart keeps the document it was given.
+        // The colour specifications stay with the CxF3 state until a caller chooses one.
         if (root && IsCxFRoot(VhString(root->Name())))
-            m_CxFDocument = document;
+            m_CxF.ReadDocument(document, true);
         else
             ReadCGATSXML(document);
         return;
@@ -112,17 +112,17 @@ void VhColorChart::ReadFile(const VhFileSpec& spec)
     const int32_t kind = spec.GetFileKind();
     m_FileSpec = spec;
     m_Keywords.RemoveAll();
-    m_CxFDocument = VhXMLDocument();
+    m_CxF.Reset();
     switch (kind)
     {
     case kKindText:
     case kKindCSC:
     case kKindCSV: ReadText(ReadWholeFile(spec), kind); break;
     case kKindXML: ReadCGATSXMLFile(spec); break;
+    case kKindCxF: m_CxF.ReadFile(spec, true); break;
     case kKindProfile:
     case kKindSwatch:
     case kKindPSN:
-    case kKindCxF:
         throw VhError(VhUndefProc,
                       ("Charts are not read from this kind of file: " + spec.GetPath()).CStr(),
                       "VhColorCharts", __LINE__);
@@ -155,6 +155,22 @@ VhString VhColorChart::WriteToString() const
     VhString text;
     writer.WriteToString(text);
     return text;
+}
+
+void VhColorChart::WriteFile(const VhFileSpec& spec) const
+{
+    if (spec.GetFileKind() == kKindCxF) return WriteCxFFile(spec);
+    VhWriteChartFile(spec, WriteToString());
+}
+
+void VhColorChart::WriteCxFFile(const VhFileSpec& spec) const
+{
+    VhCxFWriter(m_Blocks, m_Keywords).WriteFile(spec);
+}
+
+VhXMLDocument VhColorChart::ToCxFDocument() const
+{
+    return VhCxFWriter(m_Blocks, m_Keywords).GetDocument();
 }
 
 VhMatrix VhReadChartTextData(const VhString& text)

@@ -377,7 +377,7 @@ TEST(VhColorChart, CxFRootLeavesTheChartAlone)
                        0);
         EXPECT_EQ(TypesOf(chart), (std::vector<VhColorType>{kCMYK}));
         EXPECT_STREQ(chart.GetKeyword("ORIGINATOR", "").CStr(), "me");
-        EXPECT_STREQ(chart.GetCxFDocument().ToString().CStr(),
+        EXPECT_STREQ(chart.GetCxFReader().GetDocument().ToString().CStr(),
                      (std::string("<?xml version=\"1.0\"?>\n<") + root + ">\n    <Object/>\n</" +
                       root + ">\n")
                          .c_str());
