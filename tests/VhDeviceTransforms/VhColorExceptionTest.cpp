@@ -1,6 +1,7 @@
 #include "VhColorException.h"
 
 #include "VhColorTrafo.h"
+#include "VhColorTools.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhLinearizeGridPoints.h"
@@ -27,6 +28,12 @@ VhVector CMYK(double c, double m, double y, double k)
 VhVector RGB(double r, double g, double b)
 {
     return VhVector(3, VhColorTypeRGB, r, g, b);
+}
+
+VhVector Inks5(double a, double b, double c, double d, double e)
+{
+    const double values[] = {a, b, c, d, e};
+    return VhVector(5, VhNColorType(5), values);
 }
 
 VhVector Gray(double g)
@@ -239,6 +246,12 @@ TEST(VhColorExceptionTest, CMYSourcesGoThroughTheRGBRules)
                                    VhVector(3, VhColorTypeCMY, 3.0, 2.0, 1.0));
     EXPECT_EQ(out.GetType(), VhColorTypeCMY);
     ExpectNear(out, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0), 1e-9);
+    // Into four inks the result keeps the destination's type.
+    auto toCMYK = MakeException(VhColorTypeCMY, VhColorTypeCMYK, Ex::PureWhite);
+    const VhVector inks = Corrected(*toCMYK, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0),
+                                    CMYK(3, 2, 1, 0));
+    EXPECT_EQ(inks.GetType(), VhColorTypeCMYK);
+    ExpectNear(inks, CMYK(0, 0, 0, 0), 1e-9);
 }
 
 TEST(VhColorExceptionTest, PurifyColorRows)
@@ -714,4 +727,99 @@ TEST(VhColorExceptionTest, LittleCMSLinkCorrected)
         VhPurifyColor(clipped, chain.link->Apply(away), away, Ex::ClipToEdge);
         EXPECT_TRUE(VhVectorsEqual(chain.chain->Apply(away), clipped));
     }
+}
+
+TEST(VhColorExceptionTest, PurifiedTargetCleansTheLinkResult)
+{
+    struct PurifiedRow
+    {
+        const char* name;
+        VhColorType src;
+        uint32_t flags;
+        VhVector source;
+        VhVector transformed;
+        VhVector expected;
+    };
+    const PurifiedRow rows[] = {
+        // The result's grey goes into the black of a black-only source.
+        {"black only", VhColorTypeCMYK, Ex::Purify, CMYK(0, 0, 0, 50), CMYK(10, 8, 8, 45),
+         CMYK(0, 0, 0, 49.4)},
+        // The result's black goes into the chromatic inks of a grey without black.
+        {"grey without black", VhColorTypeCMYK, Ex::Purify, CMYK(30, 30, 30, 0),
+         CMYK(20, 15, 15, 20), CMYK(36, 32, 32, 0)},
+        {"no ink where the source has none", VhColorTypeCMYK, Ex::Purify, CMYK(50, 0, 0, 0),
+         CMYK(48, 4, 2, 1), CMYK(48, 0, 0, 0)},
+        {"paper", VhColorTypeCMYK, Ex::Purify | Ex::PureWhite, CMYK(0, 0, 0, 0),
+         CMYK(3, 2, 1, 0.5), CMYK(0, 0, 0, 0)},
+        {"RGB black", VhColorTypeRGB, Ex::Purify | Ex::PureBlack, RGB(0, 0, 0),
+         CMYK(70, 60, 60, 90), CMYK(0, 0, 0, 100)},
+    };
+    for (const PurifiedRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto exception = MakeException(row.src, VhColorTypeCMYK, row.flags);
+        VhVector target;
+        ExpectNear(exception->PurifiedTarget(target, row.source, row.transformed), row.expected,
+                   1e-9);
+        // The paper comes out exactly.
+        if (row.flags & Ex::PureWhite)
+            ExpectNear(Corrected(*exception, row.source, row.transformed), row.expected, 0.0);
+    }
+}
+
+TEST(VhColorExceptionTest, FilterModeRows)
+{
+    struct FilterRow
+    {
+        const char* name;
+        VhColorType src;
+        VhColorType dst;
+        uint32_t flags;
+        VhVector source;
+        VhVector transformed;
+        VhVector expected;
+    };
+    const FilterRow rows[] = {
+        // The filter keeps the link's amount of the one ink; the rules take the source's.
+        {"primaries filtered", VhColorTypeCMYK, VhColorTypeCMYK,
+         Ex::FilterExceptions | Ex::PurePrimaries, CMYK(50, 0, 0, 0), CMYK(45, 3, 2, 1),
+         CMYK(45, 0, 0, 0)},
+        {"primaries by the rules", VhColorTypeCMYK, VhColorTypeCMYK, Ex::PurePrimaries,
+         CMYK(50, 0, 0, 0), CMYK(45, 3, 2, 1), CMYK(50, 0, 0, 0)},
+        {"gray source", VhColorTypeGray, VhColorTypeCMYK, Ex::FilterExceptions | Ex::IgnoreGray,
+         Gray(40), CMYK(30, 20, 20, 30), CMYK(0, 0, 0, 40)},
+        {"duplex toward the target", VhColorTypeCMYK, VhColorTypeCMYK,
+         Ex::FilterExceptions | Ex::Duplex, CMYK(60, 0, 0, 20), CMYK(55, 5, 3, 22),
+         CMYK(60, 0, 0, 20)},
+        {"duplex purified", VhColorTypeCMYK, VhColorTypeCMYK,
+         Ex::FilterExceptions | Ex::Duplex | Ex::Purify, CMYK(60, 0, 0, 20), CMYK(55, 5, 3, 22),
+         CMYK(55, 0, 0, 22)},
+        {"RGB solid", VhColorTypeRGB, VhColorTypeRGB, Ex::FilterExceptions | Ex::FullCMY,
+         RGB(0, 255, 255), RGB(20, 240, 250), RGB(0, 255, 255)},
+        // Extra inks in the source leave the link's result alone.
+        {"extra ink", VhNColorType(5), VhNColorType(5), Ex::FilterExceptions | Ex::PurePrimaries,
+         Inks5(50, 0, 0, 0, 10), Inks5(45, 3, 2, 1, 12), Inks5(45, 3, 2, 1, 12)},
+    };
+    for (const FilterRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto exception = MakeException(row.src, row.dst, row.flags);
+        ExpectNear(Corrected(*exception, row.source, row.transformed), row.expected, 1e-9);
+    }
+}
+
+TEST(VhColorExceptionTest, FilterModeWeighsRGBSolidsAtSixTenths)
+{
+    const VhVector source = RGB(0, 255, 255);
+    const VhVector result = RGB(20, 240, 250);
+    auto exception = MakeException(VhColorTypeRGB, VhColorTypeRGB,
+                                   Ex::FilterExceptions | Ex::MaxCMY);
+    VhVector solid, expected;
+    VhPurifyColor(solid, result, VhConvertColor(VhColorTypeCMY, source),
+                  Ex::MaxCMY | Ex::PreserveZeroBlack | Ex::PureSecondaries);
+    VhBlendColors(expected, result, solid, 0.6, 2);
+    ExpectNear(Corrected(*exception, source, result), expected, 1e-9);
+    // The cyan solid is full cyan, every channel moves.
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NE(expected[i], result[i]) << i;
 }
