@@ -4,7 +4,9 @@
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
+#include "VhError.h"
 #include "VhLinearizeGridPoints.h"
+#include "VhLinkGeneric.h"
 #include "VhRenderingIntent.h"
 
 #include <algorithm>
@@ -248,6 +250,13 @@ void VhColorException::SetParameters(const VhString& text)
             {
                 if (words.GetAt(n + 3).CompareNoCase("Auto") == 0)
                 {
+                    // The border is the cell of the link's grid; no link has a larger grid.
+                    if (gridSize > VhLinkGeneric::MaxGridPoints)
+                        VH_THROW_MSG(VhArgErr,
+                                     VhString::Format("an automatic border in a grid of %d "
+                                                      "points (at most %d)",
+                                                      gridSize, VhLinkGeneric::MaxGridPoints)
+                                         .CStr());
                     const VhLinearizeGridPoints grid(gridSize > 1 ? gridSize : 11, type, type);
                     grid.BracketGridPoints(color, spot.lower, spot.upper);
                     const double near = 0.001 * VhColorTypeScale(type);

@@ -90,7 +90,8 @@ public:
     virtual double GetTolerance() const;
     // Lines "GridSize n", "Spot <type> <values> [Border b|Auto] [Radius r] [IgnoreTAC]",
     // "Range CMYK c m y k CMYK c m y k [IgnoreTAC]" and "TAC Min a Max b"; words are separated
-    // by blanks or tabs, anything else is ignored. The spots are replaced each time.
+    // by blanks or tabs, anything else is ignored. The spots are replaced each time. An automatic
+    // border in a grid larger than a link's is VhArgErr.
     virtual void SetParameters(const VhString& text);
     virtual void SetInkLimit(const VhVector& inkMax, double total);
 

@@ -4,6 +4,7 @@
 #include "VhColorTools.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
+#include "VhError.h"
 #include "VhLinearizeGridPoints.h"
 #include "VhObjectPtr.h"
 #include "VhTestSupport.h"
@@ -379,6 +380,7 @@ TEST(VhColorExceptionTest, AutomaticBorderFollowsTheGridSizeBeforeIt)
         {"grid line before", "GridSize 5\nSpot CMYK 50 0 37 100 Border Auto", 5},
         {"grid line after", "Spot CMYK 50 0 37 100 Border Auto\r\nGridSize 5", 11},
         {"grid of one point", "GridSize 1\nSpot CMYK 50 0 37 100 Border auto", 11},
+        {"largest grid", "GridSize 65\nSpot CMYK 50 0 37 100 Border Auto", 65},
     };
     const VhVector color = CMYK(50, 0, 37, 100);
     for (const AutoRow& row : rows)
@@ -412,6 +414,22 @@ TEST(VhColorExceptionTest, AutomaticBorderFollowsTheGridSizeBeforeIt)
         EXPECT_DOUBLE_EQ(spot.lower[1], -0.1);
         EXPECT_DOUBLE_EQ(spot.upper[3], 100.1);
     }
+}
+
+TEST(VhColorExceptionTest, AutomaticBorderBeyondTheLargestGridFails)
+{
+    auto exception = MakeException(VhColorTypeCMYK, VhColorTypeCMYK, Ex::PureBlack);
+    for (const char* grid : {"66", "2000000000"})
+    {
+        SCOPED_TRACE(grid);
+        VhString text("GridSize ");
+        text += grid;
+        text += "\nSpot CMYK 50 0 37 100 Border Auto";
+        EXPECT_EQ(VhErrorCodeOf([&] { exception->SetParameters(text); }), VhArgErr);
+    }
+    // Without an automatic border the grid size is not used.
+    exception->SetParameters("GridSize 2000000000\nSpot CMYK 50 0 37 100 Border 2");
+    EXPECT_EQ(exception->GetSpots().GetCount(), 1);
 }
 
 TEST(VhColorExceptionTest, SpotWeightAroundABoxWithARadius)
