@@ -516,17 +516,6 @@ VhVector& VhColorException::DirectTarget(VhVector& out, const VhVector& source,
         for (int32_t i = 0; i < 3; ++i)
             x[i] -= grey;
     }
-    else if (nS == 1)
-    {
-        if (nT < 4)
-            x = Converted(dstType, x);
-        else
-        {
-            const double grey = x[0];
-            x = VhWhiteColor(dstType);
-            x[3] = grey;
-        }
-    }
     else if (nS >= 4 && nT == 1)
     {
         const double black = x[3];
