@@ -231,6 +231,28 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
          CMYK(100 - 90 * 0.7, 100 - 90 * 0.8, 100 - 90 * 0.8, 0)},
         {"limited primaries", VhColorTypeCMYK, VhColorTypeCMYK, Ex::LimitPrimaries,
          CMYK(40, 30, 0, 10), CMYK(45, 20, 5, 15), CMYK(40, 20, 0, 10)},
+        {"gray solid black", VhColorTypeGray, VhColorTypeCMYK, Ex::PureBlack, Gray(100),
+         CMYK(70, 60, 60, 95), CMYK(0, 0, 0, 100)},
+        {"gray paper", VhColorTypeGray, VhColorTypeCMYK, Ex::PureWhite, Gray(0),
+         CMYK(2, 1, 1, 0), CMYK(0, 0, 0, 0)},
+        {"gray to gray", VhColorTypeGray, VhColorTypeGray, Ex::IgnoreGray, Gray(37), Gray(40),
+         Gray(37)},
+        {"RGB red solid", VhColorTypeRGB, VhColorTypeRGB, Ex::FullRGB, RGB(255, 0, 0),
+         RGB(240, 20, 10), RGB(255, 0, 0)},
+        // The cyan solid of an RGB source weighs 0.6, squared by the blend.
+        {"RGB cyan at six tenths", VhColorTypeRGB, VhColorTypeRGB, Ex::MaxCMY, RGB(0, 255, 255),
+         RGB(20, 240, 250), RGB(20 - 0.36 * 20, 240 + 0.36 * 15, 250 + 0.36 * 5)},
+        {"RGB one channel", VhColorTypeRGB, VhColorTypeRGB, Ex::Duplex, RGB(200, 0, 0),
+         RGB(190, 10, 5), RGB(200, 0, 0)},
+        {"RGB yellow tint", VhColorTypeRGB, VhColorTypeRGB, Ex::PureY, RGB(255, 255, 100),
+         RGB(250, 252, 105), RGB(255, 255, 100)},
+        {"RGB orange", VhColorTypeRGB, VhColorTypeRGB, Ex::PureMY, RGB(255, 100, 50),
+         RGB(250, 110, 45), RGB(255, 100, 50)},
+        {"RGB grey", VhColorTypeRGB, VhColorTypeRGB, Ex::IgnoreGray, RGB(128, 128, 128),
+         RGB(125, 130, 127), RGB(128, 128, 128)},
+        // With an identity grey curve the black is the grey's ink amount.
+        {"RGB grey to black", VhColorTypeRGB, VhColorTypeCMYK, Ex::LinearizeGray,
+         RGB(128, 128, 128), CMYK(40, 30, 30, 20), CMYK(0, 0, 0, 100.0 * 254.0 / 510.0)},
     };
     for (const RuleRow& row : rows)
     {
