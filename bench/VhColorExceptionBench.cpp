@@ -67,8 +67,8 @@ const VhMatrix& LinkResults()
 
 void Run(benchmark::State& state, uint32_t flags)
 {
-    VhObjectPtr<VhColorException> exception(
-        new VhColorException(VhColorTypeCMYK, VhColorTypeCMYK), true);
+    VhObjectPtr<VhColorException> exception(new VhColorException(VhColorTypeCMYK, VhColorTypeCMYK),
+                                            true);
     exception->SetFlags(flags);
     exception->SetTolerance(0.05);
     exception->SetInkLimit(VhVector(4, VhColorTypeCMYK, 100.0, 100.0, 100.0, 100.0), 320.0);

@@ -377,8 +377,8 @@ VhVector& VhColorException::ApplyException(VhVector& out, const VhVector& source
         {
             VhVector blended = Blend(own, result, Falloff(amount, std::min(m_Tolerance, 10.0)));
             const uint32_t pure = m_Flags & (PurePrimaries | PureC | PureM | PureY);
-            const bool rgbSecondary = source.GetType() == TypeRGB &&
-                                      source.Min(0, 2) + 510.0 - source.Sum(0, 2) < 1.0;
+            const bool rgbSecondary =
+                source.GetType() == TypeRGB && source.Min(0, 2) + 510.0 - source.Sum(0, 2) < 1.0;
             if (rgbSecondary || source.Sum() - source.Max(0, 2) < 1.0)
                 VhPurifyColor(blended, blended, source, pure);
             if (extra <= 0.0)
@@ -405,8 +405,8 @@ VhMatrix& VhColorException::ApplyExceptionMatrix(VhMatrix& out, const VhMatrix& 
         const int32_t columns = std::min(source.GetCols(), transformed.GetCols());
         VhVector corrected;
         for (int32_t j = 0; j < columns; ++j)
-            result.SetColumn(j,
-                             ApplyException(corrected, source.GetColumn(j), transformed.GetColumn(j)));
+            result.SetColumn(
+                j, ApplyException(corrected, source.GetColumn(j), transformed.GetColumn(j)));
     }
     out = result;
     return out;
@@ -435,8 +435,7 @@ VhRefArray<int32_t>& VhColorException::FindAffectedColors(VhRefArray<int32_t>& l
             ApplyExceptionMatrix(corrected, colors, moved);
             for (int32_t j = 0; j < colors.GetCols(); ++j)
             {
-                const bool changed =
-                    moved.GetColumn(j).Distance(corrected.GetColumn(j)) > 0.01;
+                const bool changed = moved.GetColumn(j).Distance(corrected.GetColumn(j)) > 0.01;
                 if (changed != selectUnchanged) list.Append(j);
             }
         }
@@ -581,8 +580,8 @@ VhVector& VhColorException::PurifiedTarget(VhVector& out, const VhVector& source
         if (dstType == TypeRGB)
             result[i] = std::max(result[i], p[i] - 0.016 * (255.0 - p[i]) * (255.0 - p[i]));
         else
-            result[i] = std::min(result[i], p[i] + 0.04 * p[i] * p[i] +
-                                                (n > 3 ? 0.04 * p[i] * p[3] : 0.0));
+            result[i] =
+                std::min(result[i], p[i] + 0.04 * p[i] * p[i] + (n > 3 ? 0.04 * p[i] * p[3] : 0.0));
     }
     if (Has(m_Flags, PureWhite))
     {
@@ -591,8 +590,8 @@ VhVector& VhColorException::PurifiedTarget(VhVector& out, const VhVector& source
     }
     if (Has(m_Flags, PureBlack))
     {
-        const double t = Falloff(source.Distance(m_SrcInkBlack),
-                                 0.05 * VhColorTypeScale(source.GetType()));
+        const double t =
+            Falloff(source.Distance(m_SrcInkBlack), 0.05 * VhColorTypeScale(source.GetType()));
         if (t > 0.0) Toward(result, m_DstInkBlack, t);
     }
     if (Has(m_Flags, FullCMY | FullRGB | MaxCMY | MaxRGB))
@@ -635,7 +634,8 @@ VhVector& VhColorException::GrayRules(VhVector& out, const VhVector& source,
     if (Has(m_Flags, IgnoreGray | LinearizeGray))
     {
         // A grey becomes a black-only tint over the paper.
-        const double t = Has(m_Flags, IgnoreGray) ? grey / 100.0 : m_GreyCurve.Evaluate(grey / 100.0);
+        const double t =
+            Has(m_Flags, IgnoreGray) ? grey / 100.0 : m_GreyCurve.Evaluate(grey / 100.0);
         aim = VhAddVectors(VhScaleVector(t, m_DstInkBlack), VhScaleVector(1.0 - t, m_DstWhite));
         q = 1.0;
         correct = true;
@@ -654,8 +654,8 @@ VhVector& VhColorException::GrayRules(VhVector& out, const VhVector& source,
     return out;
 }
 
-VhVector& VhColorException::RGBRules(VhVector& out, const VhVector& source,
-                                     const VhVector& current, const VhVector& target)
+VhVector& VhColorException::RGBRules(VhVector& out, const VhVector& source, const VhVector& current,
+                                     const VhVector& target)
 {
     UpdateWorkingColors(source.GetType(), current.GetType());
     bool respect = true;
@@ -699,8 +699,8 @@ VhVector& VhColorException::RGBRules(VhVector& out, const VhVector& source,
     if (Has(m_Flags, PureMY | PureSecondaries)) q = std::max(q, Falloff(c0, chromaWidth));
     if (Has(m_Flags, PureCY | PureSecondaries)) q = std::max(q, Falloff(c1, chromaWidth));
     if (Has(m_Flags, PureCM | PureSecondaries)) q = std::max(q, Falloff(c2, chromaWidth));
-    const double neutral = NeutralDistance(source.GetSubVector(0, 3)) *
-                           (current.GetSize() < 4 ? 1.0 : 4.0);
+    const double neutral =
+        NeutralDistance(source.GetSubVector(0, 3)) * (current.GetSize() < 4 ? 1.0 : 4.0);
     if (Has(m_Flags, IgnoreGray))
         q = std::max(q, Falloff(neutral, greyWidth));
     else if (Has(m_Flags, LinearizeGray))
@@ -803,7 +803,8 @@ VhVector& VhColorException::CMYKRules(VhVector& out, const VhVector& source,
     const bool fullBlack = source.Distance(m_SrcFullBlack) < 0.1;
     if (Has(m_Flags, FullBlackToBlack) && fullBlack)
         result = VhDefaultColor(current.GetType(), VhBlackInkOnly);
-    if (Has(m_Flags, FullBlack) && fullBlack) result = VhDefaultColor(current.GetType(), VhBlackAllInks);
+    if (Has(m_Flags, FullBlack) && fullBlack)
+        result = VhDefaultColor(current.GetType(), VhBlackAllInks);
     out = result;
     return out;
 }
@@ -871,7 +872,8 @@ VhVector& VhColorException::FilterRules(VhVector& out, const VhVector& source,
         primaries = std::max(primaries, Falloff(Hypot3(c, y, k), chromaWidth));
     if (Has(m_Flags, PureY | PurePrimaries))
         primaries = std::max(primaries, Falloff(Hypot3(c, m, k), chromaWidth));
-    if (Has(m_Flags, PureMY | PureSecondaries)) secondaries = Falloff(std::hypot(c, k), chromaWidth);
+    if (Has(m_Flags, PureMY | PureSecondaries))
+        secondaries = Falloff(std::hypot(c, k), chromaWidth);
     if (Has(m_Flags, PureCY | PureSecondaries))
         secondaries = std::max(secondaries, Falloff(std::hypot(m, k), chromaWidth));
     if (Has(m_Flags, PureCM | PureSecondaries))
@@ -879,9 +881,9 @@ VhVector& VhColorException::FilterRules(VhVector& out, const VhVector& source,
     if (n > 3)
     {
         if (Has(m_Flags, Duplex))
-            duplex = std::max({Falloff(std::hypot(c, m), inkWidth),
-                               Falloff(std::hypot(c, y), inkWidth),
-                               Falloff(std::hypot(m, y), inkWidth)});
+            duplex =
+                std::max({Falloff(std::hypot(c, m), inkWidth), Falloff(std::hypot(c, y), inkWidth),
+                          Falloff(std::hypot(m, y), inkWidth)});
         if (Has(m_Flags, Triplex) ||
             (Has(m_Flags, TriplexBelowTAC) && inks.Sum() <= m_InkLimit.GetTotalLimit()))
             triplex = std::max({Falloff(c, inkWidth), Falloff(m, inkWidth), Falloff(y, inkWidth)});
@@ -889,9 +891,9 @@ VhVector& VhColorException::FilterRules(VhVector& out, const VhVector& source,
         {
             // Near a single ink or a solid the duplex and triplex corrections give way.
             const double narrow = std::min(chromaWidth, 10.0);
-            double single = std::max({Falloff(Hypot3(m, y, k), narrow),
-                                      Falloff(Hypot3(c, y, k), narrow),
-                                      Falloff(Hypot3(c, m, k), narrow)});
+            double single =
+                std::max({Falloff(Hypot3(m, y, k), narrow), Falloff(Hypot3(c, y, k), narrow),
+                          Falloff(Hypot3(c, m, k), narrow)});
             duplex *= 1.0 - single;
             single = std::max({single, solids[3], solids[4], solids[5]});
             triplex *= 1.0 - single;
@@ -916,7 +918,8 @@ VhVector& VhColorException::FilterRules(VhVector& out, const VhVector& source,
             neutral = ZeroWhereEmpty(base, aim);
         result = Blend(result, neutral, grey);
     }
-    auto merge = [&](double weight, const VhVector& toward) {
+    auto merge = [&](double weight, const VhVector& toward)
+    {
         if (weight > 0.0) MergeFarther(result, base, result, Blend(base, toward, weight));
     };
     merge(black, m_DstInkBlack);
@@ -968,7 +971,8 @@ VhVector& VhColorException::FilterRules(VhVector& out, const VhVector& source,
     const bool fullBlack = inks.Distance(m_SrcFullBlack) < 0.1;
     if (Has(m_Flags, FullBlackToBlack) && fullBlack)
         result = VhDefaultColor(current.GetType(), VhBlackInkOnly);
-    if (Has(m_Flags, FullBlack) && fullBlack) result = VhDefaultColor(current.GetType(), VhBlackAllInks);
+    if (Has(m_Flags, FullBlack) && fullBlack)
+        result = VhDefaultColor(current.GetType(), VhBlackAllInks);
     out = result;
     return out;
 }
@@ -1114,15 +1118,38 @@ VhVector& VhPurifyColor(VhVector& out, const VhVector& color, const VhVector& re
 
 const char* ColorExceptionFlagName(uint32_t flag)
 {
-    static const char* const names[32] = {
-        "PureBlack",        "BlackOverprint",  "LinearizeGray",     "IgnoreGray",
-        "FullCMY",          "PurePrimaries",   "FullRGB",           "PureWhite",
-        "Duplex",           "Triplex",         "FullBlack",         "Purify",
-        "PureSecondaries",  "LimitPrimaries",  "PreserveZeroBlack", "TriplexBelowTAC",
-        "ClipToEdge",       "Preserve100Black", "FullBlackToBlack", "FilterExceptions",
-        "PureC",            "PureM",           "PureY",             "PureMY",
-        "PureCY",           "PureCM",          "MaxCMY",            "MaxRGB",
-        "AutoOn",           "AutoOff",         "PreserveTVI",       "SuppressExceptions"};
+    static const char* const names[32] = {"PureBlack",
+                                          "BlackOverprint",
+                                          "LinearizeGray",
+                                          "IgnoreGray",
+                                          "FullCMY",
+                                          "PurePrimaries",
+                                          "FullRGB",
+                                          "PureWhite",
+                                          "Duplex",
+                                          "Triplex",
+                                          "FullBlack",
+                                          "Purify",
+                                          "PureSecondaries",
+                                          "LimitPrimaries",
+                                          "PreserveZeroBlack",
+                                          "TriplexBelowTAC",
+                                          "ClipToEdge",
+                                          "Preserve100Black",
+                                          "FullBlackToBlack",
+                                          "FilterExceptions",
+                                          "PureC",
+                                          "PureM",
+                                          "PureY",
+                                          "PureMY",
+                                          "PureCY",
+                                          "PureCM",
+                                          "MaxCMY",
+                                          "MaxRGB",
+                                          "AutoOn",
+                                          "AutoOff",
+                                          "PreserveTVI",
+                                          "SuppressExceptions"};
     if (flag == 0) return "None";
     for (int32_t bit = 0; bit < 32; ++bit)
         if (flag == (1u << bit)) return names[bit];
@@ -1166,12 +1193,14 @@ uint32_t VhImpliedColorExceptionFlags(uint32_t flags, VhColorType srcType, VhCol
     // Each rule reads the flags as the rules before it left them.
     auto has = [&](uint32_t mask) { return Has(flags | implied, mask); };
     auto hasAll = [&](uint32_t mask) { return HasAll(flags | implied, mask); };
-    auto pairsImply = [&](uint32_t flag) {
+    auto pairsImply = [&](uint32_t flag)
+    {
         if (hasAll(Ex::PureMY | Ex::PureCY)) implied |= flag;
         if (hasAll(Ex::PureMY | Ex::PureCM)) implied |= flag;
         if (hasAll(Ex::PureCY | Ex::PureCM)) implied |= flag;
     };
-    auto singlesFromPairs = [&] {
+    auto singlesFromPairs = [&]
+    {
         if (has(Ex::PureMY)) implied |= Ex::PureM | Ex::PureY;
         if (has(Ex::PureCY)) implied |= Ex::PureC | Ex::PureY;
         if (has(Ex::PureCM)) implied |= Ex::PureC | Ex::PureM;
@@ -1209,8 +1238,8 @@ uint32_t VhImpliedColorExceptionFlags(uint32_t flags, VhColorType srcType, VhCol
     return implied;
 }
 
-uint32_t VhSelectableColorExceptionFlags(uint32_t current, VhColorType srcType,
-                                         VhColorType dstType, int32_t intent)
+uint32_t VhSelectableColorExceptionFlags(uint32_t current, VhColorType srcType, VhColorType dstType,
+                                         int32_t intent)
 {
     const uint32_t allowed = VhAllowedColorExceptionFlags(current, srcType, dstType, intent);
     return allowed & ~VhImpliedColorExceptionFlags(current & allowed, srcType, dstType, intent);

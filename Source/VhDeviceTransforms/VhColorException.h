@@ -102,8 +102,7 @@ public:
     // The indices of the colours (columns) that the exceptions change, or with selectUnchanged
     // those they leave. Gray sets are judged without the filter and purify paths.
     virtual VhRefArray<int32_t>& FindAffectedColors(VhRefArray<int32_t>& list,
-                                                     const VhMatrix& colors,
-                                                     bool selectUnchanged);
+                                                    const VhMatrix& colors, bool selectUnchanged);
     // Weight from the total-ink window and the spots; respectInkLimit tells whether the ink limit
     // holds where the colour is.
     virtual double SpotWeight(const VhVector& color, bool* respectInkLimit);
@@ -177,8 +176,8 @@ uint32_t VhAllowedColorExceptionFlags(uint32_t current, VhColorType srcType, VhC
 uint32_t VhImpliedColorExceptionFlags(uint32_t flags, VhColorType srcType, VhColorType dstType,
                                       int32_t intent);
 // The allowed flags that the current choice does not force yet.
-uint32_t VhSelectableColorExceptionFlags(uint32_t current, VhColorType srcType,
-                                         VhColorType dstType, int32_t intent);
+uint32_t VhSelectableColorExceptionFlags(uint32_t current, VhColorType srcType, VhColorType dstType,
+                                         int32_t intent);
 // The request kept to the allowed flags, with what it implies.
 uint32_t VhAdjustColorExceptionFlags(uint32_t current, VhColorType srcType, VhColorType dstType,
                                      int32_t intent, uint32_t requested);

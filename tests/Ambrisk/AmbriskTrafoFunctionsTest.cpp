@@ -56,8 +56,8 @@ public:
                                              INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
             cmsCloseProfile(profile);
         }
-        VhTrafoRef custom = VhNewCustomTrafoRef(4, 4, VhColorTypeCMYK, VhColorTypeCMYK, LcmsLink,
-                                                m_Transform);
+        VhTrafoRef custom =
+            VhNewCustomTrafoRef(4, 4, VhColorTypeCMYK, VhColorTypeCMYK, LcmsLink, m_Transform);
         handle = VhNewVhLink16Ref();
         result = m_Transform ? VhColorTrafo2Link16(handle, custom, 4) : -1;
         VhFreeVhTrafoRef(custom);
@@ -224,8 +224,8 @@ TEST(AmbriskTrafoFunctionsTest, ExceptionChainAroundASampledLink)
         SCOPED_TRACE("no flags");
         VhTrafoRef chain = VhNewExceptionTrafoRef(link.handle, 0, 1.0, nullptr);
         ASSERT_NE(chain, nullptr);
-        auto* list = static_cast<VhTrafoList*>(VhABXTrafoGet(static_cast<VhABXTrafo*>(chain),
-                                                             "VhTrafoList"));
+        auto* list = static_cast<VhTrafoList*>(
+            VhABXTrafoGet(static_cast<VhABXTrafo*>(chain), "VhTrafoList"));
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->GetCount(), 3);
         EXPECT_EQ(list->GetAt(1), Held(link.handle));
@@ -264,8 +264,8 @@ TEST(AmbriskTrafoFunctionsTest, ExceptionChainAroundASampledLink)
         SCOPED_TRACE("FullCMY and PureWhite");
         VhTrafoRef chain =
             VhNewExceptionTrafoRef(link.handle, Ex::FullCMY | Ex::PureWhite, 1.0, nullptr);
-        for (const std::vector<double>& in : {std::vector<double>{100, 0, 0, 0},
-                                              {0, 100, 0, 0}, {0, 0, 100, 0}, {0, 0, 0, 0}})
+        for (const std::vector<double>& in :
+             {std::vector<double>{100, 0, 0, 0}, {0, 100, 0, 0}, {0, 0, 100, 0}, {0, 0, 0, 0}})
         {
             const std::vector<double> out = Convert(chain, in);
             for (int32_t c = 0; c < 4; ++c)
@@ -297,12 +297,12 @@ TEST(AmbriskTrafoFunctionsTest, ExceptionChainThatCannotBeMade)
     VhABXTrafo emptyHandle;
     EXPECT_EQ(VhNewExceptionTrafoRef(nullptr, 1, 1.0, ""), nullptr);
     EXPECT_EQ(VhNewExceptionTrafoRef(&emptyHandle, 1, 1.0, ""), nullptr);
-    EXPECT_EQ(VhNewExceptionTrafoRef(link.handle, 1, 1.0,
-                                     "GridSize 66\nSpot CMYK 50 0 0 0 Border Auto"),
-              nullptr);
+    EXPECT_EQ(
+        VhNewExceptionTrafoRef(link.handle, 1, 1.0, "GridSize 66\nSpot CMYK 50 0 0 0 Border Auto"),
+        nullptr);
     // The largest grid of a link sets up.
-    VhTrafoRef chain = VhNewExceptionTrafoRef(link.handle, 1, 1.0,
-                                              "GridSize 65\nSpot CMYK 50 0 0 0 Border Auto");
+    VhTrafoRef chain =
+        VhNewExceptionTrafoRef(link.handle, 1, 1.0, "GridSize 65\nSpot CMYK 50 0 0 0 Border Auto");
     EXPECT_NE(chain, nullptr);
     VhFreeVhTrafoRef(chain);
 }

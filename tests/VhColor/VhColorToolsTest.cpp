@@ -360,15 +360,26 @@ TEST(VhColorToolsTest, BlendColorsEasesAndKeepsInkDarkness)
         {"square", labA, labB, 0.5, 2, {30.0, 0.0, 30.0}},
         {"inverse square", labA, labB, 0.5, 3, {50.0, 20.0, 10.0}},
         // The plain blend has darkness 75 where the ends blend to 50: r = 2/3.
-        {"CMYK darkness", VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 0.0),
-         VhVector(4, VhColorTypeCMYK, 100.0, 100.0, 100.0, 100.0), 0.5, 0,
+        {"CMYK darkness",
+         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 0.0),
+         VhVector(4, VhColorTypeCMYK, 100.0, 100.0, 100.0, 100.0),
+         0.5,
+         0,
          {50.0 - 50.0 / 3.0, 50.0 - 50.0 / 3.0, 50.0 - 50.0 / 3.0, 100.0 / 3.0}},
         // Paper to paper has no darkness to correct.
-        {"CMYK paper", VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 0.0),
-         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 0.0), 0.5, 0, {0.0, 0.0, 0.0, 0.0}},
+        {"CMYK paper",
+         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 0.0),
+         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 0.0),
+         0.5,
+         0,
+         {0.0, 0.0, 0.0, 0.0}},
         // A black-only tint stays black-only.
-        {"CMYK black", VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 20.0),
-         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 60.0), 0.5, 2, {0.0, 0.0, 0.0, 30.0}},
+        {"CMYK black",
+         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 20.0),
+         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 60.0),
+         0.5,
+         2,
+         {0.0, 0.0, 0.0, 30.0}},
     };
     for (const BlendRow& row : rows)
     {
@@ -385,7 +396,8 @@ TEST(VhColorToolsTest, BlendColorsEasesAndKeepsInkDarkness)
 TEST(VhColorToolsTest, BlendColorsConvertsTheTargetToTheStartType)
 {
     const VhVector lab(3, VhColorTypeLab, 50.0, 0.0, 0.0);
-    const VhVector xyz = VhConvertColor(VhColorTypeXYZ, VhVector(3, VhColorTypeLab, 70.0, 0.0, 0.0));
+    const VhVector xyz =
+        VhConvertColor(VhColorTypeXYZ, VhVector(3, VhColorTypeLab, 70.0, 0.0, 0.0));
     VhVector out;
     VhBlendColors(out, lab, xyz, 1.0, 0);
     EXPECT_EQ(out.GetType(), VhColorTypeLab);

@@ -173,9 +173,9 @@ TEST(VhColorExceptionTest, FalloffIsLinearAndExactAtWidthZero)
         double weight;
     };
     const FalloffRow rows[] = {
-        {0.0, 0.0, 1.0}, {1e-12, 0.0, 0.0}, {-3.0, 0.0, 0.0}, {0.0, 2.0, 1.0},
-        {0.5, 2.0, 0.75}, {-0.5, 2.0, 0.75}, {1.999, 2.0, 0.0005}, {2.0, 2.0, 0.0},
-        {2.5, 2.0, 0.0},
+        {0.0, 0.0, 1.0},      {1e-12, 0.0, 0.0}, {-3.0, 0.0, 0.0},
+        {0.0, 2.0, 1.0},      {0.5, 2.0, 0.75},  {-0.5, 2.0, 0.75},
+        {1.999, 2.0, 0.0005}, {2.0, 2.0, 0.0},   {2.5, 2.0, 0.0},
     };
     auto exception = MakeException(VhColorTypeCMYK, VhColorTypeCMYK, 0);
     for (const FalloffRow& row : rows)
@@ -226,15 +226,14 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
         {"both full blacks", VhColorTypeCMYK, VhColorTypeCMYK, Ex::FullBlack | Ex::FullBlackToBlack,
          CMYK(100, 100, 100, 100), CMYK(80, 70, 70, 95), CMYK(100, 100, 100, 100)},
         // Black beyond four times the source's goes into the chromatic inks.
-        {"zero black", VhColorTypeCMYK, VhColorTypeCMYK, Ex::PreserveZeroBlack,
-         CMYK(40, 30, 30, 0), CMYK(30, 20, 20, 10),
-         CMYK(100 - 90 * 0.7, 100 - 90 * 0.8, 100 - 90 * 0.8, 0)},
+        {"zero black", VhColorTypeCMYK, VhColorTypeCMYK, Ex::PreserveZeroBlack, CMYK(40, 30, 30, 0),
+         CMYK(30, 20, 20, 10), CMYK(100 - 90 * 0.7, 100 - 90 * 0.8, 100 - 90 * 0.8, 0)},
         {"limited primaries", VhColorTypeCMYK, VhColorTypeCMYK, Ex::LimitPrimaries,
          CMYK(40, 30, 0, 10), CMYK(45, 20, 5, 15), CMYK(40, 20, 0, 10)},
         {"gray solid black", VhColorTypeGray, VhColorTypeCMYK, Ex::PureBlack, Gray(100),
          CMYK(70, 60, 60, 95), CMYK(0, 0, 0, 100)},
-        {"gray paper", VhColorTypeGray, VhColorTypeCMYK, Ex::PureWhite, Gray(0),
-         CMYK(2, 1, 1, 0), CMYK(0, 0, 0, 0)},
+        {"gray paper", VhColorTypeGray, VhColorTypeCMYK, Ex::PureWhite, Gray(0), CMYK(2, 1, 1, 0),
+         CMYK(0, 0, 0, 0)},
         {"gray to gray", VhColorTypeGray, VhColorTypeGray, Ex::IgnoreGray, Gray(37), Gray(40),
          Gray(37)},
         {"RGB red solid", VhColorTypeRGB, VhColorTypeRGB, Ex::FullRGB, RGB(255, 0, 0),
@@ -271,8 +270,8 @@ TEST(VhColorExceptionTest, CMYSourcesGoThroughTheRGBRules)
     ExpectNear(out, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0), 1e-9);
     // Into four inks the result keeps the destination's type.
     auto toCMYK = MakeException(VhColorTypeCMY, VhColorTypeCMYK, Ex::PureWhite);
-    const VhVector inks = Corrected(*toCMYK, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0),
-                                    CMYK(3, 2, 1, 0));
+    const VhVector inks =
+        Corrected(*toCMYK, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0), CMYK(3, 2, 1, 0));
     EXPECT_EQ(inks.GetType(), VhColorTypeCMYK);
     ExpectNear(inks, CMYK(0, 0, 0, 0), 1e-9);
 }
@@ -334,17 +333,37 @@ TEST(VhColorExceptionTest, ParameterLines)
         bool respect;
     };
     const ParamRow rows[] = {
-        {"border", "Spot CMYK 100 0 0 0 Border 5 IgnoreTAC", {95, -5, -5, -5}, {105, 5, 5, 5}, 0,
+        {"border",
+         "Spot CMYK 100 0 0 0 Border 5 IgnoreTAC",
+         {95, -5, -5, -5},
+         {105, 5, 5, 5},
+         0,
          false},
-        {"double blanks", "Spot  CMYK 100  0 0 0  Border 5 ignoretac", {95, -5, -5, -5},
-         {105, 5, 5, 5}, 0, false},
+        {"double blanks",
+         "Spot  CMYK 100  0 0 0  Border 5 ignoretac",
+         {95, -5, -5, -5},
+         {105, 5, 5, 5},
+         0,
+         false},
         {"tabs", "Spot\tCMYK\t20\t30\t40\t0", {20, 30, 40, 0}, {20, 30, 40, 0}, 0, true},
-        {"comma decimals", "spot CMYK 20,5 30 40 0 radius 2,5", {20.5, 30, 40, 0},
-         {20.5, 30, 40, 0}, 2.5, true},
-        {"border and radius", "Spot CMYK 50 50 50 50 Border 2 Radius 3", {48, 48, 48, 48},
-         {52, 52, 52, 52}, 3, true},
-        {"range", "Range CMYK 10 20 30 0 CMYK 40 50 60 10 IgnoreTAC", {10, 20, 30, 0},
-         {40, 50, 60, 10}, 0, false},
+        {"comma decimals",
+         "spot CMYK 20,5 30 40 0 radius 2,5",
+         {20.5, 30, 40, 0},
+         {20.5, 30, 40, 0},
+         2.5,
+         true},
+        {"border and radius",
+         "Spot CMYK 50 50 50 50 Border 2 Radius 3",
+         {48, 48, 48, 48},
+         {52, 52, 52, 52},
+         3,
+         true},
+        {"range",
+         "Range CMYK 10 20 30 0 CMYK 40 50 60 10 IgnoreTAC",
+         {10, 20, 30, 0},
+         {40, 50, 60, 10},
+         0,
+         false},
         {"RGB spot", "Spot RGB 255 0 0", {255, 0, 0}, {255, 0, 0}, 0, true},
     };
     for (const ParamRow& row : rows)
@@ -540,10 +559,16 @@ TEST(VhColorExceptionTest, FindAffectedColors)
     };
     const AffectedRow rows[] = {
         // Greys keep their value where the moved result would not; 0 moves nowhere.
-        {"gray", VhColorTypeGray, Ex::IgnoreGray | Ex::FilterExceptions | Ex::Purify,
-         {Gray(0), Gray(50), Gray(100)}, {1, 2}},
-        {"paper only", VhColorTypeCMYK, Ex::PureWhite,
-         {CMYK(0, 0, 0, 0), CMYK(50, 20, 10, 0), CMYK(30, 30, 30, 30)}, {0}},
+        {"gray",
+         VhColorTypeGray,
+         Ex::IgnoreGray | Ex::FilterExceptions | Ex::Purify,
+         {Gray(0), Gray(50), Gray(100)},
+         {1, 2}},
+        {"paper only",
+         VhColorTypeCMYK,
+         Ex::PureWhite,
+         {CMYK(0, 0, 0, 0), CMYK(50, 20, 10, 0), CMYK(30, 30, 30, 30)},
+         {0}},
         {"no flags", VhColorTypeCMYK, 0, {CMYK(0, 0, 0, 0), CMYK(50, 20, 10, 0)}, {}},
     };
     for (const AffectedRow& row : rows)
@@ -601,9 +626,16 @@ TEST(VhColorExceptionTest, FlagNamesAndHelp)
         const char* name;
     };
     const NameRow rows[] = {
-        {0, "None"},          {1, "PureBlack"},      {12, "Unknown"},       {0x10, "FullCMY"},
-        {0x40, "FullRGB"},    {0x80000, "FilterExceptions"}, {0x4000000, "MaxCMY"},
-        {0x40000000, "PreserveTVI"}, {0x80000000u, "SuppressExceptions"}, {3, "Unknown"},
+        {0, "None"},
+        {1, "PureBlack"},
+        {12, "Unknown"},
+        {0x10, "FullCMY"},
+        {0x40, "FullRGB"},
+        {0x80000, "FilterExceptions"},
+        {0x4000000, "MaxCMY"},
+        {0x40000000, "PreserveTVI"},
+        {0x80000000u, "SuppressExceptions"},
+        {3, "Unknown"},
     };
     for (const NameRow& row : rows)
     {
@@ -650,8 +682,8 @@ TEST(VhColorExceptionTest, AllowedFlags)
     for (const AllowedRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const uint32_t allowed = VhAllowedColorExceptionFlags(row.current, row.src, row.dst,
-                                                              row.intent);
+        const uint32_t allowed =
+            VhAllowedColorExceptionFlags(row.current, row.src, row.dst, row.intent);
         EXPECT_EQ(allowed, row.allowed);
         EXPECT_EQ(allowed & Ex::SuppressExceptions, 0u);
     }
@@ -698,9 +730,8 @@ TEST(VhColorExceptionTest, AdjustedFlags)
     for (const AdjustRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const uint32_t adjusted = VhAdjustColorExceptionFlags(row.current, VhColorTypeCMYK,
-                                                              VhColorTypeCMYK, row.intent,
-                                                              row.requested);
+        const uint32_t adjusted = VhAdjustColorExceptionFlags(
+            row.current, VhColorTypeCMYK, VhColorTypeCMYK, row.intent, row.requested);
         EXPECT_EQ(adjusted, row.expected) << std::hex << (adjusted ^ row.expected);
     }
     const uint32_t allowed =
@@ -751,8 +782,8 @@ TEST(VhColorExceptionTest, LittleCMSLinkCorrected)
     {
         SCOPED_TRACE("FullCMY and PureWhite");
         LinkChain chain(Ex::FullCMY | Ex::PureWhite, 0.01, "");
-        for (const VhVector& in : {CMYK(100, 0, 0, 0), CMYK(0, 100, 0, 0), CMYK(0, 0, 100, 0),
-                                   CMYK(0, 0, 0, 0)})
+        for (const VhVector& in :
+             {CMYK(100, 0, 0, 0), CMYK(0, 100, 0, 0), CMYK(0, 0, 100, 0), CMYK(0, 0, 0, 0)})
             ExpectNear(chain.chain->Apply(in), in, tolerance);
         // One falloff width from a solid the link's own result comes through.
         for (const VhVector& in : {CMYK(99, 0, 0, 0), CMYK(0, 99, 0, 0), CMYK(0, 0, 100, 1)})
@@ -789,8 +820,8 @@ TEST(VhColorExceptionTest, PurifiedTargetCleansTheLinkResult)
          CMYK(20, 15, 15, 20), CMYK(36, 32, 32, 0)},
         {"no ink where the source has none", VhColorTypeCMYK, Ex::Purify, CMYK(50, 0, 0, 0),
          CMYK(48, 4, 2, 1), CMYK(48, 0, 0, 0)},
-        {"paper", VhColorTypeCMYK, Ex::Purify | Ex::PureWhite, CMYK(0, 0, 0, 0),
-         CMYK(3, 2, 1, 0.5), CMYK(0, 0, 0, 0)},
+        {"paper", VhColorTypeCMYK, Ex::Purify | Ex::PureWhite, CMYK(0, 0, 0, 0), CMYK(3, 2, 1, 0.5),
+         CMYK(0, 0, 0, 0)},
         {"RGB black", VhColorTypeRGB, Ex::Purify | Ex::PureBlack, RGB(0, 0, 0),
          CMYK(70, 60, 60, 90), CMYK(0, 0, 0, 100)},
     };
@@ -852,8 +883,8 @@ TEST(VhColorExceptionTest, FilterModeWeighsRGBSolidsAtSixTenths)
 {
     const VhVector source = RGB(0, 255, 255);
     const VhVector result = RGB(20, 240, 250);
-    auto exception = MakeException(VhColorTypeRGB, VhColorTypeRGB,
-                                   Ex::FilterExceptions | Ex::MaxCMY);
+    auto exception =
+        MakeException(VhColorTypeRGB, VhColorTypeRGB, Ex::FilterExceptions | Ex::MaxCMY);
     VhVector solid, expected;
     VhPurifyColor(solid, result, VhConvertColor(VhColorTypeCMY, source),
                   Ex::MaxCMY | Ex::PreserveZeroBlack | Ex::PureSecondaries);
