@@ -1,9 +1,11 @@
 #include "AmbriskEngineApi.h"
 #include "VhABXTrafo.h"
 #include "VhCallbackTrafo.h"
+#include "VhColorException.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhObjectPtr.h"
 #include "VhRefArray.h"
 #include "VhReplaceColorTrafo.h"
 #include "VhTrafoList.h"
@@ -180,10 +182,31 @@ extern "C" int32_t VhDoTrafo(VhTrafoRef trafo, const double* in, double* out)
     }
 }
 
-extern "C" VhTrafoRef VhNewExceptionTrafoRef(VhTrafoRef, int32_t, double, const char*)
+extern "C" VhTrafoRef VhNewExceptionTrafoRef(VhTrafoRef trafo, int32_t flags,
+                                             double tolerancePercent, const char* definitions)
 {
-    // Colour-exception chains come with the colour-exception transform.
-    return nullptr;
+    VhTrafo* link = VhABXTrafoGet(Handle(trafo));
+    if (!link) return nullptr;
+    try
+    {
+        VhObjectPtr<VhColorException> exception(
+            new VhColorException(link->GetSrcType(), link->GetDstType(0)), true);
+        exception->SetFlags(static_cast<uint32_t>(flags));
+        exception->SetTolerance(tolerancePercent * 0.01);
+        exception->SetParameters(definitions ? definitions : "");
+        // The feeder hands each input colour to the exception as the source of the link's result.
+        VhObjectPtr<VhTrafoList> chain(
+            new VhTrafoList(new VhSetRefVectorTrafo(exception.Get(), false), nullptr, nullptr,
+                            nullptr, nullptr, nullptr, true),
+            true);
+        chain->Append(link, false);
+        chain->Append(exception.Get(), false);
+        return VhABXTrafoNew(chain.Get(), false);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 extern "C" int32_t VhSetTrafoOption(VhTrafoRef trafo, const char* key, const char* value)

@@ -277,6 +277,47 @@ double VhFindBestInkAmount(const VhVector& reference, const VhVector& sample, co
     return factor;
 }
 
+namespace
+{
+// How dark an ink colour looks: the lightest of the three chromatic inks under the black.
+double InkDarkness(const VhVector& color)
+{
+    return 100.0 - (100.0 - color.Min(0, 2)) * 0.01 * (100.0 - color[3]);
+}
+} // namespace
+
+VhVector& VhBlendColors(VhVector& out, const VhVector& from, const VhVector& to, double t,
+                        int32_t ease)
+{
+    VhVector target;
+    VhConvertColor(target, from.GetType(), to);
+    double s = t;
+    if (ease == 1)
+        s = t <= 0.5 ? 2.0 * t * t : 1.0 - 2.0 * (1.0 - t) * (1.0 - t);
+    else if (ease == 2)
+        s = t * t;
+    else if (ease == 3)
+        s = 1.0 - (1.0 - t) * (1.0 - t);
+    VhVector result = VhAddVectors(from, VhScaleVector(s, VhSubtractVectors(target, from)));
+    result.SetType(from.GetType());
+    if (result.GetSize() > 3 && VhIsInkColorType(result.GetType()))
+    {
+        const double dark = InkDarkness(result);
+        if (dark > 0.0)
+        {
+            const double darkFrom = InkDarkness(from);
+            const double ratio = (darkFrom + (InkDarkness(target) - darkFrom) * s) / dark;
+            const double shift = (ratio - 1.0) * result.Min(0, 2);
+            for (int32_t c = 0; c < 3; ++c)
+                result[c] += shift;
+            result[3] *= ratio;
+            result.Clip(0.0, 100.0, 0, 3);
+        }
+    }
+    out = result;
+    return out;
+}
+
 VhVector& VhColorToSpectrum(VhVector& out, const VhVector& reference, const VhVector& color)
 {
     if (color.GetSize() == 0 || VhIsSpectralColorType(color.GetType()) ||

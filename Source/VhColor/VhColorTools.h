@@ -46,6 +46,13 @@ VhVector& VhMixSpectra(VhVector& out, const VhVector& a, const VhVector& b, doub
 double VhFindBestInkAmount(const VhVector& reference, const VhVector& sample, const VhVector& base,
                            VhVector& best, VhColorDifference& metric);
 
+// The colour at t between from and to (to converted to from's type), t eased by ease: 1 smooth
+// start and end, 2 square, 3 inverse square, anything else linear. Ink colours of four or more
+// channels then get the darkness of the eased blend of the two darknesses (the lightest chromatic
+// ink against black), so that a blend of grey and black does not come out too light; channels
+// 0..3 are kept within 0..100 then.
+VhVector& VhBlendColors(VhVector& out, const VhVector& from, const VhVector& to, double t,
+                        int32_t ease);
 // A colour that is not spectral becomes a spectrum of the reference's type that has the colour's
 // XYZ and follows the reference's shape; any other colour (or a colour without a spectral
 // reference) is returned as it is.

@@ -5,6 +5,7 @@
 
 #include <lcms2.h>
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -150,6 +151,25 @@ static void CheckProfileBytes(VhFileSpecRef spec)
     VhFreeICCProfileRef(profile);
 }
 
+/* An exception chain around the RGB to CMYK link: PureBlack and PureWhite make RGB black pure
+   black ink and RGB white the paper; a null handle gives no chain. */
+static void CheckExceptionChain(VhTrafoRef link)
+{
+    VhTrafoRef exceptions = VhNewExceptionTrafoRef(link, 0x1 | 0x80, 1.0, "");
+    CHECK(exceptions != NULL);
+    const double black[3] = {0, 0, 0};
+    const double white[3] = {255, 255, 255};
+    double out[4] = {-1, -1, -1, -1};
+    CHECK(VhDoTrafo(exceptions, black, out) == 0);
+    for (int c = 0; c < 4; ++c)
+        CHECK(fabs(out[c] - (c == 3 ? 100.0 : 0.0)) < 1e-9);
+    CHECK(VhDoTrafo(exceptions, white, out) == 0);
+    for (int c = 0; c < 4; ++c)
+        CHECK(fabs(out[c]) < 1e-9);
+    VhFreeVhTrafoRef(exceptions);
+    CHECK(VhNewExceptionTrafoRef(NULL, 1, 1.0, "") == NULL);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -203,6 +223,7 @@ int main(int argc, char** argv)
     cmsCloseProfile(printer);
 
     CheckSerialForm(link8, rgb, ours8);
+    CheckExceptionChain(link16);
     CheckProfileBytes(specs[1]);
 
     free(rgb);

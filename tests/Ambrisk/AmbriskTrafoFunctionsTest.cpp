@@ -1,15 +1,20 @@
 #include "AmbriskEngineApi.h"
 
 #include "VhABXTrafo.h"
+#include "VhColorException.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhReplaceColorTrafo.h"
 #include "VhTestSupport.h"
 #include "VhTrafo.h"
+#include "VhTrafoList.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -29,6 +34,54 @@ int32_t Doubles(const double* in, double* out, void* calls)
 VhTrafo* Held(VhTrafoRef handle)
 {
     return VhABXTrafoGet(static_cast<VhABXTrafo*>(handle));
+}
+
+// LittleCMS's FOGRA29 to TR003 device link, evaluated as the caller's transform.
+int32_t LcmsLink(const double* in, double* out, void* transform)
+{
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(transform), in, out, 1);
+    return 0;
+}
+
+// The LittleCMS link sampled into a link handle of the engine.
+class SampledLink
+{
+public:
+    SampledLink()
+    {
+        cmsHPROFILE profile = cmsOpenProfileFromFile(VH_EXCEPTION_LINK, "r");
+        if (profile)
+        {
+            m_Transform = cmsCreateTransform(profile, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+            cmsCloseProfile(profile);
+        }
+        VhTrafoRef custom =
+            VhNewCustomTrafoRef(4, 4, VhColorTypeCMYK, VhColorTypeCMYK, LcmsLink, m_Transform);
+        handle = VhNewVhLink16Ref();
+        result = m_Transform ? VhColorTrafo2Link16(handle, custom, 4) : -1;
+        VhFreeVhTrafoRef(custom);
+    }
+    ~SampledLink()
+    {
+        VhFreeVhLink16Ref(handle);
+        if (m_Transform) cmsDeleteTransform(m_Transform);
+    }
+    SampledLink(const SampledLink&) = delete;
+    SampledLink& operator=(const SampledLink&) = delete;
+
+    VhTrafoRef handle = nullptr;
+    int32_t result = -1;
+
+private:
+    cmsHTRANSFORM m_Transform = nullptr;
+};
+
+std::vector<double> Convert(VhTrafoRef handle, std::vector<double> in)
+{
+    std::vector<double> out(4, -1.0);
+    EXPECT_EQ(VhDoTrafo(handle, in.data(), out.data()), 0);
+    return out;
 }
 } // namespace
 
@@ -159,4 +212,97 @@ TEST(AmbriskTrafoFunctionsTest, ColourReplacementOptions)
     EXPECT_EQ(VhSetTrafoOption(nullptr, "ReplaceMode", ""), VhArgErr);
     VhABXTrafo emptyHandle;
     EXPECT_EQ(VhSetTrafoOption(&emptyHandle, "ReplaceMode", ""), 45);
+}
+
+TEST(AmbriskTrafoFunctionsTest, ExceptionChainAroundASampledLink)
+{
+    using Ex = VhColorException;
+    SampledLink link;
+    ASSERT_EQ(link.result, 0);
+    const double tolerance = 1e-9;
+    {
+        SCOPED_TRACE("no flags");
+        VhTrafoRef chain = VhNewExceptionTrafoRef(link.handle, 0, 1.0, nullptr);
+        ASSERT_NE(chain, nullptr);
+        auto* list = static_cast<VhTrafoList*>(
+            VhABXTrafoGet(static_cast<VhABXTrafo*>(chain), "VhTrafoList"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetCount(), 3);
+        EXPECT_EQ(list->GetAt(1), Held(link.handle));
+        for (const std::vector<double>& in :
+             {std::vector<double>{0, 0, 0, 0}, {20, 40, 60, 80}, {0, 0, 0, 50}})
+            EXPECT_EQ(Convert(chain, in), Convert(link.handle, in));
+        VhFreeVhTrafoRef(chain);
+    }
+    {
+        SCOPED_TRACE("IgnoreGray");
+        VhTrafoRef chain = VhNewExceptionTrafoRef(link.handle, Ex::IgnoreGray, 1.0, "");
+        for (double k = 0; k <= 100; k += 12.5)
+        {
+            SCOPED_TRACE(k);
+            const std::vector<double> out = Convert(chain, {0, 0, 0, k});
+            for (int32_t c = 0; c < 4; ++c)
+                EXPECT_NEAR(out[c], c == 3 ? k : 0.0, tolerance) << c;
+        }
+        VhFreeVhTrafoRef(chain);
+    }
+    {
+        SCOPED_TRACE("PurePrimaries");
+        VhTrafoRef chain = VhNewExceptionTrafoRef(link.handle, Ex::PurePrimaries, 1.0, "");
+        for (int32_t ink = 0; ink < 3; ++ink)
+            for (double v : {3.0, 45.0, 100.0})
+            {
+                std::vector<double> in(4, 0.0);
+                in[ink] = v;
+                const std::vector<double> out = Convert(chain, in);
+                for (int32_t c = 0; c < 4; ++c)
+                    EXPECT_NEAR(out[c], c == ink ? out[c] : 0.0, tolerance) << ink << " " << c;
+            }
+        VhFreeVhTrafoRef(chain);
+    }
+    {
+        SCOPED_TRACE("FullCMY and PureWhite");
+        VhTrafoRef chain =
+            VhNewExceptionTrafoRef(link.handle, Ex::FullCMY | Ex::PureWhite, 1.0, nullptr);
+        for (const std::vector<double>& in :
+             {std::vector<double>{100, 0, 0, 0}, {0, 100, 0, 0}, {0, 0, 100, 0}, {0, 0, 0, 0}})
+        {
+            const std::vector<double> out = Convert(chain, in);
+            for (int32_t c = 0; c < 4; ++c)
+                EXPECT_NEAR(out[c], in[c], tolerance) << c;
+        }
+        const std::vector<double> away{99, 0, 0, 0};
+        EXPECT_EQ(Convert(chain, away), Convert(link.handle, away));
+        VhFreeVhTrafoRef(chain);
+    }
+    {
+        SCOPED_TRACE("the chain holds the link");
+        const std::vector<double> in{20, 40, 60, 10};
+        VhTrafoRef lasting = nullptr;
+        std::vector<double> expected;
+        {
+            SampledLink other;
+            lasting = VhNewExceptionTrafoRef(other.handle, Ex::FullCMY, 1.0, "");
+            expected = Convert(other.handle, in);
+        }
+        EXPECT_EQ(Convert(lasting, in), expected);
+        VhFreeVhTrafoRef(lasting);
+    }
+}
+
+TEST(AmbriskTrafoFunctionsTest, ExceptionChainThatCannotBeMade)
+{
+    SampledLink link;
+    ASSERT_EQ(link.result, 0);
+    VhABXTrafo emptyHandle;
+    EXPECT_EQ(VhNewExceptionTrafoRef(nullptr, 1, 1.0, ""), nullptr);
+    EXPECT_EQ(VhNewExceptionTrafoRef(&emptyHandle, 1, 1.0, ""), nullptr);
+    EXPECT_EQ(
+        VhNewExceptionTrafoRef(link.handle, 1, 1.0, "GridSize 66\nSpot CMYK 50 0 0 0 Border Auto"),
+        nullptr);
+    // The largest grid of a link sets up.
+    VhTrafoRef chain =
+        VhNewExceptionTrafoRef(link.handle, 1, 1.0, "GridSize 65\nSpot CMYK 50 0 0 0 Border Auto");
+    EXPECT_NE(chain, nullptr);
+    VhFreeVhTrafoRef(chain);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -337,4 +338,69 @@ TEST(VhColorToolsTest, AppendPatchDataJoinsMeasurementsOfOtherTypesInLab)
     EXPECT_EQ(emptyDevice.GetCols(), 2);
     EXPECT_EQ(emptyMeasured.GetType(), VhColorTypeLab);
     EXPECT_EQ(emptyMeasured.GetCols(), 2);
+}
+
+TEST(VhColorToolsTest, BlendColorsEasesAndKeepsInkDarkness)
+{
+    struct BlendRow
+    {
+        const char* name;
+        VhVector from;
+        VhVector to;
+        double t;
+        int32_t ease;
+        std::vector<double> expected;
+    };
+    const VhVector labA(3, VhColorTypeLab, 20.0, -10.0, 40.0);
+    const VhVector labB(3, VhColorTypeLab, 60.0, 30.0, 0.0);
+    const BlendRow rows[] = {
+        {"plain Lab", labA, labB, 0.25, 0, {30.0, 0.0, 30.0}},
+        {"smooth start", labA, labB, 0.25, 1, {25.0, -5.0, 35.0}},
+        {"smooth end", labA, labB, 0.75, 1, {55.0, 25.0, 5.0}},
+        {"square", labA, labB, 0.5, 2, {30.0, 0.0, 30.0}},
+        {"inverse square", labA, labB, 0.5, 3, {50.0, 20.0, 10.0}},
+        // The plain blend has darkness 75 where the ends blend to 50: r = 2/3.
+        {"CMYK darkness",
+         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 0.0),
+         VhVector(4, VhColorTypeCMYK, 100.0, 100.0, 100.0, 100.0),
+         0.5,
+         0,
+         {50.0 - 50.0 / 3.0, 50.0 - 50.0 / 3.0, 50.0 - 50.0 / 3.0, 100.0 / 3.0}},
+        // Paper to paper has no darkness to correct.
+        {"CMYK paper",
+         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 0.0),
+         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 0.0),
+         0.5,
+         0,
+         {0.0, 0.0, 0.0, 0.0}},
+        // A black-only tint stays black-only.
+        {"CMYK black",
+         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 20.0),
+         VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 60.0),
+         0.5,
+         2,
+         {0.0, 0.0, 0.0, 30.0}},
+    };
+    for (const BlendRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector out;
+        VhBlendColors(out, row.from, row.to, row.t, row.ease);
+        EXPECT_EQ(out.GetType(), row.from.GetType());
+        ASSERT_EQ(out.GetSize(), int32_t(row.expected.size()));
+        for (int32_t i = 0; i < out.GetSize(); ++i)
+            EXPECT_NEAR(out[i], row.expected[i], 1e-12) << "channel " << i;
+    }
+}
+
+TEST(VhColorToolsTest, BlendColorsConvertsTheTargetToTheStartType)
+{
+    const VhVector lab(3, VhColorTypeLab, 50.0, 0.0, 0.0);
+    const VhVector xyz =
+        VhConvertColor(VhColorTypeXYZ, VhVector(3, VhColorTypeLab, 70.0, 0.0, 0.0));
+    VhVector out;
+    VhBlendColors(out, lab, xyz, 1.0, 0);
+    EXPECT_EQ(out.GetType(), VhColorTypeLab);
+    EXPECT_NEAR(out[0], 70.0, 1e-9);
+    EXPECT_NEAR(out[1], 0.0, 1e-9);
 }
