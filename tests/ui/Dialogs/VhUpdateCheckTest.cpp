@@ -1,6 +1,9 @@
 #include "VhUpdateCheck.h"
 
+#include "VhCommBoundary.h"
+#include "VhTestDisplay.h"
 #include "VhTestSupport.h"
+#include "VhwxEngine.h"
 #include "VhwxPrefs.h"
 #include "VhwxTestToolkit.h"
 #include "VhwxUtils.h"
@@ -117,11 +120,11 @@ int RefusingPort()
 }
 
 // A version file in the format of the language files.
-std::string VersionFile(const std::vector<std::pair<const char*, const char*>>& entries)
+std::string VersionFile(const std::vector<std::pair<std::string, std::string>>& entries)
 {
     std::string text;
     for (const auto& [key, value] : entries)
-        text += std::string(key) + " =\n{\n\teng = \"" + value + "\"\n}\n";
+        text += key + " =\n{\n\teng = \"" + value + "\"\n}\n";
     return text;
 }
 
@@ -154,7 +157,8 @@ protected:
     void SetUp() override
     {
         VhwxStartToolkit([] { return new wxApp; });
-        VhBoundStubEngine();
+        m_Engine = &VhBoundStubEngine();
+        VhCommSetSendFunctions(CallAppEntry, CallUIEntry);
         VhFetchSettings settings;
         settings.noProxy = true;
         VhwxUpdateCheckDialog::SetFetchSettings(settings);
@@ -173,6 +177,7 @@ protected:
     }
 
     static LoopbackServer* s_Server;
+    VhStubEngine* m_Engine = nullptr;
     VhwxPrefs m_Prefs;
 };
 
@@ -181,6 +186,7 @@ LoopbackServer* VhUpdateCheckTest::s_Server = nullptr;
 
 TEST_F(VhUpdateCheckTest, ResultsOfChecksAgainstTheLoopbackServer)
 {
+    VhwxDialogScript noDialogs;
     struct Row
     {
         const char* name;
@@ -264,6 +270,7 @@ TEST_F(VhUpdateCheckTest, ResultsOfChecksAgainstTheLoopbackServer)
 
 TEST_F(VhUpdateCheckTest, PagesTellTheResultAndLoadNothing)
 {
+    VhwxDialogScript noDialogs;
     Publish("page/Pelto3.vdb",
             VersionFile({{"Version", "9.0.0"},
                          {"Header", "<body bgcolor='#000000'>"},
@@ -285,7 +292,7 @@ TEST_F(VhUpdateCheckTest, PagesTellTheResultAndLoadNothing)
     VhwxUpdateCheckDialog dialog(nullptr, &m_Prefs, VhwxUpdateCheckDialog::kForced);
     ASSERT_EQ(dialog.CheckVersion(dialog.GetVersionInfoURL("Pelto3"), "3.1.2", "19086"), 16);
     const std::string page = Utf8(dialog.GetPageSource());
-    EXPECT_EQ(page.rfind("<body><body bgcolor='#f2f2f2' text='#002b47'><p><center><b>An error "
+    EXPECT_EQ(page.rfind("<body bgcolor='#f2f2f2' text='#002b47'><p><center><b>An error "
                          "has occurred.<br>&lt;script&gt;alert(1)&lt;/script&gt;zzz",
                          0),
               0u)
@@ -298,6 +305,7 @@ TEST_F(VhUpdateCheckTest, PagesTellTheResultAndLoadNothing)
 
 TEST_F(VhUpdateCheckTest, ChecksRunWhenDueAndStoreTheirTime)
 {
+    VhwxDialogScript noDialogs;
     Publish("v/Pelto3.vdb", VersionFile({{"Version", "3.1.2"}, {"Build", "19086"}}));
     m_Prefs.SetValue("UpdateCheck/VersionInfoURL", s_Server->Http("/v/").c_str());
     struct Row
@@ -311,7 +319,9 @@ TEST_F(VhUpdateCheckTest, ChecksRunWhenDueAndStoreTheirTime)
         int32_t result;
     };
     const Row rows[] = {
-        {"never checked", "1", "1", "", VhDateTime(2013, 1, 1, 0, 0, 5), false, 4},
+        {"never checked", "1", "1", "", VhDateTime(2014, 3, 1, 0, 0, 5), false, 4},
+        {"never checked, counted from 2013", "1", "1", "", VhDateTime(2013, 1, 1, 23, 59, 59),
+         false, 0},
         {"23 hours after the last", "1", "1", "2013-1-1 23:00:00", VhDateTime(2013, 1, 2, 22),
          false, 0},
         {"24 hours after the last", "1", "1", "2013-1-1 23:00:00", VhDateTime(2013, 1, 2, 23),
@@ -334,13 +344,16 @@ TEST_F(VhUpdateCheckTest, ChecksRunWhenDueAndStoreTheirTime)
         m_Prefs.SetValue("UpdateCheck/LastUpdateCheck", row.last);
         const VhDateTime now = row.now;
         VhwxUpdateCheckDialog::SetClock([now] { return now; });
-        const size_t sent = VhBoundStubEngine().Received().size();
+        const size_t sent = m_Engine->Received().size();
         {
             VhwxUpdateCheckDialog dialog(nullptr, &m_Prefs,
                                          row.forced ? VhwxUpdateCheckDialog::kForced : 0);
             EXPECT_EQ(dialog.CheckVersion(dialog.GetVersionInfoURL("Pelto3"), "3.1.2", "19086"),
                       row.result);
         }
+        const std::vector<VhStubMessage> received = m_Engine->Received();
+        ASSERT_GT(received.size(), sent);
+        EXPECT_EQ(received.back().command, 1012) << "the preferences are written at the end";
         const bool ran = row.result != 0;
         EXPECT_EQ(s_Server->TakeRequests().size(), ran && row.result != 16 ? 1u : 0u);
         const std::string stored = Utf8(m_Prefs.GetValue("UpdateCheck/LastUpdateCheck", ""));
@@ -352,11 +365,8 @@ TEST_F(VhUpdateCheckTest, ChecksRunWhenDueAndStoreTheirTime)
             EXPECT_TRUE(back == now);
         }
         else
-            EXPECT_EQ(stored, row.last);
+            EXPECT_EQ(stored, *row.last ? row.last : "2013-01-01 00:00:00");
         EXPECT_EQ(Utf8(m_Prefs.GetValue("UpdateCheck/UpdateIntervalEnabled", "")), row.enabled);
-        const std::vector<VhStubMessage> received = VhBoundStubEngine().Received();
-        ASSERT_GT(received.size(), sent);
-        EXPECT_EQ(received.back().command, 1012) << "the preferences are written at the end";
     }
     EXPECT_EQ(Utf8(VhDateTime(2013, 1, 2, 3, 4, 5).ToDateTimeString()), "2013-1-2 03:04:05");
 }
@@ -404,18 +414,19 @@ TEST_F(VhUpdateCheckTest, TheCheckShowsWhatItHasToReport)
         bool manual;
         const char* shown; // the dialog's title; none when empty
         size_t requests;
+        const char* screenshot;
     };
     Publish("v/Pelto3.vdb", VersionFile({{"Version", "3.1.2"}, {"Build", "19087"}}));
     Publish("same/Pelto3.vdb", VersionFile({{"Version", "3.1.2"}, {"Build", "19086"}}));
     const Row rows[] = {
         {"automatic, newer", s_Server->Http("/v/"), false,
-         "Update available! New version: 3.1.2 19087", 1},
-        {"automatic, up to date", s_Server->Http("/same/"), false, "", 1},
-        {"manual, up to date", s_Server->Http("/same/"), true, "Info", 1},
+         "Update available! New version: 3.1.2 19087", 1, "update-newer.png"},
+        {"automatic, up to date", s_Server->Http("/same/"), false, "", 1, nullptr},
+        {"manual, up to date", s_Server->Http("/same/"), true, "Info", 1, "update-latest.png"},
         {"automatic, connection error", s_Server->Http("/missing/"), false, "Connection error",
-         1},
-        {"automatic without a base", "", false, "", 0},
-        {"manual without a base", "", true, "Connection error", 0},
+         1, "update-connection-error.png"},
+        {"automatic without a base", "", false, "", 0, nullptr},
+        {"manual without a base", "", true, "Connection error", 0, nullptr},
     };
     for (const Row& row : rows)
     {
@@ -423,10 +434,26 @@ TEST_F(VhUpdateCheckTest, TheCheckShowsWhatItHasToReport)
         m_Prefs.SetValue("UpdateCheck/VersionInfoURL", row.base.c_str());
         m_Prefs.SetValue("UpdateCheck/LastUpdateCheck", "");
         VhwxDialogScript script;
-        if (*row.shown) script.ThenReturn(wxID_CANCEL);
+        if (*row.shown)
+            script.Then(
+                [&](wxDialog& dialog)
+                {
+                    if (row.screenshot)
+                    {
+                        dialog.Move(40, 40);
+                        VhwxShowAndPaint(&dialog);
+                        EXPECT_TRUE(VhTestDisplay().SaveScreenshot(
+                            std::string(VH_TEST_BINARY_DIR "/") + row.screenshot));
+                        dialog.Hide();
+                    }
+                    return int(wxID_CANCEL);
+                });
         VhRunUpdateCheck("Pelto3", "3.1.2", "19086", row.manual, nullptr);
         ASSERT_EQ(script.GetShown().size(), *row.shown ? 1u : 0u);
-        if (*row.shown) EXPECT_EQ(Utf8(script.GetShown()[0].caption), row.shown);
+        if (*row.shown)
+        {
+            EXPECT_EQ(Utf8(script.GetShown()[0].caption), row.shown);
+        }
         EXPECT_EQ(s_Server->TakeRequests().size(), row.requests);
     }
 }
@@ -434,6 +461,7 @@ TEST_F(VhUpdateCheckTest, TheCheckShowsWhatItHasToReport)
 // Last of the suite: the server may note the request only after the client has given up.
 TEST_F(VhUpdateCheckTest, ANeverAnsweringServerEndsInTheTimeout)
 {
+    VhwxDialogScript noDialogs;
     VhFetchSettings settings;
     settings.noProxy = true;
     settings.totalTimeoutMs = 500;

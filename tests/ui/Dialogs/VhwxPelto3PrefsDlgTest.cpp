@@ -1,5 +1,6 @@
 #include "VhwxPelto3PrefsDlg.h"
 
+#include "VhDataBase.h"
 #include "VhFileSpec.h"
 #include "VhTestDisplay.h"
 #include "VhTestSupport.h"
@@ -178,7 +179,7 @@ TEST_F(VhwxPelto3PrefsDlgTest, CancelAfterChoosingAFolderStoresNothing)
     script.Then(
         [](wxDialog& chooser)
         {
-            EXPECT_EQ(Utf8(chooser.GetName()), "wxDirCtrl");
+            EXPECT_NE(dynamic_cast<wxDirDialog*>(&chooser), nullptr);
             return int(wxID_OK);
         });
     script.ThenReturn(wxID_CANCEL);
