@@ -1,5 +1,6 @@
 #include "VhUpdateCheck.h"
 
+#include "VhDebug.h"
 #include "VhError.h"
 #include "VhLanguage.h"
 #include "VhSystem.h"
@@ -481,6 +482,8 @@ void VhwxUpdateCheckDialog::SetFetchSettings(const VhFetchSettings& settings)
 void VhRunUpdateCheck(const VhString& product, const VhString& version, const VhString& build,
                       bool manual, wxWindow* parent)
 {
+    VhDebugPrintf(1, "Update check: %s %s %s %s\n", product.CStr(), version.CStr(), build.CStr(),
+                  manual ? "manual" : "automatic");
     if (Hook())
     {
         Hook()({product, version, build, manual, parent});
