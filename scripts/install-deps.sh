@@ -14,7 +14,7 @@ packages=(
     argyll
     libjpeg-turbo-progs jpeginfo libtiff-tools libopenjp2-tools ghostscript
     libwxgtk3.2-dev libgtk-3-dev libx11-dev xvfb xauth
-    libglu1-mesa-dev libgl1-mesa-dri
+    libglu1-mesa-dev libgl1-mesa-dri libcurl4-openssl-dev
     libpdfbox2-java
 )
 

@@ -29,6 +29,11 @@ struct VhDateTime
     bool IsValid() const;
     // By date and time, the zone ignored: -1, 0 or 1.
     int32_t Compare(const VhDateTime& other) const;
+    // Seconds since 1970-01-01 00:00:00 UTC, the fields read as local standard time and
+    // normalised when out of range; -1 when the date cannot be represented.
+    int64_t ToTime() const;
+    // ToTime of this minus ToTime of the other.
+    int64_t SecondsSince(const VhDateTime& other) const;
 
     int32_t& Minute() { return minute; }
     int32_t& Second() { return second; }

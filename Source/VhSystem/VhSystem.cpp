@@ -121,6 +121,27 @@ int32_t VhDateTime::Compare(const VhDateTime& other) const
     return 0;
 }
 
+int64_t VhDateTime::ToTime() const
+{
+    const time_t now = time(nullptr);
+    struct tm fields = {};
+    if (!localtime_r(&now, &fields)) return int64_t(now);
+    fields.tm_sec = second;
+    fields.tm_min = minute;
+    fields.tm_hour = hour;
+    fields.tm_mday = day;
+    fields.tm_mon = month - 1;
+    fields.tm_year = year - 1900;
+    // Standard time throughout, so that a difference never gains or loses a summer hour.
+    fields.tm_isdst = 0;
+    return int64_t(mktime(&fields));
+}
+
+int64_t VhDateTime::SecondsSince(const VhDateTime& other) const
+{
+    return ToTime() - other.ToTime();
+}
+
 bool operator==(const VhDateTime& a, const VhDateTime& b)
 {
     return a.Compare(b) == 0 && a.zoneHours == b.zoneHours && a.zoneMinutes == b.zoneMinutes &&

@@ -7,6 +7,7 @@
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/dirdlg.h>
 #include <wx/display.h>
 #include <wx/fontenum.h>
 #include <wx/gbsizer.h>
@@ -21,6 +22,7 @@ namespace
 {
 bool g_Yielding = false;
 VhFileDialogReader g_FileDialogReader;
+VhDirDialogReader g_DirDialogReader;
 
 // Host-order UTF-16 units (from the engine's lenient decoder) to a toolkit string.
 wxString FromUTF16Units(const VhString& units)
@@ -71,6 +73,26 @@ void ForgetHandler(wxEvtHandler* handler)
         delete handler;
 }
 } // namespace
+
+namespace
+{
+template <class T> T Clamp(T value, T bound1, T bound2)
+{
+    if (value < bound1 && value < bound2) return bound1 < bound2 ? bound1 : bound2;
+    if (value > bound1 && value > bound2) return bound1 > bound2 ? bound1 : bound2;
+    return value;
+}
+} // namespace
+
+double VhClampDouble(double value, double bound1, double bound2)
+{
+    return Clamp(value, bound1, bound2);
+}
+
+int VhClampInt(int value, int bound1, int bound2)
+{
+    return Clamp(value, bound1, bound2);
+}
 
 wxString VhToWxString(const VhString& text)
 {
@@ -395,6 +417,18 @@ VhFileDialogReader VhSetFileDialogReader(VhFileDialogReader reader)
 VhFileDialogChoice VhReadFileDialogChoice(wxFileDialog& dialog)
 {
     return g_FileDialogReader ? g_FileDialogReader(dialog) : ReadChoice(dialog);
+}
+
+VhDirDialogReader VhSetDirDialogReader(VhDirDialogReader reader)
+{
+    VhDirDialogReader previous = std::move(g_DirDialogReader);
+    g_DirDialogReader = std::move(reader);
+    return previous;
+}
+
+wxString VhReadDirDialogPath(wxDirDialog& dialog)
+{
+    return g_DirDialogReader ? g_DirDialogReader(dialog) : dialog.GetPath();
 }
 
 void VhUseCNumericLocale()

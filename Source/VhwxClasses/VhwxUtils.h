@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class wxDirDialog;
 class wxTopLevelWindow;
 
 // The one conversion between the engine's UTF-8 texts and the toolkit's strings. Malformed UTF-8
@@ -23,6 +24,11 @@ wxString VhToWxString(const VhString& text);
 VhString VhFromWxString(const wxString& text);
 // A path as the engine stores it: '/' separators, doubled '/' collapsed except a leading "//".
 VhString VhPathFromWxString(const wxString& path);
+
+// The value clamped into the closed interval between the bounds, given in either order; a value
+// that is not a number comes back unchanged.
+double VhClampDouble(double value, double bound1, double bound2);
+int VhClampInt(int value, int bound1, int bound2);
 
 // Processes pending toolkit events once; a call made while one runs returns at once.
 void VhSafeYield();
@@ -127,6 +133,12 @@ struct VhFileDialogChoice
 using VhFileDialogReader = std::function<VhFileDialogChoice(wxFileDialog& dialog)>;
 VhFileDialogReader VhSetFileDialogReader(VhFileDialogReader reader);
 VhFileDialogChoice VhReadFileDialogChoice(wxFileDialog& dialog);
+
+// The folder of a folder dialog that ended with OK, read through a replaceable reader as the
+// file dialogs' choice is. Returns the previous reader; an empty one restores the default.
+using VhDirDialogReader = std::function<wxString(wxDirDialog& dialog)>;
+VhDirDialogReader VhSetDirDialogReader(VhDirDialogReader reader);
+wxString VhReadDirDialogPath(wxDirDialog& dialog);
 
 // Numbers exchanged as text with the engine are read and written in the C locale; the toolkit
 // sets the user's locale when it starts, so this is called after it has.

@@ -38,19 +38,19 @@ private:
     std::vector<std::string> m_Lines;
 };
 
-// Local time is read as universal time while it lives, so dates of known instants are known.
-class UtcZone
+// Local time is read in the named zone while it lives, so dates of known instants are known.
+class LocalZone
 {
 public:
-    UtcZone()
+    explicit LocalZone(const char* name = "UTC")
     {
         const char* zone = getenv("TZ");
         m_Had = zone != nullptr;
         if (zone) m_Zone = zone;
-        setenv("TZ", "UTC", 1);
+        setenv("TZ", name, 1);
         tzset();
     }
-    ~UtcZone()
+    ~LocalZone()
     {
         if (m_Had)
             setenv("TZ", m_Zone.c_str(), 1);
@@ -155,6 +155,39 @@ TEST(VhDateTimeTest, Parse)
     }
 }
 
+// Seconds since 1970 from the published Unix times of the instants; Berlin's fields are read as
+// its standard time, one hour ahead of universal time, in summer as in winter.
+TEST(VhDateTimeTest, TimeValuesAndDifferences)
+{
+    struct Row
+    {
+        const char* zone;
+        VhDateTime date;
+        int64_t expected;
+    };
+    const Row rows[] = {
+        {"UTC", VhDateTime(2013, 1, 1), 1356998400},
+        {"UTC", VhDateTime(2013, 13, 1), 1388534400},
+        {"UTC", VhDateTime(2013, 7, 1, 12, 30, 15), 1372681815},
+        {"Europe/Berlin", VhDateTime(2013, 1, 1), 1356998400 - 3600},
+        {"Europe/Berlin", VhDateTime(2013, 13, 1), 1388534400 - 3600},
+        {"Europe/Berlin", VhDateTime(2013, 7, 1, 12, 30, 15), 1372681815 - 3600},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.zone) + " " + row.date.ToDateTimeString().CStr());
+        LocalZone zone(row.zone);
+        EXPECT_EQ(row.date.ToTime(), row.expected);
+        const VhDateTime nextDay(row.date.year, row.date.month, row.date.day + 1, row.date.hour,
+                                 row.date.minute, row.date.second);
+        EXPECT_EQ(nextDay.SecondsSince(row.date), 86400);
+        EXPECT_EQ(row.date.SecondsSince(nextDay), -86400);
+    }
+    LocalZone zone("Europe/Berlin");
+    EXPECT_EQ(VhDateTime(2013, 13, 1).SecondsSince(VhDateTime(2014, 1, 1)), 0);
+    EXPECT_EQ(VhDateTime(2013, 4, 1).SecondsSince(VhDateTime(2013, 3, 1)), 31 * 86400);
+}
+
 TEST(VhDateTimeTest, ValidityAndOrder)
 {
     EXPECT_TRUE(VhDateTime(2014, 12, 31, 23, 59, 59).IsValid());
@@ -192,7 +225,7 @@ TEST(VhDateTimeTest, NowMatchesTheClock)
 
 TEST(VhSystemTest, FileTimeIsTheModificationInLocalTime)
 {
-    UtcZone utc;
+    LocalZone utc;
     const std::string path = (VhTestHome() / "dated.txt").string();
     FILE* f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);

@@ -8,6 +8,7 @@
 #include <wx/gbsizer.h>
 #include <wx/init.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -70,6 +71,34 @@ public:
     ScopedLanguageTable& operator=(const ScopedLanguageTable&) = delete;
 };
 } // namespace
+
+TEST(VhwxUtilsTest, ClampsIntoTheIntervalOfEitherBoundOrder)
+{
+    struct Row
+    {
+        int value;
+        int low;
+        int high;
+        int expected;
+    };
+    const Row rows[] = {
+        {5, 0, 10, 5}, {-3, 0, 10, 0}, {12, 0, 10, 10}, {0, 0, 10, 0}, {10, 0, 10, 10},
+        {-1, 0, 10, 0}, {11, 0, 10, 10}, {7, 7, 7, 7}, {8, 7, 7, 7},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.value) + " in " + std::to_string(row.low) + ".." +
+                     std::to_string(row.high));
+        EXPECT_EQ(VhClampInt(row.value, row.high, row.low), row.expected);
+        EXPECT_EQ(VhClampInt(row.value, row.low, row.high), row.expected);
+        EXPECT_EQ(VhClampDouble(row.value, row.high, row.low), row.expected);
+        EXPECT_EQ(VhClampDouble(row.value, row.low, row.high), row.expected);
+    }
+    EXPECT_EQ(VhClampDouble(1.5, 0.0, 1.0), 1.0);
+    EXPECT_EQ(VhClampDouble(-0.25, 1.0, 0.0), 0.0);
+    EXPECT_EQ(VhClampDouble(0.25, 1.0, 0.0), 0.25);
+    EXPECT_TRUE(std::isnan(VhClampDouble(std::nan(""), 0.0, 1.0)));
+}
 
 TEST(VhwxUtilsTest, TextConvertsBothWaysOutsideTheBasicPlane)
 {

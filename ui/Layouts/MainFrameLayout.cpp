@@ -67,6 +67,17 @@ wxWindow* MainFrameBanner(wxWindow* parent, int id)
     return nullptr;
 }
 
+wxWindow* LayoutExistingWindow(wxWindow* parent, int id)
+{
+    wxWindow* window = MainFrameBanner(parent, id);
+    if (!window)
+        throw VhError(
+            VhArgErr,
+            VhString::Format("The layout places the window %d, which is missing", id).CStr(),
+            __FILE__, __LINE__);
+    return window;
+}
+
 void MainFrameCheckBanners(wxWindow* parent)
 {
     // A sizer item of a missing window would be a null window, which the toolkit cannot place.

@@ -19,6 +19,9 @@ wxSizer* MainFrameLayout(wxWindow* parent, bool callFit, bool setSizer);
 void MainFrameCheckBanners(wxWindow* parent);
 // The parent's own child of that id; null when there is none.
 wxWindow* MainFrameBanner(wxWindow* parent, int id);
+// The parent's own child of that id, which a layout places but does not make; throws VhError 3
+// when it is missing.
+wxWindow* LayoutExistingWindow(wxWindow* parent, int id);
 // The 17 pages of the workflows, in the order that gives every page its index in both editions.
 void MainFrameAddPages(VhwxBook* book);
 // An image button with its normal picture from a PNG file in the current folder; without a

@@ -13,23 +13,11 @@
 
 namespace
 {
-// The parent's own child of that id, which the layout places but does not make.
-wxWindow* ExistingWindow(wxWindow* parent, int id)
-{
-    wxWindow* window = MainFrameBanner(parent, id);
-    if (!window)
-        throw VhError(
-            VhArgErr,
-            VhString::Format("The layout places the window %d, which is missing", id).CStr(),
-            __FILE__, __LINE__);
-    return window;
-}
-
 void RequireWindows(wxWindow* parent, std::initializer_list<int> ids)
 {
     // Checked before anything is made, so a failed build leaves the parent as it was.
     for (const int id : ids)
-        ExistingWindow(parent, id);
+        LayoutExistingWindow(parent, id);
 }
 
 // A section of the slide panel: its header strip, stretched, then a 10 x 5 spacer.
@@ -37,7 +25,7 @@ wxBoxSizer* Section(wxWindow* parent, wxSizer* column, int header)
 {
     auto* section = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    VhLayoutAdd(top, ExistingWindow(parent, header), 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    VhLayoutAdd(top, LayoutExistingWindow(parent, header), 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     VhLayoutAdd(section, top, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     VhLayoutAddSpacer(section, 10, 5, 0, wxALIGN_CENTER);
     VhLayoutAdd(column, section, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
@@ -60,7 +48,7 @@ void TaskButton(wxWindow* parent, wxSizer* sizer, int id, const char* file, bool
 
 wxSizer* SplashDialogLayout(wxWindow* parent, bool callFit, bool setSizer)
 {
-    wxWindow* pane = ExistingWindow(parent, 10283);
+    wxWindow* pane = LayoutExistingWindow(parent, 10283);
     auto* top = new wxBoxSizer(wxVERTICAL);
     VhLayoutAdd(top, pane, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL);
     return VhLayoutFinish(parent, top, callFit, setSizer);
@@ -95,7 +83,7 @@ wxSizer* SlidePanelLayout(wxWindow* parent, bool callFit, bool setSizer)
     VhLayoutAddSpacer(third, 10, 20, 0, wxALIGN_CENTER);
 
     auto* footer = new wxBoxSizer(wxVERTICAL);
-    VhLayoutAdd(footer, ExistingWindow(parent, 10530), 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    VhLayoutAdd(footer, LayoutExistingWindow(parent, 10530), 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     VhLayoutAdd(column, footer, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
 
     VhLayoutAdd(top, column, 0, 0);

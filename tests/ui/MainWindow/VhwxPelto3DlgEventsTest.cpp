@@ -346,25 +346,26 @@ TEST_F(VhwxPelto3DlgEventsTest, TheUpdateCheckClosesTheSplashAndHidesTheTaskPane
         VhwxShowSplash(0)->Show();
         ASSERT_NE(VhwxPeltoSplashDlg::GetCurrent(), nullptr);
         bool splashDuring = true, shownDuring = true, wantedDuring = true;
+        size_t checks = 0;
         const VhUpdateCheckHook previous = VhSetUpdateCheckHook(
             [&](const VhUpdateCheckCall&)
             {
+                ++checks;
                 splashDuring = VhwxPeltoSplashDlg::GetCurrent() != nullptr;
                 shownDuring = panel->IsShown();
                 wantedDuring = panel->IsWantedShown();
             });
-        VhUpdateCheckCalls().clear();
         frame->CheckForUpdate(false);
         VhSetUpdateCheckHook(previous);
         if (partner)
         {
-            EXPECT_TRUE(VhUpdateCheckCalls().empty());
+            EXPECT_EQ(checks, 0u);
             EXPECT_NE(VhwxPeltoSplashDlg::GetCurrent(), nullptr) << "the splash stays";
             VhwxPeltoSplashDlg::CloseCurrent();
         }
         else
         {
-            ASSERT_EQ(VhUpdateCheckCalls().size(), 1u);
+            ASSERT_EQ(checks, 1u);
             EXPECT_FALSE(splashDuring) << "closed before the check";
             EXPECT_FALSE(shownDuring);
             EXPECT_FALSE(wantedDuring);

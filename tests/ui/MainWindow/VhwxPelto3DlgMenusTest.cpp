@@ -360,10 +360,12 @@ TEST_F(VhwxPelto3DlgMenusTest, TheUpdateCheckRunsWithTheProgramsVersionAutomatic
         VhLanguage::GetInstance()->SetLanguage(0);
         if (!row.texts.empty()) LoadLanguage(row.texts, "VersionStrings-UTF8.txt");
         RecordingPelto3Dlg* frame = Make();
-        VhUpdateCheckCalls().clear();
+        std::vector<VhUpdateCheckCall> calls;
+        const VhUpdateCheckHook previous =
+            VhSetUpdateCheckHook([&](const VhUpdateCheckCall& call) { calls.push_back(call); });
         frame->CheckForUpdate(false);
         Menu(frame, 25003);
-        const std::vector<VhUpdateCheckCall> calls = VhUpdateCheckCalls();
+        VhSetUpdateCheckHook(previous);
         ASSERT_EQ(calls.size(), 2u);
         for (size_t i = 0; i < calls.size(); ++i)
         {
@@ -386,12 +388,15 @@ TEST_F(VhwxPelto3DlgMenusTest, ThePartnerEditionChecksThroughItsFrameworkModule)
                                          "TULVFrameworkPlugin", "Generic Module");
     gFrameworkCommands.clear();
     RecordingPelto3Dlg* frame = Make(true);
-    VhUpdateCheckCalls().clear();
+    std::vector<VhUpdateCheckCall> calls;
+    const VhUpdateCheckHook previous =
+        VhSetUpdateCheckHook([&](const VhUpdateCheckCall& call) { calls.push_back(call); });
     frame->CheckForUpdate(false);
-    EXPECT_TRUE(VhUpdateCheckCalls().empty());
+    EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(gFrameworkCommands.empty());
     Menu(frame, 25003);
-    EXPECT_TRUE(VhUpdateCheckCalls().empty());
+    EXPECT_TRUE(calls.empty());
+    VhSetUpdateCheckHook(previous);
     EXPECT_EQ(gFrameworkCommands, std::vector<std::string>{"8|"});
     VhModuleMgr::GetInstance()->Unregister("TULVFrameworkPlugin");
 }

@@ -1,0 +1,130 @@
+#include "VhwxPelto3CustomExceptionsDlg.h"
+
+#include "VhTestDisplay.h"
+#include "VhwxTestToolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string Utf8(const wxString& text)
+{
+    return text.utf8_str().data();
+}
+
+class VhwxPelto3CustomExceptionsDlgTest : public testing::Test
+{
+protected:
+    void SetUp() override { VhwxStartToolkit([] { return new wxApp; }); }
+
+    // The list's rows as "state|name|value".
+    static std::vector<std::string> Rows(wxDialog& dialog)
+    {
+        auto* list = static_cast<wxListCtrl*>(dialog.FindWindow(10377));
+        std::vector<std::string> rows;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            rows.push_back(Utf8(list->GetItemText(row, 0)) + "|" +
+                           Utf8(list->GetItemText(row, 1)) + "|" +
+                           Utf8(list->GetItemText(row, 2)));
+        return rows;
+    }
+
+    static void Click(wxWindow* dialog, int id)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(dialog->FindWindow(id));
+        dialog->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // Types into a field as the user does: the field changes and tells the dialog.
+    static void Type(wxWindow* dialog, int id, const wxString& text)
+    {
+        static_cast<wxTextCtrl*>(dialog->FindWindow(id))->SetValue(text);
+    }
+};
+} // namespace
+
+TEST_F(VhwxPelto3CustomExceptionsDlgTest, TextsReadAndWrittenBack)
+{
+    struct Row
+    {
+        const char* name;
+        const char* text;
+        std::vector<std::string> rows;
+        const char* written;
+    };
+    std::string many;
+    std::vector<std::string> manyRows;
+    for (int i = 0; i < 1001; ++i)
+    {
+        many += (i ? "\r" : "") + std::to_string(i) + "\t1 2 3 4\t1";
+        manyRows.push_back("x|" + std::to_string(i) + "|1 2 3 4");
+    }
+    const Row rows[] = {
+        {"empty", "", {}, ""},
+        {"CR LF between lines", "A\t1 2 3 4\t1\r\nB\t5 6 7 8\t0",
+         {"x|A|1 2 3 4", "-|B|5 6 7 8"}, "A\t1 2 3 4\t1\rB\t5 6 7 8\t0"},
+        {"leading and doubled line ends", "\n\nA\t1 2 3 4\t2\n\n\r", {"x|A|1 2 3 4"},
+         "A\t1 2 3 4\t1"},
+        {"an empty name moves the fields", "\t1 2 3 4\t1", {"-|1 2 3 4|1"}, "1 2 3 4\t1\t0"},
+        {"missing fields", "Only", {"-|Only|"}, "Only\t\t0"},
+        {"every line of many", many.c_str(), manyRows, many.c_str()},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhString text(row.text);
+        VhwxPelto3CustomExceptionsDlg dialog(nullptr, text, true);
+        EXPECT_EQ(Rows(dialog), row.rows);
+        EXPECT_EQ(dialog.GetSelectedRow(), row.rows.empty() ? -1 : 0);
+        Click(&dialog, wxID_OK);
+        EXPECT_EQ(std::string(text.CStr()), row.written);
+    }
+}
+
+TEST_F(VhwxPelto3CustomExceptionsDlgTest, EditingTheSelectedRow)
+{
+    VhString text("A\t1 2 3 4\t1\rB\t5 6 7 8\t0");
+    VhwxPelto3CustomExceptionsDlg dialog(nullptr, text, false);
+    EXPECT_FALSE(dialog.FindWindow(wxID_HELP)->IsShown());
+    EXPECT_EQ(Utf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()), "A");
+    EXPECT_TRUE(static_cast<wxCheckBox*>(dialog.FindWindow(10384))->GetValue());
+    Type(&dialog, 10383, "12.9 -3.7");
+    EXPECT_EQ(Rows(dialog)[0], "x|A|12 -3 0 0");
+    EXPECT_EQ(Utf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10383))->GetValue()), "12.9 -3.7")
+        << "the field keeps what was typed";
+    Type(&dialog, 10383, "none");
+    EXPECT_EQ(Rows(dialog)[0], "x|A|0 0 0 0");
+    Type(&dialog, 10381, "");
+    EXPECT_EQ(Rows(dialog)[0], "x|Untitled|0 0 0 0");
+    Type(&dialog, 10381, "Tab\there\nnext");
+    EXPECT_EQ(Rows(dialog)[0], "x|Tab here next|0 0 0 0");
+    Click(&dialog, 10378);
+    EXPECT_EQ(Rows(dialog).back(), "x|Untitled|0 0 0 0");
+    EXPECT_EQ(dialog.GetSelectedRow(), 2);
+    Click(&dialog, 10379);
+    EXPECT_EQ(dialog.GetSelectedRow(), 1) << "the new last row";
+    Click(&dialog, 10379);
+    Click(&dialog, 10379);
+    EXPECT_TRUE(Rows(dialog).empty());
+    EXPECT_EQ(dialog.GetSelectedRow(), -1);
+    Click(&dialog, wxID_CANCEL);
+    EXPECT_EQ(std::string(text.CStr()), "A\t1 2 3 4\t1\rB\t5 6 7 8\t0") << "Cancel keeps the text";
+}
+
+TEST_F(VhwxPelto3CustomExceptionsDlgTest, Screenshot)
+{
+    VhString text("Spot red\t10 20 30 0\t1\rLogo blue\t-5 0 0 0\t0");
+    auto* dialog = new VhwxPelto3CustomExceptionsDlg(nullptr, text, true);
+    dialog->Move(40, 40);
+    VhwxShowAndPaint(dialog);
+    EXPECT_TRUE(VhTestDisplay().SaveScreenshot(VH_TEST_BINARY_DIR "/custom-exceptions.png"));
+    dialog->Destroy();
+}
