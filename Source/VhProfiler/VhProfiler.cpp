@@ -13,6 +13,7 @@
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
 #include "VhICCTagNamedColor.h"
+#include "VhInstalledProfiles.h"
 #include "VhIntern.h"
 #include "VhIterateDir.h"
 #include "VhLanguage.h"
@@ -21,6 +22,7 @@
 #include "VhPixMapPSD.h"
 #include "VhPixMapTiff.h"
 #include "VhPixMapTools.h"
+#include "VhProfileList.h"
 #include "VhResourceMatrix.h"
 #include "VhResourceMgr.h"
 #include "VhSystem.h"
@@ -103,6 +105,7 @@ VhProfiler::~VhProfiler()
     {
         VhFreeTemporaryNames();
         VhLanguage::DeleteInstance();
+        VhProfileListMgr::DestroyInstance();
         // Plug-in code runs while its libraries are unloaded.
         VhModuleMgr::DeleteInstance();
         // The next start fills the lists afresh.
@@ -139,6 +142,7 @@ void VhProfiler::Init(const VhString& applicationName)
     // The named-colour tag speaks chart text; profiles and charts sit side by side.
     VhSetNamedColorTextCodec(&VhNamedColorsToText, &VhNamedColorsFromText);
     VhInstallBuiltInProfilerEngine();
+    VhInstallInstalledProfileList();
     VhSetupLogFile(applicationName, VhString(), VhProfilerLogMaxLength);
     PDFInstallFilterHooks();
     // Image streams of documents read their pixels through the image classes above the PDF.
