@@ -10,14 +10,18 @@
 #include "VhCommandDispatcher.h"
 #include "VhCommandNames.h"
 #include "VhDebug.h"
+#include "VhDerivedProfiles.h"
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
+#include "VhICCProfilePrtr.h"
 #include "VhICCTagNamedColor.h"
 #include "VhInstalledProfiles.h"
 #include "VhIntern.h"
 #include "VhIterateDir.h"
 #include "VhLanguage.h"
+#include "VhMessageCollector.h"
 #include "VhModuleMgr.h"
+#include "VhObjectPtr.h"
 #include "VhPixMapJpeg.h"
 #include "VhPixMapPSD.h"
 #include "VhPixMapTiff.h"
@@ -72,6 +76,16 @@ VhString TranslateKey(const char* key, const char* defaultText)
 }
 
 const char* const RightsReserved = ". All rights reserved.";
+
+// The file the user interface chose in a file dialog; empty when it gave none.
+VhString AskForFile(VhProfiler& application, int32_t command, const char* question)
+{
+    VhObjectPtr<VhMessageCollector> collector(new VhMessageCollector(), true);
+    application.SendToUI(VhCommMessage(command, 0, collector->GetHandle(), VhString(question), 0));
+    if (collector->GetCount() == 0) return VhString();
+    const VhCommMessage answer = collector->GetMessage(0);
+    return answer.GetValue1() > 0 ? answer.GetText() : VhString();
+}
 } // namespace
 
 void VhCopyTestCharts()
@@ -119,6 +133,12 @@ VhProfiler::~VhProfiler()
 
 int32_t VhProfiler::HandleMessage(const VhCommMessage& message)
 {
+    // The gray conversion is the application's own command, not a window's.
+    if (message.GetCommand() == VhSupportsCommand && message.GetValue1() == VhConvertToGrayProfile)
+    {
+        SendToUI(VhCommMessage(VhSupportsCommand, 0, VhConvertToGrayProfile, VhString("1"), 0));
+        return 0;
+    }
     if (message.GetCommand() == VhConvertToGrayProfile)
     {
         ConvertToGrayProfile(message);
@@ -130,8 +150,20 @@ int32_t VhProfiler::HandleMessage(const VhCommMessage& message)
 
 void VhProfiler::ConvertToGrayProfile(const VhCommMessage&)
 {
-    VH_THROW_MSG(VhUndefProc, "Converting a printer profile to a gray profile is not available "
-                              "in this build");
+    const VhString input = AskForFile(*this, VhSelectLoadFile,
+                                      "Select ICC-Profile\t\tICC-Profiles (*.icc)|*.icc");
+    if (input.IsEmpty()) return;
+    const VhString output =
+        AskForFile(*this, VhSelectSaveFile,
+                   "Select ICC-Profile\tGray-Profile.icc\tICC-Profiles (*.icc)|*.icc");
+    if (output.IsEmpty()) return;
+    VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr, true);
+    profile->ReadFile(VhFileSpec(input), VhICCReadAll);
+    VhMakeGrayProfile(*profile);
+    const VhFileSpec target(output);
+    profile->SetDescriptionTag(target.GetFileName());
+    profile->WriteFile(target, 0, true);
+    VhProfileListMgr::Instance()->SetDirty(true);
 }
 
 void VhProfiler::Init(const VhString& applicationName)
