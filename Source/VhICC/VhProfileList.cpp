@@ -365,11 +365,11 @@ void VhProfileListMgr::AppendEntries(const VhProfileList& list)
         }
     }
     m_Entries.SetGrowthStep(step);
-    m_Dirty = false;
 }
 
 bool VhProfileListMgr::Update(bool force)
 {
+    // Cleared before the scan, so a SetDirty from another thread during it asks for the next one.
     const bool dirty = m_Dirty.exchange(false);
     VhDebugPrintf(2, "VhProfileListMgr::Update: dirty = %s, force = %s", TrueFalse(dirty),
                   TrueFalse(force));

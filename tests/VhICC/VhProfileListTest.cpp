@@ -1,5 +1,6 @@
 #include "VhProfileList.h"
 
+#include "VhICCProfileInfo.h"
 #include "VhICCTag.h"
 #include "VhICCTagText.h"
 #include "VhTestSupport.h"
@@ -522,4 +523,52 @@ TEST(VhProfileListTest, EightThreadsShareTheList)
     list.SetFilter(0, 0, 0, 0, 0, 0, 0, -1);
     list.SetDirty(true);
     EXPECT_EQ(list.GetCount(), int32_t(tree.Expected().size()));
+}
+
+TEST(VhProfileListTest, EntriesAddedRefreshedAndRemovedKeepTheirDetails)
+{
+    const fs::path folder = VhTestFolder() / "list";
+    const fs::path outside = VhTestFolder() / "outside";
+    CopyProfile(kShared / "colord/sRGB.icc", folder / "sRGB.icc");
+    // Settings stored scrambled and a characterization target name, as the engine writes them.
+    VhICCProfile withInfo;
+    withInfo.ReadFile(SpecOf(kShared / "colord/AdobeRGB1998.icc"), VhICCReadAll);
+    VhDataBase settings;
+    settings.SetString(VhString("SrcProfile"), VhString("/some/where/Source.icc"));
+    VhSetProfileInfo(withInfo, settings, true);
+    withInfo.SetTextTag(VhICCSigCharTarget, VhString("ICCHDAT FOGRA39"));
+    fs::create_directories(outside);
+    withInfo.WriteFile(SpecOf(outside / "Added.icc"), 0, false);
+    VhWriteTestFile(outside / "notes.txt", "no profile");
+
+    VhProfileListMgr list;
+    list.SetFolders(Folders({folder}));
+    list.SetSystemFolders(VhRefArray<VhFileSpec>());
+    ASSERT_EQ(list.GetCount(), 1);
+    list.AddProfile(SpecOf(outside / "notes.txt"));
+    list.AddProfile(SpecOf(outside / "Added.icc"));
+    list.AddProfile(SpecOf(outside / "Added.icc"));
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.FindFileName(VhString("ADDED.ICC")), 1);
+    EXPECT_EQ(list.FindFileName(VhString()), -1);
+    EXPECT_EQ(std::string(list.GetTargetName(1).CStr()), "FOGRA39");
+    VhObjectPtr<VhDataBase> info = list.GetInfoDataBase(1);
+    ASSERT_NE(info.Get(), nullptr);
+    EXPECT_EQ(std::string(info->GetString(VhString("SrcProfile"), VhString()).CStr()),
+              "/some/where/Source.icc");
+
+    // A file broken after listing is kept with its header and marked invalid.
+    VhWriteTestFile(folder / "sRGB.icc", VhReadTestFile(folder / "sRGB.icc").substr(0, 300));
+    EXPECT_TRUE(list.IsInvalid(0));
+    EXPECT_EQ(list.GetHeader(0).colorSpace, VhFourCC("RGB "));
+    EXPECT_EQ(list.GetInfoDataBase(0).Get(), nullptr);
+
+    CopyProfile(kShared / "ghostscript/default_cmyk.icc", outside / "Added.icc");
+    list.RefreshProfile(SpecOf(outside / "Added.icc"));
+    EXPECT_EQ(list.GetHeader(1).colorSpace, VhFourCC("CMYK"));
+    EXPECT_EQ(std::string(list.GetTargetName(1).CStr()), "");
+    list.RemoveEntry(1);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(VhErrorCodeOf([&] { list.RemoveEntry(5); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { list.GetFileSpec(-1); }), VhIndexError);
 }
