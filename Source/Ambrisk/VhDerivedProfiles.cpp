@@ -67,8 +67,8 @@ int32_t GridOf(uint32_t signature, VhColorType deviceType)
 }
 
 // A 16-bit LUT tag with 256-entry curves sampled from the chain.
-void AddSampledTable(VhICCProfile& profile, uint32_t signature, VhTrafoList& chain,
-                     int32_t grid, VhProgress* progress)
+void AddSampledTable(VhICCProfile& profile, uint32_t signature, VhTrafoList& chain, int32_t grid,
+                     VhProgress* progress)
 {
     VhNormalizeTrafoList(chain);
     const VhColorType in = chain.GetSrcType();

@@ -106,8 +106,7 @@ VhVector& VhGetColorantPCSValue(VhVector& out, VhICCProfile& profile, int32_t in
     return out;
 }
 
-void VhSetColorantPCSValue(VhICCProfile& profile, int32_t index, const VhVector& color,
-                           bool output)
+void VhSetColorantPCSValue(VhICCProfile& profile, int32_t index, const VhVector& color, bool output)
 {
     VhColorantTableTag* table = ColorantTable(profile, ValueTableSignature(output));
     if (!table || !InTable(*table, index)) return;

@@ -102,8 +102,9 @@ VhString SequenceDescription(const VhICCSequenceIdentifierTag& tag, int32_t inde
 
 void VhProfileList::AppendProfiles(const VhRefArray<VhFileSpec>& folders)
 {
-    VhDebugPrintf(2, "VhProfileList::AppendProfiles, profileClass = %d, dcs = %d, pcs = %d, "
-                     "creator = %d, manufacturer = %d, model = %d",
+    VhDebugPrintf(2,
+                  "VhProfileList::AppendProfiles, profileClass = %d, dcs = %d, pcs = %d, "
+                  "creator = %d, manufacturer = %d, model = %d",
                   0, 0, 0, 0, 0, 0);
     for (int32_t i = 0; i < folders.GetCount(); ++i)
     {
@@ -467,8 +468,9 @@ void VhProfileListMgr::LoadDetails(int32_t index)
     }
     VhICCTag* sequence = profile->FindTag(VhICCSigProfileSequenceId, true);
     if (sequence && sequence->GetType() == VhICCTypeProfileSequenceId)
-        entry.sequenceTag = VhObjectPtr<VhICCSequenceIdentifierTag>(
-            static_cast<VhICCSequenceIdentifierTag*>(sequence->CastTo("VhICCSequenceIdentifierTag")));
+        entry.sequenceTag =
+            VhObjectPtr<VhICCSequenceIdentifierTag>(static_cast<VhICCSequenceIdentifierTag*>(
+                sequence->CastTo("VhICCSequenceIdentifierTag")));
     try
     {
         // The settings may be stored scrambled; the data base reads them either way.
@@ -616,8 +618,8 @@ int32_t VhProfileListMgr::FindProfileByName(const VhString& name, const uint8_t*
             else if (entry.description.IsEmpty())
                 match = base == fileBase;
             else
-                match = name == entry.description ||
-                        base == WithoutProfileExtension(entry.description);
+                match =
+                    name == entry.description || base == WithoutProfileExtension(entry.description);
             if (match) return i;
         }
         // A lone file of that simplified name is meant even under another description; in the

@@ -150,8 +150,8 @@ int32_t VhProfiler::HandleMessage(const VhCommMessage& message)
 
 void VhProfiler::ConvertToGrayProfile(const VhCommMessage&)
 {
-    const VhString input = AskForFile(*this, VhSelectLoadFile,
-                                      "Select ICC-Profile\t\tICC-Profiles (*.icc)|*.icc");
+    const VhString input =
+        AskForFile(*this, VhSelectLoadFile, "Select ICC-Profile\t\tICC-Profiles (*.icc)|*.icc");
     if (input.IsEmpty()) return;
     const VhString output =
         AskForFile(*this, VhSelectSaveFile,

@@ -10,7 +10,8 @@ void VhWriteColorantsToChart(VhDataBase* keywords, VhICCProfile& profile, bool o
 {
     VhICCTag* tag =
         profile.FindTag(output ? VhICCSigColorantTableOut : VhICCSigColorantTable, true);
-    auto* table = tag ? static_cast<VhColorantTableTag*>(tag->CastTo("VhColorantTableTag")) : nullptr;
+    auto* table =
+        tag ? static_cast<VhColorantTableTag*>(tag->CastTo("VhColorantTableTag")) : nullptr;
     if (!table) return;
     for (int32_t i = 0; i < table->GetCount(); ++i)
     {

@@ -46,7 +46,8 @@ TEST(VhDerivedProfilesTest, DefaultProfileOfCMYKIsWrittenToTheTemporaryFolder)
     VhMakeDefaultProfile(spec, VhFourCC("CMYK"));
     const fs::path path = PathOf(spec);
     EXPECT_EQ(path.filename(), "VhDefault-CMYK.icc");
-    const fs::path temporary = PathOf(VhFileSpec(VhString(""), VhFolderKindTemporary)).parent_path();
+    const fs::path temporary =
+        PathOf(VhFileSpec(VhString(""), VhFolderKindTemporary)).parent_path();
     EXPECT_EQ(path.parent_path().lexically_normal(), temporary.lexically_normal());
     ASSERT_TRUE(fs::exists(path));
 
@@ -107,8 +108,8 @@ TEST(VhDerivedProfilesTest, GrayProfileOfAPrinterRunsFromPaperToItsDarkestGray)
     EXPECT_EQ(cmsGetColorSpace(gray), cmsSigGrayData);
     EXPECT_EQ(cmsGetDeviceClass(gray), cmsSigOutputClass);
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab = cmsCreateTransform(gray, TYPE_GRAY_DBL, lab, TYPE_Lab_DBL,
-                                             INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM toLab =
+        cmsCreateTransform(gray, TYPE_GRAY_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     ASSERT_NE(toLab, nullptr);
     // The source's own ramp from paper to its darkest gray, through LittleCMS.
     cmsHPROFILE source = cmsOpenProfileFromFile(kFogra29.string().c_str(), "r");
@@ -281,8 +282,7 @@ TEST(VhDerivedProfilesTest, LinkSimulationAgreesWithTheChainItSampled)
     for (const cmsUInt32Number intent : {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC})
     {
         SCOPED_TRACE(intent);
-        cmsHTRANSFORM viaSim =
-            cmsCreateTransform(sim, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, intent, 0);
+        cmsHTRANSFORM viaSim = cmsCreateTransform(sim, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, intent, 0);
         cmsHPROFILE chain[3] = {chainLink, fogra, lab};
         cmsUInt32Number intents[3] = {INTENT_PERCEPTUAL, intent, intent};
         cmsBool bpc[3] = {0, 0, 0};

@@ -378,7 +378,8 @@ TEST(VhProfileListTest, FindsResolvesAndFiltersAsTheirRulesSay)
     for (const FindRow& row : finds)
     {
         SCOPED_TRACE(row.name);
-        const int32_t found = list.FindProfileByName(VhString(row.key.c_str()), row.id, row.space, 0);
+        const int32_t found =
+            list.FindProfileByName(VhString(row.key.c_str()), row.id, row.space, 0);
         EXPECT_EQ(found < 0 ? std::string() : std::string(list.GetFileSpec(found).GetPath().CStr()),
                   row.expected);
     }
@@ -428,7 +429,8 @@ TEST(VhProfileListTest, FindsResolvesAndFiltersAsTheirRulesSay)
     {
         SCOPED_TRACE(row.name);
         VhProfileList out;
-        list.GetProfiles(&out, row.deviceClass, row.space, row.pcs, 0, 0, 0, row.flags, row.linkRef);
+        list.GetProfiles(&out, row.deviceClass, row.space, row.pcs, 0, 0, 0, row.flags,
+                         row.linkRef);
         EXPECT_EQ(Names(out), row.expected);
     }
     list.GetProfiles(nullptr, 0, 0, 0, 0, 0, 0, 0, -1);
