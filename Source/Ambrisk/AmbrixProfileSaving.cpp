@@ -12,6 +12,7 @@
 #include "VhICCTag.h"
 #include "VhLinearizationCurveTools.h"
 #include "VhObjectPtr.h"
+#include "VhProfileList.h"
 #include "VhProfileTargetData.h"
 
 #include <algorithm>
@@ -210,4 +211,6 @@ void AmbrixProfiler::SaveProfileToFile(const VhFileSpec& spec)
                             : (format & VhICCWriteVersion4) ? VhICCWriteVersion4
                                                             : 0;
     m_Profile.WriteFile(spec, version, true);
+    // The choosers offer the new profile at their next look.
+    VhProfileListMgr::Instance()->SetDirty(true);
 }

@@ -10,17 +10,23 @@
 #include "VhCommandDispatcher.h"
 #include "VhCommandNames.h"
 #include "VhDebug.h"
+#include "VhDerivedProfiles.h"
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
+#include "VhICCProfilePrtr.h"
 #include "VhICCTagNamedColor.h"
+#include "VhInstalledProfiles.h"
 #include "VhIntern.h"
 #include "VhIterateDir.h"
 #include "VhLanguage.h"
+#include "VhMessageCollector.h"
 #include "VhModuleMgr.h"
+#include "VhObjectPtr.h"
 #include "VhPixMapJpeg.h"
 #include "VhPixMapPSD.h"
 #include "VhPixMapTiff.h"
 #include "VhPixMapTools.h"
+#include "VhProfileList.h"
 #include "VhResourceMatrix.h"
 #include "VhResourceMgr.h"
 #include "VhSystem.h"
@@ -70,6 +76,16 @@ VhString TranslateKey(const char* key, const char* defaultText)
 }
 
 const char* const RightsReserved = ". All rights reserved.";
+
+// The file the user interface chose in a file dialog; empty when it gave none.
+VhString AskForFile(VhProfiler& application, int32_t command, const char* question)
+{
+    VhObjectPtr<VhMessageCollector> collector(new VhMessageCollector(), true);
+    application.SendToUI(VhCommMessage(command, 0, collector->GetHandle(), VhString(question), 0));
+    if (collector->GetCount() == 0) return VhString();
+    const VhCommMessage answer = collector->GetMessage(0);
+    return answer.GetValue1() > 0 ? answer.GetText() : VhString();
+}
 } // namespace
 
 void VhCopyTestCharts()
@@ -103,6 +119,7 @@ VhProfiler::~VhProfiler()
     {
         VhFreeTemporaryNames();
         VhLanguage::DeleteInstance();
+        VhProfileListMgr::DestroyInstance();
         // Plug-in code runs while its libraries are unloaded.
         VhModuleMgr::DeleteInstance();
         // The next start fills the lists afresh.
@@ -116,6 +133,12 @@ VhProfiler::~VhProfiler()
 
 int32_t VhProfiler::HandleMessage(const VhCommMessage& message)
 {
+    // The gray conversion is the application's own command, not a window's.
+    if (message.GetCommand() == VhSupportsCommand && message.GetValue1() == VhConvertToGrayProfile)
+    {
+        SendToUI(VhCommMessage(VhSupportsCommand, 0, VhConvertToGrayProfile, VhString("1"), 0));
+        return 0;
+    }
     if (message.GetCommand() == VhConvertToGrayProfile)
     {
         ConvertToGrayProfile(message);
@@ -127,8 +150,20 @@ int32_t VhProfiler::HandleMessage(const VhCommMessage& message)
 
 void VhProfiler::ConvertToGrayProfile(const VhCommMessage&)
 {
-    VH_THROW_MSG(VhUndefProc, "Converting a printer profile to a gray profile is not available "
-                              "in this build");
+    const VhString input =
+        AskForFile(*this, VhSelectLoadFile, "Select ICC-Profile\t\tICC-Profiles (*.icc)|*.icc");
+    if (input.IsEmpty()) return;
+    const VhString output =
+        AskForFile(*this, VhSelectSaveFile,
+                   "Select ICC-Profile\tGray-Profile.icc\tICC-Profiles (*.icc)|*.icc");
+    if (output.IsEmpty()) return;
+    VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr, true);
+    profile->ReadFile(VhFileSpec(input), VhICCReadAll);
+    VhMakeGrayProfile(*profile);
+    const VhFileSpec target(output);
+    profile->SetDescriptionTag(target.GetFileName());
+    profile->WriteFile(target, 0, true);
+    VhProfileListMgr::Instance()->SetDirty(true);
 }
 
 void VhProfiler::Init(const VhString& applicationName)
@@ -139,6 +174,7 @@ void VhProfiler::Init(const VhString& applicationName)
     // The named-colour tag speaks chart text; profiles and charts sit side by side.
     VhSetNamedColorTextCodec(&VhNamedColorsToText, &VhNamedColorsFromText);
     VhInstallBuiltInProfilerEngine();
+    VhInstallInstalledProfileList();
     VhSetupLogFile(applicationName, VhString(), VhProfilerLogMaxLength);
     PDFInstallFilterHooks();
     // Image streams of documents read their pixels through the image classes above the PDF.

@@ -11,7 +11,8 @@ class VhProfiler : public VhApplication
 {
 public:
     VhProfiler() = default;
-    // Frees the temporary interned names, the language tables, the module manager (which unloads
+    // Frees the temporary interned names, the language tables, the installed-profile list, the
+    // module manager (which unloads
     // the plug-ins) and the resource lists before the application object goes. Never throws.
     ~VhProfiler() override;
 
@@ -24,8 +25,9 @@ public:
     // The edition's folders: the files of earlier layouts carried over, the data folder made and
     // put first among the resource folders, then the program's "Resources".
     void SetupFolders() override;
-    // Command 12401: a gray profile from a printer profile. Not available in this build: throws
-    // VhUndefProc.
+    // Command 12401: asks the user interface for a printer profile and an output file and writes
+    // the profile's gray version there, described by the output file's name. A dialog without an
+    // answer ends it without a file.
     virtual void ConvertToGrayProfile(const VhCommMessage& message);
 };
 

@@ -6,11 +6,13 @@
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,10 +37,18 @@ struct Message
 };
 
 std::vector<Message> g_Received;
+// What the host answers to the file dialogs (1008 open, 1007 save); empty: the dialog is closed.
+std::map<int32_t, std::string> g_ChosenFiles;
+VhMessageFunc g_CallApp = nullptr;
 
 int32_t ReceiveUI(int32_t command, int32_t value2, const char* text, int32_t value1, int32_t target)
 {
     g_Received.push_back({command, target, value1, value2, text ? text : ""});
+    if ((command == 1008 || command == 1007) && g_CallApp)
+    {
+        const std::string chosen = g_ChosenFiles[command];
+        g_CallApp(1006, 0, chosen.c_str(), chosen.empty() ? 0 : 1, value1);
+    }
     return 0;
 }
 
@@ -142,19 +152,55 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
     std::string output;
     EXPECT_EQ(RunProgram({"gzip", "-t", support.c_str()}, output), 0) << output;
 
-    // Nothing asked about is available without its window family; a window request of a family
-    // this build lacks, and the gray-profile conversion, are refused with an alert.
+    // Nothing asked about is available without its window family but the gray-profile
+    // conversion; a window request of a family this build lacks is refused with an alert.
     g_Received.clear();
     for (const int32_t asked : {4200, 4270, 12401, 5300})
         EXPECT_EQ(engine.Call(3, asked, ""), 0);
-    EXPECT_TRUE(g_Received.empty());
+    ASSERT_EQ(g_Received.size(), 1u);
+    EXPECT_EQ(g_Received[0].command, 3);
+    EXPECT_EQ(g_Received[0].value1, 12401);
+    EXPECT_EQ(g_Received[0].text, "1");
     EXPECT_EQ(engine.Call(8100, 0, ""), 9);
-    EXPECT_EQ(engine.Call(12401, 0, ""), 1);
-    ASSERT_EQ(Received(1001).size(), 2u);
+    ASSERT_EQ(Received(1001).size(), 1u);
     EXPECT_EQ(Received(1001)[0].value2, 9);
     EXPECT_NE(Received(1001)[0].text.find("8100"), std::string::npos) << Received(1001)[0].text;
-    EXPECT_EQ(Received(1001)[1].value2, 1);
-    EXPECT_NE(Received(1001)[1].text.find("gray profile"), std::string::npos);
+
+    // The gray conversion: the chosen printer profile is written as a gray profile named after
+    // its file; a dialog without an answer ends it without a file.
+    g_CallApp = engine.callApp;
+    const fs::path grayFile = home / "Press Gray.icc";
+    struct GrayRow
+    {
+        const char* name;
+        std::string input;
+        std::string output;
+        bool written;
+    };
+    const GrayRow grayRows[] = {
+        {"no profile chosen", "", grayFile.string(), false},
+        {"no output chosen", VH_FOGRA29_PROFILE, "", false},
+        {"both chosen", VH_FOGRA29_PROFILE, grayFile.string(), true},
+    };
+    for (const GrayRow& row : grayRows)
+    {
+        SCOPED_TRACE(row.name);
+        g_ChosenFiles = {{1008, row.input}, {1007, row.output}};
+        g_Received.clear();
+        EXPECT_EQ(engine.Call(12401, 0, ""), 0);
+        EXPECT_TRUE(Received(1001).empty());
+        EXPECT_EQ(Received(1008).size(), 1u);
+        EXPECT_EQ(Received(1007).size(), row.input.empty() ? 0u : 1u);
+        EXPECT_EQ(fs::exists(grayFile), row.written);
+    }
+    g_CallApp = nullptr;
+    cmsHPROFILE gray = cmsOpenProfileFromFile(grayFile.c_str(), "r");
+    ASSERT_NE(gray, nullptr);
+    EXPECT_EQ(cmsGetColorSpace(gray), cmsSigGrayData);
+    char description[256] = {};
+    cmsGetProfileInfoASCII(gray, cmsInfoDescription, "en", "US", description, sizeof description);
+    EXPECT_STREQ(description, "Press Gray.icc");
+    cmsCloseProfile(gray);
 
     // A splash, then "VhQuit" marked for the idle message: the idle closes every window model
     // and then tells the user interface to quit.
