@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -315,4 +316,32 @@ void VhAppendPatchData(VhMatrix& device1, VhMatrix& measured1, const VhMatrix& d
         VhConvertColorMatrix(lab2, VhColorTypeLab, measured2);
         measured1 = VhJoinMatrixColumns(lab1, lab2);
     }
+}
+
+void VhMatchPatchesToList(VhMatrix& device, VhMatrix& measured, const VhMatrix& target,
+                          double limit)
+{
+    // Used source patches are marked on a copy, so a refused match leaves the caller's data.
+    VhMatrix source = device;
+    VhMatrix matched(measured.GetRows(), target.GetCols(), measured.GetType());
+    matched.Fill(0.0);
+    for (int32_t i = 0; i < target.GetCols(); ++i)
+    {
+        const VhVector patch = target.GetColumn(i);
+        double distance = 0.0;
+        const int32_t nearest = VhFindNearestColumn(source, patch, &distance);
+        if (nearest >= 0 && distance <= limit)
+        {
+            matched.SetColumn(i, measured.GetColumn(nearest));
+            source(0, nearest) = std::numeric_limits<double>::max();
+            continue;
+        }
+        double gap = 0.0;
+        const int32_t first = VhFindNearestColumn(target, patch, &gap);
+        if (first < 0 || first >= i || gap != 0.0)
+            throw VhError(VhArgErr, "VhArgErr", "VhColorTools", __LINE__);
+        matched.SetColumn(i, matched.GetColumn(first));
+    }
+    device = target;
+    measured = matched;
 }

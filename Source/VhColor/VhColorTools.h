@@ -54,3 +54,9 @@ VhVector& VhColorToSpectrum(VhVector& out, const VhVector& reference, const VhVe
 // different types are joined in Lab; an empty side takes the other's.
 void VhAppendPatchData(VhMatrix& device1, VhMatrix& measured1, const VhMatrix& device2,
                        const VhMatrix& measured2);
+// Carries the measurements over to the target patch list: each target patch takes the
+// measurement of its nearest unused source patch within the limit, or repeats an earlier equal
+// target patch. Afterwards device is the target list. A target patch with neither is VhArgErr,
+// and device and measured stay as they were.
+void VhMatchPatchesToList(VhMatrix& device, VhMatrix& measured, const VhMatrix& target,
+                          double limit);
