@@ -323,6 +323,7 @@ void VhMatchPatchesToList(VhMatrix& device, VhMatrix& measured, const VhMatrix& 
 {
     // Used source patches are marked on a copy, so a refused match leaves the caller's data.
     VhMatrix source = device;
+    source.Unshare();
     VhMatrix matched(measured.GetRows(), target.GetCols(), measured.GetType());
     matched.Fill(0.0);
     for (int32_t i = 0; i < target.GetCols(); ++i)
