@@ -154,8 +154,9 @@ MeasCoData MeasCoLoad::LoadMultiMeasurementFile(const MeasCoData& list)
             VhColorChart chart;
             chart.ReadText(text.Mid(blockFrom, p4 - blockFrom), kKindText);
             VhFileSpec spec(m_File);
-            spec.SetFileName(m_File.GetBaseName() + " (" + longName + ")");
+            // The kind first: it would give the name the text extension.
             spec.SetFileKind(kKindText);
+            spec.SetFileName(m_File.GetBaseName() + " (" + longName + ")");
             chart.SetFileSpec(spec);
             result = AddChart(result, chart);
         }
