@@ -82,3 +82,24 @@ public:
 private:
     VhFileSpec m_File;
 };
+
+// Takes the effect of optical brighteners out of each considered set, by the amount 0..1.
+class MeasCoBrightener : public MeasCoTool
+{
+public:
+    // "BrightenerAmount" in percent.
+    void SetOption(const VhString& name, const VhString& value) override;
+    void SetParameters(const VhCommMessage& message) override;
+    bool IsReady() override { return true; }
+    VhString GetText() override { return m_Text; }
+    VhString GetDisplayName() override { return "Brightener"; }
+    bool CheckData(const VhColorChart& chart) override;
+    // A set measured outside the CIE class comes back as it was.
+    VhColorChart Process(const VhColorChart& chart, VhDataBase* stats,
+                         VhProgress* progress) override;
+
+    double GetAmount() const { return m_Amount; }
+
+private:
+    double m_Amount = 1.0;
+};
