@@ -128,11 +128,15 @@ MeasCoData MeasCoLoad::Run(const MeasCoData& list, VhProgress*)
 
 MeasCoData MeasCoLoad::LoadMultiMeasurementFile(const MeasCoData& list)
 {
+    return AddMultiMeasurementText(list, ReadWholeFile(m_File));
+}
+
+MeasCoData MeasCoLoad::AddMultiMeasurementText(const MeasCoData& list, const VhString& text)
+{
     static const VhString nameStart("<source_longname>");
     static const VhString nameEnd("</source_longname>");
     static const VhString blockStart("<catch_IS12642>");
     static const VhString blockEnd("</catch_IS12642>");
-    const VhString text = ReadWholeFile(m_File);
     MeasCoData result(list);
     int32_t position = 0;
     for (;;)

@@ -49,6 +49,9 @@ public:
     MeasCoData Run(const MeasCoData& list, VhProgress* progress) override;
 
     virtual MeasCoData LoadMultiMeasurementFile(const MeasCoData& list);
+    // The measurement blocks of a multi-measurement text, each named after the file and the
+    // block's long name; a block that cannot be read is skipped.
+    MeasCoData AddMultiMeasurementText(const MeasCoData& list, const VhString& text);
     virtual MeasCoData LoadCxFColorSpecs(const MeasCoData& list);
     // A chart without any data block is VhMissingICCTag.
     virtual MeasCoData AddChart(const MeasCoData& list, const VhColorChart& chart);

@@ -322,3 +322,34 @@ TEST(MeasCoSaveTest, WritesSetZero)
     EXPECT_DOUBLE_EQ(device(0, 1), 128.0);
     EXPECT_DOUBLE_EQ(lab(0, 2), 96.0);
 }
+
+TEST(MeasCoLoadTest, TruncatedMultiMeasurementFiles)
+{
+    const std::string block = SmallChart;
+    const std::string text = "<source_longname>A</source_longname><catch_IS12642>" + block +
+                             "</catch_IS12642><source_longname>B</source_longname>"
+                             "<catch_IS12642>" + block + "</catch_IS12642>";
+    const std::string end = "</catch_IS12642>";
+    const size_t firstComplete = text.find(end) + end.size();
+    MeasCoLoad load;
+    load.SetOption("AddFile", "cut.mmd");
+    load.SetOption("AutoReorder", "0");
+    for (size_t length = 0; length <= text.size(); ++length)
+    {
+        SCOPED_TRACE(length);
+        const VhString cut(text.c_str(), int32_t(length), true);
+        MeasCoData list;
+        try
+        {
+            list = load.AddMultiMeasurementText(MeasCoData(), cut);
+        }
+        catch (const VhError&)
+        {
+            continue;
+        }
+        const int32_t expected = length == text.size() ? 2 : length >= firstComplete ? 1 : 0;
+        EXPECT_EQ(list.GetCount(), expected);
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            EXPECT_EQ(list.GetCIEData(i).GetCols(), list.GetDeviceData(i).GetCols());
+    }
+}
