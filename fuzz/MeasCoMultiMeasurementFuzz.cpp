@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (chart.GetBlockCount() == 0) __builtin_trap();
         const VhMatrix device = list.GetDeviceData(i);
         const VhMatrix measured = list.GetCIEData(i);
-        if (device.GetCols() > 0 && measured.GetCols() > 0 && device.GetCols() != measured.GetCols())
+        if (device.GetCols() > 0 && measured.GetCols() > 0 &&
+            device.GetCols() != measured.GetCols())
             __builtin_trap();
     }
     return 0;

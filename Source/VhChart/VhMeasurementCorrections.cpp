@@ -306,7 +306,8 @@ VhMatrix& VhCorrectBlackOverprint(VhMatrix& out, const VhMatrix& device, const V
     VhMatrix relative = VhConvertColorMatrix(
         VhColorTypeLab, toRelative.ApplyMatrix(VhConvertColorMatrix(VhColorTypeXYZ, measured)));
     const VhObjectPtr<VhTrafo> model = ChartModel(device, relative, 1);
-    auto modelXYZ = [&](const VhVector& v) { return VhConvertColor(VhColorTypeXYZ, model->Apply(v)); };
+    auto modelXYZ = [&](const VhVector& v)
+    { return VhConvertColor(VhColorTypeXYZ, model->Apply(v)); };
 
     const VhVector g = modelXYZ(VhWhiteColor(deviceType));
     const VhVector h = modelXYZ(VhDefaultColor(deviceType, VhBlackInkOnly));
@@ -338,7 +339,9 @@ VhMatrix& VhCorrectBlackOverprint(VhMatrix& out, const VhMatrix& device, const V
         VhVector d = p;
         switch (mode)
         {
-        case 1: mix.OverprintLayer(d, e, v, g, opacity, blackInk); break;
+        case 1:
+            mix.OverprintLayer(d, e, v, g, opacity, blackInk);
+            break;
         case 2:
         {
             const double range = g.Sum() - h.Sum();
@@ -350,7 +353,9 @@ VhMatrix& VhCorrectBlackOverprint(VhMatrix& out, const VhMatrix& device, const V
             mix.OverprintLayer(d, e, g.Sum() != 0.0 ? VhScaleVector(g, v.Sum() / g.Sum()) : g, g,
                                opacity, blackInk);
             break;
-        case 4: d = e; break;
+        case 4:
+            d = e;
+            break;
         case 5:
         {
             const VhVector u = modelXYZ(fullBlack);
@@ -363,7 +368,8 @@ VhMatrix& VhCorrectBlackOverprint(VhMatrix& out, const VhMatrix& device, const V
             if (e1 + e2 > 0.0) d = ScaledToSum(p, e.Sum() + (u.Sum() - e.Sum()) * e1 / (e1 + e2));
             break;
         }
-        default: break;
+        default:
+            break;
         }
         if (mode >= 1 && mode <= 4) d = ScaledToSum(VhConvertColor(VhColorTypeXYZ, d), p.Sum());
         relative.SetColumn(j, VhConvertColor(relative.GetType(), d));

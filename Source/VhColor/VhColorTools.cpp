@@ -362,14 +362,15 @@ VhMatrix& VhColorsToSpectra(VhMatrix& out, const VhMatrix& reference, const VhMa
     }
     const int32_t n = reference.GetCols();
     if (colors.GetCols() < n)
-        VH_THROW_MSG(VhDimMismatch, VhString::Format("%d colours for %d reference spectra",
-                                                     colors.GetCols(), n)
-                                        .CStr());
+        VH_THROW_MSG(
+            VhDimMismatch,
+            VhString::Format("%d colours for %d reference spectra", colors.GetCols(), n).CStr());
     VhMatrix result(reference.GetRows(), n, reference.GetType());
     auto reported = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < n; ++i)
     {
-        if (progress && std::chrono::steady_clock::now() - reported >= std::chrono::milliseconds(200))
+        if (progress &&
+            std::chrono::steady_clock::now() - reported >= std::chrono::milliseconds(200))
         {
             reported = std::chrono::steady_clock::now();
             progress->SetProgress(n > 1 ? double(i) / (n - 1) : 0.0);

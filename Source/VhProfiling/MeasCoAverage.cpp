@@ -12,16 +12,23 @@ void MeasCoAverage::SetOption(const VhString& name, const VhString& value)
     m_Mode = value.ToLong();
 }
 
-void MeasCoAverage::SetParameters(const VhCommMessage& message) { m_Mode = message.GetValue1(); }
+void MeasCoAverage::SetParameters(const VhCommMessage& message)
+{
+    m_Mode = message.GetValue1();
+}
 
 VhString MeasCoAverage::GetDisplayName()
 {
     switch (m_Mode)
     {
-    case VhAveraging::Average: return "Average (Arithmetic)";
-    case VhAveraging::Median: return "Average (Median)";
-    case VhAveraging::ClippedAverage: return "Average (Weighted)";
-    default: return "Average";
+    case VhAveraging::Average:
+        return "Average (Arithmetic)";
+    case VhAveraging::Median:
+        return "Average (Median)";
+    case VhAveraging::ClippedAverage:
+        return "Average (Weighted)";
+    default:
+        return "Average";
     }
 }
 

@@ -27,7 +27,10 @@ void CollectSampleTable(VhObjectPtr<VhDataBase>& collected, const VhDataBase& ke
 }
 } // namespace
 
-void MeasCoCombine::SetOption(const VhString&, const VhString&) { VH_THROW(VhUndefProc); }
+void MeasCoCombine::SetOption(const VhString&, const VhString&)
+{
+    VH_THROW(VhUndefProc);
+}
 
 bool MeasCoCombine::CanRunOnAny(const MeasCoData& list)
 {

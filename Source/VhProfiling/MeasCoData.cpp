@@ -20,7 +20,10 @@ const VhColorChart& EmptyChart()
 }
 } // namespace
 
-MeasCoData::MeasCoData() { m_Sets.SetGrowthStep(kGrowthStep); }
+MeasCoData::MeasCoData()
+{
+    m_Sets.SetGrowthStep(kGrowthStep);
+}
 
 MeasCoData::MeasCoData(const MeasCoData& other)
     : VhObject(), m_Sets(other.m_Sets), m_Current(other.m_Current), m_Name(other.m_Name),
@@ -42,7 +45,10 @@ MeasCoData& MeasCoData::operator=(const MeasCoData& other)
 
 MeasCoData::~MeasCoData() = default;
 
-int32_t MeasCoData::ResolveIndex(int32_t index) const { return index < 0 ? m_Current : index; }
+int32_t MeasCoData::ResolveIndex(int32_t index) const
+{
+    return index < 0 ? m_Current : index;
+}
 
 void MeasCoData::Select(int32_t index, bool flag)
 {
@@ -64,7 +70,10 @@ bool MeasCoData::IsSelected(int32_t index) const
     return m_Sets.PeekAt(index).selected;
 }
 
-bool MeasCoData::NoneSelected() const { return SelectedCount() < 1; }
+bool MeasCoData::NoneSelected() const
+{
+    return SelectedCount() < 1;
+}
 
 int32_t MeasCoData::NextSelected(int32_t start) const
 {
@@ -83,7 +92,10 @@ int32_t MeasCoData::SelectedCount() const
     return count;
 }
 
-int32_t MeasCoData::GetCount() const { return m_Sets.GetCount(); }
+int32_t MeasCoData::GetCount() const
+{
+    return m_Sets.GetCount();
+}
 
 void MeasCoData::Add(const VhColorChart& chart, bool selected)
 {
@@ -135,13 +147,25 @@ VhColorChart& MeasCoData::GetChartForWrite(int32_t index)
     return m_Sets.At(i).chart;
 }
 
-void MeasCoData::SetCurrentIndex(int32_t index) { m_Current = index; }
+void MeasCoData::SetCurrentIndex(int32_t index)
+{
+    m_Current = index;
+}
 
-int32_t MeasCoData::GetCurrentIndex() const { return m_Current; }
+int32_t MeasCoData::GetCurrentIndex() const
+{
+    return m_Current;
+}
 
-void MeasCoData::SetName(const VhString& name) { m_Name = name; }
+void MeasCoData::SetName(const VhString& name)
+{
+    m_Name = name;
+}
 
-VhString MeasCoData::GetName() const { return m_Name; }
+VhString MeasCoData::GetName() const
+{
+    return m_Name;
+}
 
 int32_t MeasCoData::GetId(int32_t index) const
 {
@@ -166,7 +190,10 @@ void MeasCoData::SetDeviceData(int32_t index, const VhMatrix& data)
     m_Sets.At(index).chart.AddData(data, true);
 }
 
-void MeasCoData::SetCIEData(int32_t index, const VhMatrix& data) { SetDeviceData(index, data); }
+void MeasCoData::SetCIEData(int32_t index, const VhMatrix& data)
+{
+    SetDeviceData(index, data);
+}
 
 MeasCoDataEntry& MeasCoData::GetEntry(int32_t index)
 {

@@ -104,7 +104,8 @@ public:
     virtual bool CheckData(const VhColorChart& chart);
     // Processes every considered set that passes CheckData and carries the others over.
     virtual MeasCoData Run(const MeasCoData& list, VhProgress* progress);
-    virtual VhColorChart Process(const VhColorChart& chart, VhDataBase* stats, VhProgress* progress);
+    virtual VhColorChart Process(const VhColorChart& chart, VhDataBase* stats,
+                                 VhProgress* progress);
 
 protected:
     VhString m_Text;

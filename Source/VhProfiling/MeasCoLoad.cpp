@@ -24,8 +24,8 @@ constexpr double kReorderLimit = 0.2;
 // Measured XYZ up to this Y is reflective data on the 0..100 scale and is kept as Lab.
 constexpr double kLargestReflectiveY = 105.0;
 // The known charts a loaded set is put in the order of, most specific first.
-constexpr int32_t kReferenceCharts[] = {VhChartIT874,         VhChartECI2002, VhChartMediaWedgeV3,
-                                        VhChartMediaWedgeV2,  VhChartRGB756,  VhChartRGBLarge,
+constexpr int32_t kReferenceCharts[] = {VhChartIT874,        VhChartECI2002, VhChartMediaWedgeV3,
+                                        VhChartMediaWedgeV2, VhChartRGB756,  VhChartRGBLarge,
                                         VhChartCMYKLarge};
 
 bool IsLoadableKind(int32_t kind)
@@ -41,8 +41,10 @@ bool IsLoadableKind(int32_t kind)
     case 25:
     case 26:
     case kKindMMD:
-    case kKindCxF: return true;
-    default: return false;
+    case kKindCxF:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -92,10 +94,16 @@ void MeasCoLoad::SetOption(const VhString& name, const VhString& value)
         VH_THROW(VhArgErr);
 }
 
-void MeasCoLoad::SetParameters(const VhCommMessage&) { VH_THROW(VhArgErr); }
+void MeasCoLoad::SetParameters(const VhCommMessage&)
+{
+    VH_THROW(VhArgErr);
+}
 
 // The CxF3 reader is not part of the engine yet, so no file offers colour specifications.
-VhString MeasCoLoad::GetOption(const VhString&) { return VhString(); }
+VhString MeasCoLoad::GetOption(const VhString&)
+{
+    return VhString();
+}
 
 bool MeasCoLoad::IsReady()
 {

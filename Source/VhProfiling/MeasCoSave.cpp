@@ -12,9 +12,15 @@ void MeasCoSave::SetOption(const VhString& name, const VhString& value)
         m_Text = "No file specified";
 }
 
-void MeasCoSave::SetParameters(const VhCommMessage&) { VH_THROW(VhArgErr); }
+void MeasCoSave::SetParameters(const VhCommMessage&)
+{
+    VH_THROW(VhArgErr);
+}
 
-bool MeasCoSave::IsReady() { return !m_File.GetFileName().IsEmpty(); }
+bool MeasCoSave::IsReady()
+{
+    return !m_File.GetFileName().IsEmpty();
+}
 
 bool MeasCoSave::CanRunOnAny(const MeasCoData& list)
 {

@@ -6,7 +6,10 @@
 
 MeasCoTool::~MeasCoTool() = default;
 
-VhString MeasCoTool::GetOption(const VhString&) { return VhString(); }
+VhString MeasCoTool::GetOption(const VhString&)
+{
+    return VhString();
+}
 
 bool MeasCoTool::CanRunOnAny(const MeasCoData& list)
 {
@@ -31,7 +34,10 @@ bool MeasCoTool::CanRunOnAll(const MeasCoData& list)
     return true;
 }
 
-bool MeasCoTool::CheckData(const VhColorChart&) { return true; }
+bool MeasCoTool::CheckData(const VhColorChart&)
+{
+    return true;
+}
 
 MeasCoData MeasCoTool::Run(const MeasCoData& list, VhProgress* progress)
 {

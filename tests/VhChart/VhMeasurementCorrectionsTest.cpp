@@ -559,8 +559,8 @@ TEST(VhMeasurementCorrectionsTest, BlackOverprintKeepsThePatchesAndTheirPlaces)
             noBlack.GetValueRef(3) = 0.0;
             const VhVector e = VhConvertColor(VhColorTypeXYZ, model->Apply(noBlack));
             const double sum = VhConvertColor(VhColorTypeXYZ, relative.GetColumn(j)).Sum();
-            const VhVector expected = VhConvertColor(
-                VhColorTypeLab, toAbsolute.Apply(VhScaleVector(e, sum / e.Sum())));
+            const VhVector expected =
+                VhConvertColor(VhColorTypeLab, toAbsolute.Apply(VhScaleVector(e, sum / e.Sum())));
             for (int32_t i = 0; i < 3; ++i)
                 ASSERT_NEAR(out(i, j), expected.GetValue(i), 1e-6) << j;
         }
@@ -570,8 +570,8 @@ TEST(VhMeasurementCorrectionsTest, BlackOverprintKeepsThePatchesAndTheirPlaces)
     VhMatrix out;
     EXPECT_EQ(VhErrorCodeOf([&] { VhCorrectBlackOverprint(out, rgb, lab, 1, nullptr); }),
               VhDimMismatch);
-    EXPECT_EQ(VhErrorCodeOf([&]
-                            { VhCorrectBlackOverprint(out, rgb, VhMatrix(3, 2, VhColorTypeLab), 1,
-                                                      nullptr); }),
-              VhWrongDataType);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&] { VhCorrectBlackOverprint(out, rgb, VhMatrix(3, 2, VhColorTypeLab), 1, nullptr); }),
+        VhWrongDataType);
 }

@@ -462,6 +462,8 @@ TEST(VhColorToolsTest, ColorsToSpectraFollowTheReference)
     VhMatrix same;
     VhColorsToSpectra(same, VhMatrix(3, 2, VhColorTypeLab), lab, nullptr);
     EXPECT_EQ(same.GetType(), VhColorTypeLab);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhColorsToSpectra(same, reference, VhMatrix(3, 1, VhColorTypeLab), nullptr); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { VhColorsToSpectra(same, reference, VhMatrix(3, 1, VhColorTypeLab), nullptr); }),
               VhDimMismatch);
 }

@@ -155,7 +155,11 @@ TEST(MeasCoAverageTest, HandTables)
         {"clipped", "3", {10, 20, 30, 40, 100}, 30.0, "Average (Weighted).txt"},
         {"automatic is clipped", "0", {10, 20, 30, 40, 100}, 30.0, "Average.txt"},
         // Ten values: two dropped at each end.
-        {"clipped ten", "3", {0, 1, 10, 11, 12, 13, 14, 15, 90, 99}, 12.5, "Average (Weighted).txt"},
+        {"clipped ten",
+         "3",
+         {0, 1, 10, 11, 12, 13, 14, 15, 90, 99},
+         12.5,
+         "Average (Weighted).txt"},
         {"clipped two", "3", {10, 20}, 15.0, "Average (Weighted).txt"},
     };
     for (const Row& row : rows)

@@ -66,7 +66,8 @@ public:
 class BaseTool : public DarkenTool
 {
 public:
-    VhColorChart Process(const VhColorChart& chart, VhDataBase* stats, VhProgress* progress) override
+    VhColorChart Process(const VhColorChart& chart, VhDataBase* stats,
+                         VhProgress* progress) override
     {
         return MeasCoTool::Process(chart, stats, progress);
     }
@@ -88,59 +89,183 @@ TEST(MeasCoDataTest, ListOperations)
         int32_t currentAfter;
     };
     const Row rows[] = {
-        {"Add moves current by one", 3, {}, 0,
-         [](MeasCoData& l) { l.Add(MakeChart(2, 50.0), false); return l.GetId(3); }, 3, 0, 4, 1},
-        {"Remove -1 without current", 2, {}, -1, [](MeasCoData& l) { l.Remove(-1); return 0; },
-         0, VhIndexError, 2, -1},
-        {"Remove -1 removes current", 3, {}, 1, [](MeasCoData& l) { l.Remove(-1); return l.GetId(1); },
-         2, 0, 2, 1},
-        {"Remove 5 removes nothing", 2, {}, 1, [](MeasCoData& l) { l.Remove(5); return 0; }, 0, 0,
-         2, 0},
-        {"NextSelected passes 0 and 2", 3, {0, 2}, 0, [](MeasCoData& l) { return l.NextSelected(0); },
-         2, 0, 3, 0},
-        {"NextSelected only 0", 3, {0}, 0, [](MeasCoData& l) { return l.NextSelected(0); }, 0, 0, 3,
+        {"Add moves current by one",
+         3,
+         {},
+         0,
+         [](MeasCoData& l)
+         {
+             l.Add(MakeChart(2, 50.0), false);
+             return l.GetId(3);
+         },
+         3,
+         0,
+         4,
+         1},
+        {"Remove -1 without current",
+         2,
+         {},
+         -1,
+         [](MeasCoData& l)
+         {
+             l.Remove(-1);
+             return 0;
+         },
+         0,
+         VhIndexError,
+         2,
+         -1},
+        {"Remove -1 removes current",
+         3,
+         {},
+         1,
+         [](MeasCoData& l)
+         {
+             l.Remove(-1);
+             return l.GetId(1);
+         },
+         2,
+         0,
+         2,
+         1},
+        {"Remove 5 removes nothing",
+         2,
+         {},
+         1,
+         [](MeasCoData& l)
+         {
+             l.Remove(5);
+             return 0;
+         },
+         0,
+         0,
+         2,
          0},
-        {"NextSelected below 0", 3, {0}, 0, [](MeasCoData& l) { return l.NextSelected(-1); }, 0,
-         VhIndexError, 3, 0},
-        {"GetChart 7 is empty", 3, {}, 2,
-         [](MeasCoData& l) { return l.GetChart(7).GetBlockCount(); }, 0, 0, 3, 2},
-        {"GetChart -1 is current", 3, {}, 1,
-         [](MeasCoData& l) { return int32_t(FirstLightness(l.GetChart(-1))); }, 89, 0, 3, 1},
-        {"GetChartAt 7", 3, {}, 2, [](MeasCoData& l) { return l.GetChartAt(7).GetBlockCount(); },
-         0, VhIndexError, 3, 2},
-        {"Clear keeps the next id", 3, {}, 2,
+        {"NextSelected passes 0 and 2",
+         3,
+         {0, 2},
+         0,
+         [](MeasCoData& l) { return l.NextSelected(0); },
+         2,
+         0,
+         3,
+         0},
+        {"NextSelected only 0",
+         3,
+         {0},
+         0,
+         [](MeasCoData& l) { return l.NextSelected(0); },
+         0,
+         0,
+         3,
+         0},
+        {"NextSelected below 0",
+         3,
+         {0},
+         0,
+         [](MeasCoData& l) { return l.NextSelected(-1); },
+         0,
+         VhIndexError,
+         3,
+         0},
+        {"GetChart 7 is empty",
+         3,
+         {},
+         2,
+         [](MeasCoData& l) { return l.GetChart(7).GetBlockCount(); },
+         0,
+         0,
+         3,
+         2},
+        {"GetChart -1 is current",
+         3,
+         {},
+         1,
+         [](MeasCoData& l) { return int32_t(FirstLightness(l.GetChart(-1))); },
+         89,
+         0,
+         3,
+         1},
+        {"GetChartAt 7",
+         3,
+         {},
+         2,
+         [](MeasCoData& l) { return l.GetChartAt(7).GetBlockCount(); },
+         0,
+         VhIndexError,
+         3,
+         2},
+        {"Clear keeps the next id",
+         3,
+         {},
+         2,
          [](MeasCoData& l)
          {
              l.Clear();
              l.Add(MakeChart(2, 50.0), false);
              return l.GetId(0);
          },
-         3, 0, 1, 0},
-        {"Select -1 keeps current", 3, {}, 1,
+         3,
+         0,
+         1,
+         0},
+        {"Select -1 keeps current",
+         3,
+         {},
+         1,
          [](MeasCoData& l)
          {
              l.Select(-1, true);
              return l.SelectedCount();
          },
-         3, 0, 3, 1},
-        {"Select past the end", 3, {}, 1,
+         3,
+         0,
+         3,
+         1},
+        {"Select past the end",
+         3,
+         {},
+         1,
          [](MeasCoData& l)
          {
              l.Select(3, true);
              return l.SelectedCount();
          },
-         0, 0, 3, 1},
-        {"IsSelected past the end", 3, {}, 1, [](MeasCoData& l) { return int32_t(l.IsSelected(3)); },
-         0, VhIndexError, 3, 1},
-        {"GetId without current", 3, {}, -1, [](MeasCoData& l) { return l.GetId(-1); }, -1, 0, 3,
+         0,
+         0,
+         3,
+         1},
+        {"IsSelected past the end",
+         3,
+         {},
+         1,
+         [](MeasCoData& l) { return int32_t(l.IsSelected(3)); },
+         0,
+         VhIndexError,
+         3,
+         1},
+        {"GetId without current",
+         3,
+         {},
+         -1,
+         [](MeasCoData& l) { return l.GetId(-1); },
+         -1,
+         0,
+         3,
          -1},
-        {"SetCIEData past the end", 1, {}, 0,
+        {"SetCIEData past the end",
+         1,
+         {},
+         0,
          [](MeasCoData& l)
          {
              l.SetCIEData(1, VhMatrix(3, 5, VhColorTypeLab));
              return 0;
          },
-         0, VhIndexError, 1, 0},
+         0,
+         VhIndexError,
+         1,
+         0},
     };
     for (const Row& row : rows)
     {

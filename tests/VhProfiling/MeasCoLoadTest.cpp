@@ -185,12 +185,15 @@ TEST(MeasCoLoadTest, ChartWithoutBlocks)
 TEST(MeasCoLoadTest, MultiMeasurementFile)
 {
     std::string block = SmallChart;
-    const std::string text = "<mmd><source_longname>First</source_longname><catch_IS12642>" + block +
+    const std::string text = "<mmd><source_longname>First</source_longname><catch_IS12642>" +
+                             block +
                              "</catch_IS12642>\n<source_longname>Broken</source_longname>"
                              "<catch_IS12642>no chart here</catch_IS12642>\n"
                              "<source_longname>Third set</source_longname><catch_IS12642>" +
-                             block + "</catch_IS12642>\n<source_longname>Cut</source_longname>"
-                             "<catch_IS12642>" + block.substr(0, 40) + "</mmd>";
+                             block +
+                             "</catch_IS12642>\n<source_longname>Cut</source_longname>"
+                             "<catch_IS12642>" +
+                             block.substr(0, 40) + "</mmd>";
     const std::filesystem::path path = VhTestFolder() / "press run.mmd";
     VhWriteTestFile(path, text);
 
@@ -212,7 +215,8 @@ TEST(MeasCoLoadTest, MultiMeasurementFile)
     EXPECT_STREQ(list.GetChart(1).GetFileSpec().GetFileName().CStr(), "press run (Third set)");
     EXPECT_EQ(list.GetChart(1).GetFileSpec().GetFileKind(), 1);
     EXPECT_EQ(list.GetCIEData(1).GetCols(), 3);
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line)
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line)
                             { return line.find("Broken") != std::string::npos; }));
 }
 
@@ -328,7 +332,8 @@ TEST(MeasCoLoadTest, TruncatedMultiMeasurementFiles)
     const std::string block = SmallChart;
     const std::string text = "<source_longname>A</source_longname><catch_IS12642>" + block +
                              "</catch_IS12642><source_longname>B</source_longname>"
-                             "<catch_IS12642>" + block + "</catch_IS12642>";
+                             "<catch_IS12642>" +
+                             block + "</catch_IS12642>";
     const std::string end = "</catch_IS12642>";
     const size_t firstComplete = text.find(end) + end.size();
     MeasCoLoad load;

@@ -33,10 +33,10 @@ public:
 // curve: the device-to-PCS transform of the profile must give it in every channel.
 TEST(VhEstimateRGBGammaTest, SRGBProfile)
 {
-    const VhCommandResult numpy = VhRunCommand(
-        "/usr/bin/python3 -c \"import numpy as n; g = n.arange(1, 10) / 10.0; "
-        "lin = n.where(g <= 0.04045, g / 12.92, ((g + 0.055) / 1.055) ** 2.4); "
-        "print(n.mean(n.log(lin) / n.log(g)))\"");
+    const VhCommandResult numpy =
+        VhRunCommand("/usr/bin/python3 -c \"import numpy as n; g = n.arange(1, 10) / 10.0; "
+                     "lin = n.where(g <= 0.04045, g / 12.92, ((g + 0.055) / 1.055) ** 2.4); "
+                     "print(n.mean(n.log(lin) / n.log(g)))\"");
     ASSERT_EQ(numpy.status, 0);
     const double expected = std::stod(numpy.output);
     EXPECT_NEAR(expected, 2.19, 0.02);
