@@ -317,6 +317,10 @@ TEST(MeasCoSaveTest, WritesSetZero)
     ASSERT_EQ(result.GetCount(), 2);
     EXPECT_EQ(result.GetChart(0).GetFileSpec().GetPath(), VhString(path.string().c_str()));
     EXPECT_FALSE(save.IsReady());
+    // The file name went with the first save: a second run writes nothing anywhere.
+    const VhError again = VhErrorOf([&] { save.Run(list, nullptr); });
+    EXPECT_EQ(again.GetCode(), VhArgErr);
+    EXPECT_STREQ(again.GetText(), "No file specified");
 
     const VhColorChart back{VhFileSpec(path.string().c_str())};
     const VhMatrix device = back.GetData(VhColorClassDevice);
