@@ -375,7 +375,8 @@ TEST(VhColorToolsTest, MatchPatchesToList)
     {
         SCOPED_TRACE(row.name);
         auto [device, measured] = source();
-        const VhMatrix deviceBefore = device, measuredBefore = measured;
+        // Fresh matrices, not copies: a copy shares its values with the matrix it came from.
+        const auto [deviceBefore, measuredBefore] = source();
         VhMatrix target(1, int32_t(row.target.size()), VhColorTypeGray);
         for (size_t j = 0; j < row.target.size(); ++j)
             target(0, int32_t(j)) = row.target[j];
