@@ -196,6 +196,11 @@ cp "$seeds/VhCSCFileFuzz/"* "$seeds/VhColorChartTextFuzz/"
 printf 'numPatches 2\nPatchesColorspace 1129142603\nPatches1 1 255 0 0 0\nPatches2 2 0 127.5 0 0\nnumAcquiredPatches 2\n95.1 -0.5 2.25\n50 60 -70\n' |
     put VhPSNFileFuzz cmyk-lab
 printf 'numPatches 1 PatchesColorspace 1380401696 Patches 1 255 128 0\n' | put VhPSNFileFuzz rgb
+# Multi-measurement files: three blocks (one unreadable) and the same cut in the middle.
+mmd_chart='CGATS.17\nNUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n1 0 0 0 2 0 0\n2 128 128 128 50 1 2\n3 255 255 255 96 -1 -2\nEND_DATA\n'
+printf "<mmd>\n<source_longname>First</source_longname><catch_IS12642>${mmd_chart}</catch_IS12642>\n<source_longname>Broken</source_longname><catch_IS12642>no chart</catch_IS12642>\n<source_longname>Third</source_longname><catch_IS12642>${mmd_chart}</catch_IS12642>\n</mmd>\n" |
+    put MeasCoMultiMeasurementFuzz three-blocks.mmd
+head -c 300 "$seeds/MeasCoMultiMeasurementFuzz/three-blocks.mmd" | put MeasCoMultiMeasurementFuzz cut-block.mmd
 
 # Report graphics, recordings, scripts, formulas, fonts, strings.
 link VhGraphScriptFuzz tests/data/report/charts/*.graph

@@ -9,15 +9,18 @@
 #include "VhCombinedInterpolation.h"
 #include "VhError.h"
 #include "VhHyperSquareTrafoPointInterpolation.h"
+#include "VhMixInkTrafo.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhStatistics.h"
 #include "VhString.h"
 #include "VhTestChartGenerators.h"
 #include "VhTrafo.h"
+#include "VhWhiteXYZTrafo.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -263,5 +266,119 @@ VhMatrix& VhLimitLightnessRange(VhMatrix& out, const VhMatrix& device, const VhM
     }
     report.Done();
     out = result;
+    return out;
+}
+
+namespace
+{
+VhVector ScaledToSum(const VhVector& v, double sum)
+{
+    const double current = v.Sum();
+    if (current == 0.0) return v;
+    VhVector scaled = VhScaleVector(v, sum / current);
+    return scaled;
+}
+
+// a + (b - a) f, with a's type.
+VhVector Between(const VhVector& a, const VhVector& b, double f)
+{
+    VhVector result(a.GetSize(), a.GetType());
+    for (int32_t i = 0; i < a.GetSize(); ++i)
+        result.GetValueRef(i) = a.GetValue(i) + (b.GetValue(i) - a.GetValue(i)) * f;
+    return result;
+}
+} // namespace
+
+VhMatrix& VhCorrectBlackOverprint(VhMatrix& out, const VhMatrix& device, const VhMatrix& measured,
+                                  int32_t mode, VhProgress* progress)
+{
+    CheckChartPair(device, measured);
+    if (device.GetRows() <= 3)
+        VH_THROW_MSG(VhWrongDataType, "the black overprint needs a black channel after three inks");
+    const int32_t n = device.GetCols();
+    PatchProgress report(progress, n);
+    const VhColorType deviceType = device.GetType();
+    VhVector black, paper;
+    VhGetPaperAndBlack(device, measured, black, paper);
+    const VhVector paperXYZ = VhConvertColor(VhColorTypeXYZ, paper);
+    const VhVector d50(3, VhColorTypeXYZ, 96.42, 100.0, 82.49);
+    VhWhiteXYZTrafo toRelative(paperXYZ, d50, 0);
+    VhMatrix relative = VhConvertColorMatrix(
+        VhColorTypeLab, toRelative.ApplyMatrix(VhConvertColorMatrix(VhColorTypeXYZ, measured)));
+    const VhObjectPtr<VhTrafo> model = ChartModel(device, relative, 1);
+    auto modelXYZ = [&](const VhVector& v)
+    { return VhConvertColor(VhColorTypeXYZ, model->Apply(v)); };
+
+    const VhVector g = modelXYZ(VhWhiteColor(deviceType));
+    const VhVector h = modelXYZ(VhDefaultColor(deviceType, VhBlackInkOnly));
+    const VhVector t3 = modelXYZ(VhDefaultColor(deviceType, VhBlackThreeColor));
+    const VhVector t4 = modelXYZ(VhDefaultColor(deviceType, VhBlackFourColor));
+    VhMixInkTrafo mix;
+    mix.SetSurfaceReflection(0.0);
+    const double factor = mix.EstimateOpacity(h, g, t3, t4);
+    VhMixInk blackInk;
+    blackInk.solid = h;
+
+    relative.Unshare();
+    for (int32_t j = 0; j < n; ++j)
+    {
+        report.At(j);
+        const VhVector a = device.GetColumn(j);
+        const double k = a.GetValue(3);
+        VhVector noBlack = a, fullBlack = a, paperWithBlack = VhWhiteColor(deviceType);
+        noBlack.Unshare();
+        fullBlack.Unshare();
+        paperWithBlack.Unshare();
+        noBlack.GetValueRef(3) = 0.0;
+        fullBlack.GetValueRef(3) = 100.0;
+        paperWithBlack.GetValueRef(3) = k;
+        const VhVector p = VhConvertColor(VhColorTypeXYZ, relative.GetColumn(j));
+        const VhVector e = modelXYZ(noBlack);
+        const VhVector v = modelXYZ(paperWithBlack);
+        const double opacity = factor * 0.01 * k;
+        VhVector d = p;
+        switch (mode)
+        {
+        case 1:
+            mix.OverprintLayer(d, e, v, g, opacity, blackInk);
+            break;
+        case 2:
+        {
+            const double range = g.Sum() - h.Sum();
+            const VhVector neutral = range != 0.0 ? Between(h, g, (v.Sum() - h.Sum()) / range) : h;
+            mix.OverprintLayer(d, e, neutral, g, opacity, blackInk);
+            break;
+        }
+        case 3:
+            mix.OverprintLayer(d, e, g.Sum() != 0.0 ? VhScaleVector(g, v.Sum() / g.Sum()) : g, g,
+                               opacity, blackInk);
+            break;
+        case 4:
+            d = e;
+            break;
+        case 5:
+        {
+            const VhVector u = modelXYZ(fullBlack);
+            double e1 = 0.0, e2 = 0.0;
+            for (int32_t i = 0; i < p.GetSize(); ++i)
+            {
+                e1 += std::fabs(p.GetValue(i) - e.GetValue(i));
+                e2 += std::fabs(p.GetValue(i) - u.GetValue(i));
+            }
+            if (e1 + e2 > 0.0) d = ScaledToSum(p, e.Sum() + (u.Sum() - e.Sum()) * e1 / (e1 + e2));
+            break;
+        }
+        default:
+            break;
+        }
+        if (mode >= 1 && mode <= 4) d = ScaledToSum(VhConvertColor(VhColorTypeXYZ, d), p.Sum());
+        relative.SetColumn(j, VhConvertColor(relative.GetType(), d));
+    }
+    VhWhiteXYZTrafo toAbsolute(d50, paperXYZ, 0);
+    const VhMatrix absolute = toAbsolute.ApplyMatrix(relative);
+    const VhColorType type =
+        VhIsSpectralColorType(measured.GetType()) ? VhColorTypeLab : measured.GetType();
+    out = VhConvertColorMatrix(type, absolute);
+    report.Done();
     return out;
 }

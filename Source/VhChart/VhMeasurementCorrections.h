@@ -28,3 +28,13 @@ VhMatrix& VhCorrectRampOrder(VhMatrix& out, const VhMatrix& device, const VhMatr
 // in Lab, with its own L* held in range too.
 VhMatrix& VhLimitLightnessRange(VhMatrix& out, const VhMatrix& device, const VhMatrix& measured,
                                 VhProgress* progress);
+
+// Models how black darkens the other inks (channel 3 is black) and rebuilds each patch: mode 1
+// mixes the black of the patch over its colour without black, 2 the same with the black made
+// neutral, 3 with a black that only scales the paper, 4 takes the colour without black; all four
+// keep the patch's luminance sum. Mode 5 keeps the colour and moves the luminance to where the
+// measured patch lies between no black and full black. Other modes leave the patches. The
+// result is in the measured type (Lab for spectra). Three or fewer device channels are
+// VhWrongDataType.
+VhMatrix& VhCorrectBlackOverprint(VhMatrix& out, const VhMatrix& device, const VhMatrix& measured,
+                                  int32_t mode, VhProgress* progress);

@@ -1,16 +1,21 @@
 #include "VhColorTools.h"
 
+#include "VhCIETrafo.h"
 #include "VhColorDifference.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhProgress.h"
 #include "VhRealColorTrafo.h"
 #include "VhSpectral.h"
 #include "VhStatistics.h"
+#include "VhTrafo.h"
 #include "VhXYZ2Emission.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -356,4 +361,219 @@ void VhAppendPatchData(VhMatrix& device1, VhMatrix& measured1, const VhMatrix& d
         VhConvertColorMatrix(lab2, VhColorTypeLab, measured2);
         measured1 = VhJoinMatrixColumns(lab1, lab2);
     }
+}
+
+void VhMatchPatchesToList(VhMatrix& device, VhMatrix& measured, const VhMatrix& target,
+                          double limit)
+{
+    // Used source patches are marked on a copy, so a refused match leaves the caller's data.
+    VhMatrix source = device;
+    source.Unshare();
+    VhMatrix matched(measured.GetRows(), target.GetCols(), measured.GetType());
+    matched.Fill(0.0);
+    for (int32_t i = 0; i < target.GetCols(); ++i)
+    {
+        const VhVector patch = target.GetColumn(i);
+        double distance = 0.0;
+        const int32_t nearest = VhFindNearestColumn(source, patch, &distance);
+        if (nearest >= 0 && distance <= limit)
+        {
+            matched.SetColumn(i, measured.GetColumn(nearest));
+            source(0, nearest) = std::numeric_limits<double>::max();
+            continue;
+        }
+        double gap = 0.0;
+        const int32_t first = VhFindNearestColumn(target, patch, &gap);
+        if (first < 0 || first >= i || gap != 0.0)
+            throw VhError(VhArgErr, "VhArgErr", "VhColorTools", __LINE__);
+        matched.SetColumn(i, matched.GetColumn(first));
+    }
+    device = target;
+    measured = matched;
+}
+
+VhMatrix& VhColorsToSpectra(VhMatrix& out, const VhMatrix& reference, const VhMatrix& colors,
+                            VhProgress* progress)
+{
+    if (colors.GetCols() == 0 || VhIsSpectralColorType(colors.GetType()) ||
+        !VhIsSpectralColorType(reference.GetType()))
+    {
+        out = colors;
+        return out;
+    }
+    const int32_t n = reference.GetCols();
+    if (colors.GetCols() < n)
+        VH_THROW_MSG(
+            VhDimMismatch,
+            VhString::Format("%d colours for %d reference spectra", colors.GetCols(), n).CStr());
+    VhMatrix result(reference.GetRows(), n, reference.GetType());
+    auto reported = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < n; ++i)
+    {
+        if (progress &&
+            std::chrono::steady_clock::now() - reported >= std::chrono::milliseconds(200))
+        {
+            reported = std::chrono::steady_clock::now();
+            progress->SetProgress(n > 1 ? double(i) / (n - 1) : 0.0);
+        }
+        VhVector spectrum;
+        VhColorToSpectrum(spectrum, reference.GetColumn(i), colors.GetColumn(i));
+        result.SetColumn(i, spectrum);
+    }
+    out = result;
+    return out;
+}
+
+namespace
+{
+VhVector XYZOfRGB(VhTrafo* trafo, double r, double g, double b)
+{
+    VhVector xyz;
+    VhConvertCIEColor(xyz, VhColorTypeXYZ, trafo->Apply(VhVector(3, VhColorTypeRGB, r, g, b)));
+    return xyz;
+}
+} // namespace
+
+VhVector& VhEstimateRGBGamma(VhVector& out, VhTrafo* trafo)
+{
+    VhVector result(3, 0, 2.0, 2.0, 2.0);
+    const VhVector black = XYZOfRGB(trafo, 0.0, 0.0, 0.0);
+    const VhVector white = XYZOfRGB(trafo, 255.0, 255.0, 255.0);
+    bool brighter = true;
+    for (int32_t c = 0; c < 3; ++c)
+        brighter = brighter && white.GetValue(c) > black.GetValue(c);
+    if (brighter)
+    {
+        double sums[3] = {0.0, 0.0, 0.0};
+        int32_t count = 0;
+        for (int32_t j = 1; j <= 9; ++j)
+        {
+            const double gray = 25.5 * j;
+            const VhVector c = XYZOfRGB(trafo, gray, gray, gray);
+            for (int32_t ch = 0; ch < 3; ++ch)
+                sums[ch] += std::log((c.GetValue(ch) - black.GetValue(ch)) /
+                                     (white.GetValue(ch) - black.GetValue(ch))) /
+                            std::log(gray / 255.0);
+            ++count;
+        }
+        for (int32_t ch = 0; ch < 3; ++ch)
+            result.GetValueRef(ch) = sums[ch] / count;
+    }
+    out = result;
+    return out;
+}
+
+namespace
+{
+// The gray row of a set, moved to start at 0 and scaled to end at 1.
+VhVector NormalizedGrays(const VhMatrix& set)
+{
+    VhVector gray = VhConvertColorMatrix(VhColorTypeGray, set).GetRow(0);
+    gray.Unshare();
+    double low = 0.0, high = 0.0;
+    for (int32_t i = 0; i < gray.GetSize(); ++i)
+        low = i == 0 ? gray.GetValue(i) : std::min(low, gray.GetValue(i));
+    for (int32_t i = 0; i < gray.GetSize(); ++i)
+    {
+        gray.GetValueRef(i) -= low;
+        high = std::max(high, gray.GetValue(i));
+    }
+    if (high > 0.0)
+        for (int32_t i = 0; i < gray.GetSize(); ++i)
+            gray.GetValueRef(i) /= high;
+    return gray;
+}
+
+double AbsoluteCorrelation(const VhVector& x, const VhVector& y)
+{
+    const int32_t n = x.GetSize();
+    if (n < 2) return 0.0;
+    double mx = 0.0, my = 0.0;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        mx += x.GetValue(i);
+        my += y.GetValue(i);
+    }
+    mx /= n;
+    my /= n;
+    double sxy = 0.0, sxx = 0.0, syy = 0.0;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const double dx = x.GetValue(i) - mx, dy = y.GetValue(i) - my;
+        sxy += dx * dy;
+        sxx += dx * dx;
+        syy += dy * dy;
+    }
+    if (sxx <= 0.0 || syy <= 0.0) return 0.0;
+    return std::clamp(std::fabs(sxy / std::sqrt(sxx * syy)), 0.0, 1.0);
+}
+} // namespace
+
+double VhColorSetSimilarity(const VhMatrix& set1, const VhMatrix& set2, bool)
+{
+    const int32_t n = set1.GetCols();
+    if (n != set2.GetCols() || !VhIsKnownColorType(set1.GetType()) ||
+        !VhIsKnownColorType(set2.GetType()))
+        return 0.0;
+    const double l = AbsoluteCorrelation(NormalizedGrays(set1), NormalizedGrays(set2));
+    const double score = l + (l - l * l);
+    double agreement = 1.0;
+    if (n >= 2)
+    {
+        const VhMatrix lab1 = VhConvertColorMatrix(VhColorTypeLab, set1);
+        const VhMatrix lab2 = VhConvertColorMatrix(VhColorTypeLab, set2);
+        double signedLength = 0.0, total = 0.0;
+        for (int32_t i = 1; i < n; ++i)
+        {
+            double aa = 0.0, ab = 0.0;
+            for (int32_t r = 0; r < 3; ++r)
+            {
+                const double a = lab1(r, i - 1) - lab1(r, i);
+                const double b = lab2(r, i - 1) - lab2(r, i);
+                aa += a * a;
+                ab += a * b;
+            }
+            const double length = std::sqrt(aa);
+            signedLength += ab >= 0.0 ? length : -length;
+            total += length;
+        }
+        agreement = std::max(signedLength, 0.0);
+        if (total > 0.0) agreement /= total;
+    }
+    return std::fabs(agreement * score);
+}
+
+VhRefArray<VhString>& VhCMYKChannelNames(VhRefArray<VhString>& out)
+{
+    out.RemoveAll();
+    for (const char* name : {"Cyan", "Magenta", "Yellow", "Black"})
+        out.Append(VhString(name));
+    return out;
+}
+
+VhRefArray<VhString>& VhRGBChannelNames(VhRefArray<VhString>& out)
+{
+    out.RemoveAll();
+    for (const char* name : {"RGB_R", "RGB_G", "RGB_B"})
+        out.Append(VhString(name));
+    return out;
+}
+
+namespace
+{
+bool SameNames(const VhRefArray<VhString>& a, const VhRefArray<VhString>& b)
+{
+    if (a.GetCount() != b.GetCount()) return false;
+    for (int32_t i = 0; i < a.GetCount(); ++i)
+        if (a.GetAt(i) != b.GetAt(i)) return false;
+    return true;
+}
+} // namespace
+
+VhColorType VhColorTypeFromChannelNames(const VhRefArray<VhString>& names)
+{
+    VhRefArray<VhString> known;
+    if (SameNames(names, VhCMYKChannelNames(known))) return VhColorTypeCMYK;
+    if (SameNames(names, VhRGBChannelNames(known))) return VhColorTypeRGB;
+    return VhNColorType(names.GetCount());
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "VhMatrix.h"
+#include "VhRefArray.h"
+#include "VhString.h"
 #include "VhVector.h"
 
 #include <cstdint>
+
+class VhProgress;
+class VhTrafo;
 
 class VhColorDifference;
 
@@ -61,3 +66,27 @@ VhVector& VhColorToSpectrum(VhVector& out, const VhVector& reference, const VhVe
 // different types are joined in Lab; an empty side takes the other's.
 void VhAppendPatchData(VhMatrix& device1, VhMatrix& measured1, const VhMatrix& device2,
                        const VhMatrix& measured2);
+// Carries the measurements over to the target patch list: each target patch takes the
+// measurement of its nearest unused source patch within the limit, or repeats an earlier equal
+// target patch. Afterwards device is the target list. A target patch with neither is VhArgErr,
+// and device and measured stay as they were.
+void VhMatchPatchesToList(VhMatrix& device, VhMatrix& measured, const VhMatrix& target,
+                          double limit);
+// Patch by patch VhColorToSpectrum of a colour set onto a spectral reference set (the colour set
+// holds at least as many patches); any other colour set is returned as it is.
+VhMatrix& VhColorsToSpectra(VhMatrix& out, const VhMatrix& reference, const VhMatrix& colors,
+                            VhProgress* progress);
+
+// The gamma per channel of a transform from RGB 0..255, from nine grays between its black and
+// white; (2, 2, 2) when its white is not brighter than its black in X, Y and Z.
+VhVector& VhEstimateRGBGamma(VhVector& out, VhTrafo* trafo);
+
+// 0..1: how well two sets of the same patch count go together, by the correlation of their
+// grays and by how far their steps from patch to patch point the same way. The gray correlation
+// does not depend on the patch order, so shuffling changes nothing and is not done.
+double VhColorSetSimilarity(const VhMatrix& set1, const VhMatrix& set2, bool shuffle);
+
+VhRefArray<VhString>& VhCMYKChannelNames(VhRefArray<VhString>& out);
+VhRefArray<VhString>& VhRGBChannelNames(VhRefArray<VhString>& out);
+// 'CMYK' or 'RGB ' for exactly those names in that order, else the n-channel type of the count.
+VhColorType VhColorTypeFromChannelNames(const VhRefArray<VhString>& names);

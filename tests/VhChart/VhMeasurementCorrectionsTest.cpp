@@ -1,12 +1,17 @@
 #include "VhMeasurementCorrections.h"
 
+#include "VhBuildColorModel.h"
+#include "VhColorDifference.h"
+#include "VhColorSetAnalysis.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhStatistics.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
+#include "VhWhiteXYZTrafo.h"
 #include "../VhColor/VhColorTestTools.h"
 #include "../VhColor/VhTi3TestTools.h"
 
@@ -14,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -511,4 +517,61 @@ TEST(VhMeasurementCorrectionsTest, MismatchedChartPairsAreRejected)
     EXPECT_EQ(VhErrorCodeOf([&] { VhCorrectRampOrder(out, device, fewer); }), VhDimMismatch);
     EXPECT_EQ(VhErrorCodeOf([&] { VhLimitLightnessRange(out, device, fewer, nullptr); }),
               VhDimMismatch);
+}
+
+TEST(VhMeasurementCorrectionsTest, BlackOverprintKeepsThePatchesAndTheirPlaces)
+{
+    const VhMatrix device = Fogra29Device();
+    const VhMatrix lab = Fogra29Lab();
+
+    // Mode 4 by its definition: the paper-relative model's colour without black, scaled to the
+    // patch's XYZ sum, made absolute again.
+    VhVector black, paper;
+    VhGetPaperAndBlack(device, lab, black, paper);
+    const VhVector paperXYZ = VhConvertColor(VhColorTypeXYZ, paper);
+    const VhVector d50(3, VhColorTypeXYZ, 96.42, 100.0, 82.49);
+    VhWhiteXYZTrafo toRelative(paperXYZ, d50, 0);
+    VhWhiteXYZTrafo toAbsolute(d50, paperXYZ, 0);
+    const VhMatrix relative = VhConvertColorMatrix(
+        VhColorTypeLab, toRelative.ApplyMatrix(VhConvertColorMatrix(VhColorTypeXYZ, lab)));
+    const VhObjectPtr<VhTrafo> model(VhBuildColorModel(device, relative, 1, nullptr), true);
+
+    VhColorDifference de00(VhColorDifference::E2000);
+    for (int32_t mode = 1; mode <= 5; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        VhMatrix out;
+        VhCorrectBlackOverprint(out, device, lab, mode, nullptr);
+        ASSERT_EQ(out.GetType(), VhColorTypeLab);
+        ASSERT_EQ(out.GetCols(), device.GetCols());
+        EXPECT_EQ(device.GetCols(), 1485);
+        VhRunningStatistics stats;
+        for (int32_t j = 0; j < out.GetCols(); ++j)
+            stats.Add(de00.Difference(lab.GetColumn(j), out.GetColumn(j)));
+        std::printf("black overprint mode %d: dE00 to the input mean %.2f, max %.2f\n", mode,
+                    stats.GetMean(), stats.GetMax());
+        EXPECT_LT(stats.GetMean(), 5.0);
+        if (mode != 4) continue;
+        for (int32_t j = 0; j < out.GetCols(); ++j)
+        {
+            VhVector noBlack = device.GetColumn(j);
+            noBlack.Unshare();
+            noBlack.GetValueRef(3) = 0.0;
+            const VhVector e = VhConvertColor(VhColorTypeXYZ, model->Apply(noBlack));
+            const double sum = VhConvertColor(VhColorTypeXYZ, relative.GetColumn(j)).Sum();
+            const VhVector expected =
+                VhConvertColor(VhColorTypeLab, toAbsolute.Apply(VhScaleVector(e, sum / e.Sum())));
+            for (int32_t i = 0; i < 3; ++i)
+                ASSERT_NEAR(out(i, j), expected.GetValue(i), 1e-6) << j;
+        }
+    }
+    VhMatrix rgb(3, 2, VhColorTypeRGB);
+    rgb.Fill(10.0);
+    VhMatrix out;
+    EXPECT_EQ(VhErrorCodeOf([&] { VhCorrectBlackOverprint(out, rgb, lab, 1, nullptr); }),
+              VhDimMismatch);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&] { VhCorrectBlackOverprint(out, rgb, VhMatrix(3, 2, VhColorTypeLab), 1, nullptr); }),
+        VhWrongDataType);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -403,4 +404,132 @@ TEST(VhColorToolsTest, BlendColorsConvertsTheTargetToTheStartType)
     EXPECT_EQ(out.GetType(), VhColorTypeLab);
     EXPECT_NEAR(out[0], 70.0, 1e-9);
     EXPECT_NEAR(out[1], 0.0, 1e-9);
+}
+
+TEST(VhColorToolsTest, MatchPatchesToList)
+{
+    // Source: gray device values 0, 50, 50, 100 with measurements 1, 2, 3, 4.
+    auto source = []
+    {
+        VhMatrix device(1, 4, VhColorTypeGray), measured(1, 4, VhColorTypeGray);
+        const double values[4] = {0.0, 50.0, 50.0, 100.0};
+        for (int32_t j = 0; j < 4; ++j)
+        {
+            device(0, j) = values[j];
+            measured(0, j) = j + 1.0;
+        }
+        return std::pair<VhMatrix, VhMatrix>(device, measured);
+    };
+    struct Row
+    {
+        const char* name;
+        std::vector<double> target;
+        std::vector<double> expected;
+        int32_t error;
+    };
+    const Row rows[] = {
+        {"reordered", {100.0, 0.1, 50.0, 50.0}, {4.0, 1.0, 2.0, 3.0}, 0},
+        {"twice in the source", {50.0, 50.0}, {2.0, 3.0}, 0},
+        {"repeat of a patch held once", {0.0, 0.0, 100.0, 0.0}, {1.0, 1.0, 4.0, 1.0}, 0},
+        {"within the limit", {0.2}, {1.0}, 0},
+        {"beyond the limit", {0.21}, {}, VhArgErr},
+        {"near a used-up patch", {100.0, 99.9}, {}, VhArgErr},
+        {"repeat past the source", {50.0, 50.0, 50.0}, {2.0, 3.0, 2.0}, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto [device, measured] = source();
+        // Fresh matrices, not copies: a copy shares its values with the matrix it came from.
+        const auto [deviceBefore, measuredBefore] = source();
+        VhMatrix target(1, int32_t(row.target.size()), VhColorTypeGray);
+        for (size_t j = 0; j < row.target.size(); ++j)
+            target(0, int32_t(j)) = row.target[j];
+        EXPECT_EQ(VhErrorCodeOf([&] { VhMatchPatchesToList(device, measured, target, 0.2); }),
+                  row.error);
+        if (row.error != 0)
+        {
+            for (int32_t j = 0; j < 4; ++j)
+            {
+                EXPECT_EQ(device(0, j), deviceBefore(0, j));
+                EXPECT_EQ(measured(0, j), measuredBefore(0, j));
+            }
+            continue;
+        }
+        ASSERT_EQ(measured.GetCols(), int32_t(row.expected.size()));
+        for (size_t j = 0; j < row.expected.size(); ++j)
+        {
+            EXPECT_EQ(device(0, int32_t(j)), row.target[j]);
+            EXPECT_EQ(measured(0, int32_t(j)), row.expected[j]);
+        }
+    }
+}
+
+TEST(VhColorToolsTest, ColorSetSimilarity)
+{
+    VhMatrix ramp(3, 11, VhColorTypeLab), reversed(3, 11, VhColorTypeLab);
+    for (int32_t j = 0; j < 11; ++j)
+    {
+        ramp.SetColumn(j, VhVector(3, VhColorTypeLab, 10.0 * j, 0.0, 0.0));
+        reversed.SetColumn(10 - j, VhVector(3, VhColorTypeLab, 10.0 * j, 0.0, 0.0));
+    }
+    EXPECT_NEAR(VhColorSetSimilarity(ramp, ramp, false), 1.0, 1e-12);
+    EXPECT_NEAR(VhColorSetSimilarity(ramp, ramp, true), 1.0, 1e-12);
+    EXPECT_NEAR(VhColorSetSimilarity(ramp, reversed, false), 0.0, 1e-12);
+    EXPECT_EQ(VhColorSetSimilarity(ramp, VhMatrix(3, 10, VhColorTypeLab), false), 0.0);
+    EXPECT_EQ(VhColorSetSimilarity(ramp, VhMatrix(3, 11, 0), false), 0.0);
+}
+
+TEST(VhColorToolsTest, ColorTypeFromChannelNames)
+{
+    struct Row
+    {
+        std::vector<const char*> names;
+        VhColorType type;
+    };
+    const Row rows[] = {
+        {{"Cyan", "Magenta", "Yellow", "Black"}, VhColorTypeCMYK},
+        {{"Black", "Cyan", "Magenta", "Yellow"}, VhNColorType(4)},
+        {{"RGB_R", "RGB_G", "RGB_B"}, VhColorTypeRGB},
+        {{"Red", "Green", "Blue"}, VhNColorType(3)},
+        {{"Cyan", "Magenta", "Yellow"}, VhNColorType(3)},
+        {{"Spot"}, VhNColorType(1)},
+        {{"C", "M", "Y", "K", "O", "G", "V"}, VhNColorType(7)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.names.size());
+        VhRefArray<VhString> names;
+        for (const char* name : row.names)
+            names.Append(VhString(name));
+        EXPECT_EQ(VhColorTypeFromChannelNames(names), row.type);
+    }
+}
+
+TEST(VhColorToolsTest, ColorsToSpectraFollowTheReference)
+{
+    VhMatrix reference(36, 2, VhColorTypeRefl);
+    for (int32_t j = 0; j < 36; ++j)
+    {
+        reference(j, 0) = 0.2 + 0.02 * j;
+        reference(j, 1) = 0.9 - 0.02 * j;
+    }
+    VhMatrix lab = VhConvertColorMatrix(VhColorTypeLab, reference);
+    lab.Unshare();
+    lab(0, 0) += 3.0;
+    VhMatrix spectra;
+    VhColorsToSpectra(spectra, reference, lab, nullptr);
+    ASSERT_EQ(spectra.GetType(), VhColorTypeRefl);
+    ASSERT_EQ(spectra.GetCols(), 2);
+    const VhMatrix back = VhConvertColorMatrix(VhColorTypeLab, spectra);
+    for (int32_t j = 0; j < 2; ++j)
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(back(i, j), lab(i, j), 0.05) << j;
+    VhMatrix same;
+    VhColorsToSpectra(same, VhMatrix(3, 2, VhColorTypeLab), lab, nullptr);
+    EXPECT_EQ(same.GetType(), VhColorTypeLab);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { VhColorsToSpectra(same, reference, VhMatrix(3, 1, VhColorTypeLab), nullptr); }),
+              VhDimMismatch);
 }

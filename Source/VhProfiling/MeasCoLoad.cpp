@@ -1,0 +1,244 @@
+#include "MeasCoTools.h"
+
+#include "VhChartFile.h"
+#include "VhColorTools.h"
+#include "VhColorTrafo.h"
+#include "VhColors.h"
+#include "VhDebug.h"
+#include "VhError.h"
+#include "VhFile.h"
+#include "VhPredefinedColorCharts.h"
+#include "VhStatistics.h"
+#include "VhSystem.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+constexpr int32_t kKindMMD = 27;
+constexpr int32_t kKindCxF = 28;
+constexpr int32_t kKindText = 1;
+constexpr int32_t kRowLengthKeyword = 1;
+constexpr double kReorderLimit = 0.2;
+// Measured XYZ up to this Y is reflective data on the 0..100 scale and is kept as Lab.
+constexpr double kLargestReflectiveY = 105.0;
+// The known charts a loaded set is put in the order of, most specific first.
+constexpr int32_t kReferenceCharts[] = {VhChartIT874,        VhChartECI2002, VhChartMediaWedgeV3,
+                                        VhChartMediaWedgeV2, VhChartRGB756,  VhChartRGBLarge,
+                                        VhChartCMYKLarge};
+
+bool IsLoadableKind(int32_t kind)
+{
+    switch (kind)
+    {
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 21:
+    case 23:
+    case 25:
+    case 26:
+    case kKindMMD:
+    case kKindCxF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+VhString ReadWholeFile(const VhFileSpec& spec)
+{
+    VhFile file(spec, VhFileModeRead);
+    file.Open(VhFileModeRead, false, true);
+    const VhString text = file.ReadToString();
+    file.Close();
+    return text;
+}
+
+double LargestY(const VhMatrix& xyz)
+{
+    double largest = -std::numeric_limits<double>::max();
+    for (int32_t c = 0; c < xyz.GetCols(); ++c)
+        largest = std::max(largest, xyz(1, c));
+    return largest;
+}
+
+// The shipped TC288 chart in its ordered form, when it is installed.
+bool ReadTC288(VhMatrix& device, int32_t& rowLength)
+{
+    VhFileSpec spec(VhString("Testcharts/TC288-ordered-rgb.txt"));
+    spec.SetFolder(VhFolderKindProgram);
+    if (!VhSystem::FileExists(spec)) return false;
+    VhColorChart chart(spec);
+    device = chart.GetData(VhColorClassDevice);
+    rowLength = chart.GetKeywordById(kRowLengthKeyword, VhString()).ToLong();
+    return true;
+}
+} // namespace
+
+void MeasCoLoad::SetOption(const VhString& name, const VhString& value)
+{
+    if (name == "AddData")
+        m_DataText = value;
+    else if (name == "AddFile")
+        m_File = VhFileSpec(value);
+    else if (name == "AutoReorder")
+        m_AutoReorder = value.ToLong() != 0;
+    else if (name == "ColorSpec")
+        m_ColorSpec = value;
+    else if (name == "MarkFile")
+        m_MarkFile = value == "1";
+    else
+        VH_THROW(VhArgErr);
+}
+
+void MeasCoLoad::SetParameters(const VhCommMessage&)
+{
+    VH_THROW(VhArgErr);
+}
+
+// The CxF3 reader is not part of the engine yet, so no file offers colour specifications.
+VhString MeasCoLoad::GetOption(const VhString&)
+{
+    return VhString();
+}
+
+bool MeasCoLoad::IsReady()
+{
+    return !m_File.GetFileName().IsEmpty() && IsLoadableKind(m_File.GetFileKind());
+}
+
+MeasCoData MeasCoLoad::Run(const MeasCoData& list, VhProgress*)
+{
+    MeasCoData result(list);
+    const int32_t kind = m_File.GetFileKind();
+    if (kind == kKindMMD)
+        result = LoadMultiMeasurementFile(result);
+    else if (kind == kKindCxF)
+        result = LoadCxFColorSpecs(result);
+    else
+    {
+        VhColorChart chart;
+        if (!m_DataText.IsEmpty())
+            chart.ReadText(m_DataText, 0);
+        else if (!m_File.GetFileName().IsEmpty())
+            VhReadChartFile(chart, m_File);
+        else
+            VH_THROW(VhArgErr);
+        result = AddChart(result, chart);
+    }
+    m_File = VhFileSpec();
+    result.Select(result.GetCount() - 1, m_MarkFile);
+    return result;
+}
+
+MeasCoData MeasCoLoad::LoadMultiMeasurementFile(const MeasCoData& list)
+{
+    return AddMultiMeasurementText(list, ReadWholeFile(m_File));
+}
+
+MeasCoData MeasCoLoad::AddMultiMeasurementText(const MeasCoData& list, const VhString& text)
+{
+    static const VhString nameStart("<source_longname>");
+    static const VhString nameEnd("</source_longname>");
+    static const VhString blockStart("<catch_IS12642>");
+    static const VhString blockEnd("</catch_IS12642>");
+    MeasCoData result(list);
+    int32_t position = 0;
+    for (;;)
+    {
+        const int32_t p1 = text.Find(nameStart, position);
+        if (p1 < 0) break;
+        const int32_t p2 = text.Find(nameEnd, p1 + nameStart.Length());
+        if (p2 < 0) break;
+        const int32_t p3 = text.Find(blockStart, p2 + nameEnd.Length());
+        if (p3 < 0) break;
+        const int32_t p4 = text.Find(blockEnd, p3 + blockStart.Length());
+        if (p4 < 0) break;
+        position = p4;
+        const int32_t nameFrom = p1 + nameStart.Length();
+        const VhString longName = text.Mid(nameFrom, p2 - nameFrom);
+        const int32_t blockFrom = p3 + blockStart.Length();
+        try
+        {
+            VhColorChart chart;
+            chart.ReadText(text.Mid(blockFrom, p4 - blockFrom), kKindText);
+            VhFileSpec spec(m_File);
+            // The kind first: it would give the name the text extension.
+            spec.SetFileKind(kKindText);
+            spec.SetFileName(m_File.GetBaseName() + " (" + longName + ")");
+            chart.SetFileSpec(spec);
+            result = AddChart(result, chart);
+        }
+        catch (const VhError& error)
+        {
+            VhDebugPrintf(11, "Skipped measurement block \"%s\" of %s: %s", longName.CStr(),
+                          m_File.GetPath().CStr(), error.GetText());
+        }
+    }
+    return result;
+}
+
+MeasCoData MeasCoLoad::LoadCxFColorSpecs(const MeasCoData&)
+{
+    if (m_ColorSpec.IsEmpty()) VH_THROW(VhCancel);
+    throw VhError(VhUndefProc, "CxF3 files cannot be read yet", "MeasCoLoad", __LINE__);
+}
+
+void MeasCoLoad::Reorder(VhColorChart& chart, VhMatrix& device, VhMatrix& measured)
+{
+    auto tryReference = [&](const VhMatrix& reference, int32_t rowLength)
+    {
+        if (reference.GetCols() == 0 || VhMatricesMatchWithin(device, reference, kReorderLimit))
+            return true;
+        if (reference.GetCols() < device.GetCols() ||
+            !VhMatricesMatchUnordered(device, reference, kReorderLimit) ||
+            !VhMatricesMatchUnordered(reference, device, kReorderLimit))
+            return false;
+        VhMatrix newDevice = device, newMeasured = measured;
+        VhMatchPatchesToList(newDevice, newMeasured, reference, kReorderLimit);
+        device = newDevice;
+        measured = newMeasured;
+        chart.SetKeywordNumberById(kRowLengthKeyword, rowLength);
+        return true;
+    };
+    for (const int32_t number : kReferenceCharts)
+    {
+        VhMatrix reference;
+        int32_t rowLength = 0;
+        VhMakePredefinedChart(reference, number, &rowLength);
+        if (tryReference(reference, rowLength)) return;
+    }
+    VhMatrix reference;
+    int32_t rowLength = 0;
+    if (ReadTC288(reference, rowLength)) tryReference(reference, rowLength);
+}
+
+MeasCoData MeasCoLoad::AddChart(const MeasCoData& list, const VhColorChart& input)
+{
+    if (input.GetBlockCount() == 0)
+        throw VhError(VhMissingICCTag,
+                      ("Missing ICC Tag Error: %PATH%=" + input.GetFileSpec().GetPath()).CStr(),
+                      "MeasCoLoad", __LINE__);
+    VhColorChart chart(input);
+    MeasCoData result(list);
+    VhMatrix device = chart.GetData(VhColorClassDevice);
+    VhMatrix measured;
+    if (chart.FindDataType(VhColorTypeRefl) != 0)
+        measured = chart.GetData(VhColorTypeRefl);
+    else if (chart.FindDataType(VhColorTypeLab) != 0)
+        measured = chart.GetData(VhColorTypeLab);
+    else
+        measured = chart.GetData(VhColorClassCIE);
+    if (m_AutoReorder && device.GetCols() > 0 && measured.GetCols() > 0 &&
+        !VhSystem::IsKeyDown(VhKeyAlt))
+        Reorder(chart, device, measured);
+    if (measured.GetType() == VhColorTypeXYZ && LargestY(measured) <= kLargestReflectiveY)
+        measured = VhConvertColorMatrix(VhColorTypeLab, measured);
+    if (device.GetCols() > 0) chart.AddData(device, true);
+    if (measured.GetCols() > 0) chart.AddData(measured, true);
+    if (chart.GetBlockCount() > 0) result.Add(chart, false);
+    return result;
+}

@@ -1,0 +1,68 @@
+#include "MeasCoData.h"
+
+#include "VhError.h"
+#include "VhMatrix.h"
+#include "VhProgress.h"
+
+MeasCoTool::~MeasCoTool() = default;
+
+VhString MeasCoTool::GetOption(const VhString&)
+{
+    return VhString();
+}
+
+bool MeasCoTool::CanRunOnAny(const MeasCoData& list)
+{
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (list.IsConsidered(i) && CheckData(list.GetChartAt(i))) return true;
+    return false;
+}
+
+bool MeasCoTool::CanRunOnAll(const MeasCoData& list)
+{
+    if (list.GetCount() == 0) return false;
+    int32_t reference = list.NoneSelected() ? 0 : list.NextSelected(0);
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+    {
+        if (!list.IsConsidered(i)) continue;
+        const VhColorChart& chart = list.GetChartAt(i);
+        if (list.GetDeviceData(i).GetType() != list.GetDeviceData(reference).GetType() ||
+            !CheckData(chart))
+            return false;
+        reference = i;
+    }
+    return true;
+}
+
+bool MeasCoTool::CheckData(const VhColorChart&)
+{
+    return true;
+}
+
+MeasCoData MeasCoTool::Run(const MeasCoData& list, VhProgress* progress)
+{
+    MeasCoData result;
+    const int32_t n = list.GetCount();
+    const int32_t m = list.NoneSelected() ? n : list.SelectedCount();
+    const double step = m > 0 ? 1.0 / m : 1.0;
+    double start = 0.0;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const MeasCoDataEntry& entry = list.GetEntry(i);
+        if (list.IsConsidered(i) && CheckData(entry.chart))
+        {
+            VhSubProgress sub(progress, start, start + step);
+            result.Add(Process(entry.chart, nullptr, &sub), entry.selected);
+            start += step;
+        }
+        else
+            result.Add(entry.chart, false);
+        result.GetEntry(result.GetCount() - 1).stats = entry.stats;
+    }
+    return result;
+}
+
+VhColorChart MeasCoTool::Process(const VhColorChart&, VhDataBase*, VhProgress*)
+{
+    VH_THROW(VhUndefProc);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "MeasCoData.h"
+#include "VhFileSpec.h"
+
+// Averages repeated measurements of one chart patch by patch (VhAveraging methods; 0 is the
+// clipped mean).
+class MeasCoAverage : public MeasCoTool
+{
+public:
+    void SetOption(const VhString& name, const VhString& value) override;
+    void SetParameters(const VhCommMessage& message) override;
+    bool IsReady() override { return true; }
+    VhString GetText() override { return m_Text; }
+    VhString GetDisplayName() override;
+    bool CanRunOnAny(const MeasCoData& list) override;
+    // The sets not considered first, unchanged, then the average, selected.
+    MeasCoData Run(const MeasCoData& list, VhProgress* progress) override;
+
+private:
+    int32_t m_Mode = 0;
+};
+
+// Joins the patches of several measurement sets into one chart.
+class MeasCoCombine : public MeasCoTool
+{
+public:
+    void SetOption(const VhString& name, const VhString& value) override;
+    void SetParameters(const VhCommMessage&) override {}
+    bool IsReady() override { return true; }
+    VhString GetText() override { return m_Text; }
+    VhString GetDisplayName() override { return "Link"; }
+    bool CanRunOnAny(const MeasCoData& list) override;
+    MeasCoData Run(const MeasCoData& list, VhProgress* progress) override;
+};
+
+// Appends sets from chart text, a chart file of any readable kind or a multi-measurement file,
+// by default putting their patches into the order of a known test chart.
+class MeasCoLoad : public MeasCoTool
+{
+public:
+    void SetOption(const VhString& name, const VhString& value) override;
+    void SetParameters(const VhCommMessage& message) override;
+    VhString GetOption(const VhString& name) override;
+    bool IsReady() override;
+    VhString GetText() override { return m_Text; }
+    VhString GetDisplayName() override { return "Load Data"; }
+    bool CanRunOnAny(const MeasCoData&) override { return true; }
+    MeasCoData Run(const MeasCoData& list, VhProgress* progress) override;
+
+    virtual MeasCoData LoadMultiMeasurementFile(const MeasCoData& list);
+    // The measurement blocks of a multi-measurement text, each named after the file and the
+    // block's long name; a block that cannot be read is skipped.
+    MeasCoData AddMultiMeasurementText(const MeasCoData& list, const VhString& text);
+    virtual MeasCoData LoadCxFColorSpecs(const MeasCoData& list);
+    // A chart without any data block is VhMissingICCTag.
+    virtual MeasCoData AddChart(const MeasCoData& list, const VhColorChart& chart);
+
+private:
+    // Puts device values and measurements into the order of the first known chart that holds the
+    // same patches; leaves them when the first chart that fits is already in this order.
+    void Reorder(VhColorChart& chart, VhMatrix& device, VhMatrix& measured);
+
+    VhFileSpec m_File;
+    VhString m_DataText;
+    VhString m_ColorSpec;
+    bool m_AutoReorder = true;
+    bool m_MarkFile = false;
+};
+
+// Writes one set to a file by the file's kind.
+class MeasCoSave : public MeasCoTool
+{
+public:
+    void SetOption(const VhString& name, const VhString& value) override;
+    void SetParameters(const VhCommMessage& message) override;
+    bool IsReady() override;
+    VhString GetText() override { return m_Text; }
+    VhString GetDisplayName() override { return "Save Data"; }
+    // Exactly one set, or exactly one selected set.
+    bool CanRunOnAny(const MeasCoData& list) override;
+    VhColorChart Process(const VhColorChart& chart, VhDataBase* stats,
+                         VhProgress* progress) override;
+
+private:
+    VhFileSpec m_File;
+};
+
+// Takes the effect of optical brighteners out of each considered set, by the amount 0..1.
+class MeasCoBrightener : public MeasCoTool
+{
+public:
+    // "BrightenerAmount" in percent.
+    void SetOption(const VhString& name, const VhString& value) override;
+    void SetParameters(const VhCommMessage& message) override;
+    bool IsReady() override { return true; }
+    VhString GetText() override { return m_Text; }
+    VhString GetDisplayName() override { return "Brightener"; }
+    bool CheckData(const VhColorChart& chart) override;
+    // A set measured outside the CIE class comes back as it was.
+    VhColorChart Process(const VhColorChart& chart, VhDataBase* stats,
+                         VhProgress* progress) override;
+
+    double GetAmount() const { return m_Amount; }
+
+private:
+    double m_Amount = 1.0;
+};

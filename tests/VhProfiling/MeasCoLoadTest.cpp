@@ -1,0 +1,364 @@
+#include "MeasCoTools.h"
+
+#include "VhColors.h"
+#include "VhCommMessage.h"
+#include "VhDebug.h"
+#include "VhError.h"
+#include "VhPredefinedColorCharts.h"
+#include "VhSystem.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const Fogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
+const char* const TR003 = "/usr/share/color/icc/TR003.ti3";
+const std::string FograProfile = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
+
+const char* const SmallChart = "CGATS.17\n"
+                               "ORIGINATOR \"test\"\n"
+                               "NUMBER_OF_FIELDS 7\n"
+                               "BEGIN_DATA_FORMAT\n"
+                               "SAMPLE_ID RGB_R RGB_G RGB_B LAB_L LAB_A LAB_B\n"
+                               "END_DATA_FORMAT\n"
+                               "NUMBER_OF_SETS 3\n"
+                               "BEGIN_DATA\n"
+                               "1 0 0 0 2 0 0\n"
+                               "2 128 128 128 50 1 2\n"
+                               "3 255 255 255 96 -1 -2\n"
+                               "END_DATA\n";
+
+MeasCoData Load(const std::string& option, const std::string& value, bool reorder = true)
+{
+    MeasCoLoad load;
+    load.SetOption(option.c_str(), value.c_str());
+    load.SetOption("AutoReorder", reorder ? "1" : "0");
+    return load.Run(MeasCoData(), nullptr);
+}
+
+// The chart's patches in a seeded random order.
+VhColorChart Shuffled(const char* path, uint32_t seed)
+{
+    const VhColorChart chart{VhFileSpec(path)};
+    const VhMatrix device = chart.GetData(VhColorClassDevice);
+    const VhMatrix lab = chart.GetData(VhColorTypeLab);
+    std::vector<int32_t> order(size_t(device.GetCols()));
+    for (size_t j = 0; j < order.size(); ++j)
+        order[j] = int32_t(j);
+    std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    VhMatrix shuffledDevice(device.GetRows(), device.GetCols(), device.GetType());
+    VhMatrix shuffledLab(lab.GetRows(), lab.GetCols(), lab.GetType());
+    for (size_t j = 0; j < order.size(); ++j)
+    {
+        shuffledDevice.SetColumn(int32_t(j), device.GetColumn(order[j]));
+        shuffledLab.SetColumn(int32_t(j), lab.GetColumn(order[j]));
+    }
+    return VhColorChart(shuffledDevice, shuffledLab, nullptr);
+}
+
+std::string Key(const VhMatrix& m, int32_t j)
+{
+    std::string key;
+    for (int32_t i = 0; i < m.GetRows(); ++i)
+        key += std::to_string(m(i, j)) + " ";
+    return key;
+}
+
+// The measurements of every group of equal device values, sorted.
+std::map<std::string, std::vector<std::string>> Groups(const VhMatrix& device, const VhMatrix& lab)
+{
+    std::map<std::string, std::vector<std::string>> groups;
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+        groups[Key(device, j)].push_back(Key(lab, j));
+    for (auto& group : groups)
+        std::sort(group.second.begin(), group.second.end());
+    return groups;
+}
+
+class AltKey
+{
+public:
+    explicit AltKey(bool held)
+        : m_Previous(VhSystem::SetKeyStateFunction([held](int32_t key)
+                                                   { return held && key == VhKeyAlt; }))
+    {
+    }
+    ~AltKey() { VhSystem::SetKeyStateFunction(m_Previous); }
+    AltKey(const AltKey&) = delete;
+    AltKey& operator=(const AltKey&) = delete;
+
+private:
+    VhSystem::KeyStateFunction m_Previous;
+};
+} // namespace
+
+TEST(MeasCoLoadTest, LoadsTextFilesAndProfiles)
+{
+    const MeasCoData text = Load("AddData", SmallChart);
+    ASSERT_EQ(text.GetCount(), 1);
+    EXPECT_EQ(text.GetDeviceData(0).GetType(), VhColorTypeRGB);
+    EXPECT_EQ(text.GetCIEData(0).GetCols(), 3);
+    EXPECT_FALSE(text.IsSelected(0));
+
+    const MeasCoData file = Load("AddFile", Fogra29, false);
+    ASSERT_EQ(file.GetCount(), 1);
+    EXPECT_EQ(file.GetDeviceData(0).GetCols(), 1485);
+    EXPECT_EQ(file.GetCIEData(0).GetType(), VhColorTypeLab);
+    EXPECT_EQ(file.GetChart(0).GetFileSpec().GetPath(), VhString(Fogra29));
+
+    const MeasCoData profile = Load("AddFile", FograProfile);
+    ASSERT_EQ(profile.GetCount(), 1);
+    EXPECT_EQ(profile.GetDeviceData(0).GetCols(), 1485);
+    EXPECT_EQ(profile.GetChart(0).GetKeyword("REFERENCE_PROFILE", ""), VhString("fogra29_v2.icc"));
+}
+
+TEST(MeasCoLoadTest, OptionsAndMarking)
+{
+    MeasCoLoad load;
+    EXPECT_FALSE(load.IsReady());
+    EXPECT_EQ(VhErrorCodeOf([&] { load.SetOption("File", "x.txt"); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { load.SetParameters(VhCommMessage(0, 0, 0)); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { load.Run(MeasCoData(), nullptr); }), VhArgErr);
+    load.SetOption("AddFile", "measurements.pdf");
+    EXPECT_FALSE(load.IsReady());
+    load.SetOption("AddFile", "measurements.txt");
+    EXPECT_TRUE(load.IsReady());
+    EXPECT_EQ(load.GetDisplayName(), VhString("Load Data"));
+    EXPECT_TRUE(load.CanRunOnAny(MeasCoData()));
+
+    struct Row
+    {
+        const char* mark;
+        bool selected;
+    };
+    const Row rows[] = {{"1", true}, {"0", false}, {"yes", false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.mark);
+        MeasCoData list;
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            MeasCoLoad add;
+            add.SetOption("AddData", SmallChart);
+            if (k == 1) add.SetOption("MarkFile", row.mark);
+            list = add.Run(list, nullptr);
+        }
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.IsSelected(1), row.selected);
+        EXPECT_FALSE(list.IsSelected(0));
+        EXPECT_EQ(list.GetCurrentIndex(), 1);
+    }
+}
+
+TEST(MeasCoLoadTest, FileKindsWithoutAReader)
+{
+    const std::filesystem::path folder = VhTestFolder();
+    VhWriteTestFile(folder / "swatches.aco", std::string("\0\1\0\0", 4));
+    VhWriteTestFile(folder / "colors.cxf", "<?xml version=\"1.0\"?><cc:CxF/>");
+    EXPECT_EQ(VhErrorCodeOf([&] { Load("AddFile", (folder / "swatches.aco").string()); }),
+              VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { Load("AddFile", (folder / "colors.cxf").string()); }), VhCancel);
+    MeasCoLoad load;
+    load.SetOption("AddFile", (folder / "colors.cxf").string().c_str());
+    EXPECT_EQ(load.GetOption("ColorSpecs"), VhString());
+    load.SetOption("ColorSpec", "all");
+    EXPECT_EQ(VhErrorCodeOf([&] { load.Run(MeasCoData(), nullptr); }), VhUndefProc);
+}
+
+TEST(MeasCoLoadTest, ChartWithoutBlocks)
+{
+    MeasCoLoad load;
+    VhColorChart empty;
+    empty.SetFileSpec(VhFileSpec(VhString("/tmp/empty.txt")));
+    const VhError error = VhErrorOf([&] { load.AddChart(MeasCoData(), empty); });
+    EXPECT_EQ(error.GetCode(), VhMissingICCTag);
+    EXPECT_STREQ(error.GetText(), "Missing ICC Tag Error: %PATH%=/tmp/empty.txt");
+}
+
+TEST(MeasCoLoadTest, MultiMeasurementFile)
+{
+    std::string block = SmallChart;
+    const std::string text = "<mmd><source_longname>First</source_longname><catch_IS12642>" +
+                             block +
+                             "</catch_IS12642>\n<source_longname>Broken</source_longname>"
+                             "<catch_IS12642>no chart here</catch_IS12642>\n"
+                             "<source_longname>Third set</source_longname><catch_IS12642>" +
+                             block +
+                             "</catch_IS12642>\n<source_longname>Cut</source_longname>"
+                             "<catch_IS12642>" +
+                             block.substr(0, 40) + "</mmd>";
+    const std::filesystem::path path = VhTestFolder() / "press run.mmd";
+    VhWriteTestFile(path, text);
+
+    std::vector<std::string> lines;
+    const bool wasOn = VhDebugIsOn(11);
+    VhDebugSetChannel(11, true);
+    VhDebugLineSink previous = VhDebugSetLineSink(
+        [&lines](int32_t channel, const char* line, int32_t length)
+        {
+            if (channel == 11) lines.emplace_back(line, size_t(length));
+            return true;
+        });
+    const MeasCoData list = Load("AddFile", path.string());
+    VhDebugSetLineSink(previous);
+    VhDebugSetChannel(11, wasOn);
+
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_STREQ(list.GetChart(0).GetFileSpec().GetFileName().CStr(), "press run (First)");
+    EXPECT_STREQ(list.GetChart(1).GetFileSpec().GetFileName().CStr(), "press run (Third set)");
+    EXPECT_EQ(list.GetChart(1).GetFileSpec().GetFileKind(), 1);
+    EXPECT_EQ(list.GetCIEData(1).GetCols(), 3);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line)
+                            { return line.find("Broken") != std::string::npos; }));
+}
+
+TEST(MeasCoLoadTest, ReordersToKnownCharts)
+{
+    struct Row
+    {
+        const char* name;
+        const char* path;
+        int32_t chart;
+        bool altHeld;
+    };
+    const Row rows[] = {
+        {"FOGRA29L as ECI-2002", Fogra29, VhChartECI2002, false},
+        {"TR003 as IT8.7-4", TR003, VhChartIT874, false},
+        {"Alt held keeps the order", Fogra29, VhChartECI2002, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhColorChart shuffled = Shuffled(row.path, 12);
+        const VhMatrix device = shuffled.GetData(VhColorClassDevice);
+        const VhMatrix lab = shuffled.GetData(VhColorTypeLab);
+        AltKey alt(row.altHeld);
+        MeasCoLoad load;
+        const MeasCoData list = load.AddChart(MeasCoData(), shuffled);
+        ASSERT_EQ(list.GetCount(), 1);
+        const VhMatrix outDevice = list.GetDeviceData(0);
+        const VhMatrix outLab = list.GetCIEData(0);
+        VhMatrix reference;
+        int32_t rowLength = -1;
+        VhMakePredefinedChart(reference, row.chart, &rowLength);
+        const VhMatrix& expected = row.altHeld ? device : reference;
+        ASSERT_EQ(outDevice.GetCols(), expected.GetCols());
+        for (int32_t j = 0; j < expected.GetCols(); ++j)
+            for (int32_t i = 0; i < expected.GetRows(); ++i)
+                ASSERT_EQ(outDevice(i, j), expected(i, j)) << j;
+        EXPECT_EQ(list.GetChart(0).GetKeywordById(1, "none"),
+                  row.altHeld ? VhString("none") : VhString::Format("%d", rowLength));
+        EXPECT_EQ(Groups(outDevice, outLab), Groups(device, lab));
+    }
+    // FOGRA29L repeats patches: reordering has groups to keep together.
+    const VhColorChart fogra{VhFileSpec(Fogra29)};
+    const VhMatrix device = fogra.GetData(VhColorClassDevice);
+    EXPECT_EQ(int32_t(Groups(device, device).size()), 1485 - 28);
+}
+
+TEST(MeasCoLoadTest, XYZBecomesLabUpToY105)
+{
+    struct Row
+    {
+        double y;
+        VhColorType type;
+    };
+    const Row rows[] = {{100.0, VhColorTypeLab}, {105.0, VhColorTypeLab}, {105.5, VhColorTypeXYZ}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.y);
+        VhMatrix device(1, 2, VhColorTypeGray);
+        device(0, 0) = 0.0;
+        device(0, 1) = 37.0;
+        VhMatrix xyz(3, 2, VhColorTypeXYZ);
+        xyz.SetColumn(0, VhVector(3, VhColorTypeXYZ, 96.42, 100.0, 82.49));
+        xyz.SetColumn(1, VhVector(3, VhColorTypeXYZ, 20.0, row.y, 20.0));
+        MeasCoLoad load;
+        const MeasCoData list = load.AddChart(MeasCoData(), VhColorChart(device, xyz, nullptr));
+        const VhMatrix out = list.GetCIEData(0);
+        EXPECT_EQ(out.GetType(), row.type);
+        if (row.type == VhColorTypeLab)
+        {
+            EXPECT_NEAR(out(0, 0), 100.0, 1e-6);
+        }
+    }
+}
+
+TEST(MeasCoSaveTest, WritesSetZero)
+{
+    MeasCoData list = Load("AddData", SmallChart);
+    MeasCoLoad add;
+    add.SetOption("AddFile", Fogra29);
+    add.SetOption("AutoReorder", "0");
+    list = add.Run(list, nullptr);
+    ASSERT_EQ(list.GetCount(), 2);
+    MeasCoSave save;
+    EXPECT_FALSE(save.IsReady());
+    save.SetOption("Name", "");
+    EXPECT_EQ(save.GetText(), VhString("No file specified"));
+    EXPECT_FALSE(save.IsReady());
+    EXPECT_EQ(VhErrorCodeOf([&] { save.SetOption("File", "x"); }), VhArgErr);
+
+    const std::filesystem::path path = VhTestFolder() / "saved.txt";
+    save.SetOption("Name", ("\"" + path.string() + "\"").c_str());
+    EXPECT_TRUE(save.IsReady());
+    EXPECT_FALSE(save.CanRunOnAny(list));
+    list.Select(0, true);
+    EXPECT_TRUE(save.CanRunOnAny(list));
+    const MeasCoData result = save.Run(list, nullptr);
+    ASSERT_EQ(result.GetCount(), 2);
+    EXPECT_EQ(result.GetChart(0).GetFileSpec().GetPath(), VhString(path.string().c_str()));
+    EXPECT_FALSE(save.IsReady());
+    // The file name went with the first save: a second run writes nothing anywhere.
+    const VhError again = VhErrorOf([&] { save.Run(list, nullptr); });
+    EXPECT_EQ(again.GetCode(), VhArgErr);
+    EXPECT_STREQ(again.GetText(), "No file specified");
+
+    const VhColorChart back{VhFileSpec(path.string().c_str())};
+    const VhMatrix device = back.GetData(VhColorClassDevice);
+    const VhMatrix lab = back.GetData(VhColorClassCIE);
+    ASSERT_EQ(device.GetCols(), 3);
+    EXPECT_EQ(device.GetType(), VhColorTypeRGB);
+    EXPECT_DOUBLE_EQ(device(0, 1), 128.0);
+    EXPECT_DOUBLE_EQ(lab(0, 2), 96.0);
+}
+
+TEST(MeasCoLoadTest, TruncatedMultiMeasurementFiles)
+{
+    const std::string block = SmallChart;
+    const std::string text = "<source_longname>A</source_longname><catch_IS12642>" + block +
+                             "</catch_IS12642><source_longname>B</source_longname>"
+                             "<catch_IS12642>" +
+                             block + "</catch_IS12642>";
+    const std::string end = "</catch_IS12642>";
+    const size_t firstComplete = text.find(end) + end.size();
+    MeasCoLoad load;
+    load.SetOption("AddFile", "cut.mmd");
+    load.SetOption("AutoReorder", "0");
+    for (size_t length = 0; length <= text.size(); ++length)
+    {
+        SCOPED_TRACE(length);
+        const VhString cut(text.c_str(), int32_t(length), true);
+        MeasCoData list;
+        try
+        {
+            list = load.AddMultiMeasurementText(MeasCoData(), cut);
+        }
+        catch (const VhError&)
+        {
+            continue;
+        }
+        const int32_t expected = length == text.size() ? 2 : length >= firstComplete ? 1 : 0;
+        EXPECT_EQ(list.GetCount(), expected);
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            EXPECT_EQ(list.GetCIEData(i).GetCols(), list.GetDeviceData(i).GetCols());
+    }
+}
