@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -83,7 +84,13 @@ void MeasCoLoad::SetOption(const VhString& name, const VhString& value)
     if (name == "AddData")
         m_DataText = value;
     else if (name == "AddFile")
+    {
         m_File = VhFileSpec(value);
+        if (m_File.GetFileKind() == kKindCxF)
+            m_Reader.ReadFile(m_File, true);
+        else
+            m_Reader.Reset();
+    }
     else if (name == "AutoReorder")
         m_AutoReorder = value.ToLong() != 0;
     else if (name == "ColorSpec")
@@ -99,9 +106,10 @@ void MeasCoLoad::SetParameters(const VhCommMessage&)
     VH_THROW(VhArgErr);
 }
 
-// The CxF3 reader is not part of the engine yet, so no file offers colour specifications.
-VhString MeasCoLoad::GetOption(const VhString&)
+VhString MeasCoLoad::GetOption(const VhString& name)
 {
+    if ((name == "ColorSpecs" || name == "MeasConds") && m_Reader.HasColorSpecs())
+        return m_Reader.GetColorSpecList();
     return VhString();
 }
 
@@ -181,10 +189,42 @@ MeasCoData MeasCoLoad::AddMultiMeasurementText(const MeasCoData& list, const VhS
     return result;
 }
 
-MeasCoData MeasCoLoad::LoadCxFColorSpecs(const MeasCoData&)
+MeasCoData MeasCoLoad::LoadCxFColorSpecs(const MeasCoData& list)
 {
     if (m_ColorSpec.IsEmpty()) VH_THROW(VhCancel);
-    throw VhError(VhUndefProc, "CxF3 files cannot be read yet", "MeasCoLoad", __LINE__);
+    std::vector<VhString> descriptions;
+    if (m_ColorSpec == "all")
+        for (int32_t i = 0; i < m_Reader.GetColorSpecCount(); ++i)
+            descriptions.push_back(m_Reader.GetColorSpecDescription(i));
+    else
+        descriptions.push_back(m_ColorSpec);
+    MeasCoData result(list);
+    for (const VhString& description : descriptions)
+    {
+        VhDataBase summary;
+        summary.ReadFromText(description);
+        const VhString name = summary.GetString("Name", "");
+        const VhString model = summary.GetString("Model", "");
+        VhColorChart chart = ReadCxFColorSpec(description);
+        VhFileSpec spec(m_File);
+        spec.SetBaseName(m_File.GetBaseName() + "-" + name + (model.IsEmpty() ? "" : "-" + model));
+        chart.SetFileSpec(spec);
+        result = AddChart(result, chart);
+    }
+    m_Reader.Reset();
+    m_ColorSpec = VhString();
+    return result;
+}
+
+VhColorChart MeasCoLoad::ReadCxFColorSpec(const VhString& description)
+{
+    m_Reader.SelectColorSpec(description);
+    VhColorChart chart;
+    VhRefArray<VhMatrix> blocks = m_Reader.GetMatrices();
+    for (int32_t i = 0; i < blocks.GetCount(); ++i)
+        chart.AddData(blocks[i], false);
+    chart.MergeKeywords(&m_Reader.GetKeywords());
+    return chart;
 }
 
 void MeasCoLoad::Reorder(VhColorChart& chart, VhMatrix& device, VhMatrix& measured)

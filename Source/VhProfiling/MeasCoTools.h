@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MeasCoData.h"
+#include "VhCxF.h"
 #include "VhFileSpec.h"
 
 // Averages repeated measurements of one chart patch by patch (VhAveraging methods; 0 is the
@@ -53,6 +54,8 @@ public:
     // block's long name; a block that cannot be read is skipped.
     MeasCoData AddMultiMeasurementText(const MeasCoData& list, const VhString& text);
     virtual MeasCoData LoadCxFColorSpecs(const MeasCoData& list);
+    // One colour specification of the CxF3 file as a chart: its blocks and keywords.
+    VhColorChart ReadCxFColorSpec(const VhString& description);
     // A chart without any data block is VhMissingICCTag.
     virtual MeasCoData AddChart(const MeasCoData& list, const VhColorChart& chart);
 
@@ -66,6 +69,7 @@ private:
     VhString m_ColorSpec;
     bool m_AutoReorder = true;
     bool m_MarkFile = false;
+    VhCxFReader m_Reader;
 };
 
 // Writes one set to a file by the file's kind.

@@ -157,19 +157,62 @@ TEST(MeasCoLoadTest, OptionsAndMarking)
     }
 }
 
-TEST(MeasCoLoadTest, FileKindsWithoutAReader)
+TEST(MeasCoLoadTest, SwatchFilesWaitForTheirReader)
 {
     const std::filesystem::path folder = VhTestFolder();
     VhWriteTestFile(folder / "swatches.aco", std::string("\0\1\0\0", 4));
-    VhWriteTestFile(folder / "colors.cxf", "<?xml version=\"1.0\"?><cc:CxF/>");
     EXPECT_EQ(VhErrorCodeOf([&] { Load("AddFile", (folder / "swatches.aco").string()); }),
               VhUndefProc);
-    EXPECT_EQ(VhErrorCodeOf([&] { Load("AddFile", (folder / "colors.cxf").string()); }), VhCancel);
+}
+
+TEST(MeasCoLoadTest, CxFColourSpecifications)
+{
+    const std::string cxf = std::string(VH_TEST_DATA_DIR) + "/cxf/";
+    struct Row
+    {
+        const char* file;
+        const char* spec;
+        std::vector<std::string> names;
+    };
+    const Row rows[] = {
+        {"two_conditions.cxf", "all", {"two_conditions-M0-i1Pro.cxf", "two_conditions-M2-i1Pro.cxf"}},
+        {"two_conditions.cxf", "1", {"two_conditions-M2-i1Pro.cxf"}},
+        {"written_cmyk_lab_refl.cxf", "all", {"written_cmyk_lab_refl-M0.cxf"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.file) + " " + row.spec);
+        MeasCoLoad load;
+        load.SetOption("AddFile", (cxf + row.file).c_str());
+        VhDataBase list;
+        list.ReadFromText(load.GetOption("ColorSpecs"));
+        EXPECT_EQ(load.GetOption("MeasConds"), load.GetOption("ColorSpecs"));
+        const VhString first = list.GetString(VhString(row.file) + "/0", "");
+        ASSERT_FALSE(first.IsEmpty());
+        EXPECT_TRUE(load.GetOption("Other").IsEmpty());
+        // A single choice is given as its description, the list's entry.
+        const VhString spec = std::string(row.spec) == "all"
+                                  ? VhString("all")
+                                  : list.GetString(VhString(row.file) + "/" + row.spec, "");
+        load.SetOption("ColorSpec", spec);
+        const MeasCoData sets = load.Run(MeasCoData(), nullptr);
+        ASSERT_EQ(sets.GetCount(), int32_t(row.names.size()));
+        for (int32_t i = 0; i < sets.GetCount(); ++i)
+        {
+            const VhColorChart& chart = sets.GetChartAt(i);
+            EXPECT_EQ(std::string(chart.GetFileSpec().GetFileName().CStr()), row.names[size_t(i)]);
+            EXPECT_GT(chart.GetBlockCount(), 0);
+        }
+        // The file's choices are gone with the run.
+        EXPECT_TRUE(load.GetOption("ColorSpecs").IsEmpty());
+    }
+    // Without a chosen specification the load ends silently.
+    EXPECT_EQ(VhErrorCodeOf([&] { Load("AddFile", cxf + "two_conditions.cxf"); }), VhCancel);
+    // Another kind of file leaves no choices of the one before.
     MeasCoLoad load;
-    load.SetOption("AddFile", (folder / "colors.cxf").string().c_str());
-    EXPECT_EQ(load.GetOption("ColorSpecs"), VhString());
-    load.SetOption("ColorSpec", "all");
-    EXPECT_EQ(VhErrorCodeOf([&] { load.Run(MeasCoData(), nullptr); }), VhUndefProc);
+    load.SetOption("AddFile", (cxf + "two_conditions.cxf").c_str());
+    load.SetOption("AddFile", Fogra29);
+    EXPECT_TRUE(load.GetOption("ColorSpecs").IsEmpty());
 }
 
 TEST(MeasCoLoadTest, ChartWithoutBlocks)
