@@ -470,8 +470,9 @@ TEST(AmbrixPrinterProfileTest, ReferenceGamutFileIsEmbeddedOnRequest)
 
 // "MeasurementCorrection" refits the adapted reference on the IT8.7/4 chart before the tables are
 // built: the profile opens in LittleCMS and checks against the measurements about as well as the
-// plain computation from the data.
-TEST(AmbrixPrinterProfileTest, MeasurementCorrectionResamplesTheAdaptedReference)
+// plain computation from the data. A suite of its own, as CTest runs each suite as one test and
+// this one computes two whole profiles.
+TEST(AmbrixPrinterProfileCorrectionTest, MeasurementCorrectionResamplesTheAdaptedReference)
 {
     VhMatrix cmyk, lab;
     ReadTi3(kFogra, cmyk, lab);
