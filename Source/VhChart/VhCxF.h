@@ -24,7 +24,7 @@ extern const char* const VhCxFCoreNamespace;
 extern const char* const VhCxFSchemaInstanceNamespace;
 extern const char* const VhCxFOwnNamespace;
 
-// One colour value of an Object, with the description of the specification it refers to.
+// One colour value of an Object, with the description of the measuring condition it refers to.
 struct VhCxFColorValue
 {
     VhVector values;

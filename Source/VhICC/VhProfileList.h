@@ -45,7 +45,7 @@ void VhAddProfileListSeparator(VhProfileList& list, const VhString& caption);
 int32_t VhFindFileNameInList(const VhRefArray<VhFileSpec>& list, const VhString& name);
 int32_t VhFindPathInList(const VhRefArray<VhFileSpec>& list, const VhString& path,
                          bool caseSensitive);
-// Key "%d" per spec, its full path or its file name; nothing for null.
+// Key "%d" per profile file: its full path or its file name; nothing for null.
 void VhFileListToDataBase(const VhRefArray<VhFileSpec>& list, VhDataBase* dataBase, bool fullPath);
 
 // Strings in order, with or without regard to case.
