@@ -255,3 +255,164 @@ TEST(VhDeviceLinkTrafoTest, MergeTransformForInputsWithoutExtraInk)
     }
 }
 } // namespace
+
+namespace
+{
+// LittleCMS transforms in doubles: device values 0..100 (CMYK) or 0..1 (RGB), Lab as is.
+struct LinkOracle
+{
+    cmsHPROFILE src = nullptr;
+    cmsHPROFILE dst = nullptr;
+    cmsHPROFILE lab = nullptr;
+    cmsHTRANSFORM link = nullptr;
+    cmsHTRANSFORM srcToLab = nullptr;
+    cmsHTRANSFORM dstToLab = nullptr;
+    cmsHTRANSFORM labToDst = nullptr;
+
+    LinkOracle(const std::string& srcPath, const std::string& dstPath, cmsUInt32Number srcFormat,
+               cmsUInt32Number dstFormat)
+    {
+        src = cmsOpenProfileFromFile(srcPath.c_str(), "r");
+        dst = cmsOpenProfileFromFile(dstPath.c_str(), "r");
+        lab = cmsCreateLab4Profile(nullptr);
+        // Unoptimised: the precalculated table of an optimised transform would add its own error.
+        link = cmsCreateTransform(src, srcFormat, dst, dstFormat, INTENT_RELATIVE_COLORIMETRIC,
+                                  cmsFLAGS_NOOPTIMIZE);
+        srcToLab = cmsCreateTransform(src, srcFormat, lab, TYPE_Lab_DBL,
+                                      INTENT_RELATIVE_COLORIMETRIC, 0);
+        dstToLab = cmsCreateTransform(dst, dstFormat, lab, TYPE_Lab_DBL,
+                                      INTENT_RELATIVE_COLORIMETRIC, 0);
+        labToDst = cmsCreateTransform(lab, TYPE_Lab_DBL, dst, dstFormat,
+                                      INTENT_RELATIVE_COLORIMETRIC, 0);
+    }
+    ~LinkOracle()
+    {
+        for (cmsHTRANSFORM t : {link, srcToLab, dstToLab, labToDst})
+            if (t) cmsDeleteTransform(t);
+        for (cmsHPROFILE p : {src, dst, lab})
+            if (p) cmsCloseProfile(p);
+    }
+    LinkOracle(const LinkOracle&) = delete;
+    LinkOracle& operator=(const LinkOracle&) = delete;
+    bool Ready() const { return link && srcToLab && dstToLab && labToDst; }
+};
+
+cmsCIELab LinkOracleLab(cmsHTRANSFORM toLab, const double* device)
+{
+    cmsCIELab lab;
+    cmsDoTransform(toLab, device, &lab, 1);
+    return lab;
+}
+
+// The largest ΔE00 of a round trip through the destination: small inside its gamut.
+double LinkOracleRoundTrip(LinkOracle& oracle, const cmsCIELab& lab)
+{
+    double device[4] = {0, 0, 0, 0};
+    cmsDoTransform(oracle.labToDst, &lab, device, 1);
+    const cmsCIELab back = LinkOracleLab(oracle.dstToLab, device);
+    return cmsCIE2000DeltaE(&lab, &back, 1, 1, 1);
+}
+
+const char* const kLinkTestSRGB = "/usr/share/color/icc/sRGB.icc";
+const char* const kLinkTestAdobeRGB = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+
+TEST(VhDeviceLinkTrafoOracleTest, RGBToRGBAtTheBaseIntentMatchesLittleCMS)
+{
+    LinkOracle oracle(kLinkTestSRGB, kLinkTestAdobeRGB, TYPE_RGB_DBL, TYPE_RGB_DBL);
+    ASSERT_TRUE(oracle.Ready());
+    VhObjectPtr<VhDeviceLinkTrafo> link(new VhDeviceLinkTrafo(), true);
+    link->SetLinkType(1);
+    link->SetRenderingIntents(1, 1, 0.0);
+    link->SetSourceFile(VhFileSpec(VhString(kLinkTestSRGB)));
+    link->SetDestinationFile(VhFileSpec(VhString(kLinkTestAdobeRGB)));
+    link->Build(nullptr);
+    double inside = 0.0;
+    double overall = 0.0;
+    int32_t insideCount = 0;
+    const int32_t steps = 9;
+    for (int32_t r = 0; r < steps; ++r)
+        for (int32_t g = 0; g < steps; ++g)
+            for (int32_t b = 0; b < steps; ++b)
+            {
+                const double rgb[3] = {r / (steps - 1.0), g / (steps - 1.0), b / (steps - 1.0)};
+                double expected[3];
+                cmsDoTransform(oracle.link, rgb, expected, 1);
+                const VhVector out = link->Apply(
+                    VhVector(3, VhColorTypeRGB, rgb[0] * 255.0, rgb[1] * 255.0, rgb[2] * 255.0));
+                const double ours[3] = {out[0] / 255.0, out[1] / 255.0, out[2] / 255.0};
+                const cmsCIELab a = LinkOracleLab(oracle.dstToLab, expected);
+                const cmsCIELab c = LinkOracleLab(oracle.dstToLab, ours);
+                const double de = cmsCIE2000DeltaE(&a, &c, 1, 1, 1);
+                overall = std::max(overall, de);
+                // Well inside: no channel of LittleCMS's result near the cube's surface.
+                const double lo = std::min({expected[0], expected[1], expected[2]});
+                const double hi = std::max({expected[0], expected[1], expected[2]});
+                if (lo > 0.03 && hi < 0.97)
+                {
+                    inside = std::max(inside, de);
+                    ++insideCount;
+                }
+            }
+    RecordProperty("MaxDeltaE00Inside", std::to_string(inside));
+    RecordProperty("MaxDeltaE00All", std::to_string(overall));
+    std::printf("sRGB to AdobeRGB: %d colours inside, max dE00 %.4f inside, %.4f over all\n",
+                insideCount, inside, overall);
+    EXPECT_GT(insideCount, 50);
+    EXPECT_LE(inside, 0.05);
+}
+
+TEST(VhDeviceLinkTrafoOracleTest, CMYKType0MatchesLittleCMS)
+{
+    const std::string fogra = LinkTestProfilePath("fogra29_v2.icc");
+    const std::string tr003 = LinkTestProfilePath("tr003_v2.icc");
+    LinkOracle oracle(fogra, tr003, TYPE_CMYK_DBL, TYPE_CMYK_DBL);
+    ASSERT_TRUE(oracle.Ready());
+    VhObjectPtr<VhDeviceLinkTrafo> link(new VhDeviceLinkTrafo(), true);
+    link->SetLinkType(0);
+    link->SetRenderingIntents(1, 1, 0.0);
+    link->SetSourceFile(VhFileSpec(VhString(fogra.c_str())));
+    link->SetDestinationFile(VhFileSpec(VhString(tr003.c_str())));
+    link->Build(nullptr);
+    double inside = 0.0;
+    double overall = 0.0;
+    int32_t insideCount = 0;
+    const int32_t steps = 5;
+    for (int32_t i = 0; i < steps * steps * steps * steps; ++i)
+    {
+        double cmyk[4];
+        int32_t rest = i;
+        for (double& v : cmyk)
+        {
+            v = 100.0 * (rest % steps) / (steps - 1.0);
+            rest /= steps;
+        }
+        double expected[4];
+        cmsDoTransform(oracle.link, cmyk, expected, 1);
+        const VhVector in = LinkTestCMYK(cmyk[0], cmyk[1], cmyk[2], cmyk[3]);
+        const VhVector out = link->Apply(in);
+        const VhVector plain =
+            link->GetDestinationInverseTrafo()->Apply(link->GetSourceTrafo()->Apply(in));
+        const double ours[4] = {out[0], out[1], out[2], out[3]};
+        const cmsCIELab a = LinkOracleLab(oracle.dstToLab, expected);
+        const cmsCIELab c = LinkOracleLab(oracle.dstToLab, ours);
+        const double de = cmsCIE2000DeltaE(&a, &c, 1, 1, 1);
+        overall = std::max(overall, de);
+        const cmsCIELab source = LinkOracleLab(oracle.srcToLab, cmyk);
+        if (LinkOracleRoundTrip(oracle, source) < 0.5)
+        {
+            inside = std::max(inside, de);
+            ++insideCount;
+            // Inside the gamut the link adds nothing to the two profile transforms but the
+            // cleaning of traces of ink.
+            for (int32_t ch = 0; ch < 4; ++ch)
+                EXPECT_NEAR(out[ch], plain[ch], 0.01);
+        }
+    }
+    std::printf("FOGRA29 to TR003 type 0: %d colours inside, max dE00 %.4f inside, %.4f over all\n",
+                insideCount, inside, overall);
+    EXPECT_GT(insideCount, 50);
+    // The source profile's own tables differ from LittleCMS's evaluation by up to 0.42 here (the
+    // destination's agree within 0.01 of a percent); the link itself adds nothing (above).
+    EXPECT_LE(inside, 0.45);
+}
+} // namespace
