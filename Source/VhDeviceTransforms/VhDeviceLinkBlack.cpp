@@ -56,7 +56,9 @@ bool IsColorimetricOrAbsolute(int32_t intent)
 // The relative lightness along the path from white to black only, through chain then Lab.
 VhCurveLinearization BlackPathCurve(VhTrafo* chain, VhColorType type)
 {
-    VhTrafoList path(chain, new VhDefaultColorTrafo(0, VhColorTypeLab));
+    VhTrafoList path;
+    path.Append(chain, false);
+    path.Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
     VhCurveLinearization curve;
     curve.FitAlongRamp(&path, VhWhiteColor(type), VhDefaultColor(type, VhBlackInkOnly), 0,
                        kBlackCurveSamples);

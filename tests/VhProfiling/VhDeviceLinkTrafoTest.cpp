@@ -416,3 +416,68 @@ TEST(VhDeviceLinkTrafoOracleTest, CMYKType0MatchesLittleCMS)
     EXPECT_LE(inside, 0.45);
 }
 } // namespace
+
+namespace
+{
+// FOGRA29 to TR003, keep separation, relative colorimetric; the models sampled into tables but
+// the link not optimised, so every colour goes through the search.
+VhObjectPtr<VhDeviceLinkTrafo> MakeLinkTestKeepSeparation(uint32_t exceptionFlags, double total)
+{
+    VhObjectPtr<VhDeviceLinkTrafo> link(new VhDeviceLinkTrafo(), true);
+    link->SetLinkType(1);
+    link->SetRenderingIntents(1, 1, 0.0);
+    link->SetSourceFile(VhFileSpec(VhString(LinkTestProfilePath("fogra29_v2.icc").c_str())));
+    link->SetDestinationFile(VhFileSpec(VhString(LinkTestProfilePath("tr003_v2.icc").c_str())));
+    link->SetQuality(0, 0, 0);
+    link->SetExceptions(exceptionFlags, 0, 0.01, 100.0, VhString());
+    if (total > 0.0) link->SetInkLimits(LinkTestCMYK(100, 100, 100, 100), total, 1);
+    link->Build(nullptr);
+    return link;
+}
+
+std::vector<VhVector> LinkTestGrid(int32_t steps)
+{
+    std::vector<VhVector> colors;
+    for (int32_t i = 0; i < steps * steps * steps * steps; ++i)
+    {
+        double v[4];
+        int32_t rest = i;
+        for (double& x : v)
+        {
+            x = 100.0 * (rest % steps) / (steps - 1.0);
+            rest /= steps;
+        }
+        colors.push_back(LinkTestCMYK(v[0], v[1], v[2], v[3]));
+    }
+    return colors;
+}
+
+TEST(VhDeviceLinkTrafoOracleTest, KeepSeparationReachesTheSourceColour)
+{
+    LinkOracle oracle(LinkTestProfilePath("fogra29_v2.icc"), LinkTestProfilePath("tr003_v2.icc"),
+                      TYPE_CMYK_DBL, TYPE_CMYK_DBL);
+    ASSERT_TRUE(oracle.Ready());
+    auto link = MakeLinkTestKeepSeparation(0, 0.0);
+    double sum = 0.0;
+    double worst = 0.0;
+    int32_t count = 0;
+    for (const VhVector& in : LinkTestGrid(5))
+    {
+        const double cmyk[4] = {in[0], in[1], in[2], in[3]};
+        const cmsCIELab source = LinkOracleLab(oracle.srcToLab, cmyk);
+        if (LinkOracleRoundTrip(oracle, source) >= 0.5) continue;
+        const VhVector out = link->Apply(in);
+        const double reached[4] = {out[0], out[1], out[2], out[3]};
+        const cmsCIELab lab = LinkOracleLab(oracle.dstToLab, reached);
+        const double de = cmsCIE2000DeltaE(&source, &lab, 1, 1, 1);
+        sum += de;
+        worst = std::max(worst, de);
+        ++count;
+    }
+    ASSERT_GT(count, 20);
+    std::printf("KeepSeparation FOGRA29 to TR003: %d colours, mean dE00 %.3f, max %.3f\n", count,
+                sum / count, worst);
+    EXPECT_LE(sum / count, 1.0);
+    EXPECT_LE(worst, 3.0);
+}
+} // namespace
