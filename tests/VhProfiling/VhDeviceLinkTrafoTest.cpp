@@ -1,5 +1,6 @@
 #include "VhDeviceLinkTrafo.h"
 
+#include "VhColorException.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
@@ -479,5 +480,54 @@ TEST(VhDeviceLinkTrafoOracleTest, KeepSeparationReachesTheSourceColour)
                 sum / count, worst);
     EXPECT_LE(sum / count, 1.0);
     EXPECT_LE(worst, 3.0);
+}
+} // namespace
+
+namespace
+{
+TEST(VhDeviceLinkTrafoOracleTest, KeepSeparationBlackRules)
+{
+    {
+        SCOPED_TRACE("pure black and ignore gray keep black-only inputs black-only");
+        auto link = MakeLinkTestKeepSeparation(
+            VhColorException::PureBlack | VhColorException::IgnoreGray, 0.0);
+        for (double k : {0.0, 10.0, 25.0, 50.0, 75.0, 90.0, 100.0})
+        {
+            SCOPED_TRACE(k);
+            const VhVector out = link->Apply(LinkTestCMYK(0, 0, 0, k));
+            EXPECT_NEAR(out[0] + out[1] + out[2], 0.0, 1e-6);
+        }
+    }
+    {
+        SCOPED_TRACE("black overprint keeps solid black");
+        auto link = MakeLinkTestKeepSeparation(VhColorException::BlackOverprint, 0.0);
+        for (const VhVector& in : {LinkTestCMYK(0, 0, 0, 100), LinkTestCMYK(40, 30, 20, 100),
+                                   LinkTestCMYK(100, 0, 60, 100)})
+            EXPECT_NEAR(link->Apply(in)[3], 100.0, 1e-9);
+    }
+}
+
+TEST(VhDeviceLinkTrafoOracleTest, KeepSeparationKeepsTheTotalLimit)
+{
+    auto link = MakeLinkTestKeepSeparation(0, 300.0);
+    std::vector<VhVector> inputs = LinkTestGrid(9);
+    std::mt19937 random(20261215);
+    std::uniform_real_distribution<double> percent(0.0, 100.0);
+    for (int32_t i = 0; i < 2000; ++i)
+        inputs.push_back(LinkTestCMYK(percent(random), percent(random), percent(random),
+                                      percent(random)));
+    double largest = 0.0;
+    for (const VhVector& in : inputs)
+        largest = std::max(largest, link->Apply(in).Sum());
+    std::printf("KeepSeparation with total 300: largest sum %.3f over %zu inputs\n", largest,
+                inputs.size());
+    EXPECT_LE(largest, 300.5);
+    // TR003's own tables stay near 300; a lower total makes the limit act.
+    auto lower = MakeLinkTestKeepSeparation(0, 240.0);
+    double largestLower = 0.0;
+    for (const VhVector& in : LinkTestGrid(5))
+        largestLower = std::max(largestLower, lower->Apply(in).Sum());
+    EXPECT_LE(largestLower, 240.5);
+    EXPECT_GT(largestLower, 230.0);
 }
 } // namespace
