@@ -531,3 +531,44 @@ TEST(VhDeviceLinkTrafoOracleTest, KeepSeparationKeepsTheTotalLimit)
     EXPECT_GT(largestLower, 230.0);
 }
 } // namespace
+
+namespace
+{
+TEST(VhDeviceLinkTrafoOracleTest, AutomaticBypassToneValuesAndFullBlack)
+{
+    VhObjectPtr<VhDeviceLinkTrafo> link(new VhDeviceLinkTrafo(), true);
+    link->SetLinkType(1);
+    link->SetRenderingIntents(1, 1, 0.0);
+    link->SetSourceFile(VhFileSpec(VhString(LinkTestProfilePath("fogra29_v2.icc").c_str())));
+    link->SetDestinationFile(VhFileSpec(VhString(LinkTestProfilePath("tr003_v2.icc").c_str())));
+    link->SetQuality(0, 0, 0);
+    link->SetExceptions(VhColorException::FullBlack | VhColorException::PreserveTVI, 0, 0.01, -1.0,
+                        VhString());
+    link->Build(nullptr);
+    const VhVector full = link->Apply(LinkTestCMYK(100, 100, 100, 100));
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(full[i], 100.0);
+    // Paper stays paper.
+    const VhVector paper = link->Apply(LinkTestCMYK(0, 0, 0, 0));
+    EXPECT_NEAR(paper.Sum(), 0.0, 1e-6);
+}
+
+TEST(VhDeviceLinkTrafoTest, HeldInkModelIsTheSourceModel)
+{
+    VhDeviceLinkTrafo link;
+    EXPECT_EQ(link.GetInkModel(), nullptr);
+    VhObjectPtr<VhTrafo> model(new VhDefaultColorTrafo(VhColorTypeCMYK, VhColorTypeLab), true);
+    link.SetInkModel(model.Get(), false);
+    EXPECT_EQ(link.GetInkModel(), model.Get());
+    // No source transform: the held model builds the link.
+    link.SetLinkType(0);
+    link.SetQuality(-1, 0, 2);
+    link.SetDestinationTrafo(new VhDefaultColorTrafo(VhColorTypeCMYK, VhColorTypeLab), true);
+    link.SetDestinationInverseTrafo(new VhDefaultColorTrafo(VhColorTypeLab, VhColorTypeCMYK),
+                                    true);
+    link.SetInkLimits(LinkTestCMYK(100, 100, 100, 100), 400.0, 1);
+    EXPECT_EQ(LinkBuildErrorCode(link), 0);
+    link.SetInkModel(nullptr, false);
+    EXPECT_EQ(LinkBuildErrorCode(link), VhArgErr);
+}
+} // namespace
