@@ -523,7 +523,7 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
     {
         if (dstType == VhColorTypeRGB)
             SetInkLimits(VhDefaultColor(VhColorTypeRGB, VhBlackAllInks), 0.0,
-                         VhAutoSeparation::ModeAuto);
+                         VhAutoSeparation::ModeLock);
         else if (VhIsInkColorType(m_InkLimits.GetType()) && VhIsInkColorType(dstType))
         {
             m_InkLimits = VhConvertColor(dstType, m_InkLimits);
