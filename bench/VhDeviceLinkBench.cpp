@@ -16,7 +16,9 @@
 // and on all cores (each worker a copy of the link, built for itself, as the chain carries
 // per-colour state into its inverse). The peer is ArgyllCMS on the same profiles:
 //   collink -qm -ir fogra29_v2.icc tr003_v2.icc link.icc
-// (time and peak memory with /usr/bin/time -v).
+// (time and peak memory with /usr/bin/time -v). Reference on this machine under load (six
+// builders on eight cores): collink -qm 0.37 s and 7 MB; this benchmark's build 0.47 s, 17^4 nodes
+// 20.7 s on one thread, 17.0 s with eight workers, 21 MB for the whole run.
 
 namespace
 {
