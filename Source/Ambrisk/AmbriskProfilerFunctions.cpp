@@ -5,6 +5,7 @@
 #include "VhChannelAnalysis.h"
 #include "VhColorSeparation.h"
 #include "VhColors.h"
+#include "VhDeviceLinkTrafo.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
@@ -197,18 +198,40 @@ extern "C" void* VhGetProfilerSeparation(VhProfilerRef profiler, int32_t)
     }
 }
 
-// Links between two profiles come with the device-link transform and reference links.
-extern "C" int32_t VhLinkProfiles2Trafo(VhTrafoRef*, VhFileSpecRef, VhFileSpecRef, int32_t, int32_t)
+extern "C" int32_t VhLinkProfiles2Trafo(VhTrafoRef* out, VhFileSpecRef source,
+                                        VhFileSpecRef destination, int32_t intent,
+                                        int32_t linkType)
 {
-    return VhUndefProc;
+    if (!out || !source || !destination) return VhArgErr;
+    try
+    {
+        VhObjectPtr<VhDeviceLinkTrafo> link(
+            VhCreateDeviceLinkTrafo(VhFileSpecFromRef(source), VhFileSpecFromRef(destination),
+                                    intent, linkType),
+            true);
+        *out = VhABXTrafoNew(link.Get(), false);
+        return 0;
+    }
+    catch (const VhError& error)
+    {
+        *out = nullptr;
+        return error.GetCode();
+    }
+    catch (...)
+    {
+        *out = nullptr;
+        return VhUnexpectedErr;
+    }
 }
 
+// The link profile is written once the link-profile builder and its fitting chart are there.
 extern "C" int32_t VhLinkProfiles(VhFileSpecRef, VhFileSpecRef, VhFileSpecRef, int32_t, int32_t,
                                   int32_t, VhProgressFunc, void*)
 {
     return VhUndefProc;
 }
 
+// Reference links come with their builder.
 extern "C" int32_t VhLinkProfilesEx(VhFileSpecRef, VhFileSpecRef, VhFileSpecRef, int32_t,
                                     const VhVectorDataSet*, const VhVectorDataSet*,
                                     const VhVectorDataSet*, int32_t, int32_t, VhProgressFunc, void*)

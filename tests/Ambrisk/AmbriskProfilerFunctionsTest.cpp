@@ -1,6 +1,10 @@
 #include "AmbriskEngineApi.h"
 
+#include "AmbriskPlugin.h"
 #include "AmbrixProfiler.h"
+#include "VhDeviceLinkTrafo.h"
+#include "VhFileSpec.h"
+#include "VhObjectPtr.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhTestSupport.h"
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -136,4 +141,70 @@ TEST(AmbriskProfilerFunctionsTest, OptionsThroughFilesAndProfiles)
     EXPECT_NE(static_cast<AmbrixMixProfiler*>(mix.ref)->GetMixTrafo(), nullptr);
     EXPECT_EQ(VhSetMixProfilerProfile(profiler.ref, srgbFile.ref), VhArgErr);
     EXPECT_EQ(VhSetMixProfilerProfile(mix.ref, nullptr), VhArgErr);
+}
+
+namespace
+{
+const char* const kLinkFunctionAdobeRGB = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+}
+
+TEST(AmbriskProfilerFunctionsTest, LinkProfilesToTrafoThroughTheTable)
+{
+    Spec source(kSRGB.string());
+    Spec destination(kLinkFunctionAdobeRGB);
+    VhTrafoRef trafo = nullptr;
+    ASSERT_EQ(gAmbriskPlugin->VhLinkProfiles2Trafo(&trafo, source.ref, destination.ref, 1, 1), 0);
+    ASSERT_NE(trafo, nullptr);
+    EXPECT_EQ(VhGetTrafoSrcType(trafo), static_cast<int32_t>(VhColorTypeRGB));
+    EXPECT_EQ(VhGetTrafoDstType(trafo), static_cast<int32_t>(VhColorTypeRGB));
+    // A device link of its own from the same files converts the same way.
+    VhObjectPtr<VhDeviceLinkTrafo> link(
+        VhCreateDeviceLinkTrafo(VhFileSpec(VhString(kSRGB.c_str())),
+                                VhFileSpec(VhString(kLinkFunctionAdobeRGB)), 1, 1),
+        true);
+    for (const VhVector& in : {VhVector(3, VhColorTypeRGB, 255.0, 0.0, 0.0),
+                               VhVector(3, VhColorTypeRGB, 30.0, 160.0, 90.0)})
+    {
+        double values[3] = {in[0], in[1], in[2]};
+        double out[3] = {};
+        ASSERT_EQ(VhDoTrafo(trafo, values, out), 0);
+        const VhVector expected = link->Apply(in);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(out[i], expected[i], 1e-9);
+    }
+    VhFreeVhTrafoRef(trafo);
+
+    struct LinkFunctionRow
+    {
+        const char* name;
+        bool out;
+        bool source;
+        bool destination;
+        int32_t code;
+    };
+    const std::vector<LinkFunctionRow> rows = {
+        {"no source", true, false, true, VhArgErr},
+        {"no destination", true, true, false, VhArgErr},
+        {"no out", false, true, true, VhArgErr},
+    };
+    for (const LinkFunctionRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhTrafoRef untouched = &trafo;
+        EXPECT_EQ(gAmbriskPlugin->VhLinkProfiles2Trafo(row.out ? &untouched : nullptr,
+                                                       row.source ? source.ref : nullptr,
+                                                       row.destination ? destination.ref : nullptr,
+                                                       1, 1),
+                  row.code);
+        EXPECT_EQ(untouched, &trafo);
+    }
+    // A missing file is the reader's error, and no handle.
+    Spec missing("/tmp/no-such-profile-here.icc");
+    VhTrafoRef none = &trafo;
+    EXPECT_NE(gAmbriskPlugin->VhLinkProfiles2Trafo(&none, missing.ref, destination.ref, 1, 1), 0);
+    EXPECT_EQ(none, nullptr);
+    // The link-profile writer is not wired yet.
+    EXPECT_EQ(gAmbriskPlugin->VhLinkProfiles(source.ref, source.ref, destination.ref, 17, 1, 1,
+                                             nullptr, nullptr),
+              VhUndefProc);
 }

@@ -1,0 +1,945 @@
+#include "VhDeviceLinkTrafo.h"
+
+#include "VhAdjustMaxInkForProfile.h"
+#include "VhAutoSeparation.h"
+#include "VhBuildColorModel.h"
+#include "VhChartFile.h"
+#include "VhColorChart.h"
+#include "VhColorDifference.h"
+#include "VhColorException.h"
+#include "VhColorTrafo.h"
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhDeviceLinkBlack.h"
+#include "VhDeviceLinkRefTrafos.h"
+#include "VhError.h"
+#include "VhFastInkTrafo.h"
+#include "VhFileSpec.h"
+#include "VhGamutMapping.h"
+#include "VhICCProfile.h"
+#include "VhInkLimitSeparation.h"
+#include "VhInkLimitTrafo.h"
+#include "VhInverseBuilders.h"
+#include "VhLinkGenericTrafo.h"
+#include "VhMergeColorTrafo.h"
+#include "VhMultvEradeGeneration.h"
+#include "VhParametricInvColorTrafo.h"
+#include "VhProgress.h"
+#include "VhRenderingIntent.h"
+#include "VhScaleChroma.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+constexpr int32_t kLinkBlack = VhLinkBlackChannel;
+// Extra input channels at or below this leave a colour to the merge transform.
+constexpr double kLinkMergeThreshold = 0.1;
+constexpr int32_t kLinkPerceptualMetric = VhColorDifference::Perceptual;
+// Intents 9 and 10 compensate the black points of perceptual and relative tables.
+constexpr int32_t kLinkBPCPerceptual = 9;
+constexpr int32_t kLinkBPCRelative = 10;
+constexpr uint32_t kLinkFirstWordMask = 0xF007040E;
+constexpr uint32_t kLinkSecondWordMask = 0x0FF8FBF1;
+constexpr uint32_t kLinkOptimizeRGBMask = 0x03F8FBF1;
+constexpr uint32_t kLinkMaxMask = 0x0C000000;
+
+const char* const kLinkTypeNames[VhDeviceLinkTrafo::LinkTypeCount] = {
+    "ICCTrafo",         "KeepSeparation",    "MaximizeBlack",
+    "MinimizeBlack",    "ReduceBlackBy20",   "OptimizeICCTrafo",
+    "CustomSeparation", "InkControl",        "InkSaving",
+    "InkSaving2",       "KeepBlack",         "PreferBlack",
+    "OptimizeBlack",    "OverlaySeparation", "Normalize",
+    "OptimizeCMYK",     "OptimizeCMYSeparation", "BlackOnly",
+    "KeepSeparation+Shadows"};
+
+bool LinkIsBaseIntent(int32_t intent)
+{
+    return VhIsBaseRenderingIntent(static_cast<uint32_t>(intent));
+}
+
+bool LinkIsAbsoluteIntent(int32_t intent)
+{
+    return !VhIsRelativeRenderingIntent(static_cast<uint32_t>(intent));
+}
+
+VhObjectPtr<VhTrafo> LinkHeld(VhTrafo* trafo, bool adopt)
+{
+    return VhObjectPtr<VhTrafo>(trafo, adopt);
+}
+
+// A feeder of target: records the colour entering it as target's reference vector.
+VhTrafo* LinkFeeder(VhTrafo* target)
+{
+    return new VhSetRefVectorTrafo(target, false);
+}
+
+VhColorException* LinkMakeException(VhColorType srcType, VhColorType dstType,
+                                    const VhColorLinearization& srcLin,
+                                    const VhColorLinearization& dstLin,
+                                    const VhCurveLinearization& blackCurve,
+                                    const VhVector& inkLimits, double total, uint32_t flags,
+                                    double range)
+{
+    auto* exception = new VhColorException(srcType, dstType);
+    VhObjectPtr<VhColorException> guard(exception, true);
+    exception->SetLinearizations(srcLin, dstLin, blackCurve);
+    exception->SetInkLimit(inkLimits, total);
+    exception->SetFlags(flags);
+    exception->SetTolerance(range);
+    exception->Retain();
+    return exception;
+}
+
+// Samples a chain into a link table of the given grid quality; one reference for the caller.
+VhTrafo* LinkSampled(VhTrafo* chain, int32_t quality, VhProgress* progress)
+{
+    auto* lut = new VhLinkGenericTrafo();
+    VhObjectPtr<VhTrafo> guard(lut, true);
+    lut->LinkTrafo(chain, quality, progress);
+    lut->Retain();
+    return lut;
+}
+} // namespace
+
+const char* VhDeviceLinkTypeName(int32_t type)
+{
+    if (type < 0 || type >= VhDeviceLinkTrafo::LinkTypeCount) return "";
+    return kLinkTypeNames[type];
+}
+
+VhDeviceLinkTrafo::VhDeviceLinkTrafo()
+{
+    m_Separation = VhObjectPtr<VhTrafo>(new VhGCRSeparation(VhVector(), 2.0, 0.0, 100.0, 400.0),
+                                        true);
+}
+
+VhDeviceLinkTrafo::~VhDeviceLinkTrafo() = default;
+
+VhDeviceLinkTrafo& VhDeviceLinkTrafo::operator=(const VhDeviceLinkTrafo& other)
+{
+    if (this == &other) return *this;
+    VhTrafo::operator=(other);
+    m_Chain.RemoveAll();
+    for (int32_t i = 0; i < other.m_Chain.GetCount(); ++i)
+        m_Chain.Append(other.m_Chain.GetAt(i), false);
+    m_LinkType = other.m_LinkType;
+    m_Intent = other.m_Intent;
+    m_Intent2 = other.m_Intent2;
+    m_IntentMergeFactor = other.m_IntentMergeFactor;
+    m_ChromaScale = other.m_ChromaScale;
+    m_SrcBlackDevice = other.m_SrcBlackDevice;
+    m_SrcBlackPoint = other.m_SrcBlackPoint;
+    m_InkLimits = other.m_InkLimits;
+    m_DstBlackPoint = other.m_DstBlackPoint;
+    m_TotalLimit = other.m_TotalLimit;
+    m_ReplaceCMY = other.m_ReplaceCMY;
+    m_AddBlack = other.m_AddBlack;
+    m_AddCMY = other.m_AddCMY;
+    m_LinkFlags = other.m_LinkFlags;
+    m_MulticolourMode = other.m_MulticolourMode;
+    m_ExceptionFlags = other.m_ExceptionFlags;
+    m_OptimizeExceptionFlags = other.m_OptimizeExceptionFlags;
+    m_ExceptionList = other.m_ExceptionList;
+    m_ExceptionRange = other.m_ExceptionRange;
+    m_BlackBypass = other.m_BlackBypass;
+    m_Metric = other.m_Metric;
+    m_Tolerance = other.m_Tolerance;
+    m_InkRange = other.m_InkRange;
+    m_InkRangeClipping = other.m_InkRangeClipping;
+    m_Quality = other.m_Quality;
+    m_SrcTrafo = other.m_SrcTrafo;
+    m_DstTrafo = other.m_DstTrafo;
+    m_DstInverseTrafo = other.m_DstInverseTrafo;
+    m_AbstractTrafo = other.m_AbstractTrafo;
+    m_MergeTrafo = other.m_MergeTrafo;
+    m_Separation = other.m_Separation;
+    m_InkModel = other.m_InkModel;
+    m_SrcLinearization = other.m_SrcLinearization;
+    m_DstLinearization = other.m_DstLinearization;
+    m_BlackCurve = other.m_BlackCurve;
+    return *this;
+}
+
+void* VhDeviceLinkTrafo::CastTo(const char* name)
+{
+    if (VhStrEqual(name, "VhDeviceLinkTrafo")) return this;
+    return VhColorTypeTrafo::CastTo(name);
+}
+
+const char* VhDeviceLinkTrafo::ClassName() const
+{
+    return "VhDeviceLinkTrafo";
+}
+
+VhColorType VhDeviceLinkTrafo::GetSrcType() const
+{
+    return m_Chain.GetSrcType();
+}
+
+VhColorType VhDeviceLinkTrafo::GetDstType(VhColorType srcType) const
+{
+    return m_Chain.GetDstType(srcType);
+}
+
+VhVector VhDeviceLinkTrafo::Apply(const VhVector& in)
+{
+    if (m_Chain.GetCount() == 0) Build(nullptr);
+    VhVector out = m_Chain.Apply(in);
+    if (!m_MergeTrafo.Get() || m_MergeTrafo->GetDstDim(0) != out.GetSize()) return out;
+    const int32_t n = m_MergeTrafo->GetSrcDim();
+    if (in.GetSize() < n) return out;
+    for (int32_t i = n; i < in.GetSize(); ++i)
+        if (in[i] > kLinkMergeThreshold) return out;
+    VhVector cut = in.GetSubVector(0, n);
+    cut.SetType(m_MergeTrafo->GetSrcType());
+    return m_MergeTrafo->Apply(cut);
+}
+
+VhVector VhDeviceLinkTrafo::ToDeviceColor(VhTrafo* trafo, const VhVector& color)
+{
+    if (!trafo) return VhVector();
+    const VhColorType type = trafo->GetSrcType();
+    VhVector out;
+    if (color.GetType() == type)
+        out = color;
+    else if (type == VhColorTypeRGB)
+        out = VhDefaultColor(VhColorTypeRGB, VhBlackFourColor);
+    else if (color.GetType() != 0 && VhColorTypeClass(color.GetType()) != 0)
+        out = VhConvertColor(type, color);
+    else
+        out = VhDefaultColor(type, VhBlackFourColor);
+    if (out.GetSize() >= 4 && m_LinkType != 0 && m_LinkType != 5 && m_LinkType != 6)
+    {
+        VhAutoSeparation automatic(trafo, false, VhAutoSeparation::AutoWhiteAdaptation);
+        VhVector balanced;
+        automatic.Balance(balanced, out, VhVector());
+        out = balanced;
+    }
+    return out;
+}
+
+void VhDeviceLinkTrafo::ResetLinearizations()
+{
+    m_SrcLinearization = VhColorLinearization();
+    m_DstLinearization = VhColorLinearization();
+    m_BlackCurve.SetIdentity();
+}
+
+void VhDeviceLinkTrafo::SetRenderingIntents(int32_t intent, int32_t intent2, double factor)
+{
+    if (intent == intent2 || factor == 0.0 || factor == 1.0)
+    {
+        if (factor != 0.0) intent = intent2;
+        intent2 = intent;
+        factor = 0.0;
+    }
+    else if (LinkIsBaseIntent(intent) || LinkIsBaseIntent(intent2))
+    {
+        if (factor > 0.5) intent = intent2;
+        intent2 = intent;
+        factor = 0.0;
+    }
+    else if (factor > 0.5)
+    {
+        std::swap(intent, intent2);
+        factor = 1.0 - factor;
+    }
+    m_Intent = intent;
+    m_Intent2 = intent2;
+    m_IntentMergeFactor = factor;
+    ResetLinearizations();
+}
+
+void VhDeviceLinkTrafo::SetInkAdjustments(double replaceCMY, double addBlack, double addCMY)
+{
+    m_ReplaceCMY = replaceCMY;
+    m_AddBlack = addBlack;
+    m_AddCMY = addCMY;
+}
+
+void VhDeviceLinkTrafo::SetExceptions(uint32_t exceptionFlags, uint32_t optimizeExceptionFlags,
+                                      double range, double blackBypass, const VhString& list)
+{
+    m_ExceptionFlags = exceptionFlags;
+    m_OptimizeExceptionFlags = optimizeExceptionFlags;
+    m_ExceptionRange = range;
+    m_BlackBypass = blackBypass;
+    m_ExceptionList = list;
+}
+
+void VhDeviceLinkTrafo::SetInkRangeOptimization(double inkRange, double inkRangeClipping)
+{
+    m_InkRange = inkRange;
+    m_InkRangeClipping = inkRangeClipping;
+}
+
+void VhDeviceLinkTrafo::SetMetric(int32_t metric, double tolerance)
+{
+    m_Metric = metric <= 0 ? kLinkPerceptualMetric : metric;
+    m_Tolerance = tolerance;
+}
+
+void VhDeviceLinkTrafo::SetQuality(int32_t quality, int32_t multicolourMode, int32_t linkFlags)
+{
+    m_Quality = quality;
+    m_MulticolourMode = multicolourMode <= 0 ? 0 : multicolourMode;
+    m_LinkFlags = linkFlags;
+}
+
+void VhDeviceLinkTrafo::SetSeparation(VhTrafo* separation, bool adopt)
+{
+    m_Separation = LinkHeld(separation, adopt);
+}
+
+void VhDeviceLinkTrafo::SetMergeTrafo(VhTrafo* trafo, bool adopt)
+{
+    m_MergeTrafo = LinkHeld(trafo, adopt);
+}
+
+void VhDeviceLinkTrafo::SetInkModel(VhTrafo* model, bool adopt)
+{
+    m_InkModel = LinkHeld(model, adopt);
+}
+
+void VhDeviceLinkTrafo::SetInkLimits(const VhVector& limits, double total, int32_t mode)
+{
+    VhVector inkMax = limits;
+    if (total <= 0.0) total = inkMax.Sum();
+    if (inkMax.GetType() == VhColorTypeRGB)
+        total = std::max(total, 300.0 - inkMax.Sum() / 255.0 * 100.0);
+    if (mode != VhAutoSeparation::ModeLock && inkMax.GetSize() >= 4)
+    {
+        VhAutoSeparation automatic;
+        automatic.SetDeviceTrafo(m_DstTrafo.Get(), false, VhAutoSeparation::AutoWhiteAdaptation);
+        automatic.AdjustMaxInk(inkMax, total, mode, 0.0);
+    }
+    m_InkLimits = inkMax;
+    m_TotalLimit = total;
+}
+
+void VhDeviceLinkTrafo::SetSourceTrafo(VhTrafo* trafo, bool adopt)
+{
+    m_SrcTrafo = LinkHeld(trafo, adopt);
+    m_SrcBlackPoint = VhVector();
+    ResetLinearizations();
+}
+
+void VhDeviceLinkTrafo::SetDestinationTrafo(VhTrafo* trafo, bool adopt)
+{
+    m_DstTrafo = LinkHeld(trafo, adopt);
+    m_DstBlackPoint = VhVector();
+    ResetLinearizations();
+}
+
+void VhDeviceLinkTrafo::SetDestinationInverseTrafo(VhTrafo* trafo, bool adopt)
+{
+    m_DstInverseTrafo = LinkHeld(trafo, adopt);
+    m_DstBlackPoint = VhVector();
+}
+
+int32_t VhDeviceLinkTrafo::ProfileIntent() const
+{
+    if (LinkIsBaseIntent(m_Intent)) return m_Intent;
+    if (m_Intent == kLinkBPCPerceptual && m_Intent2 == kLinkBPCPerceptual) return 0;
+    if (m_Intent == kLinkBPCRelative && m_Intent2 == kLinkBPCRelative) return 1;
+    return 3;
+}
+
+bool VhDeviceLinkTrafo::UsesProfileBlackPoint() const
+{
+    return m_LinkType == 0 && m_Intent == m_Intent2 &&
+           (m_Intent == kLinkBPCPerceptual || m_Intent == kLinkBPCRelative);
+}
+
+void VhDeviceLinkTrafo::SetSource(VhICCProfile* profile, VhTrafo* trafo, bool adopt)
+{
+    if (!profile)
+    {
+        SetSourceTrafo(trafo, adopt);
+        return;
+    }
+    VhObjectPtr<VhTrafo> model(profile->CreateDeviceToPCSTrafo(ProfileIntent(), VhICCOwnTables,
+                                                               nullptr),
+                               true);
+    VhVector black;
+    profile->GetBlackDeviceValue(black, ProfileIntent(), nullptr);
+    VhVector blackPoint;
+    if (UsesProfileBlackPoint()) profile->GetBlackPoint(blackPoint, 1, nullptr, false);
+    if (black.GetSize() >= 4)
+    {
+        VhAutoSeparation automatic;
+        double total = 400.0;
+        VhAdjustMaxInkForProfile(automatic, *profile, black, total, VhAutoSeparation::ModeBalanceCMY,
+                                 0.0);
+    }
+    SetSourceTrafo(model.Get(), false);
+    m_SrcBlackPoint = blackPoint;
+    m_SrcBlackDevice = black;
+}
+
+void VhDeviceLinkTrafo::SetDestination(VhICCProfile* profile, VhTrafo* trafo, bool adopt)
+{
+    if (!profile)
+    {
+        SetDestinationTrafo(trafo, adopt);
+        m_DstInverseTrafo = VhObjectPtr<VhTrafo>();
+        m_DstBlackPoint = VhVector();
+        return;
+    }
+    const int32_t intent = ProfileIntent();
+    VhObjectPtr<VhTrafo> model(profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr),
+                               true);
+    VhObjectPtr<VhTrafo> inverse(profile->CreatePCSToDeviceTrafo(intent), true);
+    VhVector blackPoint;
+    if (UsesProfileBlackPoint()) profile->GetBlackPoint(blackPoint, 1, nullptr, false);
+    VhVector limits;
+    double total = 400.0;
+    profile->GetBlackDeviceValue(limits, intent, &total);
+    SetDestinationTrafo(model.Get(), false);
+    SetDestinationInverseTrafo(inverse.Get(), false);
+    m_DstBlackPoint = blackPoint;
+    SetInkLimits(limits, total, VhAutoSeparation::ModeLock);
+}
+
+void VhDeviceLinkTrafo::SetAbstract(VhICCProfile* profile, VhTrafo* trafo, bool adopt)
+{
+    if (!profile)
+    {
+        m_AbstractTrafo = LinkHeld(trafo, adopt);
+        return;
+    }
+    const VhICCHeader& header = profile->GetHeader();
+    if (!VhIsCIEColorType(header.colorSpace) || !VhIsCIEColorType(header.pcs))
+        VH_THROW_MSG(VhArgErr, "An abstract profile converts between CIE colours");
+    const int32_t intent = LinkIsBaseIntent(m_Intent) ? m_Intent : 3;
+    m_AbstractTrafo =
+        VhObjectPtr<VhTrafo>(profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr),
+                             true);
+}
+
+void VhDeviceLinkTrafo::SetSourceFile(const VhFileSpec& file)
+{
+    if (!file.HasFileName())
+    {
+        SetSource(nullptr, nullptr, false);
+        return;
+    }
+    if (file.GetFileKind() == 2)
+    {
+        VhObjectPtr<VhICCProfile> profile(new VhICCProfile(), true);
+        profile->ReadFile(file, VhICCReadAll);
+        SetSource(profile.Get(), nullptr, false);
+        return;
+    }
+    VhColorChart chart;
+    VhReadChartFile(chart, file);
+    const VhMatrix device = chart.GetData(VhColorClassDevice);
+    const VhMatrix measured = chart.GetData(VhColorClassCIE);
+    SetSourceTrafo(VhBuildColorModel(device, measured, 0, nullptr), true);
+}
+
+void VhDeviceLinkTrafo::SetDestinationFile(const VhFileSpec& file)
+{
+    if (!file.HasFileName())
+    {
+        SetDestination(nullptr, nullptr, false);
+        return;
+    }
+    if (file.GetFileKind() == 2)
+    {
+        VhObjectPtr<VhICCProfile> profile(new VhICCProfile(), true);
+        profile->ReadFile(file, VhICCReadAll);
+        SetDestination(profile.Get(), nullptr, false);
+        return;
+    }
+    VhColorChart chart;
+    VhReadChartFile(chart, file);
+    VhObjectPtr<VhFastInkTrafo> model(new VhFastInkTrafo(), true);
+    model->BuildFromMeasurements(chart.GetData(VhColorClassDevice),
+                                 chart.GetData(VhColorClassCIE), nullptr);
+    SetDestinationTrafo(model.Get(), false);
+}
+
+void VhDeviceLinkTrafo::Build(VhProgress* progress)
+{
+    BuildChain(progress);
+    if (progress) progress->SetProgress(1.0);
+}
+
+void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
+{
+    VhTrafo* srcModel = m_InkModel.Get() ? m_InkModel.Get() : m_SrcTrafo.Get();
+    // 1. Types.
+    if (!srcModel) VH_THROW_MSG(VhArgErr, "The device link has no source model");
+    const VhColorType srcType = srcModel->GetSrcType();
+    VhColorType dstType = 0;
+    if (m_DstTrafo.Get())
+        dstType = m_DstTrafo->GetSrcType();
+    else if (m_DstInverseTrafo.Get())
+        dstType = m_DstInverseTrafo->GetDstType(0);
+    else
+        VH_THROW_MSG(VhUnexpectedErr, "The device link has no destination model");
+    const int32_t srcChannels = VhColorTypeChannels(srcType);
+
+    // 2. The metric's colour type.
+    const VhColorType workType = VhColorDifference(m_Metric).GetColorType(VhColorTypeLcs);
+
+    // 3. The two chains.
+    VhObjectPtr<VhTrafoList> a(new VhTrafoList(), true);
+    VhObjectPtr<VhTrafoList> b(new VhTrafoList(), true);
+    a->Append(srcModel, false);
+    if (m_DstTrafo.Get()) b->Append(m_DstTrafo.Get(), false);
+
+    // 4. Multicolour generation.
+    VhObjectPtr<VhMultvEradeGeneration> generator;
+    const VhColorType finalType = dstType;
+    if (dstType != VhColorTypeCMYK && VhColorTypeChannels(dstType) > 3 && m_MulticolourMode > 0 &&
+        m_DstTrafo.Get())
+    {
+        generator = VhObjectPtr<VhMultvEradeGeneration>(
+            new VhMultvEradeGeneration(m_MulticolourMode, -1.0, -1.0), true);
+        generator->SetupFromDevice(b.Get());
+        dstType = generator->GetSrcType();
+        b->RemoveAll();
+        b->Append(new VhDefaultColorTrafo(dstType, dstType), true);
+        b->Append(generator.Get(), false);
+        b->Append(m_DstTrafo.Get(), false);
+    }
+    const int32_t dstChannels = VhColorTypeChannels(dstType);
+
+    // 5. Channel linearizations.
+    if (m_LinkFlags & 2)
+        ResetLinearizations();
+    else if ((m_SrcLinearization.GetSrcType() != srcType ||
+              m_DstLinearization.GetSrcType() != dstType) &&
+             b->GetCount() > 0)
+        VhComputeLinkLinearizations(a.Get(), b.Get(), m_Intent, m_SrcLinearization,
+                                    m_DstLinearization, m_BlackCurve);
+
+    // 6. Ink limits.
+    if (m_InkLimits.GetType() != dstType)
+    {
+        if (dstType == VhColorTypeRGB)
+            SetInkLimits(VhDefaultColor(VhColorTypeRGB, VhBlackAllInks), 0.0,
+                         VhAutoSeparation::ModeLock);
+        else if (VhIsInkColorType(m_InkLimits.GetType()) && VhIsInkColorType(dstType))
+        {
+            m_InkLimits = VhConvertColor(dstType, m_InkLimits);
+            m_TotalLimit = std::max(m_TotalLimit, m_InkLimits.Sum());
+        }
+        else
+            SetInkLimits(VhDefaultColor(dstType, VhBlackFourColor), 0.0,
+                         VhAutoSeparation::ModeAuto);
+    }
+
+    // 7. Compression intents.
+    if (!LinkIsBaseIntent(m_Intent))
+    {
+        VhVector srcBlack = VhIsCIEColorType(m_SrcBlackPoint.GetType())
+                                ? m_SrcBlackPoint
+                                : ToDeviceColor(srcModel, m_SrcBlackDevice);
+        VhVector dstBlack = VhIsCIEColorType(m_DstBlackPoint.GetType())
+                                ? m_DstBlackPoint
+                                : ToDeviceColor(b.Get(), m_InkLimits);
+        VhObjectPtr<VhCompressionTrafo> first(new VhCompressionTrafo(), true);
+        first->SetUp(a.Get(), b.Get(), static_cast<uint32_t>(m_Intent), srcBlack, dstBlack);
+        if (m_Intent == m_Intent2)
+            a->Append(first.Get(), false);
+        else
+        {
+            VhObjectPtr<VhCompressionTrafo> second(new VhCompressionTrafo(), true);
+            second->SetUp(a.Get(), b.Get(), static_cast<uint32_t>(m_Intent2), srcBlack, dstBlack);
+            a->Append(new VhMergeColorTrafo(first.Get(), second.Get(), false, m_IntentMergeFactor,
+                                            VhColorTypeLcs),
+                      true);
+        }
+    }
+
+    // 8. Chroma.
+    if (m_ChromaScale != 1.0)
+    {
+        auto* chroma = new VhScaleChroma();
+        a->Append(chroma, true);
+        chroma->SetColorType(VhColorTypeLcs);
+        chroma->SetMode(1, 0);
+        chroma->SetChromaFactor(m_ChromaScale);
+        chroma->SetChromaLimit(100.0);
+    }
+
+    // 9. Both chains end in the metric's colour type.
+    if (m_AbstractTrafo.Get()) a->Append(m_AbstractTrafo.Get(), false);
+    a->Append(new VhDefaultColorTrafo(0, workType), true);
+    if (b->GetCount() > 0) b->Append(new VhDefaultColorTrafo(0, workType), true);
+
+    // 10 and 11. Flag words and exceptions.
+    uint32_t firstWord = m_ExceptionFlags | (m_OptimizeExceptionFlags & kLinkFirstWordMask);
+    const uint32_t secondWord = m_OptimizeExceptionFlags & kLinkSecondWordMask;
+    if (!LinkIsAbsoluteIntent(m_Intent)) firstWord |= VhColorException::PureWhite;
+    VhObjectPtr<VhColorException> firstException;
+    VhObjectPtr<VhColorException> secondException;
+    if (firstWord != 0 || !m_ExceptionList.IsEmpty())
+    {
+        firstException = VhObjectPtr<VhColorException>(
+            LinkMakeException(srcType, dstType, m_SrcLinearization, m_DstLinearization,
+                              m_BlackCurve, m_InkLimits, m_TotalLimit, firstWord,
+                              m_ExceptionRange),
+            true);
+        firstException->SetParameters(m_ExceptionList);
+    }
+    if (secondWord != 0)
+        secondException = VhObjectPtr<VhColorException>(
+            LinkMakeException(srcType, dstType, m_SrcLinearization, m_DstLinearization,
+                              m_BlackCurve, m_InkLimits, m_TotalLimit, secondWord,
+                              m_ExceptionRange),
+            true);
+
+    // 12. Reference flags.
+    int32_t refFlags = m_LinkFlags;
+    if ((m_ExceptionFlags | m_OptimizeExceptionFlags) & VhColorException::PreserveZeroBlack)
+        refFlags |= VhLinkRefPreserveZeroBlack;
+    const double blackLimit = m_InkLimits.GetSize() >= 4 ? m_InkLimits[kLinkBlack] : 100.0;
+
+    // 13. The destination side.
+    VhObjectPtr<VhTrafo> inverse;
+    VhObjectPtr<VhTrafo> direct;
+    VhObjectPtr<VhTrafo> refTrafo;
+    VhObjectPtr<VhPCSSetRefColorTrafo> pcsRefTrafo;
+    VhCompensateTACSetRefColorTrafo* compensation = nullptr;
+    auto separationInverse = [&](VhTrafo* separation) {
+        return VhObjectPtr<VhTrafo>(VhCreateInverseTrafo(b.Get(), m_Metric, separation, nullptr),
+                                    true);
+    };
+    if (dstChannels < 4)
+    {
+        const bool compressing = !LinkIsBaseIntent(m_Intent) && m_Intent != kLinkBPCPerceptual &&
+                                 m_Intent != kLinkBPCRelative;
+        if (dstChannels == 3 && (m_LinkType == 5 || compressing) && b->GetCount() > 0)
+            inverse = VhObjectPtr<VhTrafo>(new VhInvColorTrafoEx(), true);
+        else
+            direct = m_DstInverseTrafo;
+    }
+    else
+    {
+        if (m_LinkType < 0 || m_LinkType >= LinkTypeCount)
+            VH_THROW_MSG(VhUndefProc, "Unknown device-link type");
+        auto keepSeparation = [] {
+            return VhObjectPtr<VhTrafo>(new VhInvColorTrafoKeepSeparation(1), true);
+        };
+        auto preferBlack = [] {
+            return VhObjectPtr<VhTrafo>(new VhInvColorTrafoPreferBlack(0.0, 100.0, 0.0, 100.0),
+                                        true);
+        };
+        switch (m_LinkType)
+        {
+        case 0:
+            direct = m_DstInverseTrafo;
+            break;
+        case 1:
+        case 12:
+        case 15:
+            inverse = m_LinkType == 1    ? keepSeparation()
+                      : m_LinkType == 12 ? VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeBlack(), true)
+                                         : VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeCMYK(), true);
+            refTrafo = VhObjectPtr<VhTrafo>(new VhSetRefColorTrafo(inverse.Get()), true);
+            break;
+        case 2:
+        case 3:
+        case 6:
+        {
+            VhObjectPtr<VhTrafo> separation =
+                m_LinkType == 2 ? VhObjectPtr<VhTrafo>(new VhMaxKSeparation(m_InkLimits, m_TotalLimit, 0.0), true)
+                : m_LinkType == 3 ? VhObjectPtr<VhTrafo>(new VhMinKSeparation(m_InkLimits, m_TotalLimit), true)
+                                  : m_Separation;
+            VhObjectPtr<VhTrafo> list = separationInverse(separation.Get());
+            if (secondException.Get() && srcType != VhColorTypeRGB)
+            {
+                inverse = keepSeparation();
+                pcsRefTrafo = VhObjectPtr<VhPCSSetRefColorTrafo>(
+                    new VhPCSSetRefColorTrafo(inverse.Get()), true);
+                pcsRefTrafo->SetPCSToDevice(list.Get());
+                pcsRefTrafo->SetException(secondException.Get());
+            }
+            else
+                direct = list;
+            break;
+        }
+        case 4:
+            inverse = preferBlack();
+            refTrafo =
+                VhObjectPtr<VhTrafo>(new VhBlackMinus20SetRefColorTrafo(inverse.Get()), true);
+            break;
+        case 5:
+            if (!m_DstInverseTrafo.Get())
+                VH_THROW_MSG(VhUnexpectedErr, "This device-link type needs a destination profile");
+            inverse = keepSeparation();
+            pcsRefTrafo =
+                VhObjectPtr<VhPCSSetRefColorTrafo>(new VhPCSSetRefColorTrafo(inverse.Get()), true);
+            pcsRefTrafo->SetPCSToDevice(m_DstInverseTrafo.Get());
+            pcsRefTrafo->SetException(secondException.Get());
+            break;
+        case 7:
+            inverse = keepSeparation();
+            refTrafo = VhObjectPtr<VhTrafo>(
+                new VhInkControlSetRefColorTrafo(inverse.Get(), m_ReplaceCMY, m_AddBlack, m_AddCMY,
+                                                 refFlags),
+                true);
+            break;
+        case 8:
+            inverse = VhObjectPtr<VhTrafo>(new VhInvColorTrafoBlackAmount(0.0), true);
+            refTrafo = VhObjectPtr<VhTrafo>(
+                new VhInkSavingSetRefColorTrafo(m_ReplaceCMY, blackLimit, refFlags, inverse.Get(),
+                                                false),
+                true);
+            break;
+        case 9:
+        case 13:
+            inverse = preferBlack();
+            refTrafo = VhObjectPtr<VhTrafo>(
+                new VhOverlaySeparationSetRefColorTrafo(
+                    m_LinkType == 13 ? m_Separation.Get() : nullptr, m_ReplaceCMY, m_AddBlack,
+                    blackLimit, refFlags, inverse.Get(), false),
+                true);
+            break;
+        case 10:
+        case 11:
+            inverse = m_LinkType == 10
+                          ? VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeCMY(), true)
+                          : preferBlack();
+            refTrafo = VhObjectPtr<VhTrafo>(
+                new VhBlackLinearizeSetRefColorTrafo(m_BlackCurve, inverse.Get(), false), true);
+            break;
+        case 14:
+        {
+            inverse = keepSeparation();
+            VhObjectPtr<VhTrafo> list = separationInverse(m_Separation.Get());
+            refTrafo = VhObjectPtr<VhTrafo>(
+                new VhNormalizedPCSCalcRefColorTrafo(inverse.Get(), list.Get(), false, refFlags),
+                true);
+            break;
+        }
+        case 16:
+        {
+            auto* cmyk = new VhInvColorTrafoOptimizeCMYK();
+            inverse = VhObjectPtr<VhTrafo>(cmyk, true);
+            cmyk->SetStartStep(10.0);
+            auto* plusK = new VhCMYKPlusKSetRefColorTrafo(inverse.Get());
+            refTrafo = VhObjectPtr<VhTrafo>(plusK, true);
+            VhObjectPtr<VhTrafo> list = separationInverse(m_Separation.Get());
+            VhObjectPtr<VhTrafoList> separationList(
+                new VhTrafoList(a.Get(), list.Get(), nullptr, nullptr, nullptr, nullptr, false),
+                true);
+            plusK->SetSeparationList(separationList.Get());
+            break;
+        }
+        case 17:
+            inverse = VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeBlack(), true);
+            refTrafo = VhObjectPtr<VhTrafo>(new VhSetBlackOnlyRefColorTrafo(inverse.Get()), true);
+            break;
+        case 18:
+            inverse = keepSeparation();
+            compensation = new VhCompensateTACSetRefColorTrafo(inverse.Get());
+            refTrafo = VhObjectPtr<VhTrafo>(compensation, true);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // 14. The inverse's set-up.
+    VhObjectPtr<VhDLClipColorTrafo> clip;
+    const bool fast = (m_Quality > 0 && srcType == VhColorTypeRGB) ||
+                      (srcType == VhColorTypeCMYK && dstChannels >= 4);
+    if (inverse.Get())
+    {
+        const int32_t gridQuality = srcChannels <= 4 && dstChannels <= 4 ? -2 : 0;
+        if (dstChannels >= 4 && (refTrafo.Get() != nullptr) == (pcsRefTrafo.Get() != nullptr))
+            VH_THROW_MSG(VhUnexpectedErr, "The device link needs one reference-colour transform");
+        VhObjectPtr<VhInkLimitTrafo> inkLimit(new VhInkLimitTrafo(400.0, VhVector()), true);
+        if (m_InkLimits.GetType() == dstType) inkLimit->SetInkMax(m_InkLimits);
+        inkLimit->SetTotalLimit(m_TotalLimit);
+        inkLimit->SetMode((m_LinkFlags & 4) ? 5 : 3);
+        if (VhIsDeviceColorType(dstType) && dstType != VhColorTypeRGB)
+            inkLimit->SetColorType(dstType);
+        b->Prepend(inkLimit.Get(), false);
+        b->Prepend(new VhDefaultColorTrafo(dstType, 0), true);
+        clip = VhObjectPtr<VhDLClipColorTrafo>(new VhDLClipColorTrafo(m_BlackCurve), true);
+        clip->SetInkLimitTrafo(inkLimit.Get());
+        if (srcChannels <= 4 && m_Quality >= 0)
+        {
+            VhSubProgress sub(progress, 0.0, fast ? 0.05 : 0.5);
+            VhObjectPtr<VhTrafo> lut(LinkSampled(a.Get(), gridQuality, progress ? &sub : nullptr),
+                                     true);
+            a = VhObjectPtr<VhTrafoList>(new VhTrafoList(lut.Get()), true);
+        }
+        if (m_Quality >= 0)
+        {
+            VhSubProgress sub(progress, fast ? 0.05 : 0.5, fast ? 0.1 : 1.0);
+            VhObjectPtr<VhTrafo> lut(LinkSampled(b.Get(), gridQuality, progress ? &sub : nullptr),
+                                     true);
+            b = VhObjectPtr<VhTrafoList>(new VhTrafoList(lut.Get()), true);
+        }
+        auto* inv = static_cast<VhInvColorTrafo*>(inverse->CastTo("VhInvColorTrafo"));
+        inv->SetRefTrafo(b.Get(), false);
+        inv->SetMetric(m_Metric);
+        if (m_Tolerance >= 0.0) inv->SetErrorLimit(m_Tolerance);
+        // The black clip goes in as the limit function, ahead of a second exception when that
+        // steers the inverse too.
+        if (secondException.Get() && !pcsRefTrafo.Get())
+        {
+            if (secondWord & VhColorException::FilterExceptions)
+                secondException->SetFlags(secondWord | VhColorException::Purify);
+            inv->SetLimitFunction(new VhTrafoList(clip.Get(), secondException.Get()), true);
+        }
+        else
+            inv->SetLimitFunction(clip.Get(), false);
+        inv->SetInkPenalty(m_InkRange, m_InkRangeClipping);
+    }
+
+    // 15.
+    if ((inverse.Get() != nullptr) == (direct.Get() != nullptr))
+        VH_THROW_MSG(VhUnexpectedErr, "The device link needs an inverse or a direct transform");
+
+    // 16. The core.
+    const bool exceptionInInverse = inverse.Get() && secondException.Get() && !pcsRefTrafo.Get();
+    VhObjectPtr<VhTrafoList> core(new VhTrafoList(), true);
+    core->Append(new VhDefaultColorTrafo(srcType, 0), true);
+    if (clip.Get()) core->Append(LinkFeeder(clip.Get()), true);
+    if (exceptionInInverse) core->Append(LinkFeeder(secondException.Get()), true);
+    if (pcsRefTrafo.Get()) core->Append(LinkFeeder(pcsRefTrafo.Get()), true);
+    if (refTrafo.Get()) core->Append(refTrafo.Get(), false);
+    core->Append(a.Get(), false);
+    if (pcsRefTrafo.Get()) core->Append(pcsRefTrafo.Get(), false);
+    if (b->GetCount() > 0)
+    {
+        VhObjectPtr<VhMapNearGamutTrafo> nearGamut(new VhMapNearGamutTrafo(b.Get()), true);
+        core->Append(nearGamut.Get(), false);
+    }
+    if (direct.Get()) core->Append(direct.Get(), false);
+    if (inverse.Get()) core->Append(inverse.Get(), false);
+    core->Append(new VhDefaultColorTrafo(0, dstType), true);
+
+    // 17. Shadow compensation.
+    if (compensation && inverse.Get() && srcChannels > 3 && dstChannels > 3)
+        VhTuneShadowCompensation(core.Get(), inverse.Get(), compensation);
+
+    // 18. Link optimisation.
+    if (m_Quality > 0 && inverse.Get() &&
+        (srcType == VhColorTypeRGB || (srcType == VhColorTypeCMYK && dstChannels >= 4)))
+    {
+        const int32_t grid = m_Quality == 1 ? 0 : m_Quality == 2 ? -1 : -4;
+        VhSubProgress sub(progress, fast ? 0.1 : 1.0, 1.0);
+        auto* inv = static_cast<VhInvColorTrafo*>(inverse->CastTo("VhInvColorTrafo"));
+        VhObjectPtr<VhTrafo> optimised(
+            VhLinkInverseTrafo(core.Get(), inv, grid, progress ? &sub : nullptr), true);
+        if (optimised.Get())
+        {
+            const uint32_t mask =
+                srcType == VhColorTypeRGB ? kLinkOptimizeRGBMask : kLinkSecondWordMask;
+            VhObjectPtr<VhColorException> third(
+                LinkMakeException(srcType, dstType, m_SrcLinearization, m_DstLinearization,
+                                  m_BlackCurve, m_InkLimits, m_TotalLimit,
+                                  (mask & secondWord) | VhColorException::Purify, 0.001),
+                true);
+            core = VhObjectPtr<VhTrafoList>(new VhTrafoList(), true);
+            core->Append(new VhDefaultColorTrafo(srcType, 0), true);
+            core->Append(LinkFeeder(third.Get()), true);
+            core->Append(optimised.Get(), false);
+            core->Append(third.Get(), false);
+        }
+    }
+
+    // 19. The members around the core.
+    const uint32_t allFlags = firstWord | secondWord;
+    const bool secondOutside = secondException.Get() && !exceptionInInverse;
+    VhObjectPtr<VhFullBlackColorTrafo> fullBlack;
+    if (allFlags & VhColorException::FullBlack)
+        fullBlack = VhObjectPtr<VhFullBlackColorTrafo>(new VhFullBlackColorTrafo(), true);
+    VhObjectPtr<VhPostProcessColorTrafo> post;
+    VhObjectPtr<VhPreProcessColorTrafo> pre;
+    if (dstChannels > 3 && ((firstWord & (VhColorException::BlackOverprint |
+                                          VhColorException::Preserve100Black)) ||
+                            m_BlackBypass < 100.0))
+    {
+        const double threshold = m_BlackBypass >= 0.0
+                                     ? m_BlackBypass
+                                     : VhAutoBlackBypass(core.Get(), b.Get(), m_LinkType, m_Intent);
+        post = VhObjectPtr<VhPostProcessColorTrafo>(
+            new VhPostProcessColorTrafo(firstWord, threshold, m_BlackCurve), true);
+        pre = VhObjectPtr<VhPreProcessColorTrafo>(new VhPreProcessColorTrafo(firstWord, threshold),
+                                                  true);
+    }
+    if (secondOutside &&
+        (secondException->GetFlags() &
+         (VhColorException::Purify | VhColorException::FilterExceptions)))
+        secondException->SetFlags((secondWord & ~VhColorException::Purify) |
+                                  VhColorException::FilterExceptions);
+
+    // The members after the core, which the tone-value exception measures with it.
+    VhObjectPtr<VhTrafoList> tail(new VhTrafoList(), true);
+    if (post.Get()) tail->Append(post.Get(), false);
+    tail->Append(new VhInkLimitTrafo(m_TotalLimit, VhVector()), true);
+    if (secondOutside) tail->Append(secondException.Get(), false);
+    if (firstException.Get()) tail->Append(firstException.Get(), false);
+
+    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
+    chain->Append(new VhDefaultColorTrafo(srcType, 0), true);
+    if (fullBlack.Get()) chain->Append(LinkFeeder(fullBlack.Get()), true);
+    VhObjectPtr<VhTrafoList> measured(new VhTrafoList(), true);
+    if (firstException.Get()) measured->Append(LinkFeeder(firstException.Get()), true);
+    if (secondOutside) measured->Append(LinkFeeder(secondException.Get()), true);
+    if (post.Get())
+    {
+        measured->Append(LinkFeeder(post.Get()), true);
+        measured->Append(pre.Get(), false);
+    }
+    measured->Append(core.Get(), false);
+    measured->AppendList(tail.Get(), false);
+    if (allFlags & VhColorException::PreserveTVI)
+    {
+        VhObjectPtr<VhColorException> tvi(
+            VhPreserveTVIException(measured.Get(), m_SrcTrafo.Get() ? m_SrcTrafo.Get() : srcModel,
+                                   b.Get()),
+            true);
+        chain->Append(tvi.Get(), false);
+    }
+    chain->AppendList(measured.Get(), false);
+    if (fullBlack.Get()) chain->Append(fullBlack.Get(), false);
+    chain->Append(new VhDefaultColorTrafo(0, dstType), true);
+
+    // 20. Multicolour generation at the end.
+    if (generator.Get())
+    {
+        chain->Append(generator.Get(), false);
+        chain->Append(new VhInkLimitTrafo(m_TotalLimit, VhVector()), true);
+        chain->Append(new VhDefaultColorTrafo(0, finalType), true);
+        if (allFlags & kLinkMaxMask)
+        {
+            VhObjectPtr<VhColorException> fourth(new VhColorException(srcType, finalType), true);
+            fourth->SetFlags((allFlags & kLinkMaxMask) | VhColorException::FilterExceptions);
+            fourth->SetTolerance(m_ExceptionRange);
+            chain->Prepend(new VhDefaultColorTrafo(srcType, 0), true);
+            chain->Prepend(LinkFeeder(fourth.Get()), true);
+            chain->Append(fourth.Get(), false);
+        }
+    }
+
+    m_Chain.RemoveAll();
+    m_Chain.AppendList(chain.Get(), false);
+}
+
+VhDeviceLinkTrafo* VhCreateDeviceLinkTrafo(const VhFileSpec& sourceFile,
+                                           const VhFileSpec& destinationFile, int32_t intent,
+                                           int32_t linkType)
+{
+    VhObjectPtr<VhDeviceLinkTrafo> link(new VhDeviceLinkTrafo(), true);
+    link->SetLinkType(linkType);
+    link->SetRenderingIntents(intent, 0, 0.0);
+    link->SetSourceFile(sourceFile);
+    link->SetDestinationFile(destinationFile);
+    link->Build(nullptr);
+    VhDeviceLinkTrafo* result = link.Get();
+    result->Retain();
+    return result;
+}
