@@ -6,7 +6,11 @@
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
+#include "VhICCProfileInfo.h"
+#include "VhICCProfileTest.h"
+#include "VhObjectPtr.h"
 #include "VhProfileTargetData.h"
+#include "VhTestResult.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -372,10 +376,58 @@ TEST(AmbrixProfileSavingTest, SaveProfilerInfoZeroStoresNoSettings)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        // The statistics are asked for but never computed: the profile keeps no test results.
+        // Without stored settings the statistics are not computed either.
         auto profiler = Computed({{"SaveProfilerInfo", row.save}, {"CalcProfileStatistic", "1"}});
         LcmsProfile lcms(Saved(*profiler, "settings.icc"));
         EXPECT_EQ(cmsIsTag(lcms.h, cmsTagSignature(VhFourCC("Info"))) != 0, row.stored);
+    }
+}
+
+TEST(AmbrixProfileSavingTest, ProfileStatisticsAreStoredUnderTheTestNames)
+{
+    // What the standard tests find on the computed profile, asked of the runner directly.
+    VhICCProfile expectedProfile;
+    expectedProfile.ReadFile(Spec(Fogra29), VhICCReadAll);
+    expectedProfile.RemoveTag(VhFourCC("targ"));
+    VhObjectPtr<VhICCProfileTest> runner(new VhICCProfileTest(&expectedProfile, false), true);
+    runner->Run(VhProfileTestStandard);
+    VhTestResult expected;
+    runner->GetResults(expected);
+    ASSERT_GT(expected.GetTestCount(), 10);
+
+    struct Row
+    {
+        const char* name;
+        const char* statistic;
+        bool stored;
+    };
+    const Row rows[] = {{"statistics", "1", true}, {"no statistics", "0", false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto profiler = Computed({{"CalcProfileStatistic", row.statistic}});
+        const fs::path path = Saved(*profiler, "statistics.icc");
+        VhICCProfile written;
+        written.ReadFile(Spec(path), VhICCReadAll);
+        VhDataBase info;
+        VhGetProfileInfo(info, written, nullptr);
+        LcmsProfile lcms(path);
+        const std::set<std::string> rawKeys = InfoKeys(RawTag(lcms.h, "Info"));
+        for (int32_t i = 0; i < expected.GetTestCount(); ++i)
+        {
+            const VhString name = expected.GetTestName(i);
+            SCOPED_TRACE(name.CStr());
+            EXPECT_EQ(info.HasKey(name), row.stored);
+            // Names with blanks are quoted in the text form.
+            EXPECT_EQ(rawKeys.count(name.CStr()) + rawKeys.count(name.Quoted().CStr()),
+                      row.stored ? 1u : 0u);
+            if (row.stored)
+            {
+                EXPECT_STREQ(info.GetString(name, "").CStr(), expected.GetResultText(name).CStr());
+            }
+        }
+        // The other settings are there either way.
+        EXPECT_EQ(info.GetString("ProfilerVersion", ""), "1.9.114, build 19086");
     }
 }
 
