@@ -1,5 +1,5 @@
 // The "Standard" quality tests of colprof's FOGRA29 profile, which the profile computation runs
-// after every profile it computes with "CalcProfileStatistic". Goal on one core: 2 s. The peer:
+// after every profile it computes with "CalcProfileStatistic". Goal: 0.5 s. The peer:
 // ArgyllCMS profcheck of the same profile against its measurements (one of the tests only, as a
 // separate process).
 #include "VhFileSpec.h"

@@ -138,7 +138,6 @@ public:
 
     int32_t GetIntent() const { return m_Intent; }
     int32_t GetLastTest() const { return m_LastTest; }
-    const VhTestResult& GetTestResult() const { return m_Results; }
     const VhDataBase& GetProfilerInfoData() const { return m_ProfilerInfo; }
 
 private:

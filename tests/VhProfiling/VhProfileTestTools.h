@@ -19,17 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-// Readable failure messages for the record's texts.
-inline void PrintTo(const VhString& text, std::ostream* out)
-{
-    *out << '"' << text.CStr() << '"';
-}
 
 namespace VhProfileTestTools
 {
