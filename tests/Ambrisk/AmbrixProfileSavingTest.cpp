@@ -6,10 +6,13 @@
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
+#include "VhICCProfileAuto.h"
 #include "VhICCProfileInfo.h"
 #include "VhICCProfileTest.h"
 #include "VhObjectPtr.h"
+#include "VhProfileList.h"
 #include "VhProfileTargetData.h"
+#include "VhSetColorTypeTrafo.h"
 #include "VhTestResult.h"
 #include "VhTestSupport.h"
 
@@ -429,6 +432,50 @@ TEST(AmbrixProfileSavingTest, ProfileStatisticsAreStoredUnderTheTestNames)
         // The other settings are there either way.
         EXPECT_EQ(info.GetString("ProfilerVersion", ""), "1.9.114, build 19086");
     }
+}
+
+TEST(AmbrixProfileSavingTest, StatisticsThatFailKeepTheOtherSettings)
+{
+    // A CMYK link made from one installed profile whose tables are cut off: the standard tests
+    // find it as the ink-saving reference and fail to read it.
+    const fs::path installed = VhTestFolder() / "installed-broken";
+    fs::create_directories(installed);
+    const std::string whole = VhReadTestFile(Fogra29);
+    VhWriteTestFile(installed / "broken.icc", whole.substr(0, 2048));
+    VhRefArray<VhFileSpec> folders;
+    folders.Append(Spec(installed));
+    VhProfileListMgr::Instance()->SetFolders(folders);
+    VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
+    VhProfileListMgr::Instance()->SetDirty(true);
+
+    VhObjectPtr<VhSetColorTypeTrafo> identity(
+        new VhSetColorTypeTrafo(VhColorTypeCMYK, VhColorTypeCMYK), true);
+    VhICCProfileAuto link;
+    link.BuildFromTrafo(identity.Get(), 2, 2, 2, nullptr);
+    VhDataBase linkInfo;
+    const std::string broken = (installed / "broken.icc").string();
+    linkInfo.SetString("SrcProfile", broken.c_str());
+    linkInfo.SetString("DstProfile", broken.c_str());
+    VhSetProfileInfo(link, linkInfo, false);
+    const fs::path linkPath = VhTestFolder() / "selflink.icc";
+    link.WriteFile(Spec(linkPath), 0, true);
+
+    auto profiler = std::make_unique<FixtureProfiler>();
+    profiler->source = linkPath;
+    profiler->SetOption("CalcProfileStatistic", "1");
+    profiler->CalcProfileByType(nullptr);
+    const fs::path path = Saved(*profiler, "failedstatistics.icc");
+    VhProfileListMgr::DestroyInstance();
+
+    VhICCProfile written;
+    written.ReadFile(Spec(path), VhICCReadAll);
+    VhDataBase info;
+    VhGetProfileInfo(info, written, nullptr);
+    EXPECT_EQ(info.GetString("ProfilerVersion", ""), "1.9.114, build 19086");
+    EXPECT_EQ(info.GetString("CalcProfileStatistic", ""), "1");
+    // The run broke off before its results were copied.
+    EXPECT_FALSE(info.HasKey("WhitePoint (DCS-to-PCS)"));
+    EXPECT_FALSE(info.HasKey("Preserves white"));
 }
 
 namespace
