@@ -38,7 +38,7 @@ DistanceTestLinkEnds FindDistanceTestLinkEnds(VhICCProfile& link)
     ends.found = sourceFound && destinationFound;
     return ends;
 }
-}
+} // namespace
 
 bool VhICCProfileTest::TestDCSIntegrity(int32_t intent, double averageLimit, double maximumLimit)
 {
@@ -98,8 +98,7 @@ bool VhICCProfileTest::TestPrecisionDCS2PCS(double averageLimit, double maximumL
 }
 
 bool VhICCProfileTest::CompareDeviceToPCS(const VhMatrix& device, const VhMatrix& measured,
-                                          int32_t intent, double averageLimit,
-                                          double maximumLimit)
+                                          int32_t intent, double averageLimit, double maximumLimit)
 {
     const VhString key = AddTestEntry(VhProfileTestPrecisionDCS2PCS, intent);
     ClearSamples();
@@ -279,7 +278,6 @@ bool VhICCProfileTest::CompareProfileTables(double maximumLimit)
     bool verdict = true;
     for (const ComparedTable& table : kComparedTables)
         if (m_Profile->FindTag(table.signature, true))
-            verdict = CompareProfiles(table.type, table.intent, 1000000.0, maximumLimit) &&
-                      verdict;
+            verdict = CompareProfiles(table.type, table.intent, 1000000.0, maximumLimit) && verdict;
     return verdict;
 }

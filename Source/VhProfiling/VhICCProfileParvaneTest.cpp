@@ -53,7 +53,7 @@ double ParvaneColumnSum(const VhMatrix& m, int32_t col, int32_t count)
         sum += m(row, col);
     return sum;
 }
-}
+} // namespace
 
 void VhICCProfileTest::RecordParvaneAmount(const VhMatrix& samples, const VhMatrix& outputs)
 {
@@ -154,7 +154,8 @@ void VhICCProfileTest::RecordParvaneReference(const VhMatrix& samples, const VhM
     VhMatrix b = VhConvertColorMatrix(VhColorTypeLab, reference->ApplyMatrix(outputs));
 
     auto recordMaximum = [&](const char* key, const char* name, const char* resultName,
-                             const VhRunningStatistics& statistics, const VhVector& sample) {
+                             const VhRunningStatistics& statistics, const VhVector& sample)
+    {
         VhDataBase* block = MakeParvaneBlock("ParvaneError", name);
         SetParvaneMaximumSample(*block, resultName, statistics.GetMax(), sample);
         m_Results.SetTestData(key, block, true);
@@ -209,19 +210,19 @@ void VhICCProfileTest::RecordParvaneIterations(VhTrafo& link, const VhMatrix& sa
         const VhMatrix next = link.ApplyMatrix(previous);
         const VhRunningStatistics statistics = VhColumnDistanceStatistics(previous, next);
         const double mean = statistics.count ? statistics.GetMean() : 0.0;
-        const VhString key = k == 1 ? VhString("ParvaneChange")
-                                    : VhString::Format("ParvaneChange%d", k);
-        const VhString name = k == 1 ? VhString("Parvane Ink-Change")
-                                     : VhString::Format("Parvane Ink-Change-%d", k);
+        const VhString key =
+            k == 1 ? VhString("ParvaneChange") : VhString::Format("ParvaneChange%d", k);
+        const VhString name =
+            k == 1 ? VhString("Parvane Ink-Change") : VhString::Format("Parvane Ink-Change-%d", k);
         VhDataBase* block = MakeParvaneBlock("ParvaneChange", name.CStr());
         block->SetDouble("Values/Average", mean, "%.2f");
         block->SetDouble("Values/Maximum", statistics.GetMax(), "%.2f");
         block->SetDouble("Values/Sigma", statistics.GetStdDev(), "%.2f");
         block->SetLong("Iteration", k);
         m_Results.SetTestData(key, block, true);
-        m_Results.SetResultText(name, VhString::Format("%.1f%% / %.1f%% / %.1f%%, Avg/Max/Sigma",
-                                                       mean, statistics.GetMax(),
-                                                       statistics.GetStdDev()));
+        m_Results.SetResultText(name,
+                                VhString::Format("%.1f%% / %.1f%% / %.1f%%, Avg/Max/Sigma", mean,
+                                                 statistics.GetMax(), statistics.GetStdDev()));
         previous = next;
     }
 }
@@ -232,8 +233,8 @@ bool VhICCProfileTest::TestParvane(int32_t intent)
     try
     {
         const VhMatrix samples = MakeTestSamples();
-        VhObjectPtr<VhTrafo> link(m_Profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr),
-                                  true);
+        VhObjectPtr<VhTrafo> link(
+            m_Profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr), true);
         const VhMatrix outputs = link->ApplyMatrix(samples);
         VhMatrix codes(samples.GetRows(), samples.GetCols(), VhColorTypeGray);
         codes.Fill(0.0);

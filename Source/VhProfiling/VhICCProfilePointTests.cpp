@@ -40,7 +40,7 @@ void RecordPointTestColor(VhDataBase& entry, const VhVector& color)
     entry.SetString("ColorValues/ColorSpace", space);
     entry.SetString("ResultText", vector + " (" + space + ")");
 }
-}
+} // namespace
 
 bool VhICCProfileTest::TestBlackPointPCS2DCS(int32_t intent)
 {
@@ -56,10 +56,9 @@ bool VhICCProfileTest::TestBlackPointPCS2DCS(int32_t intent)
         const bool ink = VhIsInkColorType(device.GetType());
         RecordPointTestColor(*entry, device);
         entry->SetDouble(ink ? "ColorValues/TAC" : "ColorValues/Sum", sum, "%.2f");
-        entry->SetString("ResultText",
-                         entry->GetString("ResultText", "") +
-                             (ink ? VhString::Format(" TAC=%.1f%%", sum)
-                                  : VhString::Format(" Sum=%.1f", sum)));
+        entry->SetString("ResultText", entry->GetString("ResultText", "") +
+                                           (ink ? VhString::Format(" TAC=%.1f%%", sum)
+                                                : VhString::Format(" Sum=%.1f", sum)));
         m_Results.SetTestData(key, entry, false);
     }
     catch (const VhError& error)
@@ -99,10 +98,10 @@ bool VhICCProfileTest::TestSlope(int32_t intent, bool deviceToPCS)
     ClearSamples();
     try
     {
-        PointTestTrafo trafo(deviceToPCS
-                                 ? m_Profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr)
-                                 : m_Profile->CreatePCSToDeviceTrafo(intent),
-                             true);
+        PointTestTrafo trafo(
+            deviceToPCS ? m_Profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr)
+                        : m_Profile->CreatePCSToDeviceTrafo(intent),
+            true);
         const int32_t channels = trafo->GetSrcDim();
         const int32_t steps = VhLinkGridSize(channels, 0);
         VhMatrix input;
@@ -146,8 +145,7 @@ bool VhICCProfileTest::TestSlope(int32_t intent, bool deviceToPCS)
         SetSamples(input, slopes);
         m_Results.SetResultText(title + " (Max)", VhString::Format("%f", statistics.GetMax()));
         m_Results.SetResultText(title + " (MaxId)", VhString::Format("%d", statistics.maxIndex));
-        m_Results.SetResultText(title + " (Average)",
-                                VhString::Format("%f", statistics.GetMean()));
+        m_Results.SetResultText(title + " (Average)", VhString::Format("%f", statistics.GetMean()));
     }
     catch (const VhError& error)
     {
@@ -159,8 +157,8 @@ bool VhICCProfileTest::TestSlope(int32_t intent, bool deviceToPCS)
 bool VhICCProfileTest::TestConformance()
 {
     static const char* const kLinkProfileTypes[] = {
-        "DeviceLink",         "DirectLink",         "OptimizeDeviceLink",     "MergeDeviceLink",
-        "InkLimitDeviceLink", "LinearizationDeviceLink",
+        "DeviceLink",      "DirectLink",         "OptimizeDeviceLink",
+        "MergeDeviceLink", "InkLimitDeviceLink", "LinearizationDeviceLink",
     };
     const VhString kind = m_ProfilerInfo.GetString("ProfileType", "");
     const uint32_t profileClass = m_Profile->GetHeader().deviceClass;
@@ -268,9 +266,8 @@ bool VhICCProfileTest::TestMergeDeviceLink()
         if (outputSpace == VhColorTypeRGB) output.Scale(100.0 / 255.0);
         VhSetColorTypeTrafo relabel(output.GetType(), inputSpace);
         output = relabel.ApplyMatrix(output);
-        const bool ok =
-            RecordStatistic(grid, output, kMergeLinkTolerance, kMergeLinkTolerance,
-                            "MergeDeviceLinkTest");
+        const bool ok = RecordStatistic(grid, output, kMergeLinkTolerance, kMergeLinkTolerance,
+                                        "MergeDeviceLinkTest");
         m_Results.SetSuccess(title, ok);
         SetSamples(grid, output);
     }
@@ -306,10 +303,9 @@ bool VhICCProfileTest::TestPrimariesA2B()
             if (computed.MaxAbsDifference(measuredLab) > kPrimariesTolerance) ++failures;
         }
         m_Results.SetSuccess(name, failures == 0);
-        m_Results.SetResultText(name, failures == 0
-                                          ? VhString::Format("%d checked", count)
-                                          : VhString::Format("%d checked, %d failed", count,
-                                                             failures));
+        m_Results.SetResultText(
+            name, failures == 0 ? VhString::Format("%d checked", count)
+                                : VhString::Format("%d checked, %d failed", count, failures));
         return failures == 0;
     }
     catch (const VhError& error)

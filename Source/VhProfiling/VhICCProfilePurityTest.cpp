@@ -68,7 +68,7 @@ VhDataBase* MakePurityOutputBlock(const char* name, const char* resultKey, int32
     block->SetString("ColorValues/ColorSpace", VhColorTypeName(color.GetType()));
     return block;
 }
-}
+} // namespace
 
 VhDataBase* VhPreservationResult::ToDataBase() const
 {
@@ -124,8 +124,8 @@ bool VhICCProfileTest::TestDeviceLinkPurity(int32_t intent)
     try
     {
         const VhMatrix samples = MakeTestSamples();
-        VhObjectPtr<VhTrafo> link(m_Profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr),
-                                  true);
+        VhObjectPtr<VhTrafo> link(
+            m_Profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr), true);
         const VhMatrix outputs = link->ApplyMatrix(samples);
         const VhColorType inputSpace = DataSpace();
         const VhColorType outputSpace = ConnectionSpace();
@@ -159,17 +159,19 @@ bool VhICCProfileTest::TestDeviceLinkPurity(int32_t intent)
             if (bothCMYK && IsTriplexSample(y) && !IsTriplexSample(v)) triplex.KeepLarger(n, c);
         }
 
-        auto passes = [exceptions](int32_t index, uint32_t flag) {
-            return index < 0 || (exceptions & flag) == 0;
-        };
+        auto passes = [exceptions](int32_t index, uint32_t flag)
+        { return index < 0 || (exceptions & flag) == 0; };
         auto recordOutputCheck = [&](const char* key, const char* name, const char* resultKey,
-                                     int32_t index, uint32_t flag, const VhString& failure) {
-            m_Results.SetTestData(key, MakePurityOutputBlock(name, resultKey, index, outputs), true);
+                                     int32_t index, uint32_t flag, const VhString& failure)
+        {
+            m_Results.SetTestData(key, MakePurityOutputBlock(name, resultKey, index, outputs),
+                                  true);
             m_Results.SetSuccess(name, passes(index, flag));
             m_Results.SetResultText(name, index < 0 ? VhString("YES") : failure);
         };
         auto recordDeviation = [&](const char* key, const char* name, const char* resultKey,
-                                   const PurityCheckState& state, uint32_t flag) {
+                                   const PurityCheckState& state, uint32_t flag)
+        {
             VhPreservationResult check;
             check.name = name;
             check.resultKey = resultKey;
@@ -181,7 +183,8 @@ bool VhICCProfileTest::TestDeviceLinkPurity(int32_t intent)
             m_Results.SetResultText(name,
                                     PreservationResultText(state.deviation, state.index, samples));
         };
-        auto outputText = [&outputs](const char* prefix, int32_t index) {
+        auto outputText = [&outputs](const char* prefix, int32_t index)
+        {
             return index < 0 ? VhString()
                              : VhString(prefix) +
                                    VhFormatColor(outputs.GetColumn(index), nullptr, 0) + ")";

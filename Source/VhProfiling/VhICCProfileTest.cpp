@@ -56,14 +56,14 @@ constexpr ProfileTestTypeRow kProfileTestTypes[] = {
     {"Compare-Profiles (PCS-to-DCS)", "CompareProfilesPCS2DCS",
      "PCS to DCS trafo comparision of 2 profiles for the given rendering intent",
      "CompareProfilesAverageLimit", "CompareProfilesMaxLimit"},
-    {"BlackPoint (PCS-to-DCS)", "BlackPointPCS2DCS", "Lab-Black -> DCS for the given rendering intent",
-     nullptr, nullptr},
+    {"BlackPoint (PCS-to-DCS)", "BlackPointPCS2DCS",
+     "Lab-Black -> DCS for the given rendering intent", nullptr, nullptr},
     {"BlackPoint (PCS-to-PCS)", "BlackPointPCS2PCS",
      "Lab-Black -> DCS -> Lab for the given rendering intent", nullptr, nullptr},
-    {"WhitePoint (PCS-to-DCS)", "WhitePointPCS2DCS", "Lab-White -> DCS for the given rendering intent",
-     nullptr, nullptr},
-    {"WhitePoint (DCS-to-PCS)", "WhitePointDCS2PCS", "DCS-White -> Lab for the given rendering intent",
-     nullptr, nullptr},
+    {"WhitePoint (PCS-to-DCS)", "WhitePointPCS2DCS",
+     "Lab-White -> DCS for the given rendering intent", nullptr, nullptr},
+    {"WhitePoint (DCS-to-PCS)", "WhitePointDCS2PCS",
+     "DCS-White -> Lab for the given rendering intent", nullptr, nullptr},
     {"Parvane", "Parvane", "Parvane", nullptr, nullptr},
     {"Device Link Purity", "DeviceLinkPurity", "", nullptr, nullptr},
     {"Slope (DCS-to-PCS)", "SlopeDCS2PCS)",
@@ -110,7 +110,7 @@ const ProfileTestIntentWording* ProfileTestIntentOf(int32_t intent)
 }
 
 constexpr double kProfileTestDefaultLimit = 1000000.0;
-}
+} // namespace
 
 const char* VhProfileTestName(int32_t type)
 {
@@ -288,7 +288,8 @@ VhString VhICCProfileTest::GetProfilerInfo(const VhString& key, VhICCProfile& pr
     {
         VhString description;
         profile.GetDescription(description);
-        VhDebugPrintf(0, "VhICCProfileTest::GetProfilerInfo() missing keyword %s in 'Info' Tag of %s",
+        VhDebugPrintf(0,
+                      "VhICCProfileTest::GetProfilerInfo() missing keyword %s in 'Info' Tag of %s",
                       key.CStr(), description.CStr());
         return "";
     }
@@ -340,12 +341,24 @@ bool VhICCProfileTest::RunTest(int32_t type)
     bool verdict = false;
     switch (type)
     {
-    case VhProfileTestStandard: verdict = RunStandardTests(); break;
-    case VhProfileTestPCSIntegrity: verdict = TestPCSIntegrity(m_Intent, average, maximum); break;
-    case VhProfileTestDCSIntegrity: verdict = TestDCSIntegrity(m_Intent, average, maximum); break;
-    case VhProfileTestHueConsistency: verdict = TestHueConsistency(VhColorTypeLCh, m_Intent); break;
-    case VhProfileTestPrecisionDCS2PCS: verdict = TestPrecisionDCS2PCS(average, maximum); break;
-    case VhProfileTestPrecisionPCS2DCS: verdict = TestPrecisionPCS2DCS(average, maximum); break;
+    case VhProfileTestStandard:
+        verdict = RunStandardTests();
+        break;
+    case VhProfileTestPCSIntegrity:
+        verdict = TestPCSIntegrity(m_Intent, average, maximum);
+        break;
+    case VhProfileTestDCSIntegrity:
+        verdict = TestDCSIntegrity(m_Intent, average, maximum);
+        break;
+    case VhProfileTestHueConsistency:
+        verdict = TestHueConsistency(VhColorTypeLCh, m_Intent);
+        break;
+    case VhProfileTestPrecisionDCS2PCS:
+        verdict = TestPrecisionDCS2PCS(average, maximum);
+        break;
+    case VhProfileTestPrecisionPCS2DCS:
+        verdict = TestPrecisionPCS2DCS(average, maximum);
+        break;
     case VhProfileTestDeviceLinkIntegrityDCS:
         verdict = TestDeviceLinkIntegrityDCS(m_Intent, average, maximum);
         break;
@@ -358,20 +371,47 @@ bool VhICCProfileTest::RunTest(int32_t type)
         m_Results.SetDescription(VhString("Profiles: ") + description + ", " +
                                  m_CompareProfileSpec.GetFileName());
         break;
-    case VhProfileTestBlackPointPCS2DCS: verdict = TestBlackPointPCS2DCS(m_Intent); break;
-    case VhProfileTestBlackPointPCS2PCS: verdict = TestBlackPointPCS2PCS(m_Intent); break;
-    case VhProfileTestWhitePointPCS2DCS: verdict = TestWhitePointPCS2DCS(m_Intent); break;
-    case VhProfileTestWhitePointDCS2PCS: verdict = TestWhitePointDCS2PCS(m_Intent); break;
-    case VhProfileTestParvane: verdict = TestParvane(m_Intent); break;
-    case VhProfileTestDeviceLinkPurity: verdict = TestDeviceLinkPurity(m_Intent); break;
-    case VhProfileTestSlopeDCS2PCS: verdict = TestSlope(m_Intent, true); break;
-    case VhProfileTestSlopePCS2DCS: verdict = TestSlope(m_Intent, false); break;
-    case VhProfileTestConformance: verdict = TestConformance(); break;
-    case VhProfileTestColorantsA2B: verdict = TestPrimariesA2B(); break;
-    case VhProfileTestGrayBalance: verdict = false; break;
-    case VhProfileTestGamutVolume: verdict = TestGamutVolume(m_Intent); break;
-    case VhProfileTestMergeDeviceLink: verdict = TestMergeDeviceLink(); break;
-    default: break;
+    case VhProfileTestBlackPointPCS2DCS:
+        verdict = TestBlackPointPCS2DCS(m_Intent);
+        break;
+    case VhProfileTestBlackPointPCS2PCS:
+        verdict = TestBlackPointPCS2PCS(m_Intent);
+        break;
+    case VhProfileTestWhitePointPCS2DCS:
+        verdict = TestWhitePointPCS2DCS(m_Intent);
+        break;
+    case VhProfileTestWhitePointDCS2PCS:
+        verdict = TestWhitePointDCS2PCS(m_Intent);
+        break;
+    case VhProfileTestParvane:
+        verdict = TestParvane(m_Intent);
+        break;
+    case VhProfileTestDeviceLinkPurity:
+        verdict = TestDeviceLinkPurity(m_Intent);
+        break;
+    case VhProfileTestSlopeDCS2PCS:
+        verdict = TestSlope(m_Intent, true);
+        break;
+    case VhProfileTestSlopePCS2DCS:
+        verdict = TestSlope(m_Intent, false);
+        break;
+    case VhProfileTestConformance:
+        verdict = TestConformance();
+        break;
+    case VhProfileTestColorantsA2B:
+        verdict = TestPrimariesA2B();
+        break;
+    case VhProfileTestGrayBalance:
+        verdict = false;
+        break;
+    case VhProfileTestGamutVolume:
+        verdict = TestGamutVolume(m_Intent);
+        break;
+    case VhProfileTestMergeDeviceLink:
+        verdict = TestMergeDeviceLink();
+        break;
+    default:
+        break;
     }
     m_LastTest = verdict ? type : -1;
     m_Results.SetName(VhProfileTestDescription(m_LastTest));
@@ -385,7 +425,8 @@ bool VhICCProfileTest::RunStandardTests()
     const VhString profileType = m_ProfilerInfo.GetString("ProfileType", "");
     const bool mergeLink = profileType == "MergeDeviceLink";
     const int32_t headerIntent = int32_t(m_Profile->GetHeader().renderingIntent);
-    auto runWithIntent = [this](int32_t intent, int32_t type) {
+    auto runWithIntent = [this](int32_t intent, int32_t type)
+    {
         SetIntent(intent);
         RunTest(type);
     };

@@ -6,7 +6,7 @@ namespace
 {
 const char* const kTestResultTests = "Tests";
 const char* const kTestResultName = "Name";
-}
+} // namespace
 
 void VhTestResult::SetName(const VhString& text)
 {

@@ -59,19 +59,18 @@ TEST(VhICCProfileDistanceTestsTest, LinkIntegrityInPCSUsesAbsoluteOnlyForOneProf
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhObjectPtr<VhICCProfile> link = MakeFunctionLink(
-            VhColorTypeCMYK, VhColorTypeCMYK, DistanceIdentity,
-            InfoOf({{"DLType", "1"},
-                    {"Rendering", "1"},
-                    {"SrcProfile", files.fogra},
-                    {"DstProfile", row.destination}}));
+        VhObjectPtr<VhICCProfile> link =
+            MakeFunctionLink(VhColorTypeCMYK, VhColorTypeCMYK, DistanceIdentity,
+                             InfoOf({{"DLType", "1"},
+                                     {"Rendering", "1"},
+                                     {"SrcProfile", files.fogra},
+                                     {"DstProfile", row.destination}}));
         VhObjectPtr<VhICCProfileTest> runner(new VhICCProfileTest(link.Get(), false), true);
         runner->RunTest(VhProfileTestDeviceLinkIntegrityPCS);
         VhTestResult results;
         runner->GetResults(results);
         ASSERT_TRUE(results.HasTest("DeviceLinkIntegrityPCS-1"));
-        EXPECT_EQ(results.GetString("Tests/DeviceLinkIntegrityPCS-1/Values/ColorSpace", ""),
-                  "Lab");
+        EXPECT_EQ(results.GetString("Tests/DeviceLinkIntegrityPCS-1/Values/ColorSpace", ""), "Lab");
         // The first sample is the paper: absolute colorimetry keeps its lightness below white.
         const VhMatrix reference = runner->GetReferenceSamples();
         ASSERT_GT(reference.GetCols(), 0);
@@ -107,7 +106,8 @@ TEST(VhICCProfileDistanceTestsTest, LinkIntegrityInDeviceSpaceByIntentAndFiles)
         SCOPED_TRACE(row.name);
         VhObjectPtr<VhICCProfile> link = MakeFunctionLink(
             VhColorTypeCMYK, VhColorTypeCMYK, DistanceIdentity,
-            InfoOf({{"DLType", "0"}, {"SrcProfile", files.fogra}, {"DstProfile", row.destination}}));
+            InfoOf(
+                {{"DLType", "0"}, {"SrcProfile", files.fogra}, {"DstProfile", row.destination}}));
         VhObjectPtr<VhICCProfileTest> runner(new VhICCProfileTest(link.Get(), false), true);
         runner->SetIntent(row.intent);
         const bool verdict = runner->RunTest(VhProfileTestDeviceLinkIntegrityDCS);
@@ -120,12 +120,11 @@ TEST(VhICCProfileDistanceTestsTest, LinkIntegrityInDeviceSpaceByIntentAndFiles)
             continue;
         }
         // The identity link against the profile's own round trip in CMYK.
-        const VhString key = VhString("DeviceLinkIntegrityDCS") +
-                             (row.intent == 0 ? "Perceptual"
-                                              : row.intent == 1 ? "RelativeColorimetric"
-                                                                : "AbsoluteColorimetric");
-        EXPECT_EQ(results.GetString(VhString("Tests/") + key + "/Values/ColorSpace", ""),
-                  "CMYK");
+        const VhString key =
+            VhString("DeviceLinkIntegrityDCS") + (row.intent == 0   ? "Perceptual"
+                                                  : row.intent == 1 ? "RelativeColorimetric"
+                                                                    : "AbsoluteColorimetric");
+        EXPECT_EQ(results.GetString(VhString("Tests/") + key + "/Values/ColorSpace", ""), "CMYK");
         EXPECT_GT(results.GetDouble(VhString("Tests/") + key + "/Values/Average", -1), 0.0);
         EXPECT_TRUE(verdict);
     }

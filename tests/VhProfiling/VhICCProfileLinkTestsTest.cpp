@@ -46,8 +46,8 @@ VhTestResult RunLinkTest(VhICCProfile& link, int32_t type, VhICCProfileTest** ke
 }
 
 const char* const kPurityNames[] = {
-    "Preserves 100% black",     "Preserves white",          "Preserves gray",
-    "Preserves duplex colors",  "Preserves triplex colors", "Preserves primary colors",
+    "Preserves 100% black",       "Preserves white",          "Preserves gray",
+    "Preserves duplex colors",    "Preserves triplex colors", "Preserves primary colors",
     "Preserves secondary colors", "Preserves 400% ink",
 };
 } // namespace
@@ -80,7 +80,8 @@ TEST(VhICCProfileLinkTestsTest, PurityOfAnIdentityLinkIsYesEverywhere)
 TEST(VhICCProfileLinkTestsTest, PurityOfALinkThatLightensBlack)
 {
     // K 100 becomes 99.5; nothing else gains ink.
-    const LinkFunction lighter = [](const VhVector& in) {
+    const LinkFunction lighter = [](const VhVector& in)
+    {
         VhVector out = in;
         out[3] = in[3] * 0.995;
         return out;
@@ -124,10 +125,11 @@ TEST(VhICCProfileLinkTestsTest, PurityOfALinkThatLightensBlack)
 
 TEST(VhICCProfileLinkTestsTest, PurityOfACMYKToRGBLinkWritesBlackAndWhiteOnly)
 {
-    const LinkFunction toRGB = [](const VhVector& in) {
+    const LinkFunction toRGB = [](const VhVector& in)
+    {
         const double k = 1 - in[3] / 100;
-        return VhVector(3, VhColorTypeRGB, 255 * (1 - in[0] / 100) * k,
-                        255 * (1 - in[1] / 100) * k, 255 * (1 - in[2] / 100) * k);
+        return VhVector(3, VhColorTypeRGB, 255 * (1 - in[0] / 100) * k, 255 * (1 - in[1] / 100) * k,
+                        255 * (1 - in[2] / 100) * k);
     };
     VhObjectPtr<VhICCProfile> link =
         MakeFunctionLink(VhColorTypeCMYK, VhColorTypeRGB, toRGB, InfoOf({{"DLExceptions", "0"}}));
@@ -169,7 +171,8 @@ TEST(VhICCProfileLinkTestsTest, TotalInkFailsAboveTheLimitAndAHundredth)
 TEST(VhICCProfileLinkTestsTest, GrayFlagsJudgeEvenASmallGrayDeviation)
 {
     // Black gains a trace of cyan: 0.008 at K 100.
-    const LinkFunction tinted = [](const VhVector& in) {
+    const LinkFunction tinted = [](const VhVector& in)
+    {
         VhVector out = in;
         out[0] = in[0] + 0.00008 * in[3];
         return out;
@@ -265,7 +268,8 @@ TEST(VhICCProfileLinkTestsTest, InkSavingOfIdentityAndScaledLinks)
     // No link profiles found and no reference set: no reference entries.
     EXPECT_FALSE(results.HasTest("Parvane average error to reference"));
 
-    const LinkFunction saving = [](const VhVector& in) {
+    const LinkFunction saving = [](const VhVector& in)
+    {
         VhVector out = in;
         for (int32_t c = 0; c < 3; ++c)
             out[c] = 0.9 * in[c];
@@ -300,7 +304,8 @@ TEST(VhICCProfileLinkTestsTest, InkSavingOfIdentityAndScaledLinks)
 TEST(VhICCProfileLinkTestsTest, InkSavingFindsGrowingInkAndIteratesOnRequest)
 {
     // One percent more cyan at no cyan, nothing at full cyan.
-    const LinkFunction growing = [](const VhVector& in) {
+    const LinkFunction growing = [](const VhVector& in)
+    {
         VhVector out = in;
         out[0] = 0.99 * in[0] + 1.0;
         return out;
@@ -315,8 +320,7 @@ TEST(VhICCProfileLinkTestsTest, InkSavingFindsGrowingInkAndIteratesOnRequest)
     // Every sample without cyan grows by the same percent, within the table's 16 bits.
     EXPECT_EQ(results.GetResultText("Parvane Failure (CMY-Max)").Left(25),
               "CMY increase (1.0%) at 0 ");
-    EXPECT_EQ(results.GetString("Tests/ParvaneFailureCMYMax/ColorValues/Result/Value", ""),
-              "1.00");
+    EXPECT_EQ(results.GetString("Tests/ParvaneFailureCMYMax/ColorValues/Result/Value", ""), "1.00");
     EXPECT_EQ(results.GetResultText("Parvane Failure (TAC-Max)").Left(20), "TAC increase (1.0%) ");
     EXPECT_FALSE(results.GetSuccess("Parvane amount"));
     // The code of the first sample: CMY and total both grow.
@@ -349,9 +353,8 @@ TEST(VhICCProfileLinkTestsTest, MergeLinkHandsTheRemainingChannelsThrough)
         const double shift = row.shift;
         VhObjectPtr<VhICCProfile> link = MakeTestLink(
             VhColorTypeCMYK, VhColorTypeCMY,
-            [shift](const VhVector& in) {
-                return VhVector(3, VhColorTypeCMY, in[0] + shift, in[1], in[2]);
-            },
+            [shift](const VhVector& in)
+            { return VhVector(3, VhColorTypeCMY, in[0] + shift, in[1], in[2]); },
             VhDataBase());
         VhObjectPtr<VhICCProfileTest> runner(new VhICCProfileTest(link.Get(), false), true);
         EXPECT_TRUE(runner->RunTest(VhProfileTestMergeDeviceLink));

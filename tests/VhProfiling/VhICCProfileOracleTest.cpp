@@ -51,7 +51,8 @@ double OracleNumber(const fs::path& path)
 
 bool OracleEndsWith(const std::string& text, const std::string& tail)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 } // namespace
 
@@ -95,7 +96,8 @@ TEST(VhICCProfileOracleTest, RelativeRoundTripAgainstXicclu)
     ASSERT_EQ(lab.size(), round.size());
     double sum = 0;
     for (size_t i = 0; i < lab.size(); ++i)
-        sum += std::hypot(lab[i][0] - round[i][0], lab[i][1] - round[i][1], lab[i][2] - round[i][2]);
+        sum +=
+            std::hypot(lab[i][0] - round[i][0], lab[i][1] - round[i][1], lab[i][2] - round[i][2]);
     const double argyllMean = sum / double(lab.size());
 
     runner->SetIntent(1);

@@ -154,8 +154,8 @@ TEST(VhICCProfileTestTest, RecordStatisticOnEmptySets)
     VhObjectPtr<VhICCProfile> profile = ReadProfile(kRunnerFogra29);
     VhObjectPtr<VhICCProfileTest> runner = MakeRunner(*profile);
     const VhString key = runner->AddTestEntry(VhProfileTestPCSIntegrity, 0);
-    EXPECT_TRUE(runner->RecordStatistic(VhMatrix(3, 0, VhColorTypeLab), VhMatrix(3, 0), 0.0, 0.0,
-                                        key));
+    EXPECT_TRUE(
+        runner->RecordStatistic(VhMatrix(3, 0, VhColorTypeLab), VhMatrix(3, 0), 0.0, 0.0, key));
     VhDataBase results;
     runner->GetResults(results);
     EXPECT_EQ(results.GetString("Tests/IntegrityPCSPerceptual/Values/Average", ""), "0.00");
@@ -245,7 +245,8 @@ TEST(VhICCProfileTestTest, StandardRunsTheTestsThatFitTheProfile)
     // A six-ink printer profile with only a device-to-PCS table.
     VhObjectPtr<VhICCProfile> sixInks = MakeFunctionLink(
         VhColorTypeNCLR(6), VhColorTypeLab,
-        [](const VhVector& in) {
+        [](const VhVector& in)
+        {
             return VhVector(3, VhColorTypeLab, 100 - 0.15 * in.Sum(), 0.1 * (in[1] - in[0]),
                             0.1 * (in[2] - in[1]));
         },
@@ -436,7 +437,6 @@ TEST(VhICCProfileTestTest, CompareProfilesBeforeAnyCompareProfileRecordsTheError
     runner->SetCompareProfile(SpecOf(kRunnerFogra29));
     EXPECT_TRUE(runner->RunTest(VhProfileTestCompareProfilesPCS2DCS));
     runner->GetResults(results);
-    EXPECT_EQ(results.GetResultText("CompareProfilesPCS2DCSPerceptual"),
-              "0.0/0.0 (Avg/Max CMYK)");
+    EXPECT_EQ(results.GetResultText("CompareProfilesPCS2DCSPerceptual"), "0.0/0.0 (Avg/Max CMYK)");
     EXPECT_EQ(results.GetString("Description", ""), "Profiles: FOGRA29 test, fogra29_v2.icc");
 }
