@@ -10,11 +10,13 @@
 #include "VhFileKind.h"
 #include "VhFileSpec.h"
 #include "VhICCProfileInfo.h"
+#include "VhICCProfileTest.h"
 #include "VhICCTag.h"
 #include "VhLinearizationCurveTools.h"
 #include "VhObjectPtr.h"
 #include "VhProfileList.h"
 #include "VhProfileTargetData.h"
+#include "VhTestResult.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -94,13 +96,31 @@ void AmbrixProfiler::StoreMeasurementData(VhICCProfile& profile, const VhMatrix&
     }
 }
 
+void AmbrixProfiler::StoreProfileStatistics(VhICCProfile& profile)
+{
+    try
+    {
+        VhObjectPtr<VhICCProfileTest> tests(new VhICCProfileTest(&profile, false), true);
+        tests->Run(VhProfileTestStandard);
+        VhTestResult results;
+        tests->GetResults(results);
+        for (int32_t i = 0; i < results.GetTestCount(); ++i)
+        {
+            const VhString name = results.GetTestName(i);
+            if (results.HasTest(name)) SetOption(name, results.GetResultText(name));
+        }
+    }
+    catch (const VhError& error)
+    {
+        // The statistics are an extra: the profile is saved with what was stored until here.
+        VhDebugPrintf(SwallowedChannel, "Profile statistics incomplete: %s", error.GetMessage());
+    }
+}
+
 void AmbrixProfiler::StoreProfilerInfo(VhICCProfile& profile)
 {
     if (GetOption("SaveProfilerInfo", "1").ToLong() == 0) return;
-    if (GetOption("CalcProfileStatistic", "").ToLong() != 0)
-        // The quality tests are not part of this build; the settings are stored without them.
-        VhDebugPrintf(SwallowedChannel, "Profile statistics skipped: the profile tests are not "
-                                        "available");
+    if (GetOption("CalcProfileStatistic", "").ToLong() != 0) StoreProfileStatistics(profile);
     VhDataBase settings(m_Options);
     settings.SetString("ProfilerVersion", ProfilerVersion);
     for (const char* key : EmptiedSettings)

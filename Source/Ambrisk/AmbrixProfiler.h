@@ -172,6 +172,9 @@ public:
     void SetClock(std::function<uint32_t()> clock) { m_Clock = std::move(clock); }
 
 protected:
+    // The "Standard" quality tests of the profile, each result text stored as an option under the
+    // test's name; a failure ends the step and keeps what was stored.
+    void StoreProfileStatistics(VhICCProfile& profile);
     // The member index of a profile key, -1 for other keys.
     static int32_t ProfileRefIndex(const VhString& key);
     // An ink-mixing model on base (may be null) fitted to the data, with the mixing options and

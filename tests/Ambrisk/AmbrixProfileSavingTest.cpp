@@ -6,7 +6,14 @@
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
+#include "VhICCProfileAuto.h"
+#include "VhICCProfileInfo.h"
+#include "VhICCProfileTest.h"
+#include "VhObjectPtr.h"
+#include "VhProfileList.h"
 #include "VhProfileTargetData.h"
+#include "VhSetColorTypeTrafo.h"
+#include "VhTestResult.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -372,11 +379,103 @@ TEST(AmbrixProfileSavingTest, SaveProfilerInfoZeroStoresNoSettings)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        // The statistics are asked for but never computed: the profile keeps no test results.
+        // Without stored settings the statistics are not computed either.
         auto profiler = Computed({{"SaveProfilerInfo", row.save}, {"CalcProfileStatistic", "1"}});
         LcmsProfile lcms(Saved(*profiler, "settings.icc"));
         EXPECT_EQ(cmsIsTag(lcms.h, cmsTagSignature(VhFourCC("Info"))) != 0, row.stored);
     }
+}
+
+TEST(AmbrixProfileSavingTest, ProfileStatisticsAreStoredUnderTheTestNames)
+{
+    // What the standard tests find on the computed profile, asked of the runner directly.
+    VhICCProfile expectedProfile;
+    expectedProfile.ReadFile(Spec(Fogra29), VhICCReadAll);
+    expectedProfile.RemoveTag(VhFourCC("targ"));
+    VhObjectPtr<VhICCProfileTest> runner(new VhICCProfileTest(&expectedProfile, false), true);
+    runner->Run(VhProfileTestStandard);
+    VhTestResult expected;
+    runner->GetResults(expected);
+    ASSERT_GT(expected.GetTestCount(), 10);
+
+    struct Row
+    {
+        const char* name;
+        const char* statistic;
+        bool stored;
+    };
+    const Row rows[] = {{"statistics", "1", true}, {"no statistics", "0", false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto profiler = Computed({{"CalcProfileStatistic", row.statistic}});
+        const fs::path path = Saved(*profiler, "statistics.icc");
+        VhICCProfile written;
+        written.ReadFile(Spec(path), VhICCReadAll);
+        VhDataBase info;
+        VhGetProfileInfo(info, written, nullptr);
+        LcmsProfile lcms(path);
+        const std::set<std::string> rawKeys = InfoKeys(RawTag(lcms.h, "Info"));
+        for (int32_t i = 0; i < expected.GetTestCount(); ++i)
+        {
+            const VhString name = expected.GetTestName(i);
+            SCOPED_TRACE(name.CStr());
+            EXPECT_EQ(info.HasKey(name), row.stored);
+            // Names with blanks are quoted in the text form.
+            EXPECT_EQ(rawKeys.count(name.CStr()) + rawKeys.count(name.Quoted().CStr()),
+                      row.stored ? 1u : 0u);
+            if (row.stored)
+            {
+                EXPECT_STREQ(info.GetString(name, "").CStr(), expected.GetResultText(name).CStr());
+            }
+        }
+        // The other settings are there either way.
+        EXPECT_EQ(info.GetString("ProfilerVersion", ""), "1.9.114, build 19086");
+    }
+}
+
+TEST(AmbrixProfileSavingTest, StatisticsThatFailKeepTheOtherSettings)
+{
+    // A CMYK link made from one installed profile whose tables are cut off: the standard tests
+    // find it as the ink-saving reference and fail to read it.
+    const fs::path installed = VhTestFolder() / "installed-broken";
+    fs::create_directories(installed);
+    const std::string whole = VhReadTestFile(Fogra29);
+    VhWriteTestFile(installed / "broken.icc", whole.substr(0, 2048));
+    VhRefArray<VhFileSpec> folders;
+    folders.Append(Spec(installed));
+    VhProfileListMgr::Instance()->SetFolders(folders);
+    VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
+    VhProfileListMgr::Instance()->SetDirty(true);
+
+    VhObjectPtr<VhSetColorTypeTrafo> identity(
+        new VhSetColorTypeTrafo(VhColorTypeCMYK, VhColorTypeCMYK), true);
+    VhICCProfileAuto link;
+    link.BuildFromTrafo(identity.Get(), 2, 2, 2, nullptr);
+    VhDataBase linkInfo;
+    const std::string broken = (installed / "broken.icc").string();
+    linkInfo.SetString("SrcProfile", broken.c_str());
+    linkInfo.SetString("DstProfile", broken.c_str());
+    VhSetProfileInfo(link, linkInfo, false);
+    const fs::path linkPath = VhTestFolder() / "selflink.icc";
+    link.WriteFile(Spec(linkPath), 0, true);
+
+    auto profiler = std::make_unique<FixtureProfiler>();
+    profiler->source = linkPath;
+    profiler->SetOption("CalcProfileStatistic", "1");
+    profiler->CalcProfileByType(nullptr);
+    const fs::path path = Saved(*profiler, "failedstatistics.icc");
+    VhProfileListMgr::DestroyInstance();
+
+    VhICCProfile written;
+    written.ReadFile(Spec(path), VhICCReadAll);
+    VhDataBase info;
+    VhGetProfileInfo(info, written, nullptr);
+    EXPECT_EQ(info.GetString("ProfilerVersion", ""), "1.9.114, build 19086");
+    EXPECT_EQ(info.GetString("CalcProfileStatistic", ""), "1");
+    // The run broke off before its results were copied.
+    EXPECT_FALSE(info.HasKey("WhitePoint (DCS-to-PCS)"));
+    EXPECT_FALSE(info.HasKey("Preserves white"));
 }
 
 namespace

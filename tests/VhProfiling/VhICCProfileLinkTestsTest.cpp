@@ -1,0 +1,368 @@
+// The device-link tests of the profile test runner (purity, ink saving, merge) on small links
+// sampled in the test from chosen functions and settings.
+#include "VhICCProfileTest.h"
+
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhGlobalData.h"
+#include "VhProfileTestTools.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace VhProfileTestTools;
+using LinkFunction = std::function<VhVector(const VhVector&)>;
+
+VhVector LinkIdentity(const VhVector& in)
+{
+    return in;
+}
+
+// Linear functions are sampled exactly by the two corners of every axis.
+VhObjectPtr<VhICCProfile> MakeTestLink(VhColorType src, VhColorType dst, LinkFunction f,
+                                       const VhDataBase& info)
+{
+    return MakeFunctionLink(src, dst, std::move(f), info, 2);
+}
+
+VhTestResult RunLinkTest(VhICCProfile& link, int32_t type, VhICCProfileTest** keep = nullptr)
+{
+    VhObjectPtr<VhICCProfileTest> runner(new VhICCProfileTest(&link, false), true);
+    runner->SetIntent(0);
+    EXPECT_FALSE(runner->RunTest(type));
+    VhTestResult results;
+    runner->GetResults(results);
+    if (keep)
+    {
+        runner->Retain();
+        *keep = runner.Get();
+    }
+    return results;
+}
+
+const char* const kPurityNames[] = {
+    "Preserves 100% black",       "Preserves white",          "Preserves gray",
+    "Preserves duplex colors",    "Preserves triplex colors", "Preserves primary colors",
+    "Preserves secondary colors", "Preserves 400% ink",
+};
+} // namespace
+
+TEST(VhICCProfileLinkTestsTest, PurityOfAnIdentityLinkIsYesEverywhere)
+{
+    for (const char* exceptions : {"0", "65535"})
+    {
+        SCOPED_TRACE(exceptions);
+        VhObjectPtr<VhICCProfile> link = MakeTestLink(
+            VhColorTypeCMYK, VhColorTypeCMYK, LinkIdentity, InfoOf({{"DLExceptions", exceptions}}));
+        VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
+        for (const char* name : kPurityNames)
+        {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(results.HasTest(name));
+            EXPECT_EQ(results.GetResultText(name), "YES");
+            EXPECT_TRUE(results.GetSuccess(name));
+        }
+        EXPECT_EQ(results.GetString("Tests/PreservesGray/Values/Gray", ""), "YES");
+        EXPECT_EQ(results.GetString("Tests/Preserves100PctBlack/Values/Black100Pct", ""), "YES");
+        EXPECT_EQ(results.GetResultText("Total ink"), "400.0%");
+        EXPECT_TRUE(results.GetSuccess("Total ink"));
+        EXPECT_EQ(results.GetResultText("Maximum ink per channel"),
+                  VhFormatColor(VhVector(4, VhColorTypeCMYK, 100, 100, 100, 100), nullptr, 0));
+        EXPECT_EQ(results.GetTestCount(), 10);
+    }
+}
+
+TEST(VhICCProfileLinkTestsTest, PurityOfALinkThatLightensBlack)
+{
+    // K 100 becomes 99.5; nothing else gains ink.
+    const LinkFunction lighter = [](const VhVector& in)
+    {
+        VhVector out = in;
+        out[3] = in[3] * 0.995;
+        return out;
+    };
+    struct Row
+    {
+        const char* name;
+        const char* exceptions;
+        bool blackPasses;
+    };
+    const Row rows[] = {
+        {"no exceptions", "0", true},
+        {"PureBlack", "1", false},
+        {"every other check's flag", "4606", true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfile> link = MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, lighter,
+                                                      InfoOf({{"DLExceptions", row.exceptions}}));
+        VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
+        EXPECT_EQ(results.GetSuccess("Preserves 100% black"), row.blackPasses);
+        const VhString lightBlack =
+            VhFormatColor(VhVector(4, VhColorTypeCMYK, 0, 0, 0, 99.5), nullptr, 0);
+        EXPECT_EQ(results.GetResultText("Preserves 100% black"),
+                  "NO (100% black becomes " + lightBlack + ")");
+        EXPECT_EQ(results.GetString("Tests/Preserves100PctBlack/ColorValues/Result/Value", ""),
+                  "NO");
+        EXPECT_EQ(results.GetString("Tests/Preserves100PctBlack/ColorValues/Vector", ""),
+                  lightBlack);
+        for (const char* name : kPurityNames)
+        {
+            SCOPED_TRACE(name);
+            if (std::string(name) != "Preserves 100% black")
+            {
+                EXPECT_TRUE(results.GetSuccess(name)) << results.GetResultText(name).CStr();
+            }
+        }
+    }
+}
+
+TEST(VhICCProfileLinkTestsTest, PurityOfACMYKToRGBLinkWritesBlackAndWhiteOnly)
+{
+    const LinkFunction toRGB = [](const VhVector& in)
+    {
+        const double k = 1 - in[3] / 100;
+        return VhVector(3, VhColorTypeRGB, 255 * (1 - in[0] / 100) * k, 255 * (1 - in[1] / 100) * k,
+                        255 * (1 - in[2] / 100) * k);
+    };
+    VhObjectPtr<VhICCProfile> link =
+        MakeFunctionLink(VhColorTypeCMYK, VhColorTypeRGB, toRGB, InfoOf({{"DLExceptions", "0"}}));
+    VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
+    EXPECT_EQ(TestKeys(results),
+              (std::vector<std::string>{"Preserves100PctBlack", "PreservesWhite"}));
+    EXPECT_EQ(results.GetResultText("Preserves 100% black"), "YES");
+}
+
+TEST(VhICCProfileLinkTestsTest, TotalInkFailsAboveTheLimitAndAHundredth)
+{
+    struct Row
+    {
+        const char* name;
+        const char* inkTotal;
+        const char* exceptions;
+        bool passes;
+    };
+    const Row rows[] = {
+        {"limit plus a hundredth reaches the total", "399.99", "0", true},
+        {"just below", "399.98", "0", false},
+        {"FullBlack lifts the limit to 400", "300", "1024", true},
+        {"default: 100 per input channel", nullptr, "0", true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhDataBase info = InfoOf({{"DLExceptions", row.exceptions}});
+        if (row.inkTotal) info.SetString("InkTotal", row.inkTotal);
+        VhObjectPtr<VhICCProfile> link =
+            MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, LinkIdentity, info);
+        VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
+        EXPECT_EQ(results.GetSuccess("Total ink"), row.passes);
+        EXPECT_EQ(results.GetString("Tests/TotalInk/Values/Sum", ""), "400.00");
+        EXPECT_EQ(results.HasKey("Tests/TotalInk/Values/Result"), !row.passes);
+    }
+}
+
+TEST(VhICCProfileLinkTestsTest, GrayFlagsJudgeEvenASmallGrayDeviation)
+{
+    // Black gains a trace of cyan: 0.008 at K 100.
+    const LinkFunction tinted = [](const VhVector& in)
+    {
+        VhVector out = in;
+        out[0] = in[0] + 0.00008 * in[3];
+        return out;
+    };
+    struct Row
+    {
+        const char* name;
+        const char* exceptions;
+        bool passes;
+    };
+    const Row rows[] = {
+        {"no gray flag", "0", true},
+        {"LinearizeGray", "4", false},
+        {"IgnoreGray", "8", false},
+        {"PureGray", "12", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfile> link = MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, tinted,
+                                                      InfoOf({{"DLExceptions", row.exceptions}}));
+        VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
+        // Recorded, judged by the flag, but below 0.01 the text still reads YES.
+        EXPECT_EQ(results.GetSuccess("Preserves gray"), row.passes);
+        EXPECT_EQ(results.GetResultText("Preserves gray"), "YES");
+        EXPECT_EQ(results.GetString("Tests/PreservesGray/ColorValues/Result/Value", ""), "NO");
+        EXPECT_STREQ(
+            results.GetString("Tests/PreservesGray/ColorValues/MaximumDeviation", "").CStr(),
+            "0.01");
+    }
+}
+
+TEST(VhICCProfileLinkTestsTest, PurityHelpers)
+{
+    struct Row
+    {
+        const char* name;
+        VhVector color;
+        bool duplex;
+        bool triplex;
+    };
+    const Row rows[] = {
+        {"paper", VhVector(4, VhColorTypeCMYK, 0, 0, 0, 0), true, true},
+        {"cyan and magenta", VhVector(4, VhColorTypeCMYK, 50, 50, 0, 0), false, true},
+        {"cyan and black", VhVector(4, VhColorTypeCMYK, 50, 0, 0, 10), true, true},
+        {"three inks", VhVector(4, VhColorTypeCMYK, 50, 50, 50, 0), false, false},
+        {"two inks and black", VhVector(4, VhColorTypeCMYK, 50, 50, 0, 10), false, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhICCProfileTest::IsDuplexSample(row.color), row.duplex);
+        EXPECT_EQ(VhICCProfileTest::IsTriplexSample(row.color), row.triplex);
+    }
+    EXPECT_EQ(VhICCProfileTest::MaxContamination(VhVector(4, VhColorTypeCMYK, 3, 2, 1, 7),
+                                                 VhVector(4, VhColorTypeCMYK, 5, 0, 0, 7)),
+              2.0);
+    EXPECT_EQ(VhICCProfileTest::MaxContamination(VhVector(4, VhColorTypeCMYK, -1, -2, 1, 7),
+                                                 VhVector(4, VhColorTypeCMYK, 0, 0, 5, 7)),
+              0.0);
+    VhMatrix samples(4, 1, VhColorTypeCMYK);
+    samples.SetColumn(0, VhVector(4, VhColorTypeCMYK, 10.4, 0, 0, 99.6));
+    EXPECT_EQ(VhICCProfileTest::PreservationResultText(0.5, 0, samples),
+              "NO (maximum deviation: 0.5 at 10 0 0 100)");
+    EXPECT_EQ(VhICCProfileTest::PreservationResultText(0.0099, 0, samples), "YES");
+    EXPECT_EQ(VhICCProfileTest::PreservationResultText(0.5, -1, samples), "YES");
+}
+
+namespace
+{
+// The mean CMYK of TR003.ti3, the published measurements of the IT8.7/4 chart.
+std::vector<double> Tr003MeanInk()
+{
+    const std::vector<std::vector<double>> cmyk = ReadNumberLines(OracleFile("tr003_cmyk.txt"));
+    std::vector<double> mean(4, 0.0);
+    for (const std::vector<double>& patch : cmyk)
+        for (size_t c = 0; c < 4; ++c)
+            mean[c] += patch[c] / double(cmyk.size());
+    return mean;
+}
+} // namespace
+
+TEST(VhICCProfileLinkTestsTest, InkSavingOfIdentityAndScaledLinks)
+{
+    VhObjectPtr<VhICCProfile> identity =
+        MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, LinkIdentity, VhDataBase());
+    VhTestResult results = RunLinkTest(*identity, VhProfileTestParvane);
+    EXPECT_EQ(results.GetResultText("Parvane amount"), "0.0%");
+    EXPECT_EQ(results.GetResultText("Parvane Failure (CMY-Max)"), "0.0");
+    EXPECT_EQ(results.GetResultText("Parvane Failure (TAC-Max)"), "0.0");
+    EXPECT_EQ(results.GetString("Tests/ParvaneFailureCMYMax/Values/CMYIncrease", ""), "0.00");
+    EXPECT_EQ(results.GetString("Tests/ParvaneFailureTACMax/Values/TACIncrease", ""), "0.00");
+    // No link profiles found and no reference set: no reference entries.
+    EXPECT_FALSE(results.HasTest("Parvane average error to reference"));
+
+    const LinkFunction saving = [](const VhVector& in)
+    {
+        VhVector out = in;
+        for (int32_t c = 0; c < 3; ++c)
+            out[c] = 0.9 * in[c];
+        return out;
+    };
+    VhObjectPtr<VhICCProfile> scaled =
+        MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, saving, VhDataBase());
+    results = RunLinkTest(*scaled, VhProfileTestParvane);
+    const std::vector<double> mean = Tr003MeanInk();
+    const double total = mean[0] + mean[1] + mean[2] + mean[3];
+    const double saved = 0.1 * (mean[0] + mean[1] + mean[2]);
+    EXPECT_NEAR(results.GetDouble("Tests/ParvaneAmount/Values/Total", -1), 100 * saved / total,
+                0.006);
+    const char* channels[] = {"Cyan", "Magenta", "Yellow", "Black"};
+    VhString text;
+    for (size_t c = 0; c < 4; ++c)
+    {
+        SCOPED_TRACE(channels[c]);
+        const double share = c < 3 ? 100 * 0.1 * mean[c] / total : 0.0;
+        EXPECT_NEAR(results.GetDouble(VhString("Tests/ParvaneAmountPerChannel/PerChannelInfo/"
+                                               "PerChannel/") +
+                                          channels[c],
+                                      -1),
+                    share, 0.006);
+        text += VhString(channels[c]) + VhString::Format(": %.1f%% ", share);
+    }
+    EXPECT_EQ(results.GetResultText("Parvane amount per channel"), text);
+    EXPECT_TRUE(results.GetSuccess("Parvane amount"));
+    EXPECT_FALSE(results.HasTest("Parvane Ink-Change"));
+}
+
+TEST(VhICCProfileLinkTestsTest, InkSavingFindsGrowingInkAndIteratesOnRequest)
+{
+    // One percent more cyan at no cyan, nothing at full cyan.
+    const LinkFunction growing = [](const VhVector& in)
+    {
+        VhVector out = in;
+        out[0] = 0.99 * in[0] + 1.0;
+        return out;
+    };
+    VhObjectPtr<VhICCProfile> link =
+        MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, growing, VhDataBase());
+    VhGlobalDataSetBool("ICCProfileTestParvaneIterate", true);
+    VhICCProfileTest* runner = nullptr;
+    VhTestResult results = RunLinkTest(*link, VhProfileTestParvane, &runner);
+    VhGlobalDataSetBool("ICCProfileTestParvaneIterate", false);
+    VhObjectPtr<VhICCProfileTest> held(runner, true);
+    // Every sample without cyan grows by the same percent, within the table's 16 bits.
+    EXPECT_EQ(results.GetResultText("Parvane Failure (CMY-Max)").Left(25),
+              "CMY increase (1.0%) at 0 ");
+    EXPECT_EQ(results.GetString("Tests/ParvaneFailureCMYMax/ColorValues/Result/Value", ""), "1.00");
+    EXPECT_EQ(results.GetResultText("Parvane Failure (TAC-Max)").Left(20), "TAC increase (1.0%) ");
+    EXPECT_FALSE(results.GetSuccess("Parvane amount"));
+    // The code of the first sample: CMY and total both grow.
+    EXPECT_EQ(held->GetResultSamples()(0, 0), 30.0);
+    EXPECT_EQ(held->GetResultSamples().GetType(), VhColorTypeGray);
+    const char* keys[] = {"ParvaneChange", "ParvaneChange2", "ParvaneChange3", "ParvaneChange4",
+                          "ParvaneChange5"};
+    for (int32_t k = 0; k < 5; ++k)
+    {
+        SCOPED_TRACE(keys[k]);
+        EXPECT_EQ(results.GetLong(VhString("Tests/") + keys[k] + "/Iteration", 0), k + 1);
+    }
+    EXPECT_TRUE(results.HasTest("Parvane Ink-Change"));
+    EXPECT_TRUE(results.HasTest("Parvane Ink-Change-5"));
+    EXPECT_FALSE(results.HasKey("Tests/ParvaneChange6"));
+}
+
+TEST(VhICCProfileLinkTestsTest, MergeLinkHandsTheRemainingChannelsThrough)
+{
+    struct Row
+    {
+        const char* name;
+        double shift;
+        bool passes;
+    };
+    const Row rows[] = {{"pass-through", 0.0, true}, {"half a percent off", 0.5, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const double shift = row.shift;
+        VhObjectPtr<VhICCProfile> link = MakeTestLink(
+            VhColorTypeCMYK, VhColorTypeCMY,
+            [shift](const VhVector& in)
+            { return VhVector(3, VhColorTypeCMY, in[0] + shift, in[1], in[2]); },
+            VhDataBase());
+        VhObjectPtr<VhICCProfileTest> runner(new VhICCProfileTest(link.Get(), false), true);
+        EXPECT_TRUE(runner->RunTest(VhProfileTestMergeDeviceLink));
+        VhTestResult results;
+        runner->GetResults(results);
+        EXPECT_EQ(results.GetTestCount(), 1);
+        EXPECT_EQ(results.GetSuccess("Merge Device Link perceptual"), row.passes);
+        EXPECT_EQ(runner->GetReferenceSamples().GetCols(), 14641);
+        EXPECT_EQ(runner->GetResultSamples().GetType(), VhColorTypeCMYK);
+    }
+}
