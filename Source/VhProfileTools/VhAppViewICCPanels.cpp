@@ -63,7 +63,7 @@ VhString VhViewICCCurveText(const VhVector& values)
     VhString text = VhString::Format("%d ", values.GetSize());
     if (values.GetSize() == 0) return text;
     VhString formatted;
-    values.Format(formatted, "%f ", " ");
+    values.Format(formatted);
     return text + formatted;
 }
 
@@ -73,7 +73,7 @@ VhString VhChannelColorText(int32_t channel, uint32_t colorType)
     VhVector rgb(3, VhColorTypeRGB);
     if (color.GetSize() > 0) VhConvertColor(rgb, VhColorTypeRGB, color);
     VhString text;
-    rgb.Format(text, "%f ", " ");
+    rgb.Format(text);
     return text;
 }
 
