@@ -50,10 +50,14 @@ const char* ViewICCCurveColor(uint32_t signature)
 {
     switch (signature)
     {
-    case VhICCSigRedTRC: return "255 0 0";
-    case VhICCSigGreenTRC: return "0 255 0";
-    case VhICCSigBlueTRC: return "0 0 255";
-    default: return "0 0 0";
+    case VhICCSigRedTRC:
+        return "255 0 0";
+    case VhICCSigGreenTRC:
+        return "0 255 0";
+    case VhICCSigBlueTRC:
+        return "0 0 255";
+    default:
+        return "0 0 0";
     }
 }
 } // namespace
@@ -95,14 +99,15 @@ void VhReadVideoCardGammaRamps(const uint8_t* data, int32_t size, VhVector ramps
             const uint8_t* table = data + 10 + (channels == 1 ? 0 : c) * entries * entrySize;
             ramps[c] = VhVector(entries);
             for (int32_t i = 0; i < entries; ++i)
-                ramps[c].GetValueRef(i) = entrySize == 1 ? table[i] * 257.0
-                                                         : double(ViewICCReadBig16(table + 2 * i));
+                ramps[c].GetValueRef(i) =
+                    entrySize == 1 ? table[i] * 257.0 : double(ViewICCReadBig16(table + 2 * i));
         }
         return;
     }
     if (kind == 1)
     {
-        if (size < 4 + 36) VH_THROW_MSG(VhInvalidICCTag, "The video-card gamma formula is too short");
+        if (size < 4 + 36)
+            VH_THROW_MSG(VhInvalidICCTag, "The video-card gamma formula is too short");
         for (int32_t c = 0; c < 3; ++c)
         {
             const uint8_t* f = data + 4 + 12 * c;
@@ -124,12 +129,8 @@ void VhReadVideoCardGammaRamps(const uint8_t* data, int32_t size, VhVector ramps
 
 VhAppViewICCPanel::VhAppViewICCPanel(VhAppViewICCWindow* owner, VhICCProfile* profile,
                                      VhICCTag* tag, int32_t openCommand, int32_t mode)
-    : VhCommObject(0, true),
-      m_Owner(owner),
-      m_Profile(profile),
-      m_Tag(tag),
-      m_OpenCommand(openCommand),
-      m_Mode(mode)
+    : VhCommObject(0, true), m_Owner(owner), m_Profile(profile), m_Tag(tag),
+      m_OpenCommand(openCommand), m_Mode(mode)
 {
     SetPartner(GetHandle());
     if (m_Tag) m_Tag->Retain();
@@ -201,9 +202,8 @@ void VhAppViewICCTextDumpPanel::Commit()
     if (m_Tag) m_Tag->SetFromText(m_Text);
 }
 
-VhAppViewICCHexEditPanel::VhAppViewICCHexEditPanel(VhAppViewICCWindow* owner,
-                                                   VhICCProfile* profile, VhICCTag* tag,
-                                                   int32_t mode)
+VhAppViewICCHexEditPanel::VhAppViewICCHexEditPanel(VhAppViewICCWindow* owner, VhICCProfile* profile,
+                                                   VhICCTag* tag, int32_t mode)
     : VhAppViewICCPanel(owner, profile, tag, VhViewICCOpenHexDump, mode)
 {
     m_KeptCommand = VhViewICCHexDump;
@@ -216,9 +216,11 @@ void VhAppViewICCHexEditPanel::Refresh()
     {
         std::vector<uint8_t> bytes(8, 0);
         const uint32_t type = m_Tag->GetType();
-        for (int32_t i = 0; i < 4; ++i) bytes[size_t(i)] = uint8_t(type >> (24 - 8 * i));
+        for (int32_t i = 0; i < 4; ++i)
+            bytes[size_t(i)] = uint8_t(type >> (24 - 8 * i));
         int32_t size = 0;
-        if (const uint8_t* data = m_Tag->GetData(&size, 0)) bytes.insert(bytes.end(), data, data + size);
+        if (const uint8_t* data = m_Tag->GetData(&size, 0))
+            bytes.insert(bytes.end(), data, data + size);
         std::string text;
         text.reserve(bytes.size() * 2 + bytes.size() / 40 + 1);
         int32_t onLine = 0;
@@ -261,9 +263,8 @@ void VhAppViewICCHexEditPanel::Commit()
     m_Tag->SetData(bytes.size() > 8 ? bytes.data() + 8 : nullptr, int32_t(bytes.size() - 8), 0);
 }
 
-VhAppViewICCHexViewPanel::VhAppViewICCHexViewPanel(VhAppViewICCWindow* owner,
-                                                   VhICCProfile* profile, VhICCTag* tag,
-                                                   int32_t mode)
+VhAppViewICCHexViewPanel::VhAppViewICCHexViewPanel(VhAppViewICCWindow* owner, VhICCProfile* profile,
+                                                   VhICCTag* tag, int32_t mode)
     : VhAppViewICCPanel(owner, profile, tag, VhViewICCOpenHexDump, mode)
 {
     m_KeptCommand = VhViewICCHexDump;
@@ -349,7 +350,8 @@ void VhAppViewICCMFTCurvesPanel::GetGammaCurve(VhVector& out, int32_t channel, V
     VhReadVideoCardGammaRamps(data, size, ramps);
     const VhVector& ramp = ramps[channel];
     out = VhVector(ramp.GetSize());
-    for (int32_t i = 0; i < ramp.GetSize(); ++i) out.GetValueRef(i) = ramp.GetValue(i) / 65535.0;
+    for (int32_t i = 0; i < ramp.GetSize(); ++i)
+        out.GetValueRef(i) = ramp.GetValue(i) / 65535.0;
 }
 
 void VhAppViewICCMFTCurvesPanel::GetLutCurve(VhVector& out, int32_t channel, VhICCLutTag* lut)

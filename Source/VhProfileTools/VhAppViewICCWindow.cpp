@@ -28,7 +28,8 @@ public:
 
     void Clear()
     {
-        for (VhICCTag* tag : tags) tag->Release();
+        for (VhICCTag* tag : tags)
+            tag->Release();
         tags.clear();
     }
 
@@ -49,10 +50,14 @@ struct VhViewICCMenuEntry
 
 // The inspector's menu; "View/Header" is the header row's command, which the window offers itself.
 constexpr VhViewICCMenuEntry kViewICCMenu[] = {
-    {VhSave, "File/Save\tCtrl-S"},       {VhSaveCopyAs, "File/Save Copy..."},
-    {VhCopyMsg, "Edit/Copy\tCtrl-C"},    {VhCut, "Edit/Cut\tCtrl-X"},
-    {VhPaste, "Edit/Paste\tCtrl-V"},     {VhDelete, "Edit/Delete"},
-    {0, "Edit/-"},                       {VhViewICCEditSignature, "Edit/Signature..."},
+    {VhSave, "File/Save\tCtrl-S"},
+    {VhSaveCopyAs, "File/Save Copy..."},
+    {VhCopyMsg, "Edit/Copy\tCtrl-C"},
+    {VhCut, "Edit/Cut\tCtrl-X"},
+    {VhPaste, "Edit/Paste\tCtrl-V"},
+    {VhDelete, "Edit/Delete"},
+    {0, "Edit/-"},
+    {VhViewICCEditSignature, "Edit/Signature..."},
     {VhViewICCOpenHeader, "View/Header"},
 };
 
@@ -81,9 +86,8 @@ VhString ViewICCTagLine(VhICCTag* tag)
     VhString info;
     if (tag->GetType() == VhICCTypeLut8 || tag->GetType() == VhICCTypeLut16)
         if (auto* lut = static_cast<VhICCLutTag*>(tag->CastTo("VhICCLutTag")))
-            info = VhString::Format("Input: %d, Output: %d, LUT: %d points",
-                                    lut->GetInputEntries(), lut->GetOutputEntries(),
-                                    lut->GetGridPoints());
+            info = VhString::Format("Input: %d, Output: %d, LUT: %d points", lut->GetInputEntries(),
+                                    lut->GetOutputEntries(), lut->GetGridPoints());
     const int64_t size = (int64_t(tag->GetElementSize()) + 3) / 4 * 4;
     return VhString::Format("%s\t%s\t%d\t%d\t%s", signature.CStr(), type.CStr(), int32_t(size),
                             int32_t(tag->GetOffset()), info.CStr());
@@ -98,7 +102,8 @@ VhAppViewICCWindow::VhAppViewICCWindow(const VhString& windowName)
 
 VhAppViewICCWindow::~VhAppViewICCWindow()
 {
-    for (VhAppViewICCPanel* panel : m_Panels) panel->Release();
+    for (VhAppViewICCPanel* panel : m_Panels)
+        panel->Release();
     if (m_Profile) m_Profile->Release();
 }
 
@@ -117,20 +122,47 @@ int32_t VhAppViewICCWindow::HandleMessage(const VhCommMessage& message)
 {
     switch (message.GetCommand())
     {
-    case VhOpen: OpenProfile(message.GetText()); break;
-    case VhSave: SaveProfile(VhString()); break;
-    case VhSaveCopyAs: SaveProfile(message.GetText()); break;
-    case VhCut: CutTags(); break;
-    case VhCopyMsg: CopyTags(); break;
-    case VhPaste: PasteTags(); break;
-    case VhDelete: DeleteTags(); break;
-    case VhCloseWindow: VhCloseWindowModel(this); break;
-    case VhViewICCOpenTag: OpenTag(message.GetValue1()); break;
-    case VhViewICCSetMode: SetMode(message.GetValue1()); break;
-    case VhViewICCEditSignature: EditSignature(message.GetValue1(), message.GetText()); break;
-    case VhViewICCOpenHeader: OpenPanel(0, VhViewICCModeHeader); break;
-    case VhViewICCCommit: Commit(); break;
-    default: break;
+    case VhOpen:
+        OpenProfile(message.GetText());
+        break;
+    case VhSave:
+        SaveProfile(VhString());
+        break;
+    case VhSaveCopyAs:
+        SaveProfile(message.GetText());
+        break;
+    case VhCut:
+        CutTags();
+        break;
+    case VhCopyMsg:
+        CopyTags();
+        break;
+    case VhPaste:
+        PasteTags();
+        break;
+    case VhDelete:
+        DeleteTags();
+        break;
+    case VhCloseWindow:
+        VhCloseWindowModel(this);
+        break;
+    case VhViewICCOpenTag:
+        OpenTag(message.GetValue1());
+        break;
+    case VhViewICCSetMode:
+        SetMode(message.GetValue1());
+        break;
+    case VhViewICCEditSignature:
+        EditSignature(message.GetValue1(), message.GetText());
+        break;
+    case VhViewICCOpenHeader:
+        OpenPanel(0, VhViewICCModeHeader);
+        break;
+    case VhViewICCCommit:
+        Commit();
+        break;
+    default:
+        break;
     }
     return 0;
 }
@@ -170,7 +202,8 @@ void VhAppViewICCWindow::OpenProfile(const VhString& path)
     uint8_t id[16];
     VhComputeProfileFileDigests(spec, id, nullptr);
     VhString info("ProfileID: ");
-    for (uint8_t byte : id) info += VhString::Format("%02X", byte);
+    for (uint8_t byte : id)
+        info += VhString::Format("%02X", byte);
     SendToWindow(VhViewICCProfileInfo, 0, info);
     AnnounceFile(spec);
 }
@@ -196,7 +229,8 @@ void VhAppViewICCWindow::SendTagList()
     SendToWindow(VhViewICCAddTag, 0, VhString(""));
     const int32_t count = m_Profile ? m_Profile->GetTagCount() : 0;
     for (int32_t i = 0; i < count; ++i)
-        if (VhICCTag* tag = m_Profile->GetTagAt(i)) SendToWindow(VhViewICCAddTag, 0, ViewICCTagLine(tag));
+        if (VhICCTag* tag = m_Profile->GetTagAt(i))
+            SendToWindow(VhViewICCAddTag, 0, ViewICCTagLine(tag));
 }
 
 void VhAppViewICCWindow::SendModes(uint32_t typeSignature)
@@ -231,7 +265,8 @@ void VhAppViewICCWindow::OpenTag(int32_t index)
     m_CurrentTag = tag->GetSignature();
     SendModes(tag->GetType());
     const auto remembered = m_ModeMemory.find(tag->GetType());
-    const int32_t mode = remembered == m_ModeMemory.end() ? VhViewICCModeUnchosen : remembered->second;
+    const int32_t mode =
+        remembered == m_ModeMemory.end() ? VhViewICCModeUnchosen : remembered->second;
     for (size_t j = 0; j < m_Modes.size(); ++j)
         if (m_Modes[j] == mode) SendToWindow(VhViewICCSetMode, int32_t(j), VhString(""));
     OpenPanel(tag->GetSignature(), mode);
@@ -261,15 +296,25 @@ void VhAppViewICCWindow::OpenPanel(uint32_t tagSignature, int32_t mode)
     VhAppViewICCPanel* panel = nullptr;
     switch (mode)
     {
-    case VhViewICCModeHexEdit: panel = new VhAppViewICCHexEditPanel(this, m_Profile, tag, mode); break;
-    case VhViewICCModeHexView: panel = new VhAppViewICCHexViewPanel(this, m_Profile, tag, mode); break;
-    case VhViewICCModeCurve: panel = new VhAppViewICCCurvePanel(this, m_Profile, tag, mode); break;
+    case VhViewICCModeHexEdit:
+        panel = new VhAppViewICCHexEditPanel(this, m_Profile, tag, mode);
+        break;
+    case VhViewICCModeHexView:
+        panel = new VhAppViewICCHexViewPanel(this, m_Profile, tag, mode);
+        break;
+    case VhViewICCModeCurve:
+        panel = new VhAppViewICCCurvePanel(this, m_Profile, tag, mode);
+        break;
     case VhViewICCModeInputCurves:
     case VhViewICCModeOutputCurves:
         panel = new VhAppViewICCMFTCurvesPanel(this, m_Profile, tag, mode);
         break;
-    case VhViewICCModeHeader: panel = new VhAppViewICCHeaderPanel(this, m_Profile); break;
-    default: panel = new VhAppViewICCTextDumpPanel(this, m_Profile, tag, mode); break;
+    case VhViewICCModeHeader:
+        panel = new VhAppViewICCHeaderPanel(this, m_Profile);
+        break;
+    default:
+        panel = new VhAppViewICCTextDumpPanel(this, m_Profile, tag, mode);
+        break;
     }
     m_Panels.push_back(panel);
     m_ActivePanel = panel;
@@ -363,8 +408,10 @@ void VhAppViewICCWindow::DeleteTags()
     if (!m_Profile) return;
     const std::vector<int32_t> indices = QuerySelection();
     std::vector<uint32_t> signatures;
-    for (int32_t index : indices) signatures.push_back(m_Profile->GetTagAt(index)->GetSignature());
-    for (auto it = signatures.rbegin(); it != signatures.rend(); ++it) m_Profile->RemoveTag(*it);
+    for (int32_t index : indices)
+        signatures.push_back(m_Profile->GetTagAt(index)->GetSignature());
+    for (auto it = signatures.rbegin(); it != signatures.rend(); ++it)
+        m_Profile->RemoveTag(*it);
     PrunePanels();
 }
 

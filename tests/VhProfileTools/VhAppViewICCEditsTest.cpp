@@ -117,7 +117,8 @@ TEST(VhAppViewICCEdits, DeletingASelectionRemovesExactlyTheSelectedTags)
 
     // Cut copies, then deletes; with no tag left the header page comes to the front.
     window.selection.clear();
-    for (int32_t i = 0; i < int32_t(expected.size()); ++i) window.selection.push_back(i);
+    for (int32_t i = 0; i < int32_t(expected.size()); ++i)
+        window.selection.push_back(i);
     window.ui.messages.clear();
     VhViewICCSend(VhCut, handle);
     EXPECT_TRUE(ViewICCSignatures(handle).empty());
@@ -201,11 +202,16 @@ TEST(VhAppViewICCEdits, BroadcastsCloseEveryInspectorAndEditNone)
     };
     const std::filesystem::path copy = VhTestFolder() / "broadcast.icc";
     const BroadcastRow rows[] = {
-        {VhSave, 0, ""},           {VhSaveCopyAs, 0, copy.string()},
-        {VhCut, 0, ""},            {VhCopyMsg, 0, ""},
-        {VhPaste, 0, ""},          {VhDelete, 0, ""},
-        {VhViewICCOpenTag, 1, ""}, {VhViewICCSetMode, 1, ""},
-        {VhViewICCEditSignature, 0, "bcst"}, {VhViewICCCommit, 0, ""},
+        {VhSave, 0, ""},
+        {VhSaveCopyAs, 0, copy.string()},
+        {VhCut, 0, ""},
+        {VhCopyMsg, 0, ""},
+        {VhPaste, 0, ""},
+        {VhDelete, 0, ""},
+        {VhViewICCOpenTag, 1, ""},
+        {VhViewICCSetMode, 1, ""},
+        {VhViewICCEditSignature, 0, "bcst"},
+        {VhViewICCCommit, 0, ""},
         {VhOpen, 0, kViewICCEditSource},
     };
     VhViewICCFakeWindow window;

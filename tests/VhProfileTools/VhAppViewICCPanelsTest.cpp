@@ -46,7 +46,8 @@ std::vector<double> ViewICCCurveValues(const std::string& text)
     size_t count = 0;
     in >> count;
     std::vector<double> values(count);
-    for (double& value : values) in >> value;
+    for (double& value : values)
+        in >> value;
     EXPECT_FALSE(in.fail()) << text.substr(0, 80);
     return values;
 }
@@ -65,7 +66,8 @@ std::vector<std::string> ViewICCSplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -117,8 +119,9 @@ TEST(VhAppViewICCPanels, HexViewLinesOf16BytesUpTo1024AndOf32Above)
     };
     const HexViewRow rows[] = {
         {300, 19, "0x0010: 10111213 14151617 18191A1B 1C1D1E1F ................"},
-        {2000, 63, "0x0020: 20212223 24252627 28292A2B 2C2D2E2F 30313233 34353637 38393A3B "
-                   "3C3D3E3F  !\"#$%&'()*+,-./0123456789:;<=>?"},
+        {2000, 63,
+         "0x0020: 20212223 24252627 28292A2B 2C2D2E2F 30313233 34353637 38393A3B "
+         "3C3D3E3F  !\"#$%&'()*+,-./0123456789:;<=>?"},
     };
     for (const HexViewRow& row : rows)
     {
@@ -197,8 +200,7 @@ TEST(VhAppViewICCPanels, DescriptionCommittedAsTextReachesLittleCMS)
 TEST(VhAppViewICCPanels, ToneCurveEqualsLittleCMSTable)
 {
     VhViewICCFakeWindow window;
-    const int32_t handle =
-        ViewICCOpenCopy(kViewICCGhostscriptSRGB, VhTestFolder() / "srgb.icc");
+    const int32_t handle = ViewICCOpenCopy(kViewICCGhostscriptSRGB, VhTestFolder() / "srgb.icc");
     VhViewICCSend(VhViewICCOpenTag, handle, ViewICCTagIndex(handle, "rTRC"));
     const size_t from = window.ui.messages.size();
     VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, VhViewICCModeCurve));
@@ -238,7 +240,8 @@ TEST(VhAppViewICCPanels, LutCurvesEqualIccdumpTables)
         {
             std::istringstream in(line.substr(line.find(':') + 1));
             std::vector<double> row;
-            for (double value; in >> value;) row.push_back(value);
+            for (double value; in >> value;)
+                row.push_back(value);
             tables[table].push_back(row);
         }
     }
@@ -287,8 +290,8 @@ TEST(VhAppViewICCPanels, VideoCardGammaGivesThreeCurves)
     };
     const GammaRow rows[] = {
         {"three 16-bit channels",
-         {0, 0, 0, 0, 0, 3, 0, 2, 0, 2, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x00,
-          0x00, 0x00, 0x40, 0x00},
+         {0,    0,    0,    0,    0,    3,    0,    2,    0,    2,    0x00,
+          0x00, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x40, 0x00},
          {0.0, 1.0},
          {0.0, 0x4000 / 65535.0}},
         {"one 8-bit channel for all three",
@@ -352,7 +355,8 @@ TEST(VhAppViewICCPanels, ModeMemoryAndReopening)
     const auto count = [&window](int32_t command)
     {
         size_t n = 0;
-        for (const VhUIRecorder::Message& message : window.ui.messages) n += message.command == command;
+        for (const VhUIRecorder::Message& message : window.ui.messages)
+            n += message.command == command;
         return n;
     };
 

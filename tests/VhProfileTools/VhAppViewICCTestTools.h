@@ -43,12 +43,20 @@ private:
     {
         switch (message.command)
         {
-        case VhViewICCOpenTextDump: m_ContentCommand[message.value1] = VhViewICCTextDump; break;
-        case VhViewICCOpenHexDump: m_ContentCommand[message.value1] = VhViewICCHexDump; break;
-        case VhViewICCOpenHeader: m_ContentCommand[message.value1] = VhViewICCHeader; break;
+        case VhViewICCOpenTextDump:
+            m_ContentCommand[message.value1] = VhViewICCTextDump;
+            break;
+        case VhViewICCOpenHexDump:
+            m_ContentCommand[message.value1] = VhViewICCHexDump;
+            break;
+        case VhViewICCOpenHeader:
+            m_ContentCommand[message.value1] = VhViewICCHeader;
+            break;
         case VhViewICCTextDump:
         case VhViewICCHexDump:
-        case VhViewICCHeader: m_PageText[message.target] = message.text; break;
+        case VhViewICCHeader:
+            m_PageText[message.target] = message.text;
+            break;
         case VhViewICCQuerySelection:
             for (int32_t index : selection)
                 VhCommObject::Broadcast(VhCommMessage(VhReply, message.value1, index));
@@ -62,7 +70,8 @@ private:
                 VhCommMessage(kind->second, message.target, 0, VhString(text.c_str())));
             break;
         }
-        default: break;
+        default:
+            break;
         }
         return 0;
     }
@@ -86,7 +95,8 @@ inline void VhViewICCWriteProfile(const std::filesystem::path& path,
     profile.GetHeader().deviceClass = VhICCClassMonitor;
     profile.GetHeader().colorSpace = VhFourCC("RGB ");
     profile.GetHeader().pcs = VhFourCC("XYZ ");
-    for (VhICCTag* tag : tags) profile.AddTag(tag, true);
+    for (VhICCTag* tag : tags)
+        profile.AddTag(tag, true);
     profile.WriteFile(VhFileSpec(VhString(path.string().c_str())), 0, false);
 }
 
@@ -95,7 +105,8 @@ inline VhICCTag* VhViewICCRawTag(const char* signature, int32_t size)
 {
     VhICCTag* tag = CreateICCTag(VhFourCC("zzzz"), VhString(signature).ToFourCC());
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    for (int32_t i = 0; i < size; ++i) bytes[size_t(i)] = uint8_t(i);
+    for (int32_t i = 0; i < size; ++i)
+        bytes[size_t(i)] = uint8_t(i);
     tag->SetType(VhFourCC("zzzz"));
     tag->SetData(bytes.data(), size, 0);
     return tag;

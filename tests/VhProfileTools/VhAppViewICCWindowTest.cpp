@@ -26,7 +26,8 @@ std::vector<std::string> ViewICCLines(const std::string& text)
 std::string ViewICCTagFields(const std::string& line, std::string* info = nullptr)
 {
     size_t end = 0;
-    for (int i = 0; i < 4 && end != std::string::npos; ++i) end = line.find('\t', end + (i ? 1 : 0));
+    for (int i = 0; i < 4 && end != std::string::npos; ++i)
+        end = line.find('\t', end + (i ? 1 : 0));
     if (info) *info = end == std::string::npos ? std::string() : line.substr(end + 1);
     return line.substr(0, end);
 }
@@ -54,23 +55,28 @@ std::vector<ViewICCDumpTag> ViewICCIccdumpTags(const std::string& path)
         previousKey = key;
         const auto quoted = [&line] { return line.substr(line.find('\'') + 1, 4); };
         const auto last = [&line] { return line.substr(line.rfind(' ') + 1); };
-        if (key == "sig") sig = quoted();
-        else if (key == "type") type = quoted();
-        else if (key == "offset") offset = last();
+        if (key == "sig")
+            sig = quoted();
+        else if (key == "type")
+            type = quoted();
+        else if (key == "offset")
+            offset = last();
         else if (key == "size" && afterOffset)
         {
             const long size = std::stol(last());
-            tags.push_back({sig + "\t" + type + "\t" + std::to_string((size + 3) / 4 * 4) + "\t" +
-                                offset,
-                            ""});
+            tags.push_back(
+                {sig + "\t" + type + "\t" + std::to_string((size + 3) / 4 * 4) + "\t" + offset,
+                 ""});
         }
-        else if (line.find("CLUT resolution") != std::string::npos) grid = last();
-        else if (line.find("Input Table entries") != std::string::npos) input = last();
+        else if (line.find("CLUT resolution") != std::string::npos)
+            grid = last();
+        else if (line.find("Input Table entries") != std::string::npos)
+            input = last();
         else if (line.find("Output Table entries") != std::string::npos)
         {
             output = last();
-            tags.back().info = "Input: " + input + ", Output: " + output + ", LUT: " + grid +
-                               " points";
+            tags.back().info =
+                "Input: " + input + ", Output: " + output + ", LUT: " + grid + " points";
         }
     }
     return tags;
@@ -82,7 +88,8 @@ std::vector<ViewICCDumpTag> ViewICCPythonTags(const std::string& path)
         VhRunCommand("python3 " + VhQuoted(kViewICCTagTableScript) + " tags " + VhQuoted(path));
     EXPECT_EQ(dump.status, 0);
     std::vector<ViewICCDumpTag> tags;
-    for (const std::string& line : ViewICCLines(dump.output)) tags.push_back({line, ""});
+    for (const std::string& line : ViewICCLines(dump.output))
+        tags.push_back({line, ""});
     return tags;
 }
 
@@ -109,9 +116,15 @@ TEST(VhAppViewICCWindow, OpeningSendsWindowMenuTagTableHeaderTitleAndProfileID)
         {"colprof FOGRA29", VH_LUT_PROFILES_DIR "/fogra29_v2.icc", false},
     };
     const std::vector<std::pair<int32_t, std::string>> menu = {
-        {7, "File/Save\tCtrl-S"},  {9, "File/Save Copy..."},  {14, "Edit/Copy\tCtrl-C"},
-        {13, "Edit/Cut\tCtrl-X"},  {15, "Edit/Paste\tCtrl-V"}, {16, "Edit/Delete"},
-        {0, "Edit/-"},             {4990, "Edit/Signature..."}, {4999, "View/Header"},
+        {7, "File/Save\tCtrl-S"},
+        {9, "File/Save Copy..."},
+        {14, "Edit/Copy\tCtrl-C"},
+        {13, "Edit/Cut\tCtrl-X"},
+        {15, "Edit/Paste\tCtrl-V"},
+        {16, "Edit/Delete"},
+        {0, "Edit/-"},
+        {4990, "Edit/Signature..."},
+        {4999, "View/Header"},
     };
     for (const OpenRow& row : rows)
     {

@@ -125,8 +125,12 @@ int32_t wxVhViewICCGraphPanel::HandleMessage(const VhCommMessage& message)
 {
     switch (message.GetCommand())
     {
-    case VhViewICCGraphBeginUpdate: m_Graph->Clear(); return 0;
-    case VhViewICCGraphCurveColor: m_CurveColor = message.GetText(); return 0;
+    case VhViewICCGraphBeginUpdate:
+        m_Graph->Clear();
+        return 0;
+    case VhViewICCGraphCurveColor:
+        m_CurveColor = message.GetText();
+        return 0;
     case VhViewICCGraphCurve:
     {
         m_Graph->AddCommand("c " + m_CurveColor);
@@ -144,7 +148,8 @@ int32_t wxVhViewICCGraphPanel::HandleMessage(const VhCommMessage& message)
         }
         return 0;
     }
-    default: return wxVhViewICCPanel::HandleMessage(message);
+    default:
+        return wxVhViewICCPanel::HandleMessage(message);
     }
 }
 
@@ -175,10 +180,12 @@ VhwxViewICCDialog::VhwxViewICCDialog(int32_t engineHandle)
     Bind(wxEVT_TEXT, [this](wxCommandEvent& event) { OnControl(event); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnControl(event); });
     Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { OnControl(event); });
-    Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { OnTagSelected(event); },
-         kViewICCTagList);
-    Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) { OnTagActivated(event); },
-         kViewICCTagList);
+    Bind(
+        wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { OnTagSelected(event); },
+        kViewICCTagList);
+    Bind(
+        wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) { OnTagActivated(event); },
+        kViewICCTagList);
     MakeUniqueName("ViewICCDlg");
     RestoreGeometry(VhString());
 }
@@ -221,7 +228,9 @@ int32_t VhwxViewICCDialog::HandleMessage(const VhCommMessage& message)
     case VhViewICCOpenHeader:
         OpenPanel(new wxVhViewICCHeaderPanel(m_Book, message.GetValue1()));
         return 0;
-    case VhViewICCActivate: ActivatePanel(message.GetValue1()); return 0;
+    case VhViewICCActivate:
+        ActivatePanel(message.GetValue1());
+        return 0;
     case VhViewICCAddMode:
         if (message.GetText().IsEmpty())
             VhwxControlProxy(this, kViewICCModes).Clear();
@@ -232,11 +241,14 @@ int32_t VhwxViewICCDialog::HandleMessage(const VhCommMessage& message)
         if (auto* modes = dynamic_cast<wxChoice*>(FindWindow(kViewICCModes)))
             modes->SetSelection(message.GetValue1());
         return 0;
-    case VhViewICCQuerySelection: AnswerSelectionQuery(message.GetValue1()); return 0;
+    case VhViewICCQuerySelection:
+        AnswerSelectionQuery(message.GetValue1());
+        return 0;
     case VhViewICCProfileInfo:
         VhwxControlProxy(this, kViewICCInfo).SetLocalizedText(message.GetText(), VhString());
         return 0;
-    default: return VhwxFrame::HandleMessage(message);
+    default:
+        return VhwxFrame::HandleMessage(message);
     }
 }
 
@@ -283,8 +295,8 @@ void VhwxViewICCDialog::AnswerSelectionQuery(int32_t target)
     if (!list) return;
     for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 1;
          row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-        SendToApp(VhCommMessage(VhReply, target, int32_t(list->GetItemData(row)) - 1,
-                                VhString(), 0));
+        SendToApp(
+            VhCommMessage(VhReply, target, int32_t(list->GetItemData(row)) - 1, VhString(), 0));
 }
 
 void VhwxViewICCDialog::EditSignature()

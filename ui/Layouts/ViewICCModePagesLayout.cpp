@@ -19,8 +19,7 @@ wxSizer* ViewICCModePagesLayout(wxWindow* parent, bool callFit, bool setSizer)
     auto* reset = new wxButton(parent, 10007, "Reset");
     reset->Enable(false);
     VhLayoutAdd(modes, reset);
-    VhLayoutAdd(top, modes, 0,
-                wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM);
+    VhLayoutAdd(top, modes, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM);
     auto* book = new VhwxBook(parent, 10008);
     VhLayoutAddPage(book, "Seite", ViewICCTextDumpLayout);
     VhLayoutAdd(top, book, 2, wxEXPAND, 0);

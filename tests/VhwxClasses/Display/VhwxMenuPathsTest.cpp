@@ -24,8 +24,8 @@ std::string MenuPathsDumpMenu(wxMenu* menu)
         if (item->IsSeparator())
             out += '-';
         else if (item->GetSubMenu())
-            out += item->GetItemLabel().ToStdString() + "{" + MenuPathsDumpMenu(item->GetSubMenu()) +
-                   "}";
+            out += item->GetItemLabel().ToStdString() + "{" +
+                   MenuPathsDumpMenu(item->GetSubMenu()) + "}";
         else
             out += item->GetItemLabel().ToStdString() + "=" + std::to_string(item->GetId());
     }
@@ -60,20 +60,30 @@ TEST(VhwxMenuPaths, EntriesGoWhereTheirPathsName)
         const char* expected;
     };
     const MenuPathsRow rows[] = {
-        {"an empty bar gets the menu, its submenu and the entry", {},
-         {{5001, "Tools/Inspect/Header"}}, "Tools{Inspect{Header=5001}}"},
-        {"a second entry reuses the menus and goes after the first", {},
+        {"an empty bar gets the menu, its submenu and the entry",
+         {},
+         {{5001, "Tools/Inspect/Header"}},
+         "Tools{Inspect{Header=5001}}"},
+        {"a second entry reuses the menus and goes after the first",
+         {},
          {{5001, "Tools/Inspect/Header"}, {5002, "Tools/Inspect/Tags"}},
          "Tools{Inspect{Header=5001 Tags=5002}}"},
         {"an entry without '/' goes to Tools", {"File"}, {{7, "Save"}}, "File{} Tools{Save=7}"},
-        {"the label '-' and an empty label add separators", {},
+        {"the label '-' and an empty label add separators",
+         {},
          {{14, "Edit/Copy\tCtrl-C"}, {0, "Edit/-"}, {16, "Edit/"}},
          "Edit{Copy\tCtrl-C=14 - -}"},
-        {"a part naming a plain entry adds nothing", {},
-         {{7, "File/Save"}, {8, "File/Save/Again"}}, "File{Save=7}"},
-        {"a top-level title with a mnemonic is found", {"&Tools"}, {{9, "Tools/Run"}},
+        {"a part naming a plain entry adds nothing",
+         {},
+         {{7, "File/Save"}, {8, "File/Save/Again"}},
+         "File{Save=7}"},
+        {"a top-level title with a mnemonic is found",
+         {"&Tools"},
+         {{9, "Tools/Run"}},
          "&Tools{Run=9}"},
-        {"deeper parts match exactly", {}, {{1, "A/&Sub/X"}, {2, "A/Sub/Y"}},
+        {"deeper parts match exactly",
+         {},
+         {{1, "A/&Sub/X"}, {2, "A/Sub/Y"}},
          "A{&Sub{X=1} Sub{Y=2}}"},
     };
     VhwxStartToolkit([] { return new VhwxApp; });
@@ -81,7 +91,8 @@ TEST(VhwxMenuPaths, EntriesGoWhereTheirPathsName)
     {
         SCOPED_TRACE(row.name);
         auto bar = std::make_unique<wxMenuBar>();
-        for (const char* title : row.menus) bar->Append(new wxMenu, title);
+        for (const char* title : row.menus)
+            bar->Append(new wxMenu, title);
         for (const MenuPathsAddition& addition : row.additions)
             VhAddMenuItem(bar.get(), addition.id, addition.path, -1, "");
         EXPECT_EQ(MenuPathsDumpBar(bar.get()), row.expected);

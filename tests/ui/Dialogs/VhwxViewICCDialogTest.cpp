@@ -49,14 +49,16 @@ protected:
     wxChoice* Modes() const { return dynamic_cast<wxChoice*>(m_Dialog->FindWindow(10005)); }
     void AddTags(int count)
     {
-        for (int i = 0; i < count; ++i) FromEngine(VhViewICCAddTag, 0, "desc\tdesc\t120\t240\t");
+        for (int i = 0; i < count; ++i)
+            FromEngine(VhViewICCAddTag, 0, "desc\tdesc\t120\t240\t");
     }
     void SelectOnly(std::initializer_list<long> rows)
     {
         wxListCtrl* list = TagList();
         for (long row = 0; row < list->GetItemCount(); ++row)
             list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
-        for (long row : rows) list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        for (long row : rows)
+            list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         m_Engine->Reset();
     }
     void ListEvent(wxEventType type, long row)
@@ -118,7 +120,8 @@ TEST_F(VhwxViewICCDialogTest, StartsWithAnEmptyBookOneModeAndResetDisabled)
 
 TEST_F(VhwxViewICCDialogTest, TagRowsFollowTheHeaderRow)
 {
-    FromEngine(VhViewICCAddTag, 0, "A2B0\tmft2\t41480\t416\tInput: 256, Output: 2, LUT: 9 points\tx\ty");
+    FromEngine(VhViewICCAddTag, 0,
+               "A2B0\tmft2\t41480\t416\tInput: 256, Output: 2, LUT: 9 points\tx\ty");
     wxListCtrl* list = TagList();
     ASSERT_EQ(list->GetItemCount(), 2);
     EXPECT_EQ(list->GetItemText(0, 0), "");
@@ -127,7 +130,8 @@ TEST_F(VhwxViewICCDialogTest, TagRowsFollowTheHeaderRow)
     EXPECT_EQ(list->GetItemText(1, 0), " 1");
     EXPECT_EQ(list->GetItemData(1), 1);
     const char* fields[] = {"A2B0", "mft2", "41480", "416", "Input: 256, Output: 2, LUT: 9 points"};
-    for (int c = 1; c <= 5; ++c) EXPECT_EQ(list->GetItemText(1, c), fields[c - 1]);
+    for (int c = 1; c <= 5; ++c)
+        EXPECT_EQ(list->GetItemText(1, c), fields[c - 1]);
     AddTags(9);
     EXPECT_EQ(list->GetItemText(10, 0), "10");
     FromEngine(VhViewICCAddTag, 0, "");
@@ -190,11 +194,18 @@ TEST_F(VhwxViewICCDialogTest, SelectionQueryAnswersTagIndicesInRowOrder)
 TEST_F(VhwxViewICCDialogTest, MenuComesFromPathsAndOnlyEngineEntriesReachIt)
 {
     const std::vector<std::pair<int32_t, const char*>> menu = {
-        {7, "File/Save\tCtrl-S"},  {9, "File/Save Copy..."},  {14, "Edit/Copy\tCtrl-C"},
-        {13, "Edit/Cut\tCtrl-X"},  {15, "Edit/Paste\tCtrl-V"}, {16, "Edit/Delete"},
-        {0, "Edit/-"},             {4990, "Edit/Signature..."}, {4999, "View/Header"},
+        {7, "File/Save\tCtrl-S"},
+        {9, "File/Save Copy..."},
+        {14, "Edit/Copy\tCtrl-C"},
+        {13, "Edit/Cut\tCtrl-X"},
+        {15, "Edit/Paste\tCtrl-V"},
+        {16, "Edit/Delete"},
+        {0, "Edit/-"},
+        {4990, "Edit/Signature..."},
+        {4999, "View/Header"},
     };
-    for (const auto& entry : menu) FromEngine(VhAddTool, entry.first, entry.second);
+    for (const auto& entry : menu)
+        FromEngine(VhAddTool, entry.first, entry.second);
     wxMenuBar* bar = m_Dialog->GetMenuBar();
     ASSERT_EQ(bar->GetMenuCount(), 2u);
     EXPECT_EQ(bar->GetMenuLabelText(0), "File");
@@ -274,13 +285,14 @@ TEST_F(VhwxViewICCDialogTest, PagesOpenActivateAndCommitTheirText)
         int32_t panel;
         int32_t content;
     };
-    const PageRow rows[] = {{801, VhViewICCTextDump}, {802, VhViewICCHexDump}, {803, VhViewICCHeader}};
+    const PageRow rows[] = {
+        {801, VhViewICCTextDump}, {802, VhViewICCHexDump}, {803, VhViewICCHeader}};
     for (const PageRow& row : rows)
     {
         SCOPED_TRACE(row.panel);
         FromEngine(row.content, 0, "shown text", row.panel);
-        auto* field = dynamic_cast<wxTextCtrl*>(
-            m_Dialog->GetPanel(row.panel - 801)->FindWindow(10002));
+        auto* field =
+            dynamic_cast<wxTextCtrl*>(m_Dialog->GetPanel(row.panel - 801)->FindWindow(10002));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->GetValue(), "shown text");
         field->ChangeValue("typed text");

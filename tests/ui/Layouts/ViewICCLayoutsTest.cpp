@@ -92,5 +92,6 @@ TEST_F(ViewICCLayoutsTest, GraphPaneKeepsItsAspectRatio)
         EXPECT_LE(shown.back().x, size.x - 20);
         EXPECT_GT(shown.back().y, 0);
     }
-    for (const wxSize& size : shown) EXPECT_EQ(size.x * shown[0].y, size.y * shown[0].x);
+    for (const wxSize& size : shown)
+        EXPECT_EQ(size.x * shown[0].y, size.y * shown[0].x);
 }
