@@ -1,6 +1,7 @@
 #include "VhwxViewICCDialog.h"
 
 #include "VhCommandNames.h"
+#include "VhTestDisplay.h"
 #include "VhwxApp.h"
 #include "VhwxBook.h"
 #include "VhwxFileDropTarget.h"
@@ -15,6 +16,7 @@
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -363,4 +365,43 @@ TEST_F(VhwxViewICCDialogTest, DroppedFileIsQueuedForTheModel)
     EXPECT_EQ(sent[0].command, VhOpen);
     EXPECT_EQ(sent[0].target, kViewICCTestModel);
     EXPECT_EQ(sent[0].text, "/data/profiles/Press.icc");
+}
+
+TEST_F(VhwxViewICCDialogTest, Screenshots)
+{
+    const char* tags[] = {"desc\tdesc\t120\t240\t", "cprt\ttext\t40\t360\t",
+                          "wtpt\tXYZ \t20\t400\t", "rTRC\tcurv\t2060\t420\t",
+                          "A2B0\tmft2\t41480\t2480\tInput: 256, Output: 2, LUT: 9 points"};
+    for (const char* tag : tags)
+        FromEngine(VhViewICCAddTag, 0, tag);
+    FromEngine(VhViewICCProfileInfo, 0, "ProfileID: 00000000000000000000000000000000");
+    FromEngine(VhViewICCOpenHeader, 901);
+    FromEngine(VhViewICCHeader, 0, "Size:            \t187484\nDevice Class:    \tprtr\n", 901);
+    FromEngine(VhViewICCOpenCurve, 902);
+    FromEngine(VhViewICCGraphCurveColor, 0, "255 0 0", 902);
+    std::string curve = "256";
+    for (int i = 0; i < 256; ++i)
+        curve += " " + std::to_string(std::pow(i / 255.0, 2.2));
+    FromEngine(VhViewICCGraphCurve, 0, curve.c_str(), 902);
+
+    m_Dialog->SetClientSize(wxSize(900, 500));
+    m_Dialog->Move(0, 0);
+    VhwxShowAndPaint(m_Dialog);
+    const struct
+    {
+        int32_t panel;
+        const char* file;
+    } shots[] = {{901, "inspector-header.png"}, {902, "inspector-curve.png"}};
+    for (const auto& shot : shots)
+    {
+        SCOPED_TRACE(shot.file);
+        FromEngine(VhViewICCActivate, shot.panel);
+        wxWindow* page = m_Dialog->GetBook()->GetCurrentPage();
+        EXPECT_TRUE(VhwxSettleUntil([&] { return page->IsShownOnScreen(); }));
+        m_Dialog->Refresh();
+        m_Dialog->Update();
+        VhwxSettle();
+        EXPECT_TRUE(
+            VhTestDisplay().SaveScreenshot(std::string(VH_TEST_BINARY_DIR "/") + shot.file));
+    }
 }
