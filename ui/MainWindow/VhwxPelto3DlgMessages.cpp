@@ -9,6 +9,7 @@
 #include "VhwxColorSpecDlg.h"
 #include "VhwxControlProxy.h"
 #include "VhwxFileDropTarget.h"
+#include "VhwxViewICCDialog.h"
 
 #include <initializer_list>
 
@@ -80,9 +81,12 @@ bool VhwxPelto3Dlg::HandleFrameMessage(const VhCommMessage& message)
         BindModel(kInkSaveGroup, message.GetValue1());
         break;
     case kGlobalsWindow:
-    case kInspectorWindow:
-        // Their windows come with the application dialogs; until then the request is noted only.
+        // Its window comes with the application dialogs; until then the request is noted only.
         VhDebugPrintf(3, "The main window does not open window %d yet\n", int(command));
+        break;
+    case kInspectorWindow:
+        // A top-level window of its own, bound to the inspector model's handle.
+        (new VhwxViewICCDialog(message.GetValue1()))->Show();
         break;
     case kProfileManagerWindow:
         m_ProfileMgr.SetPartner(message.GetValue1());

@@ -18,6 +18,7 @@
 #include "VhwxPatchTestSupport.h"
 #include "VhwxPrefs.h"
 #include "VhwxTestToolkit.h"
+#include "VhwxViewICCDialog.h"
 #include "VhwxUtils.h"
 
 #include <gtest/gtest.h>
@@ -368,6 +369,22 @@ TEST_F(VhwxPelto3DlgTest, MessagesReachTheGroupOfThePageShownWhenAddressedToItsM
     frame->ShowPage(7);
     m_Engine->CallUI(VhWindowTitle, 0, 0, "Not here", 0);
     EXPECT_EQ(Utf8(frame->GetTitle()), "Retitled");
+}
+
+TEST_F(VhwxPelto3DlgTest, InspectorCommandOpensAnInspectorBoundToTheModel)
+{
+    Make(false, 0);
+    m_Engine->CallUI(4980, 0, 4711, "", 0);
+    VhwxViewICCDialog* inspector = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<VhwxViewICCDialog*>(window))
+            if (!found->IsBeingDeleted()) inspector = found;
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->GetPartner(), 4711);
+    EXPECT_TRUE(inspector->IsShown());
+    m_Engine->CallUI(VhWindowTitle, 4711, 0, "sRGB.icc", 0);
+    EXPECT_EQ(Utf8(inspector->GetTitle()), "sRGB.icc");
+    inspector->Destroy();
 }
 
 TEST_F(VhwxPelto3DlgTest, NotificationsShowTheirTextAndIconInTheInformationLine)

@@ -1,0 +1,406 @@
+#include "VhAppViewICCPanels.h"
+
+#include "VhAppViewICCTestTools.h"
+#include "VhICCTagNumeric.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const kViewICCGhostscriptCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+const char* const kViewICCGhostscriptSRGB = "/usr/share/color/icc/ghostscript/srgb.icc";
+
+// Opens a copy of a profile in a new inspector; the caller closes it.
+int32_t ViewICCOpenCopy(const std::string& source, const std::filesystem::path& copy)
+{
+    std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
+    auto* model = new VhAppViewICCWindow("ICC View");
+    VhViewICCSend(VhOpen, model->GetHandle(), 0, copy.string());
+    return model->GetHandle();
+}
+
+VhAppViewICCWindow* ViewICCModel(int32_t handle)
+{
+    return static_cast<VhAppViewICCWindow*>(VhCommObject::FromHandle(handle));
+}
+
+int32_t ViewICCTagIndex(int32_t handle, const char* signature)
+{
+    VhICCProfile* profile = ViewICCModel(handle)->GetProfile();
+    for (int32_t i = 0; i < profile->GetTagCount(); ++i)
+        if (profile->GetTagAt(i)->GetSignature() == VhString(signature).ToFourCC()) return i;
+    return -1;
+}
+
+// The values of a curve text: the count first, then that many numbers.
+std::vector<double> ViewICCCurveValues(const std::string& text)
+{
+    std::istringstream in(text);
+    size_t count = 0;
+    in >> count;
+    std::vector<double> values(count);
+    for (double& value : values)
+        in >> value;
+    EXPECT_FALSE(in.fail()) << text.substr(0, 80);
+    return values;
+}
+
+std::vector<std::vector<double>> ViewICCCurvesSentAfter(const VhViewICCFakeWindow& window,
+                                                        size_t from)
+{
+    std::vector<std::vector<double>> curves;
+    for (size_t i = from; i < window.ui.messages.size(); ++i)
+        if (window.ui.messages[i].command == VhViewICCGraphCurve)
+            curves.push_back(ViewICCCurveValues(window.ui.messages[i].text));
+    return curves;
+}
+
+std::vector<std::string> ViewICCSplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The raw bytes of every tag as LittleCMS reads them, by signature.
+std::map<uint32_t, std::string> ViewICCLcmsRawTags(const std::filesystem::path& path)
+{
+    std::map<uint32_t, std::string> tags;
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.string().c_str(), "r");
+    EXPECT_NE(profile, nullptr) << path;
+    if (!profile) return tags;
+    for (cmsInt32Number i = 0; i < cmsGetTagCount(profile); ++i)
+    {
+        const cmsTagSignature sig = cmsGetTagSignature(profile, cmsUInt32Number(i));
+        const cmsUInt32Number size = cmsReadRawTag(profile, sig, nullptr, 0);
+        std::string bytes(size, '\0');
+        cmsReadRawTag(profile, sig, bytes.data(), size);
+        tags[uint32_t(sig)] = bytes;
+    }
+    cmsCloseProfile(profile);
+    return tags;
+}
+
+// The chooser index of a mode as the model last sent its modes.
+int32_t ViewICCChooserIndex(const VhViewICCFakeWindow& window, int32_t mode)
+{
+    int32_t index = -1;
+    for (const VhUIRecorder::Message& message : window.ui.messages)
+        if (message.command == VhViewICCAddMode)
+        {
+            if (message.text.empty())
+                index = -1;
+            else
+            {
+                ++index;
+                if (message.value1 == mode) return index;
+            }
+        }
+    return -1;
+}
+} // namespace
+
+TEST(VhAppViewICCPanels, HexViewLinesOf16BytesUpTo1024AndOf32Above)
+{
+    struct HexViewRow
+    {
+        int32_t size;
+        size_t lines;
+        const char* secondLineStart;
+    };
+    const HexViewRow rows[] = {
+        {300, 19, "0x0010: 10111213 14151617 18191A1B 1C1D1E1F ................"},
+        {2000, 63,
+         "0x0020: 20212223 24252627 28292A2B 2C2D2E2F 30313233 34353637 38393A3B "
+         "3C3D3E3F  !\"#$%&'()*+,-./0123456789:;<=>?"},
+    };
+    for (const HexViewRow& row : rows)
+    {
+        SCOPED_TRACE(row.size);
+        const std::filesystem::path path = VhTestFolder() / "raw.icc";
+        VhViewICCWriteProfile(path, {VhViewICCRawTag("priv", row.size)});
+        VhViewICCFakeWindow window;
+        auto* model = new VhAppViewICCWindow("ICC View");
+        const int32_t handle = model->GetHandle();
+        VhViewICCSend(VhOpen, handle, 0, path.string());
+        VhViewICCSend(VhViewICCOpenTag, handle, 0);
+        VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, VhViewICCModeHexView));
+        const VhUIRecorder::Message& page = window.ui.messages.back();
+        ASSERT_EQ(page.command, VhViewICCHexDump);
+        const std::vector<std::string> lines = ViewICCSplitLines(page.text);
+        ASSERT_EQ(lines.size(), row.lines);
+        EXPECT_EQ(lines[0].rfind("0x0000: 00010203", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], row.secondLineStart);
+        EXPECT_EQ(VhErrorCodeOf([&] { VhViewICCSend(VhViewICCCommit, handle); }), VhUndefProc);
+        VhViewICCSend(VhCloseWindow, handle);
+    }
+}
+
+TEST(VhAppViewICCPanels, HexEditOfWhitePointCommittedUnchangedSavesEveryTagAsBefore)
+{
+    const std::filesystem::path copy = VhTestFolder() / "cmyk.icc";
+    VhViewICCFakeWindow window;
+    const int32_t handle = ViewICCOpenCopy(kViewICCGhostscriptCMYK, copy);
+    VhViewICCSend(VhViewICCOpenTag, handle, ViewICCTagIndex(handle, "wtpt"));
+    VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, VhViewICCModeHexEdit));
+    const VhUIRecorder::Message page = window.ui.messages.back();
+    ASSERT_EQ(page.command, VhViewICCHexDump);
+    EXPECT_EQ(page.text.size(), 40u);
+    EXPECT_EQ(page.text.find('\n'), std::string::npos);
+    EXPECT_EQ(page.text.substr(0, 16), "58595a2000000000");
+
+    VhViewICCSend(VhViewICCCommit, handle);
+    VhViewICCSend(VhSave, handle);
+    EXPECT_EQ(ViewICCLcmsRawTags(copy), ViewICCLcmsRawTags(kViewICCGhostscriptCMYK));
+
+    // Blanks and line ends anywhere are accepted; anything else that is no digit is not.
+    window.typed = true;
+    window.typedText = " 58595a20 00000000\n0000f6d6 00010000\r\n0000d32d";
+    VhViewICCSend(VhViewICCCommit, handle);
+    VhICCTag* whitePoint = ViewICCModel(handle)->GetProfile()->FindTag(VhICCSigWhitePoint);
+    EXPECT_EQ(whitePoint->GetDataSize(), 12);
+    EXPECT_EQ(whitePoint->GetType(), VhFourCC("XYZ "));
+    window.typedText = "58595a20g";
+    EXPECT_EQ(VhErrorCodeOf([&] { VhViewICCSend(VhViewICCCommit, handle); }), VhEOFReached);
+    VhViewICCSend(VhCloseWindow, handle);
+}
+
+TEST(VhAppViewICCPanels, DescriptionCommittedAsTextReachesLittleCMS)
+{
+    const std::filesystem::path copy = VhTestFolder() / "cmyk.icc";
+    VhViewICCFakeWindow window;
+    const int32_t handle = ViewICCOpenCopy(kViewICCGhostscriptCMYK, copy);
+    VhViewICCSend(VhViewICCOpenTag, handle, ViewICCTagIndex(handle, "desc"));
+    const VhUIRecorder::Message page = window.ui.messages.back();
+    ASSERT_EQ(page.command, VhViewICCTextDump);
+    EXPECT_EQ(page.text, "Artifex CMYK SWOP Profile\n");
+    window.typed = true;
+    window.typedText = "Inspected CMYK";
+    VhViewICCSend(VhViewICCCommit, handle);
+    VhViewICCSend(VhSave, handle);
+    VhViewICCSend(VhCloseWindow, handle);
+
+    cmsHPROFILE saved = cmsOpenProfileFromFile(copy.string().c_str(), "r");
+    ASSERT_NE(saved, nullptr);
+    char description[256] = {};
+    cmsGetProfileInfoASCII(saved, cmsInfoDescription, "en", "US", description, sizeof description);
+    EXPECT_STREQ(description, "Inspected CMYK");
+    cmsCloseProfile(saved);
+}
+
+TEST(VhAppViewICCPanels, ToneCurveEqualsLittleCMSTable)
+{
+    VhViewICCFakeWindow window;
+    const int32_t handle = ViewICCOpenCopy(kViewICCGhostscriptSRGB, VhTestFolder() / "srgb.icc");
+    VhViewICCSend(VhViewICCOpenTag, handle, ViewICCTagIndex(handle, "rTRC"));
+    const size_t from = window.ui.messages.size();
+    VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, VhViewICCModeCurve));
+    ASSERT_GE(window.ui.messages.size(), from + 3);
+    EXPECT_EQ(window.ui.messages[from].command, VhViewICCOpenCurve);
+    EXPECT_EQ(window.ui.messages[from + 1].command, VhViewICCGraphCurveColor);
+    EXPECT_EQ(window.ui.messages[from + 1].text, "255 0 0");
+    const std::vector<std::vector<double>> curves = ViewICCCurvesSentAfter(window, from);
+    ASSERT_EQ(curves.size(), 1u);
+
+    cmsHPROFILE lcms = cmsOpenProfileFromFile(kViewICCGhostscriptSRGB, "r");
+    ASSERT_NE(lcms, nullptr);
+    const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(lcms, cmsSigRedTRCTag));
+    ASSERT_NE(curve, nullptr);
+    const cmsUInt32Number entries = cmsGetToneCurveEstimatedTableEntries(curve);
+    const cmsUInt16Number* table = cmsGetToneCurveEstimatedTable(curve);
+    ASSERT_EQ(curves[0].size(), size_t(entries));
+    for (cmsUInt32Number i = 0; i < entries; ++i)
+        ASSERT_NEAR(curves[0][i], table[i] / 65535.0, 1.0 / 65535) << i;
+    cmsCloseProfile(lcms);
+    VhViewICCSend(VhCloseWindow, handle);
+}
+
+TEST(VhAppViewICCPanels, LutCurvesEqualIccdumpTables)
+{
+    const std::string source = VH_LUT_PROFILES_DIR "/fogra29_v2.icc";
+    const VhCommandResult dump = VhRunCommand("iccdump -v3 -t A2B0 " + VhQuoted(source));
+    ASSERT_EQ(dump.status, 0);
+    // The rows of iccdump's input and output tables: one value per channel.
+    std::map<std::string, std::vector<std::vector<double>>> tables;
+    std::string table;
+    for (const std::string& line : ViewICCSplitLines(dump.output))
+    {
+        if (line.find("table:") != std::string::npos)
+            table = line.substr(2, line.find(" table:") - 2);
+        else if (line.find(':') != std::string::npos && (table == "Input" || table == "Output"))
+        {
+            std::istringstream in(line.substr(line.find(':') + 1));
+            std::vector<double> row;
+            for (double value; in >> value;)
+                row.push_back(value);
+            tables[table].push_back(row);
+        }
+    }
+    ASSERT_EQ(tables["Input"].size(), 512u);
+    ASSERT_EQ(tables["Output"].size(), 512u);
+
+    struct LutCurvesRow
+    {
+        int32_t mode;
+        const char* table;
+        size_t channels;
+    };
+    const LutCurvesRow rows[] = {{VhViewICCModeInputCurves, "Input", 4},
+                                 {VhViewICCModeOutputCurves, "Output", 3}};
+    VhViewICCFakeWindow window;
+    const int32_t handle = ViewICCOpenCopy(source, VhTestFolder() / "fogra29.icc");
+    VhViewICCSend(VhViewICCOpenTag, handle, ViewICCTagIndex(handle, "A2B0"));
+    for (const LutCurvesRow& row : rows)
+    {
+        SCOPED_TRACE(row.table);
+        const size_t from = window.ui.messages.size();
+        VhViewICCSend(VhViewICCSetMode, handle, ViewICCChooserIndex(window, row.mode));
+        EXPECT_EQ(window.ui.messages[from].command, VhViewICCOpenMFTCurves);
+        EXPECT_EQ(window.ui.messages[from + 1].command, VhViewICCGraphBeginUpdate);
+        const std::vector<std::vector<double>> curves = ViewICCCurvesSentAfter(window, from);
+        ASSERT_EQ(curves.size(), row.channels);
+        const std::vector<std::vector<double>>& oracle = tables[row.table];
+        for (size_t c = 0; c < row.channels; ++c)
+        {
+            ASSERT_EQ(curves[c].size(), oracle.size());
+            for (size_t k = 0; k < oracle.size(); ++k)
+                ASSERT_NEAR(curves[c][k], oracle[k].at(c), 1.0 / 65535) << c << " " << k;
+        }
+    }
+    VhViewICCSend(VhCloseWindow, handle);
+}
+
+TEST(VhAppViewICCPanels, VideoCardGammaGivesThreeCurves)
+{
+    struct GammaRow
+    {
+        const char* name;
+        std::vector<uint8_t> data;
+        std::vector<double> red;
+        std::vector<double> blue;
+    };
+    const GammaRow rows[] = {
+        {"three 16-bit channels",
+         {0,    0,    0,    0,    0,    3,    0,    2,    0,    2,    0x00,
+          0x00, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x40, 0x00},
+         {0.0, 1.0},
+         {0.0, 0x4000 / 65535.0}},
+        {"one 8-bit channel for all three",
+         {0, 0, 0, 0, 0, 1, 0, 3, 0, 1, 0, 128, 255},
+         {0.0, 128 * 257 / 65535.0, 1.0},
+         {0.0, 128 * 257 / 65535.0, 1.0}},
+    };
+    for (const GammaRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path path = VhTestFolder() / "vcgt.icc";
+        VhICCTag* gamma = CreateICCTag(VhICCTypeVideoCardGamma, VhICCSigVideoCardGamma);
+        gamma->SetType(VhICCTypeVideoCardGamma);
+        gamma->SetData(row.data.data(), int32_t(row.data.size()), 0);
+        VhViewICCWriteProfile(path, {gamma});
+        VhViewICCFakeWindow window;
+        auto* model = new VhAppViewICCWindow("ICC View");
+        const int32_t handle = model->GetHandle();
+        VhViewICCSend(VhOpen, handle, 0, path.string());
+        VhViewICCSend(VhViewICCOpenTag, handle, 0);
+        const size_t from = window.ui.messages.size();
+        VhViewICCSend(VhViewICCSetMode, handle,
+                      ViewICCChooserIndex(window, VhViewICCModeInputCurves));
+        const std::vector<std::vector<double>> curves = ViewICCCurvesSentAfter(window, from);
+        ASSERT_EQ(curves.size(), 3u);
+        ASSERT_EQ(curves[0].size(), row.red.size());
+        ASSERT_EQ(curves[2].size(), row.blue.size());
+        for (size_t i = 0; i < row.red.size(); ++i)
+        {
+            EXPECT_NEAR(curves[0][i], row.red[i], 1e-6);
+            EXPECT_NEAR(curves[2][i], row.blue[i], 1e-6);
+        }
+        VhViewICCSend(VhCloseWindow, handle);
+    }
+}
+
+TEST(VhAppViewICCPanels, CurveTextAndCurvePanelOnOtherTags)
+{
+    VhVector three(3);
+    three.GetValueRef(1) = 0.5;
+    three.GetValueRef(2) = 1.0;
+    EXPECT_STREQ(VhViewICCCurveText(three).CStr(), "3 0.000000 0.500000 1.000000");
+    EXPECT_STREQ(VhViewICCCurveText(VhVector()).CStr(), "0 ");
+
+    VhViewICCFakeWindow window;
+    const int32_t handle = ViewICCOpenCopy(kViewICCGhostscriptCMYK, VhTestFolder() / "cmyk.icc");
+    auto* model = ViewICCModel(handle);
+    const size_t from = window.ui.messages.size();
+    model->OpenPanel(VhICCSigWhitePoint, VhViewICCModeCurve);
+    ASSERT_EQ(window.ui.messages.size(), from + 1);
+    EXPECT_EQ(window.ui.messages[from].command, VhViewICCOpenCurve);
+    VhViewICCSend(VhCloseWindow, handle);
+}
+
+TEST(VhAppViewICCPanels, ModeMemoryAndReopening)
+{
+    VhViewICCFakeWindow window;
+    const int32_t handle = ViewICCOpenCopy(kViewICCGhostscriptCMYK, VhTestFolder() / "cmyk.icc");
+    auto* model = ViewICCModel(handle);
+    const int32_t cprt = ViewICCTagIndex(handle, "cprt");
+    const auto count = [&window](int32_t command)
+    {
+        size_t n = 0;
+        for (const VhUIRecorder::Message& message : window.ui.messages)
+            n += message.command == command;
+        return n;
+    };
+
+    VhViewICCSend(VhViewICCOpenTag, handle, cprt);
+    EXPECT_EQ(count(VhViewICCOpenTextDump), 1u);
+    EXPECT_EQ(count(VhViewICCSetMode), 0u);
+    VhViewICCSend(VhViewICCSetMode, handle, 0);
+    EXPECT_EQ(count(VhViewICCOpenTextDump), 2u);
+    const int32_t panels = model->GetPanelCount();
+
+    VhViewICCSend(VhViewICCOpenHeader, handle);
+    window.ui.messages.clear();
+    VhViewICCSend(VhViewICCOpenTag, handle, cprt);
+    EXPECT_EQ(model->GetPanelCount(), panels);
+    ASSERT_EQ(window.ui.messages.size(), 1u + 3u + 1u + 1u);
+    EXPECT_EQ(window.ui.messages[4].command, VhViewICCSetMode);
+    EXPECT_EQ(window.ui.messages[4].value1, 0);
+    EXPECT_EQ(window.ui.messages[5].command, VhViewICCActivate);
+    EXPECT_EQ(window.ui.messages[5].value1, model->GetPanel(panels - 1)->GetHandle());
+    VhViewICCSend(VhCloseWindow, handle);
+}
+
+TEST(VhAppViewICCPanels, HeaderCommitReformatsTheHeader)
+{
+    VhViewICCFakeWindow window;
+    const int32_t handle = ViewICCOpenCopy(kViewICCGhostscriptCMYK, VhTestFolder() / "cmyk.icc");
+    auto* model = ViewICCModel(handle);
+    const VhAppViewICCPanel* header = model->GetPanel(0);
+    const std::string printed = window.PageText(header->GetHandle());
+    const std::string printerClass = "Device Class:    \tprtr";
+    ASSERT_NE(printed.find(printerClass), std::string::npos);
+    std::string edited = printed;
+    edited.replace(edited.find(printerClass), printerClass.size(), "Device Class:\tmntr");
+    for (size_t at = 0; (at = edited.find('\n', at)) != std::string::npos; at += 2)
+        edited.replace(at, 1, "\r\n");
+    std::string expected = printed;
+    expected.replace(expected.find(printerClass), printerClass.size(), "Device Class:    \tmntr");
+    window.typed = true;
+    window.typedText = edited;
+    const size_t from = window.ui.messages.size();
+    VhViewICCSend(VhViewICCCommit, handle);
+    EXPECT_EQ(window.ui.messages[from].command, VhViewICCCommit);
+    EXPECT_EQ(window.ui.messages[from + 1].command, VhViewICCHeader);
+    EXPECT_EQ(window.ui.messages[from + 1].text, expected);
+    EXPECT_EQ(window.ui.messages[from + 2].command, VhViewICCAddTag);
+    VhViewICCSend(VhCloseWindow, handle);
+}
