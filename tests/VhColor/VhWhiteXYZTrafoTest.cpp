@@ -20,7 +20,7 @@
 
 namespace
 {
-VhVector XYZ(double x, double y, double z)
+VhVector WhiteXYZTrafoXYZ(double x, double y, double z)
 {
     return VhMakeColor(VhColorTypeXYZ, x, y, z);
 }
@@ -60,10 +60,10 @@ std::vector<AdaptationRow> ReadAdaptationFixture()
         fields >> row.method;
         for (double& value : v)
             fields >> value;
-        row.srcWhite = XYZ(v[0], v[1], v[2]);
-        row.dstWhite = XYZ(v[3], v[4], v[5]);
-        row.color = XYZ(v[6], v[7], v[8]);
-        row.adapted = XYZ(v[9], v[10], v[11]);
+        row.srcWhite = WhiteXYZTrafoXYZ(v[0], v[1], v[2]);
+        row.dstWhite = WhiteXYZTrafoXYZ(v[3], v[4], v[5]);
+        row.color = WhiteXYZTrafoXYZ(v[6], v[7], v[8]);
+        row.adapted = WhiteXYZTrafoXYZ(v[9], v[10], v[11]);
         rows.push_back(row);
     }
     return rows;
@@ -79,8 +79,8 @@ TEST(VhWhiteXYZTrafoTest, MapsTheSourceWhiteOntoTheDestinationWhite)
         SCOPED_TRACE("method " + std::to_string(method));
         for (int32_t n = 0; n < 40; ++n)
         {
-            const VhVector src = XYZ(value(random), value(random), value(random));
-            const VhVector dst = XYZ(value(random), value(random), value(random));
+            const VhVector src = WhiteXYZTrafoXYZ(value(random), value(random), value(random));
+            const VhVector dst = WhiteXYZTrafoXYZ(value(random), value(random), value(random));
             VhWhiteXYZTrafo trafo(src, dst, method);
             ExpectRelative(trafo.Apply(src), dst, 1e-12);
         }
@@ -114,14 +114,14 @@ TEST(VhWhiteXYZTrafoTest, UndefinedMethodsFailWithUnexpectedErr)
 
 TEST(VhWhiteXYZTrafoTest, StartsDirtyAndIgnoresTheBlacks)
 {
-    VhWhiteXYZTrafo trafo(VhD50XYZ(), XYZ(95.047, 100, 108.883), 0);
+    VhWhiteXYZTrafo trafo(VhD50XYZ(), WhiteXYZTrafoXYZ(95.047, 100, 108.883), 0);
     EXPECT_TRUE(trafo.IsDirty());
     const VhMatrix a = trafo.GetMatrix();
     EXPECT_FALSE(trafo.IsDirty());
     EXPECT_NEAR(a(0, 0), 95.047 / 96.42, 1e-15);
     EXPECT_NEAR(a(0, 1), 0.0, 1e-15);
-    trafo.SetSrcBlack(XYZ(2, 2, 2));
-    ExpectRelative(trafo.Apply(XYZ(10, 20, 30)), XYZ(10 * 95.047 / 96.42, 20, 30 * 108.883 / 82.49),
+    trafo.SetSrcBlack(WhiteXYZTrafoXYZ(2, 2, 2));
+    ExpectRelative(trafo.Apply(WhiteXYZTrafoXYZ(10, 20, 30)), WhiteXYZTrafoXYZ(10 * 95.047 / 96.42, 20, 30 * 108.883 / 82.49),
                    1e-14);
 }
 
@@ -239,7 +239,7 @@ TEST_F(VhCustomRenderingTest, AddsItsSettingsAndReadsThemOnEveryApply)
 TEST_F(VhCustomRenderingTest, EachIntentHasItsOwnKeys)
 {
     VhCustomRenderingXYZTrafo trafo(25, 0);
-    ExpectRelative(trafo.Apply(XYZ(20, 30, 40)), XYZ(20, 30, 40), 1e-12);
+    ExpectRelative(trafo.Apply(WhiteXYZTrafoXYZ(20, 30, 40)), WhiteXYZTrafoXYZ(20, 30, 40), 1e-12);
     EXPECT_TRUE(VhGlobalDataGet()->HasKey(VhString("CustomIntent4/mode")));
     EXPECT_FALSE(VhGlobalDataGet()->HasKey(VhString("CustomIntent0/mode")));
 }

@@ -11,7 +11,7 @@
 
 namespace
 {
-VhVector XYZ(double x, double y, double z)
+VhVector XYZ2EmissionXYZ(double x, double y, double z)
 {
     return VhVector(3, VhColorTypeXYZ, x, y, z);
 }
@@ -25,14 +25,14 @@ struct TargetRow
 std::vector<TargetRow> Targets()
 {
     return {
-        {"D50", XYZ(96.42, 100, 82.49)},
-        {"D65", XYZ(95.04, 100, 108.89)},
-        {"illuminant A", XYZ(109.85, 100, 35.58)},
-        {"bluish paper", XYZ(95.0, 98.0, 90.0)},
-        {"yellowish paper", XYZ(96.0, 100.0, 70.0)},
-        {"equal energy", XYZ(100, 100, 100)},
-        {"bright D50", XYZ(144.63, 150, 123.735)},
-        {"dim", XYZ(9.0, 9.5, 8.0)},
+        {"D50", XYZ2EmissionXYZ(96.42, 100, 82.49)},
+        {"D65", XYZ2EmissionXYZ(95.04, 100, 108.89)},
+        {"illuminant A", XYZ2EmissionXYZ(109.85, 100, 35.58)},
+        {"bluish paper", XYZ2EmissionXYZ(95.0, 98.0, 90.0)},
+        {"yellowish paper", XYZ2EmissionXYZ(96.0, 100.0, 70.0)},
+        {"equal energy", XYZ2EmissionXYZ(100, 100, 100)},
+        {"bright D50", XYZ2EmissionXYZ(144.63, 150, 123.735)},
+        {"dim", XYZ2EmissionXYZ(9.0, 9.5, 8.0)},
         {"daylight 9000 K", VhDaylightXYZ(9000)},
     };
 }
@@ -82,7 +82,7 @@ TEST(VhXYZ2EmissionTest, FitsReachTheirTarget)
 TEST(VhXYZ2EmissionTest, FitFromAStartSpectrum)
 {
     VhXYZ2Emission fitter;
-    const VhVector target = XYZ(95.04, 100, 108.89);
+    const VhVector target = XYZ2EmissionXYZ(95.04, 100, 108.89);
     VhVector e;
     fitter.FitEmission(e, target, VhEqualEnergySpectrum());
     VhVector back;

@@ -37,7 +37,7 @@ VhVector Inks5(double a, double b, double c, double d, double e)
     return VhVector(5, VhNColorType(5), values);
 }
 
-VhVector Gray(double g)
+VhVector ColorExceptionGray(double g)
 {
     return VhVector(1, VhColorTypeGray, &g);
 }
@@ -200,12 +200,12 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
     };
     const RuleRow rows[] = {
         // A grey becomes a black-only tint over the destination paper.
-        {"gray IgnoreGray", VhColorTypeGray, VhColorTypeCMYK, Ex::IgnoreGray, Gray(50),
+        {"gray IgnoreGray", VhColorTypeGray, VhColorTypeCMYK, Ex::IgnoreGray, ColorExceptionGray(50),
          CMYK(40, 30, 30, 20), CMYK(0, 0, 0, 50)},
         {"gray IgnoreGray and LinearizeGray", VhColorTypeGray, VhColorTypeCMYK,
-         Ex::IgnoreGray | Ex::LinearizeGray, Gray(30), CMYK(10, 10, 10, 20), CMYK(0, 0, 0, 30)},
+         Ex::IgnoreGray | Ex::LinearizeGray, ColorExceptionGray(30), CMYK(10, 10, 10, 20), CMYK(0, 0, 0, 30)},
         // With an identity grey curve LinearizeGray keeps the grey as black too.
-        {"gray LinearizeGray", VhColorTypeGray, VhColorTypeCMYK, Ex::LinearizeGray, Gray(80),
+        {"gray LinearizeGray", VhColorTypeGray, VhColorTypeCMYK, Ex::LinearizeGray, ColorExceptionGray(80),
          CMYK(60, 50, 50, 60), CMYK(0, 0, 0, 80)},
         {"RGB black to CMYK", VhColorTypeRGB, VhColorTypeCMYK, Ex::PureBlack, RGB(0, 0, 0),
          CMYK(75, 68, 67, 90), CMYK(0, 0, 0, 100)},
@@ -230,12 +230,12 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
          CMYK(30, 20, 20, 10), CMYK(100 - 90 * 0.7, 100 - 90 * 0.8, 100 - 90 * 0.8, 0)},
         {"limited primaries", VhColorTypeCMYK, VhColorTypeCMYK, Ex::LimitPrimaries,
          CMYK(40, 30, 0, 10), CMYK(45, 20, 5, 15), CMYK(40, 20, 0, 10)},
-        {"gray solid black", VhColorTypeGray, VhColorTypeCMYK, Ex::PureBlack, Gray(100),
+        {"gray solid black", VhColorTypeGray, VhColorTypeCMYK, Ex::PureBlack, ColorExceptionGray(100),
          CMYK(70, 60, 60, 95), CMYK(0, 0, 0, 100)},
-        {"gray paper", VhColorTypeGray, VhColorTypeCMYK, Ex::PureWhite, Gray(0), CMYK(2, 1, 1, 0),
+        {"gray paper", VhColorTypeGray, VhColorTypeCMYK, Ex::PureWhite, ColorExceptionGray(0), CMYK(2, 1, 1, 0),
          CMYK(0, 0, 0, 0)},
-        {"gray to gray", VhColorTypeGray, VhColorTypeGray, Ex::IgnoreGray, Gray(37), Gray(40),
-         Gray(37)},
+        {"gray to gray", VhColorTypeGray, VhColorTypeGray, Ex::IgnoreGray, ColorExceptionGray(37), ColorExceptionGray(40),
+         ColorExceptionGray(37)},
         {"RGB red solid", VhColorTypeRGB, VhColorTypeRGB, Ex::FullRGB, RGB(255, 0, 0),
          RGB(240, 20, 10), RGB(255, 0, 0)},
         // The cyan solid of an RGB source weighs 0.6, squared by the blend.
@@ -562,7 +562,7 @@ TEST(VhColorExceptionTest, FindAffectedColors)
         {"gray",
          VhColorTypeGray,
          Ex::IgnoreGray | Ex::FilterExceptions | Ex::Purify,
-         {Gray(0), Gray(50), Gray(100)},
+         {ColorExceptionGray(0), ColorExceptionGray(50), ColorExceptionGray(100)},
          {1, 2}},
         {"paper only",
          VhColorTypeCMYK,
@@ -858,7 +858,7 @@ TEST(VhColorExceptionTest, FilterModeRows)
         {"primaries by the rules", VhColorTypeCMYK, VhColorTypeCMYK, Ex::PurePrimaries,
          CMYK(50, 0, 0, 0), CMYK(45, 3, 2, 1), CMYK(50, 0, 0, 0)},
         {"gray source", VhColorTypeGray, VhColorTypeCMYK, Ex::FilterExceptions | Ex::IgnoreGray,
-         Gray(40), CMYK(30, 20, 20, 30), CMYK(0, 0, 0, 40)},
+         ColorExceptionGray(40), CMYK(30, 20, 20, 30), CMYK(0, 0, 0, 40)},
         {"duplex toward the target", VhColorTypeCMYK, VhColorTypeCMYK,
          Ex::FilterExceptions | Ex::Duplex, CMYK(60, 0, 0, 20), CMYK(55, 5, 3, 22),
          CMYK(60, 0, 0, 20)},

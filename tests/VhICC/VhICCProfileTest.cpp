@@ -20,15 +20,15 @@ using namespace VhICCTest;
 namespace
 {
 // A profile held by one reference, released at the end of the test.
-struct ProfileRef
+struct ICCProfileProfileRef
 {
     VhICCProfile* profile = new VhICCProfile;
-    ~ProfileRef() { profile->Release(); }
+    ~ICCProfileProfileRef() { profile->Release(); }
     VhICCProfile* operator->() const { return profile; }
     VhICCProfile& operator*() const { return *profile; }
 };
 
-std::vector<uint32_t> Signatures(VhICCProfileBasic& profile)
+std::vector<uint32_t> ICCProfileSignatures(VhICCProfileBasic& profile)
 {
     std::vector<uint32_t> signatures;
     for (int32_t i = 0; i < profile.GetTagCount(); ++i)
@@ -61,7 +61,7 @@ void ExpectColor(const VhVector& color, double x, double y, double z, double tol
 
 TEST(VhICCProfileTest, DefaultHeader)
 {
-    ProfileRef p;
+    ICCProfileProfileRef p;
     const VhICCHeader& h = p->GetHeader();
     struct Row
     {
@@ -103,7 +103,7 @@ TEST(VhICCProfileTest, DefaultHeader)
 
     // The creation date is now; the day may turn while the test runs.
     const VhDateTime before = VhDateTime::Now();
-    ProfileRef q;
+    ICCProfileProfileRef q;
     const VhDateTime created = q->GetCreationDate();
     const VhDateTime after = VhDateTime::Now();
     EXPECT_TRUE(created.IsValid());
@@ -113,7 +113,7 @@ TEST(VhICCProfileTest, DefaultHeader)
 
 TEST(VhICCProfileTest, ClassNames)
 {
-    ProfileRef p;
+    ICCProfileProfileRef p;
     EXPECT_STREQ(p->ClassName(), "VhICCProfile");
     EXPECT_EQ(p->CastTo("VhICCProfile"), p.profile);
     EXPECT_EQ(p->CastTo("VhICCProfileBasic"), static_cast<VhICCProfileBasic*>(p.profile));
@@ -127,7 +127,7 @@ TEST(VhICCProfileTest, ClassNames)
 
 TEST(VhICCProfileTest, AddTagReplacesAtTheEnd)
 {
-    ProfileRef p;
+    ICCProfileProfileRef p;
     VhICCTag* oldWhite = XYZTag(Sig("wtpt"), 0.9, 1.0, 0.8);
     p->AddTag(oldWhite, false);
     p->AddTag(RawTag(Sig("desc"), Sig("desc")), true);
@@ -136,7 +136,7 @@ TEST(VhICCProfileTest, AddTagReplacesAtTheEnd)
 
     VhICCTag* newWhite = XYZTag(Sig("wtpt"), 0.95, 1.0, 1.09);
     p->AddTag(newWhite, true);
-    EXPECT_EQ(Signatures(*p), (std::vector<uint32_t>{Sig("desc"), Sig("cprt"), Sig("wtpt")}));
+    EXPECT_EQ(ICCProfileSignatures(*p), (std::vector<uint32_t>{Sig("desc"), Sig("cprt"), Sig("wtpt")}));
     EXPECT_EQ(p->FindTag(Sig("wtpt")), newWhite);
     EXPECT_EQ(oldWhite->GetRefCount(), 1) << "the replaced tag is released";
     EXPECT_EQ(newWhite->GetRefCount(), 1) << "adopt hands the caller's reference over";
@@ -156,7 +156,7 @@ TEST(VhICCProfileTest, AddTagReplacesAtTheEnd)
 
 TEST(VhICCProfileTest, FindTagAndIndexes)
 {
-    ProfileRef p;
+    ICCProfileProfileRef p;
     VhICCTag* curveWhite = RawTag(Sig("wtpt"), Sig("curv"), std::string(4, '\0'));
     p->AddTag(curveWhite, true);
     EXPECT_EQ(p->FindTag(Sig("wtpt"), true), nullptr) << "a 'curv' is no valid white point";
@@ -192,14 +192,14 @@ TEST(VhICCProfileTest, RemoveTags)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ProfileRef p;
+        ICCProfileProfileRef p;
         for (uint32_t signature : {a, b, c})
             p->AddTag(RawTag(signature, Sig("text")), true);
         p->RemoveTags(row.list, row.inList);
-        EXPECT_EQ(Signatures(*p), row.left);
+        EXPECT_EQ(ICCProfileSignatures(*p), row.left);
     }
 
-    ProfileRef p;
+    ICCProfileProfileRef p;
     p->AddTag(RawTag(a, Sig("text")), true);
     p->RemoveTag(b);
     EXPECT_EQ(p->GetTagCount(), 1);
@@ -209,7 +209,7 @@ TEST(VhICCProfileTest, RemoveTags)
 
 TEST(VhICCProfileTest, TagTextByType)
 {
-    ProfileRef p;
+    ICCProfileProfileRef p;
     auto* desc = new VhICCDescriptionTag(Sig("desc"));
     desc->SetText("Gr\xC3\xBCn");
     p->AddTag(desc, true);
@@ -264,7 +264,7 @@ TEST(VhICCProfileTest, SetTagTextOfAMissingTag)
     EXPECT_EQ(basic->GetTagCount(), 0);
     basic->Release();
 
-    ProfileRef p;
+    ICCProfileProfileRef p;
     p->SetTagText(Sig("targ"), "Chart");
     ASSERT_NE(p->FindTag(Sig("targ")), nullptr);
     EXPECT_EQ(p->FindTag(Sig("targ"))->GetType(), Sig("text"));
@@ -300,7 +300,7 @@ TEST(VhICCProfileTest, SetVersionConvertsTexts)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ProfileRef p;
+        ICCProfileProfileRef p;
         p->GetHeader().version = row.version;
         if (row.descType == desc)
         {
@@ -340,13 +340,13 @@ TEST(VhICCProfileTest, SetVersionConvertsTexts)
                 expected.push_back(signature);
         expected.push_back(Sig("targ"));
         expected.insert(expected.end(), moved.begin(), moved.end());
-        EXPECT_EQ(Signatures(*p), expected);
+        EXPECT_EQ(ICCProfileSignatures(*p), expected);
     }
 }
 
 TEST(VhICCProfileTest, TypedSetters)
 {
-    ProfileRef p;
+    ICCProfileProfileRef p;
     p->SetXYZTag(Sig("wtpt"), VhVector(3, VhColorTypeXYZ, 96.42, 100.0, 82.49));
     auto* white = static_cast<VhICCXYZTag*>(p->FindTag(Sig("wtpt"))->CastTo("VhICCXYZTag"));
     ASSERT_NE(white, nullptr);
@@ -369,7 +369,7 @@ TEST(VhICCProfileTest, TypedSetters)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data) + 8, 4), "deDE");
     p->SetCopyrightTag("C");
     EXPECT_EQ(p->FindTag(Sig("cprt"))->GetType(), Sig("mluc"));
-    EXPECT_EQ(Signatures(*p),
+    EXPECT_EQ(ICCProfileSignatures(*p),
               (std::vector<uint32_t>{Sig("wtpt"), Sig("kTRC"), Sig("desc"), Sig("cprt")}));
 }
 
@@ -400,7 +400,7 @@ TEST(VhICCProfileTest, SetXYZTagConvertsOtherColourTypes)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ProfileRef p;
+        ICCProfileProfileRef p;
         ASSERT_EQ(VhErrorCodeOf([&] { p->SetXYZTag(Sig("wtpt"), row.color); }), 0);
         auto* tag = static_cast<VhICCXYZTag*>(p->FindTag(Sig("wtpt"))->CastTo("VhICCXYZTag"));
         ASSERT_NE(tag, nullptr);
@@ -413,7 +413,7 @@ TEST(VhICCProfileTest, DataTagFromFile)
     const fs::path file = VhTestFolder() / "payload.bin";
     const std::string payload = std::string("\x00\x01\xFF", 3) + std::string(3000, 'x');
     VhWriteTestFile(file, payload);
-    ProfileRef p;
+    ICCProfileProfileRef p;
     p->SetDataTagFromFile(Sig("ps2i"), VhFileSpec(VhString(file.c_str())));
     VhICCTag* tag = p->FindTag(Sig("ps2i"));
     ASSERT_NE(tag, nullptr);
@@ -428,7 +428,7 @@ TEST(VhICCProfileTest, DataTagFromFile)
             p->SetDataTagFromFile(Sig("ps2s"), VhFileSpec(VhString((file.string() + "x").c_str())));
         });
     EXPECT_EQ(code, VhFileNotOpen);
-    EXPECT_EQ(Signatures(*p), std::vector<uint32_t>{Sig("ps2i")});
+    EXPECT_EQ(ICCProfileSignatures(*p), std::vector<uint32_t>{Sig("ps2i")});
 }
 
 TEST(VhICCProfileTest, TypedGetters)
@@ -492,7 +492,7 @@ TEST(VhICCProfileTest, TypedGetters)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ProfileRef p;
+        ICCProfileProfileRef p;
         p->GetHeader().deviceClass = row.deviceClass;
         for (const Element& element : row.tags)
             p->AddTag(RawTag(element.signature, Sig("XYZ "), element.bytes), true);
@@ -508,7 +508,7 @@ TEST(VhICCProfileTest, TypedGetters)
 
 TEST(VhICCProfileTest, Primaries)
 {
-    ProfileRef p;
+    ICCProfileProfileRef p;
     p->AddTag(XYZTag(Sig("rXYZ"), 0.4361, 0.2225, 0.0139), true);
     p->AddTag(XYZTag(Sig("gXYZ"), 0.3851, 0.7169, 0.0971), true);
     VhVector r, g, b;
@@ -523,7 +523,7 @@ TEST(VhICCProfileTest, Primaries)
 
 TEST(VhICCProfileTest, CopiesShareTags)
 {
-    ProfileRef a;
+    ICCProfileProfileRef a;
     a->SetTextTag(Sig("cprt"), "one");
     a->GetHeader().model = 7;
     a->SetSourceName("source");
@@ -539,14 +539,14 @@ TEST(VhICCProfileTest, CopiesShareTags)
     b->SetTagText(Sig("cprt"), "two");
     EXPECT_STREQ(a->GetTagText(text, Sig("cprt")).CStr(), "two") << "a shared tag changes in both";
 
-    ProfileRef c;
+    ICCProfileProfileRef c;
     c->SetTextTag(Sig("targ"), "chart");
     VhICCTag* old = c->FindTag(Sig("targ"));
     old->Retain();
     *c = *b;
     EXPECT_EQ(old->GetRefCount(), 1) << "assignment releases the tags the target held";
     old->Release();
-    EXPECT_EQ(Signatures(*c), std::vector<uint32_t>{Sig("cprt")});
+    EXPECT_EQ(ICCProfileSignatures(*c), std::vector<uint32_t>{Sig("cprt")});
     EXPECT_EQ(tag->GetRefCount(), 3);
     *c = *c;
     EXPECT_EQ(tag->GetRefCount(), 3);
@@ -570,7 +570,7 @@ TEST(VhICCProfileTest, RenderingIntentFromEngineIntent)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.engine);
-        ProfileRef p;
+        ICCProfileProfileRef p;
         p->GetHeader().renderingIntent = 77;
         p->SetRenderingIntent(row.engine);
         EXPECT_EQ(p->GetHeader().renderingIntent, row.icc);
@@ -579,7 +579,7 @@ TEST(VhICCProfileTest, RenderingIntentFromEngineIntent)
 
 TEST(VhICCProfileTest, ProfileID)
 {
-    ProfileRef p;
+    ICCProfileProfileRef p;
     uint8_t id[16];
     for (int i = 0; i < 16; ++i)
         id[i] = uint8_t(0xA0 + i);

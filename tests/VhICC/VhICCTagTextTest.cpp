@@ -14,7 +14,7 @@
 
 namespace
 {
-std::string Printed(VhICCTag& tag)
+std::string ICCTagTextPrinted(VhICCTag& tag)
 {
     VhBuffer buffer;
     VhXStream out(&buffer, false);
@@ -34,7 +34,7 @@ TEST(VhICCTagTextTest, DescriptionOfAbcIsByteExact)
     EXPECT_EQ(VhTestFileData(tag), VhTestToHex(VhTestHex(expected)));
     EXPECT_STREQ(tag.GetText().CStr(), "Abc");
     EXPECT_STREQ(tag.GetSummary().CStr(), "Abc");
-    EXPECT_EQ(Printed(tag), "Abc\n");
+    EXPECT_EQ(ICCTagTextPrinted(tag), "Abc\n");
 
     // The same bytes read from a file give the same text.
     std::vector<uint8_t> element = VhTestHex("64657363 00000000");
@@ -125,7 +125,7 @@ TEST(VhICCTagTextTest, MLUCOfHiIsByteExact)
     EXPECT_EQ(VhTestFileData(tag), "000000010000000C656E5553000000040000001C00480069");
     EXPECT_STREQ(tag.GetText().CStr(), "Hi");
     EXPECT_STREQ(tag.GetSummary().CStr(), "Hi");
-    EXPECT_EQ(Printed(tag), "Hi");
+    EXPECT_EQ(ICCTagTextPrinted(tag), "Hi");
 
     tag.SetText("Hallo", VhFourCC("deDE"));
     EXPECT_EQ(VhTestFileData(tag).substr(16, 8), "64654445");
@@ -205,7 +205,7 @@ TEST(VhICCTagTextTest, TextTag)
         EXPECT_EQ(tag.GetByteOrder(), 0);
         EXPECT_EQ(tag.GetText().CStr(), row.text);
         EXPECT_EQ(tag.GetSummary().CStr(), row.summary);
-        EXPECT_EQ(Printed(tag), row.text);
+        EXPECT_EQ(ICCTagTextPrinted(tag), row.text);
     }
     VhICCTextTag empty(VhICCSigCopyright);
     EXPECT_STREQ(empty.GetText().CStr(), "");

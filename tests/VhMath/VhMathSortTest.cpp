@@ -7,7 +7,7 @@
 
 namespace
 {
-VhVector Vec(std::initializer_list<double> values)
+VhVector MathSortVec(std::initializer_list<double> values)
 {
     std::vector<double> v(values);
     return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
@@ -33,7 +33,7 @@ TEST(VhSortVector, AscendingAndDescending)
     {
         SCOPED_TRACE(row.name);
         // Ten values live in a shared heap buffer: sorting must not change the other copy.
-        VhVector original = Vec({3, 12, -1, 2, 9, 0, 11, 8, 2, 7});
+        VhVector original = MathSortVec({3, 12, -1, 2, 9, 0, 11, 8, 2, 7});
         VhVector v = original;
         VhSortVector order(&v, row.descending);
         EXPECT_EQ(order.Count(), 10);
@@ -45,15 +45,15 @@ TEST(VhSortVector, AscendingAndDescending)
 
 TEST(VhSortRefVector, CompanionFollowsTheKeys)
 {
-    VhVector keys = Vec({3, 1, 2});
-    VhVector companion = Vec({30, 10, 20});
+    VhVector keys = MathSortVec({3, 1, 2});
+    VhVector companion = MathSortVec({30, 10, 20});
     VhSortRefVector order(&keys, &companion);
     order.Sort();
     EXPECT_EQ(Values(keys), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(Values(companion), (std::vector<double>{10, 20, 30}));
 
-    VhVector shortCompanion = Vec({1});
-    VhVector more = Vec({2, 1});
+    VhVector shortCompanion = MathSortVec({1});
+    VhVector more = MathSortVec({2, 1});
     VhSortRefVector bad(&more, &shortCompanion);
     EXPECT_THROW(bad.Sort(), VhError);
     EXPECT_EQ(Values(more), (std::vector<double>{2, 1}));

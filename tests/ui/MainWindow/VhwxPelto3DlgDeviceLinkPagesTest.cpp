@@ -52,7 +52,7 @@ enum What
     kCount
 };
 
-struct State
+struct DeviceLinkPagesState
 {
     int id;
     What what;
@@ -61,11 +61,11 @@ struct State
 };
 
 // Messages of the model, and the control states they leave.
-struct MessageRow
+struct DeviceLinkPagesMessageRow
 {
     const char* name;
     std::vector<Msg> messages;
-    std::vector<State> states;
+    std::vector<DeviceLinkPagesState> states;
 };
 
 // The lists as the localisation of the window leaves them with the English tables.
@@ -75,11 +75,11 @@ struct ListItems
     std::vector<const char*> items;
 };
 
-const char* const kRule = "-----------------";
+const char* const kDeviceLinkPagesRule = "-----------------";
 
 const ListItems kLists[] = {
     {10392,
-     {"Perceptual", "Relative Colorimetric", "Saturation", "Absolute Colorimetric", kRule,
+     {"Perceptual", "Relative Colorimetric", "Saturation", "Absolute Colorimetric", kDeviceLinkPagesRule,
       "Default Compression", "Blackpoint Compensation", "Dynamic Compression",
       "Absolute Compression", "Minimal Compression"}},
     {10393,
@@ -87,7 +87,7 @@ const ListItems kLists[] = {
       "Absolute Compression", "Minimal Compression"}},
     {10403, {"Strong", "Smooth", "SparseInks", "OnlyCMYK"}},
     {10405,
-     {"Destination Profile", kRule, "UCR", "GCR", "MinK", "MaxK", "Preserve Black", "Parvane"}},
+     {"Destination Profile", kDeviceLinkPagesRule, "UCR", "GCR", "MinK", "MaxK", "Preserve Black", "Parvane"}},
     {10424, {"Auto", "Balance-CMY", "Custom", "Destination Profile"}},
     {10466, {"Default", "First Printed Tone (Production)", "First Printed Tone (Proof)"}},
     {10290, {"Auto", "Small", "Medium", "Large", "Very Large"}},
@@ -147,9 +147,9 @@ protected:
                              message.value2);
     }
 
-    static void ExpectStates(wxWindow* frame, const std::vector<State>& states)
+    static void ExpectStates(wxWindow* frame, const std::vector<DeviceLinkPagesState>& states)
     {
-        for (const State& state : states)
+        for (const DeviceLinkPagesState& state : states)
         {
             SCOPED_TRACE(state.id);
             VhwxControlProxy control(frame, state.id);
@@ -222,9 +222,9 @@ protected:
     }
 
     // Each row on a window of its own; the window never answers the model's messages.
-    void RunMessageRows(const std::vector<MessageRow>& rows)
+    void RunMessageRows(const std::vector<DeviceLinkPagesMessageRow>& rows)
     {
-        for (const MessageRow& row : rows)
+        for (const DeviceLinkPagesMessageRow& row : rows)
         {
             SCOPED_TRACE(row.name);
             DeviceLinkFrame* frame = MakeFrame();
@@ -246,7 +246,7 @@ protected:
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetTheBlackGenerationControls)
 {
-    const std::vector<MessageRow> rows = {
+    const std::vector<DeviceLinkPagesMessageRow> rows = {
         {"type 6 leaves the method", {{4236, 0, "", 0}, {4236, 6, "", 0}}, {{10405, kValue, 0}}},
         {"GCR after type 6 selects GCR",
          {{4236, 6, "", 0}, {3, 4125, "0", 0}, {4125, 0, "GCR", 0}},
@@ -312,7 +312,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetTheBlackGenerationControls)
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, KPointTextsSetModeMaximumBlackAndCustomField)
 {
-    const std::vector<MessageRow> rows = {
+    const std::vector<DeviceLinkPagesMessageRow> rows = {
         {"Lock selects Custom",
          {{4244, 0, "90 90 90 95 Lock", 0}},
          {{10424, kValue, 2},
@@ -351,7 +351,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, KPointTextsSetModeMaximumBlackAndCustom
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetRenderingExceptionsAndSaveControls)
 {
-    const std::vector<MessageRow> rows = {
+    const std::vector<DeviceLinkPagesMessageRow> rows = {
         {"rendering 14", {{4241, 1, "", 0}, {4241, 14, "", 0}}, {{10392, kValue, 5}}},
         {"rendering 28", {{4241, 28, "", 0}}, {{10392, kValue, 9}}},
         {"rendering 4 and 27 change nothing",
@@ -440,7 +440,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetRenderingExceptionsAndSaveCo
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, SupportMessagesEnableAndShowControls)
 {
-    const std::vector<MessageRow> rows = {
+    const std::vector<DeviceLinkPagesMessageRow> rows = {
         {"black start", {{3, 4126, "0", 0}}, {{10410, kEnabled, 0}, {10411, kEnabled, 0}}},
         {"merge",
          {{3, 4242, "0", 0}},
@@ -652,7 +652,7 @@ struct EventRow
     int id;
     std::variant<int32_t, const char*> input;
     std::vector<std::string> sent;
-    std::vector<State> states = {};
+    std::vector<DeviceLinkPagesState> states = {};
 };
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)

@@ -73,7 +73,7 @@ protected:
     }
 };
 
-const char* const kRule = "-----------------";
+const char* const kLocalisationRule = "-----------------";
 } // namespace
 
 TEST_F(VhwxPelto3DlgLocalisationTest, EveryListedControlShowsItsKeysText)
@@ -179,7 +179,7 @@ TEST_F(VhwxPelto3DlgLocalisationTest, TheOptionListsHoldTheirPositions)
         {2,
          10392,
          {"-Perceptual-", "-Relative Colorimetric-", "-Saturation-", "-Absolute Colorimetric-",
-          kRule, "-Default Compression-", "-Blackpoint Compensation-", "-Dynamic Compression-",
+          kLocalisationRule, "-Default Compression-", "-Blackpoint Compensation-", "-Dynamic Compression-",
           "-Absolute Compression-", "-Minimal Compression-"}},
         {2,
          10393,
@@ -189,7 +189,7 @@ TEST_F(VhwxPelto3DlgLocalisationTest, TheOptionListsHoldTheirPositions)
         {7, 10483, {"-Strong-", "-Smooth-", "-SparseInks-", "-OnlyCMYK-"}},
         {2,
          10405,
-         {"-Destination Profile-", kRule, "-UCR-", "-GCR-", "-MinK-", "-MaxK-", "Preserve Black",
+         {"-Destination Profile-", kLocalisationRule, "-UCR-", "-GCR-", "-MinK-", "-MaxK-", "Preserve Black",
           "Parvane"}},
         {2, 10424, {"-Auto-", "-Balance-CMY-", "-Custom-", "-Destination Profile-"}},
         {2,
@@ -209,8 +209,8 @@ TEST_F(VhwxPelto3DlgLocalisationTest, TheOptionListsHoldTheirPositions)
           "-Minimal Compression-"}},
         {7, 10485, {"-Auto-", "-UCR-", "-GCR-", "-MinK-", "-MaxK-"}},
         {7, 10498, {"-Auto-", "-Balance-CMY-", "-Custom-"}},
-        {7, 10477, {"-Default (D50)-", "D65", "A", kRule, "Kelvin", "XYZ", "Emission"}},
-        {8, 10333, {"-Default (D50)-", "D65", "A", kRule, "Kelvin", "XYZ", "Emission"}},
+        {7, 10477, {"-Default (D50)-", "D65", "A", kLocalisationRule, "Kelvin", "XYZ", "Emission"}},
+        {8, 10333, {"-Default (D50)-", "D65", "A", kLocalisationRule, "Kelvin", "XYZ", "Emission"}},
         {7, 10479, {"-Default-", "-First Printed Tone-"}},
         {11, 10341, {"-Standard-", "-Advanced-", "-Maximum-", "-Extreme-"}},
         {11, 10343, {"-Auto-", "-Custom-", "-Profile-"}},
@@ -248,9 +248,9 @@ TEST_F(VhwxPelto3DlgLocalisationTest, WithoutALanguageTableTheBuiltTextsAndTheFa
         {6, 10262, kLabel, 0, "Measure..."},
         {16, 10308, kLabel, 0, "-"},
         {14, 10568, kItem, 1, "Manual"},
-        {2, 10392, kItem, 4, kRule},
+        {2, 10392, kItem, 4, kLocalisationRule},
         {2, 10392, kItem, 9, "Minimal Compression"},
-        {2, 10405, kItem, 1, kRule},
+        {2, 10405, kItem, 1, kLocalisationRule},
         // Items the layout built under other texts keep them.
         {2, 10405, kItem, 2, "GCR"},
         {2, 10405, kItem, 5, "Preserve Separation"},

@@ -44,7 +44,7 @@ enum Aspect
     kText
 };
 
-struct State
+struct PrinterPagesState
 {
     int id;
     Aspect aspect;
@@ -116,7 +116,7 @@ protected:
                          message.value2);
     }
 
-    static void Check(wxWindow* frame, const State& state)
+    static void Check(wxWindow* frame, const PrinterPagesState& state)
     {
         VhwxControlProxy control(frame, state.id);
         ASSERT_NE(control.GetControl(), nullptr) << state.id;
@@ -144,18 +144,18 @@ std::string P(int32_t command, int32_t value1, const std::string& text = "", int
            std::to_string(value1) + ", " + std::to_string(value2) + ") '" + text + "'";
 }
 
-struct MessageRow
+struct PrinterPagesMessageRow
 {
     const char* name;
     int page;
     std::vector<Setting> before;
     std::vector<Message> messages;
-    std::vector<State> after;
+    std::vector<PrinterPagesState> after;
 };
 
-const std::vector<MessageRow>& MessageRows()
+const std::vector<PrinterPagesMessageRow>& MessageRows()
 {
-    static const std::vector<MessageRow> rows = {
+    static const std::vector<PrinterPagesMessageRow> rows = {
         // Black generation: words in any case, strengths and numbers.
         {"gcr2 in lower case is GCR at 50",
          7,
@@ -470,7 +470,7 @@ const std::vector<MessageRow>& MessageRows()
 
 TEST_F(VhwxPelto3DlgPrinterPagesTest, ModelMessagesSetTheControlsAndNothingEchoes)
 {
-    for (const MessageRow& row : MessageRows())
+    for (const PrinterPagesMessageRow& row : MessageRows())
     {
         SCOPED_TRACE(row.name);
         PrinterPelto3Dlg* frame = MakePrinter(row.page);
@@ -479,7 +479,7 @@ TEST_F(VhwxPelto3DlgPrinterPagesTest, ModelMessagesSetTheControlsAndNothingEchoe
         const size_t mark = Sent().size();
         for (const Message& message : row.messages)
             Deliver(message);
-        for (const State& state : row.after)
+        for (const PrinterPagesState& state : row.after)
             Check(frame, state);
         // The model's settings never come back as changes.
         EXPECT_EQ(SentSince(mark), std::vector<std::string>{});
@@ -613,7 +613,7 @@ struct CommandRow
     std::vector<Setting> before;
     int control;
     std::vector<std::string> sent;
-    std::vector<State> after;
+    std::vector<PrinterPagesState> after;
 };
 
 const std::vector<CommandRow>& CommandRows()
@@ -813,7 +813,7 @@ TEST_F(VhwxPelto3DlgPrinterPagesTest, ControlEventsSendExactlyTheirMessages)
         std::erase_if(sent, [](const std::string& text)
                       { return text.rfind("12196 ", 0) == 0 || text.rfind("12197 ", 0) == 0; });
         EXPECT_EQ(sent, row.sent);
-        for (const State& state : row.after)
+        for (const PrinterPagesState& state : row.after)
             Check(frame, state);
         frame->Destroy();
         wxTheApp->ProcessIdle();
