@@ -46,7 +46,8 @@ VhMatrix Print(const VhMatrix& device, const std::string& name, const std::strin
     const std::filesystem::path base = VhTestFolder() / name;
     VhWriteTestFile(base.string() + ".ti1", ti1.str());
     const VhCommandResult run =
-        VhRunCommand("fakeread " + drift + " " + VhQuoted(kLinearizationFunctionsFogra) + " " + VhQuoted(base) + " 2>&1");
+        VhRunCommand("fakeread " + drift + " " + VhQuoted(kLinearizationFunctionsFogra) + " " +
+                     VhQuoted(base) + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     VhObjectPtr<VhColorChart> chart(new VhColorChart, true);
     chart->ReadFile(VhFileSpec((base.string() + ".ti3").c_str()));
@@ -117,8 +118,10 @@ TEST(AmbriskLinearizationFunctionsTest, CurvesUndoAPressDrift)
     // The aim: the undrifted press through its own curves. Before: the drifted press through the
     // old curves; after: through the curves computed from its readings.
     const VhMatrix aim = Print(Apply(reference, ramps), "aim", "");
-    const LinearizationFunctionsDeltaE before = Compare(Print(Apply(reference, ramps), "before", kDrift), aim);
-    const LinearizationFunctionsDeltaE after = Compare(Print(Apply(drifted, ramps), "after", kDrift), aim);
+    const LinearizationFunctionsDeltaE before =
+        Compare(Print(Apply(reference, ramps), "before", kDrift), aim);
+    const LinearizationFunctionsDeltaE after =
+        Compare(Print(Apply(drifted, ramps), "after", kDrift), aim);
     std::printf("drift %s: dE00 before mean %.2f max %.2f, after mean %.2f max %.2f\n", kDrift,
                 before.mean, before.max, after.mean, after.max);
     EXPECT_GT(before.max, 5.0);

@@ -66,7 +66,8 @@ struct ChannelTablesEntry
 };
 
 // The colourant table as LittleCMS reads it from the written file.
-std::vector<ChannelTablesEntry> ReadBack(VhICCProfile& profile, cmsTagSignature signature, const char* file)
+std::vector<ChannelTablesEntry> ReadBack(VhICCProfile& profile, cmsTagSignature signature,
+                                         const char* file)
 {
     const fs::path path = VhTestFolder() / file;
     profile.WriteFile(VhFileSpec(path.c_str()), VhICCWriteVersion2, true);
@@ -100,7 +101,8 @@ TEST(AmbrixChannelTablesTest, StatedNamesAndColoursReachTheFile)
                            VhString::Format("Ink %s, Lab; %g %g %g", s.name, s.l, s.a, s.b));
     }
     profiler.WriteChannelTables(*target, nullptr, nullptr, false);
-    const std::vector<ChannelTablesEntry> entries = ReadBack(*target, cmsSigColorantTableTag, "stated.icc");
+    const std::vector<ChannelTablesEntry> entries =
+        ReadBack(*target, cmsSigColorantTableTag, "stated.icc");
     ASSERT_EQ(entries.size(), 6u);
     for (int32_t i = 0; i < 6; ++i)
     {
@@ -215,7 +217,8 @@ TEST(AmbrixChannelTablesTest, SideProfileTableIsTakenOverAndCheckedForItsEntries
             EXPECT_EQ(link->GetTagCount(), 0);
             continue;
         }
-        const std::vector<ChannelTablesEntry> entries = ReadBack(*link, cmsSigColorantTableOutTag, "taken.icc");
+        const std::vector<ChannelTablesEntry> entries =
+            ReadBack(*link, cmsSigColorantTableOutTag, "taken.icc");
         ASSERT_EQ(entries.size(), 6u);
         EXPECT_EQ(entries[0].name, "Side Cyan");
         EXPECT_NEAR(entries[0].lab.b, -50.0, 0.01);

@@ -304,7 +304,8 @@ TEST(AmbrixMeasurementPreparationTest, BrightenerCorrection)
     // The bluish paper loses part of its blue, towards b* -3; the black hardly moves.
     EXPECT_GT(lab(2, 0), -6.0 + 0.5);
     EXPECT_LE(lab(2, 0), -3.0 + 1e-9);
-    EXPECT_LT(MeasurementPreparationDeltaE(lab, measured, 6), MeasurementPreparationDeltaE(lab, measured, 0));
+    EXPECT_LT(MeasurementPreparationDeltaE(lab, measured, 6),
+              MeasurementPreparationDeltaE(lab, measured, 0));
 }
 
 TEST(AmbrixMeasurementPreparationTest, WhiteXYZCorrection)

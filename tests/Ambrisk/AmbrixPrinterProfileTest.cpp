@@ -37,7 +37,8 @@ fs::path ReferenceProfile()
     return fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v2.icc";
 }
 
-void PrinterProfileSetData(AmbrixProfiler& profiler, const VhMatrix& device, const VhMatrix& measured)
+void PrinterProfileSetData(AmbrixProfiler& profiler, const VhMatrix& device,
+                           const VhMatrix& measured)
 {
     VhVectorDataSet deviceSet{}, measuredSet{};
     VhInitVectorDataSetFromMatrix(&deviceSet, &device);

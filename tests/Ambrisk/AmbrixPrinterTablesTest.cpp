@@ -47,7 +47,8 @@ const Fogra& FograData()
     return data;
 }
 
-void PrinterTablesSetData(AmbrixProfiler& profiler, const VhMatrix& device, const VhMatrix& measured)
+void PrinterTablesSetData(AmbrixProfiler& profiler, const VhMatrix& device,
+                          const VhMatrix& measured)
 {
     VhVectorDataSet deviceSet{}, measuredSet{};
     VhInitVectorDataSetFromMatrix(&deviceSet, &device);

@@ -377,8 +377,10 @@ TEST(AmbrixProfilerInputsTest, ImportOptionsFromSettingsFile)
     const int32_t count = profiler.GetOptions().GetCount();
     EXPECT_EQ(VhErrorCodeOf([&] { profiler.ImportOptions(VhFileSpec(kSRGB.c_str())); }), 0);
     EXPECT_EQ(profiler.GetOptions().GetCount(), count + 2);
-    EXPECT_EQ(VhTestStr(profiler.GetOption("SrcType", "")), VhTestStr(VhColorTypeName(VhColorTypeRGB)));
-    EXPECT_EQ(VhTestStr(profiler.GetOption("DstType", "")), VhTestStr(VhColorTypeName(VhColorTypeXYZ)));
+    EXPECT_EQ(VhTestStr(profiler.GetOption("SrcType", "")),
+              VhTestStr(VhColorTypeName(VhColorTypeRGB)));
+    EXPECT_EQ(VhTestStr(profiler.GetOption("DstType", "")),
+              VhTestStr(VhColorTypeName(VhColorTypeXYZ)));
     EXPECT_FALSE(profiler.GetOptions().HasKey("BlackGeneration"));
     EXPECT_EQ(VhTestStr(profiler.GetOption("ProfileSize", "")), "3");
     const int32_t imported = profiler.GetOptions().GetCount();

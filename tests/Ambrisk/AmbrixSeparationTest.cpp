@@ -162,7 +162,8 @@ VhICCProfile* SeparationReadProfile(const char* path)
 
 // A printer profile of the given class and space that holds nothing but stored settings.
 VhObjectPtr<VhICCProfile> SettingsProfile(uint32_t deviceClass, VhColorType space,
-                                          const std::vector<SeparationOption>& stored, bool scrambled)
+                                          const std::vector<SeparationOption>& stored,
+                                          bool scrambled)
 {
     VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
     profile->GetHeader().deviceClass = deviceClass;
@@ -715,7 +716,8 @@ TEST(AmbrixSeparationTest, BlackGenerationFromAProfile)
     VhObjectPtr<VhColorSeparationBase> separation = Separate(profiler, limits, total);
     ASSERT_NE(separation.Get(), nullptr);
     for (const char* key : {"BlackGeneration", "BlackStart", "BlackWidth"})
-        EXPECT_EQ(VhTestStr(profiler.GetOption(key, "")), VhTestStr(reference.GetOption(key, ""))) << key;
+        EXPECT_EQ(VhTestStr(profiler.GetOption(key, "")), VhTestStr(reference.GetOption(key, "")))
+            << key;
     // Flags 7 leave the ink limits to the options.
     EXPECT_EQ(VhTestStr(profiler.GetOptions().GetString("InkMax", "")), "100 100 100 100");
 }

@@ -47,7 +47,8 @@ public:
     void ReadFile(const VhFileSpec& file)
     {
         spec = file;
-        for (const std::string& line : CertificationToolLines(VhReadTestFile(file.GetPath().CStr())))
+        for (const std::string& line :
+             CertificationToolLines(VhReadTestFile(file.GetPath().CStr())))
         {
             const size_t equal = line.find('=');
             if (equal == std::string::npos) throw VhError(VhFormatErr, "chart", __FILE__, __LINE__);
@@ -266,7 +267,8 @@ TEST_F(VhCertificationToolTest, MeasurementRunWithReference)
     EXPECT_EQ(CertificationToolLines(VhReadTestFile(root / "tool/cwd.txt")),
               std::vector<std::string>{fs::canonical(root / "tool").string()});
 
-    const std::vector<std::string> args = CertificationToolLines(VhReadTestFile(root / "tool/args.txt"));
+    const std::vector<std::string> args =
+        CertificationToolLines(VhReadTestFile(root / "tool/args.txt"));
     ASSERT_EQ(args.size(), 7u);
     EXPECT_EQ(args[0], "-w");
     EXPECT_NE(args[1].find("-Reference.txt"), std::string::npos);
@@ -289,7 +291,8 @@ TEST_F(VhCertificationToolTest, NoReferenceWithoutDeviceValues)
     VhRunCertificationTool(result, OutFolder(), "Proof", chart, true, -1, "");
     EXPECT_STREQ(result.GetFileName().CStr(), "Proof.txt");
     EXPECT_FALSE(fs::exists(root / "tool/reference-seen.txt"));
-    const std::vector<std::string> args = CertificationToolLines(VhReadTestFile(root / "tool/args.txt"));
+    const std::vector<std::string> args =
+        CertificationToolLines(VhReadTestFile(root / "tool/args.txt"));
     ASSERT_EQ(args.size(), 3u);
     EXPECT_EQ(args[0], "-Wo");
     EXPECT_EQ(OutFiles(), std::vector<std::string>{"Proof.txt"});

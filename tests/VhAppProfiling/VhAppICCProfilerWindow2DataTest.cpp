@@ -125,8 +125,8 @@ TEST_F(VhICCProfilerWindowTest, UnusableFilesAreRefusedAndTheDataStay)
         const char* textPart;
     };
     const Row rows[] = {
-        {"chart without device values", false, ICCProfilerWindow2DataLoadRef, measurementOnly.string(), 19,
-         "holds no device values"},
+        {"chart without device values", false, ICCProfilerWindow2DataLoadRef,
+         measurementOnly.string(), 19, "holds no device values"},
         {"profile without characterization data", false, ICCProfilerWindow2DataLoadRef, SRGB, 32,
          "holds no device values"},
         {"profile as measurement beside a reference", true, LoadMeas, SRGB, 32,
@@ -138,7 +138,8 @@ TEST_F(VhICCProfilerWindowTest, UnusableFilesAreRefusedAndTheDataStay)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        Send(ICCProfilerWindow2DataLoadRef, 0, row.withReference ? ICCProfilerWindow2DataFogra : "");
+        Send(ICCProfilerWindow2DataLoadRef, 0,
+             row.withReference ? ICCProfilerWindow2DataFogra : "");
         const std::string refLabel = Last(ICCProfilerWindow2DataLoadRef).text;
         const std::string measLabel = Last(LoadMeas).text;
         const VhError error = ErrorOf(row.command, 0, row.path);

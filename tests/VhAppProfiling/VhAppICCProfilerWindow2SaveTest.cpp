@@ -128,7 +128,8 @@ TEST_F(VhICCProfilerWindowTest, BatchProfilingQueuesTheJobAndComputesNothing)
             EXPECT_EQ(preview.path, (ProfileFolder() / "FOGRA29L_Default_preview.icc").string());
             EXPECT_EQ(preview.kind, 0);
             EXPECT_EQ(preview.options, 0);
-            EXPECT_EQ(ICCProfilerWindow2SaveOption(preview.settings, "ProfileType"), "PreviewProfile");
+            EXPECT_EQ(ICCProfilerWindow2SaveOption(preview.settings, "ProfileType"),
+                      "PreviewProfile");
             EXPECT_EQ(ICCProfilerWindow2SaveOption(preview.settings, "SrcProfile"), job.path);
         }
         // Nothing ran here: no progress, no stop button, no file.

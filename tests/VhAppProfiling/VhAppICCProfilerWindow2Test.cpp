@@ -1033,7 +1033,8 @@ TEST_F(VhAppICCProfilerWindow2Test, HostileValuesNeverBreakTheWindow)
         EXPECT_EQ(inkMax.find("nan"), std::string::npos) << inkMax;
         EXPECT_EQ(inkMax.find("inf"), std::string::npos) << inkMax;
         for (const std::string& text :
-             {VhTestStr(window->m_InkTotal), VhTestStr(window->m_BlackTAC), VhTestStr(window->m_ViewingCondition)})
+             {VhTestStr(window->m_InkTotal), VhTestStr(window->m_BlackTAC),
+              VhTestStr(window->m_ViewingCondition)})
         {
             EXPECT_EQ(text.find("nan"), std::string::npos) << text;
             EXPECT_EQ(text.find("inf"), std::string::npos) << text;
@@ -1134,6 +1135,8 @@ TEST_F(VhAppICCProfilerWindow2Test, WithoutListedPresetsADefaultOneIsListedAndEd
     window->m_SrcType = VhColorTypeCMYK;
     window->m_DstType = VhColorTypeLab;
     window->StorePreset("");
-    EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("DstType", "")), VhTestStr(VhColorTypeName(VhColorTypeLab)));
-    EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("SrcType", "")), VhTestStr(VhColorTypeName(VhColorTypeCMYK)));
+    EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("DstType", "")),
+              VhTestStr(VhColorTypeName(VhColorTypeLab)));
+    EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("SrcType", "")),
+              VhTestStr(VhColorTypeName(VhColorTypeCMYK)));
 }

@@ -46,7 +46,8 @@ TEST(VhCGATSXMLReader, SampleIdsThenCMYKThenLab)
 {
     VhColorChart chart;
     chart.ReadCGATSXMLFile(CGATSXMLReaderFixture("cmyk_lab.xml"));
-    ASSERT_EQ(CGATSXMLReaderTypesOf(chart), (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
+    ASSERT_EQ(CGATSXMLReaderTypesOf(chart),
+              (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
     EXPECT_EQ(chart.GetBlock(0).GetRows(), 4);
     EXPECT_EQ(chart.GetBlock(0).GetCols(), 3);
     EXPECT_EQ(chart.GetBlock(0).Get(1, 2), 100);
@@ -123,7 +124,8 @@ TEST(VhCGATSXMLReader, SpectralFieldsFrom380)
 TEST(VhCGATSXMLReader, BrokenDocuments)
 {
     VhColorChart chart;
-    const VhError shortSet = VhErrorOf([&] { chart.ReadCGATSXMLFile(CGATSXMLReaderFixture("short_set.xml")); });
+    const VhError shortSet =
+        VhErrorOf([&] { chart.ReadCGATSXMLFile(CGATSXMLReaderFixture("short_set.xml")); });
     EXPECT_EQ(shortSet.GetCode(), VhIndexError);
     EXPECT_STREQ(chart.GetKeyword("SAMPLE_ID/0", "").CStr(), "1");
 
@@ -143,7 +145,8 @@ TEST(VhCGATSXMLReader, ReadFileByKindAndNonAsciiPath)
     std::filesystem::copy_file(CGATSXMLReaderFixture("cmyk_lab.xml").GetPath().CStr(), copy,
                                std::filesystem::copy_options::overwrite_existing);
     VhColorChart chart((VhFileSpec(VhString(copy.c_str()))));
-    EXPECT_EQ(CGATSXMLReaderTypesOf(chart), (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
+    EXPECT_EQ(CGATSXMLReaderTypesOf(chart),
+              (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
 
     // Through the text reader the document counts as CGATS XML as well.
     const std::string text = VhReadTestFile(copy);

@@ -17,10 +17,6 @@ using namespace vhit8test;
 
 namespace
 {
-const VhColorType kCSCFileCMYK = VhColorTypeCMYK;
-const VhColorType kCSCFileLab = VhColorTypeLab;
-const VhColorType kCSCFileRGB = VhColorTypeRGB;
-
 VhMatrix Make(VhColorType type, const std::vector<std::vector<double>>& columns)
 {
     const int32_t rows = columns.empty() ? VhColorTypeChannels(type) : int32_t(columns[0].size());
@@ -67,8 +63,8 @@ void ExpectNear(const VhMatrix& a, const VhMatrix& b, double tolerance)
 
 TEST(VhCSCFile, CMYKAndLabRoundTrip)
 {
-    const VhMatrix cmyk = Make(kCSCFileCMYK, {{10, 20.5, 30.126, 40}, {0, 0, 0, 100}});
-    const VhMatrix lab = Make(kCSCFileLab, {{50.004, -10.5, 20.25}, {12, 0.333, -0.666}});
+    const VhMatrix cmyk = Make(VhColorTypeCMYK, {{10, 20.5, 30.126, 40}, {0, 0, 0, 100}});
+    const VhMatrix lab = Make(VhColorTypeLab, {{50.004, -10.5, 20.25}, {12, 0.333, -0.666}});
     const std::string text = Write(cmyk, lab);
     EXPECT_EQ(text, "% CSC gammut file\n% Version: 2\n\n% Cyan;Magenta;Yellow;Black;L;a;b\n"
                     "10.00;20.50;30.13;40.00;50.00;-10.50;20.25\n"
@@ -84,8 +80,8 @@ TEST(VhCSCFile, CMYKAndLabRoundTrip)
 TEST(VhCSCFile, RGBAndZeroBlack)
 {
     // RGB has column names of its own, so it comes back as RGB.
-    const VhMatrix rgb = Make(kCSCFileRGB, {{255, 127.5, 0}, {12.34, 200, 99}});
-    const VhMatrix lab = Make(kCSCFileLab, {{50, 1, 2}, {60, 3, 4}});
+    const VhMatrix rgb = Make(VhColorTypeRGB, {{255, 127.5, 0}, {12.34, 200, 99}});
+    const VhMatrix lab = Make(VhColorTypeLab, {{50, 1, 2}, {60, 3, 4}});
     const std::string text = Write(rgb, lab);
     EXPECT_NE(text.find("% Red;Green;Blue;L;a;b\n255.00;127.50;0.00;50.00;1.00;2.00\n"),
               std::string::npos);
@@ -94,7 +90,7 @@ TEST(VhCSCFile, RGBAndZeroBlack)
     ExpectNear(back.device, rgb, 0.005 + 1e-9);
 
     // A CMYK file stays CMYK even when no patch has black in it.
-    const VhMatrix noBlack = Make(kCSCFileCMYK, {{10, 20, 30, 0}, {0, 0, 0, 0}});
+    const VhMatrix noBlack = Make(VhColorTypeCMYK, {{10, 20, 30, 0}, {0, 0, 0, 0}});
     const CSCFileRead cmyk = CSCFileReadText(Write(noBlack, lab));
     ASSERT_EQ(cmyk.code, 0);
     ExpectNear(cmyk.device, noBlack, 1e-9);
@@ -108,14 +104,14 @@ TEST(VhCSCFile, SpectraAreWrittenAsLab)
     refl.Fill(0.5);
     for (int32_t r = 0; r < 36; ++r)
         refl.GetRef(r, 1) = 1.0;
-    const VhMatrix cmyk = Make(kCSCFileCMYK, {{0, 0, 0, 50}, {0, 0, 0, 0}});
+    const VhMatrix cmyk = Make(VhColorTypeCMYK, {{0, 0, 0, 50}, {0, 0, 0, 0}});
     const std::string text = Write(cmyk, refl);
     EXPECT_NE(text.find("% Cyan;Magenta;Yellow;Black;L;a;b\n"), std::string::npos);
     const CSCFileRead back = CSCFileReadText(text);
     ASSERT_EQ(back.code, 0);
-    ASSERT_EQ(back.cie.GetType(), kCSCFileLab);
+    ASSERT_EQ(back.cie.GetType(), VhColorTypeLab);
     const double grey = 116.0 * std::cbrt(0.5) - 16.0;
-    ExpectNear(back.cie, Make(kCSCFileLab, {{grey, 0, 0}, {100, 0, 0}}), 0.005 + 1e-6);
+    ExpectNear(back.cie, Make(VhColorTypeLab, {{grey, 0, 0}, {100, 0, 0}}), 0.005 + 1e-6);
 }
 
 TEST(VhCSCFile, RecognisesItsText)
@@ -159,16 +155,16 @@ TEST(VhCSCFile, ReadingLines)
     };
     const Row rows[] = {
         {"decimal commas", "% Cyan;Magenta;Yellow;Black;L;a;b\n12,5;30,0;0;0;50;1;2\n", 0,
-         Make(kCSCFileCMYK, {{12.5, 30, 0, 0}}), Make(kCSCFileLab, {{50, 1, 2}})},
+         Make(VhColorTypeCMYK, {{12.5, 30, 0, 0}}), Make(VhColorTypeLab, {{50, 1, 2}})},
         {"short lines are skipped",
          "% Cyan;Magenta;Yellow;Black;L;a;b\n\n1;2;3\n% note\n1;2;3;4;5;6;7\n", 0,
-         Make(kCSCFileCMYK, {{1, 2, 3, 4}}), Make(kCSCFileLab, {{5, 6, 7}})},
+         Make(VhColorTypeCMYK, {{1, 2, 3, 4}}), Make(VhColorTypeLab, {{5, 6, 7}})},
         {"columns by name", "% ID;L;a;b;Cyan;Magenta;Yellow;Black\n9;50;1;2;10;20;30;40\n", 0,
-         Make(kCSCFileCMYK, {{10, 20, 30, 40}}), Make(kCSCFileLab, {{50, 1, 2}})},
+         Make(VhColorTypeCMYK, {{10, 20, 30, 40}}), Make(VhColorTypeLab, {{50, 1, 2}})},
         // The line must reach the last named column, not only hold as many numbers.
         {"a line short of the last column", "% ID;Cyan;Magenta;Yellow;Black\n1;2;3;4\n1;2;3;4;5\n",
-         0, Make(kCSCFileCMYK, {{2, 3, 4, 5}}), VhMatrix()},
-        {"XYZ", "% Red;Green;Blue;X;Y;Z\n1;2;3;4;5;6\n", 0, Make(kCSCFileRGB, {{1, 2, 3}}),
+         0, Make(VhColorTypeCMYK, {{2, 3, 4, 5}}), VhMatrix()},
+        {"XYZ", "% Red;Green;Blue;X;Y;Z\n1;2;3;4;5;6\n", 0, Make(VhColorTypeRGB, {{1, 2, 3}}),
          Make(VhColorTypeXYZ, {{4, 5, 6}})},
         {"no complete group", "% Cyan;Magenta;Yellow\n1;2;3\n", 0, VhMatrix(), VhMatrix()},
         {"column names without patches", "% Cyan;Magenta;Yellow;Black;L;a;b\n", VhFormatErr,
@@ -176,7 +172,7 @@ TEST(VhCSCFile, ReadingLines)
         {"a line of 9999 bytes", "% L;a;b\n" + std::string(9999, '1') + "\n", VhBufferTooSmall,
          VhMatrix(), VhMatrix()},
         {"not a number stops the line", "% L;a;b\n1;2;x;4\n5;6;7\n", 0, VhMatrix(),
-         Make(kCSCFileLab, {{5, 6, 7}})},
+         Make(VhColorTypeLab, {{5, 6, 7}})},
     };
     for (const Row& row : rows)
     {
@@ -191,17 +187,18 @@ TEST(VhCSCFile, ReadingLines)
 
 TEST(VhCSCFile, WriterFailuresAndFiles)
 {
-    const VhMatrix cmyk = Make(kCSCFileCMYK, {{1, 2, 3, 4}, {5, 6, 7, 8}});
-    EXPECT_EQ(VhErrorCodeOf([&] { Write(cmyk, Make(kCSCFileLab, {{1, 2, 3}})); }), VhIndexError);
+    const VhMatrix cmyk = Make(VhColorTypeCMYK, {{1, 2, 3, 4}, {5, 6, 7, 8}});
+    EXPECT_EQ(VhErrorCodeOf([&] { Write(cmyk, Make(VhColorTypeLab, {{1, 2, 3}})); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf(
                   [&] {
                       Write(Make(VhColorTypeNCLR(6), {{1, 2, 3, 4, 5, 6}}), VhMatrix());
                   }),
               VhIndexError);
-    EXPECT_EQ(VhErrorCodeOf([&] { Write(VhMatrix(3, 1, kCSCFileCMYK), VhMatrix()); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { Write(VhMatrix(3, 1, VhColorTypeCMYK), VhMatrix()); }),
+              VhDimMismatch);
 
     const std::filesystem::path file = VhTestFolder() / "gamut.csc";
-    CSCFormatMatrixWriter writer(cmyk, Make(kCSCFileLab, {{50, 1, 2}, {60, 3, 4}}));
+    CSCFormatMatrixWriter writer(cmyk, Make(VhColorTypeLab, {{50, 1, 2}, {60, 3, 4}}));
     writer.WriteFile(VhFileSpec(VhString(file.c_str())));
     const std::string bytes = VhReadTestFile(file);
     EXPECT_EQ(bytes.rfind("% CSC gammut file\r\n% Version: 2\r\n\r\n", 0), 0u);
@@ -215,8 +212,9 @@ TEST(VhCSCFile, WriterFailuresAndFiles)
 
 TEST(VhCSCFile, TruncatedAndCorruptedTexts)
 {
-    const std::string text = Write(Make(kCSCFileCMYK, {{10, 20, 30, 40}, {0, 0, 0, 100}, {5, 5, 5, 5}}),
-                                   Make(kCSCFileLab, {{50, 1, 2}, {20, 0, 0}, {90, -1, 3}}));
+    const std::string text =
+        Write(Make(VhColorTypeCMYK, {{10, 20, 30, 40}, {0, 0, 0, 100}, {5, 5, 5, 5}}),
+              Make(VhColorTypeLab, {{50, 1, 2}, {20, 0, 0}, {90, -1, 3}}));
     std::mt19937 random(11);
     const char hostile[] = {'\0', ';', ',', '%', '\n', '\r', '-', 'e', '9', 'L', char(0xFF)};
     std::vector<std::string> cases;

@@ -21,11 +21,6 @@ using namespace vhit8test;
 
 namespace
 {
-const VhColorType kColorChartIT8CMYK = VhColorTypeCMYK;
-const VhColorType kColorChartIT8Lab = VhColorTypeLab;
-const VhColorType kColorChartIT8XYZ = VhColorTypeXYZ;
-const VhColorType kColorChartIT8RGB = VhColorTypeRGB;
-
 struct BlockFields
 {
     VhColorType type;
@@ -35,10 +30,10 @@ struct BlockFields
 const std::vector<BlockFields>& FieldsOf()
 {
     static const std::vector<BlockFields> table = {
-        {kColorChartIT8CMYK, {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}},
-        {kColorChartIT8XYZ, {"XYZ_X", "XYZ_Y", "XYZ_Z"}},
-        {kColorChartIT8Lab, {"LAB_L", "LAB_A", "LAB_B"}},
-        {kColorChartIT8RGB, {"RGB_R", "RGB_G", "RGB_B"}},
+        {VhColorTypeCMYK, {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}},
+        {VhColorTypeXYZ, {"XYZ_X", "XYZ_Y", "XYZ_Z"}},
+        {VhColorTypeLab, {"LAB_L", "LAB_A", "LAB_B"}},
+        {VhColorTypeRGB, {"RGB_R", "RGB_G", "RGB_B"}},
     };
     return table;
 }
@@ -110,7 +105,8 @@ TEST(VhColorChartIT8, ReadsPublishedCharacterizationDataExactly)
 
         VhColorChart blocks;
         blocks.ReadFile(VhFileSpec(VhString(file.c_str())));
-        ASSERT_EQ(ColorChartIT8TypesOf(blocks), (std::vector<VhColorType>{kColorChartIT8CMYK, kColorChartIT8XYZ, kColorChartIT8Lab}));
+        ASSERT_EQ(ColorChartIT8TypesOf(blocks),
+                  (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeXYZ, VhColorTypeLab}));
         for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
         {
             EXPECT_EQ(blocks.GetBlock(i).GetCols(), row.sets);
@@ -150,13 +146,19 @@ TEST(VhColorChartIT8, ReadsArgyllFiles)
     const Row rows[] = {
         {"FograStrip2",
          SystemFile("/usr/share/color/argyll/ref/FograStrip2.ti1"),
-         {kColorChartIT8CMYK, kColorChartIT8XYZ},
+         {VhColorTypeCMYK, VhColorTypeXYZ},
          46},
-        {"printtarg chart with its fill patches", DataFile("argyll_cmyk.ti2"), {kColorChartIT8CMYK, kColorChartIT8XYZ}, 42},
-        {"fakeread CMYK", DataFile("argyll_cmyk.ti3"), {kColorChartIT8CMYK, kColorChartIT8Lab}, 40},
-        {"fakeread RGB in percent", DataFile("argyll_rgb.ti3"), {kColorChartIT8RGB, kColorChartIT8XYZ}, 20},
+        {"printtarg chart with its fill patches",
+         DataFile("argyll_cmyk.ti2"),
+         {VhColorTypeCMYK, VhColorTypeXYZ},
+         42},
+        {"fakeread CMYK", DataFile("argyll_cmyk.ti3"), {VhColorTypeCMYK, VhColorTypeLab}, 40},
+        {"fakeread RGB in percent",
+         DataFile("argyll_rgb.ti3"),
+         {VhColorTypeRGB, VhColorTypeXYZ},
+         20},
         // Argyll names six-colour fields CMYKOG_C ...: no field names a device type here.
-        {"six colours", DataFile("argyll_hexa.ti1"), {kColorChartIT8XYZ}, 20},
+        {"six colours", DataFile("argyll_hexa.ti1"), {VhColorTypeXYZ}, 20},
     };
     for (const Row& row : rows)
     {
@@ -170,7 +172,7 @@ TEST(VhColorChartIT8, ReadsArgyllFiles)
         for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
         {
             const VhMatrix& block = blocks.GetBlock(i);
-            ExpectBlockMatchesLcms(block, dump, block.GetType() == kColorChartIT8RGB);
+            ExpectBlockMatchesLcms(block, dump, block.GetType() == VhColorTypeRGB);
         }
         EXPECT_EQ(FromVh(blocks.GetKeywords().GetString("ORIGINATOR", "")), dump.Property("ORIGINATOR"));
         const int location = dump.Field("SAMPLE_LOC");
@@ -185,9 +187,9 @@ TEST(VhColorChartIT8, ReadsArgyllFiles)
     VhColorChart strip;
     strip.ReadFile(VhFileSpec("/usr/share/color/argyll/ref/FograStrip2.ti1"));
     EXPECT_STREQ(strip.GetKeywords().GetString("APPROX_WHITE_POINT", "").CStr(), "83.77\t87.26\t66.79");
-    EXPECT_EQ(strip.FindDataType(kColorChartIT8CMYK), kColorChartIT8CMYK);
-    EXPECT_EQ(strip.GetData(VhColorClassCIE).GetType(), kColorChartIT8XYZ);
-    EXPECT_EQ(strip.FindDataType(kColorChartIT8Lab), 0);
+    EXPECT_EQ(strip.FindDataType(VhColorTypeCMYK), VhColorTypeCMYK);
+    EXPECT_EQ(strip.GetData(VhColorClassCIE).GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(strip.FindDataType(VhColorTypeLab), 0);
 }
 
 namespace
@@ -384,7 +386,8 @@ TEST(VhColorChartIT8, MissingEndDataAfterEverySetIsNoted)
     VhColorChart blocks;
     blocks.SetFileSpec(VhFileSpec(VhString("cut.ti3")));
     ASSERT_EQ(VhErrorCodeOf([&] { blocks.ReadText(ToVh(text), 0); }), 0);
-    ASSERT_EQ(ColorChartIT8TypesOf(blocks), (std::vector<VhColorType>{kColorChartIT8CMYK, kColorChartIT8XYZ, kColorChartIT8Lab}));
+    ASSERT_EQ(ColorChartIT8TypesOf(blocks),
+              (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeXYZ, VhColorTypeLab}));
     EXPECT_EQ(blocks.GetBlock(2).GetCols(), 1617);
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_NE(log.Lines()[0].find("cut.ti3"), std::string::npos) << log.Lines()[0];
@@ -435,25 +438,25 @@ TEST(VhColorChartIT8, BlocksFailAloneTheTextAsAWhole)
     const std::vector<double> ink = {10, 20, 30, 40};
     const std::vector<double> lab = {50.25, -3.5, 12.75};
     const Row rows[] = {
-        {"whole", InkAndLab({}), 0, {kColorChartIT8CMYK, kColorChartIT8Lab}, 3, {}, {ink, lab}},
+        {"whole", InkAndLab({}), 0, {VhColorTypeCMYK, VhColorTypeLab}, 3, {}, {ink, lab}},
         {"a Lab value is no number",
          InkAndLab({{"-3.5", "x-3"}}),
          0,
-         {kColorChartIT8CMYK},
+         {VhColorTypeCMYK},
          3,
          {"left out", "x-3", "set 1"},
          {ink}},
         {"a CMYK value is no number",
          InkAndLab({{"20 30", "z2 30"}}),
          0,
-         {kColorChartIT8Lab},
+         {VhColorTypeLab},
          2,
          {"left out", "z2", "set 1"},
          {lab}},
         {"decimal commas in both blocks",
          InkAndLab({{"40 50.25 -3.5", "40,0 50,25 -3,5"}}),
          0,
-         {kColorChartIT8CMYK, kColorChartIT8Lab},
+         {VhColorTypeCMYK, VhColorTypeLab},
          3,
          {},
          {ink, lab}},
@@ -461,7 +464,7 @@ TEST(VhColorChartIT8, BlocksFailAloneTheTextAsAWhole)
          InkAndLab({{"CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B",
                      "LAB_L LAB_A LAB_B CMYK_C CMYK_M CMYK_Y CMYK_K"}}),
          0,
-         {kColorChartIT8Lab, kColorChartIT8CMYK},
+         {VhColorTypeLab, VhColorTypeCMYK},
          3,
          {},
          {{10, 20, 30}, {40, 50.25, -3.5, 12.75}}},
@@ -545,7 +548,7 @@ TEST(VhColorChartIT8, ReadsTwentyThousandPatchesWithTheirIds)
 
     VhColorChart blocks;
     blocks.ReadFile(VhFileSpec(VhString(file.c_str())));
-    ASSERT_EQ(ColorChartIT8TypesOf(blocks), (std::vector<VhColorType>{kColorChartIT8CMYK}));
+    ASSERT_EQ(ColorChartIT8TypesOf(blocks), (std::vector<VhColorType>{VhColorTypeCMYK}));
     ExpectBlockMatchesLcms(blocks.GetBlock(0), dump);
     const VhDataBase* ids = blocks.GetKeywords().GetSubDataBase(VhString("SAMPLE_ID"));
     ASSERT_NE(ids, nullptr);

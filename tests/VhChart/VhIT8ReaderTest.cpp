@@ -17,12 +17,6 @@ using namespace vhit8test;
 
 namespace
 {
-const VhColorType kIT8ReaderCMYK = VhColorTypeCMYK;
-const VhColorType kIT8ReaderLab = VhColorTypeLab;
-const VhColorType kIT8ReaderXYZ = VhColorTypeXYZ;
-const VhColorType kIT8ReaderRGB = VhColorTypeRGB;
-const VhColorType kIT8ReaderRefl = VhColorTypeRefl;
-const VhColorType kEmis = VhColorTypeEmis;
 const VhColorType k1CLR = VhColorTypeNCLR(1);
 const VhColorType k6CLR = VhColorTypeNCLR(6);
 const VhColorType kCIE = VhColorClassCIE;
@@ -110,13 +104,13 @@ TEST(VhIT8Reader, RequestsOnPublishedData)
         std::vector<double> first;
     };
     const Row rows[] = {
-        {"any type", 0, false, 0, kIT8ReaderCMYK, {0, 0, 0, 0}},
-        {"CIE class picks Lab after XYZ", kCIE, false, 0, kIT8ReaderLab, {92.37, -0.70, 1.52}},
-        {"CIE class strict", kCIE, true, 0, kIT8ReaderLab, {92.37, -0.70, 1.52}},
-        {"device class", kDCS, false, 0, kIT8ReaderCMYK, {0, 0, 0, 0}},
-        {"strict XYZ", kIT8ReaderXYZ, true, 0, kIT8ReaderXYZ, {78.26, 81.53, 65.62}},
-        {"strict Lab", kIT8ReaderLab, true, 0, kIT8ReaderLab, {92.37, -0.70, 1.52}},
-        {"strict RGB", kIT8ReaderRGB, true, VhFormatErr, 0, {}},
+        {"any type", 0, false, 0, VhColorTypeCMYK, {0, 0, 0, 0}},
+        {"CIE class picks Lab after XYZ", kCIE, false, 0, VhColorTypeLab, {92.37, -0.70, 1.52}},
+        {"CIE class strict", kCIE, true, 0, VhColorTypeLab, {92.37, -0.70, 1.52}},
+        {"device class", kDCS, false, 0, VhColorTypeCMYK, {0, 0, 0, 0}},
+        {"strict XYZ", VhColorTypeXYZ, true, 0, VhColorTypeXYZ, {78.26, 81.53, 65.62}},
+        {"strict Lab", VhColorTypeLab, true, 0, VhColorTypeLab, {92.37, -0.70, 1.52}},
+        {"strict RGB", VhColorTypeRGB, true, VhFormatErr, 0, {}},
     };
     const std::string text = VhReadTestFile(kFogra28);
     ASSERT_FALSE(text.empty()) << kFogra28 << ": scripts/install-deps.sh installs it";
@@ -125,7 +119,8 @@ TEST(VhIT8Reader, RequestsOnPublishedData)
         SCOPED_TRACE(row.name);
         const ReadResult result = IT8ReaderReadText(text, row.request, row.strict);
         ASSERT_EQ(result.code, row.code);
-        EXPECT_EQ(result.found, (std::vector<VhColorType>{kIT8ReaderCMYK, kIT8ReaderXYZ, kIT8ReaderLab}));
+        EXPECT_EQ(result.found,
+                  (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeXYZ, VhColorTypeLab}));
         if (row.code != 0)
         {
             // The failure comes at BEGIN_DATA: the header is in, no set is.
@@ -161,56 +156,72 @@ TEST(VhIT8Reader, ColourTypeFromFieldNames)
          0,
          false,
          0,
-         kIT8ReaderLab,
+         VhColorTypeLab,
          {50, 10, -20},
-         {kIT8ReaderLab}},
+         {VhColorTypeLab}},
         {"lab lower case",
          "lab_l lab_a lab_b",
          "50 10 -20",
          0,
          false,
          0,
-         kIT8ReaderLab,
+         VhColorTypeLab,
          {50, 10, -20},
-         {kIT8ReaderLab}},
-        {"Lab by position", "Lab_L X Y", "50 1 2", 0, false, 0, kIT8ReaderLab, {50, 1, 2}, {kIT8ReaderLab}},
+         {VhColorTypeLab}},
+        {"Lab by position",
+         "Lab_L X Y",
+         "50 1 2",
+         0,
+         false,
+         0,
+         VhColorTypeLab,
+         {50, 1, 2},
+         {VhColorTypeLab}},
         {"SPECTRAL_NM_",
          IT8ReaderSpectralFields("SPECTRAL_NM_"),
          Numbers(spectrum),
          0,
          false,
          0,
-         kIT8ReaderRefl,
+         VhColorTypeRefl,
          spectrum,
-         {kIT8ReaderRefl}},
-        {"nm380", IT8ReaderSpectralFields("nm"), Numbers(spectrum), 0, false, 0, kIT8ReaderRefl, spectrum, {kIT8ReaderRefl}},
+         {VhColorTypeRefl}},
+        {"nm380",
+         IT8ReaderSpectralFields("nm"),
+         Numbers(spectrum),
+         0,
+         false,
+         0,
+         VhColorTypeRefl,
+         spectrum,
+         {VhColorTypeRefl}},
         {"SPECTRAL_380",
          IT8ReaderSpectralFields("SPECTRAL_"),
          Numbers(spectrum),
          0,
          false,
          0,
-         kIT8ReaderRefl,
+         VhColorTypeRefl,
          spectrum,
-         {kIT8ReaderRefl}},
+         {VhColorTypeRefl}},
         {"E_380 emission",
          IT8ReaderSpectralFields("E_"),
          Numbers(spectrum),
          0,
          false,
          0,
-         kEmis,
+         VhColorTypeEmis,
          spectrum,
-         {kEmis}},
+         {VhColorTypeEmis}},
         {"T_380 reads as reflectance",
          IT8ReaderSpectralFields("T_"),
          Numbers(spectrum),
          0,
          false,
          0,
-         kIT8ReaderRefl,
+         VhColorTypeRefl,
          spectrum,
-         {kIT8ReaderRefl}},
+         {VhColorTypeRefl}},
         {"PC6_k",
          "PC6_1 PC6_2 PC6_3 PC6_4 PC6_5 PC6_6",
          "1 2 3 4 5 6",
@@ -255,19 +266,27 @@ TEST(VhIT8Reader, ColourTypeFromFieldNames)
          0,
          false,
          0,
-         kIT8ReaderLab,
+         VhColorTypeLab,
          {50, 1, 2},
-         {kIT8ReaderLab}},
+         {VhColorTypeLab}},
         {"STDEV_380 counts as spectral",
          "LAB_L LAB_A LAB_B STDEV_380",
          "50 1 2 0.5",
          0,
          false,
          0,
-         kIT8ReaderLab,
+         VhColorTypeLab,
          {50, 1, 2},
-         {kIT8ReaderLab, kIT8ReaderRefl}},
-        {"RGB", "RGB_R RGB_G RGB_B", "10 20 30", 0, false, 0, kIT8ReaderRGB, {10, 20, 30}, {kIT8ReaderRGB}},
+         {VhColorTypeLab, VhColorTypeRefl}},
+        {"RGB",
+         "RGB_R RGB_G RGB_B",
+         "10 20 30",
+         0,
+         false,
+         0,
+         VhColorTypeRGB,
+         {10, 20, 30},
+         {VhColorTypeRGB}},
         {"GRAY", "GRAY", "40", 0, false, 0, VhColorTypeGray, {40}, {VhColorTypeGray}},
         {"Kelvin", "Kelvin", "5000", 0, false, 0, VhColorTypeKelv, {5000}, {VhColorTypeKelv}},
         {"CMYK density",
@@ -285,79 +304,80 @@ TEST(VhIT8Reader, ColourTypeFromFieldNames)
          kCIE,
          false,
          0,
-         kIT8ReaderLab,
+         VhColorTypeLab,
          {4, 5, 6},
-         {kIT8ReaderXYZ, kIT8ReaderLab}},
+         {VhColorTypeXYZ, VhColorTypeLab}},
         {"CIE class takes XYZ alone",
          "XYZ_X XYZ_Y XYZ_Z",
          "1 2 3",
          kCIE,
          false,
          0,
-         kIT8ReaderXYZ,
+         VhColorTypeXYZ,
          {1, 2, 3},
-         {kIT8ReaderXYZ}},
+         {VhColorTypeXYZ}},
         {"strict XYZ before Lab",
          "XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B",
          "1 2 3 4 5 6",
-         kIT8ReaderXYZ,
+         VhColorTypeXYZ,
          true,
          0,
-         kIT8ReaderXYZ,
+         VhColorTypeXYZ,
          {1, 2, 3},
-         {kIT8ReaderXYZ, kIT8ReaderLab}},
+         {VhColorTypeXYZ, VhColorTypeLab}},
         {"strict Lab beside CMYK",
          "CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B",
          "1 2 3 4 5 6 7",
-         kIT8ReaderLab,
+         VhColorTypeLab,
          true,
          0,
-         kIT8ReaderLab,
+         VhColorTypeLab,
          {5, 6, 7},
-         {kIT8ReaderCMYK, kIT8ReaderLab}},
+         {VhColorTypeCMYK, VhColorTypeLab}},
         {"strict XYZ missing",
          "CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B",
          "1 2 3 4 5 6 7",
-         kIT8ReaderXYZ,
+         VhColorTypeXYZ,
          true,
          VhFormatErr,
          0,
          {},
-         {kIT8ReaderCMYK, kIT8ReaderLab}},
+         {VhColorTypeCMYK, VhColorTypeLab}},
         {"device class",
          "LAB_L LAB_A LAB_B CMYK_C CMYK_M CMYK_Y CMYK_K",
          "1 2 3 4 5 6 7",
          kDCS,
          false,
          0,
-         kIT8ReaderCMYK,
+         VhColorTypeCMYK,
          {4, 5, 6, 7},
-         {kIT8ReaderLab, kIT8ReaderCMYK}},
+         {VhColorTypeLab, VhColorTypeCMYK}},
         {"non-strict CMY request takes CMYK",
          "CMYK_C CMYK_M CMYK_Y CMYK_K",
          "1 2 3 4",
          VhColorTypeCMY,
          false,
          0,
-         kIT8ReaderCMYK,
+         VhColorTypeCMYK,
          {1, 2, 3, 4},
-         {kIT8ReaderCMYK}},
+         {VhColorTypeCMYK}},
         {"no colour field", "D_RED D_GREEN", "1 2", 0, false, VhFormatErr, 0, {}, {}},
         // An ink extension of another block must not take the fields of the selected one.
         {"Lab kept beside an extended ink set",
          "LAB_L LAB_A LAB_B CMYK_C CMYK_M CMYK_Y CMYK_K CMYK_R",
          "50 1 2 10 20 30 40 50",
-         kIT8ReaderLab,
+         VhColorTypeLab,
          true,
          0,
-         kIT8ReaderLab,
+         VhColorTypeLab,
          {50, 1, 2},
-         {kIT8ReaderLab, VhColorTypeNCLR(5)}},
+         {VhColorTypeLab, VhColorTypeNCLR(5)}},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const ReadResult result = IT8ReaderReadText(Chart(row.fields, row.values), row.request, row.strict);
+        const ReadResult result =
+            IT8ReaderReadText(Chart(row.fields, row.values), row.request, row.strict);
         EXPECT_EQ(result.found, row.found);
         ASSERT_EQ(result.code, row.code);
         if (row.code != 0) continue;
@@ -561,10 +581,10 @@ TEST(VhIT8Reader, TokensAndLines)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const ReadResult result = IT8ReaderReadText(row.text, kIT8ReaderCMYK, true);
+        const ReadResult result = IT8ReaderReadText(row.text, VhColorTypeCMYK, true);
         ASSERT_EQ(result.code, row.code);
         if (row.code != 0 && row.sets.empty()) continue;
-        EXPECT_EQ(result.block.GetType(), kIT8ReaderCMYK);
+        EXPECT_EQ(result.block.GetType(), VhColorTypeCMYK);
         ASSERT_EQ(result.block.GetCols(), int32_t(row.sets.size()));
         for (size_t i = 0; i < row.sets.size(); ++i)
             ExpectColumn(result.block, int32_t(i), row.sets[i], 1e-12);
@@ -715,10 +735,10 @@ TEST(VhIT8Reader, SpectralEndsAreExtrapolated)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const ReadResult result = IT8ReaderReadText(
-            Chart(IT8ReaderSpectralFields("SPECTRAL_NM_", row.from, row.to), Numbers(row.measured)));
+        const ReadResult result = IT8ReaderReadText(Chart(
+            IT8ReaderSpectralFields("SPECTRAL_NM_", row.from, row.to), Numbers(row.measured)));
         ASSERT_EQ(result.code, 0);
-        ASSERT_EQ(result.block.GetType(), kIT8ReaderRefl);
+        ASSERT_EQ(result.block.GetType(), VhColorTypeRefl);
         ASSERT_EQ(result.block.GetRows(), 36);
         for (const auto& [channel, value] : row.expected)
             EXPECT_NEAR(result.block.Get(channel, 0), value, 1e-9) << channel;
@@ -754,7 +774,7 @@ TEST(VhIT8Reader, SampleKeywordsLandWhereTheirPathsLead)
     VhDataBase keywords;
     keywords.SetString(VhString("ORIGINATOR"), VhString("me"));
     keywords.SetString(VhString("SAMPLE_NAME/1"), VhString("old"));
-    IT8Format2MatrixReader reader(block, kIT8ReaderCMYK, &keywords, true);
+    IT8Format2MatrixReader reader(block, VhColorTypeCMYK, &keywords, true);
     for (int read = 0; read < 2; ++read)
     {
         SCOPED_TRACE(read);
@@ -776,7 +796,7 @@ TEST(VhIT8Reader, InformationReaderTakesNoValues)
     VhRefArray<int32_t> found = info.GetFoundTypes();
     ASSERT_EQ(found.GetCount(), 2);
     EXPECT_EQ(found.GetAt(0), VhColorTypeNCLR(5));
-    EXPECT_EQ(found.GetAt(1), kIT8ReaderLab);
+    EXPECT_EQ(found.GetAt(1), VhColorTypeLab);
     EXPECT_EQ(Key(keywords, "ORIGINATOR"), "me");
     EXPECT_EQ(Key(keywords, "PROCESSCOLOR_ID/5/5"), "Red");
     EXPECT_FALSE(keywords.HasKey(VhString("SAMPLE_ID/0")));
@@ -786,7 +806,7 @@ TEST(VhIT8Reader, InformationReaderTakesNoValues)
               0);
     found = info.GetFoundTypes();
     ASSERT_EQ(found.GetCount(), 3);
-    EXPECT_EQ(found.GetAt(2), kIT8ReaderRGB);
+    EXPECT_EQ(found.GetAt(2), VhColorTypeRGB);
 
     // Without a data format type even the information pass fails.
     EXPECT_EQ(VhErrorCodeOf([&] { info.ReadString(ToVh(Chart("D_RED", "1"))); }), VhFormatErr);
@@ -802,12 +822,12 @@ TEST(VhIT8Reader, FilesAndSetsWithoutChannels)
             { reader.ReadFile(VhFileSpec(VhString((VhTestFolder() / "missing.txt").c_str()))); }),
         0);
     reader.Reset();
-    EXPECT_EQ(VhErrorCodeOf([&] { reader.AddSet(VhVector(4, kIT8ReaderCMYK)); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { reader.AddSet(VhVector(4, VhColorTypeCMYK)); }), VhDimMismatch);
 
     const std::filesystem::path file = VhTestFolder() / "small.txt";
     VhWriteTestFile(file, Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", "1 2 3 4\n5 6 7 8"));
     ASSERT_EQ(VhErrorCodeOf([&] { reader.ReadFile(VhFileSpec(VhString(file.c_str()))); }), 0);
-    EXPECT_EQ(block.GetType(), kIT8ReaderCMYK);
+    EXPECT_EQ(block.GetType(), VhColorTypeCMYK);
     EXPECT_EQ(block.GetCols(), 2);
     // A block that grows past its first 32 columns keeps every set.
     std::string data;
@@ -854,7 +874,7 @@ TEST(VhIT8Reader, CutAndMiscountedTexts)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const ReadResult plain = IT8ReaderReadText(row.text, kIT8ReaderCMYK, true);
+        const ReadResult plain = IT8ReaderReadText(row.text, VhColorTypeCMYK, true);
         EXPECT_EQ(plain.code, row.code);
         EXPECT_EQ(plain.block.GetCols(), row.cols);
         if (row.cols > 1)
@@ -936,7 +956,7 @@ TEST(VhIT8Reader, TokenAndLineEdges)
     {
         SCOPED_TRACE(row.name);
         VhMatrix block;
-        IT8Format2MatrixReader reader(block, kIT8ReaderCMYK, nullptr, true);
+        IT8Format2MatrixReader reader(block, VhColorTypeCMYK, nullptr, true);
         const VhError error = VhErrorOf([&] { reader.ReadString(ToVh(row.text)); });
         ASSERT_EQ(error.GetCode(), row.code) << error.GetText();
         if (row.message)
@@ -960,18 +980,18 @@ TEST(VhIT8Reader, StreamReadStopsBehindTheData)
     for (double first : {1.0, 5.0})
     {
         VhMatrix block;
-        IT8Format2MatrixReader reader(block, kIT8ReaderCMYK, nullptr, true);
+        IT8Format2MatrixReader reader(block, VhColorTypeCMYK, nullptr, true);
         ASSERT_EQ(VhErrorCodeOf([&] { reader.Read(stream); }), 0);
         ASSERT_EQ(block.GetCols(), 1);
         ExpectColumn(block, 0, {first, first + 1, first + 2, first + 3}, 0.0);
     }
     EXPECT_EQ(stream.Tell(), int64_t(text.size()));
 
-    const ReadResult fogra = IT8ReaderReadText(VhReadTestFile(kFogra28), kIT8ReaderLab);
+    const ReadResult fogra = IT8ReaderReadText(VhReadTestFile(kFogra28), VhColorTypeLab);
     ASSERT_EQ(fogra.code, 0);
     VhMatrix block;
     VhDataBase keywords;
-    IT8Format2MatrixReader reader(block, kIT8ReaderLab, &keywords, false);
+    IT8Format2MatrixReader reader(block, VhColorTypeLab, &keywords, false);
     ASSERT_EQ(VhErrorCodeOf([&] { reader.ReadFile(VhFileSpec(VhString(kFogra28))); }), 0);
     ASSERT_EQ(block.GetCols(), fogra.block.GetCols());
     EXPECT_EQ(block.GetCols(), 1485);

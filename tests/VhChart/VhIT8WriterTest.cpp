@@ -24,10 +24,6 @@ using namespace vhit8test;
 
 namespace
 {
-const VhColorType kIT8WriterCMYK = VhColorTypeCMYK;
-const VhColorType kIT8WriterLab = VhColorTypeLab;
-const VhColorType kIT8WriterRefl = VhColorTypeRefl;
-
 // A block whose value at channel r of set c is base + r + c / 10.
 VhMatrix IT8WriterBlock(VhColorType type, int32_t sets, double base = 1.0)
 {
@@ -126,7 +122,8 @@ private:
 TEST(VhIT8Writer, DeviceAndLabBlocksWithoutKeywords)
 {
     const std::string text =
-        WriteText(IT8WriterBlock(kIT8WriterCMYK, 2, 10.0), IT8WriterBlock(kIT8WriterLab, 2, 50.0), VhMatrix(), nullptr);
+        WriteText(IT8WriterBlock(VhColorTypeCMYK, 2, 10.0), IT8WriterBlock(VhColorTypeLab, 2, 50.0),
+                  VhMatrix(), nullptr);
     const std::vector<std::string> lines = Lines(text);
     const std::string application =
         FromVh(VhGlobalDataGetString(VhString("ApplicationName"), "Unknown", false));
@@ -167,27 +164,33 @@ TEST(VhIT8Writer, BlockOrderFieldNamesAndPrecision)
     const VhColorType k6CLR = VhColorTypeNCLR(6);
     const VhColorType k1CLR = VhColorTypeNCLR(1);
     const Row rows[] = {
-        {"device values come first", IT8WriterBlock(kIT8WriterLab, 3, 50), IT8WriterBlock(kIT8WriterCMYK, 3), VhMatrix(),
-         Concat(FieldNames(kIT8WriterCMYK, 5), FieldNames(kIT8WriterLab, 5)),
-         Values(kIT8WriterCMYK, 0, "%.3f") + "\t" + Values(kIT8WriterLab, 0, "%.3f", 50)},
-        {"reflectance with five decimals", IT8WriterBlock(kIT8WriterRefl, 3, 0.1), VhMatrix(), VhMatrix(),
-         FieldNames(kIT8WriterRefl, 5), Values(kIT8WriterRefl, 0, "%.5f", 0.1)},
-        {"transmission with five decimals", IT8WriterBlock(VhColorTypeTran, 3, 0.1), VhMatrix(), VhMatrix(),
-         FieldNames(VhColorTypeTran, 5), Values(VhColorTypeTran, 0, "%.5f", 0.1)},
+        {"device values come first", IT8WriterBlock(VhColorTypeLab, 3, 50),
+         IT8WriterBlock(VhColorTypeCMYK, 3), VhMatrix(),
+         Concat(FieldNames(VhColorTypeCMYK, 5), FieldNames(VhColorTypeLab, 5)),
+         Values(VhColorTypeCMYK, 0, "%.3f") + "\t" + Values(VhColorTypeLab, 0, "%.3f", 50)},
+        {"reflectance with five decimals", IT8WriterBlock(VhColorTypeRefl, 3, 0.1), VhMatrix(),
+         VhMatrix(), FieldNames(VhColorTypeRefl, 5), Values(VhColorTypeRefl, 0, "%.5f", 0.1)},
+        {"transmission with five decimals", IT8WriterBlock(VhColorTypeTran, 3, 0.1), VhMatrix(),
+         VhMatrix(), FieldNames(VhColorTypeTran, 5), Values(VhColorTypeTran, 0, "%.5f", 0.1)},
         {"emission with three", IT8WriterBlock(VhColorTypeEmis, 3), VhMatrix(), VhMatrix(),
          FieldNames(VhColorTypeEmis, 5), Values(VhColorTypeEmis, 0, "%.3f")},
-        {"three blocks once each", IT8WriterBlock(kIT8WriterCMYK, 3), IT8WriterBlock(kIT8WriterLab, 3, 50), IT8WriterBlock(kIT8WriterRefl, 3, 0.1),
-         Concat(Concat(FieldNames(kIT8WriterCMYK, 5), FieldNames(kIT8WriterLab, 5)), FieldNames(kIT8WriterRefl, 5)),
-         Values(kIT8WriterCMYK, 0, "%.3f") + "\t" + Values(kIT8WriterLab, 0, "%.3f", 50) + "\t" +
-             Values(kIT8WriterRefl, 0, "%.5f", 0.1)},
-        {"a second block of other length is left out", IT8WriterBlock(kIT8WriterCMYK, 3), IT8WriterBlock(kIT8WriterLab, 2, 50),
-         VhMatrix(), FieldNames(kIT8WriterCMYK, 5), Values(kIT8WriterCMYK, 0, "%.3f")},
-        {"the third block takes the place of a dropped second", IT8WriterBlock(kIT8WriterCMYK, 3), IT8WriterBlock(kIT8WriterLab, 2),
-         IT8WriterBlock(kIT8WriterRefl, 3, 0.1), Concat(FieldNames(kIT8WriterCMYK, 5), FieldNames(kIT8WriterRefl, 5)),
-         Values(kIT8WriterCMYK, 0, "%.3f") + "\t" + Values(kIT8WriterRefl, 0, "%.5f", 0.1)},
-        {"a device third block moves before CIE values", IT8WriterBlock(kIT8WriterLab, 3, 50), VhMatrix(),
-         IT8WriterBlock(kIT8WriterCMYK, 3), Concat(FieldNames(kIT8WriterCMYK, 5), FieldNames(kIT8WriterLab, 5)),
-         Values(kIT8WriterCMYK, 0, "%.3f") + "\t" + Values(kIT8WriterLab, 0, "%.3f", 50)},
+        {"three blocks once each", IT8WriterBlock(VhColorTypeCMYK, 3),
+         IT8WriterBlock(VhColorTypeLab, 3, 50), IT8WriterBlock(VhColorTypeRefl, 3, 0.1),
+         Concat(Concat(FieldNames(VhColorTypeCMYK, 5), FieldNames(VhColorTypeLab, 5)),
+                FieldNames(VhColorTypeRefl, 5)),
+         Values(VhColorTypeCMYK, 0, "%.3f") + "\t" + Values(VhColorTypeLab, 0, "%.3f", 50) + "\t" +
+             Values(VhColorTypeRefl, 0, "%.5f", 0.1)},
+        {"a second block of other length is left out", IT8WriterBlock(VhColorTypeCMYK, 3),
+         IT8WriterBlock(VhColorTypeLab, 2, 50), VhMatrix(), FieldNames(VhColorTypeCMYK, 5),
+         Values(VhColorTypeCMYK, 0, "%.3f")},
+        {"the third block takes the place of a dropped second", IT8WriterBlock(VhColorTypeCMYK, 3),
+         IT8WriterBlock(VhColorTypeLab, 2), IT8WriterBlock(VhColorTypeRefl, 3, 0.1),
+         Concat(FieldNames(VhColorTypeCMYK, 5), FieldNames(VhColorTypeRefl, 5)),
+         Values(VhColorTypeCMYK, 0, "%.3f") + "\t" + Values(VhColorTypeRefl, 0, "%.5f", 0.1)},
+        {"a device third block moves before CIE values", IT8WriterBlock(VhColorTypeLab, 3, 50),
+         VhMatrix(), IT8WriterBlock(VhColorTypeCMYK, 3),
+         Concat(FieldNames(VhColorTypeCMYK, 5), FieldNames(VhColorTypeLab, 5)),
+         Values(VhColorTypeCMYK, 0, "%.3f") + "\t" + Values(VhColorTypeLab, 0, "%.3f", 50)},
         {"six colours",
          IT8WriterBlock(k6CLR, 3),
          VhMatrix(),
@@ -237,24 +240,32 @@ TEST(VhIT8Writer, KeywordLines)
     const Row rows[] = {
         {"negative row length",
          {{"LGOROWLENGTH", "-12"}},
-         IT8WriterBlock(kIT8WriterCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {"LGOROWLENGTH\t12", "VhORIENTATION\t-12"},
          {}},
         {"row length 0 is a plain keyword",
          {{"LGOROWLENGTH", "0"}},
-         IT8WriterBlock(kIT8WriterCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {"LGOROWLENGTH\t\"0\""},
          {"VhORIENTATION\t0"}},
         {"ISO 28178 as a keyword",
          {{"ISO28178", ""}},
-         IT8WriterBlock(kIT8WriterCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {"CGATS.17", "ISO28178"},
          {}},
-        {"ISO 12642 as identifier", {{"IS12642", ""}}, IT8WriterBlock(kIT8WriterCMYK, 2), {"IS12642"}, {"CGATS.17"}},
-        {"own ORIGINATOR", {{"ORIGINATOR", "me"}}, IT8WriterBlock(kIT8WriterCMYK, 2), {"ORIGINATOR\t\"me\""}, {}},
+        {"ISO 12642 as identifier",
+         {{"IS12642", ""}},
+         IT8WriterBlock(VhColorTypeCMYK, 2),
+         {"IS12642"},
+         {"CGATS.17"}},
+        {"own ORIGINATOR",
+         {{"ORIGINATOR", "me"}},
+         IT8WriterBlock(VhColorTypeCMYK, 2),
+         {"ORIGINATOR\t\"me\""},
+         {}},
         {"declared keywords",
          {{"KEYWORD/0", "DEVICE_CLASS"}, {"KEYWORD/1", ""}, {"DEVICE_CLASS", "OUTPUT"}},
-         IT8WriterBlock(kIT8WriterCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {"KEYWORD\t\"DEVICE_CLASS\"", "DEVICE_CLASS\t\"OUTPUT\""},
          {"KEYWORD\t\"\""}},
         {"process colours of the device block",
@@ -264,16 +275,20 @@ TEST(VhIT8Writer, KeywordLines)
          IT8WriterBlock(VhColorTypeNCLR(6), 2),
          {"PROCESSCOLOR_ID\t\"6 1 Cyan\"", "PROCESSCOLOR_ID\t\"6 5 Deep Red\""},
          {"PROCESSCOLOR_ID\t\"4 1 Other\""}},
-        {"spot names", {{"SPOT_ID/1", "Orange"}}, IT8WriterBlock(kIT8WriterCMYK, 2), {"SPOT_ID\t\"1 Orange\""}, {}},
+        {"spot names",
+         {{"SPOT_ID/1", "Orange"}},
+         IT8WriterBlock(VhColorTypeCMYK, 2),
+         {"SPOT_ID\t\"1 Orange\""},
+         {}},
         {"keys written elsewhere or computed",
          {{"NUMBER_OF_SETS", "9"}, {".CxF/Version", "3"}, {"BEGIN_DATA", "x"}, {"CGATS.17", ""}},
-         IT8WriterBlock(kIT8WriterCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {},
          {"NUMBER_OF_SETS 9", "NUMBER_OF_SETS\t\"9\"", ".CxF", "BEGIN_DATA\t\"x\"", "CGATS.17\t"}},
-        {"empty value", {{"CTI3", ""}}, IT8WriterBlock(kIT8WriterCMYK, 2), {"CTI3"}, {"CTI3\t"}},
+        {"empty value", {{"CTI3", ""}}, IT8WriterBlock(VhColorTypeCMYK, 2), {"CTI3"}, {"CTI3\t"}},
         {"quotes in a value",
          {{"NOTE", "say \"hi\" C:\\dir"}},
-         IT8WriterBlock(kIT8WriterCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {"NOTE\t\"say \\\"hi\\\" C:\\dir\""},
          {}},
     };
@@ -326,8 +341,8 @@ TEST(VhIT8Writer, ProcessColoursAndSpotsReadBack)
     keywords.SetString("PROCESSCOLOR_ID/6/1", "Cyan");
     keywords.SetString("PROCESSCOLOR_ID/6/2", "Magenta");
     keywords.SetString("PROCESSCOLOR_ID/6/6", "Deep Green");
-    const std::string text =
-        WriteText(IT8WriterBlock(VhColorTypeNCLR(6), 2), IT8WriterBlock(kIT8WriterLab, 2), VhMatrix(), &keywords);
+    const std::string text = WriteText(IT8WriterBlock(VhColorTypeNCLR(6), 2),
+                                       IT8WriterBlock(VhColorTypeLab, 2), VhMatrix(), &keywords);
     VhColorChart back;
     back.ReadText(ToVh(text), 0);
     ASSERT_EQ(back.GetBlockCount(), 2);
@@ -340,7 +355,8 @@ TEST(VhIT8Writer, ProcessColoursAndSpotsReadBack)
     VhDataBase spots;
     spots.SetString("SPOT_ID/1", "Deep Orange");
     VhColorChart spotBack;
-    spotBack.ReadText(ToVh(WriteText(IT8WriterBlock(kIT8WriterCMYK, 1), VhMatrix(), VhMatrix(), &spots)), 0);
+    spotBack.ReadText(
+        ToVh(WriteText(IT8WriterBlock(VhColorTypeCMYK, 1), VhMatrix(), VhMatrix(), &spots)), 0);
     EXPECT_STREQ(spotBack.GetKeywords().GetString("PROCESSCOLOR_ID/1/1", "").CStr(), "Deep Orange");
 }
 
@@ -362,8 +378,9 @@ TEST(VhIT8Writer, SampleFields)
         keywords.SetString(VhString::Format("SAMPLE_LOC/%d", i), "A1");
 
     const int32_t sets = int32_t(names.size());
-    const std::string text = WriteText(IT8WriterBlock(kIT8WriterCMYK, sets), VhMatrix(), VhMatrix(), &keywords);
-    EXPECT_EQ(FieldLine(text), "SAMPLE_ID\tSAMPLE_NAME\t" + Join(FieldNames(kIT8WriterCMYK, 5)));
+    const std::string text =
+        WriteText(IT8WriterBlock(VhColorTypeCMYK, sets), VhMatrix(), VhMatrix(), &keywords);
+    EXPECT_EQ(FieldLine(text), "SAMPLE_ID\tSAMPLE_NAME\t" + Join(FieldNames(VhColorTypeCMYK, 5)));
     const std::vector<std::string> lines = Lines(text);
     size_t data = 0;
     while (data < lines.size() && lines[data] != "BEGIN_DATA")
@@ -371,8 +388,8 @@ TEST(VhIT8Writer, SampleFields)
     for (size_t i = 0; i < names.size(); ++i)
     {
         SCOPED_TRACE(names[i]);
-        const std::string expected =
-            std::to_string(i + 1) + "\t" + written[i] + "\t" + Values(kIT8WriterCMYK, int32_t(i), "%.3f");
+        const std::string expected = std::to_string(i + 1) + "\t" + written[i] + "\t" +
+                                     Values(VhColorTypeCMYK, int32_t(i), "%.3f");
         EXPECT_EQ(lines[data + 1 + i], expected);
     }
 
@@ -398,7 +415,8 @@ TEST(VhIT8Writer, FileReadsBackAndOpensInLittleCMS)
     std::uniform_real_distribution<double> ab(-100.0, 100.0);
     std::uniform_real_distribution<double> reflectance(0.0, 1.0);
     const int32_t sets = 25;
-    VhMatrix cmyk(4, sets, kIT8WriterCMYK), lab(3, sets, kIT8WriterLab), refl(36, sets, kIT8WriterRefl);
+    VhMatrix cmyk(4, sets, VhColorTypeCMYK), lab(3, sets, VhColorTypeLab),
+        refl(36, sets, VhColorTypeRefl);
     for (int32_t c = 0; c < sets; ++c)
     {
         for (int32_t r = 0; r < 4; ++r)
@@ -480,11 +498,12 @@ TEST(VhIT8Writer, Failures)
     VhMatrix untyped(4, 2, 0);
     EXPECT_EQ(VhErrorCodeOf([&] { WriteText(untyped, VhMatrix(), VhMatrix(), nullptr); }),
               VhWrongDataType);
-    VhMatrix short4(3, 2, kIT8WriterCMYK);
+    VhMatrix short4(3, 2, VhColorTypeCMYK);
     EXPECT_EQ(VhErrorCodeOf([&] { WriteText(short4, VhMatrix(), VhMatrix(), nullptr); }),
               VhDimMismatch);
 
-    IT8FormatMatrixWriter empty(VhMatrix(4, 0, kIT8WriterCMYK), VhMatrix(), VhMatrix(), nullptr, 5);
+    IT8FormatMatrixWriter empty(VhMatrix(4, 0, VhColorTypeCMYK), VhMatrix(), VhMatrix(), nullptr,
+                                5);
     VhString out("x");
     empty.WriteToString(out);
     EXPECT_TRUE(out.IsEmpty());
@@ -504,7 +523,8 @@ TEST(VhIT8Writer, Failures)
     // A good write replaces it, through a link onto the link's target.
     const std::filesystem::path link = folder / "link.txt";
     std::filesystem::create_symlink(file, link);
-    IT8FormatMatrixWriter good(IT8WriterBlock(kIT8WriterCMYK, 1), VhMatrix(), VhMatrix(), nullptr, 5);
+    IT8FormatMatrixWriter good(IT8WriterBlock(VhColorTypeCMYK, 1), VhMatrix(), VhMatrix(), nullptr,
+                               5);
     good.WriteFile(VhFileSpec(VhString(link.c_str())));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(VhReadTestFile(file).rfind("CGATS.17\r\n", 0), 0u);

@@ -210,12 +210,14 @@ TEST(VhCIETrafoTest, TristimulusEdgeCases)
          VhVector(3, VhColorTypeLab, 100, 0, 0), 1e-9},
         {"white to XYZN", CIETrafoXYZ(96.42, 100, 82.49), VhColorTypeXYZN,
          VhVector(3, VhColorTypeXYZN, 1, 1, 1), 1e-12},
-        {"black to Yxy", CIETrafoXYZ(0, 0, 0), VhColorTypeYxy, VhVector(3, VhColorTypeYxy, 0, third, third),
-         0},
+        {"black to Yxy", CIETrafoXYZ(0, 0, 0), VhColorTypeYxy,
+         VhVector(3, VhColorTypeYxy, 0, third, third), 0},
         {"black to Yu'v'", CIETrafoXYZ(0, 0, 0), VhColorTypeYuv,
          VhVector(3, VhColorTypeYuv, 0, third, third), 0},
-        {"black to Luv", CIETrafoXYZ(0, 0, 0), VhColorTypeLuv, VhVector(3, VhColorTypeLuv, 0, 0, 0), 0},
-        {"black to Lab", CIETrafoXYZ(0, 0, 0), VhColorTypeLab, VhVector(3, VhColorTypeLab, 0, 0, 0), 1e-12},
+        {"black to Luv", CIETrafoXYZ(0, 0, 0), VhColorTypeLuv, VhVector(3, VhColorTypeLuv, 0, 0, 0),
+         0},
+        {"black to Lab", CIETrafoXYZ(0, 0, 0), VhColorTypeLab, VhVector(3, VhColorTypeLab, 0, 0, 0),
+         1e-12},
         {"tiny Luv lightness", VhVector(3, VhColorTypeLuv, 0.005, 10, 10), VhColorTypeXYZ,
          CIETrafoXYZ(0, 0.005 * 0.1107056459879454, -5 * 0.005 * 0.1107056459879454), 1e-15},
         {"neutral hue 0", VhVector(3, VhColorTypeLab, 50, 0, 0), VhColorTypeLCh,
@@ -388,8 +390,9 @@ TEST(VhCIETrafoTest, XYZDensityNeedsAWhiteWithoutZeros)
     VhCIETrafo trafo;
     trafo.SetWhite(CIETrafoXYZ(96.42, 0, 82.49), false);
     VhVector out;
-    EXPECT_EQ(VhErrorCodeOf([&] { trafo.ConvertColor(out, VhColorTypeDENS, CIETrafoXYZ(10, 10, 10)); }),
-              VhDivZero);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { trafo.ConvertColor(out, VhColorTypeDENS, CIETrafoXYZ(10, 10, 10)); }),
+        VhDivZero);
 }
 
 TEST(VhCIETrafoTest, ViewingConditionsReachCIECAM02)
@@ -549,9 +552,9 @@ TEST(VhCIETrafoTest, MatrixConversion)
     EXPECT_TRUE(VhMatricesEqual(shared, in));
 }
 
-// Matrices among CIETrafoXYZ, Lab and LCh give, column for column, the bytes of ConvertColor, whatever
-// the result matrix held before: nothing, the input itself, a copy sharing the input's buffer or
-// a buffer shared with a bystander that must keep its values.
+// Matrices among CIETrafoXYZ, Lab and LCh give, column for column, the bytes of ConvertColor,
+// whatever the result matrix held before: nothing, the input itself, a copy sharing the input's
+// buffer or a buffer shared with a bystander that must keep its values.
 TEST(VhCIETrafoTest, MatrixConversionIntoEveryKindOfResult)
 {
     struct Row
@@ -673,8 +676,8 @@ bool SameBits(const VhVector& a, const VhVector& b)
 }
 } // namespace
 
-// Among CIETrafoXYZ, Lab and LCh a colour, one at a time or in a matrix, gets exactly the bits of the
-// formulas applied step by step, on both sides of the Lab thresholds, for black, negative,
+// Among CIETrafoXYZ, Lab and LCh a colour, one at a time or in a matrix, gets exactly the bits of
+// the formulas applied step by step, on both sides of the Lab thresholds, for black, negative,
 // subnormal and huge values, under the default and an odd white.
 TEST(VhCIETrafoTest, ValueStepsGiveTheBitsOfTheFormulas)
 {

@@ -71,7 +71,10 @@ struct LabSource
     std::uniform_real_distribution<double> opponent{-128.0, 128.0};
 
     explicit LabSource(uint64_t seed) : engine(seed) {}
-    VhVector Next() { return ColorDifferenceLab(lightness(engine), opponent(engine), opponent(engine)); }
+    VhVector Next()
+    {
+        return ColorDifferenceLab(lightness(engine), opponent(engine), opponent(engine));
+    }
 };
 } // namespace
 
@@ -187,19 +190,24 @@ TEST(VhColorDifferenceTest, EdgeCases)
         double tolerance;
     };
     const Row rows[] = {
-        {"CIELAB 76", VhColorDifference::E76, ColorDifferenceLab(50, 10, 10), ColorDifferenceLab(50, 13, 14), 5.0, 1e-12},
-        {"auto on Lab", VhColorDifference::Auto, ColorDifferenceLab(50, 10, 10), ColorDifferenceLab(50, 13, 14), 5.0, 1e-12},
-        {"LCh length", VhColorDifference::LCh, ColorDifferenceLab(50, 10, 10), ColorDifferenceLab(50, 13, 14), 5.0, 1e-12},
+        {"CIELAB 76", VhColorDifference::E76, ColorDifferenceLab(50, 10, 10),
+         ColorDifferenceLab(50, 13, 14), 5.0, 1e-12},
+        {"auto on Lab", VhColorDifference::Auto, ColorDifferenceLab(50, 10, 10),
+         ColorDifferenceLab(50, 13, 14), 5.0, 1e-12},
+        {"LCh length", VhColorDifference::LCh, ColorDifferenceLab(50, 10, 10),
+         ColorDifferenceLab(50, 13, 14), 5.0, 1e-12},
         {"first published pair", VhColorDifference::E2000, ColorDifferenceLab(50, 2.6772, -79.7751),
          ColorDifferenceLab(50, 0, -82.7485), 2.0425, 5e-5},
         {"density: largest reflectance step", VhColorDifference::Density, densities1, densities2,
          std::fabs(0.1 - std::pow(10.0, -1.3)), 1e-12},
-        {"lightness only", VhColorDifference::L, ColorDifferenceLab(60, 0, 0), ColorDifferenceLab(50, 30, 0), 10.0, 1e-12},
-        {"lightness plus ab", VhColorDifference::LPlusAB, ColorDifferenceLab(60, 0, 0), ColorDifferenceLab(50, 30, 0), 40.0,
-         1e-12},
-        {"ab", VhColorDifference::AB, ColorDifferenceLab(60, 3, 0), ColorDifferenceLab(50, 0, 4), 5.0, 1e-12},
-        {"ink saving is CIELAB 76", VhColorDifference::InkSave, ColorDifferenceLab(50, 10, 10), ColorDifferenceLab(50, 13, 14),
+        {"lightness only", VhColorDifference::L, ColorDifferenceLab(60, 0, 0),
+         ColorDifferenceLab(50, 30, 0), 10.0, 1e-12},
+        {"lightness plus ab", VhColorDifference::LPlusAB, ColorDifferenceLab(60, 0, 0),
+         ColorDifferenceLab(50, 30, 0), 40.0, 1e-12},
+        {"ab", VhColorDifference::AB, ColorDifferenceLab(60, 3, 0), ColorDifferenceLab(50, 0, 4),
          5.0, 1e-12},
+        {"ink saving is CIELAB 76", VhColorDifference::InkSave, ColorDifferenceLab(50, 10, 10),
+         ColorDifferenceLab(50, 13, 14), 5.0, 1e-12},
         {"sort: norm plus spread", VhColorDifference::Sort, VhVector(3, VhColorTypeXYZ, 10, 20, 30),
          VhVector(3, VhColorTypeXYZ, 7, 24, 30), 5.0 + 4.0 + 3.0, 1e-12},
         {"raw", VhColorDifference::Raw, VhVector(3, VhColorTypeRGB, 10, 20, 30),
@@ -213,13 +221,16 @@ TEST(VhColorDifferenceTest, EdgeCases)
     }
     EXPECT_NEAR(rows[4].expected, 0.0499, 5e-5);
 
-    const VhVector lch = Components(VhColorDifference::LCh, ColorDifferenceLab(50, 10, 10), ColorDifferenceLab(50, 13, 14));
+    const VhVector lch = Components(VhColorDifference::LCh, ColorDifferenceLab(50, 10, 10),
+                                    ColorDifferenceLab(50, 13, 14));
     EXPECT_EQ(lch[0], 0.0);
     EXPECT_NEAR(lch[1], std::sqrt(200.0) - std::sqrt(365.0), 1e-12);
     EXPECT_LT(lch[1], 0.0);
     // Colour 1's hue (45 degrees) lies below colour 2's.
     EXPECT_LT(lch[2], 0.0);
-    EXPECT_GT(Components(VhColorDifference::H, ColorDifferenceLab(50, 13, 14), ColorDifferenceLab(50, 10, 10))[0], 0.0);
+    EXPECT_GT(Components(VhColorDifference::H, ColorDifferenceLab(50, 13, 14),
+                         ColorDifferenceLab(50, 10, 10))[0],
+              0.0);
 }
 
 TEST(VhColorDifferenceTest, MetricIdsAndNames)
@@ -262,11 +273,17 @@ TEST(VhColorDifferenceTest, MetricIdsAndNames)
     EXPECT_STREQ(VhColorDifference::TypeName(26), "Delta-CMC 1:1");
 
     VhColorDifference difference(35);
-    EXPECT_EQ(VhErrorCodeOf([&] { difference.Difference(ColorDifferenceLab(50, 0, 0), ColorDifferenceLab(60, 0, 0)); }),
-              VhArgErr);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&]
+            { difference.Difference(ColorDifferenceLab(50, 0, 0), ColorDifferenceLab(60, 0, 0)); }),
+        VhArgErr);
     difference.SetType(-1);
-    EXPECT_EQ(VhErrorCodeOf([&] { difference.Difference(ColorDifferenceLab(50, 0, 0), ColorDifferenceLab(60, 0, 0)); }),
-              VhArgErr);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&]
+            { difference.Difference(ColorDifferenceLab(50, 0, 0), ColorDifferenceLab(60, 0, 0)); }),
+        VhArgErr);
 }
 
 TEST(VhColorDifferenceTest, ColourTypeToCompareIn)
@@ -405,7 +422,8 @@ TEST(VhColorDifferenceTest, DeviceMetrics)
     EXPECT_EQ(d[2], 0.0);
     EXPECT_EQ(d[3], 50.0);
     VhColorDifference raw(VhColorDifference::Raw);
-    EXPECT_EQ(VhErrorCodeOf([&] { raw.Difference(cmyk, ColorDifferenceLab(50, 0, 0)); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { raw.Difference(cmyk, ColorDifferenceLab(50, 0, 0)); }),
+              VhDimMismatch);
 }
 
 TEST(VhColorDifferenceTest, MatrixForms)

@@ -269,8 +269,9 @@ TEST(VhColorToolsTest, FitPrimariesToWhite)
     VhVector p1 = red;
     VhVector p2 = green;
     VhVector p3 = blue;
-    EXPECT_EQ(VhErrorCodeOf([&] { VhFitPrimariesToWhite(p1, p2, p3, ColorToolsXYZ(96.42, 100, 0)); }),
-              VhDivZero);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { VhFitPrimariesToWhite(p1, p2, p3, ColorToolsXYZ(96.42, 100, 0)); }),
+        VhDivZero);
 }
 
 TEST(VhColorToolsTest, ColorToSpectrumFitsTheColourNearTheReference)

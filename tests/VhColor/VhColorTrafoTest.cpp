@@ -26,8 +26,9 @@ constexpr VhColorType CMYK = VhColorTypeCMYK;
 constexpr VhColorType Gray = VhColorTypeGray;
 } // namespace
 
-// Expected values follow from the published formulas: CIE ColorTrafoLab with the D50 white, the inverse of
-// the RGB primaries matrix (numpy), gamma 2, and the default black generation with factor 0.9.
+// Expected values follow from the published formulas: CIE ColorTrafoLab with the D50 white, the
+// inverse of the RGB primaries matrix (numpy), gamma 2, and the default black generation with
+// factor 0.9.
 TEST(VhColorTrafoTest, ConverterExamples)
 {
     struct Row
@@ -41,15 +42,18 @@ TEST(VhColorTrafoTest, ConverterExamples)
     const double grey = (128.0 / 255) * (128.0 / 255);
     const Row rows[] = {
         {"Lab white to RGB", Vec(ColorTrafoLab, {100, 0, 0}), RGB, Vec(RGB, {255, 255, 255}), 0.02},
-        {"RGB white to XYZ", Vec(RGB, {255, 255, 255}), ColorTrafoXYZ, Vec(ColorTrafoXYZ, {96.42, 100, 82.49}), 0.01},
+        {"RGB white to XYZ", Vec(RGB, {255, 255, 255}), ColorTrafoXYZ,
+         Vec(ColorTrafoXYZ, {96.42, 100, 82.49}), 0.01},
         {"RGB mid grey to XYZ (gamma 2)", Vec(RGB, {128, 128, 128}), ColorTrafoXYZ,
          Vec(ColorTrafoXYZ, {96.42 * grey, 100 * grey, 82.49 * grey}), 0.01},
-        {"Lab to CMYK", Vec(ColorTrafoLab, {50, 20, -10}), CMYK, Vec(CMYK, {0, 30.2728, 7.3583, 51.2626}),
-         0.01},
+        {"Lab to CMYK", Vec(ColorTrafoLab, {50, 20, -10}), CMYK,
+         Vec(CMYK, {0, 30.2728, 7.3583, 51.2626}), 0.01},
         {"Lab to CMYK, green", Vec(ColorTrafoLab, {75, -30, 40}), CMYK,
          Vec(CMYK, {29.5303, 0, 50.0601, 25.8889}), 0.01},
-        {"Lab to CMY", Vec(ColorTrafoLab, {30, 5, 5}), CMY, Vec(CMY, {71.2637, 76.0682, 77.6403}), 0.01},
-        {"Lab to RGB", Vec(ColorTrafoLab, {50, 20, -10}), RGB, Vec(RGB, {137.3524, 95.7720, 127.2456}), 0.01},
+        {"Lab to CMY", Vec(ColorTrafoLab, {30, 5, 5}), CMY, Vec(CMY, {71.2637, 76.0682, 77.6403}),
+         0.01},
+        {"Lab to RGB", Vec(ColorTrafoLab, {50, 20, -10}), RGB,
+         Vec(RGB, {137.3524, 95.7720, 127.2456}), 0.01},
         {"GRAY of RGB black", Vec(RGB, {0, 0, 0}), Gray, Vec(Gray, {100}), 1e-9},
         {"GRAY of CMY cyan", Vec(CMY, {100, 0, 0}), Gray, Vec(Gray, {37.5}), 1e-9},
         {"DENS to CMY", Vec(VhColorTypeDENS, {1, 0.5, 2.5, 1}), CMY, Vec(CMY, {50, 25, 100}), 1e-9},
@@ -71,7 +75,8 @@ TEST(VhColorTrafoTest, ConverterExamples)
          Vec(VhColorTypeHLS, {120, 50, 100}), 1e-9},
         {"Lab to nm04 gives nm03", Vec(ColorTrafoLab, {50, 0, 0}), VhNormColorType(4),
          Vec(VhNormColorType(3), {0.5, 0.5, 0.5}), 1e-12},
-        {"nm03 to Lab", Vec(VhNormColorType(3), {1, 0, 0.5}), ColorTrafoLab, Vec(ColorTrafoLab, {100, -128, 0}), 1e-12},
+        {"nm03 to Lab", Vec(VhNormColorType(3), {1, 0, 0.5}), ColorTrafoLab,
+         Vec(ColorTrafoLab, {100, -128, 0}), 1e-12},
         {"same type copies", Vec(CMYK, {1, 2, 3, 4}), CMYK, Vec(CMYK, {1, 2, 3, 4}), 0},
     };
     for (const Row& row : rows)
@@ -83,8 +88,9 @@ TEST(VhColorTrafoTest, ConverterExamples)
     }
 }
 
-// Among ColorTrafoXYZ, ColorTrafoLab and LCh the shared converter takes the CIE walk's value steps: the same bits for
-// many colours, black, negative and subnormal values among them, into a result of any size.
+// Among ColorTrafoXYZ, ColorTrafoLab and LCh the shared converter takes the CIE walk's value steps:
+// the same bits for many colours, black, negative and subnormal values among them, into a result of
+// any size.
 TEST(VhColorTrafoTest, ValueTypesTakeTheCIEStepsBitForBit)
 {
     const VhColorType types[] = {ColorTrafoXYZ, ColorTrafoLab, LCh};
@@ -120,10 +126,13 @@ TEST(VhColorTrafoTest, PathsAndWhiteRoundTrips)
     ExpectNear(lab, Vec(ColorTrafoLab, {50, 20, -10}), 1e-6);
     // ColorTrafoLab to CMYK is the chain ColorTrafoLab, ColorTrafoXYZ, RGB, CMY, CMYK.
     VhVector chained = VhConvertColor(
-        CMYK, VhConvertColor(CMY, VhConvertColor(RGB, VhConvertColor(ColorTrafoXYZ, Vec(ColorTrafoLab, {30, 5, 5})))));
+        CMYK,
+        VhConvertColor(CMY, VhConvertColor(RGB, VhConvertColor(ColorTrafoXYZ,
+                                                               Vec(ColorTrafoLab, {30, 5, 5})))));
     ExpectNear(VhConvertColor(CMYK, Vec(ColorTrafoLab, {30, 5, 5})), chained, 1e-9);
     // D50 ColorTrafoXYZ is RGB white.
-    ExpectNear(VhConvertColor(RGB, Vec(ColorTrafoXYZ, {96.42, 100, 82.49})), Vec(RGB, {255, 255, 255}), 1e-9);
+    ExpectNear(VhConvertColor(RGB, Vec(ColorTrafoXYZ, {96.42, 100, 82.49})),
+               Vec(RGB, {255, 255, 255}), 1e-9);
     // Out of gamut: no clipping, a negative linear component stays negative.
     VhVector rgb = VhConvertColor(RGB, Vec(ColorTrafoXYZ, {0, 50, 0}));
     EXPECT_LT(rgb.GetValue(0), 0);
@@ -137,7 +146,11 @@ TEST(VhColorTrafoTest, UnreachableTypesThrowWrongDataType)
                       VhConvertColor(ColorTrafoLab, Vec(VhColorClassOther, {1, 2, 3}));
                   }),
               VhWrongDataType);
-    EXPECT_EQ(VhErrorCodeOf([] { VhConvertColor(ColorTrafoLab, Vec(0, {1, 2, 3})); }), VhWrongDataType);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [] {
+                      VhConvertColor(ColorTrafoLab, Vec(0, {1, 2, 3}));
+                  }),
+              VhWrongDataType);
     EXPECT_EQ(VhErrorCodeOf([] { VhConvertColor(VhColorTypeDENS, Vec(RGB, {1, 2, 3})); }), 0);
     // An untyped colour takes the transform's source type.
     VhColorTrafo trafo(RGB, ColorTrafoXYZ);
@@ -244,13 +257,14 @@ TEST(VhColorTrafoTest, NormTrafosAndNormalisedList)
 {
     VhColor2NormTrafo toNorm(ColorTrafoLab);
     VhNorm2ColorTrafo fromNorm(ColorTrafoLab);
-    ExpectNear(toNorm.Apply(Vec(ColorTrafoLab, {50, 0, 0})), Vec(VhNormColorType(3), {0.5, 0.5, 0.5}), 1e-12);
-    ExpectNear(fromNorm.Apply(Vec(VhNormColorType(3), {0.5, 0.5, 0.5})), Vec(ColorTrafoLab, {50, 0, 0}),
-               1e-12);
+    ExpectNear(toNorm.Apply(Vec(ColorTrafoLab, {50, 0, 0})),
+               Vec(VhNormColorType(3), {0.5, 0.5, 0.5}), 1e-12);
+    ExpectNear(fromNorm.Apply(Vec(VhNormColorType(3), {0.5, 0.5, 0.5})),
+               Vec(ColorTrafoLab, {50, 0, 0}), 1e-12);
     EXPECT_EQ(toNorm.GetParam(1), VhString("1"));
 
-    VhTrafoList list(new VhColorTrafo(CMYK, ColorTrafoLab), nullptr, nullptr, nullptr, nullptr, nullptr,
-                     true);
+    VhTrafoList list(new VhColorTrafo(CMYK, ColorTrafoLab), nullptr, nullptr, nullptr, nullptr,
+                     nullptr, true);
     VhNormalizeTrafoList(list);
     EXPECT_EQ(list.GetCount(), 3);
     EXPECT_EQ(list.GetSrcType(), VhNormColorType(4));
@@ -277,7 +291,8 @@ TEST(VhColorTrafoTest, MatrixConversionAndThreads)
             [&results, t]
             {
                 for (int i = 0; i < 200; ++i)
-                    results[t] = VhConvertColor(CMYK, Vec(ColorTrafoLab, {50, 20, -10})).GetValue(3);
+                    results[t] =
+                        VhConvertColor(CMYK, Vec(ColorTrafoLab, {50, 20, -10})).GetValue(3);
             });
     for (std::thread& thread : threads)
         thread.join();
@@ -285,8 +300,9 @@ TEST(VhColorTrafoTest, MatrixConversionAndThreads)
         EXPECT_NEAR(k, 51.2626, 0.001);
 }
 
-// Among ColorTrafoXYZ, ColorTrafoLab and LCh the converter writes into the caller's vector, whatever it held before
-// (another size, the input itself), and agrees with the whole-matrix conversion and LittleCMS.
+// Among ColorTrafoXYZ, ColorTrafoLab and LCh the converter writes into the caller's vector,
+// whatever it held before (another size, the input itself), and agrees with the whole-matrix
+// conversion and LittleCMS.
 TEST(VhColorTrafoTest, ValueStepsIntoAnyOutputVector)
 {
     struct Row
@@ -335,6 +351,6 @@ TEST(VhColorTrafoTest, ValueStepsIntoAnyOutputVector)
     const cmsCIEXYZ xyz = {0.4124, 0.2126, 0.0193};
     cmsCIELab lab;
     cmsXYZ2Lab(cmsD50_XYZ(), &lab, &xyz);
-    ExpectNear(VhConvertColor(ColorTrafoLab, Vec(ColorTrafoXYZ, {41.24, 21.26, 1.93})), Vec(ColorTrafoLab, {lab.L, lab.a, lab.b}),
-               1e-9);
+    ExpectNear(VhConvertColor(ColorTrafoLab, Vec(ColorTrafoXYZ, {41.24, 21.26, 1.93})),
+               Vec(ColorTrafoLab, {lab.L, lab.a, lab.b}), 1e-9);
 }

@@ -145,7 +145,8 @@ TEST(VhCompressionTrafoTest, PerceptualKeepsPositiveConeResponsesBetweenEqualD50
             if (r < 0) r /= 1 - 50 * r;
             expected[i] = r * coneWhite[i];
         }
-        CompressionTrafoExpectNear(trafo.Apply(c), VhMultiplyMatrixVector(VhCAT02InverseMatrix(), expected), 1e-12);
+        CompressionTrafoExpectNear(trafo.Apply(c),
+                                   VhMultiplyMatrixVector(VhCAT02InverseMatrix(), expected), 1e-12);
     }
     EXPECT_GT(bent, 5);
 }
@@ -200,12 +201,14 @@ TEST(VhCompressionTrafoTest, MinimumCompressionMovesOnlyTheEnds)
     };
     // nb = max(0.9 Bd + 0.1 Wd, 0.9 Bs + 0.1 Ws) per component: (11.65, 11.96, 12.6);
     // nw = min(0.4 Bd + 0.6 Wd, ...) = (52.4, 54.76, 45.36).
-    const VhVector darker = CompressionTrafoXYZ(1.2 + 0.5 * (11.65 - 1.2), 1.3 + 0.5 * (11.96 - 1.3), 6.0);
+    const VhVector darker =
+        CompressionTrafoXYZ(1.2 + 0.5 * (11.65 - 1.2), 1.3 + 0.5 * (11.96 - 1.3), 6.0);
     const Row rows[] = {
         {"black goes to black", true, true, PaperBlack, ProofBlack},
-        {"mid grey stays", true, true, CompressionTrafoXYZ(30, 31, 28), CompressionTrafoXYZ(30, 31, 28)},
-        {"one component between the points keeps a dark colour", true, true, CompressionTrafoXYZ(5, 5, 20),
-         CompressionTrafoXYZ(5, 5, 20)},
+        {"mid grey stays", true, true, CompressionTrafoXYZ(30, 31, 28),
+         CompressionTrafoXYZ(30, 31, 28)},
+        {"one component between the points keeps a dark colour", true, true,
+         CompressionTrafoXYZ(5, 5, 20), CompressionTrafoXYZ(5, 5, 20)},
         // The smallest ratio is that of X and Y, both 0.5; Z at 6.0 has (6 - 12.6) / (0.9 - 12.6).
         {"half way to the black", true, true, darker,
          VhAddVectors(darker, VhScaleVector(std::min(0.5, (6.0 - 12.6) / (0.9 - 12.6)),

@@ -32,9 +32,10 @@ TEST(VhHueCorrectionTrafoTest, BendsInsideTheConeOnly)
     const double inside = 0.2 + 0.5 * (HueCorrectionTrafoPi / 2.0) * (0.5 - 0.2);
     const BendRow rows[] = {
         {"inside, unit direction", 1, 0, 90, 0.5, 0.2, 0.5, inside, 1e-12},
-        {"inside, below the axis", 1, 0, 90, 0.5, -0.2, 0.5, -0.2 + 0.5 * (HueCorrectionTrafoPi / 2.0) * 0.3, 1e-12},
-        {"beyond the direction turns back", 1, 0, 90, 2.0, 0.5, 2.0, 0.5 - 1.0 * (HueCorrectionTrafoPi / 2.0) * 1.5,
-         1e-12},
+        {"inside, below the axis", 1, 0, 90, 0.5, -0.2, 0.5,
+         -0.2 + 0.5 * (HueCorrectionTrafoPi / 2.0) * 0.3, 1e-12},
+        {"beyond the direction turns back", 1, 0, 90, 2.0, 0.5, 2.0,
+         0.5 - 1.0 * (HueCorrectionTrafoPi / 2.0) * 1.5, 1e-12},
         {"on the cone edge", 1, 0, 30, 0.5, 0.5, 0.5, 0.5, 0},
         {"on the other edge", 1, 0, 30, 0.4, -0.4, 0.4, -0.4, 0},
         {"outside the cone", 1, 0, 30, 0.2, 0.9, 0.2, 0.9, 0},
@@ -45,9 +46,10 @@ TEST(VhHueCorrectionTrafoTest, BendsInsideTheConeOnly)
         {"g = 0", 1, 0, 90, 0.0, 0.3, 0.0, 0.3, 0},
         {"g < 0 in the mirrored cone", 1, 0, 90, -0.8, 0.1, -0.8, 0.1, 0},
         {"edge of a rotated direction", 0, 2, 45, -1.0, 1.0, -1.0, 1.0, 1e-15},
-        // g = 0.5, h = -0.25 before; h' = -0.25 + 0.5 (HueCorrectionTrafoPi / 6) 0.25 = -0.184550...
-        {"rotated direction", 0, 2, 30, 0.5, 1.0, -2.0 * (-0.25 + 0.5 * (HueCorrectionTrafoPi / 6.0) * 0.25), 1.0,
-         1e-12},
+        // g = 0.5, h = -0.25 before; h' = -0.25 + 0.5 (HueCorrectionTrafoPi / 6) 0.25 =
+        // -0.184550...
+        {"rotated direction", 0, 2, 30, 0.5, 1.0,
+         -2.0 * (-0.25 + 0.5 * (HueCorrectionTrafoPi / 6.0) * 0.25), 1.0, 1e-12},
     };
     for (const BendRow& row : rows)
     {

@@ -24,7 +24,8 @@ VhVector LittleCMSBlack()
                cmsPERCEPTUAL_BLACK_Z * 100);
 }
 
-void ICC4BlackPointTrafoExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
+void ICC4BlackPointTrafoExpectNear(const VhVector& actual, const VhVector& expected,
+                                   double tolerance)
 {
     ASSERT_EQ(actual.GetSize(), expected.GetSize());
     for (int32_t i = 0; i < actual.GetSize(); ++i)
@@ -77,10 +78,12 @@ TEST(VhICC4BlackPointTrafoTest, ScalesLightnessOnly)
         SCOPED_TRACE(row.name);
         const VhVector lab = VhMakeColor(VhColorTypeLab, row.l, 12.5, -40.0);
         const VhVector out = toZero.Apply(lab);
-        ICC4BlackPointTrafoExpectNear(out, VhMakeColor(VhColorTypeLab, row.expected, 12.5, -40.0), 1e-12);
+        ICC4BlackPointTrafoExpectNear(out, VhMakeColor(VhColorTypeLab, row.expected, 12.5, -40.0),
+                                      1e-12);
         ICC4BlackPointTrafoExpectNear(fromZero.Apply(out), lab, 1e-12);
     }
     // ICC4BlackPointTrafoXYZ comes in as Lab.
-    ICC4BlackPointTrafoExpectNear(toZero.Apply(VhD50XYZ()), VhMakeColor(VhColorTypeLab, 100, 0, 0), 1e-9);
+    ICC4BlackPointTrafoExpectNear(toZero.Apply(VhD50XYZ()), VhMakeColor(VhColorTypeLab, 100, 0, 0),
+                                  1e-9);
     EXPECT_EQ(toZero.GetDstType(VhColorTypeXYZ), VhColorTypeLab);
 }

@@ -132,8 +132,8 @@ TEST(VhLcsModelTest, UnlimitClampsWhereThereIsNoPreimage)
 
 TEST(VhLcsModelTest, ForwardThenInverseIsTheIdentity)
 {
-    // A dense cube of LcsModelXYZ, imaginary colours included, reaches every hue at high chroma, so the
-    // overlapping hue corrections (about 225-242 degrees, corrections 1 and 4, and 302-315
+    // A dense cube of LcsModelXYZ, imaginary colours included, reaches every hue at high chroma, so
+    // the overlapping hue corrections (about 225-242 degrees, corrections 1 and 4, and 302-315
     // degrees, corrections 2 and 4) are crossed.
     VhLcsModel model(VhD50XYZ());
     int32_t overlapFirst = 0;

@@ -128,7 +128,8 @@ const VhVector SrcBlack = RenderingIntentXYZ(1.2, 1.3, 0.9);
 const VhVector SrcWhite = RenderingIntentXYZ(90.0, 93.0, 75.0);
 const VhVector DstBlack = RenderingIntentXYZ(3.5, 3.4, 4.6);
 const VhVector DstWhite = RenderingIntentXYZ(85.0, 89.0, 80.0);
-const VhVector Colors[] = {RenderingIntentXYZ(1.2, 1.3, 0.9), RenderingIntentXYZ(2.0, 2.2, 1.5), RenderingIntentXYZ(20, 22, 30), RenderingIntentXYZ(45, 40, 10),
+const VhVector Colors[] = {RenderingIntentXYZ(1.2, 1.3, 0.9), RenderingIntentXYZ(2.0, 2.2, 1.5),
+                           RenderingIntentXYZ(20, 22, 30), RenderingIntentXYZ(45, 40, 10),
                            RenderingIntentXYZ(88, 92, 70)};
 
 class VhRenderingIntentTest : public ::testing::Test

@@ -121,8 +121,8 @@ TEST(VhWhiteXYZTrafoTest, StartsDirtyAndIgnoresTheBlacks)
     EXPECT_NEAR(a(0, 0), 95.047 / 96.42, 1e-15);
     EXPECT_NEAR(a(0, 1), 0.0, 1e-15);
     trafo.SetSrcBlack(WhiteXYZTrafoXYZ(2, 2, 2));
-    ExpectRelative(trafo.Apply(WhiteXYZTrafoXYZ(10, 20, 30)), WhiteXYZTrafoXYZ(10 * 95.047 / 96.42, 20, 30 * 108.883 / 82.49),
-                   1e-14);
+    ExpectRelative(trafo.Apply(WhiteXYZTrafoXYZ(10, 20, 30)),
+                   WhiteXYZTrafoXYZ(10 * 95.047 / 96.42, 20, 30 * 108.883 / 82.49), 1e-14);
 }
 
 TEST(VhWhiteXYZTrafoTest, BrightenerCorrectionChangesNothingBeforeSetPaper)

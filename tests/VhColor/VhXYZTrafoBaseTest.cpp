@@ -67,7 +67,8 @@ TEST(VhXYZTrafoBaseTest, ShiftBlackPointMovesTheBlackAndFadesOut)
         {"equal from and to keep the colour", XYZTrafoBaseXYZ(30, 20, 10), t, t, 0.0},
         {"at the black the full shift", f, f, t, 1.0},
         {"below the black the full shift", XYZTrafoBaseXYZ(0.5, 0.4, 0.2), f, t, 1.0},
-        {"a little above, partly", XYZTrafoBaseXYZ(2.0, 2.0, 2.0), f, t, FadeWeight(XYZTrafoBaseXYZ(2, 2, 2), f, t, w)},
+        {"a little above, partly", XYZTrafoBaseXYZ(2.0, 2.0, 2.0), f, t,
+         FadeWeight(XYZTrafoBaseXYZ(2, 2, 2), f, t, w)},
         {"far above, nothing", XYZTrafoBaseXYZ(40, 41, 35), f, t, 0.0},
     };
     for (const Row& row : rows)
@@ -104,8 +105,9 @@ TEST(VhXYZTrafoBaseTest, LinearScalingMapsBlackAndWhiteInBothModes)
         {
             // Per component (c - Bs) / (Ws - Bs) (Wd - Bd) + Bd.
             ExpectClose(out,
-                        XYZTrafoBaseXYZ((50 - 1.2) / 88.8 * 81.5 + 3.5, (40 - 1.3) / 91.7 * 85.6 + 3.4,
-                            (30 - 0.9) / 74.1 * 75.4 + 4.6),
+                        XYZTrafoBaseXYZ((50 - 1.2) / 88.8 * 81.5 + 3.5,
+                                        (40 - 1.3) / 91.7 * 85.6 + 3.4,
+                                        (30 - 0.9) / 74.1 * 75.4 + 4.6),
                         1e-12);
         }
     }
@@ -139,13 +141,13 @@ TEST(VhXYZTrafoBaseTest, DegenerateMediaFailWithDivZero)
         int32_t options;
     };
     const Row rows[] = {
-        {"source white X equals black X", XYZTrafoBaseXYZ(5, 1, 1), XYZTrafoBaseXYZ(5, 90, 80), VhBlackXYZ(), VhD50XYZ(),
-         0},
+        {"source white X equals black X", XYZTrafoBaseXYZ(5, 1, 1), XYZTrafoBaseXYZ(5, 90, 80),
+         VhBlackXYZ(), VhD50XYZ(), 0},
         {"destination white equals black", VhBlackXYZ(), VhD50XYZ(), VhD50XYZ(), VhD50XYZ(), 0},
         {"white of sum 0", VhBlackXYZ(), XYZTrafoBaseXYZ(0, 0, 0), VhBlackXYZ(), VhD50XYZ(), 0},
         // Measured ranges exist, but the neutral black has the white's sum.
-        {"neutral black equals white", XYZTrafoBaseXYZ(100, 40, 60), XYZTrafoBaseXYZ(50, 100, 50), VhBlackXYZ(), VhD50XYZ(),
-         1},
+        {"neutral black equals white", XYZTrafoBaseXYZ(100, 40, 60), XYZTrafoBaseXYZ(50, 100, 50),
+         VhBlackXYZ(), VhD50XYZ(), 1},
     };
     for (const Row& row : rows)
     {
@@ -183,7 +185,8 @@ TEST(VhXYZTrafoBaseTest, WhiteYScalesByTheWhiteLuminances)
 {
     VhWhiteYTrafo trafo;
     trafo.SetPoints(PaperA.black, PaperA.white, PaperB.black, PaperB.white);
-    ExpectClose(trafo.Apply(XYZTrafoBaseXYZ(10, 20, 30)), XYZTrafoBaseXYZ(10, 20, 30 * 1.0).Scale(89.0 / 93.0), 1e-13);
+    ExpectClose(trafo.Apply(XYZTrafoBaseXYZ(10, 20, 30)),
+                XYZTrafoBaseXYZ(10, 20, 30 * 1.0).Scale(89.0 / 93.0), 1e-13);
 }
 
 TEST(VhXYZTrafoBaseTest, PaperTransformKeepsSaturatedColoursAndMovesNeutrals)

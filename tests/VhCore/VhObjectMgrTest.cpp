@@ -124,7 +124,8 @@ TEST(VhObjectMgr, ThreadsShareTheRegistry)
             {
                 const VhString group = VhString::Format("g%d", t);
                 for (int i = 0; i < perThread; ++i)
-                    mgr.Add(VhString::Format("o%d", i), group, new ObjectMgrCounted(&destroyed[t]), true);
+                    mgr.Add(VhString::Format("o%d", i), group, new ObjectMgrCounted(&destroyed[t]),
+                            true);
                 for (int i = 0; i < perThread; ++i)
                     if (mgr.Find(VhString::Format("o%d", i), group)) ++found[t];
                 mgr.RemoveMatching("", group, nullptr);

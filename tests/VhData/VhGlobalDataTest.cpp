@@ -56,7 +56,8 @@ const char kNumericKeys[] = "gBrightenerSrc2DstFactor = 0.15\r\n"
 TEST_F(VhGlobalDataTest, FirstReadAddsTheKeyBesideTheNumericValues)
 {
     EXPECT_EQ(VhGlobalDataGetLong(VhString("MaxProfilerThreads"), 1, true), 1);
-    EXPECT_EQ(VhTestStr(VhGlobalDataToText()), std::string("MaxProfilerThreads = 1\r\n") + kNumericKeys);
+    EXPECT_EQ(VhTestStr(VhGlobalDataToText()),
+              std::string("MaxProfilerThreads = 1\r\n") + kNumericKeys);
     // Without the store flag nothing is added.
     EXPECT_FALSE(VhGlobalDataGetBool(VhString("KelvanorOEM"), false, false));
     EXPECT_EQ(VhGlobalDataGet()->FindKey(VhString("KelvanorOEM")), -1);
@@ -67,7 +68,8 @@ TEST_F(VhGlobalDataTest, GettersAndSettersWorkOnTheCurrentDataBase)
     VhGlobalDataSetString(VhString("OOGMethod"), VhString("dE2000"));
     VhGlobalDataSetLong(VhString("CustomIntent1/mode"), 3);
     VhGlobalDataSetBool(VhString("UseOldBPC"), true);
-    EXPECT_EQ(VhTestStr(VhGlobalDataGetString(VhString("OOGMethod"), VhString("dE76"), true)), "dE2000");
+    EXPECT_EQ(VhTestStr(VhGlobalDataGetString(VhString("OOGMethod"), VhString("dE76"), true)),
+              "dE2000");
     EXPECT_EQ(VhGlobalDataGetLong(VhString("CustomIntent1/mode"), 0, false), 3);
     EXPECT_TRUE(VhGlobalDataGetBool(VhString("UseOldBPC"), false, true));
     EXPECT_DOUBLE_EQ(VhGlobalDataGetDouble(VhString("OOGLimit"), 5.0, true), 5.0);

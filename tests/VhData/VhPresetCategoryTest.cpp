@@ -222,7 +222,8 @@ TEST(VhPresetCategory, SaveWritesTheCategoryAndKeepsTheOtherCategories)
         category.Save(row.removal);
 
         const VhDataBase user = ReadDataBase(files.user);
-        EXPECT_EQ(PresetCategoryKeys(&user), (std::vector<std::string>{"Other", "Printer", "Last"}));
+        EXPECT_EQ(PresetCategoryKeys(&user),
+                  (std::vector<std::string>{"Other", "Printer", "Last"}));
         EXPECT_EQ(PresetCategoryKeys(user.GetSubDataBase(VhString("Printer"))), row.saved);
         EXPECT_EQ(VhTestStr(user.GetString(VhString("Other"), VhString())), "keep");
         EXPECT_EQ(VhTestStr(user.GetString(VhString("Other/O1/A"), VhString())), "o1");
@@ -247,8 +248,10 @@ TEST(VhPresetCategory, SaveAddsANewCategoryAtTheEndOfTheUserFile)
     category.SetValue(VhString("A"), VhString("l2"));
     category.Save(VhRemoveReadOnlyPresets);
     const VhDataBase user = ReadDataBase(files.user);
-    EXPECT_EQ(PresetCategoryKeys(&user), (std::vector<std::string>{"Other", "Printer", "Last", "Link"}));
-    EXPECT_EQ(PresetCategoryKeys(user.GetSubDataBase(VhString("Link"))), (std::vector<std::string>{"L1", "L2"}));
+    EXPECT_EQ(PresetCategoryKeys(&user),
+              (std::vector<std::string>{"Other", "Printer", "Last", "Link"}));
+    EXPECT_EQ(PresetCategoryKeys(user.GetSubDataBase(VhString("Link"))),
+              (std::vector<std::string>{"L1", "L2"}));
     EXPECT_EQ(PresetCategoryKeys(user.GetSubDataBase(VhString("Printer"))),
               (std::vector<std::string>{"P2", "P3"}));
 }
@@ -524,7 +527,8 @@ TEST(VhPresetCategory, ValuesComeFromThePresetThenTheDefaultThenTheFallback)
     {
         SCOPED_TRACE(row.name);
         category.SelectByName(VhString(row.preset ? row.preset : ""));
-        EXPECT_EQ(VhTestStr(category.GetValue(VhString(row.key), VhString(row.defaultValue))), row.value);
+        EXPECT_EQ(VhTestStr(category.GetValue(VhString(row.key), VhString(row.defaultValue))),
+                  row.value);
     }
 
     EXPECT_EQ(VhTestStr(category.GetValueOf(2, VhString("A"), VhString())), "u3");

@@ -128,7 +128,8 @@ TEST(VhTempFile, TheFileGoesWithTheObjectUnlessKeepTempFilesIsSet)
     }
     EXPECT_FALSE(fs::exists(path));
     // The default is stored, so a saved settings file lists the switch.
-    EXPECT_EQ(VhTestStr(VhGlobalDataGet()->GetString(VhString("KeepTempFiles"), VhString())), "false");
+    EXPECT_EQ(VhTestStr(VhGlobalDataGet()->GetString(VhString("KeepTempFiles"), VhString())),
+              "false");
 
     VhGlobalDataSetBool(VhString("KeepTempFiles"), true);
     {

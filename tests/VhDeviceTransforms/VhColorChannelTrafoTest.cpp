@@ -18,7 +18,8 @@ std::vector<int32_t> OnChannels(const VhColorChannelTrafo& trafo)
     return on;
 }
 
-void ColorChannelTrafoExpectValues(const VhVector& v, VhColorType type, const std::vector<double>& values)
+void ColorChannelTrafoExpectValues(const VhVector& v, VhColorType type,
+                                   const std::vector<double>& values)
 {
     EXPECT_EQ(v.GetType(), type);
     ASSERT_EQ(v.GetSize(), int32_t(values.size()));

@@ -37,22 +37,26 @@ TEST(VhColorCompressionTrafoTest, ModesOnEachKindOfType)
     const VhVector cmy(3, VhColorTypeCMY, 20.0, 40.0, 60.0);
     const VhVector lab(3, VhColorTypeLab, 40.0, 30.0, -20.0);
 
-    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeCMYK, cmyk, 0.1, 0), {10.0, 50.0, 90.0, 90.0});
-    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeRGB, VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0), 0.1, 0),
-                 {25.5, 25.5, 25.5});
+    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeCMYK, cmyk, 0.1, 0),
+                                      {10.0, 50.0, 90.0, 90.0});
+    ColorCompressionTrafoExpectValues(
+        Compressed(VhColorTypeRGB, VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0), 0.1, 0),
+        {25.5, 25.5, 25.5});
     ColorCompressionTrafoExpectValues(Compressed(VhColorTypeCMY, cmy, 0.5, 2), {30.0, 40.0, 50.0});
     // Mode 1 follows the lightest ink / the darkest RGB channel.
     ColorCompressionTrafoExpectValues(Compressed(VhColorTypeCMY, cmy, 0.1, 1), {28.0, 44.0, 60.0});
-    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeRGB, rgb, 0.1, 1), {20.0, 100.0, 180.0});
+    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeRGB, rgb, 0.1, 1),
+                                      {20.0, 100.0, 180.0});
     // RGB moves towards the mean of all channels.
-    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeRGB, rgb, 0.5, 2), {50.0, 100.0, 150.0});
+    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeRGB, rgb, 0.5, 2),
+                                      {50.0, 100.0, 150.0});
     ColorCompressionTrafoExpectValues(Compressed(VhColorTypeLab, lab, 0.1, 0), {42.0, 27.0, -18.0});
     ColorCompressionTrafoExpectValues(Compressed(VhColorTypeLab, lab, 0.1, 1), {36.0, 27.0, -18.0});
     ColorCompressionTrafoExpectValues(Compressed(VhColorTypeLab, lab, 0.1, 2), {40.0, 27.0, -18.0});
     // Two inks: mode 2 leaves them alone.
-    ColorCompressionTrafoExpectValues(Compressed(VhDeviceColorType(2), VhVector(2, VhDeviceColorType(2), 10.0, 90.0),
-                            0.5, 2),
-                 {10.0, 90.0});
+    ColorCompressionTrafoExpectValues(
+        Compressed(VhDeviceColorType(2), VhVector(2, VhDeviceColorType(2), 10.0, 90.0), 0.5, 2),
+        {10.0, 90.0});
     // Other types are scaled in their normalised range.
     const VhVector xyz = Compressed(VhColorTypeXYZ, VhVector(3, VhColorTypeXYZ, 0.0, 50.0, 0.0),
                                     0.1, 0);

@@ -200,13 +200,14 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
     };
     const RuleRow rows[] = {
         // A grey becomes a black-only tint over the destination paper.
-        {"gray IgnoreGray", VhColorTypeGray, VhColorTypeCMYK, Ex::IgnoreGray, ColorExceptionGray(50),
-         CMYK(40, 30, 30, 20), CMYK(0, 0, 0, 50)},
+        {"gray IgnoreGray", VhColorTypeGray, VhColorTypeCMYK, Ex::IgnoreGray,
+         ColorExceptionGray(50), CMYK(40, 30, 30, 20), CMYK(0, 0, 0, 50)},
         {"gray IgnoreGray and LinearizeGray", VhColorTypeGray, VhColorTypeCMYK,
-         Ex::IgnoreGray | Ex::LinearizeGray, ColorExceptionGray(30), CMYK(10, 10, 10, 20), CMYK(0, 0, 0, 30)},
+         Ex::IgnoreGray | Ex::LinearizeGray, ColorExceptionGray(30), CMYK(10, 10, 10, 20),
+         CMYK(0, 0, 0, 30)},
         // With an identity grey curve LinearizeGray keeps the grey as black too.
-        {"gray LinearizeGray", VhColorTypeGray, VhColorTypeCMYK, Ex::LinearizeGray, ColorExceptionGray(80),
-         CMYK(60, 50, 50, 60), CMYK(0, 0, 0, 80)},
+        {"gray LinearizeGray", VhColorTypeGray, VhColorTypeCMYK, Ex::LinearizeGray,
+         ColorExceptionGray(80), CMYK(60, 50, 50, 60), CMYK(0, 0, 0, 80)},
         {"RGB black to CMYK", VhColorTypeRGB, VhColorTypeCMYK, Ex::PureBlack, RGB(0, 0, 0),
          CMYK(75, 68, 67, 90), CMYK(0, 0, 0, 100)},
         {"RGB black to RGB", VhColorTypeRGB, VhColorTypeRGB, Ex::PureBlack, RGB(0, 0, 0),
@@ -230,12 +231,12 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
          CMYK(30, 20, 20, 10), CMYK(100 - 90 * 0.7, 100 - 90 * 0.8, 100 - 90 * 0.8, 0)},
         {"limited primaries", VhColorTypeCMYK, VhColorTypeCMYK, Ex::LimitPrimaries,
          CMYK(40, 30, 0, 10), CMYK(45, 20, 5, 15), CMYK(40, 20, 0, 10)},
-        {"gray solid black", VhColorTypeGray, VhColorTypeCMYK, Ex::PureBlack, ColorExceptionGray(100),
-         CMYK(70, 60, 60, 95), CMYK(0, 0, 0, 100)},
-        {"gray paper", VhColorTypeGray, VhColorTypeCMYK, Ex::PureWhite, ColorExceptionGray(0), CMYK(2, 1, 1, 0),
-         CMYK(0, 0, 0, 0)},
-        {"gray to gray", VhColorTypeGray, VhColorTypeGray, Ex::IgnoreGray, ColorExceptionGray(37), ColorExceptionGray(40),
-         ColorExceptionGray(37)},
+        {"gray solid black", VhColorTypeGray, VhColorTypeCMYK, Ex::PureBlack,
+         ColorExceptionGray(100), CMYK(70, 60, 60, 95), CMYK(0, 0, 0, 100)},
+        {"gray paper", VhColorTypeGray, VhColorTypeCMYK, Ex::PureWhite, ColorExceptionGray(0),
+         CMYK(2, 1, 1, 0), CMYK(0, 0, 0, 0)},
+        {"gray to gray", VhColorTypeGray, VhColorTypeGray, Ex::IgnoreGray, ColorExceptionGray(37),
+         ColorExceptionGray(40), ColorExceptionGray(37)},
         {"RGB red solid", VhColorTypeRGB, VhColorTypeRGB, Ex::FullRGB, RGB(255, 0, 0),
          RGB(240, 20, 10), RGB(255, 0, 0)},
         // The cyan solid of an RGB source weighs 0.6, squared by the blend.

@@ -136,7 +136,8 @@ TEST(VhICCProfileTest, AddTagReplacesAtTheEnd)
 
     VhICCTag* newWhite = XYZTag(Sig("wtpt"), 0.95, 1.0, 1.09);
     p->AddTag(newWhite, true);
-    EXPECT_EQ(ICCProfileSignatures(*p), (std::vector<uint32_t>{Sig("desc"), Sig("cprt"), Sig("wtpt")}));
+    EXPECT_EQ(ICCProfileSignatures(*p),
+              (std::vector<uint32_t>{Sig("desc"), Sig("cprt"), Sig("wtpt")}));
     EXPECT_EQ(p->FindTag(Sig("wtpt")), newWhite);
     EXPECT_EQ(oldWhite->GetRefCount(), 1) << "the replaced tag is released";
     EXPECT_EQ(newWhite->GetRefCount(), 1) << "adopt hands the caller's reference over";

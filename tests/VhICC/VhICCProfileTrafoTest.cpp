@@ -457,7 +457,8 @@ TEST(VhICCProfileTrafoTest, MatrixAndGrayProfilesAgreeWithLittleCMS)
             {
                 cmsCIELab expected;
                 toLab.Run(point.data(), &expected.L);
-                const cmsCIELab actual = ICCProfileTrafoLcmsLab(ours->Apply(EngineDevice(space, point.data())));
+                const cmsCIELab actual =
+                    ICCProfileTrafoLcmsLab(ours->Apply(EngineDevice(space, point.data())));
                 worst = std::max(worst, cmsDeltaE(&expected, &actual));
 
                 const VhVector device =

@@ -113,8 +113,9 @@ TEST(VhICCTagNumericTest, ParametricCurve)
     ASSERT_EQ(parameters.GetSize(), 5);
     EXPECT_EQ(parameters.GetValue(0), 0x26666 / 65536.0);
     EXPECT_EQ(parameters.GetValue(4), 0xA5B / 65536.0);
-    EXPECT_EQ(ICCTagNumericPrinted(*tag), "Function type: 3\nParameters: 2.399994 0.947861 0.052139 0.077393 "
-                             "0.040451\n");
+    EXPECT_EQ(ICCTagNumericPrinted(*tag),
+              "Function type: 3\nParameters: 2.399994 0.947861 0.052139 0.077393 "
+              "0.040451\n");
     EXPECT_EQ(VhTestFileData(*tag), VhTestToHex(VhTestHex(data)));
     tag->Release();
 
@@ -230,9 +231,10 @@ TEST(VhICCTagNumericTest, ColorantTable)
     EXPECT_NEAR(lab.GetValue(0), 50.0, 1e-3);
     EXPECT_NEAR(lab.GetValue(1), -128.0, 1e-9);
     EXPECT_NEAR(lab.GetValue(2), 127.99609375, 1e-9);
-    EXPECT_EQ(ICCTagNumericPrinted(tag), "Number of colorants: 2\n0: Cyan, 100.000000 0.000000 0.000000\n"
-                            "1: " +
-                                std::string(32, 'n') + ", 50.000000 -128.000000 127.996094\n");
+    EXPECT_EQ(ICCTagNumericPrinted(tag),
+              "Number of colorants: 2\n0: Cyan, 100.000000 0.000000 0.000000\n"
+              "1: " +
+                  std::string(32, 'n') + ", 50.000000 -128.000000 127.996094\n");
 
     EXPECT_EQ(VhErrorCodeOf([&] { tag.GetName(2); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { tag.SetName(-1, "x"); }), VhIndexError);

@@ -388,7 +388,8 @@ TEST(VhProfileListTest, FindsResolvesAndFiltersAsTheirRulesSay)
                   list.ResolveProfile(SpecOf(VhTestFolder() / "elsewhere/ADOBERGB1998.icc")))),
               adobe.string());
     const fs::path unknown = VhTestFolder() / "elsewhere/Unknown.icc";
-    EXPECT_EQ(ProfileListPathOf(VhFileInfo(list.ResolveProfile(SpecOf(unknown)))), unknown.string());
+    EXPECT_EQ(ProfileListPathOf(VhFileInfo(list.ResolveProfile(SpecOf(unknown)))),
+              unknown.string());
     EXPECT_EQ(ProfileListPathOf(VhFileInfo(list.ResolveProfile(SpecOf(adobe)))), adobe.string());
 
     struct FilterRow

@@ -117,9 +117,11 @@ TEST(VhRunLengthFilterTest, EncodedRecords)
         {"run then literal", "AAAB", RunLengthFilterBytes({0xFE, 'A', 0x00, 'B'})},
         {"literal then run", "ABBB", RunLengthFilterBytes({0x00, 'A', 0xFE, 'B'})},
         {"two equal bytes stay literal", "AAB", RunLengthFilterBytes({0x02, 'A', 'A', 'B'})},
-        {"130 equal bytes", std::string(130, 'A'), RunLengthFilterBytes({0x81, 'A', 0x01, 'A', 'A'})},
+        {"130 equal bytes", std::string(130, 'A'),
+         RunLengthFilterBytes({0x81, 'A', 0x01, 'A', 'A'})},
         {"128 distinct bytes", distinct128, RunLengthFilterBytes({0x7F}) + distinct128},
-        {"129 distinct bytes", distinct128 + "x", RunLengthFilterBytes({0x7F}) + distinct128 + RunLengthFilterBytes({0, 'x'})},
+        {"129 distinct bytes", distinct128 + "x",
+         RunLengthFilterBytes({0x7F}) + distinct128 + RunLengthFilterBytes({0, 'x'})},
         {"empty", "", ""},
     };
     for (const Row& row : rows)
@@ -163,8 +165,8 @@ TEST(VhRunLengthFilterTest, DecodingStopsAtEndOfData)
     };
     const Row rows[] = {
         {"literal then end of data", RunLengthFilterBytes({0x02, 'a', 'b', 'c', 0x80}), "abc"},
-        {"nothing after the end of data belongs to the data", RunLengthFilterBytes({0x00, 'a', 0x80, 0x00, 'b'}),
-         "a"},
+        {"nothing after the end of data belongs to the data",
+         RunLengthFilterBytes({0x00, 'a', 0x80, 0x00, 'b'}), "a"},
         {"end of data first", RunLengthFilterBytes({0x80, 0x00, 'a'}), ""},
         {"longest run", RunLengthFilterBytes({0x81, 'z'}), std::string(128, 'z')},
         {"shortest run", RunLengthFilterBytes({0xFF, 'z'}), "zz"},

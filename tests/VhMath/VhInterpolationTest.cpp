@@ -197,7 +197,8 @@ TEST(VhLinearPointInterpolation, BarycentricWeightsMatchLeastSquares)
             if (k == m + 1 && w.Min() >= 0.0)
             {
                 // Inside a simplex the weights reproduce every affine function.
-                EXPECT_NEAR(clipped.Apply(c.points[i]).GetValue(0), InterpolationAffine(c.points[i]), 1e-9);
+                EXPECT_NEAR(clipped.Apply(c.points[i]).GetValue(0),
+                            InterpolationAffine(c.points[i]), 1e-9);
             }
             if (w.Min() < 0.0)
             {

@@ -342,7 +342,8 @@ TEST(VhCurveLinearization, AppendCurve)
         {"identity after three samples", VhVector(), LinearizationVec({0.0, 0.3, 1.0}), 0, 3},
         {"identity after two samples", VhVector(), LinearizationVec({0.2, 0.9}), 0, 256},
         {"two samples after gamma", LinearizationVec({0.1, 0.8}), LinearizationVec({2.0}), 0, 256},
-        {"samples after more samples", LinearizationVec({0.0, 0.5, 1.0}), LinearizationVec({0.0, 0.1, 0.5, 0.6, 1.0}), 0, 5},
+        {"samples after more samples", LinearizationVec({0.0, 0.5, 1.0}),
+         LinearizationVec({0.0, 0.1, 0.5, 0.6, 1.0}), 0, 5},
         {"samples after gamma", LinearizationVec({0.0, 0.3, 1.0}), LinearizationVec({2.0}), 0, 3},
         {"sRGB after gamma", Kind(-4), LinearizationVec({2.0}), 0, 256},
     };
@@ -437,9 +438,12 @@ TEST(VhCurveLinearization, FitPowerAndParabolaFollowTheirModels)
         int32_t code;
     };
     const Row rows[] = {
-        {"no point inside", LinearizationVec({0.0, 0.0, 1.0, 1.0}), LinearizationVec({0.0, 0.1, 0.9, 1.0}), 9, VhArgErr},
-        {"x and y of different sizes", LinearizationVec({0.0, 0.5, 1.0}), LinearizationVec({0.0, 1.0}), 9, VhDimMismatch},
-        {"one sample", LinearizationVec({0.0, 0.5, 1.0}), LinearizationVec({0.0, 0.3, 1.0}), 1, VhArgErr},
+        {"no point inside", LinearizationVec({0.0, 0.0, 1.0, 1.0}),
+         LinearizationVec({0.0, 0.1, 0.9, 1.0}), 9, VhArgErr},
+        {"x and y of different sizes", LinearizationVec({0.0, 0.5, 1.0}),
+         LinearizationVec({0.0, 1.0}), 9, VhDimMismatch},
+        {"one sample", LinearizationVec({0.0, 0.5, 1.0}), LinearizationVec({0.0, 0.3, 1.0}), 1,
+         VhArgErr},
     };
     for (const Row& row : rows)
     {
@@ -505,7 +509,8 @@ TEST(VhCurveLinearization, ICCParametric)
     EXPECT_TRUE(VhVectorsEqual(curve.GetValues(), LinearizationVec({0.2, 0.7, 1.0})));
 
     EXPECT_EQ(VhErrorCodeOf([&] { curve.SetICCParametric(5, srgb, 16); }), VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] { curve.SetICCParametric(3, LinearizationVec({2.4}), 16); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.SetICCParametric(3, LinearizationVec({2.4}), 16); }),
+              VhIndexError);
     EXPECT_TRUE(VhVectorsEqual(curve.GetValues(), LinearizationVec({0.2, 0.7, 1.0})));
 }
 
@@ -531,7 +536,8 @@ TEST(VhCurveLinearization, FitAlongRamp)
         EXPECT_NEAR(curve.GetValues().GetValue(i), (i / 255.0) * (i / 255.0), 1e-5);
 
     VhTrafo identity;
-    curve.FitAlongRamp(&identity, LinearizationVec({0.2, 0.0}), LinearizationVec({0.8, 1.0}), 2, 33);
+    curve.FitAlongRamp(&identity, LinearizationVec({0.2, 0.0}), LinearizationVec({0.8, 1.0}), 2,
+                       33);
     EXPECT_TRUE(curve.IsIdentity(-1));
 
     class Constant : public VhTrafo
@@ -540,9 +546,17 @@ TEST(VhCurveLinearization, FitAlongRamp)
         VhVector Apply(const VhVector&) override { return LinearizationVec({1.0, 2.0}); }
     };
     Constant constant;
-    EXPECT_EQ(VhErrorCodeOf([&] { curve.FitAlongRamp(&constant, LinearizationVec({0.0}), LinearizationVec({1.0}), 0, 0); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      curve.FitAlongRamp(&constant, LinearizationVec({0.0}),
+                                         LinearizationVec({1.0}), 0, 0);
+                  }),
               VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] { curve.FitAlongRamp(nullptr, LinearizationVec({0.0}), LinearizationVec({1.0}), 0, 0); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      curve.FitAlongRamp(nullptr, LinearizationVec({0.0}), LinearizationVec({1.0}),
+                                         0, 0);
+                  }),
               VhArgErr);
 }
 

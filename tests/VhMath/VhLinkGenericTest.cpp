@@ -358,8 +358,8 @@ TEST(VhLinkGeneric, CurvesAndTablesPassEveryStage)
 {
     VhLinkGeneric engine;
     engine.Init(2, 1, 17);
-    engine.BuildTables(LinkGenericSquareCurve, HalfInput8, SumGrid, InvertCurve, ThirdOutput8, nullptr,
-                       nullptr);
+    engine.BuildTables(LinkGenericSquareCurve, HalfInput8, SumGrid, InvertCurve, ThirdOutput8,
+                       nullptr, nullptr);
     EXPECT_TRUE(engine.GetInputCurvesOn());
     EXPECT_TRUE(engine.GetOutputCurvesOn());
     EXPECT_EQ(engine.GetInputTable8()[256 + 200], 200 * 128);
@@ -403,8 +403,8 @@ TEST(VhLinkGeneric, CallbackErrorStopsTheBuild)
     engine.Init(2, 1, 3);
     try
     {
-        engine.BuildTables(LinkGenericSquareCurve, nullptr, FailingGrid, InvertCurve, nullptr, nullptr,
-                           nullptr);
+        engine.BuildTables(LinkGenericSquareCurve, nullptr, FailingGrid, InvertCurve, nullptr,
+                           nullptr, nullptr);
         FAIL() << "no error";
     }
     catch (const VhError& error)

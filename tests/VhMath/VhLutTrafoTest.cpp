@@ -109,7 +109,8 @@ TEST(VhLutTrafoTest, LearningWithoutFlagsHitsTheTargetForEveryKind)
             lut.nodes.SetColumn(c, LutTrafoVec({unit(random), unit(random)}));
         for (int32_t i = 0; i < 20; ++i)
         {
-            const VhVector in = LutTrafoVec({unit(random), unit(random), unit(random), unit(random)});
+            const VhVector in =
+                LutTrafoVec({unit(random), unit(random), unit(random), unit(random)});
             const VhVector target = LutTrafoVec({unit(random) * 3, unit(random) - 2});
             EXPECT_EQ(lut.Learn(VhMatrix(in), VhMatrix(target), 0), 1);
             const VhVector out = lut.Apply(in);
@@ -218,7 +219,9 @@ TEST(VhLutTrafoTest, BaseNodesCannotBeSet)
         ReadOnlyLut() : VhLutTrafo(2) { SetUniformGridSize(1, 3); }
         VhVector GetNodeValue(int32_t) override { return VhVector(1); }
     } lut;
-    EXPECT_EQ(VhErrorCodeOf([&] { lut.Learn(VhMatrix(LutTrafoVec({0.5})), VhMatrix(LutTrafoVec({1.0})), 0); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { lut.Learn(VhMatrix(LutTrafoVec({0.5})), VhMatrix(LutTrafoVec({1.0})), 0); }),
               VhUndefProc);
     EXPECT_STREQ(lut.ClassName(), "VhLutTrafo");
     EXPECT_NE(lut.CastTo("VhLutTrafo"), nullptr);

@@ -124,10 +124,15 @@ TEST(VhMathTools, TurnDirection)
 
 TEST(VhMathTools, LinesAndLeastSquares)
 {
-    ExpectVector(VhNearestPointOnLine(MathToolsVec({0, 0}), MathToolsVec({2, 0}), MathToolsVec({3, 1})), {3, 0}, 1e-15);
-    ExpectVector(VhNearestPointOnLine(MathToolsVec({1, 1}), MathToolsVec({1, 1}), MathToolsVec({3, 1})), {1, 1}, 0);
-    ExpectVector(VhNearestPointOnLine(MathToolsVec({0, 0, 0}), MathToolsVec({1, 1, 1}), MathToolsVec({1, 2, 3})), {2, 2, 2},
-                 1e-14);
+    ExpectVector(
+        VhNearestPointOnLine(MathToolsVec({0, 0}), MathToolsVec({2, 0}), MathToolsVec({3, 1})),
+        {3, 0}, 1e-15);
+    ExpectVector(
+        VhNearestPointOnLine(MathToolsVec({1, 1}), MathToolsVec({1, 1}), MathToolsVec({3, 1})),
+        {1, 1}, 0);
+    ExpectVector(VhNearestPointOnLine(MathToolsVec({0, 0, 0}), MathToolsVec({1, 1, 1}),
+                                      MathToolsVec({1, 2, 3})),
+                 {2, 2, 2}, 1e-14);
 
     // numpy.linalg.lstsq of the same over-determined line fit.
     VhMatrix m(3, 2);
@@ -137,8 +142,9 @@ TEST(VhMathTools, LinesAndLeastSquares)
     EXPECT_EQ(VhSquare(-3), 9);
     EXPECT_EQ(VhSquare(0), 0);
     // numpy.corrcoef
-    EXPECT_NEAR(VhCorrelation(MathToolsVec({1, 2, 3, 4, 5.5}), MathToolsVec({2, 4.1, 5.9, 8.2, 11})),
-                0.9994764409768552, 1e-12);
+    EXPECT_NEAR(
+        VhCorrelation(MathToolsVec({1, 2, 3, 4, 5.5}), MathToolsVec({2, 4.1, 5.9, 8.2, 11})),
+        0.9994764409768552, 1e-12);
     EXPECT_EQ(VhCorrelation(MathToolsVec({1}), MathToolsVec({2})), 0);
     EXPECT_EQ(VhCorrelation(MathToolsVec({1, 1, 1}), MathToolsVec({1, 2, 3})), 0);
     EXPECT_NEAR(VhCorrelation(MathToolsVec({1, 2, 3}), MathToolsVec({3, 2, 1})), -1, 1e-15);
@@ -382,7 +388,8 @@ TEST(VhMathTools, SmoothCurveValues)
     };
     const Row rows[] = {
         {"straight ramp", MathToolsVec({0, 1, 2, 3, 4, 5, 6}), MathToolsVec({0, 1, 2, 3, 4, 5, 6})},
-        {"spike restored to the ramp", MathToolsVec({0, 1, 2, 10, 4, 5, 6}), MathToolsVec({0, 1, 2, 3, 4, 5, 6})},
+        {"spike restored to the ramp", MathToolsVec({0, 1, 2, 10, 4, 5, 6}),
+         MathToolsVec({0, 1, 2, 3, 4, 5, 6})},
         {"flat ends kept", MathToolsVec({0, 0, 0, 1, 2, 2}), MathToolsVec({0, 0, 0, 1, 2, 2})},
         {"constant", MathToolsVec({3, 3, 3, 3}), MathToolsVec({3, 3, 3, 3})},
         {"two values", MathToolsVec({1, 5}), MathToolsVec({1, 5})},
@@ -413,19 +420,22 @@ TEST(VhMathTools, NarrowChannelBounds)
 {
     VhVector low;
     VhVector high;
-    VhNarrowChannelBounds(low, high, MathToolsVec({2}), MathToolsVec({1}), MathToolsVec({1}), MathToolsVec({0.5}), MathToolsVec({0.5}));
+    VhNarrowChannelBounds(low, high, MathToolsVec({2}), MathToolsVec({1}), MathToolsVec({1}),
+                          MathToolsVec({0.5}), MathToolsVec({0.5}));
     ExpectVector(low, {0.5}, 1e-15);
     ExpectVector(high, {1.25}, 1e-15);
 
     low = MathToolsVec({0.6});
     high = MathToolsVec({1.0});
-    VhNarrowChannelBounds(low, high, MathToolsVec({2}), MathToolsVec({1}), MathToolsVec({1}), MathToolsVec({0.5}), MathToolsVec({0.5}));
+    VhNarrowChannelBounds(low, high, MathToolsVec({2}), MathToolsVec({1}), MathToolsVec({1}),
+                          MathToolsVec({0.5}), MathToolsVec({0.5}));
     ExpectVector(low, {0.6}, 0);
     ExpectVector(high, {1.0}, 0);
 
     // (x - 1)(x - 3) <= 1 gives 2 -+ sqrt(2).
     low = VhVector();
-    VhNarrowChannelBounds(low, high, MathToolsVec({1}), MathToolsVec({1}), MathToolsVec({3}), MathToolsVec({3}), MathToolsVec({1}));
+    VhNarrowChannelBounds(low, high, MathToolsVec({1}), MathToolsVec({1}), MathToolsVec({3}),
+                          MathToolsVec({3}), MathToolsVec({1}));
     ExpectVector(low, {2 - std::sqrt(2.0)}, 1e-15);
     ExpectVector(high, {2 + std::sqrt(2.0)}, 1e-15);
 }

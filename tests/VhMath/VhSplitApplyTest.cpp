@@ -151,10 +151,12 @@ TEST(VhSplitApply, ErrorsOfAChainOrOfTheProgressReachTheCaller)
 
     RecordingProgress cancelling;
     cancelling.cancelAt = 3;
-    EXPECT_EQ(
-        VhErrorCodeOf(
-            [&] { VhApplyMatrixSplit(SplitApplyColumns(30 * VhSplitApplyColumns), Chains(4), &cancelling); }),
-        VhCancel);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      VhApplyMatrixSplit(SplitApplyColumns(30 * VhSplitApplyColumns), Chains(4),
+                                         &cancelling);
+                  }),
+              VhCancel);
     EXPECT_EQ(cancelling.fractions.size(), 3u);
 }
 

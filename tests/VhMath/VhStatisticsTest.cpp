@@ -42,8 +42,8 @@ TEST(VhRunningStatistics, Table)
     const Row rows[] = {
         {"empty", VhVector(), 0, 0, 0, 0, 0, -1, -1},
         {"5 7 9", StatisticsVec({5, 7, 9}), 3, 7, 1.6329931618554521, 5, 9, 0, 2},
-        {"mixed", StatisticsVec({3.5, -2, 7.25, 0, 11, 4}), 6, 3.9583333333333335, 4.316674710417216, -2, 11,
-         1, 4},
+        {"mixed", StatisticsVec({3.5, -2, 7.25, 0, 11, 4}), 6, 3.9583333333333335,
+         4.316674710417216, -2, 11, 1, 4},
         {"ties keep the first index", StatisticsVec({2, 1, 2, 1}), 4, 1.5, 0.5, 1, 2, 1, 0},
         {"equal values", StatisticsVec({0.1, 0.1, 0.1}), 3, 0.1, 0, 0.1, 0.1, 0, 0},
     };
@@ -202,7 +202,11 @@ TEST(VhStatistics, ColumnMeansAndDistances)
     EXPECT_EQ(s.count, 3);
     EXPECT_EQ(s.GetMax(), 5);
     EXPECT_EQ(s.maxIndex, 1);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhColumnDistances(a, StatisticsColumns(2, {0, 0})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      VhColumnDistances(a, StatisticsColumns(2, {0, 0}));
+                  }),
+              VhIndexError);
 }
 
 TEST(VhStatistics, NearestColumn)
@@ -271,7 +275,11 @@ TEST(VhStatistics, MatchingAndJoining)
     EXPECT_EQ(joined.Get(0, 3), 2);
     EXPECT_TRUE(VhMatricesEqual(VhJoinMatrixColumns(VhMatrix(), a), a));
     EXPECT_TRUE(VhMatricesEqual(VhJoinMatrixColumns(a, VhMatrix(2, 0)), a));
-    EXPECT_EQ(VhErrorCodeOf([&] { VhJoinMatrixColumns(a, StatisticsColumns(3, {1, 2, 3})); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      VhJoinMatrixColumns(a, StatisticsColumns(3, {1, 2, 3}));
+                  }),
+              VhDimMismatch);
 }
 
 TEST(VhStatistics, WeightedCenter)

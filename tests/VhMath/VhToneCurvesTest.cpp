@@ -97,7 +97,8 @@ TEST(VhSpanBezierCurve, StretchesBetweenItsPoints)
 {
     VhSpanBezierCurve line;
     // Controls on the straight line: a linear map from (10, 20) to (20, 40).
-    line.SetPoints(ToneCurvesVec({10, 20}), ToneCurvesVec({20, 40}), ToneCurvesVec({13, 26}), ToneCurvesVec({17, 34}));
+    line.SetPoints(ToneCurvesVec({10, 20}), ToneCurvesVec({20, 40}), ToneCurvesVec({13, 26}),
+                   ToneCurvesVec({17, 34}));
     EXPECT_NEAR(line.Evaluate(15), 30, 1e-9);
     EXPECT_NEAR(line.Evaluate(12), 24, 1e-9);
     EXPECT_NEAR(line.Evaluate(10), 20, 1e-12);
@@ -139,8 +140,10 @@ TEST(VhGainCurve, Gain)
 
 TEST(VhRegularizeSpacing, SortsAndLimitsSpacing)
 {
-    EXPECT_TRUE(VhVectorsEqual(VhRegularizeSpacing(ToneCurvesVec({0, 1, 2, 3}), 0, 10), ToneCurvesVec({0, 1, 2, 3})));
-    EXPECT_TRUE(VhVectorsEqual(VhRegularizeSpacing(ToneCurvesVec({3, 0, 1}), 0, 10), ToneCurvesVec({0, 1, 3})));
+    EXPECT_TRUE(VhVectorsEqual(VhRegularizeSpacing(ToneCurvesVec({0, 1, 2, 3}), 0, 10),
+                               ToneCurvesVec({0, 1, 2, 3})));
+    EXPECT_TRUE(VhVectorsEqual(VhRegularizeSpacing(ToneCurvesVec({3, 0, 1}), 0, 10),
+                               ToneCurvesVec({0, 1, 3})));
     EXPECT_TRUE(VhVectorsEqual(VhRegularizeSpacing(ToneCurvesVec({7}), 0, 10), ToneCurvesVec({7})));
     EXPECT_EQ(VhRegularizeSpacing(VhVector(), 0, 10).GetSize(), 0);
 
@@ -171,14 +174,22 @@ TEST(VhClampSpacing, EveryClampInEverySpan)
         VhVector expected;
     };
     const Row rows[] = {
-        {"lower step from the first", ToneCurvesVec({0, 0.5, 10}), 0, 2, 2, 9, ToneCurvesVec({0, 2, 10})},
-        {"upper step from the first", ToneCurvesVec({0, 9.5, 10}), 0, 2, 0, 6, ToneCurvesVec({0, 6, 10})},
-        {"lower step before the last", ToneCurvesVec({0, 9.5, 10}), 0, 2, 2, 20, ToneCurvesVec({0, 8, 10})},
-        {"upper step before the last", ToneCurvesVec({0, 0.5, 10}), 0, 2, 0, 6, ToneCurvesVec({0, 4, 10})},
-        {"the lower clamp before the last wins", ToneCurvesVec({0, 5, 10}), 0, 2, 6, 20, ToneCurvesVec({0, 4, 10})},
-        {"the upper clamp before the last wins", ToneCurvesVec({0, 9, 10}), 0, 2, 0, 3, ToneCurvesVec({0, 7, 10})},
-        {"a span inside the vector", ToneCurvesVec({9, 0, 0.5, 10, 9}), 1, 3, 2, 9, ToneCurvesVec({9, 0, 2, 10, 9})},
-        {"both halves of five", ToneCurvesVec({0, 0, 0, 0, 10}), 0, 4, 1, 5, ToneCurvesVec({0, 1, 2, 5, 10})},
+        {"lower step from the first", ToneCurvesVec({0, 0.5, 10}), 0, 2, 2, 9,
+         ToneCurvesVec({0, 2, 10})},
+        {"upper step from the first", ToneCurvesVec({0, 9.5, 10}), 0, 2, 0, 6,
+         ToneCurvesVec({0, 6, 10})},
+        {"lower step before the last", ToneCurvesVec({0, 9.5, 10}), 0, 2, 2, 20,
+         ToneCurvesVec({0, 8, 10})},
+        {"upper step before the last", ToneCurvesVec({0, 0.5, 10}), 0, 2, 0, 6,
+         ToneCurvesVec({0, 4, 10})},
+        {"the lower clamp before the last wins", ToneCurvesVec({0, 5, 10}), 0, 2, 6, 20,
+         ToneCurvesVec({0, 4, 10})},
+        {"the upper clamp before the last wins", ToneCurvesVec({0, 9, 10}), 0, 2, 0, 3,
+         ToneCurvesVec({0, 7, 10})},
+        {"a span inside the vector", ToneCurvesVec({9, 0, 0.5, 10, 9}), 1, 3, 2, 9,
+         ToneCurvesVec({9, 0, 2, 10, 9})},
+        {"both halves of five", ToneCurvesVec({0, 0, 0, 0, 10}), 0, 4, 1, 5,
+         ToneCurvesVec({0, 1, 2, 5, 10})},
         {"every span of nine", ToneCurvesVec({0, 0, 0, 0, 0, 0, 0, 0, 16}), 0, 8, 1, 3,
          ToneCurvesVec({0, 1, 2, 3, 4, 7, 10, 13, 16})},
     };

@@ -49,13 +49,15 @@ TEST(VhVectorLinearization, AppliesOneCurvePerChannel)
     EXPECT_FALSE(lin.Supports8Bit());
 
     // Values beyond the curves pass unchanged; the type stays.
-    const VhVector out = lin.Apply(VectorLinearizationVec({0.5, 0.5, 0.9}, VectorLinearizationTypeRGB));
+    const VhVector out =
+        lin.Apply(VectorLinearizationVec({0.5, 0.5, 0.9}, VectorLinearizationTypeRGB));
     ExpectVector(out, {0.25, 0.214041140482232, 0.9}, 1e-12);
     EXPECT_EQ(out.GetType(), VectorLinearizationTypeRGB);
     ExpectVector(lin.ApplyInverse(out), {0.5, 0.5, 0.9}, 1e-12);
 
     EXPECT_EQ(VhErrorCodeOf([&] { lin.Apply(VectorLinearizationVec({0.5})); }), VhIndexError);
-    EXPECT_EQ(VhErrorCodeOf([&] { lin.ApplyInverse(VectorLinearizationVec({0.5})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.ApplyInverse(VectorLinearizationVec({0.5})); }),
+              VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { lin.GetCurve(2); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { lin.GetCurve(-1); }), VhIndexError);
 

@@ -12,7 +12,8 @@ constexpr int kJPXDecodeWidth = 96;
 constexpr int kJPXDecodeHeight = 64;
 
 // Planar samples of a smooth picture, big-endian when 16-bit: the oracle's raw input.
-std::string Planes(int components, int bits, int width = kJPXDecodeWidth, int height = kJPXDecodeHeight)
+std::string Planes(int components, int bits, int width = kJPXDecodeWidth,
+                   int height = kJPXDecodeHeight)
 {
     std::string raw;
     for (int c = 0; c < components; ++c)
@@ -86,15 +87,17 @@ TEST(JPXDecodeTest, OpjCompressFilesDecodeToTheSamplesOfOpjDecompress)
     {
         SCOPED_TRACE(row.name);
         PDFWriteTestFile("in.raw", Planes(row.components, row.bits));
-        const std::string format = std::to_string(kJPXDecodeWidth) + "," + std::to_string(kJPXDecodeHeight) + "," +
-                                   std::to_string(row.components) + "," + std::to_string(row.bits) + ",u";
+        const std::string format =
+            std::to_string(kJPXDecodeWidth) + "," + std::to_string(kJPXDecodeHeight) + "," +
+            std::to_string(row.components) + "," + std::to_string(row.bits) + ",u";
         const std::string file = std::string("image.") + row.extension;
         PDFRunTool("opj_compress -i in.raw -o " + file + " -F " + format + " > /dev/null && "
                    "opj_decompress -i " + file + " -o out.raw > /dev/null");
         // The oracle writes its raw samples in little-endian order.
         const std::string expected =
             Interleave(PDFTestFile("out.raw"), row.components, row.bits / 8, row.bits == 16);
-        ASSERT_EQ(expected.size(), size_t(kJPXDecodeWidth * kJPXDecodeHeight * row.components * row.bits / 8));
+        ASSERT_EQ(expected.size(),
+                  size_t(kJPXDecodeWidth * kJPXDecodeHeight * row.components * row.bits / 8));
         EXPECT_TRUE(PDFDecodeWith(new JPXDecode(), PDFTestFile(file)) == expected);
         EXPECT_TRUE(expected == Interleave(Planes(row.components, row.bits), row.components,
                                            row.bits / 8, false));
@@ -108,8 +111,8 @@ TEST(JPXDecodeTest, SubsampledComponentsAreUpsampled)
     const std::string half = Planes(2, 8, kJPXDecodeWidth / 2, kJPXDecodeHeight / 2);
     raw += half;
     PDFWriteTestFile("in.raw", raw);
-    PDFRunTool("opj_compress -i in.raw -o sub.jp2 -n 2 -F " + std::to_string(kJPXDecodeWidth) + "," +
-               std::to_string(kJPXDecodeHeight) + ",3,8,u@1x1:2x2:2x2 > /dev/null");
+    PDFRunTool("opj_compress -i in.raw -o sub.jp2 -n 2 -F " + std::to_string(kJPXDecodeWidth) +
+               "," + std::to_string(kJPXDecodeHeight) + ",3,8,u@1x1:2x2:2x2 > /dev/null");
     std::string expected;
     const size_t plane = half.size() / 2;
     for (int y = 0; y < kJPXDecodeHeight; ++y)
@@ -158,7 +161,8 @@ TEST(JPXDecodeTest, BadDataAndBadParameters)
 {
     for (const std::string& data : {std::string(), std::string("not JPEG 2000 at all")})
         EXPECT_EQ(VhErrorCodeOf([&] { PDFDecodeWith(new JPXDecode(), data); }), VhGeneralErr);
-    const std::string file = JPXDecodeEncode(1, 0x47524159u, std::string(kJPXDecodeWidth * kJPXDecodeHeight, '\x40'));
+    const std::string file =
+        JPXDecodeEncode(1, 0x47524159u, std::string(kJPXDecodeWidth * kJPXDecodeHeight, '\x40'));
     EXPECT_EQ(VhErrorCodeOf([&] { PDFDecodeWith(new JPXDecode(), file.substr(0, 60)); }), VhArgErr);
 
     struct Case
@@ -173,7 +177,8 @@ TEST(JPXDecodeTest, BadDataAndBadParameters)
     {
         SCOPED_TRACE(row.name);
         const VhObjectPtr<JPXEncode> encoder(new JPXEncode(), true);
-        encoder->SetParameters(kJPXDecodeWidth, kJPXDecodeHeight, row.components, row.colorType, 90);
+        encoder->SetParameters(kJPXDecodeWidth, kJPXDecodeHeight, row.components, row.colorType,
+                               90);
         encoder->Attach(new VhBuffer(), true);
         EXPECT_EQ(VhErrorCodeOf([&] { encoder->Write("abc", 3, nullptr); }), VhArgErr);
     }

@@ -145,7 +145,8 @@ void CheckRC4(const CipherVector& row, const std::string& plain, const std::stri
               reinterpret_cast<uint8_t*>(out.data()));
     EXPECT_EQ(ToHex(out.substr(row.offset, expected.size())), ToHex(expected));
     // The filter both ways, in pieces that straddle its 1024-byte write buffer.
-    const std::string written = PDFCipherFilterEncode(new RC4Decode(PDFCipherFilterBytes(key)), plain, 1500);
+    const std::string written =
+        PDFCipherFilterEncode(new RC4Decode(PDFCipherFilterBytes(key)), plain, 1500);
     EXPECT_TRUE(written == out);
     EXPECT_TRUE(PDFDecodeWith(new RC4Decode(PDFCipherFilterBytes(key)), out) == plain);
 }
@@ -172,7 +173,8 @@ void CheckAESCBC(const CipherVector& row, const std::string& plain, const std::s
     for (const size_t step : {size_t(1), size_t(7), size_t(4096)})
     {
         SCOPED_TRACE(step);
-        const std::string stored = PDFCipherFilterEncode(new AESEncode(PDFCipherFilterBytes(key), PDFCipherFilterBytes(iv)), plain, step);
+        const std::string stored = PDFCipherFilterEncode(
+            new AESEncode(PDFCipherFilterBytes(key), PDFCipherFilterBytes(iv)), plain, step);
         EXPECT_EQ(ToHex(stored), ToHex(iv + expected));
     }
     for (const uint32_t step : {1u, 5u, 997u})
@@ -232,8 +234,10 @@ struct AESDecodeCase
 
 TEST(PDFCipherFilterTest, AESDecodeEdges)
 {
-    const std::string one = PDFCipherFilterEncode(new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), "abc", 3);
-    const std::string full = PDFCipherFilterEncode(new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), Pattern(32), 32);
+    const std::string one = PDFCipherFilterEncode(
+        new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), "abc", 3);
+    const std::string full = PDFCipherFilterEncode(
+        new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), Pattern(32), 32);
     const AESDecodeCase cases[] = {
         {"IV alone", IV16, ""},
         {"one block", one, "abc"},
@@ -251,7 +255,8 @@ TEST(PDFCipherFilterTest, AESDecodeEdges)
 
 TEST(PDFCipherFilterTest, AESEncodeOfNothingIsTheIVAndOnePaddingBlock)
 {
-    const std::string stored = PDFCipherFilterEncode(new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), "", 1);
+    const std::string stored = PDFCipherFilterEncode(
+        new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), "", 1);
     PDFWriteTestFile("empty", "");
     PDFRunTool("openssl enc -aes-128-cbc -K 000102030405060708090a0b0c0d0e0f -iv "
                "f0e0d0c0b0a090807060504030201000 -in empty -out cipher");
@@ -261,7 +266,8 @@ TEST(PDFCipherFilterTest, AESEncodeOfNothingIsTheIVAndOnePaddingBlock)
 TEST(PDFCipherFilterTest, AESEncodeEndsOnceAlthoughFlushedTwice)
 {
     const VhObjectPtr<VhBuffer> out(new VhBuffer(), true);
-    const VhObjectPtr<VhFilter> encoder(new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), true);
+    const VhObjectPtr<VhFilter> encoder(
+        new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), true);
     encoder->Attach(out.Get(), false);
     encoder->Write("abc", 3, nullptr);
     encoder->Flush();
@@ -279,8 +285,10 @@ TEST(PDFCipherFilterTest, AESEncodeEndsOnceAlthoughFlushedTwice)
 TEST(PDFCipherFilterTest, FreshIVsDifferAndDecryptBack)
 {
     const std::string plain = Pattern(100);
-    const std::string first = PDFCipherFilterEncode(new AESEncode(PDFCipherFilterBytes(Key16), VhString()), plain, 100);
-    const std::string second = PDFCipherFilterEncode(new AESEncode(PDFCipherFilterBytes(Key16), VhString()), plain, 100);
+    const std::string first =
+        PDFCipherFilterEncode(new AESEncode(PDFCipherFilterBytes(Key16), VhString()), plain, 100);
+    const std::string second =
+        PDFCipherFilterEncode(new AESEncode(PDFCipherFilterBytes(Key16), VhString()), plain, 100);
     EXPECT_NE(first.substr(0, 16), second.substr(0, 16));
     EXPECT_EQ(first.size(), 16u + 112u);
     EXPECT_TRUE(AESDecodeAll(first) == plain);
@@ -295,7 +303,8 @@ TEST(PDFCipherFilterTest, AESFailures)
     decoder->Attach(PDFBufferOf("fifteen bytes.."), true);
     EXPECT_EQ(VhErrorCodeOf([&] { decoder->Read(&byte, 1, nullptr); }), VhIOErr);
 
-    const VhObjectPtr<VhFilter> encoder(new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), true);
+    const VhObjectPtr<VhFilter> encoder(
+        new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), true);
     EXPECT_EQ(VhErrorCodeOf([&] { encoder->Flush(); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([&] { encoder->Write("a", 1, nullptr); }), VhArgErr);
 

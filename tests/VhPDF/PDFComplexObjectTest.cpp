@@ -234,7 +234,8 @@ TEST_F(PDFComplexObjectTest, PixelFilesAreReadOnlyWhenAllowed)
     EXPECT_EQ(VhErrorCodeOf([&] { stream.OpenStream(PDFStreamRaw, PDFStreamAllowPixMap); }),
               VhUndefProc);
     InstallHooks();
-    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamDecoded, PDFStreamAllowPixMap)), "pixels.tif");
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamDecoded, PDFStreamAllowPixMap)),
+              "pixels.tif");
     EXPECT_EQ(PDFComplexObjectWritten(stream, true, PDFStreamAllowPixMap), "pixels.tif");
     stream.Free(true);
 }

@@ -16,7 +16,8 @@ constexpr int kPDFDCTFilterHeight = 37;
 // Smooth gradients with an edge, as a binary PPM.
 std::string Picture()
 {
-    std::string ppm = "P6\n" + std::to_string(kPDFDCTFilterWidth) + " " + std::to_string(kPDFDCTFilterHeight) + "\n255\n";
+    std::string ppm = "P6\n" + std::to_string(kPDFDCTFilterWidth) + " " +
+                      std::to_string(kPDFDCTFilterHeight) + "\n255\n";
     for (int y = 0; y < kPDFDCTFilterHeight; ++y)
         for (int x = 0; x < kPDFDCTFilterWidth; ++x)
         {
@@ -150,7 +151,8 @@ TEST(PDFDCTFilterTest, EncodedDataPassesJpeginfoWithoutSubsamplingAt72Dpi)
         const VhObjectPtr<VhBuffer> out(new VhBuffer(), true);
         {
             const VhObjectPtr<DCTEncode> encoder(new DCTEncode(), true);
-            encoder->SetParameters(kPDFDCTFilterWidth, kPDFDCTFilterHeight, row.components, row.colorType, 90);
+            encoder->SetParameters(kPDFDCTFilterWidth, kPDFDCTFilterHeight, row.components,
+                                   row.colorType, 90);
             encoder->Attach(out.Get(), false);
             std::string pixels;
             for (int i = 0; i < kPDFDCTFilterWidth * kPDFDCTFilterHeight * row.components; ++i)
@@ -174,7 +176,8 @@ TEST(PDFDCTFilterTest, EncodedDataPassesJpeginfoWithoutSubsamplingAt72Dpi)
             EXPECT_NE(PDFTestFile("info.txt").find(" OK"), std::string::npos);
         }
         const std::string decoded = PDFDecodeWith(new DCTDecode(), PDFDCTFilterBytes(*out));
-        EXPECT_EQ(decoded.size(), size_t(kPDFDCTFilterWidth * kPDFDCTFilterHeight * row.components));
+        EXPECT_EQ(decoded.size(),
+                  size_t(kPDFDCTFilterWidth * kPDFDCTFilterHeight * row.components));
         if (row.components == 3)
         {
             PDFRunTool("exiftool -s -s -s -n -YCbCrSubSampling -XResolution -YResolution "

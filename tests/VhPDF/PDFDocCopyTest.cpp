@@ -70,7 +70,8 @@ TEST(PDFDocCopyTest, FollowedReferencesAreCopiedOncePerCall)
     // Root, two pages and the font: four new objects, each marked for writing.
     EXPECT_EQ(target->GetXRefTable().GetCount(), before + 2 * 4);
     EXPECT_TRUE(target->GetXRefTable().GetFlags(copy.GetObjectNumber()) & PDFXRefModified);
-    EXPECT_STREQ(first.DictLookup(VhTestKey("Font")).DictLookup(VhTestKey("BaseFont")).GetName(), "Helvetica");
+    EXPECT_STREQ(first.DictLookup(VhTestKey("Font")).DictLookup(VhTestKey("BaseFont")).GetName(),
+                 "Helvetica");
     // A second call copies afresh.
     const PDFObj again = target->CopyObject(root, true, false, false, true);
     EXPECT_FALSE(again.IsSame(copy));

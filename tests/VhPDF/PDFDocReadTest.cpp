@@ -272,7 +272,8 @@ TEST(PDFDocReadTest, XRefStreamsAndObjectStreams)
     bytes = Finish(bytes, xref);
     const DocPtr doc = OpenBytes(bytes);
     EXPECT_EQ(doc->GetXRefTable().GetCount(), 8);
-    EXPECT_EQ(doc->GetRoot().DictLookup(VhTestKey("Pages")).DictLookup(VhTestKey("Count")).GetInt(), 0);
+    EXPECT_EQ(doc->GetRoot().DictLookup(VhTestKey("Pages")).DictLookup(VhTestKey("Count")).GetInt(),
+              0);
     EXPECT_TRUE(doc->GetObject(6).IsNull());
     const DocPtr loaded = OpenBytes(bytes, true);
     EXPECT_TRUE(loaded->GetObject(3).DictLookup(VhTestKey("Type")).IsName(VhTestKey("Pages")));
@@ -403,12 +404,14 @@ TEST(PDFDocReadTest, ScanFindsObjectsWithoutCrossReferences)
     doc->ScanFile(input.Get());
     ASSERT_TRUE(doc->GetRoot().IsRef());
     EXPECT_TRUE(doc->GetRoot().DictLookup(VhTestKey("Type")).IsName(VhTestKey("Catalog")));
-    EXPECT_EQ(doc->GetRoot().DictLookup(VhTestKey("Pages")).DictLookup(VhTestKey("Count")).GetInt(), 1);
+    EXPECT_EQ(doc->GetRoot().DictLookup(VhTestKey("Pages")).DictLookup(VhTestKey("Count")).GetInt(),
+              1);
 
     const DocPtr sequential(new PDFDoc, true);
     sequential->Open(BufferOf(good).Get(), false, false, true);
     EXPECT_TRUE(sequential->GetRoot().IsRef());
-    EXPECT_TRUE(sequential->GetInfo().DictLookup(VhTestKey("Title")).Fetch().GetType() == PDFObjString);
+    EXPECT_TRUE(sequential->GetInfo().DictLookup(VhTestKey("Title")).Fetch().GetType() ==
+                PDFObjString);
 }
 
 // A few bytes may number an object near the limit of PDF; the numbers below it cost no memory,

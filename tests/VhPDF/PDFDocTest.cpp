@@ -157,7 +157,8 @@ TEST(PDFDocTest, RandomDocumentsFreeEverythingOnce)
     VhRandom random;
     random.Seed(20260514);
     auto pick = [&](int32_t n) { return random.Next() % n; };
-    const char* keys[] = {VhTestKey("A"), VhTestKey("B"), VhTestKey("Kids"), VhTestKey("Parent"), VhTestKey("Length")};
+    const char* keys[] = {VhTestKey("A"), VhTestKey("B"), VhTestKey("Kids"), VhTestKey("Parent"),
+                          VhTestKey("Length")};
 
     for (int32_t round = 0; round < 20; ++round)
     {

@@ -129,19 +129,23 @@ TEST_F(PDFFilterFactoryTest, DecodeChainsFromFilterAndDecodeParms)
     const Case cases[] = {
         {"A85 then Flate then PNG predictor", Ascii85(predicted),
          Array({Name("ASCII85Decode"), Name("FlateDecode")}),
-         Array({PDFObj::Null(), Dict({{"Predictor", PDFObj::NewInt(12)}, {"Columns", PDFObj::NewInt(5)}})}),
+         Array({PDFObj::Null(),
+                Dict({{"Predictor", PDFObj::NewInt(12)}, {"Columns", PDFObj::NewInt(5)}})}),
          plain},
         {"abbreviated names", Ascii85(predicted), Array({Name("A85"), Name("Fl")}),
-         Array({PDFObj::Null(), Dict({{"Predictor", PDFObj::NewInt(12)}, {"Columns", PDFObj::NewInt(5)}})}),
+         Array({PDFObj::Null(),
+                Dict({{"Predictor", PDFObj::NewInt(12)}, {"Columns", PDFObj::NewInt(5)}})}),
          plain},
-        {"an array of parameters for a single name", PDFFilterFactoryCompress(tiff), Name("FlateDecode"),
+        {"an array of parameters for a single name", PDFFilterFactoryCompress(tiff),
+         Name("FlateDecode"),
          Array({Dict({{"Predictor", PDFObj::NewInt(2)}, {"Columns", PDFObj::NewInt(35)}})}), plain},
-        {"one-element filter array with a dictionary", PDFFilterFactoryCompress(tiff), Array({Name("FlateDecode")}),
+        {"one-element filter array with a dictionary", PDFFilterFactoryCompress(tiff),
+         Array({Name("FlateDecode")}),
          Dict({{"Predictor", PDFObj::NewInt(2)}, {"Columns", PDFObj::NewInt(35)}}), plain},
-        {"Colors alone adds a predictor that changes nothing", PDFFilterFactoryCompress(plain), Name("FlateDecode"),
-         Dict({{"Colors", PDFObj::NewInt(3)}}), plain},
-        {"hex then run length", "02616263FE 6380>", Array({Name("AHx"), Name("RL")}), PDFObj::Null(),
-         "abcccc"},
+        {"Colors alone adds a predictor that changes nothing", PDFFilterFactoryCompress(plain),
+         Name("FlateDecode"), Dict({{"Colors", PDFObj::NewInt(3)}}), plain},
+        {"hex then run length", "02616263FE 6380>", Array({Name("AHx"), Name("RL")}),
+         PDFObj::Null(), "abcccc"},
         {"no filter", "as it is", PDFObj::Null(), PDFObj::Null(), "as it is"},
     };
     for (const Case& row : cases)
@@ -149,8 +153,9 @@ TEST_F(PDFFilterFactoryTest, DecodeChainsFromFilterAndDecodeParms)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Decode(row.data, row.filter, row.parms), row.plain);
     }
-    VhFilter* stage = PDFMakeDecoder(VhTestKey("FlateDecode"), Dict({{"Colors", PDFObj::NewInt(3)}}),
-                                     nullptr, false, true, false);
+    VhFilter* stage =
+        PDFMakeDecoder(VhTestKey("FlateDecode"), Dict({{"Colors", PDFObj::NewInt(3)}}), nullptr,
+                       false, true, false);
     EXPECT_STREQ(stage->ClassName(), "PredictorDecode");
     stage->Release();
 }

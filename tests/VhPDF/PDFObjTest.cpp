@@ -142,7 +142,8 @@ TEST(PDFObjTest, EqualsComparesValuesAndRecordsByIdentity)
         {"bytes behind a NUL count", nul1, nul2, false},
         {"two empty dictionaries", dict1, dict2, false},
         {"one dictionary", dict1, dict1, true},
-        {"names by pointer", PDFObj::NewName(VhTestKey("A")), PDFObj::NewName(VhTestKey("A")), true},
+        {"names by pointer", PDFObj::NewName(VhTestKey("A")), PDFObj::NewName(VhTestKey("A")),
+         true},
         {"bool and integer", PDFObj::NewBool(true), PDFObj::NewInt(1), false},
         {"nulls", PDFObj::Null(), PDFObj::Null(), true},
     };

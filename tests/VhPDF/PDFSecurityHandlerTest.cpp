@@ -128,7 +128,8 @@ TEST(PDFSecurityHandlerTest, WithoutAHandlerEncryptedFilesAreRefusedYetSaveAsSto
     EXPECT_STREQ(VhErrorOf([&] { doc->MakeCipherFilter(1, 0, false, false); }).GetText(), refusal);
     EXPECT_STREQ(VhErrorOf([&] { Title(*doc); }).GetText(), refusal);
     // The cipher text is never taken for Flate data: the stream says why it cannot be read.
-    const PDFObj page = doc->GetRoot().DictLookup(VhTestKey("Pages")).DictLookup(VhTestKey("Kids")).ArrayGet(0);
+    const PDFObj page =
+        doc->GetRoot().DictLookup(VhTestKey("Pages")).DictLookup(VhTestKey("Kids")).ArrayGet(0);
     const PDFObj contents = page.DictLookup(VhTestKey("Contents")).Fetch();
     EXPECT_STREQ(VhErrorOf([&] {
                      const VhObjectPtr<VhStream> data(contents.OpenStream(PDFStreamDecoded, 0),

@@ -105,8 +105,8 @@ DocPtr BuildSample()
     const PDFObj intent = doc->NewDict(false);
     intent.DictSet(VhTestKey("Type"), PDFTestFilesName(*doc, "OutputIntent"), true);
     intent.DictSet(VhTestKey("S"), PDFTestFilesName(*doc, "GTS_PDFX"), true);
-    intent.DictSet(VhTestKey("OutputConditionIdentifier"), doc->NewString(false, "sRGB IEC61966-2.1"),
-                   true);
+    intent.DictSet(VhTestKey("OutputConditionIdentifier"),
+                   doc->NewString(false, "sRGB IEC61966-2.1"), true);
     intent.DictSet(VhTestKey("Info"), doc->NewString(false, "A (sample) \\ output intent"), true);
     intent.DictSet(VhTestKey("DestOutputProfile"), profile, true);
     PDFObj intents = doc->NewArray(false, 1);

@@ -70,21 +70,31 @@ TEST_F(PDFToolsTest, ColourSpaceComponentsAndTypes)
         {"lab", Array({PDFToolsName("Lab"), Dict({})}), 3, VhColorTypeLab},
         {"cal rgb", Array({PDFToolsName("CalRGB"), Dict({})}), 3, 0},
         {"cal gray", Array({PDFToolsName("CalGray"), Dict({})}), 1, 0},
-        {"indexed", Array({PDFToolsName("Indexed"), PDFToolsName("DeviceRGB"), PDFObj::NewInt(255)}), 1, 0},
+        {"indexed",
+         Array({PDFToolsName("Indexed"), PDFToolsName("DeviceRGB"), PDFObj::NewInt(255)}), 1, 0},
         {"pattern array", Array({PDFToolsName("Pattern"), PDFToolsName("DeviceRGB")}), 1, 0},
-        {"separation", Array({PDFToolsName("Separation"), PDFToolsName("Spot"), cmyk}), 1, VhColorTypeNCLR(1)},
-        {"devicen of two", Array({PDFToolsName("DeviceN"), Array({PDFToolsName("Orange"), PDFToolsName("Green")}), cmyk}), 2,
-         VhColorTypeNCLR(2)},
+        {"separation", Array({PDFToolsName("Separation"), PDFToolsName("Spot"), cmyk}), 1,
+         VhColorTypeNCLR(1)},
+        {"devicen of two",
+         Array({PDFToolsName("DeviceN"), Array({PDFToolsName("Orange"), PDFToolsName("Green")}),
+                cmyk}),
+         2, VhColorTypeNCLR(2)},
         {"devicen of four",
-         Array({PDFToolsName("DeviceN"), Array({PDFToolsName("A"), PDFToolsName("B"), PDFToolsName("C"), PDFToolsName("D")}), cmyk}), 4,
-         VhColorTypeCMYK},
+         Array({PDFToolsName("DeviceN"),
+                Array({PDFToolsName("A"), PDFToolsName("B"), PDFToolsName("C"), PDFToolsName("D")}),
+                cmyk}),
+         4, VhColorTypeCMYK},
         {"devicen of six",
          Array({PDFToolsName("DeviceN"),
-                Array({PDFToolsName("A"), PDFToolsName("B"), PDFToolsName("C"), PDFToolsName("D"), PDFToolsName("E"), PDFToolsName("F")}), cmyk}),
+                Array({PDFToolsName("A"), PDFToolsName("B"), PDFToolsName("C"), PDFToolsName("D"),
+                       PDFToolsName("E"), PDFToolsName("F")}),
+                cmyk}),
          6, VhColorTypeNCLR(6)},
-        {"icc N 4", Array({PDFToolsName("ICCBased"), Profile({{"N", PDFObj::NewInt(4)}})}), 4, VhColorTypeCMYK},
+        {"icc N 4", Array({PDFToolsName("ICCBased"), Profile({{"N", PDFObj::NewInt(4)}})}), 4,
+         VhColorTypeCMYK},
         {"icc with alternate",
-         Array({PDFToolsName("ICCBased"), Profile({{"N", PDFObj::NewInt(4)}, {"Alternate", PDFToolsName("DeviceRGB")}})}),
+         Array({PDFToolsName("ICCBased"),
+                Profile({{"N", PDFObj::NewInt(4)}, {"Alternate", PDFToolsName("DeviceRGB")}})}),
          4, VhColorTypeRGB},
         {"icc N 2", Array({PDFToolsName("ICCBased"), Profile({{"N", PDFObj::NewInt(2)}})}), 2, 0},
     };
@@ -102,7 +112,10 @@ TEST_F(PDFToolsTest, ColourSpacesThatCannotBeTold)
     EXPECT_EQ(bare.GetCode(), VhPDFErr);
     EXPECT_STREQ(bare.GetText(), "VhUndefProc");
     EXPECT_EQ(PDFColorSpaceType(PDFToolsName("CalRGB"), 0), 0);
-    EXPECT_EQ(VhErrorCodeOf([&] { PDFColorSpaceComponents(Array({PDFToolsName("Unknown"), Dict({})})); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      PDFColorSpaceComponents(Array({PDFToolsName("Unknown"), Dict({})}));
+                  }),
               VhPDFErr);
     EXPECT_EQ(VhErrorCodeOf([&] { PDFColorSpaceFamily(PDFObj::NewInt(3)); }), VhPDFErr);
     // An Alternate that leads back to its own colour space.
@@ -125,43 +138,57 @@ TEST_F(PDFToolsTest, EntriesWithAbbreviationsAndRequiredTypes)
     EXPECT_EQ(PDFDictLookupAbbrev(inlineImage, VhTestKey("Width"), true).GetInt(), 8);
     EXPECT_TRUE(PDFDictLookupAbbrev(inlineImage, VhTestKey("Width"), false).IsNull());
     EXPECT_EQ(PDFDictLookupAbbrev(inlineImage, VhTestKey("Height"), true).GetInt(), 2);
-    EXPECT_TRUE(PDFDictLookupAbbrev(inlineImage, VhTestKey("Filter"), true).IsName(VhTestKey("AHx")));
+    EXPECT_TRUE(
+        PDFDictLookupAbbrev(inlineImage, VhTestKey("Filter"), true).IsName(VhTestKey("AHx")));
     EXPECT_TRUE(PDFDictLookupAbbrev(inlineImage, VhTestKey("Length"), true).IsNull());
 
     EXPECT_EQ(PDFRequireEntry(inlineImage, VhTestKey("W"), PDFObjInt).GetInt(), 8);
-    const VhError wrong = VhErrorOf([&] { PDFRequireEntry(inlineImage, VhTestKey("W"), PDFObjName); });
+    const VhError wrong =
+        VhErrorOf([&] { PDFRequireEntry(inlineImage, VhTestKey("W"), PDFObjName); });
     EXPECT_EQ(wrong.GetCode(), VhPDFErr);
     EXPECT_STREQ(wrong.GetText(), "Entry \"W\" has type int - expected: name");
-    EXPECT_STREQ(VhErrorOf([&] { PDFRequireEntry(inlineImage, VhTestKey("Size"), PDFObjInt); }).GetText(),
-                 "Entry \"Size\" not found or null - expected: int");
+    EXPECT_STREQ(
+        VhErrorOf([&] { PDFRequireEntry(inlineImage, VhTestKey("Size"), PDFObjInt); }).GetText(),
+        "Entry \"Size\" not found or null - expected: int");
 }
 
 TEST_F(PDFToolsTest, ResourcesAreInheritedAndMadeOnRequest)
 {
     const PDFObj fonts = Dict({{"F1", PDFToolsName("Helvetica")}});
-    const PDFObj root = Dict({{"Type", PDFToolsName("Pages")}, {"Resources", Dict({{"Font", fonts}})}});
+    const PDFObj root =
+        Dict({{"Type", PDFToolsName("Pages")}, {"Resources", Dict({{"Font", fonts}})}});
     const PDFObj page = Dict({{"Type", PDFToolsName("Page")}, {"Parent", root}});
     root.DictSet(VhTestKey("Kids"), Array({page}), true);
     EXPECT_TRUE(PDFGetResourceCategory(page, VhTestKey("Font"), false).IsSame(fonts.Fetch()));
     EXPECT_TRUE(PDFGetResourceCategory(page, VhTestKey("XObject"), false).IsNull());
     const PDFObj made = PDFGetResourceCategory(page, VhTestKey("XObject"), true);
     EXPECT_EQ(made.GetType(), PDFObjDict);
-    EXPECT_TRUE(root.DictLookup(VhTestKey("Resources")).Fetch().DictLookup(VhTestKey("XObject")).Fetch().IsSame(made));
+    EXPECT_TRUE(root.DictLookup(VhTestKey("Resources"))
+                    .Fetch()
+                    .DictLookup(VhTestKey("XObject"))
+                    .Fetch()
+                    .IsSame(made));
 
     const PDFObj lonely = Dict({{"Type", PDFToolsName("Page")}});
     EXPECT_TRUE(PDFGetResourceCategory(lonely, VhTestKey("Font"), false).IsNull());
     const PDFObj created = PDFGetResourceCategory(lonely, VhTestKey("Font"), true);
-    EXPECT_TRUE(lonely.DictLookup(VhTestKey("Resources")).Fetch().DictLookup(VhTestKey("Font")).Fetch().IsSame(created));
+    EXPECT_TRUE(lonely.DictLookup(VhTestKey("Resources"))
+                    .Fetch()
+                    .DictLookup(VhTestKey("Font"))
+                    .Fetch()
+                    .IsSame(created));
 }
 
 TEST_F(PDFToolsTest, PagesInDocumentOrderAndTreesThatComeBack)
 {
     const PDFObj root = Dict({{"Type", PDFToolsName("Pages")}});
     const PDFObj middle = Dict({{"Type", PDFToolsName("Pages")}, {"Parent", root}});
-    const PDFObj pages[] = {Dict({{"Type", PDFToolsName("Page")}}), Dict({{"Type", PDFToolsName("Page")}}),
+    const PDFObj pages[] = {Dict({{"Type", PDFToolsName("Page")}}),
+                            Dict({{"Type", PDFToolsName("Page")}}),
                             Dict({{"Type", PDFToolsName("Page")}})};
     middle.DictSet(VhTestKey("Kids"), Array({pages[1], PDFObj::NewInt(7), pages[2]}), true);
-    root.DictSet(VhTestKey("Kids"), Array({pages[0], middle, Dict({{"Type", PDFToolsName("Other")}})}), true);
+    root.DictSet(VhTestKey("Kids"),
+                 Array({pages[0], middle, Dict({{"Type", PDFToolsName("Other")}})}), true);
     m_Doc->SetRoot(Dict({{"Type", PDFToolsName("Catalog")}, {"Pages", root}}));
     VhRefArray<PDFObj> found;
     PDFGetDocumentPages(m_Doc.Get(), found);
@@ -178,7 +205,8 @@ TEST_F(PDFToolsTest, PagesInDocumentOrderAndTreesThatComeBack)
     EXPECT_STREQ(loop.GetText(), "Page tree refers back to a node");
     root.DictSet(VhTestKey("Parent"), middle, false);
     pages[1].DictSet(VhTestKey("Parent"), middle, false);
-    EXPECT_EQ(VhErrorCodeOf([&] { PDFGetResourceCategory(pages[1], VhTestKey("Font"), false); }), VhPDFErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { PDFGetResourceCategory(pages[1], VhTestKey("Font"), false); }),
+              VhPDFErr);
 }
 
 TEST_F(PDFToolsTest, DeepPageTreesStop)

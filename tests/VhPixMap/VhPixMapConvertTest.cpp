@@ -110,7 +110,8 @@ VhObjectPtr<VhLinkGenericTrafo> MakeLink(VhColorType src, VhColorType dst)
     return link;
 }
 
-PixMapConvertPixMap MakeImage(int32_t width, int32_t height, VhColorType type, int32_t format, uint32_t seed)
+PixMapConvertPixMap MakeImage(int32_t width, int32_t height, VhColorType type, int32_t format,
+                              uint32_t seed)
 {
     PixMapConvertPixMap pixmap = NewPixMap();
     pixmap->Create(width, height, type, format, 0, -1);

@@ -16,7 +16,8 @@ namespace
 {
 using PixMapFilterPixMap = VhObjectPtr<VhPixMap>;
 
-PixMapFilterPixMap Uniform(int32_t width, int32_t height, VhColorType type, int32_t format, int32_t fill)
+PixMapFilterPixMap Uniform(int32_t width, int32_t height, VhColorType type, int32_t format,
+                           int32_t fill)
 {
     PixMapFilterPixMap pixmap(new VhPixMap, true);
     pixmap->Create(width, height, type, format, 0, fill);

@@ -87,7 +87,8 @@ TEST(VhPixMapJpeg, ReadsImageMagickFilesInTheEnginesPolarity)
     const Row rows[] = {
         {"gray", "gray:" + PixMapJpegMakeRaw(folder, "g.raw", 1), "gray", VhColorTypeGray, true},
         {"RGB", "rgb:" + PixMapJpegMakeRaw(folder, "rgb.raw", 3), "rgb", VhColorTypeRGB, false},
-        {"Adobe CMYK", "cmyk:" + PixMapJpegMakeRaw(folder, "cmyk.raw", 4), "cmyk", VhColorTypeCMYK, false},
+        {"Adobe CMYK", "cmyk:" + PixMapJpegMakeRaw(folder, "cmyk.raw", 4), "cmyk", VhColorTypeCMYK,
+         false},
     };
     for (const Row& row : rows)
     {
@@ -204,11 +205,12 @@ TEST(VhPixMapJpeg, ProfileTravelsInThreeMarkersAndReadsBack)
 
     // exiftool cuts profiles into its own segments.
     const fs::path other = folder / "exiftool.jpg";
-    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 cmyk:" + PixMapJpegMakeRaw(folder, "c.raw", 4) + " " +
-                           VhQuoted(other) + " && exiftool -q -overwrite_original '-icc_profile<=" +
-                           "/usr/share/color/icc/ghostscript/default_cmyk.icc' " + VhQuoted(other))
-                  .status,
-              0);
+    ASSERT_EQ(
+        VhRunCommand("convert -size 13x7 -depth 8 cmyk:" + PixMapJpegMakeRaw(folder, "c.raw", 4) +
+                     " " + VhQuoted(other) + " && exiftool -q -overwrite_original '-icc_profile<=" +
+                     "/usr/share/color/icc/ghostscript/default_cmyk.icc' " + VhQuoted(other))
+            .status,
+        0);
     VhObjectPtr<VhPixMapJpeg> fromExiftool = ReadJpeg(other);
     ASSERT_NE(fromExiftool->GetProfile(false), nullptr);
     EXPECT_EQ(fromExiftool->GetProfile(false)->GetHeader().size, 187484u);
@@ -218,8 +220,8 @@ TEST(VhPixMapJpeg, BrokenProfileSequencesGiveNoProfile)
 {
     const fs::path folder = VhTestFolder();
     const fs::path plain = folder / "plain.jpg";
-    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" + PixMapJpegMakeRaw(folder, "g.raw", 1) + " " +
-                           VhQuoted(plain))
+    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" +
+                           PixMapJpegMakeRaw(folder, "g.raw", 1) + " " + VhQuoted(plain))
                   .status,
               0);
     const std::string file = VhReadTestFile(plain);
@@ -368,8 +370,8 @@ TEST(VhPixMapJpeg, ResourcesAndApp1MarkersTravel)
 TEST(VhPixMapJpeg, MadeForJpegFilesOnceRegistered)
 {
     const fs::path folder = VhTestFolder();
-    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" + PixMapJpegMakeRaw(folder, "g.raw", 1) + " " +
-                           VhQuoted(folder / "a.jpg"))
+    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" +
+                           PixMapJpegMakeRaw(folder, "g.raw", 1) + " " + VhQuoted(folder / "a.jpg"))
                   .status,
               0);
     VhPixMapJpegRegister(VhModuleMgrRegisterCallback);

@@ -58,7 +58,8 @@ std::string MagickRaw(const fs::path& path, const char* kind, int32_t bits = 8, 
         .output;
 }
 
-VhObjectPtr<VhPixMapPSD> PixMapPSDPatternImage(VhColorType type, int32_t format, int32_t width = kPixMapPSDWidth)
+VhObjectPtr<VhPixMapPSD> PixMapPSDPatternImage(VhColorType type, int32_t format,
+                                               int32_t width = kPixMapPSDWidth)
 {
     VhObjectPtr<VhPixMapPSD> image(new VhPixMapPSD, true);
     image->Create(width, kPixMapPSDHeight, type, format, 0, 0);
@@ -108,9 +109,10 @@ TEST(VhPixMapPSD, ReadsImageMagickDocumentsInTheEnginesPolarity)
         {"RGB raw", rgb, "", VhColorTypeRGB, "rgb", false},
         {"CMYK run-length", "cmyk:" + PixMapPSDMakeRaw(folder, "cmyk.raw", 4), "-compress RLE",
          VhColorTypeCMYK, "cmyk", false},
-        {"gray run-length", "gray:" + PixMapPSDMakeRaw(folder, "g.raw", 1), "-compress RLE", VhColorTypeGray,
-         "gray", true},
-        {"gray raw", "gray:" + PixMapPSDMakeRaw(folder, "g.raw", 1), "", VhColorTypeGray, "gray", true},
+        {"gray run-length", "gray:" + PixMapPSDMakeRaw(folder, "g.raw", 1), "-compress RLE",
+         VhColorTypeGray, "gray", true},
+        {"gray raw", "gray:" + PixMapPSDMakeRaw(folder, "g.raw", 1), "", VhColorTypeGray, "gray",
+         true},
     };
     for (const Row& row : rows)
     {
@@ -129,10 +131,11 @@ TEST(VhPixMapPSD, ReadsImageMagickDocumentsInTheEnginesPolarity)
 
     // Alpha makes a fourth channel of an RGB document, kept with ink polarity.
     const fs::path alpha = folder / "alpha.psd";
-    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 rgba:" + PixMapPSDMakeRaw(folder, "a.raw", 4) +
-                           " -compress RLE " + VhQuoted(alpha))
-                  .status,
-              0);
+    ASSERT_EQ(
+        VhRunCommand("convert -size 13x7 -depth 8 rgba:" + PixMapPSDMakeRaw(folder, "a.raw", 4) +
+                     " -compress RLE " + VhQuoted(alpha))
+            .status,
+        0);
     VhObjectPtr<VhPixMapPSD> image = ReadPsd(alpha);
     EXPECT_EQ(image->GetColorType(), VhNColorType(4));
     EXPECT_TRUE(image->GetInfo().GetBool("RGBX", false));
@@ -155,8 +158,8 @@ TEST(VhPixMapPSD, ReadsIndexedDocumentsAsRgb)
         palette[size_t(512 + i)] = char(i * 7);
     }
     std::string file = "8BPS" + Be16(1) + std::string(6, '\0') + Be16(1) + Be32(kPixMapPSDHeight) +
-                       Be32(kPixMapPSDWidth) + Be16(8) + Be16(2) + Be32(768) + palette + Be32(0) + Be32(0) +
-                       Be16(0) + VhPatternRaw(kPixMapPSDWidth, kPixMapPSDHeight, 1, 8);
+                       Be32(kPixMapPSDWidth) + Be16(8) + Be16(2) + Be32(768) + palette + Be32(0) +
+                       Be32(0) + Be16(0) + VhPatternRaw(kPixMapPSDWidth, kPixMapPSDHeight, 1, 8);
     VhWriteTestFile(folder / "indexed.psd", file);
     VhObjectPtr<VhPixMapPSD> image = ReadPsd(folder / "indexed.psd");
     EXPECT_EQ(image->GetColorType(), VhColorTypeRGB);
@@ -196,10 +199,11 @@ TEST(VhPixMapPSD, WrittenDocumentsOpenInImageMagick)
     };
     const Row rows[] = {
         {"RGB 16 raw", VhColorTypeRGB, VhPixMapFormat16, 1, kPixMapPSDWidth, "rgb", false, 1, 300},
-        {"CMYK 8 run-length", VhColorTypeCMYK, VhPixMapFormat8, 1, kPixMapPSDWidth, "cmyk", false, 1, 72},
-        {"gray 8 raw", VhColorTypeGray, VhPixMapFormat8, 0, kPixMapPSDWidth, "gray", true, 1, 150},
-        {"gray 8, compression setting 5", VhColorTypeGray, VhPixMapFormat8, 5, kPixMapPSDWidth, "gray", true,
+        {"CMYK 8 run-length", VhColorTypeCMYK, VhPixMapFormat8, 1, kPixMapPSDWidth, "cmyk", false,
          1, 72},
+        {"gray 8 raw", VhColorTypeGray, VhPixMapFormat8, 0, kPixMapPSDWidth, "gray", true, 1, 150},
+        {"gray 8, compression setting 5", VhColorTypeGray, VhPixMapFormat8, 5, kPixMapPSDWidth,
+         "gray", true, 1, 72},
         {"RGB 8 PSB 30001 wide", VhColorTypeRGB, VhPixMapFormat8, 1, 30001, "rgb", false, 2, 72},
     };
     for (const Row& row : rows)
@@ -270,16 +274,26 @@ TEST(VhPixMapPSD, RefusesBrokenDocuments)
     };
     const Row rows[] = {
         {"good raw", rgb + Be16(0) + pixels, 0},
-        {"signature", Header("8BPX", 1, 3, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0) + pixels, VhFormatErr},
-        {"version 3", Header("8BPS", 3, 3, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0) + pixels, VhFormatErr},
-        {"no channels", Header("8BPS", 1, 0, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0), VhFormatErr},
-        {"57 channels", Header("8BPS", 1, 57, kPixMapPSDHeight, kPixMapPSDWidth, 8, 7) + Be16(0), VhFormatErr},
+        {"signature",
+         Header("8BPX", 1, 3, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0) + pixels,
+         VhFormatErr},
+        {"version 3",
+         Header("8BPS", 3, 3, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0) + pixels,
+         VhFormatErr},
+        {"no channels", Header("8BPS", 1, 0, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0),
+         VhFormatErr},
+        {"57 channels", Header("8BPS", 1, 57, kPixMapPSDHeight, kPixMapPSDWidth, 8, 7) + Be16(0),
+         VhFormatErr},
         {"30001 wide PSD", Header("8BPS", 1, 3, 1, 30001, 8, 3) + Be16(1), VhFormatErr},
         {"zero high", Header("8BPS", 1, 3, 0, kPixMapPSDWidth, 8, 3) + Be16(0), VhFormatErr},
-        {"depth 1", Header("8BPS", 1, 1, kPixMapPSDHeight, kPixMapPSDWidth, 1, 0) + Be16(0), VhUndefProc},
-        {"bitmap", Header("8BPS", 1, 1, kPixMapPSDHeight, kPixMapPSDWidth, 8, 0) + Be16(0), VhUndefProc},
-        {"duotone", Header("8BPS", 1, 1, kPixMapPSDHeight, kPixMapPSDWidth, 8, 8) + Be16(0), VhUndefProc},
-        {"RGB of two channels", Header("8BPS", 1, 2, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0), VhFormatErr},
+        {"depth 1", Header("8BPS", 1, 1, kPixMapPSDHeight, kPixMapPSDWidth, 1, 0) + Be16(0),
+         VhUndefProc},
+        {"bitmap", Header("8BPS", 1, 1, kPixMapPSDHeight, kPixMapPSDWidth, 8, 0) + Be16(0),
+         VhUndefProc},
+        {"duotone", Header("8BPS", 1, 1, kPixMapPSDHeight, kPixMapPSDWidth, 8, 8) + Be16(0),
+         VhUndefProc},
+        {"RGB of two channels",
+         Header("8BPS", 1, 2, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0), VhFormatErr},
         {"raw data cut", rgb + Be16(0) + pixels.substr(10), VhFormatErr},
         {"row table cut", rgb + Be16(1) + Be16(3), VhFormatErr},
         {"row beyond the file", Header("8BPS", 1, 1, 1, 4, 8, 1) + Be16(1) + Be16(40) + "ab",

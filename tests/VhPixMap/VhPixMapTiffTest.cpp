@@ -87,7 +87,8 @@ void ExpectPattern(VhPixMap& image, const Expected& expected, int32_t channels, 
             for (int32_t c = 0; c < channels; ++c)
             {
                 const uint32_t want = expected(x, y, c, bits);
-                const uint32_t got = samples[(size_t(y) * kPixMapTiffWidth + size_t(x)) * channels + c];
+                const uint32_t got =
+                    samples[(size_t(y) * kPixMapTiffWidth + size_t(x)) * channels + c];
                 if (got != want && ++wrong <= 3)
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": " << got
                                   << " instead of " << want;

@@ -18,7 +18,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string ProfilerDLLRunProgram(const std::vector<VhString>& arguments, int32_t* exitCode = nullptr)
+std::string ProfilerDLLRunProgram(const std::vector<VhString>& arguments,
+                                  int32_t* exitCode = nullptr)
 {
     VhBuffer output;
     const int32_t code = VhSystem::RunProcess(arguments, VhFileSpec(), &output, 120, 0, nullptr);

@@ -243,8 +243,8 @@ TEST(MeasCoCombineTest, EqualsArgyllMerge)
     EXPECT_EQ(chart.GetFileSpec().GetPath(), VhString("Link.txt"));
 
     const std::filesystem::path out = VhTestFolder() / "merge.ti3";
-    ASSERT_EQ(VhRunCommand("average -m " + VhQuoted(Fogra28) + " " + VhQuoted(MeasCoAverageFogra29) + " " +
-                           VhQuoted(out) + " >/dev/null")
+    ASSERT_EQ(VhRunCommand("average -m " + VhQuoted(Fogra28) + " " +
+                           VhQuoted(MeasCoAverageFogra29) + " " + VhQuoted(out) + " >/dev/null")
                   .status,
               0);
     VhMatrix cmyk, lab;

@@ -153,12 +153,12 @@ TEST(VhColorDataTest, ProfileComputesWhatItsDataDoNotHold)
         double tolerance;
     };
     const Row rows[] = {
-        {"device to PCS", VhColorTypeLab, &someCmyk, LcmsAbsolute(ColorDataFograProfile, someCmyk, true),
-         1.0},
-        {"device to PCS for any type", 0, &someCmyk, LcmsAbsolute(ColorDataFograProfile, someCmyk, true),
-         1.0},
-        {"PCS to device", VhColorTypeCMYK, &someLab, LcmsAbsolute(ColorDataFograProfile, someLab, false),
-         1.0},
+        {"device to PCS", VhColorTypeLab, &someCmyk,
+         LcmsAbsolute(ColorDataFograProfile, someCmyk, true), 1.0},
+        {"device to PCS for any type", 0, &someCmyk,
+         LcmsAbsolute(ColorDataFograProfile, someCmyk, true), 1.0},
+        {"PCS to device", VhColorTypeCMYK, &someLab,
+         LcmsAbsolute(ColorDataFograProfile, someLab, false), 1.0},
         {"the data fit the device values", VhColorTypeLab, &cmyk, lab, 1e-9},
         {"device values of neither side stay as read", VhColorTypeLab, &someXYZ, lab, 1e-9},
         {"a type of neither side stays as read", VhColorTypeCMYK, &someCmyk, cmyk, 1e-9},
@@ -170,7 +170,8 @@ TEST(VhColorDataTest, ProfileComputesWhatItsDataDoNotHold)
     {
         SCOPED_TRACE(row.name);
         VhMatrix out;
-        VhLoadColorData(out, VhFileSpec(ColorDataFograProfile.c_str()), row.type, row.device, nullptr);
+        VhLoadColorData(out, VhFileSpec(ColorDataFograProfile.c_str()), row.type, row.device,
+                        nullptr);
         ExpectMatrixNear(out, row.expected, row.tolerance);
     }
 }

@@ -32,7 +32,8 @@ public:
     double last = -1.0;
 };
 
-void ProfileMeasurementTrafoAddTextTag(VhICCProfile& profile, uint32_t signature, const std::string& text)
+void ProfileMeasurementTrafoAddTextTag(VhICCProfile& profile, uint32_t signature,
+                                       const std::string& text)
 {
     VhICCTag* tag = CreateICCTag(VhICCTypeText, signature);
     tag->SetData(text.c_str(), static_cast<int32_t>(text.size() + 1), 0);

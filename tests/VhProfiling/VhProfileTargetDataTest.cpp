@@ -172,7 +172,8 @@ TEST(VhReadProfileTargetData, ScalesReflectanceInPercent)
     {
         SCOPED_TRACE(row.name);
         VhICCProfile* profile = CMYKProfile();
-        ProfileTargetDataAddTextTag(*profile, VhICCSigCharTarget, SpectralTarget(row.others, row.middle));
+        ProfileTargetDataAddTextTag(*profile, VhICCSigCharTarget,
+                                    SpectralTarget(row.others, row.middle));
         VhMatrix out;
         VhReadProfileTargetData(out, *profile, VhTargetDataMeasurements, nullptr);
         ASSERT_EQ(out.GetRows(), 36);

@@ -81,7 +81,8 @@ TEST(PDFDocToolTest, PagesShareTheRootNodeAndPassQpdf)
 {
     PDFDocTool tool(nullptr, false);
     tool.CreateCatalog();
-    tool.GetPages().DictSet(VhTestKey("MediaBox"), tool.GetDoc()->ParseObject("[0 0 200 100]"), true);
+    tool.GetPages().DictSet(VhTestKey("MediaBox"), tool.GetDoc()->ParseObject("[0 0 200 100]"),
+                            true);
     AddPages(tool, 3);
     EXPECT_EQ(tool.GetPageCount(), 3);
     const PDFObj second = tool.GetPage(1);
@@ -134,13 +135,15 @@ TEST(PDFDocToolTest, LinksAppendToAnnotsAndReachTheTarget)
 {
     PDFDocTool tool(nullptr, false);
     tool.CreateCatalog();
-    tool.GetPages().DictSet(VhTestKey("MediaBox"), tool.GetDoc()->ParseObject("[0 0 595 842]"), true);
+    tool.GetPages().DictSet(VhTestKey("MediaBox"), tool.GetDoc()->ParseObject("[0 0 595 842]"),
+                            true);
     AddPages(tool, 3);
     tool.AddLink(0, 50, 700, 150, 712, 2, 50, 800);
     tool.AddLink(0, 50, 680, 150, 692, 1, 0, 842);
     const PDFObj annots = tool.GetPage(0).DictLookup(VhTestKey("Annots"));
     ASSERT_EQ(annots.ArrayCount(), 2);
-    EXPECT_TRUE(annots.ArrayGet(0).DictLookup(VhTestKey("Dest")).ArrayGet(0).IsSame(tool.GetPage(2)));
+    EXPECT_TRUE(
+        annots.ArrayGet(0).DictLookup(VhTestKey("Dest")).ArrayGet(0).IsSame(tool.GetPage(2)));
     EXPECT_EQ(VhErrorCodeOf([&] { tool.AddLink(0, 0, 0, 1, 1, 3, 0, 0); }), VhIndexError);
     const auto pdf = WriteTestPDF(Folder(), "links.pdf", SavedBytes(*tool.GetDoc()));
     const std::string qdf = QDFText(pdf);
@@ -183,7 +186,8 @@ TEST(PDFDocToolTest, ResourcesAreMadeOnTheRootNode)
     EXPECT_FALSE(tool.GetResource(PDFObj(), "Font", "F1").IsNull());
     EXPECT_TRUE(tool.GetResource(PDFObj(), "Font", "F2").IsNull());
     EXPECT_TRUE(tool.GetResource(PDFObj(), "XObject", "F1").IsNull());
-    EXPECT_FALSE(tool.GetPages().DictLookup(VhTestKey("Resources")).DictLookup(VhTestKey("Font")).IsNull());
+    EXPECT_FALSE(
+        tool.GetPages().DictLookup(VhTestKey("Resources")).DictLookup(VhTestKey("Font")).IsNull());
 }
 
 namespace
@@ -299,7 +303,8 @@ TEST(PDFDocToolTest, DeferredImageHoldsAPlaceholderAndThePath)
                   "", PDFImageDeferred);
     const PDFObj xobject = tool.GetResource(PDFObj(), "XObject", "Im");
     EXPECT_FALSE(xobject.GetStreamDict().DictHasKey(VhTestKey("Filter")));
-    EXPECT_EQ(Text(xobject.GetStreamDict().DictLookup(VhTestKey("_Vh_PIXMAP"))), "/images/logo.tif");
+    EXPECT_EQ(Text(xobject.GetStreamDict().DictLookup(VhTestKey("_Vh_PIXMAP"))),
+              "/images/logo.tif");
     VhObjectPtr<VhStream> data(xobject.OpenStream(PDFStreamRaw, 0), true);
     char bytes[4] = {1, 1, 1, 1};
     uint32_t got = 0;

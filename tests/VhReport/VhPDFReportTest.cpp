@@ -221,7 +221,8 @@ TEST(VhPDFReport, EveryOptionFamily)
     const std::string info = ToolOutput("pdfinfo " + quoted);
     EXPECT_TRUE(PDFReportHas(info, "Producer:        VhPDFWriter")) << info;
     EXPECT_TRUE(PDFReportHas(info, "Page size:       595.22 x 842 pts")) << info;
-    EXPECT_TRUE(PDFReportHas(info, "Title:           Pr\xC3\xBC" "fbericht \xE2\x80\x93 alle Optionen"))
+    EXPECT_TRUE(PDFReportHas(info, "Title:           Pr\xC3\xBC"
+                                   "fbericht \xE2\x80\x93 alle Optionen"))
         << info;
     const int32_t pages = std::atoi(info.substr(info.find("Pages:") + 6).c_str());
     EXPECT_GE(pages, 4) << info;

@@ -49,13 +49,15 @@ TEST(VhPDFWriterOutput, SmallReportWithDefaults)
     EXPECT_TRUE(PDFWriterOutputHas(info, "Page size:       595.22 x 842 pts")) << info;
     // The creation date the catalog wrote is removed again when the option is unset.
     EXPECT_FALSE(PDFWriterOutputHas(info, "CreationDate")) << info;
-    EXPECT_TRUE(PDFWriterOutputHas(ToolOutput("pdftotext " + VhQuoted(pdf) + " -"), "Hello, report"));
+    EXPECT_TRUE(
+        PDFWriterOutputHas(ToolOutput("pdftotext " + VhQuoted(pdf) + " -"), "Hello, report"));
     // mutool numbers array elements from 1.
     const std::string action = ToolOutput("mutool show " + VhQuoted(pdf) + " trailer/Root/OpenAction");
     EXPECT_TRUE(PDFWriterOutputHas(action, "/FitV -32768")) << action;
     EXPECT_TRUE(PDFWriterOutputHas(action, "/S /GoTo")) << action;
-    EXPECT_TRUE(PDFWriterOutputHas(ToolOutput("mutool show " + VhQuoted(pdf) + " trailer/Root/Pages/MediaBox"),
-                    "[ 0 0 595.22 842 ]"));
+    EXPECT_TRUE(PDFWriterOutputHas(
+        ToolOutput("mutool show " + VhQuoted(pdf) + " trailer/Root/Pages/MediaBox"),
+        "[ 0 0 595.22 842 ]"));
 }
 
 TEST(VhPDFWriterOutput, EmptyReportHasOneEmptyPageAndSecondEndChangesNothing)
@@ -88,7 +90,9 @@ TEST(VhPDFWriterOutput, InfoEntriesAndUnicodeTitle)
                                      w.Text("x");
                                  });
     const std::string info = ToolOutput("pdfinfo -isodates " + VhQuoted(pdf));
-    EXPECT_TRUE(PDFWriterOutputHas(info, "Title:           Pr\xC3\xBC" "fbericht \xE2\x86\x92 Druck")) << info;
+    EXPECT_TRUE(PDFWriterOutputHas(info, "Title:           Pr\xC3\xBC"
+                                         "fbericht \xE2\x86\x92 Druck"))
+        << info;
     EXPECT_TRUE(PDFWriterOutputHas(info, "Author:          Lab")) << info;
     EXPECT_TRUE(PDFWriterOutputHas(info, "Producer:        Test producer")) << info;
     EXPECT_TRUE(PDFWriterOutputHas(info, "CreationDate:    2024-01-02T03:04:05")) << info;
@@ -344,7 +348,8 @@ TEST(VhPDFWriterOutput, HeaderVersionFollowsTheFeaturesWritten)
                                      });
         EXPECT_EQ(VhReadTestFile(pdf).substr(0, 9), std::string("%PDF-") + row.version + "\n");
         const std::string info = ToolOutput("pdfinfo " + VhQuoted(pdf));
-        EXPECT_TRUE(PDFWriterOutputHas(info, std::string("PDF version:     ") + row.version + "\n")) << info;
+        EXPECT_TRUE(PDFWriterOutputHas(info, std::string("PDF version:     ") + row.version + "\n"))
+            << info;
         if (row.profile.empty()) continue;
         // Reading the profile's version leaves the embedded profile whole: as long as its header
         // says, and of the version of its file.

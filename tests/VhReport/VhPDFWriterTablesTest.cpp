@@ -165,8 +165,8 @@ TEST(VhPDFWriterTables, BorderOptions)
         }
     }
     // Border 2 aligns left by default: the text starts at the cell's left edge.
-    const std::string left =
-        PDFWriterTablesTable([](VhPDFWriter& w) { w.SetOption("TableBorder", "2"); }, 2, {{"a", "b"}});
+    const std::string left = PDFWriterTablesTable(
+        [](VhPDFWriter& w) { w.SetOption("TableBorder", "2"); }, 2, {{"a", "b"}});
     EXPECT_TRUE(PDFWriterTablesHas(left, "BT 297.0 791.0 Td")) << left;
     EXPECT_FALSE(PDFWriterTablesHas(left, "l s Q\n")) << left;
 }
@@ -190,9 +190,13 @@ TEST(VhPDFWriterTables, EvenOddAndCellColours)
     writer.EndTableCell();
     writer.EndTable();
     const std::string text = FromVh(writer.GetText());
-    EXPECT_TRUE(PDFWriterTablesHas(text, "q 0.941 0.941 0.941 rg\n50.0 802.0 247.0 -13.0 re f Q\n")) << text;
-    EXPECT_TRUE(PDFWriterTablesHas(text, "q 0.000 0.000 1.000 rg\n50.0 789.0 247.0 -13.0 re f Q\n")) << text;
-    EXPECT_TRUE(PDFWriterTablesHas(text, "q 1.000 0.000 0.000 rg\n297.0 789.0 247.0 -13.0 re f Q\n")) << text;
+    EXPECT_TRUE(PDFWriterTablesHas(text, "q 0.941 0.941 0.941 rg\n50.0 802.0 247.0 -13.0 re f Q\n"))
+        << text;
+    EXPECT_TRUE(PDFWriterTablesHas(text, "q 0.000 0.000 1.000 rg\n50.0 789.0 247.0 -13.0 re f Q\n"))
+        << text;
+    EXPECT_TRUE(
+        PDFWriterTablesHas(text, "q 1.000 0.000 0.000 rg\n297.0 789.0 247.0 -13.0 re f Q\n"))
+        << text;
 
     writer.SetOption("TableCellColorEven", "red");
     writer.BeginTable(1);
@@ -247,7 +251,8 @@ TEST(VhPDFWriterTables, TableContinuesOnANewPageAboveTheMargin)
         EXPECT_TRUE(PDFWriterTablesHas(text, "q 0 0 0 RG 0.5 w 50.0 ")) << text.substr(0, 200);
         if (page > 0)
         {
-            EXPECT_TRUE(PDFWriterTablesHas(text, "q 0 0 0 RG 0.5 w 50.0 802.0 ")) << text.substr(0, 300);
+            EXPECT_TRUE(PDFWriterTablesHas(text, "q 0 0 0 RG 0.5 w 50.0 802.0 "))
+                << text.substr(0, 300);
         }
     }
 }

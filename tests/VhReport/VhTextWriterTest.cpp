@@ -10,7 +10,8 @@
 
 namespace
 {
-std::string TextWriterTable(VhTextWriter& writer, int32_t columns, const std::vector<const char*>& cells)
+std::string TextWriterTable(VhTextWriter& writer, int32_t columns,
+                            const std::vector<const char*>& cells)
 {
     writer.Begin();
     writer.Text("T\n");

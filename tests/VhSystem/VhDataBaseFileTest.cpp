@@ -26,7 +26,8 @@ VhFileSpec DataBaseFileSpec(const fs::path& path)
     return spec;
 }
 
-// DataBaseFileNames in the folder other than the expected ones: a failed save must leave no temporary file.
+// DataBaseFileNames in the folder other than the expected ones: a failed save must leave no
+// temporary file.
 std::vector<std::string> DataBaseFileNames(const fs::path& folder)
 {
     std::vector<std::string> names;
@@ -36,7 +37,8 @@ std::vector<std::string> DataBaseFileNames(const fs::path& folder)
     return names;
 }
 
-const char kDataBaseFileExample[] = "_DBInfo =\r\n{\r\n\te = 3\r\n}\r\na = 1\r\nc = \r\n{\r\n\td = 2\r\n}\r\n";
+const char kDataBaseFileExample[] =
+    "_DBInfo =\r\n{\r\n\te = 3\r\n}\r\na = 1\r\nc = \r\n{\r\n\td = 2\r\n}\r\n";
 } // namespace
 
 TEST(VhDataBaseFile, ExampleIsWrittenByteForByteAndReadBack)
@@ -111,7 +113,8 @@ TEST(VhDataBaseFile, OpenFailuresCarryTheFileCode)
     VhDataBase dataBase;
     dataBase.SetString(VhString("a"), VhString("1"));
 
-    const VhError missing = VhErrorOf([&] { dataBase.ReadFile(DataBaseFileSpec(folder / "missing.txt")); });
+    const VhError missing =
+        VhErrorOf([&] { dataBase.ReadFile(DataBaseFileSpec(folder / "missing.txt")); });
     EXPECT_EQ(missing.GetCode(), VhFileNotOpen);
     EXPECT_NE(std::string(missing.GetText()).find("missing.txt"), std::string::npos);
 
@@ -174,7 +177,8 @@ TEST(VhDataBaseFile, AFailedRenameLeavesNoTemporaryFile)
     fs::create_directories(folder / "taken.txt" / "inside");
     VhDataBase dataBase;
     dataBase.SetString(VhString("a"), VhString("1"));
-    const VhError error = VhErrorOf([&] { dataBase.WriteFile(DataBaseFileSpec(folder / "taken.txt")); });
+    const VhError error =
+        VhErrorOf([&] { dataBase.WriteFile(DataBaseFileSpec(folder / "taken.txt")); });
     EXPECT_NE(error.GetCode(), 0);
     EXPECT_TRUE(fs::is_directory(folder / "taken.txt" / "inside"));
     EXPECT_EQ(DataBaseFileNames(folder), (std::vector<std::string>{"taken.txt"}));
@@ -197,7 +201,8 @@ TEST(VhDataBaseFile, AFailedWriteLeavesTheOldFileWhole)
     struct rlimit small = saved;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const VhError error = VhErrorOf([&] { dataBase.WriteFile(DataBaseFileSpec(folder / "settings.txt")); });
+    const VhError error =
+        VhErrorOf([&] { dataBase.WriteFile(DataBaseFileSpec(folder / "settings.txt")); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -211,7 +216,8 @@ TEST(VhDataBaseFile, ABrokenFileGivesTheReaderErrorAndKeepsWhatWasRead)
     const fs::path folder = VhTestFolder();
     VhWriteTestFile(folder / "broken.txt", "a = 1\r\nb = \r\n{\r\n\tc = 2\r\n\td=3\r\n}\r\n");
     VhDataBase dataBase;
-    const VhError error = VhErrorOf([&] { dataBase.ReadFile(DataBaseFileSpec(folder / "broken.txt")); });
+    const VhError error =
+        VhErrorOf([&] { dataBase.ReadFile(DataBaseFileSpec(folder / "broken.txt")); });
     EXPECT_EQ(error.GetCode(), VhFormatErr);
     EXPECT_STREQ(error.GetText(), "Missing \"=\" after \"d=3\"");
     EXPECT_EQ(dataBase.GetLong(VhString("b/c"), 0), 2);

@@ -27,7 +27,8 @@ std::string Dump(const VhDataBase* dataBase)
     if (dataBase->GetDBInfo()) out += "info:" + Dump(dataBase->GetDBInfo()) + ";";
     for (int32_t i = 0; i < dataBase->GetCount(); ++i)
     {
-        out += "<" + VhTestStr(dataBase->GetKeyAt(i)) + ">=<" + VhTestStr(dataBase->GetValueAt(i)) + ">";
+        out += "<" + VhTestStr(dataBase->GetKeyAt(i)) + ">=<" + VhTestStr(dataBase->GetValueAt(i)) +
+               ">";
         if (dataBase->GetSubDataBaseAt(i)) out += Dump(dataBase->GetSubDataBaseAt(i));
         out += ";";
     }
@@ -56,7 +57,8 @@ void BuildExample(VhDataBase& dataBase)
     dataBase.SetLong(VhString("c/d"), 2);
 }
 
-const char kDataBaseTextExample[] = "_DBInfo =\r\n{\r\n\te = 3\r\n}\r\na = 1\r\nc = \r\n{\r\n\td = 2\r\n}\r\n";
+const char kDataBaseTextExample[] =
+    "_DBInfo =\r\n{\r\n\te = 3\r\n}\r\na = 1\r\nc = \r\n{\r\n\td = 2\r\n}\r\n";
 } // namespace
 
 TEST(VhDataBaseText, ExampleIsWrittenByteForByteWithCRLF)

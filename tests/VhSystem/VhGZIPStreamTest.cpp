@@ -158,10 +158,12 @@ TEST(VhGZIPStreamTest, ModesSeekingAndOpenFailures)
     const fs::path path = VhTestFolder() / "modes.gz";
     EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(GZIPStreamSpec(path), 3); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(GZIPStreamSpec(path), 0); }), VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(GZIPStreamSpec(VhTestFolder() / "missing.gz"), 1); }),
-              VhFileNotOpen);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(GZIPStreamSpec(VhTestFolder() / "no" / "such.gz"), 2); }),
-              VhFileNotOpen);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { VhGZIPStream(GZIPStreamSpec(VhTestFolder() / "missing.gz"), 1); }),
+        VhFileNotOpen);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { VhGZIPStream(GZIPStreamSpec(VhTestFolder() / "no" / "such.gz"), 2); }),
+        VhFileNotOpen);
 
     VhGZIPStream stream(GZIPStreamSpec(path), 2);
     EXPECT_FALSE(stream.CanSeek());

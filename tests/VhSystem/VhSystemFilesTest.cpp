@@ -126,7 +126,8 @@ TEST(VhSystemFilesTest, CreateDirectoryAndTree)
     EXPECT_TRUE(fs::is_directory(root / "x/y"));
 
     VhWriteTestFile(root / "file", "x");
-    const VhError onFile = VhErrorOf([&] { VhSystem::CreateDirectory(SystemFilesSpec(root / "file")); });
+    const VhError onFile =
+        VhErrorOf([&] { VhSystem::CreateDirectory(SystemFilesSpec(root / "file")); });
     EXPECT_EQ(onFile.GetCode(), VhSystemError);
     EXPECT_EQ(onFile.GetText(), "System error: " + std::to_string(EEXIST) + " CreateDirectory \"" +
                                     (root / "file").string() + "\"");
@@ -140,7 +141,8 @@ TEST(VhSystemFilesTest, CreateDirectoryAndTree)
 
     VhSystem::RemoveDirectory(SystemFilesSpec(root / "a/b/c"));
     EXPECT_FALSE(fs::exists(root / "a/b/c"));
-    const VhError missing = VhErrorOf([&] { VhSystem::RemoveDirectory(SystemFilesSpec(root / "a/b/c")); });
+    const VhError missing =
+        VhErrorOf([&] { VhSystem::RemoveDirectory(SystemFilesSpec(root / "a/b/c")); });
     EXPECT_EQ(missing.GetCode(), VhSystemError);
     EXPECT_EQ(missing.GetText(), "System error: " + std::to_string(ENOENT) + " RemoveDirectory \"" +
                                      (root / "a/b/c").string() + "\"");
@@ -190,10 +192,12 @@ TEST(VhSystemFilesTest, FileExistsLockAndDelete)
     EXPECT_TRUE(VhSystem::IsFileLocked(SystemFilesSpec(root / "a.txt")));
     VhSystem::UnLockFile(SystemFilesSpec(root / "a.txt"));
     EXPECT_FALSE(VhSystem::IsFileLocked(SystemFilesSpec(root / "a.txt")));
-    const VhError locked = VhErrorOf([&] { VhSystem::IsFileLocked(SystemFilesSpec(root / "b.txt")); });
+    const VhError locked =
+        VhErrorOf([&] { VhSystem::IsFileLocked(SystemFilesSpec(root / "b.txt")); });
     EXPECT_EQ(locked.GetCode(), VhSystemError);
     EXPECT_NE(std::string(locked.GetText()).find(" IsFileLocked \""), std::string::npos);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhSystem::UnLockFile(SystemFilesSpec(root / "b.txt")); }), VhSystemError);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhSystem::UnLockFile(SystemFilesSpec(root / "b.txt")); }),
+              VhSystemError);
 
     // A read-only file is unlocked first and then deleted.
     chmod((root / "a.txt").c_str(), 0444);
@@ -232,18 +236,22 @@ TEST(VhSystemFilesTest, CopyFileReplacesTheDestinationWhole)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 
-    const VhError missing =
-        VhErrorOf([&] { VhSystem::CopyFile(SystemFilesSpec(root / "no"), SystemFilesSpec(root / "d")); });
+    const VhError missing = VhErrorOf(
+        [&] { VhSystem::CopyFile(SystemFilesSpec(root / "no"), SystemFilesSpec(root / "d")); });
     EXPECT_EQ(missing.GetCode(), VhSystemError);
     EXPECT_EQ(missing.GetText(), "System error: " + std::to_string(ENOENT) + " CopyFile \"" +
                                      (root / "no").string() + "\" \"" + (root / "d").string() +
                                      "\"");
-    EXPECT_EQ(VhErrorCodeOf([&] { VhSystem::CopyFile(SystemFilesSpec(root), SystemFilesSpec(root / "d")); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] { VhSystem::CopyFile(SystemFilesSpec(root), SystemFilesSpec(root / "d")); }),
               VhSystemError);
     // A failed copy leaves nothing behind in the destination folder.
     EXPECT_EQ(VhErrorCodeOf(
                   [&]
-                  { VhSystem::CopyFile(SystemFilesSpec(root / "src.bin"), SystemFilesSpec(root / "missing/dst.bin")); }),
+                  {
+                      VhSystem::CopyFile(SystemFilesSpec(root / "src.bin"),
+                                         SystemFilesSpec(root / "missing/dst.bin"));
+                  }),
               VhSystemError);
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root))
@@ -256,8 +264,8 @@ TEST(VhSystemFilesTest, MoveFileNeverReplaces)
     const fs::path root = VhTestFolder();
     VhWriteTestFile(root / "a", "A");
     VhWriteTestFile(root / "b", "B");
-    const VhError clash =
-        VhErrorOf([&] { VhSystem::MoveFile(SystemFilesSpec(root / "a"), SystemFilesSpec(root / "b")); });
+    const VhError clash = VhErrorOf(
+        [&] { VhSystem::MoveFile(SystemFilesSpec(root / "a"), SystemFilesSpec(root / "b")); });
     EXPECT_EQ(clash.GetCode(), VhSystemError);
     EXPECT_EQ(clash.GetFlags(), VhError::NoLog);
     EXPECT_EQ(clash.GetText(), "System error: " + std::to_string(EEXIST) + " MoveFile " +

@@ -700,13 +700,16 @@ TEST(VhChartBuilderTest, RefusesBadRequests)
         [&] { builder.BuildCMYK(chart, VhColorTypeCMYK, huge); },
         [&] { builder.BuildManyInks(chart, VhColorTypeNCLR(6), huge); },
         [&] {
-            builder.BuildFitted(chart, VhColorTypeRGB, 100, ChartBuilderSteps({huge, 1, 1, 1, 1, 1}));
+            builder.BuildFitted(chart, VhColorTypeRGB, 100,
+                                ChartBuilderSteps({huge, 1, 1, 1, 1, 1}));
         },
         [&] {
-            builder.BuildStructure(chart, VhColorTypeCMYK, ChartBuilderSteps({0, 0, huge, 0, 0, 0}));
+            builder.BuildStructure(chart, VhColorTypeCMYK,
+                                   ChartBuilderSteps({0, 0, huge, 0, 0, 0}));
         },
         [&] {
-            builder.BuildStructure(chart, VhColorTypeCMYK, ChartBuilderSteps({0, 0, 5, 0, huge, 0}));
+            builder.BuildStructure(chart, VhColorTypeCMYK,
+                                   ChartBuilderSteps({0, 0, 5, 0, huge, 0}));
         },
         [&] {
             builder.BuildStructure(chart, VhColorTypeCMYK, ChartBuilderSteps({40, 0, 0, 0, 0, 0}));
@@ -738,7 +741,8 @@ TEST(VhChartBuilderTest, AnotherProcessGeneratesTheSameCharts)
         VhRunCommand("VH_PRINT_CHART_FINGERPRINT=1 " + VhQuoted(self) +
                      " --gtest_filter=VhChartBuilderTest.PrintsFingerprintForAnotherProcess");
     ASSERT_EQ(child.status, 0) << child.output;
-    EXPECT_NE(child.output.find("<<" + ChartBuilderFingerprint() + ">>"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("<<" + ChartBuilderFingerprint() + ">>"), std::string::npos)
+        << child.output;
 }
 
 TEST(VhChartBuilderTest, InkRolesOfTheEarlierChartChooseTheStructure)

@@ -531,7 +531,8 @@ TEST(VhTestChartGeneratorsTest, EveryGeneratorAtItsEdges)
     EXPECT_EQ(VhErrorCodeOf([&] { VhMakeRandomChart(chart, VhColorTypeRGB, -1, 0, 0); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf(
                   [&] {
-                      VhMakeNColorTestGrid(chart, VhColorTypeCMYK, TestChartGeneratorsSteps({3, 0}), nullptr);
+                      VhMakeNColorTestGrid(chart, VhColorTypeCMYK, TestChartGeneratorsSteps({3, 0}),
+                                           nullptr);
                   }),
               VhArgErr);
 }

@@ -9,7 +9,8 @@ namespace
 {
 using ImageFiltersRgb = std::array<int, 3>;
 
-ImageFiltersRgb Filtered(const std::function<wxImage(const wxImage&)>& filter, const ImageFiltersRgb& colour)
+ImageFiltersRgb Filtered(const std::function<wxImage(const wxImage&)>& filter,
+                         const ImageFiltersRgb& colour)
 {
     wxImage image(1, 1);
     image.SetRGB(0, 0, colour[0], colour[1], colour[2]);

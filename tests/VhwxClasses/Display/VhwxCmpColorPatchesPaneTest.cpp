@@ -69,7 +69,8 @@ TEST_F(VhwxCmpColorPatchesPaneTest, EmptyUntilBothSetsArrive)
     EXPECT_EQ(m_Pane->GetCount(), 0);
     wxImage image = Render();
     for (const wxPoint& p : {wxPoint(0, 50), wxPoint(249, 50), wxPoint(125, 0), wxPoint(0, 0)})
-        EXPECT_EQ(VhwxColourText(VhwxPixel(image, p.x, p.y)), VhwxColourText(kCmpColorPatchesPaneGrey));
+        EXPECT_EQ(VhwxColourText(VhwxPixel(image, p.x, p.y)),
+                  VhwxColourText(kCmpColorPatchesPaneGrey));
 
     m_Pane->SetCmpColors(VhwxColourRecords(m_Measured));
     EXPECT_EQ(m_Pane->GetCount(), 20);

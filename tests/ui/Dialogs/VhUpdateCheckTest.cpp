@@ -356,7 +356,8 @@ TEST_F(VhUpdateCheckTest, ChecksRunWhenDueAndStoreTheirTime)
         EXPECT_EQ(received.back().command, 1012) << "the preferences are written at the end";
         const bool ran = row.result != 0;
         EXPECT_EQ(s_Server->TakeRequests().size(), ran && row.result != 16 ? 1u : 0u);
-        const std::string stored = UpdateCheckUtf8(m_Prefs.GetValue("UpdateCheck/LastUpdateCheck", ""));
+        const std::string stored =
+            UpdateCheckUtf8(m_Prefs.GetValue("UpdateCheck/LastUpdateCheck", ""));
         if (ran)
         {
             EXPECT_EQ(stored, UpdateCheckUtf8(now.ToDateTimeString()));
@@ -366,9 +367,11 @@ TEST_F(VhUpdateCheckTest, ChecksRunWhenDueAndStoreTheirTime)
         }
         else
             EXPECT_EQ(stored, *row.last ? row.last : "2013-01-01 00:00:00");
-        EXPECT_EQ(UpdateCheckUtf8(m_Prefs.GetValue("UpdateCheck/UpdateIntervalEnabled", "")), row.enabled);
+        EXPECT_EQ(UpdateCheckUtf8(m_Prefs.GetValue("UpdateCheck/UpdateIntervalEnabled", "")),
+                  row.enabled);
     }
-    EXPECT_EQ(UpdateCheckUtf8(VhDateTime(2013, 1, 2, 3, 4, 5).ToDateTimeString()), "2013-1-2 03:04:05");
+    EXPECT_EQ(UpdateCheckUtf8(VhDateTime(2013, 1, 2, 3, 4, 5).ToDateTimeString()),
+              "2013-1-2 03:04:05");
 }
 
 TEST_F(VhUpdateCheckTest, TheFirstCheckAsksOnceAndHidesTheSwitch)

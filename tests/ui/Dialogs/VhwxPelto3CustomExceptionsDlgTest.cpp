@@ -94,11 +94,15 @@ TEST_F(VhwxPelto3CustomExceptionsDlgTest, EditingTheSelectedRow)
     VhString text("A\t1 2 3 4\t1\rB\t5 6 7 8\t0");
     VhwxPelto3CustomExceptionsDlg dialog(nullptr, text, false);
     EXPECT_FALSE(dialog.FindWindow(wxID_HELP)->IsShown());
-    EXPECT_EQ(CustomExceptionsDlgUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()), "A");
+    EXPECT_EQ(
+        CustomExceptionsDlgUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()),
+        "A");
     EXPECT_TRUE(static_cast<wxCheckBox*>(dialog.FindWindow(10384))->GetValue());
     Type(&dialog, 10383, "12.9 -3.7");
     EXPECT_EQ(Rows(dialog)[0], "x|A|12 -3 0 0");
-    EXPECT_EQ(CustomExceptionsDlgUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10383))->GetValue()), "12.9 -3.7")
+    EXPECT_EQ(
+        CustomExceptionsDlgUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10383))->GetValue()),
+        "12.9 -3.7")
         << "the field keeps what was typed";
     Type(&dialog, 10383, "none");
     EXPECT_EQ(Rows(dialog)[0], "x|A|0 0 0 0");

@@ -205,7 +205,8 @@ TEST_F(VhwxPelto3PrefsDlgTest, LabelsFromTheLanguageTable)
                                        {"PrefsStartWithTaskLabel", "Start mit:"},
                                        {"Homepage", "Startseite"}});
     VhwxPelto3PrefsDlg dialog(nullptr);
-    EXPECT_EQ(PrefsDlgUtf8(static_cast<wxChoice*>(dialog.FindWindow(10583))->GetString(0)), "Startseite");
+    EXPECT_EQ(PrefsDlgUtf8(static_cast<wxChoice*>(dialog.FindWindow(10583))->GetString(0)),
+              "Startseite");
     EXPECT_EQ(PrefsDlgUtf8(dialog.FindWindow(10582)->GetLabel()), "Start mit:");
     EXPECT_EQ(PrefsDlgUtf8(dialog.FindWindow(10592)->GetLabel()), "PrefsOpenReportsCheck");
     EXPECT_EQ(PrefsDlgUtf8(dialog.FindWindow(10585)->GetLabel()),
