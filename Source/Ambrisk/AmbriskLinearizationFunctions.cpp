@@ -15,7 +15,7 @@ namespace
 VhColorLinearization* Linearization(VhTrafoRef ref)
 {
     return static_cast<VhColorLinearization*>(
-        VhABXTrafoGet(static_cast<VhABXTrafo*>(ref), "VhColorLinearization"));
+        VhABXTrafoGet(VhABXTrafoOf(ref), "VhColorLinearization"));
 }
 
 // The calculator over the two data sets computes the curves of the handle's linearization.

@@ -24,14 +24,9 @@ namespace
 constexpr int32_t MaxGridPower = 6;
 constexpr int32_t MaxPlanes = 36;
 
-VhABXTrafo* Handle(VhTrafoRef ref)
-{
-    return static_cast<VhABXTrafo*>(ref);
-}
-
 VhLinkGenericTrafo* Link(VhTrafoRef ref)
 {
-    return static_cast<VhLinkGenericTrafo*>(VhABXTrafoGet(Handle(ref), "VhLinkGenericTrafo"));
+    return static_cast<VhLinkGenericTrafo*>(VhABXTrafoGet(VhABXTrafoOf(ref), "VhLinkGenericTrafo"));
 }
 
 // Samples a transform into the link; 2^n + 1 points for a power n > 0.
@@ -49,7 +44,7 @@ int32_t Match(VhTrafoRef handle, int32_t count, const void* src, void* dst, int3
               int32_t dstStride, VhProgressFunc progress, void* userData)
 {
     constexpr bool eight = sizeof(Sample) == 1;
-    VhTrafo* trafo = VhABXTrafoGet(Handle(handle));
+    VhTrafo* trafo = VhABXTrafoGet(VhABXTrafoOf(handle));
     if (!trafo || !(eight ? trafo->Supports8Bit() : trafo->Supports16Bit())) return VhArgErr;
     if (count < 0 || (count > 0 && (!src || !dst))) return VhArgErr;
     const int32_t srcDim = trafo->GetSrcDim();
@@ -77,7 +72,7 @@ int32_t MatchPlanes(VhTrafoRef handle, int32_t count, const void* const* srcPlan
                     VhProgressFunc progress, void* userData)
 {
     constexpr bool eight = sizeof(Sample) == 1;
-    VhTrafo* trafo = VhABXTrafoGet(Handle(handle));
+    VhTrafo* trafo = VhABXTrafoGet(VhABXTrafoOf(handle));
     if (!trafo || !(eight ? trafo->Supports8Bit() : trafo->Supports16Bit())) return VhArgErr;
     const int32_t srcDim = trafo->GetSrcDim();
     const int32_t dstDim = trafo->GetDstDim(srcDim);
@@ -131,7 +126,7 @@ extern "C" VhTrafoRef VhNewVhLink8Ref(void)
 
 extern "C" int32_t VhColorTrafo2Link8(VhTrafoRef link, VhTrafoRef trafo, int32_t gridPower)
 {
-    VhTrafo* source = VhABXTrafoGet(Handle(trafo));
+    VhTrafo* source = VhABXTrafoGet(VhABXTrafoOf(trafo));
     VhLinkGenericTrafo* target = Link(link);
     if (!source || !target) return VhArgErr;
     return AmbriskGuarded(
@@ -239,7 +234,7 @@ extern "C" int32_t VhDLTrafos2MCLink8(VhTrafoRef link, int32_t count, const VhTr
                                       const int32_t* gridPowers)
 {
     auto* merge = static_cast<VhMCMergeLinkGenericTrafo*>(
-        VhABXTrafoGet(Handle(link), "VhMCMergeLinkGenericTrafo"));
+        VhABXTrafoGet(VhABXTrafoOf(link), "VhMCMergeLinkGenericTrafo"));
     if (!merge || !trafos) return VhArgErr;
     return AmbriskGuarded(
         [&]
@@ -248,7 +243,7 @@ extern "C" int32_t VhDLTrafos2MCLink8(VhTrafoRef link, int32_t count, const VhTr
             merge->SetSkipZero(true);
             for (int32_t i = 0; i < count; ++i)
             {
-                VhTrafo* trafo = VhABXTrafoGet(Handle(trafos[i]));
+                VhTrafo* trafo = VhABXTrafoGet(VhABXTrafoOf(trafos[i]));
                 if (!trafo) continue;
                 if (trafo->CastTo("VhLinkGenericTrafo"))
                 {
@@ -268,7 +263,7 @@ extern "C" int32_t VhDLTrafos2MCLink8(VhTrafoRef link, int32_t count, const VhTr
 extern "C" int32_t VhDLProfiles2MCLink8(VhTrafoRef link, int32_t count, const VhFileSpecRef* specs,
                                         const int32_t* gridPowers)
 {
-    if (!VhABXTrafoGet(Handle(link), "VhMCMergeLinkGenericTrafo") || !specs) return VhArgErr;
+    if (!VhABXTrafoGet(VhABXTrafoOf(link), "VhMCMergeLinkGenericTrafo") || !specs) return VhArgErr;
     std::vector<std::unique_ptr<VhABXTrafo>> handles;
     const int32_t read = AmbriskGuarded(
         [&]

@@ -6,6 +6,7 @@
 #include "VhColors.h"
 #include "VhDensity.h"
 #include "VhError.h"
+#include "VhFileKind.h"
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
 #include "VhICCConcatenation.h"
@@ -25,7 +26,6 @@
 
 namespace
 {
-constexpr int32_t TextFileKind = 1;
 
 VhFileSpec* Spec(VhFileSpecRef ref)
 {
@@ -280,7 +280,7 @@ extern "C" int32_t VhWriteProfile(VhICCProfileRef profile, VhFileSpecRef spec, i
     {
         VhICCProfile& p = *Profile(profile);
         const VhFileSpec& file = *Spec(spec);
-        if (file.GetFileKind() == TextFileKind)
+        if (file.GetFileKind() == VhFileKindText)
         {
             WriteTargetText(p, file);
             return 0;

@@ -87,8 +87,7 @@ extern "C" int32_t VhSetProfilerTrafo(VhProfilerRef profiler, VhTrafoRef trafo)
 {
     if (!profiler) return VhArgErr;
     return AmbriskGuarded(
-        [&]
-        { Profiler(profiler)->SetDeviceModel(VhABXTrafoGet(static_cast<VhABXTrafo*>(trafo))); });
+        [&] { Profiler(profiler)->SetDeviceModel(VhABXTrafoGet(VhABXTrafoOf(trafo))); });
 }
 
 extern "C" int32_t VhCalcProfile(VhProfilerRef profiler, VhICCProfileRef profile,

@@ -18,11 +18,6 @@ namespace
 // The answer for a handle that holds no transform.
 constexpr int32_t EmptyHandle = 45;
 
-VhABXTrafo* Handle(VhTrafoRef ref)
-{
-    return static_cast<VhABXTrafo*>(ref);
-}
-
 // A colour of the replacement texts: a colour-type name and one number per channel; empty when
 // the name is unknown or a number is missing.
 VhVector ReadColor(const VhRefArray<VhString>& tokens, int32_t& next)
@@ -115,7 +110,7 @@ extern "C" VhTrafoRef VhNewCustomTrafoRef(int32_t srcDim, int32_t dstDim, int32_
 
 extern "C" void VhFreeVhTrafoRef(VhTrafoRef trafo)
 {
-    delete Handle(trafo);
+    delete VhABXTrafoOf(trafo);
 }
 
 // Linearizations and links are transform handles: one free function serves them all.
@@ -128,9 +123,10 @@ extern "C" VhTrafoRef VhConcatenateTrafos(VhTrafoRef t1, VhTrafoRef t2, VhTrafoR
 {
     try
     {
-        auto* list = new VhTrafoList(VhABXTrafoGet(Handle(t1)), VhABXTrafoGet(Handle(t2)),
-                                     VhABXTrafoGet(Handle(t3)), VhABXTrafoGet(Handle(t4)),
-                                     VhABXTrafoGet(Handle(t5)), VhABXTrafoGet(Handle(t6)), false);
+        auto* list = new VhTrafoList(
+            VhABXTrafoGet(VhABXTrafoOf(t1)), VhABXTrafoGet(VhABXTrafoOf(t2)),
+            VhABXTrafoGet(VhABXTrafoOf(t3)), VhABXTrafoGet(VhABXTrafoOf(t4)),
+            VhABXTrafoGet(VhABXTrafoOf(t5)), VhABXTrafoGet(VhABXTrafoOf(t6)), false);
         return VhABXTrafoNew(list, true);
     }
     catch (...)
@@ -141,31 +137,31 @@ extern "C" VhTrafoRef VhConcatenateTrafos(VhTrafoRef t1, VhTrafoRef t2, VhTrafoR
 
 extern "C" int32_t VhGetTrafoSrcDim(VhTrafoRef trafo)
 {
-    VhTrafo* t = VhABXTrafoGet(Handle(trafo));
+    VhTrafo* t = VhABXTrafoGet(VhABXTrafoOf(trafo));
     return t ? t->GetSrcDim() : 0;
 }
 
 extern "C" int32_t VhGetTrafoDstDim(VhTrafoRef trafo)
 {
-    VhTrafo* t = VhABXTrafoGet(Handle(trafo));
+    VhTrafo* t = VhABXTrafoGet(VhABXTrafoOf(trafo));
     return t ? t->GetDstDim(0) : 0;
 }
 
 extern "C" int32_t VhGetTrafoSrcType(VhTrafoRef trafo)
 {
-    VhTrafo* t = VhABXTrafoGet(Handle(trafo));
+    VhTrafo* t = VhABXTrafoGet(VhABXTrafoOf(trafo));
     return t ? static_cast<int32_t>(t->GetSrcType()) : 0;
 }
 
 extern "C" int32_t VhGetTrafoDstType(VhTrafoRef trafo)
 {
-    VhTrafo* t = VhABXTrafoGet(Handle(trafo));
+    VhTrafo* t = VhABXTrafoGet(VhABXTrafoOf(trafo));
     return t ? static_cast<int32_t>(t->GetDstType(0)) : 0;
 }
 
 extern "C" int32_t VhDoTrafo(VhTrafoRef trafo, const double* in, double* out)
 {
-    VhTrafo* t = VhABXTrafoGet(Handle(trafo));
+    VhTrafo* t = VhABXTrafoGet(VhABXTrafoOf(trafo));
     if (!t || !in || !out) return VhArgErr;
     try
     {
@@ -185,7 +181,7 @@ extern "C" int32_t VhDoTrafo(VhTrafoRef trafo, const double* in, double* out)
 extern "C" VhTrafoRef VhNewExceptionTrafoRef(VhTrafoRef trafo, int32_t flags,
                                              double tolerancePercent, const char* definitions)
 {
-    VhTrafo* link = VhABXTrafoGet(Handle(trafo));
+    VhTrafo* link = VhABXTrafoGet(VhABXTrafoOf(trafo));
     if (!link) return nullptr;
     try
     {
@@ -212,7 +208,7 @@ extern "C" VhTrafoRef VhNewExceptionTrafoRef(VhTrafoRef trafo, int32_t flags,
 extern "C" int32_t VhSetTrafoOption(VhTrafoRef trafo, const char* key, const char* value)
 {
     if (!key || !*key) return 0;
-    VhABXTrafo* handle = Handle(trafo);
+    VhABXTrafo* handle = VhABXTrafoOf(trafo);
     if (!handle) return VhArgErr;
     const VhString name(key);
     const bool mode = name.CompareNoCase("ReplaceMode") == 0;

@@ -20,7 +20,7 @@
 namespace
 {
 // Patches whose device values agree within this distance are repeats of one patch.
-constexpr double kSamePatch = 0.1;
+constexpr double kRepeatedPatchDistance = 0.1;
 
 bool DeviceAndCIE(const VhMatrix& device, const VhMatrix& measured)
 {
@@ -204,7 +204,7 @@ void AmbrixProfiler::PrepareMeasurementData(VhMatrix& device, VhMatrix& measured
             VhMatrix corrected;
             measured = VhCorrectRampOrder(corrected, device, measured);
         }
-        VhAverageDuplicateSamples(device, measured, kSamePatch, VhAveraging(0));
+        VhAverageDuplicateSamples(device, measured, kRepeatedPatchDistance, VhAveraging(0));
     }
     if (DeviceAndCIE(device, measured)) ApplyBrightenerCorrection(device, measured);
     if (DeviceAndCIE(device, measured)) ApplyIlluminationChange(device, measured, adaptation);

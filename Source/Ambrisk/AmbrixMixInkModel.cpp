@@ -10,7 +10,7 @@
 namespace
 {
 // The nearest patch within this distance is the measured solid of a channel.
-constexpr double kSamePatch = 0.1;
+constexpr double kSolidPatchDistance = 0.1;
 
 // One ink per device channel: its measured solid, else the solid the transform predicts.
 void AddSolids(VhSubstractiveInkTrafo& model, const VhMatrix& device, const VhMatrix& measured,
@@ -21,7 +21,7 @@ void AddSolids(VhSubstractiveInkTrafo& model, const VhMatrix& device, const VhMa
         const VhVector solid = VhChannelColor(device.GetType(), channel);
         double distance = 0.0;
         const int32_t nearest = VhFindNearestColumn(device, solid, &distance);
-        if (nearest >= 0 && distance < kSamePatch)
+        if (nearest >= 0 && distance < kSolidPatchDistance)
             model.AddInk(measured.GetColumn(nearest));
         else if (trafo && trafo->GetSrcDim() > channel)
             model.AddInk(trafo->Apply(solid));

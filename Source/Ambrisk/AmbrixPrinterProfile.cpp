@@ -20,8 +20,6 @@ namespace
 {
 constexpr uint32_t kDeviceToPCSTags[] = {VhFourCC("A2B0"), VhFourCC("A2B1"), VhFourCC("A2B2")};
 constexpr uint32_t kPCSToDeviceTags[] = {VhFourCC("B2A0"), VhFourCC("B2A1"), VhFourCC("B2A2")};
-// Bits of "SaveProfilerData" that store the measurement data in the profile.
-constexpr int32_t kStoredDataBits = 0xc;
 
 VhMatrix OwnCopy(const VhMatrix& values)
 {
@@ -154,7 +152,7 @@ void AmbrixProfiler::CalcLinearizePrinter(VhProgress*)
     VhMatrix measured = OwnCopy(m_MeasuredValues);
     VhMatrix adaptation;
     PrepareMeasurementData(device, measured, adaptation, nullptr);
-    const int32_t stored = GetOption("SaveProfilerData", "0").ToLong() & kStoredDataBits;
+    const int32_t stored = GetOption("SaveProfilerData", "0").ToLong() & AmbrixStoredDataBits;
     StoreMeasurementData(*work, device, measured, stored);
 
     VhVector black, paper;

@@ -22,8 +22,6 @@ namespace
 constexpr int32_t kRefGamutCompression = 13;
 // Bits of "Exceptions" that ask for neutral greys in pure black or along a linearized grey.
 constexpr int32_t kPureBlackExceptions = 0x1 | 0x4;
-// Bits of "SaveProfilerData" that store the measurement data in the profile.
-constexpr int32_t kStoredDataBits = 0xc;
 
 struct GridSizes
 {
@@ -111,7 +109,7 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
     }
 
     VhObjectPtr<VhColorSeparationBase> separation(CreateSeparation(limits, total, 0, order.Get()),
-                                                   true);
+                                                  true);
     if (generation.Get()) builder.SetNColorGeneration(generation.Get(), false);
     HandRenderingSettings(*this, builder);
 
@@ -146,7 +144,7 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
         !(GetOption("DCSDataType", "") == "CMYK"))
         header.colorSpace = VhFourCC("4CLR");
 
-    const int32_t stored = GetOption("SaveProfilerData", "0").ToLong() & kStoredDataBits;
+    const int32_t stored = GetOption("SaveProfilerData", "0").ToLong() & AmbrixStoredDataBits;
     if (stored != 0)
     {
         const VhColorType modelType = m_DeviceModel ? m_DeviceModel->GetSrcType() : 0;
@@ -190,7 +188,7 @@ void AmbrixMixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress
     VhVector limits;
     double total = 0.0;
     VhObjectPtr<VhColorSeparationBase> separation(CreateSeparation(limits, total, 0, nullptr),
-                                                   true);
+                                                  true);
     const GridSizes g = GridsFor(*this, m_DeviceValues.GetType());
     if (generation.Get()) builder.SetNColorGeneration(generation.Get(), false);
     builder.Build(model.Get(), separation.Get(), g.a2b0, g.a2b1, g.a2b2, g.b2a0, g.b2a1, g.b2a2,

@@ -7,6 +7,7 @@
 #include "VhColors.h"
 #include "VhDebug.h"
 #include "VhError.h"
+#include "VhFileKind.h"
 #include "VhFileSpec.h"
 #include "VhICCProfileInfo.h"
 #include "VhICCTag.h"
@@ -22,7 +23,6 @@
 namespace
 {
 constexpr uint32_t ProfileInfoText = VhFourCC("info");
-constexpr int32_t TextFileKind = 1;
 
 // Debug channel of the steps whose failures are swallowed so that the computation goes on.
 constexpr int32_t SwallowedChannel = 0;
@@ -191,7 +191,7 @@ void AmbrixProfiler::PostProcessProfile()
 
 void AmbrixProfiler::SaveProfileToFile(const VhFileSpec& spec)
 {
-    if (spec.GetFileKind() == TextFileKind)
+    if (spec.GetFileKind() == VhFileKindText)
     {
         VhFileSpec target(spec);
         const int32_t code = VhWriteProfile(&m_Profile, &target, 0);

@@ -38,6 +38,8 @@ VhMatrix AmbrixGatherChannels(VhColorOrderTrafo& order, const VhMatrix& device);
 // The marker under the key of a profile handed in as an object.
 constexpr const char* AmbrixProfileRefMarker = "VhICCProfileRef";
 constexpr int32_t AmbrixProfileRefCount = 8;
+// Bits of "SaveProfilerData" that store the measurement data in the profile.
+constexpr int32_t AmbrixStoredDataBits = 0xc;
 // The rights notice of computed profiles when "Copyright" names none.
 constexpr const char* AmbrixDefaultCopyright =
     "Copyright (c) Pelto3 colour engine. All rights reserved.";

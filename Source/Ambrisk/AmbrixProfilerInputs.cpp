@@ -156,7 +156,7 @@ VhTrafo* AmbrixProfiler::GetOptionTrafo(const VhString& key, int32_t intent, int
 {
     const VhString value = AsUTF8(GetOption(key, ""));
     if (value.IsEmpty()) return nullptr;
-    if (value == AmbrixProfileRefMarker || VhDetectFileKind(VhFileSpec(value)) == 2)
+    if (value == AmbrixProfileRefMarker || VhDetectFileKind(VhFileSpec(value)) == VhFileKindProfile)
     {
         VhObjectPtr<VhICCProfile> profile(GetOptionProfile(key), true);
         if (!profile.Get()) return nullptr;

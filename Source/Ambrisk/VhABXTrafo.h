@@ -20,3 +20,8 @@ VhABXTrafo* VhABXTrafoNew(VhTrafo* trafo, bool adopt);
 VhTrafo* VhABXTrafoGet(const VhABXTrafo* handle, const char* className = nullptr);
 // Retains the new transform, releases the old one; with adopt the caller's reference is dropped.
 void VhABXTrafoSet(VhABXTrafo* handle, VhTrafo* trafo, bool adopt);
+// The handle behind an engine-interface transform reference.
+inline VhABXTrafo* VhABXTrafoOf(void* ref)
+{
+    return static_cast<VhABXTrafo*>(ref);
+}

@@ -12,6 +12,7 @@
 #include "VhGamut.h"
 #include "VhGamutMapping.h"
 #include "VhICC4BlackPointTrafo.h"
+#include "VhICCTag.h"
 #include "VhICCTagLut.h"
 #include "VhLinearizationCurveTools.h"
 #include "VhLinearizeGridPoints.h"
@@ -32,14 +33,6 @@
 
 namespace
 {
-constexpr uint32_t SigA2B0 = VhFourCC("A2B0");
-constexpr uint32_t SigA2B1 = VhFourCC("A2B1");
-constexpr uint32_t SigA2B2 = VhFourCC("A2B2");
-constexpr uint32_t SigB2A0 = VhFourCC("B2A0");
-constexpr uint32_t SigB2A1 = VhFourCC("B2A1");
-constexpr uint32_t SigB2A2 = VhFourCC("B2A2");
-constexpr uint32_t SigGamut = VhFourCC("gamt");
-constexpr uint32_t SigGrayTRC = VhFourCC("kTRC");
 
 const VhVector& D50White()
 {
@@ -70,15 +63,10 @@ template <typename T> T* Handed(const VhObjectPtr<T>& holder)
     return object;
 }
 
-VhTrafoList* AsList(VhTrafo* trafo)
-{
-    return trafo ? static_cast<VhTrafoList*>(trafo->CastTo("VhTrafoList")) : nullptr;
-}
-
 bool HoldsFastInkModel(VhTrafo* trafo)
 {
     if (trafo->CastTo("VhFastInkTrafo")) return true;
-    VhTrafoList* list = AsList(trafo);
+    VhTrafoList* list = VhAsTrafoList(trafo);
     return list && list->GetCount() == 1 && list->GetAt(0)->CastTo("VhFastInkTrafo");
 }
 
@@ -112,8 +100,8 @@ void ComputeA2BInputCurves(VhColorLinearization& curves, VhTrafo* forward, int32
 
 int32_t VhIntentOfTableTag(uint32_t signature)
 {
-    if (signature == SigA2B0 || signature == SigB2A0) return 0;
-    if (signature == SigA2B2 || signature == SigB2A2) return 2;
+    if (signature == VhICCSigA2B0 || signature == VhICCSigB2A0) return 0;
+    if (signature == VhICCSigA2B2 || signature == VhICCSigB2A2) return 2;
     return 1;
 }
 
@@ -122,14 +110,15 @@ void VhSetGrayTRCTag(VhICCProfile& profile, VhTrafo* deviceToPCS)
     VhObjectPtr<VhTrafo> own;
     if (!deviceToPCS)
     {
-        own = VhObjectPtr<VhTrafo>(profile.CreateDeviceToPCSTrafo(14, VhICCOwnTables, nullptr), true);
+        own =
+            VhObjectPtr<VhTrafo>(profile.CreateDeviceToPCSTrafo(14, VhICCOwnTables, nullptr), true);
         deviceToPCS = own.Get();
     }
     if (!deviceToPCS) VH_THROW_MSG(VhPtrInvalid, "the profile has no device-to-PCS transform");
     const VhColorType type = deviceToPCS->GetSrcType();
     const VhVector black = VhDefaultColor(type, 2);
     const VhVector white = VhWhiteColor(type);
-    profile.SetCurveTag(SigGrayTRC, VhRelativePositionCurve(deviceToPCS, black, white, 256));
+    profile.SetCurveTag(VhICCSigGrayTRC, VhRelativePositionCurve(deviceToPCS, black, white, 256));
 }
 
 VhICCProfilePrtr::VhICCProfilePrtr()
@@ -209,9 +198,9 @@ void VhICCProfilePrtr::SetMediaBlackPointTag(const VhVector& color)
 }
 
 void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t gridA2B0,
-                             int32_t gridA2B1, int32_t gridA2B2, int32_t gridB2A0,
-                             int32_t gridB2A1, int32_t gridB2A2, int32_t gridGamut,
-                             const VhMatrix& deviceValues, VhProgress* progress)
+                             int32_t gridA2B1, int32_t gridA2B2, int32_t gridB2A0, int32_t gridB2A1,
+                             int32_t gridB2A2, int32_t gridGamut, const VhMatrix& deviceValues,
+                             VhProgress* progress)
 {
     if (!forward) return;
     VhObjectPtr<VhTrafo> model(forward);
@@ -235,8 +224,9 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
 
     if (m_NColorGeneration)
     {
-        VhTrafoList* list = AsList(model.Get());
-        if (!list) VH_THROW_MSG(VhPtrInvalid, "the multicolour generation needs a device model list");
+        VhTrafoList* list = VhAsTrafoList(model.Get());
+        if (!list)
+            VH_THROW_MSG(VhPtrInvalid, "the multicolour generation needs a device model list");
         m_NColorGeneration->SetupFromDevice(list);
     }
     VhVector color;
@@ -246,19 +236,20 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
     SetMediaBlackPointTag(ComputeSeparationBlackPoint(color, model.Get(), separation));
 
     sub.ContinueTo(0.05);
-    BuildA2BTag(model.Get(), SigA2B1, gridA2B1, deviceValues, &sub);
+    BuildA2BTag(model.Get(), VhICCSigA2B1, gridA2B1, deviceValues, &sub);
     double q = 0.8 * wB2A1 / total;
     sub.ContinueTo(q + 0.05);
-    if (gridB2A1 > 1) BuildB2ATag(model.Get(), SigB2A1, m_OutOfGamutB2A1, separation, gridB2A1, &sub);
+    if (gridB2A1 > 1)
+        BuildB2ATag(model.Get(), VhICCSigB2A1, m_OutOfGamutB2A1, separation, gridB2A1, &sub);
     sub.ContinueTo(q + 0.1);
-    BuildA2BTag(model.Get(), SigA2B0, gridA2B0, deviceValues, &sub);
+    BuildA2BTag(model.Get(), VhICCSigA2B0, gridA2B0, deviceValues, &sub);
     q = 0.8 * (wB2A1 + wB2A0) / total;
     sub.ContinueTo(q + 0.1);
-    BuildB2ATag(model.Get(), SigB2A0, m_OutOfGamutB2A0, separation, gridB2A0, &sub);
+    BuildB2ATag(model.Get(), VhICCSigB2A0, m_OutOfGamutB2A0, separation, gridB2A0, &sub);
     sub.ContinueTo(q + 0.15);
-    BuildA2BTag(model.Get(), SigA2B2, gridA2B2, deviceValues, &sub);
+    BuildA2BTag(model.Get(), VhICCSigA2B2, gridA2B2, deviceValues, &sub);
     sub.ContinueTo(0.95);
-    BuildB2ATag(model.Get(), SigB2A2, m_OutOfGamutB2A2, separation, gridB2A2, &sub);
+    BuildB2ATag(model.Get(), VhICCSigB2A2, m_OutOfGamutB2A2, separation, gridB2A2, &sub);
     sub.ContinueTo(1.0);
     BuildGamutTag(gridGamut, &sub);
     VhSetGrayTRCTag(*this, nullptr);
@@ -273,7 +264,8 @@ void VhICCProfilePrtr::BuildFromMeasurements(const VhMatrix& deviceValues,
 {
     if (deviceValues.GetCols() != measuredValues.GetCols())
         VH_THROW_MSG(VhDimMismatch, "device values and measurements differ in count");
-    if (deviceValues.GetCols() <= 0) VH_THROW_MSG(VhArgErr, "no measurements to build a profile from");
+    if (deviceValues.GetCols() <= 0)
+        VH_THROW_MSG(VhArgErr, "no measurements to build a profile from");
     VhMatrix device(deviceValues);
     VhMatrix lab;
     VhConvertCIEColorMatrix(lab, VhColorTypeLab, measuredValues);
@@ -298,7 +290,7 @@ void VhICCProfilePrtr::BuildFromMeasurements(const VhMatrix& deviceValues,
 }
 
 VhVector& VhICCProfilePrtr::ComputeSeparationBlackPoint(VhVector& out, VhTrafo* forward,
-                                                         VhTrafo* separation)
+                                                        VhTrafo* separation)
 {
     if (!forward) return GetMediaBlackPoint(out, false);
     const VhColorType space = forward->GetSrcType();
@@ -322,13 +314,15 @@ VhTrafoList* VhICCProfilePrtr::MakePCSRendering(int32_t intent, int32_t directio
     GetMediaBlackPoint(mediaBlack, false);
     GetMediaWhitePoint(mediaWhite, true);
     const VhVector pcsBlack(3, VhColorTypeXYZ, 0.0, 0.0, 0.0);
-    auto setPoints = [&](VhXYZTrafoBase& rendering) {
+    auto setPoints = [&](VhXYZTrafoBase& rendering)
+    {
         if (direction == 0)
             rendering.SetPoints(pcsBlack, D50White(), mediaBlack, mediaWhite);
         else
             rendering.SetPoints(mediaBlack, mediaWhite, pcsBlack, D50White());
     };
-    auto makeRendering = [&](int32_t id) {
+    auto makeRendering = [&](int32_t id)
+    {
         VhXYZTrafoBase* rendering = VhCreateRenderingIntentTrafo(uint32_t(id), 1);
         if (!rendering) VH_THROW_MSG(VhPtrInvalid, "no rendering transform for the intent");
         setPoints(*rendering);
@@ -359,9 +353,9 @@ VhTrafoList* VhICCProfilePrtr::MakePCSRendering(int32_t intent, int32_t directio
     }
     VhObjectPtr<VhTrafo> first = makeRendering(d);
     if (c != d)
-        list->Append(new VhMergeColorTrafo(first.Get(), makeRendering(c).Get(), false, e,
-                                           VhColorTypeLcs),
-                     true);
+        list->Append(
+            new VhMergeColorTrafo(first.Get(), makeRendering(c).Get(), false, e, VhColorTypeLcs),
+            true);
     else
         list->Append(first.Get(), false);
 
@@ -417,7 +411,7 @@ void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t
     chain->Append(inverse.Get(), false);
     chain->Append(forward, false);
     chain->Append(rendering.Get(), false);
-    if (signature != SigA2B1 && IsVersion4())
+    if (signature != VhICCSigA2B1 && IsVersion4())
         chain->Append(new VhZeroToICC4PerceptualBlackPointTrafo(), true);
     chain->Append(new VhDefaultColorTrafo(0, pcs), true);
     VhNormalizeTrafoList(*chain);
@@ -449,15 +443,14 @@ void VhICCProfilePrtr::BuildGamutTag(int32_t grid, VhProgress* progress)
     const int64_t nodes = int64_t(grid) * grid * grid;
     const std::vector<VhObjectPtr<VhTrafo>> chains = VhWorkerChains(nodes, makeChain);
 
-    VhObjectPtr<VhICCLutTag> tag(new VhICCLutTag(SigGamut), true);
+    VhObjectPtr<VhICCLutTag> tag(new VhICCLutTag(VhICCSigGamt), true);
     tag->Allocate16(3, 1, 2, 256, grid);
     // Stored as plain fractions: 'GRAY' would be encoded as ink, 0 meaning white.
     const VhColorType fraction = VhNormColorType(1);
     tag->ResetToDefault(pcs, fraction);
     tag->SetGridFromSplit(chains, progress);
     // ΔE up to 5 reads as in gamut, from 10 on as out of gamut, linear between.
-    VhObjectPtr<VhColorLinearization> curve(
-        new VhColorLinearization(VhNormColorType(1)), true);
+    VhObjectPtr<VhColorLinearization> curve(new VhColorLinearization(VhNormColorType(1)), true);
     curve->SetCount(1);
     VhVector values(256);
     for (int32_t i = 0; i < 256; ++i)

@@ -14,6 +14,7 @@
 #include "VhExtrapolationTrafo.h"
 #include "VhGamutMapping.h"
 #include "VhICC4BlackPointTrafo.h"
+#include "VhICCTag.h"
 #include "VhICCTagLut.h"
 #include "VhInkLimitTrafo.h"
 #include "VhInverseBuilders.h"
@@ -32,19 +33,13 @@
 
 namespace
 {
-constexpr uint32_t SigB2A1 = VhFourCC("B2A1");
 // Share of the device range the colorimetric table keeps free on each side.
 constexpr double B2A1Compression = 8.0 / 255.0;
-
-VhTrafoList* AsList(VhTrafo* trafo)
-{
-    return trafo ? static_cast<VhTrafoList*>(trafo->CastTo("VhTrafoList")) : nullptr;
-}
 
 // The forward model as a list, as the inverse builders want it.
 VhObjectPtr<VhTrafoList> ModelList(VhTrafo* forward)
 {
-    if (VhTrafoList* list = AsList(forward)) return VhObjectPtr<VhTrafoList>(list);
+    if (VhTrafoList* list = VhAsTrafoList(forward)) return VhObjectPtr<VhTrafoList>(list);
     return VhObjectPtr<VhTrafoList>(new VhTrafoList(forward), true);
 }
 
@@ -218,7 +213,7 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
 
 bool VhICCProfilePrtr::UsesICC4BlackScaling(uint32_t signature) const
 {
-    return signature != SigB2A1 && IsVersion4();
+    return signature != VhICCSigB2A1 && IsVersion4();
 }
 
 void VhICCProfilePrtr::AppendICC4BlackSteps(VhTrafoList& chain, uint32_t signature) const
@@ -238,11 +233,10 @@ VhICCLutTag* VhICCProfilePrtr::NewB2ATable(uint32_t signature, int32_t grid, boo
     tag->ResetToDefault(pcs, space);
     if (blackScaling && UsesICC4BlackScaling(signature))
     {
-        VhObjectPtr<VhTrafoList> curves(new VhTrafoList(new VhNorm2ColorTrafo(VhColorTypeLab),
-                                                        new VhICC4ToZeroLScalingTrafo(),
-                                                        new VhColor2NormTrafo(VhColorTypeLab),
-                                                        nullptr, nullptr, nullptr, true),
-                                        true);
+        VhObjectPtr<VhTrafoList> curves(
+            new VhTrafoList(new VhNorm2ColorTrafo(VhColorTypeLab), new VhICC4ToZeroLScalingTrafo(),
+                            new VhColor2NormTrafo(VhColorTypeLab), nullptr, nullptr, nullptr, true),
+            true);
         tag->SetInputCurves(curves.Get(), pcs, space);
     }
     VhICCLutTag* result = tag.Get();
@@ -271,10 +265,10 @@ void VhICCProfilePrtr::BuildB2ATag(VhTrafo* forward, uint32_t signature, int32_t
             BuildB2AFromSamples(forward, signature, outOfGamutMethod, separation, grid, progress),
             true);
     const VhColorType space = VhColorType(GetHeader().colorSpace);
-    if (!tag.Get() && signature == SigB2A1 && VhColorTypeChannels(space) == 3 && !separation)
+    if (!tag.Get() && signature == VhICCSigB2A1 && VhColorTypeChannels(space) == 3 && !separation)
         tag = VhObjectPtr<VhICCLutTag>(
             BuildB2A1ThreeChannel(forward, signature, outOfGamutMethod, grid, progress), true);
-    if (!tag.Get() && signature == SigB2A1 && space == VhColorTypeCMYK && separation)
+    if (!tag.Get() && signature == VhICCSigB2A1 && space == VhColorTypeCMYK && separation)
         tag = VhObjectPtr<VhICCLutTag>(BuildB2A1WithSeparation(forward, signature, outOfGamutMethod,
                                                                separation, grid, progress),
                                        true);
@@ -304,7 +298,7 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
         DarkestDeviceValue(separation, darkest, total);
     else
         darkest = VhDefaultColor(space, 3);
-    const double x = signature == SigB2A1 ? B2A1Compression : 0.0;
+    const double x = signature == VhICCSigB2A1 ? B2A1Compression : 0.0;
 
     sub.ContinueTo(0.25);
     VhMatrix s1, p1;
@@ -373,7 +367,7 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
     tag->SetGridFromSplit(VhWorkerChains(tag->GetNodeCount(), makeChain), &sub);
     VhVector white = VhWhiteColor(space);
     if (compress.Get()) white = compress->Apply(white);
-    PinGridNodes(*tag, white, signature == SigB2A1 ? VhVector() : darkest);
+    PinGridNodes(*tag, white, signature == VhICCSigB2A1 ? VhVector() : darkest);
     if (expand.Get()) tag->SetOutputCurves(expand.Get(), pcs, space);
     VhICCLutTag* result = tag.Get();
     result->Retain();
@@ -410,7 +404,7 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AByInversion(VhTrafo* forward, uint32_t si
     VhObjectPtr<VhICCLutTag> tag(NewB2ATable(signature, grid), true);
     tag->SetGridFrom(chain.Get(), progress);
     VhVector darkest;
-    if (signature != SigB2A1 && separation)
+    if (signature != VhICCSigB2A1 && separation)
     {
         double total = 0.0;
         DarkestDeviceValue(separation, darkest, total);
@@ -564,7 +558,7 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2A1WithSeparation(VhTrafo* forward, uint32_
     VhObjectPtr<VhICCLutTag> tag(NewB2ATable(signature, grid), true);
     tag->SetGridFrom(chain.Get(), progress);
     PinGridNodes(*tag, compress->Apply(VhWhiteColor(space)),
-                 signature == SigB2A1 ? VhVector() : compress->Apply(darkest));
+                 signature == VhICCSigB2A1 ? VhVector() : compress->Apply(darkest));
     tag->SetOutputCurves(Compression(VhNormColorTypeOf(space), expansion).Get(), pcs, space);
     VhICCLutTag* result = tag.Get();
     result->Retain();

@@ -8,6 +8,7 @@
 #include "VhDebug.h"
 #include "VhDebugOutputStream.h"
 #include "VhFile.h"
+#include "VhFileKind.h"
 #include "VhGZIPStream.h"
 #include "VhGlobalData.h"
 #include "VhSafeSave.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr int32_t VhFileKindText = 1;
-constexpr int32_t VhFileKindGZIP = 30;
 
 bool StartsWith(const VhString& text, const char* prefix)
 {

@@ -24,8 +24,6 @@ constexpr int32_t DeleteEdited = 2010;
 constexpr int32_t ColourSpecificationQuestion = 5578;
 constexpr int32_t PageShown = 12196;
 // File kinds of the file-type table.
-constexpr int32_t TextFileKind = 1;
-constexpr int32_t ProfileFileKind = 2;
 // Black point and ink limits wait this long after the last change before the idle tick commits.
 constexpr uint32_t SlowCommitDelay = 2000;
 constexpr uint32_t QuickCommitDelay = 1000;
@@ -113,7 +111,7 @@ std::function<uint32_t()> VhAppICCProfilerWindow2::SetClock(std::function<uint32
 
 VhAppICCProfilerWindow2::VhAppICCProfilerWindow2() : VhAppPresetWindow(Traits())
 {
-    m_SaveSpec.SetFileKind(ProfileFileKind);
+    m_SaveSpec.SetFileKind(VhFileKindProfile);
     if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
         m_SaveSpec.SetDefaultPattern("Tolmar-$[PRESET_NAME]-$[DATE_DAYSTRING]");
     else
@@ -435,7 +433,7 @@ int32_t VhAppICCProfilerWindow2::HandleMessage(const VhCommMessage& message)
     case VhOpen:
     {
         const int32_t kind = VhDetectFileKind(VhFileSpec(text));
-        if (kind == TextFileKind || kind == ProfileFileKind)
+        if (kind == VhFileKindText || kind == VhFileKindProfile)
         {
             ImportSettingsFromProfile(text);
             m_BlackPointDirty = true;

@@ -69,8 +69,7 @@ public:
     virtual bool LoadReferenceData(const VhFileSpec& spec, bool report);
     virtual bool SetReferenceChart(VhColorChart& chart, bool report);
     virtual bool LoadMeasurementData(const VhFileSpec& spec, bool report);
-    virtual VhColorChart& ReadCxFChart(VhColorChart& chart, const VhFileSpec& spec,
-                                       bool takeFirst);
+    virtual VhColorChart& ReadCxFChart(VhColorChart& chart, const VhFileSpec& spec, bool takeFirst);
     virtual VhMatrix& SampleChartImage(VhMatrix& colors, VhPixMap& image, int32_t& chartCode,
                                        VhDataBase* keywords);
     // Measures the reference chart with the certification tool (2008).
@@ -107,6 +106,7 @@ protected:
     bool IsCurrentReadOnly();
     // A colour type of the settings into the current preset.
     void StoreType(const char* key, VhColorType type, VhColorType filter);
+    static void SetProfilerOption(void* profiler, const char* key, const VhString& value);
     // The leading number of a text; 0 for text that is no finite number.
     static double ReadNumber(const VhString& text);
     // The numbers at the start of a text, each one that is not finite as 0.

@@ -10,15 +10,14 @@
 #include "VhError.h"
 #include "VhFileKind.h"
 #include "VhGlobalData.h"
+#include "VhLanguage.h"
 #include "VhPatchInfo.h"
 
 namespace
 {
 // File kinds of the file-type table.
-constexpr int32_t ProfileFileKind = 2;
 constexpr int32_t FirstImageFileKind = 5;
 constexpr int32_t LastImageFileKind = 11;
-constexpr int32_t CxFFileKind = 28;
 // Item of 4146 that shows the output type.
 constexpr int32_t OutputTypeItem = 4;
 
@@ -52,7 +51,7 @@ VhString DataLabel(const VhFileSpec& spec, const VhMatrix& data)
 bool NoData(const VhFileSpec& spec, bool report, const char* what)
 {
     if (!report) return false;
-    const int32_t code = KindOf(spec) == ProfileFileKind ? VhMissingICCTag : VhFormatErr;
+    const int32_t code = KindOf(spec) == VhFileKindProfile ? VhMissingICCTag : VhFormatErr;
     VH_THROW_MSG(code, (VhString("The file \"") + spec.GetPath() + "\" holds no " + what).CStr());
 }
 
@@ -102,7 +101,7 @@ bool VhAppICCProfilerWindow2::LoadReferenceData(const VhFileSpec& spec, bool rep
         const int32_t kind = KindOf(spec);
         if (IsImageKind(kind)) NotReadYet(spec, "Reference data from chart images");
         // A CxF file is loaded as measurement data, which sets the reference as well.
-        if (kind == CxFFileKind) return false;
+        if (kind == VhFileKindCxF) return false;
         if (!ReadChart(chart, spec, report)) return false;
         const bool tolmar = VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1;
         const VhMatrix device = chart.GetData(tolmar ? VhColorTypeCMYK : VhColorClassDevice);
@@ -134,9 +133,9 @@ bool VhAppICCProfilerWindow2::SetReferenceChart(VhColorChart& chart, bool report
     if (device.GetCols() == 0)
     {
         if (!report) return false;
-        VH_THROW_MSG(
-            VhFormatErr,
-            VhTranslateText("No reference data available.", "No reference data available.").CStr());
+        VH_THROW_MSG(VhFormatErr, VhTranslateText("No reference data available.",
+                                                  "No reference data available.", false)
+                                      .CStr());
     }
     m_DeviceValues = device;
     m_DeviceValues.Unshare();
@@ -166,7 +165,7 @@ bool VhAppICCProfilerWindow2::LoadMeasurementData(const VhFileSpec& spec, bool r
     {
         const int32_t kind = KindOf(spec);
         if (IsImageKind(kind)) NotReadYet(spec, "Measurement data from chart images");
-        if (kind == CxFFileKind) NotReadYet(spec, "CxF measurement data");
+        if (kind == VhFileKindCxF) NotReadYet(spec, "CxF measurement data");
         if (!ReadChart(chart, spec, report)) return false;
         measured = chart.GetData(VhColorClassCIE);
         if (measured.GetCols() == 0) return NoData(spec, report, "measured values");

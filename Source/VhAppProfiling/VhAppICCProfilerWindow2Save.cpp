@@ -11,6 +11,7 @@
 #include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhICCTools.h"
+#include "VhLanguage.h"
 #include "VhMathTools.h"
 
 #include <memory>
@@ -26,11 +27,6 @@ constexpr int32_t FlagReport = 8;
 constexpr int32_t FlagSmoothB2A = 16;
 // The job kind of a printer profile in the batch queue.
 constexpr int32_t PrinterJobKind = 5;
-
-void SetOption(void* profiler, const char* key, const VhString& value)
-{
-    VhSetProfilerOption(profiler, key, value.CStr());
-}
 
 // One profiler of the engine interface, freed unless the batch queue took it.
 class ProfilerHandle
@@ -120,7 +116,7 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
     SetupProfiler(profiler.Get());
     if (jobFlags & FlagSmoothB2A)
         for (const char* key : {"SmoothB2A0", "SmoothB2A1", "SmoothB2A2"})
-            SetOption(profiler.Get(), key, "1");
+            SetProfilerOption(profiler.Get(), key, "1");
 
     if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1 &&
         target.GetFileName().Find("Tolmar-") != 0)
@@ -142,7 +138,7 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
     if (code == 0 && exists)
     {
         const VhString question = VhTranslateText("The file already exists. Overwrite?",
-                                                  "The file already exists. Overwrite?") +
+                                                  "The file already exists. Overwrite?", false) +
                                   "\n" + target.GetNativePath();
         // No answer at all counts as Cancel: nothing is overwritten without consent.
         bool overwrite = false;
@@ -170,13 +166,14 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
             if (VhGlobalDataGetString("VhApplicationName", "", true) == "Pelto")
             {
                 preview = std::make_unique<ProfilerHandle>();
-                if (!m_CreatorText.IsEmpty()) SetOption(preview->Get(), "Creator", m_CreatorText);
+                if (!m_CreatorText.IsEmpty())
+                    SetProfilerOption(preview->Get(), "Creator", m_CreatorText);
                 if (!m_CopyrightText.IsEmpty())
-                    SetOption(preview->Get(), "Copyright", m_CopyrightText);
+                    SetProfilerOption(preview->Get(), "Copyright", m_CopyrightText);
                 VhMakeProfileSaveSpec(previewSpec, target.GetBaseName() + "_preview", folderChoice,
                                       nullptr);
-                SetOption(preview->Get(), "ProfileType", "PreviewProfile");
-                SetOption(preview->Get(), "SrcProfile", target.GetPath());
+                SetProfilerOption(preview->Get(), "ProfileType", "PreviewProfile");
+                SetProfilerOption(preview->Get(), "SrcProfile", target.GetPath());
             }
             else
                 jobBits |= 1 << 4;
@@ -260,7 +257,7 @@ void VhAppICCProfilerWindow2::ReportSaved(const VhFileSpec& target)
     // Until the batch profiler lists what was made, the user learns from the status line, and
     // the log, where the window's own computation put the profile.
     const VhString text =
-        VhTranslateText("ProfileSavedTo", "Profile saved to") + " " + target.GetNativePath();
+        VhTranslateText("ProfileSavedTo", "Profile saved to", false) + " " + target.GetNativePath();
     VhDebugPrintf(0, "%s\n", text.CStr());
     SendToWindow(VhABXBatchProfilerStatus, 0, text);
 }

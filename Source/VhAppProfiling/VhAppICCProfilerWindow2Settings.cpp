@@ -28,7 +28,6 @@
 
 namespace
 {
-constexpr int32_t ProfileFileKind = 2;
 constexpr int32_t SpectrumSamples = 36;
 constexpr const char* WindowStateKey = "ICCProfiler";
 // Written when the user gave no copyright text: the option always carries one.
@@ -53,11 +52,6 @@ bool ReadProfilerOption(void* profiler, const char* key, VhString& value)
     return !value.IsEmpty();
 }
 
-void SetOption(void* profiler, const char* key, const VhString& value)
-{
-    VhSetProfilerOption(profiler, key, value.CStr());
-}
-
 // Frees the engine handles of one query, also when it fails halfway.
 struct ProfilerHandles
 {
@@ -78,6 +72,12 @@ struct ProfilerHandles
 };
 
 } // namespace
+
+void VhAppICCProfilerWindow2::SetProfilerOption(void* profiler, const char* key,
+                                                const VhString& value)
+{
+    VhSetProfilerOption(profiler, key, value.CStr());
+}
 
 double VhAppICCProfilerWindow2::ReadNumber(const VhString& text)
 {
@@ -180,8 +180,7 @@ void VhAppICCProfilerWindow2::StorePreset(const VhString& name)
 
 void VhAppICCProfilerWindow2::StoreType(const char* key, VhColorType type, VhColorType filter)
 {
-    if (type != 0)
-        m_Presets.SetValue(key, VhColorTypeName(type));
+    if (type != 0) m_Presets.SetValue(key, VhColorTypeName(type));
     // Before any data are loaded the type is unknown: "no type" would hide the preset from the
     // list, so a preset keeps the type it was made for, and a new one gets the listed class.
     else if (m_Presets.GetValue(key, "").IsEmpty() && filter != 0)
@@ -370,7 +369,7 @@ void VhAppICCProfilerWindow2::SetViewingCondition(const VhCommMessage& message)
     if (path.IsEmpty()) return;
 
     const VhFileSpec spec(path);
-    if (VhDetectFileKind(spec) != ProfileFileKind)
+    if (VhDetectFileKind(spec) != VhFileKindProfile)
         VH_THROW_MSG(VhUndefProc, "Viewing conditions from measurement files are not available "
                                   "yet");
     VhICCProfile profile;
@@ -411,31 +410,31 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
         }
         else
             VhExtractSubspaceColors(device, measured, m_OutputType);
-        if (m_OutputType == VhColorTypeCMYK) SetOption(profiler, "DCSDataType", "CMYK");
+        if (m_OutputType == VhColorTypeCMYK) SetProfilerOption(profiler, "DCSDataType", "CMYK");
     }
 
-    SetOption(profiler, "ProfileType", "Printer");
-    SetOption(profiler, "SaveProfilerData", "1");
-    if (!m_CreatorText.IsEmpty()) SetOption(profiler, "Creator", m_CreatorText);
-    SetOption(profiler, "Copyright", m_CopyrightText.IsEmpty() ? VhString(DefaultCopyright)
-                                                               : m_CopyrightText);
+    SetProfilerOption(profiler, "ProfileType", "Printer");
+    SetProfilerOption(profiler, "SaveProfilerData", "1");
+    if (!m_CreatorText.IsEmpty()) SetProfilerOption(profiler, "Creator", m_CreatorText);
+    SetProfilerOption(profiler, "Copyright",
+                      m_CopyrightText.IsEmpty() ? VhString(DefaultCopyright) : m_CopyrightText);
 
     if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
     {
-        SetOption(profiler, "ProfileFormat", "0");
-        SetOption(profiler, "ProfileSize", "2");
+        SetProfilerOption(profiler, "ProfileFormat", "0");
+        SetProfilerOption(profiler, "ProfileSize", "2");
     }
     else
     {
-        SetOption(profiler, "ProfileFormat", IntText(m_ProfileFormat));
-        SetOption(profiler, "ProfileSize", "1");
+        SetProfilerOption(profiler, "ProfileFormat", IntText(m_ProfileFormat));
+        SetProfilerOption(profiler, "ProfileSize", "1");
         if (m_ProfileSize < -1)
-            SetOption(profiler, "ProfileSize",
-                      VhString::Format("%lld", -static_cast<long long>(m_ProfileSize)));
+            SetProfilerOption(profiler, "ProfileSize",
+                              VhString::Format("%lld", -static_cast<long long>(m_ProfileSize)));
         else if (m_ProfileSize == -1)
-            SetOption(profiler, "ProfileSize", "0");
+            SetProfilerOption(profiler, "ProfileSize", "0");
         else if (m_ProfileSize > 0)
-            SetOption(profiler, "GridA2B0", IntText(m_ProfileSize));
+            SetProfilerOption(profiler, "GridA2B0", IntText(m_ProfileSize));
     }
 
     const int32_t channels = VhColorTypeChannels(device.GetType());
@@ -443,7 +442,7 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
     {
         const VhString name = VhReadChannelName(&m_RefKeywords, i);
         if (!name.IsEmpty())
-            SetOption(profiler, VhString::Format("ChannelInfo%d", i).CStr(), name);
+            SetProfilerOption(profiler, VhString::Format("ChannelInfo%d", i).CStr(), name);
     }
 
     if (m_MeasValues.GetCols() == m_DeviceValues.GetCols())
@@ -456,77 +455,78 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
                           &measuredSet);
     }
 
-    SetOption(profiler, "Preset",
-              m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "") : VhString());
-    SetOption(profiler, "SrcType", VhColorTypeName(m_SrcType));
-    SetOption(profiler, "DstType", VhColorTypeName(m_DstType));
-    SetOption(profiler, "BlackGeneration", m_BlackGeneration);
+    SetProfilerOption(profiler, "Preset",
+                      m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "")
+                                                       : VhString());
+    SetProfilerOption(profiler, "SrcType", VhColorTypeName(m_SrcType));
+    SetProfilerOption(profiler, "DstType", VhColorTypeName(m_DstType));
+    SetProfilerOption(profiler, "BlackGeneration", m_BlackGeneration);
 
     const bool rgbData = m_DeviceValues.GetType() == VhColorTypeRGB;
     if (!rgbData)
     {
-        SetOption(profiler, "InkMax", m_InkMax);
-        SetOption(profiler, "InkTotal", m_InkTotal);
-        SetOption(profiler, "InkTotalMinimum", "275");
+        SetProfilerOption(profiler, "InkMax", m_InkMax);
+        SetProfilerOption(profiler, "InkTotal", m_InkTotal);
+        SetProfilerOption(profiler, "InkTotalMinimum", "275");
     }
 
     const int32_t dot = m_FirstPrintingDot;
     if (dot > 0)
     {
-        SetOption(profiler, "FirstPrintingDot", IntText(dot));
+        SetProfilerOption(profiler, "FirstPrintingDot", IntText(dot));
         if (rgbData)
         {
-            SetOption(profiler, "ClipInValuesMode", "32");
-            SetOption(profiler, "ClipOutValuesMode", "256");
-            SetOption(profiler, "ClipMaxInValues", RealText(1.0 - 0.01 * dot));
-            SetOption(profiler, "ClipMaxOutValues", RealText(0.01 * dot + 1.0));
+            SetProfilerOption(profiler, "ClipInValuesMode", "32");
+            SetProfilerOption(profiler, "ClipOutValuesMode", "256");
+            SetProfilerOption(profiler, "ClipMaxInValues", RealText(1.0 - 0.01 * dot));
+            SetProfilerOption(profiler, "ClipMaxOutValues", RealText(0.01 * dot + 1.0));
         }
         else
         {
-            SetOption(profiler, "ClipInValuesMode", "16");
-            SetOption(profiler, "ClipOutValuesMode", "256");
-            SetOption(profiler, "ClipMinInValues", RealText((dot - 0.1) * -0.01));
-            SetOption(profiler, "ClipMinOutValues", RealText(0.01 * dot));
+            SetProfilerOption(profiler, "ClipInValuesMode", "16");
+            SetProfilerOption(profiler, "ClipOutValuesMode", "256");
+            SetProfilerOption(profiler, "ClipMinInValues", RealText((dot - 0.1) * -0.01));
+            SetProfilerOption(profiler, "ClipMinOutValues", RealText(0.01 * dot));
         }
     }
 
-    SetOption(profiler, "BlackStart", RealText(m_BlackStart));
-    SetOption(profiler, "BlackWidth", RealText(m_BlackWidth));
-    SetOption(profiler, "PerceptualCompression", IntText(m_PerceptualCompression));
-    SetOption(profiler, "SaturationCompression", IntText(m_PerceptualCompression));
-    SetOption(profiler, "PerceptualChromaCompression", IntText(m_ChromaCompression));
-    SetOption(profiler, "SaturationChromaCompression", IntText(m_ChromaCompression));
-    SetOption(profiler, "BrightenerCorrection", RealText(m_BrightenerCorrection));
-    SetOption(profiler, "MeasurementCorrection", IntText(m_MeasurementCorrection));
-    SetOption(profiler, "Exceptions", IntText(m_Exceptions));
-    if (m_PerceptualCompression == 10) SetOption(profiler, "BPCCorrection", "5");
+    SetProfilerOption(profiler, "BlackStart", RealText(m_BlackStart));
+    SetProfilerOption(profiler, "BlackWidth", RealText(m_BlackWidth));
+    SetProfilerOption(profiler, "PerceptualCompression", IntText(m_PerceptualCompression));
+    SetProfilerOption(profiler, "SaturationCompression", IntText(m_PerceptualCompression));
+    SetProfilerOption(profiler, "PerceptualChromaCompression", IntText(m_ChromaCompression));
+    SetProfilerOption(profiler, "SaturationChromaCompression", IntText(m_ChromaCompression));
+    SetProfilerOption(profiler, "BrightenerCorrection", RealText(m_BrightenerCorrection));
+    SetProfilerOption(profiler, "MeasurementCorrection", IntText(m_MeasurementCorrection));
+    SetProfilerOption(profiler, "Exceptions", IntText(m_Exceptions));
+    if (m_PerceptualCompression == 10) SetProfilerOption(profiler, "BPCCorrection", "5");
 
     if (!m_ViewingCondition.IsEmpty() || m_MeasurementCorrection != 0 ||
         m_BrightenerCorrection != 0.0)
     {
-        SetOption(profiler, "SrcIllumination", "D50");
-        SetOption(profiler, "DstIllumination", m_ViewingCondition);
-        SetOption(profiler, "AdaptationType", "Auto");
-        SetOption(profiler, "SaveProfilerData", "6");
+        SetProfilerOption(profiler, "SrcIllumination", "D50");
+        SetProfilerOption(profiler, "DstIllumination", m_ViewingCondition);
+        SetProfilerOption(profiler, "AdaptationType", "Auto");
+        SetProfilerOption(profiler, "SaveProfilerData", "6");
     }
 
     if (m_SrcType == VhColorTypeRGB)
     {
-        SetOption(profiler, "InkMax", "0 0 0");
-        SetOption(profiler, "InkTotal", "400");
+        SetProfilerOption(profiler, "InkMax", "0 0 0");
+        SetProfilerOption(profiler, "InkTotal", "400");
     }
 
-    SetOption(profiler, "MultvEradeMode", IntText(m_McMode));
-    SetOption(profiler, "MultvEradeStart", "-1");
-    SetOption(profiler, "PreservePrimaries", "-1");
+    SetProfilerOption(profiler, "MultvEradeMode", IntText(m_McMode));
+    SetProfilerOption(profiler, "MultvEradeStart", "-1");
+    SetProfilerOption(profiler, "PreservePrimaries", "-1");
     static const char* const Generations[] = {"0", "2", "4", "5"};
     if (m_McMode >= 0 && m_McMode <= 3)
-        SetOption(profiler, "MultvEradeGeneration", Generations[m_McMode]);
+        SetProfilerOption(profiler, "MultvEradeGeneration", Generations[m_McMode]);
     if (m_McMode == 2 && IsMcMaxK())
     {
-        SetOption(profiler, "BlackGeneration", "MaxK");
-        SetOption(profiler, "BlackStart", "0");
-        SetOption(profiler, "BlackWidth", "100");
+        SetProfilerOption(profiler, "BlackGeneration", "MaxK");
+        SetProfilerOption(profiler, "BlackStart", "0");
+        SetProfilerOption(profiler, "BlackWidth", "100");
     }
 }
 
@@ -540,10 +540,10 @@ void VhAppICCProfilerWindow2::SaveWindowState()
     state->SetString("ProfileFormat", VhString::Format("%d", m_ProfileFormat));
     state->SetString("ProfileSize", VhString::Format("%d", m_ProfileSize));
     // The preset's key: names need not be unique.
-    state->SetString("Preset", m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetName(-1) : VhString());
+    state->SetString("Preset",
+                     m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetName(-1) : VhString());
     if (!m_RefDataSpec.GetPath().IsEmpty()) state->SetString("RefData", m_RefDataSpec.GetPath());
-    if (!m_MeasDataSpec.GetPath().IsEmpty())
-        state->SetString("MeasData", m_MeasDataSpec.GetPath());
+    if (!m_MeasDataSpec.GetPath().IsEmpty()) state->SetString("MeasData", m_MeasDataSpec.GetPath());
     preferences->SetSubDataBase(WindowStateKey, state, true);
 }
 

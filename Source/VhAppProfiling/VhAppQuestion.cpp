@@ -2,7 +2,6 @@
 
 #include "VhAppWindowTools.h"
 #include "VhCommandNames.h"
-#include "VhLanguage.h"
 #include "VhMessageCollector.h"
 
 VhCommMessage VhAskUser(int32_t command, const VhString& text)
@@ -27,9 +26,4 @@ VhCommMessage VhAskUser(int32_t command, const VhString& text)
 bool VhAskUserYesNo(const VhString& question)
 {
     return VhAskUser(VhAskYesNo, question).GetValue1() != 0;
-}
-
-VhString VhTranslateText(const VhString& key, const VhString& defaultText)
-{
-    return VhLanguage::GetInstance()->Translate(key, defaultText);
 }

@@ -11,5 +11,3 @@
 VhCommMessage VhAskUser(int32_t command, const VhString& text);
 // 1003: true when the first answer's value1 is not 0.
 bool VhAskUserYesNo(const VhString& question);
-// The text in the user's language, the text itself when it has no translation.
-VhString VhTranslateText(const VhString& key, const VhString& defaultText);

@@ -4,6 +4,7 @@
 #include "VhAppWindowTools.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
+#include "VhLanguage.h"
 
 #include <utility>
 
@@ -151,7 +152,7 @@ bool VhProfilerPresetHandler::StoreCurrentPreset(const VhString& name, bool forc
                 VH_THROW_MSG(VhSettingLocked, NotChangeable);
             const VhString question =
                 QuotedName(VhTranslateText("Do you really want to overwrite this setting?",
-                                           "Do you really want to overwrite this setting?"),
+                                           "Do you really want to overwrite this setting?", false),
                            name);
             if (!VhAskUserYesNo(question)) return false;
             found = position;
@@ -182,7 +183,8 @@ bool VhProfilerPresetHandler::StoreCurrentPreset(const VhString& name, bool forc
 void VhProfilerPresetHandler::DeleteEditedPresets()
 {
     if (!VhAskUserYesNo(VhTranslateText("Do you really want to delete all edited settings?",
-                                        "Do you really want to delete all edited settings?")))
+                                        "Do you really want to delete all edited settings?",
+                                        false)))
         return;
     const int32_t current = GetCurrentVisible();
     for (int32_t position = GetVisibleCount() - 1; position >= 0; --position)

@@ -26,7 +26,7 @@ VhString Attribute(const XMLElement* element, const char* name)
     return VhXMLDocument::GetAttribute(element, name);
 }
 
-VhString TextOf(const XMLElement* element)
+VhString CGATSTextOf(const XMLElement* element)
 {
     const tinyxml2::XMLNode* first = element->FirstChild();
     const tinyxml2::XMLText* text = first ? first->ToText() : nullptr;
@@ -35,7 +35,7 @@ VhString TextOf(const XMLElement* element)
 
 int32_t NumberOf(const XMLElement* element)
 {
-    return int32_t(std::atol(TextOf(element).CStr()));
+    return int32_t(std::atol(CGATSTextOf(element).CStr()));
 }
 
 void ReadHeader(XMLElement* header, VhDataBase& keywords)
@@ -86,7 +86,8 @@ void ReadHeader(XMLElement* header, VhDataBase& keywords)
 // The colour types a data format may hold, in the order they are tried.
 const std::vector<VhColorType>& FieldTypes()
 {
-    static const std::vector<VhColorType> types = [] {
+    static const std::vector<VhColorType> types = []
+    {
         std::vector<VhColorType> list = {
             VhColorTypeRefl, VhColorTypeEmis, VhColorTypeTran, VhColorTypeKelv, VhColorTypeXYZ,
             VhColorTypeLab,  VhColorTypeLCh,  VhColorTypeLuv,  VhColorTypeYxy,  VhColorTypeJCh,
@@ -112,11 +113,11 @@ VhString ValueText(const std::vector<std::vector<XMLElement*>>& sets, size_t set
 {
     const std::vector<XMLElement*>& values = sets[set];
     if (v < 0 || size_t(v) >= values.size())
-        throw VhError(VhIndexError,
-                      VhString::Format("CGATS XML set %d has no value %d", int32_t(set), v + 1)
-                          .CStr(),
-                      "VhColorCharts", __LINE__);
-    return TextOf(values[size_t(v)]);
+        throw VhError(
+            VhIndexError,
+            VhString::Format("CGATS XML set %d has no value %d", int32_t(set), v + 1).CStr(),
+            "VhColorCharts", __LINE__);
+    return CGATSTextOf(values[size_t(v)]);
 }
 } // namespace
 

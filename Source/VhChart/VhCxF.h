@@ -23,6 +23,8 @@
 extern const char* const VhCxFCoreNamespace;
 extern const char* const VhCxFSchemaInstanceNamespace;
 extern const char* const VhCxFOwnNamespace;
+// The source the CxF3 classes name in their errors.
+constexpr const char* VhCxFErrorSource = "VhCxF";
 
 // One colour value of an Object, with the description of the measuring condition it refers to.
 struct VhCxFColorValue

@@ -6,8 +6,6 @@
 
 namespace
 {
-const char* const kSource = "VhCxF";
-
 VhString Keyword(const VhDataBase& keywords, int32_t id)
 {
     return keywords.GetString(VhGetChartKeywordName(id), "");
@@ -98,8 +96,8 @@ void VhCxFWriter::BuildColorSpec()
 {
     m_ColorSpec = m_Keywords.GetOrCreateSubDataBase(".CxF/ColorSpec/Current", true);
     if (!m_ColorSpec)
-        throw VhError(VhMemFullErr, "Could not allocate memory for ColorSpec database", kSource,
-                      __LINE__);
+        throw VhError(VhMemFullErr, "Could not allocate memory for ColorSpec database",
+                      VhCxFErrorSource, __LINE__);
     VhDataBase& current = *m_ColorSpec;
     const VhString weighting = Keyword(m_Keywords, 13);
     if (!weighting.IsEmpty()) SetTristimulus(current, weighting);

@@ -17,15 +17,14 @@ const char* const VhCxFOwnNamespace = "http://pelto3.example/Seiten/Downloads/sc
 
 namespace
 {
-const char* const kSource = "VhCxF";
 const int32_t kSpectralChannels = 36;
 
 [[noreturn]] void Fail(int32_t code, const VhString& text, int32_t line)
 {
-    throw VhError(code, text.CStr(), kSource, line);
+    throw VhError(code, text.CStr(), VhCxFErrorSource, line);
 }
 
-VhString TextOf(const XMLElement* element)
+VhString CxFTextOf(const XMLElement* element)
 {
     const char* text = element ? element->GetText() : nullptr;
     return VhString(text ? text : "");
@@ -265,17 +264,17 @@ void VhCxFReader::ReadFileInformation()
     {
         const char* name = e->Name();
         if (Contains(name, "Description"))
-            m_Keywords.SetString("FILE_DESCRIPTOR", TextOf(e));
+            m_Keywords.SetString("FILE_DESCRIPTOR", CxFTextOf(e));
         else if (Contains(name, "CreationDate"))
-            m_Keywords.SetString("CREATED", TextOf(e));
+            m_Keywords.SetString("CREATED", CxFTextOf(e));
         else if (Contains(name, "Creator"))
-            m_Keywords.SetString("ORIGINATOR", TextOf(e));
+            m_Keywords.SetString("ORIGINATOR", CxFTextOf(e));
         else if (Contains(name, "Tag"))
             m_Keywords.SetString(".CxF/FileInformation/Tags/" +
                                      VhXMLDocument::GetAttribute(e, "Name"),
                                  VhXMLDocument::GetAttribute(e, "Value"));
         else
-            m_Keywords.SetString(VhString(".CxF/FileInformation/") + name, TextOf(e));
+            m_Keywords.SetString(VhString(".CxF/FileInformation/") + name, CxFTextOf(e));
     }
 }
 
@@ -322,7 +321,7 @@ void VhCxFReader::ReadColorSpecifications()
             {
                 const XMLElement* e = Child(tristimulus, name);
                 if (!e) continue;
-                const VhString text = TextOf(e);
+                const VhString text = CxFTextOf(e);
                 m_Keywords.SetString(base + "TristimulusSpec/" + name, text);
                 if (std::strcmp(name, "Illuminant") == 0)
                 {
@@ -338,7 +337,7 @@ void VhCxFReader::ReadColorSpecifications()
         {
             const VhString measurementBase = base + "MeasurementSpec/";
             if (const XMLElement* type = Child(measurement, "MeasurementType"))
-                m_Keywords.SetString(measurementBase + "MeasurementType", TextOf(type));
+                m_Keywords.SetString(measurementBase + "MeasurementType", CxFTextOf(type));
             const XMLElement* choice = Child(measurement, "GeometryChoice");
             if (const XMLElement* geometry = choice ? choice->FirstChildElement() : nullptr)
             {
@@ -351,16 +350,16 @@ void VhCxFReader::ReadColorSpecifications()
                     if (illumination && angle)
                     {
                         m_Keywords.SetString(geometryBase + "SingleAngle/IlluminationAngle",
-                                             TextOf(illumination));
+                                             CxFTextOf(illumination));
                         m_Keywords.SetString(geometryBase + "SingleAngle/MeasurementAngle",
-                                             TextOf(angle));
+                                             CxFTextOf(angle));
                         setCondition("MEASUREMENT_GEOMETRY",
-                                     TextOf(illumination) + "/" + TextOf(angle));
+                                     CxFTextOf(illumination) + "/" + CxFTextOf(angle));
                     }
                     if (const XMLElement* configuration =
                             Child(geometry, "SingleAngleConfiguration"))
                         m_Keywords.SetString(geometryBase + "SingleAngle/SingleAngleConfiguration",
-                                             TextOf(configuration));
+                                             CxFTextOf(configuration));
                 }
                 else
                 {
@@ -368,7 +367,7 @@ void VhCxFReader::ReadColorSpecifications()
                     for (const char* kept :
                          {"UnkownGeometry", "SphereType", "UnknownGeometry", "SphereGeometry"})
                         if (name == m_Prefix + kept)
-                            m_Keywords.SetString(geometryBase + kept, TextOf(geometry));
+                            m_Keywords.SetString(geometryBase + kept, CxFTextOf(geometry));
                 }
             }
             if (const XMLElement* device = Child(measurement, "Device"))
@@ -380,7 +379,7 @@ void VhCxFReader::ReadColorSpecifications()
                      d = d->NextSiblingElement())
                 {
                     const VhString name(d->Name());
-                    const VhString text = TextOf(d);
+                    const VhString text = CxFTextOf(d);
                     const VhString bare = name.Mid(m_Prefix.Length());
                     if (name.Left(m_Prefix.Length()) != m_Prefix) continue;
                     if (bare == "Manufacturer" || bare == "Model" || bare == "SerialNumber")
@@ -510,7 +509,7 @@ void VhCxFReader::ReadObjects()
         {
             if (Contains(child->Name(), "CreationDate"))
             {
-                record.creationDate = TextOf(child);
+                record.creationDate = CxFTextOf(child);
                 continue;
             }
             if (!Contains(child->Name(), "ColorValues")) continue;
@@ -544,7 +543,7 @@ VhVector VhCxFReader::ReadColorValue(const XMLElement* element, VhColorType& typ
 {
     if (type == VhColorTypeNone) return VhVector();
     if (VhIsSpectralColorType(type))
-        return SpectralValues(TextOf(element), VhXMLDocument::GetAttribute(element, "StartWL"),
+        return SpectralValues(CxFTextOf(element), VhXMLDocument::GetAttribute(element, "StartWL"),
                               type);
     const XMLNode* first = element->FirstChild();
     if (!first || !first->ToElement()) return VhVector();
@@ -563,16 +562,16 @@ VhVector VhCxFReader::ReadColorValue(const XMLElement* element, VhColorType& typ
             if (name == "Cyan" || name == "Magenta" || name == "Yellow" || name == "Black")
             {
                 m_Keywords.SetString(info, name);
-                values[k] = TextOf(channel).ToDouble();
+                values[k] = CxFTextOf(channel).ToDouble();
                 continue;
             }
             const XMLElement* spotName =
                 channel->FirstChildElement((channelPrefix + "Name").CStr());
             if (!spotName) continue;
-            m_Keywords.SetString(info, TextOf(spotName));
+            m_Keywords.SetString(info, CxFTextOf(spotName));
             if (const XMLElement* percentage =
                     channel->FirstChildElement((channelPrefix + "Percentage").CStr()))
-                values[k] = TextOf(percentage).ToDouble();
+                values[k] = CxFTextOf(percentage).ToDouble();
         }
         type = NColorTypeOf(int32_t(values.size()));
         return VhVector(int32_t(values.size()), type, values.data());
@@ -583,7 +582,7 @@ VhVector VhCxFReader::ReadColorValue(const XMLElement* element, VhColorType& typ
     for (int32_t k = 0; k < channels; ++k, node = node ? node->NextSibling() : nullptr)
     {
         const XMLElement* channel = node ? node->ToElement() : nullptr;
-        out[k] = channel ? TextOf(channel).ToDouble() : 0;
+        out[k] = channel ? CxFTextOf(channel).ToDouble() : 0;
     }
     return out;
 }

@@ -7,8 +7,6 @@
 
 namespace
 {
-const char* const kSource = "VhCxF";
-
 // Columns gathered one by one; the matrix is as wide as the columns filled.
 VhMatrix ColumnsToMatrix(const std::vector<VhVector>& columns, VhColorType type)
 {
@@ -21,7 +19,7 @@ VhMatrix ColumnsToMatrix(const std::vector<VhVector>& columns, VhColorType type)
                           VhString::Format("A %s value of %d channels does not fit a block of %d",
                                            VhColorTypeName(type).CStr(), columns[c].GetSize(), rows)
                               .CStr(),
-                          kSource, __LINE__);
+                          VhCxFErrorSource, __LINE__);
         matrix.SetColumn(int32_t(c), columns[c]);
     }
     return matrix;
@@ -62,7 +60,7 @@ void VhCxFReader::SelectColorSpec(const VhString& description)
 {
     if (std::find(m_Descriptions.begin(), m_Descriptions.end(), description) ==
         m_Descriptions.end())
-        throw VhError(VhArgErr, "Color specification does not exist", kSource, __LINE__);
+        throw VhError(VhArgErr, "Color specification does not exist", VhCxFErrorSource, __LINE__);
     m_Matrices.RemoveAll();
     m_Keywords.Remove("SAMPLE_NAME");
     m_Keywords.Remove("SAMPLE_ID");

@@ -12,8 +12,6 @@ using tinyxml2::XMLElement;
 
 namespace
 {
-const char* const kSource = "VhCxF";
-
 std::function<VhDateTime()>& Clock()
 {
     static std::function<VhDateTime()> clock = [] { return VhDateTime::Now(); };
@@ -29,13 +27,13 @@ std::function<VhString()>& ProgramName()
 
 [[noreturn]] void NotCreated(const VhString& name, int32_t line)
 {
-    throw VhError(VhMemFullErr, ("Could not create XML element \"" + name + "\"").CStr(), kSource,
-                  line);
+    throw VhError(VhMemFullErr, ("Could not create XML element \"" + name + "\"").CStr(),
+                  VhCxFErrorSource, line);
 }
 
 [[noreturn]] void Missing(const char* text, int32_t line)
 {
-    throw VhError(VhUnexpectedErr, text, kSource, line);
+    throw VhError(VhUnexpectedErr, text, VhCxFErrorSource, line);
 }
 
 VhString Number(double value)
@@ -143,7 +141,7 @@ void VhCxFWriter::WriteFile(const VhFileSpec& spec)
     }
     catch (const VhError& error)
     {
-        throw VhError(VhFileWriteFailed, error.GetText(), kSource, __LINE__);
+        throw VhError(VhFileWriteFailed, error.GetText(), VhCxFErrorSource, __LINE__);
     }
 }
 
@@ -441,7 +439,7 @@ void VhCxFWriter::DataBaseToElements(const VhDataBase* dataBase, XMLElement* par
         const VhString value = dataBase->GetValueAt(i);
         // An element without a name would make the document unreadable.
         if (name.IsEmpty())
-            throw VhError(VhMemFullErr, "Could not allocate memory for tag \"\"", kSource,
+            throw VhError(VhMemFullErr, "Could not allocate memory for tag \"\"", VhCxFErrorSource,
                           __LINE__);
         XMLElement* element = value.IsEmpty() ? m_Document.AddElement(name, parent)
                                               : m_Document.AddTextElement(name, value, parent);

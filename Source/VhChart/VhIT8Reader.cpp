@@ -28,8 +28,6 @@ constexpr int32_t kMaxChannels = 36;
 constexpr int32_t kMaxReservedSets = 65536;
 constexpr int32_t kWavelengths = 36;
 // The channel that notes data kept from a measurement file that was not quite whole.
-constexpr int32_t kDebugChannel = 11;
-
 constexpr VhColorType kColorType1CLR = VhColorTypeNCLR(1);
 
 // The types whose channel-0 field name selects them; where several match, the last wins.
@@ -933,7 +931,7 @@ void IT8Parser::EndOfText()
                        m_DeclaredSets == m_SetCount &&
                        (m_TokenNumber - m_FirstDataToken) % m_FieldCount == 0;
     if (!whole) FailAtLine(VhString("IT8 text ends before END_DATA"));
-    VhDebugPrintf(kDebugChannel, "%s ends without END_DATA at line %lld; its %d sets are kept",
+    VhDebugPrintf(VhDebugColorCharts, "%s ends without END_DATA at line %lld; its %d sets are kept",
                   m_Name.CStr(), CurrentLine(), m_SetCount);
     End();
 }

@@ -1,10 +1,11 @@
 #include "VhCIECAM02Model.h"
 
+#include "VhMathTools.h"
+
 #include <cmath>
 
 namespace
 {
-constexpr double RadiansToDegrees = 57.29577951308232;
 constexpr double Pi = 3.141592653589793;
 // 50000 / 13: the chroma scale of the eccentricity.
 constexpr double ChromaScale = 3846.153846153846;
@@ -26,7 +27,7 @@ void Multiply(const VhMatrix& m, const double in[3], double out[3])
 // A hue angle in degrees, 0 to 360.
 double HueAngle(double a, double b)
 {
-    const double h = std::atan2(b, a) * RadiansToDegrees;
+    const double h = std::atan2(b, a) * VhRadiansToDegrees;
     return h < 0.0 ? h + 360.0 : h;
 }
 

@@ -11,8 +11,6 @@
 
 namespace VhCIESteps
 {
-constexpr double RadiansToDegrees = 57.29577951308232;
-constexpr double DegreesToRadians = 0.017453292519943295;
 constexpr double LabEpsilon = 0.008856451679;
 constexpr double LabKappaSlope = 7.787037037037037;
 constexpr double LabOffset = 0.13793103448275862;

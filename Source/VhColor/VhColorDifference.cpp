@@ -14,8 +14,6 @@
 
 namespace
 {
-constexpr double DegreesToRadians = 0.017453292519943295;
-constexpr double RadiansToDegrees = 57.29577951308232;
 constexpr double Cos30 = 0.8660254037844387;
 constexpr double Sin30 = 0.5;
 constexpr double Cos6 = 0.9945218953682733;
@@ -136,7 +134,7 @@ double ChromaWeight(double c)
 double HueDegrees(double b, double a)
 {
     if (a == 0.0 && b == 0.0) return 0.0;
-    const double h = std::atan2(b, a) * RadiansToDegrees;
+    const double h = std::atan2(b, a) * VhRadiansToDegrees;
     return h < 0.0 ? h + 360.0 : h;
 }
 
@@ -595,9 +593,9 @@ VhVector& VhColorDifference::DeltaE2000(VhVector& out, const VhVector& color1,
             else
                 meanHue = 0.5 * (h1p + h2p - 360.0);
         }
-        dHp = 2.0 * std::sqrt(product) * std::sin(0.5 * dh * DegreesToRadians);
-        c1 = std::cos(meanHue * DegreesToRadians);
-        s1 = std::sin(meanHue * DegreesToRadians);
+        dHp = 2.0 * std::sqrt(product) * std::sin(0.5 * dh * VhDegreesToRadians);
+        c1 = std::cos(meanHue * VhDegreesToRadians);
+        s1 = std::sin(meanHue * VhDegreesToRadians);
     }
 
     const double meanL = 0.5 * (l1 + l2) - 50.0;
@@ -665,11 +663,11 @@ VhVector& VhColorDifference::DeltaCMC(VhVector& out, const VhVector& color1, con
     const PolarDelta d = PolarOf(lab1, lab2);
     const double l1 = lab1.GetValue(0);
     const double c1 = std::hypot(lab1.GetValue(1), lab1.GetValue(2));
-    double h1 = std::atan2(lab1.GetValue(2), lab1.GetValue(1)) * RadiansToDegrees;
+    double h1 = std::atan2(lab1.GetValue(2), lab1.GetValue(1)) * VhRadiansToDegrees;
     if (h1 < 0.0) h1 += 360.0;
     const double t = (h1 >= 164.0 && h1 <= 345.0)
-                         ? 0.56 + std::fabs(0.2 * std::cos((h1 + 168.0) * DegreesToRadians))
-                         : 0.36 + std::fabs(0.4 * std::cos((h1 + 35.0) * DegreesToRadians));
+                         ? 0.56 + std::fabs(0.2 * std::cos((h1 + 168.0) * VhDegreesToRadians))
+                         : 0.36 + std::fabs(0.4 * std::cos((h1 + 35.0) * VhDegreesToRadians));
     const double c4 = VhSquare(c1 * c1);
     const double f = std::sqrt(c4 / (c4 + 1900.0));
     const double sl = l1 < 16.0 ? 0.511 : 0.040975 * l1 / (1.0 + 0.01765 * l1);

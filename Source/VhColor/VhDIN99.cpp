@@ -2,12 +2,12 @@
 
 #include "VhCIETrafo.h"
 #include "VhColors.h"
+#include "VhMathTools.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double DegreesToRadians = 0.017453292519943295;
 constexpr double D50X = 96.42;
 constexpr double D50Y = 100.0;
 constexpr double D50Z = 82.49;
@@ -35,8 +35,8 @@ VhVector& VhLabToDIN99(VhVector& out, const VhVector& lab)
     const double l = lab.GetValue(0);
     const double a = lab.GetValue(1);
     const double b = lab.GetValue(2);
-    const double cosine = std::cos(16.0 * DegreesToRadians);
-    const double sine = std::sin(16.0 * DegreesToRadians);
+    const double cosine = std::cos(16.0 * VhDegreesToRadians);
+    const double sine = std::sin(16.0 * VhDegreesToRadians);
     const double e = a * cosine + b * sine;
     const double f = 0.7 * (b * cosine - a * sine);
     const double g = std::sqrt(e * e + f * f);
@@ -59,12 +59,12 @@ VhVector& VhXYZToDIN99d(VhVector& out, const VhVector& xyz)
     VhVector lab;
     VhXYZToModifiedLab(lab, xyz, 1.12, -0.12);
     const double l = lab[0];
-    const double cosine = std::cos(50.0 * DegreesToRadians);
-    const double sine = std::sin(50.0 * DegreesToRadians);
+    const double cosine = std::cos(50.0 * VhDegreesToRadians);
+    const double sine = std::sin(50.0 * VhDegreesToRadians);
     const double e = lab[1] * cosine + lab[2] * sine;
     const double f = 1.14 * (lab[2] * cosine - lab[1] * sine);
     const double c99 = 22.5 * std::log1p(0.06 * std::sqrt(e * e + f * f));
-    const double h99 = std::atan2(f, e) + 50.0 * DegreesToRadians;
+    const double h99 = std::atan2(f, e) + 50.0 * VhDegreesToRadians;
     const double l99 = l > 0.0 ? 100.0 / std::log(1.36) * std::log1p(0.0036 * l) : l;
     out = VhVector(3, 0, l99, c99 * std::cos(h99), c99 * std::sin(h99));
     return out;

@@ -1,14 +1,11 @@
 #include "VhHueCorrectionTrafo.h"
 
+#include "VhMathTools.h"
+
 #include <cmath>
 
-namespace
-{
-constexpr double DegreesToRadians = 0.017453292519943295;
-} // namespace
-
 VhHueCorrectionTrafo::VhHueCorrectionTrafo(double a, double b, double bendDegrees, int32_t flags)
-    : m_Direction(2, 2), m_Bend(bendDegrees * DegreesToRadians), m_Flags(flags)
+    : m_Direction(2, 2), m_Bend(bendDegrees * VhDegreesToRadians), m_Flags(flags)
 {
     m_Direction.SetValues(2, 2, a, -b, b, a);
     m_DirectionInverse = VhInvertMatrix(m_Direction);

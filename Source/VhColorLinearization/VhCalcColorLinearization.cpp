@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr int32_t CurveSamples = 256;
-constexpr int32_t SmoothSpline = 0;
 // Device positions must rise by more than this (percent of the ramp) to count as a new step.
 constexpr double PositionTolerance = 0.01;
 // Patches this far from the line paper-to-solid (device units) are overprints, not ramp steps.
@@ -107,7 +105,8 @@ void VhCalcColorLinearization::CurveFromSamples(int32_t channel, const VhVector&
 void VhCalcColorLinearization::FitCurve(int32_t channel, const VhVector& x, const VhVector& y,
                                         VhColorLinearization& out)
 {
-    out.GetCurve(channel).Fit(x, y, SmoothSpline, CurveSamples);
+    out.GetCurve(channel).Fit(x, y, VhCurveLinearization::FitSmoothSpline,
+                              VhCurveLinearization::FittedSamples);
 }
 
 void VhCalcColorLinearization::RegularizeSteps(VhVector& values, double minStep)

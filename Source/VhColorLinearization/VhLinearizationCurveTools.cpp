@@ -11,11 +11,8 @@
 
 namespace
 {
-constexpr int32_t CurveSamples = 256;
 constexpr int32_t ClipSamples = 1024;
 constexpr int32_t PathSteps = 21;
-constexpr int32_t SmoothSpline = 0;
-constexpr int32_t BezierSpline = 1;
 
 double HardLow(double x, double a)
 {
@@ -97,12 +94,13 @@ void VhSampleChannelCurves(VhColorLinearization& out, VhTrafo* trafo)
     out.SetColorType(type);
     for (int32_t i = 0; i < n && i < out.GetCount(); ++i)
     {
-        VhVector curve(CurveSamples);
+        VhVector curve(VhCurveLinearization::FittedSamples);
         const double width = max.GetValue(i) - min.GetValue(i);
-        for (int32_t j = 0; j < CurveSamples; ++j)
+        for (int32_t j = 0; j < VhCurveLinearization::FittedSamples; ++j)
         {
             VhVector in(min);
-            in.GetValueRef(i) = min.GetValue(i) + width * j / (CurveSamples - 1);
+            in.GetValueRef(i) =
+                min.GetValue(i) + width * j / (VhCurveLinearization::FittedSamples - 1);
             const VhVector result = trafo->Apply(in);
             curve[j] = (result.GetValue(i) - min.GetValue(i)) / width;
         }
@@ -153,7 +151,8 @@ void VhFitPathResponseCurve(VhCurveLinearization& out, VhTrafo* trafo, const VhV
         const double d2 = b.Distance(g);
         response[i] = d1 / (d1 + d2);
     }
-    out.Fit(t, response, SmoothSpline, CurveSamples);
+    out.Fit(t, response, VhCurveLinearization::FitSmoothSpline,
+            VhCurveLinearization::FittedSamples);
 }
 
 void VhCalcClipCurves(VhColorLinearization& linearization, const VhVector& minima,
@@ -204,11 +203,11 @@ void VhAverageChannelCurves(VhColorLinearization& linearization, int32_t first, 
         VH_THROW_MSG(VhIndexError, VhString::Format("channels %d to %d of %d curves", first, last,
                                                     linearization.GetCount())
                                        .CStr());
-    VhVector sum(CurveSamples);
+    VhVector sum(VhCurveLinearization::FittedSamples);
     for (int32_t i = first; i <= last; ++i)
     {
         VhCurveLinearization& curve = linearization.GetCurve(i);
-        curve.Resample(CurveSamples);
+        curve.Resample(VhCurveLinearization::FittedSamples);
         sum.Add(curve.GetValues());
     }
     sum.Scale(1.0 / (last - first + 1));
@@ -243,7 +242,8 @@ void VhSetToneOffsetCurves(VhColorLinearization& linearization, int32_t channel,
         }
     }
     for (int32_t i = 0; i < linearization.GetCount(); ++i)
-        if (channel < 0 || i == channel) linearization.GetCurve(i).FitParabola(x, y, CurveSamples);
+        if (channel < 0 || i == channel)
+            linearization.GetCurve(i).FitParabola(x, y, VhCurveLinearization::FittedSamples);
 }
 
 void VhSmoothLinearizationCurves(VhColorLinearization& linearization, double strength)
@@ -259,6 +259,7 @@ void VhSmoothLinearizationCurves(VhColorLinearization& linearization, double str
         VhCurveLinearization& curve = linearization.GetCurve(i);
         const VhVector samples = curve.GetValues();
         if (samples.GetSize() <= 1) continue;
-        curve.Fit(grid, samples.Resample(n), BezierSpline, CurveSamples);
+        curve.Fit(grid, samples.Resample(n), VhCurveLinearization::FitBezier,
+                  VhCurveLinearization::FittedSamples);
     }
 }

@@ -9,6 +9,9 @@
 class VhStream;
 
 constexpr int32_t VhDebugChannelCount = 18;
+// Channels named where their modules write to them.
+constexpr int32_t VhDebugPixMap = 8;
+constexpr int32_t VhDebugColorCharts = 11;
 
 struct VhDebugChannel
 {

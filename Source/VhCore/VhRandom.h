@@ -16,6 +16,9 @@ class VhRandom
 public:
     static constexpr int32_t Modulus = 2147483647;
 
+    VhRandom() = default;
+    explicit VhRandom(int32_t seed) { Seed(seed); }
+
     void Seed(int32_t seed);
     // Seeds from a process-wide call counter and the current time.
     void SeedFromTime();

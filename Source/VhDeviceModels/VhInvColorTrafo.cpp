@@ -10,16 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-VhVector Copy(const VhVector& v)
-{
-    VhVector out = v;
-    out.Unshare();
-    return out;
-}
-} // namespace
-
 void* VhInvErrorHook::CastTo(const char* name)
 {
     return VhStrEqual(name, "VhInvErrorHook") ? this : VhObject::CastTo(name);
@@ -88,14 +78,14 @@ VhVector VhInvColorTrafo::Apply(const VhVector& in)
     VhVector start;
     GetStartValue(start);
     m_Result = start;
-    m_StartUsed = Copy(start);
+    m_StartUsed = start.Unshared();
     VhVector solved;
     Solve(solved, m_Result);
     m_Result = solved;
     VhVector out;
     PostProcess(out, m_Result);
     m_Result = out;
-    return Copy(m_Result);
+    return m_Result.Unshared();
 }
 
 void VhInvColorTrafo::ReadParams(VhDataBase&) {}
@@ -115,13 +105,13 @@ double VhInvColorTrafo::GetError() const
 
 VhVector& VhInvColorTrafo::GetTarget(VhVector& out) const
 {
-    out = Copy(m_Target);
+    out = m_Target.Unshared();
     return out;
 }
 
 VhVector& VhInvColorTrafo::GetResult(VhVector& out) const
 {
-    out = Copy(m_Result);
+    out = m_Result.Unshared();
     return out;
 }
 
@@ -218,7 +208,7 @@ VhVector& VhInvColorTrafo::PostProcess(VhVector& out, const VhVector& device)
 
 VhVector& VhInvColorTrafo::LimitDeviceValue(VhVector& out, const VhVector& device)
 {
-    VhVector limited = m_InkLimit.Get() ? m_InkLimit->Apply(device) : Copy(device);
+    VhVector limited = m_InkLimit.Get() ? m_InkLimit->Apply(device) : device.Unshared();
     VhLimitColor(limited, m_MinStepSetting);
     out = limited;
     return out;
@@ -242,7 +232,7 @@ void VhInvColorTrafo::SetErrorHook(VhInvErrorHook* hook, bool adopt)
 void VhInvColorTrafo::SetTarget(const VhVector& colour)
 {
     const VhColorType type = GetSrcType();
-    m_Target = type != 0 ? VhConvertColor(type, colour) : Copy(colour);
+    m_Target = type != 0 ? VhConvertColor(type, colour) : colour.Unshared();
     if (VhIsCIEColorType(m_Target.GetType()))
         m_Target = VhConvertColor(m_Difference.GetColorType(m_Target.GetType()), m_Target);
 }
@@ -266,13 +256,13 @@ bool VhInvColorTrafo::IsBelowDarkColour() const
 
 VhVector& VhInvColorTrafo::Solve(VhVector& out, const VhVector& start)
 {
-    VhVector x = Copy(start);
+    VhVector x = start.Unshared();
     VhVector residual;
     if (IsBelowDarkColour())
     {
         // A dark value of another type than the start value cannot stand in for it: the start
         // value is kept, still without a search.
-        if (m_DarkValue.GetType() == x.GetType()) x = Copy(m_DarkValue);
+        if (m_DarkValue.GetType() == x.GetType()) x = m_DarkValue.Unshared();
         m_LastError = Error(residual, x);
         out = x;
         return out;
@@ -311,7 +301,7 @@ double VhInvColorTrafo::Error(VhVector& residual, VhVector& point)
 
 void VhInvColorTrafo::SetStartValue(const VhVector& value)
 {
-    m_StartValue = Copy(value);
+    m_StartValue = value.Unshared();
 }
 
 void VhInvColorTrafo::SetMetric(int32_t metric)
@@ -327,8 +317,8 @@ void VhInvColorTrafo::SetInkPenalty(double weight, double threshold)
 
 void VhInvColorTrafo::SetDarkColour(const VhVector& colour, const VhVector& value)
 {
-    m_DarkColour = Copy(colour);
-    m_DarkValue = Copy(value);
+    m_DarkColour = colour.Unshared();
+    m_DarkValue = value.Unshared();
 }
 
 void* VhInvColorTrafoEx::CastTo(const char* name)

@@ -13,8 +13,6 @@
 
 namespace
 {
-// Samples of a fitted curve.
-constexpr int32_t CurveSamples = 256;
 // Where a colour lies between white and black, 0 at white; kept off the ends so that a curve
 // through it still rises.
 double PositionBetween(const VhVector& color, const VhVector& white, const VhVector& black)
@@ -29,7 +27,7 @@ double PositionBetween(const VhVector& color, const VhVector& white, const VhVec
 void FitCommonCurve(VhColorLinearization& curves, const VhVector& x, const VhVector& y)
 {
     VhCurveLinearization& first = curves.GetCurve(0);
-    first.Fit(x, y, 0, CurveSamples);
+    first.Fit(x, y, VhCurveLinearization::FitSmoothSpline, VhCurveLinearization::FittedSamples);
     const VhVector values = first.GetValues();
     for (int32_t i = 1; i < curves.GetCount(); ++i)
         curves.GetCurve(i).SetValues(values);

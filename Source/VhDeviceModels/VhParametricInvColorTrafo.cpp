@@ -12,13 +12,6 @@
 
 namespace
 {
-VhVector Copy(const VhVector& v)
-{
-    VhVector out = v;
-    out.Unshare();
-    return out;
-}
-
 // The first count values, untyped.
 VhVector Head(const VhVector& v, int32_t count)
 {
@@ -49,7 +42,7 @@ VhVector AsCMY(const VhVector& params)
 // The reference with its first three channels taken from params.
 VhVector WithCMY(const VhVector& reference, const VhVector& params)
 {
-    VhVector v = Copy(reference);
+    VhVector v = reference.Unshared();
     for (int32_t i = 0; i < 3; ++i)
         v.GetValueRef(i) = params.GetValue(i);
     return v;
@@ -89,12 +82,12 @@ VhVector VhParametricInvColorTrafo::Apply(const VhVector& in)
     VhVector start, params;
     GetStartValue(start);
     DeviceToParam(params, start);
-    m_StartUsed = Copy(m_Reference);
+    m_StartUsed = m_Reference.Unshared();
     VhVector solved, device;
     Solve(solved, params);
     ParamToDevice(device, solved);
     PostProcess(m_Result, device);
-    return Copy(m_Result);
+    return m_Result.Unshared();
 }
 
 void VhParametricInvColorTrafo::SetRefTrafo(VhTrafo* trafo, bool adopt)
@@ -129,7 +122,8 @@ VhVector& VhParametricInvColorTrafo::GetStartValue(VhVector& out)
         {
             const double t = guess.GetValue(i);
             const double r = m_Reference.GetValue(i);
-            m_LimitedReference.GetValueRef(i) = t < r ? std::min(r, 1.3 * t + 20.0 - 0.005 * t * t) : t;
+            m_LimitedReference.GetValueRef(i) =
+                t < r ? std::min(r, 1.3 * t + 20.0 - 0.005 * t * t) : t;
         }
     }
     VhVector start;
@@ -166,15 +160,15 @@ double VhParametricInvColorTrafo::Error(VhVector& residual, VhVector& point)
 
 void VhParametricInvColorTrafo::SetReferenceValue(const VhVector& value)
 {
-    m_GivenReference = Copy(value);
+    m_GivenReference = value.Unshared();
     const VhColorType type = GetDstType(0);
-    m_Reference = type != 0 ? VhConvertColor(type, value) : Copy(value);
+    m_Reference = type != 0 ? VhConvertColor(type, value) : value.Unshared();
     LimitDeviceValue(m_LimitedReference, m_Reference);
 }
 
 VhVector& VhParametricInvColorTrafo::ClampParam(VhVector& out, const VhVector& params)
 {
-    out = Copy(params);
+    out = params.Unshared();
     out.Clip(0.0, m_Reference.GetType() == VhColorTypeRGB ? 255.0 : 100.0);
     return out;
 }
@@ -192,7 +186,7 @@ const char* VhInvColorTrafoChannels::ClassName() const
 
 VhVector& VhInvColorTrafoChannels::ParamToDevice(VhVector& out, const VhVector& params)
 {
-    out = Copy(m_LimitedReference);
+    out = m_LimitedReference.Unshared();
     for (int32_t i = 0; i < m_Channels.GetCount(); ++i)
         out.GetValueRef(m_Channels.GetAt(i)) = params.GetValue(i);
     return out;
@@ -281,7 +275,7 @@ const char* VhInvColorTrafoOptimizeBlack::ClassName() const
 VhVector& VhInvColorTrafoOptimizeBlack::ParamToDevice(VhVector& out, const VhVector& params)
 {
     const VhColorType type = GetDstType(0);
-    out = type != 0 ? VhConvertColor(type, m_GivenReference) : Copy(m_GivenReference);
+    out = type != 0 ? VhConvertColor(type, m_GivenReference) : m_GivenReference.Unshared();
     if (out.GetSize() > 3) out[3] = params.GetValue(0);
     return out;
 }
@@ -309,11 +303,11 @@ VhVector& VhInvColorTrafoOptimizeCMYK::ParamToDevice(VhVector& out, const VhVect
 {
     if (m_Reference.GetSize() <= 3)
     {
-        out = Copy(params);
+        out = params.Unshared();
         out.SetType(m_Reference.GetType());
         return out;
     }
-    VhVector v = Copy(m_Reference);
+    VhVector v = m_Reference.Unshared();
     for (int32_t i = 0; i < 3; ++i)
         v[i] += params.GetValue(i);
     const double shift = Between(MinOfThree(v) - MinOfThree(m_Reference), -v[3], 100.0 - v[3]);
@@ -328,7 +322,7 @@ VhVector& VhInvColorTrafoOptimizeCMYK::DeviceToParam(VhVector& out, const VhVect
 {
     if (m_Reference.GetSize() <= 3)
     {
-        out = Copy(device);
+        out = device.Unshared();
         return out;
     }
     VhVector q(3);
@@ -343,7 +337,7 @@ VhVector& VhInvColorTrafoOptimizeCMYK::ClampParam(VhVector& out, const VhVector&
 {
     if (m_Reference.GetSize() <= 3) return VhParametricInvColorTrafo::ClampParam(out, params);
     const double base = MinOfThree(m_Reference) + m_Reference[3];
-    out = Copy(params);
+    out = params.Unshared();
     out.Clip(-base, 200.0 - base);
     return out;
 }
@@ -415,7 +409,7 @@ const char* VhInvColorTrafoPreferBlack::ClassName() const
 void VhInvColorTrafoPreferBlack::SetReferenceValue(const VhVector& value)
 {
     const VhColorType type = GetDstType(0);
-    VhVector v = type != 0 ? VhConvertColor(type, value) : Copy(value);
+    VhVector v = type != 0 ? VhConvertColor(type, value) : value.Unshared();
     if (v.GetSize() > 3)
     {
         const double raised = std::min(MinOfThree(v) + v[3], m_BlackPreferLimit);
@@ -427,7 +421,7 @@ void VhInvColorTrafoPreferBlack::SetReferenceValue(const VhVector& value)
 
 VhVector& VhInvColorTrafoPreferBlack::ParamToDevice(VhVector& out, const VhVector& params)
 {
-    VhVector v = Copy(m_LimitedReference);
+    VhVector v = m_LimitedReference.Unshared();
     if (m_GivenReference.GetSize() > 3 && v.GetSize() > 3)
     {
         const VhVector cmy = AsCMY(params);
@@ -484,7 +478,7 @@ void VhInvColorTrafoKeepSeparation::SetReferenceValue(const VhVector& value)
 
 VhVector& VhInvColorTrafoKeepSeparation::ParamToDevice(VhVector& out, const VhVector& params)
 {
-    VhVector v = Copy(m_LimitedReference);
+    VhVector v = m_LimitedReference.Unshared();
     if (v.GetSize() > 3)
     {
         const double low = params.Min();
@@ -547,13 +541,13 @@ double VhInvColorTrafoBalanceColorants::Error(VhVector& residual, VhVector& poin
 VhVector& VhInvColorTrafoBalanceColorants::PostProcess(VhVector& out, const VhVector& device)
 {
     if (!m_FreeBalance) return VhParametricInvColorTrafo::PostProcess(out, device);
-    out = m_LimitFunc.Get() ? m_LimitFunc->Apply(device) : Copy(device);
+    out = m_LimitFunc.Get() ? m_LimitFunc->Apply(device) : device.Unshared();
     return out;
 }
 
 VhVector& VhInvColorTrafoBalanceColorants::ParamToDevice(VhVector& out, const VhVector& params)
 {
-    VhVector v = Copy(m_LimitedReference);
+    VhVector v = m_LimitedReference.Unshared();
     v.GetValueRef(2) =
         v.GetValue(0) + v.GetValue(1) + v.GetValue(2) - params.GetValue(0) - params.GetValue(1);
     v[0] = params.GetValue(0);
@@ -571,7 +565,7 @@ VhVector& VhInvColorTrafoBalanceColorants::DeviceToParam(VhVector& out, const Vh
 VhVector& VhInvColorTrafoBalanceColorants::ClampParam(VhVector& out, const VhVector& params)
 {
     const double top = VhColorChannelMax(m_LimitedReference.GetType(), 0);
-    out = Copy(params);
+    out = params.Unshared();
     if (m_FreeBalance)
     {
         out.Clip(-top, 2.0 * top);
@@ -620,21 +614,21 @@ VhVector VhInvColorTrafoCIESeparation::Apply(const VhVector& in)
             if (!m_LimitFunc.Get())
             {
                 SetTarget(in);
-                m_Result = Copy(cmy);
+                m_Result = cmy.Unshared();
                 VhVector residual, colour;
                 // The error reported is that of the answer given, not of an earlier search.
                 m_LastError = ComputeError(residual, colour, m_Result);
-                return Copy(cmy);
+                return cmy.Unshared();
             }
             guess = cmy;
         }
         else
         {
             guess.GetValueRef(3) = cmy.GetValue(3);
-            m_UpperBound = Copy(cmy);
+            m_UpperBound = cmy.Unshared();
             m_UpperBound.AddScalar(10.0);
             VhLimitColor(m_UpperBound, 0.0);
-            m_LowerBound = Copy(m_UpperBound);
+            m_LowerBound = m_UpperBound.Unshared();
             m_LowerBound.Fill(0.0);
         }
     }
@@ -644,7 +638,7 @@ VhVector VhInvColorTrafoCIESeparation::Apply(const VhVector& in)
 
 VhVector& VhInvColorTrafoCIESeparation::LimitDeviceValue(VhVector& out, const VhVector& device)
 {
-    VhVector bounded = Copy(device);
+    VhVector bounded = device.Unshared();
     if (m_UpperBound.GetSize() > 2)
         for (int32_t i = 0; i < 3; ++i)
             bounded.GetValueRef(i) =

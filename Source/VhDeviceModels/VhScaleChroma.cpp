@@ -3,13 +3,13 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhMathTools.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr double RadiansToDegrees = 57.29577951308232;
 // The largest |a| or |b| a raised chroma may keep, and the smallest step towards it.
 constexpr double LabLimit = 130.0;
 constexpr double SmallestStep = 0.95;
@@ -132,7 +132,7 @@ VhVector VhScaleChroma::Apply(const VhVector& in)
     if (IsCartesian(m_ColorType))
     {
         chroma = std::hypot(v.GetValue(1), v.GetValue(2));
-        hue = std::atan2(v.GetValue(2), v.GetValue(1)) * RadiansToDegrees;
+        hue = std::atan2(v.GetValue(2), v.GetValue(1)) * VhRadiansToDegrees;
         if (hue < 0.0) hue += 360.0;
     }
     else if (m_ColorType == VhColorTypeHLS)

@@ -24,23 +24,16 @@ const char* const ModeNames[] = {"Auto",     "Lock",    "BalanceCMY", "AutoCMY",
                                  "EqualCMY", "Profile", "AdobeBPC",   "AutoProfile"};
 constexpr int32_t ModeCount = 8;
 
-VhVector Copy(const VhVector& v)
-{
-    VhVector out = v;
-    out.Unshare();
-    return out;
-}
-
 VhVector WithBlack(const VhVector& v, double black)
 {
-    VhVector out = Copy(v);
+    VhVector out = v.Unshared();
     out.GetValueRef(3) = black;
     return out;
 }
 
 VhVector InRange(const VhVector& v)
 {
-    VhVector out = Copy(v);
+    VhVector out = v.Unshared();
     VhLimitColor(out, 0.0);
     return out;
 }
@@ -48,7 +41,7 @@ VhVector InRange(const VhVector& v)
 // Every channel of v shifted by delta and kept within the range the black scan may search.
 VhVector Shifted(const VhVector& v, double delta)
 {
-    VhVector out = Copy(v);
+    VhVector out = v.Unshared();
     out.AddScalar(delta);
     out.Clip(-20.0, 120.0);
     return out;
@@ -57,7 +50,7 @@ VhVector Shifted(const VhVector& v, double delta)
 // cmy's cyan, magenta and yellow scaled so that the largest of them is top.
 VhVector ScaledCMY(const VhVector& in, double top)
 {
-    VhVector out = Copy(in);
+    VhVector out = in.Unshared();
     const double largest = in.Max(0, 2);
     for (int32_t i = 0; i < 3; ++i)
         out.GetValueRef(i) = largest > 0.0 ? in.GetValue(i) * top / largest : 0.0;
@@ -150,7 +143,7 @@ VhVector& VhAutoSeparation::DarkestNeutral(VhVector& out, const VhVector& in)
         out = in;
         return out;
     }
-    VhVector darkest = Copy(in);
+    VhVector darkest = in.Unshared();
     double darkestL = ColorOf(in).GetValue(0);
     for (int32_t f = 0; f <= 100; f += 10)
     {
@@ -174,7 +167,7 @@ VhVector& VhAutoSeparation::DarkestNeutral(VhVector& out, const VhVector& in)
 VhVector& VhAutoSeparation::NeutralFromFullCMY(VhVector& out, const VhVector& in)
 {
     if (in.GetSize() < 4) return DarkestNeutral(out, in);
-    VhVector full = Copy(in);
+    VhVector full = in.Unshared();
     for (int32_t i = 0; i < 3; ++i)
         full.GetValueRef(i) = 100.0;
     VhVector neutral;
@@ -234,13 +227,13 @@ VhVector& VhAutoSeparation::BalanceStep(VhVector& out, const VhVector& in,
         out = in;
         return out;
     }
-    VhVector w = Copy(in);
+    VhVector w = in.Unshared();
     const double t0 = std::min(in.Sum(), m_MinTotal);
     const double mean = in.Mean(0, 2);
     VhVector h = reference.GetSize() > 0          ? reference
                  : m_ReferenceColor.GetSize() > 0 ? m_ReferenceColor
                                                   : VhVector(3, VhColorTypeLab, 0.0, 0.0, 0.0);
-    h = Copy(VhConvertColor(VhColorTypeLab, h));
+    h = VhConvertColor(VhColorTypeLab, h).Unshared();
 
     VhObjectPtr<VhInvColorTrafoBalanceColorants> search(new VhInvColorTrafoBalanceColorants(0),
                                                         true);
@@ -249,7 +242,7 @@ VhVector& VhAutoSeparation::BalanceStep(VhVector& out, const VhVector& in,
     search->SetLimitFunction(limit.Get(), false);
     search->SetMinStep(0.25);
     search->SetStartStep(10.0);
-    VhVector start = Copy(w);
+    VhVector start = w.Unshared();
     for (int32_t i = 0; i < 3; ++i)
         start.GetValueRef(i) = mean;
     search->SetReferenceValue(start);
@@ -259,7 +252,7 @@ VhVector& VhAutoSeparation::BalanceStep(VhVector& out, const VhVector& in,
     VhVector g(3, VhColorTypeLab, 0.0, 0.0, 0.0);
     for (int32_t i = 0; i < 11; ++i)
     {
-        VhVector aim = Copy(g);
+        VhVector aim = g.Unshared();
         aim.GetValueRef(1) = h.GetValue(1);
         aim.GetValueRef(2) = h.GetValue(2);
         w = search->Apply(aim);
@@ -318,7 +311,7 @@ VhVector& VhAutoSeparation::BalanceStep(VhVector& out, const VhVector& in,
 
 VhVector& VhAutoSeparation::Balance(VhVector& out, const VhVector& in, const VhVector& reference)
 {
-    VhVector v = Copy(in);
+    VhVector v = in.Unshared();
     for (int32_t i = 0; i < 5; ++i)
     {
         const double s0 = v.Sum();
@@ -349,7 +342,7 @@ VhVector& VhAutoSeparation::AutoMaxInk(VhVector& out, const VhVector& in)
 
 VhVector& VhAutoSeparation::AutoMaxInkToReference(VhVector& out, const VhVector& in)
 {
-    VhVector v = Copy(in);
+    VhVector v = in.Unshared();
     if (in.GetSize() >= 4)
     {
         VhVector limit;
@@ -377,7 +370,7 @@ void VhAutoSeparation::AdjustMaxInk(VhVector& inkMax, double& total, int32_t mod
                      VhString::Format("ink maximum mode %d needs a profile", mode).CStr());
     if (n > 3)
     {
-        VhVector c = Copy(inkMax);
+        VhVector c = inkMax.Unshared();
         for (int32_t i = 4; i < n; ++i)
             c.GetValueRef(i) = 0.0;
         const double s0 = c.Sum();
@@ -388,7 +381,7 @@ void VhAutoSeparation::AdjustMaxInk(VhVector& inkMax, double& total, int32_t mod
             AutoCMY(adjusted, c);
         else if (mode == ModeEqualCMY)
         {
-            adjusted = Copy(c);
+            adjusted = c.Unshared();
             const double mean = c.Mean(0, 2);
             for (int32_t i = 0; i < 3; ++i)
                 adjusted.GetValueRef(i) = mean;
@@ -418,7 +411,7 @@ void VhAutoSeparation::AdjustMaxInk(VhVector& inkMax, double& total, int32_t mod
             {
                 // Without a black ink in channel 3 a balanced three-colour maximum may be darker
                 // and more neutral than what the search found.
-                VhVector neutral = Copy(c);
+                VhVector neutral = c.Unshared();
                 for (int32_t i = 0; i < n; ++i)
                     neutral.GetValueRef(i) = i < 3 ? total / 3.0 : 0.0;
                 neutral = InRange(neutral);

@@ -18,13 +18,6 @@ namespace
 constexpr double AimTones[] = {0, 5, 10, 20, 30, 40, 50, 62.5, 75, 87.5, 100};
 constexpr int32_t ToneCount = 11;
 
-VhVector Copy(const VhVector& v)
-{
-    VhVector out = v;
-    out.Unshare();
-    return out;
-}
-
 // The channel as a curve over 0..1 through the points. An RGB channel runs the other way
 // (1 is no ink), so its curve is the ink curve seen from the other end.
 void FitChannel(VhColorLinearization& out, int32_t channel, const VhVector& x, const VhVector& y,
@@ -74,7 +67,7 @@ void VhCalcGrayBalanceCurves::SetModel(VhTrafo* model, bool adopt)
 void VhCalcGrayBalanceCurves::SetParameters(double blendStart, const VhVector& maxValues)
 {
     m_BlendStart = blendStart;
-    m_MaxValues = Copy(maxValues);
+    m_MaxValues = maxValues.Unshared();
 }
 
 void VhCalcGrayBalanceCurves::SetCurveType(int32_t type)
@@ -257,8 +250,8 @@ void VhCalcGrayBalanceCurves::Compute(VhColorLinearization& out, int32_t flags)
     const int32_t mode = flags & SearchModeMask;
 
     const VhVector tones(ToneCount, 0, AimTones);
-    VhVector cyan = Copy(tones), magenta = Copy(tones), yellow = Copy(tones), black = Copy(tones),
-             balance = Copy(tones);
+    VhVector cyan = tones.Unshared(), magenta = tones.Unshared(), yellow = tones.Unshared(),
+             black = tones.Unshared(), balance = tones.Unshared();
     VhVector start;
     if (!rgb)
         for (int32_t i = 0; i < ToneCount; ++i)
@@ -299,7 +292,7 @@ void VhCalcGrayBalanceCurves::Compute(VhColorLinearization& out, int32_t flags)
             black[i] = found.GetValue(3);
         }
 
-    VhVector x = Copy(tones);
+    VhVector x = tones.Unshared();
     NormalizeCurve(x, 1.0);
     NormalizeCurve(balance, 1.0);
     NormalizeCurve(cyan, m_MaxValues.GetValue(0) / 100.0);

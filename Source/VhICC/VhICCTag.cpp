@@ -17,6 +17,14 @@
 
 using namespace VhICCTagBytes;
 
+void VhICCTagBytes::ThrowInvalid(const VhICCTag& tag, const VhString& detail)
+{
+    VH_THROW_MSG(VhInvalidICCTag, VhString::Format("Invalid ICC tag %s of type %s: %s",
+                                                   Quote(tag.GetSignature()).CStr(),
+                                                   Quote(tag.GetType()).CStr(), detail.CStr())
+                                      .CStr());
+}
+
 namespace
 {
 // The largest data block asked for before the stream has shown that it holds that many bytes, so

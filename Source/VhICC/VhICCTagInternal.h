@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+class VhICCTag;
+
 // Field access inside tag data whose numeric fields are in a known byte order. Callers check the
 // bounds before they touch a field.
 namespace VhICCTagBytes
@@ -68,4 +70,7 @@ inline VhString Quote(uint32_t signature)
     }
     return VhString(text);
 }
+
+// Throws VhInvalidICCTag naming the tag's signature and type, then the detail.
+[[noreturn]] void ThrowInvalid(const VhICCTag& tag, const VhString& detail);
 } // namespace VhICCTagBytes

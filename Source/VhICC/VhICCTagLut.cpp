@@ -32,14 +32,6 @@ constexpr int32_t MaxEntries = 4096;
 constexpr double LabDown = 256.0 / 257.0;
 constexpr double LabUp = 257.0 / 256.0;
 
-[[noreturn]] void ThrowInvalid(const VhICCTag& tag, const VhString& detail)
-{
-    VH_THROW_MSG(VhInvalidICCTag, VhString::Format("Invalid ICC tag %s of type %s: %s",
-                                                   Quote(tag.GetSignature()).CStr(),
-                                                   Quote(tag.GetType()).CStr(), detail.CStr())
-                                      .CStr());
-}
-
 [[noreturn]] void ThrowIndex(const char* what, int64_t index, int64_t count)
 {
     VH_THROW_MSG(VhIndexError, VhString::Format("LUT %s %lld outside 0..%lld", what,
@@ -147,9 +139,9 @@ uint8_t* VhICCLutTag::Checked(uint32_t type, Layout& layout)
     if (GetType() != type)
         ThrowInvalid(*this, VhString::Format("the access needs type %s", Quote(type).CStr()));
     if (!RawData())
-        VH_THROW_MSG(VhPtrInvalid, VhString::Format("LUT tag %s has no data",
-                                                    Quote(GetSignature()).CStr())
-                                       .CStr());
+        VH_THROW_MSG(
+            VhPtrInvalid,
+            VhString::Format("LUT tag %s has no data", Quote(GetSignature()).CStr()).CStr());
     layout = CheckedLayout();
     ToHostOrder();
     return RawData();
@@ -177,8 +169,8 @@ void VhICCLutTag::Allocate8(int32_t inputs, int32_t outputs, int32_t gridPoints)
                                                 inputs, outputs, gridPoints)
                                    .CStr());
     const int64_t nodes = PowerUpTo(gridPoints, inputs, INT32_MAX);
-    const int64_t size = nodes < 0 ? -1 : Lut8TablesAt + 256 * int64_t(inputs + outputs) +
-                                              int64_t(outputs) * nodes;
+    const int64_t size =
+        nodes < 0 ? -1 : Lut8TablesAt + 256 * int64_t(inputs + outputs) + int64_t(outputs) * nodes;
     if (size < 0 || size > INT32_MAX - 8) VH_THROW_MSG(VhMemFullErr, "8-bit LUT too large");
     SetType(VhICCTypeLut8);
     SetData(nullptr, int32_t(size), VhGetHostByteOrder());
@@ -192,12 +184,12 @@ void VhICCLutTag::Allocate16(int32_t inputs, int32_t outputs, int32_t inputEntri
     if (inputs < 1 || inputs > MaxChannels || outputs < 1 || outputs > MaxChannels ||
         gridPoints < 2 || gridPoints > MaxGridPoints || inputEntries < 2 ||
         inputEntries > MaxEntries || outputEntries < 2 || outputEntries > MaxEntries)
-        VH_THROW_MSG(VhArgErr, VhString::Format("A 16-bit LUT of %d inputs, %d outputs, %d grid "
-                                                "points and curves of %d and %d entries cannot "
-                                                "be laid out",
-                                                inputs, outputs, gridPoints, inputEntries,
-                                                outputEntries)
-                                   .CStr());
+        VH_THROW_MSG(VhArgErr,
+                     VhString::Format("A 16-bit LUT of %d inputs, %d outputs, %d grid "
+                                      "points and curves of %d and %d entries cannot "
+                                      "be laid out",
+                                      inputs, outputs, gridPoints, inputEntries, outputEntries)
+                         .CStr());
     const int64_t nodes = PowerUpTo(gridPoints, inputs, INT32_MAX);
     const int64_t size =
         nodes < 0 ? -1
@@ -266,7 +258,7 @@ VhMatrix VhICCLutTag::GetMatrix()
     const uint8_t* data = Checked(GetType(), l);
     for (int32_t k = 0; k < 9; ++k)
         matrix.GetRef(k / 3, k % 3) =
-                   VhS15Fixed16ToDouble(int32_t(Get32(data + MatrixAt + 4 * k, GetByteOrder())));
+            VhS15Fixed16ToDouble(int32_t(Get32(data + MatrixAt + 4 * k, GetByteOrder())));
     return matrix;
 }
 
@@ -342,15 +334,13 @@ void VhICCLutTag::GridEntry16(int32_t node, uint16_t* values, bool write)
     }
 }
 
-bool VhICCLutTag::InputCorrected(int32_t channel, VhColorType inSpace,
-                                 VhColorType outSpace) const
+bool VhICCLutTag::InputCorrected(int32_t channel, VhColorType inSpace, VhColorType outSpace) const
 {
     // 8-bit Lab input is the lut8 encoding itself: a* and b* need no factor there.
     return IsLut16() && channel == 0 && inSpace == VhColorTypeLab && outSpace != VhColorTypeLab;
 }
 
-bool VhICCLutTag::OutputCorrected(int32_t channel, VhColorType inSpace,
-                                  VhColorType outSpace) const
+bool VhICCLutTag::OutputCorrected(int32_t channel, VhColorType inSpace, VhColorType outSpace) const
 {
     if (outSpace != VhColorTypeLab || inSpace == VhColorTypeLab) return false;
     return IsLut8() ? channel == 1 || channel == 2 : channel == 0;
@@ -395,7 +385,8 @@ void VhICCLutTag::GetInputEntry(VhVector& out, int32_t index, VhColorType inSpac
     for (int32_t c = 0; c < n; ++c)
     {
         const double b = InputCorrected(c, inSpace, outSpace) ? LabUp : 1.0;
-        out.GetValueRef(c) = IsLut8() ? VhByteToDouble(codes[c], 0, b) : VhWordToDouble(codes[c], 0, b);
+        out.GetValueRef(c) =
+            IsLut8() ? VhByteToDouble(codes[c], 0, b) : VhWordToDouble(codes[c], 0, b);
     }
 }
 
@@ -438,7 +429,8 @@ void VhICCLutTag::GetOutputEntry(VhVector& out, int32_t index, VhColorType inSpa
     for (int32_t c = 0; c < n; ++c)
     {
         const double b = OutputCorrected(c, inSpace, outSpace) ? LabDown : 1.0;
-        out.GetValueRef(c) = IsLut8() ? VhByteToDouble(codes[c], 0, b) : VhWordToDouble(codes[c], 0, b);
+        out.GetValueRef(c) =
+            IsLut8() ? VhByteToDouble(codes[c], 0, b) : VhWordToDouble(codes[c], 0, b);
     }
 }
 
@@ -474,7 +466,8 @@ void VhICCLutTag::GetGridEntry(VhVector& out, int32_t node)
     out.Resize(n);
     out.SetType(VhColorClassNorm);
     for (int32_t c = 0; c < n; ++c)
-        out.GetValueRef(c) = IsLut8() ? VhByteToDouble(codes[c], 0, 1) : VhWordToDouble(codes[c], 0, 1);
+        out.GetValueRef(c) =
+            IsLut8() ? VhByteToDouble(codes[c], 0, 1) : VhWordToDouble(codes[c], 0, 1);
 }
 
 VhColorType VhICCLutTag::GetInputSpace(const VhICCProfileBasic* profile) const
@@ -721,13 +714,26 @@ void VhICCLutTag::SetFromText(const VhString& text)
     int32_t size = 0;
     if (const uint8_t* data = GetData(&size, VhGetHostByteOrder()))
         copy.SetData(data, size, VhGetHostByteOrder());
-    int32_t i = copy.GetInputChannels(), o = copy.GetOutputChannels(),
-            n = copy.GetInputEntries(), m = copy.GetOutputEntries(), g = copy.GetGridPoints();
+    int32_t i = copy.GetInputChannels(), o = copy.GetOutputChannels(), n = copy.GetInputEntries(),
+            m = copy.GetOutputEntries(), g = copy.GetGridPoints();
 
-    enum Section { None, HeadI, HeadO, HeadN, HeadM, HeadG, Matrix, Input, Grid, Output };
-    static const char* const keys[] = {"input channels:",     "output channels:", "input curve length:",
-                                       "output curve length:", "grid size:",       "matrix:",
-                                       "inputcurves:",        "lut:",             "outputcurves:"};
+    enum Section
+    {
+        None,
+        HeadI,
+        HeadO,
+        HeadN,
+        HeadM,
+        HeadG,
+        Matrix,
+        Input,
+        Grid,
+        Output
+    };
+    static const char* const keys[] = {
+        "input channels:", "output channels:", "input curve length:", "output curve length:",
+        "grid size:",      "matrix:",          "inputcurves:",        "lut:",
+        "outputcurves:"};
     std::vector<std::string> lines;
     {
         const std::string all(text.CStr(), size_t(text.Length()));
@@ -782,11 +788,21 @@ void VhICCLutTag::SetFromText(const VhString& text)
         const auto header = [&]() { return int32_t(lastNumbers(words, 1)[0]); };
         switch (section)
         {
-        case HeadI: i = header(); break;
-        case HeadO: o = header(); break;
-        case HeadN: n = header(); break;
-        case HeadM: m = header(); break;
-        case HeadG: g = header(); break;
+        case HeadI:
+            i = header();
+            break;
+        case HeadO:
+            o = header();
+            break;
+        case HeadN:
+            n = header();
+            break;
+        case HeadM:
+            m = header();
+            break;
+        case HeadG:
+            g = header();
+            break;
         case Matrix:
         {
             VhMatrix matrix(3, 3);
@@ -824,7 +840,8 @@ void VhICCLutTag::SetFromText(const VhString& text)
                               : copy.GridEntry16(index, codes.data(), true);
             break;
         }
-        case None: break;
+        case None:
+            break;
         }
     }
     const uint8_t* data = copy.GetData(&size, VhGetHostByteOrder());

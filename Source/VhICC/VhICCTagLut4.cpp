@@ -14,7 +14,7 @@ using namespace VhICCTagBytes;
 
 namespace
 {
-constexpr int32_t HeaderSize = 24; // data bytes before the first element
+constexpr int32_t Lut4HeaderSize = 24; // data bytes before the first element
 constexpr int32_t OffsetsAt = 4;
 constexpr int32_t MatrixSize = 48;
 constexpr int32_t GridHeaderSize = 20;
@@ -23,13 +23,6 @@ constexpr int32_t MaxChannels = 15;
 constexpr int32_t OffsetSlot[5] = {4, 0, 2, 1, 3};
 const char* const KindName[5] = {"A curves", "B curves", "M curves", "matrix", "grid"};
 
-[[noreturn]] void ThrowInvalid(const VhICCTag& tag, const VhString& detail)
-{
-    VH_THROW_MSG(VhInvalidICCTag, VhString::Format("Invalid ICC tag %s of type %s: %s",
-                                                   Quote(tag.GetSignature()).CStr(),
-                                                   Quote(tag.GetType()).CStr(), detail.CStr())
-                                      .CStr());
-}
 } // namespace
 
 VhICC4LutTag::VhICC4LutTag(uint32_t signature) : VhICCTag(signature)
@@ -67,10 +60,10 @@ int64_t VhICC4LutTag::CurveRunEnd(int64_t at, int32_t count, int64_t* used) cons
         else
             ThrowInvalid(*this, VhString::Format("curve %d has type %s", c, Quote(type).CStr()));
         if (at + 8 + length > size)
-            ThrowInvalid(*this, VhString::Format("curve %d of %lld bytes at data byte %lld leaves "
-                                                 "data of %lld bytes",
-                                                 c, (long long)length, (long long)at,
-                                                 (long long)size));
+            ThrowInvalid(*this,
+                         VhString::Format("curve %d of %lld bytes at data byte %lld leaves "
+                                          "data of %lld bytes",
+                                          c, (long long)length, (long long)at, (long long)size));
         if (used) *used = at + 8 + length;
         at += 8 + ((length + 3) & ~int64_t(3));
     }
@@ -81,9 +74,9 @@ VhICC4LutTag::Layout VhICC4LutTag::CheckedLayout() const
 {
     const uint8_t* data = RawData();
     const int64_t size = GetDataSize();
-    if (size < HeaderSize)
+    if (size < Lut4HeaderSize)
         ThrowInvalid(*this, VhString::Format("data of %lld bytes, the header needs %d",
-                                             (long long)size, HeaderSize));
+                                             (long long)size, Lut4HeaderSize));
     Layout l;
     l.inputs = data[0], l.outputs = data[1];
     if (l.inputs < 1 || l.inputs > MaxChannels || l.outputs < 1 || l.outputs > MaxChannels)
@@ -96,7 +89,7 @@ VhICC4LutTag::Layout VhICC4LutTag::CheckedLayout() const
         const uint32_t offset = Get32(data + OffsetsAt + 4 * OffsetSlot[kind], GetByteOrder());
         if (offset == 0) continue;
         const int64_t at = int64_t(offset) - 8;
-        if (at < HeaderSize || at >= size)
+        if (at < Lut4HeaderSize || at >= size)
             ThrowInvalid(*this, VhString::Format("%s at offset %u outside the element of %lld "
                                                  "bytes",
                                                  KindName[kind], offset, (long long)size + 8));
@@ -119,7 +112,8 @@ VhICC4LutTag::Layout VhICC4LutTag::CheckedLayout() const
         for (int32_t c = 0; c < l.inputs; ++c)
         {
             if (data[at + c] < 2)
-                ThrowInvalid(*this, VhString::Format("grid of %d points on input %d", data[at + c], c));
+                ThrowInvalid(*this,
+                             VhString::Format("grid of %d points on input %d", data[at + c], c));
             if ((values *= data[at + c]) > size) break;
         }
         if (at + GridHeaderSize + values * l.precision > size)
@@ -135,8 +129,8 @@ VhICC4LutTag::Layout VhICC4LutTag::CheckedLayout() const
         for (int32_t other = 0; other < 5; ++other)
             if (other != kind && l.at[other] >= 0 && l.at[other] < end[kind] &&
                 l.at[kind] < end[other])
-                ThrowInvalid(*this, VhString::Format("%s overlaps the %s", KindName[kind],
-                                                     KindName[other]));
+                ThrowInvalid(
+                    *this, VhString::Format("%s overlaps the %s", KindName[kind], KindName[other]));
     }
     return l;
 }
@@ -144,9 +138,9 @@ VhICC4LutTag::Layout VhICC4LutTag::CheckedLayout() const
 uint8_t* VhICC4LutTag::Checked(Layout& layout)
 {
     if (!RawData())
-        VH_THROW_MSG(VhPtrInvalid, VhString::Format("LUT tag %s has no data",
-                                                    Quote(GetSignature()).CStr())
-                                       .CStr());
+        VH_THROW_MSG(
+            VhPtrInvalid,
+            VhString::Format("LUT tag %s has no data", Quote(GetSignature()).CStr()).CStr());
     layout = CheckedLayout();
     ToHostOrder();
     return RawData();
@@ -191,11 +185,10 @@ void VhICC4LutTag::ReadCurves(const uint8_t* first, int32_t count, std::vector<V
         {
             const uint32_t type = Get32(data + at, VhBigEndian);
             const int64_t next = CurveRunEnd(at, 1);
-            const int64_t length =
-                type == VhICCTypeParametricCurve
-                    ? 4 + 4 * int64_t(VhICCParametricCurveTag::ParameterCount(
-                                  Get16(data + at + 8, VhBigEndian)))
-                    : 4 + 2 * int64_t(Get32(data + at + 8, VhBigEndian));
+            const int64_t length = type == VhICCTypeParametricCurve
+                                       ? 4 + 4 * int64_t(VhICCParametricCurveTag::ParameterCount(
+                                                     Get16(data + at + 8, VhBigEndian)))
+                                       : 4 + 2 * int64_t(Get32(data + at + 8, VhBigEndian));
             VhICCTag* curve = type == VhICCTypeParametricCurve
                                   ? static_cast<VhICCTag*>(new VhICCParametricCurveTag(0))
                                   : new VhICCCurveTag(0);
@@ -334,8 +327,9 @@ void VhICC4LutTag::Print(VhXStream& out)
         out.Printf(" %d", grid.GetGridSize(c));
     out.Printf("\nPrecision: %d\n", grid.GetPrecision());
 
-    static const char* const runs[3][2] = {
-        {"A curves:\n", "A curve %d\n"}, {"B curves:\n", "B curve %d\n"}, {"M curves:\n", "M curve %d\n"}};
+    static const char* const runs[3][2] = {{"A curves:\n", "A curve %d\n"},
+                                           {"B curves:\n", "B curve %d\n"},
+                                           {"M curves:\n", "M curve %d\n"}};
     for (int32_t kind : {int32_t(ACurves), int32_t(BCurves), int32_t(MCurves)})
     {
         out.WriteString(runs[kind][0]);

@@ -14,7 +14,7 @@ using namespace VhICCTagBytes;
 
 namespace
 {
-constexpr int32_t HeaderSize = 76;
+constexpr int32_t NamedColorHeaderSize = 76;
 constexpr int32_t NameSize = 32;
 // ICC.1 allows at most 15 device coordinates.
 constexpr int32_t MaxDeviceCoordinates = 15;
@@ -36,8 +36,7 @@ void Ranges(VhColorType type, bool isPCS, VhVector& low, VhVector& high)
     low = VhColorRangeMin(type, VhColorEncodingICC16);
     high = VhColorRangeMax(type, VhColorEncodingICC16);
     // Version 2 Lab: 0xFF00 is L 100.
-    if (isPCS && type == VhColorTypeLab && high.GetSize() > 0)
-        high.GetRef(0) *= 257.0 / 256.0;
+    if (isPCS && type == VhColorTypeLab && high.GetSize() > 0) high.GetRef(0) *= 257.0 / 256.0;
 }
 
 [[noreturn]] void ThrowTooManyCoordinates(const VhICCTag& tag, int64_t m)
@@ -70,9 +69,9 @@ const char* VhNamedColor2TypeTag::ClassName() const
 void VhNamedColor2TypeTag::SetColorSpaces(VhColorType deviceSpace, VhColorType pcsType)
 {
     if (VhColorTypeChannels(pcsType) != 3)
-        VH_THROW_MSG(VhArgErr, ("Named colours need a three-channel PCS, not " +
-                                VhColorTypeName(pcsType))
-                                   .CStr());
+        VH_THROW_MSG(
+            VhArgErr,
+            ("Named colours need a three-channel PCS, not " + VhColorTypeName(pcsType)).CStr());
     m_DeviceSpace = deviceSpace;
     m_PCSType = pcsType;
 }
@@ -84,7 +83,7 @@ void VhNamedColor2TypeTag::GetColors(VhMatrix& device, VhMatrix& pcs, VhRefArray
     names.RemoveAll();
     int32_t size = 0;
     const uint8_t* data = GetData(&size, VhGetHostByteOrder());
-    if (!data || size <= HeaderSize) return;
+    if (!data || size <= NamedColorHeaderSize) return;
     const int32_t order = VhGetHostByteOrder();
     const int64_t count = Get32(data + 4, order);
     const int64_t m = Get32(data + 8, order);
@@ -95,12 +94,13 @@ void VhNamedColor2TypeTag::GetColors(VhMatrix& device, VhMatrix& pcs, VhRefArray
     Ranges(m_DeviceSpace, false, deviceLow, deviceHigh);
     Ranges(m_PCSType, true, pcsLow, pcsHigh);
     const int64_t entrySize = 38 + 2 * m;
-    const int32_t used = int32_t(std::min<int64_t>(count, (size - HeaderSize) / entrySize));
+    const int32_t used =
+        int32_t(std::min<int64_t>(count, (size - NamedColorHeaderSize) / entrySize));
     if (m > 0) device = VhMatrix(int32_t(m), used, m_DeviceSpace);
     pcs = VhMatrix(3, used, m_PCSType);
     for (int32_t i = 0; i < used; ++i)
     {
-        const uint8_t* entry = data + HeaderSize + entrySize * i;
+        const uint8_t* entry = data + NamedColorHeaderSize + entrySize * i;
         const VhString root = FixedText(entry);
         names.Append(root.IsEmpty() ? root
                                     : (prefix + root + suffix).Trim("\" ").ReplaceChar(' ', '_'));
@@ -123,7 +123,7 @@ void VhNamedColor2TypeTag::SetColors(const VhMatrix& device, const VhMatrix& pcs
     const int32_t m = device.GetCols() > 0 ? device.GetRows() : 0;
     if (m > MaxDeviceCoordinates) ThrowTooManyCoordinates(*this, m);
     const int64_t entrySize = 38 + 2 * m;
-    const int64_t total = HeaderSize + entrySize * count;
+    const int64_t total = NamedColorHeaderSize + entrySize * count;
     if (total > INT32_MAX) VH_THROW_MSG(VhArgErr, "Too many named colours for one tag");
     std::vector<uint8_t> bytes(size_t(total), 0);
     const int32_t order = VhGetHostByteOrder();
@@ -134,7 +134,7 @@ void VhNamedColor2TypeTag::SetColors(const VhMatrix& device, const VhMatrix& pcs
     Ranges(m_PCSType, true, pcsLow, pcsHigh);
     for (int32_t i = 0; i < count; ++i)
     {
-        uint8_t* entry = bytes.data() + HeaderSize + entrySize * i;
+        uint8_t* entry = bytes.data() + NamedColorHeaderSize + entrySize * i;
         const VhString name = i < names.GetCount() ? names.GetAt(i) : VhString();
         std::memcpy(entry, name.CStr(), size_t(std::min(name.Length(), NameSize - 1)));
         if (i < pcs.GetCols())
@@ -157,18 +157,18 @@ void VhNamedColor2TypeTag::SwapBytes()
 {
     uint8_t* data = RawData();
     const int32_t size = GetDataSize();
-    if (!data || size <= HeaderSize) return;
+    if (!data || size <= NamedColorHeaderSize) return;
     const int32_t order = GetByteOrder();
     const int64_t count = Get32(data + 4, order);
     const int64_t m = Get32(data + 8, order);
     if (m > MaxDeviceCoordinates) ThrowTooManyCoordinates(*this, m);
     const int64_t entrySize = 38 + 2 * m;
-    const int64_t used = std::min<int64_t>(count, (size - HeaderSize) / entrySize);
+    const int64_t used = std::min<int64_t>(count, (size - NamedColorHeaderSize) / entrySize);
     Swap32At(data + 4);
     Swap32At(data + 8);
     for (int64_t i = 0; i < used; ++i)
     {
-        uint8_t* coordinates = data + HeaderSize + entrySize * i + NameSize;
+        uint8_t* coordinates = data + NamedColorHeaderSize + entrySize * i + NameSize;
         for (int64_t c = 0; c < 3 + m; ++c)
             Swap16At(coordinates + 2 * c);
     }

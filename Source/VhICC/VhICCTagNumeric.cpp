@@ -18,14 +18,6 @@ namespace
 constexpr int32_t ColorantEntrySize = 38;
 constexpr int32_t ColorantNameSize = 32;
 
-[[noreturn]] void ThrowInvalid(const VhICCTag& tag, const VhString& detail)
-{
-    VH_THROW_MSG(VhInvalidICCTag, VhString::Format("Invalid ICC tag %s of type %s: %s",
-                                                   Quote(tag.GetSignature()).CStr(),
-                                                   Quote(tag.GetType()).CStr(), detail.CStr())
-                                      .CStr());
-}
-
 [[noreturn]] void ThrowNoData(const VhICCTag& tag)
 {
     VH_THROW_MSG(VhMissingICCTagData,
@@ -464,8 +456,8 @@ void VhColorantTableTag::SetPCSEncoding(bool version4, VhColorType type)
 VhICCTag* VhColorantTableTag::Clone()
 {
     VhICCTag* tag = VhICCTag::Clone();
-    if (auto* table = tag ? static_cast<VhColorantTableTag*>(tag->CastTo("VhColorantTableTag"))
-                          : nullptr)
+    if (auto* table =
+            tag ? static_cast<VhColorantTableTag*>(tag->CastTo("VhColorantTableTag")) : nullptr)
         table->m_Version4 = m_Version4;
     return tag;
 }

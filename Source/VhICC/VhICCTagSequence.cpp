@@ -16,7 +16,7 @@ namespace
 // Profile ID, type signature and reserved word in front of each entry's 'mluc' data.
 constexpr int64_t EntryHeader = 24;
 
-[[noreturn]] void ThrowInvalid(const VhString& detail)
+[[noreturn]] void ThrowInvalidSequence(const VhString& detail)
 {
     VH_THROW_MSG(VhInvalidICCTag, ("Invalid ICC 'psid' tag: " + detail).CStr());
 }
@@ -32,12 +32,12 @@ struct EntryPlace
 // behind the table, so that converting or parsing never leaves the buffer.
 std::vector<EntryPlace> EntryPlaces(const uint8_t* data, int64_t size, int32_t order)
 {
-    if (size < 4) ThrowInvalid(VhString::Format("data of %lld bytes", (long long)size));
+    if (size < 4) ThrowInvalidSequence(VhString::Format("data of %lld bytes", (long long)size));
     const int64_t count = Get32(data, order);
     const int64_t tableEnd = 4 + 8 * count;
     if (tableEnd > size)
-        ThrowInvalid(VhString::Format("%lld entries do not fit %lld bytes", (long long)count,
-                                      (long long)size));
+        ThrowInvalidSequence(VhString::Format("%lld entries do not fit %lld bytes",
+                                              (long long)count, (long long)size));
     std::vector<EntryPlace> places;
     places.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i)
@@ -45,16 +45,16 @@ std::vector<EntryPlace> EntryPlaces(const uint8_t* data, int64_t size, int32_t o
         const int64_t offset = int64_t(Get32(data + 4 + 8 * i, order)) - 8;
         const int64_t length = Get32(data + 8 + 8 * i, order);
         if (offset < tableEnd || length < EntryHeader || offset + length > size)
-            ThrowInvalid(VhString::Format("entry %lld of %lld bytes at offset %lld lies outside "
-                                          "the element of %lld bytes",
-                                          (long long)i, (long long)length, (long long)offset + 8,
-                                          (long long)size + 8));
+            ThrowInvalidSequence(VhString::Format(
+                "entry %lld of %lld bytes at offset %lld lies outside "
+                "the element of %lld bytes",
+                (long long)i, (long long)length, (long long)offset + 8, (long long)size + 8));
         const uint8_t* mluc = data + offset + EntryHeader;
         const int64_t mlucSize = length - EntryHeader;
         const int64_t records = mlucSize >= 4 ? int64_t(Get32(mluc, order)) : -1;
         if (records < 0 || mlucSize < 12 * records + 8)
-            ThrowInvalid(VhString::Format("entry %lld: 'mluc' data of %lld bytes", (long long)i,
-                                          (long long)mlucSize));
+            ThrowInvalidSequence(VhString::Format("entry %lld: 'mluc' data of %lld bytes",
+                                                  (long long)i, (long long)mlucSize));
         places.push_back({offset, length, records});
     }
     // Entries that share bytes would be converted twice.
@@ -63,8 +63,8 @@ std::vector<EntryPlace> EntryPlaces(const uint8_t* data, int64_t size, int32_t o
               [](const EntryPlace& a, const EntryPlace& b) { return a.offset < b.offset; });
     for (size_t i = 1; i < sorted.size(); ++i)
         if (sorted[i - 1].offset + sorted[i - 1].size > sorted[i].offset)
-            ThrowInvalid(VhString::Format("entries overlap at offset %lld",
-                                          (long long)sorted[i].offset + 8));
+            ThrowInvalidSequence(VhString::Format("entries overlap at offset %lld",
+                                                  (long long)sorted[i].offset + 8));
     return places;
 }
 } // namespace

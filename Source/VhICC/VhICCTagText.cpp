@@ -18,14 +18,6 @@ constexpr uint32_t EnglishUS = VhFourCC("enUS");
 constexpr int32_t ScriptCodeSize = 67;
 constexpr int32_t SummaryLength = 255;
 
-[[noreturn]] void ThrowInvalid(const VhICCTag& tag, const VhString& detail)
-{
-    VH_THROW_MSG(VhInvalidICCTag, VhString::Format("Invalid ICC tag %s of type %s: %s",
-                                                   Quote(tag.GetSignature()).CStr(),
-                                                   Quote(tag.GetType()).CStr(), detail.CStr())
-                                      .CStr());
-}
-
 // Text up to its first NUL within count bytes.
 VhString TextUpToNul(const uint8_t* bytes, int64_t count)
 {

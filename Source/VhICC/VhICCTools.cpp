@@ -5,6 +5,7 @@
 #include "VhColors.h"
 #include "VhDataBase.h"
 #include "VhError.h"
+#include "VhFileKind.h"
 #include "VhICCProfile.h"
 #include "VhICCProfileInfo.h"
 #include "VhICCTag.h"
@@ -15,12 +16,11 @@
 
 namespace
 {
-constexpr int32_t kKindProfile = 2;
 
 // Only a spec of another kind changes: forcing the kind again would turn ".icm" into ".icc".
 void EnsureProfileKind(VhFileSpec& spec)
 {
-    if (spec.GetFileKind() != kKindProfile) spec.SetFileKind(kKindProfile);
+    if (spec.GetFileKind() != VhFileKindProfile) spec.SetFileKind(VhFileKindProfile);
 }
 
 VhColorantTableTag* ColorantTable(VhICCProfile& profile, uint32_t signature)

@@ -3,6 +3,7 @@
 #include "VhColors.h"
 #include "VhDebug.h"
 #include "VhError.h"
+#include "VhFileKind.h"
 #include "VhICCProfileInfo.h"
 #include "VhICCTag.h"
 #include "VhICCTagText.h"
@@ -16,14 +17,13 @@ const char* const VhProfileListSeparatorLine = "-----------------------";
 
 namespace
 {
-constexpr int32_t kKindProfile = 2;
 constexpr int32_t kSeparatorLength = 23;
 // Of captions up to this length the separator keeps its 23 characters.
 constexpr int32_t kShortCaption = 16;
 constexpr int32_t kSystemFolderDepth = 2;
 
 std::mutex g_InstanceLock;
-VhProfileListMgr* g_Instance = nullptr;
+VhProfileListMgr* g_ProfileListMgr = nullptr;
 
 const char* TrueFalse(bool value)
 {
@@ -130,7 +130,7 @@ void VhProfileList::AppendFolder(const VhFileSpec& folder, int32_t depth)
         try
         {
             const VhFileInfo info = walk.GetFileInfo(i);
-            if (info.GetFileKind() == kKindProfile) AddFileInfo(info, false);
+            if (info.GetFileKind() == VhFileKindProfile) AddFileInfo(info, false);
         }
         catch (const VhError&)
         {
@@ -270,8 +270,8 @@ void VhProfileListMgr::VhSortProfileClass::Swap(int32_t i, int32_t j)
 VhProfileListMgr* VhProfileListMgr::Instance()
 {
     std::lock_guard<std::mutex> lock(g_InstanceLock);
-    if (!g_Instance) g_Instance = new VhProfileListMgr;
-    return g_Instance;
+    if (!g_ProfileListMgr) g_ProfileListMgr = new VhProfileListMgr;
+    return g_ProfileListMgr;
 }
 
 void VhProfileListMgr::DestroyInstance()
@@ -279,7 +279,7 @@ void VhProfileListMgr::DestroyInstance()
     VhProfileListMgr* instance = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_InstanceLock);
-        std::swap(instance, g_Instance);
+        std::swap(instance, g_ProfileListMgr);
     }
     delete instance;
 }
@@ -305,7 +305,7 @@ VhProfileListMgr::~VhProfileListMgr()
 {
     {
         std::lock_guard<std::mutex> lock(g_InstanceLock);
-        if (g_Instance == this) g_Instance = nullptr;
+        if (g_ProfileListMgr == this) g_ProfileListMgr = nullptr;
     }
     VhCloseHandle(m_Mutex);
 }
@@ -652,7 +652,7 @@ void VhProfileListMgr::RefreshProfile(const VhFileSpec& spec)
 void VhProfileListMgr::AddProfile(const VhFileSpec& spec)
 {
     VhMutexLock lock(m_Mutex);
-    if (spec.GetFileKind() != kKindProfile || FindPath(spec) >= 0) return;
+    if (spec.GetFileKind() != VhFileKindProfile || FindPath(spec) >= 0) return;
     const VhFileInfo file = InfoOfSpec(spec);
     m_Entries.Append(EntryOf(file, ReadHeader(spec)));
 }

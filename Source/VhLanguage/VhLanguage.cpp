@@ -8,7 +8,7 @@
 
 namespace
 {
-VhLanguage* g_Instance = nullptr;
+VhLanguage* g_Language = nullptr;
 
 struct LocaleRow
 {
@@ -56,16 +56,26 @@ int32_t VhGetLanguageOfLocale(const VhString& locale)
     return -1;
 }
 
+VhString VhTranslateText(const VhString& key)
+{
+    return VhLanguage::GetInstance()->Translate(key, key, true);
+}
+
+VhString VhTranslateText(const VhString& key, const VhString& defaultText, bool collect)
+{
+    return VhLanguage::GetInstance()->Translate(key, defaultText, collect);
+}
+
 VhLanguage* VhLanguage::GetInstance()
 {
-    if (!g_Instance) g_Instance = new VhLanguage();
-    return g_Instance;
+    if (!g_Language) g_Language = new VhLanguage();
+    return g_Language;
 }
 
 void VhLanguage::DeleteInstance()
 {
-    delete g_Instance;
-    g_Instance = nullptr;
+    delete g_Language;
+    g_Language = nullptr;
 }
 
 VhLanguage::VhLanguage() : m_LineEnd("\r\n")

@@ -15,6 +15,11 @@ enum : int32_t
     VhTextEncodingMacRoman = 3,
 };
 
+// The current language's text of a key through the process-wide translator; the key itself or
+// the default where no table has one. With collect (the default) a missing key is recorded.
+VhString VhTranslateText(const VhString& key);
+VhString VhTranslateText(const VhString& key, const VhString& defaultText, bool collect = true);
+
 // Environment variable that stands in for the keys held at start: "test" (or "tst") chooses the
 // test language, any other non-empty value English, whatever the string files say.
 constexpr const char* VhLanguageOverrideVariable = "VH_FORCE_LANGUAGE";

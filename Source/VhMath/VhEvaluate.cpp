@@ -11,13 +11,6 @@
 
 namespace
 {
-VhRandom SeededGenerator()
-{
-    VhRandom generator;
-    generator.Seed(123456789);
-    return generator;
-}
-
 bool IsLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -533,7 +526,7 @@ double VhEvaluateDouble::CallFunction(const VhString& name, const VhRefArray<dou
         if (name == "frac") return a - std::trunc(a);
         if (name == "rnd")
         {
-            static VhRandom generator = SeededGenerator();
+            static VhRandom generator(VhEvaluateRandomSeed);
             return generator.Uniform(0.0, a);
         }
     }

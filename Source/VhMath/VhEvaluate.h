@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// Both evaluators' "rnd" start from this seed, so a script gives the same numbers in every run.
+constexpr int32_t VhEvaluateRandomSeed = 123456789;
+
 // Token kinds; the numbers are part of the interface (ContainsToken takes them).
 enum VhEvaluateToken : int32_t
 {

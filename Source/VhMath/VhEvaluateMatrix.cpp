@@ -8,13 +8,6 @@
 
 namespace
 {
-VhRandom SeededGenerator()
-{
-    VhRandom generator;
-    generator.Seed(123456789);
-    return generator;
-}
-
 VhMatrix PseudoInverse(const VhMatrix& m)
 {
     VhMatrix out;
@@ -151,7 +144,7 @@ VhMatrix VhEvaluateMatrix::CallFunction(const VhString& name, const VhRefArray<V
             else
             {
                 // A generator of its own, apart from the number evaluator's.
-                static VhRandom generator = SeededGenerator();
+                static VhRandom generator(VhEvaluateRandomSeed);
                 y = generator.Uniform(0.0, x);
             }
             return MakeScalar(y);

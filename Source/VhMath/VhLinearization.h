@@ -30,6 +30,10 @@ public:
     static constexpr int32_t SRGBEncoding = -5;
     // An inverted sampled curve has at least this many samples.
     static constexpr int32_t MinInverseSamples = 4096;
+    // The methods of Fit the linearization tools use, and the sample count of their curves.
+    static constexpr int32_t FitSmoothSpline = 0;
+    static constexpr int32_t FitBezier = 1;
+    static constexpr int32_t FittedSamples = 256;
 
     VhCurveLinearization() = default;
 

@@ -40,6 +40,8 @@ int32_t VhSolveQuadratic(double a, double b, double c, double* x1 = nullptr, dou
 int32_t VhSolveCubic(double a, double b, double c, double d, double* x1 = nullptr,
                      double* x2 = nullptr, double* x3 = nullptr);
 double VhSquare(double x);
+constexpr double VhRadiansToDegrees = 57.29577951308232;
+constexpr double VhDegreesToRadians = 0.017453292519943295;
 // The real cube root, within 0.67 units in the last place (the C library's reaches 3.2 units, so
 // the two differ by up to 4), without the library's splitting and scaling of the exponent.
 // Inline: the colour steps take three roots per colour, and the call would cost as much as a root.
@@ -170,8 +172,8 @@ inline double VhAngleDegrees(double y, double x)
     static constexpr double tb[5] = {0.0, 1.0, 1.0, 1.5, 1.0};
     static constexpr double tc[5] = {1.0, 2.0, 1.0, 1.0, 0.0};
     static constexpr double td[5] = {0.0, 1.0, 1.0, 1.5, 1.0};
-    const int32_t i = int32_t(t >= 0.4375) + int32_t(t >= 0.6875) + int32_t(t >= 1.1875) +
-                      int32_t(t >= 2.4375);
+    const int32_t i =
+        int32_t(t >= 0.4375) + int32_t(t >= 0.6875) + int32_t(t >= 1.1875) + int32_t(t >= 2.4375);
     const double r = (ta[i] * t - tb[i]) / (tc[i] + td[i] * t);
     const double z = r * r;
     const double w = z * z;

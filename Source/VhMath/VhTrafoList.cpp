@@ -326,11 +326,16 @@ VhTrafo* VhTrafoList::GetLast() const
     return m_Members.PeekAt(GetCount() - 1).Get();
 }
 
+VhTrafoList* VhAsTrafoList(VhTrafo* trafo)
+{
+    return trafo ? static_cast<VhTrafoList*>(trafo->CastTo("VhTrafoList")) : nullptr;
+}
+
 VhTrafo* VhFindTrafoOfClass(VhTrafo* trafo, const char* className)
 {
     if (!trafo || !className) return nullptr;
     if (trafo->CastTo(className)) return trafo;
-    auto* list = static_cast<VhTrafoList*>(trafo->CastTo("VhTrafoList"));
+    VhTrafoList* list = VhAsTrafoList(trafo);
     for (int32_t i = 0; list && i < list->GetCount(); ++i)
         if (VhTrafo* found = VhFindTrafoOfClass(list->GetAt(i), className)) return found;
     return nullptr;

@@ -69,6 +69,9 @@ private:
     VhRefArray<VhObjectPtr<VhTrafo>> m_Members;
 };
 
+// The transform as a list; null when it is none or null. No reference is added.
+VhTrafoList* VhAsTrafoList(VhTrafo* trafo);
+
 // The transform itself when it answers to the class name, else the first member that does, nested
 // lists searched depth-first in order; null when none does or either argument is null. No
 // reference is added.

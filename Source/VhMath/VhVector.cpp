@@ -175,6 +175,13 @@ void VhVector::Unshare()
     *this = std::move(copy);
 }
 
+VhVector VhVector::Unshared() const
+{
+    VhVector out = *this;
+    out.Unshare();
+    return out;
+}
+
 VhVector& VhVector::Assign(const VhVectorData& source)
 {
     if (source.GetSize() != m_Size)

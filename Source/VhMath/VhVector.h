@@ -86,6 +86,8 @@ public:
     double UncheckedValue(int32_t i) const { return m_Data[i]; }
     // Gives the vector a private copy of a heap buffer that other vectors share.
     void Unshare();
+    // A copy with a buffer of its own, for values the caller keeps or changes in place.
+    VhVector Unshared() const;
 
     void Fill(double value, int32_t from = -1, int32_t to = -1);
     void Clip(double low, double high, int32_t from = -1, int32_t to = -1);

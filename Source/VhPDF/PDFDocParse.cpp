@@ -40,12 +40,6 @@ int HexValue(int c)
     return -1;
 }
 
-bool IsKeyword(const PDFObj& value, const char* word)
-{
-    return value.GetType() == PDFObjName && !value.HasSlash() &&
-           std::strcmp(value.GetName(), word) == 0;
-}
-
 class ByteReader
 {
 public:
@@ -274,14 +268,13 @@ bool PDFDoc::ReadObject(VhStream& input, PDFObj& value, int32_t expectedType, bo
     }
     if (atEnd && m_Token.empty())
     {
-        if (eofIsError)
-            VhThrowPDFError(PDFErrUnexpectedEOF, "Unexpected EOF while reading object");
+        if (eofIsError) VhThrowPDFError(PDFErrUnexpectedEOF, "Unexpected EOF while reading object");
         VhDebugPrintf(10, "ReadObject: EOF");
         value = PDFObj();
         return false;
     }
     value = ClassifyToken(raw ? kLiteral : kind, expectedType, raw);
-    if (kind == kRegular && !raw && ender == '\r' && IsKeyword(value, "stream"))
+    if (kind == kRegular && !raw && ender == '\r' && value.IsKeyword("stream"))
     {
         if (reader.Get(c) && c != '\n') reader.PushBack();
     }
@@ -290,7 +283,8 @@ bool PDFDoc::ReadObject(VhStream& input, PDFObj& value, int32_t expectedType, bo
 
 PDFObj PDFDoc::ClassifyToken(int32_t kind, int32_t expectedType, bool raw)
 {
-    const auto expect = [expectedType](std::initializer_list<int32_t> types, const char* text) {
+    const auto expect = [expectedType](std::initializer_list<int32_t> types, const char* text)
+    {
         if (expectedType == PDFAnyType) return;
         for (const int32_t type : types)
             if (type == expectedType) return;
@@ -352,11 +346,11 @@ PDFObj PDFDoc::ReadValueAt(VhStream& input, bool eofIsError, bool& gotValue, int
         return PDFObj();
     }
     gotValue = true;
-    if (!IsKeyword(token, "<<") && !IsKeyword(token, "[")) return token;
+    if (!token.IsKeyword("<<") && !token.IsKeyword("[")) return token;
     if (depth >= kMaxNesting)
-        VhThrowPDFError(PDFErrSyntax,
-                        VhString::Format("Arrays and dictionaries nested deeper than %d levels",
-                                         kMaxNesting));
+        VhThrowPDFError(
+            PDFErrSyntax,
+            VhString::Format("Arrays and dictionaries nested deeper than %d levels", kMaxNesting));
     std::vector<PDFObj> elements;
     size_t placed = 0;
     PDFObj container;
@@ -366,7 +360,7 @@ PDFObj PDFDoc::ReadValueAt(VhStream& input, bool eofIsError, bool& gotValue, int
         {
             bool got = false;
             PDFObj element = ReadValueAt(input, true, got, depth + 1);
-            if (IsKeyword(element, "R"))
+            if (element.IsKeyword("R"))
             {
                 // Its operands are direct: resolving a reference here would load another object
                 // in the middle of this one, and an object that names itself would never end.
@@ -379,7 +373,7 @@ PDFObj PDFDoc::ReadValueAt(VhStream& input, bool eofIsError, bool& gotValue, int
                 elements.push_back(PDFObj::NewRef(number, generation, this));
                 continue;
             }
-            if (IsKeyword(element, ">>"))
+            if (element.IsKeyword(">>"))
             {
                 if (elements.size() % 2 != 0) VhThrowPDFError(PDFErrSyntax, "Unexpected >>");
                 container = NewDict(false, int32_t(elements.size() / 2));
@@ -395,7 +389,7 @@ PDFObj PDFDoc::ReadValueAt(VhStream& input, bool eofIsError, bool& gotValue, int
                 }
                 return container;
             }
-            if (IsKeyword(element, "]"))
+            if (element.IsKeyword("]"))
             {
                 container = NewArray(false, int32_t(elements.size()));
                 for (; placed < elements.size(); ++placed)
@@ -417,7 +411,7 @@ PDFObj PDFDoc::ReadValueAt(VhStream& input, bool eofIsError, bool& gotValue, int
 PDFObj PDFDoc::ReadStreamBody(VhStream& input, const PDFObj& dict, bool loadNow, bool searchEnd)
 {
     PDFObj token;
-    if (!ReadObject(input, token, PDFObjName, false, false) || !IsKeyword(token, "stream"))
+    if (!ReadObject(input, token, PDFObjName, false, false) || !token.IsKeyword("stream"))
         return dict;
     const int64_t start = input.Tell();
     if (searchEnd)
@@ -447,15 +441,13 @@ PDFObj PDFDoc::ReadStreamBody(VhStream& input, const PDFObj& dict, bool loadNow,
         }
         input.Seek(found + 9, VhSeekStart);
         if (end < start) end = start;
-        if (end - start > INT32_MAX)
-            VhThrowPDFError(PDFErrSyntax, "Stream data longer than 2 GiB");
+        if (end - start > INT32_MAX) VhThrowPDFError(PDFErrSyntax, "Stream data longer than 2 GiB");
         dict.DictSet(PDFKeyLength(), NewInt(false, static_cast<int32_t>(end - start)), true);
     }
     else if (!dict.DictHasKey(PDFKeyLength()))
     {
-        VhThrowPDFError(PDFErrSyntax,
-                        VhString::Format("Stream without Length at position %lld",
-                                         static_cast<long long>(start)));
+        VhThrowPDFError(PDFErrSyntax, VhString::Format("Stream without Length at position %lld",
+                                                       static_cast<long long>(start)));
     }
     const PDFObj stream = NewStream(false, &input, false, start, true, dict, false, -1, loadNow);
     stream.SetStreamFromFile();

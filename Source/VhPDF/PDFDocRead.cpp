@@ -54,12 +54,6 @@ const ReaderKeys& K()
     return keys;
 }
 
-bool IsKeyword(const PDFObj& value, const char* word)
-{
-    return value.GetType() == PDFObjName && !value.HasSlash() &&
-           std::strcmp(value.GetName(), word) == 0;
-}
-
 // Frees a value read here unless it was handed on.
 class ValueGuard
 {
@@ -184,12 +178,12 @@ int64_t PDFDoc::ReadXRefSection()
     VhStream& input = *m_Source;
     bool got = false;
     ValueGuard first(ReadValue(input, true, got));
-    if (IsKeyword(first.Get(), "xref")) return ReadXRefTable();
+    if (first.Get().IsKeyword("xref")) return ReadXRefTable();
     if (first.Get().GetType() == PDFObjInt)
     {
         ValueGuard second(ReadValue(input, true, got));
         ValueGuard keyword(ReadValue(input, true, got));
-        if (second.Get().GetType() == PDFObjInt && IsKeyword(keyword.Get(), "obj"))
+        if (second.Get().GetType() == PDFObjInt && keyword.Get().IsKeyword("obj"))
             return ReadXRefStream();
     }
     VhThrowPDFError(PDFErrSyntax, "Expected either xref keyword or XRef stream object");
@@ -203,7 +197,7 @@ int64_t PDFDoc::ReadXRefTable()
     {
         PDFObj token;
         ReadObject(input, token, PDFAnyType, true, false);
-        if (IsKeyword(token, "trailer")) break;
+        if (token.IsKeyword("trailer")) break;
         if (token.GetType() == PDFObjString)
         {
             token.Free(true);
@@ -236,9 +230,9 @@ int64_t PDFDoc::ReadXRefTable()
             if (entry.Has(PDFXRefDefined)) continue;
             entry.position = text.ToInt64();
             entry.generation = c == 0 ? 65535 : generation;
-            if (c == 0 || IsKeyword(kind, "f"))
+            if (c == 0 || kind.IsKeyword("f"))
                 entry.flags |= PDFXRefFree;
-            else if (IsKeyword(kind, "n"))
+            else if (kind.IsKeyword("n"))
                 entry.flags |= PDFXRefInFile;
             else
                 VhThrowPDFError(PDFErrSyntax, "Bad entry in xref table");
@@ -256,11 +250,11 @@ int64_t PDFDoc::ReadXRefStream()
     VhStream& input = *m_Source;
     bool got = false;
     ValueGuard value(ReadValue(input, true, got));
-    if (value.Get().GetType() != PDFObjDict)
-        VhThrowPDFError(PDFErrSyntax, "XRef stream expected");
+    if (value.Get().GetType() != PDFObjDict) VhThrowPDFError(PDFErrSyntax, "XRef stream expected");
     ValueGuard stream(ReadStreamBody(input, value.Get(), false, false));
     value.Release();
-    if (stream.Get().GetType() != PDFObjStream || !stream.Get().DictLookup(K().type).IsName(K().xref))
+    if (stream.Get().GetType() != PDFObjStream ||
+        !stream.Get().DictLookup(K().type).IsName(K().xref))
         VhThrowPDFError(PDFErrSyntax, "XRef stream expected");
     const PDFObj dict = stream.Get().GetStreamDict();
 
@@ -343,7 +337,8 @@ void PDFDoc::TakeTrailer(const PDFObj& trailer)
     if (!root.IsRef()) VhThrowPDFError(PDFErrInvalidObj, "pdfErrInvalidObj");
     m_RootNumber = root.GetObjectNumber();
     // The trailer goes next, so what it holds directly is copied.
-    const auto take = [this, &trailer](const char* key) {
+    const auto take = [this, &trailer](const char* key)
+    {
         const PDFObj value = trailer.DictLookup(key);
         if (value.IsRef()) return value;
         if (value.GetType() == PDFObjDict) return CopyObject(value, false, true, false, true);
@@ -380,7 +375,7 @@ PDFObj PDFDoc::ReadIndirectObject(VhStream& input, int32_t expectedNumber)
     ValueGuard keyword(ReadValue(input, true, got));
     const int32_t number = numberValue.Get().GetInt();
     const int32_t generation = generationValue.Get().GetInt();
-    if (!IsKeyword(keyword.Get(), "obj")) VhThrowPDFError(PDFErrSyntax, "Expected obj keyword");
+    if (!keyword.Get().IsKeyword("obj")) VhThrowPDFError(PDFErrSyntax, "Expected obj keyword");
     if (expectedNumber == -1) expectedNumber = number;
     // Number 0 would ask AddObject for a new number.
     if (expectedNumber <= 0)
@@ -623,7 +618,7 @@ void PDFDoc::ScanFile(VhStream* input)
             integers.push_back(token.GetInt());
             continue;
         }
-        if (IsKeyword(token, "obj"))
+        if (token.IsKeyword("obj"))
         {
             if (integers.size() != 2) VhThrowPDFError(PDFErrSyntax, "Unexpected obj keyword");
             const int32_t number = integers[0];
@@ -658,14 +653,14 @@ void PDFDoc::ScanFile(VhStream* input)
         }
         // The numbers of a table's subsection headers end with the table.
         integers.clear();
-        if (IsKeyword(token, "xref"))
+        if (token.IsKeyword("xref"))
         {
             // Subsections until the trailer; their entries are not needed.
             for (;;)
             {
                 ValueGuard header(ReadValue(*input, false, got));
                 if (!got) break;
-                if (IsKeyword(header.Get(), "trailer"))
+                if (header.Get().IsKeyword("trailer"))
                 {
                     ScanTrailer(*input);
                     break;
@@ -679,15 +674,15 @@ void PDFDoc::ScanFile(VhStream* input)
                 }
             }
         }
-        else if (IsKeyword(token, "startxref"))
+        else if (token.IsKeyword("startxref"))
         {
             ValueGuard dropped(ReadValue(*input, false, got));
         }
-        else if (IsKeyword(token, "trailer"))
+        else if (token.IsKeyword("trailer"))
         {
             ScanTrailer(*input);
         }
-        else if (!IsKeyword(token, "endobj"))
+        else if (!token.IsKeyword("endobj"))
         {
             VhThrowPDFError(PDFErrSyntax, "");
         }

@@ -4,6 +4,7 @@
 #include "PDFDCTFilter.h"
 #include "PDFError.h"
 #include "PDFFlateFilter.h"
+#include "PDFKeys.h"
 #include "PDFLZWFilter.h"
 #include "PDFPredictorFilter.h"
 #include "PDFStreamHooks.h"
@@ -18,38 +19,32 @@
 
 namespace
 {
-
-const char* Key(const char* name)
-{
-    return VhIntern(name, true);
-}
-
 struct FilterNames
 {
-    const char* asciiHex = Key("ASCIIHexDecode");
-    const char* asciiHexShort = Key("AHx");
-    const char* ascii85 = Key("ASCII85Decode");
-    const char* ascii85Short = Key("A85");
-    const char* flate = Key("FlateDecode");
-    const char* flateShort = Key("Fl");
-    const char* lzw = Key("LZWDecode");
-    const char* lzwShort = Key("LZW");
-    const char* dct = Key("DCTDecode");
-    const char* dctShort = Key("DCT");
-    const char* runLength = Key("RunLengthDecode");
-    const char* runLengthShort = Key("RL");
-    const char* jpx = Key("JPXDecode");
-    const char* earlyChange = Key("EarlyChange");
-    const char* predictor = Key("Predictor");
-    const char* colors = Key("Colors");
-    const char* columns = Key("Columns");
-    const char* bitsPerComponent = Key("BitsPerComponent");
-    const char* width = Key("Width");
-    const char* widthShort = Key("W");
-    const char* height = Key("Height");
-    const char* heightShort = Key("H");
-    const char* colorSpace = Key("ColorSpace");
-    const char* quality = Key("_Vh_DCTQUALITY");
+    const char* asciiHex = PDFKey("ASCIIHexDecode");
+    const char* asciiHexShort = PDFKey("AHx");
+    const char* ascii85 = PDFKey("ASCII85Decode");
+    const char* ascii85Short = PDFKey("A85");
+    const char* flate = PDFKey("FlateDecode");
+    const char* flateShort = PDFKey("Fl");
+    const char* lzw = PDFKey("LZWDecode");
+    const char* lzwShort = PDFKey("LZW");
+    const char* dct = PDFKey("DCTDecode");
+    const char* dctShort = PDFKey("DCT");
+    const char* runLength = PDFKey("RunLengthDecode");
+    const char* runLengthShort = PDFKey("RL");
+    const char* jpx = PDFKey("JPXDecode");
+    const char* earlyChange = PDFKey("EarlyChange");
+    const char* predictor = PDFKey("Predictor");
+    const char* colors = PDFKey("Colors");
+    const char* columns = PDFKey("Columns");
+    const char* bitsPerComponent = PDFKey("BitsPerComponent");
+    const char* width = PDFKey("Width");
+    const char* widthShort = PDFKey("W");
+    const char* height = PDFKey("Height");
+    const char* heightShort = PDFKey("H");
+    const char* colorSpace = PDFKey("ColorSpace");
+    const char* quality = PDFKey("_Vh_DCTQUALITY");
 };
 
 const FilterNames& Names()

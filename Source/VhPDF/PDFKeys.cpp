@@ -2,6 +2,16 @@
 
 #include "VhIntern.h"
 
+const char* PDFKey(const char* name)
+{
+    return VhIntern(name, true);
+}
+
+const char* PDFKey(const VhString& name)
+{
+    return VhInternString(name, true);
+}
+
 const char* PDFKeyLength()
 {
     static const char* const key = VhIntern("Length", true);

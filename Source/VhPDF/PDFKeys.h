@@ -1,5 +1,11 @@
 #pragma once
 
+#include "VhString.h"
+
+// Any key, interned for the whole process (lookups match keys by pointer).
+const char* PDFKey(const char* name);
+const char* PDFKey(const VhString& name);
+
 // Dictionary keys the library itself reads, each interned once for the whole process: lookups
 // match keys by pointer, so they never build strings.
 const char* PDFKeyLength();

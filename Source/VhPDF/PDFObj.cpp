@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <new>
 
 namespace
@@ -171,6 +172,11 @@ int32_t PDFObj::GetType() const
 bool PDFObj::HasSlash() const
 {
     return GetType() == PDFObjName && (m_TypeWord & kSlashBit) != 0;
+}
+
+bool PDFObj::IsKeyword(const char* word) const
+{
+    return GetType() == PDFObjName && !HasSlash() && std::strcmp(GetName(), word) == 0;
 }
 
 bool PDFObj::IsSame(const PDFObj& other) const

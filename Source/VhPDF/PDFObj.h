@@ -79,6 +79,8 @@ public:
     bool IsRef() const { return GetType() == PDFObjRef; }
     // Whether a name was written with a leading "/".
     bool HasSlash() const;
+    // Whether this is the bare word (a name written without "/"), as "obj" or "trailer".
+    bool IsKeyword(const char* word) const;
     // The same type word and payload: the same scalar or the same record.
     bool IsSame(const PDFObj& other) const;
 

@@ -2,6 +2,7 @@
 
 #include "PDFDoc.h"
 #include "PDFError.h"
+#include "PDFKeys.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhIntern.h"
@@ -13,33 +14,27 @@
 
 namespace
 {
-
-const char* Key(const char* name)
-{
-    return VhIntern(name, true);
-}
-
 struct Names
 {
-    const char* deviceGray = Key("DeviceGray");
-    const char* deviceRGB = Key("DeviceRGB");
-    const char* deviceCMYK = Key("DeviceCMYK");
-    const char* pattern = Key("Pattern");
-    const char* lab = Key("Lab");
-    const char* calRGB = Key("CalRGB");
-    const char* calGray = Key("CalGray");
-    const char* indexed = Key("Indexed");
-    const char* separation = Key("Separation");
-    const char* iccBased = Key("ICCBased");
-    const char* deviceN = Key("DeviceN");
-    const char* n = Key("N");
-    const char* alternate = Key("Alternate");
-    const char* resources = Key("Resources");
-    const char* parent = Key("Parent");
-    const char* kids = Key("Kids");
-    const char* type = Key("Type");
-    const char* pages = Key("Pages");
-    const char* page = Key("Page");
+    const char* deviceGray = PDFKey("DeviceGray");
+    const char* deviceRGB = PDFKey("DeviceRGB");
+    const char* deviceCMYK = PDFKey("DeviceCMYK");
+    const char* pattern = PDFKey("Pattern");
+    const char* lab = PDFKey("Lab");
+    const char* calRGB = PDFKey("CalRGB");
+    const char* calGray = PDFKey("CalGray");
+    const char* indexed = PDFKey("Indexed");
+    const char* separation = PDFKey("Separation");
+    const char* iccBased = PDFKey("ICCBased");
+    const char* deviceN = PDFKey("DeviceN");
+    const char* n = PDFKey("N");
+    const char* alternate = PDFKey("Alternate");
+    const char* resources = PDFKey("Resources");
+    const char* parent = PDFKey("Parent");
+    const char* kids = PDFKey("Kids");
+    const char* type = PDFKey("Type");
+    const char* pages = PDFKey("Pages");
+    const char* page = PDFKey("Page");
 };
 
 const Names& N()
@@ -52,11 +47,16 @@ const Names& N()
 const std::pair<const char*, const char*>* Abbreviations()
 {
     static const std::pair<const char*, const char*> table[] = {
-        {Key("BitsPerComponent"), Key("BPC")}, {Key("ColorSpace"), Key("CS")},
-        {Key("Decode"), Key("D")},             {Key("DecodeParms"), Key("DP")},
-        {Key("Filter"), Key("F")},             {Key("Height"), Key("H")},
-        {Key("ImageMask"), Key("IM")},         {Key("Interpolate"), Key("I")},
-        {Key("Width"), Key("W")},              {nullptr, nullptr}};
+        {PDFKey("BitsPerComponent"), PDFKey("BPC")},
+        {PDFKey("ColorSpace"), PDFKey("CS")},
+        {PDFKey("Decode"), PDFKey("D")},
+        {PDFKey("DecodeParms"), PDFKey("DP")},
+        {PDFKey("Filter"), PDFKey("F")},
+        {PDFKey("Height"), PDFKey("H")},
+        {PDFKey("ImageMask"), PDFKey("IM")},
+        {PDFKey("Interpolate"), PDFKey("I")},
+        {PDFKey("Width"), PDFKey("W")},
+        {nullptr, nullptr}};
     return table;
 }
 
@@ -156,8 +156,7 @@ int32_t PDFColorSpaceType(const PDFObj& colorSpace, int32_t depth)
         if (name == names.deviceCMYK) return VhColorTypeCMYK;
         return 0;
     }
-    if (base.GetType() != PDFObjArray || base.ArrayGet(0).Fetch().GetType() != PDFObjName)
-        return 0;
+    if (base.GetType() != PDFObjArray || base.ArrayGet(0).Fetch().GetType() != PDFObjName) return 0;
     const char* family = PDFColorSpaceFamily(base);
     if (family == names.iccBased)
     {
@@ -166,10 +165,14 @@ int32_t PDFColorSpaceType(const PDFObj& colorSpace, int32_t depth)
         if (!alternate.Fetch().IsNull()) return PDFColorSpaceType(alternate, depth + 1);
         switch (profile.DictGetInt(names.n, 0))
         {
-        case 1: return VhColorTypeGray;
-        case 3: return VhColorTypeRGB;
-        case 4: return VhColorTypeCMYK;
-        default: return 0;
+        case 1:
+            return VhColorTypeGray;
+        case 3:
+            return VhColorTypeRGB;
+        case 4:
+            return VhColorTypeCMYK;
+        default:
+            return 0;
         }
     }
     if (family == names.separation) return VhMultichannelColorType(1);
@@ -216,7 +219,8 @@ PDFObj PDFGetResourceCategory(const PDFObj& node, const char* category, bool cre
     TreeGuard guard;
     PDFObj resources;
     int32_t depth = 0;
-    for (PDFObj current = node; !current.Fetch().IsNull(); current = current.Fetch().DictLookup(names.parent))
+    for (PDFObj current = node; !current.Fetch().IsNull();
+         current = current.Fetch().DictLookup(names.parent))
     {
         guard.Enter(current.Fetch(), depth++);
         const PDFObj found = current.Fetch().DictLookup(names.resources).Fetch();

@@ -2,6 +2,7 @@
 
 #include "VhBuffer.h"
 #include "VhColors.h"
+#include "VhDebug.h"
 #include "VhDebugTimer.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr int32_t kDebugChannel = 8;
 constexpr int kApp1 = JPEG_APP0 + 1;
 constexpr int kApp2 = JPEG_APP0 + 2;
 constexpr int kApp13 = JPEG_APP0 + 13;
@@ -137,7 +137,7 @@ void VhPixMapJpeg::ConvertFormat(int32_t format)
     if (toJpeg) VhPixMap::ConvertFormat(VhPixMapFormat8);
     if (Inverted(GetColorType()) && GetData())
     {
-        VhDebugTimer timer("JPEG CONVERT", kDebugChannel);
+        VhDebugTimer timer("JPEG CONVERT", VhDebugPixMap);
         const uint64_t bytes = GetRowBytes();
         for (int32_t y = 0; y < GetHeight(); ++y)
         {
@@ -153,7 +153,7 @@ void VhPixMapJpeg::ConvertFormat(int32_t format)
 
 void VhPixMapJpeg::Read(const VhFileSpec& spec, VhProgress* progress)
 {
-    VhDebugTimer timer("JPEG READ", kDebugChannel);
+    VhDebugTimer timer("JPEG READ", VhDebugPixMap);
     Decoder decoder;
     decoder.file = std::fopen(spec.GetNativePath().CStr(), "rb");
     if (!decoder.file)
@@ -404,7 +404,7 @@ void VhPixMapJpeg::CreateImageResources()
 
 void VhPixMapJpeg::Write(const VhFileSpec& spec, VhProgress* progress)
 {
-    VhDebugTimer timer("JPEG WRITE", kDebugChannel);
+    VhDebugTimer timer("JPEG WRITE", VhDebugPixMap);
     const VhColorType type = GetColorType();
     J_COLOR_SPACE space = JCS_UNKNOWN;
     if (type == VhColorTypeCMYK)

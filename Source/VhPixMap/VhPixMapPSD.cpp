@@ -2,6 +2,7 @@
 
 #include "VhBuffer.h"
 #include "VhColors.h"
+#include "VhDebug.h"
 #include "VhDebugTimer.h"
 #include "VhError.h"
 #include "VhFile.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr int32_t kDebugChannel = 8;
 constexpr int32_t kBigEndian = 0;
 constexpr int32_t kMaxChannels = 56;
 constexpr int64_t kMaxSide = 30000;
@@ -95,7 +95,7 @@ bool VhPixMapPSD::IsInverted(int32_t channel)
 
 void VhPixMapPSD::Read(const VhFileSpec& spec, VhProgress* progress)
 {
-    VhDebugTimer timer("PSD READ", kDebugChannel);
+    VhDebugTimer timer("PSD READ", VhDebugPixMap);
     try
     {
         OpenRead(spec);
@@ -430,7 +430,7 @@ int32_t VhPixMapPSD::WriteCompression() const
 
 void VhPixMapPSD::Write(const VhFileSpec& spec, VhProgress* progress)
 {
-    VhDebugTimer timer("PSD WRITE", kDebugChannel);
+    VhDebugTimer timer("PSD WRITE", VhDebugPixMap);
     try
     {
         OpenWrite(spec);

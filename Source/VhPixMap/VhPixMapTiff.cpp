@@ -2,6 +2,7 @@
 
 #include "VhBuffer.h"
 #include "VhColors.h"
+#include "VhDebug.h"
 #include "VhDebugTimer.h"
 #include "VhError.h"
 #include "VhImageFileSave.h"
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr int32_t kDebugChannel = 8;
 // No single allocation of the library may pass this: a forged header must not claim the machine.
 constexpr tmsize_t kMaxSingleAllocation = tmsize_t(256) << 20;
 
@@ -227,7 +227,7 @@ void VhPixMapTiff::Encode(uint8_t* buffer, uint64_t pixels, int32_t bytesPerSamp
 void VhPixMapTiff::ConvertStore(bool encode)
 {
     if (!GetData()) return;
-    VhDebugTimer timer("TIFF CONVERT", kDebugChannel);
+    VhDebugTimer timer("TIFF CONVERT", VhDebugPixMap);
     const int32_t bytes = GetBytesPerSample();
     const uint64_t pixels = uint64_t(GetWidth()) * uint64_t(GetHeight());
     {
@@ -457,7 +457,7 @@ void VhPixMapTiff::ReadImage(VhProgress* progress)
 
 void VhPixMapTiff::ReadWhole()
 {
-    VhDebugTimer timer("TIFF READ", kDebugChannel);
+    VhDebugTimer timer("TIFF READ", VhDebugPixMap);
     if (!m_Reader) VH_THROW_MSG(VhFileReadFailed, "TIFF palette image without reader");
     const uint64_t pixels = uint64_t(GetWidth()) * uint64_t(GetHeight());
     VhObjectPtr<VhPixMapData> store(NewStore(pixels * 4, -1), true);
@@ -492,7 +492,7 @@ void VhPixMapTiff::ReadWhole()
 
 void VhPixMapTiff::ReadStripwise(VhProgress* progress)
 {
-    VhDebugTimer timer("TIFF READ (STRIPWISE)", kDebugChannel);
+    VhDebugTimer timer("TIFF READ (STRIPWISE)", VhDebugPixMap);
     const int64_t rows = GetRowsPerStrip();
     if (m_BitsPerSample != 8 && m_BitsPerSample != 16)
         VH_THROW_MSG(VhGeneralErr,
@@ -563,9 +563,9 @@ void VhPixMapTiff::ReadRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount)
         // Samples past the colour channels are dropped a scan line at a time: a file may claim
         // thousands of them, and a whole strip of them can be far larger than the image kept.
         if (scanline > uint64_t(kMaxSingleAllocation))
-            VH_THROW_MSG(VhGeneralErr,
-                         VhString::Format("TIFF scan line of %llu bytes", (unsigned long long)scanline)
-                             .CStr());
+            VH_THROW_MSG(VhGeneralErr, VhString::Format("TIFF scan line of %llu bytes",
+                                                        (unsigned long long)scanline)
+                                           .CStr());
         std::vector<uint8_t> line(scanline);
         const uint64_t keep = uint64_t(channels) * uint64_t(bytes);
         const uint64_t width = uint64_t(GetWidth());
@@ -594,7 +594,7 @@ void VhPixMapTiff::ReadRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount)
 
 void VhPixMapTiff::Write(const VhFileSpec& spec, VhProgress* progress)
 {
-    VhDebugTimer timer("TIFF WRITE", kDebugChannel);
+    VhDebugTimer timer("TIFF WRITE", VhDebugPixMap);
     try
     {
         const bool plain = GetFormat() == VhPixMapFormat8 || GetFormat() == VhPixMapFormat16;

@@ -7,6 +7,7 @@
 #include "VhDebug.h"
 #include "VhError.h"
 #include "VhFile.h"
+#include "VhFileKind.h"
 #include "VhPredefinedColorCharts.h"
 #include "VhStatistics.h"
 #include "VhSystem.h"
@@ -17,9 +18,6 @@
 
 namespace
 {
-constexpr int32_t kKindMMD = 27;
-constexpr int32_t kKindCxF = 28;
-constexpr int32_t kKindText = 1;
 constexpr int32_t kRowLengthKeyword = 1;
 constexpr double kReorderLimit = 0.2;
 // Measured XYZ up to this Y is reflective data on the 0..100 scale and is kept as Lab.
@@ -41,8 +39,8 @@ bool IsLoadableKind(int32_t kind)
     case 23:
     case 25:
     case 26:
-    case kKindMMD:
-    case kKindCxF:
+    case VhFileKindMMD:
+    case VhFileKindCxF:
         return true;
     default:
         return false;
@@ -86,7 +84,7 @@ void MeasCoLoad::SetOption(const VhString& name, const VhString& value)
     else if (name == "AddFile")
     {
         m_File = VhFileSpec(value);
-        if (m_File.GetFileKind() == kKindCxF)
+        if (m_File.GetFileKind() == VhFileKindCxF)
             m_Reader.ReadFile(m_File, true);
         else
             m_Reader.Reset();
@@ -122,9 +120,9 @@ MeasCoData MeasCoLoad::Run(const MeasCoData& list, VhProgress*)
 {
     MeasCoData result(list);
     const int32_t kind = m_File.GetFileKind();
-    if (kind == kKindMMD)
+    if (kind == VhFileKindMMD)
         result = LoadMultiMeasurementFile(result);
-    else if (kind == kKindCxF)
+    else if (kind == VhFileKindCxF)
         result = LoadCxFColorSpecs(result);
     else
     {
@@ -172,10 +170,10 @@ MeasCoData MeasCoLoad::AddMultiMeasurementText(const MeasCoData& list, const VhS
         try
         {
             VhColorChart chart;
-            chart.ReadText(text.Mid(blockFrom, p4 - blockFrom), kKindText);
+            chart.ReadText(text.Mid(blockFrom, p4 - blockFrom), VhFileKindText);
             VhFileSpec spec(m_File);
             // The kind first: it would give the name the text extension.
-            spec.SetFileKind(kKindText);
+            spec.SetFileKind(VhFileKindText);
             spec.SetFileName(m_File.GetBaseName() + " (" + longName + ")");
             chart.SetFileSpec(spec);
             result = AddChart(result, chart);

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int32_t kKindProfile = 2;
 
 void ReadNamedColors(VhColorChart& chart, VhICCProfile& profile)
 {
@@ -48,7 +47,7 @@ void ReadProfileChart(VhColorChart& chart, const VhFileSpec& spec)
 
 void VhReadChartFile(VhColorChart& chart, const VhFileSpec& spec)
 {
-    if (VhDetectFileKind(spec) == kKindProfile)
+    if (VhDetectFileKind(spec) == VhFileKindProfile)
         ReadProfileChart(chart, spec);
     else
         chart.ReadFile(spec);

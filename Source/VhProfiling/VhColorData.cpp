@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr int32_t kKindProfile = 2;
 constexpr int32_t kAbsoluteColorimetric = 3;
 
 // type 0 asks for whatever the other side holds; two CIE types are convertible into each other.
@@ -65,7 +64,7 @@ VhMatrix& VhLoadColorData(VhMatrix& out, const VhFileSpec& spec, VhColorType typ
         if (keywords) keywords->Merge(&chart.GetKeywords(), false, false);
     }
     if (exists && device && device->GetCols() != result.GetCols() &&
-        VhDetectFileKind(spec) == kKindProfile)
+        VhDetectFileKind(spec) == VhFileKindProfile)
         result = ComputeThroughProfile(spec, type, *device, result);
     if (type != VhColorClassCIE && VhIsCIEColorType(type) && result.GetCols() > 0 &&
         result.GetType() != type)

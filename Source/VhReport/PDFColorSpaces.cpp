@@ -1,6 +1,7 @@
 #include "PDFColorSpaces.h"
 
 #include "PDFDoc.h"
+#include "PDFKeys.h"
 #include "PDFTools.h"
 
 #include "VhBuffer.h"
@@ -19,11 +20,6 @@
 
 namespace
 {
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
 constexpr uint32_t kLinkClass = VhMakeColorType('l', 'i', 'n', 'k');
 
 const char* kLabAlternate = "[/Lab <</WhitePoint [ 0.9642 1 0.825] /Range [ -128 127 -128 127]>>]";
@@ -120,9 +116,9 @@ PDFObj PDFMakeICCColorSpace(PDFDoc* doc, const VhICCProfileSpec& spec)
         (type != VhColorTypeCMYK && type != VhColorTypeGray && type != VhColorTypeRGB))
         return PDFObj();
     const PDFObj dict = doc->NewDict(false);
-    dict.DictSet(Key("N"), PDFObj::NewInt(VhColorTypeChannels(type)), true);
-    dict.DictSet(Key("Alternate"), PDFDeviceColorSpace(type), true);
-    dict.DictSet(Key("Filter"), doc->NewName(false, Key("FlateDecode")), true);
+    dict.DictSet(PDFKey("N"), PDFObj::NewInt(VhColorTypeChannels(type)), true);
+    dict.DictSet(PDFKey("Alternate"), PDFDeviceColorSpace(type), true);
+    dict.DictSet(PDFKey("Filter"), doc->NewName(false, PDFKey("FlateDecode")), true);
     VhObjectPtr<VhBuffer> bytes(new VhBuffer, true);
     PDFObj stream;
     try
@@ -138,7 +134,7 @@ PDFObj PDFMakeICCColorSpace(PDFDoc* doc, const VhICCProfileSpec& spec)
     }
     PDFObj(dict).Free(true);
     const PDFObj array = doc->NewArray(true, 2);
-    array.ArraySet(0, doc->NewName(false, Key("ICCBased")), true);
+    array.ArraySet(0, doc->NewName(false, PDFKey("ICCBased")), true);
     array.ArraySet(1, stream, true);
     return array;
 }
@@ -155,14 +151,14 @@ PDFObj PDFMakeTintColorSpace(PDFObj& out, VhTrafo* transform, VhColorType device
     PDFObj namesValue = names;
     const PDFObj fetched = names.Fetch();
     const bool all = fetched.GetType() == PDFObjArray && fetched.ArrayCount() == 1 &&
-                     fetched.ArrayGet(0).IsName(Key("All"));
+                     fetched.ArrayGet(0).IsName(PDFKey("All"));
     const bool separation = all || (n == 1 && fetched.GetType() == PDFObjName);
     if (all)
     {
         namesValue.Free(true);
-        namesValue = doc->NewName(false, Key("All"));
+        namesValue = doc->NewName(false, PDFKey("All"));
     }
-    space.ArraySet(0, doc->NewName(false, Key(separation ? "Separation" : "DeviceN")), true);
+    space.ArraySet(0, doc->NewName(false, PDFKey(separation ? "Separation" : "DeviceN")), true);
     space.ArraySet(1, namesValue, true);
 
     if (sampleMode == 0) sampleMode = n <= 9 ? 3 : (n <= 16 ? 2 : -1);
@@ -177,16 +173,16 @@ PDFObj PDFMakeTintColorSpace(PDFObj& out, VhTrafo* transform, VhColorType device
     if (sampleMode == -1)
     {
         const bool cmyk = targetType == VhColorTypeCMYK;
-        alternate = doc->NewName(false, Key(cmyk ? "DeviceCMYK" : "DeviceRGB"));
+        alternate = doc->NewName(false, PDFKey(cmyk ? "DeviceCMYK" : "DeviceRGB"));
         space.ArraySet(2, alternate, true);
         const VhString program = PostScriptProgram(*transform, deviceType, cmyk, namesValue);
         VhObjectPtr<VhBuffer> buffer(new VhBuffer(program.CStr(), uint32_t(program.Length())),
                                      true);
         function = doc->NewStream(true, buffer.Get(), false, 0, false, doc->ParseObject("<<>>"),
                                   false, -1, true);
-        function.DictSet(Key("FunctionType"), PDFObj::NewInt(4), true);
-        function.DictSet(Key("Domain"), UnitRanges(*doc, n), true);
-        function.DictSet(Key("Range"), UnitRanges(*doc, cmyk ? 4 : 3), true);
+        function.DictSet(PDFKey("FunctionType"), PDFObj::NewInt(4), true);
+        function.DictSet(PDFKey("Domain"), UnitRanges(*doc, n), true);
+        function.DictSet(PDFKey("Range"), UnitRanges(*doc, cmyk ? 4 : 3), true);
     }
     else
     {
@@ -200,22 +196,24 @@ PDFObj PDFMakeTintColorSpace(PDFObj& out, VhTrafo* transform, VhColorType device
             if (alternate.IsNull()) alternate = doc->ParseObject(kLabAlternate);
             space.ArraySet(2, alternate, true);
         }
-        const std::vector<uint8_t> samples = Samples(*transform, deviceType, targetType, sampleMode);
+        const std::vector<uint8_t> samples =
+            Samples(*transform, deviceType, targetType, sampleMode);
         VhBuffer* buffer = new VhBuffer(samples.data(), uint32_t(samples.size()));
         function = doc->NewStream(true, buffer, true, 0, false,
                                   doc->ParseObject("<</Filter [/FlateDecode]>>"), false,
                                   sampleMode * n, false);
-        function.DictSet(Key("FunctionType"), PDFObj::NewInt(0), true);
-        function.DictSet(Key("Domain"), UnitRanges(*doc, n), true);
-        function.DictSet(Key("Range"), targetType == VhColorTypeLab
-                                           ? doc->ParseObject("[0 100 -128 127 -128 127]")
-                                           : UnitRanges(*doc, m),
+        function.DictSet(PDFKey("FunctionType"), PDFObj::NewInt(0), true);
+        function.DictSet(PDFKey("Domain"), UnitRanges(*doc, n), true);
+        function.DictSet(PDFKey("Range"),
+                         targetType == VhColorTypeLab
+                             ? doc->ParseObject("[0 100 -128 127 -128 127]")
+                             : UnitRanges(*doc, m),
                          true);
         const PDFObj size = doc->NewArray(false, n);
         for (int32_t i = 0; i < n; ++i)
             size.ArrayAppend(PDFObj::NewInt(sampleMode));
-        function.DictSet(Key("Size"), size, true);
-        function.DictSet(Key("BitsPerSample"), PDFObj::NewInt(8), true);
+        function.DictSet(PDFKey("Size"), size, true);
+        function.DictSet(PDFKey("BitsPerSample"), PDFObj::NewInt(8), true);
     }
     space.ArraySet(3, function, true);
     return space;
@@ -230,12 +228,11 @@ PDFObj PDFMakeProfileDeviceN(const VhICCProfileSpec& spec, VhColorType deviceTyp
     VhObjectPtr<VhTrafo> transform;
     VhColorantTableTag* table = nullptr;
     if (deviceType == VhColorTypeCMY)
-        transform = VhObjectPtr<VhTrafo>(new VhDefaultColorTrafo(VhColorTypeCMY, VhColorTypeLab),
-                                         true);
+        transform =
+            VhObjectPtr<VhTrafo>(new VhDefaultColorTrafo(VhColorTypeCMY, VhColorTypeLab), true);
     else if (profile->GetHeader().deviceClass == kLinkClass)
     {
-        table = static_cast<VhColorantTableTag*>(
-            profile->FindTag(VhICCSigColorantTableOut, true));
+        table = static_cast<VhColorantTableTag*>(profile->FindTag(VhICCSigColorantTableOut, true));
         const VhColorType pcs = profile->GetHeader().pcs;
         bool process = true;
         for (int32_t k = 0; table && k < 4 && k < table->GetCount(); ++k)
@@ -246,8 +243,8 @@ PDFObj PDFMakeProfileDeviceN(const VhICCProfileSpec& spec, VhColorType deviceTyp
         auto* converter = new VhDefaultColorTrafo(deviceType, VhColorTypeLab);
         transform = VhObjectPtr<VhTrafo>(converter, true);
         for (int32_t k = 0; table && k < table->GetCount(); ++k)
-            converter->SetChannelColor(k, VhConvertColor(VhColorTypeLab,
-                                                         table->GetPCSValue(k, pcs)));
+            converter->SetChannelColor(k,
+                                       VhConvertColor(VhColorTypeLab, table->GetPCSValue(k, pcs)));
     }
     else
         VH_THROW_MSG(VhUndefProc, "device-to-PCS transforms of n-colour profiles are not built");
@@ -260,8 +257,7 @@ PDFObj PDFMakeProfileDeviceN(const VhICCProfileSpec& spec, VhColorType deviceTyp
         names = doc->NewArray(false, n);
         for (int32_t k = 0; k < n; ++k)
         {
-            const VhString name =
-                table ? table->GetName(k) : VhString::Format("Channel %d", k + 1);
+            const VhString name = table ? table->GetName(k) : VhString::Format("Channel %d", k + 1);
             names.ArrayAppend(doc->NewName(false, VhInternString(name, false)));
         }
     }

@@ -1,6 +1,7 @@
 #include "PDFDocTool.h"
 
 #include "PDFDoc.h"
+#include "PDFKeys.h"
 #include "PDFTools.h"
 
 #include "VhBuffer.h"
@@ -19,17 +20,6 @@
 
 namespace
 {
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
-const char* Key(const VhString& text)
-{
-    return VhInternString(text, true);
-}
-
-constexpr int32_t kJpegFileKind = 6;
 constexpr int64_t kAutomaticJpegPixels = 65536;
 
 bool IsAscii(const VhString& text)
@@ -59,7 +49,7 @@ PDFObj MakeDestination(PDFDoc& doc, const PDFObj& page, int32_t left, int32_t to
 {
     const PDFObj dest = doc.NewArray(false, 5);
     dest.ArrayAppend(page);
-    dest.ArrayAppend(doc.NewName(false, Key("XYZ")));
+    dest.ArrayAppend(doc.NewName(false, PDFKey("XYZ")));
     dest.ArrayAppend(PDFObj::NewInt(left));
     dest.ArrayAppend(PDFObj::NewInt(top));
     dest.ArrayAppend(PDFObj());
@@ -89,7 +79,7 @@ void PDFDocTool::CreateCatalog()
 {
     PDFDoc& doc = Doc();
     const PDFObj catalog = doc.NewDict(true);
-    catalog.DictSet(Key("Type"), doc.NewName(false, Key("Catalog")), true);
+    catalog.DictSet(PDFKey("Type"), doc.NewName(false, PDFKey("Catalog")), true);
     doc.SetRoot(catalog);
     const VhDateTime now = VhDateTime::Now();
     SetInfo("CreationDate", VhString::Format("D:%04d%02d%02d%02d%02d%02d", now.year, now.month,
@@ -102,35 +92,35 @@ void PDFDocTool::SetInfo(const VhString& key, const VhString& value)
     const PDFObj info = doc.GetInfo();
     if (value.IsEmpty())
     {
-        info.DictRemove(Key(key), true);
+        info.DictRemove(PDFKey(key), true);
         return;
     }
     const VhString bytes =
         IsAscii(value) ? value : value.UTF8ToUTF16WithByteOrder(VhBigEndian, true);
-    info.DictSet(Key(key), doc.NewString(false, bytes), true);
+    info.DictSet(PDFKey(key), doc.NewString(false, bytes), true);
 }
 
 PDFObj PDFDocTool::GetPages()
 {
     PDFDoc& doc = Doc();
     const PDFObj catalog = doc.GetRoot();
-    const PDFObj pages = catalog.DictLookup(Key("Pages"));
+    const PDFObj pages = catalog.DictLookup(PDFKey("Pages"));
     if (m_Existing || !pages.Fetch().IsNull()) return pages;
     const PDFObj made = doc.NewDict(true);
-    made.DictSet(Key("Type"), doc.NewName(false, Key("Pages")), true);
-    catalog.DictSet(Key("Pages"), made, true);
+    made.DictSet(PDFKey("Type"), doc.NewName(false, PDFKey("Pages")), true);
+    catalog.DictSet(PDFKey("Pages"), made, true);
     return made;
 }
 
 int32_t PDFDocTool::GetPageCount()
 {
-    const PDFObj count = GetPages().DictLookup(Key("Count"));
+    const PDFObj count = GetPages().DictLookup(PDFKey("Count"));
     return count.Fetch().IsNull() ? 0 : count.GetInt();
 }
 
 PDFObj PDFDocTool::Kids()
 {
-    return GetPages().DictLookup(Key("Kids"));
+    return GetPages().DictLookup(PDFKey("Kids"));
 }
 
 PDFObj PDFDocTool::AddPage(const VhString& content)
@@ -138,19 +128,19 @@ PDFObj PDFDocTool::AddPage(const VhString& content)
     PDFDoc& doc = Doc();
     const PDFObj root = GetPages();
     const int32_t n = GetPageCount();
-    if (root.DictLookup(Key("Kids")).Fetch().IsNull())
-        root.DictSet(Key("Kids"), doc.NewArray(false, 8), true);
+    if (root.DictLookup(PDFKey("Kids")).Fetch().IsNull())
+        root.DictSet(PDFKey("Kids"), doc.NewArray(false, 8), true);
     const PDFObj streamDict = doc.NewDict(false);
-    streamDict.DictSet(Key("Length"), PDFObj::NewInt(-1), true);
-    streamDict.DictSet(Key("Filter"), doc.NewName(false, Key("FlateDecode")), true);
+    streamDict.DictSet(PDFKey("Length"), PDFObj::NewInt(-1), true);
+    streamDict.DictSet(PDFKey("Filter"), doc.NewName(false, PDFKey("FlateDecode")), true);
     VhBuffer* data = new VhBuffer(content.CStr(), uint32_t(content.Length()));
     const PDFObj contents = doc.NewStream(true, data, true, 0, false, streamDict, false, 0, false);
     const PDFObj page = doc.NewDict(true);
-    page.DictSet(Key("Type"), doc.NewName(false, Key("Page")), true);
-    page.DictSet(Key("Parent"), root, true);
-    page.DictSet(Key("Contents"), contents, true);
-    root.DictLookup(Key("Kids")).ArrayAppend(page);
-    root.DictSet(Key("Count"), PDFObj::NewInt(n + 1), true);
+    page.DictSet(PDFKey("Type"), doc.NewName(false, PDFKey("Page")), true);
+    page.DictSet(PDFKey("Parent"), root, true);
+    page.DictSet(PDFKey("Contents"), contents, true);
+    root.DictLookup(PDFKey("Kids")).ArrayAppend(page);
+    root.DictSet(PDFKey("Count"), PDFObj::NewInt(n + 1), true);
     return page;
 }
 
@@ -198,16 +188,15 @@ void PDFDocTool::AddResource(const PDFObj& node, const VhString& category, const
 {
     Doc();
     const PDFObj target = node.IsNull() ? GetPages() : node;
-    PDFGetResourceCategory(target, Key(category), true).DictSet(Key(name), value, true);
+    PDFGetResourceCategory(target, PDFKey(category), true).DictSet(PDFKey(name), value, true);
 }
 
-PDFObj PDFDocTool::GetResource(const PDFObj& node, const VhString& category,
-                               const VhString& name)
+PDFObj PDFDocTool::GetResource(const PDFObj& node, const VhString& category, const VhString& name)
 {
     Doc();
     const PDFObj target = node.IsNull() ? GetPages() : node;
-    const PDFObj found = PDFGetResourceCategory(target, Key(category), false);
-    return found.Fetch().IsNull() ? PDFObj() : found.DictLookup(Key(name));
+    const PDFObj found = PDFGetResourceCategory(target, PDFKey(category), false);
+    return found.Fetch().IsNull() ? PDFObj() : found.DictLookup(PDFKey(name));
 }
 
 void PDFDocTool::AddImage(const PDFObj& node, const VhString& name, const VhFileSpec& source,
@@ -217,7 +206,7 @@ void PDFDocTool::AddImage(const PDFObj& node, const VhString& name, const VhFile
     PDFDoc& doc = Doc();
     if (!pixmap) VH_THROW_MSG(VhArgErr, ("no image for the XObject " + name).CStr());
     const VhColorType type = pixmap->GetColorType();
-    const bool jpegFile = !source.GetPath().IsEmpty() && VhDetectFileKind(source) == kJpegFileKind;
+    const bool jpegFile = !source.GetPath().IsEmpty() && VhDetectFileKind(source) == VhFileKindJpeg;
     bool jpeg = false;
     if (mode == PDFImageAutomatic)
         jpeg = jpegFile ||
@@ -246,42 +235,41 @@ void PDFDocTool::AddImage(const PDFObj& node, const VhString& name, const VhFile
     try
     {
         if (mode == PDFImageDeferred)
-            dict.DictSet(Key("_Vh_PIXMAP"), doc.NewString(false, source.GetPath()), true);
-        dict.DictSet(Key("Length"), PDFObj::NewInt(-1), true);
-        dict.DictSet(Key("Width"), PDFObj::NewInt(pixmap->GetWidth()), true);
-        dict.DictSet(Key("Height"), PDFObj::NewInt(pixmap->GetHeight()), true);
+            dict.DictSet(PDFKey("_Vh_PIXMAP"), doc.NewString(false, source.GetPath()), true);
+        dict.DictSet(PDFKey("Length"), PDFObj::NewInt(-1), true);
+        dict.DictSet(PDFKey("Width"), PDFObj::NewInt(pixmap->GetWidth()), true);
+        dict.DictSet(PDFKey("Height"), PDFObj::NewInt(pixmap->GetHeight()), true);
         PDFObj space;
         if (!colorSpace.IsEmpty())
         {
             space = GetResource(node, "ColorSpace", colorSpace);
             if (space.IsNull())
-                VH_THROW_MSG(VhArgErr, ("no colour space " + colorSpace + " for the image " + name)
-                                           .CStr());
+                VH_THROW_MSG(VhArgErr,
+                             ("no colour space " + colorSpace + " for the image " + name).CStr());
             // A direct value has one holder: the image gets a copy of its own.
             if (!space.IsRef()) space = space.Copy(false, true);
         }
         else if (type == VhColorTypeCMYK)
-            space = doc.NewName(false, Key("DeviceCMYK"));
+            space = doc.NewName(false, PDFKey("DeviceCMYK"));
         else if (type == VhColorTypeGray)
-            space = doc.NewName(false, Key("DeviceGray"));
+            space = doc.NewName(false, PDFKey("DeviceGray"));
         else if (type == VhColorTypeRGB)
-            space = doc.NewName(false, Key("DeviceRGB"));
+            space = doc.NewName(false, PDFKey("DeviceRGB"));
         else if (type == VhColorTypeLab)
             space = doc.ParseObject(
                 "[/Lab << /WhitePoint [0.9642 1 0.8250] /Range [-128 127 -128 127]>>]");
         else
-            VH_THROW_MSG(VhUndefProc, ("no PDF colour space for the colour type of the image " +
-                                       name)
-                                          .CStr());
-        dict.DictSet(Key("ColorSpace"), space, true);
+            VH_THROW_MSG(VhUndefProc,
+                         ("no PDF colour space for the colour type of the image " + name).CStr());
+        dict.DictSet(PDFKey("ColorSpace"), space, true);
         // Gray samples are ink (0 white), as DCT data of a CMYK file are stored inverted; a gray
         // JPEG file holds lightness and needs no Decode.
         const char* family = PDFColorSpaceFamily(space);
         const bool grayFamily = VhStrEqual(family, "DeviceGray") || VhStrEqual(family, "ICCBased");
         if (type == VhColorTypeGray && grayFamily && !passThrough)
-            dict.DictSet(Key("Decode"), doc.ParseObject("[1 0]"), true);
+            dict.DictSet(PDFKey("Decode"), doc.ParseObject("[1 0]"), true);
         else if (type == VhColorTypeCMYK && passThrough)
-            dict.DictSet(Key("Decode"), doc.ParseObject("[1 0 1 0 1 0 1 0]"), true);
+            dict.DictSet(PDFKey("Decode"), doc.ParseObject("[1 0 1 0 1 0 1 0]"), true);
     }
     catch (...)
     {
@@ -298,28 +286,29 @@ void PDFDocTool::AddOutline(const VhString& title, int32_t page, int32_t left, i
     PDFDoc& doc = Doc();
     const PDFObj target = KidAt(page);
     const PDFObj catalog = doc.GetRoot();
-    PDFObj outlines = catalog.DictLookup(Key("Outlines"));
+    PDFObj outlines = catalog.DictLookup(PDFKey("Outlines"));
     if (outlines.Fetch().IsNull())
     {
         outlines = doc.NewDict(true);
-        outlines.DictSet(Key("Count"), PDFObj::NewInt(0), true);
-        outlines.DictSet(Key("Type"), doc.NewName(false, Key("Outlines")), true);
-        catalog.DictSet(Key("Outlines"), outlines, true);
+        outlines.DictSet(PDFKey("Count"), PDFObj::NewInt(0), true);
+        outlines.DictSet(PDFKey("Type"), doc.NewName(false, PDFKey("Outlines")), true);
+        catalog.DictSet(PDFKey("Outlines"), outlines, true);
     }
     const PDFObj item = doc.NewDict(true);
-    item.DictSet(Key("Title"), doc.NewString(false, title.UTF8ToLatin1()), true);
-    item.DictSet(Key("Dest"), MakeDestination(doc, target, left, top), true);
-    item.DictSet(Key("Parent"), outlines, true);
-    const PDFObj last = outlines.DictLookup(Key("Last"));
+    item.DictSet(PDFKey("Title"), doc.NewString(false, title.UTF8ToLatin1()), true);
+    item.DictSet(PDFKey("Dest"), MakeDestination(doc, target, left, top), true);
+    item.DictSet(PDFKey("Parent"), outlines, true);
+    const PDFObj last = outlines.DictLookup(PDFKey("Last"));
     if (!last.Fetch().IsNull())
     {
-        item.DictSet(Key("Prev"), last, true);
-        last.DictSet(Key("Next"), item, true);
+        item.DictSet(PDFKey("Prev"), last, true);
+        last.DictSet(PDFKey("Next"), item, true);
     }
-    outlines.DictSet(Key("Last"), item, true);
-    if (outlines.DictLookup(Key("First")).Fetch().IsNull())
-        outlines.DictSet(Key("First"), item, true);
-    outlines.DictSet(Key("Count"), PDFObj::NewInt(outlines.DictGetInt(Key("Count"), 0) + 1), true);
+    outlines.DictSet(PDFKey("Last"), item, true);
+    if (outlines.DictLookup(PDFKey("First")).Fetch().IsNull())
+        outlines.DictSet(PDFKey("First"), item, true);
+    outlines.DictSet(PDFKey("Count"), PDFObj::NewInt(outlines.DictGetInt(PDFKey("Count"), 0) + 1),
+                     true);
 }
 
 void PDFDocTool::AddLink(int32_t page, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -334,22 +323,22 @@ void PDFAddLinkAnnotation(const PDFObj& page, int32_t x1, int32_t y1, int32_t x2
     PDFDoc* doc = page.GetDoc();
     if (!doc) VH_THROW_MSG(VhPtrInvalid, "a link on a page without document");
     const PDFObj annot = doc->NewDict(true);
-    annot.DictSet(Key("P"), page, true);
-    annot.DictSet(Key("Subtype"), doc->NewName(false, Key("Link")), true);
-    annot.DictSet(Key("Type"), doc->NewName(false, Key("Annot")), true);
+    annot.DictSet(PDFKey("P"), page, true);
+    annot.DictSet(PDFKey("Subtype"), doc->NewName(false, PDFKey("Link")), true);
+    annot.DictSet(PDFKey("Type"), doc->NewName(false, PDFKey("Annot")), true);
     const PDFObj rect = doc->NewArray(false, 4);
     for (const int32_t v : {x1, y1, x2, y2})
         rect.ArrayAppend(PDFObj::NewInt(v));
-    annot.DictSet(Key("Rect"), rect, true);
-    annot.DictSet(Key("Border"), doc->ParseObject("[0 0 0]"), true);
-    annot.DictSet(Key("Dest"), MakeDestination(*doc, target, left, top), true);
-    const PDFObj annots = page.DictLookup(Key("Annots"));
+    annot.DictSet(PDFKey("Rect"), rect, true);
+    annot.DictSet(PDFKey("Border"), doc->ParseObject("[0 0 0]"), true);
+    annot.DictSet(PDFKey("Dest"), MakeDestination(*doc, target, left, top), true);
+    const PDFObj annots = page.DictLookup(PDFKey("Annots"));
     if (!annots.Fetch().IsNull())
         annots.ArrayAppend(annot);
     else
     {
         const PDFObj made = doc->NewArray(false, 4);
         made.ArrayAppend(annot);
-        page.DictSet(Key("Annots"), made, true);
+        page.DictSet(PDFKey("Annots"), made, true);
     }
 }

@@ -10,11 +10,6 @@
 namespace
 {
 // Integer part toward zero; the position codes add 0.5 first to round positive values.
-int32_t Trunc(double value)
-{
-    return static_cast<int32_t>(value);
-}
-
 bool StartsWithNumber(const VhString& token)
 {
     const char* text = token.CStr();

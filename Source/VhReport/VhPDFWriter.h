@@ -203,6 +203,8 @@ public:
     static const char* LayerId(const VhString& name);
 
 protected:
+    // Layout positions are whole points, cut toward zero.
+    static int32_t Trunc(double value) { return static_cast<int32_t>(value); }
     void ApplyColor(bool force, bool stroke);
     void ApplyAlpha(bool force);
     void DefineResource(const VhString& category, const VhString& name, const VhString& value);

@@ -4,14 +4,6 @@
 #include "VhIntern.h"
 #include "VhPDFWriter.h"
 
-namespace
-{
-int32_t Trunc(double value)
-{
-    return static_cast<int32_t>(value);
-}
-} // namespace
-
 void VhPDFWriter::PushPosition()
 {
     m_PositionStack.push_back(m_CursorX);

@@ -1,6 +1,7 @@
 #include "PDFColorSpaces.h"
 #include "PDFDoc.h"
 #include "PDFDocTool.h"
+#include "PDFKeys.h"
 #include "PDFObj.h"
 
 #include "VhBuffer.h"
@@ -19,11 +20,6 @@
 
 namespace
 {
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
 bool StartsWith(const VhString& text, const char* prefix)
 {
     return text.Left(int32_t(std::strlen(prefix))) == prefix;
@@ -61,7 +57,7 @@ int32_t MinorForColorSpace(const PDFObj& value)
 {
     const PDFObj space = value.Fetch();
     if (space.GetType() != PDFObjArray) return 4;
-    if (space.ArrayCount() >= 2 && space.ArrayGet(0).IsName(Key("ICCBased")))
+    if (space.ArrayCount() >= 2 && space.ArrayGet(0).IsName(PDFKey("ICCBased")))
     {
         const PDFObj stream = space.ArrayGet(1).Fetch();
         return stream.GetType() == PDFObjStream ? MinorForICCStream(stream) : 4;
@@ -94,7 +90,8 @@ PDFObj VhPDFWriter::MakeColorSpace(PDFDoc& doc, const VhString& definition)
     if (StartsWith(definition, "ICCPROFILE:"))
     {
         VhObject* object = GetICCProfile(definition.Mid(11));
-        auto* profile = object ? static_cast<VhICCProfile*>(object->CastTo("VhICCProfile")) : nullptr;
+        auto* profile =
+            object ? static_cast<VhICCProfile*>(object->CastTo("VhICCProfile")) : nullptr;
         if (!profile) return PDFObj();
         return ProfileColorSpace(doc, VhICCProfileSpec(profile, false),
                                  profile->GetHeader().colorSpace);
@@ -136,8 +133,8 @@ void VhPDFWriter::End()
         m_PageEmpty = true;
     }
     // A report without content still opens: one empty page.
-    const std::vector<VhString> pages = m_Pages.empty() ? std::vector<VhString>{VhString()}
-                                                         : m_Pages;
+    const std::vector<VhString> pages =
+        m_Pages.empty() ? std::vector<VhString>{VhString()} : m_Pages;
 
     PDFDocTool tool(nullptr, false);
     PDFDoc& doc = *tool.GetDoc();
@@ -147,7 +144,7 @@ void VhPDFWriter::End()
         tool.SetInfo(key, GetOption(key, VhStrEqual(key, "Producer") ? "VhPDFWriter" : ""));
 
     const PDFObj root = tool.GetPages();
-    root.DictSet(Key("MediaBox"),
+    root.DictSet(PDFKey("MediaBox"),
                  doc.ParseObject("[0 0 " + GetOption("PageWidth", "595.22") + " " +
                                  GetOption("PageHeight", "842") + "]"),
                  true);
@@ -173,8 +170,7 @@ void VhPDFWriter::End()
         const VhString key = m_ColorSpaces.GetKeyAt(i);
         const PDFObj space = MakeColorSpace(doc, m_ColorSpaces.GetValueAt(i));
         if (space.IsNull())
-            VH_THROW_MSG(VhGeneralErr,
-                         ("Invalid color space definition (" + key + ")").CStr());
+            VH_THROW_MSG(VhGeneralErr, ("Invalid color space definition (" + key + ")").CStr());
         minor = std::max(minor, MinorForColorSpace(space));
         tool.AddResource(PDFObj(), "ColorSpace", key, space);
     }
@@ -210,21 +206,21 @@ void VhPDFWriter::End()
         const auto groupSpace = [&]() -> PDFObj
         {
             if (blending == "CMYK" || blending == "DeviceCMYK")
-                return doc.NewName(false, Key("DeviceCMYK"));
+                return doc.NewName(false, PDFKey("DeviceCMYK"));
             if (blending == "RGB" || blending == "DeviceRGB")
-                return doc.NewName(false, Key("DeviceRGB"));
+                return doc.NewName(false, PDFKey("DeviceRGB"));
             if (blending == "Gray" || blending == "DeviceGray")
-                return doc.NewName(false, Key("DeviceGray"));
+                return doc.NewName(false, PDFKey("DeviceGray"));
             const PDFObj space = tool.GetResource(PDFObj(), "ColorSpace", blending);
             return space.IsRef() || space.IsNull() ? space : space.Copy(false, true);
         };
         for (int32_t i = 0; i < tool.GetPageCount(); ++i)
         {
             const PDFObj page = tool.GetPage(i);
-            if (!page.DictLookup(Key("Group")).Fetch().IsNull()) continue;
+            if (!page.DictLookup(PDFKey("Group")).Fetch().IsNull()) continue;
             const PDFObj group = tool.ObjectFromText(true, "<</Type /Group /S /Transparency>>");
-            page.DictSet(Key("Group"), group, true);
-            group.DictSet(Key("CS"), groupSpace(), true);
+            page.DictSet(PDFKey("Group"), group, true);
+            group.DictSet(PDFKey("CS"), groupSpace(), true);
         }
     }
 
@@ -232,15 +228,15 @@ void VhPDFWriter::End()
     if (!intent.IsEmpty())
     {
         const PDFObj dict = doc.ParseObject(intent);
-        const PDFObj profile = dict.DictLookup(Key("DestOutputProfile"));
+        const PDFObj profile = dict.DictLookup(PDFKey("DestOutputProfile"));
         if (profile.GetType() == PDFObjName)
         {
             const PDFObj space = tool.GetResource(PDFObj(), "ColorSpace", profile.GetName());
-            dict.DictSet(Key("DestOutputProfile"), space.ArrayGet(1), true);
+            dict.DictSet(PDFKey("DestOutputProfile"), space.ArrayGet(1), true);
         }
         const PDFObj intents = doc.ParseObject("[null]");
         intents.ArraySet(0, dict, true);
-        doc.GetRoot().DictSet(Key("OutputIntents"), intents, true);
+        doc.GetRoot().DictSet(PDFKey("OutputIntents"), intents, true);
     }
 
     const bool bookmarks = GetOption("Bookmarks", "") == "1";
@@ -262,24 +258,25 @@ void VhPDFWriter::End()
     for (const auto& [id, display] : m_Layers)
     {
         const PDFObj membership = doc.NewDict(true);
-        membership.DictSet(Key("Type"), doc.NewName(false, Key("OCMD")), true);
+        membership.DictSet(PDFKey("Type"), doc.NewName(false, PDFKey("OCMD")), true);
         const PDFObj group = doc.NewDict(true);
-        group.DictSet(Key("Type"), doc.NewName(false, Key("OCG")), true);
-        group.DictSet(Key("Name"), doc.NewString(false, display), true);
-        membership.DictSet(Key("OCGs"), group, true);
+        group.DictSet(PDFKey("Type"), doc.NewName(false, PDFKey("OCG")), true);
+        group.DictSet(PDFKey("Name"), doc.NewString(false, display), true);
+        membership.DictSet(PDFKey("OCGs"), group, true);
         tool.AddResource(PDFObj(), "Properties", id, membership);
         memberships[id] = membership;
     }
     WriteOCProperties(&doc, memberships);
-    if (!doc.GetRoot().DictLookup(Key("OCProperties")).Fetch().IsNull()) minor = std::max(minor, 5);
+    if (!doc.GetRoot().DictLookup(PDFKey("OCProperties")).Fetch().IsNull())
+        minor = std::max(minor, 5);
     doc.SetVersion(VhString::Format("1.%d", minor));
 
     const PDFObj catalog = doc.GetRoot();
     if (!m_Labels.empty() && bookmarks)
-        catalog.DictSet(Key("PageMode"), doc.NewName(false, Key("UseOutlines")), true);
+        catalog.DictSet(PDFKey("PageMode"), doc.NewName(false, PDFKey("UseOutlines")), true);
     else if (!m_Layers.empty())
-        catalog.DictSet(Key("PageMode"), doc.NewName(false, Key("UseOC")), true);
-    catalog.DictSet(Key("OpenAction"),
+        catalog.DictSet(PDFKey("PageMode"), doc.NewName(false, PDFKey("UseOC")), true);
+    catalog.DictSet(PDFKey("OpenAction"),
                     doc.ParseObject(VhString::Format("<</Type /Action /D [%d 0 R /FitV -32768] "
                                                      "/S /GoTo>>",
                                                      firstPage)),

@@ -5,11 +5,6 @@
 
 namespace
 {
-int32_t Trunc(double value)
-{
-    return static_cast<int32_t>(value);
-}
-
 bool IsNumber(const VhString& token)
 {
     const char c = token.IsEmpty() ? 0 : token.GetAt(0);
@@ -20,7 +15,8 @@ bool IsNumber(const VhString& token)
 void VhPDFWriter::BeginTable(int32_t columns)
 {
     // The widths are shares of the table width: no columns would divide by zero.
-    if (columns < 1) VH_THROW_MSG(VhArgErr, VhString::Format("a table of %d columns", columns).CStr());
+    if (columns < 1)
+        VH_THROW_MSG(VhArgErr, VhString::Format("a table of %d columns", columns).CStr());
     EndText();
     const double left = LeftEdge(), right = RightEdge();
     const int32_t tableWidth =
@@ -72,7 +68,8 @@ void VhPDFWriter::AddTableCell(VhDocWriterRecorder* recording, bool release)
     ContinueTableIfFull();
     m_RowTexts.emplace_back();
     m_RowRecordings.emplace_back(recording, release);
-    const VhString even = GetOption("TableCellColorEven", ""), odd = GetOption("TableCellColorOdd", "");
+    const VhString even = GetOption("TableCellColorEven", ""),
+                   odd = GetOption("TableCellColorOdd", "");
     m_RowColors.push_back(GetOption("TableCellColor", m_RowIndex % 2 == 0 ? even : odd));
 }
 
@@ -119,7 +116,8 @@ void VhPDFWriter::LayoutTableRow()
     const size_t columns = size_t(m_ColumnCount);
     if (m_CellWidths.size() < columns || m_RowTexts.size() < columns ||
         m_RowColors.size() < columns || m_RowRecordings.size() < columns)
-        VH_THROW_MSG(VhIndexError, VhString::Format("a table row of %d cells", m_ColumnCount).CStr());
+        VH_THROW_MSG(VhIndexError,
+                     VhString::Format("a table row of %d cells", m_ColumnCount).CStr());
     const int32_t h = GetOption("TableCellHeight", "13").ToLong();
     const int32_t factor = GetOption("TableCellHeightFactor", "1").ToLong();
     const VhString borderText = GetOption("TableBorder", "1");

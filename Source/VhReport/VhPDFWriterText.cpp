@@ -5,11 +5,6 @@
 
 namespace
 {
-int32_t Trunc(double value)
-{
-    return static_cast<int32_t>(value);
-}
-
 // CR LF and lone CR become LF.
 VhString NormalizeLineEnds(const VhString& text)
 {

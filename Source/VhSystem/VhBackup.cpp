@@ -5,20 +5,20 @@
 
 namespace
 {
-VhBackup* g_Instance = nullptr;
+VhBackup* g_Backup = nullptr;
 }
 
 VhBackup* VhBackup::GetInstance()
 {
-    if (!g_Instance) g_Instance = new VhBackup();
-    return g_Instance;
+    if (!g_Backup) g_Backup = new VhBackup();
+    return g_Backup;
 }
 
 VhBackup::VhBackup() : m_Folder(VhString("Backup"), VhFolderKindAppData) {}
 
 VhBackup::~VhBackup()
 {
-    if (g_Instance == this) g_Instance = nullptr;
+    if (g_Backup == this) g_Backup = nullptr;
 }
 
 void* VhBackup::CastTo(const char* name)

@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+// Kinds of the file-type table that callers ask for by name.
+constexpr int32_t VhFileKindText = 1;
+constexpr int32_t VhFileKindProfile = 2;
+constexpr int32_t VhFileKindJpeg = 6;
+constexpr int32_t VhFileKindMMD = 27;
+constexpr int32_t VhFileKindCxF = 28;
+constexpr int32_t VhFileKindGZIP = 30;
+
 // The file kind (numbers of the file-type table) from the first bytes of the stream: JPEG 2000,
 // PDF, Photoshop, XML, HTML, GIF, TIFF, PNG, JPEG or ICC profile; 0 for anything else, a null
 // stream or a read error. The position is restored.

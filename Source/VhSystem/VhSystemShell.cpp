@@ -55,15 +55,6 @@ int Launch(const std::vector<std::string>& arguments)
     return launch ? launch(arguments) : SpawnDetached(arguments);
 }
 
-// Absolute, so that no argument can begin with '-' and be taken for an option.
-std::string AbsolutePath(const std::string& path)
-{
-    if (!path.empty() && path[0] == '/') return path;
-    char buffer[PATH_MAX];
-    if (!getcwd(buffer, sizeof buffer)) return std::string();
-    return std::string(buffer) + "/" + path;
-}
-
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {
     const size_t n = strlen(prefix);
@@ -80,6 +71,14 @@ bool IsOpenableUrl(const std::string& text)
     return true;
 }
 } // namespace
+
+std::string VhAbsolutePath(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/') return path;
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer)) return std::string();
+    return std::string(buffer) + "/" + path;
+}
 
 VhSystem::LaunchFunction VhSystem::SetLaunchFunction(LaunchFunction function)
 {
@@ -104,7 +103,7 @@ void VhSystem::ShellOpen(const VhFileSpec& spec)
             VH_THROW_MSG(VhFileNotOpen, "The specified path was not found.");
         VH_THROW_MSG(VhFileNotOpen, "The specified file was not found.");
     }
-    const std::string absolute = AbsolutePath(path);
+    const std::string absolute = VhAbsolutePath(path);
     if (absolute.empty()) VH_THROW_MSG(VhFileNotOpen, "The specified path was not found.");
     switch (Launch({"xdg-open", absolute}))
     {
@@ -132,7 +131,7 @@ void VhSystem::OpenDocument(const VhString& text)
     if (IsOpenableUrl(document))
         argument = document;
     else if (stat(document.c_str(), &st) == 0)
-        argument = AbsolutePath(document);
+        argument = VhAbsolutePath(document);
     if (argument.empty())
     {
         VhDebugPrintf(0, "OpenDocument: refused, neither an http, https, mailto or file URL nor "

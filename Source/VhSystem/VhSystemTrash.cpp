@@ -34,14 +34,6 @@ std::string EscapePath(const std::string& path)
     return out;
 }
 
-std::string AbsolutePath(const std::string& path)
-{
-    if (!path.empty() && path[0] == '/') return path;
-    char buffer[PATH_MAX];
-    if (!getcwd(buffer, sizeof buffer)) return std::string();
-    return std::string(buffer) + "/" + path;
-}
-
 bool MakePrivateFolder(const std::string& path)
 {
     struct stat st = {};
@@ -54,7 +46,7 @@ int MoveToTrash(const std::string& path)
 {
     struct stat st = {};
     if (lstat(path.c_str(), &st) != 0) return errno;
-    const std::string absolute = AbsolutePath(path);
+    const std::string absolute = VhAbsolutePath(path);
     const std::string data = VhStd(VhSystem::GetPlatformFolder(VhPlatformFolder::DataHome));
     if (absolute.empty() || data.empty()) return ENOENT;
     const std::string trash = data + "/Trash";

@@ -211,7 +211,7 @@ bool VhEvaluateColors::Evaluate()
         if (paper)
         {
             results[RowPaper] = dE;
-            w |= VhPatchPaper | (Fails(dE, tolerance(RowPaper)) ? VhPatchPaperFailed : 0);
+            w |= VhEvalPatchPaper | (Fails(dE, tolerance(RowPaper)) ? VhEvalPatchPaperFailed : 0);
         }
         results[RowMaximum] = std::max(results[RowMaximum], dE);
         results[RowAverage] += dE;
@@ -219,40 +219,40 @@ bool VhEvaluateColors::Evaluate()
         {
             results[RowSolid] = std::max(results[RowSolid], dE);
             results[RowSolidHue] = std::max(results[RowSolidHue], dH);
-            w |= VhPatchSolid;
-            if (Fails(dE, tolerance(RowSolid))) w |= VhPatchSolidFailed;
-            if (Fails(dH, tolerance(RowSolidHue))) w |= VhPatchSolidHueFailed;
+            w |= VhEvalPatchSolid;
+            if (Fails(dE, tolerance(RowSolid))) w |= VhEvalPatchSolidFailed;
+            if (Fails(dH, tolerance(RowSolidHue))) w |= VhEvalPatchSolidHueFailed;
         }
         if (primary)
         {
             results[RowPrimary] = std::max(results[RowPrimary], dE);
             results[RowPrimaryHue] = std::max(results[RowPrimaryHue], dH);
-            w |= VhPatchPrimary;
-            if (Fails(dE, tolerance(RowPrimary))) w |= VhPatchPrimaryFailed;
-            if (Fails(dH, tolerance(RowPrimaryHue))) w |= VhPatchPrimaryHueFailed;
+            w |= VhEvalPatchPrimary;
+            if (Fails(dE, tolerance(RowPrimary))) w |= VhEvalPatchPrimaryFailed;
+            if (Fails(dH, tolerance(RowPrimaryHue))) w |= VhEvalPatchPrimaryHueFailed;
         }
         if (secondary)
         {
             results[RowSecondary] = std::max(results[RowSecondary], dE);
-            w |= VhPatchSecondary;
-            if (Fails(dE, tolerance(RowSecondary))) w |= VhPatchSecondaryFailed;
+            w |= VhEvalPatchSecondary;
+            if (Fails(dE, tolerance(RowSecondary))) w |= VhEvalPatchSecondaryFailed;
         }
         if (tertiary)
         {
             results[RowTertiary] = std::max(results[RowTertiary], dE);
-            w |= VhPatchTertiary;
-            if (Fails(dE, tolerance(RowTertiary))) w |= VhPatchTertiaryFailed;
+            w |= VhEvalPatchTertiary;
+            if (Fails(dE, tolerance(RowTertiary))) w |= VhEvalPatchTertiaryFailed;
         }
         if (gray)
         {
             ++grays;
             results[RowGrayMaximum] = std::max(results[RowGrayMaximum], dE);
             results[RowGrayHue] += dH;
-            w |= VhPatchGray;
-            if (Fails(dE, tolerance(RowGrayMaximum))) w |= VhPatchGrayFailed;
+            w |= VhEvalPatchGray;
+            if (Fails(dE, tolerance(RowGrayMaximum))) w |= VhEvalPatchGrayFailed;
         }
-        w |= VhPatchEvaluated;
-        if (Fails(dE, tolerance(RowMaximum))) w |= VhPatchFailed;
+        w |= VhEvalPatchEvaluated;
+        if (Fails(dE, tolerance(RowMaximum))) w |= VhEvalPatchFailed;
         m_PatchFlags[i] = w;
         squares += dE00 * dE00;
         toleranceSum += tolerance(RowAverage);

@@ -18,22 +18,22 @@ enum VhEvaluationMethod : int32_t
 };
 
 // Flag bits of a patch after an evaluation.
-constexpr int32_t VhPatchPaper = 0x1;
-constexpr int32_t VhPatchPaperFailed = 0x2;
-constexpr int32_t VhPatchSolid = 0x4;
-constexpr int32_t VhPatchSolidFailed = 0x8;
-constexpr int32_t VhPatchSolidHueFailed = 0x10;
-constexpr int32_t VhPatchSecondary = 0x20;
-constexpr int32_t VhPatchSecondaryFailed = 0x40;
-constexpr int32_t VhPatchTertiary = 0x100;
-constexpr int32_t VhPatchTertiaryFailed = 0x200;
-constexpr int32_t VhPatchGray = 0x800;
-constexpr int32_t VhPatchGrayFailed = 0x1000;
-constexpr int32_t VhPatchEvaluated = 0x4000;
-constexpr int32_t VhPatchFailed = 0x8000;
-constexpr int32_t VhPatchPrimary = 0x20000;
-constexpr int32_t VhPatchPrimaryFailed = 0x40000;
-constexpr int32_t VhPatchPrimaryHueFailed = 0x80000;
+constexpr int32_t VhEvalPatchPaper = 0x1;
+constexpr int32_t VhEvalPatchPaperFailed = 0x2;
+constexpr int32_t VhEvalPatchSolid = 0x4;
+constexpr int32_t VhEvalPatchSolidFailed = 0x8;
+constexpr int32_t VhEvalPatchSolidHueFailed = 0x10;
+constexpr int32_t VhEvalPatchSecondary = 0x20;
+constexpr int32_t VhEvalPatchSecondaryFailed = 0x40;
+constexpr int32_t VhEvalPatchTertiary = 0x100;
+constexpr int32_t VhEvalPatchTertiaryFailed = 0x200;
+constexpr int32_t VhEvalPatchGray = 0x800;
+constexpr int32_t VhEvalPatchGrayFailed = 0x1000;
+constexpr int32_t VhEvalPatchEvaluated = 0x4000;
+constexpr int32_t VhEvalPatchFailed = 0x8000;
+constexpr int32_t VhEvalPatchPrimary = 0x20000;
+constexpr int32_t VhEvalPatchPrimaryFailed = 0x40000;
+constexpr int32_t VhEvalPatchPrimaryHueFailed = 0x80000;
 
 // Judges a measured chart, typically a control strip, against its reference values: colour
 // differences collected per patch class into 15 result rows, each with the tolerance of the

@@ -12,7 +12,7 @@
 
 namespace
 {
-VhModuleMgr* g_Instance = nullptr;
+VhModuleMgr* g_ModuleMgr = nullptr;
 const VhHostServices* g_HostServices = nullptr;
 // Tried once per process; when it loads it stays loaded.
 bool g_DizuzoTried = false;
@@ -59,7 +59,7 @@ void LoadDizuzo()
 
 VhModuleMgr::VhModuleMgr()
 {
-    if (!g_Instance) g_Instance = this;
+    if (!g_ModuleMgr) g_ModuleMgr = this;
 }
 
 VhModuleMgr::~VhModuleMgr()
@@ -80,18 +80,18 @@ VhModuleMgr::~VhModuleMgr()
     {
         VhDebugPrintf(3, "Unloading the plug-in libraries failed");
     }
-    if (g_Instance == this) g_Instance = nullptr;
+    if (g_ModuleMgr == this) g_ModuleMgr = nullptr;
 }
 
 VhModuleMgr* VhModuleMgr::GetInstance()
 {
-    if (!g_Instance) new VhModuleMgr;
-    return g_Instance;
+    if (!g_ModuleMgr) new VhModuleMgr;
+    return g_ModuleMgr;
 }
 
 void VhModuleMgr::DeleteInstance()
 {
-    delete g_Instance;
+    delete g_ModuleMgr;
 }
 
 VhFileSpec VhModuleMgr::GetPlugInFolder()

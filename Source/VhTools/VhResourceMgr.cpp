@@ -7,7 +7,7 @@
 
 namespace
 {
-VhResourceMgr* g_Instance = nullptr;
+VhResourceMgr* g_ResourceMgr = nullptr;
 
 constexpr int32_t GrowthStep = 10000;
 
@@ -68,20 +68,20 @@ void VhIterateDirEnumResources::HandleEntry(VhFileInfo& info)
 
 VhResourceMgr* VhResourceMgr::GetInstance()
 {
-    if (!g_Instance) new VhResourceMgr();
-    return g_Instance;
+    if (!g_ResourceMgr) new VhResourceMgr();
+    return g_ResourceMgr;
 }
 
 void VhResourceMgr::DeleteInstance()
 {
-    delete g_Instance;
+    delete g_ResourceMgr;
 }
 
 VhResourceMgr::VhResourceMgr()
 {
     m_Folders.SetGrowthStep(GrowthStep);
     m_DataBases.SetGrowthStep(GrowthStep);
-    if (!g_Instance) g_Instance = this;
+    if (!g_ResourceMgr) g_ResourceMgr = this;
 }
 
 VhResourceMgr::~VhResourceMgr()
@@ -89,7 +89,7 @@ VhResourceMgr::~VhResourceMgr()
     for (int32_t i = 0; i < m_DataBases.GetCount(); ++i)
         if (VhDataBase* dataBase = m_DataBases.GetAt(i)) dataBase->Release();
     if (m_StoreDataBase) m_StoreDataBase->Release();
-    if (g_Instance == this) g_Instance = nullptr;
+    if (g_ResourceMgr == this) g_ResourceMgr = nullptr;
 }
 
 void VhResourceMgr::AddFolder(const VhString& path)

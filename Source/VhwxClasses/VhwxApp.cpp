@@ -36,11 +36,6 @@ private:
     bool m_Saved;
 };
 
-VhString Translate(const VhString& text)
-{
-    return VhLanguage::GetInstance()->Translate(text, text, true);
-}
-
 const int kTimerInterval = 250;
 } // namespace
 
@@ -143,7 +138,8 @@ int32_t VhwxApp::HandleMessage(const VhCommMessage& message)
         ExitMainLoop();
         break;
     case VhTranslate:
-        SendToApp(VhCommMessage(VhTranslate, GetPartner(), 0, Translate(message.GetText()), 0));
+        SendToApp(
+            VhCommMessage(VhTranslate, GetPartner(), 0, VhTranslateText(message.GetText()), 0));
         break;
     case VhCustomCmd:
         HandleCustomCommand(message.GetText());
@@ -201,7 +197,7 @@ bool VhwxApp::ShowMessageBox(wxWindow* parent, const VhString& text, int32_t kin
                              const wxPoint& position, bool translate)
 {
     const ModalScope modal;
-    const VhString message = translate ? Translate(text) : text;
+    const VhString message = translate ? VhTranslateText(text) : text;
     const char* captionKey = nullptr;
     long style = 0;
     bool showEmpty = true;
@@ -238,7 +234,8 @@ bool VhwxApp::ShowMessageBox(wxWindow* parent, const VhString& text, int32_t kin
         return false;
     }
     if (message.IsEmpty() && !showEmpty) return false;
-    const int result = VhShowMessageBoxAt(parent, message, Translate(captionKey), style, position);
+    const int result =
+        VhShowMessageBoxAt(parent, message, VhTranslateText(captionKey), style, position);
     if (kind == VhAskOKCancel) return result == wxID_OK;
     if (kind == VhAskYesNo || kind == VhAskYesNoDefaultNo) return result == wxID_YES;
     return false;
@@ -322,7 +319,7 @@ void VhwxApp::AnswerRadioBox(const VhCommMessage& message)
     VhRefArray<VhString> choices;
     message.GetText().Split(choices, '\t');
     for (int32_t i = 0; i < choices.GetCount(); ++i)
-        choices[i] = Translate(choices.GetAt(i));
+        choices[i] = VhTranslateText(choices.GetAt(i));
     std::unique_ptr<VhwxRadioBoxDialog> dialog(
         new VhwxRadioBoxDialog(choices, "test box", message.GetValue2(), wxSize(300, -1)));
     if (dialog->ShowModal() == wxID_OK)

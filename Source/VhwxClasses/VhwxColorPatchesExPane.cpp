@@ -10,11 +10,6 @@
 
 namespace
 {
-wxString TranslateLabel(const char* label)
-{
-    return VhToWxString(VhLanguage::GetInstance()->Translate(label, label, true));
-}
-
 int ChannelSum(const wxColour& colour)
 {
     return colour.Red() + colour.Green() + colour.Blue();
@@ -261,11 +256,11 @@ std::unique_ptr<wxMenu> VhwxColorPatchesExPane::BuildPopupMenu()
     };
     auto menu = std::make_unique<wxMenu>();
     for (const Item& item : items)
-        if (m_MenuFlags & item.flag) menu->Append(item.id, TranslateLabel(item.label));
+        if (m_MenuFlags & item.flag) menu->Append(item.id, VhwxTranslate(item.label, item.label));
     if (m_SpectrumDialog && (m_MenuFlags & MenuEdit))
     {
         menu->AppendSeparator();
-        menu->Append(IdSpectrum, TranslateLabel("Spectrum Dialog"));
+        menu->Append(IdSpectrum, VhwxTranslate("Spectrum Dialog", "Spectrum Dialog"));
     }
     return menu;
 }

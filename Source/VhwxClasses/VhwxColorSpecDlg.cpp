@@ -16,16 +16,6 @@ namespace
 {
 constexpr int kOkButton = 10000;
 
-VhString Translate(const char* text, bool collect)
-{
-    return VhLanguage::GetInstance()->Translate(VhString(text), VhString(text), collect);
-}
-
-VhString TranslateText(const VhString& text)
-{
-    return VhLanguage::GetInstance()->Translate(text, text, true);
-}
-
 // The data base of the text, read before the dialog exists so that a text without any entry
 // leaves no window behind.
 VhDataBase ReadSpecifications(const VhString& text, VhString& source)
@@ -47,7 +37,7 @@ VhString Label(const VhString& specification)
         const VhString value = fields.GetString(VhString(key), VhString());
         if (value.IsEmpty()) continue;
         if (!details.IsEmpty()) details += VhString("; ");
-        details += TranslateText(value);
+        details += VhTranslateText(value);
     }
     if (!details.IsEmpty()) label += VhString(" (") + details + VhString(")");
     return label;
@@ -81,9 +71,9 @@ VhwxColorSpecDlg::VhwxColorSpecDlg(wxWindow* parent, int id, const VhString& spe
            "dialog");
     wxSizer* top = ColorSpecDlgLayout(this, true, true);
     if (gColorSpecBoxSizer && gColorSpecBoxSizer->GetStaticBox())
-        gColorSpecBoxSizer->GetStaticBox()->SetLabel(
-            VhToWxString(Translate("Select Measurement Condition", false)));
-    VhString title = Translate("Import %1", false);
+        gColorSpecBoxSizer->GetStaticBox()->SetLabel(VhToWxString(VhTranslateText(
+            "Select Measurement Condition", "Select Measurement Condition", false)));
+    VhString title = VhTranslateText("Import %1", "Import %1", false);
     title = title.Replace(VhString("%1"), source == VhString("0") ? VhString("CxF") : source);
     SetTitle(VhToWxString(title));
     if (const VhDataBase* offered = read.GetSubDataBaseAt(0))
@@ -108,7 +98,7 @@ void VhwxColorSpecDlg::FillList()
     }
     if (!m_OfferAll) return;
     auto* all = new wxRadioButton(
-        this, -1, VhToWxString(Translate("All available color specifications", true)),
+        this, -1, VhToWxString(VhTranslateText("All available color specifications")),
         wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "radioButton");
     auto* line = new wxStaticLine(this, -1, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL,
                                   "staticLine");

@@ -30,11 +30,6 @@
 
 namespace
 {
-VhString Translate(const VhString& key, const VhString& defaultText)
-{
-    return VhLanguage::GetInstance()->Translate(key, defaultText, true);
-}
-
 VhString Decimal(int32_t value)
 {
     VhString text;
@@ -274,9 +269,9 @@ void VhwxControlProxy::SetLocalizedText(const VhString& text, const VhString& ke
         SetText(text);
         return;
     }
-    const VhString translated = Translate(key, text);
+    const VhString translated = VhTranslateText(key, text);
     if (translated.IsEmpty())
-        Translate(key, GetText());
+        VhTranslateText(key, GetText());
     else
         SetText(translated);
 }
@@ -285,7 +280,7 @@ void VhwxControlProxy::ChangeLocalizedText(const VhString& text, const VhString&
 {
     if (m_Plain && (m_Kind == kText || m_Kind == kSearch))
     {
-        const VhString translated = key.IsEmpty() ? text : Translate(key, text);
+        const VhString translated = key.IsEmpty() ? text : VhTranslateText(key, text);
         if (!translated.IsEmpty() || key.IsEmpty())
         {
             const wxString value = VhToWxString(translated);
@@ -306,7 +301,7 @@ void VhwxControlProxy::SetLocalizedToolTip(const VhString& text, const VhString&
         if (m_Plain) m_Plain->SetToolTip(VhToWxString(text));
         return;
     }
-    const VhString translated = Translate(key, text);
+    const VhString translated = VhTranslateText(key, text);
     if (!translated.IsEmpty())
     {
         if (m_Plain) m_Plain->SetToolTip(VhToWxString(translated));
@@ -314,7 +309,7 @@ void VhwxControlProxy::SetLocalizedToolTip(const VhString& text, const VhString&
     }
     VhString current;
     if (m_Plain && m_Plain->GetToolTip()) current = VhFromWxString(m_Plain->GetToolTipText());
-    Translate(key, current);
+    VhTranslateText(key, current);
 }
 
 int32_t VhwxControlProxy::GetValue() const
@@ -516,13 +511,13 @@ void VhwxControlProxy::SetItem(int32_t index, const VhString& text, const VhStri
     VhString resolved = text;
     if (index >= 0 && !key.IsEmpty())
     {
-        resolved = Translate(key, text);
+        resolved = VhTranslateText(key, text);
         if (resolved.IsEmpty())
         {
             const VhString current = GetItemText(index);
             if (!current.IsEmpty())
             {
-                Translate(key, current);
+                VhTranslateText(key, current);
                 return;
             }
             resolved = key;

@@ -17,6 +17,12 @@ class wxWindow;
 // so the toolkit's consistency checks stay on while the table's flags are kept as written.
 constexpr int VhLayoutDefaultFlags = int(wxALIGN_CENTER) | int(wxALL);
 constexpr int VhLayoutDefaultBorder = 5;
+// Placements the page tables share: fill the row, a border on three sides, a right-aligned
+// caption, a check box.
+constexpr int VhLayoutFillFlags = int(wxEXPAND) | int(wxALIGN_CENTER_VERTICAL);
+constexpr int VhLayoutUpperFlags = int(wxLEFT) | int(wxRIGHT) | int(wxTOP);
+constexpr int VhLayoutLabelFlags = int(wxALIGN_CENTER_VERTICAL) | int(wxALIGN_RIGHT) | int(wxALL);
+constexpr int VhLayoutCheckFlags = int(wxALIGN_CENTER_VERTICAL) | int(wxALL);
 
 wxSizerItem* VhLayoutAdd(wxSizer* sizer, wxWindow* window, int proportion = 0,
                          int flags = VhLayoutDefaultFlags, int border = VhLayoutDefaultBorder);

@@ -94,6 +94,11 @@ int VhClampInt(int value, int bound1, int bound2)
     return Clamp(value, bound1, bound2);
 }
 
+wxString VhwxTranslate(const wxString& key, const wxString& defaultText)
+{
+    return VhToWxString(VhTranslateText(VhFromWxString(key), VhFromWxString(defaultText)));
+}
+
 wxString VhToWxString(const VhString& text)
 {
     if (text.IsEmpty()) return wxString();

@@ -22,6 +22,8 @@ class wxTopLevelWindow;
 // is decoded leniently, as the engine's own conversion does, instead of giving an empty text.
 wxString VhToWxString(const VhString& text);
 VhString VhFromWxString(const wxString& text);
+// VhTranslate for window texts.
+wxString VhwxTranslate(const wxString& key, const wxString& defaultText);
 // A path as the engine stores it: '/' separators, doubled '/' collapsed except a leading "//".
 VhString VhPathFromWxString(const wxString& path);
 

@@ -158,81 +158,91 @@ TEST(VhEvaluateColorsTest, PatchClassesAndFlags)
         double hueChord;
         int32_t flags;
     };
-    constexpr int32_t Solid = VhPatchSolid | VhPatchPrimary | VhPatchEvaluated;
-    constexpr int32_t Primary = VhPatchPrimary | VhPatchEvaluated;
+    constexpr int32_t Solid = VhEvalPatchSolid | VhEvalPatchPrimary | VhEvalPatchEvaluated;
+    constexpr int32_t Primary = VhEvalPatchPrimary | VhEvalPatchEvaluated;
     const Row rows[] = {
         {"full cyan is solid", {100, 0, 0, 0}, 0, 0, 0, Solid},
         {"99.9 is still solid", {99.9, 0, 0, 0}, 0, 0, 0, Solid},
         {"99 is a tint", {99, 0, 0, 0}, 0, 0, 0, Primary},
         {"full black is solid", {0, 0, 0, 100}, 0, 0, 0, Solid},
-        {"solid above its tolerance", {0, 100, 0, 0}, 0, 5.5, 0, Solid | VhPatchSolidFailed},
+        {"solid above its tolerance", {0, 100, 0, 0}, 0, 5.5, 0, Solid | VhEvalPatchSolidFailed},
         {"tint above the print maximum is judged only there",
          {0, 50, 0, 0},
          0,
          8.5,
          0,
-         Primary | VhPatchFailed},
+         Primary | VhEvalPatchFailed},
         {"solid at its tolerance", {0, 100, 0, 0}, 0, 5, 0, Solid},
         {"solid hue above the proof tolerance",
          {0, 0, 100, 0},
          1,
          0,
          3,
-         Solid | VhPatchSolidHueFailed},
+         Solid | VhEvalPatchSolidHueFailed},
         {"solid hue within the proof tolerance", {0, 0, 100, 0}, 1, 0, 2.4, Solid},
         {"tint above the certification tolerance",
          {0, 0, 50, 0},
          2,
          6,
          0,
-         Primary | VhPatchPrimaryFailed},
-        {"composite gray", {50, 40, 40, 0}, 0, 0, 0, VhPatchGray | VhPatchEvaluated},
+         Primary | VhEvalPatchPrimaryFailed},
+        {"composite gray", {50, 40, 40, 0}, 0, 0, 0, VhEvalPatchGray | VhEvalPatchEvaluated},
         {"gray difference just below 2",
          {50, 40, 38.1, 0},
          0,
          0,
          0,
-         VhPatchGray | VhPatchEvaluated},
+         VhEvalPatchGray | VhEvalPatchEvaluated},
         {"gray difference of 2 is tertiary",
          {50, 40, 38, 0},
          0,
          0,
          0,
-         VhPatchTertiary | VhPatchEvaluated},
-        {"four inks are never gray", {50, 40, 40, 10}, 0, 0, 0, VhPatchTertiary | VhPatchEvaluated},
+         VhEvalPatchTertiary | VhEvalPatchEvaluated},
+        {"four inks are never gray",
+         {50, 40, 40, 10},
+         0,
+         0,
+         0,
+         VhEvalPatchTertiary | VhEvalPatchEvaluated},
         {"gray above the certification tolerance",
          {50, 40, 40, 0},
          2,
          2.5,
          0,
-         VhPatchGray | VhPatchGrayFailed | VhPatchEvaluated},
-        {"secondary", {100, 100, 0, 0}, 0, 0, 0, VhPatchSecondary | VhPatchEvaluated},
+         VhEvalPatchGray | VhEvalPatchGrayFailed | VhEvalPatchEvaluated},
+        {"secondary", {100, 100, 0, 0}, 0, 0, 0, VhEvalPatchSecondary | VhEvalPatchEvaluated},
         {"secondary above the certification tolerance",
          {100, 100, 0, 0},
          2,
          4.5,
          0,
-         VhPatchSecondary | VhPatchSecondaryFailed | VhPatchEvaluated},
+         VhEvalPatchSecondary | VhEvalPatchSecondaryFailed | VhEvalPatchEvaluated},
         {"tertiary above the certification tolerance",
          {20, 30, 40, 0},
          2,
          3.5,
          0,
-         VhPatchTertiary | VhPatchTertiaryFailed | VhPatchEvaluated},
-        {"paper of 4 passes print", {0, 0, 0, 0}, 0, 4, 0, VhPatchPaper | VhPatchEvaluated},
+         VhEvalPatchTertiary | VhEvalPatchTertiaryFailed | VhEvalPatchEvaluated},
+        {"paper of 4 passes print", {0, 0, 0, 0}, 0, 4, 0, VhEvalPatchPaper | VhEvalPatchEvaluated},
         {"paper of 4 fails proof",
          {0, 0, 0, 0},
          1,
          4,
          0,
-         VhPatchPaper | VhPatchPaperFailed | VhPatchEvaluated},
+         VhEvalPatchPaper | VhEvalPatchPaperFailed | VhEvalPatchEvaluated},
         {"above the print maximum",
          {20, 30, 40, 0},
          0,
          8.5,
          0,
-         VhPatchTertiary | VhPatchEvaluated | VhPatchFailed},
-        {"at the print maximum", {20, 30, 40, 0}, 0, 8, 0, VhPatchTertiary | VhPatchEvaluated},
+         VhEvalPatchTertiary | VhEvalPatchEvaluated | VhEvalPatchFailed},
+        {"at the print maximum",
+         {20, 30, 40, 0},
+         0,
+         8,
+         0,
+         VhEvalPatchTertiary | VhEvalPatchEvaluated},
     };
     for (const Row& row : rows)
     {
@@ -372,16 +382,16 @@ TEST(VhEvaluateColorsTest, CleanChartPassesEveryMethod)
         EXPECT_EQ(evaluation.GetResult(12), 1.0);
         EXPECT_EQ(evaluation.GetResult(13), 0.0);
         EXPECT_EQ(evaluation.GetResult(14), 0.0);
-        constexpr int32_t Failures = VhPatchPaperFailed | VhPatchSolidFailed |
-                                     VhPatchSolidHueFailed | VhPatchSecondaryFailed |
-                                     VhPatchTertiaryFailed | VhPatchGrayFailed | VhPatchFailed |
-                                     VhPatchPrimaryFailed | VhPatchPrimaryHueFailed;
+        constexpr int32_t Failures =
+            VhEvalPatchPaperFailed | VhEvalPatchSolidFailed | VhEvalPatchSolidHueFailed |
+            VhEvalPatchSecondaryFailed | VhEvalPatchTertiaryFailed | VhEvalPatchGrayFailed |
+            VhEvalPatchFailed | VhEvalPatchPrimaryFailed | VhEvalPatchPrimaryHueFailed;
         for (int32_t j = 0; j < wedge.GetCols(); ++j)
         {
             EXPECT_EQ(evaluation.GetPatchFlags(j) & Failures, 0) << "patch " << j;
-            EXPECT_NE(evaluation.GetPatchFlags(j) & VhPatchEvaluated, 0) << "patch " << j;
+            EXPECT_NE(evaluation.GetPatchFlags(j) & VhEvalPatchEvaluated, 0) << "patch " << j;
         }
-        EXPECT_EQ(evaluation.GetPatchFlags(68), VhPatchPaper | VhPatchEvaluated);
+        EXPECT_EQ(evaluation.GetPatchFlags(68), VhEvalPatchPaper | VhEvalPatchEvaluated);
     }
 }
 
@@ -402,22 +412,22 @@ TEST(VhEvaluateColorsTest, StripsOf52And90Patches)
     const std::vector<double> nearGray = {50, 40, 30, 0};
     const std::vector<double> paper = {0, 0, 0, 0};
     const Row rows[] = {
-        {"near-gray 1 of 52", 52, 1, nearGray, 1, VhPatchGray | VhPatchEvaluated, 1},
-        {"near-gray 3 of 52", 52, 3, nearGray, 1, VhPatchGray | VhPatchEvaluated, 1},
-        {"near-gray 5 of 52", 52, 5, nearGray, 1, VhPatchGray | VhPatchEvaluated, 1},
-        {"near-gray 2 of 52", 52, 2, nearGray, 1, VhPatchTertiary | VhPatchEvaluated, 1},
-        {"near-gray 1 of 51", 51, 1, nearGray, 1, VhPatchTertiary | VhPatchEvaluated, 1},
-        {"near-gray 1 of 53", 53, 1, nearGray, 1, VhPatchTertiary | VhPatchEvaluated, 1},
+        {"near-gray 1 of 52", 52, 1, nearGray, 1, VhEvalPatchGray | VhEvalPatchEvaluated, 1},
+        {"near-gray 3 of 52", 52, 3, nearGray, 1, VhEvalPatchGray | VhEvalPatchEvaluated, 1},
+        {"near-gray 5 of 52", 52, 5, nearGray, 1, VhEvalPatchGray | VhEvalPatchEvaluated, 1},
+        {"near-gray 2 of 52", 52, 2, nearGray, 1, VhEvalPatchTertiary | VhEvalPatchEvaluated, 1},
+        {"near-gray 1 of 51", 51, 1, nearGray, 1, VhEvalPatchTertiary | VhEvalPatchEvaluated, 1},
+        {"near-gray 1 of 53", 53, 1, nearGray, 1, VhEvalPatchTertiary | VhEvalPatchEvaluated, 1},
         {"paper 58 of 90", 90, 58, paper, 9, 0, 1},
         {"paper 59 of 90", 90, 59, paper, 9, 0, 1},
         {"paper 57 of 90", 90, 57, paper, 9,
-         VhPatchPaper | VhPatchPaperFailed | VhPatchEvaluated | VhPatchFailed, 9},
+         VhEvalPatchPaper | VhEvalPatchPaperFailed | VhEvalPatchEvaluated | VhEvalPatchFailed, 9},
         {"paper 60 of 90", 90, 60, paper, 9,
-         VhPatchPaper | VhPatchPaperFailed | VhPatchEvaluated | VhPatchFailed, 9},
+         VhEvalPatchPaper | VhEvalPatchPaperFailed | VhEvalPatchEvaluated | VhEvalPatchFailed, 9},
         {"paper 58 of 89", 89, 58, paper, 9,
-         VhPatchPaper | VhPatchPaperFailed | VhPatchEvaluated | VhPatchFailed, 9},
+         VhEvalPatchPaper | VhEvalPatchPaperFailed | VhEvalPatchEvaluated | VhEvalPatchFailed, 9},
         {"paper 58 of 91", 91, 58, paper, 9,
-         VhPatchPaper | VhPatchPaperFailed | VhPatchEvaluated | VhPatchFailed, 9},
+         VhEvalPatchPaper | VhEvalPatchPaperFailed | VhEvalPatchEvaluated | VhEvalPatchFailed, 9},
     };
     for (const Row& row : rows)
     {

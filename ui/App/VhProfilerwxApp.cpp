@@ -21,11 +21,6 @@
 
 namespace
 {
-VhString Translate(const char* key, bool collect)
-{
-    return VhLanguage::GetInstance()->Translate(key, key, collect);
-}
-
 VhFileSpec FindLanguageFile(const char* primary, const char* fallback)
 {
     for (const char* name : {primary, fallback})
@@ -108,7 +103,7 @@ bool VhProfilerwxApp::BindEngine(const VhFileSpec& library)
                            VhLanguage::GetInstance()->Translate(
                                "Application library not found - terminating program.",
                                "Application library not found - terminating program.", true),
-                           Translate("Error", true), wxOK | wxICON_ERROR);
+                           VhTranslateText("Error"), wxOK | wxICON_ERROR);
         return false;
     }
     SetUIEntry(UIMessageEntry);
@@ -145,8 +140,8 @@ VhString VhProfilerwxApp::SettleEdition(const VhString& applicationName)
     if (settings->GetBool("KelvanorOEM", false))
     {
         const VhString copyright =
-            Translate("AppNameFull", true) + " v" + Translate("AppVersion", true) + " build " +
-            kPelto3Build + " - " + Translate("AppCopyright", true) + ". All rights reserved.";
+            VhTranslateText("AppNameFull") + " v" + VhTranslateText("AppVersion") + " build " +
+            kPelto3Build + " - " + VhTranslateText("AppCopyright") + ". All rights reserved.";
         settings->SetString("ProfileCopyright", copyright);
         settings->SetString("ProfileCreator", "tULV");
     }

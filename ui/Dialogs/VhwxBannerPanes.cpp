@@ -15,29 +15,24 @@ namespace
 {
 const VhwxBannerTopPane::PageStyle kDeviceLinkStyle = {
     "DLTextColor", "DLBackColor", "224 64 64", "DLProfilingButtonCaption", "DLProfilingBgText2"};
-const VhwxBannerTopPane::PageStyle kLinkEditStyle = {
-    "ELTextColor", "ELBackColor", "255 239 0", "DLEditingButtonCaption", "DLEditingBgText2"};
+const VhwxBannerTopPane::PageStyle kLinkEditStyle = {"ELTextColor", "ELBackColor", "255 239 0",
+                                                     "DLEditingButtonCaption", "DLEditingBgText2"};
 const VhwxBannerTopPane::PageStyle kPrinterStyle = {"PrinterTextColor", "PrinterBackColor",
                                                     "193 219 160", "PrinterProfilingButtonCaption",
                                                     "PrinterProfilingBgText2"};
-const VhwxBannerTopPane::PageStyle kInkSaveStyle = {
-    "SITextColor", "SIBackColor", "224 64 224", "SIProfilingButtonCaption", "DLInkSaveBgText2"};
-const VhwxBannerTopPane::PageStyle kReprofilerStyle = {
-    "RPTextColor", "RPBackColor", "224 64 224", "PrinterReprofilingButtonCaption",
-    "PrinterReprofilingText2"};
+const VhwxBannerTopPane::PageStyle kInkSaveStyle = {"SITextColor", "SIBackColor", "224 64 224",
+                                                    "SIProfilingButtonCaption", "DLInkSaveBgText2"};
+const VhwxBannerTopPane::PageStyle kReprofilerStyle = {"RPTextColor", "RPBackColor", "224 64 224",
+                                                       "PrinterReprofilingButtonCaption",
+                                                       "PrinterReprofilingText2"};
 const VhwxBannerTopPane::PageStyle kColorMatchStyle = {"CMTextColor", "CMBackColor", "204 213 218",
                                                        "ColorMatch", "ColorMatchBgText2"};
-const VhwxBannerTopPane::PageStyle kBatchStyle = {"BatchTextColor", "BatchBackColor",
-                                                  "204 213 218", "Batch", "BatchBgText2"};
+const VhwxBannerTopPane::PageStyle kBatchStyle = {"BatchTextColor", "BatchBackColor", "204 213 218",
+                                                  "Batch", "BatchBgText2"};
 const VhwxBannerTopPane::PageStyle kProfileManagerStyle = {
     "PMTextColor", "PMBackColor", "204 213 218", "Profile Manager", "ProfileManagerBgText2"};
 const VhwxBannerTopPane::PageStyle kHomeStyle = {"OtherTextColor", "HomeBackColor", "242 242 242",
                                                  nullptr, nullptr};
-
-wxString Translate(const char* key, const char* defaultText)
-{
-    return VhToWxString(VhLanguage::GetInstance()->Translate(key, defaultText, true));
-}
 
 wxColour Colour(const char* key, const char* defaultText)
 {
@@ -58,10 +53,12 @@ int Round(double value)
 
 void RepaintOnSize(wxWindow* window)
 {
-    window->Bind(wxEVT_SIZE, [window](wxSizeEvent& event) {
-        window->Refresh(false);
-        event.Skip();
-    });
+    window->Bind(wxEVT_SIZE,
+                 [window](wxSizeEvent& event)
+                 {
+                     window->Refresh(false);
+                     event.Skip();
+                 });
 }
 } // namespace
 
@@ -125,17 +122,17 @@ void VhwxBannerTopPane::Draw(wxDC& dc)
 
     dc.SetTextForeground(Colour("TopBannerTextColor", "242 242 242"));
     dc.SetFont(BannerFont(this, 140, wxFONTFAMILY_MODERN));
-    const wxString brand = Translate("TopBannerText", "");
+    const wxString brand = VhwxTranslate("TopBannerText", "");
     dc.DrawText(brand, 20, picture.y - dc.GetTextExtent(brand).y);
 
     if (!style.caption) return;
-    const wxString caption = Translate(style.caption, "");
+    const wxString caption = VhwxTranslate(style.caption, "");
     dc.SetTextForeground(Colour(style.textColour, "0 0 0"));
     dc.SetFont(BannerFont(this, 110, wxFONTFAMILY_DEFAULT));
     dc.DrawText(caption, icon.x + 10, 70);
     dc.SetFont(BannerFont(this, 90, wxFONTFAMILY_DEFAULT));
     const int captionHeight = dc.GetTextExtent(caption).y;
-    wxString subText = Translate(style.subText, "");
+    wxString subText = VhwxTranslate(style.subText, "");
     subText.Replace("\r\n", " ");
     subText.Replace("\n", " ");
     subText.Replace("\r", " ");
@@ -213,8 +210,8 @@ void VhwxBannerBottomPane::Draw(wxDC& dc)
     const wxString status = VhToWxString(m_Status);
     const wxSize statusSize = dc.GetTextExtent(status);
     const int statusLeft = Round((size.x - statusSize.x) * 0.5);
-    m_StatusRect = wxRect(statusLeft, Round((size.y - statusSize.y) * 0.5), statusSize.x,
-                          statusSize.y);
+    m_StatusRect =
+        wxRect(statusLeft, Round((size.y - statusSize.y) * 0.5), statusSize.x, statusSize.y);
     if (!status.empty()) dc.DrawText(status, m_StatusRect.GetTopLeft());
 
     const int room = status.empty() ? size.x - 20 : statusLeft;

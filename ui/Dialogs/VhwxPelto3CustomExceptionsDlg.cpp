@@ -33,11 +33,6 @@ enum
     kEnabled = 10384,
 };
 
-VhString Translate(const char* key, const char* defaultText, bool collect = true)
-{
-    return VhLanguage::GetInstance()->Translate(key, defaultText, collect);
-}
-
 std::vector<std::string> Tokens(const std::string& text, const char* separators)
 {
     std::vector<std::string> tokens;
@@ -108,10 +103,9 @@ void VhwxPelto3ToolsTopPane::OnSize(wxSizeEvent& event)
 
 VhwxPelto3CustomExceptionsDlg::VhwxPelto3CustomExceptionsDlg(wxWindow* parent, VhString& text,
                                                              bool showHelp)
-    : wxDialog(parent, wxID_ANY,
-               VhToWxString(Translate("Custom Exceptions", "Custom Exceptions")),
-               wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
-               "dialog"),
+    : wxDialog(
+          parent, wxID_ANY, VhToWxString(VhTranslateText("Custom Exceptions", "Custom Exceptions")),
+          wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"),
       m_Text(text)
 {
     new VhwxPelto3ToolsTopPane(this, kBanner);
@@ -120,18 +114,23 @@ VhwxPelto3CustomExceptionsDlg::VhwxPelto3CustomExceptionsDlg(wxWindow* parent, V
     m_List = dynamic_cast<wxListCtrl*>(FindWindow(kList));
     if (m_List)
     {
-        m_List->InsertColumn(0, VhToWxString(Translate("State", "State")), wxLIST_FORMAT_LEFT, 80);
-        m_List->InsertColumn(1, VhToWxString(Translate("Name", "Name")), wxLIST_FORMAT_LEFT, 160);
-        m_List->InsertColumn(2, VhToWxString(Translate("Value", "Value")), wxLIST_FORMAT_LEFT,
+        m_List->InsertColumn(0, VhToWxString(VhTranslateText("State", "State")), wxLIST_FORMAT_LEFT,
+                             80);
+        m_List->InsertColumn(1, VhToWxString(VhTranslateText("Name", "Name")), wxLIST_FORMAT_LEFT,
+                             160);
+        m_List->InsertColumn(2, VhToWxString(VhTranslateText("Value", "Value")), wxLIST_FORMAT_LEFT,
                              260);
     }
     const struct
     {
         int id;
         const char* key;
-    } labels[] = {{kNew, "New"},           {kDelete, "Delete"},
-                  {kNameCaption, "dCENameCaption"}, {kValueCaption, "dCEValueCaption"},
-                  {kEnabled, "dCEStateChkBx"}, {wxID_CANCEL, "Cancel"},
+    } labels[] = {{kNew, "New"},
+                  {kDelete, "Delete"},
+                  {kNameCaption, "dCENameCaption"},
+                  {kValueCaption, "dCEValueCaption"},
+                  {kEnabled, "dCEStateChkBx"},
+                  {wxID_CANCEL, "Cancel"},
                   {wxID_OK, "OK"}};
     for (const auto& label : labels)
     {
@@ -177,9 +176,8 @@ void VhwxPelto3CustomExceptionsDlg::WriteText()
     for (long row = 0; row < m_List->GetItemCount(); ++row)
     {
         if (row > 0) text += "\r";
-        text += Column(m_List, row, 1).utf8_string() + "\t" +
-                Column(m_List, row, 2).utf8_string() + "\t" +
-                (Column(m_List, row, 0).Contains("x") ? "1" : "0");
+        text += Column(m_List, row, 1).utf8_string() + "\t" + Column(m_List, row, 2).utf8_string() +
+                "\t" + (Column(m_List, row, 0).Contains("x") ? "1" : "0");
     }
     m_Text = VhString(text.data(), int32_t(text.size()));
 }
@@ -222,8 +220,9 @@ void VhwxPelto3CustomExceptionsDlg::StoreFields()
     // A name with a tab or a line end would split its line when written.
     for (const wxChar c : {wxChar('\t'), wxChar('\r'), wxChar('\n')})
         name.Replace(wxString(c), " ");
-    if (name.empty()) name = VhToWxString(Translate("Untitled", "Untitled"));
-    const wxString value = NormalisedValue(static_cast<wxTextCtrl*>(FindWindow(kValue))->GetValue());
+    if (name.empty()) name = VhToWxString(VhTranslateText("Untitled", "Untitled"));
+    const wxString value =
+        NormalisedValue(static_cast<wxTextCtrl*>(FindWindow(kValue))->GetValue());
     const bool enabled = static_cast<wxCheckBox*>(FindWindow(kEnabled))->GetValue();
     m_List->SetItem(m_Row, 0, enabled ? "x" : "-");
     m_List->SetItem(m_Row, 1, name);
@@ -240,7 +239,7 @@ void VhwxPelto3CustomExceptionsDlg::OnCommand(wxCommandEvent& event)
         {
             const long row = m_List->GetItemCount();
             m_List->InsertItem(row, "x");
-            m_List->SetItem(row, 1, VhToWxString(Translate("Untitled", "Untitled")));
+            m_List->SetItem(row, 1, VhToWxString(VhTranslateText("Untitled", "Untitled")));
             m_List->SetItem(row, 2, "0 0 0 0");
             SelectRow(row);
         }
@@ -281,7 +280,8 @@ void VhwxPelto3CustomExceptionsDlg::OnHelp(wxCommandEvent&)
 
 void VhwxPelto3CustomExceptionsDlg::ShowDialogHelp(const VhString&)
 {
-    const VhString address = Translate("HelpPrefix", "") + Translate("dCEDialogHelp", "", false) +
-                             Translate("HelpPostfix", "");
+    const VhString address = VhTranslateText("HelpPrefix", "") +
+                             VhTranslateText("dCEDialogHelp", "", false) +
+                             VhTranslateText("HelpPostfix", "");
     if (!address.IsEmpty()) VhSystem::OpenDocument(address);
 }

@@ -60,11 +60,6 @@ const StartPage kPartnerPages[] = {
     {"Profile Manager", 18},
 };
 
-VhString Translate(const VhString& key, const VhString& defaultText, bool collect = true)
-{
-    return VhLanguage::GetInstance()->Translate(key, defaultText, collect);
-}
-
 VhString BoolText(bool value)
 {
     return VhString(value ? "true" : "false");
@@ -85,7 +80,7 @@ void Relabel(wxSizer* group, const char* key, bool keyAsDefault)
     auto* box = dynamic_cast<wxStaticBoxSizer*>(group);
     if (!box) return;
     const VhString current = VhFromWxString(box->GetStaticBox()->GetLabel());
-    box->GetStaticBox()->SetLabel(VhToWxString(Translate(key, keyAsDefault ? key : current)));
+    box->GetStaticBox()->SetLabel(VhToWxString(VhTranslateText(key, keyAsDefault ? key : current)));
 }
 
 void DisableAndHide(wxWindow* window)
@@ -99,7 +94,7 @@ void DisableAndHide(wxWindow* window)
 
 VhwxPrefsBaseDlg::VhwxPrefsBaseDlg(int32_t engineHandle, wxWindow* parent, const VhString& root)
     : VhwxModalDialog(engineHandle, parent, wxID_ANY,
-                      VhToWxString(Translate("Preferences", "Preferences", false)),
+                      VhToWxString(VhTranslateText("Preferences", "Preferences", false)),
                       wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "dialog"),
       m_Root(root)
 {
@@ -179,13 +174,13 @@ void VhwxPelto3PrefsDlg::Localize()
     Relabel(gPrefsViewOptionsSizer, "PrefsViewOptionsSizer", false);
     Relabel(gPrefsProfileOptionsSizer, "PrefsProfileOptionsSizer", false);
     Relabel(gPrefsReportOptionsSizer, "PrefsReportOptionsSizer", true);
-    const VhString startLabel = Translate("PrefsStartWithTaskLabel", VhString());
+    const VhString startLabel = VhTranslateText("PrefsStartWithTaskLabel", VhString());
     if (!startLabel.IsEmpty()) FindWindow(kStartLabel)->SetLabel(VhToWxString(startLabel));
     auto* start = static_cast<wxChoice*>(FindWindow(kStartPage));
     start->Clear();
     const auto add = [&](const StartPage& entry)
     {
-        const int index = start->Append(VhToWxString(Translate(entry.key, entry.key)));
+        const int index = start->Append(VhToWxString(VhTranslateText(entry.key, entry.key)));
         start->SetClientData(index, reinterpret_cast<void*>(intptr_t(entry.page)));
     };
     if (m_Partner)
@@ -216,8 +211,8 @@ void VhwxPelto3PrefsDlg::Localize()
     {
         wxWindow* window = FindWindow(label.id);
         const VhString current = VhFromWxString(window->GetLabel());
-        window->SetLabel(
-            VhToWxString(Translate(label.key, label.keyAsDefault ? VhString(label.key) : current)));
+        window->SetLabel(VhToWxString(
+            VhTranslateText(label.key, label.keyAsDefault ? VhString(label.key) : current)));
     }
     Fit();
 }
@@ -263,7 +258,8 @@ void VhwxPelto3PrefsDlg::LoadValues()
         VhDebugPrintf(1, "Report folder %s not made: %s\n", folder.CStr(), error.GetMessage());
     }
     auto* xml = static_cast<wxRadioButton*>(FindWindow(kXml));
-    const int32_t format = xml->IsEnabled() ? GetValue(report + "DefaultReportFormat", "0").ToLong() : 0;
+    const int32_t format =
+        xml->IsEnabled() ? GetValue(report + "DefaultReportFormat", "0").ToLong() : 0;
     if (format == 1)
         xml->SetValue(true);
     else
@@ -275,7 +271,8 @@ void VhwxPelto3PrefsDlg::SaveValues()
     const VhString view = GetSectionPath("PrefsViewOptions");
     const VhString profile = GetSectionPath("PrefsProfileOptions");
     const VhString report = GetSectionPath("PrefsReportOptions");
-    const auto checked = [this](int id) { return static_cast<wxCheckBox*>(FindWindow(id))->GetValue(); };
+    const auto checked = [this](int id)
+    { return static_cast<wxCheckBox*>(FindWindow(id))->GetValue(); };
     SetValue(view + "DoShowPopups", BoolText(!checked(kHidePopups)));
     auto* start = static_cast<wxChoice*>(FindWindow(kStartPage));
     VhString page;
@@ -321,8 +318,8 @@ void VhwxPelto3PrefsDlg::ChooseFolder()
 {
     auto* field = static_cast<wxTextCtrl*>(FindWindow(kFolder));
     wxDirDialog dialog(this,
-                       VhToWxString(Translate("PrefsDefaultReportSavePathDlg",
-                                              "PrefsDefaultReportSavePathDlg")),
+                       VhToWxString(VhTranslateText("PrefsDefaultReportSavePathDlg",
+                                                    "PrefsDefaultReportSavePathDlg")),
                        field->GetValue(), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER,
                        wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
     if (dialog.ShowModal() == wxID_OK)
@@ -333,10 +330,10 @@ void VhwxPelto3PrefsDlg::ShowHelp(const VhString& topic)
 {
     try
     {
-        const VhString page = topic.IsEmpty() ? topic : Translate(topic, VhString(), false);
+        const VhString page = topic.IsEmpty() ? topic : VhTranslateText(topic, VhString(), false);
         if (page.IsEmpty()) return;
-        VhSystem::OpenDocument(Translate("HelpPrefix", VhString()) + page +
-                               Translate("HelpPostfix", VhString()));
+        VhSystem::OpenDocument(VhTranslateText("HelpPrefix", VhString()) + page +
+                               VhTranslateText("HelpPostfix", VhString()));
     }
     catch (const VhError&)
     {

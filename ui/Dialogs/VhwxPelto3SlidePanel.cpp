@@ -56,12 +56,6 @@ const int kHomeLink = 25007;
 const int kPreferencesLink = 25008;
 const int kInfoShown = 254;
 
-wxString Translate(const wxString& key, const wxString& defaultText)
-{
-    return VhToWxString(VhLanguage::GetInstance()->Translate(VhFromWxString(key),
-                                                             VhFromWxString(defaultText), true));
-}
-
 const Task* FindTask(int button)
 {
     for (const Task& task : kTasks)
@@ -81,9 +75,9 @@ void ReadPoint(const wxString& text, wxPoint& point)
 wxGenericHyperlinkCtrl* FooterLink(wxWindow* footer, int id, const wxString& text,
                                    const wxColour& colour, const wxColour& background)
 {
-    auto* link = new wxGenericHyperlinkCtrl(footer, id, text, wxString(), wxDefaultPosition,
-                                            wxDefaultSize, wxBORDER_NONE | wxHL_ALIGN_CENTRE,
-                                            "hyperlink");
+    auto* link =
+        new wxGenericHyperlinkCtrl(footer, id, text, wxString(), wxDefaultPosition, wxDefaultSize,
+                                   wxBORDER_NONE | wxHL_ALIGN_CENTRE, "hyperlink");
     // The toolkit takes the label as address when none is given.
     link->SetURL(wxString());
     link->SetNormalColour(colour);
@@ -96,8 +90,7 @@ wxGenericHyperlinkCtrl* FooterLink(wxWindow* footer, int id, const wxString& tex
 
 VhwxPelto3SliderInfoPanel::VhwxPelto3SliderInfoPanel(wxWindow* owner, wxWindowID id,
                                                      const wxSize& size, const wxPoint& position)
-    : VhwxSliderInfoPanel(owner, id, position, size), m_Colour1(224, 224, 224),
-      m_Colour2(0, 0, 0)
+    : VhwxSliderInfoPanel(owner, id, position, size), m_Colour1(224, 224, 224), m_Colour2(0, 0, 0)
 {
 }
 
@@ -105,12 +98,12 @@ bool VhwxPelto3SliderInfoPanel::SetInfo(const wxString& key)
 {
     const wxBitmap picture = VhReadPngBitmap(key + ".png");
     if (!picture.IsOk()) return false;
-    m_Text1 = Translate(key + "Text1", wxString());
+    m_Text1 = VhwxTranslate(key + "Text1", wxString());
     m_Colour1 = VhColourFromLanguage(VhFromWxString(key + "Color1"), "224 224 224");
-    ReadPoint(Translate(key + "Pos1", "315 188"), m_Position1);
-    m_Text2 = Translate(key + "Text2", wxString());
+    ReadPoint(VhwxTranslate(key + "Pos1", "315 188"), m_Position1);
+    m_Text2 = VhwxTranslate(key + "Text2", wxString());
     m_Colour2 = VhColourFromLanguage(VhFromWxString(key + "Color2"), "0 0 0");
-    ReadPoint(Translate(key + "Pos2", "315 223"), m_Position2);
+    ReadPoint(VhwxTranslate(key + "Pos2", "315 223"), m_Position2);
     ShowBitmap(true, picture);
     return true;
 }
@@ -136,8 +129,8 @@ void VhwxPelto3SliderInfoPanel::DrawContent(wxDC& dc)
 VhwxPelto3SlidePanel::VhwxPelto3SlidePanel(wxWindow* parent, wxWindowID id)
     : VhwxSliderPanel(parent, id, kInterval, kDuration)
 {
-    m_InfoPanel = new VhwxPelto3SliderInfoPanel(this, wxID_ANY, wxSize(150, 100),
-                                                wxDefaultPosition);
+    m_InfoPanel =
+        new VhwxPelto3SliderInfoPanel(this, wxID_ANY, wxSize(150, 100), wxDefaultPosition);
     m_InfoPanel->Prepare();
 }
 
@@ -157,7 +150,7 @@ wxSizer* VhwxPelto3SlidePanel::CreateContent(wxWindow* window)
 {
     for (const Header& header : kHeaders)
         (new VhwxSliderPanelHeader(window, header.id, wxSize(-1, 35)))
-            ->SetTitle(Translate(header.key, header.key));
+            ->SetTitle(VhwxTranslate(header.key, header.key));
     m_Footer = new VhwxSliderPanelFooter(window, 10530, wxSize(-1, 20));
     wxSizer* content = SlidePanelLayout(window, true, true);
 
@@ -172,9 +165,10 @@ wxSizer* VhwxPelto3SlidePanel::CreateContent(wxWindow* window)
     const wxColour linkColour = VhColourFromLanguage("SliderLinkTextFGColor", "255 255 255");
     const wxColour footerColour = VhColourFromLanguage("SliderFooterBGColor", "0 43 71");
     auto* links = new wxGridSizer(1, 0, 0, 0);
-    links->Add(FooterLink(m_Footer, kHomeLink, Translate("Home", "Home"), linkColour, footerColour),
-               0, wxALIGN_CENTER | wxALL, 5);
-    links->Add(FooterLink(m_Footer, kPreferencesLink, Translate("Preferences", "Preferences"),
+    links->Add(
+        FooterLink(m_Footer, kHomeLink, VhwxTranslate("Home", "Home"), linkColour, footerColour), 0,
+        wxALIGN_CENTER | wxALL, 5);
+    links->Add(FooterLink(m_Footer, kPreferencesLink, VhwxTranslate("Preferences", "Preferences"),
                           linkColour, footerColour),
                0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -206,12 +200,15 @@ void VhwxPelto3SlidePanel::AfterContent()
         pending.pop_back();
         if (child == m_InfoPanel) continue;
         for (const auto& type : {wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
-            child->Bind(type, [this, child](wxMouseEvent& event) {
-                wxMouseEvent own(event);
-                own.SetPosition(ScreenToClient(child->ClientToScreen(event.GetPosition())));
-                OnMouse(own);
-                event.Skip();
-            });
+            child->Bind(type,
+                        [this, child](wxMouseEvent& event)
+                        {
+                            wxMouseEvent own(event);
+                            own.SetPosition(
+                                ScreenToClient(child->ClientToScreen(event.GetPosition())));
+                            OnMouse(own);
+                            event.Skip();
+                        });
         pending.insert(pending.end(), child->GetChildren().begin(), child->GetChildren().end());
     }
     Layout();
@@ -219,8 +216,8 @@ void VhwxPelto3SlidePanel::AfterContent()
 
 wxPoint VhwxPelto3SlidePanel::GetSlidePosition()
 {
-    const int x = GetParent() ? GetParent()->ClientToScreen(wxPoint(0, 0)).x
-                              : GetScreenPosition().x;
+    const int x =
+        GetParent() ? GetParent()->ClientToScreen(wxPoint(0, 0)).x : GetScreenPosition().x;
     const wxRect anchor = GetOwnerRect();
     return wxPoint(x, anchor.y + (anchor.height - GetSize().y) / 2);
 }

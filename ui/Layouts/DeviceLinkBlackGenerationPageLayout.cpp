@@ -15,15 +15,14 @@
 
 namespace
 {
-const int kLabelFlags = wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL;
-const int kFill = wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL;
+const int kAmountFillFlags = wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL;
 
 // One line of the "Black-Generation" grid: label, then slider and value box in a box of their
 // own; the last slider of the group has the plain placement.
 void AddAmountLine(wxWindow* parent, wxFlexGridSizer* grid, int labelId, const char* label,
                    bool last)
 {
-    VhLayoutAdd(grid, new wxStaticText(parent, labelId, label), 0, kLabelFlags);
+    VhLayoutAdd(grid, new wxStaticText(parent, labelId, label), 0, VhLayoutLabelFlags);
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     const int sides = last ? int(wxALL) : int(wxLEFT | wxRIGHT | wxTOP);
     VhLayoutAdd(line,
@@ -35,14 +34,14 @@ void AddAmountLine(wxWindow* parent, wxFlexGridSizer* grid, int labelId, const c
         VhLayoutAdd(line, value);
     else
         VhLayoutAdd(line, value, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxTOP);
-    VhLayoutAdd(grid, line, 0, kFill, 0);
+    VhLayoutAdd(grid, line, 0, kAmountFillFlags, 0);
 }
 
 // One limit line of the "Black-Point" grid: label, then slider and an empty value box.
 void AddLimitLine(wxWindow* parent, wxFlexGridSizer* grid, int labelId, const char* label,
                   int minimum, int maximum, int sliderFlags, int valueFlags)
 {
-    VhLayoutAdd(grid, new wxStaticText(parent, labelId, label), 0, kLabelFlags);
+    VhLayoutAdd(grid, new wxStaticText(parent, labelId, label), 0, VhLayoutLabelFlags);
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     // Created at 0: below the range of the ink limits, so they stand at their minimum.
     VhLayoutAdd(line,
@@ -70,14 +69,14 @@ wxSizer* DeviceLinkBlackGenerationPageLayout(wxWindow* parent, bool callFit, boo
                 new wxChoice(parent, 10403, wxDefaultPosition, wxSize(200, -1),
                              int(std::size(multicolour)), multicolour),
                 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM);
-    VhLayoutAdd(grid, new wxStaticText(parent, 10404, "Mode:"), 0, kLabelFlags);
+    VhLayoutAdd(grid, new wxStaticText(parent, 10404, "Mode:"), 0, VhLayoutLabelFlags);
     const wxString modes[] = {
         "Destination Profile", "UCR",    "GCR", "MinK", "MaxK", "Preserve Separation",
         "Preserve Black",      "Parvane"};
     VhLayoutAdd(grid,
                 new wxChoice(parent, 10405, wxDefaultPosition, wxSize(200, -1),
                              int(std::size(modes)), modes),
-                0, kFill);
+                0, kAmountFillFlags);
     AddAmountLine(parent, grid, 10406, "GCR-Amount:", false);
     AddAmountLine(parent, grid, 10409, "Black-Start:", false);
     AddAmountLine(parent, grid, 10412, "Black-Width:", false);
@@ -102,7 +101,7 @@ wxSizer* DeviceLinkBlackGenerationPageLayout(wxWindow* parent, bool callFit, boo
         1, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP);
     VhLayoutAdd(rangeLine, new wxTextCtrl(parent, 10422, "0", wxDefaultPosition, wxSize(40, -1)), 0,
                 wxALIGN_CENTER | wxLEFT | wxRIGHT);
-    VhLayoutAdd(range, rangeLine, 0, kFill, 0);
+    VhLayoutAdd(range, rangeLine, 0, kAmountFillFlags, 0);
     VhLayoutAdd(left, range, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP);
 
     auto* point = new wxStaticBoxSizer(new wxStaticBox(parent, -1, "Black-Point"), wxVERTICAL);
@@ -122,7 +121,7 @@ wxSizer* DeviceLinkBlackGenerationPageLayout(wxWindow* parent, bool callFit, boo
     VhLayoutAdd(limits, new wxStaticText(parent, 10434, "Custom:"), 0, wxALIGN_RIGHT | wxALL);
     auto* custom = new wxBoxSizer(wxVERTICAL);
     VhLayoutAdd(custom, new wxTextCtrl(parent, 10435, "", wxDefaultPosition, wxSize(80, -1)), 0,
-                kFill);
+                kAmountFillFlags);
     VhLayoutAdd(custom, new wxStaticText(parent, 10436, "-"), 0,
                 wxEXPAND | wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
     VhLayoutAdd(limits, custom, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);

@@ -16,11 +16,9 @@
 
 namespace
 {
-const int kCheckFlags = wxALIGN_CENTER_VERTICAL | wxALL;
-
 void AddCheck(wxWindow* parent, wxSizer* sizer, int id, const char* label)
 {
-    VhLayoutAdd(sizer, new wxCheckBox(parent, id, label), 0, kCheckFlags);
+    VhLayoutAdd(sizer, new wxCheckBox(parent, id, label), 0, VhLayoutCheckFlags);
 }
 
 void AddRule(wxWindow* parent, wxSizer* sizer)

@@ -22,8 +22,6 @@ wxStaticBoxSizer* gInkSavingExceptionsBoxSizer = nullptr;
 
 namespace
 {
-const int kFill = wxEXPAND | wxALIGN_CENTER_VERTICAL;
-
 // One line of the ink-saving grid: caption, slider and its value field.
 void SavingLine(wxWindow* parent, wxSizer* grid, int id, const char* caption, const wxSize& size)
 {
@@ -31,7 +29,7 @@ void SavingLine(wxWindow* parent, wxSizer* grid, int id, const char* caption, co
                 wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL);
     VhLayoutAdd(grid,
                 new wxSlider(parent, id + 1, 0, 0, 100, wxDefaultPosition, size, wxSL_HORIZONTAL),
-                0, kFill | wxALL);
+                0, VhLayoutFillFlags | wxALL);
     VhLayoutAdd(grid, new wxTextCtrl(parent, id + 2, "0", wxDefaultPosition, wxSize(40, -1)));
 }
 
@@ -62,7 +60,7 @@ wxSizer* TotalColourGroup(wxWindow* parent)
     VhLayoutAdd(grid,
                 new wxChoice(parent, 10343, wxDefaultPosition, wxDefaultSize,
                              LayoutItems({"Auto", "Custom", "Profile"})),
-                0, kFill | kLower);
+                0, VhLayoutFillFlags | kLower);
     VhLayoutAdd(grid, new wxStaticText(parent, 10344, "Max-Ink:"), 0, wxALIGN_RIGHT | wxALL);
     auto* maxInk = new wxBoxSizer(wxHORIZONTAL);
     const int kUpper = wxALIGN_CENTER | wxLEFT | wxRIGHT | wxTOP;
@@ -71,12 +69,12 @@ wxSizer* TotalColourGroup(wxWindow* parent)
                 kUpper);
     VhLayoutAdd(maxInk, new wxTextCtrl(parent, 10346, "", wxDefaultPosition, wxSize(40, -1)), 0,
                 kUpper);
-    VhLayoutAdd(grid, maxInk, 0, kFill);
+    VhLayoutAdd(grid, maxInk, 0, VhLayoutFillFlags);
     VhLayoutAddSpacer(grid, 10, 10);
     VhLayoutAdd(grid, new wxStaticText(parent, 10347, "-", wxDefaultPosition, wxSize(170, -1)), 0,
                 wxEXPAND | wxLEFT, 10);
     grid->AddGrowableCol(1);
-    VhLayoutAdd(gTotalColourBoxSizer, grid, 0, kFill);
+    VhLayoutAdd(gTotalColourBoxSizer, grid, 0, VhLayoutFillFlags);
     return gTotalColourBoxSizer;
 }
 
@@ -89,7 +87,7 @@ wxSizer* InkSavingGroup(wxWindow* parent)
     SavingLine(parent, grid, 10351, "Black-Start:", wxDefaultSize);
     SavingLine(parent, grid, 10354, "Black-Width:", wxDefaultSize);
     grid->AddGrowableCol(1);
-    VhLayoutAdd(gInkSavingBoxSizer, grid, 0, kFill);
+    VhLayoutAdd(gInkSavingBoxSizer, grid, 0, VhLayoutFillFlags);
     return gInkSavingBoxSizer;
 }
 
@@ -104,11 +102,11 @@ wxSizer* ExceptionsGroup(wxWindow* parent)
                 wxALIGN_CENTER_VERTICAL | wxALL);
     VhLayoutAdd(grid, new wxCheckBox(parent, 10359, "Preserve Skin Tones"), 0,
                 wxALIGN_CENTER_VERTICAL | wxALL);
-    VhLayoutAdd(gInkSavingExceptionsBoxSizer, grid, 0, kFill);
+    VhLayoutAdd(gInkSavingExceptionsBoxSizer, grid, 0, VhLayoutFillFlags);
     auto* custom = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAdd(custom, new wxCheckBox(parent, 10360, "Custom"));
     VhLayoutAdd(custom, new wxButton(parent, 10361, "Edit..."));
-    VhLayoutAdd(gInkSavingExceptionsBoxSizer, custom, 0, kFill);
+    VhLayoutAdd(gInkSavingExceptionsBoxSizer, custom, 0, VhLayoutFillFlags);
     return gInkSavingExceptionsBoxSizer;
 }
 } // namespace
@@ -116,19 +114,19 @@ wxSizer* ExceptionsGroup(wxWindow* parent)
 wxSizer* InkSavingModePageLayout(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    VhLayoutAdd(top, ModeRow(parent), 0, kFill);
+    VhLayoutAdd(top, ModeRow(parent), 0, VhLayoutFillFlags);
     VhLayoutAdd(top, LayoutSeparatorRule(parent, 10281, wxSize(100, 1), gInkSavingLineColor), 0,
-                kFill | wxALL);
+                VhLayoutFillFlags | wxALL);
     auto* area = new wxStaticBoxSizer(new wxStaticBox(parent, -1, ""), wxHORIZONTAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
     VhLayoutAdd(column,
                 new wxRadioBox(parent, 10341, "Method", wxDefaultPosition, wxDefaultSize,
                                LayoutItems({"Standard", "Advanced", "Maximum", "Extreme"}), 1,
                                wxRA_SPECIFY_ROWS),
-                0, kFill | wxALL);
-    VhLayoutAdd(column, TotalColourGroup(parent), 0, kFill | wxLEFT | wxRIGHT | wxTOP);
+                0, VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(column, TotalColourGroup(parent), 0, VhLayoutFillFlags | wxLEFT | wxRIGHT | wxTOP);
     VhLayoutAdd(column, InkSavingGroup(parent), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP);
-    VhLayoutAdd(column, ExceptionsGroup(parent), 0, kFill | wxALL);
+    VhLayoutAdd(column, ExceptionsGroup(parent), 0, VhLayoutFillFlags | wxALL);
     VhLayoutAdd(area, column, 1);
     auto* graph = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAddSpacer(graph, 20, 20);
@@ -136,6 +134,6 @@ wxSizer* InkSavingModePageLayout(wxWindow* parent, bool callFit, bool setSizer)
                 VhLayoutDefaultFlags, 10);
     VhLayoutAddSpacer(graph, 20, 20);
     VhLayoutAdd(area, graph);
-    VhLayoutAdd(top, area, 1, kFill | wxALL);
+    VhLayoutAdd(top, area, 1, VhLayoutFillFlags | wxALL);
     return VhLayoutFinish(parent, top, callFit, setSizer);
 }

@@ -17,23 +17,20 @@ wxStaticBoxSizer* gProfileCMYKBlackPointBoxSizer = nullptr;
 
 namespace
 {
-const int kFill = wxEXPAND | wxALIGN_CENTER_VERTICAL;
-const int kUpper = wxLEFT | wxRIGHT | wxTOP;
-
 // A caption with a slider that fills its row and a value field, as the black-generation group
 // lays them out.
 void SliderRow(wxWindow* parent, wxSizer* grid, int id, const char* caption)
 {
     VhLayoutAdd(grid, new wxStaticText(parent, id, caption), 0,
-                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | kUpper);
+                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | VhLayoutUpperFlags);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAdd(row,
                 new wxSlider(parent, id + 1, 0, 0, 100, wxDefaultPosition, wxSize(100, -1),
                              wxSL_HORIZONTAL),
-                1, kFill | kUpper);
+                1, VhLayoutFillFlags | VhLayoutUpperFlags);
     VhLayoutAdd(row, new wxTextCtrl(parent, id + 2, "0", wxDefaultPosition, wxSize(40, -1)), 0,
-                wxALIGN_CENTER | kUpper);
-    VhLayoutAdd(grid, row, 0, kFill | wxALL, 0);
+                wxALIGN_CENTER | VhLayoutUpperFlags);
+    VhLayoutAdd(grid, row, 0, VhLayoutFillFlags | wxALL, 0);
 }
 
 // An ink-limit row of the black-point group: slider of style 0 centred in its row, empty field.
@@ -63,23 +60,23 @@ wxSizer* ProfileCMYKBlackGenerationPageLayout(wxWindow* parent, bool callFit, bo
     VhLayoutAdd(generation,
                 new wxChoice(parent, 10483, wxDefaultPosition, wxSize(200, -1),
                              LayoutItems({"Strong", "Smooth", "Sparse Inks"})),
-                0, kFill | wxLEFT | wxRIGHT | wxBOTTOM);
+                0, VhLayoutFillFlags | wxLEFT | wxRIGHT | wxBOTTOM);
     VhLayoutAdd(generation, new wxStaticText(parent, 10484, "Mode:"), 0, kCaption);
     VhLayoutAdd(generation,
                 new wxChoice(parent, 10485, wxDefaultPosition, wxSize(100, -1),
                              LayoutItems({"Auto", "UCR", "GCR", "MinK", "MaxK"})),
-                0, kFill | wxALL);
+                0, VhLayoutFillFlags | wxALL);
     SliderRow(parent, generation, 10486, "GCR-Amount:");
     SliderRow(parent, generation, 10489, "Black-Start:");
     SliderRow(parent, generation, 10492, "Black-Width:");
     VhLayoutAddSpacer(generation, 20, 20);
     auto* pure = new wxBoxSizer(wxHORIZONTAL);
-    VhLayoutAdd(pure, new wxCheckBox(parent, 10495, "Pure Black"), 0, kFill | wxALL);
-    VhLayoutAdd(pure, new wxCheckBox(parent, 10496, "Pure Gray"), 0, kFill | wxALL);
-    VhLayoutAdd(generation, pure, 0, kFill);
+    VhLayoutAdd(pure, new wxCheckBox(parent, 10495, "Pure Black"), 0, VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(pure, new wxCheckBox(parent, 10496, "Pure Gray"), 0, VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(generation, pure, 0, VhLayoutFillFlags);
     generation->AddGrowableCol(1);
-    VhLayoutAdd(gProfileCMYKBlackGenerationBoxSizer, generation, 0, kFill | wxALL, 0);
-    VhLayoutAdd(column, gProfileCMYKBlackGenerationBoxSizer, 1, kFill | wxALL);
+    VhLayoutAdd(gProfileCMYKBlackGenerationBoxSizer, generation, 0, VhLayoutFillFlags | wxALL, 0);
+    VhLayoutAdd(column, gProfileCMYKBlackGenerationBoxSizer, 1, VhLayoutFillFlags | wxALL);
 
     gProfileCMYKBlackPointBoxSizer =
         new wxStaticBoxSizer(new wxStaticBox(parent, -1, "Black-Point"), wxVERTICAL);
@@ -90,22 +87,24 @@ wxSizer* ProfileCMYKBlackGenerationPageLayout(wxWindow* parent, bool callFit, bo
                              LayoutItems({"Auto", "Balance-CMY", "Custom"})),
                 0, wxALIGN_CENTER_VERTICAL | wxALL);
     VhLayoutAdd(point, new wxStaticText(parent, 10499, "Max-Ink:"), 0,
-                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | kUpper);
-    VhLayoutAdd(point, LimitRow(parent, 10500, 100, 400, wxALIGN_CENTER | kUpper), 0, kFill);
+                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | VhLayoutUpperFlags);
+    VhLayoutAdd(point, LimitRow(parent, 10500, 100, 400, wxALIGN_CENTER | VhLayoutUpperFlags), 0,
+                VhLayoutFillFlags);
     VhLayoutAdd(point, new wxStaticText(parent, 10502, "Max-Black-Ink:"), 0,
-                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | kUpper);
-    VhLayoutAdd(point, LimitRow(parent, 10503, 100, 400, wxALIGN_CENTER | kUpper), 0, kFill);
+                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | VhLayoutUpperFlags);
+    VhLayoutAdd(point, LimitRow(parent, 10503, 100, 400, wxALIGN_CENTER | VhLayoutUpperFlags), 0,
+                VhLayoutFillFlags);
     VhLayoutAdd(point, new wxStaticText(parent, 10505, "Max-Black:"), 0, kCaption);
-    VhLayoutAdd(point, LimitRow(parent, 10506, 0, 100, VhLayoutDefaultFlags), 0, kFill);
+    VhLayoutAdd(point, LimitRow(parent, 10506, 0, 100, VhLayoutDefaultFlags), 0, VhLayoutFillFlags);
     VhLayoutAdd(point, new wxStaticText(parent, 10508, "Custom:"), 0, wxALIGN_RIGHT | wxALL);
     auto* custom = new wxBoxSizer(wxVERTICAL);
     VhLayoutAdd(custom, new wxTextCtrl(parent, 10509, "", wxDefaultPosition, wxSize(80, -1)), 1,
-                kFill | wxALL);
-    VhLayoutAdd(custom, new wxStaticText(parent, 10510, "-"), 0, kFill | wxLEFT, 10);
-    VhLayoutAdd(point, custom, 0, kFill);
+                VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(custom, new wxStaticText(parent, 10510, "-"), 0, VhLayoutFillFlags | wxLEFT, 10);
+    VhLayoutAdd(point, custom, 0, VhLayoutFillFlags);
     point->AddGrowableCol(1);
-    VhLayoutAdd(gProfileCMYKBlackPointBoxSizer, point, 0, kFill, 0);
-    VhLayoutAdd(column, gProfileCMYKBlackPointBoxSizer, 0, kFill | wxALL);
+    VhLayoutAdd(gProfileCMYKBlackPointBoxSizer, point, 0, VhLayoutFillFlags, 0);
+    VhLayoutAdd(column, gProfileCMYKBlackPointBoxSizer, 0, VhLayoutFillFlags | wxALL);
     VhLayoutAdd(top, column, 1);
 
     auto* graph = new wxBoxSizer(wxHORIZONTAL);

@@ -16,7 +16,6 @@ wxFlexGridSizer* gProfileDataInfoSizer = nullptr;
 
 wxSizer* ProfileDataPageLayout(wxWindow* parent, bool callFit, bool setSizer)
 {
-    const int kFill = wxEXPAND | wxALIGN_CENTER_VERTICAL;
     const int kCaption = wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxLEFT | wxRIGHT;
     const int kValue = wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT;
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -24,9 +23,9 @@ wxSizer* ProfileDataPageLayout(wxWindow* parent, bool callFit, bool setSizer)
     auto* commands = new wxBoxSizer(wxVERTICAL);
     auto* firstLine = new wxBoxSizer(wxHORIZONTAL);
     auto* buttons = new wxGridSizer(2, 0, 0);
-    VhLayoutAdd(buttons, new wxButton(parent, 10261, "Load..."), 1, kFill | wxALL);
-    VhLayoutAdd(buttons, new wxButton(parent, 10262, "Measure..."), 1, kFill | wxALL);
-    VhLayoutAdd(firstLine, buttons, 1, kFill);
+    VhLayoutAdd(buttons, new wxButton(parent, 10261, "Load..."), 1, VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(buttons, new wxButton(parent, 10262, "Measure..."), 1, VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(firstLine, buttons, 1, VhLayoutFillFlags);
     VhLayoutAdd(firstLine,
                 new wxStaticLine(parent, 10230, wxDefaultPosition, wxSize(-1, 20), wxLI_VERTICAL),
                 0, wxEXPAND | wxALIGN_CENTER_HORIZONTAL | wxALL);
@@ -37,7 +36,7 @@ wxSizer* ProfileDataPageLayout(wxWindow* parent, bool callFit, bool setSizer)
                 wxALIGN_CENTER_VERTICAL | wxALL);
     VhLayoutAdd(settings, new wxButton(parent, 10265, "Edit"));
     VhLayoutAdd(firstLine, settings, 2, wxALIGN_CENTER_HORIZONTAL);
-    VhLayoutAdd(commands, firstLine, 0, kFill);
+    VhLayoutAdd(commands, firstLine, 0, VhLayoutFillFlags);
     auto* status = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAdd(status, new wxBitmapButton(parent, 10266, LayoutBitmaps(5), wxDefaultPosition,
                                            wxDefaultSize, wxBU_AUTODRAW));
@@ -45,12 +44,12 @@ wxSizer* ProfileDataPageLayout(wxWindow* parent, bool callFit, bool setSizer)
                 new wxStaticText(parent, 10267, "None", wxDefaultPosition, wxDefaultSize,
                                  wxST_NO_AUTORESIZE),
                 1, wxALIGN_CENTER_VERTICAL | wxALL);
-    VhLayoutAdd(commands, status, 0, kFill);
-    VhLayoutAdd(top, commands, 0, kFill);
+    VhLayoutAdd(commands, status, 0, VhLayoutFillFlags);
+    VhLayoutAdd(top, commands, 0, VhLayoutFillFlags);
 
     VhLayoutAdd(top,
                 new wxStaticLine(parent, 10230, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL),
-                0, kFill | wxLEFT | wxRIGHT);
+                0, VhLayoutFillFlags | wxLEFT | wxRIGHT);
 
     auto* patchBand = new wxBoxSizer(wxHORIZONTAL);
     auto* counter = new wxBoxSizer(wxVERTICAL);
@@ -61,7 +60,7 @@ wxSizer* ProfileDataPageLayout(wxWindow* parent, bool callFit, bool setSizer)
     VhLayoutAdd(counter,
                 new wxStaticText(parent, 10269, "0 / 0", wxDefaultPosition, wxSize(150, -1),
                                  wxALIGN_CENTRE | wxST_NO_AUTORESIZE),
-                0, kFill | wxALL);
+                0, VhLayoutFillFlags | wxALL);
     VhLayoutAdd(patchBand, counter, 1, wxALIGN_CENTER_HORIZONTAL);
     auto* info = new wxBoxSizer(wxVERTICAL);
     gProfileDataInfoSizer = new wxFlexGridSizer(2, 0, 0);
@@ -84,11 +83,11 @@ wxSizer* ProfileDataPageLayout(wxWindow* parent, bool callFit, bool setSizer)
     reference->SetValue(true);
     VhLayoutAdd(views, reference);
     VhLayoutAdd(patchBand, views, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_BOTTOM);
-    VhLayoutAdd(top, patchBand, 0, kFill);
+    VhLayoutAdd(top, patchBand, 0, VhLayoutFillFlags);
 
     VhLayoutAdd(top,
                 new wxStaticLine(parent, 10230, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL),
-                0, kFill | wxLEFT | wxRIGHT);
+                0, VhLayoutFillFlags | wxLEFT | wxRIGHT);
     auto* grid = new wxBoxSizer(wxVERTICAL);
     VhLayoutAdd(grid, new VhwxCmpColorPatchesPane(parent, 10276, wxSize(150, 150), 0), 1,
                 wxEXPAND | wxALL);

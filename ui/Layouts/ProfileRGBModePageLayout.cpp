@@ -21,12 +21,10 @@ wxStaticBoxSizer* gProfileRGBMeasurementBoxSizer = nullptr;
 
 wxSizer* ProfileRGBModePageLayout(wxWindow* parent, bool callFit, bool setSizer)
 {
-    const int kFill = wxEXPAND | wxALIGN_CENTER_VERTICAL;
-    const int kUpper = wxLEFT | wxRIGHT | wxTOP;
     auto* top = new wxBoxSizer(wxVERTICAL);
-    VhLayoutAdd(top, LayoutModeHeader(parent, 10320), 0, kFill);
+    VhLayoutAdd(top, LayoutModeHeader(parent, 10320), 0, VhLayoutFillFlags);
     VhLayoutAdd(top, LayoutSeparatorRule(parent, 10281, wxSize(100, 1), gPrinterLineColor), 0,
-                kFill | wxALL);
+                VhLayoutFillFlags | wxALL);
 
     auto* body = new wxBoxSizer(wxHORIZONTAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -37,23 +35,24 @@ wxSizer* ProfileRGBModePageLayout(wxWindow* parent, bool callFit, bool setSizer)
         gProfileRGBCompressionBoxSizer,
         new wxChoice(parent, 10324, wxDefaultPosition, wxSize(300, -1),
                      LayoutItems({"Default", "Blackpoint Compensation", "Absolute Compression"})),
-        0, kFill);
+        0, VhLayoutFillFlags);
     auto* chroma = new wxFlexGridSizer(3, 0, 0);
     VhLayoutAdd(chroma, new wxStaticText(parent, 10325, "Chroma:"), 0,
-                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | kUpper);
+                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | VhLayoutUpperFlags);
     VhLayoutAdd(chroma,
                 new wxSlider(parent, 10326, 0, -20, 20, wxDefaultPosition, wxSize(100, -1),
                              wxSL_HORIZONTAL),
-                1, kFill | kUpper);
+                1, VhLayoutFillFlags | VhLayoutUpperFlags);
     VhLayoutAdd(chroma, new wxTextCtrl(parent, 10327, "0", wxDefaultPosition, wxSize(40, -1)), 0,
-                wxALIGN_CENTER | kUpper);
+                wxALIGN_CENTER | VhLayoutUpperFlags);
     chroma->AddGrowableCol(1);
-    VhLayoutAdd(gProfileRGBCompressionBoxSizer, chroma, 0, kFill | kUpper, 0);
-    VhLayoutAdd(upper, gProfileRGBCompressionBoxSizer, 1, kFill | wxALL);
+    VhLayoutAdd(gProfileRGBCompressionBoxSizer, chroma, 0, VhLayoutFillFlags | VhLayoutUpperFlags,
+                0);
+    VhLayoutAdd(upper, gProfileRGBCompressionBoxSizer, 1, VhLayoutFillFlags | wxALL);
     auto* pure = new wxStaticBoxSizer(new wxStaticBox(parent, -1, ""), wxHORIZONTAL);
-    VhLayoutAdd(pure, new wxCheckBox(parent, 10328, "Pure Black"), 0, kFill | wxALL);
-    VhLayoutAdd(pure, new wxCheckBox(parent, 10329, "Pure Gray"), 0, kFill | wxALL);
-    VhLayoutAdd(upper, pure, 0, kFill | wxLEFT | wxRIGHT | wxBOTTOM);
+    VhLayoutAdd(pure, new wxCheckBox(parent, 10328, "Pure Black"), 0, VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(pure, new wxCheckBox(parent, 10329, "Pure Gray"), 0, VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(upper, pure, 0, VhLayoutFillFlags | wxLEFT | wxRIGHT | wxBOTTOM);
     VhLayoutAdd(column, upper, 0, wxEXPAND | wxALIGN_CENTER_HORIZONTAL);
 
     gProfileRGBMeasurementBoxSizer =
@@ -62,20 +61,20 @@ wxSizer* ProfileRGBModePageLayout(wxWindow* parent, bool callFit, bool setSizer)
     VhLayoutAdd(measurement, new wxCheckBox(parent, 10330, "Brightener Compensation"), 0,
                 wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT);
     VhLayoutAdd(measurement, new wxCheckBox(parent, 10331, "Measurement Correction"), 0,
-                wxALIGN_CENTER_VERTICAL | kUpper);
+                wxALIGN_CENTER_VERTICAL | VhLayoutUpperFlags);
     VhLayoutAdd(measurement,
                 new wxStaticLine(parent, 10257, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL),
-                0, kFill | wxALL);
+                0, VhLayoutFillFlags | wxALL);
     VhLayoutAdd(measurement, new wxStaticText(parent, 10332, "Viewing Condition:"), 0,
                 wxALIGN_CENTER_VERTICAL | wxALL);
     VhLayoutAdd(measurement, new wxChoice(parent, 10333, wxDefaultPosition, wxSize(100, -1)), 0,
-                kFill | wxALL);
+                VhLayoutFillFlags | wxALL);
     VhLayoutAdd(measurement, new wxTextCtrl(parent, 10334, "", wxDefaultPosition, wxSize(80, -1)),
-                0, kFill | kUpper);
+                0, VhLayoutFillFlags | VhLayoutUpperFlags);
     VhLayoutAdd(column, measurement, 0, wxEXPAND | wxALL);
     VhLayoutAdd(body, column, 1, wxALIGN_CENTER_VERTICAL);
     VhLayoutAdd(body, new VhwxGraphPane(parent, 10335, wxSize(500, 300), 0), 0,
                 VhLayoutDefaultFlags, 15);
-    VhLayoutAdd(top, body, 1, kFill);
+    VhLayoutAdd(top, body, 1, VhLayoutFillFlags);
     return VhLayoutFinish(parent, top, callFit, setSizer);
 }

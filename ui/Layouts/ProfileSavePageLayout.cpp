@@ -26,24 +26,27 @@ wxSizer* ChoiceLine(wxWindow* parent, int id, const wxArrayString& items)
 wxSizer* ProfileSavePageLayout(wxWindow* parent, bool callFit, bool setSizer)
 {
     const int kCaption = wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL;
-    const int kFill = wxEXPAND | wxALIGN_CENTER_VERTICAL;
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAddSpacer(top, 20, 20, 1);
     auto* form = new wxFlexGridSizer(2, 0, 0);
     VhLayoutAdd(form, new wxStaticText(parent, 10218, "Name:"), 0, kCaption);
     VhLayoutAdd(form, new wxTextCtrl(parent, 10219, "", wxDefaultPosition, wxSize(300, -1)), 0,
-                kFill | wxALL);
+                VhLayoutFillFlags | wxALL);
     VhLayoutAdd(form, new wxStaticText(parent, 10220, "Format:"), 0, kCaption);
-    VhLayoutAdd(form, ChoiceLine(parent, 10221, LayoutItems({"ICC v2", "ICC v4"})), 0, kFill);
+    VhLayoutAdd(form, ChoiceLine(parent, 10221, LayoutItems({"ICC v2", "ICC v4"})), 0,
+                VhLayoutFillFlags);
     VhLayoutAdd(form, new wxStaticText(parent, 10222, "Size:"), 0, kCaption);
-    VhLayoutAdd(form, ChoiceLine(parent, 10223, wxArrayString()), 0, kFill);
+    VhLayoutAdd(form, ChoiceLine(parent, 10223, wxArrayString()), 0, VhLayoutFillFlags);
     VhLayoutAddSpacer(form, 20, 20, 0, kCaption);
     auto* further = new wxBoxSizer(wxHORIZONTAL);
     auto* group =
         new wxStaticBoxSizer(new wxStaticBox(parent, -1, "Further processing"), wxVERTICAL);
-    VhLayoutAdd(group, new wxCheckBox(parent, 10224, "Create Profile Report"), 0, kFill | wxALL);
-    VhLayoutAdd(group, new wxCheckBox(parent, 10225, "Calculate CMYK-Profile"), 0, kFill | wxALL);
-    VhLayoutAdd(group, new wxCheckBox(parent, 10226, "Save Preview-Profile"), 0, kFill | wxALL);
+    VhLayoutAdd(group, new wxCheckBox(parent, 10224, "Create Profile Report"), 0,
+                VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(group, new wxCheckBox(parent, 10225, "Calculate CMYK-Profile"), 0,
+                VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(group, new wxCheckBox(parent, 10226, "Save Preview-Profile"), 0,
+                VhLayoutFillFlags | wxALL);
     VhLayoutAdd(further, group, 1, wxALL);
     VhLayoutAddSpacer(further, 20, 20, 2);
     VhLayoutAdd(form, further, 0, 0);

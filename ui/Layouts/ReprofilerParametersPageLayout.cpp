@@ -16,9 +16,6 @@
 
 namespace
 {
-const int kFill = wxEXPAND | wxALIGN_CENTER_VERTICAL;
-const int kUpper = wxLEFT | wxRIGHT | wxTOP;
-
 wxSizer* CompressionGroup(wxWindow* parent)
 {
     auto* group =
@@ -27,18 +24,18 @@ wxSizer* CompressionGroup(wxWindow* parent)
         group,
         new wxChoice(parent, 10558, wxDefaultPosition, wxSize(150, -1),
                      LayoutItems({"Default", "Blackpoint Compensation", "Absolute Compression"})),
-        0, kFill | wxALL);
+        0, VhLayoutFillFlags | wxALL);
     auto* chroma = new wxFlexGridSizer(3, 0, 0);
     VhLayoutAdd(chroma, new wxStaticText(parent, 10559, "Chroma:"), 0,
-                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | kUpper);
+                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | VhLayoutUpperFlags);
     VhLayoutAdd(chroma,
                 new wxSlider(parent, 10560, 0, -20, 20, wxDefaultPosition, wxSize(100, -1),
                              wxSL_HORIZONTAL),
-                1, kFill | kUpper);
+                1, VhLayoutFillFlags | VhLayoutUpperFlags);
     VhLayoutAdd(chroma, new wxTextCtrl(parent, 10561, "0", wxDefaultPosition, wxSize(40, -1)), 0,
-                wxALIGN_CENTER | kUpper);
+                wxALIGN_CENTER | VhLayoutUpperFlags);
     chroma->AddGrowableCol(1);
-    VhLayoutAdd(group, chroma, 0, kFill | kUpper, 0);
+    VhLayoutAdd(group, chroma, 0, VhLayoutFillFlags | VhLayoutUpperFlags, 0);
     return group;
 }
 
@@ -52,13 +49,13 @@ wxSizer* MeasurementGroup(wxWindow* parent)
                 wxALIGN_CENTER_VERTICAL | wxALL);
     VhLayoutAdd(group,
                 new wxStaticLine(parent, 10257, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL),
-                0, kFill);
+                0, VhLayoutFillFlags);
     VhLayoutAdd(group, new wxStaticText(parent, 10564, "Viewing Condition:"), 0,
-                wxALIGN_CENTER_VERTICAL | kUpper);
+                wxALIGN_CENTER_VERTICAL | VhLayoutUpperFlags);
     VhLayoutAdd(group, new wxChoice(parent, 10565, wxDefaultPosition, wxSize(200, -1)), 0,
-                kFill | wxALL);
+                VhLayoutFillFlags | wxALL);
     VhLayoutAdd(group, new wxTextCtrl(parent, 10566, "", wxDefaultPosition, wxSize(80, -1)), 0,
-                kFill | wxLEFT | wxRIGHT);
+                VhLayoutFillFlags | wxLEFT | wxRIGHT);
     return group;
 }
 
@@ -70,7 +67,7 @@ wxSizer* BlackpointGroup(wxWindow* parent)
     auto* grid = new wxFlexGridSizer(2, 0, 0);
     VhLayoutAdd(grid, new wxStaticText(parent, 10567, "Blackpoint:"), 0, kCaption);
     VhLayoutAdd(grid, new wxChoice(parent, 10568, wxDefaultPosition, wxSize(150, -1)), 0,
-                kFill | wxALL);
+                VhLayoutFillFlags | wxALL);
     VhLayoutAdd(grid, new wxStaticText(parent, 10569, "TAC:"), 0, kCaption);
     VhLayoutAdd(
         grid, new wxSpinCtrl(parent, 10570, "0", wxDefaultPosition, wxDefaultSize, 0, 200, 400, 0),
@@ -81,7 +78,7 @@ wxSizer* BlackpointGroup(wxWindow* parent)
                 0, wxALIGN_CENTER_VERTICAL | wxALL);
     grid->AddGrowableCol(0);
     grid->AddGrowableCol(1);
-    VhLayoutAdd(group, grid, 0, kFill);
+    VhLayoutAdd(group, grid, 0, VhLayoutFillFlags);
     return group;
 }
 } // namespace
@@ -92,8 +89,8 @@ wxSizer* ReprofilerParametersPageLayout(wxWindow* parent, bool callFit, bool set
     auto* groups = new wxGridSizer(3, 0, 0);
     VhLayoutAdd(groups, CompressionGroup(parent), 1, wxEXPAND | wxALL);
     VhLayoutAdd(groups, MeasurementGroup(parent), 1, wxEXPAND | wxALL);
-    VhLayoutAdd(groups, BlackpointGroup(parent), 0, kFill | wxALL);
-    VhLayoutAdd(top, groups, 0, kFill);
+    VhLayoutAdd(groups, BlackpointGroup(parent), 0, VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(top, groups, 0, VhLayoutFillFlags);
     VhLayoutAdd(top, new VhwxGraphPane(parent, 10573, wxSize(500, 300), 0), 0,
                 wxALIGN_CENTER_HORIZONTAL | wxALL, 10);
     return VhLayoutFinish(parent, top, callFit, setSizer);

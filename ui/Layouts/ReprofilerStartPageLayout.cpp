@@ -16,8 +16,6 @@ wxBoxSizer* gReprofilerInfoSizer = nullptr;
 
 namespace
 {
-const int kFill = wxEXPAND | wxALIGN_CENTER_VERTICAL;
-
 wxStaticLine* Rule(wxWindow* parent)
 {
     return new wxStaticLine(parent, 10230, wxDefaultPosition, wxSize(20, -1), wxLI_HORIZONTAL);
@@ -27,8 +25,8 @@ wxSizer* CommandLine(wxWindow* parent)
 {
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     auto* buttons = new wxGridSizer(2, 0, 0);
-    VhLayoutAdd(buttons, new wxButton(parent, 10532, "Load..."), 0, kFill | wxALL);
-    VhLayoutAdd(buttons, new wxButton(parent, 10533, "Measure..."), 0, kFill | wxALL);
+    VhLayoutAdd(buttons, new wxButton(parent, 10532, "Load..."), 0, VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(buttons, new wxButton(parent, 10533, "Measure..."), 0, VhLayoutFillFlags | wxALL);
     VhLayoutAdd(line, buttons, 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT);
     VhLayoutAdd(line,
                 new wxStaticLine(parent, 10230, wxDefaultPosition, wxSize(-1, 20), wxLI_VERTICAL),
@@ -48,15 +46,14 @@ wxSizer* InfoBand(wxWindow* parent)
     gReprofilerInfoSizer = new wxBoxSizer(wxVERTICAL);
     auto* band = new wxFlexGridSizer(1, 0, 0, 0);
     auto* left = new wxFlexGridSizer(3, 0, 0);
-    const int kUpper = wxLEFT | wxRIGHT | wxTOP;
     VhLayoutAdd(left,
                 new wxStaticText(parent, 10537, "Patch", wxDefaultPosition, wxDefaultSize,
                                  wxALIGN_RIGHT | wxST_NO_AUTORESIZE),
-                0, wxALIGN_CENTER | kUpper);
+                0, wxALIGN_CENTER | VhLayoutUpperFlags);
     VhLayoutAdd(left, new wxStaticText(parent, 10538, ""), 0,
-                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | kUpper);
+                wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | VhLayoutUpperFlags);
     VhLayoutAdd(left, new wxStaticText(parent, 10539, "", wxDefaultPosition, wxSize(200, -1)), 0,
-                wxALIGN_CENTER_VERTICAL | kUpper);
+                wxALIGN_CENTER_VERTICAL | VhLayoutUpperFlags);
     VhLayoutAdd(left, new wxStaticText(parent, 10540, "0 / 0", wxDefaultPosition, wxSize(100, -1),
                                        wxALIGN_CENTRE | wxST_NO_AUTORESIZE));
     VhLayoutAdd(left, new wxStaticText(parent, 10541, ""), 0,
@@ -81,7 +78,7 @@ wxSizer* InfoBand(wxWindow* parent)
     right->AddGrowableCol(0);
     VhLayoutAdd(band, right, 0, wxEXPAND);
     band->AddGrowableCol(1);
-    VhLayoutAdd(gReprofilerInfoSizer, band, 0, kFill);
+    VhLayoutAdd(gReprofilerInfoSizer, band, 0, VhLayoutFillFlags);
     return gReprofilerInfoSizer;
 }
 
@@ -103,16 +100,16 @@ wxSizer* ProfileLine(wxWindow* parent)
 wxSizer* ReprofilerStartPageLayout(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    VhLayoutAdd(top, CommandLine(parent), 0, kFill | wxALL);
-    VhLayoutAdd(top, Rule(parent), 0, kFill | wxLEFT | wxRIGHT);
+    VhLayoutAdd(top, CommandLine(parent), 0, VhLayoutFillFlags | wxALL);
+    VhLayoutAdd(top, Rule(parent), 0, VhLayoutFillFlags | wxLEFT | wxRIGHT);
     VhLayoutAdd(top, InfoBand(parent), 0, wxEXPAND);
-    VhLayoutAdd(top, Rule(parent), 0, kFill | wxLEFT | wxRIGHT);
+    VhLayoutAdd(top, Rule(parent), 0, VhLayoutFillFlags | wxLEFT | wxRIGHT);
     auto* grid = new wxBoxSizer(wxVERTICAL);
     VhLayoutAdd(grid, new VhwxCmpColorPatchesPane(parent, 10546, wxSize(150, 150), 0), 1,
                 wxEXPAND | wxALL);
     VhLayoutAdd(top, grid, 1, wxEXPAND | wxALL);
-    VhLayoutAdd(top, Rule(parent), 0, kFill | wxLEFT | wxRIGHT);
-    VhLayoutAdd(top, ProfileLine(parent), 0, kFill | wxLEFT | wxRIGHT);
+    VhLayoutAdd(top, Rule(parent), 0, VhLayoutFillFlags | wxLEFT | wxRIGHT);
+    VhLayoutAdd(top, ProfileLine(parent), 0, VhLayoutFillFlags | wxLEFT | wxRIGHT);
     auto* result = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAdd(result,
                 new wxStaticText(parent, 10550, "The measured data is matching the profile to:"), 0,

@@ -35,9 +35,7 @@ struct SavePage
     wxStaticBoxSizer** group;
 };
 
-const int kLabelFlags = wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL;
 const int kFieldLineFlags = wxEXPAND | wxALIGN_CENTER_VERTICAL;
-const int kCheckFlags = wxALIGN_CENTER_VERTICAL | wxALL;
 const int kPlainGroupFlags = wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL;
 
 // A narrow choice at the left of its line: the spacer behind it takes two thirds of the spare
@@ -45,7 +43,7 @@ const int kPlainGroupFlags = wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL;
 void AddChoiceLine(wxWindow* parent, wxFlexGridSizer* grid, int labelId, const char* label,
                    const std::vector<wxString>& items)
 {
-    VhLayoutAdd(grid, new wxStaticText(parent, labelId, label), 0, kLabelFlags);
+    VhLayoutAdd(grid, new wxStaticText(parent, labelId, label), 0, VhLayoutLabelFlags);
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     VhLayoutAdd(line,
                 new wxChoice(parent, labelId + 1, wxDefaultPosition, wxSize(120, -1),
@@ -63,7 +61,7 @@ wxSizer* BuildSavePage(const SavePage& page, wxWindow* parent, bool callFit, boo
     if (page.grid) *page.grid = grid;
 
     int id = page.firstId;
-    VhLayoutAdd(grid, new wxStaticText(parent, id, "Name:"), 0, kLabelFlags);
+    VhLayoutAdd(grid, new wxStaticText(parent, id, "Name:"), 0, VhLayoutLabelFlags);
     VhLayoutAdd(grid, new wxTextCtrl(parent, id + 1, "", wxDefaultPosition, page.nameSize), 0,
                 wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL);
     AddChoiceLine(parent, grid, id + 2, "Format:", {"ICC v2", "ICC v4"});
@@ -93,7 +91,7 @@ wxSizer* DeviceLinkSavePageLayout(wxWindow* parent, bool callFit, bool setSizer)
 {
     const SavePage page{10285,
                         {"Create Profile Report", "Save Preview-Profile", "Embed profiles"},
-                        kCheckFlags,
+                        VhLayoutCheckFlags,
                         wxALIGN_CENTER,
                         VhLayoutDefaultBorder,
                         true,
@@ -110,7 +108,7 @@ wxSizer* DeviceLinkEditSavePageLayout(wxWindow* parent, bool callFit, bool setSi
 {
     const SavePage page{10294,
                         {"Create Profile Report", "Save Preview-Profile", "Embed profiles"},
-                        kCheckFlags,
+                        VhLayoutCheckFlags,
                         wxALIGN_CENTER,
                         0,
                         false,
@@ -127,7 +125,7 @@ wxSizer* InkSavingSavePageLayout(wxWindow* parent, bool callFit, bool setSizer)
 {
     const SavePage page{10368,
                         {"Create Profile Report", "Embed profiles"},
-                        kCheckFlags,
+                        VhLayoutCheckFlags,
                         VhLayoutDefaultFlags,
                         0,
                         false,

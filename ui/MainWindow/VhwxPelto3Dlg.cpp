@@ -89,11 +89,6 @@ wxColour MainBackColour()
     return VhColourFromLanguage("MainBackColor", "242 242 242");
 }
 
-VhString Translate(const char* key, const char* defaultText)
-{
-    return VhLanguage::GetInstance()->Translate(key, defaultText, true);
-}
-
 int DisplayHeight(const wxWindow* window)
 {
     // A frame on no display is measured on the first one.
@@ -168,8 +163,8 @@ void VhwxPelto3Dlg::BuildContent()
         m_Content = GorviMainFrameLayout(this, false, false);
         m_PageBook = dynamic_cast<VhwxBook*>(FindWindow(10595));
         BuildPartnerTaskButtons();
-        SetTitle(VhToWxString(Translate("AppNameFull", "Kelvanor Gorvi") + " " +
-                              Translate("AppVersion", "4")));
+        SetTitle(VhToWxString(VhTranslateText("AppNameFull", "Kelvanor Gorvi") + " " +
+                              VhTranslateText("AppVersion", "4")));
     }
     else
     {
@@ -334,7 +329,7 @@ int VhwxPelto3Dlg::FillChoiceFromMessage(int id, const VhCommMessage& message)
     {
         if (!items) return 0;
         VhString text = message.GetText();
-        if (text.Find("--[") == 0) text = Translate(text.CStr(), text.CStr());
+        if (text.Find("--[") == 0) text = VhTranslateText(text.CStr(), text.CStr());
         // Appended directly: an empty text is an item too, not a selection.
         const int index = items->Append(VhToWxString(text));
         choice.SetItemData(index, message.GetValue1());

@@ -60,6 +60,10 @@ public:
     };
     static constexpr int kLastPage = 18;
     static constexpr int kHistoryLength = 20;
+    // The page buttons and the help command.
+    static constexpr int kBackButton = 10206;
+    static constexpr int kNextButton = 10207;
+    static constexpr int kHelpCommand = 5009;
     // A display at least this high shows the banners.
     static constexpr int kBannerDisplayHeight = 850;
 

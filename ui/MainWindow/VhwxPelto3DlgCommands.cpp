@@ -15,8 +15,6 @@
 
 namespace
 {
-const int kBack = 10206;
-const int kHelp = 5009;
 const int32_t kColorMatchInitUI = 12310;
 const int32_t kSaveSupportData = 34;
 const int32_t kDecryptProfile = 12400;
@@ -25,10 +23,6 @@ const int32_t kDeviceLinkPreset = 4249;
 const int32_t kPrinterPreset = 4142;
 const char* const kPartnerFramework = "TULVFrameworkPlugin";
 
-VhString Translate(const char* key)
-{
-    return VhLanguage::GetInstance()->Translate(key, key, true);
-}
 } // namespace
 
 VhString VhwxPelto3Dlg::ChosenPath(wxFileDialog& dialog)
@@ -45,7 +39,7 @@ void VhwxPelto3Dlg::OnCommand(wxCommandEvent& event)
     // The task that gets the event is the one shown before the command, even when it changes
     // the page.
     const int page = GetCurrentPage();
-    m_NotBack = event.GetId() != kBack;
+    m_NotBack = event.GetId() != kBackButton;
     if (!RunFrameCommand(event, page)) return;
     SkipSeparator(event);
     DispatchCommand(event, page);
@@ -63,7 +57,7 @@ bool VhwxPelto3Dlg::RunFrameCommand(wxCommandEvent& event, int page)
     case 4650:
         SendToApp(VhCommMessage(id, 0, 0));
         break;
-    case kHelp:
+    case kHelpCommand:
         ShowHelp(GetHelpTopic());
         break;
     case 5014:
@@ -91,7 +85,7 @@ bool VhwxPelto3Dlg::RunFrameCommand(wxCommandEvent& event, int page)
         m_Timer.StartOnce(1000);
         PassToPageObject(18, event);
         break;
-    case kBack:
+    case kBackButton:
         GoBack(page);
         return false;
     case 10201:
@@ -167,7 +161,7 @@ void VhwxPelto3Dlg::DispatchCommand(wxCommandEvent& event, int page)
     default:
         break;
     }
-    if (page == 16 || page == 17 || (page == 18 && event.GetId() != kHelp))
+    if (page == 16 || page == 17 || (page == 18 && event.GetId() != kHelpCommand))
         PassToPageObject(page, event);
     else if (page < 16 || page > kLastPage)
         SendToApp(VhCommMessage(event.GetId(), 0, 0));
@@ -250,9 +244,9 @@ void VhwxPelto3Dlg::SaveSupportData()
     ShowSlidePanel(false);
     {
         // The engine replaces an existing file only when the new one is complete.
-        wxFileDialog dialog(this, VhToWxString(Translate("Save support data")), wxString(),
-                            VhToWxString(Translate("SaveSupportData.txt")),
-                            VhToWxString(Translate("Text files (*.txt)|*.txt")), wxFD_SAVE,
+        wxFileDialog dialog(this, VhToWxString(VhTranslateText("Save support data")), wxString(),
+                            VhToWxString(VhTranslateText("SaveSupportData.txt")),
+                            VhToWxString(VhTranslateText("Text files (*.txt)|*.txt")), wxFD_SAVE,
                             wxDefaultPosition, wxDefaultSize, "filedlg");
         const VhString path = ChosenPath(dialog);
         if (!path.IsEmpty()) SendToApp(VhCommMessage(kSaveSupportData, GetPartner(), 0, path));

@@ -57,7 +57,6 @@ const int32_t kMulticolourMode = 4260;
 const int32_t kShared = 4261;
 const int32_t kFirstPrintedTone = 4262;
 
-const int kNext = 10207;
 const int kSubPages = 10391;
 const int kLinkTypeList = 10405;
 const int kAutoBlackPoint = 10420;
@@ -222,11 +221,6 @@ const PairRow kPairs[] = {
     {10416, 10417, kReplaceCmy},        {10464, 10465, kExceptionRange},
 };
 
-VhString Translate(const char* key, const char* defaultText)
-{
-    return VhLanguage::GetInstance()->Translate(key, defaultText, true);
-}
-
 // A number of the model's texts as an integer: its integer part, held within int32.
 int32_t TruncatedNumber(const VhString& text)
 {
@@ -338,7 +332,7 @@ void VhwxPelto3Dlg::HandleDeviceLinkMessage(const VhCommMessage& message)
     }
     case kCorrectionProfile:
         if (value1 == 0 && text == "None")
-            control(10400).SetItem(0, Translate("DLNoCorrection", "None"));
+            control(10400).SetItem(0, VhTranslateText("DLNoCorrection", "None"));
         else
             SetProfileItem(control(10400), value1, text);
         break;
@@ -507,7 +501,7 @@ void VhwxPelto3Dlg::EnableDeviceLinkCommand(const VhCommMessage& message)
         break;
     }
     case kSave:
-        control(kNext).Enable(flag && HasChosenItem(10210) && HasChosenItem(10213));
+        control(kNextButton).Enable(flag && HasChosenItem(10210) && HasChosenItem(10213));
         break;
     case kException:
     {
@@ -656,7 +650,7 @@ void VhwxPelto3Dlg::OnDeviceLinkCommand(wxCommandEvent& event)
 
     switch (id)
     {
-    case kNext:
+    case kNextButton:
         DeviceLinkNext();
         break;
     case 10210:

@@ -24,11 +24,6 @@ bool IsPartner()
     return VhwxApp::GetInstance()->GetDataBase()->GetBool("KelvanorOEM", false);
 }
 
-VhString Translated(const char* key, const char* english)
-{
-    return VhLanguage::GetInstance()->Translate(key, english, true);
-}
-
 // The static box with that label among the window's descendants.
 wxStaticBox* FindGroup(wxWindow* root, const wxString& label)
 {
@@ -75,11 +70,11 @@ public:
     // The key's text, or the English given when the key is missing.
     void DefaultLabel(int id, const char* key, const char* english) const
     {
-        Control(id).SetLocalizedText(Translated(key, english), VhString());
+        Control(id).SetLocalizedText(VhTranslateText(key, english), VhString());
     }
     void DefaultTip(int id, const char* key, const char* english) const
     {
-        Control(id).SetLocalizedToolTip(Translated(key, english), VhString());
+        Control(id).SetLocalizedToolTip(VhTranslateText(key, english), VhString());
     }
     // A group box found by the label the layout gave it.
     void Group(const char* label, const char* key) const
@@ -90,7 +85,7 @@ public:
     void DefaultGroup(const char* label, const char* key, const char* english) const
     {
         if (wxStaticBox* box = FindGroup(m_Root, label))
-            VhwxControlProxy(box).SetLocalizedText(Translated(key, english), VhString());
+            VhwxControlProxy(box).SetLocalizedText(VhTranslateText(key, english), VhString());
     }
     void PlainGroup(const char* label, const char* text) const
     {
@@ -99,10 +94,7 @@ public:
     }
     void Show(int id, bool show) const { Control(id).Show(show); }
     void HintFont(int id) const { Control(id).SetFont(wxColour(64, 64, 64), 8, 0, 0); }
-    void HeadingFont(int id) const
-    {
-        Control(id).SetFont(*wxBLACK, 0, 0, int(wxFONTWEIGHT_BOLD));
-    }
+    void HeadingFont(int id) const { Control(id).SetFont(*wxBLACK, 0, 0, int(wxFONTWEIGHT_BOLD)); }
     // Fixed pitch at 90 percent of 8 points, 7 points whatever the system's size.
     void ValueFont(int id) const
     {
@@ -179,10 +171,13 @@ void VhwxPelto3Dlg::TranslateControls()
     const PageTexts frame(this);
 
     if (IsPartner())
-        for (const auto& [id, key] :
-             {std::pair{10518, "DLProfilingButtonCaption"}, {10522, "PVProfilingButtonCaption"},
-              {10520, "DLEditingButtonCaption"}, {10515, "PrinterProfilingButtonCaption"},
-              {10527, "Profile Manager"}, {10525, "ColorMatch"}, {10529, "Batch overview"}})
+        for (const auto& [id, key] : {std::pair{10518, "DLProfilingButtonCaption"},
+                                      {10522, "PVProfilingButtonCaption"},
+                                      {10520, "DLEditingButtonCaption"},
+                                      {10515, "PrinterProfilingButtonCaption"},
+                                      {10527, "Profile Manager"},
+                                      {10525, "ColorMatch"},
+                                      {10529, "Batch overview"}})
             frame.DefaultLabel(id, key, key);
 
     page(3).Label(10286, "Untitled.icc");
@@ -191,10 +186,9 @@ void VhwxPelto3Dlg::TranslateControls()
     page(15).Label(10575, "Untitled.icc");
 
     for (const int n : {9, 3, 5, 12})
-        page(n).DefaultGroup("Further processing", "FollowupActionSizerText",
-                             "Further processing");
-    for (const auto& [n, report, preview] : {std::tuple{9, 10224, 10226}, {3, 10291, 10292},
-                                             {5, 10300, 10301}})
+        page(n).DefaultGroup("Further processing", "FollowupActionSizerText", "Further processing");
+    for (const auto& [n, report, preview] :
+         {std::tuple{9, 10224, 10226}, {3, 10291, 10292}, {5, 10300, 10301}})
     {
         page(n).Label(report, "ProfileReportOption");
         page(n).LabelAndTip(preview, "SavePreviewProfile", "SavePreviewProfileToolTip");
@@ -216,8 +210,8 @@ void VhwxPelto3Dlg::TranslateControls()
     settings.DefaultGroup("Rendering method", "dDLRenderingSizer", "Rendering method");
     settings.Item(10391, 0, "dDLRenderingBox");
     settings.Item(10391, 2, "dDLBlackGenerationBox");
-    settings.Items(10392, {"Perceptual", "Relative Colorimetric", "Saturation",
-                           "Absolute Colorimetric"});
+    settings.Items(10392,
+                   {"Perceptual", "Relative Colorimetric", "Saturation", "Absolute Colorimetric"});
     settings.PlainItem(10392, 4, kRule);
     int index = 5;
     for (const char* key : {"Default Compression", "Blackpoint Compensation", "Dynamic Compression",
@@ -261,15 +255,24 @@ void VhwxPelto3Dlg::TranslateControls()
         const char* key;
     };
     static const Exception kExceptions[] = {
-        {10439, "DLAutoExcRdBtn"},         {10440, "DLCustomExcRdBtn"},
-        {10444, "DLPureBlackCheckBox"},    {10460, "DLFullBlackCheckbox"},
-        {10462, "DLFullBlackToBlackCheckbox"}, {10443, "DLPureGrayCheckbox"},
-        {10459, "DLWhiteCheckbox"},        {10446, "DLPureRGBCheckbox"},
-        {10442, "DLDuplexCheckbox"},       {10445, "DLPureCMYCheckBox"},
-        {10441, "DLTriplexCheckbox"},      {10463, "DLExceptionRangeCaption"},
-        {10449, "DLPurePrimariesCheckbox"}, {10453, "DLPreserveTVICheckbox"},
-        {10454, "DLPureSecondariesCheckbox"}, {10447, "DLMaxCMYCheckbox"},
-        {10448, "DLMaxRGBCheckbox"},       {10461, "DLClipColorsCheckbox"},
+        {10439, "DLAutoExcRdBtn"},
+        {10440, "DLCustomExcRdBtn"},
+        {10444, "DLPureBlackCheckBox"},
+        {10460, "DLFullBlackCheckbox"},
+        {10462, "DLFullBlackToBlackCheckbox"},
+        {10443, "DLPureGrayCheckbox"},
+        {10459, "DLWhiteCheckbox"},
+        {10446, "DLPureRGBCheckbox"},
+        {10442, "DLDuplexCheckbox"},
+        {10445, "DLPureCMYCheckBox"},
+        {10441, "DLTriplexCheckbox"},
+        {10463, "DLExceptionRangeCaption"},
+        {10449, "DLPurePrimariesCheckbox"},
+        {10453, "DLPreserveTVICheckbox"},
+        {10454, "DLPureSecondariesCheckbox"},
+        {10447, "DLMaxCMYCheckbox"},
+        {10448, "DLMaxRGBCheckbox"},
+        {10461, "DLClipColorsCheckbox"},
         {10458, "DLBlackOverprintCheckbox"},
     };
     for (const Exception& row : kExceptions)
@@ -281,18 +284,30 @@ void VhwxPelto3Dlg::TranslateControls()
     settings.Items(10466,
                    {"Default", "First Printed Tone (Production)", "First Printed Tone (Proof)"});
     static const Exception kBlankTips[] = {
-        {10439, "DLAutoExcRdBtnToolTip"},          {10440, "DLCustomExcRdBtnToolTip"},
-        {10444, "DLPureBlackCheckBoxToolTip"},     {10460, "DLFullBlackCheckboxToolTip"},
-        {10462, "DLFullBlackToBlackCheckboxToolTip"}, {10443, "DLPureGrayCheckboxToolTip"},
-        {10459, "DLWhiteCheckboxToolTip"},         {10446, "DLPureRGBCheckboxToolTip"},
-        {10442, "DLDuplexCheckboxToolTip"},        {10445, "DLPureCMYCheckBoxToolTip"},
-        {10441, "DLTriplexCheckboxToolTip"},       {10463, "DLExceptionRangeCaptionToolTip"},
-        {10449, "DLPurePrimariesCheckboxToolTip"}, {10453, "DLPreserveTVICheckboxToolTip"},
-        {10450, "DLPureCCheckboxToolTip"},         {10451, "DLPureMCheckboxToolTip"},
-        {10452, "DLPureYCheckboxToolTip"},         {10454, "DLPureSecondariesCheckboxToolTip"},
-        {10457, "DLPureCMCheckboxToolTip"},        {10455, "DLPureMYCheckboxToolTip"},
-        {10456, "DLPureCYCheckboxToolTip"},        {10447, "DLMaxCMYCheckboxToolTip"},
-        {10448, "DLMaxRGBCheckboxToolTip"},        {10461, "DLClipColorsCheckboxToolTip"},
+        {10439, "DLAutoExcRdBtnToolTip"},
+        {10440, "DLCustomExcRdBtnToolTip"},
+        {10444, "DLPureBlackCheckBoxToolTip"},
+        {10460, "DLFullBlackCheckboxToolTip"},
+        {10462, "DLFullBlackToBlackCheckboxToolTip"},
+        {10443, "DLPureGrayCheckboxToolTip"},
+        {10459, "DLWhiteCheckboxToolTip"},
+        {10446, "DLPureRGBCheckboxToolTip"},
+        {10442, "DLDuplexCheckboxToolTip"},
+        {10445, "DLPureCMYCheckBoxToolTip"},
+        {10441, "DLTriplexCheckboxToolTip"},
+        {10463, "DLExceptionRangeCaptionToolTip"},
+        {10449, "DLPurePrimariesCheckboxToolTip"},
+        {10453, "DLPreserveTVICheckboxToolTip"},
+        {10450, "DLPureCCheckboxToolTip"},
+        {10451, "DLPureMCheckboxToolTip"},
+        {10452, "DLPureYCheckboxToolTip"},
+        {10454, "DLPureSecondariesCheckboxToolTip"},
+        {10457, "DLPureCMCheckboxToolTip"},
+        {10455, "DLPureMYCheckboxToolTip"},
+        {10456, "DLPureCYCheckboxToolTip"},
+        {10447, "DLMaxCMYCheckboxToolTip"},
+        {10448, "DLMaxRGBCheckboxToolTip"},
+        {10461, "DLClipColorsCheckboxToolTip"},
         {10418, "dDLPreserve0BlackToolTip"},
     };
     for (const Exception& row : kBlankTips)
@@ -322,12 +337,15 @@ void VhwxPelto3Dlg::TranslateControls()
     edit.Label(10242, "MaxValueTextCaption");
     edit.LabelAndTip(10243, "WarningTextCaption", "WarningTextCaptionToolTip");
     edit.Group("Purify Colors", "ELExceptionsBox");
-    for (const auto& [id, key] :
-         {std::pair{10249, "ELPureBlackCheckBox"}, {10250, "ELPureGrayCheckbox"},
-          {10251, "ELDuplexCheckbox"}, {10252, "ELTriplexCheckbox"},
-          {10253, "DLPureCMYCheckBox"}, {10254, "DLPureRGBCheckBox"},
-          {10255, "ELPurePrimariesCheckbox"}, {10256, "ELPureSecondariesCheckbox"},
-          {10258, "ELExceptionRangeCaption"}})
+    for (const auto& [id, key] : {std::pair{10249, "ELPureBlackCheckBox"},
+                                  {10250, "ELPureGrayCheckbox"},
+                                  {10251, "ELDuplexCheckbox"},
+                                  {10252, "ELTriplexCheckbox"},
+                                  {10253, "DLPureCMYCheckBox"},
+                                  {10254, "DLPureRGBCheckBox"},
+                                  {10255, "ELPurePrimariesCheckbox"},
+                                  {10256, "ELPureSecondariesCheckbox"},
+                                  {10258, "ELExceptionRangeCaption"}})
         edit.Label(id, key);
 
     const PageTexts editSave = page(5);
@@ -361,8 +379,8 @@ void VhwxPelto3Dlg::TranslateControls()
                            "Switch between showing/hiding reference data");
 
     const PageTexts cmyk = page(7);
-    ProfileModeHead(cmyk, {10277, 10279, 10280, 10474, 10475, 10476, 10470, 10471,
-                           "ICCRenameModeButton"});
+    ProfileModeHead(
+        cmyk, {10277, 10279, 10280, 10474, 10475, 10476, 10470, 10471, "ICCRenameModeButton"});
     cmyk.Group("Black-Generation", "ICCBlackGenerationBox");
     cmyk.Label(10482, "MultvEradeMode");
     cmyk.Items(10483, {"Strong", "Smooth", "SparseInks", "OnlyCMYK"});
@@ -370,10 +388,13 @@ void VhwxPelto3Dlg::TranslateControls()
     cmyk.Items(10485, {"Auto", "UCR", "GCR", "MinK", "MaxK"});
     cmyk.Label(10486, "GCRAmount");
     cmyk.Group("Black-Point", "BlackpointCaption");
-    for (const auto& [id, key] :
-         {std::pair{10489, "BlackStartCaption"}, {10492, "BlackWidthCaption"},
-          {10497, "ICCBlackpointCaption"}, {10499, "TACCaption"}, {10502, "BlackTACCaption"},
-          {10505, "MaxBlackCaption"}, {10508, "CustomBlackCaption"}})
+    for (const auto& [id, key] : {std::pair{10489, "BlackStartCaption"},
+                                  {10492, "BlackWidthCaption"},
+                                  {10497, "ICCBlackpointCaption"},
+                                  {10499, "TACCaption"},
+                                  {10502, "BlackTACCaption"},
+                                  {10505, "MaxBlackCaption"},
+                                  {10508, "CustomBlackCaption"}})
         cmyk.Label(id, key);
     cmyk.Items(10498, {"Auto", "Balance-CMY", "Custom"});
     cmyk.HintFont(10510);
@@ -384,13 +405,12 @@ void VhwxPelto3Dlg::TranslateControls()
     cmyk.Items(10479, {"Default", "First Printed Tone"});
 
     const PageTexts rgb = page(8);
-    ProfileModeHead(rgb, {10320, 10322, 10323, 10330, 10331, 10332, 10324, 10325,
-                          "ICCRGBRenameModeButton"});
+    ProfileModeHead(
+        rgb, {10320, 10322, 10323, 10330, 10331, 10332, 10324, 10325, "ICCRGBRenameModeButton"});
     ViewingConditions(rgb, 10333);
 
     const PageTexts printerSave = page(9);
-    printerSave.LabelAndTip(10218, "ICCSaveProfileNameCaption",
-                            "ICCSaveProfileNameCaptionToolTip");
+    printerSave.LabelAndTip(10218, "ICCSaveProfileNameCaption", "ICCSaveProfileNameCaptionToolTip");
     printerSave.LabelAndTip(10220, "ICCProfileFormatCaption", "ICCProfileFormatCaptionToolTip");
     printerSave.LabelAndTip(10222, "ICCProfileSizeCaption", "ICCProfileSizeCaptionToolTip");
     printerSave.Label(10225, "ICCCMYKOnlyOption");
@@ -432,10 +452,11 @@ void VhwxPelto3Dlg::TranslateControls()
     ink.LabelAndTip(10351, "PVBlackStartCaption", "PVBlackStartCaptionToolTip");
     ink.LabelAndTip(10354, "PVBlackWidthCaption", "PVBlackWidthCaptionToolTip");
     ink.Group("Exceptions", "PVExceptionsBox");
-    for (const auto& [id, key] :
-         {std::pair{10357, "PVPreserve0Black"}, {10359, "PVPreserveSkinTones"},
-          {10358, "PVPreserveSecondaries"}, {10360, "PVCustomExceptions"},
-          {10361, "PVCustomExceptionsEditBtn"}})
+    for (const auto& [id, key] : {std::pair{10357, "PVPreserve0Black"},
+                                  {10359, "PVPreserveSkinTones"},
+                                  {10358, "PVPreserveSecondaries"},
+                                  {10360, "PVCustomExceptions"},
+                                  {10361, "PVCustomExceptionsEditBtn"}})
         ink.Label(id, key);
     ink.HintFont(10347);
     const PageTexts inkSave = page(12);
@@ -501,14 +522,12 @@ void VhwxPelto3Dlg::SetValidators()
         Rule rule;
     };
     static const Field kFields[] = {
-        {8, 10327, kSigned20}, {8, 10334, kInteger},  {7, 10473, kSigned20},
-        {7, 10478, kInteger},  {7, 10488, kPercent},  {7, 10491, kPercent},
-        {7, 10494, kPercent},  {7, 10507, kPercent},  {7, 10501, kInkTotal},
-        {7, 10504, kInkTotal}, {7, 10509, kCMYK},     {11, 10346, kInkTotal},
-        {11, 10350, kPercent}, {11, 10353, kPercent}, {11, 10356, kPercent},
-        {2, 10396, kPercent},  {2, 10399, kSigned20}, {2, 10465, kPercent},
-        {2, 10408, kPercent},  {2, 10411, kPercent},  {2, 10414, kPercent},
-        {2, 10417, kPercent},  {2, 10422, kPercent},  {2, 10433, kPercent},
+        {8, 10327, kSigned20}, {8, 10334, kInteger},  {7, 10473, kSigned20}, {7, 10478, kInteger},
+        {7, 10488, kPercent},  {7, 10491, kPercent},  {7, 10494, kPercent},  {7, 10507, kPercent},
+        {7, 10501, kInkTotal}, {7, 10504, kInkTotal}, {7, 10509, kCMYK},     {11, 10346, kInkTotal},
+        {11, 10350, kPercent}, {11, 10353, kPercent}, {11, 10356, kPercent}, {2, 10396, kPercent},
+        {2, 10399, kSigned20}, {2, 10465, kPercent},  {2, 10408, kPercent},  {2, 10411, kPercent},
+        {2, 10414, kPercent},  {2, 10417, kPercent},  {2, 10422, kPercent},  {2, 10433, kPercent},
         {2, 10427, kInkTotal}, {2, 10435, kCMYK},     {4, 10260, kPercent},
     };
     const auto root = [this](int n) -> wxWindow*

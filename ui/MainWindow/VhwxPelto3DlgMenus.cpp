@@ -25,7 +25,7 @@ struct MenuRow
     const char* shortcut;
 };
 
-const MenuRow kNavigation[] = {
+const MenuRow kNavigationMenu[] = {
     {25007, "Home", "Ctrl+0"},
     {kSeparator, nullptr, nullptr},
     {10514, "Printer profiling", "Ctrl+1"},
@@ -41,7 +41,7 @@ const MenuRow kNavigation[] = {
     {25008, "Preferences...", nullptr},
 };
 
-const MenuRow kTools[] = {
+const MenuRow kToolsMenu[] = {
     {5051, "Import Configuration...", nullptr},
     {5052, "Export Configuration...", nullptr},
     {kSeparator, nullptr, nullptr},
@@ -55,7 +55,7 @@ const MenuRow kTools[] = {
     {4650, "Globals...", nullptr},
 };
 
-const MenuRow kHelp[] = {
+const MenuRow kHelpMenu[] = {
     {5009, "Help", "F1"},
     {25005, "HelpQuickStartText", nullptr},
     {kSeparator, nullptr, nullptr},
@@ -70,7 +70,7 @@ const MenuRow kHelp[] = {
 
 // GTK makes a shortcut in an item's label a live key of its own, so the batch item carries no
 // "Ctrl+7": the accelerator table, which has no Ctrl+7, decides.
-const MenuRow kPartnerNavigation[] = {
+const MenuRow kPartnerNavigationMenu[] = {
     {10517, "DLProfilingButtonCaption", "Ctrl+1"},
     {10521, "PVProfilingButtonCaption", "Ctrl+2"},
     {10519, "DLEditingButtonCaption", "Ctrl+3"},
@@ -84,7 +84,7 @@ const MenuRow kPartnerNavigation[] = {
     {25008, "Preferences...", nullptr},
 };
 
-const MenuRow kPartnerTools[] = {
+const MenuRow kPartnerToolsMenu[] = {
     {5051, "Import Configuration...", nullptr},
     {5052, "Export Configuration...", nullptr},
     {kSeparator, nullptr, nullptr},
@@ -95,7 +95,7 @@ const MenuRow kPartnerTools[] = {
     {4650, "Globals...", nullptr},
 };
 
-const MenuRow kPartnerHelp[] = {
+const MenuRow kPartnerHelpMenu[] = {
     {25003, "Check for update...", nullptr},
     {34, "Save support data", nullptr},
     {kSeparator, nullptr, nullptr},
@@ -122,11 +122,6 @@ const Shortcut kPartnerShortcuts[] = {
     {wxACCEL_CTRL, '8', 10528}, {wxACCEL_CTRL, 'B', 10528},
 };
 
-VhString Translate(const char* key)
-{
-    return VhLanguage::GetInstance()->Translate(key, key, true);
-}
-
 template <size_t N> wxMenu* BuildMenu(const MenuRow (&rows)[N])
 {
     auto* menu = new wxMenu;
@@ -137,7 +132,7 @@ template <size_t N> wxMenu* BuildMenu(const MenuRow (&rows)[N])
             menu->AppendSeparator();
             continue;
         }
-        wxString text = VhToWxString(Translate(row.key));
+        wxString text = VhToWxString(VhTranslateText(row.key));
         if (row.shortcut) text += wxString("\t") + row.shortcut;
         menu->Append(row.id, text);
     }
@@ -172,9 +167,9 @@ void OpenInShell(int32_t folderKind, const char* name)
 void VhwxPelto3Dlg::BuildMenuBar()
 {
     auto* bar = new wxMenuBar;
-    bar->Append(BuildMenu(kNavigation), VhToWxString(Translate("Navigation")));
-    bar->Append(BuildMenu(kTools), VhToWxString(Translate("Tools")));
-    bar->Append(BuildMenu(kHelp), VhToWxString(Translate("HelpMenu")));
+    bar->Append(BuildMenu(kNavigationMenu), VhToWxString(VhTranslateText("Navigation")));
+    bar->Append(BuildMenu(kToolsMenu), VhToWxString(VhTranslateText("Tools")));
+    bar->Append(BuildMenu(kHelpMenu), VhToWxString(VhTranslateText("HelpMenu")));
     SetMenuBar(bar);
     SetupAccelerators();
 }
@@ -182,9 +177,9 @@ void VhwxPelto3Dlg::BuildMenuBar()
 void VhwxPelto3Dlg::BuildPartnerMenuBar()
 {
     auto* bar = new wxMenuBar;
-    bar->Append(BuildMenu(kPartnerNavigation), VhToWxString(Translate("Navigation")));
-    bar->Append(BuildMenu(kPartnerTools), VhToWxString(Translate("Tools")));
-    bar->Append(BuildMenu(kPartnerHelp), VhToWxString(Translate("HelpMenu")));
+    bar->Append(BuildMenu(kPartnerNavigationMenu), VhToWxString(VhTranslateText("Navigation")));
+    bar->Append(BuildMenu(kPartnerToolsMenu), VhToWxString(VhTranslateText("Tools")));
+    bar->Append(BuildMenu(kPartnerHelpMenu), VhToWxString(VhTranslateText("HelpMenu")));
     SetMenuBar(bar);
     SetupAccelerators();
 }

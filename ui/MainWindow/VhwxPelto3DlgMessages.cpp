@@ -47,10 +47,6 @@ const DropTargets kDropTargets[] = {
     {kInkSaveWindow, {10365, 10366, 10336, 10337}, VhOpen, 0},
 };
 
-VhString Translate(const char* key)
-{
-    return VhLanguage::GetInstance()->Translate(key, key, true);
-}
 } // namespace
 
 int32_t VhwxPelto3Dlg::HandleMessage(const VhCommMessage& message)
@@ -105,7 +101,7 @@ bool VhwxPelto3Dlg::HandleFrameMessage(const VhCommMessage& message)
         m_Batch.SetPartner(message.GetValue1());
         break;
     case VhABXBatchProfilerJob:
-        ShowInfo(Translate("Added job:") + " " + message.GetText(), VhInformationMessage);
+        ShowInfo(VhTranslateText("Added job:") + " " + message.GetText(), VhInformationMessage);
         break;
     case VhABXBatchProfilerStatus:
         ShowBatchStatus(message.GetText());
@@ -164,9 +160,9 @@ void VhwxPelto3Dlg::ShowBatchStatus(const VhString& text)
 {
     if (!m_BottomBanner) return;
     VhString status = text;
-    status = status.Replace("{{PROFILE}}", Translate("Profile"));
-    status = status.Replace("{{FAILED}}", Translate("Failed"));
-    status = status.Replace("{{SUCCESS}}", Translate("Success"));
+    status = status.Replace("{{PROFILE}}", VhTranslateText("Profile"));
+    status = status.Replace("{{FAILED}}", VhTranslateText("Failed"));
+    status = status.Replace("{{SUCCESS}}", VhTranslateText("Success"));
     m_BottomBanner->SetStatusText(status);
 }
 

@@ -16,8 +16,6 @@
 namespace
 {
 const int32_t kPageRefresh = 12196;
-const int kBack = 10206;
-const int kNext = 10207;
 
 // When a task page's Next button is enabled.
 enum NextTest
@@ -134,8 +132,8 @@ int VhwxPelto3Dlg::ShowPage(int page)
         banner->Update();
     }
     const bool buttons = page != 0 && page != 17 && page != 18;
-    VhwxControlProxy(this, kBack).Show(buttons);
-    VhwxControlProxy(this, kNext).Show(buttons);
+    VhwxControlProxy(this, kBackButton).Show(buttons);
+    VhwxControlProxy(this, kNextButton).Show(buttons);
     SlideForPage(page);
 
     const int group = PageGroup(page);
@@ -153,11 +151,11 @@ int VhwxPelto3Dlg::ShowPage(int page)
     else if (page >= 16)
     {
         ShowInfo(VhString(), 0);
-        VhwxControlProxy back(this, kBack);
+        VhwxControlProxy back(this, kBackButton);
         back.SetLocalizedText(VhString(), "BackButton");
         back.Show(true);
         back.Enable(m_PageHistory.GetCount() > 0);
-        VhwxControlProxy(this, kNext).SetLocalizedText(VhString(), "NextButton");
+        VhwxControlProxy(this, kNextButton).SetLocalizedText(VhString(), "NextButton");
         if (page == 16) VhwxControlProxy(this, 10319).SetLocalizedText(VhString(), "dCMStart");
         if (page == 17) m_Batch.FitColumns();
         if (page == 18 && m_Edition == kPartnerEdition) m_ProfileMgr.RefreshProfiles();
@@ -173,8 +171,8 @@ int VhwxPelto3Dlg::ShowPage(int page)
 void VhwxPelto3Dlg::SetBackAndNext(int page)
 {
     const PageRow& row = kPages[page];
-    VhwxControlProxy back(this, kBack);
-    VhwxControlProxy next(this, kNext);
+    VhwxControlProxy back(this, kBackButton);
+    VhwxControlProxy next(this, kNextButton);
     back.SetLocalizedText(VhString(), "BackButton");
     next.SetLocalizedText(VhString(), row.nextKey);
     back.Enable(!(row.createModel != 0 && m_PageHistory.GetCount() == 0));
@@ -261,7 +259,8 @@ void VhwxPelto3Dlg::ShowInfo(const VhString& text, int32_t kind)
         icon->Show(!text.IsEmpty());
         icon->Refresh();
     }
-    // The status row's own sizer, not the layout's stored one: that belongs to the last frame built.
+    // The status row's own sizer, not the layout's stored one: that belongs to the last frame
+    // built.
     if (wxWindow* status = FindWindow(10205); status && status->GetContainingSizer())
         status->GetContainingSizer()->Layout();
     VhwxControlProxy(this, 10205).Layout(0);

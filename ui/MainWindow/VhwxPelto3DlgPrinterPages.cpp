@@ -17,7 +17,6 @@
 
 namespace
 {
-const int kNext = 10207;
 const int32_t kMeasure = 2008;
 // The four-character code of three-channel printers.
 const int32_t kRgbSpace = 0x52474220;
@@ -441,7 +440,7 @@ void VhwxPelto3DlgPrinterPages::SetCommandState(const VhCommMessage& message)
     }
     case VhICCProfilerSave:
         // The model blocks the pages while it computes a profile in the window.
-        enable({10274, 10275, 10265, 10264, kNext});
+        enable({10274, 10275, 10265, 10264, VhwxPelto3Dlg::kNextButton});
         break;
     case VhICCProfilerPreset:
         switch (message.GetValue2())
@@ -548,7 +547,7 @@ void VhwxPelto3DlgPrinterPages::HandleCommand(wxCommandEvent& event)
     const ModeIds& ids = (id >= 10320 && id <= 10335) ? kRgbIds : kCmykIds;
     switch (id)
     {
-    case kNext:
+    case VhwxPelto3Dlg::kNextButton:
         NextOrSave();
         break;
     case 10219:

@@ -45,10 +45,6 @@ const ViewOptionRow kViewOptionRows[] = {
     {10545, 10546, false, "PrefsViewOptions/RPShowReferenceCheck", false},
 };
 
-VhString Translate(const char* key, const char* defaultText)
-{
-    return VhLanguage::GetInstance()->Translate(key, defaultText, true);
-}
 } // namespace
 
 void VhwxPelto3Dlg::SelectConfiguration(int choice, int32_t command, int32_t target)
@@ -64,8 +60,8 @@ void VhwxPelto3Dlg::RenameConfiguration(int choice, int32_t command, int32_t tar
     name = name.Replace(" (edited)", "");
     name = name.Replace(" (imported)", "");
     const wxString answer =
-        wxGetTextFromUser(VhToWxString(Translate("EnterName", "Enter Name:")),
-                          VhToWxString(Translate("ConfigurationName", "Configuration Name")),
+        wxGetTextFromUser(VhToWxString(VhTranslateText("EnterName", "Enter Name:")),
+                          VhToWxString(VhTranslateText("ConfigurationName", "Configuration Name")),
                           VhToWxString(name), nullptr, wxDefaultCoord, wxDefaultCoord, true);
     if (answer.empty()) return;
     SendToApp(VhCommMessage(command, target, 0, VhFromWxString(answer), kRename));
