@@ -3,6 +3,7 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -12,15 +13,10 @@
 
 namespace
 {
-VhVector ICC4BlackPointTrafoXYZ(double x, double y, double z)
-{
-    return VhMakeColor(VhColorTypeXYZ, x, y, z);
-}
-
 // LittleCMS's version 4 perceptual black, on the scale of white Y = 100.
 VhVector LittleCMSBlack()
 {
-    return ICC4BlackPointTrafoXYZ(cmsPERCEPTUAL_BLACK_X * 100, cmsPERCEPTUAL_BLACK_Y * 100,
+    return VhTestXYZ(cmsPERCEPTUAL_BLACK_X * 100, cmsPERCEPTUAL_BLACK_Y * 100,
                cmsPERCEPTUAL_BLACK_Z * 100);
 }
 
@@ -48,7 +44,7 @@ TEST(VhICC4BlackPointTrafoTest, MovesTheReferenceBlackToZeroAndBack)
     std::uniform_real_distribution<double> value(-5.0, 110.0);
     for (int32_t n = 0; n < 100; ++n)
     {
-        const VhVector c = ICC4BlackPointTrafoXYZ(value(random), value(random), value(random));
+        const VhVector c = VhTestXYZ(value(random), value(random), value(random));
         ICC4BlackPointTrafoExpectNear(fromZero.Apply(toZero.Apply(c)), c, 1e-12);
         ICC4BlackPointTrafoExpectNear(toZero.Apply(fromZero.Apply(c)), c, 1e-12);
     }
@@ -82,7 +78,7 @@ TEST(VhICC4BlackPointTrafoTest, ScalesLightnessOnly)
                                       1e-12);
         ICC4BlackPointTrafoExpectNear(fromZero.Apply(out), lab, 1e-12);
     }
-    // ICC4BlackPointTrafoXYZ comes in as Lab.
+    // VhTestXYZ comes in as Lab.
     ICC4BlackPointTrafoExpectNear(toZero.Apply(VhD50XYZ()), VhMakeColor(VhColorTypeLab, 100, 0, 0),
                                   1e-9);
     EXPECT_EQ(toZero.GetDstType(VhColorTypeXYZ), VhColorTypeLab);

@@ -1,3 +1,4 @@
+#include "VhTestColor.h"
 #include "VhXYZTrafoBase.h"
 
 #include "VhColors.h"
@@ -13,11 +14,6 @@
 
 namespace
 {
-VhVector XYZTrafoBaseXYZ(double x, double y, double z)
-{
-    return VhMakeColor(VhColorTypeXYZ, x, y, z);
-}
-
 // Every component within tolerance relative to the larger magnitude (absolute below 1).
 void ExpectClose(const VhVector& actual, const VhVector& expected, double tolerance)
 {
@@ -36,8 +32,8 @@ struct Medium
     VhVector white;
 };
 
-const Medium PaperA{XYZTrafoBaseXYZ(1.2, 1.3, 0.9), XYZTrafoBaseXYZ(90.0, 93.0, 75.0)};
-const Medium PaperB{XYZTrafoBaseXYZ(3.5, 3.4, 4.6), XYZTrafoBaseXYZ(85.0, 89.0, 80.0)};
+const Medium PaperA{VhTestXYZ(1.2, 1.3, 0.9), VhTestXYZ(90.0, 93.0, 75.0)};
+const Medium PaperB{VhTestXYZ(3.5, 3.4, 4.6), VhTestXYZ(85.0, 89.0, 80.0)};
 
 // The shift written out for a colour whose ratio r falls inside the fading range.
 double FadeWeight(const VhVector& p, const VhVector& f, const VhVector& t, const VhVector& w)
@@ -51,8 +47,8 @@ double FadeWeight(const VhVector& p, const VhVector& f, const VhVector& t, const
 
 TEST(VhXYZTrafoBaseTest, ShiftBlackPointMovesTheBlackAndFadesOut)
 {
-    const VhVector f = XYZTrafoBaseXYZ(1.0, 1.0, 1.0);
-    const VhVector t = XYZTrafoBaseXYZ(2.0, 1.0, 0.5);
+    const VhVector f = VhTestXYZ(1.0, 1.0, 1.0);
+    const VhVector t = VhTestXYZ(2.0, 1.0, 0.5);
     const VhVector w = VhD50XYZ();
     struct Row
     {
@@ -64,12 +60,12 @@ TEST(VhXYZTrafoBaseTest, ShiftBlackPointMovesTheBlackAndFadesOut)
     };
     // k = 0.5 / (3.5 / 278.91 + 0.01) = 22.17..., so the shift ends 4.5 % above the black.
     const Row rows[] = {
-        {"equal from and to keep the colour", XYZTrafoBaseXYZ(30, 20, 10), t, t, 0.0},
+        {"equal from and to keep the colour", VhTestXYZ(30, 20, 10), t, t, 0.0},
         {"at the black the full shift", f, f, t, 1.0},
-        {"below the black the full shift", XYZTrafoBaseXYZ(0.5, 0.4, 0.2), f, t, 1.0},
-        {"a little above, partly", XYZTrafoBaseXYZ(2.0, 2.0, 2.0), f, t,
-         FadeWeight(XYZTrafoBaseXYZ(2, 2, 2), f, t, w)},
-        {"far above, nothing", XYZTrafoBaseXYZ(40, 41, 35), f, t, 0.0},
+        {"below the black the full shift", VhTestXYZ(0.5, 0.4, 0.2), f, t, 1.0},
+        {"a little above, partly", VhTestXYZ(2.0, 2.0, 2.0), f, t,
+         FadeWeight(VhTestXYZ(2, 2, 2), f, t, w)},
+        {"far above, nothing", VhTestXYZ(40, 41, 35), f, t, 0.0},
     };
     for (const Row& row : rows)
     {
@@ -82,9 +78,9 @@ TEST(VhXYZTrafoBaseTest, ShiftBlackPointMovesTheBlackAndFadesOut)
                             row.weight * (row.to.GetValue(i) - row.from.GetValue(i)),
                         1e-13);
     }
-    EXPECT_GT(FadeWeight(XYZTrafoBaseXYZ(2, 2, 2), f, t, w), 0.0);
-    EXPECT_LT(FadeWeight(XYZTrafoBaseXYZ(2, 2, 2), f, t, w), 1.0);
-    // Lab input is taken in XYZTrafoBaseXYZ: L* 0 is the XYZTrafoBaseXYZ zero.
+    EXPECT_GT(FadeWeight(VhTestXYZ(2, 2, 2), f, t, w), 0.0);
+    EXPECT_LT(FadeWeight(VhTestXYZ(2, 2, 2), f, t, w), 1.0);
+    // Lab input is taken in VhTestXYZ: L* 0 is the VhTestXYZ zero.
     ExpectClose(VhShiftBlackPoint(VhMakeColor(VhColorTypeLab, 0, 0, 0), VhBlackXYZ(), t, w), t,
                 1e-12);
     EXPECT_EQ(VhErrorCodeOf([&] { VhShiftBlackPoint(f, f, t, f); }), VhDivZero);
@@ -99,13 +95,13 @@ TEST(VhXYZTrafoBaseTest, LinearScalingMapsBlackAndWhiteInBothModes)
         trafo.SetPoints(PaperA.black, PaperA.white, PaperB.black, PaperB.white);
         ExpectClose(trafo.Apply(PaperA.black), PaperB.black, 1e-12);
         ExpectClose(trafo.Apply(PaperA.white), PaperB.white, 1e-12);
-        const VhVector out = trafo.Apply(XYZTrafoBaseXYZ(50, 40, 30));
+        const VhVector out = trafo.Apply(VhTestXYZ(50, 40, 30));
         EXPECT_EQ(out.GetType(), VhColorTypeXYZ);
         if (options == 0)
         {
             // Per component (c - Bs) / (Ws - Bs) (Wd - Bd) + Bd.
             ExpectClose(out,
-                        XYZTrafoBaseXYZ((50 - 1.2) / 88.8 * 81.5 + 3.5,
+                        VhTestXYZ((50 - 1.2) / 88.8 * 81.5 + 3.5,
                                         (40 - 1.3) / 91.7 * 85.6 + 3.4,
                                         (30 - 0.9) / 74.1 * 75.4 + 4.6),
                         1e-12);
@@ -123,7 +119,7 @@ TEST(VhXYZTrafoBaseTest, EqualMediaGiveTheIdentity)
         trafo.SetPoints(PaperA.black, PaperA.white, PaperA.black, PaperA.white);
         for (int32_t n = 0; n < 50; ++n)
         {
-            const VhVector c = XYZTrafoBaseXYZ(value(random), value(random), value(random));
+            const VhVector c = VhTestXYZ(value(random), value(random), value(random));
             ExpectClose(trafo.Apply(c), c, 1e-12);
         }
     }
@@ -141,12 +137,12 @@ TEST(VhXYZTrafoBaseTest, DegenerateMediaFailWithDivZero)
         int32_t options;
     };
     const Row rows[] = {
-        {"source white X equals black X", XYZTrafoBaseXYZ(5, 1, 1), XYZTrafoBaseXYZ(5, 90, 80),
+        {"source white X equals black X", VhTestXYZ(5, 1, 1), VhTestXYZ(5, 90, 80),
          VhBlackXYZ(), VhD50XYZ(), 0},
         {"destination white equals black", VhBlackXYZ(), VhD50XYZ(), VhD50XYZ(), VhD50XYZ(), 0},
-        {"white of sum 0", VhBlackXYZ(), XYZTrafoBaseXYZ(0, 0, 0), VhBlackXYZ(), VhD50XYZ(), 0},
+        {"white of sum 0", VhBlackXYZ(), VhTestXYZ(0, 0, 0), VhBlackXYZ(), VhD50XYZ(), 0},
         // Measured ranges exist, but the neutral black has the white's sum.
-        {"neutral black equals white", XYZTrafoBaseXYZ(100, 40, 60), XYZTrafoBaseXYZ(50, 100, 50),
+        {"neutral black equals white", VhTestXYZ(100, 40, 60), VhTestXYZ(50, 100, 50),
          VhBlackXYZ(), VhD50XYZ(), 1},
     };
     for (const Row& row : rows)
@@ -154,7 +150,7 @@ TEST(VhXYZTrafoBaseTest, DegenerateMediaFailWithDivZero)
         SCOPED_TRACE(row.name);
         VhXYZTrafoBase trafo(row.options);
         trafo.SetPoints(row.srcBlack, row.srcWhite, row.dstBlack, row.dstWhite);
-        const VhError error = VhErrorOf([&] { trafo.Apply(XYZTrafoBaseXYZ(20, 20, 20)); });
+        const VhError error = VhErrorOf([&] { trafo.Apply(VhTestXYZ(20, 20, 20)); });
         EXPECT_EQ(error.GetCode(), VhDivZero);
         EXPECT_TRUE(trafo.IsDirty());
     }
@@ -168,7 +164,7 @@ TEST(VhXYZTrafoBaseTest, PointsAreStoredInXYZAndMarkDirty)
     EXPECT_EQ(trafo.GetSrcDim(), 3);
     EXPECT_EQ(trafo.GetDstType(VhColorTypeLab), VhColorTypeXYZ);
     trafo.SetPoints(PaperA.black, PaperA.white, PaperB.black, PaperB.white);
-    trafo.Apply(XYZTrafoBaseXYZ(1, 2, 3));
+    trafo.Apply(VhTestXYZ(1, 2, 3));
     EXPECT_FALSE(trafo.IsDirty());
     // A neutral black has the white's chromaticity and the black's component sum.
     ExpectClose(trafo.GetSrcNeutralBlack(),
@@ -185,8 +181,8 @@ TEST(VhXYZTrafoBaseTest, WhiteYScalesByTheWhiteLuminances)
 {
     VhWhiteYTrafo trafo;
     trafo.SetPoints(PaperA.black, PaperA.white, PaperB.black, PaperB.white);
-    ExpectClose(trafo.Apply(XYZTrafoBaseXYZ(10, 20, 30)),
-                XYZTrafoBaseXYZ(10, 20, 30 * 1.0).Scale(89.0 / 93.0), 1e-13);
+    ExpectClose(trafo.Apply(VhTestXYZ(10, 20, 30)),
+                VhTestXYZ(10, 20, 30 * 1.0).Scale(89.0 / 93.0), 1e-13);
 }
 
 TEST(VhXYZTrafoBaseTest, PaperTransformKeepsSaturatedColoursAndMovesNeutrals)
@@ -232,7 +228,7 @@ TEST(VhXYZTrafoBaseTest, MergeWeighsItsTwoTransformsAndForwardsThePoints)
 {
     auto* first = new VhXYZTrafoBase(0);
     auto* second = new VhWhiteYTrafo();
-    const VhVector c = XYZTrafoBaseXYZ(30, 40, 20);
+    const VhVector c = VhTestXYZ(30, 40, 20);
     for (double weight : {0.0, 0.25, 1.0})
     {
         SCOPED_TRACE(weight);

@@ -2,6 +2,7 @@
 
 #include "VhSpectral.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,6 @@ namespace
 VhVector RGB(double r, double g, double b)
 {
     return VhVector(3, VhColorTypeRGB, r, g, b);
-}
-
-VhVector XYZ(double x, double y, double z)
-{
-    return VhVector(3, VhColorTypeXYZ, x, y, z);
 }
 
 void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
@@ -38,7 +34,7 @@ VhVector ToXYZ(VhRGBXYZBaseTrafo& trafo, const VhVector& rgb)
     return out;
 }
 
-// L*a*b* of an engine XYZ by LittleCMS under D50, independent of the engine's own white.
+// L*a*b* of an engine VhTestXYZ by LittleCMS under D50, independent of the engine's own white.
 cmsCIELab LcmsLab(const VhVector& xyz)
 {
     const cmsCIEXYZ c = {xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0};
@@ -51,14 +47,14 @@ cmsCIELab LcmsLab(const VhVector& xyz)
 TEST(VhRGBXYZMatrixTrafo, DefaultModelMapsDeviceBlackToBlackAndDeviceWhiteToWhite)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
-    trafo.SetBlack(XYZ(0.8, 0.9, 1.3));
+    trafo.SetBlack(VhTestXYZ(0.8, 0.9, 1.3));
     VhVector k;
     trafo.GetBlack(k);
-    ExpectNear(k, XYZ(0.8, 0.9, 1.3), 1e-12);
+    ExpectNear(k, VhTestXYZ(0.8, 0.9, 1.3), 1e-12);
     ExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
     VhVector r, g, b;
     trafo.GetPrimaryXYZ(r, g, b);
-    VhVector w = XYZ(0, 0, 0);
+    VhVector w = VhTestXYZ(0, 0, 0);
     for (int32_t i = 0; i < 3; ++i)
         w[i] = r[i] + g[i] + b[i] - 2 * k[i];
     ExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), w, 1e-9);
@@ -72,11 +68,11 @@ TEST(VhRGBXYZMatrixTrafo, DefaultModelMapsDeviceBlackToBlackAndDeviceWhiteToWhit
 TEST(VhRGBXYZMatrixTrafo, WithoutBlackItIsThePlainSumOfThePrimaries)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
-    trafo.SetPrimaries(XYZ(41, 21, 2), XYZ(36, 71, 12), XYZ(18, 7, 95));
+    trafo.SetPrimaries(VhTestXYZ(41, 21, 2), VhTestXYZ(36, 71, 12), VhTestXYZ(18, 7, 95));
     VhVector r, g, b;
     trafo.GetPrimaryXYZ(r, g, b);
     const VhVector rgb = RGB(200, 40, 120);
-    VhVector expected = XYZ(0, 0, 0);
+    VhVector expected = VhTestXYZ(0, 0, 0);
     for (int32_t i = 0; i < 3; ++i)
         expected[i] = (200 * r[i] + 40 * g[i] + 120 * b[i]) / 255.0;
     const VhVector xyz = ToXYZ(trafo, rgb);
@@ -90,14 +86,14 @@ TEST(VhRGBXYZMatrixTrafo, WithoutBlackItIsThePlainSumOfThePrimaries)
 TEST(VhRGBXYZMatrixTrafo, ATwiceBrighterWhiteDoublesTheBlack)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
-    trafo.SetBlack(XYZ(0.5, 0.6, 0.4));
+    trafo.SetBlack(VhTestXYZ(0.5, 0.6, 0.4));
     const VhVector white = trafo.GetWhite();
     VhVector twice(white);
     twice.Scale(2.0);
     trafo.SetWhite(twice);
     VhVector k;
     trafo.GetBlack(k);
-    ExpectNear(k, XYZ(1.0, 1.2, 0.8), 1e-12);
+    ExpectNear(k, VhTestXYZ(1.0, 1.2, 0.8), 1e-12);
     ExpectNear(trafo.GetWhite(), twice, 1e-9);
 }
 
@@ -108,13 +104,13 @@ TEST(VhRGBXYZMatrixTrafo, ClipFlagsKeepBothSidesInRange)
     trafo.SetClipXYZ(true);
     ExpectNear(ToXYZ(trafo, RGB(300, -10, 128)), ToXYZ(trafo, RGB(255, 0, 128)), 1e-12);
     VhVector rgb;
-    trafo.ConvertColor(rgb, 0, XYZ(250, -20, 60));
+    trafo.ConvertColor(rgb, 0, VhTestXYZ(250, -20, 60));
     for (int32_t i = 0; i < 3; ++i)
     {
         EXPECT_GE(rgb[i], 0.0);
         EXPECT_LE(rgb[i], 255.0);
     }
-    trafo.SetPrimaries(XYZ(150, 70, 2), XYZ(36, 71, 12), XYZ(18, 7, 95));
+    trafo.SetPrimaries(VhTestXYZ(150, 70, 2), VhTestXYZ(36, 71, 12), VhTestXYZ(18, 7, 95));
     const VhVector xyz = ToXYZ(trafo, RGB(255, 255, 255));
     for (int32_t i = 0; i < 3; ++i)
     {
@@ -128,10 +124,12 @@ TEST(VhRGBXYZBaseTrafo, WithoutModelNothingConverts)
     VhRGBXYZBaseTrafo trafo(0, 0);
     VhVector out;
     EXPECT_EQ(VhErrorCodeOf([&] { trafo.RGBToXYZ(out, RGB(1, 2, 3)); }), VhUndefProc);
-    EXPECT_EQ(VhErrorCodeOf([&] { trafo.XYZToRGB(out, XYZ(1, 2, 3)); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.XYZToRGB(out, VhTestXYZ(1, 2, 3)); }), VhUndefProc);
     EXPECT_EQ(VhErrorCodeOf(
-                  [&]
-                  { trafo.SetPrimaries(XYZ(1, 2, 3), XYZ(4, 5, 6), VhVector(2, VhColorTypeXYZ)); }),
+                  [&] {
+                      trafo.SetPrimaries(VhTestXYZ(1, 2, 3), VhTestXYZ(4, 5, 6),
+                                         VhVector(2, VhColorTypeXYZ));
+                  }),
               VhDimMismatch);
 }
 
@@ -160,7 +158,7 @@ TEST(VhStandardRGBTrafo, EverySpaceMapsWhiteToD50AndBlackToZero)
         SCOPED_TRACE(space);
         VhStandardRGBTrafo trafo(0, 0, space);
         ExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhD50XYZ(), 1e-9);
-        ExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), XYZ(0, 0, 0), 1e-9);
+        ExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), VhTestXYZ(0, 0, 0), 1e-9);
     }
     EXPECT_EQ(VhErrorCodeOf([] { VhStandardRGBTrafo(0, 0, 6); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([] { VhStandardRGBTrafo(0, 0, -1); }), VhArgErr);
@@ -253,12 +251,12 @@ TEST(VhRGBXYZMatrixOffsetTrafo, AddsTheBlackToTheMatrix)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
     trafo.SetModel(new VhRGBXYZMatrixOffsetTrafo(), true);
-    trafo.SetPrimaries(XYZ(41, 21, 2), XYZ(36, 71, 12), XYZ(18, 7, 95));
-    trafo.SetBlack(XYZ(1.0, 0.8, 2.0));
+    trafo.SetPrimaries(VhTestXYZ(41, 21, 2), VhTestXYZ(36, 71, 12), VhTestXYZ(18, 7, 95));
+    trafo.SetBlack(VhTestXYZ(1.0, 0.8, 2.0));
     VhVector r, g, b, k;
     trafo.GetPrimaryXYZ(r, g, b);
     trafo.GetBlack(k);
-    VhVector expected = XYZ(0, 0, 0);
+    VhVector expected = VhTestXYZ(0, 0, 0);
     for (int32_t i = 0; i < 3; ++i)
         expected[i] = k[i] + (200 * (r[i] - k[i]) + 40 * (g[i] - k[i]) + 120 * (b[i] - k[i])) / 255;
     ExpectNear(ToXYZ(trafo, RGB(200, 40, 120)), expected, 1e-9);
@@ -272,7 +270,7 @@ TEST(VhRGBXYZMatrixOffsetTrafo, AddsTheBlackToTheMatrix)
 TEST(VhRGBXYZBaseTrafo, MovesItsWhite)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
-    trafo.SetBlack(XYZ(0.5, 0.5, 0.5));
+    trafo.SetBlack(VhTestXYZ(0.5, 0.5, 0.5));
     trafo.SetWhiteKelvin(6500);
     ExpectNear(trafo.GetWhite(), VhDaylightXYZ(6500), 1e-9);
     ExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhDaylightXYZ(6500), 1e-9);
@@ -296,7 +294,7 @@ TEST(VhRGBXYZBaseTrafo, MovesItsWhite)
 TEST(VhRGBXYZMatrixBPCTrafo, ShiftsDarkColoursToTheMeasuredBlack)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
-    const VhVector k = XYZ(0.9, 0.7, 2.4);
+    const VhVector k = VhTestXYZ(0.9, 0.7, 2.4);
     trafo.SetBlack(k);
     const VhVector w = trafo.GetWhite();
     const double sw = w.Sum();
@@ -314,7 +312,7 @@ TEST(VhRGBXYZMatrixBPCTrafo, ShiftsDarkColoursToTheMeasuredBlack)
             x[i] += e[i];
         const double r = step * (x.Sum() - e.Sum()) / (sw - e.Sum());
         const double t = r < 0 ? 1.0 : r < 1 ? (1 - r) * (1 - r) : 0.0;
-        VhVector expected = XYZ(0, 0, 0);
+        VhVector expected = VhTestXYZ(0, 0, 0);
         for (int32_t i = 0; i < 3; ++i)
             expected[i] = x[i] + t * (k[i] - e[i]);
         ExpectNear(ToXYZ(trafo, rgb), expected, 1e-9);

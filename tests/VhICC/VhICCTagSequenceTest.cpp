@@ -15,14 +15,6 @@
 
 namespace
 {
-std::string ICCTagSequencePrinted(VhICCTag& tag)
-{
-    VhBuffer buffer;
-    VhXStream out(&buffer, false);
-    tag.Print(out);
-    return std::string(buffer.ToString().CStr(), size_t(buffer.GetSize()));
-}
-
 // 'psid' with the one-letter entry A, as the format lays it out.
 const std::string EntryA = "70736964 00000000 00000001 00000014 0000002E"
                            "00000000000000000000000000000000 6D6C7563 00000000"
@@ -68,7 +60,7 @@ TEST(VhICCTagSequenceTest, ReadPrintCloneAndWriteBack)
     EXPECT_EQ(VhTestToHex(readId, 16), VhTestToHex(id, 16));
     EXPECT_STREQ(psid->GetDescriptionTag(0)->GetText().CStr(), "Printer");
     EXPECT_STREQ(psid->GetDescriptionTag(1)->GetText().CStr(), "Monitor profile");
-    EXPECT_EQ(ICCTagSequencePrinted(*tag), "Number of profiles identifiers: 2\n"
+    EXPECT_EQ(VhTestPrintedTag(*tag), "Number of profiles identifiers: 2\n"
                              "id: a0a1a2a3a4a5a6a7a8a9aaabacadaeaf\ndescription: Printer\n"
                              "id: 00000000000000000000000000000000\n"
                              "description: Monitor profile\n");

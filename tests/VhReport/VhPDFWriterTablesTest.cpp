@@ -4,6 +4,7 @@
 
 #include "VhPDFReportTestTools.h"
 #include "VhReportTestTools.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,6 @@
 
 namespace
 {
-bool PDFWriterTablesHas(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 void Row(VhPDFWriter& w, const std::vector<const char*>& cells)
 {
     for (const char* cell : cells)
@@ -72,7 +68,7 @@ TEST(VhPDFWriterTables, ColumnWidthsFromOptions)
                 w.SetOption("CellWidths", row.cellWidths);
             },
             row.columns, {cells});
-        EXPECT_TRUE(PDFWriterTablesHas(text, row.rule)) << text;
+        EXPECT_TRUE(VhTestContains(text, row.rule)) << text;
     }
 }
 
@@ -80,10 +76,10 @@ TEST(VhPDFWriterTables, DefaultRowGeometryAndFrame)
 {
     const std::string text = PDFWriterTablesTable([](VhPDFWriter&) {}, 2, {{"a", "b"}});
     // Row top 802, bottom 789; each cell framed; the first baseline 11 points below the top.
-    EXPECT_TRUE(PDFWriterTablesHas(text, "q 0 0 0 RG 0.5 w 50.0 802.0 247.0 -13.0 re s\n Q\n"
+    EXPECT_TRUE(VhTestContains(text, "q 0 0 0 RG 0.5 w 50.0 802.0 247.0 -13.0 re s\n Q\n"
                           "q 0 0 0 RG 0.5 w 297.0 802.0 247.0 -13.0 re s\n Q\n"))
         << text;
-    EXPECT_TRUE(PDFWriterTablesHas(text, " 791.0 Td\n")) << text;
+    EXPECT_TRUE(VhTestContains(text, " 791.0 Td\n")) << text;
     // Backgrounds and lines come before the cell contents.
     EXPECT_LT(text.find("re s"), text.find("(a)Tj"));
 }
@@ -117,7 +113,7 @@ TEST(VhPDFWriterTables, RowHeights)
         const std::string text = PDFWriterTablesTable(row.options, 1, {{row.cell}});
         const size_t rule = text.rfind("q 0 0 0 RG 0.5 w 50.0");
         ASSERT_NE(rule, std::string::npos) << text;
-        EXPECT_TRUE(PDFWriterTablesHas(text.substr(rule), row.rule)) << text;
+        EXPECT_TRUE(VhTestContains(text.substr(rule), row.rule)) << text;
     }
 }
 
@@ -157,18 +153,18 @@ TEST(VhPDFWriterTables, BorderOptions)
         const std::string text = PDFWriterTablesTable(row.options, 2, {{"a", "b"}});
         if (row.frame.empty())
         {
-            EXPECT_FALSE(PDFWriterTablesHas(text, " RG 0.5 w")) << text;
+            EXPECT_FALSE(VhTestContains(text, " RG 0.5 w")) << text;
         }
         else
         {
-            EXPECT_TRUE(PDFWriterTablesHas(text, row.frame)) << text;
+            EXPECT_TRUE(VhTestContains(text, row.frame)) << text;
         }
     }
     // Border 2 aligns left by default: the text starts at the cell's left edge.
     const std::string left = PDFWriterTablesTable(
         [](VhPDFWriter& w) { w.SetOption("TableBorder", "2"); }, 2, {{"a", "b"}});
-    EXPECT_TRUE(PDFWriterTablesHas(left, "BT 297.0 791.0 Td")) << left;
-    EXPECT_FALSE(PDFWriterTablesHas(left, "l s Q\n")) << left;
+    EXPECT_TRUE(VhTestContains(left, "BT 297.0 791.0 Td")) << left;
+    EXPECT_FALSE(VhTestContains(left, "l s Q\n")) << left;
 }
 
 TEST(VhPDFWriterTables, EvenOddAndCellColours)
@@ -190,12 +186,12 @@ TEST(VhPDFWriterTables, EvenOddAndCellColours)
     writer.EndTableCell();
     writer.EndTable();
     const std::string text = FromVh(writer.GetText());
-    EXPECT_TRUE(PDFWriterTablesHas(text, "q 0.941 0.941 0.941 rg\n50.0 802.0 247.0 -13.0 re f Q\n"))
+    EXPECT_TRUE(VhTestContains(text, "q 0.941 0.941 0.941 rg\n50.0 802.0 247.0 -13.0 re f Q\n"))
         << text;
-    EXPECT_TRUE(PDFWriterTablesHas(text, "q 0.000 0.000 1.000 rg\n50.0 789.0 247.0 -13.0 re f Q\n"))
+    EXPECT_TRUE(VhTestContains(text, "q 0.000 0.000 1.000 rg\n50.0 789.0 247.0 -13.0 re f Q\n"))
         << text;
     EXPECT_TRUE(
-        PDFWriterTablesHas(text, "q 1.000 0.000 0.000 rg\n297.0 789.0 247.0 -13.0 re f Q\n"))
+        VhTestContains(text, "q 1.000 0.000 0.000 rg\n297.0 789.0 247.0 -13.0 re f Q\n"))
         << text;
 
     writer.SetOption("TableCellColorEven", "red");
@@ -220,9 +216,9 @@ TEST(VhPDFWriterTables, RecordedCellsAndTextOutsideCells)
     writer.EndTableCell();
     writer.EndTable();
     const std::string text = FromVh(writer.GetText());
-    EXPECT_FALSE(PDFWriterTablesHas(text, "dropped"));
-    EXPECT_TRUE(PDFWriterTablesHas(text, "(recorded)Tj")) << text;
-    EXPECT_TRUE(PDFWriterTablesHas(text, "(plain)Tj")) << text;
+    EXPECT_FALSE(VhTestContains(text, "dropped"));
+    EXPECT_TRUE(VhTestContains(text, "(recorded)Tj")) << text;
+    EXPECT_TRUE(VhTestContains(text, "(plain)Tj")) << text;
 }
 
 TEST(VhPDFWriterTables, TableContinuesOnANewPageAboveTheMargin)
@@ -248,10 +244,10 @@ TEST(VhPDFWriterTables, TableContinuesOnANewPageAboveTheMargin)
         SCOPED_TRACE(page);
         const std::string text = FromVh(writer.GetPage(page));
         // Each page's part of the table ends with its rule, and the next page starts at the top.
-        EXPECT_TRUE(PDFWriterTablesHas(text, "q 0 0 0 RG 0.5 w 50.0 ")) << text.substr(0, 200);
+        EXPECT_TRUE(VhTestContains(text, "q 0 0 0 RG 0.5 w 50.0 ")) << text.substr(0, 200);
         if (page > 0)
         {
-            EXPECT_TRUE(PDFWriterTablesHas(text, "q 0 0 0 RG 0.5 w 50.0 802.0 "))
+            EXPECT_TRUE(VhTestContains(text, "q 0 0 0 RG 0.5 w 50.0 802.0 "))
                 << text.substr(0, 300);
         }
     }

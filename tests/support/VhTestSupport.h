@@ -49,6 +49,12 @@ inline const char* VhTestKey(const char* text)
     return VhIntern(text, true);
 }
 
+// Whether part occurs in text.
+inline bool VhTestContains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 // The whole file; empty when it cannot be read.
 std::string VhReadTestFile(const std::filesystem::path& path);
 // Replaces the file with bytes, making the folders on its path first.
