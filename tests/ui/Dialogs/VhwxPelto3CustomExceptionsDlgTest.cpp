@@ -14,11 +14,6 @@
 
 namespace
 {
-std::string CustomExceptionsDlgUtf8(const wxString& text)
-{
-    return text.utf8_str().data();
-}
-
 class VhwxPelto3CustomExceptionsDlgTest : public testing::Test
 {
 protected:
@@ -30,9 +25,9 @@ protected:
         auto* list = static_cast<wxListCtrl*>(dialog.FindWindow(10377));
         std::vector<std::string> rows;
         for (long row = 0; row < list->GetItemCount(); ++row)
-            rows.push_back(CustomExceptionsDlgUtf8(list->GetItemText(row, 0)) + "|" +
-                           CustomExceptionsDlgUtf8(list->GetItemText(row, 1)) + "|" +
-                           CustomExceptionsDlgUtf8(list->GetItemText(row, 2)));
+            rows.push_back(VhwxUtf8(list->GetItemText(row, 0)) + "|" +
+                           VhwxUtf8(list->GetItemText(row, 1)) + "|" +
+                           VhwxUtf8(list->GetItemText(row, 2)));
         return rows;
     }
 
@@ -95,13 +90,13 @@ TEST_F(VhwxPelto3CustomExceptionsDlgTest, EditingTheSelectedRow)
     VhwxPelto3CustomExceptionsDlg dialog(nullptr, text, false);
     EXPECT_FALSE(dialog.FindWindow(wxID_HELP)->IsShown());
     EXPECT_EQ(
-        CustomExceptionsDlgUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()),
+        VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()),
         "A");
     EXPECT_TRUE(static_cast<wxCheckBox*>(dialog.FindWindow(10384))->GetValue());
     Type(&dialog, 10383, "12.9 -3.7");
     EXPECT_EQ(Rows(dialog)[0], "x|A|12 -3 0 0");
     EXPECT_EQ(
-        CustomExceptionsDlgUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10383))->GetValue()),
+        VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10383))->GetValue()),
         "12.9 -3.7")
         << "the field keeps what was typed";
     Type(&dialog, 10383, "none");

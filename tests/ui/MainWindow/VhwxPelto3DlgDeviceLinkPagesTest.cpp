@@ -124,7 +124,7 @@ protected:
             if (!choice) continue;
             std::vector<std::string> items;
             for (unsigned i = 0; i < choice->GetCount(); ++i)
-                items.push_back(Utf8(choice->GetString(i)));
+                items.push_back(VhwxUtf8(choice->GetString(i)));
             EXPECT_EQ(items, std::vector<std::string>(list.items.begin(), list.items.end()))
                 << list.id;
             // The model chooses later; the tests start from the first item.
@@ -983,7 +983,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, RenameOffersTheBareNameOfTheSettingsPag
     const size_t mark = Sent().size();
     Change(frame, 10388, int32_t(0));
     Change(frame, 10388, int32_t(0));
-    EXPECT_EQ(Utf8(offered), "Mine");
+    EXPECT_EQ(VhwxUtf8(offered), "Mine");
     EXPECT_EQ(SentSince(mark), std::vector<std::string>{To(4249, 0, "Proof", 3)});
 }
 

@@ -48,10 +48,10 @@ protected:
         case kLabel:
             return VhwxControlProxy(window).GetText().CStr();
         case kToolTip:
-            return Utf8(window->GetToolTipText());
+            return VhwxUtf8(window->GetToolTipText());
         case kItem:
             if (auto* book = dynamic_cast<wxBookCtrlBase*>(window))
-                return Utf8(book->GetPageText(size_t(row.index)));
+                return VhwxUtf8(book->GetPageText(size_t(row.index)));
             return VhwxControlProxy(window).GetItemText(row.index).CStr();
         }
         return "";
@@ -63,13 +63,13 @@ protected:
         auto* list = dynamic_cast<wxItemContainerImmutable*>(Page(frame, page)->FindWindow(id));
         if (!list) return {"<missing>"};
         for (unsigned i = 0; i < list->GetCount(); ++i)
-            items.push_back(Utf8(list->GetString(i)));
+            items.push_back(VhwxUtf8(list->GetString(i)));
         return items;
     }
 
     static std::string GroupLabel(wxStaticBoxSizer* sizer)
     {
-        return sizer ? Utf8(sizer->GetStaticBox()->GetLabel()) : "<missing>";
+        return sizer ? VhwxUtf8(sizer->GetStaticBox()->GetLabel()) : "<missing>";
     }
 };
 
@@ -154,7 +154,7 @@ TEST_F(VhwxPelto3DlgLocalisationTest, EveryListedControlShowsItsKeysText)
                 wxWindow* window = windows.back();
                 windows.pop_back();
                 auto* box = dynamic_cast<wxStaticBox*>(window);
-                found = box && Utf8(box->GetLabel()) == label;
+                found = box && VhwxUtf8(box->GetLabel()) == label;
                 for (wxWindow* child : window->GetChildren())
                     windows.push_back(child);
             }
@@ -325,14 +325,14 @@ TEST_F(VhwxPelto3DlgLocalisationTest, ThePartnerFlagDecidesTheEditionsControls)
                   {10522, "-PVProfilingButtonCaption-"}, {10520, "-DLEditingButtonCaption-"},
                   {10515, "-PrinterProfilingButtonCaption-"}, {10525, "-ColorMatch-"},
                   {10527, "-Profile Manager-"}, {10529, "-Batch overview-"}})
-                EXPECT_EQ(Utf8(Find(frame, id)->GetLabel()), key) << id;
+                EXPECT_EQ(VhwxUtf8(Find(frame, id)->GetLabel()), key) << id;
         }
         else
         {
             // The standard home page's captions come with its panel; one stands in here.
             auto* caption = new wxStaticText(frame, 10518, "Built");
             frame->TranslateControls();
-            EXPECT_EQ(Utf8(caption->GetLabel()), "Built");
+            EXPECT_EQ(VhwxUtf8(caption->GetLabel()), "Built");
         }
         frame->Destroy();
         wxTheApp->ProcessIdle();

@@ -877,7 +877,7 @@ TEST_F(VhwxPelto3DlgPrinterPagesTest, TheLoadButtonSendsTheChosenPathAndACancelN
     EXPECT_EQ(SentSince(mark), std::vector<std::string>{P(4123, 0, "/data/FOGRA29L.ti3")});
     ASSERT_EQ(script.GetShown().size(), 2u);
     EXPECT_EQ(script.GetShown()[0].type, "file");
-    EXPECT_EQ(Utf8(script.GetShown()[0].message), "Select a file");
+    EXPECT_EQ(VhwxUtf8(script.GetShown()[0].message), "Select a file");
     VhSetFileDialogReader(previous);
 }
 
