@@ -1,6 +1,7 @@
 #include "VhError.h"
 #include "VhInterpolation.h"
 #include "VhTestSupport.h"
+#include "VhTestVector.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace
-{
-VhVector InterpolationVec(std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
-}
-} // namespace
 
 TEST(VhShepardInterpolation, WeightModes)
 {
@@ -51,12 +43,12 @@ TEST(VhShepardInterpolation, WeightModes)
         SCOPED_TRACE(row.name);
         VhShepardInterpolation shepard(row.power, row.mode);
         shepard.SetPoints(src, dst);
-        EXPECT_NEAR(shepard.Apply(InterpolationVec({row.x})).GetValue(0), row.expected, 1e-12);
+        EXPECT_NEAR(shepard.Apply(VhTestVector({row.x})).GetValue(0), row.expected, 1e-12);
     }
 
     VhShepardInterpolation bad(2, 3);
     bad.SetPoints(src, dst);
-    EXPECT_EQ(VhErrorCodeOf([&] { bad.Apply(InterpolationVec({2})); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { bad.Apply(VhTestVector({2})); }), VhArgErr);
 }
 
 TEST(VhShepardInterpolation, TwoNodesAtTheInputGiveTheirMean)
@@ -67,7 +59,7 @@ TEST(VhShepardInterpolation, TwoNodesAtTheInputGiveTheirMean)
     dst.SetValues(1, 3, 4.0, 6.0, 100.0);
     VhShepardInterpolation shepard(2, 0);
     shepard.SetPoints(src, dst);
-    EXPECT_EQ(shepard.Apply(InterpolationVec({1, 1})).GetValue(0), 5);
+    EXPECT_EQ(shepard.Apply(VhTestVector({1, 1})).GetValue(0), 5);
 }
 
 TEST(VhShepardInterpolation, IsATransform)
@@ -110,7 +102,7 @@ TEST(VhSmoothInterpolation, WeightHalvesAtTheWidth)
         src.SetValues(1, 2, 0.0, row.node);
         VhSmoothInterpolation smooth(row.width);
         smooth.SetPoints(src, src);
-        const VhVector w = smooth.GetWeights(InterpolationVec({0.0}));
+        const VhVector w = smooth.GetWeights(VhTestVector({0.0}));
         EXPECT_NEAR(w[0] + w[1], 1.0, 1e-15);
         EXPECT_NEAR(w[1] / w[0], row.expectedRatio, 1e-12);
     }
@@ -118,7 +110,7 @@ TEST(VhSmoothInterpolation, WeightHalvesAtTheWidth)
     src.SetValues(1, 2, 0.0, 1.0);
     VhSmoothInterpolation zero(0.0);
     zero.SetPoints(src, src);
-    EXPECT_EQ(VhErrorCodeOf([&] { zero.GetWeights(InterpolationVec({0.5})); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { zero.GetWeights(VhTestVector({0.5})); }), VhArgErr);
 }
 
 namespace
@@ -213,7 +205,7 @@ TEST(VhLinearPointInterpolation, BarycentricWeightsMatchLeastSquares)
     const VhMatrix nodes = cases[0].nodes;
     EXPECT_EQ(VhErrorCodeOf(
                   [&] {
-                      VhLinearPointExtrapolationWeights(nodes, InterpolationVec({1, 2, 3}));
+                      VhLinearPointExtrapolationWeights(nodes, VhTestVector({1, 2, 3}));
                   }),
               VhDimMismatch);
 }

@@ -1,6 +1,7 @@
 #include "VhMinimize.h"
 #include "VhStatistics.h"
 #include "VhTestSupport.h"
+#include "VhTestVector.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,6 @@
 
 namespace
 {
-VhVector StatisticsVec(std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
-}
-
 // StatisticsColumns given one after the other.
 VhMatrix StatisticsColumns(int32_t rows, std::initializer_list<double> values)
 {
@@ -41,11 +36,11 @@ TEST(VhRunningStatistics, Table)
     // Standard deviations from Python's statistics.pstdev.
     const Row rows[] = {
         {"empty", VhVector(), 0, 0, 0, 0, 0, -1, -1},
-        {"5 7 9", StatisticsVec({5, 7, 9}), 3, 7, 1.6329931618554521, 5, 9, 0, 2},
-        {"mixed", StatisticsVec({3.5, -2, 7.25, 0, 11, 4}), 6, 3.9583333333333335,
+        {"5 7 9", VhTestVector({5, 7, 9}), 3, 7, 1.6329931618554521, 5, 9, 0, 2},
+        {"mixed", VhTestVector({3.5, -2, 7.25, 0, 11, 4}), 6, 3.9583333333333335,
          4.316674710417216, -2, 11, 1, 4},
-        {"ties keep the first index", StatisticsVec({2, 1, 2, 1}), 4, 1.5, 0.5, 1, 2, 1, 0},
-        {"equal values", StatisticsVec({0.1, 0.1, 0.1}), 3, 0.1, 0, 0.1, 0.1, 0, 0},
+        {"ties keep the first index", VhTestVector({2, 1, 2, 1}), 4, 1.5, 0.5, 1, 2, 1, 0},
+        {"equal values", VhTestVector({0.1, 0.1, 0.1}), 3, 0.1, 0, 0.1, 0.1, 0, 0},
     };
     for (const Row& row : rows)
     {
@@ -62,7 +57,7 @@ TEST(VhRunningStatistics, Table)
         EXPECT_LE(s.firstClock, s.lastClock);
     }
 
-    VhRunningStatistics s(StatisticsVec({-4, 2}));
+    VhRunningStatistics s(VhTestVector({-4, 2}));
     // a = |mean| = 1, m = 4: 0.5 sqrt(4) + 0.25 x 5.
     EXPECT_DOUBLE_EQ(s.GetBlendedMagnitude(), 2.25);
     s.Reset();
@@ -84,13 +79,13 @@ TEST(VhAveraging, MedianAndClippedAverage)
     };
     const Row rows[] = {
         {"none", VhVector(), 0, 0},
-        {"one", StatisticsVec({4}), 4, 4},
-        {"two", StatisticsVec({1, 4}), 2.5, 2.5},
-        {"three drop one each end", StatisticsVec({9, 1, 2}), 2, 2},
-        {"outlier", StatisticsVec({1, 2, 3, 100}), 2.5, 2.5},
-        {"even median", StatisticsVec({3, 1, 2, 10}), 2.5, 2.5},
-        {"ten drop two each end", StatisticsVec({100, 1, 2, 3, 4, 5, 6, 7, 8, -50}), 4.5, 4.5},
-        {"nine drop one each end", StatisticsVec({9, 8, 7, 6, 5, 4, 3, 2, 100}), 6, 6},
+        {"one", VhTestVector({4}), 4, 4},
+        {"two", VhTestVector({1, 4}), 2.5, 2.5},
+        {"three drop one each end", VhTestVector({9, 1, 2}), 2, 2},
+        {"outlier", VhTestVector({1, 2, 3, 100}), 2.5, 2.5},
+        {"even median", VhTestVector({3, 1, 2, 10}), 2.5, 2.5},
+        {"ten drop two each end", VhTestVector({100, 1, 2, 3, 4, 5, 6, 7, 8, -50}), 4.5, 4.5},
+        {"nine drop one each end", VhTestVector({9, 8, 7, 6, 5, 4, 3, 2, 100}), 6, 6},
     };
     for (const Row& row : rows)
     {
@@ -114,7 +109,7 @@ TEST(VhAveraging, Methods)
         {"clipped", 3, 2.5, 0},         {"0 is clipped", 0, 2.5, 0},
         {"above 3", 4, 0, VhUndefProc}, {"negative", -1, 0, VhUndefProc},
     };
-    VhVector values = StatisticsVec({1, 2, 3, 100});
+    VhVector values = VhTestVector({1, 2, 3, 100});
     VhRefArray<double> array;
     for (double v : {1.0, 2.0, 3.0, 100.0})
         array.Append(v);
@@ -136,17 +131,17 @@ TEST(VhAveraging, VectorsAndMatricesElementByElement)
     VhAveraging median(2);
     VhRefArray<VhVector> vectors;
     EXPECT_EQ(median.AverageVectors(vectors).GetSize(), 0);
-    VhVector first = StatisticsVec({1, 10});
+    VhVector first = VhTestVector({1, 10});
     first.SetType(0x4C616220);
     vectors.Append(first);
-    vectors.Append(StatisticsVec({2, 30, 99}));
-    vectors.Append(StatisticsVec({7, 20}));
+    vectors.Append(VhTestVector({2, 30, 99}));
+    vectors.Append(VhTestVector({7, 20}));
     VhVector v = median.AverageVectors(vectors);
     ASSERT_EQ(v.GetSize(), 2);
     EXPECT_EQ(v.GetType(), 0x4C616220);
     EXPECT_EQ(v.GetValue(0), 2);
     EXPECT_EQ(v.GetValue(1), 20);
-    vectors.Append(StatisticsVec({1}));
+    vectors.Append(VhTestVector({1}));
     EXPECT_EQ(VhErrorCodeOf([&] { median.AverageVectors(vectors); }), VhIndexError);
 
     VhRefArray<VhMatrix> matrices;
@@ -220,10 +215,10 @@ TEST(VhStatistics, NearestColumn)
         double distance;
     };
     const Row rows[] = {
-        {"exact", StatisticsVec({1, 1}), 3, 0},
-        {"nearest", StatisticsVec({2.2, 0.1}), 1, std::sqrt(0.05)},
-        {"tie keeps the first", StatisticsVec({1, 0}), 0, 1},
-        {"wrong size", StatisticsVec({1, 1, 1}), -1, -7},
+        {"exact", VhTestVector({1, 1}), 3, 0},
+        {"nearest", VhTestVector({2.2, 0.1}), 1, std::sqrt(0.05)},
+        {"tie keeps the first", VhTestVector({1, 0}), 0, 1},
+        {"wrong size", VhTestVector({1, 1, 1}), -1, -7},
     };
     for (const Row& row : rows)
     {
@@ -232,7 +227,7 @@ TEST(VhStatistics, NearestColumn)
         EXPECT_EQ(VhFindNearestColumn(m, row.v, &distance), row.index);
         EXPECT_NEAR(distance, row.distance, 1e-15);
     }
-    EXPECT_EQ(VhFindNearestColumn(VhMatrix(2, 0), StatisticsVec({1, 1})), -1);
+    EXPECT_EQ(VhFindNearestColumn(VhMatrix(2, 0), VhTestVector({1, 1})), -1);
 }
 
 TEST(VhStatistics, MatchingAndJoining)

@@ -2,6 +2,7 @@
 #include "VhError.h"
 #include "VhProgress.h"
 #include "VhTestSupport.h"
+#include "VhTestVector.h"
 #include "VhTrafo.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,6 @@ namespace
 {
 constexpr VhColorType TrafoTypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
 constexpr VhColorType TrafoTypeRGB = VhMakeColorType('R', 'G', 'B', ' ');
-
-VhVector TrafoVec(std::initializer_list<double> values, VhColorType type = 0)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
 
 // Doubles every value, appends the input size, answers XYZ, and counts its calls.
 class CountingTrafo : public VhTrafo
@@ -141,7 +136,7 @@ TEST(VhTrafo, BaseAnswers)
     EXPECT_EQ(trafo.CastTo("VhRefTrafo"), nullptr);
     EXPECT_FALSE(trafo.Supports8Bit());
     EXPECT_FALSE(trafo.Supports16Bit());
-    const VhVector in = TrafoVec({1, 2, 3}, TrafoTypeRGB);
+    const VhVector in = VhTestVector({1, 2, 3}, TrafoTypeRGB);
     const VhVector out = trafo.Apply(in);
     EXPECT_TRUE(VhVectorsEqual(out, in));
     EXPECT_EQ(out.GetType(), TrafoTypeRGB);
@@ -231,8 +226,8 @@ TEST(VhTrafo, DataHolders)
 {
     CountingTrafo trafo;
     VhVector out;
-    trafo.ApplyData(TrafoVec({1, 2}), out);
-    EXPECT_TRUE(VhVectorsEqual(out, TrafoVec({2, 4})));
+    trafo.ApplyData(VhTestVector({1, 2}), out);
+    EXPECT_TRUE(VhVectorsEqual(out, VhTestVector({2, 4})));
     EXPECT_EQ(out.GetType(), TrafoTypeXYZ);
 
     VhMatrix in(2, 2);
@@ -394,8 +389,8 @@ TEST(VhRefTrafo, HoldsItsTransformByTheAdoptRule)
 
     VhRefTrafo vectors;
     EXPECT_EQ(vectors.GetRefVector().GetSize(), 0);
-    vectors.SetRefVector(TrafoVec({1, 2}, TrafoTypeRGB));
-    EXPECT_TRUE(VhVectorsEqual(vectors.GetRefVector(), TrafoVec({1, 2})));
+    vectors.SetRefVector(VhTestVector({1, 2}, TrafoTypeRGB));
+    EXPECT_TRUE(VhVectorsEqual(vectors.GetRefVector(), VhTestVector({1, 2})));
     EXPECT_EQ(vectors.GetRefVector().GetType(), TrafoTypeRGB);
 }
 
@@ -421,7 +416,7 @@ TEST(VhSetRefVectorTrafo, RecordsItsInputInTheUser)
     auto* user = new VhUseRefVectorTrafo();
     // The user's reference vector is empty until something passes the setter.
     EXPECT_EQ(user->GetDstDim(0), 0);
-    EXPECT_EQ(user->Apply(TrafoVec({9})).GetSize(), 0);
+    EXPECT_EQ(user->Apply(VhTestVector({9})).GetSize(), 0);
     const VhMatrix none = user->ApplyMatrix(VhMatrix(2, 3));
     EXPECT_EQ(none.GetRows(), 0);
     EXPECT_EQ(none.GetCols(), 3);
@@ -431,7 +426,7 @@ TEST(VhSetRefVectorTrafo, RecordsItsInputInTheUser)
     EXPECT_EQ(user->GetParam(1), "0");
     EXPECT_EQ(setter.GetSrcDim(), 0);
 
-    const VhVector in = TrafoVec({0.25, 0.5, 0.75}, TrafoTypeRGB);
+    const VhVector in = VhTestVector({0.25, 0.5, 0.75}, TrafoTypeRGB);
     const VhVector passed = setter.Apply(in);
     EXPECT_TRUE(VhVectorsEqual(passed, in));
     EXPECT_EQ(passed.GetType(), TrafoTypeRGB);
@@ -440,7 +435,7 @@ TEST(VhSetRefVectorTrafo, RecordsItsInputInTheUser)
     EXPECT_EQ(user->GetSrcType(), 0);
     EXPECT_EQ(user->GetDstDim(0), 3);
     EXPECT_EQ(user->GetDstType(TrafoTypeXYZ), TrafoTypeRGB);
-    const VhVector used = user->Apply(TrafoVec({1, 1, 1, 1}, TrafoTypeXYZ));
+    const VhVector used = user->Apply(VhTestVector({1, 1, 1, 1}, TrafoTypeXYZ));
     EXPECT_TRUE(VhVectorsEqual(used, in));
     EXPECT_EQ(used.GetType(), TrafoTypeRGB);
 }
@@ -453,7 +448,7 @@ TEST(VhSetRefVectorTrafo, FollowsItsReferencedTransform)
     EXPECT_EQ(setter.GetSrcType(), 0);
     EXPECT_EQ(setter.GetDstType(TrafoTypeXYZ), 0);
     EXPECT_EQ(setter.GetParam(1), "1");
-    EXPECT_TRUE(VhVectorsEqual(setter.Apply(TrafoVec({3, 4})), TrafoVec({3, 4})));
+    EXPECT_TRUE(VhVectorsEqual(setter.Apply(VhTestVector({3, 4})), VhTestVector({3, 4})));
 
     // A referenced transform that is no VhRefTrafo gets no vector but sets counts and types.
     auto* buffer = new InvertingTrafo(4, 2);
@@ -462,7 +457,7 @@ TEST(VhSetRefVectorTrafo, FollowsItsReferencedTransform)
     EXPECT_EQ(buffer->GetParam(1), "0");
     EXPECT_EQ(setter.GetSrcDim(), 4);
     EXPECT_EQ(setter.GetDstDim(0), 4);
-    EXPECT_TRUE(VhVectorsEqual(setter.Apply(TrafoVec({3, 4})), TrafoVec({3, 4})));
+    EXPECT_TRUE(VhVectorsEqual(setter.Apply(VhTestVector({3, 4})), VhTestVector({3, 4})));
 
     setter.SetRefTrafo(nullptr, false);
     EXPECT_EQ(setter.GetParam(1), "1");
