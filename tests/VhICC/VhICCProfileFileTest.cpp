@@ -27,14 +27,6 @@ using namespace VhICCTest;
 
 namespace
 {
-struct ICCProfileFileProfileRef
-{
-    VhICCProfile* profile = new VhICCProfile;
-    ~ICCProfileFileProfileRef() { profile->Release(); }
-    VhICCProfile* operator->() const { return profile; }
-    VhICCProfile& operator*() const { return *profile; }
-};
-
 VhFileSpec Spec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.c_str()));
@@ -61,14 +53,6 @@ std::string TagData(VhICCTag* tag)
     int32_t size = 0;
     const uint8_t* data = tag->GetData(&size, 0);
     return data ? std::string(reinterpret_cast<const char*>(data), size_t(size)) : std::string();
-}
-
-std::vector<uint32_t> ICCProfileFileSignatures(VhICCProfileBasic& profile)
-{
-    std::vector<uint32_t> signatures;
-    for (int32_t i = 0; i < profile.GetTagCount(); ++i)
-        signatures.push_back(profile.GetTagAt(i)->GetSignature());
-    return signatures;
 }
 
 std::string Hex(const uint8_t* bytes, size_t n)
@@ -120,7 +104,7 @@ public:
 
 TEST(VhICCProfileFileTest, HeaderBytes)
 {
-    ICCProfileFileProfileRef p;
+    ProfileRef p;
     VhICCHeader& h = p->GetHeader();
     h.flags = 0x00010002;
     h.manufacturer = Sig("APPL");
@@ -172,7 +156,7 @@ TEST(VhICCProfileFileTest, HeaderBytes)
     }
     EXPECT_EQ(p->GetHeader().profileID[0], 1) << "the profile in memory keeps its ID";
 
-    ICCProfileFileProfileRef q;
+    ProfileRef q;
     ASSERT_EQ(ReadBytesInto(*q, bytes), 0);
     VhICCHeader expected = p->GetHeader();
     std::memset(expected.profileID, 0, 16);
@@ -204,14 +188,14 @@ TEST(VhICCProfileFileTest, ShortAndForeignData)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ICCProfileFileProfileRef p;
+        ProfileRef p;
         p->SetTextTag(Sig("targ"), "left over");
         EXPECT_EQ(ReadBytesInto(*p, row.bytes, row.mode), row.code);
         EXPECT_EQ(p->GetTagCount(), 0) << "reading starts by removing every tag";
     }
 
     // The error names the stream.
-    ICCProfileFileProfileRef p;
+    ProfileRef p;
     const fs::path file = VhTestFolder() / "cut.icc";
     VhWriteTestFile(file, valid.substr(0, 127));
     try
@@ -256,7 +240,7 @@ TEST(VhICCProfileFileTest, TagCountLimit)
             Put32(bytes, 140 + 12 * i, 12);
         }
         bytes += MakeElement(Sig("text"), "abc") + std::string(1, '\0');
-        ICCProfileFileProfileRef p;
+        ProfileRef p;
         EXPECT_EQ(ReadBytesInto(*p, bytes), row.code);
         if (row.code == 0)
         {
@@ -283,9 +267,9 @@ TEST(VhICCProfileFileTest, DuplicateAndSharedEntries)
         Put32(withShared, 136 + 12 * i, Get32(withShared, 136 + 12 * i) + 12);
     withShared += bytes.substr(132 + 48);
 
-    ICCProfileFileProfileRef p;
+    ProfileRef p;
     ASSERT_EQ(ReadBytesInto(*p, withShared), 0);
-    EXPECT_EQ(ICCProfileFileSignatures(*p),
+    EXPECT_EQ(TagSignatures(*p),
               (std::vector<uint32_t>{Sig("rTRC"), Sig("wtpt"), Sig("cprt"), Sig("gTRC")}))
         << "the later 'wtpt' replaces the earlier and goes to the end";
     EXPECT_EQ(TagData(p->FindTag(Sig("wtpt"))), XYZData(4, 5, 6));
@@ -297,7 +281,7 @@ TEST(VhICCProfileFileTest, DuplicateAndSharedEntries)
 
     // Written back, each tag has an element of its own.
     const std::string written = WriteToBytes(*p);
-    ICCProfileFileProfileRef q;
+    ProfileRef q;
     ASSERT_EQ(ReadBytesInto(*q, written), 0);
     EXPECT_NE(q->FindTag(Sig("rTRC"))->GetOffset(), q->FindTag(Sig("gTRC"))->GetOffset());
     EXPECT_EQ(TagData(q->FindTag(Sig("gTRC"))), TagData(red));
@@ -313,7 +297,7 @@ TEST(VhICCProfileFileTest, EmbeddedProfile)
     const std::string bytes = std::string(1000, '\xEE') + profile + std::string(50, '\xEE');
     VhBuffer buffer(bytes.data(), uint32_t(bytes.size()));
     buffer.Seek(1000, VhSeekStart);
-    ICCProfileFileProfileRef p;
+    ProfileRef p;
     p->Read(buffer, 2);
     VhString text;
     EXPECT_STREQ(p->GetTagText(text, Sig("cprt")).CStr(), "embedded");
@@ -343,7 +327,7 @@ TEST(VhICCProfileFileTest, NColourSpaces)
         std::string bytes = MakeProfile({});
         Put32(bytes, 16, Sig(row.stored));
         Put32(bytes, 20, Sig(row.stored));
-        ICCProfileFileProfileRef p;
+        ProfileRef p;
         ASSERT_EQ(ReadBytesInto(*p, bytes, 0), 0);
         EXPECT_EQ(p->GetHeader().colorSpace, Sig(row.read));
         EXPECT_EQ(p->GetHeader().pcs, Sig(row.read));
@@ -373,14 +357,14 @@ TEST(VhICCProfileFileTest, SortOrder)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ICCProfileFileProfileRef p;
+        ProfileRef p;
         for (const char* signature : row.before)
             p->SetTextTag(Sig(signature), "x");
         p->SortTags();
         std::vector<uint32_t> expected;
         for (const char* signature : row.after)
             expected.push_back(Sig(signature));
-        EXPECT_EQ(ICCProfileFileSignatures(*p), expected);
+        EXPECT_EQ(TagSignatures(*p), expected);
     }
     EXPECT_EQ(VhICCProfileBasic::TagRank(Sig("desc")), 0);
     EXPECT_EQ(VhICCProfileBasic::TagRank(Sig("gamt")), 17);
@@ -404,7 +388,7 @@ TEST(VhICCProfileFileTest, Layout)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ICCProfileFileProfileRef p;
+        ProfileRef p;
         for (size_t i = 0; i < row.dataSizes.size(); ++i)
         {
             VhICCTag* tag = CreateICCTag(Sig("bina"), 0x54000000u + uint32_t(i));
@@ -431,7 +415,7 @@ TEST(VhICCProfileFileTest, CanonicalFileRoundTrip)
             {Sig("priv"), MakeElement(Sig("priv"), "\x01\x02\x03")},
         },
         0x04200000);
-    ICCProfileFileProfileRef p;
+    ProfileRef p;
     ASSERT_EQ(ReadBytesInto(*p, bytes), 0);
     EXPECT_EQ(WriteToBytes(*p), bytes);
     VhString text;
@@ -449,12 +433,12 @@ TEST(VhICCProfileFileTest, ShortElementsAreWrittenWhole)
     });
     Put32(bytes, 140, 0);
     Put32(bytes, 152, 4);
-    ICCProfileFileProfileRef p;
+    ProfileRef p;
     ASSERT_EQ(ReadBytesInto(*p, bytes), 0);
     const std::string written = WriteToBytes(*p);
-    ICCProfileFileProfileRef q;
+    ProfileRef q;
     ASSERT_EQ(ReadBytesInto(*q, written), 0);
-    EXPECT_EQ(ICCProfileFileSignatures(*q), ICCProfileFileSignatures(*p));
+    EXPECT_EQ(TagSignatures(*q), TagSignatures(*p));
     for (int32_t i = 0; i < q->GetTagCount(); ++i)
     {
         VhICCTag* tag = q->GetTagAt(i);
@@ -495,27 +479,27 @@ TEST(VhICCProfileFileTest, OffsetsAndSizesOutsideTheData)
         if (std::string(row.name) == "offset and size wrap 32 bits") Put32(bytes, 152, 0x10);
         for (int32_t mode : {1, 2})
         {
-            ICCProfileFileProfileRef p;
+            ProfileRef p;
             EXPECT_EQ(ReadBytesInto(*p, bytes, mode), VhFormatErr) << "mode " << mode;
         }
     }
     for (uint32_t cut : {length - 1, length - 12, 140u, 143u, 150u})
     {
         SCOPED_TRACE(cut);
-        ICCProfileFileProfileRef p;
+        ProfileRef p;
         EXPECT_EQ(ReadBytesInto(*p, good.substr(0, cut)), VhFormatErr);
     }
     // A header that only claims the profile is smaller does not matter: the data are there.
     std::string claimed = good;
     Put32(claimed, 0, 10);
-    ICCProfileFileProfileRef p;
+    ProfileRef p;
     EXPECT_EQ(ReadBytesInto(*p, claimed), 0);
 }
 
 TEST(VhICCProfileFileTest, ProfileIDOfWrittenFiles)
 {
     const fs::path folder = VhTestFolder();
-    ICCProfileFileProfileRef p;
+    ProfileRef p;
     VhICCHeader& h = p->GetHeader();
     // A header that LittleCMS writes back unchanged, so that cmsMD5computeID sees our bytes.
     h.cmm = Sig("lcms");
@@ -602,7 +586,7 @@ TEST(VhICCProfileFileTest, FailedSavesKeepTheOldFile)
     const std::string old = MakeProfile({Text("cprt", "old")});
     VhWriteTestFile(target, old);
 
-    ICCProfileFileProfileRef p;
+    ProfileRef p;
     p->SetTextTag(Sig("cprt"), "new");
     p->AddTag(new BrokenTag, true);
     try
@@ -630,7 +614,7 @@ TEST(VhICCProfileFileTest, FailedSavesKeepTheOldFile)
 
     // The successful save replaces the file whole and keeps its permissions.
     p->WriteFile(Spec(target), 4, false);
-    ICCProfileFileProfileRef q;
+    ProfileRef q;
     q->ReadFile(Spec(target), 2);
     VhString text;
     EXPECT_STREQ(q->GetTagText(text, Sig("cprt")).CStr(), "new");
@@ -648,11 +632,11 @@ TEST(VhICCProfileFileTest, SaveThroughASymbolicLink)
     VhWriteTestFile(target, MakeProfile({}));
     fs::remove(link);
     fs::create_symlink(target, link);
-    ICCProfileFileProfileRef p;
+    ProfileRef p;
     p->SetTextTag(Sig("cprt"), "through the link");
     p->WriteFile(Spec(link), 2, false);
     EXPECT_TRUE(fs::is_symlink(link));
-    ICCProfileFileProfileRef q;
+    ProfileRef q;
     q->ReadFile(Spec(target), 2);
     VhString text;
     EXPECT_STREQ(q->GetTagText(text, Sig("cprt")).CStr(), "through the link");
@@ -673,12 +657,12 @@ TEST(VhICCProfileFileTest, WriteProfileIDNeedsAProfileFile)
 TEST(VhICCProfileFileTest, WriteIntoTheColourFolder)
 {
     const VhFileSpec spec(VhString("VhInstallTest.icc"), VhFolderKindInstalledProfiles);
-    ICCProfileFileProfileRef p;
+    ProfileRef p;
     p->SetDescriptionTag("Installed");
     p->WriteFile(spec, 4, true);
     const fs::path written(spec.GetPath().CStr());
     EXPECT_EQ(written.parent_path(), VhTestHome() / ".local/share/icc");
-    ICCProfileFileProfileRef q;
+    ProfileRef q;
     q->ReadFile(spec, 2);
     VhString text;
     EXPECT_STREQ(q->GetDescription(text).CStr(), "Installed");
@@ -709,14 +693,14 @@ TEST(VhICCProfileFileTest, VersionSwitchReadsTheSameTextInLittleCMS)
         SCOPED_TRACE(row.name);
         // Built as version 4, written as the row's version; then switched to the other version
         // and back.
-        ICCProfileFileProfileRef p;
+        ProfileRef p;
         p->SetDescriptionTag(row.description);
         p->SetCopyrightTag(row.copyright);
         p->SetXYZTag(Sig("wtpt"), VhVector(3, VhColorTypeXYZ, 96.42, 100.0, 82.49));
         const std::vector<fs::path> files = {folder / (std::string(row.name) + ".icc"),
                                              folder / (std::string(row.name) + " twice.icc")};
         p->WriteFile(Spec(files[0]), row.flags, true);
-        ICCProfileFileProfileRef q;
+        ProfileRef q;
         q->ReadFile(Spec(files[0]), 2);
         EXPECT_EQ(q->FindTag(Sig("desc"))->GetType(), row.flags == 2 ? Sig("desc") : Sig("mluc"));
         EXPECT_EQ(q->FindTag(Sig("cprt"))->GetType(), row.flags == 2 ? Sig("text") : Sig("mluc"));
@@ -786,7 +770,7 @@ TEST(VhICCProfileFileTest, ColorantValuesTakeThePCSEncodingOfTheVersion)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ICCProfileFileProfileRef p;
+        ProfileRef p;
         VhICCHeader& header = p->GetHeader();
         header.deviceClass = VhICCClassPrinter;
         header.colorSpace = Sig("CMY ");
@@ -801,7 +785,7 @@ TEST(VhICCProfileFileTest, ColorantValuesTakeThePCSEncodingOfTheVersion)
         const fs::path other = folder / (std::string(row.name) + " other.icc");
         const fs::path back = folder / (std::string(row.name) + " back.icc");
         p->WriteFile(Spec(once), row.flags, true);
-        ICCProfileFileProfileRef q;
+        ProfileRef q;
         q->ReadFile(Spec(once), 2);
         q->WriteFile(Spec(other), 6 - row.flags, true);
         q->ReadFile(Spec(other), 2);
@@ -848,13 +832,13 @@ TEST(VhICCProfileFileTest, CorpusRoundTrip)
     {
         const fs::path& original = corpus[i];
         SCOPED_TRACE(original.string());
-        ICCProfileFileProfileRef a;
+        ProfileRef a;
         a->ReadFile(Spec(original), 2);
         const fs::path copy = folder / (std::to_string(i) + "-" + original.filename().string());
         a->WriteFile(Spec(copy), 0, false);
-        ICCProfileFileProfileRef b;
+        ProfileRef b;
         b->ReadFile(Spec(copy), 2);
-        ICCProfileFileProfileRef c;
+        ProfileRef c;
         c->ReadFile(Spec(original), 2);
 
         VhICCHeader expected = c->GetHeader();
@@ -869,7 +853,7 @@ TEST(VhICCProfileFileTest, CorpusRoundTrip)
         std::memset(got.profileID, 0, 16);
         EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "header";
 
-        ASSERT_EQ(ICCProfileFileSignatures(*b), ICCProfileFileSignatures(*c));
+        ASSERT_EQ(TagSignatures(*b), TagSignatures(*c));
         for (int32_t t = 0; t < b->GetTagCount(); ++t)
         {
             VhICCTag* before = c->GetTagAt(t);
@@ -958,13 +942,13 @@ TEST(VhICCProfileFileTest, HostileCorpusVariants)
             int32_t code = 0;
             try
             {
-                ICCProfileFileProfileRef p;
+                ProfileRef p;
                 VhBuffer in(bytes.data(), uint32_t(bytes.size()));
                 p->Read(in, 2);
                 VhString text;
                 p->GetDescription(text);
                 const std::string written = WriteToBytes(*p);
-                ICCProfileFileProfileRef q;
+                ProfileRef q;
                 ASSERT_EQ(ReadBytesInto(*q, written), 0) << "a written profile reads again";
                 EXPECT_EQ(q->GetTagCount(), p->GetTagCount());
             }

@@ -19,23 +19,6 @@ using namespace VhICCTest;
 
 namespace
 {
-// A profile held by one reference, released at the end of the test.
-struct ICCProfileProfileRef
-{
-    VhICCProfile* profile = new VhICCProfile;
-    ~ICCProfileProfileRef() { profile->Release(); }
-    VhICCProfile* operator->() const { return profile; }
-    VhICCProfile& operator*() const { return *profile; }
-};
-
-std::vector<uint32_t> ICCProfileSignatures(VhICCProfileBasic& profile)
-{
-    std::vector<uint32_t> signatures;
-    for (int32_t i = 0; i < profile.GetTagCount(); ++i)
-        signatures.push_back(profile.GetTagAt(i)->GetSignature());
-    return signatures;
-}
-
 VhICCTag* RawTag(uint32_t signature, uint32_t type, const std::string& data = "")
 {
     VhICCTag* tag = CreateICCTag(type, signature);
@@ -61,7 +44,7 @@ void ExpectColor(const VhVector& color, double x, double y, double z, double tol
 
 TEST(VhICCProfileTest, DefaultHeader)
 {
-    ICCProfileProfileRef p;
+    ProfileRef p;
     const VhICCHeader& h = p->GetHeader();
     struct Row
     {
@@ -103,7 +86,7 @@ TEST(VhICCProfileTest, DefaultHeader)
 
     // The creation date is now; the day may turn while the test runs.
     const VhDateTime before = VhDateTime::Now();
-    ICCProfileProfileRef q;
+    ProfileRef q;
     const VhDateTime created = q->GetCreationDate();
     const VhDateTime after = VhDateTime::Now();
     EXPECT_TRUE(created.IsValid());
@@ -113,7 +96,7 @@ TEST(VhICCProfileTest, DefaultHeader)
 
 TEST(VhICCProfileTest, ClassNames)
 {
-    ICCProfileProfileRef p;
+    ProfileRef p;
     EXPECT_STREQ(p->ClassName(), "VhICCProfile");
     EXPECT_EQ(p->CastTo("VhICCProfile"), p.profile);
     EXPECT_EQ(p->CastTo("VhICCProfileBasic"), static_cast<VhICCProfileBasic*>(p.profile));
@@ -127,7 +110,7 @@ TEST(VhICCProfileTest, ClassNames)
 
 TEST(VhICCProfileTest, AddTagReplacesAtTheEnd)
 {
-    ICCProfileProfileRef p;
+    ProfileRef p;
     VhICCTag* oldWhite = XYZTag(Sig("wtpt"), 0.9, 1.0, 0.8);
     p->AddTag(oldWhite, false);
     p->AddTag(RawTag(Sig("desc"), Sig("desc")), true);
@@ -136,7 +119,7 @@ TEST(VhICCProfileTest, AddTagReplacesAtTheEnd)
 
     VhICCTag* newWhite = XYZTag(Sig("wtpt"), 0.95, 1.0, 1.09);
     p->AddTag(newWhite, true);
-    EXPECT_EQ(ICCProfileSignatures(*p),
+    EXPECT_EQ(TagSignatures(*p),
               (std::vector<uint32_t>{Sig("desc"), Sig("cprt"), Sig("wtpt")}));
     EXPECT_EQ(p->FindTag(Sig("wtpt")), newWhite);
     EXPECT_EQ(oldWhite->GetRefCount(), 1) << "the replaced tag is released";
@@ -157,7 +140,7 @@ TEST(VhICCProfileTest, AddTagReplacesAtTheEnd)
 
 TEST(VhICCProfileTest, FindTagAndIndexes)
 {
-    ICCProfileProfileRef p;
+    ProfileRef p;
     VhICCTag* curveWhite = RawTag(Sig("wtpt"), Sig("curv"), std::string(4, '\0'));
     p->AddTag(curveWhite, true);
     EXPECT_EQ(p->FindTag(Sig("wtpt"), true), nullptr) << "a 'curv' is no valid white point";
@@ -193,14 +176,14 @@ TEST(VhICCProfileTest, RemoveTags)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ICCProfileProfileRef p;
+        ProfileRef p;
         for (uint32_t signature : {a, b, c})
             p->AddTag(RawTag(signature, Sig("text")), true);
         p->RemoveTags(row.list, row.inList);
-        EXPECT_EQ(ICCProfileSignatures(*p), row.left);
+        EXPECT_EQ(TagSignatures(*p), row.left);
     }
 
-    ICCProfileProfileRef p;
+    ProfileRef p;
     p->AddTag(RawTag(a, Sig("text")), true);
     p->RemoveTag(b);
     EXPECT_EQ(p->GetTagCount(), 1);
@@ -210,7 +193,7 @@ TEST(VhICCProfileTest, RemoveTags)
 
 TEST(VhICCProfileTest, TagTextByType)
 {
-    ICCProfileProfileRef p;
+    ProfileRef p;
     auto* desc = new VhICCDescriptionTag(Sig("desc"));
     desc->SetText("Gr\xC3\xBCn");
     p->AddTag(desc, true);
@@ -265,7 +248,7 @@ TEST(VhICCProfileTest, SetTagTextOfAMissingTag)
     EXPECT_EQ(basic->GetTagCount(), 0);
     basic->Release();
 
-    ICCProfileProfileRef p;
+    ProfileRef p;
     p->SetTagText(Sig("targ"), "Chart");
     ASSERT_NE(p->FindTag(Sig("targ")), nullptr);
     EXPECT_EQ(p->FindTag(Sig("targ"))->GetType(), Sig("text"));
@@ -301,7 +284,7 @@ TEST(VhICCProfileTest, SetVersionConvertsTexts)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ICCProfileProfileRef p;
+        ProfileRef p;
         p->GetHeader().version = row.version;
         if (row.descType == desc)
         {
@@ -341,13 +324,13 @@ TEST(VhICCProfileTest, SetVersionConvertsTexts)
                 expected.push_back(signature);
         expected.push_back(Sig("targ"));
         expected.insert(expected.end(), moved.begin(), moved.end());
-        EXPECT_EQ(ICCProfileSignatures(*p), expected);
+        EXPECT_EQ(TagSignatures(*p), expected);
     }
 }
 
 TEST(VhICCProfileTest, TypedSetters)
 {
-    ICCProfileProfileRef p;
+    ProfileRef p;
     p->SetXYZTag(Sig("wtpt"), VhVector(3, VhColorTypeXYZ, 96.42, 100.0, 82.49));
     auto* white = static_cast<VhICCXYZTag*>(p->FindTag(Sig("wtpt"))->CastTo("VhICCXYZTag"));
     ASSERT_NE(white, nullptr);
@@ -370,7 +353,7 @@ TEST(VhICCProfileTest, TypedSetters)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data) + 8, 4), "deDE");
     p->SetCopyrightTag("C");
     EXPECT_EQ(p->FindTag(Sig("cprt"))->GetType(), Sig("mluc"));
-    EXPECT_EQ(ICCProfileSignatures(*p),
+    EXPECT_EQ(TagSignatures(*p),
               (std::vector<uint32_t>{Sig("wtpt"), Sig("kTRC"), Sig("desc"), Sig("cprt")}));
 }
 
@@ -401,7 +384,7 @@ TEST(VhICCProfileTest, SetXYZTagConvertsOtherColourTypes)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ICCProfileProfileRef p;
+        ProfileRef p;
         ASSERT_EQ(VhErrorCodeOf([&] { p->SetXYZTag(Sig("wtpt"), row.color); }), 0);
         auto* tag = static_cast<VhICCXYZTag*>(p->FindTag(Sig("wtpt"))->CastTo("VhICCXYZTag"));
         ASSERT_NE(tag, nullptr);
@@ -414,7 +397,7 @@ TEST(VhICCProfileTest, DataTagFromFile)
     const fs::path file = VhTestFolder() / "payload.bin";
     const std::string payload = std::string("\x00\x01\xFF", 3) + std::string(3000, 'x');
     VhWriteTestFile(file, payload);
-    ICCProfileProfileRef p;
+    ProfileRef p;
     p->SetDataTagFromFile(Sig("ps2i"), VhFileSpec(VhString(file.c_str())));
     VhICCTag* tag = p->FindTag(Sig("ps2i"));
     ASSERT_NE(tag, nullptr);
@@ -429,7 +412,7 @@ TEST(VhICCProfileTest, DataTagFromFile)
             p->SetDataTagFromFile(Sig("ps2s"), VhFileSpec(VhString((file.string() + "x").c_str())));
         });
     EXPECT_EQ(code, VhFileNotOpen);
-    EXPECT_EQ(ICCProfileSignatures(*p), std::vector<uint32_t>{Sig("ps2i")});
+    EXPECT_EQ(TagSignatures(*p), std::vector<uint32_t>{Sig("ps2i")});
 }
 
 TEST(VhICCProfileTest, TypedGetters)
@@ -493,7 +476,7 @@ TEST(VhICCProfileTest, TypedGetters)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        ICCProfileProfileRef p;
+        ProfileRef p;
         p->GetHeader().deviceClass = row.deviceClass;
         for (const Element& element : row.tags)
             p->AddTag(RawTag(element.signature, Sig("XYZ "), element.bytes), true);
@@ -509,7 +492,7 @@ TEST(VhICCProfileTest, TypedGetters)
 
 TEST(VhICCProfileTest, Primaries)
 {
-    ICCProfileProfileRef p;
+    ProfileRef p;
     p->AddTag(XYZTag(Sig("rXYZ"), 0.4361, 0.2225, 0.0139), true);
     p->AddTag(XYZTag(Sig("gXYZ"), 0.3851, 0.7169, 0.0971), true);
     VhVector r, g, b;
@@ -524,7 +507,7 @@ TEST(VhICCProfileTest, Primaries)
 
 TEST(VhICCProfileTest, CopiesShareTags)
 {
-    ICCProfileProfileRef a;
+    ProfileRef a;
     a->SetTextTag(Sig("cprt"), "one");
     a->GetHeader().model = 7;
     a->SetSourceName("source");
@@ -540,14 +523,14 @@ TEST(VhICCProfileTest, CopiesShareTags)
     b->SetTagText(Sig("cprt"), "two");
     EXPECT_STREQ(a->GetTagText(text, Sig("cprt")).CStr(), "two") << "a shared tag changes in both";
 
-    ICCProfileProfileRef c;
+    ProfileRef c;
     c->SetTextTag(Sig("targ"), "chart");
     VhICCTag* old = c->FindTag(Sig("targ"));
     old->Retain();
     *c = *b;
     EXPECT_EQ(old->GetRefCount(), 1) << "assignment releases the tags the target held";
     old->Release();
-    EXPECT_EQ(ICCProfileSignatures(*c), std::vector<uint32_t>{Sig("cprt")});
+    EXPECT_EQ(TagSignatures(*c), std::vector<uint32_t>{Sig("cprt")});
     EXPECT_EQ(tag->GetRefCount(), 3);
     *c = *c;
     EXPECT_EQ(tag->GetRefCount(), 3);
@@ -571,7 +554,7 @@ TEST(VhICCProfileTest, RenderingIntentFromEngineIntent)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.engine);
-        ICCProfileProfileRef p;
+        ProfileRef p;
         p->GetHeader().renderingIntent = 77;
         p->SetRenderingIntent(row.engine);
         EXPECT_EQ(p->GetHeader().renderingIntent, row.icc);
@@ -580,7 +563,7 @@ TEST(VhICCProfileTest, RenderingIntentFromEngineIntent)
 
 TEST(VhICCProfileTest, ProfileID)
 {
-    ICCProfileProfileRef p;
+    ProfileRef p;
     uint8_t id[16];
     for (int i = 0; i < 16; ++i)
         id[i] = uint8_t(0xA0 + i);
