@@ -19,7 +19,7 @@ VhVector RGB(double r, double g, double b)
     return VhVector(3, VhColorTypeRGB, r, g, b);
 }
 
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
+void AddRGBTrafoExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
 {
     ASSERT_EQ(actual.GetSize(), expected.GetSize());
     for (int32_t i = 0; i < actual.GetSize(); ++i)
@@ -50,19 +50,19 @@ TEST(VhRGBXYZMatrixTrafo, DefaultModelMapsDeviceBlackToBlackAndDeviceWhiteToWhit
     trafo.SetBlack(VhTestXYZ(0.8, 0.9, 1.3));
     VhVector k;
     trafo.GetBlack(k);
-    ExpectNear(k, VhTestXYZ(0.8, 0.9, 1.3), 1e-12);
-    ExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
+    AddRGBTrafoExpectNear(k, VhTestXYZ(0.8, 0.9, 1.3), 1e-12);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
     VhVector r, g, b;
     trafo.GetPrimaryXYZ(r, g, b);
     VhVector w = VhTestXYZ(0, 0, 0);
     for (int32_t i = 0; i < 3; ++i)
         w[i] = r[i] + g[i] + b[i] - 2 * k[i];
-    ExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), w, 1e-9);
-    ExpectNear(trafo.GetWhite(), w, 1e-12);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), w, 1e-9);
+    AddRGBTrafoExpectNear(trafo.GetWhite(), w, 1e-12);
     // Device black comes back from the measured black exactly.
     VhVector rgb;
     trafo.ConvertColor(rgb, 0, k);
-    ExpectNear(rgb, RGB(0, 0, 0), 1e-9);
+    AddRGBTrafoExpectNear(rgb, RGB(0, 0, 0), 1e-9);
 }
 
 TEST(VhRGBXYZMatrixTrafo, WithoutBlackItIsThePlainSumOfThePrimaries)
@@ -76,11 +76,11 @@ TEST(VhRGBXYZMatrixTrafo, WithoutBlackItIsThePlainSumOfThePrimaries)
     for (int32_t i = 0; i < 3; ++i)
         expected[i] = (200 * r[i] + 40 * g[i] + 120 * b[i]) / 255.0;
     const VhVector xyz = ToXYZ(trafo, rgb);
-    ExpectNear(xyz, expected, 1e-9);
+    AddRGBTrafoExpectNear(xyz, expected, 1e-9);
     VhVector back;
     trafo.ConvertColor(back, 0, xyz);
     EXPECT_EQ(back.GetType(), VhColorTypeRGB);
-    ExpectNear(back, rgb, 1e-9);
+    AddRGBTrafoExpectNear(back, rgb, 1e-9);
 }
 
 TEST(VhRGBXYZMatrixTrafo, ATwiceBrighterWhiteDoublesTheBlack)
@@ -93,8 +93,8 @@ TEST(VhRGBXYZMatrixTrafo, ATwiceBrighterWhiteDoublesTheBlack)
     trafo.SetWhite(twice);
     VhVector k;
     trafo.GetBlack(k);
-    ExpectNear(k, VhTestXYZ(1.0, 1.2, 0.8), 1e-12);
-    ExpectNear(trafo.GetWhite(), twice, 1e-9);
+    AddRGBTrafoExpectNear(k, VhTestXYZ(1.0, 1.2, 0.8), 1e-12);
+    AddRGBTrafoExpectNear(trafo.GetWhite(), twice, 1e-9);
 }
 
 TEST(VhRGBXYZMatrixTrafo, ClipFlagsKeepBothSidesInRange)
@@ -102,7 +102,7 @@ TEST(VhRGBXYZMatrixTrafo, ClipFlagsKeepBothSidesInRange)
     VhRGBXYZMatrixTrafo trafo(0, 0);
     trafo.SetClipDevice(true);
     trafo.SetClipXYZ(true);
-    ExpectNear(ToXYZ(trafo, RGB(300, -10, 128)), ToXYZ(trafo, RGB(255, 0, 128)), 1e-12);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(300, -10, 128)), ToXYZ(trafo, RGB(255, 0, 128)), 1e-12);
     VhVector rgb;
     trafo.ConvertColor(rgb, 0, VhTestXYZ(250, -20, 60));
     for (int32_t i = 0; i < 3; ++i)
@@ -141,7 +141,7 @@ TEST(VhRGBXYZBaseTrafo, TakesItsColoursFromAnotherTransform)
     for (int32_t i = 0; i < 3; ++i)
         copy.GetCurves().GetCurve(i).SetCurveCode(2.2);
     for (const VhVector& rgb : {RGB(255, 0, 0), RGB(10, 200, 90), RGB(128, 128, 128)})
-        ExpectNear(ToXYZ(copy, rgb), ToXYZ(adobe, rgb), 1e-6);
+        AddRGBTrafoExpectNear(ToXYZ(copy, rgb), ToXYZ(adobe, rgb), 1e-6);
 }
 
 struct StandardSpaceRow
@@ -157,8 +157,8 @@ TEST(VhStandardRGBTrafo, EverySpaceMapsWhiteToD50AndBlackToZero)
     {
         SCOPED_TRACE(space);
         VhStandardRGBTrafo trafo(0, 0, space);
-        ExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhD50XYZ(), 1e-9);
-        ExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), VhTestXYZ(0, 0, 0), 1e-9);
+        AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhD50XYZ(), 1e-9);
+        AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), VhTestXYZ(0, 0, 0), 1e-9);
     }
     EXPECT_EQ(VhErrorCodeOf([] { VhStandardRGBTrafo(0, 0, 6); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([] { VhStandardRGBTrafo(0, 0, -1); }), VhArgErr);
@@ -170,7 +170,7 @@ TEST(VhStandardRGBTrafo, SRGBSpaceUsesTheSRGBCurve)
     const double linear = std::pow((0.5 + 0.055) / 1.055, 2.4);
     VhVector expected(VhD50XYZ());
     expected.Scale(linear);
-    ExpectNear(ToXYZ(trafo, RGB(127.5, 127.5, 127.5)), expected, 1e-6);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(127.5, 127.5, 127.5)), expected, 1e-6);
 }
 
 // The published profiles of these spaces, read by LittleCMS, give the same colours.
@@ -259,8 +259,8 @@ TEST(VhRGBXYZMatrixOffsetTrafo, AddsTheBlackToTheMatrix)
     VhVector expected = VhTestXYZ(0, 0, 0);
     for (int32_t i = 0; i < 3; ++i)
         expected[i] = k[i] + (200 * (r[i] - k[i]) + 40 * (g[i] - k[i]) + 120 * (b[i] - k[i])) / 255;
-    ExpectNear(ToXYZ(trafo, RGB(200, 40, 120)), expected, 1e-9);
-    ExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(200, 40, 120)), expected, 1e-9);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
     VhMatrix m, inverse;
     trafo.GetModel()->GetMatrix(m);
     trafo.GetModel()->GetInverseMatrix(inverse);
@@ -272,21 +272,21 @@ TEST(VhRGBXYZBaseTrafo, MovesItsWhite)
     VhRGBXYZMatrixTrafo trafo(0, 0);
     trafo.SetBlack(VhTestXYZ(0.5, 0.5, 0.5));
     trafo.SetWhiteKelvin(6500);
-    ExpectNear(trafo.GetWhite(), VhDaylightXYZ(6500), 1e-9);
-    ExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhDaylightXYZ(6500), 1e-9);
+    AddRGBTrafoExpectNear(trafo.GetWhite(), VhDaylightXYZ(6500), 1e-9);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhDaylightXYZ(6500), 1e-9);
 
     // Bradford adaptation to D50 and back leaves the primaries where they were.
     VhVector r0, g0, b0;
     trafo.GetPrimaryXYZ(r0, g0, b0);
     const VhVector d65 = trafo.GetWhite();
     trafo.AdaptWhite(VhD50XYZ(), 2);
-    ExpectNear(trafo.GetWhite(), VhD50XYZ(), 1e-9);
+    AddRGBTrafoExpectNear(trafo.GetWhite(), VhD50XYZ(), 1e-9);
     trafo.AdaptWhite(d65, 2);
     VhVector r, g, b;
     trafo.GetPrimaryXYZ(r, g, b);
-    ExpectNear(r, r0, 1e-9);
-    ExpectNear(g, g0, 1e-9);
-    ExpectNear(b, b0, 1e-9);
+    AddRGBTrafoExpectNear(r, r0, 1e-9);
+    AddRGBTrafoExpectNear(g, g0, 1e-9);
+    AddRGBTrafoExpectNear(b, b0, 1e-9);
 }
 
 // A tinted black: the matrix runs from a neutral black, and dark colours move towards the
@@ -315,6 +315,6 @@ TEST(VhRGBXYZMatrixBPCTrafo, ShiftsDarkColoursToTheMeasuredBlack)
         VhVector expected = VhTestXYZ(0, 0, 0);
         for (int32_t i = 0; i < 3; ++i)
             expected[i] = x[i] + t * (k[i] - e[i]);
-        ExpectNear(ToXYZ(trafo, rgb), expected, 1e-9);
+        AddRGBTrafoExpectNear(ToXYZ(trafo, rgb), expected, 1e-9);
     }
 }

@@ -42,7 +42,7 @@ VhVector ColorExceptionGray(double g)
     return VhVector(1, VhColorTypeGray, &g);
 }
 
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
+void ColorExceptionExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
 {
     ASSERT_EQ(actual.GetSize(), expected.GetSize());
     for (int32_t i = 0; i < actual.GetSize(); ++i)
@@ -258,7 +258,8 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
     {
         SCOPED_TRACE(row.name);
         auto exception = MakeException(row.src, row.dst, row.flags);
-        ExpectNear(Corrected(*exception, row.source, row.transformed), row.expected, 1e-9);
+        ColorExceptionExpectNear(Corrected(*exception, row.source, row.transformed), row.expected,
+                                 1e-9);
     }
 }
 
@@ -268,13 +269,13 @@ TEST(VhColorExceptionTest, CMYSourcesGoThroughTheRGBRules)
     const VhVector out = Corrected(*exception, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0),
                                    VhVector(3, VhColorTypeCMY, 3.0, 2.0, 1.0));
     EXPECT_EQ(out.GetType(), VhColorTypeCMY);
-    ExpectNear(out, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0), 1e-9);
+    ColorExceptionExpectNear(out, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0), 1e-9);
     // Into four inks the result keeps the destination's type.
     auto toCMYK = MakeException(VhColorTypeCMY, VhColorTypeCMYK, Ex::PureWhite);
     const VhVector inks =
         Corrected(*toCMYK, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0), CMYK(3, 2, 1, 0));
     EXPECT_EQ(inks.GetType(), VhColorTypeCMYK);
-    ExpectNear(inks, CMYK(0, 0, 0, 0), 1e-9);
+    ColorExceptionExpectNear(inks, CMYK(0, 0, 0, 0), 1e-9);
 }
 
 TEST(VhColorExceptionTest, PurifyColorRows)
@@ -309,7 +310,7 @@ TEST(VhColorExceptionTest, PurifyColorRows)
         VhVector out;
         VhPurifyColor(out, row.color, row.color, row.mask);
         EXPECT_EQ(out.GetType(), row.color.GetType());
-        ExpectNear(out, row.expected, 1e-9);
+        ColorExceptionExpectNear(out, row.expected, 1e-9);
     }
 }
 
@@ -319,7 +320,7 @@ TEST(VhColorExceptionTest, MergeFartherKeepsTheLargerMove)
     VhVector out;
     exception->MergeFarther(out, CMYK(10, 10, 10, 10), CMYK(12, 8, 10, 12), CMYK(11, 5, 14, 8));
     // Equal moves (the black) keep the current value.
-    ExpectNear(out, CMYK(12, 5, 14, 12), 0.0);
+    ColorExceptionExpectNear(out, CMYK(12, 5, 14, 12), 0.0);
 }
 
 TEST(VhColorExceptionTest, ParameterLines)
@@ -512,7 +513,7 @@ TEST(VhColorExceptionTest, SpotColourProtectedWhenTheRadiusExceedsTheWidth)
     const VhVector spot = CMYK(30, 40, 50, 0);
     EXPECT_DOUBLE_EQ(exception->SpotWeight(spot, nullptr), 1.0);
     // The spot comes out as its direct target, not as the link's result.
-    ExpectNear(Corrected(*exception, spot, CMYK(35, 45, 44, 3)), spot, 1e-9);
+    ColorExceptionExpectNear(Corrected(*exception, spot, CMYK(35, 45, 44, 3)), spot, 1e-9);
 }
 
 TEST(VhColorExceptionTest, TotalInkWindow)
@@ -601,18 +602,18 @@ TEST(VhColorExceptionTest, ApplyTakesTheSourceFromWhereItIs)
     auto exception = MakeException(VhColorTypeCMYK, VhColorTypeCMYK, Ex::PureWhite);
     const VhVector paper = CMYK(0, 0, 0, 0);
     // Without a reference the input is both source and result.
-    ExpectNear(exception->Apply(paper), paper, 0.0);
-    ExpectNear(exception->Apply(CMYK(10, 0, 0, 0)), CMYK(10, 0, 0, 0), 0.0);
+    ColorExceptionExpectNear(exception->Apply(paper), paper, 0.0);
+    ColorExceptionExpectNear(exception->Apply(CMYK(10, 0, 0, 0)), CMYK(10, 0, 0, 0), 0.0);
     // With a referenced transform the input is the source and its result is corrected.
     VhObjectPtr<AddFive> link(new AddFive, true);
     exception->SetRefTrafo(link.Get(), false);
-    ExpectNear(exception->Apply(paper), paper, 1e-12);
-    ExpectNear(exception->Apply(CMYK(10, 0, 0, 0)), CMYK(15, 5, 5, 5), 0.0);
+    ColorExceptionExpectNear(exception->Apply(paper), paper, 1e-12);
+    ColorExceptionExpectNear(exception->Apply(CMYK(10, 0, 0, 0)), CMYK(15, 5, 5, 5), 0.0);
     // A reference vector is the source before all.
     exception->SetRefVector(paper);
-    ExpectNear(exception->Apply(CMYK(4, 3, 2, 1)), paper, 1e-12);
+    ColorExceptionExpectNear(exception->Apply(CMYK(4, 3, 2, 1)), paper, 1e-12);
     exception->SetRefVector(CMYK(5, 0, 0, 0));
-    ExpectNear(exception->Apply(CMYK(4, 3, 2, 1)), CMYK(4, 3, 2, 1), 0.0);
+    ColorExceptionExpectNear(exception->Apply(CMYK(4, 3, 2, 1)), CMYK(4, 3, 2, 1), 0.0);
     EXPECT_EQ(exception->GetSrcDim(), 4);
     EXPECT_EQ(exception->GetDstDim(0), 4);
     EXPECT_EQ(exception->GetSrcType(), VhColorTypeCMYK);
@@ -761,7 +762,7 @@ TEST(VhColorExceptionTest, LittleCMSLinkCorrected)
         {
             SCOPED_TRACE(k);
             const VhVector out = chain.chain->Apply(CMYK(0, 0, 0, k));
-            ExpectNear(out, CMYK(0, 0, 0, k), tolerance);
+            ColorExceptionExpectNear(out, CMYK(0, 0, 0, k), tolerance);
         }
     }
     {
@@ -785,7 +786,7 @@ TEST(VhColorExceptionTest, LittleCMSLinkCorrected)
         LinkChain chain(Ex::FullCMY | Ex::PureWhite, 0.01, "");
         for (const VhVector& in :
              {CMYK(100, 0, 0, 0), CMYK(0, 100, 0, 0), CMYK(0, 0, 100, 0), CMYK(0, 0, 0, 0)})
-            ExpectNear(chain.chain->Apply(in), in, tolerance);
+            ColorExceptionExpectNear(chain.chain->Apply(in), in, tolerance);
         // One falloff width from a solid the link's own result comes through.
         for (const VhVector& in : {CMYK(99, 0, 0, 0), CMYK(0, 99, 0, 0), CMYK(0, 0, 100, 1)})
             EXPECT_TRUE(VhVectorsEqual(chain.chain->Apply(in), chain.link->Apply(in)));
@@ -793,7 +794,8 @@ TEST(VhColorExceptionTest, LittleCMSLinkCorrected)
     {
         SCOPED_TRACE("spot");
         LinkChain chain(Ex::ClipToEdge, 0.02, "Spot CMYK 40 30 20 10");
-        ExpectNear(chain.chain->Apply(CMYK(40, 30, 20, 10)), CMYK(40, 30, 20, 10), tolerance);
+        ColorExceptionExpectNear(chain.chain->Apply(CMYK(40, 30, 20, 10)), CMYK(40, 30, 20, 10),
+                                 tolerance);
         const VhVector away = CMYK(40, 30, 20, 12);
         VhVector clipped;
         VhPurifyColor(clipped, chain.link->Apply(away), away, Ex::ClipToEdge);
@@ -831,11 +833,12 @@ TEST(VhColorExceptionTest, PurifiedTargetCleansTheLinkResult)
         SCOPED_TRACE(row.name);
         auto exception = MakeException(row.src, VhColorTypeCMYK, row.flags);
         VhVector target;
-        ExpectNear(exception->PurifiedTarget(target, row.source, row.transformed), row.expected,
-                   1e-9);
+        ColorExceptionExpectNear(exception->PurifiedTarget(target, row.source, row.transformed),
+                                 row.expected, 1e-9);
         // The paper comes out exactly.
         if (row.flags & Ex::PureWhite)
-            ExpectNear(Corrected(*exception, row.source, row.transformed), row.expected, 0.0);
+            ColorExceptionExpectNear(Corrected(*exception, row.source, row.transformed),
+                                     row.expected, 0.0);
     }
 }
 
@@ -876,7 +879,8 @@ TEST(VhColorExceptionTest, FilterModeRows)
     {
         SCOPED_TRACE(row.name);
         auto exception = MakeException(row.src, row.dst, row.flags);
-        ExpectNear(Corrected(*exception, row.source, row.transformed), row.expected, 1e-9);
+        ColorExceptionExpectNear(Corrected(*exception, row.source, row.transformed), row.expected,
+                                 1e-9);
     }
 }
 
@@ -890,7 +894,7 @@ TEST(VhColorExceptionTest, FilterModeWeighsRGBSolidsAtSixTenths)
     VhPurifyColor(solid, result, VhConvertColor(VhColorTypeCMY, source),
                   Ex::MaxCMY | Ex::PreserveZeroBlack | Ex::PureSecondaries);
     VhBlendColors(expected, result, solid, 0.6, 2);
-    ExpectNear(Corrected(*exception, source, result), expected, 1e-9);
+    ColorExceptionExpectNear(Corrected(*exception, source, result), expected, 1e-9);
     // The cyan solid is full cyan, every channel moves.
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_NE(expected[i], result[i]) << i;

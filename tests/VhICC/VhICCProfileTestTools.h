@@ -4,6 +4,7 @@
 // the Debian profile corpus and the LittleCMS oracle script.
 
 #include "VhICCProfile.h"
+#include "VhICCTag.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
