@@ -16,7 +16,7 @@ namespace
 using namespace VhwxPatchFlags;
 using CountingPane = VhwxCountingGrid<VhwxColorPatchesPane>;
 
-const wxColour kColorPatchesPaneGrey(128, 128, 128), kBlack(0, 0, 0);
+const wxColour kColorPatchesPaneGrey(128, 128, 128), kColorPatchesPaneBlack(0, 0, 0);
 
 class VhwxColorPatchesPaneTest : public testing::Test
 {
@@ -96,8 +96,8 @@ TEST_F(VhwxColorPatchesPaneTest, OutlinesAreBlackWhenAsked)
     CountingPane* pane = MakePane(wxSize(250, 100), PatchOutline);
     pane->SetColors(VhwxColourRecords(colours), -5);
     const wxImage image = Render(*pane);
-    EXPECT_EQ(VhwxColourText(VhwxPixel(image, 50, 50)), VhwxColourText(kBlack));
-    EXPECT_EQ(VhwxColourText(VhwxPixel(image, 99, 75)), VhwxColourText(kBlack));
+    EXPECT_EQ(VhwxColourText(VhwxPixel(image, 50, 50)), VhwxColourText(kColorPatchesPaneBlack));
+    EXPECT_EQ(VhwxColourText(VhwxPixel(image, 99, 75)), VhwxColourText(kColorPatchesPaneBlack));
     EXPECT_EQ(VhwxColourText(VhwxPixel(image, 75, 75)), VhwxColourText(colours[6]));
 }
 
