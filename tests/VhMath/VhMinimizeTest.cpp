@@ -161,7 +161,10 @@ TEST(VhMinimize, OutOfReachTargetEndsWhenStepsStopGaining)
         EXPECT_GE(stopped.error, full.error);
         EXPECT_LE(stopped.error, row.maxError);
         EXPECT_LT(stopped.evaluations, full.evaluations);
-        if (row.iterations >= 0) EXPECT_EQ(stopped.iterations, row.iterations);
+        if (row.iterations >= 0)
+        {
+            EXPECT_EQ(stopped.iterations, row.iterations);
+        }
     }
 }
 
