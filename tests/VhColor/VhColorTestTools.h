@@ -2,7 +2,7 @@
 
 #include "VhColors.h"
 #include "VhGlobalData.h"
-#include "VhTestVector.h"
+#include "../VhMath/VhTestVector.h"
 #include "VhMatrix.h"
 #include "VhTrafo.h"
 #include "VhVector.h"

@@ -1,4 +1,3 @@
-#include "VhTestColor.h"
 #include "VhWhiteXYZTrafo.h"
 
 #include "VhColorTrafo.h"
@@ -7,6 +6,7 @@
 #include "VhGlobalData.h"
 #include "VhSpectral.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "VhTestColor.h"
 #include "VhXYZ2Emission.h"
 
 #include "VhSpectral.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "VhTestColor.h"
 #include "VhXYZTrafoBase.h"
 
 #include "VhColors.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "VhColorLinearization.h"
 #include "VhColors.h"
-#include "VhTestVector.h"
+#include "../VhMath/VhTestVector.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "VhSpectral.h"
 #include "VhStandardColors.h"
-#include "VhTestColor.h"
+#include "../VhColor/VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
