@@ -17,7 +17,7 @@
 
 namespace
 {
-const std::filesystem::path kFogra = VH_LUT_PROFILES_DIR "/fogra29_v2.icc";
+const std::filesystem::path kLinearizationFunctionsFogra = VH_LUT_PROFILES_DIR "/fogra29_v2.icc";
 // The drift of the press: ArgyllCMS raises cyan to a power and black to another.
 const char* const kDrift = "-0 1.6 -3 0.7";
 
@@ -46,7 +46,8 @@ VhMatrix Print(const VhMatrix& device, const std::string& name, const std::strin
     const std::filesystem::path base = VhTestFolder() / name;
     VhWriteTestFile(base.string() + ".ti1", ti1.str());
     const VhCommandResult run =
-        VhRunCommand("fakeread " + drift + " " + VhQuoted(kFogra) + " " + VhQuoted(base) + " 2>&1");
+        VhRunCommand("fakeread " + drift + " " + VhQuoted(kLinearizationFunctionsFogra) + " " +
+                     VhQuoted(base) + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     VhObjectPtr<VhColorChart> chart(new VhColorChart, true);
     chart->ReadFile(VhFileSpec((base.string() + ".ti3").c_str()));
@@ -80,19 +81,19 @@ VhMatrix Apply(VhTrafoRef trafo, const VhMatrix& device)
     return out;
 }
 
-struct DeltaE
+struct LinearizationFunctionsDeltaE
 {
     double mean = 0;
     double max = 0;
 };
 
-DeltaE Compare(const VhMatrix& xyz1, const VhMatrix& xyz2)
+LinearizationFunctionsDeltaE Compare(const VhMatrix& xyz1, const VhMatrix& xyz2)
 {
     VhDefaultColorTrafo toLab(VhColorTypeXYZ, VhColorTypeLab);
     const VhMatrix lab1 = toLab.ApplyMatrix(xyz1);
     const VhMatrix lab2 = toLab.ApplyMatrix(xyz2);
     VhColorDifference e2000(VhColorDifference::E2000);
-    DeltaE result;
+    LinearizationFunctionsDeltaE result;
     for (int32_t i = 0; i < lab1.GetCols(); ++i)
     {
         const double d = e2000.Difference(lab1.GetColumn(i), lab2.GetColumn(i));
@@ -117,8 +118,10 @@ TEST(AmbriskLinearizationFunctionsTest, CurvesUndoAPressDrift)
     // The aim: the undrifted press through its own curves. Before: the drifted press through the
     // old curves; after: through the curves computed from its readings.
     const VhMatrix aim = Print(Apply(reference, ramps), "aim", "");
-    const DeltaE before = Compare(Print(Apply(reference, ramps), "before", kDrift), aim);
-    const DeltaE after = Compare(Print(Apply(drifted, ramps), "after", kDrift), aim);
+    const LinearizationFunctionsDeltaE before =
+        Compare(Print(Apply(reference, ramps), "before", kDrift), aim);
+    const LinearizationFunctionsDeltaE after =
+        Compare(Print(Apply(drifted, ramps), "after", kDrift), aim);
     std::printf("drift %s: dE00 before mean %.2f max %.2f, after mean %.2f max %.2f\n", kDrift,
                 before.mean, before.max, after.mean, after.max);
     EXPECT_GT(before.max, 5.0);

@@ -14,18 +14,18 @@
 
 namespace
 {
-const std::string kSRGB = "/usr/share/color/icc/colord/sRGB.icc";
-const std::string kFogra = VH_LUT_PROFILES_DIR "/fogra29_v2.icc";
+const std::string kLinkFunctionsSRGB = "/usr/share/color/icc/colord/sRGB.icc";
+const std::string kLinkFunctionsFogra = VH_LUT_PROFILES_DIR "/fogra29_v2.icc";
 
-struct Spec
+struct LinkFunctionsSpec
 {
-    explicit Spec(const std::string& path) : ref(VhNewFileSpecRef())
+    explicit LinkFunctionsSpec(const std::string& path) : ref(VhNewFileSpecRef())
     {
         VhName2FileSpec(ref, path.c_str());
     }
-    ~Spec() { VhFreeFileSpecRef(ref); }
-    Spec(const Spec&) = delete;
-    Spec& operator=(const Spec&) = delete;
+    ~LinkFunctionsSpec() { VhFreeFileSpecRef(ref); }
+    LinkFunctionsSpec(const LinkFunctionsSpec&) = delete;
+    LinkFunctionsSpec& operator=(const LinkFunctionsSpec&) = delete;
     VhFileSpecRef ref;
 };
 
@@ -45,7 +45,7 @@ VhLinkGenericTrafo& LinkOf(VhTrafoRef handle)
 
 VhTrafoRef ProfileLink(const std::string& path, int32_t gridPower)
 {
-    Spec spec(path);
+    LinkFunctionsSpec spec(path);
     const VhFileSpecRef specs[1] = {spec.ref};
     VhTrafoRef chain = nullptr;
     EXPECT_EQ(VhConcatICCProfiles(&chain, 1, specs, nullptr), 0);
@@ -114,7 +114,7 @@ TEST(AmbriskLinkFunctionsTest, ConversionsCheckTheirTransform)
 
 TEST(AmbriskLinkFunctionsTest, ProgressCancelsAConversion)
 {
-    VhTrafoRef link = ProfileLink(kSRGB, 4);
+    VhTrafoRef link = ProfileLink(kLinkFunctionsSRGB, 4);
     // Progress comes once per piece of 65536 pixels.
     constexpr int32_t pixels = 3 * 65536;
     std::vector<uint8_t> in(3 * pixels, 128);
@@ -126,8 +126,8 @@ TEST(AmbriskLinkFunctionsTest, ProgressCancelsAConversion)
 
 TEST(AmbriskLinkFunctionsTest, LinksThroughFiles)
 {
-    VhTrafoRef link = ProfileLink(kSRGB, 4);
-    Spec file((VhTestFolder() / "srgb.link").string());
+    VhTrafoRef link = ProfileLink(kLinkFunctionsSRGB, 4);
+    LinkFunctionsSpec file((VhTestFolder() / "srgb.link").string());
     ASSERT_EQ(VhSaveLink16(link, file.ref), 0);
     VhTrafoRef loaded = VhNewVhLink8Ref();
     ASSERT_EQ(VhLoadLink8(loaded, file.ref), 0);
@@ -138,7 +138,7 @@ TEST(AmbriskLinkFunctionsTest, LinksThroughFiles)
     ASSERT_EQ(VhLink8Match(loaded, 2, rgb, b, 3, 3, nullptr, nullptr), 0);
     EXPECT_EQ(std::vector<uint8_t>(a, a + 6), std::vector<uint8_t>(b, b + 6));
     EXPECT_EQ(VhSaveLink8(link, nullptr), VhArgErr);
-    Spec missing((VhTestFolder() / "missing.link").string());
+    LinkFunctionsSpec missing((VhTestFolder() / "missing.link").string());
     EXPECT_NE(VhLoadLink8(loaded, missing.ref), 0);
     VhFreeVhTrafoRef(loaded);
     VhFreeVhTrafoRef(link);
@@ -147,8 +147,8 @@ TEST(AmbriskLinkFunctionsTest, LinksThroughFiles)
 TEST(AmbriskLinkFunctionsTest, MulticolourLinks)
 {
     // sRGB and FOGRA29 to PCS: 3 and 4 inputs onto the same XYZ/Lab width of 3.
-    Spec srgb(kSRGB);
-    Spec fogra(kFogra);
+    LinkFunctionsSpec srgb(kLinkFunctionsSRGB);
+    LinkFunctionsSpec fogra(kLinkFunctionsFogra);
     VhTrafoRef merge = VhNewVhMCLink16Ref();
     const VhFileSpecRef specs[3] = {srgb.ref, nullptr, fogra.ref};
     const int32_t powers[2] = {3, 4};

@@ -11,16 +11,16 @@
 
 namespace
 {
-struct Entry
+struct PluginEntry
 {
     const char* name;
     bool bound;
 };
 
 // Every entry of a table in order, with whether it holds a function.
-std::vector<Entry> Entries(const AmbriskPluginImpl::EngineApiTable& table)
+std::vector<PluginEntry> Entries(const AmbriskPluginImpl::EngineApiTable& table)
 {
-    std::vector<Entry> entries;
+    std::vector<PluginEntry> entries;
 #define VH_ROW(name) entries.push_back({#name, table.name != nullptr});
 #define VH_ROW_INT(name, params, args, empty) VH_ROW(name)
 #define VH_ROW_VALUE(name, params, args) VH_ROW(name)
@@ -47,7 +47,7 @@ std::unique_ptr<AmbriskPluginImpl> LoadTestPlugin()
 TEST(AmbriskPluginTest, ProcessTableHoldsTheBuiltInFunctions)
 {
     auto& table = *static_cast<AmbriskPluginImpl*>(gAmbriskPlugin);
-    const std::vector<Entry> entries = Entries(table.GetTable());
+    const std::vector<PluginEntry> entries = Entries(table.GetTable());
     ASSERT_EQ(entries.size(), 91u);
     for (size_t i = 0; i < entries.size(); ++i)
     {
@@ -76,7 +76,7 @@ TEST(AmbriskPluginTest, PluginBindsOnlyItsExports)
     EXPECT_NE(table->GetTable().VhLimitSlopeEx, nullptr);
 
     int32_t bound = 0;
-    for (const Entry& entry : Entries(table->GetTable()))
+    for (const PluginEntry& entry : Entries(table->GetTable()))
         bound += entry.bound ? 1 : 0;
     EXPECT_EQ(bound, 3);
 

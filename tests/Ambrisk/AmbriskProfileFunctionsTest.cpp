@@ -19,18 +19,18 @@
 
 namespace
 {
-const std::filesystem::path kSRGB = "/usr/share/color/icc/colord/sRGB.icc";
+const std::filesystem::path kProfileFunctionsSRGB = "/usr/share/color/icc/colord/sRGB.icc";
 
 // A file-specification handle that frees itself.
-struct Spec
+struct ProfileFunctionsSpec
 {
-    explicit Spec(const std::string& path = std::string()) : ref(VhNewFileSpecRef())
+    explicit ProfileFunctionsSpec(const std::string& path = std::string()) : ref(VhNewFileSpecRef())
     {
         VhName2FileSpec(ref, path.c_str());
     }
-    ~Spec() { VhFreeFileSpecRef(ref); }
-    Spec(const Spec&) = delete;
-    Spec& operator=(const Spec&) = delete;
+    ~ProfileFunctionsSpec() { VhFreeFileSpecRef(ref); }
+    ProfileFunctionsSpec(const ProfileFunctionsSpec&) = delete;
+    ProfileFunctionsSpec& operator=(const ProfileFunctionsSpec&) = delete;
     VhFileSpecRef ref;
 };
 
@@ -55,7 +55,7 @@ std::vector<uint8_t> ToMemory(VhICCProfileRef profile)
 
 TEST(AmbriskProfileFunctionsTest, FileSpecificationNames)
 {
-    Spec spec;
+    ProfileFunctionsSpec spec;
     // ISO-8859-1 bytes become UTF-8; valid UTF-8 stays as it is.
     EXPECT_EQ(VhName2FileSpec(spec.ref, "/tmp/Pr\xFC"
                                         "fung.icc"),
@@ -119,7 +119,7 @@ TEST(AmbriskProfileFunctionsTest, EngineOptionsGoToTheGlobalSettings)
 TEST(AmbriskProfileFunctionsTest, ProfileThroughMemoryKeepsItsBytes)
 {
     Profile profile;
-    Spec spec(kSRGB.string());
+    ProfileFunctionsSpec spec(kProfileFunctionsSRGB.string());
     ASSERT_EQ(VhReadProfile(profile.ref, spec.ref), 0);
     const std::vector<uint8_t> bytes = ToMemory(profile.ref);
     ASSERT_GT(bytes.size(), 128u);
@@ -150,16 +150,16 @@ TEST(AmbriskProfileFunctionsTest, TextFileGetsTheTargetData)
     target->SetFromText("CGATS.17\nNUMBER_OF_FIELDS 1\n");
     static_cast<VhICCProfile*>(profile.ref)->AddTag(target, true);
     const std::filesystem::path text = VhTestFolder() / "target.txt";
-    Spec spec(text.string());
+    ProfileFunctionsSpec spec(text.string());
     ASSERT_EQ(VhWriteProfile(profile.ref, spec.ref, 0), 0);
     EXPECT_EQ(VhReadTestFile(text), "CGATS.17\nNUMBER_OF_FIELDS 1\n");
 
     // A profile file gets its file name as description.
     Profile srgb;
-    Spec source(kSRGB.string());
+    ProfileFunctionsSpec source(kProfileFunctionsSRGB.string());
     ASSERT_EQ(VhReadProfile(srgb.ref, source.ref), 0);
     const std::filesystem::path written = VhTestFolder() / "copy.icc";
-    Spec copy(written.string());
+    ProfileFunctionsSpec copy(written.string());
     ASSERT_EQ(VhWriteProfile(srgb.ref, copy.ref, 4), 0);
     Profile back;
     ASSERT_EQ(VhReadProfile(back.ref, copy.ref), 0);
@@ -171,7 +171,7 @@ TEST(AmbriskProfileFunctionsTest, TextFileGetsTheTargetData)
 
 TEST(AmbriskProfileFunctionsTest, ConcatenationEdgeCases)
 {
-    Spec srgb(kSRGB.string());
+    ProfileFunctionsSpec srgb(kProfileFunctionsSRGB.string());
     struct Row
     {
         const char* name;
@@ -211,7 +211,7 @@ TEST(AmbriskProfileFunctionsTest, ConcatenationEdgeCases)
 TEST(AmbriskProfileFunctionsTest, ProfileTransformsInHandles)
 {
     Profile profile;
-    Spec spec(kSRGB.string());
+    ProfileFunctionsSpec spec(kProfileFunctionsSRGB.string());
     ASSERT_EQ(VhReadProfile(profile.ref, spec.ref), 0);
     VhTrafoRef toPCS = nullptr;
     VhTrafoRef fromPCS = nullptr;

@@ -18,17 +18,17 @@
 
 namespace
 {
-const std::filesystem::path kSRGB = "/usr/share/color/icc/colord/sRGB.icc";
+const std::filesystem::path kProfilerFunctionsSRGB = "/usr/share/color/icc/colord/sRGB.icc";
 
-struct Spec
+struct ProfilerFunctionsSpec
 {
-    explicit Spec(const std::string& path) : ref(VhNewFileSpecRef())
+    explicit ProfilerFunctionsSpec(const std::string& path) : ref(VhNewFileSpecRef())
     {
         VhName2FileSpec(ref, path.c_str());
     }
-    ~Spec() { VhFreeFileSpecRef(ref); }
-    Spec(const Spec&) = delete;
-    Spec& operator=(const Spec&) = delete;
+    ~ProfilerFunctionsSpec() { VhFreeFileSpecRef(ref); }
+    ProfilerFunctionsSpec(const ProfilerFunctionsSpec&) = delete;
+    ProfilerFunctionsSpec& operator=(const ProfilerFunctionsSpec&) = delete;
     VhFileSpecRef ref;
 };
 
@@ -83,7 +83,7 @@ TEST(AmbriskProfilerFunctionsTest, LastErrorStringComesFromAFailedSaveOnly)
     const std::string before = Option(nullptr, "LastErrorString");
     EXPECT_EQ(before.find("NoSuchType"), std::string::npos);
 
-    Spec target((VhTestFolder() / "out.icc").string());
+    ProfilerFunctionsSpec target((VhTestFolder() / "out.icc").string());
     EXPECT_EQ(VhSaveProfile(profiler.ref, target.ref, nullptr, nullptr), VhArgErr);
     EXPECT_NE(Option(nullptr, "LastErrorString").find("NoSuchType"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(VhTestFolder() / "out.icc"));
@@ -121,7 +121,7 @@ TEST(AmbriskProfilerFunctionsTest, OptionsThroughFilesAndProfiles)
 {
     Profiler profiler;
     ASSERT_EQ(VhSetProfilerOption(profiler.ref, "Rendering", "3"), 0);
-    Spec file((VhTestFolder() / "options.txt").string());
+    ProfilerFunctionsSpec file((VhTestFolder() / "options.txt").string());
     ASSERT_EQ(VhExportProfilerOptions(profiler.ref, file.ref), 0);
     Profiler other;
     ASSERT_EQ(VhImportProfilerOptions(other.ref, file.ref), 0);
@@ -129,7 +129,7 @@ TEST(AmbriskProfilerFunctionsTest, OptionsThroughFilesAndProfiles)
     EXPECT_EQ(VhImportProfilerOptions(nullptr, file.ref), 0);
     EXPECT_EQ(VhExportProfilerOptions(nullptr, file.ref), 0);
 
-    Spec srgbFile(kSRGB.string());
+    ProfilerFunctionsSpec srgbFile(kProfilerFunctionsSRGB.string());
     VhICCProfileRef srgb = VhNewICCProfileRef();
     ASSERT_EQ(VhReadProfile(srgb, srgbFile.ref), 0);
     EXPECT_EQ(VhSetOptionProfile(profiler.ref, "SrcProfile", srgb), 0);

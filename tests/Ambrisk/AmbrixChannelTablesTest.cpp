@@ -59,18 +59,19 @@ VhObjectPtr<VhICCProfile> Target(uint32_t deviceClass, const char* space, const 
     return profile;
 }
 
-struct Entry
+struct ChannelTablesEntry
 {
     std::string name;
     cmsCIELab lab;
 };
 
 // The colourant table as LittleCMS reads it from the written file.
-std::vector<Entry> ReadBack(VhICCProfile& profile, cmsTagSignature signature, const char* file)
+std::vector<ChannelTablesEntry> ReadBack(VhICCProfile& profile, cmsTagSignature signature,
+                                         const char* file)
 {
     const fs::path path = VhTestFolder() / file;
     profile.WriteFile(VhFileSpec(path.c_str()), VhICCWriteVersion2, true);
-    std::vector<Entry> entries;
+    std::vector<ChannelTablesEntry> entries;
     cmsHPROFILE h = cmsOpenProfileFromFile(path.c_str(), "r");
     if (!h) return entries;
     auto* list = static_cast<cmsNAMEDCOLORLIST*>(cmsReadTag(h, signature));
@@ -79,7 +80,7 @@ std::vector<Entry> ReadBack(VhICCProfile& profile, cmsTagSignature signature, co
         char name[256] = {};
         cmsUInt16Number pcs[3] = {};
         cmsNamedColorInfo(list, i, name, nullptr, nullptr, pcs, nullptr);
-        Entry entry{name, {}};
+        ChannelTablesEntry entry{name, {}};
         // A version 2 file holds legacy 16-bit Lab, as ArgyllCMS's iccdump reads it too.
         cmsLabEncoded2FloatV2(&entry.lab, pcs);
         entries.push_back(entry);
@@ -100,7 +101,8 @@ TEST(AmbrixChannelTablesTest, StatedNamesAndColoursReachTheFile)
                            VhString::Format("Ink %s, Lab; %g %g %g", s.name, s.l, s.a, s.b));
     }
     profiler.WriteChannelTables(*target, nullptr, nullptr, false);
-    const std::vector<Entry> entries = ReadBack(*target, cmsSigColorantTableTag, "stated.icc");
+    const std::vector<ChannelTablesEntry> entries =
+        ReadBack(*target, cmsSigColorantTableTag, "stated.icc");
     ASSERT_EQ(entries.size(), 6u);
     for (int32_t i = 0; i < 6; ++i)
     {
@@ -139,7 +141,7 @@ TEST(AmbrixChannelTablesTest, UnstatedChannelsTakeTheSideModelsSolidAndItsColour
         VhObjectPtr<VhICCProfile> target = Target(row.deviceClass, row.space, row.pcs);
         VhObjectPtr<VhTrafo> side(new SolidsTrafo, true);
         profiler.WriteChannelTables(*target, nullptr, side.Get(), row.outputSide);
-        const std::vector<Entry> entries = ReadBack(*target, row.tag, "side.icc");
+        const std::vector<ChannelTablesEntry> entries = ReadBack(*target, row.tag, "side.icc");
         ASSERT_EQ(entries.size(), 6u);
         for (int32_t i = 0; i < 6; ++i)
         {
@@ -215,7 +217,8 @@ TEST(AmbrixChannelTablesTest, SideProfileTableIsTakenOverAndCheckedForItsEntries
             EXPECT_EQ(link->GetTagCount(), 0);
             continue;
         }
-        const std::vector<Entry> entries = ReadBack(*link, cmsSigColorantTableOutTag, "taken.icc");
+        const std::vector<ChannelTablesEntry> entries =
+            ReadBack(*link, cmsSigColorantTableOutTag, "taken.icc");
         ASSERT_EQ(entries.size(), 6u);
         EXPECT_EQ(entries[0].name, "Side Cyan");
         EXPECT_NEAR(entries[0].lab.b, -50.0, 0.01);

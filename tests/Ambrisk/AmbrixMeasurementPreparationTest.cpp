@@ -20,11 +20,6 @@
 
 namespace
 {
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 VhMatrix Matrix(VhColorType type, const std::vector<std::vector<double>>& columns)
 {
     VhMatrix m(int32_t(columns.front().size()), int32_t(columns.size()), type);
@@ -40,7 +35,7 @@ VhMatrix Lab(const VhMatrix& m)
     return VhConvertColorMatrix(out, VhColorTypeLab, m);
 }
 
-double DeltaE(const VhMatrix& a, const VhMatrix& b, int32_t col)
+double MeasurementPreparationDeltaE(const VhMatrix& a, const VhMatrix& b, int32_t col)
 {
     double sum = 0.0;
     for (int32_t row = 0; row < 3; ++row)
@@ -298,7 +293,7 @@ TEST(AmbrixMeasurementPreparationTest, BrightenerCorrection)
     unchanged.Unshare();
     off.ApplyBrightenerCorrection(device, unchanged);
     EXPECT_TRUE(VhMatricesEqual(unchanged, measured));
-    EXPECT_EQ(Str(off.GetOptions().GetString("BrightenerCorrection", "")), "0");
+    EXPECT_EQ(VhTestStr(off.GetOptions().GetString("BrightenerCorrection", "")), "0");
 
     AmbrixProfiler profiler;
     profiler.SetOption("BrightenerCorrection", "1");
@@ -309,7 +304,8 @@ TEST(AmbrixMeasurementPreparationTest, BrightenerCorrection)
     // The bluish paper loses part of its blue, towards b* -3; the black hardly moves.
     EXPECT_GT(lab(2, 0), -6.0 + 0.5);
     EXPECT_LE(lab(2, 0), -3.0 + 1e-9);
-    EXPECT_LT(DeltaE(lab, measured, 6), DeltaE(lab, measured, 0));
+    EXPECT_LT(MeasurementPreparationDeltaE(lab, measured, 6),
+              MeasurementPreparationDeltaE(lab, measured, 0));
 }
 
 TEST(AmbrixMeasurementPreparationTest, WhiteXYZCorrection)
@@ -341,7 +337,7 @@ TEST(AmbrixMeasurementPreparationTest, WhiteXYZCorrection)
         const VhMatrix before = Lab(measured);
         if (std::string(row.name) != "the paper itself") continue;
         for (int32_t col = 0; col < measured.GetCols(); ++col)
-            EXPECT_LT(DeltaE(lab, before, col), 1e-6) << col;
+            EXPECT_LT(MeasurementPreparationDeltaE(lab, before, col), 1e-6) << col;
     }
 }
 
@@ -390,8 +386,8 @@ TEST(AmbrixMeasurementPreparationTest, AppearanceRoadKeepsThePaper)
     changed.Unshare();
     profiler.ApplyIlluminationChange(device, changed, adaptation);
     const VhMatrix lab = Lab(changed);
-    EXPECT_LT(DeltaE(lab, measured, 0), 1e-6);
-    EXPECT_GT(DeltaE(lab, measured, 3), 0.5);
+    EXPECT_LT(MeasurementPreparationDeltaE(lab, measured, 0), 1e-6);
+    EXPECT_GT(MeasurementPreparationDeltaE(lab, measured, 3), 0.5);
     const VhVector d50 = LightXYZ("D50");
     ASSERT_EQ(adaptation.GetRows(), 3);
     // Plain scaling back after CAT02 there: the source white is a fixed point.
@@ -540,7 +536,7 @@ TEST(AmbrixMeasurementPreparationTest, MeasurementCompression)
         const VhMatrix lab = Lab(out);
         double largest = 0.0;
         for (int32_t col = 0; col < 81; ++col)
-            largest = std::max(largest, DeltaE(lab, measured, col));
+            largest = std::max(largest, MeasurementPreparationDeltaE(lab, measured, col));
         EXPECT_LT(largest, row.largestChange);
         if (std::string(row.amount) == "20")
         {

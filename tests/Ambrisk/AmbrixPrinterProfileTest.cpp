@@ -37,7 +37,8 @@ fs::path ReferenceProfile()
     return fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v2.icc";
 }
 
-void SetData(AmbrixProfiler& profiler, const VhMatrix& device, const VhMatrix& measured)
+void PrinterProfileSetData(AmbrixProfiler& profiler, const VhMatrix& device,
+                           const VhMatrix& measured)
 {
     VhVectorDataSet deviceSet{}, measuredSet{};
     VhInitVectorDataSetFromMatrix(&deviceSet, &device);
@@ -119,7 +120,7 @@ TEST(AmbrixPrinterProfileTest, LinearizePrinterFitsADriftedPressBetterThanItsRef
 {
     const DriftedPress& press = Drifted();
     AmbrixProfiler profiler;
-    SetData(profiler, press.cmyk, press.lab);
+    PrinterProfileSetData(profiler, press.cmyk, press.lab);
     profiler.SetOption("RefProfile", ReferenceProfile().c_str());
     profiler.CalcLinearizePrinter(nullptr);
     const fs::path result = VhTestHome() / "drift" / "linearized.icc";
@@ -148,7 +149,7 @@ TEST(AmbrixPrinterProfileTest, LinearizePrinterLeavesTheReferenceAlone)
     const VhVector lab = before->Apply(cmyk);
 
     AmbrixProfiler profiler;
-    SetData(profiler, press.cmyk, press.lab);
+    PrinterProfileSetData(profiler, press.cmyk, press.lab);
     ASSERT_EQ(profiler.SetOptionProfile("RefProfile", reference.Get()), 0);
     profiler.CalcLinearizePrinter(nullptr);
 
@@ -189,7 +190,7 @@ TEST(AmbrixPrinterProfileTest, MissingOrUnfitReferencesAreRefused)
     {
         SCOPED_TRACE(row.name);
         AmbrixProfiler profiler;
-        SetData(profiler, row.rgbData ? rgb : cmyk, lab);
+        PrinterProfileSetData(profiler, row.rgbData ? rgb : cmyk, lab);
         profiler.SetOption("RefProfile", row.reference);
         const int32_t code = VhErrorCodeOf([&] {
             if (std::string(row.type) == "MergePrinter")
@@ -222,7 +223,7 @@ const FograProfiles& Profiled()
         VhMatrix cmyk, lab;
         ReadTi3(kFogra, cmyk, lab);
         AmbrixProfiler profiler;
-        SetData(profiler, cmyk, lab);
+        PrinterProfileSetData(profiler, cmyk, lab);
         profiler.SetOption("InkTotal", "300");
         // The small table sizes: 6 points per ink, 9 per Lab dimension.
         profiler.SetOption("ProfileSize", "0");
@@ -325,7 +326,7 @@ TEST(AmbrixPrinterProfileTest, ReferenceModelIsAdaptedOnceAndKept)
     VhMatrix cmyk, lab;
     ReadTi3(kFogra, cmyk, lab);
     AmbrixProfiler profiler;
-    SetData(profiler, cmyk, lab);
+    PrinterProfileSetData(profiler, cmyk, lab);
     ASSERT_EQ(profiler.SetOptionProfile("RefProfile", reference.Get()), 0);
     profiler.SetOption("BlackGeneration", "NoSuchSeparation");
     EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcPrinter(nullptr); }), VhArgErr);
@@ -367,7 +368,7 @@ TEST(AmbrixPrinterProfileTest, MergePrinterBuildsFiveInksOnACMYKReference)
     VhMatrix device, measured;
     LightCyanChart(press.Get(), cmyk, device, measured);
     AmbrixProfiler profiler;
-    SetData(profiler, device, measured);
+    PrinterProfileSetData(profiler, device, measured);
     profiler.SetOption("RefProfile", ReferenceProfile().c_str());
     profiler.SetOption("ChannelInfo4", "Light Cyan");
     profiler.SetOption("ProfileSize", "-4");
@@ -440,7 +441,7 @@ TEST(AmbrixPrinterProfileTest, ReferenceGamutFileIsEmbeddedOnRequest)
     {
         SCOPED_TRACE(row.name);
         AmbrixProfiler profiler;
-        SetData(profiler, cmyk, lab);
+        PrinterProfileSetData(profiler, cmyk, lab);
         profiler.SetDeviceModel(model.Get());
         profiler.SetOption("ProfileSize", "-4");
         for (const char* key : {"GridB2A0", "GridB2A1", "GridB2A2", "GridGamut"})
@@ -478,7 +479,7 @@ TEST(AmbrixPrinterProfileCorrectionTest, MeasurementCorrectionResamplesTheAdapte
     ReadTi3(kFogra, cmyk, lab);
     const fs::path file = VhTestHome() / "resampled.icc";
     AmbrixProfiler profiler;
-    SetData(profiler, cmyk, lab);
+    PrinterProfileSetData(profiler, cmyk, lab);
     profiler.SetOption("RefProfile", ReferenceProfile().c_str());
     profiler.SetOption("MeasurementCorrection", "1");
     profiler.SetOption("InkTotal", "300");

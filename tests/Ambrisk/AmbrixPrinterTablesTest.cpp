@@ -47,7 +47,8 @@ const Fogra& FograData()
     return data;
 }
 
-void SetData(AmbrixProfiler& profiler, const VhMatrix& device, const VhMatrix& measured)
+void PrinterTablesSetData(AmbrixProfiler& profiler, const VhMatrix& device,
+                          const VhMatrix& measured)
 {
     VhVectorDataSet deviceSet{}, measuredSet{};
     VhInitVectorDataSetFromMatrix(&deviceSet, &device);
@@ -154,7 +155,7 @@ TEST(AmbrixPrinterTablesTest, RenderingSettingsReachTheBuilder)
     {
         SCOPED_TRACE(row.name);
         AmbrixProfiler profiler;
-        SetData(profiler, FograData().cmyk, FograData().lab);
+        PrinterTablesSetData(profiler, FograData().cmyk, FograData().lab);
         profiler.SetDeviceModel(FograData().model.Get());
         SmallTables(profiler);
         profiler.SetOption("PerceptualChromaCompression", row.perceptualChroma);
@@ -192,7 +193,7 @@ TEST(AmbrixPrinterTablesTest, AdaptationTagOnlyForAnIlluminationChangeOfTheData)
     {
         SCOPED_TRACE(row.name);
         AmbrixProfiler profiler;
-        SetData(profiler, FograData().cmyk, FograData().lab);
+        PrinterTablesSetData(profiler, FograData().cmyk, FograData().lab);
         if (row.withModel) profiler.SetDeviceModel(FograData().model.Get());
         SmallTables(profiler);
         profiler.SetOption("SrcIllumination", "D50");
@@ -229,7 +230,7 @@ TEST(AmbrixPrinterTablesTest, CMYKWithoutSeparationIsDeclaredAsFourColours)
     {
         SCOPED_TRACE(row.name);
         AmbrixProfiler profiler;
-        SetData(profiler, *row.device, fogra.lab);
+        PrinterTablesSetData(profiler, *row.device, fogra.lab);
         SmallTables(profiler);
         profiler.SetOption("InkMax", row.inkMax);
         profiler.SetOption("DCSDataType", row.declared);
@@ -252,7 +253,7 @@ TEST(AmbrixPrinterTablesTest, PureBlackExceptionsWaitForTheirFilter)
     {
         SCOPED_TRACE(row.exceptions);
         AmbrixProfiler profiler;
-        SetData(profiler, FograData().cmyk, FograData().lab);
+        PrinterTablesSetData(profiler, FograData().cmyk, FograData().lab);
         profiler.SetDeviceModel(FograData().model.Get());
         SmallTables(profiler);
         profiler.SetOption("Exceptions", row.exceptions);
@@ -285,7 +286,7 @@ TEST(AmbrixPrinterTablesTest, MeasurementDataStoredAsPrepared)
     {
         SCOPED_TRACE(row.name);
         AmbrixProfiler profiler;
-        SetData(profiler, FograData().cmyk, FograData().lab);
+        PrinterTablesSetData(profiler, FograData().cmyk, FograData().lab);
         if (row.withModel) profiler.SetDeviceModel(FograData().model.Get());
         SmallTables(profiler);
         profiler.SetOption("SaveProfilerData", row.save);
@@ -302,7 +303,7 @@ TEST(AmbrixPrinterTablesTest, MeasurementDataStoredAsPrepared)
 TEST(AmbrixPrinterTablesTest, DeviceModelDataStoredOnTheIT874Chart)
 {
     AmbrixProfiler profiler;
-    SetData(profiler, FograData().cmyk, FograData().lab);
+    PrinterTablesSetData(profiler, FograData().cmyk, FograData().lab);
     profiler.SetDeviceModel(FograData().model.Get());
     SmallTables(profiler);
     profiler.SetOption("SaveProfilerData", "4");
@@ -359,7 +360,7 @@ TEST(AmbrixPrinterTablesTest, ChannelOrderOfAFiveInkPress)
     for (Built& b : built)
     {
         AmbrixProfiler profiler;
-        SetData(profiler, *b.data, colors);
+        PrinterTablesSetData(profiler, *b.data, colors);
         profiler.SetOption("SaveProfilerData", "4");
         profiler.SetDeviceModel(b.model);
         SmallTables(profiler);

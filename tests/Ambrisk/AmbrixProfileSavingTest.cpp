@@ -69,16 +69,16 @@ public:
     fs::path source = Fogra29;
 };
 
-struct Option
+struct ProfileSavingOption
 {
     const char* key;
     const char* value;
 };
 
-std::unique_ptr<FixtureProfiler> Computed(const std::vector<Option>& options)
+std::unique_ptr<FixtureProfiler> Computed(const std::vector<ProfileSavingOption>& options)
 {
     auto profiler = std::make_unique<FixtureProfiler>();
-    for (const Option& option : options)
+    for (const ProfileSavingOption& option : options)
         profiler->SetOption(option.key, option.value);
     profiler->CalcProfileByType(nullptr);
     return profiler;
@@ -208,7 +208,7 @@ TEST(AmbrixProfileSavingTest, HeaderOptionsReachTheFile)
     struct Row
     {
         const char* name;
-        Option option;
+        ProfileSavingOption option;
         Field field;
         uint64_t expected;
     };
@@ -278,7 +278,7 @@ TEST(AmbrixProfileSavingTest, FileVersionFollowsProfileFormat)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        std::vector<Option> options;
+        std::vector<ProfileSavingOption> options;
         if (row.format) options.push_back({"ProfileFormat", row.format});
         auto profiler = Computed(options);
         const fs::path path = Saved(*profiler, "format.icc");
@@ -555,7 +555,7 @@ std::vector<double> OutputCurve(const fs::path& path, cmsTagSignature sig, int c
     return ys;
 }
 
-fs::path SavedWith(const std::vector<Option>& options, const std::string& name)
+fs::path SavedWith(const std::vector<ProfileSavingOption>& options, const std::string& name)
 {
     auto profiler = Computed(options);
     return Saved(*profiler, name);
@@ -659,7 +659,7 @@ TEST(AmbrixProfileSavingTest, TagsChangedByPostProcessing)
     {
         const char* name;
         fs::path source;
-        std::vector<Option> options;
+        std::vector<ProfileSavingOption> options;
         std::vector<const char*> changed;
     };
     const Row rows[] = {
@@ -681,7 +681,7 @@ TEST(AmbrixProfileSavingTest, TagsChangedByPostProcessing)
         plain.CalcProfileByType(nullptr);
         FixtureProfiler processed;
         processed.source = row.source;
-        for (const Option& option : row.options)
+        for (const ProfileSavingOption& option : row.options)
             processed.SetOption(option.key, option.value);
         processed.CalcProfileByType(nullptr);
         LcmsProfile before(Saved(plain, "plain.icc"));

@@ -23,12 +23,7 @@ namespace
 const std::filesystem::path kSRGB = "/usr/share/color/icc/colord/sRGB.icc";
 const std::filesystem::path kAdobe = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
 
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
-VhICCProfile* ReadProfile(const std::filesystem::path& path)
+VhICCProfile* ProfilerInputsReadProfile(const std::filesystem::path& path)
 {
     auto* profile = new VhICCProfile;
     profile->ReadFile(VhFileSpec(path.c_str()), VhICCReadAll);
@@ -81,7 +76,7 @@ private:
 
 TEST(AmbrixProfilerInputsTest, HeldProfiles)
 {
-    VhObjectPtr<VhICCProfile> profile(ReadProfile(kSRGB), true);
+    VhObjectPtr<VhICCProfile> profile(ProfilerInputsReadProfile(kSRGB), true);
     AmbrixProfiler profiler;
     EXPECT_EQ(profiler.SetOptionProfile("RefProfile", profile.Get()), 0);
     EXPECT_EQ(profile->GetRefCount(), 2);
@@ -93,7 +88,7 @@ TEST(AmbrixProfilerInputsTest, HeldProfiles)
     EXPECT_EQ(profiler.SetOptionProfile("RefProfile", nullptr), 0);
     EXPECT_EQ(profile->GetRefCount(), 1);
     EXPECT_EQ(profiler.GetOptionProfile("RefProfile"), nullptr);
-    EXPECT_EQ(Str(profiler.GetOption("RefProfile", "")), AmbrixProfileRefMarker);
+    EXPECT_EQ(VhTestStr(profiler.GetOption("RefProfile", "")), AmbrixProfileRefMarker);
 
     EXPECT_EQ(profiler.SetOptionProfile("MyProfile", profile.Get()), VhArgErr);
     EXPECT_EQ(profile->GetRefCount(), 1);
@@ -197,14 +192,14 @@ TEST(AmbrixProfilerInputsTest, MeasurementModelsFromFileAndText)
 
 TEST(AmbrixProfilerInputsTest, SameProfile)
 {
-    VhObjectPtr<VhICCProfile> a(ReadProfile(kSRGB), true);
-    VhObjectPtr<VhICCProfile> aAgain(ReadProfile(kSRGB), true);
-    VhObjectPtr<VhICCProfile> b(ReadProfile(kAdobe), true);
+    VhObjectPtr<VhICCProfile> a(ProfilerInputsReadProfile(kSRGB), true);
+    VhObjectPtr<VhICCProfile> aAgain(ProfilerInputsReadProfile(kSRGB), true);
+    VhObjectPtr<VhICCProfile> b(ProfilerInputsReadProfile(kAdobe), true);
     b->SetDescriptionTag("Untitled.icc");
-    VhObjectPtr<VhICCProfile> c(ReadProfile(kSRGB), true);
+    VhObjectPtr<VhICCProfile> c(ProfilerInputsReadProfile(kSRGB), true);
     c->SetDescriptionTag("Untitled.icc");
     c->GetHeader().renderingIntent = 1;
-    VhObjectPtr<VhICCProfile> bSameName(ReadProfile(kAdobe), true);
+    VhObjectPtr<VhICCProfile> bSameName(ProfilerInputsReadProfile(kAdobe), true);
     bSameName->SetDescriptionTag("Untitled.icc");
     struct Row
     {
@@ -373,19 +368,21 @@ TEST(AmbrixProfilerInputsTest, ImportOptionsFromSettingsFile)
     profiler.SetOption("ProfileSize", "1");
     profiler.SetOption("InkTotal", "300");
     profiler.ImportOptions(VhFileSpec(file.c_str()));
-    EXPECT_EQ(Str(profiler.GetOption("ProfileType", "")), "DeviceLink");
-    EXPECT_EQ(Str(profiler.GetOption("ProfileSize", "")), "3");
-    EXPECT_EQ(Str(profiler.GetOption("InkTotal", "")), "300");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("ProfileType", "")), "DeviceLink");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("ProfileSize", "")), "3");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("InkTotal", "")), "300");
 
     // A profile without stored settings (a display profile has no separation either) gives its
     // colour spaces and keeps the rest.
     const int32_t count = profiler.GetOptions().GetCount();
     EXPECT_EQ(VhErrorCodeOf([&] { profiler.ImportOptions(VhFileSpec(kSRGB.c_str())); }), 0);
     EXPECT_EQ(profiler.GetOptions().GetCount(), count + 2);
-    EXPECT_EQ(Str(profiler.GetOption("SrcType", "")), Str(VhColorTypeName(VhColorTypeRGB)));
-    EXPECT_EQ(Str(profiler.GetOption("DstType", "")), Str(VhColorTypeName(VhColorTypeXYZ)));
+    EXPECT_EQ(VhTestStr(profiler.GetOption("SrcType", "")),
+              VhTestStr(VhColorTypeName(VhColorTypeRGB)));
+    EXPECT_EQ(VhTestStr(profiler.GetOption("DstType", "")),
+              VhTestStr(VhColorTypeName(VhColorTypeXYZ)));
     EXPECT_FALSE(profiler.GetOptions().HasKey("BlackGeneration"));
-    EXPECT_EQ(Str(profiler.GetOption("ProfileSize", "")), "3");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("ProfileSize", "")), "3");
     const int32_t imported = profiler.GetOptions().GetCount();
     profiler.ImportOptions(VhFileSpec());
     EXPECT_EQ(profiler.GetOptions().GetCount(), imported);

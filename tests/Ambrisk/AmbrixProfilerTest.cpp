@@ -11,11 +11,6 @@
 
 namespace
 {
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 // A profiler whose printer computation only records what it saw.
 class RecordingProfiler : public AmbrixProfiler
 {
@@ -32,7 +27,7 @@ public:
     void StoreProfilerInfo(VhICCProfile&) override
     {
         calls.push_back("StoreProfilerInfo");
-        timeWhenStored = Str(GetOptions().GetString("ProfilingTime", "-"));
+        timeWhenStored = VhTestStr(GetOptions().GetString("ProfilingTime", "-"));
     }
 
     std::vector<std::string> calls;
@@ -89,7 +84,7 @@ TEST(AmbrixProfilerTest, SetOptionResultsAndStoredValues)
         AmbrixProfiler profiler;
         EXPECT_EQ(profiler.SetOption(row.key, row.value), row.result);
         ASSERT_TRUE(profiler.GetOptions().HasKey(row.storedKey));
-        EXPECT_EQ(Str(profiler.GetOptions().GetString(row.storedKey, "?")), row.storedValue);
+        EXPECT_EQ(VhTestStr(profiler.GetOptions().GetString(row.storedKey, "?")), row.storedValue);
         if (std::string(row.key) != row.storedKey)
         {
             EXPECT_FALSE(profiler.GetOptions().HasKey(row.key));
@@ -100,23 +95,23 @@ TEST(AmbrixProfilerTest, SetOptionResultsAndStoredValues)
 TEST(AmbrixProfilerTest, GetOptionStoresDefaultsThatStick)
 {
     AmbrixProfiler profiler;
-    EXPECT_EQ(Str(profiler.GetOption("StripLength", "7")), "7");
-    EXPECT_EQ(Str(profiler.GetOptions().GetString("StripLength", "")), "7");
-    EXPECT_EQ(Str(profiler.GetOption("StripLength", "9")), "7");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("StripLength", "7")), "7");
+    EXPECT_EQ(VhTestStr(profiler.GetOptions().GetString("StripLength", "")), "7");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("StripLength", "9")), "7");
 
     profiler.SetOption("ProfileInfo", "");
     const int32_t count = profiler.GetOptions().GetCount();
-    EXPECT_EQ(Str(profiler.GetOption("ProfileInfo", "fallback")), "fallback");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("ProfileInfo", "fallback")), "fallback");
     EXPECT_EQ(profiler.GetOptions().GetCount(), count);
-    EXPECT_EQ(Str(profiler.GetOptions().GetString("ProfileInfo", "?")), "");
+    EXPECT_EQ(VhTestStr(profiler.GetOptions().GetString("ProfileInfo", "?")), "");
 
     // An empty legacy value falls back on the current name.
     profiler.GetOptions().SetString("OptimizationMode", "");
     profiler.SetOption("OOGMethod", "dE94");
-    EXPECT_EQ(Str(profiler.GetOption("OptimizationMode", "dE00")), "dE94");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("OptimizationMode", "dE00")), "dE94");
     profiler.GetOptions().SetString("DLOptimizationLimit", "");
     profiler.SetOption("OptimizationLimit", "4");
-    EXPECT_EQ(Str(profiler.GetOption("DLOptimizationLimit", "0")), "4");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("DLOptimizationLimit", "0")), "4");
 
     profiler.SetOption("Rendering", "3");
     EXPECT_EQ(profiler.GetRenderingIntent(), 3);
@@ -163,9 +158,9 @@ TEST(AmbrixProfilerTest, DispatchDefaultsAndFormat)
         ASSERT_FALSE(profiler.calls.empty());
         EXPECT_EQ(profiler.calls.front(), row.call);
         EXPECT_EQ(profiler.version4, row.version4);
-        EXPECT_EQ(Str(profiler.GetOptions().GetString("ProfileType", "")),
+        EXPECT_EQ(VhTestStr(profiler.GetOptions().GetString("ProfileType", "")),
                   row.type ? row.type : "Printer");
-        EXPECT_EQ(Str(profiler.GetOptions().GetString("ProfilingTime", "")), "0.00");
+        EXPECT_EQ(VhTestStr(profiler.GetOptions().GetString("ProfilingTime", "")), "0.00");
     }
 }
 
@@ -182,7 +177,7 @@ TEST(AmbrixProfilerTest, UnknownTypeFailsAfterLoadingAndEmptyingTheResult)
     EXPECT_EQ(profiler.GetProfile().GetTagCount(), 0);
     EXPECT_EQ(profiler.GetDeviceValues().GetCols(), 2);
     EXPECT_EQ(profiler.GetDeviceValues().GetType(), VhColorTypeCMYK);
-    EXPECT_EQ(Str(profiler.GetOptions().GetString("ProfileFormat", "")), "2");
+    EXPECT_EQ(VhTestStr(profiler.GetOptions().GetString("ProfileFormat", "")), "2");
     EXPECT_FALSE(profiler.GetOptions().HasKey("ProfilingTime"));
 }
 
@@ -268,7 +263,7 @@ TEST(AmbrixProfilerTest, GridSizes)
         profiler.CalcGridSizes(row.type, g[0], g[1], g[2], g[3], g[4], g[5], g[6]);
         EXPECT_EQ(std::vector<int32_t>(g, g + 7),
                   std::vector<int32_t>(row.expected, row.expected + 7));
-        EXPECT_EQ(Str(profiler.GetOptions().GetString("GridGamut", "?")),
+        EXPECT_EQ(VhTestStr(profiler.GetOptions().GetString("GridGamut", "?")),
                   row.overrideKey && std::string(row.overrideKey) == "GridGamut" ? "40" : "0");
     }
     AmbrixProfiler profiler;

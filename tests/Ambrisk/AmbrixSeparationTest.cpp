@@ -28,21 +28,16 @@ namespace
 {
 const char* const kFogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
 
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 std::vector<double> Numbers(const VhString& text)
 {
-    std::istringstream in(Str(text));
+    std::istringstream in(VhTestStr(text));
     std::vector<double> values;
     for (double v; in >> v;)
         values.push_back(v);
     return values;
 }
 
-void SetData(AmbrixProfiler& profiler, const VhMatrix& device, const VhMatrix& measured)
+void SeparationSetData(AmbrixProfiler& profiler, const VhMatrix& device, const VhMatrix& measured)
 {
     VhVectorDataSet set;
     profiler.SetDCSData(device.GetCols(), VhInitVectorDataSetFromMatrix(&set, &device));
@@ -69,7 +64,7 @@ void LoadFogra29(AmbrixProfiler& profiler, BlackRow black)
                 kcmy(r, c) = cmyk((r + 3) % 4, c);
         cmyk = kcmy;
     }
-    SetData(profiler, cmyk, lab);
+    SeparationSetData(profiler, cmyk, lab);
 }
 
 // An RGB device whose colours come from the engine's own RGB conversion.
@@ -83,18 +78,18 @@ void LoadRGB(AmbrixProfiler& profiler)
         for (int32_t r = 0; r < 3; ++r)
             rgb(r, i) = color[r], lab(r, i) = l[r];
     }
-    SetData(profiler, rgb, lab);
+    SeparationSetData(profiler, rgb, lab);
 }
 
-struct Option
+struct SeparationOption
 {
     const char* key;
     const char* value;
 };
 
-void SetOptions(AmbrixProfiler& profiler, const std::vector<Option>& options)
+void SetOptions(AmbrixProfiler& profiler, const std::vector<SeparationOption>& options)
 {
-    for (const Option& option : options)
+    for (const SeparationOption& option : options)
         profiler.SetOption(option.key, option.value);
 }
 
@@ -158,7 +153,7 @@ private:
     cmsHTRANSFORM m_Link = nullptr;
 };
 
-VhICCProfile* ReadProfile(const char* path)
+VhICCProfile* SeparationReadProfile(const char* path)
 {
     auto* profile = new VhICCProfile;
     profile->ReadFile(VhFileSpec(path), VhICCReadAll);
@@ -167,14 +162,15 @@ VhICCProfile* ReadProfile(const char* path)
 
 // A printer profile of the given class and space that holds nothing but stored settings.
 VhObjectPtr<VhICCProfile> SettingsProfile(uint32_t deviceClass, VhColorType space,
-                                          const std::vector<Option>& stored, bool scrambled)
+                                          const std::vector<SeparationOption>& stored,
+                                          bool scrambled)
 {
     VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
     profile->GetHeader().deviceClass = deviceClass;
     profile->GetHeader().colorSpace = uint32_t(space);
     profile->GetHeader().pcs = VhFourCC("Lab ");
     VhDataBase data;
-    for (const Option& option : stored)
+    for (const SeparationOption& option : stored)
         data.SetString(option.key, option.value);
     VhSetProfileInfo(*profile, data, scrambled);
     return profile;
@@ -186,7 +182,7 @@ TEST(AmbrixSeparationTest, InkLimitsWithoutDeviceModel)
     struct Row
     {
         const char* name;
-        std::vector<Option> options;
+        std::vector<SeparationOption> options;
         std::vector<double> limits;
         double total;
         double blackTotal;
@@ -250,10 +246,10 @@ TEST(AmbrixSeparationTest, ResultOptionsAndTheirFormats)
     VhVector limits;
     double total = 400.0;
     profiler.CalcInkLimits(limits, total, 0, nullptr);
-    EXPECT_EQ(Str(profiler.GetOption(".LastBlackPoint", "")), "100.00 100.00 100.00 80.00 ");
-    EXPECT_EQ(Str(profiler.GetOption(".LastBlackPointLab", "")), "0.0 0.0 0.0 ");
-    EXPECT_EQ(Str(profiler.GetOption(".LastBlackTAC", "")), "380.0 ");
-    EXPECT_EQ(Str(profiler.GetOption(".LastInkTotal", "")), "380.0 ");
+    EXPECT_EQ(VhTestStr(profiler.GetOption(".LastBlackPoint", "")), "100.00 100.00 100.00 80.00 ");
+    EXPECT_EQ(VhTestStr(profiler.GetOption(".LastBlackPointLab", "")), "0.0 0.0 0.0 ");
+    EXPECT_EQ(VhTestStr(profiler.GetOption(".LastBlackTAC", "")), "380.0 ");
+    EXPECT_EQ(VhTestStr(profiler.GetOption(".LastInkTotal", "")), "380.0 ");
 }
 
 // With a device model the black point's Lab is the limits through the model: the destination
@@ -332,7 +328,7 @@ TEST(AmbrixSeparationTest, MinimumDotsLowerTheInkBudget)
         EXPECT_NEAR(limits.Sum(), row.sum, 1e-6);
         EXPECT_NEAR(limits[3], 0.0, 1e-9);
         EXPECT_NEAR(limits[0], row.sum / 3.0, 1e-6);
-        EXPECT_EQ(Str(profiler.GetOption(".LastBlackTAC", "")), "300.0 ");
+        EXPECT_EQ(VhTestStr(profiler.GetOption(".LastBlackTAC", "")), "300.0 ");
     }
 }
 
@@ -465,7 +461,7 @@ TEST(AmbrixSeparationTest, SeparationsKeepTheInkLimits)
     struct Row
     {
         const char* name;
-        std::vector<Option> options;
+        std::vector<SeparationOption> options;
     };
     const Row rows[] = {
         {"GCR at 300", {{"InkTotal", "300"}}},
@@ -534,7 +530,7 @@ TEST(AmbrixSeparationTest, BlackLimitZero)
 
 TEST(AmbrixSeparationTest, OwnProfilesHandTheirSettingsOver)
 {
-    const std::vector<Option> stored = {
+    const std::vector<SeparationOption> stored = {
         {"ProfilerVersion", "1.9.114"}, {"BlackGeneration", "GCR2Smooth"}, {"BlackStart", "12"},
         {"BlackWidth", "80"},           {"InkMax", "95 85 85 90"},         {"InkTotal", "310"},
     };
@@ -543,7 +539,7 @@ TEST(AmbrixSeparationTest, OwnProfilesHandTheirSettingsOver)
         const char* name;
         int32_t flags;
         bool scrambled;
-        std::vector<Option> expected;
+        std::vector<SeparationOption> expected;
     };
     const Row rows[] = {
         {"all five",
@@ -580,8 +576,8 @@ TEST(AmbrixSeparationTest, OwnProfilesHandTheirSettingsOver)
         for (const char* key : {"BlackGeneration", "InkMax", "InkTotal"})
             profiler.SetOption(key, "untouched");
         profiler.ReadSeparationFromProfile(*profile, row.flags);
-        for (const Option& option : row.expected)
-            EXPECT_EQ(Str(profiler.GetOptions().GetString(option.key, "")), option.value)
+        for (const SeparationOption& option : row.expected)
+            EXPECT_EQ(VhTestStr(profiler.GetOptions().GetString(option.key, "")), option.value)
                 << option.key;
     }
     // A key the stored settings lack arrives as an empty text.
@@ -591,12 +587,12 @@ TEST(AmbrixSeparationTest, OwnProfilesHandTheirSettingsOver)
     profiler.SetOption("BlackWidth", "50");
     profiler.ReadSeparationFromProfile(*partial, 4);
     EXPECT_TRUE(profiler.GetOptions().HasKey("BlackWidth"));
-    EXPECT_EQ(Str(profiler.GetOptions().GetString("BlackWidth", "x")), "");
+    EXPECT_EQ(VhTestStr(profiler.GetOptions().GetString("BlackWidth", "x")), "");
 }
 
 TEST(AmbrixSeparationTest, OnlyPrinterProfilesOfInksAreRead)
 {
-    const std::vector<Option> stored = {{"ProfilerVersion", "1"}, {"InkTotal", "250"}};
+    const std::vector<SeparationOption> stored = {{"ProfilerVersion", "1"}, {"InkTotal", "250"}};
     struct Row
     {
         const char* name;
@@ -619,7 +615,7 @@ TEST(AmbrixSeparationTest, OnlyPrinterProfilesOfInksAreRead)
         AmbrixProfiler profiler;
         profiler.SetOption("InkTotal", "untouched");
         profiler.ReadSeparationFromProfile(*profile, 0);
-        EXPECT_EQ(Str(profiler.GetOption("InkTotal", "")), row.expected);
+        EXPECT_EQ(VhTestStr(profiler.GetOption("InkTotal", "")), row.expected);
     }
 }
 
@@ -638,26 +634,26 @@ TEST(AmbrixSeparationTest, ImportingAnOwnProfile)
     profile->WriteFile(VhFileSpec(path.c_str()), 0, false);
     AmbrixProfiler profiler;
     profiler.ImportOptions(VhFileSpec(path.c_str()));
-    const Option expected[] = {{"BlackGeneration", "-1.25"},
+    const SeparationOption expected[] = {{"BlackGeneration", "-1.25"},
                                {"BlackStart", "7"},
                                {"BlackWidth", "90"},
                                {"InkMax", "100 90 90 95"},
                                {"InkTotal", "330"}};
-    for (const Option& option : expected)
-        EXPECT_EQ(Str(profiler.GetOption(option.key, "")), option.value) << option.key;
+    for (const SeparationOption& option : expected)
+        EXPECT_EQ(VhTestStr(profiler.GetOption(option.key, "")), option.value) << option.key;
 }
 
 // An outside profile is analysed: its black device value, total ink and the black start that
 // LittleCMS finds in the same tables.
 TEST(AmbrixSeparationTest, AnalysingAColprofProfile)
 {
-    VhObjectPtr<VhICCProfile> profile(ReadProfile(VH_INKLIMIT_PROFILE), true);
+    VhObjectPtr<VhICCProfile> profile(SeparationReadProfile(VH_INKLIMIT_PROFILE), true);
     AmbrixProfiler profiler;
     profiler.ReadSeparationFromProfile(*profile, 0);
 
     const VhString inkMax = profiler.GetOption("InkMax", "");
     ASSERT_GE(inkMax.Length(), 8);
-    EXPECT_EQ(Str(inkMax).substr(size_t(inkMax.Length()) - 8), " Profile");
+    EXPECT_EQ(VhTestStr(inkMax).substr(size_t(inkMax.Length()) - 8), " Profile");
     const std::vector<double> limits = Numbers(inkMax);
     ASSERT_EQ(limits.size(), 4u);
     const LcmsCMYK oracle(VH_INKLIMIT_PROFILE, true, INTENT_PERCEPTUAL);
@@ -667,9 +663,9 @@ TEST(AmbrixSeparationTest, AnalysingAColprofProfile)
         EXPECT_NEAR(limits[i], black[i], 2.0) << "channel " << i;
 
     const VhString inkTotal = profiler.GetOption("InkTotal", "");
-    EXPECT_EQ(Str(inkTotal), std::to_string(inkTotal.ToLong()));
+    EXPECT_EQ(VhTestStr(inkTotal), std::to_string(inkTotal.ToLong()));
     EXPECT_NEAR(inkTotal.ToDouble(), 300.0, 3.0);
-    EXPECT_EQ(Str(profiler.GetOption("BlackWidth", "")), "100");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("BlackWidth", "")), "100");
 
     double blackStart = -1.0;
     for (int32_t step = 0; step < 100 && blackStart < 0.0; ++step)
@@ -680,7 +676,7 @@ TEST(AmbrixSeparationTest, AnalysingAColprofProfile)
     ASSERT_GE(blackStart, 0.0);
     EXPECT_NEAR(profiler.GetOption("BlackStart", "").ToDouble(), blackStart, 2.0);
 
-    const std::string generation = Str(profiler.GetOption("BlackGeneration", ""));
+    const std::string generation = VhTestStr(profiler.GetOption("BlackGeneration", ""));
     const char* const candidates[] = {"UCRSmooth", "GCRSmooth", "GCR2Smooth", "GCRMaxSmooth",
                                       "MinK",      "MaxK",      "LinK"};
     EXPECT_NE(std::find(std::begin(candidates), std::end(candidates), generation),
@@ -702,13 +698,13 @@ TEST(AmbrixSeparationTest, FailingAnalysisNeverThrows)
     AmbrixProfiler profiler;
     profiler.SetOption("BlackGeneration", "UCR");
     EXPECT_NO_THROW(profiler.ReadSeparationFromProfile(*bare, 0));
-    EXPECT_EQ(Str(profiler.GetOption("BlackGeneration", "")), "UCR");
-    EXPECT_EQ(Str(profiler.GetOption("BlackWidth", "")), "100");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("BlackGeneration", "")), "UCR");
+    EXPECT_EQ(VhTestStr(profiler.GetOption("BlackWidth", "")), "100");
 }
 
 TEST(AmbrixSeparationTest, BlackGenerationFromAProfile)
 {
-    VhObjectPtr<VhICCProfile> profile(ReadProfile(VH_INKLIMIT_PROFILE), true);
+    VhObjectPtr<VhICCProfile> profile(SeparationReadProfile(VH_INKLIMIT_PROFILE), true);
     AmbrixProfiler reference;
     reference.ReadSeparationFromProfile(*profile, 0);
 
@@ -720,9 +716,10 @@ TEST(AmbrixSeparationTest, BlackGenerationFromAProfile)
     VhObjectPtr<VhColorSeparationBase> separation = Separate(profiler, limits, total);
     ASSERT_NE(separation.Get(), nullptr);
     for (const char* key : {"BlackGeneration", "BlackStart", "BlackWidth"})
-        EXPECT_EQ(Str(profiler.GetOption(key, "")), Str(reference.GetOption(key, ""))) << key;
+        EXPECT_EQ(VhTestStr(profiler.GetOption(key, "")), VhTestStr(reference.GetOption(key, "")))
+            << key;
     // Flags 7 leave the ink limits to the options.
-    EXPECT_EQ(Str(profiler.GetOptions().GetString("InkMax", "")), "100 100 100 100");
+    EXPECT_EQ(VhTestStr(profiler.GetOptions().GetString("InkMax", "")), "100 100 100 100");
 }
 
 TEST(AmbrixSeparationTest, EngineFunctionHandsOutTheSeparation)
@@ -731,7 +728,7 @@ TEST(AmbrixSeparationTest, EngineFunctionHandsOutTheSeparation)
     struct Row
     {
         const char* name;
-        std::vector<Option> options;
+        std::vector<SeparationOption> options;
         bool separation;
     };
     const Row rows[] = {
@@ -754,7 +751,7 @@ TEST(AmbrixSeparationTest, EngineFunctionHandsOutTheSeparation)
         EXPECT_GT(out[3], 0.0);
         const double limit = row.options.empty() ? 400.0 : 280.0;
         EXPECT_LE(out[0] + out[1] + out[2] + out[3], limit + 0.5);
-        EXPECT_NE(Str(profiler.GetOption(".LastInkTotal", "")), "");
+        EXPECT_NE(VhTestStr(profiler.GetOption(".LastInkTotal", "")), "");
         VhFreeVhTrafoRef(handle);
     }
     // RGB data with the default limits have no separation.
@@ -806,7 +803,7 @@ TEST(AmbrixSeparationTest, ColorSeparationLink)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const std::vector<Option> options = {{"InkTotal", "300"},
+        const std::vector<SeparationOption> options = {{"InkTotal", "300"},
                                              {"BlackGeneration", "GCR2"},
                                              {"ProfileSize", "0"},
                                              {"SrcSpace", row.srcSpace},
@@ -949,7 +946,7 @@ void LoadSixInks(AmbrixProfiler& profiler)
         for (int32_t r = 0; r < 3; ++r)
             measured(r, c) = colours[size_t(c)][r];
     }
-    SetData(profiler, device, measured);
+    SeparationSetData(profiler, device, measured);
 }
 } // namespace
 

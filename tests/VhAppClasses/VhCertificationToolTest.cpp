@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> CertificationToolLines(const std::string& text)
 {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -47,7 +47,8 @@ public:
     void ReadFile(const VhFileSpec& file)
     {
         spec = file;
-        for (const std::string& line : Lines(VhReadTestFile(file.GetPath().CStr())))
+        for (const std::string& line :
+             CertificationToolLines(VhReadTestFile(file.GetPath().CStr())))
         {
             const size_t equal = line.find('=');
             if (equal == std::string::npos) throw VhError(VhFormatErr, "chart", __FILE__, __LINE__);
@@ -263,10 +264,11 @@ TEST_F(VhCertificationToolTest, MeasurementRunWithReference)
     EXPECT_NE(VhReadTestFile(root / "tool/reference-seen.txt").find("FILE_DESCRIPTOR=FOGRA39"),
               std::string::npos);
     EXPECT_EQ(OutFiles(), std::vector<std::string>{"Wedge 7_20260102 10-00.txt"});
-    EXPECT_EQ(Lines(VhReadTestFile(root / "tool/cwd.txt")),
+    EXPECT_EQ(CertificationToolLines(VhReadTestFile(root / "tool/cwd.txt")),
               std::vector<std::string>{fs::canonical(root / "tool").string()});
 
-    const std::vector<std::string> args = Lines(VhReadTestFile(root / "tool/args.txt"));
+    const std::vector<std::string> args =
+        CertificationToolLines(VhReadTestFile(root / "tool/args.txt"));
     ASSERT_EQ(args.size(), 7u);
     EXPECT_EQ(args[0], "-w");
     EXPECT_NE(args[1].find("-Reference.txt"), std::string::npos);
@@ -289,7 +291,8 @@ TEST_F(VhCertificationToolTest, NoReferenceWithoutDeviceValues)
     VhRunCertificationTool(result, OutFolder(), "Proof", chart, true, -1, "");
     EXPECT_STREQ(result.GetFileName().CStr(), "Proof.txt");
     EXPECT_FALSE(fs::exists(root / "tool/reference-seen.txt"));
-    const std::vector<std::string> args = Lines(VhReadTestFile(root / "tool/args.txt"));
+    const std::vector<std::string> args =
+        CertificationToolLines(VhReadTestFile(root / "tool/args.txt"));
     ASSERT_EQ(args.size(), 3u);
     EXPECT_EQ(args[0], "-Wo");
     EXPECT_EQ(OutFiles(), std::vector<std::string>{"Proof.txt"});

@@ -33,7 +33,7 @@ std::string Data(const std::string& name)
     return std::string(VH_TEST_DATA_DIR) + "/graphs/" + name;
 }
 
-std::vector<std::string> Lines(const VhString& script)
+std::vector<std::string> GraphScriptBuildersLines(const VhString& script)
 {
     std::vector<std::string> lines;
     std::istringstream in(script.CStr());
@@ -45,7 +45,7 @@ std::vector<std::string> Lines(const VhString& script)
 std::vector<std::string> LinesStartingWith(const VhString& script, const std::string& prefix)
 {
     std::vector<std::string> found;
-    for (const std::string& line : Lines(script))
+    for (const std::string& line : GraphScriptBuildersLines(script))
         if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
     return found;
 }
@@ -345,7 +345,7 @@ TEST(VhGraphScriptBuilders, Fogra29GamutChart)
                                                      {100, 0, 100, 0}, {100, 0, 0, 0},
                                                      {100, 100, 0, 0}, {0, 100, 0, 0}};
     std::vector<std::string> starts;
-    const std::vector<std::string> lines = Lines(script);
+    const std::vector<std::string> lines = GraphScriptBuildersLines(script);
     for (size_t k = 0; k + 1 < lines.size(); ++k)
         if (lines[k].compare(0, 2, "c ") == 0 && lines[k + 1].compare(0, 2, "m ") == 0 &&
             lines[k] != "c 160 160 160")
@@ -543,7 +543,7 @@ TEST(VhGraphScriptBuilders, PaneDrawsEveryWordOfTheBuilderScripts)
             const auto found = words.commands.find(command);
             return found == words.commands.end() ? size_t(0) : size_t(found->second);
         };
-        // Lines beyond those of the grid, which the script's "clear" draws.
+        // GraphScriptBuildersLines beyond those of the grid, which the script's "clear" draws.
         const size_t clear = text.find("clear\n");
         const std::string header = clear == std::string::npos ? "" : text.substr(0, clear + 6);
         const auto draw = [](const std::string& s)

@@ -8,16 +8,16 @@ namespace
 {
 namespace fs = std::filesystem;
 
-const char* const Fogra = "/usr/share/color/icc/FOGRA29L.ti3";
+const char* const ICCProfilerWindow2DataFogra = "/usr/share/color/icc/FOGRA29L.ti3";
 // A display profile without characterization data.
 const char* const SRGB = "/usr/share/color/icc/colord/sRGB.icc";
 
-constexpr int32_t LoadRef = 4121;
+constexpr int32_t ICCProfilerWindow2DataLoadRef = 4121;
 constexpr int32_t RefPane = 4122;
 constexpr int32_t LoadMeas = 4123;
 constexpr int32_t MeasPane = 4124;
-constexpr int32_t Save = 4137;
-constexpr int32_t FileName = 4148;
+constexpr int32_t ICCProfilerWindow2DataSave = 4137;
+constexpr int32_t ICCProfilerWindow2DataFileName = 4148;
 constexpr int32_t PatchInfo = 3012;
 constexpr int32_t SelectPatch = 3013;
 
@@ -47,17 +47,17 @@ size_t PanePatches(const VhUIRecorder::Message& message)
 TEST_F(VhICCProfilerWindowTest, ChartWithBothDataSetsFillsReferenceAndMeasurement)
 {
     VhMatrix cmyk, lab;
-    ReadTi3(Fogra, cmyk, lab);
-    Send(FileName, 0, "Typed by the user.icc");
-    Send(LoadRef, 0, Fogra);
+    ReadTi3(ICCProfilerWindow2DataFogra, cmyk, lab);
+    Send(ICCProfilerWindow2DataFileName, 0, "Typed by the user.icc");
+    Send(ICCProfilerWindow2DataLoadRef, 0, ICCProfilerWindow2DataFogra);
 
-    EXPECT_EQ(Last(LoadRef).text, "FOGRA29L.ti3 (CMYK)");
+    EXPECT_EQ(Last(ICCProfilerWindow2DataLoadRef).text, "FOGRA29L.ti3 (CMYK)");
     EXPECT_EQ(Last(LoadMeas).text, "FOGRA29L.ti3 (Lab)");
     EXPECT_EQ(PanePatches(Last(RefPane)), 1485u);
     EXPECT_EQ(PanePatches(Last(MeasPane)), 1485u);
-    EXPECT_EQ(EnableState(Save), "1");
+    EXPECT_EQ(EnableState(ICCProfilerWindow2DataSave), "1");
     // The measurement's name replaces what the user typed.
-    EXPECT_EQ(Last(FileName).text, "FOGRA29L_Default.icc");
+    EXPECT_EQ(Last(ICCProfilerWindow2DataFileName).text, "FOGRA29L_Default.icc");
 
     // Patch 6 of the file (index 5) described by the window, against the file's own numbers.
     ui.messages.clear();
@@ -80,26 +80,26 @@ TEST_F(VhICCProfilerWindowTest, ChartWithBothDataSetsFillsReferenceAndMeasuremen
     }
 
     // Through 4123 the same file fills both sets as well.
-    Send(LoadRef, 0, "");
+    Send(ICCProfilerWindow2DataLoadRef, 0, "");
     ui.messages.clear();
-    Send(LoadMeas, 0, Fogra);
-    EXPECT_EQ(Last(LoadRef).text, "FOGRA29L.ti3 (CMYK)");
+    Send(LoadMeas, 0, ICCProfilerWindow2DataFogra);
+    EXPECT_EQ(Last(ICCProfilerWindow2DataLoadRef).text, "FOGRA29L.ti3 (CMYK)");
     EXPECT_EQ(Last(LoadMeas).text, "FOGRA29L.ti3 (Lab)");
-    EXPECT_EQ(EnableState(Save), "1");
+    EXPECT_EQ(EnableState(ICCProfilerWindow2DataSave), "1");
 }
 
 TEST_F(VhICCProfilerWindowTest, ReferenceOfAnotherPatchCountReplacesTheMeasurement)
 {
     const fs::path small = VhTestFolder() / "Three patches.txt";
     VhWriteTestFile(small, DeviceOnlyChart());
-    Send(LoadRef, 0, Fogra);
+    Send(ICCProfilerWindow2DataLoadRef, 0, ICCProfilerWindow2DataFogra);
     ui.messages.clear();
-    Send(LoadRef, 0, small.string());
-    EXPECT_EQ(Last(LoadRef).text, "Three patches.txt (CMYK)");
+    Send(ICCProfilerWindow2DataLoadRef, 0, small.string());
+    EXPECT_EQ(Last(ICCProfilerWindow2DataLoadRef).text, "Three patches.txt (CMYK)");
     // The reference's own device values stand in for the measurement, so nothing can be saved.
     EXPECT_EQ(Last(LoadMeas).text, "Three patches.txt (CMYK)");
     EXPECT_EQ(PanePatches(Last(MeasPane)), 3u);
-    EXPECT_EQ(EnableState(Save), "0");
+    EXPECT_EQ(EnableState(ICCProfilerWindow2DataSave), "0");
 
     // Without selection and without data the patch information is cleared.
     Send(SelectPatch, 7);
@@ -125,27 +125,28 @@ TEST_F(VhICCProfilerWindowTest, UnusableFilesAreRefusedAndTheDataStay)
         const char* textPart;
     };
     const Row rows[] = {
-        {"chart without device values", false, LoadRef, measurementOnly.string(), 19,
-         "holds no device values"},
-        {"profile without characterization data", false, LoadRef, SRGB, 32,
+        {"chart without device values", false, ICCProfilerWindow2DataLoadRef,
+         measurementOnly.string(), 19, "holds no device values"},
+        {"profile without characterization data", false, ICCProfilerWindow2DataLoadRef, SRGB, 32,
          "holds no device values"},
         {"profile as measurement beside a reference", true, LoadMeas, SRGB, 32,
          "holds no measured values"},
-        {"missing file", false, LoadRef, missing.string(), 12, ""},
-        {"chart image", true, LoadRef, image.string(), 1, "chart images"},
+        {"missing file", false, ICCProfilerWindow2DataLoadRef, missing.string(), 12, ""},
+        {"chart image", true, ICCProfilerWindow2DataLoadRef, image.string(), 1, "chart images"},
         {"CxF measurement", true, LoadMeas, cxf.string(), 1, "CxF"},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        Send(LoadRef, 0, row.withReference ? Fogra : "");
-        const std::string refLabel = Last(LoadRef).text;
+        Send(ICCProfilerWindow2DataLoadRef, 0,
+             row.withReference ? ICCProfilerWindow2DataFogra : "");
+        const std::string refLabel = Last(ICCProfilerWindow2DataLoadRef).text;
         const std::string measLabel = Last(LoadMeas).text;
         const VhError error = ErrorOf(row.command, 0, row.path);
         EXPECT_EQ(error.GetCode(), row.code) << error.GetText();
         EXPECT_NE(std::string(error.GetText()).find(row.textPart), std::string::npos)
             << error.GetText();
-        EXPECT_EQ(Last(LoadRef).text, refLabel);
+        EXPECT_EQ(Last(ICCProfilerWindow2DataLoadRef).text, refLabel);
         EXPECT_EQ(Last(LoadMeas).text, measLabel);
     }
 }

@@ -14,13 +14,13 @@ namespace
 {
 namespace fs = std::filesystem;
 
-const char* const Fogra = "/usr/share/color/icc/FOGRA29L.ti3";
-constexpr int32_t LoadRef = 4121;
+const char* const ICCProfilerWindow2SaveFogra = "/usr/share/color/icc/FOGRA29L.ti3";
+constexpr int32_t ICCProfilerWindow2SaveLoadRef = 4121;
 constexpr int32_t Progress = 4135;
 constexpr int32_t Stop = 4136;
-constexpr int32_t Save = 4137;
+constexpr int32_t ICCProfilerWindow2SaveSave = 4137;
 constexpr int32_t Size = 4143;
-constexpr int32_t FileName = 4148;
+constexpr int32_t ICCProfilerWindow2SaveFileName = 4148;
 
 fs::path ProfileFolder()
 {
@@ -73,7 +73,7 @@ private:
     VhString m_Old;
 };
 
-std::string Option(const VhDataBase& settings, const char* key)
+std::string ICCProfilerWindow2SaveOption(const VhDataBase& settings, const char* key)
 {
     return settings.GetString(key, "").CStr();
 }
@@ -81,7 +81,7 @@ std::string Option(const VhDataBase& settings, const char* key)
 
 TEST_F(VhICCProfilerWindowTest, BatchProfilingQueuesTheJobAndComputesNothing)
 {
-    Send(LoadRef, 0, Fogra);
+    Send(ICCProfilerWindow2SaveLoadRef, 0, ICCProfilerWindow2SaveFogra);
     Send(Size, -1);
     const GlobalSetting batch("BatchProfiling", "1");
     struct Row
@@ -109,7 +109,7 @@ TEST_F(VhICCProfilerWindowTest, BatchProfilingQueuesTheJobAndComputesNothing)
         const GlobalSetting edition("VhApplicationName", row.edition);
         RecordingQueue queue;
         ui.messages.clear();
-        EXPECT_EQ(ErrorOf(Save, 0, "", row.flags).GetCode(), 0);
+        EXPECT_EQ(ErrorOf(ICCProfilerWindow2SaveSave, 0, "", row.flags).GetCode(), 0);
         EXPECT_EQ(queue.opened, 1);
         ASSERT_EQ(queue.jobs.size(), row.preview ? 2u : 1u);
         const RecordingQueue::Job& job = queue.jobs[0];
@@ -118,18 +118,19 @@ TEST_F(VhICCProfilerWindowTest, BatchProfilingQueuesTheJobAndComputesNothing)
         EXPECT_EQ(job.format, 0);
         EXPECT_EQ(job.options, row.options);
         // The profiler was set up from the window.
-        EXPECT_EQ(Option(job.settings, "ProfileType"), "Printer");
-        EXPECT_EQ(Option(job.settings, "Preset"), "Default");
-        EXPECT_EQ(Option(job.settings, "ProfileSize"), "0");
-        EXPECT_EQ(Option(job.settings, "SmoothB2A1"), row.smooth);
+        EXPECT_EQ(ICCProfilerWindow2SaveOption(job.settings, "ProfileType"), "Printer");
+        EXPECT_EQ(ICCProfilerWindow2SaveOption(job.settings, "Preset"), "Default");
+        EXPECT_EQ(ICCProfilerWindow2SaveOption(job.settings, "ProfileSize"), "0");
+        EXPECT_EQ(ICCProfilerWindow2SaveOption(job.settings, "SmoothB2A1"), row.smooth);
         if (row.preview)
         {
             const RecordingQueue::Job& preview = queue.jobs[1];
             EXPECT_EQ(preview.path, (ProfileFolder() / "FOGRA29L_Default_preview.icc").string());
             EXPECT_EQ(preview.kind, 0);
             EXPECT_EQ(preview.options, 0);
-            EXPECT_EQ(Option(preview.settings, "ProfileType"), "PreviewProfile");
-            EXPECT_EQ(Option(preview.settings, "SrcProfile"), job.path);
+            EXPECT_EQ(ICCProfilerWindow2SaveOption(preview.settings, "ProfileType"),
+                      "PreviewProfile");
+            EXPECT_EQ(ICCProfilerWindow2SaveOption(preview.settings, "SrcProfile"), job.path);
         }
         // Nothing ran here: no progress, no stop button, no file.
         EXPECT_TRUE(ui.WithCommand(Progress).empty());
@@ -140,7 +141,7 @@ TEST_F(VhICCProfilerWindowTest, BatchProfilingQueuesTheJobAndComputesNothing)
 
 TEST_F(VhICCProfilerWindowTest, ExistingFileIsOverwrittenOnlyWhenTheUserSaysSo)
 {
-    Send(LoadRef, 0, Fogra);
+    Send(ICCProfilerWindow2SaveLoadRef, 0, ICCProfilerWindow2SaveFogra);
     const GlobalSetting batch("BatchProfiling", "1");
     const fs::path existing = ProfileFolder() / "FOGRA29L_Default.icc";
     VhWriteTestFile(existing, "the user's profile");
@@ -155,7 +156,7 @@ TEST_F(VhICCProfilerWindowTest, ExistingFileIsOverwrittenOnlyWhenTheUserSaysSo)
                 VhCommObject::Broadcast(VhCommMessage(1006, message.value1, answer, "", 0));
             return 0;
         };
-        EXPECT_EQ(ErrorOf(Save).GetCode(), 0);
+        EXPECT_EQ(ErrorOf(ICCProfilerWindow2SaveSave).GetCode(), 0);
         ui.answer = nullptr;
         const auto questions = ui.WithCommand(1004);
         ASSERT_EQ(questions.size(), 1u);
@@ -169,7 +170,7 @@ TEST_F(VhICCProfilerWindowTest, ExistingFileIsOverwrittenOnlyWhenTheUserSaysSo)
 
 TEST_F(VhICCProfilerWindowTest, TolmarNamesGetTheirPrefixAndTheWindowHearsIt)
 {
-    Send(LoadRef, 0, Fogra);
+    Send(ICCProfilerWindow2SaveLoadRef, 0, ICCProfilerWindow2SaveFogra);
     const GlobalSetting batch("BatchProfiling", "1");
     const GlobalSetting tolmar("Pelto-Tolmar", "1");
     struct Row
@@ -186,12 +187,12 @@ TEST_F(VhICCProfilerWindowTest, TolmarNamesGetTheirPrefixAndTheWindowHearsIt)
     {
         SCOPED_TRACE(row.typed);
         RecordingQueue queue;
-        Send(FileName, 0, row.typed);
+        Send(ICCProfilerWindow2SaveFileName, 0, row.typed);
         ui.messages.clear();
-        EXPECT_EQ(ErrorOf(Save).GetCode(), 0);
+        EXPECT_EQ(ErrorOf(ICCProfilerWindow2SaveSave).GetCode(), 0);
         ASSERT_EQ(queue.jobs.size(), 1u);
         EXPECT_EQ(fs::path(queue.jobs[0].path).filename(), row.saved);
-        const auto names = ui.WithCommand(FileName);
+        const auto names = ui.WithCommand(ICCProfilerWindow2SaveFileName);
         // The changed name is reported first; the control update at the end sends the typed one.
         ASSERT_FALSE(names.empty());
         EXPECT_EQ(names.front().text, row.saved);
@@ -201,13 +202,13 @@ TEST_F(VhICCProfilerWindowTest, TolmarNamesGetTheirPrefixAndTheWindowHearsIt)
 
 TEST_F(VhICCProfilerWindowTest, SaveSpecErrorsKeepTheirCodeAndNothingIsQueued)
 {
-    Send(LoadRef, 0, Fogra);
+    Send(ICCProfilerWindow2SaveLoadRef, 0, ICCProfilerWindow2SaveFogra);
     const GlobalSetting batch("BatchProfiling", "1");
     RecordingQueue queue;
     for (const int32_t folder : {11, 99})
     {
         SCOPED_TRACE(folder);
-        const VhError error = ErrorOf(Save, folder);
+        const VhError error = ErrorOf(ICCProfilerWindow2SaveSave, folder);
         EXPECT_EQ(error.GetCode(), 3);
         EXPECT_NE(std::string(error.GetText()), "");
     }
@@ -219,7 +220,7 @@ TEST_F(VhICCProfilerWindowTest, SaveSpecErrorsKeepTheirCodeAndNothingIsQueued)
 // save controls come back and progress ends at 0; a failure names the step and leaves no file.
 TEST_F(VhICCProfilerWindowTest, ComputingInTheWindowRestoresItsControls)
 {
-    Send(LoadRef, 0, Fogra);
+    Send(ICCProfilerWindow2SaveLoadRef, 0, ICCProfilerWindow2SaveFogra);
     Send(Size, -1);
     const fs::path target = ProfileFolder() / "FOGRA29L_Default.icc";
     for (const char* batch : {"0", "1"})
@@ -229,10 +230,10 @@ TEST_F(VhICCProfilerWindowTest, ComputingInTheWindowRestoresItsControls)
         const GlobalSetting setting("BatchProfiling", batch);
         fs::remove(target);
         ui.messages.clear();
-        const VhError error = ErrorOf(Save);
+        const VhError error = ErrorOf(ICCProfilerWindow2SaveSave);
         std::vector<std::string> states;
         for (const auto& message : ui.WithCommand(3))
-            if (message.value1 == Stop || message.value1 == Save)
+            if (message.value1 == Stop || message.value1 == ICCProfilerWindow2SaveSave)
                 states.push_back(std::to_string(message.value1) + "=" + message.text);
         ASSERT_GE(states.size(), 4u);
         EXPECT_EQ(std::vector<std::string>(states.begin(), states.begin() + 4),
@@ -257,7 +258,7 @@ TEST_F(VhICCProfilerWindowTest, ComputingInTheWindowRestoresItsControls)
 // names no file.
 TEST_F(VhICCProfilerWindowTest, TheStatusLineNamesTheProfileTheWindowWrote)
 {
-    Send(LoadRef, 0, Fogra);
+    Send(ICCProfilerWindow2SaveLoadRef, 0, ICCProfilerWindow2SaveFogra);
     Send(Size, -1);
     const GlobalSetting batch("BatchProfiling", "0");
     const fs::path target = ProfileFolder() / "FOGRA29L_Default.icc";
@@ -284,7 +285,7 @@ TEST_F(VhICCProfilerWindowTest, TheStatusLineNamesTheProfileTheWindowWrote)
                 VhCommObject::Broadcast(VhCommMessage(1006, message.value1, row.answer, "", 0));
             return 0;
         };
-        ASSERT_EQ(ErrorOf(Save).GetCode(), 0);
+        ASSERT_EQ(ErrorOf(ICCProfilerWindow2SaveSave).GetCode(), 0);
         ui.answer = nullptr;
         const auto statuses = ui.WithCommand(VhABXBatchProfilerStatus);
         if (!row.written)

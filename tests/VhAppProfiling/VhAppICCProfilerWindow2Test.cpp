@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr());
-}
-
 // Two predefined presets the window lists and one of a device destination it must hide.
 const char kPresets[] = "ProfilingPresets = \n{\n"
                         "\tkeyA = \n\t{\n\t\tName = A\n\t\tReadOnly = 1\n\t\tSrcType = CMYK\n"
@@ -44,7 +39,7 @@ const char kPresets[] = "ProfilingPresets = \n{\n"
                         "}\n";
 
 // The window with its state in reach of the tests, and a save that the tests script.
-class TestWindow : public VhAppICCProfilerWindow2
+class ICCProfilerWindow2TestWindow : public VhAppICCProfilerWindow2
 {
 public:
     using VhAppICCProfilerWindow2::m_BlackGeneration;
@@ -92,7 +87,7 @@ public:
 };
 
 // The profiler's option as the engine answers it.
-std::string Option(void* profiler, const char* key)
+std::string ICCProfilerWindow2Option(void* profiler, const char* key)
 {
     std::vector<char> answer(65536, 0);
     EXPECT_EQ(VhGetProfilerOption(profiler, key, answer.data()), 0) << key;
@@ -118,9 +113,9 @@ protected:
         VhAppICCProfilerWindow2::SetClock(clockBefore);
         fs::remove(UserFile());
     }
-    TestWindow* Open()
+    ICCProfilerWindow2TestWindow* Open()
     {
-        window = new TestWindow();
+        window = new ICCProfilerWindow2TestWindow();
         window->OpenWindow(0);
         handle = window->GetHandle();
         return window;
@@ -129,7 +124,7 @@ protected:
     {
         VhCommObject::Broadcast(VhCommMessage(command, handle, value1, VhString(text), value2));
     }
-    std::string Current() { return Str(window->GetPresets().GetValue("Name", "")); }
+    std::string Current() { return VhTestStr(window->GetPresets().GetValue("Name", "")); }
     fs::path UserFile()
     {
         return fs::path(VhFileSpec("Pelto3 Presets.txt", VhFolderKindAppData).GetPath().CStr());
@@ -155,7 +150,7 @@ protected:
     fs::path presetsFile;
     uint32_t now = 100000;
     std::function<uint32_t()> clockBefore;
-    TestWindow* window = nullptr;
+    ICCProfilerWindow2TestWindow* window = nullptr;
     int32_t handle = 0;
 };
 
@@ -226,30 +221,30 @@ TEST_F(VhAppICCProfilerWindow2Test, AChangeOnAPredefinedPresetEditsACopyOnce)
     ASSERT_EQ(Current(), "A");
     EXPECT_EQ(window->m_PerceptualCompression, 3);
     EXPECT_EQ(window->m_BlackStart, 10);
-    EXPECT_EQ(Str(window->m_BlackGeneration), "GCR");
+    EXPECT_EQ(VhTestStr(window->m_BlackGeneration), "GCR");
 
     Send(VhICCProfilerGCR, 0, "GCRMax");
     VhProfilerPresetHandler& presets = window->GetPresets();
     EXPECT_EQ(Current(), "A (edited)");
-    EXPECT_EQ(Str(presets.GetValue("IsEdited", "")), "1");
-    EXPECT_EQ(Str(presets.GetValue("ReadOnly", "")), "0");
+    EXPECT_EQ(VhTestStr(presets.GetValue("IsEdited", "")), "1");
+    EXPECT_EQ(VhTestStr(presets.GetValue("ReadOnly", "")), "0");
     // A's settings came along; the change itself went in by the commit step.
-    EXPECT_EQ(Str(presets.GetValue("PerceptualCompression", "")), "3");
-    EXPECT_EQ(Str(presets.GetValue("BlackGeneration", "")), "GCRMax");
-    EXPECT_EQ(Str(presets.GetValue("IsDirty", "gone")), "gone");
+    EXPECT_EQ(VhTestStr(presets.GetValue("PerceptualCompression", "")), "3");
+    EXPECT_EQ(VhTestStr(presets.GetValue("BlackGeneration", "")), "GCRMax");
+    EXPECT_EQ(VhTestStr(presets.GetValue("IsDirty", "gone")), "gone");
     EXPECT_EQ(window->m_ChangeTime, now);
     const int32_t count = presets.GetVisibleCount();
 
     const int32_t a = presets.FindByName("keyA");
     ASSERT_GE(a, 0);
-    EXPECT_EQ(Str(presets.GetValueOf(a, "BlackGeneration", "")), "GCR");
-    EXPECT_EQ(Str(presets.GetValueOf(a, "ReadOnly", "")), "1");
+    EXPECT_EQ(VhTestStr(presets.GetValueOf(a, "BlackGeneration", "")), "GCR");
+    EXPECT_EQ(VhTestStr(presets.GetValueOf(a, "ReadOnly", "")), "1");
 
     Send(VhICCProfilerPerceptualCompression, 5);
     EXPECT_EQ(Current(), "A (edited)");
     EXPECT_EQ(presets.GetVisibleCount(), count);
-    EXPECT_EQ(Str(presets.GetValue("PerceptualCompression", "")), "5");
-    EXPECT_EQ(Str(presets.GetValueOf(a, "PerceptualCompression", "")), "3");
+    EXPECT_EQ(VhTestStr(presets.GetValue("PerceptualCompression", "")), "5");
+    EXPECT_EQ(VhTestStr(presets.GetValueOf(a, "PerceptualCompression", "")), "3");
 }
 
 TEST_F(VhAppICCProfilerWindow2Test, ControlRulesFollowColourTypesModesAndData)
@@ -338,7 +333,7 @@ TEST_F(VhAppICCProfilerWindow2Test, BlackControlsIgnoreChangesWhileMaxKRules)
     Send(VhICCProfilerKStart, 40);
     Send(VhICCProfilerKWidth, 50);
     EXPECT_EQ(Current(), "A");
-    EXPECT_EQ(Str(window->m_BlackGeneration), "GCR");
+    EXPECT_EQ(VhTestStr(window->m_BlackGeneration), "GCR");
     EXPECT_EQ(window->m_BlackStart, 10);
     EXPECT_EQ(window->m_BlackWidth, 100);
 
@@ -365,7 +360,7 @@ TEST_F(VhAppICCProfilerWindow2Test, BlackControlsIgnoreChangesWhileMaxKRules)
         Send(VhICCProfilerGCR, 0, "MinK");
         Send(VhICCProfilerKStart, 40);
         Send(VhICCProfilerKWidth, 50);
-        EXPECT_EQ(Str(window->m_BlackGeneration), row.ignored ? "GCR" : "MinK");
+        EXPECT_EQ(VhTestStr(window->m_BlackGeneration), row.ignored ? "GCR" : "MinK");
         EXPECT_EQ(window->m_BlackStart, row.ignored ? 10 : 40);
         EXPECT_EQ(window->m_BlackWidth, row.ignored ? 100 : 50);
     }
@@ -386,7 +381,7 @@ TEST_F(VhAppICCProfilerWindow2Test, PresetButtonsFollowReadOnlyAndTheListPositio
     for (int32_t item = 1; item <= 5; ++item)
         EXPECT_EQ(Enabled(4142, item), "1") << item;
     EXPECT_EQ(Last(4142).value1, window->GetPresets().GetCurrentVisible());
-    EXPECT_EQ(Str(window->GetPresets().GetValue("Name", "")), "A (edited)");
+    EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("Name", "")), "A (edited)");
 }
 
 TEST_F(VhAppICCProfilerWindow2Test, NoticeGoesAsNotificationOrAlertAndOnlyWhenItChanges)
@@ -499,8 +494,8 @@ TEST_F(VhAppICCProfilerWindow2Test, SettingsTravelBetweenMembersPresetsAndProfil
     window->StorePreset("");
     VhProfilerPresetHandler& presets = window->GetPresets();
     const std::map<std::string, std::string> stored = {
-        {"SrcType", Str(VhColorTypeName(VhColorTypeCMYK))},
-        {"DstType", Str(VhColorTypeName(VhColorTypeLab))},
+        {"SrcType", VhTestStr(VhColorTypeName(VhColorTypeCMYK))},
+        {"DstType", VhTestStr(VhColorTypeName(VhColorTypeLab))},
         {"BlackGeneration", "GCR"},
         {"InkTotal", "320"},
         {"BlackStart", "20.000000"},
@@ -515,7 +510,7 @@ TEST_F(VhAppICCProfilerWindow2Test, SettingsTravelBetweenMembersPresetsAndProfil
         {"ViewingCondition", "5000 Kelvin"},
     };
     for (const auto& [key, value] : stored)
-        EXPECT_EQ(Str(presets.GetValue(key.c_str(), "?")), value) << key;
+        EXPECT_EQ(VhTestStr(presets.GetValue(key.c_str(), "?")), value) << key;
 
     // Reset and reloaded from the preset: the same members again.
     window->ResetSettings();
@@ -530,7 +525,7 @@ TEST_F(VhAppICCProfilerWindow2Test, SettingsTravelBetweenMembersPresetsAndProfil
     EXPECT_DOUBLE_EQ(window->m_BrightenerCorrection, 0.25);
     EXPECT_EQ(window->m_MeasurementCorrection, 2);
     EXPECT_EQ(window->m_Exceptions, 6);
-    EXPECT_EQ(Str(window->m_InkTotal), "320");
+    EXPECT_EQ(VhTestStr(window->m_InkTotal), "320");
 
     window->m_DeviceValues = Matrix(4, 2, VhColorTypeCMYK, {0, 100, 0, 100, 0, 100, 0, 100});
     window->m_MeasValues = Matrix(3, 2, VhColorTypeLab, {95, 20, 0, 1, 0, 2});
@@ -546,10 +541,10 @@ TEST_F(VhAppICCProfilerWindow2Test, SettingsTravelBetweenMembersPresetsAndProfil
         {"ProfileSize", "2"},
         {"ChannelInfo1", "Magenta Ink"},
         {"Preset", "A (edited)"},
-        {"SrcType", Str(VhColorTypeName(VhColorTypeCMYK))},
-        {"DstType", Str(VhColorTypeName(VhColorTypeLab))},
+        {"SrcType", VhTestStr(VhColorTypeName(VhColorTypeCMYK))},
+        {"DstType", VhTestStr(VhColorTypeName(VhColorTypeLab))},
         {"BlackGeneration", "GCR"},
-        {"InkMax", Str(window->m_InkMax)},
+        {"InkMax", VhTestStr(window->m_InkMax)},
         {"InkTotal", "320"},
         {"InkTotalMinimum", "275"},
         {"FirstPrintingDot", "3"},
@@ -576,8 +571,8 @@ TEST_F(VhAppICCProfilerWindow2Test, SettingsTravelBetweenMembersPresetsAndProfil
         {"MultvEradeGeneration", "2"},
     };
     for (const auto& [key, value] : options)
-        EXPECT_EQ(Option(profiler, key.c_str()), value) << key;
-    EXPECT_EQ(Option(profiler, "ChannelInfo0"), "");
+        EXPECT_EQ(ICCProfilerWindow2Option(profiler, key.c_str()), value) << key;
+    EXPECT_EQ(ICCProfilerWindow2Option(profiler, "ChannelInfo0"), "");
     const AmbrixProfiler* engine = static_cast<AmbrixProfiler*>(profiler);
     EXPECT_EQ(engine->GetDeviceValues().GetCols(), 2);
     EXPECT_EQ(engine->GetMeasuredValues().GetCols(), 2);
@@ -600,8 +595,8 @@ TEST_F(VhAppICCProfilerWindow2Test, ProfileSizeChoicesBecomeSizeAndGridOptions)
         Send(VhICCProfilerSize, row.size);
         void* profiler = VhNewVhProfilerRef();
         window->SetupProfiler(profiler);
-        EXPECT_EQ(Option(profiler, "ProfileSize"), row.profileSize);
-        EXPECT_EQ(Option(profiler, "GridA2B0"), row.grid);
+        EXPECT_EQ(ICCProfilerWindow2Option(profiler, "ProfileSize"), row.profileSize);
+        EXPECT_EQ(ICCProfilerWindow2Option(profiler, "GridA2B0"), row.grid);
         VhFreeVhProfilerRef(profiler);
     }
 }
@@ -616,12 +611,12 @@ TEST_F(VhAppICCProfilerWindow2Test, RgbDataGetFixedInkLimitsAndNoMinimum)
     window->m_FirstPrintingDot = 4;
     void* profiler = VhNewVhProfilerRef();
     window->SetupProfiler(profiler);
-    EXPECT_EQ(Option(profiler, "InkMax"), "0 0 0");
-    EXPECT_EQ(Option(profiler, "InkTotal"), "400");
-    EXPECT_EQ(Option(profiler, "InkTotalMinimum"), "");
-    EXPECT_EQ(Option(profiler, "ClipInValuesMode"), "32");
-    EXPECT_EQ(Option(profiler, "ClipMaxInValues"), "0.960000");
-    EXPECT_EQ(Option(profiler, "ClipMaxOutValues"), "1.040000");
+    EXPECT_EQ(ICCProfilerWindow2Option(profiler, "InkMax"), "0 0 0");
+    EXPECT_EQ(ICCProfilerWindow2Option(profiler, "InkTotal"), "400");
+    EXPECT_EQ(ICCProfilerWindow2Option(profiler, "InkTotalMinimum"), "");
+    EXPECT_EQ(ICCProfilerWindow2Option(profiler, "ClipInValuesMode"), "32");
+    EXPECT_EQ(ICCProfilerWindow2Option(profiler, "ClipMaxInValues"), "0.960000");
+    EXPECT_EQ(ICCProfilerWindow2Option(profiler, "ClipMaxOutValues"), "1.040000");
     VhFreeVhProfilerRef(profiler);
 }
 
@@ -651,7 +646,7 @@ TEST_F(VhAppICCProfilerWindow2Test, CmykOutputOfCmyDataAddsPaperWithoutBlack)
     EXPECT_NEAR(measured.Get(0, 3), 96.0, 1e-4);
     EXPECT_NEAR(measured.Get(1, 3), -1.0, 1e-4);
     EXPECT_NEAR(measured.Get(2, 3), 4.0, 1e-4);
-    EXPECT_EQ(Option(profiler, "DCSDataType"), "CMYK");
+    EXPECT_EQ(ICCProfilerWindow2Option(profiler, "DCSDataType"), "CMYK");
     VhFreeVhProfilerRef(profiler);
 }
 
@@ -691,9 +686,9 @@ TEST_F(VhAppICCProfilerWindow2Test, NormalizeBlackPointRaisesBothLimitsToTheCapp
         window->m_InkTotal = row.inkTotal;
         window->m_BlackTAC = row.blackTAC;
         window->NormalizeBlackPoint();
-        EXPECT_EQ(Str(window->m_InkMax), row.wantInkMax);
-        EXPECT_EQ(Str(window->m_InkTotal), row.wantInkTotal);
-        EXPECT_EQ(Str(window->m_BlackTAC), row.wantBlackTAC);
+        EXPECT_EQ(VhTestStr(window->m_InkMax), row.wantInkMax);
+        EXPECT_EQ(VhTestStr(window->m_InkTotal), row.wantInkTotal);
+        EXPECT_EQ(VhTestStr(window->m_BlackTAC), row.wantBlackTAC);
     }
 }
 
@@ -736,8 +731,8 @@ TEST_F(VhAppICCProfilerWindow2Test, PresetSettingsAreNormalisedOnLoad)
         presets.SetValue("BrightenerCorrection", "0,3");
         presets.SetValue("MeasurementCorrection", "2");
         window->LoadSettingsFromPreset();
-        EXPECT_EQ(Str(window->m_InkMax), row.wantInkMax);
-        EXPECT_EQ(Str(window->m_BlackGeneration), row.wantGeneration);
+        EXPECT_EQ(VhTestStr(window->m_InkMax), row.wantInkMax);
+        EXPECT_EQ(VhTestStr(window->m_BlackGeneration), row.wantGeneration);
         EXPECT_DOUBLE_EQ(window->m_BrightenerCorrection, row.brightener);
         EXPECT_EQ(window->m_MeasurementCorrection, row.correction);
     }
@@ -765,7 +760,7 @@ TEST_F(VhAppICCProfilerWindow2Test, KelvinAndXyzViewingConditionsAreNormalised)
         SCOPED_TRACE(row.text);
         Send(VhICCProfilerViewingCondition, 0, row.text);
         window->UpdateControls();
-        const std::string text = Str(window->m_ViewingCondition);
+        const std::string text = VhTestStr(window->m_ViewingCondition);
         EXPECT_EQ(Last(VhICCProfilerViewingCondition).text, text);
         ASSERT_GT(text.size(), 7u);
         EXPECT_EQ(text.substr(text.size() - 7), " Kelvin");
@@ -774,7 +769,7 @@ TEST_F(VhAppICCProfilerWindow2Test, KelvinAndXyzViewingConditionsAreNormalised)
     }
     // The window's echo of a summary changes nothing.
     Send(VhICCProfilerViewingCondition, 0, "CCT = 6000 Kelvin (0.1 dE)");
-    EXPECT_EQ(Str(window->m_ViewingCondition), "5000 Kelvin");
+    EXPECT_EQ(VhTestStr(window->m_ViewingCondition), "5000 Kelvin");
     // With value1 1 the same kind of text is the user's choice and is applied: here it names the
     // profile whose white becomes the condition.
     const fs::path folder = VhTestFolder();
@@ -786,8 +781,8 @@ TEST_F(VhAppICCProfilerWindow2Test, KelvinAndXyzViewingConditionsAreNormalised)
         VhErrorCodeOf([&] { Send(VhICCProfilerViewingCondition, 1, "CCT sRGB.icc"); });
     fs::current_path(previous);
     EXPECT_EQ(code, 0);
-    EXPECT_NE(Str(window->m_ViewingCondition).find("XYZ"), std::string::npos)
-        << Str(window->m_ViewingCondition);
+    EXPECT_NE(VhTestStr(window->m_ViewingCondition).find("XYZ"), std::string::npos)
+        << VhTestStr(window->m_ViewingCondition);
 }
 
 TEST_F(VhAppICCProfilerWindow2Test, TolmarAndCmykNamesFollowTheEditionAndOutputType)
@@ -813,7 +808,7 @@ TEST_F(VhAppICCProfilerWindow2Test, TolmarAndCmykNamesFollowTheEditionAndOutputT
         // The edition's name pattern is chosen when the model is made; the presets here stay
         // those of the standard edition.
         VhGlobalDataSetLong("Pelto-Tolmar", row.tolmar);
-        window = new TestWindow();
+        window = new ICCProfilerWindow2TestWindow();
         VhGlobalDataSetLong("Pelto-Tolmar", 0);
         window->OpenWindow(0);
         handle = window->GetHandle();
@@ -898,7 +893,7 @@ TEST_F(VhAppICCProfilerWindow2Test, TheBlackPointOfFogra29IsAsDarkAsItsDarkestPa
     point.Parse(window->m_InkMax);
     ASSERT_EQ(point.GetSize(), 4);
     EXPECT_LE(point.Sum(), 300.0);
-    EXPECT_EQ(Str(window->m_InkMax).substr(Str(window->m_InkMax).size() - 5), " Auto");
+    EXPECT_EQ(VhTestStr(window->m_InkMax).substr(VhTestStr(window->m_InkMax).size() - 5), " Auto");
 }
 
 TEST_F(VhAppICCProfilerWindow2Test, AnEmissionConditionReportsItsColourTemperature)
@@ -924,13 +919,13 @@ TEST_F(VhAppICCProfilerWindow2Test, AnEmissionConditionReportsItsColourTemperatu
     const int kelvin = std::stoi(summaries[0].substr(6));
     EXPECT_NEAR(kelvin, 6504, 15) << summaries[0];
     EXPECT_NE(summaries[0].find(" Kelvin ("), std::string::npos) << summaries[0];
-    EXPECT_NE(Str(window->m_ViewingCondition).find("Emission"), std::string::npos);
+    EXPECT_NE(VhTestStr(window->m_ViewingCondition).find("Emission"), std::string::npos);
 
     // Fewer numbers ask for a measurement file; a cancelled dialog leaves the condition.
     ui.answer = [](const VhUIRecorder::Message&) { return 0; };
     Send(VhICCProfilerViewingCondition, 0, "1 2 3 Emission");
     EXPECT_EQ(ui.WithCommand(VhSelectLoadFile).size(), 1u);
-    EXPECT_NE(Str(window->m_ViewingCondition).find("Emission"), std::string::npos);
+    EXPECT_NE(VhTestStr(window->m_ViewingCondition).find("Emission"), std::string::npos);
 }
 
 TEST_F(VhAppICCProfilerWindow2Test, TheTaskManagerOpensTheWindowInsideItsOwn)
@@ -984,9 +979,9 @@ TEST_F(VhAppICCProfilerWindow2Test, PendingChangesPostponeTheListRefresh)
     EXPECT_EQ(window->GetPresets().GetCurrentVisible(), position);
     EXPECT_EQ(Current(), "B");
     EXPECT_EQ(window->m_PerceptualCompression, 1);
-    EXPECT_EQ(Str(window->m_BlackGeneration), "MinK");
+    EXPECT_EQ(VhTestStr(window->m_BlackGeneration), "MinK");
     for (int32_t i = 0; i < window->GetPresets().GetVisibleCount(); ++i)
-        EXPECT_NE(Str(window->GetPresets().GetValueOf(i, "Name", "")), "A (edited)");
+        EXPECT_NE(VhTestStr(window->GetPresets().GetValueOf(i, "Name", "")), "A (edited)");
 }
 
 TEST_F(VhAppICCProfilerWindow2Test, HostileValuesNeverBreakTheWindow)
@@ -1034,11 +1029,12 @@ TEST_F(VhAppICCProfilerWindow2Test, HostileValuesNeverBreakTheWindow)
             VhFreeVhProfilerRef(profiler);
         });
         EXPECT_EQ(code, 0);
-        const std::string inkMax = Str(window->m_InkMax);
+        const std::string inkMax = VhTestStr(window->m_InkMax);
         EXPECT_EQ(inkMax.find("nan"), std::string::npos) << inkMax;
         EXPECT_EQ(inkMax.find("inf"), std::string::npos) << inkMax;
         for (const std::string& text :
-             {Str(window->m_InkTotal), Str(window->m_BlackTAC), Str(window->m_ViewingCondition)})
+             {VhTestStr(window->m_InkTotal), VhTestStr(window->m_BlackTAC),
+              VhTestStr(window->m_ViewingCondition)})
         {
             EXPECT_EQ(text.find("nan"), std::string::npos) << text;
             EXPECT_EQ(text.find("inf"), std::string::npos) << text;
@@ -1085,7 +1081,7 @@ TEST_F(VhAppICCProfilerWindow2Test, AnOutputTypeReducesTheDataBeforeProfiling)
         const AmbrixProfiler* engine = static_cast<AmbrixProfiler*>(profiler);
         EXPECT_EQ(engine->GetDeviceValues().GetCols(), row.wantPatches);
         EXPECT_EQ(engine->GetDeviceValues().GetType(), row.wantPatches > 0 ? row.wantType : 0);
-        EXPECT_EQ(Option(profiler, "DCSDataType"), row.dataType);
+        EXPECT_EQ(ICCProfilerWindow2Option(profiler, "DCSDataType"), row.dataType);
         VhFreeVhProfilerRef(profiler);
     }
 }
@@ -1097,11 +1093,11 @@ TEST_F(VhAppICCProfilerWindow2Test, AProfileNamedAsViewingConditionGivesItsWhite
     Send(VhICCProfilerViewingCondition, 1, "/usr/share/color/icc/sRGB.icc");
     VhVector white;
     white.Parse(window->m_ViewingCondition);
-    ASSERT_EQ(white.GetSize(), 3) << Str(window->m_ViewingCondition);
+    ASSERT_EQ(white.GetSize(), 3) << VhTestStr(window->m_ViewingCondition);
     EXPECT_NEAR(white[0], 95.015, 0.01);
     EXPECT_NEAR(white[1], 100.0, 0.01);
     EXPECT_NEAR(white[2], 108.826, 0.01);
-    EXPECT_NE(Str(window->m_ViewingCondition).find("XYZ"), std::string::npos);
+    EXPECT_NE(VhTestStr(window->m_ViewingCondition).find("XYZ"), std::string::npos);
     EXPECT_EQ(Current(), "A (edited)");
 
     // A file that is no profile waits for the measurement-file reader; a broken one is refused.
@@ -1133,12 +1129,14 @@ TEST_F(VhAppICCProfilerWindow2Test, WithoutListedPresetsADefaultOneIsListedAndEd
     EXPECT_EQ(list, (std::vector<std::string>{"--[ SAVED ]----", "Default"}));
     EXPECT_EQ(VhErrorCodeOf([&] { Send(VhICCProfilerPerceptualCompression, 4); }), 0);
     EXPECT_EQ(window->m_PerceptualCompression, 4);
-    EXPECT_EQ(Str(window->GetPresets().GetValue("PerceptualCompression", "")), "4");
+    EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("PerceptualCompression", "")), "4");
 
     // Data of a known type: the preset takes it.
     window->m_SrcType = VhColorTypeCMYK;
     window->m_DstType = VhColorTypeLab;
     window->StorePreset("");
-    EXPECT_EQ(Str(window->GetPresets().GetValue("DstType", "")), Str(VhColorTypeName(VhColorTypeLab)));
-    EXPECT_EQ(Str(window->GetPresets().GetValue("SrcType", "")), Str(VhColorTypeName(VhColorTypeCMYK)));
+    EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("DstType", "")),
+              VhTestStr(VhColorTypeName(VhColorTypeLab)));
+    EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("SrcType", "")),
+              VhTestStr(VhColorTypeName(VhColorTypeCMYK)));
 }

@@ -28,11 +28,6 @@ using Entries = VhPresetEntries;
 using StoredPreset = VhStoredPreset;
 using Names = std::vector<std::string>;
 
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 VhString Vh(const std::string& text)
 {
     return VhString(text.data(), int32_t(text.size()));
@@ -59,8 +54,8 @@ std::vector<std::pair<std::string, std::string>> StoredPresets(const fs::path& p
     for (int32_t i = 0; category && i < category->GetCount(); ++i)
     {
         const VhDataBase* preset = category->GetSubDataBaseAt(i);
-        presets.emplace_back(Str(preset->GetString("Name", "")),
-                             Str(preset->GetString("Gamma", "")));
+        presets.emplace_back(VhTestStr(preset->GetString("Name", "")),
+                             VhTestStr(preset->GetString("Gamma", "")));
     }
     return presets;
 }
@@ -79,10 +74,10 @@ VhPresetWindowTraits PrinterTraits()
 }
 
 // A window with one setting, "Gamma", that records what the base asks of it.
-class TestWindow : public VhAppPresetWindow
+class PresetWindowTestWindow : public VhAppPresetWindow
 {
 public:
-    TestWindow() : VhAppPresetWindow(PrinterTraits()) {}
+    PresetWindowTestWindow() : VhAppPresetWindow(PrinterTraits()) {}
 
     void InitControls() override
     {
@@ -95,11 +90,11 @@ public:
     void LoadSettingsFromPreset() override
     {
         calls.push_back("Load");
-        gamma = Str(m_Presets.GetValue("Gamma", "1.0"));
+        gamma = VhTestStr(m_Presets.GetValue("Gamma", "1.0"));
     }
     void StorePreset(const VhString& name) override
     {
-        calls.push_back("Store " + Str(name));
+        calls.push_back("Store " + VhTestStr(name));
         m_Presets.SelectOrCreatePreset(name);
         m_Presets.SetValue("Gamma", Vh(gamma));
         m_Presets.SetValue("SrcType", "CMYK");
@@ -165,10 +160,10 @@ protected:
         else
             VhWriteTestFile(user, VhPresetsText(userPresets));
     }
-    TestWindow* OpenNew(int32_t requester = 0)
+    PresetWindowTestWindow* OpenNew(int32_t requester = 0)
     {
         if (window) window->Release();
-        window = new TestWindow();
+        window = new PresetWindowTestWindow();
         window->OpenWindow(requester);
         return window;
     }
@@ -185,10 +180,10 @@ protected:
     {
         Names names;
         for (int32_t i = 0; i < window->GetPresets().GetVisibleCount(); ++i)
-            names.push_back(Str(window->GetPresets().GetValueOf(i, "Name", "")));
+            names.push_back(VhTestStr(window->GetPresets().GetValueOf(i, "Name", "")));
         return names;
     }
-    std::string Current() { return Str(window->GetPresets().GetValue("Name", "")); }
+    std::string Current() { return VhTestStr(window->GetPresets().GetValue("Name", "")); }
     // An empty name leaves no preset current.
     void Select(const std::string& name)
     {
@@ -207,7 +202,7 @@ protected:
     fs::path user;
     VhUIRecorder ui;
     int32_t answerYes = 1;
-    TestWindow* window = nullptr;
+    PresetWindowTestWindow* window = nullptr;
 };
 
 TEST_F(VhAppPresetWindowTest, OpenWindowLoadsTheFilteredPresetsAndOpensInTheRequestersWindow)
@@ -265,7 +260,7 @@ TEST_F(VhAppPresetWindowTest, OpenWindowMakesADefaultPresetWhenNoneFits)
         SCOPED_TRACE(row.name);
         Files({Preset("P3", "RGB only", "1.0", true, "RGB")}, {});
         VhGlobalDataSetLong("Pelto-Tolmar", row.tolmar);
-        window = new TestWindow();
+        window = new PresetWindowTestWindow();
         window->stateFails = row.stateFails;
         window->gamma = "7.0";
         ASSERT_EQ(VhErrorCodeOf([&] { window->OpenWindow(5); }), 0);
@@ -316,7 +311,7 @@ TEST_F(VhAppPresetWindowTest, TheLastReleaseStoresTheSettingsAndSavesTheUsersFil
         EXPECT_TRUE(window->calls.empty()) << "saved before the last release";
         EXPECT_EQ(StoredPresets(user),
                   (std::vector<std::pair<std::string, std::string>>{{"Mine", "2.0"}}));
-        TestWindow* closing = window;
+        PresetWindowTestWindow* closing = window;
         window = nullptr;
         // The calls of the last release cannot be read after it; the file and the registry can.
         closing->Release();
@@ -336,7 +331,7 @@ TEST_F(VhAppPresetWindowTest, AFailedSaveOnTheLastReleaseStillReleases)
     // A folder where the file should be: the save fails.
     fs::remove(user);
     fs::create_directories(user);
-    TestWindow* closing = window;
+    PresetWindowTestWindow* closing = window;
     window = nullptr;
     EXPECT_EQ(VhErrorCodeOf([&] { closing->Release(); }), 0);
     EXPECT_EQ(VhCommObject::FromHandle(handle), nullptr);
@@ -593,7 +588,7 @@ TEST_F(VhAppPresetWindowTest, StoredSettingsOfASelectReachTheFileOnTheLastReleas
     window->HandlePresetCommand(VhCommMessage(4142, window->GetHandle(), 2, VhString(""), 0));
     EXPECT_EQ(window->gamma, "3.0");
     window->gamma = "6.0";
-    TestWindow* closing = window;
+    PresetWindowTestWindow* closing = window;
     window = nullptr;
     closing->Release();
     EXPECT_EQ(StoredPresets(user), (std::vector<std::pair<std::string, std::string>>{

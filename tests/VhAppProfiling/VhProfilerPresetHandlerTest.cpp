@@ -24,11 +24,6 @@ namespace
 using Entries = VhPresetEntries;
 using StoredPreset = VhStoredPreset;
 
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 VhString Vh(const std::string& text)
 {
     return VhString(text.data(), int32_t(text.size()));
@@ -69,7 +64,7 @@ std::vector<std::string> StoredNames(const fs::path& path)
     const VhDataBase file = ReadDataBase(path);
     const VhDataBase* category = file.GetSubDataBase(VhString("ProfilingPresets"));
     for (int32_t i = 0; category && i < category->GetCount(); ++i)
-        names.push_back(Str(category->GetSubDataBaseAt(i)->GetString("Name", "")));
+        names.push_back(VhTestStr(category->GetSubDataBaseAt(i)->GetString("Name", "")));
     return names;
 }
 
@@ -112,25 +107,25 @@ protected:
     {
         std::vector<std::string> names;
         for (int32_t i = 0; i < handler.GetVisibleCount(); ++i)
-            names.push_back(Str(handler.GetValueOf(i, "Name", "")));
+            names.push_back(VhTestStr(handler.GetValueOf(i, "Name", "")));
         return names;
     }
     void Select(const std::string& name)
     {
         for (int32_t i = 0; i < handler.GetVisibleCount(); ++i)
-            if (Str(handler.GetValueOf(i, "Name", "")) == name)
+            if (VhTestStr(handler.GetValueOf(i, "Name", "")) == name)
             {
                 handler.SelectVisible(i);
                 return;
             }
         FAIL() << "no preset " << name;
     }
-    std::string Value(const char* key) { return Str(handler.GetValue(key, "")); }
+    std::string Value(const char* key) { return VhTestStr(handler.GetValue(key, "")); }
     std::string ValueOf(const std::string& name, const char* key)
     {
         for (int32_t i = 0; i < handler.GetVisibleCount(); ++i)
-            if (Str(handler.GetValueOf(i, "Name", "")) == name)
-                return Str(handler.GetValueOf(i, key, ""));
+            if (VhTestStr(handler.GetValueOf(i, "Name", "")) == name)
+                return VhTestStr(handler.GetValueOf(i, key, ""));
         return "<no preset>";
     }
 
@@ -168,7 +163,7 @@ TEST_F(VhProfilerPresetHandlerTest, KeysWithinOneSecondGetACountedSuffix)
         now = row.time;
         handler.SetChanged(false);
         handler.NewPreset();
-        EXPECT_EQ(Str(handler.GetName(-1)), row.key);
+        EXPECT_EQ(VhTestStr(handler.GetName(-1)), row.key);
         EXPECT_TRUE(handler.IsChanged());
         EXPECT_EQ(handler.GetSettingCount(), 0);
     }
@@ -223,15 +218,15 @@ TEST_F(VhProfilerPresetHandlerTest, BeginEditMakesAnEditedCopyAndLeavesTheOrigin
         EXPECT_TRUE(handler.IsChanged());
         if (*row.copyKey)
         {
-            EXPECT_EQ(Str(handler.GetName(-1)), row.copyKey);
+            EXPECT_EQ(VhTestStr(handler.GetName(-1)), row.copyKey);
         }
         EXPECT_EQ(ListedNames().size(), row.listedAfter);
-        const std::string copyKey = Str(handler.GetName(-1));
+        const std::string copyKey = VhTestStr(handler.GetName(-1));
 
         // A second change only marks the copy dirty.
         handler.RemoveValue("IsDirty");
         handler.BeginEdit();
-        EXPECT_EQ(Str(handler.GetName(-1)), copyKey);
+        EXPECT_EQ(VhTestStr(handler.GetName(-1)), copyKey);
         EXPECT_EQ(Value("IsDirty"), "1");
         EXPECT_EQ(ListedNames().size(), row.listedAfter);
     }
@@ -451,9 +446,9 @@ TEST_F(VhProfilerPresetHandlerTest, SavingWritesOnlyTheUsersPresetsFile)
     ASSERT_EQ(again.GetVisibleCount(), 3);
     const int32_t position = again.FindByValue("Name", "A (edited)", false);
     ASSERT_GE(position, 0);
-    EXPECT_EQ(Str(again.GetName(position)).rfind("2024-5-3 14:02:0", 0), 0u);
-    EXPECT_EQ(Str(again.GetValueOf(position, "Gamma", "")), "1.8");
-    EXPECT_EQ(Str(again.GetValueOf(position, "IsEdited", "")), "1");
+    EXPECT_EQ(VhTestStr(again.GetName(position)).rfind("2024-5-3 14:02:0", 0), 0u);
+    EXPECT_EQ(VhTestStr(again.GetValueOf(position, "Gamma", "")), "1.8");
+    EXPECT_EQ(VhTestStr(again.GetValueOf(position, "IsEdited", "")), "1");
 }
 
 TEST_F(VhProfilerPresetHandlerTest, MakeUniqueNameCountsPastTakenNames)
@@ -477,7 +472,7 @@ TEST_F(VhProfilerPresetHandlerTest, MakeUniqueNameCountsPastTakenNames)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Str(handler.MakeUniqueName(row.wanted)), row.unique);
+        EXPECT_EQ(VhTestStr(handler.MakeUniqueName(row.wanted)), row.unique);
     }
 }
 
@@ -627,15 +622,15 @@ TEST_F(VhProfilerPresetHandlerTest, SelectOrCreatePresetFindsOrNamesANewOne)
     Open({Predefined("P1", "A", "1.8"), Predefined("P2", "B", "2.2")});
     handler.SetChanged(false);
     handler.SelectOrCreatePreset("B");
-    EXPECT_EQ(Str(handler.GetName(-1)), "P2");
+    EXPECT_EQ(VhTestStr(handler.GetName(-1)), "P2");
     EXPECT_FALSE(handler.IsChanged());
 
     handler.SelectOrCreatePreset("");
-    EXPECT_EQ(Str(handler.GetName(-1)), "P2");
+    EXPECT_EQ(VhTestStr(handler.GetName(-1)), "P2");
 
     now = {2032, 1, 2, 3, 4, 5};
     handler.SelectOrCreatePreset("b");
-    EXPECT_EQ(Str(handler.GetName(-1)), "2032-1-2 03:04:05");
+    EXPECT_EQ(VhTestStr(handler.GetName(-1)), "2032-1-2 03:04:05");
     EXPECT_EQ(Value("Name"), "b");
     EXPECT_TRUE(handler.IsChanged());
 }

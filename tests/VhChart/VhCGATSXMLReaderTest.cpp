@@ -15,13 +15,13 @@ using namespace vhit8test;
 
 namespace
 {
-VhFileSpec Fixture(const char* name)
+VhFileSpec CGATSXMLReaderFixture(const char* name)
 {
     const std::filesystem::path path = std::filesystem::path(VH_TEST_DATA_DIR) / "cgatsxml" / name;
     return VhFileSpec(VhString(path.c_str()));
 }
 
-std::vector<VhColorType> TypesOf(const VhColorChart& chart)
+std::vector<VhColorType> CGATSXMLReaderTypesOf(const VhColorChart& chart)
 {
     std::vector<VhColorType> types;
     for (int32_t i = 0; i < chart.GetBlockCount(); ++i)
@@ -45,8 +45,9 @@ void ExpectKeywords(const VhColorChart& chart, const std::vector<Keyword>& keywo
 TEST(VhCGATSXMLReader, SampleIdsThenCMYKThenLab)
 {
     VhColorChart chart;
-    chart.ReadCGATSXMLFile(Fixture("cmyk_lab.xml"));
-    ASSERT_EQ(TypesOf(chart), (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
+    chart.ReadCGATSXMLFile(CGATSXMLReaderFixture("cmyk_lab.xml"));
+    ASSERT_EQ(CGATSXMLReaderTypesOf(chart),
+              (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
     EXPECT_EQ(chart.GetBlock(0).GetRows(), 4);
     EXPECT_EQ(chart.GetBlock(0).GetCols(), 3);
     EXPECT_EQ(chart.GetBlock(0).Get(1, 2), 100);
@@ -77,8 +78,8 @@ TEST(VhCGATSXMLReader, SampleIdsThenCMYKThenLab)
 TEST(VhCGATSXMLReader, NamesStringsAndCase)
 {
     VhColorChart chart;
-    chart.ReadCGATSXMLFile(Fixture("names_and_strings.xml"));
-    ASSERT_EQ(TypesOf(chart), (std::vector<VhColorType>{VhColorTypeLab}));
+    chart.ReadCGATSXMLFile(CGATSXMLReaderFixture("names_and_strings.xml"));
+    ASSERT_EQ(CGATSXMLReaderTypesOf(chart), (std::vector<VhColorType>{VhColorTypeLab}));
     EXPECT_EQ(chart.GetBlock(0).Get(0, 1), 10);
     EXPECT_EQ(chart.GetBlock(0).Get(2, 1), 2);
     ExpectKeywords(chart, {
@@ -96,8 +97,8 @@ TEST(VhCGATSXMLReader, MiscountedSetsAreNotedAndCorrected)
 {
     ChannelLog log;
     VhColorChart chart;
-    chart.ReadCGATSXMLFile(Fixture("count_mismatch.xml"));
-    ASSERT_EQ(TypesOf(chart), (std::vector<VhColorType>{VhColorTypeXYZ}));
+    chart.ReadCGATSXMLFile(CGATSXMLReaderFixture("count_mismatch.xml"));
+    ASSERT_EQ(CGATSXMLReaderTypesOf(chart), (std::vector<VhColorType>{VhColorTypeXYZ}));
     EXPECT_EQ(chart.GetBlock(0).GetCols(), 4);
     EXPECT_EQ(chart.GetBlock(0).Get(2, 3), 90);
     ExpectKeywords(chart, {{"NUMBER_OF_SETS", "4"}, {"NUMBER_OF_FIELDS", "4"}});
@@ -111,8 +112,8 @@ TEST(VhCGATSXMLReader, MiscountedSetsAreNotedAndCorrected)
 TEST(VhCGATSXMLReader, SpectralFieldsFrom380)
 {
     VhColorChart chart;
-    chart.ReadCGATSXMLFile(Fixture("spectral.xml"));
-    ASSERT_EQ(TypesOf(chart), (std::vector<VhColorType>{VhColorTypeRefl}));
+    chart.ReadCGATSXMLFile(CGATSXMLReaderFixture("spectral.xml"));
+    ASSERT_EQ(CGATSXMLReaderTypesOf(chart), (std::vector<VhColorType>{VhColorTypeRefl}));
     const VhMatrix block = chart.GetBlock(0);
     ASSERT_EQ(block.GetRows(), 36);
     // Percent stays percent: this reader does not normalise.
@@ -123,11 +124,12 @@ TEST(VhCGATSXMLReader, SpectralFieldsFrom380)
 TEST(VhCGATSXMLReader, BrokenDocuments)
 {
     VhColorChart chart;
-    const VhError shortSet = VhErrorOf([&] { chart.ReadCGATSXMLFile(Fixture("short_set.xml")); });
+    const VhError shortSet =
+        VhErrorOf([&] { chart.ReadCGATSXMLFile(CGATSXMLReaderFixture("short_set.xml")); });
     EXPECT_EQ(shortSet.GetCode(), VhIndexError);
     EXPECT_STREQ(chart.GetKeyword("SAMPLE_ID/0", "").CStr(), "1");
 
-    const VhFileSpec empty = Fixture("empty.xml");
+    const VhFileSpec empty = CGATSXMLReaderFixture("empty.xml");
     const VhError error = VhErrorOf([&] { chart.ReadCGATSXMLFile(empty); });
     EXPECT_EQ(error.GetCode(), 10);
     EXPECT_NE(std::string(error.GetText()).find(empty.GetPath().CStr()), std::string::npos)
@@ -140,15 +142,16 @@ TEST(VhCGATSXMLReader, ReadFileByKindAndNonAsciiPath)
     const std::filesystem::path folder = VhTestFolder() / "Farbmeßdaten";
     std::filesystem::create_directories(folder);
     const std::filesystem::path copy = folder / "Prüfkeil.xml";
-    std::filesystem::copy_file(Fixture("cmyk_lab.xml").GetPath().CStr(), copy,
+    std::filesystem::copy_file(CGATSXMLReaderFixture("cmyk_lab.xml").GetPath().CStr(), copy,
                                std::filesystem::copy_options::overwrite_existing);
     VhColorChart chart((VhFileSpec(VhString(copy.c_str()))));
-    EXPECT_EQ(TypesOf(chart), (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
+    EXPECT_EQ(CGATSXMLReaderTypesOf(chart),
+              (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
 
     // Through the text reader the document counts as CGATS XML as well.
     const std::string text = VhReadTestFile(copy);
     VhColorChart fromText(VhString(text.c_str()));
-    EXPECT_EQ(TypesOf(fromText), TypesOf(chart));
+    EXPECT_EQ(CGATSXMLReaderTypesOf(fromText), CGATSXMLReaderTypesOf(chart));
 }
 
 // Every fixture cut short or with bytes flipped reads as text into valid blocks or ends in a
@@ -159,7 +162,7 @@ TEST(VhCGATSXMLReader, TruncatedAndCorruptedDocuments)
                              "spectral.xml", "short_set.xml"})
     {
         SCOPED_TRACE(name);
-        const std::string whole = VhReadTestFile(Fixture(name).GetPath().CStr());
+        const std::string whole = VhReadTestFile(CGATSXMLReaderFixture(name).GetPath().CStr());
         std::vector<std::string> variants;
         for (size_t cut = 0; cut < whole.size(); cut += 37)
             variants.push_back(whole.substr(0, cut));

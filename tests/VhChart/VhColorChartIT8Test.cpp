@@ -21,11 +21,6 @@ using namespace vhit8test;
 
 namespace
 {
-const VhColorType kCMYK = VhColorTypeCMYK;
-const VhColorType kLab = VhColorTypeLab;
-const VhColorType kXYZ = VhColorTypeXYZ;
-const VhColorType kRGB = VhColorTypeRGB;
-
 struct BlockFields
 {
     VhColorType type;
@@ -35,10 +30,10 @@ struct BlockFields
 const std::vector<BlockFields>& FieldsOf()
 {
     static const std::vector<BlockFields> table = {
-        {kCMYK, {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}},
-        {kXYZ, {"XYZ_X", "XYZ_Y", "XYZ_Z"}},
-        {kLab, {"LAB_L", "LAB_A", "LAB_B"}},
-        {kRGB, {"RGB_R", "RGB_G", "RGB_B"}},
+        {VhColorTypeCMYK, {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}},
+        {VhColorTypeXYZ, {"XYZ_X", "XYZ_Y", "XYZ_Z"}},
+        {VhColorTypeLab, {"LAB_L", "LAB_A", "LAB_B"}},
+        {VhColorTypeRGB, {"RGB_R", "RGB_G", "RGB_B"}},
     };
     return table;
 }
@@ -67,7 +62,7 @@ void ExpectBlockMatchesLcms(const VhMatrix& block, const LcmsDump& dump, bool pe
     FAIL() << "no fields known for the block's type";
 }
 
-std::vector<VhColorType> TypesOf(const VhColorChart& blocks)
+std::vector<VhColorType> ColorChartIT8TypesOf(const VhColorChart& blocks)
 {
     std::vector<VhColorType> types;
     for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
@@ -110,7 +105,8 @@ TEST(VhColorChartIT8, ReadsPublishedCharacterizationDataExactly)
 
         VhColorChart blocks;
         blocks.ReadFile(VhFileSpec(VhString(file.c_str())));
-        ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{kCMYK, kXYZ, kLab}));
+        ASSERT_EQ(ColorChartIT8TypesOf(blocks),
+                  (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeXYZ, VhColorTypeLab}));
         for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
         {
             EXPECT_EQ(blocks.GetBlock(i).GetCols(), row.sets);
@@ -150,13 +146,19 @@ TEST(VhColorChartIT8, ReadsArgyllFiles)
     const Row rows[] = {
         {"FograStrip2",
          SystemFile("/usr/share/color/argyll/ref/FograStrip2.ti1"),
-         {kCMYK, kXYZ},
+         {VhColorTypeCMYK, VhColorTypeXYZ},
          46},
-        {"printtarg chart with its fill patches", DataFile("argyll_cmyk.ti2"), {kCMYK, kXYZ}, 42},
-        {"fakeread CMYK", DataFile("argyll_cmyk.ti3"), {kCMYK, kLab}, 40},
-        {"fakeread RGB in percent", DataFile("argyll_rgb.ti3"), {kRGB, kXYZ}, 20},
+        {"printtarg chart with its fill patches",
+         DataFile("argyll_cmyk.ti2"),
+         {VhColorTypeCMYK, VhColorTypeXYZ},
+         42},
+        {"fakeread CMYK", DataFile("argyll_cmyk.ti3"), {VhColorTypeCMYK, VhColorTypeLab}, 40},
+        {"fakeread RGB in percent",
+         DataFile("argyll_rgb.ti3"),
+         {VhColorTypeRGB, VhColorTypeXYZ},
+         20},
         // Argyll names six-colour fields CMYKOG_C ...: no field names a device type here.
-        {"six colours", DataFile("argyll_hexa.ti1"), {kXYZ}, 20},
+        {"six colours", DataFile("argyll_hexa.ti1"), {VhColorTypeXYZ}, 20},
     };
     for (const Row& row : rows)
     {
@@ -166,11 +168,11 @@ TEST(VhColorChartIT8, ReadsArgyllFiles)
         ASSERT_EQ(dump.sets, row.sets);
         VhColorChart blocks;
         blocks.ReadFile(VhFileSpec(VhString(row.path.c_str())));
-        ASSERT_EQ(TypesOf(blocks), row.types);
+        ASSERT_EQ(ColorChartIT8TypesOf(blocks), row.types);
         for (int32_t i = 0; i < blocks.GetBlockCount(); ++i)
         {
             const VhMatrix& block = blocks.GetBlock(i);
-            ExpectBlockMatchesLcms(block, dump, block.GetType() == kRGB);
+            ExpectBlockMatchesLcms(block, dump, block.GetType() == VhColorTypeRGB);
         }
         EXPECT_EQ(FromVh(blocks.GetKeywords().GetString("ORIGINATOR", "")), dump.Property("ORIGINATOR"));
         const int location = dump.Field("SAMPLE_LOC");
@@ -185,9 +187,9 @@ TEST(VhColorChartIT8, ReadsArgyllFiles)
     VhColorChart strip;
     strip.ReadFile(VhFileSpec("/usr/share/color/argyll/ref/FograStrip2.ti1"));
     EXPECT_STREQ(strip.GetKeywords().GetString("APPROX_WHITE_POINT", "").CStr(), "83.77\t87.26\t66.79");
-    EXPECT_EQ(strip.FindDataType(kCMYK), kCMYK);
-    EXPECT_EQ(strip.GetData(VhColorClassCIE).GetType(), kXYZ);
-    EXPECT_EQ(strip.FindDataType(kLab), 0);
+    EXPECT_EQ(strip.FindDataType(VhColorTypeCMYK), VhColorTypeCMYK);
+    EXPECT_EQ(strip.GetData(VhColorClassCIE).GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(strip.FindDataType(VhColorTypeLab), 0);
 }
 
 namespace
@@ -384,7 +386,8 @@ TEST(VhColorChartIT8, MissingEndDataAfterEverySetIsNoted)
     VhColorChart blocks;
     blocks.SetFileSpec(VhFileSpec(VhString("cut.ti3")));
     ASSERT_EQ(VhErrorCodeOf([&] { blocks.ReadText(ToVh(text), 0); }), 0);
-    ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{kCMYK, kXYZ, kLab}));
+    ASSERT_EQ(ColorChartIT8TypesOf(blocks),
+              (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeXYZ, VhColorTypeLab}));
     EXPECT_EQ(blocks.GetBlock(2).GetCols(), 1617);
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_NE(log.Lines()[0].find("cut.ti3"), std::string::npos) << log.Lines()[0];
@@ -435,25 +438,25 @@ TEST(VhColorChartIT8, BlocksFailAloneTheTextAsAWhole)
     const std::vector<double> ink = {10, 20, 30, 40};
     const std::vector<double> lab = {50.25, -3.5, 12.75};
     const Row rows[] = {
-        {"whole", InkAndLab({}), 0, {kCMYK, kLab}, 3, {}, {ink, lab}},
+        {"whole", InkAndLab({}), 0, {VhColorTypeCMYK, VhColorTypeLab}, 3, {}, {ink, lab}},
         {"a Lab value is no number",
          InkAndLab({{"-3.5", "x-3"}}),
          0,
-         {kCMYK},
+         {VhColorTypeCMYK},
          3,
          {"left out", "x-3", "set 1"},
          {ink}},
         {"a CMYK value is no number",
          InkAndLab({{"20 30", "z2 30"}}),
          0,
-         {kLab},
+         {VhColorTypeLab},
          2,
          {"left out", "z2", "set 1"},
          {lab}},
         {"decimal commas in both blocks",
          InkAndLab({{"40 50.25 -3.5", "40,0 50,25 -3,5"}}),
          0,
-         {kCMYK, kLab},
+         {VhColorTypeCMYK, VhColorTypeLab},
          3,
          {},
          {ink, lab}},
@@ -461,7 +464,7 @@ TEST(VhColorChartIT8, BlocksFailAloneTheTextAsAWhole)
          InkAndLab({{"CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B",
                      "LAB_L LAB_A LAB_B CMYK_C CMYK_M CMYK_Y CMYK_K"}}),
          0,
-         {kLab, kCMYK},
+         {VhColorTypeLab, VhColorTypeCMYK},
          3,
          {},
          {{10, 20, 30}, {40, 50.25, -3.5, 12.75}}},
@@ -490,7 +493,7 @@ TEST(VhColorChartIT8, BlocksFailAloneTheTextAsAWhole)
         const std::string before = FromVh(blocks.GetKeywords().ToText());
         const VhError error = VhErrorOf([&] { blocks.ReadText(ToVh(row.text), 0); });
         ASSERT_EQ(error.GetCode(), row.code) << error.GetText();
-        EXPECT_EQ(TypesOf(blocks), row.types);
+        EXPECT_EQ(ColorChartIT8TypesOf(blocks), row.types);
         const VhDataBase& keywords = blocks.GetKeywords();
         if (row.code != 0)
         {
@@ -545,7 +548,7 @@ TEST(VhColorChartIT8, ReadsTwentyThousandPatchesWithTheirIds)
 
     VhColorChart blocks;
     blocks.ReadFile(VhFileSpec(VhString(file.c_str())));
-    ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{kCMYK}));
+    ASSERT_EQ(ColorChartIT8TypesOf(blocks), (std::vector<VhColorType>{VhColorTypeCMYK}));
     ExpectBlockMatchesLcms(blocks.GetBlock(0), dump);
     const VhDataBase* ids = blocks.GetKeywords().GetSubDataBase(VhString("SAMPLE_ID"));
     ASSERT_NE(ids, nullptr);

@@ -11,19 +11,14 @@
 
 namespace
 {
-const VhColorType kCMYK = VhColorTypeCMYK;
-const VhColorType kLab = VhColorTypeLab;
-const VhColorType kXYZ = VhColorTypeXYZ;
-const VhColorType kRefl = VhColorTypeRefl;
-
-VhMatrix Block(VhColorType type, int32_t cols, double value = 0)
+VhMatrix ColorChartBlock(VhColorType type, int32_t cols, double value = 0)
 {
     VhMatrix m(VhColorTypeChannels(type), cols, type);
     m.Fill(value);
     return m;
 }
 
-std::vector<VhColorType> TypesOf(const VhColorChart& chart)
+std::vector<VhColorType> ColorChartTypesOf(const VhColorChart& chart)
 {
     std::vector<VhColorType> types;
     for (int32_t i = 0; i < chart.GetBlockCount(); ++i)
@@ -35,7 +30,7 @@ VhColorChart ChartOf(const std::vector<VhColorType>& types, int32_t cols = 4)
 {
     VhColorChart chart;
     for (VhColorType type : types)
-        chart.AppendData(Block(type, cols));
+        chart.AppendData(ColorChartBlock(type, cols));
     return chart;
 }
 } // namespace
@@ -95,15 +90,21 @@ TEST(VhColorChart, GetDataPrefersRemissionThenLab)
         VhColorType expected;
     };
     const Row rows[] = {
-        {"remission over device", {kCMYK, kRefl}, 0, kRefl},
-        {"Lab over device", {kCMYK, kLab}, 0, kLab},
-        {"remission over Lab", {kCMYK, kLab, kRefl}, VhColorClassCIE, kRefl},
-        {"device alone", {kCMYK}, 0, kCMYK},
+        {"remission over device", {VhColorTypeCMYK, VhColorTypeRefl}, 0, VhColorTypeRefl},
+        {"Lab over device", {VhColorTypeCMYK, VhColorTypeLab}, 0, VhColorTypeLab},
+        {"remission over Lab",
+         {VhColorTypeCMYK, VhColorTypeLab, VhColorTypeRefl},
+         VhColorClassCIE,
+         VhColorTypeRefl},
+        {"device alone", {VhColorTypeCMYK}, 0, VhColorTypeCMYK},
         {"nothing", {}, 0, 0},
-        {"CIE class takes XYZ", {kCMYK, kXYZ}, VhColorClassCIE, kXYZ},
-        {"device class", {kXYZ, VhColorTypeRGB}, VhColorClassDevice, VhColorTypeRGB},
-        {"exact type", {kCMYK, kXYZ, kLab}, kXYZ, kXYZ},
-        {"missing type", {kCMYK}, kLab, 0},
+        {"CIE class takes XYZ", {VhColorTypeCMYK, VhColorTypeXYZ}, VhColorClassCIE, VhColorTypeXYZ},
+        {"device class", {VhColorTypeXYZ, VhColorTypeRGB}, VhColorClassDevice, VhColorTypeRGB},
+        {"exact type",
+         {VhColorTypeCMYK, VhColorTypeXYZ, VhColorTypeLab},
+         VhColorTypeXYZ,
+         VhColorTypeXYZ},
+        {"missing type", {VhColorTypeCMYK}, VhColorTypeLab, 0},
     };
     for (const Row& row : rows)
     {
@@ -113,38 +114,46 @@ TEST(VhColorChart, GetDataPrefersRemissionThenLab)
         EXPECT_EQ(data.GetType(), row.expected);
         EXPECT_EQ(data.GetCols(), row.expected ? 4 : 0);
     }
-    EXPECT_EQ(ChartOf({kCMYK, kXYZ}).FindDataType(VhColorClassCIE), kXYZ);
+    EXPECT_EQ(ChartOf({VhColorTypeCMYK, VhColorTypeXYZ}).FindDataType(VhColorClassCIE),
+              VhColorTypeXYZ);
     EXPECT_EQ(ChartOf({}).FindDataType(0), 0);
 }
 
 TEST(VhColorChart, AddDataReplacesOrOverwrites)
 {
-    VhColorChart chart = ChartOf({kCMYK, kXYZ, kLab, kRefl});
+    VhColorChart chart =
+        ChartOf({VhColorTypeCMYK, VhColorTypeXYZ, VhColorTypeLab, VhColorTypeRefl});
     chart.AddData(VhMatrix(3, 4, 0), true);
-    EXPECT_EQ(TypesOf(chart), (std::vector<VhColorType>{kCMYK, kXYZ, kLab, kRefl}));
+    EXPECT_EQ(ColorChartTypesOf(chart),
+              (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeXYZ, VhColorTypeLab,
+                                        VhColorTypeRefl}));
 
     chart.GetKeywords().SetString("ChannelInfo0", "Cyan,XYZ,1 2 3");
-    chart.AddData(Block(kLab, 4, 7), false);
-    EXPECT_EQ(TypesOf(chart), (std::vector<VhColorType>{kCMYK, kXYZ, kLab, kRefl}));
+    chart.AddData(ColorChartBlock(VhColorTypeLab, 4, 7), false);
+    EXPECT_EQ(ColorChartTypesOf(chart),
+              (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeXYZ, VhColorTypeLab,
+                                        VhColorTypeRefl}));
     EXPECT_EQ(chart.GetBlock(2).Get(0, 0), 7);
     EXPECT_STREQ(chart.GetKeyword("ChannelInfo0", "").CStr(), "Cyan,XYZ,1 2 3");
 
-    chart.AddData(Block(kLab, 4, 9), true);
-    EXPECT_EQ(TypesOf(chart), (std::vector<VhColorType>{kCMYK, kLab}));
+    chart.AddData(ColorChartBlock(VhColorTypeLab, 4, 9), true);
+    EXPECT_EQ(ColorChartTypesOf(chart),
+              (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
     EXPECT_EQ(chart.GetBlock(1).Get(0, 0), 9);
 
-    chart.RemoveData(kCMYK, VhColorClassDevice);
-    EXPECT_EQ(TypesOf(chart), (std::vector<VhColorType>{kCMYK, kLab}));
+    chart.RemoveData(VhColorTypeCMYK, VhColorClassDevice);
+    EXPECT_EQ(ColorChartTypesOf(chart),
+              (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
     chart.RemoveData(0, VhColorClassCIE);
-    EXPECT_EQ(TypesOf(chart), (std::vector<VhColorType>{kCMYK}));
+    EXPECT_EQ(ColorChartTypesOf(chart), (std::vector<VhColorType>{VhColorTypeCMYK}));
 }
 
 TEST(VhColorChart, CopiesShareBlocksAndCopyKeywords)
 {
-    VhColorChart chart = ChartOf({kCMYK});
+    VhColorChart chart = ChartOf({VhColorTypeCMYK});
     chart.SetKeyword("ORIGINATOR", "me");
     VhColorChart copy(chart);
-    copy.AddData(Block(kCMYK, 4, 1), false);
+    copy.AddData(ColorChartBlock(VhColorTypeCMYK, 4, 1), false);
     copy.SetKeyword("ORIGINATOR", "you");
     EXPECT_EQ(chart.GetBlock(0).Get(0, 0), 0);
     EXPECT_STREQ(chart.GetKeyword("ORIGINATOR", "").CStr(), "me");
@@ -154,7 +163,7 @@ TEST(VhColorChart, CopiesShareBlocksAndCopyKeywords)
 
 TEST(VhColorChart, LayoutKeywords)
 {
-    VhColorChart chart = ChartOf({kCMYK}, 24);
+    VhColorChart chart = ChartOf({VhColorTypeCMYK}, 24);
     chart.SetKeywordNumber("VhORIENTATION", 50);
     EXPECT_EQ(chart.GetKeywords().GetLong("VhORIENTATION", 0), 24);
     EXPECT_EQ(chart.GetKeywords().GetLong("LGOROWLENGTH", 0), 24);
@@ -165,7 +174,7 @@ TEST(VhColorChart, LayoutKeywords)
     EXPECT_FALSE(other.GetKeywords().HasKey("VhORIENTATION"));
     EXPECT_EQ(other.GetRowLength(false), 0);
 
-    VhColorChart guessed = ChartOf({kCMYK}, 46);
+    VhColorChart guessed = ChartOf({VhColorTypeCMYK}, 46);
     EXPECT_EQ(guessed.GetRowLength(false), 0);
     EXPECT_EQ(guessed.GetRowLength(true), -23);
     EXPECT_EQ(guessed.GetKeywords().GetLong("LGOROWLENGTH", 0), -23);
@@ -173,7 +182,7 @@ TEST(VhColorChart, LayoutKeywords)
     // The first block fixes a layout set before it, clamped to its patch count.
     VhColorChart early;
     early.SetKeywordNumber("VhORIENTATION", -40);
-    early.AppendData(Block(kCMYK, 10));
+    early.AppendData(ColorChartBlock(VhColorTypeCMYK, 10));
     EXPECT_EQ(early.GetRowLength(false), -10);
 
     chart.SetKeywordNumberById(256, 5);
@@ -202,14 +211,14 @@ TEST(VhColorChart, TrimSampleKeys)
 
 TEST(VhColorChart, ChannelInfo)
 {
-    const VhVector cyan(3, kXYZ, 20.12, 27.3, 66.01);
+    const VhVector cyan(3, VhColorTypeXYZ, 20.12, 27.3, 66.01);
     VhDataBase keywords;
-    VhWriteChannelInfo(&keywords, 2, "Cyan", cyan, kCMYK, 1);
+    VhWriteChannelInfo(&keywords, 2, "Cyan", cyan, VhColorTypeCMYK, 1);
     EXPECT_STREQ(keywords.GetString(".ChannelInfo2", "").CStr(), "Cyan,XYZ,20.120000 27.300000 66.010000");
     EXPECT_FALSE(keywords.HasKey("ChannelInfo2"));
     EXPECT_STREQ(VhReadChannelName(&keywords, 2).CStr(), "Cyan");
     const VhVector back = VhReadChannelInfo(&keywords, 2);
-    EXPECT_EQ(back.GetType(), kXYZ);
+    EXPECT_EQ(back.GetType(), VhColorTypeXYZ);
     ASSERT_EQ(back.GetSize(), 3);
     EXPECT_NEAR(back.Get(1), 27.3, 1e-5);
 
@@ -234,8 +243,9 @@ TEST(VhColorChart, ChannelInfo)
     semicolons.SetString("ChannelInfo1", ",XYZ,1 2 3");
     EXPECT_EQ(VhReadChannelInfo(&semicolons, 1).GetSize(), 0);
     EXPECT_EQ(VhReadChannelInfo(nullptr, 1).GetSize(), 0);
-    EXPECT_EQ(VhErrorCodeOf([] { VhWriteChannelInfo(nullptr, 0, "x", VhVector(), kCMYK, 0); }),
-              VhArgErr);
+    EXPECT_EQ(
+        VhErrorCodeOf([] { VhWriteChannelInfo(nullptr, 0, "x", VhVector(), VhColorTypeCMYK, 0); }),
+        VhArgErr);
 }
 
 TEST(VhColorChart, ChannelNamesFromFileNamesAndMeasurements)
@@ -256,14 +266,14 @@ TEST(VhColorChart, ChannelNamesFromFileNamesAndMeasurements)
         SCOPED_TRACE(row.file);
         VhColorChart chart;
         chart.SetFileSpec(VhFileSpec(VhString("/tmp/") + row.file));
-        chart.AppendData(Block(VhColorTypeNCLR(6), 5));
+        chart.AppendData(ColorChartBlock(VhColorTypeNCLR(6), 5));
         for (int32_t i = 0; i < 6; ++i)
             EXPECT_STREQ(VhReadChannelName(&chart.GetKeywords(), i).CStr(), row.names[size_t(i)]);
     }
 
     // Measured primaries name the channels; the paper white adapts them to D50.
-    VhMatrix device(4, 5, kCMYK);
-    VhMatrix measured(3, 5, kLab);
+    VhMatrix device(4, 5, VhColorTypeCMYK);
+    VhMatrix measured(3, 5, VhColorTypeLab);
     const double lab[5][3] = {{95, 0, -2}, {55, -37, -50}, {48, 74, -3}, {89, -5, 93}, {15, 0, 0}};
     for (int32_t p = 1; p < 5; ++p)
         device(p - 1, p) = 100;
@@ -274,7 +284,7 @@ TEST(VhColorChart, ChannelNamesFromFileNamesAndMeasurements)
     for (int32_t i = 0; i < 4; ++i)
     {
         EXPECT_FALSE(VhReadChannelName(&chart.GetKeywords(), i).IsEmpty()) << i;
-        EXPECT_EQ(VhReadChannelInfo(&chart.GetKeywords(), i).GetType(), kXYZ) << i;
+        EXPECT_EQ(VhReadChannelInfo(&chart.GetKeywords(), i).GetType(), VhColorTypeXYZ) << i;
     }
     EXPECT_TRUE(chart.GetKeywords().HasKey(".ChannelInfo0"));
 }
@@ -292,11 +302,11 @@ std::string It8(const std::string& header, const std::string& fields, const std:
            std::to_string(sets) + "\nBEGIN_DATA\n" + data + "END_DATA\n";
 }
 
-std::string SpectralFields()
+std::string ColorChartSpectralFields()
 {
     std::string fields = "SAMPLE_ID";
     for (int32_t i = 0; i < 36; ++i)
-        fields += " " + std::string(VhIT8FieldName(i, kRefl, 0).CStr());
+        fields += " " + std::string(VhIT8FieldName(i, VhColorTypeRefl, 0).CStr());
     return fields;
 }
 
@@ -325,32 +335,57 @@ TEST(VhColorChart, ReadTextByContent)
         double firstValue;
     };
     const Row rows[] = {
-        {"CSC text", csc, 0, 0, {kCMYK, kLab}, 10},
-        {"CSC file", csc, 21, 0, {kCMYK, kLab}, 10},
-        {"CSC names in a text file", csc, 1, 0, {kCMYK, kLab}, 10},
+        {"CSC text", csc, 0, 0, {VhColorTypeCMYK, VhColorTypeLab}, 10},
+        {"CSC file", csc, 21, 0, {VhColorTypeCMYK, VhColorTypeLab}, 10},
+        {"CSC names in a text file", csc, 1, 0, {VhColorTypeCMYK, VhColorTypeLab}, 10},
         {"CSC text in a CSV file is no CSC", csc, 23, VhFormatErr, {}, 0},
-        {"IT8 text", cmyk, 0, 0, {kCMYK}, 10},
+        {"IT8 text", cmyk, 0, 0, {VhColorTypeCMYK}, 10},
         {"CSC names after 100 characters",
          It8(longHeader + "DESCRIPTOR \"Cyan;Magenta;Yellow;Black\"\n",
              "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K", "1 10 20 30 40\n", 1),
-         0, 0, {kCMYK}, 10},
+         0,
+         0,
+         {VhColorTypeCMYK},
+         10},
         {"XML declaration anywhere",
          It8("DESCRIPTOR \"<?xml\"\n", "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K", "1 10 20 30 40\n",
              1),
-         0, VhFormatErr, {}, 0},
-        {"CSV commas", lab, 23, 0, {kLab}, 50},
-        {"remission in percent", It8("", SpectralFields(), SpectralSet(50), 1), 0, 0, {kRefl}, 0.5},
-        {"remission as fraction", It8("", SpectralFields(), SpectralSet(0.5), 1), 0, 0, {kRefl},
+         0,
+         VhFormatErr,
+         {},
+         0},
+        {"CSV commas", lab, 23, 0, {VhColorTypeLab}, 50},
+        {"remission in percent",
+         It8("", ColorChartSpectralFields(), SpectralSet(50), 1),
+         0,
+         0,
+         {VhColorTypeRefl},
          0.5},
-        {"remission of at most 5 stays", It8("", SpectralFields(), SpectralSet(5), 1), 0, 0,
-         {kRefl}, 5},
-        {"remission just above 5 is percent", It8("", SpectralFields(), SpectralSet(5.01), 1), 0,
-         0, {kRefl}, 0.0501},
+        {"remission as fraction",
+         It8("", ColorChartSpectralFields(), SpectralSet(0.5), 1),
+         0,
+         0,
+         {VhColorTypeRefl},
+         0.5},
+        {"remission of at most 5 stays",
+         It8("", ColorChartSpectralFields(), SpectralSet(5), 1),
+         0,
+         0,
+         {VhColorTypeRefl},
+         5},
+        {"remission just above 5 is percent",
+         It8("", ColorChartSpectralFields(), SpectralSet(5.01), 1),
+         0,
+         0,
+         {VhColorTypeRefl},
+         0.0501},
         {"emission never scaled",
-         It8("ILLUMINATION_NAME \"Emission\"\n", SpectralFields(), SpectralSet(50), 1), 0, 0,
-         {VhColorTypeEmis}, 50},
-        {"cut before any block",
-         cmyk.substr(0, cmyk.find("1 10")), 0, VhFormatErr, {}, 0},
+         It8("ILLUMINATION_NAME \"Emission\"\n", ColorChartSpectralFields(), SpectralSet(50), 1),
+         0,
+         0,
+         {VhColorTypeEmis},
+         50},
+        {"cut before any block", cmyk.substr(0, cmyk.find("1 10")), 0, VhFormatErr, {}, 0},
     };
     for (const Row& row : rows)
     {
@@ -358,7 +393,7 @@ TEST(VhColorChart, ReadTextByContent)
         VhColorChart chart;
         const VhError error = VhErrorOf([&] { chart.ReadText(VhString(row.text.c_str()), row.kind); });
         EXPECT_EQ(error.GetCode(), row.code) << error.GetText();
-        ASSERT_EQ(TypesOf(chart), row.types);
+        ASSERT_EQ(ColorChartTypesOf(chart), row.types);
         if (!row.types.empty())
         {
             EXPECT_NEAR(chart.GetBlock(0).Get(0, 0), row.firstValue, 1e-6);
@@ -371,11 +406,11 @@ TEST(VhColorChart, CxFRootLeavesTheChartAlone)
     for (const char* root : {"cc:CxF", "CxF"})
     {
         SCOPED_TRACE(root);
-        VhColorChart chart = ChartOf({kCMYK});
+        VhColorChart chart = ChartOf({VhColorTypeCMYK});
         chart.SetKeyword("ORIGINATOR", "me");
         chart.ReadText(VhString("<?xml version=\"1.0\"?>\n<") + root + "><Object/></" + root + ">",
                        0);
-        EXPECT_EQ(TypesOf(chart), (std::vector<VhColorType>{kCMYK}));
+        EXPECT_EQ(ColorChartTypesOf(chart), (std::vector<VhColorType>{VhColorTypeCMYK}));
         EXPECT_STREQ(chart.GetKeyword("ORIGINATOR", "").CStr(), "me");
         EXPECT_STREQ(chart.GetCxFReader().GetDocument().ToString().CStr(),
                      (std::string("<?xml version=\"1.0\"?>\n<") + root + ">\n    <Object/>\n</" +
@@ -386,18 +421,22 @@ TEST(VhColorChart, CxFRootLeavesTheChartAlone)
 
 TEST(VhColorChart, WriteToStringLimitsBlocks)
 {
-    EXPECT_EQ(VhErrorCodeOf([] { ChartOf({kCMYK, kXYZ, kLab, kRefl}).WriteToString(); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [] {
+                      ChartOf({VhColorTypeCMYK, VhColorTypeXYZ, VhColorTypeLab, VhColorTypeRefl})
+                          .WriteToString();
+                  }),
               VhUndefProc);
-    const VhColorChart chart = ChartOf({kCMYK, kLab}, 3);
+    const VhColorChart chart = ChartOf({VhColorTypeCMYK, VhColorTypeLab}, 3);
     VhColorChart back;
     back.ReadText(chart.WriteToString(), 0);
-    EXPECT_EQ(TypesOf(back), (std::vector<VhColorType>{kCMYK, kLab}));
+    EXPECT_EQ(ColorChartTypesOf(back), (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
     EXPECT_EQ(back.GetBlock(1).GetCols(), 3);
 }
 
 TEST(VhColorChart, NamedColors)
 {
-    VhMatrix lab(3, 3, kLab);
+    VhMatrix lab(3, 3, VhColorTypeLab);
     lab(0, 0) = 100;
     lab(0, 1) = 50;
     lab(1, 1) = 20;
@@ -406,7 +445,7 @@ TEST(VhColorChart, NamedColors)
     VhColorChart plain(VhMatrix(), lab, nullptr);
     VhMatrix device, pcs;
     VhRefArray<VhString> names;
-    plain.GetNamedColors(0, kLab, device, pcs, names);
+    plain.GetNamedColors(0, VhColorTypeLab, device, pcs, names);
     EXPECT_EQ(device.GetCols(), 0);
     ASSERT_EQ(names.GetCount(), 3);
     EXPECT_STREQ(names.GetAt(2).CStr(), "Color2");
@@ -418,23 +457,24 @@ TEST(VhColorChart, NamedColors)
     VhRefArray<VhString> given;
     given.Append(VhString());
     given.Append(VhString("Deep_Red"));
-    VhMatrix cmyk(4, 2, kCMYK);
+    VhMatrix cmyk(4, 2, VhColorTypeCMYK);
     cmyk(3, 1) = 100;
-    VhMatrix one(3, 1, kLab);
+    VhMatrix one(3, 1, VhColorTypeLab);
     one(0, 0) = 90;
     chart.AddNamedColors(cmyk, one, given);
-    EXPECT_EQ(TypesOf(chart), (std::vector<VhColorType>{kCMYK, kLab}));
-    chart.GetNamedColors(kCMYK, kLab, device, pcs, names);
+    EXPECT_EQ(ColorChartTypesOf(chart),
+              (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeLab}));
+    chart.GetNamedColors(VhColorTypeCMYK, VhColorTypeLab, device, pcs, names);
     EXPECT_STREQ(names.GetAt(0).CStr(), "A1");
     EXPECT_STREQ(names.GetAt(1).CStr(), "Deep_Red");
     EXPECT_EQ(pcs.Get(0, 0), 90);
     EXPECT_LT(pcs.Get(0, 1), 50);
-    EXPECT_EQ(device.GetType(), kCMYK);
+    EXPECT_EQ(device.GetType(), VhColorTypeCMYK);
 
     // Through chart text and back, as the named-colour tag prints and parses itself.
     given.At(0) = "White";
-    const VhString text = VhNamedColorsToText(cmyk, VhMatrix(3, 2, kLab), given);
-    VhNamedColorsFromText(text, kCMYK, kLab, device, pcs, names);
+    const VhString text = VhNamedColorsToText(cmyk, VhMatrix(3, 2, VhColorTypeLab), given);
+    VhNamedColorsFromText(text, VhColorTypeCMYK, VhColorTypeLab, device, pcs, names);
     EXPECT_TRUE(VhMatricesEqual(device, cmyk));
     EXPECT_STREQ(names.GetAt(0).CStr(), "White");
     EXPECT_STREQ(names.GetAt(1).CStr(), "Deep_Red");

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-fs::path Fixture(const char* name)
+fs::path CxFFixture(const char* name)
 {
     return fs::path(VH_TEST_DATA_DIR) / "cxf" / name;
 }
@@ -29,12 +29,12 @@ VhFileSpec SpecOf(const fs::path& path)
     return VhFileSpec(VhString(path.c_str()));
 }
 
-VhCxFReader Read(const char* name)
+VhCxFReader CxFRead(const char* name)
 {
-    return VhCxFReader(SpecOf(Fixture(name)), true);
+    return VhCxFReader(SpecOf(CxFFixture(name)), true);
 }
 
-std::vector<VhColorType> TypesOf(const VhRefArray<VhMatrix>& blocks)
+std::vector<VhColorType> CxFTypesOf(const VhRefArray<VhMatrix>& blocks)
 {
     std::vector<VhColorType> types;
     for (int32_t i = 0; i < blocks.GetCount(); ++i)
@@ -72,7 +72,7 @@ private:
     std::function<VhString()> m_Name;
 };
 
-VhMatrix Block(VhColorType type, int32_t patches)
+VhMatrix CxFBlock(VhColorType type, int32_t patches)
 {
     const int32_t rows = VhColorTypeChannels(type);
     VhMatrix block(rows, patches, type);
@@ -88,9 +88,9 @@ VhMatrix Block(VhColorType type, int32_t patches)
 VhColorChart ThreeBlockChart()
 {
     VhColorChart chart;
-    chart.AppendData(Block(VhColorTypeCMYK, 3));
-    chart.AppendData(Block(VhColorTypeLab, 3));
-    chart.AppendData(Block(VhColorTypeRefl, 3));
+    chart.AppendData(CxFBlock(VhColorTypeCMYK, 3));
+    chart.AppendData(CxFBlock(VhColorTypeLab, 3));
+    chart.AppendData(CxFBlock(VhColorTypeRefl, 3));
     return chart;
 }
 
@@ -149,7 +149,7 @@ TEST(VhCxFWriter, ChartPrintsAsTheCommittedDocument)
 {
     const FixedClock clock;
     const VhColorChart chart = ThreeBlockChart();
-    const std::string expected = VhReadTestFile(Fixture("written_cmyk_lab_refl.cxf"));
+    const std::string expected = VhReadTestFile(CxFFixture("written_cmyk_lab_refl.cxf"));
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(std::string(chart.ToCxFDocument().ToString().CStr()), expected);
 
@@ -173,9 +173,9 @@ TEST(VhCxFWriter, ArgyllReadsTheWrittenFile)
     ASSERT_EQ(run.status, 0) << run.output;
     const Ti3 ti3 = ReadTi3(folder / "chart.ti3");
     ASSERT_EQ(ti3.rows.size(), 3u);
-    const VhMatrix cmyk = Block(VhColorTypeCMYK, 3);
-    const VhMatrix lab = Block(VhColorTypeLab, 3);
-    const VhMatrix refl = Block(VhColorTypeRefl, 3);
+    const VhMatrix cmyk = CxFBlock(VhColorTypeCMYK, 3);
+    const VhMatrix lab = CxFBlock(VhColorTypeLab, 3);
+    const VhMatrix refl = CxFBlock(VhColorTypeRefl, 3);
     struct Column
     {
         const char* field;
@@ -251,9 +251,9 @@ TEST(VhCxFReader, VersionsAndValidity)
         const VhError error = VhErrorOf(
             [&]
             {
-                if (!row.fromMemory) return reader.ReadFile(SpecOf(Fixture(row.file)), true);
+                if (!row.fromMemory) return reader.ReadFile(SpecOf(CxFFixture(row.file)), true);
                 VhXMLDocument document;
-                document.LoadFile(VhString(Fixture(row.file).c_str()));
+                document.LoadFile(VhString(CxFFixture(row.file).c_str()));
                 reader.ReadDocument(document, true);
             });
         EXPECT_EQ(error.GetCode(), row.code);
@@ -272,13 +272,13 @@ TEST(VhCxFReader, VersionsAndValidity)
 
 TEST(VhCxFReader, UnprefixedRootReadsUnprefixedNames)
 {
-    VhCxFReader reader = Read("unprefixed.cxf");
+    VhCxFReader reader = CxFRead("unprefixed.cxf");
     EXPECT_STREQ(reader.GetKeywords().GetString("FILE_DESCRIPTOR", "").CStr(), "unprefixed");
     ASSERT_EQ(reader.GetColorSpecCount(), 1);
     EXPECT_EQ(reader.GetColorSpecDescription(0), Description("M1", "D50", "Daylight", nullptr));
     reader.SelectColorSpec(reader.GetColorSpecDescription(0));
     const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
-    ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{VhColorTypeLab}));
+    ASSERT_EQ(CxFTypesOf(blocks), (std::vector<VhColorType>{VhColorTypeLab}));
     EXPECT_EQ(blocks.GetAt(0).Get(2, 0), -10);
     EXPECT_STREQ(reader.GetKeywords().GetString("SAMPLE_NAME/0", "").CStr(), "A1");
     EXPECT_STREQ(reader.GetKeywords().GetString("MEASUREMENT_SOURCE", "").CStr(), "daylight");
@@ -286,7 +286,7 @@ TEST(VhCxFReader, UnprefixedRootReadsUnprefixedNames)
 
 TEST(VhCxFReader, TwoConditionsGiveTwoChoices)
 {
-    VhCxFReader reader = Read("two_conditions.cxf");
+    VhCxFReader reader = CxFRead("two_conditions.cxf");
     // Spectra carry no illuminant, so neither choice names one.
     const VhString m0 = Description("M0", nullptr, "Incandescent", "i1Pro");
     const VhString m2 = Description("M2", nullptr, "UV excluded", "i1Pro");
@@ -342,7 +342,7 @@ TEST(VhCxFReader, TwoConditionsGiveTwoChoices)
         reader.SelectColorSpec(choice.description);
         const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
         // Spectra before Lab before XYZ; the device block last.
-        ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{VhColorTypeRefl, VhColorTypeCMYK}));
+        ASSERT_EQ(CxFTypesOf(blocks), (std::vector<VhColorType>{VhColorTypeRefl, VhColorTypeCMYK}));
         EXPECT_EQ(blocks.GetAt(0).GetCols(), choice.spectra);
         EXPECT_EQ(blocks.GetAt(1).GetCols(), 3);
         EXPECT_NEAR(blocks.GetAt(0).Get(0, 0), choice.firstSpectral, 1e-6);
@@ -410,11 +410,11 @@ TEST(VhCxFReader, TwoConditionsGiveTwoChoices)
 
 TEST(VhCxFReader, LabBeforeOtherCIEAndDeviceOnlyObjects)
 {
-    VhCxFReader reader = Read("xyz_lab.cxf");
+    VhCxFReader reader = CxFRead("xyz_lab.cxf");
     ASSERT_EQ(reader.GetColorSpecCount(), 1);
     reader.SelectColorSpec(reader.GetColorSpecDescription(0));
     const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
-    ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{VhColorTypeLab, VhColorTypeCMYK}));
+    ASSERT_EQ(CxFTypesOf(blocks), (std::vector<VhColorType>{VhColorTypeLab, VhColorTypeCMYK}));
     EXPECT_EQ(blocks.GetAt(0).GetCols(), 2);
     EXPECT_EQ(blocks.GetAt(0).Get(0, 1), 51);
     EXPECT_EQ(blocks.GetAt(1).GetCols(), 1);
@@ -428,10 +428,10 @@ TEST(VhCxFReader, LabBeforeOtherCIEAndDeviceOnlyObjects)
 
 TEST(VhCxFReader, SpectraOnOtherGrids)
 {
-    VhCxFReader reader = Read("spectral_grids.cxf");
+    VhCxFReader reader = CxFRead("spectral_grids.cxf");
     reader.SelectColorSpec(reader.GetColorSpecDescription(0));
     const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
-    ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{VhColorTypeRefl}));
+    ASSERT_EQ(CxFTypesOf(blocks), (std::vector<VhColorType>{VhColorTypeRefl}));
     const VhMatrix& m = blocks.GetAt(0);
     ASSERT_EQ(m.GetCols(), 7);
     struct Row
@@ -484,13 +484,13 @@ TEST(VhCxFReader, SpectraOnOtherGrids)
                                    Failure{"all beyond 730 nm", "spectral_beyond.cxf"}})
     {
         SCOPED_TRACE(failure.name);
-        EXPECT_EQ(VhErrorCodeOf([&] { Read(failure.file); }), VhDimMismatch);
+        EXPECT_EQ(VhErrorCodeOf([&] { CxFRead(failure.file); }), VhDimMismatch);
     }
 }
 
 TEST(VhCxFReader, SixColoursCommentsAndCustomResources)
 {
-    VhCxFReader reader = Read("plusn_comment_custom.cxf");
+    VhCxFReader reader = CxFRead("plusn_comment_custom.cxf");
     const VhDataBase& keywords = reader.GetKeywords();
     const char* const inks[] = {"Cyan", "Magenta", "Yellow", "Black", "Orange", "Green"};
     for (int32_t k = 0; k < 6; ++k)
@@ -519,7 +519,7 @@ TEST(VhCxFReader, SixColoursCommentsAndCustomResources)
         {".CxF/SpotInk/six/Background", "Substrate"},
         {".CxF/SpotInk/comment/Background", "Process_Black"},
         {".CxF/SpotInk/comment/TintLevel", "100"},
-        // Read after the spot ink, the generic resource is kept too.
+        // CxFRead after the spot ink, the generic resource is kept too.
         {".CxF/CustomResources/0/__CrcTagName", "a"},
         {".CxF/CustomResources/0/Attributes/x", "1"},
         {".CxF/CustomResources/0/0/__CrcTagName", "b"},
@@ -543,9 +543,9 @@ TEST(VhCxFReader, SixColoursCommentsAndCustomResources)
 
 TEST(VhCxFReader, ASecondReadLeavesNothingOfTheFirst)
 {
-    VhCxFReader reader = Read("two_conditions.cxf");
+    VhCxFReader reader = CxFRead("two_conditions.cxf");
     reader.SelectColorSpec(reader.GetColorSpecDescription(0));
-    reader.ReadFile(SpecOf(Fixture("version_30.cxf")), true);
+    reader.ReadFile(SpecOf(CxFFixture("version_30.cxf")), true);
     EXPECT_EQ(reader.GetColorSpecCount(), 0);
     EXPECT_FALSE(reader.HasObjects());
     EXPECT_EQ(reader.GetMatrices().GetCount(), 0);
@@ -671,7 +671,7 @@ TEST(VhCxFWriter, MeasurementConditionsFromKeywords)
             keywords.SetString(key, value);
         VhRefArray<VhMatrix> blocks;
         for (VhColorType t : row.blocks)
-            blocks.Append(Block(t, 1));
+            blocks.Append(CxFBlock(t, 1));
         const VhCxFWriter writer(blocks, keywords);
         const VhDataBase* spec = writer.GetColorSpec();
         ASSERT_NE(spec, nullptr);
@@ -706,15 +706,15 @@ TEST(VhCxFWriter, BlockOrderValuesAndObjects)
         SCOPED_TRACE(row.name);
         VhRefArray<VhMatrix> blocks;
         for (VhColorType t : row.blocks)
-            blocks.Append(Block(t, 1));
-        EXPECT_EQ(TypesOf(VhCxFWriter(blocks, VhDataBase()).GetBlocks()), row.written);
+            blocks.Append(CxFBlock(t, 1));
+        EXPECT_EQ(CxFTypesOf(VhCxFWriter(blocks, VhDataBase()).GetBlocks()), row.written);
     }
 
     // Five inks of which four are the process colours; a density block; a shorter block; an
     // Object with attributes of its own.
     VhRefArray<VhMatrix> blocks;
-    blocks.Append(Block(VhColorTypeNCLR(5), 4));
-    blocks.Append(Block(VhColorTypeDENS, 1));
+    blocks.Append(CxFBlock(VhColorTypeNCLR(5), 4));
+    blocks.Append(CxFBlock(VhColorTypeDENS, 1));
     VhDataBase keywords;
     const char* const inks[] = {"Cyan", "Magenta", "Yellow", "Black", "Orange,extra"};
     for (int32_t k = 0; k < 5; ++k)
@@ -750,8 +750,8 @@ TEST(VhCxFWriter, BlockOrderValuesAndObjects)
 TEST(VhCxFWriter, OwnFileReadBack)
 {
     VhColorChart chart;
-    chart.AppendData(Block(VhColorTypeCMYK, 3));
-    chart.AppendData(Block(VhColorTypeRefl, 3));
+    chart.AppendData(CxFBlock(VhColorTypeCMYK, 3));
+    chart.AppendData(CxFBlock(VhColorTypeRefl, 3));
     chart.SetKeyword("ORIGINATOR", "Me");
     chart.SetKeyword("FILE_DESCRIPTOR", "Round trip");
     chart.SetKeyword("CREATED", "2023-01-02T03:04:05");
@@ -771,7 +771,7 @@ TEST(VhCxFWriter, OwnFileReadBack)
     ASSERT_EQ(reader.GetColorSpecCount(), 1);
     reader.SelectColorSpec(reader.GetColorSpecDescription(0));
     const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
-    ASSERT_EQ(TypesOf(blocks), (std::vector<VhColorType>{VhColorTypeRefl, VhColorTypeCMYK}));
+    ASSERT_EQ(CxFTypesOf(blocks), (std::vector<VhColorType>{VhColorTypeRefl, VhColorTypeCMYK}));
     for (int32_t b = 0; b < 2; ++b)
     {
         SCOPED_TRACE(b);
@@ -826,7 +826,7 @@ TEST(VhColorChart, CxFFiles)
     // Reading fills the CxF state only; the blocks stay and the keywords go.
     VhColorChart chart = ThreeBlockChart();
     chart.SetKeyword("ORIGINATOR", "before");
-    chart.ReadFile(SpecOf(Fixture("two_conditions.cxf")));
+    chart.ReadFile(SpecOf(CxFFixture("two_conditions.cxf")));
     EXPECT_EQ(chart.GetBlockCount(), 3);
     EXPECT_EQ(chart.GetKeywords().GetCount(), 0);
     EXPECT_EQ(chart.GetCxFReader().GetColorSpecCount(), 2);
@@ -835,7 +835,7 @@ TEST(VhColorChart, CxFFiles)
                    "NUMBER_OF_SETS 1\nBEGIN_DATA\n1\nEND_DATA\n",
                    0);
     EXPECT_EQ(chart.GetCxFReader().GetColorSpecCount(), 0);
-    EXPECT_EQ(VhErrorCodeOf([&] { chart.ReadFile(SpecOf(Fixture("version_21.cxf"))); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { chart.ReadFile(SpecOf(CxFFixture("version_21.cxf"))); }),
               VhFormatErr);
 
     // Written through the safe save; a write that fails leaves the old file whole.
@@ -855,7 +855,7 @@ TEST(VhColorChart, CxFFiles)
     EXPECT_EQ(VhFolderEntries(folder), (std::vector<std::string>{"chart.cxf", "taken.cxf"}));
     three.WriteFile(SpecOf(file));
     EXPECT_EQ(VhReadTestFile(file), std::string(three.ToCxFDocument().ToString().CStr()));
-    EXPECT_EQ(VhReadTestFile(file), VhReadTestFile(Fixture("written_cmyk_lab_refl.cxf")));
+    EXPECT_EQ(VhReadTestFile(file), VhReadTestFile(CxFFixture("written_cmyk_lab_refl.cxf")));
 }
 
 TEST(VhCxFReader, TruncatedAndCorruptedFilesEndInAnErrorOrAChart)
@@ -864,7 +864,7 @@ TEST(VhCxFReader, TruncatedAndCorruptedFilesEndInAnErrorOrAChart)
                              "written_cmyk_lab_refl.cxf"})
     {
         SCOPED_TRACE(name);
-        const std::string whole = VhReadTestFile(Fixture(name));
+        const std::string whole = VhReadTestFile(CxFFixture(name));
         std::vector<std::string> texts;
         for (size_t cut = 0; cut < whole.size(); cut += 97)
             texts.push_back(whole.substr(0, cut));
@@ -899,7 +899,7 @@ TEST(VhCxFReader, TruncatedAndCorruptedFilesEndInAnErrorOrAChart)
 
 TEST(VhCxFReader, GeometriesOtherThanASingleAngle)
 {
-    VhCxFReader reader = Read("geometries.cxf");
+    VhCxFReader reader = CxFRead("geometries.cxf");
     ASSERT_EQ(reader.GetColorSpecCount(), 3);
     struct Entry
     {

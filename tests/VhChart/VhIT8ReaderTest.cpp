@@ -17,12 +17,6 @@ using namespace vhit8test;
 
 namespace
 {
-const VhColorType kCMYK = VhColorTypeCMYK;
-const VhColorType kLab = VhColorTypeLab;
-const VhColorType kXYZ = VhColorTypeXYZ;
-const VhColorType kRGB = VhColorTypeRGB;
-const VhColorType kRefl = VhColorTypeRefl;
-const VhColorType kEmis = VhColorTypeEmis;
 const VhColorType k1CLR = VhColorTypeNCLR(1);
 const VhColorType k6CLR = VhColorTypeNCLR(6);
 const VhColorType kCIE = VhColorClassCIE;
@@ -38,7 +32,7 @@ struct ReadResult
     std::vector<VhColorType> found;
 };
 
-ReadResult ReadText(const std::string& text, VhColorType request = 0, bool strict = false)
+ReadResult IT8ReaderReadText(const std::string& text, VhColorType request = 0, bool strict = false)
 {
     ReadResult result;
     IT8Format2MatrixReader reader(result.block, request, &result.keywords, strict);
@@ -57,7 +51,7 @@ std::string Chart(const std::string& fields, const std::string& data,
 }
 
 // Field names prefix + wavelength for from..to nm in 10 nm steps.
-std::string SpectralFields(const std::string& prefix, int from = 380, int to = 730)
+std::string IT8ReaderSpectralFields(const std::string& prefix, int from = 380, int to = 730)
 {
     std::string fields;
     for (int nm = from; nm <= to; nm += 10)
@@ -110,22 +104,23 @@ TEST(VhIT8Reader, RequestsOnPublishedData)
         std::vector<double> first;
     };
     const Row rows[] = {
-        {"any type", 0, false, 0, kCMYK, {0, 0, 0, 0}},
-        {"CIE class picks Lab after XYZ", kCIE, false, 0, kLab, {92.37, -0.70, 1.52}},
-        {"CIE class strict", kCIE, true, 0, kLab, {92.37, -0.70, 1.52}},
-        {"device class", kDCS, false, 0, kCMYK, {0, 0, 0, 0}},
-        {"strict XYZ", kXYZ, true, 0, kXYZ, {78.26, 81.53, 65.62}},
-        {"strict Lab", kLab, true, 0, kLab, {92.37, -0.70, 1.52}},
-        {"strict RGB", kRGB, true, VhFormatErr, 0, {}},
+        {"any type", 0, false, 0, VhColorTypeCMYK, {0, 0, 0, 0}},
+        {"CIE class picks Lab after XYZ", kCIE, false, 0, VhColorTypeLab, {92.37, -0.70, 1.52}},
+        {"CIE class strict", kCIE, true, 0, VhColorTypeLab, {92.37, -0.70, 1.52}},
+        {"device class", kDCS, false, 0, VhColorTypeCMYK, {0, 0, 0, 0}},
+        {"strict XYZ", VhColorTypeXYZ, true, 0, VhColorTypeXYZ, {78.26, 81.53, 65.62}},
+        {"strict Lab", VhColorTypeLab, true, 0, VhColorTypeLab, {92.37, -0.70, 1.52}},
+        {"strict RGB", VhColorTypeRGB, true, VhFormatErr, 0, {}},
     };
     const std::string text = VhReadTestFile(kFogra28);
     ASSERT_FALSE(text.empty()) << kFogra28 << ": scripts/install-deps.sh installs it";
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const ReadResult result = ReadText(text, row.request, row.strict);
+        const ReadResult result = IT8ReaderReadText(text, row.request, row.strict);
         ASSERT_EQ(result.code, row.code);
-        EXPECT_EQ(result.found, (std::vector<VhColorType>{kCMYK, kXYZ, kLab}));
+        EXPECT_EQ(result.found,
+                  (std::vector<VhColorType>{VhColorTypeCMYK, VhColorTypeXYZ, VhColorTypeLab}));
         if (row.code != 0)
         {
             // The failure comes at BEGIN_DATA: the header is in, no set is.
@@ -161,56 +156,72 @@ TEST(VhIT8Reader, ColourTypeFromFieldNames)
          0,
          false,
          0,
-         kLab,
+         VhColorTypeLab,
          {50, 10, -20},
-         {kLab}},
+         {VhColorTypeLab}},
         {"lab lower case",
          "lab_l lab_a lab_b",
          "50 10 -20",
          0,
          false,
          0,
-         kLab,
+         VhColorTypeLab,
          {50, 10, -20},
-         {kLab}},
-        {"Lab by position", "Lab_L X Y", "50 1 2", 0, false, 0, kLab, {50, 1, 2}, {kLab}},
+         {VhColorTypeLab}},
+        {"Lab by position",
+         "Lab_L X Y",
+         "50 1 2",
+         0,
+         false,
+         0,
+         VhColorTypeLab,
+         {50, 1, 2},
+         {VhColorTypeLab}},
         {"SPECTRAL_NM_",
-         SpectralFields("SPECTRAL_NM_"),
+         IT8ReaderSpectralFields("SPECTRAL_NM_"),
          Numbers(spectrum),
          0,
          false,
          0,
-         kRefl,
+         VhColorTypeRefl,
          spectrum,
-         {kRefl}},
-        {"nm380", SpectralFields("nm"), Numbers(spectrum), 0, false, 0, kRefl, spectrum, {kRefl}},
+         {VhColorTypeRefl}},
+        {"nm380",
+         IT8ReaderSpectralFields("nm"),
+         Numbers(spectrum),
+         0,
+         false,
+         0,
+         VhColorTypeRefl,
+         spectrum,
+         {VhColorTypeRefl}},
         {"SPECTRAL_380",
-         SpectralFields("SPECTRAL_"),
+         IT8ReaderSpectralFields("SPECTRAL_"),
          Numbers(spectrum),
          0,
          false,
          0,
-         kRefl,
+         VhColorTypeRefl,
          spectrum,
-         {kRefl}},
+         {VhColorTypeRefl}},
         {"E_380 emission",
-         SpectralFields("E_"),
+         IT8ReaderSpectralFields("E_"),
          Numbers(spectrum),
          0,
          false,
          0,
-         kEmis,
+         VhColorTypeEmis,
          spectrum,
-         {kEmis}},
+         {VhColorTypeEmis}},
         {"T_380 reads as reflectance",
-         SpectralFields("T_"),
+         IT8ReaderSpectralFields("T_"),
          Numbers(spectrum),
          0,
          false,
          0,
-         kRefl,
+         VhColorTypeRefl,
          spectrum,
-         {kRefl}},
+         {VhColorTypeRefl}},
         {"PC6_k",
          "PC6_1 PC6_2 PC6_3 PC6_4 PC6_5 PC6_6",
          "1 2 3 4 5 6",
@@ -255,19 +266,27 @@ TEST(VhIT8Reader, ColourTypeFromFieldNames)
          0,
          false,
          0,
-         kLab,
+         VhColorTypeLab,
          {50, 1, 2},
-         {kLab}},
+         {VhColorTypeLab}},
         {"STDEV_380 counts as spectral",
          "LAB_L LAB_A LAB_B STDEV_380",
          "50 1 2 0.5",
          0,
          false,
          0,
-         kLab,
+         VhColorTypeLab,
          {50, 1, 2},
-         {kLab, kRefl}},
-        {"RGB", "RGB_R RGB_G RGB_B", "10 20 30", 0, false, 0, kRGB, {10, 20, 30}, {kRGB}},
+         {VhColorTypeLab, VhColorTypeRefl}},
+        {"RGB",
+         "RGB_R RGB_G RGB_B",
+         "10 20 30",
+         0,
+         false,
+         0,
+         VhColorTypeRGB,
+         {10, 20, 30},
+         {VhColorTypeRGB}},
         {"GRAY", "GRAY", "40", 0, false, 0, VhColorTypeGray, {40}, {VhColorTypeGray}},
         {"Kelvin", "Kelvin", "5000", 0, false, 0, VhColorTypeKelv, {5000}, {VhColorTypeKelv}},
         {"CMYK density",
@@ -285,79 +304,80 @@ TEST(VhIT8Reader, ColourTypeFromFieldNames)
          kCIE,
          false,
          0,
-         kLab,
+         VhColorTypeLab,
          {4, 5, 6},
-         {kXYZ, kLab}},
+         {VhColorTypeXYZ, VhColorTypeLab}},
         {"CIE class takes XYZ alone",
          "XYZ_X XYZ_Y XYZ_Z",
          "1 2 3",
          kCIE,
          false,
          0,
-         kXYZ,
+         VhColorTypeXYZ,
          {1, 2, 3},
-         {kXYZ}},
+         {VhColorTypeXYZ}},
         {"strict XYZ before Lab",
          "XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B",
          "1 2 3 4 5 6",
-         kXYZ,
+         VhColorTypeXYZ,
          true,
          0,
-         kXYZ,
+         VhColorTypeXYZ,
          {1, 2, 3},
-         {kXYZ, kLab}},
+         {VhColorTypeXYZ, VhColorTypeLab}},
         {"strict Lab beside CMYK",
          "CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B",
          "1 2 3 4 5 6 7",
-         kLab,
+         VhColorTypeLab,
          true,
          0,
-         kLab,
+         VhColorTypeLab,
          {5, 6, 7},
-         {kCMYK, kLab}},
+         {VhColorTypeCMYK, VhColorTypeLab}},
         {"strict XYZ missing",
          "CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B",
          "1 2 3 4 5 6 7",
-         kXYZ,
+         VhColorTypeXYZ,
          true,
          VhFormatErr,
          0,
          {},
-         {kCMYK, kLab}},
+         {VhColorTypeCMYK, VhColorTypeLab}},
         {"device class",
          "LAB_L LAB_A LAB_B CMYK_C CMYK_M CMYK_Y CMYK_K",
          "1 2 3 4 5 6 7",
          kDCS,
          false,
          0,
-         kCMYK,
+         VhColorTypeCMYK,
          {4, 5, 6, 7},
-         {kLab, kCMYK}},
+         {VhColorTypeLab, VhColorTypeCMYK}},
         {"non-strict CMY request takes CMYK",
          "CMYK_C CMYK_M CMYK_Y CMYK_K",
          "1 2 3 4",
          VhColorTypeCMY,
          false,
          0,
-         kCMYK,
+         VhColorTypeCMYK,
          {1, 2, 3, 4},
-         {kCMYK}},
+         {VhColorTypeCMYK}},
         {"no colour field", "D_RED D_GREEN", "1 2", 0, false, VhFormatErr, 0, {}, {}},
         // An ink extension of another block must not take the fields of the selected one.
         {"Lab kept beside an extended ink set",
          "LAB_L LAB_A LAB_B CMYK_C CMYK_M CMYK_Y CMYK_K CMYK_R",
          "50 1 2 10 20 30 40 50",
-         kLab,
+         VhColorTypeLab,
          true,
          0,
-         kLab,
+         VhColorTypeLab,
          {50, 1, 2},
-         {kLab, VhColorTypeNCLR(5)}},
+         {VhColorTypeLab, VhColorTypeNCLR(5)}},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const ReadResult result = ReadText(Chart(row.fields, row.values), row.request, row.strict);
+        const ReadResult result =
+            IT8ReaderReadText(Chart(row.fields, row.values), row.request, row.strict);
         EXPECT_EQ(result.found, row.found);
         ASSERT_EQ(result.code, row.code);
         if (row.code != 0) continue;
@@ -389,7 +409,7 @@ TEST(VhIT8Reader, ExtraInksNameTheProcessColours)
     {
         SCOPED_TRACE(row.name);
         const int fields = VhString(row.fields.c_str()).CountTokens();
-        const ReadResult result = ReadText(Chart(row.fields, Numbers(Ramp(fields, 1, 1))));
+        const ReadResult result = IT8ReaderReadText(Chart(row.fields, Numbers(Ramp(fields, 1, 1))));
         ASSERT_EQ(result.code, 0);
         const int n = int(row.names.size());
         for (int i = 0; i < n; ++i)
@@ -430,7 +450,7 @@ TEST(VhIT8Reader, RescalesPercentRGBAndByteInks)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const ReadResult result = ReadText(Chart(row.fields, row.values));
+        const ReadResult result = IT8ReaderReadText(Chart(row.fields, row.values));
         ASSERT_EQ(result.code, 0);
         ExpectColumn(result.block, 0, row.expected, 1e-12);
     }
@@ -561,10 +581,10 @@ TEST(VhIT8Reader, TokensAndLines)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const ReadResult result = ReadText(row.text, kCMYK, true);
+        const ReadResult result = IT8ReaderReadText(row.text, VhColorTypeCMYK, true);
         ASSERT_EQ(result.code, row.code);
         if (row.code != 0 && row.sets.empty()) continue;
-        EXPECT_EQ(result.block.GetType(), kCMYK);
+        EXPECT_EQ(result.block.GetType(), VhColorTypeCMYK);
         ASSERT_EQ(result.block.GetCols(), int32_t(row.sets.size()));
         for (size_t i = 0; i < row.sets.size(); ++i)
             ExpectColumn(result.block, int32_t(i), row.sets[i], 1e-12);
@@ -625,7 +645,7 @@ TEST(VhIT8Reader, HeaderKeywords)
     {
         SCOPED_TRACE(row.name);
         const ReadResult result =
-            ReadText(Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", "1 2 3 4", row.header));
+            IT8ReaderReadText(Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", "1 2 3 4", row.header));
         ASSERT_EQ(result.code, 0);
         for (const auto& [key, value] : row.keys)
             EXPECT_EQ(Key(result.keywords, key), value) << key;
@@ -676,7 +696,7 @@ TEST(VhIT8Reader, ProcessColourAndSpotLines)
     {
         SCOPED_TRACE(row.name);
         const ReadResult result =
-            ReadText(Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", "1 2 3 4", row.header));
+            IT8ReaderReadText(Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", "1 2 3 4", row.header));
         ASSERT_EQ(result.code, row.code);
         for (const auto& [key, value] : row.keys)
             EXPECT_EQ(Key(result.keywords, key), value) << key;
@@ -715,10 +735,10 @@ TEST(VhIT8Reader, SpectralEndsAreExtrapolated)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const ReadResult result = ReadText(
-            Chart(SpectralFields("SPECTRAL_NM_", row.from, row.to), Numbers(row.measured)));
+        const ReadResult result = IT8ReaderReadText(Chart(
+            IT8ReaderSpectralFields("SPECTRAL_NM_", row.from, row.to), Numbers(row.measured)));
         ASSERT_EQ(result.code, 0);
-        ASSERT_EQ(result.block.GetType(), kRefl);
+        ASSERT_EQ(result.block.GetType(), VhColorTypeRefl);
         ASSERT_EQ(result.block.GetRows(), 36);
         for (const auto& [channel, value] : row.expected)
             EXPECT_NEAR(result.block.Get(channel, 0), value, 1e-9) << channel;
@@ -754,7 +774,7 @@ TEST(VhIT8Reader, SampleKeywordsLandWhereTheirPathsLead)
     VhDataBase keywords;
     keywords.SetString(VhString("ORIGINATOR"), VhString("me"));
     keywords.SetString(VhString("SAMPLE_NAME/1"), VhString("old"));
-    IT8Format2MatrixReader reader(block, kCMYK, &keywords, true);
+    IT8Format2MatrixReader reader(block, VhColorTypeCMYK, &keywords, true);
     for (int read = 0; read < 2; ++read)
     {
         SCOPED_TRACE(read);
@@ -776,7 +796,7 @@ TEST(VhIT8Reader, InformationReaderTakesNoValues)
     VhRefArray<int32_t> found = info.GetFoundTypes();
     ASSERT_EQ(found.GetCount(), 2);
     EXPECT_EQ(found.GetAt(0), VhColorTypeNCLR(5));
-    EXPECT_EQ(found.GetAt(1), kLab);
+    EXPECT_EQ(found.GetAt(1), VhColorTypeLab);
     EXPECT_EQ(Key(keywords, "ORIGINATOR"), "me");
     EXPECT_EQ(Key(keywords, "PROCESSCOLOR_ID/5/5"), "Red");
     EXPECT_FALSE(keywords.HasKey(VhString("SAMPLE_ID/0")));
@@ -786,7 +806,7 @@ TEST(VhIT8Reader, InformationReaderTakesNoValues)
               0);
     found = info.GetFoundTypes();
     ASSERT_EQ(found.GetCount(), 3);
-    EXPECT_EQ(found.GetAt(2), kRGB);
+    EXPECT_EQ(found.GetAt(2), VhColorTypeRGB);
 
     // Without a data format type even the information pass fails.
     EXPECT_EQ(VhErrorCodeOf([&] { info.ReadString(ToVh(Chart("D_RED", "1"))); }), VhFormatErr);
@@ -802,18 +822,18 @@ TEST(VhIT8Reader, FilesAndSetsWithoutChannels)
             { reader.ReadFile(VhFileSpec(VhString((VhTestFolder() / "missing.txt").c_str()))); }),
         0);
     reader.Reset();
-    EXPECT_EQ(VhErrorCodeOf([&] { reader.AddSet(VhVector(4, kCMYK)); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { reader.AddSet(VhVector(4, VhColorTypeCMYK)); }), VhDimMismatch);
 
     const std::filesystem::path file = VhTestFolder() / "small.txt";
     VhWriteTestFile(file, Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", "1 2 3 4\n5 6 7 8"));
     ASSERT_EQ(VhErrorCodeOf([&] { reader.ReadFile(VhFileSpec(VhString(file.c_str()))); }), 0);
-    EXPECT_EQ(block.GetType(), kCMYK);
+    EXPECT_EQ(block.GetType(), VhColorTypeCMYK);
     EXPECT_EQ(block.GetCols(), 2);
     // A block that grows past its first 32 columns keeps every set.
     std::string data;
     for (int i = 0; i < 100; ++i)
         data += std::to_string(i) + " 0 0 0\n";
-    const ReadResult many = ReadText(Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", data));
+    const ReadResult many = IT8ReaderReadText(Chart("CMYK_C CMYK_M CMYK_Y CMYK_K", data));
     ASSERT_EQ(many.block.GetCols(), 100);
     EXPECT_EQ(many.block.Get(0, 99), 99.0);
     EXPECT_EQ(many.block.Get(0, 32), 32.0);
@@ -854,7 +874,7 @@ TEST(VhIT8Reader, CutAndMiscountedTexts)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const ReadResult plain = ReadText(row.text, kCMYK, true);
+        const ReadResult plain = IT8ReaderReadText(row.text, VhColorTypeCMYK, true);
         EXPECT_EQ(plain.code, row.code);
         EXPECT_EQ(plain.block.GetCols(), row.cols);
         if (row.cols > 1)
@@ -936,7 +956,7 @@ TEST(VhIT8Reader, TokenAndLineEdges)
     {
         SCOPED_TRACE(row.name);
         VhMatrix block;
-        IT8Format2MatrixReader reader(block, kCMYK, nullptr, true);
+        IT8Format2MatrixReader reader(block, VhColorTypeCMYK, nullptr, true);
         const VhError error = VhErrorOf([&] { reader.ReadString(ToVh(row.text)); });
         ASSERT_EQ(error.GetCode(), row.code) << error.GetText();
         if (row.message)
@@ -960,18 +980,18 @@ TEST(VhIT8Reader, StreamReadStopsBehindTheData)
     for (double first : {1.0, 5.0})
     {
         VhMatrix block;
-        IT8Format2MatrixReader reader(block, kCMYK, nullptr, true);
+        IT8Format2MatrixReader reader(block, VhColorTypeCMYK, nullptr, true);
         ASSERT_EQ(VhErrorCodeOf([&] { reader.Read(stream); }), 0);
         ASSERT_EQ(block.GetCols(), 1);
         ExpectColumn(block, 0, {first, first + 1, first + 2, first + 3}, 0.0);
     }
     EXPECT_EQ(stream.Tell(), int64_t(text.size()));
 
-    const ReadResult fogra = ReadText(VhReadTestFile(kFogra28), kLab);
+    const ReadResult fogra = IT8ReaderReadText(VhReadTestFile(kFogra28), VhColorTypeLab);
     ASSERT_EQ(fogra.code, 0);
     VhMatrix block;
     VhDataBase keywords;
-    IT8Format2MatrixReader reader(block, kLab, &keywords, false);
+    IT8Format2MatrixReader reader(block, VhColorTypeLab, &keywords, false);
     ASSERT_EQ(VhErrorCodeOf([&] { reader.ReadFile(VhFileSpec(VhString(kFogra28))); }), 0);
     ASSERT_EQ(block.GetCols(), fogra.block.GetCols());
     EXPECT_EQ(block.GetCols(), 1485);

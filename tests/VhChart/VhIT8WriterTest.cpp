@@ -24,12 +24,8 @@ using namespace vhit8test;
 
 namespace
 {
-const VhColorType kCMYK = VhColorTypeCMYK;
-const VhColorType kLab = VhColorTypeLab;
-const VhColorType kRefl = VhColorTypeRefl;
-
 // A block whose value at channel r of set c is base + r + c / 10.
-VhMatrix Block(VhColorType type, int32_t sets, double base = 1.0)
+VhMatrix IT8WriterBlock(VhColorType type, int32_t sets, double base = 1.0)
 {
     const int32_t rows = VhColorTypeChannels(type);
     VhMatrix block(rows, sets, type);
@@ -101,7 +97,7 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
-// The values of set c of a Block() in a format.
+// The values of set c of a IT8WriterBlock() in a format.
 std::string Values(VhColorType type, int32_t set, const char* format, double base = 1.0)
 {
     std::vector<std::string> parts;
@@ -126,7 +122,8 @@ private:
 TEST(VhIT8Writer, DeviceAndLabBlocksWithoutKeywords)
 {
     const std::string text =
-        WriteText(Block(kCMYK, 2, 10.0), Block(kLab, 2, 50.0), VhMatrix(), nullptr);
+        WriteText(IT8WriterBlock(VhColorTypeCMYK, 2, 10.0), IT8WriterBlock(VhColorTypeLab, 2, 50.0),
+                  VhMatrix(), nullptr);
     const std::vector<std::string> lines = Lines(text);
     const std::string application =
         FromVh(VhGlobalDataGetString(VhString("ApplicationName"), "Unknown", false));
@@ -167,47 +164,53 @@ TEST(VhIT8Writer, BlockOrderFieldNamesAndPrecision)
     const VhColorType k6CLR = VhColorTypeNCLR(6);
     const VhColorType k1CLR = VhColorTypeNCLR(1);
     const Row rows[] = {
-        {"device values come first", Block(kLab, 3, 50), Block(kCMYK, 3), VhMatrix(),
-         Concat(FieldNames(kCMYK, 5), FieldNames(kLab, 5)),
-         Values(kCMYK, 0, "%.3f") + "\t" + Values(kLab, 0, "%.3f", 50)},
-        {"reflectance with five decimals", Block(kRefl, 3, 0.1), VhMatrix(), VhMatrix(),
-         FieldNames(kRefl, 5), Values(kRefl, 0, "%.5f", 0.1)},
-        {"transmission with five decimals", Block(VhColorTypeTran, 3, 0.1), VhMatrix(), VhMatrix(),
-         FieldNames(VhColorTypeTran, 5), Values(VhColorTypeTran, 0, "%.5f", 0.1)},
-        {"emission with three", Block(VhColorTypeEmis, 3), VhMatrix(), VhMatrix(),
+        {"device values come first", IT8WriterBlock(VhColorTypeLab, 3, 50),
+         IT8WriterBlock(VhColorTypeCMYK, 3), VhMatrix(),
+         Concat(FieldNames(VhColorTypeCMYK, 5), FieldNames(VhColorTypeLab, 5)),
+         Values(VhColorTypeCMYK, 0, "%.3f") + "\t" + Values(VhColorTypeLab, 0, "%.3f", 50)},
+        {"reflectance with five decimals", IT8WriterBlock(VhColorTypeRefl, 3, 0.1), VhMatrix(),
+         VhMatrix(), FieldNames(VhColorTypeRefl, 5), Values(VhColorTypeRefl, 0, "%.5f", 0.1)},
+        {"transmission with five decimals", IT8WriterBlock(VhColorTypeTran, 3, 0.1), VhMatrix(),
+         VhMatrix(), FieldNames(VhColorTypeTran, 5), Values(VhColorTypeTran, 0, "%.5f", 0.1)},
+        {"emission with three", IT8WriterBlock(VhColorTypeEmis, 3), VhMatrix(), VhMatrix(),
          FieldNames(VhColorTypeEmis, 5), Values(VhColorTypeEmis, 0, "%.3f")},
-        {"three blocks once each", Block(kCMYK, 3), Block(kLab, 3, 50), Block(kRefl, 3, 0.1),
-         Concat(Concat(FieldNames(kCMYK, 5), FieldNames(kLab, 5)), FieldNames(kRefl, 5)),
-         Values(kCMYK, 0, "%.3f") + "\t" + Values(kLab, 0, "%.3f", 50) + "\t" +
-             Values(kRefl, 0, "%.5f", 0.1)},
-        {"a second block of other length is left out", Block(kCMYK, 3), Block(kLab, 2, 50),
-         VhMatrix(), FieldNames(kCMYK, 5), Values(kCMYK, 0, "%.3f")},
-        {"the third block takes the place of a dropped second", Block(kCMYK, 3), Block(kLab, 2),
-         Block(kRefl, 3, 0.1), Concat(FieldNames(kCMYK, 5), FieldNames(kRefl, 5)),
-         Values(kCMYK, 0, "%.3f") + "\t" + Values(kRefl, 0, "%.5f", 0.1)},
-        {"a device third block moves before CIE values", Block(kLab, 3, 50), VhMatrix(),
-         Block(kCMYK, 3), Concat(FieldNames(kCMYK, 5), FieldNames(kLab, 5)),
-         Values(kCMYK, 0, "%.3f") + "\t" + Values(kLab, 0, "%.3f", 50)},
+        {"three blocks once each", IT8WriterBlock(VhColorTypeCMYK, 3),
+         IT8WriterBlock(VhColorTypeLab, 3, 50), IT8WriterBlock(VhColorTypeRefl, 3, 0.1),
+         Concat(Concat(FieldNames(VhColorTypeCMYK, 5), FieldNames(VhColorTypeLab, 5)),
+                FieldNames(VhColorTypeRefl, 5)),
+         Values(VhColorTypeCMYK, 0, "%.3f") + "\t" + Values(VhColorTypeLab, 0, "%.3f", 50) + "\t" +
+             Values(VhColorTypeRefl, 0, "%.5f", 0.1)},
+        {"a second block of other length is left out", IT8WriterBlock(VhColorTypeCMYK, 3),
+         IT8WriterBlock(VhColorTypeLab, 2, 50), VhMatrix(), FieldNames(VhColorTypeCMYK, 5),
+         Values(VhColorTypeCMYK, 0, "%.3f")},
+        {"the third block takes the place of a dropped second", IT8WriterBlock(VhColorTypeCMYK, 3),
+         IT8WriterBlock(VhColorTypeLab, 2), IT8WriterBlock(VhColorTypeRefl, 3, 0.1),
+         Concat(FieldNames(VhColorTypeCMYK, 5), FieldNames(VhColorTypeRefl, 5)),
+         Values(VhColorTypeCMYK, 0, "%.3f") + "\t" + Values(VhColorTypeRefl, 0, "%.5f", 0.1)},
+        {"a device third block moves before CIE values", IT8WriterBlock(VhColorTypeLab, 3, 50),
+         VhMatrix(), IT8WriterBlock(VhColorTypeCMYK, 3),
+         Concat(FieldNames(VhColorTypeCMYK, 5), FieldNames(VhColorTypeLab, 5)),
+         Values(VhColorTypeCMYK, 0, "%.3f") + "\t" + Values(VhColorTypeLab, 0, "%.3f", 50)},
         {"six colours",
-         Block(k6CLR, 3),
+         IT8WriterBlock(k6CLR, 3),
          VhMatrix(),
          VhMatrix(),
          {"PC6_1", "PC6_2", "PC6_3", "PC6_4", "PC6_5", "PC6_6"},
          Values(k6CLR, 0, "%.3f")},
         {"one spot colour",
-         Block(k1CLR, 3),
+         IT8WriterBlock(k1CLR, 3),
          VhMatrix(),
          VhMatrix(),
          {"SPOT_1"},
          Values(k1CLR, 0, "%.3f")},
         {"grey",
-         Block(VhColorTypeGray, 3),
+         IT8WriterBlock(VhColorTypeGray, 3),
          VhMatrix(),
          VhMatrix(),
          {"GRAY"},
          Values(VhColorTypeGray, 0, "%.3f")},
         {"Yxy with five decimals",
-         Block(VhColorTypeYxy, 3, 0.2),
+         IT8WriterBlock(VhColorTypeYxy, 3, 0.2),
          VhMatrix(),
          VhMatrix(),
          {"Yxy_Y", "Yxy_x", "Yxy_y"},
@@ -237,43 +240,55 @@ TEST(VhIT8Writer, KeywordLines)
     const Row rows[] = {
         {"negative row length",
          {{"LGOROWLENGTH", "-12"}},
-         Block(kCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {"LGOROWLENGTH\t12", "VhORIENTATION\t-12"},
          {}},
         {"row length 0 is a plain keyword",
          {{"LGOROWLENGTH", "0"}},
-         Block(kCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {"LGOROWLENGTH\t\"0\""},
          {"VhORIENTATION\t0"}},
         {"ISO 28178 as a keyword",
          {{"ISO28178", ""}},
-         Block(kCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {"CGATS.17", "ISO28178"},
          {}},
-        {"ISO 12642 as identifier", {{"IS12642", ""}}, Block(kCMYK, 2), {"IS12642"}, {"CGATS.17"}},
-        {"own ORIGINATOR", {{"ORIGINATOR", "me"}}, Block(kCMYK, 2), {"ORIGINATOR\t\"me\""}, {}},
+        {"ISO 12642 as identifier",
+         {{"IS12642", ""}},
+         IT8WriterBlock(VhColorTypeCMYK, 2),
+         {"IS12642"},
+         {"CGATS.17"}},
+        {"own ORIGINATOR",
+         {{"ORIGINATOR", "me"}},
+         IT8WriterBlock(VhColorTypeCMYK, 2),
+         {"ORIGINATOR\t\"me\""},
+         {}},
         {"declared keywords",
          {{"KEYWORD/0", "DEVICE_CLASS"}, {"KEYWORD/1", ""}, {"DEVICE_CLASS", "OUTPUT"}},
-         Block(kCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {"KEYWORD\t\"DEVICE_CLASS\"", "DEVICE_CLASS\t\"OUTPUT\""},
          {"KEYWORD\t\"\""}},
         {"process colours of the device block",
          {{"PROCESSCOLOR_ID/6/1", "Cyan"},
           {"PROCESSCOLOR_ID/6/5", "Deep Red"},
           {"PROCESSCOLOR_ID/4/1", "Other"}},
-         Block(VhColorTypeNCLR(6), 2),
+         IT8WriterBlock(VhColorTypeNCLR(6), 2),
          {"PROCESSCOLOR_ID\t\"6 1 Cyan\"", "PROCESSCOLOR_ID\t\"6 5 Deep Red\""},
          {"PROCESSCOLOR_ID\t\"4 1 Other\""}},
-        {"spot names", {{"SPOT_ID/1", "Orange"}}, Block(kCMYK, 2), {"SPOT_ID\t\"1 Orange\""}, {}},
+        {"spot names",
+         {{"SPOT_ID/1", "Orange"}},
+         IT8WriterBlock(VhColorTypeCMYK, 2),
+         {"SPOT_ID\t\"1 Orange\""},
+         {}},
         {"keys written elsewhere or computed",
          {{"NUMBER_OF_SETS", "9"}, {".CxF/Version", "3"}, {"BEGIN_DATA", "x"}, {"CGATS.17", ""}},
-         Block(kCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {},
          {"NUMBER_OF_SETS 9", "NUMBER_OF_SETS\t\"9\"", ".CxF", "BEGIN_DATA\t\"x\"", "CGATS.17\t"}},
-        {"empty value", {{"CTI3", ""}}, Block(kCMYK, 2), {"CTI3"}, {"CTI3\t"}},
+        {"empty value", {{"CTI3", ""}}, IT8WriterBlock(VhColorTypeCMYK, 2), {"CTI3"}, {"CTI3\t"}},
         {"quotes in a value",
          {{"NOTE", "say \"hi\" C:\\dir"}},
-         Block(kCMYK, 2),
+         IT8WriterBlock(VhColorTypeCMYK, 2),
          {"NOTE\t\"say \\\"hi\\\" C:\\dir\""},
          {}},
     };
@@ -326,8 +341,8 @@ TEST(VhIT8Writer, ProcessColoursAndSpotsReadBack)
     keywords.SetString("PROCESSCOLOR_ID/6/1", "Cyan");
     keywords.SetString("PROCESSCOLOR_ID/6/2", "Magenta");
     keywords.SetString("PROCESSCOLOR_ID/6/6", "Deep Green");
-    const std::string text =
-        WriteText(Block(VhColorTypeNCLR(6), 2), Block(kLab, 2), VhMatrix(), &keywords);
+    const std::string text = WriteText(IT8WriterBlock(VhColorTypeNCLR(6), 2),
+                                       IT8WriterBlock(VhColorTypeLab, 2), VhMatrix(), &keywords);
     VhColorChart back;
     back.ReadText(ToVh(text), 0);
     ASSERT_EQ(back.GetBlockCount(), 2);
@@ -340,7 +355,8 @@ TEST(VhIT8Writer, ProcessColoursAndSpotsReadBack)
     VhDataBase spots;
     spots.SetString("SPOT_ID/1", "Deep Orange");
     VhColorChart spotBack;
-    spotBack.ReadText(ToVh(WriteText(Block(kCMYK, 1), VhMatrix(), VhMatrix(), &spots)), 0);
+    spotBack.ReadText(
+        ToVh(WriteText(IT8WriterBlock(VhColorTypeCMYK, 1), VhMatrix(), VhMatrix(), &spots)), 0);
     EXPECT_STREQ(spotBack.GetKeywords().GetString("PROCESSCOLOR_ID/1/1", "").CStr(), "Deep Orange");
 }
 
@@ -362,8 +378,9 @@ TEST(VhIT8Writer, SampleFields)
         keywords.SetString(VhString::Format("SAMPLE_LOC/%d", i), "A1");
 
     const int32_t sets = int32_t(names.size());
-    const std::string text = WriteText(Block(kCMYK, sets), VhMatrix(), VhMatrix(), &keywords);
-    EXPECT_EQ(FieldLine(text), "SAMPLE_ID\tSAMPLE_NAME\t" + Join(FieldNames(kCMYK, 5)));
+    const std::string text =
+        WriteText(IT8WriterBlock(VhColorTypeCMYK, sets), VhMatrix(), VhMatrix(), &keywords);
+    EXPECT_EQ(FieldLine(text), "SAMPLE_ID\tSAMPLE_NAME\t" + Join(FieldNames(VhColorTypeCMYK, 5)));
     const std::vector<std::string> lines = Lines(text);
     size_t data = 0;
     while (data < lines.size() && lines[data] != "BEGIN_DATA")
@@ -371,8 +388,8 @@ TEST(VhIT8Writer, SampleFields)
     for (size_t i = 0; i < names.size(); ++i)
     {
         SCOPED_TRACE(names[i]);
-        const std::string expected =
-            std::to_string(i + 1) + "\t" + written[i] + "\t" + Values(kCMYK, int32_t(i), "%.3f");
+        const std::string expected = std::to_string(i + 1) + "\t" + written[i] + "\t" +
+                                     Values(VhColorTypeCMYK, int32_t(i), "%.3f");
         EXPECT_EQ(lines[data + 1 + i], expected);
     }
 
@@ -398,7 +415,8 @@ TEST(VhIT8Writer, FileReadsBackAndOpensInLittleCMS)
     std::uniform_real_distribution<double> ab(-100.0, 100.0);
     std::uniform_real_distribution<double> reflectance(0.0, 1.0);
     const int32_t sets = 25;
-    VhMatrix cmyk(4, sets, kCMYK), lab(3, sets, kLab), refl(36, sets, kRefl);
+    VhMatrix cmyk(4, sets, VhColorTypeCMYK), lab(3, sets, VhColorTypeLab),
+        refl(36, sets, VhColorTypeRefl);
     for (int32_t c = 0; c < sets; ++c)
     {
         for (int32_t r = 0; r < 4; ++r)
@@ -480,11 +498,12 @@ TEST(VhIT8Writer, Failures)
     VhMatrix untyped(4, 2, 0);
     EXPECT_EQ(VhErrorCodeOf([&] { WriteText(untyped, VhMatrix(), VhMatrix(), nullptr); }),
               VhWrongDataType);
-    VhMatrix short4(3, 2, kCMYK);
+    VhMatrix short4(3, 2, VhColorTypeCMYK);
     EXPECT_EQ(VhErrorCodeOf([&] { WriteText(short4, VhMatrix(), VhMatrix(), nullptr); }),
               VhDimMismatch);
 
-    IT8FormatMatrixWriter empty(VhMatrix(4, 0, kCMYK), VhMatrix(), VhMatrix(), nullptr, 5);
+    IT8FormatMatrixWriter empty(VhMatrix(4, 0, VhColorTypeCMYK), VhMatrix(), VhMatrix(), nullptr,
+                                5);
     VhString out("x");
     empty.WriteToString(out);
     EXPECT_TRUE(out.IsEmpty());
@@ -504,7 +523,8 @@ TEST(VhIT8Writer, Failures)
     // A good write replaces it, through a link onto the link's target.
     const std::filesystem::path link = folder / "link.txt";
     std::filesystem::create_symlink(file, link);
-    IT8FormatMatrixWriter good(Block(kCMYK, 1), VhMatrix(), VhMatrix(), nullptr, 5);
+    IT8FormatMatrixWriter good(IT8WriterBlock(VhColorTypeCMYK, 1), VhMatrix(), VhMatrix(), nullptr,
+                               5);
     good.WriteFile(VhFileSpec(VhString(link.c_str())));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(VhReadTestFile(file).rfind("CGATS.17\r\n", 0), 0u);

@@ -2,6 +2,7 @@
 
 #include "VhCIEFixtureTools.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@
 
 namespace
 {
-VhVector XYZ(double x, double y, double z)
-{
-    return VhVector(3, VhColorTypeXYZ, x, y, z);
-}
-
 VhVector Conditions(double la, double yb, double f, double c, double nc)
 {
     VhVector v;
@@ -100,8 +96,8 @@ TEST(VhCIECAM02ModelTest, CIE159WorkedExample)
         {"LA 200", 200.0, 48.0314, 38.7789, 191.0452, 1e-4},
         {"LA 20", 20.0, 47.6856, 36.0527, 185.3445, 1e-4},
     };
-    const VhVector white = XYZ(98.88, 90.0, 32.03);
-    const VhVector sample = XYZ(19.31, 23.93, 10.14);
+    const VhVector white = VhTestXYZ(98.88, 90.0, 32.03);
+    const VhVector sample = VhTestXYZ(19.31, 23.93, 10.14);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -128,7 +124,7 @@ TEST(VhCIECAM02ModelTest, ForwardAgreesWithLittleCMS)
         ASSERT_EQ(row.size(), 11u);
         const VhVector full = Conditions(row[0], row[1], row[2], row[3], row[4]);
         VhVector jch;
-        VhXYZToJCh(jch, XYZ(row[5], row[6], row[7]), VhD50XYZ(), full);
+        VhXYZToJCh(jch, VhTestXYZ(row[5], row[6], row[7]), VhD50XYZ(), full);
         SCOPED_TRACE(::testing::Message() << "LA " << row[0] << " F " << row[2] << " XYZ " << row[5]
                                           << " " << row[6] << " " << row[7]);
         EXPECT_NEAR(jch.GetValue(0), row[8], 1e-6);
@@ -144,7 +140,7 @@ TEST(VhCIECAM02ModelTest, InverseRoundTrips)
     for (const auto& row : rows)
     {
         const VhVector full = Conditions(row[0], row[1], row[2], row[3], row[4]);
-        const VhVector xyz = XYZ(row[5], row[6], row[7]);
+        const VhVector xyz = VhTestXYZ(row[5], row[6], row[7]);
         VhVector jch;
         VhVector back;
         VhXYZToJCh(jch, xyz, VhD50XYZ(), full);
@@ -158,12 +154,12 @@ TEST(VhCIECAM02ModelTest, EdgesOfTheDomain)
 {
     const VhCIECAM02Model model(VhD50XYZ(), VhVector());
     VhVector jch;
-    model.FromXYZ(jch, XYZ(0, 0, 0));
+    model.FromXYZ(jch, VhTestXYZ(0, 0, 0));
     EXPECT_NEAR(jch.GetValue(0), 0.0, 1e-12);
     EXPECT_NEAR(jch.GetValue(1), 0.0, 1e-12);
 
     // Negative cone responses follow the straight line; A < 0 gives a negative J, not NaN.
-    model.FromXYZ(jch, XYZ(-5, -5, -5));
+    model.FromXYZ(jch, VhTestXYZ(-5, -5, -5));
     EXPECT_LT(jch.GetValue(0), 0.0);
     EXPECT_TRUE(std::isfinite(jch.GetValue(1)));
     EXPECT_NEAR(model.Compress(-10.0), 4.0 * model.GetFL() * -10.0 / 27.13 + 0.1, 1e-15);
@@ -197,11 +193,11 @@ TEST(VhCIECAM02ModelTest, ConeMatrices)
     };
     // Each matrix is normalised so that its white gives equal responses.
     const Row rows[] = {
-        {"CAT02", VhCAT02Matrix(), XYZ(1, 1, 1), 1.0, 1e-12},
-        {"Bradford", VhBradfordMatrix(), XYZ(1, 1, 1), 1.0, 2e-4},
-        {"HPE equal energy", VhHPEMatrix(), XYZ(1, 1, 1), 1.0, 1e-12},
+        {"CAT02", VhCAT02Matrix(), VhTestXYZ(1, 1, 1), 1.0, 1e-12},
+        {"Bradford", VhBradfordMatrix(), VhTestXYZ(1, 1, 1), 1.0, 2e-4},
+        {"HPE equal energy", VhHPEMatrix(), VhTestXYZ(1, 1, 1), 1.0, 1e-12},
         {"HPE D65", VhHPED65Matrix(), VhD65XYZ(), 100.0, 0.05},
-        {"HPE from CAT02", VhHPEFromCAT02Matrix(), XYZ(1, 1, 1), 1.0, 2e-5},
+        {"HPE from CAT02", VhHPEFromCAT02Matrix(), VhTestXYZ(1, 1, 1), 1.0, 2e-5},
     };
     for (const Row& row : rows)
     {

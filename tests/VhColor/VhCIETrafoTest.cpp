@@ -7,6 +7,7 @@
 #include "VhMathTools.h"
 #include "VhSpectral.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,6 @@
 namespace
 {
 constexpr double Pi = 3.141592653589793;
-
-VhVector XYZ(double x, double y, double z)
-{
-    return VhVector(3, VhColorTypeXYZ, x, y, z);
-}
 
 VhVector Convert(VhCIETrafo& trafo, VhColorType type, const VhVector& in)
 {
@@ -74,7 +70,7 @@ VhVector SampleOf(VhColorType type)
     default:
     {
         VhVector out;
-        VhConvertCIEColor(out, type, XYZ(30, 25, 12));
+        VhConvertCIEColor(out, type, VhTestXYZ(30, 25, 12));
         return out;
     }
     }
@@ -107,7 +103,7 @@ TEST(VhCIETrafoTest, AgreesWithLittleCMSUnderD50)
         // Columns of the fixture and their order in our colour.
         int32_t columns[3];
     };
-    // Columns: 0-2 XYZ, 3-5 Lab, 6-8 x y Y, 9-11 LCh, 12-13 u' v', 14-16 Luv.
+    // Columns: 0-2 VhTestXYZ, 3-5 Lab, 6-8 x y Y, 9-11 LCh, 12-13 u' v', 14-16 Luv.
     const Target targets[] = {
         {"Lab", VhColorTypeLab, {3, 4, 5}},    {"Yxy", VhColorTypeYxy, {8, 6, 7}},
         {"LCh", VhColorTypeLCh, {9, 10, 11}},  {"Yu'v'", VhColorTypeYuv, {1, 12, 13}},
@@ -116,7 +112,7 @@ TEST(VhCIETrafoTest, AgreesWithLittleCMSUnderD50)
     for (const auto& row : rows)
     {
         ASSERT_EQ(row.size(), 17u);
-        const VhVector xyz = XYZ(row[0], row[1], row[2]);
+        const VhVector xyz = VhTestXYZ(row[0], row[1], row[2]);
         for (const Target& target : targets)
         {
             SCOPED_TRACE(::testing::Message()
@@ -176,7 +172,7 @@ TEST(VhCIETrafoTest, RoundTripsThroughEveryTristimulusType)
     for (const Row& row : rows)
         for (const auto& values : fixture)
         {
-            const VhVector xyz = XYZ(values[0], values[1], values[2]);
+            const VhVector xyz = VhTestXYZ(values[0], values[1], values[2]);
             // The CIECAM02 inverse needs positive cone responses; the fixture's extreme
             // corners lie outside.
             if (row.tolerance > 1e-9 && (values[0] < 0.5 || values[2] < 0.5)) continue;
@@ -206,18 +202,20 @@ TEST(VhCIETrafoTest, TristimulusEdgeCases)
     };
     const double third = 1.0 / 3.0;
     const Row rows[] = {
-        {"white to Lab", XYZ(96.42, 100, 82.49), VhColorTypeLab,
+        {"white to Lab", VhTestXYZ(96.42, 100, 82.49), VhColorTypeLab,
          VhVector(3, VhColorTypeLab, 100, 0, 0), 1e-9},
-        {"white to XYZN", XYZ(96.42, 100, 82.49), VhColorTypeXYZN,
+        {"white to XYZN", VhTestXYZ(96.42, 100, 82.49), VhColorTypeXYZN,
          VhVector(3, VhColorTypeXYZN, 1, 1, 1), 1e-12},
-        {"black to Yxy", XYZ(0, 0, 0), VhColorTypeYxy, VhVector(3, VhColorTypeYxy, 0, third, third),
-         0},
-        {"black to Yu'v'", XYZ(0, 0, 0), VhColorTypeYuv,
+        {"black to Yxy", VhTestXYZ(0, 0, 0), VhColorTypeYxy,
+         VhVector(3, VhColorTypeYxy, 0, third, third), 0},
+        {"black to Yu'v'", VhTestXYZ(0, 0, 0), VhColorTypeYuv,
          VhVector(3, VhColorTypeYuv, 0, third, third), 0},
-        {"black to Luv", XYZ(0, 0, 0), VhColorTypeLuv, VhVector(3, VhColorTypeLuv, 0, 0, 0), 0},
-        {"black to Lab", XYZ(0, 0, 0), VhColorTypeLab, VhVector(3, VhColorTypeLab, 0, 0, 0), 1e-12},
+        {"black to Luv", VhTestXYZ(0, 0, 0), VhColorTypeLuv, VhVector(3, VhColorTypeLuv, 0, 0, 0),
+         0},
+        {"black to Lab", VhTestXYZ(0, 0, 0), VhColorTypeLab, VhVector(3, VhColorTypeLab, 0, 0, 0),
+         1e-12},
         {"tiny Luv lightness", VhVector(3, VhColorTypeLuv, 0.005, 10, 10), VhColorTypeXYZ,
-         XYZ(0, 0.005 * 0.1107056459879454, -5 * 0.005 * 0.1107056459879454), 1e-15},
+         VhTestXYZ(0, 0.005 * 0.1107056459879454, -5 * 0.005 * 0.1107056459879454), 1e-15},
         {"neutral hue 0", VhVector(3, VhColorTypeLab, 50, 0, 0), VhColorTypeLCh,
          VhVector(3, VhColorTypeLCh, 50, 0, 0), 0},
         {"blue hue 270", VhVector(3, VhColorTypeLab, 50, 0, -10), VhColorTypeLCh,
@@ -229,10 +227,10 @@ TEST(VhCIETrafoTest, TristimulusEdgeCases)
         {"Lab gains a zero fourth channel", VhVector(3, VhColorTypeLab, 50, 10, 20),
          VhColorTypeLabX, VhVector(4, VhColorTypeLabX, 50, 10, 20, 0), 0},
         {"Yxy with y = 0", VhVector(3, VhColorTypeYxy, 10, 0.3, 0), VhColorTypeXYZ,
-         XYZ(3000, 10, 10 * 0.699 / 0.001), 1e-9},
+         VhTestXYZ(3000, 10, 10 * 0.699 / 0.001), 1e-9},
         {"Yu'v' with v' = 0", VhVector(3, VhColorTypeYuv, 10, 0.3, 0), VhColorTypeXYZ,
-         XYZ(0, 10, -50), 1e-12},
-        {"density of a dark colour", XYZ(0.000001, 50, 200), VhColorTypeDENS,
+         VhTestXYZ(0, 10, -50), 1e-12},
+        {"density of a dark colour", VhTestXYZ(0.000001, 50, 200), VhColorTypeDENS,
          VhVector(4, VhColorTypeDENS, 4, -std::log10(0.5), 0,
                   -std::log10((0.0001 + 0.5 + 1.0) / 3.0)),
          1e-12},
@@ -355,7 +353,7 @@ TEST(VhCIETrafoTest, SpectralSteps)
     const VhVector density = Convert(trafo, VhColorTypeDENS, transmission);
     EXPECT_TRUE(VhVectorsEqual(density, expected));
 
-    // Reflectance to XYZ under the 5000 K daylight: a flat 1 gives the white.
+    // Reflectance to VhTestXYZ under the 5000 K daylight: a flat 1 gives the white.
     VhVector flat;
     VhConstantSpectrum(flat, VhColorTypeRefl, 1.0);
     EXPECT_LT(Convert(trafo, VhColorTypeXYZ, flat).Distance(VhD50XYZ()), 1e-9);
@@ -370,32 +368,33 @@ TEST(VhCIETrafoTest, SpectralSteps)
     EXPECT_LT(Convert(trafo, VhColorTypeRefl, dens).Distance(reflectance), 1e-12);
 
     // Colour temperature.
-    const VhVector kelvin = Convert(trafo, VhColorTypeKelv, XYZ(95.04, 100, 108.89));
+    const VhVector kelvin = Convert(trafo, VhColorTypeKelv, VhTestXYZ(95.04, 100, 108.89));
     EXPECT_EQ(kelvin.GetSize(), 1);
     EXPECT_NEAR(kelvin.GetValue(0), 6504, 5);
     const VhVector daylight =
         Convert(trafo, VhColorTypeXYZ, VhVector(1, VhColorTypeKelv, 6500.0, 0.0));
     EXPECT_LT(daylight.Distance(VhDaylightXYZ(6500)), 1e-9);
 
-    // XYZ reaches "refl" through a fitted emission.
-    const VhVector fitted = Convert(trafo, VhColorTypeRefl, XYZ(40, 35, 20));
+    // VhTestXYZ reaches "refl" through a fitted emission.
+    const VhVector fitted = Convert(trafo, VhColorTypeRefl, VhTestXYZ(40, 35, 20));
     EXPECT_EQ(fitted.GetType(), VhColorTypeRefl);
-    EXPECT_LT(Convert(trafo, VhColorTypeXYZ, fitted).Distance(XYZ(40, 35, 20)), 0.01);
+    EXPECT_LT(Convert(trafo, VhColorTypeXYZ, fitted).Distance(VhTestXYZ(40, 35, 20)), 0.01);
 }
 
 TEST(VhCIETrafoTest, XYZDensityNeedsAWhiteWithoutZeros)
 {
     VhCIETrafo trafo;
-    trafo.SetWhite(XYZ(96.42, 0, 82.49), false);
+    trafo.SetWhite(VhTestXYZ(96.42, 0, 82.49), false);
     VhVector out;
-    EXPECT_EQ(VhErrorCodeOf([&] { trafo.ConvertColor(out, VhColorTypeDENS, XYZ(10, 10, 10)); }),
-              VhDivZero);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { trafo.ConvertColor(out, VhColorTypeDENS, VhTestXYZ(10, 10, 10)); }),
+        VhDivZero);
 }
 
 TEST(VhCIETrafoTest, ViewingConditionsReachCIECAM02)
 {
     VhCIETrafo trafo;
-    const VhVector xyz = XYZ(40, 30, 10);
+    const VhVector xyz = VhTestXYZ(40, 30, 10);
     const VhVector average = Convert(trafo, VhColorTypeJCh, xyz);
     VhVector expected;
     VhXYZToJCh(expected, xyz, VhD50XYZ(), VhVector());
@@ -507,13 +506,13 @@ TEST(VhCIETrafoTest, LcsModelIsMadeOnceAcrossThreads)
                 {
                     start.arrive_and_wait();
                     VhVector out;
-                    trafo.ConvertColor(out, VhColorTypeLcs, XYZ(20 + t, 30, 40));
+                    trafo.ConvertColor(out, VhColorTypeLcs, VhTestXYZ(20 + t, 30, 40));
                     trafo.ConvertColor(results[t], VhColorTypeXYZ, out);
                 });
         for (std::thread& thread : threads)
             thread.join();
         for (int32_t t = 0; t < Threads; ++t)
-            EXPECT_LT(results[t].Distance(XYZ(20 + t, 30, 40)), 1e-9);
+            EXPECT_LT(results[t].Distance(VhTestXYZ(20 + t, 30, 40)), 1e-9);
     }
 }
 
@@ -522,7 +521,7 @@ TEST(VhCIETrafoTest, MatrixConversion)
     VhMatrix in(3, 3, VhColorTypeXYZ);
     const double values[3][3] = {{96.42, 100, 82.49}, {0, 0, 0}, {20, 30, 40}};
     for (int32_t j = 0; j < 3; ++j)
-        in.SetColumn(j, XYZ(values[j][0], values[j][1], values[j][2]));
+        in.SetColumn(j, VhTestXYZ(values[j][0], values[j][1], values[j][2]));
     VhCIETrafo trafo;
     VhMatrix out;
     trafo.ConvertColorMatrix(out, VhColorTypeLabX, in);
@@ -549,9 +548,9 @@ TEST(VhCIETrafoTest, MatrixConversion)
     EXPECT_TRUE(VhMatricesEqual(shared, in));
 }
 
-// Matrices among XYZ, Lab and LCh give, column for column, the bytes of ConvertColor, whatever
-// the result matrix held before: nothing, the input itself, a copy sharing the input's buffer or
-// a buffer shared with a bystander that must keep its values.
+// Matrices among VhTestXYZ, Lab and LCh give, column for column, the bytes of ConvertColor,
+// whatever the result matrix held before: nothing, the input itself, a copy sharing the input's
+// buffer or a buffer shared with a bystander that must keep its values.
 TEST(VhCIETrafoTest, MatrixConversionIntoEveryKindOfResult)
 {
     struct Row
@@ -673,8 +672,8 @@ bool SameBits(const VhVector& a, const VhVector& b)
 }
 } // namespace
 
-// Among XYZ, Lab and LCh a colour, one at a time or in a matrix, gets exactly the bits of the
-// formulas applied step by step, on both sides of the Lab thresholds, for black, negative,
+// Among VhTestXYZ, Lab and LCh a colour, one at a time or in a matrix, gets exactly the bits of
+// the formulas applied step by step, on both sides of the Lab thresholds, for black, negative,
 // subnormal and huge values, under the default and an odd white.
 TEST(VhCIETrafoTest, ValueStepsGiveTheBitsOfTheFormulas)
 {
@@ -687,7 +686,7 @@ TEST(VhCIETrafoTest, ValueStepsGiveTheBitsOfTheFormulas)
     for (bool oddWhite : {false, true})
     {
         ProbeTrafo trafo;
-        if (oddWhite) trafo.SetWhite(XYZ(91.3, 97.0, 120.7), false);
+        if (oddWhite) trafo.SetWhite(VhTestXYZ(91.3, 97.0, 120.7), false);
         const VhVector white = trafo.White();
         for (VhColorType from : types)
         {
@@ -724,7 +723,7 @@ TEST(VhCIETrafoTest, TransformInterface)
     EXPECT_EQ(toLab.GetDstType(VhColorTypeXYZ), VhColorTypeLab);
     EXPECT_EQ(toLab.GetSrcDim(), 3);
     EXPECT_EQ(toLab.GetDstDim(3), 3);
-    const VhVector lab = toLab.Apply(XYZ(96.42, 100, 82.49));
+    const VhVector lab = toLab.Apply(VhTestXYZ(96.42, 100, 82.49));
     EXPECT_EQ(lab.GetType(), VhColorTypeLab);
     EXPECT_NEAR(lab.GetValue(0), 100.0, 1e-9);
 
@@ -738,12 +737,12 @@ TEST(VhCIETrafoTest, TransformInterface)
     EXPECT_EQ(spectral.GetSrcDim(), 0);
     // The destination type is used as stored: 0 converts nothing but untyped colours.
     VhCIETrafo none;
-    EXPECT_EQ(VhErrorCodeOf([&] { none.Apply(XYZ(1, 2, 3)); }), VhWrongDataType);
+    EXPECT_EQ(VhErrorCodeOf([&] { none.Apply(VhTestXYZ(1, 2, 3)); }), VhWrongDataType);
     EXPECT_TRUE(VhVectorsEqual(none.Apply(VhVector(2, 0, 1, 2)), VhVector(2, 0, 1, 2)));
 
     VhMatrix samples(3, 2, VhColorTypeXYZ);
-    samples.SetColumn(0, XYZ(96.42, 100, 82.49));
-    samples.SetColumn(1, XYZ(10, 10, 10));
+    samples.SetColumn(0, VhTestXYZ(96.42, 100, 82.49));
+    samples.SetColumn(1, VhTestXYZ(10, 10, 10));
     const VhMatrix labs = toLab.ApplyMatrix(samples);
     EXPECT_EQ(labs.GetType(), VhColorTypeLab);
     EXPECT_NEAR(labs.Get(0, 0), 100.0, 1e-9);
@@ -778,8 +777,8 @@ TEST(VhCIETrafoTest, AdaptByScaling)
     VhVector out;
     VhAdaptXYZByScaling(out, VhD50XYZ(), VhD50XYZ(), VhD65XYZ());
     EXPECT_LT(out.Distance(VhD65XYZ()), 1e-12);
-    VhVector color = XYZ(10, 20, 30);
-    VhAdaptXYZByScaling(color, color, XYZ(1, 2, 4), XYZ(2, 2, 2));
-    EXPECT_TRUE(VhVectorsEqual(color, XYZ(20, 20, 15)));
+    VhVector color = VhTestXYZ(10, 20, 30);
+    VhAdaptXYZByScaling(color, color, VhTestXYZ(1, 2, 4), VhTestXYZ(2, 2, 2));
+    EXPECT_TRUE(VhVectorsEqual(color, VhTestXYZ(20, 20, 15)));
     EXPECT_EQ(color.GetType(), VhColorTypeXYZ);
 }

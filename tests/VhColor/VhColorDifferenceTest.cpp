@@ -19,7 +19,7 @@
 
 namespace
 {
-VhVector Lab(double l, double a, double b)
+VhVector ColorDifferenceLab(double l, double a, double b)
 {
     return VhVector(3, VhColorTypeLab, l, a, b);
 }
@@ -63,7 +63,7 @@ std::vector<DataRow> ReadRows(const std::string& name, bool tagged)
     return rows;
 }
 
-// Random Lab colours over the usual range.
+// Random ColorDifferenceLab colours over the usual range.
 struct LabSource
 {
     std::mt19937_64 engine;
@@ -71,7 +71,10 @@ struct LabSource
     std::uniform_real_distribution<double> opponent{-128.0, 128.0};
 
     explicit LabSource(uint64_t seed) : engine(seed) {}
-    VhVector Next() { return Lab(lightness(engine), opponent(engine), opponent(engine)); }
+    VhVector Next()
+    {
+        return ColorDifferenceLab(lightness(engine), opponent(engine), opponent(engine));
+    }
 };
 } // namespace
 
@@ -83,8 +86,8 @@ TEST(VhColorDifferenceTest, PublishedCIEDE2000PairsInBothOrders)
     for (const DataRow& row : rows)
     {
         SCOPED_TRACE("pair " + std::to_string(static_cast<int>(row.values[0])));
-        const VhVector lab1 = Lab(row.values[1], row.values[2], row.values[3]);
-        const VhVector lab2 = Lab(row.values[4], row.values[5], row.values[6]);
+        const VhVector lab1 = ColorDifferenceLab(row.values[1], row.values[2], row.values[3]);
+        const VhVector lab2 = ColorDifferenceLab(row.values[4], row.values[5], row.values[6]);
         const double published = row.values[7];
         const cmsCIELab l1 = LcmsLab(lab1);
         const cmsCIELab l2 = LcmsLab(lab2);
@@ -133,8 +136,8 @@ TEST(VhColorDifferenceTest, LittleCMSAgreesOnRandomPairs)
 
 TEST(VhColorDifferenceTest, CMCTakesColourOneAsReference)
 {
-    const VhVector lab1 = Lab(40, 30, -20);
-    const VhVector lab2 = Lab(55, -10, 25);
+    const VhVector lab1 = ColorDifferenceLab(40, 30, -20);
+    const VhVector lab2 = ColorDifferenceLab(55, -10, 25);
     VhColorDifference cmc(VhColorDifference::CMC11);
     EXPECT_GT(std::fabs(cmc.Difference(lab1, lab2) - cmc.Difference(lab2, lab1)), 0.1);
 }
@@ -161,8 +164,8 @@ TEST(VhColorDifferenceTest, ReferenceFunctionsOfThePublications)
         {
             if (row.tag != metric.tag) continue;
             ++count;
-            const VhVector lab1 = Lab(row.values[0], row.values[1], row.values[2]);
-            const VhVector lab2 = Lab(row.values[3], row.values[4], row.values[5]);
+            const VhVector lab1 = ColorDifferenceLab(row.values[0], row.values[1], row.values[2]);
+            const VhVector lab2 = ColorDifferenceLab(row.values[3], row.values[4], row.values[5]);
             EXPECT_NEAR(difference.Difference(lab1, lab2), row.values[6], 1e-9) << "row " << count;
             const VhVector components = Components(metric.type, lab1, lab2);
             for (int32_t i = 0; i < 3; ++i)
@@ -187,19 +190,24 @@ TEST(VhColorDifferenceTest, EdgeCases)
         double tolerance;
     };
     const Row rows[] = {
-        {"CIELAB 76", VhColorDifference::E76, Lab(50, 10, 10), Lab(50, 13, 14), 5.0, 1e-12},
-        {"auto on Lab", VhColorDifference::Auto, Lab(50, 10, 10), Lab(50, 13, 14), 5.0, 1e-12},
-        {"LCh length", VhColorDifference::LCh, Lab(50, 10, 10), Lab(50, 13, 14), 5.0, 1e-12},
-        {"first published pair", VhColorDifference::E2000, Lab(50, 2.6772, -79.7751),
-         Lab(50, 0, -82.7485), 2.0425, 5e-5},
+        {"CIELAB 76", VhColorDifference::E76, ColorDifferenceLab(50, 10, 10),
+         ColorDifferenceLab(50, 13, 14), 5.0, 1e-12},
+        {"auto on Lab", VhColorDifference::Auto, ColorDifferenceLab(50, 10, 10),
+         ColorDifferenceLab(50, 13, 14), 5.0, 1e-12},
+        {"LCh length", VhColorDifference::LCh, ColorDifferenceLab(50, 10, 10),
+         ColorDifferenceLab(50, 13, 14), 5.0, 1e-12},
+        {"first published pair", VhColorDifference::E2000, ColorDifferenceLab(50, 2.6772, -79.7751),
+         ColorDifferenceLab(50, 0, -82.7485), 2.0425, 5e-5},
         {"density: largest reflectance step", VhColorDifference::Density, densities1, densities2,
          std::fabs(0.1 - std::pow(10.0, -1.3)), 1e-12},
-        {"lightness only", VhColorDifference::L, Lab(60, 0, 0), Lab(50, 30, 0), 10.0, 1e-12},
-        {"lightness plus ab", VhColorDifference::LPlusAB, Lab(60, 0, 0), Lab(50, 30, 0), 40.0,
-         1e-12},
-        {"ab", VhColorDifference::AB, Lab(60, 3, 0), Lab(50, 0, 4), 5.0, 1e-12},
-        {"ink saving is CIELAB 76", VhColorDifference::InkSave, Lab(50, 10, 10), Lab(50, 13, 14),
+        {"lightness only", VhColorDifference::L, ColorDifferenceLab(60, 0, 0),
+         ColorDifferenceLab(50, 30, 0), 10.0, 1e-12},
+        {"lightness plus ab", VhColorDifference::LPlusAB, ColorDifferenceLab(60, 0, 0),
+         ColorDifferenceLab(50, 30, 0), 40.0, 1e-12},
+        {"ab", VhColorDifference::AB, ColorDifferenceLab(60, 3, 0), ColorDifferenceLab(50, 0, 4),
          5.0, 1e-12},
+        {"ink saving is CIELAB 76", VhColorDifference::InkSave, ColorDifferenceLab(50, 10, 10),
+         ColorDifferenceLab(50, 13, 14), 5.0, 1e-12},
         {"sort: norm plus spread", VhColorDifference::Sort, VhVector(3, VhColorTypeXYZ, 10, 20, 30),
          VhVector(3, VhColorTypeXYZ, 7, 24, 30), 5.0 + 4.0 + 3.0, 1e-12},
         {"raw", VhColorDifference::Raw, VhVector(3, VhColorTypeRGB, 10, 20, 30),
@@ -213,13 +221,16 @@ TEST(VhColorDifferenceTest, EdgeCases)
     }
     EXPECT_NEAR(rows[4].expected, 0.0499, 5e-5);
 
-    const VhVector lch = Components(VhColorDifference::LCh, Lab(50, 10, 10), Lab(50, 13, 14));
+    const VhVector lch = Components(VhColorDifference::LCh, ColorDifferenceLab(50, 10, 10),
+                                    ColorDifferenceLab(50, 13, 14));
     EXPECT_EQ(lch[0], 0.0);
     EXPECT_NEAR(lch[1], std::sqrt(200.0) - std::sqrt(365.0), 1e-12);
     EXPECT_LT(lch[1], 0.0);
     // Colour 1's hue (45 degrees) lies below colour 2's.
     EXPECT_LT(lch[2], 0.0);
-    EXPECT_GT(Components(VhColorDifference::H, Lab(50, 13, 14), Lab(50, 10, 10))[0], 0.0);
+    EXPECT_GT(Components(VhColorDifference::H, ColorDifferenceLab(50, 13, 14),
+                         ColorDifferenceLab(50, 10, 10))[0],
+              0.0);
 }
 
 TEST(VhColorDifferenceTest, MetricIdsAndNames)
@@ -262,11 +273,17 @@ TEST(VhColorDifferenceTest, MetricIdsAndNames)
     EXPECT_STREQ(VhColorDifference::TypeName(26), "Delta-CMC 1:1");
 
     VhColorDifference difference(35);
-    EXPECT_EQ(VhErrorCodeOf([&] { difference.Difference(Lab(50, 0, 0), Lab(60, 0, 0)); }),
-              VhArgErr);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&]
+            { difference.Difference(ColorDifferenceLab(50, 0, 0), ColorDifferenceLab(60, 0, 0)); }),
+        VhArgErr);
     difference.SetType(-1);
-    EXPECT_EQ(VhErrorCodeOf([&] { difference.Difference(Lab(50, 0, 0), Lab(60, 0, 0)); }),
-              VhArgErr);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&]
+            { difference.Difference(ColorDifferenceLab(50, 0, 0), ColorDifferenceLab(60, 0, 0)); }),
+        VhArgErr);
 }
 
 TEST(VhColorDifferenceTest, ColourTypeToCompareIn)
@@ -339,7 +356,7 @@ TEST(VhColorDifferenceTest, LcsSplitAtEqualAndZeroChroma)
 
 TEST(VhColorDifferenceTest, LcsMetricsVanishForEqualColours)
 {
-    const VhVector lab = Lab(45, 20, -30);
+    const VhVector lab = ColorDifferenceLab(45, 20, -30);
     for (int32_t id : {19, 20, 21, 22, 23, 29, 32, 5, 6, 4, 12, 24})
     {
         SCOPED_TRACE(VhColorDifference::TypeName(id));
@@ -405,17 +422,18 @@ TEST(VhColorDifferenceTest, DeviceMetrics)
     EXPECT_EQ(d[2], 0.0);
     EXPECT_EQ(d[3], 50.0);
     VhColorDifference raw(VhColorDifference::Raw);
-    EXPECT_EQ(VhErrorCodeOf([&] { raw.Difference(cmyk, Lab(50, 0, 0)); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { raw.Difference(cmyk, ColorDifferenceLab(50, 0, 0)); }),
+              VhDimMismatch);
 }
 
 TEST(VhColorDifferenceTest, MatrixForms)
 {
     VhMatrix colors1(3, 2, VhColorTypeLab);
     VhMatrix colors2(3, 2, VhColorTypeLab);
-    colors1.SetColumn(0, Lab(50, 10, 10));
-    colors2.SetColumn(0, Lab(50, 13, 14));
-    colors1.SetColumn(1, Lab(60, 0, 0));
-    colors2.SetColumn(1, Lab(50, 0, 0));
+    colors1.SetColumn(0, ColorDifferenceLab(50, 10, 10));
+    colors2.SetColumn(0, ColorDifferenceLab(50, 13, 14));
+    colors1.SetColumn(1, ColorDifferenceLab(60, 0, 0));
+    colors2.SetColumn(1, ColorDifferenceLab(50, 0, 0));
     VhColorDifference difference(VhColorDifference::E76);
     VhVector numbers;
     difference.DifferenceVector(numbers, colors1, colors2);
@@ -435,8 +453,8 @@ TEST(VhColorDifferenceTest, MatrixForms)
 
 TEST(VhColorDifferenceTest, SegmentLinearity)
 {
-    const VhVector a = Lab(20, -10, 5);
-    const VhVector b = Lab(80, 30, -25);
+    const VhVector a = ColorDifferenceLab(20, -10, 5);
+    const VhVector b = ColorDifferenceLab(80, 30, -25);
     VhTrafo identity;
     const VhVector even = VhSegmentLinearity(&identity, a, b, 5);
     ASSERT_EQ(even.GetSize(), 5);
@@ -457,8 +475,8 @@ TEST(VhColorDifferenceTest, SegmentLinearity)
 
 TEST(VhColorDifferenceTest, CIECAM02HueDifferenceCompletesTheDistance)
 {
-    const VhVector lab1 = Lab(55, 30, 10);
-    const VhVector lab2 = Lab(50, 20, 25);
+    const VhVector lab1 = ColorDifferenceLab(55, 30, 10);
+    const VhVector lab2 = ColorDifferenceLab(50, 20, 25);
     VhVector jab1;
     VhVector jab2;
     VhConvertColor(jab1, VhColorTypeJab, lab1);

@@ -2,6 +2,7 @@
 
 #include "VhColors.h"
 #include "VhGlobalData.h"
+#include "../VhMath/VhTestVector.h"
 #include "VhMatrix.h"
 #include "VhTrafo.h"
 #include "VhVector.h"
@@ -13,8 +14,7 @@
 
 inline VhVector Vec(VhColorType type, std::initializer_list<double> values)
 {
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
+    return VhTestVector(values, type);
 }
 
 // A matrix of the given patches, one per column.

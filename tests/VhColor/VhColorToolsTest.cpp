@@ -7,6 +7,7 @@
 #include "VhMathTools.h"
 #include "VhRealColorTrafo.h"
 #include "VhSpectral.h"
+#include "VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,6 @@
 
 namespace
 {
-VhVector XYZ(double x, double y, double z)
-{
-    return VhVector(3, VhColorTypeXYZ, x, y, z);
-}
-
 VhVector Dens(double c, double m, double y, double k)
 {
     return VhVector(4, VhColorTypeDENS, c, m, y, k);
@@ -85,10 +81,10 @@ TEST(VhColorToolsTest, ToneValueIncreaseByDensity)
 
 TEST(VhColorToolsTest, ToneValueIncreaseByTristimulusValues)
 {
-    const VhVector paper = XYZ(80, 84, 70);
-    const VhVector cyanSolid = XYZ(20, 30, 50);
-    const VhVector sample = XYZ(50, 60, 62);
-    const VhVector yellowless = XYZ(70, 60, 70);
+    const VhVector paper = VhTestXYZ(80, 84, 70);
+    const VhVector cyanSolid = VhTestXYZ(20, 30, 50);
+    const VhVector sample = VhTestXYZ(50, 60, 62);
+    const VhVector yellowless = VhTestXYZ(70, 60, 70);
     // Cyan weighs X against Z; with this solid the computed weight -0.893 falls back to -0.55.
     const double cyanWeight = -0.55;
     const auto tone = [](double p, double s, double t)
@@ -122,12 +118,12 @@ TEST(VhColorToolsTest, ToneValueIncreaseByTristimulusValues)
                     row.expected, 1e-12);
     }
     // A small solid makes the cyan weight follow it: -5 Zs Xs / (Xp Zp).
-    const VhVector lightSolid = XYZ(5, 30, 8);
+    const VhVector lightSolid = VhTestXYZ(5, 30, 8);
     const double w = -5.0 * 8 * 5 / (80.0 * 70.0);
     EXPECT_NEAR(VhToneValueIncreaseXYZ(paper, lightSolid, sample, 0.0, 0),
                 tone(80 + w * 70, 5 + w * 8, 50 + w * 62), 1e-12);
     // Only Y differs: magenta and black tie and the automatic choice stays with magenta.
-    const VhVector graySolid = XYZ(80, 20, 70);
+    const VhVector graySolid = VhTestXYZ(80, 20, 70);
     EXPECT_EQ(VhToneValueIncreaseXYZ(paper, graySolid, sample, 0.3, -1),
               VhToneValueIncreaseXYZ(paper, graySolid, sample, 0.3, 1));
 }
@@ -212,11 +208,11 @@ TEST(VhColorToolsTest, ScalePrimariesToWhite)
 {
     VhVector red;
     VhVector green;
-    VhVector blue = XYZ(18.05, 7.22, 95.05);
-    VhConvertColor(red, VhColorTypeYxy, XYZ(41.24, 21.26, 1.93));
-    VhConvertColor(green, VhColorTypeYxy, XYZ(35.76, 71.52, 11.92));
+    VhVector blue = VhTestXYZ(18.05, 7.22, 95.05);
+    VhConvertColor(red, VhColorTypeYxy, VhTestXYZ(41.24, 21.26, 1.93));
+    VhConvertColor(green, VhColorTypeYxy, VhTestXYZ(35.76, 71.52, 11.92));
     const VhVector redChromaticity = red;
-    const VhVector white = XYZ(96.42, 100, 82.49);
+    const VhVector white = VhTestXYZ(96.42, 100, 82.49);
     VhScalePrimariesToWhite(red, green, blue, white);
     EXPECT_EQ(red.GetType(), VhColorTypeYxy);
     EXPECT_EQ(blue.GetType(), VhColorTypeXYZ);
@@ -226,19 +222,19 @@ TEST(VhColorToolsTest, ScalePrimariesToWhite)
     EXPECT_NEAR(red[1], redChromaticity[1], 1e-12);
     EXPECT_NEAR(red[2], redChromaticity[2], 1e-12);
 
-    VhVector twice = XYZ(20, 40, 60);
-    VhVector once = XYZ(10, 20, 30);
-    VhVector other = XYZ(5, 1, 2);
+    VhVector twice = VhTestXYZ(20, 40, 60);
+    VhVector once = VhTestXYZ(10, 20, 30);
+    VhVector other = VhTestXYZ(5, 1, 2);
     EXPECT_EQ(VhErrorCodeOf([&] { VhScalePrimariesToWhite(twice, once, other, white); }),
               VhSingularMatrixErr);
 }
 
 TEST(VhColorToolsTest, FitPrimariesToWhite)
 {
-    const VhVector white = XYZ(96.42, 100, 82.49);
-    VhVector red = XYZ(43.60, 22.25, 1.39);
-    VhVector green = XYZ(38.51, 71.69, 9.71);
-    VhVector blue = XYZ(14.31, 6.06, 71.39);
+    const VhVector white = VhTestXYZ(96.42, 100, 82.49);
+    VhVector red = VhTestXYZ(43.60, 22.25, 1.39);
+    VhVector green = VhTestXYZ(38.51, 71.69, 9.71);
+    VhVector blue = VhTestXYZ(14.31, 6.06, 71.39);
     const VhVector given[3] = {red, green, blue};
     VhFitPrimariesToWhite(red, green, blue, white);
     const VhVector* fitted[3] = {&red, &green, &blue};
@@ -259,9 +255,9 @@ TEST(VhColorToolsTest, FitPrimariesToWhite)
     }
 
     // Primaries too weak to reach the white are raised until they do.
-    VhVector unreal = XYZ(60, 10, -5);
-    VhVector weak = XYZ(1, 2, 1);
-    VhVector third = XYZ(14.31, 6.06, 71.39);
+    VhVector unreal = VhTestXYZ(60, 10, -5);
+    VhVector weak = VhTestXYZ(1, 2, 1);
+    VhVector third = VhTestXYZ(14.31, 6.06, 71.39);
     VhFitPrimariesToWhite(unreal, weak, third, white);
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_GE(unreal[i] + weak[i] + third[i], white[i] - 1e-9);
@@ -269,8 +265,9 @@ TEST(VhColorToolsTest, FitPrimariesToWhite)
     VhVector p1 = red;
     VhVector p2 = green;
     VhVector p3 = blue;
-    EXPECT_EQ(VhErrorCodeOf([&] { VhFitPrimariesToWhite(p1, p2, p3, XYZ(96.42, 100, 0)); }),
-              VhDivZero);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { VhFitPrimariesToWhite(p1, p2, p3, VhTestXYZ(96.42, 100, 0)); }),
+        VhDivZero);
 }
 
 TEST(VhColorToolsTest, ColorToSpectrumFitsTheColourNearTheReference)

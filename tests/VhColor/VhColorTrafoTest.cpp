@@ -17,8 +17,8 @@
 
 namespace
 {
-constexpr VhColorType Lab = VhColorTypeLab;
-constexpr VhColorType XYZ = VhColorTypeXYZ;
+constexpr VhColorType ColorTrafoLab = VhColorTypeLab;
+constexpr VhColorType ColorTrafoXYZ = VhColorTypeXYZ;
 constexpr VhColorType LCh = VhColorTypeLCh;
 constexpr VhColorType RGB = VhColorTypeRGB;
 constexpr VhColorType CMY = VhColorTypeCMY;
@@ -26,8 +26,9 @@ constexpr VhColorType CMYK = VhColorTypeCMYK;
 constexpr VhColorType Gray = VhColorTypeGray;
 } // namespace
 
-// Expected values follow from the published formulas: CIE Lab with the D50 white, the inverse of
-// the RGB primaries matrix (numpy), gamma 2, and the default black generation with factor 0.9.
+// Expected values follow from the published formulas: CIE ColorTrafoLab with the D50 white, the
+// inverse of the RGB primaries matrix (numpy), gamma 2, and the default black generation with
+// factor 0.9.
 TEST(VhColorTrafoTest, ConverterExamples)
 {
     struct Row
@@ -40,16 +41,19 @@ TEST(VhColorTrafoTest, ConverterExamples)
     };
     const double grey = (128.0 / 255) * (128.0 / 255);
     const Row rows[] = {
-        {"Lab white to RGB", Vec(Lab, {100, 0, 0}), RGB, Vec(RGB, {255, 255, 255}), 0.02},
-        {"RGB white to XYZ", Vec(RGB, {255, 255, 255}), XYZ, Vec(XYZ, {96.42, 100, 82.49}), 0.01},
-        {"RGB mid grey to XYZ (gamma 2)", Vec(RGB, {128, 128, 128}), XYZ,
-         Vec(XYZ, {96.42 * grey, 100 * grey, 82.49 * grey}), 0.01},
-        {"Lab to CMYK", Vec(Lab, {50, 20, -10}), CMYK, Vec(CMYK, {0, 30.2728, 7.3583, 51.2626}),
-         0.01},
-        {"Lab to CMYK, green", Vec(Lab, {75, -30, 40}), CMYK,
+        {"Lab white to RGB", Vec(ColorTrafoLab, {100, 0, 0}), RGB, Vec(RGB, {255, 255, 255}), 0.02},
+        {"RGB white to XYZ", Vec(RGB, {255, 255, 255}), ColorTrafoXYZ,
+         Vec(ColorTrafoXYZ, {96.42, 100, 82.49}), 0.01},
+        {"RGB mid grey to XYZ (gamma 2)", Vec(RGB, {128, 128, 128}), ColorTrafoXYZ,
+         Vec(ColorTrafoXYZ, {96.42 * grey, 100 * grey, 82.49 * grey}), 0.01},
+        {"Lab to CMYK", Vec(ColorTrafoLab, {50, 20, -10}), CMYK,
+         Vec(CMYK, {0, 30.2728, 7.3583, 51.2626}), 0.01},
+        {"Lab to CMYK, green", Vec(ColorTrafoLab, {75, -30, 40}), CMYK,
          Vec(CMYK, {29.5303, 0, 50.0601, 25.8889}), 0.01},
-        {"Lab to CMY", Vec(Lab, {30, 5, 5}), CMY, Vec(CMY, {71.2637, 76.0682, 77.6403}), 0.01},
-        {"Lab to RGB", Vec(Lab, {50, 20, -10}), RGB, Vec(RGB, {137.3524, 95.7720, 127.2456}), 0.01},
+        {"Lab to CMY", Vec(ColorTrafoLab, {30, 5, 5}), CMY, Vec(CMY, {71.2637, 76.0682, 77.6403}),
+         0.01},
+        {"Lab to RGB", Vec(ColorTrafoLab, {50, 20, -10}), RGB,
+         Vec(RGB, {137.3524, 95.7720, 127.2456}), 0.01},
         {"GRAY of RGB black", Vec(RGB, {0, 0, 0}), Gray, Vec(Gray, {100}), 1e-9},
         {"GRAY of CMY cyan", Vec(CMY, {100, 0, 0}), Gray, Vec(Gray, {37.5}), 1e-9},
         {"DENS to CMY", Vec(VhColorTypeDENS, {1, 0.5, 2.5, 1}), CMY, Vec(CMY, {50, 25, 100}), 1e-9},
@@ -69,9 +73,10 @@ TEST(VhColorTrafoTest, ConverterExamples)
          Vec(VhColorTypeNCLR(6), {10, 20, 30, 40, 0, 0}), 1e-9},
         {"HSV to HLS through RGB", Vec(VhColorTypeHSV, {120, 100, 100}), VhColorTypeHLS,
          Vec(VhColorTypeHLS, {120, 50, 100}), 1e-9},
-        {"Lab to nm04 gives nm03", Vec(Lab, {50, 0, 0}), VhNormColorType(4),
+        {"Lab to nm04 gives nm03", Vec(ColorTrafoLab, {50, 0, 0}), VhNormColorType(4),
          Vec(VhNormColorType(3), {0.5, 0.5, 0.5}), 1e-12},
-        {"nm03 to Lab", Vec(VhNormColorType(3), {1, 0, 0.5}), Lab, Vec(Lab, {100, -128, 0}), 1e-12},
+        {"nm03 to Lab", Vec(VhNormColorType(3), {1, 0, 0.5}), ColorTrafoLab,
+         Vec(ColorTrafoLab, {100, -128, 0}), 1e-12},
         {"same type copies", Vec(CMYK, {1, 2, 3, 4}), CMYK, Vec(CMYK, {1, 2, 3, 4}), 0},
     };
     for (const Row& row : rows)
@@ -83,11 +88,12 @@ TEST(VhColorTrafoTest, ConverterExamples)
     }
 }
 
-// Among XYZ, Lab and LCh the shared converter takes the CIE walk's value steps: the same bits for
-// many colours, black, negative and subnormal values among them, into a result of any size.
+// Among ColorTrafoXYZ, ColorTrafoLab and LCh the shared converter takes the CIE walk's value steps:
+// the same bits for many colours, black, negative and subnormal values among them, into a result of
+// any size.
 TEST(VhColorTrafoTest, ValueTypesTakeTheCIEStepsBitForBit)
 {
-    const VhColorType types[] = {XYZ, Lab, LCh};
+    const VhColorType types[] = {ColorTrafoXYZ, ColorTrafoLab, LCh};
     std::mt19937_64 random(31);
     std::uniform_real_distribution<double> value(-20.0, 130.0);
     const double odd[] = {0.0, -0.0, 1e-310, 0.5};
@@ -114,18 +120,21 @@ TEST(VhColorTrafoTest, ValueTypesTakeTheCIEStepsBitForBit)
 
 TEST(VhColorTrafoTest, PathsAndWhiteRoundTrips)
 {
-    // CMYK to Lab and back to CMYK lands on the same separation.
-    VhVector cmyk = VhConvertColor(CMYK, Vec(Lab, {50, 20, -10}));
-    VhVector lab = VhConvertColor(Lab, cmyk);
-    ExpectNear(lab, Vec(Lab, {50, 20, -10}), 1e-6);
-    // Lab to CMYK is the chain Lab, XYZ, RGB, CMY, CMYK.
+    // CMYK to ColorTrafoLab and back to CMYK lands on the same separation.
+    VhVector cmyk = VhConvertColor(CMYK, Vec(ColorTrafoLab, {50, 20, -10}));
+    VhVector lab = VhConvertColor(ColorTrafoLab, cmyk);
+    ExpectNear(lab, Vec(ColorTrafoLab, {50, 20, -10}), 1e-6);
+    // ColorTrafoLab to CMYK is the chain ColorTrafoLab, ColorTrafoXYZ, RGB, CMY, CMYK.
     VhVector chained = VhConvertColor(
-        CMYK, VhConvertColor(CMY, VhConvertColor(RGB, VhConvertColor(XYZ, Vec(Lab, {30, 5, 5})))));
-    ExpectNear(VhConvertColor(CMYK, Vec(Lab, {30, 5, 5})), chained, 1e-9);
-    // D50 XYZ is RGB white.
-    ExpectNear(VhConvertColor(RGB, Vec(XYZ, {96.42, 100, 82.49})), Vec(RGB, {255, 255, 255}), 1e-9);
+        CMYK,
+        VhConvertColor(CMY, VhConvertColor(RGB, VhConvertColor(ColorTrafoXYZ,
+                                                               Vec(ColorTrafoLab, {30, 5, 5})))));
+    ExpectNear(VhConvertColor(CMYK, Vec(ColorTrafoLab, {30, 5, 5})), chained, 1e-9);
+    // D50 ColorTrafoXYZ is RGB white.
+    ExpectNear(VhConvertColor(RGB, Vec(ColorTrafoXYZ, {96.42, 100, 82.49})),
+               Vec(RGB, {255, 255, 255}), 1e-9);
     // Out of gamut: no clipping, a negative linear component stays negative.
-    VhVector rgb = VhConvertColor(RGB, Vec(XYZ, {0, 50, 0}));
+    VhVector rgb = VhConvertColor(RGB, Vec(ColorTrafoXYZ, {0, 50, 0}));
     EXPECT_LT(rgb.GetValue(0), 0);
     EXPECT_GT(rgb.GetValue(1), 255);
 }
@@ -134,16 +143,20 @@ TEST(VhColorTrafoTest, UnreachableTypesThrowWrongDataType)
 {
     EXPECT_EQ(VhErrorCodeOf(
                   [] {
-                      VhConvertColor(Lab, Vec(VhColorClassOther, {1, 2, 3}));
+                      VhConvertColor(ColorTrafoLab, Vec(VhColorClassOther, {1, 2, 3}));
                   }),
               VhWrongDataType);
-    EXPECT_EQ(VhErrorCodeOf([] { VhConvertColor(Lab, Vec(0, {1, 2, 3})); }), VhWrongDataType);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [] {
+                      VhConvertColor(ColorTrafoLab, Vec(0, {1, 2, 3}));
+                  }),
+              VhWrongDataType);
     EXPECT_EQ(VhErrorCodeOf([] { VhConvertColor(VhColorTypeDENS, Vec(RGB, {1, 2, 3})); }), 0);
     // An untyped colour takes the transform's source type.
-    VhColorTrafo trafo(RGB, XYZ);
+    VhColorTrafo trafo(RGB, ColorTrafoXYZ);
     VhVector out;
     trafo.ConvertColor(out, 0, Vec(0, {255, 255, 255}));
-    ExpectNear(out, Vec(XYZ, {96.42, 100, 82.49}), 0.01);
+    ExpectNear(out, Vec(ColorTrafoXYZ, {96.42, 100, 82.49}), 0.01);
 }
 
 TEST(VhColorTrafoTest, HSVAndHLSAgreeWithColorsys)
@@ -199,8 +212,8 @@ TEST(VhColorTrafoTest, ParamsRoundTripThroughDisplayNames)
         const char* name;
         VhColorType type;
     };
-    const Row rows[] = {{"XYZ", XYZ},
-                        {"Lab", Lab},
+    const Row rows[] = {{"XYZ", ColorTrafoXYZ},
+                        {"Lab", ColorTrafoLab},
                         {"CMYK", CMYK},
                         {"6CLR", VhColorTypeNCLR(6)},
                         {"LCh-uv", VhColorTypeLChu},
@@ -210,13 +223,13 @@ TEST(VhColorTrafoTest, ParamsRoundTripThroughDisplayNames)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhColorTrafo written(row.type, Lab);
+        VhColorTrafo written(row.type, ColorTrafoLab);
         VhDataBase data;
         written.WriteParams(data);
         VhColorTrafo read(RGB, RGB);
         read.ReadParams(data);
         EXPECT_EQ(read.GetSrcType(), row.type);
-        EXPECT_EQ(read.GetDstType(0), Lab);
+        EXPECT_EQ(read.GetDstType(0), ColorTrafoLab);
     }
     // Older files hold four-character codes.
     VhDataBase old;
@@ -230,9 +243,9 @@ TEST(VhColorTrafoTest, ParamsRoundTripThroughDisplayNames)
 
 TEST(VhColorTrafoTest, ParameterOneMarksNormalisedAndIdentity)
 {
-    VhColorTrafo plain(CMYK, Lab);
+    VhColorTrafo plain(CMYK, ColorTrafoLab);
     EXPECT_EQ(plain.GetParam(1), VhString());
-    VhColorTrafo norm(VhNormColorType(3), Lab);
+    VhColorTrafo norm(VhNormColorType(3), ColorTrafoLab);
     EXPECT_EQ(norm.GetParam(1), VhString("1"));
     VhDefaultColorTrafo same(CMYK, CMYK);
     EXPECT_EQ(same.GetParam(1), VhString("1"));
@@ -242,29 +255,30 @@ TEST(VhColorTrafoTest, ParameterOneMarksNormalisedAndIdentity)
 
 TEST(VhColorTrafoTest, NormTrafosAndNormalisedList)
 {
-    VhColor2NormTrafo toNorm(Lab);
-    VhNorm2ColorTrafo fromNorm(Lab);
-    ExpectNear(toNorm.Apply(Vec(Lab, {50, 0, 0})), Vec(VhNormColorType(3), {0.5, 0.5, 0.5}), 1e-12);
-    ExpectNear(fromNorm.Apply(Vec(VhNormColorType(3), {0.5, 0.5, 0.5})), Vec(Lab, {50, 0, 0}),
-               1e-12);
+    VhColor2NormTrafo toNorm(ColorTrafoLab);
+    VhNorm2ColorTrafo fromNorm(ColorTrafoLab);
+    ExpectNear(toNorm.Apply(Vec(ColorTrafoLab, {50, 0, 0})),
+               Vec(VhNormColorType(3), {0.5, 0.5, 0.5}), 1e-12);
+    ExpectNear(fromNorm.Apply(Vec(VhNormColorType(3), {0.5, 0.5, 0.5})),
+               Vec(ColorTrafoLab, {50, 0, 0}), 1e-12);
     EXPECT_EQ(toNorm.GetParam(1), VhString("1"));
 
-    VhTrafoList list(new VhColorTrafo(CMYK, Lab), nullptr, nullptr, nullptr, nullptr, nullptr,
-                     true);
+    VhTrafoList list(new VhColorTrafo(CMYK, ColorTrafoLab), nullptr, nullptr, nullptr, nullptr,
+                     nullptr, true);
     VhNormalizeTrafoList(list);
     EXPECT_EQ(list.GetCount(), 3);
     EXPECT_EQ(list.GetSrcType(), VhNormColorType(4));
     EXPECT_EQ(list.GetDstType(list.GetSrcType()), VhNormColorType(3));
-    // Paper white of the normalised list is Lab white, normalised.
+    // Paper white of the normalised list is ColorTrafoLab white, normalised.
     ExpectNear(list.Apply(Vec(VhNormColorType(4), {0, 0, 0, 0})),
                Vec(VhNormColorType(3), {1, 0.5, 0.5}), 1e-4);
 }
 
 TEST(VhColorTrafoTest, MatrixConversionAndThreads)
 {
-    VhMatrix lab(3, 2, Lab);
-    lab.SetColumn(0, Vec(Lab, {100, 0, 0}));
-    lab.SetColumn(1, Vec(Lab, {50, 20, -10}));
+    VhMatrix lab(3, 2, ColorTrafoLab);
+    lab.SetColumn(0, Vec(ColorTrafoLab, {100, 0, 0}));
+    lab.SetColumn(1, Vec(ColorTrafoLab, {50, 20, -10}));
     VhMatrix rgb;
     VhConvertColorMatrix(rgb, RGB, lab);
     EXPECT_EQ(rgb.GetType(), RGB);
@@ -277,7 +291,8 @@ TEST(VhColorTrafoTest, MatrixConversionAndThreads)
             [&results, t]
             {
                 for (int i = 0; i < 200; ++i)
-                    results[t] = VhConvertColor(CMYK, Vec(Lab, {50, 20, -10})).GetValue(3);
+                    results[t] =
+                        VhConvertColor(CMYK, Vec(ColorTrafoLab, {50, 20, -10})).GetValue(3);
             });
     for (std::thread& thread : threads)
         thread.join();
@@ -285,8 +300,9 @@ TEST(VhColorTrafoTest, MatrixConversionAndThreads)
         EXPECT_NEAR(k, 51.2626, 0.001);
 }
 
-// Among XYZ, Lab and LCh the converter writes into the caller's vector, whatever it held before
-// (another size, the input itself), and agrees with the whole-matrix conversion and LittleCMS.
+// Among ColorTrafoXYZ, ColorTrafoLab and LCh the converter writes into the caller's vector,
+// whatever it held before (another size, the input itself), and agrees with the whole-matrix
+// conversion and LittleCMS.
 TEST(VhColorTrafoTest, ValueStepsIntoAnyOutputVector)
 {
     struct Row
@@ -297,13 +313,13 @@ TEST(VhColorTrafoTest, ValueStepsIntoAnyOutputVector)
         double values[3];
     };
     const Row rows[] = {
-        {"XYZ to Lab", XYZ, Lab, {41.24, 21.26, 1.93}},
-        {"XYZ to Lab, dark", XYZ, Lab, {0.05, 0.08, 0.02}},
-        {"XYZ to LCh", XYZ, LCh, {18.0, 20.0, 35.0}},
-        {"Lab to XYZ", Lab, XYZ, {50.0, -20.0, 40.0}},
-        {"Lab to LCh", Lab, LCh, {62.0, 31.0, -44.0}},
-        {"LCh to XYZ", LCh, XYZ, {70.0, 25.0, 300.0}},
-        {"LCh to Lab", LCh, Lab, {30.0, 60.0, 10.0}},
+        {"XYZ to Lab", ColorTrafoXYZ, ColorTrafoLab, {41.24, 21.26, 1.93}},
+        {"XYZ to Lab, dark", ColorTrafoXYZ, ColorTrafoLab, {0.05, 0.08, 0.02}},
+        {"XYZ to LCh", ColorTrafoXYZ, LCh, {18.0, 20.0, 35.0}},
+        {"Lab to XYZ", ColorTrafoLab, ColorTrafoXYZ, {50.0, -20.0, 40.0}},
+        {"Lab to LCh", ColorTrafoLab, LCh, {62.0, 31.0, -44.0}},
+        {"LCh to XYZ", LCh, ColorTrafoXYZ, {70.0, 25.0, 300.0}},
+        {"LCh to Lab", LCh, ColorTrafoLab, {30.0, 60.0, 10.0}},
     };
     for (const Row& row : rows)
     {
@@ -331,10 +347,10 @@ TEST(VhColorTrafoTest, ValueStepsIntoAnyOutputVector)
                 EXPECT_EQ(out->GetValue(i), expected.GetValue(i)) << i;
         }
     }
-    // LittleCMS on D50, XYZ scaled to 1.
+    // LittleCMS on D50, ColorTrafoXYZ scaled to 1.
     const cmsCIEXYZ xyz = {0.4124, 0.2126, 0.0193};
     cmsCIELab lab;
     cmsXYZ2Lab(cmsD50_XYZ(), &lab, &xyz);
-    ExpectNear(VhConvertColor(Lab, Vec(XYZ, {41.24, 21.26, 1.93})), Vec(Lab, {lab.L, lab.a, lab.b}),
-               1e-9);
+    ExpectNear(VhConvertColor(ColorTrafoLab, Vec(ColorTrafoXYZ, {41.24, 21.26, 1.93})),
+               Vec(ColorTrafoLab, {lab.L, lab.a, lab.b}), 1e-9);
 }

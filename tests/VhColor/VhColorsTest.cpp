@@ -19,11 +19,6 @@ VhColorType Sig(const char* s)
     return VhMakeColorType(s[0], s[1], s[2], s[3]);
 }
 
-std::string Str(const VhString& s)
-{
-    return std::string(s.CStr(), static_cast<size_t>(s.Length()));
-}
-
 constexpr uint32_t kCIE = 0x43494520;
 constexpr uint32_t kDCS = 0x44435320;
 constexpr uint32_t kOTHR = 0x4F544852;
@@ -120,7 +115,7 @@ TEST(VhColorsTest, EveryNamedTypeMatchesTheTable)
         const VhColorType type = static_cast<VhColorType>(row.value);
         EXPECT_EQ(static_cast<uint32_t>(VhColorTypeFromName(VhString(row.name.c_str()))),
                   row.value);
-        EXPECT_EQ(Str(VhColorTypeName(type)), row.name);
+        EXPECT_EQ(VhTestStr(VhColorTypeName(type)), row.name);
         EXPECT_EQ(static_cast<uint32_t>(VhColorTypeClass(type)), row.colorClass);
         EXPECT_EQ(VhColorTypeChannels(type), row.channels);
         EXPECT_EQ(VhColorTypeScale(type), row.scale);
@@ -306,7 +301,7 @@ TEST(VhColorsTest, DisplayNamesOfOtherValues)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Str(VhColorTypeName(row.type)), row.name);
+        EXPECT_EQ(VhTestStr(VhColorTypeName(row.type)), row.name);
     }
 }
 
@@ -388,11 +383,11 @@ TEST(VhColorsTest, ChannelNames)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Str(VhColorChannelName(row.type, row.channel, row.style)), row.name);
+        EXPECT_EQ(VhTestStr(VhColorChannelName(row.type, row.channel, row.style)), row.name);
     }
-    EXPECT_EQ(Str(VhColorChannelName(VhColorTypeLab, 3, 0)), "");
-    EXPECT_EQ(Str(VhColorChannelName(VhColorTypeLab, -1, 1)), "");
-    EXPECT_EQ(Str(VhColorChannelName(0, 0, 0)), "");
+    EXPECT_EQ(VhTestStr(VhColorChannelName(VhColorTypeLab, 3, 0)), "");
+    EXPECT_EQ(VhTestStr(VhColorChannelName(VhColorTypeLab, -1, 1)), "");
+    EXPECT_EQ(VhTestStr(VhColorChannelName(0, 0, 0)), "");
 }
 
 TEST(VhColorsTest, EncodingOutsideTheThreeIsArgErr)
@@ -437,7 +432,7 @@ TEST(VhColorsTest, PolarAndCartesianPairs)
     };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(Str(VhColorTypeName(row.type)));
+        SCOPED_TRACE(VhTestStr(VhColorTypeName(row.type)));
         EXPECT_EQ(VhPolarColorType(row.type, none), row.polar);
         EXPECT_EQ(VhCartesianColorType(row.type, none), row.cartesian);
     }

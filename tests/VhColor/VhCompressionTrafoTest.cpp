@@ -3,6 +3,7 @@
 #include "VhCIECAM02Model.h"
 #include "VhColors.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,7 @@
 
 namespace
 {
-VhVector XYZ(double x, double y, double z)
-{
-    return VhMakeColor(VhColorTypeXYZ, x, y, z);
-}
-
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
+void CompressionTrafoExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
 {
     ASSERT_EQ(actual.GetSize(), expected.GetSize());
     for (int32_t i = 0; i < actual.GetSize(); ++i)
@@ -31,10 +27,10 @@ void ExpectNear(const VhVector& actual, const VhVector& expected, double toleran
     }
 }
 
-const VhVector PaperBlack = XYZ(1.2, 1.3, 0.9);
-const VhVector PaperWhite = XYZ(90.0, 93.0, 75.0);
-const VhVector ProofBlack = XYZ(3.5, 3.4, 4.6);
-const VhVector ProofWhite = XYZ(85.0, 89.0, 80.0);
+const VhVector PaperBlack = VhTestXYZ(1.2, 1.3, 0.9);
+const VhVector PaperWhite = VhTestXYZ(90.0, 93.0, 75.0);
+const VhVector ProofBlack = VhTestXYZ(3.5, 3.4, 4.6);
+const VhVector ProofWhite = VhTestXYZ(85.0, 89.0, 80.0);
 
 std::unique_ptr<VhXYZTrafoBase> Make(const std::string& kind, int32_t options)
 {
@@ -51,7 +47,7 @@ std::vector<VhVector> RandomColors(uint32_t seed, double low, double high)
     std::uniform_real_distribution<double> value(low, high);
     std::vector<VhVector> colors;
     for (int32_t n = 0; n < 60; ++n)
-        colors.push_back(XYZ(value(random), value(random), value(random)));
+        colors.push_back(VhTestXYZ(value(random), value(random), value(random)));
     return colors;
 }
 } // namespace
@@ -73,7 +69,7 @@ TEST(VhCompressionTrafoTest, EqualMediaGiveTheIdentity)
             auto trafo = Make(row.kind, options);
             trafo->SetPoints(PaperBlack, PaperWhite, PaperBlack, PaperWhite);
             for (const VhVector& c : RandomColors(5, -5.0, 110.0))
-                ExpectNear(trafo->Apply(c), c, row.tolerance);
+                CompressionTrafoExpectNear(trafo->Apply(c), c, row.tolerance);
         }
     }
 }
@@ -87,8 +83,8 @@ TEST(VhCompressionTrafoTest, EveryCompressionMapsBlackToBlackAndWhiteToWhite)
             SCOPED_TRACE(std::string(kind) + " options " + std::to_string(options));
             auto trafo = Make(kind, options);
             trafo->SetPoints(PaperBlack, PaperWhite, ProofBlack, ProofWhite);
-            ExpectNear(trafo->Apply(PaperBlack), ProofBlack, 1e-12);
-            ExpectNear(trafo->Apply(PaperWhite), ProofWhite, 1e-12);
+            CompressionTrafoExpectNear(trafo->Apply(PaperBlack), ProofBlack, 1e-12);
+            CompressionTrafoExpectNear(trafo->Apply(PaperWhite), ProofWhite, 1e-12);
             EXPECT_EQ(trafo->Apply(PaperWhite).GetType(), VhColorTypeXYZ);
         }
     }
@@ -104,7 +100,7 @@ TEST(VhCompressionTrafoTest, RelativeCurveLeavesTheBlackWithTheScalingSlope)
         const double bs = PaperBlack[i], ws = PaperWhite[i], bd = ProofBlack[i], wd = ProofWhite[i];
         const double s = (wd - bd) / (ws - bs);
         // Unit-curve slope at x = 1e-7 above the black.
-        VhVector c = XYZ(50, 50, 50);
+        VhVector c = VhTestXYZ(50, 50, 50);
         c[i] = bs + 1e-7 * (ws - bs);
         const double u = (trafo.Apply(c)[i] - bd) / (wd - bd);
         EXPECT_NEAR(u / 1e-7, s, 1e-5);
@@ -134,7 +130,7 @@ TEST(VhCompressionTrafoTest, PerceptualKeepsPositiveConeResponsesBetweenEqualD50
         const VhVector cone = VhMultiplyMatrixVector(m, c);
         if (cone.Min() >= 0.0)
         {
-            ExpectNear(trafo.Apply(c), c, 1e-12);
+            CompressionTrafoExpectNear(trafo.Apply(c), c, 1e-12);
             continue;
         }
         ++bent;
@@ -145,7 +141,8 @@ TEST(VhCompressionTrafoTest, PerceptualKeepsPositiveConeResponsesBetweenEqualD50
             if (r < 0) r /= 1 - 50 * r;
             expected[i] = r * coneWhite[i];
         }
-        ExpectNear(trafo.Apply(c), VhMultiplyMatrixVector(VhCAT02InverseMatrix(), expected), 1e-12);
+        CompressionTrafoExpectNear(trafo.Apply(c),
+                                   VhMultiplyMatrixVector(VhCAT02InverseMatrix(), expected), 1e-12);
     }
     EXPECT_GT(bent, 5);
 }
@@ -175,15 +172,15 @@ TEST(VhCompressionTrafoTest, PerceptualRejectsMediaWithoutRange)
     };
     const Row rows[] = {
         // Es = 0.25 278.91 + 0.75 278.91 - 285 < 0.
-        {"black above the effective range", XYZ(99, 101, 85)},
-        {"white equals black in X", XYZ(96.42, 3, 3)},
+        {"black above the effective range", VhTestXYZ(99, 101, 85)},
+        {"white equals black in X", VhTestXYZ(96.42, 3, 3)},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         VhPercCompressionTrafo trafo(0);
         trafo.SetPoints(row.srcBlack, VhD50XYZ(), VhBlackXYZ(), VhD50XYZ());
-        EXPECT_EQ(VhErrorCodeOf([&] { trafo.Apply(XYZ(30, 30, 30)); }), VhDivZero);
+        EXPECT_EQ(VhErrorCodeOf([&] { trafo.Apply(VhTestXYZ(30, 30, 30)); }), VhDivZero);
         EXPECT_TRUE(trafo.IsDirty());
     }
 }
@@ -200,12 +197,14 @@ TEST(VhCompressionTrafoTest, MinimumCompressionMovesOnlyTheEnds)
     };
     // nb = max(0.9 Bd + 0.1 Wd, 0.9 Bs + 0.1 Ws) per component: (11.65, 11.96, 12.6);
     // nw = min(0.4 Bd + 0.6 Wd, ...) = (52.4, 54.76, 45.36).
-    const VhVector darker = XYZ(1.2 + 0.5 * (11.65 - 1.2), 1.3 + 0.5 * (11.96 - 1.3), 6.0);
+    const VhVector darker =
+        VhTestXYZ(1.2 + 0.5 * (11.65 - 1.2), 1.3 + 0.5 * (11.96 - 1.3), 6.0);
     const Row rows[] = {
         {"black goes to black", true, true, PaperBlack, ProofBlack},
-        {"mid grey stays", true, true, XYZ(30, 31, 28), XYZ(30, 31, 28)},
-        {"one component between the points keeps a dark colour", true, true, XYZ(5, 5, 20),
-         XYZ(5, 5, 20)},
+        {"mid grey stays", true, true, VhTestXYZ(30, 31, 28),
+         VhTestXYZ(30, 31, 28)},
+        {"one component between the points keeps a dark colour", true, true,
+         VhTestXYZ(5, 5, 20), VhTestXYZ(5, 5, 20)},
         // The smallest ratio is that of X and Y, both 0.5; Z at 6.0 has (6 - 12.6) / (0.9 - 12.6).
         {"half way to the black", true, true, darker,
          VhAddVectors(darker, VhScaleVector(std::min(0.5, (6.0 - 12.6) / (0.9 - 12.6)),
@@ -219,7 +218,7 @@ TEST(VhCompressionTrafoTest, MinimumCompressionMovesOnlyTheEnds)
         SCOPED_TRACE(row.name);
         VhMinCompressionTrafo trafo(0, row.black, row.white);
         trafo.SetPoints(PaperBlack, PaperWhite, ProofBlack, ProofWhite);
-        ExpectNear(trafo.Apply(row.in), row.expected, 1e-12);
+        CompressionTrafoExpectNear(trafo.Apply(row.in), row.expected, 1e-12);
     }
 }
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr double Pi = 3.141592653589793;
+constexpr double HueCorrectionTrafoPi = 3.141592653589793;
 
 struct BendRow
 {
@@ -29,12 +29,13 @@ TEST(VhHueCorrectionTrafoTest, BendsInsideTheConeOnly)
 {
     // Hand-computed: with direction (1, 0) the cone coordinates are (a, b) themselves; with
     // direction (0, 2) they are (b / 2, -a / 2).
-    const double inside = 0.2 + 0.5 * (Pi / 2.0) * (0.5 - 0.2);
+    const double inside = 0.2 + 0.5 * (HueCorrectionTrafoPi / 2.0) * (0.5 - 0.2);
     const BendRow rows[] = {
         {"inside, unit direction", 1, 0, 90, 0.5, 0.2, 0.5, inside, 1e-12},
-        {"inside, below the axis", 1, 0, 90, 0.5, -0.2, 0.5, -0.2 + 0.5 * (Pi / 2.0) * 0.3, 1e-12},
-        {"beyond the direction turns back", 1, 0, 90, 2.0, 0.5, 2.0, 0.5 - 1.0 * (Pi / 2.0) * 1.5,
-         1e-12},
+        {"inside, below the axis", 1, 0, 90, 0.5, -0.2, 0.5,
+         -0.2 + 0.5 * (HueCorrectionTrafoPi / 2.0) * 0.3, 1e-12},
+        {"beyond the direction turns back", 1, 0, 90, 2.0, 0.5, 2.0,
+         0.5 - 1.0 * (HueCorrectionTrafoPi / 2.0) * 1.5, 1e-12},
         {"on the cone edge", 1, 0, 30, 0.5, 0.5, 0.5, 0.5, 0},
         {"on the other edge", 1, 0, 30, 0.4, -0.4, 0.4, -0.4, 0},
         {"outside the cone", 1, 0, 30, 0.2, 0.9, 0.2, 0.9, 0},
@@ -45,9 +46,10 @@ TEST(VhHueCorrectionTrafoTest, BendsInsideTheConeOnly)
         {"g = 0", 1, 0, 90, 0.0, 0.3, 0.0, 0.3, 0},
         {"g < 0 in the mirrored cone", 1, 0, 90, -0.8, 0.1, -0.8, 0.1, 0},
         {"edge of a rotated direction", 0, 2, 45, -1.0, 1.0, -1.0, 1.0, 1e-15},
-        // g = 0.5, h = -0.25 before; h' = -0.25 + 0.5 (Pi / 6) 0.25 = -0.184550...
-        {"rotated direction", 0, 2, 30, 0.5, 1.0, -2.0 * (-0.25 + 0.5 * (Pi / 6.0) * 0.25), 1.0,
-         1e-12},
+        // g = 0.5, h = -0.25 before; h' = -0.25 + 0.5 (HueCorrectionTrafoPi / 6) 0.25 =
+        // -0.184550...
+        {"rotated direction", 0, 2, 30, 0.5, 1.0,
+         -2.0 * (-0.25 + 0.5 * (HueCorrectionTrafoPi / 6.0) * 0.25), 1.0, 1e-12},
     };
     for (const BendRow& row : rows)
     {
@@ -83,8 +85,8 @@ TEST(VhHueCorrectionTrafoTest, InverseUndoesTheBend)
         for (int32_t hue = 0; hue < 360; hue += 3)
             for (double chroma : {1.0, 40.0, 90.0, 150.0, 199.0})
             {
-                const double a0 = chroma * std::cos(hue * Pi / 180.0);
-                const double b0 = chroma * std::sin(hue * Pi / 180.0);
+                const double a0 = chroma * std::cos(hue * HueCorrectionTrafoPi / 180.0);
+                const double b0 = chroma * std::sin(hue * HueCorrectionTrafoPi / 180.0);
                 double a = a0;
                 double b = b0;
                 trafo.BendForward(a, b);
@@ -124,7 +126,7 @@ TEST(VhHueCorrectionTrafoTest, ApplyBendsChannelsOneAndTwo)
     EXPECT_EQ(bent.GetType(), VhColorTypeLabX);
     EXPECT_EQ(bent.GetValue(0), 42.0);
     EXPECT_EQ(bent.GetValue(1), 0.5);
-    EXPECT_NEAR(bent.GetValue(2), 0.2 + 0.5 * (Pi / 2.0) * 0.3, 1e-12);
+    EXPECT_NEAR(bent.GetValue(2), 0.2 + 0.5 * (HueCorrectionTrafoPi / 2.0) * 0.3, 1e-12);
     EXPECT_EQ(bent.GetValue(3), 7.0);
     const VhVector back = inverse.Apply(bent);
     EXPECT_NEAR(back.GetValue(2), 0.2, 1e-12);

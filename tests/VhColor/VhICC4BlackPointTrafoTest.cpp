@@ -3,6 +3,7 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -12,19 +13,15 @@
 
 namespace
 {
-VhVector XYZ(double x, double y, double z)
-{
-    return VhMakeColor(VhColorTypeXYZ, x, y, z);
-}
-
 // LittleCMS's version 4 perceptual black, on the scale of white Y = 100.
 VhVector LittleCMSBlack()
 {
-    return XYZ(cmsPERCEPTUAL_BLACK_X * 100, cmsPERCEPTUAL_BLACK_Y * 100,
+    return VhTestXYZ(cmsPERCEPTUAL_BLACK_X * 100, cmsPERCEPTUAL_BLACK_Y * 100,
                cmsPERCEPTUAL_BLACK_Z * 100);
 }
 
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
+void ICC4BlackPointTrafoExpectNear(const VhVector& actual, const VhVector& expected,
+                                   double tolerance)
 {
     ASSERT_EQ(actual.GetSize(), expected.GetSize());
     for (int32_t i = 0; i < actual.GetSize(); ++i)
@@ -34,22 +31,22 @@ void ExpectNear(const VhVector& actual, const VhVector& expected, double toleran
 
 TEST(VhICC4BlackPointTrafoTest, MovesTheReferenceBlackToZeroAndBack)
 {
-    ExpectNear(VhICC4BlackXYZ(), LittleCMSBlack(), 1e-15);
+    ICC4BlackPointTrafoExpectNear(VhICC4BlackXYZ(), LittleCMSBlack(), 1e-15);
     VhICC4ToZeroPerceptualBlackPointTrafo toZero;
     VhZeroToICC4PerceptualBlackPointTrafo fromZero;
-    ExpectNear(toZero.Apply(LittleCMSBlack()), VhBlackXYZ(), 1e-12);
-    ExpectNear(toZero.Apply(VhD50XYZ()), VhD50XYZ(), 1e-12);
-    ExpectNear(fromZero.Apply(VhBlackXYZ()), LittleCMSBlack(), 1e-12);
-    ExpectNear(fromZero.Apply(VhD50XYZ()), VhD50XYZ(), 1e-12);
+    ICC4BlackPointTrafoExpectNear(toZero.Apply(LittleCMSBlack()), VhBlackXYZ(), 1e-12);
+    ICC4BlackPointTrafoExpectNear(toZero.Apply(VhD50XYZ()), VhD50XYZ(), 1e-12);
+    ICC4BlackPointTrafoExpectNear(fromZero.Apply(VhBlackXYZ()), LittleCMSBlack(), 1e-12);
+    ICC4BlackPointTrafoExpectNear(fromZero.Apply(VhD50XYZ()), VhD50XYZ(), 1e-12);
     EXPECT_EQ(toZero.Apply(VhD50XYZ()).GetType(), VhColorTypeXYZ);
 
     std::mt19937 random(3);
     std::uniform_real_distribution<double> value(-5.0, 110.0);
     for (int32_t n = 0; n < 100; ++n)
     {
-        const VhVector c = XYZ(value(random), value(random), value(random));
-        ExpectNear(fromZero.Apply(toZero.Apply(c)), c, 1e-12);
-        ExpectNear(toZero.Apply(fromZero.Apply(c)), c, 1e-12);
+        const VhVector c = VhTestXYZ(value(random), value(random), value(random));
+        ICC4BlackPointTrafoExpectNear(fromZero.Apply(toZero.Apply(c)), c, 1e-12);
+        ICC4BlackPointTrafoExpectNear(toZero.Apply(fromZero.Apply(c)), c, 1e-12);
     }
 }
 
@@ -77,10 +74,12 @@ TEST(VhICC4BlackPointTrafoTest, ScalesLightnessOnly)
         SCOPED_TRACE(row.name);
         const VhVector lab = VhMakeColor(VhColorTypeLab, row.l, 12.5, -40.0);
         const VhVector out = toZero.Apply(lab);
-        ExpectNear(out, VhMakeColor(VhColorTypeLab, row.expected, 12.5, -40.0), 1e-12);
-        ExpectNear(fromZero.Apply(out), lab, 1e-12);
+        ICC4BlackPointTrafoExpectNear(out, VhMakeColor(VhColorTypeLab, row.expected, 12.5, -40.0),
+                                      1e-12);
+        ICC4BlackPointTrafoExpectNear(fromZero.Apply(out), lab, 1e-12);
     }
-    // XYZ comes in as Lab.
-    ExpectNear(toZero.Apply(VhD50XYZ()), VhMakeColor(VhColorTypeLab, 100, 0, 0), 1e-9);
+    // VhTestXYZ comes in as Lab.
+    ICC4BlackPointTrafoExpectNear(toZero.Apply(VhD50XYZ()), VhMakeColor(VhColorTypeLab, 100, 0, 0),
+                                  1e-9);
     EXPECT_EQ(toZero.GetDstType(VhColorTypeXYZ), VhColorTypeLab);
 }

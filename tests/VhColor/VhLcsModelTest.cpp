@@ -2,6 +2,7 @@
 
 #include "VhError.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,7 @@
 
 namespace
 {
-constexpr double Pi = 3.141592653589793;
-
-VhVector XYZ(double x, double y, double z)
-{
-    return VhVector(3, VhColorTypeXYZ, x, y, z);
-}
+constexpr double LcsModelPi = 3.141592653589793;
 
 double Chroma(double c, double s)
 {
@@ -33,7 +29,7 @@ TEST(VhLcsModelTest, WhiteAndBlack)
         {"D50", VhD50XYZ()},
         {"D65", VhD65XYZ()},
         {"illuminant A", VhIlluminantAXYZ()},
-        {"dim D50", XYZ(48.21, 50.0, 41.245)},
+        {"dim D50", VhTestXYZ(48.21, 50.0, 41.245)},
     };
     for (const Row& row : rows)
     {
@@ -45,7 +41,7 @@ TEST(VhLcsModelTest, WhiteAndBlack)
         EXPECT_NEAR(lcs.GetValue(0), 100.0, 0.01);
         EXPECT_NEAR(lcs.GetValue(1), 0.0, 0.01);
         EXPECT_NEAR(lcs.GetValue(2), 0.0, 0.01);
-        model.FromXYZ(lcs, XYZ(0, 0, 0));
+        model.FromXYZ(lcs, VhTestXYZ(0, 0, 0));
         EXPECT_EQ(lcs.GetValue(0), 0.0);
         EXPECT_NEAR(lcs.GetValue(1), 0.0, 1e-12);
         EXPECT_NEAR(lcs.GetValue(2), 0.0, 1e-12);
@@ -54,9 +50,9 @@ TEST(VhLcsModelTest, WhiteAndBlack)
 
 TEST(VhLcsModelTest, NeutralLightnessFollowsLStar)
 {
-    VhLcsModel model(XYZ(95.0, 100.0, 108.0));
+    VhLcsModel model(VhTestXYZ(95.0, 100.0, 108.0));
     VhVector lcs;
-    model.FromXYZ(lcs, XYZ(0.18 * 95.0, 18.0, 0.18 * 108.0));
+    model.FromXYZ(lcs, VhTestXYZ(0.18 * 95.0, 18.0, 0.18 * 108.0));
     // CIE L* of 18 % is 49.496.
     EXPECT_NEAR(model.Compress(0.18) / model.Compress(1.0), 0.49496, 1e-5);
     EXPECT_NEAR(lcs.GetValue(0), 100.0 * model.Compress(0.18) / model.Compress(1.0), 1e-3);
@@ -96,8 +92,8 @@ TEST(VhLcsModelTest, ChromaKnee)
         for (double hue : {0.0, 37.0, 200.0})
         {
             SCOPED_TRACE(::testing::Message() << row.name << " at " << hue);
-            const double c0 = row.chroma * std::cos(hue * Pi / 180.0);
-            const double s0 = row.chroma * std::sin(hue * Pi / 180.0);
+            const double c0 = row.chroma * std::cos(hue * LcsModelPi / 180.0);
+            const double s0 = row.chroma * std::sin(hue * LcsModelPi / 180.0);
             double c = c0;
             double s = s0;
             model.LimitChroma(c, s);
@@ -122,7 +118,7 @@ TEST(VhLcsModelTest, UnlimitClampsWhereThereIsNoPreimage)
         EXPECT_GT(c, 0.0);
         EXPECT_LT(s, 0.0);
         EXPECT_NEAR(Chroma(c, s), 1e7, 1e3);
-        // The inverse of an over-range colour stays a finite XYZ.
+        // The inverse of an over-range colour stays a finite VhTestXYZ.
         VhVector xyz;
         model.ToXYZ(xyz, VhVector(3, VhColorTypeLcs, 50.0, 0.6 * chroma, -0.8 * chroma));
         EXPECT_TRUE(std::isfinite(xyz.GetValue(0)) && std::isfinite(xyz.GetValue(1)) &&
@@ -132,8 +128,8 @@ TEST(VhLcsModelTest, UnlimitClampsWhereThereIsNoPreimage)
 
 TEST(VhLcsModelTest, ForwardThenInverseIsTheIdentity)
 {
-    // A dense cube of XYZ, imaginary colours included, reaches every hue at high chroma, so the
-    // overlapping hue corrections (about 225-242 degrees, corrections 1 and 4, and 302-315
+    // A dense cube of VhTestXYZ, imaginary colours included, reaches every hue at high chroma, so
+    // the overlapping hue corrections (about 225-242 degrees, corrections 1 and 4, and 302-315
     // degrees, corrections 2 and 4) are crossed.
     VhLcsModel model(VhD50XYZ());
     int32_t overlapFirst = 0;
@@ -143,14 +139,14 @@ TEST(VhLcsModelTest, ForwardThenInverseIsTheIdentity)
         for (double y = 0.05; y < 150.0; y += 7.1)
             for (double z = 0.05; z < 150.0; z += 6.9)
             {
-                const VhVector xyz = XYZ(x, y, z);
+                const VhVector xyz = VhTestXYZ(x, y, z);
                 VhVector lcs;
                 VhVector back;
                 model.FromXYZ(lcs, xyz);
                 model.ToXYZ(back, lcs);
                 EXPECT_EQ(back.GetType(), VhColorTypeXYZ);
                 worst = std::fmax(worst, back.Distance(xyz) / xyz.Norm());
-                double hue = std::atan2(lcs.GetValue(2), lcs.GetValue(1)) * 180.0 / Pi;
+                double hue = std::atan2(lcs.GetValue(2), lcs.GetValue(1)) * 180.0 / LcsModelPi;
                 if (hue < 0.0) hue += 360.0;
                 const bool saturated = Chroma(lcs.GetValue(1), lcs.GetValue(2)) > 50.0;
                 overlapFirst += saturated && hue > 226.0 && hue < 241.0;
@@ -171,8 +167,8 @@ TEST(VhLcsModelTest, InverseThenForwardIsTheIdentity)
             for (double chroma : {0.5, 20.0, 45.0, 60.0})
             {
                 const VhVector lcs(3, VhColorTypeLcs, lightness,
-                                   chroma * std::cos(hue * Pi / 180.0),
-                                   chroma * std::sin(hue * Pi / 180.0));
+                                   chroma * std::cos(hue * LcsModelPi / 180.0),
+                                   chroma * std::sin(hue * LcsModelPi / 180.0));
                 VhVector xyz;
                 VhVector back;
                 model.ToXYZ(xyz, lcs);
@@ -186,10 +182,10 @@ TEST(VhLcsModelTest, SettingTheWhite)
 {
     VhLcsModel model(VhD50XYZ());
     VhVector before;
-    model.FromXYZ(before, XYZ(30, 20, 10));
+    model.FromXYZ(before, VhTestXYZ(30, 20, 10));
     model.SetWhite(VhVector(VhD50XYZ()));
     VhVector same;
-    model.FromXYZ(same, XYZ(30, 20, 10));
+    model.FromXYZ(same, VhTestXYZ(30, 20, 10));
     EXPECT_TRUE(VhVectorsEqual(before, same));
 
     model.SetWhite(VhD65XYZ());
@@ -202,11 +198,11 @@ TEST(VhLcsModelTest, SettingTheWhite)
 
 TEST(VhLcsModelTest, WhiteWithoutConeResponseIsDivZero)
 {
-    VhLcsModel model(XYZ(0, 0, 0));
+    VhLcsModel model(VhTestXYZ(0, 0, 0));
     VhVector lcs;
     try
     {
-        model.FromXYZ(lcs, XYZ(10, 10, 10));
+        model.FromXYZ(lcs, VhTestXYZ(10, 10, 10));
         FAIL() << "no error";
     }
     catch (const VhError& error)

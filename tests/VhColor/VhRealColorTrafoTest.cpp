@@ -1,6 +1,7 @@
 #include "VhRealColorTrafo.h"
 
 #include "VhColorTrafo.h"
+#include "VhTestColor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@ VhVector Lab(double l, double a, double b)
     return VhVector(3, VhColorTypeLab, l, a, b);
 }
 
-VhVector XYZ(double x, double y, double z)
-{
-    return VhVector(3, VhColorTypeXYZ, x, y, z);
-}
 } // namespace
 
 TEST(VhRealColorTrafoTest, RealAndUnrealColours)
@@ -30,15 +27,15 @@ TEST(VhRealColorTrafoTest, RealAndUnrealColours)
         bool expected;
     };
     const Row rows[] = {
-        {"D50 white", XYZ(96.42, 100, 82.49), true},
-        {"black", XYZ(0, 0, 0), true},
+        {"D50 white", VhTestXYZ(96.42, 100, 82.49), true},
+        {"black", VhTestXYZ(0, 0, 0), true},
         {"mid gray", Lab(50, 0, 0), true},
         {"moderate red", Lab(50, 40, 20), true},
-        {"negative Z", XYZ(20, 30, -0.001), false},
-        {"negative X", XYZ(-0.001, 30, 20), false},
-        {"brighter than white", XYZ(50, 100.5, 40), false},
-        {"green beyond the spectral locus", XYZ(1, 50, 1), false},
-        {"its complement beyond the locus", XYZ(95.42, 50, 81.49), false},
+        {"negative Z", VhTestXYZ(20, 30, -0.001), false},
+        {"negative X", VhTestXYZ(-0.001, 30, 20), false},
+        {"brighter than white", VhTestXYZ(50, 100.5, 40), false},
+        {"green beyond the spectral locus", VhTestXYZ(1, 50, 1), false},
+        {"its complement beyond the locus", VhTestXYZ(95.42, 50, 81.49), false},
         {"near the locus, still inside", Lab(50, -200, 0), true},
     };
     for (const Row& row : rows)
@@ -101,10 +98,10 @@ TEST(VhRealColorTrafoTest, ApplyMakesColoursRealAndStaysThere)
 TEST(VhRealColorTrafoTest, ApplyKeepsTheColourType)
 {
     VhRealColorTrafo real;
-    const VhVector xyz = XYZ(20, 30, -5);
+    const VhVector xyz = VhTestXYZ(20, 30, -5);
     const VhVector fixed = real.Apply(xyz);
     EXPECT_EQ(fixed.GetType(), VhColorTypeXYZ);
     EXPECT_TRUE(real.VhIsRealColor(fixed));
-    const VhVector white = XYZ(96.42, 100, 82.49);
+    const VhVector white = VhTestXYZ(96.42, 100, 82.49);
     EXPECT_TRUE(VhVectorsEqual(real.Apply(white), white));
 }

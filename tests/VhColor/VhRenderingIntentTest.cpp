@@ -4,6 +4,7 @@
 #include "VhCompressionTrafo.h"
 #include "VhGlobalData.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 #include "VhWhiteXYZTrafo.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,6 @@
 
 namespace
 {
-VhVector XYZ(double x, double y, double z)
-{
-    return VhMakeColor(VhColorTypeXYZ, x, y, z);
-}
-
 // What the factory's transform is, and whether the options reach it.
 enum class Built
 {
@@ -124,12 +120,13 @@ const IntentRow Rows[] = {
     {1000, "Unknown RI", 0, false, true, true, Built::Dummy},
 };
 
-const VhVector SrcBlack = XYZ(1.2, 1.3, 0.9);
-const VhVector SrcWhite = XYZ(90.0, 93.0, 75.0);
-const VhVector DstBlack = XYZ(3.5, 3.4, 4.6);
-const VhVector DstWhite = XYZ(85.0, 89.0, 80.0);
-const VhVector Colors[] = {XYZ(1.2, 1.3, 0.9), XYZ(2.0, 2.2, 1.5), XYZ(20, 22, 30), XYZ(45, 40, 10),
-                           XYZ(88, 92, 70)};
+const VhVector SrcBlack = VhTestXYZ(1.2, 1.3, 0.9);
+const VhVector SrcWhite = VhTestXYZ(90.0, 93.0, 75.0);
+const VhVector DstBlack = VhTestXYZ(3.5, 3.4, 4.6);
+const VhVector DstWhite = VhTestXYZ(85.0, 89.0, 80.0);
+const VhVector Colors[] = {VhTestXYZ(1.2, 1.3, 0.9), VhTestXYZ(2.0, 2.2, 1.5),
+                           VhTestXYZ(20, 22, 30), VhTestXYZ(45, 40, 10),
+                           VhTestXYZ(88, 92, 70)};
 
 class VhRenderingIntentTest : public ::testing::Test
 {

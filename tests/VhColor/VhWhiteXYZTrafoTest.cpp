@@ -6,6 +6,7 @@
 #include "VhGlobalData.h"
 #include "VhSpectral.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,6 @@
 
 namespace
 {
-VhVector XYZ(double x, double y, double z)
-{
-    return VhMakeColor(VhColorTypeXYZ, x, y, z);
-}
-
 void ExpectRelative(const VhVector& actual, const VhVector& expected, double tolerance)
 {
     ASSERT_EQ(actual.GetSize(), expected.GetSize());
@@ -60,10 +56,10 @@ std::vector<AdaptationRow> ReadAdaptationFixture()
         fields >> row.method;
         for (double& value : v)
             fields >> value;
-        row.srcWhite = XYZ(v[0], v[1], v[2]);
-        row.dstWhite = XYZ(v[3], v[4], v[5]);
-        row.color = XYZ(v[6], v[7], v[8]);
-        row.adapted = XYZ(v[9], v[10], v[11]);
+        row.srcWhite = VhTestXYZ(v[0], v[1], v[2]);
+        row.dstWhite = VhTestXYZ(v[3], v[4], v[5]);
+        row.color = VhTestXYZ(v[6], v[7], v[8]);
+        row.adapted = VhTestXYZ(v[9], v[10], v[11]);
         rows.push_back(row);
     }
     return rows;
@@ -79,8 +75,8 @@ TEST(VhWhiteXYZTrafoTest, MapsTheSourceWhiteOntoTheDestinationWhite)
         SCOPED_TRACE("method " + std::to_string(method));
         for (int32_t n = 0; n < 40; ++n)
         {
-            const VhVector src = XYZ(value(random), value(random), value(random));
-            const VhVector dst = XYZ(value(random), value(random), value(random));
+            const VhVector src = VhTestXYZ(value(random), value(random), value(random));
+            const VhVector dst = VhTestXYZ(value(random), value(random), value(random));
             VhWhiteXYZTrafo trafo(src, dst, method);
             ExpectRelative(trafo.Apply(src), dst, 1e-12);
         }
@@ -114,15 +110,15 @@ TEST(VhWhiteXYZTrafoTest, UndefinedMethodsFailWithUnexpectedErr)
 
 TEST(VhWhiteXYZTrafoTest, StartsDirtyAndIgnoresTheBlacks)
 {
-    VhWhiteXYZTrafo trafo(VhD50XYZ(), XYZ(95.047, 100, 108.883), 0);
+    VhWhiteXYZTrafo trafo(VhD50XYZ(), VhTestXYZ(95.047, 100, 108.883), 0);
     EXPECT_TRUE(trafo.IsDirty());
     const VhMatrix a = trafo.GetMatrix();
     EXPECT_FALSE(trafo.IsDirty());
     EXPECT_NEAR(a(0, 0), 95.047 / 96.42, 1e-15);
     EXPECT_NEAR(a(0, 1), 0.0, 1e-15);
-    trafo.SetSrcBlack(XYZ(2, 2, 2));
-    ExpectRelative(trafo.Apply(XYZ(10, 20, 30)), XYZ(10 * 95.047 / 96.42, 20, 30 * 108.883 / 82.49),
-                   1e-14);
+    trafo.SetSrcBlack(VhTestXYZ(2, 2, 2));
+    ExpectRelative(trafo.Apply(VhTestXYZ(10, 20, 30)),
+                   VhTestXYZ(10 * 95.047 / 96.42, 20, 30 * 108.883 / 82.49), 1e-14);
 }
 
 TEST(VhWhiteXYZTrafoTest, BrightenerCorrectionChangesNothingBeforeSetPaper)
@@ -239,7 +235,7 @@ TEST_F(VhCustomRenderingTest, AddsItsSettingsAndReadsThemOnEveryApply)
 TEST_F(VhCustomRenderingTest, EachIntentHasItsOwnKeys)
 {
     VhCustomRenderingXYZTrafo trafo(25, 0);
-    ExpectRelative(trafo.Apply(XYZ(20, 30, 40)), XYZ(20, 30, 40), 1e-12);
+    ExpectRelative(trafo.Apply(VhTestXYZ(20, 30, 40)), VhTestXYZ(20, 30, 40), 1e-12);
     EXPECT_TRUE(VhGlobalDataGet()->HasKey(VhString("CustomIntent4/mode")));
     EXPECT_FALSE(VhGlobalDataGet()->HasKey(VhString("CustomIntent0/mode")));
 }

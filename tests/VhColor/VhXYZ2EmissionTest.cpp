@@ -2,6 +2,7 @@
 
 #include "VhSpectral.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-VhVector XYZ(double x, double y, double z)
-{
-    return VhVector(3, VhColorTypeXYZ, x, y, z);
-}
-
 struct TargetRow
 {
     const char* name;
@@ -25,14 +21,14 @@ struct TargetRow
 std::vector<TargetRow> Targets()
 {
     return {
-        {"D50", XYZ(96.42, 100, 82.49)},
-        {"D65", XYZ(95.04, 100, 108.89)},
-        {"illuminant A", XYZ(109.85, 100, 35.58)},
-        {"bluish paper", XYZ(95.0, 98.0, 90.0)},
-        {"yellowish paper", XYZ(96.0, 100.0, 70.0)},
-        {"equal energy", XYZ(100, 100, 100)},
-        {"bright D50", XYZ(144.63, 150, 123.735)},
-        {"dim", XYZ(9.0, 9.5, 8.0)},
+        {"D50", VhTestXYZ(96.42, 100, 82.49)},
+        {"D65", VhTestXYZ(95.04, 100, 108.89)},
+        {"illuminant A", VhTestXYZ(109.85, 100, 35.58)},
+        {"bluish paper", VhTestXYZ(95.0, 98.0, 90.0)},
+        {"yellowish paper", VhTestXYZ(96.0, 100.0, 70.0)},
+        {"equal energy", VhTestXYZ(100, 100, 100)},
+        {"bright D50", VhTestXYZ(144.63, 150, 123.735)},
+        {"dim", VhTestXYZ(9.0, 9.5, 8.0)},
         {"daylight 9000 K", VhDaylightXYZ(9000)},
     };
 }
@@ -82,7 +78,7 @@ TEST(VhXYZ2EmissionTest, FitsReachTheirTarget)
 TEST(VhXYZ2EmissionTest, FitFromAStartSpectrum)
 {
     VhXYZ2Emission fitter;
-    const VhVector target = XYZ(95.04, 100, 108.89);
+    const VhVector target = VhTestXYZ(95.04, 100, 108.89);
     VhVector e;
     fitter.FitEmission(e, target, VhEqualEnergySpectrum());
     VhVector back;

@@ -2,6 +2,7 @@
 
 #include "VhColors.h"
 #include "VhStandardColors.h"
+#include "VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,6 @@
 
 namespace
 {
-VhVector XYZ(double x, double y, double z)
-{
-    return VhMakeColor(VhColorTypeXYZ, x, y, z);
-}
-
 // Every component within tolerance relative to the larger magnitude (absolute below 1).
 void ExpectClose(const VhVector& actual, const VhVector& expected, double tolerance)
 {
@@ -36,8 +32,8 @@ struct Medium
     VhVector white;
 };
 
-const Medium PaperA{XYZ(1.2, 1.3, 0.9), XYZ(90.0, 93.0, 75.0)};
-const Medium PaperB{XYZ(3.5, 3.4, 4.6), XYZ(85.0, 89.0, 80.0)};
+const Medium PaperA{VhTestXYZ(1.2, 1.3, 0.9), VhTestXYZ(90.0, 93.0, 75.0)};
+const Medium PaperB{VhTestXYZ(3.5, 3.4, 4.6), VhTestXYZ(85.0, 89.0, 80.0)};
 
 // The shift written out for a colour whose ratio r falls inside the fading range.
 double FadeWeight(const VhVector& p, const VhVector& f, const VhVector& t, const VhVector& w)
@@ -51,8 +47,8 @@ double FadeWeight(const VhVector& p, const VhVector& f, const VhVector& t, const
 
 TEST(VhXYZTrafoBaseTest, ShiftBlackPointMovesTheBlackAndFadesOut)
 {
-    const VhVector f = XYZ(1.0, 1.0, 1.0);
-    const VhVector t = XYZ(2.0, 1.0, 0.5);
+    const VhVector f = VhTestXYZ(1.0, 1.0, 1.0);
+    const VhVector t = VhTestXYZ(2.0, 1.0, 0.5);
     const VhVector w = VhD50XYZ();
     struct Row
     {
@@ -64,11 +60,12 @@ TEST(VhXYZTrafoBaseTest, ShiftBlackPointMovesTheBlackAndFadesOut)
     };
     // k = 0.5 / (3.5 / 278.91 + 0.01) = 22.17..., so the shift ends 4.5 % above the black.
     const Row rows[] = {
-        {"equal from and to keep the colour", XYZ(30, 20, 10), t, t, 0.0},
+        {"equal from and to keep the colour", VhTestXYZ(30, 20, 10), t, t, 0.0},
         {"at the black the full shift", f, f, t, 1.0},
-        {"below the black the full shift", XYZ(0.5, 0.4, 0.2), f, t, 1.0},
-        {"a little above, partly", XYZ(2.0, 2.0, 2.0), f, t, FadeWeight(XYZ(2, 2, 2), f, t, w)},
-        {"far above, nothing", XYZ(40, 41, 35), f, t, 0.0},
+        {"below the black the full shift", VhTestXYZ(0.5, 0.4, 0.2), f, t, 1.0},
+        {"a little above, partly", VhTestXYZ(2.0, 2.0, 2.0), f, t,
+         FadeWeight(VhTestXYZ(2, 2, 2), f, t, w)},
+        {"far above, nothing", VhTestXYZ(40, 41, 35), f, t, 0.0},
     };
     for (const Row& row : rows)
     {
@@ -81,9 +78,9 @@ TEST(VhXYZTrafoBaseTest, ShiftBlackPointMovesTheBlackAndFadesOut)
                             row.weight * (row.to.GetValue(i) - row.from.GetValue(i)),
                         1e-13);
     }
-    EXPECT_GT(FadeWeight(XYZ(2, 2, 2), f, t, w), 0.0);
-    EXPECT_LT(FadeWeight(XYZ(2, 2, 2), f, t, w), 1.0);
-    // Lab input is taken in XYZ: L* 0 is the XYZ zero.
+    EXPECT_GT(FadeWeight(VhTestXYZ(2, 2, 2), f, t, w), 0.0);
+    EXPECT_LT(FadeWeight(VhTestXYZ(2, 2, 2), f, t, w), 1.0);
+    // Lab input is taken in VhTestXYZ: L* 0 is the VhTestXYZ zero.
     ExpectClose(VhShiftBlackPoint(VhMakeColor(VhColorTypeLab, 0, 0, 0), VhBlackXYZ(), t, w), t,
                 1e-12);
     EXPECT_EQ(VhErrorCodeOf([&] { VhShiftBlackPoint(f, f, t, f); }), VhDivZero);
@@ -98,14 +95,15 @@ TEST(VhXYZTrafoBaseTest, LinearScalingMapsBlackAndWhiteInBothModes)
         trafo.SetPoints(PaperA.black, PaperA.white, PaperB.black, PaperB.white);
         ExpectClose(trafo.Apply(PaperA.black), PaperB.black, 1e-12);
         ExpectClose(trafo.Apply(PaperA.white), PaperB.white, 1e-12);
-        const VhVector out = trafo.Apply(XYZ(50, 40, 30));
+        const VhVector out = trafo.Apply(VhTestXYZ(50, 40, 30));
         EXPECT_EQ(out.GetType(), VhColorTypeXYZ);
         if (options == 0)
         {
             // Per component (c - Bs) / (Ws - Bs) (Wd - Bd) + Bd.
             ExpectClose(out,
-                        XYZ((50 - 1.2) / 88.8 * 81.5 + 3.5, (40 - 1.3) / 91.7 * 85.6 + 3.4,
-                            (30 - 0.9) / 74.1 * 75.4 + 4.6),
+                        VhTestXYZ((50 - 1.2) / 88.8 * 81.5 + 3.5,
+                                        (40 - 1.3) / 91.7 * 85.6 + 3.4,
+                                        (30 - 0.9) / 74.1 * 75.4 + 4.6),
                         1e-12);
         }
     }
@@ -121,7 +119,7 @@ TEST(VhXYZTrafoBaseTest, EqualMediaGiveTheIdentity)
         trafo.SetPoints(PaperA.black, PaperA.white, PaperA.black, PaperA.white);
         for (int32_t n = 0; n < 50; ++n)
         {
-            const VhVector c = XYZ(value(random), value(random), value(random));
+            const VhVector c = VhTestXYZ(value(random), value(random), value(random));
             ExpectClose(trafo.Apply(c), c, 1e-12);
         }
     }
@@ -139,20 +137,20 @@ TEST(VhXYZTrafoBaseTest, DegenerateMediaFailWithDivZero)
         int32_t options;
     };
     const Row rows[] = {
-        {"source white X equals black X", XYZ(5, 1, 1), XYZ(5, 90, 80), VhBlackXYZ(), VhD50XYZ(),
-         0},
+        {"source white X equals black X", VhTestXYZ(5, 1, 1), VhTestXYZ(5, 90, 80),
+         VhBlackXYZ(), VhD50XYZ(), 0},
         {"destination white equals black", VhBlackXYZ(), VhD50XYZ(), VhD50XYZ(), VhD50XYZ(), 0},
-        {"white of sum 0", VhBlackXYZ(), XYZ(0, 0, 0), VhBlackXYZ(), VhD50XYZ(), 0},
+        {"white of sum 0", VhBlackXYZ(), VhTestXYZ(0, 0, 0), VhBlackXYZ(), VhD50XYZ(), 0},
         // Measured ranges exist, but the neutral black has the white's sum.
-        {"neutral black equals white", XYZ(100, 40, 60), XYZ(50, 100, 50), VhBlackXYZ(), VhD50XYZ(),
-         1},
+        {"neutral black equals white", VhTestXYZ(100, 40, 60), VhTestXYZ(50, 100, 50),
+         VhBlackXYZ(), VhD50XYZ(), 1},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         VhXYZTrafoBase trafo(row.options);
         trafo.SetPoints(row.srcBlack, row.srcWhite, row.dstBlack, row.dstWhite);
-        const VhError error = VhErrorOf([&] { trafo.Apply(XYZ(20, 20, 20)); });
+        const VhError error = VhErrorOf([&] { trafo.Apply(VhTestXYZ(20, 20, 20)); });
         EXPECT_EQ(error.GetCode(), VhDivZero);
         EXPECT_TRUE(trafo.IsDirty());
     }
@@ -166,7 +164,7 @@ TEST(VhXYZTrafoBaseTest, PointsAreStoredInXYZAndMarkDirty)
     EXPECT_EQ(trafo.GetSrcDim(), 3);
     EXPECT_EQ(trafo.GetDstType(VhColorTypeLab), VhColorTypeXYZ);
     trafo.SetPoints(PaperA.black, PaperA.white, PaperB.black, PaperB.white);
-    trafo.Apply(XYZ(1, 2, 3));
+    trafo.Apply(VhTestXYZ(1, 2, 3));
     EXPECT_FALSE(trafo.IsDirty());
     // A neutral black has the white's chromaticity and the black's component sum.
     ExpectClose(trafo.GetSrcNeutralBlack(),
@@ -183,7 +181,8 @@ TEST(VhXYZTrafoBaseTest, WhiteYScalesByTheWhiteLuminances)
 {
     VhWhiteYTrafo trafo;
     trafo.SetPoints(PaperA.black, PaperA.white, PaperB.black, PaperB.white);
-    ExpectClose(trafo.Apply(XYZ(10, 20, 30)), XYZ(10, 20, 30 * 1.0).Scale(89.0 / 93.0), 1e-13);
+    ExpectClose(trafo.Apply(VhTestXYZ(10, 20, 30)),
+                VhTestXYZ(10, 20, 30 * 1.0).Scale(89.0 / 93.0), 1e-13);
 }
 
 TEST(VhXYZTrafoBaseTest, PaperTransformKeepsSaturatedColoursAndMovesNeutrals)
@@ -229,7 +228,7 @@ TEST(VhXYZTrafoBaseTest, MergeWeighsItsTwoTransformsAndForwardsThePoints)
 {
     auto* first = new VhXYZTrafoBase(0);
     auto* second = new VhWhiteYTrafo();
-    const VhVector c = XYZ(30, 40, 20);
+    const VhVector c = VhTestXYZ(30, 40, 20);
     for (double weight : {0.0, 0.25, 1.0})
     {
         SCOPED_TRACE(weight);

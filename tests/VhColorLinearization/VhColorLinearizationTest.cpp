@@ -1,5 +1,6 @@
 #include "VhColorLinearization.h"
 #include "VhColors.h"
+#include "../VhMath/VhTestVector.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,6 @@
 namespace
 {
 constexpr VhColorType TypeOdd = VhMakeColorType('o', 'd', 'd', ' ');
-
-VhVector Vec(std::initializer_list<double> values, VhColorType type = 0)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
 
 void ExpectVector(const VhVector& actual, std::initializer_list<double> expected, double tolerance)
 {
@@ -41,13 +36,13 @@ TEST(VhColorLinearizationTest, NormalisesKnownTypes)
     for (int32_t i = 0; i < 3; ++i)
         rgb.GetCurve(i).SetCurveCode(2.0);
     // Known type: through 0..1 and back into 0..255.
-    const VhVector out = rgb.Apply(Vec({127.5, 255.0, 0.0}, VhColorTypeRGB));
+    const VhVector out = rgb.Apply(VhTestVector({127.5, 255.0, 0.0}, VhColorTypeRGB));
     ExpectVector(out, {63.75, 255.0, 0.0}, 1e-12);
     EXPECT_EQ(out.GetType(), VhColorTypeRGB);
     ExpectVector(rgb.ApplyInverse(out), {127.5, 255.0, 0.0}, 1e-12);
     // Unknown or no type: the raw values.
-    ExpectVector(rgb.Apply(Vec({0.5, 2.0, 3.0}, TypeOdd)), {0.25, 4.0, 9.0}, 1e-12);
-    ExpectVector(rgb.Apply(Vec({0.5, 2.0, 3.0})), {0.25, 4.0, 9.0}, 1e-12);
+    ExpectVector(rgb.Apply(VhTestVector({0.5, 2.0, 3.0}, TypeOdd)), {0.25, 4.0, 9.0}, 1e-12);
+    ExpectVector(rgb.Apply(VhTestVector({0.5, 2.0, 3.0})), {0.25, 4.0, 9.0}, 1e-12);
 
     VhColorLinearization later;
     EXPECT_EQ(later.GetCount(), 0);
@@ -61,7 +56,8 @@ TEST(VhColorLinearizationTest, NormalisesKnownTypes)
     VhColorLinearization copy;
     copy = rgb;
     EXPECT_EQ(copy.GetSrcType(), VhColorTypeRGB);
-    ExpectVector(copy.Apply(Vec({127.5, 255.0, 0.0}, VhColorTypeRGB)), {63.75, 255.0, 0.0}, 1e-12);
+    ExpectVector(copy.Apply(VhTestVector({127.5, 255.0, 0.0}, VhColorTypeRGB)), {63.75, 255.0, 0.0},
+                 1e-12);
 }
 
 // Identity curves leave a Lab colour as it was, negative a and b included.
@@ -69,5 +65,6 @@ TEST(VhColorLinearizationTest, IdentityCurvesKeepLab)
 {
     VhColorLinearization linearization(VhColorTypeLab);
     EXPECT_EQ(linearization.GetCount(), 3);
-    ExpectVector(linearization.Apply(Vec({50, -64, 32}, VhColorTypeLab)), {50, -64, 32}, 1e-9);
+    ExpectVector(linearization.Apply(VhTestVector({50, -64, 32}, VhColorTypeLab)), {50, -64, 32},
+                 1e-9);
 }

@@ -9,11 +9,11 @@
 
 namespace
 {
-class Counted : public VhObject
+class ObjectMgrCounted : public VhObject
 {
 public:
-    explicit Counted(int* destroyed) : m_Destroyed(destroyed) {}
-    ~Counted() override { ++*m_Destroyed; }
+    explicit ObjectMgrCounted(int* destroyed) : m_Destroyed(destroyed) {}
+    ~ObjectMgrCounted() override { ++*m_Destroyed; }
     void* CastTo(const char* name) override
     {
         return VhStrEqual(name, "Counted") ? this : VhObject::CastTo(name);
@@ -28,8 +28,8 @@ TEST(VhObjectMgr, SameNameAndGroupReplacesAndReleasesTheFirstOnce)
 {
     int destroyed = 0;
     VhObjectMgr mgr;
-    auto* first = new Counted(&destroyed);
-    auto* second = new Counted(&destroyed);
+    auto* first = new ObjectMgrCounted(&destroyed);
+    auto* second = new ObjectMgrCounted(&destroyed);
     mgr.Add("a", "g", first, true);
     mgr.Add("a", "g", second, false);
     EXPECT_EQ(destroyed, 1);
@@ -46,8 +46,8 @@ TEST(VhObjectMgr, NameInTwoGroupsGivesTwoEntriesAndTheNewestWins)
 {
     int destroyed = 0;
     VhObjectMgr mgr;
-    auto* one = new Counted(&destroyed);
-    auto* two = new Counted(&destroyed);
+    auto* one = new ObjectMgrCounted(&destroyed);
+    auto* two = new ObjectMgrCounted(&destroyed);
     mgr.Add("n", "g1", one, true);
     mgr.Add("n", "g2", two, true);
     EXPECT_EQ(mgr.GetCount(), 2);
@@ -69,7 +69,7 @@ TEST(VhObjectMgr, EmptyNameUsesAddressAndClassAndReplacesOnSecondAdd)
 {
     int destroyed = 0;
     VhObjectMgr mgr;
-    auto* object = new Counted(&destroyed);
+    auto* object = new ObjectMgrCounted(&destroyed);
     mgr.Add("", "", object, true);
     mgr.Add("", "", object, false);
     EXPECT_EQ(mgr.GetCount(), 1);
@@ -86,7 +86,7 @@ TEST(VhObjectMgr, FindAsAnswersOnlyTheClassTheObjectKnows)
 {
     int destroyed = 0;
     VhObjectMgr mgr;
-    auto* object = new Counted(&destroyed);
+    auto* object = new ObjectMgrCounted(&destroyed);
     mgr.Add("x", "", object, true);
     EXPECT_EQ(mgr.FindAs("x", "Counted"), object);
     EXPECT_EQ(mgr.FindAs("x", nullptr), object);
@@ -124,7 +124,8 @@ TEST(VhObjectMgr, ThreadsShareTheRegistry)
             {
                 const VhString group = VhString::Format("g%d", t);
                 for (int i = 0; i < perThread; ++i)
-                    mgr.Add(VhString::Format("o%d", i), group, new Counted(&destroyed[t]), true);
+                    mgr.Add(VhString::Format("o%d", i), group, new ObjectMgrCounted(&destroyed[t]),
+                            true);
                 for (int i = 0; i < perThread; ++i)
                     if (mgr.Find(VhString::Format("o%d", i), group)) ++found[t];
                 mgr.RemoveMatching("", group, nullptr);
@@ -156,7 +157,7 @@ TEST(VhObjectMgr, ReleaseMayReachTheRegistry)
     int32_t seen = -1;
     int destroyed = 0;
     mgr.Add("a", "", new Reaching(mgr, seen), true);
-    mgr.Add("b", "", new Counted(&destroyed), true);
+    mgr.Add("b", "", new ObjectMgrCounted(&destroyed), true);
     mgr.RemoveByName("a");
     EXPECT_EQ(seen, 1);
     mgr.RemoveObject(nullptr);

@@ -4,11 +4,11 @@
 
 namespace
 {
-class Counted : public VhObject
+class ObjectCounted : public VhObject
 {
 public:
-    explicit Counted(int* destroyed) : m_Destroyed(destroyed) {}
-    ~Counted() override { ++*m_Destroyed; }
+    explicit ObjectCounted(int* destroyed) : m_Destroyed(destroyed) {}
+    ~ObjectCounted() override { ++*m_Destroyed; }
     void* CastTo(const char* name) override
     {
         return VhStrEqual(name, "Counted") ? this : VhObject::CastTo(name);
@@ -23,7 +23,7 @@ private:
 TEST(VhObject, CastAnswersOwnNameAndEveryBase)
 {
     int destroyed = 0;
-    Counted object(&destroyed);
+    ObjectCounted object(&destroyed);
     struct Row
     {
         const char* name;
@@ -55,7 +55,7 @@ TEST(VhObject, CopyAndAssignmentKeepCounts)
 TEST(VhObject, LastReleaseDestroys)
 {
     int destroyed = 0;
-    auto* object = new Counted(&destroyed);
+    auto* object = new ObjectCounted(&destroyed);
     object->Retain();
     object->Release();
     EXPECT_EQ(object->GetRefCount(), 1);

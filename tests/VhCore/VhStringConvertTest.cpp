@@ -12,11 +12,6 @@
 
 namespace
 {
-std::string Bytes(const VhString& s)
-{
-    return std::string(s.CStr(), size_t(s.Length()));
-}
-
 VhString Text(const std::string& bytes)
 {
     return VhString(bytes.data(), int32_t(bytes.size()));
@@ -113,11 +108,11 @@ std::string UpperHalf()
 TEST(VhStringConvert, MacRomanUpperBytesRoundTrip)
 {
     const std::string upper = UpperHalf();
-    const std::string latin1 = Bytes(Text(upper).MacRomanToLatin1());
+    const std::string latin1 = VhTestStr(Text(upper).MacRomanToLatin1());
     ASSERT_EQ(latin1.size(), 128u);
     EXPECT_EQ(std::set<char>(latin1.begin(), latin1.end()).size(), 128u) << "not a permutation";
-    EXPECT_EQ(Bytes(Text(latin1).Latin1ToMacRoman()), upper);
-    EXPECT_EQ(Bytes(Text(upper).Latin1ToMacRoman().MacRomanToLatin1()), upper);
+    EXPECT_EQ(VhTestStr(Text(latin1).Latin1ToMacRoman()), upper);
+    EXPECT_EQ(VhTestStr(Text(upper).Latin1ToMacRoman().MacRomanToLatin1()), upper);
 
     for (int b = 0x80; b <= 0xFF; ++b)
     {
@@ -135,18 +130,18 @@ TEST(VhStringConvert, MacRomanKeepsLowerHalfAndGoesThroughUTF8)
     std::string lower;
     for (int b = 1; b < 0x80; ++b)
         lower += char(b);
-    EXPECT_EQ(Bytes(Text(lower).MacRomanToLatin1()), lower);
-    EXPECT_EQ(Bytes(Text(lower).Latin1ToMacRoman()), lower);
+    EXPECT_EQ(VhTestStr(Text(lower).MacRomanToLatin1()), lower);
+    EXPECT_EQ(VhTestStr(Text(lower).Latin1ToMacRoman()), lower);
     // Mac 0x8E is e acute.
-    EXPECT_EQ(Bytes(VhString("Caf\x8E").MacRomanToUTF8()), "Caf\xC3\xA9");
-    EXPECT_EQ(Bytes(VhString("Caf\xC3\xA9 \xE2\x82\xAC").UTF8ToMacRoman()), "Caf\x8E ?");
+    EXPECT_EQ(VhTestStr(VhString("Caf\x8E").MacRomanToUTF8()), "Caf\xC3\xA9");
+    EXPECT_EQ(VhTestStr(VhString("Caf\xC3\xA9 \xE2\x82\xAC").UTF8ToMacRoman()), "Caf\x8E ?");
 }
 
 TEST(VhStringConvert, Latin1ToUTF8MatchesPython)
 {
-    EXPECT_EQ(Bytes(Text(UpperHalf()).Latin1ToUTF8()), kUpperLatin1InUtf8);
-    EXPECT_EQ(Bytes(Text(kUpperLatin1InUtf8).UTF8ToLatin1()), UpperHalf());
-    EXPECT_EQ(Bytes(VhString("plain").Latin1ToUTF8()), "plain");
+    EXPECT_EQ(VhTestStr(Text(UpperHalf()).Latin1ToUTF8()), kUpperLatin1InUtf8);
+    EXPECT_EQ(VhTestStr(Text(kUpperLatin1InUtf8).UTF8ToLatin1()), UpperHalf());
+    EXPECT_EQ(VhTestStr(VhString("plain").Latin1ToUTF8()), "plain");
 }
 
 TEST(VhStringConvert, UTF8ToLatin1)
@@ -171,7 +166,7 @@ TEST(VhStringConvert, UTF8ToLatin1)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Bytes(Text(row.utf8).UTF8ToLatin1()), row.latin1);
+        EXPECT_EQ(VhTestStr(Text(row.utf8).UTF8ToLatin1()), row.latin1);
     }
 }
 
@@ -194,7 +189,7 @@ TEST(VhStringConvert, Latin1ToASCII)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Bytes(VhString(row.latin1).Latin1ToASCII()), row.ascii);
+        EXPECT_EQ(VhTestStr(VhString(row.latin1).Latin1ToASCII()), row.ascii);
     }
 }
 
@@ -218,7 +213,7 @@ TEST(VhStringConvert, UTF16WithSurrogatePairs)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Bytes(Units(row.utf16).UTF16ToUTF8()), row.utf8);
+        EXPECT_EQ(VhTestStr(Units(row.utf16).UTF16ToUTF8()), row.utf8);
         const VhString units = Text(row.utf8).UTF8ToUTF16();
         EXPECT_TRUE(units.IsByteMode());
         EXPECT_EQ(units.Length(), int32_t(row.utf16.size() * 2));
@@ -236,7 +231,7 @@ TEST(VhStringConvert, LoneSurrogatesEncodedOneByOne)
     const std::string utf8 = "\xED\xA0\x80"
                              "A"
                              "\xED\xB0\x80";
-    EXPECT_EQ(Bytes(Units(lone).UTF16ToUTF8()), utf8);
+    EXPECT_EQ(VhTestStr(Units(lone).UTF16ToUTF8()), utf8);
     const VhString back = Text(utf8).UTF8ToUTF16();
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(back.CStr()), 3), lone);
 }
@@ -264,23 +259,23 @@ TEST(VhStringConvert, UTF16ByteOrderAndMark)
     {
         SCOPED_TRACE(row.name);
         VhString bytes(row.bytes.data(), int32_t(row.bytes.size()), true);
-        EXPECT_EQ(Bytes(bytes.UTF16ToUTF8WithByteOrder(row.byteOrder)), utf8);
+        EXPECT_EQ(VhTestStr(bytes.UTF16ToUTF8WithByteOrder(row.byteOrder)), utf8);
     }
 
     VhString errors("stale");
-    EXPECT_EQ(Bytes(Text(utf8).UTF8ToUTF16WithByteOrder(VhBigEndian, false, &errors)),
+    EXPECT_EQ(VhTestStr(Text(utf8).UTF8ToUTF16WithByteOrder(VhBigEndian, false, &errors)),
               UnitBytes(units, true));
     EXPECT_TRUE(errors.IsEmpty());
-    EXPECT_EQ(Bytes(Text(utf8).UTF8ToUTF16WithByteOrder(VhBigEndian, true)),
+    EXPECT_EQ(VhTestStr(Text(utf8).UTF8ToUTF16WithByteOrder(VhBigEndian, true)),
               UnitBytes(u"\uFEFF" + units, true));
-    EXPECT_EQ(Bytes(Text(utf8).UTF8ToUTF16WithByteOrder(VhLittleEndian, true)),
+    EXPECT_EQ(VhTestStr(Text(utf8).UTF8ToUTF16WithByteOrder(VhLittleEndian, true)),
               UnitBytes(u"\uFEFF" + units, false));
 }
 
 TEST(VhStringConvert, UTF16OddByteAndEmptyInput)
 {
     VhString odd("A\0B", 3, true);
-    EXPECT_EQ(Bytes(odd.UTF16ToUTF8WithByteOrder(VhLittleEndian)), "A");
+    EXPECT_EQ(VhTestStr(odd.UTF16ToUTF8WithByteOrder(VhLittleEndian)), "A");
     EXPECT_EQ(VhString().UTF16ToUTF8().Capacity(), 0);
     EXPECT_EQ(VhString().UTF8ToUTF16().Capacity(), 0);
     EXPECT_EQ(VhString().UTF8ToLatin1().Capacity(), 0);
@@ -330,7 +325,7 @@ TEST(VhStringConvert, UTF8ErrorsReportedWithPositions)
         std::string latin1;
         {
             ChannelCapture capture;
-            latin1 = Bytes(Text(row.utf8).UTF8ToLatin1());
+            latin1 = VhTestStr(Text(row.utf8).UTF8ToLatin1());
             EXPECT_EQ(capture.lines, row.messages);
         }
         EXPECT_EQ(latin1, row.latin1);
@@ -342,7 +337,7 @@ TEST(VhStringConvert, UTF8ErrorsReportedWithPositions)
         ChannelCapture capture;
         VhString errors;
         Text(row.utf8).UTF8ToUTF16WithByteOrder(VhBigEndian, false, &errors);
-        EXPECT_EQ(Bytes(errors), joined);
+        EXPECT_EQ(VhTestStr(errors), joined);
         const std::vector<std::string> once =
             joined.empty() ? std::vector<std::string>{} : std::vector<std::string>{joined};
         EXPECT_EQ(capture.lines, once);
@@ -388,17 +383,17 @@ TEST(VhStringConvert, HexText)
 {
     const unsigned char bytes[] = {0x00, 0xAB, 0x7F, 0x10, 0xFF};
     VhString hex;
-    EXPECT_EQ(Bytes(hex.SetHex(bytes, 5)), "00AB7F10FF");
-    EXPECT_EQ(Bytes(hex), "00AB7F10FF");
-    EXPECT_EQ(Bytes(hex.SetHex(nullptr, 3)), "");
+    EXPECT_EQ(VhTestStr(hex.SetHex(bytes, 5)), "00AB7F10FF");
+    EXPECT_EQ(VhTestStr(hex), "00AB7F10FF");
+    EXPECT_EQ(VhTestStr(hex.SetHex(nullptr, 3)), "");
     EXPECT_EQ(hex.Capacity(), 0);
-    EXPECT_EQ(Bytes(hex.SetHex(bytes, 0)), "");
-    EXPECT_EQ(Bytes(VhString("\x01J", 2, true).ToHex()), "014A");
+    EXPECT_EQ(VhTestStr(hex.SetHex(bytes, 0)), "");
+    EXPECT_EQ(VhTestStr(VhString("\x01J", 2, true).ToHex()), "014A");
 
     const VhString decoded = VhString("00ab7F10Ff").FromHex();
     EXPECT_FALSE(decoded.IsByteMode());
-    EXPECT_EQ(Bytes(decoded), std::string(reinterpret_cast<const char*>(bytes), 5));
-    EXPECT_EQ(Bytes(VhString("4a4B").FromHex()), "JK");
+    EXPECT_EQ(VhTestStr(decoded), std::string(reinterpret_cast<const char*>(bytes), 5));
+    EXPECT_EQ(VhTestStr(VhString("4a4B").FromHex()), "JK");
     EXPECT_EQ(VhString("4a4B").HexByteCount(), 2);
 
     unsigned char buffer[3] = {9, 9, 9};

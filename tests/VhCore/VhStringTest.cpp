@@ -28,11 +28,6 @@ int32_t Sign(int32_t value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
-std::string Bytes(const VhString& text)
-{
-    return std::string(text.CStr(), static_cast<size_t>(text.Length()));
-}
-
 // Switches the program's numeric locale to one with a decimal comma; the system's, or one made for
 // this test process with localedef.
 class CommaLocale
@@ -106,11 +101,11 @@ TEST(VhString, Construction)
     const VhString nul('\0');
     EXPECT_EQ(nul.Length(), 1);
     EXPECT_EQ(VhString('x'), "x");
-    EXPECT_EQ(Bytes(VhString("a\0b", 3, true)), std::string("a\0b", 3));
+    EXPECT_EQ(VhTestStr(VhString("a\0b", 3, true)), std::string("a\0b", 3));
 
     VhString bytes(5, true);
     EXPECT_EQ(bytes.Length(), 5);
-    EXPECT_EQ(Bytes(bytes), std::string(5, '\0'));
+    EXPECT_EQ(VhTestStr(bytes), std::string(5, '\0'));
 
     VhString text(16, false);
     EXPECT_EQ(text.Length(), 0);
@@ -187,15 +182,15 @@ TEST(VhString, BuffersFromHeapOrCache)
             EXPECT_EQ(copy.CStr(), first.CStr());
             copy.At(0) = 'X';
             EXPECT_NE(copy.CStr(), first.CStr());
-            EXPECT_EQ(Bytes(first), text);
-            EXPECT_EQ(Bytes(copy), "X" + text.substr(1));
+            EXPECT_EQ(VhTestStr(first), text);
+            EXPECT_EQ(VhTestStr(copy), "X" + text.substr(1));
             VhString moved(std::move(copy));
             moved += tail.c_str();
-            EXPECT_EQ(Bytes(moved), "X" + text.substr(1) + tail);
+            EXPECT_EQ(VhTestStr(moved), "X" + text.substr(1) + tail);
             const VhString shared = moved;
             moved += "!";
-            EXPECT_EQ(Bytes(shared), "X" + text.substr(1) + tail);
-            EXPECT_EQ(Bytes(moved), "X" + text.substr(1) + tail + "!");
+            EXPECT_EQ(VhTestStr(shared), "X" + text.substr(1) + tail);
+            EXPECT_EQ(VhTestStr(moved), "X" + text.substr(1) + tail + "!");
         }
         // first's block came back as a text block of its capacity plus the NUL: it can be filled.
         const uint32_t size = cached ? 24 : 21;
@@ -213,8 +208,8 @@ TEST(VhString, WritingKeepsByteLength)
     const VhString copy(bytes);
     bytes[1] = 'b';
     EXPECT_EQ(bytes.Length(), 3);
-    EXPECT_EQ(Bytes(bytes), "abc");
-    EXPECT_EQ(Bytes(copy), std::string("a\0c", 3));
+    EXPECT_EQ(VhTestStr(bytes), "abc");
+    EXPECT_EQ(VhTestStr(copy), std::string("a\0c", 3));
 }
 
 TEST(VhString, CopiesShareAcrossThreads)
@@ -331,7 +326,7 @@ TEST(VhString, AppendGrowthRule)
         const std::string tail(static_cast<size_t>(row.append), 't');
         text += tail.c_str();
         EXPECT_EQ(text.Capacity(), row.capacity);
-        EXPECT_EQ(Bytes(text), start + tail);
+        EXPECT_EQ(VhTestStr(text), start + tail);
         cache.Clear();
     }
 }
@@ -360,7 +355,7 @@ TEST(VhString, AppendAndConcatenation)
 
     VhString bytes("a\0", 2, true);
     bytes.Append("\0b", 2);
-    EXPECT_EQ(Bytes(bytes), std::string("a\0\0b", 4));
+    EXPECT_EQ(VhTestStr(bytes), std::string("a\0\0b", 4));
     EXPECT_EQ(VhErrorCodeOf([&] { bytes += static_cast<const char*>(nullptr); }), VhArgErr);
 }
 
@@ -373,11 +368,11 @@ TEST(VhString, AssignBytes)
     EXPECT_EQ(text, "world");
     text.AssignBytes("x\0y", 3, true);
     EXPECT_TRUE(text.IsByteMode());
-    EXPECT_EQ(Bytes(text), std::string("x\0y", 3));
+    EXPECT_EQ(VhTestStr(text), std::string("x\0y", 3));
     const VhString shared(text);
     text.AssignBytes("a much longer text than before", 30);
     EXPECT_EQ(text, "a much longer text than before");
-    EXPECT_EQ(Bytes(shared), std::string("x\0y", 3));
+    EXPECT_EQ(VhTestStr(shared), std::string("x\0y", 3));
 }
 
 TEST(VhString, CompareOrders)
@@ -536,7 +531,7 @@ TEST(VhString, SubStrings)
     EXPECT_EQ(text.Left(30), "abcdef");
     const VhString bytes("a\0bc", 4, true);
     EXPECT_TRUE(bytes.Mid(1, 2).IsByteMode());
-    EXPECT_EQ(Bytes(bytes.Mid(1, 2)), std::string("\0b", 2));
+    EXPECT_EQ(VhTestStr(bytes.Mid(1, 2)), std::string("\0b", 2));
 }
 
 TEST(VhString, NumbersFromText)
@@ -659,7 +654,7 @@ TEST(VhString, FormatCutsAt4094Bytes)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Bytes(row.result), row.expected);
+        EXPECT_EQ(VhTestStr(row.result), row.expected);
     }
 }
 

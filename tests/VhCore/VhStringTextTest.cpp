@@ -1,6 +1,7 @@
 #include "VhError.h"
 #include "VhRefArray.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,11 @@
 
 namespace
 {
-std::string Bytes(const VhString& s)
-{
-    return std::string(s.CStr(), size_t(s.Length()));
-}
-
 std::vector<std::string> Entries(const VhRefArray<VhString>& array)
 {
     std::vector<std::string> entries;
     for (int32_t i = 0; i < array.GetCount(); ++i)
-        entries.push_back(Bytes(array.GetAt(i)));
+        entries.push_back(VhTestStr(array.GetAt(i)));
     return entries;
 }
 
@@ -30,7 +26,7 @@ std::vector<std::string> AllTokens(const VhString& text, bool quote, const char*
     {
         const VhString token = text.NextToken(position, quote, separators);
         if (token.IsEmpty()) break;
-        tokens.push_back(Bytes(token));
+        tokens.push_back(VhTestStr(token));
     }
     return tokens;
 }
@@ -53,8 +49,8 @@ TEST(VhStringText, QuotingRoundTrips)
     {
         SCOPED_TRACE(row.name);
         const VhString quoted = VhString(row.text.c_str()).Quoted();
-        EXPECT_EQ(Bytes(quoted), row.quoted);
-        EXPECT_EQ(Bytes(quoted.Unquoted()), row.text);
+        EXPECT_EQ(VhTestStr(quoted), row.quoted);
+        EXPECT_EQ(VhTestStr(quoted.Unquoted()), row.text);
     }
 }
 
@@ -78,21 +74,21 @@ TEST(VhStringText, UnquotedLeavesOtherTextsAlone)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Bytes(VhString(row.text).Unquoted()), row.result);
+        EXPECT_EQ(VhTestStr(VhString(row.text).Unquoted()), row.result);
     }
 }
 
 TEST(VhStringText, CaseAndCharacters)
 {
     const VhString mixed("Lab-\xC3\x84 Dot50");
-    EXPECT_EQ(Bytes(mixed.ToLower()), "lab-\xC3\x84 dot50");
-    EXPECT_EQ(Bytes(mixed.ToUpper()), "LAB-\xC3\x84 DOT50");
-    EXPECT_EQ(Bytes(mixed), "Lab-\xC3\x84 Dot50");
-    EXPECT_EQ(Bytes(VhString("a,b,,c").ReplaceChar(',', ';')), "a;b;;c");
-    EXPECT_EQ(Bytes(VhString("1 234,5 kg").FilterChars("0123456789", false)), "12345");
-    EXPECT_EQ(Bytes(VhString("1 234,5 kg").FilterChars(" kg", true)), "1234,5");
+    EXPECT_EQ(VhTestStr(mixed.ToLower()), "lab-\xC3\x84 dot50");
+    EXPECT_EQ(VhTestStr(mixed.ToUpper()), "LAB-\xC3\x84 DOT50");
+    EXPECT_EQ(VhTestStr(mixed), "Lab-\xC3\x84 Dot50");
+    EXPECT_EQ(VhTestStr(VhString("a,b,,c").ReplaceChar(',', ';')), "a;b;;c");
+    EXPECT_EQ(VhTestStr(VhString("1 234,5 kg").FilterChars("0123456789", false)), "12345");
+    EXPECT_EQ(VhTestStr(VhString("1 234,5 kg").FilterChars(" kg", true)), "1234,5");
     const VhString withNul("ab\0cd", 5, true);
-    EXPECT_EQ(Bytes(withNul.FilterChars("x", true)), "ab");
+    EXPECT_EQ(VhTestStr(withNul.FilterChars("x", true)), "ab");
 }
 
 TEST(VhStringText, Trim)
@@ -117,7 +113,7 @@ TEST(VhStringText, Trim)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Bytes(VhString(row.text).Trim(row.set, row.left, row.right)), row.result);
+        EXPECT_EQ(VhTestStr(VhString(row.text).Trim(row.set, row.left, row.right)), row.result);
     }
     EXPECT_TRUE(VhString().Trim(" ", true, true).IsEmpty());
 }
@@ -137,7 +133,7 @@ TEST(VhStringText, TrimTrailingZeros)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(Bytes(VhString(row.text).TrimTrailingZeros()), row.result);
+        EXPECT_EQ(VhTestStr(VhString(row.text).TrimTrailingZeros()), row.result);
     }
 }
 
@@ -168,8 +164,8 @@ TEST(VhStringText, Replace)
     {
         SCOPED_TRACE(row.name);
         const VhString text(row.text);
-        EXPECT_EQ(Bytes(text.Replace(row.find, row.replacement, row.ignoreCase)), row.all);
-        EXPECT_EQ(Bytes(text.ReplaceLast(row.find, row.replacement, row.ignoreCase)), row.last);
+        EXPECT_EQ(VhTestStr(text.Replace(row.find, row.replacement, row.ignoreCase)), row.all);
+        EXPECT_EQ(VhTestStr(text.ReplaceLast(row.find, row.replacement, row.ignoreCase)), row.last);
     }
 }
 
@@ -198,8 +194,8 @@ TEST(VhStringText, RemovePrefixAndSuffix)
     {
         SCOPED_TRACE(row.name);
         const VhString text(row.text);
-        EXPECT_EQ(Bytes(text.RemovePrefix(row.part, row.ignoreCase)), row.withoutPrefix);
-        EXPECT_EQ(Bytes(text.RemoveSuffix(row.part, row.ignoreCase)), row.withoutSuffix);
+        EXPECT_EQ(VhTestStr(text.RemovePrefix(row.part, row.ignoreCase)), row.withoutPrefix);
+        EXPECT_EQ(VhTestStr(text.RemoveSuffix(row.part, row.ignoreCase)), row.withoutSuffix);
     }
 }
 
@@ -225,12 +221,12 @@ TEST(VhStringText, LineEnds)
     {
         SCOPED_TRACE(row.name);
         const VhString text(row.text);
-        EXPECT_EQ(Bytes(text.DetectLineEnd()), row.detected);
-        EXPECT_EQ(Bytes(text.ConvertLineEnds("\n")), row.asLF);
-        EXPECT_EQ(Bytes(text.ConvertLineEnds("\r\n")), row.asCRLF);
+        EXPECT_EQ(VhTestStr(text.DetectLineEnd()), row.detected);
+        EXPECT_EQ(VhTestStr(text.ConvertLineEnds("\n")), row.asLF);
+        EXPECT_EQ(VhTestStr(text.ConvertLineEnds("\r\n")), row.asCRLF);
     }
     const VhString withNul("a\rb\0c\r", 6, true);
-    EXPECT_EQ(Bytes(withNul.ConvertLineEnds("\n")), "a\nb");
+    EXPECT_EQ(VhTestStr(withNul.ConvertLineEnds("\n")), "a\nb");
 }
 
 TEST(VhStringText, NextToken)
@@ -265,7 +261,7 @@ TEST(VhStringText, NextToken)
         for (size_t i = 0; i <= row.tokens.size(); ++i)
         {
             const std::string expected = i < row.tokens.size() ? row.tokens[i] : "";
-            EXPECT_EQ(Bytes(text.GetToken(int32_t(i), row.quote, row.separators)), expected);
+            EXPECT_EQ(VhTestStr(text.GetToken(int32_t(i), row.quote, row.separators)), expected);
         }
     }
 }
@@ -274,18 +270,18 @@ TEST(VhStringText, NextTokenPositions)
 {
     const VhString text("ab,,cd");
     int32_t position = 0;
-    EXPECT_EQ(Bytes(text.NextToken(position, false, ",")), "ab");
+    EXPECT_EQ(VhTestStr(text.NextToken(position, false, ",")), "ab");
     EXPECT_EQ(position, 3);
-    EXPECT_EQ(Bytes(text.NextToken(position, false, ",")), "");
+    EXPECT_EQ(VhTestStr(text.NextToken(position, false, ",")), "");
     EXPECT_EQ(position, 4);
-    EXPECT_EQ(Bytes(text.NextToken(position, false, ",")), "cd");
+    EXPECT_EQ(VhTestStr(text.NextToken(position, false, ",")), "cd");
     EXPECT_EQ(position, 6);
     position = 100;
-    EXPECT_EQ(Bytes(text.NextToken(position, false, ",")), "");
+    EXPECT_EQ(VhTestStr(text.NextToken(position, false, ",")), "");
 
     const VhString quoted("\"q\"rest");
     position = 0;
-    EXPECT_EQ(Bytes(quoted.NextToken(position, true, "")), "\"q\"");
+    EXPECT_EQ(VhTestStr(quoted.NextToken(position, true, "")), "\"q\"");
     EXPECT_EQ(position, 3);
 
     position = -1;

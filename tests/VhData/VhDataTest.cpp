@@ -1,30 +1,23 @@
 #include "VhData.h"
 #include "VhError.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace
-{
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-} // namespace
-
 TEST(VhData, TextFormQuotesBothAndParsesBack)
 {
     VhData data("a name", "a \"quoted\" value\\");
-    EXPECT_EQ(Str(data.ToText()), "\"a name\" = \"a \\\"quoted\\\" value\\\\\"");
+    EXPECT_EQ(VhTestStr(data.ToText()), "\"a name\" = \"a \\\"quoted\\\" value\\\\\"");
     VhData read;
     int32_t position = 0;
     read.Parse(data.ToText(), position);
-    EXPECT_EQ(Str(read.GetName()), "a name");
-    EXPECT_EQ(Str(read.GetValue()), "a \"quoted\" value\\");
+    EXPECT_EQ(VhTestStr(read.GetName()), "a name");
+    EXPECT_EQ(VhTestStr(read.GetValue()), "a \"quoted\" value\\");
     EXPECT_EQ(position, data.ToText().Length());
-    EXPECT_EQ(Str(VhData().ToText()), "\"\" = \"\"");
+    EXPECT_EQ(VhTestStr(VhData().ToText()), "\"\" = \"\"");
     EXPECT_STREQ(read.ClassName(), "VhObject");
 }
 
@@ -50,8 +43,8 @@ TEST(VhData, ParseReadsSingleTokens)
         VhData data;
         int32_t position = 0;
         data.Parse(VhString(row.text), position);
-        EXPECT_EQ(Str(data.GetName()), row.dataName);
-        EXPECT_EQ(Str(data.GetValue()), row.dataValue);
+        EXPECT_EQ(VhTestStr(data.GetName()), row.dataName);
+        EXPECT_EQ(VhTestStr(data.GetValue()), row.dataValue);
         EXPECT_EQ(position, row.position);
     }
     VhData data;
@@ -92,15 +85,15 @@ TEST(VhData, Numbers)
     }
     VhData data;
     data.SetDouble(0.25);
-    EXPECT_EQ(Str(data.GetValue()), "0.25");
+    EXPECT_EQ(VhTestStr(data.GetValue()), "0.25");
     data.SetDouble(3.0);
-    EXPECT_EQ(Str(data.GetValue()), "3");
+    EXPECT_EQ(VhTestStr(data.GetValue()), "3");
     data.SetLong(-42);
-    EXPECT_EQ(Str(data.GetValue()), "-42");
+    EXPECT_EQ(VhTestStr(data.GetValue()), "-42");
     data.Set(nullptr, "x");
-    EXPECT_EQ(Str(data.GetName()), "");
+    EXPECT_EQ(VhTestStr(data.GetName()), "");
     data.Set(VhString("n"), VhString("v"));
-    EXPECT_EQ(Str(data.GetName()), "n");
+    EXPECT_EQ(VhTestStr(data.GetName()), "n");
 }
 
 TEST(VhData, MatchesTriesTheSelectedTests)

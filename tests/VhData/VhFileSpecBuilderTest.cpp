@@ -1,6 +1,7 @@
 #include "VhFileSpec.h"
 #include "VhFileSpecBuilder.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 // The local time through the C library, as an oracle for the date placeholders.
 std::string Strftime(const char* format)
 {
@@ -126,9 +122,9 @@ TEST(VhFileSpecBuilder, PatternsExpandIntoTheFileName)
         builder.SetPattern(VhString(row.userPattern));
         for (const auto& [key, value] : row.values)
             builder.SetValue(VhString(key), VhString(value));
-        EXPECT_EQ(Str(builder.GetPath()), row.path);
-        EXPECT_EQ(Str(builder.GetFileName()), row.fileName);
-        EXPECT_EQ(Str(builder.GetPattern()), row.userPattern);
+        EXPECT_EQ(VhTestStr(builder.GetPath()), row.path);
+        EXPECT_EQ(VhTestStr(builder.GetFileName()), row.fileName);
+        EXPECT_EQ(VhTestStr(builder.GetPattern()), row.userPattern);
         EXPECT_EQ(builder.GetFileKind(), row.kind);
     }
 }
@@ -142,11 +138,11 @@ TEST(VhFileSpecBuilder, ClearingTheUserPatternBringsBackTheDefault)
     builder.SetValue(VhString("$[PRESET_NAME]"), VhString("Std"));
     builder.SetValue(VhString("$[CMYKONLY]"), VhString());
     builder.SetPattern(VhString("Mine"));
-    EXPECT_EQ(Str(builder.GetPath()), "Mine.icc");
+    EXPECT_EQ(VhTestStr(builder.GetPath()), "Mine.icc");
     builder.SetPattern(VhString());
-    EXPECT_EQ(Str(builder.GetPath()), "Paper_Std.icc");
-    EXPECT_EQ(Str(builder.ExpandName()), "Paper_Std.icc");
-    EXPECT_EQ(Str(builder.ExpandPattern(VhString("$[PRESET_NAME]"))), "Std.icc");
+    EXPECT_EQ(VhTestStr(builder.GetPath()), "Paper_Std.icc");
+    EXPECT_EQ(VhTestStr(builder.ExpandName()), "Paper_Std.icc");
+    EXPECT_EQ(VhTestStr(builder.ExpandPattern(VhString("$[PRESET_NAME]"))), "Std.icc");
 }
 
 TEST(VhFileSpecBuilder, DatePlaceholdersReadTheClock)
@@ -174,7 +170,7 @@ TEST(VhFileSpecBuilder, DatePlaceholdersReadTheClock)
             builder.SetDefaultPattern(VhString(pattern.c_str()));
             const std::string after = Strftime(row.format);
             if (before != after) continue;
-            EXPECT_EQ(Str(builder.GetPath()), "x_" + before + "_" + before);
+            EXPECT_EQ(VhTestStr(builder.GetPath()), "x_" + before + "_" + before);
             break;
         }
     }

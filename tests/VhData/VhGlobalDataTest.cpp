@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 // Every test starts before the first use: built-in values, no data bases, its own settings file.
 class VhGlobalDataTest : public ::testing::Test
 {
@@ -61,7 +56,8 @@ const char kNumericKeys[] = "gBrightenerSrc2DstFactor = 0.15\r\n"
 TEST_F(VhGlobalDataTest, FirstReadAddsTheKeyBesideTheNumericValues)
 {
     EXPECT_EQ(VhGlobalDataGetLong(VhString("MaxProfilerThreads"), 1, true), 1);
-    EXPECT_EQ(Str(VhGlobalDataToText()), std::string("MaxProfilerThreads = 1\r\n") + kNumericKeys);
+    EXPECT_EQ(VhTestStr(VhGlobalDataToText()),
+              std::string("MaxProfilerThreads = 1\r\n") + kNumericKeys);
     // Without the store flag nothing is added.
     EXPECT_FALSE(VhGlobalDataGetBool(VhString("KelvanorOEM"), false, false));
     EXPECT_EQ(VhGlobalDataGet()->FindKey(VhString("KelvanorOEM")), -1);
@@ -72,11 +68,12 @@ TEST_F(VhGlobalDataTest, GettersAndSettersWorkOnTheCurrentDataBase)
     VhGlobalDataSetString(VhString("OOGMethod"), VhString("dE2000"));
     VhGlobalDataSetLong(VhString("CustomIntent1/mode"), 3);
     VhGlobalDataSetBool(VhString("UseOldBPC"), true);
-    EXPECT_EQ(Str(VhGlobalDataGetString(VhString("OOGMethod"), VhString("dE76"), true)), "dE2000");
+    EXPECT_EQ(VhTestStr(VhGlobalDataGetString(VhString("OOGMethod"), VhString("dE76"), true)),
+              "dE2000");
     EXPECT_EQ(VhGlobalDataGetLong(VhString("CustomIntent1/mode"), 0, false), 3);
     EXPECT_TRUE(VhGlobalDataGetBool(VhString("UseOldBPC"), false, true));
     EXPECT_DOUBLE_EQ(VhGlobalDataGetDouble(VhString("OOGLimit"), 5.0, true), 5.0);
-    EXPECT_EQ(Str(VhGlobalDataGet()->GetString(VhString("OOGLimit"), VhString())), "5");
+    EXPECT_EQ(VhTestStr(VhGlobalDataGet()->GetString(VhString("OOGLimit"), VhString())), "5");
 }
 
 TEST_F(VhGlobalDataTest, LoadSetsTheVariablesFromTheFileAndSorts)
@@ -86,12 +83,12 @@ TEST_F(VhGlobalDataTest, LoadSetsTheVariablesFromTheFileAndSorts)
     EXPECT_EQ(gDensityMode, 2);
     EXPECT_DOUBLE_EQ(gSeparationDefaultFactor, 0.9);
     VhDataBase* dataBase = VhGlobalDataGet();
-    EXPECT_EQ(Str(dataBase->GetString(VhString("zeta"), VhString())), "last");
+    EXPECT_EQ(VhTestStr(dataBase->GetString(VhString("zeta"), VhString())), "last");
     // Missing numeric keys are added with the present values, then everything is sorted.
     ASSERT_EQ(dataBase->GetCount(), 8);
-    EXPECT_EQ(Str(dataBase->GetKeyAt(0)), "alpha");
-    EXPECT_EQ(Str(dataBase->GetKeyAt(7)), "zeta");
-    EXPECT_EQ(Str(dataBase->GetString(VhString("gInvColorDefaultRho"), VhString())), "0.7");
+    EXPECT_EQ(VhTestStr(dataBase->GetKeyAt(0)), "alpha");
+    EXPECT_EQ(VhTestStr(dataBase->GetKeyAt(7)), "zeta");
+    EXPECT_EQ(VhTestStr(dataBase->GetString(VhString("gInvColorDefaultRho"), VhString())), "0.7");
 }
 
 TEST_F(VhGlobalDataTest, LoadWithoutTheKeyLeavesTheVariableAndAddsIt)
@@ -134,7 +131,7 @@ TEST_F(VhGlobalDataTest, SaveWritesTheSettingsAndTheVariables)
     gInvColorDefaultRho = 0.7;
     VhGlobalDataLoad();
     EXPECT_DOUBLE_EQ(gInvColorDefaultRho, 0.5);
-    EXPECT_EQ(Str(VhGlobalDataGetString(VhString("VhApplicationName"), VhString(), false)),
+    EXPECT_EQ(VhTestStr(VhGlobalDataGetString(VhString("VhApplicationName"), VhString(), false)),
               "Pelto 3");
 }
 
@@ -157,15 +154,15 @@ TEST_F(VhGlobalDataTest, ResetRestoresTheBuiltInValuesOnly)
     VhGlobalDataReset();
     EXPECT_DOUBLE_EQ(gSeparationDefaultFactor, 0.9);
     EXPECT_EQ(gDensityMode, 1);
-    EXPECT_EQ(Str(VhGlobalDataGet()->ToText()), kNumericKeys);
+    EXPECT_EQ(VhTestStr(VhGlobalDataGet()->ToText()), kNumericKeys);
 }
 
 TEST_F(VhGlobalDataTest, TextExchange)
 {
     VhGlobalDataReadFromText(VhString("gDensityMode = 4\nName = \"a b\"\n"));
     EXPECT_EQ(gDensityMode, 4);
-    EXPECT_EQ(Str(VhGlobalDataGetString(VhString("Name"), VhString(), false)), "a b");
-    const std::string text = Str(VhGlobalDataToText());
+    EXPECT_EQ(VhTestStr(VhGlobalDataGetString(VhString("Name"), VhString(), false)), "a b");
+    const std::string text = VhTestStr(VhGlobalDataToText());
     EXPECT_EQ(text.substr(0, 30), "gDensityMode = 4\nName = \"a b\"\n");
 
     // A text with an error reaches the caller and changes nothing.
@@ -180,7 +177,7 @@ TEST_F(VhGlobalDataTest, TextExchange)
         EXPECT_STREQ(error.GetText(), "Missing \"=\" after \"bad\"");
     }
     EXPECT_EQ(gDensityMode, 4);
-    EXPECT_EQ(Str(VhGlobalDataToText()), text);
+    EXPECT_EQ(VhTestStr(VhGlobalDataToText()), text);
 }
 
 TEST_F(VhGlobalDataTest, CreateReplacesTheCurrentDataBase)
@@ -190,7 +187,7 @@ TEST_F(VhGlobalDataTest, CreateReplacesTheCurrentDataBase)
     EXPECT_EQ(created, VhGlobalDataGet());
     EXPECT_EQ(created->GetCount(), 0);
     VhGlobalDataStoreDefaults();
-    EXPECT_EQ(Str(created->ToText()), kNumericKeys);
+    EXPECT_EQ(VhTestStr(created->ToText()), kNumericKeys);
     created->SetString(VhString("gInvColorFlags"), VhString("7"));
     VhGlobalDataLoadGlobals();
     EXPECT_EQ(gInvColorFlags, 7);
@@ -200,11 +197,11 @@ TEST(VhGlobalDataFile, DefaultsToTheApplicationDataFolder)
 {
     VhGlobalDataFileSpec() = VhFileSpec();
     const VhFileSpec spec = VhGlobalDataFileSpec();
-    EXPECT_EQ(Str(spec.GetFileName()), "VhGlobalData.txt");
+    EXPECT_EQ(VhTestStr(spec.GetFileName()), "VhGlobalData.txt");
     EXPECT_FALSE(spec.GetDirectory().IsEmpty());
     VhGlobalDataFileSpec() = VhFileSpec(VhString("VhProfilerGlobalData.txt"), VhFolderKindMaker);
-    EXPECT_EQ(Str(VhGlobalDataFileSpec().GetFileName()), "VhProfilerGlobalData.txt");
-    EXPECT_NE(Str(VhGlobalDataFileSpec().GetDirectory()).find("Varnholt"), std::string::npos);
+    EXPECT_EQ(VhTestStr(VhGlobalDataFileSpec().GetFileName()), "VhProfilerGlobalData.txt");
+    EXPECT_NE(VhTestStr(VhGlobalDataFileSpec().GetDirectory()).find("Varnholt"), std::string::npos);
     VhGlobalDataFileSpec() = VhFileSpec();
 }
 

@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 VhString Vh(const std::string& text)
 {
     return VhString(text.data(), int32_t(text.size()));
@@ -87,7 +82,7 @@ std::vector<std::string> VisibleNames(VhPresetCategory& category)
 {
     std::vector<std::string> names;
     for (int32_t i = 0; i < category.GetVisibleCount(); ++i)
-        names.push_back(Str(category.GetName(i)));
+        names.push_back(VhTestStr(category.GetName(i)));
     return names;
 }
 
@@ -100,11 +95,11 @@ VhDataBase ReadDataBase(const fs::path& path)
     return dataBase;
 }
 
-std::vector<std::string> Keys(const VhDataBase* dataBase)
+std::vector<std::string> PresetCategoryKeys(const VhDataBase* dataBase)
 {
     std::vector<std::string> keys;
     for (int32_t i = 0; dataBase && i < dataBase->GetCount(); ++i)
-        keys.push_back(Str(dataBase->GetKeyAt(i)));
+        keys.push_back(VhTestStr(dataBase->GetKeyAt(i)));
     return keys;
 }
 
@@ -169,7 +164,7 @@ TEST(VhPresetCategory, LoadPutsShippedPresetsFirstAndLetsTheirValuesWin)
     {
         SCOPED_TRACE(row.name);
         category.SelectByName(VhString(row.preset));
-        EXPECT_EQ(Str(category.GetValue(VhString(row.key), VhString("none"))), row.value);
+        EXPECT_EQ(VhTestStr(category.GetValue(VhString(row.key), VhString("none"))), row.value);
     }
     const std::vector<std::string> lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -227,15 +222,16 @@ TEST(VhPresetCategory, SaveWritesTheCategoryAndKeepsTheOtherCategories)
         category.Save(row.removal);
 
         const VhDataBase user = ReadDataBase(files.user);
-        EXPECT_EQ(Keys(&user), (std::vector<std::string>{"Other", "Printer", "Last"}));
-        EXPECT_EQ(Keys(user.GetSubDataBase(VhString("Printer"))), row.saved);
-        EXPECT_EQ(Str(user.GetString(VhString("Other"), VhString())), "keep");
-        EXPECT_EQ(Str(user.GetString(VhString("Other/O1/A"), VhString())), "o1");
+        EXPECT_EQ(PresetCategoryKeys(&user),
+                  (std::vector<std::string>{"Other", "Printer", "Last"}));
+        EXPECT_EQ(PresetCategoryKeys(user.GetSubDataBase(VhString("Printer"))), row.saved);
+        EXPECT_EQ(VhTestStr(user.GetString(VhString("Other"), VhString())), "keep");
+        EXPECT_EQ(VhTestStr(user.GetString(VhString("Other/O1/A"), VhString())), "o1");
         if (std::find(row.saved.begin(), row.saved.end(), "P2") != row.saved.end())
         {
             // The merged preset: shipped values, the user's own key.
-            EXPECT_EQ(Str(user.GetString(VhString("Printer/P2/A"), VhString())), "s2");
-            EXPECT_EQ(Str(user.GetString(VhString("Printer/P2/C"), VhString())), "u2");
+            EXPECT_EQ(VhTestStr(user.GetString(VhString("Printer/P2/A"), VhString())), "s2");
+            EXPECT_EQ(VhTestStr(user.GetString(VhString("Printer/P2/C"), VhString())), "u2");
         }
         EXPECT_EQ(VhReadTestFile(files.shipped), shippedBefore);
         EXPECT_EQ(Names(files.user.parent_path()), std::vector<std::string>{"Pelto3 Presets.txt"});
@@ -252,9 +248,11 @@ TEST(VhPresetCategory, SaveAddsANewCategoryAtTheEndOfTheUserFile)
     category.SetValue(VhString("A"), VhString("l2"));
     category.Save(VhRemoveReadOnlyPresets);
     const VhDataBase user = ReadDataBase(files.user);
-    EXPECT_EQ(Keys(&user), (std::vector<std::string>{"Other", "Printer", "Last", "Link"}));
-    EXPECT_EQ(Keys(user.GetSubDataBase(VhString("Link"))), (std::vector<std::string>{"L1", "L2"}));
-    EXPECT_EQ(Keys(user.GetSubDataBase(VhString("Printer"))),
+    EXPECT_EQ(PresetCategoryKeys(&user),
+              (std::vector<std::string>{"Other", "Printer", "Last", "Link"}));
+    EXPECT_EQ(PresetCategoryKeys(user.GetSubDataBase(VhString("Link"))),
+              (std::vector<std::string>{"L1", "L2"}));
+    EXPECT_EQ(PresetCategoryKeys(user.GetSubDataBase(VhString("Printer"))),
               (std::vector<std::string>{"P2", "P3"}));
 }
 
@@ -298,7 +296,7 @@ TEST(VhPresetCategory, AutoSaveOnDestructionNeverThrows)
         category.SetValue(VhString("A"), VhString("m"));
     }
     const VhDataBase user = ReadDataBase(files.user);
-    EXPECT_EQ(Keys(user.GetSubDataBase(VhString("Printer"))),
+    EXPECT_EQ(PresetCategoryKeys(user.GetSubDataBase(VhString("Printer"))),
               (std::vector<std::string>{"P2", "Mine"}));
 
     const std::string broken = "Printer = \r\n{\r\n\tP9=1\r\n}\r\n";
@@ -315,7 +313,7 @@ TEST(VhPresetCategory, OpenFindsTheFilesItsArgumentsName)
     VhGlobalDataReset();
     TestCategory category;
     category.Open(VhString("Printer"), VhString(), true, VhString(), VhFolderKindAppData);
-    EXPECT_EQ(Str(VhGlobalDataGet()->GetString(VhString("VhPresetFileName"), VhString())),
+    EXPECT_EQ(VhTestStr(VhGlobalDataGet()->GetString(VhString("VhPresetFileName"), VhString())),
               "VhPresets.txt");
     EXPECT_EQ(category.GetPresetsFile(),
               VhFileSpec(VhString("VhPresets.txt"), VhFolderKindProgram));
@@ -343,7 +341,7 @@ TEST(VhPresetCategory, SaveWithoutUserFileWritesIntoTheApplicationDataFolder)
     EXPECT_EQ(category.GetUserFile(), expected);
     const fs::path written(expected.GetPath().CStr());
     EXPECT_EQ(written.string().rfind(VhTestHome().string(), 0), 0u) << written;
-    EXPECT_EQ(Keys(ReadDataBase(written).GetSubDataBase(VhString("Printer"))),
+    EXPECT_EQ(PresetCategoryKeys(ReadDataBase(written).GetSubDataBase(VhString("Printer"))),
               std::vector<std::string>{"P2"});
     fs::remove(written);
 }
@@ -375,7 +373,7 @@ TEST(VhPresetCategory, ReadOnlyRulesDifferByOperation)
 
         const int32_t refused = row.setValueRefused ? VhErrReadOnly : 0;
         EXPECT_EQ(VhErrorCodeOf([&] { category.SetValue(VhString("A"), VhString("2")); }), refused);
-        EXPECT_EQ(Str(category.GetValue(VhString("A"), VhString())),
+        EXPECT_EQ(VhTestStr(category.GetValue(VhString("A"), VhString())),
                   row.setValueRefused ? "1" : "2");
         // The value already stored is no change.
         category.SetValue(VhString("A"), category.GetValue(VhString("A"), VhString()));
@@ -395,7 +393,7 @@ TEST(VhPresetCategory, ReadOnlyRulesDifferByOperation)
         }
         else
         {
-            EXPECT_EQ(Str(category.GetValue(VhString("Z"), VhString())), "z");
+            EXPECT_EQ(VhTestStr(category.GetValue(VhString("Z"), VhString())), "z");
             EXPECT_EQ(category.DeleteCurrent(), 0);
             EXPECT_EQ(VisibleNames(category), (std::vector<std::string>{"P1", "P2"}));
         }
@@ -444,7 +442,7 @@ TEST(VhPresetCategory, SelectByNameCreatesMissingPresets)
     EXPECT_EQ(VisibleNames(again),
               (std::vector<std::string>{"P1", "P2", "P3", "New", "80/20", "a \"b\"", "p2"}));
     again.SelectByName(VhString("80/20"));
-    EXPECT_EQ(Str(again.GetValue(VhString("A"), VhString())), "x");
+    EXPECT_EQ(VhTestStr(again.GetValue(VhString("A"), VhString())), "x");
 }
 
 TEST(VhPresetCategory, VisiblePositionsCountAcceptedPresetsOnly)
@@ -486,7 +484,7 @@ TEST(VhPresetCategory, VisiblePositionsCountAcceptedPresetsOnly)
     EXPECT_EQ(category.FindByName(VhString("C1")), -1);
     EXPECT_EQ(category.SelectVisible(1), 4);
     EXPECT_EQ(category.GetCurrentVisible(), 1);
-    EXPECT_EQ(Str(category.GetName(-1)), "R2");
+    EXPECT_EQ(VhTestStr(category.GetName(-1)), "R2");
     EXPECT_EQ(category.SelectVisible(5), -1);
     EXPECT_EQ(VhErrorCodeOf([&] { category.GetName(-1); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { category.GetName(2); }), VhIndexError);
@@ -529,10 +527,11 @@ TEST(VhPresetCategory, ValuesComeFromThePresetThenTheDefaultThenTheFallback)
     {
         SCOPED_TRACE(row.name);
         category.SelectByName(VhString(row.preset ? row.preset : ""));
-        EXPECT_EQ(Str(category.GetValue(VhString(row.key), VhString(row.defaultValue))), row.value);
+        EXPECT_EQ(VhTestStr(category.GetValue(VhString(row.key), VhString(row.defaultValue))),
+                  row.value);
     }
 
-    EXPECT_EQ(Str(category.GetValueOf(2, VhString("A"), VhString())), "u3");
+    EXPECT_EQ(VhTestStr(category.GetValueOf(2, VhString("A"), VhString())), "u3");
     EXPECT_EQ(VhErrorCodeOf([&] { category.GetValueOf(3, VhString("A"), VhString()); }),
               VhIndexError);
     EXPECT_EQ(category.FindByValue(VhString("A"), VhString("u3"), false), 2);
@@ -557,22 +556,22 @@ TEST(VhPresetCategory, SettingsOfTheCurrentPreset)
     category.SelectByName(VhString("P2"));
     ASSERT_EQ(category.GetSettingCount(), 3);
     category.GetSettingAt(2, key, value);
-    EXPECT_EQ(Str(key), "C");
-    EXPECT_EQ(Str(value), "u2");
+    EXPECT_EQ(VhTestStr(key), "C");
+    EXPECT_EQ(VhTestStr(value), "u2");
     EXPECT_EQ(VhErrorCodeOf([&] { category.GetSettingAt(3, key, value); }), VhIndexError);
 
     VhDataBase copy;
     copy.SetString(VhString("Stale"), VhString("1"));
     category.GetSettings(copy);
-    EXPECT_EQ(Keys(&copy), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(PresetCategoryKeys(&copy), (std::vector<std::string>{"A", "B", "C"}));
     // A copy: changing it leaves the preset alone.
     copy.SetString(VhString("A"), VhString("changed"));
-    EXPECT_EQ(Str(category.GetValue(VhString("A"), VhString())), "s2");
+    EXPECT_EQ(VhTestStr(category.GetValue(VhString("A"), VhString())), "s2");
 
     category.RemoveValue(VhString("B"));
     EXPECT_EQ(category.GetSettingCount(), 2);
     category.SetValue(VhString("Deep/Key"), VhString("v"));
-    EXPECT_EQ(Str(category.GetValue(VhString("Deep/Key"), VhString())), "v");
+    EXPECT_EQ(VhTestStr(category.GetValue(VhString("Deep/Key"), VhString())), "v");
 
     category.SelectByName(VhString("P3"));
     category.SetValue(VhString("A"), VhString("a3"));
@@ -604,7 +603,7 @@ TEST(VhPresetCategory, ALoadThatDropsTheCurrentPresetClearsTheSelection)
     fs::remove(files.user);
     category.Load();
     EXPECT_EQ(category.GetCurrentIndex(), -1);
-    EXPECT_EQ(Str(category.GetValue(VhString("A"), VhString("d"))), "d");
+    EXPECT_EQ(VhTestStr(category.GetValue(VhString("A"), VhString("d"))), "d");
 }
 
 TEST(VhPresetCategory, ExportWritesThisCategoryAlone)
@@ -617,8 +616,8 @@ TEST(VhPresetCategory, ExportWritesThisCategoryAlone)
     spec.SetPath(Vh(exported.string()));
     category.WriteFile(spec);
     const VhDataBase written = ReadDataBase(exported);
-    EXPECT_EQ(Keys(&written), std::vector<std::string>{"Printer"});
-    EXPECT_EQ(Keys(written.GetSubDataBase(VhString("Printer"))),
+    EXPECT_EQ(PresetCategoryKeys(&written), std::vector<std::string>{"Printer"});
+    EXPECT_EQ(PresetCategoryKeys(written.GetSubDataBase(VhString("Printer"))),
               (std::vector<std::string>{"P1", "P2", "P3"}));
-    EXPECT_EQ(Str(written.GetString(VhString("Printer/P1/ReadOnly"), VhString())), "1");
+    EXPECT_EQ(VhTestStr(written.GetString(VhString("Printer/P1/ReadOnly"), VhString())), "1");
 }

@@ -2,6 +2,7 @@
 #include "VhError.h"
 #include "VhPreset.h"
 #include "VhString.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 
 namespace
 {
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 VhDataBase FromText(const char* text)
 {
     VhDataBase dataBase;
@@ -22,11 +18,11 @@ VhDataBase FromText(const char* text)
     return dataBase;
 }
 
-std::vector<std::string> Keys(const VhDataBase& dataBase)
+std::vector<std::string> PresetKeys(const VhDataBase& dataBase)
 {
     std::vector<std::string> keys;
     for (int32_t i = 0; i < dataBase.GetCount(); ++i)
-        keys.push_back(Str(dataBase.GetKeyAt(i)));
+        keys.push_back(VhTestStr(dataBase.GetKeyAt(i)));
     return keys;
 }
 } // namespace
@@ -128,7 +124,7 @@ TEST(VhRemovePresets, RemovalTypesReadReadOnlyAsAnInteger)
         SCOPED_TRACE(row.name);
         VhDataBase presets = FromText(text);
         VhRemovePresets(presets, row.type);
-        EXPECT_EQ(Keys(presets), row.kept);
+        EXPECT_EQ(PresetKeys(presets), row.kept);
     }
 }
 

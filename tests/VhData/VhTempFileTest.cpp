@@ -19,11 +19,6 @@ namespace
 {
 const std::string kBytes = "0123456789ABCDEFGHIJ";
 
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 VhFileSpec Spec(const fs::path& path)
 {
     VhFileSpec spec;
@@ -133,7 +128,8 @@ TEST(VhTempFile, TheFileGoesWithTheObjectUnlessKeepTempFilesIsSet)
     }
     EXPECT_FALSE(fs::exists(path));
     // The default is stored, so a saved settings file lists the switch.
-    EXPECT_EQ(Str(VhGlobalDataGet()->GetString(VhString("KeepTempFiles"), VhString())), "false");
+    EXPECT_EQ(VhTestStr(VhGlobalDataGet()->GetString(VhString("KeepTempFiles"), VhString())),
+              "false");
 
     VhGlobalDataSetBool(VhString("KeepTempFiles"), true);
     {

@@ -2,6 +2,7 @@
 
 #include "VhSpectral.h"
 #include "VhStandardColors.h"
+#include "../VhColor/VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,7 @@ VhVector RGB(double r, double g, double b)
     return VhVector(3, VhColorTypeRGB, r, g, b);
 }
 
-VhVector XYZ(double x, double y, double z)
-{
-    return VhVector(3, VhColorTypeXYZ, x, y, z);
-}
-
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
+void AddRGBTrafoExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
 {
     ASSERT_EQ(actual.GetSize(), expected.GetSize());
     for (int32_t i = 0; i < actual.GetSize(); ++i)
@@ -38,7 +34,7 @@ VhVector ToXYZ(VhRGBXYZBaseTrafo& trafo, const VhVector& rgb)
     return out;
 }
 
-// L*a*b* of an engine XYZ by LittleCMS under D50, independent of the engine's own white.
+// L*a*b* of an engine VhTestXYZ by LittleCMS under D50, independent of the engine's own white.
 cmsCIELab LcmsLab(const VhVector& xyz)
 {
     const cmsCIEXYZ c = {xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0};
@@ -51,54 +47,54 @@ cmsCIELab LcmsLab(const VhVector& xyz)
 TEST(VhRGBXYZMatrixTrafo, DefaultModelMapsDeviceBlackToBlackAndDeviceWhiteToWhite)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
-    trafo.SetBlack(XYZ(0.8, 0.9, 1.3));
+    trafo.SetBlack(VhTestXYZ(0.8, 0.9, 1.3));
     VhVector k;
     trafo.GetBlack(k);
-    ExpectNear(k, XYZ(0.8, 0.9, 1.3), 1e-12);
-    ExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
+    AddRGBTrafoExpectNear(k, VhTestXYZ(0.8, 0.9, 1.3), 1e-12);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
     VhVector r, g, b;
     trafo.GetPrimaryXYZ(r, g, b);
-    VhVector w = XYZ(0, 0, 0);
+    VhVector w = VhTestXYZ(0, 0, 0);
     for (int32_t i = 0; i < 3; ++i)
         w[i] = r[i] + g[i] + b[i] - 2 * k[i];
-    ExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), w, 1e-9);
-    ExpectNear(trafo.GetWhite(), w, 1e-12);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), w, 1e-9);
+    AddRGBTrafoExpectNear(trafo.GetWhite(), w, 1e-12);
     // Device black comes back from the measured black exactly.
     VhVector rgb;
     trafo.ConvertColor(rgb, 0, k);
-    ExpectNear(rgb, RGB(0, 0, 0), 1e-9);
+    AddRGBTrafoExpectNear(rgb, RGB(0, 0, 0), 1e-9);
 }
 
 TEST(VhRGBXYZMatrixTrafo, WithoutBlackItIsThePlainSumOfThePrimaries)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
-    trafo.SetPrimaries(XYZ(41, 21, 2), XYZ(36, 71, 12), XYZ(18, 7, 95));
+    trafo.SetPrimaries(VhTestXYZ(41, 21, 2), VhTestXYZ(36, 71, 12), VhTestXYZ(18, 7, 95));
     VhVector r, g, b;
     trafo.GetPrimaryXYZ(r, g, b);
     const VhVector rgb = RGB(200, 40, 120);
-    VhVector expected = XYZ(0, 0, 0);
+    VhVector expected = VhTestXYZ(0, 0, 0);
     for (int32_t i = 0; i < 3; ++i)
         expected[i] = (200 * r[i] + 40 * g[i] + 120 * b[i]) / 255.0;
     const VhVector xyz = ToXYZ(trafo, rgb);
-    ExpectNear(xyz, expected, 1e-9);
+    AddRGBTrafoExpectNear(xyz, expected, 1e-9);
     VhVector back;
     trafo.ConvertColor(back, 0, xyz);
     EXPECT_EQ(back.GetType(), VhColorTypeRGB);
-    ExpectNear(back, rgb, 1e-9);
+    AddRGBTrafoExpectNear(back, rgb, 1e-9);
 }
 
 TEST(VhRGBXYZMatrixTrafo, ATwiceBrighterWhiteDoublesTheBlack)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
-    trafo.SetBlack(XYZ(0.5, 0.6, 0.4));
+    trafo.SetBlack(VhTestXYZ(0.5, 0.6, 0.4));
     const VhVector white = trafo.GetWhite();
     VhVector twice(white);
     twice.Scale(2.0);
     trafo.SetWhite(twice);
     VhVector k;
     trafo.GetBlack(k);
-    ExpectNear(k, XYZ(1.0, 1.2, 0.8), 1e-12);
-    ExpectNear(trafo.GetWhite(), twice, 1e-9);
+    AddRGBTrafoExpectNear(k, VhTestXYZ(1.0, 1.2, 0.8), 1e-12);
+    AddRGBTrafoExpectNear(trafo.GetWhite(), twice, 1e-9);
 }
 
 TEST(VhRGBXYZMatrixTrafo, ClipFlagsKeepBothSidesInRange)
@@ -106,15 +102,15 @@ TEST(VhRGBXYZMatrixTrafo, ClipFlagsKeepBothSidesInRange)
     VhRGBXYZMatrixTrafo trafo(0, 0);
     trafo.SetClipDevice(true);
     trafo.SetClipXYZ(true);
-    ExpectNear(ToXYZ(trafo, RGB(300, -10, 128)), ToXYZ(trafo, RGB(255, 0, 128)), 1e-12);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(300, -10, 128)), ToXYZ(trafo, RGB(255, 0, 128)), 1e-12);
     VhVector rgb;
-    trafo.ConvertColor(rgb, 0, XYZ(250, -20, 60));
+    trafo.ConvertColor(rgb, 0, VhTestXYZ(250, -20, 60));
     for (int32_t i = 0; i < 3; ++i)
     {
         EXPECT_GE(rgb[i], 0.0);
         EXPECT_LE(rgb[i], 255.0);
     }
-    trafo.SetPrimaries(XYZ(150, 70, 2), XYZ(36, 71, 12), XYZ(18, 7, 95));
+    trafo.SetPrimaries(VhTestXYZ(150, 70, 2), VhTestXYZ(36, 71, 12), VhTestXYZ(18, 7, 95));
     const VhVector xyz = ToXYZ(trafo, RGB(255, 255, 255));
     for (int32_t i = 0; i < 3; ++i)
     {
@@ -128,10 +124,12 @@ TEST(VhRGBXYZBaseTrafo, WithoutModelNothingConverts)
     VhRGBXYZBaseTrafo trafo(0, 0);
     VhVector out;
     EXPECT_EQ(VhErrorCodeOf([&] { trafo.RGBToXYZ(out, RGB(1, 2, 3)); }), VhUndefProc);
-    EXPECT_EQ(VhErrorCodeOf([&] { trafo.XYZToRGB(out, XYZ(1, 2, 3)); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.XYZToRGB(out, VhTestXYZ(1, 2, 3)); }), VhUndefProc);
     EXPECT_EQ(VhErrorCodeOf(
-                  [&]
-                  { trafo.SetPrimaries(XYZ(1, 2, 3), XYZ(4, 5, 6), VhVector(2, VhColorTypeXYZ)); }),
+                  [&] {
+                      trafo.SetPrimaries(VhTestXYZ(1, 2, 3), VhTestXYZ(4, 5, 6),
+                                         VhVector(2, VhColorTypeXYZ));
+                  }),
               VhDimMismatch);
 }
 
@@ -143,7 +141,7 @@ TEST(VhRGBXYZBaseTrafo, TakesItsColoursFromAnotherTransform)
     for (int32_t i = 0; i < 3; ++i)
         copy.GetCurves().GetCurve(i).SetCurveCode(2.2);
     for (const VhVector& rgb : {RGB(255, 0, 0), RGB(10, 200, 90), RGB(128, 128, 128)})
-        ExpectNear(ToXYZ(copy, rgb), ToXYZ(adobe, rgb), 1e-6);
+        AddRGBTrafoExpectNear(ToXYZ(copy, rgb), ToXYZ(adobe, rgb), 1e-6);
 }
 
 struct StandardSpaceRow
@@ -159,8 +157,8 @@ TEST(VhStandardRGBTrafo, EverySpaceMapsWhiteToD50AndBlackToZero)
     {
         SCOPED_TRACE(space);
         VhStandardRGBTrafo trafo(0, 0, space);
-        ExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhD50XYZ(), 1e-9);
-        ExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), XYZ(0, 0, 0), 1e-9);
+        AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhD50XYZ(), 1e-9);
+        AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), VhTestXYZ(0, 0, 0), 1e-9);
     }
     EXPECT_EQ(VhErrorCodeOf([] { VhStandardRGBTrafo(0, 0, 6); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([] { VhStandardRGBTrafo(0, 0, -1); }), VhArgErr);
@@ -172,7 +170,7 @@ TEST(VhStandardRGBTrafo, SRGBSpaceUsesTheSRGBCurve)
     const double linear = std::pow((0.5 + 0.055) / 1.055, 2.4);
     VhVector expected(VhD50XYZ());
     expected.Scale(linear);
-    ExpectNear(ToXYZ(trafo, RGB(127.5, 127.5, 127.5)), expected, 1e-6);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(127.5, 127.5, 127.5)), expected, 1e-6);
 }
 
 // The published profiles of these spaces, read by LittleCMS, give the same colours.
@@ -253,16 +251,16 @@ TEST(VhRGBXYZMatrixOffsetTrafo, AddsTheBlackToTheMatrix)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
     trafo.SetModel(new VhRGBXYZMatrixOffsetTrafo(), true);
-    trafo.SetPrimaries(XYZ(41, 21, 2), XYZ(36, 71, 12), XYZ(18, 7, 95));
-    trafo.SetBlack(XYZ(1.0, 0.8, 2.0));
+    trafo.SetPrimaries(VhTestXYZ(41, 21, 2), VhTestXYZ(36, 71, 12), VhTestXYZ(18, 7, 95));
+    trafo.SetBlack(VhTestXYZ(1.0, 0.8, 2.0));
     VhVector r, g, b, k;
     trafo.GetPrimaryXYZ(r, g, b);
     trafo.GetBlack(k);
-    VhVector expected = XYZ(0, 0, 0);
+    VhVector expected = VhTestXYZ(0, 0, 0);
     for (int32_t i = 0; i < 3; ++i)
         expected[i] = k[i] + (200 * (r[i] - k[i]) + 40 * (g[i] - k[i]) + 120 * (b[i] - k[i])) / 255;
-    ExpectNear(ToXYZ(trafo, RGB(200, 40, 120)), expected, 1e-9);
-    ExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(200, 40, 120)), expected, 1e-9);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
     VhMatrix m, inverse;
     trafo.GetModel()->GetMatrix(m);
     trafo.GetModel()->GetInverseMatrix(inverse);
@@ -272,23 +270,23 @@ TEST(VhRGBXYZMatrixOffsetTrafo, AddsTheBlackToTheMatrix)
 TEST(VhRGBXYZBaseTrafo, MovesItsWhite)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
-    trafo.SetBlack(XYZ(0.5, 0.5, 0.5));
+    trafo.SetBlack(VhTestXYZ(0.5, 0.5, 0.5));
     trafo.SetWhiteKelvin(6500);
-    ExpectNear(trafo.GetWhite(), VhDaylightXYZ(6500), 1e-9);
-    ExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhDaylightXYZ(6500), 1e-9);
+    AddRGBTrafoExpectNear(trafo.GetWhite(), VhDaylightXYZ(6500), 1e-9);
+    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhDaylightXYZ(6500), 1e-9);
 
     // Bradford adaptation to D50 and back leaves the primaries where they were.
     VhVector r0, g0, b0;
     trafo.GetPrimaryXYZ(r0, g0, b0);
     const VhVector d65 = trafo.GetWhite();
     trafo.AdaptWhite(VhD50XYZ(), 2);
-    ExpectNear(trafo.GetWhite(), VhD50XYZ(), 1e-9);
+    AddRGBTrafoExpectNear(trafo.GetWhite(), VhD50XYZ(), 1e-9);
     trafo.AdaptWhite(d65, 2);
     VhVector r, g, b;
     trafo.GetPrimaryXYZ(r, g, b);
-    ExpectNear(r, r0, 1e-9);
-    ExpectNear(g, g0, 1e-9);
-    ExpectNear(b, b0, 1e-9);
+    AddRGBTrafoExpectNear(r, r0, 1e-9);
+    AddRGBTrafoExpectNear(g, g0, 1e-9);
+    AddRGBTrafoExpectNear(b, b0, 1e-9);
 }
 
 // A tinted black: the matrix runs from a neutral black, and dark colours move towards the
@@ -296,7 +294,7 @@ TEST(VhRGBXYZBaseTrafo, MovesItsWhite)
 TEST(VhRGBXYZMatrixBPCTrafo, ShiftsDarkColoursToTheMeasuredBlack)
 {
     VhRGBXYZMatrixTrafo trafo(0, 0);
-    const VhVector k = XYZ(0.9, 0.7, 2.4);
+    const VhVector k = VhTestXYZ(0.9, 0.7, 2.4);
     trafo.SetBlack(k);
     const VhVector w = trafo.GetWhite();
     const double sw = w.Sum();
@@ -314,9 +312,9 @@ TEST(VhRGBXYZMatrixBPCTrafo, ShiftsDarkColoursToTheMeasuredBlack)
             x[i] += e[i];
         const double r = step * (x.Sum() - e.Sum()) / (sw - e.Sum());
         const double t = r < 0 ? 1.0 : r < 1 ? (1 - r) * (1 - r) : 0.0;
-        VhVector expected = XYZ(0, 0, 0);
+        VhVector expected = VhTestXYZ(0, 0, 0);
         for (int32_t i = 0; i < 3; ++i)
             expected[i] = x[i] + t * (k[i] - e[i]);
-        ExpectNear(ToXYZ(trafo, rgb), expected, 1e-9);
+        AddRGBTrafoExpectNear(ToXYZ(trafo, rgb), expected, 1e-9);
     }
 }

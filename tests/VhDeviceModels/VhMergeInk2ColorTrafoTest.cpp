@@ -12,7 +12,7 @@
 
 namespace
 {
-VhVector Flat(double value)
+VhVector MergeInk2ColorTrafoFlat(double value)
 {
     VhVector v(36, VhColorTypeRefl);
     v.Fill(value);
@@ -35,7 +35,7 @@ VhObjectPtr<VhMergeInk2ColorTrafo> SixInkMerge(VhTrafo* base)
     merge->SetPaper(VhCMYKInkModelTrafo().GetPaper());
     // Records of the base's channels that the merge must not use.
     for (int32_t i = 0; i < 4; ++i)
-        merge->AddInk(Flat(0.3));
+        merge->AddInk(MergeInk2ColorTrafoFlat(0.3));
     merge->AddInk(Ramp(0.05, 0.85, true));
     merge->AddInk(Ramp(0.05, 0.6, false));
     return merge;
@@ -69,7 +69,7 @@ TEST(VhMergeInk2ColorTrafoTest, BaseChannelsGoThroughTheBaseAndTheRestAreMixed)
     EXPECT_EQ(base->GetRefCount(), 1);
     VhVector inks(6, VhDeviceColorType(6));
     inks[0] = 100.0;
-    ExpectNear(merge->Apply(inks), Flat(0.3), 1e-12);
+    ExpectNear(merge->Apply(inks), MergeInk2ColorTrafoFlat(0.3), 1e-12);
 }
 
 TEST(VhMergeInk2ColorTrafoTest, MatchingTheToneCurveOfAnEqualModelIsTheIdentity)

@@ -15,7 +15,7 @@
 
 namespace
 {
-VhVector Flat(double value)
+VhVector MixInkTrafoFlat(double value)
 {
     VhVector v(36, VhColorTypeRefl);
     v.Fill(value);
@@ -26,7 +26,7 @@ VhVector Flat(double value)
 VhObjectPtr<VhSubstractiveInkTrafo> OneInkModel(double solid, int32_t curveType)
 {
     VhObjectPtr<VhSubstractiveInkTrafo> model(new VhSubstractiveInkTrafo, true);
-    model->AddInk(Flat(solid));
+    model->AddInk(MixInkTrafoFlat(solid));
     model->SetToneModel(0, curveType, 0.0);
     return model;
 }
@@ -40,7 +40,7 @@ VhVector Amounts(std::initializer_list<double> values)
 TEST(VhMixInkTrafoTest, NewModelHasWhitePaperAndAnswersAsPlainTransform)
 {
     VhObjectPtr<VhMixInkTrafo> model(new VhMixInkTrafo, true);
-    ExpectNear(model->GetPaper(), Flat(1.0), 0.0);
+    ExpectNear(model->GetPaper(), MixInkTrafoFlat(1.0), 0.0);
     EXPECT_EQ(model->GetSurfaceReflection(), 0.015);
     EXPECT_EQ(model->GetSrcDim(), 0);
     EXPECT_STREQ(model->ClassName(), "VhTrafo");
@@ -110,10 +110,10 @@ TEST(VhMixInkTrafoTest, OverprintLayerFollowsTheOpacityCases)
 
 TEST(VhMixInkTrafoTest, ZeroPaperElementKeepsTheLayerElement)
 {
-    VhVector paper = Flat(0.8);
+    VhVector paper = MixInkTrafoFlat(0.8);
     paper[7] = 0.0;
-    const VhVector background = Flat(0.5);
-    const VhVector layer = Flat(0.3);
+    const VhVector background = MixInkTrafoFlat(0.5);
+    const VhVector layer = MixInkTrafoFlat(0.3);
     VhMixInkTrafo model;
     VhVector out;
     model.OverprintLayer(out, background, layer, paper, 0.0, VhMixInk());
@@ -170,7 +170,7 @@ TEST(VhMixInkTrafoTest, InkTonesOfTheCurveTypes)
         model->SetToneModel(0, row.curveType, row.correction);
         VhVector out;
         model->InkColorAtTone(out, 0, row.tone);
-        ExpectNear(out, Flat(row.expected), 1e-12);
+        ExpectNear(out, MixInkTrafoFlat(row.expected), 1e-12);
     }
 }
 
@@ -302,10 +302,10 @@ TEST(VhMixInkTrafoTest, CoveringInkReplacesTheColourBelow)
     ExpectNear(black, model.GetInk(3).solid, 0.0);
 
     VhVector out;
-    model.OverprintInk(out, Flat(0.5), 0, 0.001, VhVector());
-    ExpectNear(out, Flat(0.5), 0.0);
-    model.OverprintInk(out, Flat(0.5), 3, 0.5, Flat(0.2));
-    ExpectNear(out, Flat(0.2), 0.0);
+    model.OverprintInk(out, MixInkTrafoFlat(0.5), 0, 0.001, VhVector());
+    ExpectNear(out, MixInkTrafoFlat(0.5), 0.0);
+    model.OverprintInk(out, MixInkTrafoFlat(0.5), 3, 0.5, MixInkTrafoFlat(0.2));
+    ExpectNear(out, MixInkTrafoFlat(0.2), 0.0);
 }
 
 TEST(VhMixInkTrafoTest, PrintingOrderDecidesWithOpaqueInks)

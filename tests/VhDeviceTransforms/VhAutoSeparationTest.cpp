@@ -24,7 +24,7 @@
 namespace
 {
 // One FOGRA29L model for the whole suite: building it is the slow part.
-VhTrafo* Fogra29Model()
+VhTrafo* AutoSeparationFogra29Model()
 {
     static VhObjectPtr<VhTrafo> model = []
     {
@@ -148,7 +148,7 @@ TEST(VhAutoSeparationTest, Fogra29InkMaximumPrintsNeutral)
 {
     ArgyllPrinter printer;
     ASSERT_TRUE(printer.Ready());
-    VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
+    VhAutoSeparation automatic(AutoSeparationFogra29Model(), false, 0.0);
     ASSERT_TRUE(automatic.HasDevice());
     struct Row
     {
@@ -178,7 +178,7 @@ TEST(VhAutoSeparationTest, Fogra29BalanceMeetsItsReferenceChroma)
 {
     ArgyllPrinter printer;
     ASSERT_TRUE(printer.Ready());
-    VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
+    VhAutoSeparation automatic(AutoSeparationFogra29Model(), false, 0.0);
     struct Row
     {
         const char* name;
@@ -214,7 +214,7 @@ TEST(VhAutoSeparationTest, Fogra29BalanceMeetsItsReferenceChroma)
 
 TEST(VhAutoSeparationTest, Fogra29AdjustedMaximumKeepsItsTotal)
 {
-    VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
+    VhAutoSeparation automatic(AutoSeparationFogra29Model(), false, 0.0);
     struct Row
     {
         const char* name;
@@ -243,7 +243,7 @@ TEST(VhAutoSeparationTest, Fogra29AdjustedMaximumKeepsItsTotal)
 
 TEST(VhAutoSeparationTest, Fogra29BlackGenerationChoice)
 {
-    VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
+    VhAutoSeparation automatic(AutoSeparationFogra29Model(), false, 0.0);
     const VhVector inkMax = Vec(VhColorTypeCMYK, {85, 75, 75, 95});
     const VhString chosen =
         automatic.ChooseBlackGeneration(VhString("Auto"), inkMax, 0.0, 100.0, 330.0);
@@ -274,7 +274,7 @@ TEST(VhAutoSeparationTest, Fogra29BlackGenerationChoice)
 
 TEST(VhAutoSeparationTest, AutomaticWhiteAdaptationFollowsTheDarkestBlack)
 {
-    VhTrafo* model = Fogra29Model();
+    VhTrafo* model = AutoSeparationFogra29Model();
     const VhVector paper =
         VhConvertColor(VhColorTypeXYZ, model->Apply(VhWhiteColor(VhColorTypeCMYK)));
     const double darkY =
@@ -299,7 +299,7 @@ TEST(VhAutoSeparationTest, AutomaticWhiteAdaptationFollowsTheDarkestBlack)
 // device; with black the search runs and the black may only come down.
 TEST(VhAutoSeparationTest, Fogra29BlackLimitNeedsABlack)
 {
-    VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
+    VhAutoSeparation automatic(AutoSeparationFogra29Model(), false, 0.0);
     struct Row
     {
         const char* name;
@@ -332,7 +332,7 @@ TEST(VhAutoSeparationTest, Fogra29BlackLimitNeedsABlack)
 // while it keeps the transform and lets it go with itself.
 TEST(VhAutoSeparationTest, TheDeviceTransformStaysTheCallers)
 {
-    VhTrafo* model = Fogra29Model();
+    VhTrafo* model = AutoSeparationFogra29Model();
     const int32_t count = model->GetRefCount();
     struct Row
     {
@@ -365,7 +365,7 @@ TEST(VhAutoSeparationTest, TheDeviceTransformStaysTheCallers)
 // colour comes back to the full 320 with yellow at 40.
 TEST(VhAutoSeparationTest, Fogra29BalanceStepPutsTheInkBack)
 {
-    VhAutoSeparation automatic(Fogra29Model(), false, 0.0);
+    VhAutoSeparation automatic(AutoSeparationFogra29Model(), false, 0.0);
     struct Row
     {
         const char* name;
@@ -393,7 +393,7 @@ TEST(VhAutoSeparationTest, Fogra29BalanceStepPutsTheInkBack)
 // further off, the value itself is the share of the way from paper to D50.
 TEST(VhAutoSeparationTest, AutomaticWhiteAdaptationWithinHalfAPoint)
 {
-    VhTrafo* model = Fogra29Model();
+    VhTrafo* model = AutoSeparationFogra29Model();
     const VhVector paper =
         VhConvertColor(VhColorTypeXYZ, model->Apply(VhWhiteColor(VhColorTypeCMYK)));
     const double darkY =

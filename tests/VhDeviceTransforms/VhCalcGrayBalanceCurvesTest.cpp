@@ -23,7 +23,7 @@
 namespace
 {
 // One FOGRA29L model for the whole suite: building it is the slow part.
-VhTrafo* Fogra29Model()
+VhTrafo* CalcGrayBalanceCurvesFogra29Model()
 {
     static VhObjectPtr<VhTrafo> model = []
     {
@@ -50,7 +50,7 @@ TEST(VhCalcGrayBalanceCurvesTest, G7BalancePrintsTheG7Grey)
 {
     ArgyllPrinter printer;
     ASSERT_TRUE(printer.Ready());
-    VhCalcGrayBalanceCurves calculator(Fogra29Model(), false);
+    VhCalcGrayBalanceCurves calculator(CalcGrayBalanceCurvesFogra29Model(), false);
     calculator.SetCurveType(VhCalcGrayBalanceCurves::CurveG7);
     calculator.SetParameters(0.0, VhVector());
     VhColorLinearization curves;
@@ -89,7 +89,7 @@ TEST(VhCalcGrayBalanceCurvesTest, G7BalancePrintsTheG7Grey)
 
 TEST(VhCalcGrayBalanceCurvesTest, NominalCurvesInvertTheBalanceTable)
 {
-    VhCalcGrayBalanceCurves calculator(Fogra29Model(), false);
+    VhCalcGrayBalanceCurves calculator(CalcGrayBalanceCurvesFogra29Model(), false);
     calculator.SetCurveType(VhCalcGrayBalanceCurves::CurveG7);
     calculator.SetParameters(0.0, Vec(VhColorTypeCMYK, {100, 100, 100, 95}));
     VhColorLinearization curves;
@@ -117,7 +117,7 @@ TEST(VhCalcGrayBalanceCurvesTest, NominalCurvesInvertTheBalanceTable)
 
 TEST(VhCalcGrayBalanceCurvesTest, FlagsZeroAreAllFlags)
 {
-    VhCalcGrayBalanceCurves calculator(Fogra29Model(), false);
+    VhCalcGrayBalanceCurves calculator(CalcGrayBalanceCurvesFogra29Model(), false);
     calculator.SetCurveType(VhCalcGrayBalanceCurves::CurveTR015);
     VhColorLinearization all, zero;
     calculator.Compute(all, 0xF);
@@ -142,7 +142,7 @@ TEST(VhCalcGrayBalanceCurvesTest, RGBModelWorksInInkAmounts)
 {
     VhObjectPtr<VhTrafoList> rgb(new VhTrafoList(), true);
     rgb->Append(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeCMYK), true);
-    rgb->Append(Fogra29Model(), false);
+    rgb->Append(CalcGrayBalanceCurvesFogra29Model(), false);
     VhCalcGrayBalanceCurves calculator(rgb.Get(), false);
     calculator.SetCurveType(VhCalcGrayBalanceCurves::CurveG7);
     ExpectNear(calculator.GetMaxValues(), Vec(VhColorTypeCMY, {100, 100, 100}), 0);
@@ -158,7 +158,7 @@ TEST(VhCalcGrayBalanceCurvesTest, RGBModelWorksInInkAmounts)
 
 TEST(VhCalcGrayBalanceCurvesTest, AimDensitiesFollowTheG7Luminance)
 {
-    VhTrafo* model = Fogra29Model();
+    VhTrafo* model = CalcGrayBalanceCurvesFogra29Model();
     VhCalcGrayBalanceCurves calculator(model, false);
     calculator.SetCurveType(VhCalcGrayBalanceCurves::CurveG7);
     VhColorLinearization densities;
@@ -227,7 +227,7 @@ TEST(VhCalcGrayBalanceCurvesTest, MissingPartsFailAndLeaveTheOutput)
     EXPECT_EQ(VhErrorCodeOf([&] { empty.SetCurveType(-1); }), VhArgErr);
 
     // A model without an aim curve fails in the middle of the work.
-    VhCalcGrayBalanceCurves noCurve(Fogra29Model(), false);
+    VhCalcGrayBalanceCurves noCurve(CalcGrayBalanceCurvesFogra29Model(), false);
     EXPECT_EQ(VhErrorCodeOf([&] { noCurve.Compute(out, 1); }), VhPtrInvalid);
     VhVector aim;
     EXPECT_EQ(VhErrorCodeOf([&] { noCurve.AimColor(aim, 50, VhColorTypeCMYK, false); }),

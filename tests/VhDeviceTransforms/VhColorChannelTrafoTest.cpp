@@ -18,7 +18,8 @@ std::vector<int32_t> OnChannels(const VhColorChannelTrafo& trafo)
     return on;
 }
 
-void ExpectValues(const VhVector& v, VhColorType type, const std::vector<double>& values)
+void ColorChannelTrafoExpectValues(const VhVector& v, VhColorType type,
+                                   const std::vector<double>& values)
 {
     EXPECT_EQ(v.GetType(), type);
     ASSERT_EQ(v.GetSize(), int32_t(values.size()));
@@ -101,7 +102,7 @@ TEST(VhColorChannelTrafoTest, ViewsOfChannels)
         }
         else if (row.selection >= 0)
             trafo.SelectOnly(row.selection);
-        ExpectValues(trafo.Apply(row.in), row.expectedType, row.expected);
+        ColorChannelTrafoExpectValues(trafo.Apply(row.in), row.expectedType, row.expected);
         EXPECT_EQ(trafo.GetDstType(row.in.GetType()), row.expectedType);
         EXPECT_EQ(trafo.GetDstDim(row.in.GetSize()), int32_t(row.expected.size()));
     }

@@ -16,12 +16,12 @@ VhVector Compressed(VhColorType type, const VhVector& in, double amount, int32_t
     return trafo.Apply(in);
 }
 
-VhVector Gray(double value)
+VhVector ColorCompressionTrafoGray(double value)
 {
     return VhVector(1, VhColorTypeGray, &value);
 }
 
-void ExpectValues(const VhVector& v, std::initializer_list<double> expected)
+void ColorCompressionTrafoExpectValues(const VhVector& v, std::initializer_list<double> expected)
 {
     ASSERT_EQ(v.GetSize(), int32_t(expected.size()));
     int32_t i = 0;
@@ -37,22 +37,26 @@ TEST(VhColorCompressionTrafoTest, ModesOnEachKindOfType)
     const VhVector cmy(3, VhColorTypeCMY, 20.0, 40.0, 60.0);
     const VhVector lab(3, VhColorTypeLab, 40.0, 30.0, -20.0);
 
-    ExpectValues(Compressed(VhColorTypeCMYK, cmyk, 0.1, 0), {10.0, 50.0, 90.0, 90.0});
-    ExpectValues(Compressed(VhColorTypeRGB, VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0), 0.1, 0),
-                 {25.5, 25.5, 25.5});
-    ExpectValues(Compressed(VhColorTypeCMY, cmy, 0.5, 2), {30.0, 40.0, 50.0});
+    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeCMYK, cmyk, 0.1, 0),
+                                      {10.0, 50.0, 90.0, 90.0});
+    ColorCompressionTrafoExpectValues(
+        Compressed(VhColorTypeRGB, VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0), 0.1, 0),
+        {25.5, 25.5, 25.5});
+    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeCMY, cmy, 0.5, 2), {30.0, 40.0, 50.0});
     // Mode 1 follows the lightest ink / the darkest RGB channel.
-    ExpectValues(Compressed(VhColorTypeCMY, cmy, 0.1, 1), {28.0, 44.0, 60.0});
-    ExpectValues(Compressed(VhColorTypeRGB, rgb, 0.1, 1), {20.0, 100.0, 180.0});
+    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeCMY, cmy, 0.1, 1), {28.0, 44.0, 60.0});
+    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeRGB, rgb, 0.1, 1),
+                                      {20.0, 100.0, 180.0});
     // RGB moves towards the mean of all channels.
-    ExpectValues(Compressed(VhColorTypeRGB, rgb, 0.5, 2), {50.0, 100.0, 150.0});
-    ExpectValues(Compressed(VhColorTypeLab, lab, 0.1, 0), {42.0, 27.0, -18.0});
-    ExpectValues(Compressed(VhColorTypeLab, lab, 0.1, 1), {36.0, 27.0, -18.0});
-    ExpectValues(Compressed(VhColorTypeLab, lab, 0.1, 2), {40.0, 27.0, -18.0});
+    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeRGB, rgb, 0.5, 2),
+                                      {50.0, 100.0, 150.0});
+    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeLab, lab, 0.1, 0), {42.0, 27.0, -18.0});
+    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeLab, lab, 0.1, 1), {36.0, 27.0, -18.0});
+    ColorCompressionTrafoExpectValues(Compressed(VhColorTypeLab, lab, 0.1, 2), {40.0, 27.0, -18.0});
     // Two inks: mode 2 leaves them alone.
-    ExpectValues(Compressed(VhDeviceColorType(2), VhVector(2, VhDeviceColorType(2), 10.0, 90.0),
-                            0.5, 2),
-                 {10.0, 90.0});
+    ColorCompressionTrafoExpectValues(
+        Compressed(VhDeviceColorType(2), VhVector(2, VhDeviceColorType(2), 10.0, 90.0), 0.5, 2),
+        {10.0, 90.0});
     // Other types are scaled in their normalised range.
     const VhVector xyz = Compressed(VhColorTypeXYZ, VhVector(3, VhColorTypeXYZ, 0.0, 50.0, 0.0),
                                     0.1, 0);
@@ -71,7 +75,7 @@ TEST(VhColorCompressionTrafoTest, ConvertsToTheDestinationType)
     trafo.SetCompression(0.0, 0);
     const VhVector out = trafo.Apply(VhVector(3, VhColorTypeRGB, 255.0, 0.0, 255.0));
     EXPECT_EQ(out.GetType(), VhColorTypeCMY);
-    ExpectValues(out, {0.0, 100.0, 0.0});
+    ColorCompressionTrafoExpectValues(out, {0.0, 100.0, 0.0});
 }
 
 TEST(VhColorCompressionTrafoTest, TheInverseAmountUndoesTheCompression)
@@ -80,7 +84,7 @@ TEST(VhColorCompressionTrafoTest, TheInverseAmountUndoesTheCompression)
     const double back = -x / (1.0 - 2.0 * x);
     const VhVector colors[] = {VhVector(4, VhColorTypeCMYK, 0.0, 37.0, 100.0, 62.5),
                                VhVector(3, VhColorTypeRGB, 0.0, 128.0, 255.0),
-                               Gray(77.0)};
+                               ColorCompressionTrafoGray(77.0)};
     for (const VhVector& color : colors)
     {
         const VhColorType type = color.GetType();

@@ -37,12 +37,12 @@ VhVector Inks5(double a, double b, double c, double d, double e)
     return VhVector(5, VhNColorType(5), values);
 }
 
-VhVector Gray(double g)
+VhVector ColorExceptionGray(double g)
 {
     return VhVector(1, VhColorTypeGray, &g);
 }
 
-void ExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
+void ColorExceptionExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
 {
     ASSERT_EQ(actual.GetSize(), expected.GetSize());
     for (int32_t i = 0; i < actual.GetSize(); ++i)
@@ -200,13 +200,14 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
     };
     const RuleRow rows[] = {
         // A grey becomes a black-only tint over the destination paper.
-        {"gray IgnoreGray", VhColorTypeGray, VhColorTypeCMYK, Ex::IgnoreGray, Gray(50),
-         CMYK(40, 30, 30, 20), CMYK(0, 0, 0, 50)},
+        {"gray IgnoreGray", VhColorTypeGray, VhColorTypeCMYK, Ex::IgnoreGray,
+         ColorExceptionGray(50), CMYK(40, 30, 30, 20), CMYK(0, 0, 0, 50)},
         {"gray IgnoreGray and LinearizeGray", VhColorTypeGray, VhColorTypeCMYK,
-         Ex::IgnoreGray | Ex::LinearizeGray, Gray(30), CMYK(10, 10, 10, 20), CMYK(0, 0, 0, 30)},
+         Ex::IgnoreGray | Ex::LinearizeGray, ColorExceptionGray(30), CMYK(10, 10, 10, 20),
+         CMYK(0, 0, 0, 30)},
         // With an identity grey curve LinearizeGray keeps the grey as black too.
-        {"gray LinearizeGray", VhColorTypeGray, VhColorTypeCMYK, Ex::LinearizeGray, Gray(80),
-         CMYK(60, 50, 50, 60), CMYK(0, 0, 0, 80)},
+        {"gray LinearizeGray", VhColorTypeGray, VhColorTypeCMYK, Ex::LinearizeGray,
+         ColorExceptionGray(80), CMYK(60, 50, 50, 60), CMYK(0, 0, 0, 80)},
         {"RGB black to CMYK", VhColorTypeRGB, VhColorTypeCMYK, Ex::PureBlack, RGB(0, 0, 0),
          CMYK(75, 68, 67, 90), CMYK(0, 0, 0, 100)},
         {"RGB black to RGB", VhColorTypeRGB, VhColorTypeRGB, Ex::PureBlack, RGB(0, 0, 0),
@@ -230,12 +231,12 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
          CMYK(30, 20, 20, 10), CMYK(100 - 90 * 0.7, 100 - 90 * 0.8, 100 - 90 * 0.8, 0)},
         {"limited primaries", VhColorTypeCMYK, VhColorTypeCMYK, Ex::LimitPrimaries,
          CMYK(40, 30, 0, 10), CMYK(45, 20, 5, 15), CMYK(40, 20, 0, 10)},
-        {"gray solid black", VhColorTypeGray, VhColorTypeCMYK, Ex::PureBlack, Gray(100),
-         CMYK(70, 60, 60, 95), CMYK(0, 0, 0, 100)},
-        {"gray paper", VhColorTypeGray, VhColorTypeCMYK, Ex::PureWhite, Gray(0), CMYK(2, 1, 1, 0),
-         CMYK(0, 0, 0, 0)},
-        {"gray to gray", VhColorTypeGray, VhColorTypeGray, Ex::IgnoreGray, Gray(37), Gray(40),
-         Gray(37)},
+        {"gray solid black", VhColorTypeGray, VhColorTypeCMYK, Ex::PureBlack,
+         ColorExceptionGray(100), CMYK(70, 60, 60, 95), CMYK(0, 0, 0, 100)},
+        {"gray paper", VhColorTypeGray, VhColorTypeCMYK, Ex::PureWhite, ColorExceptionGray(0),
+         CMYK(2, 1, 1, 0), CMYK(0, 0, 0, 0)},
+        {"gray to gray", VhColorTypeGray, VhColorTypeGray, Ex::IgnoreGray, ColorExceptionGray(37),
+         ColorExceptionGray(40), ColorExceptionGray(37)},
         {"RGB red solid", VhColorTypeRGB, VhColorTypeRGB, Ex::FullRGB, RGB(255, 0, 0),
          RGB(240, 20, 10), RGB(255, 0, 0)},
         // The cyan solid of an RGB source weighs 0.6, squared by the blend.
@@ -257,7 +258,8 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
     {
         SCOPED_TRACE(row.name);
         auto exception = MakeException(row.src, row.dst, row.flags);
-        ExpectNear(Corrected(*exception, row.source, row.transformed), row.expected, 1e-9);
+        ColorExceptionExpectNear(Corrected(*exception, row.source, row.transformed), row.expected,
+                                 1e-9);
     }
 }
 
@@ -267,13 +269,13 @@ TEST(VhColorExceptionTest, CMYSourcesGoThroughTheRGBRules)
     const VhVector out = Corrected(*exception, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0),
                                    VhVector(3, VhColorTypeCMY, 3.0, 2.0, 1.0));
     EXPECT_EQ(out.GetType(), VhColorTypeCMY);
-    ExpectNear(out, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0), 1e-9);
+    ColorExceptionExpectNear(out, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0), 1e-9);
     // Into four inks the result keeps the destination's type.
     auto toCMYK = MakeException(VhColorTypeCMY, VhColorTypeCMYK, Ex::PureWhite);
     const VhVector inks =
         Corrected(*toCMYK, VhVector(3, VhColorTypeCMY, 0.0, 0.0, 0.0), CMYK(3, 2, 1, 0));
     EXPECT_EQ(inks.GetType(), VhColorTypeCMYK);
-    ExpectNear(inks, CMYK(0, 0, 0, 0), 1e-9);
+    ColorExceptionExpectNear(inks, CMYK(0, 0, 0, 0), 1e-9);
 }
 
 TEST(VhColorExceptionTest, PurifyColorRows)
@@ -308,7 +310,7 @@ TEST(VhColorExceptionTest, PurifyColorRows)
         VhVector out;
         VhPurifyColor(out, row.color, row.color, row.mask);
         EXPECT_EQ(out.GetType(), row.color.GetType());
-        ExpectNear(out, row.expected, 1e-9);
+        ColorExceptionExpectNear(out, row.expected, 1e-9);
     }
 }
 
@@ -318,7 +320,7 @@ TEST(VhColorExceptionTest, MergeFartherKeepsTheLargerMove)
     VhVector out;
     exception->MergeFarther(out, CMYK(10, 10, 10, 10), CMYK(12, 8, 10, 12), CMYK(11, 5, 14, 8));
     // Equal moves (the black) keep the current value.
-    ExpectNear(out, CMYK(12, 5, 14, 12), 0.0);
+    ColorExceptionExpectNear(out, CMYK(12, 5, 14, 12), 0.0);
 }
 
 TEST(VhColorExceptionTest, ParameterLines)
@@ -511,7 +513,7 @@ TEST(VhColorExceptionTest, SpotColourProtectedWhenTheRadiusExceedsTheWidth)
     const VhVector spot = CMYK(30, 40, 50, 0);
     EXPECT_DOUBLE_EQ(exception->SpotWeight(spot, nullptr), 1.0);
     // The spot comes out as its direct target, not as the link's result.
-    ExpectNear(Corrected(*exception, spot, CMYK(35, 45, 44, 3)), spot, 1e-9);
+    ColorExceptionExpectNear(Corrected(*exception, spot, CMYK(35, 45, 44, 3)), spot, 1e-9);
 }
 
 TEST(VhColorExceptionTest, TotalInkWindow)
@@ -562,7 +564,7 @@ TEST(VhColorExceptionTest, FindAffectedColors)
         {"gray",
          VhColorTypeGray,
          Ex::IgnoreGray | Ex::FilterExceptions | Ex::Purify,
-         {Gray(0), Gray(50), Gray(100)},
+         {ColorExceptionGray(0), ColorExceptionGray(50), ColorExceptionGray(100)},
          {1, 2}},
         {"paper only",
          VhColorTypeCMYK,
@@ -600,18 +602,18 @@ TEST(VhColorExceptionTest, ApplyTakesTheSourceFromWhereItIs)
     auto exception = MakeException(VhColorTypeCMYK, VhColorTypeCMYK, Ex::PureWhite);
     const VhVector paper = CMYK(0, 0, 0, 0);
     // Without a reference the input is both source and result.
-    ExpectNear(exception->Apply(paper), paper, 0.0);
-    ExpectNear(exception->Apply(CMYK(10, 0, 0, 0)), CMYK(10, 0, 0, 0), 0.0);
+    ColorExceptionExpectNear(exception->Apply(paper), paper, 0.0);
+    ColorExceptionExpectNear(exception->Apply(CMYK(10, 0, 0, 0)), CMYK(10, 0, 0, 0), 0.0);
     // With a referenced transform the input is the source and its result is corrected.
     VhObjectPtr<AddFive> link(new AddFive, true);
     exception->SetRefTrafo(link.Get(), false);
-    ExpectNear(exception->Apply(paper), paper, 1e-12);
-    ExpectNear(exception->Apply(CMYK(10, 0, 0, 0)), CMYK(15, 5, 5, 5), 0.0);
+    ColorExceptionExpectNear(exception->Apply(paper), paper, 1e-12);
+    ColorExceptionExpectNear(exception->Apply(CMYK(10, 0, 0, 0)), CMYK(15, 5, 5, 5), 0.0);
     // A reference vector is the source before all.
     exception->SetRefVector(paper);
-    ExpectNear(exception->Apply(CMYK(4, 3, 2, 1)), paper, 1e-12);
+    ColorExceptionExpectNear(exception->Apply(CMYK(4, 3, 2, 1)), paper, 1e-12);
     exception->SetRefVector(CMYK(5, 0, 0, 0));
-    ExpectNear(exception->Apply(CMYK(4, 3, 2, 1)), CMYK(4, 3, 2, 1), 0.0);
+    ColorExceptionExpectNear(exception->Apply(CMYK(4, 3, 2, 1)), CMYK(4, 3, 2, 1), 0.0);
     EXPECT_EQ(exception->GetSrcDim(), 4);
     EXPECT_EQ(exception->GetDstDim(0), 4);
     EXPECT_EQ(exception->GetSrcType(), VhColorTypeCMYK);
@@ -760,7 +762,7 @@ TEST(VhColorExceptionTest, LittleCMSLinkCorrected)
         {
             SCOPED_TRACE(k);
             const VhVector out = chain.chain->Apply(CMYK(0, 0, 0, k));
-            ExpectNear(out, CMYK(0, 0, 0, k), tolerance);
+            ColorExceptionExpectNear(out, CMYK(0, 0, 0, k), tolerance);
         }
     }
     {
@@ -784,7 +786,7 @@ TEST(VhColorExceptionTest, LittleCMSLinkCorrected)
         LinkChain chain(Ex::FullCMY | Ex::PureWhite, 0.01, "");
         for (const VhVector& in :
              {CMYK(100, 0, 0, 0), CMYK(0, 100, 0, 0), CMYK(0, 0, 100, 0), CMYK(0, 0, 0, 0)})
-            ExpectNear(chain.chain->Apply(in), in, tolerance);
+            ColorExceptionExpectNear(chain.chain->Apply(in), in, tolerance);
         // One falloff width from a solid the link's own result comes through.
         for (const VhVector& in : {CMYK(99, 0, 0, 0), CMYK(0, 99, 0, 0), CMYK(0, 0, 100, 1)})
             EXPECT_TRUE(VhVectorsEqual(chain.chain->Apply(in), chain.link->Apply(in)));
@@ -792,7 +794,8 @@ TEST(VhColorExceptionTest, LittleCMSLinkCorrected)
     {
         SCOPED_TRACE("spot");
         LinkChain chain(Ex::ClipToEdge, 0.02, "Spot CMYK 40 30 20 10");
-        ExpectNear(chain.chain->Apply(CMYK(40, 30, 20, 10)), CMYK(40, 30, 20, 10), tolerance);
+        ColorExceptionExpectNear(chain.chain->Apply(CMYK(40, 30, 20, 10)), CMYK(40, 30, 20, 10),
+                                 tolerance);
         const VhVector away = CMYK(40, 30, 20, 12);
         VhVector clipped;
         VhPurifyColor(clipped, chain.link->Apply(away), away, Ex::ClipToEdge);
@@ -830,11 +833,12 @@ TEST(VhColorExceptionTest, PurifiedTargetCleansTheLinkResult)
         SCOPED_TRACE(row.name);
         auto exception = MakeException(row.src, VhColorTypeCMYK, row.flags);
         VhVector target;
-        ExpectNear(exception->PurifiedTarget(target, row.source, row.transformed), row.expected,
-                   1e-9);
+        ColorExceptionExpectNear(exception->PurifiedTarget(target, row.source, row.transformed),
+                                 row.expected, 1e-9);
         // The paper comes out exactly.
         if (row.flags & Ex::PureWhite)
-            ExpectNear(Corrected(*exception, row.source, row.transformed), row.expected, 0.0);
+            ColorExceptionExpectNear(Corrected(*exception, row.source, row.transformed),
+                                     row.expected, 0.0);
     }
 }
 
@@ -858,7 +862,7 @@ TEST(VhColorExceptionTest, FilterModeRows)
         {"primaries by the rules", VhColorTypeCMYK, VhColorTypeCMYK, Ex::PurePrimaries,
          CMYK(50, 0, 0, 0), CMYK(45, 3, 2, 1), CMYK(50, 0, 0, 0)},
         {"gray source", VhColorTypeGray, VhColorTypeCMYK, Ex::FilterExceptions | Ex::IgnoreGray,
-         Gray(40), CMYK(30, 20, 20, 30), CMYK(0, 0, 0, 40)},
+         ColorExceptionGray(40), CMYK(30, 20, 20, 30), CMYK(0, 0, 0, 40)},
         {"duplex toward the target", VhColorTypeCMYK, VhColorTypeCMYK,
          Ex::FilterExceptions | Ex::Duplex, CMYK(60, 0, 0, 20), CMYK(55, 5, 3, 22),
          CMYK(60, 0, 0, 20)},
@@ -875,7 +879,8 @@ TEST(VhColorExceptionTest, FilterModeRows)
     {
         SCOPED_TRACE(row.name);
         auto exception = MakeException(row.src, row.dst, row.flags);
-        ExpectNear(Corrected(*exception, row.source, row.transformed), row.expected, 1e-9);
+        ColorExceptionExpectNear(Corrected(*exception, row.source, row.transformed), row.expected,
+                                 1e-9);
     }
 }
 
@@ -889,7 +894,7 @@ TEST(VhColorExceptionTest, FilterModeWeighsRGBSolidsAtSixTenths)
     VhPurifyColor(solid, result, VhConvertColor(VhColorTypeCMY, source),
                   Ex::MaxCMY | Ex::PreserveZeroBlack | Ex::PureSecondaries);
     VhBlendColors(expected, result, solid, 0.6, 2);
-    ExpectNear(Corrected(*exception, source, result), expected, 1e-9);
+    ColorExceptionExpectNear(Corrected(*exception, source, result), expected, 1e-9);
     // The cyan solid is full cyan, every channel moves.
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_NE(expected[i], result[i]) << i;

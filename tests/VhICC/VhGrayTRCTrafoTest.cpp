@@ -19,7 +19,7 @@ namespace
 {
 using namespace VhICCTest;
 
-std::vector<double> Numbers(const std::string& line)
+std::vector<double> GrayTRCTrafoNumbers(const std::string& line)
 {
     std::vector<double> values;
     std::istringstream in(line);
@@ -101,7 +101,7 @@ TEST(VhGrayTRCTrafoTest, GrayProfilesMatchLittleCMS)
             gray.GetValueRef(0) = 100.0 * (1.0 - k / 32.0);
             const VhVector out = forward.Apply(gray);
             const double l = pcs == VhColorTypeXYZ ? Lightness(out.GetValue(1)) : out.GetValue(0);
-            worst = std::max(worst, std::abs(l - Numbers(toLab[size_t(k)])[0]));
+            worst = std::max(worst, std::abs(l - GrayTRCTrafoNumbers(toLab[size_t(k)])[0]));
         }
         EXPECT_LE(worst, 0.01) << "L*";
 
@@ -117,7 +117,7 @@ TEST(VhGrayTRCTrafoTest, GrayProfilesMatchLittleCMS)
             const VhVector lab(3, VhColorTypeLab, 100.0 * (k / 81) / 8.0,
                                -128.0 + 255.0 * (k / 9 % 9) / 8.0, -128.0 + 255.0 * (k % 9) / 8.0);
             const double device = 1.0 - inverse.Apply(lab).GetValue(0) / 100.0;
-            worst = std::max(worst, std::abs(device - Numbers(fromLab[size_t(k)])[0]));
+            worst = std::max(worst, std::abs(device - GrayTRCTrafoNumbers(fromLab[size_t(k)])[0]));
         }
         EXPECT_LE(worst, 1e-3) << "device gray";
     }

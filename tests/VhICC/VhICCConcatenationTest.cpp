@@ -442,14 +442,14 @@ struct ChainDifference
 
 // Our chain against LittleCMS's on a 17^3 RGB grid; the inks of both are compared as they are
 // and as colours, both taken to Lab by LittleCMS through the last profile.
-using Oracle = std::function<void(const double* rgb, double* cmyk)>;
+using ChainOracle = std::function<void(const double* rgb, double* cmyk)>;
 
-Oracle Through(LcmsChain& chain)
+ChainOracle Through(LcmsChain& chain)
 {
     return [&chain](const double* in, double* out) { chain.Run(in, out); };
 }
 
-ChainDifference Compare(VhTrafoList& ours, const Oracle& theirs, LcmsChain& lastToLab)
+ChainDifference Compare(VhTrafoList& ours, const ChainOracle& theirs, LcmsChain& lastToLab)
 {
     const int32_t steps = 17;
     VhColorDifference de00(VhColorDifference::E2000);
@@ -588,7 +588,7 @@ TEST(VhICCConcatenationTest, RelativeLightnessInRealChains)
     ASSERT_TRUE(printerToXYZ.Valid() && xyzToProofer.Valid());
     const cmsCIEXYZ printerWhite = MediaWhite(fogra29);
     const cmsCIEXYZ prooferWhite = MediaWhite(fogra28);
-    const Oracle adapted = [&](const double* rgb, double* cmyk)
+    const ChainOracle adapted = [&](const double* rgb, double* cmyk)
     {
         double ink[4];
         absolute.Run(rgb, ink);

@@ -57,7 +57,7 @@ struct LinkRow
     double tolerance;
 };
 
-std::vector<double> Numbers(const std::string& line)
+std::vector<double> ICCLutTrafoNumbers(const std::string& line)
 {
     std::vector<double> values;
     std::istringstream in(line);
@@ -129,7 +129,7 @@ TEST(VhICCLutTrafoTest, LinkChainsMatchLittleCMS)
                 in.GetValueRef(c) = double((rest / divisor) % row.steps) / (row.steps - 1);
             }
             const VhVector out = chain.Apply(in);
-            const std::vector<double> expected = Numbers(oracle[point]);
+            const std::vector<double> expected = ICCLutTrafoNumbers(oracle[point]);
             ASSERT_EQ(size_t(out.GetSize()), expected.size());
             for (size_t c = 0; c < expected.size(); ++c)
             {
@@ -406,7 +406,7 @@ TEST(VhICCLutTrafoTest, ProfileChainsMatchLittleCMSTransforms)
                     in.GetValueRef(c) = toLab || c == 0 ? t : 255.0 * t / 256.0;
                 }
                 const VhVector out = chain->Apply(in);
-                const std::vector<double> expected = Numbers(oracle[point]);
+                const std::vector<double> expected = ICCLutTrafoNumbers(oracle[point]);
                 ASSERT_EQ(size_t(out.GetSize()), expected.size());
                 double d = 0;
                 if (toLab)
@@ -453,7 +453,7 @@ TEST(VhICCLutTrafoTest, LabToLabTablesAreReported)
                                  double(point % steps) / (steps - 1)};
             const VhVector out = chain->Apply(
                 VhVector(3, VhNormColorType(3), t[0], 255 * t[1] / 256, 255 * t[2] / 256));
-            const std::vector<double> expected = Numbers(oracle[point]);
+            const std::vector<double> expected = ICCLutTrafoNumbers(oracle[point]);
             const double got[3] = {100 * out.GetValue(0), 256 * out.GetValue(1) - 128,
                                    256 * out.GetValue(2) - 128};
             for (int c = 0; c < 3; ++c)

@@ -27,14 +27,6 @@ using namespace VhICCTest;
 
 namespace
 {
-struct ProfileRef
-{
-    VhICCProfile* profile = new VhICCProfile;
-    ~ProfileRef() { profile->Release(); }
-    VhICCProfile* operator->() const { return profile; }
-    VhICCProfile& operator*() const { return *profile; }
-};
-
 VhFileSpec Spec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.c_str()));
@@ -61,14 +53,6 @@ std::string TagData(VhICCTag* tag)
     int32_t size = 0;
     const uint8_t* data = tag->GetData(&size, 0);
     return data ? std::string(reinterpret_cast<const char*>(data), size_t(size)) : std::string();
-}
-
-std::vector<uint32_t> Signatures(VhICCProfileBasic& profile)
-{
-    std::vector<uint32_t> signatures;
-    for (int32_t i = 0; i < profile.GetTagCount(); ++i)
-        signatures.push_back(profile.GetTagAt(i)->GetSignature());
-    return signatures;
 }
 
 std::string Hex(const uint8_t* bytes, size_t n)
@@ -285,7 +269,7 @@ TEST(VhICCProfileFileTest, DuplicateAndSharedEntries)
 
     ProfileRef p;
     ASSERT_EQ(ReadBytesInto(*p, withShared), 0);
-    EXPECT_EQ(Signatures(*p),
+    EXPECT_EQ(TagSignatures(*p),
               (std::vector<uint32_t>{Sig("rTRC"), Sig("wtpt"), Sig("cprt"), Sig("gTRC")}))
         << "the later 'wtpt' replaces the earlier and goes to the end";
     EXPECT_EQ(TagData(p->FindTag(Sig("wtpt"))), XYZData(4, 5, 6));
@@ -380,7 +364,7 @@ TEST(VhICCProfileFileTest, SortOrder)
         std::vector<uint32_t> expected;
         for (const char* signature : row.after)
             expected.push_back(Sig(signature));
-        EXPECT_EQ(Signatures(*p), expected);
+        EXPECT_EQ(TagSignatures(*p), expected);
     }
     EXPECT_EQ(VhICCProfileBasic::TagRank(Sig("desc")), 0);
     EXPECT_EQ(VhICCProfileBasic::TagRank(Sig("gamt")), 17);
@@ -454,7 +438,7 @@ TEST(VhICCProfileFileTest, ShortElementsAreWrittenWhole)
     const std::string written = WriteToBytes(*p);
     ProfileRef q;
     ASSERT_EQ(ReadBytesInto(*q, written), 0);
-    EXPECT_EQ(Signatures(*q), Signatures(*p));
+    EXPECT_EQ(TagSignatures(*q), TagSignatures(*p));
     for (int32_t i = 0; i < q->GetTagCount(); ++i)
     {
         VhICCTag* tag = q->GetTagAt(i);
@@ -869,7 +853,7 @@ TEST(VhICCProfileFileTest, CorpusRoundTrip)
         std::memset(got.profileID, 0, 16);
         EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "header";
 
-        ASSERT_EQ(Signatures(*b), Signatures(*c));
+        ASSERT_EQ(TagSignatures(*b), TagSignatures(*c));
         for (int32_t t = 0; t < b->GetTagCount(); ++t)
         {
             VhICCTag* before = c->GetTagAt(t);

@@ -47,7 +47,7 @@ VhColorLinearization ReadTRC(VhICCProfile& profile)
     return curves;
 }
 
-cmsCIELab LcmsLab(const VhVector& xyz)
+cmsCIELab ICCProfileRGBModelLcmsLab(const VhVector& xyz)
 {
     const cmsCIEXYZ c = {xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0};
     cmsCIELab lab;
@@ -132,7 +132,7 @@ TEST(VhICCProfileRGBModel, MatrixAndToneCurvesAgreeWithLittleCMS)
                             xyz, 0,
                             curves.ApplyForward(VhVector(3, VhColorTypeRGB, in[0] * 255,
                                                          in[1] * 255, in[2] * 255)));
-                        const cmsCIELab actual = LcmsLab(xyz);
+                        const cmsCIELab actual = ICCProfileRGBModelLcmsLab(xyz);
                         worst = std::max(worst, cmsDeltaE(&expected, &actual));
                     }
             EXPECT_LE(worst, 0.02) << "device to PCS";

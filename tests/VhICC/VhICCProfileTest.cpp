@@ -19,23 +19,6 @@ using namespace VhICCTest;
 
 namespace
 {
-// A profile held by one reference, released at the end of the test.
-struct ProfileRef
-{
-    VhICCProfile* profile = new VhICCProfile;
-    ~ProfileRef() { profile->Release(); }
-    VhICCProfile* operator->() const { return profile; }
-    VhICCProfile& operator*() const { return *profile; }
-};
-
-std::vector<uint32_t> Signatures(VhICCProfileBasic& profile)
-{
-    std::vector<uint32_t> signatures;
-    for (int32_t i = 0; i < profile.GetTagCount(); ++i)
-        signatures.push_back(profile.GetTagAt(i)->GetSignature());
-    return signatures;
-}
-
 VhICCTag* RawTag(uint32_t signature, uint32_t type, const std::string& data = "")
 {
     VhICCTag* tag = CreateICCTag(type, signature);
@@ -136,7 +119,8 @@ TEST(VhICCProfileTest, AddTagReplacesAtTheEnd)
 
     VhICCTag* newWhite = XYZTag(Sig("wtpt"), 0.95, 1.0, 1.09);
     p->AddTag(newWhite, true);
-    EXPECT_EQ(Signatures(*p), (std::vector<uint32_t>{Sig("desc"), Sig("cprt"), Sig("wtpt")}));
+    EXPECT_EQ(TagSignatures(*p),
+              (std::vector<uint32_t>{Sig("desc"), Sig("cprt"), Sig("wtpt")}));
     EXPECT_EQ(p->FindTag(Sig("wtpt")), newWhite);
     EXPECT_EQ(oldWhite->GetRefCount(), 1) << "the replaced tag is released";
     EXPECT_EQ(newWhite->GetRefCount(), 1) << "adopt hands the caller's reference over";
@@ -196,7 +180,7 @@ TEST(VhICCProfileTest, RemoveTags)
         for (uint32_t signature : {a, b, c})
             p->AddTag(RawTag(signature, Sig("text")), true);
         p->RemoveTags(row.list, row.inList);
-        EXPECT_EQ(Signatures(*p), row.left);
+        EXPECT_EQ(TagSignatures(*p), row.left);
     }
 
     ProfileRef p;
@@ -340,7 +324,7 @@ TEST(VhICCProfileTest, SetVersionConvertsTexts)
                 expected.push_back(signature);
         expected.push_back(Sig("targ"));
         expected.insert(expected.end(), moved.begin(), moved.end());
-        EXPECT_EQ(Signatures(*p), expected);
+        EXPECT_EQ(TagSignatures(*p), expected);
     }
 }
 
@@ -369,7 +353,7 @@ TEST(VhICCProfileTest, TypedSetters)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data) + 8, 4), "deDE");
     p->SetCopyrightTag("C");
     EXPECT_EQ(p->FindTag(Sig("cprt"))->GetType(), Sig("mluc"));
-    EXPECT_EQ(Signatures(*p),
+    EXPECT_EQ(TagSignatures(*p),
               (std::vector<uint32_t>{Sig("wtpt"), Sig("kTRC"), Sig("desc"), Sig("cprt")}));
 }
 
@@ -428,7 +412,7 @@ TEST(VhICCProfileTest, DataTagFromFile)
             p->SetDataTagFromFile(Sig("ps2s"), VhFileSpec(VhString((file.string() + "x").c_str())));
         });
     EXPECT_EQ(code, VhFileNotOpen);
-    EXPECT_EQ(Signatures(*p), std::vector<uint32_t>{Sig("ps2i")});
+    EXPECT_EQ(TagSignatures(*p), std::vector<uint32_t>{Sig("ps2i")});
 }
 
 TEST(VhICCProfileTest, TypedGetters)
@@ -546,7 +530,7 @@ TEST(VhICCProfileTest, CopiesShareTags)
     *c = *b;
     EXPECT_EQ(old->GetRefCount(), 1) << "assignment releases the tags the target held";
     old->Release();
-    EXPECT_EQ(Signatures(*c), std::vector<uint32_t>{Sig("cprt")});
+    EXPECT_EQ(TagSignatures(*c), std::vector<uint32_t>{Sig("cprt")});
     EXPECT_EQ(tag->GetRefCount(), 3);
     *c = *c;
     EXPECT_EQ(tag->GetRefCount(), 3);

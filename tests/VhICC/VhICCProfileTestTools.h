@@ -1,8 +1,10 @@
 #pragma once
 
-// Helpers shared by the profile tests: profile bytes laid out by hand, the Debian profile corpus
-// and the LittleCMS oracle script.
+// Helpers shared by the profile tests: profiles held for a test, profile bytes laid out by hand,
+// the Debian profile corpus and the LittleCMS oracle script.
 
+#include "VhICCProfile.h"
+#include "VhICCTag.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,24 @@
 namespace VhICCTest
 {
 namespace fs = std::filesystem;
+
+// A profile held by one reference, released at the end of the test.
+struct ProfileRef
+{
+    VhICCProfile* profile = new VhICCProfile;
+    ~ProfileRef() { profile->Release(); }
+    VhICCProfile* operator->() const { return profile; }
+    VhICCProfile& operator*() const { return *profile; }
+};
+
+// The signatures of the profile's tags, in their order.
+inline std::vector<uint32_t> TagSignatures(VhICCProfileBasic& profile)
+{
+    std::vector<uint32_t> signatures;
+    for (int32_t i = 0; i < profile.GetTagCount(); ++i)
+        signatures.push_back(profile.GetTagAt(i)->GetSignature());
+    return signatures;
+}
 
 inline void Put32(std::string& bytes, size_t at, uint32_t value)
 {

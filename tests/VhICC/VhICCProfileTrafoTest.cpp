@@ -406,7 +406,7 @@ std::vector<std::vector<double>> DeviceGrid(VhColorType space, int32_t steps)
     return points;
 }
 
-cmsCIELab LcmsLab(const VhVector& color)
+cmsCIELab ICCProfileTrafoLcmsLab(const VhVector& color)
 {
     const VhVector lab = VhConvertColor(VhColorTypeLab, color);
     return cmsCIELab{lab[0], lab[1], lab[2]};
@@ -457,7 +457,8 @@ TEST(VhICCProfileTrafoTest, MatrixAndGrayProfilesAgreeWithLittleCMS)
             {
                 cmsCIELab expected;
                 toLab.Run(point.data(), &expected.L);
-                const cmsCIELab actual = LcmsLab(ours->Apply(EngineDevice(space, point.data())));
+                const cmsCIELab actual =
+                    ICCProfileTrafoLcmsLab(ours->Apply(EngineDevice(space, point.data())));
                 worst = std::max(worst, cmsDeltaE(&expected, &actual));
 
                 const VhVector device =

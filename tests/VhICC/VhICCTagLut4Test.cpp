@@ -20,14 +20,6 @@ namespace
 {
 using namespace VhICCTest;
 
-std::string Printed(VhICCTag& tag)
-{
-    VhBuffer buffer;
-    VhXStream out(&buffer, false);
-    tag.Print(out);
-    return std::string(buffer.ToString().CStr(), size_t(buffer.GetSize()));
-}
-
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {
     for (int k = 0; k < 4; ++k)
@@ -135,7 +127,7 @@ TEST(VhICCTagLut4Test, ElementsMatrixGridAndCurves)
     EXPECT_EQ(node.GetValue(1), 1.0);
     EXPECT_EQ(node.GetValue(2), 0.0);
 
-    const std::string text = Printed(lut);
+    const std::string text = VhTestPrintedTag(lut);
     EXPECT_NE(text.find("Input channels: 3\nOutput channels: 3\nGrid size: 2 2 2\nPrecision: 2\n"),
               std::string::npos);
     EXPECT_NE(text.find("B curve 2\n"), std::string::npos);
@@ -159,7 +151,7 @@ TEST(VhICCTagLut4Test, OnlyBCurves)
     AddCurve(b, {0, 65535});
     VhICCTag* tag = VhTestReadTag(b, VhICCSigA2B0);
     auto& lut = *static_cast<VhICC4LutTag*>(tag->CastTo("VhICC4LutTag"));
-    const std::string text = Printed(lut);
+    const std::string text = VhTestPrintedTag(lut);
     const std::string head = "Input channels: 0\nOutput channels: 0\nGrid size:\nPrecision: 0\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
     EXPECT_NE(text.find("A curves:\nNone\n\nB curves:\nB curve 0\n"), std::string::npos);
@@ -228,7 +220,7 @@ TEST(VhICCTagLut4Test, HostileTagsAreRefused)
         EXPECT_EQ(VhErrorCodeOf([&] { lut->GetGrid(); }), row.code);
         EXPECT_EQ(VhErrorCodeOf([&] { lut->SwapBytes(); }), row.code);
         EXPECT_EQ(lut->GetByteOrder(), VhBigEndian);
-        EXPECT_EQ(VhErrorCodeOf([&] { Printed(*lut); }), row.code);
+        EXPECT_EQ(VhErrorCodeOf([&] { VhTestPrintedTag(*lut); }), row.code);
         EXPECT_EQ(VhTestToHex(VhTestWriteTag(*lut)), VhTestPadded(row.element));
         tag->Release();
     }

@@ -26,14 +26,6 @@ namespace
 {
 using namespace VhICCTest;
 
-std::string Printed(VhICCTag& tag)
-{
-    VhBuffer buffer;
-    VhXStream out(&buffer, false);
-    tag.Print(out);
-    return std::string(buffer.ToString().CStr(), size_t(buffer.GetSize()));
-}
-
 void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {
     b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v);
@@ -152,14 +144,14 @@ TEST(VhICCTagLutTest, PrintThenSetFromTextRestoresTheTable)
             b[0] = uint8_t(k * 9), b[1] = uint8_t(200 - k);
             eight ? tag.GridEntry8(k, b, true) : tag.GridEntry16(k, w, true);
         }
-        const std::string text = Printed(tag);
+        const std::string text = VhTestPrintedTag(tag);
         EXPECT_NE(text.find("Matrix:             \t-1.0000 -0.7500 -0.5000\n"), std::string::npos);
         EXPECT_NE(text.find("\n5\t0\t1\t2\t", text.find("\nLUT:\n")), std::string::npos);
 
         VhICCLutTag empty(VhICCSigA2B1);
         empty.SetType(eight ? VhICCTypeLut8 : VhICCTypeLut16);
         empty.SetFromText(VhString(text.c_str()));
-        EXPECT_EQ(Printed(empty), text);
+        EXPECT_EQ(VhTestPrintedTag(empty), text);
         int32_t a = 0, c = 0;
         const uint8_t* x = tag.GetData(&a, VhBigEndian);
         const uint8_t* y = empty.GetData(&c, VhBigEndian);
@@ -181,15 +173,15 @@ TEST(VhICCTagLutTest, TextReaderReallocatesSkipsAndRefuses)
     EXPECT_EQ(std::vector<int>(codes, codes + 3), (std::vector<int>{1, 2, 3}));
 
     // A failing text leaves the tag as it was.
-    const std::string before = Printed(tag);
+    const std::string before = VhTestPrintedTag(tag);
     EXPECT_EQ(VhErrorCodeOf([&] { tag.SetFromText("Grid size:\nMatrix: 1 0 0\n"); }),
               VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { tag.SetFromText("LUT:\n999999 0 0 0 1 2 3\n"); }),
               VhIndexError);
-    EXPECT_EQ(Printed(tag), before);
+    EXPECT_EQ(VhTestPrintedTag(tag), before);
 }
 
-struct HostileRow
+struct ICCTagLutHostileRow
 {
     const char* name;
     std::vector<uint8_t> element;
@@ -199,7 +191,7 @@ struct HostileRow
 // an exact-size heap block, so the sanitizer sees any stray read).
 TEST(VhICCTagLutTest, HostileTagsAreRefused)
 {
-    std::vector<HostileRow> rows;
+    std::vector<ICCTagLutHostileRow> rows;
     const auto with = [](std::vector<uint8_t> b, size_t at, uint8_t v)
     {
         b[at] = v;
@@ -220,7 +212,7 @@ TEST(VhICCTagLutTest, HostileTagsAreRefused)
     rows.push_back({"input entries 65535", with(with(good16, 48, 0xFF), 49, 0xFF)});
     rows.push_back({"input entries 1", with(with(good16, 48, 0), 49, 1)});
     rows.push_back({"output entries 4097", with(with(good16, 50, 0x10), 51, 1)});
-    for (const HostileRow& row : rows)
+    for (const ICCTagLutHostileRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         VhICCTag* tag = VhTestReadTag(row.element, VhICCSigA2B0);
@@ -229,7 +221,7 @@ TEST(VhICCTagLutTest, HostileTagsAreRefused)
         EXPECT_EQ(VhErrorCodeOf([&] { lut->GetNodeCount(); }), VhInvalidICCTag);
         EXPECT_EQ(VhErrorCodeOf([&] { lut->SwapBytes(); }), VhInvalidICCTag);
         EXPECT_EQ(lut->GetByteOrder(), VhBigEndian);
-        EXPECT_EQ(VhErrorCodeOf([&] { Printed(*lut); }), VhInvalidICCTag);
+        EXPECT_EQ(VhErrorCodeOf([&] { VhTestPrintedTag(*lut); }), VhInvalidICCTag);
         // Refused tags are still written back as they were read.
         EXPECT_EQ(VhTestToHex(VhTestWriteTag(*lut)), VhTestPadded(row.element));
         tag->Release();
@@ -328,9 +320,9 @@ TEST(VhICCTagLutTest, CorpusTablesMatchLittleCMSAndRoundTrip)
 
             VhICCLutTag copy(signature);
             copy.SetType(type);
-            const std::string text = Printed(lut);
+            const std::string text = VhTestPrintedTag(lut);
             copy.SetFromText(VhString(text.c_str()));
-            EXPECT_EQ(Printed(copy), text);
+            EXPECT_EQ(VhTestPrintedTag(copy), text);
             tag->Release();
         }
     }

@@ -16,14 +16,6 @@
 
 namespace
 {
-std::string Printed(VhICCTag& tag)
-{
-    VhBuffer buffer;
-    VhXStream out(&buffer, false);
-    tag.Print(out);
-    return std::string(buffer.ToString().CStr(), size_t(buffer.GetSize()));
-}
-
 TEST(VhICCTagNumericTest, XYZEncodingAndSummary)
 {
     VhICCXYZTag white(VhICCSigWhitePoint);
@@ -35,7 +27,7 @@ TEST(VhICCTagNumericTest, XYZEncodingAndSummary)
     const VhVector xyz = white.GetXYZ();
     EXPECT_EQ(xyz.GetType(), VhColorTypeXYZ);
     EXPECT_NEAR(xyz.GetValue(0), 0.9642, 1.0 / 65536);
-    EXPECT_EQ(Printed(white), "0.964203 1.000000 0.824905");
+    EXPECT_EQ(VhTestPrintedTag(white), "0.964203 1.000000 0.824905");
 
     VhICCXYZTag luminance(VhICCSigLuminance);
     luminance.SetFromText("80.5 84 91.25");
@@ -83,7 +75,7 @@ TEST(VhICCTagNumericTest, CurveEncoding)
         VhICCCurveTag tag(VhICCSigRedTRC);
         tag.SetCurve(VhVector(int32_t(row.values.size()), 0, row.values.data()), 0.0, 1.0);
         EXPECT_EQ(VhTestFileData(tag), row.data);
-        EXPECT_EQ(Printed(tag), row.printed);
+        EXPECT_EQ(VhTestPrintedTag(tag), row.printed);
         VhVector back;
         tag.GetCurve(back, 0.0, 1.0);
         EXPECT_EQ(back.GetSize(), int32_t(row.values.size()));
@@ -113,8 +105,9 @@ TEST(VhICCTagNumericTest, ParametricCurve)
     ASSERT_EQ(parameters.GetSize(), 5);
     EXPECT_EQ(parameters.GetValue(0), 0x26666 / 65536.0);
     EXPECT_EQ(parameters.GetValue(4), 0xA5B / 65536.0);
-    EXPECT_EQ(Printed(*tag), "Function type: 3\nParameters: 2.399994 0.947861 0.052139 0.077393 "
-                             "0.040451\n");
+    EXPECT_EQ(VhTestPrintedTag(*tag),
+              "Function type: 3\nParameters: 2.399994 0.947861 0.052139 0.077393 "
+              "0.040451\n");
     EXPECT_EQ(VhTestFileData(*tag), VhTestToHex(VhTestHex(data)));
     tag->Release();
 
@@ -124,7 +117,7 @@ TEST(VhICCTagNumericTest, ParametricCurve)
     EXPECT_EQ(VhErrorCodeOf([] { VhICCParametricCurveTag::ParameterCount(5); }), VhArgErr);
 }
 
-struct HostileRow
+struct ICCTagNumericHostileRow
 {
     const char* name;
     std::string element;
@@ -135,7 +128,7 @@ struct HostileRow
 // Each typed reader refuses data that are shorter than their header announces.
 TEST(VhICCTagNumericTest, HostileDataIsRefused)
 {
-    const HostileRow rows[] = {
+    const ICCTagNumericHostileRow rows[] = {
         {"XYZ of 8 bytes", "58595A20 00000000 00010000 00010000", VhICCSigWhitePoint,
          VhInvalidICCTag},
         {"curv of 3 bytes", "63757276 00000000 000000", VhICCSigRedTRC, VhInvalidICCTag},
@@ -161,7 +154,7 @@ TEST(VhICCTagNumericTest, HostileDataIsRefused)
          VhICCSigColorantTable, VhInvalidICCTag},
         {"clrt of 2 bytes", "636C7274 00000000 0000", VhICCSigColorantTable, VhInvalidICCTag},
     };
-    for (const HostileRow& row : rows)
+    for (const ICCTagNumericHostileRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         const std::vector<uint8_t> element = VhTestHex(row.element);
@@ -187,7 +180,7 @@ TEST(VhICCTagNumericTest, ChromaticAdaptation)
     EXPECT_EQ(m.Get(0, 0), 0x10C42 / 65536.0);
     EXPECT_EQ(m.Get(0, 2), -0xCDA / 65536.0);
     EXPECT_EQ(m.Get(2, 2), 0xC06E / 65536.0);
-    EXPECT_EQ(Printed(*tag).substr(0, 16), "3 3 0 1.047882 0");
+    EXPECT_EQ(VhTestPrintedTag(*tag).substr(0, 16), "3 3 0 1.047882 0");
     EXPECT_EQ(VhTestToHex(VhTestWriteTag(*tag)), VhTestPadded(element));
 
     VhChromaticAdaptationTag built(VhICCSigChad);
@@ -230,9 +223,10 @@ TEST(VhICCTagNumericTest, ColorantTable)
     EXPECT_NEAR(lab.GetValue(0), 50.0, 1e-3);
     EXPECT_NEAR(lab.GetValue(1), -128.0, 1e-9);
     EXPECT_NEAR(lab.GetValue(2), 127.99609375, 1e-9);
-    EXPECT_EQ(Printed(tag), "Number of colorants: 2\n0: Cyan, 100.000000 0.000000 0.000000\n"
-                            "1: " +
-                                std::string(32, 'n') + ", 50.000000 -128.000000 127.996094\n");
+    EXPECT_EQ(VhTestPrintedTag(tag),
+              "Number of colorants: 2\n0: Cyan, 100.000000 0.000000 0.000000\n"
+              "1: " +
+                  std::string(32, 'n') + ", 50.000000 -128.000000 127.996094\n");
 
     EXPECT_EQ(VhErrorCodeOf([&] { tag.GetName(2); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { tag.SetName(-1, "x"); }), VhIndexError);

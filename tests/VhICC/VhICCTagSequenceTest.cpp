@@ -15,14 +15,6 @@
 
 namespace
 {
-std::string Printed(VhICCTag& tag)
-{
-    VhBuffer buffer;
-    VhXStream out(&buffer, false);
-    tag.Print(out);
-    return std::string(buffer.ToString().CStr(), size_t(buffer.GetSize()));
-}
-
 // 'psid' with the one-letter entry A, as the format lays it out.
 const std::string EntryA = "70736964 00000000 00000001 00000014 0000002E"
                            "00000000000000000000000000000000 6D6C7563 00000000"
@@ -68,7 +60,7 @@ TEST(VhICCTagSequenceTest, ReadPrintCloneAndWriteBack)
     EXPECT_EQ(VhTestToHex(readId, 16), VhTestToHex(id, 16));
     EXPECT_STREQ(psid->GetDescriptionTag(0)->GetText().CStr(), "Printer");
     EXPECT_STREQ(psid->GetDescriptionTag(1)->GetText().CStr(), "Monitor profile");
-    EXPECT_EQ(Printed(*tag), "Number of profiles identifiers: 2\n"
+    EXPECT_EQ(VhTestPrintedTag(*tag), "Number of profiles identifiers: 2\n"
                              "id: a0a1a2a3a4a5a6a7a8a9aaabacadaeaf\ndescription: Printer\n"
                              "id: 00000000000000000000000000000000\n"
                              "description: Monitor profile\n");
@@ -118,7 +110,7 @@ TEST(VhICCTagSequenceTest, AddProfileTakesIDAndDescription)
     EXPECT_STREQ(tag.GetDescriptionTag(1)->GetText().CStr(), "Old monitor");
 }
 
-struct HostileRow
+struct ICCTagSequenceHostileRow
 {
     const char* name;
     std::string element;
@@ -126,7 +118,7 @@ struct HostileRow
 
 TEST(VhICCTagSequenceTest, HostileDataIsInvalidTag)
 {
-    const HostileRow rows[] = {
+    const ICCTagSequenceHostileRow rows[] = {
         {"count passes the data", "70736964 00000000 00000002 00000014 0000002E"},
         {"count near 2^32", "70736964 00000000 FFFFFFFF 00000014 0000002E"},
         {"entry passes the element",
@@ -146,7 +138,7 @@ TEST(VhICCTagSequenceTest, HostileDataIsInvalidTag)
                             "00000000000000000000000000000000 6D6C7563 00000000"
                             "00000001 0000000C 656E5553 00000002 0000001C 0041 0000"},
     };
-    for (const HostileRow& row : rows)
+    for (const ICCTagSequenceHostileRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         try

@@ -1,10 +1,11 @@
 #pragma once
 
 // Helpers shared by the ICC tag tests: elements from hex text, tags read from element bytes, and
-// the bytes a tag writes.
+// the bytes and text a tag writes.
 
 #include "VhBuffer.h"
 #include "VhICCTag.h"
+#include "VhXStream.h"
 
 #include <cctype>
 #include <cstdint>
@@ -88,4 +89,13 @@ inline std::string VhTestFileData(VhICCTag& tag)
     int32_t size = 0;
     const uint8_t* data = tag.GetData(&size, 0);
     return data ? VhTestToHex(data, size_t(size)) : std::string();
+}
+
+// The text Print puts out.
+inline std::string VhTestPrintedTag(VhICCTag& tag)
+{
+    VhBuffer buffer;
+    VhXStream out(&buffer, false);
+    tag.Print(out);
+    return std::string(buffer.ToString().CStr(), size_t(buffer.GetSize()));
 }

@@ -14,14 +14,6 @@
 
 namespace
 {
-std::string Printed(VhICCTag& tag)
-{
-    VhBuffer buffer;
-    VhXStream out(&buffer, false);
-    tag.Print(out);
-    return std::string(buffer.ToString().CStr(), size_t(buffer.GetSize()));
-}
-
 TEST(VhICCTagTextTest, DescriptionOfAbcIsByteExact)
 {
     VhICCDescriptionTag tag(VhICCSigDesc);
@@ -34,7 +26,7 @@ TEST(VhICCTagTextTest, DescriptionOfAbcIsByteExact)
     EXPECT_EQ(VhTestFileData(tag), VhTestToHex(VhTestHex(expected)));
     EXPECT_STREQ(tag.GetText().CStr(), "Abc");
     EXPECT_STREQ(tag.GetSummary().CStr(), "Abc");
-    EXPECT_EQ(Printed(tag), "Abc\n");
+    EXPECT_EQ(VhTestPrintedTag(tag), "Abc\n");
 
     // The same bytes read from a file give the same text.
     std::vector<uint8_t> element = VhTestHex("64657363 00000000");
@@ -125,7 +117,7 @@ TEST(VhICCTagTextTest, MLUCOfHiIsByteExact)
     EXPECT_EQ(VhTestFileData(tag), "000000010000000C656E5553000000040000001C00480069");
     EXPECT_STREQ(tag.GetText().CStr(), "Hi");
     EXPECT_STREQ(tag.GetSummary().CStr(), "Hi");
-    EXPECT_EQ(Printed(tag), "Hi");
+    EXPECT_EQ(VhTestPrintedTag(tag), "Hi");
 
     tag.SetText("Hallo", VhFourCC("deDE"));
     EXPECT_EQ(VhTestFileData(tag).substr(16, 8), "64654445");
@@ -205,7 +197,7 @@ TEST(VhICCTagTextTest, TextTag)
         EXPECT_EQ(tag.GetByteOrder(), 0);
         EXPECT_EQ(tag.GetText().CStr(), row.text);
         EXPECT_EQ(tag.GetSummary().CStr(), row.summary);
-        EXPECT_EQ(Printed(tag), row.text);
+        EXPECT_EQ(VhTestPrintedTag(tag), row.text);
     }
     VhICCTextTag empty(VhICCSigCopyright);
     EXPECT_STREQ(empty.GetText().CStr(), "");

@@ -36,7 +36,7 @@ fs::path DocumentsFolder()
     return documents && *documents ? fs::path(documents) : VhTestHome() / "Documents";
 }
 
-std::string PathOf(const VhFileSpec& spec)
+std::string ICCToolsPathOf(const VhFileSpec& spec)
 {
     return spec.GetPath().CStr();
 }
@@ -68,7 +68,8 @@ TEST(VhICCToolsTest, SaveSpecPlacesTheNameByTheFolderChoice)
         VhFileSpec spec;
         bool exists = true;
         VhMakeProfileSaveSpec(spec, VhString(row.given.c_str()), row.choice, &exists);
-        EXPECT_EQ(fs::path(PathOf(spec)).lexically_normal(), row.expected.lexically_normal());
+        EXPECT_EQ(fs::path(ICCToolsPathOf(spec)).lexically_normal(),
+                  row.expected.lexically_normal());
         EXPECT_EQ(spec.GetFileKind(), 2);
         EXPECT_FALSE(exists);
         // Asking whether the file can be written leaves no file behind.

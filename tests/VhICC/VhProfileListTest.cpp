@@ -186,7 +186,7 @@ std::vector<std::string> Paths(VhProfileListMgr& list)
     return paths;
 }
 
-std::string PathOf(const VhFileInfo& info)
+std::string ProfileListPathOf(const VhFileInfo& info)
 {
     return info.GetPath().CStr();
 }
@@ -384,12 +384,13 @@ TEST(VhProfileListTest, FindsResolvesAndFiltersAsTheirRulesSay)
                   row.expected);
     }
 
-    EXPECT_EQ(PathOf(VhFileInfo(
+    EXPECT_EQ(ProfileListPathOf(VhFileInfo(
                   list.ResolveProfile(SpecOf(VhTestFolder() / "elsewhere/ADOBERGB1998.icc")))),
               adobe.string());
     const fs::path unknown = VhTestFolder() / "elsewhere/Unknown.icc";
-    EXPECT_EQ(PathOf(VhFileInfo(list.ResolveProfile(SpecOf(unknown)))), unknown.string());
-    EXPECT_EQ(PathOf(VhFileInfo(list.ResolveProfile(SpecOf(adobe)))), adobe.string());
+    EXPECT_EQ(ProfileListPathOf(VhFileInfo(list.ResolveProfile(SpecOf(unknown)))),
+              unknown.string());
+    EXPECT_EQ(ProfileListPathOf(VhFileInfo(list.ResolveProfile(SpecOf(adobe)))), adobe.string());
 
     struct FilterRow
     {
@@ -446,7 +447,7 @@ TEST(VhProfileListTest, SeparatorsAndListHelpers)
     VhAddProfileListFile(list, VhFileSpec(VhString("/p/a/One.icc")), false);
     VhAddProfileListFile(list, VhFileSpec(VhString("/p/c/One.icc")), false);
     ASSERT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(PathOf(list.PeekAt(0)), "/p/a/One.icc");
+    EXPECT_EQ(ProfileListPathOf(list.PeekAt(0)), "/p/a/One.icc");
     VhAddProfileListFile(list, VhFileSpec(VhString("/p/c/One.icc")), true);
     EXPECT_EQ(list.GetCount(), 2);
     EXPECT_FALSE(list.IsSeparator(1));
@@ -454,7 +455,7 @@ TEST(VhProfileListTest, SeparatorsAndListHelpers)
     VhAddProfileListSeparator(list, VhString());
     VhAddProfileListSeparator(list, VhString());
     ASSERT_EQ(list.GetCount(), 3);
-    EXPECT_EQ(PathOf(list.PeekAt(2)), line + "/" + line);
+    EXPECT_EQ(ProfileListPathOf(list.PeekAt(2)), line + "/" + line);
     EXPECT_TRUE(list.IsSeparator(2));
     EXPECT_FALSE(list.IsSeparator(3));
 
@@ -489,7 +490,7 @@ TEST(VhProfileListTest, SeparatorsAndListHelpers)
     VhProfileList fromBase;
     fromBase.SetFromDataBase(names.Get());
     ASSERT_EQ(fromBase.GetCount(), 2);
-    EXPECT_EQ(PathOf(fromBase.PeekAt(1)), "/y/Two.icc");
+    EXPECT_EQ(ProfileListPathOf(fromBase.PeekAt(1)), "/y/Two.icc");
 }
 
 TEST(VhProfileListTest, EightThreadsShareTheList)

@@ -45,7 +45,7 @@ constexpr const char* A85Encode =
     "[open(o,'wb').write(base64.a85encode(open(i,'rb').read(), adobe=True, wrapcol=72)) "
     "for i,o in zip(a[::2],a[1::2])]";
 
-std::string Encode(const std::string& plain, size_t piece = 0)
+std::string ASCII85FilterEncode(const std::string& plain, size_t piece = 0)
 {
     auto* sink = new VhBuffer;
     ASCII85Encode encoder;
@@ -63,7 +63,7 @@ std::string Encode(const std::string& plain, size_t piece = 0)
     return std::string(text.CStr(), size_t(text.Length()));
 }
 
-std::string Decode(const std::string& coded, uint32_t chunk = 5)
+std::string ASCII85FilterDecode(const std::string& coded, uint32_t chunk = 5)
 {
     ASCII85Decode decoder;
     decoder.Attach(new VhBuffer(coded.data(), uint32_t(coded.size())), true);
@@ -78,7 +78,7 @@ std::string Decode(const std::string& coded, uint32_t chunk = 5)
     }
 }
 
-std::string RandomBytes(size_t n, unsigned seed)
+std::string ASCII85FilterRandomBytes(size_t n, unsigned seed)
 {
     std::mt19937 rng(seed);
     std::string bytes(n, '\0');
@@ -123,8 +123,8 @@ TEST(VhASCII85FilterTest, EncodedLayout)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Encode(row.plain), row.coded);
-        EXPECT_EQ(Encode(row.plain, 3), row.coded);
+        EXPECT_EQ(ASCII85FilterEncode(row.plain), row.coded);
+        EXPECT_EQ(ASCII85FilterEncode(row.plain, 3), row.coded);
     }
 }
 
@@ -135,8 +135,8 @@ TEST(VhASCII85FilterTest, OutputDecodesWithPython)
     std::vector<std::string> coded;
     for (size_t size : sizes)
     {
-        plains.push_back(RandomBytes(size, unsigned(size)));
-        coded.push_back(Encode(plains.back()));
+        plains.push_back(ASCII85FilterRandomBytes(size, unsigned(size)));
+        coded.push_back(ASCII85FilterEncode(plains.back()));
     }
     const std::vector<std::string> decoded = Python(A85Decode, coded);
     ASSERT_EQ(decoded.size(), plains.size());
@@ -149,15 +149,15 @@ TEST(VhASCII85FilterTest, DecodesPythonOutput)
     const size_t sizes[] = {0, 1, 7, 1000};
     std::vector<std::string> plains;
     for (size_t size : sizes)
-        plains.push_back(RandomBytes(size, unsigned(size) + 11));
+        plains.push_back(ASCII85FilterRandomBytes(size, unsigned(size) + 11));
     const std::vector<std::string> coded = Python(A85Encode, plains);
     ASSERT_EQ(coded.size(), plains.size());
     for (size_t i = 0; i < plains.size(); ++i)
     {
         SCOPED_TRACE(sizes[i]);
         ASSERT_EQ(coded[i].rfind("<~", 0), 0u);
-        EXPECT_EQ(Decode(coded[i].substr(2)), plains[i]);
-        EXPECT_EQ(Decode(coded[i].substr(2), 1), plains[i]);
+        EXPECT_EQ(ASCII85FilterDecode(coded[i].substr(2)), plains[i]);
+        EXPECT_EQ(ASCII85FilterDecode(coded[i].substr(2), 1), plains[i]);
     }
 }
 
@@ -182,7 +182,7 @@ TEST(VhASCII85FilterTest, DecodingEdgeCases)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Decode(row.coded), row.plain);
+        EXPECT_EQ(ASCII85FilterDecode(row.coded), row.plain);
     }
 }
 

@@ -26,7 +26,7 @@ std::string Tool(const std::string& command, const std::string& input)
     return VhReadTestFile(out);
 }
 
-std::string Encode(const std::string& plain)
+std::string ASCIIHexFilterEncode(const std::string& plain)
 {
     auto* sink = new VhBuffer;
     ASCIIHexEncode encoder;
@@ -40,7 +40,7 @@ std::string Encode(const std::string& plain)
 }
 
 // Decodes in reads of `chunk` bytes until a read delivers nothing.
-std::string Decode(const std::string& coded, uint32_t chunk = 7)
+std::string ASCIIHexFilterDecode(const std::string& coded, uint32_t chunk = 7)
 {
     ASCIIHexDecode decoder;
     decoder.Attach(new VhBuffer(coded.data(), uint32_t(coded.size())), true);
@@ -55,7 +55,7 @@ std::string Decode(const std::string& coded, uint32_t chunk = 7)
     }
 }
 
-std::string RandomBytes(size_t n, unsigned seed)
+std::string ASCIIHexFilterRandomBytes(size_t n, unsigned seed)
 {
     std::mt19937 rng(seed);
     std::string bytes(n, '\0');
@@ -83,9 +83,9 @@ private:
 
 TEST(VhASCIIHexFilterTest, EncodedLayout)
 {
-    EXPECT_EQ(Encode(std::string("\x00\xFF\x0A", 3)), "00ff0a>");
-    EXPECT_EQ(Encode(""), ">");
-    const std::string coded = Encode(std::string(41, 'A'));
+    EXPECT_EQ(ASCIIHexFilterEncode(std::string("\x00\xFF\x0A", 3)), "00ff0a>");
+    EXPECT_EQ(ASCIIHexFilterEncode(""), ">");
+    const std::string coded = ASCIIHexFilterEncode(std::string(41, 'A'));
     std::string expected;
     for (int i = 0; i < 40; ++i)
         expected += "41";
@@ -98,8 +98,8 @@ TEST(VhASCIIHexFilterTest, OutputDecodesWithXxd)
     for (size_t size : {size_t(1), size_t(40), size_t(41), size_t(1000)})
     {
         SCOPED_TRACE(size);
-        const std::string plain = RandomBytes(size, unsigned(size));
-        std::string coded = Encode(plain);
+        const std::string plain = ASCIIHexFilterRandomBytes(size, unsigned(size));
+        std::string coded = ASCIIHexFilterEncode(plain);
         ASSERT_EQ(coded.back(), '>');
         coded.pop_back();
         EXPECT_EQ(Tool("xxd -r -p", coded), plain);
@@ -108,10 +108,10 @@ TEST(VhASCIIHexFilterTest, OutputDecodesWithXxd)
 
 TEST(VhASCIIHexFilterTest, DecodesXxdOutput)
 {
-    const std::string plain = RandomBytes(777, 3);
-    EXPECT_EQ(Decode(Tool("xxd -p", plain) + ">"), plain);
-    EXPECT_EQ(Decode(Tool("xxd -p -u", plain) + ">", 1000), plain);
-    EXPECT_EQ(Decode(Encode(plain), 1), plain);
+    const std::string plain = ASCIIHexFilterRandomBytes(777, 3);
+    EXPECT_EQ(ASCIIHexFilterDecode(Tool("xxd -p", plain) + ">"), plain);
+    EXPECT_EQ(ASCIIHexFilterDecode(Tool("xxd -p -u", plain) + ">", 1000), plain);
+    EXPECT_EQ(ASCIIHexFilterDecode(ASCIIHexFilterEncode(plain), 1), plain);
 }
 
 TEST(VhASCIIHexFilterTest, DecodingEdgeCases)
@@ -133,7 +133,7 @@ TEST(VhASCIIHexFilterTest, DecodingEdgeCases)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Decode(row.coded), row.plain);
+        EXPECT_EQ(ASCIIHexFilterDecode(row.coded), row.plain);
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace
 {
-std::vector<uint8_t> Bytes(uint32_t n, uint8_t first = 1)
+std::vector<uint8_t> BufferBytes(uint32_t n, uint8_t first = 1)
 {
     std::vector<uint8_t> bytes(n);
     for (uint32_t i = 0; i < n; ++i)
@@ -42,7 +42,7 @@ TEST(VhBufferTest, GrowthAddsHalfTheNeedUpToTheLimit)
         SCOPED_TRACE(row.name);
         VhBuffer buffer;
         buffer.SetGrowthLimit(row.growthLimit);
-        const std::vector<uint8_t> bytes = Bytes(row.first + row.second);
+        const std::vector<uint8_t> bytes = BufferBytes(row.first + row.second);
         uint32_t written = 0;
         buffer.Write(bytes.data(), row.first, &written);
         EXPECT_EQ(written, row.first);
@@ -56,11 +56,11 @@ TEST(VhBufferTest, GrowthAddsHalfTheNeedUpToTheLimit)
 
 TEST(VhBufferTest, FixedBufferRefusesToGrowUntilModeChanges)
 {
-    const std::vector<uint8_t> four = Bytes(4);
+    const std::vector<uint8_t> four = BufferBytes(4);
     VhBuffer buffer(four.data(), 4);
     EXPECT_EQ(buffer.GetSize(), 4u);
     EXPECT_EQ(buffer.GetCapacity(), 4u);
-    const std::vector<uint8_t> five = Bytes(5, 100);
+    const std::vector<uint8_t> five = BufferBytes(5, 100);
     EXPECT_EQ(VhErrorCodeOf([&] { buffer.Write(five.data(), 5, nullptr); }), VhBufferTooSmall);
     buffer.SetCapacity(100);
     EXPECT_EQ(VhErrorCodeOf([&] { buffer.Write(five.data(), 5, nullptr); }), VhBufferTooSmall);
@@ -100,7 +100,7 @@ TEST(VhBufferTest, SeekWhenceTable)
         {"unknown whence 5", 3, 0, 5, 3, VhArgErr},
         {"negative whence", 3, 0, -1, 3, VhArgErr},
     };
-    const std::vector<uint8_t> ten = Bytes(10);
+    const std::vector<uint8_t> ten = BufferBytes(10);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -113,7 +113,7 @@ TEST(VhBufferTest, SeekWhenceTable)
 
 TEST(VhBufferTest, ReadsStopAtTheSize)
 {
-    const std::vector<uint8_t> ten = Bytes(10);
+    const std::vector<uint8_t> ten = BufferBytes(10);
     VhBuffer buffer(ten.data(), 10);
     EXPECT_TRUE(buffer.CanSeek());
     buffer.Seek(8, VhSeekStart);
@@ -134,7 +134,7 @@ TEST(VhBufferTest, ReadsStopAtTheSize)
 
 TEST(VhBufferTest, NegativePositionsAreRefused)
 {
-    const std::vector<uint8_t> ten = Bytes(10);
+    const std::vector<uint8_t> ten = BufferBytes(10);
     VhBuffer buffer(ten.data(), 10);
     buffer.SetMode(3);
     buffer.Seek(20, VhSeekFromEnd);
@@ -171,7 +171,7 @@ TEST(VhBufferTest, WritingPastTheSizeZeroFillsTheGap)
 
 TEST(VhBufferTest, CapacityAndSize)
 {
-    const std::vector<uint8_t> ten = Bytes(10);
+    const std::vector<uint8_t> ten = BufferBytes(10);
     VhBuffer buffer;
     buffer.Write(ten.data(), 10, nullptr);
     buffer.SetCapacity(4);
@@ -201,7 +201,7 @@ TEST(VhBufferTest, CapacityAndSize)
 
 TEST(VhBufferTest, FreedBufferReportsNotOpen)
 {
-    const std::vector<uint8_t> ten = Bytes(10);
+    const std::vector<uint8_t> ten = BufferBytes(10);
     VhBuffer buffer(ten.data(), 10);
     buffer.Free();
     EXPECT_EQ(buffer.GetData(), nullptr);

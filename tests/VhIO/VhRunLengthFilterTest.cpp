@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Bytes(std::initializer_list<int> values)
+std::string RunLengthFilterBytes(std::initializer_list<int> values)
 {
     std::string bytes;
     for (int v : values)
@@ -23,7 +23,7 @@ std::string Bytes(std::initializer_list<int> values)
     return bytes;
 }
 
-std::string Encode(const std::string& plain, size_t piece = 0)
+std::string RunLengthFilterEncode(const std::string& plain, size_t piece = 0)
 {
     auto* sink = new VhBuffer;
     RunLengthEncode encoder;
@@ -41,7 +41,7 @@ std::string Encode(const std::string& plain, size_t piece = 0)
     return std::string(text.CStr(), size_t(text.Length()));
 }
 
-std::string Decode(const std::string& coded, uint32_t chunk = 13)
+std::string RunLengthFilterDecode(const std::string& coded, uint32_t chunk = 13)
 {
     RunLengthDecode decoder;
     decoder.Attach(new VhBuffer(coded.data(), uint32_t(coded.size())), true);
@@ -114,19 +114,21 @@ TEST(VhRunLengthFilterTest, EncodedRecords)
         std::string coded;
     };
     const Row rows[] = {
-        {"run then literal", "AAAB", Bytes({0xFE, 'A', 0x00, 'B'})},
-        {"literal then run", "ABBB", Bytes({0x00, 'A', 0xFE, 'B'})},
-        {"two equal bytes stay literal", "AAB", Bytes({0x02, 'A', 'A', 'B'})},
-        {"130 equal bytes", std::string(130, 'A'), Bytes({0x81, 'A', 0x01, 'A', 'A'})},
-        {"128 distinct bytes", distinct128, Bytes({0x7F}) + distinct128},
-        {"129 distinct bytes", distinct128 + "x", Bytes({0x7F}) + distinct128 + Bytes({0, 'x'})},
+        {"run then literal", "AAAB", RunLengthFilterBytes({0xFE, 'A', 0x00, 'B'})},
+        {"literal then run", "ABBB", RunLengthFilterBytes({0x00, 'A', 0xFE, 'B'})},
+        {"two equal bytes stay literal", "AAB", RunLengthFilterBytes({0x02, 'A', 'A', 'B'})},
+        {"130 equal bytes", std::string(130, 'A'),
+         RunLengthFilterBytes({0x81, 'A', 0x01, 'A', 'A'})},
+        {"128 distinct bytes", distinct128, RunLengthFilterBytes({0x7F}) + distinct128},
+        {"129 distinct bytes", distinct128 + "x",
+         RunLengthFilterBytes({0x7F}) + distinct128 + RunLengthFilterBytes({0, 'x'})},
         {"empty", "", ""},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Encode(row.plain), row.coded);
-        EXPECT_EQ(Encode(row.plain, 1), row.coded);
+        EXPECT_EQ(RunLengthFilterEncode(row.plain), row.coded);
+        EXPECT_EQ(RunLengthFilterEncode(row.plain, 1), row.coded);
     }
 }
 
@@ -136,9 +138,9 @@ TEST(VhRunLengthFilterTest, OutputDecodesWithQpdf)
     {
         SCOPED_TRACE(size);
         const std::string plain = Mixed(size, unsigned(size));
-        const std::string coded = Encode(plain, 7);
+        const std::string coded = RunLengthFilterEncode(plain, 7);
         EXPECT_EQ(QpdfDecode(coded), plain);
-        EXPECT_EQ(Decode(coded), plain);
+        EXPECT_EQ(RunLengthFilterDecode(coded), plain);
     }
 }
 
@@ -148,9 +150,9 @@ TEST(VhRunLengthFilterTest, DecodesPackBitsFromLibtiff)
     const std::string coded = VhReadTestFile(folder / "packbits.bin");
     const std::string plain = VhReadTestFile(folder / "packbits.raw");
     ASSERT_FALSE(coded.empty());
-    EXPECT_EQ(Decode(coded), plain);
-    EXPECT_EQ(Decode(coded, 1), plain);
-    EXPECT_EQ(Decode(coded, 100000), plain);
+    EXPECT_EQ(RunLengthFilterDecode(coded), plain);
+    EXPECT_EQ(RunLengthFilterDecode(coded, 1), plain);
+    EXPECT_EQ(RunLengthFilterDecode(coded, 100000), plain);
 }
 
 TEST(VhRunLengthFilterTest, DecodingStopsAtEndOfData)
@@ -162,20 +164,20 @@ TEST(VhRunLengthFilterTest, DecodingStopsAtEndOfData)
         std::string plain;
     };
     const Row rows[] = {
-        {"literal then end of data", Bytes({0x02, 'a', 'b', 'c', 0x80}), "abc"},
-        {"nothing after the end of data belongs to the data", Bytes({0x00, 'a', 0x80, 0x00, 'b'}),
-         "a"},
-        {"end of data first", Bytes({0x80, 0x00, 'a'}), ""},
-        {"longest run", Bytes({0x81, 'z'}), std::string(128, 'z')},
-        {"shortest run", Bytes({0xFF, 'z'}), "zz"},
-        {"end of the input without marker", Bytes({0x01, 'x', 'y'}), "xy"},
+        {"literal then end of data", RunLengthFilterBytes({0x02, 'a', 'b', 'c', 0x80}), "abc"},
+        {"nothing after the end of data belongs to the data",
+         RunLengthFilterBytes({0x00, 'a', 0x80, 0x00, 'b'}), "a"},
+        {"end of data first", RunLengthFilterBytes({0x80, 0x00, 'a'}), ""},
+        {"longest run", RunLengthFilterBytes({0x81, 'z'}), std::string(128, 'z')},
+        {"shortest run", RunLengthFilterBytes({0xFF, 'z'}), "zz"},
+        {"end of the input without marker", RunLengthFilterBytes({0x01, 'x', 'y'}), "xy"},
         {"empty", "", ""},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Decode(row.coded), row.plain);
-        EXPECT_EQ(Decode(row.coded, 1), row.plain);
+        EXPECT_EQ(RunLengthFilterDecode(row.coded), row.plain);
+        EXPECT_EQ(RunLengthFilterDecode(row.coded, 1), row.plain);
     }
 
     RunLengthDecode decoder;
@@ -199,15 +201,15 @@ TEST(VhRunLengthFilterTest, TruncatedRecordsThrow)
         std::string coded;
     };
     const Row rows[] = {
-        {"short literal", Bytes({0x02, 'a', 'b'})},
-        {"literal without bytes", Bytes({0x7F})},
-        {"run without its byte", Bytes({0xFE})},
-        {"second record cut", Bytes({0x00, 'a', 0x05, 'b'})},
+        {"short literal", RunLengthFilterBytes({0x02, 'a', 'b'})},
+        {"literal without bytes", RunLengthFilterBytes({0x7F})},
+        {"run without its byte", RunLengthFilterBytes({0xFE})},
+        {"second record cut", RunLengthFilterBytes({0x00, 'a', 0x05, 'b'})},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(VhErrorCodeOf([&] { Decode(row.coded); }), VhGeneralErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { RunLengthFilterDecode(row.coded); }), VhGeneralErr);
     }
 }
 
@@ -219,7 +221,7 @@ TEST(VhRunLengthFilterTest, DecodesRandomGarbageWithoutHarm)
         std::string garbage(rng() % 64, '\0');
         for (char& c : garbage)
             c = char(rng() & 0xFF);
-        const int32_t code = VhErrorCodeOf([&] { Decode(garbage, 1 + rng() % 40); });
+        const int32_t code = VhErrorCodeOf([&] { RunLengthFilterDecode(garbage, 1 + rng() % 40); });
         EXPECT_TRUE(code == 0 || code == VhGeneralErr) << code;
     }
 }

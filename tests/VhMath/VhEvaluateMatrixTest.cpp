@@ -6,7 +6,7 @@
 
 namespace
 {
-struct Case
+struct EvaluateMatrixCase
 {
     const char* name;
     const char* text;
@@ -17,7 +17,7 @@ struct Case
     double tolerance;
 };
 
-void Check(const Case& row)
+void EvaluateMatrixCheck(const EvaluateMatrixCase& row)
 {
     SCOPED_TRACE(row.name);
     VhEvaluateMatrix evaluator;
@@ -41,7 +41,7 @@ void Check(const Case& row)
 
 TEST(VhEvaluateMatrix, ExpressionTable)
 {
-    const Case rows[] = {
+    const EvaluateMatrixCase rows[] = {
         {"empty text", "", 0, 0, {}, 0, 0},
         {"comments only", "# x\n;", 0, 0, {}, 0, 0},
         {"number is a scalar", "0x10", 1, 1, {16}, 0, 0},
@@ -99,8 +99,8 @@ TEST(VhEvaluateMatrix, ExpressionTable)
         {"undefined variable", "q", 0, 0, {}, VhEvaluationErr, 0},
         {"compound assignment", "m=[1 2]; m+=1; m", 1, 2, {2, 3}, 0, 0},
     };
-    for (const Case& row : rows)
-        Check(row);
+    for (const EvaluateMatrixCase& row : rows)
+        EvaluateMatrixCheck(row);
 }
 
 TEST(VhEvaluateMatrix, FormatsMatrices)

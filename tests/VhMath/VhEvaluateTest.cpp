@@ -10,7 +10,7 @@ namespace
 {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Case
+struct EvaluateCase
 {
     const char* name;
     const char* text;
@@ -18,7 +18,7 @@ struct Case
     int32_t code; // 0: no error expected
 };
 
-void Check(VhEvaluateDouble& evaluator, const Case& row)
+void EvaluateCheck(VhEvaluateDouble& evaluator, const EvaluateCase& row)
 {
     SCOPED_TRACE(row.name);
     try
@@ -39,7 +39,7 @@ void Check(VhEvaluateDouble& evaluator, const Case& row)
 
 TEST(VhEvaluateDouble, ExpressionTable)
 {
-    const Case rows[] = {
+    const EvaluateCase rows[] = {
         // Statements, separators and comments.
         {"empty text", "", 0, 0},
         {"separators only", ";;\n\r,", 0, 0},
@@ -123,10 +123,10 @@ TEST(VhEvaluateDouble, ExpressionTable)
         {"bracket in number evaluator", "[1]", 0, VhUndefProc},
         {"unclosed call", "max(1,2", 0, VhFormatErr},
     };
-    for (const Case& row : rows)
+    for (const EvaluateCase& row : rows)
     {
         VhEvaluateDouble evaluator;
-        Check(evaluator, row);
+        EvaluateCheck(evaluator, row);
     }
 }
 

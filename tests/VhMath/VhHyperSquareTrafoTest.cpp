@@ -15,7 +15,7 @@ namespace
 constexpr int32_t kKinds[] = {0, 1, 2, 3, 4};
 
 // f(x) = 2 + sum (k + 1.5) x_k in row 0 and 1 - sum (-1)^k x_k / (k + 1) in row 1.
-double Affine(int32_t row, const std::vector<double>& x)
+double HyperSquareTrafoAffine(int32_t row, const std::vector<double>& x)
 {
     double v = row == 0 ? 2.0 : 1.0;
     for (size_t k = 0; k < x.size(); ++k)
@@ -36,7 +36,7 @@ VhMatrix AffineCorners(int32_t n)
     VhMatrix corners(2, 1 << n);
     for (int32_t c = 0; c < (1 << n); ++c)
         for (int32_t r = 0; r < 2; ++r)
-            corners(r, c) = Affine(r, CornerPosition(c, n));
+            corners(r, c) = HyperSquareTrafoAffine(r, CornerPosition(c, n));
     return corners;
 }
 
@@ -81,7 +81,7 @@ TEST(VhHyperSquareTrafoTest, EveryKindSumsToOneAndReproducesAffineFunctions)
                 EXPECT_GE(w.Min(), -1e-15);
                 const VhVector out = cell.Apply(Fractions(x));
                 for (int32_t r = 0; r < 2; ++r)
-                    EXPECT_NEAR(out.GetValue(r), Affine(r, x), 1e-12);
+                    EXPECT_NEAR(out.GetValue(r), HyperSquareTrafoAffine(r, x), 1e-12);
             }
         }
     }

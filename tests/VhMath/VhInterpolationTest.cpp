@@ -1,6 +1,7 @@
 #include "VhError.h"
 #include "VhInterpolation.h"
 #include "VhTestSupport.h"
+#include "VhTestVector.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace
-{
-VhVector Vec(std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
-}
-} // namespace
 
 TEST(VhShepardInterpolation, WeightModes)
 {
@@ -51,12 +43,12 @@ TEST(VhShepardInterpolation, WeightModes)
         SCOPED_TRACE(row.name);
         VhShepardInterpolation shepard(row.power, row.mode);
         shepard.SetPoints(src, dst);
-        EXPECT_NEAR(shepard.Apply(Vec({row.x})).GetValue(0), row.expected, 1e-12);
+        EXPECT_NEAR(shepard.Apply(VhTestVector({row.x})).GetValue(0), row.expected, 1e-12);
     }
 
     VhShepardInterpolation bad(2, 3);
     bad.SetPoints(src, dst);
-    EXPECT_EQ(VhErrorCodeOf([&] { bad.Apply(Vec({2})); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { bad.Apply(VhTestVector({2})); }), VhArgErr);
 }
 
 TEST(VhShepardInterpolation, TwoNodesAtTheInputGiveTheirMean)
@@ -67,7 +59,7 @@ TEST(VhShepardInterpolation, TwoNodesAtTheInputGiveTheirMean)
     dst.SetValues(1, 3, 4.0, 6.0, 100.0);
     VhShepardInterpolation shepard(2, 0);
     shepard.SetPoints(src, dst);
-    EXPECT_EQ(shepard.Apply(Vec({1, 1})).GetValue(0), 5);
+    EXPECT_EQ(shepard.Apply(VhTestVector({1, 1})).GetValue(0), 5);
 }
 
 TEST(VhShepardInterpolation, IsATransform)
@@ -110,7 +102,7 @@ TEST(VhSmoothInterpolation, WeightHalvesAtTheWidth)
         src.SetValues(1, 2, 0.0, row.node);
         VhSmoothInterpolation smooth(row.width);
         smooth.SetPoints(src, src);
-        const VhVector w = smooth.GetWeights(Vec({0.0}));
+        const VhVector w = smooth.GetWeights(VhTestVector({0.0}));
         EXPECT_NEAR(w[0] + w[1], 1.0, 1e-15);
         EXPECT_NEAR(w[1] / w[0], row.expectedRatio, 1e-12);
     }
@@ -118,7 +110,7 @@ TEST(VhSmoothInterpolation, WeightHalvesAtTheWidth)
     src.SetValues(1, 2, 0.0, 1.0);
     VhSmoothInterpolation zero(0.0);
     zero.SetPoints(src, src);
-    EXPECT_EQ(VhErrorCodeOf([&] { zero.GetWeights(Vec({0.5})); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { zero.GetWeights(VhTestVector({0.5})); }), VhArgErr);
 }
 
 namespace
@@ -163,7 +155,7 @@ std::vector<BarycentricCase> ReadBarycentricCases()
 }
 
 // An affine function of the node coordinates: 2 + sum (j + 1) x_j.
-double Affine(const VhVector& x)
+double InterpolationAffine(const VhVector& x)
 {
     double y = 2.0;
     for (int32_t j = 0; j < x.GetSize(); ++j)
@@ -183,7 +175,7 @@ TEST(VhLinearPointInterpolation, BarycentricWeightsMatchLeastSquares)
         SCOPED_TRACE(testing::Message() << m << " coordinates, " << k << " nodes");
         VhMatrix values(1, k);
         for (int32_t j = 0; j < k; ++j)
-            values(0, j) = Affine(c.nodes.GetColumn(j));
+            values(0, j) = InterpolationAffine(c.nodes.GetColumn(j));
         VhLinearPointInterpolation clipped;
         clipped.SetPoints(c.nodes, values);
         for (size_t i = 0; i < c.points.size(); ++i)
@@ -197,7 +189,8 @@ TEST(VhLinearPointInterpolation, BarycentricWeightsMatchLeastSquares)
             if (k == m + 1 && w.Min() >= 0.0)
             {
                 // Inside a simplex the weights reproduce every affine function.
-                EXPECT_NEAR(clipped.Apply(c.points[i]).GetValue(0), Affine(c.points[i]), 1e-9);
+                EXPECT_NEAR(clipped.Apply(c.points[i]).GetValue(0),
+                            InterpolationAffine(c.points[i]), 1e-9);
             }
             if (w.Min() < 0.0)
             {
@@ -212,7 +205,7 @@ TEST(VhLinearPointInterpolation, BarycentricWeightsMatchLeastSquares)
     const VhMatrix nodes = cases[0].nodes;
     EXPECT_EQ(VhErrorCodeOf(
                   [&] {
-                      VhLinearPointExtrapolationWeights(nodes, Vec({1, 2, 3}));
+                      VhLinearPointExtrapolationWeights(nodes, VhTestVector({1, 2, 3}));
                   }),
               VhDimMismatch);
 }

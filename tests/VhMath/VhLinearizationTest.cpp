@@ -1,6 +1,7 @@
 #include "VhError.h"
 #include "VhLinearization.h"
 #include "VhTestSupport.h"
+#include "VhTestVector.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@
 
 namespace
 {
-VhVector Vec(std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
-}
-
 VhVector Kind(int32_t size)
 {
     return VhVector(size);
@@ -91,13 +86,13 @@ TEST(VhCurveLinearization, KindsBySize)
     const Row rows[] = {
         {"identity", VhVector(), 0.3, 0.3, 0},
         {"identity outside 0..1", VhVector(), -2.5, -2.5, 0},
-        {"gamma 2.2", Vec({2.2}), 0.5, std::pow(0.5, 2.2), 1e-15},
-        {"gamma 1", Vec({1.0}), -0.7, -0.7, 0},
-        {"gamma 2 keeps the sign", Vec({2.0}), -0.5, -0.25, 0},
-        {"gamma 3 of a negative value", Vec({3.0}), -0.5, -0.125, 1e-15},
-        {"sampled", Vec({0.0, 0.2, 1.0}), 0.75, 0.6, 1e-15},
-        {"sampled below 0", Vec({0.1, 0.2, 1.0}), -1, 0.1, 0},
-        {"sampled above 1", Vec({0.1, 0.2, 0.9}), 3, 0.9, 0},
+        {"gamma 2.2", VhTestVector({2.2}), 0.5, std::pow(0.5, 2.2), 1e-15},
+        {"gamma 1", VhTestVector({1.0}), -0.7, -0.7, 0},
+        {"gamma 2 keeps the sign", VhTestVector({2.0}), -0.5, -0.25, 0},
+        {"gamma 3 of a negative value", VhTestVector({3.0}), -0.5, -0.125, 1e-15},
+        {"sampled", VhTestVector({0.0, 0.2, 1.0}), 0.75, 0.6, 1e-15},
+        {"sampled below 0", VhTestVector({0.1, 0.2, 1.0}), -1, 0.1, 0},
+        {"sampled above 1", VhTestVector({0.1, 0.2, 0.9}), 3, 0.9, 0},
         {"sRGB decoding at 0.5", Kind(-4), 0.5, 0.214041140482232, 1e-12},
         {"sRGB encoding linear part", Kind(-5), 0.002, 0.02584, 1e-15},
         {"lightness of full luminance", Kind(-3), 1.0, 1.0, 1e-15},
@@ -122,12 +117,12 @@ TEST(VhCurveLinearization, InverseBySize)
     };
     const Row rows[] = {
         {"identity", VhVector(), 0.3, 0.3, 0},
-        {"gamma 2", Vec({2.0}), 0.25, 0.5, 0},
-        {"gamma 2 of a negative value", Vec({2.0}), -0.25, -0.5, 0},
-        {"gamma 2.2", Vec({2.2}), std::pow(0.5, 2.2), 0.5, 1e-15},
-        {"gamma 3 of a negative value", Vec({3.0}), -0.125, -0.5, 1e-15},
-        {"sampled", Vec({0.0, 0.2, 1.0}), 0.6, 0.75, 1e-15},
-        {"sampled beyond the top", Vec({0.0, 0.2, 0.9}), 0.95, 1.0, 0},
+        {"gamma 2", VhTestVector({2.0}), 0.25, 0.5, 0},
+        {"gamma 2 of a negative value", VhTestVector({2.0}), -0.25, -0.5, 0},
+        {"gamma 2.2", VhTestVector({2.2}), std::pow(0.5, 2.2), 0.5, 1e-15},
+        {"gamma 3 of a negative value", VhTestVector({3.0}), -0.125, -0.5, 1e-15},
+        {"sampled", VhTestVector({0.0, 0.2, 1.0}), 0.6, 0.75, 1e-15},
+        {"sampled beyond the top", VhTestVector({0.0, 0.2, 0.9}), 0.95, 1.0, 0},
         {"sRGB decoding", Kind(-4), 0.214041140482232, 0.5, 1e-12},
         {"lightness", Kind(-3), 0.5, 0.18418651851244416, 1e-12},
     };
@@ -164,8 +159,8 @@ TEST(VhCurveLinearization, BadKindsFail)
         VhVector values;
     };
     const Row rows[] = {
-        {"size -1", Kind(-1)},     {"size -6", Kind(-6)},     {"gamma 0", Vec({0.0})},
-        {"gamma -2", Vec({-2.0})}, {"gamma NaN", Vec({NAN})},
+        {"size -1", Kind(-1)},     {"size -6", Kind(-6)},     {"gamma 0", VhTestVector({0.0})},
+        {"gamma -2", VhTestVector({-2.0})}, {"gamma NaN", VhTestVector({NAN})},
     };
     for (const Row& row : rows)
     {
@@ -246,12 +241,12 @@ TEST(VhCurveLinearization, Identity)
         bool identity;
     };
     const Row rows[] = {
-        {"gamma 1", Vec({1.0}), true},
-        {"gamma near 1", Vec({1.0 + 5e-9}), true},
-        {"gamma 1.001", Vec({1.001}), false},
-        {"diagonal samples", Vec({0.0, 0.25, 0.5, 0.75, 1.0}), true},
-        {"nearly diagonal samples", Vec({0.0, 0.25 + 1e-9, 0.5, 0.75, 1.0}), true},
-        {"bent samples", Vec({0.0, 0.3, 0.5, 0.75, 1.0}), false},
+        {"gamma 1", VhTestVector({1.0}), true},
+        {"gamma near 1", VhTestVector({1.0 + 5e-9}), true},
+        {"gamma 1.001", VhTestVector({1.001}), false},
+        {"diagonal samples", VhTestVector({0.0, 0.25, 0.5, 0.75, 1.0}), true},
+        {"nearly diagonal samples", VhTestVector({0.0, 0.25 + 1e-9, 0.5, 0.75, 1.0}), true},
+        {"bent samples", VhTestVector({0.0, 0.3, 0.5, 0.75, 1.0}), false},
         {"sRGB", Kind(-4), false},
     };
     for (const Row& row : rows)
@@ -335,16 +330,17 @@ TEST(VhCurveLinearization, AppendCurve)
         int32_t size;
     };
     const Row rows[] = {
-        {"identity after gamma", VhVector(), Vec({2.2}), 0, 256},
-        {"identity after gamma, 10 points", VhVector(), Vec({2.2}), 10, 10},
-        {"identity after samples", VhVector(), Vec({0.0, 0.1, 0.5, 1.0}), 0, 4},
+        {"identity after gamma", VhVector(), VhTestVector({2.2}), 0, 256},
+        {"identity after gamma, 10 points", VhVector(), VhTestVector({2.2}), 10, 10},
+        {"identity after samples", VhVector(), VhTestVector({0.0, 0.1, 0.5, 1.0}), 0, 4},
         // Three samples are the fewest a source passes on; a shorter curve gets 256.
-        {"identity after three samples", VhVector(), Vec({0.0, 0.3, 1.0}), 0, 3},
-        {"identity after two samples", VhVector(), Vec({0.2, 0.9}), 0, 256},
-        {"two samples after gamma", Vec({0.1, 0.8}), Vec({2.0}), 0, 256},
-        {"samples after more samples", Vec({0.0, 0.5, 1.0}), Vec({0.0, 0.1, 0.5, 0.6, 1.0}), 0, 5},
-        {"samples after gamma", Vec({0.0, 0.3, 1.0}), Vec({2.0}), 0, 3},
-        {"sRGB after gamma", Kind(-4), Vec({2.0}), 0, 256},
+        {"identity after three samples", VhVector(), VhTestVector({0.0, 0.3, 1.0}), 0, 3},
+        {"identity after two samples", VhVector(), VhTestVector({0.2, 0.9}), 0, 256},
+        {"two samples after gamma", VhTestVector({0.1, 0.8}), VhTestVector({2.0}), 0, 256},
+        {"samples after more samples", VhTestVector({0.0, 0.5, 1.0}),
+         VhTestVector({0.0, 0.1, 0.5, 0.6, 1.0}), 0, 5},
+        {"samples after gamma", VhTestVector({0.0, 0.3, 1.0}), VhTestVector({2.0}), 0, 3},
+        {"sRGB after gamma", Kind(-4), VhTestVector({2.0}), 0, 256},
     };
     for (const Row& row : rows)
     {
@@ -364,9 +360,9 @@ TEST(VhCurveLinearization, AppendCurve)
     }
 
     // Composing a curve with itself.
-    VhCurveLinearization square = Curve(Vec({0.0, 0.25, 1.0}));
+    VhCurveLinearization square = Curve(VhTestVector({0.0, 0.25, 1.0}));
     square.AppendCurve(square, 0);
-    EXPECT_TRUE(VhVectorsEqual(square.GetValues(), Vec({0.0, 0.125, 1.0})));
+    EXPECT_TRUE(VhVectorsEqual(square.GetValues(), VhTestVector({0.0, 0.125, 1.0})));
 
     VhCurveLinearization bad = Curve(Kind(-1));
     EXPECT_EQ(VhErrorCodeOf([&] { bad.AppendCurve(Gamma(2), 0); }), VhArgErr);
@@ -376,15 +372,15 @@ TEST(VhCurveLinearization, AppendCurve)
 TEST(VhCurveLinearization, FitLinearAndFitWithTwoPoints)
 {
     VhCurveLinearization linear;
-    linear.FitLinear(Vec({0.0, 0.5, 1.0}), Vec({0.0, 0.8, 1.2}), 5);
+    linear.FitLinear(VhTestVector({0.0, 0.5, 1.0}), VhTestVector({0.0, 0.8, 1.2}), 5);
     const VhVector values = linear.GetValues();
     ASSERT_EQ(values.GetSize(), 5);
     const double expected[] = {0.0, 0.4, 0.8, 1.0, 1.0};
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_NEAR(values.GetValue(i), expected[i], 1e-15);
 
-    const VhVector x = Vec({0.2, 0.9});
-    const VhVector y = Vec({0.1, 0.7});
+    const VhVector x = VhTestVector({0.2, 0.9});
+    const VhVector y = VhTestVector({0.1, 0.7});
     for (int32_t method : {0, 1, 2, 3, 9})
     {
         SCOPED_TRACE(method);
@@ -437,9 +433,12 @@ TEST(VhCurveLinearization, FitPowerAndParabolaFollowTheirModels)
         int32_t code;
     };
     const Row rows[] = {
-        {"no point inside", Vec({0.0, 0.0, 1.0, 1.0}), Vec({0.0, 0.1, 0.9, 1.0}), 9, VhArgErr},
-        {"x and y of different sizes", Vec({0.0, 0.5, 1.0}), Vec({0.0, 1.0}), 9, VhDimMismatch},
-        {"one sample", Vec({0.0, 0.5, 1.0}), Vec({0.0, 0.3, 1.0}), 1, VhArgErr},
+        {"no point inside", VhTestVector({0.0, 0.0, 1.0, 1.0}),
+         VhTestVector({0.0, 0.1, 0.9, 1.0}), 9, VhArgErr},
+        {"x and y of different sizes", VhTestVector({0.0, 0.5, 1.0}),
+         VhTestVector({0.0, 1.0}), 9, VhDimMismatch},
+        {"one sample", VhTestVector({0.0, 0.5, 1.0}), VhTestVector({0.0, 0.3, 1.0}), 1,
+         VhArgErr},
     };
     for (const Row& row : rows)
     {
@@ -453,8 +452,8 @@ TEST(VhCurveLinearization, FitPowerAndParabolaFollowTheirModels)
     VhCurveLinearization zero;
     EXPECT_EQ(VhErrorCodeOf([&] { zero.FitPower(x, VhVector(9), 9); }), VhArgErr);
     // Two points or fewer are taken as the samples themselves.
-    zero.FitPower(Vec({0.2, 0.9}), Vec({0.3, 0.6}), 9);
-    EXPECT_TRUE(VhVectorsEqual(zero.GetValues(), Vec({0.3, 0.6})));
+    zero.FitPower(VhTestVector({0.2, 0.9}), VhTestVector({0.3, 0.6}), 9);
+    EXPECT_TRUE(VhVectorsEqual(zero.GetValues(), VhTestVector({0.3, 0.6})));
 }
 
 TEST(VhCurveLinearization, SplineFitsOfStraightAndCurvedData)
@@ -494,19 +493,20 @@ TEST(VhCurveLinearization, SplineFitsOfStraightAndCurvedData)
 TEST(VhCurveLinearization, ICCParametric)
 {
     VhCurveLinearization curve;
-    const VhVector srgb = Vec({2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045});
+    const VhVector srgb = VhTestVector({2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045});
     curve.SetICCParametric(3, srgb, 1024);
     ASSERT_EQ(curve.GetValues().GetSize(), 1024);
     for (int32_t i = 0; i < 1024; ++i)
         EXPECT_NEAR(curve.GetValues().GetValue(i), IECDecode(i / 1023.0), 1e-14);
 
     // The offset lifts the top above 1: clipped.
-    curve.SetICCParametric(2, Vec({1.0, 1.0, 0.0, 0.2}), 3);
-    EXPECT_TRUE(VhVectorsEqual(curve.GetValues(), Vec({0.2, 0.7, 1.0})));
+    curve.SetICCParametric(2, VhTestVector({1.0, 1.0, 0.0, 0.2}), 3);
+    EXPECT_TRUE(VhVectorsEqual(curve.GetValues(), VhTestVector({0.2, 0.7, 1.0})));
 
     EXPECT_EQ(VhErrorCodeOf([&] { curve.SetICCParametric(5, srgb, 16); }), VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] { curve.SetICCParametric(3, Vec({2.4}), 16); }), VhIndexError);
-    EXPECT_TRUE(VhVectorsEqual(curve.GetValues(), Vec({0.2, 0.7, 1.0})));
+    EXPECT_EQ(VhErrorCodeOf([&] { curve.SetICCParametric(3, VhTestVector({2.4}), 16); }),
+              VhIndexError);
+    EXPECT_TRUE(VhVectorsEqual(curve.GetValues(), VhTestVector({0.2, 0.7, 1.0})));
 }
 
 TEST(VhCurveLinearization, FitAlongRamp)
@@ -525,38 +525,47 @@ TEST(VhCurveLinearization, FitAlongRamp)
     };
     Squaring squaring;
     VhCurveLinearization curve;
-    curve.FitAlongRamp(&squaring, Vec({0.0, 0.5}), Vec({1.0, 0.5}), 0, 0);
+    curve.FitAlongRamp(&squaring, VhTestVector({0.0, 0.5}), VhTestVector({1.0, 0.5}), 0, 0);
     ASSERT_EQ(curve.GetValues().GetSize(), 256);
     for (int32_t i = 0; i < 256; ++i)
         EXPECT_NEAR(curve.GetValues().GetValue(i), (i / 255.0) * (i / 255.0), 1e-5);
 
     VhTrafo identity;
-    curve.FitAlongRamp(&identity, Vec({0.2, 0.0}), Vec({0.8, 1.0}), 2, 33);
+    curve.FitAlongRamp(&identity, VhTestVector({0.2, 0.0}), VhTestVector({0.8, 1.0}), 2,
+                       33);
     EXPECT_TRUE(curve.IsIdentity(-1));
 
     class Constant : public VhTrafo
     {
     public:
-        VhVector Apply(const VhVector&) override { return Vec({1.0, 2.0}); }
+        VhVector Apply(const VhVector&) override { return VhTestVector({1.0, 2.0}); }
     };
     Constant constant;
-    EXPECT_EQ(VhErrorCodeOf([&] { curve.FitAlongRamp(&constant, Vec({0.0}), Vec({1.0}), 0, 0); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      curve.FitAlongRamp(&constant, VhTestVector({0.0}),
+                                         VhTestVector({1.0}), 0, 0);
+                  }),
               VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] { curve.FitAlongRamp(nullptr, Vec({0.0}), Vec({1.0}), 0, 0); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      curve.FitAlongRamp(nullptr, VhTestVector({0.0}), VhTestVector({1.0}),
+                                         0, 0);
+                  }),
               VhArgErr);
 }
 
 TEST(VhCurveLinearization, Text)
 {
-    VhCurveLinearization curve = Curve(Vec({0.0, 0.25, 1.0}));
+    VhCurveLinearization curve = Curve(VhTestVector({0.0, 0.25, 1.0}));
     EXPECT_EQ(curve.ToText(nullptr), "0.000000 0.250000 1.000000");
     EXPECT_EQ(curve.ToText(" %4.2f"), " 0.00 0.25 1.00");
 
     VhCurveLinearization read;
     read.FromText(" 0.00 0.25 1.00");
-    EXPECT_TRUE(VhVectorsEqual(read.GetValues(), Vec({0.0, 0.25, 1.0})));
+    EXPECT_TRUE(VhVectorsEqual(read.GetValues(), VhTestVector({0.0, 0.25, 1.0})));
     read.FromText("0.5 0.75 end 1");
-    EXPECT_TRUE(VhVectorsEqual(read.GetValues(), Vec({0.5, 0.75})));
+    EXPECT_TRUE(VhVectorsEqual(read.GetValues(), VhTestVector({0.5, 0.75})));
     read.FromText("2.2");
     EXPECT_TRUE(read.IsGamma());
     read.FromText("");

@@ -10,13 +10,14 @@
 
 namespace
 {
-using Loop16 = void (VhLinkGeneric::*)(int32_t, const uint16_t* const*, uint16_t* const*,
-                                       const int32_t*, const int32_t*, VhProgress*) const;
+using LinkGenericLinearLoop16 = void (VhLinkGeneric::*)(int32_t, const uint16_t* const*,
+                                                        uint16_t* const*, const int32_t*,
+                                                        const int32_t*, VhProgress*) const;
 
 struct TopRow
 {
     const char* name;
-    Loop16 loop;
+    LinkGenericLinearLoop16 loop;
     int32_t inputs;
     int32_t points;
 };
@@ -89,7 +90,8 @@ TEST(VhLinkGenericLinear, InputThreeStaysOutOfTheSimplex)
     engine.SetNodeValues(VhTestNodeIndex({1, 0, 0, 1}, 17), &peak);
     const std::vector<uint16_t> pixel = {0x0100, 0, 0, 0x0800};
     // 256 / 4096 x 2048 / 4096 x 60000 = 1875.
-    for (Loop16 loop : {&VhLinkGeneric::ApplySimplexLinear16, &VhLinkGeneric::ApplyStepLinear16})
+    for (LinkGenericLinearLoop16 loop :
+         {&VhLinkGeneric::ApplySimplexLinear16, &VhLinkGeneric::ApplyStepLinear16})
         EXPECT_EQ(VhTestApplyLoop<uint16_t>(engine, loop, pixel), std::vector<uint16_t>{1875});
     EXPECT_EQ(VhTestApply16(engine, pixel), std::vector<uint16_t>{1875});
 }
@@ -107,7 +109,8 @@ TEST(VhLinkGenericLinear, EqualFractionsSkipTheNodesBetween)
     engine.SetNodeValues(VhTestNodeIndex({0, 1, 0, 0, 1}, 9), &far);
     // Inputs 1 and 4 half way into their first cell (cell width 8192).
     const std::vector<uint16_t> pixel = {0, 0x1000, 0, 0, 0x1000};
-    for (Loop16 loop : {&VhLinkGeneric::ApplySimplexLinear16, &VhLinkGeneric::ApplyStepLinear16})
+    for (LinkGenericLinearLoop16 loop :
+         {&VhLinkGeneric::ApplySimplexLinear16, &VhLinkGeneric::ApplyStepLinear16})
         EXPECT_EQ(VhTestApplyLoop<uint16_t>(engine, loop, pixel), std::vector<uint16_t>{2000});
 }
 

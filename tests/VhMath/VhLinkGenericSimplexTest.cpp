@@ -10,8 +10,9 @@
 
 namespace
 {
-using Loop16 = void (VhLinkGeneric::*)(int32_t, const uint16_t* const*, uint16_t* const*,
-                                       const int32_t*, const int32_t*, VhProgress*) const;
+using LinkGenericSimplexLoop16 = void (VhLinkGeneric::*)(int32_t, const uint16_t* const*,
+                                                         uint16_t* const*, const int32_t*,
+                                                         const int32_t*, VhProgress*) const;
 using Loop8 = void (VhLinkGeneric::*)(int32_t, const uint8_t* const*, uint8_t* const*,
                                       const int32_t*, const int32_t*, VhProgress*) const;
 using Loop8To16 = void (VhLinkGeneric::*)(int32_t, const uint8_t* const*, uint16_t* const*,
@@ -32,7 +33,7 @@ public:
 struct Loop16Row
 {
     const char* name;
-    Loop16 loop;
+    LinkGenericSimplexLoop16 loop;
     int32_t inputs;
     int32_t points;
 };
@@ -72,7 +73,8 @@ TEST(VhLinkGenericSimplex, TopCodeGivesTheLastNode)
 // On a 17-point grid 0x1000 is node 1 and 0x0800 the truncated mean of nodes 0 and 1.
 TEST(VhLinkGenericSimplex, NodeAndHalfwayAlongOneAxis)
 {
-    for (Loop16 loop : {&VhLinkGeneric::ApplySimplex16, &VhLinkGeneric::ApplyStep16})
+    for (LinkGenericSimplexLoop16 loop :
+         {&VhLinkGeneric::ApplySimplex16, &VhLinkGeneric::ApplyStep16})
     {
         VhLinkGeneric engine;
         VhTestRandomGrid(engine, 3, 4, 17, 5);
@@ -91,7 +93,8 @@ TEST(VhLinkGenericSimplex, NodeAndHalfwayAlongOneAxis)
 // Equal fractions give no weight to the nodes between them, whatever order the sort leaves.
 TEST(VhLinkGenericSimplex, EqualFractionsSkipTheNodesBetween)
 {
-    for (Loop16 loop : {&VhLinkGeneric::ApplySimplex16, &VhLinkGeneric::ApplyStep16})
+    for (LinkGenericSimplexLoop16 loop :
+         {&VhLinkGeneric::ApplySimplex16, &VhLinkGeneric::ApplyStep16})
     {
         VhLinkGeneric engine;
         engine.Init(3, 1, 17);
@@ -229,7 +232,8 @@ TEST(VhLinkGenericSimplex, NothingToConvertWritesNothing)
     const uint16_t* src[2] = {sample, sample + 1};
     uint16_t* dst[2] = {sample, sample + 1};
     const int32_t strides[2] = {2, 2};
-    for (Loop16 loop : {&VhLinkGeneric::ApplySimplex16, &VhLinkGeneric::ApplyStep16})
+    for (LinkGenericSimplexLoop16 loop :
+         {&VhLinkGeneric::ApplySimplex16, &VhLinkGeneric::ApplyStep16})
     {
         (engine.*loop)(0, src, dst, strides, strides, nullptr);
         (engine.*loop)(-5, src, dst, strides, strides, nullptr);

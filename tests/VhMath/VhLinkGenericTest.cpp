@@ -322,7 +322,7 @@ TEST(VhLinkGeneric, GridCoordinatesFollowNodeOrder)
     }
 }
 
-int32_t SquareCurve(uint16_t* in, uint16_t* out, void*)
+int32_t LinkGenericSquareCurve(uint16_t* in, uint16_t* out, void*)
 {
     for (int c = 0; c < 2; ++c)
         out[c] = uint16_t(uint32_t(in[c]) * in[c] / 65535);
@@ -358,8 +358,8 @@ TEST(VhLinkGeneric, CurvesAndTablesPassEveryStage)
 {
     VhLinkGeneric engine;
     engine.Init(2, 1, 17);
-    engine.BuildTables(SquareCurve, HalfInput8, SumGrid, InvertCurve, ThirdOutput8, nullptr,
-                       nullptr);
+    engine.BuildTables(LinkGenericSquareCurve, HalfInput8, SumGrid, InvertCurve, ThirdOutput8,
+                       nullptr, nullptr);
     EXPECT_TRUE(engine.GetInputCurvesOn());
     EXPECT_TRUE(engine.GetOutputCurvesOn());
     EXPECT_EQ(engine.GetInputTable8()[256 + 200], 200 * 128);
@@ -403,8 +403,8 @@ TEST(VhLinkGeneric, CallbackErrorStopsTheBuild)
     engine.Init(2, 1, 3);
     try
     {
-        engine.BuildTables(SquareCurve, nullptr, FailingGrid, InvertCurve, nullptr, nullptr,
-                           nullptr);
+        engine.BuildTables(LinkGenericSquareCurve, nullptr, FailingGrid, InvertCurve, nullptr,
+                           nullptr, nullptr);
         FAIL() << "no error";
     }
     catch (const VhError& error)

@@ -242,7 +242,7 @@ TEST(VhLinkGenericTetra, NothingToConvertWritesNothing)
 
 namespace
 {
-int32_t SquareCurve(uint16_t* in, uint16_t* out, int32_t count)
+int32_t LinkGenericTetraSquareCurve(uint16_t* in, uint16_t* out, int32_t count)
 {
     for (int32_t c = 0; c < count; ++c)
         out[c] = uint16_t(uint32_t(in[c]) * in[c] / 65535u);
@@ -251,12 +251,12 @@ int32_t SquareCurve(uint16_t* in, uint16_t* out, int32_t count)
 
 int32_t InputCurve3(uint16_t* in, uint16_t* out, void*)
 {
-    return SquareCurve(in, out, 3);
+    return LinkGenericTetraSquareCurve(in, out, 3);
 }
 
 int32_t OutputCurve4(uint16_t* in, uint16_t* out, void*)
 {
-    return SquareCurve(in, out, 4);
+    return LinkGenericTetraSquareCurve(in, out, 4);
 }
 
 int32_t Input8(const uint8_t* in, uint16_t* out, void*)

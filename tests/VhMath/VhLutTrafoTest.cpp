@@ -34,7 +34,7 @@ public:
     VhMatrix nodes;
 };
 
-VhVector Vec(const std::vector<double>& x)
+VhVector LutTrafoVec(const std::vector<double>& x)
 {
     return VhVector(int32_t(x.size()), 0, x.data());
 }
@@ -61,7 +61,7 @@ TEST(VhLutTrafoTest, CellsAreFoundWithBorderClampAndSingleNodeAxes)
     {
         SCOPED_TRACE(row.name);
         MatrixLut lut(0, row.sizes, 1);
-        const VhVector w = lut.GetWeights(Vec(row.in));
+        const VhVector w = lut.GetWeights(LutTrafoVec(row.in));
         EXPECT_EQ(lut.GetCornerNode(0), row.cornerNode);
         ASSERT_EQ(w.GetSize(), int32_t(row.weights.size()));
         for (int32_t c = 0; c < w.GetSize(); ++c)
@@ -73,24 +73,24 @@ TEST(VhLutTrafoTest, RangeMapsInputsAndNodePositions)
 {
     MatrixLut lut(1, {3, 2, 1}, 1);
     const VhColorType rgb = VhMakeColorType('R', 'G', 'B', ' ');
-    EXPECT_TRUE(VhVectorsEqual(lut.GetNodePosition(4), Vec({1.0, 0.0, 0.0})));
+    EXPECT_TRUE(VhVectorsEqual(lut.GetNodePosition(4), LutTrafoVec({1.0, 0.0, 0.0})));
     EXPECT_EQ(lut.GetNodePosition(4).GetType(), 0);
     lut.SetRange(VhVector(3, rgb, 0.0, 10.0, 5.0), VhVector(3, rgb, 255.0, 20.0, 6.0));
     const VhVector p = lut.GetNodePosition(3);
-    EXPECT_TRUE(VhVectorsEqual(p, Vec({127.5, 20.0, 5.0})));
+    EXPECT_TRUE(VhVectorsEqual(p, LutTrafoVec({127.5, 20.0, 5.0})));
     EXPECT_EQ(p.GetType(), rgb);
-    lut.GetWeights(Vec({127.5, 20.0, 5.5}));
+    lut.GetWeights(LutTrafoVec({127.5, 20.0, 5.5}));
     EXPECT_EQ(lut.GetCornerNode(0), 2);
     EXPECT_EQ(VhErrorCodeOf([&] { lut.GetNodePosition(6); }), VhIndexError);
     lut.SetRange(VhVector(3, rgb, 0.0, 10.0, 5.0), VhVector(3, rgb, 255.0, 10.0, 6.0));
-    EXPECT_EQ(VhErrorCodeOf([&] { lut.GetWeights(Vec({1, 1, 1})); }), VhDivZero);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.GetWeights(LutTrafoVec({1, 1, 1})); }), VhDivZero);
 }
 
 TEST(VhLutTrafoTest, GridSizeFaults)
 {
     MatrixLut lut(0, {3, 3}, 1);
     EXPECT_EQ(VhErrorCodeOf([&] { lut.GetGridSize(2); }), VhIndexError);
-    EXPECT_EQ(VhErrorCodeOf([&] { lut.GetWeights(Vec({0.1, 0.2, 0.3})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.GetWeights(LutTrafoVec({0.1, 0.2, 0.3})); }), VhIndexError);
     // Too many nodes for 32 bits: refused, the old grid stays.
     EXPECT_EQ(VhErrorCodeOf([&] { lut.SetUniformGridSize(6, 65); }), VhMemFullErr);
     EXPECT_EQ(lut.GetNodeCount(), 9);
@@ -106,11 +106,12 @@ TEST(VhLutTrafoTest, LearningWithoutFlagsHitsTheTargetForEveryKind)
         SCOPED_TRACE("kind " + std::to_string(kind));
         MatrixLut lut(kind, {5, 4, 3, 3}, 2);
         for (int32_t c = 0; c < lut.nodes.GetCols(); ++c)
-            lut.nodes.SetColumn(c, Vec({unit(random), unit(random)}));
+            lut.nodes.SetColumn(c, LutTrafoVec({unit(random), unit(random)}));
         for (int32_t i = 0; i < 20; ++i)
         {
-            const VhVector in = Vec({unit(random), unit(random), unit(random), unit(random)});
-            const VhVector target = Vec({unit(random) * 3, unit(random) - 2});
+            const VhVector in =
+                LutTrafoVec({unit(random), unit(random), unit(random), unit(random)});
+            const VhVector target = LutTrafoVec({unit(random) * 3, unit(random) - 2});
             EXPECT_EQ(lut.Learn(VhMatrix(in), VhMatrix(target), 0), 1);
             const VhVector out = lut.Apply(in);
             EXPECT_NEAR(out.GetValue(0), target.GetValue(0), 1e-12);
@@ -184,7 +185,7 @@ TEST(VhLutTrafoTest, ShareFlagsScaleAndClip)
     {
         SCOPED_TRACE(row.name);
         MatrixLut lut(0, {2}, 1);
-        lut.Learn(VhMatrix(Vec({0.25})), VhMatrix(Vec({1.0})), row.flags);
+        lut.Learn(VhMatrix(LutTrafoVec({0.25})), VhMatrix(LutTrafoVec({1.0})), row.flags);
         EXPECT_NEAR(lut.nodes(0, 0), row.node0, 1e-12);
         EXPECT_NEAR(lut.nodes(0, 1), row.node1, 1e-12);
     }
@@ -218,7 +219,9 @@ TEST(VhLutTrafoTest, BaseNodesCannotBeSet)
         ReadOnlyLut() : VhLutTrafo(2) { SetUniformGridSize(1, 3); }
         VhVector GetNodeValue(int32_t) override { return VhVector(1); }
     } lut;
-    EXPECT_EQ(VhErrorCodeOf([&] { lut.Learn(VhMatrix(Vec({0.5})), VhMatrix(Vec({1.0})), 0); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { lut.Learn(VhMatrix(LutTrafoVec({0.5})), VhMatrix(LutTrafoVec({1.0})), 0); }),
               VhUndefProc);
     EXPECT_STREQ(lut.ClassName(), "VhLutTrafo");
     EXPECT_NE(lut.CastTo("VhLutTrafo"), nullptr);

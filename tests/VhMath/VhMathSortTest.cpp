@@ -1,5 +1,6 @@
 #include "VhError.h"
 #include "VhMathSort.h"
+#include "VhTestVector.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,6 @@
 
 namespace
 {
-VhVector Vec(std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
-}
-
 std::vector<double> Values(const VhVector& v)
 {
     return std::vector<double>(v.GetData(), v.GetData() + v.GetSize());
@@ -33,7 +28,7 @@ TEST(VhSortVector, AscendingAndDescending)
     {
         SCOPED_TRACE(row.name);
         // Ten values live in a shared heap buffer: sorting must not change the other copy.
-        VhVector original = Vec({3, 12, -1, 2, 9, 0, 11, 8, 2, 7});
+        VhVector original = VhTestVector({3, 12, -1, 2, 9, 0, 11, 8, 2, 7});
         VhVector v = original;
         VhSortVector order(&v, row.descending);
         EXPECT_EQ(order.Count(), 10);
@@ -45,15 +40,15 @@ TEST(VhSortVector, AscendingAndDescending)
 
 TEST(VhSortRefVector, CompanionFollowsTheKeys)
 {
-    VhVector keys = Vec({3, 1, 2});
-    VhVector companion = Vec({30, 10, 20});
+    VhVector keys = VhTestVector({3, 1, 2});
+    VhVector companion = VhTestVector({30, 10, 20});
     VhSortRefVector order(&keys, &companion);
     order.Sort();
     EXPECT_EQ(Values(keys), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(Values(companion), (std::vector<double>{10, 20, 30}));
 
-    VhVector shortCompanion = Vec({1});
-    VhVector more = Vec({2, 1});
+    VhVector shortCompanion = VhTestVector({1});
+    VhVector more = VhTestVector({2, 1});
     VhSortRefVector bad(&more, &shortCompanion);
     EXPECT_THROW(bad.Sort(), VhError);
     EXPECT_EQ(Values(more), (std::vector<double>{2, 1}));

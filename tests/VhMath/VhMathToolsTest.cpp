@@ -1,6 +1,7 @@
 #include "VhMathTools.h"
 #include "VhProgress.h"
 #include "VhTestSupport.h"
+#include "VhTestVector.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,6 @@
 
 namespace
 {
-VhVector Vec(std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
-}
-
 VhRefArray<int32_t> Ints(std::initializer_list<int32_t> values)
 {
     VhRefArray<int32_t> array;
@@ -124,24 +119,30 @@ TEST(VhMathTools, TurnDirection)
 
 TEST(VhMathTools, LinesAndLeastSquares)
 {
-    ExpectVector(VhNearestPointOnLine(Vec({0, 0}), Vec({2, 0}), Vec({3, 1})), {3, 0}, 1e-15);
-    ExpectVector(VhNearestPointOnLine(Vec({1, 1}), Vec({1, 1}), Vec({3, 1})), {1, 1}, 0);
-    ExpectVector(VhNearestPointOnLine(Vec({0, 0, 0}), Vec({1, 1, 1}), Vec({1, 2, 3})), {2, 2, 2},
-                 1e-14);
+    ExpectVector(
+        VhNearestPointOnLine(VhTestVector({0, 0}), VhTestVector({2, 0}), VhTestVector({3, 1})),
+        {3, 0}, 1e-15);
+    ExpectVector(
+        VhNearestPointOnLine(VhTestVector({1, 1}), VhTestVector({1, 1}), VhTestVector({3, 1})),
+        {1, 1}, 0);
+    ExpectVector(VhNearestPointOnLine(VhTestVector({0, 0, 0}), VhTestVector({1, 1, 1}),
+                                      VhTestVector({1, 2, 3})),
+                 {2, 2, 2}, 1e-14);
 
     // numpy.linalg.lstsq of the same over-determined line fit.
     VhMatrix m(3, 2);
     m.SetValues(3, 2, 1.0, 0.0, 1.0, 1.0, 1.0, 2.0);
-    ExpectVector(VhSolveLeastSquares(m, Vec({1, 2, 2})), {1.1666666666666659, 0.5}, 1e-12);
+    ExpectVector(VhSolveLeastSquares(m, VhTestVector({1, 2, 2})), {1.1666666666666659, 0.5}, 1e-12);
 
     EXPECT_EQ(VhSquare(-3), 9);
     EXPECT_EQ(VhSquare(0), 0);
     // numpy.corrcoef
-    EXPECT_NEAR(VhCorrelation(Vec({1, 2, 3, 4, 5.5}), Vec({2, 4.1, 5.9, 8.2, 11})),
-                0.9994764409768552, 1e-12);
-    EXPECT_EQ(VhCorrelation(Vec({1}), Vec({2})), 0);
-    EXPECT_EQ(VhCorrelation(Vec({1, 1, 1}), Vec({1, 2, 3})), 0);
-    EXPECT_NEAR(VhCorrelation(Vec({1, 2, 3}), Vec({3, 2, 1})), -1, 1e-15);
+    EXPECT_NEAR(
+        VhCorrelation(VhTestVector({1, 2, 3, 4, 5.5}), VhTestVector({2, 4.1, 5.9, 8.2, 11})),
+        0.9994764409768552, 1e-12);
+    EXPECT_EQ(VhCorrelation(VhTestVector({1}), VhTestVector({2})), 0);
+    EXPECT_EQ(VhCorrelation(VhTestVector({1, 1, 1}), VhTestVector({1, 2, 3})), 0);
+    EXPECT_NEAR(VhCorrelation(VhTestVector({1, 2, 3}), VhTestVector({3, 2, 1})), -1, 1e-15);
 }
 
 TEST(VhMathTools, QuadraticRoots)
@@ -312,7 +313,7 @@ TEST(VhMathTools, CubeRootPairIsTwoSingleRoots)
 TEST(VhMathTools, TriangleRays)
 {
     VhTriangle triangle;
-    triangle.Set(Vec({0, 0, 0}), Vec({1, 0, 0}), Vec({0, 1, 0}));
+    triangle.Set(VhTestVector({0, 0, 0}), VhTestVector({1, 0, 0}), VhTestVector({0, 1, 0}));
     EXPECT_EQ(triangle.projection.GetRows(), 2);
     EXPECT_EQ(triangle.projection.GetCols(), 3);
 
@@ -325,16 +326,16 @@ TEST(VhMathTools, TriangleRays)
         std::vector<double> hit; // empty: no intersection point
     };
     const Row rows[] = {
-        {"inside", Vec({0.25, 0.25, 1}), Vec({0, 0, 1}), true, {0.25, 0.25, 0}},
-        {"outside", Vec({1, 1, 1}), Vec({0, 0, 1}), false, {1, 1, 0}},
-        {"on the edge", Vec({0.5, 0.5, 2}), Vec({0, 0, -2}), true, {0.5, 0.5, 0}},
-        {"slanted", Vec({0, 0, 1}), Vec({-0.1, -0.1, 1}), true, {0.1, 0.1, 0}},
-        {"parallel to the plane", Vec({0.2, 0.2, 1}), Vec({1, 0, 0}), false, {}},
+        {"inside", VhTestVector({0.25, 0.25, 1}), VhTestVector({0, 0, 1}), true, {0.25, 0.25, 0}},
+        {"outside", VhTestVector({1, 1, 1}), VhTestVector({0, 0, 1}), false, {1, 1, 0}},
+        {"on the edge", VhTestVector({0.5, 0.5, 2}), VhTestVector({0, 0, -2}), true, {0.5, 0.5, 0}},
+        {"slanted", VhTestVector({0, 0, 1}), VhTestVector({-0.1, -0.1, 1}), true, {0.1, 0.1, 0}},
+        {"parallel to the plane", VhTestVector({0.2, 0.2, 1}), VhTestVector({1, 0, 0}), false, {}},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhVector hit = Vec({7});
+        VhVector hit = VhTestVector({7});
         EXPECT_EQ(triangle.IntersectRay(row.point, row.direction, &hit), row.inside);
         ASSERT_EQ(hit.GetSize(), static_cast<int32_t>(row.hit.size()));
         for (size_t i = 0; i < row.hit.size(); ++i)
@@ -342,13 +343,13 @@ TEST(VhMathTools, TriangleRays)
     }
     // The other slant meets the plane outside the triangle.
     VhVector hit;
-    EXPECT_FALSE(triangle.IntersectRay(Vec({0, 0, 1}), Vec({0.1, 0.1, 1}), &hit));
+    EXPECT_FALSE(triangle.IntersectRay(VhTestVector({0, 0, 1}), VhTestVector({0.1, 0.1, 1}), &hit));
     ExpectVector(hit, {-0.1, -0.1, 0}, 1e-12);
 
     VhTriangle flat;
-    flat.Set(Vec({0, 0}), Vec({1, 0}), Vec({0, 1}));
-    hit = Vec({1});
-    EXPECT_FALSE(flat.IntersectRay(Vec({0.1, 0.1}), Vec({1, 1}), &hit));
+    flat.Set(VhTestVector({0, 0}), VhTestVector({1, 0}), VhTestVector({0, 1}));
+    hit = VhTestVector({1});
+    EXPECT_FALSE(flat.IntersectRay(VhTestVector({0.1, 0.1}), VhTestVector({1, 1}), &hit));
     EXPECT_EQ(hit.GetSize(), 0);
 }
 
@@ -381,11 +382,12 @@ TEST(VhMathTools, SmoothCurveValues)
         VhVector out;
     };
     const Row rows[] = {
-        {"straight ramp", Vec({0, 1, 2, 3, 4, 5, 6}), Vec({0, 1, 2, 3, 4, 5, 6})},
-        {"spike restored to the ramp", Vec({0, 1, 2, 10, 4, 5, 6}), Vec({0, 1, 2, 3, 4, 5, 6})},
-        {"flat ends kept", Vec({0, 0, 0, 1, 2, 2}), Vec({0, 0, 0, 1, 2, 2})},
-        {"constant", Vec({3, 3, 3, 3}), Vec({3, 3, 3, 3})},
-        {"two values", Vec({1, 5}), Vec({1, 5})},
+        {"straight ramp", VhTestVector({0, 1, 2, 3, 4, 5, 6}), VhTestVector({0, 1, 2, 3, 4, 5, 6})},
+        {"spike restored to the ramp", VhTestVector({0, 1, 2, 10, 4, 5, 6}),
+         VhTestVector({0, 1, 2, 3, 4, 5, 6})},
+        {"flat ends kept", VhTestVector({0, 0, 0, 1, 2, 2}), VhTestVector({0, 0, 0, 1, 2, 2})},
+        {"constant", VhTestVector({3, 3, 3, 3}), VhTestVector({3, 3, 3, 3})},
+        {"two values", VhTestVector({1, 5}), VhTestVector({1, 5})},
         {"empty", VhVector(), VhVector()},
     };
     for (const Row& row : rows)
@@ -398,8 +400,8 @@ TEST(VhMathTools, SmoothCurveValues)
     }
 
     VhMatrix m(2, 7);
-    m.SetRow(0, Vec({0, 1, 2, 10, 4, 5, 6}));
-    m.SetRow(1, Vec({6, 5, 4, 3, 2, 1, 0}));
+    m.SetRow(0, VhTestVector({0, 1, 2, 10, 4, 5, 6}));
+    m.SetRow(1, VhTestVector({6, 5, 4, 3, 2, 1, 0}));
     VhMatrix s = VhSmoothMatrixRows(m);
     EXPECT_NEAR(s.Get(0, 3), 3, 1e-12);
     EXPECT_EQ(s.Get(1, 2), 4);
@@ -413,19 +415,22 @@ TEST(VhMathTools, NarrowChannelBounds)
 {
     VhVector low;
     VhVector high;
-    VhNarrowChannelBounds(low, high, Vec({2}), Vec({1}), Vec({1}), Vec({0.5}), Vec({0.5}));
+    VhNarrowChannelBounds(low, high, VhTestVector({2}), VhTestVector({1}), VhTestVector({1}),
+                          VhTestVector({0.5}), VhTestVector({0.5}));
     ExpectVector(low, {0.5}, 1e-15);
     ExpectVector(high, {1.25}, 1e-15);
 
-    low = Vec({0.6});
-    high = Vec({1.0});
-    VhNarrowChannelBounds(low, high, Vec({2}), Vec({1}), Vec({1}), Vec({0.5}), Vec({0.5}));
+    low = VhTestVector({0.6});
+    high = VhTestVector({1.0});
+    VhNarrowChannelBounds(low, high, VhTestVector({2}), VhTestVector({1}), VhTestVector({1}),
+                          VhTestVector({0.5}), VhTestVector({0.5}));
     ExpectVector(low, {0.6}, 0);
     ExpectVector(high, {1.0}, 0);
 
     // (x - 1)(x - 3) <= 1 gives 2 -+ sqrt(2).
     low = VhVector();
-    VhNarrowChannelBounds(low, high, Vec({1}), Vec({1}), Vec({3}), Vec({3}), Vec({1}));
+    VhNarrowChannelBounds(low, high, VhTestVector({1}), VhTestVector({1}), VhTestVector({3}),
+                          VhTestVector({3}), VhTestVector({1}));
     ExpectVector(low, {2 - std::sqrt(2.0)}, 1e-15);
     ExpectVector(high, {2 + std::sqrt(2.0)}, 1e-15);
 }

@@ -13,7 +13,7 @@
 namespace
 {
 // Colour types are four-character tags here; what they mean is the colour module's business.
-constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
+constexpr VhColorType MatrixTypeLab = VhMakeColorType('L', 'a', 'b', ' ');
 constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
 constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
 
@@ -50,10 +50,10 @@ using Table = std::vector<std::vector<double>>;
 
 TEST(VhMatrix, ShapesAndBuffers)
 {
-    const VhMatrix m(2, 3, TypeLab);
+    const VhMatrix m(2, 3, MatrixTypeLab);
     EXPECT_EQ(m.GetRows(), 2);
     EXPECT_EQ(m.GetCols(), 3);
-    EXPECT_EQ(m.GetType(), TypeLab);
+    EXPECT_EQ(m.GetType(), MatrixTypeLab);
     EXPECT_EQ(Rows(m), (Table{{0, 0, 0}, {0, 0, 0}}));
     EXPECT_EQ(VhMatrix(0, 5).GetData(), nullptr);
     EXPECT_EQ(VhMatrix(3, 0).GetData(), nullptr);
@@ -75,11 +75,11 @@ TEST(VhMatrix, ShapesAndBuffers)
 
 TEST(VhMatrix, CopiesShareUntilWritten)
 {
-    VhMatrix a = Make({{1, 2}, {3, 4}}, TypeLab);
+    VhMatrix a = Make({{1, 2}, {3, 4}}, MatrixTypeLab);
     VhMatrix b = a;
     EXPECT_EQ(b.GetData(), a.GetData());
     b.SetType(TypeXYZ);
-    EXPECT_EQ(a.GetType(), TypeLab);
+    EXPECT_EQ(a.GetType(), MatrixTypeLab);
     b.GetRef(0, 0) = 9;
     EXPECT_NE(b.GetData(), a.GetData());
     EXPECT_EQ(a.Get(0, 0), 1);
@@ -136,10 +136,10 @@ TEST(VhMatrix, AssignmentRules)
 
 TEST(VhMatrix, ResizeKeepsTheOverlap)
 {
-    VhMatrix m = Make({{1, 2}, {3, 4}}, TypeLab);
+    VhMatrix m = Make({{1, 2}, {3, 4}}, MatrixTypeLab);
     m.Resize(3, 3);
     EXPECT_EQ(Rows(m), (Table{{1, 2, 0}, {3, 4, 0}, {0, 0, 0}}));
-    EXPECT_EQ(m.GetType(), TypeLab);
+    EXPECT_EQ(m.GetType(), MatrixTypeLab);
     m.Resize(2, 1);
     EXPECT_EQ(Rows(m), (Table{{1}, {3}}));
     m.Resize(0, 3);
@@ -214,7 +214,7 @@ TEST(VhMatrix, FillingAndInPlaceArithmetic)
     EXPECT_EQ(Rows(m), (Table{{2.5, 2.5, 2.5}, {2.5, 2.5, 2.5}}));
     EXPECT_EQ(VhErrorCodeOf([&] { m.Divide(0); }), VhDivZero);
 
-    VhMatrix typed = Make({{1, 2}, {3, 4}}, TypeLab);
+    VhMatrix typed = Make({{1, 2}, {3, 4}}, MatrixTypeLab);
     typed.MultiplyBy(Make({{0, 1}, {1, 0}}));
     EXPECT_EQ(Rows(typed), (Table{{2, 1}, {4, 3}}));
     EXPECT_EQ(typed.GetType(), 0);
@@ -273,7 +273,7 @@ TEST(VhMatrix, EqualityIsNumericWhileVectorsCompareBytes)
 {
     EXPECT_TRUE(VhMatricesEqual(Make({{0.0}}), Make({{-0.0}})));
     EXPECT_FALSE(VhVectorsEqual(VhVector(1, 0, 0.0, 0.0), VhVector(1, 0, -0.0, 0.0)));
-    EXPECT_TRUE(VhMatricesEqual(Make({{1, 2}}, TypeLab), Make({{1, 2}}, TypeXYZ)));
+    EXPECT_TRUE(VhMatricesEqual(Make({{1, 2}}, MatrixTypeLab), Make({{1, 2}}, TypeXYZ)));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const VhMatrix withNan = Make({{nan}});
     EXPECT_FALSE(VhMatricesEqual(withNan, withNan));
@@ -295,7 +295,7 @@ TEST(VhMatrix, TextForm)
     const Row rows[] = {
         {"identity with header", Make({{1, 0}, {0, 1}}), nullptr, 0,
          "2 2 0 1.000000 0.000000 0.000000 1.000000 "},
-        {"line breaks", Make({{1, 2}, {3, 4}}, TypeLab), "%g ", VhMatrix::LineBreaks,
+        {"line breaks", Make({{1, 2}, {3, 4}}, MatrixTypeLab), "%g ", VhMatrix::LineBreaks,
          "2 2 1281450528 \n1 2 \n3 4 \n"},
         {"no header", Make({{1.5, 2}}), "%g,", VhMatrix::NoHeader, "1.5,2,"},
         {"empty", VhMatrix(0, 3), nullptr, 0, "0 3 0 "},
@@ -310,14 +310,14 @@ TEST(VhMatrix, TextForm)
 
 TEST(VhMatrix, TextRoundTripInSinglePrecision)
 {
-    const VhMatrix source = Make({{0.1, -2}, {1e5, 3.25}, {7, 8}}, TypeLab);
+    const VhMatrix source = Make({{0.1, -2}, {1e5, 3.25}, {7, 8}}, MatrixTypeLab);
     VhString text;
     source.Format(text, "%.17g ", 0);
     VhMatrix back(1, 1);
     back.Parse(text);
     EXPECT_EQ(back.GetRows(), 3);
     EXPECT_EQ(back.GetCols(), 2);
-    EXPECT_EQ(back.GetType(), TypeLab);
+    EXPECT_EQ(back.GetType(), MatrixTypeLab);
     EXPECT_EQ(back.Get(0, 0), static_cast<double>(0.1f));
     EXPECT_EQ(Rows(back)[1], (std::vector<double>{1e5, 3.25}));
 
@@ -365,7 +365,7 @@ TEST(VhMatrix, ParseRejectsBadText)
 
 TEST(VhMatrix, OperationsReturningNewMatrices)
 {
-    const VhMatrix a = Make({{1, 2, 3}, {4, 5, 6}}, TypeLab);
+    const VhMatrix a = Make({{1, 2, 3}, {4, 5, 6}}, MatrixTypeLab);
     const VhMatrix b = Make({{1, 0}, {0, 1}, {2, 2}}, TypeXYZ);
     const VhMatrix product = VhMultiplyMatrices(a, b);
     EXPECT_EQ(Rows(product), (Table{{7, 8}, {16, 17}}));
@@ -378,7 +378,7 @@ TEST(VhMatrix, OperationsReturningNewMatrices)
     EXPECT_EQ(t.GetType(), 0);
 
     EXPECT_EQ(Rows(VhAddMatrices(a, a)), (Table{{2, 4, 6}, {8, 10, 12}}));
-    EXPECT_EQ(VhAddMatrices(a, a).GetType(), TypeLab);
+    EXPECT_EQ(VhAddMatrices(a, a).GetType(), MatrixTypeLab);
     EXPECT_EQ(Rows(VhSubtractMatrices(a, VhScaleMatrix(a, 2))),
               (Table{{-1, -2, -3}, {-4, -5, -6}}));
     EXPECT_EQ(VhErrorCodeOf([&] { VhAddMatrices(a, b); }), VhDimMismatch);
@@ -386,12 +386,12 @@ TEST(VhMatrix, OperationsReturningNewMatrices)
 
     const VhVector mv = VhMultiplyMatrixVector(a, VhVector(3, 0, 1.0, 1.0, 2.0));
     EXPECT_EQ(Values(mv), (std::vector<double>{9, 21}));
-    EXPECT_EQ(mv.GetType(), TypeLab);
+    EXPECT_EQ(mv.GetType(), MatrixTypeLab);
     EXPECT_EQ(VhErrorCodeOf([&] { VhMultiplyMatrixVector(a, VhVector(2)); }), VhDimMismatch);
 
     const VhMatrix shifted = VhAddScaledVectorToColumns(a, 2, VhVector(2, 0, 1.0, -1.0));
     EXPECT_EQ(Rows(shifted), (Table{{3, 4, 5}, {2, 3, 4}}));
-    EXPECT_EQ(shifted.GetType(), TypeLab);
+    EXPECT_EQ(shifted.GetType(), MatrixTypeLab);
     EXPECT_EQ(VhErrorCodeOf([&] { VhAddScaledVectorToColumns(a, 1, VhVector(3)); }), VhDimMismatch);
 
     EXPECT_EQ(Rows(VhAddScalarToMatrix(a, 1)), (Table{{2, 3, 4}, {5, 6, 7}}));
@@ -399,7 +399,7 @@ TEST(VhMatrix, OperationsReturningNewMatrices)
     EXPECT_EQ(Rows(VhScaleMatrix(0.5, a)), (Table{{0.5, 1, 1.5}, {2, 2.5, 3}}));
     EXPECT_EQ(Rows(VhDivideMatrix(a, 4)), (Table{{0.25, 0.5, 0.75}, {1, 1.25, 1.5}}));
     EXPECT_EQ(Rows(VhPowMatrix(a, 2)), (Table{{1, 4, 9}, {16, 25, 36}}));
-    EXPECT_EQ(VhPowMatrix(a, 2).GetType(), TypeLab);
+    EXPECT_EQ(VhPowMatrix(a, 2).GetType(), MatrixTypeLab);
     EXPECT_EQ(Rows(VhPowMatrix(Make({{0, 4}}), 0)), (Table{{1, 1}}));
     EXPECT_EQ(VhErrorCodeOf([&] { VhDivideMatrix(a, 0); }), VhDivZero);
     EXPECT_EQ(VhErrorCodeOf([&] { VhDivideMatrix(VhMatrix(), 0); }), VhDivZero);

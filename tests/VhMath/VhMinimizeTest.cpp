@@ -45,7 +45,7 @@ public:
     std::vector<double> steps;
 };
 
-VhVector Constant(const VhVector&)
+VhVector MinimizeConstant(const VhVector&)
 {
     return VhVector(1, 0, 1.0, 0.0);
 }
@@ -93,7 +93,7 @@ TEST(VhMinimize, StoppingRules)
         }
         minimiser->SetMaxIterations(row.maxIterations);
         minimiser->SetMinGain(row.minGain);
-        VhResidualFunc f(Constant);
+        VhResidualFunc f(MinimizeConstant);
         VhVector x(row.size);
         const double e = minimiser->Minimize(&f, x);
         EXPECT_EQ(e, 1.0);
@@ -161,7 +161,10 @@ TEST(VhMinimize, OutOfReachTargetEndsWhenStepsStopGaining)
         EXPECT_GE(stopped.error, full.error);
         EXPECT_LE(stopped.error, row.maxError);
         EXPECT_LT(stopped.evaluations, full.evaluations);
-        if (row.iterations >= 0) EXPECT_EQ(stopped.iterations, row.iterations);
+        if (row.iterations >= 0)
+        {
+            EXPECT_EQ(stopped.iterations, row.iterations);
+        }
     }
 }
 

@@ -20,7 +20,7 @@ public:
     }
 };
 
-class Constant : public VhTrafo
+class RelativePositionCurveConstant : public VhTrafo
 {
 public:
     VhVector Apply(const VhVector&) override { return VhVector(1, 0, 5.0, 0.0); }
@@ -43,7 +43,7 @@ TEST(VhRelativePositionCurve, FollowsTheTransformAlongThePath)
 
 TEST(VhRelativePositionCurve, EndsOnOneColourGiveZeroAndBadArgumentsFail)
 {
-    Constant constant;
+    RelativePositionCurveConstant constant;
     const VhVector flat =
         VhRelativePositionCurve(&constant, VhVector(1, 0, 0.0, 0.0), VhVector(1, 0, 1.0, 0.0), 4);
     for (int32_t i = 0; i < 4; ++i)

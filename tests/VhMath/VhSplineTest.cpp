@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
+constexpr VhColorType SplineTypeLab = VhMakeColorType('L', 'a', 'b', ' ');
 
 // One point per column.
 VhMatrix Points(const std::vector<std::vector<double>>& points, VhColorType type = 0)
@@ -31,7 +31,7 @@ VhVector At(const VhSpline& spline, double t)
 
 TEST(VhSmoothSpline, PassesThroughItsPoints)
 {
-    const VhMatrix points = Points({{0, 0}, {1, 2}, {3, 1}, {4, 4}, {6, 0}}, TypeLab);
+    const VhMatrix points = Points({{0, 0}, {1, 2}, {3, 1}, {4, 4}, {6, 0}}, SplineTypeLab);
     const VhSmoothSpline spline(points);
     for (int32_t k = 0; k < 5; ++k)
     {
@@ -39,7 +39,7 @@ TEST(VhSmoothSpline, PassesThroughItsPoints)
         const VhVector p = At(spline, k / 4.0);
         EXPECT_NEAR(p.GetValue(0), points(0, k), 1e-12);
         EXPECT_NEAR(p.GetValue(1), points(1, k), 1e-12);
-        EXPECT_EQ(p.GetType(), TypeLab);
+        EXPECT_EQ(p.GetType(), SplineTypeLab);
     }
     // Halfway between points 1 and 2 both neighbours bend the segment by 1/8 of the offset of
     // its ends from the feet of their perpendiculars: (-0.5, 1.5) and (14/13, -21/13).

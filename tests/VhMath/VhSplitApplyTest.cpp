@@ -43,7 +43,7 @@ private:
     double m_Scratch = 0.0;
 };
 
-VhMatrix Columns(int32_t count)
+VhMatrix SplitApplyColumns(int32_t count)
 {
     VhMatrix m(2, count);
     for (int32_t c = 0; c < count; ++c)
@@ -106,7 +106,7 @@ TEST(VhSplitApply, GivesTheColumnsOfOneChainOnOneThread)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const VhMatrix in = Columns(row.columns);
+        const VhMatrix in = SplitApplyColumns(row.columns);
         StatefulTrafo alone;
         const VhMatrix expected = alone.ApplyMatrix(in);
         const std::vector<VhObjectPtr<VhTrafo>> chains = Chains(row.chains);
@@ -134,7 +134,7 @@ TEST(VhSplitApply, ThreadsFollowTheProcessorsAndThePieces)
 
 TEST(VhSplitApply, ReportsRisingProgressOnTheCallingThread)
 {
-    const VhMatrix in = Columns(25 * VhSplitApplyColumns);
+    const VhMatrix in = SplitApplyColumns(25 * VhSplitApplyColumns);
     RecordingProgress progress;
     VhApplyMatrixSplit(in, Chains(4), &progress);
     ASSERT_EQ(progress.fractions.size(), 25u);
@@ -145,22 +145,24 @@ TEST(VhSplitApply, ReportsRisingProgressOnTheCallingThread)
 
 TEST(VhSplitApply, ErrorsOfAChainOrOfTheProgressReachTheCaller)
 {
-    VhMatrix failing = Columns(30 * VhSplitApplyColumns);
+    VhMatrix failing = SplitApplyColumns(30 * VhSplitApplyColumns);
     failing(0, 17 * VhSplitApplyColumns + 5) = -1.0;
     EXPECT_EQ(VhErrorCodeOf([&] { VhApplyMatrixSplit(failing, Chains(4), nullptr); }), VhDivZero);
 
     RecordingProgress cancelling;
     cancelling.cancelAt = 3;
-    EXPECT_EQ(
-        VhErrorCodeOf(
-            [&] { VhApplyMatrixSplit(Columns(30 * VhSplitApplyColumns), Chains(4), &cancelling); }),
-        VhCancel);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      VhApplyMatrixSplit(SplitApplyColumns(30 * VhSplitApplyColumns), Chains(4),
+                                         &cancelling);
+                  }),
+              VhCancel);
     EXPECT_EQ(cancelling.fractions.size(), 3u);
 }
 
 TEST(VhSplitApply, RejectsMissingChainsAndUnevenAnswers)
 {
-    const VhMatrix in = Columns(3 * VhSplitApplyColumns);
+    const VhMatrix in = SplitApplyColumns(3 * VhSplitApplyColumns);
     EXPECT_EQ(VhErrorCodeOf([&] { VhApplyMatrixSplit(in, {}, nullptr); }), VhArgErr);
     std::vector<VhObjectPtr<VhTrafo>> withHole = Chains(2);
     withHole.emplace_back();

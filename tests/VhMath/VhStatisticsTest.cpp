@@ -1,6 +1,7 @@
 #include "VhMinimize.h"
 #include "VhStatistics.h"
 #include "VhTestSupport.h"
+#include "VhTestVector.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,8 @@
 
 namespace
 {
-VhVector Vec(std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
-}
-
-// Columns given one after the other.
-VhMatrix Columns(int32_t rows, std::initializer_list<double> values)
+// StatisticsColumns given one after the other.
+VhMatrix StatisticsColumns(int32_t rows, std::initializer_list<double> values)
 {
     std::vector<double> v(values);
     int32_t cols = static_cast<int32_t>(v.size()) / rows;
@@ -41,11 +36,11 @@ TEST(VhRunningStatistics, Table)
     // Standard deviations from Python's statistics.pstdev.
     const Row rows[] = {
         {"empty", VhVector(), 0, 0, 0, 0, 0, -1, -1},
-        {"5 7 9", Vec({5, 7, 9}), 3, 7, 1.6329931618554521, 5, 9, 0, 2},
-        {"mixed", Vec({3.5, -2, 7.25, 0, 11, 4}), 6, 3.9583333333333335, 4.316674710417216, -2, 11,
-         1, 4},
-        {"ties keep the first index", Vec({2, 1, 2, 1}), 4, 1.5, 0.5, 1, 2, 1, 0},
-        {"equal values", Vec({0.1, 0.1, 0.1}), 3, 0.1, 0, 0.1, 0.1, 0, 0},
+        {"5 7 9", VhTestVector({5, 7, 9}), 3, 7, 1.6329931618554521, 5, 9, 0, 2},
+        {"mixed", VhTestVector({3.5, -2, 7.25, 0, 11, 4}), 6, 3.9583333333333335,
+         4.316674710417216, -2, 11, 1, 4},
+        {"ties keep the first index", VhTestVector({2, 1, 2, 1}), 4, 1.5, 0.5, 1, 2, 1, 0},
+        {"equal values", VhTestVector({0.1, 0.1, 0.1}), 3, 0.1, 0, 0.1, 0.1, 0, 0},
     };
     for (const Row& row : rows)
     {
@@ -62,7 +57,7 @@ TEST(VhRunningStatistics, Table)
         EXPECT_LE(s.firstClock, s.lastClock);
     }
 
-    VhRunningStatistics s(Vec({-4, 2}));
+    VhRunningStatistics s(VhTestVector({-4, 2}));
     // a = |mean| = 1, m = 4: 0.5 sqrt(4) + 0.25 x 5.
     EXPECT_DOUBLE_EQ(s.GetBlendedMagnitude(), 2.25);
     s.Reset();
@@ -84,13 +79,13 @@ TEST(VhAveraging, MedianAndClippedAverage)
     };
     const Row rows[] = {
         {"none", VhVector(), 0, 0},
-        {"one", Vec({4}), 4, 4},
-        {"two", Vec({1, 4}), 2.5, 2.5},
-        {"three drop one each end", Vec({9, 1, 2}), 2, 2},
-        {"outlier", Vec({1, 2, 3, 100}), 2.5, 2.5},
-        {"even median", Vec({3, 1, 2, 10}), 2.5, 2.5},
-        {"ten drop two each end", Vec({100, 1, 2, 3, 4, 5, 6, 7, 8, -50}), 4.5, 4.5},
-        {"nine drop one each end", Vec({9, 8, 7, 6, 5, 4, 3, 2, 100}), 6, 6},
+        {"one", VhTestVector({4}), 4, 4},
+        {"two", VhTestVector({1, 4}), 2.5, 2.5},
+        {"three drop one each end", VhTestVector({9, 1, 2}), 2, 2},
+        {"outlier", VhTestVector({1, 2, 3, 100}), 2.5, 2.5},
+        {"even median", VhTestVector({3, 1, 2, 10}), 2.5, 2.5},
+        {"ten drop two each end", VhTestVector({100, 1, 2, 3, 4, 5, 6, 7, 8, -50}), 4.5, 4.5},
+        {"nine drop one each end", VhTestVector({9, 8, 7, 6, 5, 4, 3, 2, 100}), 6, 6},
     };
     for (const Row& row : rows)
     {
@@ -114,7 +109,7 @@ TEST(VhAveraging, Methods)
         {"clipped", 3, 2.5, 0},         {"0 is clipped", 0, 2.5, 0},
         {"above 3", 4, 0, VhUndefProc}, {"negative", -1, 0, VhUndefProc},
     };
-    VhVector values = Vec({1, 2, 3, 100});
+    VhVector values = VhTestVector({1, 2, 3, 100});
     VhRefArray<double> array;
     for (double v : {1.0, 2.0, 3.0, 100.0})
         array.Append(v);
@@ -136,32 +131,32 @@ TEST(VhAveraging, VectorsAndMatricesElementByElement)
     VhAveraging median(2);
     VhRefArray<VhVector> vectors;
     EXPECT_EQ(median.AverageVectors(vectors).GetSize(), 0);
-    VhVector first = Vec({1, 10});
+    VhVector first = VhTestVector({1, 10});
     first.SetType(0x4C616220);
     vectors.Append(first);
-    vectors.Append(Vec({2, 30, 99}));
-    vectors.Append(Vec({7, 20}));
+    vectors.Append(VhTestVector({2, 30, 99}));
+    vectors.Append(VhTestVector({7, 20}));
     VhVector v = median.AverageVectors(vectors);
     ASSERT_EQ(v.GetSize(), 2);
     EXPECT_EQ(v.GetType(), 0x4C616220);
     EXPECT_EQ(v.GetValue(0), 2);
     EXPECT_EQ(v.GetValue(1), 20);
-    vectors.Append(Vec({1}));
+    vectors.Append(VhTestVector({1}));
     EXPECT_EQ(VhErrorCodeOf([&] { median.AverageVectors(vectors); }), VhIndexError);
 
     VhRefArray<VhMatrix> matrices;
     EXPECT_EQ(median.AverageMatrices(matrices).GetCols(), 0);
-    VhMatrix a = Columns(2, {1, 2, 3, 4});
+    VhMatrix a = StatisticsColumns(2, {1, 2, 3, 4});
     a.SetType(7);
     matrices.Append(a);
-    matrices.Append(Columns(2, {3, 4, 5, 6}));
+    matrices.Append(StatisticsColumns(2, {3, 4, 5, 6}));
     VhMatrix m = VhAveraging(1).AverageMatrices(matrices);
     ASSERT_EQ(m.GetRows(), 2);
     ASSERT_EQ(m.GetCols(), 2);
     EXPECT_EQ(m.GetType(), 7);
     EXPECT_EQ(m.Get(0, 0), 2);
     EXPECT_EQ(m.Get(1, 1), 5);
-    matrices.Append(Columns(1, {1}));
+    matrices.Append(StatisticsColumns(1, {1}));
     EXPECT_EQ(VhErrorCodeOf([&] { median.AverageMatrices(matrices); }), VhIndexError);
 }
 
@@ -180,14 +175,14 @@ public:
 
 TEST(VhStatistics, ColumnMeansAndDistances)
 {
-    VhMatrix a = Columns(2, {0, 0, 3, 4, 1, 1});
+    VhMatrix a = StatisticsColumns(2, {0, 0, 3, 4, 1, 1});
     a.SetType(42);
     VhVector means = VhMatrixRowMeans(a);
     EXPECT_EQ(means.GetType(), 42);
     EXPECT_DOUBLE_EQ(means.GetValue(0), 4.0 / 3);
     EXPECT_DOUBLE_EQ(means.GetValue(1), 5.0 / 3);
 
-    VhMatrix b = Columns(2, {0, 0, 0, 0, 2, 2});
+    VhMatrix b = StatisticsColumns(2, {0, 0, 0, 0, 2, 2});
     VhVector d = VhColumnDistances(a, b);
     ASSERT_EQ(d.GetSize(), 3);
     EXPECT_EQ(d.GetValue(0), 0);
@@ -202,12 +197,16 @@ TEST(VhStatistics, ColumnMeansAndDistances)
     EXPECT_EQ(s.count, 3);
     EXPECT_EQ(s.GetMax(), 5);
     EXPECT_EQ(s.maxIndex, 1);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhColumnDistances(a, Columns(2, {0, 0})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      VhColumnDistances(a, StatisticsColumns(2, {0, 0}));
+                  }),
+              VhIndexError);
 }
 
 TEST(VhStatistics, NearestColumn)
 {
-    VhMatrix m = Columns(2, {0, 0, 2, 0, 0, 2, 1, 1});
+    VhMatrix m = StatisticsColumns(2, {0, 0, 2, 0, 0, 2, 1, 1});
     struct Row
     {
         const char* name;
@@ -216,10 +215,10 @@ TEST(VhStatistics, NearestColumn)
         double distance;
     };
     const Row rows[] = {
-        {"exact", Vec({1, 1}), 3, 0},
-        {"nearest", Vec({2.2, 0.1}), 1, std::sqrt(0.05)},
-        {"tie keeps the first", Vec({1, 0}), 0, 1},
-        {"wrong size", Vec({1, 1, 1}), -1, -7},
+        {"exact", VhTestVector({1, 1}), 3, 0},
+        {"nearest", VhTestVector({2.2, 0.1}), 1, std::sqrt(0.05)},
+        {"tie keeps the first", VhTestVector({1, 0}), 0, 1},
+        {"wrong size", VhTestVector({1, 1, 1}), -1, -7},
     };
     for (const Row& row : rows)
     {
@@ -228,14 +227,14 @@ TEST(VhStatistics, NearestColumn)
         EXPECT_EQ(VhFindNearestColumn(m, row.v, &distance), row.index);
         EXPECT_NEAR(distance, row.distance, 1e-15);
     }
-    EXPECT_EQ(VhFindNearestColumn(VhMatrix(2, 0), Vec({1, 1})), -1);
+    EXPECT_EQ(VhFindNearestColumn(VhMatrix(2, 0), VhTestVector({1, 1})), -1);
 }
 
 TEST(VhStatistics, MatchingAndJoining)
 {
-    VhMatrix a = Columns(2, {0, 0, 1, 1, 2, 2});
-    VhMatrix shifted = Columns(2, {0.05, 0, 1, 1.05, 2, 2});
-    VhMatrix reordered = Columns(2, {2, 2, 0, 0.05, 1, 1});
+    VhMatrix a = StatisticsColumns(2, {0, 0, 1, 1, 2, 2});
+    VhMatrix shifted = StatisticsColumns(2, {0.05, 0, 1, 1.05, 2, 2});
+    VhMatrix reordered = StatisticsColumns(2, {2, 2, 0, 0.05, 1, 1});
     struct Row
     {
         const char* name;
@@ -249,8 +248,8 @@ TEST(VhStatistics, MatchingAndJoining)
         {"shifted inside", shifted, 0.1, true, true},
         {"shifted outside", shifted, 0.01, false, false},
         {"reordered", reordered, 0.1, false, true},
-        {"subset", Columns(2, {1, 1}), 0, false, true},
-        {"other rows", Columns(3, {0, 0, 0}), 1, false, false},
+        {"subset", StatisticsColumns(2, {1, 1}), 0, false, true},
+        {"other rows", StatisticsColumns(3, {0, 0, 0}), 1, false, false},
         {"no columns", VhMatrix(2, 0), 0, false, true},
     };
     for (const Row& row : rows)
@@ -262,7 +261,7 @@ TEST(VhStatistics, MatchingAndJoining)
     EXPECT_TRUE(VhMatricesMatchWithin(VhMatrix(2, 0), VhMatrix(3, 0), 0));
     EXPECT_FALSE(VhMatricesMatchUnordered(VhMatrix(2, 0), a, 1));
 
-    VhMatrix typed = Columns(2, {1, 2});
+    VhMatrix typed = StatisticsColumns(2, {1, 2});
     typed.SetType(9);
     VhMatrix joined = VhJoinMatrixColumns(typed, a);
     ASSERT_EQ(joined.GetCols(), 4);
@@ -271,26 +270,30 @@ TEST(VhStatistics, MatchingAndJoining)
     EXPECT_EQ(joined.Get(0, 3), 2);
     EXPECT_TRUE(VhMatricesEqual(VhJoinMatrixColumns(VhMatrix(), a), a));
     EXPECT_TRUE(VhMatricesEqual(VhJoinMatrixColumns(a, VhMatrix(2, 0)), a));
-    EXPECT_EQ(VhErrorCodeOf([&] { VhJoinMatrixColumns(a, Columns(3, {1, 2, 3})); }), VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      VhJoinMatrixColumns(a, StatisticsColumns(3, {1, 2, 3}));
+                  }),
+              VhDimMismatch);
 }
 
 TEST(VhStatistics, WeightedCenter)
 {
     // Two columns: the plain means.
-    VhVector c = VhWeightedCenter(Columns(2, {0, 0, 4, 2}));
+    VhVector c = VhWeightedCenter(StatisticsColumns(2, {0, 0, 4, 2}));
     EXPECT_EQ(c.GetValue(0), 2);
     EXPECT_EQ(c.GetValue(1), 1);
     // A far outlier pulls the mean; two Shepard passes pull the centre back to the cluster
     // (numpy over the same inverse-square-distance weights).
-    c = VhWeightedCenter(Columns(2, {0, 0, 1, 0, 0, 1, 5, 5}));
+    c = VhWeightedCenter(StatisticsColumns(2, {0, 0, 1, 0, 0, 1, 5, 5}));
     EXPECT_NEAR(c.GetValue(0), 0.38008173, 1e-8);
     EXPECT_NEAR(c.GetValue(1), 0.38008173, 1e-8);
 }
 
 TEST(VhStatistics, RemoveDuplicateColumns)
 {
-    VhMatrix m = Columns(2, {0, 0, 0.001, 0, 1, 1});
-    VhMatrix companion = Columns(1, {10, 20, 30});
+    VhMatrix m = StatisticsColumns(2, {0, 0, 0.001, 0, 1, 1});
+    VhMatrix companion = StatisticsColumns(1, {10, 20, 30});
     VhRemoveDuplicateColumns(m, companion, 0.01);
     ASSERT_EQ(m.GetCols(), 2);
     EXPECT_EQ(m.Get(0, 1), 1);
@@ -299,18 +302,18 @@ TEST(VhStatistics, RemoveDuplicateColumns)
     EXPECT_EQ(companion.Get(0, 1), 30);
 
     // The matrix as its own companion; every later member of a group goes.
-    VhMatrix self = Columns(1, {5, 1, 5.05, 1, 5});
+    VhMatrix self = StatisticsColumns(1, {5, 1, 5.05, 1, 5});
     VhRemoveDuplicateColumns(self, self, 0.1);
     ASSERT_EQ(self.GetCols(), 2);
     EXPECT_EQ(self.Get(0, 0), 5);
     EXPECT_EQ(self.Get(0, 1), 1);
 
-    VhMatrix one = Columns(1, {3});
+    VhMatrix one = StatisticsColumns(1, {3});
     VhRemoveDuplicateColumns(one, companion, 1);
     EXPECT_EQ(one.GetCols(), 1);
 
-    VhMatrix twice = Columns(1, {1, 1, 1});
-    VhMatrix shortCompanion = Columns(1, {1});
+    VhMatrix twice = StatisticsColumns(1, {1, 1, 1});
+    VhMatrix shortCompanion = StatisticsColumns(1, {1});
     EXPECT_EQ(VhErrorCodeOf([&] { VhRemoveDuplicateColumns(twice, shortCompanion, 0); }),
               VhDimMismatch);
     EXPECT_EQ(twice.GetCols(), 3);
@@ -322,8 +325,8 @@ TEST(VhStatistics, AverageDuplicateSamples)
     int32_t samples = -1, groups = -1;
     double mean = -1, largest = -1;
 
-    VhMatrix device = Columns(2, {0, 0, 1, 0, 0, 1});
-    VhMatrix measured = Columns(1, {10, 20, 30});
+    VhMatrix device = StatisticsColumns(2, {0, 0, 1, 0, 0, 1});
+    VhMatrix measured = StatisticsColumns(1, {10, 20, 30});
     VhMatrix before = measured;
     VhAverageDuplicateSamples(device, measured, 0.1, clipped, &samples, &groups, &mean, &largest);
     EXPECT_TRUE(VhMatricesEqual(measured, before));
@@ -333,8 +336,8 @@ TEST(VhStatistics, AverageDuplicateSamples)
     EXPECT_EQ(largest, 0);
 
     // Samples 0, 2 and 3 share device values within 0.1; sample 1 stands alone.
-    device = Columns(2, {0, 0, 1, 1, 0, 0.05, 0.05, 0});
-    measured = Columns(2, {10, 0, 50, 50, 16, 0, 13, 4});
+    device = StatisticsColumns(2, {0, 0, 1, 1, 0, 0.05, 0.05, 0});
+    measured = StatisticsColumns(2, {10, 0, 50, 50, 16, 0, 13, 4});
     VhAverageDuplicateSamples(device, measured, 0.1, clipped, &samples, &groups, &mean, &largest);
     EXPECT_EQ(groups, 1);
     EXPECT_EQ(samples, 3);
@@ -351,7 +354,7 @@ TEST(VhStatistics, AverageDuplicateSamples)
     EXPECT_EQ(measured.Get(0, 1), 50);
 
     // Without all four outs nothing is counted, but the values are still averaged.
-    measured = Columns(1, {1, 2, 3, 9});
+    measured = StatisticsColumns(1, {1, 2, 3, 9});
     samples = 5;
     VhAverageDuplicateSamples(device, measured, 0.1, VhAveraging(1), &samples);
     EXPECT_EQ(samples, 0);
@@ -359,7 +362,7 @@ TEST(VhStatistics, AverageDuplicateSamples)
     EXPECT_DOUBLE_EQ(measured.Get(0, 3), 13.0 / 3);
     EXPECT_EQ(measured.Get(0, 1), 2);
 
-    VhMatrix shortMeasured = Columns(1, {1, 2});
+    VhMatrix shortMeasured = StatisticsColumns(1, {1, 2});
     EXPECT_EQ(
         VhErrorCodeOf([&] { VhAverageDuplicateSamples(device, shortMeasured, 0.1, clipped); }),
         VhDimMismatch);

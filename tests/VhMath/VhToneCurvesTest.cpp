@@ -1,5 +1,6 @@
 #include "VhError.h"
 #include "VhTestSupport.h"
+#include "VhTestVector.h"
 #include "VhToneCurves.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,6 @@
 
 namespace
 {
-VhVector Vec(std::initializer_list<double> values)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), 0, v.data());
-}
-
 // The Bezier x coordinate at t for control x coordinates c1 and c2.
 double BezierX(double t, double c1, double c2)
 {
@@ -97,7 +92,8 @@ TEST(VhSpanBezierCurve, StretchesBetweenItsPoints)
 {
     VhSpanBezierCurve line;
     // Controls on the straight line: a linear map from (10, 20) to (20, 40).
-    line.SetPoints(Vec({10, 20}), Vec({20, 40}), Vec({13, 26}), Vec({17, 34}));
+    line.SetPoints(VhTestVector({10, 20}), VhTestVector({20, 40}), VhTestVector({13, 26}),
+                   VhTestVector({17, 34}));
     EXPECT_NEAR(line.Evaluate(15), 30, 1e-9);
     EXPECT_NEAR(line.Evaluate(12), 24, 1e-9);
     EXPECT_NEAR(line.Evaluate(10), 20, 1e-12);
@@ -139,19 +135,21 @@ TEST(VhGainCurve, Gain)
 
 TEST(VhRegularizeSpacing, SortsAndLimitsSpacing)
 {
-    EXPECT_TRUE(VhVectorsEqual(VhRegularizeSpacing(Vec({0, 1, 2, 3}), 0, 10), Vec({0, 1, 2, 3})));
-    EXPECT_TRUE(VhVectorsEqual(VhRegularizeSpacing(Vec({3, 0, 1}), 0, 10), Vec({0, 1, 3})));
-    EXPECT_TRUE(VhVectorsEqual(VhRegularizeSpacing(Vec({7}), 0, 10), Vec({7})));
+    EXPECT_TRUE(VhVectorsEqual(VhRegularizeSpacing(VhTestVector({0, 1, 2, 3}), 0, 10),
+                               VhTestVector({0, 1, 2, 3})));
+    EXPECT_TRUE(VhVectorsEqual(VhRegularizeSpacing(VhTestVector({3, 0, 1}), 0, 10),
+                               VhTestVector({0, 1, 3})));
+    EXPECT_TRUE(VhVectorsEqual(VhRegularizeSpacing(VhTestVector({7}), 0, 10), VhTestVector({7})));
     EXPECT_EQ(VhRegularizeSpacing(VhVector(), 0, 10).GetSize(), 0);
 
     // The crowded points are pushed apart to the lower limit from the first point.
-    const VhVector spaced = VhRegularizeSpacing(Vec({0, 0.1, 0.2, 8}), 1.0, 10.0);
+    const VhVector spaced = VhRegularizeSpacing(VhTestVector({0, 0.1, 0.2, 8}), 1.0, 10.0);
     ASSERT_EQ(spaced.GetSize(), 4);
     EXPECT_EQ(spaced.GetValue(0), 0.0);
     EXPECT_EQ(spaced.GetValue(3), 8.0);
     EXPECT_GE(spaced.GetValue(1) - spaced.GetValue(0), 1.0 - 1e-12);
 
-    VhVector values = Vec({0, 1, 2});
+    VhVector values = VhTestVector({0, 1, 2});
     EXPECT_EQ(VhErrorCodeOf([&] { VhClampSpacing(values, 0, 5, 0, 1); }), VhIndexError);
 }
 
@@ -171,16 +169,24 @@ TEST(VhClampSpacing, EveryClampInEverySpan)
         VhVector expected;
     };
     const Row rows[] = {
-        {"lower step from the first", Vec({0, 0.5, 10}), 0, 2, 2, 9, Vec({0, 2, 10})},
-        {"upper step from the first", Vec({0, 9.5, 10}), 0, 2, 0, 6, Vec({0, 6, 10})},
-        {"lower step before the last", Vec({0, 9.5, 10}), 0, 2, 2, 20, Vec({0, 8, 10})},
-        {"upper step before the last", Vec({0, 0.5, 10}), 0, 2, 0, 6, Vec({0, 4, 10})},
-        {"the lower clamp before the last wins", Vec({0, 5, 10}), 0, 2, 6, 20, Vec({0, 4, 10})},
-        {"the upper clamp before the last wins", Vec({0, 9, 10}), 0, 2, 0, 3, Vec({0, 7, 10})},
-        {"a span inside the vector", Vec({9, 0, 0.5, 10, 9}), 1, 3, 2, 9, Vec({9, 0, 2, 10, 9})},
-        {"both halves of five", Vec({0, 0, 0, 0, 10}), 0, 4, 1, 5, Vec({0, 1, 2, 5, 10})},
-        {"every span of nine", Vec({0, 0, 0, 0, 0, 0, 0, 0, 16}), 0, 8, 1, 3,
-         Vec({0, 1, 2, 3, 4, 7, 10, 13, 16})},
+        {"lower step from the first", VhTestVector({0, 0.5, 10}), 0, 2, 2, 9,
+         VhTestVector({0, 2, 10})},
+        {"upper step from the first", VhTestVector({0, 9.5, 10}), 0, 2, 0, 6,
+         VhTestVector({0, 6, 10})},
+        {"lower step before the last", VhTestVector({0, 9.5, 10}), 0, 2, 2, 20,
+         VhTestVector({0, 8, 10})},
+        {"upper step before the last", VhTestVector({0, 0.5, 10}), 0, 2, 0, 6,
+         VhTestVector({0, 4, 10})},
+        {"the lower clamp before the last wins", VhTestVector({0, 5, 10}), 0, 2, 6, 20,
+         VhTestVector({0, 4, 10})},
+        {"the upper clamp before the last wins", VhTestVector({0, 9, 10}), 0, 2, 0, 3,
+         VhTestVector({0, 7, 10})},
+        {"a span inside the vector", VhTestVector({9, 0, 0.5, 10, 9}), 1, 3, 2, 9,
+         VhTestVector({9, 0, 2, 10, 9})},
+        {"both halves of five", VhTestVector({0, 0, 0, 0, 10}), 0, 4, 1, 5,
+         VhTestVector({0, 1, 2, 5, 10})},
+        {"every span of nine", VhTestVector({0, 0, 0, 0, 0, 0, 0, 0, 16}), 0, 8, 1, 3,
+         VhTestVector({0, 1, 2, 3, 4, 7, 10, 13, 16})},
     };
     for (const Row& row : rows)
     {

@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr VhColorType TypeRGB = VhMakeColorType('R', 'G', 'B', ' ');
-constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
+constexpr VhColorType TrafoListTypeRGB = VhMakeColorType('R', 'G', 'B', ' ');
+constexpr VhColorType TrafoListTypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
 
 // out_k = (a_k * in_(k mod n) + b) mod 256 for m outputs from n inputs, in every path; the
 // mixing makes a wrong stage order or a lost channel visible. Answers the given parameter 1.
@@ -108,23 +108,23 @@ std::vector<uint8_t> Pixels(int32_t count, int32_t channels)
 TEST(VhTrafoListTest, EmptyListPassesEverythingThrough)
 {
     VhTrafoList list;
-    VhVector in(3, TypeRGB, 1.0, 2.0, 3.0);
+    VhVector in(3, TrafoListTypeRGB, 1.0, 2.0, 3.0);
     VhVector out = list.Apply(in);
     EXPECT_TRUE(VhVectorsEqual(out, in));
-    EXPECT_EQ(out.GetType(), TypeRGB);
+    EXPECT_EQ(out.GetType(), TrafoListTypeRGB);
 
     VhMatrix m(3, 2);
-    m.SetType(TypeRGB);
+    m.SetType(TrafoListTypeRGB);
     m.SetColumn(0, in);
     VhMatrix mo = list.ApplyMatrix(m);
     EXPECT_EQ(mo.GetRows(), 3);
     EXPECT_EQ(mo.GetCols(), 2);
-    EXPECT_EQ(mo.GetType(), TypeRGB);
+    EXPECT_EQ(mo.GetType(), TrafoListTypeRGB);
     EXPECT_TRUE(VhVectorsEqual(mo.GetColumn(0), in));
 
     EXPECT_EQ(list.GetSrcType(), 0);
     EXPECT_EQ(list.GetDstDim(5), 5);
-    EXPECT_EQ(list.GetDstType(TypeCMYK), TypeCMYK);
+    EXPECT_EQ(list.GetDstType(TrafoListTypeCMYK), TrafoListTypeCMYK);
     EXPECT_TRUE(list.Supports8Bit());
     EXPECT_FALSE(list.Supports16Bit());
     EXPECT_EQ(list.GetParam(1), VhString("1"));
@@ -247,19 +247,19 @@ TEST(VhTrafoListTest, AppendListFlattensNestedLists)
 
 TEST(VhTrafoListTest, DimensionsTypesAndParameterFollowTheMembers)
 {
-    Owned a(new MixTrafo(3, 4, 1, TypeCMYK, "1"));
+    Owned a(new MixTrafo(3, 4, 1, TrafoListTypeCMYK, "1"));
     Owned b(new MixTrafo(4, 2, 2, 0, "1"));
-    Owned c(new MixTrafo(2, 5, 3, TypeRGB, "0"));
+    Owned c(new MixTrafo(2, 5, 3, TrafoListTypeRGB, "0"));
     VhTrafoList list(a.trafo, b.trafo);
     EXPECT_EQ(list.GetSrcDim(), 3);
     EXPECT_EQ(list.GetDstDim(0), 2);
-    EXPECT_EQ(list.GetDstType(TypeRGB), 0);
+    EXPECT_EQ(list.GetDstType(TrafoListTypeRGB), 0);
     EXPECT_EQ(list.GetParam(1), VhString("1"));
     list.SetParam(2, "x");
     EXPECT_EQ(list.GetParam(2), VhString()); // the list's own store is not read
     list.Append(c.trafo, false);
     EXPECT_EQ(list.GetDstDim(0), 5);
-    EXPECT_EQ(list.GetDstType(0), TypeRGB);
+    EXPECT_EQ(list.GetDstType(0), TrafoListTypeRGB);
     EXPECT_EQ(list.GetParam(1), VhString());
     EXPECT_STREQ(list.ClassName(), "VhTrafoList");
     EXPECT_EQ(list.CastTo("VhTrafoList"), &list);

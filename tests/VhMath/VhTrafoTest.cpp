@@ -2,6 +2,7 @@
 #include "VhError.h"
 #include "VhProgress.h"
 #include "VhTestSupport.h"
+#include "VhTestVector.h"
 #include "VhTrafo.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,8 @@
 
 namespace
 {
-constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
-constexpr VhColorType TypeRGB = VhMakeColorType('R', 'G', 'B', ' ');
-
-VhVector Vec(std::initializer_list<double> values, VhColorType type = 0)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
+constexpr VhColorType TrafoTypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
+constexpr VhColorType TrafoTypeRGB = VhMakeColorType('R', 'G', 'B', ' ');
 
 // Doubles every value, appends the input size, answers XYZ, and counts its calls.
 class CountingTrafo : public VhTrafo
@@ -31,7 +26,7 @@ public:
     int32_t sleepOnFirstMs = 0;
     bool failOnNegative = false;
 
-    VhColorType GetDstType(VhColorType) const override { return TypeXYZ; }
+    VhColorType GetDstType(VhColorType) const override { return TrafoTypeXYZ; }
     VhVector Apply(const VhVector& in) override
     {
         if (calls++ == 0 && sleepOnFirstMs > 0)
@@ -39,7 +34,7 @@ public:
         if (failOnNegative && in.GetValue(0) < 0) VH_THROW(VhDivZero);
         // A negative first value gives one value more, so outputs differ in size.
         const int32_t n = in.GetSize() + (in.GetValue(0) < 0 ? 1 : 0);
-        VhVector out(n, TypeXYZ);
+        VhVector out(n, TrafoTypeXYZ);
         for (int32_t i = 0; i < in.GetSize(); ++i)
             out[i] = 2 * in.GetValue(i);
         return out;
@@ -134,17 +129,17 @@ TEST(VhTrafo, BaseAnswers)
     EXPECT_EQ(trafo.GetSrcDim(), 0);
     EXPECT_EQ(trafo.GetDstDim(5), 5);
     EXPECT_EQ(trafo.GetSrcType(), 0);
-    EXPECT_EQ(trafo.GetDstType(TypeRGB), TypeRGB);
+    EXPECT_EQ(trafo.GetDstType(TrafoTypeRGB), TrafoTypeRGB);
     EXPECT_STREQ(trafo.ClassName(), "VhTrafo");
     EXPECT_EQ(trafo.CastTo("VhTrafo"), &trafo);
     EXPECT_EQ(trafo.CastTo("VhObject"), &trafo);
     EXPECT_EQ(trafo.CastTo("VhRefTrafo"), nullptr);
     EXPECT_FALSE(trafo.Supports8Bit());
     EXPECT_FALSE(trafo.Supports16Bit());
-    const VhVector in = Vec({1, 2, 3}, TypeRGB);
+    const VhVector in = VhTestVector({1, 2, 3}, TrafoTypeRGB);
     const VhVector out = trafo.Apply(in);
     EXPECT_TRUE(VhVectorsEqual(out, in));
-    EXPECT_EQ(out.GetType(), TypeRGB);
+    EXPECT_EQ(out.GetType(), TrafoTypeRGB);
 }
 
 TEST(VhTrafo, ApplyMatrixAppliesOncePerRunOfEqualColumns)
@@ -167,7 +162,7 @@ TEST(VhTrafo, ApplyMatrixAppliesOncePerRunOfEqualColumns)
     {
         SCOPED_TRACE(row.name);
         const int32_t n = static_cast<int32_t>(row.columns.size());
-        VhMatrix in(1, n, TypeRGB);
+        VhMatrix in(1, n, TrafoTypeRGB);
         for (int32_t i = 0; i < n; ++i)
             in(0, i) = row.columns[i];
         CountingTrafo trafo;
@@ -175,7 +170,7 @@ TEST(VhTrafo, ApplyMatrixAppliesOncePerRunOfEqualColumns)
         EXPECT_EQ(trafo.calls, row.expectedCalls);
         ASSERT_EQ(out.GetRows(), 1);
         ASSERT_EQ(out.GetCols(), n);
-        EXPECT_EQ(out.GetType(), TypeXYZ);
+        EXPECT_EQ(out.GetType(), TrafoTypeXYZ);
         for (int32_t i = 0; i < n; ++i)
             EXPECT_EQ(out(0, i), 2 * row.columns[i]);
     }
@@ -185,10 +180,10 @@ TEST(VhTrafo, ApplyMatrixOfNoColumns)
 {
     CountingTrafo trafo;
     RecordingProgress progress;
-    const VhMatrix out = trafo.ApplyMatrix(VhMatrix(3, 0, TypeRGB), &progress);
+    const VhMatrix out = trafo.ApplyMatrix(VhMatrix(3, 0, TrafoTypeRGB), &progress);
     EXPECT_EQ(out.GetRows(), 0);
     EXPECT_EQ(out.GetCols(), 0);
-    EXPECT_EQ(out.GetType(), TypeXYZ);
+    EXPECT_EQ(out.GetType(), TrafoTypeXYZ);
     EXPECT_EQ(trafo.calls, 0);
     EXPECT_EQ(progress.fractions, std::vector<double>{1.0});
 }
@@ -231,9 +226,9 @@ TEST(VhTrafo, DataHolders)
 {
     CountingTrafo trafo;
     VhVector out;
-    trafo.ApplyData(Vec({1, 2}), out);
-    EXPECT_TRUE(VhVectorsEqual(out, Vec({2, 4})));
-    EXPECT_EQ(out.GetType(), TypeXYZ);
+    trafo.ApplyData(VhTestVector({1, 2}), out);
+    EXPECT_TRUE(VhVectorsEqual(out, VhTestVector({2, 4})));
+    EXPECT_EQ(out.GetType(), TrafoTypeXYZ);
 
     VhMatrix in(2, 2);
     in.SetValues(2, 2, 1.0, 2.0, 3.0, 4.0);
@@ -394,9 +389,9 @@ TEST(VhRefTrafo, HoldsItsTransformByTheAdoptRule)
 
     VhRefTrafo vectors;
     EXPECT_EQ(vectors.GetRefVector().GetSize(), 0);
-    vectors.SetRefVector(Vec({1, 2}, TypeRGB));
-    EXPECT_TRUE(VhVectorsEqual(vectors.GetRefVector(), Vec({1, 2})));
-    EXPECT_EQ(vectors.GetRefVector().GetType(), TypeRGB);
+    vectors.SetRefVector(VhTestVector({1, 2}, TrafoTypeRGB));
+    EXPECT_TRUE(VhVectorsEqual(vectors.GetRefVector(), VhTestVector({1, 2})));
+    EXPECT_EQ(vectors.GetRefVector().GetType(), TrafoTypeRGB);
 }
 
 TEST(VhRefTrafo, ExhaustedHeldTransform)
@@ -421,7 +416,7 @@ TEST(VhSetRefVectorTrafo, RecordsItsInputInTheUser)
     auto* user = new VhUseRefVectorTrafo();
     // The user's reference vector is empty until something passes the setter.
     EXPECT_EQ(user->GetDstDim(0), 0);
-    EXPECT_EQ(user->Apply(Vec({9})).GetSize(), 0);
+    EXPECT_EQ(user->Apply(VhTestVector({9})).GetSize(), 0);
     const VhMatrix none = user->ApplyMatrix(VhMatrix(2, 3));
     EXPECT_EQ(none.GetRows(), 0);
     EXPECT_EQ(none.GetCols(), 3);
@@ -431,18 +426,18 @@ TEST(VhSetRefVectorTrafo, RecordsItsInputInTheUser)
     EXPECT_EQ(user->GetParam(1), "0");
     EXPECT_EQ(setter.GetSrcDim(), 0);
 
-    const VhVector in = Vec({0.25, 0.5, 0.75}, TypeRGB);
+    const VhVector in = VhTestVector({0.25, 0.5, 0.75}, TrafoTypeRGB);
     const VhVector passed = setter.Apply(in);
     EXPECT_TRUE(VhVectorsEqual(passed, in));
-    EXPECT_EQ(passed.GetType(), TypeRGB);
+    EXPECT_EQ(passed.GetType(), TrafoTypeRGB);
 
     EXPECT_EQ(user->GetSrcDim(), 0);
     EXPECT_EQ(user->GetSrcType(), 0);
     EXPECT_EQ(user->GetDstDim(0), 3);
-    EXPECT_EQ(user->GetDstType(TypeXYZ), TypeRGB);
-    const VhVector used = user->Apply(Vec({1, 1, 1, 1}, TypeXYZ));
+    EXPECT_EQ(user->GetDstType(TrafoTypeXYZ), TrafoTypeRGB);
+    const VhVector used = user->Apply(VhTestVector({1, 1, 1, 1}, TrafoTypeXYZ));
     EXPECT_TRUE(VhVectorsEqual(used, in));
-    EXPECT_EQ(used.GetType(), TypeRGB);
+    EXPECT_EQ(used.GetType(), TrafoTypeRGB);
 }
 
 TEST(VhSetRefVectorTrafo, FollowsItsReferencedTransform)
@@ -451,9 +446,9 @@ TEST(VhSetRefVectorTrafo, FollowsItsReferencedTransform)
     EXPECT_EQ(setter.GetSrcDim(), 0);
     EXPECT_EQ(setter.GetDstDim(4), 0);
     EXPECT_EQ(setter.GetSrcType(), 0);
-    EXPECT_EQ(setter.GetDstType(TypeXYZ), 0);
+    EXPECT_EQ(setter.GetDstType(TrafoTypeXYZ), 0);
     EXPECT_EQ(setter.GetParam(1), "1");
-    EXPECT_TRUE(VhVectorsEqual(setter.Apply(Vec({3, 4})), Vec({3, 4})));
+    EXPECT_TRUE(VhVectorsEqual(setter.Apply(VhTestVector({3, 4})), VhTestVector({3, 4})));
 
     // A referenced transform that is no VhRefTrafo gets no vector but sets counts and types.
     auto* buffer = new InvertingTrafo(4, 2);
@@ -462,7 +457,7 @@ TEST(VhSetRefVectorTrafo, FollowsItsReferencedTransform)
     EXPECT_EQ(buffer->GetParam(1), "0");
     EXPECT_EQ(setter.GetSrcDim(), 4);
     EXPECT_EQ(setter.GetDstDim(0), 4);
-    EXPECT_TRUE(VhVectorsEqual(setter.Apply(Vec({3, 4})), Vec({3, 4})));
+    EXPECT_TRUE(VhVectorsEqual(setter.Apply(VhTestVector({3, 4})), VhTestVector({3, 4})));
 
     setter.SetRefTrafo(nullptr, false);
     EXPECT_EQ(setter.GetParam(1), "1");

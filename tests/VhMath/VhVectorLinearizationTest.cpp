@@ -1,6 +1,7 @@
 #include "VhError.h"
 #include "VhMath.h"
 #include "VhTestSupport.h"
+#include "VhTestVector.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,7 @@
 
 namespace
 {
-constexpr VhColorType TypeRGB = VhMakeColorType('R', 'G', 'B', ' ');
-
-VhVector Vec(std::initializer_list<double> values, VhColorType type = 0)
-{
-    std::vector<double> v(values);
-    return VhVector(static_cast<int32_t>(v.size()), type, v.data());
-}
+constexpr VhColorType VectorLinearizationTypeRGB = VhMakeColorType('R', 'G', 'B', ' ');
 
 void ExpectVector(const VhVector& actual, std::initializer_list<double> expected, double tolerance)
 {
@@ -41,7 +36,7 @@ TEST(VhVectorLinearization, AppliesOneCurvePerChannel)
     EXPECT_EQ(lin.GetSrcDim(), 2);
     EXPECT_EQ(lin.GetDstDim(7), 2);
     EXPECT_EQ(lin.GetSrcType(), 0);
-    EXPECT_EQ(lin.GetDstType(TypeRGB), TypeRGB);
+    EXPECT_EQ(lin.GetDstType(VectorLinearizationTypeRGB), VectorLinearizationTypeRGB);
     EXPECT_STREQ(lin.ClassName(), "VhVectorLinearization");
     EXPECT_EQ(lin.CastTo("VhVectorLinearization"), &lin);
     EXPECT_EQ(lin.CastTo("VhTrafo"), &lin);
@@ -49,13 +44,15 @@ TEST(VhVectorLinearization, AppliesOneCurvePerChannel)
     EXPECT_FALSE(lin.Supports8Bit());
 
     // Values beyond the curves pass unchanged; the type stays.
-    const VhVector out = lin.Apply(Vec({0.5, 0.5, 0.9}, TypeRGB));
+    const VhVector out =
+        lin.Apply(VhTestVector({0.5, 0.5, 0.9}, VectorLinearizationTypeRGB));
     ExpectVector(out, {0.25, 0.214041140482232, 0.9}, 1e-12);
-    EXPECT_EQ(out.GetType(), TypeRGB);
+    EXPECT_EQ(out.GetType(), VectorLinearizationTypeRGB);
     ExpectVector(lin.ApplyInverse(out), {0.5, 0.5, 0.9}, 1e-12);
 
-    EXPECT_EQ(VhErrorCodeOf([&] { lin.Apply(Vec({0.5})); }), VhIndexError);
-    EXPECT_EQ(VhErrorCodeOf([&] { lin.ApplyInverse(Vec({0.5})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.Apply(VhTestVector({0.5})); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { lin.ApplyInverse(VhTestVector({0.5})); }),
+              VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { lin.GetCurve(2); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { lin.GetCurve(-1); }), VhIndexError);
 
@@ -138,9 +135,9 @@ TEST(VhVectorLinearization, TextReadsBack)
 {
     VhVectorLinearization lin;
     lin.SetCount(3);
-    lin.GetCurve(0).SetValues(Vec({0.0, 0.1, 0.4, 0.9, 1.0}));
-    lin.GetCurve(1).SetValues(Vec({0.0, 0.25, 0.5, 0.75, 1.0}));
-    lin.GetCurve(2).SetValues(Vec({1.0, 0.8, 0.5, 0.125, 0.0}));
+    lin.GetCurve(0).SetValues(VhTestVector({0.0, 0.1, 0.4, 0.9, 1.0}));
+    lin.GetCurve(1).SetValues(VhTestVector({0.0, 0.25, 0.5, 0.75, 1.0}));
+    lin.GetCurve(2).SetValues(VhTestVector({1.0, 0.8, 0.5, 0.125, 0.0}));
     const VhString text = lin.ToText(" %9.6f");
     EXPECT_EQ(text.CStr()[0], '3');
     EXPECT_EQ(text.Length(), 2 + 3 * 5 * 10);
@@ -187,15 +184,15 @@ TEST(VhVectorLinearization, TextPieces)
 
     VhVectorLinearization two;
     two.FromText("2  0.1 0.9 0.2 0.8");
-    EXPECT_TRUE(VhVectorsEqual(two.GetCurve(0).GetValues(), Vec({0.1f, 0.9f})));
-    EXPECT_TRUE(VhVectorsEqual(two.GetCurve(1).GetValues(), Vec({0.2f, 0.8f})));
+    EXPECT_TRUE(VhVectorsEqual(two.GetCurve(0).GetValues(), VhTestVector({0.1f, 0.9f})));
+    EXPECT_TRUE(VhVectorsEqual(two.GetCurve(1).GetValues(), VhTestVector({0.2f, 0.8f})));
 }
 
 TEST(VhVectorLinearization, AppendLinearization)
 {
     VhVectorLinearization inner;
     inner.SetCount(2);
-    inner.GetCurve(0).SetValues(Vec({0.0, 0.5, 1.0}));
+    inner.GetCurve(0).SetValues(VhTestVector({0.0, 0.5, 1.0}));
     inner.GetCurve(1).SetCurveCode(2.0);
     VhVectorLinearization outer = GammaSquareAndSRGB();
     outer.SetCount(3);
@@ -206,8 +203,8 @@ TEST(VhVectorLinearization, AppendLinearization)
     for (double x : {0.0, 0.3, 0.5, 0.8, 1.0})
     {
         SCOPED_TRACE(x);
-        const VhVector expected = outer.Apply(inner.Apply(Vec({x, x, x})));
-        const VhVector actual = composed.Apply(Vec({x, x}));
+        const VhVector expected = outer.Apply(inner.Apply(VhTestVector({x, x, x})));
+        const VhVector actual = composed.Apply(VhTestVector({x, x}));
         // The sampled inner curve keeps its three samples, each taken through the outer curve.
         if (x == 0.0 || x == 0.5 || x == 1.0)
         {
@@ -216,11 +213,11 @@ TEST(VhVectorLinearization, AppendLinearization)
         // The inner gamma is sampled at 256 points before the outer curve goes over it.
         EXPECT_NEAR(actual.GetValue(1), expected.GetValue(1), 2e-4);
     }
-    EXPECT_NEAR(composed.Apply(Vec({0.25, 0.0})).GetValue(0), 0.125, 1e-15);
+    EXPECT_NEAR(composed.Apply(VhTestVector({0.25, 0.0})).GetValue(0), 0.125, 1e-15);
 
     VhVectorLinearization self = inner;
     self.AppendLinearization(self);
-    EXPECT_NEAR(self.Apply(Vec({0.5, 0.5})).GetValue(1), 0.0625, 1e-4);
+    EXPECT_NEAR(self.Apply(VhTestVector({0.5, 0.5})).GetValue(1), 0.0625, 1e-4);
 
     VhVectorLinearization shorter;
     shorter.SetCount(1);

@@ -14,19 +14,19 @@
 namespace
 {
 // Colour types are four-character tags here; what they mean is the colour module's business.
-constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
-constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
-constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
+constexpr VhColorType VectorTypeLab = VhMakeColorType('L', 'a', 'b', ' ');
+constexpr VhColorType VectorTypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
+constexpr VhColorType VectorTypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
 
 VhVector Ramp(int32_t n, double step = 1.0)
 {
-    VhVector v(n, TypeLab);
+    VhVector v(n, VectorTypeLab);
     for (int32_t i = 0; i < n; ++i)
         v[i] = step * (i + 1);
     return v;
 }
 
-std::vector<double> Values(const VhVector& v)
+std::vector<double> VectorValues(const VhVector& v)
 {
     return std::vector<double>(v.GetData(), v.GetData() + std::max(v.GetSize(), 0));
 }
@@ -34,30 +34,30 @@ std::vector<double> Values(const VhVector& v)
 
 TEST(VhVector, ColourTypeConstantsAreTheFourCharacterCodes)
 {
-    EXPECT_EQ(TypeLab, 1281450528);
-    EXPECT_EQ(TypeXYZ, 1482250784);
-    EXPECT_EQ(TypeCMYK, 1129142603);
+    EXPECT_EQ(VectorTypeLab, 1281450528);
+    EXPECT_EQ(VectorTypeXYZ, 1482250784);
+    EXPECT_EQ(VectorTypeCMYK, 1129142603);
 }
 
 TEST(VhVector, ConstructionFillsAndTypes)
 {
     const double values[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    const VhVector copied(10, TypeXYZ, values);
+    const VhVector copied(10, VectorTypeXYZ, values);
     EXPECT_EQ(copied.GetSize(), 10);
-    EXPECT_EQ(copied.GetType(), TypeXYZ);
-    EXPECT_EQ(Values(copied), std::vector<double>(values, values + 10));
+    EXPECT_EQ(copied.GetType(), VectorTypeXYZ);
+    EXPECT_EQ(VectorValues(copied), std::vector<double>(values, values + 10));
 
     const VhVector four(6, 0, 1.0, 2.0, 3.0, 4.0);
-    EXPECT_EQ(Values(four), (std::vector<double>{1, 2, 3, 4, 0, 0}));
+    EXPECT_EQ(VectorValues(four), (std::vector<double>{1, 2, 3, 4, 0, 0}));
     const VhVector two(2, 0, 1.0, 2.0, 3.0, 4.0);
-    EXPECT_EQ(Values(two), (std::vector<double>{1, 2}));
+    EXPECT_EQ(VectorValues(two), (std::vector<double>{1, 2}));
 
     const VhVector zeros(12);
-    EXPECT_EQ(Values(zeros), std::vector<double>(12, 0.0));
+    EXPECT_EQ(VectorValues(zeros), std::vector<double>(12, 0.0));
 
     const VhVector fromInterface(static_cast<const VhVectorData&>(copied));
-    EXPECT_EQ(Values(fromInterface), Values(copied));
-    EXPECT_EQ(fromInterface.GetType(), TypeXYZ);
+    EXPECT_EQ(VectorValues(fromInterface), VectorValues(copied));
+    EXPECT_EQ(fromInterface.GetType(), VectorTypeXYZ);
     EXPECT_NE(fromInterface.GetData(), copied.GetData());
 }
 
@@ -79,9 +79,9 @@ TEST(VhVector, CopiesShareHeapBuffersAndCopyInlineValues)
 
     // The type and size belong to each vector, only the values are shared.
     VhVector typed = nine;
-    typed.SetType(TypeCMYK);
+    typed.SetType(VectorTypeCMYK);
     EXPECT_EQ(typed.GetData(), nine.GetData());
-    EXPECT_EQ(nine.GetType(), TypeLab);
+    EXPECT_EQ(nine.GetType(), VectorTypeLab);
 
     // Writing through an unshared copy keeps its buffer.
     VhVector alone = Ramp(12);
@@ -100,15 +100,15 @@ TEST(VhVector, AssignmentSharesAndReleases)
     b = b;
     EXPECT_EQ(b.GetData(), a.GetData());
     VhVector c = Ramp(10, 2.0);
-    c.SetType(TypeXYZ);
+    c.SetType(VectorTypeXYZ);
     a = c;
-    EXPECT_EQ(a.GetType(), TypeXYZ);
+    EXPECT_EQ(a.GetType(), VectorTypeXYZ);
     EXPECT_EQ(b.GetValue(9), 10);
     EXPECT_EQ(a.GetValue(9), 20);
 
     VhVector small = Ramp(3);
     small = Ramp(2, 5.0);
-    EXPECT_EQ(Values(small), (std::vector<double>{5, 10}));
+    EXPECT_EQ(VectorValues(small), (std::vector<double>{5, 10}));
 }
 
 TEST(VhVector, AssignFromSameSizeLeavesOtherSharersAlone)
@@ -136,18 +136,18 @@ TEST(VhVector, ResizeKeepsOverlapAndZeroesNewElements)
     VhVector v = Ramp(9);
     VhVector sharer = v;
     v.Resize(3);
-    EXPECT_EQ(Values(v), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(VectorValues(v), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(sharer.GetSize(), 9);
     v.Resize(10);
-    EXPECT_EQ(Values(v), (std::vector<double>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(v.GetType(), TypeLab);
+    EXPECT_EQ(VectorValues(v), (std::vector<double>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(v.GetType(), VectorTypeLab);
 
     // Negative sizes are tags of a vector without values.
     v.Resize(-3);
     EXPECT_EQ(v.GetSize(), -3);
     EXPECT_EQ(v.Sum(), 0);
     v.Resize(2);
-    EXPECT_EQ(Values(v), (std::vector<double>{0, 0}));
+    EXPECT_EQ(VectorValues(v), (std::vector<double>{0, 0}));
 }
 
 TEST(VhVector, IndexChecks)
@@ -166,7 +166,7 @@ TEST(VhVector, SetAndGetValues)
 {
     VhVector v;
     v.SetValues(3, 1.5, 2.5, 3.5);
-    EXPECT_EQ(Values(v), (std::vector<double>{1.5, 2.5, 3.5}));
+    EXPECT_EQ(VectorValues(v), (std::vector<double>{1.5, 2.5, 3.5}));
     const double more[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     VhVector sharer = Ramp(9);
     v = sharer;
@@ -175,7 +175,7 @@ TEST(VhVector, SetAndGetValues)
     EXPECT_EQ(v.GetValue(8), 9);
     // The values may come from the vector itself.
     v.SetValues(4, v.GetData() + 5);
-    EXPECT_EQ(Values(v), (std::vector<double>{6, 7, 8, 9}));
+    EXPECT_EQ(VectorValues(v), (std::vector<double>{6, 7, 8, 9}));
     double out[4] = {};
     v.GetValues(out);
     EXPECT_EQ(out[3], 9);
@@ -201,7 +201,7 @@ TEST(VhVector, EightAndSixteenBitCodes)
     VhVector back;
     const uint16_t in16[2] = {65535, 0};
     back.SetFrom16Bit(in16, low, high);
-    EXPECT_EQ(Values(back), (std::vector<double>{1.0, -1.0}));
+    EXPECT_EQ(VectorValues(back), (std::vector<double>{1.0, -1.0}));
     const uint8_t in8[2] = {51, 255};
     back.SetFrom8Bit(in8, low, high);
     EXPECT_DOUBLE_EQ(back.GetValue(0), 0.2);
@@ -241,8 +241,8 @@ TEST(VhVector, RangeEditing)
         SCOPED_TRACE(row.name);
         VhVector v = Ramp(4);
         row.edit(v);
-        EXPECT_EQ(Values(v), row.expected);
-        EXPECT_EQ(v.GetType(), TypeLab);
+        EXPECT_EQ(VectorValues(v), row.expected);
+        EXPECT_EQ(v.GetType(), VectorTypeLab);
     }
 }
 
@@ -255,8 +255,8 @@ TEST(VhVector, EditingUnsharesAndGrowsAcrossTheInlineLimit)
     v.Fill(0, 0, 0);
     v.Clip(5, 6, 8, 8);
     v.RemoveAt(1);
-    EXPECT_EQ(Values(sharer), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(Values(v), (std::vector<double>{0, 3, 4, 5, 6, 7, 8, 6}));
+    EXPECT_EQ(VectorValues(sharer), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(VectorValues(v), (std::vector<double>{0, 3, 4, 5, 6, 7, 8, 6}));
 }
 
 TEST(VhVector, BadRangesAreIndexErrorsAndChangeNothing)
@@ -290,7 +290,7 @@ TEST(VhVector, BadRangesAreIndexErrorsAndChangeNothing)
         SCOPED_TRACE(row.name);
         VhVector v = Ramp(4);
         EXPECT_EQ(VhErrorCodeOf([&] { row.edit(v); }), VhIndexError);
-        EXPECT_EQ(Values(v), (std::vector<double>{1, 2, 3, 4}));
+        EXPECT_EQ(VectorValues(v), (std::vector<double>{1, 2, 3, 4}));
     }
 }
 
@@ -305,7 +305,7 @@ TEST(VhVector, EmptyVectors)
     EXPECT_EQ(empty.PNorm(3), 0);
     EXPECT_EQ(empty.Interpolate(0.3), 0.3);
     EXPECT_EQ(empty.InverseInterpolate(0.3), 0.3);
-    EXPECT_EQ(Values(empty.Resample(3)), (std::vector<double>{0, 0.5, 1}));
+    EXPECT_EQ(VectorValues(empty.Resample(3)), (std::vector<double>{0, 0.5, 1}));
     EXPECT_EQ(VhErrorCodeOf([&] { empty.Fill(1, 0, -1); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { empty.Min(); }), VhDimMismatch);
     EXPECT_EQ(VhErrorCodeOf([&] { empty.MaxIndex(); }), VhDimMismatch);
@@ -410,13 +410,13 @@ TEST(VhVector, EqualityComparesBytesNotTypes)
 TEST(VhVector, OperationsReturningNewVectors)
 {
     VhVector a = Ramp(9);
-    a.SetType(TypeXYZ);
+    a.SetType(VectorTypeXYZ);
     VhVector b = Ramp(9, 2.0);
-    b.SetType(TypeCMYK);
+    b.SetType(VectorTypeCMYK);
     const VhVector sum = VhAddVectors(a, b);
     EXPECT_EQ(sum.GetValue(8), 27);
-    EXPECT_EQ(sum.GetType(), TypeXYZ);
-    EXPECT_EQ(VhSubtractVectors(b, a).GetType(), TypeCMYK);
+    EXPECT_EQ(sum.GetType(), VectorTypeXYZ);
+    EXPECT_EQ(VhSubtractVectors(b, a).GetType(), VectorTypeCMYK);
     EXPECT_EQ(VhSubtractVectors(b, a).GetValue(8), 9);
     EXPECT_EQ(VhScaleVector(3, a).GetValue(8), 27);
     EXPECT_EQ(VhScaleVector(a, 3).GetValue(8), 27);
@@ -430,7 +430,7 @@ TEST(VhVector, OperationsReturningNewVectors)
 
     const VhVector numerators(3, 0, 1.0, 2.0, 3.0);
     const VhVector withZero(3, 0, 2.0, 0.0, 4.0);
-    EXPECT_EQ(Values(VhDivideElements(numerators, withZero, false)),
+    EXPECT_EQ(VectorValues(VhDivideElements(numerators, withZero, false)),
               (std::vector<double>{0.5, 2, 0.75}));
     EXPECT_EQ(VhErrorCodeOf([&] { VhDivideElements(numerators, withZero); }), VhDivZero);
     EXPECT_EQ(VhErrorCodeOf([&] { VhDivideVector(a, 0); }), VhDivZero);
@@ -457,10 +457,10 @@ TEST(VhVector, Powers)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const VhVector v(static_cast<int32_t>(row.values.size()), TypeLab, row.values.data());
+        const VhVector v(static_cast<int32_t>(row.values.size()), VectorTypeLab, row.values.data());
         const VhVector p = v.Pow(row.exponent);
-        EXPECT_EQ(Values(p), row.expected);
-        EXPECT_EQ(p.GetType(), TypeLab);
+        EXPECT_EQ(VectorValues(p), row.expected);
+        EXPECT_EQ(p.GetType(), VectorTypeLab);
     }
     const VhVector big = Ramp(10);
     EXPECT_EQ(big.Pow(1).GetData(), big.GetData());
@@ -469,15 +469,15 @@ TEST(VhVector, Powers)
 TEST(VhVector, SubVectorsAndResampling)
 {
     const VhVector v = Ramp(10);
-    EXPECT_EQ(Values(v.GetSubVector(7)), (std::vector<double>{8, 9, 10}));
-    EXPECT_EQ(Values(v.GetSubVector(2, 2)), (std::vector<double>{3, 4}));
-    EXPECT_EQ(v.GetSubVector(2, 2).GetType(), TypeLab);
+    EXPECT_EQ(VectorValues(v.GetSubVector(7)), (std::vector<double>{8, 9, 10}));
+    EXPECT_EQ(VectorValues(v.GetSubVector(2, 2)), (std::vector<double>{3, 4}));
+    EXPECT_EQ(v.GetSubVector(2, 2).GetType(), VectorTypeLab);
     EXPECT_EQ(v.GetSubVector(10).GetSize(), 0);
 
     EXPECT_EQ(v.Resample(10).GetData(), v.GetData());
     const VhVector curve(3, 0, 0.0, 10.0, 40.0);
-    EXPECT_EQ(Values(curve.Resample(5)), (std::vector<double>{0, 5, 10, 25, 40}));
-    EXPECT_EQ(Values(curve.Resample(2)), (std::vector<double>{0, 40}));
+    EXPECT_EQ(VectorValues(curve.Resample(5)), (std::vector<double>{0, 5, 10, 25, 40}));
+    EXPECT_EQ(VectorValues(curve.Resample(2)), (std::vector<double>{0, 40}));
     EXPECT_EQ(VhErrorCodeOf([&] { curve.Resample(1); }), VhDimMismatch);
     EXPECT_EQ(VhErrorCodeOf([&] { curve.Resample(-4); }), VhDimMismatch);
 }
@@ -549,7 +549,7 @@ TEST(VhVector, SharedBuffersSurviveCopiesOnManyThreads)
             });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(Values(original), Values(Ramp(16)));
+    EXPECT_EQ(VectorValues(original), VectorValues(Ramp(16)));
     // The count is back to a single owner, so writing keeps the buffer.
     const double* before = original.GetData();
     original.GetValueRef(0) = 5;

@@ -14,11 +14,11 @@
 namespace
 {
 // Colour types are four-character tags here; what they mean is the colour module's business.
-constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
-constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
-constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
+constexpr VhColorType VectorTextTypeLab = VhMakeColorType('L', 'a', 'b', ' ');
+constexpr VhColorType VectorTextTypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
+constexpr VhColorType VectorTextTypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
 
-std::vector<double> Values(const VhVector& v)
+std::vector<double> VectorTextValues(const VhVector& v)
 {
     return std::vector<double>(v.GetData(), v.GetData() + std::max(v.GetSize(), 0));
 }
@@ -85,10 +85,10 @@ TEST(VhVectorText, ParseInSinglePrecision)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhVector v(3, TypeLab, 9.0, 9.0, 9.0);
+        VhVector v(3, VectorTextTypeLab, 9.0, 9.0, 9.0);
         v.Parse(row.text);
-        EXPECT_EQ(Values(v), row.expected);
-        EXPECT_EQ(v.GetType(), TypeLab);
+        EXPECT_EQ(VectorTextValues(v), row.expected);
+        EXPECT_EQ(v.GetType(), VectorTextTypeLab);
     }
 }
 
@@ -102,13 +102,13 @@ TEST(VhVectorText, ParseIgnoresTheUserLocale)
     VhString text;
     VhVector(1, 0, 0.25, 0.0).Format(text);
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(Values(v), (std::vector<double>{1.5, 2}));
+    EXPECT_EQ(VectorTextValues(v), (std::vector<double>{1.5, 2}));
     EXPECT_STREQ(text.CStr(), "0.250000");
 }
 
 TEST(VhVectorText, WriteBlock)
 {
-    const VhVector lab(3, TypeLab, 50.0, 0.0, 0.0);
+    const VhVector lab(3, VectorTextTypeLab, 50.0, 0.0, 0.0);
     EXPECT_EQ(Written(lab),
               "DIM  3\nTYPE 1281450528\nBEGIN_DATA\n50.000000\t0.000000\t0.000000\t\nEND_DATA\n");
     EXPECT_EQ(Written(VhVector(), "%g"), "DIM  0\nTYPE 0\nBEGIN_DATA\n\nEND_DATA\n");
@@ -120,11 +120,11 @@ TEST(VhVectorText, WriteBlock)
 TEST(VhVectorText, BlockRoundTrip)
 {
     const double values[] = {0.125, -3, 1e-3, 7, 8, 9, 10, 11, 12.5};
-    const VhVector source(9, TypeCMYK, values);
+    const VhVector source(9, VectorTextTypeCMYK, values);
     VhVector back;
     ReadText(back, Written(source, "%.17g"));
     EXPECT_TRUE(VhVectorsEqual(back, source));
-    EXPECT_EQ(back.GetType(), TypeCMYK);
+    EXPECT_EQ(back.GetType(), VectorTextTypeCMYK);
 }
 
 TEST(VhVectorText, ReadBlockVariants)
@@ -140,7 +140,7 @@ TEST(VhVectorText, ReadBlockVariants)
         {"lower-case keywords",
          "dim 2\ntype 1281450528\nbegin_data\n1 2\nend_data\n",
          {1, 2},
-         TypeLab},
+         VectorTextTypeLab},
         {"mixed case", "Dim 2 Begin_Data 1 2 End_Data", {1, 2}, 0},
         {"no type", "DIM 2\nBEGIN_DATA\n3\t4\t\nEND_DATA\n", {3, 4}, 0},
         {"unknown header tokens", "NAME curve DIM 1 FLAGS x BEGIN_DATA 5 END_DATA", {5}, 0},
@@ -158,9 +158,9 @@ TEST(VhVectorText, ReadBlockVariants)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhVector v(3, TypeXYZ, 9.0, 9.0, 9.0);
+        VhVector v(3, VectorTextTypeXYZ, 9.0, 9.0, 9.0);
         ReadText(v, row.text);
-        EXPECT_EQ(Values(v), row.expected);
+        EXPECT_EQ(VectorTextValues(v), row.expected);
         EXPECT_EQ(v.GetType(), row.type);
     }
 }
@@ -173,7 +173,7 @@ TEST(VhVectorText, ReadNeverChangesASharedBuffer)
     ReadText(first, "DIM 10 BEGIN_DATA 0 0 0 END_DATA");
     EXPECT_EQ(first.GetValue(0), 0);
     EXPECT_EQ(first.GetValue(9), 10);
-    EXPECT_EQ(Values(sharer), std::vector<double>(values, values + 10));
+    EXPECT_EQ(VectorTextValues(sharer), std::vector<double>(values, values + 10));
 }
 
 TEST(VhVectorText, ReadRejectsBadBlocks)
@@ -206,5 +206,5 @@ TEST(VhVectorText, ReadRejectsBadBlocks)
     // A token of 63 characters still fits.
     VhVector v;
     ReadText(v, "DIM 1 BEGIN_DATA " + std::string(62, '0') + "5 END_DATA");
-    EXPECT_EQ(Values(v), (std::vector<double>{5}));
+    EXPECT_EQ(VectorTextValues(v), (std::vector<double>{5}));
 }

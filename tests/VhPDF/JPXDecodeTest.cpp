@@ -8,11 +8,12 @@
 namespace
 {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
+constexpr int kJPXDecodeWidth = 96;
+constexpr int kJPXDecodeHeight = 64;
 
 // Planar samples of a smooth picture, big-endian when 16-bit: the oracle's raw input.
-std::string Planes(int components, int bits, int width = kWidth, int height = kHeight)
+std::string Planes(int components, int bits, int width = kJPXDecodeWidth,
+                   int height = kJPXDecodeHeight)
 {
     std::string raw;
     for (int c = 0; c < components; ++c)
@@ -40,12 +41,12 @@ std::string Interleave(const std::string& planar, int components, int bytes, boo
     return out;
 }
 
-std::string Encode(int components, uint32_t colorType, const std::string& pixels)
+std::string JPXDecodeEncode(int components, uint32_t colorType, const std::string& pixels)
 {
     const VhObjectPtr<VhBuffer> out(new VhBuffer(), true);
     {
         const VhObjectPtr<JPXEncode> encoder(new JPXEncode(), true);
-        encoder->SetParameters(kWidth, kHeight, components, colorType, 90);
+        encoder->SetParameters(kJPXDecodeWidth, kJPXDecodeHeight, components, colorType, 90);
         encoder->Attach(out.Get(), false);
         for (size_t at = 0; at < pixels.size(); at += 333)
             encoder->Write(pixels.data() + at, uint32_t(std::min<size_t>(333, pixels.size() - at)),
@@ -86,15 +87,17 @@ TEST(JPXDecodeTest, OpjCompressFilesDecodeToTheSamplesOfOpjDecompress)
     {
         SCOPED_TRACE(row.name);
         PDFWriteTestFile("in.raw", Planes(row.components, row.bits));
-        const std::string format = std::to_string(kWidth) + "," + std::to_string(kHeight) + "," +
-                                   std::to_string(row.components) + "," + std::to_string(row.bits) + ",u";
+        const std::string format =
+            std::to_string(kJPXDecodeWidth) + "," + std::to_string(kJPXDecodeHeight) + "," +
+            std::to_string(row.components) + "," + std::to_string(row.bits) + ",u";
         const std::string file = std::string("image.") + row.extension;
         PDFRunTool("opj_compress -i in.raw -o " + file + " -F " + format + " > /dev/null && "
                    "opj_decompress -i " + file + " -o out.raw > /dev/null");
         // The oracle writes its raw samples in little-endian order.
         const std::string expected =
             Interleave(PDFTestFile("out.raw"), row.components, row.bits / 8, row.bits == 16);
-        ASSERT_EQ(expected.size(), size_t(kWidth * kHeight * row.components * row.bits / 8));
+        ASSERT_EQ(expected.size(),
+                  size_t(kJPXDecodeWidth * kJPXDecodeHeight * row.components * row.bits / 8));
         EXPECT_TRUE(PDFDecodeWith(new JPXDecode(), PDFTestFile(file)) == expected);
         EXPECT_TRUE(expected == Interleave(Planes(row.components, row.bits), row.components,
                                            row.bits / 8, false));
@@ -105,19 +108,19 @@ TEST(JPXDecodeTest, SubsampledComponentsAreUpsampled)
 {
     // Chroma planes of half the size in each direction.
     std::string raw = Planes(1, 8);
-    const std::string half = Planes(2, 8, kWidth / 2, kHeight / 2);
+    const std::string half = Planes(2, 8, kJPXDecodeWidth / 2, kJPXDecodeHeight / 2);
     raw += half;
     PDFWriteTestFile("in.raw", raw);
-    PDFRunTool("opj_compress -i in.raw -o sub.jp2 -n 2 -F " + std::to_string(kWidth) + "," +
-               std::to_string(kHeight) + ",3,8,u@1x1:2x2:2x2 > /dev/null");
+    PDFRunTool("opj_compress -i in.raw -o sub.jp2 -n 2 -F " + std::to_string(kJPXDecodeWidth) +
+               "," + std::to_string(kJPXDecodeHeight) + ",3,8,u@1x1:2x2:2x2 > /dev/null");
     std::string expected;
     const size_t plane = half.size() / 2;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < kJPXDecodeHeight; ++y)
+        for (int x = 0; x < kJPXDecodeWidth; ++x)
         {
-            expected += raw[size_t(y * kWidth + x)];
+            expected += raw[size_t(y * kJPXDecodeWidth + x)];
             for (size_t c = 0; c < 2; ++c)
-                expected += half[c * plane + size_t((y / 2) * (kWidth / 2) + x / 2)];
+                expected += half[c * plane + size_t((y / 2) * (kJPXDecodeWidth / 2) + x / 2)];
         }
     EXPECT_TRUE(PDFDecodeWith(new JPXDecode(), PDFTestFile("sub.jp2")) == expected);
 }
@@ -139,7 +142,7 @@ TEST(JPXDecodeTest, OurJp2FilesNameTheirColourSpace)
     {
         SCOPED_TRACE(row.name);
         const std::string pixels = Interleave(Planes(row.components, 8), row.components, 1, false);
-        const std::string file = Encode(row.components, row.colorType, pixels);
+        const std::string file = JPXDecodeEncode(row.components, row.colorType, pixels);
         EXPECT_EQ(ColourBoxSpace(file), row.space);
         // A tenth of the plain size, give or take the headers.
         EXPECT_LT(file.size(), pixels.size() / 5);
@@ -158,7 +161,8 @@ TEST(JPXDecodeTest, BadDataAndBadParameters)
 {
     for (const std::string& data : {std::string(), std::string("not JPEG 2000 at all")})
         EXPECT_EQ(VhErrorCodeOf([&] { PDFDecodeWith(new JPXDecode(), data); }), VhGeneralErr);
-    const std::string file = Encode(1, 0x47524159u, std::string(kWidth * kHeight, '\x40'));
+    const std::string file =
+        JPXDecodeEncode(1, 0x47524159u, std::string(kJPXDecodeWidth * kJPXDecodeHeight, '\x40'));
     EXPECT_EQ(VhErrorCodeOf([&] { PDFDecodeWith(new JPXDecode(), file.substr(0, 60)); }), VhArgErr);
 
     struct Case
@@ -173,7 +177,8 @@ TEST(JPXDecodeTest, BadDataAndBadParameters)
     {
         SCOPED_TRACE(row.name);
         const VhObjectPtr<JPXEncode> encoder(new JPXEncode(), true);
-        encoder->SetParameters(kWidth, kHeight, row.components, row.colorType, 90);
+        encoder->SetParameters(kJPXDecodeWidth, kJPXDecodeHeight, row.components, row.colorType,
+                               90);
         encoder->Attach(new VhBuffer(), true);
         EXPECT_EQ(VhErrorCodeOf([&] { encoder->Write("abc", 3, nullptr); }), VhArgErr);
     }
@@ -183,8 +188,8 @@ TEST(JPXDecodeTest, RowsEndWithAShortCount)
 {
     const std::string pixels = Interleave(Planes(3, 8), 3, 1, false);
     const VhObjectPtr<JPXDecode> decoder(new JPXDecode(), true);
-    decoder->Attach(PDFBufferOf(Encode(3, 0x52474220u, pixels)), true);
-    std::string row(kWidth * 3, '\0');
+    decoder->Attach(PDFBufferOf(JPXDecodeEncode(3, 0x52474220u, pixels)), true);
+    std::string row(kJPXDecodeWidth * 3, '\0');
     uint32_t got = 0;
     decoder->Read(row.data(), uint32_t(row.size()), &got);
     EXPECT_EQ(got, row.size());
@@ -196,7 +201,7 @@ TEST(JPXDecodeTest, RowsEndWithAShortCount)
 TEST(JPXDecodeTest, TwoThreadsDecodeAtOnce)
 {
     const std::string pixels = Interleave(Planes(3, 8), 3, 1, false);
-    const std::string file = Encode(3, 0x52474220u, pixels);
+    const std::string file = JPXDecodeEncode(3, 0x52474220u, pixels);
     const std::string expected = PDFDecodeWith(new JPXDecode(), file);
     std::string results[2];
     std::thread threads[2];

@@ -30,12 +30,12 @@ std::string ToHex(const std::string& bytes)
     return hex;
 }
 
-VhString Bytes(const std::string& bytes)
+VhString PDFCipherFilterBytes(const std::string& bytes)
 {
     return VhString(bytes.data(), int32_t(bytes.size()), true);
 }
 
-// Bytes that are neither constant nor periodic within a block.
+// PDFCipherFilterBytes that are neither constant nor periodic within a block.
 std::string Pattern(size_t length)
 {
     std::string bytes(length, '\0');
@@ -45,7 +45,7 @@ std::string Pattern(size_t length)
 }
 
 // Runs plain through a new encoder in pieces of step bytes and flushes it.
-std::string Encode(VhFilter* encoder, const std::string& plain, size_t step)
+std::string PDFCipherFilterEncode(VhFilter* encoder, const std::string& plain, size_t step)
 {
     const VhObjectPtr<VhFilter> held(encoder, true);
     const VhObjectPtr<VhBuffer> out(new VhBuffer(), true);
@@ -145,9 +145,10 @@ void CheckRC4(const CipherVector& row, const std::string& plain, const std::stri
               reinterpret_cast<uint8_t*>(out.data()));
     EXPECT_EQ(ToHex(out.substr(row.offset, expected.size())), ToHex(expected));
     // The filter both ways, in pieces that straddle its 1024-byte write buffer.
-    const std::string written = Encode(new RC4Decode(Bytes(key)), plain, 1500);
+    const std::string written =
+        PDFCipherFilterEncode(new RC4Decode(PDFCipherFilterBytes(key)), plain, 1500);
     EXPECT_TRUE(written == out);
-    EXPECT_TRUE(PDFDecodeWith(new RC4Decode(Bytes(key)), out) == plain);
+    EXPECT_TRUE(PDFDecodeWith(new RC4Decode(PDFCipherFilterBytes(key)), out) == plain);
 }
 
 void CheckAESBlock(const CipherVector& row, const std::string& plain, const std::string& expected)
@@ -172,13 +173,14 @@ void CheckAESCBC(const CipherVector& row, const std::string& plain, const std::s
     for (const size_t step : {size_t(1), size_t(7), size_t(4096)})
     {
         SCOPED_TRACE(step);
-        const std::string stored = Encode(new AESEncode(Bytes(key), Bytes(iv)), plain, step);
+        const std::string stored = PDFCipherFilterEncode(
+            new AESEncode(PDFCipherFilterBytes(key), PDFCipherFilterBytes(iv)), plain, step);
         EXPECT_EQ(ToHex(stored), ToHex(iv + expected));
     }
     for (const uint32_t step : {1u, 5u, 997u})
     {
         SCOPED_TRACE(step);
-        const VhObjectPtr<VhFilter> decoder(new AESDecode(Bytes(key)), true);
+        const VhObjectPtr<VhFilter> decoder(new AESDecode(PDFCipherFilterBytes(key)), true);
         decoder->Attach(PDFBufferOf(iv + expected), true);
         EXPECT_EQ(ToHex(PDFReadAll(*decoder, step)), ToHex(plain));
     }
@@ -218,7 +220,7 @@ const std::string IV16 = FromHex("f0e0d0c0b0a090807060504030201000");
 
 std::string AESDecodeAll(const std::string& stored)
 {
-    return PDFDecodeWith(new AESDecode(Bytes(Key16)), stored);
+    return PDFDecodeWith(new AESDecode(PDFCipherFilterBytes(Key16)), stored);
 }
 
 } // namespace
@@ -232,8 +234,10 @@ struct AESDecodeCase
 
 TEST(PDFCipherFilterTest, AESDecodeEdges)
 {
-    const std::string one = Encode(new AESEncode(Bytes(Key16), Bytes(IV16)), "abc", 3);
-    const std::string full = Encode(new AESEncode(Bytes(Key16), Bytes(IV16)), Pattern(32), 32);
+    const std::string one = PDFCipherFilterEncode(
+        new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), "abc", 3);
+    const std::string full = PDFCipherFilterEncode(
+        new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), Pattern(32), 32);
     const AESDecodeCase cases[] = {
         {"IV alone", IV16, ""},
         {"one block", one, "abc"},
@@ -251,7 +255,8 @@ TEST(PDFCipherFilterTest, AESDecodeEdges)
 
 TEST(PDFCipherFilterTest, AESEncodeOfNothingIsTheIVAndOnePaddingBlock)
 {
-    const std::string stored = Encode(new AESEncode(Bytes(Key16), Bytes(IV16)), "", 1);
+    const std::string stored = PDFCipherFilterEncode(
+        new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), "", 1);
     PDFWriteTestFile("empty", "");
     PDFRunTool("openssl enc -aes-128-cbc -K 000102030405060708090a0b0c0d0e0f -iv "
                "f0e0d0c0b0a090807060504030201000 -in empty -out cipher");
@@ -261,7 +266,8 @@ TEST(PDFCipherFilterTest, AESEncodeOfNothingIsTheIVAndOnePaddingBlock)
 TEST(PDFCipherFilterTest, AESEncodeEndsOnceAlthoughFlushedTwice)
 {
     const VhObjectPtr<VhBuffer> out(new VhBuffer(), true);
-    const VhObjectPtr<VhFilter> encoder(new AESEncode(Bytes(Key16), Bytes(IV16)), true);
+    const VhObjectPtr<VhFilter> encoder(
+        new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), true);
     encoder->Attach(out.Get(), false);
     encoder->Write("abc", 3, nullptr);
     encoder->Flush();
@@ -279,8 +285,10 @@ TEST(PDFCipherFilterTest, AESEncodeEndsOnceAlthoughFlushedTwice)
 TEST(PDFCipherFilterTest, FreshIVsDifferAndDecryptBack)
 {
     const std::string plain = Pattern(100);
-    const std::string first = Encode(new AESEncode(Bytes(Key16), VhString()), plain, 100);
-    const std::string second = Encode(new AESEncode(Bytes(Key16), VhString()), plain, 100);
+    const std::string first =
+        PDFCipherFilterEncode(new AESEncode(PDFCipherFilterBytes(Key16), VhString()), plain, 100);
+    const std::string second =
+        PDFCipherFilterEncode(new AESEncode(PDFCipherFilterBytes(Key16), VhString()), plain, 100);
     EXPECT_NE(first.substr(0, 16), second.substr(0, 16));
     EXPECT_EQ(first.size(), 16u + 112u);
     EXPECT_TRUE(AESDecodeAll(first) == plain);
@@ -289,17 +297,18 @@ TEST(PDFCipherFilterTest, FreshIVsDifferAndDecryptBack)
 
 TEST(PDFCipherFilterTest, AESFailures)
 {
-    const VhObjectPtr<VhFilter> decoder(new AESDecode(Bytes(Key16)), true);
+    const VhObjectPtr<VhFilter> decoder(new AESDecode(PDFCipherFilterBytes(Key16)), true);
     uint8_t byte = 0;
     EXPECT_EQ(VhErrorCodeOf([&] { decoder->Read(&byte, 1, nullptr); }), VhArgErr);
     decoder->Attach(PDFBufferOf("fifteen bytes.."), true);
     EXPECT_EQ(VhErrorCodeOf([&] { decoder->Read(&byte, 1, nullptr); }), VhIOErr);
 
-    const VhObjectPtr<VhFilter> encoder(new AESEncode(Bytes(Key16), Bytes(IV16)), true);
+    const VhObjectPtr<VhFilter> encoder(
+        new AESEncode(PDFCipherFilterBytes(Key16), PDFCipherFilterBytes(IV16)), true);
     EXPECT_EQ(VhErrorCodeOf([&] { encoder->Flush(); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([&] { encoder->Write("a", 1, nullptr); }), VhArgErr);
 
-    const VhObjectPtr<VhFilter> shortKey(new AESDecode(Bytes("0123456789")), true);
+    const VhObjectPtr<VhFilter> shortKey(new AESDecode(PDFCipherFilterBytes("0123456789")), true);
     shortKey->Attach(PDFBufferOf(IV16 + IV16), true);
     EXPECT_EQ(VhErrorCodeOf([&] { shortKey->Read(&byte, 1, nullptr); }), VhArgErr);
 }
@@ -307,7 +316,7 @@ TEST(PDFCipherFilterTest, AESFailures)
 TEST(PDFCipherFilterTest, RC4KeepsLengthsAndRestartsOnAttach)
 {
     const std::string plain = Pattern(3000);
-    const VhObjectPtr<VhFilter> cipher(new RC4Decode(Bytes("key12")), true);
+    const VhObjectPtr<VhFilter> cipher(new RC4Decode(PDFCipherFilterBytes("key12")), true);
     cipher->Attach(PDFBufferOf(plain), true);
     const std::string first = PDFReadAll(*cipher, 333);
     cipher->Attach(PDFBufferOf(plain), true);

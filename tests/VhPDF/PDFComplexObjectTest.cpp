@@ -19,12 +19,7 @@
 namespace
 {
 
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
-std::string ReadAll(VhStream* stream)
+std::string PDFComplexObjectReadAll(VhStream* stream)
 {
     const VhObjectPtr<VhStream> held(stream, true);
     VhBuffer out;
@@ -32,7 +27,7 @@ std::string ReadAll(VhStream* stream)
     return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetSize());
 }
 
-std::string Written(const PDFObj& stream, bool encode, int32_t flags = 0)
+std::string PDFComplexObjectWritten(const PDFObj& stream, bool encode, int32_t flags = 0)
 {
     VhBuffer out;
     stream.WriteStreamData(&out, encode, flags);
@@ -44,7 +39,7 @@ PDFObj Dict(int32_t length, const char* filter = nullptr)
 {
     PDFObj dict = PDFObj::NewDict();
     dict.DictSet(PDFKeyLength(), PDFObj::NewInt(length), true);
-    if (filter) dict.DictSet(PDFKeyFilter(), PDFObj::NewName(Key(filter)), true);
+    if (filter) dict.DictSet(PDFKeyFilter(), PDFObj::NewName(VhTestKey(filter)), true);
     return dict;
 }
 
@@ -58,7 +53,7 @@ PDFObj Stream(const std::string& bytes, int64_t position, bool encoded, const PD
 VhStream* HexDecodeChain(VhStream* data, const PDFObj& filter, const PDFObj&)
 {
     const VhObjectPtr<VhStream> held(data, true);
-    if (!filter.IsName(Key("ASCIIHexDecode"))) return nullptr;
+    if (!filter.IsName(VhTestKey("ASCIIHexDecode"))) return nullptr;
     auto* decoder = new ASCIIHexDecode;
     decoder->Attach(data, false);
     return decoder;
@@ -110,7 +105,7 @@ TEST_F(PDFComplexObjectTest, ALengthOfMinusOneIsTheWholeSource)
     auto* source = new VhBuffer("whole source", 12);
     source->Seek(6, VhSeekStart);
     PDFObj stream = PDFObj::NewStream(source, true, 6, false, Dict(-1), -1, false);
-    EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamRaw, 0)), "whole source");
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamRaw, 0)), "whole source");
     stream.Free(true);
 }
 
@@ -124,8 +119,8 @@ TEST_F(PDFComplexObjectTest, StreamsOfOneFileReadTheirOwnWindows)
     char byte = 0;
     a->Read(&byte, 1, nullptr);
     EXPECT_EQ(byte, 'f');
-    EXPECT_EQ(ReadAll(b), "second");
-    EXPECT_EQ(ReadAll(a), "irst");
+    EXPECT_EQ(PDFComplexObjectReadAll(b), "second");
+    EXPECT_EQ(PDFComplexObjectReadAll(a), "irst");
     first.Free(true);
     second.Free(true);
 }
@@ -134,26 +129,26 @@ TEST_F(PDFComplexObjectTest, APlainStreamEncodesOnlyWhenWritten)
 {
     PDFObj stream = Stream("abc", 0, false, Dict(3, "ASCIIHexDecode"));
     EXPECT_EQ(VhErrorCodeOf([&] { stream.OpenStream(PDFStreamEncoded, 0); }), VhUndefProc);
-    EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamDecoded, 0)), "abc");
-    EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamRaw, 0)), "abc");
-    const VhError missing = VhErrorOf([&] { Written(stream, true); });
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamDecoded, 0)), "abc");
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamRaw, 0)), "abc");
+    const VhError missing = VhErrorOf([&] { PDFComplexObjectWritten(stream, true); });
     EXPECT_EQ(missing.GetCode(), VhPDFErr);
     EXPECT_STREQ(missing.GetText(), "Filter not available: ASCIIHexDecode");
     InstallHooks();
-    EXPECT_EQ(Written(stream, true), "616263>");
+    EXPECT_EQ(PDFComplexObjectWritten(stream, true), "616263>");
     stream.Free(true);
 }
 
 TEST_F(PDFComplexObjectTest, AnEncodedStreamDecodesThroughItsFilter)
 {
     PDFObj stream = Stream("xx616263>", 2, true, Dict(7, "ASCIIHexDecode"));
-    EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamEncoded, 0)), "616263>");
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamEncoded, 0)), "616263>");
     EXPECT_EQ(VhErrorCodeOf([&] { stream.OpenStream(PDFStreamDecoded, 0); }), VhPDFErr);
     InstallHooks();
-    EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamDecoded, 0)), "abc");
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamDecoded, 0)), "abc");
     // Stored bytes already encoded go out unchanged; without encoding they go out decoded.
-    EXPECT_EQ(Written(stream, true), "616263>");
-    EXPECT_EQ(Written(stream, false), "abc");
+    EXPECT_EQ(PDFComplexObjectWritten(stream, true), "616263>");
+    EXPECT_EQ(PDFComplexObjectWritten(stream, false), "abc");
     EXPECT_EQ(VhErrorCodeOf([&] { stream.WriteStreamData(nullptr, true, 0); }), VhPDFErr);
     stream.Free(true);
 }
@@ -168,7 +163,7 @@ TEST_F(PDFComplexObjectTest, CopyingTakesTheBytesAtOnce)
     EXPECT_EQ(source->GetRefCount(), 1);
     source->Seek(0, VhSeekStart);
     source->Write("XXXXXXXXXX", 10, nullptr);
-    EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamRaw, 0)), "2345");
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamRaw, 0)), "2345");
     EXPECT_EQ(stream.GetStreamCreatorValue(), 7);
     EXPECT_FALSE(stream.IsStreamEncoded());
     stream.Free(true);
@@ -222,9 +217,9 @@ TEST_F(PDFComplexObjectTest, TheDocumentDecryptsThroughItsCipherFilter)
     dict.DictSet(PDFKeyLength(), PDFObj::NewInt(7), true);
     const PDFObj stream =
         doc->NewStream(true, new VhBuffer("616263>", 7), true, 0, true, dict, false, -1, false);
-    EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamRaw, 0)), "616263>");
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamRaw, 0)), "616263>");
     stream.SetStreamCryptRef(PDFObj::NewRef(stream.GetObjectNumber(), 3, doc));
-    EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamRaw, 0)), "abc");
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamRaw, 0)), "abc");
     EXPECT_EQ(g_CipherNumber, stream.GetObjectNumber());
     EXPECT_EQ(g_CipherGeneration, 3);
     doc->Release();
@@ -235,12 +230,13 @@ TEST_F(PDFComplexObjectTest, PixelFilesAreReadOnlyWhenAllowed)
     PDFObj dict = Dict(3);
     dict.DictSet(PDFKeyPixMap(), PDFObj::NewString("pixels.tif", -1), true);
     PDFObj stream = Stream("abc", 0, false, dict);
-    EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamRaw, 0)), "abc");
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamRaw, 0)), "abc");
     EXPECT_EQ(VhErrorCodeOf([&] { stream.OpenStream(PDFStreamRaw, PDFStreamAllowPixMap); }),
               VhUndefProc);
     InstallHooks();
-    EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamDecoded, PDFStreamAllowPixMap)), "pixels.tif");
-    EXPECT_EQ(Written(stream, true, PDFStreamAllowPixMap), "pixels.tif");
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamDecoded, PDFStreamAllowPixMap)),
+              "pixels.tif");
+    EXPECT_EQ(PDFComplexObjectWritten(stream, true, PDFStreamAllowPixMap), "pixels.tif");
     stream.Free(true);
 }
 
@@ -251,7 +247,7 @@ TEST_F(PDFComplexObjectTest, AnExternalFileIsTheData)
     PDFObj dict = Dict(0);
     dict.DictSet(PDFKeyF(), PDFObj::NewString(path.string().c_str(), -1), true);
     PDFObj stream = Stream("inside", 0, false, dict);
-    EXPECT_EQ(ReadAll(stream.OpenStream(PDFStreamDecoded, 0)), "outside");
+    EXPECT_EQ(PDFComplexObjectReadAll(stream.OpenStream(PDFStreamDecoded, 0)), "outside");
     dict.DictSet(PDFKeyF(), PDFObj::NewString((path.string() + ".missing").c_str(), -1), true);
     EXPECT_NE(VhErrorCodeOf([&] { stream.OpenStream(PDFStreamDecoded, 0); }), 0);
     stream.Free(true);

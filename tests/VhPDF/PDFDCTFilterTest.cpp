@@ -10,15 +10,16 @@
 namespace
 {
 
-constexpr int kWidth = 53;
-constexpr int kHeight = 37;
+constexpr int kPDFDCTFilterWidth = 53;
+constexpr int kPDFDCTFilterHeight = 37;
 
 // Smooth gradients with an edge, as a binary PPM.
 std::string Picture()
 {
-    std::string ppm = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    std::string ppm = "P6\n" + std::to_string(kPDFDCTFilterWidth) + " " +
+                      std::to_string(kPDFDCTFilterHeight) + "\n255\n";
+    for (int y = 0; y < kPDFDCTFilterHeight; ++y)
+        for (int x = 0; x < kPDFDCTFilterWidth; ++x)
         {
             ppm += char(x * 4);
             ppm += char(y * 6);
@@ -38,7 +39,7 @@ std::string PnmSamples(const std::string& pnm)
     return pnm.substr(size_t(in.tellg()));
 }
 
-std::string Bytes(VhBuffer& buffer)
+std::string PDFDCTFilterBytes(VhBuffer& buffer)
 {
     return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
 }
@@ -113,7 +114,7 @@ TEST(PDFDCTFilterTest, DetachingBeforeTheLastLineIsAJpegError)
     PDFRunTool("cjpeg in.ppm > a.jpg");
     const VhObjectPtr<DCTDecode> decoder(new DCTDecode(), true);
     decoder->Attach(PDFBufferOf(PDFTestFile("a.jpg")), true);
-    char line[kWidth * 3];
+    char line[kPDFDCTFilterWidth * 3];
     decoder->Read(line, sizeof line, nullptr);
     EXPECT_EQ(VhErrorCodeOf([&] { decoder->Detach(); }), VhFormatErr);
     EXPECT_EQ(decoder->GetStream(), nullptr);
@@ -132,7 +133,7 @@ TEST(PDFDCTFilterTest, SavedMarkersAreVisitedInFileOrder)
     EXPECT_EQ(saved.markers[0].second.substr(0, 5), std::string("JFIF\0", 5));
     EXPECT_EQ(saved.markers[1].first, 0xFE);
     EXPECT_EQ(saved.markers[1].second, "made for a test");
-    EXPECT_EQ(PDFReadAll(*decoder).size(), size_t(kWidth * kHeight * 3));
+    EXPECT_EQ(PDFReadAll(*decoder).size(), size_t(kPDFDCTFilterWidth * kPDFDCTFilterHeight * 3));
 }
 
 TEST(PDFDCTFilterTest, EncodedDataPassesJpeginfoWithoutSubsamplingAt72Dpi)
@@ -150,10 +151,11 @@ TEST(PDFDCTFilterTest, EncodedDataPassesJpeginfoWithoutSubsamplingAt72Dpi)
         const VhObjectPtr<VhBuffer> out(new VhBuffer(), true);
         {
             const VhObjectPtr<DCTEncode> encoder(new DCTEncode(), true);
-            encoder->SetParameters(kWidth, kHeight, row.components, row.colorType, 90);
+            encoder->SetParameters(kPDFDCTFilterWidth, kPDFDCTFilterHeight, row.components,
+                                   row.colorType, 90);
             encoder->Attach(out.Get(), false);
             std::string pixels;
-            for (int i = 0; i < kWidth * kHeight * row.components; ++i)
+            for (int i = 0; i < kPDFDCTFilterWidth * kPDFDCTFilterHeight * row.components; ++i)
                 pixels += char((i * 7) % 251);
             // Odd pieces cross the line ends.
             for (size_t at = 0; at < pixels.size(); at += 100)
@@ -161,7 +163,7 @@ TEST(PDFDCTFilterTest, EncodedDataPassesJpeginfoWithoutSubsamplingAt72Dpi)
                                nullptr);
             encoder->Detach();
         }
-        PDFWriteTestFile("ours.jpg", Bytes(*out));
+        PDFWriteTestFile("ours.jpg", PDFDCTFilterBytes(*out));
         // jpeginfo converts to RGB, which CMYK data cannot be; jpegtran reads every coefficient.
         if (row.components == 4)
         {
@@ -173,8 +175,9 @@ TEST(PDFDCTFilterTest, EncodedDataPassesJpeginfoWithoutSubsamplingAt72Dpi)
             PDFRunTool("jpeginfo -c ours.jpg > info.txt");
             EXPECT_NE(PDFTestFile("info.txt").find(" OK"), std::string::npos);
         }
-        const std::string decoded = PDFDecodeWith(new DCTDecode(), Bytes(*out));
-        EXPECT_EQ(decoded.size(), size_t(kWidth * kHeight * row.components));
+        const std::string decoded = PDFDecodeWith(new DCTDecode(), PDFDCTFilterBytes(*out));
+        EXPECT_EQ(decoded.size(),
+                  size_t(kPDFDCTFilterWidth * kPDFDCTFilterHeight * row.components));
         if (row.components == 3)
         {
             PDFRunTool("exiftool -s -s -s -n -YCbCrSubSampling -XResolution -YResolution "

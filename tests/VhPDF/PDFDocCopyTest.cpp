@@ -15,19 +15,14 @@
 namespace
 {
 
-const char* Key(const char* text)
+using PDFDocCopyDocPtr = VhObjectPtr<PDFDoc>;
+
+PDFDocCopyDocPtr PDFDocCopyNewDoc()
 {
-    return VhIntern(text, true);
+    return PDFDocCopyDocPtr(new PDFDoc, true);
 }
 
-using DocPtr = VhObjectPtr<PDFDoc>;
-
-DocPtr NewDoc()
-{
-    return DocPtr(new PDFDoc, true);
-}
-
-std::string ReadAll(VhStream* stream)
+std::string PDFDocCopyReadAll(VhStream* stream)
 {
     const VhObjectPtr<VhStream> held(stream, true);
     VhBuffer out;
@@ -41,15 +36,15 @@ PDFObj PageTree(PDFDoc& doc)
     const PDFObj root = doc.NewDict(true);
     const PDFObj kids = doc.NewArray(false, 2);
     const PDFObj font = doc.NewDict(true);
-    font.DictSet(Key("BaseFont"), doc.NewName(false, Key("Helvetica")), true);
+    font.DictSet(VhTestKey("BaseFont"), doc.NewName(false, VhTestKey("Helvetica")), true);
     for (int32_t i = 0; i < 2; ++i)
     {
         const PDFObj page = doc.NewDict(true);
-        page.DictSet(Key("Parent"), root, true);
-        page.DictSet(Key("Font"), font, true);
+        page.DictSet(VhTestKey("Parent"), root, true);
+        page.DictSet(VhTestKey("Font"), font, true);
         kids.ArrayAppend(page);
     }
-    root.DictSet(Key("Kids"), kids, true);
+    root.DictSet(VhTestKey("Kids"), kids, true);
     return root;
 }
 
@@ -57,25 +52,26 @@ PDFObj PageTree(PDFDoc& doc)
 
 TEST(PDFDocCopyTest, FollowedReferencesAreCopiedOncePerCall)
 {
-    const DocPtr source = NewDoc();
-    const DocPtr target = NewDoc();
+    const PDFDocCopyDocPtr source = PDFDocCopyNewDoc();
+    const PDFDocCopyDocPtr target = PDFDocCopyNewDoc();
     const PDFObj root = PageTree(*source);
     const int32_t before = target->GetXRefTable().GetCount();
     const PDFObj copy = target->CopyObject(root, true, false, false, true);
     ASSERT_TRUE(copy.IsRef());
     EXPECT_EQ(copy.GetDoc(), target.Get());
-    const PDFObj kids = copy.DictLookup(Key("Kids"));
+    const PDFObj kids = copy.DictLookup(VhTestKey("Kids"));
     const PDFObj first = kids.ArrayGet(0);
     const PDFObj second = kids.ArrayGet(1);
     // The circle Parent - Kids closes on the copied root; the shared font is one object.
-    EXPECT_TRUE(first.DictLookup(Key("Parent")).IsSame(copy));
-    EXPECT_TRUE(second.DictLookup(Key("Parent")).IsSame(copy));
-    EXPECT_TRUE(first.DictLookup(Key("Font")).IsSame(second.DictLookup(Key("Font"))));
+    EXPECT_TRUE(first.DictLookup(VhTestKey("Parent")).IsSame(copy));
+    EXPECT_TRUE(second.DictLookup(VhTestKey("Parent")).IsSame(copy));
+    EXPECT_TRUE(first.DictLookup(VhTestKey("Font")).IsSame(second.DictLookup(VhTestKey("Font"))));
     EXPECT_FALSE(first.IsSame(second));
     // Root, two pages and the font: four new objects, each marked for writing.
     EXPECT_EQ(target->GetXRefTable().GetCount(), before + 2 * 4);
     EXPECT_TRUE(target->GetXRefTable().GetFlags(copy.GetObjectNumber()) & PDFXRefModified);
-    EXPECT_STREQ(first.DictLookup(Key("Font")).DictLookup(Key("BaseFont")).GetName(), "Helvetica");
+    EXPECT_STREQ(first.DictLookup(VhTestKey("Font")).DictLookup(VhTestKey("BaseFont")).GetName(),
+                 "Helvetica");
     // A second call copies afresh.
     const PDFObj again = target->CopyObject(root, true, false, false, true);
     EXPECT_FALSE(again.IsSame(copy));
@@ -83,27 +79,27 @@ TEST(PDFDocCopyTest, FollowedReferencesAreCopiedOncePerCall)
 
 TEST(PDFDocCopyTest, WithoutFollowingReferencesStayWithTheirDocument)
 {
-    const DocPtr source = NewDoc();
-    const DocPtr target = NewDoc();
+    const PDFDocCopyDocPtr source = PDFDocCopyNewDoc();
+    const PDFDocCopyDocPtr target = PDFDocCopyNewDoc();
     const PDFObj font = source->NewDict(true);
     const PDFObj page = source->NewDict(false);
-    page.DictSet(Key("Font"), font, true);
-    page.DictSet(Key("Title"), source->NewString(false, VhString("one")), true);
+    page.DictSet(VhTestKey("Font"), font, true);
+    page.DictSet(VhTestKey("Title"), source->NewString(false, VhString("one")), true);
     const PDFObj copy = target->CopyObject(page, false, false, false, true);
     EXPECT_FALSE(copy.IsRef());
     EXPECT_EQ(copy.GetDoc(), target.Get());
-    EXPECT_TRUE(copy.DictLookup(Key("Font")).IsSame(font));
-    EXPECT_EQ(copy.DictLookup(Key("Font")).GetDoc(), source.Get());
+    EXPECT_TRUE(copy.DictLookup(VhTestKey("Font")).IsSame(font));
+    EXPECT_EQ(copy.DictLookup(VhTestKey("Font")).GetDoc(), source.Get());
     // The copy's strings are its own.
-    copy.DictLookup(Key("Title")).SetString(VhString("two"));
+    copy.DictLookup(VhTestKey("Title")).SetString(VhString("two"));
     VhString title;
-    page.DictLookup(Key("Title")).GetString(title);
+    page.DictLookup(VhTestKey("Title")).GetString(title);
     EXPECT_STREQ(title.CStr(), "one");
     target->AddObject(copy);
     // A value's own copy is made by its document.
     PDFObj twin = page.Copy(false, false);
     EXPECT_EQ(twin.GetDoc(), source.Get());
-    EXPECT_TRUE(twin.DictLookup(Key("Font")).IsSame(font));
+    EXPECT_TRUE(twin.DictLookup(VhTestKey("Font")).IsSame(font));
     twin.Free(true);
     PDFObj doomed = page;
     doomed.Free(true);
@@ -118,8 +114,8 @@ TEST(PDFDocCopyTest, WithoutFollowingReferencesStayWithTheirDocument)
 
 TEST(PDFDocCopyTest, StrictCopiesRefuseMissingObjects)
 {
-    const DocPtr source = NewDoc();
-    const DocPtr target = NewDoc();
+    const PDFDocCopyDocPtr source = PDFDocCopyNewDoc();
+    const PDFDocCopyDocPtr target = PDFDocCopyNewDoc();
     const PDFObj array = source->NewArray(true, 1);
     array.ArrayAppend(PDFObj::NewRef(40, 0, source.Get()));
     const VhError error = VhErrorOf([&] { target->CopyObject(array, true, false, true, true); });
@@ -147,10 +143,10 @@ TEST(PDFDocCopyTest, StreamsKeepTheirBytesAsStored)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        DocPtr source = NewDoc();
-        const DocPtr target = NewDoc();
+        PDFDocCopyDocPtr source = PDFDocCopyNewDoc();
+        const PDFDocCopyDocPtr target = PDFDocCopyNewDoc();
         const PDFObj dict = source->NewDict(false);
-        dict.DictSet(PDFKeyFilter(), PDFObj::NewName(Key("ASCIIHexDecode")), true);
+        dict.DictSet(PDFKeyFilter(), PDFObj::NewName(VhTestKey("ASCIIHexDecode")), true);
         dict.DictSet(PDFKeyLength(), PDFObj::NewInt(row.encoded ? 7 : 3), true);
         const std::string bytes = row.encoded ? "616263>" : "abc";
         const PDFObj stream =
@@ -159,8 +155,8 @@ TEST(PDFDocCopyTest, StreamsKeepTheirBytesAsStored)
         const PDFObj copy = target->CopyObject(stream, true, false, false, row.loadData);
         EXPECT_EQ(copy.IsStreamEncoded(), row.encoded);
         EXPECT_EQ(copy.GetStreamCreatorValue(), 12);
-        EXPECT_TRUE(copy.DictLookup(PDFKeyFilter()).IsName(Key("ASCIIHexDecode")));
-        source = DocPtr();
-        EXPECT_EQ(ReadAll(copy.OpenStream(PDFStreamRaw, 0)), bytes);
+        EXPECT_TRUE(copy.DictLookup(PDFKeyFilter()).IsName(VhTestKey("ASCIIHexDecode")));
+        source = PDFDocCopyDocPtr();
+        EXPECT_EQ(PDFDocCopyReadAll(copy.OpenStream(PDFStreamRaw, 0)), bytes);
     }
 }

@@ -16,14 +16,14 @@
 namespace
 {
 
-using DocPtr = VhObjectPtr<PDFDoc>;
+using PDFDocParseDocPtr = VhObjectPtr<PDFDoc>;
 
 VhObjectPtr<VhBuffer> Input(const std::string& text)
 {
     return VhObjectPtr<VhBuffer>(new VhBuffer(text.data(), uint32_t(text.size())), true);
 }
 
-std::string Written(PDFDoc& doc, const PDFObj& value, int32_t options)
+std::string PDFDocParseWritten(PDFDoc& doc, const PDFObj& value, int32_t options)
 {
     const VhObjectPtr<VhBuffer> out(new VhBuffer, true);
     doc.WriteObject(*out, value, 0, options);
@@ -35,7 +35,7 @@ std::string Written(PDFDoc& doc, const PDFObj& value, int32_t options)
 // Every value of the text, each as the writer gives it back, separated by "|".
 std::string ParseAll(const std::string& text)
 {
-    const DocPtr doc(new PDFDoc, true);
+    const PDFDocParseDocPtr doc(new PDFDoc, true);
     const auto input = Input(text);
     std::string result;
     for (;;)
@@ -44,7 +44,7 @@ std::string ParseAll(const std::string& text)
         PDFObj value = doc->ReadValue(*input, false, got);
         if (!got) break;
         if (!result.empty()) result += "|";
-        result += Written(*doc, value, PDFSaveEscapeNul);
+        result += PDFDocParseWritten(*doc, value, PDFSaveEscapeNul);
         value.Free(true);
     }
     return result;
@@ -143,7 +143,7 @@ TEST(PDFDocParseTest, HostileInput)
     for (const ErrorRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const DocPtr doc(new PDFDoc, true);
+        const PDFDocParseDocPtr doc(new PDFDoc, true);
         const auto input = Input(row.input);
         const VhError error = VhErrorOf([&] {
             bool got = false;
@@ -157,7 +157,7 @@ TEST(PDFDocParseTest, HostileInput)
 
 TEST(PDFDocParseTest, ExpectedTypesAndEof)
 {
-    const DocPtr doc(new PDFDoc, true);
+    const PDFDocParseDocPtr doc(new PDFDoc, true);
     struct TypeRow
     {
         const char* input;
@@ -198,7 +198,7 @@ TEST(PDFDocParseTest, ExpectedTypesAndEof)
 
 TEST(PDFDocParseTest, RealsKeepTheirDecimals)
 {
-    const DocPtr doc(new PDFDoc, true);
+    const PDFDocParseDocPtr doc(new PDFDoc, true);
     const PDFObj real = doc->ParseObject("1.250");
     EXPECT_EQ(real.GetType(), PDFObjReal);
     EXPECT_EQ(real.GetRealDecimals(), 2);
@@ -229,7 +229,7 @@ TEST(PDFDocParseTest, StreamBodies)
     for (const StreamRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const DocPtr doc(new PDFDoc, true);
+        const PDFDocParseDocPtr doc(new PDFDoc, true);
         PDFObj stream = doc->ParseObject(row.text.c_str());
         ASSERT_EQ(stream.GetType(), PDFObjStream);
         EXPECT_EQ(stream.GetStreamDict().DictLookup(PDFKeyLength()).GetInt(),
@@ -243,7 +243,7 @@ TEST(PDFDocParseTest, StreamBodies)
         stream.Free(true);
     }
 
-    const DocPtr doc(new PDFDoc, true);
+    const PDFDocParseDocPtr doc(new PDFDoc, true);
     const auto input = Input("<</A 1>> endobj 7");
     bool got = false;
     PDFObj dict = doc->ReadValue(*input, true, got);
@@ -260,7 +260,7 @@ TEST(PDFDocParseTest, StreamBodies)
 
 TEST(PDFDocParseTest, StreamsFromTextsReachNoFiles)
 {
-    const DocPtr doc(new PDFDoc, true);
+    const PDFDocParseDocPtr doc(new PDFDoc, true);
     PDFObj stream = doc->ParseObject("<</F (/etc/hostname)>>stream\nx\nendstream");
     EXPECT_EQ(VhErrorCodeOf([&] {
                   const VhObjectPtr<VhStream> data(stream.OpenStream(PDFStreamDecoded, 0), true);

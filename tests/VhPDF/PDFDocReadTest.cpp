@@ -21,11 +21,6 @@ using namespace PDFTestFiles;
 namespace
 {
 
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
 // A form of a value that does not depend on how strings or reals were spelled.
 std::string Canonical(const PDFObj& value)
 {
@@ -113,8 +108,8 @@ std::string Decoded(const PDFObj& stream)
 
 bool IsLayoutStream(const PDFObj& value)
 {
-    const PDFObj type = value.GetStreamDict().DictLookup(Key("Type"));
-    return type.IsName(Key("XRef")) || type.IsName(Key("ObjStm"));
+    const PDFObj type = value.GetStreamDict().DictLookup(VhTestKey("Type"));
+    return type.IsName(VhTestKey("XRef")) || type.IsName(VhTestKey("ObjStm"));
 }
 
 std::filesystem::path Folder()
@@ -168,7 +163,7 @@ TEST(PDFDocReadTest, ToolFilesOpenAsQpdfSeesThem)
         const PDFObj root = doc->GetRoot();
         ASSERT_TRUE(root.IsRef());
         EXPECT_EQ(Canonical(root.Fetch()), QpdfObject(file, root.GetObjectNumber()));
-        const PDFObj intents = root.DictLookup(Key("OutputIntents"));
+        const PDFObj intents = root.DictLookup(VhTestKey("OutputIntents"));
         if (std::string(kind) != "ps2pdf")
         {
             ASSERT_EQ(intents.Fetch().GetType(), PDFObjArray);
@@ -177,8 +172,8 @@ TEST(PDFDocReadTest, ToolFilesOpenAsQpdfSeesThem)
             {
                 EXPECT_EQ(Canonical(intent.Fetch()), QpdfObject(file, intent.GetObjectNumber()));
             }
-            EXPECT_TRUE(intent.Fetch().DictLookup(Key("S")).IsName(Key("GTS_PDFX")));
-            const PDFObj profile = intent.Fetch().DictLookup(Key("DestOutputProfile"));
+            EXPECT_TRUE(intent.Fetch().DictLookup(VhTestKey("S")).IsName(VhTestKey("GTS_PDFX")));
+            const PDFObj profile = intent.Fetch().DictLookup(VhTestKey("DestOutputProfile"));
             EXPECT_EQ(Decoded(profile.Fetch()),
                       VhReadTestFile("/usr/share/color/icc/sRGB.icc"));
         }
@@ -219,7 +214,7 @@ TEST(PDFDocReadTest, IncrementalSectionsAndTrailerWindow)
     VhString text;
     doc->GetObject(2).GetString(text);
     EXPECT_STREQ(text.CStr(), "new");
-    EXPECT_EQ(doc->GetRoot().DictLookup(Key("V")).GetInt(), 1);
+    EXPECT_EQ(doc->GetRoot().DictLookup(VhTestKey("V")).GetInt(), 1);
     EXPECT_TRUE(doc->GetObject(50).IsNull());
 
     struct WindowRow
@@ -277,10 +272,11 @@ TEST(PDFDocReadTest, XRefStreamsAndObjectStreams)
     bytes = Finish(bytes, xref);
     const DocPtr doc = OpenBytes(bytes);
     EXPECT_EQ(doc->GetXRefTable().GetCount(), 8);
-    EXPECT_EQ(doc->GetRoot().DictLookup(Key("Pages")).DictLookup(Key("Count")).GetInt(), 0);
+    EXPECT_EQ(doc->GetRoot().DictLookup(VhTestKey("Pages")).DictLookup(VhTestKey("Count")).GetInt(),
+              0);
     EXPECT_TRUE(doc->GetObject(6).IsNull());
     const DocPtr loaded = OpenBytes(bytes, true);
-    EXPECT_TRUE(loaded->GetObject(3).DictLookup(Key("Type")).IsName(Key("Pages")));
+    EXPECT_TRUE(loaded->GetObject(3).DictLookup(VhTestKey("Type")).IsName(VhTestKey("Pages")));
 }
 
 TEST(PDFDocReadTest, HostileFilesEndInErrors)
@@ -378,7 +374,7 @@ TEST(PDFDocReadTest, HostileFilesEndInErrors)
                 const PDFObj value = doc->GetObject(i);
                 if (value.GetType() == PDFObjStream) Decoded(value);
             }
-            doc->GetRoot().DictLookup(Key("A")).Fetch();
+            doc->GetRoot().DictLookup(VhTestKey("A")).Fetch();
         });
         EXPECT_NE(error.GetCode(), 0);
     }
@@ -393,7 +389,7 @@ TEST(PDFDocReadTest, RepeatedKeyAfterAReferenceToItsOwnObject)
     twice.Add("2 0 obj << /B 2 0 R /B 7 >> endobj");
     const int64_t xref = int64_t(twice.bytes.size());
     const DocPtr doc = OpenBytes(Finish(twice.bytes + twice.Table(-1), xref));
-    EXPECT_EQ(doc->GetObject(2).DictLookup(Key("B")).GetInt(), 7);
+    EXPECT_EQ(doc->GetObject(2).DictLookup(VhTestKey("B")).GetInt(), 7);
 }
 
 TEST(PDFDocReadTest, ScanFindsObjectsWithoutCrossReferences)
@@ -407,13 +403,15 @@ TEST(PDFDocReadTest, ScanFindsObjectsWithoutCrossReferences)
     input->Retain();
     doc->ScanFile(input.Get());
     ASSERT_TRUE(doc->GetRoot().IsRef());
-    EXPECT_TRUE(doc->GetRoot().DictLookup(Key("Type")).IsName(Key("Catalog")));
-    EXPECT_EQ(doc->GetRoot().DictLookup(Key("Pages")).DictLookup(Key("Count")).GetInt(), 1);
+    EXPECT_TRUE(doc->GetRoot().DictLookup(VhTestKey("Type")).IsName(VhTestKey("Catalog")));
+    EXPECT_EQ(doc->GetRoot().DictLookup(VhTestKey("Pages")).DictLookup(VhTestKey("Count")).GetInt(),
+              1);
 
     const DocPtr sequential(new PDFDoc, true);
     sequential->Open(BufferOf(good).Get(), false, false, true);
     EXPECT_TRUE(sequential->GetRoot().IsRef());
-    EXPECT_TRUE(sequential->GetInfo().DictLookup(Key("Title")).Fetch().GetType() == PDFObjString);
+    EXPECT_TRUE(sequential->GetInfo().DictLookup(VhTestKey("Title")).Fetch().GetType() ==
+                PDFObjString);
 }
 
 // A few bytes may number an object near the limit of PDF; the numbers below it cost no memory,
@@ -441,7 +439,7 @@ TEST(PDFDocReadTest, FarObjectNumbersCostNoMemoryBelowThem)
     for (PDFDoc* doc : {opened.Get(), scanned.Get()})
     {
         VhString text;
-        doc->GetRoot().DictLookup(Key("A")).Fetch().GetString(text);
+        doc->GetRoot().DictLookup(VhTestKey("A")).Fetch().GetString(text);
         EXPECT_STREQ(text.CStr(), "far");
         EXPECT_GT(doc->GetXRefTable().GetCount(), 8000000);
         EXPECT_LE(doc->GetXRefTable().GetStoredCount(), 2 * PDFXRefTable::kBlockSize);

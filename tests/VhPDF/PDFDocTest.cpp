@@ -16,23 +16,18 @@
 namespace
 {
 
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
+using PDFDocDocPtr = VhObjectPtr<PDFDoc>;
 
-using DocPtr = VhObjectPtr<PDFDoc>;
-
-DocPtr NewDoc()
+PDFDocDocPtr PDFDocNewDoc()
 {
-    return DocPtr(new PDFDoc, true);
+    return PDFDocDocPtr(new PDFDoc, true);
 }
 
 } // namespace
 
 TEST(PDFDocTest, NumbersObjectsTwoApart)
 {
-    const DocPtr doc = NewDoc();
+    const PDFDocDocPtr doc = PDFDocNewDoc();
     EXPECT_STREQ(doc->GetVersion().CStr(), "1.4");
     EXPECT_STREQ(doc->ClassName(), "PDFDoc");
     const PDFObj first = doc->NewInt(true, 10);
@@ -54,7 +49,7 @@ TEST(PDFDocTest, NumbersObjectsTwoApart)
 
 TEST(PDFDocTest, LookupsBeyondTheTableAnswerNothing)
 {
-    const DocPtr doc = NewDoc();
+    const PDFDocDocPtr doc = PDFDocNewDoc();
     for (int32_t number : {2, 4096, 2000000000})
     {
         SCOPED_TRACE(number);
@@ -77,9 +72,9 @@ TEST(PDFDocTest, LookupsBeyondTheTableAnswerNothing)
 
 TEST(PDFDocTest, DeletingFreesTheNumberAndRaisesItsGeneration)
 {
-    const DocPtr doc = NewDoc();
+    const PDFDocDocPtr doc = PDFDocNewDoc();
     const PDFObj catalog = doc->NewDict(true);
-    catalog.DictSet(Key("Type"), PDFObj::NewName(Key("Catalog")), true);
+    catalog.DictSet(VhTestKey("Type"), PDFObj::NewName(VhTestKey("Catalog")), true);
     doc->SetRoot(catalog);
     EXPECT_EQ(doc->GetRoot().GetObjectNumber(), catalog.GetObjectNumber());
     EXPECT_TRUE(catalog.Exists());
@@ -100,7 +95,7 @@ TEST(PDFDocTest, DeletingFreesTheNumberAndRaisesItsGeneration)
 
 TEST(PDFDocTest, InfoIsMadeOnce)
 {
-    const DocPtr doc = NewDoc();
+    const PDFDocDocPtr doc = PDFDocNewDoc();
     const PDFObj info = doc->GetInfo();
     EXPECT_TRUE(info.IsRef());
     EXPECT_EQ(info.DictCount(), 0);
@@ -111,7 +106,7 @@ TEST(PDFDocTest, InfoIsMadeOnce)
 
 TEST(PDFDocTest, ReferencesThatRunInACircleEndAsAnError)
 {
-    const DocPtr doc = NewDoc();
+    const PDFDocDocPtr doc = PDFDocNewDoc();
     const PDFObj a = doc->AddObject(PDFObj());
     const PDFObj b = doc->AddObject(a);
     doc->AddObject(b, a.GetObjectNumber(), 0);
@@ -125,7 +120,7 @@ TEST(PDFDocTest, ReferencesThatRunInACircleEndAsAnError)
 
 TEST(PDFDocTest, NewStreamsGetALengthToPatch)
 {
-    const DocPtr doc = NewDoc();
+    const PDFDocDocPtr doc = PDFDocNewDoc();
     const PDFObj stream = doc->NewStream(true, new VhBuffer("abc", 3), true, 0, false,
                                          PDFObj::NewInt(3), false, -1, false);
     const PDFObj length = stream.DictLookup(PDFKeyLength());
@@ -162,12 +157,13 @@ TEST(PDFDocTest, RandomDocumentsFreeEverythingOnce)
     VhRandom random;
     random.Seed(20260514);
     auto pick = [&](int32_t n) { return random.Next() % n; };
-    const char* keys[] = {Key("A"), Key("B"), Key("Kids"), Key("Parent"), Key("Length")};
+    const char* keys[] = {VhTestKey("A"), VhTestKey("B"), VhTestKey("Kids"), VhTestKey("Parent"),
+                          VhTestKey("Length")};
 
     for (int32_t round = 0; round < 20; ++round)
     {
         SCOPED_TRACE(round);
-        DocPtr docs[2] = {NewDoc(), NewDoc()};
+        PDFDocDocPtr docs[2] = {PDFDocNewDoc(), PDFDocNewDoc()};
         std::vector<PDFObj> refs[2];
         // A direct value that may hold references to the document's objects, nested a few levels.
         auto make = [&](auto& self, int32_t d, int32_t depth) -> PDFObj

@@ -20,11 +20,6 @@ using namespace PDFTestFiles;
 namespace
 {
 
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
 std::filesystem::path Folder()
 {
     static const std::filesystem::path folder = VhTestFolder();
@@ -85,10 +80,10 @@ TEST(PDFDocWriteTest, Examples)
                 "0000000036 00000 n\r\ntrailer\n<<\n/Size 4\n/ID [<ID><ID>]\n>>\n\nstartxref\n56\n%%EOF\n"},
         {"names, reals and strings", [](PDFDoc& doc) {
              PDFObj array = doc.NewArray(false, 8);
-             array.ArrayAppend(doc.NewName(false, Key("a b")));
-             array.ArrayAppend(doc.NewName(false, Key(std::string(130, 'x').c_str())));
-             array.ArrayAppend(doc.NewName(false, Key(std::string(126, 'y').c_str())));
-             array.ArrayAppend(doc.NewName(false, Key(std::string(127, 'z').c_str())));
+             array.ArrayAppend(doc.NewName(false, VhTestKey("a b")));
+             array.ArrayAppend(doc.NewName(false, VhTestKey(std::string(130, 'x').c_str())));
+             array.ArrayAppend(doc.NewName(false, VhTestKey(std::string(126, 'y').c_str())));
+             array.ArrayAppend(doc.NewName(false, VhTestKey(std::string(127, 'z').c_str())));
              array.ArrayAppend(doc.ParseObject("1.50"));
              array.ArrayAppend(doc.ParseObject("5."));
              array.ArrayAppend(doc.ParseObject("-0.25"));
@@ -189,11 +184,11 @@ TEST(PDFDocWriteTest, IncrementalUpdatesChain)
         SCOPED_TRACE(kind);
         const std::string original = VhReadTestFile(MakeFixture(Folder(), kind));
         const DocPtr doc = OpenBytes(original);
-        doc->GetInfo().DictSet(Key("Title"), doc->NewString(false, "Updated once"), true);
+        doc->GetInfo().DictSet(VhTestKey("Title"), doc->NewString(false, "Updated once"), true);
         std::string bytes = SavedAfter(*doc, original, PDFSaveIncremental);
         EXPECT_EQ(bytes.find("%PDF", 1), std::string::npos);
         // A second update names the first in /Prev.
-        doc->GetInfo().DictSet(Key("Author"), doc->NewString(false, "Pelto"), true);
+        doc->GetInfo().DictSet(VhTestKey("Author"), doc->NewString(false, "Pelto"), true);
         bytes = SavedAfter(*doc, bytes, PDFSaveIncremental);
         const std::filesystem::path file = Folder() / (std::string(kind) + "-updated.pdf");
         VhWriteTestFile(file, bytes);
@@ -208,9 +203,9 @@ TEST(PDFDocWriteTest, IncrementalUpdatesChain)
 
         const DocPtr reread = OpenBytes(bytes);
         VhString title;
-        reread->GetInfo().DictLookup(Key("Title")).GetString(title);
+        reread->GetInfo().DictLookup(VhTestKey("Title")).GetString(title);
         EXPECT_STREQ(title.CStr(), "Updated once");
-        EXPECT_TRUE(reread->GetRoot().DictLookup(Key("OutputIntents")).Fetch().GetType() ==
+        EXPECT_TRUE(reread->GetRoot().DictLookup(VhTestKey("OutputIntents")).Fetch().GetType() ==
                     PDFObjArray);
     }
 }

@@ -5,6 +5,7 @@
 #include "PDFStreamHooks.h"
 #include "VhASCII85Filter.h"
 #include "VhIntern.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,12 @@
 namespace
 {
 
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
 PDFObj Name(const char* text)
 {
-    return PDFObj::NewName(Key(text));
+    return PDFObj::NewName(VhTestKey(text));
 }
 
-std::string Compress(const std::string& plain)
+std::string PDFFilterFactoryCompress(const std::string& plain)
 {
     PDFWriteTestFile("plain", plain);
     PDFRunTool("zlib-flate -compress < plain > packed");
@@ -52,7 +48,7 @@ protected:
     {
         const PDFObj dict = m_Doc->NewDict(true);
         for (const auto& [key, value] : entries)
-            dict.DictSet(Key(key), value, true);
+            dict.DictSet(VhTestKey(key), value, true);
         return dict;
     }
     // Everything the decode chain delivers over data.
@@ -117,7 +113,7 @@ std::vector<std::string> FilterNames(const std::string& dict)
 TEST_F(PDFFilterFactoryTest, DecodeChainsFromFilterAndDecodeParms)
 {
     const std::string plain = "0123456789abcdefghij0123401234zzzzz";
-    const std::string predicted = Compress(PngRows(plain));
+    const std::string predicted = PDFFilterFactoryCompress(PngRows(plain));
     // One row of 35 one-byte pixels, each stored as its difference to the left one.
     std::string tiff = plain.substr(0, 1);
     for (size_t i = 1; i < plain.size(); ++i)
@@ -133,19 +129,23 @@ TEST_F(PDFFilterFactoryTest, DecodeChainsFromFilterAndDecodeParms)
     const Case cases[] = {
         {"A85 then Flate then PNG predictor", Ascii85(predicted),
          Array({Name("ASCII85Decode"), Name("FlateDecode")}),
-         Array({PDFObj::Null(), Dict({{"Predictor", PDFObj::NewInt(12)}, {"Columns", PDFObj::NewInt(5)}})}),
+         Array({PDFObj::Null(),
+                Dict({{"Predictor", PDFObj::NewInt(12)}, {"Columns", PDFObj::NewInt(5)}})}),
          plain},
         {"abbreviated names", Ascii85(predicted), Array({Name("A85"), Name("Fl")}),
-         Array({PDFObj::Null(), Dict({{"Predictor", PDFObj::NewInt(12)}, {"Columns", PDFObj::NewInt(5)}})}),
+         Array({PDFObj::Null(),
+                Dict({{"Predictor", PDFObj::NewInt(12)}, {"Columns", PDFObj::NewInt(5)}})}),
          plain},
-        {"an array of parameters for a single name", Compress(tiff), Name("FlateDecode"),
+        {"an array of parameters for a single name", PDFFilterFactoryCompress(tiff),
+         Name("FlateDecode"),
          Array({Dict({{"Predictor", PDFObj::NewInt(2)}, {"Columns", PDFObj::NewInt(35)}})}), plain},
-        {"one-element filter array with a dictionary", Compress(tiff), Array({Name("FlateDecode")}),
+        {"one-element filter array with a dictionary", PDFFilterFactoryCompress(tiff),
+         Array({Name("FlateDecode")}),
          Dict({{"Predictor", PDFObj::NewInt(2)}, {"Columns", PDFObj::NewInt(35)}}), plain},
-        {"Colors alone adds a predictor that changes nothing", Compress(plain), Name("FlateDecode"),
-         Dict({{"Colors", PDFObj::NewInt(3)}}), plain},
-        {"hex then run length", "02616263FE 6380>", Array({Name("AHx"), Name("RL")}), PDFObj::Null(),
-         "abcccc"},
+        {"Colors alone adds a predictor that changes nothing", PDFFilterFactoryCompress(plain),
+         Name("FlateDecode"), Dict({{"Colors", PDFObj::NewInt(3)}}), plain},
+        {"hex then run length", "02616263FE 6380>", Array({Name("AHx"), Name("RL")}),
+         PDFObj::Null(), "abcccc"},
         {"no filter", "as it is", PDFObj::Null(), PDFObj::Null(), "as it is"},
     };
     for (const Case& row : cases)
@@ -153,8 +153,9 @@ TEST_F(PDFFilterFactoryTest, DecodeChainsFromFilterAndDecodeParms)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Decode(row.data, row.filter, row.parms), row.plain);
     }
-    VhFilter* stage = PDFMakeDecoder(Key("FlateDecode"), Dict({{"Colors", PDFObj::NewInt(3)}}),
-                                     nullptr, false, true, false);
+    VhFilter* stage =
+        PDFMakeDecoder(VhTestKey("FlateDecode"), Dict({{"Colors", PDFObj::NewInt(3)}}), nullptr,
+                       false, true, false);
     EXPECT_STREQ(stage->ClassName(), "PredictorDecode");
     stage->Release();
 }
@@ -189,9 +190,9 @@ TEST_F(PDFFilterFactoryTest, FiltersThatAreNotAvailable)
         EXPECT_EQ(data->GetRefCount(), 1);
         data->Release();
     }
-    EXPECT_EQ(PDFDecoderByName(Key("CCITTFaxDecode"), false), nullptr);
-    EXPECT_EQ(PDFEncoderByName(Key("LZWDecode"), false), nullptr);
-    EXPECT_STREQ(VhErrorOf([] { PDFEncoderByName(Key("RunLengthDecode"), true); }).GetText(),
+    EXPECT_EQ(PDFDecoderByName(VhTestKey("CCITTFaxDecode"), false), nullptr);
+    EXPECT_EQ(PDFEncoderByName(VhTestKey("LZWDecode"), false), nullptr);
+    EXPECT_STREQ(VhErrorOf([] { PDFEncoderByName(VhTestKey("RunLengthDecode"), true); }).GetText(),
                  "Filter not available: RunLengthDecode");
 }
 
@@ -257,18 +258,18 @@ TEST_F(PDFFilterFactoryTest, StreamRecordsReadAndWriteThroughTheInstalledHooks)
 {
     PDFInstallFilterHooks();
     const std::string plain = "BT /F1 12 Tf (hooked) Tj ET\n";
-    const std::string packed = Compress(plain);
+    const std::string packed = PDFFilterFactoryCompress(plain);
     const PDFObj dict = PDFObj::NewDict();
-    dict.DictSet(Key("Length"), PDFObj::NewInt(int32_t(packed.size())), true);
-    dict.DictSet(Key("Filter"), Name("FlateDecode"), true);
+    dict.DictSet(VhTestKey("Length"), PDFObj::NewInt(int32_t(packed.size())), true);
+    dict.DictSet(VhTestKey("Filter"), Name("FlateDecode"), true);
     const PDFObj encoded =
         m_Doc->NewStream(true, PDFBufferOf(packed), true, 0, true, dict, false, 0, false);
     const VhObjectPtr<VhStream> decoded(encoded.OpenStream(PDFStreamDecoded, 0), true);
     EXPECT_EQ(PDFReadAll(*decoded), plain);
 
     const PDFObj plainDict = PDFObj::NewDict();
-    plainDict.DictSet(Key("Length"), PDFObj::NewInt(int32_t(plain.size())), true);
-    plainDict.DictSet(Key("Filter"), Name("FlateDecode"), true);
+    plainDict.DictSet(VhTestKey("Length"), PDFObj::NewInt(int32_t(plain.size())), true);
+    plainDict.DictSet(VhTestKey("Filter"), Name("FlateDecode"), true);
     const PDFObj unencoded =
         m_Doc->NewStream(true, PDFBufferOf(plain), true, 0, false, plainDict, false, 0, false);
     const VhObjectPtr<VhBuffer> out(new VhBuffer(), true);
@@ -278,8 +279,8 @@ TEST_F(PDFFilterFactoryTest, StreamRecordsReadAndWriteThroughTheInstalledHooks)
     EXPECT_EQ(PDFTestFile("back"), plain);
 
     const PDFObj faxDict = PDFObj::NewDict();
-    faxDict.DictSet(Key("Length"), PDFObj::NewInt(3), true);
-    faxDict.DictSet(Key("Filter"), Name("CCITTFaxDecode"), true);
+    faxDict.DictSet(VhTestKey("Length"), PDFObj::NewInt(3), true);
+    faxDict.DictSet(VhTestKey("Filter"), Name("CCITTFaxDecode"), true);
     const PDFObj fax = m_Doc->NewStream(true, PDFBufferOf("abc"), true, 0, true, faxDict, false, 0, false);
     EXPECT_STREQ(VhErrorOf([&] { fax.OpenStream(PDFStreamDecoded, 0); }).GetText(),
                  "Filter not available: CCITTFaxDecode");
@@ -302,7 +303,7 @@ TEST_F(PDFFilterFactoryTest, JpegTwoThousandChainsTakeTheImageDictionary)
     EXPECT_EQ(Decode(Bytes(*out), Name("JPXDecode"), PDFObj::Null()).size(), pixels.size());
 
     const PDFObj unknown = Dict({{"Width", PDFObj::NewInt(kWidth)}, {"Height", PDFObj::NewInt(kHeight)}});
-    VhFilter* encoder = PDFEncoderByName(Key("JPXDecode"), true);
+    VhFilter* encoder = PDFEncoderByName(VhTestKey("JPXDecode"), true);
     EXPECT_EQ(VhErrorCodeOf([&] { PDFSetJPXParameters(encoder, unknown); }), VhPDFErr);
     const PDFObj noWidth = Dict({{"ColorSpace", Name("DeviceRGB")}, {"Height", PDFObj::NewInt(2)}});
     EXPECT_FALSE(PDFSetJPXParameters(encoder, noWidth));

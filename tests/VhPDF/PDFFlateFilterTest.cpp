@@ -21,7 +21,7 @@ std::string Plain()
     return text;
 }
 
-std::string Compress(const std::string& plain)
+std::string PDFFlateFilterCompress(const std::string& plain)
 {
     PDFWriteTestFile("plain", plain);
     PDFRunTool("zlib-flate -compress < plain > packed");
@@ -57,7 +57,7 @@ TEST(PDFFlateFilterTest, EncodedDataInflatesWithZlibFlate)
 TEST(PDFFlateFilterTest, ZlibFlateDataDecodesInAnyReadSize)
 {
     const std::string plain = Plain();
-    const std::string packed = Compress(plain);
+    const std::string packed = PDFFlateFilterCompress(plain);
     for (const uint32_t step : {1u, 997u, 300000u})
     {
         SCOPED_TRACE(step);
@@ -71,7 +71,7 @@ TEST(PDFFlateFilterTest, ZlibFlateDataDecodesInAnyReadSize)
 TEST(PDFFlateFilterTest, EndsAtTheZlibStreamAndSingleByteReadsLeaveWhatFollows)
 {
     const std::string plain = "some plain text, some plain text, some plain text";
-    const std::string packed = Compress(plain);
+    const std::string packed = PDFFlateFilterCompress(plain);
     for (const bool single : {false, true})
     {
         SCOPED_TRACE(single);
@@ -87,7 +87,7 @@ TEST(PDFFlateFilterTest, EndsAtTheZlibStreamAndSingleByteReadsLeaveWhatFollows)
 TEST(PDFFlateFilterTest, EmptyAndTruncatedDataEndQuietlyAndBadDataThrows)
 {
     const std::string plain = Plain();
-    const std::string packed = Compress(plain);
+    const std::string packed = PDFFlateFilterCompress(plain);
     EXPECT_EQ(PDFDecodeWith(new FlateDecode(), ""), "");
     const std::string half = PDFDecodeWith(new FlateDecode(), packed.substr(0, packed.size() / 2));
     EXPECT_GT(half.size(), 0u);

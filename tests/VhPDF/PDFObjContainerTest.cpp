@@ -15,11 +15,6 @@
 namespace
 {
 
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
 std::vector<std::string> Keys(const PDFObj& dict)
 {
     std::vector<std::string> keys;
@@ -44,7 +39,7 @@ TEST(PDFObjContainerTest, KeysRunInByteOrderWhateverTheInsertionOrder)
         SCOPED_TRACE(order.front());
         PDFObj dict = PDFObj::NewDict();
         for (const char* key : order)
-            dict.DictSet(Key(key), PDFObj::NewInt(1), true);
+            dict.DictSet(VhTestKey(key), PDFObj::NewInt(1), true);
         EXPECT_EQ(Keys(dict), expected);
         dict.Free(true);
     }
@@ -53,17 +48,17 @@ TEST(PDFObjContainerTest, KeysRunInByteOrderWhateverTheInsertionOrder)
 TEST(PDFObjContainerTest, SettingReplacesRemovesAndFindsByPointer)
 {
     PDFObj dict = PDFObj::NewDict();
-    dict.DictSet(Key("Length"), PDFObj::NewInt(10), true);
-    dict.DictSet(Key("Length"), PDFObj::NewInt(20), true);
+    dict.DictSet(VhTestKey("Length"), PDFObj::NewInt(10), true);
+    dict.DictSet(VhTestKey("Length"), PDFObj::NewInt(20), true);
     EXPECT_EQ(dict.DictCount(), 1);
-    EXPECT_EQ(dict.DictGetInt(Key("Length"), 0), 20);
+    EXPECT_EQ(dict.DictGetInt(VhTestKey("Length"), 0), 20);
     // The same text at another address is another key.
     const std::string text = "Length";
     EXPECT_FALSE(dict.DictHasKey(text.c_str()));
     EXPECT_TRUE(dict.DictLookup(text.c_str()).IsNull());
-    EXPECT_EQ(dict.DictGetInt(Key("Missing"), 7), 7);
-    EXPECT_STREQ(dict.DictGetName(Key("Missing"), "none"), "none");
-    dict.DictSet(Key("Length"), PDFObj::Null(), true);
+    EXPECT_EQ(dict.DictGetInt(VhTestKey("Missing"), 7), 7);
+    EXPECT_STREQ(dict.DictGetName(VhTestKey("Missing"), "none"), "none");
+    dict.DictSet(VhTestKey("Length"), PDFObj::Null(), true);
     EXPECT_EQ(dict.DictCount(), 0);
     EXPECT_EQ(VhErrorCodeOf([&] { dict.DictKeyAt(0); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { dict.DictSet(nullptr, PDFObj::NewInt(1), true); }), VhPDFErr);
@@ -100,20 +95,20 @@ TEST(PDFObjContainerTest, AContainerSitsInOnePlaceOnly)
     PDFObj second = PDFObj::NewDict();
     PDFObj list = PDFObj::NewArray(0);
     PDFObj inner = PDFObj::NewArray(0);
-    first.DictSet(Key("Kids"), inner, true);
-    const VhError twice = VhErrorOf([&] { second.DictSet(Key("Kids"), inner, true); });
+    first.DictSet(VhTestKey("Kids"), inner, true);
+    const VhError twice = VhErrorOf([&] { second.DictSet(VhTestKey("Kids"), inner, true); });
     EXPECT_EQ(twice.GetCode(), VhPDFErr);
     EXPECT_STREQ(twice.GetText(), "pdfErrInvalidObj");
     EXPECT_EQ(VhErrorCodeOf([&] { list.ArrayAppend(inner); }), VhPDFErr);
     EXPECT_EQ(second.DictCount(), 0);
-    first.DictRemove(Key("Kids"), false);
-    second.DictSet(Key("Kids"), inner, true);
-    EXPECT_EQ(second.DictLookup(Key("Kids")).ArrayCount(), 0);
+    first.DictRemove(VhTestKey("Kids"), false);
+    second.DictSet(VhTestKey("Kids"), inner, true);
+    EXPECT_EQ(second.DictLookup(VhTestKey("Kids")).ArrayCount(), 0);
     // A container cannot go inside itself, nor inside what it holds.
     list.ArrayAppend(first);
     EXPECT_EQ(VhErrorCodeOf([&] { list.ArrayAppend(list); }), VhPDFErr);
     PDFObj nested = list.ArrayGet(0);
-    EXPECT_EQ(VhErrorCodeOf([&] { first.DictSet(Key("Up"), list, true); }), VhPDFErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { first.DictSet(VhTestKey("Up"), list, true); }), VhPDFErr);
     EXPECT_EQ(nested.DictCount(), 0);
     second.Free(true);
     list.Free(true);
@@ -124,11 +119,11 @@ TEST(PDFObjContainerTest, ModificationMarksClimbToTheIndirectObject)
     PDFDoc* doc = new PDFDoc;
     const PDFObj page = doc->NewDict(true);
     const PDFObj resources = doc->NewDict(false);
-    page.DictSet(Key("Resources"), resources, true);
+    page.DictSet(VhTestKey("Resources"), resources, true);
     const int32_t number = page.GetObjectNumber();
     doc->SetObjectModified(number, false);
     const PDFObj fonts = doc->NewArray(false, 0);
-    resources.DictSet(Key("Font"), fonts, true);
+    resources.DictSet(VhTestKey("Font"), fonts, true);
     EXPECT_TRUE(doc->GetXRefTable().GetFlags(number) & PDFXRefModified);
 
     doc->SetObjectModified(number, false);
@@ -137,12 +132,12 @@ TEST(PDFObjContainerTest, ModificationMarksClimbToTheIndirectObject)
 
     // The value stored under a number knows its reference as owner too.
     doc->SetObjectModified(number, false);
-    page.Fetch().DictSet(Key("Rotate"), PDFObj::NewInt(90), true);
+    page.Fetch().DictSet(VhTestKey("Rotate"), PDFObj::NewInt(90), true);
     EXPECT_TRUE(doc->GetXRefTable().GetFlags(number) & PDFXRefModified);
 
     // Setting a key to the value it holds changes nothing.
     doc->SetObjectModified(number, false);
-    page.DictSet(Key("Resources"), resources, true);
+    page.DictSet(VhTestKey("Resources"), resources, true);
     EXPECT_FALSE(doc->GetXRefTable().GetFlags(number) & PDFXRefModified);
     doc->Release();
 }
@@ -156,11 +151,11 @@ TEST(PDFObjContainerTest, ModificationMarksStopAtAStream)
     doc->SetObjectModified(number, false);
     // Through the stream value itself the climb ends at the stream record.
     const PDFObj direct = stream.Fetch();
-    direct.DictSet(Key("Subtype"), PDFObj::NewName(Key("Image")), true);
-    direct.GetStreamDict().DictSet(Key("Width"), PDFObj::NewInt(4), true);
+    direct.DictSet(VhTestKey("Subtype"), PDFObj::NewName(VhTestKey("Image")), true);
+    direct.GetStreamDict().DictSet(VhTestKey("Width"), PDFObj::NewInt(4), true);
     EXPECT_FALSE(doc->GetXRefTable().GetFlags(number) & PDFXRefModified);
     // Through its reference the indirect stream is marked.
-    stream.DictSet(Key("Height"), PDFObj::NewInt(2), true);
+    stream.DictSet(VhTestKey("Height"), PDFObj::NewInt(2), true);
     EXPECT_TRUE(doc->GetXRefTable().GetFlags(number) & PDFXRefModified);
     EXPECT_STREQ(stream.ToDebugText().CStr(), "Stream [4]");
     doc->Release();

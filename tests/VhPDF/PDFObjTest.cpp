@@ -13,16 +13,6 @@
 #include <string>
 #include <type_traits>
 
-namespace
-{
-
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
-} // namespace
-
 // A value is a type word, a 64-bit payload and a document pointer, copied as plain bytes.
 static_assert(sizeof(PDFObj) == 24);
 static_assert(std::is_trivially_copyable_v<PDFObj>);
@@ -57,9 +47,9 @@ TEST(PDFObjTest, TypeWordKeepsTypeAndFlags)
     EXPECT_EQ(PDFObj::NewInt(-7).GetType(), PDFObjInt);
     EXPECT_EQ(PDFObj::NewReal(1.5f).GetType(), PDFObjReal);
     EXPECT_EQ(PDFObj::NewBool(true).GetType(), PDFObjBool);
-    EXPECT_TRUE(PDFObj::NewName(Key("Type")).HasSlash());
-    EXPECT_FALSE(PDFObj::NewName(Key("obj"), false).HasSlash());
-    EXPECT_EQ(PDFObj::NewName(Key("obj"), false).GetType(), PDFObjName);
+    EXPECT_TRUE(PDFObj::NewName(VhTestKey("Type")).HasSlash());
+    EXPECT_FALSE(PDFObj::NewName(VhTestKey("obj"), false).HasSlash());
+    EXPECT_EQ(PDFObj::NewName(VhTestKey("obj"), false).GetType(), PDFObjName);
     EXPECT_EQ(VhErrorCodeOf([] { PDFObj::NewName(nullptr); }), VhPDFErr);
     const char* names[] = {"null",   "int",  "real",  "bool",  "name",
                            "string", "dict", "array", "stream"};
@@ -88,7 +78,7 @@ TEST(PDFObjTest, GetIntRoundsHalfUpAndRefusesWhatNoIntHolds)
         {"-1e11", PDFObj::NewReal(-1e11f), 0, "pdfErrExpectedNumber"},
         {"NaN", PDFObj::NewReal(std::numeric_limits<float>::quiet_NaN()), 0,
          "pdfErrExpectedNumber"},
-        {"name", PDFObj::NewName(Key("Length")), 0, "pdfErrExpectedNumber"},
+        {"name", PDFObj::NewName(VhTestKey("Length")), 0, "pdfErrExpectedNumber"},
         {"null", PDFObj::Null(), 0, "pdfErrExpectedNumber"},
     };
     for (const Row& row : rows)
@@ -111,7 +101,7 @@ TEST(PDFObjTest, TypedGettersRefuseOtherTypes)
     EXPECT_DOUBLE_EQ(number.GetReal(), 3.0);
     EXPECT_DOUBLE_EQ(PDFObj::NewReal(0.25f).GetReal(), 0.25);
     EXPECT_TRUE(PDFObj::NewBool(true).GetBool());
-    EXPECT_STREQ(PDFObj::NewName(Key("Catalog")).GetName(), "Catalog");
+    EXPECT_STREQ(PDFObj::NewName(VhTestKey("Catalog")).GetName(), "Catalog");
     EXPECT_STREQ(VhErrorOf([&] { number.GetBool(); }).GetText(), "pdfErrExpectedBoolean");
     EXPECT_STREQ(VhErrorOf([&] { number.GetName(); }).GetText(), "pdfErrExpectedName");
     EXPECT_STREQ(VhErrorOf([&] { number.GetObjectNumber(); }).GetText(), "pdfErrInvalidObj");
@@ -152,7 +142,8 @@ TEST(PDFObjTest, EqualsComparesValuesAndRecordsByIdentity)
         {"bytes behind a NUL count", nul1, nul2, false},
         {"two empty dictionaries", dict1, dict2, false},
         {"one dictionary", dict1, dict1, true},
-        {"names by pointer", PDFObj::NewName(Key("A")), PDFObj::NewName(Key("A")), true},
+        {"names by pointer", PDFObj::NewName(VhTestKey("A")), PDFObj::NewName(VhTestKey("A")),
+         true},
         {"bool and integer", PDFObj::NewBool(true), PDFObj::NewInt(1), false},
         {"nulls", PDFObj::Null(), PDFObj::Null(), true},
     };
@@ -187,7 +178,7 @@ TEST(PDFObjTest, DebugTextShowsEachType)
         {"real", PDFObj::NewReal(2.5f), "2.5"},
         {"whole real", PDFObj::NewReal(3.0f), "3"},
         {"boolean", PDFObj::NewBool(false), "false"},
-        {"name", PDFObj::NewName(Key("Type")), "Type"},
+        {"name", PDFObj::NewName(VhTestKey("Type")), "Type"},
         {"300 bytes", longText, std::string(5, 'x') + "." + std::string(95, 'x') + "..."},
         {"101 bytes", exact, std::string(101, 'y')},
         {"up to the line end", lines, "first..."},

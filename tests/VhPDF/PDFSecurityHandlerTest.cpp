@@ -21,11 +21,6 @@ using namespace PDFTestFiles;
 namespace
 {
 
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
 // A cipher that is its own inverse, so a document read through it and written back through it
 // keeps the bytes the file had: what the reader and writer hand to a handler becomes visible.
 class XorFilter : public VhFilter
@@ -99,7 +94,7 @@ std::filesystem::path EncryptedFixture()
 std::string Title(PDFDoc& doc)
 {
     VhString title;
-    doc.GetInfo().DictLookup(Key("Title")).Fetch().GetString(title);
+    doc.GetInfo().DictLookup(VhTestKey("Title")).Fetch().GetString(title);
     return std::string(title.CStr(), size_t(title.Length()));
 }
 
@@ -133,8 +128,9 @@ TEST(PDFSecurityHandlerTest, WithoutAHandlerEncryptedFilesAreRefusedYetSaveAsSto
     EXPECT_STREQ(VhErrorOf([&] { doc->MakeCipherFilter(1, 0, false, false); }).GetText(), refusal);
     EXPECT_STREQ(VhErrorOf([&] { Title(*doc); }).GetText(), refusal);
     // The cipher text is never taken for Flate data: the stream says why it cannot be read.
-    const PDFObj page = doc->GetRoot().DictLookup(Key("Pages")).DictLookup(Key("Kids")).ArrayGet(0);
-    const PDFObj contents = page.DictLookup(Key("Contents")).Fetch();
+    const PDFObj page =
+        doc->GetRoot().DictLookup(VhTestKey("Pages")).DictLookup(VhTestKey("Kids")).ArrayGet(0);
+    const PDFObj contents = page.DictLookup(VhTestKey("Contents")).Fetch();
     EXPECT_STREQ(VhErrorOf([&] {
                      const VhObjectPtr<VhStream> data(contents.OpenStream(PDFStreamDecoded, 0),
                                                       true);

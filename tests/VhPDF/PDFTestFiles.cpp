@@ -57,20 +57,15 @@ DocPtr OpenBytes(const std::string& bytes, bool loadAll)
 namespace
 {
 
-const char* Key(const char* text)
+PDFObj PDFTestFilesName(PDFDoc& doc, const char* text)
 {
-    return VhIntern(text, true);
-}
-
-PDFObj Name(PDFDoc& doc, const char* text)
-{
-    return doc.NewName(false, Key(text));
+    return doc.NewName(false, VhTestKey(text));
 }
 
 PDFObj StreamOf(PDFDoc& doc, const std::string& bytes, bool flate)
 {
     const PDFObj dict = doc.NewDict(false);
-    if (flate) dict.DictSet(PDFKeyFilter(), Name(doc, "FlateDecode"), true);
+    if (flate) dict.DictSet(PDFKeyFilter(), PDFTestFilesName(doc, "FlateDecode"), true);
     const auto data = BufferOf(bytes);
     data->Retain();
     return doc.NewStream(true, data.Get(), true, 0, false, dict, false, -1, true);
@@ -83,42 +78,42 @@ DocPtr BuildSample()
     PDFInstallFilterHooks();
     DocPtr doc(new PDFDoc, true);
     const PDFObj catalog = doc->NewDict(true);
-    catalog.DictSet(Key("Type"), Name(*doc, "Catalog"), true);
+    catalog.DictSet(VhTestKey("Type"), PDFTestFilesName(*doc, "Catalog"), true);
     const PDFObj pages = doc->NewDict(true);
-    pages.DictSet(Key("Type"), Name(*doc, "Pages"), true);
+    pages.DictSet(VhTestKey("Type"), PDFTestFilesName(*doc, "Pages"), true);
     const PDFObj page = doc->NewDict(true);
-    page.DictSet(Key("Type"), Name(*doc, "Page"), true);
-    page.DictSet(Key("Parent"), pages, true);
+    page.DictSet(VhTestKey("Type"), PDFTestFilesName(*doc, "Page"), true);
+    page.DictSet(VhTestKey("Parent"), pages, true);
     PDFObj box = doc->NewArray(false, 4);
     for (const int32_t v : {0, 0, 200, 100})
         box.ArrayAppend(doc->NewInt(false, v));
-    page.DictSet(Key("MediaBox"), box, true);
-    page.DictSet(Key("Contents"),
+    page.DictSet(VhTestKey("MediaBox"), box, true);
+    page.DictSet(VhTestKey("Contents"),
                  StreamOf(*doc, "0.2 0.4 0.6 rg 10 10 180 80 re f\n1 0 0 RG 4 w 20 20 m 180 80 l S\n",
                           true),
                  true);
     PDFObj kids = doc->NewArray(false, 1);
     kids.ArrayAppend(page);
-    pages.DictSet(Key("Kids"), kids, true);
-    pages.DictSet(Key("Count"), doc->NewInt(false, 1), true);
-    catalog.DictSet(Key("Pages"), pages, true);
+    pages.DictSet(VhTestKey("Kids"), kids, true);
+    pages.DictSet(VhTestKey("Count"), doc->NewInt(false, 1), true);
+    catalog.DictSet(VhTestKey("Pages"), pages, true);
 
     const std::string profileBytes = VhReadTestFile("/usr/share/color/icc/sRGB.icc");
     EXPECT_FALSE(profileBytes.empty());
     const PDFObj profile = StreamOf(*doc, profileBytes, true);
-    profile.DictSet(Key("N"), doc->NewInt(false, 3), true);
+    profile.DictSet(VhTestKey("N"), doc->NewInt(false, 3), true);
     const PDFObj intent = doc->NewDict(false);
-    intent.DictSet(Key("Type"), Name(*doc, "OutputIntent"), true);
-    intent.DictSet(Key("S"), Name(*doc, "GTS_PDFX"), true);
-    intent.DictSet(Key("OutputConditionIdentifier"), doc->NewString(false, "sRGB IEC61966-2.1"),
-                   true);
-    intent.DictSet(Key("Info"), doc->NewString(false, "A (sample) \\ output intent"), true);
-    intent.DictSet(Key("DestOutputProfile"), profile, true);
+    intent.DictSet(VhTestKey("Type"), PDFTestFilesName(*doc, "OutputIntent"), true);
+    intent.DictSet(VhTestKey("S"), PDFTestFilesName(*doc, "GTS_PDFX"), true);
+    intent.DictSet(VhTestKey("OutputConditionIdentifier"),
+                   doc->NewString(false, "sRGB IEC61966-2.1"), true);
+    intent.DictSet(VhTestKey("Info"), doc->NewString(false, "A (sample) \\ output intent"), true);
+    intent.DictSet(VhTestKey("DestOutputProfile"), profile, true);
     PDFObj intents = doc->NewArray(false, 1);
     intents.ArrayAppend(intent);
-    catalog.DictSet(Key("OutputIntents"), intents, true);
+    catalog.DictSet(VhTestKey("OutputIntents"), intents, true);
     doc->SetRoot(catalog);
-    doc->GetInfo().DictSet(Key("Title"), doc->NewString(false, "Sample"), true);
+    doc->GetInfo().DictSet(VhTestKey("Title"), doc->NewString(false, "Sample"), true);
     return doc;
 }
 

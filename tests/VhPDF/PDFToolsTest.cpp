@@ -15,14 +15,9 @@
 namespace
 {
 
-const char* Key(const char* text)
+PDFObj PDFToolsName(const char* text)
 {
-    return VhIntern(text, true);
-}
-
-PDFObj Name(const char* text)
-{
-    return PDFObj::NewName(Key(text));
+    return PDFObj::NewName(VhTestKey(text));
 }
 
 // Documents own every value the tests make, so nothing is left to free by hand.
@@ -40,14 +35,14 @@ protected:
     {
         const PDFObj dict = m_Doc->NewDict(true);
         for (const auto& [key, value] : entries)
-            dict.DictSet(Key(key), value, true);
+            dict.DictSet(VhTestKey(key), value, true);
         return dict;
     }
     PDFObj Profile(std::initializer_list<std::pair<const char*, PDFObj>> entries)
     {
         const PDFObj dict = PDFObj::NewDict();
         for (const auto& [key, value] : entries)
-            dict.DictSet(Key(key), value, true);
+            dict.DictSet(VhTestKey(key), value, true);
         return m_Doc->NewStream(true, new VhBuffer("icc", 3), true, 0, false, dict, false, 0, false);
     }
 
@@ -65,33 +60,43 @@ TEST_F(PDFToolsTest, ColourSpaceComponentsAndTypes)
         int32_t components;
         int32_t type;
     };
-    const PDFObj cmyk = Name("DeviceCMYK");
+    const PDFObj cmyk = PDFToolsName("DeviceCMYK");
     const Case cases[] = {
-        {"gray", Name("DeviceGray"), 1, VhColorTypeGray},
-        {"rgb", Name("DeviceRGB"), 3, VhColorTypeRGB},
-        {"cmyk", Name("DeviceCMYK"), 4, VhColorTypeCMYK},
-        {"pattern", Name("Pattern"), 1, 0},
-        {"one-element array", Array({Name("DeviceRGB")}), 3, VhColorTypeRGB},
-        {"lab", Array({Name("Lab"), Dict({})}), 3, VhColorTypeLab},
-        {"cal rgb", Array({Name("CalRGB"), Dict({})}), 3, 0},
-        {"cal gray", Array({Name("CalGray"), Dict({})}), 1, 0},
-        {"indexed", Array({Name("Indexed"), Name("DeviceRGB"), PDFObj::NewInt(255)}), 1, 0},
-        {"pattern array", Array({Name("Pattern"), Name("DeviceRGB")}), 1, 0},
-        {"separation", Array({Name("Separation"), Name("Spot"), cmyk}), 1, VhColorTypeNCLR(1)},
-        {"devicen of two", Array({Name("DeviceN"), Array({Name("Orange"), Name("Green")}), cmyk}), 2,
-         VhColorTypeNCLR(2)},
+        {"gray", PDFToolsName("DeviceGray"), 1, VhColorTypeGray},
+        {"rgb", PDFToolsName("DeviceRGB"), 3, VhColorTypeRGB},
+        {"cmyk", PDFToolsName("DeviceCMYK"), 4, VhColorTypeCMYK},
+        {"pattern", PDFToolsName("Pattern"), 1, 0},
+        {"one-element array", Array({PDFToolsName("DeviceRGB")}), 3, VhColorTypeRGB},
+        {"lab", Array({PDFToolsName("Lab"), Dict({})}), 3, VhColorTypeLab},
+        {"cal rgb", Array({PDFToolsName("CalRGB"), Dict({})}), 3, 0},
+        {"cal gray", Array({PDFToolsName("CalGray"), Dict({})}), 1, 0},
+        {"indexed",
+         Array({PDFToolsName("Indexed"), PDFToolsName("DeviceRGB"), PDFObj::NewInt(255)}), 1, 0},
+        {"pattern array", Array({PDFToolsName("Pattern"), PDFToolsName("DeviceRGB")}), 1, 0},
+        {"separation", Array({PDFToolsName("Separation"), PDFToolsName("Spot"), cmyk}), 1,
+         VhColorTypeNCLR(1)},
+        {"devicen of two",
+         Array({PDFToolsName("DeviceN"), Array({PDFToolsName("Orange"), PDFToolsName("Green")}),
+                cmyk}),
+         2, VhColorTypeNCLR(2)},
         {"devicen of four",
-         Array({Name("DeviceN"), Array({Name("A"), Name("B"), Name("C"), Name("D")}), cmyk}), 4,
-         VhColorTypeCMYK},
+         Array({PDFToolsName("DeviceN"),
+                Array({PDFToolsName("A"), PDFToolsName("B"), PDFToolsName("C"), PDFToolsName("D")}),
+                cmyk}),
+         4, VhColorTypeCMYK},
         {"devicen of six",
-         Array({Name("DeviceN"),
-                Array({Name("A"), Name("B"), Name("C"), Name("D"), Name("E"), Name("F")}), cmyk}),
+         Array({PDFToolsName("DeviceN"),
+                Array({PDFToolsName("A"), PDFToolsName("B"), PDFToolsName("C"), PDFToolsName("D"),
+                       PDFToolsName("E"), PDFToolsName("F")}),
+                cmyk}),
          6, VhColorTypeNCLR(6)},
-        {"icc N 4", Array({Name("ICCBased"), Profile({{"N", PDFObj::NewInt(4)}})}), 4, VhColorTypeCMYK},
+        {"icc N 4", Array({PDFToolsName("ICCBased"), Profile({{"N", PDFObj::NewInt(4)}})}), 4,
+         VhColorTypeCMYK},
         {"icc with alternate",
-         Array({Name("ICCBased"), Profile({{"N", PDFObj::NewInt(4)}, {"Alternate", Name("DeviceRGB")}})}),
+         Array({PDFToolsName("ICCBased"),
+                Profile({{"N", PDFObj::NewInt(4)}, {"Alternate", PDFToolsName("DeviceRGB")}})}),
          4, VhColorTypeRGB},
-        {"icc N 2", Array({Name("ICCBased"), Profile({{"N", PDFObj::NewInt(2)}})}), 2, 0},
+        {"icc N 2", Array({PDFToolsName("ICCBased"), Profile({{"N", PDFObj::NewInt(2)}})}), 2, 0},
     };
     for (const Case& row : cases)
     {
@@ -103,71 +108,88 @@ TEST_F(PDFToolsTest, ColourSpaceComponentsAndTypes)
 
 TEST_F(PDFToolsTest, ColourSpacesThatCannotBeTold)
 {
-    const VhError bare = VhErrorOf([] { PDFColorSpaceComponents(Name("CalRGB")); });
+    const VhError bare = VhErrorOf([] { PDFColorSpaceComponents(PDFToolsName("CalRGB")); });
     EXPECT_EQ(bare.GetCode(), VhPDFErr);
     EXPECT_STREQ(bare.GetText(), "VhUndefProc");
-    EXPECT_EQ(PDFColorSpaceType(Name("CalRGB"), 0), 0);
-    EXPECT_EQ(VhErrorCodeOf([&] { PDFColorSpaceComponents(Array({Name("Unknown"), Dict({})})); }),
+    EXPECT_EQ(PDFColorSpaceType(PDFToolsName("CalRGB"), 0), 0);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      PDFColorSpaceComponents(Array({PDFToolsName("Unknown"), Dict({})}));
+                  }),
               VhPDFErr);
     EXPECT_EQ(VhErrorCodeOf([&] { PDFColorSpaceFamily(PDFObj::NewInt(3)); }), VhPDFErr);
     // An Alternate that leads back to its own colour space.
     const PDFObj profile = Profile({{"N", PDFObj::NewInt(3)}});
-    const PDFObj space = Array({Name("ICCBased"), profile});
-    profile.GetStreamDict().DictSet(Key("Alternate"), space, false);
+    const PDFObj space = Array({PDFToolsName("ICCBased"), profile});
+    profile.GetStreamDict().DictSet(VhTestKey("Alternate"), space, false);
     const VhError loop = VhErrorOf([&] { PDFColorSpaceType(space, 0); });
     EXPECT_STREQ(loop.GetText(), "Invalid colorspace");
-    EXPECT_STREQ(PDFColorSpaceFamily(space), Key("ICCBased"));
-    EXPECT_TRUE(PDFDeviceColorSpace(VhColorTypeCMYK).IsName(Key("DeviceCMYK")));
-    EXPECT_TRUE(PDFDeviceColorSpace(VhColorTypeGray).IsName(Key("DeviceGray")));
-    EXPECT_TRUE(PDFDeviceColorSpace(VhColorTypeRGB).IsName(Key("DeviceRGB")));
+    EXPECT_STREQ(PDFColorSpaceFamily(space), VhTestKey("ICCBased"));
+    EXPECT_TRUE(PDFDeviceColorSpace(VhColorTypeCMYK).IsName(VhTestKey("DeviceCMYK")));
+    EXPECT_TRUE(PDFDeviceColorSpace(VhColorTypeGray).IsName(VhTestKey("DeviceGray")));
+    EXPECT_TRUE(PDFDeviceColorSpace(VhColorTypeRGB).IsName(VhTestKey("DeviceRGB")));
     EXPECT_TRUE(PDFDeviceColorSpace(VhColorTypeLab).IsNull());
 }
 
 TEST_F(PDFToolsTest, EntriesWithAbbreviationsAndRequiredTypes)
 {
     const PDFObj inlineImage = Dict({{"W", PDFObj::NewInt(8)}, {"Height", PDFObj::NewInt(2)},
-                                     {"F", Name("AHx")}, {"BPC", PDFObj::Null()}});
-    EXPECT_EQ(PDFDictLookupAbbrev(inlineImage, Key("Width"), true).GetInt(), 8);
-    EXPECT_TRUE(PDFDictLookupAbbrev(inlineImage, Key("Width"), false).IsNull());
-    EXPECT_EQ(PDFDictLookupAbbrev(inlineImage, Key("Height"), true).GetInt(), 2);
-    EXPECT_TRUE(PDFDictLookupAbbrev(inlineImage, Key("Filter"), true).IsName(Key("AHx")));
-    EXPECT_TRUE(PDFDictLookupAbbrev(inlineImage, Key("Length"), true).IsNull());
+                                     {"F", PDFToolsName("AHx")}, {"BPC", PDFObj::Null()}});
+    EXPECT_EQ(PDFDictLookupAbbrev(inlineImage, VhTestKey("Width"), true).GetInt(), 8);
+    EXPECT_TRUE(PDFDictLookupAbbrev(inlineImage, VhTestKey("Width"), false).IsNull());
+    EXPECT_EQ(PDFDictLookupAbbrev(inlineImage, VhTestKey("Height"), true).GetInt(), 2);
+    EXPECT_TRUE(
+        PDFDictLookupAbbrev(inlineImage, VhTestKey("Filter"), true).IsName(VhTestKey("AHx")));
+    EXPECT_TRUE(PDFDictLookupAbbrev(inlineImage, VhTestKey("Length"), true).IsNull());
 
-    EXPECT_EQ(PDFRequireEntry(inlineImage, Key("W"), PDFObjInt).GetInt(), 8);
-    const VhError wrong = VhErrorOf([&] { PDFRequireEntry(inlineImage, Key("W"), PDFObjName); });
+    EXPECT_EQ(PDFRequireEntry(inlineImage, VhTestKey("W"), PDFObjInt).GetInt(), 8);
+    const VhError wrong =
+        VhErrorOf([&] { PDFRequireEntry(inlineImage, VhTestKey("W"), PDFObjName); });
     EXPECT_EQ(wrong.GetCode(), VhPDFErr);
     EXPECT_STREQ(wrong.GetText(), "Entry \"W\" has type int - expected: name");
-    EXPECT_STREQ(VhErrorOf([&] { PDFRequireEntry(inlineImage, Key("Size"), PDFObjInt); }).GetText(),
-                 "Entry \"Size\" not found or null - expected: int");
+    EXPECT_STREQ(
+        VhErrorOf([&] { PDFRequireEntry(inlineImage, VhTestKey("Size"), PDFObjInt); }).GetText(),
+        "Entry \"Size\" not found or null - expected: int");
 }
 
 TEST_F(PDFToolsTest, ResourcesAreInheritedAndMadeOnRequest)
 {
-    const PDFObj fonts = Dict({{"F1", Name("Helvetica")}});
-    const PDFObj root = Dict({{"Type", Name("Pages")}, {"Resources", Dict({{"Font", fonts}})}});
-    const PDFObj page = Dict({{"Type", Name("Page")}, {"Parent", root}});
-    root.DictSet(Key("Kids"), Array({page}), true);
-    EXPECT_TRUE(PDFGetResourceCategory(page, Key("Font"), false).IsSame(fonts.Fetch()));
-    EXPECT_TRUE(PDFGetResourceCategory(page, Key("XObject"), false).IsNull());
-    const PDFObj made = PDFGetResourceCategory(page, Key("XObject"), true);
+    const PDFObj fonts = Dict({{"F1", PDFToolsName("Helvetica")}});
+    const PDFObj root =
+        Dict({{"Type", PDFToolsName("Pages")}, {"Resources", Dict({{"Font", fonts}})}});
+    const PDFObj page = Dict({{"Type", PDFToolsName("Page")}, {"Parent", root}});
+    root.DictSet(VhTestKey("Kids"), Array({page}), true);
+    EXPECT_TRUE(PDFGetResourceCategory(page, VhTestKey("Font"), false).IsSame(fonts.Fetch()));
+    EXPECT_TRUE(PDFGetResourceCategory(page, VhTestKey("XObject"), false).IsNull());
+    const PDFObj made = PDFGetResourceCategory(page, VhTestKey("XObject"), true);
     EXPECT_EQ(made.GetType(), PDFObjDict);
-    EXPECT_TRUE(root.DictLookup(Key("Resources")).Fetch().DictLookup(Key("XObject")).Fetch().IsSame(made));
+    EXPECT_TRUE(root.DictLookup(VhTestKey("Resources"))
+                    .Fetch()
+                    .DictLookup(VhTestKey("XObject"))
+                    .Fetch()
+                    .IsSame(made));
 
-    const PDFObj lonely = Dict({{"Type", Name("Page")}});
-    EXPECT_TRUE(PDFGetResourceCategory(lonely, Key("Font"), false).IsNull());
-    const PDFObj created = PDFGetResourceCategory(lonely, Key("Font"), true);
-    EXPECT_TRUE(lonely.DictLookup(Key("Resources")).Fetch().DictLookup(Key("Font")).Fetch().IsSame(created));
+    const PDFObj lonely = Dict({{"Type", PDFToolsName("Page")}});
+    EXPECT_TRUE(PDFGetResourceCategory(lonely, VhTestKey("Font"), false).IsNull());
+    const PDFObj created = PDFGetResourceCategory(lonely, VhTestKey("Font"), true);
+    EXPECT_TRUE(lonely.DictLookup(VhTestKey("Resources"))
+                    .Fetch()
+                    .DictLookup(VhTestKey("Font"))
+                    .Fetch()
+                    .IsSame(created));
 }
 
 TEST_F(PDFToolsTest, PagesInDocumentOrderAndTreesThatComeBack)
 {
-    const PDFObj root = Dict({{"Type", Name("Pages")}});
-    const PDFObj middle = Dict({{"Type", Name("Pages")}, {"Parent", root}});
-    const PDFObj pages[] = {Dict({{"Type", Name("Page")}}), Dict({{"Type", Name("Page")}}),
-                            Dict({{"Type", Name("Page")}})};
-    middle.DictSet(Key("Kids"), Array({pages[1], PDFObj::NewInt(7), pages[2]}), true);
-    root.DictSet(Key("Kids"), Array({pages[0], middle, Dict({{"Type", Name("Other")}})}), true);
-    m_Doc->SetRoot(Dict({{"Type", Name("Catalog")}, {"Pages", root}}));
+    const PDFObj root = Dict({{"Type", PDFToolsName("Pages")}});
+    const PDFObj middle = Dict({{"Type", PDFToolsName("Pages")}, {"Parent", root}});
+    const PDFObj pages[] = {Dict({{"Type", PDFToolsName("Page")}}),
+                            Dict({{"Type", PDFToolsName("Page")}}),
+                            Dict({{"Type", PDFToolsName("Page")}})};
+    middle.DictSet(VhTestKey("Kids"), Array({pages[1], PDFObj::NewInt(7), pages[2]}), true);
+    root.DictSet(VhTestKey("Kids"),
+                 Array({pages[0], middle, Dict({{"Type", PDFToolsName("Other")}})}), true);
+    m_Doc->SetRoot(Dict({{"Type", PDFToolsName("Catalog")}, {"Pages", root}}));
     VhRefArray<PDFObj> found;
     PDFGetDocumentPages(m_Doc.Get(), found);
     ASSERT_EQ(found.GetCount(), 3);
@@ -176,21 +198,22 @@ TEST_F(PDFToolsTest, PagesInDocumentOrderAndTreesThatComeBack)
     EXPECT_EQ(VhErrorCodeOf([&] { PDFGetDocumentPages(nullptr, found); }), VhArgErr);
 
     // A kid that is its own ancestor, and a parent chain that loops.
-    middle.DictLookup(Key("Kids")).Fetch().ArrayAppend(root);
+    middle.DictLookup(VhTestKey("Kids")).Fetch().ArrayAppend(root);
     VhRefArray<PDFObj> again;
     const VhError loop = VhErrorOf([&] { PDFCollectPages(root, again); });
     EXPECT_EQ(loop.GetCode(), VhPDFErr);
     EXPECT_STREQ(loop.GetText(), "Page tree refers back to a node");
-    root.DictSet(Key("Parent"), middle, false);
-    pages[1].DictSet(Key("Parent"), middle, false);
-    EXPECT_EQ(VhErrorCodeOf([&] { PDFGetResourceCategory(pages[1], Key("Font"), false); }), VhPDFErr);
+    root.DictSet(VhTestKey("Parent"), middle, false);
+    pages[1].DictSet(VhTestKey("Parent"), middle, false);
+    EXPECT_EQ(VhErrorCodeOf([&] { PDFGetResourceCategory(pages[1], VhTestKey("Font"), false); }),
+              VhPDFErr);
 }
 
 TEST_F(PDFToolsTest, DeepPageTreesStop)
 {
-    PDFObj node = Dict({{"Type", Name("Page")}});
+    PDFObj node = Dict({{"Type", PDFToolsName("Page")}});
     for (int i = 0; i < 300; ++i)
-        node = Dict({{"Type", Name("Pages")}, {"Kids", Array({node})}});
+        node = Dict({{"Type", PDFToolsName("Pages")}, {"Kids", Array({node})}});
     VhRefArray<PDFObj> found;
     EXPECT_EQ(VhErrorCodeOf([&] { PDFCollectPages(node, found); }), VhPDFErr);
 }

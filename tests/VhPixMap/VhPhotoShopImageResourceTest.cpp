@@ -17,7 +17,7 @@
 
 namespace
 {
-using Bytes = std::string;
+using ResourceBytes = std::string;
 namespace fs = std::filesystem;
 
 struct Resources
@@ -27,49 +27,50 @@ struct Resources
     VhPhotoShopImageResource& operator*() const { return *ptr.Get(); }
 };
 
-Bytes Be16(uint32_t v)
+ResourceBytes Be16(uint32_t v)
 {
-    return Bytes{char(v >> 8), char(v)};
+    return ResourceBytes{char(v >> 8), char(v)};
 }
 
-Bytes Be32(uint32_t v)
+ResourceBytes Be32(uint32_t v)
 {
     return Be16(v >> 16) + Be16(v);
 }
 
 // One block as a writer lays it out: name and data padded to even lengths.
-Bytes Block(uint32_t id, const Bytes& name, const Bytes& data)
+ResourceBytes Block(uint32_t id, const ResourceBytes& name, const ResourceBytes& data)
 {
-    Bytes out = "8BIM" + Be16(id) + char(name.size()) + name;
+    ResourceBytes out = "8BIM" + Be16(id) + char(name.size()) + name;
     if (name.size() % 2 == 0) out += '\0';
     out += Be32(uint32_t(data.size())) + data;
     if (data.size() % 2 != 0) out += '\0';
     return out;
 }
 
-void ReadInto(VhPhotoShopImageResource& resources, const Bytes& bytes)
+void ReadInto(VhPhotoShopImageResource& resources, const ResourceBytes& bytes)
 {
     VhObjectPtr<VhBuffer> buffer(new VhBuffer(bytes.data(), uint32_t(bytes.size())), true);
     resources.Read(*buffer);
 }
 
-Bytes Written(const VhPhotoShopImageResource& resources)
+ResourceBytes Written(const VhPhotoShopImageResource& resources)
 {
     VhObjectPtr<VhBuffer> buffer(new VhBuffer, true);
     resources.Write(*buffer);
     const VhString text = buffer->ToString();
-    return Bytes(text.CStr(), size_t(text.Length()));
+    return ResourceBytes(text.CStr(), size_t(text.Length()));
 }
 
-Bytes DataOf(const VhPhotoShopImageResource& resources, int32_t id)
+ResourceBytes DataOf(const VhPhotoShopImageResource& resources, int32_t id)
 {
     const int32_t index = resources.FindResource(id);
     if (index < 0) return "<none>";
     const uint8_t* data = resources.GetResourceData(index);
-    return Bytes(reinterpret_cast<const char*>(data), size_t(resources.GetResourceSize(index)));
+    return ResourceBytes(reinterpret_cast<const char*>(data),
+                         size_t(resources.GetResourceSize(index)));
 }
 
-uint32_t Get32(const Bytes& b, size_t at, bool little)
+uint32_t Get32(const ResourceBytes& b, size_t at, bool little)
 {
     uint32_t v = 0;
     for (int k = 0; k < 4; ++k)
@@ -77,14 +78,14 @@ uint32_t Get32(const Bytes& b, size_t at, bool little)
     return v;
 }
 
-uint32_t Get16(const Bytes& b, size_t at, bool little)
+uint32_t Get16(const ResourceBytes& b, size_t at, bool little)
 {
     return little ? uint8_t(b.at(at)) | uint8_t(b.at(at + 1)) << 8
                   : uint8_t(b.at(at)) << 8 | uint8_t(b.at(at + 1));
 }
 
 // The image-resource section of a PSD file.
-Bytes PsdResources(const Bytes& file)
+ResourceBytes PsdResources(const ResourceBytes& file)
 {
     const size_t modeData = 26;
     const size_t section = modeData + 4 + Get32(file, modeData, false);
@@ -92,9 +93,9 @@ Bytes PsdResources(const Bytes& file)
 }
 
 // The blocks of the first APP13 "Photoshop 3.0" segment of a JPEG file.
-Bytes JpegResources(const Bytes& file)
+ResourceBytes JpegResources(const ResourceBytes& file)
 {
-    const Bytes mark("Photoshop 3.0\0", 14);
+    const ResourceBytes mark("Photoshop 3.0\0", 14);
     for (size_t at = 2; at + 4 <= file.size();)
     {
         const uint32_t marker = Get16(file, at, false);
@@ -107,7 +108,7 @@ Bytes JpegResources(const Bytes& file)
 }
 
 // The data of tag 34377 in the first directory of a TIFF file.
-Bytes TiffResources(const Bytes& file)
+ResourceBytes TiffResources(const ResourceBytes& file)
 {
     const bool little = file[0] == 'I';
     const size_t directory = Get32(file, 4, little);
@@ -122,9 +123,9 @@ Bytes TiffResources(const Bytes& file)
 }
 
 // A JPEG file with the blocks in an APP13 segment right behind its start marker.
-Bytes WithApp13(const Bytes& jpeg, const Bytes& blocks)
+ResourceBytes WithApp13(const ResourceBytes& jpeg, const ResourceBytes& blocks)
 {
-    const Bytes payload = Bytes("Photoshop 3.0\0", 14) + blocks;
+    const ResourceBytes payload = ResourceBytes("Photoshop 3.0\0", 14) + blocks;
     return jpeg.substr(0, 2) + "\xFF\xED" + Be16(uint32_t(payload.size() + 2)) + payload +
            jpeg.substr(2);
 }
@@ -136,19 +137,20 @@ TEST(VhPhotoShopImageResource, BlocksAreLaidOutWithTheirPadBytes)
     resources->SetResourceData(resources->AddResource(1000, ""), 4, "abcd");
     resources->SetResourceData(resources->AddResource(1001, "ResolutionInfo"), 3, "xyz");
     resources->SetResourceData(resources->AddResource(1002, "abc"), 0, nullptr);
-    const Bytes expected = "8BIM" + Be16(1000) + Bytes("\0\0", 2) + Be32(4) + "abcd" + "8BIM" +
-                           Be16(1001) + "\x0EResolutionInfo" + Bytes(1, '\0') + Be32(3) + "xyz" +
-                           Bytes(1, '\0') + "8BIM" + Be16(1002) +
-                           "\x03"
-                           "abc" +
-                           Be32(0);
+    const ResourceBytes expected = "8BIM" + Be16(1000) + ResourceBytes("\0\0", 2) + Be32(4) +
+                                   "abcd" + "8BIM" + Be16(1001) + "\x0EResolutionInfo" +
+                                   ResourceBytes(1, '\0') + Be32(3) + "xyz" +
+                                   ResourceBytes(1, '\0') + "8BIM" + Be16(1002) +
+                                   "\x03"
+                                   "abc" +
+                                   Be32(0);
     EXPECT_EQ(Written(*resources), expected);
     EXPECT_EQ(Written(*resources).substr(0, 12).size() + 4, 16u);
 
     Resources again;
     ReadInto(*again, expected);
     ASSERT_EQ(again->GetCount(), 3);
-    EXPECT_EQ(Bytes(again->GetResourceName(1).CStr()), "ResolutionInfo");
+    EXPECT_EQ(ResourceBytes(again->GetResourceName(1).CStr()), "ResolutionInfo");
     EXPECT_EQ(DataOf(*again, 1001), "xyz");
     EXPECT_EQ(Written(*again), expected);
 }
@@ -158,23 +160,25 @@ TEST(VhPhotoShopImageResource, HostileBlocksEndInAnErrorAndKeepWhatCameBefore)
     struct Row
     {
         const char* name;
-        Bytes bytes;
+        ResourceBytes bytes;
         int32_t code;
         int32_t entries;
     };
-    const Bytes good = Block(1000, "", "ab");
+    const ResourceBytes good = Block(1000, "", "ab");
     const Row rows[] = {
         {"size far past the data",
-         good + "8BIM" + Be16(1005) + Bytes(2, '\0') + Be32(0xFFFFFFF0u) + "abcd", VhFormatErr, 1},
-        {"size one past the data", good + "8BIM" + Be16(1005) + Bytes(2, '\0') + Be32(5) + "abcd",
+         good + "8BIM" + Be16(1005) + ResourceBytes(2, '\0') + Be32(0xFFFFFFF0u) + "abcd",
          VhFormatErr, 1},
+        {"size one past the data",
+         good + "8BIM" + Be16(1005) + ResourceBytes(2, '\0') + Be32(5) + "abcd", VhFormatErr, 1},
         {"name cut short",
          good + "8BIM" + Be16(1005) +
              "\x09"
              "abc",
          VhFormatErr, 1},
         {"id cut short", good + "8BIM" + "\x03", VhFormatErr, 1},
-        {"other signature ends the list", good + "8B64" + Be16(1) + Bytes(2, '\0') + Be32(0), 0, 1},
+        {"other signature ends the list",
+         good + "8B64" + Be16(1) + ResourceBytes(2, '\0') + Be32(0), 0, 1},
         {"partial signature ends the list", good + "8BI", 0, 1},
         {"empty", "", 0, 0},
     };
@@ -209,7 +213,7 @@ TEST(VhPhotoShopImageResource, ResolutionIsFixedPointPixelsPerInch)
     resources->SetResolution(300, 300);
     EXPECT_EQ(DataOf(*resources, 1005),
               Be32(0x012C0000) + Be16(1) + Be16(1) + Be32(0x012C0000) + Be16(1) + Be16(1));
-    EXPECT_EQ(Bytes(resources->GetResourceName(0).CStr()), "ResolutionInfo");
+    EXPECT_EQ(ResourceBytes(resources->GetResourceName(0).CStr()), "ResolutionInfo");
     ASSERT_TRUE(resources->GetResolution(h, v));
     EXPECT_EQ(h, 300);
     EXPECT_EQ(v, 300);
@@ -221,7 +225,7 @@ TEST(VhPhotoShopImageResource, ResolutionIsFixedPointPixelsPerInch)
     EXPECT_EQ(DataOf(*resources, 1005),
               Be32(0x00488000) + Be16(2) + Be16(3) + Be32(0x7FFFFFFF) + Be16(2) + Be16(3));
 
-    resources->SetResourceData(0, 15, Bytes(15, '\1').data());
+    resources->SetResourceData(0, 15, ResourceBytes(15, '\1').data());
     EXPECT_FALSE(resources->GetResolution(h, v));
 }
 
@@ -253,7 +257,7 @@ TEST(VhPhotoShopImageResource, BlocksOfRealFilesComeBackByteForByte)
     struct Row
     {
         const char* name;
-        Bytes blocks;
+        ResourceBytes blocks;
         int32_t minimumEntries;
     };
     const Row rows[] = {
@@ -278,7 +282,7 @@ TEST(VhPhotoShopImageResource, BlocksOfRealFilesComeBackByteForByte)
     EXPECT_NEAR(h, 200, 1e-3);
     Resources jpeg;
     ReadInto(*jpeg, rows[1].blocks);
-    EXPECT_EQ(DataOf(*jpeg, 1034), Bytes(1, '\1'));
+    EXPECT_EQ(DataOf(*jpeg, 1034), ResourceBytes(1, '\1'));
 }
 
 TEST(VhPhotoShopImageResource, AlphaChannelNamesTakeUnicodeNamesWhereTheyAreGiven)
@@ -286,17 +290,17 @@ TEST(VhPhotoShopImageResource, AlphaChannelNamesTakeUnicodeNamesWhereTheyAreGive
     struct Row
     {
         const char* name;
-        Bytes pascal;
-        Bytes unicode;
+        ResourceBytes pascal;
+        ResourceBytes unicode;
         std::vector<std::string> names;
         int32_t code;
     };
-    const Bytes spot = Be32(5) + Be16('S') + Be16('p') + Be16('o') + Be16('t') + Be16(0);
-    const Bytes empty = Be32(1) + Be16(0);
-    const Bytes umlaut = Be32(3) + Be16(0xDC) + Be16('v') + Be16(0);
+    const ResourceBytes spot = Be32(5) + Be16('S') + Be16('p') + Be16('o') + Be16('t') + Be16(0);
+    const ResourceBytes empty = Be32(1) + Be16(0);
+    const ResourceBytes umlaut = Be32(3) + Be16(0xDC) + Be16('v') + Be16(0);
     const Row rows[] = {
         {"Unicode second name",
-         Bytes("\x05"
+         ResourceBytes("\x05"
                "Alpha"
                "\x04"
                "Rest"),
@@ -304,13 +308,13 @@ TEST(VhPhotoShopImageResource, AlphaChannelNamesTakeUnicodeNamesWhereTheyAreGive
          {"Alpha", "Spot"},
          0},
         {"non-ASCII",
-         Bytes("\x02"
+         ResourceBytes("\x02"
                "Uv"),
          umlaut,
          {"\xC3\x9Cv"},
          0},
         {"no Unicode names",
-         Bytes("\x01"
+         ResourceBytes("\x01"
                "A"
                "\x00",
                3),
@@ -318,7 +322,7 @@ TEST(VhPhotoShopImageResource, AlphaChannelNamesTakeUnicodeNamesWhereTheyAreGive
          {"A", ""},
          0},
         {"Pascal name past the data",
-         Bytes("\x01"
+         ResourceBytes("\x01"
                "A"
                "\x09"
                "BC"),
@@ -326,7 +330,7 @@ TEST(VhPhotoShopImageResource, AlphaChannelNamesTakeUnicodeNamesWhereTheyAreGive
          {"A"},
          0},
         {"count 0 ends the names",
-         Bytes("\x01"
+         ResourceBytes("\x01"
                "A"
                "\x01"
                "B"),
@@ -334,19 +338,19 @@ TEST(VhPhotoShopImageResource, AlphaChannelNamesTakeUnicodeNamesWhereTheyAreGive
          {"A", "B"},
          0},
         {"count past the data",
-         Bytes("\x01"
+         ResourceBytes("\x01"
                "A"),
          Be32(0x80000000u) + Be16('X'),
          {"A"},
          0},
         {"last name without its zero",
-         Bytes("\x01"
+         ResourceBytes("\x01"
                "A"),
          Be32(2) + Be16('Z'),
          {"Z"},
          0},
         {"Unicode name without a Pascal name",
-         Bytes("\x01"
+         ResourceBytes("\x01"
                "A"),
          empty + spot,
          {},
@@ -377,14 +381,14 @@ TEST(VhPhotoShopImageResource, SetAlphaChannelNamesWritesBothResources)
     names.Append(VhString("Spot"));
     names.Append(VhString("\xC3\x9Cv"));
     resources->SetAlphaChannelNames(names);
-    EXPECT_EQ(DataOf(*resources, 1006), Bytes("\x04"
+    EXPECT_EQ(DataOf(*resources, 1006), ResourceBytes("\x04"
                                               "Spot"
                                               "\x03"
                                               "\xC3\x9Cv"));
     EXPECT_EQ(DataOf(*resources, 1045), Be32(5) + Be16('S') + Be16('p') + Be16('o') + Be16('t') +
                                             Be16(0) + Be32(3) + Be16(0xDC) + Be16('v') + Be16(0));
-    EXPECT_EQ(Bytes(resources->GetResourceName(0).CStr()), "Alpha Channel Names");
-    EXPECT_EQ(Bytes(resources->GetResourceName(1).CStr()), "Alpha Channel Unicode Names");
+    EXPECT_EQ(ResourceBytes(resources->GetResourceName(0).CStr()), "Alpha Channel Names");
+    EXPECT_EQ(ResourceBytes(resources->GetResourceName(1).CStr()), "Alpha Channel Unicode Names");
     const VhRefArray<VhString> back = resources->GetAlphaChannelNames();
     ASSERT_EQ(back.GetCount(), 2);
     EXPECT_STREQ(back.GetAt(1).CStr(), "\xC3\x9Cv");
@@ -396,14 +400,15 @@ TEST(VhPhotoShopImageResource, SetAlphaChannelNamesWritesBothResources)
 
 TEST(VhPhotoShopImageResource, DisplayRecordsComeFromThePlainResourceFirst)
 {
-    const Bytes one = Be16(2) + Be16(0) + Be16(0xFFFF) + Be16(0x8000) + Be16(0) + Be16(50) + '\x01';
-    const Bytes two =
+    const ResourceBytes one =
+        Be16(2) + Be16(0) + Be16(0xFFFF) + Be16(0x8000) + Be16(0) + Be16(50) + '\x01';
+    const ResourceBytes two =
         Be16(7) + Be16(5000) + Be16(0xF830) + Be16(3000) + Be16(0) + Be16(100) + '\x02';
     struct Row
     {
         const char* name;
-        Bytes plain;
-        Bytes versioned;
+        ResourceBytes plain;
+        ResourceBytes versioned;
         std::vector<uint16_t> spaces;
     };
     const Row rows[] = {
@@ -449,7 +454,7 @@ TEST(VhPhotoShopImageResource, DisplayRecordsComeFromThePlainResourceFirst)
     fresh->SetChannelDisplayInfo(changed);
     EXPECT_EQ(fresh->FindResource(1007), -1);
     EXPECT_EQ(DataOf(*fresh, 1077), Be32(1) + one.substr(0, 12) + '\x03');
-    EXPECT_EQ(Bytes(fresh->GetResourceName(0).CStr()), "Alpha Channel Settings");
+    EXPECT_EQ(ResourceBytes(fresh->GetResourceName(0).CStr()), "Alpha Channel Settings");
 }
 
 TEST(VhPhotoShopImageResource, PhotoshopColoursBecomeColourVectors)

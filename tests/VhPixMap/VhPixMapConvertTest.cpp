@@ -22,14 +22,14 @@
 
 namespace
 {
-using PixMap = VhObjectPtr<VhPixMap>;
+using PixMapConvertPixMap = VhObjectPtr<VhPixMap>;
 
-PixMap NewPixMap()
+PixMapConvertPixMap NewPixMap()
 {
-    return PixMap(new VhPixMap, true);
+    return PixMapConvertPixMap(new VhPixMap, true);
 }
 
-std::string Bytes(VhPixMap& pixmap)
+std::string PixMapConvertBytes(VhPixMap& pixmap)
 {
     if (pixmap.GetDataSize() == 0) return std::string();
     const uint8_t* bytes = pixmap.LockDataForRead();
@@ -110,9 +110,10 @@ VhObjectPtr<VhLinkGenericTrafo> MakeLink(VhColorType src, VhColorType dst)
     return link;
 }
 
-PixMap MakeImage(int32_t width, int32_t height, VhColorType type, int32_t format, uint32_t seed)
+PixMapConvertPixMap MakeImage(int32_t width, int32_t height, VhColorType type, int32_t format,
+                              uint32_t seed)
 {
-    PixMap pixmap = NewPixMap();
+    PixMapConvertPixMap pixmap = NewPixMap();
     pixmap->Create(width, height, type, format, 0, -1);
     Fill(*pixmap, RandomBytes(pixmap->GetDataSize(), seed));
     return pixmap;
@@ -136,14 +137,14 @@ TEST(VhPixMapConvert, ConvertFormatBetweenTheDepths)
     ForBothStores(
         [](int32_t limit)
         {
-            PixMap pixmap = NewPixMap();
+            PixMapConvertPixMap pixmap = NewPixMap();
             pixmap->Create(2, 1, VhColorTypeGray, 1, 0, -1);
             Fill(*pixmap, {0x80, 0xFF});
             pixmap->ConvertFormat(2);
             EXPECT_EQ(pixmap->GetFormat(), 2);
             EXPECT_STREQ(pixmap->GetData()->ClassName(),
                          limit < 0 ? "VhPixMapDataMem" : "VhPixMapDataFile");
-            const std::string wide = Bytes(*pixmap);
+            const std::string wide = PixMapConvertBytes(*pixmap);
             ASSERT_EQ(wide.size(), 4u);
             uint16_t words[2];
             std::memcpy(words, wide.data(), 4);
@@ -152,30 +153,30 @@ TEST(VhPixMapConvert, ConvertFormatBetweenTheDepths)
             pixmap->ConvertFormat(0);
             EXPECT_EQ(pixmap->GetFormat(), 2);
             pixmap->ConvertFormat(1);
-            EXPECT_EQ(Bytes(*pixmap), std::string("\x80\xFF", 2));
+            EXPECT_EQ(PixMapConvertBytes(*pixmap), std::string("\x80\xFF", 2));
         });
 }
 
 TEST(VhPixMapConvert, ConvertFormatKeepsTheHighByte)
 {
-    PixMap pixmap = NewPixMap();
+    PixMapConvertPixMap pixmap = NewPixMap();
     pixmap->Create(3, 1, VhColorTypeGray, 2, 0, -1);
     const uint16_t words[3] = {0x12FF, 0x0001, 0xFF00};
     std::vector<uint8_t> bytes(6);
     std::memcpy(bytes.data(), words, 6);
     Fill(*pixmap, bytes);
     pixmap->ConvertFormat(1);
-    EXPECT_EQ(Bytes(*pixmap), std::string("\x12\x00\xFF", 3));
+    EXPECT_EQ(PixMapConvertBytes(*pixmap), std::string("\x12\x00\xFF", 3));
 }
 
 TEST(VhPixMapConvert, ConvertFormatRefusesWhatTheBaseCannotDo)
 {
-    PixMap encoded = NewPixMap();
+    PixMapConvertPixMap encoded = NewPixMap();
     encoded->Create(2, 2, VhColorTypeRGB, VhPixMapFormatTiff16, 0, 0);
     EXPECT_EQ(VhErrorCodeOf([&] { encoded->ConvertFormat(0); }), VhFormatErr);
     EXPECT_EQ(encoded->GetFormat(), VhPixMapFormatTiff16);
 
-    PixMap empty = NewPixMap();
+    PixMapConvertPixMap empty = NewPixMap();
     empty->SetSize(2, 2, VhColorTypeRGB, 1);
     empty->ConvertFormat(2);
     EXPECT_EQ(empty->GetFormat(), 1);
@@ -197,36 +198,36 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
         {"rows of 8-bit RGB to CMYK", VhColorTypeRGB, 1,
          [&](VhPixMap& image, std::vector<uint8_t> bytes)
          {
-             PixMap out = NewPixMap();
+             PixMapConvertPixMap out = NewPixMap();
              VhConvertPixMapRows(*out, image, link.Get(), nullptr);
              EXPECT_EQ(out->GetColorType(), VhColorTypeCMYK);
              EXPECT_EQ(out->GetFormat(), 1);
              std::vector<uint8_t> expected(bytes.size() / 3 * 4);
              link->ApplyBuffer8(int32_t(bytes.size() / 3), bytes.data(), expected.data(), 0, 0);
-             EXPECT_EQ(Bytes(*out), std::string(expected.begin(), expected.end()));
-             return Bytes(image);
+             EXPECT_EQ(PixMapConvertBytes(*out), std::string(expected.begin(), expected.end()));
+             return PixMapConvertBytes(image);
          }},
         {"rows of 16-bit RGB to CMYK", VhColorTypeRGB, 2,
          [&](VhPixMap& image, std::vector<uint8_t> bytes)
          {
-             PixMap out = NewPixMap();
+             PixMapConvertPixMap out = NewPixMap();
              VhConvertPixMap(*out, image, link.Get(), nullptr);
              EXPECT_EQ(out->GetFormat(), 2);
              const int32_t pixels = int32_t(bytes.size() / 6);
              std::vector<uint16_t> in(size_t(pixels) * 3), expected(size_t(pixels) * 4);
              std::memcpy(in.data(), bytes.data(), bytes.size());
              link->ApplyBuffer16(pixels, in.data(), expected.data(), 0, 0);
-             EXPECT_EQ(Bytes(*out),
+             EXPECT_EQ(PixMapConvertBytes(*out),
                        std::string(reinterpret_cast<char*>(expected.data()), expected.size() * 2));
-             return Bytes(image);
+             return PixMapConvertBytes(image);
          }},
         {"RGB to CMYK in place over the first channels", VhColorTypeCMYK, 1,
          [&](VhPixMap& image, std::vector<uint8_t> bytes)
          {
              image.ApplyTrafo(*link);
              link->ApplyBuffer8(int32_t(bytes.size() / 4), bytes.data(), bytes.data(), 1, 0);
-             EXPECT_EQ(Bytes(image), std::string(bytes.begin(), bytes.end()));
-             return Bytes(image);
+             EXPECT_EQ(PixMapConvertBytes(image), std::string(bytes.begin(), bytes.end()));
+             return PixMapConvertBytes(image);
          }},
         {"channel 1 of 16-bit CMYK", VhColorTypeCMYK, 2,
          [&](VhPixMap& image, std::vector<uint8_t> bytes)
@@ -237,9 +238,9 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
              std::memcpy(words.data(), bytes.data(), bytes.size());
              for (size_t i = 1; i < words.size(); i += 4)
                  words[i] = uint16_t(65535 - words[i]);
-             EXPECT_EQ(Bytes(image),
+             EXPECT_EQ(PixMapConvertBytes(image),
                        std::string(reinterpret_cast<char*>(words.data()), bytes.size()));
-             return Bytes(image);
+             return PixMapConvertBytes(image);
          }},
         {"every channel of 8-bit RGB", VhColorTypeRGB, 1,
          [&](VhPixMap& image, std::vector<uint8_t> bytes)
@@ -248,18 +249,18 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
              image.ApplyChannelTrafo(invert, -1);
              for (uint8_t& byte : bytes)
                  byte = uint8_t(255 - byte);
-             EXPECT_EQ(Bytes(image), std::string(bytes.begin(), bytes.end()));
-             return Bytes(image);
+             EXPECT_EQ(PixMapConvertBytes(image), std::string(bytes.begin(), bytes.end()));
+             return PixMapConvertBytes(image);
          }},
         {"merge copies the source channel", VhColorTypeCMYK, 2,
          [&](VhPixMap& image, std::vector<uint8_t> bytes)
          {
-             PixMap source =
+             PixMapConvertPixMap source =
                  MakeImage(image.GetWidth() + 1, image.GetHeight() + 2, VhColorTypeRGB, 1, 99);
              SecondInput second;
              image.MergeChannel(*source, second, 3, 2, 1, 2, image.GetHeight() - 1);
              EXPECT_EQ(image.GetFormat(), 1);
-             const std::string other = Bytes(*source);
+             const std::string other = PixMapConvertBytes(*source);
              const int32_t w = image.GetWidth();
              std::string expected(bytes.size() / 2, '\0');
              for (size_t i = 0; i < expected.size(); ++i)
@@ -268,14 +269,14 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
                  for (int32_t x = 0; x < w; ++x)
                      expected[size_t(y * w + x) * 4 + 3] =
                          other[size_t((y + 1) * (w + 1) + x) * 3 + 2];
-             EXPECT_EQ(Bytes(image), expected);
-             return Bytes(image);
+             EXPECT_EQ(PixMapConvertBytes(image), expected);
+             return PixMapConvertBytes(image);
          }},
         {"adjusting squares the samples", VhColorTypeGray, 1,
          [&](VhPixMap& image, std::vector<uint8_t> bytes)
          {
              image.AdjustChannel(0, 1.0, 3, 2.0);
-             const std::string result = Bytes(image);
+             const std::string result = PixMapConvertBytes(image);
              for (size_t i = 0; i < bytes.size(); ++i)
                  EXPECT_NEAR(uint8_t(result[i]), bytes[i] * bytes[i] / 255.0, 1.0) << i;
              return result;
@@ -288,8 +289,8 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
         ForBothStores(
             [&](int32_t)
             {
-                PixMap image = MakeImage(37, 29, row.type, row.format, 7);
-                results.push_back(row.run(*image, ToVector(Bytes(*image))));
+                PixMapConvertPixMap image = MakeImage(37, 29, row.type, row.format, 7);
+                results.push_back(row.run(*image, ToVector(PixMapConvertBytes(*image))));
             });
         ASSERT_EQ(results.size(), 2u);
         EXPECT_EQ(results[0], results[1]);
@@ -299,20 +300,20 @@ TEST(VhPixMapConvert, OperationsGiveTheBytesOfOneBufferCallOnBothStores)
 TEST(VhPixMapConvert, TransformsThatDoNotFitAreRefused)
 {
     const auto link = MakeLink(VhColorTypeRGB, VhColorTypeCMYK);
-    PixMap gray = MakeImage(3, 2, VhColorTypeGray, 1, 1);
-    const std::string before = Bytes(*gray);
+    PixMapConvertPixMap gray = MakeImage(3, 2, VhColorTypeGray, 1, 1);
+    const std::string before = PixMapConvertBytes(*gray);
     EXPECT_EQ(VhErrorCodeOf([&] { gray->ApplyTrafo(*link); }), VhFormatErr);
     EXPECT_EQ(VhErrorCodeOf([&] { gray->ApplyChannelTrafo(*link, 0); }), VhFormatErr);
     Invert invert;
     EXPECT_EQ(VhErrorCodeOf([&] { gray->ApplyChannelTrafo(invert, 1); }), VhIndexError);
     SecondInput second;
     EXPECT_EQ(VhErrorCodeOf([&] { gray->MergeChannel(*gray, second, 0, 0, 0, 0, 1); }), VhArgErr);
-    PixMap small = MakeImage(3, 1, VhColorTypeGray, 1, 2);
+    PixMapConvertPixMap small = MakeImage(3, 1, VhColorTypeGray, 1, 2);
     EXPECT_EQ(VhErrorCodeOf([&] { gray->MergeChannel(*small, second, 0, 0, 0, 0, 2); }),
               VhIndexError);
-    EXPECT_EQ(Bytes(*gray), before);
-    PixMap cmyk = MakeImage(3, 2, VhColorTypeCMYK, 1, 3);
-    PixMap out = NewPixMap();
+    EXPECT_EQ(PixMapConvertBytes(*gray), before);
+    PixMapConvertPixMap cmyk = MakeImage(3, 2, VhColorTypeCMYK, 1, 3);
+    PixMapConvertPixMap out = NewPixMap();
     // The transform's own probe refuses the pixel before anything is made.
     EXPECT_EQ(VhErrorCodeOf([&] { VhConvertPixMapRows(*out, *cmyk, link.Get(), nullptr); }),
               VhDimMismatch);
@@ -343,11 +344,11 @@ TEST(VhPixMapConvert, ACancelInMidLoopLeavesNoLockBehind)
     ForBothStores(
         [](int32_t)
         {
-            PixMap image = NewPixMap();
+            PixMapConvertPixMap image = NewPixMap();
             image->Create(4, 5, VhColorTypeGray, 1, 0, 7);
             CancelledInvert invert;
             EXPECT_EQ(VhErrorCodeOf([&] { image->ApplyChannelTrafo(invert, 0); }), VhCancel);
-            const std::string bytes = Bytes(*image);
+            const std::string bytes = PixMapConvertBytes(*image);
             EXPECT_EQ(uint8_t(bytes[4]), 255 - 7);
             EXPECT_EQ(uint8_t(bytes[8]), 7);
         });
@@ -363,11 +364,11 @@ public:
 
 TEST(VhPixMapConvert, ConversionPathsAndTheirDepths)
 {
-    PixMap source = MakeImage(6, 5, VhColorTypeRGB, 2, 5);
+    PixMapConvertPixMap source = MakeImage(6, 5, VhColorTypeRGB, 2, 5);
     source->SetXResolution(300);
     source->SetYResolution(150);
     VhDefaultColorTrafo converter(VhColorTypeRGB, VhColorTypeCMYK);
-    PixMap slow = NewPixMap();
+    PixMapConvertPixMap slow = NewPixMap();
     Recorder recorder;
     VhConvertPixMap(*slow, *source, &converter, &recorder);
     EXPECT_EQ(slow->GetFormat(), 1);
@@ -381,26 +382,26 @@ TEST(VhPixMapConvert, ConversionPathsAndTheirDepths)
         EXPECT_NEAR(got[c], expected[c], 0.5) << c;
 
     const auto link = MakeLink(VhColorTypeRGB, VhColorTypeCMYK);
-    PixMap fast = NewPixMap();
+    PixMapConvertPixMap fast = NewPixMap();
     Recorder rows;
     VhConvertPixMap(*fast, *source, link.Get(), &rows);
     EXPECT_EQ(fast->GetFormat(), 2);
     EXPECT_EQ(fast->GetYResolution(), 150);
     EXPECT_EQ(rows.fractions, (std::vector<double>{0, 0.25, 0.5, 0.75, 1, 1}));
 
-    PixMap empty = NewPixMap();
+    PixMapConvertPixMap empty = NewPixMap();
     empty->Create(0, 5, VhColorTypeRGB, 1, 0, -1);
-    PixMap untouched = MakeImage(2, 2, VhColorTypeGray, 1, 6);
-    const std::string before = Bytes(*untouched);
+    PixMapConvertPixMap untouched = MakeImage(2, 2, VhColorTypeGray, 1, 6);
+    const std::string before = PixMapConvertBytes(*untouched);
     VhConvertPixMapRows(*untouched, *empty, link.Get(), nullptr);
     EXPECT_EQ(untouched->GetColorType(), VhColorTypeGray);
-    EXPECT_EQ(Bytes(*untouched), before);
+    EXPECT_EQ(PixMapConvertBytes(*untouched), before);
 }
 
 TEST(VhPixMapConvert, DisplayTrafosTakeTheSpotColoursOfTheResources)
 {
     const VhColorType sixColours = VhColorTypeNCLR(6);
-    PixMap image = NewPixMap();
+    PixMapConvertPixMap image = NewPixMap();
     image->Create(1, 1, sixColours, 1, 0, 0);
     VhVector spot(6, sixColours);
     spot[4] = 100.0;

@@ -13,13 +13,13 @@
 
 namespace
 {
-using PixMap = VhObjectPtr<VhPixMap>;
+using PixMapCopyPixMap = VhObjectPtr<VhPixMap>;
 }
 
 TEST(VhPixMapCopy, CropsAreCutToTheSource)
 {
-    PixMap source = RandomImage(50, 40, VhColorTypeRGB, 2, 1);
-    PixMap crop(new VhPixMap, true);
+    PixMapCopyPixMap source = RandomImage(50, 40, VhColorTypeRGB, 2, 1);
+    PixMapCopyPixMap crop(new VhPixMap, true);
     crop->CropFrom(*source, 10, 10, 100, 100);
     EXPECT_EQ(crop->GetWidth(), 40);
     EXPECT_EQ(crop->GetHeight(), 30);
@@ -35,8 +35,8 @@ TEST(VhPixMapCopy, CropsAreCutToTheSource)
 
 TEST(VhPixMapCopy, CopiesAndRectangles)
 {
-    PixMap source = RandomImage(3, 3, VhColorTypeGray, 1, 2);
-    PixMap target(new VhPixMap, true);
+    PixMapCopyPixMap source = RandomImage(3, 3, VhColorTypeGray, 1, 2);
+    PixMapCopyPixMap target(new VhPixMap, true);
     target->Create(4, 4, VhColorTypeGray, 1, 0, 0);
     target->CopyRect(*source, 1, 1, 2, 2, 1, 1);
     const std::string bytes = PixelBytes(*target);
@@ -50,7 +50,7 @@ TEST(VhPixMapCopy, CopiesAndRectangles)
     EXPECT_EQ(VhErrorCodeOf([&] { target->CopyRect(*source, 2, 2, 2, 2, 0, 0); }), VhIndexError);
 
     source->SetXResolution(200);
-    PixMap copy(new VhPixMap, true);
+    PixMapCopyPixMap copy(new VhPixMap, true);
     copy->CopyFrom(*source);
     EXPECT_EQ(PixelBytes(*copy), from);
     EXPECT_EQ(copy->GetXResolution(), 200);
@@ -59,18 +59,18 @@ TEST(VhPixMapCopy, CopiesAndRectangles)
 
 TEST(VhPixMapCopy, CompositeModes)
 {
-    PixMap source(new VhPixMap, true);
+    PixMapCopyPixMap source(new VhPixMap, true);
     source->Create(3, 3, VhColorTypeGray, 1, 0, -1);
     SetPixelBytes(*source, "ABCDEFGHI");
-    PixMap target(new VhPixMap, true);
+    PixMapCopyPixMap target(new VhPixMap, true);
     target->Create(2, 2, VhColorTypeGray, 1, 0, 0);
     target->Composite(-1, -1, *source, 0);
     EXPECT_EQ(PixelBytes(*target), "EFHI");
 
-    PixMap rgb(new VhPixMap, true);
+    PixMapCopyPixMap rgb(new VhPixMap, true);
     rgb->Create(1, 1, VhColorTypeRGB, 1, 0, -1);
     SetPixelBytes(*rgb, std::string("\xC8\x32\xFF", 3));
-    PixMap gray(new VhPixMap, true);
+    PixMapCopyPixMap gray(new VhPixMap, true);
     gray->Create(1, 1, VhColorTypeGray, 1, 0, -1);
     SetPixelBytes(*gray, std::string("\x80", 1));
     const VhVector converted = VhConvertColor(VhColorTypeRGB, gray->GetPixel(0, 0));
@@ -80,7 +80,7 @@ TEST(VhPixMapCopy, CompositeModes)
     for (int32_t c = 0; c < 3; ++c)
         EXPECT_NEAR(darker[c], std::min(before[c], converted[c]), 0.5) << c;
 
-    PixMap other(new VhPixMap, true);
+    PixMapCopyPixMap other(new VhPixMap, true);
     other->Create(1, 1, VhColorTypeRGB, 1, 0, -1);
     SetPixelBytes(*other, "xyz");
     rgb->Composite(0, 0, *other, 12);

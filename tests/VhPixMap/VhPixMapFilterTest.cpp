@@ -14,11 +14,12 @@
 
 namespace
 {
-using PixMap = VhObjectPtr<VhPixMap>;
+using PixMapFilterPixMap = VhObjectPtr<VhPixMap>;
 
-PixMap Uniform(int32_t width, int32_t height, VhColorType type, int32_t format, int32_t fill)
+PixMapFilterPixMap Uniform(int32_t width, int32_t height, VhColorType type, int32_t format,
+                           int32_t fill)
 {
-    PixMap pixmap(new VhPixMap, true);
+    PixMapFilterPixMap pixmap(new VhPixMap, true);
     pixmap->Create(width, height, type, format, 0, fill);
     return pixmap;
 }
@@ -33,11 +34,11 @@ protected:
 
 TEST(VhPixMapFilter, BlurKernelsOnAnImpulse)
 {
-    PixMap image = Uniform(16, 16, VhColorTypeGray, 1, 0);
+    PixMapFilterPixMap image = Uniform(16, 16, VhColorTypeGray, 1, 0);
     std::string impulse = PixelBytes(*image);
     impulse[8 * 16 + 8] = char(255);
     SetPixelBytes(*image, impulse);
-    PixMap unchanged = Uniform(16, 16, VhColorTypeGray, 1, 0);
+    PixMapFilterPixMap unchanged = Uniform(16, 16, VhColorTypeGray, 1, 0);
     SetPixelBytes(*unchanged, impulse);
     unchanged->Blur(0.5, 3);
     EXPECT_EQ(PixelBytes(*unchanged), PixelBytes(*image));
@@ -56,7 +57,7 @@ TEST(VhPixMapFilter, BlurKernelsOnAnImpulse)
         }
     EXPECT_EQ(bytes[0], 0);
 
-    PixMap flat = Uniform(9, 6, VhColorTypeRGB, 2, 0x37);
+    PixMapFilterPixMap flat = Uniform(9, 6, VhColorTypeRGB, 2, 0x37);
     const std::string before = PixelBytes(*flat);
     flat->Blur(3.0, 0);
     EXPECT_EQ(PixelBytes(*flat), before);
@@ -66,7 +67,7 @@ TEST(VhPixMapFilter, Convolve5x5)
 {
     int32_t identity[25] = {};
     identity[12] = 1;
-    PixMap image = RandomImage(9, 7, VhColorTypeRGB, 1, 3);
+    PixMapFilterPixMap image = RandomImage(9, 7, VhColorTypeRGB, 1, 3);
     const std::string before = PixelBytes(*image);
     image->Convolve5x5(identity, 0);
     EXPECT_EQ(PixelBytes(*image), before);
@@ -85,7 +86,7 @@ TEST(VhPixMapFilter, Convolve5x5)
     // Two rows up, the top row repeated: outputs use rows not yet written.
     int32_t up[25] = {};
     up[2] = 1;
-    PixMap gray = RandomImage(5, 6, VhColorTypeGray, 1, 4);
+    PixMapFilterPixMap gray = RandomImage(5, 6, VhColorTypeGray, 1, 4);
     const std::string original = PixelBytes(*gray);
     gray->Convolve5x5(up, 0);
     const std::string moved = PixelBytes(*gray);
@@ -95,11 +96,11 @@ TEST(VhPixMapFilter, Convolve5x5)
 
     int32_t bright[25];
     std::fill(bright, bright + 25, 1000);
-    PixMap small = RandomImage(4, 9, VhColorTypeGray, 1, 5);
+    PixMapFilterPixMap small = RandomImage(4, 9, VhColorTypeGray, 1, 5);
     const std::string smallBefore = PixelBytes(*small);
     small->Convolve5x5(bright, 0);
     EXPECT_EQ(PixelBytes(*small), smallBefore);
-    PixMap wide = RandomImage(6, 6, VhColorTypeGray, 2, 6);
+    PixMapFilterPixMap wide = RandomImage(6, 6, VhColorTypeGray, 2, 6);
     wide->Convolve5x5(bright, 0);
     const std::string saturated = PixelBytes(*wide);
     EXPECT_EQ(saturated.substr(size_t(2 * (3 * 6 + 3)), 2), "\xFF\xFF");
@@ -114,7 +115,7 @@ TEST(VhPixMapFilter, UnsharpMaskInBandsEqualsOneBand)
         for (const int32_t format : {1, 2})
         {
             SCOPED_TRACE(format);
-            PixMap whole = RandomImage(13, 40, VhColorTypeRGB, format, 8);
+            PixMapFilterPixMap whole = RandomImage(13, 40, VhColorTypeRGB, format, 8);
             VhObjectPtr<SmallBands> banded(new SmallBands, true);
             banded->Create(13, 40, VhColorTypeRGB, format, 0, -1);
             SetPixelBytes(*banded, PixelBytes(*whole));
@@ -127,7 +128,7 @@ TEST(VhPixMapFilter, UnsharpMaskInBandsEqualsOneBand)
     }
     VhGlobalDataReset();
 
-    PixMap image = RandomImage(10, 10, VhColorTypeCMYK, 1, 9);
+    PixMapFilterPixMap image = RandomImage(10, 10, VhColorTypeCMYK, 1, 9);
     const std::string before = PixelBytes(*image);
     image->UnsharpMask(2.0, 0.0, 0.0, 0);
     EXPECT_EQ(PixelBytes(*image), before);
@@ -137,9 +138,9 @@ TEST(VhPixMapFilter, UnsharpMaskInBandsEqualsOneBand)
 
 TEST(VhPixMapFilter, MeasureSharpenLimit)
 {
-    PixMap flat = Uniform(30, 20, VhColorTypeRGB, 1, 90);
+    PixMapFilterPixMap flat = Uniform(30, 20, VhColorTypeRGB, 1, 90);
     EXPECT_EQ(flat->MeasureSharpenLimit(1, 2.0, 0.0), 101.0);
-    PixMap edge = Uniform(30, 20, VhColorTypeGray, 1, 0);
+    PixMapFilterPixMap edge = Uniform(30, 20, VhColorTypeGray, 1, 0);
     std::string edgeBytes = PixelBytes(*edge);
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 15; x < 30; ++x)
@@ -147,7 +148,7 @@ TEST(VhPixMapFilter, MeasureSharpenLimit)
     SetPixelBytes(*edge, edgeBytes);
     EXPECT_EQ(edge->MeasureSharpenLimit(0, 2.0, 0.0), 0.0);
     // Mid-grey steps leave headroom on both sides.
-    PixMap soft = Uniform(30, 20, VhColorTypeGray, 1, 100);
+    PixMapFilterPixMap soft = Uniform(30, 20, VhColorTypeGray, 1, 100);
     std::string steps = PixelBytes(*soft);
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 15; x < 30; ++x)

@@ -17,7 +17,7 @@
 namespace
 {
 namespace fs = std::filesystem;
-using PixMap = VhObjectPtr<VhPixMap>;
+using PixMapGeometryPixMap = VhObjectPtr<VhPixMap>;
 
 // ImageMagick's raw sample format of a colour type.
 const char* RawKind(VhColorType type)
@@ -75,7 +75,7 @@ TEST(VhPixMapGeometry, FlipsAndRotationsEqualImageMagick)
         for (const Operation& operation : operations)
         {
             SCOPED_TRACE(std::string(image.name) + " " + operation.magick);
-            PixMap pixmap = RandomImage(7, 4, image.type, image.format, 11);
+            PixMapGeometryPixMap pixmap = RandomImage(7, 4, image.type, image.format, 11);
             pixmap->SetXResolution(300);
             pixmap->SetYResolution(150);
             const std::string expected = Magick(*pixmap, operation.magick);
@@ -96,7 +96,7 @@ TEST(VhPixMapGeometry, FourRightTurnsRestoreTheImageOnBothStores)
     {
         SCOPED_TRACE(limit);
         VhGlobalDataSetLong("DefaultAllocationLimit", limit);
-        PixMap pixmap = RandomImage(5, 3, VhColorTypeRGB, 2, 3);
+        PixMapGeometryPixMap pixmap = RandomImage(5, 3, VhColorTypeRGB, 2, 3);
         const std::string before = PixelBytes(*pixmap);
         for (int k = 0; k < 4; ++k)
             pixmap->RotateRight();
@@ -104,7 +104,7 @@ TEST(VhPixMapGeometry, FourRightTurnsRestoreTheImageOnBothStores)
     }
     VhGlobalDataReset();
 
-    PixMap pair(new VhPixMap, true);
+    PixMapGeometryPixMap pair(new VhPixMap, true);
     pair->Create(2, 1, VhColorTypeGray, 1, 0, -1);
     SetPixelBytes(*pair, "AB");
     pair->RotateRight();
@@ -149,7 +149,7 @@ TEST(VhPixMapGeometry, TransposeDecodesEncodedSamplesFirst)
     tiff->Create(2, 1, VhColorTypeGray, VhPixMapFormatTiff8, 0, 5);
     tiff->FlipHorizontal();
     EXPECT_EQ(tiff->GetFormat(), VhPixMapFormatTiff8);
-    PixMap odd(new VhPixMap, true);
+    PixMapGeometryPixMap odd(new VhPixMap, true);
     odd->Create(2, 2, VhColorTypeGray, 1, 0, 0);
     odd->SetData(odd->GetData(), false, 7);
     EXPECT_EQ(VhErrorCodeOf([&] { odd->FlipVertical(); }), VhUndefProc);
@@ -157,7 +157,7 @@ TEST(VhPixMapGeometry, TransposeDecodesEncodedSamplesFirst)
 
 TEST(VhPixMapGeometry, ResizingTwoDimensions)
 {
-    PixMap line(new VhPixMap, true);
+    PixMapGeometryPixMap line(new VhPixMap, true);
     line->Create(2, 1, VhColorTypeGray, 1, 0, -1);
     SetPixelBytes(*line, std::string("\x00\xFF", 2));
     line->Resize(4, 1, 2);
@@ -176,7 +176,7 @@ TEST(VhPixMapGeometry, HalvingIsTheBoxMeanOfNumpy)
     for (const int32_t format : {1, 2})
     {
         SCOPED_TRACE(format);
-        PixMap image = RandomImage(40, 30, VhColorTypeRGB, format, 21);
+        PixMapGeometryPixMap image = RandomImage(40, 30, VhColorTypeRGB, format, 21);
         const fs::path folder = VhTestFolder();
         VhWriteTestFile(folder / "in.raw", PixelBytes(*image));
         const std::string type = format == 2 ? "<u2" : "u1";

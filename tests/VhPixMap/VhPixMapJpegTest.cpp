@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int32_t kWidth = 13;
-constexpr int32_t kHeight = 7;
+constexpr int32_t kPixMapJpegWidth = 13;
+constexpr int32_t kPixMapJpegHeight = 7;
 
 VhObjectPtr<VhPixMapJpeg> ReadJpeg(const fs::path& path)
 {
@@ -26,13 +26,13 @@ VhObjectPtr<VhPixMapJpeg> ReadJpeg(const fs::path& path)
     return image;
 }
 
-std::string MakeRaw(const fs::path& folder, const char* name, int32_t channels)
+std::string PixMapJpegMakeRaw(const fs::path& folder, const char* name, int32_t channels)
 {
-    VhWriteTestFile(folder / name, VhPatternRaw(kWidth, kHeight, channels, 8));
+    VhWriteTestFile(folder / name, VhPatternRaw(kPixMapJpegWidth, kPixMapJpegHeight, channels, 8));
     return VhQuoted(folder / name);
 }
 
-std::string ProfileBytes(VhICCProfile& profile)
+std::string PixMapJpegProfileBytes(VhICCProfile& profile)
 {
     VhObjectPtr<VhBuffer> buffer(new VhBuffer, true);
     profile.Write(*buffer, 0, false);
@@ -85,9 +85,10 @@ TEST(VhPixMapJpeg, ReadsImageMagickFilesInTheEnginesPolarity)
         bool complemented;
     };
     const Row rows[] = {
-        {"gray", "gray:" + MakeRaw(folder, "g.raw", 1), "gray", VhColorTypeGray, true},
-        {"RGB", "rgb:" + MakeRaw(folder, "rgb.raw", 3), "rgb", VhColorTypeRGB, false},
-        {"Adobe CMYK", "cmyk:" + MakeRaw(folder, "cmyk.raw", 4), "cmyk", VhColorTypeCMYK, false},
+        {"gray", "gray:" + PixMapJpegMakeRaw(folder, "g.raw", 1), "gray", VhColorTypeGray, true},
+        {"RGB", "rgb:" + PixMapJpegMakeRaw(folder, "rgb.raw", 3), "rgb", VhColorTypeRGB, false},
+        {"Adobe CMYK", "cmyk:" + PixMapJpegMakeRaw(folder, "cmyk.raw", 4), "cmyk", VhColorTypeCMYK,
+         false},
     };
     for (const Row& row : rows)
     {
@@ -169,13 +170,13 @@ TEST(VhPixMapJpeg, ProfileTravelsInThreeMarkersAndReadsBack)
 {
     const fs::path folder = VhTestFolder();
     VhObjectPtr<VhPixMapJpeg> image(new VhPixMapJpeg, true);
-    image->Create(kWidth, kHeight, VhColorTypeCMYK, VhPixMapFormat8, 0, 0);
+    image->Create(kPixMapJpegWidth, kPixMapJpegHeight, VhColorTypeCMYK, VhPixMapFormat8, 0, 0);
     VhFillPattern(*image);
     // Ghostscript's CMYK profile with only its first colorant-to-Lab table: about 150 000 bytes.
     VhObjectPtr<VhICCProfile> profile =
         ReadProfileFile("/usr/share/color/icc/ghostscript/default_cmyk.icc");
     profile->RemoveTags({0x41324230, 0x41324231, 0x41324232, 0x42324131, 0x42324132}, true);
-    const std::string bytes = ProfileBytes(*profile);
+    const std::string bytes = PixMapJpegProfileBytes(*profile);
     ASSERT_GT(bytes.size(), 2u * 65519u);
     ASSERT_LE(bytes.size(), 3u * 65519u);
     image->SetProfile(profile.Get(), false);
@@ -199,16 +200,17 @@ TEST(VhPixMapJpeg, ProfileTravelsInThreeMarkersAndReadsBack)
 
     VhObjectPtr<VhPixMapJpeg> back = ReadJpeg(path);
     ASSERT_NE(back->GetProfile(false), nullptr);
-    EXPECT_EQ(ProfileBytes(*back->GetProfile(false)), bytes);
+    EXPECT_EQ(PixMapJpegProfileBytes(*back->GetProfile(false)), bytes);
     EXPECT_EQ(back->GetXResolution(), 300);
 
     // exiftool cuts profiles into its own segments.
     const fs::path other = folder / "exiftool.jpg";
-    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 cmyk:" + MakeRaw(folder, "c.raw", 4) + " " +
-                           VhQuoted(other) + " && exiftool -q -overwrite_original '-icc_profile<=" +
-                           "/usr/share/color/icc/ghostscript/default_cmyk.icc' " + VhQuoted(other))
-                  .status,
-              0);
+    ASSERT_EQ(
+        VhRunCommand("convert -size 13x7 -depth 8 cmyk:" + PixMapJpegMakeRaw(folder, "c.raw", 4) +
+                     " " + VhQuoted(other) + " && exiftool -q -overwrite_original '-icc_profile<=" +
+                     "/usr/share/color/icc/ghostscript/default_cmyk.icc' " + VhQuoted(other))
+            .status,
+        0);
     VhObjectPtr<VhPixMapJpeg> fromExiftool = ReadJpeg(other);
     ASSERT_NE(fromExiftool->GetProfile(false), nullptr);
     EXPECT_EQ(fromExiftool->GetProfile(false)->GetHeader().size, 187484u);
@@ -218,8 +220,8 @@ TEST(VhPixMapJpeg, BrokenProfileSequencesGiveNoProfile)
 {
     const fs::path folder = VhTestFolder();
     const fs::path plain = folder / "plain.jpg";
-    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" + MakeRaw(folder, "g.raw", 1) + " " +
-                           VhQuoted(plain))
+    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" +
+                           PixMapJpegMakeRaw(folder, "g.raw", 1) + " " + VhQuoted(plain))
                   .status,
               0);
     const std::string file = VhReadTestFile(plain);
@@ -254,7 +256,7 @@ TEST(VhPixMapJpeg, BrokenProfileSequencesGiveNoProfile)
 TEST(VhPixMapJpeg, ResolutionQualityAndFailures)
 {
     const fs::path folder = VhTestFolder();
-    const std::string source = "gray:" + MakeRaw(folder, "g.raw", 1);
+    const std::string source = "gray:" + PixMapJpegMakeRaw(folder, "g.raw", 1);
     ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 " + source +
                            " -units PixelsPerCentimeter -density 118 " +
                            VhQuoted(folder / "cm.jpg") + " && convert -size 13x7 -depth 8 " +
@@ -284,7 +286,7 @@ TEST(VhPixMapJpeg, ResolutionQualityAndFailures)
     EXPECT_NE(VhErrorCodeOf([&] { ReadJpeg(folder / "cut.jpg"); }), 0);
 
     VhObjectPtr<VhPixMapJpeg> lab(new VhPixMapJpeg, true);
-    lab->Create(kWidth, kHeight, VhColorTypeLab, VhPixMapFormat8, 0, 0);
+    lab->Create(kPixMapJpegWidth, kPixMapJpegHeight, VhColorTypeLab, VhPixMapFormat8, 0, 0);
     EXPECT_EQ(VhErrorCodeOf([&] { lab->Write(VhSpecOf(folder / "lab.jpg"), nullptr); }),
               VhWrongDataType);
 
@@ -292,7 +294,7 @@ TEST(VhPixMapJpeg, ResolutionQualityAndFailures)
     const fs::path old = folder / "old" / "old.jpg";
     VhWriteTestFile(old, "old content");
     VhObjectPtr<VhPixMapJpeg> broken(new VhPixMapJpeg, true);
-    broken->Create(kWidth, kHeight, VhColorTypeRGB, VhPixMapFormat8, 0, 0);
+    broken->Create(kPixMapJpegWidth, kPixMapJpegHeight, VhColorTypeRGB, VhPixMapFormat8, 0, 0);
     broken->SetData(broken->NewStore(10, 0), true, VhPixMapFormat8);
     EXPECT_NE(VhErrorCodeOf([&] { broken->Write(VhSpecOf(old), nullptr); }), 0);
     EXPECT_EQ(VhReadTestFile(old), "old content");
@@ -333,7 +335,7 @@ TEST(VhPixMapJpeg, ResourcesAndApp1MarkersTravel)
 {
     const fs::path folder = VhTestFolder();
     VhObjectPtr<VhPixMapJpeg> image(new VhPixMapJpeg, true);
-    image->Create(kWidth, kHeight, VhColorTypeRGB, VhPixMapFormat8, 0, 0);
+    image->Create(kPixMapJpegWidth, kPixMapJpegHeight, VhColorTypeRGB, VhPixMapFormat8, 0, 0);
     VhFillPattern(*image);
     VhObjectPtr<VhPhotoShopImageResource> resources(new VhPhotoShopImageResource, true);
     const std::string big(70000, 'r');
@@ -368,8 +370,8 @@ TEST(VhPixMapJpeg, ResourcesAndApp1MarkersTravel)
 TEST(VhPixMapJpeg, MadeForJpegFilesOnceRegistered)
 {
     const fs::path folder = VhTestFolder();
-    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" + MakeRaw(folder, "g.raw", 1) + " " +
-                           VhQuoted(folder / "a.jpg"))
+    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 gray:" +
+                           PixMapJpegMakeRaw(folder, "g.raw", 1) + " " + VhQuoted(folder / "a.jpg"))
                   .status,
               0);
     VhPixMapJpegRegister(VhModuleMgrRegisterCallback);

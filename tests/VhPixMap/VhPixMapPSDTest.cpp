@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int32_t kWidth = 13;
-constexpr int32_t kHeight = 7;
+constexpr int32_t kPixMapPSDWidth = 13;
+constexpr int32_t kPixMapPSDHeight = 7;
 
 VhObjectPtr<VhPixMapPSD> ReadPsd(const fs::path& path)
 {
@@ -23,9 +23,9 @@ VhObjectPtr<VhPixMapPSD> ReadPsd(const fs::path& path)
     return image;
 }
 
-std::string MakeRaw(const fs::path& folder, const char* name, int32_t channels)
+std::string PixMapPSDMakeRaw(const fs::path& folder, const char* name, int32_t channels)
 {
-    VhWriteTestFile(folder / name, VhPatternRaw(kWidth, kHeight, channels, 8));
+    VhWriteTestFile(folder / name, VhPatternRaw(kPixMapPSDWidth, kPixMapPSDHeight, channels, 8));
     return VhQuoted(folder / name);
 }
 
@@ -58,10 +58,11 @@ std::string MagickRaw(const fs::path& path, const char* kind, int32_t bits = 8, 
         .output;
 }
 
-VhObjectPtr<VhPixMapPSD> PatternImage(VhColorType type, int32_t format, int32_t width = kWidth)
+VhObjectPtr<VhPixMapPSD> PixMapPSDPatternImage(VhColorType type, int32_t format,
+                                               int32_t width = kPixMapPSDWidth)
 {
     VhObjectPtr<VhPixMapPSD> image(new VhPixMapPSD, true);
-    image->Create(width, kHeight, type, format, 0, 0);
+    image->Create(width, kPixMapPSDHeight, type, format, 0, 0);
     VhFillPattern(*image);
     return image;
 }
@@ -102,15 +103,16 @@ TEST(VhPixMapPSD, ReadsImageMagickDocumentsInTheEnginesPolarity)
         const char* raw;
         bool complemented;
     };
-    const std::string rgb = "rgb:" + MakeRaw(folder, "rgb.raw", 3);
+    const std::string rgb = "rgb:" + PixMapPSDMakeRaw(folder, "rgb.raw", 3);
     const Row rows[] = {
         {"RGB run-length", rgb, "-compress RLE", VhColorTypeRGB, "rgb", false},
         {"RGB raw", rgb, "", VhColorTypeRGB, "rgb", false},
-        {"CMYK run-length", "cmyk:" + MakeRaw(folder, "cmyk.raw", 4), "-compress RLE",
+        {"CMYK run-length", "cmyk:" + PixMapPSDMakeRaw(folder, "cmyk.raw", 4), "-compress RLE",
          VhColorTypeCMYK, "cmyk", false},
-        {"gray run-length", "gray:" + MakeRaw(folder, "g.raw", 1), "-compress RLE", VhColorTypeGray,
-         "gray", true},
-        {"gray raw", "gray:" + MakeRaw(folder, "g.raw", 1), "", VhColorTypeGray, "gray", true},
+        {"gray run-length", "gray:" + PixMapPSDMakeRaw(folder, "g.raw", 1), "-compress RLE",
+         VhColorTypeGray, "gray", true},
+        {"gray raw", "gray:" + PixMapPSDMakeRaw(folder, "g.raw", 1), "", VhColorTypeGray, "gray",
+         true},
     };
     for (const Row& row : rows)
     {
@@ -129,10 +131,11 @@ TEST(VhPixMapPSD, ReadsImageMagickDocumentsInTheEnginesPolarity)
 
     // Alpha makes a fourth channel of an RGB document, kept with ink polarity.
     const fs::path alpha = folder / "alpha.psd";
-    ASSERT_EQ(VhRunCommand("convert -size 13x7 -depth 8 rgba:" + MakeRaw(folder, "a.raw", 4) +
-                           " -compress RLE " + VhQuoted(alpha))
-                  .status,
-              0);
+    ASSERT_EQ(
+        VhRunCommand("convert -size 13x7 -depth 8 rgba:" + PixMapPSDMakeRaw(folder, "a.raw", 4) +
+                     " -compress RLE " + VhQuoted(alpha))
+            .status,
+        0);
     VhObjectPtr<VhPixMapPSD> image = ReadPsd(alpha);
     EXPECT_EQ(image->GetColorType(), VhNColorType(4));
     EXPECT_TRUE(image->GetInfo().GetBool("RGBX", false));
@@ -154,19 +157,19 @@ TEST(VhPixMapPSD, ReadsIndexedDocumentsAsRgb)
         palette[size_t(256 + i)] = char(255 - i);
         palette[size_t(512 + i)] = char(i * 7);
     }
-    std::string file = "8BPS" + Be16(1) + std::string(6, '\0') + Be16(1) + Be32(kHeight) +
-                       Be32(kWidth) + Be16(8) + Be16(2) + Be32(768) + palette + Be32(0) + Be32(0) +
-                       Be16(0) + VhPatternRaw(kWidth, kHeight, 1, 8);
+    std::string file = "8BPS" + Be16(1) + std::string(6, '\0') + Be16(1) + Be32(kPixMapPSDHeight) +
+                       Be32(kPixMapPSDWidth) + Be16(8) + Be16(2) + Be32(768) + palette + Be32(0) +
+                       Be32(0) + Be16(0) + VhPatternRaw(kPixMapPSDWidth, kPixMapPSDHeight, 1, 8);
     VhWriteTestFile(folder / "indexed.psd", file);
     VhObjectPtr<VhPixMapPSD> image = ReadPsd(folder / "indexed.psd");
     EXPECT_EQ(image->GetColorType(), VhColorTypeRGB);
     const std::vector<uint32_t> samples = VhSamplesOf(*image);
-    ASSERT_EQ(samples.size(), size_t(kWidth) * kHeight * 3);
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
+    ASSERT_EQ(samples.size(), size_t(kPixMapPSDWidth) * kPixMapPSDHeight * 3);
+    for (int32_t y = 0; y < kPixMapPSDHeight; ++y)
+        for (int32_t x = 0; x < kPixMapPSDWidth; ++x)
         {
             const uint32_t index = VhPatternSample(x, y, 0, 8);
-            const size_t at = (size_t(y) * kWidth + size_t(x)) * 3;
+            const size_t at = (size_t(y) * kPixMapPSDWidth + size_t(x)) * 3;
             ASSERT_EQ(samples[at], index);
             ASSERT_EQ(samples[at + 1], 255 - index);
             ASSERT_EQ(samples[at + 2], (index * 7) % 256);
@@ -195,17 +198,18 @@ TEST(VhPixMapPSD, WrittenDocumentsOpenInImageMagick)
         double resolution;
     };
     const Row rows[] = {
-        {"RGB 16 raw", VhColorTypeRGB, VhPixMapFormat16, 1, kWidth, "rgb", false, 1, 300},
-        {"CMYK 8 run-length", VhColorTypeCMYK, VhPixMapFormat8, 1, kWidth, "cmyk", false, 1, 72},
-        {"gray 8 raw", VhColorTypeGray, VhPixMapFormat8, 0, kWidth, "gray", true, 1, 150},
-        {"gray 8, compression setting 5", VhColorTypeGray, VhPixMapFormat8, 5, kWidth, "gray", true,
+        {"RGB 16 raw", VhColorTypeRGB, VhPixMapFormat16, 1, kPixMapPSDWidth, "rgb", false, 1, 300},
+        {"CMYK 8 run-length", VhColorTypeCMYK, VhPixMapFormat8, 1, kPixMapPSDWidth, "cmyk", false,
          1, 72},
+        {"gray 8 raw", VhColorTypeGray, VhPixMapFormat8, 0, kPixMapPSDWidth, "gray", true, 1, 150},
+        {"gray 8, compression setting 5", VhColorTypeGray, VhPixMapFormat8, 5, kPixMapPSDWidth,
+         "gray", true, 1, 72},
         {"RGB 8 PSB 30001 wide", VhColorTypeRGB, VhPixMapFormat8, 1, 30001, "rgb", false, 2, 72},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhObjectPtr<VhPixMapPSD> image = PatternImage(row.type, row.format, row.width);
+        VhObjectPtr<VhPixMapPSD> image = PixMapPSDPatternImage(row.type, row.format, row.width);
         image->SetCompression(row.compression);
         image->SetXResolution(row.resolution);
         image->SetYResolution(row.resolution);
@@ -232,13 +236,13 @@ TEST(VhPixMapPSD, WrittenDocumentsOpenInImageMagick)
 TEST(VhPixMapPSD, StripwiseWritingMatchesTheImage)
 {
     const fs::path folder = VhTestFolder();
-    VhObjectPtr<VhPixMapPSD> image = PatternImage(VhDeviceColorType(5), VhPixMapFormat8);
+    VhObjectPtr<VhPixMapPSD> image = PixMapPSDPatternImage(VhDeviceColorType(5), VhPixMapFormat8);
     image->SetColorMode(4);
     const fs::path path = folder / "strips.psd";
     image->OpenWrite(VhSpecOf(path));
-    for (int32_t r = 0; r < kHeight; r += 3)
+    for (int32_t r = 0; r < kPixMapPSDHeight; r += 3)
     {
-        const int32_t count = std::min(3, kHeight - r);
+        const int32_t count = std::min(3, kPixMapPSDHeight - r);
         const uint8_t* rows =
             image->LockRange(image->GetRowOffset(r), image->GetRowBytes() * uint64_t(count));
         std::vector<uint8_t> copy(rows, rows + image->GetRowBytes() * uint64_t(count));
@@ -251,14 +255,14 @@ TEST(VhPixMapPSD, StripwiseWritingMatchesTheImage)
     EXPECT_EQ(back->GetColorType(), VhDeviceColorType(5));
     EXPECT_EQ(VhSamplesOf(*back), VhSamplesOf(*image));
     // ImageMagick sees CMYK and one extra channel.
-    EXPECT_EQ(MagickRaw(path, "cmyk").size(), size_t(kWidth) * kHeight * 4);
+    EXPECT_EQ(MagickRaw(path, "cmyk").size(), size_t(kPixMapPSDWidth) * kPixMapPSDHeight * 4);
 }
 
 TEST(VhPixMapPSD, RefusesBrokenDocuments)
 {
     const fs::path folder = VhTestFolder();
-    const std::string pixels(size_t(kWidth) * kHeight * 3, 'x');
-    const std::string rgb = Header("8BPS", 1, 3, kHeight, kWidth, 8, 3);
+    const std::string pixels(size_t(kPixMapPSDWidth) * kPixMapPSDHeight * 3, 'x');
+    const std::string rgb = Header("8BPS", 1, 3, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3);
     std::string packed = Header("8BPS", 1, 1, 1, 4, 8, 1) + Be16(1) + Be16(2) +
                          "\x01"
                          "ab";
@@ -270,16 +274,26 @@ TEST(VhPixMapPSD, RefusesBrokenDocuments)
     };
     const Row rows[] = {
         {"good raw", rgb + Be16(0) + pixels, 0},
-        {"signature", Header("8BPX", 1, 3, kHeight, kWidth, 8, 3) + Be16(0) + pixels, VhFormatErr},
-        {"version 3", Header("8BPS", 3, 3, kHeight, kWidth, 8, 3) + Be16(0) + pixels, VhFormatErr},
-        {"no channels", Header("8BPS", 1, 0, kHeight, kWidth, 8, 3) + Be16(0), VhFormatErr},
-        {"57 channels", Header("8BPS", 1, 57, kHeight, kWidth, 8, 7) + Be16(0), VhFormatErr},
+        {"signature",
+         Header("8BPX", 1, 3, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0) + pixels,
+         VhFormatErr},
+        {"version 3",
+         Header("8BPS", 3, 3, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0) + pixels,
+         VhFormatErr},
+        {"no channels", Header("8BPS", 1, 0, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0),
+         VhFormatErr},
+        {"57 channels", Header("8BPS", 1, 57, kPixMapPSDHeight, kPixMapPSDWidth, 8, 7) + Be16(0),
+         VhFormatErr},
         {"30001 wide PSD", Header("8BPS", 1, 3, 1, 30001, 8, 3) + Be16(1), VhFormatErr},
-        {"zero high", Header("8BPS", 1, 3, 0, kWidth, 8, 3) + Be16(0), VhFormatErr},
-        {"depth 1", Header("8BPS", 1, 1, kHeight, kWidth, 1, 0) + Be16(0), VhUndefProc},
-        {"bitmap", Header("8BPS", 1, 1, kHeight, kWidth, 8, 0) + Be16(0), VhUndefProc},
-        {"duotone", Header("8BPS", 1, 1, kHeight, kWidth, 8, 8) + Be16(0), VhUndefProc},
-        {"RGB of two channels", Header("8BPS", 1, 2, kHeight, kWidth, 8, 3) + Be16(0), VhFormatErr},
+        {"zero high", Header("8BPS", 1, 3, 0, kPixMapPSDWidth, 8, 3) + Be16(0), VhFormatErr},
+        {"depth 1", Header("8BPS", 1, 1, kPixMapPSDHeight, kPixMapPSDWidth, 1, 0) + Be16(0),
+         VhUndefProc},
+        {"bitmap", Header("8BPS", 1, 1, kPixMapPSDHeight, kPixMapPSDWidth, 8, 0) + Be16(0),
+         VhUndefProc},
+        {"duotone", Header("8BPS", 1, 1, kPixMapPSDHeight, kPixMapPSDWidth, 8, 8) + Be16(0),
+         VhUndefProc},
+        {"RGB of two channels",
+         Header("8BPS", 1, 2, kPixMapPSDHeight, kPixMapPSDWidth, 8, 3) + Be16(0), VhFormatErr},
         {"raw data cut", rgb + Be16(0) + pixels.substr(10), VhFormatErr},
         {"row table cut", rgb + Be16(1) + Be16(3), VhFormatErr},
         {"row beyond the file", Header("8BPS", 1, 1, 1, 4, 8, 1) + Be16(1) + Be16(40) + "ab",
@@ -307,7 +321,7 @@ TEST(VhPixMapPSD, RefusesBrokenDocuments)
 TEST(VhPixMapPSD, ProfileAndResourcesTravel)
 {
     const fs::path folder = VhTestFolder();
-    VhObjectPtr<VhPixMapPSD> image = PatternImage(VhColorTypeRGB, VhPixMapFormat8);
+    VhObjectPtr<VhPixMapPSD> image = PixMapPSDPatternImage(VhColorTypeRGB, VhPixMapFormat8);
     VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
     profile->ReadFile(VhSpecOf("/usr/share/color/icc/sRGB.icc"), VhICCReadAll);
     image->SetProfile(profile.Get(), false);
@@ -327,7 +341,7 @@ TEST(VhPixMapPSD, FailedWriteKeepsTheOldFile)
     const fs::path folder = VhTestFolder();
     const fs::path path = folder / "old.psd";
     VhWriteTestFile(path, "old content");
-    VhObjectPtr<VhPixMapPSD> image = PatternImage(VhColorTypeRGB, VhPixMapFormat8);
+    VhObjectPtr<VhPixMapPSD> image = PixMapPSDPatternImage(VhColorTypeRGB, VhPixMapFormat8);
     image->SetData(image->NewStore(10, 0), true, VhPixMapFormat8);
     EXPECT_NE(VhErrorCodeOf([&] { image->Write(VhSpecOf(path), nullptr); }), 0);
     EXPECT_EQ(VhReadTestFile(path), "old content");
@@ -341,7 +355,7 @@ TEST(VhPixMapPSD, FailedWriteKeepsTheOldFile)
 TEST(VhPixMapPSD, MadeForPhotoshopFilesOnceRegistered)
 {
     const fs::path folder = VhTestFolder();
-    VhObjectPtr<VhPixMapPSD> image = PatternImage(VhColorTypeGray, VhPixMapFormat8);
+    VhObjectPtr<VhPixMapPSD> image = PixMapPSDPatternImage(VhColorTypeGray, VhPixMapFormat8);
     image->Write(VhSpecOf(folder / "a.psd"), nullptr);
     VhPixMapPSDRegister(VhModuleMgrRegisterCallback);
     VhPixMap* made = VhPixMap::CreateForFile(VhSpecOf(folder / "a.psd"));

@@ -19,13 +19,13 @@
 namespace
 {
 namespace fs = std::filesystem;
-using PixMap = VhObjectPtr<VhPixMap>;
+using PixMapPixMap = VhObjectPtr<VhPixMap>;
 
 const char* const kProfileFolder = "/usr/share/color/icc/";
 
-PixMap NewPixMap()
+PixMapPixMap PixMapNewPixMap()
 {
-    return PixMap(new VhPixMap, true);
+    return PixMapPixMap(new VhPixMap, true);
 }
 
 // A file class whose TIFF encoding of 8-bit samples is the plain one.
@@ -93,7 +93,7 @@ TEST(VhPixMap, TheAllocationLimitChoosesTheStore)
         SCOPED_TRACE(row.name);
         VhGlobalDataReset();
         if (row.limit) VhGlobalDataSetLong("DefaultAllocationLimit", VhString(row.limit).ToLong());
-        PixMap pixmap = NewPixMap();
+        PixMapPixMap pixmap = PixMapNewPixMap();
         EXPECT_EQ(pixmap->GetAllocationLimit(), row.limit ? VhString(row.limit).ToLong() : -1);
         EXPECT_GE(VhGlobalDataGet()->FindKey("DefaultAllocationLimit"), 0);
         pixmap->Create(row.width, row.height, VhColorTypeGray, 1, 0, -1);
@@ -112,7 +112,7 @@ TEST(VhPixMap, EveryOperationGivesTheSameBytesOnBothStores)
         std::string result;
         for (const int32_t format : {1, 2})
         {
-            PixMap pixmap = NewPixMap();
+            PixMapPixMap pixmap = PixMapNewPixMap();
             pixmap->Create(5, 4, VhColorTypeRGB, format, 0, 0x11);
             pixmap->SetPixel(4, 3, VhVector(3, VhColorTypeRGB, 10, 20, 30));
             const uint8_t block[2 * 2 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -154,7 +154,7 @@ TEST(VhPixMap, CreateSizesAndOffsets)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        PixMap pixmap = NewPixMap();
+        PixMapPixMap pixmap = PixMapNewPixMap();
         pixmap->Create(3, 2, VhColorTypeRGB, row.format, row.byteSize, -1);
         EXPECT_EQ(pixmap->GetData()->GetSize(), row.storeSize);
         EXPECT_EQ(pixmap->GetRowBytes(), row.rowBytes);
@@ -163,7 +163,7 @@ TEST(VhPixMap, CreateSizesAndOffsets)
         EXPECT_EQ(pixmap->GetChannelCount(), 3);
         EXPECT_EQ(pixmap->GetFormat(), row.format == 0 ? 1 : row.format);
     }
-    PixMap pixmap = NewPixMap();
+    PixMapPixMap pixmap = PixMapNewPixMap();
     EXPECT_EQ(VhErrorCodeOf([&] { pixmap->Create(-1, 2, VhColorTypeRGB, 1, 0, -1); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([&] { pixmap->Create(3, 2, VhColorTypeRGB, 7, 0, -1); }), VhUndefProc);
     EXPECT_EQ(VhErrorCodeOf([] { VhBytesPerSample(3); }), VhUndefProc);
@@ -171,7 +171,7 @@ TEST(VhPixMap, CreateSizesAndOffsets)
 
 TEST(VhPixMap, SetDataTakesOrAdoptsTheStore)
 {
-    PixMap pixmap = NewPixMap();
+    PixMapPixMap pixmap = PixMapNewPixMap();
     EXPECT_EQ(pixmap->GetFormat(), 0);
     VhObjectPtr<VhPixMapData> store(new VhPixMapDataMem, true);
     pixmap->SetData(store.Get(), false, 0);
@@ -207,7 +207,7 @@ TEST(VhPixMap, PixelAccessErrors)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        PixMap pixmap = NewPixMap();
+        PixMapPixMap pixmap = PixMapNewPixMap();
         if (row.store)
             pixmap->Create(3, 2, VhColorTypeGray, row.format, 0, 0);
         else
@@ -221,7 +221,7 @@ TEST(VhPixMap, PixelAccessErrors)
 
 TEST(VhPixMap, SetPixelConvertsAVariantFormatFirst)
 {
-    PixMap pixmap(new TiffLike, true);
+    PixMapPixMap pixmap(new TiffLike, true);
     pixmap->Create(2, 1, VhColorTypeRGB, VhPixMapFormatTiff8, 0, 0);
     pixmap->SetPixel(1, 0, VhVector(3, VhColorTypeRGB, 255, 0, 255));
     EXPECT_EQ(pixmap->GetFormat(), 1);
@@ -257,7 +257,7 @@ TEST(VhPixMap, PixelsRoundTripInEveryTypeAndDepth)
                 codes.push_back(uint16_t(row.fractions[size_t(i)] * top + 0.5));
                 color[i] = low[i] + codes.back() / top * (high[i] - low[i]);
             }
-            PixMap pixmap = NewPixMap();
+            PixMapPixMap pixmap = PixMapNewPixMap();
             pixmap->Create(2, 2, row.type, format, 0, 0);
             pixmap->SetPixel(1, 1, color);
             const VhVector back = pixmap->GetPixel(1, 1);
@@ -277,7 +277,7 @@ TEST(VhPixMap, PixelsRoundTripInEveryTypeAndDepth)
 
 TEST(VhPixMap, EightBitAccessToSixteenBitPixels)
 {
-    PixMap pixmap = NewPixMap();
+    PixMapPixMap pixmap = PixMapNewPixMap();
     pixmap->Create(2, 1, VhColorTypeGray, 2, 0, 0);
     const uint16_t samples[2] = {0x1234, 0xFF00};
     std::memcpy(pixmap->LockDataForWrite(), samples, sizeof samples);
@@ -295,7 +295,7 @@ TEST(VhPixMap, EightBitAccessToSixteenBitPixels)
 
 TEST(VhPixMap, ProfilesOfTheWrongKindOrSpace)
 {
-    PixMap pixmap = NewPixMap();
+    PixMapPixMap pixmap = PixMapNewPixMap();
     pixmap->Create(1, 1, VhColorTypeRGB, 1, 0, 0);
     pixmap->LoadProfile(ProfileAs("compatibleWithAdobeRGB1998.icc", "prtr", "CMYK"));
     ASSERT_NE(pixmap->GetProfile(false), nullptr);
@@ -330,7 +330,7 @@ TEST(VhPixMap, DataBaseRoundTrips)
         {
             SCOPED_TRACE("compression " + std::to_string(compression) + " format " +
                          std::to_string(format));
-            PixMap pixmap = NewPixMap();
+            PixMapPixMap pixmap = PixMapNewPixMap();
             pixmap->Create(3, 2, VhColorTypeLab, format, 0, 0);
             pixmap->SetPixel(2, 1, VhVector(3, VhColorTypeLab, 50, -20, 30));
             VhObjectPtr<VhDataBase> dataBase(new VhDataBase, true);
@@ -339,7 +339,7 @@ TEST(VhPixMap, DataBaseRoundTrips)
             EXPECT_STREQ(dataBase->GetString("ColorType", "").CStr(),
                          VhColorTypeName(VhColorTypeLab).CStr());
 
-            PixMap back = NewPixMap();
+            PixMapPixMap back = PixMapNewPixMap();
             back->ReadFromDataBase(*dataBase);
             EXPECT_EQ(back->GetWidth(), 3);
             EXPECT_EQ(back->GetHeight(), 2);
@@ -347,7 +347,7 @@ TEST(VhPixMap, DataBaseRoundTrips)
             EXPECT_EQ(back->GetFormat(), format);
             EXPECT_EQ(StoredData(*back, 0), StoredData(*pixmap, 0));
         }
-    PixMap gray = NewPixMap();
+    PixMapPixMap gray = PixMapNewPixMap();
     gray->Create(1, 1, VhColorTypeGray, 1, 0, 0xAB);
     EXPECT_EQ(StoredData(*gray, 1), "AB");
     EXPECT_EQ(StoredData(*gray, 5), "");
@@ -357,7 +357,7 @@ TEST(VhPixMap, ImagesPastAStringsLengthAreNotStoredInADataBase)
 {
     // In a file store the image costs no memory until a window is locked.
     VhGlobalDataSetLong("DefaultAllocationLimit", 0);
-    PixMap pixmap = NewPixMap();
+    PixMapPixMap pixmap = PixMapNewPixMap();
     pixmap->Create(1 << 20, 1100, VhColorTypeGray, 1, 0, -1);
     VhObjectPtr<VhDataBase> dataBase(new VhDataBase, true);
     EXPECT_EQ(VhErrorCodeOf([&] { pixmap->WriteToDataBase(*dataBase, 1); }), VhMemFullErr);
@@ -398,7 +398,7 @@ TEST(VhPixMap, HostileDataBasesAreRefusedBeforeAllocating)
         dataBase->SetString("Format", row.format);
         dataBase->SetString("Compression", row.compression);
         dataBase->SetString("Data", row.data);
-        PixMap pixmap = NewPixMap();
+        PixMapPixMap pixmap = PixMapNewPixMap();
         EXPECT_EQ(VhErrorCodeOf([&] { pixmap->ReadFromDataBase(*dataBase); }), row.code);
         if (row.code != 0)
         {
@@ -412,7 +412,7 @@ TEST(VhPixMap, MetadataBlocksShareTheirStreams)
     VhObjectPtr<VhStream> exif(new VhBuffer, true);
     VhObjectPtr<VhStream> xmp(new VhBuffer, true);
     {
-        PixMap pixmap = NewPixMap();
+        PixMapPixMap pixmap = PixMapNewPixMap();
         pixmap->AddMetadata(0, exif.Get(), false);
         pixmap->AddMetadata(1, xmp.Get(), false);
         EXPECT_EQ(exif->GetRefCount(), 2);
@@ -424,7 +424,7 @@ TEST(VhPixMap, MetadataBlocksShareTheirStreams)
         EXPECT_EQ(VhErrorCodeOf([&] { pixmap->RemoveMetadata(1); }), VhIndexError);
         pixmap->SetProperty("Artist", VhNamedProperty(VhString("Ann")));
 
-        PixMap copy = NewPixMap();
+        PixMapPixMap copy = PixMapNewPixMap();
         copy->AddMetadata(7, exif.Get(), false);
         copy->CopyMetadataFrom(*pixmap);
         EXPECT_EQ(copy->GetMetadataCount(), 1);
@@ -448,7 +448,7 @@ TEST(VhPixMap, ResourcesAndDataPropertiesAreHeldByReference)
     VhObjectPtr<VhPhotoShopImageResource> resources(new VhPhotoShopImageResource, true);
     VhObjectPtr<VhBuffer> bytes(new VhBuffer, true);
     {
-        PixMap pixmap = NewPixMap();
+        PixMapPixMap pixmap = PixMapNewPixMap();
         pixmap->SetImageResources(resources.Get(), false);
         EXPECT_EQ(resources->GetRefCount(), 2);
         pixmap->SetProperty("Raw", VhNamedProperty(bytes.Get(), false));
@@ -465,7 +465,7 @@ TEST(VhPixMap, ResourcesAndDataPropertiesAreHeldByReference)
 
 TEST(VhPixMap, TheBaseReadsAndWritesNoFile)
 {
-    PixMap pixmap = NewPixMap();
+    PixMapPixMap pixmap = PixMapNewPixMap();
     const VhFileSpec spec = Spec(VhTestFolder() / "x.tif");
     EXPECT_EQ(VhErrorCodeOf([&] { pixmap->Read(spec, nullptr); }), VhUndefProc);
     EXPECT_EQ(VhErrorCodeOf([&] { pixmap->Write(spec, nullptr); }), VhUndefProc);

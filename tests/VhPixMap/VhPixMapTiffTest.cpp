@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int32_t kWidth = 13;
-constexpr int32_t kHeight = 7;
+constexpr int32_t kPixMapTiffWidth = 13;
+constexpr int32_t kPixMapTiffHeight = 7;
 
 using Expected = std::function<uint32_t(int32_t x, int32_t y, int32_t c, int32_t bits)>;
 
@@ -52,12 +52,12 @@ uint32_t InksFromFifthComplemented(int32_t x, int32_t y, int32_t c, int32_t bits
 fs::path MakeSources()
 {
     const fs::path folder = VhTestFolder();
-    VhWriteTestFile(folder / "g8.raw", VhPatternRaw(kWidth, kHeight, 1, 8));
-    VhWriteTestFile(folder / "g16.raw", VhPatternRaw(kWidth, kHeight, 1, 16));
-    VhWriteTestFile(folder / "rgb8.raw", VhPatternRaw(kWidth, kHeight, 3, 8));
-    VhWriteTestFile(folder / "rgb16.raw", VhPatternRaw(kWidth, kHeight, 3, 16));
-    VhWriteTestFile(folder / "rgba8.raw", VhPatternRaw(kWidth, kHeight, 4, 8));
-    VhWriteTestFile(folder / "cmyk8.raw", VhPatternRaw(kWidth, kHeight, 4, 8));
+    VhWriteTestFile(folder / "g8.raw", VhPatternRaw(kPixMapTiffWidth, kPixMapTiffHeight, 1, 8));
+    VhWriteTestFile(folder / "g16.raw", VhPatternRaw(kPixMapTiffWidth, kPixMapTiffHeight, 1, 16));
+    VhWriteTestFile(folder / "rgb8.raw", VhPatternRaw(kPixMapTiffWidth, kPixMapTiffHeight, 3, 8));
+    VhWriteTestFile(folder / "rgb16.raw", VhPatternRaw(kPixMapTiffWidth, kPixMapTiffHeight, 3, 16));
+    VhWriteTestFile(folder / "rgba8.raw", VhPatternRaw(kPixMapTiffWidth, kPixMapTiffHeight, 4, 8));
+    VhWriteTestFile(folder / "cmyk8.raw", VhPatternRaw(kPixMapTiffWidth, kPixMapTiffHeight, 4, 8));
     const std::string writer = std::string(VH_TEST_DATA_DIR) + "/pixmap/make_tiffs.py";
     EXPECT_EQ(VhRunCommand("python3 " + VhQuoted(writer) + " " + VhQuoted(folder)).status, 0);
     return folder;
@@ -80,14 +80,15 @@ VhObjectPtr<VhPixMapTiff> ReadTiff(const fs::path& path)
 void ExpectPattern(VhPixMap& image, const Expected& expected, int32_t channels, int32_t bits)
 {
     const std::vector<uint32_t> samples = VhSamplesOf(image);
-    ASSERT_EQ(samples.size(), size_t(kWidth) * kHeight * size_t(channels));
+    ASSERT_EQ(samples.size(), size_t(kPixMapTiffWidth) * kPixMapTiffHeight * size_t(channels));
     int32_t wrong = 0;
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
+    for (int32_t y = 0; y < kPixMapTiffHeight; ++y)
+        for (int32_t x = 0; x < kPixMapTiffWidth; ++x)
             for (int32_t c = 0; c < channels; ++c)
             {
                 const uint32_t want = expected(x, y, c, bits);
-                const uint32_t got = samples[(size_t(y) * kWidth + size_t(x)) * channels + c];
+                const uint32_t got =
+                    samples[(size_t(y) * kPixMapTiffWidth + size_t(x)) * channels + c];
                 if (got != want && ++wrong <= 3)
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": " << got
                                   << " instead of " << want;
@@ -101,7 +102,7 @@ VhObjectPtr<VhICCProfile> RealProfile(const char* name)
     return profile;
 }
 
-std::string ProfileBytes(VhICCProfile& profile)
+std::string PixMapTiffProfileBytes(VhICCProfile& profile)
 {
     VhObjectPtr<VhBuffer> buffer(new VhBuffer, true);
     profile.Write(*buffer, 0, false);
@@ -110,10 +111,10 @@ std::string ProfileBytes(VhICCProfile& profile)
                : std::string();
 }
 
-VhObjectPtr<VhPixMapTiff> PatternImage(VhColorType type, int32_t format)
+VhObjectPtr<VhPixMapTiff> PixMapTiffPatternImage(VhColorType type, int32_t format)
 {
     VhObjectPtr<VhPixMapTiff> image(new VhPixMapTiff, true);
-    image->Create(kWidth, kHeight, type, format, 0, 0);
+    image->Create(kPixMapTiffWidth, kPixMapTiffHeight, type, format, 0, 0);
     VhFillPattern(*image);
     return image;
 }
@@ -190,8 +191,8 @@ TEST(VhPixMapTiff, ReadsFilesOfOtherWriters)
         ASSERT_EQ(error.GetCode(), 0) << error.GetText();
         EXPECT_EQ(image->GetColorType(), row.type);
         EXPECT_EQ(image->GetFormat(), row.bits == 16 ? VhPixMapFormat16 : VhPixMapFormat8);
-        EXPECT_EQ(image->GetWidth(), kWidth);
-        EXPECT_EQ(image->GetHeight(), kHeight);
+        EXPECT_EQ(image->GetWidth(), kPixMapTiffWidth);
+        EXPECT_EQ(image->GetHeight(), kPixMapTiffHeight);
         EXPECT_NEAR(image->GetXResolution(), row.resolution, 1e-3);
         EXPECT_NEAR(image->GetYResolution(), row.resolution, 1e-3);
         EXPECT_EQ(image->GetCompression(), row.compression);
@@ -281,7 +282,7 @@ TEST(VhPixMapTiff, WrittenFilesPassLibtiffAndImageMagick)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhObjectPtr<VhPixMapTiff> image = PatternImage(row.type, row.format);
+        VhObjectPtr<VhPixMapTiff> image = PixMapTiffPatternImage(row.type, row.format);
         image->SetCompression(row.compression);
         image->SetXResolution(0);
         image->SetYResolution(0);
@@ -308,8 +309,8 @@ TEST(VhPixMapTiff, WrittenFilesPassLibtiffAndImageMagick)
                              " -endian MSB " + row.magickRaw + ":-");
             std::string expected;
             const int32_t channels = image->GetChannelCount();
-            for (int32_t y = 0; y < kHeight; ++y)
-                for (int32_t x = 0; x < kWidth; ++x)
+            for (int32_t y = 0; y < kPixMapTiffHeight; ++y)
+                for (int32_t x = 0; x < kPixMapTiffWidth; ++x)
                     for (int32_t c = 0; c < channels; ++c)
                     {
                         const uint32_t v = row.fileSamples(x, y, c, bits);
@@ -328,7 +329,7 @@ TEST(VhPixMapTiff, WrittenFilesPassLibtiffAndImageMagick)
 TEST(VhPixMapTiff, SixInksWriteAndReadBack)
 {
     const fs::path folder = VhTestFolder();
-    VhObjectPtr<VhPixMapTiff> image = PatternImage(VhDeviceColorType(6), VhPixMapFormat8);
+    VhObjectPtr<VhPixMapTiff> image = PixMapTiffPatternImage(VhDeviceColorType(6), VhPixMapFormat8);
     const std::vector<uint32_t> before = VhSamplesOf(*image);
     image->Write(VhSpecOf(folder / "inks.tif"), nullptr);
     VhObjectPtr<VhPixMapTiff> back = ReadTiff(folder / "inks.tif");
@@ -340,7 +341,7 @@ TEST(VhPixMapTiff, SixInksWriteAndReadBack)
 TEST(VhPixMapTiff, ProfileResourcesAndPropertiesTravel)
 {
     const fs::path folder = VhTestFolder();
-    VhObjectPtr<VhPixMapTiff> image = PatternImage(VhColorTypeRGB, VhPixMapFormat8);
+    VhObjectPtr<VhPixMapTiff> image = PixMapTiffPatternImage(VhColorTypeRGB, VhPixMapFormat8);
     VhObjectPtr<VhICCProfile> profile = RealProfile("sRGB.icc");
     image->SetProfile(profile.Get(), false);
     VhObjectPtr<VhPhotoShopImageResource> resources(new VhPhotoShopImageResource, true);
@@ -355,13 +356,13 @@ TEST(VhPixMapTiff, ProfileResourcesAndPropertiesTravel)
     image->Write(VhSpecOf(path), nullptr);
 
     const VhCommandResult icc = VhRunCommand("exiftool -icc_profile -b " + VhQuoted(path));
-    EXPECT_EQ(icc.output, ProfileBytes(*profile));
+    EXPECT_EQ(icc.output, PixMapTiffProfileBytes(*profile));
     const VhCommandResult artist = VhRunCommand("exiftool -s3 -Artist " + VhQuoted(path));
     EXPECT_EQ(artist.output, "Ada\n");
 
     VhObjectPtr<VhPixMapTiff> back = ReadTiff(path);
     ASSERT_NE(back->GetProfile(false), nullptr);
-    EXPECT_EQ(ProfileBytes(*back->GetProfile(false)), ProfileBytes(*profile));
+    EXPECT_EQ(PixMapTiffProfileBytes(*back->GetProfile(false)), PixMapTiffProfileBytes(*profile));
     ASSERT_NE(back->GetImageResources(), nullptr);
     EXPECT_EQ(back->GetImageResources()->FindResource(VhPSICCProfile), -1);
     double horizontal = 0;
@@ -389,11 +390,11 @@ TEST(VhPixMapTiff, StripwiseRowsIntoFileStoreEqualRead)
     const int32_t rows = streamed->GetRowsPerStrip();
     EXPECT_EQ(rows, 2);
     VhObjectPtr<VhPixMapData> store(new VhPixMapDataFile, true);
-    const uint64_t rowBytes = uint64_t(kWidth) * 3 * 2;
-    store->Allocate(rowBytes * kHeight, 0);
-    for (int32_t r = 0; r < kHeight; r += rows)
+    const uint64_t rowBytes = uint64_t(kPixMapTiffWidth) * 3 * 2;
+    store->Allocate(rowBytes * kPixMapTiffHeight, 0);
+    for (int32_t r = 0; r < kPixMapTiffHeight; r += rows)
     {
-        const int32_t count = std::min(rows, kHeight - r);
+        const int32_t count = std::min(rows, kPixMapTiffHeight - r);
         uint8_t* data = store->LockWrite(rowBytes * uint64_t(r), rowBytes * uint64_t(count));
         streamed->ReadRows(data, r, count);
         store->Unlock();
@@ -406,9 +407,9 @@ TEST(VhPixMapTiff, StripwiseRowsIntoFileStoreEqualRead)
                   }),
               VhArgErr);
     streamed->CloseRead();
-    std::vector<uint8_t> fromStore(rowBytes * kHeight);
+    std::vector<uint8_t> fromStore(rowBytes * kPixMapTiffHeight);
     store->ReadBytes(fromStore.data(), 0, fromStore.size());
-    std::vector<uint8_t> fromRead(rowBytes * kHeight);
+    std::vector<uint8_t> fromRead(rowBytes * kPixMapTiffHeight);
     whole->GetData()->ReadBytes(fromRead.data(), 0, fromRead.size());
     EXPECT_EQ(fromStore, fromRead);
 }
@@ -418,7 +419,7 @@ TEST(VhPixMapTiff, FailedWriteKeepsTheOldFile)
     const fs::path folder = VhTestFolder();
     const fs::path path = folder / "old.tif";
     VhWriteTestFile(path, "old content");
-    VhObjectPtr<VhPixMapTiff> image = PatternImage(VhColorTypeRGB, VhPixMapFormat8);
+    VhObjectPtr<VhPixMapTiff> image = PixMapTiffPatternImage(VhColorTypeRGB, VhPixMapFormat8);
     // A store shorter than the image fails half-way through the strips.
     image->SetData(image->NewStore(10, 0), true, VhPixMapFormat8);
     EXPECT_NE(VhErrorCodeOf([&] { image->Write(VhSpecOf(path), nullptr); }), 0);
@@ -426,7 +427,7 @@ TEST(VhPixMapTiff, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
     if (geteuid() == 0) return; // The superuser writes into read-only folders.
-    VhObjectPtr<VhPixMapTiff> good = PatternImage(VhColorTypeRGB, VhPixMapFormat8);
+    VhObjectPtr<VhPixMapTiff> good = PixMapTiffPatternImage(VhColorTypeRGB, VhPixMapFormat8);
     chmod(folder.c_str(), 0555);
     EXPECT_EQ(VhErrorCodeOf([&] { good->Write(VhSpecOf(path), nullptr); }), VhFileNotOpen);
     chmod(folder.c_str(), 0755);
@@ -435,7 +436,7 @@ TEST(VhPixMapTiff, FailedWriteKeepsTheOldFile)
 
 TEST(VhPixMapTiff, FormatsAndTables)
 {
-    VhObjectPtr<VhPixMapTiff> image = PatternImage(VhColorTypeGray, VhPixMapFormat16);
+    VhObjectPtr<VhPixMapTiff> image = PixMapTiffPatternImage(VhColorTypeGray, VhPixMapFormat16);
     EXPECT_EQ(image->GetCompression(), 5);
     const std::vector<uint32_t> plain = VhSamplesOf(*image);
     image->ConvertFormat(VhPixMapFormatTiff16);
@@ -445,7 +446,7 @@ TEST(VhPixMapTiff, FormatsAndTables)
     EXPECT_EQ(image->GetFormat(), VhPixMapFormat16);
     EXPECT_EQ(VhSamplesOf(*image), plain);
 
-    VhObjectPtr<VhPixMapTiff> lab = PatternImage(VhColorTypeLab, VhPixMapFormat8);
+    VhObjectPtr<VhPixMapTiff> lab = PixMapTiffPatternImage(VhColorTypeLab, VhPixMapFormat8);
     lab->ConvertFormat(VhPixMapFormatTiff8);
     const std::vector<uint32_t> encoded = VhSamplesOf(*lab);
     EXPECT_EQ(encoded[1], (VhPatternSample(0, 0, 1, 8) + 128) % 256);

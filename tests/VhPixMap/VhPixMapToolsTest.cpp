@@ -17,11 +17,11 @@
 
 namespace
 {
-using PixMap = VhObjectPtr<VhPixMap>;
+using PixMapToolsPixMap = VhObjectPtr<VhPixMap>;
 
-PixMap NewPixMap()
+PixMapToolsPixMap PixMapToolsNewPixMap()
 {
-    return PixMap(new VhPixMap, true);
+    return PixMapToolsPixMap(new VhPixMap, true);
 }
 
 std::string Bytes(VhPixMap& pixmap)
@@ -47,9 +47,9 @@ std::vector<uint8_t> Counting(size_t count)
 }
 
 // An image whose red is x and green y.
-PixMap Coordinates(int32_t width, int32_t height)
+PixMapToolsPixMap Coordinates(int32_t width, int32_t height)
 {
-    PixMap pixmap = NewPixMap();
+    PixMapToolsPixMap pixmap = PixMapToolsNewPixMap();
     pixmap->Create(width, height, VhColorTypeRGB, 1, 0, 0);
     std::vector<uint8_t> bytes(pixmap->GetDataSize());
     for (int32_t y = 0; y < height; ++y)
@@ -98,7 +98,7 @@ TEST(VhPixMapTools, PlainStreamsReadTheStoreAndSeek)
     {
         SCOPED_TRACE(limit);
         VhGlobalDataSetLong("DefaultAllocationLimit", limit);
-        PixMap pixmap = NewPixMap();
+        PixMapToolsPixMap pixmap = PixMapToolsNewPixMap();
         pixmap->Create(10, 2, VhColorTypeRGB, 1, 0, -1);
         Fill(*pixmap, Counting(60));
         VhObjectPtr<VhPixMapStream> stream(new VhPixMapStream(pixmap.Get(), false, true), true);
@@ -173,7 +173,7 @@ TEST(VhPixMapTools, SamplingGridsAndTheirDefaults)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        PixMap image = Coordinates(row.width, row.height);
+        PixMapToolsPixMap image = Coordinates(row.width, row.height);
         VhObjectPtr<VhDataBase> dataBase(new VhDataBase, true);
         VhMatrix samples;
         VhSamplePixMap(samples, *image, 0, dataBase.Get(), row.columns, row.rows, -1, -1, -1, -1,
@@ -193,7 +193,7 @@ TEST(VhPixMapTools, SamplingGridsAndTheirDefaults)
                 EXPECT_EQ(color[1], (2 * r + 1) * row.height / (2 * row.expectedRows));
             }
     }
-    PixMap empty = NewPixMap();
+    PixMapToolsPixMap empty = PixMapToolsNewPixMap();
     VhMatrix samples(3, 3);
     VhSamplePixMap(samples, *empty, 0, nullptr, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     EXPECT_EQ(samples.GetCols(), 0);
@@ -201,7 +201,7 @@ TEST(VhPixMapTools, SamplingGridsAndTheirDefaults)
 
 TEST(VhPixMapTools, SamplePixelModes)
 {
-    PixMap image = Coordinates(10, 10);
+    PixMapToolsPixMap image = Coordinates(10, 10);
     const VhVector mean = VhSamplePixel(*image, 0, 0, 1, 0);
     EXPECT_NEAR(mean[0], 1.0, 1e-9);
     EXPECT_NEAR(mean[1], 1.0, 1e-9);
@@ -216,7 +216,7 @@ TEST(VhPixMapTools, SamplePixelModes)
     EXPECT_EQ(darkest[1], 3);
     EXPECT_EQ(VhErrorCodeOf([&] { VhSamplePixel(*image, 0, 0, 6, 0); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([&] { VhSamplePixel(*image, 1, 1, 5, 2); }), VhIndexError);
-    PixMap tiny = Coordinates(2, 2);
+    PixMapToolsPixMap tiny = Coordinates(2, 2);
     EXPECT_EQ(VhSamplePixel(*tiny, 1, 0, 1, 0)[0], 1);
 }
 
@@ -240,7 +240,7 @@ TEST(VhPixMapTools, PatchImagesAndTheirWhiteRest)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        PixMap image = NewPixMap();
+        PixMapToolsPixMap image = PixMapToolsNewPixMap();
         VhMakePatchImage(*image, colors, row.layout);
         ASSERT_EQ(image->GetWidth(), row.width);
         ASSERT_EQ(image->GetHeight(), row.height);
@@ -283,7 +283,7 @@ TEST(VhPixMapTools, ChannelViews)
         SCOPED_TRACE(row.name);
         for (const int32_t format : {1, 2})
         {
-            PixMap image = NewPixMap();
+            PixMapToolsPixMap image = PixMapToolsNewPixMap();
             image->Create(2, 1, row.type, 1, 0, -1);
             const int32_t n = image->GetChannelCount();
             std::vector<uint8_t> bytes;
@@ -299,7 +299,7 @@ TEST(VhPixMapTools, ChannelViews)
                       std::string(row.expected.begin(), row.expected.end()));
         }
     }
-    PixMap gray = NewPixMap();
+    PixMapToolsPixMap gray = PixMapToolsNewPixMap();
     gray->Create(1, 1, VhColorTypeGray, 1, 0, 9);
     EXPECT_EQ(VhErrorCodeOf([&] { VhApplyChannelView(*gray, 200); }), VhFormatErr);
     EXPECT_EQ(Bytes(*gray), "\x09");
@@ -320,12 +320,12 @@ TEST(VhPixMapTools, ChannelInfoComesFromTheColorantTable)
     }
     profile->AddTag(table, true);
 
-    PixMap rgb = NewPixMap();
+    PixMapToolsPixMap rgb = PixMapToolsNewPixMap();
     rgb->Create(1, 1, VhColorTypeRGB, 1, 0, 0);
     VhSetChannelInfoFromProfile(*profile, *rgb, false);
     EXPECT_EQ(rgb->GetImageResources(), nullptr);
 
-    PixMap image = NewPixMap();
+    PixMapToolsPixMap image = PixMapToolsNewPixMap();
     image->Create(1, 1, VhColorTypeNCLR(6), 1, 0, 0);
     VhSetChannelInfoFromProfile(*profile, *image, false);
     ASSERT_NE(image->GetImageResources(), nullptr);

@@ -18,7 +18,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string RunProgram(const std::vector<VhString>& arguments, int32_t* exitCode = nullptr)
+std::string ProfilerDLLRunProgram(const std::vector<VhString>& arguments,
+                                  int32_t* exitCode = nullptr)
 {
     VhBuffer output;
     const int32_t code = VhSystem::RunProcess(arguments, VhFileSpec(), &output, 120, 0, nullptr);
@@ -55,7 +56,7 @@ TEST(VhProfilerDLLTest, ExportsTheSixEntryPointsAndTheSharedTypesOnly)
 {
     int32_t exitCode = -1;
     const std::string listing =
-        RunProgram({VH_NM, "-D", "--defined-only", VH_PROFILER_DLL}, &exitCode);
+        ProfilerDLLRunProgram({VH_NM, "-D", "--defined-only", VH_PROFILER_DLL}, &exitCode);
     ASSERT_EQ(exitCode, 0) << listing;
     std::set<std::string> plain;
     std::set<std::string> shared;
@@ -120,7 +121,7 @@ TEST(VhProfilerDLLTest, AHostInCStartsTalksToAndStopsTheEngine)
 {
     const OwnHome home(VhTestFolder());
     int32_t exitCode = -1;
-    const std::string output = RunProgram({VH_TEST_HOST, VH_PROFILER_DLL}, &exitCode);
+    const std::string output = ProfilerDLLRunProgram({VH_TEST_HOST, VH_PROFILER_DLL}, &exitCode);
     EXPECT_EQ(exitCode, 0) << output;
     const std::vector<std::string> expected = {
         "host: internal entry bound no",
@@ -203,7 +204,7 @@ public:
     {
         std::vector<VhString> arguments = {VhString(m_Host.c_str()), VH_PROFILER_DLL};
         arguments.insert(arguments.end(), editionAndValues.begin(), editionAndValues.end());
-        return RunProgram(arguments, exitCode);
+        return ProfilerDLLRunProgram(arguments, exitCode);
     }
 
 private:

@@ -88,7 +88,7 @@ struct Engine
 
 const std::string Separator(43, '-');
 
-int32_t RunProgram(const std::vector<VhString>& arguments, std::string& output)
+int32_t ProfilerRunProgram(const std::vector<VhString>& arguments, std::string& output)
 {
     VhBuffer buffer;
     const int32_t code = VhSystem::RunProcess(arguments, VhFileSpec(), &buffer, 60, 0, nullptr);
@@ -150,7 +150,7 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
     const fs::path support = home / "Pelto3Support.gz";
     EXPECT_EQ(engine.Call(34, 0, support.string()), 0);
     std::string output;
-    EXPECT_EQ(RunProgram({"gzip", "-t", support.c_str()}, output), 0) << output;
+    EXPECT_EQ(ProfilerRunProgram({"gzip", "-t", support.c_str()}, output), 0) << output;
 
     // Nothing asked about is available without its window family but the gray-profile
     // conversion; a window request of a family this build lacks is refused with an alert.

@@ -17,7 +17,7 @@
 namespace
 {
 const char* const Fogra28 = "/usr/share/color/icc/FOGRA28L.ti3";
-const char* const Fogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
+const char* const MeasCoAverageFogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
 
 MeasCoData LoadFiles(const std::vector<std::string>& paths)
 {
@@ -60,7 +60,7 @@ void ExpectNear(const VhMatrix& actual, const VhMatrix& expected, double toleran
 // FOGRA29L with every Lab value moved by a seeded offset of up to 2, in ArgyllCMS's format.
 std::string WriteShiftedFogra29()
 {
-    std::ifstream in(Fogra29);
+    std::ifstream in(MeasCoAverageFogra29);
     std::ostringstream out;
     std::mt19937 random(4711);
     std::uniform_real_distribution<double> offset(-2.0, 2.0);
@@ -113,7 +113,7 @@ MeasCoData LightnessSets(const std::vector<double>& lightness)
 
 TEST(MeasCoAverageTest, ArithmeticEqualsArgyll)
 {
-    const std::vector<std::string> files = {Fogra28, Fogra29};
+    const std::vector<std::string> files = {Fogra28, MeasCoAverageFogra29};
     MeasCoData list = LoadFiles(files);
     MeasCoAverage average;
     average.SetOption("AveragingMode", "1");
@@ -128,7 +128,7 @@ TEST(MeasCoAverageTest, ArithmeticEqualsArgyll)
 
 TEST(MeasCoAverageTest, MedianEqualsArgyll)
 {
-    const std::vector<std::string> files = {Fogra28, Fogra29, WriteShiftedFogra29()};
+    const std::vector<std::string> files = {Fogra28, MeasCoAverageFogra29, WriteShiftedFogra29()};
     MeasCoData list = LoadFiles(files);
     MeasCoAverage average;
     average.SetOption("AveragingMode", "2");
@@ -233,7 +233,7 @@ TEST(MeasCoAverageTest, RefusedLists)
 
 TEST(MeasCoCombineTest, EqualsArgyllMerge)
 {
-    const std::vector<std::string> files = {Fogra28, Fogra29};
+    const std::vector<std::string> files = {Fogra28, MeasCoAverageFogra29};
     MeasCoData list = LoadFiles(files);
     MeasCoCombine combine;
     ASSERT_TRUE(combine.CanRunOnAny(list));
@@ -243,8 +243,8 @@ TEST(MeasCoCombineTest, EqualsArgyllMerge)
     EXPECT_EQ(chart.GetFileSpec().GetPath(), VhString("Link.txt"));
 
     const std::filesystem::path out = VhTestFolder() / "merge.ti3";
-    ASSERT_EQ(VhRunCommand("average -m " + VhQuoted(Fogra28) + " " + VhQuoted(Fogra29) + " " +
-                           VhQuoted(out) + " >/dev/null")
+    ASSERT_EQ(VhRunCommand("average -m " + VhQuoted(Fogra28) + " " +
+                           VhQuoted(MeasCoAverageFogra29) + " " + VhQuoted(out) + " >/dev/null")
                   .status,
               0);
     VhMatrix cmyk, lab;

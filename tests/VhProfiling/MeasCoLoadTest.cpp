@@ -18,9 +18,9 @@
 
 namespace
 {
-const char* const Fogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
+const char* const MeasCoLoadFogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
 const char* const TR003 = "/usr/share/color/icc/TR003.ti3";
-const std::string FograProfile = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
+const std::string MeasCoLoadFograProfile = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
 
 const char* const SmallChart = "CGATS.17\n"
                                "ORIGINATOR \"test\"\n"
@@ -107,13 +107,13 @@ TEST(MeasCoLoadTest, LoadsTextFilesAndProfiles)
     EXPECT_EQ(text.GetCIEData(0).GetCols(), 3);
     EXPECT_FALSE(text.IsSelected(0));
 
-    const MeasCoData file = Load("AddFile", Fogra29, false);
+    const MeasCoData file = Load("AddFile", MeasCoLoadFogra29, false);
     ASSERT_EQ(file.GetCount(), 1);
     EXPECT_EQ(file.GetDeviceData(0).GetCols(), 1485);
     EXPECT_EQ(file.GetCIEData(0).GetType(), VhColorTypeLab);
-    EXPECT_EQ(file.GetChart(0).GetFileSpec().GetPath(), VhString(Fogra29));
+    EXPECT_EQ(file.GetChart(0).GetFileSpec().GetPath(), VhString(MeasCoLoadFogra29));
 
-    const MeasCoData profile = Load("AddFile", FograProfile);
+    const MeasCoData profile = Load("AddFile", MeasCoLoadFograProfile);
     ASSERT_EQ(profile.GetCount(), 1);
     EXPECT_EQ(profile.GetDeviceData(0).GetCols(), 1485);
     EXPECT_EQ(profile.GetChart(0).GetKeyword("REFERENCE_PROFILE", ""), VhString("fogra29_v2.icc"));
@@ -211,7 +211,7 @@ TEST(MeasCoLoadTest, CxFColourSpecifications)
     // Another kind of file leaves no choices of the one before.
     MeasCoLoad load;
     load.SetOption("AddFile", (cxf + "two_conditions.cxf").c_str());
-    load.SetOption("AddFile", Fogra29);
+    load.SetOption("AddFile", MeasCoLoadFogra29);
     EXPECT_TRUE(load.GetOption("ColorSpecs").IsEmpty());
 }
 
@@ -273,9 +273,9 @@ TEST(MeasCoLoadTest, ReordersToKnownCharts)
         bool altHeld;
     };
     const Row rows[] = {
-        {"FOGRA29L as ECI-2002", Fogra29, VhChartECI2002, false},
+        {"FOGRA29L as ECI-2002", MeasCoLoadFogra29, VhChartECI2002, false},
         {"TR003 as IT8.7-4", TR003, VhChartIT874, false},
-        {"Alt held keeps the order", Fogra29, VhChartECI2002, true},
+        {"Alt held keeps the order", MeasCoLoadFogra29, VhChartECI2002, true},
     };
     for (const Row& row : rows)
     {
@@ -302,7 +302,7 @@ TEST(MeasCoLoadTest, ReordersToKnownCharts)
         EXPECT_EQ(Groups(outDevice, outLab), Groups(device, lab));
     }
     // FOGRA29L repeats patches: reordering has groups to keep together.
-    const VhColorChart fogra{VhFileSpec(Fogra29)};
+    const VhColorChart fogra{VhFileSpec(MeasCoLoadFogra29)};
     const VhMatrix device = fogra.GetData(VhColorClassDevice);
     EXPECT_EQ(int32_t(Groups(device, device).size()), 1485 - 28);
 }
@@ -339,7 +339,7 @@ TEST(MeasCoSaveTest, WritesSetZero)
 {
     MeasCoData list = Load("AddData", SmallChart);
     MeasCoLoad add;
-    add.SetOption("AddFile", Fogra29);
+    add.SetOption("AddFile", MeasCoLoadFogra29);
     add.SetOption("AutoReorder", "0");
     list = add.Run(list, nullptr);
     ASSERT_EQ(list.GetCount(), 2);

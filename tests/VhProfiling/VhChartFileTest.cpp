@@ -11,9 +11,9 @@
 
 namespace
 {
-const char* const FograTarget = "/usr/share/color/icc/FOGRA29L.ti3";
-const std::string FograProfile = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
-const char* const SRGB = "/usr/share/color/icc/colord/sRGB.icc";
+const char* const ChartFileFograTarget = "/usr/share/color/icc/FOGRA29L.ti3";
+const std::string ChartFileFograProfile = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
+const char* const ChartFileSRGB = "/usr/share/color/icc/colord/sRGB.icc";
 
 void ExpectSame(const VhMatrix& actual, const VhMatrix& expected)
 {
@@ -31,8 +31,8 @@ void ExpectSame(const VhMatrix& actual, const VhMatrix& expected)
 TEST(VhChartFileTest, PrinterProfileGivesTheDataItWasMadeFrom)
 {
     VhMatrix cmyk, lab;
-    ReadTi3(FograTarget, cmyk, lab);
-    for (const std::string& path : {FograProfile, std::string(FograTarget)})
+    ReadTi3(ChartFileFograTarget, cmyk, lab);
+    for (const std::string& path : {ChartFileFograProfile, std::string(ChartFileFograTarget)})
     {
         SCOPED_TRACE(path);
         VhColorChart chart;
@@ -42,7 +42,7 @@ TEST(VhChartFileTest, PrinterProfileGivesTheDataItWasMadeFrom)
         EXPECT_EQ(std::string(chart.GetFileSpec().GetPath().CStr()), path);
     }
     VhColorChart chart;
-    VhReadChartFile(chart, VhFileSpec(FograProfile.c_str()));
+    VhReadChartFile(chart, VhFileSpec(ChartFileFograProfile.c_str()));
     EXPECT_EQ(std::string(chart.GetKeyword("REFERENCE_PROFILE", "").CStr()), "fogra29_v2.icc");
 }
 
@@ -50,12 +50,12 @@ TEST(VhChartFileTest, ProfilesWithoutDataOrBrokenGiveNothingOrTheReadersError)
 {
     VhColorChart chart;
     chart.SetKeyword("Stale", "1");
-    VhReadChartFile(chart, VhFileSpec(SRGB));
+    VhReadChartFile(chart, VhFileSpec(ChartFileSRGB));
     EXPECT_EQ(chart.GetBlockCount(), 0);
     EXPECT_EQ(std::string(chart.GetKeyword("Stale", "gone").CStr()), "gone");
 
     const auto path = VhTestFolder() / "cut.icc";
-    std::string bytes = VhReadTestFile(FograProfile);
+    std::string bytes = VhReadTestFile(ChartFileFograProfile);
     bytes.resize(bytes.size() / 2);
     VhWriteTestFile(path, bytes);
     EXPECT_EQ(VhErrorCodeOf([&] { VhReadChartFile(chart, VhFileSpec(path.c_str())); }), 19);

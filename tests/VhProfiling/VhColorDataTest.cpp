@@ -13,8 +13,8 @@
 
 namespace
 {
-const char* const FograTarget = "/usr/share/color/icc/FOGRA29L.ti3";
-const std::string FograProfile = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
+const char* const ColorDataFograTarget = "/usr/share/color/icc/FOGRA29L.ti3";
+const std::string ColorDataFograProfile = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
 
 VhMatrix Columns(VhColorType type, std::initializer_list<std::initializer_list<double>> colours)
 {
@@ -91,7 +91,7 @@ void ExpectMatrixNear(const VhMatrix& actual, const VhMatrix& expected, double t
 TEST(VhColorDataTest, ChartFileGivesTheBlockOfTheType)
 {
     VhMatrix cmyk, lab;
-    ReadTi3(FograTarget, cmyk, lab);
+    ReadTi3(ColorDataFograTarget, cmyk, lab);
     ASSERT_EQ(cmyk.GetCols(), 1485);
     struct Row
     {
@@ -112,7 +112,7 @@ TEST(VhColorDataTest, ChartFileGivesTheBlockOfTheType)
         VhDataBase keywords;
         keywords.SetString("Stale", "from an earlier load");
         VhMatrix out;
-        VhLoadColorData(out, VhFileSpec(FograTarget), row.type, nullptr, &keywords);
+        VhLoadColorData(out, VhFileSpec(ColorDataFograTarget), row.type, nullptr, &keywords);
         ExpectMatrixNear(out, row.expected, row.tolerance);
         EXPECT_EQ(std::string(keywords.GetString("Stale", "gone").CStr()), "gone");
         EXPECT_EQ(std::string(keywords.GetString("DESCRIPTOR", "").CStr()), "FOGRA29");
@@ -138,7 +138,7 @@ TEST(VhColorDataTest, MissingFileGivesNothingAndEmptiesTheKeywords)
 TEST(VhColorDataTest, ProfileComputesWhatItsDataDoNotHold)
 {
     VhMatrix cmyk, lab;
-    ReadTi3(FograTarget, cmyk, lab);
+    ReadTi3(ColorDataFograTarget, cmyk, lab);
     const VhMatrix someCmyk =
         Columns(VhColorTypeCMYK, {{0, 0, 0, 0}, {100, 0, 0, 0}, {40, 30, 20, 10}, {0, 70, 90, 0}});
     const VhMatrix someLab = Columns(VhColorTypeLab, {{90, 0, -2}, {50, 20, 30}, {30, -10, -20}});
@@ -153,24 +153,25 @@ TEST(VhColorDataTest, ProfileComputesWhatItsDataDoNotHold)
         double tolerance;
     };
     const Row rows[] = {
-        {"device to PCS", VhColorTypeLab, &someCmyk, LcmsAbsolute(FograProfile, someCmyk, true),
-         1.0},
-        {"device to PCS for any type", 0, &someCmyk, LcmsAbsolute(FograProfile, someCmyk, true),
-         1.0},
-        {"PCS to device", VhColorTypeCMYK, &someLab, LcmsAbsolute(FograProfile, someLab, false),
-         1.0},
+        {"device to PCS", VhColorTypeLab, &someCmyk,
+         LcmsAbsolute(ColorDataFograProfile, someCmyk, true), 1.0},
+        {"device to PCS for any type", 0, &someCmyk,
+         LcmsAbsolute(ColorDataFograProfile, someCmyk, true), 1.0},
+        {"PCS to device", VhColorTypeCMYK, &someLab,
+         LcmsAbsolute(ColorDataFograProfile, someLab, false), 1.0},
         {"the data fit the device values", VhColorTypeLab, &cmyk, lab, 1e-9},
         {"device values of neither side stay as read", VhColorTypeLab, &someXYZ, lab, 1e-9},
         {"a type of neither side stays as read", VhColorTypeCMYK, &someCmyk, cmyk, 1e-9},
         {"no device values", VhColorTypeCMYK, nullptr, cmyk, 1e-9},
         {"CIE type converted at the end", VhColorTypeLCh, &someCmyk,
-         ToLCh(LcmsAbsolute(FograProfile, someCmyk, true)), 1.5},
+         ToLCh(LcmsAbsolute(ColorDataFograProfile, someCmyk, true)), 1.5},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         VhMatrix out;
-        VhLoadColorData(out, VhFileSpec(FograProfile.c_str()), row.type, row.device, nullptr);
+        VhLoadColorData(out, VhFileSpec(ColorDataFograProfile.c_str()), row.type, row.device,
+                        nullptr);
         ExpectMatrixNear(out, row.expected, row.tolerance);
     }
 }
@@ -178,17 +179,17 @@ TEST(VhColorDataTest, ProfileComputesWhatItsDataDoNotHold)
 TEST(VhColorDataTest, ChartFileNeverComputes)
 {
     VhMatrix cmyk, lab;
-    ReadTi3(FograTarget, cmyk, lab);
+    ReadTi3(ColorDataFograTarget, cmyk, lab);
     const VhMatrix someCmyk = Columns(VhColorTypeCMYK, {{0, 0, 0, 0}});
     VhMatrix out;
-    VhLoadColorData(out, VhFileSpec(FograTarget), VhColorTypeLab, &someCmyk, nullptr);
+    VhLoadColorData(out, VhFileSpec(ColorDataFograTarget), VhColorTypeLab, &someCmyk, nullptr);
     ExpectMatrixNear(out, lab, 1e-9);
 }
 
 TEST(VhColorDataTest, BrokenProfileIsTheReadersError)
 {
     const auto path = VhTestFolder() / "broken.icc";
-    std::string bytes = VhReadTestFile(FograProfile);
+    std::string bytes = VhReadTestFile(ColorDataFograProfile);
     bytes.resize(300);
     VhWriteTestFile(path, bytes);
     const VhMatrix someCmyk = Columns(VhColorTypeCMYK, {{0, 0, 0, 0}});

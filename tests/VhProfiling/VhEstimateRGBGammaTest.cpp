@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* const SRGB = "/usr/share/color/icc/sRGB.icc";
+const char* const EstimateRGBGammaSRGB = "/usr/share/color/icc/sRGB.icc";
 
 // Every colour is the same XYZ: white is not brighter than black.
 class FlatTrafo : public VhTrafo
@@ -42,7 +42,7 @@ TEST(VhEstimateRGBGammaTest, SRGBProfile)
     EXPECT_NEAR(expected, 2.19, 0.02);
 
     VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
-    profile->ReadFile(VhFileSpec(VhString(SRGB)), VhICCReadAll);
+    profile->ReadFile(VhFileSpec(VhString(EstimateRGBGammaSRGB)), VhICCReadAll);
     VhObjectPtr<VhTrafo> trafo(profile->CreateDeviceToPCSTrafo(1, -3, nullptr), true);
     VhVector gamma;
     VhEstimateRGBGamma(gamma, trafo.Get());

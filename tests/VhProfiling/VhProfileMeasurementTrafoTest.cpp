@@ -32,7 +32,8 @@ public:
     double last = -1.0;
 };
 
-void AddTextTag(VhICCProfile& profile, uint32_t signature, const std::string& text)
+void ProfileMeasurementTrafoAddTextTag(VhICCProfile& profile, uint32_t signature,
+                                       const std::string& text)
 {
     VhICCTag* tag = CreateICCTag(VhICCTypeText, signature);
     tag->SetData(text.c_str(), static_cast<int32_t>(text.size() + 1), 0);
@@ -60,7 +61,7 @@ TEST(VhProfileMeasurementTrafoTest, FallsBackToTheTablesWithoutData)
         VhICCProfile profile;
         profile.ReadFile(VhFileSpec("/usr/share/color/icc/ghostscript/default_cmyk.icc"),
                          VhICCReadAll);
-        if (row.target) AddTextTag(profile, VhICCSigCharTarget, row.target);
+        if (row.target) ProfileMeasurementTrafoAddTextTag(profile, VhICCSigCharTarget, row.target);
         RecordedProgress progress;
         VhObjectPtr<VhTrafo> model(
             VhCreateMeasurementTrafo(profile, 1, VhMeasurementModelColor, &progress), true);

@@ -42,7 +42,7 @@ std::string SpectralTarget(double others, double middle)
            "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n" + values + "\nEND_DATA\n";
 }
 
-void AddTextTag(VhICCProfile& profile, uint32_t signature, const std::string& text)
+void ProfileTargetDataAddTextTag(VhICCProfile& profile, uint32_t signature, const std::string& text)
 {
     VhICCTag* tag = CreateICCTag(VhICCTypeText, signature);
     tag->SetData(text.c_str(), static_cast<int32_t>(text.size() + 1), 0);
@@ -134,7 +134,7 @@ TEST(VhReadProfileTargetData, ChoosesTheTag)
         SCOPED_TRACE(row.name);
         VhICCProfile* profile = CMYKProfile();
         for (uint32_t signature : row.tags)
-            AddTextTag(*profile, signature, MarkedTarget(MarkerOf(signature)));
+            ProfileTargetDataAddTextTag(*profile, signature, MarkedTarget(MarkerOf(signature)));
         VhMatrix out(1, 1);
         VhReadProfileTargetData(out, *profile, row.flags, nullptr);
         if (row.marker == 0)
@@ -172,7 +172,8 @@ TEST(VhReadProfileTargetData, ScalesReflectanceInPercent)
     {
         SCOPED_TRACE(row.name);
         VhICCProfile* profile = CMYKProfile();
-        AddTextTag(*profile, VhICCSigCharTarget, SpectralTarget(row.others, row.middle));
+        ProfileTargetDataAddTextTag(*profile, VhICCSigCharTarget,
+                                    SpectralTarget(row.others, row.middle));
         VhMatrix out;
         VhReadProfileTargetData(out, *profile, VhTargetDataMeasurements, nullptr);
         ASSERT_EQ(out.GetRows(), 36);
@@ -189,7 +190,7 @@ TEST(VhReadProfileTargetData, ABrokenTargetIsTheReadersError)
     std::string cut = MarkedTarget(10);
     cut.resize(cut.find("2 10"));
     VhICCProfile* profile = CMYKProfile();
-    AddTextTag(*profile, VhICCSigCharTarget, cut);
+    ProfileTargetDataAddTextTag(*profile, VhICCSigCharTarget, cut);
     VhMatrix out;
     const VhError error = VhErrorOf([&] { VhReadProfileTargetData(out, *profile, 0, nullptr); });
     EXPECT_EQ(error.GetCode(), VhFormatErr);

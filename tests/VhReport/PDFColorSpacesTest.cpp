@@ -11,6 +11,7 @@
 #include "VhICCTagNumeric.h"
 #include "VhIntern.h"
 #include "VhStream.h"
+#include "VhTestSupport.h"
 #include "VhTrafo.h"
 
 #include "VhPDFReportTestTools.h"
@@ -24,11 +25,6 @@
 
 namespace
 {
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
 const char* kSRGB = "/usr/share/color/icc/sRGB.icc";
 const char* kCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
@@ -130,9 +126,9 @@ std::vector<TintRow> TintRows()
 {
     const VhVector orange = Lab(70, 40, 70);
     return {
-        {"Orange, automatic", [](PDFDoc& d) { return d.NewName(false, Key("Orange")); },
+        {"Orange, automatic", [](PDFDoc& d) { return d.NewName(false, VhTestKey("Orange")); },
          VhNColorType(1), VhColorTypeLab, {orange}, 0, "Separation", "Orange", 0, 1, 3, 9, "Lab"},
-        {"Orange, two samples", [](PDFDoc& d) { return d.NewName(false, Key("Orange")); },
+        {"Orange, two samples", [](PDFDoc& d) { return d.NewName(false, VhTestKey("Orange")); },
          VhNColorType(1), VhColorTypeLab, {orange}, 2, "Separation", "Orange", 0, 1, 2, 6, "Lab"},
         {"All", [](PDFDoc& d) { return d.ParseObject("[/All]"); }, VhNColorType(1),
          VhColorTypeCMYK, {CMYK(0, 0, 0, 100)}, 2, "Separation", "All", 0, 1, 2, 8, "DeviceCMYK"},
@@ -163,10 +159,10 @@ TEST(PDFColorSpaces, TintSpaceCases)
                                                    alternate, &doc, row.names(doc), row.mode);
         EXPECT_TRUE(space.IsRef());
         EXPECT_TRUE(out.IsSame(space));
-        EXPECT_TRUE(space.ArrayGet(0).IsName(Key(row.family)));
+        EXPECT_TRUE(space.ArrayGet(0).IsName(VhTestKey(row.family)));
         if (*row.single)
         {
-            EXPECT_TRUE(space.ArrayGet(1).IsName(Key(row.single)));
+            EXPECT_TRUE(space.ArrayGet(1).IsName(VhTestKey(row.single)));
         }
         if (row.functionType < 0)
         {
@@ -177,17 +173,17 @@ TEST(PDFColorSpaces, TintSpaceCases)
         EXPECT_STREQ(PDFColorSpaceFamily(space.ArrayGet(2)), row.alternate);
         EXPECT_STREQ(PDFColorSpaceFamily(alternate), row.alternate);
         const PDFObj function = space.ArrayGet(3);
-        EXPECT_EQ(function.DictGetInt(Key("FunctionType"), -1), row.functionType);
+        EXPECT_EQ(function.DictGetInt(VhTestKey("FunctionType"), -1), row.functionType);
         const int32_t n = VhColorTypeChannels(row.device);
-        EXPECT_EQ(function.DictLookup(Key("Domain")).ArrayCount(), 2 * n);
+        EXPECT_EQ(function.DictLookup(VhTestKey("Domain")).ArrayCount(), 2 * n);
         if (row.functionType == 0)
         {
-            const PDFObj size = function.DictLookup(Key("Size"));
+            const PDFObj size = function.DictLookup(VhTestKey("Size"));
             ASSERT_EQ(size.ArrayCount(), row.sizeEntries);
             for (int32_t i = 0; i < row.sizeEntries; ++i)
                 EXPECT_EQ(size.ArrayGet(i).GetInt(), row.size);
             EXPECT_EQ(StreamText(function).size(), row.sampleBytes);
-            EXPECT_EQ(function.DictGetInt(Key("BitsPerSample"), 0), 8);
+            EXPECT_EQ(function.DictGetInt(VhTestKey("BitsPerSample"), 0), 8);
         }
         else
         {
@@ -201,7 +197,7 @@ TEST(PDFColorSpaces, TintSpaceCases)
                                            "4 -1 roll 1 exch sub\n4 -1 roll 1 exch sub\n}\n"
                                          : "4 -1 roll pop\n}\n";
             EXPECT_EQ(program.substr(program.size() - end.size()), end);
-            EXPECT_EQ(function.DictLookup(Key("Range")).ArrayCount(), cmyk ? 8 : 6);
+            EXPECT_EQ(function.DictLookup(VhTestKey("Range")).ArrayCount(), cmyk ? 8 : 6);
         }
     }
 }
@@ -221,7 +217,7 @@ TEST(PDFColorSpaces, SamplesRunFirstInkFastestOverTheLabRange)
         EXPECT_EQ(uint8_t(samples[size_t(point) * 3]), point % 2 == 0 ? 255 : 0);
         EXPECT_EQ(uint8_t(samples[size_t(point) * 3 + 1]), 128);
     }
-    const PDFObj range = space.ArrayGet(3).DictLookup(Key("Range"));
+    const PDFObj range = space.ArrayGet(3).DictLookup(VhTestKey("Range"));
     EXPECT_EQ(range.ArrayGet(1).GetInt(), 100);
     EXPECT_EQ(range.ArrayGet(2).GetInt(), -128);
 }
@@ -275,11 +271,11 @@ TEST(PDFColorSpaces, ICCSpacesFromGrayRGBAndCMYKProfiles)
         const PDFObj space =
             PDFMakeICCColorSpace(&doc, VhICCProfileSpec(VhFileSpec(VhString(row.path))));
         ASSERT_TRUE(space.IsRef());
-        EXPECT_TRUE(space.ArrayGet(0).IsName(Key("ICCBased")));
+        EXPECT_TRUE(space.ArrayGet(0).IsName(VhTestKey("ICCBased")));
         const PDFObj stream = space.ArrayGet(1);
         EXPECT_TRUE(stream.IsRef());
-        EXPECT_EQ(stream.DictGetInt(Key("N"), 0), row.channels);
-        EXPECT_TRUE(stream.DictLookup(Key("Alternate")).IsName(Key(row.alternate)));
+        EXPECT_EQ(stream.DictGetInt(VhTestKey("N"), 0), row.channels);
+        EXPECT_TRUE(stream.DictLookup(VhTestKey("Alternate")).IsName(VhTestKey(row.alternate)));
         // The stream reads back as the same profile.
         const std::string bytes = StreamText(stream);
         VhObjectPtr<VhBuffer> buffer(new VhBuffer(bytes.data(), uint32_t(bytes.size())), true);
@@ -321,8 +317,8 @@ TEST(PDFColorSpaces, ProfileDeviceNForCMYAndProcessLinks)
     const PDFObj cmy = PDFMakeProfileDeviceN(srgb, VhColorTypeCMY, &doc);
     ASSERT_EQ(cmy.ArrayCount(), 4);
     EXPECT_EQ(cmy.ArrayGet(1).ArrayCount(), 3);
-    EXPECT_TRUE(cmy.ArrayGet(1).ArrayGet(1).IsName(Key("Magenta")));
-    EXPECT_EQ(cmy.ArrayGet(3).DictLookup(Key("Size")).ArrayGet(2).GetInt(), 3);
+    EXPECT_TRUE(cmy.ArrayGet(1).ArrayGet(1).IsName(VhTestKey("Magenta")));
+    EXPECT_EQ(cmy.ArrayGet(3).DictLookup(VhTestKey("Size")).ArrayGet(2).GetInt(), 3);
 
     const auto linkWith = [](std::vector<const char*> names)
     {
@@ -343,7 +339,7 @@ TEST(PDFColorSpaces, ProfileDeviceNForCMYAndProcessLinks)
         linkWith({"Cyan", "Magenta", "Gelb", "Schwarz", "Orange"}), VhNColorType(5), &doc);
     ASSERT_EQ(process.ArrayCount(), 4);
     EXPECT_TRUE(process.ArrayGet(1).ArrayGet(4).IsName(VhIntern("Orange", false)));
-    EXPECT_EQ(process.ArrayGet(3).DictLookup(Key("Size")).ArrayCount(), 5);
+    EXPECT_EQ(process.ArrayGet(3).DictLookup(VhTestKey("Size")).ArrayCount(), 5);
     EXPECT_EQ(VhErrorCodeOf(
                   [&]
                   {
@@ -377,7 +373,7 @@ TEST(PDFColorSpaces, OrangeSamplesSpanPaperToSolidOnTheLabRange)
     PDFObj out, alternate;
     const PDFObj space =
         PDFMakeTintColorSpace(out, inks.Get(), VhNColorType(1), VhColorTypeLab, alternate, &doc,
-                              doc.NewName(false, Key("Orange")), 2);
+                              doc.NewName(false, VhTestKey("Orange")), 2);
     const std::string samples = StreamText(space.ArrayGet(3));
     ASSERT_EQ(samples.size(), 6u);
     // Paper white L 100, a = b = 0; the solid L 70, a 40, b 70 over L 0..100, a and b -128..127.

@@ -9,6 +9,7 @@
 #include "VhStream.h"
 
 #include "VhPDFReportTestTools.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@
 
 namespace
 {
-const char* Key(const char* text)
-{
-    return VhIntern(text, true);
-}
-
 std::filesystem::path Folder()
 {
     return VhTestFolder();
@@ -57,14 +53,14 @@ TEST(PDFDocToolTest, CatalogAndPagesBeforeAnyPage)
     tool.CreateCatalog();
     const PDFObj pages = tool.GetPages();
     EXPECT_TRUE(pages.IsRef());
-    EXPECT_FALSE(pages.DictHasKey(Key("Kids")));
+    EXPECT_FALSE(pages.DictHasKey(VhTestKey("Kids")));
     EXPECT_EQ(tool.GetPageCount(), 0);
     EXPECT_EQ(tool.GetDoc()->GetVersion(), VhString("1.4"));
-    const std::string date = Text(tool.GetDoc()->GetInfo().DictLookup(Key("CreationDate")));
+    const std::string date = Text(tool.GetDoc()->GetInfo().DictLookup(VhTestKey("CreationDate")));
     ASSERT_EQ(date.size(), 16u);
     EXPECT_EQ(date.substr(0, 2), "D:");
     tool.SetInfo("CreationDate", "");
-    EXPECT_FALSE(tool.GetDoc()->GetInfo().DictHasKey(Key("CreationDate")));
+    EXPECT_FALSE(tool.GetDoc()->GetInfo().DictHasKey(VhTestKey("CreationDate")));
 }
 
 TEST(PDFDocToolTest, InfoBeyondAsciiIsUtf16WithMark)
@@ -85,12 +81,13 @@ TEST(PDFDocToolTest, PagesShareTheRootNodeAndPassQpdf)
 {
     PDFDocTool tool(nullptr, false);
     tool.CreateCatalog();
-    tool.GetPages().DictSet(Key("MediaBox"), tool.GetDoc()->ParseObject("[0 0 200 100]"), true);
+    tool.GetPages().DictSet(VhTestKey("MediaBox"), tool.GetDoc()->ParseObject("[0 0 200 100]"),
+                            true);
     AddPages(tool, 3);
     EXPECT_EQ(tool.GetPageCount(), 3);
     const PDFObj second = tool.GetPage(1);
-    EXPECT_TRUE(second.DictLookup(Key("Parent")).IsSame(tool.GetPages()));
-    EXPECT_FALSE(second.DictHasKey(Key("MediaBox")));
+    EXPECT_TRUE(second.DictLookup(VhTestKey("Parent")).IsSame(tool.GetPages()));
+    EXPECT_FALSE(second.DictHasKey(VhTestKey("MediaBox")));
     EXPECT_TRUE(tool.GetPage(3).IsNull());
     const auto pdf = WriteTestPDF(Folder(), "pages.pdf", SavedBytes(*tool.GetDoc()));
     EXPECT_NE(ToolOutput("qpdf --check " + VhQuoted(pdf)).find("No syntax or stream encoding"),
@@ -108,7 +105,7 @@ TEST(PDFDocToolTest, ExistingDocumentPagesAreCountedChecked)
     const std::string bytes = SavedBytes(*own.GetDoc());
     read->ScanFile(new VhBuffer(bytes.data(), uint32_t(bytes.size())));
     PDFDocTool tool(read.Get(), false);
-    EXPECT_TRUE(tool.GetPage(1).DictLookup(Key("Type")).IsName(Key("Page")));
+    EXPECT_TRUE(tool.GetPage(1).DictLookup(VhTestKey("Type")).IsName(VhTestKey("Page")));
     EXPECT_EQ(VhErrorCodeOf([&] { tool.GetPage(2); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { tool.GetPage(-1); }), VhIndexError);
 }
@@ -120,13 +117,13 @@ TEST(PDFDocToolTest, OutlineIsOneFlatChainInCallOrder)
     AddPages(tool, 2);
     tool.AddOutline("First", 0, 10, 800);
     tool.AddOutline("Zweite \xC3\xA4", 1, 20, 700);
-    const PDFObj outlines = tool.GetDoc()->GetRoot().DictLookup(Key("Outlines"));
-    const PDFObj first = outlines.DictLookup(Key("First"));
-    const PDFObj last = outlines.DictLookup(Key("Last"));
-    EXPECT_EQ(outlines.DictGetInt(Key("Count"), 0), 2);
-    EXPECT_TRUE(first.DictLookup(Key("Next")).IsSame(last));
-    EXPECT_TRUE(last.DictLookup(Key("Prev")).IsSame(first));
-    EXPECT_EQ(Text(last.DictLookup(Key("Title"))), "Zweite \xE4");
+    const PDFObj outlines = tool.GetDoc()->GetRoot().DictLookup(VhTestKey("Outlines"));
+    const PDFObj first = outlines.DictLookup(VhTestKey("First"));
+    const PDFObj last = outlines.DictLookup(VhTestKey("Last"));
+    EXPECT_EQ(outlines.DictGetInt(VhTestKey("Count"), 0), 2);
+    EXPECT_TRUE(first.DictLookup(VhTestKey("Next")).IsSame(last));
+    EXPECT_TRUE(last.DictLookup(VhTestKey("Prev")).IsSame(first));
+    EXPECT_EQ(Text(last.DictLookup(VhTestKey("Title"))), "Zweite \xE4");
     EXPECT_EQ(VhErrorCodeOf([&] { tool.AddOutline("x", 2, 0, 0); }), VhIndexError);
     const auto pdf = WriteTestPDF(Folder(), "outline.pdf", SavedBytes(*tool.GetDoc()));
     const std::string listed = ToolOutput("mutool show " + VhQuoted(pdf) + " outline");
@@ -138,13 +135,15 @@ TEST(PDFDocToolTest, LinksAppendToAnnotsAndReachTheTarget)
 {
     PDFDocTool tool(nullptr, false);
     tool.CreateCatalog();
-    tool.GetPages().DictSet(Key("MediaBox"), tool.GetDoc()->ParseObject("[0 0 595 842]"), true);
+    tool.GetPages().DictSet(VhTestKey("MediaBox"), tool.GetDoc()->ParseObject("[0 0 595 842]"),
+                            true);
     AddPages(tool, 3);
     tool.AddLink(0, 50, 700, 150, 712, 2, 50, 800);
     tool.AddLink(0, 50, 680, 150, 692, 1, 0, 842);
-    const PDFObj annots = tool.GetPage(0).DictLookup(Key("Annots"));
+    const PDFObj annots = tool.GetPage(0).DictLookup(VhTestKey("Annots"));
     ASSERT_EQ(annots.ArrayCount(), 2);
-    EXPECT_TRUE(annots.ArrayGet(0).DictLookup(Key("Dest")).ArrayGet(0).IsSame(tool.GetPage(2)));
+    EXPECT_TRUE(
+        annots.ArrayGet(0).DictLookup(VhTestKey("Dest")).ArrayGet(0).IsSame(tool.GetPage(2)));
     EXPECT_EQ(VhErrorCodeOf([&] { tool.AddLink(0, 0, 0, 1, 1, 3, 0, 0); }), VhIndexError);
     const auto pdf = WriteTestPDF(Folder(), "links.pdf", SavedBytes(*tool.GetDoc()));
     const std::string qdf = QDFText(pdf);
@@ -162,7 +161,7 @@ TEST(PDFDocToolTest, ObjectFromTextParsesOrImportsAFile)
     tool.CreateCatalog();
     const PDFObj group = tool.ObjectFromText(true, "<</Type /Group /S /Transparency>>");
     EXPECT_TRUE(group.IsRef());
-    EXPECT_TRUE(group.DictLookup(Key("S")).IsName(Key("Transparency")));
+    EXPECT_TRUE(group.DictLookup(VhTestKey("S")).IsName(VhTestKey("Transparency")));
     PDFObj direct = tool.ObjectFromText(false, "[1 2 3]");
     EXPECT_FALSE(direct.IsRef());
     direct.Free(true);
@@ -170,13 +169,13 @@ TEST(PDFDocToolTest, ObjectFromTextParsesOrImportsAFile)
     PDFDoc source;
     // Object 1 of the file is what an import takes.
     const PDFObj dict = source.AddObject(source.NewDict(false), 1);
-    dict.DictSet(Key("Inner"), source.ParseObject("(kept)"), true);
-    dict.DictSet(Key("Other"), source.NewInt(true, 42), true);
+    dict.DictSet(VhTestKey("Inner"), source.ParseObject("(kept)"), true);
+    dict.DictSet(VhTestKey("Other"), source.NewInt(true, 42), true);
     const std::string file = SavedBytes(source);
     ASSERT_EQ(file.substr(0, 4), "%PDF");
     const PDFObj imported = tool.ObjectFromText(false, VhString(" \n") + VhString(file.data(), int32_t(file.size()), true));
-    EXPECT_EQ(Text(imported.DictLookup(Key("Inner"))), "kept");
-    EXPECT_EQ(imported.DictLookup(Key("Other")).GetInt(), 42);
+    EXPECT_EQ(Text(imported.DictLookup(VhTestKey("Inner"))), "kept");
+    EXPECT_EQ(imported.DictLookup(VhTestKey("Other")).GetInt(), 42);
 }
 
 TEST(PDFDocToolTest, ResourcesAreMadeOnTheRootNode)
@@ -187,7 +186,8 @@ TEST(PDFDocToolTest, ResourcesAreMadeOnTheRootNode)
     EXPECT_FALSE(tool.GetResource(PDFObj(), "Font", "F1").IsNull());
     EXPECT_TRUE(tool.GetResource(PDFObj(), "Font", "F2").IsNull());
     EXPECT_TRUE(tool.GetResource(PDFObj(), "XObject", "F1").IsNull());
-    EXPECT_FALSE(tool.GetPages().DictLookup(Key("Resources")).DictLookup(Key("Font")).IsNull());
+    EXPECT_FALSE(
+        tool.GetPages().DictLookup(VhTestKey("Resources")).DictLookup(VhTestKey("Font")).IsNull());
 }
 
 namespace
@@ -259,10 +259,10 @@ TEST(PDFDocToolTest, ImageEncodingAndColorSpaceTable)
         }
         const PDFObj xobject = tool.GetResource(PDFObj(), "XObject", "Im");
         const PDFObj dict = xobject.GetStreamDict();
-        EXPECT_TRUE(dict.DictLookup(Key("Filter")).ArrayGet(0).IsName(Key(row.filter)));
-        EXPECT_EQ(dict.DictGetInt(Key("Width"), 0), row.width);
-        EXPECT_EQ(dict.DictGetInt(Key("BitsPerComponent"), 0), 8);
-        const PDFObj decode = dict.DictLookup(Key("Decode"));
+        EXPECT_TRUE(dict.DictLookup(VhTestKey("Filter")).ArrayGet(0).IsName(VhTestKey(row.filter)));
+        EXPECT_EQ(dict.DictGetInt(VhTestKey("Width"), 0), row.width);
+        EXPECT_EQ(dict.DictGetInt(VhTestKey("BitsPerComponent"), 0), 8);
+        const PDFObj decode = dict.DictLookup(VhTestKey("Decode"));
         EXPECT_EQ(NumbersText(decode), row.decode);
         AddPages(tool, 1);
         const auto pdf = WriteTestPDF(Folder(), std::string("image-") + row.name + ".pdf",
@@ -302,8 +302,9 @@ TEST(PDFDocToolTest, DeferredImageHoldsAPlaceholderAndThePath)
     tool.AddImage(PDFObj(), "Im", VhFileSpec(VhString("/images/logo.tif")), image.Get(), nullptr,
                   "", PDFImageDeferred);
     const PDFObj xobject = tool.GetResource(PDFObj(), "XObject", "Im");
-    EXPECT_FALSE(xobject.GetStreamDict().DictHasKey(Key("Filter")));
-    EXPECT_EQ(Text(xobject.GetStreamDict().DictLookup(Key("_Vh_PIXMAP"))), "/images/logo.tif");
+    EXPECT_FALSE(xobject.GetStreamDict().DictHasKey(VhTestKey("Filter")));
+    EXPECT_EQ(Text(xobject.GetStreamDict().DictLookup(VhTestKey("_Vh_PIXMAP"))),
+              "/images/logo.tif");
     VhObjectPtr<VhStream> data(xobject.OpenStream(PDFStreamRaw, 0), true);
     char bytes[4] = {1, 1, 1, 1};
     uint32_t got = 0;

@@ -2,6 +2,7 @@
 #include "VhDocWriterRecorder.h"
 #include "VhError.h"
 #include "VhPDFWriter.h"
+#include "VhTestSupport.h"
 #include "VhTrafo.h"
 
 #include "VhPDFReportTestTools.h"
@@ -19,14 +20,9 @@
 
 namespace
 {
-const char* kSRGB = "/usr/share/color/icc/sRGB.icc";
-const char* kCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+const char* kPDFReportSRGB = "/usr/share/color/icc/sRGB.icc";
+const char* kPDFReportCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 constexpr int32_t kImageWidth = 64, kImageHeight = 48;
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -117,7 +113,7 @@ std::filesystem::path SaveReport(VhPDFWriter& writer, const std::filesystem::pat
     writer.End();
     writer.Save(VhFileSpec(VhString(path.string().c_str())));
     const std::string check = ToolOutput("qpdf --check " + VhQuoted(path));
-    EXPECT_TRUE(Has(check, "No syntax or stream encoding errors")) << check;
+    EXPECT_TRUE(VhTestContains(check, "No syntax or stream encoding errors")) << check;
     return path;
 }
 
@@ -129,8 +125,8 @@ void WriteFullReport(VhPDFWriter& w, const std::vector<Source>& sources)
     w.SetOption("Author", "Report test");
     w.SetOption("Bookmarks", "1");
     w.SetOption("BlendingColorSpace", "CMYK");
-    w.AddICCColorSpace("RGB-sRGB", VhFileSpec(VhString(kSRGB)), "RGB");
-    w.AddICCColorSpace("Press", VhFileSpec(VhString(kCMYK)), "CMYK");
+    w.AddICCColorSpace("RGB-sRGB", VhFileSpec(VhString(kPDFReportSRGB)), "RGB");
+    w.AddICCColorSpace("Press", VhFileSpec(VhString(kPDFReportCMYK)), "CMYK");
     const VhObjectPtr<PowerDisplay> display(new PowerDisplay, true);
     w.AddCalRGBColorSpace("Display", display.Get());
     w.SetOption("OutputIntent", "<</Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier "
@@ -204,7 +200,7 @@ TEST(VhPDFReport, SmallReportEndsAndPassesQpdf)
     writer.Begin();
     writer.Text("A first report");
     const auto pdf = SaveReport(writer, VhTestFolder() / "first.pdf");
-    EXPECT_TRUE(Has(ToolOutput("pdftotext " + VhQuoted(pdf) + " -"), "A first report"));
+    EXPECT_TRUE(VhTestContains(ToolOutput("pdftotext " + VhQuoted(pdf) + " -"), "A first report"));
 }
 
 TEST(VhPDFReport, EveryOptionFamily)
@@ -219,9 +215,10 @@ TEST(VhPDFReport, EveryOptionFamily)
     const std::string quoted = VhQuoted(pdf);
 
     const std::string info = ToolOutput("pdfinfo " + quoted);
-    EXPECT_TRUE(Has(info, "Producer:        VhPDFWriter")) << info;
-    EXPECT_TRUE(Has(info, "Page size:       595.22 x 842 pts")) << info;
-    EXPECT_TRUE(Has(info, "Title:           Pr\xC3\xBC" "fbericht \xE2\x80\x93 alle Optionen"))
+    EXPECT_TRUE(VhTestContains(info, "Producer:        VhPDFWriter")) << info;
+    EXPECT_TRUE(VhTestContains(info, "Page size:       595.22 x 842 pts")) << info;
+    EXPECT_TRUE(VhTestContains(info, "Title:           Pr\xC3\xBC"
+                                   "fbericht \xE2\x80\x93 alle Optionen"))
         << info;
     const int32_t pages = std::atoi(info.substr(info.find("Pages:") + 6).c_str());
     EXPECT_GE(pages, 4) << info;
@@ -264,7 +261,7 @@ TEST(VhPDFReport, EveryOptionFamily)
 
     const std::string outline = ToolOutput("mutool show " + quoted + " outline");
     for (const char* label : {"Colours", "Images", "Table"})
-        EXPECT_TRUE(Has(outline, label)) << outline;
+        EXPECT_TRUE(VhTestContains(outline, label)) << outline;
 
     // The links on page 1 jump to the pages that hold their labels (mutool counts from 1).
     const std::string toImages = ToolOutput("mutool show " + quoted + " pages/1/Annots/1/Dest/1");
@@ -272,10 +269,10 @@ TEST(VhPDFReport, EveryOptionFamily)
     EXPECT_EQ(toImages.substr(0, toImages.find(' ')), imagePage.substr(0, imagePage.find(' ')));
 
     const std::string group = ToolOutput("mutool show " + quoted + " pages/3/Group");
-    EXPECT_TRUE(Has(group, "/CS /DeviceCMYK")) << group;
+    EXPECT_TRUE(VhTestContains(group, "/CS /DeviceCMYK")) << group;
     const std::string intent =
         ToolOutput("mutool show " + quoted + " trailer/Root/OutputIntents/1/DestOutputProfile");
-    EXPECT_TRUE(Has(intent, "/N 4")) << intent.substr(0, 300);
+    EXPECT_TRUE(VhTestContains(intent, "/N 4")) << intent.substr(0, 300);
 
     // Table rows near the page end stay above the bottom margin: no word reaches below 50 points
     // from the page bottom.
@@ -285,7 +282,7 @@ TEST(VhPDFReport, EveryOptionFamily)
          at = boxes.find("yMax=\"", at + 1))
         lowest = std::max(lowest, std::stod(boxes.substr(at + 6)));
     EXPECT_LE(lowest, 842.0 - 50.0) << "a word reaches into the bottom margin";
-    EXPECT_TRUE(Has(boxes, ">89</word>")) << "the table's last row is missing";
+    EXPECT_TRUE(VhTestContains(boxes, ">89</word>")) << "the table's last row is missing";
 }
 
 TEST(VhPDFReport, ImagesRenderAlikePassedThroughAndReEncoded)

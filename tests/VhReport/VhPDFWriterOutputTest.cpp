@@ -5,6 +5,7 @@
 
 #include "VhPDFReportTestTools.h"
 #include "VhReportTestTools.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,8 @@
 
 namespace
 {
-const char* kSRGB = "/usr/share/color/icc/sRGB.icc";
-const char* kCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+const char* kPDFWriterOutputSRGB = "/usr/share/color/icc/sRGB.icc";
+const char* kPDFWriterOutputCMYK = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
 // Writes a report through steps, ends and saves it, and checks it with qpdf.
 std::filesystem::path EndedReport(const std::string& name,
@@ -35,7 +31,7 @@ std::filesystem::path EndedReport(const std::string& name,
     const auto path = VhTestFolder() / (name + ".pdf");
     writer.Save(VhFileSpec(path.string().c_str()));
     const std::string check = ToolOutput("qpdf --check " + VhQuoted(path));
-    EXPECT_TRUE(Has(check, "No syntax or stream encoding errors")) << check;
+    EXPECT_TRUE(VhTestContains(check, "No syntax or stream encoding errors")) << check;
     return path;
 }
 } // namespace
@@ -44,18 +40,20 @@ TEST(VhPDFWriterOutput, SmallReportWithDefaults)
 {
     const auto pdf = EndedReport("small", [](VhPDFWriter& w) { w.Text("Hello, report"); });
     const std::string info = ToolOutput("pdfinfo " + VhQuoted(pdf));
-    EXPECT_TRUE(Has(info, "Producer:        VhPDFWriter")) << info;
-    EXPECT_TRUE(Has(info, "Pages:           1")) << info;
-    EXPECT_TRUE(Has(info, "Page size:       595.22 x 842 pts")) << info;
+    EXPECT_TRUE(VhTestContains(info, "Producer:        VhPDFWriter")) << info;
+    EXPECT_TRUE(VhTestContains(info, "Pages:           1")) << info;
+    EXPECT_TRUE(VhTestContains(info, "Page size:       595.22 x 842 pts")) << info;
     // The creation date the catalog wrote is removed again when the option is unset.
-    EXPECT_FALSE(Has(info, "CreationDate")) << info;
-    EXPECT_TRUE(Has(ToolOutput("pdftotext " + VhQuoted(pdf) + " -"), "Hello, report"));
+    EXPECT_FALSE(VhTestContains(info, "CreationDate")) << info;
+    EXPECT_TRUE(
+        VhTestContains(ToolOutput("pdftotext " + VhQuoted(pdf) + " -"), "Hello, report"));
     // mutool numbers array elements from 1.
     const std::string action = ToolOutput("mutool show " + VhQuoted(pdf) + " trailer/Root/OpenAction");
-    EXPECT_TRUE(Has(action, "/FitV -32768")) << action;
-    EXPECT_TRUE(Has(action, "/S /GoTo")) << action;
-    EXPECT_TRUE(Has(ToolOutput("mutool show " + VhQuoted(pdf) + " trailer/Root/Pages/MediaBox"),
-                    "[ 0 0 595.22 842 ]"));
+    EXPECT_TRUE(VhTestContains(action, "/FitV -32768")) << action;
+    EXPECT_TRUE(VhTestContains(action, "/S /GoTo")) << action;
+    EXPECT_TRUE(VhTestContains(
+        ToolOutput("mutool show " + VhQuoted(pdf) + " trailer/Root/Pages/MediaBox"),
+        "[ 0 0 595.22 842 ]"));
 }
 
 TEST(VhPDFWriterOutput, EmptyReportHasOneEmptyPageAndSecondEndChangesNothing)
@@ -69,11 +67,11 @@ TEST(VhPDFWriterOutput, EmptyReportHasOneEmptyPageAndSecondEndChangesNothing)
     EXPECT_EQ(FromVh(writer.GetText()), FromVh(first));
     const auto path = VhTestFolder() / "empty.pdf";
     writer.Save(VhFileSpec(path.string().c_str()));
-    EXPECT_TRUE(Has(ToolOutput("qpdf --check " + VhQuoted(path)), "No syntax"));
-    EXPECT_TRUE(Has(ToolOutput("pdfinfo " + VhQuoted(path)), "Pages:           1"));
+    EXPECT_TRUE(VhTestContains(ToolOutput("qpdf --check " + VhQuoted(path)), "No syntax"));
+    EXPECT_TRUE(VhTestContains(ToolOutput("pdfinfo " + VhQuoted(path)), "Pages:           1"));
     // The open action reaches the page that exists.
     const std::string action = ToolOutput("mutool show " + VhQuoted(path) + " trailer/Root/OpenAction/D/1");
-    EXPECT_TRUE(Has(action, "/Type /Page")) << action;
+    EXPECT_TRUE(VhTestContains(action, "/Type /Page")) << action;
 }
 
 TEST(VhPDFWriterOutput, InfoEntriesAndUnicodeTitle)
@@ -88,10 +86,12 @@ TEST(VhPDFWriterOutput, InfoEntriesAndUnicodeTitle)
                                      w.Text("x");
                                  });
     const std::string info = ToolOutput("pdfinfo -isodates " + VhQuoted(pdf));
-    EXPECT_TRUE(Has(info, "Title:           Pr\xC3\xBC" "fbericht \xE2\x86\x92 Druck")) << info;
-    EXPECT_TRUE(Has(info, "Author:          Lab")) << info;
-    EXPECT_TRUE(Has(info, "Producer:        Test producer")) << info;
-    EXPECT_TRUE(Has(info, "CreationDate:    2024-01-02T03:04:05")) << info;
+    EXPECT_TRUE(VhTestContains(info, "Title:           Pr\xC3\xBC"
+                                         "fbericht \xE2\x86\x92 Druck"))
+        << info;
+    EXPECT_TRUE(VhTestContains(info, "Author:          Lab")) << info;
+    EXPECT_TRUE(VhTestContains(info, "Producer:        Test producer")) << info;
+    EXPECT_TRUE(VhTestContains(info, "CreationDate:    2024-01-02T03:04:05")) << info;
 }
 
 TEST(VhPDFWriterOutput, FontsAreNonEmbeddedType1)
@@ -119,9 +119,9 @@ TEST(VhPDFWriterOutput, FontsAreNonEmbeddedType1)
         const size_t at = fonts.find(std::string(row.font) + " ");
         ASSERT_NE(at, std::string::npos) << fonts;
         const std::string line = fonts.substr(at, fonts.find('\n', at) - at);
-        EXPECT_TRUE(Has(line, "Type 1 ")) << line;
-        EXPECT_TRUE(Has(line, row.encoding)) << line;
-        EXPECT_TRUE(Has(line, " no  ")) << line;
+        EXPECT_TRUE(VhTestContains(line, "Type 1 ")) << line;
+        EXPECT_TRUE(VhTestContains(line, row.encoding)) << line;
+        EXPECT_TRUE(VhTestContains(line, " no  ")) << line;
     }
 }
 
@@ -145,11 +145,11 @@ TEST(VhPDFWriterOutput, OutlineOnlyWithBookmarksOneAndLinksToLabels)
     };
     const auto pdf = EndedReport("bookmarks", write("1"));
     const std::string outline = ToolOutput("mutool show " + VhQuoted(pdf) + " outline");
-    EXPECT_TRUE(Has(outline, "Introduction")) << outline;
-    EXPECT_TRUE(Has(outline, "Results")) << outline;
+    EXPECT_TRUE(VhTestContains(outline, "Introduction")) << outline;
+    EXPECT_TRUE(VhTestContains(outline, "Results")) << outline;
     EXPECT_EQ(outline.find("silent"), std::string::npos) << outline;
     const std::string qdf = QDFText(pdf);
-    EXPECT_TRUE(Has(qdf, "/PageMode /UseOutlines"));
+    EXPECT_TRUE(VhTestContains(qdf, "/PageMode /UseOutlines"));
     // Two links: to the results page and back to the silent label; the unknown target is dropped.
     size_t links = 0;
     for (size_t at = qdf.find("/Subtype /Link"); at != std::string::npos;
@@ -162,7 +162,7 @@ TEST(VhPDFWriterOutput, OutlineOnlyWithBookmarksOneAndLinksToLabels)
     EXPECT_EQ(dest.substr(0, dest.find(' ')), page2.substr(0, page2.find(' '))) << dest << page2;
 
     const auto plain = EndedReport("true", write("true"));
-    EXPECT_FALSE(Has(QDFText(plain), "/Outlines"));
+    EXPECT_FALSE(VhTestContains(QDFText(plain), "/Outlines"));
 }
 
 TEST(VhPDFWriterOutput, BlendingSpaceGivesEveryPageItsOwnGroup)
@@ -177,8 +177,8 @@ TEST(VhPDFWriterOutput, BlendingSpaceGivesEveryPageItsOwnGroup)
                                  });
     const std::string a = ToolOutput("mutool show " + VhQuoted(pdf) + " pages/1/Group");
     const std::string b = ToolOutput("mutool show " + VhQuoted(pdf) + " pages/2/Group");
-    EXPECT_TRUE(Has(a, "/CS /DeviceGray")) << a;
-    EXPECT_TRUE(Has(a, "/S /Transparency")) << a;
+    EXPECT_TRUE(VhTestContains(a, "/CS /DeviceGray")) << a;
+    EXPECT_TRUE(VhTestContains(a, "/S /Transparency")) << a;
     EXPECT_NE(a.substr(0, a.find('\n')), b.substr(0, b.find('\n')));
 }
 
@@ -192,10 +192,10 @@ TEST(VhPDFWriterOutput, LayersWithoutBookmarksUseOC)
                                      w.EndLayer("");
                                  });
     const std::string qdf = QDFText(pdf);
-    EXPECT_TRUE(Has(qdf, "/PageMode /UseOC"));
-    EXPECT_TRUE(Has(qdf, "/Type /OCMD"));
-    EXPECT_TRUE(Has(qdf, "/Name (Marks \\(print\\))"));
-    EXPECT_TRUE(Has(qdf, "/OC /Marks__print_ BDC"));
+    EXPECT_TRUE(VhTestContains(qdf, "/PageMode /UseOC"));
+    EXPECT_TRUE(VhTestContains(qdf, "/Type /OCMD"));
+    EXPECT_TRUE(VhTestContains(qdf, "/Name (Marks \\(print\\))"));
+    EXPECT_TRUE(VhTestContains(qdf, "/OC /Marks__print_ BDC"));
 }
 
 TEST(VhPDFWriterOutput, ColorSpacesAndOutputIntent)
@@ -204,8 +204,8 @@ TEST(VhPDFWriterOutput, ColorSpacesAndOutputIntent)
         "spaces",
         [](VhPDFWriter& w)
         {
-            w.AddICCColorSpace("RGB-sRGB", VhFileSpec(VhString(kSRGB)), "RGB");
-            w.AddICCColorSpace("Press", VhFileSpec(VhString(kCMYK)), "CMYK");
+            w.AddICCColorSpace("RGB-sRGB", VhFileSpec(VhString(kPDFWriterOutputSRGB)), "RGB");
+            w.AddICCColorSpace("Press", VhFileSpec(VhString(kPDFWriterOutputCMYK)), "CMYK");
             w.SetOption("OutputIntent",
                         "<</Type /OutputIntent /S /GTS_PDFX /OutputConditionIdentifier "
                         "(Press) /DestOutputProfile /Press>>");
@@ -218,14 +218,14 @@ TEST(VhPDFWriterOutput, ColorSpacesAndOutputIntent)
         });
     const std::string intent = ToolOutput("mutool show " + VhQuoted(pdf) +
                                           " trailer/Root/OutputIntents/1/DestOutputProfile");
-    EXPECT_TRUE(Has(intent, "/N 4")) << intent.substr(0, 200);
+    EXPECT_TRUE(VhTestContains(intent, "/N 4")) << intent.substr(0, 200);
     const std::string space = ToolOutput("mutool show " + VhQuoted(pdf) +
                                          " trailer/Root/Pages/Resources/ColorSpace/Press");
-    EXPECT_TRUE(Has(space, "/ICCBased")) << space;
+    EXPECT_TRUE(VhTestContains(space, "/ICCBased")) << space;
     // Ghostscript's ink coverage: the CMYK square is magenta and yellow ink only.
     const std::string coverage =
         ToolOutput("gs -q -dNOPAUSE -dBATCH -sDEVICE=inkcov -o - " + VhQuoted(pdf));
-    EXPECT_FALSE(Has(coverage, " 0.00000  0.00000  0.00000  0.00000")) << coverage;
+    EXPECT_FALSE(VhTestContains(coverage, " 0.00000  0.00000  0.00000  0.00000")) << coverage;
 }
 
 TEST(VhPDFWriterOutput, BadColorSpaceDefinitionsFail)
@@ -241,7 +241,7 @@ TEST(VhPDFWriterOutput, BadColorSpaceDefinitionsFail)
         {"Lab profile", [](VhPDFWriter& w)
          {
              auto* profile = new VhICCProfile;
-             profile->ReadFile(VhFileSpec(VhString(kSRGB)), VhICCReadAll);
+             profile->ReadFile(VhFileSpec(VhString(kPDFWriterOutputSRGB)), VhICCReadAll);
              profile->GetHeader().colorSpace = VhColorTypeLab;
              w.AddICCProfileColorSpace("L", profile, true, "");
          },
@@ -284,8 +284,8 @@ TEST(VhPDFWriterOutput, TextBeyondLatin1ComesBackThroughWinAnsi)
                                      w.Text(VhString(dashes.c_str()) + "\n");
                                  });
     const std::string shown = ToolOutput("pdftotext -enc UTF-8 " + VhQuoted(pdf) + " -");
-    EXPECT_TRUE(Has(shown, text)) << shown;
-    EXPECT_TRUE(Has(shown, dashes)) << shown;
+    EXPECT_TRUE(VhTestContains(shown, text)) << shown;
+    EXPECT_TRUE(VhTestContains(shown, dashes)) << shown;
     // Poppler's own widths of the standard font put the right-aligned line at the right edge.
     const std::string boxes = ToolOutput("pdftotext -bbox -enc UTF-8 " + VhQuoted(pdf) + " -");
     const size_t word = boxes.find(">" + dashes + "<");
@@ -344,7 +344,8 @@ TEST(VhPDFWriterOutput, HeaderVersionFollowsTheFeaturesWritten)
                                      });
         EXPECT_EQ(VhReadTestFile(pdf).substr(0, 9), std::string("%PDF-") + row.version + "\n");
         const std::string info = ToolOutput("pdfinfo " + VhQuoted(pdf));
-        EXPECT_TRUE(Has(info, std::string("PDF version:     ") + row.version + "\n")) << info;
+        EXPECT_TRUE(VhTestContains(info, std::string("PDF version:     ") + row.version + "\n"))
+            << info;
         if (row.profile.empty()) continue;
         // Reading the profile's version leaves the embedded profile whole: as long as its header
         // says, and of the version of its file.

@@ -4,6 +4,7 @@
 
 #include "VhPDFReportTestTools.h"
 #include "VhReportTestTools.h"
+#include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,6 @@
 
 namespace
 {
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 void Row(VhPDFWriter& w, const std::vector<const char*>& cells)
 {
     for (const char* cell : cells)
@@ -28,7 +24,7 @@ void Row(VhPDFWriter& w, const std::vector<const char*>& cells)
     }
 }
 
-std::string Table(const std::function<void(VhPDFWriter&)>& options, int32_t columns,
+std::string PDFWriterTablesTable(const std::function<void(VhPDFWriter&)>& options, int32_t columns,
                   const std::vector<std::vector<const char*>>& rows)
 {
     VhPDFWriter writer;
@@ -65,25 +61,25 @@ TEST(VhPDFWriterTables, ColumnWidthsFromOptions)
     {
         SCOPED_TRACE(row.name);
         std::vector<const char*> cells(size_t(row.columns), "x");
-        const std::string text = Table(
+        const std::string text = PDFWriterTablesTable(
             [&](VhPDFWriter& w)
             {
                 if (*row.tableWidth) w.SetOption("TableWidth", row.tableWidth);
                 w.SetOption("CellWidths", row.cellWidths);
             },
             row.columns, {cells});
-        EXPECT_TRUE(Has(text, row.rule)) << text;
+        EXPECT_TRUE(VhTestContains(text, row.rule)) << text;
     }
 }
 
 TEST(VhPDFWriterTables, DefaultRowGeometryAndFrame)
 {
-    const std::string text = Table([](VhPDFWriter&) {}, 2, {{"a", "b"}});
+    const std::string text = PDFWriterTablesTable([](VhPDFWriter&) {}, 2, {{"a", "b"}});
     // Row top 802, bottom 789; each cell framed; the first baseline 11 points below the top.
-    EXPECT_TRUE(Has(text, "q 0 0 0 RG 0.5 w 50.0 802.0 247.0 -13.0 re s\n Q\n"
+    EXPECT_TRUE(VhTestContains(text, "q 0 0 0 RG 0.5 w 50.0 802.0 247.0 -13.0 re s\n Q\n"
                           "q 0 0 0 RG 0.5 w 297.0 802.0 247.0 -13.0 re s\n Q\n"))
         << text;
-    EXPECT_TRUE(Has(text, " 791.0 Td\n")) << text;
+    EXPECT_TRUE(VhTestContains(text, " 791.0 Td\n")) << text;
     // Backgrounds and lines come before the cell contents.
     EXPECT_LT(text.find("re s"), text.find("(a)Tj"));
 }
@@ -114,10 +110,10 @@ TEST(VhPDFWriterTables, RowHeights)
     for (const HeightRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const std::string text = Table(row.options, 1, {{row.cell}});
+        const std::string text = PDFWriterTablesTable(row.options, 1, {{row.cell}});
         const size_t rule = text.rfind("q 0 0 0 RG 0.5 w 50.0");
         ASSERT_NE(rule, std::string::npos) << text;
-        EXPECT_TRUE(Has(text.substr(rule), row.rule)) << text;
+        EXPECT_TRUE(VhTestContains(text.substr(rule), row.rule)) << text;
     }
 }
 
@@ -154,21 +150,21 @@ TEST(VhPDFWriterTables, BorderOptions)
     for (const BorderRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const std::string text = Table(row.options, 2, {{"a", "b"}});
+        const std::string text = PDFWriterTablesTable(row.options, 2, {{"a", "b"}});
         if (row.frame.empty())
         {
-            EXPECT_FALSE(Has(text, " RG 0.5 w")) << text;
+            EXPECT_FALSE(VhTestContains(text, " RG 0.5 w")) << text;
         }
         else
         {
-            EXPECT_TRUE(Has(text, row.frame)) << text;
+            EXPECT_TRUE(VhTestContains(text, row.frame)) << text;
         }
     }
     // Border 2 aligns left by default: the text starts at the cell's left edge.
-    const std::string left =
-        Table([](VhPDFWriter& w) { w.SetOption("TableBorder", "2"); }, 2, {{"a", "b"}});
-    EXPECT_TRUE(Has(left, "BT 297.0 791.0 Td")) << left;
-    EXPECT_FALSE(Has(left, "l s Q\n")) << left;
+    const std::string left = PDFWriterTablesTable(
+        [](VhPDFWriter& w) { w.SetOption("TableBorder", "2"); }, 2, {{"a", "b"}});
+    EXPECT_TRUE(VhTestContains(left, "BT 297.0 791.0 Td")) << left;
+    EXPECT_FALSE(VhTestContains(left, "l s Q\n")) << left;
 }
 
 TEST(VhPDFWriterTables, EvenOddAndCellColours)
@@ -190,9 +186,13 @@ TEST(VhPDFWriterTables, EvenOddAndCellColours)
     writer.EndTableCell();
     writer.EndTable();
     const std::string text = FromVh(writer.GetText());
-    EXPECT_TRUE(Has(text, "q 0.941 0.941 0.941 rg\n50.0 802.0 247.0 -13.0 re f Q\n")) << text;
-    EXPECT_TRUE(Has(text, "q 0.000 0.000 1.000 rg\n50.0 789.0 247.0 -13.0 re f Q\n")) << text;
-    EXPECT_TRUE(Has(text, "q 1.000 0.000 0.000 rg\n297.0 789.0 247.0 -13.0 re f Q\n")) << text;
+    EXPECT_TRUE(VhTestContains(text, "q 0.941 0.941 0.941 rg\n50.0 802.0 247.0 -13.0 re f Q\n"))
+        << text;
+    EXPECT_TRUE(VhTestContains(text, "q 0.000 0.000 1.000 rg\n50.0 789.0 247.0 -13.0 re f Q\n"))
+        << text;
+    EXPECT_TRUE(
+        VhTestContains(text, "q 1.000 0.000 0.000 rg\n297.0 789.0 247.0 -13.0 re f Q\n"))
+        << text;
 
     writer.SetOption("TableCellColorEven", "red");
     writer.BeginTable(1);
@@ -216,9 +216,9 @@ TEST(VhPDFWriterTables, RecordedCellsAndTextOutsideCells)
     writer.EndTableCell();
     writer.EndTable();
     const std::string text = FromVh(writer.GetText());
-    EXPECT_FALSE(Has(text, "dropped"));
-    EXPECT_TRUE(Has(text, "(recorded)Tj")) << text;
-    EXPECT_TRUE(Has(text, "(plain)Tj")) << text;
+    EXPECT_FALSE(VhTestContains(text, "dropped"));
+    EXPECT_TRUE(VhTestContains(text, "(recorded)Tj")) << text;
+    EXPECT_TRUE(VhTestContains(text, "(plain)Tj")) << text;
 }
 
 TEST(VhPDFWriterTables, TableContinuesOnANewPageAboveTheMargin)
@@ -244,10 +244,11 @@ TEST(VhPDFWriterTables, TableContinuesOnANewPageAboveTheMargin)
         SCOPED_TRACE(page);
         const std::string text = FromVh(writer.GetPage(page));
         // Each page's part of the table ends with its rule, and the next page starts at the top.
-        EXPECT_TRUE(Has(text, "q 0 0 0 RG 0.5 w 50.0 ")) << text.substr(0, 200);
+        EXPECT_TRUE(VhTestContains(text, "q 0 0 0 RG 0.5 w 50.0 ")) << text.substr(0, 200);
         if (page > 0)
         {
-            EXPECT_TRUE(Has(text, "q 0 0 0 RG 0.5 w 50.0 802.0 ")) << text.substr(0, 300);
+            EXPECT_TRUE(VhTestContains(text, "q 0 0 0 RG 0.5 w 50.0 802.0 "))
+                << text.substr(0, 300);
         }
     }
 }

@@ -10,7 +10,8 @@
 
 namespace
 {
-std::string Table(VhTextWriter& writer, int32_t columns, const std::vector<const char*>& cells)
+std::string TextWriterTable(VhTextWriter& writer, int32_t columns,
+                            const std::vector<const char*>& cells)
 {
     writer.Begin();
     writer.Text("T\n");
@@ -60,7 +61,7 @@ TEST(VhTextWriter, TablesAsColumns)
         SCOPED_TRACE(row.name);
         VhTextWriter writer;
         if (row.useTabKey) writer.SetOption(row.useTabKey, "1");
-        EXPECT_EQ(Table(writer, row.columns, row.cells), row.expected);
+        EXPECT_EQ(TextWriterTable(writer, row.columns, row.cells), row.expected);
     }
 }
 
@@ -69,7 +70,7 @@ TEST(VhTextWriter, SameTablesInADecimalCommaLocale)
     LocaleScope german("de_DE.UTF-8");
     if (!german.IsSet()) GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/install-deps.sh)";
     VhTextWriter writer;
-    EXPECT_EQ(Table(writer, 2, {"a", "bb", "ccc", "d"}), "T\r\na    bb\r\nccc  d\r\n");
+    EXPECT_EQ(TextWriterTable(writer, 2, {"a", "bb", "ccc", "d"}), "T\r\na    bb\r\nccc  d\r\n");
     FillProbe probe;
     probe.DrawColorRamp(3, "RGB 0 0 0", "RGB 255 255 255", 0, 0, 300, 10);
     ASSERT_EQ(probe.fills.size(), 3u);

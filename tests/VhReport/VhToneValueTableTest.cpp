@@ -44,7 +44,7 @@ VhRefArray<VhString> Names()
 
 const VhVector kMagenta(3, VhColorTypeRGB, 230.0, 0.0, 126.0);
 
-struct Table
+struct ToneValueTableTable
 {
     int32_t columns = 0;
     // The texts of its cells, row by row.
@@ -52,9 +52,9 @@ struct Table
 };
 
 // The tables among the recorded calls.
-std::vector<Table> Tables(const VhDocWriterRecorder& recorder)
+std::vector<ToneValueTableTable> Tables(const VhDocWriterRecorder& recorder)
 {
-    std::vector<Table> tables;
+    std::vector<ToneValueTableTable> tables;
     bool inTable = false;
     for (int32_t i = 0; i < recorder.GetCallCount(); ++i)
     {
@@ -115,13 +115,13 @@ TEST(VhToneValueTable, InnerValuesSplitIntoTablesOfThirteen)
         ASSERT_TRUE(VhWriteToneValueTables(&recorder, measured,
                                            row.reference ? &reference : nullptr, kMagenta, 1,
                                            Names(), {}, 0));
-        const std::vector<Table> tables = Tables(recorder);
+        const std::vector<ToneValueTableTable> tables = Tables(recorder);
         ASSERT_EQ(tables.size(), row.valuesPerTable.size());
         const int32_t rowCount = row.reference ? 3 : 2;
         int32_t first = 1;
         for (size_t k = 0; k < tables.size(); ++k)
         {
-            const Table& table = tables[k];
+            const ToneValueTableTable& table = tables[k];
             const int32_t columns = row.valuesPerTable[k] + 1;
             ASSERT_EQ(table.columns, columns);
             ASSERT_EQ(table.cells.size(), size_t(columns * rowCount));
@@ -196,7 +196,7 @@ TEST(VhToneValueTable, NumbersIgnoreTheLocale)
     VhDocWriterRecorder recorder;
     ASSERT_TRUE(
         VhWriteToneValueTables(&recorder, Curves(11), nullptr, kMagenta, 1, Names(), {}, 0));
-    const std::vector<Table> tables = Tables(recorder);
+    const std::vector<ToneValueTableTable> tables = Tables(recorder);
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(tables[0].cells[1], "10.00%");
     EXPECT_NE(tables[0].cells[11].find('.'), std::string::npos) << tables[0].cells[11];

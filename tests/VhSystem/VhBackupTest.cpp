@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::vector<std::string> Names(const VhRefArray<VhFileInfo>& list)
+std::vector<std::string> BackupNames(const VhRefArray<VhFileInfo>& list)
 {
     std::vector<std::string> names;
     for (int32_t i = 0; i < list.GetCount(); ++i)
@@ -40,7 +40,7 @@ TEST(VhBackupTest, ListsTheBackupsOfAFile)
     VhRefArray<VhFileInfo> list;
     list.Append(VhFileInfo(VhString("untouched")));
     backup->GetBackups(VhFileSpec(VhString("x.prefs")), list);
-    EXPECT_EQ(Names(list), std::vector<std::string>{"untouched"});
+    EXPECT_EQ(BackupNames(list), std::vector<std::string>{"untouched"});
 
     fs::create_directories(folder / "20260101_BAK_x.prefs.d");
     for (const char* name :
@@ -49,10 +49,10 @@ TEST(VhBackupTest, ListsTheBackupsOfAFile)
         std::ofstream(folder / name) << "x";
 
     backup->GetBackups(VhFileSpec(VhString("/any/folder/x.prefs")), list);
-    EXPECT_EQ(Names(list),
+    EXPECT_EQ(BackupNames(list),
               (std::vector<std::string>{"20260101_BAK_x.prefs", "20260102_BAK_x.prefs"}));
     backup->GetBackups(VhFileSpec(), list);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{
+    EXPECT_EQ(BackupNames(list), (std::vector<std::string>{
                                "1_BAK_X.prefs", "20260101_BAK_x.prefs", "20260101_BAK_x.prefs.old",
                                "20260101_BAK_y.prefs", "20260102_BAK_x.prefs"}));
 

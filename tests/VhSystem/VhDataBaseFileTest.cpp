@@ -19,20 +19,16 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
-VhFileSpec Spec(const fs::path& path)
+VhFileSpec DataBaseFileSpec(const fs::path& path)
 {
     VhFileSpec spec;
     spec.SetPath(VhString(path.c_str()));
     return spec;
 }
 
-// Names in the folder other than the expected ones: a failed save must leave no temporary file.
-std::vector<std::string> Names(const fs::path& folder)
+// DataBaseFileNames in the folder other than the expected ones: a failed save must leave no
+// temporary file.
+std::vector<std::string> DataBaseFileNames(const fs::path& folder)
 {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -41,7 +37,8 @@ std::vector<std::string> Names(const fs::path& folder)
     return names;
 }
 
-const char kExample[] = "_DBInfo =\r\n{\r\n\te = 3\r\n}\r\na = 1\r\nc = \r\n{\r\n\td = 2\r\n}\r\n";
+const char kDataBaseFileExample[] =
+    "_DBInfo =\r\n{\r\n\te = 3\r\n}\r\na = 1\r\nc = \r\n{\r\n\td = 2\r\n}\r\n";
 } // namespace
 
 TEST(VhDataBaseFile, ExampleIsWrittenByteForByteAndReadBack)
@@ -51,15 +48,15 @@ TEST(VhDataBaseFile, ExampleIsWrittenByteForByteAndReadBack)
     dataBase.SetInfo(VhString("e"), VhString("3"));
     dataBase.SetLong(VhString("a"), 1);
     dataBase.SetLong(VhString("c/d"), 2);
-    dataBase.WriteFile(Spec(folder / "x.txt"));
-    EXPECT_EQ(VhReadTestFile(folder / "x.txt"), kExample);
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"x.txt"}));
+    dataBase.WriteFile(DataBaseFileSpec(folder / "x.txt"));
+    EXPECT_EQ(VhReadTestFile(folder / "x.txt"), kDataBaseFileExample);
+    EXPECT_EQ(DataBaseFileNames(folder), (std::vector<std::string>{"x.txt"}));
 
     VhDataBase read;
-    read.ReadFile(Spec(folder / "x.txt"));
-    EXPECT_EQ(Str(read.GetInfo(VhString("e"), VhString())), "3");
+    read.ReadFile(DataBaseFileSpec(folder / "x.txt"));
+    EXPECT_EQ(VhTestStr(read.GetInfo(VhString("e"), VhString())), "3");
     EXPECT_EQ(read.GetLong(VhString("c/d"), 0), 2);
-    EXPECT_EQ(Str(read.ToText()), kExample);
+    EXPECT_EQ(VhTestStr(read.ToText()), kDataBaseFileExample);
 }
 
 TEST(VhDataBaseFile, ReadingIsBinaryAndKeepsTheFilesLineEnd)
@@ -69,10 +66,10 @@ TEST(VhDataBaseFile, ReadingIsBinaryAndKeepsTheFilesLineEnd)
                                                    "a = 1\n\0b = 2\n",
                                                    17));
     VhDataBase dataBase;
-    dataBase.ReadFile(Spec(folder / "lf.txt"));
+    dataBase.ReadFile(DataBaseFileSpec(folder / "lf.txt"));
     EXPECT_EQ(dataBase.GetCount(), 2);
-    EXPECT_EQ(Str(dataBase.GetLineEnd()), "\n");
-    dataBase.WriteFile(Spec(folder / "lf.txt"));
+    EXPECT_EQ(VhTestStr(dataBase.GetLineEnd()), "\n");
+    dataBase.WriteFile(DataBaseFileSpec(folder / "lf.txt"));
     EXPECT_EQ(VhReadTestFile(folder / "lf.txt"), "a = 1\nb = 2\n");
 }
 
@@ -92,8 +89,8 @@ TEST(VhDataBaseFile, LoggingOnTheDataBaseChannelNamesHashAndFile)
     VhDebugSetChannel(6, true);
     VhDataBase dataBase;
     dataBase.SetString(VhString("a"), VhString("1"));
-    dataBase.WriteFile(Spec(folder / "logged.txt"));
-    dataBase.ReadFile(Spec(folder / "logged.txt"));
+    dataBase.WriteFile(DataBaseFileSpec(folder / "logged.txt"));
+    dataBase.ReadFile(DataBaseFileSpec(folder / "logged.txt"));
     VhDebugSetChannel(6, wasOn);
     VhDebugSetLineSink(previous);
 
@@ -116,20 +113,21 @@ TEST(VhDataBaseFile, OpenFailuresCarryTheFileCode)
     VhDataBase dataBase;
     dataBase.SetString(VhString("a"), VhString("1"));
 
-    const VhError missing = VhErrorOf([&] { dataBase.ReadFile(Spec(folder / "missing.txt")); });
+    const VhError missing =
+        VhErrorOf([&] { dataBase.ReadFile(DataBaseFileSpec(folder / "missing.txt")); });
     EXPECT_EQ(missing.GetCode(), VhFileNotOpen);
     EXPECT_NE(std::string(missing.GetText()).find("missing.txt"), std::string::npos);
 
     const VhError noFolder =
-        VhErrorOf([&] { dataBase.WriteFile(Spec(folder / "nofolder" / "x.txt")); });
+        VhErrorOf([&] { dataBase.WriteFile(DataBaseFileSpec(folder / "nofolder" / "x.txt")); });
     EXPECT_EQ(noFolder.GetCode(), VhFileNotOpen);
     EXPECT_EQ(std::string(noFolder.GetText()),
               "FileNotOpen (for writing, errno=2): " + (folder / "nofolder" / "x.txt").string());
 
     EXPECT_EQ(VhErrorCodeOf([&] { dataBase.WriteFile(VhFileSpec()); }), VhFileInvalidDesc);
     // A folder is no data-base file.
-    EXPECT_NE(VhErrorCodeOf([&] { dataBase.ReadFile(Spec(folder)); }), 0);
-    EXPECT_EQ(Names(folder), std::vector<std::string>{});
+    EXPECT_NE(VhErrorCodeOf([&] { dataBase.ReadFile(DataBaseFileSpec(folder)); }), 0);
+    EXPECT_EQ(DataBaseFileNames(folder), std::vector<std::string>{});
 }
 
 TEST(VhDataBaseFile, ALongFileNameStillSaves)
@@ -138,9 +136,9 @@ TEST(VhDataBaseFile, ALongFileNameStillSaves)
     const std::string name = std::string(250, 'n') + ".txt";
     VhDataBase dataBase;
     dataBase.SetString(VhString("a"), VhString("1"));
-    dataBase.WriteFile(Spec(folder / name));
+    dataBase.WriteFile(DataBaseFileSpec(folder / name));
     EXPECT_EQ(VhReadTestFile(folder / name), "a = 1\r\n");
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{name}));
+    EXPECT_EQ(DataBaseFileNames(folder), (std::vector<std::string>{name}));
 }
 
 TEST(VhDataBaseFile, ALockedFileIsNotReplaced)
@@ -150,10 +148,10 @@ TEST(VhDataBaseFile, ALockedFileIsNotReplaced)
     fs::permissions(folder / "locked.txt", fs::perms::owner_read | fs::perms::group_read);
     VhDataBase dataBase;
     dataBase.SetString(VhString("new"), VhString("2"));
-    EXPECT_EQ(VhErrorCodeOf([&] { dataBase.WriteFile(Spec(folder / "locked.txt")); }),
+    EXPECT_EQ(VhErrorCodeOf([&] { dataBase.WriteFile(DataBaseFileSpec(folder / "locked.txt")); }),
               VhFileNotOpen);
     EXPECT_EQ(VhReadTestFile(folder / "locked.txt"), "old = 1\r\n");
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"locked.txt"}));
+    EXPECT_EQ(DataBaseFileNames(folder), (std::vector<std::string>{"locked.txt"}));
 }
 
 TEST(VhDataBaseFile, ReplacingKeepsPermissionsAndFollowsLinks)
@@ -164,12 +162,12 @@ TEST(VhDataBaseFile, ReplacingKeepsPermissionsAndFollowsLinks)
     fs::create_symlink("real.txt", folder / "link.txt");
     VhDataBase dataBase;
     dataBase.SetString(VhString("new"), VhString("2"));
-    dataBase.WriteFile(Spec(folder / "link.txt"));
+    dataBase.WriteFile(DataBaseFileSpec(folder / "link.txt"));
     EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
     EXPECT_EQ(VhReadTestFile(folder / "real.txt"), "new = 2\r\n");
     EXPECT_EQ(fs::status(folder / "real.txt").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"link.txt", "real.txt"}));
+    EXPECT_EQ(DataBaseFileNames(folder), (std::vector<std::string>{"link.txt", "real.txt"}));
 }
 
 TEST(VhDataBaseFile, AFailedRenameLeavesNoTemporaryFile)
@@ -179,10 +177,11 @@ TEST(VhDataBaseFile, AFailedRenameLeavesNoTemporaryFile)
     fs::create_directories(folder / "taken.txt" / "inside");
     VhDataBase dataBase;
     dataBase.SetString(VhString("a"), VhString("1"));
-    const VhError error = VhErrorOf([&] { dataBase.WriteFile(Spec(folder / "taken.txt")); });
+    const VhError error =
+        VhErrorOf([&] { dataBase.WriteFile(DataBaseFileSpec(folder / "taken.txt")); });
     EXPECT_NE(error.GetCode(), 0);
     EXPECT_TRUE(fs::is_directory(folder / "taken.txt" / "inside"));
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"taken.txt"}));
+    EXPECT_EQ(DataBaseFileNames(folder), (std::vector<std::string>{"taken.txt"}));
 }
 
 // A write that runs out of room (here: the file-size limit) reports the failure and leaves the old
@@ -202,13 +201,14 @@ TEST(VhDataBaseFile, AFailedWriteLeavesTheOldFileWhole)
     struct rlimit small = saved;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const VhError error = VhErrorOf([&] { dataBase.WriteFile(Spec(folder / "settings.txt")); });
+    const VhError error =
+        VhErrorOf([&] { dataBase.WriteFile(DataBaseFileSpec(folder / "settings.txt")); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(error.GetCode(), VhFileWriteFailed) << error.GetText();
     EXPECT_EQ(VhReadTestFile(folder / "settings.txt"), old);
-    EXPECT_EQ(Names(folder), (std::vector<std::string>{"settings.txt"}));
+    EXPECT_EQ(DataBaseFileNames(folder), (std::vector<std::string>{"settings.txt"}));
 }
 
 TEST(VhDataBaseFile, ABrokenFileGivesTheReaderErrorAndKeepsWhatWasRead)
@@ -216,7 +216,8 @@ TEST(VhDataBaseFile, ABrokenFileGivesTheReaderErrorAndKeepsWhatWasRead)
     const fs::path folder = VhTestFolder();
     VhWriteTestFile(folder / "broken.txt", "a = 1\r\nb = \r\n{\r\n\tc = 2\r\n\td=3\r\n}\r\n");
     VhDataBase dataBase;
-    const VhError error = VhErrorOf([&] { dataBase.ReadFile(Spec(folder / "broken.txt")); });
+    const VhError error =
+        VhErrorOf([&] { dataBase.ReadFile(DataBaseFileSpec(folder / "broken.txt")); });
     EXPECT_EQ(error.GetCode(), VhFormatErr);
     EXPECT_STREQ(error.GetText(), "Missing \"=\" after \"d=3\"");
     EXPECT_EQ(dataBase.GetLong(VhString("b/c"), 0), 2);

@@ -14,16 +14,11 @@
 
 namespace
 {
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 std::vector<std::string> Keys(const VhDataBase& dataBase)
 {
     std::vector<std::string> keys;
     for (int32_t i = 0; i < dataBase.GetCount(); ++i)
-        keys.push_back(Str(dataBase.GetKeyAt(i)));
+        keys.push_back(VhTestStr(dataBase.GetKeyAt(i)));
     return keys;
 }
 
@@ -53,18 +48,18 @@ TEST(VhDataBase, SetStringCreatesTheWholePath)
     VhDataBase dataBase;
     dataBase.SetString(VhString("a/b/c"), VhString("x"));
     ASSERT_EQ(dataBase.GetCount(), 1);
-    EXPECT_EQ(Str(dataBase.GetKeyAt(0)), "a");
-    EXPECT_EQ(Str(dataBase.GetValueAt(0)), "");
+    EXPECT_EQ(VhTestStr(dataBase.GetKeyAt(0)), "a");
+    EXPECT_EQ(VhTestStr(dataBase.GetValueAt(0)), "");
     VhDataBase* a = dataBase.GetSubDataBaseAt(0);
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->GetCount(), 1);
-    EXPECT_EQ(Str(a->GetKeyAt(0)), "b");
+    EXPECT_EQ(VhTestStr(a->GetKeyAt(0)), "b");
     VhDataBase* b = a->GetSubDataBaseAt(0);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(Str(b->GetKeyAt(0)), "c");
+    EXPECT_EQ(VhTestStr(b->GetKeyAt(0)), "c");
     EXPECT_EQ(b->GetSubDataBaseAt(0), nullptr);
 
-    EXPECT_EQ(Str(dataBase.GetString(VhString("/a/b/c/"), VhString("-"))), "x");
+    EXPECT_EQ(VhTestStr(dataBase.GetString(VhString("/a/b/c/"), VhString("-"))), "x");
     EXPECT_TRUE(dataBase.HasKey(VhString("a/b")));
     EXPECT_FALSE(dataBase.HasKey(VhString("a/c")));
     // c has no block, so nothing lies below it.
@@ -78,8 +73,8 @@ TEST(VhDataBase, SetStringCreatesTheWholePath)
     // An intermediate entry without block gets one.
     dataBase.SetString(VhString("a/b/c/d"), VhString("y"));
     ASSERT_NE(b->GetSubDataBaseAt(0), nullptr);
-    EXPECT_EQ(Str(dataBase.GetString(VhString("a/b/c/d"), VhString())), "y");
-    EXPECT_EQ(Str(dataBase.GetString(VhString("a/b/c"), VhString())), "x");
+    EXPECT_EQ(VhTestStr(dataBase.GetString(VhString("a/b/c/d"), VhString())), "y");
+    EXPECT_EQ(VhTestStr(dataBase.GetString(VhString("a/b/c"), VhString())), "x");
 }
 
 TEST(VhDataBase, EmptyPathPartsMatchEmptyKeys)
@@ -88,9 +83,9 @@ TEST(VhDataBase, EmptyPathPartsMatchEmptyKeys)
     dataBase.SetString(VhString(""), VhString("root"));
     dataBase.SetString(VhString("a//b"), VhString("deep"));
     EXPECT_EQ(Keys(dataBase), (std::vector<std::string>{"", "a"}));
-    EXPECT_EQ(Str(dataBase.GetString(VhString("/"), VhString())), "root");
-    EXPECT_EQ(Str(dataBase.GetSubDataBase(VhString("a"))->GetKeyAt(0)), "");
-    EXPECT_EQ(Str(dataBase.GetString(VhString("a//b"), VhString())), "deep");
+    EXPECT_EQ(VhTestStr(dataBase.GetString(VhString("/"), VhString())), "root");
+    EXPECT_EQ(VhTestStr(dataBase.GetSubDataBase(VhString("a"))->GetKeyAt(0)), "");
+    EXPECT_EQ(VhTestStr(dataBase.GetString(VhString("a//b"), VhString())), "deep");
 }
 
 TEST(VhDataBase, DuplicateKeysAreKeptAndTheFirstIsFound)
@@ -102,8 +97,8 @@ TEST(VhDataBase, DuplicateKeysAreKeptAndTheFirstIsFound)
     EXPECT_EQ(dataBase.GetLong(VhString("K"), 0), 3);
     EXPECT_EQ(dataBase.FindKey(VhString("k")), 0);
     dataBase.SetLong(VhString("k"), 7);
-    EXPECT_EQ(Str(dataBase.GetValueAt(0)), "7");
-    EXPECT_EQ(Str(dataBase.GetValueAt(1)), "2");
+    EXPECT_EQ(VhTestStr(dataBase.GetValueAt(0)), "7");
+    EXPECT_EQ(VhTestStr(dataBase.GetValueAt(1)), "2");
     dataBase.Remove(VhString("k"));
     EXPECT_EQ(dataBase.GetLong(VhString("k"), 0), 2);
     dataBase.Remove(VhString("missing"));
@@ -113,14 +108,14 @@ TEST(VhDataBase, DuplicateKeysAreKeptAndTheFirstIsFound)
 TEST(VhDataBase, MissingKeysGiveTheDefaults)
 {
     const VhDataBase dataBase;
-    EXPECT_EQ(Str(dataBase.GetString(VhString("x/y"), VhString("d"))), "d");
+    EXPECT_EQ(VhTestStr(dataBase.GetString(VhString("x/y"), VhString("d"))), "d");
     EXPECT_EQ(dataBase.GetLong(VhString("x"), -3), -3);
     EXPECT_EQ(dataBase.GetDouble(VhString("x"), 2.5), 2.5);
     EXPECT_TRUE(dataBase.GetBool(VhString("x"), true));
     EXPECT_EQ(dataBase.GetSubDataBase(VhString("x")), nullptr);
     EXPECT_EQ(dataBase.FindKey(VhString("x")), -1);
     EXPECT_EQ(dataBase.FindBySubDBValue(VhString("x"), VhString("")), -1);
-    EXPECT_EQ(Str(dataBase.GetInfo(VhString("x"), VhString("none"))), "none");
+    EXPECT_EQ(VhTestStr(dataBase.GetInfo(VhString("x"), VhString("none"))), "none");
 }
 
 TEST(VhDataBase, GetBoolReadsTrueInAnyCaseAndOne)
@@ -147,8 +142,8 @@ TEST(VhDataBase, GetBoolReadsTrueInAnyCaseAndOne)
     VhDataBase dataBase;
     dataBase.SetBool(VhString("on"), true);
     dataBase.SetBool(VhString("off"), false);
-    EXPECT_EQ(Str(dataBase.GetValueAt(0)), "true");
-    EXPECT_EQ(Str(dataBase.GetValueAt(1)), "false");
+    EXPECT_EQ(VhTestStr(dataBase.GetValueAt(0)), "true");
+    EXPECT_EQ(VhTestStr(dataBase.GetValueAt(1)), "false");
 }
 
 TEST(VhDataBase, NumbersReadAsTheSortReadsKeys)
@@ -207,7 +202,7 @@ TEST(VhDataBase, SetDoubleKeepsATextOfTheSameNumber)
         VhDataBase dataBase;
         if (row.stored) dataBase.SetString(VhString("d"), VhString(row.stored));
         dataBase.SetDouble(VhString("d"), row.value, row.format);
-        EXPECT_EQ(Str(dataBase.GetString(VhString("d"), VhString())), row.expected);
+        EXPECT_EQ(VhTestStr(dataBase.GetString(VhString("d"), VhString())), row.expected);
     }
 }
 
@@ -224,11 +219,11 @@ TEST(VhDataBase, NumbersUseTheCLocaleUnderAGermanLocale)
     dataBase.SetDouble(VhString("a"), 0.5);
     dataBase.SetDouble(VhString("b"), 1234.25, "%.2f");
     dataBase.SetString(VhString("c"), VhString("2.5"));
-    EXPECT_EQ(Str(dataBase.GetValueAt(0)), "0.5");
-    EXPECT_EQ(Str(dataBase.GetValueAt(1)), "1234.25");
+    EXPECT_EQ(VhTestStr(dataBase.GetValueAt(0)), "0.5");
+    EXPECT_EQ(VhTestStr(dataBase.GetValueAt(1)), "1234.25");
     EXPECT_DOUBLE_EQ(dataBase.GetDouble(VhString("c"), 0.0), 2.5);
     EXPECT_DOUBLE_EQ(dataBase.GetOrAddDouble(VhString("e"), 0.75, true), 0.75);
-    EXPECT_EQ(Str(dataBase.GetString(VhString("e"), VhString())), "0.75");
+    EXPECT_EQ(VhTestStr(dataBase.GetString(VhString("e"), VhString())), "0.75");
 
     VhDataBase copy;
     copy.ReadFromText(dataBase.ToText());
@@ -238,21 +233,21 @@ TEST(VhDataBase, NumbersUseTheCLocaleUnderAGermanLocale)
 TEST(VhDataBase, GetOrAddStoresOnlyWithTheFlag)
 {
     VhDataBase dataBase;
-    EXPECT_EQ(Str(dataBase.GetOrAddString(VhString("s"), VhString("x"), false)), "x");
+    EXPECT_EQ(VhTestStr(dataBase.GetOrAddString(VhString("s"), VhString("x"), false)), "x");
     EXPECT_EQ(dataBase.GetOrAddLong(VhString("l"), 4, false), 4);
     EXPECT_EQ(dataBase.GetCount(), 0);
 
-    EXPECT_EQ(Str(dataBase.GetOrAddString(VhString("g/s"), VhString("x"), true)), "x");
+    EXPECT_EQ(VhTestStr(dataBase.GetOrAddString(VhString("g/s"), VhString("x"), true)), "x");
     EXPECT_EQ(dataBase.GetOrAddLong(VhString("l"), 4, true), 4);
     EXPECT_DOUBLE_EQ(dataBase.GetOrAddDouble(VhString("d"), 0.15, true), 0.15);
     EXPECT_FALSE(dataBase.GetOrAddBool(VhString("b"), false, true));
     EXPECT_EQ(Keys(dataBase), (std::vector<std::string>{"g", "l", "d", "b"}));
-    EXPECT_EQ(Str(dataBase.GetString(VhString("d"), VhString())), "0.15");
-    EXPECT_EQ(Str(dataBase.GetString(VhString("b"), VhString())), "false");
+    EXPECT_EQ(VhTestStr(dataBase.GetString(VhString("d"), VhString())), "0.15");
+    EXPECT_EQ(VhTestStr(dataBase.GetString(VhString("b"), VhString())), "false");
 
     // A present key wins over the default.
     EXPECT_EQ(dataBase.GetOrAddLong(VhString("l"), 9, true), 4);
-    EXPECT_EQ(Str(dataBase.GetOrAddString(VhString("g/s"), VhString("y"), true)), "x");
+    EXPECT_EQ(VhTestStr(dataBase.GetOrAddString(VhString("g/s"), VhString("y"), true)), "x");
 }
 
 TEST(VhDataBase, GetOrCreateSubDataBase)
@@ -281,7 +276,7 @@ TEST(VhDataBase, SubDataBasesAreSharedByReference)
         EXPECT_EQ(shared->GetRefCount(), 3);
         // A change through one holder shows through the other.
         first.SetString(VhString("p/y"), VhString("2"));
-        EXPECT_EQ(Str(second.GetString(VhString("q/y"), VhString())), "2");
+        EXPECT_EQ(VhTestStr(second.GetString(VhString("q/y"), VhString())), "2");
 
         // Replacing with the same one keeps the count; null releases.
         second.SetSubDataBaseAt(0, shared);
@@ -324,8 +319,8 @@ TEST(VhDataBase, RemoveAllKeepsHeaderAndLineEnd)
     EXPECT_EQ(Keys(dataBase), (std::vector<std::string>{"b"}));
     dataBase.RemoveAll();
     EXPECT_EQ(dataBase.GetCount(), 0);
-    EXPECT_EQ(Str(dataBase.GetInfo(VhString("v"), VhString())), "1");
-    EXPECT_EQ(Str(dataBase.GetLineEnd()), "\n");
+    EXPECT_EQ(VhTestStr(dataBase.GetInfo(VhString("v"), VhString())), "1");
+    EXPECT_EQ(VhTestStr(dataBase.GetLineEnd()), "\n");
 }
 
 TEST(VhDataBase, SwapEntriesExchangesKeyValueAndBlock)
@@ -336,7 +331,7 @@ TEST(VhDataBase, SwapEntriesExchangesKeyValueAndBlock)
     VhDataBase* sub = dataBase.GetSubDataBaseAt(0);
     dataBase.SwapEntries(0, 1);
     EXPECT_EQ(Keys(dataBase), (std::vector<std::string>{"b", "a"}));
-    EXPECT_EQ(Str(dataBase.GetValueAt(0)), "2");
+    EXPECT_EQ(VhTestStr(dataBase.GetValueAt(0)), "2");
     EXPECT_EQ(dataBase.GetSubDataBaseAt(0), nullptr);
     EXPECT_EQ(dataBase.GetSubDataBaseAt(1), sub);
     EXPECT_EQ(sub->GetRefCount(), 1);
@@ -353,7 +348,7 @@ TEST(VhDataBase, SortByKeyOrdersIntegerValuesFirst)
     EXPECT_EQ(Keys(dataBase),
               (std::vector<std::string>{"-5", "a", "b", "+1", "2", "2x", " 3", "9", "10"}));
     for (int32_t i = 0; i < dataBase.GetCount(); ++i)
-        EXPECT_EQ(Str(dataBase.GetKeyAt(i)), Str(dataBase.GetValueAt(i)));
+        EXPECT_EQ(VhTestStr(dataBase.GetKeyAt(i)), VhTestStr(dataBase.GetValueAt(i)));
 }
 
 TEST(VhDataBase, SortBySubDBKeyOrdersByNestedValues)
@@ -381,7 +376,7 @@ TEST(VhDataBase, MergeAppendingAddsEveryEntryAndCopiesBlocks)
     target.Merge(&source, true, false);
     // Keys are not split and duplicates arise freely.
     EXPECT_EQ(Keys(target), (std::vector<std::string>{"a", "a", "b/c", "b"}));
-    EXPECT_EQ(Str(target.GetValueAt(1)), "new");
+    EXPECT_EQ(VhTestStr(target.GetValueAt(1)), "new");
     VhDataBase* copied = target.GetSubDataBaseAt(3);
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied, source.GetSubDataBaseAt(2));
@@ -391,7 +386,7 @@ TEST(VhDataBase, MergeAppendingAddsEveryEntryAndCopiesBlocks)
     target.Merge(&source, true, true);
     ASSERT_NE(target.GetDBInfo(), nullptr);
     EXPECT_NE(target.GetDBInfo(), source.GetDBInfo());
-    EXPECT_EQ(Str(target.GetInfo(VhString("Type"), VhString())), "T");
+    EXPECT_EQ(VhTestStr(target.GetInfo(VhString("Type"), VhString())), "T");
     target.Merge(nullptr, true, true);
     EXPECT_EQ(target.GetCount(), 7);
 }
@@ -404,9 +399,9 @@ TEST(VhDataBase, MergeSettingUsesKeysAsPaths)
     source.ReadFromText(VhString("a = new\nb/c = 5\nb = \n{\n\td = 4\n}\nn = \n{\n\tm = 3\n}\n"));
     target.Merge(&source, false, false);
     EXPECT_EQ(Keys(target), (std::vector<std::string>{"a", "b", "n"}));
-    EXPECT_EQ(Str(target.GetString(VhString("a"), VhString())), "new");
+    EXPECT_EQ(VhTestStr(target.GetString(VhString("a"), VhString())), "new");
     EXPECT_EQ(target.GetLong(VhString("b/c"), 0), 5);
-    EXPECT_EQ(Str(target.GetString(VhString("b/keep"), VhString())), "k");
+    EXPECT_EQ(VhTestStr(target.GetString(VhString("b/keep"), VhString())), "k");
     EXPECT_EQ(target.GetLong(VhString("b/d"), 0), 4);
     EXPECT_EQ(target.GetLong(VhString("n/m"), 0), 3);
     EXPECT_NE(target.GetSubDataBase(VhString("n")), source.GetSubDataBase(VhString("n")));
@@ -440,33 +435,33 @@ TEST(VhDataBase, CopyDropsTheHeaderAndAssignmentTakesIt)
     assigned.SetInfo(VhString("Own"), VhString("o"));
     assigned = source;
     EXPECT_EQ(Keys(assigned), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(Str(assigned.GetInfo(VhString("Type"), VhString())), "Presets");
-    EXPECT_EQ(Str(assigned.GetInfo(VhString("Own"), VhString("-"))), "-");
+    EXPECT_EQ(VhTestStr(assigned.GetInfo(VhString("Type"), VhString())), "Presets");
+    EXPECT_EQ(VhTestStr(assigned.GetInfo(VhString("Own"), VhString("-"))), "-");
 
     // An other without entries leaves the own header.
     VhDataBase headerOnly;
     headerOnly.SetInfo(VhString("Type"), VhString("Empty"));
     assigned = headerOnly;
     EXPECT_EQ(assigned.GetCount(), 0);
-    EXPECT_EQ(Str(assigned.GetInfo(VhString("Type"), VhString())), "Presets");
+    EXPECT_EQ(VhTestStr(assigned.GetInfo(VhString("Type"), VhString())), "Presets");
 
     VhDataBase& self = assigned;
     assigned = self;
-    EXPECT_EQ(Str(assigned.GetInfo(VhString("Type"), VhString())), "Presets");
+    EXPECT_EQ(VhTestStr(assigned.GetInfo(VhString("Type"), VhString())), "Presets");
 }
 
 TEST(VhDataBase, InfoLivesInTheHeader)
 {
     VhDataBase dataBase;
-    EXPECT_EQ(Str(dataBase.GetInfo(VhString("Type"), VhString("d"))), "d");
+    EXPECT_EQ(VhTestStr(dataBase.GetInfo(VhString("Type"), VhString("d"))), "d");
     dataBase.SetInfo(VhString("Type"), VhString("Presets"));
     ASSERT_NE(dataBase.GetDBInfo(), nullptr);
     EXPECT_EQ(dataBase.GetCount(), 0);
-    EXPECT_EQ(Str(dataBase.GetInfo(VhString("Type"), VhString())), "Presets");
+    EXPECT_EQ(VhTestStr(dataBase.GetInfo(VhString("Type"), VhString())), "Presets");
     VhDataBase* header = new VhDataBase();
     dataBase.SetDBInfo(header, true);
     EXPECT_EQ(header->GetRefCount(), 1);
-    EXPECT_EQ(Str(dataBase.GetInfo(VhString("Type"), VhString("none"))), "none");
+    EXPECT_EQ(VhTestStr(dataBase.GetInfo(VhString("Type"), VhString("none"))), "none");
     dataBase.SetDBInfo(nullptr);
     EXPECT_EQ(dataBase.GetDBInfo(), nullptr);
 }
@@ -644,11 +639,11 @@ TEST(VhDataBase, SetKeyStringTakesTheKeyAsItStands)
     db.SetKeyString(VhString("a/b"), VhString("1"));
     db.SetKeyString(VhString("a/b"), VhString("2"));
     EXPECT_EQ(Keys(db), (std::vector<std::string>{"a/b"}));
-    EXPECT_EQ(Str(db.GetValueAt(0)), "2");
+    EXPECT_EQ(VhTestStr(db.GetValueAt(0)), "2");
     EXPECT_EQ(db.GetSubDataBase(VhString("a")), nullptr);
     db.SetString(VhString("a/b"), VhString("3"));
     EXPECT_EQ(Keys(db), (std::vector<std::string>{"a/b", "a"}));
-    EXPECT_EQ(Str(db.GetValueAt(0)), "2");
+    EXPECT_EQ(VhTestStr(db.GetValueAt(0)), "2");
 }
 
 // A text with 20 000 entries in one block, some keys repeated, reads and finds each entry.

@@ -14,11 +14,6 @@
 
 namespace
 {
-std::string Str(const VhString& text)
-{
-    return std::string(text.CStr(), size_t(text.Length()));
-}
-
 VhString Vh(const std::string& text)
 {
     return VhString(text.data(), int32_t(text.size()));
@@ -32,7 +27,8 @@ std::string Dump(const VhDataBase* dataBase)
     if (dataBase->GetDBInfo()) out += "info:" + Dump(dataBase->GetDBInfo()) + ";";
     for (int32_t i = 0; i < dataBase->GetCount(); ++i)
     {
-        out += "<" + Str(dataBase->GetKeyAt(i)) + ">=<" + Str(dataBase->GetValueAt(i)) + ">";
+        out += "<" + VhTestStr(dataBase->GetKeyAt(i)) + ">=<" + VhTestStr(dataBase->GetValueAt(i)) +
+               ">";
         if (dataBase->GetSubDataBaseAt(i)) out += Dump(dataBase->GetSubDataBaseAt(i));
         out += ";";
     }
@@ -61,20 +57,21 @@ void BuildExample(VhDataBase& dataBase)
     dataBase.SetLong(VhString("c/d"), 2);
 }
 
-const char kExample[] = "_DBInfo =\r\n{\r\n\te = 3\r\n}\r\na = 1\r\nc = \r\n{\r\n\td = 2\r\n}\r\n";
+const char kDataBaseTextExample[] =
+    "_DBInfo =\r\n{\r\n\te = 3\r\n}\r\na = 1\r\nc = \r\n{\r\n\td = 2\r\n}\r\n";
 } // namespace
 
 TEST(VhDataBaseText, ExampleIsWrittenByteForByteWithCRLF)
 {
     VhDataBase dataBase;
     BuildExample(dataBase);
-    EXPECT_EQ(Str(dataBase.ToText()), kExample);
+    EXPECT_EQ(VhTestStr(dataBase.ToText()), kDataBaseTextExample);
 
     VhDataBase read;
-    read.ReadFromText(VhString(kExample));
+    read.ReadFromText(VhString(kDataBaseTextExample));
     EXPECT_EQ(Dump(&read), Dump(&dataBase));
-    EXPECT_EQ(Str(read.GetLineEnd()), "\r\n");
-    EXPECT_EQ(Str(read.ToText()), kExample);
+    EXPECT_EQ(VhTestStr(read.GetLineEnd()), "\r\n");
+    EXPECT_EQ(VhTestStr(read.ToText()), kDataBaseTextExample);
 }
 
 TEST(VhDataBaseText, LineEndOfTheTextIsKept)
@@ -97,8 +94,8 @@ TEST(VhDataBaseText, LineEndOfTheTextIsKept)
         SCOPED_TRACE(row.name);
         VhDataBase dataBase;
         dataBase.ReadFromText(VhString(row.text));
-        EXPECT_EQ(Str(dataBase.GetLineEnd()), row.lineEnd);
-        EXPECT_EQ(Str(dataBase.ToText()),
+        EXPECT_EQ(VhTestStr(dataBase.GetLineEnd()), row.lineEnd);
+        EXPECT_EQ(VhTestStr(dataBase.ToText()),
                   "a = 1" + std::string(row.lineEnd) +
                       (dataBase.GetCount() > 1 ? "b = 2" + std::string(row.lineEnd) : ""));
     }
@@ -131,12 +128,12 @@ TEST(VhDataBaseText, EntryLinesQuoteWhereNeeded)
     {
         SCOPED_TRACE(row.name);
         const VhDBData entry(Vh(row.key), Vh(row.value));
-        EXPECT_EQ(Str(entry.ToText()), row.expected);
+        EXPECT_EQ(VhTestStr(entry.ToText()), row.expected);
         VhDBData parsed;
         int32_t position = 0;
         parsed.Parse(entry.ToText(), position);
-        EXPECT_EQ(Str(parsed.GetKey()), row.key);
-        EXPECT_EQ(Str(parsed.GetValue()), row.value);
+        EXPECT_EQ(VhTestStr(parsed.GetKey()), row.key);
+        EXPECT_EQ(VhTestStr(parsed.GetValue()), row.value);
         EXPECT_EQ(position, entry.ToText().Length());
     }
 }
@@ -241,14 +238,14 @@ TEST(VhDataBaseText, ParseReadsOneEntryAtAPosition)
     VhDBData entry;
     int32_t position = 0;
     entry.Parse(text, position);
-    EXPECT_EQ(Str(entry.GetKey()), "a");
-    EXPECT_EQ(Str(entry.GetValue()), "1");
+    EXPECT_EQ(VhTestStr(entry.GetKey()), "a");
+    EXPECT_EQ(VhTestStr(entry.GetValue()), "1");
     EXPECT_EQ(position, 7);
     entry.Parse(text, position);
-    EXPECT_EQ(Str(entry.GetKey()), "b");
-    EXPECT_EQ(Str(entry.GetValue()), "x y");
+    EXPECT_EQ(VhTestStr(entry.GetKey()), "b");
+    EXPECT_EQ(VhTestStr(entry.GetValue()), "x y");
     entry.Parse(text, position);
-    EXPECT_EQ(Str(entry.GetValue()), "3");
+    EXPECT_EQ(VhTestStr(entry.GetValue()), "3");
     EXPECT_EQ(position, text.Length());
 
     int32_t bad = -1;
@@ -280,9 +277,9 @@ TEST(VhDataBaseText, RandomDataBasesReadBackExactly)
         const VhDBData entry(Vh(key), Vh(value));
         VhDataBase line;
         line.ReadFromText(entry.ToText());
-        ASSERT_EQ(line.GetCount(), 1) << Str(entry.ToText());
-        ASSERT_EQ(Str(line.GetKeyAt(0)), key);
-        ASSERT_EQ(Str(line.GetValueAt(0)), value);
+        ASSERT_EQ(line.GetCount(), 1) << VhTestStr(entry.ToText());
+        ASSERT_EQ(VhTestStr(line.GetKeyAt(0)), key);
+        ASSERT_EQ(VhTestStr(line.GetValueAt(0)), value);
         dataBase.Merge(&line, true, false);
     };
     std::function<void(VhDataBase&, int32_t)> fill = [&](VhDataBase& dataBase, int32_t depth)
@@ -316,10 +313,10 @@ TEST(VhDataBaseText, RandomDataBasesReadBackExactly)
         const VhString written = dataBase.ToText();
         VhDataBase read;
         read.ReadFromText(written);
-        ASSERT_EQ(Dump(&read), Dump(&dataBase)) << Str(written);
+        ASSERT_EQ(Dump(&read), Dump(&dataBase)) << VhTestStr(written);
         // The first CR or LF of the text sets the line end, and a quoted value may hold one.
         read.SetLineEnd(dataBase.GetLineEnd());
-        EXPECT_EQ(Str(read.ToText()), Str(written));
+        EXPECT_EQ(VhTestStr(read.ToText()), VhTestStr(written));
     }
 }
 
@@ -352,7 +349,7 @@ TEST(VhDataBaseText, KeysThatLookLikeSyntaxReadBack)
     EXPECT_EQ(Dump(&read), Dump(&dataBase));
     ASSERT_EQ(read.GetCount(), int32_t(std::size(keys)));
     for (size_t i = 0; i < std::size(keys); ++i)
-        EXPECT_EQ(Str(read.GetKeyAt(int32_t(i))), keys[i]);
+        EXPECT_EQ(VhTestStr(read.GetKeyAt(int32_t(i))), keys[i]);
 }
 
 // Every prefix of a good text and every single-byte corruption either reads or fails with the
@@ -363,7 +360,7 @@ TEST(VhDataBaseText, TruncatedAndCorruptTextsFailCleanly)
     dataBase.ReadFromText(VhString("_DBInfo =\r\n{\r\n\tType = \"T y\"\r\n}\r\n#{ c\r\nz\r\n#}\r\n"
                                    "a = 1 # x\r\nb = \r\n{\r\n\tc = \"q\\\"\\\\\"\r\n\td = \r\n"
                                    "\t{\r\n\t\te = 2\r\n\t}\r\n}\r\n\"\" = \"\"\r\n"));
-    const std::string good = Str(dataBase.ToText()) + "# end\r\n";
+    const std::string good = VhTestStr(dataBase.ToText()) + "# end\r\n";
     // Thousands of expected errors would each write an error record.
     const bool errorsLogged = VhDebugIsOn(3);
     VhDebugSetChannel(3, false);

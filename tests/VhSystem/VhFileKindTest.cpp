@@ -20,7 +20,7 @@ fs::path DataFolder()
     return fs::path(VH_TEST_DATA_DIR) / "filekinds";
 }
 
-VhFileSpec Spec(const fs::path& path)
+VhFileSpec FileKindSpec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.c_str()), VhFolderKindNone);
 }
@@ -62,18 +62,18 @@ TEST(VhFileKindTest, AgreesWithFileOnRealFiles)
         ASSERT_TRUE(kindOfMime.count(mime)) << "file says " << mime;
         const int32_t expected = kindOfMime.at(mime);
 
-        VhFile file(Spec(path), VhFileModeRead);
+        VhFile file(FileKindSpec(path), VhFileModeRead);
         EXPECT_EQ(VhDetectStreamFileKind(&file), expected);
         EXPECT_EQ(file.Tell(), 0);
 
         // Without an extension the content decides.
         const fs::path bare = VhTestFolder() / "bare";
         fs::copy_file(path, bare, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(VhDetectFileKind(Spec(bare)), expected);
+        EXPECT_EQ(VhDetectFileKind(FileKindSpec(bare)), expected);
         // A known extension wins over the content.
         const fs::path named = VhTestFolder() / "named.txt";
         fs::copy_file(path, named, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(VhDetectFileKind(Spec(named)), 1);
+        EXPECT_EQ(VhDetectFileKind(FileKindSpec(named)), 1);
     }
 }
 
@@ -142,11 +142,11 @@ TEST(VhFileKindTest, FilesByExtensionOrContent)
 {
     const fs::path jpeg = VhTestFolder() / "photo.xyz";
     VhWriteTestFile(jpeg, std::string("\xFF\xD8\xFF\xE1\0\0", 6));
-    EXPECT_EQ(VhDetectFileKind(Spec(jpeg)), 6);
+    EXPECT_EQ(VhDetectFileKind(FileKindSpec(jpeg)), 6);
     const fs::path profile = VhTestFolder() / "profile.icc";
     VhWriteTestFile(profile, "not");
-    EXPECT_EQ(VhDetectFileKind(Spec(profile)), 2);
-    EXPECT_EQ(VhDetectFileKind(Spec(VhTestFolder() / "missing.xyz")), 0);
-    EXPECT_EQ(VhDetectFileKind(Spec(VhTestFolder())), 0);
+    EXPECT_EQ(VhDetectFileKind(FileKindSpec(profile)), 2);
+    EXPECT_EQ(VhDetectFileKind(FileKindSpec(VhTestFolder() / "missing.xyz")), 0);
+    EXPECT_EQ(VhDetectFileKind(FileKindSpec(VhTestFolder())), 0);
     EXPECT_EQ(VhDetectFileKind(VhFileSpec()), 0);
 }

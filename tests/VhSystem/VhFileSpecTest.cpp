@@ -21,7 +21,7 @@ std::string Path(const VhFileSpec& spec)
     return spec.GetPath().CStr();
 }
 
-VhFileSpec Spec(const std::string& path)
+VhFileSpec FileSpecSpec(const std::string& path)
 {
     return VhFileSpec(VhString(path.c_str()));
 }
@@ -115,17 +115,17 @@ TEST(VhFileSpecTest, TypeGuessFromTheLastDot)
         EXPECT_EQ(spec.GetFileKind(), row.kind);
     }
 
-    VhFileSpec kept = Spec("x.icc");
+    VhFileSpec kept = FileSpecSpec("x.icc");
     kept.SetPath(VhString("mydir/readme"));
     EXPECT_EQ(kept.GetType(), VhFourCC("prof"));
 
     // Types that share an extension come back as the first row's.
-    VhFileSpec jfif = Spec("x.tif");
+    VhFileSpec jfif = FileSpecSpec("x.tif");
     jfif.SetFileKind(6);
     EXPECT_EQ(jfif.GetType(), VhFourCC("JPEG"));
 
     // A known creator of the type is kept; an unknown one is replaced.
-    VhFileSpec text = Spec("a.cie");
+    VhFileSpec text = FileSpecSpec("a.cie");
     EXPECT_EQ(text.GetCreator(), VhFourCC("ttxt"));
     text.SetCreator(VhFourCC("Vhpk"));
     text.UpdateCreator();
@@ -164,7 +164,7 @@ TEST(VhFileSpecTest, NameParts)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const VhFileSpec spec = Spec(row.path);
+        const VhFileSpec spec = FileSpecSpec(row.path);
         EXPECT_STREQ(spec.GetDirectory().CStr(), row.directory);
         EXPECT_STREQ(spec.GetFileName().CStr(), row.fileName);
         EXPECT_EQ(spec.HasFileName(), row.fileName[0] != 0);
@@ -175,20 +175,20 @@ TEST(VhFileSpecTest, NameParts)
 
 TEST(VhFileSpecTest, Setters)
 {
-    VhFileSpec spec = Spec("out/test.txt");
+    VhFileSpec spec = FileSpecSpec("out/test.txt");
     spec.SetFileKind(2);
     EXPECT_EQ(Path(spec), "out/test.icc");
     EXPECT_EQ(spec.GetType(), VhFourCC("prof"));
-    spec = Spec("out/test.v1");
+    spec = FileSpecSpec("out/test.v1");
     spec.SetFileKind(2);
     EXPECT_EQ(Path(spec), "out/test.v1.icc");
-    spec = Spec("out/Report.it8");
+    spec = FileSpecSpec("out/Report.it8");
     spec.ApplyTypeExtension();
     EXPECT_EQ(Path(spec), "out/Report.txt");
     spec.SetFileKind(13);
     EXPECT_EQ(Path(spec), "out/Report");
 
-    spec = Spec("a/b.icc");
+    spec = FileSpecSpec("a/b.icc");
     spec.SetFileName(VhString("c.txt"));
     EXPECT_EQ(Path(spec), "a/c.txt");
     spec.SetDirectory(VhString("x/y"));
@@ -201,7 +201,7 @@ TEST(VhFileSpecTest, Setters)
     EXPECT_EQ(Path(spec), "x/y/d");
     spec.SetBaseName(VhString("e"));
     EXPECT_EQ(Path(spec), "x/y/e.");
-    spec = Spec("x/a.xyz");
+    spec = FileSpecSpec("x/a.xyz");
     spec.SetExtension(VhString("icc"));
     EXPECT_EQ(Path(spec), "x/a.xyz.icc");
 
@@ -212,8 +212,8 @@ TEST(VhFileSpecTest, Setters)
     spec.SetDirAndName(VhString(""), VhString("n.txt"));
     EXPECT_EQ(Path(spec), "n.txt");
 
-    EXPECT_TRUE(Spec("a/b") == Spec("a//b"));
-    EXPECT_TRUE(Spec("a/B") != Spec("a/b"));
+    EXPECT_TRUE(FileSpecSpec("a/b") == FileSpecSpec("a//b"));
+    EXPECT_TRUE(FileSpecSpec("a/B") != FileSpecSpec("a/b"));
 }
 
 TEST(VhFileSpecTest, EnsureProfileExtension)
@@ -242,7 +242,7 @@ TEST(VhFileSpecTest, EnsureProfileExtension)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhFileSpec spec = Spec(row.path);
+        VhFileSpec spec = FileSpecSpec(row.path);
         spec.EnsureProfileExtension(VhString(row.extension));
         EXPECT_EQ(Path(spec), row.expected);
     }
@@ -307,7 +307,7 @@ TEST(VhFileSpecTest, MakeUnique)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhFileSpec spec = Spec((root / row.file).string());
+        VhFileSpec spec = FileSpecSpec((root / row.file).string());
         spec.MakeUnique();
         EXPECT_EQ(Path(spec), (root / row.expected).string());
     }
@@ -416,7 +416,7 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
               (home / "Documents/Reports/r.pdf").string());
 
     // Moving a spec keeps its file name; an empty name leaves the folder with a '/'.
-    VhFileSpec moved = Spec("/somewhere/else/z.icc");
+    VhFileSpec moved = FileSpecSpec("/somewhere/else/z.icc");
     moved.SetFolder(VhFolderKindInstalledProfiles);
     EXPECT_EQ(Path(moved), (home / ".local/share/icc/z.icc").string());
     VhFileSpec folderOnly;
@@ -428,7 +428,7 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
     for (int32_t bad : {int32_t(VhFolderKindInvalid), VhFolderKindCount, -1, 1000})
     {
         SCOPED_TRACE(bad);
-        VhFileSpec spec = Spec("keep/me.txt");
+        VhFileSpec spec = FileSpecSpec("keep/me.txt");
         EXPECT_EQ(VhErrorCodeOf([&] { spec.SetFolder(bad); }), VhArgErr);
         EXPECT_EQ(Path(spec), "keep/me.txt");
     }

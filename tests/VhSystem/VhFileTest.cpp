@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-VhFileSpec Spec(const fs::path& path)
+VhFileSpec FileTestSpec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.c_str()), VhFolderKindNone);
 }
@@ -26,7 +26,7 @@ VhFileSpec Spec(const fs::path& path)
 TEST(VhFileTest, MissingFileFailsAtFirstReadNotAtConstruction)
 {
     const fs::path path = VhTestFolder() / "missing.txt";
-    VhFile file(Spec(path), VhFileModeRead);
+    VhFile file(FileTestSpec(path), VhFileModeRead);
     EXPECT_FALSE(file.IsOpen());
     char byte = 0;
     const VhError caught = VhErrorOf([&] { file.Read(&byte, 1, nullptr); });
@@ -39,12 +39,12 @@ TEST(VhFileTest, MissingFileFailsAtFirstReadNotAtConstruction)
 TEST(VhFileTest, OpenFailuresAndEmptyPaths)
 {
     const fs::path path = VhTestFolder() / "no-such-folder" / "x.icc";
-    VhFile writer(Spec(path), VhFileModeWrite);
+    VhFile writer(FileTestSpec(path), VhFileModeWrite);
     const VhError caught = VhErrorOf([&] { writer.Write("x", 1, nullptr); });
     EXPECT_EQ(caught.GetCode(), VhFileNotOpen);
     EXPECT_EQ(caught.GetText(), "FileNotOpen (for writing, errno=2): " + path.string());
 
-    VhFile quiet(Spec(path), VhFileModeNone);
+    VhFile quiet(FileTestSpec(path), VhFileModeNone);
     quiet.Open(VhFileModeReadWrite, false, false);
     EXPECT_FALSE(quiet.IsOpen());
 
@@ -61,7 +61,7 @@ TEST(VhFileTest, ReadWriteModeCreatesMissingFileAndKeepsExistingOnes)
 {
     const fs::path created = VhTestFolder() / "created.bin";
     fs::remove(created);
-    VhFile file(Spec(created), VhFileModeNone);
+    VhFile file(FileTestSpec(created), VhFileModeNone);
     file.Open(VhFileModeReadWrite);
     EXPECT_TRUE(file.IsOpen());
     EXPECT_TRUE(fs::exists(created));
@@ -77,7 +77,7 @@ TEST(VhFileTest, ReadWriteModeCreatesMissingFileAndKeepsExistingOnes)
 
     const fs::path existing = VhTestFolder() / "existing.bin";
     VhWriteTestFile(existing, "hello");
-    VhFile again(Spec(existing), VhFileModeReadWrite);
+    VhFile again(FileTestSpec(existing), VhFileModeReadWrite);
     EXPECT_EQ(again.GetLength(), 5);
     again.Close();
     EXPECT_EQ(VhReadTestFile(existing), "hello");
@@ -87,7 +87,7 @@ TEST(VhFileTest, CloseEndsLazyOpening)
 {
     const fs::path path = VhTestFolder() / "closed.txt";
     VhWriteTestFile(path, "data");
-    VhFile file(Spec(path), VhFileModeRead);
+    VhFile file(FileTestSpec(path), VhFileModeRead);
     char buffer[8] = {};
     uint32_t got = 0;
     file.Read(buffer, 8, &got);
@@ -128,7 +128,7 @@ TEST(VhFileTest, SeekWhenceTable)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhFile file(Spec(path), VhFileModeRead);
+        VhFile file(FileTestSpec(path), VhFileModeRead);
         file.Seek(20, VhSeekStart);
         EXPECT_EQ(VhErrorCodeOf([&] { file.Seek(row.offset, row.whence); }), row.code);
         EXPECT_EQ(file.Tell(), row.position);
@@ -160,7 +160,7 @@ TEST(VhFileTest, ReadToStringChoosesByteModeForNulBytes)
         SCOPED_TRACE(row.name);
         const fs::path path = VhTestFolder() / "string.bin";
         VhWriteTestFile(path, row.content);
-        VhFile file(Spec(path), VhFileModeRead);
+        VhFile file(FileTestSpec(path), VhFileModeRead);
         file.Seek(row.start, VhSeekStart);
         const VhString text = file.ReadToString(row.maxCount);
         EXPECT_EQ(std::string(text.CStr(), size_t(text.Length())), row.expected);
@@ -175,7 +175,7 @@ TEST(VhFileTest, WriteStringAndDescription)
 {
     const fs::path path = VhTestFolder() / "string-out.txt";
     {
-        VhFile file(Spec(path), VhFileModeWrite);
+        VhFile file(FileTestSpec(path), VhFileModeWrite);
         file.WriteString(VhString("line one\n"));
         file.WriteString(VhString("\xC3\xA9"));
         EXPECT_STREQ(file.GetDescription().CStr(), ("VhFile\t" + path.string()).c_str());
@@ -190,7 +190,7 @@ TEST(VhFileTest, ReadingAndWritingOneHandleInTurn)
 {
     const fs::path path = VhTestFolder() / "turns.bin";
     VhWriteTestFile(path, "abcdef");
-    VhFile file(Spec(path), VhFileModeReadWrite);
+    VhFile file(FileTestSpec(path), VhFileModeReadWrite);
     char byte = 0;
     file.Read(&byte, 1, nullptr);
     EXPECT_EQ(byte, 'a');
@@ -206,18 +206,18 @@ TEST(VhFileTest, BadArgumentsAndFailingDevices)
 {
     const fs::path path = VhTestFolder() / "args.bin";
     VhWriteTestFile(path, "abc");
-    VhFile file(Spec(path), VhFileModeReadWrite);
+    VhFile file(FileTestSpec(path), VhFileModeReadWrite);
     EXPECT_EQ(VhErrorCodeOf([&] { file.Read(nullptr, 1, nullptr); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([&] { file.Write(nullptr, 1, nullptr); }), VhArgErr);
 
     // A folder opens for reading on Linux but cannot be read: an error, not an empty file.
-    VhFile folder(Spec(VhTestFolder()), VhFileModeRead);
+    VhFile folder(FileTestSpec(VhTestFolder()), VhFileModeRead);
     char buffer[4];
     EXPECT_EQ(VhErrorCodeOf([&] { folder.Read(buffer, 4, nullptr); }), VhFileReadFailed);
 
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     std::vector<char> big(1 << 20, 'z');
-    VhFile full(Spec("/dev/full"), VhFileModeWrite);
+    VhFile full(FileTestSpec("/dev/full"), VhFileModeWrite);
     const VhError caught =
         VhErrorOf([&] { full.Write(big.data(), uint32_t(big.size()), nullptr); });
     EXPECT_EQ(caught.GetCode(), VhFileWriteFailed);
@@ -226,7 +226,7 @@ TEST(VhFileTest, BadArgumentsAndFailingDevices)
     EXPECT_NE(text.find("/1048576, errno=28): /dev/full"), std::string::npos) << text;
 
     // Buffered bytes that cannot be written surface when the file is closed.
-    VhFile small(Spec("/dev/full"), VhFileModeWrite);
+    VhFile small(FileTestSpec("/dev/full"), VhFileModeWrite);
     small.Write("abc", 3, nullptr);
     EXPECT_EQ(VhErrorCodeOf([&] { small.Close(); }), VhFileWriteFailed);
     EXPECT_FALSE(small.IsOpen());
@@ -238,9 +238,9 @@ TEST(VhFileTest, SpecCanChangeWithoutTouchingTheHandle)
     const fs::path second = VhTestFolder() / "second.txt";
     VhWriteTestFile(first, "one");
     VhWriteTestFile(second, "two");
-    VhFile file(Spec(first), VhFileModeRead);
+    VhFile file(FileTestSpec(first), VhFileModeRead);
     EXPECT_EQ(file.GetLength(), 3);
-    file.SetFileSpec(Spec(second));
+    file.SetFileSpec(FileTestSpec(second));
     EXPECT_STREQ(file.GetFileSpec().GetPath().CStr(), second.c_str());
     char bytes[3] = {};
     file.Read(bytes, 3, nullptr);
@@ -251,7 +251,7 @@ TEST(VhFileTest, FlushFileStreamClosesAfterEachLine)
 {
     const fs::path path = VhTestFolder() / "log.txt";
     VhWriteTestFile(path, "old\n");
-    VhFlushFileStream log(Spec(path), 1);
+    VhFlushFileStream log(FileTestSpec(path), 1);
     EXPECT_NE(log.CastTo("VhFlushFileStream"), nullptr);
     EXPECT_NE(log.CastTo("VhFile"), nullptr);
     log.Write("abc", 3, nullptr);
@@ -286,7 +286,7 @@ TEST(VhFileTest, FlushFileStreamCloseModes)
         SCOPED_TRACE(row.name);
         const fs::path path = VhTestFolder() / "modes.txt";
         fs::remove(path);
-        VhFlushFileStream log(Spec(path), row.closeMode);
+        VhFlushFileStream log(FileTestSpec(path), row.closeMode);
         log.Write("a", 1, nullptr);
         EXPECT_EQ(log.IsOpen(), row.openAfterText);
         log.Write("b\n", 2, nullptr);
@@ -298,7 +298,7 @@ TEST(VhFileTest, FlushFileStreamCloseModes)
 
 TEST(VhFileTest, FlushFileStreamNeverThrows)
 {
-    VhFlushFileStream log(Spec(VhTestFolder() / "no-such-folder" / "log.txt"), 1);
+    VhFlushFileStream log(FileTestSpec(VhTestFolder() / "no-such-folder" / "log.txt"), 1);
     uint32_t written = 99;
     EXPECT_NO_THROW(log.Write("line\n", 5, &written));
     EXPECT_EQ(written, 0u);
@@ -310,7 +310,7 @@ TEST(VhFileTest, CloseForwarderClosesFilesOnly)
 {
     const fs::path path = VhTestFolder() / "forward.txt";
     VhWriteTestFile(path, "x");
-    VhFile file(Spec(path), VhFileModeRead);
+    VhFile file(FileTestSpec(path), VhFileModeRead);
     file.GetLength();
     ASSERT_TRUE(file.IsOpen());
     VhCloseFileStream(&file);
@@ -324,16 +324,16 @@ TEST(VhFileTest, CanWriteFileLeavesFilesAsTheyWere)
 {
     const fs::path existing = VhTestFolder() / "keep.txt";
     VhWriteTestFile(existing, "precious");
-    EXPECT_TRUE(VhSystem::CanWriteFile(Spec(existing)));
+    EXPECT_TRUE(VhSystem::CanWriteFile(FileTestSpec(existing)));
     EXPECT_EQ(VhReadTestFile(existing), "precious");
 
     const fs::path fresh = VhTestFolder() / "fresh.txt";
     fs::remove(fresh);
-    EXPECT_TRUE(VhSystem::CanWriteFile(Spec(fresh)));
+    EXPECT_TRUE(VhSystem::CanWriteFile(FileTestSpec(fresh)));
     EXPECT_FALSE(fs::exists(fresh));
 
-    EXPECT_FALSE(VhSystem::CanWriteFile(Spec(VhTestFolder() / "no-such-folder" / "x.txt")));
-    EXPECT_FALSE(VhSystem::CanWriteFile(Spec(VhTestFolder())));
+    EXPECT_FALSE(VhSystem::CanWriteFile(FileTestSpec(VhTestFolder() / "no-such-folder" / "x.txt")));
+    EXPECT_FALSE(VhSystem::CanWriteFile(FileTestSpec(VhTestFolder())));
     EXPECT_FALSE(VhSystem::CanWriteFile(VhFileSpec()));
 }
 

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-VhFileSpec Spec(const fs::path& path)
+VhFileSpec GZIPStreamSpec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.c_str()), VhFolderKindNone);
 }
@@ -60,7 +60,7 @@ TEST(VhGZIPStreamTest, WrittenFilesPassGzipAndDecompressExactly)
     const fs::path path = VhTestFolder() / "written.txt.gz";
     const std::string sample = Sample();
     {
-        VhGZIPStream stream(Spec(path), 2);
+        VhGZIPStream stream(GZIPStreamSpec(path), 2);
         EXPECT_NE(stream.CastTo("VhGZIPStream"), nullptr);
         EXPECT_NE(stream.CastTo("VhStream"), nullptr);
         uint32_t written = 0;
@@ -98,7 +98,7 @@ TEST(VhGZIPStreamTest, ReadsFilesMadeByGzip)
         fs::remove(packed);
         VhWriteTestFile(plain, row.content);
         ASSERT_EQ(RunShell(std::string("gzip -k -n ") + row.options + " " + Quote(plain)), 0);
-        VhGZIPStream stream(Spec(packed), 1);
+        VhGZIPStream stream(GZIPStreamSpec(packed), 1);
         EXPECT_EQ(ReadAll(stream, row.chunk), row.content);
     }
 }
@@ -113,7 +113,7 @@ TEST(VhGZIPStreamTest, ConcatenatedMembersReadAsOne)
     ASSERT_EQ(RunShell("gzip -c " + Quote(a) + " > " + Quote(both) + " && gzip -c " + Quote(b) +
                        " >> " + Quote(both)),
               0);
-    VhGZIPStream stream(Spec(both), 1);
+    VhGZIPStream stream(GZIPStreamSpec(both), 1);
     EXPECT_EQ(ReadAll(stream, 64), "first part, second part");
 }
 
@@ -148,7 +148,7 @@ TEST(VhGZIPStreamTest, DamagedFilesThrowInsteadOfEndingEarly)
         SCOPED_TRACE(row.name);
         const fs::path path = VhTestFolder() / "bad.gz";
         VhWriteTestFile(path, row.bytes);
-        VhGZIPStream stream(Spec(path), 1);
+        VhGZIPStream stream(GZIPStreamSpec(path), 1);
         EXPECT_EQ(VhErrorCodeOf([&] { ReadAll(stream, 4096); }), VhFileReadFailed);
     }
 }
@@ -156,14 +156,16 @@ TEST(VhGZIPStreamTest, DamagedFilesThrowInsteadOfEndingEarly)
 TEST(VhGZIPStreamTest, ModesSeekingAndOpenFailures)
 {
     const fs::path path = VhTestFolder() / "modes.gz";
-    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(path), 3); }), VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(path), 0); }), VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(VhTestFolder() / "missing.gz"), 1); }),
-              VhFileNotOpen);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(Spec(VhTestFolder() / "no" / "such.gz"), 2); }),
-              VhFileNotOpen);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(GZIPStreamSpec(path), 3); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhGZIPStream(GZIPStreamSpec(path), 0); }), VhArgErr);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { VhGZIPStream(GZIPStreamSpec(VhTestFolder() / "missing.gz"), 1); }),
+        VhFileNotOpen);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { VhGZIPStream(GZIPStreamSpec(VhTestFolder() / "no" / "such.gz"), 2); }),
+        VhFileNotOpen);
 
-    VhGZIPStream stream(Spec(path), 2);
+    VhGZIPStream stream(GZIPStreamSpec(path), 2);
     EXPECT_FALSE(stream.CanSeek());
     EXPECT_EQ(VhErrorCodeOf([&] { stream.Seek(0, 0); }), VhUndefProc);
     EXPECT_EQ(VhErrorCodeOf([&] { stream.Tell(); }), VhUndefProc);
@@ -177,7 +179,7 @@ TEST(VhGZIPStreamTest, ModesSeekingAndOpenFailures)
 TEST(VhGZIPStreamTest, FailureToFinishAWrittenFileIsReported)
 {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    VhGZIPStream stream(Spec("/dev/full"), 2);
+    VhGZIPStream stream(GZIPStreamSpec("/dev/full"), 2);
     const std::string sample = Sample();
     // zlib buffers what it is given; the device refuses it at the latest when the file is closed.
     int32_t code =

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace
 {
 // Records every entry with a marker for folders.
-class Recorder : public VhIterateDir
+class IterateDirRecorder : public VhIterateDir
 {
 public:
     void HandleEntry(VhFileInfo& info) override
@@ -27,7 +27,7 @@ public:
     int stopAfter = 0;
 };
 
-VhFileSpec Spec(const fs::path& path)
+VhFileSpec IterateDirSpec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.string().c_str()));
 }
@@ -56,20 +56,20 @@ TEST(VhIterateDirTest, DepthLimitsTheWalk)
     const fs::path root = MakeTree();
     const std::string r = root.string();
 
-    Recorder none;
-    none.Iterate(Spec(root), 0, true);
+    IterateDirRecorder none;
+    none.Iterate(IterateDirSpec(root), 0, true);
     EXPECT_TRUE(none.entries.empty());
 
-    Recorder flat;
-    flat.Iterate(Spec(root), 1, true);
+    IterateDirRecorder flat;
+    flat.Iterate(IterateDirSpec(root), 1, true);
     std::vector<std::string> sorted = flat.entries;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<std::string>{"d " + r + "/sub", "f " + r + "/one.txt",
                                                 "f " + r + "/two.icc"}));
 
     // A sub-folder's entries follow right after the sub-folder itself.
-    Recorder two;
-    two.Iterate(Spec(root), 2, true);
+    IterateDirRecorder two;
+    two.Iterate(IterateDirSpec(root), 2, true);
     ASSERT_EQ(two.entries.size(), 5u);
     const size_t sub = IndexOf(two.entries, "d " + r + "/sub");
     ASSERT_LT(sub + 2, two.entries.size());
@@ -78,8 +78,8 @@ TEST(VhIterateDirTest, DepthLimitsTheWalk)
     EXPECT_EQ(inside,
               (std::vector<std::string>{"d " + r + "/sub/deeper", "f " + r + "/sub/inner.txt"}));
 
-    Recorder all;
-    all.Iterate(Spec(root), 100, true);
+    IterateDirRecorder all;
+    all.Iterate(IterateDirSpec(root), 100, true);
     EXPECT_EQ(all.entries.size(), 6u);
     EXPECT_LT(IndexOf(all.entries, "d " + r + "/sub/deeper"),
               IndexOf(all.entries, "f " + r + "/sub/deeper/deepest.txt"));
@@ -113,7 +113,7 @@ TEST(VhIterateDirTest, PathsAndEntryDetails)
     // Modification times are universal time.
     const struct timespec times[2] = {{1394022600, 0}, {1394022600, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, (root / "two.icc").c_str(), times, 0), 0);
-    files.Iterate(Spec(root), 1, true);
+    files.Iterate(IterateDirSpec(root), 1, true);
     files.SortFiles(true, true, true);
     EXPECT_TRUE(files.GetFileInfo(1).GetModified() == VhDateTime(2014, 3, 5, 12, 30, 0));
 }
@@ -128,7 +128,7 @@ TEST(VhIterateDirTest, SizesAbove4GiBAreKept)
     ASSERT_EQ(ftruncate(fd, off_t(size)), 0);
     close(fd);
     VhIterateDirGetFiles files;
-    files.Iterate(Spec(root), 1, true);
+    files.Iterate(IterateDirSpec(root), 1, true);
     ASSERT_EQ(files.GetFileCount(), 1);
     EXPECT_EQ(files.GetFileInfo(0).GetSize(), size);
     fs::remove_all(root);
@@ -137,21 +137,21 @@ TEST(VhIterateDirTest, SizesAbove4GiBAreKept)
 TEST(VhIterateDirTest, StopAndErrors)
 {
     const fs::path root = MakeTree();
-    Recorder stopped;
+    IterateDirRecorder stopped;
     stopped.stopAfter = 1;
-    stopped.Iterate(Spec(root), 5, true);
+    stopped.Iterate(IterateDirSpec(root), 5, true);
     EXPECT_EQ(stopped.entries.size(), 1u);
     EXPECT_TRUE(stopped.IsStopped());
     // A new walk clears the stop.
     stopped.stopAfter = 0;
     stopped.entries.clear();
-    stopped.Iterate(Spec(root), 1, true);
+    stopped.Iterate(IterateDirSpec(root), 1, true);
     EXPECT_EQ(stopped.entries.size(), 3u);
 
-    Recorder missing;
+    IterateDirRecorder missing;
     try
     {
-        missing.Iterate(Spec(root / "none"), 1, true);
+        missing.Iterate(IterateDirSpec(root / "none"), 1, true);
         ADD_FAILURE() << "no error";
     }
     catch (const VhError& error)
@@ -159,11 +159,11 @@ TEST(VhIterateDirTest, StopAndErrors)
         EXPECT_EQ(error.GetCode(), ENOENT);
         EXPECT_STREQ(error.GetText(), "error");
     }
-    missing.Iterate(Spec(root / "none"), 1, false);
+    missing.Iterate(IterateDirSpec(root / "none"), 1, false);
     EXPECT_TRUE(missing.entries.empty());
     try
     {
-        missing.Iterate(Spec(root / "one.txt"), 1, true);
+        missing.Iterate(IterateDirSpec(root / "one.txt"), 1, true);
         ADD_FAILURE() << "no error";
     }
     catch (const VhError& error)
@@ -175,8 +175,8 @@ TEST(VhIterateDirTest, StopAndErrors)
     if (geteuid() != 0)
     {
         chmod((root / "sub").c_str(), 0);
-        Recorder closed;
-        closed.Iterate(Spec(root), 3, true);
+        IterateDirRecorder closed;
+        closed.Iterate(IterateDirSpec(root), 3, true);
         EXPECT_EQ(closed.entries.size(), 3u);
         chmod((root / "sub").c_str(), 0755);
     }
@@ -226,7 +226,7 @@ TEST(VhIterateDirTest, SortFilesOrdersTheList)
     for (const char* name : {"sheet10.txt", "Sheet2.txt", "Sheet9.txt", "file1a.txt", "file1.txt"})
         VhWriteTestFile(root / name, "x");
     VhIterateDirGetFiles files;
-    files.Iterate(Spec(root), 1, true);
+    files.Iterate(IterateDirSpec(root), 1, true);
     files.SortFiles(true, true, true);
     std::vector<std::string> names;
     for (int32_t i = 0; i < files.GetFileCount(); ++i)

@@ -37,7 +37,7 @@ public:
 };
 
 // Records the reports; cancels once the given file is complete (a line), when one is set.
-class Recorder : public VhProgress
+class ProcessRecorder : public VhProgress
 {
 public:
     void SetProgress(double fraction) override
@@ -147,7 +147,7 @@ TEST(VhRunProcess, TimeoutWithStreamEndsTheProgram)
     const std::filesystem::path pidFile = VhTestHome() / "timeout-stream.pid";
     const std::string script = "echo $$ > '" + pidFile.string() + "'; exec sleep 60";
     TextStream output;
-    Recorder progress;
+    ProcessRecorder progress;
     EXPECT_EQ(VhErrorCodeOf(
                   [&] {
                       VhSystem::RunProcess(Shell(script.c_str()), VhFileSpec(), &output, 2, 0,
@@ -183,7 +183,7 @@ TEST(VhRunProcess, CancelWhileCapturingEndsTheProgram)
     const std::filesystem::path pidFile = VhTestHome() / "cancel.pid";
     const std::string script = "echo $$ > '" + pidFile.string() + "'; exec sleep 60";
     TextStream output;
-    Recorder progress;
+    ProcessRecorder progress;
     progress.cancelAfter = pidFile;
     EXPECT_EQ(VhErrorCodeOf(
                   [&] {

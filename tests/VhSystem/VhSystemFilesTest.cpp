@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-VhFileSpec Spec(const fs::path& path)
+VhFileSpec SystemFilesSpec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.string().c_str()));
 }
@@ -115,18 +115,19 @@ TEST(VhSystemFilesTest, TemporaryFolderIsPrivate)
 TEST(VhSystemFilesTest, CreateDirectoryAndTree)
 {
     const fs::path root = VhTestFolder();
-    VhSystem::CreateDirectory(Spec(root / "one"));
-    VhSystem::CreateDirectory(Spec(root / "one"));
+    VhSystem::CreateDirectory(SystemFilesSpec(root / "one"));
+    VhSystem::CreateDirectory(SystemFilesSpec(root / "one"));
     EXPECT_TRUE(fs::is_directory(root / "one"));
 
-    VhSystem::CreateDirectoryTree(Spec(root / "a/b/c"));
+    VhSystem::CreateDirectoryTree(SystemFilesSpec(root / "a/b/c"));
     EXPECT_TRUE(fs::is_directory(root / "a/b/c"));
     // A trailing '/' names the same folder.
-    VhSystem::CreateDirectoryTree(Spec(root / "x/y/"));
+    VhSystem::CreateDirectoryTree(SystemFilesSpec(root / "x/y/"));
     EXPECT_TRUE(fs::is_directory(root / "x/y"));
 
     VhWriteTestFile(root / "file", "x");
-    const VhError onFile = VhErrorOf([&] { VhSystem::CreateDirectory(Spec(root / "file")); });
+    const VhError onFile =
+        VhErrorOf([&] { VhSystem::CreateDirectory(SystemFilesSpec(root / "file")); });
     EXPECT_EQ(onFile.GetCode(), VhSystemError);
     EXPECT_EQ(onFile.GetText(), "System error: " + std::to_string(EEXIST) + " CreateDirectory \"" +
                                     (root / "file").string() + "\"");
@@ -138,9 +139,10 @@ TEST(VhSystemFilesTest, CreateDirectoryAndTree)
         VhErrorCodeOf([&] { VhSystem::CreateDirectoryTree(VhFileSpec(VhString("//server/a"))); }),
         VhDirCreationError);
 
-    VhSystem::RemoveDirectory(Spec(root / "a/b/c"));
+    VhSystem::RemoveDirectory(SystemFilesSpec(root / "a/b/c"));
     EXPECT_FALSE(fs::exists(root / "a/b/c"));
-    const VhError missing = VhErrorOf([&] { VhSystem::RemoveDirectory(Spec(root / "a/b/c")); });
+    const VhError missing =
+        VhErrorOf([&] { VhSystem::RemoveDirectory(SystemFilesSpec(root / "a/b/c")); });
     EXPECT_EQ(missing.GetCode(), VhSystemError);
     EXPECT_EQ(missing.GetText(), "System error: " + std::to_string(ENOENT) + " RemoveDirectory \"" +
                                      (root / "a/b/c").string() + "\"");
@@ -151,18 +153,18 @@ TEST(VhSystemFilesTest, FolderTests)
     const fs::path root = VhTestFolder();
     VhWriteTestFile(root / "file", "x");
     VhString text;
-    EXPECT_TRUE(DirExists(Spec(root), &text));
-    EXPECT_FALSE(DirExists(Spec(root / "file"), &text));
+    EXPECT_TRUE(DirExists(SystemFilesSpec(root), &text));
+    EXPECT_FALSE(DirExists(SystemFilesSpec(root / "file"), &text));
     EXPECT_EQ(std::string(text.CStr()),
               "DirExists: No directory: \"" + (root / "file").string() + "\"");
-    EXPECT_FALSE(DirExists(Spec(root / "none"), &text));
+    EXPECT_FALSE(DirExists(SystemFilesSpec(root / "none"), &text));
     EXPECT_EQ(std::string(text.CStr()), "DirExists: Can't get file attributes for \"" +
                                             (root / "none").string() +
                                             "\", System error: " + std::to_string(ENOENT));
-    EXPECT_FALSE(DirExists(Spec(root / "none")));
+    EXPECT_FALSE(DirExists(SystemFilesSpec(root / "none")));
 
-    EXPECT_TRUE(DirIsWritable(Spec(root), &text));
-    EXPECT_FALSE(DirIsWritable(Spec(root / "none"), &text));
+    EXPECT_TRUE(DirIsWritable(SystemFilesSpec(root), &text));
+    EXPECT_FALSE(DirIsWritable(SystemFilesSpec(root / "none"), &text));
     EXPECT_EQ(std::string(text.CStr()), "DirIsWritable: Can't open dir for writing: \"" +
                                             (root / "none").string() +
                                             "\", System error: " + std::to_string(ENOENT));
@@ -170,7 +172,7 @@ TEST(VhSystemFilesTest, FolderTests)
     {
         fs::create_directory(root / "closed");
         chmod((root / "closed").c_str(), 0500);
-        EXPECT_FALSE(DirIsWritable(Spec(root / "closed")));
+        EXPECT_FALSE(DirIsWritable(SystemFilesSpec(root / "closed")));
         chmod((root / "closed").c_str(), 0700);
     }
 }
@@ -179,27 +181,29 @@ TEST(VhSystemFilesTest, FileExistsLockAndDelete)
 {
     const fs::path root = VhTestFolder();
     VhWriteTestFile(root / "a.txt", "abc");
-    EXPECT_TRUE(VhSystem::FileExists(Spec(root / "a.txt")));
-    EXPECT_FALSE(VhSystem::FileExists(Spec(root / "b.txt")));
-    EXPECT_FALSE(VhSystem::FileExists(Spec(root)));
+    EXPECT_TRUE(VhSystem::FileExists(SystemFilesSpec(root / "a.txt")));
+    EXPECT_FALSE(VhSystem::FileExists(SystemFilesSpec(root / "b.txt")));
+    EXPECT_FALSE(VhSystem::FileExists(SystemFilesSpec(root)));
     EXPECT_FALSE(VhSystem::FileExists(VhFileSpec(VhString((root.string() + "/").c_str()))));
     EXPECT_FALSE(VhSystem::FileExists(VhFileSpec()));
 
-    EXPECT_FALSE(VhSystem::IsFileLocked(Spec(root / "a.txt")));
+    EXPECT_FALSE(VhSystem::IsFileLocked(SystemFilesSpec(root / "a.txt")));
     chmod((root / "a.txt").c_str(), 0444);
-    EXPECT_TRUE(VhSystem::IsFileLocked(Spec(root / "a.txt")));
-    VhSystem::UnLockFile(Spec(root / "a.txt"));
-    EXPECT_FALSE(VhSystem::IsFileLocked(Spec(root / "a.txt")));
-    const VhError locked = VhErrorOf([&] { VhSystem::IsFileLocked(Spec(root / "b.txt")); });
+    EXPECT_TRUE(VhSystem::IsFileLocked(SystemFilesSpec(root / "a.txt")));
+    VhSystem::UnLockFile(SystemFilesSpec(root / "a.txt"));
+    EXPECT_FALSE(VhSystem::IsFileLocked(SystemFilesSpec(root / "a.txt")));
+    const VhError locked =
+        VhErrorOf([&] { VhSystem::IsFileLocked(SystemFilesSpec(root / "b.txt")); });
     EXPECT_EQ(locked.GetCode(), VhSystemError);
     EXPECT_NE(std::string(locked.GetText()).find(" IsFileLocked \""), std::string::npos);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhSystem::UnLockFile(Spec(root / "b.txt")); }), VhSystemError);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhSystem::UnLockFile(SystemFilesSpec(root / "b.txt")); }),
+              VhSystemError);
 
     // A read-only file is unlocked first and then deleted.
     chmod((root / "a.txt").c_str(), 0444);
-    VhSystem::DeleteFile(Spec(root / "a.txt"));
+    VhSystem::DeleteFile(SystemFilesSpec(root / "a.txt"));
     EXPECT_FALSE(fs::exists(root / "a.txt"));
-    const VhError gone = VhErrorOf([&] { VhSystem::DeleteFile(Spec(root / "a.txt")); });
+    const VhError gone = VhErrorOf([&] { VhSystem::DeleteFile(SystemFilesSpec(root / "a.txt")); });
     EXPECT_EQ(gone.GetCode(), VhSystemError);
     EXPECT_EQ(gone.GetText(), "System error: " + std::to_string(ENOENT) + " DeleteFile \"" +
                                   (root / "a.txt").string() + "\"");
@@ -208,9 +212,9 @@ TEST(VhSystemFilesTest, FileExistsLockAndDelete)
     VhWriteTestFile(root / "target", "t");
     chmod((root / "target").c_str(), 0444);
     fs::create_symlink(root / "target", root / "link");
-    VhSystem::DeleteFile(Spec(root / "link"));
+    VhSystem::DeleteFile(SystemFilesSpec(root / "link"));
     EXPECT_TRUE(fs::exists(root / "target"));
-    EXPECT_TRUE(VhSystem::IsFileLocked(Spec(root / "target")));
+    EXPECT_TRUE(VhSystem::IsFileLocked(SystemFilesSpec(root / "target")));
 }
 
 TEST(VhSystemFilesTest, CopyFileReplacesTheDestinationWhole)
@@ -225,25 +229,29 @@ TEST(VhSystemFilesTest, CopyFileReplacesTheDestinationWhole)
     utimensat(AT_FDCWD, (root / "src.bin").c_str(), times, 0);
     VhWriteTestFile(root / "dst.bin", "old contents");
 
-    VhSystem::CopyFile(Spec(root / "src.bin"), Spec(root / "dst.bin"));
+    VhSystem::CopyFile(SystemFilesSpec(root / "src.bin"), SystemFilesSpec(root / "dst.bin"));
     EXPECT_EQ(VhReadTestFile(root / "dst.bin"), big);
     struct stat st = {};
     ASSERT_EQ(stat((root / "dst.bin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 
-    const VhError missing =
-        VhErrorOf([&] { VhSystem::CopyFile(Spec(root / "no"), Spec(root / "d")); });
+    const VhError missing = VhErrorOf(
+        [&] { VhSystem::CopyFile(SystemFilesSpec(root / "no"), SystemFilesSpec(root / "d")); });
     EXPECT_EQ(missing.GetCode(), VhSystemError);
     EXPECT_EQ(missing.GetText(), "System error: " + std::to_string(ENOENT) + " CopyFile \"" +
                                      (root / "no").string() + "\" \"" + (root / "d").string() +
                                      "\"");
-    EXPECT_EQ(VhErrorCodeOf([&] { VhSystem::CopyFile(Spec(root), Spec(root / "d")); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] { VhSystem::CopyFile(SystemFilesSpec(root), SystemFilesSpec(root / "d")); }),
               VhSystemError);
     // A failed copy leaves nothing behind in the destination folder.
     EXPECT_EQ(VhErrorCodeOf(
                   [&]
-                  { VhSystem::CopyFile(Spec(root / "src.bin"), Spec(root / "missing/dst.bin")); }),
+                  {
+                      VhSystem::CopyFile(SystemFilesSpec(root / "src.bin"),
+                                         SystemFilesSpec(root / "missing/dst.bin"));
+                  }),
               VhSystemError);
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root))
@@ -256,19 +264,19 @@ TEST(VhSystemFilesTest, MoveFileNeverReplaces)
     const fs::path root = VhTestFolder();
     VhWriteTestFile(root / "a", "A");
     VhWriteTestFile(root / "b", "B");
-    const VhError clash =
-        VhErrorOf([&] { VhSystem::MoveFile(Spec(root / "a"), Spec(root / "b")); });
+    const VhError clash = VhErrorOf(
+        [&] { VhSystem::MoveFile(SystemFilesSpec(root / "a"), SystemFilesSpec(root / "b")); });
     EXPECT_EQ(clash.GetCode(), VhSystemError);
     EXPECT_EQ(clash.GetFlags(), VhError::NoLog);
     EXPECT_EQ(clash.GetText(), "System error: " + std::to_string(EEXIST) + " MoveFile " +
                                    (root / "a").string() + " -> " + (root / "b").string());
     EXPECT_EQ(VhReadTestFile(root / "b"), "B");
 
-    VhSystem::MoveFile(Spec(root / "a"), Spec(root / "c"));
+    VhSystem::MoveFile(SystemFilesSpec(root / "a"), SystemFilesSpec(root / "c"));
     EXPECT_FALSE(fs::exists(root / "a"));
     EXPECT_EQ(VhReadTestFile(root / "c"), "A");
     fs::create_directory(root / "folder");
-    VhSystem::MoveFile(Spec(root / "folder"), Spec(root / "renamed"));
+    VhSystem::MoveFile(SystemFilesSpec(root / "folder"), SystemFilesSpec(root / "renamed"));
     EXPECT_TRUE(fs::is_directory(root / "renamed"));
 }
 
@@ -277,17 +285,17 @@ TEST(VhSystemFilesTest, InstallColorProfileCopiesIntoTheColourFolder)
     const fs::path root = VhTestFolder();
     const fs::path colour = VhTestHome() / ".local/share/icc";
     VhWriteTestFile(root / "Paper.icc", "profile bytes");
-    VhSystem::InstallColorProfile(Spec(root / "Paper.icc"));
+    VhSystem::InstallColorProfile(SystemFilesSpec(root / "Paper.icc"));
     EXPECT_EQ(VhReadTestFile(colour / "Paper.icc"), "profile bytes");
 
     // A profile saved straight into the folder stays as it is.
     VhWriteTestFile(colour / "Direct.icc", "direct");
-    VhSystem::InstallColorProfile(Spec(colour / "Direct.icc"));
+    VhSystem::InstallColorProfile(SystemFilesSpec(colour / "Direct.icc"));
     EXPECT_EQ(VhReadTestFile(colour / "Direct.icc"), "direct");
 
-    VhSystem::UninstallColorProfile(Spec(colour / "Paper.icc"));
+    VhSystem::UninstallColorProfile(SystemFilesSpec(colour / "Paper.icc"));
     EXPECT_TRUE(fs::exists(colour / "Paper.icc"));
     // Failures are only logged.
-    VhSystem::InstallColorProfile(Spec(root / "Missing.icc"));
+    VhSystem::InstallColorProfile(SystemFilesSpec(root / "Missing.icc"));
     EXPECT_FALSE(fs::exists(colour / "Missing.icc"));
 }

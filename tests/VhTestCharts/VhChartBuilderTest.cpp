@@ -24,7 +24,7 @@ namespace
 {
 const char* const Fogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
 
-VhRefArray<int32_t> Steps(const std::vector<int32_t>& values)
+VhRefArray<int32_t> ChartBuilderSteps(const std::vector<int32_t>& values)
 {
     VhRefArray<int32_t> steps;
     for (const int32_t v : values)
@@ -32,7 +32,7 @@ VhRefArray<int32_t> Steps(const std::vector<int32_t>& values)
     return steps;
 }
 
-std::vector<int32_t> Values(const VhRefArray<int32_t>& a)
+std::vector<int32_t> ChartBuilderValues(const VhRefArray<int32_t>& a)
 {
     std::vector<int32_t> values;
     for (int32_t i = 0; i < a.GetCount(); ++i)
@@ -139,7 +139,7 @@ VhMatrix Generated(const GenerateCase& row)
     return chart;
 }
 
-std::string Fingerprint()
+std::string ChartBuilderFingerprint()
 {
     std::string text;
     for (const GenerateCase& row : GenerateCases)
@@ -170,7 +170,7 @@ TEST(VhChartBuilderTest, CubeSizesPerBlackLevel)
     {
         SCOPED_TRACE(row.name);
         VhRefArray<int32_t> sizes;
-        EXPECT_EQ(Values(builder.CubeSizes(sizes, row.budget)), row.sizes);
+        EXPECT_EQ(ChartBuilderValues(builder.CubeSizes(sizes, row.budget)), row.sizes);
     }
 }
 
@@ -201,7 +201,7 @@ TEST(VhChartBuilderTest, StructureOfChannelRamps)
 {
     VhChartBuilder builder;
     VhMatrix chart;
-    builder.BuildStructure(chart, VhColorTypeCMYK, Steps({0, 0, 11, 0, 0, 0}));
+    builder.BuildStructure(chart, VhColorTypeCMYK, ChartBuilderSteps({0, 0, 11, 0, 0, 0}));
     ASSERT_EQ(chart.GetCols(), 44);
     EXPECT_EQ(chart.GetType(), VhColorTypeCMYK);
     EXPECT_EQ(CountPatches(chart,
@@ -221,7 +221,7 @@ TEST(VhChartBuilderTest, StructureOfChannelRamps)
 
     EXPECT_EQ(VhErrorCodeOf(
                   [&] {
-                      builder.BuildStructure(chart, VhColorTypeCMYK, Steps({0, 0, 11}));
+                      builder.BuildStructure(chart, VhColorTypeCMYK, ChartBuilderSteps({0, 0, 11}));
                   }),
               VhIndexError);
 }
@@ -230,7 +230,7 @@ TEST(VhChartBuilderTest, StructureAddsHighlightAndShadowSteps)
 {
     VhChartBuilder builder;
     VhMatrix chart;
-    builder.BuildStructure(chart, VhColorTypeCMY, Steps({0, 0, 5, 0, 2, 1}));
+    builder.BuildStructure(chart, VhColorTypeCMY, ChartBuilderSteps({0, 0, 5, 0, 2, 1}));
     // Per channel: four highlight patches, five ramp steps, three shadow patches.
     ASSERT_EQ(chart.GetCols(), 3 * 12);
     const double expected[] = {0.0,
@@ -259,7 +259,7 @@ TEST(VhChartBuilderTest, RgbRampsRunTowardsTheSecondaries)
 {
     VhChartBuilder builder;
     VhMatrix chart;
-    builder.BuildStructure(chart, VhColorTypeRGB, Steps({0, 3, 3, 0, 0, 0}));
+    builder.BuildStructure(chart, VhColorTypeRGB, ChartBuilderSteps({0, 3, 3, 0, 0, 0}));
     // Channel ramps first, the ramp to black after them.
     const std::vector<std::vector<double>> expected = {
         {255, 255, 255},   {127.5, 255, 255}, {0, 255, 255},         {255, 255, 255},
@@ -291,7 +291,7 @@ TEST(VhChartBuilderTest, NearNeutralRampsAreGrayBalancedForInks)
     {
         SCOPED_TRACE(row.name);
         VhMatrix chart;
-        builder.BuildStructure(chart, row.type, Steps({0, 0, 0, 5, 0, 0}));
+        builder.BuildStructure(chart, row.type, ChartBuilderSteps({0, 0, 0, 5, 0, 0}));
         ASSERT_EQ(chart.GetCols(), 9);
         for (int32_t k = 0; k < 3; ++k)
         {
@@ -700,16 +700,19 @@ TEST(VhChartBuilderTest, RefusesBadRequests)
         [&] { builder.BuildCMYK(chart, VhColorTypeCMYK, huge); },
         [&] { builder.BuildManyInks(chart, VhColorTypeNCLR(6), huge); },
         [&] {
-            builder.BuildFitted(chart, VhColorTypeRGB, 100, Steps({huge, 1, 1, 1, 1, 1}));
+            builder.BuildFitted(chart, VhColorTypeRGB, 100,
+                                ChartBuilderSteps({huge, 1, 1, 1, 1, 1}));
         },
         [&] {
-            builder.BuildStructure(chart, VhColorTypeCMYK, Steps({0, 0, huge, 0, 0, 0}));
+            builder.BuildStructure(chart, VhColorTypeCMYK,
+                                   ChartBuilderSteps({0, 0, huge, 0, 0, 0}));
         },
         [&] {
-            builder.BuildStructure(chart, VhColorTypeCMYK, Steps({0, 0, 5, 0, huge, 0}));
+            builder.BuildStructure(chart, VhColorTypeCMYK,
+                                   ChartBuilderSteps({0, 0, 5, 0, huge, 0}));
         },
         [&] {
-            builder.BuildStructure(chart, VhColorTypeCMYK, Steps({40, 0, 0, 0, 0, 0}));
+            builder.BuildStructure(chart, VhColorTypeCMYK, ChartBuilderSteps({40, 0, 0, 0, 0, 0}));
         },
         [&] { builder.BuildExtraPairs(chart, VhColorTypeNCLR(6), 50000, -1); },
         [&] { VhKGrid(chart, 200); },
@@ -728,7 +731,7 @@ TEST(VhChartBuilderTest, RefusesBadRequests)
 TEST(VhChartBuilderTest, PrintsFingerprintForAnotherProcess)
 {
     if (!std::getenv("VH_PRINT_CHART_FINGERPRINT")) GTEST_SKIP() << "run by the test below";
-    std::printf("<<%s>>\n", Fingerprint().c_str());
+    std::printf("<<%s>>\n", ChartBuilderFingerprint().c_str());
 }
 
 TEST(VhChartBuilderTest, AnotherProcessGeneratesTheSameCharts)
@@ -738,7 +741,8 @@ TEST(VhChartBuilderTest, AnotherProcessGeneratesTheSameCharts)
         VhRunCommand("VH_PRINT_CHART_FINGERPRINT=1 " + VhQuoted(self) +
                      " --gtest_filter=VhChartBuilderTest.PrintsFingerprintForAnotherProcess");
     ASSERT_EQ(child.status, 0) << child.output;
-    EXPECT_NE(child.output.find("<<" + Fingerprint() + ">>"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("<<" + ChartBuilderFingerprint() + ">>"), std::string::npos)
+        << child.output;
 }
 
 TEST(VhChartBuilderTest, InkRolesOfTheEarlierChartChooseTheStructure)

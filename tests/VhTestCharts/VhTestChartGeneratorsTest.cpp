@@ -52,7 +52,7 @@ std::vector<double> ExpectedRandomColor(VhColorType type, int64_t seed, double i
     return color;
 }
 
-std::vector<double> Values(const VhVector& v)
+std::vector<double> TestChartGeneratorsValues(const VhVector& v)
 {
     std::vector<double> values;
     for (int32_t i = 0; i < v.GetSize(); ++i)
@@ -61,7 +61,7 @@ std::vector<double> Values(const VhVector& v)
 }
 
 // The generators' results of a few fixed calls, printed exactly.
-std::string Fingerprint()
+std::string TestChartGeneratorsFingerprint()
 {
     std::string text;
     auto add = [&](const VhVector& v)
@@ -283,7 +283,7 @@ TEST(VhTestChartGeneratorsTest, DistantColorIsTheFarthestOfItsTries)
     // An empty set draws one colour under the limit 400, whatever limit is given.
     VhVector color;
     VhMakeDistantRandomColor(color, VhMatrix(4, 0, VhColorTypeCMYK), 9, 20.0);
-    EXPECT_EQ(Values(color), ExpectedRandomColor(VhColorTypeCMYK, 9, 400.0));
+    EXPECT_EQ(TestChartGeneratorsValues(color), ExpectedRandomColor(VhColorTypeCMYK, 9, 400.0));
 
     EXPECT_EQ(VhErrorCodeOf(
                   [&]
@@ -294,7 +294,7 @@ TEST(VhTestChartGeneratorsTest, DistantColorIsTheFarthestOfItsTries)
 TEST(VhTestChartGeneratorsTest, PrintsFingerprintForAnotherProcess)
 {
     if (!std::getenv("VH_PRINT_GENERATOR_FINGERPRINT")) GTEST_SKIP() << "run by the test below";
-    std::printf("<<%s>>\n", Fingerprint().c_str());
+    std::printf("<<%s>>\n", TestChartGeneratorsFingerprint().c_str());
 }
 
 TEST(VhTestChartGeneratorsTest, AnotherProcessGeneratesTheSameColors)
@@ -304,13 +304,13 @@ TEST(VhTestChartGeneratorsTest, AnotherProcessGeneratesTheSameColors)
         "VH_PRINT_GENERATOR_FINGERPRINT=1 " + VhQuoted(self) +
         " --gtest_filter=VhTestChartGeneratorsTest.PrintsFingerprintForAnotherProcess");
     ASSERT_EQ(child.status, 0) << child.output;
-    const std::string ours = Fingerprint();
+    const std::string ours = TestChartGeneratorsFingerprint();
     EXPECT_NE(child.output.find("<<" + ours + ">>"), std::string::npos) << child.output;
 }
 
 namespace
 {
-VhRefArray<int32_t> Steps(std::initializer_list<int32_t> steps)
+VhRefArray<int32_t> TestChartGeneratorsSteps(std::initializer_list<int32_t> steps)
 {
     VhRefArray<int32_t> list;
     for (const int32_t s : steps)
@@ -389,7 +389,7 @@ TEST(VhTestChartGeneratorsTest, EveryGeneratorAtItsEdges)
     };
     auto nGrid = [](VhColorType type, std::initializer_list<int32_t> steps)
     {
-        const VhRefArray<int32_t> list = Steps(steps);
+        const VhRefArray<int32_t> list = TestChartGeneratorsSteps(steps);
         return [=](int32_t* rowLength)
         {
             VhMatrix m;
@@ -531,7 +531,8 @@ TEST(VhTestChartGeneratorsTest, EveryGeneratorAtItsEdges)
     EXPECT_EQ(VhErrorCodeOf([&] { VhMakeRandomChart(chart, VhColorTypeRGB, -1, 0, 0); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf(
                   [&] {
-                      VhMakeNColorTestGrid(chart, VhColorTypeCMYK, Steps({3, 0}), nullptr);
+                      VhMakeNColorTestGrid(chart, VhColorTypeCMYK, TestChartGeneratorsSteps({3, 0}),
+                                           nullptr);
                   }),
               VhArgErr);
 }

@@ -7,9 +7,10 @@
 
 namespace
 {
-using Rgb = std::array<int, 3>;
+using ImageFiltersRgb = std::array<int, 3>;
 
-Rgb Filtered(const std::function<wxImage(const wxImage&)>& filter, const Rgb& colour)
+ImageFiltersRgb Filtered(const std::function<wxImage(const wxImage&)>& filter,
+                         const ImageFiltersRgb& colour)
 {
     wxImage image(1, 1);
     image.SetRGB(0, 0, colour[0], colour[1], colour[2]);
@@ -28,8 +29,8 @@ TEST(VhwxImageFiltersTest, ChannelsMapAsTheFormulasSay)
     {
         const char* name;
         std::function<wxImage(const wxImage&)> filter;
-        Rgb in;
-        Rgb out;
+        ImageFiltersRgb in;
+        ImageFiltersRgb out;
     };
     const auto grey = [](int mode)
     { return [mode](const wxImage& i) { return VhGreyImage(i, mode); }; };

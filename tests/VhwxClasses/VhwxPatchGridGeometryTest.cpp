@@ -16,7 +16,7 @@ std::string Zeros(int digits)
     return std::string(size_t(digits), '0');
 }
 
-std::string Rgb(const VhwxPatchColors& colors, int i)
+std::string PatchGridGeometryRgb(const VhwxPatchColors& colors, int i)
 {
     return std::to_string(colors.rgb[size_t(i) * 3]) + " " +
            std::to_string(colors.rgb[size_t(i) * 3 + 1]) + " " +
@@ -73,7 +73,7 @@ TEST(VhwxPatchGridGeometryTest, ColourTextDecodes)
         ASSERT_EQ(colors.rgb.size(), size_t(row.count) * 3);
         if (row.count > 0)
         {
-            EXPECT_EQ(Rgb(colors, 0), row.first);
+            EXPECT_EQ(PatchGridGeometryRgb(colors, 0), row.first);
         }
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "VhError.h"
+#include "VhIntern.h"
+#include "VhString.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +35,24 @@ template <class F> VhError VhErrorOf(F&& f)
 template <class F> int32_t VhErrorCodeOf(F&& f)
 {
     return VhErrorOf(f).GetCode();
+}
+
+// The text's bytes, embedded zeros included.
+inline std::string VhTestStr(const VhString& text)
+{
+    return std::string(text.CStr(), size_t(text.Length()));
+}
+
+// The permanent interned form of a name, as dictionary keys are looked up.
+inline const char* VhTestKey(const char* text)
+{
+    return VhIntern(text, true);
+}
+
+// Whether part occurs in text.
+inline bool VhTestContains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
 }
 
 // The whole file; empty when it cannot be read.

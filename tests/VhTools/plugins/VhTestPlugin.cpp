@@ -95,3 +95,5 @@ extern "C"
         return static_cast<const Widget*>(widget)->magic;
     }
 }
+
+#undef VH_TEST_PLUGIN_PREFIX

@@ -17,7 +17,7 @@ namespace
 {
 using CountingCmpPane = VhwxCountingGrid<VhwxCmpColorPatchesPane>;
 
-const wxColour kGrey(128, 128, 128);
+const wxColour kCmpColorPatchesPaneGrey(128, 128, 128);
 const int kSwatchId = 10238;
 
 class VhwxCmpColorPatchesPaneTest : public testing::Test
@@ -69,7 +69,8 @@ TEST_F(VhwxCmpColorPatchesPaneTest, EmptyUntilBothSetsArrive)
     EXPECT_EQ(m_Pane->GetCount(), 0);
     wxImage image = Render();
     for (const wxPoint& p : {wxPoint(0, 50), wxPoint(249, 50), wxPoint(125, 0), wxPoint(0, 0)})
-        EXPECT_EQ(VhwxColourText(VhwxPixel(image, p.x, p.y)), VhwxColourText(kGrey));
+        EXPECT_EQ(VhwxColourText(VhwxPixel(image, p.x, p.y)),
+                  VhwxColourText(kCmpColorPatchesPaneGrey));
 
     m_Pane->SetCmpColors(VhwxColourRecords(m_Measured));
     EXPECT_EQ(m_Pane->GetCount(), 20);
@@ -158,8 +159,8 @@ TEST_F(VhwxCmpColorPatchesPaneTest, HighlightDrivesTheSwatch)
 
     m_Pane->SetCmpColors("");
     EXPECT_EQ(m_Pane->GetCount(), 0);
-    EXPECT_EQ(m_Swatch->GetFillColour(), kGrey);
-    EXPECT_EQ(m_Swatch->GetFrameColour(), kGrey);
+    EXPECT_EQ(m_Swatch->GetFillColour(), kCmpColorPatchesPaneGrey);
+    EXPECT_EQ(m_Swatch->GetFrameColour(), kCmpColorPatchesPaneGrey);
     EXPECT_EQ(m_Swatch->GetBorderWidth(), 10);
 }
 

@@ -16,7 +16,7 @@ namespace
 using namespace VhwxPatchFlags;
 using CountingPane = VhwxCountingGrid<VhwxColorPatchesPane>;
 
-const wxColour kGrey(128, 128, 128), kBlack(0, 0, 0);
+const wxColour kColorPatchesPaneGrey(128, 128, 128), kColorPatchesPaneBlack(0, 0, 0);
 
 class VhwxColorPatchesPaneTest : public testing::Test
 {
@@ -96,8 +96,8 @@ TEST_F(VhwxColorPatchesPaneTest, OutlinesAreBlackWhenAsked)
     CountingPane* pane = MakePane(wxSize(250, 100), PatchOutline);
     pane->SetColors(VhwxColourRecords(colours), -5);
     const wxImage image = Render(*pane);
-    EXPECT_EQ(VhwxColourText(VhwxPixel(image, 50, 50)), VhwxColourText(kBlack));
-    EXPECT_EQ(VhwxColourText(VhwxPixel(image, 99, 75)), VhwxColourText(kBlack));
+    EXPECT_EQ(VhwxColourText(VhwxPixel(image, 50, 50)), VhwxColourText(kColorPatchesPaneBlack));
+    EXPECT_EQ(VhwxColourText(VhwxPixel(image, 99, 75)), VhwxColourText(kColorPatchesPaneBlack));
     EXPECT_EQ(VhwxColourText(VhwxPixel(image, 75, 75)), VhwxColourText(colours[6]));
 }
 
@@ -107,7 +107,7 @@ TEST_F(VhwxColorPatchesPaneTest, EmptyGridIsAGreyFrameWithDiagonals)
     const wxImage image = Render(*pane);
     for (const wxPoint& p : {wxPoint(0, 50), wxPoint(199, 50), wxPoint(100, 0), wxPoint(100, 99),
                              wxPoint(0, 0), wxPoint(199, 99), wxPoint(50, 25), wxPoint(150, 25)})
-        EXPECT_EQ(VhwxColourText(VhwxPixel(image, p.x, p.y)), VhwxColourText(kGrey))
+        EXPECT_EQ(VhwxColourText(VhwxPixel(image, p.x, p.y)), VhwxColourText(kColorPatchesPaneGrey))
             << p.x << "," << p.y;
     for (const wxPoint& p : {wxPoint(100, 20), wxPoint(20, 50), wxPoint(100, 80)})
         EXPECT_EQ(VhwxColourText(VhwxPixel(image, p.x, p.y)), "255 255 255") << p.x << "," << p.y;

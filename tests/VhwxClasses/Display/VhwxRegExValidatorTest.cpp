@@ -17,11 +17,6 @@
 
 namespace
 {
-std::string Utf8(const wxString& text)
-{
-    return text.utf8_str().data();
-}
-
 using MakeValidator = std::function<std::unique_ptr<VhwxRegExValidator>()>;
 
 const MakeValidator kInteger = [] { return std::make_unique<VhwxIntegerValidator>(false); };
@@ -148,7 +143,7 @@ TEST_F(VhwxRegExValidatorTest, ChangesOfTheWholeText)
         // A key press remembers the text it changes.
         Type(field, WXK_DELETE, 0);
         field->SetValue(row.after);
-        EXPECT_EQ(Utf8(field->GetValue()), row.kept);
+        EXPECT_EQ(VhwxUtf8(field->GetValue()), row.kept);
     }
 }
 
@@ -201,7 +196,7 @@ TEST_F(VhwxRegExValidatorTest, LeavingTheFieldWithARefusedText)
         Focus(field, wxEVT_SET_FOCUS);
         field->ChangeValue(row.left);
         Focus(field, wxEVT_KILL_FOCUS);
-        EXPECT_EQ(Utf8(field->GetValue()), row.kept);
+        EXPECT_EQ(VhwxUtf8(field->GetValue()), row.kept);
         EXPECT_EQ(changes, 0) << "restored without a change event";
     }
 }
@@ -239,8 +234,8 @@ TEST_F(VhwxRegExValidatorTest, ValidateExplainsARefusal)
         EXPECT_EQ(field->GetValidator()->Validate(m_Frame), row.valid);
         if (row.valid) continue;
         ASSERT_EQ(script.GetShown().size(), 1u);
-        EXPECT_EQ(Utf8(script.GetShown()[0].message), row.message);
-        EXPECT_EQ(Utf8(script.GetShown()[0].caption), "Validation conflict");
+        EXPECT_EQ(VhwxUtf8(script.GetShown()[0].message), row.message);
+        EXPECT_EQ(VhwxUtf8(script.GetShown()[0].caption), "Validation conflict");
     }
     auto* disabled = Field(kInteger, "abc");
     disabled->Disable();
@@ -252,12 +247,12 @@ TEST_F(VhwxRegExValidatorTest, ValidateExplainsARefusal)
 
 TEST_F(VhwxRegExValidatorTest, PatternsAreStoredExactly)
 {
-    EXPECT_EQ(Utf8(VhwxIntegerValidator(false).GetRegEx()), "^[0-9]*$");
-    EXPECT_EQ(Utf8(VhwxIntegerValidator(true).GetRegEx()), "^\\-?[0-9]*$");
-    EXPECT_EQ(Utf8(VhwxFormatLabValidator().GetRegEx()),
+    EXPECT_EQ(VhwxUtf8(VhwxIntegerValidator(false).GetRegEx()), "^[0-9]*$");
+    EXPECT_EQ(VhwxUtf8(VhwxIntegerValidator(true).GetRegEx()), "^\\-?[0-9]*$");
+    EXPECT_EQ(VhwxUtf8(VhwxFormatLabValidator().GetRegEx()),
               "^[0-9]{1,3}[.,]?[0-9]{0,2}[ \\t]+\\-?[0-9]{1,3}[.,]?[0-9]{0,2}[ \\t]+\\-?"
               "[0-9]{1,3}[.,]?[0-9]{0,2}$");
-    EXPECT_EQ(Utf8(VhwxFormatCMYKValidator().GetRegEx()),
+    EXPECT_EQ(VhwxUtf8(VhwxFormatCMYKValidator().GetRegEx()),
               "^[ \\t]*[0-9]{0,3}[ \\t]*[0-9]{0,3}[ \\t]*[0-9]{0,3}[ \\t]*[0-9]{0,3}[ \\t]*$");
     EXPECT_EQ(VhwxFormatLabValidator().GetStyle(), 6);
     EXPECT_EQ(VhwxIntegerValidator(true).GetStyle(), 7);

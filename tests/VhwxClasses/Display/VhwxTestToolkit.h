@@ -16,6 +16,12 @@
 class VhWinLibrary;
 class wxWindow;
 
+// The text as UTF-8 bytes.
+inline std::string VhwxUtf8(const wxString& text)
+{
+    return text.utf8_str().data();
+}
+
 // Starts the toolkit on the test's display with an application object made by makeApp, which
 // the toolkit owns from then on; it is cleaned up when the process ends. wx assertions become
 // test failures. Only the first call of a process makes an application.

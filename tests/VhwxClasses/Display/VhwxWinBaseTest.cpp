@@ -24,11 +24,6 @@ namespace
 {
 const int32_t kModel = 4711;
 
-std::string Utf8(const wxString& text)
-{
-    return text.utf8_str().data();
-}
-
 // The three window bases, each made hidden at (30, 40) with size 300 x 200.
 struct Base
 {
@@ -111,7 +106,7 @@ TEST_F(VhwxWinBaseTest, TheCloseBoxAsksTheModelAndTheModelCloses)
         VhwxWinBase* window = Make(base, kModel, title);
         VhwxShowAndPaint(window->GetWindow());
         VhTestDisplay display;
-        const unsigned long xWindow = display.FindWindow(Utf8(title));
+        const unsigned long xWindow = display.FindWindow(VhwxUtf8(title));
         ASSERT_NE(xWindow, 0u);
         display.Close(xWindow);
         VhwxSettleUntil([this] { return !Sent(VhCloseWindow).empty(); });
@@ -297,14 +292,14 @@ TEST_F(VhwxWinBaseTest, GeometryIsSavedPerNameAndRestoredExactly)
         ASSERT_FALSE(saved.empty());
         EXPECT_EQ(saved.back().target, -1);
         EXPECT_EQ(saved.back().value1, 1);
-        EXPECT_EQ(saved.back().text, "GUI/" + Utf8(name) + " =  60 70 320 240");
+        EXPECT_EQ(saved.back().text, "GUI/" + VhwxUtf8(name) + " =  60 70 320 240");
         first->CloseWindow();
         // A modal dialog outside its loop only hides; its owner deletes it.
         if (&base == &kBases[2]) first->GetWindow()->Destroy();
         wxTheApp->ProcessIdle();
 
         VhwxWinBase* second = Make(base, kModel);
-        second->RestoreGeometry(VhString(Utf8(name).c_str()));
+        second->RestoreGeometry(VhString(VhwxUtf8(name).c_str()));
         EXPECT_EQ(second->GetWindow()->GetName(), name);
         EXPECT_EQ(second->GetWindow()->GetRect(), wxRect(60, 70, 320, 240));
     }

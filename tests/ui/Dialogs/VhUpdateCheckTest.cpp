@@ -128,12 +128,12 @@ std::string VersionFile(const std::vector<std::pair<std::string, std::string>>& 
     return text;
 }
 
-std::string Utf8(const wxString& text)
+std::string UpdateCheckUtf8(const wxString& text)
 {
     return text.utf8_str().data();
 }
 
-std::string Utf8(const VhString& text)
+std::string UpdateCheckUtf8(const VhString& text)
 {
     return text.CStr();
 }
@@ -261,9 +261,9 @@ TEST_F(VhUpdateCheckTest, ResultsOfChecksAgainstTheLoopbackServer)
         m_Prefs.SetValue("UpdateCheck/CAFile", row.caFile.c_str());
         VhwxUpdateCheckDialog dialog(nullptr, &m_Prefs, VhwxUpdateCheckDialog::kForced);
         const VhString address = dialog.GetVersionInfoURL("Pelto3");
-        EXPECT_EQ(Utf8(address), row.base.empty() ? "" : row.base + "Pelto3.vdb");
+        EXPECT_EQ(UpdateCheckUtf8(address), row.base.empty() ? "" : row.base + "Pelto3.vdb");
         EXPECT_EQ(dialog.CheckVersion(address, row.version, row.build), row.result);
-        EXPECT_EQ(Utf8(dialog.GetTitle()), row.caption);
+        EXPECT_EQ(UpdateCheckUtf8(dialog.GetTitle()), row.caption);
         EXPECT_EQ(s_Server->TakeRequests(), row.requests);
     }
 }
@@ -280,7 +280,7 @@ TEST_F(VhUpdateCheckTest, PagesTellTheResultAndLoadNothing)
     {
         VhwxUpdateCheckDialog dialog(nullptr, &m_Prefs, VhwxUpdateCheckDialog::kForced);
         ASSERT_EQ(dialog.CheckVersion(dialog.GetVersionInfoURL("Pelto3"), "3.1.2", "19086"), 2);
-        EXPECT_EQ(Utf8(dialog.GetPageSource()),
+        EXPECT_EQ(UpdateCheckUtf8(dialog.GetPageSource()),
                   "<body bgcolor='#000000'>One<br>Two <img src='" + s_Server->Http("/img/x.png") +
                       "'><p>end</p></body>");
         VhwxShowAndPaint(&dialog);
@@ -291,7 +291,7 @@ TEST_F(VhUpdateCheckTest, PagesTellTheResultAndLoadNothing)
     m_Prefs.SetValue("UpdateCheck/VersionInfoURL", s_Server->Http("/bad/").c_str());
     VhwxUpdateCheckDialog dialog(nullptr, &m_Prefs, VhwxUpdateCheckDialog::kForced);
     ASSERT_EQ(dialog.CheckVersion(dialog.GetVersionInfoURL("Pelto3"), "3.1.2", "19086"), 16);
-    const std::string page = Utf8(dialog.GetPageSource());
+    const std::string page = UpdateCheckUtf8(dialog.GetPageSource());
     EXPECT_EQ(page.rfind("<body bgcolor='#f2f2f2' text='#002b47'><p><center><b>An error "
                          "has occurred.<br>&lt;script&gt;alert(1)&lt;/script&gt;zzz",
                          0),
@@ -356,19 +356,22 @@ TEST_F(VhUpdateCheckTest, ChecksRunWhenDueAndStoreTheirTime)
         EXPECT_EQ(received.back().command, 1012) << "the preferences are written at the end";
         const bool ran = row.result != 0;
         EXPECT_EQ(s_Server->TakeRequests().size(), ran && row.result != 16 ? 1u : 0u);
-        const std::string stored = Utf8(m_Prefs.GetValue("UpdateCheck/LastUpdateCheck", ""));
+        const std::string stored =
+            UpdateCheckUtf8(m_Prefs.GetValue("UpdateCheck/LastUpdateCheck", ""));
         if (ran)
         {
-            EXPECT_EQ(stored, Utf8(now.ToDateTimeString()));
+            EXPECT_EQ(stored, UpdateCheckUtf8(now.ToDateTimeString()));
             VhDateTime back;
             back.Parse(stored.c_str());
             EXPECT_TRUE(back == now);
         }
         else
             EXPECT_EQ(stored, *row.last ? row.last : "2013-01-01 00:00:00");
-        EXPECT_EQ(Utf8(m_Prefs.GetValue("UpdateCheck/UpdateIntervalEnabled", "")), row.enabled);
+        EXPECT_EQ(UpdateCheckUtf8(m_Prefs.GetValue("UpdateCheck/UpdateIntervalEnabled", "")),
+                  row.enabled);
     }
-    EXPECT_EQ(Utf8(VhDateTime(2013, 1, 2, 3, 4, 5).ToDateTimeString()), "2013-1-2 03:04:05");
+    EXPECT_EQ(UpdateCheckUtf8(VhDateTime(2013, 1, 2, 3, 4, 5).ToDateTimeString()),
+              "2013-1-2 03:04:05");
 }
 
 TEST_F(VhUpdateCheckTest, TheFirstCheckAsksOnceAndHidesTheSwitch)
@@ -381,8 +384,8 @@ TEST_F(VhUpdateCheckTest, TheFirstCheckAsksOnceAndHidesTheSwitch)
         script.ThenReturn(yes ? wxID_YES : wxID_NO);
         VhwxUpdateCheckDialog dialog(nullptr, &m_Prefs, VhwxUpdateCheckDialog::kShowAutoCheck);
         ASSERT_EQ(script.GetShown().size(), 1u);
-        EXPECT_EQ(Utf8(script.GetShown()[0].caption), "Update checks at program start?");
-        EXPECT_EQ(Utf8(m_Prefs.GetValue("UpdateCheck/UpdateIntervalEnabled", "")),
+        EXPECT_EQ(UpdateCheckUtf8(script.GetShown()[0].caption), "Update checks at program start?");
+        EXPECT_EQ(UpdateCheckUtf8(m_Prefs.GetValue("UpdateCheck/UpdateIntervalEnabled", "")),
                   yes ? "1" : "0")
             << "stored at once";
         EXPECT_EQ(dialog.GetAutomaticCheck(), yes);
@@ -452,7 +455,7 @@ TEST_F(VhUpdateCheckTest, TheCheckShowsWhatItHasToReport)
         ASSERT_EQ(script.GetShown().size(), *row.shown ? 1u : 0u);
         if (*row.shown)
         {
-            EXPECT_EQ(Utf8(script.GetShown()[0].caption), row.shown);
+            EXPECT_EQ(UpdateCheckUtf8(script.GetShown()[0].caption), row.shown);
         }
         EXPECT_EQ(s_Server->TakeRequests().size(), row.requests);
     }

@@ -14,11 +14,6 @@
 
 namespace
 {
-std::string Utf8(const wxString& text)
-{
-    return text.utf8_str().data();
-}
-
 class VhwxPelto3CustomExceptionsDlgTest : public testing::Test
 {
 protected:
@@ -30,9 +25,9 @@ protected:
         auto* list = static_cast<wxListCtrl*>(dialog.FindWindow(10377));
         std::vector<std::string> rows;
         for (long row = 0; row < list->GetItemCount(); ++row)
-            rows.push_back(Utf8(list->GetItemText(row, 0)) + "|" +
-                           Utf8(list->GetItemText(row, 1)) + "|" +
-                           Utf8(list->GetItemText(row, 2)));
+            rows.push_back(VhwxUtf8(list->GetItemText(row, 0)) + "|" +
+                           VhwxUtf8(list->GetItemText(row, 1)) + "|" +
+                           VhwxUtf8(list->GetItemText(row, 2)));
         return rows;
     }
 
@@ -94,11 +89,15 @@ TEST_F(VhwxPelto3CustomExceptionsDlgTest, EditingTheSelectedRow)
     VhString text("A\t1 2 3 4\t1\rB\t5 6 7 8\t0");
     VhwxPelto3CustomExceptionsDlg dialog(nullptr, text, false);
     EXPECT_FALSE(dialog.FindWindow(wxID_HELP)->IsShown());
-    EXPECT_EQ(Utf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()), "A");
+    EXPECT_EQ(
+        VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10381))->GetValue()),
+        "A");
     EXPECT_TRUE(static_cast<wxCheckBox*>(dialog.FindWindow(10384))->GetValue());
     Type(&dialog, 10383, "12.9 -3.7");
     EXPECT_EQ(Rows(dialog)[0], "x|A|12 -3 0 0");
-    EXPECT_EQ(Utf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10383))->GetValue()), "12.9 -3.7")
+    EXPECT_EQ(
+        VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10383))->GetValue()),
+        "12.9 -3.7")
         << "the field keeps what was typed";
     Type(&dialog, 10383, "none");
     EXPECT_EQ(Rows(dialog)[0], "x|A|0 0 0 0");

@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Utf8(const wxString& text)
-{
-    return text.utf8_str().data();
-}
-
 class VhwxPelto3PrefsDlgTest : public testing::Test
 {
 protected:
@@ -85,10 +80,10 @@ TEST_F(VhwxPelto3PrefsDlgTest, OkStoresTheSevenOptionsInOrderThenSaves)
     m_Prefs.SetValue("PrefsReportOptions/DoOverwriteReports", "true");
     m_Prefs.SetValue("PrefsViewOptions/DoShowStartpage", "18");
     VhwxPelto3PrefsDlg dialog(nullptr);
-    EXPECT_EQ(Utf8(dialog.GetTitle()), "Preferences");
+    EXPECT_EQ(VhwxUtf8(dialog.GetTitle()), "Preferences");
     auto* start = static_cast<wxChoice*>(dialog.FindWindow(10583));
     ASSERT_EQ(start->GetCount(), 7u);
-    EXPECT_EQ(Utf8(start->GetStringSelection()), "Profile Manager");
+    EXPECT_EQ(VhwxUtf8(start->GetStringSelection()), "Profile Manager");
     EXPECT_FALSE(dialog.FindWindow(10593)->IsShown()) << "never shown, still kept";
     EXPECT_TRUE(static_cast<wxRadioButton*>(dialog.FindWindow(10591))->GetValue());
     static_cast<wxCheckBox*>(dialog.FindWindow(10584))->SetValue(true);
@@ -148,14 +143,14 @@ TEST_F(VhwxPelto3PrefsDlgTest, DefaultsAndEditions)
         auto* start = static_cast<wxChoice*>(dialog.FindWindow(10583));
         EXPECT_EQ(start->GetCount(), row.entries);
         EXPECT_EQ(start->GetSelection(), 0);
-        EXPECT_EQ(Utf8(start->GetString(0)), row.firstEntry);
+        EXPECT_EQ(VhwxUtf8(start->GetString(0)), row.firstEntry);
         for (const int id : {10589, 10590, 10591, 10584, int(wxID_HELP)})
         {
             SCOPED_TRACE(id);
             EXPECT_EQ(dialog.FindWindow(id)->IsShown(), !row.partner);
         }
         auto* path = static_cast<wxTextCtrl*>(dialog.FindWindow(10587));
-        EXPECT_EQ(Utf8(path->GetValue()), folder.string());
+        EXPECT_EQ(VhwxUtf8(path->GetValue()), folder.string());
         path->ChangeValue("");
         const size_t mark = m_Engine->Received().size();
         Click(&dialog, wxID_OK);
@@ -166,7 +161,7 @@ TEST_F(VhwxPelto3PrefsDlgTest, DefaultsAndEditions)
         EXPECT_EQ(stored[5], "PrefsReportOptions/DefaultReportSavePath = " + folder.string());
         EXPECT_EQ(stored[6], std::string("PrefsReportOptions/DefaultReportFormat = ") +
                                  row.savedFormat);
-        EXPECT_EQ(Utf8(path->GetValue()), "") << "the field stays empty";
+        EXPECT_EQ(VhwxUtf8(path->GetValue()), "") << "the field stays empty";
     }
 }
 
@@ -184,10 +179,10 @@ TEST_F(VhwxPelto3PrefsDlgTest, CancelAfterChoosingAFolderStoresNothing)
         });
     script.ThenReturn(wxID_CANCEL);
     Click(&dialog, 10588);
-    EXPECT_EQ(Utf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10587))->GetValue()),
+    EXPECT_EQ(VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10587))->GetValue()),
               "/chosen/folder");
     Click(&dialog, 10588);
-    EXPECT_EQ(Utf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10587))->GetValue()),
+    EXPECT_EQ(VhwxUtf8(static_cast<wxTextCtrl*>(dialog.FindWindow(10587))->GetValue()),
               "/chosen/folder")
         << "a cancelled choice changes nothing";
     const size_t mark = m_Engine->Received().size();
@@ -205,10 +200,11 @@ TEST_F(VhwxPelto3PrefsDlgTest, LabelsFromTheLanguageTable)
                                        {"PrefsStartWithTaskLabel", "Start mit:"},
                                        {"Homepage", "Startseite"}});
     VhwxPelto3PrefsDlg dialog(nullptr);
-    EXPECT_EQ(Utf8(static_cast<wxChoice*>(dialog.FindWindow(10583))->GetString(0)), "Startseite");
-    EXPECT_EQ(Utf8(dialog.FindWindow(10582)->GetLabel()), "Start mit:");
-    EXPECT_EQ(Utf8(dialog.FindWindow(10592)->GetLabel()), "PrefsOpenReportsCheck");
-    EXPECT_EQ(Utf8(dialog.FindWindow(10585)->GetLabel()),
+    EXPECT_EQ(VhwxUtf8(static_cast<wxChoice*>(dialog.FindWindow(10583))->GetString(0)),
+              "Startseite");
+    EXPECT_EQ(VhwxUtf8(dialog.FindWindow(10582)->GetLabel()), "Start mit:");
+    EXPECT_EQ(VhwxUtf8(dialog.FindWindow(10592)->GetLabel()), "PrefsOpenReportsCheck");
+    EXPECT_EQ(VhwxUtf8(dialog.FindWindow(10585)->GetLabel()),
               "Overwrite existing preview profiles automatically");
 }
 

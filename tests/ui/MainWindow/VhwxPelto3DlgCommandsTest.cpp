@@ -330,8 +330,8 @@ TEST_F(VhwxPelto3DlgCommandsTest, FileDialogsSendThePathChosenAndNothingWhenCanc
                                        Describe(row.id, target, 0, 0, "/data/chosen file.txt")});
         ASSERT_EQ(script.GetShown().size(), 2u);
         EXPECT_EQ(script.GetShown()[0].type, "file");
-        EXPECT_EQ(Utf8(script.GetShown()[0].message), row.title);
-        EXPECT_EQ(Utf8(script.GetShown()[0].caption), row.wildcard);
+        EXPECT_EQ(VhwxUtf8(script.GetShown()[0].message), row.title);
+        EXPECT_EQ(VhwxUtf8(script.GetShown()[0].caption), row.wildcard);
         EXPECT_EQ(script.GetShown()[0].style & (wxFD_SAVE | wxFD_OPEN | wxFD_OVERWRITE_PROMPT),
                   row.style);
         EXPECT_EQ(frame->commands.size(), row.dispatched ? 2u : 0u);
@@ -349,7 +349,7 @@ TEST_F(VhwxPelto3DlgCommandsTest, PreferencesOpenModallyAndTheEventGoesOn)
         frame->commands.clear();
         Menu(frame, id);
         ASSERT_EQ(script.GetShown().size(), 1u);
-        EXPECT_EQ(Utf8(script.GetShown()[0].caption), "Preferences");
+        EXPECT_EQ(VhwxUtf8(script.GetShown()[0].caption), "Preferences");
         EXPECT_EQ(frame->commands, (Reached{{"printer", id}}));
     }
 }
@@ -368,7 +368,7 @@ TEST_F(VhwxPelto3DlgCommandsTest, APartnerModuleFailureIsShownAndTheProgramGoesO
         frame->GetEventHandler()->SafelyProcessEvent(event);
         ASSERT_EQ(script.GetShown().size(), 1u) << "the module is not registered";
         EXPECT_EQ(script.GetShown()[0].type, "message");
-        EXPECT_NE(Utf8(script.GetShown()[0].message).find("TULVFrameworkPlugin"),
+        EXPECT_NE(VhwxUtf8(script.GetShown()[0].message).find("TULVFrameworkPlugin"),
                   std::string::npos);
         EXPECT_TRUE(SentSince(mark).empty());
     }

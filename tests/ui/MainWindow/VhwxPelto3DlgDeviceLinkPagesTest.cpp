@@ -45,14 +45,14 @@ struct Msg
 // What a test reads of a control.
 enum What
 {
-    kValue,
-    kEnabled,
-    kShown,
-    kText,
-    kCount
+    kLinkValue,
+    kLinkEnabled,
+    kLinkShown,
+    kLinkText,
+    kLinkCount
 };
 
-struct State
+struct DeviceLinkPagesState
 {
     int id;
     What what;
@@ -61,11 +61,11 @@ struct State
 };
 
 // Messages of the model, and the control states they leave.
-struct MessageRow
+struct DeviceLinkPagesMessageRow
 {
     const char* name;
     std::vector<Msg> messages;
-    std::vector<State> states;
+    std::vector<DeviceLinkPagesState> states;
 };
 
 // The lists as the localisation of the window leaves them with the English tables.
@@ -75,19 +75,20 @@ struct ListItems
     std::vector<const char*> items;
 };
 
-const char* const kRule = "-----------------";
+const char* const kDeviceLinkPagesRule = "-----------------";
 
 const ListItems kLists[] = {
     {10392,
-     {"Perceptual", "Relative Colorimetric", "Saturation", "Absolute Colorimetric", kRule,
-      "Default Compression", "Blackpoint Compensation", "Dynamic Compression",
+     {"Perceptual", "Relative Colorimetric", "Saturation", "Absolute Colorimetric",
+      kDeviceLinkPagesRule, "Default Compression", "Blackpoint Compensation", "Dynamic Compression",
       "Absolute Compression", "Minimal Compression"}},
     {10393,
      {"Default Compression", "Blackpoint Compensation", "Dynamic Compression",
       "Absolute Compression", "Minimal Compression"}},
     {10403, {"Strong", "Smooth", "SparseInks", "OnlyCMYK"}},
     {10405,
-     {"Destination Profile", kRule, "UCR", "GCR", "MinK", "MaxK", "Preserve Black", "Parvane"}},
+     {"Destination Profile", kDeviceLinkPagesRule, "UCR", "GCR", "MinK", "MaxK", "Preserve Black",
+      "Parvane"}},
     {10424, {"Auto", "Balance-CMY", "Custom", "Destination Profile"}},
     {10466, {"Default", "First Printed Tone (Production)", "First Printed Tone (Proof)"}},
     {10290, {"Auto", "Small", "Medium", "Large", "Very Large"}},
@@ -123,7 +124,7 @@ protected:
             if (!choice) continue;
             std::vector<std::string> items;
             for (unsigned i = 0; i < choice->GetCount(); ++i)
-                items.push_back(Utf8(choice->GetString(i)));
+                items.push_back(VhwxUtf8(choice->GetString(i)));
             EXPECT_EQ(items, std::vector<std::string>(list.items.begin(), list.items.end()))
                 << list.id;
             // The model chooses later; the tests start from the first item.
@@ -147,28 +148,28 @@ protected:
                              message.value2);
     }
 
-    static void ExpectStates(wxWindow* frame, const std::vector<State>& states)
+    static void ExpectStates(wxWindow* frame, const std::vector<DeviceLinkPagesState>& states)
     {
-        for (const State& state : states)
+        for (const DeviceLinkPagesState& state : states)
         {
             SCOPED_TRACE(state.id);
             VhwxControlProxy control(frame, state.id);
             ASSERT_NE(control.GetControl(), nullptr);
             switch (state.what)
             {
-            case kValue:
+            case kLinkValue:
                 EXPECT_EQ(control.GetValue(), state.number);
                 break;
-            case kEnabled:
+            case kLinkEnabled:
                 EXPECT_EQ(control.IsEnabled(), state.number != 0);
                 break;
-            case kShown:
+            case kLinkShown:
                 EXPECT_EQ(control.GetControl()->IsShown(), state.number != 0);
                 break;
-            case kText:
+            case kLinkText:
                 EXPECT_EQ(std::string(control.GetText().CStr()), state.text);
                 break;
-            case kCount:
+            case kLinkCount:
                 EXPECT_EQ(control.GetCount(), state.number);
                 break;
             }
@@ -222,9 +223,9 @@ protected:
     }
 
     // Each row on a window of its own; the window never answers the model's messages.
-    void RunMessageRows(const std::vector<MessageRow>& rows)
+    void RunMessageRows(const std::vector<DeviceLinkPagesMessageRow>& rows)
     {
-        for (const MessageRow& row : rows)
+        for (const DeviceLinkPagesMessageRow& row : rows)
         {
             SCOPED_TRACE(row.name);
             DeviceLinkFrame* frame = MakeFrame();
@@ -246,162 +247,191 @@ protected:
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetTheBlackGenerationControls)
 {
-    const std::vector<MessageRow> rows = {
-        {"type 6 leaves the method", {{4236, 0, "", 0}, {4236, 6, "", 0}}, {{10405, kValue, 0}}},
+    const std::vector<DeviceLinkPagesMessageRow> rows = {
+        {"type 6 leaves the method",
+         {{4236, 0, "", 0}, {4236, 6, "", 0}},
+         {{10405, kLinkValue, 0}}},
         {"GCR after type 6 selects GCR",
          {{4236, 6, "", 0}, {3, 4125, "0", 0}, {4125, 0, "GCR", 0}},
-         {{10405, kValue, 3},
-          {10407, kValue, 0},
-          {10408, kText, 0, "0"},
-          {10407, kEnabled, 1},
-          {10408, kEnabled, 1}}},
+         {{10405, kLinkValue, 3},
+          {10407, kLinkValue, 0},
+          {10408, kLinkText, 0, "0"},
+          {10407, kLinkEnabled, 1},
+          {10408, kLinkEnabled, 1}}},
         {"UCRSmooth after type 6 selects UCR",
          {{4236, 6, "", 0}, {4125, 0, "ucrsmooth", 0}},
-         {{10405, kValue, 2}}},
+         {{10405, kLinkValue, 2}}},
         {"UCR with another type changes nothing",
          {{4236, 4, "", 0}, {4125, 0, "UCR", 0}},
-         {{10405, kValue, 0}}},
+         {{10405, kLinkValue, 0}}},
         {"a GCR word with another type keeps the method",
          {{4236, 3, "", 0}, {4125, 0, "gcr2", 0}},
-         {{10405, kValue, 4}, {10407, kValue, 50}}},
-        {"-1.25 gives 75", {{4125, 0, "-1.25", 0}}, {{10407, kValue, 75}, {10408, kText, 0, "75"}}},
-        {"0.5 gives 0", {{4125, 0, "0.5", 0}}, {{10407, kValue, 0}}},
-        {"3 gives 0", {{4125, 0, "3", 0}}, {{10407, kValue, 0}}},
-        {"GCRMax gives 100", {{4125, 0, "GCRMax", 0}}, {{10407, kValue, 100}}},
+         {{10405, kLinkValue, 4}, {10407, kLinkValue, 50}}},
+        {"-1.25 gives 75",
+         {{4125, 0, "-1.25", 0}},
+         {{10407, kLinkValue, 75}, {10408, kLinkText, 0, "75"}}},
+        {"0.5 gives 0", {{4125, 0, "0.5", 0}}, {{10407, kLinkValue, 0}}},
+        {"3 gives 0", {{4125, 0, "3", 0}}, {{10407, kLinkValue, 0}}},
+        {"GCRMax gives 100", {{4125, 0, "GCRMax", 0}}, {{10407, kLinkValue, 100}}},
         {"the amount sent as 84 comes back as 84",
          {{4125, 0, "-1.160000", 0}},
-         {{10407, kValue, 84}}},
-        {"not a number gives 0", {{4125, 0, "nan", 0}}, {{10407, kValue, 0}}},
+         {{10407, kLinkValue, 84}}},
+        {"not a number gives 0", {{4125, 0, "nan", 0}}, {{10407, kLinkValue, 0}}},
         {"black start and width",
          {{4126, 30, "", 0}, {4127, 40, "", 0}},
-         {{10410, kValue, 30},
-          {10411, kText, 0, "30"},
-          {10413, kValue, 40},
-          {10414, kText, 0, "40"}}},
+         {{10410, kLinkValue, 30},
+          {10411, kLinkText, 0, "30"},
+          {10413, kLinkValue, 40},
+          {10414, kLinkText, 0, "40"}}},
         {"ink saving, compensate TAC, multicolour mode",
          {{4245, 25, "", 0}, {4255, 1, "", 0}, {4260, 3, "", 0}},
-         {{10416, kValue, 25}, {10417, kText, 0, "25"}, {10419, kValue, 1}, {10403, kValue, 3}}},
+         {{10416, kLinkValue, 25},
+          {10417, kLinkText, 0, "25"},
+          {10419, kLinkValue, 1},
+          {10403, kLinkValue, 3}}},
         {"hint",
          {{4128, 1, "Hint text", 0}, {4128, 0, "ignored", 0}},
-         {{10436, kText, 0, "Hint text"}}},
+         {{10436, kLinkText, 0, "Hint text"}}},
         {"automatic black point",
          {{4248, 50, "", 0}, {4248, -1, "", 0}},
-         {{10420, kValue, 1}, {10421, kEnabled, 0}, {10422, kEnabled, 0}, {10422, kText, 0, ""}}},
+         {{10420, kLinkValue, 1},
+          {10421, kLinkEnabled, 0},
+          {10422, kLinkEnabled, 0},
+          {10422, kLinkText, 0, ""}}},
         {"black point value",
          {{4248, -1, "", 0}, {4248, 80, "", 0}},
-         {{10420, kValue, 0},
-          {10421, kValue, 80},
-          {10422, kText, 0, "80"},
-          {10421, kEnabled, 1},
-          {10422, kEnabled, 1}}},
+         {{10420, kLinkValue, 0},
+          {10421, kLinkValue, 80},
+          {10422, kLinkText, 0, "80"},
+          {10421, kLinkEnabled, 1},
+          {10422, kLinkEnabled, 1}}},
         {"black point value while the check box is disabled",
          {{3, 4248, "0", 0}, {4248, 80, "", 0}},
-         {{10421, kValue, 80}, {10421, kEnabled, 0}, {10422, kEnabled, 0}}},
+         {{10421, kLinkValue, 80}, {10421, kLinkEnabled, 0}, {10422, kLinkEnabled, 0}}},
         {"ink limits read as numbers",
          {{4250, 0, "320.7", 0}, {4251, 0, "250", 0}},
-         {{10426, kValue, 320},
-          {10427, kText, 0, "320"},
-          {10429, kValue, 250},
-          {10430, kText, 0, "250"}}},
-        {"an ink limit that is no number", {{4250, 0, "abc", 0}}, {{10427, kText, 0, "0"}}},
+         {{10426, kLinkValue, 320},
+          {10427, kLinkText, 0, "320"},
+          {10429, kLinkValue, 250},
+          {10430, kLinkText, 0, "250"}}},
+        {"an ink limit that is no number", {{4250, 0, "abc", 0}}, {{10427, kLinkText, 0, "0"}}},
         // Clamped to the largest integer, which the field's ink-total rule then refuses.
-        {"an ink limit beyond every integer", {{4250, 0, "1e300", 0}}, {{10427, kText, 0, ""}}},
+        {"an ink limit beyond every integer", {{4250, 0, "1e300", 0}}, {{10427, kLinkText, 0, ""}}},
     };
     RunMessageRows(rows);
 }
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, KPointTextsSetModeMaximumBlackAndCustomField)
 {
-    const std::vector<MessageRow> rows = {
+    const std::vector<DeviceLinkPagesMessageRow> rows = {
         {"Lock selects Custom",
          {{4244, 0, "90 90 90 95 Lock", 0}},
-         {{10424, kValue, 2},
-          {10432, kValue, 95},
-          {10433, kText, 0, "95"},
-          {10435, kText, 0, " 90  90  90  95 "},
-          {10432, kEnabled, 1},
-          {10433, kEnabled, 1},
-          {10435, kEnabled, 1}}},
+         {{10424, kLinkValue, 2},
+          {10432, kLinkValue, 95},
+          {10433, kLinkText, 0, "95"},
+          {10435, kLinkText, 0, " 90  90  90  95 "},
+          {10432, kLinkEnabled, 1},
+          {10433, kLinkEnabled, 1},
+          {10435, kLinkEnabled, 1}}},
         {"values are clamped",
          {{4244, 0, "10 20 30 150 Lock", 0}},
-         {{10424, kValue, 2}, {10432, kValue, 100}, {10435, kText, 0, " 10  20  30 100 "}}},
+         {{10424, kLinkValue, 2},
+          {10432, kLinkValue, 100},
+          {10435, kLinkText, 0, " 10  20  30 100 "}}},
         {"BalanceCMY",
          {{4244, 0, "67 67 66 100 BalanceCMY", 0}},
-         {{10424, kValue, 1}, {10432, kEnabled, 1}, {10433, kEnabled, 1}, {10435, kEnabled, 0}}},
+         {{10424, kLinkValue, 1},
+          {10432, kLinkEnabled, 1},
+          {10433, kLinkEnabled, 1},
+          {10435, kLinkEnabled, 0}}},
         {"Profile disables all three",
          {{4244, 0, "100 100 100 100 Profile", 0}},
-         {{10424, kValue, 3}, {10432, kEnabled, 0}, {10433, kEnabled, 0}, {10435, kEnabled, 0}}},
+         {{10424, kLinkValue, 3},
+          {10432, kLinkEnabled, 0},
+          {10433, kLinkEnabled, 0},
+          {10435, kLinkEnabled, 0}}},
         {"Fixed alone keeps the mode",
          {{4244, 0, "1 2 3 4 BalanceCMY", 0}, {4244, 0, "Fixed", 0}},
-         {{10424, kValue, 1},
-          {10432, kValue, 0},
-          {10435, kText, 0, "  0   0   0   0 "},
-          {10432, kEnabled, 0},
-          {10433, kEnabled, 0},
-          {10435, kEnabled, 0}}},
+         {{10424, kLinkValue, 1},
+          {10432, kLinkValue, 0},
+          {10435, kLinkText, 0, "  0   0   0   0 "},
+          {10432, kLinkEnabled, 0},
+          {10433, kLinkEnabled, 0},
+          {10435, kLinkEnabled, 0}}},
         {"no keyword is Auto",
          {{4244, 0, "1 2 3 4 Lock", 0}, {4244, 0, "50 50 50 40", 0}},
-         {{10424, kValue, 0}, {10432, kValue, 40}, {10432, kEnabled, 1}, {10435, kEnabled, 0}}},
+         {{10424, kLinkValue, 0},
+          {10432, kLinkValue, 40},
+          {10432, kLinkEnabled, 1},
+          {10435, kLinkEnabled, 0}}},
         {"missing numbers are 0",
          {{4244, 0, "12 x 5 Auto", 0}},
-         {{10435, kText, 0, " 12   0   0   0 "}}},
+         {{10435, kLinkText, 0, " 12   0   0   0 "}}},
     };
     RunMessageRows(rows);
 }
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetRenderingExceptionsAndSaveControls)
 {
-    const std::vector<MessageRow> rows = {
-        {"rendering 14", {{4241, 1, "", 0}, {4241, 14, "", 0}}, {{10392, kValue, 5}}},
-        {"rendering 28", {{4241, 28, "", 0}}, {{10392, kValue, 9}}},
+    const std::vector<DeviceLinkPagesMessageRow> rows = {
+        {"rendering 14", {{4241, 1, "", 0}, {4241, 14, "", 0}}, {{10392, kLinkValue, 5}}},
+        {"rendering 28", {{4241, 28, "", 0}}, {{10392, kLinkValue, 9}}},
         {"rendering 4 and 27 change nothing",
          {{4241, 2, "", 0}, {4241, 4, "", 0}, {4241, 27, "", 0}},
-         {{10392, kValue, 2}}},
+         {{10392, kLinkValue, 2}}},
         {"merge compression with its value",
          {{4242, 13, "12", 0}},
-         {{10393, kValue, 2}, {10395, kValue, 12}, {10396, kText, 0, "12"}}},
+         {{10393, kLinkValue, 2}, {10395, kLinkValue, 12}, {10396, kLinkText, 0, "12"}}},
         {"merge value without a known compression",
          {{4242, 1, "", 0}, {4242, 99, "7", 0}},
-         {{10393, kValue, 0}, {10395, kValue, 7}, {10396, kText, 0, "7"}}},
-        {"chroma", {{4256, -5, "", 0}}, {{10398, kValue, -5}, {10399, kText, 0, "-5"}}},
+         {{10393, kLinkValue, 0}, {10395, kLinkValue, 7}, {10396, kLinkText, 0, "7"}}},
+        {"chroma", {{4256, -5, "", 0}}, {{10398, kLinkValue, -5}, {10399, kLinkText, 0, "-5"}}},
         {"bit 5 ticks the three primaries",
          {{4243, Bit(5), "", 0}},
-         {{10449, kValue, 1},
-          {10450, kValue, 1},
-          {10451, kValue, 1},
-          {10452, kValue, 1},
-          {10454, kValue, 0},
-          {10455, kValue, 0},
-          {10439, kValue, 0},
-          {10440, kValue, 1}}},
+         {{10449, kLinkValue, 1},
+          {10450, kLinkValue, 1},
+          {10451, kLinkValue, 1},
+          {10452, kLinkValue, 1},
+          {10454, kLinkValue, 0},
+          {10455, kLinkValue, 0},
+          {10439, kLinkValue, 0},
+          {10440, kLinkValue, 1}}},
         {"bit 21 ticks magenta and the group",
          {{4243, Bit(21), "", 0}},
-         {{10449, kValue, 1}, {10450, kValue, 0}, {10451, kValue, 1}}},
+         {{10449, kLinkValue, 1}, {10450, kLinkValue, 0}, {10451, kLinkValue, 1}}},
         {"bit 12 ticks the secondaries",
          {{4243, Bit(12) | Bit(0), "", 0}},
-         {{10454, kValue, 1}, {10455, kValue, 1}, {10457, kValue, 1}, {10444, kValue, 1}}},
+         {{10454, kLinkValue, 1},
+          {10455, kLinkValue, 1},
+          {10457, kLinkValue, 1},
+          {10444, kLinkValue, 1}}},
         {"bit 28 ticks the automatic radio",
          {{4243, Bit(28), "", 0}},
-         {{10439, kValue, 1}, {10440, kValue, 0}, {10449, kValue, 0}}},
-        {"bit 30 preserves TVI", {{4243, Bit(30), "", 0}}, {{10453, kValue, 1}}},
-        {"exception range", {{4253, 12, "", 0}}, {{10464, kValue, 12}, {10465, kText, 0, "12"}}},
+         {{10439, kLinkValue, 1}, {10440, kLinkValue, 0}, {10449, kLinkValue, 0}}},
+        {"bit 30 preserves TVI", {{4243, Bit(30), "", 0}}, {{10453, kLinkValue, 1}}},
+        {"exception range",
+         {{4253, 12, "", 0}},
+         {{10464, kLinkValue, 12}, {10465, kLinkText, 0, "12"}}},
         {"first printed tone for proofs",
          {{4262, -3, "", 0}},
-         {{10466, kValue, 2}, {10467, kValue, 3}, {10467, kEnabled, 1}, {10467, kShown, 1}}},
+         {{10466, kLinkValue, 2},
+          {10467, kLinkValue, 3},
+          {10467, kLinkEnabled, 1},
+          {10467, kLinkShown, 1}}},
         {"first printed tone for production",
          {{4262, 5, "", 0}},
-         {{10466, kValue, 1}, {10467, kValue, 5}, {10467, kShown, 1}}},
+         {{10466, kLinkValue, 1}, {10467, kLinkValue, 5}, {10467, kLinkShown, 1}}},
         {"default tone",
          {{4262, 4, "", 0}, {4262, 0, "", 0}},
-         {{10466, kValue, 0}, {10467, kEnabled, 0}, {10467, kShown, 0}}},
-        {"profile size", {{4235, -3, "", 0}}, {{10290, kValue, 4}}},
-        {"profile size 2 is Medium", {{4235, 2, "", 0}}, {{10290, kValue, 2}}},
+         {{10466, kLinkValue, 0}, {10467, kLinkEnabled, 0}, {10467, kLinkShown, 0}}},
+        {"profile size", {{4235, -3, "", 0}}, {{10290, kLinkValue, 4}}},
+        {"profile size 2 is Medium", {{4235, 2, "", 0}}, {{10290, kLinkValue, 2}}},
         {"profile size 7 changes nothing",
          {{4235, -1, "", 0}, {4235, 7, "", 0}},
-         {{10290, kValue, 1}}},
-        {"profile format", {{4252, 4, "", 0}}, {{10288, kValue, 1}}},
-        {"profile name", {{4254, 0, "My link", 0}}, {{10286, kText, 0, "My link"}}},
-        {"shared configuration", {{4261, 1, "", 0}}, {{10390, kValue, 1}}},
+         {{10290, kLinkValue, 1}}},
+        {"profile format", {{4252, 4, "", 0}}, {{10288, kLinkValue, 1}}},
+        {"profile name", {{4254, 0, "My link", 0}}, {{10286, kLinkText, 0, "My link"}}},
+        {"shared configuration", {{4261, 1, "", 0}}, {{10390, kLinkValue, 1}}},
         {"profiles and their colour types",
          {{4231, 0, "--[Select]--", 0},
           {4231, 1, "Source.icc", int32_t(0x52474220)},
@@ -409,92 +439,111 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetRenderingExceptionsAndSaveCo
           {4233, 0, "Dest.icc", int32_t(0x434D594B)},
           {4234, 0, "None", 0},
           {4234, 1, "Correction.icc", 0}},
-         {{10210, kCount, 2},
-          {10210, kText, 0, "Source.icc"},
-          {10211, kText, 0, ""},
-          {10213, kText, 0, "Dest.icc"},
-          {10214, kText, 0, "CMYK"},
-          {10400, kCount, 2}}},
+         {{10210, kLinkCount, 2},
+          {10210, kLinkText, 0, "Source.icc"},
+          {10211, kLinkText, 0, ""},
+          {10213, kLinkText, 0, "Dest.icc"},
+          {10214, kLinkText, 0, "CMYK"},
+          {10400, kLinkCount, 2}}},
         {"an item far beyond the list is refused",
          {{4231, 0, "A.icc", 0}, {4231, 2000000000, "B.icc", 0}, {4234, 1000, "C.icc", 0}},
-         {{10210, kCount, 1}, {10210, kText, 0, "A.icc"}, {10400, kCount, 0}}},
+         {{10210, kLinkCount, 1}, {10210, kLinkText, 0, "A.icc"}, {10400, kLinkCount, 0}}},
         {"a colour type shown",
          {{4231, 0, "Source.icc", int32_t(0x52474220)}},
-         {{10211, kText, 0, "RGB"}}},
+         {{10211, kLinkText, 0, "RGB"}}},
         {"configurations filled by the model",
          {{4249, 0, "", -2},
           {4249, 5, "Standard", -1},
           {4249, -1, "-----", -1},
           {4249, 7, "Mine", -1},
           {4249, 7, "", 0}},
-         {{10216, kCount, 3}, {10216, kValue, 2}, {10387, kCount, 3}, {10387, kValue, 2}}},
+         {{10216, kLinkCount, 3},
+          {10216, kLinkValue, 2},
+          {10387, kLinkCount, 3},
+          {10387, kLinkValue, 2}}},
         {"a configuration not in the list selects the first",
          {{4249, 0, "", -2}, {4249, 5, "Standard", -1}, {4249, 7, "Mine", -1}, {4249, 9, "", 0}},
-         {{10387, kValue, 0}}},
+         {{10387, kLinkValue, 0}}},
         {"emptied configurations",
          {{4249, 5, "Standard", -1}, {4249, 0, "", -2}, {4249, 0, "", 4}},
-         {{10216, kCount, 0}, {10387, kCount, 0}}},
+         {{10216, kLinkCount, 0}, {10387, kLinkCount, 0}}},
     };
     RunMessageRows(rows);
 }
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, SupportMessagesEnableAndShowControls)
 {
-    const std::vector<MessageRow> rows = {
-        {"black start", {{3, 4126, "0", 0}}, {{10410, kEnabled, 0}, {10411, kEnabled, 0}}},
+    const std::vector<DeviceLinkPagesMessageRow> rows = {
+        {"black start", {{3, 4126, "0", 0}}, {{10410, kLinkEnabled, 0}, {10411, kLinkEnabled, 0}}},
         {"merge",
          {{3, 4242, "0", 0}},
-         {{10393, kEnabled, 0}, {10395, kEnabled, 0}, {10396, kEnabled, 0}}},
+         {{10393, kLinkEnabled, 0}, {10395, kLinkEnabled, 0}, {10396, kLinkEnabled, 0}}},
         {"amount for GCR",
          {{3, 4125, "0", 0}, {4236, 6, "", 0}, {4125, 0, "GCR", 0}, {3, 4125, "1", 0}},
-         {{10407, kEnabled, 1}, {10408, kEnabled, 1}}},
+         {{10407, kLinkEnabled, 1}, {10408, kLinkEnabled, 1}}},
         {"amount for Parvane",
          {{3, 4236, "1", 1}, {3, 4125, "0", 0}, {4236, 13, "", 0}, {3, 4125, "1", 0}},
-         {{10405, kValue, 10}, {10407, kEnabled, 1}, {10408, kEnabled, 1}}},
+         {{10405, kLinkValue, 10}, {10407, kLinkEnabled, 1}, {10408, kLinkEnabled, 1}}},
         {"no amount for MinK",
          {{4236, 3, "", 0}, {3, 4125, "1", 0}},
-         {{10407, kEnabled, 0}, {10408, kEnabled, 0}}},
+         {{10407, kLinkEnabled, 0}, {10408, kLinkEnabled, 0}}},
         {"exception bit 5 enables the group, not the single inks",
          {{3, 4243, "32", 0}},
-         {{10449, kEnabled, 1}, {10450, kEnabled, 0}, {10444, kEnabled, 0}, {10439, kEnabled, 0}}},
+         {{10449, kLinkEnabled, 1},
+          {10450, kLinkEnabled, 0},
+          {10444, kLinkEnabled, 0},
+          {10439, kLinkEnabled, 0}}},
         {"exception bits 20 and 28",
          {{3, 4243, "269484032", 0}},
-         {{10449, kEnabled, 1},
-          {10450, kEnabled, 1},
-          {10451, kEnabled, 0},
-          {10439, kEnabled, 1},
-          {10440, kEnabled, 1}}},
+         {{10449, kLinkEnabled, 1},
+          {10450, kLinkEnabled, 1},
+          {10451, kLinkEnabled, 0},
+          {10439, kLinkEnabled, 1},
+          {10440, kLinkEnabled, 1}}},
         {"exception bits 30 and 31 written unsigned",
          {{3, 4243, "3221225472", 0}},
-         {{10453, kEnabled, 1}, {10449, kEnabled, 0}}},
+         {{10453, kLinkEnabled, 1}, {10449, kLinkEnabled, 0}}},
         {"K point in Custom mode",
          {{4244, 0, "1 2 3 4 Lock", 0}, {3, 4244, "0", 0}},
-         {{10424, kEnabled, 0}, {10432, kEnabled, 0}, {10433, kEnabled, 0}, {10435, kEnabled, 0}}},
+         {{10424, kLinkEnabled, 0},
+          {10432, kLinkEnabled, 0},
+          {10433, kLinkEnabled, 0},
+          {10435, kLinkEnabled, 0}}},
         {"K point in Auto mode",
          {{4244, 0, "1 2 3 4 Auto", 0}, {3, 4244, "1", 0}},
-         {{10424, kEnabled, 1}, {10432, kEnabled, 1}, {10433, kEnabled, 1}, {10435, kEnabled, 0}}},
+         {{10424, kLinkEnabled, 1},
+          {10432, kLinkEnabled, 1},
+          {10433, kLinkEnabled, 1},
+          {10435, kLinkEnabled, 0}}},
         {"K point from the destination profile",
          {{4244, 0, "100 100 100 100 Profile", 0}, {3, 4244, "1", 0}},
-         {{10424, kEnabled, 1}, {10432, kEnabled, 0}, {10435, kEnabled, 0}}},
+         {{10424, kLinkEnabled, 1}, {10432, kLinkEnabled, 0}, {10435, kLinkEnabled, 0}}},
         {"configuration controls",
          {{3, 4249, "0", 0}, {3, 4249, "0", 2}, {3, 4249, "0", 3}},
-         {{10216, kEnabled, 0}, {10217, kEnabled, 0}, {10389, kEnabled, 0}, {10388, kEnabled, 0}}},
-        {"embedded profiles option", {{3, 4146, "0", 3}}, {{10293, kShown, 0}, {10292, kShown, 1}}},
+         {{10216, kLinkEnabled, 0},
+          {10217, kLinkEnabled, 0},
+          {10389, kLinkEnabled, 0},
+          {10388, kLinkEnabled, 0}}},
+        {"embedded profiles option",
+         {{3, 4146, "0", 3}},
+         {{10293, kLinkShown, 0}, {10292, kLinkShown, 1}}},
         // The standard edition's "Embed profiles" stays hidden.
-        {"preview option", {{3, 4146, "0", 4}}, {{10292, kShown, 0}, {10293, kShown, 0}}},
+        {"preview option", {{3, 4146, "0", 4}}, {{10292, kLinkShown, 0}, {10293, kLinkShown, 0}}},
         {"the extended separation types",
          {{3, 4236, "1", 1}},
-         {{10405, kCount, 11}, {10405, kEnabled, 1}}},
+         {{10405, kLinkCount, 11}, {10405, kLinkEnabled, 1}}},
         {"added once",
          {{3, 4236, "1", 1}, {3, 4236, "0", 2}},
-         {{10405, kCount, 11}, {10405, kEnabled, 0}}},
-        {"removed by value2 below 1", {{3, 4236, "1", 1}, {3, 4236, "1", 0}}, {{10405, kCount, 6}}},
+         {{10405, kLinkCount, 11}, {10405, kLinkEnabled, 0}}},
+        {"removed by value2 below 1",
+         {{3, 4236, "1", 1}, {3, 4236, "1", 0}},
+         {{10405, kLinkCount, 6}}},
         {"types on the extended list",
          {{3, 4236, "1", 1}, {4236, 1, "", 0}},
-         {{10405, kValue, 7}, {10405, kText, 0, "Preserve Separation"}}},
+         {{10405, kLinkValue, 7}, {10405, kLinkText, 0, "Preserve Separation"}}},
         {"Parvane types on the extended list",
          {{3, 4236, "1", 1}, {4236, 9, "", 0}},
-         {{10405, kValue, 10}, {10405, kText, 0, "Parvane"}}},
+         {{10405, kLinkValue, 10}, {10405, kLinkText, 0, "Parvane"}}},
     };
     RunMessageRows(rows);
 }
@@ -652,7 +701,7 @@ struct EventRow
     int id;
     std::variant<int32_t, const char*> input;
     std::vector<std::string> sent;
-    std::vector<State> states = {};
+    std::vector<DeviceLinkPagesState> states = {};
 };
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
@@ -718,7 +767,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10396,
          "12",
          {m(4242, 13, "12")},
-         {{10395, kValue, 12}}},
+         {{10395, kLinkValue, 12}}},
         {"merge slider",
          2,
          {},
@@ -726,10 +775,10 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10395,
          40,
          {m(4242, 14, "40")},
-         {{10396, kText, 0, "40"}}},
+         {{10396, kLinkText, 0, "40"}}},
         {"merge choice", 2, {{4242, 10, "33", 0}}, {}, 10393, 4, {m(4242, 28, "33")}},
-        {"chroma slider", 2, {}, {}, 10398, -5, {m(4256, -5)}, {{10399, kText, 0, "-5"}}},
-        {"chroma field", 2, {}, {}, 10399, "7", {m(4256, 7)}, {{10398, kValue, 7}}},
+        {"chroma slider", 2, {}, {}, 10398, -5, {m(4256, -5)}, {{10399, kLinkText, 0, "-5"}}},
+        {"chroma field", 2, {}, {}, 10399, "7", {m(4256, 7)}, {{10398, kLinkValue, 7}}},
         {"multicolour mode", 2, {}, {}, 10403, 3, {m(4260, 3)}},
         {"Preserve Black with the black point set by hand",
          2,
@@ -738,7 +787,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10405,
          8,
          {m(4236, 10), m(4248, 80)},
-         {{10421, kValue, 80}, {10422, kText, 0, "80"}, {10407, kEnabled, 0}}},
+         {{10421, kLinkValue, 80}, {10422, kLinkText, 0, "80"}, {10407, kLinkEnabled, 0}}},
         {"MinK with the automatic black point", 2, {}, {{10420, 1}}, 10405, 4, {m(4236, 3)}},
         {"GCR with its amount",
          2,
@@ -747,7 +796,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10405,
          3,
          {m(4125, 0, "-1.500000"), m(4236, 6), m(4248, 100)},
-         {{10407, kEnabled, 1}, {10408, kEnabled, 1}}},
+         {{10407, kLinkEnabled, 1}, {10408, kLinkEnabled, 1}}},
         {"UCR", 2, {}, {{10420, 0}}, 10405, 2, {m(4125, 0, "UCRSmooth"), m(4236, 6), m(4248, 100)}},
         {"Parvane",
          2,
@@ -756,7 +805,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10405,
          10,
          {m(4125, 0, "-1.000000"), m(4236, 13), m(4248, 80)},
-         {{10407, kEnabled, 1}, {10408, kEnabled, 1}}},
+         {{10407, kLinkEnabled, 1}, {10408, kLinkEnabled, 1}}},
         {"an item without a type keeps the type",
          2,
          {{4236, 2, "", 0}},
@@ -771,7 +820,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10407,
          84,
          {m(4125, 0, "-1.160000")},
-         {{10408, kText, 0, "84"}}},
+         {{10408, kLinkText, 0, "84"}}},
         {"GCR amount field",
          2,
          {},
@@ -779,9 +828,9 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10408,
          "25",
          {m(4125, 0, "-1.750000")},
-         {{10407, kValue, 25}}},
-        {"black start", 2, {}, {}, 10410, 30, {m(4126, 30)}, {{10411, kText, 0, "30"}}},
-        {"black width", 2, {}, {}, 10414, "45", {m(4127, 45)}, {{10413, kValue, 45}}},
+         {{10407, kLinkValue, 25}}},
+        {"black start", 2, {}, {}, 10410, 30, {m(4126, 30)}, {{10411, kLinkText, 0, "30"}}},
+        {"black width", 2, {}, {}, 10414, "45", {m(4127, 45)}, {{10413, kLinkValue, 45}}},
         {"ink saving", 2, {}, {}, 10416, 20, {m(4245, 20)}},
         {"exception range", 2, {}, {}, 10464, 15, {m(4253, 15)}},
         {"compensate TAC", 2, {}, {}, 10419, 1, {m(4255, 1)}},
@@ -792,7 +841,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10420,
          1,
          {m(4248, -1)},
-         {{10421, kEnabled, 0}, {10422, kEnabled, 0}, {10422, kText, 0, ""}}},
+         {{10421, kLinkEnabled, 0}, {10422, kLinkEnabled, 0}, {10422, kLinkText, 0, ""}}},
         {"automatic black point off",
          2,
          {{4248, -1, "", 0}},
@@ -800,7 +849,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10420,
          0,
          {m(4248, 60)},
-         {{10421, kEnabled, 1}, {10422, kText, 0, "60"}}},
+         {{10421, kLinkEnabled, 1}, {10422, kLinkText, 0, "60"}}},
         {"black point slider",
          2,
          {{4248, 50, "", 0}},
@@ -808,7 +857,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10421,
          70,
          {m(4248, 70)},
-         {{10422, kText, 0, "70"}}},
+         {{10422, kLinkText, 0, "70"}}},
         {"black point slider while disabled", 2, {{4248, -1, "", 0}}, {}, 10421, 70, {}},
         {"black-point mode Custom",
          2,
@@ -853,7 +902,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10449,
          1,
          {m(4243, Bit(5) | Bit(19))},
-         {{10450, kValue, 1}, {10452, kValue, 1}}},
+         {{10450, kLinkValue, 1}, {10452, kLinkValue, 1}}},
         {"black-point mode Auto",
          2,
          {{4244, 0, "0 0 0 100 Lock", 0}, {4250, 0, "400", 0}, {4251, 0, "300", 0}},
@@ -861,7 +910,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10424,
          0,
          {m(4244, 0, "67 67 66 100 Auto")},
-         {{10432, kEnabled, 1}, {10433, kEnabled, 1}, {10435, kEnabled, 0}}},
+         {{10432, kLinkEnabled, 1}, {10433, kLinkEnabled, 1}, {10435, kLinkEnabled, 0}}},
         {"triplex sets both groups",
          2,
          {},
@@ -869,7 +918,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10441,
          1,
          {m(4243, Bit(9) | Bit(5) | Bit(12) | Bit(19))},
-         {{10449, kValue, 1}, {10457, kValue, 1}}},
+         {{10449, kLinkValue, 1}, {10457, kLinkValue, 1}}},
         {"duplex sets the primaries",
          2,
          {},
@@ -877,7 +926,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10442,
          1,
          {m(4243, Bit(8) | Bit(5) | Bit(19))},
-         {{10454, kValue, 1}, {10455, kValue, 0}}},
+         {{10454, kLinkValue, 1}, {10455, kLinkValue, 0}}},
         {"the automatic radio",
          2,
          {},
@@ -885,7 +934,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10439,
          1,
          {m(4243, Bit(28) | Bit(29) | Bit(19))},
-         {{10440, kValue, 0}}},
+         {{10440, kLinkValue, 0}}},
         {"the custom radio",
          2,
          {},
@@ -893,7 +942,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10440,
          1,
          {m(4243, Bit(0) | Bit(19))},
-         {{10439, kValue, 0}}},
+         {{10439, kLinkValue, 0}}},
         {"preserve 0% black and TVI",
          2,
          {},
@@ -908,7 +957,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10466,
          2,
          {m(4262, -3)},
-         {{10467, kEnabled, 1}, {10467, kShown, 1}}},
+         {{10467, kLinkEnabled, 1}, {10467, kLinkShown, 1}}},
         {"first printed tone for production", 2, {}, {{10466, 1}}, 10467, 4, {m(4262, 4)}},
         {"default tone",
          2,
@@ -917,7 +966,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10466,
          0,
          {m(4262, 0)},
-         {{10467, kEnabled, 0}, {10467, kShown, 0}}},
+         {{10467, kLinkEnabled, 0}, {10467, kLinkShown, 0}}},
         {"captions send nothing", 2, {}, {}, 10406, 0, {}},
     };
     for (const EventRow& row : rows)
@@ -982,7 +1031,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, RenameOffersTheBareNameOfTheSettingsPag
     const size_t mark = Sent().size();
     Change(frame, 10388, int32_t(0));
     Change(frame, 10388, int32_t(0));
-    EXPECT_EQ(Utf8(offered), "Mine");
+    EXPECT_EQ(VhwxUtf8(offered), "Mine");
     EXPECT_EQ(SentSince(mark), std::vector<std::string>{To(4249, 0, "Proof", 3)});
 }
 

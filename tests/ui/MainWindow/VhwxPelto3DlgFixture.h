@@ -64,11 +64,6 @@ const LanguageEntry kLanguage[] = {
     {"HelpPostfix", ".html"},
 };
 
-inline std::string Utf8(const wxString& text)
-{
-    return text.utf8_str().data();
-}
-
 // What the shell was asked to open while the scope ran.
 class Launches
 {

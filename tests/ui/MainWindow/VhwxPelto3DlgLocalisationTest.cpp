@@ -48,10 +48,10 @@ protected:
         case kLabel:
             return VhwxControlProxy(window).GetText().CStr();
         case kToolTip:
-            return Utf8(window->GetToolTipText());
+            return VhwxUtf8(window->GetToolTipText());
         case kItem:
             if (auto* book = dynamic_cast<wxBookCtrlBase*>(window))
-                return Utf8(book->GetPageText(size_t(row.index)));
+                return VhwxUtf8(book->GetPageText(size_t(row.index)));
             return VhwxControlProxy(window).GetItemText(row.index).CStr();
         }
         return "";
@@ -63,17 +63,17 @@ protected:
         auto* list = dynamic_cast<wxItemContainerImmutable*>(Page(frame, page)->FindWindow(id));
         if (!list) return {"<missing>"};
         for (unsigned i = 0; i < list->GetCount(); ++i)
-            items.push_back(Utf8(list->GetString(i)));
+            items.push_back(VhwxUtf8(list->GetString(i)));
         return items;
     }
 
     static std::string GroupLabel(wxStaticBoxSizer* sizer)
     {
-        return sizer ? Utf8(sizer->GetStaticBox()->GetLabel()) : "<missing>";
+        return sizer ? VhwxUtf8(sizer->GetStaticBox()->GetLabel()) : "<missing>";
     }
 };
 
-const char* const kRule = "-----------------";
+const char* const kLocalisationRule = "-----------------";
 } // namespace
 
 TEST_F(VhwxPelto3DlgLocalisationTest, EveryListedControlShowsItsKeysText)
@@ -154,7 +154,7 @@ TEST_F(VhwxPelto3DlgLocalisationTest, EveryListedControlShowsItsKeysText)
                 wxWindow* window = windows.back();
                 windows.pop_back();
                 auto* box = dynamic_cast<wxStaticBox*>(window);
-                found = box && Utf8(box->GetLabel()) == label;
+                found = box && VhwxUtf8(box->GetLabel()) == label;
                 for (wxWindow* child : window->GetChildren())
                     windows.push_back(child);
             }
@@ -179,8 +179,8 @@ TEST_F(VhwxPelto3DlgLocalisationTest, TheOptionListsHoldTheirPositions)
         {2,
          10392,
          {"-Perceptual-", "-Relative Colorimetric-", "-Saturation-", "-Absolute Colorimetric-",
-          kRule, "-Default Compression-", "-Blackpoint Compensation-", "-Dynamic Compression-",
-          "-Absolute Compression-", "-Minimal Compression-"}},
+          kLocalisationRule, "-Default Compression-", "-Blackpoint Compensation-",
+          "-Dynamic Compression-", "-Absolute Compression-", "-Minimal Compression-"}},
         {2,
          10393,
          {"-Default Compression-", "-Blackpoint Compensation-", "-Dynamic Compression-",
@@ -189,8 +189,8 @@ TEST_F(VhwxPelto3DlgLocalisationTest, TheOptionListsHoldTheirPositions)
         {7, 10483, {"-Strong-", "-Smooth-", "-SparseInks-", "-OnlyCMYK-"}},
         {2,
          10405,
-         {"-Destination Profile-", kRule, "-UCR-", "-GCR-", "-MinK-", "-MaxK-", "Preserve Black",
-          "Parvane"}},
+         {"-Destination Profile-", kLocalisationRule, "-UCR-", "-GCR-", "-MinK-", "-MaxK-",
+          "Preserve Black", "Parvane"}},
         {2, 10424, {"-Auto-", "-Balance-CMY-", "-Custom-", "-Destination Profile-"}},
         {2,
          10466,
@@ -209,8 +209,8 @@ TEST_F(VhwxPelto3DlgLocalisationTest, TheOptionListsHoldTheirPositions)
           "-Minimal Compression-"}},
         {7, 10485, {"-Auto-", "-UCR-", "-GCR-", "-MinK-", "-MaxK-"}},
         {7, 10498, {"-Auto-", "-Balance-CMY-", "-Custom-"}},
-        {7, 10477, {"-Default (D50)-", "D65", "A", kRule, "Kelvin", "XYZ", "Emission"}},
-        {8, 10333, {"-Default (D50)-", "D65", "A", kRule, "Kelvin", "XYZ", "Emission"}},
+        {7, 10477, {"-Default (D50)-", "D65", "A", kLocalisationRule, "Kelvin", "XYZ", "Emission"}},
+        {8, 10333, {"-Default (D50)-", "D65", "A", kLocalisationRule, "Kelvin", "XYZ", "Emission"}},
         {7, 10479, {"-Default-", "-First Printed Tone-"}},
         {11, 10341, {"-Standard-", "-Advanced-", "-Maximum-", "-Extreme-"}},
         {11, 10343, {"-Auto-", "-Custom-", "-Profile-"}},
@@ -248,9 +248,9 @@ TEST_F(VhwxPelto3DlgLocalisationTest, WithoutALanguageTableTheBuiltTextsAndTheFa
         {6, 10262, kLabel, 0, "Measure..."},
         {16, 10308, kLabel, 0, "-"},
         {14, 10568, kItem, 1, "Manual"},
-        {2, 10392, kItem, 4, kRule},
+        {2, 10392, kItem, 4, kLocalisationRule},
         {2, 10392, kItem, 9, "Minimal Compression"},
-        {2, 10405, kItem, 1, kRule},
+        {2, 10405, kItem, 1, kLocalisationRule},
         // Items the layout built under other texts keep them.
         {2, 10405, kItem, 2, "GCR"},
         {2, 10405, kItem, 5, "Preserve Separation"},
@@ -325,14 +325,14 @@ TEST_F(VhwxPelto3DlgLocalisationTest, ThePartnerFlagDecidesTheEditionsControls)
                   {10522, "-PVProfilingButtonCaption-"}, {10520, "-DLEditingButtonCaption-"},
                   {10515, "-PrinterProfilingButtonCaption-"}, {10525, "-ColorMatch-"},
                   {10527, "-Profile Manager-"}, {10529, "-Batch overview-"}})
-                EXPECT_EQ(Utf8(Find(frame, id)->GetLabel()), key) << id;
+                EXPECT_EQ(VhwxUtf8(Find(frame, id)->GetLabel()), key) << id;
         }
         else
         {
             // The standard home page's captions come with its panel; one stands in here.
             auto* caption = new wxStaticText(frame, 10518, "Built");
             frame->TranslateControls();
-            EXPECT_EQ(Utf8(caption->GetLabel()), "Built");
+            EXPECT_EQ(VhwxUtf8(caption->GetLabel()), "Built");
         }
         frame->Destroy();
         wxTheApp->ProcessIdle();

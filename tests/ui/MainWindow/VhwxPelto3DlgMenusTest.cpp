@@ -188,7 +188,7 @@ TEST_F(VhwxPelto3DlgMenusTest, BothMenuBarsHoldTheirTablesItemsTextsAndShortcuts
         for (size_t m = 0; m < expected.titles.size(); ++m)
         {
             SCOPED_TRACE(expected.titles[m]);
-            EXPECT_EQ(Utf8(bar->GetMenuLabelText(m)), expected.titles[m]);
+            EXPECT_EQ(VhwxUtf8(bar->GetMenuLabelText(m)), expected.titles[m]);
             const wxMenuItemList& items = bar->GetMenu(m)->GetMenuItems();
             ASSERT_EQ(items.size(), expected.menus[m].size());
             size_t i = 0;
@@ -202,9 +202,9 @@ TEST_F(VhwxPelto3DlgMenusTest, BothMenuBarsHoldTheirTablesItemsTextsAndShortcuts
                     continue;
                 }
                 EXPECT_EQ(item->GetId(), row.id);
-                EXPECT_EQ(Utf8(item->GetItemLabelText()), row.text);
+                EXPECT_EQ(VhwxUtf8(item->GetItemLabelText()), row.text);
                 const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-                EXPECT_EQ(accel ? Utf8(accel->ToRawString()) : std::string(), row.shortcut);
+                EXPECT_EQ(accel ? VhwxUtf8(accel->ToRawString()) : std::string(), row.shortcut);
             }
         }
         frame->Destroy();

@@ -103,12 +103,12 @@ TEST_F(VhwxPelto3DlgTaskControlsTest, RenamingOffersTheBareNameAndACancelSendsNo
         script.ThenReturn(wxID_CANCEL);
         const size_t mark = Sent().size();
         frame->RenameConfiguration(task.choice, task.command, task.model);
-        EXPECT_EQ(Utf8(offered), "Mine");
+        EXPECT_EQ(VhwxUtf8(offered), "Mine");
         frame->RenameConfiguration(task.choice, task.command, task.model);
         EXPECT_EQ(SentSince(mark),
                   (std::vector<std::string>{Describe(task.command, task.model, 0, 3, "Neu")}));
         ASSERT_EQ(script.GetShown().size(), 2u);
-        EXPECT_EQ(Utf8(script.GetShown()[0].caption), "Configuration Name");
+        EXPECT_EQ(VhwxUtf8(script.GetShown()[0].caption), "Configuration Name");
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(VhwxPelto3DlgTest, ThePartnerEditionHasNoHomePage)
     EXPECT_EQ(frame->GetEdition(), VhwxPelto3Dlg::kPartnerEdition);
     EXPECT_EQ(frame->GetFirstPage(), 1);
     EXPECT_EQ(frame->GetCurrentPage(), 1) << "the start page defaults to the first page";
-    EXPECT_EQ(Utf8(frame->GetTitle()), "Kelvanor Gorvi 4");
+    EXPECT_EQ(VhwxUtf8(frame->GetTitle()), "Kelvanor Gorvi 4");
     EXPECT_NE(dynamic_cast<VhwxGorviBannerTopPane*>(Find(frame, 10200)), nullptr);
     frame->ShowPage(6);
     frame->ShowPage(0);
@@ -166,9 +166,9 @@ TEST_F(VhwxPelto3DlgTest, EveryPageSetsItsButtonsLineColourAndBanner)
         }
         if (row.page > 0 && (row.page < 13 || row.page > 15))
         {
-            EXPECT_EQ(Utf8(back->GetLabel()), "Zurueck");
+            EXPECT_EQ(VhwxUtf8(back->GetLabel()), "Zurueck");
         }
-        EXPECT_EQ(Utf8(next->GetLabel()), row.nextCaption ? row.nextCaption : Utf8(before));
+        EXPECT_EQ(VhwxUtf8(next->GetLabel()), row.nextCaption ? row.nextCaption : VhwxUtf8(before));
         EXPECT_EQ(line->GetFrameColour(), wxColour(row.lineRed, 0, 0));
         EXPECT_EQ(banner->GetTaskIcon().IsOk(), *row.picture != '\0');
         if (*row.picture)
@@ -365,10 +365,11 @@ TEST_F(VhwxPelto3DlgTest, MessagesReachTheGroupOfThePageShownWhenAddressedToItsM
 
     frame->ShowPage(0);
     m_Engine->CallUI(VhWindowTitle, 0, 0, "Retitled", 0);
-    EXPECT_EQ(Utf8(frame->GetTitle()), "Retitled") << "the home page hands messages to the frame";
+    EXPECT_EQ(VhwxUtf8(frame->GetTitle()), "Retitled")
+        << "the home page hands messages to the frame";
     frame->ShowPage(7);
     m_Engine->CallUI(VhWindowTitle, 0, 0, "Not here", 0);
-    EXPECT_EQ(Utf8(frame->GetTitle()), "Retitled");
+    EXPECT_EQ(VhwxUtf8(frame->GetTitle()), "Retitled");
 }
 
 TEST_F(VhwxPelto3DlgTest, InspectorCommandOpensAnInspectorBoundToTheModel)
@@ -394,7 +395,7 @@ TEST_F(VhwxPelto3DlgTest, NotificationsShowTheirTextAndIconInTheInformationLine)
     auto* icon = dynamic_cast<wxStaticBitmap*>(Find(frame, 10204));
     ASSERT_TRUE(text && icon);
     m_Engine->CallUI(VhShowNotification, 0, 0, "Measurement loaded", 1001);
-    EXPECT_EQ(Utf8(text->GetLabel()), "Measurement loaded");
+    EXPECT_EQ(VhwxUtf8(text->GetLabel()), "Measurement loaded");
     EXPECT_EQ(frame->GetInfoKind(), 1001);
     EXPECT_TRUE(icon->IsShown());
     const wxImage shown = icon->GetBitmap().ConvertToImage();
@@ -495,7 +496,7 @@ TEST_F(VhwxPelto3DlgTest, AModelsStandardDialogOpensOverTheMainWindowOnItsTaskPa
     frame->delivered.clear();
     m_Engine->CallUI(VhShowAlert, kPrinterModel, 0, "Check the chart", 0);
     ASSERT_EQ(script.GetShown().size(), 1u);
-    EXPECT_EQ(Utf8(script.GetShown()[0].message), "Check the chart");
+    EXPECT_EQ(VhwxUtf8(script.GetShown()[0].message), "Check the chart");
     EXPECT_TRUE(frame->delivered.empty()) << "the page handler does not answer it again";
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "VhColors.h"
+#include "VhStandardColors.h"
+#include "VhVector.h"
+
+// A colour in XYZ.
+inline VhVector VhTestXYZ(double x, double y, double z)
+{
+    return VhMakeColor(VhColorTypeXYZ, x, y, z);
+}
