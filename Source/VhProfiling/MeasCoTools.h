@@ -219,3 +219,29 @@ private:
     double m_Amount = 1.0;
     double m_ProtectLights = 0.0;
 };
+
+// Carries a set over to another chart: the target's patches picked from the set when it holds
+// them all, else predicted by a colour model of the set (or of a profile adapted to it).
+class MeasCoRescale : public MeasCoTool
+{
+public:
+    // "RescaleData" chart text; "RescaleFile" "Auto", a predefined chart name, a wedge name with
+    // " - (Custom)" or a chart file; "RescaleProfile" the profile that starts the model.
+    void SetOption(const VhString& name, const VhString& value) override;
+    void SetParameters(const VhCommMessage& message) override;
+    bool IsReady() override { return true; }
+    VhString GetText() override { return m_Text; }
+    VhString GetDisplayName() override { return "Rescale"; }
+    bool CanRunOnAny(const MeasCoData& list) override { return CanRunOnAll(list); }
+    bool CheckData(const VhColorChart& chart) override;
+    VhColorChart Process(const VhColorChart& chart, VhDataBase* stats,
+                         VhProgress* progress) override;
+
+    // The target's device values and row length (0 when unknown) for a set's device values.
+    void FindTarget(const VhMatrix& device, VhMatrix& target, int32_t& rowLength);
+
+private:
+    VhString m_RescaleData;
+    VhString m_RescaleFile;
+    VhString m_RescaleProfile;
+};
