@@ -29,6 +29,7 @@ public:
     double GetDensity(int32_t channel, double nominal) const;
     VhVector GetTVIVector(int32_t channel) const;
     bool HasData() const { return !m_Nominal.empty(); }
+    int32_t GetChannelCount() const { return static_cast<int32_t>(m_Nominal.size()); }
     void Clear();
 
 private:

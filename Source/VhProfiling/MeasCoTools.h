@@ -245,3 +245,26 @@ private:
     VhString m_RescaleFile;
     VhString m_RescaleProfile;
 };
+
+// Predicts the measurements a set would give with its tone values corrected to an aim: a
+// profile's own tone-value curves (mode 0), the G7 grey balance (1) or increases typed in (2).
+class MeasCoToneValue : public MeasCoTool
+{
+public:
+    // "ToneValueMode" "Profile", "G7" or "Manual"; "ToneValueProfile" and "ToneValueParams" the
+    // aim profile's path or the manual aim ("nominal values|increases|..." per channel).
+    void SetOption(const VhString& name, const VhString& value) override;
+    void SetParameters(const VhCommMessage& message) override;
+    bool IsReady() override { return true; }
+    VhString GetText() override { return m_Text; }
+    VhString GetDisplayName() override { return "Tone Value Correction"; }
+    // Exactly one set, or exactly one selected set.
+    bool CanRunOnAny(const MeasCoData& list) override;
+    bool CheckData(const VhColorChart& chart) override;
+    VhColorChart Process(const VhColorChart& chart, VhDataBase* stats,
+                         VhProgress* progress) override;
+
+private:
+    VhString m_ProfileOrParams;
+    int32_t m_Mode = 0;
+};
