@@ -5,6 +5,8 @@
 #include "VhColors.h"
 #include "VhCommMessage.h"
 #include "VhError.h"
+#include "VhObjectPtr.h"
+#include "VhPredefinedColorCharts.h"
 #include "VhSmoothing.h"
 #include "VhTestSupport.h"
 
@@ -366,4 +368,54 @@ TEST(MeasCoSmoothTest, ProtectLightsWeights)
     fromMessage.SetParameters(VhCommMessage(0, 0, 40, "ProtectLights = 0.1\n"));
     EXPECT_NEAR(fromMessage.GetAmount(), 0.4, 1e-12);
     EXPECT_NEAR(fromMessage.GetProtectLights(), 0.1, 1e-12);
+}
+
+TEST(MeasCoToolsTest, SpectraStaySpectralInEveryTool)
+{
+    const VhColorChart spectral = ToolsSpectral(ToolsFirstPatches(ToolsFogra29(), 200));
+    VhMatrix wedge;
+    VhMakePredefinedChart(wedge, VhFindPredefinedChart("MediaWedge-V3"), nullptr);
+    struct SpectralToolRow
+    {
+        const char* name;
+        std::function<MeasCoTool*()> make;
+        int32_t patches;
+    };
+    const std::vector<SpectralToolRow> rows = {
+        {"smooth", [] { return new MeasCoSmooth; }, 200},
+        {"redundancy",
+         []
+         {
+             auto* tool = new MeasCoRemove;
+             tool->SetOption("RedundancyRemove", "1");
+             return tool;
+         },
+         200},
+        {"rescale by a model",
+         []
+         {
+             auto* tool = new MeasCoRescale;
+             tool->SetOption("RescaleFile", "MediaWedge-V3");
+             return tool;
+         },
+         wedge.GetCols()},
+        {"tone value",
+         []
+         {
+             auto* tool = new MeasCoToneValue;
+             tool->SetOption("ToneValueMode", "Manual");
+             // The first 200 patches have no 50 % cyan: it is added with a predicted spectrum.
+             tool->SetOption("ToneValueParams", "0 50 100|0 10 0");
+             return tool;
+         },
+         201}};
+    for (const SpectralToolRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<MeasCoTool> tool(row.make(), true);
+        const VhMatrix out = tool->Process(spectral, nullptr, nullptr).GetData(VhColorClassCIE);
+        EXPECT_EQ(out.GetType(), VhColorTypeRefl);
+        EXPECT_EQ(out.GetRows(), 36);
+        EXPECT_EQ(out.GetCols(), row.patches);
+    }
 }
