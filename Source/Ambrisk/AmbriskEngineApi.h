@@ -236,9 +236,9 @@ extern "C"
     PTR(void*, VhCorrectionWriteToMemory, (VhCorrectionRef correction, int32_t * size),            \
         (correction, size))                                                                        \
     INT(VhDoCorrection,                                                                            \
-        (VhCorrectionRef correction, const char* keyword, const char* value, int32_t a,            \
-         int32_t b),                                                                               \
-        (correction, keyword, value, a, b), 1)                                                     \
+        (VhCorrectionRef correction, const char* keyword, const char* value,                       \
+         VhProgressFunc progress, void* userData),                                                 \
+        (correction, keyword, value, progress, userData), 1)                                       \
     PTR(void*, VhNewMemory, (int32_t size), (size))                                                \
     VOID(VhFreeMemory, (void* block), (block))
 

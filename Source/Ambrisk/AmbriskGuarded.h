@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
-// Runs one engine function's work and turns a VhError into its code: 0 after work that returns
-// nothing, else what the work returns.
+// Runs one engine function's work and turns a VhError into its code and any other exception into
+// 2: 0 after work that returns nothing, else what the work returns.
 template <typename Work> int32_t AmbriskGuarded(Work work)
 {
     try
@@ -22,5 +22,10 @@ template <typename Work> int32_t AmbriskGuarded(Work work)
     catch (const VhError& error)
     {
         return error.GetCode();
+    }
+    catch (...)
+    {
+        // Nothing else may cross the C interface.
+        return VhUnexpectedErr;
     }
 }

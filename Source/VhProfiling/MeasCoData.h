@@ -11,6 +11,7 @@
 class VhCommMessage;
 class VhMatrix;
 class VhProgress;
+class VhSubProgress;
 
 // One measurement set of a correction list.
 struct MeasCoDataEntry
@@ -108,5 +109,11 @@ public:
                                  VhProgress* progress);
 
 protected:
+    // The last half second of a run glides to the end, when a caller is listening at all.
+    static void FinishProgress(VhSubProgress& progress, const VhProgress* caller);
+
     VhString m_Text;
 };
+
+// Mean and largest colour difference (metric 0) of the patches of two measurement blocks.
+void MeasCoDifferences(const VhMatrix& before, const VhMatrix& after, double& mean, double& largest);

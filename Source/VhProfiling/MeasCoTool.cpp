@@ -1,8 +1,17 @@
 #include "MeasCoData.h"
 
+#include <algorithm>
+
+#include "VhColorDifference.h"
 #include "VhError.h"
 #include "VhMatrix.h"
 #include "VhProgress.h"
+#include "VhStatistics.h"
+
+namespace
+{
+constexpr int32_t kMeasCoGlideMilliseconds = 500;
+} // namespace
 
 MeasCoTool::~MeasCoTool() = default;
 
@@ -52,7 +61,7 @@ MeasCoData MeasCoTool::Run(const MeasCoData& list, VhProgress* progress)
         if (list.IsConsidered(i) && CheckData(entry.chart))
         {
             VhSubProgress sub(progress, start, start + step);
-            result.Add(Process(entry.chart, nullptr, &sub), entry.selected);
+            result.Add(Process(entry.chart, nullptr, progress ? &sub : nullptr), entry.selected);
             start += step;
         }
         else
@@ -65,4 +74,20 @@ MeasCoData MeasCoTool::Run(const MeasCoData& list, VhProgress* progress)
 VhColorChart MeasCoTool::Process(const VhColorChart&, VhDataBase*, VhProgress*)
 {
     VH_THROW(VhUndefProc);
+}
+
+void MeasCoTool::FinishProgress(VhSubProgress& progress, const VhProgress* caller)
+{
+    if (caller) progress.ProgressTo(1.0, kMeasCoGlideMilliseconds);
+}
+
+void MeasCoDifferences(const VhMatrix& before, const VhMatrix& after, double& mean, double& largest)
+{
+    VhColorDifference difference(VhColorDifference::Auto);
+    VhRunningStatistics statistics;
+    const int32_t n = std::min(before.GetCols(), after.GetCols());
+    for (int32_t i = 0; i < n; ++i)
+        statistics.Add(difference.Difference(before.GetColumn(i), after.GetColumn(i)));
+    mean = statistics.count > 0 ? statistics.GetMean() : 0.0;
+    largest = statistics.count > 0 ? statistics.GetMax() : 0.0;
 }
