@@ -44,6 +44,10 @@ constexpr int32_t VhICCReadAll = 2;
 constexpr int32_t VhICCWriteVersion2 = 2;
 constexpr int32_t VhICCWriteVersion4 = 4;
 
+// The rights notice of the profiles the engine computes when no other is given.
+constexpr const char* VhICCDefaultCopyright =
+    "Copyright (c) Pelto3 colour engine. All rights reserved.";
+
 // Rendering-intent arguments of the profile transforms: the header's own intent, and the flag that
 // asks a PCS-to-device transform to mark colours out of gamut.
 constexpr int32_t VhICCHeaderIntent = 20;
