@@ -257,9 +257,10 @@ TEST(VhICCLinkBuildersTest, EdgeCases)
 }
 
 // FOGRA29 to TR003 (relative colorimetric, 17 points), evaluated by LittleCMS: the table follows
-// the engine's chain at the nodes of a uniform 17-point grid. Beside it LittleCMS's own link of the same two profiles;
-// the two differ where the engine and LittleCMS evaluate the profiles differently (dark yellow
-// through TR003's table), so those figures are reported with a bound of their own.
+// the engine's chain at the nodes of a uniform 17-point grid. Beside it LittleCMS's own link of the
+// same two profiles; the two differ where the engine and LittleCMS evaluate the profiles
+// differently (dark yellow through TR003's table), so those figures are reported with a bound of
+// their own.
 TEST(VhICCLinkBuildersTest, LinkBesideLinkicc)
 {
     const fs::path fogra = LinkTestProfile("fogra29_v2.icc");
@@ -439,5 +440,54 @@ TEST(VhICCLinkBuildersTest, LinearizationWithoutLimitsIsPlain)
             EXPECT_DOUBLE_EQ(limited.GetCurve(c).Evaluate(j / 20.0),
                              plain.GetCurve(c).Evaluate(j / 20.0))
                 << "channel " << c << " at " << j;
+    }
+}
+
+// With the split flag a CMYK link moves the chain's own channel response into the output curves;
+// the table's result stays that of the chain.
+TEST(VhICCLinkBuildersTest, SplitKeepsTheResult)
+{
+    VhObjectPtr<VhTrafoList> chain =
+        LinkTestChain({LinkTestProfile("fogra29_v2.icc"), LinkTestProfile("tr003_v2.icc")}, 1);
+    struct LinkSplitRow
+    {
+        const char* name;
+        bool split;
+    };
+    double unsplitMiddle = 0.0;
+    for (const LinkSplitRow& row : {LinkSplitRow{"whole grid", false}, LinkSplitRow{"split", true}})
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfileLink> link(new VhICCProfileLink, true);
+        link->BuildFromTrafo(chain.Get(), 256, 256, 17, row.split, nullptr);
+        VhICCLutTag* tag = LinkTable(*link);
+        ASSERT_NE(tag, nullptr);
+        // The response moved into the output curves changes them.
+        VhVector middle;
+        tag->GetOutputEntry(middle, 128, VhColorTypeCMYK, VhColorTypeCMYK);
+        if (row.split)
+            EXPECT_GT(std::fabs(middle[0] - unsplitMiddle), 0.01);
+        else
+            unsplitMiddle = middle[0];
+        const fs::path file = VhTestFolder() / "split.icc";
+        link->WriteFile(VhFileSpec(VhString(file.c_str())), 0, true);
+        const LinkBuilderLcms lcms(file.string(), TYPE_CMYK_DBL, TYPE_CMYK_DBL, INTENT_PERCEPTUAL);
+        ASSERT_TRUE(lcms.IsValid());
+        std::mt19937 random(77);
+        std::uniform_real_distribution<double> ink(0.0, 100.0);
+        double sum = 0.0;
+        for (int32_t k = 0; k < 500; ++k)
+        {
+            VhVector cmyk(4, VhColorTypeCMYK);
+            std::vector<double> in(4);
+            for (int32_t c = 0; c < 4; ++c)
+                in[size_t(c)] = cmyk[c] = ink(random);
+            const VhVector want = chain->Apply(cmyk);
+            const std::vector<double> got = lcms.Apply(in, 4);
+            for (int32_t c = 0; c < 4; ++c)
+                sum += std::fabs(got[size_t(c)] - want[c]) / 4;
+        }
+        std::printf("%s: mean difference from the chain %.3f %%\n", row.name, sum / 500);
+        EXPECT_LE(sum / 500, 0.5);
     }
 }

@@ -1,5 +1,6 @@
 #include "VhICCProfileMntr.h"
 
+#include "VhColorLinearization.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -254,9 +255,16 @@ TEST(VhICCProfileMntrTest, DisplayProfileOfASyntheticModel)
         cmsCloseProfile(icc);
     }
 
-    // LUT tables of a display with a black of Y 0.5, which only they carry, and the 'vcgt'.
+    // LUT tables of a display with a black of Y 0.5, which only they carry, and the 'vcgt'; then
+    // with calibration curves loaded, which the tables must undo on the way back.
+    for (const double calibration : {1.0, 1.3})
     {
+        SCOPED_TRACE(calibration);
         VhObjectPtr<VhMonitorTrafo> lifted = SyntheticDisplay(0.5);
+        VhColorLinearization calibrationCurves(VhColorTypeRGB);
+        for (int32_t c = 0; c < 3; ++c)
+            calibrationCurves.GetCurve(c).SetCurveCode(calibration);
+        lifted->SetOutputCurves(calibrationCurves);
         VhObjectPtr<VhICCProfileMntr> profile(new VhICCProfileMntr, true);
         profile->SetMatrixTags(*lifted, 2, true);
         profile->SetLutTags(*lifted, 17, 2);
