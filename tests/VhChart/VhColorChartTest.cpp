@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,9 @@ TEST(VhColorChart, GuessRowLength)
         int32_t patches;
         int32_t rowLength;
     };
-    const Row rows[] = {{46, -23}, {24, -8},   {36, -18},  {100, -25}, {101, -26}, {160, 10},
-                        {343, 18}, {1485, 33}, {1617, 33}, {2, 1},     {0, 1},     {150, -25},
-                        {2214, 27}, {55, -19}, {25, -25}, {-6, 2}};
+    const Row rows[] = {{46, -23},  {24, -8},   {36, -18},  {100, -25}, {101, -26}, {160, 10},
+                        {343, 18},  {1485, 33}, {1617, 33}, {2, 1},     {0, 1},     {150, -25},
+                        {2214, 27}, {55, -19},  {25, -25},  {-6, 2}};
     for (const Row& row : rows)
         EXPECT_EQ(VhGuessRowLength(row.patches), row.rowLength) << row.patches;
 }
@@ -62,7 +63,7 @@ TEST(VhColorChart, GridSizeAndPatchPosition)
         int32_t patches, rowLength, rows, cols;
     };
     const Row rows[] = {
-        {"guessed columns", 46, 0, 23, 2}, {"rows of four", 10, 4, 3, 4},
+        {"guessed columns", 46, 0, 23, 2},     {"rows of four", 10, 4, 3, 4},
         {"clamped to one row", 10, 25, 1, 10}, {"no patches", 0, 5, 0, 0},
         {"columns of three", 10, -3, 3, 4},
     };
@@ -205,7 +206,8 @@ TEST(VhColorChart, ChannelInfo)
     const VhVector cyan(3, kXYZ, 20.12, 27.3, 66.01);
     VhDataBase keywords;
     VhWriteChannelInfo(&keywords, 2, "Cyan", cyan, kCMYK, 1);
-    EXPECT_STREQ(keywords.GetString(".ChannelInfo2", "").CStr(), "Cyan,XYZ,20.120000 27.300000 66.010000");
+    EXPECT_STREQ(keywords.GetString(".ChannelInfo2", "").CStr(),
+                 "Cyan,XYZ,20.120000 27.300000 66.010000");
     EXPECT_FALSE(keywords.HasKey("ChannelInfo2"));
     EXPECT_STREQ(VhReadChannelName(&keywords, 2).CStr(), "Cyan");
     const VhVector back = VhReadChannelInfo(&keywords, 2);
@@ -333,30 +335,51 @@ TEST(VhColorChart, ReadTextByContent)
         {"CSC names after 100 characters",
          It8(longHeader + "DESCRIPTOR \"Cyan;Magenta;Yellow;Black\"\n",
              "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K", "1 10 20 30 40\n", 1),
-         0, 0, {kCMYK}, 10},
+         0,
+         0,
+         {kCMYK},
+         10},
         {"XML declaration anywhere",
          It8("DESCRIPTOR \"<?xml\"\n", "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K", "1 10 20 30 40\n",
              1),
-         0, VhFormatErr, {}, 0},
+         0,
+         VhFormatErr,
+         {},
+         0},
         {"CSV commas", lab, 23, 0, {kLab}, 50},
         {"remission in percent", It8("", SpectralFields(), SpectralSet(50), 1), 0, 0, {kRefl}, 0.5},
-        {"remission as fraction", It8("", SpectralFields(), SpectralSet(0.5), 1), 0, 0, {kRefl},
+        {"remission as fraction",
+         It8("", SpectralFields(), SpectralSet(0.5), 1),
+         0,
+         0,
+         {kRefl},
          0.5},
-        {"remission of at most 5 stays", It8("", SpectralFields(), SpectralSet(5), 1), 0, 0,
-         {kRefl}, 5},
-        {"remission just above 5 is percent", It8("", SpectralFields(), SpectralSet(5.01), 1), 0,
-         0, {kRefl}, 0.0501},
+        {"remission of at most 5 stays",
+         It8("", SpectralFields(), SpectralSet(5), 1),
+         0,
+         0,
+         {kRefl},
+         5},
+        {"remission just above 5 is percent",
+         It8("", SpectralFields(), SpectralSet(5.01), 1),
+         0,
+         0,
+         {kRefl},
+         0.0501},
         {"emission never scaled",
-         It8("ILLUMINATION_NAME \"Emission\"\n", SpectralFields(), SpectralSet(50), 1), 0, 0,
-         {VhColorTypeEmis}, 50},
-        {"cut before any block",
-         cmyk.substr(0, cmyk.find("1 10")), 0, VhFormatErr, {}, 0},
+         It8("ILLUMINATION_NAME \"Emission\"\n", SpectralFields(), SpectralSet(50), 1),
+         0,
+         0,
+         {VhColorTypeEmis},
+         50},
+        {"cut before any block", cmyk.substr(0, cmyk.find("1 10")), 0, VhFormatErr, {}, 0},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         VhColorChart chart;
-        const VhError error = VhErrorOf([&] { chart.ReadText(VhString(row.text.c_str()), row.kind); });
+        const VhError error =
+            VhErrorOf([&] { chart.ReadText(VhString(row.text.c_str()), row.kind); });
         EXPECT_EQ(error.GetCode(), row.code) << error.GetText();
         ASSERT_EQ(TypesOf(chart), row.types);
         if (!row.types.empty())
@@ -386,7 +409,10 @@ TEST(VhColorChart, CxFRootLeavesTheChartAlone)
 
 TEST(VhColorChart, WriteToStringLimitsBlocks)
 {
-    EXPECT_EQ(VhErrorCodeOf([] { ChartOf({kCMYK, kXYZ, kLab, kRefl}).WriteToString(); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [] {
+                      ChartOf({kCMYK, kXYZ, kLab, kRefl}).WriteToString();
+                  }),
               VhUndefProc);
     const VhColorChart chart = ChartOf({kCMYK, kLab}, 3);
     VhColorChart back;
@@ -438,4 +464,32 @@ TEST(VhColorChart, NamedColors)
     EXPECT_TRUE(VhMatricesEqual(device, cmyk));
     EXPECT_STREQ(names.GetAt(0).CStr(), "White");
     EXPECT_STREQ(names.GetAt(1).CStr(), "Deep_Red");
+}
+
+// Profiles, swatch files and patch images belong to the profiling front door, CSV and PSN are
+// read only: the chart refuses them and writes nothing.
+TEST(VhColorChart, KindsLeftToTheFrontDoor)
+{
+    const VhColorChart chart = ChartOf({kCMYK, kLab}, 2);
+    struct FrontDoorRow
+    {
+        const char* file;
+        bool read;
+    };
+    const FrontDoorRow rows[] = {
+        {"named.icc", true},    {"swatches.aco", true}, {"patches.tif", false},
+        {"patches.png", false}, {"chart.csv", false},   {"chart.psn", false},
+    };
+    for (const FrontDoorRow& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        const std::filesystem::path file = VhTestFolder() / row.file;
+        const VhFileSpec spec(VhString(file.c_str()));
+        EXPECT_EQ(VhErrorCodeOf([&] { chart.WriteFile(spec); }), VhUndefProc);
+        EXPECT_FALSE(std::filesystem::exists(file));
+        if (!row.read) continue;
+        VhWriteTestFile(file, "anything");
+        VhColorChart target;
+        EXPECT_EQ(VhErrorCodeOf([&] { target.ReadFile(spec); }), VhUndefProc);
+    }
 }

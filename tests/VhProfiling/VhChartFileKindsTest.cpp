@@ -308,6 +308,19 @@ TEST(VhChartFileKindsTest, WritingByKind)
         EXPECT_FALSE(fs::exists(file));
     }
 
+    // A CSC file holds the first block as device values and the second as measurements.
+    VhColorChart gamut;
+    gamut.AddData(KindsBlock(VhColorTypeCMYK, {{0, 0, 0, 0}, {100, 0, 0, 0}}), false);
+    gamut.AddData(KindsBlock(VhColorTypeLab, {{95, 0, 0}, {55, -37, -50}}), false);
+    const fs::path csc = VhTestFolder() / "gamut.csc";
+    VhSaveChartFile(gamut, KindsSpec(csc));
+    VhColorChart gamutBack;
+    VhReadChartFile(gamutBack, KindsSpec(csc));
+    ASSERT_EQ(gamutBack.GetData(VhColorTypeCMYK).GetCols(), 2);
+    ASSERT_EQ(gamutBack.GetData(VhColorTypeLab).GetCols(), 2);
+    EXPECT_NEAR(gamutBack.GetData(VhColorTypeLab)(1, 1), -37.0, 0.01);
+    EXPECT_NEAR(gamutBack.GetData(VhColorTypeCMYK)(0, 1), 100.0, 0.01);
+
     VhColorChart four;
     for (VhColorType type : {VhColorTypeCMYK, VhColorTypeLab, VhColorTypeXYZ, VhColorTypeRGB})
         four.AddData(VhMatrix(VhColorTypeChannels(type), 2, type), false);
