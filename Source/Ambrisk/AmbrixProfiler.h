@@ -41,8 +41,7 @@ constexpr int32_t AmbrixProfileRefCount = 8;
 // Bits of "SaveProfilerData" that store the measurement data in the profile.
 constexpr int32_t AmbrixStoredDataBits = 0xc;
 // The rights notice of computed profiles when "Copyright" names none.
-constexpr const char* AmbrixDefaultCopyright =
-    "Copyright (c) Pelto3 colour engine. All rights reserved.";
+constexpr const char* AmbrixDefaultCopyright = VhICCDefaultCopyright;
 
 // The colour engine's profile computer: measurement data, profiles and key = value options go
 // in, the option "ProfileType" chooses the computation, and the result stays in the profiler's

@@ -3,6 +3,7 @@
 #include "VhBuffer.h"
 #include "VhBuildColorModel.h"
 #include "VhChannelAnalysis.h"
+#include "VhChartFile.h"
 #include "VhColorChart.h"
 #include "VhColorSetAnalysis.h"
 #include "VhColorTrafo.h"
@@ -166,7 +167,7 @@ VhTrafo* AmbrixProfiler::GetOptionTrafo(const VhString& key, int32_t intent, int
     if (value == "ProfileData")
         chart.ReadText(GetOption(key + "Data", ""), 0);
     else
-        chart.ReadFile(VhFileSpec(value));
+        VhReadChartFile(chart, VhFileSpec(value));
     const VhMatrix device = chart.GetData(VhColorClassDevice);
     VhMatrix measured = chart.GetData(VhColorClassCIE);
     if (device.GetCols() == 0 || device.GetCols() != measured.GetCols())

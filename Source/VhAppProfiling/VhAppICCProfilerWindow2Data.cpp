@@ -16,8 +16,6 @@
 namespace
 {
 // File kinds of the file-type table.
-constexpr int32_t FirstImageFileKind = 5;
-constexpr int32_t LastImageFileKind = 11;
 // Item of 4146 that shows the output type.
 constexpr int32_t OutputTypeItem = 4;
 
@@ -29,7 +27,7 @@ int32_t KindOf(const VhFileSpec& spec)
 
 bool IsImageKind(int32_t kind)
 {
-    return kind >= FirstImageFileKind && kind <= LastImageFileKind;
+    return kind >= VhFileKindFirstImage && kind <= VhFileKindLastImage;
 }
 
 // Chart images and CxF files are read by later parts of the program.

@@ -1,6 +1,7 @@
 #include "VhAppProfilingSelectTargetPanel.h"
 
 #include "VhAppProfilingGuide.h"
+#include "VhChartFile.h"
 #include "VhColorChart.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
@@ -195,7 +196,7 @@ VhString VhAppProfilingSelectTargetPanel::Import(const VhString& path)
     VhColorChart chart;
     try
     {
-        chart.ReadFile(spec);
+        VhReadChartFile(chart, spec);
     }
     catch (const VhError& error)
     {

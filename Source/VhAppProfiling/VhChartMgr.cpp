@@ -1,5 +1,6 @@
 #include "VhChartMgr.h"
 
+#include "VhChartFile.h"
 #include "VhColorChart.h"
 #include "VhColors.h"
 #include "VhResourceMgr.h"
@@ -14,7 +15,7 @@ void VhReadResourceChart(VhColorChart& chart, const VhString& folder, const VhSt
     const VhResourceMgr* resources = VhResourceMgr::GetInstance();
     const VhFileSpec spec = resources->FindFileResource(folder, name);
     if (!spec.GetPath().IsEmpty())
-        chart.ReadFile(spec);
+        VhReadChartFile(chart, spec);
     else
         chart.ReadText(resources->GetResourceContent(folder, name), 0);
 }

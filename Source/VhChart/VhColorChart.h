@@ -67,13 +67,18 @@ public:
 
     // kind: 0 for a text from no file, else its file kind (1 text, 21 CSC, 23 CSV ...).
     void ReadText(const VhString& text, int32_t kind);
-    // Measurement files by path: text, CSC, CSV, XML and kinds without a reader of their own.
+    // Measurement files by path: text, CSC, CSV, XML, PSN, CxF3 and kinds without a reader of
+    // their own (read as text, refused from 5,000,000 bytes on or with one byte in a hundred not
+    // UTF-8). The keywords are replaced; blocks read overwrite those of their type, the others
+    // stay. Profiles and swatch files are VhUndefProc: VhReadChartFile reads them.
     void ReadFile(const VhFileSpec& spec);
     void ReadCGATSXMLFile(const VhFileSpec& spec);
     void ReadCGATSXML(VhXMLDocument document);
     // IT8/CGATS text of the first three blocks; four or more are VhUndefProc.
     VhString WriteToString() const;
-    // By the file kind: CxF3 for kind 28, IT8/CGATS text otherwise.
+    // By the file kind: CxF3, CSC (first block as device values, second as measurements), and
+    // IT8/CGATS text of the first three blocks for every other kind. CSV and PSN are not written
+    // (VhUndefProc); profiles, swatch files and patch images are VhSaveChartFile's (VhUndefProc).
     void WriteFile(const VhFileSpec& spec) const;
     void WriteCxFFile(const VhFileSpec& spec) const;
     VhXMLDocument ToCxFDocument() const;

@@ -6,6 +6,7 @@
 #include "VhFile.h"
 #include "VhIT8Reader.h"
 #include "VhIT8Writer.h"
+#include "VhPSNFile.h"
 
 #include <exception>
 
@@ -14,6 +15,8 @@ namespace
 const int32_t kKindText = 1;
 const int32_t kKindProfile = 2;
 const int32_t kKindSwatch = 4;
+const int32_t kKindFirstImage = 5;
+const int32_t kKindLastImage = 11;
 const int32_t kKindCSC = 21;
 const int32_t kKindCSV = 23;
 const int32_t kKindXML = 25;
@@ -24,6 +27,20 @@ const int32_t kMaxOtherText = 5000000;
 bool IsCxFRoot(const VhString& name)
 {
     return name == "cc:CxF" || name == "CxF";
+}
+
+// IT8/CGATS text of the first three blocks (empty ones for missing blocks) and the keywords.
+VhString ChartBlocksText(const VhRefArray<VhMatrix>& blocks, const VhDataBase& keywords)
+{
+    const int32_t count = blocks.GetCount();
+    const VhMatrix none;
+    VhDataBase copy(keywords);
+    IT8FormatMatrixWriter writer(count > 0 ? blocks.GetAt(0) : none,
+                                 count > 1 ? blocks.GetAt(1) : none,
+                                 count > 2 ? blocks.GetAt(2) : none, &copy, 5);
+    VhString text;
+    writer.WriteToString(text);
+    return text;
 }
 
 VhString ReadWholeFile(const VhFileSpec& spec)
@@ -117,19 +134,35 @@ void VhColorChart::ReadFile(const VhFileSpec& spec)
     {
     case kKindText:
     case kKindCSC:
-    case kKindCSV: ReadText(ReadWholeFile(spec), kind); break;
-    case kKindXML: ReadCGATSXMLFile(spec); break;
-    case kKindCxF: m_CxF.ReadFile(spec, true); break;
+    case kKindCSV:
+        ReadText(ReadWholeFile(spec), kind);
+        break;
+    case kKindXML:
+        ReadCGATSXMLFile(spec);
+        break;
+    case kKindCxF:
+        m_CxF.ReadFile(spec, true);
+        break;
+    case kKindPSN:
+    {
+        VhMatrix device, measured;
+        PSNFormatMatrixReader(&device, &measured).ReadFile(spec);
+        AddData(VhNormalizeSpectralData(device), false);
+        AddData(VhNormalizeSpectralData(measured), false);
+        break;
+    }
     case kKindProfile:
     case kKindSwatch:
-    case kKindPSN:
-        throw VhError(VhUndefProc,
-                      ("Charts are not read from this kind of file: " + spec.GetPath()).CStr(),
-                      "VhColorCharts", __LINE__);
+        throw VhError(
+            VhUndefProc,
+            ("Profiles and swatch files are read through VhReadChartFile: " + spec.GetPath())
+                .CStr(),
+            "VhColorCharts", __LINE__);
     default:
     {
         const VhString text = ReadWholeFile(spec);
-        if (text.Length() >= kMaxOtherText || 100 * int64_t(text.CountUTF8Errors()) >= text.Length())
+        if (text.Length() >= kMaxOtherText ||
+            100 * int64_t(text.CountUTF8Errors()) >= text.Length())
             throw VhError(VhFormatErr,
                           ("The file \"" + spec.GetPath() + "\" holds no chart text").CStr(),
                           "VhColorCharts", __LINE__);
@@ -143,24 +176,48 @@ VhString VhColorChart::WriteToString() const
 {
     const int32_t count = m_Blocks.GetCount();
     if (count >= 4)
-        throw VhError(VhUndefProc,
-                      VhString::Format("IT8/CGATS text holds at most three blocks, not %d", count)
-                          .CStr(),
-                      "VhColorCharts", __LINE__);
-    const VhMatrix none;
-    VhDataBase keywords(m_Keywords);
-    IT8FormatMatrixWriter writer(count > 0 ? m_Blocks.GetAt(0) : none,
-                                 count > 1 ? m_Blocks.GetAt(1) : none,
-                                 count > 2 ? m_Blocks.GetAt(2) : none, &keywords, 5);
-    VhString text;
-    writer.WriteToString(text);
-    return text;
+        throw VhError(
+            VhUndefProc,
+            VhString::Format("IT8/CGATS text holds at most three blocks, not %d", count).CStr(),
+            "VhColorCharts", __LINE__);
+    return ChartBlocksText(m_Blocks, m_Keywords);
 }
 
 void VhColorChart::WriteFile(const VhFileSpec& spec) const
 {
-    if (spec.GetFileKind() == kKindCxF) return WriteCxFFile(spec);
-    VhWriteChartFile(spec, WriteToString());
+    const int32_t kind = spec.GetFileKind();
+    const int32_t count = m_Blocks.GetCount();
+    const VhMatrix none;
+    switch (kind)
+    {
+    case kKindCxF:
+        return WriteCxFFile(spec);
+    case kKindCSC:
+        return CSCFormatMatrixWriter(count > 0 ? m_Blocks.GetAt(0) : none,
+                                     count > 1 ? m_Blocks.GetAt(1) : none)
+            .WriteFile(spec);
+    case kKindCSV:
+    case kKindPSN:
+        throw VhError(VhUndefProc,
+                      ("Charts are not written to this kind of file: " + spec.GetPath()).CStr(),
+                      "VhColorCharts", __LINE__);
+    case kKindProfile:
+    case kKindSwatch:
+        throw VhError(
+            VhUndefProc,
+            ("Profiles and swatch files are written through VhSaveChartFile: " + spec.GetPath())
+                .CStr(),
+            "VhColorCharts", __LINE__);
+    default:
+        break;
+    }
+    if (kind >= kKindFirstImage && kind <= kKindLastImage)
+        throw VhError(
+            VhUndefProc,
+            ("Patch images are written through VhSaveChartFile: " + spec.GetPath()).CStr(),
+            "VhColorCharts", __LINE__);
+    // A text file holds the first three blocks; further ones are left out.
+    VhWriteChartFile(spec, ChartBlocksText(m_Blocks, m_Keywords));
 }
 
 void VhColorChart::WriteCxFFile(const VhFileSpec& spec) const

@@ -3,6 +3,7 @@
 #include "VhDateTime.h"
 #include "VhFileSpec.h"
 #include "VhObject.h"
+#include "VhRefArray.h"
 #include "VhString.h"
 #include "VhVector.h"
 
@@ -12,6 +13,7 @@
 class VhColorLinearization;
 class VhCurveLinearization;
 class VhICCTag;
+class VhMatrix;
 class VhRGBXYZBaseTrafo;
 class VhTrafo;
 class VhTrafoList;
@@ -41,6 +43,10 @@ constexpr int32_t VhICCReadAll = 2;
 // Version flags of Write and SetVersion; 0 keeps the version.
 constexpr int32_t VhICCWriteVersion2 = 2;
 constexpr int32_t VhICCWriteVersion4 = 4;
+
+// The rights notice of the profiles the engine computes when no other is given.
+constexpr const char* VhICCDefaultCopyright =
+    "Copyright (c) Pelto3 colour engine. All rights reserved.";
 
 // Rendering-intent arguments of the profile transforms: the header's own intent, and the flag that
 // asks a PCS-to-device transform to mark colours out of gamut.
@@ -161,6 +167,13 @@ public:
 
     // The rank of a signature in the canonical order; every unlisted signature ranks last.
     static int32_t TagRank(uint32_t signature);
+
+    // Makes the profile a named-colour profile ('nmcl') of the colours: a device block, the PCS
+    // block and one name per colour (what a chart's named colours give). Colour space is the
+    // device block's type when it is a known one, else 'CMYK'; PCS the PCS block's type when it
+    // is 'XYZ ' or 'Lab ', else the colours are converted to 'Lab '.
+    virtual void BuildNamedColorProfile(const VhMatrix& device, const VhMatrix& pcs,
+                                        const VhRefArray<VhString>& names);
 
 protected:
     VhICCHeader m_Header;

@@ -1,8 +1,24 @@
 #include "VhICCProfileLink.h"
 
+#include "VhBuildColorModel.h"
+#include "VhCalcColorLinearization.h"
+#include "VhColorLinearization.h"
+#include "VhColorTrafo.h"
+#include "VhColors.h"
+#include "VhError.h"
 #include "VhICCTag.h"
+#include "VhICCTagLut.h"
 #include "VhICCTagText.h"
+#include "VhLinearizationCurveTools.h"
+#include "VhLinearizeGridPoints.h"
+#include "VhLinkGenericTrafo.h"
+#include "VhMatrix.h"
+#include "VhObjectPtr.h"
+#include "VhProgress.h"
+#include "VhStatistics.h"
+#include "VhTrafoList.h"
 
+#include <cmath>
 #include <initializer_list>
 
 VhICCProfileLink::VhICCProfileLink()
@@ -60,4 +76,157 @@ void VhICCProfileLink::SetSequenceIdTagFromFiles(const VhString& first, const Vh
         return;
     }
     AddTag(tag, true);
+}
+
+namespace
+{
+// The limits of an 'mft2' tag: one byte of grid points, at most 4096 curve entries.
+constexpr int32_t kLinkMaxGrid = 255;
+constexpr int32_t kLinkMaxEntries = 4096;
+// Beyond this many grid nodes a table is no longer a profile anyone can load.
+constexpr double kLinkMaxNodes = 1e8;
+// Pairs whose device values differ by less than this are one sample.
+constexpr double kLinkDuplicateTolerance = 0.1;
+// Data are curves only when the curves miss no pair by this fraction of the type's scale.
+constexpr double kLinkCurvesOnlyTolerance = 0.005;
+// The slope range the linearization moved out of the grid keeps, relative to its mean step.
+constexpr double kLinkMinSlope = 0.1;
+constexpr double kLinkMaxSlope = 10.0;
+
+// A list that is there and has members, normalised; null otherwise.
+VhTrafoList* NormalizedLinkPart(VhTrafoList* list)
+{
+    if (!list || list->GetCount() == 0) return nullptr;
+    VhNormalizeTrafoList(*list);
+    return list;
+}
+
+// A new linearization of the curves, inverted.
+VhColorLinearization* InvertedLinkCurves(const VhColorLinearization& curves)
+{
+    auto* inverse = new VhColorLinearization(curves);
+    inverse->Invert();
+    return inverse;
+}
+} // namespace
+
+void VhFillLinkTable(VhICCProfileBasic& profile, VhColorType src, VhColorType dst,
+                     VhTrafoList* input, VhTrafoList* middle, VhTrafoList* output,
+                     int32_t inputEntries, int32_t outputEntries, int32_t gridPoints,
+                     bool gridFirst, VhProgress* progress)
+{
+    const int32_t inputs = VhColorTypeChannels(src);
+    const int32_t outputs = VhColorTypeChannels(dst);
+    if (inputs <= 0 || outputs <= 0)
+        VH_THROW_MSG(VhArgErr,
+                     VhString::Format("a profile between colour types %s and %s",
+                                      VhColorTypeName(src).CStr(), VhColorTypeName(dst).CStr())
+                         .CStr());
+    if (gridPoints < 2 || gridPoints > kLinkMaxGrid ||
+        std::pow(double(gridPoints), inputs) > kLinkMaxNodes)
+        VH_THROW_MSG(
+            VhArgErr,
+            VhString::Format("a grid of %d points for %d channels", gridPoints, inputs).CStr());
+    if (inputEntries < 2 || inputEntries > kLinkMaxEntries || outputEntries < 2 ||
+        outputEntries > kLinkMaxEntries)
+        VH_THROW_MSG(
+            VhArgErr,
+            VhString::Format("curves of %d and %d entries", inputEntries, outputEntries).CStr());
+
+    VhTrafoList* in = NormalizedLinkPart(input);
+    VhTrafoList* grid = NormalizedLinkPart(middle);
+    VhTrafoList* out = NormalizedLinkPart(output);
+    VhObjectPtr<VhICCLutTag> tag(new VhICCLutTag(VhICCSigA2B0), true);
+    tag->Allocate16(inputs, outputs, inputEntries, outputEntries, gridPoints);
+    tag->ResetToDefault(src, dst);
+    if (gridFirst && grid) tag->SetGridFrom(grid, progress);
+    if (in) tag->SetInputCurves(in, src, dst);
+    if (!gridFirst && grid) tag->SetGridFrom(grid, progress);
+    if (out) tag->SetOutputCurves(out, src, dst);
+    profile.AddTag(tag.Get(), false);
+}
+
+void VhICCProfileLink::BuildFromTrafo(VhTrafo* trafo, int32_t inputEntries, int32_t outputEntries,
+                                      int32_t gridPoints, bool split, VhProgress* progress)
+{
+    if (!trafo) VH_THROW_MSG(VhArgErr, "no transform to build a link from");
+    VhSubProgress sub(progress, 0.0, 1.0);
+    const VhColorType src = trafo->GetSrcType();
+    const VhColorType dst = trafo->GetDstType(src);
+    if (gridPoints < 2)
+        VH_THROW_MSG(VhArgErr, VhString::Format("a grid of %d points", gridPoints).CStr());
+    VhTrafoList input, middle, output;
+    VhSplitTrafoForLink(trafo, input, middle, output, gridPoints);
+    if (split && src == dst && VhIsDeviceColorType(src))
+    {
+        VhColorLinearization curves(src);
+        VhCalcTrafoInkLimitLinearization(curves, trafo, VhVector());
+        VhRegularizeCurveSteps(curves, kLinkMinSlope, kLinkMaxSlope);
+        middle.Append(new VhColorLinearization(curves), true);
+        output.Prepend(InvertedLinkCurves(curves), true);
+    }
+    m_Header.colorSpace = uint32_t(src);
+    m_Header.pcs = uint32_t(dst);
+    VhFillLinkTable(*this, src, dst, &input, &middle, &output, inputEntries, outputEntries,
+                    gridPoints, false, &sub);
+}
+
+void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& output,
+                                     VhTrafo* exception, int32_t inputEntries,
+                                     int32_t outputEntries, int32_t gridPoints, bool split,
+                                     VhProgress* progress)
+{
+    VhSubProgress sub(progress, 0.0, 1.0);
+    const VhColorType src = input.GetType();
+    const VhColorType dst = output.GetType();
+    if (input.GetCols() != output.GetCols() || input.GetCols() == 0)
+        VH_THROW_MSG(VhArgErr, VhString::Format("a link from %d input and %d output samples",
+                                                input.GetCols(), output.GetCols())
+                                   .CStr());
+    if (gridPoints < 2)
+        VH_THROW_MSG(VhArgErr, VhString::Format("a grid of %d points", gridPoints).CStr());
+    m_Header.colorSpace = uint32_t(src);
+    m_Header.pcs = uint32_t(dst);
+    VhMatrix in(input), out(output);
+    VhAverageDuplicateSamples(in, out, kLinkDuplicateTolerance, VhAveraging(0));
+    VhRemoveDuplicateColumns(in, out, kLinkDuplicateTolerance);
+
+    bool curvesOnly = false;
+    VhObjectPtr<VhColorLinearization> curves;
+    if (split && src == dst && VhIsDeviceColorType(src))
+    {
+        curves = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);
+        VhCalcLinearizationCurves(in, out).Compute(*curves);
+        const VhMatrix predicted = curves->ApplyMatrix(in);
+        curvesOnly = VhSubtractMatrices(out, predicted).MaxAbsValue() <
+                     kLinkCurvesOnlyTolerance * VhColorTypeScale(src);
+        if (!curvesOnly)
+        {
+            curves = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);
+            VhCalcColorLinearization(in, out).Compute(*curves);
+            VhRegularizeCurveSteps(*curves, kLinkMinSlope, kLinkMaxSlope);
+            out = curves->ApplyMatrix(out);
+            curves->Invert();
+        }
+    }
+
+    VhTrafoList inputCurves, middle, outputCurves;
+    if (!curvesOnly)
+    {
+        if (VhIsDeviceColorType(src))
+        {
+            VhLinearizeGridPoints placement;
+            placement.SetFromSamples(gridPoints, in, 0);
+            VhObjectPtr<VhColorLinearization> nodes(new VhColorLinearization(src), true);
+            placement.SetFromLinearization(*nodes);
+            middle.Append(InvertedLinkCurves(*nodes), true);
+            inputCurves.Append(nodes.Get(), false);
+        }
+        if (exception) middle.Append(new VhSetRefVectorTrafo(exception, false), true);
+        middle.Append(VhBuildColorModel(in, out, 0, nullptr), true);
+        if (exception) middle.Append(exception, false);
+    }
+    if (curves.Get()) outputCurves.Append(curves.Get(), false);
+    VhFillLinkTable(*this, src, dst, &inputCurves, &middle, &outputCurves, inputEntries,
+                    outputEntries, gridPoints, false, &sub);
 }

@@ -2,6 +2,7 @@
 
 #include "VhByteOrder.h"
 #include "VhError.h"
+#include "VhGamma.h"
 #include "VhICCTagInternal.h"
 #include "VhNumEncoding.h"
 #include "VhStandardColors.h"
@@ -350,6 +351,20 @@ void* VhICCGammaTag::CastTo(const char* name)
 const char* VhICCGammaTag::ClassName() const
 {
     return "VhICCGammaTag";
+}
+
+void VhICCGammaTag::SetFromGamma(VhGamma& gamma)
+{
+    size_t size = 0;
+    const uint8_t* data = gamma.ToVcgt(size);
+    SetData(data, int32_t(size), 0);
+}
+
+void VhICCGammaTag::CopyToGamma(VhGamma& gamma)
+{
+    int32_t size = 0;
+    const uint8_t* data = GetData(&size, 0);
+    gamma.FromVcgt(data, size_t(size > 0 ? size : 0));
 }
 
 VhColorantTableTag::VhColorantTableTag(uint32_t signature) : VhICCTag(signature)

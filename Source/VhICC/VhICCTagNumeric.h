@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class VhGamma;
+
 // XYZ values ('XYZ '): one s15Fixed16 triple (white point, primaries, luminance); further triples
 // are kept but not read.
 class VhICCXYZTag : public VhICCTag
@@ -89,6 +91,11 @@ public:
 
     void* CastTo(const char* name) override;
     const char* ClassName() const override;
+
+    // The gamma object's ramp as the tag's data.
+    virtual void SetFromGamma(VhGamma& gamma);
+    // The tag's data into the gamma object (its 'vcgt' errors; nothing changes on them).
+    virtual void CopyToGamma(VhGamma& gamma);
 };
 
 // Colorant names and PCS values ('clrt', also for the 'clot' tag): a count, then per colorant a

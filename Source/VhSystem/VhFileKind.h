@@ -8,6 +8,10 @@
 // Kinds of the file-type table that callers ask for by name.
 constexpr int32_t VhFileKindText = 1;
 constexpr int32_t VhFileKindProfile = 2;
+constexpr int32_t VhFileKindSwatch = 4;
+// Image files: TIFF, JPEG and the other picture kinds up to this one.
+constexpr int32_t VhFileKindFirstImage = 5;
+constexpr int32_t VhFileKindLastImage = 11;
 constexpr int32_t VhFileKindJpeg = 6;
 constexpr int32_t VhFileKindMMD = 27;
 constexpr int32_t VhFileKindCxF = 28;

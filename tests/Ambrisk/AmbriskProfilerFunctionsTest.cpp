@@ -150,8 +150,8 @@ const char* const kLinkFunctionAdobeRGB = "/usr/share/color/icc/compatibleWithAd
 
 TEST(AmbriskProfilerFunctionsTest, LinkProfilesToTrafoThroughTheTable)
 {
-    Spec source(kSRGB.string());
-    Spec destination(kLinkFunctionAdobeRGB);
+    ProfilerFunctionsSpec source(kProfilerFunctionsSRGB.string());
+    ProfilerFunctionsSpec destination(kLinkFunctionAdobeRGB);
     VhTrafoRef trafo = nullptr;
     ASSERT_EQ(gAmbriskPlugin->VhLinkProfiles2Trafo(&trafo, source.ref, destination.ref, 1, 1), 0);
     ASSERT_NE(trafo, nullptr);
@@ -159,7 +159,7 @@ TEST(AmbriskProfilerFunctionsTest, LinkProfilesToTrafoThroughTheTable)
     EXPECT_EQ(VhGetTrafoDstType(trafo), static_cast<int32_t>(VhColorTypeRGB));
     // A device link of its own from the same files converts the same way.
     VhObjectPtr<VhDeviceLinkTrafo> link(
-        VhCreateDeviceLinkTrafo(VhFileSpec(VhString(kSRGB.c_str())),
+        VhCreateDeviceLinkTrafo(VhFileSpec(VhString(kProfilerFunctionsSRGB.c_str())),
                                 VhFileSpec(VhString(kLinkFunctionAdobeRGB)), 1, 1),
         true);
     for (const VhVector& in : {VhVector(3, VhColorTypeRGB, 255.0, 0.0, 0.0),
@@ -191,15 +191,14 @@ TEST(AmbriskProfilerFunctionsTest, LinkProfilesToTrafoThroughTheTable)
     {
         SCOPED_TRACE(row.name);
         VhTrafoRef untouched = &trafo;
-        EXPECT_EQ(gAmbriskPlugin->VhLinkProfiles2Trafo(row.out ? &untouched : nullptr,
-                                                       row.source ? source.ref : nullptr,
-                                                       row.destination ? destination.ref : nullptr,
-                                                       1, 1),
+        EXPECT_EQ(gAmbriskPlugin->VhLinkProfiles2Trafo(
+                      row.out ? &untouched : nullptr, row.source ? source.ref : nullptr,
+                      row.destination ? destination.ref : nullptr, 1, 1),
                   row.code);
         EXPECT_EQ(untouched, &trafo);
     }
     // A missing file is the reader's error, and no handle.
-    Spec missing("/tmp/no-such-profile-here.icc");
+    ProfilerFunctionsSpec missing("/tmp/no-such-profile-here.icc");
     VhTrafoRef none = &trafo;
     EXPECT_NE(gAmbriskPlugin->VhLinkProfiles2Trafo(&none, missing.ref, destination.ref, 1, 1), 0);
     EXPECT_EQ(none, nullptr);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,9 @@ TEST(VhColorChart, GuessRowLength)
         int32_t patches;
         int32_t rowLength;
     };
-    const Row rows[] = {{46, -23}, {24, -8},   {36, -18},  {100, -25}, {101, -26}, {160, 10},
-                        {343, 18}, {1485, 33}, {1617, 33}, {2, 1},     {0, 1},     {150, -25},
-                        {2214, 27}, {55, -19}, {25, -25}, {-6, 2}};
+    const Row rows[] = {{46, -23},  {24, -8},   {36, -18},  {100, -25}, {101, -26}, {160, 10},
+                        {343, 18},  {1485, 33}, {1617, 33}, {2, 1},     {0, 1},     {150, -25},
+                        {2214, 27}, {55, -19},  {25, -25},  {-6, 2}};
     for (const Row& row : rows)
         EXPECT_EQ(VhGuessRowLength(row.patches), row.rowLength) << row.patches;
 }
@@ -57,7 +58,7 @@ TEST(VhColorChart, GridSizeAndPatchPosition)
         int32_t patches, rowLength, rows, cols;
     };
     const Row rows[] = {
-        {"guessed columns", 46, 0, 23, 2}, {"rows of four", 10, 4, 3, 4},
+        {"guessed columns", 46, 0, 23, 2},     {"rows of four", 10, 4, 3, 4},
         {"clamped to one row", 10, 25, 1, 10}, {"no patches", 0, 5, 0, 0},
         {"columns of three", 10, -3, 3, 4},
     };
@@ -391,7 +392,8 @@ TEST(VhColorChart, ReadTextByContent)
     {
         SCOPED_TRACE(row.name);
         VhColorChart chart;
-        const VhError error = VhErrorOf([&] { chart.ReadText(VhString(row.text.c_str()), row.kind); });
+        const VhError error =
+            VhErrorOf([&] { chart.ReadText(VhString(row.text.c_str()), row.kind); });
         EXPECT_EQ(error.GetCode(), row.code) << error.GetText();
         ASSERT_EQ(ColorChartTypesOf(chart), row.types);
         if (!row.types.empty())
@@ -478,4 +480,32 @@ TEST(VhColorChart, NamedColors)
     EXPECT_TRUE(VhMatricesEqual(device, cmyk));
     EXPECT_STREQ(names.GetAt(0).CStr(), "White");
     EXPECT_STREQ(names.GetAt(1).CStr(), "Deep_Red");
+}
+
+// Profiles, swatch files and patch images belong to the profiling front door, CSV and PSN are
+// read only: the chart refuses them and writes nothing.
+TEST(VhColorChart, KindsLeftToTheFrontDoor)
+{
+    const VhColorChart chart = ChartOf({VhColorTypeCMYK, VhColorTypeLab}, 2);
+    struct FrontDoorRow
+    {
+        const char* file;
+        bool read;
+    };
+    const FrontDoorRow rows[] = {
+        {"named.icc", true},    {"swatches.aco", true}, {"patches.tif", false},
+        {"patches.png", false}, {"chart.csv", false},   {"chart.psn", false},
+    };
+    for (const FrontDoorRow& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        const std::filesystem::path file = VhTestFolder() / row.file;
+        const VhFileSpec spec(VhString(file.c_str()));
+        EXPECT_EQ(VhErrorCodeOf([&] { chart.WriteFile(spec); }), VhUndefProc);
+        EXPECT_FALSE(std::filesystem::exists(file));
+        if (!row.read) continue;
+        VhWriteTestFile(file, "anything");
+        VhColorChart target;
+        EXPECT_EQ(VhErrorCodeOf([&] { target.ReadFile(spec); }), VhUndefProc);
+    }
 }

@@ -157,12 +157,19 @@ TEST(MeasCoLoadTest, OptionsAndMarking)
     }
 }
 
-TEST(MeasCoLoadTest, SwatchFilesWaitForTheirReader)
+// A swatch file of one section with an RGB and a Lab colour loads as one set.
+TEST(MeasCoLoadTest, SwatchFiles)
 {
     const std::filesystem::path folder = VhTestFolder();
-    VhWriteTestFile(folder / "swatches.aco", std::string("\0\1\0\0", 4));
-    EXPECT_EQ(VhErrorCodeOf([&] { Load("AddFile", (folder / "swatches.aco").string()); }),
-              VhUndefProc);
+    VhWriteTestFile(folder / "swatches.aco", std::string("\0\1\0\2"
+                                                         "\0\0\xFF\xFF\0\0\0\0\0\0"
+                                                         "\0\7\x13\x88\0\0\0\0\0\0",
+                                                         24));
+    const MeasCoData swatches = Load("AddFile", (folder / "swatches.aco").string(), false);
+    ASSERT_EQ(swatches.GetCount(), 1);
+    EXPECT_EQ(swatches.GetDeviceData(0).GetType(), VhColorTypeRGB);
+    EXPECT_EQ(swatches.GetCIEData(0).GetType(), VhColorTypeLab);
+    EXPECT_NEAR(swatches.GetCIEData(0).Get(0, 0), 50.0, 1e-9);
 }
 
 TEST(MeasCoLoadTest, CxFColourSpecifications)

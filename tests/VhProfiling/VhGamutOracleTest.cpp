@@ -29,14 +29,14 @@
 
 namespace
 {
-std::string OracleFile(const char* name)
+std::string GamutOracleFile(const char* name)
 {
     return std::string(VH_GAMUT_ORACLES_DIR) + "/" + name;
 }
 
 double ReadNumber(const char* name)
 {
-    std::ifstream in(OracleFile(name));
+    std::ifstream in(GamutOracleFile(name));
     double value = 0;
     in >> value;
     EXPECT_TRUE(in) << name;
@@ -49,7 +49,7 @@ VhTrafoList* TableModel(const char* profileName, uint32_t signature, VhColorType
                         VhColorType out)
 {
     VhICCProfile profile;
-    profile.ReadFile(VhFileSpec(VhString(OracleFile(profileName).c_str())), 2);
+    profile.ReadFile(VhFileSpec(VhString(GamutOracleFile(profileName).c_str())), 2);
     VhICCTag* tag = profile.FindTag(signature);
     auto* lut = tag ? static_cast<VhICCLutTag*>(tag->CastTo("VhICCLutTag")) : nullptr;
     EXPECT_NE(lut, nullptr) << profileName;
@@ -109,7 +109,7 @@ struct GamMesh
 
     explicit GamMesh(const char* name)
     {
-        std::ifstream in(OracleFile(name));
+        std::ifstream in(GamutOracleFile(name));
         std::string line;
         int section = 0;
         bool data = false;
@@ -310,7 +310,7 @@ TEST(VhGamutOracleTest, IntegrityOfAProfilesOwnTablesMatchesLittleCMS)
     EXPECT_EQ(integrity.GetSrcType(), VhColorTypeLab);
 
     cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
-    cmsHPROFILE printer = cmsOpenProfileFromFile(OracleFile("fogra29_v2.icc").c_str(), "r");
+    cmsHPROFILE printer = cmsOpenProfileFromFile(GamutOracleFile("fogra29_v2.icc").c_str(), "r");
     ASSERT_NE(printer, nullptr);
     cmsHTRANSFORM toDevice = cmsCreateTransform(lab, TYPE_Lab_DBL, printer, TYPE_CMYK_DBL,
                                                 INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);

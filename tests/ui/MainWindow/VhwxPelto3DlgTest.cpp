@@ -384,7 +384,7 @@ TEST_F(VhwxPelto3DlgTest, InspectorCommandOpensAnInspectorBoundToTheModel)
     EXPECT_EQ(inspector->GetPartner(), 4711);
     EXPECT_TRUE(inspector->IsShown());
     m_Engine->CallUI(VhWindowTitle, 4711, 0, "sRGB.icc", 0);
-    EXPECT_EQ(Utf8(inspector->GetTitle()), "sRGB.icc");
+    EXPECT_EQ(VhwxUtf8(inspector->GetTitle()), "sRGB.icc");
     inspector->Destroy();
 }
 
@@ -692,9 +692,9 @@ TEST_F(VhwxPelto3DlgTest, TheProgramsStringsNameTheMenusTheTaskPanelItsBubblesAn
     bubble->Hide();
 
     // The captions the top banner draws over the task pages.
-    for (const char* key : {"PrinterProfilingButtonCaption", "DLProfilingButtonCaption",
-                            "DLEditingButtonCaption", "SIProfilingButtonCaption",
-                            "PrinterReprofilingButtonCaption", "PrinterReprofilingText2",
-                            "ColorMatch", "Batch", "Profile Manager"})
+    for (const char* key :
+         {"PrinterProfilingButtonCaption", "DLProfilingButtonCaption", "DLEditingButtonCaption",
+          "SIProfilingButtonCaption", "PrinterReprofilingButtonCaption", "PrinterReprofilingText2",
+          "ColorMatch", "Batch", "Profile Manager"})
         expectText(VhToWxString(VhLanguage::GetInstance()->Translate(key, key, false)), key);
 }
