@@ -12,6 +12,9 @@ class VhICCTag;
 // bounds before they touch a field.
 namespace VhICCTagBytes
 {
+// Channels a lookup-table tag may have on either side.
+constexpr int32_t MaxChannels = 15;
+
 inline uint32_t Get32(const uint8_t* p, int32_t order)
 {
     return order == VhBigEndian ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) |

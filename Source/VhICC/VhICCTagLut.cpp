@@ -26,7 +26,6 @@ constexpr int32_t MatrixAt = 4;
 constexpr int32_t Lut8TablesAt = 40;
 constexpr int32_t Lut16EntriesAt = 40;
 constexpr int32_t Lut16TablesAt = 44;
-constexpr int32_t MaxChannels = 15;
 constexpr int32_t MaxGridPoints = 255;
 constexpr int32_t MaxEntries = 4096;
 constexpr double LabDown = 256.0 / 257.0;

@@ -18,7 +18,6 @@ constexpr int32_t Lut4HeaderSize = 24; // data bytes before the first element
 constexpr int32_t OffsetsAt = 4;
 constexpr int32_t MatrixSize = 48;
 constexpr int32_t GridHeaderSize = 20;
-constexpr int32_t MaxChannels = 15;
 // Header order of the offsets: B, matrix, M, grid, A; by element kind.
 constexpr int32_t OffsetSlot[5] = {4, 0, 2, 1, 3};
 const char* const KindName[5] = {"A curves", "B curves", "M curves", "matrix", "grid"};

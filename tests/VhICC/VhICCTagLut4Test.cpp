@@ -26,11 +26,6 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
         b[at + k] = uint8_t(v >> (24 - 8 * k));
 }
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v);
-}
-
 // Appends a 'curv' of the given entries, padded to 4 bytes; answers its offset.
 uint32_t AddCurve(std::vector<uint8_t>& b, const std::vector<uint16_t>& entries)
 {
@@ -39,7 +34,7 @@ uint32_t AddCurve(std::vector<uint8_t>& b, const std::vector<uint16_t>& entries)
     Put32(b, at, VhICCTypeCurve);
     Put32(b, at + 8, uint32_t(entries.size()));
     for (size_t k = 0; k < entries.size(); ++k)
-        Put16(b, at + 12 + 2 * k, entries[k]);
+        VhTestPut16(b, at + 12 + 2 * k, entries[k]);
     b.resize((b.size() + 3) & ~size_t(3), 0);
     return at;
 }
@@ -77,7 +72,7 @@ std::vector<uint8_t> FullElement()
     b[offsets[3] + 16] = 2;
     for (int node = 0; node < 8; ++node)
         for (int c = 0; c < 3; ++c)
-            Put16(b, offsets[3] + 20 + 2 * (3 * node + c), (node >> (2 - c)) & 1 ? 65535 : 0);
+            VhTestPut16(b, offsets[3] + 20 + 2 * (3 * node + c), (node >> (2 - c)) & 1 ? 65535 : 0);
     offsets[4] = uint32_t(b.size());
     for (int c = 0; c < 3; ++c)
         AddCurve(b, {});
@@ -91,8 +86,8 @@ TEST(VhICCTagLut4Test, ElementsMatrixGridAndCurves)
     const std::vector<uint8_t> element = FullElement();
     VhICCTag* tag = VhTestReadTag(element, VhICCSigB2A0);
     auto& lut = *static_cast<VhICC4LutTag*>(tag->CastTo("VhICC4LutTag"));
-    EXPECT_EQ(lut.GetElement(VhICC4LutTag::BCurves), lut.GetElement(VhICC4LutTag::ACurves) -
-                                                         (element.size() - 32 - 3 * 12));
+    EXPECT_EQ(lut.GetElement(VhICC4LutTag::BCurves),
+              lut.GetElement(VhICC4LutTag::ACurves) - (element.size() - 32 - 3 * 12));
     EXPECT_EQ(lut.GetElement(5), nullptr);
     const std::array<int32_t, 12> m = lut.GetMatrix12();
     EXPECT_EQ(m[0], 65536);
@@ -103,7 +98,8 @@ TEST(VhICCTagLut4Test, ElementsMatrixGridAndCurves)
     lut.ReadCurves(lut.GetElement(VhICC4LutTag::BCurves), 3, curves);
     ASSERT_EQ(curves.size(), 3u);
     // A 3-entry 'curv' takes 10 bytes rounded to 12: the next starts 20 bytes after it.
-    EXPECT_EQ(lut.GetElement(VhICC4LutTag::BCurves) + 20 + 20, lut.GetElement(VhICC4LutTag::Matrix) - 20);
+    EXPECT_EQ(lut.GetElement(VhICC4LutTag::BCurves) + 20 + 20,
+              lut.GetElement(VhICC4LutTag::Matrix) - 20);
     VhVector values;
     static_cast<VhICCCurveTag*>(curves[1]->CastTo("VhICCCurveTag"))->GetCurve(values, 0, 65535);
     EXPECT_EQ(values.GetValue(1), 40000);
@@ -226,18 +222,13 @@ TEST(VhICCTagLut4Test, HostileTagsAreRefused)
     }
 }
 
-std::vector<double> Numbers(const std::string& line)
+std::vector<double> Lut4Numbers(const std::string& line)
 {
     std::vector<double> values;
     std::istringstream in(line);
     for (double v; in >> v;)
         values.push_back(v);
     return values;
-}
-
-uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t i)
-{
-    return (uint32_t(b[i]) << 24) | (uint32_t(b[i + 1]) << 16) | (uint32_t(b[i + 2]) << 8) | b[i + 3];
 }
 
 // Every 'mAB '/'mBA ' of the Debian profiles and of version-4 device links that linkicc makes: the
@@ -275,19 +266,20 @@ TEST(VhICCTagLut4Test, TablesMatchLittleCMSAndRoundTrip)
         const std::string data = VhReadTestFile(file);
         const std::vector<uint8_t> bytes(data.begin(), data.end());
         std::vector<std::string> oracle;
-        for (uint32_t t = 0; t < BigEndian32(bytes, 128); ++t)
+        for (uint32_t t = 0; t < VhTestBigEndian32(bytes, 128); ++t)
         {
-            const uint32_t signature = BigEndian32(bytes, 132 + 12 * t),
-                           offset = BigEndian32(bytes, 136 + 12 * t),
-                           size = BigEndian32(bytes, 140 + 12 * t);
+            const uint32_t signature = VhTestBigEndian32(bytes, 132 + 12 * t),
+                           offset = VhTestBigEndian32(bytes, 136 + 12 * t),
+                           size = VhTestBigEndian32(bytes, 140 + 12 * t);
             ASSERT_LE(uint64_t(offset) + size, bytes.size());
-            const uint32_t type = BigEndian32(bytes, offset);
+            const uint32_t type = VhTestBigEndian32(bytes, offset);
             if (type != VhICCTypeLutAToB && type != VhICCTypeLutBToA) continue;
             VhString name;
             name.SetFourCC(signature);
             SCOPED_TRACE(name.CStr());
             if (oracle.empty()) oracle = Oracle("stages", {file});
-            const std::vector<uint8_t> element(bytes.begin() + offset, bytes.begin() + offset + size);
+            const std::vector<uint8_t> element(bytes.begin() + offset,
+                                               bytes.begin() + offset + size);
             VhICCTag* tag = VhTestReadTag(element, signature);
             auto& lut = *static_cast<VhICC4LutTag*>(tag->CastTo("VhICC4LutTag"));
             ++tables;
@@ -304,7 +296,7 @@ TEST(VhICCTagLut4Test, TablesMatchLittleCMSAndRoundTrip)
                     if (mine) stages.push_back({line.substr(5), {}});
                 }
                 else if (mine)
-                    stages.back().second.push_back(Numbers(line));
+                    stages.back().second.push_back(Lut4Numbers(line));
             }
             // LittleCMS refuses colord's named-colour B2A0 tables, whose three M curves run into
             // the matrix; they are refused here too and still written back as read.
@@ -360,10 +352,12 @@ TEST(VhICCTagLut4Test, TablesMatchLittleCMSAndRoundTrip)
                     ASSERT_EQ(lines.size(), curves.size());
                     for (size_t c = 0; c < curves.size(); ++c)
                     {
-                        auto* table = static_cast<VhICCCurveTag*>(curves[c]->CastTo("VhICCCurveTag"));
+                        auto* table =
+                            static_cast<VhICCCurveTag*>(curves[c]->CastTo("VhICCCurveTag"));
                         VhVector values;
                         if (table) table->GetCurve(values, 0, 65535);
-                        // Gammas and formulas LittleCMS samples itself; tables compare entry by entry.
+                        // Gammas and formulas LittleCMS samples itself; tables compare entry by
+                        // entry.
                         if (table && values.GetSize() >= 2)
                         {
                             ASSERT_EQ(size_t(values.GetSize()), lines[c].size());

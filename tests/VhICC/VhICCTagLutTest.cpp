@@ -26,11 +26,6 @@ namespace
 {
 using namespace VhICCTest;
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v);
-}
-
 // An 'mft2' element of i inputs, o outputs, g grid points and n/m curve entries, all codes zero
 // except an identity matrix.
 std::vector<uint8_t> Lut16Element(int i, int o, int g, int n, int m)
@@ -43,8 +38,8 @@ std::vector<uint8_t> Lut16Element(int i, int o, int g, int n, int m)
     b[8] = uint8_t(i), b[9] = uint8_t(o), b[10] = uint8_t(g);
     for (int k = 0; k < 3; ++k)
         b[12 + 16 * k + 1] = 1;
-    Put16(b, 48, uint32_t(n));
-    Put16(b, 50, uint32_t(m));
+    VhTestPut16(b, 48, uint32_t(n));
+    VhTestPut16(b, 50, uint32_t(m));
     return b;
 }
 
@@ -174,10 +169,8 @@ TEST(VhICCTagLutTest, TextReaderReallocatesSkipsAndRefuses)
 
     // A failing text leaves the tag as it was.
     const std::string before = VhTestPrintedTag(tag);
-    EXPECT_EQ(VhErrorCodeOf([&] { tag.SetFromText("Grid size:\nMatrix: 1 0 0\n"); }),
-              VhIndexError);
-    EXPECT_EQ(VhErrorCodeOf([&] { tag.SetFromText("LUT:\n999999 0 0 0 1 2 3\n"); }),
-              VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { tag.SetFromText("Grid size:\nMatrix: 1 0 0\n"); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { tag.SetFromText("LUT:\n999999 0 0 0 1 2 3\n"); }), VhIndexError);
     EXPECT_EQ(VhTestPrintedTag(tag), before);
 }
 
@@ -199,7 +192,8 @@ TEST(VhICCTagLutTest, HostileTagsAreRefused)
     };
     const std::vector<uint8_t> good16 = Lut16Element(3, 3, 5, 16, 16);
     const std::vector<uint8_t> good8 = Lut8Element(3, 3, 5);
-    rows.push_back({"16-bit header only", std::vector<uint8_t>(good16.begin(), good16.begin() + 50)});
+    rows.push_back(
+        {"16-bit header only", std::vector<uint8_t>(good16.begin(), good16.begin() + 50)});
     rows.push_back({"8-bit header only", std::vector<uint8_t>(good8.begin(), good8.begin() + 47)});
     rows.push_back({"16-bit short by one", std::vector<uint8_t>(good16.begin(), good16.end() - 1)});
     rows.push_back({"8-bit short by one", std::vector<uint8_t>(good8.begin(), good8.end() - 1)});
@@ -228,7 +222,7 @@ TEST(VhICCTagLutTest, HostileTagsAreRefused)
     }
 }
 
-std::vector<int> Numbers(const std::string& line)
+std::vector<int> LutNumbers(const std::string& line)
 {
     std::vector<int> values;
     std::istringstream in(line);
@@ -280,9 +274,11 @@ TEST(VhICCTagLutTest, CorpusTablesMatchLittleCMSAndRoundTrip)
             for (size_t k = 0; k + 1 < oracle.size(); ++k)
             {
                 if (oracle[k] == std::string(name.CStr()) + " cvst")
-                    for (size_t c = 1; k + c < oracle.size() && std::isdigit(uint8_t(oracle[k + c][0])); ++c)
-                        curves.push_back(Numbers(oracle[k + c]));
-                if (oracle[k] == std::string(name.CStr()) + " clut") grid = Numbers(oracle[k + 1]);
+                    for (size_t c = 1;
+                         k + c < oracle.size() && std::isdigit(uint8_t(oracle[k + c][0])); ++c)
+                        curves.push_back(LutNumbers(oracle[k + c]));
+                if (oracle[k] == std::string(name.CStr()) + " clut")
+                    grid = LutNumbers(oracle[k + 1]);
             }
             const int i = lut.GetInputChannels(), o = lut.GetOutputChannels();
             const int scale = type == VhICCTypeLut8 ? 257 : 1;
@@ -294,7 +290,8 @@ TEST(VhICCTagLutTest, CorpusTablesMatchLittleCMSAndRoundTrip)
             const auto code = [&](int c) { return scale == 1 ? int(w[c]) : int(b[c]) * 257; };
             for (int e = 0; e < lut.GetInputEntries(); ++e)
             {
-                scale == 1 ? lut.InputEntry16(e, w.data(), false) : lut.InputEntry8(e, b.data(), false);
+                scale == 1 ? lut.InputEntry16(e, w.data(), false)
+                           : lut.InputEntry8(e, b.data(), false);
                 for (int c = 0; c < i; ++c)
                     worst = std::max(worst, std::abs(code(c) - curves[c].at(e)));
             }
@@ -307,7 +304,8 @@ TEST(VhICCTagLutTest, CorpusTablesMatchLittleCMSAndRoundTrip)
             }
             for (int e = 0; e < lut.GetOutputEntries(); ++e)
             {
-                scale == 1 ? lut.OutputEntry16(e, w.data(), false) : lut.OutputEntry8(e, b.data(), false);
+                scale == 1 ? lut.OutputEntry16(e, w.data(), false)
+                           : lut.OutputEntry8(e, b.data(), false);
                 for (int c = 0; c < o; ++c)
                     worst = std::max(worst, std::abs(code(c) - curves[i + c].at(e)));
             }

@@ -261,12 +261,6 @@ std::vector<std::filesystem::path> CorpusProfiles()
     return files;
 }
 
-uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t i)
-{
-    return (uint32_t(b[i]) << 24) | (uint32_t(b[i + 1]) << 16) | (uint32_t(b[i + 2]) << 8) |
-           b[i + 3];
-}
-
 std::string HexOf(const VhString& text)
 {
     return VhTestToHex(reinterpret_cast<const uint8_t*>(text.CStr()), size_t(text.Length()));
@@ -369,12 +363,12 @@ TEST(VhICCTagTest, CorpusTagsDecodeAndRoundTrip)
         const std::string data = VhReadTestFile(files[f]);
         const std::vector<uint8_t> bytes(data.begin(), data.end());
         ASSERT_GE(bytes.size(), 132u);
-        const uint32_t count = BigEndian32(bytes, 128);
+        const uint32_t count = VhTestBigEndian32(bytes, 128);
         for (uint32_t i = 0; i < count; ++i)
         {
-            const uint32_t signature = BigEndian32(bytes, 132 + 12 * i);
-            const uint32_t offset = BigEndian32(bytes, 136 + 12 * i);
-            const uint32_t size = BigEndian32(bytes, 140 + 12 * i);
+            const uint32_t signature = VhTestBigEndian32(bytes, 132 + 12 * i);
+            const uint32_t offset = VhTestBigEndian32(bytes, 136 + 12 * i);
+            const uint32_t size = VhTestBigEndian32(bytes, 140 + 12 * i);
             VhString name;
             name.SetFourCC(signature);
             SCOPED_TRACE(name.CStr());

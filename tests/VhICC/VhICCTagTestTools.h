@@ -12,6 +12,18 @@
 #include <string>
 #include <vector>
 
+// Big-endian fields in element bytes.
+inline void VhTestPut16(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v);
+}
+
+inline uint32_t VhTestBigEndian32(const std::vector<uint8_t>& b, size_t i)
+{
+    return (uint32_t(b[i]) << 24) | (uint32_t(b[i + 1]) << 16) | (uint32_t(b[i + 2]) << 8) |
+           b[i + 3];
+}
+
 // Hex digits; blanks and line breaks between them are ignored.
 inline std::vector<uint8_t> VhTestHex(const std::string& text)
 {
