@@ -5,6 +5,8 @@
 #include "VhString.h"
 #include "VhTrafo.h"
 
+#include <atomic>
+
 // The layer on top of every device the manager opens: it applies a software correction to the
 // measurements and answers whether the correction is active. Without a correction, or with it
 // switched off, the inner device's results pass unchanged.
@@ -31,5 +33,6 @@ public:
 private:
     VhString m_Name;
     VhObjectPtr<VhTrafo> m_Correction;
-    bool m_CorrectionActive = true;
+    // Switched through Query, which may come from a second thread while Measure runs.
+    std::atomic<bool> m_CorrectionActive = true;
 };
