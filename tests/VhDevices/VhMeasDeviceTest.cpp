@@ -1,3 +1,4 @@
+#include "VhColors.h"
 #include "VhError.h"
 #include "VhMeasDevice.h"
 #include "VhTestInstrumentHost.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -234,5 +236,53 @@ TEST_F(VhMeasDeviceStackTest, QueryFromASecondThreadWhileSetPatchColorBlocks)
     EXPECT_FALSE(patchThread.empty());
     EXPECT_NE(patchThread, mainThread);
     layer->Destroy();
+    EXPECT_EQ(Live(), 0);
+}
+
+TEST_F(VhMeasDeviceStackTest, TestInstrumentHandsOutWhatItsScriptQueued)
+{
+    Script("class|Strip Reader\nclass|Other\nbutton|Strip Reader|1\nbutton|*|2\n"
+           "strip|Strip Reader|A1 B1\nreading|*|XYZ |1 2 3\nreading|Strip Reader|Lab |50 1 2\n"
+           "answer|*|Name|Generic\nanswer|Strip Reader|Name|Pulse\n");
+    VhModuleMgr* modules = VhModuleMgr::GetInstance();
+    auto* reader = static_cast<VhMeasDevice*>(modules->CreateObject("Strip Reader"));
+    auto* other = static_cast<VhMeasDevice*>(modules->CreateObject("Other"));
+    const auto ask = [](VhMeasDevice* device, const char* key)
+    {
+        char answer[20] = {};
+        device->Query(key, "1", answer, sizeof(answer));
+        return std::string(answer);
+    };
+    EXPECT_EQ(ask(reader, "Name"), "Pulse");
+    EXPECT_EQ(ask(other, "Name"), "Generic");
+    // The class's own queue first, then the one for every class, then nothing pressed.
+    EXPECT_EQ(ask(reader, "Button"), "1");
+    EXPECT_EQ(ask(reader, "Button"), "2");
+    EXPECT_EQ(ask(other, "Button"), "0");
+    EXPECT_EQ(ask(reader, "GetStripData"), "A1 B1");
+    EXPECT_EQ(ask(reader, "GetStripData"), "");
+
+    VhVector result;
+    reader->Measure(result);
+    EXPECT_EQ(result.GetType(), VhColorTypeLab);
+    EXPECT_EQ(result.GetValue(2), 2.0);
+    other->Measure(result);
+    EXPECT_EQ(result.GetType(), VhColorTypeXYZ);
+    EXPECT_EQ(VhErrorCodeOf([&] { other->Measure(result); }), VhNoMeasurementData);
+
+    const std::string thread = Control("Thread");
+    for (const VhTestInstrumentCall& call : Calls())
+    {
+        EXPECT_EQ(call.thread, thread);
+    }
+    const std::vector<VhTestInstrumentCall> calls = Calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[2].operation, "Query");
+    EXPECT_EQ(calls[2].key, "Name");
+    EXPECT_EQ(calls[2].value, "1");
+    EXPECT_EQ(calls[0].operation, "Create");
+    EXPECT_EQ(calls[2].device, calls[0].device);
+    reader->Destroy();
+    other->Destroy();
     EXPECT_EQ(Live(), 0);
 }
