@@ -1,14 +1,15 @@
 #pragma once
 
 #include "VhColorType.h"
+#include "VhExport.h"
 #include "VhString.h"
 
 #include <cstdint>
 
 class VhStream;
 
-// The interface through which transforms take or give a vector.
-class VhVectorData
+// The interface through which transforms take or give a vector; shared with plug-ins.
+class VH_EXPORT VhVectorData
 {
 public:
     virtual ~VhVectorData() = default;
@@ -28,7 +29,7 @@ public:
 //
 // Ranges are (from, to), both inclusive; a negative from means 0 and a negative to the last
 // element, so (-1, -1) is the whole vector.
-class VhVector final : public VhVectorData
+class VH_EXPORT VhVector final : public VhVectorData
 {
 public:
     static constexpr int32_t InlineCount = 8;

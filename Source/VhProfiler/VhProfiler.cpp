@@ -19,6 +19,7 @@
 #include "VhIntern.h"
 #include "VhIterateDir.h"
 #include "VhLanguage.h"
+#include "VhMeasDeviceMgr.h"
 #include "VhMessageCollector.h"
 #include "VhModuleMgr.h"
 #include "VhObjectPtr.h"
@@ -117,6 +118,8 @@ VhProfiler::~VhProfiler()
 {
     try
     {
+        // The devices go while the plug-ins that made them and the preferences are still there.
+        VhMeasDeviceMgr::DeleteInstance();
         VhFreeTemporaryNames();
         VhLanguage::DeleteInstance();
         VhProfileListMgr::DestroyInstance();

@@ -79,8 +79,14 @@ TEST(VhProfilerDLLTest, ExportsTheSixEntryPointsAndTheSharedTypesOnly)
                     StartsWith(symbol, "typeinfo name for Vh") ||
                     StartsWith(symbol, "vtable for Vh"));
     }
-    // Errors thrown in the engine are caught by type in plug-ins.
-    EXPECT_EQ(shared.count("typeinfo for VhError"), 1u);
+    // Errors thrown in the engine are caught by type in plug-ins, and instrument plug-ins
+    // implement the device interface over the engine's vectors.
+    for (const char* type : {"VhError", "VhMeasDevice", "VhMeasDeviceLayer", "VhVectorData",
+                             "VhVector"})
+    {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(shared.count(std::string("typeinfo for ") + type), 1u);
+    }
 }
 
 // The host runs in a home folder of its own, so the files it leaves meet no other test.
