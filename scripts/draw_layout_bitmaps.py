@@ -3,7 +3,8 @@
 draws the pictures of the layouts' image buttons as PNG files.
 
 Run from the repository root: python3 scripts/draw_layout_bitmaps.py
-It rewrites ui/Layouts/LayoutBitmapsPixels.h and the PNG files in ui/Layouts/images.
+It rewrites ui/Layouts/LayoutBitmapsPixels.h, ui/Layouts/ProfileMgrBitmapsPixels.h and the PNG
+files in ui/Layouts/images.
 """
 import math
 import os
@@ -90,6 +91,47 @@ def array(name, values):
     return "const unsigned char %s[] = {\n%s\n};\n" % (name, "\n".join(lines))
 
 
+def swap_arrows():
+    """A blue curved double arrow on a transparent ground: a bow bulging to the right with one
+    head pointing left at the top and one at the bottom."""
+    w, h = 24, 40
+    blue = (30, 100, 210)
+    px = [[(0, 0, 0)] * w for _ in range(h)]
+    alpha = [[0] * w for _ in range(h)]
+    cx, cy, r = 8.0, 19.5, 12.5
+    for y in range(h):
+        for x in range(w):
+            dx, dy = x + 0.5 - cx, y + 0.5 - cy
+            bow = dx > 0 and abs(math.hypot(dx, dy) - r) <= 1.6
+            head = False
+            for tip_y in (cy - r, cy + r):
+                ax, ay = x + 0.5 - 2.0, y + 0.5 - tip_y
+                head = head or (0 <= ax <= 7.0 and abs(ay) <= ax * 0.75)
+            if bow or head:
+                px[y][x] = blue
+                alpha[y][x] = 255
+    return w, h, px, alpha
+
+
+def clear_sign():
+    """A red round mark with a white cross, transparent around the disc."""
+    w = h = 16
+    red = (205, 35, 35)
+    px = [[red] * w for _ in range(h)]
+    alpha = [[0] * w for _ in range(h)]
+    for y in range(h):
+        for x in range(w):
+            if math.hypot(x + 0.5 - 8, y + 0.5 - 8) <= 7.6:
+                alpha[y][x] = 255
+            if 4 <= x <= 11 and 4 <= y <= 11 and (abs(x - y) <= 0 or abs(x + y - 15) <= 0):
+                px[y][x] = (255, 255, 255)
+    return w, h, px, alpha
+
+
+def mutable_array(name, values):
+    return "inline " + array(name, values)[len("const "):]
+
+
 def main():
     images = [gears(), disc((210, 30, 30), exclamation(3, 12)), disc((40, 160, 60), check_mark()),
               triangle(), cross()]
@@ -104,6 +146,19 @@ def main():
             out.append(array("kAlpha%d" % index, [a for row in alpha for a in row]))
     out.append("} // namespace LayoutBitmapsPixels")
     with open("ui/Layouts/LayoutBitmapsPixels.h", "w") as f:
+        f.write("\n".join(out) + "\n")
+    # The profile manager page wraps these arrays in its images without copying them, so they
+    # are writable and live as long as the program.
+    out = ["#pragma once\n",
+           "// Written by scripts/draw_layout_bitmaps.py: R, G, B per pixel, rows from the top, and",
+           "// one alpha byte per pixel.\n",
+           "namespace ProfileMgrBitmapsPixels\n{"]
+    for index, (w, h, px, alpha) in enumerate((swap_arrows(), clear_sign())):
+        out.append("constexpr int kWidth%d = %d, kHeight%d = %d;" % (index, w, index, h))
+        out.append(mutable_array("kRgb%d" % index, [c for row in px for p in row for c in p]))
+        out.append(mutable_array("kAlpha%d" % index, [a for row in alpha for a in row]))
+    out.append("} // namespace ProfileMgrBitmapsPixels")
+    with open("ui/Layouts/ProfileMgrBitmapsPixels.h", "w") as f:
         f.write("\n".join(out) + "\n")
     os.makedirs("ui/Layouts/images", exist_ok=True)
     for name, (size, shapes) in BUTTONS.items():

@@ -3,6 +3,7 @@
 #include "GorviMainFrameLayout.h"
 #include "LayoutLineColors.h"
 #include "MainFrameLayout.h"
+#include "ProfileMgrPageLayout.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
 #include "VhLanguage.h"
@@ -205,7 +206,7 @@ void VhwxPelto3Dlg::BuildPartnerTaskButtons()
 void VhwxPelto3Dlg::AddStandInPages()
 {
     if (!m_PageBook) return;
-    // The batch and profile-manager pages are plain panels until their contents exist.
+    // The batch page is a plain panel until its content exists.
     if (m_PageBook->GetPageCount() == 17)
     {
         auto* batch = new wxPanel(m_PageBook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -220,6 +221,7 @@ void VhwxPelto3Dlg::AddStandInPages()
     {
         auto* manager = new wxPanel(m_PageBook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
+        ProfileMgrPageLayout(manager, false, true);
         m_PageBook->AddPage(manager, "ProfileMgr", false);
         m_ProfileMgr.BindPage(manager);
         SendToApp(VhCommMessage(kOpenProfileManager, 0, 0));

@@ -698,3 +698,23 @@ TEST_F(VhwxPelto3DlgTest, TheProgramsStringsNameTheMenusTheTaskPanelItsBubblesAn
           "ColorMatch", "Batch", "Profile Manager"})
         expectText(VhToWxString(VhLanguage::GetInstance()->Translate(key, key, false)), key);
 }
+
+TEST_F(VhwxPelto3DlgTest, TheProfileManagerPageFindsItsOwnControls)
+{
+    for (const bool partner : {false, true})
+    {
+        SCOPED_TRACE(partner);
+        RecordingPelto3Dlg* frame = Make(partner);
+        wxWindow* page = frame->GetPageBook()->GetPage(18);
+        EXPECT_EQ(frame->GetProfileMgrObj().GetPage(), page);
+        // Other pages use some of the page's numbers; from its own panel it meets only its own.
+        wxWindow* load = page->FindWindow(10132);
+        ASSERT_NE(load, nullptr);
+        EXPECT_EQ(load->GetLabel(), "Load Table");
+        auto* details = dynamic_cast<wxBookCtrlBase*>(page->FindWindow(10043));
+        ASSERT_NE(details, nullptr);
+        EXPECT_EQ(load->GetParent(), details->GetPage(3)) << "the Colorants tab";
+        EXPECT_NE(frame->GetPageBook()->GetPage(17)->FindWindow(10132), load);
+        EXPECT_EQ(page->FindWindow(10094), nullptr) << "the comparison's picture is its dialog's";
+    }
+}
