@@ -102,7 +102,7 @@ inline VhObjectPtr<VhICCProfile> MakeFunctionLink(VhColorType src, VhColorType d
 {
     VhObjectPtr<FunctionTrafo> trafo(new FunctionTrafo(src, dst, std::move(f)), true);
     VhObjectPtr<VhICCProfileAuto> link(new VhICCProfileAuto, true);
-    link->BuildFromTrafo(trafo.Get(), grid, 2, 2, nullptr);
+    link->BuildFromParts(trafo.Get(), nullptr, nullptr, grid, 2, 2, nullptr);
     link->SetDescriptionTag("function link");
     if (info.GetCount() > 0) VhSetProfileInfo(*link, info, false);
     return VhObjectPtr<VhICCProfile>(link.Get());
