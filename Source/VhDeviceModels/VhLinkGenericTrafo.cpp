@@ -501,19 +501,9 @@ void VhLinkGenericTrafo::WriteToFile(const VhFileSpec& spec)
 {
     VhBuffer buffer;
     Write(buffer);
-    const VhString path = spec.GetNativePath();
-    if (path.IsEmpty()) VH_THROW_MSG(VhFileInvalidDesc, "no file name to write the link to");
     uint32_t size = 0;
     const uint8_t* data = buffer.GetData(&size);
-    const VhString target = VhSafeSave::ResolveTarget(path);
-    if (const int error = VhSafeSave::CheckWritable(target, false))
-        VH_THROW_MSG(
-            VhFileNotOpen,
-            VhString::Format("FileNotOpen (for writing, errno=%d): %s", error, path.CStr()).CStr());
-    VhSafeSave temp;
-    temp.Open(target, path);
-    temp.Write(data, size, path);
-    temp.Commit(path);
+    VhSafeSave::SaveBytes(spec.GetNativePath(), data, size, "the link");
 }
 
 void VhLinkGenericTrafo::Write(VhStream& stream)

@@ -142,21 +142,6 @@ VhMatrix SwatchBlock(const std::vector<VhVector>& colors)
     return block;
 }
 
-void WriteSwatchBytes(const VhFileSpec& spec, const uint8_t* data, size_t size)
-{
-    const VhString path = spec.GetNativePath();
-    if (path.IsEmpty()) VH_THROW_MSG(VhFileInvalidDesc, "no file name to write the swatches to");
-    const VhString target = VhSafeSave::ResolveTarget(path);
-    if (const int error = VhSafeSave::CheckWritable(target, false))
-        VH_THROW_MSG(
-            VhFileNotOpen,
-            VhString::Format("FileNotOpen (for writing, errno=%d): %s", error, path.CStr()).CStr());
-    VhSafeSave temp;
-    temp.Open(target, path);
-    temp.Write(data, size, path);
-    temp.Commit(path);
-}
-
 void WritePatchImage(const VhColorChart& chart, const VhFileSpec& spec)
 {
     VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(spec), true);
@@ -296,7 +281,7 @@ void VhWriteSwatchFile(const VhColorChart& chart, const VhFileSpec& spec, VhColo
     }
     uint32_t size = 0;
     const uint8_t* data = buffer.GetData(&size);
-    WriteSwatchBytes(spec, data, size);
+    VhSafeSave::SaveBytes(spec.GetNativePath(), data, size, "the swatches");
 }
 
 void VhWriteNamedColorProfile(const VhColorChart& chart, const VhFileSpec& spec)

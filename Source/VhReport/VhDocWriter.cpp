@@ -113,17 +113,8 @@ void VhDocWriter::Save(const VhFileSpec& file)
 
 void VhDocWriter::SaveBytes(const VhFileSpec& file, const VhString& bytes)
 {
-    const VhString path = file.GetNativePath();
-    if (path.IsEmpty()) VH_THROW_MSG(VhFileInvalidDesc, "no report file to write to");
-    const VhString target = VhSafeSave::ResolveTarget(path);
-    if (const int error = VhSafeSave::CheckWritable(target, false))
-        VH_THROW_MSG(
-            VhFileNotOpen,
-            VhString::Format("FileNotOpen (for writing, errno=%d): %s", error, path.CStr()).CStr());
-    VhSafeSave save;
-    save.Open(target, path);
-    save.Write(bytes.CStr(), static_cast<size_t>(bytes.Length()), path);
-    save.Commit(path);
+    VhSafeSave::SaveBytes(file.GetNativePath(), bytes.CStr(), static_cast<size_t>(bytes.Length()),
+                          "the report");
 }
 
 VhString VhDocWriter::GetText() const

@@ -37,6 +37,22 @@ VhString VhSafeSave::ResolveTarget(const VhString& path)
     return target;
 }
 
+void VhSafeSave::SaveBytes(const VhString& path, const void* data, size_t size, const char* what)
+{
+    if (path.IsEmpty())
+        VH_THROW_MSG(VhFileInvalidDesc,
+                     VhString::Format("no file name to write %s to", what).CStr());
+    const VhString target = ResolveTarget(path);
+    if (const int error = CheckWritable(target, false))
+        VH_THROW_MSG(
+            VhFileNotOpen,
+            VhString::Format("FileNotOpen (for writing, errno=%d): %s", error, path.CStr()).CStr());
+    VhSafeSave save;
+    save.Open(target, path);
+    save.Write(data, size, path);
+    save.Commit(path);
+}
+
 int VhSafeSave::CheckWritable(const VhString& target, bool refuseLocked)
 {
     struct stat info;

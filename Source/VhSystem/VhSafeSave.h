@@ -26,6 +26,11 @@ public:
     // file without the owner's write bit counts as locked (EACCES) even where access() allows it.
     static int CheckWritable(const VhString& target, bool refuseLocked);
 
+    // The bytes as the whole new content of the file at path, written beside it and renamed into
+    // place (a link's target gets them). No path: VhFileInvalidDesc "no file name to write <what>
+    // to"; a target that may not be replaced: VhFileNotOpen with its errno.
+    static void SaveBytes(const VhString& path, const void* data, size_t size, const char* what);
+
     int TryOpen(const VhString& target);
     void Open(const VhString& target, const VhString& shownPath);
 
