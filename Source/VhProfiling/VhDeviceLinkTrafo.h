@@ -87,7 +87,7 @@ public:
     void SetSource(VhICCProfile* profile, VhTrafo* trafo, bool adopt);
     void SetDestination(VhICCProfile* profile, VhTrafo* trafo, bool adopt);
     void SetAbstract(VhICCProfile* profile, VhTrafo* trafo, bool adopt);
-    // A profile, or a measurement file whose device and measured data give the model; a spec
+    // A profile, or a measurement file whose device and measured data give the model; a file spec
     // without a file name clears the side.
     void SetSourceFile(const VhFileSpec& file);
     void SetDestinationFile(const VhFileSpec& file);
