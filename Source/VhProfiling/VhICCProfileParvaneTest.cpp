@@ -8,7 +8,6 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
-#include "VhICCTools.h"
 #include "VhObjectPtr.h"
 #include "VhStatistics.h"
 #include "VhTrafo.h"
@@ -244,13 +243,8 @@ bool VhICCProfileTest::TestParvane(int32_t intent)
 
         if (!m_CompareProfileSpec.HasFileName())
         {
-            bool sourceFound = false, destinationFound = false;
-            VhString source, destination;
-            VhFindLinkProfile(source, *m_Profile, false, &sourceFound);
-            VhFindLinkProfile(destination, *m_Profile, true, &destinationFound);
-            if (sourceFound && destinationFound &&
-                VhFileSpec(source).GetFileName() == VhFileSpec(destination).GetFileName())
-                SetCompareProfile(VhFileSpec(source));
+            const VhFileSpec both = OneProfileAtBothEnds();
+            if (both.HasFileName()) SetCompareProfile(both);
         }
         if (m_CompareProfileSpec.HasFileName())
         {

@@ -317,6 +317,18 @@ bool VhICCProfileTest::IsLink() const
     return m_Profile->GetHeader().deviceClass == VhICCClassLink;
 }
 
+VhFileSpec VhICCProfileTest::OneProfileAtBothEnds() const
+{
+    bool sourceFound = false, destinationFound = false;
+    VhString source, destination;
+    VhFindLinkProfile(source, *m_Profile, false, &sourceFound);
+    VhFindLinkProfile(destination, *m_Profile, true, &destinationFound);
+    if (sourceFound && destinationFound &&
+        VhFileSpec(source).GetFileName() == VhFileSpec(destination).GetFileName())
+        return VhFileSpec(source);
+    return VhFileSpec();
+}
+
 VhColorType VhICCProfileTest::DataSpace() const
 {
     return VhColorType(m_Profile->GetHeader().colorSpace);
@@ -475,14 +487,10 @@ bool VhICCProfileTest::RunStandardTests()
     }
     if (Switch("TestParvane", true) && link && DataSpace() == ConnectionSpace())
     {
-        bool sourceFound = false, destinationFound = false;
-        VhString source, destination;
-        VhFindLinkProfile(source, *m_Profile, false, &sourceFound);
-        VhFindLinkProfile(destination, *m_Profile, true, &destinationFound);
-        if (sourceFound && destinationFound &&
-            VhFileSpec(source).GetFileName() == VhFileSpec(destination).GetFileName())
+        const VhFileSpec both = OneProfileAtBothEnds();
+        if (both.HasFileName())
         {
-            SetCompareProfile(VhFileSpec(source));
+            SetCompareProfile(both);
             runWithIntent(headerIntent, VhProfileTestParvane);
         }
     }

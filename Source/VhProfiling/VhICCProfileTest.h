@@ -146,6 +146,9 @@ private:
     // Records a caught error under the name: "Success" false and the message.
     void RecordError(const VhString& name, const VhError& error);
     bool IsLink() const;
+    // The installed profile that both ends of the link come from; no file name when the ends
+    // differ or either is not installed.
+    VhFileSpec OneProfileAtBothEnds() const;
     VhColorType DataSpace() const;
     VhColorType ConnectionSpace() const;
     // The parts of the ink-saving test.
