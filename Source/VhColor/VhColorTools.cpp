@@ -577,3 +577,65 @@ VhColorType VhColorTypeFromChannelNames(const VhRefArray<VhString>& names)
     if (SameNames(names, VhRGBChannelNames(known))) return VhColorTypeRGB;
     return VhNColorType(names.GetCount());
 }
+
+namespace
+{
+constexpr int32_t kWhiteSearchDoublings = 30;
+constexpr int32_t kWhiteSearchHalvings = 24;
+
+struct WhiteSearchProbe
+{
+    VhTrafo& pcsToDevice;
+    VhTrafo* deviceToPCS;
+    double tolerance;
+
+    bool Reproduces(const VhVector& color, VhVector& device) const
+    {
+        device = pcsToDevice.Apply(color);
+        const VhColorType type = device.GetType();
+        for (int32_t c = 0; c < device.GetSize(); ++c)
+        {
+            const double lo = VhColorChannelMin(type, c);
+            const double hi = VhColorChannelMax(type, c);
+            const double slack = tolerance * (hi - lo);
+            const double v = device.GetValue(c);
+            if (!(v >= lo - slack && v <= hi + slack)) return false;
+        }
+        if (!deviceToPCS) return true;
+        return VhColorDifference(VhColorDifference::L)
+                   .Difference(color, deviceToPCS->Apply(device)) <= VhWhiteSearchLightnessLimit;
+    }
+};
+} // namespace
+
+bool VhFindWhiteScale(VhTrafo& pcsToDevice, VhTrafo* deviceToPCS, const VhVector& start,
+                      const VhVector& direction, VhVector& outColor, VhVector& outDevice,
+                      double tolerance)
+{
+    const WhiteSearchProbe probe{pcsToDevice, deviceToPCS, tolerance > 0 ? tolerance : 1.0 / 255};
+    VhVector device;
+    if (!probe.Reproduces(start, device)) return false;
+    VhVector bestDevice = device;
+    const auto along = [&](double t) { return VhAddVectors(start, VhScaleVector(t, direction)); };
+
+    double t = 0;
+    double step = 1;
+    int32_t doublings = 0;
+    while (doublings < kWhiteSearchDoublings && probe.Reproduces(along(t + step), device))
+    {
+        t += step;
+        bestDevice = device;
+        step *= 2;
+        ++doublings;
+    }
+    for (int32_t i = 0; i < kWhiteSearchHalvings; ++i)
+    {
+        step /= 2;
+        if (!probe.Reproduces(along(t + step), device)) continue;
+        t += step;
+        bestDevice = device;
+    }
+    outColor = along(t);
+    outDevice = bestDevice;
+    return true;
+}

@@ -90,3 +90,19 @@ VhRefArray<VhString>& VhCMYKChannelNames(VhRefArray<VhString>& out);
 VhRefArray<VhString>& VhRGBChannelNames(VhRefArray<VhString>& out);
 // 'CMYK' or 'RGB ' for exactly those names in that order, else the n-channel type of the count.
 VhColorType VhColorTypeFromChannelNames(const VhRefArray<VhString>& names);
+
+// Lightness difference (L*) of the round trip up to which a colour still counts as reproduced
+// when the white search is given the way back from the device. The tables' own round-trip error
+// lies mostly in chroma; past the lightest colour a device prints, the lightness error grows as
+// fast as the colour's own lightness.
+constexpr double VhWhiteSearchLightnessLimit = 1.0;
+
+// Searches t >= 0 along start + t * direction for the last colour pcsToDevice still reproduces:
+// its device values lie within the channel ranges widened by tolerance of each range (1/255 when
+// tolerance <= 0) and, with deviceToPCS given, lead back within VhWhiteSearchLightnessLimit of the
+// colour's lightness. A table transform clips to the device range, so only the way back shows what
+// it cannot print. Steps double from 1 while the colour is reproduced, then halve between the last
+// two points. False, with the outputs untouched, when the start itself is not reproduced.
+bool VhFindWhiteScale(VhTrafo& pcsToDevice, VhTrafo* deviceToPCS, const VhVector& start,
+                      const VhVector& direction, VhVector& outColor, VhVector& outDevice,
+                      double tolerance);

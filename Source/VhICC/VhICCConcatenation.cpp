@@ -1,5 +1,6 @@
 #include "VhICCConcatenation.h"
 
+#include "VhColorTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -141,6 +142,33 @@ void VhICCConcatenateFiles(VhTrafoList* list, int32_t count, const VhFileSpec* c
     VhICCConcatenate(list, count, profiles.data(), intents, mode);
 }
 
+namespace
+{
+constexpr double kMonitorWhiteTolerance = 0.02;
+constexpr int32_t kAbsoluteIntent = 3;
+
+// The source white scaled as far as the destination still reproduces it at absolute colorimetric
+// intent, searched upwards from a quarter of the destination's media white in eighths of it.
+// A destination that cannot print even the start keeps its media white.
+VhVector ReproducibleWhite(const VhVector& srcWhite, const VhVector& media,
+                           VhICCProfile& destination, double tolerance)
+{
+    const double unit = media.GetValue(1) / srcWhite.GetValue(1);
+    VhObjectPtr<VhTrafo> toDevice(destination.CreatePCSToDeviceTrafo(kAbsoluteIntent), true);
+    VhObjectPtr<VhTrafoList> fromWhite(new VhTrafoList, true);
+    fromWhite->Append(new VhDefaultColorTrafo(srcWhite.GetType(), toDevice->GetSrcType()), true);
+    fromWhite->Append(toDevice.Get(), false);
+    VhObjectPtr<VhTrafo> back(
+        destination.CreateDeviceToPCSTrafo(kAbsoluteIntent, VhICCOwnTables, nullptr), true);
+    VhVector white;
+    VhVector device;
+    if (!VhFindWhiteScale(*fromWhite, back.Get(), VhScaleVector(unit / 4, srcWhite),
+                          VhScaleVector(unit / 8, srcWhite), white, device, tolerance))
+        return media;
+    return white;
+}
+} // namespace
+
 VhTrafo* VhCreateRelativeLightnessTrafo(VhICCProfile* source, VhICCProfile* destination,
                                         int32_t intent)
 {
@@ -149,15 +177,17 @@ VhTrafo* VhCreateRelativeLightnessTrafo(VhICCProfile* source, VhICCProfile* dest
         !VhIsCIEColorType(destination->GetHeader().pcs))
         return nullptr;
     VhVector srcWhite;
-    source->GetMediaWhitePoint(srcWhite, false);
+    source->GetMediaWhitePoint(srcWhite, true);
+    const uint32_t dstClass = destination->GetHeader().deviceClass;
     VhVector media;
     destination->GetMediaWhitePoint(media, false);
-    VhVector dstWhite = media;
-    const uint32_t dstClass = destination->GetHeader().deviceClass;
-    // Monitors and printers render their own media white; other destinations get the source white
-    // scaled down until no component exceeds theirs.
-    if (dstClass != VhICCClassMonitor && dstClass != VhICCClassPrinter)
+    VhVector dstWhite;
+    if (dstClass == VhICCClassMonitor || dstClass == VhICCClassPrinter)
+        dstWhite = ReproducibleWhite(srcWhite, media, *destination,
+                                     dstClass == VhICCClassMonitor ? kMonitorWhiteTolerance : 0);
+    else
     {
+        // Other destinations get the source white scaled down until no component exceeds theirs.
         double ratio = media.GetValue(0) / srcWhite.GetValue(0);
         for (int32_t c = 1; c < 3; ++c)
             ratio = std::min(ratio, media.GetValue(c) / srcWhite.GetValue(c));

@@ -265,9 +265,8 @@ TEST(VhColorToolsTest, FitPrimariesToWhite)
     VhVector p1 = red;
     VhVector p2 = green;
     VhVector p3 = blue;
-    EXPECT_EQ(
-        VhErrorCodeOf([&] { VhFitPrimariesToWhite(p1, p2, p3, VhTestXYZ(96.42, 100, 0)); }),
-        VhDivZero);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhFitPrimariesToWhite(p1, p2, p3, VhTestXYZ(96.42, 100, 0)); }),
+              VhDivZero);
 }
 
 TEST(VhColorToolsTest, ColorToSpectrumFitsTheColourNearTheReference)
@@ -529,4 +528,94 @@ TEST(VhColorToolsTest, ColorsToSpectraFollowTheReference)
                   [&]
                   { VhColorsToSpectra(same, reference, VhMatrix(3, 1, VhColorTypeLab), nullptr); }),
               VhDimMismatch);
+}
+
+namespace
+{
+// Lightness to grey device values, 2.55 per L*, optionally clipped at a lightness as a table
+// transform clips.
+class WhiteSearchGreyDevice : public VhTrafo
+{
+public:
+    explicit WhiteSearchGreyDevice(double clipAt) : m_ClipAt(clipAt) {}
+    VhColorType GetSrcType() const override { return VhColorTypeLab; }
+    VhColorType GetDstType(VhColorType) const override { return VhColorTypeRGB; }
+    VhVector Apply(const VhVector& in) override
+    {
+        const double v = 2.55 * std::min(in.GetValue(0), m_ClipAt);
+        return VhVector(3, VhColorTypeRGB, v, v, v);
+    }
+
+private:
+    double m_ClipAt;
+};
+
+// Grey device values back to lightness.
+class WhiteSearchGreyBack : public VhTrafo
+{
+public:
+    VhColorType GetSrcType() const override { return VhColorTypeRGB; }
+    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
+    VhVector Apply(const VhVector& in) override
+    {
+        return VhVector(3, VhColorTypeLab, in.GetValue(0) / 2.55, 0.0, 0.0);
+    }
+};
+} // namespace
+
+// The last colour along the line whose device values stay within 0..255 widened by the
+// tolerance (1/255 of the range when it is 0 or less), or whose lightness comes back within
+// 1 L* through a clipping transform; a start outside gives false and leaves the outputs alone.
+TEST(VhColorToolsTest, WhiteSearchFindsTheLastReproducedColour)
+{
+    WhiteSearchGreyDevice unclipped(1e9);
+    WhiteSearchGreyDevice clipping(90.0);
+    WhiteSearchGreyBack back;
+    struct WhiteSearchRow
+    {
+        const char* name;
+        VhTrafo* toDevice;
+        VhTrafo* back;
+        double startL;
+        double tolerance;
+        bool found;
+        double lightness; // of the colour found
+    };
+    const double range = 100.0 * 256 / 255;
+    const std::vector<WhiteSearchRow> rows = {
+        {"range, tolerance 0", &unclipped, nullptr, 10.0, 0.0, true, range},
+        {"range, negative tolerance", &unclipped, nullptr, 10.0, -1.0, true, range},
+        {"range, tolerance 0.02", &unclipped, nullptr, 10.0, 0.02, true, 102.0},
+        {"start just inside the range", &unclipped, nullptr, range - 0.01, 0.0, true, range},
+        {"start just outside the range", &unclipped, nullptr, range + 0.01, 0.0, false, 0.0},
+        {"clipped, lightness back", &clipping, &back, 10.0, 0.0, true, 91.0},
+        {"start 0.1 L* inside the lightness limit", &clipping, &back, 90.9, 0.0, true, 91.0},
+        {"start 0.1 L* outside the lightness limit", &clipping, &back, 91.1, 0.0, false, 0.0},
+    };
+    for (const WhiteSearchRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector colour(3, VhColorTypeLab, -1.0, -1.0, -1.0);
+        VhVector device(1, VhColorTypeGray);
+        const bool found = VhFindWhiteScale(
+            *row.toDevice, row.back, VhVector(3, VhColorTypeLab, row.startL, 0.0, 0.0),
+            VhVector(3, VhColorTypeLab, 1.0, 0.0, 0.0), colour, device, row.tolerance);
+        ASSERT_EQ(found, row.found);
+        if (!found)
+        {
+            EXPECT_EQ(colour.GetValue(0), -1.0);
+            EXPECT_EQ(device.GetSize(), 1);
+            continue;
+        }
+        EXPECT_NEAR(colour.GetValue(0), row.lightness, 1e-4);
+        EXPECT_EQ(colour.GetValue(1), 0.0);
+        const double clipAt = row.toDevice == &clipping ? 90.0 : row.lightness;
+        EXPECT_NEAR(device.GetValue(0), 2.55 * std::min(row.lightness, clipAt), 1e-3);
+    }
+    // A transform that never leaves its range runs the doublings to their end and stops there.
+    VhVector colour;
+    VhVector device;
+    ASSERT_TRUE(VhFindWhiteScale(clipping, nullptr, VhVector(3, VhColorTypeLab, 10.0, 0.0, 0.0),
+                                 VhVector(3, VhColorTypeLab, 1.0, 0.0, 0.0), colour, device, 0));
+    EXPECT_GT(colour.GetValue(0), 1e9);
 }

@@ -316,39 +316,48 @@ TEST(VhICCConcatenationTest, FilesAreReadAndReleasedOnEveryPath)
     EXPECT_EQ(list.GetCount(), 0);
 }
 
+// A display source answers D50 for its white, whatever its 'wtpt' says; an input profile's
+// 'wtpt' counts. Towards a destination that is neither display nor printer the white is scaled
+// down until no component exceeds the destination's.
 TEST(VhICCConcatenationTest, RelativeLightness)
 {
-    VhObjectPtr<StubProfile> src(new StubProfile("src", VhICCClassMonitor, kRGB, kLab), true);
-    src->SetXYZTag(VhFourCC("wtpt"), VhVector(3, kXYZ, 95.0, 100.0, 108.0));
+    VhObjectPtr<StubProfile> display(new StubProfile("src", VhICCClassMonitor, kRGB, kLab), true);
+    display->SetXYZTag(VhFourCC("wtpt"), VhVector(3, kXYZ, 95.0, 100.0, 108.0));
+    VhObjectPtr<StubProfile> input(new StubProfile("in", VhICCClassInput, kRGB, kLab), true);
+    input->SetXYZTag(VhFourCC("wtpt"), VhVector(3, kXYZ, 95.0, 100.0, 108.0));
     VhObjectPtr<StubProfile> spaceDst(new StubProfile("dst", VhICCClassColorSpace, kRGB, kXYZ),
                                       true);
     spaceDst->SetXYZTag(VhFourCC("wtpt"), VhVector(3, kXYZ, 90.0, 92.0, 81.0));
     VhObjectPtr<StubProfile> prnDst(new StubProfile("prn", VhICCClassPrinter, kCMYK, kLab), true);
-    prnDst->SetXYZTag(VhFourCC("wtpt"), VhVector(3, kXYZ, 85.0, 88.0, 70.0));
     VhObjectPtr<StubProfile> linkDst(new StubProfile("link", VhICCClassLink, kRGB, kCMYK), true);
 
-    EXPECT_EQ(VhCreateRelativeLightnessTrafo(src.Get(), prnDst.Get(), 1), nullptr);
-    EXPECT_EQ(VhCreateRelativeLightnessTrafo(src.Get(), linkDst.Get(), 19), nullptr);
+    EXPECT_EQ(VhCreateRelativeLightnessTrafo(display.Get(), prnDst.Get(), 1), nullptr);
+    EXPECT_EQ(VhCreateRelativeLightnessTrafo(display.Get(), prnDst.Get(), 3), nullptr);
+    EXPECT_EQ(VhCreateRelativeLightnessTrafo(display.Get(), linkDst.Get(), 19), nullptr);
 
     struct Row
     {
         const char* name;
-        StubProfile* dst;
+        StubProfile* source;
+        VhVector sourceWhite;
         VhVector white; // where the source white goes; 'wtpt' is stored in 16.16 fixed point
     };
-    const double ratio = 81.0 / 108.0;
+    const double inputRatio = 81.0 / 108.0;
+    const double displayRatio = 92.0 / 100.0;
     const std::vector<Row> rows = {
-        {"printer: its media white", prnDst.Get(), VhVector(3, kXYZ, 85.0, 88.0, 70.0)},
-        {"other class: the source white scaled", spaceDst.Get(),
-         VhVector(3, kXYZ, 95.0 * ratio, 100.0 * ratio, 81.0)},
+        {"display source: D50", display.Get(), VhVector(3, kXYZ, 96.42, 100.0, 82.49),
+         VhVector(3, kXYZ, 96.42 * displayRatio, 92.0, 82.49 * displayRatio)},
+        {"input source: its media white", input.Get(), VhVector(3, kXYZ, 95.0, 100.0, 108.0),
+         VhVector(3, kXYZ, 95.0 * inputRatio, 100.0 * inputRatio, 81.0)},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhObjectPtr<VhTrafo> trafo(VhCreateRelativeLightnessTrafo(src.Get(), row.dst, 19), true);
+        VhObjectPtr<VhTrafo> trafo(VhCreateRelativeLightnessTrafo(row.source, spaceDst.Get(), 19),
+                                   true);
         ASSERT_NE(trafo.Get(), nullptr);
         EXPECT_EQ(trafo->GetRefCount(), 1);
-        const VhVector out = trafo->Apply(VhVector(3, kXYZ, 95.0, 100.0, 108.0));
+        const VhVector out = trafo->Apply(row.sourceWhite);
         for (int32_t c = 0; c < 3; ++c)
             EXPECT_NEAR(out.GetValue(c), row.white.GetValue(c), 2e-3);
     }
@@ -550,6 +559,46 @@ TEST(VhICCConcatenationTest, RealProfilesAgreeWithLittleCMS)
         }
 }
 
+namespace
+{
+// The white the relative-lightness step of source to destination chooses, in LittleCMS's units.
+cmsCIEXYZ ChosenWhite(const fs::path& source, const fs::path& destination)
+{
+    VhObjectPtr<VhICCProfile> src(new VhICCProfile, true);
+    src->ReadFile(VhFileSpec(VhString(source.c_str())), VhICCReadAll);
+    VhObjectPtr<VhICCProfile> dst(new VhICCProfile, true);
+    dst->ReadFile(VhFileSpec(VhString(destination.c_str())), VhICCReadAll);
+    VhObjectPtr<VhTrafo> step(VhCreateRelativeLightnessTrafo(src.Get(), dst.Get(), 19), true);
+    VhVector white;
+    src->GetMediaWhitePoint(white, true);
+    const VhVector chosen = step->Apply(white);
+    return {chosen[0] / 100, chosen[1] / 100, chosen[2] / 100};
+}
+
+// Whether LittleCMS's absolute colorimetric transforms reproduce a colour: its device values
+// (0..1, inks 0..100), clipped to their range as any output is, lead back within 1 L*.
+struct LcmsReproduction
+{
+    LcmsChain& toDevice;
+    LcmsChain& toXYZ;
+    double deviceMax;
+
+    bool operator()(const cmsCIEXYZ& xyz) const
+    {
+        double device[4] = {};
+        toDevice.Run(&xyz.X, device);
+        for (double& v : device)
+            v = std::clamp(v, 0.0, deviceMax);
+        cmsCIEXYZ back;
+        toXYZ.Run(device, &back.X);
+        cmsCIELab a, b;
+        cmsXYZ2Lab(cmsD50_XYZ(), &a, &xyz);
+        cmsXYZ2Lab(cmsD50_XYZ(), &b, &back);
+        return std::abs(a.L - b.L) <= 1.0;
+    }
+};
+} // namespace
+
 cmsCIEXYZ MediaWhite(const fs::path& file)
 {
     cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
@@ -564,7 +613,8 @@ cmsCIEXYZ MediaWhite(const fs::path& file)
 // Intent 19 in real chains. Between two profiles no lightness step comes in (the source at
 // position 0 does not count): the chain is the absolute colorimetric one. In the proof chain the
 // absolute colours of the printer are carried by Bradford adaptation from its media white to the
-// proofer's; LittleCMS builds that from its absolute transforms and its own Bradford adaptation.
+// white the proofer reproduces (checked below); LittleCMS builds that from its absolute transforms
+// and its own Bradford adaptation.
 TEST(VhICCConcatenationTest, RelativeLightnessInRealChains)
 {
     const fs::path srgb = "/usr/share/color/icc/colord/sRGB.icc";
@@ -587,7 +637,7 @@ TEST(VhICCConcatenationTest, RelativeLightnessInRealChains)
     LcmsChain xyzToProofer({fogra28}, 3, TYPE_XYZ_DBL, TYPE_CMYK_DBL);
     ASSERT_TRUE(printerToXYZ.Valid() && xyzToProofer.Valid());
     const cmsCIEXYZ printerWhite = MediaWhite(fogra29);
-    const cmsCIEXYZ prooferWhite = MediaWhite(fogra28);
+    const cmsCIEXYZ prooferWhite = ChosenWhite(fogra29, fogra28);
     const ChainOracle adapted = [&](const double* rgb, double* cmyk)
     {
         double ink[4];
@@ -602,6 +652,58 @@ TEST(VhICCConcatenationTest, RelativeLightnessInRealChains)
                 d.worstInk, d.worstColour, p.worstInk, p.meanColour, p.worstColour);
     EXPECT_LE(p.worstColour, 2.5);
     EXPECT_LE(p.meanColour, 0.4);
+}
+
+// Intent 19 towards a printer or a display: the source white, scaled as far as the destination
+// still reproduces it at absolute colorimetric intent. Our transforms and LittleCMS's output clip
+// to the device range (so the range tolerances, 1/255 and 0.02 for displays, never bind), and a
+// colour counts as reproduced when its lightness comes back; the largest such scale is found here
+// by bisection in LittleCMS, and ours lies within 1 % below it, with the source white's
+// chromaticity.
+TEST(VhICCConcatenationTest, RelativeLightnessScalesTheWhiteToWhatTheDestinationReproduces)
+{
+    const fs::path fogra29 = LutProfile("fogra29_v2.icc");
+    struct Row
+    {
+        const char* name;
+        fs::path destination;
+        cmsUInt32Number deviceFormat;
+        double deviceMax;
+    };
+    const std::vector<Row> rows = {
+        {"printer TR003", LutProfile("tr003_v2.icc"), TYPE_CMYK_DBL, 100.0},
+        {"printer FOGRA28", GamutProfile("fogra28_v2.icc"), TYPE_CMYK_DBL, 100.0},
+        {"display sRGB", "/usr/share/color/icc/colord/sRGB.icc", TYPE_RGB_DBL, 1.0},
+    };
+    const cmsCIEXYZ source = MediaWhite(fogra29);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        LcmsChain toDevice({row.destination}, 3, TYPE_XYZ_DBL, row.deviceFormat);
+        LcmsChain toXYZ({row.destination}, 3, row.deviceFormat, TYPE_XYZ_DBL);
+        ASSERT_TRUE(toDevice.Valid() && toXYZ.Valid());
+        const LcmsReproduction reproduces{toDevice, toXYZ, row.deviceMax};
+        const auto scaled = [&](double s) {
+            return cmsCIEXYZ{s * source.X, s * source.Y, s * source.Z};
+        };
+        double inside = 0.3;
+        double outside = 1.5;
+        ASSERT_TRUE(reproduces(scaled(inside)));
+        ASSERT_FALSE(reproduces(scaled(outside)));
+        for (int32_t i = 0; i < 40; ++i)
+        {
+            const double mid = (inside + outside) / 2;
+            (reproduces(scaled(mid)) ? inside : outside) = mid;
+        }
+
+        const cmsCIEXYZ chosen = ChosenWhite(fogra29, row.destination);
+        const double scale = chosen.Y / source.Y;
+        std::printf("%s: scale %.4f, LittleCMS bisection %.4f\n", row.name, scale, inside);
+        EXPECT_NEAR(chosen.X / source.X, scale, 1e-6);
+        EXPECT_NEAR(chosen.Z / source.Z, scale, 1e-6);
+        EXPECT_LE(std::abs(scale - inside), 0.01 * inside);
+        EXPECT_TRUE(reproduces(scaled(std::min(scale, inside))));
+    }
 }
 
 // A monitor, a printer and a CMYK device link after it: the link takes the printer's device
