@@ -239,6 +239,22 @@ void VhwxSliderPanel::FollowParent(wxEvent&)
     VhwxRaiseWithoutFocus(*this);
 }
 
+bool VhwxSliderPanel::FollowOwnerIfMoved()
+{
+    if (!IsShown()) return false;
+    if (m_Owner)
+    {
+        const wxPoint origin = m_Owner->ClientToScreen(wxPoint(0, 0));
+        const wxSize size = m_Owner->GetSize();
+        SetOwnerRect(origin.x, origin.y, size.x, size.y);
+    }
+    const wxPoint place = GetSlidePosition();
+    if (place == GetPosition()) return false;
+    Move(place);
+    VhwxRaiseWithoutFocus(*this);
+    return true;
+}
+
 bool VhwxSliderPanel::RequestOwnerFocus()
 {
     m_RefocusOwner = true;

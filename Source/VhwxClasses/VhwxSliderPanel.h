@@ -109,6 +109,9 @@ public:
     virtual void Slide(bool open);
     // Records the owner's place and moves the panel beside it. The event is not consumed.
     virtual void FollowParent(wxEvent& event);
+    // Moves a shown panel beside its owner again when a layout has moved the owner or changed the
+    // panel's height without an event of the frame; false when it already stood there.
+    bool FollowOwnerIfMoved();
     // Gives the focus back to the parent after the next tick.
     virtual bool RequestOwnerFocus();
     // A button or hyperlink event: closes the panel when it closes on commands, then the parent

@@ -21,6 +21,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -189,13 +190,18 @@ void VhwxScriptDriver::RunStep(const Step& step)
     }
     if (step.command == "screenshot")
     {
-        Screenshot(Unquoted(argument));
+        // The panels paint on the toolkit's drawing cycle: the picture waits for them.
+        if (!PanelsPainted())
+            --m_Next;
+        else
+            Screenshot(Unquoted(argument));
         return;
     }
     if (step.command == "slide-panel")
     {
-        // The panel moves on its own timer: the step waits for it at the following idle times.
-        if (!SlidePanelIs(argument))
+        // The panel moves on its own timer, and follows the home button through layouts that
+        // settle later: the step waits for both at the following idle times.
+        if (!SlidePanelIs(argument) || (argument == "open" && SlidePanel()->FollowOwnerIfMoved()))
             --m_Next;
         else if (argument != "none")
             ReportSlidePanel();
@@ -424,25 +430,59 @@ void VhwxScriptDriver::HoverTaskButton(VhwxPelto3SlidePanel& panel, wxWindow& co
                  bubble ? bubble->GetPosition1().x : 0, bubble ? bubble->GetPosition1().y : 0);
 }
 
+namespace
+{
+// The shown top-level windows that stand beside the window: its panels and theirs.
+std::vector<wxWindow*> VhScriptPanelsOf(wxWindow& window)
+{
+    std::vector<wxWindow*> panels;
+    std::vector<wxWindow*> pending(window.GetChildren().begin(), window.GetChildren().end());
+    while (!pending.empty())
+    {
+        wxWindow* child = pending.back();
+        pending.pop_back();
+        if (!child->IsTopLevel() || !child->IsShown()) continue;
+        panels.push_back(child);
+        pending.insert(pending.end(), child->GetChildren().begin(), child->GetChildren().end());
+    }
+    return panels;
+}
+} // namespace
+
+bool VhwxScriptDriver::PanelsPainted()
+{
+    if (!m_WatchingPaint)
+    {
+        m_Unpainted = VhScriptPanelsOf(*Window());
+        for (wxWindow* panel : m_Unpainted)
+        {
+            panel->Bind(wxEVT_PAINT, &VhwxScriptDriver::OnPanelPaint, this);
+            panel->Refresh();
+        }
+        m_WatchingPaint = true;
+    }
+    if (!m_Unpainted.empty()) return false;
+    for (wxWindow* panel : VhScriptPanelsOf(*Window()))
+        panel->Unbind(wxEVT_PAINT, &VhwxScriptDriver::OnPanelPaint, this);
+    m_WatchingPaint = false;
+    return true;
+}
+
+void VhwxScriptDriver::OnPanelPaint(wxPaintEvent& event)
+{
+    event.Skip();
+    const auto at = std::find(m_Unpainted.begin(), m_Unpainted.end(), event.GetEventObject());
+    if (at != m_Unpainted.end()) m_Unpainted.erase(at);
+}
+
 void VhwxScriptDriver::Screenshot(const std::string& path)
 {
     wxWindow* window = Window();
     window->Update();
     // The window with the panels that stand beside it.
     wxRect rect = window->GetScreenRect();
-    std::vector<wxWindow*> pending(window->GetChildren().begin(), window->GetChildren().end());
-    while (!pending.empty())
-    {
-        wxWindow* child = pending.back();
-        pending.pop_back();
-        if (!child->IsTopLevel() || !child->IsShown()) continue;
-        child->Refresh();
-        rect.Union(child->GetScreenRect());
-        pending.insert(pending.end(), child->GetChildren().begin(), child->GetChildren().end());
-    }
-    // The panels paint on the toolkit's own drawing cycle, which a few passes of the loop run.
-    for (int pass = 0; pass < 5; ++pass)
-        VhSafeYield();
+    for (wxWindow* panel : VhScriptPanelsOf(*window))
+        rect.Union(panel->GetScreenRect());
     wxBitmap bitmap(rect.GetSize());
     {
         wxScreenDC screen;

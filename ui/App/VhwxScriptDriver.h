@@ -78,6 +78,10 @@ private:
     void ReportSlidePanel() const;
     void Hover(int id, const std::string& point);
     void HoverTaskButton(VhwxPelto3SlidePanel& panel, wxWindow& control, const wxPoint& at);
+    // True once every panel that stands beside the window has painted since the first call;
+    // the first call asks them to paint.
+    bool PanelsPainted();
+    void OnPanelPaint(wxPaintEvent& event);
     void Screenshot(const std::string& path);
     void Finish(int exitCode);
     wxWindow* Window() const;
@@ -93,6 +97,9 @@ private:
     bool m_QuitAtEnd = true;
     int m_ExitCode = 0;
     VhString m_Failure;
+    // The panels a screenshot waits for, while it waits.
+    std::vector<wxWindow*> m_Unpainted;
+    bool m_WatchingPaint = false;
     // The clock of the bubble's fade, once a hover step has set it up.
     std::shared_ptr<uint32_t> m_FadeClock;
 };

@@ -269,6 +269,11 @@ void VhwxPelto3SlidePanel::SetPanelHeight(int height)
     m_FullSize.y = height;
     m_CurrentSize.y = height;
     SetSizeHints(m_StartSize, m_FullSize);
+    // A moving panel takes the height at its next step; an open one takes it now.
+    if (m_State != kOpen || !IsShown()) return;
+    SetSize(m_CurrentSize);
+    Layout();
+    ApplyShape(m_CurrentSize.x, m_CurrentSize.y, 0);
 }
 
 void VhwxPelto3SlidePanel::FadeInfoPanel(bool show, int delayMilliseconds)

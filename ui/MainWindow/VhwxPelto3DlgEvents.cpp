@@ -186,6 +186,8 @@ void VhwxPelto3Dlg::OnSplitterSash(wxSplitterEvent& event)
 void VhwxPelto3Dlg::OnInternalIdle()
 {
     VhwxFrame::OnInternalIdle();
+    // Layouts that settle later (menu bar, pages) move the home button without a frame event.
+    if (m_SlidePanel) m_SlidePanel->FollowOwnerIfMoved();
     m_ProfileMgr.OnIdle();
     m_Batch.OnIdle();
 }

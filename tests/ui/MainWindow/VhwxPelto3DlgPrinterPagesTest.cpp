@@ -1070,12 +1070,15 @@ TEST_F(VhwxPelto3DlgPrinterPagesTest, NumberFieldsHoldTheirWidestValues)
             tabs->SetSelection(size_t(row.tab));
         }
         frame->Layout();
-        VhwxSettle();
         auto* field = dynamic_cast<wxTextCtrl*>(Find(frame, row.id));
         ASSERT_NE(field, nullptr);
         field->ChangeValue(row.widest);
+        const int needed = field->GetTextExtent(row.widest).x + Chrome(field);
+        // The toolkit sizes the field when the X server has answered, later on a loaded machine.
+        VhwxSettleUntil([&]
+                        { return field->IsShownOnScreen() && field->GetClientSize().x >= needed; });
         EXPECT_TRUE(field->IsShownOnScreen());
-        EXPECT_LE(field->GetTextExtent(row.widest).x + Chrome(field), field->GetClientSize().x)
+        EXPECT_LE(needed, field->GetClientSize().x)
             << "text " << field->GetTextExtent(row.widest).x << " and chrome " << Chrome(field)
             << " in a field " << field->GetClientSize().x << " wide";
         // The layout's width stays the least.
