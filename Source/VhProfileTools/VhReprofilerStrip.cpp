@@ -6,6 +6,7 @@
 #include "VhColorTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
+#include "VhControlStrips.h"
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhFileKind.h"
@@ -21,25 +22,6 @@
 
 namespace
 {
-const char* const kStripNames[] = {
-    "Varnholt Color Control Strip CMYK Large",
-    "Varnholt Color Control Strip RGB Large",
-    "Media Wedge V3",
-    "System Brunner Proof ZebraStrip v1-0-C",
-    "Media Wedge V2.2",
-    "Varnholt Color Control Strip CMYK Small",
-    "Varnholt Color Control Strip RGB Small",
-    "Idealliance ISO 12647-7 Control Strip 2007",
-    "mediaNOVA Proof Control Beta",
-    "Media Wedge V2.2",
-    "Varnholt Color Control Strip CMYK Small",
-    "ECI bvdm TVI 10 i1",
-    "M10er66H v1.2 VPR",
-    "QERM",
-    "GrayCON",
-    "Custom Strip",
-};
-
 // Where a strip's device values come from: a file of the standard strips folder, or a predefined
 // chart by number.
 struct StripSource
@@ -235,7 +217,7 @@ void VhReprofilerStrip::SetKindFromCount()
 
 VhString VhReprofilerStrip::GetKindName() const
 {
-    return VhString(kStripNames[m_Kind]);
+    return VhControlStripNames[m_Kind];
 }
 
 VhString VhReprofilerStrip::GetColorSpaceName() const

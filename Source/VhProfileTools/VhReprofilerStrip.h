@@ -14,7 +14,7 @@
 class VhReprofilerStrip
 {
 public:
-    static constexpr int32_t kCustomStrip = 15;
+    static constexpr int32_t kCustomStrip = 15; // the last of the strip names
     // Limits of what one strip may hold: patches of up to four colour channels, and any patches.
     static constexpr int32_t kMaxColorPatches = 150;
     static constexpr int32_t kMaxPatches = 1000;
