@@ -1,0 +1,362 @@
+#include "VhAppReprofiler.h"
+
+#include "VhApplication.h"
+#include "VhColorDifference.h"
+#include "VhColors.h"
+#include "VhCommandFactory.h"
+#include "VhCommandNames.h"
+#include "VhError.h"
+#include "VhProfileList.h"
+#include "VhTestSupport.h"
+#include "VhUIRecorder.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class ReprofilerTestApplication : public VhApplication
+{
+};
+
+// The first patches of the published FOGRA29 data, with its CMYK and Lab fields only, and the
+// Lab of each patch replaced when given.
+std::string ReprofilerStripText(int n, const std::vector<std::array<double, 3>>* lab = nullptr,
+                                const char* device = "CMYK_C CMYK_M CMYK_Y CMYK_K")
+{
+    std::ifstream in("/usr/share/color/icc/FOGRA29L.ti3");
+    std::string line;
+    while (std::getline(in, line) && line.rfind("BEGIN_DATA", 0) != 0)
+    {
+    }
+    std::istringstream names(device);
+    int inks = 0;
+    for (std::string name; names >> name;)
+        ++inks;
+    std::ostringstream text;
+    text << "CGATS.17\nNUMBER_OF_FIELDS " << inks + 4 << "\nBEGIN_DATA_FORMAT\nSAMPLE_ID " << device
+         << " LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS " << n << "\nBEGIN_DATA\n";
+    for (int i = 0; i < n && std::getline(in, line); ++i)
+    {
+        std::istringstream fields(line);
+        double id, c, m, y, k, x, yy, z, l, a, b;
+        fields >> id >> c >> m >> y >> k >> x >> yy >> z >> l >> a >> b;
+        if (lab) l = (*lab)[size_t(i)][0], a = (*lab)[size_t(i)][1], b = (*lab)[size_t(i)][2];
+        text << i + 1 << " " << c << " " << m << " " << y << " " << k;
+        for (int extra = 4; extra < inks; ++extra)
+            text << " " << 0;
+        text << " " << l << " " << a << " " << b << "\n";
+    }
+    text << "END_DATA\n";
+    return text.str();
+}
+
+class VhAppReprofilerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        icc = VhTestFolder() / "icc";
+        fs::create_directories(icc);
+        for (const char* name : {"fogra29_v2.icc", "tr003_v2.icc"})
+            fs::copy_file(fs::path(VH_LUT_PROFILES_DIR) / name, icc / name,
+                          fs::copy_options::overwrite_existing);
+        VhRefArray<VhFileSpec> folders;
+        folders.Append(VhFileSpec(VhString(icc.c_str())));
+        VhProfileListMgr::Instance()->SetSystemFolders(folders);
+        VhProfileListMgr::Instance()->SetFolders(VhRefArray<VhFileSpec>());
+        VhProfileListMgr::Instance()->SetDirty(true);
+        model = new VhAppReprofiler();
+        handle = model->GetHandle();
+    }
+    void TearDown() override
+    {
+        if (VhCommObject::FromHandle(handle)) model->Release();
+        VhProfileListMgr::DestroyInstance();
+    }
+    void Send(int32_t command, int32_t value1 = 0, const std::string& text = "", int32_t value2 = 0)
+    {
+        ui.messages.clear();
+        VhCommObject::Broadcast(
+            VhCommMessage(command, handle, value1, VhString(text.c_str()), value2));
+    }
+    const VhUIRecorder::Message* Last(int32_t command) const
+    {
+        for (auto it = ui.messages.rbegin(); it != ui.messages.rend(); ++it)
+            if (it->command == command) return &*it;
+        return nullptr;
+    }
+    fs::path Write(const std::string& name, const std::string& text)
+    {
+        const fs::path file = VhTestFolder() / name;
+        VhWriteTestFile(file, text);
+        return file;
+    }
+
+    ReprofilerTestApplication application;
+    VhUIRecorder ui;
+    fs::path icc;
+    VhAppReprofiler* model = nullptr;
+    int32_t handle = 0;
+};
+} // namespace
+
+// The dispatcher makes the model, which asks for its window; the settings come back as text and
+// go into the preferences when the window closes, which ends the model.
+TEST_F(VhAppReprofilerTest, OpensRestoresAndStoresItsSettings)
+{
+    const VhCommandFactory open = VhFindCommandFactory(5450);
+    ASSERT_NE(open, nullptr);
+    ui.messages.clear();
+    open(VhCommMessage(5450, 0, 0));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].command, 5450);
+    EXPECT_EQ(ui.messages[0].target, 0);
+    VhCommObject* opened = VhCommObject::FromHandle(ui.messages[0].value1);
+    ASSERT_NE(opened, nullptr);
+    opened->Release();
+
+    // Image colour matching is not there yet: the request says so.
+    try
+    {
+        Send(12300);
+        ADD_FAILURE() << "12300 made no colour-match model";
+    }
+    catch (const VhError& error)
+    {
+        EXPECT_EQ(error.GetCode(), VhUndefProc);
+    }
+
+    application.GetPreferences()->Remove("GUI");
+    Send(VhGUISettings, 1);
+    ASSERT_NE(Last(VhGUISettings), nullptr);
+    EXPECT_EQ(Last(VhGUISettings)->target, handle);
+
+    // A paper measured as a spectrum comes back from the settings and goes into them again.
+    std::string spectrum;
+    for (int band = 0; band < 36; ++band)
+        spectrum += std::string(band ? " " : "") + "0.85";
+    auto* stored = new VhDataBase;
+    stored->ReadFromText(
+        VhString(("LastSettings = \n{\n\tSpectral = " + spectrum + "\n\tMeasFile = strip.txt\n}\n")
+                     .c_str()));
+    application.GetPreferences()->SetSubDataBase("GUI", stored, true);
+    Send(VhGUISettings, 1);
+    EXPECT_EQ(model->GetStrip().GetMeasuredValues().GetRows(), 36);
+    EXPECT_EQ(model->GetStrip().GetDeviceValues().GetType(), VhColorTypeCMYK);
+    Send(VhGUISettings, 0, "WedgeDir = /tmp/\nLastSettings = \n{\n\tMeasFile = strip.txt\n}\n");
+    EXPECT_EQ(VhCommObject::FromHandle(handle), nullptr) << "the model ends with its window";
+    VhDataBase* gui = application.GetPreferences()->GetOrCreateSubDataBase("GUI", false);
+    ASSERT_NE(gui, nullptr);
+    EXPECT_EQ(VhTestStr(gui->GetString("WedgeDir", "")), "/tmp/");
+    EXPECT_EQ(VhTestStr(gui->GetString("LastSettings/Spectral", "")), spectrum);
+    EXPECT_EQ(VhTestStr(gui->GetString("LastSettings/MeasFile", "")), "");
+    EXPECT_EQ(gui->GetLong("LastSettings/RefColorSpace", 0), int32_t(VhColorTypeCMYK));
+}
+
+// What a measurement file gives: the strip and its reply, or the fault that rejects it.
+TEST_F(VhAppReprofilerTest, MeasurementIntake)
+{
+    const std::string labOnly = "CGATS.17\nNUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L "
+                                "LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 2\nBEGIN_DATA\n1 95 "
+                                "0 -2\n2 50 10 10\nEND_DATA\n";
+    const std::string fiveInks =
+        ReprofilerStripText(10, nullptr, "5CLR_1 5CLR_2 5CLR_3 5CLR_4 5CLR_5");
+    struct ReprofilerIntakeRow
+    {
+        const char* name;
+        fs::path file;
+        bool profileMode;
+        bool reset;
+        int32_t reply;
+        const char* fault;
+    };
+    const std::vector<ReprofilerIntakeRow> rows = {
+        {"150 Lab patches", Write("s150.txt", ReprofilerStripText(150)), false, true, 5459, ""},
+        {"151 Lab patches", Write("s151.txt", ReprofilerStripText(151)), false, true, 1002,
+         "WedgeTooBig"},
+        {"Lab only", Write("lab.txt", labOnly), false, true, 1002, "RefFault"},
+        {"an empty file", Write("empty.txt", ""), false, true, 1002, "InputFault"},
+        {"another kind", Write("strip.png", ReprofilerStripText(10)), false, true, 1002,
+         "InputFault"},
+        {"a missing file keeps the fault", VhTestFolder() / "none.txt", false, false, 1002,
+         "InputFault"},
+        {"five inks", Write("five.txt", fiveInks), false, true, 1002, "McNotAllowed"},
+        {"72 patches in profile mode", Write("s72.txt", ReprofilerStripText(72)), true, true, 5459,
+         ""},
+    };
+    for (const ReprofilerIntakeRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.reset) Send(VhReprofilerReset, row.profileMode ? 1 : 0);
+        Send(VhOpen, 0, row.file.string());
+        const VhUIRecorder::Message* reply = Last(row.reply);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->target, handle);
+        if (row.reply == 1002)
+        {
+            EXPECT_EQ(reply->text, row.fault);
+            continue;
+        }
+        EXPECT_EQ(reply->value1, 1);
+        // The panes show the strip under the model's handle.
+        for (const int32_t pane : {VhReprofilerData, VhReprofilerRefData})
+        {
+            ASSERT_NE(Last(pane), nullptr) << pane;
+            EXPECT_EQ(Last(pane)->target, handle);
+        }
+        EXPECT_EQ(reply->text, "\"" + row.file.filename().string() + "\" \"" +
+                                   VhTestStr(model->GetStrip().GetKindName()) + "\" CMYK");
+        if (row.profileMode)
+        {
+            // The fit comes first.
+            ASSERT_GE(ui.messages.size(), 2u);
+            const int32_t fit = ui.messages[ui.messages.size() - 2].command;
+            EXPECT_TRUE(fit == VhReprofilerFit || fit == VhReprofilerBestFit) << fit;
+        }
+    }
+}
+
+// The installed printer profiles, each fitted to a strip "printed" on TR003 (its Lab from
+// LittleCMS's absolute transform of the TR003 profile): TR003 fits best, and every fit value lies
+// within 2 of 900 / (mean + 9) with the mean DeltaE76 of LittleCMS's own predictions.
+TEST_F(VhAppReprofilerTest, TheBestFitIsTheProfileThatPrintedTheStrip)
+{
+    const fs::path tr003 = icc / "tr003_v2.icc";
+    const int n = 72;
+    std::vector<std::array<double, 4>> cmyk;
+    {
+        std::istringstream text(ReprofilerStripText(n));
+        std::string line;
+        while (std::getline(text, line) && line != "BEGIN_DATA")
+        {
+        }
+        for (int i = 0; i < n && std::getline(text, line); ++i)
+        {
+            std::istringstream fields(line);
+            double id;
+            std::array<double, 4> v{};
+            fields >> id >> v[0] >> v[1] >> v[2] >> v[3];
+            cmyk.push_back(v);
+        }
+    }
+    const auto predict = [&](const fs::path& profile)
+    {
+        cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        cmsHTRANSFORM t = cmsCreateTransform(p, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                             INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+        std::vector<std::array<double, 3>> out(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            cmsDoTransform(t, cmyk[size_t(i)].data(), out[size_t(i)].data(), 1);
+        cmsDeleteTransform(t);
+        cmsCloseProfile(lab);
+        cmsCloseProfile(p);
+        return out;
+    };
+    const std::vector<std::array<double, 3>> printed = predict(tr003);
+    const fs::path strip = Write("printed.txt", ReprofilerStripText(n, &printed));
+
+    Send(VhReprofilerReset, 1);
+    Send(VhOpen, 0, strip.string());
+    const VhUIRecorder::Message* best = Last(VhReprofilerBestFit);
+    ASSERT_NE(best, nullptr);
+    ASSERT_EQ(model->GetProfileList().GetCount(), 2);
+    EXPECT_EQ(VhTestStr(model->GetProfileList().GetAt(best->value2).GetFileName()), "tr003_v2.icc");
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const std::string name = VhTestStr(model->GetProfileList().GetAt(i).GetFileName());
+        SCOPED_TRACE(name);
+        const std::vector<std::array<double, 3>> predicted = predict(icc / name);
+        double mean = 0;
+        for (int p = 0; p < n; ++p)
+        {
+            const cmsCIELab a{predicted[size_t(p)][0], predicted[size_t(p)][1],
+                              predicted[size_t(p)][2]};
+            const cmsCIELab b{printed[size_t(p)][0], printed[size_t(p)][1], printed[size_t(p)][2]};
+            mean += cmsDeltaE(&a, &b) / n;
+        }
+        Send(VhReprofilerFit, 0, name);
+        const VhUIRecorder::Message* fit = Last(VhReprofilerFit);
+        ASSERT_NE(fit, nullptr);
+        EXPECT_EQ(fit->value2, i);
+        EXPECT_EQ(fit->text, name);
+        std::printf("%s: fit %d, LittleCMS mean %.3f -> %d\n", name.c_str(), fit->value1, mean,
+                    int(900 / (mean + 9) + 0.5));
+        EXPECT_LE(std::abs(fit->value1 - int(900 / (mean + 9) + 0.5)), 2);
+    }
+    Send(VhReprofilerBestFit);
+    ASSERT_NE(Last(VhReprofilerBestFit), nullptr);
+    EXPECT_EQ(Last(VhReprofilerBestFit)->text, "tr003_v2.icc");
+
+    // The default output names, in the colour-profile folder.
+    Send(VhReprofilerIccName, 1);
+    ASSERT_NE(Last(VhReprofilerIccName), nullptr);
+    const fs::path optimized(Last(VhReprofilerIccName)->text);
+    EXPECT_EQ(optimized.filename(), "tr003_v2_optimized.icc");
+    EXPECT_TRUE(fs::is_directory(optimized.parent_path()));
+    Send(VhReprofilerDlName, 1);
+    ASSERT_NE(Last(VhReprofilerDlName), nullptr);
+    EXPECT_EQ(Last(VhReprofilerDlName)->text, "tr003_v2_to_tr003_v2_optimized.icc");
+}
+
+// A typed device-link name is echoed once, at the first idle tick more than 999 ms after it.
+TEST_F(VhAppReprofilerTest, ATypedLinkNameIsEchoedOnceAfterASecond)
+{
+    uint32_t now = 5000;
+    const VhAppReprofiler::Clock before = VhAppReprofiler::SetClock([&] { return now; });
+    Send(VhReprofilerPaper, 0, "95 1 -3");
+    ASSERT_NE(Last(VhReprofilerDataLoaded), nullptr);
+    EXPECT_EQ(VhTestStr(model->GetStrip().GetPaperLabText()), "95.00 1.00 -3.00");
+    Send(VhReprofilerDlName, 0, "mine.icc");
+    EXPECT_TRUE(ui.messages.empty());
+    struct ReprofilerTickRow
+    {
+        uint32_t at;
+        bool echoed;
+    };
+    for (const ReprofilerTickRow& row :
+         {ReprofilerTickRow{5999, false}, {6000, true}, {9000, false}})
+    {
+        SCOPED_TRACE(row.at);
+        now = row.at;
+        Send(VhIdleMessage);
+        EXPECT_EQ(Last(VhReprofilerDlName) != nullptr, row.echoed);
+        if (row.echoed)
+        {
+            EXPECT_EQ(Last(VhReprofilerDlName)->text, "mine.icc");
+        }
+    }
+    VhAppReprofiler::SetClock(before);
+}
+
+// A standard's output condition, quoted, from "OutputConditions.txt"; "Custom" for others.
+TEST_F(VhAppReprofilerTest, StandardsShowTheirOutputCondition)
+{
+    const fs::path work = VhTestFolder() / "work";
+    fs::create_directories(work / "Resources");
+    VhWriteTestFile(work / "Resources" / "OutputConditions.txt",
+                    "tr003_v2.icc = \n{\n\tOutputConditionIdentifier = TR003\n\tOutputCondition "
+                    "= Web \"coated\"\n\tInfo = Test\n}\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+    Send(VhReprofilerStdList, 1);
+    fs::current_path(before);
+    const VhUIRecorder::Message* standard = Last(VhReprofilerStd);
+    ASSERT_NE(standard, nullptr);
+    EXPECT_EQ(model->GetSelectedProfile(), 1);
+    EXPECT_EQ(standard->text, "\"TR003\" \"Web \\\"coated\\\"\" \"Test\" \"http://www.color.org\"");
+    Send(VhReprofilerStd, 0, "fogra29_v2.icc");
+    EXPECT_EQ(Last(VhReprofilerStd)->text, "\"Custom\" \"Custom\" \"\" \"\"");
+}
