@@ -422,6 +422,8 @@ void VhAppReprofiler::MeasureStrip(bool paper)
             VhGetApplication()->GetApplicationName() + VhDateTime::Now().ToISO8601("-", ":") +
             ".txt";
         const VhFileSpec temporary(name, VhFolderKindDocuments);
+        // The tool writes into the folder; a first measurement finds it missing.
+        VhSystem::CreateDirectoryTree(VhFileSpec(temporary.GetDirectory()));
         VhColorChart chart;
         VhFileSpec result;
         VhRunCertificationTool(result, temporary.GetDirectory(), VhString(""), chart, paper, 1000,

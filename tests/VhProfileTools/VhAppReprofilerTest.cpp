@@ -3,10 +3,13 @@
 #include "VhApplication.h"
 #include "VhColorDifference.h"
 #include "VhColors.h"
+#include "VhCertificationTool.h"
 #include "VhCommandFactory.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
+#include "VhGlobalData.h"
 #include "VhProfileList.h"
+#include "VhSystem.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
 
@@ -53,10 +56,31 @@ std::string ReprofilerStripText(int n, const std::vector<std::array<double, 3>>*
         double id, c, m, y, k, x, yy, z, l, a, b;
         fields >> id >> c >> m >> y >> k >> x >> yy >> z >> l >> a >> b;
         if (lab) l = (*lab)[size_t(i)][0], a = (*lab)[size_t(i)][1], b = (*lab)[size_t(i)][2];
-        text << i + 1 << " " << c << " " << m << " " << y << " " << k;
-        for (int extra = 4; extra < inks; ++extra)
-            text << " " << 0;
+        const double inkValues[4] = {c, m, y, k};
+        text << i + 1;
+        for (int ink = 0; ink < inks; ++ink)
+            text << " " << (ink < 4 ? inkValues[ink] : 0.0);
         text << " " << l << " " << a << " " << b << "\n";
+    }
+    text << "END_DATA\n";
+    return text.str();
+}
+
+// n CMYK patches measured as 36-band remission spectra (380 to 730 nm), a flat grey each.
+std::string ReprofilerSpectralText(int n)
+{
+    std::ostringstream text;
+    text << "CGATS.17\nNUMBER_OF_FIELDS 41\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y "
+            "CMYK_K";
+    for (int band = 0; band < 36; ++band)
+        text << " SPECTRAL_" << 380 + 10 * band;
+    text << "\nEND_DATA_FORMAT\nNUMBER_OF_SETS " << n << "\nBEGIN_DATA\n";
+    for (int i = 0; i < n; ++i)
+    {
+        text << i + 1 << " " << i % 101 << " 0 0 0";
+        for (int band = 0; band < 36; ++band)
+            text << " " << 0.9 - 0.008 * (i % 101);
+        text << "\n";
     }
     text << "END_DATA\n";
     return text.str();
@@ -173,6 +197,7 @@ TEST_F(VhAppReprofilerTest, MeasurementIntake)
                                 "0 -2\n2 50 10 10\nEND_DATA\n";
     const std::string fiveInks =
         ReprofilerStripText(10, nullptr, "5CLR_1 5CLR_2 5CLR_3 5CLR_4 5CLR_5");
+    const std::string rgb = ReprofilerStripText(10, nullptr, "RGB_R RGB_G RGB_B");
     struct ReprofilerIntakeRow
     {
         const char* name;
@@ -193,6 +218,12 @@ TEST_F(VhAppReprofilerTest, MeasurementIntake)
         {"a missing file keeps the fault", VhTestFolder() / "none.txt", false, false, 1002,
          "InputFault"},
         {"five inks", Write("five.txt", fiveInks), false, true, 1002, "McNotAllowed"},
+        {"1000 spectra", Write("sp1000.txt", ReprofilerSpectralText(1000)), false, true, 5459, ""},
+        {"1001 spectra", Write("sp1001.txt", ReprofilerSpectralText(1001)), false, true, 1002,
+         "WedgeTooBig"},
+        {"RGB in standard mode", Write("rgb.txt", rgb), false, true, 1002, "NoRgbDl"},
+        // Accepted, but no RGB printer profile is installed to fit it to.
+        {"RGB in profile mode", Write("rgb.txt", rgb), true, true, 1002, "ProfNotFound"},
         {"72 patches in profile mode", Write("s72.txt", ReprofilerStripText(72)), true, true, 5459,
          ""},
     };
@@ -209,7 +240,8 @@ TEST_F(VhAppReprofilerTest, MeasurementIntake)
             EXPECT_EQ(reply->text, row.fault);
             continue;
         }
-        EXPECT_EQ(reply->value1, 1);
+        const bool rgbStrip = model->GetStrip().GetColorSpaceName() == VhString("RGB");
+        EXPECT_EQ(reply->value1, rgbStrip ? 0 : 1);
         // The panes show the strip under the model's handle.
         for (const int32_t pane : {VhReprofilerData, VhReprofilerRefData})
         {
@@ -217,7 +249,8 @@ TEST_F(VhAppReprofilerTest, MeasurementIntake)
             EXPECT_EQ(Last(pane)->target, handle);
         }
         EXPECT_EQ(reply->text, "\"" + row.file.filename().string() + "\" \"" +
-                                   VhTestStr(model->GetStrip().GetKindName()) + "\" CMYK");
+                                   VhTestStr(model->GetStrip().GetKindName()) + "\" " +
+                                   (rgbStrip ? "RGB" : "CMYK"));
         if (row.profileMode)
         {
             // The fit comes first.
@@ -359,4 +392,57 @@ TEST_F(VhAppReprofilerTest, StandardsShowTheirOutputCondition)
     EXPECT_EQ(standard->text, "\"TR003\" \"Web \\\"coated\\\"\" \"Test\" \"http://www.color.org\"");
     Send(VhReprofilerStd, 0, "fogra29_v2.icc");
     EXPECT_EQ(Last(VhReprofilerStd)->text, "\"Custom\" \"Custom\" \"\" \"\"");
+}
+
+// Measuring through the certification tool (a script here): its strip loads; a missing tool, a
+// failing one and a run without a measurement each give their answer.
+TEST_F(VhAppReprofilerTest, MeasuringThroughTheCertificationTool)
+{
+    const fs::path tool = VhTestFolder() / "tool" / "Zomta";
+    VhWriteTestFile(tool, "#!/bin/sh\nout=\"\"\nwhile [ $# -gt 0 ]; do\n  case \"$1\" in\n    "
+                          "-o|-Wo) out=\"$2\"; shift ;;\n  esac\n  shift\ndone\ncase "
+                          "\"$VH_REPROFILER_TOOL\" in\n  strip) cp \"$VH_REPROFILER_STRIP\" "
+                          "\"$out\" ;;\n  fail) exit 1 ;;\nesac\nexit 0\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    std::string strip = ReprofilerStripText(72);
+    strip.insert(strip.find("NUMBER_OF_FIELDS"),
+                 "USED_WEDGE \"MediaWedge3\"\nCREATED \"2026-12-15T10:20:30\"\n");
+    setenv("VH_REPROFILER_STRIP", Write("measured.txt", strip).c_str(), 1);
+    struct ReprofilerToolRow
+    {
+        const char* name;
+        const char* toolPath;
+        const char* mode;
+        int32_t reply;
+        const char* text;
+    };
+    const std::string toolPath = tool.string();
+    const std::vector<ReprofilerToolRow> rows = {
+        {"a strip", toolPath.c_str(), "strip", 5459, ""},
+        {"no measurement with a strip loaded", toolPath.c_str(), "none", 1000, "MeasAbort"},
+        {"a failing tool", toolPath.c_str(), "fail", 1002, "ExecError"},
+        {"no tool", "", "strip", 1002, "ZomtaNotFound"},
+    };
+    Send(VhReprofilerReset, 0);
+    for (const ReprofilerToolRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhGlobalDataSetString(VhCertificationToolPathKey, row.toolPath);
+        setenv("VH_REPROFILER_TOOL", row.mode, 1);
+        Send(VhReprofilerMeas, 0);
+        const VhUIRecorder::Message* reply = Last(row.reply);
+        ASSERT_NE(reply, nullptr);
+        if (row.reply == VhReprofilerDataLoaded)
+        {
+            EXPECT_EQ(model->GetStrip().GetMeasuredValues().GetCols(), 72);
+            EXPECT_EQ(VhTestStr(model->GetStrip().GetMeasurementFileName()).rfind("MediaWedge3", 0),
+                      0u);
+            EXPECT_TRUE(VhSystem::FileExists(model->GetStrip().GetMeasurementFile()));
+        }
+        else
+            EXPECT_EQ(reply->text, row.text);
+    }
+    VhGlobalDataSetString(VhCertificationToolPathKey, "");
+    unsetenv("VH_REPROFILER_TOOL");
+    unsetenv("VH_REPROFILER_STRIP");
 }
