@@ -70,12 +70,13 @@ void AppendPrinterProfiles(VhRefArray<VhFileSpec>& list, VhColorType space)
         list.Append(found.GetAt(i));
 }
 
-// "OutputConditions.txt" of the program's resources, or beside it.
+// "OutputConditions.txt" of the program's resources, or beside the program.
 VhFileSpec ReprofilerOutputConditionsFile()
 {
-    const VhFileSpec resources(VhString("./Resources/OutputConditions.txt"));
-    return VhSystem::FileExists(resources) ? resources
-                                           : VhFileSpec(VhString("./OutputConditions.txt"));
+    const VhFileSpec resources(VhString("OutputConditions.txt"), VhFolderKindResources);
+    return VhSystem::FileExists(resources)
+               ? resources
+               : VhFileSpec(VhString("OutputConditions.txt"), VhFolderKindProgram);
 }
 } // namespace
 

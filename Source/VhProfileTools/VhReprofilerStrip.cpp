@@ -158,7 +158,7 @@ VhMatrix VhReprofilerStrip::StandardDeviceValues() const
         if (source.kind != m_Kind) continue;
         VhMatrix values;
         if (!source.file) return VhMakePredefinedChart(values, source.predefinedChart);
-        const VhFileSpec file(VhString("./Resources/StdRef/") + source.file);
+        const VhFileSpec file(VhString("StdRef/") + source.file, VhFolderKindResources);
         return VhColorChart(file).GetData(source.type);
     }
     return VhMatrix();

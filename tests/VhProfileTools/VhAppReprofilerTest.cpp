@@ -377,15 +377,16 @@ TEST_F(VhAppReprofilerTest, ATypedLinkNameIsEchoedOnceAfterASecond)
 // A standard's output condition, quoted, from "OutputConditions.txt"; "Custom" for others.
 TEST_F(VhAppReprofilerTest, StandardsShowTheirOutputCondition)
 {
-    const fs::path work = VhTestFolder() / "work";
-    fs::create_directories(work / "Resources");
-    VhWriteTestFile(work / "Resources" / "OutputConditions.txt",
+    // The program's resources hold the file; this test alone writes it.
+    const fs::path resources =
+        fs::path(VhFileSpec(VhString(""), VhFolderKindResources).GetDirectory().CStr());
+    fs::create_directories(resources);
+    const fs::path conditions = resources / "OutputConditions.txt";
+    VhWriteTestFile(conditions,
                     "tr003_v2.icc = \n{\n\tOutputConditionIdentifier = TR003\n\tOutputCondition "
                     "= Web \"coated\"\n\tInfo = Test\n}\n");
-    const fs::path before = fs::current_path();
-    fs::current_path(work);
     Send(VhReprofilerStdList, 1);
-    fs::current_path(before);
+    fs::remove(conditions);
     const VhUIRecorder::Message* standard = Last(VhReprofilerStd);
     ASSERT_NE(standard, nullptr);
     EXPECT_EQ(model->GetSelectedProfile(), 1);
