@@ -9,6 +9,7 @@
 #include "VhCommandFactory.h"
 #include "VhCommandNames.h"
 #include "VhDateTime.h"
+#include "VhDebug.h"
 #include "VhError.h"
 #include "VhFile.h"
 #include "VhICCProfile.h"
@@ -499,12 +500,10 @@ void VhAppReprofiler::SendProfileList()
     {
         if (fit)
         {
-            // A profile that cannot predict the strip never fits best.
-            VhMatrix predicted;
+            // A profile that cannot be read or cannot predict the strip never fits best.
             VhRunningStatistics statistics;
-            PredictStrip(predicted, m_ProfileList.GetAt(i));
-            DifferenceStatistics(statistics, predicted);
-            if (statistics.count > 0 && statistics.GetMean() < best)
+            if (PredictionStatistics(statistics, m_ProfileList.GetAt(i)) &&
+                statistics.GetMean() < best)
             {
                 best = statistics.GetMean();
                 m_BestFitIndex = i;
@@ -577,10 +576,27 @@ int32_t VhAppReprofiler::FitValue()
         m_Strip.PadDeviceValues(list->GetHeader(list->FindProfile(selected)).colorSpace);
         return m_Strip.GetColorSpaceName() == VhString("CMYK") ? 1 : 0;
     }
-    VhMatrix predicted;
     VhRunningStatistics statistics;
-    DifferenceStatistics(statistics, PredictStrip(predicted, selected));
+    if (!PredictionStatistics(statistics, selected)) return 0;
     return int32_t(900.0 / (statistics.GetMean() + 9.0) + 0.5);
+}
+
+bool VhAppReprofiler::PredictionStatistics(VhRunningStatistics& out, const VhFileSpec& profile)
+{
+    VhMatrix predicted;
+    try
+    {
+        PredictStrip(predicted, profile);
+    }
+    catch (const VhError& error)
+    {
+        VhDebugPrintf(2, "Re-optimiser: %s: %s\n", profile.GetPath().CStr(), error.GetMessage());
+        return false;
+    }
+    DifferenceStatistics(out, predicted);
+    if (out.count > 0) return true;
+    VhDebugPrintf(2, "Re-optimiser: %s predicts nothing for the strip\n", profile.GetPath().CStr());
+    return false;
 }
 
 VhMatrix& VhAppReprofiler::PredictWithProfile(VhMatrix& out, const VhFileSpec& profile,

@@ -61,9 +61,12 @@ public:
     static Clock SetClock(Clock clock);
 
 private:
-    // The fit value of the selected profile: 1 or 0 for a paper white (CMYK or not), else
-    // 900 / (mean difference + 9), rounded.
+    // The fit value of the selected profile: 1 or 0 for a paper white (CMYK or not), 0 for a
+    // profile that predicts nothing, else 900 / (mean difference + 9), rounded.
     int32_t FitValue();
+    // The differences of the profile's prediction from the strip; false, logged, when the profile
+    // cannot be read or predicts nothing.
+    bool PredictionStatistics(VhRunningStatistics& out, const VhFileSpec& profile);
     VhString SelectedFileName() const;
     void ShowStripInPanes();
     void LoadLanguageFiles();

@@ -8,6 +8,7 @@
 #include "VhCommandNames.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
+#include "VhLanguage.h"
 #include "VhProfileList.h"
 #include "VhSystem.h"
 #include "VhTestSupport.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -377,16 +379,17 @@ TEST_F(VhAppReprofilerTest, ATypedLinkNameIsEchoedOnceAfterASecond)
 // A standard's output condition, quoted, from "OutputConditions.txt"; "Custom" for others.
 TEST_F(VhAppReprofilerTest, StandardsShowTheirOutputCondition)
 {
-    // The program's resources hold the file; this test alone writes it.
-    const fs::path resources =
-        fs::path(VhFileSpec(VhString(""), VhFolderKindResources).GetDirectory().CStr());
-    fs::create_directories(resources);
-    const fs::path conditions = resources / "OutputConditions.txt";
+    // The program's resources hold the file; this test alone changes it, and puts it back.
+    const fs::path conditions = fs::path(
+        VhFileSpec(VhString("OutputConditions.txt"), VhFolderKindResources).GetPath().CStr());
+    ASSERT_TRUE(fs::exists(conditions)) << "the build puts the resources beside the program";
+    const std::string shipped = VhReadTestFile(conditions);
+    EXPECT_NE(shipped.find("ISOcoated_v2_eci.icc"), std::string::npos);
     VhWriteTestFile(conditions,
                     "tr003_v2.icc = \n{\n\tOutputConditionIdentifier = TR003\n\tOutputCondition "
                     "= Web \"coated\"\n\tInfo = Test\n}\n");
     Send(VhReprofilerStdList, 1);
-    fs::remove(conditions);
+    VhWriteTestFile(conditions, shipped);
     const VhUIRecorder::Message* standard = Last(VhReprofilerStd);
     ASSERT_NE(standard, nullptr);
     EXPECT_EQ(model->GetSelectedProfile(), 1);
@@ -446,4 +449,118 @@ TEST_F(VhAppReprofilerTest, MeasuringThroughTheCertificationTool)
     VhGlobalDataSetString(VhCertificationToolPathKey, "");
     unsetenv("VH_REPROFILER_TOOL");
     unsetenv("VH_REPROFILER_STRIP");
+}
+
+// The paper white from a file: a printer profile gives its media white; a file without measured
+// colours gives "MeasFault" and an empty paper.
+TEST_F(VhAppReprofilerTest, PaperWhiteFromAFile)
+{
+    Send(VhOpen, 1, (icc / "fogra29_v2.icc").string());
+    ASSERT_NE(Last(VhReprofilerPaper), nullptr);
+    EXPECT_EQ(Last(VhShowError), nullptr);
+    EXPECT_EQ(Last(VhReprofilerPaper)->text, VhTestStr(model->GetStrip().GetPaperLabText()));
+    EXPECT_FALSE(Last(VhReprofilerPaper)->text.empty());
+    EXPECT_EQ(model->GetSelectedProfile(), -1);
+
+    const fs::path deviceOnly =
+        Write("device.txt", "CGATS.17\nNUMBER_OF_FIELDS 2\nBEGIN_DATA_FORMAT\n"
+                            "SAMPLE_ID GRAY_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\n"
+                            "BEGIN_DATA\n1 0\nEND_DATA\n");
+    Send(VhOpen, 1, deviceOnly.string());
+    ASSERT_NE(Last(VhShowError), nullptr);
+    EXPECT_EQ(Last(VhShowError)->text, "MeasFault");
+    ASSERT_NE(Last(VhReprofilerPaper), nullptr);
+    EXPECT_EQ(Last(VhReprofilerPaper)->text, "");
+}
+
+// The total ink and the black of the selected CMYK profile, as two whole numbers.
+TEST_F(VhAppReprofilerTest, TotalInkOfTheSelectedProfile)
+{
+    Send(VhReprofilerReset, 1);
+    Send(VhOpen, 0, Write("s40.txt", ReprofilerStripText(40)).string());
+    Send(VhReprofilerFit, 0, "fogra29_v2.icc");
+    Send(VhReprofilerTac);
+    ASSERT_NE(Last(VhReprofilerTac), nullptr);
+    int total = 0;
+    int black = 0;
+    ASSERT_EQ(std::sscanf(Last(VhReprofilerTac)->text.c_str(), "%d %d", &total, &black), 2)
+        << Last(VhReprofilerTac)->text;
+    std::printf("FOGRA29 total ink %d, black %d\n", total, black);
+    EXPECT_GT(total, 250);
+    EXPECT_LE(total, 400);
+    EXPECT_GT(black, 50);
+    EXPECT_LE(black, 100);
+    // A name not listed leaves no selection: the fit reply has no profile to name.
+    try
+    {
+        Send(VhReprofilerFit, 0, "not listed.icc");
+        ADD_FAILURE() << "a fit without a selection";
+    }
+    catch (const VhError& error)
+    {
+        EXPECT_EQ(error.GetCode(), VhIndexError);
+    }
+    Send(VhReprofilerTac);
+    EXPECT_EQ(Last(VhReprofilerTac)->text, "");
+}
+
+// The model's language files beside the program are loaded when it is made; a ".link" beside one
+// redirects it, and an empty one names nothing, so nothing is loaded.
+TEST_F(VhAppReprofilerTest, LanguageFilesAndTheirLinks)
+{
+    const fs::path program(VhFileSpec(VhString(""), VhFolderKindProgram).GetDirectory().CStr());
+    const fs::path strings = program / "VhReprofilerStrings-UTF8.txt";
+    const fs::path link = program / "VhReprofilerStrings-UTF8.txt.link";
+    VhWriteTestFile(strings, "ReprofilerProbe =\n{\n\teng = Loaded\n}\n");
+    VhLanguage* language = VhLanguage::GetInstance();
+    struct ReprofilerLinkRow
+    {
+        const char* name;
+        const char* link; // null: no link file
+        int added;
+    };
+    const fs::path elsewhere = Write("elsewhere.txt", "ReprofilerProbe =\n{\n\teng = Moved\n}\n");
+    const std::string toElsewhere = elsewhere.string() + "\n";
+    const std::vector<ReprofilerLinkRow> rows = {
+        {"no link", nullptr, 1},
+        {"a link to another file", toElsewhere.c_str(), 1},
+        {"an empty link", "", 0},
+        {"a link of line ends only", "\n\r\n", 0},
+    };
+    for (const ReprofilerLinkRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove(link);
+        if (row.link) VhWriteTestFile(link, row.link);
+        const int32_t before = language->GetStringDBCount();
+        VhAppReprofiler* other = new VhAppReprofiler();
+        EXPECT_EQ(language->GetStringDBCount() - before, row.added);
+        other->Release();
+    }
+    fs::remove(link);
+    fs::remove(strings);
+}
+
+// A listed printer profile that predicts nothing (a header without tags) fits 0 and never best,
+// though it comes first in the list; the list is sent whole.
+TEST_F(VhAppReprofilerTest, AProfileThatPredictsNothingNeverFitsBest)
+{
+    std::string bytes = VhReadTestFile(icc / "fogra29_v2.icc").substr(0, 132);
+    bytes[0] = 0, bytes[1] = 0, bytes[2] = 0, bytes[3] = char(132);
+    bytes[128] = bytes[129] = bytes[130] = bytes[131] = 0;
+    VhWriteTestFile(icc / "broken_prtr.icc", bytes);
+    VhProfileListMgr::Instance()->SetDirty(true);
+
+    Send(VhReprofilerReset, 1);
+    Send(VhOpen, 0, Write("s72.txt", ReprofilerStripText(72)).string());
+    ASSERT_EQ(model->GetProfileList().GetCount(), 3);
+    EXPECT_EQ(VhTestStr(model->GetProfileList().GetAt(0).GetFileName()), "broken_prtr.icc");
+    EXPECT_EQ(ui.WithCommand(VhReprofilerProfList).size(), 4u) << "the clearing and three entries";
+    const VhUIRecorder::Message* best = Last(VhReprofilerBestFit);
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(VhTestStr(model->GetProfileList().GetAt(best->value2).GetFileName()),
+              "fogra29_v2.icc");
+    Send(VhReprofilerFit, 0, "broken_prtr.icc");
+    ASSERT_NE(Last(VhReprofilerFit), nullptr);
+    EXPECT_EQ(Last(VhReprofilerFit)->value1, 0);
 }

@@ -323,3 +323,36 @@ TEST(VhReprofilerStripTest, ResetKeepsTheToneValueNameAndDeviceType)
     EXPECT_EQ(strip.GetLayout(), 0);
     EXPECT_EQ(strip.GetPaperLabText(), VhString(""));
 }
+
+// The standard strips' device values: the shipped files, the predefined media wedges, nothing for
+// the grey strip.
+TEST(VhReprofilerStripTest, StandardDeviceValuesOfTheKnownStrips)
+{
+    struct StandardStripRow
+    {
+        int patches;
+        const char* keywords;
+        int columns;
+        VhColorType type;
+    };
+    const std::vector<StandardStripRow> rows = {
+        {88, "", 88, VhColorTypeCMYK},
+        {26, "", 26, VhColorTypeRGB},
+        {72, "", 72, VhColorTypeCMYK},
+        {46, "LGOROWLENGTH 1\n", 46, VhColorTypeCMYK},
+        {51, "", 0, 0},
+    };
+    for (const StandardStripRow& row : rows)
+    {
+        SCOPED_TRACE(row.patches);
+        VhReprofilerStrip strip;
+        ASSERT_TRUE(
+            strip.Load(StripSpec(WriteStrip("std.txt", StripCut(row.patches, row.keywords)))));
+        const VhMatrix values = strip.StandardDeviceValues();
+        EXPECT_EQ(values.GetCols(), row.columns);
+        if (row.columns > 0)
+        {
+            EXPECT_EQ(values.GetType(), row.type);
+        }
+    }
+}
