@@ -30,6 +30,7 @@ constexpr double kSpotFinalSnap = 0.001;
 constexpr double kSpotStartStepShare = 0.1;
 constexpr double kSpotInkLimitTotal = 400.0;
 constexpr double kSpotOneInkTolerance = 1e-8;
+constexpr double kSpotLimitRounding = 1e-9;
 
 // The reports of the optimisers, and the full inverses they share: both used from any thread.
 std::mutex gSpotReportMutex;
@@ -245,9 +246,42 @@ bool SpotColorOptimizer::IsAcceptable(const VhVector& target, const VhVector& re
                                       const VhVector& candidate)
 {
     const double d1 = Difference(m_Metric, target, reference);
+    // A value that reaches its limit but for rounding is not below it.
     return Difference(m_Metric, target, candidate) <
-               d1 + m_RelTolerance * d1 + m_AbsTolerance &&
-           Difference(m_Metric, reference, candidate) < m_RelTolerance * d1 + 2.0 * m_AbsTolerance;
+               d1 + m_RelTolerance * d1 + m_AbsTolerance - kSpotLimitRounding &&
+           Difference(m_Metric, reference, candidate) <
+               m_RelTolerance * d1 + 2.0 * m_AbsTolerance - kSpotLimitRounding;
+}
+
+bool SpotColorOptimizer::IsRemovalCandidate(const VhVector& value, int32_t channel,
+                                            int32_t mask) const
+{
+    if (!SpotHasChannel(mask, channel) || channel >= value.GetSize()) return false;
+    if (channel == m_BlackChannel) return value[channel] < m_BlackClipLo;
+    return Share(value, channel) < m_SingleClipLo / 100.0;
+}
+
+void SpotColorOptimizer::SnapToRangeEnds(VhVector& value, int32_t& mask) const
+{
+    value.Unshare();
+    for (int32_t i = 0; i < value.GetSize() && i < 32; ++i)
+    {
+        if (!SpotHasChannel(mask, i)) continue;
+        // Measured from the nearer end, so that both ends snap alike; a value at the threshold
+        // but for rounding stays.
+        const double range = m_Max[i] - m_Min[i];
+        if (Share(value, i) < kSpotFinalSnap - kSpotLimitRounding)
+        {
+            value[i] = m_Min[i];
+            mask = SpotWithout(mask, i);
+        }
+        else if (range != 0.0 &&
+                 (m_Max[i] - value[i]) / range < kSpotFinalSnap - kSpotLimitRounding)
+        {
+            value[i] = m_Max[i];
+            mask = SpotWithout(mask, i);
+        }
+    }
 }
 
 VhString SpotColorOptimizer::FormatReport(const char* prefix, const VhVector& target,
@@ -459,10 +493,7 @@ VhVector SpotColorOptimizer::Optimize(const VhVector& target, const VhVector& st
                 double keptError = std::numeric_limits<double>::infinity();
                 for (int32_t j = 0; j < channels && j < 32; ++j)
                 {
-                    if (!SpotHasChannel(t, j)) continue;
-                    const bool weak = j == m_BlackChannel ? m[j] < m_BlackClipLo
-                                                          : Share(m, j) < m_SingleClipLo / 100.0;
-                    if (!weak) continue;
+                    if (!IsRemovalCandidate(m, j, t)) continue;
                     VhVector candidate = m.Unshared();
                     candidate[j] = m_Min[j];
                     int32_t candidateMask = SpotWithout(t, j);
@@ -497,22 +528,7 @@ VhVector SpotColorOptimizer::Optimize(const VhVector& target, const VhVector& st
         }
     }
 
-    m.Unshare();
-    for (int32_t i = 0; i < channels && i < 32; ++i)
-    {
-        if (!SpotHasChannel(t, i)) continue;
-        const double share = Share(m, i);
-        if (share < kSpotFinalSnap)
-        {
-            m[i] = m_Min[i];
-            t = SpotWithout(t, i);
-        }
-        else if (share > 1.0 - kSpotFinalSnap)
-        {
-            m[i] = m_Max[i];
-            t = SpotWithout(t, i);
-        }
-    }
+    SnapToRangeEnds(m, t);
     if (m_SaveInfo)
     {
         std::lock_guard<std::mutex> lock(gSpotReportMutex);

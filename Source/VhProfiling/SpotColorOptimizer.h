@@ -57,6 +57,11 @@ public:
                    int32_t& outMask);
     bool IsAcceptable(const VhVector& target, const VhVector& reference,
                       const VhVector& candidate);
+    // Whether the removal pass may try without the channel: black below its own threshold in
+    // channel units, another channel below its share. Ranges of the device type must be known.
+    bool IsRemovalCandidate(const VhVector& value, int32_t channel, int32_t mask) const;
+    // Channels of the mask within a thousandth of an end of their range go onto it and leave.
+    void SnapToRangeEnds(VhVector& value, int32_t& mask) const;
     VhString FormatReport(const char* prefix, const VhVector& target, const VhVector& device);
     // The full inverse, made on first need. No reference is added.
     VhTrafo* BuildInverse();
