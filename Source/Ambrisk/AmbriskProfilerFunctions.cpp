@@ -206,16 +206,15 @@ extern "C" void* VhGetProfilerSeparation(VhProfilerRef profiler, int32_t)
 }
 
 extern "C" int32_t VhLinkProfiles2Trafo(VhTrafoRef* out, VhFileSpecRef source,
-                                        VhFileSpecRef destination, int32_t intent,
-                                        int32_t linkType)
+                                        VhFileSpecRef destination, int32_t intent, int32_t linkType)
 {
     if (!out || !source || !destination) return VhArgErr;
     try
     {
-        VhObjectPtr<VhDeviceLinkTrafo> link(
-            VhCreateDeviceLinkTrafo(VhFileSpecFromRef(source), VhFileSpecFromRef(destination),
-                                    intent, linkType),
-            true);
+        VhObjectPtr<VhDeviceLinkTrafo> link(VhCreateDeviceLinkTrafo(VhFileSpecFromRef(source),
+                                                                    VhFileSpecFromRef(destination),
+                                                                    intent, linkType),
+                                            true);
         *out = VhABXTrafoNew(link.Get(), false);
         return 0;
     }
@@ -242,9 +241,9 @@ extern "C" int32_t VhLinkProfiles(VhFileSpecRef, VhFileSpecRef, VhFileSpecRef, i
 extern "C" int32_t VhLinkProfilesEx(VhFileSpecRef link, VhFileSpecRef source,
                                     VhFileSpecRef destination, int32_t count,
                                     const VhVectorDataSet* sourceDevice,
-                                    const VhVectorDataSet* printed,
-                                    const VhVectorDataSet* measured, int32_t gridPoints,
-                                    int32_t intent, VhProgressFunc progress, void* userData)
+                                    const VhVectorDataSet* printed, const VhVectorDataSet* measured,
+                                    int32_t gridPoints, int32_t intent, VhProgressFunc progress,
+                                    void* userData)
 {
     if (!link || !source || !destination || intent != kLinkExAbsolute) return VhArgErr;
     return AmbriskGuarded(
@@ -261,10 +260,9 @@ extern "C" int32_t VhLinkProfilesEx(VhFileSpecRef link, VhFileSpecRef source,
             VhObjectPtr<VhTrafo> sourceModel(
                 sourceProfile->CreateDeviceToPCSTrafo(kLinkExAbsolute, VhICCOwnTables, nullptr),
                 true);
-            VhObjectPtr<VhTrafo> destinationModel(
-                destinationProfile->CreateDeviceToPCSTrafo(kLinkExAbsolute, VhICCOwnTables,
-                                                           nullptr),
-                true);
+            VhObjectPtr<VhTrafo> destinationModel(destinationProfile->CreateDeviceToPCSTrafo(
+                                                      kLinkExAbsolute, VhICCOwnTables, nullptr),
+                                                  true);
             const VhMatrix targets = sourceModel->ApplyMatrix(sourceValues);
             callBack.SetProgress(0.7);
             const VhDeviceValueCorrector corrector(VhColorDifference::Perceptual, 0.0);

@@ -119,8 +119,8 @@ VhTrafo* VhDeviceValueCorrector::CorrectedLink(VhTrafo* destinationModel, const 
         model->Retain();
         return model.Get();
     }
-    VhObjectPtr<VhColorLinearization> curves(
-        CorrectorExtraChannelCurves(source, measured, targets), true);
+    VhObjectPtr<VhColorLinearization> curves(CorrectorExtraChannelCurves(source, measured, targets),
+                                             true);
     return new VhTrafoList(curves.Get(), model.Get(), nullptr, nullptr, nullptr, nullptr, false);
 }
 

@@ -159,8 +159,8 @@ void VhICCProfile::SetA2B0FromTrafo(VhTrafo* trafo, int32_t gridPoints, VhProgre
     VhSplitTrafoForLink(trafo, input, middle, output, gridPoints);
     m_Header.colorSpace = uint32_t(src);
     m_Header.pcs = uint32_t(dst);
-    VhFillLinkTable(*this, src, dst, &input, &middle, &output, kLinkTableEntries,
-                    kLinkTableEntries, gridPoints, false, progress);
+    VhFillLinkTable(*this, src, dst, &input, &middle, &output, kLinkTableEntries, kLinkTableEntries,
+                    gridPoints, false, progress);
 }
 
 void VhICCProfileLink::BuildFromTrafo(VhTrafo* trafo, int32_t inputEntries, int32_t outputEntries,

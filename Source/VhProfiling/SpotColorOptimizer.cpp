@@ -55,7 +55,8 @@ int32_t SpotWithout(int32_t mask, int32_t channel)
 VhString SpotFormatValues(const VhVector& values)
 {
     VhString text;
-    for (int32_t i = 0; i < values.GetSize(); ++i) text += VhString::Format("%.1f ", values[i]);
+    for (int32_t i = 0; i < values.GetSize(); ++i)
+        text += VhString::Format("%.1f ", values[i]);
     return text;
 }
 
@@ -174,12 +175,11 @@ int32_t SpotColorOptimizer::CountChannels(int32_t mask) const
 }
 
 void SpotColorOptimizer::EnumerateChannelCombinations(VhRefArray<int32_t>& list, int32_t n,
-                                                      int32_t allowed,
-                                                      int32_t channelCount) const
+                                                      int32_t allowed, int32_t channelCount) const
 {
     if (n < 1 || n > kSpotLargestCombination)
-        VH_THROW_MSG(VhUndefProc, VhString::Format("Combinations of %d channels are not tried", n)
-                                      .CStr());
+        VH_THROW_MSG(VhUndefProc,
+                     VhString::Format("Combinations of %d channels are not tried", n).CStr());
     std::vector<int32_t> channels;
     for (int32_t i = 0; i < channelCount && i < 32; ++i)
         if (SpotHasChannel(allowed, i)) channels.push_back(i);
@@ -295,8 +295,8 @@ VhString SpotColorOptimizer::FormatReport(const char* prefix, const VhVector& ta
                             Difference(m_Metric, target, color));
 }
 
-bool SpotColorOptimizer::TryReduce(const VhVector& target, const VhVector& start,
-                                   VhVector& current, int32_t mask, int32_t& outMask)
+bool SpotColorOptimizer::TryReduce(const VhVector& target, const VhVector& start, VhVector& current,
+                                   int32_t mask, int32_t& outMask)
 {
     const VhVector reference = DeviceColor(current);
     VhVector solution = SolveWithChannels(target, start, mask);
@@ -341,11 +341,11 @@ VhTrafo* SpotColorOptimizer::BuildInverse()
     if (m_Inverse) return m_Inverse;
     if (!m_DeviceTrafo.Get())
         VH_THROW_MSG(VhPtrInvalid, "The spot-colour optimiser has no device transform");
-    const auto build = [this]() {
-        VhObjectPtr<VhTrafoList> model(
-            new VhTrafoList(m_DeviceTrafo.Get(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                            false),
-            true);
+    const auto build = [this]()
+    {
+        VhObjectPtr<VhTrafoList> model(new VhTrafoList(m_DeviceTrafo.Get(), nullptr, nullptr,
+                                                       nullptr, nullptr, nullptr, false),
+                                       true);
         VhObjectPtr<VhMaxKSeparation> separation(
             new VhMaxKSeparation(m_InkMaximum, m_TotalInk, 0.0), true);
         return VhCreateInverseTrafo(model.Get(), m_Metric, separation.Get(), nullptr);

@@ -55,8 +55,7 @@ public:
     // current (and its mask) when its colour stays acceptable against current's colour.
     bool TryReduce(const VhVector& target, const VhVector& start, VhVector& current, int32_t mask,
                    int32_t& outMask);
-    bool IsAcceptable(const VhVector& target, const VhVector& reference,
-                      const VhVector& candidate);
+    bool IsAcceptable(const VhVector& target, const VhVector& reference, const VhVector& candidate);
     // Whether the removal pass may try without the channel: black below its own threshold in
     // channel units, another channel below its share. Ranges of the device type must be known.
     bool IsRemovalCandidate(const VhVector& value, int32_t channel, int32_t mask) const;

@@ -68,18 +68,21 @@ VhMatrix LinkCheckColumns(const std::vector<VhVector>& colors)
 {
     VhMatrix out(colors.front().GetSize(), static_cast<int32_t>(colors.size()),
                  colors.front().GetType());
-    for (size_t i = 0; i < colors.size(); ++i) out.SetColumn(static_cast<int32_t>(i), colors[i]);
+    for (size_t i = 0; i < colors.size(); ++i)
+        out.SetColumn(static_cast<int32_t>(i), colors[i]);
     return out;
 }
 
 VhMatrix LinkCheckJoin(const std::vector<VhMatrix>& parts)
 {
     int32_t cols = 0;
-    for (const VhMatrix& part : parts) cols += part.GetCols();
+    for (const VhMatrix& part : parts)
+        cols += part.GetCols();
     VhMatrix out(parts.front().GetRows(), cols, parts.front().GetType());
     int32_t at = 0;
     for (const VhMatrix& part : parts)
-        for (int32_t c = 0; c < part.GetCols(); ++c) out.SetColumn(at++, part.GetColumn(c));
+        for (int32_t c = 0; c < part.GetCols(); ++c)
+            out.SetColumn(at++, part.GetColumn(c));
     return out;
 }
 
@@ -97,8 +100,7 @@ void VhDeviceLinkCheck::Setup(VhICCProfile* source, VhICCProfile* destination, i
     if (!source || !destination)
         VH_THROW_MSG(VhArgErr, "The device-link check needs a source and a destination profile");
     m_DestinationModel =
-        VhObjectPtr<VhTrafo>(destination->CreateDeviceToPCSTrafo(3, VhICCOwnTables, nullptr),
-                             true);
+        VhObjectPtr<VhTrafo>(destination->CreateDeviceToPCSTrafo(3, VhICCOwnTables, nullptr), true);
     if (linkType != 0 && linkType != 6)
     {
         const int32_t sourceChannels = VhColorTypeChannels(source->GetHeader().colorSpace);
@@ -153,7 +155,8 @@ void VhDeviceLinkCheck::ChooseExceptions(VhString& report, uint32_t& selected, u
     report = VhString();
     selected = LinkFlags::FilterExceptions;
     uint32_t possible = LinkFlags::FilterExceptions;
-    const auto reconfigure = [this](uint32_t group) {
+    const auto reconfigure = [this](uint32_t group)
+    {
         m_Trial.SetExceptions(0, group, 0.0, kLinkCheckBlackBypass, VhString());
         m_Trial.Build(nullptr);
     };
@@ -163,8 +166,10 @@ void VhDeviceLinkCheck::ChooseExceptions(VhString& report, uint32_t& selected, u
     for (const uint32_t candidate : candidates)
     {
         VhVector tolerances(VhLinkDeviationRows, 0, kLinkCheckTolerances);
-        const auto disable = [&tolerances](std::initializer_list<int32_t> rows) {
-            for (const int32_t row : rows) tolerances[row - 1] = -1.0;
+        const auto disable = [&tolerances](std::initializer_list<int32_t> rows)
+        {
+            for (const int32_t row : rows)
+                tolerances[row - 1] = -1.0;
         };
         VhMatrix test;
         switch (candidate)
@@ -189,11 +194,11 @@ void VhDeviceLinkCheck::ChooseExceptions(VhString& report, uint32_t& selected, u
         case LinkFlags::PureM:
         case LinkFlags::PureY:
         {
-            const int32_t ink = candidate == LinkFlags::PureC ? 0
+            const int32_t ink = candidate == LinkFlags::PureC   ? 0
                                 : candidate == LinkFlags::PureM ? 1
                                                                 : 2;
-            test = LinkCheckGrid(white, LinkCheckMinus(colors.primary[ink], white), 3, VhVector(),
-                                 0);
+            test =
+                LinkCheckGrid(white, LinkCheckMinus(colors.primary[ink], white), 3, VhVector(), 0);
             break;
         }
         case LinkFlags::MaxCMY:
@@ -279,10 +284,12 @@ VhMatrix& VhMakeLinkTestGrid(VhMatrix& out, const VhVector& start, const VhVecto
     count3 = std::max(count3, 1);
     const int32_t n = start.GetSize();
     out = VhMatrix(n, count1 * count2 * count3, start.GetType());
-    const auto addStep = [n](VhVector& color, const VhVector& step, int32_t index, int32_t count) {
+    const auto addStep = [n](VhVector& color, const VhVector& step, int32_t index, int32_t count)
+    {
         if (index == 0) return;
         const double t = static_cast<double>(index) / (count - 1);
-        for (int32_t c = 0; c < n && c < step.GetSize(); ++c) color[c] += t * step[c];
+        for (int32_t c = 0; c < n && c < step.GetSize(); ++c)
+            color[c] += t * step[c];
     };
     for (int32_t i = 0; i < count1; ++i)
         for (int32_t j = 0; j < count2; ++j)
@@ -340,8 +347,8 @@ VhString VhLinkDeviationReport(const VhVector& tolerances, const VhVector& stati
     VhString text;
     for (int32_t row = 0; row < VhLinkDeviationRows; ++row)
         if (tolerances[row] > 0.0)
-            text += VhString::Format("%s = %.1f (%.1f)\n", kLinkDeviationNames[row], statistics[row],
-                                     tolerances[row]);
+            text += VhString::Format("%s = %.1f (%.1f)\n", kLinkDeviationNames[row],
+                                     statistics[row], tolerances[row]);
     text += tolerances[5] >= statistics[5] ? "=> ok\n" : "=> not ok\n";
     return text;
 }

@@ -59,7 +59,8 @@ VhVector& VhFilterLabGrayToPureBlack::FilterGridValue(VhVector& out, const VhVec
     {
         out = value.Unshared();
         const double mean = value.Mean(0, 2);
-        for (int32_t i = 0; i < 3; ++i) out[i] = mean;
+        for (int32_t i = 0; i < 3; ++i)
+            out[i] = mean;
     }
     return out;
 }
@@ -70,8 +71,7 @@ void VhFilterLabGrayToPureBlack::Run(int32_t flags, VhProgress* progress)
     m_BlackLink = VhObjectPtr<VhDeviceLinkTrafo>();
     VhICCProfile* profile = GetProfile();
     if (!profile) return;
-    if ((flags & GrayToBlackFlag) &&
-        VhColorTypeChannels(profile->GetHeader().colorSpace) > 3)
+    if ((flags & GrayToBlackFlag) && VhColorTypeChannels(profile->GetHeader().colorSpace) > 3)
     {
         VhObjectPtr<VhDeviceLinkTrafo> link(new VhDeviceLinkTrafo(), true);
         link->SetLinkType(17);

@@ -62,8 +62,7 @@ public:
     bool IsValid() const { return m_Transform != nullptr; }
     cmsCIELab Apply(const VhMatrix& cmyk, int32_t column) const
     {
-        const double in[4] = {cmyk(0, column), cmyk(1, column), cmyk(2, column),
-                              cmyk(3, column)};
+        const double in[4] = {cmyk(0, column), cmyk(1, column), cmyk(2, column), cmyk(3, column)};
         cmsCIELab out;
         cmsDoTransform(m_Transform, in, &out, 1);
         return out;
@@ -82,7 +81,8 @@ VhMatrix LinkExChart()
     const double steps[] = {0.0, 100.0 / 3.0, 200.0 / 3.0, 100.0};
     VhMatrix chart(4, 256, VhColorTypeCMYK);
     for (int32_t i = 0; i < 256; ++i)
-        for (int32_t c = 0; c < 4; ++c) chart(c, i) = steps[(i >> (2 * c)) & 3];
+        for (int32_t c = 0; c < 4; ++c)
+            chart(c, i) = steps[(i >> (2 * c)) & 3];
     return chart;
 }
 
@@ -123,15 +123,14 @@ TEST(AmbriskLinkProfilesExTest, LinkFromAPrintedChart)
         LinkExSpec link(file.string());
         EXPECT_EQ(gAmbriskPlugin->VhLinkProfilesEx(link.ref, source.ref, destination.ref,
                                                    chart.GetCols(), &chartSet, &chartSet,
-                                                   &measuredSet, 9, row.intent, nullptr,
-                                                   nullptr),
+                                                   &measuredSet, 9, row.intent, nullptr, nullptr),
                   row.code);
         EXPECT_EQ(std::filesystem::exists(file), row.code == 0);
     }
     LinkExSpec link((VhTestFolder() / "link3.icc").string());
     EXPECT_EQ(gAmbriskPlugin->VhLinkProfilesEx(nullptr, source.ref, destination.ref,
-                                               chart.GetCols(), &chartSet, &chartSet,
-                                               &measuredSet, 9, 3, nullptr, nullptr),
+                                               chart.GetCols(), &chartSet, &chartSet, &measuredSet,
+                                               9, 3, nullptr, nullptr),
               VhArgErr);
 
     // LittleCMS opens the link; printed through it the chart comes closer to its FOGRA29 colours

@@ -49,7 +49,8 @@ TEST(VhICCProfileAbstTest, MatrixProfileConvertsLikeTheMatrix)
     const double rows[3][3] = {{0.92, 0.05, 0.02}, {0.03, 0.95, 0.01}, {0.00, 0.04, 1.05}};
     VhMatrix matrix(3, 3);
     for (int32_t r = 0; r < 3; ++r)
-        for (int32_t c = 0; c < 3; ++c) matrix(r, c) = rows[r][c];
+        for (int32_t c = 0; c < 3; ++c)
+            matrix(r, c) = rows[r][c];
     VhObjectPtr<VhICCProfileAbst> profile(new VhICCProfileAbst(), true);
     profile->SetMatrix(matrix);
     const std::filesystem::path file = VhTestFolder() / "matrix.icc";
@@ -61,8 +62,8 @@ TEST(VhICCProfileAbstTest, MatrixProfileConvertsLikeTheMatrix)
     EXPECT_NE(dump.find("Conn. Space  = XYZ"), std::string::npos) << dump.substr(0, 600);
     EXPECT_NE(dump.find("A2B0"), std::string::npos);
 
-    cmsHPROFILE profiles[3] = {cmsCreateXYZProfile(),
-                               cmsOpenProfileFromFile(file.c_str(), "r"), cmsCreateXYZProfile()};
+    cmsHPROFILE profiles[3] = {cmsCreateXYZProfile(), cmsOpenProfileFromFile(file.c_str(), "r"),
+                               cmsCreateXYZProfile()};
     ASSERT_NE(profiles[1], nullptr);
     EXPECT_EQ(cmsGetDeviceClass(profiles[1]), cmsSigAbstractClass);
     cmsHTRANSFORM transform = cmsCreateMultiprofileTransform(profiles, 3, TYPE_XYZ_DBL,
@@ -84,7 +85,8 @@ TEST(VhICCProfileAbstTest, MatrixProfileConvertsLikeTheMatrix)
         EXPECT_NEAR(out.Z, expected[2], 1e-4);
     }
     cmsDeleteTransform(transform);
-    for (cmsHPROFILE p : profiles) cmsCloseProfile(p);
+    for (cmsHPROFILE p : profiles)
+        cmsCloseProfile(p);
 }
 
 TEST(VhICCProfileAbstTest, MatrixOfAnotherShapeIsRefused)
@@ -95,8 +97,8 @@ TEST(VhICCProfileAbstTest, MatrixOfAnotherShapeIsRefused)
         int32_t cols;
         int32_t code;
     };
-    const std::vector<AbstShapeRow> shapes = {{3, 4, VhDimMismatch}, {2, 3, VhDimMismatch},
-                                              {3, 3, 0}};
+    const std::vector<AbstShapeRow> shapes = {
+        {3, 4, VhDimMismatch}, {2, 3, VhDimMismatch}, {3, 3, 0}};
     for (const AbstShapeRow& row : shapes)
     {
         SCOPED_TRACE(row.cols);
@@ -164,9 +166,9 @@ TEST(VhICCProfileAbstTest, TableFromTrafoFollowsTheTransform)
         const cmsCIELab in = {colors[i][0], colors[i][1], colors[i][2]};
         cmsCIELab out;
         cmsDoTransform(transform, &in, &out, 1);
-        worstLcms = std::max(worstLcms, e2000.Difference(VhVector(3, VhColorTypeLab, out.L, out.a,
-                                                                  out.b),
-                                                         expected));
+        worstLcms =
+            std::max(worstLcms,
+                     e2000.Difference(VhVector(3, VhColorTypeLab, out.L, out.a, out.b), expected));
     }
     cmsDeleteTransform(transform);
     cmsCloseProfile(abst);

@@ -110,7 +110,8 @@ TEST(SpotColorOptimizerTest, ChannelCombinations)
         VhRefArray<int32_t> list;
         optimizer.EnumerateChannelCombinations(list, row.size, row.allowed, 5);
         std::vector<int32_t> masks;
-        for (int32_t i = 0; i < list.GetCount(); ++i) masks.push_back(list.GetAt(i));
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            masks.push_back(list.GetAt(i));
         EXPECT_EQ(masks, row.masks);
     }
 }
@@ -237,7 +238,8 @@ std::vector<SpotReportStep> SpotParseReport(const std::string& report, VhVector&
         if (!arrow && !test) continue;
         std::istringstream values(line.substr(6, line.find(',') - 6));
         std::vector<double> numbers;
-        for (double v; values >> v;) numbers.push_back(v);
+        for (double v; values >> v;)
+            numbers.push_back(v);
         VhVector device(int32_t(numbers.size()), VhColorTypeCMYK, numbers.data());
         if (arrow)
             start = device;

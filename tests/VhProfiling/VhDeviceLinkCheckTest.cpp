@@ -20,9 +20,9 @@ namespace
 using CheckFlags = VhColorException;
 
 const char* const kCheckCandidateNames[] = {
-    "PureBlack", "LinearizeGray", "BlackOverprint", "PureC",  "PureM",
+    "PureBlack", "LinearizeGray", "BlackOverprint", "PureC",   "PureM",
     "PureY",     "MaxCMY",        "MaxRGB",         "FullCMY", "FullRGB",
-    "PureMY",    "PureCY",        "PureCM",         "Duplex", "Triplex"};
+    "PureMY",    "PureCY",        "PureCM",         "Duplex",  "Triplex"};
 
 VhFileSpec CheckTestFile(const std::string& path)
 {
@@ -63,10 +63,10 @@ TEST(VhDeviceLinkCheckTest, DeviationReportWritesTheEnabledRows)
     const double values[] = {12.0, 3.5, 9, 1.2, 9, 60};
     const VhString text = VhLinkDeviationReport(VhVector(6, 0, tolerances), VhVector(6, 0, values));
     EXPECT_STREQ(text.CStr(), "Delta-DCS (%) = 12.0 (20.0)\n"
-                               "Delta-E = 3.5 (10.0)\n"
-                               "Delta-L00 = 1.2 (2.5)\n"
-                               "Maximum (%) = 60.0 (100.0)\n"
-                               "=> ok\n");
+                              "Delta-E = 3.5 (10.0)\n"
+                              "Delta-L00 = 1.2 (2.5)\n"
+                              "Maximum (%) = 60.0 (100.0)\n"
+                              "=> ok\n");
     const double over[] = {12.0, 3.5, 9, 1.2, 9, 100.5};
     EXPECT_STREQ(VhLinkDeviationReport(VhVector(6, 0, tolerances), VhVector(6, 0, over)).CStr(),
                  "Delta-DCS (%) = 12.0 (20.0)\nDelta-E = 3.5 (10.0)\nDelta-L00 = 1.2 (2.5)\n"

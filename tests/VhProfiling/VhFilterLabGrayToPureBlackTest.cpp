@@ -108,8 +108,7 @@ TEST(VhFilterLabGrayToPureBlackTest, GreysOfAFilteredPrinterProfilePrintWithBlac
         const GrayFilterSeparation after = GrayFilterMeasure(file.string(), intent);
         std::printf("intent %d: %d greys above L* %.1f, largest C, M or Y %.2f %% (unfiltered "
                     "%.2f %%)\n",
-                    intent, after.greys, after.blackLightness, after.largestCMY,
-                    before.largestCMY);
+                    intent, after.greys, after.blackLightness, after.largestCMY, before.largestCMY);
         EXPECT_GT(after.greys, 50);
         EXPECT_EQ(after.blackNotLargest, 0);
         EXPECT_LE(after.largestCMY, 5.0);

@@ -28,8 +28,7 @@ inline GrayFilterSeparation GrayFilterMeasure(const std::string& path, int inten
         result.blackNotLargest = -1;
         return result;
     }
-    cmsHTRANSFORM toLab =
-        cmsCreateTransform(printer, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, intent, 0);
+    cmsHTRANSFORM toLab = cmsCreateTransform(printer, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, intent, 0);
     cmsHTRANSFORM toPrinter =
         cmsCreateTransform(lab, TYPE_Lab_DBL, printer, TYPE_CMYK_DBL, intent, 0);
     const double blackInk[4] = {0, 0, 0, 100};

@@ -50,7 +50,8 @@ VhMatrix CorrectionChart()
     const double steps[] = {0.0, 100.0 / 3.0, 200.0 / 3.0, 100.0};
     VhMatrix chart(4, 256, VhColorTypeCMYK);
     for (int32_t i = 0; i < 256; ++i)
-        for (int32_t c = 0; c < 4; ++c) chart(c, i) = steps[(i >> (2 * c)) & 3];
+        for (int32_t c = 0; c < 4; ++c)
+            chart(c, i) = steps[(i >> (2 * c)) & 3];
     return chart;
 }
 
@@ -128,34 +129,28 @@ TEST(VhLinkCorrectionTest, CorrectedLinkPrintsCloserToTheTargets)
     VhObjectPtr<VhTrafo> link = CorrectionModel(*linkProfile, 0);
     VhObjectPtr<VhTrafo> destinationModel = CorrectionModel(*destination, kCorrectionAbsolute);
     const VhMatrix chart = CorrectionChart();
-    const VhMatrix targets =
-        CorrectionModel(*source, kCorrectionAbsolute)->ApplyMatrix(chart);
+    const VhMatrix targets = CorrectionModel(*source, kCorrectionAbsolute)->ApplyMatrix(chart);
 
     const VhMatrix measured = CorrectionPrint(chart, argyllLink, "first");
     const CorrectionStats before = CorrectionDeviation(measured, targets);
 
     VhDeviceValueCorrector corrector(VhColorDifference::E2000, 0.5);
-    VhObjectPtr<VhTrafo> corrected(
-        corrector.CorrectLink(link.Get(), destinationModel.Get(), chart, measured, targets,
-                              nullptr),
-        true);
+    VhObjectPtr<VhTrafo> corrected(corrector.CorrectLink(link.Get(), destinationModel.Get(), chart,
+                                                         measured, targets, nullptr),
+                                   true);
     // A CMYK chart needs no curves for extra channels: the point set alone.
     EXPECT_NE(corrected->CastTo("VhCombinedInterpolationPointSet"), nullptr);
-    const CorrectionStats after =
-        CorrectionDeviation(CorrectionPrint(chart, CorrectionWriteLink(corrected.Get(),
-                                                                       "corrected.icc"),
-                                            "second"),
-                            targets);
+    const CorrectionStats after = CorrectionDeviation(
+        CorrectionPrint(chart, CorrectionWriteLink(corrected.Get(), "corrected.icc"), "second"),
+        targets);
 
     // The link fitted to the printed chart alone.
     const VhMatrix printed = link->ApplyMatrix(chart);
-    VhObjectPtr<VhTrafo> fitted(corrector.CorrectedLink(destinationModel.Get(), chart, printed,
-                                                        measured, targets, nullptr),
-                                true);
-    const CorrectionStats refitted =
-        CorrectionDeviation(CorrectionPrint(chart, CorrectionWriteLink(fitted.Get(), "fitted.icc"),
-                                            "third"),
-                            targets);
+    VhObjectPtr<VhTrafo> fitted(
+        corrector.CorrectedLink(destinationModel.Get(), chart, printed, measured, targets, nullptr),
+        true);
+    const CorrectionStats refitted = CorrectionDeviation(
+        CorrectionPrint(chart, CorrectionWriteLink(fitted.Get(), "fitted.icc"), "third"), targets);
     std::printf("dE00 to the targets, mean / max: printed %.2f / %.2f, corrected %.2f / %.2f, "
                 "fitted %.2f / %.2f\n",
                 before.mean, before.max, after.mean, after.max, refitted.mean, refitted.max);
@@ -171,17 +166,17 @@ TEST(VhLinkCorrectionTest, MissingTransformsAreRefused)
     const VhMatrix chart = CorrectionChart();
     const VhMatrix targets = model->ApplyMatrix(chart);
     VhDeviceValueCorrector corrector(VhColorDifference::E2000, 0.5);
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  corrector.CorrectLink(nullptr, model.Get(), chart, targets, targets, nullptr);
-              }),
-              VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  corrector.CorrectLink(model.Get(), nullptr, chart, targets, targets, nullptr);
-              }),
-              VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  corrector.CorrectedLink(nullptr, chart, chart, targets, targets, nullptr);
-              }),
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&] { corrector.CorrectLink(nullptr, model.Get(), chart, targets, targets, nullptr); }),
+        VhArgErr);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&] { corrector.CorrectLink(model.Get(), nullptr, chart, targets, targets, nullptr); }),
+        VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { corrector.CorrectedLink(nullptr, chart, chart, targets, targets, nullptr); }),
               VhArgErr);
 }
 } // namespace
