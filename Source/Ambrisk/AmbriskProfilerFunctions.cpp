@@ -266,9 +266,10 @@ extern "C" int32_t VhLinkProfilesEx(VhFileSpecRef link, VhFileSpecRef source,
             const VhMatrix targets = sourceModel->ApplyMatrix(sourceValues);
             callBack.SetProgress(0.7);
             const VhDeviceValueCorrector corrector(VhColorDifference::Perceptual, 0.0);
+            VhSubProgress fitting(&callBack, 0.7, 1.0);
             VhObjectPtr<VhTrafo> linkTrafo(
                 corrector.CorrectedLink(destinationModel.Get(), sourceValues, printedValues,
-                                        measuredValues, targets, &callBack),
+                                        measuredValues, targets, &fitting),
                 true);
             callBack.SetProgress(1.0);
             const VhFileSpec linkFile = VhFileSpecFromRef(link);

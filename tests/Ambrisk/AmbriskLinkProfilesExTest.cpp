@@ -109,22 +109,32 @@ TEST(AmbriskLinkProfilesExTest, LinkFromAPrintedChart)
     LinkExSpec source(fogra);
     LinkExSpec destination(tr003);
 
-    struct LinkExIntentRow
+    struct LinkExCallRow
     {
+        const char* file;
         int32_t intent;
+        int32_t count;
+        int32_t grid;
+        // 0 writes the link; -1 is any failure.
         int32_t code;
     };
-    for (const LinkExIntentRow& row : {LinkExIntentRow{0, VhArgErr}, LinkExIntentRow{1, VhArgErr},
-                                       LinkExIntentRow{2, VhArgErr}, LinkExIntentRow{3, 0}})
+    const LinkExCallRow rows[] = {
+        {"perceptual.icc", 0, 256, 9, VhArgErr}, {"relative.icc", 1, 256, 9, VhArgErr},
+        {"saturation.icc", 2, 256, 9, VhArgErr}, {"nosamples.icc", 3, 0, 9, -1},
+        {"onepoint.icc", 3, 256, 1, -1},          {"link3.icc", 3, 256, 9, 0},
+    };
+    for (const LinkExCallRow& row : rows)
     {
-        SCOPED_TRACE(row.intent);
-        const std::filesystem::path file =
-            VhTestFolder() / ("link" + std::to_string(row.intent) + ".icc");
+        SCOPED_TRACE(row.file);
+        const std::filesystem::path file = VhTestFolder() / row.file;
         LinkExSpec link(file.string());
-        EXPECT_EQ(gAmbriskPlugin->VhLinkProfilesEx(link.ref, source.ref, destination.ref,
-                                                   chart.GetCols(), &chartSet, &chartSet,
-                                                   &measuredSet, 9, row.intent, nullptr, nullptr),
-                  row.code);
+        const int32_t code = gAmbriskPlugin->VhLinkProfilesEx(
+            link.ref, source.ref, destination.ref, row.count, &chartSet, &chartSet, &measuredSet,
+            row.grid, row.intent, nullptr, nullptr);
+        if (row.code < 0)
+            EXPECT_NE(code, 0);
+        else
+            EXPECT_EQ(code, row.code);
         EXPECT_EQ(std::filesystem::exists(file), row.code == 0);
     }
     LinkExSpec link((VhTestFolder() / "link3.icc").string());
