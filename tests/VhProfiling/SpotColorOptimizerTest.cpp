@@ -164,13 +164,14 @@ TEST(SpotColorOptimizerTest, SharedInverseFollowsTheProfileContent)
 {
     VhObjectPtr<VhICCProfile> fogra = SpotTestFogra29();
     VhObjectPtr<VhICCProfile> same(new VhICCProfile(*fogra), true);
-    // Another printer under the same description: it must not get the FOGRA29 inverse.
-    VhObjectPtr<VhICCProfile> renamed(new VhICCProfile(), true);
-    renamed->ReadFile(
-        VhFileSpec(VhString((std::string(VH_LUT_PROFILES_DIR) + "/tr003_v2.icc").c_str())),
-        VhICCReadAll);
+    // A recomputed profile under the same description, with the same black and total ink: it
+    // must not get the inverse of the old content.
+    VhObjectPtr<VhICCProfile> renamed(new VhICCProfile(*fogra), true);
+    renamed->SetCopyrightTag(VhString("recomputed"));
     VhString description;
-    renamed->SetDescriptionTag(fogra->GetDescription(description));
+    VhString renamedDescription;
+    EXPECT_EQ(VhTestStr(renamed->GetDescription(renamedDescription)),
+              VhTestStr(fogra->GetDescription(description)));
     SpotColorOptimizer first;
     SpotColorOptimizer second;
     SpotColorOptimizer third;
