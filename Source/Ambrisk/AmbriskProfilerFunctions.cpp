@@ -3,15 +3,19 @@
 #include "AmbrixProfiler.h"
 #include "VhABXTrafo.h"
 #include "VhChannelAnalysis.h"
+#include "VhColorDifference.h"
 #include "VhColorSeparation.h"
 #include "VhColors.h"
 #include "VhDeviceLinkTrafo.h"
+#include "VhDeviceValueCorrector.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
+#include "VhICCProfileLink.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhVector.h"
+#include "VhVectorDataSet.h"
 
 #include <cstring>
 #include <memory>
@@ -21,6 +25,9 @@ namespace
 {
 constexpr int32_t LastErrorSize = 1024;
 constexpr const char* EngineVersion = "1.9.114, build 19086";
+// The rendering intent of links from measured charts, and the curve size of computed links.
+constexpr int32_t kLinkExAbsolute = 3;
+constexpr int32_t kLinkExCurveEntries = 256;
 
 // The text of the last failed save; written and read under the lock, as batch threads save too.
 std::mutex gLastErrorLock;
@@ -199,16 +206,15 @@ extern "C" void* VhGetProfilerSeparation(VhProfilerRef profiler, int32_t)
 }
 
 extern "C" int32_t VhLinkProfiles2Trafo(VhTrafoRef* out, VhFileSpecRef source,
-                                        VhFileSpecRef destination, int32_t intent,
-                                        int32_t linkType)
+                                        VhFileSpecRef destination, int32_t intent, int32_t linkType)
 {
     if (!out || !source || !destination) return VhArgErr;
     try
     {
-        VhObjectPtr<VhDeviceLinkTrafo> link(
-            VhCreateDeviceLinkTrafo(VhFileSpecFromRef(source), VhFileSpecFromRef(destination),
-                                    intent, linkType),
-            true);
+        VhObjectPtr<VhDeviceLinkTrafo> link(VhCreateDeviceLinkTrafo(VhFileSpecFromRef(source),
+                                                                    VhFileSpecFromRef(destination),
+                                                                    intent, linkType),
+                                            true);
         *out = VhABXTrafoNew(link.Get(), false);
         return 0;
     }
@@ -231,10 +237,49 @@ extern "C" int32_t VhLinkProfiles(VhFileSpecRef, VhFileSpecRef, VhFileSpecRef, i
     return VhUndefProc;
 }
 
-// Reference links come with their builder.
-extern "C" int32_t VhLinkProfilesEx(VhFileSpecRef, VhFileSpecRef, VhFileSpecRef, int32_t,
-                                    const VhVectorDataSet*, const VhVectorDataSet*,
-                                    const VhVectorDataSet*, int32_t, int32_t, VhProgressFunc, void*)
+// Only absolute colorimetry: the chart's measurements are absolute colours.
+extern "C" int32_t VhLinkProfilesEx(VhFileSpecRef link, VhFileSpecRef source,
+                                    VhFileSpecRef destination, int32_t count,
+                                    const VhVectorDataSet* sourceDevice,
+                                    const VhVectorDataSet* printed, const VhVectorDataSet* measured,
+                                    int32_t gridPoints, int32_t intent, VhProgressFunc progress,
+                                    void* userData)
 {
-    return VhUndefProc;
+    if (!link || !source || !destination || intent != kLinkExAbsolute) return VhArgErr;
+    return AmbriskGuarded(
+        [&]
+        {
+            VhCallBackProgress callBack(progress, userData);
+            VhObjectPtr<VhICCProfile> sourceProfile(new VhICCProfile(), true);
+            sourceProfile->ReadFile(VhFileSpecFromRef(source), VhICCReadAll);
+            VhObjectPtr<VhICCProfile> destinationProfile(new VhICCProfile(), true);
+            destinationProfile->ReadFile(VhFileSpecFromRef(destination), VhICCReadAll);
+            const VhMatrix sourceValues = VhMatrixFromDataSet(count, sourceDevice);
+            const VhMatrix printedValues = VhMatrixFromDataSet(count, printed);
+            const VhMatrix measuredValues = VhMatrixFromDataSet(count, measured);
+            VhObjectPtr<VhTrafo> sourceModel(
+                sourceProfile->CreateDeviceToPCSTrafo(kLinkExAbsolute, VhICCOwnTables, nullptr),
+                true);
+            VhObjectPtr<VhTrafo> destinationModel(destinationProfile->CreateDeviceToPCSTrafo(
+                                                      kLinkExAbsolute, VhICCOwnTables, nullptr),
+                                                  true);
+            const VhMatrix targets = sourceModel->ApplyMatrix(sourceValues);
+            callBack.SetProgress(0.7);
+            const VhDeviceValueCorrector corrector(VhColorDifference::Perceptual, 0.0);
+            VhSubProgress fitting(&callBack, 0.7, 1.0);
+            VhObjectPtr<VhTrafo> linkTrafo(
+                corrector.CorrectedLink(destinationModel.Get(), sourceValues, printedValues,
+                                        measuredValues, targets, &fitting),
+                true);
+            callBack.SetProgress(1.0);
+            const VhFileSpec linkFile = VhFileSpecFromRef(link);
+            VhObjectPtr<VhICCDeviceProfileLink> profile(new VhICCDeviceProfileLink(), true);
+            profile->SetDescriptionTag(linkFile.GetFileName());
+            profile->SetCopyrightTag(VhString(VhICCDefaultCopyright));
+            profile->AddSequenceDescTag();
+            profile->SetRenderingIntent(kLinkExAbsolute);
+            profile->BuildFromTrafo(linkTrafo.Get(), kLinkExCurveEntries, kLinkExCurveEntries,
+                                    gridPoints, false, nullptr);
+            profile->WriteFile(linkFile, 0, false);
+        });
 }

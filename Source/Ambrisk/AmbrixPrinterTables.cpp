@@ -8,6 +8,7 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFilterICCProfile.h"
+#include "VhFilterLabGrayToPureBlack.h"
 #include "VhICCProfilePrtr.h"
 #include "VhICCTagNumeric.h"
 #include "VhMergeInk2ColorTrafo.h"
@@ -171,7 +172,11 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
     }
 
     if (exceptions & kPureBlackExceptions)
-        AmbrixNotAvailable("The pure-black and grey filter of \"Exceptions\"");
+    {
+        VhFilterLabGrayToPureBlack filter;
+        filter.SetProfile(&builder, false);
+        filter.Run(exceptions, nullptr);
+    }
 
     if (order.Get())
     {

@@ -1,13 +1,41 @@
 #include "VhDeviceValueCorrector.h"
 
+#include "VhBuildColorModel.h"
+#include "VhCalcColorLinearization.h"
 #include "VhColorDifference.h"
+#include "VhColorLinearization.h"
 #include "VhColorTrafo.h"
 #include "VhError.h"
+#include "VhFindInterpolationPoints.h"
+#include "VhGeneralInterpolation.h"
+#include "VhInterpolationPointSet.h"
 #include "VhObjectPtr.h"
 #include "VhParametricInvColorTrafo.h"
 #include "VhProgress.h"
+#include "VhTrafoList.h"
 
 #include <chrono>
+
+namespace
+{
+// Channels beyond CMYK get tone curves of their own in a corrected link.
+constexpr int32_t kCorrectorFittedChannels = 4;
+
+// The tone curves that carry the extra channels of the chart's print to their targets; the
+// first four channels stay as they are.
+VhColorLinearization* CorrectorExtraChannelCurves(const VhMatrix& source, const VhMatrix& measured,
+                                                  const VhMatrix& targets)
+{
+    VhObjectPtr<VhColorLinearization> curves(new VhColorLinearization(source.GetType()), true);
+    VhCalcRefColorLinearization calculator(source, measured, source, targets);
+    calculator.Compute(*curves);
+    for (int32_t i = 0; i < kCorrectorFittedChannels && i < curves->GetCount(); ++i)
+        curves->GetCurve(i).SetIdentity();
+    VhColorLinearization* result = curves.Get();
+    result->Retain();
+    return result;
+}
+} // namespace
 
 VhMatrix& VhDeviceValueCorrector::Correct(VhMatrix& out, VhTrafo* forward, const VhMatrix& device,
                                           const VhMatrix& measured, const VhMatrix& targets,
@@ -72,4 +100,61 @@ VhMatrix& VhDeviceValueCorrector::Correct(VhMatrix& out, VhTrafo* forward, const
     if (progress) progress->SetProgress(1.0);
     out = result;
     return out;
+}
+
+VhTrafo* VhDeviceValueCorrector::CorrectedLink(VhTrafo* destinationModel, const VhMatrix& source,
+                                               const VhMatrix& printed, const VhMatrix& measured,
+                                               const VhMatrix& targets, VhProgress* progress) const
+{
+    if (!destinationModel)
+        VH_THROW_MSG(VhArgErr, "a corrected link needs the destination's device model");
+    VhMatrix corrected;
+    Correct(corrected, destinationModel, printed, measured, targets, nullptr, progress);
+    VhMatrix device = source;
+    device.Unshare();
+    VhCompleteDeviceCorners(device, corrected);
+    VhObjectPtr<VhTrafo> model(VhBuildColorModel(device, corrected, 1, nullptr), true);
+    if (source.GetRows() <= kCorrectorFittedChannels)
+    {
+        model->Retain();
+        return model.Get();
+    }
+    VhObjectPtr<VhColorLinearization> curves(CorrectorExtraChannelCurves(source, measured, targets),
+                                             true);
+    return new VhTrafoList(curves.Get(), model.Get(), nullptr, nullptr, nullptr, nullptr, false);
+}
+
+VhTrafo* VhDeviceValueCorrector::CorrectLink(VhTrafo* link, VhTrafo* destinationModel,
+                                             const VhMatrix& source, const VhMatrix& measured,
+                                             const VhMatrix& targets, VhProgress* progress) const
+{
+    if (!link || !destinationModel)
+        VH_THROW_MSG(VhArgErr, "a link is corrected with the link and the destination's model");
+    VhMatrix entered = source;
+    VhObjectPtr<VhColorLinearization> curves;
+    if (source.GetRows() > kCorrectorFittedChannels)
+    {
+        curves = VhObjectPtr<VhColorLinearization>(
+            CorrectorExtraChannelCurves(source, measured, targets), true);
+        entered = curves->ApplyMatrix(source);
+    }
+    const VhMatrix printed = link->ApplyMatrix(entered);
+    VhMatrix corrected;
+    Correct(corrected, destinationModel, printed, measured, targets, nullptr, progress);
+    entered.Unshare();
+    VhCompleteDeviceCorners(entered, corrected);
+    const double radius = link->GetSrcDim() <= kCorrectorFittedChannels ? 0.01 : 0.1;
+    // The set takes over this reference; the caller keeps its own.
+    link->Retain();
+    VhObjectPtr<VhCombinedInterpolationPointSet> points(
+        new VhCombinedInterpolationPointSet(new VhGeneralInterpolation(0.001, 100),
+                                            new VhFindNextSectorPoints(radius), link, true),
+        true);
+    points->SetAllPoints(entered, corrected);
+    if (!curves.Get())
+    {
+        points->Retain();
+        return points.Get();
+    }
+    return new VhTrafoList(curves.Get(), points.Get(), nullptr, nullptr, nullptr, nullptr, false);
 }

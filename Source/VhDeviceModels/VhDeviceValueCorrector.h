@@ -25,6 +25,20 @@ public:
                       const VhMatrix& measured, const VhMatrix& targets, VhMatrix* aims,
                       VhProgress* progress) const;
 
+    // A device link fitted to a printed chart: source values, the destination values printed for
+    // them and the colours measured on the print, with the colours the source values should give.
+    // The printed values are corrected first; more than four source channels put the extra
+    // channels' tone curves in front of the fitted model. One reference for the caller; VhArgErr
+    // without a destination model.
+    VhTrafo* CorrectedLink(VhTrafo* destinationModel, const VhMatrix& source,
+                           const VhMatrix& printed, const VhMatrix& measured,
+                           const VhMatrix& targets, VhProgress* progress) const;
+    // The link with the correction measured on its print interpolated on top (the link is held by
+    // the result). One reference for the caller; VhArgErr without link or destination model.
+    VhTrafo* CorrectLink(VhTrafo* link, VhTrafo* destinationModel, const VhMatrix& source,
+                         const VhMatrix& measured, const VhMatrix& targets,
+                         VhProgress* progress) const;
+
     int32_t metric;
     double threshold;
 };

@@ -14,6 +14,7 @@ class VhColorLinearization;
 class VhCurveLinearization;
 class VhICCTag;
 class VhMatrix;
+class VhProgress;
 class VhRGBXYZBaseTrafo;
 class VhTrafo;
 class VhTrafoList;
@@ -276,6 +277,9 @@ public:
     virtual void GetGrayTRC(VhVectorLinearization& linearization);
     // A 'curv' or 'para' tag as a curve on 0..1; VhMissingICCTag for any other tag or none.
     virtual void GetCurve(VhCurveLinearization& curve, uint32_t signature);
+    // A new 'A2B0' ('mft2', 256-entry curves) sampled from the transform split into curves and
+    // grid; the header's colour space and PCS become the transform's two types.
+    virtual void SetA2B0FromTrafo(VhTrafo* trafo, int32_t gridPoints, VhProgress* progress);
 
     // VhICCHeaderIntent becomes the header's intent; any other intent stays.
     int32_t ResolveIntent(int32_t intent) const;

@@ -83,6 +83,8 @@ namespace
 // The limits of an 'mft2' tag: one byte of grid points, at most 4096 curve entries.
 constexpr int32_t kLinkMaxGrid = 255;
 constexpr int32_t kLinkMaxEntries = 4096;
+// Curve entries of a table sampled from a transform.
+constexpr int32_t kLinkTableEntries = 256;
 // Beyond this many grid nodes a table is no longer a profile anyone can load.
 constexpr double kLinkMaxNodes = 1e8;
 // Pairs whose device values differ by less than this are one sample.
@@ -144,6 +146,21 @@ void VhFillLinkTable(VhICCProfileBasic& profile, VhColorType src, VhColorType ds
     if (!gridFirst && grid) tag->SetGridFrom(grid, progress);
     if (out) tag->SetOutputCurves(out, src, dst);
     profile.AddTag(tag.Get(), false);
+}
+
+void VhICCProfile::SetA2B0FromTrafo(VhTrafo* trafo, int32_t gridPoints, VhProgress* progress)
+{
+    if (!trafo) VH_THROW_MSG(VhArgErr, "no transform to build a table from");
+    const VhColorType src = trafo->GetSrcType();
+    const VhColorType dst = trafo->GetDstType(src);
+    if (gridPoints < 2)
+        VH_THROW_MSG(VhArgErr, VhString::Format("a grid of %d points", gridPoints).CStr());
+    VhTrafoList input, middle, output;
+    VhSplitTrafoForLink(trafo, input, middle, output, gridPoints);
+    m_Header.colorSpace = uint32_t(src);
+    m_Header.pcs = uint32_t(dst);
+    VhFillLinkTable(*this, src, dst, &input, &middle, &output, kLinkTableEntries, kLinkTableEntries,
+                    gridPoints, false, progress);
 }
 
 void VhICCProfileLink::BuildFromTrafo(VhTrafo* trafo, int32_t inputEntries, int32_t outputEntries,

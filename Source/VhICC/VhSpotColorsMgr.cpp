@@ -14,9 +14,9 @@ const char* const KeyNames[] = {"Custom1", "Custom2", "Custom3"};
 // Larger inputs make a grid too big to be worth sampling.
 constexpr int32_t MaxSampledInputs = 16;
 constexpr int32_t KeepProfileTables = -3;
+} // namespace
 
-// Two profiles with the same content share their transforms, whatever their descriptions say.
-VhString ProfileContentKey(const VhICCProfile& profile)
+VhString VhProfileContentKey(const VhICCProfile& profile)
 {
     VhICCProfile copy(profile);
     VhBuffer buffer;
@@ -26,7 +26,6 @@ VhString ProfileContentKey(const VhICCProfile& profile)
     VhString key;
     return key.SetHex(id, 16);
 }
-} // namespace
 
 VhSpotColorsMgr& VhSpotColorsMgr::Instance()
 {
@@ -95,7 +94,7 @@ VhTrafo* VhSpotColorsMgr::GetDeviceToPCSTrafo(VhICCProfile* profile, int32_t int
 {
     if (!profile) VH_THROW_MSG(VhPtrInvalid, "device-to-PCS transform of no profile");
     const VhString key1 = "DCS2PCS";
-    const VhString key2 = ProfileContentKey(*profile);
+    const VhString key2 = VhProfileContentKey(*profile);
     const VhString key3 = VhString::Format("%d,%d,%d", intent, grid, int32_t(dstType));
     if (HasTrafo(key1, key2, key3)) return GetTrafo(key1, key2, key3);
 

@@ -11,6 +11,10 @@
 class VhICCProfile;
 class VhTrafo;
 
+// Two profiles with the same content share their cached transforms, whatever their descriptions
+// say: the hex MD5 of the profile as written.
+VhString VhProfileContentKey(const VhICCProfile& profile);
+
 // The process-wide cache of expensive transforms under up to three text keys. Every operation
 // holds one lock, so threads may share it. Returned transforms are borrowed: the cache keeps
 // every transform it ever held (a replaced one too) until it is emptied, so a pointer handed out

@@ -9,12 +9,14 @@
 #include "VhFileSpec.h"
 #include "VhICCProfilePrtr.h"
 #include "VhICCTag.h"
+#include "VhICCTagLut.h"
 #include "VhObjectPtr.h"
 #include "VhProfileTargetData.h"
 #include "VhTestSupport.h"
 #include "VhTrafo.h"
 #include "VhVectorDataSet.h"
 #include "AmbrixPrinterTestTools.h"
+#include "../VhProfiling/VhGrayFilterTestTools.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -240,15 +242,23 @@ TEST(AmbrixPrinterTablesTest, CMYKWithoutSeparationIsDeclaredAsFourColours)
     }
 }
 
-TEST(AmbrixPrinterTablesTest, PureBlackExceptionsWaitForTheirFilter)
+TEST(AmbrixPrinterTablesTest, PureBlackExceptionsFilterTheGreys)
 {
+    // Nodes of a 3-point Lab grid: 4 is the neutral L* 0, 13 the neutral L* 50.
+    constexpr int32_t kBlackNode = 4;
+    constexpr int32_t kGreyNode = 13;
     struct Row
     {
         const char* exceptions;
-        int32_t code;
+        bool blackChanged;
+        bool greyChanged;
     };
-    const Row rows[] = {{"", 0}, {"2", 0}, {"1", VhUndefProc}, {"4", VhUndefProc},
-                        {"6", VhUndefProc}};
+    const Row rows[] = {{"", false, false},
+                        {"2", false, false},
+                        {"1", true, false},
+                        {"4", true, true},
+                        {"6", true, true}};
+    VhVector plain[2];
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.exceptions);
@@ -258,10 +268,46 @@ TEST(AmbrixPrinterTablesTest, PureBlackExceptionsWaitForTheirFilter)
         SmallTables(profiler);
         profiler.SetOption("Exceptions", row.exceptions);
         VhObjectPtr<VhICCProfilePrtr> builder = NewBuilder();
-        EXPECT_EQ(VhErrorCodeOf([&] { profiler.BuildPrinterTables(*builder, nullptr); }),
-                  row.code);
-        // The tables come first; only the filter itself is missing.
-        EXPECT_NE(builder->FindTag(VhFourCC("B2A1")), nullptr);
+        EXPECT_EQ(VhErrorCodeOf([&] { profiler.BuildPrinterTables(*builder, nullptr); }), 0);
+        VhICCTag* tag = builder->FindTag(VhFourCC("B2A1"));
+        ASSERT_NE(tag, nullptr);
+        auto* table = static_cast<VhICCLutTag*>(tag->CastTo("VhICCLutTag"));
+        VhVector nodes[2];
+        table->GetGridEntry(nodes[0], kBlackNode);
+        table->GetGridEntry(nodes[1], kGreyNode);
+        if (plain[0].GetSize() == 0)
+        {
+            plain[0] = nodes[0];
+            plain[1] = nodes[1];
+        }
+        EXPECT_EQ(nodes[0].MaxAbsDifference(plain[0]) > 1e-3, row.blackChanged);
+        EXPECT_EQ(nodes[1].MaxAbsDifference(plain[1]) > 1e-3, row.greyChanged);
+    }
+}
+
+TEST(AmbrixPrinterTablesTest, GreyFilteredPrinterProfilePrintsGreysWithBlack)
+{
+    AmbrixProfiler profiler;
+    PrinterTablesSetData(profiler, FograData().cmyk, FograData().lab);
+    profiler.SetDeviceModel(FograData().model.Get());
+    profiler.SetOption("ProfileSize", "-4");
+    for (const char* key : {"GridB2A0", "GridB2A1", "GridB2A2"})
+        profiler.SetOption(key, "17");
+    profiler.SetOption("GridGamut", "3");
+    profiler.SetOption("Exceptions", "4");
+    VhObjectPtr<VhICCProfilePrtr> builder = NewBuilder();
+    profiler.BuildPrinterTables(*builder, nullptr);
+    const fs::path file = VhTestFolder() / "grey.icc";
+    builder->WriteFile(VhFileSpec(VhString(file.c_str())), 0, false);
+    for (const int intent : {0, 1, 2})
+    {
+        SCOPED_TRACE(intent);
+        const GrayFilterSeparation greys = GrayFilterMeasure(file.string(), intent);
+        std::printf("intent %d: %d greys, largest C, M or Y %.2f %%\n", intent, greys.greys,
+                    greys.largestCMY);
+        EXPECT_GT(greys.greys, 50);
+        EXPECT_EQ(greys.blackNotLargest, 0);
+        EXPECT_LE(greys.largestCMY, 5.0);
     }
 }
 

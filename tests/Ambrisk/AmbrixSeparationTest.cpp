@@ -26,7 +26,7 @@
 
 namespace
 {
-const char* const kFogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
+const char* const kSeparationFogra29Ti3 = "/usr/share/color/icc/FOGRA29L.ti3";
 
 std::vector<double> Numbers(const VhString& text)
 {
@@ -55,7 +55,7 @@ enum class BlackRow
 void LoadFogra29(AmbrixProfiler& profiler, BlackRow black)
 {
     VhMatrix cmyk, lab;
-    ReadTi3(kFogra29, cmyk, lab);
+    ReadTi3(kSeparationFogra29Ti3, cmyk, lab);
     if (black == BlackRow::First)
     {
         VhMatrix kcmy(4, cmyk.GetCols(), VhColorTypeCMYK);
@@ -914,7 +914,7 @@ namespace
 void LoadSixInks(AmbrixProfiler& profiler)
 {
     VhMatrix cmyk, lab;
-    ReadTi3(kFogra29, cmyk, lab);
+    ReadTi3(kSeparationFogra29Ti3, cmyk, lab);
     std::vector<std::vector<double>> columns;
     std::vector<VhVector> colours;
     for (int32_t c = 0; c < cmyk.GetCols(); ++c)
