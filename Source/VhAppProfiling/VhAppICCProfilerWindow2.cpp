@@ -44,6 +44,10 @@ VhPresetWindowTraits Traits()
     traits.paneIds[1] = VhICCProfilerMeasData;
     traits.openCommand = OpenCommand;
     traits.listCommand = VhICCProfilerPreset;
+    traits.presetFileExtension = ".prcfg";
+    traits.exportReloadsPreset = true;
+    traits.updateAfterExport = false;
+    traits.loadBeforeImportNotice = false;
     return traits;
 }
 
@@ -217,6 +221,12 @@ void VhAppICCProfilerWindow2::AfterPresetSavedAs()
 {
     m_BlackPointDirty = true;
     m_SaveSpec.SetPattern("");
+}
+
+void VhAppICCProfilerWindow2::AfterPresetImported()
+{
+    LoadSettingsFromPreset();
+    m_BlackPointDirty = true;
 }
 
 void VhAppICCProfilerWindow2::UpdateControls()

@@ -64,6 +64,7 @@ public:
     void AfterPresetSelected() override;
     void AfterPresetDeleted() override;
     void AfterPresetSavedAs() override;
+    void AfterPresetImported() override;
 
     // The data loading; report raises an error for unusable data instead of returning false.
     virtual bool LoadReferenceData(const VhFileSpec& spec, bool report);

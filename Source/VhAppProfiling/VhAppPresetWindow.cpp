@@ -2,9 +2,11 @@
 
 #include "VhAppColorFrame.h"
 #include "VhApplication.h"
+#include "VhCommandNames.h"
 #include "VhDebug.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
+#include "VhLanguage.h"
 
 namespace
 {
@@ -133,9 +135,36 @@ void VhAppPresetWindow::HandlePresetCommand(const VhCommMessage& message)
         AfterPresetSavedAs();
         break;
     case VhPresetExport:
-        VH_THROW_MSG(VhUndefProc, "Exporting a preset to a file is not available yet");
+    {
+        // A predefined preset takes no settings; the export refuses it.
+        if (m_Traits.exportReloadsPreset)
+            LoadSettingsFromPreset();
+        else if (!NumberIsSet(presets.GetValue("ReadOnly", "")))
+            StorePreset(presets.GetValue("Name", ""));
+        const VhString dialog =
+            PresetDialogText("PresetExportDlgStr",
+                             presets.GetValue("Name", "") + VhString(m_Traits.presetFileExtension));
+        if (presets.ExportPreset(message, dialog))
+            SendNoticeToWindow("PresetExportSuccessStr", "The preset was successfully exported.");
+        if (!m_Traits.updateAfterExport) return;
+        break;
+    }
     case VhPresetImport:
-        VH_THROW_MSG(VhUndefProc, "Importing a preset from a file is not available yet");
+    {
+        bool typesMatch = true;
+        const VhString dialog = PresetDialogText("PresetImportDlgStr", VhString());
+        if (!presets.ImportPreset(message, dialog, typesMatch)) break;
+        if (m_Traits.loadBeforeImportNotice) LoadSettingsFromPreset();
+        if (typesMatch)
+            SendNoticeToWindow("PresetImportSuccessStr", "The preset was successfully imported.");
+        else
+            SendNoticeToWindow(
+                "PresetImportDiffColorSpaceStr",
+                "The imported preset was not activated, due to different colorspace settings!");
+        ShowPresetList();
+        AfterPresetImported();
+        break;
+    }
     default:
         break;
     }
@@ -175,3 +204,23 @@ void VhAppPresetWindow::AfterPresetDeleted()
 }
 
 void VhAppPresetWindow::AfterPresetSavedAs() {}
+
+void VhAppPresetWindow::AfterPresetImported() {}
+
+VhString VhAppPresetWindow::PresetDialogText(const char* key, const VhString& suggestedName) const
+{
+    const VhString text =
+        VhTranslateText(VhString(key),
+                        VhString("Select a file\t%DEFAULTNAME%\tConfiguration-Files "
+                                 "(*%FILEEXT%)|*%FILEEXT%"),
+                        false);
+    return text.Replace(VhString("%DEFAULTNAME%"), suggestedName)
+        .Replace(VhString("%FILEEXT%"), VhString(m_Traits.presetFileExtension));
+}
+
+void VhAppPresetWindow::SendNoticeToWindow(const char* key, const char* defaultText)
+{
+    const int32_t window = GetPartner();
+    SendToUI(VhCommMessage(VhInformationMessage, window, 0,
+                           VhTranslateText(VhString(key), VhString(defaultText), false), 0));
+}

@@ -27,6 +27,15 @@ struct VhPresetWindowTraits
     int32_t openCommand = 0;
     // 4142 or 4249: the preset list and its commands.
     int32_t listCommand = 0;
+    // ".prcfg", ".dlcfg" or ".sicfg": the extension of exported preset files.
+    const char* presetFileExtension = ".prcfg";
+    // Export: true shows the stored preset again first (every change is already in it); false
+    // writes the window's settings into the preset first.
+    bool exportReloadsPreset = false;
+    // Export closes with UpdateControls.
+    bool updateAfterExport = true;
+    // Import: the settings of the current preset are read before the notice.
+    bool loadBeforeImportNotice = true;
 };
 
 // Preset commands: value2 of the list command.
@@ -59,8 +68,8 @@ public:
     // open the window inside the requester's window, then reads the window state and sets the
     // controls.
     virtual void OpenWindow(int32_t requester);
-    // The command of value2 of a list command message: select, store, delete, save as; export
-    // and import are not available yet (VhUndefProc). Closes with UpdateControls.
+    // The command of value2 of a list command message: select, store, delete, save as, export to
+    // and import from a preset file. Closes with UpdateControls (export as the traits say).
     virtual void HandlePresetCommand(const VhCommMessage& message);
 
     // The window's own operations.
@@ -86,6 +95,10 @@ public:
     virtual void AfterPresetSelected();
     virtual void AfterPresetDeleted();
     virtual void AfterPresetSavedAs();
+    // After an import and its list: nothing more.
+    virtual void AfterPresetImported();
+    // The file dialog text of the translation key, with the suggested name and the extension.
+    VhString PresetDialogText(const char* key, const VhString& suggestedName) const;
 
     VhProfilerPresetHandler& GetPresets() { return m_Presets; }
     const VhPresetWindowTraits& GetTraits() const { return m_Traits; }
@@ -94,6 +107,9 @@ public:
     bool IsOpened() const { return m_Opened; }
 
 protected:
+    // 1000 to the window with the translation of the key.
+    void SendNoticeToWindow(const char* key, const char* defaultText);
+
     VhPresetWindowTraits m_Traits;
     VhProfilerPresetHandler m_Presets{false};
     std::unique_ptr<VhAppProgress> m_Progress;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VhCommMessage.h"
 #include "VhDateTime.h"
 #include "VhProfilerPreset.h"
 #include "VhString.h"
@@ -40,6 +41,16 @@ public:
     // When the list changed: the grouped list (predefined, saved, edited) to the window with the
     // window's list command, between "Freeze" and "Thaw". Nothing when unchanged.
     void SendPresetList(int32_t window, int32_t listCommand);
+    // Writes the current preset's entries into the file the message text names, or, for an empty
+    // text, one the user chooses with 1007 and the dialog text. False when no file was chosen.
+    // Error 72 for a read-only preset.
+    bool ExportPreset(const VhCommMessage& message, const VhString& dialogText);
+    // Reads a preset file named by the message text, or chosen with 1008, as a new preset or over
+    // the same-named one the user agrees to replace, and saves the user's presets file. A preset
+    // of other, incompatible colour types is stored among those types while the current preset
+    // stays current (typesMatch false). False when the user cancelled. Error 11 without a file,
+    // 72 over a read-only preset; reading errors pass through.
+    bool ImportPreset(const VhCommMessage& message, const VhString& dialogText, bool& typesMatch);
     // Writes the presets that are not read-only into the user's presets file.
     void SavePresets() { Save(VhRemoveReadOnlyPresets); }
 
