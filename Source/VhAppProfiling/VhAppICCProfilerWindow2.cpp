@@ -48,6 +48,8 @@ VhPresetWindowTraits Traits()
     traits.exportReloadsPreset = true;
     traits.updateAfterExport = false;
     traits.loadBeforeImportNotice = false;
+    traits.settingsProfileClass = VhFourCC("prtr");
+    traits.notifySettingsRead = true;
     return traits;
 }
 

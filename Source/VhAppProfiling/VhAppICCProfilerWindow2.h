@@ -51,7 +51,10 @@ public:
     virtual void SaveProfile(const VhString& fileName, int32_t folderChoice, int32_t jobFlags);
     void LoadWindowState() override;
     void SaveWindowState() override;
-    virtual void ImportSettingsFromProfile(const VhString& path);
+    // The settings must be made for the colour type of the reference data.
+    const char* RefuseImportedSettings(const VhDataBase& options, VhColorType srcType,
+                                       VhColorType dstType) override;
+    void ReadImportedSettings(const VhDataBase& options) override;
     // Repairs settings a preset may carry in an older or foreign form.
     virtual void NormalizeSettings();
     // The first change of a setting makes the current preset an edited copy.

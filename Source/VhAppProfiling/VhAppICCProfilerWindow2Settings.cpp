@@ -18,6 +18,7 @@
 #include "VhICCProfile.h"
 #include "VhLanguage.h"
 #include "VhMessageCollector.h"
+#include "VhProfilerHandles.h"
 #include "VhSeparationByName.h"
 #include "VhStandardColors.h"
 #include "VhStatistics.h"
@@ -51,25 +52,6 @@ bool ReadProfilerOption(void* profiler, const char* key, VhString& value)
     value = static_cast<AmbrixProfiler*>(profiler)->GetOptions().GetString(key, "");
     return !value.IsEmpty();
 }
-
-// Frees the engine handles of one query, also when it fails halfway.
-struct ProfilerHandles
-{
-    ProfilerHandles() : profiler(VhNewVhProfilerRef())
-    {
-        if (!profiler) VH_THROW_MSG(VhMemFullErr, "No profiler could be made");
-    }
-    ~ProfilerHandles()
-    {
-        if (separation) VhFreeVhTrafoRef(separation);
-        VhFreeVhProfilerRef(profiler);
-    }
-    ProfilerHandles(const ProfilerHandles&) = delete;
-    ProfilerHandles& operator=(const ProfilerHandles&) = delete;
-
-    void* profiler;
-    void* separation = nullptr;
-};
 
 } // namespace
 
@@ -254,7 +236,7 @@ void VhAppICCProfilerWindow2::NormalizeBlackPoint()
 
 void VhAppICCProfilerWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
 {
-    ProfilerHandles handles;
+    VhProfilerHandles handles;
     const int32_t mode = InkMaxMode(-1);
     totalInk = 0.0;
     NormalizeBlackPoint();
@@ -569,9 +551,39 @@ void VhAppICCProfilerWindow2::LoadWindowState()
         EnsureDefaultPreset();
 }
 
-void VhAppICCProfilerWindow2::ImportSettingsFromProfile(const VhString&)
+const char* VhAppICCProfilerWindow2::RefuseImportedSettings(const VhDataBase&, VhColorType srcType,
+                                                            VhColorType)
 {
-    VH_THROW_MSG(VhUndefProc, "Importing settings from profiles is not available yet");
+    if (srcType == m_SrcType) return nullptr;
+    return "The settings could not be imported due to different color spaces!";
+}
+
+void VhAppICCProfilerWindow2::ReadImportedSettings(const VhDataBase& options)
+{
+    const auto text = [&options](const char* key, VhString& setting)
+    {
+        if (options.HasKey(key)) setting = options.GetString(key, "");
+    };
+    const auto integer = [&options](const char* key, int32_t& setting)
+    {
+        if (options.HasKey(key)) setting = options.GetString(key, "").ToLong();
+    };
+    text("BlackGeneration", m_BlackGeneration);
+    text("InkMax", m_InkMax);
+    text("InkTotal", m_InkTotal);
+    text("BlackTAC", m_BlackTAC);
+    integer("BlackStart", m_BlackStart);
+    integer("BlackWidth", m_BlackWidth);
+    integer("MultvEradeMode", m_McMode);
+    integer("FirstPrintingDot", m_FirstPrintingDot);
+    integer("PerceptualCompression", m_PerceptualCompression);
+    integer("PerceptualChromaCompression", m_ChromaCompression);
+    if (options.HasKey("BrightenerCorrection"))
+        m_BrightenerCorrection = ReadNumber(options.GetString("BrightenerCorrection", ""));
+    integer("MeasurementCorrection", m_MeasurementCorrection);
+    integer("Exceptions", m_Exceptions);
+    text("DstIllumination", m_ViewingCondition);
+    NormalizeSettings();
 }
 
 void VhAppICCProfilerWindow2::DrawBlackGenerationGraph()

@@ -3,6 +3,7 @@
 #include "VhAppProgress.h"
 #include "VhColorType.h"
 #include "VhCommObject.h"
+#include "VhDataBase.h"
 #include "VhProfilerPresetHandler.h"
 
 #include <cstdint>
@@ -36,6 +37,10 @@ struct VhPresetWindowTraits
     bool updateAfterExport = true;
     // Import: the settings of the current preset are read before the notice.
     bool loadBeforeImportNotice = true;
+    // The device class of the profiles whose settings the window takes ('prtr' or 'link').
+    uint32_t settingsProfileClass = 0;
+    // 1017 to the window once the settings of a file were read.
+    bool notifySettingsRead = true;
 };
 
 // Preset commands: value2 of the list command.
@@ -71,6 +76,18 @@ public:
     // The command of value2 of a list command message: select, store, delete, save as, export to
     // and import from a preset file. Closes with UpdateControls (export as the traits say).
     virtual void HandlePresetCommand(const VhCommMessage& message);
+
+    // Takes the settings a profile (or a settings text) was made with as the new current preset
+    // "<base name> (imported)", after the user agreed to replace one of that name. A profile of
+    // another class or settings that do not fit the window are refused with one message (1002);
+    // the partner edition takes nothing.
+    virtual void ImportSettingsFromProfile(const VhString& path);
+    // The refusal text (untranslated) for settings of these colour types, or null when they fit;
+    // for a profile the types are those of its header, else the options "SrcType" and "DstType".
+    virtual const char* RefuseImportedSettings(const VhDataBase& options, VhColorType srcType,
+                                               VhColorType dstType);
+    // Reads the imported options over the reset settings and tidies them.
+    virtual void ReadImportedSettings(const VhDataBase& options) = 0;
 
     // The window's own operations.
     virtual void InitControls() = 0;
@@ -109,6 +126,8 @@ public:
 protected:
     // 1000 to the window with the translation of the key.
     void SendNoticeToWindow(const char* key, const char* defaultText);
+    // 1002 with the translated reason and the file's name.
+    void RefuseSettingsImport(const char* reason, const VhFileSpec& spec);
 
     VhPresetWindowTraits m_Traits;
     VhProfilerPresetHandler m_Presets{false};

@@ -180,11 +180,7 @@ bool VhProfilerPresetHandler::StoreCurrentPreset(const VhString& name, bool forc
             if (!(GetValueOf(position, "Name", "") == name)) continue;
             if (NumberIsSet(GetValueOf(position, "ReadOnly", "0")))
                 VH_THROW_MSG(VhSettingLocked, NotChangeable);
-            const VhString question =
-                QuotedName(VhTranslateText("Do you really want to overwrite this setting?",
-                                           "Do you really want to overwrite this setting?", false),
-                           name);
-            if (!VhAskUserYesNo(question)) return false;
+            if (!AskOverwrite(name)) return false;
             found = position;
             break;
         }
@@ -285,11 +281,7 @@ bool VhProfilerPresetHandler::ImportPreset(const VhCommMessage& message, const V
                                                "Read-only presets can not be modified!", false),
                                name)
                         .CStr());
-            const VhString question =
-                QuotedName(VhTranslateText("Do you really want to overwrite this setting?",
-                                           "Do you really want to overwrite this setting?", false),
-                           name);
-            if (!VhAskUserYesNo(question))
+            if (!AskOverwrite(name))
             {
                 if (!match) restoreWindowList();
                 return false;
@@ -309,6 +301,14 @@ bool VhProfilerPresetHandler::ImportPreset(const VhCommMessage& message, const V
     if (!match) restoreWindowList();
     SetChanged(true);
     return true;
+}
+
+bool VhProfilerPresetHandler::AskOverwrite(const VhString& name)
+{
+    return VhAskUserYesNo(
+        QuotedName(VhTranslateText("Do you really want to overwrite this setting?",
+                                   "Do you really want to overwrite this setting?", false),
+                   name));
 }
 
 void VhProfilerPresetHandler::DeleteEditedPresets()

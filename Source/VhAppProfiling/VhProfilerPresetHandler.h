@@ -34,6 +34,8 @@ public:
     // name after the user agreed, and saves the user's presets file. False when the user said no,
     // or when nothing was dirty and force is off. Error 72 for a read-only preset.
     bool StoreCurrentPreset(const VhString& name, bool force);
+    // Asks (1003) whether the preset of that name may be overwritten; true on Yes.
+    bool AskOverwrite(const VhString& name);
     // After the user agreed, deletes every edited preset that is not read-only and saves.
     void DeleteEditedPresets();
     // The name, or the name with " (n)" appended, that no listed preset has.

@@ -1202,3 +1202,127 @@ TEST_F(VhAppICCProfilerWindow2Test, AnExportedPresetImportedElsewhereGivesTheSam
     EXPECT_EQ(PresetFileProfilerOptions(*window), exported);
     fs::remove(file);
 }
+
+TEST_F(VhAppICCProfilerWindow2Test, SettingsOfADroppedFileBecomeAnImportedPreset)
+{
+    const fs::path text = VhTestFolder() / "Press settings.txt";
+    VhWriteTestFile(text, "BlackGeneration = MinK\nInkTotal = 310\nPerceptualCompression = 4\n"
+                          "BlackStart = 15.000000\nDstIllumination = \"6500 Kelvin\"\n");
+    const std::string colprof = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
+    const std::string link = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_srgb_v4.icc";
+    const char* unsupported = "The settings can not be imported due to unsupported profile class! "
+                              "File: ";
+    const char* otherSpaces = "The settings could not be imported due to different color "
+                              "spaces! File: ";
+    struct Row
+    {
+        const char* name;
+        std::string path;
+        VhColorType referenceType;
+        int32_t tolmar;
+        std::string refusal;         // the 1002 text, empty when none
+        const char* preset;          // the current preset afterwards
+        const char* blackGeneration; // null: the engine's analysis of the profile
+        int32_t perceptualCompression;
+    };
+    const Row rows[] = {
+        {"a display profile", "/usr/share/color/icc/colord/sRGB.icc", VhColorTypeCMYK, 0,
+         std::string(unsupported) + "sRGB.icc", "A", "GCR", 3},
+        {"a device link", link, VhColorTypeCMYK, 0,
+         std::string(unsupported) + "fogra29_srgb_v4.icc", "A", "GCR", 3},
+        {"a printer profile without reference data", colprof, VhColorTypeNone, 0,
+         std::string(otherSpaces) + "fogra29_v2.icc", "A", "GCR", 3},
+        {"a settings text without a source type and no reference data", text.string(),
+         VhColorTypeNone, 0, "", "Press settings (imported)", "MinK", 4},
+        // The engine's option import analyses the separation of a profile without stored
+        // settings; every other setting stays at its reset value.
+        {"a printer profile without stored settings", colprof, VhColorTypeCMYK, 0, "",
+         "fogra29_v2 (imported)", nullptr, 0},
+        {"the partner edition takes nothing", colprof, VhColorTypeCMYK, 1, "", "A", "GCR", 3},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove(UserFile());
+        Open();
+        window->m_SrcType = row.referenceType;
+        VhGlobalDataSetLong("Pelto-Tolmar", row.tolmar);
+        ui.messages.clear();
+        Send(VhOpen, 0, row.path.c_str());
+        VhGlobalDataSetLong("Pelto-Tolmar", 0);
+        const auto errors = ui.WithCommand(VhShowError);
+        ASSERT_EQ(errors.size(), row.refusal.empty() ? 0u : 1u);
+        if (!row.refusal.empty())
+        {
+            EXPECT_EQ(errors[0].text, row.refusal);
+        }
+        EXPECT_TRUE(ui.WithCommand(VhShowAlert).empty());
+        EXPECT_EQ(Current(), row.preset);
+        if (row.blackGeneration)
+        {
+            EXPECT_EQ(VhTestStr(window->m_BlackGeneration), row.blackGeneration);
+        }
+        EXPECT_EQ(window->m_ChromaCompression, 0);
+        EXPECT_EQ(window->m_Exceptions, 0);
+        EXPECT_EQ(window->m_PerceptualCompression, row.perceptualCompression);
+        const bool imported = std::string(row.preset).find("(imported)") != std::string::npos;
+        EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("IsEdited", "0")), imported ? "1" : "0");
+        // The profile was read before any refusal of its colour types; the notice follows.
+        const bool read = row.tolmar == 0 && row.refusal.find(unsupported) != 0;
+        EXPECT_EQ(ui.WithCommand(VhShowNotification).size(), read ? 1u : 0u);
+        EXPECT_EQ(fs::exists(UserFile()), imported);
+        Send(VhCloseWindow);
+        window = nullptr;
+    }
+    fs::remove(text);
+}
+
+TEST_F(VhAppICCProfilerWindow2Test, TheSameSettingsImportedTwiceAskBeforeReplacing)
+{
+    const fs::path text = VhTestFolder() / "Twice.txt";
+    struct Row
+    {
+        const char* name;
+        int32_t answer;
+        const char* inkTotal; // of the one preset of the import name
+    };
+    const Row rows[] = {{"yes replaces", 1, "320"}, {"no keeps the first", 0, "310"}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove(UserFile());
+        Open();
+        ui.answer = [&row](const VhUIRecorder::Message& message)
+        {
+            if (message.command == VhAskYesNo)
+                VhCommObject::Broadcast(VhCommMessage(VhReply, message.value1, row.answer));
+            return 0;
+        };
+        VhWriteTestFile(text, "InkTotal = 310\n");
+        Send(VhOpen, 0, text.string().c_str());
+        VhWriteTestFile(text, "InkTotal = 320\n");
+        ui.messages.clear();
+        Send(VhOpen, 0, text.string().c_str());
+        const auto questions = ui.WithCommand(VhAskYesNo);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].text,
+                  "Do you really want to overwrite this setting?\n\n\"Twice (imported)\"");
+        int32_t named = 0;
+        for (int32_t i = 0; i < window->GetPresets().GetVisibleCount(); ++i)
+            if (window->GetPresets().GetValueOf(i, "Name", "") == "Twice (imported)") ++named;
+        EXPECT_EQ(named, 1);
+        EXPECT_EQ(Current(), "Twice (imported)");
+        EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("InkTotal", "")), row.inkTotal);
+        // The presets file holds the one preset too.
+        const std::string saved = VhReadTestFile(UserFile());
+        size_t count = 0;
+        for (size_t at = saved.find("Twice (imported)"); at != std::string::npos;
+             at = saved.find("Twice (imported)", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u);
+        ui.answer = nullptr;
+        Send(VhCloseWindow);
+        window = nullptr;
+    }
+    fs::remove(text);
+}

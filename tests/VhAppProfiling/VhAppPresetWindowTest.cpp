@@ -105,6 +105,11 @@ public:
         calls.push_back("Reset");
         gamma = "1.0";
     }
+    void ReadImportedSettings(const VhDataBase& options) override
+    {
+        calls.push_back("ReadImported");
+        if (options.HasKey("Gamma")) gamma = VhTestStr(options.GetString("Gamma", ""));
+    }
     void LoadWindowState() override
     {
         calls.push_back("LoadWindowState");
