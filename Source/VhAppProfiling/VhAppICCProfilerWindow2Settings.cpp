@@ -585,13 +585,3 @@ void VhAppICCProfilerWindow2::ReadImportedSettings(const VhDataBase& options)
     text("DstIllumination", m_ViewingCondition);
     NormalizeSettings();
 }
-
-void VhAppICCProfilerWindow2::DrawBlackGenerationGraph()
-{
-    // The graphs come with a later version of the window.
-}
-
-void VhAppICCProfilerWindow2::DrawCompressionGraph()
-{
-    // The graphs come with a later version of the window.
-}
