@@ -361,6 +361,11 @@ void VhAppICCProfilerWindow2::HandleLoad(const VhCommMessage& message, bool refe
         }
         SendToWindow(VhICCProfilerKPoint, 1, "");
     }
+    AfterDataLoaded();
+}
+
+void VhAppICCProfilerWindow2::AfterDataLoaded()
+{
     m_Presets.SetChanged(true);
     ShowPresetList();
     LoadSettingsFromPreset();

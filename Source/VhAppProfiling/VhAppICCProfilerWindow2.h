@@ -97,6 +97,8 @@ protected:
     void CommitDirtyPreset();
     void HandleIdle();
     void HandleLoad(const VhCommMessage& message, bool reference);
+    // After new data: the list again, the preset's settings applied, the controls updated.
+    void AfterDataLoaded();
     void HandleSave(const VhCommMessage& message);
     void HandleBlackPointText(const VhString& text);
     void HandleOption(const VhCommMessage& message);

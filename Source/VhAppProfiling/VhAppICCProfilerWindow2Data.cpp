@@ -1,23 +1,31 @@
 #include "VhAppICCProfilerWindow2.h"
 
 #include "VhAppQuestion.h"
+#include "VhAppWindowTools.h"
+#include "VhApplication.h"
+#include "VhCertificationTool.h"
 #include "VhChartFile.h"
 #include "VhColorChart.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
+#include "VhCxF.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
 #include "VhFileKind.h"
 #include "VhGlobalData.h"
 #include "VhLanguage.h"
 #include "VhPatchInfo.h"
+#include "VhSystem.h"
+
+#include <optional>
 
 namespace
 {
-// File kinds of the file-type table.
 // Item of 4146 that shows the output type.
 constexpr int32_t OutputTypeItem = 4;
+// Asks the user which colour specification of a CxF file to take.
+constexpr int32_t CxFColourSpecQuestion = 5578;
 
 int32_t KindOf(const VhFileSpec& spec)
 {
@@ -163,8 +171,15 @@ bool VhAppICCProfilerWindow2::LoadMeasurementData(const VhFileSpec& spec, bool r
     {
         const int32_t kind = KindOf(spec);
         if (IsImageKind(kind)) NotReadYet(spec, "Measurement data from chart images");
-        if (kind == VhFileKindCxF) NotReadYet(spec, "CxF measurement data");
-        if (!ReadChart(chart, spec, report)) return false;
+        if (kind == VhFileKindCxF)
+        {
+            // A CxF file holds the reference of its patches too.
+            ReadCxFChart(chart, spec, false);
+            SetReferenceChart(chart, true);
+            report = true;
+        }
+        else if (!ReadChart(chart, spec, report))
+            return false;
         measured = chart.GetData(VhColorClassCIE);
         if (measured.GetCols() == 0) return NoData(spec, report, "measured values");
         if (!VhIsCIEColorType(measured.GetType()))
@@ -196,9 +211,49 @@ bool VhAppICCProfilerWindow2::LoadMeasurementData(const VhFileSpec& spec, bool r
     return true;
 }
 
-VhColorChart& VhAppICCProfilerWindow2::ReadCxFChart(VhColorChart&, const VhFileSpec& spec, bool)
+VhColorChart& VhAppICCProfilerWindow2::ReadCxFChart(VhColorChart& chart, const VhFileSpec& spec,
+                                                    bool takeFirst)
 {
-    NotReadYet(spec, "CxF charts");
+    VhCxFReader reader(spec, true);
+    chart.Clear();
+    chart.GetKeywords().RemoveAll();
+    chart.SetFileSpec(spec);
+    const int32_t count = reader.GetColorSpecCount();
+    if (count <= 0) return chart;
+    const VhString list = reader.GetColorSpecList();
+    VhString name;
+    if (list.IsEmpty() || (count > 1 && !takeFirst))
+    {
+        if (count > 1)
+        {
+            const std::optional<VhCommMessage> reply =
+                VhAskUserIfAnswered(CxFColourSpecQuestion, list);
+            if (reply) name = reply->GetText();
+        }
+    }
+    else
+    {
+        VhDataBase choices;
+        choices.ReadFromText(list);
+        if (choices.GetCount() > 0)
+        {
+            const VhDataBase* first = choices.GetSubDataBaseAt(0);
+            name = first ? first->GetString("0", "") : choices.GetValueAt(0);
+        }
+    }
+    if (!name.IsEmpty())
+    {
+        bool known = false;
+        for (int32_t i = 0; i < count && !known; ++i)
+            known = reader.GetColorSpecDescription(i) == name;
+        if (!known) VH_THROW_MSG(VhArgErr, "Color specification does not exist");
+        reader.SelectColorSpec(name);
+    }
+    const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
+    for (int32_t i = 0; i < blocks.GetCount(); ++i)
+        chart.AddData(blocks.GetAt(i), false);
+    chart.MergeKeywords(&reader.GetKeywords());
+    return chart;
 }
 
 VhMatrix& VhAppICCProfilerWindow2::SampleChartImage(VhMatrix&, VhPixMap&, int32_t&, VhDataBase*)
@@ -208,8 +263,25 @@ VhMatrix& VhAppICCProfilerWindow2::SampleChartImage(VhMatrix&, VhPixMap&, int32_
 
 void VhAppICCProfilerWindow2::MeasureChart()
 {
-    VH_THROW_MSG(VhUndefProc, "Measuring the reference chart with the certification tool is not "
-                              "available yet");
+    VhColorChart chart;
+    VhReadChartFile(chart, m_RefDataSpec);
+    VhString application = VhGlobalDataGetString("VhApplicationName", "", true);
+    if (const VhApplication* app = VhGetApplication()) application = app->GetApplicationName();
+    const VhFileSpec folder(application + "/MeasurementData/", VhFolderKindDocuments);
+    VhSystem::CreateDirectoryTree(folder);
+    // The tool measures the chart's patches anew; only their device values go to it.
+    chart.RemoveData(VhColorClassDevice, VhColorClassCIE);
+    VhFileSpec measurement;
+    VhRunCertificationTool(measurement, folder.GetPath(), VhString(), chart, false, -1,
+                           VhString(" -u"));
+    {
+        const VhUIMessageGuard busy(
+            VhCommMessage(VhCustomCmd, GetPartner(), 0, "BeginBusyCursor", 0),
+            VhCommMessage(VhCustomCmd, GetPartner(), 0, "EndBusyCursor", 0));
+        LoadReferenceData(measurement, true);
+        LoadMeasurementData(measurement, true);
+    }
+    AfterDataLoaded();
 }
 
 void VhAppICCProfilerWindow2::ShowPatchInfo()

@@ -6,13 +6,16 @@
 #include "VhApplication.h"
 #include "VhAutoSeparation.h"
 #include "VhColorChart.h"
+#include "VhColorData.h"
 #include "VhColorDifference.h"
 #include "VhColorSetAnalysis.h"
+#include "VhColorTools.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
+#include "VhFile.h"
 #include "VhFileKind.h"
 #include "VhGlobalData.h"
 #include "VhICCProfile.h"
@@ -22,6 +25,7 @@
 #include "VhSeparationByName.h"
 #include "VhStandardColors.h"
 #include "VhStatistics.h"
+#include "VhSystem.h"
 #include "VhVectorDataSet.h"
 
 #include <algorithm>
@@ -351,14 +355,30 @@ void VhAppICCProfilerWindow2::SetViewingCondition(const VhCommMessage& message)
     if (path.IsEmpty()) return;
 
     const VhFileSpec spec(path);
-    if (VhDetectFileKind(spec) != VhFileKindProfile)
-        VH_THROW_MSG(VhUndefProc, "Viewing conditions from measurement files are not available "
-                                  "yet");
-    VhICCProfile profile;
-    profile.ReadFile(spec, VhICCReadAll);
     VhVector color;
-    profile.GetLuminance(color);
-    if (!VhIsSpectralColorType(color.GetType())) color = VhConvertColor(VhColorTypeXYZ, color);
+    if (VhDetectFileKind(spec) == VhFileKindProfile)
+    {
+        VhICCProfile profile;
+        profile.ReadFile(spec, VhICCReadAll);
+        profile.GetLuminance(color);
+    }
+    else
+    {
+        // The loader takes a missing file for an empty one; opening it tells why it is missing.
+        if (!VhSystem::FileExists(spec)) VhFile(spec, VhFileModeRead).Open(VhFileModeRead);
+        VhMatrix colors;
+        VhLoadColorData(colors, spec, VhColorClassCIE, nullptr, nullptr);
+        // Measured XYZ as the file has it, where it has them: Lab of two decimals would move
+        // the white by more than the text's four.
+        if (!VhIsSpectralColorType(colors.GetType()))
+            VhLoadColorData(colors, spec, VhColorTypeXYZ, nullptr, nullptr);
+        VhVector black;
+        VhFindWhiteAndBlack(colors, black, color);
+    }
+    if (VhIsSpectralColorType(color.GetType()))
+        color.SetType(VhColorTypeEmis);
+    else
+        color = VhConvertColor(VhColorTypeXYZ, color);
     m_ViewingCondition = VhFormatColor(color, "%.4lf ", VhFormatColorWithName);
 }
 

@@ -1107,22 +1107,55 @@ TEST_F(VhAppICCProfilerWindow2Test, AProfileNamedAsViewingConditionGivesItsWhite
     EXPECT_NE(VhTestStr(window->m_ViewingCondition).find("XYZ"), std::string::npos);
     EXPECT_EQ(Current(), "A (edited)");
 
-    // A file that is no profile waits for the measurement-file reader; a broken one is refused.
+    // Unreadable files keep the condition and raise their reader's error.
+    const std::string before = VhTestStr(window->m_ViewingCondition);
     const fs::path broken = VhTestFolder() / "broken.icc";
     VhWriteTestFile(broken, std::string(200, 'x'));
-    for (const fs::path& path : {VhTestFolder() / "white.txt", broken})
+    const fs::path notChart = VhTestFolder() / "white.txt";
+    VhWriteTestFile(notChart, "not a chart");
+    struct Row
     {
-        SCOPED_TRACE(path.string());
-        VhWriteTestFile(VhTestFolder() / "white.txt", "not a chart");
-        EXPECT_NE(VhErrorCodeOf(
-                      [&]
-                      {
-                          window->SetViewingCondition(
-                              VhCommMessage(VhICCProfilerViewingCondition, handle, 1,
-                                            VhString(path.string().c_str()), 0));
-                      }),
-                  0);
+        fs::path path;
+        int32_t code;
+    };
+    const Row rows[] = {
+        {broken, -1}, {notChart, -1}, {VhTestFolder() / "missing.txt", VhFileNotOpen}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.path.string());
+        const int32_t code = VhErrorCodeOf(
+            [&]
+            {
+                window->SetViewingCondition(VhCommMessage(VhICCProfilerViewingCondition, handle, 1,
+                                                          VhString(row.path.string().c_str()), 0));
+            });
+        if (row.code < 0)
+        {
+            EXPECT_NE(code, 0);
+        }
+        else
+        {
+            EXPECT_EQ(code, row.code);
+        }
+        EXPECT_EQ(VhTestStr(window->m_ViewingCondition), before);
     }
+}
+
+TEST_F(VhAppICCProfilerWindow2Test, AMeasurementFileNamedAsViewingConditionGivesItsWhite)
+{
+    Open();
+    Send(VhICCProfilerViewingCondition, 1, "/usr/share/color/icc/FOGRA29L.ti3");
+    // The patch of largest X + Y + Z in the file (paper white, found twice by a plain scan of its
+    // XYZ columns): 86.44 89.31 76.37.
+    const std::string text = VhTestStr(window->m_ViewingCondition);
+    EXPECT_NE(text.find("XYZ"), std::string::npos) << text;
+    EXPECT_EQ(text, "86.4400 89.3100 76.3700 XYZ");
+    VhVector white;
+    white.Parse(window->m_ViewingCondition);
+    ASSERT_EQ(white.GetSize(), 3);
+    EXPECT_NEAR(white[0], 86.44, 1e-4);
+    EXPECT_NEAR(white[1], 89.31, 1e-4);
+    EXPECT_NEAR(white[2], 76.37, 1e-4);
 }
 
 TEST_F(VhAppICCProfilerWindow2Test, WithoutListedPresetsADefaultOneIsListedAndEditable)
