@@ -1,4 +1,7 @@
 #include "../VhColor/VhTi3TestTools.h"
+#include "VhColorChart.h"
+#include "VhCommandNames.h"
+#include "VhCxF.h"
 #include "VhICCProfilerWindowTestTools.h"
 
 #include <filesystem>
@@ -133,7 +136,8 @@ TEST_F(VhICCProfilerWindowTest, UnusableFilesAreRefusedAndTheDataStay)
          "holds no measured values"},
         {"missing file", false, ICCProfilerWindow2DataLoadRef, missing.string(), 12, ""},
         {"chart image", true, ICCProfilerWindow2DataLoadRef, image.string(), 1, "chart images"},
-        {"CxF measurement", true, LoadMeas, cxf.string(), 1, "CxF"},
+        {"CxF document without colours", true, LoadMeas, cxf.string(), 19,
+         "No reference data available."},
     };
     for (const Row& row : rows)
     {
@@ -149,4 +153,87 @@ TEST_F(VhICCProfilerWindowTest, UnusableFilesAreRefusedAndTheDataStay)
         EXPECT_EQ(Last(ICCProfilerWindow2DataLoadRef).text, refLabel);
         EXPECT_EQ(Last(LoadMeas).text, measLabel);
     }
+}
+
+namespace
+{
+std::string WindowCxFFixture(const char* name)
+{
+    return std::string(VH_TEST_DATA_DIR) + "/cxf/" + name;
+}
+
+VhAppICCProfilerWindow2* CxFWindowOf(int32_t handle)
+{
+    return dynamic_cast<VhAppICCProfilerWindow2*>(VhCommObject::FromHandle(handle));
+}
+} // namespace
+
+TEST_F(VhICCProfilerWindowTest, ACxFFileWithOneSpecificationLoadsBothDataSetsUnasked)
+{
+    Send(LoadMeas, 0, WindowCxFFixture("written_cmyk_lab_refl.cxf"));
+    EXPECT_TRUE(ui.WithCommand(5578).empty());
+    EXPECT_EQ(Last(ICCProfilerWindow2DataLoadRef).text, "written_cmyk_lab_refl.cxf (CMYK)");
+    EXPECT_EQ(Last(LoadMeas).text.rfind("written_cmyk_lab_refl.cxf (", 0), 0u);
+    EXPECT_EQ(PanePatches(Last(RefPane)), 3u);
+    EXPECT_EQ(PanePatches(Last(MeasPane)), 3u);
+}
+
+TEST_F(VhICCProfilerWindowTest, TwoCxFSpecificationsAskWhichToTake)
+{
+    const std::string path = WindowCxFFixture("two_conditions.cxf");
+    VhCxFReader reader(VhFileSpec(VhString(path.c_str())), true);
+    ASSERT_EQ(reader.GetColorSpecCount(), 2);
+    const std::string second = reader.GetColorSpecDescription(1).CStr();
+    struct Row
+    {
+        const char* name;
+        std::string answer;
+        int32_t code;
+        double firstValue; // of the chosen specification's first block
+    };
+    const Row rows[] = {{"the second chosen", second, 0, 0.2},
+                        {"an unknown name", "No such condition", VhArgErr, 0.0}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ui.messages.clear();
+        ui.answer = [&row](const VhUIRecorder::Message& message)
+        {
+            if (message.command == 5578)
+                VhCommObject::Broadcast(
+                    VhCommMessage(VhReply, message.value1, 1, VhString(row.answer.c_str()), 0));
+            return 0;
+        };
+        VhColorChart chart;
+        const VhError error = VhErrorOf(
+            [&] {
+                CxFWindowOf(handle)->ReadCxFChart(chart, VhFileSpec(VhString(path.c_str())), false);
+            });
+        ui.answer = nullptr;
+        const auto questions = ui.WithCommand(5578);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].text, VhTestStr(reader.GetColorSpecList()));
+        EXPECT_EQ(error.GetCode(), row.code);
+        if (row.code != 0)
+        {
+            EXPECT_STREQ(error.GetText(), "Color specification does not exist");
+            continue;
+        }
+        // The same selection made on the reader itself.
+        VhCxFReader chosen(VhFileSpec(VhString(path.c_str())), true);
+        chosen.SelectColorSpec(VhString(row.answer.c_str()));
+        ASSERT_GT(chosen.GetMatrices().GetCount(), 0);
+        const VhMatrix expected = chosen.GetMatrices().GetAt(0);
+        ASSERT_GT(chart.GetBlockCount(), 0);
+        EXPECT_EQ(chart.GetBlock(0).GetType(), expected.GetType());
+        EXPECT_DOUBLE_EQ(chart.GetBlock(0).Get(0, 0), expected.Get(0, 0));
+        EXPECT_NEAR(chart.GetBlock(0).Get(0, 0), row.firstValue, 1e-6);
+    }
+    // Take-first takes the first without asking.
+    ui.messages.clear();
+    VhColorChart chart;
+    CxFWindowOf(handle)->ReadCxFChart(chart, VhFileSpec(VhString(path.c_str())), true);
+    EXPECT_TRUE(ui.WithCommand(5578).empty());
+    ASSERT_GT(chart.GetBlockCount(), 0);
+    EXPECT_NEAR(chart.GetBlock(0).Get(0, 0), 0.1, 1e-6);
 }
