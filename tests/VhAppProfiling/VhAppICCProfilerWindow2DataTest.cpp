@@ -1,7 +1,9 @@
 #include "../VhColor/VhTi3TestTools.h"
+#include "VhApplication.h"
 #include "VhColorChart.h"
 #include "VhCommandNames.h"
 #include "VhCxF.h"
+#include "VhGlobalData.h"
 #include "VhICCProfilerWindowTestTools.h"
 
 #include <filesystem>
@@ -236,4 +238,52 @@ TEST_F(VhICCProfilerWindowTest, TwoCxFSpecificationsAskWhichToTake)
     EXPECT_TRUE(ui.WithCommand(5578).empty());
     ASSERT_GT(chart.GetBlockCount(), 0);
     EXPECT_NEAR(chart.GetBlock(0).Get(0, 0), 0.1, 1e-6);
+}
+
+TEST_F(VhICCProfilerWindowTest, MeasuringRunsTheCertificationToolAndLoadsItsMeasurement)
+{
+    // Stands in for the tool: writes the FOGRA29 data where its output option points.
+    const fs::path tool = VhTestFolder() / "measuring-tool.sh";
+    VhWriteTestFile(tool, "#!/bin/sh\nwhile [ $# -gt 0 ]; do\n  case \"$1\" in\n"
+                          "    -o|-Wo) shift; cp /usr/share/color/icc/FOGRA29L.ti3 \"$1\" ;;\n"
+                          "  esac\n  shift\ndone\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    VhWriteTestFile(VhTestFolder() / "device.txt", DeviceOnlyChart());
+    const std::string device = (VhTestFolder() / "device.txt").string();
+    VhString application = VhGlobalDataGetString("VhApplicationName", "", true);
+    if (const VhApplication* app = VhGetApplication()) application = app->GetApplicationName();
+    const fs::path folder = fs::path(
+        VhFileSpec(application + "/MeasurementData/", VhFolderKindDocuments).GetPath().CStr());
+    struct Row
+    {
+        const char* name;
+        std::string tool;
+        int32_t code;
+        size_t patches; // in both panes afterwards
+    };
+    const Row rows[] = {{"no tool", "", VhNotFound, 3},
+                        {"the tool measures", tool.string(), 0, 1485}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhGlobalDataSetString("CertificationToolPath", VhString(row.tool.c_str()));
+        Send(ICCProfilerWindow2DataLoadRef, 0, device);
+        ui.messages.clear();
+        EXPECT_EQ(ErrorOf(VhMeasure).GetCode(), row.code);
+        if (row.code != 0)
+        {
+            EXPECT_TRUE(ui.WithCommand(ICCProfilerWindow2DataLoadRef).empty());
+            continue;
+        }
+        const std::string refLabel = Last(ICCProfilerWindow2DataLoadRef).text;
+        const std::string measLabel = Last(LoadMeas).text;
+        EXPECT_NE(refLabel.find(" (CMYK)"), std::string::npos) << refLabel;
+        EXPECT_NE(measLabel.find(" (Lab)"), std::string::npos) << measLabel;
+        EXPECT_EQ(PanePatches(Last(RefPane)), row.patches);
+        EXPECT_EQ(PanePatches(Last(MeasPane)), row.patches);
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+        EXPECT_TRUE(fs::exists(folder / refLabel.substr(0, refLabel.find(" (CMYK)"))));
+        EXPECT_EQ(EnableState(ICCProfilerWindow2DataSave), "1");
+    }
+    VhGlobalDataSetString("CertificationToolPath", "");
 }
