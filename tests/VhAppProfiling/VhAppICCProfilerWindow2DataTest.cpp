@@ -3,8 +3,14 @@
 #include "VhColorChart.h"
 #include "VhCommandNames.h"
 #include "VhCxF.h"
+#include "VhLevelsTrafo.h"
+#include "VhModuleMgr.h"
+#include "VhPixMapTiff.h"
+#include "VhPredefinedColorCharts.h"
 #include "VhGlobalData.h"
 #include "VhICCProfilerWindowTestTools.h"
+
+#include <lcms2.h>
 
 #include <filesystem>
 #include <string>
@@ -137,7 +143,8 @@ TEST_F(VhICCProfilerWindowTest, UnusableFilesAreRefusedAndTheDataStay)
         {"profile as measurement beside a reference", true, LoadMeas, SRGB, 32,
          "holds no measured values"},
         {"missing file", false, ICCProfilerWindow2DataLoadRef, missing.string(), 12, ""},
-        {"chart image", true, ICCProfilerWindow2DataLoadRef, image.string(), 1, "chart images"},
+        {"chart image that is no image", true, ICCProfilerWindow2DataLoadRef, image.string(), -1,
+         ""},
         {"CxF document without colours", true, LoadMeas, cxf.string(), 19,
          "No reference data available."},
     };
@@ -149,7 +156,14 @@ TEST_F(VhICCProfilerWindowTest, UnusableFilesAreRefusedAndTheDataStay)
         const std::string refLabel = Last(ICCProfilerWindow2DataLoadRef).text;
         const std::string measLabel = Last(LoadMeas).text;
         const VhError error = ErrorOf(row.command, 0, row.path);
-        EXPECT_EQ(error.GetCode(), row.code) << error.GetText();
+        if (row.code < 0)
+        {
+            EXPECT_NE(error.GetCode(), 0);
+        }
+        else
+        {
+            EXPECT_EQ(error.GetCode(), row.code) << error.GetText();
+        }
         EXPECT_NE(std::string(error.GetText()).find(row.textPart), std::string::npos)
             << error.GetText();
         EXPECT_EQ(Last(ICCProfilerWindow2DataLoadRef).text, refLabel);
@@ -286,4 +300,86 @@ TEST_F(VhICCProfilerWindowTest, MeasuringRunsTheCertificationToolAndLoadsItsMeas
         EXPECT_EQ(EnableState(ICCProfilerWindow2DataSave), "1");
     }
     VhGlobalDataSetString("CertificationToolPath", "");
+}
+
+namespace
+{
+std::string ChartImage(const char* name)
+{
+    return std::string(VH_CHART_IMAGES_DIR) + "/" + name;
+}
+
+// The engine registers its image classes at start; the window tests do it themselves.
+void RegisterChartImageClasses()
+{
+    if (VhModuleMgr::GetInstance()->FindEntry("PixMapTiff") < 0)
+        VhPixMapTiffRegister(&VhModuleMgrRegisterCallback);
+}
+} // namespace
+
+TEST_F(VhICCProfilerWindowTest, ChartImagesLoadThePredefinedChartOfTheirCode)
+{
+    struct Row
+    {
+        const char* image;
+        int32_t code;      // 0: refused
+        const char* chart; // the predefined chart's name
+    };
+    const Row rows[] = {{"code04.tif", 4, "RGB-756"},
+                        {"code12.tif", 12, "ECI-2002"},
+                        {"code14.tif", 14, "Gray-21"},
+                        {"code05.tif", 0, ""},
+                        {"small04.tif", 0, ""}};
+    RegisterChartImageClasses();
+    Send(ICCProfilerWindow2DataLoadRef, 0, ICCProfilerWindow2DataFogra);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.image);
+        ui.messages.clear();
+        const VhError error = ErrorOf(ICCProfilerWindow2DataLoadRef, 0, ChartImage(row.image));
+        if (row.code == 0)
+        {
+            // Refused before anything changed: the FOGRA29 data stay.
+            EXPECT_EQ(error.GetCode(), VhFormatErr) << error.GetText();
+            EXPECT_TRUE(ui.WithCommand(ICCProfilerWindow2DataLoadRef).empty());
+            continue;
+        }
+        ASSERT_EQ(error.GetCode(), 0) << error.GetText();
+        EXPECT_STREQ(VhPredefinedChartName(row.code), row.chart);
+        VhMatrix predefined;
+        VhMakePredefinedChart(predefined, row.code);
+        const VhMatrix expected = VhLevelsTrafo(256, 0).ApplyMatrix(predefined);
+        const std::string label = Last(ICCProfilerWindow2DataLoadRef).text;
+        EXPECT_EQ(label, std::string(row.image) + " (" +
+                             VhTestStr(VhColorTypeName(expected.GetType())) + ")");
+        EXPECT_EQ(PanePatches(Last(RefPane)), size_t(expected.GetCols()));
+    }
+}
+
+TEST_F(VhICCProfilerWindowTest, AnRGBChartImageIsMeasuredThroughItsEmbeddedProfile)
+{
+    RegisterChartImageClasses();
+    Send(LoadMeas, 0, ChartImage("rgb04.tif"));
+    const std::string label = Last(LoadMeas).text;
+    EXPECT_EQ(label.rfind("rgb04.tif (", 0), 0u) << label;
+    // LittleCMS: RGB 200 100 50 through colord's sRGB profile, absolute colorimetric, to Lab D50.
+    cmsHPROFILE srgb = cmsOpenProfileFromFile("/usr/share/color/icc/colord/sRGB.icc", "r");
+    ASSERT_NE(srgb, nullptr);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_8, lab, TYPE_Lab_DBL,
+                                             INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    const cmsUInt8Number rgb[3] = {200, 100, 50};
+    cmsCIELab expected;
+    cmsDoTransform(toLab, rgb, &expected, 1);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    // The measurement of a field patch: its Lab in the patch information.
+    Send(SelectPatch, 100);
+    const std::string info = Last(PatchInfo, 5).text;
+    const std::vector<double> measured = NumbersOf(info);
+    ASSERT_GE(measured.size(), 3u) << info;
+    EXPECT_NEAR(measured[0], expected.L, 0.5) << info;
+    EXPECT_NEAR(measured[1], expected.a, 0.5) << info;
+    EXPECT_NEAR(measured[2], expected.b, 0.5) << info;
 }
