@@ -44,6 +44,12 @@ VhPresetWindowTraits Traits()
     traits.paneIds[1] = VhICCProfilerMeasData;
     traits.openCommand = OpenCommand;
     traits.listCommand = VhICCProfilerPreset;
+    traits.presetFileExtension = ".prcfg";
+    traits.exportReloadsPreset = true;
+    traits.updateAfterExport = false;
+    traits.loadBeforeImportNotice = false;
+    traits.settingsProfileClass = VhFourCC("prtr");
+    traits.notifySettingsRead = true;
     return traits;
 }
 
@@ -219,6 +225,12 @@ void VhAppICCProfilerWindow2::AfterPresetSavedAs()
     m_SaveSpec.SetPattern("");
 }
 
+void VhAppICCProfilerWindow2::AfterPresetImported()
+{
+    LoadSettingsFromPreset();
+    m_BlackPointDirty = true;
+}
+
 void VhAppICCProfilerWindow2::UpdateControls()
 {
     if (m_BlackPointDirty)
@@ -349,6 +361,11 @@ void VhAppICCProfilerWindow2::HandleLoad(const VhCommMessage& message, bool refe
         }
         SendToWindow(VhICCProfilerKPoint, 1, "");
     }
+    AfterDataLoaded();
+}
+
+void VhAppICCProfilerWindow2::AfterDataLoaded()
+{
     m_Presets.SetChanged(true);
     ShowPresetList();
     LoadSettingsFromPreset();

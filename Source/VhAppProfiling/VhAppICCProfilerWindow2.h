@@ -51,7 +51,10 @@ public:
     virtual void SaveProfile(const VhString& fileName, int32_t folderChoice, int32_t jobFlags);
     void LoadWindowState() override;
     void SaveWindowState() override;
-    virtual void ImportSettingsFromProfile(const VhString& path);
+    // The settings must be made for the colour type of the reference data.
+    const char* RefuseImportedSettings(const VhDataBase& options, VhColorType srcType,
+                                       VhColorType dstType) override;
+    void ReadImportedSettings(const VhDataBase& options) override;
     // Repairs settings a preset may carry in an older or foreign form.
     virtual void NormalizeSettings();
     // The first change of a setting makes the current preset an edited copy.
@@ -64,6 +67,7 @@ public:
     void AfterPresetSelected() override;
     void AfterPresetDeleted() override;
     void AfterPresetSavedAs() override;
+    void AfterPresetImported() override;
 
     // The data loading; report raises an error for unusable data instead of returning false.
     virtual bool LoadReferenceData(const VhFileSpec& spec, bool report);
@@ -93,6 +97,8 @@ protected:
     void CommitDirtyPreset();
     void HandleIdle();
     void HandleLoad(const VhCommMessage& message, bool reference);
+    // After new data: the list again, the preset's settings applied, the controls updated.
+    void AfterDataLoaded();
     void HandleSave(const VhCommMessage& message);
     void HandleBlackPointText(const VhString& text);
     void HandleOption(const VhCommMessage& message);

@@ -1,23 +1,39 @@
 #include "VhAppICCProfilerWindow2.h"
 
 #include "VhAppQuestion.h"
+#include "VhAppWindowTools.h"
+#include "VhApplication.h"
+#include "VhCertificationTool.h"
 #include "VhChartFile.h"
 #include "VhColorChart.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
+#include "VhCxF.h"
+#include "VhICCProfile.h"
+#include "VhLevelsTrafo.h"
+#include "VhObjectPtr.h"
+#include "VhPixMap.h"
+#include "VhPixMapTools.h"
+#include "VhPredefinedColorCharts.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
 #include "VhFileKind.h"
 #include "VhGlobalData.h"
 #include "VhLanguage.h"
 #include "VhPatchInfo.h"
+#include "VhSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace
 {
-// File kinds of the file-type table.
 // Item of 4146 that shows the output type.
 constexpr int32_t OutputTypeItem = 4;
+// Asks the user which colour specification of a CxF file to take.
+constexpr int32_t CxFColourSpecQuestion = 5578;
 
 int32_t KindOf(const VhFileSpec& spec)
 {
@@ -30,11 +46,49 @@ bool IsImageKind(int32_t kind)
     return kind >= VhFileKindFirstImage && kind <= VhFileKindLastImage;
 }
 
-// Chart images and CxF files are read by later parts of the program.
-[[noreturn]] void NotReadYet(const VhFileSpec& spec, const char* what)
+// The grid in which the patches of a chart image lie, by the code of its strip.
+struct ChartImageGrid
 {
-    VH_THROW_MSG(VhUndefProc,
-                 (VhString(what) + " cannot be loaded yet: \"" + spec.GetPath() + "\"").CStr());
+    int32_t code;
+    int32_t columns;
+    int32_t rows;
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+constexpr ChartImageGrid ChartImageGrids[] = {
+    {1, 20, 25, 5, 5, 109, 129}, {2, 12, 16, 5, 5, 64, 84},    {3, 82, 81, 5, 5, 250, 247},
+    {4, 28, 27, 5, 5, 144, 139}, {12, 45, 33, 5, 5, 229, 169}, {13, 32, 29, 5, 5, 164, 149},
+    {14, 21, 1, 5, 5, 109, 9},   {25, 52, 51, 5, 5, 264, 259}, {26, 81, 68, 5, 5, 247, 208},
+    {27, 18, 25, 5, 5, 94, 129}, {28, 30, 25, 5, 5, 154, 129}, {29, 51, 25, 5, 5, 259, 129},
+};
+// The code strip: nine gray patches along the top.
+constexpr ChartImageGrid ChartImageStrip = {0, 9, 1, 5, 2, 49, 2};
+
+// Samples a rectangle grid; an image that does not reach its corner is refused before.
+VhMatrix& SampleChartImageGrid(VhMatrix& out, VhPixMap& image, const ChartImageGrid& grid)
+{
+    if (image.GetWidth() <= grid.right || image.GetHeight() <= grid.bottom)
+        VH_THROW_MSG(VhFormatErr,
+                     VhString::Format("The chart image of %d x %d pixels is smaller than its "
+                                      "patches, which reach to %d, %d",
+                                      image.GetWidth(), image.GetHeight(), grid.right, grid.bottom)
+                         .CStr());
+    return VhSamplePixMap(out, image, 0, nullptr, grid.columns, grid.rows, grid.left, grid.top,
+                          grid.right, grid.bottom, grid.right, grid.top, grid.left, grid.bottom);
+}
+
+// The image of a chart file, read; no image class for it is VhPtrInvalid.
+VhObjectPtr<VhPixMap> ReadChartImage(const VhFileSpec& spec)
+{
+    VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(spec), true);
+    if (!image.Get())
+        VH_THROW_MSG(VhPtrInvalid,
+                     (VhString("No image class reads \"") + spec.GetPath() + "\"").CStr());
+    image->Read(spec, nullptr);
+    return image;
 }
 
 // The label of a data set: its file name and, when it holds colours, their type.
@@ -97,11 +151,27 @@ bool VhAppICCProfilerWindow2::LoadReferenceData(const VhFileSpec& spec, bool rep
     if (spec.HasFileName())
     {
         const int32_t kind = KindOf(spec);
-        if (IsImageKind(kind)) NotReadYet(spec, "Reference data from chart images");
-        // A CxF file is loaded as measurement data, which sets the reference as well.
-        if (kind == VhFileKindCxF) return false;
-        if (!ReadChart(chart, spec, report)) return false;
         const bool tolmar = VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1;
+        if (!tolmar && IsImageKind(kind))
+        {
+            // The strip names the predefined chart whose device values the image shows.
+            VhObjectPtr<VhPixMap> image = ReadChartImage(spec);
+            VhDataBase keywords;
+            VhMatrix sampled;
+            int32_t code = 0;
+            SampleChartImage(sampled, *image, code, &keywords);
+            VhMatrix predefined;
+            VhMakePredefinedChart(predefined, code);
+            VhLevelsTrafo levels(256, 0);
+            chart.AddData(levels.ApplyMatrix(predefined), false);
+            chart.MergeKeywords(&keywords);
+            chart.SetFileSpec(spec);
+        }
+        // A CxF file is loaded as measurement data, which sets the reference as well.
+        else if (kind == VhFileKindCxF)
+            return false;
+        else if (!ReadChart(chart, spec, report))
+            return false;
         const VhMatrix device = chart.GetData(tolmar ? VhColorTypeCMYK : VhColorClassDevice);
         if (device.GetCols() == 0) return NoData(spec, report, "device values");
         if (!VhIsDeviceColorType(device.GetType()))
@@ -162,9 +232,34 @@ bool VhAppICCProfilerWindow2::LoadMeasurementData(const VhFileSpec& spec, bool r
     if (spec.HasFileName())
     {
         const int32_t kind = KindOf(spec);
-        if (IsImageKind(kind)) NotReadYet(spec, "Measurement data from chart images");
-        if (kind == VhFileKindCxF) NotReadYet(spec, "CxF measurement data");
-        if (!ReadChart(chart, spec, report)) return false;
+        if (IsImageKind(kind))
+        {
+            VhObjectPtr<VhPixMap> image = ReadChartImage(spec);
+            VhDataBase keywords;
+            VhMatrix sampled;
+            int32_t code = 0;
+            SampleChartImage(sampled, *image, code, &keywords);
+            // Device colours of an image with its own profile are measured through it.
+            if (VhIsDeviceColorType(sampled.GetType()))
+                if (VhICCProfile* profile = image->GetProfile(true))
+                {
+                    VhObjectPtr<VhTrafo> toPCS(profile->CreateDeviceToPCSTrafo(3, -3, nullptr),
+                                               true);
+                    sampled = toPCS->ApplyMatrix(sampled);
+                }
+            chart.AddData(sampled, false);
+            chart.MergeKeywords(&keywords);
+            chart.SetFileSpec(spec);
+        }
+        else if (kind == VhFileKindCxF)
+        {
+            // A CxF file holds the reference of its patches too.
+            ReadCxFChart(chart, spec, false);
+            SetReferenceChart(chart, true);
+            report = true;
+        }
+        else if (!ReadChart(chart, spec, report))
+            return false;
         measured = chart.GetData(VhColorClassCIE);
         if (measured.GetCols() == 0) return NoData(spec, report, "measured values");
         if (!VhIsCIEColorType(measured.GetType()))
@@ -196,20 +291,106 @@ bool VhAppICCProfilerWindow2::LoadMeasurementData(const VhFileSpec& spec, bool r
     return true;
 }
 
-VhColorChart& VhAppICCProfilerWindow2::ReadCxFChart(VhColorChart&, const VhFileSpec& spec, bool)
+VhColorChart& VhAppICCProfilerWindow2::ReadCxFChart(VhColorChart& chart, const VhFileSpec& spec,
+                                                    bool takeFirst)
 {
-    NotReadYet(spec, "CxF charts");
+    VhCxFReader reader(spec, true);
+    chart.Clear();
+    chart.GetKeywords().RemoveAll();
+    chart.SetFileSpec(spec);
+    const int32_t count = reader.GetColorSpecCount();
+    if (count <= 0) return chart;
+    const VhString list = reader.GetColorSpecList();
+    VhString name;
+    if (list.IsEmpty() || (count > 1 && !takeFirst))
+    {
+        if (count > 1)
+        {
+            const std::optional<VhCommMessage> reply =
+                VhAskUserIfAnswered(CxFColourSpecQuestion, list);
+            if (reply) name = reply->GetText();
+        }
+    }
+    else
+    {
+        VhDataBase choices;
+        choices.ReadFromText(list);
+        if (choices.GetCount() > 0)
+        {
+            const VhDataBase* first = choices.GetSubDataBaseAt(0);
+            name = first ? first->GetString("0", "") : choices.GetValueAt(0);
+        }
+    }
+    if (!name.IsEmpty())
+    {
+        bool known = false;
+        for (int32_t i = 0; i < count && !known; ++i)
+            known = reader.GetColorSpecDescription(i) == name;
+        if (!known) VH_THROW_MSG(VhArgErr, "Color specification does not exist");
+        reader.SelectColorSpec(name);
+    }
+    const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
+    for (int32_t i = 0; i < blocks.GetCount(); ++i)
+        chart.AddData(blocks.GetAt(i), false);
+    chart.MergeKeywords(&reader.GetKeywords());
+    return chart;
 }
 
-VhMatrix& VhAppICCProfilerWindow2::SampleChartImage(VhMatrix&, VhPixMap&, int32_t&, VhDataBase*)
+VhMatrix& VhAppICCProfilerWindow2::SampleChartImage(VhMatrix& colors, VhPixMap& image,
+                                                    int32_t& chartCode, VhDataBase* keywords)
 {
-    VH_THROW_MSG(VhUndefProc, "Chart images cannot be sampled yet");
+    if (chartCode == 0)
+    {
+        VhMatrix strip;
+        SampleChartImageGrid(strip, image, ChartImageStrip);
+        VhMatrix gray = VhConvertColorMatrix(VhColorTypeGray, strip);
+        double low = gray.Get(0, 0);
+        for (int32_t i = 1; i < gray.GetCols(); ++i)
+            low = std::min(low, gray.Get(0, i));
+        double largest = 0.0;
+        for (int32_t i = 0; i < gray.GetCols(); ++i)
+        {
+            gray.GetRef(0, i) -= low;
+            largest = std::max(largest, std::fabs(gray.Get(0, i)));
+        }
+        for (int32_t i = 0; i < gray.GetCols(); ++i)
+            gray.GetRef(0, i) = largest > 5.0 ? gray.Get(0, i) / largest : 0.0;
+        for (int32_t i = 1; i < gray.GetCols(); ++i)
+            if (std::fabs(gray.Get(0, i) - gray.Get(0, 0)) > 0.5) chartCode += 1 << (i - 1);
+    }
+    const ChartImageGrid* grid = nullptr;
+    for (const ChartImageGrid& candidate : ChartImageGrids)
+        if (candidate.code == chartCode) grid = &candidate;
+    if (!grid)
+        VH_THROW_MSG(
+            VhFormatErr,
+            VhString::Format("The code strip of the image names no chart (%d)", chartCode).CStr());
+    SampleChartImageGrid(colors, image, *grid);
+    if (keywords) keywords->RemoveAll();
+    return colors;
 }
 
 void VhAppICCProfilerWindow2::MeasureChart()
 {
-    VH_THROW_MSG(VhUndefProc, "Measuring the reference chart with the certification tool is not "
-                              "available yet");
+    VhColorChart chart;
+    VhReadChartFile(chart, m_RefDataSpec);
+    VhString application = VhGlobalDataGetString("VhApplicationName", "", true);
+    if (const VhApplication* app = VhGetApplication()) application = app->GetApplicationName();
+    const VhFileSpec folder(application + "/MeasurementData/", VhFolderKindDocuments);
+    VhSystem::CreateDirectoryTree(folder);
+    // The tool measures the chart's patches anew; only their device values go to it.
+    chart.RemoveData(VhColorClassDevice, VhColorClassCIE);
+    VhFileSpec measurement;
+    VhRunCertificationTool(measurement, folder.GetPath(), VhString(), chart, false, -1,
+                           VhString(" -u"));
+    {
+        const VhUIMessageGuard busy(
+            VhCommMessage(VhCustomCmd, GetPartner(), 0, "BeginBusyCursor", 0),
+            VhCommMessage(VhCustomCmd, GetPartner(), 0, "EndBusyCursor", 0));
+        LoadReferenceData(measurement, true);
+        LoadMeasurementData(measurement, true);
+    }
+    AfterDataLoaded();
 }
 
 void VhAppICCProfilerWindow2::ShowPatchInfo()

@@ -6,21 +6,26 @@
 #include "VhApplication.h"
 #include "VhAutoSeparation.h"
 #include "VhColorChart.h"
+#include "VhColorData.h"
 #include "VhColorDifference.h"
 #include "VhColorSetAnalysis.h"
+#include "VhColorTools.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
+#include "VhFile.h"
 #include "VhFileKind.h"
 #include "VhGlobalData.h"
 #include "VhICCProfile.h"
 #include "VhLanguage.h"
 #include "VhMessageCollector.h"
+#include "VhProfilerHandles.h"
 #include "VhSeparationByName.h"
 #include "VhStandardColors.h"
 #include "VhStatistics.h"
+#include "VhSystem.h"
 #include "VhVectorDataSet.h"
 
 #include <algorithm>
@@ -51,25 +56,6 @@ bool ReadProfilerOption(void* profiler, const char* key, VhString& value)
     value = static_cast<AmbrixProfiler*>(profiler)->GetOptions().GetString(key, "");
     return !value.IsEmpty();
 }
-
-// Frees the engine handles of one query, also when it fails halfway.
-struct ProfilerHandles
-{
-    ProfilerHandles() : profiler(VhNewVhProfilerRef())
-    {
-        if (!profiler) VH_THROW_MSG(VhMemFullErr, "No profiler could be made");
-    }
-    ~ProfilerHandles()
-    {
-        if (separation) VhFreeVhTrafoRef(separation);
-        VhFreeVhProfilerRef(profiler);
-    }
-    ProfilerHandles(const ProfilerHandles&) = delete;
-    ProfilerHandles& operator=(const ProfilerHandles&) = delete;
-
-    void* profiler;
-    void* separation = nullptr;
-};
 
 } // namespace
 
@@ -254,7 +240,7 @@ void VhAppICCProfilerWindow2::NormalizeBlackPoint()
 
 void VhAppICCProfilerWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
 {
-    ProfilerHandles handles;
+    VhProfilerHandles handles;
     const int32_t mode = InkMaxMode(-1);
     totalInk = 0.0;
     NormalizeBlackPoint();
@@ -369,14 +355,30 @@ void VhAppICCProfilerWindow2::SetViewingCondition(const VhCommMessage& message)
     if (path.IsEmpty()) return;
 
     const VhFileSpec spec(path);
-    if (VhDetectFileKind(spec) != VhFileKindProfile)
-        VH_THROW_MSG(VhUndefProc, "Viewing conditions from measurement files are not available "
-                                  "yet");
-    VhICCProfile profile;
-    profile.ReadFile(spec, VhICCReadAll);
     VhVector color;
-    profile.GetLuminance(color);
-    if (!VhIsSpectralColorType(color.GetType())) color = VhConvertColor(VhColorTypeXYZ, color);
+    if (VhDetectFileKind(spec) == VhFileKindProfile)
+    {
+        VhICCProfile profile;
+        profile.ReadFile(spec, VhICCReadAll);
+        profile.GetLuminance(color);
+    }
+    else
+    {
+        // The loader takes a missing file for an empty one; opening it tells why it is missing.
+        if (!VhSystem::FileExists(spec)) VhFile(spec, VhFileModeRead).Open(VhFileModeRead);
+        VhMatrix colors;
+        VhLoadColorData(colors, spec, VhColorClassCIE, nullptr, nullptr);
+        // Measured XYZ as the file has it, where it has them: Lab of two decimals would move
+        // the white by more than the text's four.
+        if (!VhIsSpectralColorType(colors.GetType()))
+            VhLoadColorData(colors, spec, VhColorTypeXYZ, nullptr, nullptr);
+        VhVector black;
+        VhFindWhiteAndBlack(colors, black, color);
+    }
+    if (VhIsSpectralColorType(color.GetType()))
+        color.SetType(VhColorTypeEmis);
+    else
+        color = VhConvertColor(VhColorTypeXYZ, color);
     m_ViewingCondition = VhFormatColor(color, "%.4lf ", VhFormatColorWithName);
 }
 
@@ -569,17 +571,37 @@ void VhAppICCProfilerWindow2::LoadWindowState()
         EnsureDefaultPreset();
 }
 
-void VhAppICCProfilerWindow2::ImportSettingsFromProfile(const VhString&)
+const char* VhAppICCProfilerWindow2::RefuseImportedSettings(const VhDataBase&, VhColorType srcType,
+                                                            VhColorType)
 {
-    VH_THROW_MSG(VhUndefProc, "Importing settings from profiles is not available yet");
+    if (srcType == m_SrcType) return nullptr;
+    return "The settings could not be imported due to different color spaces!";
 }
 
-void VhAppICCProfilerWindow2::DrawBlackGenerationGraph()
+void VhAppICCProfilerWindow2::ReadImportedSettings(const VhDataBase& options)
 {
-    // The graphs come with a later version of the window.
-}
-
-void VhAppICCProfilerWindow2::DrawCompressionGraph()
-{
-    // The graphs come with a later version of the window.
+    const auto text = [&options](const char* key, VhString& setting)
+    {
+        if (options.HasKey(key)) setting = options.GetString(key, "");
+    };
+    const auto integer = [&options](const char* key, int32_t& setting)
+    {
+        if (options.HasKey(key)) setting = options.GetString(key, "").ToLong();
+    };
+    text("BlackGeneration", m_BlackGeneration);
+    text("InkMax", m_InkMax);
+    text("InkTotal", m_InkTotal);
+    text("BlackTAC", m_BlackTAC);
+    integer("BlackStart", m_BlackStart);
+    integer("BlackWidth", m_BlackWidth);
+    integer("MultvEradeMode", m_McMode);
+    integer("FirstPrintingDot", m_FirstPrintingDot);
+    integer("PerceptualCompression", m_PerceptualCompression);
+    integer("PerceptualChromaCompression", m_ChromaCompression);
+    if (options.HasKey("BrightenerCorrection"))
+        m_BrightenerCorrection = ReadNumber(options.GetString("BrightenerCorrection", ""));
+    integer("MeasurementCorrection", m_MeasurementCorrection);
+    integer("Exceptions", m_Exceptions);
+    text("DstIllumination", m_ViewingCondition);
+    NormalizeSettings();
 }

@@ -1,10 +1,17 @@
 #include "VhAppPresetWindow.h"
 
 #include "VhAppColorFrame.h"
+#include "AmbrixProfiler.h"
+#include "VhAppQuestion.h"
 #include "VhApplication.h"
+#include "VhCommandNames.h"
 #include "VhDebug.h"
 #include "VhError.h"
+#include "VhFileKind.h"
 #include "VhGlobalData.h"
+#include "VhICCProfile.h"
+#include "VhLanguage.h"
+#include "VhProfilerHandles.h"
 
 namespace
 {
@@ -133,9 +140,36 @@ void VhAppPresetWindow::HandlePresetCommand(const VhCommMessage& message)
         AfterPresetSavedAs();
         break;
     case VhPresetExport:
-        VH_THROW_MSG(VhUndefProc, "Exporting a preset to a file is not available yet");
+    {
+        // A predefined preset takes no settings; the export refuses it.
+        if (m_Traits.exportReloadsPreset)
+            LoadSettingsFromPreset();
+        else if (!NumberIsSet(presets.GetValue("ReadOnly", "")))
+            StorePreset(presets.GetValue("Name", ""));
+        const VhString dialog =
+            PresetDialogText("PresetExportDlgStr",
+                             presets.GetValue("Name", "") + VhString(m_Traits.presetFileExtension));
+        if (presets.ExportPreset(message, dialog))
+            SendNoticeToWindow("PresetExportSuccessStr", "The preset was successfully exported.");
+        if (!m_Traits.updateAfterExport) return;
+        break;
+    }
     case VhPresetImport:
-        VH_THROW_MSG(VhUndefProc, "Importing a preset from a file is not available yet");
+    {
+        bool typesMatch = true;
+        const VhString dialog = PresetDialogText("PresetImportDlgStr", VhString());
+        if (!presets.ImportPreset(message, dialog, typesMatch)) break;
+        if (m_Traits.loadBeforeImportNotice) LoadSettingsFromPreset();
+        if (typesMatch)
+            SendNoticeToWindow("PresetImportSuccessStr", "The preset was successfully imported.");
+        else
+            SendNoticeToWindow(
+                "PresetImportDiffColorSpaceStr",
+                "The imported preset was not activated, due to different colorspace settings!");
+        ShowPresetList();
+        AfterPresetImported();
+        break;
+    }
     default:
         break;
     }
@@ -175,3 +209,118 @@ void VhAppPresetWindow::AfterPresetDeleted()
 }
 
 void VhAppPresetWindow::AfterPresetSavedAs() {}
+
+void VhAppPresetWindow::AfterPresetImported() {}
+
+const char* VhAppPresetWindow::RefuseImportedSettings(const VhDataBase&, VhColorType, VhColorType)
+{
+    return nullptr;
+}
+
+void VhAppPresetWindow::RefuseSettingsImport(const char* reason, const VhFileSpec& spec)
+{
+    const VhString text = VhTranslateText(VhString(reason), VhString(reason), false) +
+                          VhString(" ") + VhTranslateText("File:", "File:", false) + VhString(" ") +
+                          spec.GetFileName();
+    SendToUI(VhCommMessage(VhShowError, 0, 0, text, 0));
+}
+
+void VhAppPresetWindow::ImportSettingsFromProfile(const VhString& path)
+{
+    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1) return;
+    const VhFileSpec spec(path);
+    const bool fromProfile = spec.GetFileKind() == VhFileKindProfile;
+    VhColorType profileSrc = VhColorTypeNone;
+    VhColorType profileDst = VhColorTypeNone;
+    if (fromProfile)
+    {
+        VhICCProfile profile;
+        profile.ReadFile(spec, VhICCReadHeader);
+        const VhICCHeader& header = static_cast<const VhICCProfile&>(profile).GetHeader();
+        if (header.deviceClass != m_Traits.settingsProfileClass)
+        {
+            RefuseSettingsImport(
+                "The settings can not be imported due to unsupported profile class!", spec);
+            return;
+        }
+        profileSrc = static_cast<VhColorType>(header.colorSpace);
+        profileDst = static_cast<VhColorType>(header.pcs);
+    }
+
+    VhProfilerPresetHandler& presets = m_Presets;
+    const VhString importName = spec.GetBaseName() + presets.importedSuffix;
+    // Noted by key: the commit below sorts the list, and a position would name another preset.
+    VhString replacedKey;
+    const int32_t replaced = presets.FindByValue("Name", importName, false);
+    if (replaced >= 0)
+    {
+        if (!presets.AskOverwrite(importName)) return;
+        replacedKey = presets.GetName(replaced);
+    }
+
+    {
+        VhProfilerHandles handles;
+        AmbrixProfiler* profiler = static_cast<AmbrixProfiler*>(handles.profiler);
+        profiler->ImportOptions(spec);
+        const VhDataBase& options = profiler->GetOptions();
+        if (m_Traits.notifySettingsRead)
+            SendToUI(VhCommMessage(VhShowNotification, GetPartner(), 0, VhString(""), 0));
+        const VhColorType srcType =
+            fromProfile ? profileSrc : VhColorTypeFromName(options.GetString("SrcType", ""));
+        const VhColorType dstType =
+            fromProfile ? profileDst : VhColorTypeFromName(options.GetString("DstType", ""));
+        if (const char* refusal = RefuseImportedSettings(options, srcType, dstType))
+        {
+            RefuseSettingsImport(refusal, spec);
+            return;
+        }
+        ResetSettings();
+        ReadImportedSettings(options);
+    }
+
+    VhString returnTo = presets.GetValue("Name", "");
+    // The window keeps the settings it read even when the preset cannot take them.
+    try
+    {
+        presets.NewPreset();
+        presets.SetValue("Name", importName);
+        StorePreset(VhString());
+        presets.SetValue("IsEdited", "1");
+        if (presets.StoreCurrentPreset(VhString(), true)) returnTo = importName;
+        presets.SetChanged(true);
+        if (!replacedKey.IsEmpty() && presets.FindByName(replacedKey) >= 0)
+        {
+            presets.SelectByName(replacedKey);
+            presets.DeleteCurrent();
+            presets.SavePresets();
+        }
+    }
+    catch (const VhError& error)
+    {
+        VhDebugPrintf(3, "The imported settings were not stored as a preset: %s\n",
+                      error.GetText());
+    }
+    const int32_t position = presets.FindByValue("Name", returnTo, false);
+    if (position >= 0) presets.SelectVisible(position);
+    presets.SetChanged(true);
+    ShowPresetList();
+    LoadSettingsFromPreset();
+}
+
+VhString VhAppPresetWindow::PresetDialogText(const char* key, const VhString& suggestedName) const
+{
+    const VhString text =
+        VhTranslateText(VhString(key),
+                        VhString("Select a file\t%DEFAULTNAME%\tConfiguration-Files "
+                                 "(*%FILEEXT%)|*%FILEEXT%"),
+                        false);
+    return text.Replace(VhString("%DEFAULTNAME%"), suggestedName)
+        .Replace(VhString("%FILEEXT%"), VhString(m_Traits.presetFileExtension));
+}
+
+void VhAppPresetWindow::SendNoticeToWindow(const char* key, const char* defaultText)
+{
+    const int32_t window = GetPartner();
+    SendToUI(VhCommMessage(VhInformationMessage, window, 0,
+                           VhTranslateText(VhString(key), VhString(defaultText), false), 0));
+}

@@ -3,6 +3,7 @@
 #include "VhAppProgress.h"
 #include "VhColorType.h"
 #include "VhCommObject.h"
+#include "VhDataBase.h"
 #include "VhProfilerPresetHandler.h"
 
 #include <cstdint>
@@ -27,6 +28,19 @@ struct VhPresetWindowTraits
     int32_t openCommand = 0;
     // 4142 or 4249: the preset list and its commands.
     int32_t listCommand = 0;
+    // ".prcfg", ".dlcfg" or ".sicfg": the extension of exported preset files.
+    const char* presetFileExtension = ".prcfg";
+    // Export: true shows the stored preset again first (every change is already in it); false
+    // writes the window's settings into the preset first.
+    bool exportReloadsPreset = false;
+    // Export closes with UpdateControls.
+    bool updateAfterExport = true;
+    // Import: the settings of the current preset are read before the notice.
+    bool loadBeforeImportNotice = true;
+    // The device class of the profiles whose settings the window takes ('prtr' or 'link').
+    uint32_t settingsProfileClass = 0;
+    // 1017 to the window once the settings of a file were read.
+    bool notifySettingsRead = true;
 };
 
 // Preset commands: value2 of the list command.
@@ -59,9 +73,21 @@ public:
     // open the window inside the requester's window, then reads the window state and sets the
     // controls.
     virtual void OpenWindow(int32_t requester);
-    // The command of value2 of a list command message: select, store, delete, save as; export
-    // and import are not available yet (VhUndefProc). Closes with UpdateControls.
+    // The command of value2 of a list command message: select, store, delete, save as, export to
+    // and import from a preset file. Closes with UpdateControls (export as the traits say).
     virtual void HandlePresetCommand(const VhCommMessage& message);
+
+    // Takes the settings a profile (or a settings text) was made with as the new current preset
+    // "<base name> (imported)", after the user agreed to replace one of that name. A profile of
+    // another class or settings that do not fit the window are refused with one message (1002);
+    // the partner edition takes nothing.
+    virtual void ImportSettingsFromProfile(const VhString& path);
+    // The refusal text (untranslated) for settings of these colour types, or null when they fit;
+    // for a profile the types are those of its header, else the options "SrcType" and "DstType".
+    virtual const char* RefuseImportedSettings(const VhDataBase& options, VhColorType srcType,
+                                               VhColorType dstType);
+    // Reads the imported options over the reset settings and tidies them.
+    virtual void ReadImportedSettings(const VhDataBase& options) = 0;
 
     // The window's own operations.
     virtual void InitControls() = 0;
@@ -86,6 +112,10 @@ public:
     virtual void AfterPresetSelected();
     virtual void AfterPresetDeleted();
     virtual void AfterPresetSavedAs();
+    // After an import and its list: nothing more.
+    virtual void AfterPresetImported();
+    // The file dialog text of the translation key, with the suggested name and the extension.
+    VhString PresetDialogText(const char* key, const VhString& suggestedName) const;
 
     VhProfilerPresetHandler& GetPresets() { return m_Presets; }
     const VhPresetWindowTraits& GetTraits() const { return m_Traits; }
@@ -94,6 +124,11 @@ public:
     bool IsOpened() const { return m_Opened; }
 
 protected:
+    // 1000 to the window with the translation of the key.
+    void SendNoticeToWindow(const char* key, const char* defaultText);
+    // 1002 with the translated reason and the file's name.
+    void RefuseSettingsImport(const char* reason, const VhFileSpec& spec);
+
     VhPresetWindowTraits m_Traits;
     VhProfilerPresetHandler m_Presets{false};
     std::unique_ptr<VhAppProgress> m_Progress;

@@ -2,17 +2,18 @@
 
 #include "VhAppWindowTools.h"
 #include "VhCommandNames.h"
+#include "VhError.h"
 #include "VhMessageCollector.h"
 
-VhCommMessage VhAskUser(int32_t command, const VhString& text)
+std::optional<VhCommMessage> VhAskUserIfAnswered(int32_t command, const VhString& text)
 {
     VhMessageCollector* collector = new VhMessageCollector();
-    VhCommMessage reply;
+    std::optional<VhCommMessage> reply;
     try
     {
         VhUIMessageGuard::SendToUserInterface(
             VhCommMessage(command, 0, collector->GetHandle(), text, 0));
-        reply = collector->GetMessage(0);
+        if (collector->GetCount() > 0) reply = collector->GetMessage(0);
     }
     catch (...)
     {
@@ -21,6 +22,15 @@ VhCommMessage VhAskUser(int32_t command, const VhString& text)
     }
     collector->Release();
     return reply;
+}
+
+VhCommMessage VhAskUser(int32_t command, const VhString& text)
+{
+    const std::optional<VhCommMessage> reply = VhAskUserIfAnswered(command, text);
+    if (!reply)
+        VH_THROW_MSG(VhIndexError,
+                     VhString::Format("The user interface gave no answer to %d", command).CStr());
+    return *reply;
 }
 
 bool VhAskUserYesNo(const VhString& question)

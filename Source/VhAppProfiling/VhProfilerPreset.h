@@ -12,6 +12,8 @@ public:
 
     void SetSrcType(VhColorType type) { m_SrcType = type; }
     void SetDstType(VhColorType type) { m_DstType = type; }
+    VhColorType GetSrcType() const { return m_SrcType; }
+    VhColorType GetDstType() const { return m_DstType; }
 
     // A named preset that the conditions accept and whose types fit: a CIE type fits any wanted
     // CIE type, "DevSpace" (any case) any wanted device type, any other text only the wanted type

@@ -4,8 +4,14 @@
 #include "VhAppWindowTools.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
+#include "VhColors.h"
+#include "VhDataBase.h"
+#include "VhFileSpec.h"
 #include "VhLanguage.h"
 
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 namespace
@@ -54,6 +60,30 @@ constexpr PresetGroup Groups[] = {
 };
 
 constexpr const char* NotChangeable = "This Setting can't be changed!";
+
+// The path of the message text, or the one the user chose with the file dialog; empty when the
+// user cancelled or no answer came.
+VhFileSpec PresetFileOf(const VhCommMessage& message, int32_t dialogCommand,
+                        const VhString& dialogText, bool& cancelled)
+{
+    VhFileSpec spec(message.GetText());
+    cancelled = false;
+    if (spec.HasFileName()) return spec;
+    const std::optional<VhCommMessage> reply = VhAskUserIfAnswered(dialogCommand, dialogText);
+    if (!reply) return spec;
+    if (reply->GetValue1() < 1)
+    {
+        cancelled = true;
+        return spec;
+    }
+    return VhFileSpec(reply->GetText());
+}
+
+bool PresetPathIsFolder(const VhFileSpec& spec)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(spec.GetNativePath().CStr()), error);
+}
 } // namespace
 
 VhString VhMakePresetKey()
@@ -150,11 +180,7 @@ bool VhProfilerPresetHandler::StoreCurrentPreset(const VhString& name, bool forc
             if (!(GetValueOf(position, "Name", "") == name)) continue;
             if (NumberIsSet(GetValueOf(position, "ReadOnly", "0")))
                 VH_THROW_MSG(VhSettingLocked, NotChangeable);
-            const VhString question =
-                QuotedName(VhTranslateText("Do you really want to overwrite this setting?",
-                                           "Do you really want to overwrite this setting?", false),
-                           name);
-            if (!VhAskUserYesNo(question)) return false;
+            if (!AskOverwrite(name)) return false;
             found = position;
             break;
         }
@@ -178,6 +204,111 @@ bool VhProfilerPresetHandler::StoreCurrentPreset(const VhString& name, bool forc
     SortByName();
     SavePresets();
     return true;
+}
+
+bool VhProfilerPresetHandler::ExportPreset(const VhCommMessage& message, const VhString& dialogText)
+{
+    if (GetCurrentIndex() < 0) VH_THROW_MSG(VhIndexError, "There is no current preset to export");
+    if (NumberIsSet(GetValue("ReadOnly", "")))
+        VH_THROW_MSG(VhSettingLocked, "This Setting can't be exported!");
+    bool cancelled = false;
+    const VhFileSpec spec = PresetFileOf(message, VhSelectSaveFile, dialogText, cancelled);
+    if (!spec.HasFileName()) return false;
+    VhDataBase entries;
+    GetSettings(entries);
+    entries.WriteFile(spec);
+    return true;
+}
+
+bool VhProfilerPresetHandler::ImportPreset(const VhCommMessage& message, const VhString& dialogText,
+                                           bool& typesMatch)
+{
+    bool cancelled = false;
+    const VhFileSpec spec = PresetFileOf(message, VhSelectLoadFile, dialogText, cancelled);
+    if (cancelled) return false;
+    if (!spec.HasFileName() || PresetPathIsFolder(spec))
+        VH_THROW_MSG(VhFileInvalidDesc, VhTranslateText("Invalid import file type!",
+                                                        "Invalid import file type!", false)
+                                            .CStr());
+    VhDataBase imported;
+    imported.ReadFile(spec);
+    // Read-only presets are the shipped ones; the user's file drops them when it is saved.
+    imported.Remove("ReadOnly");
+    const VhString name = imported.GetString("Name", "");
+    if (GetCurrentIndex() < 0)
+        VH_THROW_MSG(VhIndexError, "There is no current preset to import over");
+    const VhColorType oldSrc = VhColorTypeFromName(GetValue("SrcType", ""));
+    const VhColorType oldDst = VhColorTypeFromName(GetValue("DstType", ""));
+    const VhColorType newSrc = VhColorTypeFromName(imported.GetString("SrcType", ""));
+    const VhColorType newDst = VhColorTypeFromName(imported.GetString("DstType", ""));
+    const bool match = (oldSrc == newSrc && oldDst == newDst) ||
+                       VhColorTypesCompatible(oldSrc, newSrc) ||
+                       VhColorTypesCompatible(oldDst, newDst);
+    typesMatch = match;
+
+    // Presets of other types are stored among those types; the window's own list, its filters
+    // and its current preset (by key: reloading renumbers) come back afterwards.
+    const VhColorType windowSrc = GetSrcType();
+    const VhColorType windowDst = GetDstType();
+    const VhString previousKey = GetName(-1);
+    const auto restoreWindowList = [&]
+    {
+        SetSrcType(windowSrc);
+        SetDstType(windowDst);
+        Load();
+        if (FindByName(previousKey) >= 0) SelectByName(previousKey);
+    };
+    if (!match)
+    {
+        // Whatever the window holds only in memory would be lost by the reload.
+        SavePresets();
+        SetSrcType(newSrc);
+        SetDstType(newDst);
+        Load();
+    }
+    try
+    {
+        int32_t found = -1;
+        const int32_t count = GetVisibleCount();
+        for (int32_t position = 0; position < count && found < 0; ++position)
+            if (GetValueOf(position, "Name", "") == name) found = position;
+        if (found >= 0)
+        {
+            if (NumberIsSet(GetValueOf(found, "ReadOnly", "")))
+                VH_THROW_MSG(
+                    VhSettingLocked,
+                    QuotedName(VhTranslateText("Read-only presets can not be modified!",
+                                               "Read-only presets can not be modified!", false),
+                               name)
+                        .CStr());
+            if (!AskOverwrite(name))
+            {
+                if (!match) restoreWindowList();
+                return false;
+            }
+            SelectVisible(found);
+        }
+        else
+            NewPreset();
+        SetSettings(imported);
+        SavePresets();
+    }
+    catch (...)
+    {
+        if (!match) restoreWindowList();
+        throw;
+    }
+    if (!match) restoreWindowList();
+    SetChanged(true);
+    return true;
+}
+
+bool VhProfilerPresetHandler::AskOverwrite(const VhString& name)
+{
+    return VhAskUserYesNo(
+        QuotedName(VhTranslateText("Do you really want to overwrite this setting?",
+                                   "Do you really want to overwrite this setting?", false),
+                   name));
 }
 
 void VhProfilerPresetHandler::DeleteEditedPresets()

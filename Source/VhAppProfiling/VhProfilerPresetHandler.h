@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VhCommMessage.h"
 #include "VhDateTime.h"
 #include "VhProfilerPreset.h"
 #include "VhString.h"
@@ -33,6 +34,8 @@ public:
     // name after the user agreed, and saves the user's presets file. False when the user said no,
     // or when nothing was dirty and force is off. Error 72 for a read-only preset.
     bool StoreCurrentPreset(const VhString& name, bool force);
+    // Asks (1003) whether the preset of that name may be overwritten; true on Yes.
+    bool AskOverwrite(const VhString& name);
     // After the user agreed, deletes every edited preset that is not read-only and saves.
     void DeleteEditedPresets();
     // The name, or the name with " (n)" appended, that no listed preset has.
@@ -40,6 +43,16 @@ public:
     // When the list changed: the grouped list (predefined, saved, edited) to the window with the
     // window's list command, between "Freeze" and "Thaw". Nothing when unchanged.
     void SendPresetList(int32_t window, int32_t listCommand);
+    // Writes the current preset's entries into the file the message text names, or, for an empty
+    // text, one the user chooses with 1007 and the dialog text. False when no file was chosen.
+    // Error 72 for a read-only preset.
+    bool ExportPreset(const VhCommMessage& message, const VhString& dialogText);
+    // Reads a preset file named by the message text, or chosen with 1008, as a new preset or over
+    // the same-named one the user agrees to replace, and saves the user's presets file. A preset
+    // of other, incompatible colour types is stored among those types while the current preset
+    // stays current (typesMatch false). False when the user cancelled. Error 11 without a file,
+    // 72 over a read-only preset; reading errors pass through.
+    bool ImportPreset(const VhCommMessage& message, const VhString& dialogText, bool& typesMatch);
     // Writes the presets that are not read-only into the user's presets file.
     void SavePresets() { Save(VhRemoveReadOnlyPresets); }
 

@@ -1,5 +1,16 @@
 #include "../VhColor/VhTi3TestTools.h"
+#include "VhApplication.h"
+#include "VhColorChart.h"
+#include "VhCommandNames.h"
+#include "VhCxF.h"
+#include "VhLevelsTrafo.h"
+#include "VhModuleMgr.h"
+#include "VhPixMapTiff.h"
+#include "VhPredefinedColorCharts.h"
+#include "VhGlobalData.h"
 #include "VhICCProfilerWindowTestTools.h"
+
+#include <lcms2.h>
 
 #include <filesystem>
 #include <string>
@@ -132,8 +143,10 @@ TEST_F(VhICCProfilerWindowTest, UnusableFilesAreRefusedAndTheDataStay)
         {"profile as measurement beside a reference", true, LoadMeas, SRGB, 32,
          "holds no measured values"},
         {"missing file", false, ICCProfilerWindow2DataLoadRef, missing.string(), 12, ""},
-        {"chart image", true, ICCProfilerWindow2DataLoadRef, image.string(), 1, "chart images"},
-        {"CxF measurement", true, LoadMeas, cxf.string(), 1, "CxF"},
+        {"chart image that is no image", true, ICCProfilerWindow2DataLoadRef, image.string(), -1,
+         ""},
+        {"CxF document without colours", true, LoadMeas, cxf.string(), 19,
+         "No reference data available."},
     };
     for (const Row& row : rows)
     {
@@ -143,10 +156,230 @@ TEST_F(VhICCProfilerWindowTest, UnusableFilesAreRefusedAndTheDataStay)
         const std::string refLabel = Last(ICCProfilerWindow2DataLoadRef).text;
         const std::string measLabel = Last(LoadMeas).text;
         const VhError error = ErrorOf(row.command, 0, row.path);
-        EXPECT_EQ(error.GetCode(), row.code) << error.GetText();
+        if (row.code < 0)
+        {
+            EXPECT_NE(error.GetCode(), 0);
+        }
+        else
+        {
+            EXPECT_EQ(error.GetCode(), row.code) << error.GetText();
+        }
         EXPECT_NE(std::string(error.GetText()).find(row.textPart), std::string::npos)
             << error.GetText();
         EXPECT_EQ(Last(ICCProfilerWindow2DataLoadRef).text, refLabel);
         EXPECT_EQ(Last(LoadMeas).text, measLabel);
     }
+}
+
+namespace
+{
+std::string WindowCxFFixture(const char* name)
+{
+    return std::string(VH_TEST_DATA_DIR) + "/cxf/" + name;
+}
+
+VhAppICCProfilerWindow2* CxFWindowOf(int32_t handle)
+{
+    return dynamic_cast<VhAppICCProfilerWindow2*>(VhCommObject::FromHandle(handle));
+}
+} // namespace
+
+TEST_F(VhICCProfilerWindowTest, ACxFFileWithOneSpecificationLoadsBothDataSetsUnasked)
+{
+    Send(LoadMeas, 0, WindowCxFFixture("written_cmyk_lab_refl.cxf"));
+    EXPECT_TRUE(ui.WithCommand(5578).empty());
+    EXPECT_EQ(Last(ICCProfilerWindow2DataLoadRef).text, "written_cmyk_lab_refl.cxf (CMYK)");
+    EXPECT_EQ(Last(LoadMeas).text.rfind("written_cmyk_lab_refl.cxf (", 0), 0u);
+    EXPECT_EQ(PanePatches(Last(RefPane)), 3u);
+    EXPECT_EQ(PanePatches(Last(MeasPane)), 3u);
+}
+
+TEST_F(VhICCProfilerWindowTest, TwoCxFSpecificationsAskWhichToTake)
+{
+    const std::string path = WindowCxFFixture("two_conditions.cxf");
+    VhCxFReader reader(VhFileSpec(VhString(path.c_str())), true);
+    ASSERT_EQ(reader.GetColorSpecCount(), 2);
+    const std::string second = reader.GetColorSpecDescription(1).CStr();
+    struct Row
+    {
+        const char* name;
+        std::string answer;
+        int32_t code;
+        double firstValue; // of the chosen specification's first block
+    };
+    const Row rows[] = {{"the second chosen", second, 0, 0.2},
+                        {"an unknown name", "No such condition", VhArgErr, 0.0}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ui.messages.clear();
+        ui.answer = [&row](const VhUIRecorder::Message& message)
+        {
+            if (message.command == 5578)
+                VhCommObject::Broadcast(
+                    VhCommMessage(VhReply, message.value1, 1, VhString(row.answer.c_str()), 0));
+            return 0;
+        };
+        VhColorChart chart;
+        const VhError error = VhErrorOf(
+            [&] {
+                CxFWindowOf(handle)->ReadCxFChart(chart, VhFileSpec(VhString(path.c_str())), false);
+            });
+        ui.answer = nullptr;
+        const auto questions = ui.WithCommand(5578);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].text, VhTestStr(reader.GetColorSpecList()));
+        EXPECT_EQ(error.GetCode(), row.code);
+        if (row.code != 0)
+        {
+            EXPECT_STREQ(error.GetText(), "Color specification does not exist");
+            continue;
+        }
+        // The same selection made on the reader itself.
+        VhCxFReader chosen(VhFileSpec(VhString(path.c_str())), true);
+        chosen.SelectColorSpec(VhString(row.answer.c_str()));
+        ASSERT_GT(chosen.GetMatrices().GetCount(), 0);
+        const VhMatrix expected = chosen.GetMatrices().GetAt(0);
+        ASSERT_GT(chart.GetBlockCount(), 0);
+        EXPECT_EQ(chart.GetBlock(0).GetType(), expected.GetType());
+        EXPECT_DOUBLE_EQ(chart.GetBlock(0).Get(0, 0), expected.Get(0, 0));
+        EXPECT_NEAR(chart.GetBlock(0).Get(0, 0), row.firstValue, 1e-6);
+    }
+    // Take-first takes the first without asking.
+    ui.messages.clear();
+    VhColorChart chart;
+    CxFWindowOf(handle)->ReadCxFChart(chart, VhFileSpec(VhString(path.c_str())), true);
+    EXPECT_TRUE(ui.WithCommand(5578).empty());
+    ASSERT_GT(chart.GetBlockCount(), 0);
+    EXPECT_NEAR(chart.GetBlock(0).Get(0, 0), 0.1, 1e-6);
+}
+
+TEST_F(VhICCProfilerWindowTest, MeasuringRunsTheCertificationToolAndLoadsItsMeasurement)
+{
+    // Stands in for the tool: writes the FOGRA29 data where its output option points.
+    const fs::path tool = VhTestFolder() / "measuring-tool.sh";
+    VhWriteTestFile(tool, "#!/bin/sh\nwhile [ $# -gt 0 ]; do\n  case \"$1\" in\n"
+                          "    -o|-Wo) shift; cp /usr/share/color/icc/FOGRA29L.ti3 \"$1\" ;;\n"
+                          "  esac\n  shift\ndone\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    VhWriteTestFile(VhTestFolder() / "device.txt", DeviceOnlyChart());
+    const std::string device = (VhTestFolder() / "device.txt").string();
+    VhString application = VhGlobalDataGetString("VhApplicationName", "", true);
+    if (const VhApplication* app = VhGetApplication()) application = app->GetApplicationName();
+    const fs::path folder = fs::path(
+        VhFileSpec(application + "/MeasurementData/", VhFolderKindDocuments).GetPath().CStr());
+    struct Row
+    {
+        const char* name;
+        std::string tool;
+        int32_t code;
+        size_t patches; // in both panes afterwards
+    };
+    const Row rows[] = {{"no tool", "", VhNotFound, 3},
+                        {"the tool measures", tool.string(), 0, 1485}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhGlobalDataSetString("CertificationToolPath", VhString(row.tool.c_str()));
+        Send(ICCProfilerWindow2DataLoadRef, 0, device);
+        ui.messages.clear();
+        EXPECT_EQ(ErrorOf(VhMeasure).GetCode(), row.code);
+        if (row.code != 0)
+        {
+            EXPECT_TRUE(ui.WithCommand(ICCProfilerWindow2DataLoadRef).empty());
+            continue;
+        }
+        const std::string refLabel = Last(ICCProfilerWindow2DataLoadRef).text;
+        const std::string measLabel = Last(LoadMeas).text;
+        EXPECT_NE(refLabel.find(" (CMYK)"), std::string::npos) << refLabel;
+        EXPECT_NE(measLabel.find(" (Lab)"), std::string::npos) << measLabel;
+        EXPECT_EQ(PanePatches(Last(RefPane)), row.patches);
+        EXPECT_EQ(PanePatches(Last(MeasPane)), row.patches);
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+        EXPECT_TRUE(fs::exists(folder / refLabel.substr(0, refLabel.find(" (CMYK)"))));
+        EXPECT_EQ(EnableState(ICCProfilerWindow2DataSave), "1");
+    }
+    VhGlobalDataSetString("CertificationToolPath", "");
+}
+
+namespace
+{
+std::string ChartImage(const char* name)
+{
+    return std::string(VH_CHART_IMAGES_DIR) + "/" + name;
+}
+
+// The engine registers its image classes at start; the window tests do it themselves.
+void RegisterChartImageClasses()
+{
+    if (VhModuleMgr::GetInstance()->FindEntry("PixMapTiff") < 0)
+        VhPixMapTiffRegister(&VhModuleMgrRegisterCallback);
+}
+} // namespace
+
+TEST_F(VhICCProfilerWindowTest, ChartImagesLoadThePredefinedChartOfTheirCode)
+{
+    struct Row
+    {
+        const char* image;
+        int32_t code;      // 0: refused
+        const char* chart; // the predefined chart's name
+    };
+    const Row rows[] = {{"code04.tif", 4, "RGB-756"},
+                        {"code12.tif", 12, "ECI-2002"},
+                        {"code14.tif", 14, "Gray-21"},
+                        {"code05.tif", 0, ""},
+                        {"small04.tif", 0, ""}};
+    RegisterChartImageClasses();
+    Send(ICCProfilerWindow2DataLoadRef, 0, ICCProfilerWindow2DataFogra);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.image);
+        ui.messages.clear();
+        const VhError error = ErrorOf(ICCProfilerWindow2DataLoadRef, 0, ChartImage(row.image));
+        if (row.code == 0)
+        {
+            // Refused before anything changed: the FOGRA29 data stay.
+            EXPECT_EQ(error.GetCode(), VhFormatErr) << error.GetText();
+            EXPECT_TRUE(ui.WithCommand(ICCProfilerWindow2DataLoadRef).empty());
+            continue;
+        }
+        ASSERT_EQ(error.GetCode(), 0) << error.GetText();
+        EXPECT_STREQ(VhPredefinedChartName(row.code), row.chart);
+        VhMatrix predefined;
+        VhMakePredefinedChart(predefined, row.code);
+        const VhMatrix expected = VhLevelsTrafo(256, 0).ApplyMatrix(predefined);
+        const std::string label = Last(ICCProfilerWindow2DataLoadRef).text;
+        EXPECT_EQ(label, std::string(row.image) + " (" +
+                             VhTestStr(VhColorTypeName(expected.GetType())) + ")");
+        EXPECT_EQ(PanePatches(Last(RefPane)), size_t(expected.GetCols()));
+    }
+}
+
+TEST_F(VhICCProfilerWindowTest, AnRGBChartImageIsMeasuredThroughItsEmbeddedProfile)
+{
+    RegisterChartImageClasses();
+    Send(LoadMeas, 0, ChartImage("rgb04.tif"));
+    const std::string label = Last(LoadMeas).text;
+    EXPECT_EQ(label.rfind("rgb04.tif (", 0), 0u) << label;
+    // LittleCMS: RGB 200 100 50 through colord's sRGB profile, absolute colorimetric, to Lab D50.
+    cmsHPROFILE srgb = cmsOpenProfileFromFile("/usr/share/color/icc/colord/sRGB.icc", "r");
+    ASSERT_NE(srgb, nullptr);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_8, lab, TYPE_Lab_DBL,
+                                             INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    const cmsUInt8Number rgb[3] = {200, 100, 50};
+    cmsCIELab expected;
+    cmsDoTransform(toLab, rgb, &expected, 1);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    // The measurement of a field patch: its Lab in the patch information.
+    Send(SelectPatch, 100);
+    const std::string info = Last(PatchInfo, 5).text;
+    const std::vector<double> measured = NumbersOf(info);
+    ASSERT_GE(measured.size(), 3u) << info;
+    EXPECT_NEAR(measured[0], expected.L, 0.5) << info;
+    EXPECT_NEAR(measured[1], expected.a, 0.5) << info;
+    EXPECT_NEAR(measured[2], expected.b, 0.5) << info;
 }

@@ -7,6 +7,8 @@
 #include "VhColors.h"
 #include "VhCommandFactory.h"
 #include "VhCommandNames.h"
+#include "VhDataBase.h"
+#include "VhFileSpec.h"
 #include "VhGlobalData.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
@@ -185,21 +187,15 @@ TEST_F(VhAppICCProfilerWindow2Test, OpeningSendsTheHandleSizesAndTheGroupedListO
         if (!opened) continue;
         if (message.command == 4143 || message.command == 4144)
             seen.push_back(std::to_string(message.command) + " " + std::to_string(message.value1));
-        if (message.command == VhCustomCmd &&
-            (message.text == "Freeze" || message.text == "Thaw"))
+        if (message.command == VhCustomCmd && (message.text == "Freeze" || message.text == "Thaw"))
             seen.push_back(message.text);
         if (message.command == VhICCProfilerPreset && message.value2 < 0)
             seen.push_back("list " + std::to_string(message.value1) + " " + message.text + " " +
                            std::to_string(message.value2));
     }
-    const std::vector<std::string> expected = {"4143 -2",
-                                               "4144 0",
-                                               "Freeze",
-                                               "list 0  -2",
-                                               "list -1 --[ PREDEFINED ]---- -1",
-                                               "list 0 A -1",
-                                               "list 1 B -1",
-                                               "Thaw"};
+    const std::vector<std::string> expected = {
+        "4143 -2",     "4144 0",      "Freeze", "list 0  -2", "list -1 --[ PREDEFINED ]---- -1",
+        "list 0 A -1", "list 1 B -1", "Thaw"};
     EXPECT_EQ(seen, expected);
     for (const int32_t command : {4143, 4144, 4142})
         for (const auto& message : ui.WithCommand(command))
@@ -272,18 +268,27 @@ TEST_F(VhAppICCProfilerWindow2Test, ControlRulesFollowColourTypesModesAndData)
          7, 90},
         {"CMYK MaxK", VhColorTypeCMYK, 0, black, "MaxK", 4, 4, VhColorTypeLab, "01101110", "MaxK",
          7, 90},
-        {"no black in the point", VhColorTypeCMYK, 0, {100, 100, 100, 0}, "GCR", 4, 4,
-         VhColorTypeLab, "00001110", "", 7, 90},
+        {"no black in the point",
+         VhColorTypeCMYK,
+         0,
+         {100, 100, 100, 0},
+         "GCR",
+         4,
+         4,
+         VhColorTypeLab,
+         "00001110",
+         "",
+         7,
+         90},
         {"patch counts differ", VhColorTypeCMYK, 0, black, "GCR", 4, 3, VhColorTypeLab, "01111100",
          "GCR", 7, 90},
         {"device values measured", VhColorTypeCMYK, 0, black, "GCR", 4, 4, VhColorTypeCMYK,
          "01111100", "GCR", 7, 90},
-        {"six colours", sixColour, 0, black, "GCR", 4, 4, VhColorTypeLab, "11111111", "GCR", 7,
-         90},
-        {"six colours, max K", sixColour, 2, black, "GCR", 4, 4, VhColorTypeLab, "10001111",
-         "MaxK", 0, 100},
-        {"CMYK in mode 2 keeps its black", VhColorTypeCMYK, 2, black, "GCR", 4, 4,
-         VhColorTypeLab, "01111110", "GCR", 7, 90},
+        {"six colours", sixColour, 0, black, "GCR", 4, 4, VhColorTypeLab, "11111111", "GCR", 7, 90},
+        {"six colours, max K", sixColour, 2, black, "GCR", 4, 4, VhColorTypeLab, "10001111", "MaxK",
+         0, 100},
+        {"CMYK in mode 2 keeps its black", VhColorTypeCMYK, 2, black, "GCR", 4, 4, VhColorTypeLab,
+         "01111110", "GCR", 7, 90},
         {"RGB", VhColorTypeRGB, 0, {}, "GCR", 4, 4, VhColorTypeLab, "00000110", "", 7, 90},
     };
     Open();
@@ -304,15 +309,14 @@ TEST_F(VhAppICCProfilerWindow2Test, ControlRulesFollowColourTypesModesAndData)
         ui.messages.clear();
         window->UpdateControls();
         std::string states;
-        for (const auto& [command, item] :
-             std::vector<std::pair<int32_t, int32_t>>{{4157, 0},
-                                                      {4125, 0},
-                                                      {4126, 0},
-                                                      {4127, 0},
-                                                      {4128, 0},
-                                                      {4146, 5},
-                                                      {4137, 0},
-                                                      {4146, 4}})
+        for (const auto& [command, item] : std::vector<std::pair<int32_t, int32_t>>{{4157, 0},
+                                                                                    {4125, 0},
+                                                                                    {4126, 0},
+                                                                                    {4127, 0},
+                                                                                    {4128, 0},
+                                                                                    {4146, 5},
+                                                                                    {4137, 0},
+                                                                                    {4146, 4}})
             states += Enabled(command, item);
         EXPECT_EQ(states, row.states);
         EXPECT_EQ(Enabled(4152), Enabled(4128));
@@ -625,8 +629,7 @@ TEST_F(VhAppICCProfilerWindow2Test, CmykOutputOfCmyDataAddsPaperWithoutBlack)
     Open();
     // Three patches: a dark one, paper (0 0 0) in the middle, a mid one.
     window->m_SrcType = VhColorTypeCMY;
-    window->m_DeviceValues =
-        Matrix(3, 3, VhColorTypeCMY, {100, 0, 50, 100, 0, 50, 100, 0, 50});
+    window->m_DeviceValues = Matrix(3, 3, VhColorTypeCMY, {100, 0, 50, 100, 0, 50, 100, 0, 50});
     window->m_MeasValues = Matrix(3, 3, VhColorTypeLab, {20, 96, 60, 1, -1, 3, 2, 4, 5});
     Send(VhICCProfilerOption, 4, "CMYK");
     ASSERT_EQ(window->m_OutputType, VhColorTypeCMYK);
@@ -675,8 +678,8 @@ TEST_F(VhAppICCProfilerWindow2Test, NormalizeBlackPointRaisesBothLimitsToTheCapp
          "100 100 100  50 Auto", "350.000000", "390"},
         {"higher limits stay", "90 80 70 60 BalanceCMY", "350", "300", " 90  80  70  60 BalanceCMY",
          "350", "300"},
-        {"three values gain a black of 0", "90 90 90", "", "", " 90  90  90   0 Auto",
-         "270.000000", "270.000000"},
+        {"three values gain a black of 0", "90 90 90", "", "", " 90  90  90   0 Auto", "270.000000",
+         "270.000000"},
     };
     Open();
     for (const Row& row : rows)
@@ -750,8 +753,8 @@ TEST_F(VhAppICCProfilerWindow2Test, KelvinAndXyzViewingConditionsAreNormalised)
     // D50's correlated colour temperature is 5003 K by Robertson's method and 5001 K by
     // McCamy's formula (CIE 15); either is a sound answer for its XYZ.
     const Row rows[] = {
-        {"12000 Kelvin", 10000, 0},          {"500 Kelvin", 1000, 0},
-        {"6500 Kelvin", 6500, 0},            {"96.42 100 82.49 Kelvin", 5002, 1},
+        {"12000 Kelvin", 10000, 0},       {"500 Kelvin", 1000, 0},
+        {"6500 Kelvin", 6500, 0},         {"96.42 100 82.49 Kelvin", 5002, 1},
         {"D65 daylight Kelvin", 5000, 0},
     };
     Open();
@@ -825,7 +828,8 @@ TEST_F(VhAppICCProfilerWindow2Test, TolmarAndCmykNamesFollowTheEditionAndOutputT
 TEST_F(VhAppICCProfilerWindow2Test, ASaveHoldsTheModelAndIgnoresANestedSave)
 {
     Open();
-    window->onSave = [this](const VhString&, int32_t, int32_t) {
+    window->onSave = [this](const VhString&, int32_t, int32_t)
+    {
         // The user stops, asks again and closes while the profile is computed.
         Send(VhICCProfilerSave, 0);
         Send(VhCloseWindow);
@@ -854,8 +858,8 @@ TEST_F(VhAppICCProfilerWindow2Test, ANewWindowListsSelectsAndAppliesTheEditedPre
     std::vector<std::string> list;
     for (const auto& message : ui.WithCommand(VhICCProfilerPreset))
         if (message.value2 == -1) list.push_back(message.text);
-    const std::vector<std::string> expected = {"--[ PREDEFINED ]----", "A", "B",
-                                               "--[ EDITED ]----", "A (edited)"};
+    const std::vector<std::string> expected = {"--[ PREDEFINED ]----", "A", "B", "--[ EDITED ]----",
+                                               "A (edited)"};
     EXPECT_EQ(list, expected);
     EXPECT_EQ(Last(VhICCProfilerPreset).value1, window->GetPresets().GetCurrentVisible());
 }
@@ -969,7 +973,8 @@ TEST_F(VhAppICCProfilerWindow2Test, PendingChangesPostponeTheListRefresh)
 
     // Deleting the edited copies after a yes: the preset now at the copy's list position, with its
     // own settings.
-    ui.answer = [this](const VhUIRecorder::Message& message) {
+    ui.answer = [this](const VhUIRecorder::Message& message)
+    {
         if (message.command == VhAskYesNo)
             VhCommObject::Broadcast(VhCommMessage(VhReply, message.value1, 1));
         return 0;
@@ -1020,14 +1025,16 @@ TEST_F(VhAppICCProfilerWindow2Test, HostileValuesNeverBreakTheWindow)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const int32_t code = VhErrorCodeOf([&] {
-            Send(row.command, row.value1, row.text, row.value2);
-            window->m_BlackPointDirty = true;
-            window->UpdateControls();
-            void* profiler = VhNewVhProfilerRef();
-            window->SetupProfiler(profiler);
-            VhFreeVhProfilerRef(profiler);
-        });
+        const int32_t code = VhErrorCodeOf(
+            [&]
+            {
+                Send(row.command, row.value1, row.text, row.value2);
+                window->m_BlackPointDirty = true;
+                window->UpdateControls();
+                void* profiler = VhNewVhProfilerRef();
+                window->SetupProfiler(profiler);
+                VhFreeVhProfilerRef(profiler);
+            });
         EXPECT_EQ(code, 0);
         const std::string inkMax = VhTestStr(window->m_InkMax);
         EXPECT_EQ(inkMax.find("nan"), std::string::npos) << inkMax;
@@ -1100,26 +1107,62 @@ TEST_F(VhAppICCProfilerWindow2Test, AProfileNamedAsViewingConditionGivesItsWhite
     EXPECT_NE(VhTestStr(window->m_ViewingCondition).find("XYZ"), std::string::npos);
     EXPECT_EQ(Current(), "A (edited)");
 
-    // A file that is no profile waits for the measurement-file reader; a broken one is refused.
+    // Unreadable files keep the condition and raise their reader's error.
+    const std::string before = VhTestStr(window->m_ViewingCondition);
     const fs::path broken = VhTestFolder() / "broken.icc";
     VhWriteTestFile(broken, std::string(200, 'x'));
-    for (const fs::path& path : {VhTestFolder() / "white.txt", broken})
+    const fs::path notChart = VhTestFolder() / "white.txt";
+    VhWriteTestFile(notChart, "not a chart");
+    struct Row
     {
-        SCOPED_TRACE(path.string());
-        VhWriteTestFile(VhTestFolder() / "white.txt", "not a chart");
-        EXPECT_NE(VhErrorCodeOf([&] {
-                      window->SetViewingCondition(
-                          VhCommMessage(VhICCProfilerViewingCondition, handle, 1,
-                                        VhString(path.string().c_str()), 0));
-                  }),
-                  0);
+        fs::path path;
+        int32_t code;
+    };
+    const Row rows[] = {
+        {broken, -1}, {notChart, -1}, {VhTestFolder() / "missing.txt", VhFileNotOpen}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.path.string());
+        const int32_t code = VhErrorCodeOf(
+            [&]
+            {
+                window->SetViewingCondition(VhCommMessage(VhICCProfilerViewingCondition, handle, 1,
+                                                          VhString(row.path.string().c_str()), 0));
+            });
+        if (row.code < 0)
+        {
+            EXPECT_NE(code, 0);
+        }
+        else
+        {
+            EXPECT_EQ(code, row.code);
+        }
+        EXPECT_EQ(VhTestStr(window->m_ViewingCondition), before);
     }
+}
+
+TEST_F(VhAppICCProfilerWindow2Test, AMeasurementFileNamedAsViewingConditionGivesItsWhite)
+{
+    Open();
+    Send(VhICCProfilerViewingCondition, 1, "/usr/share/color/icc/FOGRA29L.ti3");
+    // The patch of largest X + Y + Z in the file (paper white, found twice by a plain scan of its
+    // XYZ columns): 86.44 89.31 76.37.
+    const std::string text = VhTestStr(window->m_ViewingCondition);
+    EXPECT_NE(text.find("XYZ"), std::string::npos) << text;
+    EXPECT_EQ(text, "86.4400 89.3100 76.3700 XYZ");
+    VhVector white;
+    white.Parse(window->m_ViewingCondition);
+    ASSERT_EQ(white.GetSize(), 3);
+    EXPECT_NEAR(white[0], 86.44, 1e-4);
+    EXPECT_NEAR(white[1], 89.31, 1e-4);
+    EXPECT_NEAR(white[2], 76.37, 1e-4);
 }
 
 TEST_F(VhAppICCProfilerWindow2Test, WithoutListedPresetsADefaultOneIsListedAndEditable)
 {
-    VhWriteTestFile(presetsFile, "ProfilingPresets = \n{\n\tkeyH = \n\t{\n\t\tName = H\n"
-                                 "\t\tReadOnly = 1\n\t\tSrcType = CMYK\n\t\tDstType = CMYK\n\t}\n}\n");
+    VhWriteTestFile(presetsFile,
+                    "ProfilingPresets = \n{\n\tkeyH = \n\t{\n\t\tName = H\n"
+                    "\t\tReadOnly = 1\n\t\tSrcType = CMYK\n\t\tDstType = CMYK\n\t}\n}\n");
     Open();
     EXPECT_EQ(Current(), "Default");
     EXPECT_EQ(window->GetPresets().GetCurrentVisible(), 0);
@@ -1139,4 +1182,180 @@ TEST_F(VhAppICCProfilerWindow2Test, WithoutListedPresetsADefaultOneIsListedAndEd
               VhTestStr(VhColorTypeName(VhColorTypeLab)));
     EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("SrcType", "")),
               VhTestStr(VhColorTypeName(VhColorTypeCMYK)));
+}
+
+namespace
+{
+// Every option SetupProfiler gives the engine's profiler, as text.
+std::string PresetFileProfilerOptions(VhAppICCProfilerWindow2& window)
+{
+    void* profiler = VhNewVhProfilerRef();
+    window.SetupProfiler(profiler);
+    const std::string text =
+        VhTestStr(static_cast<AmbrixProfiler*>(profiler)->GetOptions().ToText());
+    VhFreeVhProfilerRef(profiler);
+    return text;
+}
+} // namespace
+
+TEST_F(VhAppICCProfilerWindow2Test, AnExportedPresetImportedElsewhereGivesTheSameProfilerOptions)
+{
+    const fs::path file = VhTestFolder() / "roundtrip.prcfg";
+    fs::remove(file);
+    Open();
+    Send(VhICCProfilerPreset, 0);
+    Send(VhICCProfilerGCR, 0, "MaxK");
+    Send(VhICCProfilerChromaCompression, 6);
+    // The last change before the export is in the file.
+    Send(VhICCProfilerTAC, 0, "290");
+    ui.messages.clear();
+    Send(VhICCProfilerPreset, 0, file.string().c_str(), 4);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(Last(VhInformationMessage).text, "The preset was successfully exported.");
+    // The export ends without the control update.
+    EXPECT_TRUE(ui.WithCommand(VhSupportsCommand).empty());
+    VhDataBase written;
+    written.ReadFile(VhFileSpec(VhString(file.string().c_str())));
+    EXPECT_EQ(VhTestStr(written.GetString("InkTotal", "")), "290");
+    EXPECT_EQ(VhTestStr(written.GetString("Name", "")), "A (edited)");
+    // Both windows compare after their controls followed the settings.
+    Send(12196);
+    const std::string exported = PresetFileProfilerOptions(*window);
+
+    Send(VhCloseWindow);
+    window = nullptr;
+    fs::remove(UserFile());
+    Open();
+    EXPECT_EQ(Current(), "A");
+    ui.messages.clear();
+    Send(VhICCProfilerPreset, 0, file.string().c_str(), 5);
+    EXPECT_EQ(Last(VhInformationMessage).text, "The preset was successfully imported.");
+    EXPECT_EQ(Current(), "A (edited)");
+    Send(12196);
+    EXPECT_EQ(PresetFileProfilerOptions(*window), exported);
+    fs::remove(file);
+}
+
+TEST_F(VhAppICCProfilerWindow2Test, SettingsOfADroppedFileBecomeAnImportedPreset)
+{
+    const fs::path text = VhTestFolder() / "Press settings.txt";
+    VhWriteTestFile(text, "BlackGeneration = MinK\nInkTotal = 310\nPerceptualCompression = 4\n"
+                          "BlackStart = 15.000000\nDstIllumination = \"6500 Kelvin\"\n");
+    const std::string colprof = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
+    const std::string link = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_srgb_v4.icc";
+    const char* unsupported = "The settings can not be imported due to unsupported profile class! "
+                              "File: ";
+    const char* otherSpaces = "The settings could not be imported due to different color "
+                              "spaces! File: ";
+    struct Row
+    {
+        const char* name;
+        std::string path;
+        VhColorType referenceType;
+        int32_t tolmar;
+        std::string refusal;         // the 1002 text, empty when none
+        const char* preset;          // the current preset afterwards
+        const char* blackGeneration; // null: the engine's analysis of the profile
+        int32_t perceptualCompression;
+    };
+    const Row rows[] = {
+        {"a display profile", "/usr/share/color/icc/colord/sRGB.icc", VhColorTypeCMYK, 0,
+         std::string(unsupported) + "sRGB.icc", "A", "GCR", 3},
+        {"a device link", link, VhColorTypeCMYK, 0,
+         std::string(unsupported) + "fogra29_srgb_v4.icc", "A", "GCR", 3},
+        {"a printer profile without reference data", colprof, VhColorTypeNone, 0,
+         std::string(otherSpaces) + "fogra29_v2.icc", "A", "GCR", 3},
+        {"a settings text without a source type and no reference data", text.string(),
+         VhColorTypeNone, 0, "", "Press settings (imported)", "MinK", 4},
+        // The engine's option import analyses the separation of a profile without stored
+        // settings; every other setting stays at its reset value.
+        {"a printer profile without stored settings", colprof, VhColorTypeCMYK, 0, "",
+         "fogra29_v2 (imported)", nullptr, 0},
+        {"the partner edition takes nothing", colprof, VhColorTypeCMYK, 1, "", "A", "GCR", 3},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove(UserFile());
+        Open();
+        window->m_SrcType = row.referenceType;
+        VhGlobalDataSetLong("Pelto-Tolmar", row.tolmar);
+        ui.messages.clear();
+        Send(VhOpen, 0, row.path.c_str());
+        VhGlobalDataSetLong("Pelto-Tolmar", 0);
+        const auto errors = ui.WithCommand(VhShowError);
+        ASSERT_EQ(errors.size(), row.refusal.empty() ? 0u : 1u);
+        if (!row.refusal.empty())
+        {
+            EXPECT_EQ(errors[0].text, row.refusal);
+        }
+        EXPECT_TRUE(ui.WithCommand(VhShowAlert).empty());
+        EXPECT_EQ(Current(), row.preset);
+        if (row.blackGeneration)
+        {
+            EXPECT_EQ(VhTestStr(window->m_BlackGeneration), row.blackGeneration);
+        }
+        EXPECT_EQ(window->m_ChromaCompression, 0);
+        EXPECT_EQ(window->m_Exceptions, 0);
+        EXPECT_EQ(window->m_PerceptualCompression, row.perceptualCompression);
+        const bool imported = std::string(row.preset).find("(imported)") != std::string::npos;
+        EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("IsEdited", "0")), imported ? "1" : "0");
+        // The profile was read before any refusal of its colour types; the notice follows.
+        const bool read = row.tolmar == 0 && row.refusal.find(unsupported) != 0;
+        EXPECT_EQ(ui.WithCommand(VhShowNotification).size(), read ? 1u : 0u);
+        EXPECT_EQ(fs::exists(UserFile()), imported);
+        Send(VhCloseWindow);
+        window = nullptr;
+    }
+    fs::remove(text);
+}
+
+TEST_F(VhAppICCProfilerWindow2Test, TheSameSettingsImportedTwiceAskBeforeReplacing)
+{
+    const fs::path text = VhTestFolder() / "Twice.txt";
+    struct Row
+    {
+        const char* name;
+        int32_t answer;
+        const char* inkTotal; // of the one preset of the import name
+    };
+    const Row rows[] = {{"yes replaces", 1, "320"}, {"no keeps the first", 0, "310"}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove(UserFile());
+        Open();
+        ui.answer = [&row](const VhUIRecorder::Message& message)
+        {
+            if (message.command == VhAskYesNo)
+                VhCommObject::Broadcast(VhCommMessage(VhReply, message.value1, row.answer));
+            return 0;
+        };
+        VhWriteTestFile(text, "InkTotal = 310\n");
+        Send(VhOpen, 0, text.string().c_str());
+        VhWriteTestFile(text, "InkTotal = 320\n");
+        ui.messages.clear();
+        Send(VhOpen, 0, text.string().c_str());
+        const auto questions = ui.WithCommand(VhAskYesNo);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].text,
+                  "Do you really want to overwrite this setting?\n\n\"Twice (imported)\"");
+        int32_t named = 0;
+        for (int32_t i = 0; i < window->GetPresets().GetVisibleCount(); ++i)
+            if (window->GetPresets().GetValueOf(i, "Name", "") == "Twice (imported)") ++named;
+        EXPECT_EQ(named, 1);
+        EXPECT_EQ(Current(), "Twice (imported)");
+        EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("InkTotal", "")), row.inkTotal);
+        // The presets file holds the one preset too.
+        const std::string saved = VhReadTestFile(UserFile());
+        size_t count = 0;
+        for (size_t at = saved.find("Twice (imported)"); at != std::string::npos;
+             at = saved.find("Twice (imported)", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u);
+        ui.answer = nullptr;
+        Send(VhCloseWindow);
+        window = nullptr;
+    }
+    fs::remove(text);
 }

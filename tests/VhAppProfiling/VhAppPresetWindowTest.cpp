@@ -105,6 +105,11 @@ public:
         calls.push_back("Reset");
         gamma = "1.0";
     }
+    void ReadImportedSettings(const VhDataBase& options) override
+    {
+        calls.push_back("ReadImported");
+        if (options.HasKey("Gamma")) gamma = VhTestStr(options.GetString("Gamma", ""));
+    }
     void LoadWindowState() override
     {
         calls.push_back("LoadWindowState");
@@ -514,30 +519,6 @@ TEST_F(VhAppPresetWindowTest, PresetCommandsSelectStoreDeleteAndSaveAs)
          {"A", "B", "Mine", "Other"},
          untouched,
          0},
-        {"export is not available",
-         "Mine",
-         0,
-         4,
-         "/tmp/x.prcfg",
-         1,
-         VhUndefProc,
-         "Mine",
-         "5.0",
-         {"A", "B", "Mine", "Other"},
-         untouched,
-         0},
-        {"import is not available",
-         "Mine",
-         0,
-         5,
-         "",
-         1,
-         VhUndefProc,
-         "Mine",
-         "5.0",
-         {"A", "B", "Mine", "Other"},
-         untouched,
-         0},
         {"an unknown command only updates",
          "Mine",
          0,
@@ -635,5 +616,322 @@ TEST_F(VhAppPresetWindowTest, DeletingTheFirstOrLastPresetKeepsOneCurrent)
             items.emplace_back(int32_t(i), row.listed[i]);
         EXPECT_EQ(ListItems(), items);
     }
+}
+
+// A preset file's top-level entries.
+std::vector<std::pair<std::string, std::string>> PresetFileEntries(const fs::path& path)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    VhDataBase file;
+    VhFileSpec spec;
+    spec.SetPath(Vh(path.string()));
+    file.ReadFile(spec);
+    for (int32_t i = 0; i < file.GetCount(); ++i)
+        entries.emplace_back(VhTestStr(file.GetKeyAt(i)), VhTestStr(file.GetValueAt(i)));
+    return entries;
+}
+
+TEST_F(VhAppPresetWindowTest, ExportWritesTheCurrentPresetsEntriesToAFile)
+{
+    const fs::path chosen = VhTestFolder() / "chosen.prcfg";
+    const fs::path named = VhTestFolder() / "named.prcfg";
+    struct Row
+    {
+        const char* name;
+        const char* start;
+        std::string text;
+        const char* fileAnswer; // null: the dialog is cancelled
+        int32_t error;
+        std::string dialog; // the 1007 text, empty when none is asked
+        fs::path written;   // empty: no file
+        bool notice;
+    };
+    const Row rows[] = {
+        {"a path in the text is written unasked", "Mine", named.string(), nullptr, 0, "", named,
+         true},
+        {"an empty text asks for the file", "Mine", "", "chosen", 0,
+         "Select a file\tMine.prcfg\tConfiguration-Files (*.prcfg)|*.prcfg", chosen, true},
+        {"a cancelled dialog writes nothing", "Mine", "", nullptr, 0,
+         "Select a file\tMine.prcfg\tConfiguration-Files (*.prcfg)|*.prcfg", fs::path(), false},
+        {"a predefined preset is refused with a path", "A", named.string(), nullptr,
+         VhSettingLocked, "", fs::path(), false},
+        {"a predefined preset is refused unasked", "A", "", "chosen", VhSettingLocked, "",
+         fs::path(), false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove(chosen);
+        fs::remove(named);
+        Files({Preset("P1", "A", "1.8", true)}, {Preset("U1", "Mine", "2.0")});
+        OpenNew();
+        Select(row.start);
+        window->gamma = "4.5";
+        window->calls.clear();
+        ui.messages.clear();
+        ui.answer = [&](const VhUIRecorder::Message& message)
+        {
+            if (message.command == VhSelectSaveFile)
+                VhCommObject::Broadcast(
+                    VhCommMessage(VhReply, message.value1, row.fileAnswer ? 1 : 0,
+                                  VhString(row.fileAnswer ? chosen.string().c_str() : ""), 0));
+            return 0;
+        };
+        const VhError error = VhErrorOf(
+            [&] {
+                window->HandlePresetCommand(
+                    VhCommMessage(4142, window->GetHandle(), 0, Vh(row.text), 4));
+            });
+        EXPECT_EQ(error.GetCode(), row.error);
+        if (row.error == VhSettingLocked)
+        {
+            EXPECT_STREQ(error.GetText(), "This Setting can't be exported!");
+        }
+        const auto dialogs = ui.WithCommand(VhSelectSaveFile);
+        EXPECT_EQ(dialogs.empty() ? std::string() : dialogs[0].text, row.dialog);
+        EXPECT_EQ(fs::exists(chosen), row.written == chosen);
+        EXPECT_EQ(fs::exists(named), row.written == named);
+        if (!row.written.empty())
+        {
+            // The window's settings went into the preset before it was written.
+            const std::vector<std::pair<std::string, std::string>> entries{
+                {"Name", "Mine"}, {"SrcType", "CMYK"}, {"DstType", "Lab"}, {"Gamma", "4.5"}};
+            EXPECT_EQ(PresetFileEntries(row.written), entries);
+        }
+        const auto notices = ui.WithCommand(VhInformationMessage);
+        ASSERT_EQ(notices.size(), row.notice ? 1u : 0u);
+        if (row.notice)
+        {
+            EXPECT_EQ(notices[0].target, window->GetHandle());
+            EXPECT_EQ(notices[0].text, "The preset was successfully exported.");
+        }
+        EXPECT_EQ(!window->calls.empty() && window->calls.back() == "UpdateControls",
+                  row.error == 0);
+    }
+    fs::remove(chosen);
+    fs::remove(named);
+}
+
+TEST_F(VhAppPresetWindowTest, ImportReadsAPresetFileIntoTheCategory)
+{
+    using Stored = std::vector<std::pair<std::string, std::string>>;
+    const fs::path file = VhTestFolder() / "import.prcfg";
+    const fs::path folder = VhTestFolder() / "import folder";
+    fs::create_directories(folder);
+    struct Row
+    {
+        const char* name;
+        std::string content; // empty: no file written
+        std::string text;    // the message text
+        bool answered;       // the file dialog answers with the file
+        int32_t yes;
+        int32_t error;
+        const char* errorText;
+        const char* current;
+        Names listed;
+        Stored stored; // the user's file afterwards
+        const char* notice;
+    };
+    const std::string same = "Name = Imported\nSrcType = CMYK\nDstType = Lab\nGamma = 7.0\n";
+    const char* success = "The preset was successfully imported.";
+    const char* otherTypes =
+        "The imported preset was not activated, due to different colorspace settings!";
+    const Stored before{{"Mine", "2.0"}};
+    const Row rows[] = {
+        {"same types: current",
+         same,
+         file.string(),
+         false,
+         1,
+         0,
+         "",
+         "Imported",
+         {"A", "Imported", "Mine"},
+         {{"Mine", "2.0"}, {"Imported", "7.0"}},
+         success},
+        {"asked for: the chosen file",
+         same,
+         "",
+         true,
+         1,
+         0,
+         "",
+         "Imported",
+         {"A", "Imported", "Mine"},
+         {{"Mine", "2.0"}, {"Imported", "7.0"}},
+         success},
+        {"incompatible types: stored among them",
+         "Name = Other\nSrcType = RGB\nDstType = CMYK\nGamma = 7.0\n",
+         file.string(),
+         false,
+         1,
+         0,
+         "",
+         "Mine",
+         {"A", "Mine"},
+         {{"Mine", "2.0"}, {"Other", "7.0"}},
+         otherTypes},
+        {"a compatible destination: current",
+         "Name = Other\nSrcType = RGB\nDstType = XYZ\nGamma = 7.0\n",
+         file.string(),
+         false,
+         1,
+         0,
+         "",
+         "Other",
+         {"A", "Mine", "Other"},
+         {{"Mine", "2.0"}, {"Other", "7.0"}},
+         success},
+        {"a same-named saved preset, yes",
+         "Name = Mine\nSrcType = CMYK\nDstType = Lab\nGamma = 7.0\n",
+         file.string(),
+         false,
+         1,
+         0,
+         "",
+         "Mine",
+         {"A", "Mine"},
+         {{"Mine", "7.0"}},
+         success},
+        {"a same-named saved preset, no",
+         "Name = Mine\nSrcType = CMYK\nDstType = Lab\nGamma = 7.0\n",
+         file.string(),
+         false,
+         0,
+         0,
+         "",
+         "Mine",
+         {"A", "Mine"},
+         before,
+         nullptr},
+        {"a same-named read-only preset",
+         "Name = A\nSrcType = CMYK\nDstType = Lab\nGamma = 7.0\n",
+         file.string(),
+         false,
+         1,
+         VhSettingLocked,
+         "Read-only presets can not be modified!\n\n\"A\"",
+         "Mine",
+         {"A", "Mine"},
+         before,
+         nullptr},
+        {"a file marking itself read-only is stored as the user's",
+         "Name = Locked\nReadOnly = 1\nSrcType = CMYK\nDstType = Lab\nGamma = 7.0\n",
+         file.string(),
+         false,
+         1,
+         0,
+         "",
+         "Locked",
+         {"A", "Locked", "Mine"},
+         {{"Mine", "2.0"}, {"Locked", "7.0"}},
+         success},
+        {"a file without a name: stored, not listed",
+         "SrcType = CMYK\nDstType = Lab\nGamma = 7.0\n",
+         file.string(),
+         false,
+         1,
+         0,
+         "",
+         "",
+         {"A", "Mine"},
+         {{"Mine", "2.0"}, {"", "7.0"}},
+         success},
+        {"no answer to the dialog",
+         same,
+         "",
+         false,
+         1,
+         VhFileInvalidDesc,
+         "Invalid import file type!",
+         "Mine",
+         {"A", "Mine"},
+         before,
+         nullptr},
+        {"a folder",
+         same,
+         folder.string(),
+         false,
+         1,
+         VhFileInvalidDesc,
+         "Invalid import file type!",
+         "Mine",
+         {"A", "Mine"},
+         before,
+         nullptr},
+        {"a missing file",
+         "",
+         file.string(),
+         false,
+         1,
+         VhFileNotOpen,
+         nullptr,
+         "Mine",
+         {"A", "Mine"},
+         before,
+         nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove(file);
+        if (!row.content.empty()) VhWriteTestFile(file, row.content);
+        Files({Preset("P1", "A", "1.8", true)}, {Preset("U1", "Mine", "2.0")});
+        OpenNew();
+        Select("Mine");
+        window->calls.clear();
+        ui.messages.clear();
+        ui.answer = [&](const VhUIRecorder::Message& message)
+        {
+            if (message.command == VhAskYesNo)
+                VhCommObject::Broadcast(VhCommMessage(VhReply, message.value1, row.yes));
+            if (message.command == VhSelectLoadFile && row.answered)
+                VhCommObject::Broadcast(
+                    VhCommMessage(VhReply, message.value1, 1, VhString(file.string().c_str()), 0));
+            return 0;
+        };
+        const VhError error = VhErrorOf(
+            [&] {
+                window->HandlePresetCommand(
+                    VhCommMessage(4142, window->GetHandle(), 0, Vh(row.text), 5));
+            });
+        EXPECT_EQ(error.GetCode(), row.error) << error.GetText();
+        if (row.errorText)
+        {
+            EXPECT_STREQ(error.GetText(), row.errorText);
+        }
+        EXPECT_EQ(Current(), row.current);
+        EXPECT_EQ(Listed(), row.listed);
+        EXPECT_EQ(StoredPresets(user), row.stored);
+        const auto notices = ui.WithCommand(VhInformationMessage);
+        ASSERT_EQ(notices.size(), row.notice ? 1u : 0u);
+        if (row.notice)
+        {
+            EXPECT_EQ(notices[0].text, row.notice);
+        }
+    }
+    fs::remove(file);
+    fs::remove_all(folder);
+}
+
+TEST_F(VhAppPresetWindowTest, ACancelledImportDialogChangesNothing)
+{
+    Files({Preset("P1", "A", "1.8", true)}, {Preset("U1", "Mine", "2.0")});
+    OpenNew();
+    Select("Mine");
+    ui.messages.clear();
+    ui.answer = [](const VhUIRecorder::Message& message)
+    {
+        if (message.command == VhSelectLoadFile)
+            VhCommObject::Broadcast(VhCommMessage(VhReply, message.value1, 0, VhString(""), 0));
+        return 0;
+    };
+    window->HandlePresetCommand(VhCommMessage(4142, window->GetHandle(), 0, VhString(""), 5));
+    const auto dialogs = ui.WithCommand(VhSelectLoadFile);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text, "Select a file\t\tConfiguration-Files (*.prcfg)|*.prcfg");
+    EXPECT_TRUE(ui.WithCommand(VhInformationMessage).empty());
+    EXPECT_EQ(Current(), "Mine");
+    EXPECT_EQ(Listed(), (Names{"A", "Mine"}));
 }
 } // namespace

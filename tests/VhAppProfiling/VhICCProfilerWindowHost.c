@@ -1,8 +1,8 @@
 /* The printer-profile window driven through the engine library's exports, as the program drives
    it: shipped presets "A" and "B" beside the program, FOGRA29 data loaded, an edited preset,
    a profile computed and saved into the colour-profile folder and read back with LittleCMS, the
-   overwrite question refused, a stop inside the computation, and the edited preset back after a
-   restart. */
+   overwrite question refused, a stop inside the computation, the edited preset back after a
+   restart, and the saved profile dropped on the window to take its settings. */
 #include "VhTestCheck.h"
 #include "VhTestHost.h"
 
@@ -21,6 +21,7 @@ enum
     kLoadMeas = 4123,
     kMeasPane = 4124,
     kGCR = 4125,
+    kKStart = 4126,
     kProgress = 4135,
     kStop = 4136,
     kSave = 4137,
@@ -32,6 +33,10 @@ enum
     kQuit = 12,
     kPageShown = 12196,
     kGlobalValue = 1018,
+    kDrop = 6,
+    kShowError = 1002,
+    kPerceptual = 4145,
+    kInkTotal = 4152,
     kPatches = 1485
 };
 
@@ -198,6 +203,73 @@ static void CheckProfile(const char* path)
     cmsCloseProfile(profile);
 }
 
+/* A setting of the profile's 'Info' text as LittleCMS reads it; NULL when there is none. */
+static const char* InfoSetting(const char* path, const char* key, char* out, size_t size)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path, "r");
+    if (!profile) return NULL;
+    const cmsTagSignature info = (cmsTagSignature)0x496E666FU; /* 'Info' */
+    const cmsUInt32Number length = cmsReadRawTag(profile, info, NULL, 0);
+    const char* found = NULL;
+    if (length > 8)
+    {
+        char* raw = calloc(length + 1, 1);
+        cmsReadRawTag(profile, info, raw, length);
+        found = SettingOf(raw + 8, key, out, size);
+        free(raw);
+    }
+    cmsCloseProfile(profile);
+    return found;
+}
+
+/* The text of the last control message of that command, "" when none. */
+static const char* ControlText(int32_t command)
+{
+    const VhHostMessage* m = VhHostLast(command, VhHostAny);
+    return m ? m->text : "";
+}
+
+/* The saved profile dropped on the window with the chart loaded: its settings become the current
+   preset "<name> (imported)"; a second drop asks before replacing it. */
+static void CheckSettingsImport(const char* chart, const char* profile)
+{
+    const VhHostMessage* m = NULL;
+    CHECK(ToWindow(kLoadRef, 0, 0, chart) == 0);
+    /* Another preset first, so that the controls change with the import. */
+    CHECK(ToWindow(kPreset, ListedPosition("B"), 0, "") == 0);
+    for (int round = 0; round < 2; ++round)
+    {
+        VhHostClear();
+        CHECK(ToWindow(kDrop, 0, 0, profile) == 0);
+        CHECK(VhHostCountOf(kShowError, VhHostAny) == 0);
+        CHECK(VhHostCountOf(1003, VhHostAny) == round);
+        const int imported = ListedPosition("FOGRA29L_A (edited) (imported)");
+        CHECK(imported >= 0);
+        m = VhHostLast(kPreset, imported);
+        CHECK(m && m->value2 == 0);
+        int named = 0;
+        for (int i = 0; i < VhHostCount(); ++i)
+        {
+            const VhHostMessage* item = VhHostAt(i);
+            if (item->command == kPreset && item->value2 == -1 && item->value1 >= 0 &&
+                strcmp(item->text, "FOGRA29L_A (edited) (imported)") == 0)
+                ++named;
+        }
+        CHECK(named == 1);
+        char value[256];
+        CHECK(InfoSetting(profile, "BlackGeneration", value, sizeof value) &&
+              strcmp(ControlText(kGCR), value) == 0);
+        CHECK(InfoSetting(profile, "InkTotal", value, sizeof value) &&
+              atof(ControlText(kInkTotal)) == atof(value));
+        m = VhHostLast(kPerceptual, VhHostAny);
+        CHECK(InfoSetting(profile, "PerceptualCompression", value, sizeof value) && m &&
+              m->value1 == atoi(value));
+        m = VhHostLast(kKStart, VhHostAny);
+        CHECK(InfoSetting(profile, "BlackStart", value, sizeof value) && m &&
+              m->value1 == atoi(value));
+    }
+}
+
 /* Files in the folder other than the one named. */
 static int OtherFiles(const char* folder, const char* keep)
 {
@@ -336,6 +408,7 @@ int main(int argc, char** argv)
     CHECK(VhHostLast(kPreset, edited) != NULL && VhHostLast(kPreset, edited)->value2 == 0);
     m = VhHostLast(kGCR, VhHostAny);
     CHECK(m && strcmp(m->text, "MaxK") == 0);
+    CheckSettingsImport(chart, target);
     CHECK(VhHostSend(kQuit, 0, 0, 0, "") == 0);
     CHECK(VhHostStop() == 0);
 
