@@ -223,7 +223,7 @@ void VhwxPelto3Dlg::AddStandInPages()
                                     wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
         ProfileMgrPageLayout(manager, false, true);
         m_PageBook->AddPage(manager, "ProfileMgr", false);
-        m_ProfileMgr.BindPage(manager);
+        m_ProfileMgr.Bind(manager);
         SendToApp(VhCommMessage(kOpenProfileManager, 0, 0));
     }
 }
