@@ -1212,6 +1212,8 @@ TEST_F(VhwxProfileMgrObjTest, ScreenshotsOfTheFiveTabsAndTheComparisonDialog)
     FillList(6);
     FromEngine(VhProfileMgrInfo, 1, "", 6);
     FromEngine(VhProfileMgrInfo, 2, "", 6);
+    VhwxShowAndPaint(m_Frame);
+    ASSERT_TRUE(VhwxSettleUntil([&] { return m_Frame->IsShownOnScreen(); }));
     for (int code = 1; code <= 17; ++code)
         FromEngine(VhProfileMgrProfileInfo, code, ("value " + std::to_string(code)).c_str());
     FromEngine(VhProfileMgrProfileInfo, 20, "/home/user/.local/share/icc/Profile2.icc");
@@ -1221,8 +1223,6 @@ TEST_F(VhwxProfileMgrObjTest, ScreenshotsOfTheFiveTabsAndTheComparisonDialog)
     FromEngine(VhGamutViewProfileData, -1);
     FromEngine(VhGamutViewProfileData, 0,
                "Profile2\t255\t0\t0\t60\t0\t0\t60\t-60\t0\t0\t-60\tend\tWhite\t0\t0");
-    VhwxShowAndPaint(m_Frame);
-    ASSERT_TRUE(VhwxSettleUntil([&] { return m_Frame->IsShownOnScreen(); }));
     auto* book = dynamic_cast<wxNotebook*>(m_Page->FindWindow(10043));
     ASSERT_NE(book, nullptr);
     const char* const files[] = {"profile-manager-general.png", "profile-manager-curves.png",
@@ -1235,6 +1235,8 @@ TEST_F(VhwxProfileMgrObjTest, ScreenshotsOfTheFiveTabsAndTheComparisonDialog)
         // The layout step runs as the frame's timer would run it.
         m_Manager->RequestLayout();
         m_Manager->OnTimer();
+        // The lists place their rows at an idle step and paint nothing before.
+        wxTheApp->ProcessIdle();
         m_Frame->Refresh();
         m_Frame->Update();
         VhwxSettle();
