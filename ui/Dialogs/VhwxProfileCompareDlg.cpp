@@ -15,7 +15,8 @@ namespace
 VhString GamutComparisonValue(const VhRefArray<VhString>& tokens, const char* key)
 {
     for (int32_t i = 0; i < tokens.GetCount(); ++i)
-        if (tokens.GetAt(i) == key) return i + 1 < tokens.GetCount() ? tokens.GetAt(i + 1) : VhString();
+        if (tokens.GetAt(i) == key)
+            return i + 1 < tokens.GetCount() ? tokens.GetAt(i + 1) : VhString();
     return VhString();
 }
 
@@ -66,8 +67,10 @@ void VhwxProfileCompareDlg::ShowComparison(const VhString& text)
     text.Split(tokens, '\t');
     auto label = [this](int id, const VhString& key)
     { VhwxControlProxy(this, id).SetText(VhTranslateText(key, key)); };
-    auto bold = [this](int id) { VhwxControlProxy(this, id).SetFont(*wxBLACK, 0, 0, wxFONTWEIGHT_BOLD); };
-    auto cell = [this](int id, const VhString& value) { VhwxControlProxy(this, id).SetText(value); };
+    auto bold = [this](int id)
+    { VhwxControlProxy(this, id).SetFont(*wxBLACK, 0, 0, wxFONTWEIGHT_BOLD); };
+    auto cell = [this](int id, const VhString& value)
+    { VhwxControlProxy(this, id).SetText(value); };
 
     label(10095, "Rendering");
     label(10097, "Sample");

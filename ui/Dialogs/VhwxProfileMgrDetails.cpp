@@ -57,11 +57,21 @@ struct ProfileHeaderRow
     const char* label;
 };
 const ProfileHeaderRow kProfileHeaderRows[] = {
-    {1, 0, "Size"},           {4, 1, "Device Class"},      {5, 2, "Color Space"},
-    {6, 3, "PCS"},            {7, 4, "Creation Date"},     {3, 5, "Version"},
-    {14, 6, "Rendering Intent"}, {16, 7, "Creator"},       {9, 8, "Platform"},
-    {10, 9, "Flags"},         {11, 10, "Manufacturer"},    {12, 11, "Model"},
-    {13, 12, "Attributes"},   {15, 13, "Illuminant"},      {2, 14, "CMM"},
+    {1, 0, "Size"},
+    {4, 1, "Device Class"},
+    {5, 2, "Color Space"},
+    {6, 3, "PCS"},
+    {7, 4, "Creation Date"},
+    {3, 5, "Version"},
+    {14, 6, "Rendering Intent"},
+    {16, 7, "Creator"},
+    {9, 8, "Platform"},
+    {10, 9, "Flags"},
+    {11, 10, "Manufacturer"},
+    {12, 11, "Model"},
+    {13, 12, "Attributes"},
+    {15, 13, "Illuminant"},
+    {2, 14, "CMM"},
     {17, 15, "ID"},
 };
 
@@ -383,8 +393,7 @@ void VhwxProfileMgrObj::SendSampleData(int32_t value1, const VhString& text)
 
 void VhwxProfileMgrObj::ChooseSampleFile()
 {
-    const VhString spec =
-        VhTranslateText("SelectSampleImage", kSampleChooser).Replace("\\t", "\t");
+    const VhString spec = VhTranslateText("SelectSampleImage", kSampleChooser).Replace("\\t", "\t");
     std::unique_ptr<wxFileDialog> dialog(VhCreateFileDialog(m_Page, spec, wxFD_OPEN));
     const VhString path = VhShowFileDialogForPath(*dialog);
     if (!path.IsEmpty()) Send(VhGamutViewData, 1, path);
@@ -451,12 +460,12 @@ bool VhwxProfileMgrObj::RunDetailCommand(int id)
                         "Select source profile", kIccWildcard);
         return true;
     case 10054:
-        ChooseCandidate(kDestinationProfiles, VhProfileMgrDstProfile, 0, 10053,
-                        "Other profile...", "Select destination profile", kIccWildcard);
+        ChooseCandidate(kDestinationProfiles, VhProfileMgrDstProfile, 0, 10053, "Other profile...",
+                        "Select destination profile", kIccWildcard);
         return true;
     case 10063:
-        ChooseCandidate(kPDFXImports, VhProfileMgrImportPDFX, 0, 0, "Other file...",
-                        "Select file", kPdfxWildcard);
+        ChooseCandidate(kPDFXImports, VhProfileMgrImportPDFX, 0, 0, "Other file...", "Select file",
+                        kPdfxWildcard);
         return true;
     case 10046:
         Send(VhProfileMgrReferenceProfile, control.GetBool() ? -1 : -2);
@@ -476,9 +485,9 @@ bool VhwxProfileMgrObj::RunDetailCommand(int id)
         return true;
     }
     case 10072:
-        SendSampleData(control.GetValue(),
-                       VhwxControlProxy(m_Page, 10073).GetText().IsEmpty() ? VhString(kDefaultSample)
-                                                                          : VhString());
+        SendSampleData(control.GetValue(), VhwxControlProxy(m_Page, 10073).GetText().IsEmpty()
+                                               ? VhString(kDefaultSample)
+                                               : VhString());
         return true;
     case 10073:
     {

@@ -134,7 +134,8 @@ void VhwxProfileMgrObj::Bind(wxWindow* page)
     VhwxControlProxy(page, 10009).SetValue(0);
     VhwxControlProxy compare(page, 10048);
     compare.Enable(false);
-    const char* const compareTip = "Calculates the gamut size and compares it to the reference profile.";
+    const char* const compareTip =
+        "Calculates the gamut size and compares it to the reference profile.";
     compare.SetLocalizedToolTip(compareTip, compareTip);
 
     for (const int id : {10022, 10025, 10028, kOtherFilterCaption, kOtherFilterValue})
@@ -304,9 +305,9 @@ void VhwxProfileMgrObj::UpdateCounters()
 {
     GetSelectedRows(&m_Selected);
     const bool allListed = m_Found == m_Listed;
-    const char* key = allListed ? (m_Selected == 0 ? "ProfilesFound" : "ProfilesFoundSelected")
-                                : (m_Selected == 0 ? "ProfilesFoundListed"
-                                                   : "ProfilesFoundListedSelected");
+    const char* key =
+        allListed ? (m_Selected == 0 ? "ProfilesFound" : "ProfilesFoundSelected")
+                  : (m_Selected == 0 ? "ProfilesFoundListed" : "ProfilesFoundListedSelected");
     std::vector<int> counts{m_Found};
     if (!allListed) counts.push_back(m_Listed);
     if (m_Selected != 0) counts.push_back(m_Selected);
@@ -557,7 +558,8 @@ void VhwxProfileMgrObj::ResetFilter()
     Send(kResetFilters, 0);
     SetCaptionColour(kOtherFilterCaption, false);
     SetCaptionColour(kOtherFilterValue, false);
-    VhwxControlProxy(m_Page, kOtherFilterValue).ChangeLocalizedText(FilterPlaceholder(), VhString());
+    VhwxControlProxy(m_Page, kOtherFilterValue)
+        .ChangeLocalizedText(FilterPlaceholder(), VhString());
 }
 
 void VhwxProfileMgrObj::OnChildFocus(wxChildFocusEvent& event)
@@ -663,8 +665,8 @@ void VhwxProfileMgrObj::StoreLayout(bool save)
         wxListCtrl* list;
         const char* name;
     };
-    for (const StoredList& stored : {StoredList{m_List, "ProfileList"},
-                                     StoredList{m_HeaderList, "HeaderList"}})
+    for (const StoredList& stored :
+         {StoredList{m_List, "ProfileList"}, StoredList{m_HeaderList, "HeaderList"}})
     {
         if (!stored.list) continue;
         for (int column = 0; column < stored.list->GetColumnCount(); ++column)

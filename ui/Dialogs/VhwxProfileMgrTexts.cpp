@@ -26,14 +26,14 @@ const char* const kProfileMgrTabKeys[][2] = {{"GeneralTab", "General"},
                                              {"WorkflowTab", "Workflow"}};
 
 const ProfileMgrLabelKey kProfileMgrFilterLabels[] = {
-    {10022, "dClassCaption"},     {10025, "dDCSCaption"},     {10028, "dPCSCaption"},
-    {10031, "dOtherCaption"},     {10034, "dOtherFilterValue"}, {10024, "dInverseChkBx"},
-    {10027, "dInverseChkBx"},     {10030, "dInverseChkBx"},   {10033, "dInverseChkBx"},
+    {10022, "dClassCaption"}, {10025, "dDCSCaption"},       {10028, "dPCSCaption"},
+    {10031, "dOtherCaption"}, {10034, "dOtherFilterValue"}, {10024, "dInverseChkBx"},
+    {10027, "dInverseChkBx"}, {10030, "dInverseChkBx"},     {10033, "dInverseChkBx"},
 };
 
 const ProfileMgrLabelKey kProfileMgrDetailLabels[] = {
-    {10044, "dPathLabel"},          {10046, "dReferenceCheckBox"}, {10003, "dDescriptionLabel"},
-    {10005, "dCopyrightLabel"},     {10007, "dHeaderLabel"},       {10068, "dGamutViewRenderingLabel"},
+    {10044, "dPathLabel"},      {10046, "dReferenceCheckBox"}, {10003, "dDescriptionLabel"},
+    {10005, "dCopyrightLabel"}, {10007, "dHeaderLabel"},       {10068, "dGamutViewRenderingLabel"},
 };
 
 const char* const kProfileMgrRenderingKeys[] = {"Perceptual", "Relative Colorimetric", "Saturation",
@@ -62,7 +62,9 @@ const ProfileMgrLabelKey kProfileMgrClotLabels[] = {
 };
 
 const ProfileMgrLabelKey kProfileMgrWorkflowLabels[] = {
-    {10049, "dSrcProfileLabel"}, {10051, "dSrcProfileButton"}, {10052, "dDstProfileLabel"},
+    {10049, "dSrcProfileLabel"},
+    {10051, "dSrcProfileButton"},
+    {10052, "dDstProfileLabel"},
     {10054, "dDstProfileButton"},
 };
 

@@ -21,7 +21,8 @@ struct GamutOutlineRow
 };
 
 // The colour and range commands every drawn outline starts with.
-#define VH_OUTLINE_HEAD(r, g, b) " c " #r " " #g " " #b " r -128.000000 -128.000000 128.000000 128.000000"
+#define VH_OUTLINE_HEAD(r, g, b)                                                                   \
+    " c " #r " " #g " " #b " r -128.000000 -128.000000 128.000000 128.000000"
 } // namespace
 
 TEST(VhwxGamutOutlineTest, RecordsBecomeExactlyTheseGraphCommands)

@@ -83,11 +83,10 @@ protected:
                 ProfileMgrShownMenu shown;
                 shown.position = position;
                 for (const wxMenuItem* item : menu.GetMenuItems())
-                    shown.entries.push_back(
-                        item->IsSeparator()
-                            ? std::string("-")
-                            : std::to_string(item->GetId()) + " " +
-                                  VhwxUtf8(item->GetItemLabelText()));
+                    shown.entries.push_back(item->IsSeparator()
+                                                ? std::string("-")
+                                                : std::to_string(item->GetId()) + " " +
+                                                      VhwxUtf8(item->GetItemLabelText()));
                 m_Menus.push_back(shown);
                 if (m_Picks.empty()) return int(wxID_NONE);
                 const int pick = m_Picks.front();
@@ -108,8 +107,8 @@ protected:
     // Builds and binds the page; the stub's messages from the binding are kept apart.
     void Build()
     {
-        m_Frame = new wxFrame(nullptr, wxID_ANY, "Profile manager", wxDefaultPosition,
-                              wxSize(1200, 800));
+        m_Frame =
+            new wxFrame(nullptr, wxID_ANY, "Profile manager", wxDefaultPosition, wxSize(1200, 800));
         m_Page = new wxPanel(m_Frame);
         ProfileMgrPageLayout(m_Page, false, true);
         // The page takes the frame's size, so the splitter has room for the stored sash.
@@ -134,8 +133,8 @@ protected:
             std::string line;
             if (message.target != kProfileMgrTestModel)
                 line = "to " + std::to_string(message.target) + " ";
-            line += std::to_string(message.command) + " " + std::to_string(message.value1) +
-                    " " + std::to_string(message.value2) + " '" + message.text + "'";
+            line += std::to_string(message.command) + " " + std::to_string(message.value1) + " " +
+                    std::to_string(message.value2) + " '" + message.text + "'";
             sent.push_back(line);
         }
         return sent;
@@ -177,10 +176,7 @@ protected:
         m_Manager->OnListEvent(event);
     }
 
-    std::string Text(int id) const
-    {
-        return VhwxControlProxy(m_Page, id).GetText().CStr();
-    }
+    std::string Text(int id) const { return VhwxControlProxy(m_Page, id).GetText().CStr(); }
 
     std::string Cell(wxListCtrl* list, long row, int column) const
     {
@@ -268,10 +264,11 @@ TEST_F(VhwxProfileMgrObjTest, TheCounterTakesEachOfItsFourFormsFromTheLanguageTa
         {"some listed, none selected: a format other than plain %d", 12, 5, {}, "%2$d von %1$d"},
         {"some listed, one selected", 12, 5, {4}, "12 gefunden, 5 gelistet, 1 gewaehlt (100%)"},
     };
-    const VhwxScopedLanguage language({{"ProfilesFound", "%d Profile"},
-                                       {"ProfilesFoundSelected", "%d Profile, %d gewaehlt"},
-                                       {"ProfilesFoundListed", "%2$d von %1$d"},
-                                       {"ProfilesFoundListedSelected", "%d gefunden, %d gelistet, %d gewaehlt (100%%)"}});
+    const VhwxScopedLanguage language(
+        {{"ProfilesFound", "%d Profile"},
+         {"ProfilesFoundSelected", "%d Profile, %d gewaehlt"},
+         {"ProfilesFoundListed", "%2$d von %1$d"},
+         {"ProfilesFoundListedSelected", "%d gefunden, %d gelistet, %d gewaehlt (100%%)"}});
     Build();
     FillList(6);
     for (const CounterRow& row : rows)
@@ -290,7 +287,8 @@ TEST_F(VhwxProfileMgrObjTest, TheCounterTakesEachOfItsFourFormsFromTheLanguageTa
 
 TEST_F(VhwxProfileMgrObjTest, SelectionsWaitForTheIdleStepAndARightClickSendsAtOnce)
 {
-    const VhwxScopedLanguage language(ProfileMgrTexts{{"ProfilesFoundSelected", "%d found, %d selected"}});
+    const VhwxScopedLanguage language(
+        ProfileMgrTexts{{"ProfilesFoundSelected", "%d found, %d selected"}});
     Build();
     FillList(12);
     FromEngine(VhProfileMgrInfo, 1, "", 12);
@@ -364,13 +362,23 @@ TEST_F(VhwxProfileMgrObjTest, TheContextMenusEntriesFollowTheModelsFlagsAndTheEd
         {"no flags", {}, false, join({head, middle})},
         {"viewer", {4980}, false, join({head, {"20011 ICC Viewer...", "-"}, middle})},
         {"reference", {5336}, false, join({head, middle, {"-", reference}})},
-        {"reports", {5334}, false,
-         join({head, middle,
-               {"-", "20006 Generate Profile Report (PDF)", "20007 Generate Profile Report (XML)"}})},
-        {"reports, partner edition", {5334}, true,
+        {"reports",
+         {5334},
+         false,
+         join({head,
+               middle,
+               {"-", "20006 Generate Profile Report (PDF)",
+                "20007 Generate Profile Report (XML)"}})},
+        {"reports, partner edition",
+         {5334},
+         true,
          join({head, middle, {"-", "20006 Generate Profile Report (PDF)"}})},
-        {"all", {4980, 5336, 5334, 5335, 12401, 12402}, false,
-         join({head, {"20011 ICC Viewer...", "-"}, middle,
+        {"all",
+         {4980, 5336, 5334, 5335, 12401, 12402},
+         false,
+         join({head,
+               {"20011 ICC Viewer...", "-"},
+               middle,
                {"-", reference, "-", "20006 Generate Profile Report (PDF)",
                 "20007 Generate Profile Report (XML)", "20008 Save Preview-Profile",
                 "20009 Save Gray-Profile", "20012 Smooth Profile LUTs"}})},
@@ -384,8 +392,8 @@ TEST_F(VhwxProfileMgrObjTest, TheContextMenusEntriesFollowTheModelsFlagsAndTheEd
         VhwxApp::GetInstance()->GetDataBase()->SetBool("KelvanorOEM", row.partnerEdition);
         for (const int32_t command : {4980, 5336, 5334, 5335, 12401, 12402})
         {
-            const bool on =
-                std::find(row.available.begin(), row.available.end(), command) != row.available.end();
+            const bool on = std::find(row.available.begin(), row.available.end(), command) !=
+                            row.available.end();
             FromEngine(VhSupportsCommand, command, on ? "1" : "0");
         }
         m_Menus.clear();
@@ -424,8 +432,7 @@ TEST_F(VhwxProfileMgrObjTest, ListCommandsSendTheSelectedRowsAndAskBeforeDeletin
         {"similar", 20004, true, {2}, 0, {"5311 2 0 ''"}},
         {"all", 20005, true, {2}, 0, {"5311 -1 0 ''"}},
         {"reference", 10039, false, {1, 2}, 0, {"5336 1 0 ''"}},
-        {"PDF reports", 20006, true, {0, 2}, 0,
-         {"5334 0 12 'Profile0'", "5334 2 12 'Profile2'"}},
+        {"PDF reports", 20006, true, {0, 2}, 0, {"5334 0 12 'Profile0'", "5334 2 12 'Profile2'"}},
         {"XML report", 20007, true, {1}, 0, {"5334 1 25 'Profile1'"}},
         {"preview", 20008, true, {0, 1}, 0, {"5335 0 0 ''", "5335 1 0 ''"}},
         {"gray", 20009, true, {1}, 0, {"12401 1 0 ''"}},
@@ -460,7 +467,8 @@ TEST_F(VhwxProfileMgrObjTest, ListCommandsSendTheSelectedRowsAndAskBeforeDeletin
         {
             EXPECT_EQ(script.GetShown()[0].type, "message");
             EXPECT_EQ(VhwxUtf8(script.GetShown()[0].caption), "");
-            EXPECT_NE(VhwxUtf8(script.GetShown()[0].message).find(" 2 profiles"), std::string::npos);
+            EXPECT_NE(VhwxUtf8(script.GetShown()[0].message).find(" 2 profiles"),
+                      std::string::npos);
         }
     }
 }
@@ -553,8 +561,8 @@ TEST_F(VhwxProfileMgrObjTest, TheSashAndColumnWidthsAreStoredOnQuitAndRestoredWh
         const char* stored;
         int width0;
     };
-    for (const RestoreRow& row : {RestoreRow{"nothing stored", "0", 200},
-                                  RestoreRow{"stored", "600", 600}})
+    for (const RestoreRow& row :
+         {RestoreRow{"nothing stored", "0", 200}, RestoreRow{"stored", "600", 600}})
     {
         SCOPED_TRACE(row.name);
         m_Engine->Reset();
@@ -622,11 +630,21 @@ TEST_F(VhwxProfileMgrObjTest, HeaderCodesFillTheirRowsAndTheFields)
         const char* label;
     };
     const HeaderRow rows[] = {
-        {1, 0, "Size"},           {4, 1, "Device Class"},      {5, 2, "Color Space"},
-        {6, 3, "PCS"},            {7, 4, "Creation Date"},     {3, 5, "Version"},
-        {14, 6, "Rendering Intent"}, {16, 7, "Creator"},       {9, 8, "Platform"},
-        {10, 9, "Flags"},         {11, 10, "Manufacturer"},    {12, 11, "Model"},
-        {13, 12, "Attributes"},   {15, 13, "Illuminant"},      {2, 14, "CMM"},
+        {1, 0, "Size"},
+        {4, 1, "Device Class"},
+        {5, 2, "Color Space"},
+        {6, 3, "PCS"},
+        {7, 4, "Creation Date"},
+        {3, 5, "Version"},
+        {14, 6, "Rendering Intent"},
+        {16, 7, "Creator"},
+        {9, 8, "Platform"},
+        {10, 9, "Flags"},
+        {11, 10, "Manufacturer"},
+        {12, 11, "Model"},
+        {13, 12, "Attributes"},
+        {15, 13, "Illuminant"},
+        {2, 14, "CMM"},
         {17, 15, "ID"},
     };
     const VhwxScopedLanguage language({});
@@ -793,21 +811,35 @@ TEST_F(VhwxProfileMgrObjTest, DetailControlsSendTheirMessages)
         {"description", 10004, wxEVT_TEXT, 10004, "My profile", 0, {"5313 18 0 'My profile'"}},
         {"curve", 10009, wxEVT_CHOICE, 10009, nullptr, 1, {"5321 1 0 ''"}},
         {"source typed", 10050, wxEVT_TEXT, 10050, "/a/src.icc", 0, {"5322 -1 0 '/a/src.icc'"}},
-        {"destination typed", 10053, wxEVT_TEXT, 10053, "/a/dst.icc", 0,
+        {"destination typed",
+         10053,
+         wxEVT_TEXT,
+         10053,
+         "/a/dst.icc",
+         0,
          {"5323 -1 0 '/a/dst.icc'"}},
         {"condition identifier", 10056, wxEVT_TEXT, 10056, "FOGRA39", 0, {"5324 0 0 'FOGRA39'"}},
         {"condition", 10058, wxEVT_TEXT, 10058, "Coated", 0, {"5325 0 0 'Coated'"}},
         {"PDF/X info", 10060, wxEVT_TEXT, 10060, "Info", 0, {"5327 0 0 'Info'"}},
-        {"registry", 10062, wxEVT_TEXT, 10062, "http://www.color.org", 0,
+        {"registry",
+         10062,
+         wxEVT_TEXT,
+         10062,
+         "http://www.color.org",
+         0,
          {"5326 0 0 'http://www.color.org'"}},
         {"reference on", 10046, wxEVT_CHECKBOX, 10046, nullptr, 1, {"5336 -1 0 ''"}},
         {"reference off", 10046, wxEVT_CHECKBOX, 10046, nullptr, 0, {"5336 -2 0 ''"}},
         {"compare", 10048, wxEVT_BUTTON, 0, nullptr, 0, {"11148 -1 -1 ''"}},
         {"3D", 10066, wxEVT_RADIOBUTTON, 0, nullptr, 0, {}},
         {"rendering", 10069, wxEVT_CHOICE, 10069, nullptr, 2, {"11146 -2 2 ''"}},
-        {"black-point compensation", 10069, wxEVT_CHOICE, 10069, nullptr, 5,
-         {"11146 -2 10 ''"}},
-        {"sample on without text", 10072, wxEVT_CHECKBOX, 10072, nullptr, 1,
+        {"black-point compensation", 10069, wxEVT_CHOICE, 10069, nullptr, 5, {"11146 -2 10 ''"}},
+        {"sample on without text",
+         10072,
+         wxEVT_CHECKBOX,
+         10072,
+         nullptr,
+         1,
          {"11149 1 -2 '50 0 0 (Lab)'"}},
         {"sample text", 10073, wxEVT_TEXT, 10073, "60 10 10", 0, {"11149 1 -2 '60 10 10'"}},
         {"sample on with text", 10072, wxEVT_CHECKBOX, 10072, nullptr, 1, {"11149 1 -2 ''"}},
@@ -918,15 +950,19 @@ TEST_F(VhwxProfileMgrObjTest, CandidatePopUpsOfferOtherFirstAndSendTheChoice)
     };
     const CandidateRow rows[] = {
         {"source candidate", 10051, 1, 0, {"5322 1 0 ''"}, 10050, "B.icc"},
-        {"source other", 10051, -1, wxID_OK, {"5322 -1 0 '/picked/file.icc'"}, 10050,
+        {"source other",
+         10051,
+         -1,
+         wxID_OK,
+         {"5322 -1 0 '/picked/file.icc'"},
+         10050,
          "/picked/file.icc"},
         {"source other cancelled", 10051, -1, wxID_CANCEL, {}, 10050, "-"},
         {"source dismissed", 10051, -2, 0, {}, 10050, "-"},
         {"destination candidate", 10054, 0, 0, {"5323 0 0 ''"}, 10053, "A.icc"},
         {"PDF/X other", 10063, -1, wxID_OK, {"5328 -1 0 '/picked/file.icc'"}, 0, nullptr},
         {"clrt candidate", 10132, 1, 0, {"5319 1 1668051572 ''"}, 0, nullptr},
-        {"clot other", 10144, -1, wxID_OK, {"5319 -1 1668050804 '/picked/file.icc'"}, 0,
-         nullptr},
+        {"clot other", 10144, -1, wxID_OK, {"5319 -1 1668050804 '/picked/file.icc'"}, 0, nullptr},
         {"clot dismissed", 10144, -2, 0, {}, 0, nullptr},
     };
     const VhwxScopedLanguage language({});
@@ -941,7 +977,8 @@ TEST_F(VhwxProfileMgrObjTest, CandidatePopUpsOfferOtherFirstAndSendTheChoice)
     for (const CandidateRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        if (row.field != 0) VhwxControlProxy(m_Page, row.field).ChangeLocalizedText("-", VhString());
+        if (row.field != 0)
+            VhwxControlProxy(m_Page, row.field).ChangeLocalizedText("-", VhString());
         m_Menus.clear();
         m_Picks.clear();
         if (row.pick != -2) m_Picks.push_back(row.pick == -1 ? 21002 : 21000 + row.pick);
@@ -951,10 +988,10 @@ TEST_F(VhwxProfileMgrObjTest, CandidatePopUpsOfferOtherFirstAndSendTheChoice)
         Command(row.button);
         ASSERT_EQ(m_Menus.size(), 1u);
         const bool profiles = row.button == 10051 || row.button == 10054;
-        EXPECT_EQ(m_Menus[0].entries,
-                  (std::vector<std::string>{
-                      profiles ? "21002 Other profile..." : "21002 Other file...", "-",
-                      "21000 A.icc", "21001 B.icc"}));
+        EXPECT_EQ(
+            m_Menus[0].entries,
+            (std::vector<std::string>{profiles ? "21002 Other profile..." : "21002 Other file...",
+                                      "-", "21000 A.icc", "21001 B.icc"}));
         EXPECT_EQ(Sent(), row.sent);
         EXPECT_EQ(script.GetShown().size(), row.fileAnswer != 0 ? 1u : 0u);
         if (row.field != 0)
@@ -1115,9 +1152,9 @@ const char* const kProfileMgrRenderingTexts[] = {"Perceptual", "Relative Colorim
 std::vector<std::string> ProfileMgrGroupLabels()
 {
     std::vector<std::string> labels;
-    for (wxStaticBoxSizer* group : {gProfileFilterSizer, gColorantTableSizer,
-                                    gOutputColorantTableSizer, gSrcDstProfileSizer,
-                                    gPDFXInformationSizer})
+    for (wxStaticBoxSizer* group :
+         {gProfileFilterSizer, gColorantTableSizer, gOutputColorantTableSizer, gSrcDstProfileSizer,
+          gPDFXInformationSizer})
         labels.push_back(group ? VhwxUtf8(group->GetStaticBox()->GetLabel()) : std::string("?"));
     return labels;
 }
@@ -1207,7 +1244,8 @@ TEST_F(VhwxProfileMgrObjTest, ALanguageTableReplacesEveryKey)
 
 TEST_F(VhwxProfileMgrObjTest, ScreenshotsOfTheFiveTabsAndTheComparisonDialog)
 {
-    const VhwxScopedLanguage language({});
+    const VhwxScopedLanguage language(
+        ProfileMgrTexts{{"ProfilesFoundSelected", "%d profiles found, %d selected"}});
     Build();
     FillList(6);
     FromEngine(VhProfileMgrInfo, 1, "", 6);
@@ -1216,6 +1254,9 @@ TEST_F(VhwxProfileMgrObjTest, ScreenshotsOfTheFiveTabsAndTheComparisonDialog)
     ASSERT_TRUE(VhwxSettleUntil([&] { return m_Frame->IsShownOnScreen(); }));
     for (int code = 1; code <= 17; ++code)
         FromEngine(VhProfileMgrProfileInfo, code, ("value " + std::to_string(code)).c_str());
+    FromEngine(VhProfileMgrProfileInfo, 18, "Profile2 description");
+    FromEngine(VhProfileMgrCurve, 0, "A2B0");
+    FromEngine(VhGraphCmd, 0, "r 0 0 1 1 c 0 0 255 m 0 0 l 1 1");
     FromEngine(VhProfileMgrProfileInfo, 20, "/home/user/.local/share/icc/Profile2.icc");
     FromEngine(VhProfileMgrSelectProfile, 2);
     FromEngine(VhProfileMgrColorantCount, 4, "", kProfileMgrClrt);
@@ -1232,6 +1273,8 @@ TEST_F(VhwxProfileMgrObjTest, ScreenshotsOfTheFiveTabsAndTheComparisonDialog)
     {
         SCOPED_TRACE(files[page]);
         book->SetSelection(page);
+        // The gamut page shows the projection with the outline.
+        if (page == 2) Command(10070, wxEVT_RADIOBUTTON);
         // The layout step runs as the frame's timer would run it.
         m_Manager->RequestLayout();
         m_Manager->OnTimer();
@@ -1240,7 +1283,8 @@ TEST_F(VhwxProfileMgrObjTest, ScreenshotsOfTheFiveTabsAndTheComparisonDialog)
         m_Frame->Refresh();
         m_Frame->Update();
         VhwxSettle();
-        EXPECT_TRUE(VhTestDisplay().SaveScreenshot(std::string(VH_TEST_BINARY_DIR "/") + files[page]));
+        EXPECT_TRUE(
+            VhTestDisplay().SaveScreenshot(std::string(VH_TEST_BINARY_DIR "/") + files[page]));
     }
     VhwxDialogScript script;
     script.Then(
