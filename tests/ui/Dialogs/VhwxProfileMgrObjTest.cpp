@@ -4,6 +4,7 @@
 #include "ProfileListPanelLayout.h"
 #include "ProfileMgrPageLayout.h"
 #include "ProfileWorkflowTabLayout.h"
+#include "Vhwx3DColorPane.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
 #include "VhTestDisplay.h"
@@ -1301,4 +1302,54 @@ TEST_F(VhwxProfileMgrObjTest, ScreenshotsOfTheFiveTabsAndTheComparisonDialog)
                "Name1\tProfile2.icc\tName2\tISOcoated_v2.icc\tRendering\tPerceptual\tVolume1\t900"
                "\tVolume2\t700\tIntersection\t600\tUnion\t1000");
     EXPECT_EQ(script.GetShown().size(), 1u);
+}
+
+TEST_F(VhwxProfileMgrObjTest, TheTimerTickFitsTheColumnsAndTheSplitterToThePage)
+{
+    const VhwxScopedLanguage language({});
+    Build();
+    auto* header = dynamic_cast<wxListCtrl*>(m_Page->FindWindow(10008));
+    ASSERT_NE(header, nullptr);
+    auto* splitter = dynamic_cast<wxSplitterWindow*>(m_Page->FindWindow(10001));
+    ASSERT_NE(splitter, nullptr);
+    m_Manager->OnTimer();
+    EXPECT_EQ(m_List->GetColumnWidth(0), 200) << "nothing without a pending layout";
+    m_Manager->RequestLayout();
+    m_Manager->OnTimer();
+    EXPECT_FALSE(m_Manager->IsLayoutPending());
+    const int others =
+        m_List->GetColumnWidth(1) + m_List->GetColumnWidth(2) + m_List->GetColumnWidth(3);
+    EXPECT_EQ(m_List->GetColumnWidth(0), std::max(50, m_List->GetClientSize().x - others));
+    const int client = header->GetClientSize().x;
+    EXPECT_EQ(header->GetColumnWidth(1), std::max(client - header->GetColumnWidth(0), client / 4));
+    EXPECT_EQ(splitter->GetMinimumPaneSize(),
+              m_Page->FindWindow(10043)->GetParent()->GetSizer()->GetMinSize().x);
+}
+
+TEST_F(VhwxProfileMgrObjTest, DroppedFilesGoToThePageTheListTheSampleAndTheReference)
+{
+    const VhwxScopedLanguage language({});
+    Build();
+    for (const int id : {10036, 10072, 10073, 10074, 10046, 10047})
+        EXPECT_NE(m_Page->FindWindow(id)->GetDropTarget(), nullptr) << id;
+    EXPECT_NE(m_Page->GetDropTarget(), nullptr);
+}
+
+TEST_F(VhwxProfileMgrObjTest, PointDataAndSceneCommandsReachTheThreeDimensionalViewWhenThereIsOne)
+{
+    const VhwxScopedLanguage language({});
+    Build();
+    // One point: red 255 at (1, 0, 0), six little-endian floats.
+    const std::string point =
+        std::string("00007F43") + "00000000" + "00000000" + "0000803F" + "00000000" + "00000000";
+    auto* view = dynamic_cast<Vhwx3DColorPane*>(m_Page->FindWindow(10065));
+    FromEngine(VhColorSetData, 0, point.c_str());
+    // Without GLX the view is left out; the page takes the messages all the same.
+    if (view)
+    {
+        ASSERT_EQ(view->GetPoints().size(), 1u);
+        EXPECT_EQ(view->GetPoints()[0].red, 255.0f);
+        EXPECT_EQ(view->GetPoints()[0].x, 1.0f);
+    }
+    FromEngine(11144, 0, "clear");
 }
