@@ -551,6 +551,32 @@ TEST_F(VhwxProfileMgrObjTest, FilterMessagesFillTheChoicesAndSetTheInvertBoxesAn
     m_Engine->Reset();
     Command(10024, wxEVT_CHECKBOX);
     EXPECT_EQ(Sent(), std::vector<std::string>{"5307 0 0 ''"});
+
+    // The other-field filter lights its caption only with a real value in the field.
+    struct OtherFilterRow
+    {
+        const char* name;
+        const char* value;
+        int32_t entry;
+        bool active;
+    };
+    for (const OtherFilterRow& row :
+         {OtherFilterRow{"a value", "Fogra", 2, true}, OtherFilterRow{"empty", "", 2, false},
+          OtherFilterRow{"the placeholder", "-", 2, false},
+          OtherFilterRow{"no field", "Fogra", 0, false}})
+    {
+        SCOPED_TRACE(row.name);
+        FromEngine(VhProfileMgrOtherFilter, -1);
+        for (const char* item : {"-", "Description", "Copyright"})
+            FromEngine(VhProfileMgrOtherFilter, VhwxControlProxy(m_Page, 10032).GetCount(), item);
+        VhwxControlProxy(m_Page, 10034).ChangeLocalizedText(row.value, VhString());
+        FromEngine(VhProfileMgrOtherFilter, row.entry, "", 1);
+        EXPECT_EQ(VhwxControlProxy(m_Page, 10032).GetValue(), row.entry);
+        EXPECT_EQ(m_Page->FindWindow(10033)->IsEnabled(), row.entry > 0);
+        EXPECT_EQ(m_Page->FindWindow(10034)->IsEnabled(), row.entry > 0) << "buttons updated";
+        EXPECT_EQ(m_Page->FindWindow(10031)->GetForegroundColour() == wxColour(0, 128, 0),
+                  row.active);
+    }
 }
 
 TEST_F(VhwxProfileMgrObjTest, TheSashAndColumnWidthsAreStoredOnQuitAndRestoredWhenAboveZero)
@@ -1275,7 +1301,11 @@ TEST_F(VhwxProfileMgrObjTest, ScreenshotsOfTheFiveTabsAndTheComparisonDialog)
         SCOPED_TRACE(files[page]);
         book->SetSelection(page);
         // The gamut page shows the projection with the outline.
-        if (page == 2) Command(10070, wxEVT_RADIOBUTTON);
+        if (page == 2)
+        {
+            VhwxControlProxy(m_Page, 10070).SetValue(1);
+            Command(10070, wxEVT_RADIOBUTTON);
+        }
         // The layout step runs as the frame's timer would run it.
         m_Manager->RequestLayout();
         m_Manager->OnTimer();
