@@ -22,20 +22,6 @@ VhwxApp* g_Instance = nullptr;
 int32_t g_BusyDepth = 0;
 bool g_Modal = false;
 
-// Sets the modal flag for a scope and restores what it was, so nested dialogs keep it set until
-// the outermost one ends.
-class ModalScope
-{
-public:
-    ModalScope() : m_Saved(g_Modal) { g_Modal = true; }
-    ~ModalScope() { g_Modal = m_Saved; }
-    ModalScope(const ModalScope&) = delete;
-    ModalScope& operator=(const ModalScope&) = delete;
-
-private:
-    bool m_Saved;
-};
-
 const int kTimerInterval = 250;
 } // namespace
 
@@ -196,7 +182,7 @@ void VhwxApp::HandleCustomCommand(const VhString& text)
 bool VhwxApp::ShowMessageBox(wxWindow* parent, const VhString& text, int32_t kind,
                              const wxPoint& position, bool translate)
 {
-    const ModalScope modal;
+    const VhwxModalScope modal;
     const VhString message = translate ? VhTranslateText(text) : text;
     const char* captionKey = nullptr;
     long style = 0;
@@ -248,7 +234,7 @@ void VhwxApp::Reply(int32_t target, int32_t value1, const VhString& text, int32_
 
 void VhwxApp::HandleStandardDialog(const VhCommMessage& message, wxWindow* parent)
 {
-    const ModalScope modal;
+    const VhwxModalScope modal;
     int32_t command = message.GetCommand();
     if (command == VhShowNotification)
     {
@@ -331,6 +317,16 @@ void VhwxApp::AnswerRadioBox(const VhCommMessage& message)
 int32_t VhwxApp::GetBusyDepth()
 {
     return g_BusyDepth;
+}
+
+VhwxModalScope::VhwxModalScope() : m_Saved(g_Modal)
+{
+    g_Modal = true;
+}
+
+VhwxModalScope::~VhwxModalScope()
+{
+    g_Modal = m_Saved;
 }
 
 bool VhwxApp::IsModal()

@@ -15,6 +15,21 @@
 class VhDataBase;
 class wxWindow;
 
+// Keeps the application's idle messages off for its scope, while a modal window's loop runs
+// inside the handling of an engine message; nested scopes keep them off until the outermost
+// one ends.
+class VhwxModalScope
+{
+public:
+    VhwxModalScope();
+    ~VhwxModalScope();
+    VhwxModalScope(const VhwxModalScope&) = delete;
+    VhwxModalScope& operator=(const VhwxModalScope&) = delete;
+
+private:
+    bool m_Saved;
+};
+
 // The user-interface program's application: a toolkit application that is also the message
 // endpoint for target 0. It answers the engine's requests for standard dialogs, keeps the queue
 // of messages for the engine and sends one of them, or an idle message, every 250 ms.

@@ -12,6 +12,7 @@
 #include <wx/fontenum.h>
 #include <wx/gbsizer.h>
 #include <wx/graphics.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 
 #include <clocale>
@@ -23,6 +24,7 @@ namespace
 bool g_Yielding = false;
 VhFileDialogReader g_FileDialogReader;
 VhDirDialogReader g_DirDialogReader;
+VhPopupMenuChooser g_PopupMenuChooser;
 
 // Host-order UTF-16 units (from the engine's lenient decoder) to a toolkit string.
 wxString FromUTF16Units(const VhString& units)
@@ -424,6 +426,14 @@ VhFileDialogChoice VhReadFileDialogChoice(wxFileDialog& dialog)
     return g_FileDialogReader ? g_FileDialogReader(dialog) : ReadChoice(dialog);
 }
 
+VhString VhShowFileDialogForPath(wxFileDialog& dialog)
+{
+    if (dialog.ShowModal() != wxID_OK) return VhString();
+    const VhFileDialogChoice choice = VhReadFileDialogChoice(dialog);
+    if (choice.paths.empty()) return VhString();
+    return VhPathFromWxString(choice.paths[0]);
+}
+
 VhDirDialogReader VhSetDirDialogReader(VhDirDialogReader reader)
 {
     VhDirDialogReader previous = std::move(g_DirDialogReader);
@@ -434,6 +444,19 @@ VhDirDialogReader VhSetDirDialogReader(VhDirDialogReader reader)
 wxString VhReadDirDialogPath(wxDirDialog& dialog)
 {
     return g_DirDialogReader ? g_DirDialogReader(dialog) : dialog.GetPath();
+}
+
+VhPopupMenuChooser VhSetPopupMenuChooser(VhPopupMenuChooser chooser)
+{
+    VhPopupMenuChooser previous = std::move(g_PopupMenuChooser);
+    g_PopupMenuChooser = std::move(chooser);
+    return previous;
+}
+
+int VhChoosePopupMenuEntry(wxWindow& window, wxMenu& menu, const wxPoint& position)
+{
+    if (g_PopupMenuChooser) return g_PopupMenuChooser(window, menu, position);
+    return window.GetPopupMenuSelectionFromUser(menu, position);
 }
 
 void VhUseCNumericLocale()

@@ -16,6 +16,7 @@
 #include <vector>
 
 class wxDirDialog;
+class wxMenu;
 class wxTopLevelWindow;
 
 // The one conversion between the engine's UTF-8 texts and the toolkit's strings. Malformed UTF-8
@@ -136,11 +137,24 @@ using VhFileDialogReader = std::function<VhFileDialogChoice(wxFileDialog& dialog
 VhFileDialogReader VhSetFileDialogReader(VhFileDialogReader reader);
 VhFileDialogChoice VhReadFileDialogChoice(wxFileDialog& dialog);
 
+// Shows the file dialog modally: the first chosen path in the engine's form ('/' separators)
+// when it ends with OK, empty otherwise.
+VhString VhShowFileDialogForPath(wxFileDialog& dialog);
+
 // The folder of a folder dialog that ended with OK, read through a replaceable reader as the
 // file dialogs' choice is. Returns the previous reader; an empty one restores the default.
 using VhDirDialogReader = std::function<wxString(wxDirDialog& dialog)>;
 VhDirDialogReader VhSetDirDialogReader(VhDirDialogReader reader);
 wxString VhReadDirDialogPath(wxDirDialog& dialog);
+
+// The id of the entry chosen from a pop-up menu shown on the window at the position (client
+// coordinates), wxID_NONE when the menu is dismissed. The toolkit's menu runs a loop of its own
+// that only a user ends, so tests choose through a replacement chooser. Returns the previous
+// chooser; an empty one restores the default (wxWindow::GetPopupMenuSelectionFromUser).
+using VhPopupMenuChooser =
+    std::function<int(wxWindow& window, wxMenu& menu, const wxPoint& position)>;
+VhPopupMenuChooser VhSetPopupMenuChooser(VhPopupMenuChooser chooser);
+int VhChoosePopupMenuEntry(wxWindow& window, wxMenu& menu, const wxPoint& position);
 
 // Numbers exchanged as text with the engine are read and written in the C locale; the toolkit
 // sets the user's locale when it starts, so this is called after it has.

@@ -223,8 +223,9 @@ void VhwxPelto3Dlg::AddStandInPages()
                                     wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
         ProfileMgrPageLayout(manager, false, true);
         m_PageBook->AddPage(manager, "ProfileMgr", false);
-        m_ProfileMgr.BindPage(manager);
+        // The model opens first, so the page's drop targets know its handle.
         SendToApp(VhCommMessage(kOpenProfileManager, 0, 0));
+        m_ProfileMgr.Bind(manager);
     }
 }
 

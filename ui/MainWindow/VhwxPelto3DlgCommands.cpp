@@ -27,10 +27,7 @@ const char* const kPartnerFramework = "TULVFrameworkPlugin";
 
 VhString VhwxPelto3Dlg::ChosenPath(wxFileDialog& dialog)
 {
-    if (dialog.ShowModal() != wxID_OK) return VhString();
-    const VhFileDialogChoice choice = VhReadFileDialogChoice(dialog);
-    if (choice.paths.empty()) return VhString();
-    return VhPathFromWxString(choice.paths[0]);
+    return VhShowFileDialogForPath(dialog);
 }
 
 void VhwxPelto3Dlg::OnCommand(wxCommandEvent& event)
@@ -171,7 +168,7 @@ void VhwxPelto3Dlg::PassToPageObject(int page, wxCommandEvent& event)
 {
     if (page == 16) m_ColorMatch.HandleCommand(event);
     if (page == 17) m_Batch.HandleCommand(event);
-    if (page == 18) m_ProfileMgr.HandleCommand(event);
+    if (page == 18) m_ProfileMgr.OnCommand(event);
 }
 
 void VhwxPelto3Dlg::GoBack(int page)

@@ -40,7 +40,7 @@ void VhwxPelto3Dlg::BindEvents()
         Bind(type, &VhwxPelto3Dlg::OnSplitterSash, this, 10001);
     for (const int list : {10144, 10036})
         for (const auto type :
-             {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_COL_RIGHT_CLICK})
+             {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_ITEM_RIGHT_CLICK})
             Bind(type, &VhwxPelto3Dlg::OnListEvent, this, list);
     // The task panel stays as high as the page book, also when the menu bar settles later.
     if (m_PageBook && m_SlidePanel)
@@ -114,7 +114,7 @@ void VhwxPelto3Dlg::OnMove(wxMoveEvent& event)
 
 void VhwxPelto3Dlg::OnSize(wxSizeEvent& event)
 {
-    m_ProfileMgr.OnSize();
+    m_ProfileMgr.RequestLayout();
     m_Timer.StartOnce(kSettleMilliseconds);
     if (m_SlidePanel) m_SlidePanel->FollowParent(event);
     if (GetCurrentPage() == 16)
@@ -178,7 +178,7 @@ void VhwxPelto3Dlg::OnChildFocus(wxChildFocusEvent& event)
 
 void VhwxPelto3Dlg::OnSplitterSash(wxSplitterEvent& event)
 {
-    m_ProfileMgr.OnSplitterSash(event);
+    m_ProfileMgr.RequestLayout();
     m_Timer.StartOnce(kSettleMilliseconds);
     event.Skip();
 }

@@ -95,7 +95,8 @@ bool VhwxPelto3Dlg::HandleFrameMessage(const VhCommMessage& message)
         if (message.GetValue1() < 0 && !message.GetText().IsEmpty())
         {
             ShowPage(kLastPage);
-            m_ProfileMgr.HandleMessage(message);
+            // A message for the model's handle reaches the page object by itself.
+            if (!m_ProfileMgr.Accepts(message)) m_ProfileMgr.HandleMessage(message);
         }
         break;
     case kColorSpecificationRequest:

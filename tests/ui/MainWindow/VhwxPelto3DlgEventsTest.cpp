@@ -6,6 +6,7 @@
 #include "VhwxBook.h"
 #include "VhwxPelto3SlidePanel.h"
 #include "VhwxPeltoSplashDlg.h"
+#include "VhwxUtils.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/hyperlink.h>
@@ -193,12 +194,12 @@ TEST_F(VhwxPelto3DlgEventsTest, ResizesRestartOneTimerWhoseTickDoesThePendingWor
     ASSERT_TRUE(timer.IsRunning());
     EXPECT_TRUE(timer.IsOneShot());
     EXPECT_EQ(timer.GetInterval(), 200);
-    EXPECT_TRUE(frame->GetProfileMgrObj().IsLayoutDue());
+    EXPECT_TRUE(frame->GetProfileMgrObj().IsLayoutPending());
     // The tick is driven here, not waited for.
     const_cast<wxTimer&>(timer).Stop();
     wxTimerEvent tick(const_cast<wxTimer&>(timer));
     frame->GetEventHandler()->ProcessEvent(tick);
-    EXPECT_FALSE(frame->GetProfileMgrObj().IsLayoutDue());
+    EXPECT_FALSE(frame->GetProfileMgrObj().IsLayoutPending());
 
     // A sash change restarts it too.
     wxSplitterEvent sash(wxEVT_SPLITTER_SASH_POS_CHANGED);
@@ -215,15 +216,21 @@ TEST_F(VhwxPelto3DlgEventsTest, ListEventsReachTheBatchAndProfileManagerPagesOnl
         int page;
         int list;
         wxEventType type;
-        wxEventType batch, manager;
+        wxEventType batch;
+        bool managerSelection, managerRightClick;
     };
     const Row rows[] = {
-        {"batch selection", 17, 10144, wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_SELECTED, 0},
-        {"manager selection", 18, 10036, wxEVT_LIST_ITEM_SELECTED, 0, wxEVT_LIST_ITEM_SELECTED},
-        {"manager column", 18, 10036, wxEVT_LIST_COL_RIGHT_CLICK, 0, wxEVT_LIST_COL_RIGHT_CLICK},
-        {"printer page", 6, 10144, wxEVT_LIST_ITEM_SELECTED, 0, 0},
-        {"another list", 17, 10145, wxEVT_LIST_ITEM_SELECTED, 0, 0},
+        {"batch selection", 17, 10144, wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_SELECTED, false,
+         false},
+        {"manager selection", 18, 10036, wxEVT_LIST_ITEM_SELECTED, 0, true, false},
+        {"manager right click", 18, 10036, wxEVT_LIST_ITEM_RIGHT_CLICK, 0, false, true},
+        {"manager column", 18, 10036, wxEVT_LIST_COL_RIGHT_CLICK, 0, false, false},
+        {"printer page", 6, 10144, wxEVT_LIST_ITEM_SELECTED, 0, false, false},
+        {"another list", 17, 10145, wxEVT_LIST_ITEM_SELECTED, 0, false, false},
     };
+    // The waiting right click pops its menu up at an idle step; no user is there to close it.
+    const VhPopupMenuChooser previous =
+        VhSetPopupMenuChooser([](wxWindow&, wxMenu&, const wxPoint&) { return int(wxID_NONE); });
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -232,10 +239,12 @@ TEST_F(VhwxPelto3DlgEventsTest, ListEventsReachTheBatchAndProfileManagerPagesOnl
         wxListEvent event(row.type, row.list);
         frame->GetEventHandler()->ProcessEvent(event);
         EXPECT_EQ(frame->GetBatchObj().GetPendingListEvent(), row.batch);
-        EXPECT_EQ(frame->GetProfileMgrObj().GetPendingListEvent(), row.manager);
+        EXPECT_EQ(frame->GetProfileMgrObj().HasPendingSelection(), row.managerSelection);
+        EXPECT_EQ(frame->GetProfileMgrObj().HasPendingRightClick(), row.managerRightClick);
         frame->Destroy();
         wxTheApp->ProcessIdle();
     }
+    VhSetPopupMenuChooser(previous);
 }
 
 TEST_F(VhwxPelto3DlgEventsTest, ALeftClickInTheBottomBannersMiddleOpensTheBatchPage)

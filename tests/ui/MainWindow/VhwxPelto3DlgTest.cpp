@@ -61,11 +61,12 @@ TEST_F(VhwxPelto3DlgTest, StartUpOpensTheProfileManagerAndColourMatchModelsThenT
 {
     RecordingPelto3Dlg* frame = Make(false, 6);
     const std::vector<VhStubMessage> sent = Sent();
-    ASSERT_GE(sent.size(), 4u);
-    EXPECT_EQ(Commands(std::vector<VhStubMessage>(sent.begin(), sent.begin() + 4)),
-              (std::vector<int32_t>{5300, 12300, 4120, 12196}));
-    EXPECT_EQ(sent[2].target, 0) << "the printer model is created by a message to every endpoint";
-    EXPECT_EQ(sent[3].target, kPrinterModel) << "the refresh goes to the model just bound";
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(Commands(std::vector<VhStubMessage>(sent.begin(), sent.begin() + 5)),
+              (std::vector<int32_t>{5300, 5303, 12300, 4120, 12196}));
+    EXPECT_EQ(sent[1].target, 0) << "the bound profile manager page asks every endpoint";
+    EXPECT_EQ(sent[3].target, 0) << "the printer model is created by a message to every endpoint";
+    EXPECT_EQ(sent[4].target, kPrinterModel) << "the refresh goes to the model just bound";
     EXPECT_EQ(frame->GetCurrentPage(), 6);
     EXPECT_EQ(frame->GetName(), "Pelto3Dlg");
     EXPECT_EQ(frame->GetEdition(), VhwxPelto3Dlg::kStandardEdition);
@@ -89,7 +90,7 @@ TEST_F(VhwxPelto3DlgTest, WithoutAStartPageItOpensOnHomeAndSendsNoTaskModelReque
 {
     RecordingPelto3Dlg* frame = Make();
     EXPECT_EQ(frame->GetCurrentPage(), 0);
-    EXPECT_EQ(Commands(Sent()), (std::vector<int32_t>{5300, 12300}));
+    EXPECT_EQ(Commands(Sent()), (std::vector<int32_t>{5300, 5303, 12300}));
     EXPECT_FALSE(Find(frame, 10206)->IsShown());
     EXPECT_FALSE(Find(frame, 10207)->IsShown());
     Screenshot(frame, "Pelto3-home.png");
