@@ -59,8 +59,7 @@ std::string AskMeasMenuDevice(VhMeasDevice* device, const char* key)
 }
 } // namespace
 
-VhAppMeasDevice::VhAppMeasDevice()
-    : m_Devices(kMeasMenuListStep), m_Corrections(kMeasMenuListStep)
+VhAppMeasDevice::VhAppMeasDevice() : m_Devices(kMeasMenuListStep), m_Corrections(kMeasMenuListStep)
 {
     SetPartner(GetHandle());
 }
@@ -170,9 +169,9 @@ VhString VhAppMeasDevice::GetDeviceName() const
 void VhAppMeasDevice::SelectDevice(int32_t index)
 {
     if (index < 0 || index >= m_Devices.GetCount())
-        VH_THROW_MSG(VhIndexError, VhString::Format("device %d outside 0..%d", index,
-                                                    m_Devices.GetCount() - 1)
-                                       .CStr());
+        VH_THROW_MSG(
+            VhIndexError,
+            VhString::Format("device %d outside 0..%d", index, m_Devices.GetCount() - 1).CStr());
     const VhString entry = m_Devices.GetAt(index);
     if (entry == m_DeviceName) return;
     Disconnect(true);

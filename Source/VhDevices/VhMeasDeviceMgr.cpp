@@ -784,15 +784,15 @@ void VhMeasDeviceMgr::ChangeCorrection(VhMeasDevice* device)
         const int32_t position = FindCorrection(m_CorrectionName);
         if (position >= 0)
         {
-            device->Query("SetDeviceCalibration", VhString::Format("%d", position).CStr(),
-                          nullptr, 0);
+            device->Query("SetDeviceCalibration", VhString::Format("%d", position).CStr(), nullptr,
+                          0);
             used = true;
         }
     }
     else
         used = ApplySoftwareCorrection(device, answer);
-    m_CorrectionStatus = VhString(used ? "ok" : "correction not used") +
-                         (internal ? ", internal" : ", software");
+    m_CorrectionStatus =
+        VhString(used ? "ok" : "correction not used") + (internal ? ", internal" : ", software");
     VhDebugPrintf(0, "- Status: %s\n", m_CorrectionStatus.CStr());
 }
 

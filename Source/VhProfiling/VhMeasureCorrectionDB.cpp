@@ -88,7 +88,8 @@ std::vector<VhFileSpec> CorrectionReferenceFiles(const VhString& value,
             std::vector<VhFileSpec> found;
             for (int32_t i = 0; i < walk.GetFileCount(); ++i)
                 found.push_back(walk.GetFile(i));
-            std::sort(found.begin(), found.end(), [](const VhFileSpec& a, const VhFileSpec& b)
+            std::sort(found.begin(), found.end(),
+                      [](const VhFileSpec& a, const VhFileSpec& b)
                       { return std::string(a.GetPath().CStr()) < b.GetPath().CStr(); });
             files.insert(files.end(), found.begin(), found.end());
         }
@@ -176,9 +177,9 @@ VhVector VhScaleTrafo::Apply(const VhVector& in)
     VhVector out(m_DstMin);
     out.SetType(m_DstMin.GetType());
     for (int32_t i = 0; i < in.GetSize(); ++i)
-        out.GetValueRef(i) = ScaleCorrectionValue(m_SrcMin.GetValue(i), m_DstMin.GetValue(i),
-                                                  m_SrcMax.GetValue(i), m_DstMax.GetValue(i),
-                                                  in.GetValue(i));
+        out.GetValueRef(i) =
+            ScaleCorrectionValue(m_SrcMin.GetValue(i), m_DstMin.GetValue(i), m_SrcMax.GetValue(i),
+                                 m_DstMax.GetValue(i), in.GetValue(i));
     return out;
 }
 
@@ -224,10 +225,9 @@ void VhMeasureCorrectionDB::Load(const VhFileSpec& spec)
 const VhDataBase* VhMeasureCorrectionDB::GetBlock(int32_t index) const
 {
     if (index < 0 || index >= m_DataBase->GetCount())
-        VH_THROW_MSG(VhIndexError,
-                     VhString::Format("correction %d outside 0..%d", index,
-                                      m_DataBase->GetCount() - 1)
-                         .CStr());
+        VH_THROW_MSG(VhIndexError, VhString::Format("correction %d outside 0..%d", index,
+                                                    m_DataBase->GetCount() - 1)
+                                       .CStr());
     const VhDataBase* block = m_DataBase->GetSubDataBaseAt(index);
     return block ? block : m_EmptyBlock.Get();
 }
@@ -317,9 +317,8 @@ VhTrafoList* VhCreateMeasureCorrectionTrafo(const VhDataBase& block, VhMatrix& f
     if (!profilePath.IsEmpty()) profile = CorrectionProfileTrafo(profilePath);
 
     auto* list = new VhTrafoList;
-    for (VhTrafo* member :
-         {observer.Get(), toXYZ.Get(), fit.Get(), matrixXYZ.Get(), linearization.Get(),
-          profile.Get()})
+    for (VhTrafo* member : {observer.Get(), toXYZ.Get(), fit.Get(), matrixXYZ.Get(),
+                            linearization.Get(), profile.Get()})
         list->Append(member, false);
     return list;
 }
@@ -355,8 +354,7 @@ VhTrafoList* VhCreateCorrectionLinearization(const VhDataBase& block)
             x.GetValueRef(j) = ScaleCorrectionValue(low, 0.0, high, 1.0, x.GetValue(j));
             y.GetValueRef(j) = ScaleCorrectionValue(low, 0.0, high, 1.0, y.GetValue(j));
         }
-        curves->GetCurve(i).Fit(x, y, VhCurveLinearization::FitSmoothSpline,
-                                kCorrectionFitSamples);
+        curves->GetCurve(i).Fit(x, y, VhCurveLinearization::FitSmoothSpline, kCorrectionFitSamples);
     }
     auto* list = new VhTrafoList;
     list->Append(new VhScaleTrafo(minimum, zeros, maximum, ones), true);

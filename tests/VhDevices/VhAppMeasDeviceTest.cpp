@@ -53,8 +53,8 @@ protected:
         return VhTestStr(name);
     }
 
-    static void Send(VhCommObject* model, int32_t command, int32_t value1,
-                     const char* text = "", int32_t value2 = 0)
+    static void Send(VhCommObject* model, int32_t command, int32_t value1, const char* text = "",
+                     int32_t value2 = 0)
     {
         VhCommObject::Broadcast(
             VhCommMessage(command, model->GetHandle(), value1, VhString(text), value2));
@@ -97,11 +97,8 @@ TEST_F(VhAppMeasDeviceTest, DeviceMenuMirrorsTheManager)
         VhUIRecorder ui;
         Send(model, VhMDSelectDevice, 0);
         const std::vector<MeasMenuMessage> expected = {
-            {7002, h, 0, "Alpha"},
-            {7004, h, -1, ""},
-            {7004, h, 0, "No Correction"},
-            {7005, h, 0, "No Correction"},
-            {7007, h, -1, ""},
+            {7002, h, 0, "Alpha"},         {7004, h, -1, ""}, {7004, h, 0, "No Correction"},
+            {7005, h, 0, "No Correction"}, {7007, h, -1, ""},
         };
         EXPECT_EQ(MeasMenuMessages(ui), expected);
         EXPECT_EQ(SelectedDevice(), "Alpha");

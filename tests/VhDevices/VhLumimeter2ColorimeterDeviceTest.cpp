@@ -32,8 +32,8 @@ TEST_F(VhLumimeter2ColorimeterDeviceTest, LuminanceMetersAreStackedUnderTheCorre
         const char* answer;
         bool stacked;
     };
-    for (const LumimeterStackRow& row : {LumimeterStackRow{"luminance meter", "1", true},
-                                         {"colorimeter", "0", false}})
+    for (const LumimeterStackRow& row :
+         {LumimeterStackRow{"luminance meter", "1", true}, {"colorimeter", "0", false}})
     {
         SCOPED_TRACE(row.name);
         Control("Reset");

@@ -41,12 +41,14 @@ std::vector<BrokenMeasCorrectionRow> BrokenMeasCorrectionRows()
          std::string(VH_TEST_DATA_DIR) + "/filekinds/gray.icc", "", ""},
         {"matrix text that does not parse (19)", "MatrixXYZ", "3 3 0 1 2", "", ""},
         {"observer of 35 bands (3)", "Observer",
-         "35 3 0" + [] {
-             std::string values;
-             for (int i = 0; i < 105; ++i)
-                 values += " 0.5";
-             return values;
-         }(),
+         "35 3 0" +
+             []
+             {
+                 std::string values;
+                 for (int i = 0; i < 105; ++i)
+                     values += " 0.5";
+                 return values;
+             }(),
          "", ""},
         {"older emission table (1)", "_OldEmission22XYZ", "1", "Reference", "file:data.txt"},
     };
@@ -120,10 +122,11 @@ protected:
 TEST_F(VhMeasCorrectionTest, SoftwareCorrectionsOfTheSelectedDeviceAreListed)
 {
     Script("class|Meter\nclass|Other\n");
-    WriteCorrections({{"Plain", {{"Device", "Meter"}, {"Display", "Display"}}},
-                      {"Serial",
-                       {{"Device", "Meter"}, {"Display", "Display"}, {"DeviceSerial", "DeviceSerial"}}},
-                      {"Elsewhere", {{"Device", "Other"}, {"Display", "Other display"}}}});
+    WriteCorrections(
+        {{"Plain", {{"Device", "Meter"}, {"Display", "Display"}}},
+         {"Serial",
+          {{"Device", "Meter"}, {"Display", "Display"}, {"DeviceSerial", "DeviceSerial"}}},
+         {"Elsewhere", {{"Device", "Other"}, {"Display", "Other display"}}}});
     Select("Meter", "");
     Manager()->UpdateCorrectionList();
     EXPECT_EQ(CorrectionList(), (std::vector<std::string>{"Display", "Display/DeviceSerial"}));
@@ -141,14 +144,18 @@ TEST_F(VhMeasCorrectionTest, SoftwareCorrectionActsOnEveryReading)
     Script("class|Meter\nanswer|Meter|Name|Meter\n"
            "reading|Meter|XYZ |10 20 30\nreading|Meter|XYZ |10 20 30\nreading|Meter|XYZ |10 20 30\n"
            "reading|Meter|emis|" +
-           [] {
+           []
+           {
                std::string values;
                for (int i = 0; i < 36; ++i)
                    values += " " + std::to_string(1.0 + 0.1 * i);
                return values;
-           }() + "\nreading|Meter|XYZ |10 20 30\n");
-    WriteCorrections({{"Double", {{"Device", "Meter"}, {"Display", "Double"}, {"MatrixXYZ", "3 3 0 2 0 0 0 2 0 0 0 2"}}},
-                      {"Eye", {{"Device", "Meter"}, {"Display", "Eye"}, {"Observer", "2 degrees"}}}});
+           }() +
+           "\nreading|Meter|XYZ |10 20 30\n");
+    WriteCorrections(
+        {{"Double",
+          {{"Device", "Meter"}, {"Display", "Double"}, {"MatrixXYZ", "3 3 0 2 0 0 0 2 0 0 0 2"}}},
+         {"Eye", {{"Device", "Meter"}, {"Display", "Eye"}, {"Observer", "2 degrees"}}}});
     Select("Meter", "Double");
     VhMeasDevice* device = Manager()->OpenDevice(false, 0);
     EXPECT_EQ(Status(), "ok, software");
@@ -234,8 +241,8 @@ TEST_F(VhMeasCorrectionTest, InstrumentsChooseTheirOwnCalibrations)
         {"Spyder 4 by listed name", "Spyder 4", "1", "", "CRT", "CRT", "0", "ok, internal"},
         {"Spyder 4, neither name nor number", "Spyder 4", "1", "", "Plasma", "CRT", "0",
          "ok, internal"},
-        {"Spyder 4 takes the instrument's current one", "Spyder 4", "1", "Unlisted", "", "LED",
-         "1", "ok, internal"},
+        {"Spyder 4 takes the instrument's current one", "Spyder 4", "1", "Unlisted", "", "LED", "1",
+         "ok, internal"},
         {"MERIDOT outside the list takes the first", "MERIDOT", "7", "Unlisted", "", "CRT", "0",
          "ok, internal"},
         {"eye-one display 3 takes its listed current one", "eye-one display 3", "LED", "Unlisted",
@@ -248,9 +255,10 @@ TEST_F(VhMeasCorrectionTest, InstrumentsChooseTheirOwnCalibrations)
         SCOPED_TRACE(row.name);
         Control("Reset");
         VhMeasDeviceMgr::DeleteInstance();
-        Script(std::string("class|") + row.device + "\nanswer|*|Name|" + row.device +
-               "\nanswer|*|GetDeviceCalibrationNames|CRT\tLED\t\tLCD\nanswer|*|GetDeviceCalibration|" +
-               row.current + "\n");
+        Script(
+            std::string("class|") + row.device + "\nanswer|*|Name|" + row.device +
+            "\nanswer|*|GetDeviceCalibrationNames|CRT\tLED\t\tLCD\nanswer|*|GetDeviceCalibration|" +
+            row.current + "\n");
         Select(row.device, row.stored);
         VhMeasDevice* device = Manager()->OpenDevice(false, 0);
         EXPECT_EQ(CorrectionList(), (std::vector<std::string>{"CRT", "LED", "LCD"}));

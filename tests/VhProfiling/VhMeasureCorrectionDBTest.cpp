@@ -177,8 +177,7 @@ TEST(VhMeasureCorrectionDBTest, LinearizationScalesThroughItsCurves)
 
 TEST(VhMeasureCorrectionDBTest, BlockWithoutIngredientsLeavesReadingsUnchanged)
 {
-    const VhDataBase block =
-        MakeCorrectionBlock({{"Device", "Meter"}, {"Display", "Lab display"}});
+    const VhDataBase block = MakeCorrectionBlock({{"Device", "Meter"}, {"Display", "Lab display"}});
     VhObjectPtr<VhTrafoList> list = MakeCorrectionList(block);
     EXPECT_EQ(list->GetCount(), 0);
     const VhVector in(3, VhColorTypeXYZ, 40.0, 50.0, 60.0);
@@ -212,8 +211,8 @@ TEST(VhMeasureCorrectionDBTest, FitMapsDataOntoReferenceAsLstsq)
 
     // Without "Data" there is nothing to fit.
     block.Remove("Data");
-    list = VhObjectPtr<VhTrafoList>(VhCreateMeasureCorrectionTrafo(block, fitted, VhFileSpec()),
-                                    true);
+    list =
+        VhObjectPtr<VhTrafoList>(VhCreateMeasureCorrectionTrafo(block, fitted, VhFileSpec()), true);
     EXPECT_EQ(list->GetCount(), 0);
     EXPECT_EQ(fitted.GetCols(), 0);
 }
@@ -235,15 +234,17 @@ TEST(VhMeasureCorrectionDBTest, ReferenceFilesAreAveragedAsNumpy)
     VhWriteTestFile(folder / "more" / "picture.tif", "II*\0");
     VhWriteTestFile(folder / "more" / "deeper" / "set9.txt", CorrectionXYZChart(sets, 0));
     const VhFileSpec dataBaseFile(VhString((folder / "MeasureCorrections.txt").c_str()));
-    const std::string references = "file:set0.txt;;file:set1.txt; ignored;file:" +
-                                   (folder / "set2.txt").string() + ";folder:more";
+    const std::string references =
+        "file:set0.txt;;file:set1.txt; ignored;file:" + (folder / "set2.txt").string() +
+        ";folder:more";
 
     struct AveragingRow
     {
         const char* method;
         const char* section;
     };
-    for (const AveragingRow& row : {AveragingRow{"Median", "median"}, {"ClippedAverage", "clipped"}})
+    for (const AveragingRow& row :
+         {AveragingRow{"Median", "median"}, {"ClippedAverage", "clipped"}})
     {
         SCOPED_TRACE(row.method);
         const VhDataBase block =
@@ -422,8 +423,10 @@ TEST(VhMeasureCorrectionDBTest, ProfileMustBeXYZToXYZ)
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_NEAR(out.GetValue(i), in.GetValue(i), 1e-6 * 100.0) << i;
 
-    EXPECT_EQ(VhErrorCodeOf([&]
-                            { MakeCorrectionList(MakeCorrectionBlock({{"ProfileXYZ", rgbPath.string()}})); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      MakeCorrectionList(MakeCorrectionBlock({{"ProfileXYZ", rgbPath.string()}}));
+                  }),
               VhWrongDataType);
 }
 
@@ -434,12 +437,11 @@ TEST(VhMeasureCorrectionDBTest, MembersComeInTheirOrder)
     cmsHPROFILE xyz = cmsCreateXYZProfile();
     ASSERT_TRUE(cmsSaveProfileToFile(xyz, xyzPath.c_str()));
     cmsCloseProfile(xyz);
-    VhDataBase block = MakeCorrectionBlock(
-        {{"Observer", "10 degrees"},
-         {"Reference", CorrectionXYZChart(fixture["reference"])},
-         {"Data", CorrectionXYZChart(fixture["data"])},
-         {"MatrixXYZ", "3 3 0 1 0 0 0 1 0 0 0 1"},
-         {"ProfileXYZ", xyzPath.string()}});
+    VhDataBase block = MakeCorrectionBlock({{"Observer", "10 degrees"},
+                                            {"Reference", CorrectionXYZChart(fixture["reference"])},
+                                            {"Data", CorrectionXYZChart(fixture["data"])},
+                                            {"MatrixXYZ", "3 3 0 1 0 0 0 1 0 0 0 1"},
+                                            {"ProfileXYZ", xyzPath.string()}});
     block.SetString("Linearization/ColorType", "XYZ ");
     VhObjectPtr<VhTrafoList> list = MakeCorrectionList(block);
     ASSERT_EQ(list->GetCount(), 6);
@@ -460,8 +462,8 @@ TEST(VhMeasureCorrectionDBTest, MembersComeInTheirOrder)
 
 TEST(VhMeasureCorrectionDBTest, OldEmissionTableIsRefusedByName)
 {
-    const VhDataBase block = MakeCorrectionBlock(
-        {{"Reference", "file:a.txt"}, {"_OldEmission22XYZ", "1"}});
+    const VhDataBase block =
+        MakeCorrectionBlock({{"Reference", "file:a.txt"}, {"_OldEmission22XYZ", "1"}});
     const VhError error = VhErrorOf([&] { MakeCorrectionList(block); });
     EXPECT_EQ(error.GetCode(), VhUndefProc);
     EXPECT_TRUE(VhTestContains(error.GetMessage(), "_OldEmission22XYZ"));
@@ -496,12 +498,9 @@ TEST(VhMeasureCorrectionDBTest, DataBaseIsReadFromTheApplicationDataFolder)
         const char* expected;
     };
     const CorrectionValueRow rows[] = {
-        {0, "Device", "", "Meter"},
-        {0, "Name", "", "First"},
-        {0, "Missing", "default", "default"},
-        {1, "Name", "", "Named"},
-        {1, "DeviceSerial", "", "42"},
-        {2, "Device", "default", ""},
+        {0, "Device", "", "Meter"},           {0, "Name", "", "First"},
+        {0, "Missing", "default", "default"}, {1, "Name", "", "Named"},
+        {1, "DeviceSerial", "", "42"},        {2, "Device", "default", ""},
     };
     for (const CorrectionValueRow& row : rows)
     {
