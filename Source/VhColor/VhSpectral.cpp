@@ -38,6 +38,19 @@ VhMatrix ScaledToD50(const VhMatrix& table)
     return scaled;
 }
 
+VhMatrix ScaledToDaylightY(const VhMatrix& table)
+{
+    VhVector xyz;
+    VhSpectrumToXYZ(xyz, VhDaylight5000Spectrum(), table);
+    VhMatrix scaled(table);
+    scaled.Unshare();
+    const double factor = 100.0 / xyz.GetValue(1);
+    for (int32_t r = 0; r < scaled.GetRows(); ++r)
+        for (int32_t i = 0; i < scaled.GetCols(); ++i)
+            scaled(r, i) *= factor;
+    return scaled;
+}
+
 // M1 and M2 for a temperature inside the table, linear between the neighbouring entries.
 void DaylightFactors(double kelvin, double& m1, double& m2)
 {
@@ -71,6 +84,18 @@ const VhMatrix& VhXYZWeightMatrix10()
 const VhMatrix& VhCIE1931BandMatrix()
 {
     static const VhMatrix m = ScaledToD50(VhCIE1931BandTable());
+    return m;
+}
+
+const VhMatrix& VhStockman2DegMatrix()
+{
+    static const VhMatrix m = ScaledToDaylightY(VhStockmanTable2());
+    return m;
+}
+
+const VhMatrix& VhStockman10DegMatrix()
+{
+    static const VhMatrix m = ScaledToDaylightY(VhStockmanTable10());
     return m;
 }
 

@@ -13,6 +13,10 @@
 const VhMatrix& VhXYZWeightMatrix();
 const VhMatrix& VhXYZWeightMatrix10();
 const VhMatrix& VhCIE1931BandMatrix();
+// The CIE 2006 functions with one factor on all three rows, so that the 5000 K daylight has Y = 100
+// and keeps the chromaticity these functions give it.
+const VhMatrix& VhStockman2DegMatrix();
+const VhMatrix& VhStockman10DegMatrix();
 const VhVector& VhDaylight5000Spectrum();
 const VhVector& VhDaylight6500Spectrum();
 // The Planck radiator of 2850 K at Y = 100.

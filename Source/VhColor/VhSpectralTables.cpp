@@ -90,6 +90,8 @@ constexpr double kCIE1931Bands[3][36] = {
     },
 };
 
+#include "VhStockmanTables.inc"
+
 // Two alternative observers, used as they are.
 constexpr double kConeObserver2[3][36] = {
     {
@@ -490,6 +492,18 @@ const VhMatrix& VhXYZWeightTable10()
 const VhMatrix& VhCIE1931BandTable()
 {
     static const VhMatrix m = MakeObserver(kCIE1931Bands);
+    return m;
+}
+
+const VhMatrix& VhStockmanTable2()
+{
+    static const VhMatrix m = MakeObserver(kStockmanWeights2);
+    return m;
+}
+
+const VhMatrix& VhStockmanTable10()
+{
+    static const VhMatrix m = MakeObserver(kStockmanWeights10);
     return m;
 }
 

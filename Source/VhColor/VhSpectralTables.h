@@ -18,6 +18,9 @@ constexpr int32_t VhSpectralStepNm = 10;
 const VhMatrix& VhXYZWeightTable();
 const VhMatrix& VhXYZWeightTable10();
 const VhMatrix& VhCIE1931BandTable();
+// The CIE 2006 2 and 10 degree XYZ functions in 10 nm bands, in the scale they were stored in.
+const VhMatrix& VhStockmanTable2();
+const VhMatrix& VhStockmanTable10();
 // Used as stored, without D50 scaling.
 const VhMatrix& VhConeObserver2Matrix();
 const VhMatrix& VhConeObserver10Matrix();

@@ -7,13 +7,17 @@
 #include "VhDebug.h"
 #include "VhError.h"
 #include "VhLanguage.h"
+#include "VhLumimeter2ColorimeterDevice.h"
 #include "VhMeasDevice.h"
+#include "VhMeasureCorrectionDB.h"
+#include "VhTrafoList.h"
 #include "VhModuleMgr.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace
@@ -38,6 +42,7 @@ constexpr int32_t kMeasCalibrationFailedCode = 410;
 constexpr int32_t kMeasAnswerSize = 100;
 constexpr int32_t kMeasShortAnswerSize = 10;
 constexpr int32_t kMeasInfoAnswerSize = 256;
+constexpr int32_t kMeasCalibrationAnswerSize = 4096;
 
 constexpr const char* kPseudoMeasDevices[] = {"Virtual Device",
                                               "Virtual Device (spectral)",
@@ -278,6 +283,8 @@ VhMeasDevice* VhMeasDeviceMgr::CreateDeviceStack(const VhString& name, bool cali
     try
     {
         stack = static_cast<VhMeasDevice*>(VhModuleMgr::GetInstance()->CreateObject(name));
+        if (AskMeasDevice(stack, "Lumimeter", nullptr, kMeasAnswerSize) == "1")
+            stack = new VhLumimeter2ColorimeterDevice(stack);
         ApplyDeviceMode(stack, true);
         stack->Open();
         VhDebugPrintf(0, "ReadWrite attempt from %s\n", "VhMeasDeviceMgr::OpenDevice");
@@ -645,10 +652,109 @@ void VhMeasDeviceMgr::SetCorrection(const VhString& name)
 
 void VhMeasDeviceMgr::UpdateCorrectionList()
 {
-    // Only the empty choice until the correction data base and the instruments' own lists are
-    // read here.
     m_Corrections.RemoveAll();
-    m_Corrections.Append(VhString(kNoCorrection));
+    if (HasInternalCorrections(m_DeviceName))
+        ReadDeviceCorrections(m_DeviceName);
+    else
+        ReadSoftwareCorrections(m_DeviceName);
+    if (m_Corrections.GetCount() == 0) m_Corrections.Append(VhString(kNoCorrection));
+}
+
+void VhMeasDeviceMgr::ReadDeviceCorrections(const VhString& name)
+{
+    VhMeasDevice* device = nullptr;
+    try
+    {
+        device = GetOpenDevice(name);
+        m_Corrections.RemoveAll();
+        if (device)
+        {
+            const std::string names =
+                AskMeasDevice(device, "GetDeviceCalibrationNames", "", kMeasCalibrationAnswerSize)
+                    .CStr();
+            size_t start = 0;
+            while (start <= names.size())
+            {
+                size_t end = names.find('\t', start);
+                if (end == std::string::npos) end = names.size();
+                if (end > start)
+                    m_Corrections.Append(VhString(names.substr(start, end - start).c_str()));
+                start = end + 1;
+            }
+            if (FindCorrection(m_CorrectionName) < 0)
+            {
+                const VhString current =
+                    AskMeasDevice(device, "GetDeviceCalibration", "", kMeasCalibrationAnswerSize);
+                if (name == "eye-one display 3" && FindCorrection(current) >= 0)
+                    m_CorrectionName = current;
+                else if (name == "MERIDOT" || name == "Spyder 4")
+                {
+                    const int32_t position = static_cast<int32_t>(std::atol(current.CStr()));
+                    if (m_Corrections.GetCount() > 0)
+                        m_CorrectionName = m_Corrections.GetAt(
+                            position >= 0 && position < m_Corrections.GetCount() ? position : 0);
+                }
+                else
+                    VH_THROW_MSG(VhIOErr, "Could not find calibration from device");
+            }
+        }
+    }
+    catch (const VhError& error)
+    {
+        VhDebugPrintf(0, "VhMeasDeviceMgr: reading the device's corrections: %s\n",
+                      error.GetMessage());
+    }
+    CloseDevice(device);
+}
+
+void VhMeasDeviceMgr::ReadSoftwareCorrections(const VhString& name)
+{
+    const VhMeasureCorrectionDB& corrections = VhMeasureCorrectionDB::GetInstance();
+    for (int32_t i = 0; i < corrections.GetCount(); ++i)
+    {
+        if (corrections.GetValue(i, "Device", VhString()) != name) continue;
+        VhString label;
+        GetCorrectionLabel(label, i);
+        m_Corrections.Append(label);
+    }
+}
+
+void VhMeasDeviceMgr::GetCorrectionLabel(VhString& label, int32_t index)
+{
+    const VhMeasureCorrectionDB& corrections = VhMeasureCorrectionDB::GetInstance();
+    label = corrections.GetValue(index, "Display", VhString());
+    const VhString serial = corrections.GetValue(index, "DeviceSerial", VhString());
+    if (!serial.IsEmpty()) label = label + "/" + serial;
+}
+
+bool VhMeasDeviceMgr::ApplySoftwareCorrection(VhMeasDevice* device, const VhString& deviceName)
+{
+    auto* corrected = dynamic_cast<VhCorrectedMeasDevice*>(device);
+    if (!corrected) return false;
+    // A correction chosen before must not stay when this one cannot be used.
+    corrected->SetCorrectionTrafo(nullptr, false);
+    try
+    {
+        const VhMeasureCorrectionDB& corrections = VhMeasureCorrectionDB::GetInstance();
+        for (int32_t i = 0; i < corrections.GetCount(); ++i)
+        {
+            VhString label;
+            GetCorrectionLabel(label, i);
+            if (corrections.GetValue(i, "Device", VhString()) != deviceName ||
+                label != m_CorrectionName)
+                continue;
+            VhDebugPrintf(0, "- Calculate trafo for: %s (%d)\n", label.CStr(), i);
+            corrected->SetCorrectionTrafo(corrections.CreateCorrectionTrafo(i), true);
+            return true;
+        }
+    }
+    catch (const VhError& error)
+    {
+        // The data base is the user's to edit: a broken entry leaves the device uncorrected
+        // instead of failing every open of it.
+        VhDebugPrintf(0, "- Correction not built: %s\n", error.GetMessage());
+    }
+    return false;
 }
 
 void VhMeasDeviceMgr::ChangeCorrection(VhMeasDevice* device)
@@ -658,6 +764,8 @@ void VhMeasDeviceMgr::ChangeCorrection(VhMeasDevice* device)
     if (m_CorrectionName == kNoCorrection)
     {
         m_CorrectionStatus = VhString();
+        if (auto* corrected = dynamic_cast<VhCorrectedMeasDevice*>(device))
+            corrected->SetCorrectionTrafo(nullptr, false);
         return;
     }
     VhString answer;
@@ -665,7 +773,26 @@ void VhMeasDeviceMgr::ChangeCorrection(VhMeasDevice* device)
     const bool internal = HasInternalCorrections(answer);
     VhDebugPrintf(0, "- Set %s correction '%s' for device '%s'\n",
                   internal ? "internal" : "software", m_CorrectionName.CStr(), answer.CStr());
-    m_CorrectionStatus = VhString("correction not used") + (internal ? ", internal" : ", software");
+    bool used = false;
+    if (answer == "eye-one display 3")
+    {
+        device->Query("SetDeviceCalibration", m_CorrectionName.CStr(), nullptr, 0);
+        used = true;
+    }
+    else if (m_DeviceName == "MERIDOT" || m_DeviceName == "Spyder 4")
+    {
+        const int32_t position = FindCorrection(m_CorrectionName);
+        if (position >= 0)
+        {
+            device->Query("SetDeviceCalibration", VhString::Format("%d", position).CStr(), nullptr,
+                          0);
+            used = true;
+        }
+    }
+    else
+        used = ApplySoftwareCorrection(device, answer);
+    m_CorrectionStatus =
+        VhString(used ? "ok" : "correction not used") + (internal ? ", internal" : ", software");
     VhDebugPrintf(0, "- Status: %s\n", m_CorrectionStatus.CStr());
 }
 

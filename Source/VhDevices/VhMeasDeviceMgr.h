@@ -95,8 +95,19 @@ public:
     virtual bool SupportsDeviceModes(const VhString& name);
     // True when the device can be opened in the device mode.
     virtual bool IsDeviceAvailable(const VhString& name);
-    // Applies the selected correction to an open device; VhArgErr for null.
+    // Applies the selected correction to an open device: an internal one inside the instrument,
+    // a software one as the device's correction transform. A software correction that cannot be
+    // built is logged and leaves the device uncorrected; "No Correction" removes it. VhArgErr for
+    // null.
     virtual void ChangeCorrection(VhMeasDevice* device);
+    // "Display", and "/" with "DeviceSerial" when that is set, of the correction data base's
+    // entry index.
+    virtual void GetCorrectionLabel(VhString& label, int32_t index);
+    // Appends the labels of the data base's corrections for that device.
+    virtual void ReadSoftwareCorrections(const VhString& name);
+    // The instrument's own calibrations; a correction name it does not list becomes its current
+    // one where it can. Errors are logged and leave the list as far as it came.
+    virtual void ReadDeviceCorrections(const VhString& name);
 
     int32_t GetDevicePort() const { return m_DevicePort; }
     int32_t GetDeviceMode() const { return m_DeviceMode; }
@@ -114,6 +125,8 @@ private:
     VhMeasDevice* TakeOrCreateDevice(const VhString& name);
     VhMeasDevice* CreateDeviceStack(const VhString& name, bool calibrate, int32_t window);
     void ApplyDeviceMode(VhMeasDevice* device, bool fallBackToDeviceMode);
+    // True when a correction of the data base for that device name is set on the device.
+    bool ApplySoftwareCorrection(VhMeasDevice* device, const VhString& deviceName);
 
     VhString m_DeviceName;
     int32_t m_DevicePort = 0;

@@ -4,6 +4,7 @@
 #include "VhFileSpec.h"
 #include "VhLibrary.h"
 #include "VhMeasDeviceMgr.h"
+#include "VhMeasureCorrectionDB.h"
 #include "VhModuleMgr.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         VhMeasDeviceMgr::DeleteInstance();
+        VhMeasureCorrectionDB::DeleteInstance();
         VhModuleMgr::DeleteInstance();
         m_Application = std::make_unique<VhApplication>();
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -53,6 +55,7 @@ protected:
     void TearDown() override
     {
         VhMeasDeviceMgr::DeleteInstance();
+        VhMeasureCorrectionDB::DeleteInstance();
         if (m_Control) Control("End");
         VhModuleMgr::DeleteInstance();
         m_Application.reset();
