@@ -4,6 +4,7 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "../VhSystem/VhMonitorTestTools.h"
 #include "VhGamma.h"
 #include "VhICCProfileTestTools.h"
 #include "VhICCTag.h"
@@ -76,6 +77,7 @@ cmsCIELab LcmsLab(cmsHTRANSFORM toXYZ, const double rgb[3])
 // forms, the ramp check on both sides of its limit, and the card calls of a platform without ramps.
 TEST(VhICCProfileMntrTest, GammaRampAndVcgt)
 {
+    const VhScopedFakeDisplay withoutMonitors;
     std::unique_ptr<VhGamma, void (*)(VhGamma*)> gamma(VhGamma::Create(), VhGamma::Delete);
     auto& ramp = static_cast<VhWinGamma&>(*gamma);
     for (int32_t c = 0; c < 3; ++c)
