@@ -1,10 +1,10 @@
 #include "VhICCProfileMntr.h"
 
+#include "../VhSystem/VhMonitorTestTools.h"
 #include "VhColorLinearization.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
-#include "../VhSystem/VhMonitorTestTools.h"
 #include "VhGamma.h"
 #include "VhICCProfileTestTools.h"
 #include "VhICCTag.h"
