@@ -21,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 
 using namespace VhICCTest;
@@ -278,6 +279,23 @@ TEST(VhICCProfileMntrTest, DisplayProfileOfASyntheticModel)
         const fs::path file = VhTestFolder() / "lut.icc";
         profile->WriteFile(VhFileSpec(VhString(file.c_str())), 0, true);
         RunCommand("iccdump -v3 " + VhQuoted(file) + " > /dev/null 2>&1");
+        // ArgyllCMS reads the same ramp: "channel #c" and then "i: value" per entry.
+        {
+            std::istringstream dump(VhRunCommand("iccdump -v3 -t vcgt " + VhQuoted(file)).output);
+            int32_t channel = -1, entries = 0;
+            for (std::string line; std::getline(dump, line);)
+            {
+                int32_t index = 0, value = 0;
+                if (std::sscanf(line.c_str(), " channel #%d", &index) == 1)
+                    channel = index;
+                else if (channel >= 0 && std::sscanf(line.c_str(), " %d: %d", &index, &value) == 2)
+                {
+                    ASSERT_EQ(value, ramp.GetValue(channel, index)) << channel << " " << index;
+                    ++entries;
+                }
+            }
+            EXPECT_EQ(entries, 768);
+        }
 
         cmsHPROFILE icc = cmsOpenProfileFromFile(file.c_str(), "r");
         ASSERT_NE(icc, nullptr);
