@@ -138,9 +138,9 @@ void VhWinGamma::Write()
     try
     {
         VhDisplayBackend& backend = GammaBackend(GetMonitor(), size, name);
-        backend.WriteRamp(GetMonitor(),
-                          ResampleGammaRamp(std::vector<uint16_t>(m_Ramp, m_Ramp + 3 * kEntries),
-                                            size));
+        backend.WriteRamp(
+            GetMonitor(),
+            ResampleGammaRamp(std::vector<uint16_t>(m_Ramp, m_Ramp + 3 * kEntries), size));
     }
     catch (const VhError& error)
     {

@@ -72,10 +72,9 @@ void MonitorMgr::GetProfile(int32_t index, VhFileSpec& profile, bool required)
     if (m_List->GetBackend()->GetProfile(index, current))
         profile = current;
     else if (required)
-        VH_THROW_MSG(VhNoSystemProfile,
-                     VhString::Format("monitor %d '%s' has no display profile", index,
-                                      m_List->GetName(index).CStr())
-                         .CStr());
+        VH_THROW_MSG(VhNoSystemProfile, VhString::Format("monitor %d '%s' has no display profile",
+                                                         index, m_List->GetName(index).CStr())
+                                            .CStr());
 }
 
 void MonitorMgr::InstallProfile(int32_t index, const VhFileSpec& profile)
@@ -110,9 +109,9 @@ VhTrafo* MonitorMgr::GetMonitorTrafo(int32_t index, bool toDevice)
     {
         VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
         profile->ReadFile(spec, VhICCReadAll);
-        made = toDevice ? profile->CreatePCSToDeviceTrafo(kMonitorTrafoIntent)
-                        : profile->CreateDeviceToPCSTrafo(kMonitorTrafoIntent, VhICCOwnTables,
-                                                          nullptr);
+        made = toDevice
+                   ? profile->CreatePCSToDeviceTrafo(kMonitorTrafoIntent)
+                   : profile->CreateDeviceToPCSTrafo(kMonitorTrafoIntent, VhICCOwnTables, nullptr);
     }
     else
         made = toDevice ? new VhDefaultColorTrafo(VhColorTypeLab, VhColorTypeRGB)
@@ -128,8 +127,7 @@ void MonitorMgr::Init()
     m_List->Init();
 }
 
-void MonitorMgr::AddMonitor(const VhString& name, const VhRect& rect, int32_t number,
-                            bool primary)
+void MonitorMgr::AddMonitor(const VhString& name, const VhRect& rect, int32_t number, bool primary)
 {
     m_List->AddMonitor(name, rect, number, primary);
 }

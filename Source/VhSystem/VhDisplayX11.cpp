@@ -97,8 +97,7 @@ std::string X11AtomName(const X11Connection& x, xcb_atom_t atom)
 }
 
 // The output's name and its CRTC (0 when it has none).
-std::string X11OutputName(const X11Connection& x, xcb_randr_output_t output,
-                          xcb_randr_crtc_t* crtc)
+std::string X11OutputName(const X11Connection& x, xcb_randr_output_t output, xcb_randr_crtc_t* crtc)
 {
     XcbReply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
         x.Get(), xcb_randr_get_output_info(x.Get(), output, XCB_CURRENT_TIME), nullptr));
@@ -115,7 +114,8 @@ std::vector<X11Monitor> X11ListMonitors(const X11Connection& x)
     XcbReply<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(
         x.Get(), xcb_randr_get_monitors(x.Get(), x.Root(), 1), nullptr));
     if (!reply) return out;
-    for (xcb_randr_monitor_info_iterator_t it = xcb_randr_get_monitors_monitors_iterator(reply.get());
+    for (xcb_randr_monitor_info_iterator_t it =
+             xcb_randr_get_monitors_monitors_iterator(reply.get());
          it.rem; xcb_randr_monitor_info_next(&it))
     {
         const xcb_randr_monitor_info_t* m = it.data;
@@ -154,8 +154,7 @@ std::vector<X11Monitor> X11ListCrtcs(const X11Connection& x)
         if (!info || info->mode == XCB_NONE) continue;
         X11Monitor monitor;
         monitor.crtc = crtcs[i];
-        monitor.info.rect =
-            VhRect(info->x, info->y, info->x + info->width, info->y + info->height);
+        monitor.info.rect = VhRect(info->x, info->y, info->x + info->width, info->y + info->height);
         if (xcb_randr_get_crtc_info_outputs_length(info.get()) > 0)
         {
             monitor.output = xcb_randr_get_crtc_info_outputs(info.get())[0];
@@ -219,8 +218,7 @@ std::string X11ProfileFileFor(const std::string& bytes)
         for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         {
             std::error_code entryError;
-            if (!entry.is_regular_file(entryError) ||
-                entry.file_size(entryError) != bytes.size())
+            if (!entry.is_regular_file(entryError) || entry.file_size(entryError) != bytes.size())
                 continue;
             std::string other;
             if (X11ReadWholeFile(entry.path().string(), other) && X11Digest(other) == digest)
@@ -271,7 +269,8 @@ public:
         if (edid == XCB_ATOM_NONE) return false;
         // A quarter more than a block, so a longer EDID is seen as such.
         XcbReply<xcb_randr_get_output_property_reply_t> reply(xcb_randr_get_output_property_reply(
-            x.Get(), xcb_randr_get_output_property(x.Get(), m->output, edid, XCB_ATOM_ANY, 0, 80, 0, 0),
+            x.Get(),
+            xcb_randr_get_output_property(x.Get(), m->output, edid, XCB_ATOM_ANY, 0, 80, 0, 0),
             nullptr));
         if (!reply || reply->type != XCB_ATOM_INTEGER || reply->format != 8) return false;
         const uint8_t* data = xcb_randr_get_output_property_data(reply.get());
@@ -324,7 +323,8 @@ public:
                              path);
         X11Connection x;
         if (!Find(x, monitor))
-            VhThrowSystemError(ENODEV, VhString::Format("no X display for monitor %d", monitor).CStr());
+            VhThrowSystemError(ENODEV,
+                               VhString::Format("no X display for monitor %d", monitor).CStr());
         const xcb_atom_t atom = x.Atom(X11ProfileAtomName(monitor), true);
         XcbReply<xcb_generic_error_t> error(xcb_request_check(
             x.Get(), xcb_change_property_checked(x.Get(), XCB_PROP_MODE_REPLACE, x.Root(), atom,
@@ -376,10 +376,11 @@ public:
             x.Get(), xcb_randr_set_crtc_gamma_checked(x.Get(), m->crtc, uint16_t(size), ramp.data(),
                                                       ramp.data() + size, ramp.data() + 2 * size)));
         if (error || xcb_connection_has_error(x.Get()))
-            VH_THROW_MSG(VhInvalidGammaTable,
-                         VhString::Format("the X server refused the ramp of monitor %d (X error %d)",
-                                          monitor, error ? int(error->error_code) : -1)
-                             .CStr());
+            VH_THROW_MSG(
+                VhInvalidGammaTable,
+                VhString::Format("the X server refused the ramp of monitor %d (X error %d)",
+                                 monitor, error ? int(error->error_code) : -1)
+                    .CStr());
     }
 
 private:

@@ -14,9 +14,8 @@ VhFakeDisplayBackend::Monitor& VhFakeDisplayBackend::AddMonitor(const VhString& 
     monitor.rampSize = rampSize;
     for (int32_t c = 0; c < 3; ++c)
         for (int32_t i = 0; i < rampSize; ++i)
-            monitor.ramp.push_back(
-                uint16_t(rampSize > 1 ? (int64_t(i) * 65535 + (rampSize - 1) / 2) / (rampSize - 1)
-                                      : 0));
+            monitor.ramp.push_back(uint16_t(
+                rampSize > 1 ? (int64_t(i) * 65535 + (rampSize - 1) / 2) / (rampSize - 1) : 0));
     monitors.push_back(monitor);
     return monitors.back();
 }
@@ -68,10 +67,9 @@ void VhFakeDisplayBackend::AssociateProfile(int32_t monitor, const VhFileSpec& i
     ++associateCalls;
     Monitor& m = At(monitor);
     if (associateError)
-        VhThrowSystemError(associateError,
-                           VhString::Format("AssociateProfile failed for \"%s\"",
-                                            installed.GetFileName().CStr())
-                               .CStr());
+        VhThrowSystemError(associateError, VhString::Format("AssociateProfile failed for \"%s\"",
+                                                            installed.GetFileName().CStr())
+                                               .CStr());
     m.profile = installed;
 }
 

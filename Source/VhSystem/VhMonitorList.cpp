@@ -48,7 +48,8 @@ VhMonitorList& VhMonitorList::GetInstance(bool simulated)
 const VhMonitorRecord& VhMonitorList::GetRecord(int32_t index) const
 {
     if (index < 0 || index >= GetCount())
-        VH_THROW_MSG(VhIndexError, VhString::Format("no monitor %d of %d", index, GetCount()).CStr());
+        VH_THROW_MSG(VhIndexError,
+                     VhString::Format("no monitor %d of %d", index, GetCount()).CStr());
     return m_Records[size_t(index)];
 }
 
@@ -104,7 +105,8 @@ void VhMonitorList::Init()
     for (const VhDisplayMonitor& monitor : monitors)
     {
         const int32_t index = GetCount();
-        AddMonitor(monitor.name, monitor.rect, index, monitor.primary || (!anyPrimary && index == 0));
+        AddMonitor(monitor.name, monitor.rect, index,
+                   monitor.primary || (!anyPrimary && index == 0));
         // An EDID that is missing, unreadable or longer than a block leaves zeros, and the
         // invalid header is logged like a broken one.
         uint8_t edid[VhEDIDSize] = {};

@@ -93,10 +93,9 @@ VhString VhMonitorSimulation::FindBlock(const VhDataBase& simulation, int32_t di
         if (display == k) return name;
         if (block->GetLong(m_SelectionKey, -1) == m_SelectionValue) return name;
     }
-    VH_THROW_MSG(VhIOErr,
-                 VhString::Format("no simulated display %d in \"%s\"", display,
-                                  GetSimulationFile().GetPath().CStr())
-                     .CStr());
+    VH_THROW_MSG(VhIOErr, VhString::Format("no simulated display %d in \"%s\"", display,
+                                           GetSimulationFile().GetPath().CStr())
+                              .CStr());
 }
 
 VhString VhMonitorSimulation::GetValue(const VhString& key, const VhString& defaultValue,

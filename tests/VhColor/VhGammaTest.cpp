@@ -117,8 +117,7 @@ TEST(VhGammaTest, MissingAndRefusedRamps)
          { fake->AddMonitor("tiny", VhRect(0, 0, 800, 600), true, 1); },
          0, VhVideocardHasNoGammaTable, VhVideocardHasNoGammaTable},
         {"monitor past the list",
-         [](VhScopedFakeDisplay& fake)
-         { fake->AddMonitor("DP-1", VhRect(0, 0, 800, 600), true); },
+         [](VhScopedFakeDisplay& fake) { fake->AddMonitor("DP-1", VhRect(0, 0, 800, 600), true); },
          1, VhVideocardHasNoGammaTable, VhVideocardHasNoGammaTable},
         {"card refuses",
          [](VhScopedFakeDisplay& fake)

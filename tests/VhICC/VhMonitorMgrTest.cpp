@@ -127,10 +127,25 @@ TEST(VhMonitorMgrTest, NoMonitorsMeansCountZeroAndIndexErrors)
         std::function<void()> call;
     };
     const MonitorMgrIndexedRow rows[] = {
-        {"name", [&] { VhString name; manager.GetName(0, name); }},
-        {"rectangle", [&] { VhRect rect; manager.GetRect(0, rect); }},
+        {"name",
+         [&]
+         {
+             VhString name;
+             manager.GetName(0, name);
+         }},
+        {"rectangle",
+         [&]
+         {
+             VhRect rect;
+             manager.GetRect(0, rect);
+         }},
         {"EDID", [&] { manager.SetEDID(0, edid); }},
-        {"profile", [&] { VhFileSpec spec; manager.GetProfile(0, spec, false); }},
+        {"profile",
+         [&]
+         {
+             VhFileSpec spec;
+             manager.GetProfile(0, spec, false);
+         }},
         {"install", [&] { manager.InstallProfile(0, source); }},
         {"transform", [&] { manager.GetMonitorTrafo(0, true); }},
     };

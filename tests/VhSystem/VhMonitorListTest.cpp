@@ -38,10 +38,8 @@ TEST(VhMonitorListTest, EDIDIsStoredOnlyWhenWholeAndValid)
         bool stored;
     };
     const EDIDRow rows[] = {
-        {"128 bytes", true, 128, true, true},
-        {"256 bytes, the limit", true, 256, true, true},
-        {"257 bytes", true, 257, true, false},
-        {"invalid header", true, 256, false, false},
+        {"128 bytes", true, 128, true, true},  {"256 bytes, the limit", true, 256, true, true},
+        {"257 bytes", true, 257, true, false}, {"invalid header", true, 256, false, false},
         {"no EDID", false, 0, true, false},
     };
     for (const EDIDRow& row : rows)

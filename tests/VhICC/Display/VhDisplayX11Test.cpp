@@ -193,6 +193,7 @@ TEST(VhDisplayX11Test, InstalledProfileIsTheRootAtomAndFoundAgain)
     manager.GetProfile(0, profile, true);
     const std::string copy = VhTestStr(profile.GetPath());
     EXPECT_NE(copy, installed.string());
-    EXPECT_TRUE(VhTestContains(copy, VhTestStr(VhSystem::GetPlatformFolder(VhPlatformFolder::Temporary))));
+    EXPECT_TRUE(
+        VhTestContains(copy, VhTestStr(VhSystem::GetPlatformFolder(VhPlatformFolder::Temporary))));
     EXPECT_EQ(VhReadTestFile(copy), other);
 }

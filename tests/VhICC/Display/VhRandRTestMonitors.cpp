@@ -80,9 +80,8 @@ uint32_t VhRandRTestMonitors::FindOutput(const std::string& name)
     {
         xcb_randr_get_output_info_reply_t* info = xcb_randr_get_output_info_reply(
             c, xcb_randr_get_output_info(c, outputs[i], XCB_CURRENT_TIME), nullptr);
-        if (info &&
-            std::string(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info)),
-                        size_t(xcb_randr_get_output_info_name_length(info))) == name)
+        if (info && std::string(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info)),
+                                size_t(xcb_randr_get_output_info_name_length(info))) == name)
             found = outputs[i];
         std::free(info);
     }
@@ -90,8 +89,8 @@ uint32_t VhRandRTestMonitors::FindOutput(const std::string& name)
     return found;
 }
 
-bool VhRandRTestMonitors::AddMonitor(const std::string& name, const std::string& output,
-                                     int16_t x, int16_t y, uint16_t width, uint16_t height)
+bool VhRandRTestMonitors::AddMonitor(const std::string& name, const std::string& output, int16_t x,
+                                     int16_t y, uint16_t width, uint16_t height)
 {
     if (!m_Connection) return false;
     const uint32_t outputId = output.empty() ? 0 : FindOutput(output);
@@ -130,17 +129,16 @@ bool VhRandRTestMonitors::SetEDID(const std::string& output, const std::vector<u
     if (!outputId) return false;
     xcb_connection_t* c = RandRTestConnection(m_Connection);
     m_EDIDOutputs.push_back(outputId);
-    return RandRTestChecked(
-        c, xcb_randr_change_output_property_checked(c, outputId, Atom("EDID"), XCB_ATOM_INTEGER, 8,
-                                                    XCB_PROP_MODE_REPLACE,
-                                                    uint32_t(bytes.size()), bytes.data()));
+    return RandRTestChecked(c, xcb_randr_change_output_property_checked(
+                                   c, outputId, Atom("EDID"), XCB_ATOM_INTEGER, 8,
+                                   XCB_PROP_MODE_REPLACE, uint32_t(bytes.size()), bytes.data()));
 }
 
 bool VhRandRTestMonitors::SetRootBytes(const std::string& property, const std::string& bytes)
 {
     if (!m_Connection) return false;
     xcb_connection_t* c = RandRTestConnection(m_Connection);
-    return RandRTestChecked(
-        c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, m_Root, Atom(property),
-                                       XCB_ATOM_CARDINAL, 8, uint32_t(bytes.size()), bytes.data()));
+    return RandRTestChecked(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, m_Root,
+                                                           Atom(property), XCB_ATOM_CARDINAL, 8,
+                                                           uint32_t(bytes.size()), bytes.data()));
 }
