@@ -187,6 +187,14 @@ for profile in Gray.icc LStar-RGB.icc sRGB.icc compatibleWithAdobeRGB1998.icc Ci
 done
 link VhICCProfileFuzz tests/data/color/FOGRA29L-argyll.icc
 link VhICCTagFuzz tests/data/icc/tagseeds/*
+# 'vcgt' data: the table form with 16-bit and 8-bit entries and the formula form, laid out from
+# the published tag format.
+python3 -c 'import struct, sys; sys.stdout.buffer.write(struct.pack(">IHHH", 0, 3, 256, 2) + b"".join(struct.pack(">H", round(i * 65535 / 255) ^ (c * 9)) for c in range(3) for i in range(256)) + bytes(21))' |
+    put VhVcgtFuzz table16
+python3 -c 'import struct, sys; sys.stdout.buffer.write(struct.pack(">IHHH", 0, 3, 256, 1) + bytes(i for c in range(3) for i in range(256)))' |
+    put VhVcgtFuzz table8
+python3 -c 'import struct, sys; sys.stdout.buffer.write(struct.pack(">I9i", 1, 144179, 0, 65536, 65536, 3277, 62259, 131072, 0, 65536))' |
+    put VhVcgtFuzz formula
 
 # Measurement and chart texts.
 link VhColorChartTextFuzz tests/data/it8/*.ti[123] tests/data/cgatsxml/*.xml

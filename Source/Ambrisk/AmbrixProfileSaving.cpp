@@ -13,6 +13,7 @@
 #include "VhICCProfileTest.h"
 #include "VhICCTag.h"
 #include "VhLinearizationCurveTools.h"
+#include "VhMonitorMgr.h"
 #include "VhObjectPtr.h"
 #include "VhProfileList.h"
 #include "VhProfileTargetData.h"
@@ -221,16 +222,15 @@ void AmbrixProfiler::SaveProfileToFile(const VhFileSpec& spec)
                           .CStr());
         return;
     }
-    // Checked before writing, so that a save that cannot finish leaves no file behind.
-    if (m_Profile.GetHeader().deviceClass == VhICCClassMonitor &&
-        !GetOption("MntrID", "").IsEmpty())
-        AmbrixNotAvailable("Installing a computed profile as a display's profile");
     m_Profile.SetDescriptionTag(GetOption("Description", spec.GetFileName()));
     const int32_t format = GetOption("ProfileFormat", "0").ToLong();
     const int32_t version = (format & VhICCWriteVersion2)   ? VhICCWriteVersion2
                             : (format & VhICCWriteVersion4) ? VhICCWriteVersion4
                                                             : 0;
     m_Profile.WriteFile(spec, version, true);
+    if (m_Profile.GetHeader().deviceClass == VhICCClassMonitor &&
+        !GetOption("MntrID", "").IsEmpty())
+        VhInstallMonitorProfile(spec, GetOption("MntrID", "").ToLong());
     // The choosers offer the new profile at their next look.
     VhProfileListMgr::Instance()->SetDirty(true);
 }

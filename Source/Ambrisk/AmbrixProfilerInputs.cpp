@@ -12,6 +12,7 @@
 #include "VhFileKind.h"
 #include "VhICCProfileInfo.h"
 #include "VhLinkGenericTrafo.h"
+#include "VhMonitorMgr.h"
 #include "VhObjectPtr.h"
 #include "VhRenderingIntent.h"
 #include "VhStandardColors.h"
@@ -142,11 +143,11 @@ VhICCProfile* AmbrixProfiler::GetOptionProfile(const VhString& key)
         return profile;
     }
     if (value == "MonitorProfile")
-        VH_THROW_MSG(VhNoSystemProfile,
-                     VhString::Format("no display profile for monitor %d: display profiles are "
-                                      "not supported yet",
-                                      GetOption("MntrID", "").ToLong())
-                         .CStr());
+    {
+        VhFileSpec display;
+        VhGetMonitorProfile(display, GetOption("MntrID", "").ToLong(), true);
+        return ReadProfile(display);
+    }
     if (value.IsEmpty()) return nullptr;
     const VhString path = AsUTF8(value);
     if (VhDetectFileKind(VhFileSpec(path)) != 2) return nullptr;

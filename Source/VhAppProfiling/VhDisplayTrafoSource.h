@@ -17,3 +17,11 @@ public:
 // Installs the process-wide source (null removes it); the caller keeps ownership. Main thread.
 void VhSetDisplayTrafoSource(VhDisplayTrafoSource* source);
 VhDisplayTrafoSource* VhGetDisplayTrafoSource();
+
+// The engine's source: the monitor manager's PCS-to-monitor transform; none for a monitor that
+// is not in the list.
+class VhMonitorDisplayTrafoSource : public VhDisplayTrafoSource
+{
+public:
+    VhTrafo* CreateDisplayTrafo(int32_t monitor) override;
+};

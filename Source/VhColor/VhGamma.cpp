@@ -1,12 +1,18 @@
 #include "VhGamma.h"
 
 #include "VhColors.h"
+#include "VhDebug.h"
+#include "VhDisplayBackend.h"
 #include "VhError.h"
+#include "VhGlobalData.h"
+#include "VhMonitorList.h"
 #include "VhNumEncoding.h"
 #include "VhTrafo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -36,6 +42,42 @@ void GammaPut16(uint8_t* at, uint32_t value)
 [[noreturn]] void ThrowVcgtFormat(const char* what)
 {
     VH_THROW_MSG(VhFormatErr, what);
+}
+
+// Each channel of `from` (3 x its size) taken linearly to `size` entries.
+std::vector<uint16_t> ResampleGammaRamp(const std::vector<uint16_t>& from, int32_t size)
+{
+    const int32_t have = int32_t(from.size() / 3);
+    if (have == size) return from;
+    std::vector<uint16_t> out(size_t(3 * size));
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        const uint16_t* channel = from.data() + c * have;
+        for (int32_t i = 0; i < size; ++i)
+        {
+            const double at = size > 1 ? double(i) * (have - 1) / (size - 1) : 0.0;
+            const int32_t below = std::min(int32_t(at), have - 1);
+            const int32_t above = std::min(below + 1, have - 1);
+            const double v = channel[below] + (channel[above] - channel[below]) * (at - below);
+            out[size_t(c * size + i)] = uint16_t(std::lround(v));
+        }
+    }
+    return out;
+}
+
+// The backend and the ramp size of a monitor; VhVideocardHasNoGammaTable without either.
+VhDisplayBackend& GammaBackend(int32_t monitor, int32_t& size, VhString& name)
+{
+    VhMonitorList& list = VhGlobalDataMonitorList();
+    VhDisplayBackend* backend = list.GetBackend();
+    if (backend && monitor >= 0 && monitor < list.GetCount())
+    {
+        name = list.GetName(monitor);
+        size = backend->GetRampSize(monitor);
+        if (size > 1) return *backend;
+    }
+    VH_THROW_MSG(VhVideocardHasNoGammaTable,
+                 VhString::Format("no video-card ramp for monitor %d", monitor).CStr());
 }
 } // namespace
 
@@ -75,14 +117,37 @@ VhWinGamma::VhWinGamma()
 
 void VhWinGamma::Read()
 {
-    VH_THROW_MSG(VhVideocardHasNoGammaTable,
-                 VhString::Format("no gamma ramp to read for monitor %d", GetMonitor()).CStr());
+    int32_t size = 0;
+    VhString name;
+    VhDisplayBackend& backend = GammaBackend(GetMonitor(), size, name);
+    std::vector<uint16_t> ramp;
+    backend.ReadRamp(GetMonitor(), ramp);
+    if (ramp.size() != size_t(3 * size))
+        VH_THROW_MSG(VhVideocardHasNoGammaTable,
+                     VhString::Format("monitor %d '%s' gave a ramp of %d entries for %d",
+                                      GetMonitor(), name.CStr(), int32_t(ramp.size()), 3 * size)
+                         .CStr());
+    const std::vector<uint16_t> ours = ResampleGammaRamp(ramp, kEntries);
+    std::memcpy(m_Ramp, ours.data(), sizeof m_Ramp);
 }
 
 void VhWinGamma::Write()
 {
-    VH_THROW_MSG(VhVideocardHasNoGammaTable,
-                 VhString::Format("no gamma ramp to load for monitor %d", GetMonitor()).CStr());
+    int32_t size = 0;
+    VhString name;
+    try
+    {
+        VhDisplayBackend& backend = GammaBackend(GetMonitor(), size, name);
+        backend.WriteRamp(
+            GetMonitor(),
+            ResampleGammaRamp(std::vector<uint16_t>(m_Ramp, m_Ramp + 3 * kEntries), size));
+    }
+    catch (const VhError& error)
+    {
+        VhDebugPrintf(0, "Calibration failed for monitor %d '%s'", GetMonitor(), name.CStr());
+        VhDebugPrintf(0, "- %s", error.GetText());
+        throw;
+    }
 }
 
 void VhWinGamma::CheckIndex(int32_t channel, int32_t index) const

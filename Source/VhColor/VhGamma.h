@@ -46,9 +46,8 @@ private:
     int32_t m_Monitor = 0;
 };
 
-// The ramp of 256 entries per channel in the layout the platform's ramp calls take: red, green,
-// blue. Reading and loading a card's ramp is the monitor platform layer's; until it is there
-// both report a card without a ramp.
+// The ramp of 256 entries per channel: red, green, blue. Reading and loading go through the
+// display backend of the monitor list; a card's ramp of another size is resampled linearly.
 class VhWinGamma : public VhGamma
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "VhDataBase.h"
 #include "VhError.h"
+#include "VhMonitorList.h"
 #include "VhSystem.h"
 
 #include <mutex>
@@ -221,4 +222,9 @@ void VhGlobalDataRelease()
     g_Current = nullptr;
     delete g_Defaults;
     g_Defaults = nullptr;
+}
+
+VhMonitorList& VhGlobalDataMonitorList()
+{
+    return VhMonitorList::GetInstance(VhGlobalDataGetBool("MonitorSimulation", false, true));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class VhDataBase;
+class VhMonitorList;
 
 // Numeric tuning values of the colour code, copied to and from the global settings under their own
 // names.
@@ -53,3 +54,7 @@ void VhGlobalDataReadFromText(const VhString& text);
 // Back to the defaults: the numeric values return to their built-in values, other keys go.
 void VhGlobalDataReset();
 void VhGlobalDataRelease();
+
+// The process's monitor list, simulated while the setting "MonitorSimulation" is on (the key is
+// added with false when missing).
+VhMonitorList& VhGlobalDataMonitorList();

@@ -5,6 +5,7 @@
 #include "VhError.h"
 #include "VhICCProfile.h"
 #include "VhLinkGenericTrafo.h"
+#include "VhMonitorMgr.h"
 #include "VhPixMapTools.h"
 #include "VhTrafoList.h"
 
@@ -128,8 +129,9 @@ VhFileSpec VhLookUpMonitorProfile(int32_t monitor)
         lookup = Lookup();
     }
     if (lookup) return lookup(monitor);
-    VH_THROW_MSG(VhNoSystemProfile,
-                 VhString::Format("no display profile known for monitor %d", monitor).CStr());
+    VhFileSpec profile;
+    VhGetMonitorProfile(profile, monitor, true);
+    return profile;
 }
 
 void* DisplayData::CastTo(const char* name)

@@ -11,8 +11,8 @@
 
 // The display profile of a monitor by its index; VhNoSystemProfile when it has none.
 using VhMonitorProfileLookup = std::function<VhFileSpec(int32_t monitor)>;
-// Replaces the lookup for the whole process; an empty one brings back the default, which knows
-// no monitor.
+// Replaces the lookup for the whole process; an empty one brings back the default, the monitor
+// manager's display profile.
 void VhSetMonitorProfileLookup(VhMonitorProfileLookup lookup);
 VhFileSpec VhLookUpMonitorProfile(int32_t monitor);
 

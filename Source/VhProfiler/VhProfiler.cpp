@@ -11,6 +11,7 @@
 #include "VhCommandNames.h"
 #include "VhDebug.h"
 #include "VhDerivedProfiles.h"
+#include "VhDisplayTrafoSource.h"
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
 #include "VhICCProfilePrtr.h"
@@ -178,6 +179,9 @@ void VhProfiler::Init(const VhString& applicationName)
     VhSetNamedColorTextCodec(&VhNamedColorsToText, &VhNamedColorsFromText);
     VhInstallBuiltInProfilerEngine();
     VhInstallInstalledProfileList();
+    // Colour panes show their colours through the monitor's display profile.
+    static VhMonitorDisplayTrafoSource displayTrafos;
+    VhSetDisplayTrafoSource(&displayTrafos);
     VhSetupLogFile(applicationName, VhString(), VhProfilerLogMaxLength);
     PDFInstallFilterHooks();
     // Image streams of documents read their pixels through the image classes above the PDF.

@@ -7,6 +7,7 @@
 #include "VhExport.h"
 #include "VhFileSpec.h"
 #include "VhGlobalData.h"
+#include "VhMonitorSimulation.h"
 #include "VhProfiler.h"
 #include "VhSystem.h"
 
@@ -44,7 +45,8 @@ extern "C"
         try
         {
             const VhString name(applicationName ? applicationName : "");
-            VhGlobalDataFileSpec() = VhFileSpec("VhProfilerGlobalData.txt", VhFolderKindMaker);
+            // The program reads the monitor simulation flag from the same file.
+            VhGlobalDataFileSpec() = VhEngineSettingsFile();
             if (VhSystem::FileExists(VhGlobalDataFileSpec())) VhGlobalDataLoad();
             VhGlobalDataSetString("VhApplicationName", name);
             const VhString lower = name.ToLower();

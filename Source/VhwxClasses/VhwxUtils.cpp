@@ -2,13 +2,13 @@
 
 #include "VhFileSpec.h"
 #include "VhLanguage.h"
+#include "VhMonitorList.h"
 #include "VhRefArray.h"
 
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dirdlg.h>
-#include <wx/display.h>
 #include <wx/fontenum.h>
 #include <wx/gbsizer.h>
 #include <wx/graphics.h>
@@ -149,7 +149,21 @@ int VhShowMessageBoxAt(wxWindow* parent, const VhString& message, const VhString
 int VhDisplayOfWindow(const wxWindow* window)
 {
     if (!window) return -1;
-    return wxDisplay::GetFromWindow(window);
+    const wxRect frame = window->GetScreenRect();
+    const wxPoint centre(frame.GetLeft() + frame.GetWidth() / 2,
+                         frame.GetTop() + frame.GetHeight() / 2);
+    const VhMonitorList& monitors = VhMonitorList::GetInstance();
+    for (int32_t i = 0; i < monitors.GetCount(); ++i)
+        if (VhMonitorGeometry(i).Contains(centre)) return i;
+    return -1;
+}
+
+wxRect VhMonitorGeometry(int monitor)
+{
+    const VhMonitorList& monitors = VhMonitorList::GetInstance();
+    if (monitor < 0 || monitor >= monitors.GetCount()) return wxRect();
+    const VhRect r = monitors.GetRect(monitor);
+    return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 wxPoint VhCentredPosition(const wxRect& monitor, const wxSize& window)
@@ -163,9 +177,8 @@ wxPoint VhCentredPosition(const wxRect& monitor, const wxSize& window)
 
 void VhCentreOnMonitor(wxWindow* window, int monitor)
 {
-    if (!window || monitor < 0 || unsigned(monitor) >= wxDisplay::GetCount()) return;
-    const wxRect rect = wxDisplay(unsigned(monitor)).GetGeometry();
-    window->Move(VhCentredPosition(rect, window->GetSize()));
+    if (!window || monitor < 0 || monitor >= VhMonitorList::GetInstance().GetCount()) return;
+    window->Move(VhCentredPosition(VhMonitorGeometry(monitor), window->GetSize()));
 }
 
 bool VhWindowRectFits(int x, int y, int width, int height, const std::vector<wxRect>& displays)
@@ -188,8 +201,8 @@ void VhApplyWindowRect(wxWindow* window, int x, int y, int width, int height)
 {
     if (!window) return;
     std::vector<wxRect> displays;
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
-        displays.push_back(wxDisplay(i).GetGeometry());
+    for (int i = 0; i < VhMonitorList::GetInstance().GetCount(); ++i)
+        displays.push_back(VhMonitorGeometry(i));
     if (VhWindowRectFits(x, y, width, height, displays))
         window->SetSize(x, y, width, height, wxSIZE_AUTO);
 }

@@ -43,8 +43,11 @@ bool VhIsYielding();
 int VhShowMessageBoxAt(wxWindow* parent, const VhString& message, const VhString& caption,
                        long style, const wxPoint& position = wxDefaultPosition);
 
-// Index of the display that holds the window, -1 when none or no window.
+// Index in the monitor list of the monitor that holds the window's centre, -1 when none or no
+// window. The list is simulated while the engine's settings say so.
 int VhDisplayOfWindow(const wxWindow* window);
+// The monitor's rectangle on the desktop; empty for an index that names no monitor.
+wxRect VhMonitorGeometry(int monitor);
 // Top-left corner that centres a window of that outer size on the monitor (halves truncated
 // toward zero).
 wxPoint VhCentredPosition(const wxRect& monitor, const wxSize& window);

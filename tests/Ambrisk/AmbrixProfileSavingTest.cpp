@@ -1,5 +1,6 @@
 #include "AmbrixProfiler.h"
 
+#include "../VhSystem/VhMonitorTestTools.h"
 #include "AmbriskEngineApi.h"
 
 #include "VhColors.h"
@@ -790,17 +791,26 @@ TEST(AmbrixProfileSavingTest, FailedSavesLeaveNoFile)
     chmod(kept.c_str(), 0644);
 }
 
-TEST(AmbrixProfileSavingTest, DisplayInstallWaitsAndWritesNothing)
+TEST(AmbrixProfileSavingTest, DisplayProfileIsInstalledAndAssociated)
 {
-    auto profiler = Computed({{"MntrID", "1"}});
+    VhScopedFakeDisplay display;
+    display->AddMonitor("DP-1", VhRect(0, 0, 1920, 1080), true);
+    auto profiler = Computed({{"MntrID", "0"}});
     profiler->GetProfile().GetHeader().deviceClass = VhICCClassMonitor;
     const fs::path target = VhTestFolder() / "display.icc";
-    EXPECT_EQ(VhErrorCodeOf([&] { profiler->SaveProfileToFile(Spec(target)); }), VhUndefProc);
-    EXPECT_FALSE(fs::exists(target));
+    profiler->SaveProfileToFile(Spec(target));
+    const fs::path installed = VhTestHome() / ".local/share/icc/display.icc";
+    ASSERT_TRUE(fs::exists(target));
+    EXPECT_EQ(VhReadTestFile(installed), VhReadTestFile(target));
+    EXPECT_EQ(display->associateCalls, 1);
+    EXPECT_EQ(VhTestStr(display->monitors[0].profile.GetPath()), installed.string());
+
     // A printer profile ignores the display number.
     profiler->GetProfile().GetHeader().deviceClass = VhICCClassPrinter;
-    profiler->SaveProfileToFile(Spec(target));
-    EXPECT_TRUE(fs::exists(target));
+    profiler->SaveProfileToFile(Spec(VhTestFolder() / "printer.icc"));
+    EXPECT_TRUE(fs::exists(VhTestFolder() / "printer.icc"));
+    EXPECT_EQ(display->installCalls, 1);
+    EXPECT_FALSE(fs::exists(VhTestHome() / ".local/share/icc/printer.icc"));
 }
 
 TEST(AmbrixProfileSavingTest, TextFileKindWritesTheMeasurements)

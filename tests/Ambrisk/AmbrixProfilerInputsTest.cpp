@@ -1,5 +1,6 @@
 #include "AmbrixProfiler.h"
 
+#include "../VhSystem/VhMonitorTestTools.h"
 #include "VhChannelAnalysis.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
@@ -110,6 +111,9 @@ TEST(AmbrixProfilerInputsTest, ProfilePathsAndTheColourFolders)
     const EnvScope dataDirs("XDG_DATA_DIRS", shared.string());
     const std::string chart = (VhTestFolder() / "chart.txt").string();
     VhWriteTestFile(chart, RGBChart());
+    // Monitor 0 has no display profile.
+    VhScopedFakeDisplay display;
+    display->AddMonitor("DP-1", VhRect(0, 0, 1920, 1080), true);
 
     struct Row
     {
@@ -149,6 +153,44 @@ TEST(AmbrixProfilerInputsTest, ProfilePathsAndTheColourFolders)
                   row.error);
         VhObjectPtr<VhTrafo> heldTrafo(trafo, true);
         EXPECT_EQ(trafo != nullptr, row.trafo);
+    }
+}
+
+TEST(AmbrixProfilerInputsTest, MonitorProfileIsTheDisplayProfileOfMntrID)
+{
+    VhScopedFakeDisplay display;
+    display->AddMonitor("DP-1", VhRect(0, 0, 1920, 1080), true);
+    display->AddMonitor("DP-2", VhRect(1920, 0, 3840, 1080), false).profile =
+        VhFileSpec(VhString(kAdobe.c_str()));
+    struct MonitorOptionRow
+    {
+        const char* name;
+        const char* monitor;
+        int32_t error;
+    };
+    const MonitorOptionRow rows[] = {
+        {"monitor with a profile", "1", 0},
+        {"monitor without one", "0", VhNoSystemProfile},
+        {"no such monitor", "2", VhIndexError},
+    };
+    for (const MonitorOptionRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AmbrixProfiler profiler;
+        profiler.SetOption("SrcProfile", "MonitorProfile");
+        profiler.SetOption("MntrID", row.monitor);
+        VhICCProfile* profile = nullptr;
+        EXPECT_EQ(VhErrorCodeOf([&] { profile = profiler.GetOptionProfile("SrcProfile"); }),
+                  row.error);
+        VhObjectPtr<VhICCProfile> held(profile, true);
+        EXPECT_EQ(profile != nullptr, row.error == 0);
+        if (profile)
+        {
+            VhObjectPtr<VhICCProfile> adobe(new VhICCProfile, true);
+            adobe->ReadFile(VhFileSpec(VhString(kAdobe.c_str())), VhICCReadAll);
+            EXPECT_EQ(profile->GetTagCount(), adobe->GetTagCount());
+            EXPECT_EQ(profile->GetHeader().deviceClass, adobe->GetHeader().deviceClass);
+        }
     }
 }
 

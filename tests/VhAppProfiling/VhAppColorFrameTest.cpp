@@ -1,8 +1,11 @@
 #include "VhAppColorFrame.h"
 
+#include "../VhSystem/VhMonitorTestTools.h"
 #include "VhColorChart.h"
 #include "VhColors.h"
 #include "VhDisplayTrafoSource.h"
+#include "VhICCProfile.h"
+#include "VhObjectPtr.h"
 #include "VhTrafo.h"
 #include "VhUIRecorder.h"
 
@@ -189,4 +192,52 @@ TEST(VhAppColorFrame, ChannelViewShowsOneChannel)
     // The other channels take their neutral value.
     EXPECT_GT(only[1], 1.0f);
     EXPECT_NEAR(only[0], 0.0f, 1.0f);
+}
+
+namespace
+{
+// Hands out one given transform for every monitor.
+class ColorFrameFixedSource : public VhDisplayTrafoSource
+{
+public:
+    explicit ColorFrameFixedSource(VhTrafo* trafo) : m_Trafo(trafo) {}
+    VhTrafo* CreateDisplayTrafo(int32_t) override
+    {
+        m_Trafo->Retain();
+        return m_Trafo;
+    }
+
+private:
+    VhTrafo* m_Trafo;
+};
+
+VhString ColorFrameDataThrough(VhDisplayTrafoSource* source)
+{
+    VhSetDisplayTrafoSource(source);
+    VhAppColorFrame frame(1, 2, 0);
+    VhMatrix colors(3, 2, VhColorTypeLab);
+    colors.SetColumn(0, VhVector(3, VhColorTypeLab, 60.0, 50.0, -40.0));
+    colors.SetColumn(1, VhVector(3, VhColorTypeLab, 80.0, -60.0, 70.0));
+    frame.SetData(colors, 0);
+    VhSetDisplayTrafoSource(nullptr);
+    return frame.GetData();
+}
+} // namespace
+
+TEST(VhAppColorFrame, EngineSourceConvertsThroughTheMonitorsProfile)
+{
+    const char* adobePath = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+    VhScopedFakeDisplay display;
+    display->AddMonitor("DP-1", VhRect(0, 0, 1920, 1080), true).profile = VhFileSpec(adobePath);
+    VhObjectPtr<VhICCProfile> adobe(new VhICCProfile, true);
+    adobe->ReadFile(VhFileSpec(adobePath), VhICCReadAll);
+    VhObjectPtr<VhTrafo> toAdobe(adobe->CreatePCSToDeviceTrafo(1), true);
+    ColorFrameFixedSource fixed(toAdobe.Get());
+    VhMonitorDisplayTrafoSource engine;
+
+    const VhString throughMonitor = ColorFrameDataThrough(&engine);
+    EXPECT_EQ(throughMonitor, ColorFrameDataThrough(&fixed));
+    EXPECT_NE(throughMonitor, ColorFrameDataThrough(nullptr));
+    // A monitor the list does not have gives no transform.
+    EXPECT_EQ(engine.CreateDisplayTrafo(1), nullptr);
 }

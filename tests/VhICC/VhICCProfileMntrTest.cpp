@@ -1,5 +1,6 @@
 #include "VhICCProfileMntr.h"
 
+#include "../VhSystem/VhMonitorTestTools.h"
 #include "VhColorLinearization.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 
 using namespace VhICCTest;
@@ -76,6 +78,7 @@ cmsCIELab LcmsLab(cmsHTRANSFORM toXYZ, const double rgb[3])
 // forms, the ramp check on both sides of its limit, and the card calls of a platform without ramps.
 TEST(VhICCProfileMntrTest, GammaRampAndVcgt)
 {
+    const VhScopedFakeDisplay withoutMonitors;
     std::unique_ptr<VhGamma, void (*)(VhGamma*)> gamma(VhGamma::Create(), VhGamma::Delete);
     auto& ramp = static_cast<VhWinGamma&>(*gamma);
     for (int32_t c = 0; c < 3; ++c)
@@ -276,6 +279,23 @@ TEST(VhICCProfileMntrTest, DisplayProfileOfASyntheticModel)
         const fs::path file = VhTestFolder() / "lut.icc";
         profile->WriteFile(VhFileSpec(VhString(file.c_str())), 0, true);
         RunCommand("iccdump -v3 " + VhQuoted(file) + " > /dev/null 2>&1");
+        // ArgyllCMS reads the same ramp: "channel #c" and then "i: value" per entry.
+        {
+            std::istringstream dump(VhRunCommand("iccdump -v3 -t vcgt " + VhQuoted(file)).output);
+            int32_t channel = -1, entries = 0;
+            for (std::string line; std::getline(dump, line);)
+            {
+                int32_t index = 0, value = 0;
+                if (std::sscanf(line.c_str(), " channel #%d", &index) == 1)
+                    channel = index;
+                else if (channel >= 0 && std::sscanf(line.c_str(), " %d: %d", &index, &value) == 2)
+                {
+                    ASSERT_EQ(value, ramp.GetValue(channel, index)) << channel << " " << index;
+                    ++entries;
+                }
+            }
+            EXPECT_EQ(entries, 768);
+        }
 
         cmsHPROFILE icc = cmsOpenProfileFromFile(file.c_str(), "r");
         ASSERT_NE(icc, nullptr);

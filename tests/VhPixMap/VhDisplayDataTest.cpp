@@ -1,5 +1,6 @@
 #include "VhDisplayData.h"
 
+#include "../VhSystem/VhMonitorTestTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhLinkGenericTrafo.h"
@@ -313,7 +314,14 @@ TEST(VhDisplayData, UnreadableMonitorProfileFallsBack)
         DisplayDataPixmap display(source.Get(), false, 2);
         EXPECT_EQ(PixelBytes(*display.GetDisplayImage()), withoutMonitor);
     }
+    // The default asks the monitor manager: a monitor without a profile, then one with.
+    VhScopedFakeDisplay display;
+    display->AddMonitor("DP-1", VhRect(0, 0, 1920, 1080), true);
     EXPECT_EQ(VhErrorCodeOf([] { VhLookUpMonitorProfile(0); }), VhNoSystemProfile);
+    EXPECT_EQ(VhErrorCodeOf([] { VhLookUpMonitorProfile(1); }), VhIndexError);
+    display->monitors[0].profile = VhFileSpec("/usr/share/color/icc/colord/AdobeRGB1998.icc");
+    EXPECT_EQ(VhTestStr(VhLookUpMonitorProfile(0).GetPath()),
+              "/usr/share/color/icc/colord/AdobeRGB1998.icc");
 }
 
 TEST(VhDisplayData, ManyChannelsAreConvertedWithoutALink)

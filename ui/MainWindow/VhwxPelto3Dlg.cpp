@@ -22,7 +22,6 @@
 #include "VhwxPrefs.h"
 #include "VhwxUtils.h"
 
-#include <wx/display.h>
 #include <wx/ctrlsub.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -93,10 +92,8 @@ wxColour MainBackColour()
 int DisplayHeight(const wxWindow* window)
 {
     // A frame on no display is measured on the first one.
-    int display = VhDisplayOfWindow(window);
-    if (display < 0 || unsigned(display) >= wxDisplay::GetCount()) display = 0;
-    if (wxDisplay::GetCount() == 0) return 0;
-    return wxDisplay(unsigned(display)).GetGeometry().height;
+    const int display = VhDisplayOfWindow(window);
+    return VhMonitorGeometry(display < 0 ? 0 : display).GetHeight();
 }
 } // namespace
 

@@ -1,5 +1,9 @@
 #include "VhwxUtils.h"
 
+#include "VhDataBase.h"
+#include "VhMonitorList.h"
+#include "VhMonitorSimulation.h"
+#include "VhSystem.h"
 #include "VhwxApp.h"
 #include "VhwxTestToolkit.h"
 
@@ -47,19 +51,44 @@ TEST_F(VhwxUtilsDisplayTest, MessageBoxShowsTextCaptionAndStyle)
 
 TEST_F(VhwxUtilsDisplayTest, CentringOnAMonitor)
 {
-    ASSERT_GE(wxDisplay::GetCount(), 1u);
+    // The monitor list sees the server's one screen, as the toolkit does.
+    ASSERT_EQ(VhMonitorList::GetInstance().GetCount(), int32_t(wxDisplay::GetCount()));
     const wxRect screen = wxDisplay(0u).GetGeometry();
+    EXPECT_EQ(VhMonitorGeometry(0), screen);
     m_Frame->SetSize(300, 200);
     VhCentreOnMonitor(m_Frame, 0);
     EXPECT_EQ(m_Frame->GetPosition(), VhCentredPosition(screen, m_Frame->GetSize()));
 
     m_Frame->Move(10, 20);
-    VhCentreOnMonitor(m_Frame, int(wxDisplay::GetCount()));
+    VhCentreOnMonitor(m_Frame, VhMonitorList::GetInstance().GetCount());
     VhCentreOnMonitor(m_Frame, -1);
     VhCentreOnMonitor(nullptr, 0);
     EXPECT_EQ(m_Frame->GetPosition(), wxPoint(10, 20));
     EXPECT_EQ(VhDisplayOfWindow(m_Frame), 0);
     EXPECT_EQ(VhDisplayOfWindow(nullptr), -1);
+}
+
+TEST_F(VhwxUtilsDisplayTest, SimulatedMonitorsFollowTheEngineSettings)
+{
+    VhDataBase simulation;
+    for (const char* block : {"Main", "Side"})
+        simulation.GetOrCreateSubDataBase(block, true)->SetString("X", "1");
+    simulation.SetString("Display0", "Main");
+    simulation.SetString("Display1", "Side");
+    simulation.WriteFile(VhMonitorSimulation::GetSimulationFile());
+    VhDataBase settings;
+    settings.SetBool("MonitorSimulation", true);
+    settings.WriteFile(VhEngineSettingsFile());
+
+    EXPECT_EQ(VhMonitorList::GetInstance().GetCount(), 2);
+    EXPECT_EQ(VhMonitorGeometry(1), wxRect(1280, 0, 960, 1024));
+    m_Frame->SetSize(300, 200);
+    VhCentreOnMonitor(m_Frame, 1);
+    EXPECT_EQ(m_Frame->GetPosition(), wxPoint(1280 + 330, 412));
+
+    VhSystem::DeleteFile(VhEngineSettingsFile());
+    VhSystem::DeleteFile(VhMonitorSimulation::GetSimulationFile());
+    EXPECT_EQ(VhMonitorList::GetInstance().GetCount(), 1);
 }
 
 TEST_F(VhwxUtilsDisplayTest, StoredRectanglesOffScreenAreIgnored)
