@@ -74,8 +74,8 @@ VhMatrix VhGamutView::MakeFaceGrid(const VhVector& origin, const VhVector& u, co
     for (int32_t i = 0; i < n; ++i)
         for (int32_t j = 0; j < n; ++j)
             for (int32_t r = 0; r < rows; ++r)
-                grid(r, i * n + j) = origin.GetValue(r) + i * step * u.GetValue(r) +
-                                     j * step * v.GetValue(r);
+                grid(r, i * n + j) =
+                    origin.GetValue(r) + i * step * u.GetValue(r) + j * step * v.GetValue(r);
     return grid;
 }
 
@@ -117,8 +117,7 @@ VhString VhGamutView::MakeSurfaceScript(const VhMatrix& colors, const VhMatrix& 
             }
             double mean[3];
             for (int32_t k = 0; k < 3; ++k)
-                mean[k] =
-                    (colors(k, p00) + colors(k, p01) + colors(k, p11) + colors(k, p10)) / 4.0;
+                mean[k] = (colors(k, p00) + colors(k, p01) + colors(k, p11) + colors(k, p10)) / 4.0;
             const int32_t centre = r * (n - 1) + c;
             const int32_t edges[4][2] = {{p00, p01}, {p01, p11}, {p11, p10}, {p10, p00}};
             for (const auto& edge : edges)
@@ -188,8 +187,8 @@ VhString VhGamutView::MakeGamutScript(VhTrafo* samplingTrafo, int32_t n, int32_t
                         centreU.GetValueRef(r) *= double(n - 2) / (n - 1);
                         centreV.GetValueRef(r) *= double(n - 2) / (n - 1);
                     }
-                    centres = GamutFaceToLab(
-                        *samplingTrafo, MakeFaceGrid(centreOrigin, centreU, centreV, n - 1));
+                    centres = GamutFaceToLab(*samplingTrafo,
+                                             MakeFaceGrid(centreOrigin, centreU, centreV, n - 1));
                 }
                 if (flags & VhGamutScriptSurface)
                 {
@@ -253,8 +252,8 @@ VhVector VhGamutView::DefaultLineColor(int32_t slot)
 {
     // The remainder keeps the dividend's sign: slot 0 gives -160, read as hue 200.
     const double hue = std::fmod(160.0 * slot - 160.0, 360.0);
-    const VhVector rgb = VhConvertColor(VhColorTypeRGB, VhVector(3, VhColorTypeHLS, hue, 50.0,
-                                                                 100.0));
+    const VhVector rgb =
+        VhConvertColor(VhColorTypeRGB, VhVector(3, VhColorTypeHLS, hue, 50.0, 100.0));
     const double sum = rgb.GetValue(0) + rgb.GetValue(1) + rgb.GetValue(2);
     VhVector scaled(rgb);
     for (int32_t k = 0; k < 3; ++k)

@@ -29,6 +29,9 @@ constexpr int32_t kGamutViewScene = 11144;
 constexpr int32_t kGamutViewListEnd = 2006;
 // Grid points per face edge of the 3-D view.
 constexpr int32_t kGamutViewFaceGrid = 9;
+// Points per cube edge of the hull. The hull's default of 5 draws slices of sRGB more than 5 %
+// inside the gamut near the blue corner; 9 matches the faces of the 3-D view.
+constexpr int32_t kGamutViewHullGrid = 9;
 // Images are sampled on at most this many points per side.
 constexpr int32_t kGamutViewImageSamples = 64;
 // The RGB of the engine's simulation profiles, the cube of a profile with more than four inks.
@@ -158,9 +161,9 @@ int32_t VhGamutView::SetProfile(int32_t slot, const VhFileSpec& spec, bool force
             if (channels > 4)
             {
                 sampling = VhObjectPtr<VhTrafoList>(new VhTrafoList(), true);
-                sampling->Append(new VhStandardRGBTrafo(VhColorTypeRGB, VhColorTypeLab,
-                                                        kGamutViewSimulationRGB),
-                                 true);
+                sampling->Append(
+                    new VhStandardRGBTrafo(VhColorTypeRGB, VhColorTypeLab, kGamutViewSimulationRGB),
+                    true);
                 sampling->Append(profile.CreatePCSToDeviceTrafo(intent), true);
                 sampling->Append(device.Get(), false);
             }
@@ -171,7 +174,7 @@ int32_t VhGamutView::SetProfile(int32_t slot, const VhFileSpec& spec, bool force
     if (device.Get())
     {
         gamut = VhObjectPtr<VhGamut>(new VhGamut(), true);
-        gamut->Calculate(device.Get(), 0);
+        gamut->Calculate(device.Get(), kGamutViewHullGrid);
         if (!sampling.Get())
         {
             sampling = VhObjectPtr<VhTrafoList>(new VhTrafoList(), true);
@@ -188,8 +191,7 @@ int32_t VhGamutView::SetProfile(int32_t slot, const VhFileSpec& spec, bool force
                 }
                 else
                 {
-                    sampling->Append(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeCMY),
-                                     true);
+                    sampling->Append(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeCMY), true);
                     sampling->Append(new VhGCRSeparation(blackDevice, 2.0, 0.0, 100.0, 400.0),
                                      true);
                     sampling->Append(new VhDefaultColorTrafo(0, source), true);
@@ -259,8 +261,8 @@ void VhGamutView::LoadDataColors()
             image->Read(m_DataSpec, nullptr);
             VhSamplePixMap(m_DataColors, *image, 0, nullptr,
                            std::min(image->GetWidth(), kGamutViewImageSamples),
-                           std::min(image->GetHeight(), kGamutViewImageSamples), -1, -1, -1, -1,
-                           -1, -1, -1, -1);
+                           std::min(image->GetHeight(), kGamutViewImageSamples), -1, -1, -1, -1, -1,
+                           -1, -1, -1);
             if (VhICCProfile* embedded = image->GetProfile(true))
                 m_EmbeddedProfile = VhObjectPtr<VhICCProfile>(new VhICCProfile(*embedded), true);
         }
@@ -332,8 +334,7 @@ VhMatrix VhGamutView::GetDataColors(int32_t slot, VhString& name)
     VhMatrix result;
     if (m_EmbeddedProfile.Get())
     {
-        const int32_t intent =
-            m_Profiles.GetCount() > 0 ? m_Profiles.PeekAt(0).renderingIntent : 1;
+        const int32_t intent = m_Profiles.GetCount() > 0 ? m_Profiles.PeekAt(0).renderingIntent : 1;
         VhObjectPtr<VhTrafo> trafo(
             m_EmbeddedProfile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr), true);
         result = trafo->ApplyMatrix(m_DataColors, nullptr);
@@ -362,7 +363,8 @@ void VhGamutView::SendDataColors(int32_t slot)
 {
     VhString name;
     const VhMatrix lab = GetDataColors(slot, name);
-    if (!m_ColorPane) m_ColorPane = std::make_unique<VhAppColorFrame>(GetPartner(), VhColorSetData, 0);
+    if (!m_ColorPane)
+        m_ColorPane = std::make_unique<VhAppColorFrame>(GetPartner(), VhColorSetData, 0);
     m_ColorPane->SetData(lab, 0);
     SendToWindow(VhGamutViewData, m_HasData, name, 0);
 }
@@ -391,8 +393,8 @@ void VhGamutView::CompareProfiles(int32_t first, int32_t second)
         const VhGamut* other =
             second < m_Profiles.GetCount() ? m_Profiles.PeekAt(second).gamut.Get() : nullptr;
         double otherVolume = 0.0, intersection = 0.0, unionVolume = 0.0;
-        const double volume = one.gamut->GetVolume(other, &otherVolume, &intersection,
-                                                   &unionVolume);
+        const double volume =
+            one.gamut->GetVolume(other, &otherVolume, &intersection, &unionVolume);
         text = "Name1\t" + one.fileName + "\tName2\t" +
                (other ? m_Profiles.PeekAt(second).fileName : VhString()) + "\tRendering\t" +
                VhRenderingIntentName(uint32_t(one.renderingIntent)) +
@@ -433,8 +435,7 @@ void VhGamutView::UpdateSlices(int32_t slot)
         if ((slot >= 0 && i != slot) || !HasShownGamut(i)) continue;
         const VhGamutInfo& info = m_Profiles.PeekAt(i);
         SendToWindow(VhGamutViewProfileData, i,
-                     MakeSliceLine(info.gamut.Get(), info.fileName, info.lineColor,
-                                   m_Lightness));
+                     MakeSliceLine(info.gamut.Get(), info.fileName, info.lineColor, m_Lightness));
     }
     VhString name;
     SendToWindow(VhGamutViewProfileData, -3,
@@ -479,8 +480,8 @@ void VhGamutView::Update3DView(int32_t slot)
             script += MakeGamutScript(sampling, kGamutViewFaceGrid, dataInside ? 9 : 5);
         }
         if (shown(1))
-            script += MakeGamutScript(m_Profiles.PeekAt(1).samplingTrafo.Get(),
-                                      kGamutViewFaceGrid, 27);
+            script +=
+                MakeGamutScript(m_Profiles.PeekAt(1).samplingTrafo.Get(), kGamutViewFaceGrid, 27);
     }
     SendDataColors(dataSlot);
     SendToWindow(kGamutViewScene, 0, script);
@@ -488,8 +489,8 @@ void VhGamutView::Update3DView(int32_t slot)
 
 void VhGamutView::SendProfileList(int32_t target)
 {
-    const auto reply = [this, target](int32_t command, int32_t value1, const VhString& text,
-                                      int32_t value2)
+    const auto reply =
+        [this, target](int32_t command, int32_t value1, const VhString& text, int32_t value2)
     { SendToUI(VhCommMessage(command, target, value1, text, value2)); };
     reply(VhICCProfileMgrList, 0, VhString(""), 0);
     VhProfileListMgr* list = VhProfileListMgr::Instance();

@@ -243,10 +243,9 @@ TEST(VhGamutScripts, TooFewGridPointsAreAnArgumentError)
 
 TEST(VhGamutScripts, FaceGridSpansOriginAndDirections)
 {
-    const VhMatrix grid =
-        VhGamutView::MakeFaceGrid(VhVector(3, VhColorTypeRGB, 10.0, 20.0, 30.0),
-                                  VhVector(3, VhColorTypeRGB, 0.0, 0.0, 100.0),
-                                  VhVector(3, VhColorTypeRGB, 0.0, 50.0, 0.0), 3);
+    const VhMatrix grid = VhGamutView::MakeFaceGrid(VhVector(3, VhColorTypeRGB, 10.0, 20.0, 30.0),
+                                                    VhVector(3, VhColorTypeRGB, 0.0, 0.0, 100.0),
+                                                    VhVector(3, VhColorTypeRGB, 0.0, 50.0, 0.0), 3);
     ASSERT_EQ(grid.GetCols(), 9);
     EXPECT_EQ(grid.GetType(), VhColorTypeRGB);
     // Column i n + j: i along u, j along v.
@@ -292,8 +291,8 @@ TEST(VhGamutScripts, SliceLineOfAProfileGamut)
     gamut.Calculate(device.Get(), 0);
     const VhVector red(3, VhColorTypeRGB, 255.0, 0.0, 0.0);
     const VhVector white = VhConvertColor(VhColorTypeLab, gamut.GetWhitePoint());
-    const std::string whitePart = VhTestStr(
-        VhString::Format("\tWhite\t%5.1f\t%5.1f", white.GetValue(1), white.GetValue(2)));
+    const std::string whitePart =
+        VhTestStr(VhString::Format("\tWhite\t%5.1f\t%5.1f", white.GetValue(1), white.GetValue(2)));
 
     // Above the white: no points at all.
     EXPECT_EQ(VhTestStr(VhGamutView::MakeSliceLine(&gamut, "sRGB.icc", red, 101)),
@@ -312,8 +311,7 @@ TEST(VhGamutScripts, SliceLineOfAProfileGamut)
     EXPECT_EQ(fields[68], "end");
     EXPECT_EQ(fields[69], "White");
 
-    const std::string outline =
-        VhTestStr(VhGamutView::MakeSliceLine(&gamut, "sRGB.icc", red, -1));
+    const std::string outline = VhTestStr(VhGamutView::MakeSliceLine(&gamut, "sRGB.icc", red, -1));
     EXPECT_EQ(std::count(outline.begin(), outline.end(), '\t'),
               3 + 2 * gamut.GetOutline().GetCols() + 1 + 3);
 }
