@@ -1,5 +1,6 @@
 #include "VhAppProfileMgr.h"
 
+#include "VhAppViewICCWindow.h"
 #include "VhCommandFactory.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
@@ -788,4 +789,133 @@ TEST(VhAppProfileMgr, DeleteMovesExactlyTheNamedRowsToTheTrash)
     // The open profile went; its row now holds the next profile.
     EXPECT_EQ(MgrRowNames(*model), (std::set<std::string>{"d0.icc", "d1.icc", "d4.icc"}));
     EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "d4.icc");
+}
+
+TEST(VhAppProfileMgr, ColorantRowsBesideLittleCMS)
+{
+    const fs::path folder = VhTestFolder() / "colorants";
+    fs::create_directories(folder);
+    fs::copy_file(kMgrLutDir + "/fogra29_v2.icc", folder / "fogra29_v2.icc");
+    fs::copy_file(kMgrColordSRGB, folder / "sRGB.icc");
+    InstallMgrProfiles(folder);
+    MgrFakeWindow window;
+    MgrHolder model(new VhAppProfileMgrWindow());
+    const fs::path path = folder / "fogra29_v2.icc";
+    SendToMgr(*model, VhProfileMgrSelectProfile, -2, path.string());
+
+    cmsHPROFILE lcms = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(lcms, nullptr);
+    auto* colorants = static_cast<cmsNAMEDCOLORLIST*>(cmsReadTag(lcms, cmsSigColorantTableTag));
+    ASSERT_NE(colorants, nullptr);
+    const int32_t count = int32_t(cmsNamedColorCount(colorants));
+    const int32_t clrt = int32_t(VhFourCC("clrt"));
+    const auto rowsOf = [&window, clrt](int32_t command)
+    {
+        std::vector<VhUIRecorder::Message> rows;
+        for (const VhUIRecorder::Message& message : window.Sent(command))
+            if (message.value2 == clrt) rows.push_back(message);
+        return rows;
+    };
+    ASSERT_EQ(rowsOf(VhProfileMgrColorantCount).size(), 1u);
+    EXPECT_EQ(rowsOf(VhProfileMgrColorantCount)[0].value1, count);
+    const std::vector<VhUIRecorder::Message> names = rowsOf(VhProfileMgrColorantName);
+    const std::vector<VhUIRecorder::Message> values = rowsOf(VhProfileMgrColorantValue);
+    const std::vector<VhUIRecorder::Message> rgb = rowsOf(VhProfileMgrColorantRGB);
+    ASSERT_EQ(names.size(), size_t(count));
+    ASSERT_EQ(values.size(), size_t(count));
+    ASSERT_EQ(rgb.size(), size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        char name[256];
+        cmsUInt16Number pcs[3];
+        ASSERT_TRUE(
+            cmsNamedColorInfo(colorants, cmsUInt32Number(i), name, nullptr, nullptr, pcs, nullptr));
+        EXPECT_EQ(names[size_t(i)].value1, i);
+        EXPECT_EQ(names[size_t(i)].text, name);
+        cmsCIELab lab;
+        cmsLabEncoded2FloatV2(&lab, pcs);
+        std::istringstream shown(values[size_t(i)].text);
+        double l = 0, a = 0, b = 0;
+        shown >> l >> a >> b;
+        EXPECT_NEAR(l, lab.L, 0.006);
+        EXPECT_NEAR(a, lab.a, 0.006);
+        EXPECT_NEAR(b, lab.b, 0.006);
+        std::istringstream display(rgb[size_t(i)].text);
+        int r = -1, g = -1, bl = -1;
+        display >> r >> g >> bl;
+        for (const int channel : {r, g, bl})
+        {
+            EXPECT_GE(channel, 0);
+            EXPECT_LE(channel, 255);
+        }
+    }
+    cmsCloseProfile(lcms);
+    // CMYK inks: the colorant table can be made and loaded.
+    for (const VhUIRecorder::Message& message : rowsOf(VhSupportsCommand))
+        EXPECT_EQ(message.text, "1");
+
+    // An RGB display profile has no table: count 0 and the commands disabled.
+    window.ui.messages.clear();
+    SendToMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "sRGB.icc").string());
+    ASSERT_EQ(rowsOf(VhProfileMgrColorantCount).size(), 1u);
+    EXPECT_EQ(rowsOf(VhProfileMgrColorantCount)[0].value1, 0);
+    EXPECT_TRUE(rowsOf(VhProfileMgrColorantName).empty());
+    for (const VhUIRecorder::Message& message : rowsOf(VhSupportsCommand))
+        EXPECT_EQ(message.text, "0");
+}
+
+TEST(VhAppProfileMgr, InspectorAndReferenceProfile)
+{
+    const fs::path folder = VhTestFolder() / "inspect";
+    fs::create_directories(folder);
+    fs::copy_file(kMgrLutDir + "/fogra29_v2.icc", folder / "fogra29_v2.icc");
+    fs::copy_file(kMgrColordSRGB, folder / "sRGB.icc");
+    InstallMgrProfiles(folder);
+    MgrFakeWindow window;
+    MgrHolder model(new VhAppProfileMgrWindow());
+    model->InitChoices();
+    ASSERT_EQ(model->GetFilteredIndices().size(), 2u);
+
+    // One inspector per row, each opened on its row's file.
+    SendToMgr(*model, 4980, 0, "1 0");
+    const std::vector<VhUIRecorder::Message> opened = window.Sent(4980);
+    ASSERT_EQ(opened.size(), 2u);
+    std::vector<std::string> files;
+    for (const VhUIRecorder::Message& message : opened)
+    {
+        auto* inspector =
+            dynamic_cast<VhAppViewICCWindow*>(VhCommObject::FromHandle(message.value1));
+        ASSERT_NE(inspector, nullptr);
+        files.push_back(VhTestStr(inspector->GetFileSpec().GetFileName()));
+        VhCommObject::Broadcast(VhCommMessage(VhCloseWindow, message.value1, 0));
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"sRGB.icc", "fogra29_v2.icc"}));
+    EXPECT_EQ(VhErrorCodeOf([&] { SendToMgr(*model, 4980, 0, "2"); }), VhIndexError);
+
+    // The reference profile: asked for once, then shown without asking.
+    window.answers = {1};
+    window.ui.answer = [&window, &folder](const VhUIRecorder::Message& message)
+    {
+        if (message.command == VhSelectLoadFile)
+        {
+            window.questions.push_back(message.text);
+            VhCommObject::Broadcast(
+                VhCommMessage(VhReply, message.value1, 1, VhString((folder / "sRGB.icc").c_str())));
+        }
+        return 0;
+    };
+    SendToMgr(*model, VhProfileMgrReferenceProfile, -1);
+    ASSERT_EQ(window.questions.size(), 1u);
+    EXPECT_EQ(window.questions[0], "Select File\tUntitled.icc\tICC Files (*.icc)|*.icc");
+    EXPECT_EQ(window.Sent(VhProfileMgrReferenceProfile).back().value1, 1);
+    EXPECT_EQ(window.Sent(VhProfileMgrReferenceProfile).back().text, "sRGB.icc");
+    ASSERT_EQ(model->GetGamutView()->GetSlotCount(), 2);
+    EXPECT_TRUE(model->GetGamutView()->GetSlot(1).shown);
+    SendToMgr(*model, VhProfileMgrReferenceProfile, -1);
+    EXPECT_EQ(window.questions.size(), 1u);
+    // A row outside the list hides it.
+    SendToMgr(*model, VhProfileMgrReferenceProfile, 7);
+    EXPECT_EQ(window.Sent(VhProfileMgrReferenceProfile).back().value1, 0);
+    EXPECT_FALSE(model->GetGamutView()->GetSlot(1).shown);
 }
