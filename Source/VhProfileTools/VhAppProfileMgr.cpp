@@ -161,6 +161,13 @@ void VhAppProfileMgrWindow::OpenByPath(const VhString& path)
         m_ExtraFiles.Append(spec);
         list->AddProfile(spec);
     }
+    if (spec.GetPath() != m_ProfileSpec.GetPath())
+    {
+        // The open profile's changes are saved or dropped before another file takes its name,
+        // so that they can never be written over that file.
+        SaveProfile(true, VhString());
+        SetModified(false);
+    }
     m_ProfileSpec = spec;
     RebuildList(true, false);
     UpdateWindow();
@@ -376,6 +383,9 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
         break;
     case VhProfileMgrPDFXInfo:
         SetInfoValue("PDFXInfo", text);
+        break;
+    case VhProfileMgrCreateColorantTable:
+        CreateColorantTable(uint32_t(value2));
         break;
     case VhProfileMgrReferenceProfile:
         ChooseReference(value1, text);

@@ -9,6 +9,8 @@
 #include "VhString.h"
 
 #include <cstdint>
+
+class VhColorantTableTag;
 #include <vector>
 
 // The profile files of the attached monitors, asked by the "System Profiles" filter. The
@@ -80,6 +82,13 @@ public:
     VhString GetInfoValue(const VhString& key, const VhString& defaultValue);
     void SetInfoValue(const VhString& key, const VhString& value);
     void StoreLinkProfiles();
+    // A colorant table for the channels of channelType holding pcsType values: with reuse a
+    // fitting table of the profile, else the solids of the profile (an output profile) or of the
+    // installed profile at the link's end, else black. One reference for the caller.
+    VhColorantTableTag* BuildColorantTable(VhColorType pcsType, VhICCProfile& profile,
+                                           uint32_t signature, VhColorType channelType, bool reuse);
+    // 'clrt' or 'clot', built from the open profile and added to it.
+    void CreateColorantTable(uint32_t signature);
     // With ask only a modified profile is saved, and only on the user's yes. A path saves a copy
     // there, named by its file name.
     void SaveProfile(bool ask, const VhString& path);

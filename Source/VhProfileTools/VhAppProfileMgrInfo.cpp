@@ -233,6 +233,93 @@ void VhAppProfileMgrWindow::StoreLinkProfiles()
     if (!GetInfoValue("DstProfile", "").IsEmpty()) SetInfoValue("DstProfile", destination);
 }
 
+VhColorantTableTag* VhAppProfileMgrWindow::BuildColorantTable(VhColorType pcsType,
+                                                              VhICCProfile& profile,
+                                                              uint32_t signature,
+                                                              VhColorType channelType, bool reuse)
+{
+    const int32_t n = VhColorTypeChannels(channelType);
+    const VhICCHeader& header = profile.GetHeader();
+    const bool link = header.deviceClass == VhFourCC("link");
+    const bool printer = header.deviceClass == VhFourCC("prtr");
+    const VhColorType stored = link ? VhColorTypeLab : VhColorType(header.pcs);
+    if (reuse && (printer || link))
+    {
+        VhICCTag* found = profile.FindTag(printer ? VhFourCC("clrt") : signature, true);
+        auto* existing =
+            found ? static_cast<VhColorantTableTag*>(found->CastTo("VhColorantTableTag")) : nullptr;
+        if (existing && existing->GetCount() == n)
+        {
+            auto* copy = static_cast<VhColorantTableTag*>(existing->Clone());
+            copy->SetSignature(signature);
+            if (stored != pcsType)
+                for (int32_t i = 0; i < n; ++i)
+                    copy->SetPCSValue(i, VhConvertColor(pcsType, copy->GetPCSValue(i, stored)));
+            return copy;
+        }
+    }
+    VhObjectPtr<VhTrafo> trafo;
+    if (printer && VhColorTypeChannels(header.colorSpace) == n)
+    {
+        trafo =
+            VhObjectPtr<VhTrafo>(profile.CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr), true);
+    }
+    else if (link)
+    {
+        VhString path;
+        bool listed = false;
+        VhFindLinkProfile(path, profile, signature == VhFourCC("clot"), &listed);
+        if (listed)
+        {
+            VhICCProfile end;
+            end.ReadFile(VhFileSpec(path), VhICCReadAll);
+            if (VhColorTypeChannels(end.GetHeader().colorSpace) == n)
+                trafo = VhObjectPtr<VhTrafo>(end.CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr),
+                                             true);
+        }
+    }
+    VhObjectPtr<VhColorantTableTag> table(new VhColorantTableTag(signature), true);
+    table->SetCount(n);
+    VhColorType naming = channelType;
+    if (trafo.Get() && VhColorTypesCompatible(channelType, trafo->GetSrcType()))
+        naming = trafo->GetSrcType();
+    const bool inks = naming == VhColorTypeCMY || naming == VhColorTypeCMYK;
+    static const char* const kProfileInfoInkNames[] = {"Cyan", "Magenta", "Yellow", "Black"};
+    VhRefArray<VhString> names;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        VhVector value(3, VhColorTypeLab, 0.0, 0.0, 0.0);
+        if (trafo.Get()) value = trafo->Apply(VhChannelColor(channelType, i));
+        value = VhConvertColor(pcsType, value);
+        VhString name;
+        if (inks && i < 4)
+            name = kProfileInfoInkNames[i];
+        else
+            name = VhMakeUniqueName(names, VhColorNameOf(value));
+        if (name.IsEmpty()) name = VhString::Format("Channel %d", i + 1);
+        table->SetName(i, name.Left(32));
+        table->SetPCSValue(i, value);
+    }
+    table->Retain();
+    return table.Get();
+}
+
+void VhAppProfileMgrWindow::CreateColorantTable(uint32_t signature)
+{
+    const VhICCHeader& header = m_Profile->GetHeader();
+    const VhColorType channelType =
+        signature == VhFourCC("clot") ? VhColorType(header.pcs) : VhColorType(header.colorSpace);
+    const VhColorType pcsType =
+        header.deviceClass == VhFourCC("link") ? VhColorTypeLab : VhColorType(header.pcs);
+    VhColorantTableTag* table =
+        BuildColorantTable(pcsType, *m_Profile, signature, channelType, false);
+    if (!table) return;
+    m_Profile->AddTag(table, true);
+    m_Modified = true;
+    SendEnable(VhSave, true);
+    SendColorantTable(signature);
+}
+
 void VhAppProfileMgrWindow::WriteProfile(const VhFileSpec& target)
 {
     StoreLinkProfiles();

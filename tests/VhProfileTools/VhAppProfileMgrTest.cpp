@@ -919,3 +919,78 @@ TEST(VhAppProfileMgr, InspectorAndReferenceProfile)
     EXPECT_EQ(window.Sent(VhProfileMgrReferenceProfile).back().value1, 0);
     EXPECT_FALSE(model->GetGamutView()->GetSlot(1).shown);
 }
+
+TEST(VhAppProfileMgr, CreateColorantTableFromTheSolids)
+{
+    const fs::path folder = VhTestFolder() / "create";
+    fs::create_directories(folder);
+    fs::copy_file(kMgrLutDir + "/fogra29_v2.icc", folder / "fogra29_v2.icc");
+    fs::copy_file(kMgrFreeITULab, folder / "ITULab.icc");
+    InstallMgrProfiles(folder);
+    MgrFakeWindow window;
+    MgrHolder model(new VhAppProfileMgrWindow());
+    const fs::path path = folder / "fogra29_v2.icc";
+    SendToMgr(*model, VhProfileMgrSelectProfile, -2, path.string());
+    const int32_t clrt = int32_t(VhFourCC("clrt"));
+    const auto rowsOf = [&window, clrt](int32_t command)
+    {
+        std::vector<VhUIRecorder::Message> rows;
+        for (const VhUIRecorder::Message& message : window.Sent(command))
+            if (message.value2 == clrt) rows.push_back(message);
+        return rows;
+    };
+
+    // The four solids through LittleCMS, relative colorimetric.
+    cmsHPROFILE cmyk = cmsOpenProfileFromFile(path.c_str(), "r");
+    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(cmyk, TYPE_CMYK_DBL, labProfile, TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    window.ui.messages.clear();
+    SendToMgr(*model, VhProfileMgrCreateColorantTable, 0, "", clrt);
+    EXPECT_TRUE(model->IsModified());
+    const std::vector<VhUIRecorder::Message> names = rowsOf(VhProfileMgrColorantName);
+    const std::vector<VhUIRecorder::Message> values = rowsOf(VhProfileMgrColorantValue);
+    ASSERT_EQ(names.size(), 4u);
+    ASSERT_EQ(values.size(), 4u);
+    const char* const inks[] = {"Cyan", "Magenta", "Yellow", "Black"};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(names[size_t(i)].text, inks[i]);
+        double solid[4] = {0, 0, 0, 0};
+        solid[i] = 100.0;
+        cmsCIELab lab;
+        cmsDoTransform(toLab, solid, &lab, 1);
+        std::istringstream shown(values[size_t(i)].text);
+        double l = 0, a = 0, b = 0;
+        shown >> l >> a >> b;
+        EXPECT_NEAR(l, lab.L, 0.5);
+        EXPECT_NEAR(a, lab.a, 0.5);
+        EXPECT_NEAR(b, lab.b, 0.5);
+    }
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(labProfile);
+    cmsCloseProfile(cmyk);
+
+    // Opening another file by path while modified asks first; on "no" the changes go and the
+    // other file is read, never kept under its name.
+    const std::string fograBytes = MgrRead(path);
+    window.answers = {0};
+    window.questions.clear();
+    SendToMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "ITULab.icc").string());
+    ASSERT_EQ(window.questions.size(), 1u);
+    EXPECT_EQ(window.questions[0], "Save modified profile?\nfogra29_v2.icc");
+    EXPECT_EQ(model->GetProfile().GetHeader().deviceClass, VhFourCC("spac"));
+    EXPECT_FALSE(model->IsModified());
+    EXPECT_EQ(MgrRead(path), fograBytes);
+
+    // A colour-space profile has no solids: black, made unique.
+    window.ui.messages.clear();
+    SendToMgr(*model, VhProfileMgrCreateColorantTable, 0, "", clrt);
+    const std::vector<VhUIRecorder::Message> blacks = rowsOf(VhProfileMgrColorantName);
+    ASSERT_EQ(blacks.size(), 3u);
+    EXPECT_EQ(blacks[0].text, "Black");
+    EXPECT_EQ(blacks[1].text, "Black-2");
+    EXPECT_EQ(blacks[2].text, "Black-3");
+    EXPECT_EQ(rowsOf(VhProfileMgrColorantValue).at(0).text, "0.00 0.00 0.00");
+}
