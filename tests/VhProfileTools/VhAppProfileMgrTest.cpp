@@ -994,3 +994,57 @@ TEST(VhAppProfileMgr, CreateColorantTableFromTheSolids)
     EXPECT_EQ(blacks[2].text, "Black-3");
     EXPECT_EQ(rowsOf(VhProfileMgrColorantValue).at(0).text, "0.00 0.00 0.00");
 }
+
+TEST(VhAppProfileMgr, HandlerEdgeCases)
+{
+    const fs::path folder = VhTestFolder() / "edges";
+    fs::create_directories(folder);
+    fs::copy_file(kMgrLutDir + "/fogra29_v2.icc", folder / "fogra29_v2.icc");
+    fs::copy_file(kMgrColordSRGB, folder / "sRGB.icc");
+    VhWriteTestFile(folder / "notes.txt", "not a profile");
+    InstallMgrProfiles(folder);
+    MgrFakeWindow window;
+    MgrHolder model(new VhAppProfileMgrWindow());
+    model->InitChoices();
+    ASSERT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "fogra29_v2.icc");
+
+    // 6 only as a broadcast; a text file that is not listed changes nothing and sends nothing.
+    const std::string srgb = (folder / "sRGB.icc").string();
+    SendToMgr(*model, VhOpen, 0, srgb);
+    EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "fogra29_v2.icc");
+    window.ui.messages.clear();
+    SendToMgr(*model, VhProfileMgrSelectProfile, -2, (folder / "notes.txt").string());
+    EXPECT_TRUE(window.ui.messages.empty());
+    VhCommObject::Broadcast(VhCommMessage(VhOpen, 0, 0, VhString(srgb.c_str())));
+    EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "sRGB.icc");
+
+    // Commands that travel only to the window do nothing here; so does asking to save an
+    // unchanged profile.
+    window.ui.messages.clear();
+    for (const int32_t command : {8, 13, 14, 15, 16})
+        SendToMgr(*model, command, 0, "x");
+    model->SaveProfile(true, VhString());
+    EXPECT_TRUE(window.ui.messages.empty());
+
+    // A filter that hides the open profile opens row 0; one that hides every profile keeps it.
+    SendToMgr(*model, VhProfileMgrDeviceClassFilter, 2, "", 0);
+    EXPECT_EQ(model->GetSelectedIndex(), 0);
+    EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "fogra29_v2.icc");
+    SendToMgr(*model, VhProfileMgrDeviceClassFilter, 7, "", 0);
+    EXPECT_TRUE(model->GetFilteredIndices().empty());
+    EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "fogra29_v2.icc");
+
+    // Selecting the open, modified profile again after "no" keeps the changes.
+    SendToMgr(*model, 5312, 0);
+    SendToMgr(*model, VhProfileMgrSelectProfile, 0);
+    SendToMgr(*model, VhProfileMgrProfileInfo, 16, "test");
+    window.answers = {0};
+    SendToMgr(*model, VhProfileMgrSelectProfile, 0, "", 0);
+    SendToMgr(*model, VhProfileMgrSelectProfile, 1);
+    EXPECT_EQ(VhTestStr(model->GetProfileSpec().GetFileName()), "sRGB.icc");
+    window.answers = {0};
+    SendToMgr(*model, VhProfileMgrProfileInfo, 16, "next");
+    model->SelectProfile(1, true, 0);
+    EXPECT_TRUE(model->IsModified());
+    EXPECT_EQ(model->GetProfile().GetHeader().creator, VhFourCC("next"));
+}
