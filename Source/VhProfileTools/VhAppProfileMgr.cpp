@@ -398,6 +398,22 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
     case kProfileMgrSmooth:
         SmoothProfile(value2);
         break;
+    case VhProfileMgrDuplicate:
+    case VhProfileMgrColorantName:
+    case VhProfileMgrColorantValue:
+    case VhProfileMgrLoadColorantTable:
+    case VhProfileMgrCurve:
+    case VhProfileMgrImportPDFX:
+    case VhProfileMgrProfileReport:
+    case VhProfileMgrCalcPreviewProfile:
+    case VhConvertToGrayProfile:
+    {
+        // Stand-ins until duplication, colorant editing, charts, output intents, reports and
+        // derived profiles land.
+        const VhString missing =
+            VhString::Format("%s is not available yet", VhCommandName(message.GetCommand()).CStr());
+        VH_THROW_MSG(VhUndefProc, missing.CStr());
+    }
     default:
         break;
     }
