@@ -1,0 +1,139 @@
+#pragma once
+
+#include "VhCommObject.h"
+#include "VhFileSpec.h"
+#include "VhGamutView.h"
+#include "VhICCProfile.h"
+#include "VhObjectPtr.h"
+#include "VhRefArray.h"
+#include "VhString.h"
+
+#include <cstdint>
+
+class VhColorantTableTag;
+#include <vector>
+
+// The profile files of the attached monitors, asked by the "System Profiles" filter. The
+// monitor layer installs the real one; without one that filter lets every profile pass.
+using VhMonitorProfileLookup = std::vector<VhString> (*)();
+// Returns the lookup installed before; null removes it.
+VhMonitorProfileLookup VhSetMonitorProfileLookup(VhMonitorProfileLookup lookup);
+
+// The filter of the profile manager's list: device class, colour space, PCS and one further
+// condition, each of which can be inverted.
+struct VhProfileFilter
+{
+    // Back to the values after construction.
+    void Reset() { *this = VhProfileFilter(); }
+
+    int32_t classChoice = 0;
+    int32_t colorSpaceChoice = 0;
+    int32_t pcsChoice = 0;
+    // 1 file name, 2 creator, 3 manufacturer, 4 date, 5 monitor profiles, 6 private information.
+    int32_t otherKind = 1;
+    int32_t invertClass = 0;
+    int32_t invertColorSpace = 0;
+    int32_t invertPcs = 0;
+    int32_t invertOther = 0;
+    VhString otherText;
+};
+
+// The model of the profile manager window: the installed profiles through a filter, the open
+// profile's header, colorant tables, link ends and gamut, its edits and saving, and the deletion
+// of profiles. It talks to its window only by messages addressed with its own handle.
+class VhAppProfileMgrWindow : public VhCommObject
+{
+public:
+    VhAppProfileMgrWindow();
+    ~VhAppProfileMgrWindow() override;
+
+    int32_t HandleMessage(const VhCommMessage& message) override;
+
+    void OpenWindow();
+    void UpdateWindow();
+
+    // The list and its maintenance.
+    void InitChoices();
+    void RebuildList(bool sendRows, bool rescan);
+    // A row outside the list closes the profile. Action 1 also opens the file with its
+    // application, 2 shows it in the file manager.
+    void SelectProfile(int32_t row, bool askToSave, int32_t action);
+    void AutoFilter(int32_t row);
+    // Decimal row numbers at blanks, tabs and line ends; a token without digits is 0.
+    static std::vector<int32_t> ParseIndexList(const VhString& text);
+    // Trashes the files of the rows; rows out of range, tokens without digits and repeats are
+    // ignored.
+    void DeleteProfiles(const VhString& rows);
+    bool MatchesFilter(int32_t listIndex);
+    void SendProfileList();
+
+    // The information panels.
+    void SendHeaderInfo();
+    void SendColorantTable(uint32_t signature);
+    void SendLinkProfiles();
+    void UpdateGamutView();
+    void SetReferenceProfile(const VhFileSpec& spec);
+    void SetReferenceShown(bool shown);
+
+    // Editing and saving.
+    void SetModified(bool modified);
+    // Bits 1, 2, 4: 'A2B0' to 'A2B2'; 256, 512, 1024: 'B2A0' to 'B2A2'; 0 every one.
+    void SmoothProfile(int32_t flags);
+    VhString GetInfoValue(const VhString& key, const VhString& defaultValue);
+    void SetInfoValue(const VhString& key, const VhString& value);
+    void StoreLinkProfiles();
+    // A colorant table for the channels of channelType holding pcsType values: with reuse a
+    // fitting table of the profile, else the solids of the profile (an output profile) or of the
+    // installed profile at the link's end, else black. One reference for the caller.
+    VhColorantTableTag* BuildColorantTable(VhColorType pcsType, VhICCProfile& profile,
+                                           uint32_t signature, VhColorType channelType, bool reuse);
+    // 'clrt' or 'clot', built from the open profile and added to it.
+    void CreateColorantTable(uint32_t signature);
+    // With ask only a modified profile is saved, and only on the user's yes. A path saves a copy
+    // there, named by its file name.
+    void SaveProfile(bool ask, const VhString& path);
+
+    VhICCProfile& GetProfile() { return *m_Profile; }
+    const VhFileSpec& GetProfileSpec() const { return m_ProfileSpec; }
+    int32_t GetSelectedIndex() const { return m_SelectedIndex; }
+    bool IsModified() const { return m_Modified; }
+    const VhProfileFilter& GetFilter() const { return m_Filter; }
+    const std::vector<int32_t>& GetFilteredIndices() const { return m_FilteredIndices; }
+    VhGamutView* GetGamutView() const { return m_GamutView.Get(); }
+
+private:
+    void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2 = 0);
+    void SendEnable(int32_t command, bool enabled, int32_t value2 = 0);
+    // The reply of a question sent with a collector; value1 of the first answer.
+    VhCommMessage Ask(int32_t command, const VhString& text);
+    // The list manager's file of a filtered row; VhIndexError outside the rows.
+    VhFileSpec RowFile(int32_t row);
+    // Reads the file into a new profile and takes it only when the read succeeds.
+    void ReadProfile(const VhFileSpec& spec);
+    void OpenByPath(const VhString& path);
+    void EditHeader(int32_t field, const VhString& text);
+    void OpenInspectors(const VhString& rows);
+    void ChooseReference(int32_t row, const VhString& text);
+    void FillCandidates();
+    void WriteProfile(const VhFileSpec& target);
+
+    std::vector<int32_t> m_FilteredIndices;
+    VhObjectPtr<VhICCProfile> m_Profile;
+    VhFileSpec m_ProfileSpec;
+    VhFileSpec m_ReferenceSpec;
+    int32_t m_SelectedIndex = -1;
+    VhProfileFilter m_Filter;
+    bool m_Modified = false;
+    VhString m_LinkSourcePath;
+    VhString m_LinkDestinationPath;
+    bool m_ShowReference = false;
+    VhRefArray<VhFileSpec> m_SourceCandidates;
+    VhRefArray<VhFileSpec> m_DestinationCandidates;
+    VhRefArray<VhFileSpec> m_PdfxSources;
+    VhRefArray<VhFileSpec> m_ColorantTableSources;
+    VhRefArray<VhFileSpec> m_ColorantOutTableSources;
+    VhRefArray<VhFileSpec> m_ExtraFiles;
+    VhObjectPtr<VhGamutView> m_GamutView;
+    VhString m_ProfileCreator;
+    VhString m_ProfileCopyright;
+};

@@ -1,0 +1,317 @@
+#include "VhGamutView.h"
+
+#include "VhColorTrafo.h"
+#include "VhColors.h"
+#include "VhICCProfile.h"
+#include "VhObjectPtr.h"
+#include "VhSceneScript.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Shows the cube's values in the positions: R to L*, G to a* - 50, B to b* - 50 (0..100 each).
+class GamutScriptProbeTrafo : public VhTrafo
+{
+public:
+    int32_t GetSrcDim() const override { return 3; }
+    int32_t GetDstDim(int32_t) const override { return 3; }
+    VhColorType GetSrcType() const override { return VhColorTypeRGB; }
+    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
+    VhVector Apply(const VhVector& in) override
+    {
+        return VhVector(3, VhColorTypeLab, in.GetValue(0) / 2.55, in.GetValue(1) / 2.55 - 50.0,
+                        in.GetValue(2) / 2.55 - 50.0);
+    }
+};
+
+// What the scene reader of the 3-D view draws.
+class GamutScriptCountingCanvas : public VhSceneCanvas
+{
+public:
+    void Begin(Primitive primitive) override { ++begun[primitive]; }
+    void Vertex(float, float, float) override { ++vertices; }
+    void SetViewAngle(float angle) override { viewAngle = angle; }
+    int32_t begun[4] = {0, 0, 0, 0};
+    int32_t vertices = 0;
+    float viewAngle = 0.0f;
+};
+
+std::vector<std::string> GamutScriptLines(const VhString& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(VhTestStr(text));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<double> GamutScriptNumbers(const std::string& text)
+{
+    std::vector<double> numbers;
+    std::istringstream in(text);
+    for (double value; in >> value;)
+        numbers.push_back(value);
+    return numbers;
+}
+
+// Every line is a command word with its count of numbers or a vertex line of three numbers.
+void ExpectGamutSceneLinesWellFormed(const VhString& script)
+{
+    for (const std::string& raw : GamutScriptLines(script))
+    {
+        SCOPED_TRACE(raw);
+        std::istringstream in(raw);
+        std::string word;
+        in >> word;
+        std::string rest;
+        std::getline(in, rest);
+        const std::vector<double> numbers = GamutScriptNumbers(rest);
+        if (word == "t" || word == "q")
+            EXPECT_TRUE(numbers.empty());
+        else if (word == "o" || word == "z")
+            EXPECT_EQ(numbers.size(), 1u);
+        else if (word == "c" || word == "m" || word == "l")
+            EXPECT_EQ(numbers.size(), 3u);
+        else if (word == "r")
+            EXPECT_EQ(numbers.size(), 6u);
+        else
+            EXPECT_EQ(GamutScriptNumbers(raw).size(), 3u);
+    }
+}
+
+GamutScriptCountingCanvas RunGamutScene(const VhString& script)
+{
+    GamutScriptCountingCanvas canvas;
+    VhSceneScript reader(canvas);
+    reader.Run(script);
+    return canvas;
+}
+
+int32_t CountGamutLines(const VhString& script, const std::string& word)
+{
+    int32_t count = 0;
+    for (const std::string& line : GamutScriptLines(script))
+        if (line == word || line.rfind(word + " ", 0) == 0) ++count;
+    return count;
+}
+} // namespace
+
+TEST(VhGamutScripts, FlagsSetOpacityMeshAndColour)
+{
+    VhObjectPtr<VhTrafo> rgb(new GamutScriptProbeTrafo(), true);
+    struct GamutFlagRow
+    {
+        const char* name;
+        int32_t flags;
+        bool withTrafo;
+        const char* exact;
+        const char* firstLine;
+        int32_t quads;
+        int32_t meshMoves;
+    };
+    const GamutFlagRow rows[] = {
+        {"nothing", 0, true, "o 255\n c 0 0 0\n", nullptr, 0, 0},
+        {"inner view without transform", 39, false,
+         "o 191\no 255\nc 192 192 192\no 255\n c 0 0 0\n", nullptr, 0, 0},
+        {"faint surface", 9, true, nullptr, "o 127", 6 * 64, 0},
+        {"white faint with mesh", 27, true, nullptr, "o 127", 6 * 64, 6 * 64},
+        {"translucent and faint", 13, true, nullptr, "o 63", 6 * 64, 0},
+        {"outer view", 5, true, nullptr, "o 191", 6 * 64, 0},
+        {"inner view", 39, true, nullptr, "o 191", 6 * 64, 6 * 64},
+    };
+    for (const GamutFlagRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhString script =
+            VhGamutView::MakeGamutScript(row.withTrafo ? rgb.Get() : nullptr, 9, row.flags);
+        ExpectGamutSceneLinesWellFormed(script);
+        if (row.exact)
+        {
+            EXPECT_EQ(VhTestStr(script), row.exact);
+        }
+        if (row.firstLine)
+        {
+            EXPECT_EQ(GamutScriptLines(script).front(), row.firstLine);
+        }
+        EXPECT_EQ(CountGamutLines(script, "q"), row.quads);
+        EXPECT_EQ(CountGamutLines(script, "m"), row.meshMoves);
+        const GamutScriptCountingCanvas canvas = RunGamutScene(script);
+        EXPECT_EQ(canvas.begun[VhSceneCanvas::kQuads], row.quads);
+        EXPECT_EQ(canvas.begun[VhSceneCanvas::kLines], row.meshMoves * 4);
+        EXPECT_EQ(canvas.vertices, row.quads * 4 + row.meshMoves * 8);
+        // Quads of 9 lines a cell, a mesh of 5 lines a cell, as the view's sizes promise.
+        if (row.withTrafo && row.flags != 0)
+        {
+            EXPECT_EQ(int32_t(GamutScriptLines(script).size()),
+                      1 + row.quads * 9 + (row.meshMoves ? 2 + row.meshMoves * 5 : 0) + 2);
+        }
+    }
+}
+
+TEST(VhGamutScripts, WhiteSurfaceWritesEveryColourAsWhite)
+{
+    VhObjectPtr<VhTrafo> rgb(new GamutScriptProbeTrafo(), true);
+    for (const int32_t flags : {VhGamutScriptSurface | VhGamutScriptWhite, 27})
+    {
+        SCOPED_TRACE(flags);
+        const std::vector<std::string> lines =
+            GamutScriptLines(VhGamutView::MakeGamutScript(rgb.Get(), 3, flags));
+        int32_t colours = 0;
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            if (lines[i] != "q") continue;
+            for (size_t k = 0; k < 4; ++k, ++colours)
+            {
+                EXPECT_EQ(lines[i + 1 + 2 * k], "255.000000 255.000000 255.000000");
+            }
+        }
+        EXPECT_EQ(colours, 6 * 4 * 4);
+    }
+}
+
+TEST(VhGamutScripts, FaceDirectionsAndInwardWinding)
+{
+    VhObjectPtr<VhTrafo> rgb(new GamutScriptProbeTrafo(), true);
+    struct GamutWindingRow
+    {
+        const char* name;
+        int32_t flags;
+        // The second and fourth vertex of the first quad (a* b* L*): one step along u, one along v.
+        const char* alongU;
+        const char* alongV;
+    };
+    // First face: red 0. Blue (b*) is its first direction and green (a*) its second.
+    const GamutWindingRow rows[] = {
+        {"outward", VhGamutScriptSurface, "-50.000000 0.000000 0.000000",
+         "0.000000 -50.000000 0.000000"},
+        {"inward", VhGamutScriptSurface | VhGamutScriptInward, "0.000000 -50.000000 0.000000",
+         "-50.000000 0.000000 0.000000"},
+    };
+    for (const GamutWindingRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> lines =
+            GamutScriptLines(VhGamutView::MakeGamutScript(rgb.Get(), 3, row.flags));
+        ASSERT_GT(lines.size(), 10u);
+        ASSERT_EQ(lines[1], "q");
+        EXPECT_EQ(lines[3], "-50.000000 -50.000000 0.000000");
+        EXPECT_EQ(lines[5], row.alongU);
+        EXPECT_EQ(lines[9], row.alongV);
+    }
+}
+
+TEST(VhGamutScripts, CIESourceDrawsFansAroundCellCentres)
+{
+    VhObjectPtr<VhTrafo> lab(new VhDefaultColorTrafo(VhColorTypeLab, VhColorTypeLab), true);
+    const VhString script = VhGamutView::MakeGamutScript(lab.Get(), 3, VhGamutScriptSurface);
+    ExpectGamutSceneLinesWellFormed(script);
+    EXPECT_EQ(CountGamutLines(script, "q"), 0);
+    // n = 3: four cells a face, four triangles around each centre.
+    EXPECT_EQ(CountGamutLines(script, "t"), 6 * 16);
+    EXPECT_EQ(RunGamutScene(script).begun[VhSceneCanvas::kTriangles], 6 * 16);
+
+    // Grid 9 as the view draws: 1,792 lines a face.
+    const VhString fine = VhGamutView::MakeGamutScript(lab.Get(), 9, VhGamutScriptSurface);
+    EXPECT_EQ(GamutScriptLines(fine).size(), 1u + 6u * 1792u + 2u);
+
+    // The first triangle's centre lies in the middle of the first cell of face L* = 0 and its
+    // colour is the mean of the cell's corners.
+    const std::vector<std::string> lines = GamutScriptLines(script);
+    ASSERT_EQ(lines[1], "t");
+    const VhVector low = VhColorRangeMin(VhColorTypeLab, VhColorEncodingNominal);
+    const VhVector high = VhColorRangeMax(VhColorTypeLab, VhColorEncodingNominal);
+    const std::vector<double> centre = GamutScriptNumbers(lines[3]);
+    ASSERT_EQ(centre.size(), 3u);
+    EXPECT_NEAR(centre[0], low.GetValue(1) + (high.GetValue(1) - low.GetValue(1)) / 4, 1e-6);
+    EXPECT_NEAR(centre[1], low.GetValue(2) + (high.GetValue(2) - low.GetValue(2)) / 4, 1e-6);
+    EXPECT_NEAR(centre[2], 0.0, 1e-6);
+}
+
+TEST(VhGamutScripts, TooFewGridPointsAreAnArgumentError)
+{
+    VhObjectPtr<VhTrafo> rgb(new GamutScriptProbeTrafo(), true);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhGamutView::MakeGamutScript(rgb.Get(), 2, 3); }), VhArgErr);
+    EXPECT_FALSE(VhGamutView::MakeGamutScript(rgb.Get(), 3, 3).IsEmpty());
+}
+
+TEST(VhGamutScripts, FaceGridSpansOriginAndDirections)
+{
+    const VhMatrix grid = VhGamutView::MakeFaceGrid(VhVector(3, VhColorTypeRGB, 10.0, 20.0, 30.0),
+                                                    VhVector(3, VhColorTypeRGB, 0.0, 0.0, 100.0),
+                                                    VhVector(3, VhColorTypeRGB, 0.0, 50.0, 0.0), 3);
+    ASSERT_EQ(grid.GetCols(), 9);
+    EXPECT_EQ(grid.GetType(), VhColorTypeRGB);
+    // Column i n + j: i along u, j along v.
+    EXPECT_DOUBLE_EQ(grid(2, 1 * 3 + 2), 80.0);
+    EXPECT_DOUBLE_EQ(grid(1, 1 * 3 + 2), 70.0);
+    EXPECT_DOUBLE_EQ(grid(0, 8), 10.0);
+}
+
+TEST(VhGamutScripts, DataPointsNearTheLightness)
+{
+    VhMatrix lab(3, 2, VhColorTypeLab);
+    lab(0, 0) = 52.0;
+    lab(1, 0) = 12.5;
+    lab(2, 0) = -6.7;
+    lab(0, 1) = 80.0;
+    lab(1, 1) = 1.0;
+    lab(2, 1) = 2.0;
+    struct GamutPointsRow
+    {
+        int32_t lightness;
+        const char* script;
+    };
+    const GamutPointsRow rows[] = {
+        {50, "c 255 255 255\nps 1\np 12 -6\n"},
+        {54, "c 255 255 255\nps 1\np 12 -6\n"},
+        {55, "c 255 255 255\nps 1\n"},
+        {-1, "c 255 255 255\nps 1\np 12 -6\np 1 2\n"},
+    };
+    for (const GamutPointsRow& row : rows)
+    {
+        SCOPED_TRACE(row.lightness);
+        EXPECT_EQ(VhTestStr(VhGamutView::MakeDataPointsScript(lab, row.lightness)), row.script);
+    }
+    EXPECT_TRUE(VhGamutView::MakeDataPointsScript(VhMatrix(), 50).IsEmpty());
+}
+
+TEST(VhGamutScripts, SliceLineOfAProfileGamut)
+{
+    VhICCProfile profile;
+    profile.ReadFile(VhFileSpec(VhString("/usr/share/color/icc/colord/sRGB.icc")), VhICCReadAll);
+    VhObjectPtr<VhTrafo> device(profile.CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr), true);
+    VhGamut gamut;
+    gamut.Calculate(device.Get(), 0);
+    const VhVector red(3, VhColorTypeRGB, 255.0, 0.0, 0.0);
+    const VhVector white = VhConvertColor(VhColorTypeLab, gamut.GetWhitePoint());
+    const std::string whitePart =
+        VhTestStr(VhString::Format("\tWhite\t%5.1f\t%5.1f", white.GetValue(1), white.GetValue(2)));
+
+    // Above the white: no points at all.
+    EXPECT_EQ(VhTestStr(VhGamutView::MakeSliceLine(&gamut, "sRGB.icc", red, 101)),
+              "sRGB.icc\t255\t0\t0\tend" + whitePart);
+    // Other negative values than -1 give no points either.
+    EXPECT_EQ(VhTestStr(VhGamutView::MakeSliceLine(&gamut, "sRGB.icc", red, -5)),
+              "sRGB.icc\t255\t0\t0\tend" + whitePart);
+
+    const std::string mid = VhTestStr(VhGamutView::MakeSliceLine(&gamut, "sRGB.icc", red, 50));
+    std::vector<std::string> fields;
+    std::istringstream in(mid);
+    for (std::string field; std::getline(in, field, '\t');)
+        fields.push_back(field);
+    // Name, colour, 32 pairs, end, White and its pair.
+    ASSERT_EQ(fields.size(), 4u + 64u + 1u + 3u);
+    EXPECT_EQ(fields[68], "end");
+    EXPECT_EQ(fields[69], "White");
+
+    const std::string outline = VhTestStr(VhGamutView::MakeSliceLine(&gamut, "sRGB.icc", red, -1));
+    EXPECT_EQ(std::count(outline.begin(), outline.end(), '\t'),
+              3 + 2 * gamut.GetOutline().GetCols() + 1 + 3);
+}
