@@ -282,7 +282,7 @@ VhPixMap* VhExtractChannelImage(VhPixMap* image, int32_t channel)
     gray->Create(width, image->GetHeight(), VhColorTypeGray, 0, 0, -1);
     const bool invert = image->GetColorType() == VhColorTypeRGB;
     std::vector<uint8_t> in(size_t(width) * size_t(channels));
-    std::vector<uint8_t> out(size_t(width));
+    std::vector<uint8_t> out(static_cast<size_t>(width));
     for (int32_t y = 0; y < image->GetHeight(); ++y)
     {
         image->GetPixels8(0, y, width, 1, in.data());
