@@ -4,6 +4,7 @@
 #include "VhDeviceLinkTrafo.h"
 #include "VhDocWriterRecorder.h"
 #include "VhICCProfileTest.h"
+#include "PDFFilterFactory.h"
 #include "VhPDFWriter.h"
 #include "VhPixMap.h"
 #include "VhTestResult.h"
@@ -414,5 +415,141 @@ TEST(VhICCOutputProfileTest, ChannelImagesOfEightBitPictures)
     uint8_t copied[4] = {};
     cmy->GetPixels8(0, 0, 1, 1, copied);
     EXPECT_EQ(std::vector<int>(copied, copied + 4), (std::vector<int>{1, 2, 3, 0}));
+}
+} // namespace
+
+namespace
+{
+// The report of a profile into a PDF file.
+fs::path WriteReportPDF(const fs::path& profile, const VhDataBase& options, const char* name)
+{
+    InstalledProfiles installed(VhTestFolder() / "installed");
+    fs::create_directories(VhTestFolder() / "installed");
+    PDFInstallFilterHooks();
+    VhObjectPtr<VhPDFWriter> writer(new VhPDFWriter, true);
+    VhObjectPtr<VhICCOutputProfileTest> report(new VhICCOutputProfileTest(writer.Get(), options),
+                                               true);
+    report->Run(SpecOf(profile), VhFileSpec());
+    const fs::path pdf = VhTestFolder() / name;
+    writer->Save(SpecOf(pdf));
+    return pdf;
+}
+
+// The stream data of the first output intent's profile, or "none"; qpdf reads the file.
+std::string OutputIntentProfile(const fs::path& pdf)
+{
+    const std::string script =
+        "import json,subprocess,sys\n"
+        "f=sys.argv[1]\n"
+        "j=json.loads(subprocess.run(['qpdf','--json=2','--json-key=qpdf',f],"
+        "capture_output=True,check=True).stdout)\n"
+        "objs=j['qpdf'][1]\n"
+        "def val(o):\n"
+        "  return o.get('value', o.get('stream',{}).get('dict'))\n"
+        "def deref(v):\n"
+        "  return val(objs['obj:'+v]) if isinstance(v,str) and v.endswith(' R') else v\n"
+        "root=deref(val(objs['trailer'])['/Root'])\n"
+        "oi=deref(root.get('/OutputIntents'))\n"
+        "if not oi:\n"
+        "  print('none'); sys.exit(0)\n"
+        "d=deref(oi[0])\n"
+        "ref=d['/DestOutputProfile']\n"
+        "print(d['/S'], ref.split()[0])\n";
+    const fs::path file = VhTestFolder() / "outputintent.py";
+    VhWriteTestFile(file, script);
+    const VhCommandResult result =
+        VhRunCommand("python3 " + VhQuoted(file) + " " + VhQuoted(pdf), true);
+    EXPECT_EQ(result.status, 0) << result.output;
+    if (result.output.rfind("none", 0) == 0) return "none";
+    const std::string kind = result.output.substr(0, result.output.find(' '));
+    EXPECT_EQ(kind, "/GTS_PDFX");
+    const std::string object = result.output.substr(result.output.find(' ') + 1);
+    const fs::path data = VhTestFolder() / "destoutputprofile.icc";
+    VhRunCommand("qpdf --show-object=" + object.substr(0, object.find('\n')) +
+                 " --filtered-stream-data " + VhQuoted(pdf) + " > " + VhQuoted(data));
+    return VhReadTestFile(data);
+}
+
+std::vector<std::string> PDFPages(const fs::path& pdf)
+{
+    const VhCommandResult text = VhRunCommand("pdftotext -layout " + VhQuoted(pdf) + " -");
+    EXPECT_EQ(text.status, 0);
+    std::vector<std::string> pages;
+    size_t start = 0;
+    for (size_t at = text.output.find('\f'); at != std::string::npos;
+         at = text.output.find('\f', start))
+    {
+        pages.push_back(text.output.substr(start, at - start));
+        start = at + 1;
+    }
+    return pages;
+}
+
+// iccdump's value of a header line, such as "Creator      = 'argl'".
+std::string IccdumpField(const std::string& dump, const std::string& label)
+{
+    const size_t at = dump.find("  " + label);
+    if (at == std::string::npos) return std::string();
+    const size_t value = dump.find("= ", at) + 2;
+    return dump.substr(value, dump.find('\n', value) - value);
+}
+
+TEST(VhICCOutputProfileTest, PDFReportOfAPrinterProfile)
+{
+    // Parentheses in the name reach the output intent's text escaped.
+    const fs::path fogra = VhTestFolder() / "fogra29 (v2).icc";
+    fs::copy_file(LutProfile("fogra29_v2.icc"), fogra);
+    VhDataBase options;
+    VhObjectPtr<VhDataBase> writerOptions(new VhDataBase, true);
+    writerOptions->SetString("Creator", "report test");
+    options.SetSubDataBase("DocWriterOptions", writerOptions.Get());
+    const fs::path pdf = WriteReportPDF(fogra, options, "fogra29 (v2).pdf");
+
+    const VhCommandResult check = VhRunCommand("qpdf --check " + VhQuoted(pdf), true);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_TRUE(VhTestContains(check.output, "No syntax or stream encoding errors"));
+    EXPECT_EQ(VhRunCommand("pdftoppm -r 20 -png " + VhQuoted(pdf) + " " +
+                           VhQuoted(VhTestFolder() / "page"))
+                  .status,
+              0);
+
+    const std::vector<std::string> pages = PDFPages(pdf);
+    ASSERT_GE(pages.size(), 1u);
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(VhTestContains(pages[i], "Varnholt Profile Report"));
+        EXPECT_TRUE(VhTestContains(pages[i], "fogra29 (v2).icc"));
+        EXPECT_TRUE(VhTestContains(pages[i], "Page " + std::to_string(i + 1)));
+    }
+    const std::string all = pages[0] + (pages.size() > 1 ? pages[1] : std::string());
+    const size_t information = all.find("Profile Information");
+    const size_t statistic = all.find("1. Profile Statistic");
+    ASSERT_NE(information, std::string::npos);
+    ASSERT_NE(statistic, std::string::npos);
+    EXPECT_LT(information, statistic);
+
+    // The information rows say what iccdump reads from the header.
+    const std::string dump = VhRunCommand("iccdump -v 3 " + VhQuoted(fogra)).output;
+    const std::string size = IccdumpField(dump, "size");
+    EXPECT_TRUE(VhTestContains(all, size.substr(0, size.find(' '))));
+    const std::string version = IccdumpField(dump, "Version");
+    EXPECT_TRUE(VhTestContains(all, version.substr(0, version.rfind('.'))));
+    const std::string creator = IccdumpField(dump, "Creator");
+    EXPECT_TRUE(VhTestContains(all, creator.substr(1, 4)));
+    EXPECT_EQ(IccdumpField(dump, "Color Space"), "CMYK");
+    EXPECT_TRUE(VhTestContains(all, "prtr"));
+    EXPECT_TRUE(VhTestContains(all, "CMYK"));
+
+    // Binary: compared whole, not printed.
+    EXPECT_TRUE(OutputIntentProfile(pdf) == VhReadTestFile(fogra));
+}
+
+TEST(VhICCOutputProfileTest, PDFReportOfAGrayProfileHasNoOutputIntent)
+{
+    const fs::path pdf =
+        WriteReportPDF("/usr/share/color/icc/Gray.icc", VhDataBase(), "gray.pdf");
+    EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+    EXPECT_EQ(OutputIntentProfile(pdf), "none");
 }
 } // namespace
