@@ -75,11 +75,17 @@ struct InfoReferenceColor
 };
 
 // The light colours lie halfway between white and the full colour.
-constexpr InfoReferenceColor kInfoReferenceColors[] = {
-    {"Black", 0, 0, 0},          {"White", 255, 255, 255},        {"Red", 255, 0, 0},
-    {"Green", 0, 255, 0},        {"Blue", 0, 0, 255},             {"Cyan", 0, 255, 255},
-    {"Magenta", 255, 0, 255},    {"Yellow", 255, 255, 0},         {"Cyan Light", 127.5, 255, 255},
-    {"Magenta Light", 255, 127.5, 255}, {"Yellow Light", 255, 255, 127.5}};
+constexpr InfoReferenceColor kInfoReferenceColors[] = {{"Black", 0, 0, 0},
+                                                       {"White", 255, 255, 255},
+                                                       {"Red", 255, 0, 0},
+                                                       {"Green", 0, 255, 0},
+                                                       {"Blue", 0, 0, 255},
+                                                       {"Cyan", 0, 255, 255},
+                                                       {"Magenta", 255, 0, 255},
+                                                       {"Yellow", 255, 255, 0},
+                                                       {"Cyan Light", 127.5, 255, 255},
+                                                       {"Magenta Light", 255, 127.5, 255},
+                                                       {"Yellow Light", 255, 255, 127.5}};
 
 std::vector<std::string> InfoTokens(const VhString& text)
 {
@@ -204,8 +210,7 @@ void VhICCOutputProfileTest::WriteColorTable(VhTrafo* trafo)
     m_Writer->Text("\n");
 }
 
-void VhICCOutputProfileTest::WriteToneValueTables(VhColorType type,
-                                                  const VhToneValueCurves& curves)
+void VhICCOutputProfileTest::WriteToneValueTables(VhColorType type, const VhToneValueCurves& curves)
 {
     const int32_t channels = VhColorTypeChannels(type);
     VhRefArray<VhString> names;
@@ -214,12 +219,12 @@ void VhICCOutputProfileTest::WriteToneValueTables(VhColorType type,
         for (int32_t c = 0; c < channels; ++c)
         {
             VhString name;
-            names.Append(VhGetColorantName(name, m_Profile, c, false, 2));
+            names.Append(VhGetColorantName(name, m_Profile, c, false, kReportLongChannelNames));
         }
     else
         for (int32_t c = 0; c < channels; ++c)
         {
-            const VhString name = VhColorChannelName(type, c, 2);
+            const VhString name = VhColorChannelName(type, c, kReportLongChannelNames);
             if (nColor)
                 VhMakeUniqueName(names, name);
             else

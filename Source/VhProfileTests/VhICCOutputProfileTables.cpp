@@ -69,18 +69,21 @@ void VhICCOutputProfileTest::WriteHeader()
     m_Writer->SetOption("XML.EntryName", "ProfileInfoEntry");
     m_Writer->ApplyStyle("Table");
     m_Writer->BeginTable(2);
-    const auto key = [this](const char* text) {
+    const auto key = [this](const char* text)
+    {
         m_Writer->SetOption("XML.CellName", "Key");
         m_Writer->TableCell(text);
         m_Writer->SetOption("XML.CellName", "Value");
     };
-    const auto pathRow = [this, &key](const char* text, const VhString& path) {
+    const auto pathRow = [this, &key](const char* text, const VhString& path)
+    {
         key(text);
         m_Writer->BeginTableCell();
         m_Writer->ShortenPath(path, -1);
         m_Writer->EndTableCell();
     };
-    const auto textRow = [this, &key](const char* text, const VhString& value) {
+    const auto textRow = [this, &key](const char* text, const VhString& value)
+    {
         key(text);
         m_Writer->TableCell(value);
     };
@@ -92,9 +95,9 @@ void VhICCOutputProfileTest::WriteHeader()
     textRow("Class", VhString().SetFourCC(header.deviceClass));
     textRow("ColorSpace", VhString().SetFourCC(header.colorSpace));
     textRow("PCS", VhString().SetFourCC(header.pcs));
-    textRow("Date", VhString::Format("%d-%02d-%02d %02d:%02d:%02d", header.date[0], header.date[1],
-                                     header.date[2], header.date[3], header.date[4],
-                                     header.date[5]));
+    textRow("Date",
+            VhString::Format("%d-%02d-%02d %02d:%02d:%02d", header.date[0], header.date[1],
+                             header.date[2], header.date[3], header.date[4], header.date[5]));
     textRow("Rendering", VhString::Format("%ld", long(header.renderingIntent)));
     textRow("Creator", VhString().SetFourCC(header.creator));
     m_Writer->EndTable();
@@ -140,7 +143,8 @@ void VhICCOutputProfileTest::WriteInkInfo()
 
 void VhICCOutputProfileTest::WriteInkTable(uint32_t signature, const VhString& title)
 {
-    const VhColorType pcs = IsDeviceLink() ? VhColorTypeLab : VhColorType(m_Profile.GetHeader().pcs);
+    const VhColorType pcs =
+        IsDeviceLink() ? VhColorTypeLab : VhColorType(m_Profile.GetHeader().pcs);
     VhICCTag* tag = m_Profile.FindTag(signature, true);
     auto* table =
         tag ? static_cast<VhColorantTableTag*>(tag->CastTo("VhColorantTableTag")) : nullptr;
@@ -193,10 +197,10 @@ void VhICCOutputProfileTest::WriteSpiderWeb(VhTrafo* trafo, const VhString& inte
             const VhVector hsv(3, VhColorTypeHSV, axis.hue, double(saturation), 100.0);
             const VhVector lab = VhConvertColor(
                 VhColorTypeLab, trafo->Apply(VhConvertColor(trafo->GetSrcType(), hsv)));
-            m_Writer->SetOption("XML.Entry.AttList",
-                                VhXMLAttribute("axis", axis.name) + " " +
-                                    VhXMLAttribute("percentage",
-                                                   VhString::Format("%d", saturation)));
+            m_Writer->SetOption(
+                "XML.Entry.AttList",
+                VhXMLAttribute("axis", axis.name) + " " +
+                    VhXMLAttribute("percentage", VhString::Format("%d", saturation)));
             const char* cells[] = {"L", "A", "B"};
             for (int32_t c = 0; c < 3; ++c)
             {
@@ -301,9 +305,9 @@ void WriteTestResultXML(const VhDataBase* test, VhDocWriter* writer)
             writer->SetOption("XML.Flags", StatisticFlags(saved, true));
             writer->TableCell(VhString());
         }
-        VhVector color(VhColorTypeChannels(
-                           VhColorTypeFromName(values->GetString("ColorSpace", VhString()))),
-                       VhColorTypeFromName(values->GetString("ColorSpace", VhString())));
+        VhVector color(
+            VhColorTypeChannels(VhColorTypeFromName(values->GetString("ColorSpace", VhString()))),
+            VhColorTypeFromName(values->GetString("ColorSpace", VhString())));
         color.Parse(values->GetString("Vector", VhString()));
         VhWriteColorCell(writer, color);
         for (int32_t i = 0; i < values->GetCount(); ++i)

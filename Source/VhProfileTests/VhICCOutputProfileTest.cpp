@@ -24,9 +24,9 @@ namespace
 // The two default references, in the order they are looked for.
 constexpr const char* kOutputReportReferences[] = {"ISOcoated_v2_eci.icc", "CoatedFOGRA39.icc"};
 // The sections that a device link does without unless the options name them.
-constexpr const char* kOutputReportLinkOffSwitches[] = {
-    "ReportGamut",     "ReportLightness",  "ReportRGBSamples",
-    "ReportHueSamples", "ReportLinearity", "ReportGamutVolume"};
+constexpr const char* kOutputReportLinkOffSwitches[] = {"ReportGamut",      "ReportLightness",
+                                                        "ReportRGBSamples", "ReportHueSamples",
+                                                        "ReportLinearity",  "ReportGamutVolume"};
 constexpr const char* kOutputReportRegistry = "http://www.color.org";
 
 VhString OutputReportToday()
@@ -137,8 +137,8 @@ void VhICCOutputProfileTest::BeginPage(VhDocWriter* writer, int32_t page)
     writer->SetOption("Color", "RGB 0 0 0");
     writer->SetOption("Font", "sans-serif");
     writer->SetOption("TextSize", "10");
-    writer->Text(VhLanguage::GetInstance()->Translate("ProfileReportTitle",
-                                                      "Varnholt Profile Report"));
+    writer->Text(
+        VhLanguage::GetInstance()->Translate("ProfileReportTitle", "Varnholt Profile Report"));
     writer->Text(" ");
     writer->Text(m_Date);
     writer->Text(" ");
@@ -169,7 +169,8 @@ void VhICCOutputProfileTest::SetUpPDFColorSpaces(VhICCProfile& tested)
     if (header.deviceClass == VhICCClassLink)
     {
         // A side whose profile is not installed gets a stand-in of its colour space.
-        const auto installed = [&tested](bool destinationSide, VhColorType type) {
+        const auto installed = [&tested](bool destinationSide, VhColorType type)
+        {
             VhString path;
             VhFindLinkProfile(path, tested, destinationSide, nullptr);
             VhFileSpec spec(path);
@@ -250,7 +251,8 @@ void VhICCOutputProfileTest::Run(const VhFileSpec& profileFile, const VhFileSpec
     }
     runner->Run(0);
 
-    const auto section = [this](const char* name, auto&& write) {
+    const auto section = [this](const char* name, auto&& write)
+    {
         m_SectionName = name;
         write();
         ++m_SectionCount;
@@ -274,9 +276,9 @@ VhPixMap* VhExtractChannelImage(VhPixMap* image, int32_t channel)
     if (!image) VH_THROW_MSG(VhArgErr, "no image to take a channel from");
     const int32_t channels = image->GetChannelCount();
     if (channel < 0 || channel >= channels)
-        VH_THROW_MSG(VhArgErr, VhString::Format("channel %d of an image of %d channels", channel,
-                                                channels)
-                                   .CStr());
+        VH_THROW_MSG(
+            VhArgErr,
+            VhString::Format("channel %d of an image of %d channels", channel, channels).CStr());
     const int32_t width = image->GetWidth();
     VhObjectPtr<VhPixMap> gray(new VhPixMap, true);
     gray->Create(width, image->GetHeight(), VhColorTypeGray, 0, 0, -1);

@@ -5,6 +5,8 @@
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
 #include "VhObject.h"
+#include "VhObjectPtr.h"
+#include "VhTrafo.h"
 #include "VhString.h"
 #include "VhToneValueCurves.h"
 #include "VhVector.h"
@@ -12,9 +14,29 @@
 #include <cstdint>
 
 class VhICCProfileTest;
+class VhMatrix;
 class VhPixMap;
 class VhTestResult;
 class VhTrafo;
+class VhTrafoList;
+
+// The channel-name style of the report's tables and XML: the long names ("Red", "Cyan").
+constexpr int32_t kReportLongChannelNames = 1;
+
+// One gradient of the report: the colours from start to end through the transform, with the
+// names its XML table takes.
+struct VhGradientRecord
+{
+    VhObjectPtr<VhTrafo> trafo;
+    VhVector start;
+    VhVector end;
+    VhString tableName;
+    VhString attributes;
+    VhString entryName = "Graph";
+    VhString cellName = "Point";
+    VhString xTagName = "X";
+    VhString yTagName = "Y";
+};
 
 // The test report of one printer profile or device link: numbered sections written into a
 // borrowed report writer. The caller saves the writer's document after Run returns; an error
@@ -44,6 +66,38 @@ public:
     // The tone-value tables of every curve set, named after the profile's channels.
     virtual void WriteToneValueTables(VhColorType type, const VhToneValueCurves& curves);
     virtual void SetColorSpaceOption(VhColorType type);
+
+    // Diagram primitives. Coordinates are points from the lower-left corner of the open graphic;
+    // size is the chart's edge.
+    virtual void DrawGamutGrid(int32_t size);
+    // rings hue circles of growing saturation; with primaries the hue lines of the six primaries
+    // and secondaries and a dot for every ink after the fourth.
+    virtual void DrawGamutOutline(int32_t size, VhTrafo* trafo, int32_t rings, bool primaries);
+    // code: a colour type written in the upper left corner, 0 for none.
+    virtual void DrawCurveGrid(int32_t size, uint32_t code);
+    virtual void DrawGrayBalanceCurves(int32_t size, VhTrafo* pcsToDevice);
+    virtual void DrawCMYKTestPattern(VhTrafo* trafo, const VhString& colorSpace);
+    virtual void DrawRGBTestPattern(VhTrafo* trafo, const VhString& colorSpace);
+    // Samples are the matrix's columns; only whole groups are drawn.
+    virtual void DrawSampleGroups5(int32_t size, VhTrafo* trafo, const VhMatrix& samples);
+    virtual void DrawSampleGroups9(int32_t size, VhTrafo* trafo, const VhMatrix& samples);
+    virtual void DrawPercentGrid(int32_t size);
+    virtual void DrawLinearityCurves(int32_t size, VhTrafo* deviceToPCS, int32_t mode);
+    virtual void WriteToneValueTable(VhTrafo* deviceToPCS, int32_t mode);
+    virtual void DrawToneValueCurves(int32_t size, VhColorType type,
+                                     const VhToneValueCurves& curves);
+    virtual void DrawGradientGrid(int32_t size, int32_t stripHeight, uint32_t code);
+    virtual void DrawGradientCurves(int32_t size, int32_t stripHeight, VhTrafo* trafo,
+                                    const VhVector& start, const VhVector& end);
+    // XML writers only.
+    virtual void WriteGradientPoints(const VhGradientRecord& gradient);
+    virtual void WriteGradientTable(const VhGradientRecord& gradient);
+    // A chart of the gradient's curves in its own graphic, its title above and, with a strip
+    // height, the colours through the transform and then stripTrafo (may be null) below.
+    virtual void DrawLinkCurveDiagram(VhTrafo* trafo, const VhVector& start, const VhVector& end,
+                                      int32_t size, int32_t titleHeight, int32_t stripHeight,
+                                      int32_t x, const VhString& title, int32_t endMode,
+                                      VhTrafo* stripTrafo);
     // A smooth curve through the points, kept inside their range; samples below 1 take the
     // point count.
     virtual void DrawCurve(const VhVector& x, const VhVector& y, int32_t samples);
@@ -77,6 +131,11 @@ private:
     bool IsSwitchOn(const char* key) const;
     void SetUpPDFColorSpaces(VhICCProfile& tested);
     void WriteSettingRow(const VhString& label, const VhString& value);
+    // The curve colour of a channel as "RGB r g b".
+    VhString ChannelCurveColor(VhColorType type, int32_t channel);
+    void DrawTestPattern(VhTrafo* trafo, const VhString& colorSpace, int32_t chart,
+                         int32_t perColumn, int32_t pitch, int32_t edge, const char* fallback);
+    void DrawSampleGroups(int32_t size, VhTrafo* trafo, const VhMatrix& samples, int32_t group);
 
     VhFileSpec m_ProfileSpec;
     VhFileSpec m_ReferenceSpec;

@@ -104,8 +104,8 @@ TEST(VhChannelAnalysisTest, RampToneValuesAgreeWithNumpy)
     const int32_t densities = VhColorTypeChannels(VhColorTypeDENS);
     const std::filesystem::path script = VhTestFolder() / "linearity.py";
     VhWriteTestFile(script, kLinearityOracle);
-    const VhCommandResult oracle = VhRunCommand("/usr/bin/python3 " + VhQuoted(script) + " " +
-                                                std::to_string(densities));
+    const VhCommandResult oracle =
+        VhRunCommand("/usr/bin/python3 " + VhQuoted(script) + " " + std::to_string(densities));
     ASSERT_EQ(oracle.status, 0) << oracle.output;
     std::istringstream lines(oracle.output);
 

@@ -111,16 +111,28 @@ TEST(VhICCOutputProfileTest, OptionLookupTakesTheLastApplicableBlock)
     // A report before its run sees a default profile: class mntr, data RGB, PCS XYZ, no section.
     const std::vector<ReportOptionLookupRow> rows = {
         {"top level only", {{"Key", "1"}}, {}, "1", true},
-        {"block of the class overrides", {{"Key", "1"}}, {{{"ProfileType", "mntr"}, {"Key", "2"}}},
-         "2", true},
-        {"block of another class does not", {{"Key", "1"}},
-         {{{"ProfileType", "prtr"}, {"Key", "2"}}}, "1", true},
+        {"block of the class overrides",
+         {{"Key", "1"}},
+         {{{"ProfileType", "mntr"}, {"Key", "2"}}},
+         "2",
+         true},
+        {"block of another class does not",
+         {{"Key", "1"}},
+         {{{"ProfileType", "prtr"}, {"Key", "2"}}},
+         "1",
+         true},
         {"later block wins", {}, {{{"Key", "2"}}, {{"DCS", "RGB"}, {"Key", "3"}}}, "3", true},
         {"blank of the signature trimmed", {}, {{{"PCS", "XYZ"}, {"Key", "4"}}}, "4", true},
-        {"selectors compared case-sensitively", {}, {{{"DCS", "rgb"}, {"Key", "5"}}}, "dflt",
+        {"selectors compared case-sensitively",
+         {},
+         {{{"DCS", "rgb"}, {"Key", "5"}}},
+         "dflt",
          false},
-        {"section selector against no section", {},
-         {{{"Section", "Statistic"}, {"Key", "0"}}}, "dflt", false},
+        {"section selector against no section",
+         {},
+         {{{"Section", "Statistic"}, {"Key", "0"}}},
+         "dflt",
+         false},
         {"no key anywhere", {{"Other", "1"}}, {{{"Other", "2"}}}, "dflt", false},
     };
     for (const ReportOptionLookupRow& row : rows)
@@ -224,13 +236,13 @@ TEST(VhICCOutputProfileTest, SectionSelectorActsOnTheNextSection)
 
 TEST(VhICCOutputProfileTest, SettingsTableShowsTypesFlagsAndInks)
 {
-    const VhObjectPtr<VhICCProfile> link = MakeReportTestLink(
-        InfoOf({{"ProfilerVersion", ""},
-                {"DLType", "2"},
-                {"DLExceptions", "3"},
-                {"InkMax", "95 95 95 100 CMYK"},
-                {"BlackStart", "0.2"},
-                {"DLAddBlack", ""}}));
+    const VhObjectPtr<VhICCProfile> link =
+        MakeReportTestLink(InfoOf({{"ProfilerVersion", ""},
+                                   {"DLType", "2"},
+                                   {"DLExceptions", "3"},
+                                   {"InkMax", "95 95 95 100 CMYK"},
+                                   {"BlackStart", "0.2"},
+                                   {"DLAddBlack", ""}}));
     const fs::path path = WriteReportTestProfile(*link, "settings_link.icc");
     VhDataBase options;
     options.SetString("ReportStatistic", "0");
@@ -350,8 +362,7 @@ TEST(VhICCOutputProfileTest, CurvePassesThroughItsPointsWithinTheirRange)
     report.DrawCurve(xs, ys, 0);
     EXPECT_EQ(recorder->GetCallCount(), 5);
     EXPECT_EQ(VhErrorCodeOf([&] { report.DrawCurve(xs, VhVector(4), 11); }), VhIndexError);
-    EXPECT_EQ(VhErrorCodeOf([&] { report.DrawCurve(VhVector(), VhVector(), 11); }),
-              VhDimMismatch);
+    EXPECT_EQ(VhErrorCodeOf([&] { report.DrawCurve(VhVector(), VhVector(), 11); }), VhDimMismatch);
 }
 
 TEST(VhICCOutputProfileTest, GradientStripPaintsNinetyNineOverlappingSlices)
@@ -547,8 +558,7 @@ TEST(VhICCOutputProfileTest, PDFReportOfAPrinterProfile)
 
 TEST(VhICCOutputProfileTest, PDFReportOfAGrayProfileHasNoOutputIntent)
 {
-    const fs::path pdf =
-        WriteReportPDF("/usr/share/color/icc/Gray.icc", VhDataBase(), "gray.pdf");
+    const fs::path pdf = WriteReportPDF("/usr/share/color/icc/Gray.icc", VhDataBase(), "gray.pdf");
     EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
     EXPECT_EQ(OutputIntentProfile(pdf), "none");
 }
