@@ -267,6 +267,10 @@ void VhICCOutputProfileTest::Run(const VhFileSpec& profileFile, const VhFileSpec
         section("Info", [this] { WriteInfo(); });
     if (IsSwitchOn("ReportStatistic"))
         section("Statistic", [this, &runner] { WriteStatistic(*runner); });
+    if (IsSwitchOn("ReportGamut")) section("Gamut", [this] { WriteGamut(); });
+    if (IsSwitchOn("ReportGrayBalance") && !link)
+        section("GrayBalance", [this] { WriteGrayBalance(); });
+    if (IsSwitchOn("ReportLightness")) section("Lightness", [this] { WriteLightness(); });
 
     m_Writer->End();
 }

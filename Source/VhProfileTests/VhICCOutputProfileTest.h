@@ -57,6 +57,9 @@ public:
     virtual void WriteHeader();
     virtual void WriteInfo();
     virtual void WriteStatistic(VhICCProfileTest& runner);
+    virtual void WriteGamut();
+    virtual void WriteGrayBalance();
+    virtual void WriteLightness();
     virtual void WriteInkInfo();
     virtual void WriteInkTable(uint32_t signature, const VhString& title);
     // XML writers only.

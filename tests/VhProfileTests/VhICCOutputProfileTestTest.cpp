@@ -11,6 +11,7 @@
 #include "VhTestSupport.h"
 
 #include "../VhProfiling/VhProfileTestTools.h"
+#include "VhOutputReportTestTools.h"
 
 #include <gtest/gtest.h>
 
@@ -23,73 +24,16 @@
 namespace
 {
 namespace fs = std::filesystem;
+using VhOutputReportTestTools::FindReportText;
+using VhOutputReportTestTools::RecordReport;
+using VhOutputReportTestTools::ReportCall;
+using VhOutputReportTestTools::ReportCalls;
+using VhOutputReportTestTools::ReportTexts;
+using VhOutputReportTestTools::WriteReportTestProfile;
 using VhProfileTestTools::InfoOf;
 using VhProfileTestTools::InstalledProfiles;
 using VhProfileTestTools::LutProfile;
 using VhProfileTestTools::SpecOf;
-
-using ReportCall = std::array<std::string, 7>;
-
-std::vector<ReportCall> ReportCalls(const VhDocWriterRecorder& recorder)
-{
-    std::vector<ReportCall> calls;
-    for (int32_t i = 0; i < recorder.GetCallCount(); ++i)
-    {
-        std::array<VhString, 7> c;
-        recorder.GetRecord(i, c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
-        ReportCall call;
-        for (size_t k = 0; k < c.size(); ++k)
-            call[k] = c[k].CStr();
-        calls.push_back(call);
-    }
-    return calls;
-}
-
-// The texts the report wrote, in order.
-std::vector<std::string> ReportTexts(const std::vector<ReportCall>& calls)
-{
-    std::vector<std::string> texts;
-    for (const ReportCall& call : calls)
-        if (call[0] == "Text" || call[0] == "ShortenPath") texts.push_back(call[1]);
-    return texts;
-}
-
-// The index of the first text equal to text from the index on; -1 when there is none.
-int32_t FindReportText(const std::vector<std::string>& texts, const std::string& text,
-                       int32_t from = 0)
-{
-    for (size_t i = size_t(from); i < texts.size(); ++i)
-        if (texts[i] == text) return int32_t(i);
-    return -1;
-}
-
-// The report of a profile file into the recorder, with an empty folder as the installed
-// profiles, so no default reference is found.
-std::vector<ReportCall> RecordReport(const fs::path& profile, const VhDataBase& options,
-                                     VhICCOutputProfileTest** keep = nullptr)
-{
-    InstalledProfiles installed(VhTestFolder() / "installed");
-    fs::create_directories(VhTestFolder() / "installed");
-    VhObjectPtr<VhDocWriterRecorder> recorder(new VhDocWriterRecorder, true);
-    VhObjectPtr<VhICCOutputProfileTest> report(new VhICCOutputProfileTest(recorder.Get(), options),
-                                               true);
-    report->SetReportDate("2026-01-02");
-    report->Run(SpecOf(profile), VhFileSpec());
-    EXPECT_FALSE(report->GetReferenceSpec().HasFileName());
-    if (keep)
-    {
-        report->Retain();
-        *keep = report.Get();
-    }
-    return ReportCalls(*recorder);
-}
-
-fs::path WriteReportTestProfile(VhICCProfile& profile, const char* name)
-{
-    const fs::path path = VhTestFolder() / name;
-    profile.WriteFile(SpecOf(path), 0, true);
-    return path;
-}
 
 VhObjectPtr<VhICCProfile> MakeReportTestLink(const VhDataBase& info)
 {

@@ -1,0 +1,132 @@
+#include "VhICCOutputProfileTest.h"
+
+#include "VhTestSupport.h"
+
+#include "../VhProfiling/VhProfileTestTools.h"
+#include "VhOutputReportTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using VhOutputReportTestTools::CallsFrom;
+using VhOutputReportTestTools::OnlySections;
+using VhOutputReportTestTools::RecordReport;
+using VhOutputReportTestTools::ReportCall;
+using VhProfileTestTools::LutProfile;
+
+std::vector<ReportCall> SectionCallsTagged(const std::vector<ReportCall>& calls, const char* tag)
+{
+    std::vector<ReportCall> found;
+    for (const ReportCall& call : calls)
+        if (call[0] == tag) found.push_back(call);
+    return found;
+}
+
+// xicclu's device values (0..1) of the Lab colours (L, 0, 0), L = 0 .. 100.
+std::vector<std::vector<double>> XiccluGrayRamp(const std::string& flags)
+{
+    std::string input;
+    for (int32_t l = 0; l <= 100; ++l)
+        input += std::to_string(l) + " 0 0\n";
+    const std::filesystem::path file = VhTestFolder() / "ramp.txt";
+    VhWriteTestFile(file, input);
+    const VhCommandResult result =
+        VhRunCommand("xicclu " + flags + " -pl " + VhQuoted(LutProfile("fogra29_v2.icc")) + " < " +
+                     VhQuoted(file));
+    EXPECT_EQ(result.status, 0);
+    std::vector<std::vector<double>> ramp;
+    std::istringstream lines(result.output);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t arrow = line.find("-> Lut ->");
+        if (arrow == std::string::npos) continue;
+        std::istringstream values(line.substr(arrow + 9));
+        std::vector<double> device(4);
+        for (double& v : device)
+            values >> v;
+        ramp.push_back(device);
+    }
+    return ramp;
+}
+
+TEST(VhICCOutputProfileSections, GrayBalanceFollowsTheProfilesPerceptualTable)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportGrayBalance"}));
+    EXPECT_EQ(SectionCallsTagged(calls, "BeginGraphic").size(), 4u);
+    std::vector<std::string> legends;
+    for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
+        legends.push_back(call[1]);
+    EXPECT_EQ(legends, (std::vector<std::string>{
+                           "L", "CMYK", "Perceptual", "L", "CMYK", "Relative+BPC", "L", "CMYK",
+                           "Relative Colorimetric", "L", "CMYK", "Absolute Colorimetric"}));
+
+    // The first chart: 18 grid lines, then one curve of 101 points per ink.
+    const std::vector<ReportCall> chart = CallsFrom(calls, "BeginGraphic", nullptr, "EndGraphic");
+    std::vector<ReportCall> points;
+    for (const ReportCall& call : chart)
+        if (call[0] == "Move" || call[0] == "Line") points.push_back(call);
+    ASSERT_EQ(points.size(), 36u + 4u * 101u);
+    const std::vector<std::vector<double>> oracle = XiccluGrayRamp("-fb -ip");
+    ASSERT_EQ(oracle.size(), 101u);
+    double worst = 0;
+    for (size_t c = 0; c < 4; ++c)
+        for (size_t i = 0; i <= 100; ++i)
+        {
+            const ReportCall& point = points[36 + c * 101 + i];
+            EXPECT_NEAR(std::stod(point[1]), i * 2.55, 0.01);
+            worst = std::max(worst, std::fabs(std::stod(point[2]) - 255 * oracle[i][c]));
+        }
+    EXPECT_LE(worst, 0.5);
+    RecordProperty("GrayBalancePerceptualWorst", std::to_string(worst));
+}
+
+TEST(VhICCOutputProfileSections, GamutChartsOfAFourInkProfile)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportGamut"}));
+    EXPECT_EQ(SectionCallsTagged(calls, "BeginGraphic").size(), 3u);
+    // No ink beyond the fourth: no dots.
+    EXPECT_TRUE(SectionCallsTagged(calls, "FillCircle").empty());
+    std::vector<std::string> legends;
+    for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
+        if (call[1].find("Colorimetric") != std::string::npos || call[1] == "Perceptual")
+            legends.push_back(call[1]);
+    EXPECT_EQ(legends,
+              (std::vector<std::string>{"Absolute Colorimetric", "Relative Colorimetric",
+                                        "Perceptual", "Relative Colorimetric", "Perceptual"}));
+    const std::vector<ReportCall> ends = SectionCallsTagged(calls, "EndGraphic");
+    ASSERT_EQ(ends.size(), 3u);
+    EXPECT_EQ(ends[1][1], "0");
+    EXPECT_EQ(ends[2][1], "2");
+}
+
+TEST(VhICCOutputProfileSections, LightnessPatchesAreNeutral)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportLightness"}));
+    EXPECT_EQ(SectionCallsTagged(calls, "BeginGraphic").size(), 3u);
+    const std::vector<ReportCall> lab =
+        CallsFrom(calls, "Text", "Lightness (TestProfile -> Colorimetric -> Lab)\n", "EndGraphic");
+    size_t patches = 0;
+    for (const ReportCall& call : lab)
+        if (call[0] == "Option" && call[1] == "Color")
+        {
+            std::istringstream values(call[2]);
+            double l = -1, a = 1, b = 1;
+            values >> l >> a >> b;
+            EXPECT_EQ(a, 0.0);
+            EXPECT_EQ(b, 0.0);
+            EXPECT_GE(l, 0.0);
+            EXPECT_LE(l, 100.0);
+            ++patches;
+        }
+    EXPECT_EQ(patches, 6642u);
+}
+} // namespace
