@@ -268,8 +268,15 @@ void VhICCOutputProfileTest::Run(const VhFileSpec& profileFile, const VhFileSpec
     if (IsSwitchOn("ReportStatistic"))
         section("Statistic", [this, &runner] { WriteStatistic(*runner); });
     if (IsSwitchOn("ReportGamut")) section("Gamut", [this] { WriteGamut(); });
-    if (IsSwitchOn("ReportGrayBalance") && !link)
-        section("GrayBalance", [this] { WriteGrayBalance(); });
+    if (IsSwitchOn("ReportGrayBalance"))
+        section("GrayBalance",
+                [this, link]
+                {
+                    if (link)
+                        WriteLinkGrayBalance();
+                    else
+                        WriteGrayBalance();
+                });
     if (IsSwitchOn("ReportLightness")) section("Lightness", [this] { WriteLightness(); });
 
     m_Writer->End();

@@ -59,6 +59,7 @@ public:
     virtual void WriteStatistic(VhICCProfileTest& runner);
     virtual void WriteGamut();
     virtual void WriteGrayBalance();
+    virtual void WriteLinkGrayBalance();
     virtual void WriteLightness();
     virtual void WriteInkInfo();
     virtual void WriteInkTable(uint32_t signature, const VhString& title);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,5 +130,79 @@ TEST(VhICCOutputProfileSections, LightnessPatchesAreNeutral)
             ++patches;
         }
     EXPECT_EQ(patches, 6642u);
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string> SectionTexts(const std::vector<ReportCall>& calls)
+{
+    std::vector<std::string> texts;
+    for (const ReportCall& call : calls)
+        if (call[0] == "Text") texts.push_back(call[1]);
+    return texts;
+}
+
+bool HasSectionText(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(VhICCOutputProfileSections, LinkWithoutInstalledSourceSaysSo)
+{
+    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
+    const std::filesystem::path link = VhTestFolder() / "collink.icc";
+    ASSERT_EQ(VhRunCommand("collink -ql " + VhQuoted(fogra) + " " + VhQuoted(fogra) + " " +
+                           VhQuoted(link))
+                  .status,
+              0);
+    const std::vector<ReportCall> calls = RecordReport(link, OnlySections({"ReportGrayBalance"}));
+    const std::vector<std::string> texts = SectionTexts(calls);
+    EXPECT_TRUE(HasSectionText(texts, "No source profile.\n"));
+    EXPECT_TRUE(SectionCallsTagged(calls, "BeginGraphic").empty());
+}
+
+TEST(VhICCOutputProfileSections, LinkGrayBalanceOfInstalledProfiles)
+{
+    const std::filesystem::path installed = VhTestFolder() / "installed";
+    std::filesystem::create_directories(installed);
+    const std::filesystem::path fogra = installed / "fogra29.icc";
+    std::filesystem::copy_file(LutProfile("fogra29_v2.icc"), fogra);
+    const VhObjectPtr<VhICCProfile> link = VhProfileTestTools::MakeFunctionLink(
+        VhColorTypeCMYK, VhColorTypeCMYK, [](const VhVector& in) { return in; },
+        VhProfileTestTools::InfoOf(
+            {{"SrcProfile", fogra.string()}, {"DstProfile", fogra.string()}}),
+        3);
+    const std::filesystem::path path = VhTestFolder() / "installed_link.icc";
+    link->WriteFile(VhProfileTestTools::SpecOf(path), 0, true);
+    const std::vector<ReportCall> calls = RecordReport(path, OnlySections({"ReportGrayBalance"}));
+    const std::vector<std::string> texts = SectionTexts(calls);
+    EXPECT_FALSE(HasSectionText(texts, "No source profile.\n"));
+    std::vector<std::string> titles;
+    for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
+        if (call[1] == "Input" || call[1] == "Output") titles.push_back(call[1]);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Input", "Output"}));
+    // Two black-point rows per column: device black, then its PCS value.
+    std::vector<size_t> rows;
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] == "CMYK:") rows.push_back(i);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(HasSectionText(texts, "Lab:"));
+
+    // The input black is what xicclu's perceptual inverse makes of Lab black.
+    const VhCommandResult black =
+        VhRunCommand("echo 0 0 0 | xicclu -fb -ip -pl " + VhQuoted(LutProfile("fogra29_v2.icc")));
+    const size_t arrow = black.output.find("-> Lut ->");
+    ASSERT_NE(arrow, std::string::npos);
+    std::istringstream values(black.output.substr(arrow + 9));
+    std::string expected;
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        double v = 0;
+        values >> v;
+        expected += (c ? " / " : "") + std::to_string(int(std::lround(v * 100)));
+    }
+    EXPECT_EQ(texts[rows[0] + 1], expected);
+    EXPECT_EQ(texts[rows[1] + 1], expected);
 }
 } // namespace
