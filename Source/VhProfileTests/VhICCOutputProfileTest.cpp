@@ -12,6 +12,8 @@
 #include "VhPDFWriter.h"
 #include "VhPixMap.h"
 #include "VhProfileList.h"
+#include "VhProfileTargetData.h"
+#include "VhMatrix.h"
 #include "VhSystem.h"
 #include "VhXMLWriter.h"
 
@@ -113,6 +115,8 @@ VhVector VhICCOutputProfileTest::GetChannelDrawColor(VhColorType type, int32_t c
 {
     VhVector pcs;
     VhGetColorantPCSValue(pcs, m_Profile, channel, type == VhColorType(m_Profile.GetHeader().pcs));
+    // A channel without a colourant (the PCS side of a printer profile) is drawn black.
+    if (pcs.GetSize() == 0) return VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0);
     VhVector rgb = VhConvertColor(VhColorTypeRGB, pcs);
     rgb.Scale(0.8);
     return rgb;
@@ -277,9 +281,32 @@ void VhICCOutputProfileTest::Run(const VhFileSpec& profileFile, const VhFileSpec
                     else
                         WriteGrayBalance();
                 });
+    if (IsSwitchOn("ReportGradients")) section("Gradients", [this] { WriteGradients(); });
     if (IsSwitchOn("ReportLightness")) section("Lightness", [this] { WriteLightness(); });
+    if (IsSwitchOn("ReportLinearity") && VhIsInkColorType(VhColorType(header.colorSpace)))
+    {
+        m_Writer->NewPage(-1);
+        section("Linearity", [this] { WriteLinearity(); });
+        WriteDotGainQuietly();
+    }
 
     m_Writer->End();
+}
+
+void VhICCOutputProfileTest::WriteDotGainQuietly()
+{
+    try
+    {
+        VhMatrix measured;
+        VhReadProfileTargetData(measured, m_Profile, VhTargetDataMeasurements, nullptr);
+        if (!VhIsSpectralColorType(measured.GetType())) return;
+        WriteDotGain();
+        ++m_SectionCount;
+    }
+    catch (const VhError&)
+    {
+        // The dot gain is an extra: data it cannot read leave the report as it is.
+    }
 }
 
 VhPixMap* VhExtractChannelImage(VhPixMap* image, int32_t channel)

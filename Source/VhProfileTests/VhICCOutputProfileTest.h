@@ -60,6 +60,14 @@ public:
     virtual void WriteGamut();
     virtual void WriteGrayBalance();
     virtual void WriteLinkGrayBalance();
+    virtual void WriteLinearity();
+    // Nothing without device values and as many measurements stored in the profile.
+    virtual void WriteDotGain();
+    virtual void WriteGradients();
+    // One diagram of the gradients section, placed by its index in rows of the option
+    // "GradientDiagramsPerLine" diagrams.
+    virtual void DrawGradientDiagram(const VhString& name, const VhVector& start,
+                                     const VhVector& end, int32_t index, bool strip);
     virtual void WriteLightness();
     virtual void WriteInkInfo();
     virtual void WriteInkTable(uint32_t signature, const VhString& title);
@@ -133,6 +141,9 @@ private:
     // Fourcc fields of the tested profile as trimmed texts, for the option selectors.
     VhString SelectorText(uint32_t code) const;
     bool IsSwitchOn(const char* key) const;
+    // Runs after the linearity section on spectral characterization data; its errors are
+    // dropped and leave the count alone.
+    void WriteDotGainQuietly();
     void SetUpPDFColorSpaces(VhICCProfile& tested);
     void WriteSettingRow(const VhString& label, const VhString& value);
     // The curve colour of a channel as "RGB r g b".

@@ -206,3 +206,80 @@ TEST(VhICCOutputProfileSections, LinkGrayBalanceOfInstalledProfiles)
     EXPECT_EQ(texts[rows[1] + 1], expected);
 }
 } // namespace
+
+namespace
+{
+struct GradientLayoutRow
+{
+    const char* name;
+    const char* perLine;
+    const char* size;
+    std::vector<std::string> x;
+    const char* width;
+    // EndGraphic modes of the diagrams, in order.
+    std::string ends;
+};
+
+TEST(VhICCOutputProfileSections, GradientDiagramsInRows)
+{
+    // The recorder has no page area: its width reads as 500.
+    const std::vector<GradientLayoutRow> rows = {
+        {"two a line", nullptr, nullptr, {"0.00", "255.00"}, "245.00", "020202020"},
+        {"three a line", "3", nullptr, {"0.00", "170.00", "340.00"}, "160.00", "002002002"},
+        {"capped size", nullptr, "200", {"0.00", "210.00"}, "200.00", "020202020"},
+        {"size above the width", nullptr, "300", {"0.00", "255.00"}, "245.00", "020202020"},
+        {"one a line", "1", nullptr, {"-1.00"}, "500.00", "222222222"},
+        {"none a line reads one", "0", nullptr, {"-1.00"}, "500.00", "222222222"},
+        {"size -10 counts as unset", nullptr, "-10", {"0.00", "255.00"}, "245.00", "020202020"},
+        {"size -9 is taken",
+         nullptr,
+         "-9",
+         {"0.00", "1.00", "2.00", "3.00", "4.00", "5.00", "6.00", "7.00", "8.00"},
+         "-9.00",
+         "000000000"},
+    };
+    for (const GradientLayoutRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhDataBase options = OnlySections({"ReportGradients"});
+        if (row.perLine) options.SetString("GradientDiagramsPerLine", row.perLine);
+        if (row.size) options.SetString("DiagramSize", row.size);
+        const std::vector<ReportCall> calls = RecordReport(LutProfile("fogra29_v2.icc"), options);
+        const std::vector<ReportCall> graphics = SectionCallsTagged(calls, "BeginGraphic");
+        ASSERT_EQ(graphics.size(), 9u);
+        std::string ends;
+        for (const ReportCall& call : SectionCallsTagged(calls, "EndGraphic"))
+            ends += call[1];
+        EXPECT_EQ(ends, row.ends);
+        for (size_t i = 0; i < graphics.size(); ++i)
+        {
+            EXPECT_EQ(graphics[i][1], row.width) << i;
+            EXPECT_EQ(graphics[i][3], row.x[i % row.x.size()]) << i;
+        }
+    }
+}
+
+TEST(VhICCOutputProfileSections, GradientsOfAPrinterProfile)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportGradients"}));
+    std::vector<std::string> names;
+    for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
+        if (call[1] != "Lab ") names.push_back(call[1]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Gray", "CMY", "Cyan", "Magenta", "Yellow", "Black",
+                                               "Red", "Green", "Blue"}));
+}
+
+TEST(VhICCOutputProfileSections, LinearityAndDotGainOfAPrinterProfile)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportLinearity"}));
+    const std::vector<std::string> texts = SectionTexts(calls);
+    EXPECT_TRUE(HasSectionText(texts, "1. Linearity\n"));
+    // Two charts, then each ink's table of two parts in both modes.
+    EXPECT_GE(SectionCallsTagged(calls, "BeginGraphic").size(), 2u);
+    EXPECT_GE(SectionCallsTagged(calls, "BeginTable").size(), 16u);
+    // FOGRA29L holds colorimetric measurements only: no dot-gain section, no error.
+    EXPECT_FALSE(HasSectionText(texts, "2. Dot Gain\n"));
+}
+} // namespace
