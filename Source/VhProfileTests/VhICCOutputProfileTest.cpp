@@ -272,6 +272,7 @@ void VhICCOutputProfileTest::Run(const VhFileSpec& profileFile, const VhFileSpec
     if (IsSwitchOn("ReportStatistic"))
         section("Statistic", [this, &runner] { WriteStatistic(*runner); });
     if (IsSwitchOn("ReportGamut")) section("Gamut", [this] { WriteGamut(); });
+    if (IsSwitchOn("ReportGamutVolume")) section("GamutVolume", [this] { WriteGamutVolume(); });
     if (IsSwitchOn("ReportGrayBalance"))
         section("GrayBalance",
                 [this, link]

@@ -60,6 +60,7 @@ public:
     virtual void WriteGamut();
     virtual void WriteGrayBalance();
     virtual void WriteLinkGrayBalance();
+    virtual void WriteGamutVolume();
     virtual void WriteLinearity();
     // Nothing without device values and as many measurements stored in the profile.
     virtual void WriteDotGain();

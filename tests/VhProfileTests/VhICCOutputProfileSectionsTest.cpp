@@ -1,5 +1,7 @@
 #include "VhICCOutputProfileTest.h"
 
+#include "VhAddRGBTrafo.h"
+#include "VhGamut.h"
 #include "VhTestSupport.h"
 
 #include "../VhProfiling/VhProfileTestTools.h"
@@ -281,5 +283,92 @@ TEST(VhICCOutputProfileSections, LinearityAndDotGainOfAPrinterProfile)
     EXPECT_GE(SectionCallsTagged(calls, "BeginTable").size(), 16u);
     // FOGRA29L holds colorimetric measurements only: no dot-gain section, no error.
     EXPECT_FALSE(HasSectionText(texts, "2. Dot Gain\n"));
+}
+} // namespace
+
+namespace
+{
+// The first number of the tool's line that starts with the prefix.
+double GamutToolNumber(const std::string& output, const std::string& prefix)
+{
+    const size_t at = output.find(prefix);
+    EXPECT_NE(at, std::string::npos) << output;
+    return at == std::string::npos ? 0.0 : std::stod(output.substr(at + prefix.size()));
+}
+
+// The cells of the table rows after the header, five a row.
+std::vector<std::vector<std::string>> GamutVolumeRows(const std::vector<ReportCall>& calls)
+{
+    std::vector<std::string> cells;
+    for (const ReportCall& call : CallsFrom(calls, "BeginTable", "5", "EndTable"))
+        if (call[0] == "Text" || call[0] == "ShortenPath") cells.push_back(call[1]);
+    std::vector<std::vector<std::string>> rows;
+    for (size_t i = 5; i + 5 <= cells.size(); i += 5)
+        rows.emplace_back(cells.begin() + long(i), cells.begin() + long(i + 5));
+    return rows;
+}
+
+TEST(VhICCOutputProfileSections, GamutVolumeAgainstArgyll)
+{
+    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
+    const std::vector<ReportCall> calls =
+        RecordReport(fogra, OnlySections({"ReportGamutVolume"}), "/usr/share/color/icc/Gray.icc");
+    const std::vector<std::vector<std::string>> rows = GamutVolumeRows(calls);
+    // A gray reference adds no row.
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][2], " 100.0%");
+    EXPECT_EQ(rows[0][3], "-");
+    EXPECT_EQ(rows[1][0], "sRGB");
+    EXPECT_EQ(rows[2][0], "AdobeRGB");
+
+    // The numbers are the hull's own, as the table formats them.
+    VhICCProfile profile;
+    profile.ReadFile(VhProfileTestTools::SpecOf(fogra), VhICCReadAll);
+    const VhObjectPtr<VhTrafo> trafo(profile.CreateDeviceToPCSTrafo(3, VhICCOwnTables, nullptr),
+                                     true);
+    VhObjectPtr<VhGamut> hull(new VhGamut, true);
+    hull->Calculate(trafo.Get(), 0);
+    const VhObjectPtr<VhTrafo> srgbTrafo(new VhStandardRGBTrafo(VhColorTypeRGB, VhColorTypeLab, 3),
+                                         true);
+    VhObjectPtr<VhGamut> srgb(new VhGamut, true);
+    srgb->Calculate(srgbTrafo.Get(), 0);
+    double other = 0, intersection = 0, unionVolume = 0;
+    const double volume = hull->GetVolume(srgb.Get(), &other, &intersection, &unionVolume);
+    EXPECT_EQ(rows[0][1], VhString::Format("%9.0f", volume).CStr());
+    EXPECT_EQ(rows[1][1], VhString::Format("%9.0f", other).CStr());
+    EXPECT_EQ(rows[1][3], VhString::Format("%6.1f%%", intersection * 100 / volume).CStr());
+    EXPECT_NEAR(unionVolume, volume + other - intersection, 1e-6 * unionVolume);
+
+    // ArgyllCMS's volumes of the same intent.
+    const std::filesystem::path work = VhTestFolder();
+    std::filesystem::copy_file(fogra, work / "printer.icc");
+    std::filesystem::copy_file("/usr/share/color/icc/sRGB.icc", work / "srgb.icc");
+    const std::string cd = "cd " + VhQuoted(work) + " && ";
+    const double printer = GamutToolNumber(
+        VhRunCommand(cd + "iccgamut -v -ia -pl printer.icc").output, "Total volume of gamut is ");
+    const double standard = GamutToolNumber(
+        VhRunCommand(cd + "iccgamut -v -ia -pl srgb.icc").output, "Total volume of gamut is ");
+    const double common =
+        GamutToolNumber(VhRunCommand(cd + "viewgam -i printer.gam srgb.gam both.wrl").output,
+                        "Intersecting volume = ");
+    EXPECT_NEAR(volume / printer, 1.0, 0.1);
+    EXPECT_NEAR(other / standard, 1.0, 0.1);
+    EXPECT_NEAR(intersection / common, 1.0, 0.1);
+    RecordProperty("VolumeRatios", VhString::Format("%.3f %.3f %.3f", volume / printer,
+                                                    other / standard, intersection / common)
+                                       .CStr());
+}
+
+TEST(VhICCOutputProfileSections, GamutVolumeOfTheReferenceProfile)
+{
+    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
+    const std::vector<std::vector<std::string>> rows =
+        GamutVolumeRows(RecordReport(fogra, OnlySections({"ReportGamutVolume"}), fogra));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3][0], "fogra29_v2");
+    EXPECT_EQ(rows[3][1], rows[0][1]);
+    EXPECT_EQ(rows[3][2], " 100.0%");
+    EXPECT_EQ(rows[3][3], " 100.0%");
+    EXPECT_EQ(rows[3][4], " 100.0%");
 }
 } // namespace

@@ -60,7 +60,9 @@ inline int32_t FindReportText(const std::vector<std::string>& texts, const std::
 
 // The report of a profile file into the recorder, with an empty folder as the installed
 // profiles, so no default reference is found.
-inline std::vector<ReportCall> RecordReport(const fs::path& profile, const VhDataBase& options)
+// reference: the file passed to the run, none when empty.
+inline std::vector<ReportCall> RecordReport(const fs::path& profile, const VhDataBase& options,
+                                            const fs::path& reference = fs::path())
 {
     InstalledProfiles installed(VhTestFolder() / "installed");
     fs::create_directories(VhTestFolder() / "installed");
@@ -68,8 +70,8 @@ inline std::vector<ReportCall> RecordReport(const fs::path& profile, const VhDat
     VhObjectPtr<VhICCOutputProfileTest> report(new VhICCOutputProfileTest(recorder.Get(), options),
                                                true);
     report->SetReportDate("2026-01-02");
-    report->Run(SpecOf(profile), VhFileSpec());
-    EXPECT_FALSE(report->GetReferenceSpec().HasFileName());
+    report->Run(SpecOf(profile), reference.empty() ? VhFileSpec() : SpecOf(reference));
+    EXPECT_EQ(report->GetReferenceSpec().HasFileName(), !reference.empty());
     return ReportCalls(*recorder);
 }
 
