@@ -284,6 +284,8 @@ void VhICCOutputProfileTest::Run(const VhFileSpec& profileFile, const VhFileSpec
                 });
     if (IsSwitchOn("ReportGradients")) section("Gradients", [this] { WriteGradients(); });
     if (IsSwitchOn("ReportLightness")) section("Lightness", [this] { WriteLightness(); });
+    if (IsSwitchOn("ReportRGBSamples")) section("RGBSamples", [this] { WriteRGBSamples(); });
+    if (IsSwitchOn("ReportHueSamples")) section("HueSamples", [this] { WriteHueSamples(); });
     if (IsSwitchOn("ReportLinearity") && VhIsInkColorType(VhColorType(header.colorSpace)))
     {
         m_Writer->NewPage(-1);

@@ -61,6 +61,9 @@ public:
     virtual void WriteGrayBalance();
     virtual void WriteLinkGrayBalance();
     virtual void WriteGamutVolume();
+    virtual void WriteRGBSamples();
+    // Groups of nine from "ColorHueSamples.txt", else one built-in group of five blues.
+    virtual void WriteHueSamples();
     virtual void WriteLinearity();
     // Nothing without device values and as many measurements stored in the profile.
     virtual void WriteDotGain();

@@ -372,3 +372,84 @@ TEST(VhICCOutputProfileSections, GamutVolumeOfTheReferenceProfile)
     EXPECT_EQ(rows[3][4], " 100.0%");
 }
 } // namespace
+
+namespace
+{
+struct RGBSamplesIntentRow
+{
+    const char* name;
+    const char* heading;
+    const char* transiccFlags;
+    double tolerance;
+};
+
+TEST(VhICCOutputProfileSections, RGBSampleTablesAgreeWithLittleCMS)
+{
+    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
+    const std::vector<ReportCall> calls = RecordReport(fogra, OnlySections({"ReportRGBSamples"}));
+    const std::vector<std::string> texts = SectionTexts(calls);
+    // A CMYK profile: black-channel patterns, no extra channels.
+    EXPECT_TRUE(HasSectionText(texts, "Black Channel (RGB -> Perceptual -> TestProfile)\n"));
+    EXPECT_FALSE(HasSectionText(texts, "5th Channel (RGB -> Perceptual -> TestProfile)\n"));
+
+    const char* const names[] = {"Black",      "White",         "Red",         "Green",
+                                 "Blue",       "Cyan",          "Magenta",     "Yellow",
+                                 "Cyan Light", "Magenta Light", "Yellow Light"};
+    const std::string input =
+        "0 0 0\n255 255 255\n255 0 0\n0 255 0\n0 0 255\n0 255 255\n255 0 255\n255 255 0\n"
+        "127.5 255 255\n255 127.5 255\n255 255 127.5\n";
+    const std::filesystem::path inputFile = VhTestFolder() / "rgb.txt";
+    VhWriteTestFile(inputFile, input);
+    const RGBSamplesIntentRow rows[] = {{"perceptual", "Samples (Perceptual)\n", "-t0", 1.0},
+                                        {"relative colorimetric with black-point compensation",
+                                         "Samples (Colorimetric+BPC)\n", "-t1 -b", 2.0}};
+    for (const RGBSamplesIntentRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhCommandResult oracle =
+            VhRunCommand(std::string("transicc -n ") + row.transiccFlags +
+                         " -i /usr/share/color/icc/colord/ECI-RGBv1.icc -o " + VhQuoted(fogra) +
+                         " < " + VhQuoted(inputFile));
+        ASSERT_EQ(oracle.status, 0);
+        std::istringstream lines(oracle.output);
+        std::string line;
+        std::vector<std::vector<double>> expected;
+        while (std::getline(lines, line))
+        {
+            std::istringstream numbers(line);
+            std::vector<double> cmyk(4, -1.0);
+            if (numbers >> cmyk[0] >> cmyk[1] >> cmyk[2] >> cmyk[3]) expected.push_back(cmyk);
+        }
+        ASSERT_EQ(expected.size(), 11u);
+        const auto heading = std::find(texts.begin(), texts.end(), row.heading);
+        ASSERT_NE(heading, texts.end());
+        for (size_t i = 0; i < 11; ++i)
+        {
+            SCOPED_TRACE(names[i]);
+            const auto at = std::find(heading, texts.end(), names[i]);
+            ASSERT_NE(at, texts.end());
+            ASSERT_NE(at + 1, texts.end());
+            std::istringstream cell(*(at + 1));
+            for (size_t c = 0; c < 4; ++c)
+            {
+                double value = -1;
+                std::string slash;
+                cell >> value;
+                if (c < 3) cell >> slash;
+                EXPECT_NEAR(value, expected[i][c], row.tolerance + 0.5) << c;
+            }
+        }
+    }
+}
+
+TEST(VhICCOutputProfileSections, HueSamplesWithoutSampleFileShowFiveBlues)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportHueSamples"}));
+    EXPECT_EQ(SectionCallsTagged(calls, "BeginGraphic").size(), 1u);
+    EXPECT_EQ(SectionCallsTagged(calls, "FillRect").size(), 10u);
+    // Not a PDF writer: the colour space stays untouched.
+    for (const ReportCall& call : SectionCallsTagged(calls, "Option"))
+        EXPECT_NE(call[1], "ColorSpace");
+}
+} // namespace
