@@ -280,6 +280,7 @@ void WriteTestResultXML(const VhDataBase* test, VhDocWriter* writer)
         writer->SetOption("XML.Flags", StatisticFlags(saved, true));
         writer->SetOption("XML.EntryName", tagName);
         writer->TableCell(VhString());
+        writer->SetOption("XML.CellName", "Values");
         writer->BeginTableCell();
         for (int32_t i = 0; i < values->GetCount(); ++i)
         {

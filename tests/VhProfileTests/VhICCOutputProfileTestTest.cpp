@@ -507,3 +507,41 @@ TEST(VhICCOutputProfileTest, PDFReportOfAGrayProfileHasNoOutputIntent)
     EXPECT_EQ(OutputIntentProfile(pdf), "none");
 }
 } // namespace
+
+namespace
+{
+TEST(VhICCOutputProfileTest, XMLReportFollowsItsSchemaWithMarkupInTheFileName)
+{
+    // A quote, an ampersand and a less-than sign in the names reach the XML escaped.
+    const fs::path fogra = VhTestFolder() / "a&b<c\"d.icc";
+    fs::copy_file(LutProfile("fogra29_v2.icc"), fogra);
+    // File specs read a backslash as a folder separator, so none is in the names.
+    const fs::path reference = VhTestFolder() / "ref\"&.icc";
+    fs::copy_file(LutProfile("fogra29_v2.icc"), reference);
+    InstalledProfiles installed(VhTestFolder() / "installed");
+    fs::create_directories(VhTestFolder() / "installed");
+    VhObjectPtr<VhDocWriter> writer(CreateDocWriter(25), true);
+    VhICCOutputProfileTest report(writer.Get(), VhDataBase());
+    report.SetReportDate("2026-01-02");
+    report.Run(SpecOf(fogra), SpecOf(reference));
+    const fs::path xml = VhTestFolder() / "report.xml";
+    writer->Save(SpecOf(xml));
+    const VhCommandResult lint =
+        VhRunCommand("xmllint --noout --schema " +
+                         VhQuoted(fs::path(VH_TEST_DATA_DIR) /
+                                  "../../Source/VhProfileTests/ProfileManagerReport.xsd") +
+                         " " + VhQuoted(xml),
+                     true);
+    EXPECT_EQ(lint.status, 0) << lint.output;
+    const std::string text = VhReadTestFile(xml);
+    EXPECT_TRUE(VhTestContains(text, "<ProfileManagerReport file=\"a&amp;b&lt;c&quot;d.icc\" "
+                                     "date=\"2026-01-02\" reference=\"ref&quot;&amp;.icc\">"));
+    // The tables of the sections, with their documented names and attributes.
+    for (const char* part :
+         {"<ProfileInfo>", "<ProfileStatistic>", "<SpiderWeb rendering_intent=\"perceptual\">",
+          "<Gradient type=\"perceptual+BPC\">", "<GamutVolume rendering_intent=",
+          "<Linearity mode=\"CIE based\" channel=\"Cyan\">", "<Samples type=\"Saturation\">",
+          "<Graph channel=\"Black\">\n<Point><X>0.00</X><Y>100.00</Y></Point>"})
+        EXPECT_TRUE(VhTestContains(text, part)) << part;
+}
+} // namespace
