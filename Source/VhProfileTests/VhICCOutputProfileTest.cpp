@@ -283,6 +283,7 @@ void VhICCOutputProfileTest::Run(const VhFileSpec& profileFile, const VhFileSpec
                         WriteGrayBalance();
                 });
     if (IsSwitchOn("ReportGradients")) section("Gradients", [this] { WriteGradients(); });
+    if (IsSwitchOn("ReportImages")) section("SampleImages", [this] { WriteSampleImages(); });
     if (IsSwitchOn("ReportLightness")) section("Lightness", [this] { WriteLightness(); });
     if (IsSwitchOn("ReportRGBSamples")) section("RGBSamples", [this] { WriteRGBSamples(); });
     if (IsSwitchOn("ReportHueSamples")) section("HueSamples", [this] { WriteHueSamples(); });

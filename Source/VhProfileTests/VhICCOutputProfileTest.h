@@ -61,6 +61,11 @@ public:
     virtual void WriteGrayBalance();
     virtual void WriteLinkGrayBalance();
     virtual void WriteGamutVolume();
+    // The images named by the option block of "SampleImages" that fit the profile.
+    virtual void WriteSampleImages();
+    // The original, its conversions and the separations of one image; VhArgErr for an image
+    // that neither matches a link's input, nor is CIE, nor carries a profile.
+    virtual void WriteImageConversions(VhPixMap* image, const VhDataBase* imageOptions);
     virtual void WriteRGBSamples();
     // Groups of nine from "ColorHueSamples.txt", else one built-in group of five blues.
     virtual void WriteHueSamples();

@@ -2,6 +2,8 @@
 
 #include "VhAddRGBTrafo.h"
 #include "VhGamut.h"
+#include "VhModuleMgr.h"
+#include "VhPixMapTiff.h"
 #include "VhTestSupport.h"
 
 #include "../VhProfiling/VhProfileTestTools.h"
@@ -451,5 +453,78 @@ TEST(VhICCOutputProfileSections, HueSamplesWithoutSampleFileShowFiveBlues)
     // Not a PDF writer: the colour space stays untouched.
     for (const ReportCall& call : SectionCallsTagged(calls, "Option"))
         EXPECT_NE(call[1], "ColorSpace");
+}
+} // namespace
+
+namespace
+{
+// An RGB TIFF of a colour ramp with sRGB embedded, made by ImageMagick.
+std::filesystem::path SampleImageWithSRGB(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path image = folder / "ramp.tif";
+    EXPECT_EQ(VhRunCommand("convert -size 40x30 gradient:red-blue -type TrueColor -depth 8 "
+                           "-profile /usr/share/color/icc/sRGB.icc -compress none " +
+                           VhQuoted(image))
+                  .status,
+              0);
+    return image;
+}
+
+VhDataBase SampleImageOptions(const std::filesystem::path& folder, const char* separation)
+{
+    VhDataBase options = OnlySections({"ReportImages"});
+    options.SetString("ImagesPath", folder.string().c_str());
+    VhObjectPtr<VhDataBase> images(new VhDataBase, true);
+    images->SetString("Ramp", "ramp.tif");
+    if (separation)
+    {
+        VhObjectPtr<VhDataBase> own(new VhDataBase, true);
+        own->SetString("Separation", separation);
+        images->SetSubDataBase("Ramp", own.Get());
+        images->SetString("Ramp", "ramp.tif");
+    }
+    options.SetSubDataBase("SampleImages", images.Get());
+    return options;
+}
+
+TEST(VhICCOutputProfileSections, SampleImageConversionsAndSeparations)
+{
+    // The engine registers the image classes at start; the test does it itself.
+    VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
+    const std::filesystem::path folder = VhTestFolder() / "images";
+    SampleImageWithSRGB(folder);
+    struct SeparationRow
+    {
+        const char* name;
+        const char* separation;
+        std::vector<std::string> captions;
+    };
+    const std::vector<SeparationRow> rows = {
+        {"with separations",
+         nullptr,
+         {"Original (RGB)", "Converted (CMYK, Perceptual)", "Converted (CMYK, Colorimetric+BPC)",
+          "CMY (Perceptual)", "CMYK_K (Perceptual)", "CMYK_C (Perceptual)", "CMYK_M (Perceptual)",
+          "CMYK_Y (Perceptual)"}},
+        {"without",
+         "false",
+         {"Original (RGB)", "Converted (CMYK, Perceptual)", "Converted (CMYK, Colorimetric+BPC)"}}};
+    for (const SeparationRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<ReportCall> calls =
+            RecordReport(LutProfile("fogra29_v2.icc"), SampleImageOptions(folder, row.separation));
+        std::vector<std::string> captions;
+        for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
+            captions.push_back(call[1]);
+        EXPECT_EQ(captions, row.captions);
+        EXPECT_TRUE(HasSectionText(SectionTexts(calls), "Source Profile: "));
+        // 245 points wide: two a row.
+        const std::vector<ReportCall> graphics = SectionCallsTagged(calls, "BeginGraphic");
+        ASSERT_EQ(graphics.size(), row.captions.size());
+        EXPECT_EQ(graphics[0][1], "245.00");
+        EXPECT_EQ(graphics[0][3], "-2.00");
+        EXPECT_EQ(graphics[1][3], "-3.00");
+    }
 }
 } // namespace
