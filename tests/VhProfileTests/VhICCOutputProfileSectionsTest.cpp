@@ -2,7 +2,9 @@
 
 #include "VhAddRGBTrafo.h"
 #include "VhGamut.h"
+#include "PDFFilterFactory.h"
 #include "VhModuleMgr.h"
+#include "VhPDFWriter.h"
 #include "VhPixMapTiff.h"
 #include "VhTestSupport.h"
 
@@ -526,5 +528,78 @@ TEST(VhICCOutputProfileSections, SampleImageConversionsAndSeparations)
         EXPECT_EQ(graphics[0][3], "-2.00");
         EXPECT_EQ(graphics[1][3], "-3.00");
     }
+}
+} // namespace
+
+namespace
+{
+TEST(VhICCOutputProfileSections, SampleImagesInThePDF)
+{
+    VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
+    PDFInstallFilterHooks();
+    const std::filesystem::path folder = VhTestFolder() / "images";
+    const std::filesystem::path image = SampleImageWithSRGB(folder);
+    VhProfileTestTools::InstalledProfiles installed(VhTestFolder() / "installed");
+    std::filesystem::create_directories(VhTestFolder() / "installed");
+    VhObjectPtr<VhPDFWriter> writer(new VhPDFWriter, true);
+    VhICCOutputProfileTest report(writer.Get(), SampleImageOptions(folder, nullptr));
+    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
+    report.Run(VhProfileTestTools::SpecOf(fogra), VhFileSpec());
+    const std::filesystem::path pdf = VhTestFolder() / "images.pdf";
+    writer->Save(VhProfileTestTools::SpecOf(pdf));
+    EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+    // Eight pictures: original, two conversions, CMY and four inks.
+    const VhCommandResult list = VhRunCommand("pdfimages -list " + VhQuoted(pdf));
+    ASSERT_EQ(list.status, 0);
+    std::istringstream lines(list.output);
+    std::string line;
+    std::vector<std::string> spaces;
+    std::vector<std::string> objects;
+    while (std::getline(lines, line))
+    {
+        std::istringstream fields(line);
+        std::string page, number, type, width, height, color, comp, bpc, enc, interp, object;
+        if (fields >> page >> number >> type >> width >> height >> color >> comp >> bpc >> enc >>
+                interp >> object &&
+            type == "image")
+        {
+            spaces.push_back(color);
+            objects.push_back(object);
+        }
+    }
+    EXPECT_EQ(spaces, (std::vector<std::string>{"icc", "icc", "icc", "icc", "gray", "gray", "gray",
+                                                "gray"}));
+    ASSERT_GE(objects.size(), 2u);
+
+    // The perceptual picture's samples, as stored, are LittleCMS's sRGB to FOGRA29 conversion
+    // of the image's.
+    const VhCommandResult converted =
+        VhRunCommand("qpdf --show-object=" + objects[1] + " --filtered-stream-data " +
+                     VhQuoted(pdf) + " | od -An -tu1 -v");
+    const VhCommandResult original =
+        VhRunCommand("convert " + VhQuoted(image) + " -depth 8 rgb:- | od -An -tu1 -v");
+    std::istringstream got(converted.output);
+    std::istringstream rgb(original.output);
+    std::string input;
+    std::vector<int> values;
+    for (int v; got >> v;)
+        values.push_back(v);
+    for (int r, g, b; rgb >> r >> g >> b;)
+        input += std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + "\n";
+    const std::filesystem::path inputFile = VhTestFolder() / "pixels.txt";
+    VhWriteTestFile(inputFile, input);
+    const VhCommandResult oracle =
+        VhRunCommand("transicc -n -t0 -i /usr/share/color/icc/sRGB.icc -o " + VhQuoted(fogra) +
+                     " < " + VhQuoted(inputFile));
+    std::istringstream expected(oracle.output);
+    std::vector<double> reference;
+    for (double v; expected >> v;)
+        reference.push_back(v * 255 / 100);
+    ASSERT_EQ(values.size(), reference.size());
+    double worst = 0;
+    for (size_t i = 0; i < values.size(); ++i)
+        worst = std::max(worst, std::fabs(values[i] - reference[i]));
+    EXPECT_LE(worst, 2.0);
+    RecordProperty("WorstPixel", std::to_string(worst));
 }
 } // namespace
