@@ -8,6 +8,7 @@
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhError.h"
+#include "VhFile.h"
 #include "VhICCProfile.h"
 #include "VhICCTag.h"
 #include "VhICCTagNumeric.h"
@@ -123,7 +124,16 @@ PDFObj PDFMakeICCColorSpace(PDFDoc* doc, const VhICCProfileSpec& spec)
     PDFObj stream;
     try
     {
-        profile->Write(*bytes, 0, false);
+        if (spec.HasProfile() || !spec.HasFileName())
+            profile->Write(*bytes, 0, false);
+        else
+        {
+            // A profile file goes in as its bytes: rewriting it would change them, and an output
+            // intent names the very profile.
+            VhFile file(spec, VhFileModeRead);
+            const VhString data = file.ReadToString();
+            bytes->Write(data.CStr(), uint32_t(data.Length()), nullptr);
+        }
         bytes->Seek(0, VhSeekStart);
         stream = doc->NewStream(true, bytes.Get(), false, 0, false, dict, true, 0, true);
     }

@@ -276,8 +276,9 @@ TEST(PDFColorSpaces, ICCSpacesFromGrayRGBAndCMYKProfiles)
         EXPECT_TRUE(stream.IsRef());
         EXPECT_EQ(stream.DictGetInt(VhTestKey("N"), 0), row.channels);
         EXPECT_TRUE(stream.DictLookup(VhTestKey("Alternate")).IsName(VhTestKey(row.alternate)));
-        // The stream reads back as the same profile.
+        // A profile file goes in byte for byte.
         const std::string bytes = StreamText(stream);
+        EXPECT_TRUE(bytes == VhReadTestFile(row.path));
         VhObjectPtr<VhBuffer> buffer(new VhBuffer(bytes.data(), uint32_t(bytes.size())), true);
         VhICCProfile written, original;
         written.Read(*buffer, VhICCReadAll);

@@ -166,8 +166,7 @@ TEST(VhXMLWriter, ReportsParseAndCellsReadBack)
     writer.End();
     const std::filesystem::path file = VhTestFolder() / "report.xml";
     writer.Save(VhFileSpec(file.string().c_str()));
-    const VhCommandResult lint =
-        VhRunCommand("xmllint --noout " + VhQuoted(file.string()), true);
+    const VhCommandResult lint = VhRunCommand("xmllint --noout " + VhQuoted(file.string()), true);
     EXPECT_EQ(lint.status, 0);
     EXPECT_EQ(lint.output, "");
     // Every non-empty cell of the one-column table, with the bytes XML forbids dropped.
@@ -181,8 +180,8 @@ TEST(VhXMLWriter, ReportsParseAndCellsReadBack)
         for (char c : cell)
             if (static_cast<unsigned char>(c) >= 0x20) expected += c;
         const std::string xpath = "string(/doc/Table[1]/Entry[" + std::to_string(entry) + "]/@key)";
-        const VhCommandResult read = VhRunCommand("xmllint --xpath " + VhQuoted(xpath) + " " +
-                                              VhQuoted(file.string()), true);
+        const VhCommandResult read = VhRunCommand(
+            "xmllint --xpath " + VhQuoted(xpath) + " " + VhQuoted(file.string()), true);
         EXPECT_EQ(read.output, expected + "\n");
     }
 }
@@ -256,4 +255,97 @@ TEST(VhXMLWriter, InstallsSupportFilesNextToXMLReports)
     EXPECT_NE(
         VhErrorCodeOf([&] { VhInstallReportSupportFile(&xml, "VhReportNoSuch.xsd", reportSpec); }),
         0);
+}
+
+namespace
+{
+// A document in the extended style with the root's name and attributes.
+std::string WrittenExtended(const std::function<void(VhXMLWriter&)>& body)
+{
+    VhXMLWriter writer;
+    writer.SetOption("Style.XML", "Extended");
+    writer.SetOption("XML.DocName", "Report");
+    writer.SetOption("XML.AttList", VhXMLAttribute("file", "a\"b\\c&<d.icc") + " " +
+                                        VhXMLAttribute("date", "2026-01-02") + " ");
+    writer.Begin();
+    body(writer);
+    writer.End();
+    return FromVh(writer.GetText());
+}
+
+struct ExtendedXMLRow
+{
+    const char* name;
+    std::function<void(VhXMLWriter&)> body;
+    const char* tables;
+};
+} // namespace
+
+TEST(VhXMLWriter, ExtendedStyleNamesEveryElement)
+{
+    const std::string prologue =
+        "<?xml version=\"1.0\" ?>\n"
+        "<?xml-stylesheet href=\"report.xsl\" type=\"text/xsl\"?>\n"
+        "<Report file=\"a&quot;b\\c&amp;&lt;d.icc\" date=\"2026-01-02\">\n";
+    const std::vector<ExtendedXMLRow> rows = {
+        {"cell names from the list",
+         [](VhXMLWriter& w)
+         {
+             w.SetOption("XML.TableName", "Info");
+             w.SetOption("XML.EntryName", "Row");
+             w.SetOption("XML.CellNames", "Key Value");
+             Table(w, 2, {"Size", "12", "Empty", ""});
+         },
+         "<Info>\n<Row><Key>Size</Key><Value>12</Value></Row>\n<Row><Key>Empty</Key></Row>\n"
+         "</Info>\n"},
+        {"first cell left out, entry attributes escaped",
+         [](VhXMLWriter& w)
+         {
+             w.SetOption("XML.TableName", "Inks");
+             w.SetOption("XML.AttList", VhXMLAttribute("type", "Input"));
+             w.SetOption("XML.EntryName", "Ink");
+             w.SetOption("XML.Flags", "8");
+             w.SetOption("XML.Entry.AttList", VhXMLAttribute("name", "C&\"1\""));
+             w.SetOption("XML.CellName", "Lab");
+             Table(w, 2, {"C&\"1\"", "50"});
+         },
+         "<Inks type=\"Input\">\n<Ink name=\"C&amp;&quot;1&quot;\"><Lab>50</Lab></Ink>\n</Inks>\n"},
+        {"tags set inside a cell",
+         [](VhXMLWriter& w)
+         {
+             w.SetOption("XML.TableName", "Web");
+             w.SetOption("XML.CellName", "Lab");
+             w.BeginTable(1);
+             w.BeginTableCell();
+             w.SetOption("XML.TagName", "L");
+             w.Text("50");
+             w.SetOption("XML.TagName", "A b");
+             w.Text("<1>");
+             w.EndTableCell();
+             w.EndTable();
+         },
+         "<Web>\n<Entry><Lab><L>50</L><A_b>&lt;1&gt;</A_b></Lab></Entry>\n</Web>\n"},
+        {"cells at once, one entry a run",
+         [](VhXMLWriter& w)
+         {
+             w.SetOption("XML.TableName", "Gradient");
+             w.BeginTable(1);
+             w.SetOption("XML.Flags", "16");
+             w.SetOption("XML.EntryName", "Graph");
+             w.SetOption("XML.CellName", "Point");
+             for (const char* channel : {"Cyan", "Cyan", "Black"})
+             {
+                 w.SetOption("XML.Entry.AttList", VhXMLAttribute("channel", channel));
+                 w.TableCell("1");
+             }
+             w.EndTable();
+         },
+         "<Gradient>\n<Graph channel=\"Cyan\">\n<Point>1</Point>\n<Point>1</Point>\n</Graph>\n"
+         "<Graph channel=\"Black\">\n<Point>1</Point>\n</Graph>\n</Gradient>\n"},
+    };
+    for (const ExtendedXMLRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(WrittenExtended(row.body), prologue + row.tables + "</Report>\n");
+    }
 }

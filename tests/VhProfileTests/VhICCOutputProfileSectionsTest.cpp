@@ -1,0 +1,605 @@
+#include "VhICCOutputProfileTest.h"
+
+#include "VhAddRGBTrafo.h"
+#include "VhGamut.h"
+#include "PDFFilterFactory.h"
+#include "VhModuleMgr.h"
+#include "VhPDFWriter.h"
+#include "VhPixMapTiff.h"
+#include "VhTestSupport.h"
+
+#include "../VhProfiling/VhProfileTestTools.h"
+#include "VhOutputReportTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using VhOutputReportTestTools::CallsFrom;
+using VhOutputReportTestTools::OnlySections;
+using VhOutputReportTestTools::RecordReport;
+using VhOutputReportTestTools::ReportCall;
+using VhProfileTestTools::LutProfile;
+
+std::vector<ReportCall> SectionCallsTagged(const std::vector<ReportCall>& calls, const char* tag)
+{
+    std::vector<ReportCall> found;
+    for (const ReportCall& call : calls)
+        if (call[0] == tag) found.push_back(call);
+    return found;
+}
+
+// xicclu's device values (0..1) of the Lab colours (L, 0, 0), L = 0 .. 100.
+std::vector<std::vector<double>> XiccluGrayRamp(const std::string& flags)
+{
+    std::string input;
+    for (int32_t l = 0; l <= 100; ++l)
+        input += std::to_string(l) + " 0 0\n";
+    const std::filesystem::path file = VhTestFolder() / "ramp.txt";
+    VhWriteTestFile(file, input);
+    const VhCommandResult result =
+        VhRunCommand("xicclu " + flags + " -pl " + VhQuoted(LutProfile("fogra29_v2.icc")) + " < " +
+                     VhQuoted(file));
+    EXPECT_EQ(result.status, 0);
+    std::vector<std::vector<double>> ramp;
+    std::istringstream lines(result.output);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t arrow = line.find("-> Lut ->");
+        if (arrow == std::string::npos) continue;
+        std::istringstream values(line.substr(arrow + 9));
+        std::vector<double> device(4);
+        for (double& v : device)
+            values >> v;
+        ramp.push_back(device);
+    }
+    return ramp;
+}
+
+TEST(VhICCOutputProfileSections, GrayBalanceFollowsTheProfilesPerceptualTable)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportGrayBalance"}));
+    EXPECT_EQ(SectionCallsTagged(calls, "BeginGraphic").size(), 4u);
+    std::vector<std::string> legends;
+    for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
+        legends.push_back(call[1]);
+    EXPECT_EQ(legends, (std::vector<std::string>{
+                           "L", "CMYK", "Perceptual", "L", "CMYK", "Relative+BPC", "L", "CMYK",
+                           "Relative Colorimetric", "L", "CMYK", "Absolute Colorimetric"}));
+
+    // The first chart: 18 grid lines, then one curve of 101 points per ink.
+    const std::vector<ReportCall> chart = CallsFrom(calls, "BeginGraphic", nullptr, "EndGraphic");
+    std::vector<ReportCall> points;
+    for (const ReportCall& call : chart)
+        if (call[0] == "Move" || call[0] == "Line") points.push_back(call);
+    ASSERT_EQ(points.size(), 36u + 4u * 101u);
+    const std::vector<std::vector<double>> oracle = XiccluGrayRamp("-fb -ip");
+    ASSERT_EQ(oracle.size(), 101u);
+    double worst = 0;
+    for (size_t c = 0; c < 4; ++c)
+        for (size_t i = 0; i <= 100; ++i)
+        {
+            const ReportCall& point = points[36 + c * 101 + i];
+            EXPECT_NEAR(std::stod(point[1]), i * 2.55, 0.01);
+            worst = std::max(worst, std::fabs(std::stod(point[2]) - 255 * oracle[i][c]));
+        }
+    EXPECT_LE(worst, 0.5);
+    RecordProperty("GrayBalancePerceptualWorst", std::to_string(worst));
+}
+
+TEST(VhICCOutputProfileSections, GamutChartsOfAFourInkProfile)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportGamut"}));
+    EXPECT_EQ(SectionCallsTagged(calls, "BeginGraphic").size(), 3u);
+    // No ink beyond the fourth: no dots.
+    EXPECT_TRUE(SectionCallsTagged(calls, "FillCircle").empty());
+    std::vector<std::string> legends;
+    for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
+        if (call[1].find("Colorimetric") != std::string::npos || call[1] == "Perceptual")
+            legends.push_back(call[1]);
+    EXPECT_EQ(legends,
+              (std::vector<std::string>{"Absolute Colorimetric", "Relative Colorimetric",
+                                        "Perceptual", "Relative Colorimetric", "Perceptual"}));
+    const std::vector<ReportCall> ends = SectionCallsTagged(calls, "EndGraphic");
+    ASSERT_EQ(ends.size(), 3u);
+    EXPECT_EQ(ends[1][1], "0");
+    EXPECT_EQ(ends[2][1], "2");
+}
+
+TEST(VhICCOutputProfileSections, LightnessPatchesAreNeutral)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportLightness"}));
+    EXPECT_EQ(SectionCallsTagged(calls, "BeginGraphic").size(), 3u);
+    const std::vector<ReportCall> lab =
+        CallsFrom(calls, "Text", "Lightness (TestProfile -> Colorimetric -> Lab)\n", "EndGraphic");
+    size_t patches = 0;
+    for (const ReportCall& call : lab)
+        if (call[0] == "Option" && call[1] == "Color")
+        {
+            std::istringstream values(call[2]);
+            double l = -1, a = 1, b = 1;
+            values >> l >> a >> b;
+            EXPECT_EQ(a, 0.0);
+            EXPECT_EQ(b, 0.0);
+            EXPECT_GE(l, 0.0);
+            EXPECT_LE(l, 100.0);
+            ++patches;
+        }
+    EXPECT_EQ(patches, 6642u);
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string> SectionTexts(const std::vector<ReportCall>& calls)
+{
+    std::vector<std::string> texts;
+    for (const ReportCall& call : calls)
+        if (call[0] == "Text") texts.push_back(call[1]);
+    return texts;
+}
+
+bool HasSectionText(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(VhICCOutputProfileSections, LinkWithoutInstalledSourceSaysSo)
+{
+    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
+    const std::filesystem::path link = VhTestFolder() / "collink.icc";
+    ASSERT_EQ(VhRunCommand("collink -ql " + VhQuoted(fogra) + " " + VhQuoted(fogra) + " " +
+                           VhQuoted(link))
+                  .status,
+              0);
+    const std::vector<ReportCall> calls = RecordReport(link, OnlySections({"ReportGrayBalance"}));
+    const std::vector<std::string> texts = SectionTexts(calls);
+    EXPECT_TRUE(HasSectionText(texts, "No source profile.\n"));
+    EXPECT_TRUE(SectionCallsTagged(calls, "BeginGraphic").empty());
+}
+
+TEST(VhICCOutputProfileSections, LinkGrayBalanceOfInstalledProfiles)
+{
+    const std::filesystem::path installed = VhTestFolder() / "installed";
+    std::filesystem::create_directories(installed);
+    const std::filesystem::path fogra = installed / "fogra29.icc";
+    std::filesystem::copy_file(LutProfile("fogra29_v2.icc"), fogra);
+    const VhObjectPtr<VhICCProfile> link = VhProfileTestTools::MakeFunctionLink(
+        VhColorTypeCMYK, VhColorTypeCMYK, [](const VhVector& in) { return in; },
+        VhProfileTestTools::InfoOf(
+            {{"SrcProfile", fogra.string()}, {"DstProfile", fogra.string()}}),
+        3);
+    const std::filesystem::path path = VhTestFolder() / "installed_link.icc";
+    link->WriteFile(VhProfileTestTools::SpecOf(path), 0, true);
+    const std::vector<ReportCall> calls = RecordReport(path, OnlySections({"ReportGrayBalance"}));
+    const std::vector<std::string> texts = SectionTexts(calls);
+    EXPECT_FALSE(HasSectionText(texts, "No source profile.\n"));
+    std::vector<std::string> titles;
+    for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
+        if (call[1] == "Input" || call[1] == "Output") titles.push_back(call[1]);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Input", "Output"}));
+    // Two black-point rows per column: device black, then its PCS value.
+    std::vector<size_t> rows;
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] == "CMYK:") rows.push_back(i);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(HasSectionText(texts, "Lab:"));
+
+    // The input black is what xicclu's perceptual inverse makes of Lab black.
+    const VhCommandResult black =
+        VhRunCommand("echo 0 0 0 | xicclu -fb -ip -pl " + VhQuoted(LutProfile("fogra29_v2.icc")));
+    const size_t arrow = black.output.find("-> Lut ->");
+    ASSERT_NE(arrow, std::string::npos);
+    std::istringstream values(black.output.substr(arrow + 9));
+    std::string expected;
+    for (int32_t c = 0; c < 4; ++c)
+    {
+        double v = 0;
+        values >> v;
+        expected += (c ? " / " : "") + std::to_string(int(std::lround(v * 100)));
+    }
+    EXPECT_EQ(texts[rows[0] + 1], expected);
+    EXPECT_EQ(texts[rows[1] + 1], expected);
+}
+} // namespace
+
+namespace
+{
+struct GradientLayoutRow
+{
+    const char* name;
+    const char* perLine;
+    const char* size;
+    std::vector<std::string> x;
+    const char* width;
+    // EndGraphic modes of the diagrams, in order.
+    std::string ends;
+};
+
+TEST(VhICCOutputProfileSections, GradientDiagramsInRows)
+{
+    // The recorder has no page area: its width reads as 500.
+    const std::vector<GradientLayoutRow> rows = {
+        {"two a line", nullptr, nullptr, {"0.00", "255.00"}, "245.00", "020202020"},
+        {"three a line", "3", nullptr, {"0.00", "170.00", "340.00"}, "160.00", "002002002"},
+        {"capped size", nullptr, "200", {"0.00", "210.00"}, "200.00", "020202020"},
+        {"size above the width", nullptr, "300", {"0.00", "255.00"}, "245.00", "020202020"},
+        {"one a line", "1", nullptr, {"-1.00"}, "500.00", "222222222"},
+        {"none a line reads one", "0", nullptr, {"-1.00"}, "500.00", "222222222"},
+        {"size -10 counts as unset", nullptr, "-10", {"0.00", "255.00"}, "245.00", "020202020"},
+        {"size -9 is taken",
+         nullptr,
+         "-9",
+         {"0.00", "1.00", "2.00", "3.00", "4.00", "5.00", "6.00", "7.00", "8.00"},
+         "-9.00",
+         "000000000"},
+    };
+    for (const GradientLayoutRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhDataBase options = OnlySections({"ReportGradients"});
+        if (row.perLine) options.SetString("GradientDiagramsPerLine", row.perLine);
+        if (row.size) options.SetString("DiagramSize", row.size);
+        const std::vector<ReportCall> calls = RecordReport(LutProfile("fogra29_v2.icc"), options);
+        const std::vector<ReportCall> graphics = SectionCallsTagged(calls, "BeginGraphic");
+        ASSERT_EQ(graphics.size(), 9u);
+        std::string ends;
+        for (const ReportCall& call : SectionCallsTagged(calls, "EndGraphic"))
+            ends += call[1];
+        EXPECT_EQ(ends, row.ends);
+        for (size_t i = 0; i < graphics.size(); ++i)
+        {
+            EXPECT_EQ(graphics[i][1], row.width) << i;
+            EXPECT_EQ(graphics[i][3], row.x[i % row.x.size()]) << i;
+        }
+    }
+}
+
+TEST(VhICCOutputProfileSections, GradientsOfAPrinterProfile)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportGradients"}));
+    std::vector<std::string> names;
+    for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
+        if (call[1] != "Lab ") names.push_back(call[1]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Gray", "CMY", "Cyan", "Magenta", "Yellow", "Black",
+                                               "Red", "Green", "Blue"}));
+}
+
+TEST(VhICCOutputProfileSections, LinearityAndDotGainOfAPrinterProfile)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportLinearity"}));
+    const std::vector<std::string> texts = SectionTexts(calls);
+    EXPECT_TRUE(HasSectionText(texts, "1. Linearity\n"));
+    // Two charts, then each ink's table of two parts in both modes.
+    EXPECT_GE(SectionCallsTagged(calls, "BeginGraphic").size(), 2u);
+    EXPECT_GE(SectionCallsTagged(calls, "BeginTable").size(), 16u);
+    // FOGRA29L holds colorimetric measurements only: no dot-gain section, no error.
+    EXPECT_FALSE(HasSectionText(texts, "2. Dot Gain\n"));
+}
+} // namespace
+
+namespace
+{
+// The first number of the tool's line that starts with the prefix.
+double GamutToolNumber(const std::string& output, const std::string& prefix)
+{
+    const size_t at = output.find(prefix);
+    EXPECT_NE(at, std::string::npos) << output;
+    return at == std::string::npos ? 0.0 : std::stod(output.substr(at + prefix.size()));
+}
+
+// The cells of the table rows after the header, five a row.
+std::vector<std::vector<std::string>> GamutVolumeRows(const std::vector<ReportCall>& calls)
+{
+    std::vector<std::string> cells;
+    for (const ReportCall& call : CallsFrom(calls, "BeginTable", "5", "EndTable"))
+        if (call[0] == "Text" || call[0] == "ShortenPath") cells.push_back(call[1]);
+    std::vector<std::vector<std::string>> rows;
+    for (size_t i = 5; i + 5 <= cells.size(); i += 5)
+        rows.emplace_back(cells.begin() + long(i), cells.begin() + long(i + 5));
+    return rows;
+}
+
+TEST(VhICCOutputProfileSections, GamutVolumeAgainstArgyll)
+{
+    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
+    const std::vector<ReportCall> calls =
+        RecordReport(fogra, OnlySections({"ReportGamutVolume"}), "/usr/share/color/icc/Gray.icc");
+    const std::vector<std::vector<std::string>> rows = GamutVolumeRows(calls);
+    // A gray reference adds no row.
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][2], " 100.0%");
+    EXPECT_EQ(rows[0][3], "-");
+    EXPECT_EQ(rows[1][0], "sRGB");
+    EXPECT_EQ(rows[2][0], "AdobeRGB");
+
+    // The numbers are the hull's own, as the table formats them.
+    VhICCProfile profile;
+    profile.ReadFile(VhProfileTestTools::SpecOf(fogra), VhICCReadAll);
+    const VhObjectPtr<VhTrafo> trafo(profile.CreateDeviceToPCSTrafo(3, VhICCOwnTables, nullptr),
+                                     true);
+    VhObjectPtr<VhGamut> hull(new VhGamut, true);
+    hull->Calculate(trafo.Get(), 0);
+    const VhObjectPtr<VhTrafo> srgbTrafo(new VhStandardRGBTrafo(VhColorTypeRGB, VhColorTypeLab, 3),
+                                         true);
+    VhObjectPtr<VhGamut> srgb(new VhGamut, true);
+    srgb->Calculate(srgbTrafo.Get(), 0);
+    double other = 0, intersection = 0, unionVolume = 0;
+    const double volume = hull->GetVolume(srgb.Get(), &other, &intersection, &unionVolume);
+    EXPECT_EQ(rows[0][1], VhString::Format("%9.0f", volume).CStr());
+    EXPECT_EQ(rows[1][1], VhString::Format("%9.0f", other).CStr());
+    EXPECT_EQ(rows[1][3], VhString::Format("%6.1f%%", intersection * 100 / volume).CStr());
+    EXPECT_NEAR(unionVolume, volume + other - intersection, 1e-6 * unionVolume);
+
+    // ArgyllCMS's volumes of the same intent.
+    const std::filesystem::path work = VhTestFolder();
+    std::filesystem::copy_file(fogra, work / "printer.icc");
+    std::filesystem::copy_file("/usr/share/color/icc/sRGB.icc", work / "srgb.icc");
+    const std::string cd = "cd " + VhQuoted(work) + " && ";
+    const double printer = GamutToolNumber(
+        VhRunCommand(cd + "iccgamut -v -ia -pl printer.icc").output, "Total volume of gamut is ");
+    const double standard = GamutToolNumber(
+        VhRunCommand(cd + "iccgamut -v -ia -pl srgb.icc").output, "Total volume of gamut is ");
+    const double common =
+        GamutToolNumber(VhRunCommand(cd + "viewgam -i printer.gam srgb.gam both.wrl").output,
+                        "Intersecting volume = ");
+    EXPECT_NEAR(volume / printer, 1.0, 0.1);
+    EXPECT_NEAR(other / standard, 1.0, 0.1);
+    EXPECT_NEAR(intersection / common, 1.0, 0.1);
+    RecordProperty("VolumeRatios", VhString::Format("%.3f %.3f %.3f", volume / printer,
+                                                    other / standard, intersection / common)
+                                       .CStr());
+}
+
+TEST(VhICCOutputProfileSections, GamutVolumeOfTheReferenceProfile)
+{
+    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
+    const std::vector<std::vector<std::string>> rows =
+        GamutVolumeRows(RecordReport(fogra, OnlySections({"ReportGamutVolume"}), fogra));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3][0], "fogra29_v2");
+    EXPECT_EQ(rows[3][1], rows[0][1]);
+    EXPECT_EQ(rows[3][2], " 100.0%");
+    EXPECT_EQ(rows[3][3], " 100.0%");
+    EXPECT_EQ(rows[3][4], " 100.0%");
+}
+} // namespace
+
+namespace
+{
+struct RGBSamplesIntentRow
+{
+    const char* name;
+    const char* heading;
+    const char* transiccFlags;
+    double tolerance;
+};
+
+TEST(VhICCOutputProfileSections, RGBSampleTablesAgreeWithLittleCMS)
+{
+    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
+    const std::vector<ReportCall> calls = RecordReport(fogra, OnlySections({"ReportRGBSamples"}));
+    const std::vector<std::string> texts = SectionTexts(calls);
+    // A CMYK profile: black-channel patterns, no extra channels.
+    EXPECT_TRUE(HasSectionText(texts, "Black Channel (RGB -> Perceptual -> TestProfile)\n"));
+    EXPECT_FALSE(HasSectionText(texts, "5th Channel (RGB -> Perceptual -> TestProfile)\n"));
+
+    const char* const names[] = {"Black",      "White",         "Red",         "Green",
+                                 "Blue",       "Cyan",          "Magenta",     "Yellow",
+                                 "Cyan Light", "Magenta Light", "Yellow Light"};
+    const std::string input =
+        "0 0 0\n255 255 255\n255 0 0\n0 255 0\n0 0 255\n0 255 255\n255 0 255\n255 255 0\n"
+        "127.5 255 255\n255 127.5 255\n255 255 127.5\n";
+    const std::filesystem::path inputFile = VhTestFolder() / "rgb.txt";
+    VhWriteTestFile(inputFile, input);
+    const RGBSamplesIntentRow rows[] = {{"perceptual", "Samples (Perceptual)\n", "-t0", 1.0},
+                                        {"relative colorimetric with black-point compensation",
+                                         "Samples (Colorimetric+BPC)\n", "-t1 -b", 2.0}};
+    for (const RGBSamplesIntentRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhCommandResult oracle =
+            VhRunCommand(std::string("transicc -n ") + row.transiccFlags +
+                         " -i /usr/share/color/icc/colord/ECI-RGBv1.icc -o " + VhQuoted(fogra) +
+                         " < " + VhQuoted(inputFile));
+        ASSERT_EQ(oracle.status, 0);
+        std::istringstream lines(oracle.output);
+        std::string line;
+        std::vector<std::vector<double>> expected;
+        while (std::getline(lines, line))
+        {
+            std::istringstream numbers(line);
+            std::vector<double> cmyk(4, -1.0);
+            if (numbers >> cmyk[0] >> cmyk[1] >> cmyk[2] >> cmyk[3]) expected.push_back(cmyk);
+        }
+        ASSERT_EQ(expected.size(), 11u);
+        const auto heading = std::find(texts.begin(), texts.end(), row.heading);
+        ASSERT_NE(heading, texts.end());
+        for (size_t i = 0; i < 11; ++i)
+        {
+            SCOPED_TRACE(names[i]);
+            const auto at = std::find(heading, texts.end(), names[i]);
+            ASSERT_NE(at, texts.end());
+            ASSERT_NE(at + 1, texts.end());
+            std::istringstream cell(*(at + 1));
+            for (size_t c = 0; c < 4; ++c)
+            {
+                double value = -1;
+                std::string slash;
+                cell >> value;
+                if (c < 3) cell >> slash;
+                EXPECT_NEAR(value, expected[i][c], row.tolerance + 0.5) << c;
+            }
+        }
+    }
+}
+
+TEST(VhICCOutputProfileSections, HueSamplesWithoutSampleFileShowFiveBlues)
+{
+    const std::vector<ReportCall> calls =
+        RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportHueSamples"}));
+    EXPECT_EQ(SectionCallsTagged(calls, "BeginGraphic").size(), 1u);
+    EXPECT_EQ(SectionCallsTagged(calls, "FillRect").size(), 10u);
+    // Not a PDF writer: the colour space stays untouched.
+    for (const ReportCall& call : SectionCallsTagged(calls, "Option"))
+        EXPECT_NE(call[1], "ColorSpace");
+}
+} // namespace
+
+namespace
+{
+// An RGB TIFF of a colour ramp with sRGB embedded, made by ImageMagick.
+std::filesystem::path SampleImageWithSRGB(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path image = folder / "ramp.tif";
+    EXPECT_EQ(VhRunCommand("convert -size 40x30 gradient:red-blue -type TrueColor -depth 8 "
+                           "-profile /usr/share/color/icc/sRGB.icc -compress none " +
+                           VhQuoted(image))
+                  .status,
+              0);
+    return image;
+}
+
+VhDataBase SampleImageOptions(const std::filesystem::path& folder, const char* separation)
+{
+    VhDataBase options = OnlySections({"ReportImages"});
+    options.SetString("ImagesPath", folder.string().c_str());
+    VhObjectPtr<VhDataBase> images(new VhDataBase, true);
+    images->SetString("Ramp", "ramp.tif");
+    if (separation)
+    {
+        VhObjectPtr<VhDataBase> own(new VhDataBase, true);
+        own->SetString("Separation", separation);
+        images->SetSubDataBase("Ramp", own.Get());
+        images->SetString("Ramp", "ramp.tif");
+    }
+    options.SetSubDataBase("SampleImages", images.Get());
+    return options;
+}
+
+TEST(VhICCOutputProfileSections, SampleImageConversionsAndSeparations)
+{
+    // The engine registers the image classes at start; the test does it itself.
+    VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
+    const std::filesystem::path folder = VhTestFolder() / "images";
+    SampleImageWithSRGB(folder);
+    struct SeparationRow
+    {
+        const char* name;
+        const char* separation;
+        std::vector<std::string> captions;
+    };
+    const std::vector<SeparationRow> rows = {
+        {"with separations",
+         nullptr,
+         {"Original (RGB)", "Converted (CMYK, Perceptual)", "Converted (CMYK, Colorimetric+BPC)",
+          "CMY (Perceptual)", "CMYK_K (Perceptual)", "CMYK_C (Perceptual)", "CMYK_M (Perceptual)",
+          "CMYK_Y (Perceptual)"}},
+        {"without",
+         "false",
+         {"Original (RGB)", "Converted (CMYK, Perceptual)", "Converted (CMYK, Colorimetric+BPC)"}}};
+    for (const SeparationRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<ReportCall> calls =
+            RecordReport(LutProfile("fogra29_v2.icc"), SampleImageOptions(folder, row.separation));
+        std::vector<std::string> captions;
+        for (const ReportCall& call : SectionCallsTagged(calls, "DrawText"))
+            captions.push_back(call[1]);
+        EXPECT_EQ(captions, row.captions);
+        EXPECT_TRUE(HasSectionText(SectionTexts(calls), "Source Profile: "));
+        // 245 points wide: two a row.
+        const std::vector<ReportCall> graphics = SectionCallsTagged(calls, "BeginGraphic");
+        ASSERT_EQ(graphics.size(), row.captions.size());
+        EXPECT_EQ(graphics[0][1], "245.00");
+        EXPECT_EQ(graphics[0][3], "-2.00");
+        EXPECT_EQ(graphics[1][3], "-3.00");
+    }
+}
+} // namespace
+
+namespace
+{
+TEST(VhICCOutputProfileSections, SampleImagesInThePDF)
+{
+    VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
+    PDFInstallFilterHooks();
+    const std::filesystem::path folder = VhTestFolder() / "images";
+    const std::filesystem::path image = SampleImageWithSRGB(folder);
+    VhProfileTestTools::InstalledProfiles installed(VhTestFolder() / "installed");
+    std::filesystem::create_directories(VhTestFolder() / "installed");
+    VhObjectPtr<VhPDFWriter> writer(new VhPDFWriter, true);
+    VhICCOutputProfileTest report(writer.Get(), SampleImageOptions(folder, nullptr));
+    const std::filesystem::path fogra = LutProfile("fogra29_v2.icc");
+    report.Run(VhProfileTestTools::SpecOf(fogra), VhFileSpec());
+    const std::filesystem::path pdf = VhTestFolder() / "images.pdf";
+    writer->Save(VhProfileTestTools::SpecOf(pdf));
+    EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+    // Eight pictures: original, two conversions, CMY and four inks.
+    const VhCommandResult list = VhRunCommand("pdfimages -list " + VhQuoted(pdf));
+    ASSERT_EQ(list.status, 0);
+    std::istringstream lines(list.output);
+    std::string line;
+    std::vector<std::string> spaces;
+    std::vector<std::string> objects;
+    while (std::getline(lines, line))
+    {
+        std::istringstream fields(line);
+        std::string page, number, type, width, height, color, comp, bpc, enc, interp, object;
+        if (fields >> page >> number >> type >> width >> height >> color >> comp >> bpc >> enc >>
+                interp >> object &&
+            type == "image")
+        {
+            spaces.push_back(color);
+            objects.push_back(object);
+        }
+    }
+    EXPECT_EQ(spaces, (std::vector<std::string>{"icc", "icc", "icc", "icc", "gray", "gray", "gray",
+                                                "gray"}));
+    ASSERT_GE(objects.size(), 2u);
+
+    // The perceptual picture's samples, as stored, are LittleCMS's sRGB to FOGRA29 conversion
+    // of the image's.
+    const VhCommandResult converted =
+        VhRunCommand("qpdf --show-object=" + objects[1] + " --filtered-stream-data " +
+                     VhQuoted(pdf) + " | od -An -tu1 -v");
+    const VhCommandResult original =
+        VhRunCommand("convert " + VhQuoted(image) + " -depth 8 rgb:- | od -An -tu1 -v");
+    std::istringstream got(converted.output);
+    std::istringstream rgb(original.output);
+    std::string input;
+    std::vector<int> values;
+    for (int v; got >> v;)
+        values.push_back(v);
+    for (int r, g, b; rgb >> r >> g >> b;)
+        input += std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + "\n";
+    const std::filesystem::path inputFile = VhTestFolder() / "pixels.txt";
+    VhWriteTestFile(inputFile, input);
+    const VhCommandResult oracle =
+        VhRunCommand("transicc -n -t0 -i /usr/share/color/icc/sRGB.icc -o " + VhQuoted(fogra) +
+                     " < " + VhQuoted(inputFile));
+    std::istringstream expected(oracle.output);
+    std::vector<double> reference;
+    for (double v; expected >> v;)
+        reference.push_back(v * 255 / 100);
+    ASSERT_EQ(values.size(), reference.size());
+    double worst = 0;
+    for (size_t i = 0; i < values.size(); ++i)
+        worst = std::max(worst, std::fabs(values[i] - reference[i]));
+    EXPECT_LE(worst, 2.0);
+    RecordProperty("WorstPixel", std::to_string(worst));
+}
+} // namespace

@@ -1,0 +1,547 @@
+#include "VhICCOutputProfileTest.h"
+
+#include "VhColors.h"
+#include "VhDeviceLinkTrafo.h"
+#include "VhDocWriterRecorder.h"
+#include "VhICCProfileTest.h"
+#include "PDFFilterFactory.h"
+#include "VhPDFWriter.h"
+#include "VhPixMap.h"
+#include "VhTestResult.h"
+#include "VhTestSupport.h"
+
+#include "../VhProfiling/VhProfileTestTools.h"
+#include "VhOutputReportTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using VhOutputReportTestTools::FindReportText;
+using VhOutputReportTestTools::RecordReport;
+using VhOutputReportTestTools::ReportCall;
+using VhOutputReportTestTools::ReportCalls;
+using VhOutputReportTestTools::ReportTexts;
+using VhOutputReportTestTools::WriteReportTestProfile;
+using VhProfileTestTools::InfoOf;
+using VhProfileTestTools::InstalledProfiles;
+using VhProfileTestTools::LutProfile;
+using VhProfileTestTools::SpecOf;
+
+VhObjectPtr<VhICCProfile> MakeReportTestLink(const VhDataBase& info)
+{
+    return VhProfileTestTools::MakeFunctionLink(
+        VhColorTypeCMYK, VhColorTypeCMYK, [](const VhVector& in) { return in; }, info, 3);
+}
+
+struct ReportOptionLookupRow
+{
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> top;
+    std::vector<std::vector<std::pair<const char*, const char*>>> blocks;
+    const char* expected;
+    bool has;
+};
+
+TEST(VhICCOutputProfileTest, OptionLookupTakesTheLastApplicableBlock)
+{
+    // A report before its run sees a default profile: class mntr, data RGB, PCS XYZ, no section.
+    const std::vector<ReportOptionLookupRow> rows = {
+        {"top level only", {{"Key", "1"}}, {}, "1", true},
+        {"block of the class overrides",
+         {{"Key", "1"}},
+         {{{"ProfileType", "mntr"}, {"Key", "2"}}},
+         "2",
+         true},
+        {"block of another class does not",
+         {{"Key", "1"}},
+         {{{"ProfileType", "prtr"}, {"Key", "2"}}},
+         "1",
+         true},
+        {"later block wins", {}, {{{"Key", "2"}}, {{"DCS", "RGB"}, {"Key", "3"}}}, "3", true},
+        {"blank of the signature trimmed", {}, {{{"PCS", "XYZ"}, {"Key", "4"}}}, "4", true},
+        {"selectors compared case-sensitively",
+         {},
+         {{{"DCS", "rgb"}, {"Key", "5"}}},
+         "dflt",
+         false},
+        {"section selector against no section",
+         {},
+         {{{"Section", "Statistic"}, {"Key", "0"}}},
+         "dflt",
+         false},
+        {"no key anywhere", {{"Other", "1"}}, {{{"Other", "2"}}}, "dflt", false},
+    };
+    for (const ReportOptionLookupRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhDataBase options;
+        for (const auto& entry : row.top)
+            options.SetString(entry.first, entry.second);
+        int32_t n = 0;
+        for (const auto& block : row.blocks)
+        {
+            VhObjectPtr<VhDataBase> sub(new VhDataBase, true);
+            for (const auto& entry : block)
+                sub->SetString(entry.first, entry.second);
+            options.SetSubDataBase(VhString::Format("Block%d", n++), sub.Get());
+        }
+        VhObjectPtr<VhDocWriterRecorder> recorder(new VhDocWriterRecorder, true);
+        VhICCOutputProfileTest report(recorder.Get(), options);
+        EXPECT_EQ(report.GetReportOption("Key", "dflt"), row.expected);
+        EXPECT_EQ(report.HasReportOption("Key"), row.has);
+    }
+}
+
+TEST(VhICCOutputProfileTest, PrinterReportHasHeaderAndStatisticFromTheRunner)
+{
+    const fs::path fogra = LutProfile("fogra29_v2.icc");
+    const std::vector<std::string> texts = ReportTexts(RecordReport(fogra, VhDataBase()));
+
+    // The first page's header, then the information table.
+    ASSERT_GE(texts.size(), 6u);
+    EXPECT_EQ(texts[0], "Varnholt Profile Report");
+    EXPECT_EQ(texts[2], "2026-01-02");
+    EXPECT_EQ(texts[4], "fogra29_v2.icc");
+    EXPECT_EQ(texts[5], "Page 1");
+    const int32_t info = FindReportText(texts, "Profile Information\n");
+    ASSERT_GE(info, 0);
+    // colprof writes no settings: the statistic is section 1, right after the header.
+    const int32_t statistic = FindReportText(texts, "1. Profile Statistic\n");
+    ASSERT_GT(statistic, info);
+    EXPECT_GE(FindReportText(texts, "The white point PCS should match Lab-White.\n"), statistic);
+
+    // The rows are the runner's results of the same runs, in its order.
+    VhICCProfileTest runner(VhProfileTestTools::ReadProfile(fogra).Get(), false);
+    runner.SetIntent(0);
+    runner.Run(2);
+    runner.SetIntent(1);
+    runner.Run(2);
+    runner.Run(0);
+    VhTestResult results;
+    runner.GetResults(results);
+    ASSERT_GT(results.GetTestCount(), 2);
+    int32_t at = statistic;
+    for (int32_t i = 0; i < results.GetTestCount(); ++i)
+    {
+        const VhString name = results.GetTestName(i);
+        SCOPED_TRACE(name.CStr());
+        at = FindReportText(texts, name.CStr(), at);
+        ASSERT_GE(at, 0);
+        VhString expected = results.GetErrorText(name);
+        if (expected.IsEmpty())
+        {
+            expected = results.GetResultText(name);
+            if (expected != "OK" && expected != "Failed" && !results.GetSuccess(name))
+                expected += " (Failed)";
+        }
+        ASSERT_LT(size_t(at + 1), texts.size());
+        EXPECT_EQ(texts[size_t(at + 1)], expected.CStr());
+    }
+}
+
+struct ReportSwitchRow
+{
+    const char* name;
+    const char* section;
+    const char* value;
+    bool statistic;
+};
+
+TEST(VhICCOutputProfileTest, SectionSelectorActsOnTheNextSection)
+{
+    // A switch is read while the section written before it is the current one.
+    const std::vector<ReportSwitchRow> rows = {
+        {"selected by the section before", "Header", "0", false},
+        {"selected by its own section", "Statistic", "0", true},
+        {"a word reads as off", "", "yes", false},
+        {"a number above 1 reads as on", "", "2", true},
+    };
+    for (const ReportSwitchRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhDataBase options;
+        VhObjectPtr<VhDataBase> block(new VhDataBase, true);
+        if (*row.section) block->SetString("Section", row.section);
+        block->SetString("ReportStatistic", row.value);
+        options.SetSubDataBase("Switch", block.Get());
+        const std::vector<std::string> texts =
+            ReportTexts(RecordReport(LutProfile("fogra29_v2.icc"), options));
+        EXPECT_EQ(FindReportText(texts, "1. Profile Statistic\n") >= 0, row.statistic);
+    }
+}
+
+TEST(VhICCOutputProfileTest, SettingsTableShowsTypesFlagsAndInks)
+{
+    const VhObjectPtr<VhICCProfile> link =
+        MakeReportTestLink(InfoOf({{"ProfilerVersion", ""},
+                                   {"DLType", "2"},
+                                   {"DLExceptions", "3"},
+                                   {"InkMax", "95 95 95 100 CMYK"},
+                                   {"BlackStart", "0.2"},
+                                   {"DLAddBlack", ""}}));
+    const fs::path path = WriteReportTestProfile(*link, "settings_link.icc");
+    VhDataBase options;
+    options.SetString("ReportStatistic", "0");
+    const std::vector<std::string> texts = ReportTexts(RecordReport(path, options));
+
+    const int32_t heading = FindReportText(texts, "1. Info\n");
+    ASSERT_GE(heading, 0);
+    const int32_t first = FindReportText(texts, "Profiler version", heading);
+    ASSERT_GT(first, heading);
+    const std::vector<std::string> table(texts.begin() + first, texts.end());
+    const std::vector<std::string> expected = {"Profiler version",
+                                               "-",
+                                               "DeviceLink type",
+                                               std::string(VhDeviceLinkTypeName(2)) + " (2)",
+                                               "InkMax",
+                                               "95 / 95 / 95 / 100",
+                                               "CMYK",
+                                               "DLExceptions",
+                                               "PureBlack, BlackOverprint",
+                                               "BlackStart",
+                                               "0.2"};
+    ASSERT_GE(table.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(table.begin(), table.begin() + long(expected.size())),
+              expected);
+    EXPECT_EQ(std::string(VhDeviceLinkTypeName(2)), "MaximizeBlack");
+    // Rows that are not shown when empty are left out, present or not.
+    EXPECT_EQ(FindReportText(texts, "DLAddBlack"), -1);
+    EXPECT_EQ(FindReportText(texts, "Rendering intent"), -1);
+}
+
+TEST(VhICCOutputProfileTest, ExceptionFlagsAreNamedFromBitZero)
+{
+    EXPECT_EQ(VhColorExceptionFlagsText(0), "");
+    EXPECT_EQ(VhColorExceptionFlagsText(3), "PureBlack, BlackOverprint");
+}
+
+struct StatisticRowCase
+{
+    const char* name;
+    bool success;
+    const char* result;
+    const char* error;
+    const char* shown;
+};
+
+TEST(VhICCOutputProfileTest, StatisticRowsSayWhatFailed)
+{
+    const std::vector<StatisticRowCase> rows = {
+        {"error text wins", false, "1.0/2.0", "no table", "no table"},
+        {"failed value marked", false, "1.0/2.0", "", "1.0/2.0 (Failed)"},
+        {"failed word once", false, "Failed", "", "Failed"},
+        {"passed value plain", true, "1.0/2.0", "", "1.0/2.0"},
+    };
+    VhTestResult results;
+    for (const StatisticRowCase& row : rows)
+    {
+        results.SetSuccess(row.name, row.success);
+        results.SetResultText(row.name, row.result);
+        results.SetErrorText(row.name, row.error);
+    }
+    VhObjectPtr<VhDocWriterRecorder> recorder(new VhDocWriterRecorder, true);
+    WriteTestResultRows(results, recorder.Get());
+    const std::vector<std::string> texts = ReportTexts(ReportCalls(*recorder));
+    ASSERT_EQ(texts.size(), rows.size() * 2);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(texts[2 * i], rows[i].name);
+        EXPECT_EQ(texts[2 * i + 1], rows[i].shown);
+    }
+}
+
+std::vector<std::pair<double, double>> CurvePoints(const std::vector<ReportCall>& calls)
+{
+    std::vector<std::pair<double, double>> points;
+    for (const ReportCall& call : calls)
+        if (call[0] == "Move" || call[0] == "Line")
+            points.emplace_back(std::stod(call[1]), std::stod(call[2]));
+    return points;
+}
+
+TEST(VhICCOutputProfileTest, CurvePassesThroughItsPointsWithinTheirRange)
+{
+    VhObjectPtr<VhDocWriterRecorder> recorder(new VhDocWriterRecorder, true);
+    VhICCOutputProfileTest report(recorder.Get(), VhDataBase());
+    // A step: the spline swings past it, the curve may not.
+    VhVector xs(5);
+    VhVector ys(5);
+    const double xv[] = {0, 25, 50, 75, 100};
+    const double yv[] = {0, 0, 0, 100, 100};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        xs[i] = xv[i];
+        ys[i] = yv[i];
+    }
+    report.DrawCurve(xs, ys, 101);
+    const std::vector<ReportCall> calls = ReportCalls(*recorder);
+    ASSERT_EQ(calls.size(), 101u);
+    EXPECT_EQ(calls[0][0], "Move");
+    const std::vector<std::pair<double, double>> points = CurvePoints(calls);
+    for (const auto& point : points)
+    {
+        EXPECT_GE(point.first, 0.0);
+        EXPECT_LE(point.first, 100.0);
+        EXPECT_GE(point.second, 0.0);
+        EXPECT_LE(point.second, 100.0);
+    }
+    // Five points: the k-th lies at a quarter of the parameter range each.
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(points[size_t(25 * i)].first, xv[i], 0.01);
+        EXPECT_NEAR(points[size_t(25 * i)].second, yv[i], 0.01);
+    }
+
+    recorder->ClearText();
+    report.DrawCurve(xs, ys, 0);
+    EXPECT_EQ(recorder->GetCallCount(), 5);
+    EXPECT_EQ(VhErrorCodeOf([&] { report.DrawCurve(xs, VhVector(4), 11); }), VhIndexError);
+    EXPECT_EQ(VhErrorCodeOf([&] { report.DrawCurve(VhVector(), VhVector(), 11); }), VhDimMismatch);
+}
+
+TEST(VhICCOutputProfileTest, GradientStripPaintsNinetyNineOverlappingSlices)
+{
+    VhObjectPtr<VhDocWriterRecorder> recorder(new VhDocWriterRecorder, true);
+    VhICCOutputProfileTest report(recorder.Get(), VhDataBase());
+    VhObjectPtr<VhProfileTestTools::FunctionTrafo> trafo(
+        new VhProfileTestTools::FunctionTrafo(VhColorTypeLab, VhColorTypeLab,
+                                              [](const VhVector& in) { return in; }),
+        true);
+    const VhVector white(3, VhColorTypeLab, 100.0, 0.0, 0.0);
+    const VhVector black(3, VhColorTypeLab, 0.0, 0.0, 0.0);
+    report.DrawGradientStrip(200, 8, trafo.Get(), white, black);
+    const std::vector<ReportCall> calls = ReportCalls(*recorder);
+    std::vector<ReportCall> rects;
+    std::vector<std::string> colors;
+    for (const ReportCall& call : calls)
+    {
+        if (call[0] == "FillRect") rects.push_back(call);
+        if (call[0] == "Option" && call[1] == "Color") colors.push_back(call[2]);
+    }
+    ASSERT_EQ(rects.size(), 99u);
+    ASSERT_EQ(colors.size(), 99u);
+    for (size_t i = 0; i < rects.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(std::stod(rects[i][1]), 2.0 * double(i));
+        EXPECT_DOUBLE_EQ(std::stod(rects[i][3]), 3.0);
+        EXPECT_DOUBLE_EQ(std::stod(rects[i][4]), 8.0);
+    }
+    EXPECT_EQ(colors.front(), "100.000000 0.000000 0.000000");
+    EXPECT_EQ(colors.back(), "2.000000 0.000000 0.000000");
+    EXPECT_EQ(calls.front()[0], "SaveState");
+    EXPECT_EQ(calls.back()[0], "RestoreState");
+}
+
+TEST(VhICCOutputProfileTest, ChannelImagesOfEightBitPictures)
+{
+    EXPECT_EQ(VhErrorCodeOf([] { VhExtractChannelImage(nullptr, 0); }), VhArgErr);
+    VhObjectPtr<VhPixMap> rgb(new VhPixMap, true);
+    rgb->Create(2, 1, VhColorTypeRGB, 0, 0, -1);
+    const uint8_t pixels[] = {10, 20, 30, 200, 100, 0};
+    rgb->SetPixels8(0, 0, 2, 1, pixels);
+    VhObjectPtr<VhPixMap> green(VhExtractChannelImage(rgb.Get(), 1), true);
+    EXPECT_EQ(green->GetColorType(), VhColorTypeGray);
+    uint8_t gray[2] = {};
+    green->GetPixels8(0, 0, 2, 1, gray);
+    // What an RGB channel lacks shows as ink.
+    EXPECT_EQ(gray[0], 235);
+    EXPECT_EQ(gray[1], 155);
+
+    VhObjectPtr<VhPixMap> cmyk(new VhPixMap, true);
+    cmyk->Create(1, 1, VhColorTypeCMYK, 0, 0, -1);
+    const uint8_t ink[] = {1, 2, 3, 4};
+    cmyk->SetPixels8(0, 0, 1, 1, ink);
+    VhObjectPtr<VhPixMap> black(VhExtractChannelImage(cmyk.Get(), 3), true);
+    uint8_t blackValue = 0;
+    black->GetPixels8(0, 0, 1, 1, &blackValue);
+    EXPECT_EQ(blackValue, 4);
+    VhObjectPtr<VhPixMap> cmy(VhCopyFirstThreeChannels(cmyk.Get()), true);
+    uint8_t copied[4] = {};
+    cmy->GetPixels8(0, 0, 1, 1, copied);
+    EXPECT_EQ(std::vector<int>(copied, copied + 4), (std::vector<int>{1, 2, 3, 0}));
+}
+} // namespace
+
+namespace
+{
+// The report of a profile into a PDF file.
+fs::path WriteReportPDF(const fs::path& profile, const VhDataBase& options, const char* name)
+{
+    InstalledProfiles installed(VhTestFolder() / "installed");
+    fs::create_directories(VhTestFolder() / "installed");
+    PDFInstallFilterHooks();
+    VhObjectPtr<VhPDFWriter> writer(new VhPDFWriter, true);
+    VhObjectPtr<VhICCOutputProfileTest> report(new VhICCOutputProfileTest(writer.Get(), options),
+                                               true);
+    report->Run(SpecOf(profile), VhFileSpec());
+    const fs::path pdf = VhTestFolder() / name;
+    writer->Save(SpecOf(pdf));
+    return pdf;
+}
+
+// The stream data of the first output intent's profile, or "none"; qpdf reads the file.
+std::string OutputIntentProfile(const fs::path& pdf)
+{
+    const std::string script =
+        "import json,subprocess,sys\n"
+        "f=sys.argv[1]\n"
+        "j=json.loads(subprocess.run(['qpdf','--json=2','--json-key=qpdf',f],"
+        "capture_output=True,check=True).stdout)\n"
+        "objs=j['qpdf'][1]\n"
+        "def val(o):\n"
+        "  return o.get('value', o.get('stream',{}).get('dict'))\n"
+        "def deref(v):\n"
+        "  return val(objs['obj:'+v]) if isinstance(v,str) and v.endswith(' R') else v\n"
+        "root=deref(val(objs['trailer'])['/Root'])\n"
+        "oi=deref(root.get('/OutputIntents'))\n"
+        "if not oi:\n"
+        "  print('none'); sys.exit(0)\n"
+        "d=deref(oi[0])\n"
+        "ref=d['/DestOutputProfile']\n"
+        "print(d['/S'], ref.split()[0])\n";
+    const fs::path file = VhTestFolder() / "outputintent.py";
+    VhWriteTestFile(file, script);
+    const VhCommandResult result =
+        VhRunCommand("python3 " + VhQuoted(file) + " " + VhQuoted(pdf), true);
+    EXPECT_EQ(result.status, 0) << result.output;
+    if (result.output.rfind("none", 0) == 0) return "none";
+    const std::string kind = result.output.substr(0, result.output.find(' '));
+    EXPECT_EQ(kind, "/GTS_PDFX");
+    const std::string object = result.output.substr(result.output.find(' ') + 1);
+    const fs::path data = VhTestFolder() / "destoutputprofile.icc";
+    VhRunCommand("qpdf --show-object=" + object.substr(0, object.find('\n')) +
+                 " --filtered-stream-data " + VhQuoted(pdf) + " > " + VhQuoted(data));
+    return VhReadTestFile(data);
+}
+
+std::vector<std::string> PDFPages(const fs::path& pdf)
+{
+    const VhCommandResult text = VhRunCommand("pdftotext -layout " + VhQuoted(pdf) + " -");
+    EXPECT_EQ(text.status, 0);
+    std::vector<std::string> pages;
+    size_t start = 0;
+    for (size_t at = text.output.find('\f'); at != std::string::npos;
+         at = text.output.find('\f', start))
+    {
+        pages.push_back(text.output.substr(start, at - start));
+        start = at + 1;
+    }
+    return pages;
+}
+
+// iccdump's value of a header line, such as "Creator      = 'argl'".
+std::string IccdumpField(const std::string& dump, const std::string& label)
+{
+    const size_t at = dump.find("  " + label);
+    if (at == std::string::npos) return std::string();
+    const size_t value = dump.find("= ", at) + 2;
+    return dump.substr(value, dump.find('\n', value) - value);
+}
+
+TEST(VhICCOutputProfileTest, PDFReportOfAPrinterProfile)
+{
+    // Parentheses in the name reach the output intent's text escaped.
+    const fs::path fogra = VhTestFolder() / "fogra29 (v2).icc";
+    fs::copy_file(LutProfile("fogra29_v2.icc"), fogra);
+    VhDataBase options;
+    VhObjectPtr<VhDataBase> writerOptions(new VhDataBase, true);
+    writerOptions->SetString("Creator", "report test");
+    options.SetSubDataBase("DocWriterOptions", writerOptions.Get());
+    const fs::path pdf = WriteReportPDF(fogra, options, "fogra29 (v2).pdf");
+
+    const VhCommandResult check = VhRunCommand("qpdf --check " + VhQuoted(pdf), true);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_TRUE(VhTestContains(check.output, "No syntax or stream encoding errors"));
+    EXPECT_EQ(VhRunCommand("pdftoppm -r 20 -png " + VhQuoted(pdf) + " " +
+                           VhQuoted(VhTestFolder() / "page"))
+                  .status,
+              0);
+
+    const std::vector<std::string> pages = PDFPages(pdf);
+    ASSERT_GE(pages.size(), 1u);
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(VhTestContains(pages[i], "Varnholt Profile Report"));
+        EXPECT_TRUE(VhTestContains(pages[i], "fogra29 (v2).icc"));
+        EXPECT_TRUE(VhTestContains(pages[i], "Page " + std::to_string(i + 1)));
+    }
+    const std::string all = pages[0] + (pages.size() > 1 ? pages[1] : std::string());
+    const size_t information = all.find("Profile Information");
+    const size_t statistic = all.find("1. Profile Statistic");
+    ASSERT_NE(information, std::string::npos);
+    ASSERT_NE(statistic, std::string::npos);
+    EXPECT_LT(information, statistic);
+
+    // The information rows say what iccdump reads from the header.
+    const std::string dump = VhRunCommand("iccdump -v 3 " + VhQuoted(fogra)).output;
+    const std::string size = IccdumpField(dump, "size");
+    EXPECT_TRUE(VhTestContains(all, size.substr(0, size.find(' '))));
+    const std::string version = IccdumpField(dump, "Version");
+    EXPECT_TRUE(VhTestContains(all, version.substr(0, version.rfind('.'))));
+    const std::string creator = IccdumpField(dump, "Creator");
+    EXPECT_TRUE(VhTestContains(all, creator.substr(1, 4)));
+    EXPECT_EQ(IccdumpField(dump, "Color Space"), "CMYK");
+    EXPECT_TRUE(VhTestContains(all, "prtr"));
+    EXPECT_TRUE(VhTestContains(all, "CMYK"));
+
+    // Binary: compared whole, not printed.
+    EXPECT_TRUE(OutputIntentProfile(pdf) == VhReadTestFile(fogra));
+}
+
+TEST(VhICCOutputProfileTest, PDFReportOfAGrayProfileHasNoOutputIntent)
+{
+    const fs::path pdf = WriteReportPDF("/usr/share/color/icc/Gray.icc", VhDataBase(), "gray.pdf");
+    EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+    EXPECT_EQ(OutputIntentProfile(pdf), "none");
+}
+} // namespace
+
+namespace
+{
+TEST(VhICCOutputProfileTest, XMLReportFollowsItsSchemaWithMarkupInTheFileName)
+{
+    // A quote, an ampersand and a less-than sign in the names reach the XML escaped.
+    const fs::path fogra = VhTestFolder() / "a&b<c\"d.icc";
+    fs::copy_file(LutProfile("fogra29_v2.icc"), fogra);
+    // File specs read a backslash as a folder separator, so none is in the names.
+    const fs::path reference = VhTestFolder() / "ref\"&.icc";
+    fs::copy_file(LutProfile("fogra29_v2.icc"), reference);
+    InstalledProfiles installed(VhTestFolder() / "installed");
+    fs::create_directories(VhTestFolder() / "installed");
+    VhObjectPtr<VhDocWriter> writer(CreateDocWriter(25), true);
+    VhICCOutputProfileTest report(writer.Get(), VhDataBase());
+    report.SetReportDate("2026-01-02");
+    report.Run(SpecOf(fogra), SpecOf(reference));
+    const fs::path xml = VhTestFolder() / "report.xml";
+    writer->Save(SpecOf(xml));
+    const VhCommandResult lint =
+        VhRunCommand("xmllint --noout --schema " +
+                         VhQuoted(fs::path(VH_TEST_DATA_DIR) /
+                                  "../../Source/VhProfileTests/ProfileManagerReport.xsd") +
+                         " " + VhQuoted(xml),
+                     true);
+    EXPECT_EQ(lint.status, 0) << lint.output;
+    const std::string text = VhReadTestFile(xml);
+    EXPECT_TRUE(VhTestContains(text, "<ProfileManagerReport file=\"a&amp;b&lt;c&quot;d.icc\" "
+                                     "date=\"2026-01-02\" reference=\"ref&quot;&amp;.icc\">"));
+    // The tables of the sections, with their documented names and attributes.
+    for (const char* part :
+         {"<ProfileInfo>", "<ProfileStatistic>", "<SpiderWeb rendering_intent=\"perceptual\">",
+          "<Gradient type=\"perceptual+BPC\">", "<GamutVolume rendering_intent=",
+          "<Linearity mode=\"CIE based\" channel=\"Cyan\">", "<Samples type=\"Saturation\">",
+          "<Graph channel=\"Black\">\n<Point><X>0.00</X><Y>100.00</Y></Point>"})
+        EXPECT_TRUE(VhTestContains(text, part)) << part;
+}
+} // namespace
