@@ -242,7 +242,7 @@ TEST(AmbrixPrinterTablesTest, CMYKWithoutSeparationIsDeclaredAsFourColours)
     }
 }
 
-TEST(AmbrixPrinterTablesTest, PureBlackExceptionsFilterTheGreys)
+TEST(AmbrixGreyFilterTablesTest, PureBlackExceptionsFilterTheGreys)
 {
     // Nodes of a 3-point Lab grid: 4 is the neutral L* 0, 13 the neutral L* 50.
     constexpr int32_t kBlackNode = 4;
@@ -285,7 +285,7 @@ TEST(AmbrixPrinterTablesTest, PureBlackExceptionsFilterTheGreys)
     }
 }
 
-TEST(AmbrixPrinterTablesTest, GreyFilteredPrinterProfilePrintsGreysWithBlack)
+TEST(AmbrixGreyFilterTablesTest, GreyFilteredPrinterProfilePrintsGreysWithBlack)
 {
     AmbrixProfiler profiler;
     PrinterTablesSetData(profiler, FograData().cmyk, FograData().lab);

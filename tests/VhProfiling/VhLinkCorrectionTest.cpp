@@ -23,6 +23,8 @@
 namespace
 {
 constexpr int32_t kCorrectionAbsolute = 3;
+// Grid points of the links written for the print.
+constexpr int32_t kCorrectionGrid = 11;
 // The print drifts: ArgyllCMS raises the destination's cyan to this power.
 constexpr const char* kCorrectionDrift = "1.2";
 
@@ -107,56 +109,82 @@ std::filesystem::path CorrectionWriteLink(VhTrafo* trafo, const char* name)
 {
     VhObjectPtr<VhICCProfileLink> link(new VhICCProfileLink(), true);
     link->SetDescriptionTag(VhString(name));
-    link->BuildFromTrafo(trafo, 256, 256, 17, false, nullptr);
+    link->BuildFromTrafo(trafo, 256, 256, kCorrectionGrid, false, nullptr);
     const std::filesystem::path file = VhTestFolder() / name;
     link->WriteFile(VhFileSpec(VhString(file.c_str())), 0, false);
     return file;
 }
 
-TEST(VhLinkCorrectionTest, CorrectedLinkPrintsCloserToTheTargets)
+// A version-2 link of LittleCMS from FOGRA29 to TR003, printed through the drifting press.
+struct CorrectionSetup
 {
-    const std::filesystem::path argyllLink = VhTestFolder() / "linkicc.icc";
+    std::filesystem::path linkFile;
+    VhObjectPtr<VhTrafo> link;
+    VhObjectPtr<VhTrafo> destinationModel;
+    VhMatrix chart;
+    VhMatrix targets;
+    VhMatrix measured;
+};
+
+void CorrectionPrepare(CorrectionSetup& setup)
+{
+    setup.linkFile = VhTestFolder() / "linkicc.icc";
     const VhCommandResult made =
-        VhRunCommand("linkicc -r 2.1 -t 3 -o " + VhQuoted(argyllLink) + " " +
+        VhRunCommand("linkicc -r 2.1 -t 3 -o " + VhQuoted(setup.linkFile) + " " +
                          VhQuoted(CorrectionProfile("fogra29_v2.icc")) + " " +
                          VhQuoted(CorrectionProfile("tr003_v2.icc")),
                      true);
     ASSERT_EQ(made.status, 0) << made.output;
-
     VhObjectPtr<VhICCProfile> source = CorrectionRead(CorrectionProfile("fogra29_v2.icc"));
     VhObjectPtr<VhICCProfile> destination = CorrectionRead(CorrectionProfile("tr003_v2.icc"));
-    VhObjectPtr<VhICCProfile> linkProfile = CorrectionRead(argyllLink);
-    VhObjectPtr<VhTrafo> link = CorrectionModel(*linkProfile, 0);
-    VhObjectPtr<VhTrafo> destinationModel = CorrectionModel(*destination, kCorrectionAbsolute);
-    const VhMatrix chart = CorrectionChart();
-    const VhMatrix targets = CorrectionModel(*source, kCorrectionAbsolute)->ApplyMatrix(chart);
+    VhObjectPtr<VhICCProfile> linkProfile = CorrectionRead(setup.linkFile);
+    setup.link = CorrectionModel(*linkProfile, 0);
+    setup.destinationModel = CorrectionModel(*destination, kCorrectionAbsolute);
+    setup.chart = CorrectionChart();
+    setup.targets = CorrectionModel(*source, kCorrectionAbsolute)->ApplyMatrix(setup.chart);
+    setup.measured = CorrectionPrint(setup.chart, setup.linkFile, "first");
+}
 
-    const VhMatrix measured = CorrectionPrint(chart, argyllLink, "first");
-    const CorrectionStats before = CorrectionDeviation(measured, targets);
-
+TEST(VhLinkCorrectionTest, CorrectedLinkPrintsCloserToTheTargets)
+{
+    CorrectionSetup setup;
+    ASSERT_NO_FATAL_FAILURE(CorrectionPrepare(setup));
+    const CorrectionStats before = CorrectionDeviation(setup.measured, setup.targets);
     VhDeviceValueCorrector corrector(VhColorDifference::E2000, 0.5);
-    VhObjectPtr<VhTrafo> corrected(corrector.CorrectLink(link.Get(), destinationModel.Get(), chart,
-                                                         measured, targets, nullptr),
+    VhObjectPtr<VhTrafo> corrected(corrector.CorrectLink(setup.link.Get(),
+                                                         setup.destinationModel.Get(), setup.chart,
+                                                         setup.measured, setup.targets, nullptr),
                                    true);
     // A CMYK chart needs no curves for extra channels: the point set alone.
     EXPECT_NE(corrected->CastTo("VhCombinedInterpolationPointSet"), nullptr);
     const CorrectionStats after = CorrectionDeviation(
-        CorrectionPrint(chart, CorrectionWriteLink(corrected.Get(), "corrected.icc"), "second"),
-        targets);
-
-    // The link fitted to the printed chart alone.
-    const VhMatrix printed = link->ApplyMatrix(chart);
-    VhObjectPtr<VhTrafo> fitted(
-        corrector.CorrectedLink(destinationModel.Get(), chart, printed, measured, targets, nullptr),
-        true);
-    const CorrectionStats refitted = CorrectionDeviation(
-        CorrectionPrint(chart, CorrectionWriteLink(fitted.Get(), "fitted.icc"), "third"), targets);
-    std::printf("dE00 to the targets, mean / max: printed %.2f / %.2f, corrected %.2f / %.2f, "
-                "fitted %.2f / %.2f\n",
-                before.mean, before.max, after.mean, after.max, refitted.mean, refitted.max);
+        CorrectionPrint(setup.chart, CorrectionWriteLink(corrected.Get(), "corrected.icc"),
+                        "second"),
+        setup.targets);
+    std::printf("dE00 to the targets, mean / max: printed %.2f / %.2f, corrected link %.2f / "
+                "%.2f\n",
+                before.mean, before.max, after.mean, after.max);
     EXPECT_LT(after.mean, before.mean);
     EXPECT_LT(after.max, before.max);
-    EXPECT_LT(refitted.mean, before.mean);
+}
+
+TEST(VhLinkFittedFromPrintTest, FittedLinkPrintsCloserToTheTargets)
+{
+    CorrectionSetup setup;
+    ASSERT_NO_FATAL_FAILURE(CorrectionPrepare(setup));
+    const CorrectionStats before = CorrectionDeviation(setup.measured, setup.targets);
+    VhDeviceValueCorrector corrector(VhColorDifference::E2000, 0.5);
+    const VhMatrix printed = setup.link->ApplyMatrix(setup.chart);
+    VhObjectPtr<VhTrafo> fitted(corrector.CorrectedLink(setup.destinationModel.Get(), setup.chart,
+                                                        printed, setup.measured, setup.targets,
+                                                        nullptr),
+                                true);
+    const CorrectionStats after = CorrectionDeviation(
+        CorrectionPrint(setup.chart, CorrectionWriteLink(fitted.Get(), "fitted.icc"), "second"),
+        setup.targets);
+    std::printf("dE00 to the targets, mean / max: printed %.2f / %.2f, fitted link %.2f / %.2f\n",
+                before.mean, before.max, after.mean, after.max);
+    EXPECT_LT(after.mean, before.mean);
 }
 
 TEST(VhLinkCorrectionTest, MissingTransformsAreRefused)
