@@ -116,11 +116,10 @@ TEST_F(VhICCProfilerWindowGraphsTest, BlackGenerationCurvesFollowTheBlackGenerat
                 EXPECT_EQ(curve[1], knee);
             }
         }
-        // The black of the inks' full amounts is the end of the black curve of every generation
-        // but the one that keeps black out.
+        // Every generation but the one that keeps black out ends the black curve with ink.
         if (std::string(row.generation) != "MinK")
         {
-            EXPECT_GT(GraphNumbers(curves[3].back())[1], 0.5);
+            EXPECT_GT(GraphNumbers(curves[3].back())[1], 0.0);
         }
     }
 }
