@@ -13,6 +13,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iomanip>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -395,6 +397,15 @@ TEST(VhAppProfileMgr, FilterRows)
          {"MyABCprofile.icc"}},
         {"year", VhProfileMgrOtherFilter, 4, 0, "2009", false, {"MyABCprofile.icc"}},
         {"other day", VhProfileMgrOtherFilter, 4, 0, "6.3.2009", false, {}},
+        // Zeros go only after a separator: a leading zero of the day stays and fails.
+        {"zero after separators",
+         VhProfileMgrOtherFilter,
+         4,
+         0,
+         "5.03.2009 10:07",
+         false,
+         {"MyABCprofile.icc"}},
+        {"leading zero", VhProfileMgrOtherFilter, 4, 0, "05.3.2009", false, {}},
         {"both keys", VhProfileMgrOtherFilter, 6, 0, "Key1 = al\\nKey2 = et", false, {"info.icc"}},
         {"one key wrong", VhProfileMgrOtherFilter, 6, 0, "Key1 = al\\nKey2 = zz", false, {}},
         {"missing key, empty value", VhProfileMgrOtherFilter, 6, 0, "Key3 =", false, {"info.icc"}},
