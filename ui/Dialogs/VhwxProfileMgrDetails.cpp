@@ -393,8 +393,9 @@ void VhwxProfileMgrObj::SendSampleData(int32_t value1, const VhString& text)
 
 void VhwxProfileMgrObj::ChooseSampleFile()
 {
-    const VhString spec = VhTranslateText("SelectSampleImage", kSampleChooser).Replace("\\t", "\t");
-    std::unique_ptr<wxFileDialog> dialog(VhCreateFileDialog(m_Page, spec, wxFD_OPEN));
+    const VhString description =
+        VhTranslateText("SelectSampleImage", kSampleChooser).Replace("\\t", "\t");
+    std::unique_ptr<wxFileDialog> dialog(VhCreateFileDialog(m_Page, description, wxFD_OPEN));
     const VhString path = VhShowFileDialogForPath(*dialog);
     if (!path.IsEmpty()) Send(VhGamutViewData, 1, path);
 }

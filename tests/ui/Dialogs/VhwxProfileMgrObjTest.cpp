@@ -336,6 +336,26 @@ TEST_F(VhwxProfileMgrObjTest, SelectionsWaitForTheIdleStepAndARightClickSendsAtO
     EXPECT_EQ(m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 2);
     EXPECT_EQ(Sent(), std::vector<std::string>{"5303 2 0 ''"});
     EXPECT_FALSE(m_Manager->HasPendingSelection());
+
+    // A name must match exactly; without a row of that name the selection stays and is
+    // notified again.
+    struct SelectByNameRow
+    {
+        const char* name;
+        const char* text;
+        long selected;
+    };
+    for (const SelectByNameRow& row : {SelectByNameRow{"exact", "Profile7.icc", 7},
+                                       SelectByNameRow{"other letter case", "PROFILE1.ICC", 7},
+                                       SelectByNameRow{"unknown", "None.icc", 7}})
+    {
+        SCOPED_TRACE(row.name);
+        m_Engine->Reset();
+        FromEngine(VhProfileMgrSelectProfile, -1, row.text);
+        EXPECT_EQ(m_List->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), row.selected);
+        EXPECT_EQ(Sent(),
+                  std::vector<std::string>{"5303 " + std::to_string(row.selected) + " 0 ''"});
+    }
 }
 
 TEST_F(VhwxProfileMgrObjTest, TheContextMenusEntriesFollowTheModelsFlagsAndTheEdition)
@@ -352,11 +372,11 @@ TEST_F(VhwxProfileMgrObjTest, TheContextMenusEntriesFollowTheModelsFlagsAndTheEd
     const char* const reference = "20010 Set as Reference";
     const std::vector<std::string> middle = {"20002 Delete...", "20003 Duplicate...", "-",
                                              "20004 Show similar", "20005 Show All"};
-    auto join = [](std::vector<std::vector<std::string>> parts)
+    auto join = [](std::vector<std::vector<std::string>> groups)
     {
         std::vector<std::string> all;
-        for (const auto& part : parts)
-            all.insert(all.end(), part.begin(), part.end());
+        for (const auto& group : groups)
+            all.insert(all.end(), group.begin(), group.end());
         return all;
     };
     const MenuRow rows[] = {
