@@ -140,10 +140,7 @@ public:
 
     // The date the report shows ("%04d-%02d-%02d"); today unless set.
     void SetReportDate(const VhString& date) { m_Date = date; }
-    const VhString& GetReportDate() const { return m_Date; }
     const VhFileSpec& GetReferenceSpec() const { return m_ReferenceSpec; }
-    int32_t GetSectionCount() const { return m_SectionCount; }
-    const VhString& GetSectionName() const { return m_SectionName; }
 
 private:
     bool IsDeviceLink() const;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -273,5 +274,44 @@ TEST(VhICCOutputProfileDiagrams, LinkCurveDiagramStandsOnItsStrip)
     EXPECT_EQ(rects.back()[4], "8.00");
     EXPECT_EQ(calls.back()[0], "RestoreState");
     EXPECT_TRUE(HasDiagramCall(calls, {"EndGraphic", "2", "", "", "", "", ""}));
+}
+} // namespace
+
+namespace
+{
+TEST(VhICCOutputProfileDiagrams, HueLinesOfSRGBEndAtItsPrimaries)
+{
+    VhICCProfile srgb;
+    srgb.ReadFile(VhFileSpec("/usr/share/color/icc/sRGB.icc"), VhICCReadAll);
+    const VhObjectPtr<VhTrafo> trafo(srgb.CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr), true);
+    const std::vector<DiagramCall> calls =
+        DiagramCalls([&](VhICCOutputProfileTest& report)
+                     { report.DrawGamutOutline(256, trafo.Get(), 0, true); });
+    // Six lines of eleven points from white to the full hue; three inks draw no dots.
+    EXPECT_TRUE(CallsTagged(calls, "FillCircle").empty());
+    // The last point of each polyline.
+    std::vector<std::pair<double, double>> ends;
+    for (const DiagramCall& call : calls)
+    {
+        if (call[0] == "Move") ends.emplace_back();
+        if ((call[0] == "Move" || call[0] == "Line") && !ends.empty())
+            ends.back() = {std::stod(call[1]), std::stod(call[2])};
+    }
+    ASSERT_EQ(ends.size(), 6u);
+    EXPECT_EQ(CallsTagged(calls, "Line").size(), 60u);
+    // LittleCMS's relative colorimetric Lab of red, yellow, green, cyan, blue and magenta.
+    const VhCommandResult oracle =
+        VhRunCommand("printf '255 0 0\\n255 255 0\\n0 255 0\\n0 255 255\\n0 0 255\\n255 0 255\\n' "
+                     "| transicc -n -t1 -i /usr/share/color/icc/sRGB.icc -o '*Lab'");
+    ASSERT_EQ(oracle.status, 0);
+    std::istringstream lab(oracle.output);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        double l = 0, a = 0, b = 0;
+        ASSERT_TRUE(lab >> l >> a >> b);
+        EXPECT_NEAR(ends[i].first, 128 + a, 1.0);
+        EXPECT_NEAR(ends[i].second, 128 + b, 1.0);
+    }
 }
 } // namespace

@@ -93,6 +93,38 @@ TEST(VhICCOutputProfileSections, GrayBalanceFollowsTheProfilesPerceptualTable)
         }
     EXPECT_LE(worst, 0.5);
     RecordProperty("GrayBalancePerceptualWorst", std::to_string(worst));
+
+    // The second chart beside LittleCMS's relative colorimetric with black-point compensation:
+    // reported, not held to a limit.
+    std::vector<ReportCall> second;
+    bool inSecond = false;
+    int32_t graphics = 0;
+    for (const ReportCall& call : calls)
+    {
+        if (call[0] == "BeginGraphic") inSecond = ++graphics == 2;
+        if (inSecond && (call[0] == "Move" || call[0] == "Line")) second.push_back(call);
+    }
+    ASSERT_EQ(second.size(), 36u + 4u * 101u);
+    std::string input;
+    for (int32_t l = 0; l <= 100; ++l)
+        input += std::to_string(l) + " 0 0\n";
+    const std::filesystem::path file = VhTestFolder() / "bpc.txt";
+    VhWriteTestFile(file, input);
+    const VhCommandResult bpc =
+        VhRunCommand("transicc -n -t1 -b -i '*Lab' -o " + VhQuoted(LutProfile("fogra29_v2.icc")) +
+                     " < " + VhQuoted(file));
+    ASSERT_EQ(bpc.status, 0);
+    std::istringstream values(bpc.output);
+    std::vector<double> device;
+    for (double v; values >> v;)
+        device.push_back(v);
+    ASSERT_EQ(device.size(), 4u * 101u);
+    double bpcWorst = 0;
+    for (size_t c = 0; c < 4; ++c)
+        for (size_t i = 0; i <= 100; ++i)
+            bpcWorst = std::max(bpcWorst, std::fabs(std::stod(second[36 + c * 101 + i][2]) -
+                                                    2.55 * device[i * 4 + c]));
+    RecordProperty("GrayBalanceRelativeBPCWorst", std::to_string(bpcWorst));
 }
 
 TEST(VhICCOutputProfileSections, GamutChartsOfAFourInkProfile)

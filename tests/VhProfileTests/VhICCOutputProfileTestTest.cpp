@@ -6,7 +6,9 @@
 #include "VhICCProfileTest.h"
 #include "PDFFilterFactory.h"
 #include "VhPDFWriter.h"
+#include "VhDerivedProfiles.h"
 #include "VhPixMap.h"
+#include "VhSystem.h"
 #include "VhTestResult.h"
 #include "VhTestSupport.h"
 
@@ -543,5 +545,38 @@ TEST(VhICCOutputProfileTest, XMLReportFollowsItsSchemaWithMarkupInTheFileName)
           "<Linearity mode=\"CIE based\" channel=\"Cyan\">", "<Samples type=\"Saturation\">",
           "<Graph channel=\"Black\">\n<Point><X>0.00</X><Y>100.00</Y></Point>"})
         EXPECT_TRUE(VhTestContains(text, part)) << part;
+}
+} // namespace
+
+namespace
+{
+TEST(VhICCOutputProfileTest, PDFReportOfADeviceLinkWithoutInstalledProfiles)
+{
+    // Both colour spaces of the link come from stand-in profiles in the temporary folder.
+    const fs::path fogra = LutProfile("fogra29_v2.icc");
+    const fs::path link = VhTestFolder() / "collink.icc";
+    ASSERT_EQ(VhRunCommand("collink -ql " + VhQuoted(fogra) + " " + VhQuoted(fogra) + " " +
+                           VhQuoted(link))
+                  .status,
+              0);
+    const fs::path pdf = WriteReportPDF(link, VhDataBase(), "link.pdf");
+    const VhCommandResult check = VhRunCommand("qpdf --check " + VhQuoted(pdf), true);
+    EXPECT_EQ(check.status, 0) << check.output;
+    const std::vector<std::string> pages = PDFPages(pdf);
+    ASSERT_FALSE(pages.empty());
+    std::string all;
+    for (const std::string& page : pages)
+        all += page;
+    // Statistic, gray balance and gradients: the sections of a link.
+    EXPECT_TRUE(VhTestContains(all, "1. Profile Statistic"));
+    EXPECT_TRUE(VhTestContains(all, "2. Graybalance (Device Link)"));
+    EXPECT_TRUE(VhTestContains(all, "No source profile."));
+    EXPECT_TRUE(VhTestContains(all, "3. Gradients"));
+    EXPECT_FALSE(VhTestContains(all, "Gamut Volume"));
+    // The stand-ins stay in the temporary folder under their fixed names.
+    VhFileSpec standIn;
+    VhMakeDefaultProfile(standIn, VhColorTypeCMYK);
+    EXPECT_EQ(VhTestStr(standIn.GetFileName()), "VhDefault-CMYK.icc");
+    EXPECT_TRUE(VhSystem::FileExists(standIn));
 }
 } // namespace
