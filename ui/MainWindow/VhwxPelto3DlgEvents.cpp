@@ -40,7 +40,8 @@ void VhwxPelto3Dlg::BindEvents()
         Bind(type, &VhwxPelto3Dlg::OnSplitterSash, this, 10001);
     for (const int list : {10144, 10036})
         for (const auto type :
-             {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_COL_RIGHT_CLICK})
+             {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_COL_RIGHT_CLICK,
+              wxEVT_LIST_ITEM_RIGHT_CLICK})
             Bind(type, &VhwxPelto3Dlg::OnListEvent, this, list);
     // The task panel stays as high as the page book, also when the menu bar settles later.
     if (m_PageBook && m_SlidePanel)
@@ -187,7 +188,7 @@ void VhwxPelto3Dlg::OnInternalIdle()
 {
     VhwxFrame::OnInternalIdle();
     m_ProfileMgr.OnIdle();
-    m_Batch.OnIdle();
+    m_Batch.ShowPendingPopup();
 }
 
 void VhwxPelto3Dlg::SetButtonImage(int id, const VhString& fileName)

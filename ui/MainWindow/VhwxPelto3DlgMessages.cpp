@@ -111,7 +111,7 @@ bool VhwxPelto3Dlg::HandleFrameMessage(const VhCommMessage& message)
         ShowBatchStatus(message.GetText());
         break;
     case kColorMatchWindow:
-        m_ColorMatch.BindModel(message.GetValue1());
+        m_ColorMatch.Attach(message.GetValue1());
         break;
     default:
         // A model's dialog opens over the main window whatever page is shown; requests for

@@ -215,14 +215,16 @@ TEST_F(VhwxPelto3DlgEventsTest, ListEventsReachTheBatchAndProfileManagerPagesOnl
         int page;
         int list;
         wxEventType type;
-        wxEventType batch, manager;
+        // A right click on the batch list waits for the idle step.
+        bool batch;
+        wxEventType manager;
     };
     const Row rows[] = {
-        {"batch selection", 17, 10144, wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_SELECTED, 0},
-        {"manager selection", 18, 10036, wxEVT_LIST_ITEM_SELECTED, 0, wxEVT_LIST_ITEM_SELECTED},
-        {"manager column", 18, 10036, wxEVT_LIST_COL_RIGHT_CLICK, 0, wxEVT_LIST_COL_RIGHT_CLICK},
-        {"printer page", 6, 10144, wxEVT_LIST_ITEM_SELECTED, 0, 0},
-        {"another list", 17, 10145, wxEVT_LIST_ITEM_SELECTED, 0, 0},
+        {"batch right click", 17, 10144, wxEVT_LIST_ITEM_RIGHT_CLICK, true, 0},
+        {"manager selection", 18, 10036, wxEVT_LIST_ITEM_SELECTED, false, wxEVT_LIST_ITEM_SELECTED},
+        {"manager column", 18, 10036, wxEVT_LIST_COL_RIGHT_CLICK, false, wxEVT_LIST_COL_RIGHT_CLICK},
+        {"printer page", 6, 10144, wxEVT_LIST_ITEM_RIGHT_CLICK, false, 0},
+        {"another list", 17, 10145, wxEVT_LIST_ITEM_RIGHT_CLICK, false, 0},
     };
     for (const Row& row : rows)
     {
@@ -231,7 +233,7 @@ TEST_F(VhwxPelto3DlgEventsTest, ListEventsReachTheBatchAndProfileManagerPagesOnl
         ASSERT_EQ(frame->GetCurrentPage(), row.page);
         wxListEvent event(row.type, row.list);
         frame->GetEventHandler()->ProcessEvent(event);
-        EXPECT_EQ(frame->GetBatchObj().GetPendingListEvent(), row.batch);
+        EXPECT_EQ(frame->GetBatchObj().HasPendingRightClick(), row.batch);
         EXPECT_EQ(frame->GetProfileMgrObj().GetPendingListEvent(), row.manager);
         frame->Destroy();
         wxTheApp->ProcessIdle();
