@@ -5,6 +5,7 @@
 #include "VhDataBase.h"
 #include "VhLibrary.h"
 #include "VhTestSupport.h"
+#include "VhwxApp.h"
 #include "VhwxEngine.h"
 #include "VhwxTestToolkit.h"
 #include "VhwxUtils.h"
@@ -56,7 +57,7 @@ class VhwxGlobalsDlgEngineTest : public testing::Test
 protected:
     void SetUp() override
     {
-        VhwxStartToolkit([] { return new wxApp; });
+        VhwxStartToolkit([] { return new VhwxApp; });
         VhCommSetSendFunctions(CallAppEntry, CallUIEntry);
         static VhWinLibrary* const kept = LoadEngineLibrary(VH_ENGINE);
         ASSERT_NE(kept, nullptr);
