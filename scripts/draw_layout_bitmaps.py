@@ -175,6 +175,21 @@ def main():
         size, pixels = draw()
         with open("ui/Layouts/images/" + name, "wb") as f:
             f.write(png(size, pixels))
+    out = ["#pragma once\n",
+           "// Written by scripts/draw_layout_bitmaps.py: R, G, B per pixel, rows from the top, and",
+           "// one alpha byte per pixel where the image has an alpha plane.\n",
+           "namespace BatchBitmapsPixels\n{"]
+    for prefix, images in (("Job", JOB_ICONS), ("Button", BATCH_BUTTONS)):
+        for index, draw in enumerate(images):
+            w, h, rgb, alpha = draw()
+            name = "%s%d" % (prefix, index)
+            out.append("constexpr int kWidth%s = %d, kHeight%s = %d;" % (name, w, name, h))
+            out.append(array("kRgb" + name, rgb))
+            if alpha:
+                out.append(array("kAlpha" + name, alpha))
+    out.append("} // namespace BatchBitmapsPixels")
+    with open("ui/Layouts/BatchBitmapsPixels.h", "w") as f:
+        f.write("\n".join(out) + "\n")
     icon = render(16, ICON)
     with open("ui/MainWindow/VhwxPelto3IconPixels.h", "w") as f:
         f.write("#pragma once\n\n"
@@ -471,5 +486,178 @@ PICTURES = {
     "ProfileManagerBg.png": lambda: bubble("ProfileInspectorBtn.png", (204, 213, 218)),
     "BatchBg.png": lambda: bubble("BatchListBtn.png", (204, 213, 218)),
 }
+
+
+# The batch page's pictures: job-type icons for the job list and the pictures of its buttons. The
+# plain RGB ones are laid on the ground they are shown on: the list's white, the buttons' face.
+
+
+def render_wh(w, h, shapes):
+    pixels = []
+    for py in range(h):
+        row = []
+        for px in range(w):
+            r = g = b = a = 0.0
+            for sy in range(4):
+                for sx in range(4):
+                    x, y = (px + (sx + 0.5) / 4) / w, (py + (sy + 0.5) / 4) / h
+                    colour = None
+                    for inside, c in shapes:
+                        if inside(x, y):
+                            colour = c
+                    if colour:
+                        r, g, b, a = r + colour[0], g + colour[1], b + colour[2], a + 1
+            row.append([round(r / a), round(g / a), round(b / a), round(255 * a / 16)] if a
+                       else [0, 0, 0, 0])
+        pixels.append(row)
+    return pixels
+
+
+# Letters of three by five pixels (M five wide), drawn on top of the smoothed shapes.
+GLYPHS = {
+    "P": ["###", "#.#", "###", "#..", "#.."],
+    "D": ["##.", "#.#", "#.#", "#.#", "##."],
+    "F": ["###", "#..", "##.", "#..", "#.."],
+    "X": ["#.#", "#.#", ".#.", "#.#", "#.#"],
+    "M": ["#...#", "##.##", "#.#.#", "#...#", "#...#"],
+    "L": ["#..", "#..", "#..", "#..", "###"],
+}
+
+
+def letters(pixels, text, x0, y0, colour):
+    x = x0
+    for ch in text:
+        glyph = GLYPHS[ch]
+        for dy, line in enumerate(glyph):
+            for dx, mark in enumerate(line):
+                if mark == "#":
+                    pixels[y0 + dy][x + dx] = list(colour) + [255]
+        x += len(glyph[0]) + 1
+    return pixels
+
+
+def planes(pixels, ground=None):
+    """RGB bytes and alpha bytes; with a ground the picture is laid on it and has no alpha."""
+    rgb, alpha = [], []
+    for row in pixels:
+        for r, g, b, a in row:
+            if ground:
+                t = a / 255
+                rgb += [round(ground[i] * (1 - t) + (r, g, b)[i] * t) for i in range(3)]
+            else:
+                rgb += [r, g, b]
+                alpha.append(a)
+    return len(pixels[0]), len(pixels), rgb, (alpha if not ground else None)
+
+
+def sheet(x0, y0, x1, y1, fold):
+    """A sheet of paper with a folded top-right corner and a dark edge."""
+    edge = 1.0 / 16
+    outer = [(x0, y0), (x1 - fold, y0), (x1, y0 + fold), (x1, y1), (x0, y1)]
+    inner = [(x0 + edge, y0 + edge), (x1 - fold, y0 + edge), (x1 - edge, y0 + fold),
+             (x1 - edge, y1 - edge), (x0 + edge, y1 - edge)]
+    return [(polygon_shape(outer), (90, 96, 104)), (polygon_shape(inner), WHITE),
+            (polygon_shape([(x1 - fold, y0), (x1 - fold, y0 + fold), (x1, y0 + fold)]), (200, 204, 210))]
+
+
+LIST_GROUND = (255, 255, 255)
+FACE = (240, 240, 240)
+PAGE = sheet(0.14, 0.04, 0.86, 0.96, 0.25)
+
+
+def colour_triangle():
+    a, b, c = (0.5, 0.4), (0.26, 0.84), (0.74, 0.84)
+    m = ((a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3)
+    return [(polygon_shape([a, b, m]), (220, 40, 40)), (polygon_shape([b, c, m]), (40, 170, 60)),
+            (polygon_shape([c, a, m]), (40, 90, 220))]
+
+
+def profile_icon():
+    return planes(render(16, PAGE + colour_triangle()), LIST_GROUND)
+
+
+def link_icon():
+    return planes(letters(render(16, PAGE), "DL", 4, 7, BLUE), LIST_GROUND)
+
+
+def creator_icon():
+    return planes(render(16, PAGE + [(disc_shape(0.36, 0.62, 0.13), CYAN),
+                                     (disc_shape(0.64, 0.62, 0.13), MAGENTA),
+                                     (line_shape(0.36, 0.62, 0.64, 0.62, 0.08), DARK)]),
+                  LIST_GROUND)
+
+
+def ink_saving_icon():
+    return planes(render(16, PAGE + [(disc_shape(0.5, 0.68, 0.17), DARK),
+                                     (polygon_shape([(0.5, 0.3), (0.66, 0.62), (0.34, 0.62)]), DARK)]),
+                  LIST_GROUND)
+
+
+def document_button(extra, ground=FACE, text=None, colour=None):
+    pixels = render(24, sheet(0.16, 0.04, 0.84, 0.96, 0.25) + extra)
+    if text:
+        letters(pixels, text, 12 - (sum(len(GLYPHS[ch][0]) + 1 for ch in text) - 1) // 2, 11, colour)
+    return planes(pixels, ground)
+
+
+def eye():
+    almond = lambda x, y: math.hypot(x - 0.5, y - 1.05) <= 0.72 and math.hypot(x - 0.5, y + 0.05) <= 0.72
+    white = lambda x, y: math.hypot(x - 0.5, y - 1.1) <= 0.7 and math.hypot(x - 0.5, y + 0.1) <= 0.7
+    return planes(render(25, [(almond, DARK), (white, WHITE), (disc_shape(0.5, 0.5, 0.17), BLUE),
+                              (disc_shape(0.5, 0.5, 0.08), (20, 20, 20))]))
+
+
+def folder_up():
+    tan = (230, 180, 60)
+    return planes(render(25, [(box_shape(0.08, 0.18, 0.42, 0.3), (200, 150, 40)),
+                              (box_shape(0.08, 0.26, 0.92, 0.86), tan),
+                              (polygon_shape([(0.5, 0.34), (0.72, 0.56), (0.28, 0.56)]), BLUE),
+                              (box_shape(0.43, 0.54, 0.57, 0.78), BLUE)]))
+
+
+def rainbow_gear():
+    def sector(k):
+        def inside(x, y):
+            dx, dy = x - 0.5, y - 0.5
+            d = math.hypot(dx, dy)
+            a = math.atan2(dy, dx)
+            tooth = math.cos(a * 8) > 0.2
+            if d < 0.14 or not (d < 0.36 or (tooth and d < 0.47)):
+                return False
+            return int(((a + math.pi) / (2 * math.pi)) * 6) % 6 == k
+        return inside
+    return planes(render(25, [(sector(k), hue(k / 6)) for k in range(6)]))
+
+
+def play():
+    return planes(render_wh(25, 24, [(disc_shape(0.5, 0.5, 0.47), DARK),
+                                     (polygon_shape([(0.38, 0.28), (0.74, 0.5), (0.38, 0.72)]), WHITE)]))
+
+
+def stop():
+    rounded = lambda x, y: (0.08 <= x <= 0.92 and 0.08 <= y <= 0.92 and
+                            math.hypot(max(abs(x - 0.5) - 0.26, 0), max(abs(y - 0.5) - 0.26, 0)) <= 0.16)
+    return planes(render(24, [(rounded, DARK), (box_shape(0.32, 0.32, 0.68, 0.68), WHITE)]), FACE)
+
+
+def waste_bin():
+    grey = (110, 116, 124)
+    return planes(render(24, [(box_shape(0.38, 0.06, 0.62, 0.16), grey),
+                              (box_shape(0.16, 0.14, 0.84, 0.22), grey),
+                              (polygon_shape([(0.22, 0.26), (0.78, 0.26), (0.72, 0.94), (0.28, 0.94)]), grey),
+                              (box_shape(0.36, 0.34, 0.4, 0.86), FACE),
+                              (box_shape(0.48, 0.34, 0.52, 0.86), FACE),
+                              (box_shape(0.6, 0.34, 0.64, 0.86), FACE)]), FACE)
+
+
+JOB_ICONS = [profile_icon, link_icon, link_icon, creator_icon, ink_saving_icon, profile_icon,
+             profile_icon]
+BATCH_BUTTONS = [
+    lambda: document_button([], text="PDF", colour=(200, 30, 30)),
+    lambda: document_button([], ground=None, text="XML", colour=(230, 120, 0)),
+    lambda: document_button([(polygon_shape([(0.5, 0.3), (0.7, 0.52), (0.3, 0.52)]), BLUE),
+                             (box_shape(0.43, 0.5, 0.57, 0.8), BLUE)]),
+    eye, folder_up, rainbow_gear, play, stop, waste_bin,
+]
 
 main()

@@ -24,7 +24,6 @@ namespace
 bool g_Yielding = false;
 VhFileDialogReader g_FileDialogReader;
 VhDirDialogReader g_DirDialogReader;
-VhPopupMenuChooser g_PopupMenuChooser;
 
 // Host-order UTF-16 units (from the engine's lenient decoder) to a toolkit string.
 wxString FromUTF16Units(const VhString& units)
@@ -457,19 +456,6 @@ VhDirDialogReader VhSetDirDialogReader(VhDirDialogReader reader)
 wxString VhReadDirDialogPath(wxDirDialog& dialog)
 {
     return g_DirDialogReader ? g_DirDialogReader(dialog) : dialog.GetPath();
-}
-
-VhPopupMenuChooser VhSetPopupMenuChooser(VhPopupMenuChooser chooser)
-{
-    VhPopupMenuChooser previous = std::move(g_PopupMenuChooser);
-    g_PopupMenuChooser = std::move(chooser);
-    return previous;
-}
-
-int VhChoosePopupMenuEntry(wxWindow& window, wxMenu& menu, const wxPoint& position)
-{
-    if (g_PopupMenuChooser) return g_PopupMenuChooser(window, menu, position);
-    return window.GetPopupMenuSelectionFromUser(menu, position);
 }
 
 void VhUseCNumericLocale()

@@ -150,15 +150,6 @@ using VhDirDialogReader = std::function<wxString(wxDirDialog& dialog)>;
 VhDirDialogReader VhSetDirDialogReader(VhDirDialogReader reader);
 wxString VhReadDirDialogPath(wxDirDialog& dialog);
 
-// The id of the entry chosen from a pop-up menu shown on the window at the position (client
-// coordinates), wxID_NONE when the menu is dismissed. The toolkit's menu runs a loop of its own
-// that only a user ends, so tests choose through a replacement chooser. Returns the previous
-// chooser; an empty one restores the default (wxWindow::GetPopupMenuSelectionFromUser).
-using VhPopupMenuChooser =
-    std::function<int(wxWindow& window, wxMenu& menu, const wxPoint& position)>;
-VhPopupMenuChooser VhSetPopupMenuChooser(VhPopupMenuChooser chooser);
-int VhChoosePopupMenuEntry(wxWindow& window, wxMenu& menu, const wxPoint& position);
-
 // Numbers exchanged as text with the engine are read and written in the C locale; the toolkit
 // sets the user's locale when it starts, so this is called after it has.
 void VhUseCNumericLocale();

@@ -8,6 +8,7 @@
 #include "VhLibrary.h"
 #include "VhSystem.h"
 #include "VhwxEngine.h"
+#include "VhwxOptDeviceLinkDlg.h"
 #include "VhwxPelto3Dlg.h"
 #include "VhwxPeltoSplashDlg.h"
 #include "VhwxProgramFiles.h"
@@ -21,6 +22,8 @@
 
 namespace
 {
+const int32_t kOpenOptDeviceLinkWindow = 4270;
+
 VhFileSpec FindLanguageFile(const char* primary, const char* fallback)
 {
     for (const char* name : {primary, fallback})
@@ -72,6 +75,12 @@ bool VhProfilerwxApp::OnInit()
 
 int32_t VhProfilerwxApp::HandleMessage(const VhCommMessage& message)
 {
+    if (message.GetCommand() == kOpenOptDeviceLinkWindow && message.GetTarget() == 0)
+    {
+        // Each optimiser model gets a dialog of its own.
+        (new VhwxOptDeviceLinkDlg(nullptr, message.GetValue1()))->Show();
+        return 0;
+    }
     if (message.GetCommand() != VhShowSplash) return VhwxApp::HandleMessage(message);
     if (GetDataBase()->GetBool("KelvanorOEM", false)) return 0;
     VhwxShowSplash(message.GetValue1())->Show();

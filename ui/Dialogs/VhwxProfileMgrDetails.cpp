@@ -1,13 +1,14 @@
 #include "VhwxProfileMgrObj.h"
 
-#include "Vhwx3DColorPane.h"
 #include "VhCommandNames.h"
 #include "VhLanguage.h"
+#include "Vhwx3DColorPane.h"
 #include "VhwxApp.h"
 #include "VhwxColorPane.h"
 #include "VhwxControlProxy.h"
 #include "VhwxGamutOutline.h"
 #include "VhwxGraphPane.h"
+#include "VhwxPopupMenu.h"
 #include "VhwxProfileCompareDlg.h"
 #include "VhwxUtils.h"
 

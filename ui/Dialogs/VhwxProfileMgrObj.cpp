@@ -9,6 +9,7 @@
 #include "VhwxControlProxy.h"
 #include "VhwxFileDropTarget.h"
 #include "VhwxGraphPane.h"
+#include "VhwxPopupMenu.h"
 #include "VhwxPrefs.h"
 #include "VhwxUtils.h"
 

@@ -6,3 +6,8 @@
 // status signs of errors, messages and alerts, 5 a small cross. Any other index gives the null
 // bitmap.
 wxBitmap LayoutBitmaps(int index);
+
+// A bitmap of a copy of the pixels: RGB rows from the top and, where given, one alpha byte per
+// pixel.
+wxBitmap LayoutBitmapFromPixels(int width, int height, const unsigned char* rgb,
+                                const unsigned char* alpha);

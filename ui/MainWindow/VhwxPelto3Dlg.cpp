@@ -1,5 +1,6 @@
 #include "VhwxPelto3Dlg.h"
 
+#include "BatchPageLayout.h"
 #include "GorviMainFrameLayout.h"
 #include "LayoutLineColors.h"
 #include "MainFrameLayout.h"
@@ -22,6 +23,8 @@
 #include "VhwxPrefs.h"
 #include "VhwxUtils.h"
 
+#include <wx/display.h>
+#include <wx/listctrl.h>
 #include <wx/ctrlsub.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -203,16 +206,13 @@ void VhwxPelto3Dlg::BuildPartnerTaskButtons()
 void VhwxPelto3Dlg::AddStandInPages()
 {
     if (!m_PageBook) return;
-    // The batch page is a plain panel until its content exists.
     if (m_PageBook->GetPageCount() == 17)
     {
         auto* batch = new wxPanel(m_PageBook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
-        if (m_Edition == kPartnerEdition)
-            for (const auto& [id, picture] : kBatchButtons)
-                SetButtonImage(id, picture);
+        VhCreateBatchPage(batch, false, true);
         m_PageBook->AddPage(batch, "Batch", false);
-        m_Batch.SetPage(batch);
+        BindBatchPage(batch);
     }
     if (m_PageBook->GetPageCount() == 18)
     {
@@ -224,6 +224,27 @@ void VhwxPelto3Dlg::AddStandInPages()
         SendToApp(VhCommMessage(kOpenProfileManager, 0, 0));
         m_ProfileMgr.Bind(manager);
     }
+}
+
+void VhwxPelto3Dlg::BindBatchPage(wxWindow* page)
+{
+    if (m_Edition == kPartnerEdition)
+    {
+        for (const auto& [id, picture] : kBatchButtons)
+            SetButtonImage(id, picture);
+        if (wxWindow* xml = page->FindWindow(10137)) xml->Hide();
+    }
+    m_Batch.SetList(dynamic_cast<wxListCtrl*>(page->FindWindow(10144)));
+    m_Batch.SetJobControls(page->FindWindow(10132), page->FindWindow(10133),
+                           page->FindWindow(10135));
+    const std::pair<VhwxABXBatchObj::Action, int> actions[] = {
+        {VhwxABXBatchObj::kPdfReport, 10136},       {VhwxABXBatchObj::kXmlReport, 10137},
+        {VhwxABXBatchObj::kPreviewProfile, 10140},  {VhwxABXBatchObj::kOpenReport, 10138},
+        {VhwxABXBatchObj::kShowInProfileManager, 10142},
+        {VhwxABXBatchObj::kShowInFileManager, 10143}};
+    for (const auto& [action, id] : actions)
+        m_Batch.SetActionControl(action, page->FindWindow(id));
+    m_Batch.Init(page, true);
 }
 
 void VhwxPelto3Dlg::PrepareControls()

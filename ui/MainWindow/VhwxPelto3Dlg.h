@@ -295,6 +295,9 @@ private:
     // Open on the home page, closed on a task page.
     void SlideForPage(int page);
     void AddStandInPages();
+    // The batch page object gets the page's list and buttons; the partner edition shows its own
+    // button pictures and no XML report.
+    void BindBatchPage(wxWindow* page);
     void PrepareControls();
     void SetBackgrounds();
     void SetGraphBackgrounds();

@@ -166,8 +166,8 @@ void VhwxPelto3Dlg::DispatchCommand(wxCommandEvent& event, int page)
 
 void VhwxPelto3Dlg::PassToPageObject(int page, wxCommandEvent& event)
 {
-    if (page == 16) m_ColorMatch.HandleCommand(event);
-    if (page == 17) m_Batch.HandleCommand(event);
+    if (page == 16) m_ColorMatch.OnCommand(event);
+    if (page == 17) m_Batch.OnCommand(event);
     if (page == 18) m_ProfileMgr.OnCommand(event);
 }
 

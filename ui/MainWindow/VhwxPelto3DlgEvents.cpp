@@ -189,7 +189,7 @@ void VhwxPelto3Dlg::OnInternalIdle()
     // Layouts that settle later (menu bar, pages) move the home button without a frame event.
     if (m_SlidePanel) m_SlidePanel->FollowOwnerIfMoved();
     m_ProfileMgr.OnIdle();
-    m_Batch.OnIdle();
+    m_Batch.ShowPendingPopup();
 }
 
 void VhwxPelto3Dlg::SetButtonImage(int id, const VhString& fileName)

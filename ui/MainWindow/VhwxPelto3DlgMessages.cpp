@@ -9,6 +9,7 @@
 #include "VhwxColorSpecDlg.h"
 #include "VhwxControlProxy.h"
 #include "VhwxFileDropTarget.h"
+#include "VhwxGlobalsDlg.h"
 #include "VhwxViewICCDialog.h"
 
 #include <initializer_list>
@@ -81,8 +82,7 @@ bool VhwxPelto3Dlg::HandleFrameMessage(const VhCommMessage& message)
         BindModel(kInkSaveGroup, message.GetValue1());
         break;
     case kGlobalsWindow:
-        // Its window comes with the application dialogs; until then the request is noted only.
-        VhDebugPrintf(3, "The main window does not open window %d yet\n", int(command));
+        (new VhwxGlobalsDlg(this, message.GetValue1()))->Show();
         break;
     case kInspectorWindow:
         // A top-level window of its own, bound to the inspector model's handle.
@@ -112,7 +112,7 @@ bool VhwxPelto3Dlg::HandleFrameMessage(const VhCommMessage& message)
         ShowBatchStatus(message.GetText());
         break;
     case kColorMatchWindow:
-        m_ColorMatch.BindModel(message.GetValue1());
+        m_ColorMatch.Attach(message.GetValue1());
         break;
     default:
         // A model's dialog opens over the main window whatever page is shown; requests for

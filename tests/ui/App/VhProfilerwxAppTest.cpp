@@ -5,6 +5,7 @@
 #include "VhLibrary.h"
 #include "VhTestSupport.h"
 #include "VhwxEngine.h"
+#include "VhwxOptDeviceLinkDlg.h"
 #include "VhwxPeltoSplashDlg.h"
 #include "VhTestDisplay.h"
 #include "VhwxTestToolkit.h"
@@ -904,3 +905,31 @@ TEST_F(VhProfilerwxAppProcessTest, ANewUsersFirstRunShowsTheOpenTaskPanelOverThe
     EXPECT_LT(brightness, 3 * 128) << "the header strip, not the frame behind the panel";
 }
 #endif
+
+TEST_F(VhProfilerwxAppTest, EachOptimiserModelGetsADialogOfItsOwn)
+{
+    VhStubEngine& engine = VhBoundStubEngine();
+    SetUIEntry(UIMessageEntry);
+    const auto dialogs = []
+    {
+        std::vector<VhwxOptDeviceLinkDlg*> found;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<VhwxOptDeviceLinkDlg*>(window);
+                dialog && !wxTheApp->IsScheduledForDestruction(dialog))
+                found.push_back(dialog);
+        return found;
+    };
+    engine.CallUI(4270, 0, 301, "", 0);
+    engine.CallUI(4270, 0, 302, "", 0);
+    engine.CallUI(4270, 303, 304, "", 0);
+    const std::vector<VhwxOptDeviceLinkDlg*> opened = dialogs();
+    ASSERT_EQ(opened.size(), 2u);
+    for (VhwxOptDeviceLinkDlg* dialog : opened)
+    {
+        EXPECT_TRUE(dialog->IsShown());
+        EXPECT_EQ(dialog->GetParent(), nullptr);
+        EXPECT_TRUE(dialog->GetPartner() == 301 || dialog->GetPartner() == 302);
+        dialog->Destroy();
+    }
+    wxTheApp->ProcessIdle();
+}

@@ -1,11 +1,12 @@
 #include "VhwxPelto3DlgFixture.h"
 
 #include "LayoutBitmaps.h"
-#include "VhwxBannerPanes.h"
 #include "VhUpdateCheck.h"
+#include "VhwxBannerPanes.h"
 #include "VhwxBook.h"
 #include "VhwxPelto3SlidePanel.h"
 #include "VhwxPeltoSplashDlg.h"
+#include "VhwxPopupMenu.h"
 #include "VhwxUtils.h"
 
 #include <wx/bmpbuttn.h>
@@ -216,17 +217,17 @@ TEST_F(VhwxPelto3DlgEventsTest, ListEventsReachTheBatchAndProfileManagerPagesOnl
         int page;
         int list;
         wxEventType type;
-        wxEventType batch;
+        // A right click on the batch list waits for the idle step.
+        bool batch;
         bool managerSelection, managerRightClick;
     };
     const Row rows[] = {
-        {"batch selection", 17, 10144, wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_SELECTED, false,
-         false},
-        {"manager selection", 18, 10036, wxEVT_LIST_ITEM_SELECTED, 0, true, false},
-        {"manager right click", 18, 10036, wxEVT_LIST_ITEM_RIGHT_CLICK, 0, false, true},
-        {"manager column", 18, 10036, wxEVT_LIST_COL_RIGHT_CLICK, 0, false, false},
-        {"printer page", 6, 10144, wxEVT_LIST_ITEM_SELECTED, 0, false, false},
-        {"another list", 17, 10145, wxEVT_LIST_ITEM_SELECTED, 0, false, false},
+        {"batch right click", 17, 10144, wxEVT_LIST_ITEM_RIGHT_CLICK, true, false, false},
+        {"manager selection", 18, 10036, wxEVT_LIST_ITEM_SELECTED, false, true, false},
+        {"manager right click", 18, 10036, wxEVT_LIST_ITEM_RIGHT_CLICK, false, false, true},
+        {"manager column", 18, 10036, wxEVT_LIST_COL_RIGHT_CLICK, false, false, false},
+        {"printer page", 6, 10144, wxEVT_LIST_ITEM_RIGHT_CLICK, false, false, false},
+        {"another list", 17, 10145, wxEVT_LIST_ITEM_RIGHT_CLICK, false, false, false},
     };
     // The waiting right click pops its menu up at an idle step; no user is there to close it.
     const VhPopupMenuChooser previous =
@@ -238,7 +239,7 @@ TEST_F(VhwxPelto3DlgEventsTest, ListEventsReachTheBatchAndProfileManagerPagesOnl
         ASSERT_EQ(frame->GetCurrentPage(), row.page);
         wxListEvent event(row.type, row.list);
         frame->GetEventHandler()->ProcessEvent(event);
-        EXPECT_EQ(frame->GetBatchObj().GetPendingListEvent(), row.batch);
+        EXPECT_EQ(frame->GetBatchObj().HasPendingRightClick(), row.batch);
         EXPECT_EQ(frame->GetProfileMgrObj().HasPendingSelection(), row.managerSelection);
         EXPECT_EQ(frame->GetProfileMgrObj().HasPendingRightClick(), row.managerRightClick);
         frame->Destroy();

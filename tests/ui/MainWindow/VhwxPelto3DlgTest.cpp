@@ -13,6 +13,7 @@
 #include "VhwxColorPane.h"
 #include "VhwxColorSpecDlg.h"
 #include "VhwxFileDropTarget.h"
+#include "VhwxGlobalsDlg.h"
 #include "VhwxHomePanel.h"
 #include "VhwxPelto3SlidePanel.h"
 #include "VhwxPatchTestSupport.h"
@@ -465,6 +466,32 @@ TEST_F(VhwxPelto3DlgTest, TheBatchStatusTranslatesItsPlaceholders)
     auto* banner = dynamic_cast<VhwxBannerBottomPane*>(Find(frame, 10208));
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->GetStatusText(), VhString("Profil A: fehlgeschlagen, Profil B: erfolgreich"));
+}
+
+TEST_F(VhwxPelto3DlgTest, TheEnginesGlobalsModelOpensTheDeveloperSettingsOverTheWindow)
+{
+    RecordingPelto3Dlg* frame = Make();
+    m_Engine->CallUI(4650, 0, 919, "", 0);
+    VhwxGlobalsDlg* dialog = nullptr;
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* globals = dynamic_cast<VhwxGlobalsDlg*>(child)) dialog = globals;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetPartner(), 919);
+    EXPECT_TRUE(dialog->GetGlobalsText()->IsEmpty()) << "empty until the model sends its text";
+    m_Engine->CallUI(VhGlobalsText, 919, 0, "KeepTempFiles = true\n", 0);
+    EXPECT_TRUE(dynamic_cast<wxCheckBox*>(dialog->FindWindow(10016))->GetValue());
+    dialog->Destroy();
+}
+
+TEST_F(VhwxPelto3DlgTest, ThePartnerEditionShowsItsOwnBatchPicturesAndNoXmlReport)
+{
+    RecordingPelto3Dlg* partner = Make(true);
+    EXPECT_FALSE(Find(partner, 10137)->IsShown());
+    EXPECT_TRUE(Find(partner, 10136)->IsShown());
+    RecordingPelto3Dlg* standard = Make();
+    EXPECT_TRUE(Find(standard, 10137)->IsShown());
+    EXPECT_EQ(standard->GetBatchObj().GetList(), Find(standard, 10144));
 }
 
 TEST_F(VhwxPelto3DlgTest, BannersShowOnDisplaysOfAtLeast850Pixels)
