@@ -420,6 +420,7 @@ TEST(VhMeasureCorrectionDBTest, ProfileMustBeXYZToXYZ)
     ASSERT_EQ(list->GetCount(), 1);
     const VhVector in(3, VhColorTypeXYZ, 41.24, 21.26, 1.93);
     const VhVector out = list->Apply(in);
+    // 1e-6 of the profile's unit, which is 100 in the engine's XYZ.
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_NEAR(out.GetValue(i), in.GetValue(i), 1e-6 * 100.0) << i;
 
