@@ -159,9 +159,9 @@ TEST(AmbrixProfilerInputsTest, ProfilePathsAndTheColourFolders)
 TEST(AmbrixProfilerInputsTest, MonitorProfileIsTheDisplayProfileOfMntrID)
 {
     VhScopedFakeDisplay display;
-    display->AddMonitor("DP-1", VhRect(0, 0, 1920, 1080), true);
-    display->AddMonitor("DP-2", VhRect(1920, 0, 3840, 1080), false).profile =
+    display->AddMonitor("DP-1", VhRect(0, 0, 1920, 1080), true).profile =
         VhFileSpec(VhString(kAdobe.c_str()));
+    display->AddMonitor("DP-2", VhRect(1920, 0, 3840, 1080), false);
     struct MonitorOptionRow
     {
         const char* name;
@@ -169,8 +169,8 @@ TEST(AmbrixProfilerInputsTest, MonitorProfileIsTheDisplayProfileOfMntrID)
         int32_t error;
     };
     const MonitorOptionRow rows[] = {
-        {"monitor with a profile", "1", 0},
-        {"monitor without one", "0", VhNoSystemProfile},
+        {"monitor with a profile", "0", 0},
+        {"monitor without one", "1", VhNoSystemProfile},
         {"no such monitor", "2", VhIndexError},
     };
     for (const MonitorOptionRow& row : rows)
