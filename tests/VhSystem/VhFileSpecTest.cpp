@@ -361,6 +361,8 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
     const fs::path share = home / "shared-data";
     setenv("XDG_DATA_DIRS", share.c_str(), 1);
     const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path();
+    // The build puts the program's resources there; resolving a name must not make the folder.
+    const bool resourcesShipped = fs::exists(exe / "Resources");
     const std::string temporary = VhSystem::GetPlatformFolder(VhPlatformFolder::Temporary).CStr();
     ASSERT_FALSE(temporary.empty());
 
@@ -404,7 +406,7 @@ TEST(VhFileSpecTest, FolderKindsResolveToTheXdgFolders)
     EXPECT_TRUE(fs::is_directory(home / ".local/share/App"));
     // The system's shared data folder is never written.
     EXPECT_FALSE(fs::exists(share / "App"));
-    EXPECT_FALSE(fs::exists(exe / "Resources"));
+    EXPECT_EQ(fs::exists(exe / "Resources"), resourcesShipped);
 
     // A per-kind sub-folder replaces every other appendix.
     VhFileSpec::SetKindSubFolder(VhFolderKindAppData, VhString("Custom/Deep"));
