@@ -229,10 +229,16 @@ int32_t VhAppReprofiler::HandleMessage(const VhCommMessage& message)
     }
 }
 
-void VhAppReprofiler::ShowStripInPanes()
+void VhAppReprofiler::ShowStripInPanes(int32_t layout)
 {
-    m_MeasuredPane.SetData(m_Strip.GetMeasuredValues(), m_Strip.GetLayout());
-    m_DevicePane.SetData(m_Strip.GetDeviceValues(), m_Strip.GetLayout());
+    m_MeasuredPane.SetData(m_Strip.GetMeasuredValues(), layout);
+    m_DevicePane.SetData(m_Strip.GetDeviceValues(), layout);
+}
+
+void VhAppReprofiler::ClearProfileList()
+{
+    VhProfileListMgr::Instance()->UpdateLocked(true);
+    m_ProfileList.RemoveAll();
 }
 
 VhString VhAppReprofiler::SelectedFileName() const
@@ -250,7 +256,7 @@ void VhAppReprofiler::SendPending()
     case 1001:
     case VhShowError:
         message.SetText(m_FaultCode);
-        ShowStripInPanes();
+        ShowStripInPanes(m_Strip.GetLayout());
         break;
     case VhReprofilerDataLoaded:
     {
@@ -303,8 +309,7 @@ void VhAppReprofiler::Reset()
         m_ProfileList.RemoveAll();
     }
     m_Strip.Reset();
-    m_MeasuredPane.SetData(m_Strip.GetMeasuredValues(), 0);
-    m_DevicePane.SetData(m_Strip.GetDeviceValues(), 0);
+    ShowStripInPanes(0);
     m_FaultCode = "";
     m_OptimizedProfileFile = VhFileSpec(VhString(""));
     m_DeviceLinkFile = VhFileSpec(VhString(""));
@@ -405,7 +410,7 @@ void VhAppReprofiler::LoadMeasurement(const VhFileSpec& file)
             m_FaultCode = "";
             m_PendingCommand = VhReprofilerDataLoaded;
             if (!m_ProfileMode)
-                ShowStripInPanes();
+                ShowStripInPanes(m_Strip.GetLayout());
             else if (measured.GetCols() == 1)
                 m_PendingCommand = VhReprofilerPaper;
         }
@@ -467,16 +472,14 @@ void VhAppReprofiler::SetPaperLab(const VhString& text)
     m_Strip.SetPaperLab(text);
     m_PendingCommand = VhReprofilerDataLoaded;
     m_FaultCode = "";
-    VhProfileListMgr::Instance()->UpdateLocked(true);
-    m_ProfileList.RemoveAll();
+    ClearProfileList();
     AppendPrinterProfiles(m_ProfileList, VhColorTypeCMYK);
     SendPending();
 }
 
 void VhAppReprofiler::UpdateProfileList()
 {
-    VhProfileListMgr::Instance()->UpdateLocked(true);
-    m_ProfileList.RemoveAll();
+    ClearProfileList();
     const int32_t layout = m_Strip.GetLayout();
     int32_t perRow = m_Strip.GetMeasuredValues().GetCols();
     if (layout > 1) perRow /= layout;
@@ -518,8 +521,7 @@ void VhAppReprofiler::SendProfileList()
 
 void VhAppReprofiler::ListStandards()
 {
-    VhProfileListMgr::Instance()->UpdateLocked(true);
-    m_ProfileList.RemoveAll();
+    ClearProfileList();
     AppendPrinterProfiles(m_ProfileList, VhColorTypeCMYK);
     SendProfileList();
     SelectStandard(m_ProfileList.GetAt(m_SelectedProfile).GetFileName());
@@ -545,7 +547,7 @@ VhCommMessage& VhAppReprofiler::MakeFitReply(VhCommMessage& message)
     if (m_ProfileList.GetCount() > 0)
     {
         SendProfileList();
-        ShowStripInPanes();
+        ShowStripInPanes(m_Strip.GetLayout());
         int32_t command = VhReprofilerFit;
         if (m_SelectedProfile == m_BestFitIndex)
         {
@@ -558,8 +560,7 @@ VhCommMessage& VhAppReprofiler::MakeFitReply(VhCommMessage& message)
     else if (!(m_FaultCode == VhString("ProfNotFound")))
     {
         m_Strip.Reset();
-        m_MeasuredPane.SetData(m_Strip.GetMeasuredValues(), 0);
-        m_DevicePane.SetData(m_Strip.GetDeviceValues(), 0);
+        ShowStripInPanes(0);
         m_FaultCode = "ProfNotFound";
         m_PendingCommand = VhShowError;
         message.Set(VhShowError, GetPartner(), 0, m_FaultCode, 0);

@@ -68,7 +68,9 @@ private:
     // cannot be read or predicts nothing.
     bool PredictionStatistics(VhRunningStatistics& out, const VhFileSpec& profile);
     VhString SelectedFileName() const;
-    void ShowStripInPanes();
+    void ShowStripInPanes(int32_t layout);
+    // The installed profiles brought up to date and the model's list emptied.
+    void ClearProfileList();
     void LoadLanguageFiles();
 
     VhReprofilerStrip m_Strip;

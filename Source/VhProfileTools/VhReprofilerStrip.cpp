@@ -54,6 +54,15 @@ constexpr int32_t kPaperSpectrumBands = 36;
 constexpr int32_t kOrientationKeyword = 5;
 constexpr int32_t kRowLengthKeyword = 1;
 
+// The device white of a paper patch: RGB 255, 255, 255, else CMYK 0, 0, 0, 0.
+VhMatrix StripDeviceWhite(VhColorType type)
+{
+    if (type != VhColorTypeRGB) return VhMatrix(4, 1, VhColorTypeCMYK);
+    VhMatrix white(3, 1, VhColorTypeRGB);
+    white.SetColumn(0, VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0));
+    return white;
+}
+
 // A whole number from a keyword, as the chart texts write them.
 int32_t StripKeywordNumber(const VhString& text)
 {
@@ -251,20 +260,10 @@ VhString VhReprofilerStrip::GetPaperLabText() const
 
 bool VhReprofilerStrip::PadDeviceValues(VhColorType type)
 {
-    if (type == VhColorTypeRGB)
-    {
-        if (m_DeviceValues.GetRows() == 3) return false;
-        m_DeviceValues = VhMatrix(3, 1, VhColorTypeRGB);
-        m_DeviceValues.SetColumn(0, VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0));
-        return true;
-    }
-    if (type == VhColorTypeCMYK)
-    {
-        if (m_DeviceValues.GetRows() == 4) return false;
-        m_DeviceValues = VhMatrix(4, 1, VhColorTypeCMYK);
-        return true;
-    }
-    return false;
+    if (type != VhColorTypeRGB && type != VhColorTypeCMYK) return false;
+    if (m_DeviceValues.GetRows() == VhColorTypeChannels(type)) return false;
+    m_DeviceValues = StripDeviceWhite(type);
+    return true;
 }
 
 void VhReprofilerStrip::SetPaper(const VhVector& paper, int32_t channels)
@@ -326,7 +325,7 @@ void VhReprofilerStrip::SetPaperLab(const VhString& text)
     Reset();
     m_MeasuredValues = VhMatrix(3, 1, VhColorTypeLab);
     m_MeasuredValues.SetColumn(0, paper);
-    m_DeviceValues = VhMatrix(4, 1, VhColorTypeCMYK);
+    m_DeviceValues = StripDeviceWhite(VhColorTypeCMYK);
     m_DeviceColorType = 0;
 }
 
@@ -334,13 +333,8 @@ void VhReprofilerStrip::SetPaperSpectrum(const VhString& text, VhColorType devic
 {
     Reset();
     m_DeviceColorType = deviceType;
-    if (deviceType == VhColorTypeCMYK)
-        m_DeviceValues = VhMatrix(4, 1, VhColorTypeCMYK);
-    else
-    {
-        m_DeviceValues = VhMatrix(3, 1, VhColorTypeRGB);
-        m_DeviceValues.SetColumn(0, VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0));
-    }
+    m_DeviceValues =
+        StripDeviceWhite(deviceType == VhColorTypeCMYK ? VhColorTypeCMYK : VhColorTypeRGB);
     m_MeasuredValues = VhMatrix(kPaperSpectrumBands, 1, VhColorTypeRefl);
     m_MeasuredValues.Parse(text, VhMatrix::NoHeader);
 }
