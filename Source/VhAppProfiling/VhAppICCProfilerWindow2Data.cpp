@@ -13,6 +13,7 @@
 #include "VhICCProfile.h"
 #include "VhLevelsTrafo.h"
 #include "VhObjectPtr.h"
+#include "VhPhotoShopImageResource.h"
 #include "VhPixMap.h"
 #include "VhPixMapTools.h"
 #include "VhPredefinedColorCharts.h"
@@ -142,6 +143,22 @@ VhString LabText(const VhMatrix& colors, int32_t patch)
     VhVector color = colors.GetColumn(patch);
     color.SetType(colors.GetType());
     return VhFormatColor(VhConvertColor(VhColorTypeLab, color), nullptr, 0);
+}
+
+// Spot inks of an n-colour image are its last channels; Photoshop names them (1006, 1045) and
+// gives their display colours (1077) in the same order.
+void WriteSpotChannelInfo(VhDataBase& keywords, const VhPixMap& image)
+{
+    const VhColorType type = image.GetColorType();
+    const VhPhotoShopImageResource* resources = image.GetImageResources();
+    if (!VhIsNColorType(type) || !resources) return;
+    const VhRefArray<VhString> names = resources->GetAlphaChannelNames();
+    const VhRefArray<VhPhotoShopDisplayInfo> records = resources->GetChannelDisplayInfo();
+    if (names.GetCount() != records.GetCount()) return;
+    const int32_t first = std::max(0, VhColorTypeChannels(type) - names.GetCount());
+    for (int32_t j = 0; j < names.GetCount(); ++j)
+        VhWriteChannelInfo(&keywords, first + j, names.GetAt(j),
+                           VhPhotoShopColorToVector(records.GetAt(j).color), type, 0);
 }
 } // namespace
 
@@ -366,7 +383,11 @@ VhMatrix& VhAppICCProfilerWindow2::SampleChartImage(VhMatrix& colors, VhPixMap& 
             VhFormatErr,
             VhString::Format("The code strip of the image names no chart (%d)", chartCode).CStr());
     SampleChartImageGrid(colors, image, *grid);
-    if (keywords) keywords->RemoveAll();
+    if (keywords)
+    {
+        keywords->RemoveAll();
+        WriteSpotChannelInfo(*keywords, image);
+    }
     return colors;
 }
 

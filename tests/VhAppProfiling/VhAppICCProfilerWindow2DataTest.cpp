@@ -5,6 +5,7 @@
 #include "VhCxF.h"
 #include "VhLevelsTrafo.h"
 #include "VhModuleMgr.h"
+#include "VhObjectPtr.h"
 #include "VhPixMapTiff.h"
 #include "VhPredefinedColorCharts.h"
 #include "VhGlobalData.h"
@@ -382,4 +383,55 @@ TEST_F(VhICCProfilerWindowTest, AnRGBChartImageIsMeasuredThroughItsEmbeddedProfi
     EXPECT_NEAR(measured[0], expected.L, 0.5) << info;
     EXPECT_NEAR(measured[1], expected.a, 0.5) << info;
     EXPECT_NEAR(measured[2], expected.b, 0.5) << info;
+}
+
+TEST(VhICCProfilerWindowChartImage, SpotInksOfASixChannelImageGetTheirPhotoshopNamesAndColours)
+{
+    struct Row
+    {
+        const char* image;
+        bool described; // the last two channels carry the spot inks' descriptions
+    };
+    const Row rows[] = {{"spot04.tif", true},
+                        // One alpha name for two display records: nothing is described.
+                        {"spotnames1.tif", false},
+                        // Not an n-colour image.
+                        {"rgb04.tif", false}};
+    RegisterChartImageClasses();
+    VhObjectPtr<VhAppICCProfilerWindow2> window(new VhAppICCProfilerWindow2, true);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.image);
+        const VhFileSpec spec(ChartImage(row.image).c_str());
+        VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(spec), true);
+        ASSERT_NE(image.Get(), nullptr);
+        image->Read(spec, nullptr);
+        VhDataBase keywords;
+        keywords.SetString("Stale", "1");
+        VhMatrix colors;
+        int32_t code = 4;
+        window->SampleChartImage(colors, *image, code, &keywords);
+        EXPECT_FALSE(keywords.HasKey("Stale"));
+        for (int32_t channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(VhTestStr(VhReadChannelName(&keywords, channel)), "") << channel;
+        if (!row.described)
+        {
+            EXPECT_EQ(VhTestStr(VhReadChannelName(&keywords, 4)), "");
+            EXPECT_EQ(VhTestStr(VhReadChannelName(&keywords, 5)), "");
+            continue;
+        }
+        // The second name is the Unicode resource's, which replaces its Pascal form.
+        EXPECT_EQ(VhTestStr(VhReadChannelName(&keywords, 4)), "PANTONE 485 C");
+        EXPECT_EQ(VhTestStr(VhReadChannelName(&keywords, 5)), "Gr\xC3\xBCn");
+        const VhVector red = VhReadChannelInfo(&keywords, 4);
+        ASSERT_EQ(red.GetType(), VhColorTypeRGB);
+        EXPECT_NEAR(red.Get(0), 255, 1e-6);
+        EXPECT_NEAR(red.Get(1), 0, 1e-6);
+        EXPECT_NEAR(red.Get(2), 0, 1e-6);
+        const VhVector green = VhReadChannelInfo(&keywords, 5);
+        ASSERT_EQ(green.GetType(), VhColorTypeLab);
+        EXPECT_NEAR(green.Get(0), 50, 1e-6);
+        EXPECT_NEAR(green.Get(1), -20, 1e-6);
+        EXPECT_NEAR(green.Get(2), 30, 1e-6);
+    }
 }
