@@ -13,12 +13,6 @@
 class VhColorantTableTag;
 #include <vector>
 
-// The profile files of the attached monitors, asked by the "System Profiles" filter. The
-// monitor layer installs the real one; without one that filter lets every profile pass.
-using VhMonitorProfileLookup = std::vector<VhString> (*)();
-// Returns the lookup installed before; null removes it.
-VhMonitorProfileLookup VhSetMonitorProfileLookup(VhMonitorProfileLookup lookup);
-
 // The filter of the profile manager's list: device class, colour space, PCS and one further
 // condition, each of which can be inverted.
 struct VhProfileFilter

@@ -4,6 +4,7 @@
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
 #include "VhError.h"
+#include "VhMonitorMgr.h"
 #include "VhProfileList.h"
 #include "VhSystem.h"
 
@@ -13,8 +14,6 @@
 
 namespace
 {
-VhMonitorProfileLookup g_MonitorProfileLookup = nullptr;
-
 constexpr std::array<uint32_t, 7> kProfileListClasses = {
     VhFourCC("scnr"), VhFourCC("prtr"), VhFourCC("mntr"), VhFourCC("link"),
     VhFourCC("spac"), VhFourCC("abst"), VhFourCC("nmcl")};
@@ -101,13 +100,6 @@ void AppendProfileListClass(VhRefArray<VhFileSpec>& out, uint32_t deviceClass, u
 }
 } // namespace
 
-VhMonitorProfileLookup VhSetMonitorProfileLookup(VhMonitorProfileLookup lookup)
-{
-    const VhMonitorProfileLookup previous = g_MonitorProfileLookup;
-    g_MonitorProfileLookup = lookup;
-    return previous;
-}
-
 bool VhAppProfileMgrWindow::MatchesFilter(int32_t listIndex)
 {
     VhProfileListMgr* list = VhProfileListMgr::Instance();
@@ -130,12 +122,15 @@ bool VhAppProfileMgrWindow::MatchesFilter(int32_t listIndex)
     bool result = true;
     if (f.otherKind == 5)
     {
-        if (g_MonitorProfileLookup)
+        // The profiles the monitors show now, compared byte for byte.
+        const VhString path = list->GetFileSpec(listIndex).GetPath();
+        MonitorMgr& monitors = MonitorMgr::GetInstance();
+        result = false;
+        for (int32_t i = 0; i < monitors.GetCount() && !result; ++i)
         {
-            const VhString path = list->GetFileSpec(listIndex).GetPath();
-            const std::vector<VhString> monitors = g_MonitorProfileLookup();
-            result = std::any_of(monitors.begin(), monitors.end(),
-                                 [&](const VhString& monitor) { return monitor == path; });
+            VhFileSpec profile;
+            monitors.GetProfile(i, profile, false);
+            result = profile.GetPath() == path;
         }
     }
     else if (f.otherKind <= 4 && !f.otherText.IsEmpty())

@@ -1,3 +1,4 @@
+#include "../VhSystem/VhMonitorTestTools.h"
 #include "VhAppProfileMgr.h"
 
 #include "VhAppViewICCWindow.h"
@@ -198,12 +199,6 @@ std::set<std::string> MgrRowNames(VhAppProfileMgrWindow& model)
     return names;
 }
 
-std::vector<VhString> g_MgrFakeMonitors;
-
-std::vector<VhString> MgrFakeMonitorProfiles()
-{
-    return g_MgrFakeMonitors;
-}
 
 std::string MgrHeaderField(const MgrFakeWindow& window, int32_t field)
 {
@@ -321,8 +316,6 @@ TEST(VhAppProfileMgr, FilterRows)
     MgrFakeWindow window;
     MgrHolder model(new VhAppProfileMgrWindow());
     model->InitChoices();
-    g_MgrFakeMonitors = {VhString((folder / "sRGB.icc").c_str()),
-                         VhString((folder / "MyABCprofile.icc").c_str())};
     struct MgrFilterRow
     {
         const char* name;
@@ -330,7 +323,7 @@ TEST(VhAppProfileMgr, FilterRows)
         int32_t value1;
         int32_t invert;
         const char* text;
-        bool monitors;
+        bool monitors; // the two monitors show the sRGB and ABC profiles
         std::set<std::string> rows;
     };
     const std::set<std::string> all = {"sRGB.icc",       "ITULab.icc", "MyABCprofile.icc",
@@ -417,12 +410,20 @@ TEST(VhAppProfileMgr, FilterRows)
          "",
          true,
          {"ITULab.icc", "fogra29_v2.icc", "info.icc", "link.icc"}},
-        {"no monitor manager", VhProfileMgrOtherFilter, 5, 0, "", false, all},
+        {"monitors without profiles", VhProfileMgrOtherFilter, 5, 0, "", false, {}},
     };
     for (const MgrFilterRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        VhSetMonitorProfileLookup(row.monitors ? &MgrFakeMonitorProfiles : nullptr);
+        // Two monitors, showing the installed sRGB and ABC profiles when the row says so.
+        VhScopedFakeDisplay display;
+        display->AddMonitor("DP-1", VhRect(0, 0, 1920, 1080), true);
+        display->AddMonitor("DP-2", VhRect(1920, 0, 1280, 1024), false);
+        if (row.monitors)
+        {
+            display->monitors[0].profile = VhFileSpec((folder / "sRGB.icc").c_str());
+            display->monitors[1].profile = VhFileSpec((folder / "MyABCprofile.icc").c_str());
+        }
         SendToMgr(*model, 5312, 0);
         window.ui.messages.clear();
         SendToMgr(*model, row.command, row.value1, row.text, row.invert);
@@ -436,7 +437,6 @@ TEST(VhAppProfileMgr, FilterRows)
         EXPECT_EQ(counts[0].value2, 6);
         EXPECT_EQ(counts[1].value2, int32_t(row.rows.size()));
     }
-    VhSetMonitorProfileLookup(nullptr);
 
     // A row text: file name, class, space and PCS.
     SendToMgr(*model, 5312, 0);
