@@ -1,7 +1,6 @@
 #include "VhMonitorTrafo.h"
 
 #include "VhColors.h"
-#include "VhDeltaE2000TestTools.h"
 #include "VhMonitorTestModel.h"
 #include "VhObjectPtr.h"
 #include "VhStandardColors.h"
@@ -17,14 +16,14 @@
 
 namespace
 {
-// Lab under the display's own white, by LittleCMS.
-VhVector MonitorTestLab(const VhVector& xyz, const VhVector& white)
+// Lab under the display's own white, by LittleCMS (which also gives the CIEDE2000 differences).
+cmsCIELab MonitorTestLab(const VhVector& xyz, const VhVector& white)
 {
     const cmsCIEXYZ w{white[0] / 100.0, white[1] / 100.0, white[2] / 100.0};
     const cmsCIEXYZ c{xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0};
     cmsCIELab lab;
     cmsXYZ2Lab(&w, &lab, &c);
-    return VhVector(3, VhColorTypeLab, lab.L, lab.a, lab.b);
+    return lab;
 }
 
 // A display that shows the same dim colour for every input.
@@ -89,8 +88,9 @@ TEST(VhMonitorTrafoTest, FittedModelPredictsHeldOutPatches)
     {
         VhVector predicted;
         display->RGBToXYZ(predicted, data.testDevice.GetColumn(j));
-        const double delta = DeltaE2000(MonitorTestLab(predicted, white),
-                                        MonitorTestLab(data.testXYZ.GetColumn(j), white));
+        const cmsCIELab a = MonitorTestLab(predicted, white);
+        const cmsCIELab b = MonitorTestLab(data.testXYZ.GetColumn(j), white);
+        const double delta = cmsCIE2000DeltaE(&a, &b, 1.0, 1.0, 1.0);
         sum += delta;
         worst = std::max(worst, delta);
     }

@@ -4,7 +4,8 @@
                         held-out 'test' patches, one "R G B X Y Z" line each (XYZ in cd/m2)
   gsdf Yb Yw            the DICOM PS3.14 display function between two luminances, 256 samples
   cam F c Nc            CIECAM02 lightness ramp J = 0..100 (cmsCIECAM02Reverse), 256 samples
-  daylight K            x y of the daylight white of K kelvin (cmsWhitePointFromTemp)
+  daylight K            x y of the CIE daylight white of K kelvin (numpy), checked against
+                        LittleCMS cmsWhitePointFromTemp within 1e-4
   cct X Y Z ...         correlated colour temperature of each XYZ (cmsTempFromWhitePoint)
 """
 import ctypes
@@ -103,9 +104,16 @@ def cam(f, c, nc):
 
 
 def daylight(kelvin):
-    xy = XyY()
-    LCMS.cmsWhitePointFromTemp(ctypes.byref(xy), kelvin)
-    print(repr(xy.x), repr(xy.y))
+    t = np.array([1e9 / kelvin ** 3, 1e6 / kelvin ** 2, 1e3 / kelvin, 1.0])
+    if kelvin <= 7000:
+        x = t @ [-4.6070, 2.9678, 0.09911, 0.244063]
+    else:
+        x = t @ [-2.0064, 1.9018, 0.24748, 0.237040]
+    y = -3.0 * x * x + 2.870 * x - 0.275
+    lcms = XyY()
+    LCMS.cmsWhitePointFromTemp(ctypes.byref(lcms), kelvin)
+    assert abs(lcms.x - x) < 1e-4 and abs(lcms.y - y) < 1e-4, (x, y, lcms.x, lcms.y)
+    print(repr(float(x)), repr(float(y)))
 
 
 def cct(values):
