@@ -3,6 +3,7 @@
 #include "VhAddRGBTrafo.h"
 #include "VhCIETrafo.h"
 #include "VhColorLinearization.h"
+#include "VhColorTools.h"
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -102,8 +103,9 @@ void CalibrationRec709Curve(VhCurveLinearization& out)
 double CalibrationOwnGamma(VhMonitorTrafo* display)
 {
     if (!display) VH_THROW_MSG(VhPtrInvalid, "the display's own gamma without a display model");
-    const std::array<double, 3> gammas = VhEstimateChannelGammas(display);
-    const double mean = (gammas[0] + gammas[1] + gammas[2]) / 3.0;
+    VhVector gammas;
+    VhEstimateRGBGamma(gammas, display);
+    const double mean = gammas.Mean();
     return std::clamp(std::round(mean * 10.0) / 10.0, 1.0, 3.0);
 }
 } // namespace

@@ -343,38 +343,3 @@ void VhRGBMinSqrCorrectionTrafo::Fit(const VhMatrix& sources, const VhMatrix& ta
     difference.SetType(targets.GetType());
     VhMinSqrTrafo::Fit(sources, difference, weights, progress);
 }
-
-std::array<double, 3> VhEstimateChannelGammas(VhTrafo* rgbToXYZ)
-{
-    if (!rgbToXYZ) VH_THROW_MSG(VhPtrInvalid, "channel gammas without a transform");
-    std::array<double, 3> gammas = {2.0, 2.0, 2.0};
-    const VhVector black = VhConvertColor(VhColorTypeXYZ, rgbToXYZ->Apply(MonitorRGB(0, 0, 0)));
-    const VhVector white =
-        VhConvertColor(VhColorTypeXYZ, rgbToXYZ->Apply(MonitorRGB(255, 255, 255)));
-    if (!(white[1] > black[1])) return gammas;
-    std::array<double, 3> sums = {0.0, 0.0, 0.0};
-    int32_t used = 0;
-    for (int32_t i = 1; i <= 9; ++i)
-    {
-        const double level = i / 10.0;
-        const double v = 255.0 * level;
-        const VhVector c = VhConvertColor(VhColorTypeXYZ, rgbToXYZ->Apply(MonitorRGB(v, v, v)));
-        std::array<double, 3> ratios{};
-        bool usable = true;
-        for (int32_t k = 0; k < 3; ++k)
-        {
-            const double span = white[k] - black[k];
-            ratios[static_cast<size_t>(k)] = span > 0.0 ? (c[k] - black[k]) / span : 0.0;
-            usable = usable && ratios[static_cast<size_t>(k)] > 0.0 &&
-                     ratios[static_cast<size_t>(k)] < 1.0;
-        }
-        if (!usable) continue;
-        for (size_t k = 0; k < 3; ++k)
-            sums[k] += std::log(ratios[k]) / std::log(level);
-        ++used;
-    }
-    if (used == 0) return gammas;
-    for (size_t k = 0; k < 3; ++k)
-        gammas[k] = sums[k] / used;
-    return gammas;
-}

@@ -7,8 +7,6 @@
 #include "VhObjectPtr.h"
 #include "VhSrc2ParamTrafo.h"
 
-#include <array>
-
 // The terms of the display's channel interaction: for each channel j, w = x_j (1 - x_j) times the
 // four corner products of the other two channels (12 terms), and with 50 samples or more the same
 // terms times (2 x_j - 1) (24 terms); x is the input scaled by the fit's data range, and every
@@ -100,9 +98,3 @@ private:
     VhObjectPtr<VhColorLinearization> m_OutputCurves;
 };
 
-// The gammas of the transform's three output channels (X, Y, Z of an RGB-to-XYZ transform) along
-// its gray axis: for device grays at 0.1 .. 0.9 of full scale, the mean of
-// ln((v - black) / (white - black)) / ln(level) per channel over the levels where all three
-// ratios lie inside 0..1. 2.0 each when no level is usable or the white's Y is not above the
-// black's. A null transform is VhPtrInvalid.
-std::array<double, 3> VhEstimateChannelGammas(VhTrafo* rgbToXYZ);

@@ -25,13 +25,6 @@ cmsCIELab MonitorTestLab(const VhVector& xyz, const VhVector& white)
     cmsXYZ2Lab(&w, &lab, &c);
     return lab;
 }
-
-// A display that shows the same dim colour for every input.
-class MonitorTestDarkTrafo : public VhTrafo
-{
-public:
-    VhVector Apply(const VhVector&) override { return VhVector(3, VhColorTypeXYZ, 0.3, 0.3, 0.3); }
-};
 } // namespace
 
 // The reset model: white to D50, black to zero, a mid grey on gamma 2.0; the way back inverts
@@ -198,16 +191,3 @@ TEST(VhMonitorTrafoTest, PrimariesFromMeasurementsAndDeviceShapes)
     EXPECT_NEAR(white[1], 150.4, 1e-6);
 }
 
-// The gammas along the gray axis: a model of one gamma gives it for every channel; a null
-// transform is refused, a display whose white is not above its black gives 2.0.
-TEST(VhMonitorTrafoTest, EstimatedChannelGammas)
-{
-    VhObjectPtr<VhMonitorTrafo> display(new VhMonitorTrafo, true);
-    display->SetToneCurveGamma(2.4);
-    for (const double gamma : VhEstimateChannelGammas(display.Get()))
-        EXPECT_NEAR(gamma, 2.4, 1e-9);
-    EXPECT_EQ(VhErrorCodeOf([] { VhEstimateChannelGammas(nullptr); }), VhPtrInvalid);
-    VhObjectPtr<MonitorTestDarkTrafo> dark(new MonitorTestDarkTrafo, true);
-    for (const double gamma : VhEstimateChannelGammas(dark.Get()))
-        EXPECT_EQ(gamma, 2.0);
-}
