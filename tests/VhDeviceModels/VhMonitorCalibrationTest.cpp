@@ -291,3 +291,72 @@ TEST(VhMonitorCalibrationTest, ResetGammaToleratesOnlyAMissingRamp)
                         std::abs(curves.GetCurve(c).Evaluate(0.5) - 0.5) < 1e-3);
     }
 }
+
+// Curves loaded through the calibrator reach the card of its monitor and read back as curves.
+TEST(VhMonitorCalibrationTest, LoadAndReadTheCardsRamp)
+{
+    VhScopedFakeDisplay fake;
+    fake->AddMonitor("DP-1", VhRect(0, 0, 800, 600), true);
+    VhFakeDisplayBackend::Monitor& second = fake->AddMonitor("DP-2", VhRect(800, 0, 800, 600), false);
+    MonitorCalibrator calibrator;
+    EXPECT_EQ(calibrator.GetMonitor(), 0);
+    calibrator.SetMonitor(1);
+    EXPECT_EQ(calibrator.GetMonitor(), 1);
+    VhColorLinearization curves(VhColorTypeRGB);
+    const double gammas[3] = {1.2, 1.0, 0.8};
+    for (int32_t c = 0; c < 3; ++c)
+        curves.GetCurve(c).SetCurveCode(gammas[c]);
+    calibrator.LoadGamma(&curves);
+    ASSERT_EQ(second.ramp.size(), 768u);
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(second.ramp[size_t(c * 256 + 128)] / 65535.0, std::pow(128.0 / 255.0, gammas[c]),
+                    1e-4)
+            << c;
+    VhColorLinearization read;
+    calibrator.ReadGammaCurves(read);
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(read.GetCurve(c).Evaluate(0.25), std::pow(0.25, gammas[c]), 1e-3) << c;
+    calibrator.LoadGamma(nullptr);
+    EXPECT_NEAR(second.ramp[128] / 65535.0, 128.0 / 255.0, 1e-4);
+}
+
+// Channel curves from paired device values: x scaled to its largest value, y by 255; applied,
+// they replace y by the curves' values of x.
+TEST(VhMonitorCalibrationTest, ChannelCurvesFromPairedValues)
+{
+    struct CalibrationPairRow
+    {
+        int32_t points;
+        double gamma;
+    };
+    for (const CalibrationPairRow& row : {CalibrationPairRow{5, 1.6}, CalibrationPairRow{21, 0.7}})
+    {
+        SCOPED_TRACE(row.points);
+        VhMatrix x(3, row.points, VhColorTypeRGB);
+        VhMatrix y(3, row.points, VhColorTypeRGB);
+        for (int32_t j = 0; j < row.points; ++j)
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                const double t = double(j) / (row.points - 1);
+                x(i, j) = 255.0 * t;
+                y(i, j) = 255.0 * std::pow(t, row.gamma);
+            }
+        MonitorCalibrator calibrator;
+        VhColorLinearization curves;
+        calibrator.FitChannelCurves(x, y, curves, true);
+        ASSERT_EQ(curves.GetCount(), 3);
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(curves.GetCurve(c).Evaluate(0.5), std::pow(0.5, row.gamma), 0.02) << c;
+        const int32_t mid = row.points / 2;
+        VhVector column = x.GetColumn(mid);
+        column.SetType(VhColorTypeRGB);
+        const VhVector expected = curves.ApplyForward(column);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(y(i, mid), expected[i], 1e-9);
+    }
+    MonitorCalibrator calibrator;
+    VhColorLinearization curves;
+    VhMatrix y(3, 4, VhColorTypeRGB);
+    EXPECT_EQ(VhErrorCodeOf([&] { calibrator.FitChannelCurves(VhMatrix(3, 5, 0), y, curves, false); }),
+              VhDimMismatch);
+}

@@ -191,3 +191,39 @@ TEST(VhMonitorTrafoTest, PrimariesFromMeasurementsAndDeviceShapes)
     EXPECT_NEAR(white[1], 150.4, 1e-6);
 }
 
+
+// Primaries fitted by optimisation after the tone curves keep the model close to the display.
+TEST(VhMonitorTrafoTest, PrimariesByOptimisation)
+{
+    const MonitorSyntheticDisplay data = MonitorLoadSyntheticDisplay();
+    // Every fourth patch keeps the search short.
+    const int32_t sampled = data.fitDevice.GetCols() / 4;
+    VhMatrix device(3, sampled, VhColorTypeRGB);
+    VhMatrix measured(3, sampled, VhColorTypeXYZ);
+    for (int32_t j = 0; j < sampled; ++j)
+    {
+        device.SetColumn(j, data.fitDevice.GetColumn(4 * j));
+        measured.SetColumn(j, data.fitXYZ.GetColumn(4 * j));
+    }
+    for (const bool zeroBlack : {false, true})
+    {
+        SCOPED_TRACE(zeroBlack);
+        VhObjectPtr<VhMonitorTrafo> display = MonitorFitSyntheticDisplay(data);
+        display->FitPrimaries(device, measured, zeroBlack);
+        const VhVector white = data.fitXYZ.GetColumn(VhFindNearestColumn(
+            data.fitDevice, VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0)));
+        double sum = 0.0;
+        for (int32_t j = 0; j < data.testDevice.GetCols(); ++j)
+        {
+            VhVector predicted;
+            display->RGBToXYZ(predicted, data.testDevice.GetColumn(j));
+            const cmsCIELab a = MonitorTestLab(predicted, white);
+            const cmsCIELab b = MonitorTestLab(data.testXYZ.GetColumn(j), white);
+            sum += cmsCIE2000DeltaE(&a, &b, 1.0, 1.0, 1.0);
+        }
+        EXPECT_LE(sum / data.testDevice.GetCols(), 1.0);
+        VhVector black;
+        display->RGBToXYZ(black, VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0));
+        EXPECT_NEAR(black[1], zeroBlack ? 0.0 : 0.4, 0.05);
+    }
+}
