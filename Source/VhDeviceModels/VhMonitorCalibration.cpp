@@ -163,8 +163,8 @@ double VhWhiteRGBErrorFunc::Error(VhVector& residual, VhVector& point)
     point.SetType(VhColorTypeRGB);
     VhVector c = CalibrationDisplayXYZ(m_Display.Get(), point);
     CalibrationScaleToY(c, m_Target[1]);
-    residual = VhVector(3, VhColorTypeXYZ, m_Target[0] - c[0], m_Target[1] - c[1],
-                        m_Target[2] - c[2]);
+    residual =
+        VhVector(3, VhColorTypeXYZ, m_Target[0] - c[0], m_Target[1] - c[1], m_Target[2] - c[2]);
     return residual.Norm();
 }
 
@@ -301,7 +301,8 @@ void MonitorCalibrator::FitChannelCurves(const VhMatrix& x, VhMatrix& y, VhColor
         VhSortVector(&ys).Sort();
         const double top = xs.Max();
         if (!(top > 0.0))
-            VH_THROW_MSG(VhDivZero, VhString::Format("channel %d without a value above 0", i).CStr());
+            VH_THROW_MSG(VhDivZero,
+                         VhString::Format("channel %d without a value above 0", i).CStr());
         xs.Divide(top);
         ys.Divide(255.0);
         xs.Clip(0.0, 1.0);

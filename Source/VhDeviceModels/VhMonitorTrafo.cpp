@@ -278,7 +278,7 @@ VhRGBCorrectionParamTrafo::VhRGBCorrectionParamTrafo() : VhPolynomSrc2ParamTrafo
 void* VhRGBCorrectionParamTrafo::CastTo(const char* name)
 {
     return VhStrEqual(name, "VhRGBCorrectionParamTrafo") ? this
-                                                          : VhPolynomSrc2ParamTrafo::CastTo(name);
+                                                         : VhPolynomSrc2ParamTrafo::CastTo(name);
 }
 
 const char* VhRGBCorrectionParamTrafo::ClassName() const
@@ -298,7 +298,8 @@ VhVector VhRGBCorrectionParamTrafo::Apply(const VhVector& in)
     double x[3];
     for (int32_t c = 0; c < 3; ++c)
         x[c] = (in[c] - m_Range.dataMin) / range;
-    const double spread = (std::max({in[0], in[1], in[2]}) - std::min({in[0], in[1], in[2]})) / range;
+    const double spread =
+        (std::max({in[0], in[1], in[2]}) - std::min({in[0], in[1], in[2]})) / range;
     int32_t k = 0;
     for (int32_t j = 0; j < 3; ++j)
     {

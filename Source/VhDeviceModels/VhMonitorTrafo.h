@@ -97,4 +97,3 @@ private:
     VhObjectPtr<VhTrafo> m_InverseCorrection;
     VhObjectPtr<VhColorLinearization> m_OutputCurves;
 };
-

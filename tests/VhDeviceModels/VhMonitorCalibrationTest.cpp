@@ -214,9 +214,9 @@ TEST(VhMonitorCalibrationTest, SettingsAndTargetBlack)
         VhVector target;
         VhVector expected;
     };
-    const double towardsWhite = (own[0] * daylight[0] + own[1] * daylight[1] + own[2] * daylight[2]) /
-                                (daylight[0] * daylight[0] + daylight[1] * daylight[1] +
-                                 daylight[2] * daylight[2]);
+    const double towardsWhite =
+        (own[0] * daylight[0] + own[1] * daylight[1] + own[2] * daylight[2]) /
+        (daylight[0] * daylight[0] + daylight[1] * daylight[1] + daylight[2] * daylight[2]);
     const VhVector tinted(3, VhColorTypeXYZ, 0.2, 0.2, 0.1);
     const double towardsTarget = (own[0] * 0.2 + own[1] * 0.2 + own[2] * 0.1) / 0.09;
     const CalibrationBlackRow rows[] = {
@@ -226,7 +226,8 @@ TEST(VhMonitorCalibrationTest, SettingsAndTargetBlack)
         {"equal Y", VhVector(3, VhColorTypeXYZ, 0.6, 0.4, 0.4),
          VhVector(3, VhColorTypeXYZ, 0.6, 0.4, 0.4)},
         {"onto the target's direction", tinted,
-         VhVector(3, VhColorTypeXYZ, 0.2 * towardsTarget, 0.2 * towardsTarget, 0.1 * towardsTarget)},
+         VhVector(3, VhColorTypeXYZ, 0.2 * towardsTarget, 0.2 * towardsTarget,
+                  0.1 * towardsTarget)},
         {"white's chromaticity", VhVector(3, VhColorTypeXYZ, 0.0, 0.0, 0.0),
          VhVector(3, VhColorTypeXYZ, daylight[0] * towardsWhite, daylight[1] * towardsWhite,
                   daylight[2] * towardsWhite)},
@@ -297,7 +298,8 @@ TEST(VhMonitorCalibrationTest, LoadAndReadTheCardsRamp)
 {
     VhScopedFakeDisplay fake;
     fake->AddMonitor("DP-1", VhRect(0, 0, 800, 600), true);
-    VhFakeDisplayBackend::Monitor& second = fake->AddMonitor("DP-2", VhRect(800, 0, 800, 600), false);
+    VhFakeDisplayBackend::Monitor& second =
+        fake->AddMonitor("DP-2", VhRect(800, 0, 800, 600), false);
     MonitorCalibrator calibrator;
     EXPECT_EQ(calibrator.GetMonitor(), 0);
     calibrator.SetMonitor(1);
@@ -309,8 +311,8 @@ TEST(VhMonitorCalibrationTest, LoadAndReadTheCardsRamp)
     calibrator.LoadGamma(&curves);
     ASSERT_EQ(second.ramp.size(), 768u);
     for (int32_t c = 0; c < 3; ++c)
-        EXPECT_NEAR(second.ramp[size_t(c * 256 + 128)] / 65535.0, std::pow(128.0 / 255.0, gammas[c]),
-                    1e-4)
+        EXPECT_NEAR(second.ramp[size_t(c * 256 + 128)] / 65535.0,
+                    std::pow(128.0 / 255.0, gammas[c]), 1e-4)
             << c;
     VhColorLinearization read;
     calibrator.ReadGammaCurves(read);
@@ -357,6 +359,7 @@ TEST(VhMonitorCalibrationTest, ChannelCurvesFromPairedValues)
     MonitorCalibrator calibrator;
     VhColorLinearization curves;
     VhMatrix y(3, 4, VhColorTypeRGB);
-    EXPECT_EQ(VhErrorCodeOf([&] { calibrator.FitChannelCurves(VhMatrix(3, 5, 0), y, curves, false); }),
-              VhDimMismatch);
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { calibrator.FitChannelCurves(VhMatrix(3, 5, 0), y, curves, false); }),
+        VhDimMismatch);
 }

@@ -52,8 +52,8 @@ inline MonitorSyntheticDisplay MonitorLoadSyntheticDisplay()
     const std::vector<double> numbers = MonitorOracleNumbers("display");
     MonitorSyntheticDisplay data;
     size_t at = 0;
-    for (auto [device, xyz] : {std::pair{&data.fitDevice, &data.fitXYZ},
-                               std::pair{&data.testDevice, &data.testXYZ}})
+    for (auto [device, xyz] :
+         {std::pair{&data.fitDevice, &data.fitXYZ}, std::pair{&data.testDevice, &data.testXYZ}})
     {
         const auto count = static_cast<int32_t>(numbers.at(at++));
         *device = VhMatrix(3, count, VhColorTypeRGB);

@@ -136,7 +136,8 @@ TEST(VhMonitorTrafoTest, CorrectionTermsFollowThePatchCount)
         ASSERT_NE(correction, nullptr);
         ASSERT_NE(display->GetInverseCorrection(), nullptr);
         EXPECT_EQ(correction->GetCoefficients().GetCols(), row.terms);
-        EXPECT_EQ(correction->GetParamTrafo()->Apply(VhVector(3, VhColorTypeRGB, 10.0, 90.0, 200.0))
+        EXPECT_EQ(correction->GetParamTrafo()
+                      ->Apply(VhVector(3, VhColorTypeRGB, 10.0, 90.0, 200.0))
                       .GetSize(),
                   row.terms);
         for (const double level : {0.0, 17.0, 128.0, 254.5, 255.0})
@@ -168,7 +169,8 @@ TEST(VhMonitorTrafoTest, PrimariesFromMeasurementsAndDeviceShapes)
     display->SetPrimariesFromMeasurements(data.fitDevice, data.fitXYZ);
     display->SetToneCurveGamma(2.4);
     for (const VhVector& corner :
-         {VhVector(3, VhColorTypeRGB, 255.0, 0.0, 0.0), VhVector(3, VhColorTypeRGB, 0.0, 255.0, 0.0),
+         {VhVector(3, VhColorTypeRGB, 255.0, 0.0, 0.0),
+          VhVector(3, VhColorTypeRGB, 0.0, 255.0, 0.0),
           VhVector(3, VhColorTypeRGB, 0.0, 0.0, 255.0), VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0),
           VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0)})
     {
@@ -177,11 +179,12 @@ TEST(VhMonitorTrafoTest, PrimariesFromMeasurementsAndDeviceShapes)
         const VhVector measured =
             data.fitXYZ.GetColumn(VhFindNearestColumn(data.fitDevice, corner));
         for (int32_t i = 0; i < 3; ++i)
-            EXPECT_NEAR(xyz[i], measured[i], 0.02) << corner[0] << " " << corner[1] << " " << corner[2];
+            EXPECT_NEAR(xyz[i], measured[i], 0.02)
+                << corner[0] << " " << corner[1] << " " << corner[2];
     }
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  display->SetPrimariesFromMeasurements(VhMatrix(4, 5, 0), VhMatrix(3, 5, 0));
-              }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { display->SetPrimariesFromMeasurements(VhMatrix(4, 5, 0), VhMatrix(3, 5, 0)); }),
               VhDimMismatch);
     // Without 3 device rows the correction and the primaries stay.
     display->FitCorrection(VhMatrix(4, 40, 0), VhMatrix(3, 40, 0));
@@ -190,7 +193,6 @@ TEST(VhMonitorTrafoTest, PrimariesFromMeasurementsAndDeviceShapes)
     display->RGBToXYZ(white, VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0));
     EXPECT_NEAR(white[1], 150.4, 1e-6);
 }
-
 
 // Primaries fitted by optimisation after the tone curves keep the model close to the display.
 TEST(VhMonitorTrafoTest, PrimariesByOptimisation)
@@ -210,8 +212,8 @@ TEST(VhMonitorTrafoTest, PrimariesByOptimisation)
         SCOPED_TRACE(zeroBlack);
         VhObjectPtr<VhMonitorTrafo> display = MonitorFitSyntheticDisplay(data);
         display->FitPrimaries(device, measured, zeroBlack);
-        const VhVector white = data.fitXYZ.GetColumn(VhFindNearestColumn(
-            data.fitDevice, VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0)));
+        const VhVector white = data.fitXYZ.GetColumn(
+            VhFindNearestColumn(data.fitDevice, VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0)));
         double sum = 0.0;
         for (int32_t j = 0; j < data.testDevice.GetCols(); ++j)
         {

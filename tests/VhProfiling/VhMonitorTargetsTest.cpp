@@ -27,8 +27,8 @@ namespace
 const VhVector kTargetsLumi(3, VhColorTypeXYZ, 114.0, 120.0, 130.0);
 
 // A display profile with 'lumi', 'bkpt', an optional 'rTRC' of one gamma and the info entries.
-VhObjectPtr<VhICCProfileMntr> TargetsProfile(const std::vector<std::pair<const char*, const char*>>& info,
-                                             double trcGamma)
+VhObjectPtr<VhICCProfileMntr>
+TargetsProfile(const std::vector<std::pair<const char*, const char*>>& info, double trcGamma)
 {
     VhObjectPtr<VhICCProfileMntr> profile(new VhICCProfileMntr, true);
     profile->SetLuminance(kTargetsLumi);
@@ -85,16 +85,30 @@ TEST(VhMonitorTargetsTest, TargetsFromInfoAndTags)
     const TargetsRow rows[] = {
         {"Luminance before MntrLuminance",
          {{"Luminance", "160"}, {"MntrLuminance", "120"}, {"Gamma", "-12"}},
-         scaled(kTargetsLumi, 160.0), -12.0, 2},
-        {"MntrLuminance alone", {{"MntrLuminance", "90"}, {"MntrCurve", "1.8"}},
-         scaled(kTargetsLumi, 90.0), 1.8, 2},
-        {"native white", {{"Whitepoint", "Native"}, {"ChromaticAdaptation", "0"}}, kTargetsLumi,
-         2.2, 0},
+         scaled(kTargetsLumi, 160.0),
+         -12.0,
+         2},
+        {"MntrLuminance alone",
+         {{"MntrLuminance", "90"}, {"MntrCurve", "1.8"}},
+         scaled(kTargetsLumi, 90.0),
+         1.8,
+         2},
+        {"native white",
+         {{"Whitepoint", "Native"}, {"ChromaticAdaptation", "0"}},
+         kTargetsLumi,
+         2.2,
+         0},
         {"temperature", {{"Whitepoint", "6500"}}, scaled(daylight, 120.0), 2.2, 2},
-        {"empty white falls back", {{"Whitepoint", ""}, {"MntrWhite", "5000"}},
-         scaled(VhDaylightXYZ(5000.0), 120.0), 2.2, 2},
-        {"XYZ white", {{"MntrWhite", "90 100 110"}},
-         VhVector(3, VhColorTypeXYZ, 108.0, 120.0, 132.0), 2.2, 2},
+        {"empty white falls back",
+         {{"Whitepoint", ""}, {"MntrWhite", "5000"}},
+         scaled(VhDaylightXYZ(5000.0), 120.0),
+         2.2,
+         2},
+        {"XYZ white",
+         {{"MntrWhite", "90 100 110"}},
+         VhVector(3, VhColorTypeXYZ, 108.0, 120.0, 132.0),
+         2.2,
+         2},
         {"unreadable white", {{"Whitepoint", "bright"}}, kTargetsLumi, 2.2, 2},
         {"no info", {}, kTargetsLumi, 2.2, 2},
     };
@@ -136,10 +150,10 @@ TEST(VhMonitorTargetsTest, VerificationReport)
     VhDataBase report;
     VhWriteMonitorTestReport(profile.Get(), data.fitDevice, data.fitXYZ, report);
     const std::vector<std::string> expected = {
-        "Date", "ReferenceLuminance", "Luminance", "ReferenceTemperature", "Temperature",
-        "ReferenceBlackLuminance", "BlackLuminance", "DeltaXYZ", "DeltaE", "AverageDeltaXYZ",
-        "MaximumDeltaXYZ", "AverageDeltaE", "MaximumDeltaE", "AverageGrayDeltaE",
-        "MaximumGrayDeltaE", "Data"};
+        "Date",          "ReferenceLuminance",      "Luminance",         "ReferenceTemperature",
+        "Temperature",   "ReferenceBlackLuminance", "BlackLuminance",    "DeltaXYZ",
+        "DeltaE",        "AverageDeltaXYZ",         "MaximumDeltaXYZ",   "AverageDeltaE",
+        "MaximumDeltaE", "AverageGrayDeltaE",       "MaximumGrayDeltaE", "Data"};
     EXPECT_EQ(TargetsKeys(report), expected);
     const std::string date = report.GetString("Date", "").CStr();
     EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d.*)"))) << date;
@@ -235,8 +249,9 @@ TEST(VhMonitorTargetsTest, GrayPatchesAndFailures)
     VhWriteMonitorTestReport(nullptr, data.fitDevice, data.fitXYZ, untouched);
     EXPECT_EQ(untouched.GetCount(), 0);
     VhObjectPtr<VhICCProfile> empty(new VhICCProfile, true);
-    EXPECT_NE(VhErrorCodeOf(
-                  [&] { VhWriteMonitorTestReport(empty.Get(), data.fitDevice, data.fitXYZ, untouched); }),
-              0);
+    EXPECT_NE(
+        VhErrorCodeOf(
+            [&] { VhWriteMonitorTestReport(empty.Get(), data.fitDevice, data.fitXYZ, untouched); }),
+        0);
     EXPECT_EQ(untouched.GetCount(), 0);
 }
