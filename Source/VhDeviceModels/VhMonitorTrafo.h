@@ -43,10 +43,9 @@ public:
 //
 // Device matrices hold R, G, B on 0..255 in 3 rows, one column per measured patch; measured
 // matrices the patches' colours of any CIE type in the same column order. The profiler fits a
-// display as: Reset, SetPrimariesFromMeasurements, FitToneCurves, FitCorrection; after the
-// calibration curves are known: SetOutputCurves, then Reset's parts again with the curves kept
-// (ResetMatrix, SetPrimariesFromMeasurements, SetToneCurveGamma or FitToneCurves,
-// FitCorrection, optionally FitPrimaries).
+// display as: Reset, SetPrimariesFromMeasurements, FitToneCurves, FitCorrection; once the
+// calibration curves are known it sets them as output curves and fits again (primaries, a tone-
+// curve gamma, correction, optionally FitPrimaries).
 class VhMonitorTrafo : public VhColorTrafo
 {
 public:
