@@ -37,7 +37,7 @@ VhMatrix Corners(VhColorType type)
     return device;
 }
 
-double DeltaE2000(const VhVector& a, const VhVector& b)
+double InkFitDeltaE2000(const VhVector& a, const VhVector& b)
 {
     VhColorDifference metric(VhColorDifference::E2000);
     return metric.Difference(a, b);
@@ -70,7 +70,7 @@ TEST(VhSubstractiveInkTrafoFitTest, Fogra29FitKeepsParametersInRangeAndReproduce
         {
             const int32_t j = ramp.GetAt(k);
             const VhVector predicted = model.Apply(split.fitDevice.GetColumn(j));
-            EXPECT_LT(DeltaE2000(split.fitLab.GetColumn(j), predicted), 0.5)
+            EXPECT_LT(InkFitDeltaE2000(split.fitLab.GetColumn(j), predicted), 0.5)
                 << "channel " << channel << " tone " << split.fitDevice(channel, j);
         }
     }
@@ -80,7 +80,7 @@ TEST(VhSubstractiveInkTrafoFitTest, Fogra29FitKeepsParametersInRangeAndReproduce
     for (int32_t j = 0; j < split.heldDevice.GetCols(); ++j)
     {
         const double d =
-            DeltaE2000(split.heldLab.GetColumn(j), model.Apply(split.heldDevice.GetColumn(j)));
+            InkFitDeltaE2000(split.heldLab.GetColumn(j), model.Apply(split.heldDevice.GetColumn(j)));
         sum += d;
         largest = std::max(largest, d);
     }

@@ -1,0 +1,195 @@
+#include "VhMonitorTargets.h"
+
+#include "VhColorChart.h"
+#include "VhColorSetAnalysis.h"
+#include "VhColorTrafo.h"
+#include "VhColorValues.h"
+#include "VhColors.h"
+#include "VhDataBase.h"
+#include "VhDateTime.h"
+#include "VhError.h"
+#include "VhICCProfile.h"
+#include "VhICCProfileInfo.h"
+#include "VhICCTag.h"
+#include "VhICCTagNumeric.h"
+#include "VhLinearization.h"
+#include "VhObjectPtr.h"
+#include "VhSpectral.h"
+#include "VhStandardColors.h"
+#include "VhWhiteXYZTrafo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kTargetsGrayMinLevel = 32.0;
+constexpr double kTargetsGraySpread = 0.1;
+
+// The key's text, or the fallback key's when the first is missing or empty.
+VhString TargetsText(const VhDataBase& info, const char* key, const char* fallback)
+{
+    const VhString text = info.GetString(key, "");
+    return text.IsEmpty() ? info.GetString(fallback, "") : text;
+}
+
+VhVector TargetsXYZ(const VhVector& color)
+{
+    VhVector xyz = VhConvertColor(VhColorTypeXYZ, color);
+    xyz.Unshare();
+    return xyz;
+}
+
+void TargetsWriteList(VhDataBase& out, const char* key, const VhVector& values)
+{
+    VhString text;
+    for (int32_t i = 0; i < values.GetSize(); ++i)
+        text += VhString::Format("%.1f ", values[i]);
+    out.SetString(key, text);
+}
+} // namespace
+
+void VhReadMonitorTargets(VhICCProfile& profile, VhVector& white, VhVector& black,
+                          double& toneCurve, int32_t& adaptation)
+{
+    VhDataBase info;
+    try
+    {
+        VhGetProfileInfo(info, profile, nullptr);
+    }
+    catch (const VhError&)
+    {
+        info = VhDataBase();
+    }
+    VhVector luminance;
+    white = TargetsXYZ(profile.GetLuminance(luminance));
+    double lum = white[1];
+
+    const VhString whiteText = TargetsText(info, "Whitepoint", "MntrWhite");
+    if (!whiteText.IsEmpty() && !VhStrEqual(whiteText.CStr(), "Native"))
+    {
+        try
+        {
+            VhVector numbers;
+            numbers.Parse(whiteText);
+            if (numbers.GetSize() == 1)
+                white = TargetsXYZ(VhDaylightXYZ(numbers[0]));
+            else if (numbers.GetSize() >= 3 && numbers[1] > 0.0)
+                white = TargetsXYZ(VhParseColor(VhColorTypeXYZ, whiteText, false));
+        }
+        catch (const VhError&)
+        {
+            // an unreadable white keeps the profile's luminance colour
+        }
+    }
+
+    const double stored = info.HasKey("Luminance") ? info.GetDouble("Luminance", lum)
+                                                   : info.GetDouble("MntrLuminance", lum);
+    if (stored > 0.0) lum = stored;
+    if (lum > 0.0 && white[1] > 0.0) white.Scale(lum / white[1]);
+
+    VhVector bkpt;
+    black = TargetsXYZ(profile.GetMediaBlackPoint(bkpt, false));
+    const VhVector& d50 = VhD50XYZ();
+    for (int32_t c = 0; c < 3; ++c)
+        black[c] *= white[c] / d50[c];
+
+    const VhString curveText = TargetsText(info, "Gamma", "MntrCurve");
+    if (curveText.IsEmpty())
+    {
+        VhCurveLinearization trc;
+        profile.GetCurve(trc, VhFourCC("rTRC"));
+        toneCurve = std::log(trc.Evaluate(0.5)) / std::log(0.5);
+    }
+    else
+    {
+        VhVector numbers;
+        numbers.Parse(curveText);
+        if (numbers.GetSize() < 1)
+            VH_THROW_MSG(VhFormatErr,
+                         VhString::Format("tone-curve target \"%s\"", curveText.CStr()).CStr());
+        toneCurve = numbers[0];
+    }
+    adaptation = info.GetLong("ChromaticAdaptation", 2);
+}
+
+void VhWriteMonitorTestReport(VhICCProfile* profile, const VhMatrix& device,
+                              const VhMatrix& measured, VhDataBase& out)
+{
+    if (!profile) return;
+    if (device.GetRows() != 3 || device.GetCols() != measured.GetCols() || device.GetCols() < 1)
+        VH_THROW_MSG(VhDimMismatch,
+                     VhString::Format("display verification of %d x %d device and %d measured "
+                                      "colours",
+                                      device.GetRows(), device.GetCols(), measured.GetCols())
+                         .CStr());
+    VhObjectPtr<VhTrafo> toPCS(profile->CreateDeviceToPCSTrafo(3, VhICCOwnTables, nullptr), true);
+    if (!toPCS.Get())
+        VH_THROW_MSG(VhPtrInvalid, "display profile without a device-to-PCS transform");
+    VhMatrix rgb = device;
+    rgb.SetType(VhColorTypeRGB);
+    VhMatrix predicted;
+    VhConvertColorMatrix(predicted, VhColorTypeXYZ, toPCS->ApplyMatrix(rgb, nullptr));
+
+    VhVector targetWhite;
+    VhVector targetBlack;
+    double toneCurve = 0.0;
+    int32_t adaptation = 0;
+    VhReadMonitorTargets(*profile, targetWhite, targetBlack, toneCurve, adaptation);
+
+    VhMatrix measuredXYZ;
+    VhConvertColorMatrix(measuredXYZ, VhColorTypeXYZ, measured);
+    VhMatrix adapted = measuredXYZ;
+    VhICCTag* chadTag = profile->FindTag(VhICCSigChad);
+    if (auto* chad = chadTag ? static_cast<VhChromaticAdaptationTag*>(
+                                   chadTag->CastTo("VhChromaticAdaptationTag"))
+                             : nullptr)
+    {
+        adapted = VhMultiplyMatrices(chad->GetMatrix(), measuredXYZ);
+        adapted.SetType(VhColorTypeXYZ);
+    }
+    VhVector adaptedBlack;
+    VhVector adaptedWhite;
+    VhGetPaperAndBlack(device, adapted, adaptedBlack, adaptedWhite);
+    VhWhiteXYZTrafo toD50(adaptedWhite, VhD50XYZ(), 0);
+    VhMatrix adaptedD50 = toD50.ApplyMatrix(adapted, nullptr);
+    adaptedD50.SetType(VhColorTypeXYZ);
+    VhVector measuredBlack;
+    VhVector measuredWhite;
+    VhGetPaperAndBlack(device, measuredXYZ, measuredBlack, measuredWhite);
+
+    out.SetString("Date", VhDateTime::Now().ToISO8601("-", ":"));
+    out.SetDouble("ReferenceLuminance", targetWhite[1]);
+    out.SetDouble("Luminance", measuredWhite[1]);
+    out.SetDouble("ReferenceTemperature", VhCorrelatedColorTemperature(targetWhite));
+    out.SetDouble("Temperature", VhCorrelatedColorTemperature(measuredWhite));
+    out.SetDouble("ReferenceBlackLuminance", targetBlack[1]);
+    out.SetDouble("BlackLuminance", measuredBlack[1]);
+
+    const int32_t n = device.GetCols();
+    VhVector deltaXYZ(n);
+    VhVector deltaE(n);
+    std::vector<double> gray;
+    for (int32_t j = 0; j < n; ++j)
+    {
+        VhVector p = predicted.GetColumn(j);
+        VhVector m = adaptedD50.GetColumn(j);
+        p.SetType(VhColorTypeXYZ);
+        m.SetType(VhColorTypeXYZ);
+        deltaXYZ[j] = p.Distance(m);
+        deltaE[j] = VhConvertColor(VhColorTypeLab, p).Distance(VhConvertColor(VhColorTypeLab, m));
+        const VhVector d = device.GetColumn(j);
+        if (d[0] >= kTargetsGrayMinLevel && d.Max() - d.Min() <= kTargetsGraySpread)
+            gray.push_back(deltaE[j]);
+    }
+    TargetsWriteList(out, "DeltaXYZ", deltaXYZ);
+    TargetsWriteList(out, "DeltaE", deltaE);
+    out.SetDouble("AverageDeltaXYZ", deltaXYZ.Mean());
+    out.SetDouble("MaximumDeltaXYZ", deltaXYZ.Max());
+    out.SetDouble("AverageDeltaE", deltaE.Mean());
+    out.SetDouble("MaximumDeltaE", deltaE.Max());
+    const VhVector grayDeltaE(static_cast<int32_t>(gray.size()), 0, gray.data());
+    out.SetDouble("AverageGrayDeltaE", grayDeltaE.Mean());
+    out.SetDouble("MaximumGrayDeltaE", grayDeltaE.Max());
+    out.SetString("Data", VhColorChart(device, measured, nullptr).WriteToString());
+}

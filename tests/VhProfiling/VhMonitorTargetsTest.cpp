@@ -1,0 +1,257 @@
+#include "VhMonitorTargets.h"
+
+#include "../VhDeviceModels/VhMonitorTestModel.h"
+#include "VhColors.h"
+#include "VhDataBase.h"
+#include "VhError.h"
+#include "VhICCProfileInfo.h"
+#include "VhICCProfileMntr.h"
+#include "VhICCTag.h"
+#include "VhMonitorTrafo.h"
+#include "VhObjectPtr.h"
+#include "VhSpectral.h"
+#include "VhStandardColors.h"
+#include "VhStatistics.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const VhVector kTargetsLumi(3, VhColorTypeXYZ, 114.0, 120.0, 130.0);
+
+// A display profile with 'lumi', 'bkpt', an optional 'rTRC' of one gamma and the info entries.
+VhObjectPtr<VhICCProfileMntr>
+TargetsProfile(const std::vector<std::pair<const char*, const char*>>& info, double trcGamma)
+{
+    VhObjectPtr<VhICCProfileMntr> profile(new VhICCProfileMntr, true);
+    profile->SetLuminance(kTargetsLumi);
+    profile->SetXYZTag(VhFourCC("bkpt"), VhVector(3, VhColorTypeXYZ, 0.3, 0.4, 0.5));
+    if (trcGamma > 0.0) profile->SetCurveTag(VhFourCC("rTRC"), VhVector(1, 0, &trcGamma));
+    VhDataBase data;
+    for (const auto& [key, value] : info)
+        data.SetString(key, value);
+    if (!info.empty()) VhSetProfileInfo(*profile, data, false);
+    return profile;
+}
+
+std::vector<std::string> TargetsKeys(const VhDataBase& data)
+{
+    std::vector<std::string> keys;
+    for (int32_t i = 0; i < data.GetCount(); ++i)
+        keys.emplace_back(data.GetKeyAt(i).CStr());
+    return keys;
+}
+
+// A display profile of the model as the profiler builds one: matrix tags, the model's tone
+// curves as TRC tags and the LUT tags.
+VhObjectPtr<VhICCProfileMntr> TargetsDisplayProfile(VhMonitorTrafo& display, const VhVector& white)
+{
+    VhObjectPtr<VhICCProfileMntr> profile(new VhICCProfileMntr, true);
+    profile->SetLuminance(white);
+    profile->SetMatrixTags(display, 2, true);
+    const uint32_t trcs[3] = {VhFourCC("rTRC"), VhFourCC("gTRC"), VhFourCC("bTRC")};
+    for (int32_t c = 0; c < 3; ++c)
+        profile->SetCurveTag(trcs[c], display.GetLinearization()->GetCurve(c).GetValues());
+    profile->SetLutTags(display, 17, 2);
+    return profile;
+}
+} // namespace
+
+// The targets stored in a profile, with the profile's own tags where one is missing.
+TEST(VhMonitorTargetsTest, TargetsFromInfoAndTags)
+{
+    const VhVector daylight = VhDaylightXYZ(6500.0);
+    struct TargetsRow
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> info;
+        VhVector white;
+        double toneCurve;
+        int32_t adaptation;
+    };
+    const auto scaled = [](const VhVector& c, double y)
+    {
+        VhVector s = c.Unshared();
+        s.Scale(y / c[1]);
+        return s;
+    };
+    const TargetsRow rows[] = {
+        {"Luminance before MntrLuminance",
+         {{"Luminance", "160"}, {"MntrLuminance", "120"}, {"Gamma", "-12"}},
+         scaled(kTargetsLumi, 160.0),
+         -12.0,
+         2},
+        {"MntrLuminance alone",
+         {{"MntrLuminance", "90"}, {"MntrCurve", "1.8"}},
+         scaled(kTargetsLumi, 90.0),
+         1.8,
+         2},
+        {"native white",
+         {{"Whitepoint", "Native"}, {"ChromaticAdaptation", "0"}},
+         kTargetsLumi,
+         2.2,
+         0},
+        {"temperature", {{"Whitepoint", "6500"}}, scaled(daylight, 120.0), 2.2, 2},
+        {"empty white falls back",
+         {{"Whitepoint", ""}, {"MntrWhite", "5000"}},
+         scaled(VhDaylightXYZ(5000.0), 120.0),
+         2.2,
+         2},
+        {"XYZ white",
+         {{"MntrWhite", "90 100 110"}},
+         VhVector(3, VhColorTypeXYZ, 108.0, 120.0, 132.0),
+         2.2,
+         2},
+        {"unreadable white", {{"Whitepoint", "bright"}}, kTargetsLumi, 2.2, 2},
+        {"no info", {}, kTargetsLumi, 2.2, 2},
+    };
+    for (const TargetsRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfileMntr> profile = TargetsProfile(row.info, 2.2);
+        VhVector white, black;
+        double tone = 0.0;
+        int32_t adaptation = -1;
+        VhReadMonitorTargets(*profile, white, black, tone, adaptation);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(white[i], row.white[i], 2e-3 * row.white[i]) << i;
+        EXPECT_NEAR(tone, row.toneCurve, 1e-3);
+        EXPECT_EQ(adaptation, row.adaptation);
+        VhVector bkpt;
+        profile->GetMediaBlackPoint(bkpt, false);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(black[i], bkpt[i] * white[i] / VhD50XYZ()[i], 1e-9) << i;
+    }
+
+    VhObjectPtr<VhICCProfileMntr> bare = TargetsProfile({{"Luminance", "100"}}, 0.0);
+    VhVector white, black;
+    double tone = 0.0;
+    int32_t adaptation = 0;
+    EXPECT_EQ(VhErrorCodeOf([&] { VhReadMonitorTargets(*bare, white, black, tone, adaptation); }),
+              VhMissingICCTag);
+}
+
+// The verification of a display profile of the synthetic display against its measurements.
+TEST(VhMonitorTargetsTest, VerificationReport)
+{
+    const MonitorSyntheticDisplay data = MonitorLoadSyntheticDisplay();
+    VhObjectPtr<VhMonitorTrafo> display = MonitorFitSyntheticDisplay(data);
+    VhVector white;
+    display->RGBToXYZ(white, VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0));
+    VhObjectPtr<VhICCProfileMntr> profile = TargetsDisplayProfile(*display, white);
+
+    VhDataBase report;
+    VhWriteMonitorTestReport(profile.Get(), data.fitDevice, data.fitXYZ, report);
+    const std::vector<std::string> expected = {
+        "Date",          "ReferenceLuminance",      "Luminance",         "ReferenceTemperature",
+        "Temperature",   "ReferenceBlackLuminance", "BlackLuminance",    "DeltaXYZ",
+        "DeltaE",        "AverageDeltaXYZ",         "MaximumDeltaXYZ",   "AverageDeltaE",
+        "MaximumDeltaE", "AverageGrayDeltaE",       "MaximumGrayDeltaE", "Data"};
+    EXPECT_EQ(TargetsKeys(report), expected);
+    const std::string date = report.GetString("Date", "").CStr();
+    EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d.*)"))) << date;
+    const std::string deltas = report.GetString("DeltaE", "").CStr();
+    EXPECT_TRUE(std::regex_match(deltas, std::regex(R"((\d+\.\d )+)"))) << deltas;
+    std::istringstream words(deltas);
+    int32_t count = 0;
+    for (std::string word; words >> word;)
+        ++count;
+    EXPECT_EQ(count, data.fitDevice.GetCols());
+    const double mean = report.GetDouble("AverageDeltaE", 99.0);
+    std::cout << "verification of the synthetic display's profile: mean dE76 " << mean << ", max "
+              << report.GetDouble("MaximumDeltaE", 99.0) << "\n";
+    EXPECT_LT(mean, 1.0);
+    EXPECT_NEAR(report.GetDouble("Luminance", 0.0), 150.4, 1e-6);
+    EXPECT_NEAR(report.GetDouble("BlackLuminance", 0.0), 0.4, 1e-6);
+    EXPECT_NEAR(report.GetDouble("ReferenceLuminance", 0.0), white[1], 0.01);
+    EXPECT_FALSE(VhString(report.GetString("Data", "")).IsEmpty());
+
+    // The temperatures of both whites as LittleCMS finds them.
+    VhVector measuredWhite = data.fitXYZ.GetColumn(
+        VhFindNearestColumn(data.fitDevice, VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0)));
+    std::ostringstream whites;
+    whites << "cct " << white[0] << " " << white[1] << " " << white[2] << " " << measuredWhite[0]
+           << " " << measuredWhite[1] << " " << measuredWhite[2];
+    const std::vector<double> kelvin = MonitorOracleNumbers(whites.str());
+    ASSERT_EQ(kelvin.size(), 2u);
+    EXPECT_NEAR(report.GetDouble("ReferenceTemperature", 0.0), kelvin[0], 1.0);
+    EXPECT_NEAR(report.GetDouble("Temperature", 0.0), kelvin[1], 1.0);
+}
+
+// Gray patches start at device value 32 and spread at most 0.1; without one the report stops
+// with VhDimMismatch after the overall differences. A null profile writes nothing; a profile
+// without a device-to-PCS transform fails before writing.
+TEST(VhMonitorTargetsTest, GrayPatchesAndFailures)
+{
+    const MonitorSyntheticDisplay data = MonitorLoadSyntheticDisplay();
+    VhObjectPtr<VhMonitorTrafo> display = MonitorFitSyntheticDisplay(data);
+    VhVector white;
+    display->RGBToXYZ(white, VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0));
+    VhObjectPtr<VhICCProfileMntr> profile = TargetsDisplayProfile(*display, white);
+
+    struct TargetsGrayRow
+    {
+        const char* name;
+        VhVector candidate;
+        bool gray;
+    };
+    for (const TargetsGrayRow& row :
+         {TargetsGrayRow{"spread 0.05", VhVector(3, VhColorTypeRGB, 200.0, 200.0, 200.05), true},
+          TargetsGrayRow{"spread 0.1", VhVector(3, VhColorTypeRGB, 100.0, 100.1, 100.0), true},
+          TargetsGrayRow{"spread 0.2", VhVector(3, VhColorTypeRGB, 100.0, 100.2, 100.0), false},
+          TargetsGrayRow{"level 32", VhVector(3, VhColorTypeRGB, 32.0, 32.0, 32.0), true},
+          TargetsGrayRow{"level 20", VhVector(3, VhColorTypeRGB, 20.0, 20.0, 20.0), false}})
+    {
+        SCOPED_TRACE(row.name);
+        // White and black that are no grays by the rule, a colour and the candidate.
+        const VhVector patches[4] = {VhVector(3, VhColorTypeRGB, 255.0, 255.0, 254.8),
+                                     VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0),
+                                     VhVector(3, VhColorTypeRGB, 200.0, 40.0, 90.0), row.candidate};
+        VhMatrix device(3, 4, VhColorTypeRGB);
+        VhMatrix measured(3, 4, VhColorTypeXYZ);
+        for (int32_t j = 0; j < 4; ++j)
+        {
+            device.SetColumn(j, patches[j]);
+            VhVector xyz;
+            display->RGBToXYZ(xyz, patches[j]);
+            xyz.SetType(VhColorTypeXYZ);
+            measured.SetColumn(j, xyz);
+        }
+        VhDataBase report;
+        const int32_t code = VhErrorCodeOf(
+            [&] { VhWriteMonitorTestReport(profile.Get(), device, measured, report); });
+        if (!row.gray)
+        {
+            EXPECT_EQ(code, VhDimMismatch);
+            EXPECT_EQ(report.GetCount(), 13);
+            EXPECT_FALSE(report.HasKey("Data"));
+            continue;
+        }
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(report.GetDouble("AverageGrayDeltaE", -1.0),
+                  report.GetDouble("MaximumGrayDeltaE", -2.0));
+        std::istringstream deltas(report.GetString("DeltaE", "").CStr());
+        std::vector<double> values;
+        for (double v = 0; deltas >> v;)
+            values.push_back(v);
+        ASSERT_EQ(values.size(), 4u);
+        EXPECT_NEAR(report.GetDouble("AverageGrayDeltaE", -1.0), values[3], 0.05);
+    }
+
+    VhDataBase untouched;
+    VhWriteMonitorTestReport(nullptr, data.fitDevice, data.fitXYZ, untouched);
+    EXPECT_EQ(untouched.GetCount(), 0);
+    VhObjectPtr<VhICCProfile> empty(new VhICCProfile, true);
+    EXPECT_NE(
+        VhErrorCodeOf(
+            [&] { VhWriteMonitorTestReport(empty.Get(), data.fitDevice, data.fitXYZ, untouched); }),
+        0);
+    EXPECT_EQ(untouched.GetCount(), 0);
+}
