@@ -1,8 +1,10 @@
 #include "AmbrixProfiler.h"
 
 #include "VhColorType.h"
+#include "VhDerivedProfiles.h"
 #include "VhError.h"
 #include "VhICCProfileAuto.h"
+#include "VhICCProfilePrtr.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhTrafo.h"
@@ -21,4 +23,15 @@ void AmbrixProfiler::CalcProfileFromModel(VhProgress* progress)
     else
         profile->BuildFromTrafo(m_DeviceModel, a2b0, 256, 256, &sub);
     m_Profile = *profile;
+}
+
+void AmbrixProfiler::CalcPreviewProfile(VhProgress* progress)
+{
+    VhObjectPtr<VhICCProfile> source(GetOptionProfile("SrcProfile"), true);
+    if (!source.Get())
+        VH_THROW_MSG(VhArgErr, "\"PreviewProfile\" needs a profile in \"SrcProfile\"");
+    VhObjectPtr<VhICCProfilePrtr> preview(VhMakeSimulationProfile(*source, progress), true);
+    if (!preview.Get()) VH_THROW_MSG(VhPtrInvalid, "no preview of \"SrcProfile\" could be made");
+    ApplyHeaderOptions(*preview);
+    m_Profile = *preview;
 }

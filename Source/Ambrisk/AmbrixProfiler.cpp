@@ -335,10 +335,6 @@ void AmbrixProfiler::CalcInkSplitDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"InkSplitDeviceLink\" computation");
 }
-void AmbrixProfiler::CalcPreviewProfile(VhProgress*)
-{
-    AmbrixNotAvailable("The \"PreviewProfile\" computation");
-}
 void AmbrixProfiler::CalcEditProfile(VhProgress*)
 {
     AmbrixNotAvailable("The \"EditProfile\" computation");

@@ -5,6 +5,7 @@
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
 #include "VhObjectPtr.h"
+#include "VhProfileList.h"
 #include "VhTestSupport.h"
 #include "VhTrafo.h"
 
@@ -51,6 +52,20 @@ public:
     }
 };
 
+const fs::path kModelProfilesFogra = fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v2.icc";
+
+// An installed-profile list of one empty folder, so that no profile a link names is found.
+void InstallNoModelProfiles()
+{
+    const fs::path installed = VhTestFolder() / "installed";
+    fs::create_directories(installed);
+    VhRefArray<VhFileSpec> folders;
+    folders.Append(VhFileSpec(VhString(installed.c_str())));
+    VhProfileListMgr::Instance()->SetFolders(folders);
+    VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
+    VhProfileListMgr::Instance()->SetDirty(true);
+}
+
 fs::path WriteModelProfile(const VhICCProfile& profile, const char* name)
 {
     const fs::path file = VhTestFolder() / name;
@@ -74,9 +89,17 @@ TEST(AmbrixModelProfilesTest, ProfileFromModelClassFollowsTheModelsTypes)
     VhObjectPtr<VhTrafo> chroma(new ModelProfileChromaModel, true);
     VhObjectPtr<VhTrafo> press(new ModelProfilePressModel, true);
     const ModelProfileRow rows[] = {
-        {"Lab to Lab", chroma.Get(), VhICCClassAbstract, VhFourCC("Lab "), TYPE_Lab_DBL,
+        {"Lab to Lab",
+         chroma.Get(),
+         VhICCClassAbstract,
+         VhFourCC("Lab "),
+         TYPE_Lab_DBL,
          {60.0, 40.0, -30.0, 0.0}},
-        {"CMYK to Lab", press.Get(), VhICCClassLink, VhFourCC("CMYK"), TYPE_CMYK_DBL,
+        {"CMYK to Lab",
+         press.Get(),
+         VhICCClassLink,
+         VhFourCC("CMYK"),
+         TYPE_CMYK_DBL,
          {40.0, 20.0, 60.0, 10.0}},
     };
     for (const ModelProfileRow& row : rows)
@@ -102,9 +125,9 @@ TEST(AmbrixModelProfilesTest, ProfileFromModelClassFollowsTheModelsTypes)
         ASSERT_NE(transform, nullptr);
         cmsCIELab lab{};
         cmsDoTransform(transform, row.input, &lab, 1);
-        const VhVector expected = row.model->Apply(
-            VhVector(row.model->GetSrcDim(), row.model->GetSrcType(), row.input[0], row.input[1],
-                     row.input[2], row.input[3]));
+        const VhVector expected =
+            row.model->Apply(VhVector(row.model->GetSrcDim(), row.model->GetSrcType(), row.input[0],
+                                      row.input[1], row.input[2], row.input[3]));
         EXPECT_NEAR(lab.L, expected.GetValue(0), 0.3);
         EXPECT_NEAR(lab.a, expected.GetValue(1), 0.3);
         EXPECT_NEAR(lab.b, expected.GetValue(2), 0.3);
@@ -118,4 +141,49 @@ TEST(AmbrixModelProfilesTest, ProfileFromModelWithoutModelIsAnArgumentError)
     AmbrixProfiler profiler;
     EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcProfileFromModel(nullptr); }), VhArgErr);
     EXPECT_EQ(profiler.GetProfile().GetTagCount(), 0);
+}
+
+TEST(AmbrixModelProfilesTest, PreviewOfAPrinterProfileIsAnRGBPrinterProfileWithTheHeaderOptions)
+{
+    AmbrixProfiler profiler;
+    profiler.SetOption("ProfileType", "PreviewProfile");
+    profiler.SetOption("SrcProfile", kModelProfilesFogra.c_str());
+    profiler.SetOption("Description", "FOGRA29 preview");
+    profiler.CalcProfileByType(nullptr);
+    VhICCProfile& preview = profiler.GetProfile();
+    EXPECT_EQ(preview.GetHeader().deviceClass, VhICCClassPrinter);
+    EXPECT_EQ(preview.GetHeader().colorSpace, VhFourCC("RGB "));
+    VhString description;
+    EXPECT_EQ(VhTestStr(preview.GetDescription(description)), "FOGRA29 preview");
+
+    const fs::path file = WriteModelProfile(preview, "preview.icc");
+    cmsHPROFILE opened = cmsOpenProfileFromFile(file.c_str(), "r");
+    ASSERT_NE(opened, nullptr);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM transform = cmsCreateTransform(opened, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
+                                                 INTENT_RELATIVE_COLORIMETRIC, 0);
+    EXPECT_NE(transform, nullptr);
+    if (transform) cmsDeleteTransform(transform);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(opened);
+}
+
+TEST(AmbrixModelProfilesTest, PreviewOfADeviceLinkLooksForTheLinkedProfiles)
+{
+    // Only the link simulation looks the link's profiles up; with none installed it says so.
+    InstallNoModelProfiles();
+    AmbrixProfiler profiler;
+    profiler.SetOption("SrcProfile", VH_EXCEPTION_LINK);
+    const VhError error = VhErrorOf([&] { profiler.CalcPreviewProfile(nullptr); });
+    EXPECT_EQ(error.GetCode(), VhNotFound);
+    EXPECT_TRUE(VhTestContains(error.GetText(), "profile of the device link is not installed"))
+        << error.GetText();
+    EXPECT_EQ(profiler.GetProfile().GetTagCount(), 0);
+    VhProfileListMgr::DestroyInstance();
+}
+
+TEST(AmbrixModelProfilesTest, PreviewWithoutSourceIsAnArgumentError)
+{
+    AmbrixProfiler profiler;
+    EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcPreviewProfile(nullptr); }), VhArgErr);
 }

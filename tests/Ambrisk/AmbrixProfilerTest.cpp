@@ -206,7 +206,6 @@ TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
                            "InkLimitDeviceLink",
                            "InkSplitDeviceLink",
                            "LinearizationDeviceLink",
-                           "PreviewProfile",
                            "EditProfile"};
     for (const char* type : types)
     {
