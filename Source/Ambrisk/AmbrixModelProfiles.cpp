@@ -1,13 +1,34 @@
 #include "AmbrixProfiler.h"
 
+#include "VhBuildColorModel.h"
 #include "VhColorType.h"
 #include "VhDerivedProfiles.h"
 #include "VhError.h"
+#include "VhFilterICCProfile.h"
 #include "VhICCProfileAuto.h"
 #include "VhICCProfilePrtr.h"
+#include "VhICCTag.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhTrafo.h"
+
+namespace
+{
+// The LUT tags an edit may change, each with the option of its edit mode.
+struct EditProfileTable
+{
+    uint32_t signature;
+    const char* option;
+};
+constexpr EditProfileTable kEditProfileTables[] = {
+    {VhFourCC("A2B0"), "A2B0EditMode"}, {VhFourCC("A2B1"), "A2B1EditMode"},
+    {VhFourCC("A2B2"), "A2B2EditMode"}, {VhFourCC("B2A0"), "B2A0EditMode"},
+    {VhFourCC("B2A1"), "B2A1EditMode"}, {VhFourCC("B2A2"), "B2A2EditMode"}};
+// Edit-mode bits: input curves, output curves, grid.
+constexpr int32_t kEditInputCurves = 1;
+constexpr int32_t kEditOutputCurves = 2;
+constexpr int32_t kEditGrid = 4;
+} // namespace
 
 void AmbrixProfiler::CalcProfileFromModel(VhProgress* progress)
 {
@@ -34,4 +55,49 @@ void AmbrixProfiler::CalcPreviewProfile(VhProgress* progress)
     if (!preview.Get()) VH_THROW_MSG(VhPtrInvalid, "no preview of \"SrcProfile\" could be made");
     ApplyHeaderOptions(*preview);
     m_Profile = *preview;
+}
+
+void AmbrixProfiler::CalcEditProfile(VhProgress* progress)
+{
+    VhObjectPtr<VhICCProfile> source(GetOptionProfile("SrcProfile"), true);
+    if (!source.Get()) VH_THROW_MSG(VhArgErr, "\"EditProfile\" needs a profile in \"SrcProfile\"");
+    // The edited tables are the result's own: a profile handed in by the caller stays as it was.
+    VhObjectPtr<VhICCProfile> work(new VhICCProfile(*source), true);
+    int32_t modes[std::size(kEditProfileTables)] = {};
+    for (size_t i = 0; i < std::size(kEditProfileTables); ++i)
+    {
+        modes[i] = GetOption(kEditProfileTables[i].option, "0").ToLong();
+        const uint32_t signature = kEditProfileTables[i].signature;
+        VhICCTag* tag = work->FindTag(signature, false);
+        if (tag && (modes[i] & (kEditInputCurves | kEditOutputCurves | kEditGrid)))
+            work->AddTag(tag->Clone(), true);
+    }
+
+    VhObjectPtr<VhTrafo> edit(m_DeviceModel, false);
+    if (!edit.Get())
+    {
+        VhMatrix device = m_DeviceValues;
+        VhMatrix measured = m_MeasuredValues;
+        device.Unshare();
+        measured.Unshare();
+        VhMatrix adaptation;
+        PrepareMeasurementData(device, measured, adaptation, nullptr);
+        edit =
+            VhObjectPtr<VhTrafo>(VhBuildColorModel(device, measured, VhModelFine, progress), true);
+        StoreMeasurementData(*work, device, measured,
+                             GetOption("SaveProfilerData", "0").ToLong() & AmbrixStoredDataBits);
+    }
+
+    VhFilterICCProfile filter;
+    filter.SetProfile(work.Get(), false);
+    filter.SetTrafo(edit.Get(), false);
+    for (size_t i = 0; i < std::size(kEditProfileTables); ++i)
+    {
+        const uint32_t signature = kEditProfileTables[i].signature;
+        if (!work->FindTag(signature, false)) continue;
+        if (modes[i] & kEditInputCurves) filter.FilterCurves(signature, true);
+        if (modes[i] & kEditOutputCurves) filter.FilterCurves(signature, false);
+        if (modes[i] & kEditGrid) filter.FilterGrid(signature, true, progress);
+    }
+    m_Profile = *work;
 }

@@ -335,7 +335,3 @@ void AmbrixProfiler::CalcInkSplitDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"InkSplitDeviceLink\" computation");
 }
-void AmbrixProfiler::CalcEditProfile(VhProgress*)
-{
-    AmbrixNotAvailable("The \"EditProfile\" computation");
-}

@@ -1,20 +1,26 @@
 #include "AmbrixProfiler.h"
 
+#include "../VhColor/VhTi3TestTools.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
+#include "VhICCTag.h"
+#include "VhICCTagLut.h"
 #include "VhObjectPtr.h"
 #include "VhProfileList.h"
 #include "VhTestSupport.h"
 #include "VhTrafo.h"
+#include "VhVectorDataSet.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -64,6 +70,49 @@ void InstallNoModelProfiles()
     VhProfileListMgr::Instance()->SetFolders(folders);
     VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
     VhProfileListMgr::Instance()->SetDirty(true);
+}
+
+// Hands every colour back unchanged and records, call by call, the colour type asked for and
+// whether more than one channel was set.
+class EditProfileRecordingModel : public VhTrafo
+{
+public:
+    struct Call
+    {
+        VhColorType type;
+        bool severalChannels;
+    };
+    int32_t GetSrcDim() const override { return 3; }
+    int32_t GetDstDim(int32_t) const override { return 3; }
+    VhColorType GetSrcType() const override { return VhColorTypeLab; }
+    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
+    VhVector Apply(const VhVector& in) override
+    {
+        int32_t set = 0;
+        for (int32_t i = 0; i < in.GetSize(); ++i)
+            set += in.GetValue(i) != 0.0;
+        calls.push_back({in.GetType(), set > 1});
+        return in;
+    }
+    std::vector<Call> calls;
+};
+
+// The raw bytes of every tag of a profile file, as LittleCMS reads them.
+std::vector<std::pair<cmsTagSignature, std::string>> RawModelProfileTags(const fs::path& file)
+{
+    std::vector<std::pair<cmsTagSignature, std::string>> tags;
+    cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
+    if (!profile) return tags;
+    const cmsInt32Number count = cmsGetTagCount(profile);
+    for (cmsInt32Number i = 0; i < count; ++i)
+    {
+        const cmsTagSignature signature = cmsGetTagSignature(profile, cmsUInt32Number(i));
+        std::string bytes(size_t(cmsReadRawTag(profile, signature, nullptr, 0)), '\0');
+        cmsReadRawTag(profile, signature, bytes.data(), cmsUInt32Number(bytes.size()));
+        tags.emplace_back(signature, bytes);
+    }
+    cmsCloseProfile(profile);
+    return tags;
 }
 
 fs::path WriteModelProfile(const VhICCProfile& profile, const char* name)
@@ -186,4 +235,89 @@ TEST(AmbrixModelProfilesTest, PreviewWithoutSourceIsAnArgumentError)
 {
     AmbrixProfiler profiler;
     EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcPreviewProfile(nullptr); }), VhArgErr);
+}
+
+TEST(AmbrixModelProfilesTest, EditWithEveryModeZeroKeepsEveryTagAndAddsTheSettings)
+{
+    VhMatrix cmyk, lab;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", cmyk, lab);
+    AmbrixProfiler profiler;
+    VhVectorDataSet deviceSet{}, measuredSet{};
+    VhInitVectorDataSetFromMatrix(&deviceSet, &cmyk);
+    VhInitVectorDataSetFromMatrix(&measuredSet, &lab);
+    profiler.SetDCSData(cmyk.GetCols(), &deviceSet);
+    profiler.SetPCSData(lab.GetCols(), &measuredSet);
+    profiler.SetOption("ProfileType", "EditProfile");
+    profiler.SetOption("SrcProfile", kModelProfilesFogra.c_str());
+    profiler.CalcProfileByType(nullptr);
+    const fs::path file = WriteModelProfile(profiler.GetProfile(), "edited.icc");
+
+    const auto before = RawModelProfileTags(kModelProfilesFogra);
+    const auto after = RawModelProfileTags(file);
+    ASSERT_FALSE(before.empty());
+    std::vector<cmsTagSignature> added;
+    for (const auto& [signature, bytes] : after)
+    {
+        const auto same = std::find_if(before.begin(), before.end(),
+                                       [&](const auto& tag) { return tag.first == signature; });
+        if (same == before.end())
+            added.push_back(signature);
+        else
+            EXPECT_EQ(bytes, same->second) << VhTestStr(VhString().SetFourCC(signature));
+    }
+    EXPECT_EQ(after.size(), before.size() + 1);
+    ASSERT_EQ(added.size(), 1u);
+    VhString stored;
+    profiler.GetProfile().GetTagText(stored, uint32_t(added[0]));
+    EXPECT_TRUE(VhTestContains(VhTestStr(stored), "EditProfile")) << VhTestStr(stored);
+}
+
+TEST(AmbrixModelProfilesTest, EditModeSevenFiltersInputCurvesOutputCurvesThenGrid)
+{
+    VhObjectPtr<EditProfileRecordingModel> model(new EditProfileRecordingModel, true);
+    VhICCProfile source;
+    source.ReadFile(VhFileSpec(kModelProfilesFogra.c_str()), VhICCReadAll);
+    auto* lut = static_cast<VhICCLutTag*>(source.FindTag(VhFourCC("B2A0"))->CastTo("VhICCLutTag"));
+    ASSERT_NE(lut, nullptr);
+    const int32_t grid = lut->GetGridPoints();
+    const size_t gridValues = size_t(grid) * grid * grid;
+
+    AmbrixProfiler profiler;
+    profiler.SetDeviceModel(model.Get());
+    profiler.SetOptionProfile("SrcProfile", &source);
+    profiler.SetOption("B2A0EditMode", "7");
+    profiler.CalcEditProfile(nullptr);
+
+    // Lab curve samples, one channel at a time; then CMYK curve samples the same way; then the
+    // grid's CMYK values.
+    const auto& calls = model->calls;
+    size_t labCalls = 0;
+    while (labCalls < calls.size() && calls[labCalls].type == VhColorTypeLab)
+        ++labCalls;
+    ASSERT_GE(labCalls, 3u * 256u);
+    EXPECT_EQ(labCalls % 3, 0u);
+    ASSERT_GE(calls.size(), labCalls + 4u * 256u + gridValues);
+    const size_t outputCurveCalls = calls.size() - labCalls - gridValues;
+    EXPECT_EQ(outputCurveCalls % 4, 0u);
+    for (size_t i = labCalls; i < calls.size(); ++i)
+        ASSERT_EQ(calls[i].type, VhColorTypeCMYK) << i;
+    for (size_t i = 0; i < labCalls + outputCurveCalls; ++i)
+        ASSERT_FALSE(calls[i].severalChannels) << i;
+    EXPECT_TRUE(std::any_of(calls.begin() + std::ptrdiff_t(labCalls + outputCurveCalls),
+                            calls.end(), [](const auto& call) { return call.severalChannels; }));
+
+    // The edited table is the result's own: the caller's profile keeps its table.
+    EXPECT_EQ(source.FindTag(VhFourCC("B2A0")), static_cast<VhICCTag*>(lut));
+    EXPECT_NE(profiler.GetProfile().FindTag(VhFourCC("B2A0")), static_cast<VhICCTag*>(lut));
+    EXPECT_EQ(profiler.GetProfile().FindTag(VhFourCC("A2B0")), source.FindTag(VhFourCC("A2B0")));
+}
+
+TEST(AmbrixModelProfilesTest, EditWithoutModelOrDataFailsInTheModelBuilding)
+{
+    AmbrixProfiler profiler;
+    profiler.SetOption("SrcProfile", kModelProfilesFogra.c_str());
+    const VhError error = VhErrorOf([&] { profiler.CalcEditProfile(nullptr); });
+    EXPECT_EQ(error.GetCode(), VhArgErr);
+    EXPECT_TRUE(VhTestContains(error.GetText(), "no samples")) << error.GetText();
+    EXPECT_EQ(profiler.GetProfile().GetTagCount(), 0);
 }

@@ -205,8 +205,7 @@ TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
                            "MergeDeviceLink",
                            "InkLimitDeviceLink",
                            "InkSplitDeviceLink",
-                           "LinearizationDeviceLink",
-                           "EditProfile"};
+                           "LinearizationDeviceLink"};
     for (const char* type : types)
     {
         SCOPED_TRACE(type);
