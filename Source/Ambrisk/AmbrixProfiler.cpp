@@ -279,14 +279,6 @@ VhString AmbrixProfiler::CalcBestMatchReport()
     AmbrixNotAvailable("The best-match report");
 }
 
-void AmbrixProfiler::CalcMonitor(VhProgress*)
-{
-    AmbrixNotAvailable("The \"Monitor\" computation");
-}
-void AmbrixProfiler::CalcAdaptation(VhProgress*)
-{
-    AmbrixNotAvailable("The \"Adaptation\" computation");
-}
 void AmbrixProfiler::CalcChromaCorrection(VhProgress*)
 {
     AmbrixNotAvailable("The \"ChromaCorrection\" computation");

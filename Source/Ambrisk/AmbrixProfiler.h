@@ -27,6 +27,11 @@ class VhVector;
 // 0.8), (100 - c) / 100 below (-20 gives 1.2).
 double AmbrixChromaFactor(int32_t percent);
 
+// The XYZ matrix of an adaptation from one white to another by the method, taken as D50 to the
+// source white and the destination white to D50 (both by XYZ scaling) around it.
+VhMatrix AmbrixWhiteAdaptationMatrix(const VhVector& source, const VhVector& destination,
+                                     int32_t method);
+
 // The model behind a conversion of its own device type and the channel order; the chain holds one
 // reference on each and the caller one on the chain.
 VhTrafo* AmbrixChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order);
@@ -119,6 +124,9 @@ public:
     virtual void CalcLinearizePrinter(VhProgress* progress);
     virtual void CalcMergePrinter(VhProgress* progress);
     virtual void CalcMonitor(VhProgress* progress);
+    // Fills profile with the display profile of the data, or in "MntrMode" "Test" with the source
+    // profile and one more test record.
+    virtual void BuildMonitorProfile(VhICCProfile& profile, VhProgress* progress);
     virtual void CalcAdaptation(VhProgress* progress);
     virtual void CalcChromaCorrection(VhProgress* progress);
     virtual void CalcCorrection(VhProgress* progress);

@@ -192,9 +192,7 @@ TEST(AmbrixProfilerTest, FailedComputationWritesNoTime)
 
 TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
 {
-    const char* types[] = {"Monitor",
-                           "Adaptation",
-                           "ChromaCorrection",
+    const char* types[] = {"ChromaCorrection",
                            "Correction",
                            "DeviceLink",
                            "DirectLink",
