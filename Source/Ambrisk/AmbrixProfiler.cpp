@@ -283,10 +283,6 @@ void AmbrixProfiler::CalcChromaCorrection(VhProgress*)
 {
     AmbrixNotAvailable("The \"ChromaCorrection\" computation");
 }
-void AmbrixProfiler::CalcCorrection(VhProgress*)
-{
-    AmbrixNotAvailable("The \"Correction\" computation");
-}
 void AmbrixProfiler::CalcDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"DeviceLink\" computation");

@@ -130,6 +130,9 @@ public:
     virtual void CalcAdaptation(VhProgress* progress);
     virtual void CalcChromaCorrection(VhProgress* progress);
     virtual void CalcCorrection(VhProgress* progress);
+    // The XYZ matrix of the "Correction" options: the given matrix first, then the white and
+    // primary changes, inverted with "CorrectionOptions" bit 0.
+    VhMatrix CalcCorrectionMatrix();
     virtual void CalcDeviceLink(VhProgress* progress);
     virtual void CalcDirectLink(VhProgress* progress);
     virtual void CalcOptimizeDeviceLink(VhProgress* progress);

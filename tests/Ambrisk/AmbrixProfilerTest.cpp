@@ -193,7 +193,6 @@ TEST(AmbrixProfilerTest, FailedComputationWritesNoTime)
 TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
 {
     const char* types[] = {"ChromaCorrection",
-                           "Correction",
                            "DeviceLink",
                            "DirectLink",
                            "OptimizeDeviceLink",
