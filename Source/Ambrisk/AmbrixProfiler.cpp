@@ -279,10 +279,6 @@ VhString AmbrixProfiler::CalcBestMatchReport()
     AmbrixNotAvailable("The best-match report");
 }
 
-void AmbrixProfiler::CalcChromaCorrection(VhProgress*)
-{
-    AmbrixNotAvailable("The \"ChromaCorrection\" computation");
-}
 void AmbrixProfiler::CalcDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"DeviceLink\" computation");

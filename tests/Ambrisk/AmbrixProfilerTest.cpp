@@ -192,8 +192,7 @@ TEST(AmbrixProfilerTest, FailedComputationWritesNoTime)
 
 TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
 {
-    const char* types[] = {"ChromaCorrection",
-                           "DeviceLink",
+    const char* types[] = {"DeviceLink",
                            "DirectLink",
                            "OptimizeDeviceLink",
                            "OptimizeColors",
