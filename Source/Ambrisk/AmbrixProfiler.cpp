@@ -274,10 +274,6 @@ void AmbrixProfiler::CalcGridSizes(VhColorType deviceType, int32_t& a2b0, int32_
 }
 
 
-VhString AmbrixProfiler::CalcBestMatchReport()
-{
-    AmbrixNotAvailable("The best-match report");
-}
 
 void AmbrixProfiler::CalcDeviceLink(VhProgress*)
 {
