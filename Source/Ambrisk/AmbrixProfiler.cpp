@@ -307,10 +307,6 @@ void AmbrixProfiler::CalcInkLimitDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"InkLimitDeviceLink\" computation");
 }
-void AmbrixProfiler::CalcLinearizationDeviceLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"LinearizationDeviceLink\" computation");
-}
 void AmbrixProfiler::CalcInkSplitDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"InkSplitDeviceLink\" computation");

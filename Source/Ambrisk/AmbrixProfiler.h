@@ -32,6 +32,25 @@ double AmbrixChromaFactor(int32_t percent);
 VhMatrix AmbrixWhiteAdaptationMatrix(const VhVector& source, const VhVector& destination,
                                      int32_t method);
 
+// How "LinearizationType" computes the curves of a linearization link: a grey balance (aim curve,
+// flags of the balance, or the aim alone), curves given by the data, or the data's own
+// linearization (towards "RefProfile", else towards TVI aims with the colour-difference metric).
+struct AmbrixLinearizationMethod
+{
+    enum Kind
+    {
+        GrayBalance,
+        Curves,
+        Linearization
+    };
+    Kind kind = Linearization;
+    int32_t aimCurve = 0;
+    int32_t flags = 0;
+    bool aimOnly = false;
+    int32_t metric = 0;
+};
+AmbrixLinearizationMethod AmbrixParseLinearizationType(const VhString& text);
+
 // The model behind a conversion of its own device type and the channel order; the chain holds one
 // reference on each and the caller one on the chain.
 VhTrafo* AmbrixChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order);
@@ -142,6 +161,10 @@ public:
     virtual void CalcMergeDeviceLink(VhProgress* progress);
     virtual void CalcInkLimitDeviceLink(VhProgress* progress);
     virtual void CalcLinearizationDeviceLink(VhProgress* progress);
+    // The TVI aim of a channel: tone values (row 0) and their TVI (row 1), both fractions, from
+    // "LinearizationTVI", "LinearizationTVI25", "LinearizationTVI75" or the channel's own
+    // "LinearizationTVIChannel<n>"; VhArgErr for a channel text that is not such pairs.
+    VhMatrix GetTVIAimPoints(int32_t channel);
     virtual void CalcInkSplitDeviceLink(VhProgress* progress);
     virtual void CalcPreviewProfile(VhProgress* progress);
     virtual void CalcColorSeparation(VhProgress* progress);

@@ -200,8 +200,7 @@ TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
                            "TestchartColors",
                            "MergeDeviceLink",
                            "InkLimitDeviceLink",
-                           "InkSplitDeviceLink",
-                           "LinearizationDeviceLink"};
+                           "InkSplitDeviceLink"};
     for (const char* type : types)
     {
         SCOPED_TRACE(type);
