@@ -291,14 +291,6 @@ void AmbrixProfiler::CalcOptimizeColors(VhProgress*)
 {
     AmbrixNotAvailable("The \"OptimizeColors\" computation");
 }
-void AmbrixProfiler::CalcNamedColors(VhProgress*)
-{
-    AmbrixNotAvailable("The \"NamedColors\" computation");
-}
-void AmbrixProfiler::CalcTestchartColors(VhProgress*)
-{
-    AmbrixNotAvailable("The \"TestchartColors\" computation");
-}
 void AmbrixProfiler::CalcMergeDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"MergeDeviceLink\" computation");

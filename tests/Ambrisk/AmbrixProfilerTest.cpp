@@ -196,8 +196,6 @@ TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
                            "DirectLink",
                            "OptimizeDeviceLink",
                            "OptimizeColors",
-                           "NamedColors",
-                           "TestchartColors",
                            "MergeDeviceLink",
                            "InkLimitDeviceLink",
                            "InkSplitDeviceLink"};
