@@ -18,9 +18,10 @@
 namespace
 {
 // The steps the display profile needs from the monitor colour model and the display backend.
-constexpr const char* kDisplayTestStep = "The monitor test evaluation (\"MntrMode\" \"Test\")";
-constexpr const char* kDisplayFitStep =
-    "Fitting the monitor model to measurements (\"MntrMode\" other than \"Init\")";
+constexpr const char* kDisplayTestStep =
+    "The \"Monitor\" test evaluation of a display profile (\"MntrMode\" \"Test\")";
+constexpr const char* kDisplayFitStep = "The \"Monitor\" fit of the display model to measurements "
+                                        "(\"MntrMode\" other than \"Init\")";
 
 VhMatrix DisplayWhiteMatrix(const VhVector& from, const VhVector& to, int32_t method)
 {

@@ -214,12 +214,12 @@ TEST(AmbrixDisplayProfilesTest, ModesThatNeedTheMonitorModelNameTheMissingStep)
         const char* named;
     };
     const DisplayModeRow rows[] = {
-        {"0", false, VhUndefProc, "Fitting the monitor model"},
-        {"Profile", false, VhUndefProc, "Fitting the monitor model"},
-        {"Auto", false, VhUndefProc, "Fitting the monitor model"},
-        {"init", false, VhUndefProc, "Fitting the monitor model"},
+        {"0", false, VhUndefProc, "\"Monitor\" fit of the display model"},
+        {"Profile", false, VhUndefProc, "\"Monitor\" fit of the display model"},
+        {"Auto", false, VhUndefProc, "\"Monitor\" fit of the display model"},
+        {"init", false, VhUndefProc, "\"Monitor\" fit of the display model"},
         {"Test", false, VhArgErr, "SrcProfile"},
-        {"Test", true, VhUndefProc, "monitor test evaluation"},
+        {"Test", true, VhUndefProc, "\"Monitor\" test evaluation"},
     };
     for (const DisplayModeRow& row : rows)
     {
