@@ -274,27 +274,7 @@ void AmbrixProfiler::CalcGridSizes(VhColorType deviceType, int32_t& a2b0, int32_
 }
 
 
-VhString AmbrixProfiler::CalcBestMatchReport()
-{
-    AmbrixNotAvailable("The best-match report");
-}
 
-void AmbrixProfiler::CalcMonitor(VhProgress*)
-{
-    AmbrixNotAvailable("The \"Monitor\" computation");
-}
-void AmbrixProfiler::CalcAdaptation(VhProgress*)
-{
-    AmbrixNotAvailable("The \"Adaptation\" computation");
-}
-void AmbrixProfiler::CalcChromaCorrection(VhProgress*)
-{
-    AmbrixNotAvailable("The \"ChromaCorrection\" computation");
-}
-void AmbrixProfiler::CalcCorrection(VhProgress*)
-{
-    AmbrixNotAvailable("The \"Correction\" computation");
-}
 void AmbrixProfiler::CalcDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"DeviceLink\" computation");
@@ -311,14 +291,6 @@ void AmbrixProfiler::CalcOptimizeColors(VhProgress*)
 {
     AmbrixNotAvailable("The \"OptimizeColors\" computation");
 }
-void AmbrixProfiler::CalcNamedColors(VhProgress*)
-{
-    AmbrixNotAvailable("The \"NamedColors\" computation");
-}
-void AmbrixProfiler::CalcTestchartColors(VhProgress*)
-{
-    AmbrixNotAvailable("The \"TestchartColors\" computation");
-}
 void AmbrixProfiler::CalcMergeDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"MergeDeviceLink\" computation");
@@ -327,19 +299,7 @@ void AmbrixProfiler::CalcInkLimitDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"InkLimitDeviceLink\" computation");
 }
-void AmbrixProfiler::CalcLinearizationDeviceLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"LinearizationDeviceLink\" computation");
-}
 void AmbrixProfiler::CalcInkSplitDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"InkSplitDeviceLink\" computation");
-}
-void AmbrixProfiler::CalcPreviewProfile(VhProgress*)
-{
-    AmbrixNotAvailable("The \"PreviewProfile\" computation");
-}
-void AmbrixProfiler::CalcEditProfile(VhProgress*)
-{
-    AmbrixNotAvailable("The \"EditProfile\" computation");
 }

@@ -27,6 +27,30 @@ class VhVector;
 // 0.8), (100 - c) / 100 below (-20 gives 1.2).
 double AmbrixChromaFactor(int32_t percent);
 
+// The XYZ matrix of an adaptation from one white to another by the method, taken as D50 to the
+// source white and the destination white to D50 (both by XYZ scaling) around it.
+VhMatrix AmbrixWhiteAdaptationMatrix(const VhVector& source, const VhVector& destination,
+                                     int32_t method);
+
+// How "LinearizationType" computes the curves of a linearization link: a grey balance (aim curve,
+// flags of the balance, or the aim alone), curves given by the data, or the data's own
+// linearization (towards "RefProfile", else towards TVI aims with the colour-difference metric).
+struct AmbrixLinearizationMethod
+{
+    enum Kind
+    {
+        GrayBalance,
+        Curves,
+        Linearization
+    };
+    Kind kind = Linearization;
+    int32_t aimCurve = 0;
+    int32_t flags = 0;
+    bool aimOnly = false;
+    int32_t metric = 0;
+};
+AmbrixLinearizationMethod AmbrixParseLinearizationType(const VhString& text);
+
 // The model behind a conversion of its own device type and the channel order; the chain holds one
 // reference on each and the caller one on the chain.
 VhTrafo* AmbrixChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order);
@@ -119,9 +143,15 @@ public:
     virtual void CalcLinearizePrinter(VhProgress* progress);
     virtual void CalcMergePrinter(VhProgress* progress);
     virtual void CalcMonitor(VhProgress* progress);
+    // Fills profile with the display profile of the data, or in "MntrMode" "Test" with the source
+    // profile and one more test record.
+    virtual void BuildMonitorProfile(VhICCProfile& profile, VhProgress* progress);
     virtual void CalcAdaptation(VhProgress* progress);
     virtual void CalcChromaCorrection(VhProgress* progress);
     virtual void CalcCorrection(VhProgress* progress);
+    // The XYZ matrix of the "Correction" options: the given matrix first, then the white and
+    // primary changes, inverted with "CorrectionOptions" bit 0.
+    VhMatrix CalcCorrectionMatrix();
     virtual void CalcDeviceLink(VhProgress* progress);
     virtual void CalcDirectLink(VhProgress* progress);
     virtual void CalcOptimizeDeviceLink(VhProgress* progress);
@@ -131,10 +161,17 @@ public:
     virtual void CalcMergeDeviceLink(VhProgress* progress);
     virtual void CalcInkLimitDeviceLink(VhProgress* progress);
     virtual void CalcLinearizationDeviceLink(VhProgress* progress);
+    // The TVI aim of a channel: tone values (row 0) and their TVI (row 1), both fractions, from
+    // "LinearizationTVI", "LinearizationTVI25", "LinearizationTVI75" or the channel's own
+    // "LinearizationTVIChannel<n>"; VhArgErr for a channel text that is not such pairs.
+    VhMatrix GetTVIAimPoints(int32_t channel);
     virtual void CalcInkSplitDeviceLink(VhProgress* progress);
     virtual void CalcPreviewProfile(VhProgress* progress);
     virtual void CalcColorSeparation(VhProgress* progress);
     virtual void CalcEditProfile(VhProgress* progress);
+    // The held device model sampled into the result: 'abst' between two CIE types, else 'link'.
+    // VhArgErr without a model.
+    virtual void CalcProfileFromModel(VhProgress* progress);
     virtual void PostProcessProfile();
     virtual VhString CalcBestMatchReport();
 

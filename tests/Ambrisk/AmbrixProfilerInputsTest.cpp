@@ -21,7 +21,7 @@
 
 namespace
 {
-const std::filesystem::path kSRGB = "/usr/share/color/icc/colord/sRGB.icc";
+const std::filesystem::path kInputsSRGB = "/usr/share/color/icc/colord/sRGB.icc";
 const std::filesystem::path kAdobe = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
 
 VhICCProfile* ProfilerInputsReadProfile(const std::filesystem::path& path)
@@ -77,7 +77,7 @@ private:
 
 TEST(AmbrixProfilerInputsTest, HeldProfiles)
 {
-    VhObjectPtr<VhICCProfile> profile(ProfilerInputsReadProfile(kSRGB), true);
+    VhObjectPtr<VhICCProfile> profile(ProfilerInputsReadProfile(kInputsSRGB), true);
     AmbrixProfiler profiler;
     EXPECT_EQ(profiler.SetOptionProfile("RefProfile", profile.Get()), 0);
     EXPECT_EQ(profile->GetRefCount(), 2);
@@ -106,7 +106,7 @@ TEST(AmbrixProfilerInputsTest, ProfilePathsAndTheColourFolders)
     std::filesystem::copy_file(kAdobe, shared / "color/icc/SharedOnly.icc");
     const std::filesystem::path user = VhTestHome() / ".local/share/icc";
     std::filesystem::create_directories(user);
-    std::filesystem::copy_file(kSRGB, user / "sRGB.icc",
+    std::filesystem::copy_file(kInputsSRGB, user / "sRGB.icc",
                                std::filesystem::copy_options::overwrite_existing);
     const EnvScope dataDirs("XDG_DATA_DIRS", shared.string());
     const std::string chart = (VhTestFolder() / "chart.txt").string();
@@ -124,7 +124,7 @@ TEST(AmbrixProfilerInputsTest, ProfilePathsAndTheColourFolders)
         bool trafo;
     };
     const Row rows[] = {
-        {"absolute path", kSRGB.string(), 0, true, true},
+        {"absolute path", kInputsSRGB.string(), 0, true, true},
         {"bare name in the user's folder", "sRGB.icc", 0, true, true},
         {"bare name in the shared folder", "SharedOnly.icc", 0, true, true},
         {"missing profile", "NoSuchProfile.icc", VhFileNotOpen, false, false},
@@ -234,11 +234,11 @@ TEST(AmbrixProfilerInputsTest, MeasurementModelsFromFileAndText)
 
 TEST(AmbrixProfilerInputsTest, SameProfile)
 {
-    VhObjectPtr<VhICCProfile> a(ProfilerInputsReadProfile(kSRGB), true);
-    VhObjectPtr<VhICCProfile> aAgain(ProfilerInputsReadProfile(kSRGB), true);
+    VhObjectPtr<VhICCProfile> a(ProfilerInputsReadProfile(kInputsSRGB), true);
+    VhObjectPtr<VhICCProfile> aAgain(ProfilerInputsReadProfile(kInputsSRGB), true);
     VhObjectPtr<VhICCProfile> b(ProfilerInputsReadProfile(kAdobe), true);
     b->SetDescriptionTag("Untitled.icc");
-    VhObjectPtr<VhICCProfile> c(ProfilerInputsReadProfile(kSRGB), true);
+    VhObjectPtr<VhICCProfile> c(ProfilerInputsReadProfile(kInputsSRGB), true);
     c->SetDescriptionTag("Untitled.icc");
     c->GetHeader().renderingIntent = 1;
     VhObjectPtr<VhICCProfile> bSameName(ProfilerInputsReadProfile(kAdobe), true);
@@ -417,7 +417,7 @@ TEST(AmbrixProfilerInputsTest, ImportOptionsFromSettingsFile)
     // A profile without stored settings (a display profile has no separation either) gives its
     // colour spaces and keeps the rest.
     const int32_t count = profiler.GetOptions().GetCount();
-    EXPECT_EQ(VhErrorCodeOf([&] { profiler.ImportOptions(VhFileSpec(kSRGB.c_str())); }), 0);
+    EXPECT_EQ(VhErrorCodeOf([&] { profiler.ImportOptions(VhFileSpec(kInputsSRGB.c_str())); }), 0);
     EXPECT_EQ(profiler.GetOptions().GetCount(), count + 2);
     EXPECT_EQ(VhTestStr(profiler.GetOption("SrcType", "")),
               VhTestStr(VhColorTypeName(VhColorTypeRGB)));
@@ -434,7 +434,7 @@ TEST(AmbrixProfilerInputsTest, MixProfile)
 {
     AmbrixMixProfiler profiler;
     EXPECT_EQ(profiler.GetMixTrafo(), nullptr);
-    profiler.SetMixProfile(VhFileSpec(kSRGB.c_str()));
+    profiler.SetMixProfile(VhFileSpec(kInputsSRGB.c_str()));
     VhObjectPtr<VhTrafo> first(profiler.GetMixTrafo());
     ASSERT_NE(first.Get(), nullptr);
     EXPECT_EQ(first->GetSrcType(), VhColorTypeRGB);

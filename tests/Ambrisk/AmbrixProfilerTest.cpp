@@ -192,22 +192,13 @@ TEST(AmbrixProfilerTest, FailedComputationWritesNoTime)
 
 TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
 {
-    const char* types[] = {"Monitor",
-                           "Adaptation",
-                           "ChromaCorrection",
-                           "Correction",
-                           "DeviceLink",
+    const char* types[] = {"DeviceLink",
                            "DirectLink",
                            "OptimizeDeviceLink",
                            "OptimizeColors",
-                           "NamedColors",
-                           "TestchartColors",
                            "MergeDeviceLink",
                            "InkLimitDeviceLink",
-                           "InkSplitDeviceLink",
-                           "LinearizationDeviceLink",
-                           "PreviewProfile",
-                           "EditProfile"};
+                           "InkSplitDeviceLink"};
     for (const char* type : types)
     {
         SCOPED_TRACE(type);
