@@ -1,0 +1,63 @@
+#pragma once
+
+#include "VhDocWriter.h"
+#include "VhPsoAnalysisBase.h"
+#include "VhToneValueCurves.h"
+
+#include <vector>
+
+// The analysis of a print run: colour-value and tone-value measurements of the sheets, judged
+// against the reference wedge's aims. Its report has the institute's logo above every page and
+// the evaluation date, company, printing unit and page number below.
+class VhPsoPrintAnalysis : public VhPsoAnalysisBase, public VhDocWriterCallback
+{
+public:
+    static constexpr int32_t VariationLimitCount = 8;
+
+    explicit VhPsoPrintAnalysis(const VhFileSpec& reportFile);
+
+    // settings: "CdvPath", "TviPath", "RefWedge", "DataPath".
+    bool Load(const VhString& settings, const VhRefArray<VhTestWedge>& references) override;
+    void WriteReport() override;
+    // Headers are the sheet numbers; range [start, count].
+    bool WriteHeaderRow(const std::vector<int32_t>& range, const std::vector<VhString>& headers,
+                        const VhString& firstCell, const VhString& lastCell) override;
+    // Errors of the file or the reference leave the aim values empty.
+    void UseFileReference(const VhFileSpec& file, const VhRefArray<VhTestWedge>& references,
+                          VhDataBase& settings) override;
+
+    void LoadColorValueFiles(const std::vector<VhFileSpec>& files);
+    void LoadToneValueFiles(const std::vector<VhFileSpec>& files);
+    // The optimum, maximum and minimum increase of each channel from "TVI_<channel>" or "TVI".
+    void LoadToneValueAims(const VhDataBase& referenceSettings);
+
+    void WriteTitlePage();
+
+    // Index 8 or more is VhArgErr.
+    static VhString GetVariationLimitName(int32_t index);
+    static VhPsoLimit GetVariationLimit(int32_t index);
+
+    void BeginPage(VhDocWriter* writer, int32_t page) override;
+    void EndPage(VhDocWriter* writer, int32_t page) override;
+
+    const std::vector<PsoMeasurementRecord>& GetCdvRecords() const { return m_CdvRecords; }
+    const std::vector<PsoMeasurementRecord>& GetTviRecords() const { return m_TviRecords; }
+    const VhPsoSheetCounts& GetCdvSheetFiles() const { return m_CdvSheetFiles; }
+    const VhPsoSheetCounts& GetTviSheetFiles() const { return m_TviSheetFiles; }
+    const VhToneValueCurves& GetTviMaximum() const { return m_TviMaximum; }
+    const VhToneValueCurves& GetTviOptimum() const { return m_TviOptimum; }
+    const VhToneValueCurves& GetTviMinimum() const { return m_TviMinimum; }
+
+private:
+    std::vector<PsoMeasurementRecord> m_TviRecords;
+    std::vector<PsoMeasurementRecord> m_CdvRecords;
+    VhToneValueCurves m_TviMaximum;
+    VhToneValueCurves m_TviOptimum;
+    VhToneValueCurves m_TviMinimum;
+    VhPsoSheetCounts m_CdvSheetFiles;
+    VhPsoSheetCounts m_TviSheetFiles;
+};
+
+// The institute's logo ("brel-logo.tif" in the program folder) at half its pixel size, 40 points
+// above the current line; nothing when the file is missing or unreadable.
+void VhPsoDrawLogo(VhDocWriter* writer);
