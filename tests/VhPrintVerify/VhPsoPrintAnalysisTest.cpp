@@ -1,0 +1,267 @@
+#include "VhPsoPrintAnalysis.h"
+
+#include "VhColors.h"
+#include "VhTestSupport.h"
+
+#include "VhPsoTestRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr const char* kPrintTestReference = "FOGRA29 wedge";
+constexpr const char* kPrintTestAim = "3 0 50 100 0 14 0\n3 0 50 100 0 18 0\n3 0 50 100 0 10 0";
+
+struct PrintRunFolders
+{
+    fs::path cdv;
+    fs::path tvi;
+};
+
+// The generated run: measured Lab = the wedge's Lab + the run's offsets.
+PrintRunFolders WriteGeneratedRun(const fs::path& root, const char* reference)
+{
+    const PrintRunFolders folders{root / "CDV", root / "TVI"};
+    const VhMatrix device = VhPsoTestRun::WedgeDevice();
+    const VhMatrix lab = VhPsoTestRun::WedgeLab();
+    for (const VhPsoTestRun::RunFile& file : VhPsoTestRun::GeneratedRun())
+    {
+        VhMatrix measured = lab;
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t c = 0; c < lab.GetCols(); ++c) measured(r, c) += file.offsets(r, c);
+        VhPsoTestRun::WriteMeasurementFile(folders.cdv / (file.name + ".txt"), device, measured,
+                                           reference);
+        VhWriteTestFile(folders.tvi / (file.name + ".txt"), file.tviText);
+    }
+    return folders;
+}
+
+VhString PrintSettings(const PrintRunFolders& folders, const char* refWedge)
+{
+    VhDataBase settings;
+    settings.SetString("CdvPath", folders.cdv.string().c_str());
+    settings.SetString("TviPath", folders.tvi.string().c_str());
+    settings.SetString("RefWedge", refWedge);
+    settings.SetString("DataPath", folders.cdv.parent_path().string().c_str());
+    return settings.ToText();
+}
+
+struct FileNumberRow
+{
+    const char* name;
+    int32_t p;
+    int32_t s;
+};
+
+TEST(VhPsoPrintAnalysis, FileNamesGiveTheirPageAndSheetNumbers)
+{
+    const std::vector<FileNumberRow> rows = {
+        {"Job12_P2_S0034", 2, 34}, {"Run_S5[b]", -1, 5},      {"P1_S2", 1, 2},
+        {"S3_P4_S7", 4, 7},        {"Run_[P9]_S1", -1, 1},     {"PSO_Print", -1, -1},
+        {"Run", -1, -1},           {"p3_s4", -1, -1},          {"Run_P12[a]_S1[b]", 12, 1},
+        {"Run_P_S", -1, -1},
+    };
+    for (const FileNumberRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhPsoFileNumbers numbers = VhPsoParseFileNumbers(row.name);
+        EXPECT_EQ(numbers.p, row.p);
+        EXPECT_EQ(numbers.s, row.s);
+    }
+}
+
+TEST(VhPsoPrintAnalysis, MeasurementFoldersListInNaturalOrder)
+{
+    const fs::path folder = VhTestFolder();
+    for (const char* name : {"run_P1_S10.txt", "Run_P1_S9.txt", "Run_P1_S1.txt", "RUN_P2_S9.txt"})
+        VhWriteTestFile(folder / name, "x");
+    fs::create_directory(folder / "Sub_S0");
+    std::vector<std::string> names;
+    for (const VhFileSpec& file : VhPsoListMeasurementFolder(VhFileSpec(folder.string().c_str())))
+        names.push_back(file.GetFileName().CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"Run_P1_S1.txt", "Run_P1_S9.txt", "run_P1_S10.txt",
+                                               "RUN_P2_S9.txt"}));
+}
+
+TEST(VhPsoPrintAnalysis, LoadsTheRunAgainstTheNamedReference)
+{
+    const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), nullptr);
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+
+    // Sorted by name, digits as numbers, the sheets first appear as 3, 12, 40.
+    const VhPsoSheetCounts expectedSheets = {{3, 2}, {12, 3}, {40, 1}};
+    EXPECT_EQ(analysis.GetCdvSheetFiles(), expectedSheets);
+    EXPECT_EQ(analysis.GetTviSheetFiles(), expectedSheets);
+    EXPECT_EQ(analysis.GetCdvSheetCount(), 3);
+    EXPECT_EQ(analysis.GetMaxPrintNumber(), 3);
+    EXPECT_EQ(analysis.GetReferenceName(), VhString(kPrintTestReference));
+
+    // The model of the wedge evaluated at the wedge's own patches gives back its Lab.
+    const VhMatrix lab = VhPsoTestRun::WedgeLab();
+    const VhMatrix& aims = analysis.GetAimValues();
+    ASSERT_EQ(aims.GetRows(), 3);
+    ASSERT_EQ(aims.GetCols(), lab.GetCols());
+    for (int32_t c = 0; c < lab.GetCols(); ++c)
+        for (int32_t r = 0; r < 3; ++r) EXPECT_NEAR(aims(r, c), lab(r, c), 0.05) << c;
+
+    const auto run = VhPsoTestRun::GeneratedRun();
+    ASSERT_EQ(analysis.GetCdvRecords().size(), run.size());
+    const PsoMeasurementRecord& first = analysis.GetCdvRecords().front();
+    EXPECT_EQ(std::string(first.name.CStr()), "Run_P1_S3");
+    EXPECT_EQ(first.first, 1);
+    EXPECT_EQ(first.second, 3);
+    EXPECT_EQ(std::string(analysis.GetCdvRecords().back().name.CStr()), "Run_P3_S12");
+    for (const PsoMeasurementRecord& record : analysis.GetCdvRecords())
+    {
+        SCOPED_TRACE(record.name.CStr());
+        EXPECT_EQ(record.values.GetType(), VhColorTypeLab);
+        const auto source = std::find_if(run.begin(), run.end(), [&record](const auto& f)
+                                         { return f.name == record.name.CStr(); });
+        ASSERT_NE(source, run.end());
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t c = 0; c < lab.GetCols(); ++c)
+                EXPECT_NEAR(record.values(r, c), lab(r, c) + source->offsets(r, c), 1e-4);
+    }
+
+    // Every tone-value file is read whatever its layout and line ends.
+    ASSERT_EQ(analysis.GetTviRecords().size(), run.size());
+    for (const PsoMeasurementRecord& record : analysis.GetTviRecords())
+    {
+        SCOPED_TRACE(record.name.CStr());
+        EXPECT_EQ(record.values.GetRows(), 11);
+        EXPECT_EQ(record.values.GetCols(), 5);
+        EXPECT_DOUBLE_EQ(record.values(5, 0), 50);
+    }
+}
+
+TEST(VhPsoPrintAnalysis, ToneValueAimsRaiseTheBlackMaximumAtMidTones)
+{
+    const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), nullptr);
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+    struct AimRow
+    {
+        const char* name;
+        const VhToneValueCurves& curves;
+        int32_t channel;
+        double nominal;
+        double expected;
+    };
+    const std::vector<AimRow> rows = {
+        {"cyan optimum at 50", analysis.GetTviOptimum(), 0, 50, 14},
+        {"cyan maximum at 50", analysis.GetTviMaximum(), 0, 50, 18},
+        {"black maximum at 50", analysis.GetTviMaximum(), 3, 50, 21},
+        {"black maximum at 0", analysis.GetTviMaximum(), 3, 0, 0},
+        {"black maximum at 100", analysis.GetTviMaximum(), 3, 100, 0},
+        {"black minimum at 50", analysis.GetTviMinimum(), 3, 50, 10},
+    };
+    for (const AimRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(row.curves.GetTVI(row.channel, row.nominal), row.expected, 0.01);
+    }
+    EXPECT_EQ(analysis.GetTviMaximum().GetChannelCount(), 4);
+}
+
+TEST(VhPsoPrintAnalysis, TheFilesReferenceIsUsedWhenNoneIsNamed)
+{
+    const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), kPrintTestReference);
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, nullptr);
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, ""), catalogue));
+    EXPECT_EQ(analysis.GetReferenceName(), VhString(kPrintTestReference));
+    EXPECT_EQ(analysis.GetAimValues().GetCols(), 24);
+    // Without aim texts no channel has tone-value limits.
+    EXPECT_FALSE(analysis.GetTviMaximum().HasData());
+}
+
+TEST(VhPsoPrintAnalysis, LoadFailsOrThrowsOnBadRuns)
+{
+    const fs::path root = VhTestFolder();
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    const VhFileSpec report((root / "report.pdf").string().c_str());
+    {
+        SCOPED_TRACE("no folders");
+        VhPsoPrintAnalysis analysis(report);
+        EXPECT_FALSE(analysis.Load(PrintSettings({"", ""}, kPrintTestReference), catalogue));
+    }
+    const PrintRunFolders folders = WriteGeneratedRun(root / "run", nullptr);
+    {
+        SCOPED_TRACE("unknown reference");
+        VhPsoPrintAnalysis analysis(report);
+        EXPECT_FALSE(analysis.Load(PrintSettings(folders, "Unknown"), catalogue));
+    }
+    {
+        SCOPED_TRACE("file without reference keyword");
+        VhPsoPrintAnalysis analysis(report);
+        EXPECT_FALSE(analysis.Load(PrintSettings(folders, ""), catalogue));
+    }
+    {
+        SCOPED_TRACE("unreadable tone-value file names its file");
+        VhWriteTestFile(folders.tvi / "Run_P9_S99.txt", "TVI;25;50\n");
+        VhPsoPrintAnalysis analysis(report);
+        const VhError error =
+            VhErrorOf([&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
+        EXPECT_EQ(error.GetCode(), VhFormatErr);
+        const std::string expected =
+            "File " + (folders.tvi / "Run_P9_S99.txt").string() + " (Number 6)";
+        EXPECT_EQ(std::string(error.GetText()), expected);
+        fs::remove(folders.tvi / "Run_P9_S99.txt");
+    }
+    {
+        SCOPED_TRACE("wedges of different sizes");
+        VhMatrix device = VhPsoTestRun::WedgeDevice();
+        VhMatrix lab = VhPsoTestRun::WedgeLab();
+        device.RemoveColumn(23);
+        lab.RemoveColumn(23);
+        VhPsoTestRun::WriteMeasurementFile(folders.cdv / "Run_P4_S40.txt", device, lab, nullptr);
+        VhPsoPrintAnalysis analysis(report);
+        const VhError error =
+            VhErrorOf([&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
+        EXPECT_EQ(error.GetCode(), VhUnexpectedErr);
+        EXPECT_STREQ(error.GetText(), "WedgeDimMismatch");
+        fs::remove(folders.cdv / "Run_P4_S40.txt");
+    }
+    {
+        SCOPED_TRACE("unreadable colour file names its file");
+        VhWriteTestFile(folders.cdv / "Run_P0_S1.txt", "CGATS.17\nBEGIN_DATA\n");
+        VhPsoPrintAnalysis analysis(report);
+        const VhError error =
+            VhErrorOf([&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
+        EXPECT_NE(error.GetCode(), 0);
+        const std::string expected =
+            "File " + (folders.cdv / "Run_P0_S1.txt").string() + " (Number 0)";
+        EXPECT_EQ(std::string(error.GetText()), expected);
+    }
+}
+
+TEST(VhPsoPrintAnalysis, VariationLimitsAreTheFixedTable)
+{
+    const std::vector<std::pair<const char*, VhPsoLimit>> rows = {
+        {"Variation Cyan", {4, true}},          {"Variation Magenta", {4, true}},
+        {"Variation Yellow", {5, true}},        {"Variation Black", {4, true}},
+        {"Variation Halftones", {4, true}},     {"Variation Grays", {4, true}},
+        {"Variation 68%, value < ", {2, true}}, {"Variation 68%, percent", {68, false}},
+    };
+    for (int32_t i = 0; i < int32_t(rows.size()); ++i)
+    {
+        SCOPED_TRACE(rows[size_t(i)].first);
+        EXPECT_EQ(VhPsoPrintAnalysis::GetVariationLimitName(i), VhString(rows[size_t(i)].first));
+        EXPECT_EQ(VhPsoPrintAnalysis::GetVariationLimit(i).limit, rows[size_t(i)].second.limit);
+        EXPECT_EQ(VhPsoPrintAnalysis::GetVariationLimit(i).isMaximum,
+                  rows[size_t(i)].second.isMaximum);
+    }
+    EXPECT_EQ(VhErrorCodeOf([] { VhPsoPrintAnalysis::GetVariationLimitName(8); }), VhArgErr);
+}
+} // namespace
