@@ -156,7 +156,8 @@ void VhPsoProofAnalysis::WriteReport()
 
     // A proof the evaluator rejects keeps no number: its cells show "--".
     const int32_t proofs = int32_t(m_ProofRecords.size());
-    std::vector<VhVector> rowValues(kProofReportRowCount, VhVector(proofs));
+    std::vector<VhVector> rowValues;
+    for (size_t r = 0; r < kProofReportRowCount; ++r) rowValues.emplace_back(proofs);
     std::vector<VhString> names;
     std::vector<VhMatrix> measured;
     for (int32_t i = 0; i < proofs; ++i)

@@ -35,6 +35,7 @@ PrintRunFolders WriteGeneratedRun(const fs::path& root, const char* reference)
     for (const VhPsoTestRun::RunFile& file : VhPsoTestRun::GeneratedRun())
     {
         VhMatrix measured = lab;
+        measured.Unshare();
         for (int32_t r = 0; r < 3; ++r)
             for (int32_t c = 0; c < lab.GetCols(); ++c) measured(r, c) += file.offsets(r, c);
         VhPsoTestRun::WriteMeasurementFile(folders.cdv / (file.name + ".txt"), device, measured,
