@@ -1,0 +1,246 @@
+#include "VhPsoAnalysis.h"
+
+#include "PDFFilterFactory.h"
+#include "VhGlobalData.h"
+#include "VhPsoPrintAnalysis.h"
+#include "VhPsoProofAnalysis.h"
+#include "VhSystem.h"
+#include "VhTestSupport.h"
+
+#include "VhPsoTestRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr const char* kDriverTestReference = "FOGRA29 wedge";
+constexpr const char* kDriverTestAim =
+    "3 0 50 100 0 14 0\n3 0 50 100 0 18 0\n3 0 50 100 0 10 0";
+
+// Holds the clock at 5 March 2024, 09:07:03 and records the shell's open requests.
+class PsoDriverFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VhPsoResetDirNames();
+        PDFInstallFilterHooks();
+        m_OldClock = VhPsoSetClock([] { return VhDateTime(2024, 3, 5, 9, 7, 3); });
+        m_OldLaunch = VhSystem::SetLaunchFunction(
+            [this](const std::vector<std::string>& arguments)
+            {
+                m_Opened.push_back(arguments);
+                return 0;
+            });
+    }
+
+    void TearDown() override
+    {
+        VhSystem::SetLaunchFunction(m_OldLaunch);
+        VhPsoSetClock(m_OldClock);
+        VhGlobalDataSetString("PSODirNameCDV", "");
+        VhGlobalDataSetString("PSODirNameTVI", "");
+        VhPsoResetDirNames();
+    }
+
+    std::vector<std::vector<std::string>> m_Opened;
+
+private:
+    std::function<VhDateTime()> m_OldClock;
+    VhSystem::LaunchFunction m_OldLaunch;
+};
+
+VhString DriverSettings(const fs::path& source, const fs::path& reportDir)
+{
+    VhDataBase settings;
+    settings.SetString("DataSrc", source.string().c_str());
+    settings.SetString("RefWedge", kDriverTestReference);
+    if (!reportDir.empty()) settings.SetString("ReportDir", reportDir.string().c_str());
+    return settings.ToText();
+}
+
+// Colour files of the wedge's own Lab, one per sheet (P1 .. P pages), and tone-value files.
+void WriteDriverRun(const fs::path& source, int32_t sheets, int32_t pages, const char* cdvName,
+                    const char* tviName)
+{
+    const VhMatrix device = VhPsoTestRun::WedgeDevice();
+    const VhMatrix lab = VhPsoTestRun::WedgeLab();
+    const auto run = VhPsoTestRun::GeneratedRun();
+    for (int32_t s = 1; s <= sheets; ++s)
+        for (int32_t p = 1; p <= pages; ++p)
+        {
+            const std::string name = "Run_P" + std::to_string(p) + "_S" + std::to_string(s);
+            VhPsoTestRun::WriteMeasurementFile(source / cdvName / (name + ".txt"), device, lab,
+                                               nullptr);
+            if (tviName)
+                VhWriteTestFile(source / tviName / (name + ".txt"), run.front().tviText);
+        }
+}
+
+std::string PdfText(const fs::path& pdf, int32_t page = 0)
+{
+    const std::string pages =
+        page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    return VhRunCommand("pdftotext -layout" + pages + " " + VhQuoted(pdf) + " -").output;
+}
+
+// The uncompressed content streams as qpdf writes them, where text strings are literal.
+std::string PdfContent(const fs::path& pdf)
+{
+    return VhRunCommand("qpdf --qdf --object-streams=disable " + VhQuoted(pdf) + " -").output;
+}
+
+struct DirNameRow
+{
+    const char* name;
+    bool cdv;
+    bool tvi;
+};
+
+TEST_F(PsoDriverFixture, FolderNamesAreComparedExactly)
+{
+    const std::vector<DirNameRow> rows = {
+        {"CDV", true, false},  {"Werte", true, false}, {"Proof", true, false},
+        {"TVI", false, true},  {"Dichte", false, true}, {"cdv", false, false},
+        {"Tvi", false, false}, {"CDV ", false, false},  {"Colour", false, false},
+    };
+    for (const DirNameRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhIsPsoCdvDirName(row.name), row.cdv);
+        EXPECT_EQ(VhIsPsoTviDirName(row.name), row.tvi);
+    }
+    VhPsoResetDirNames();
+    VhGlobalDataSetString("PSODirNameCDV", "cdv");
+    VhGlobalDataSetString("PSODirNameTVI", "Tvi");
+    EXPECT_TRUE(VhIsPsoCdvDirName("cdv"));
+    EXPECT_TRUE(VhIsPsoTviDirName("Tvi"));
+    EXPECT_FALSE(VhIsPsoCdvDirName("Cdv"));
+    EXPECT_TRUE(VhIsPsoCdvDirName("CDV"));
+}
+
+struct DriverErrorRow
+{
+    const char* name;
+    std::vector<const char*> folders;
+    bool proof;
+    const char* message;
+};
+
+TEST_F(PsoDriverFixture, MissingFoldersNameTheDataSource)
+{
+    const std::vector<DriverErrorRow> rows = {
+        {"empty source", {}, false, "Missing source data!"},
+        {"empty source, proof", {}, true, "Missing source data!"},
+        {"no colour folder", {"cdv", "TVI"}, false, "Missing CDV directory!"},
+        {"no colour folder, proof", {"TVI", "Other"}, true, "Missing CDV directory!"},
+        {"proof folder for a print run", {"Proof"}, false, "Missing TVI directory!"},
+        {"tone values in other case", {"CDV", "tvi"}, false, "Missing TVI directory!"},
+    };
+    const auto catalogue = VhPsoTestRun::Catalogue(kDriverTestReference, kDriverTestAim);
+    int32_t n = 0;
+    for (const DriverErrorRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path source = VhTestFolder() / ("source" + std::to_string(n++));
+        fs::create_directories(source);
+        for (const char* folder : row.folders) fs::create_directories(source / folder);
+        VhPsoAnalysis driver;
+        const VhError error = VhErrorOf(
+            [&] { driver.Run(DriverSettings(source, VhTestFolder()), catalogue, row.proof); });
+        EXPECT_EQ(error.GetCode(), VhArgErr);
+        EXPECT_EQ(std::string(error.GetText()), std::string(row.message) + "\n" + source.string());
+        EXPECT_TRUE(driver.GetAnalyses().empty());
+    }
+}
+
+TEST_F(PsoDriverFixture, AProofFolderAloneServesAProofRun)
+{
+    const fs::path source = VhTestFolder() / "source";
+    fs::create_directories(source / "Proof");
+    VhPsoAnalysis driver;
+    // The folder is found; without files the load reports false and no report is written.
+    EXPECT_FALSE(driver.Run(DriverSettings(source, VhTestFolder()),
+                            VhPsoTestRun::Catalogue(kDriverTestReference, nullptr), true));
+    ASSERT_EQ(driver.GetAnalyses().size(), 1u);
+    EXPECT_EQ(driver.GetAnalyses().front()->GetAnalysisKind(), VhPsoAnalysisBase::KindProof);
+}
+
+TEST_F(PsoDriverFixture, TheLastColourFolderByNameWins)
+{
+    const fs::path source = VhTestFolder() / "source";
+    WriteDriverRun(source, 2, 1, "Werte", "TVI");
+    fs::create_directories(source / "CDV");
+    VhPsoAnalysis driver;
+    ASSERT_TRUE(driver.Run(DriverSettings(source, VhTestFolder()),
+                           VhPsoTestRun::Catalogue(kDriverTestReference, kDriverTestAim), false));
+    const auto* print = dynamic_cast<VhPsoPrintAnalysis*>(driver.GetAnalyses().front().get());
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->GetCdvRecords().size(), 2u);
+}
+
+TEST_F(PsoDriverFixture, APrintRunBecomesADatedReportThatIsOpenedOnce)
+{
+    const fs::path source = VhTestFolder() / "source";
+    const fs::path reports = VhTestFolder() / "reports";
+    WriteDriverRun(source, 3, 2, "CDV", "TVI");
+    VhPsoAnalysis driver;
+    ASSERT_TRUE(driver.Run(DriverSettings(source, reports),
+                           VhPsoTestRun::Catalogue(kDriverTestReference, kDriverTestAim), false));
+    driver.WriteReports();
+    driver.FinishReports();
+    const fs::path pdf = reports / "PSO" / "PSO-Analysis-Print_20240305_09-07-03.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    ASSERT_EQ(m_Opened.size(), 1u);
+    EXPECT_EQ(m_Opened.front(), (std::vector<std::string>{"xdg-open", pdf.string()}));
+
+    const VhCommandResult check = VhRunCommand("qpdf --check " + VhQuoted(pdf), true);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(VhRunCommand("pdftoppm -r 20 -png " + VhQuoted(pdf) + " " +
+                           VhQuoted(VhTestFolder() / "page"))
+                  .status,
+              0);
+    const std::string text = PdfText(pdf);
+    for (const char* expected :
+         {"PSO Evaluation", "Used reference:", kDriverTestReference, "Brel Evaluation: 2024-03-05",
+          "Requirements ISO 12647-2", "Variation 68%, percent", "68.00", "4.20", "8.00",
+          "For Information Purposes only!", "2.50", "1.50"})
+        EXPECT_TRUE(VhTestContains(text, expected)) << expected << "\n" << text;
+    // pdftotext closes up the centred page number; the content stream keeps it as written.
+    EXPECT_TRUE(VhTestContains(PdfContent(pdf), "(- 1 -)"));
+}
+
+TEST_F(PsoDriverFixture, FortyEightSheetsBreakAfterFortySeven)
+{
+    const fs::path source = VhTestFolder() / "source";
+    WriteDriverRun(source, 48, 1, "CDV", "TVI");
+    VhPsoAnalysis driver;
+    ASSERT_TRUE(driver.Run(DriverSettings(source, VhTestFolder()),
+                           VhPsoTestRun::Catalogue(kDriverTestReference, kDriverTestAim), false));
+    driver.WriteReports();
+    driver.FinishReports();
+    const fs::path pdf = VhTestFolder() / "PSO" / "PSO-Analysis-Print_20240305_09-07-03.pdf";
+    const std::string first = PdfText(pdf, 1);
+    const std::string second = PdfText(pdf, 2);
+    EXPECT_TRUE(VhTestContains(first, "Sheet"));
+    EXPECT_TRUE(VhTestContains(first, " 47 "));
+    EXPECT_FALSE(VhTestContains(first, " 48 "));
+    EXPECT_TRUE(VhTestContains(second, " 48 "));
+    EXPECT_FALSE(VhTestContains(second, "Sheet"));
+    EXPECT_TRUE(VhTestContains(PdfContent(pdf), "(- 2 -)"));
+}
+
+TEST_F(PsoDriverFixture, ReportNamesCarryDateAndTime)
+{
+    EXPECT_EQ(VhPsoReportFileName("PSO-Analysis-Proof", VhDateTime(2024, 12, 31, 23, 59, 58)),
+              VhString("PSO-Analysis-Proof_20241231_23-59-58.pdf"));
+    EXPECT_EQ(VhPsoReportFileName("PSO-Analysis-Print", VhDateTime(2024, 3, 5, 9, 7, 3)),
+              VhString("PSO-Analysis-Print_20240305_09-07-03.pdf"));
+}
+} // namespace
