@@ -298,8 +298,10 @@ void VhPsoAnalysisBase::WriteSolidToneTable(const std::vector<VhMatrix>& measure
     w->SetOption("Bold", "0");
     w->SaveState();
 
+    // A measurement of another wedge has no patch to pair with the solids; it stays out.
     VhRefArray<VhMatrix> files;
-    for (const VhMatrix& m : measured) files.Append(m);
+    for (const VhMatrix& m : measured)
+        if (m.GetCols() == m_DeviceValues.GetCols() && m.GetRows() >= 3) files.Append(m);
     const VhMatrix average =
         files.GetCount() > 0 ? VhAveraging(0).AverageMatrices(files) : VhMatrix();
     const auto writeColumn = [w](const VhMatrix& m, int32_t patch)

@@ -1,0 +1,149 @@
+#include "VhPsoProofAnalysis.h"
+
+#include "PDFFilterFactory.h"
+#include "VhStatistics.h"
+#include "VhSystem.h"
+#include "VhTestSupport.h"
+
+#include "VhPsoTestRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr const char* kProofTestReference = "FOGRA29 proof wedge";
+
+struct ProofHeaderRow
+{
+    const char* name;
+    const char* header;
+};
+
+TEST(VhPsoProofAnalysis, ColumnHeadersPutTheLastTwoTokensOnTheirOwnLine)
+{
+    const std::vector<ProofHeaderRow> rows = {
+        {"2024-03-05_Proof_S1", "2024-03-05\nProof S1"},
+        {"Proof_S1", ""},
+        {"S1", ""},
+        {"Job 12.Proof;Press_S3", "Job 12 Proof\nPress S3"},
+        {"ProofWithALongName_Proof_S2", "ProofWithA LongName\nProof S2"},
+        {"__a__b__c__", "a\nb c"},
+    };
+    for (const ProofHeaderRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(std::string(VhPsoProofAnalysis::ProofHeaderText(row.name).CStr()), row.header);
+    }
+}
+
+// The numbers of the report lines that begin with the label, in order.
+std::vector<double> ProofRowValues(const std::string& text, const std::string& label)
+{
+    std::vector<double> values;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t at = line.find(label);
+        if (at == std::string::npos) continue;
+        std::istringstream rest(line.substr(at + label.size()));
+        std::string token;
+        while (rest >> token) values.push_back(token == "--" ? NAN : std::stod(token));
+    }
+    return values;
+}
+
+double ProofDeltaE(const VhMatrix& a, const VhMatrix& b, int32_t patch)
+{
+    return std::hypot(a(0, patch) - b(0, patch), a(1, patch) - b(1, patch),
+                      a(2, patch) - b(2, patch));
+}
+
+TEST(VhPsoProofAnalysis, SevenProofsMakeBlocksOfSixAndOneWithTheirMean)
+{
+    PDFInstallFilterHooks();
+    const VhSystem::LaunchFunction oldLaunch =
+        VhSystem::SetLaunchFunction([](const std::vector<std::string>&) { return 0; });
+    const fs::path folder = VhTestFolder() / "Proof";
+    const VhMatrix device = VhPsoTestRun::WedgeDevice();
+    const VhMatrix lab = VhPsoTestRun::WedgeLab();
+    const auto run = VhPsoTestRun::GeneratedRun();
+    constexpr int32_t proofs = 7;
+    for (int32_t i = 0; i < proofs; ++i)
+    {
+        VhMatrix measured = lab;
+        measured.Unshare();
+        const VhMatrix& offsets = run[size_t(i) % run.size()].offsets;
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t c = 0; c < lab.GetCols(); ++c)
+                measured(r, c) += offsets(r, c) * (1 + 0.1 * i);
+        VhPsoTestRun::WriteMeasurementFile(
+            folder / ("2024-03-05_Proof_S" + std::to_string(i + 1) + ".txt"), device, measured,
+            kProofTestReference);
+    }
+    // A proof of another wedge cannot be evaluated: its column shows no numbers.
+    VhMatrix shortDevice = device, shortLab = lab;
+    shortDevice.RemoveColumn(0);
+    shortLab.RemoveColumn(0);
+    VhPsoTestRun::WriteMeasurementFile(folder / "2024-03-05_Proof_S8.txt", shortDevice, shortLab,
+                                       kProofTestReference);
+
+    const fs::path pdf = VhTestFolder() / "proof.pdf";
+    VhPsoProofAnalysis analysis(VhFileSpec(pdf.string().c_str()));
+    VhDataBase settings;
+    settings.SetString("ProofPath", folder.string().c_str());
+    ASSERT_TRUE(
+        analysis.Load(settings.ToText(), VhPsoTestRun::Catalogue(kProofTestReference, nullptr)));
+    ASSERT_EQ(analysis.GetProofRecords().size(), size_t(proofs + 1));
+    analysis.WriteReport();
+    analysis.Finish();
+    VhSystem::SetLaunchFunction(oldLaunch);
+
+    const VhCommandResult check = VhRunCommand("qpdf --check " + VhQuoted(pdf), true);
+    EXPECT_EQ(check.status, 0) << check.output;
+    const std::string text = VhRunCommand("pdftotext -layout " + VhQuoted(pdf) + " -").output;
+    for (const char* expected : {"Remeasurement of Proofs", "Requirements ISO 12647-7", "Mean",
+                                 "Proof S1", "Proof S8", "Aim Values", "Solid Tone"})
+        EXPECT_TRUE(VhTestContains(text, expected)) << expected << "\n" << text;
+
+    // The paper and the largest colour difference of each proof, from the aims read back.
+    const VhMatrix& aims = analysis.GetAimValues();
+    std::vector<double> paper, maximum;
+    for (int32_t i = 0; i < proofs; ++i)
+    {
+        const VhMatrix& values = analysis.GetProofRecords()[size_t(i)].values;
+        paper.push_back(ProofDeltaE(values, aims, 7));
+        double largest = 0;
+        for (int32_t c = 0; c < aims.GetCols(); ++c)
+            largest = std::max(largest, ProofDeltaE(values, aims, c));
+        maximum.push_back(largest);
+    }
+    struct ProofRowCheck
+    {
+        const char* label;
+        const std::vector<double>& expected;
+    };
+    for (const ProofRowCheck& row : {ProofRowCheck{"Paper Deviation dE", paper},
+                                     ProofRowCheck{"Maximum dE", maximum}})
+    {
+        SCOPED_TRACE(row.label);
+        const std::vector<double> printed = ProofRowValues(text, row.label);
+        // Six proofs, then the last two with the mean over the seven evaluated ones.
+        ASSERT_EQ(printed.size(), size_t(proofs + 2));
+        for (int32_t i = 0; i < proofs; ++i) EXPECT_NEAR(printed[size_t(i)], row.expected[size_t(i)], 0.0051);
+        EXPECT_TRUE(std::isnan(printed[size_t(proofs)]));
+        const double mean =
+            VhClippedAverage(VhVector(proofs, 0, row.expected.data()));
+        EXPECT_NEAR(printed[size_t(proofs + 1)], mean, 0.0051);
+    }
+}
+} // namespace
