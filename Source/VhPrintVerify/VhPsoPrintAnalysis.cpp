@@ -276,6 +276,8 @@ void VhPsoPrintAnalysis::EndPage(VhDocWriter* writer, int32_t page)
 void VhPsoPrintAnalysis::WriteReport()
 {
     WriteTitlePage();
+    WriteTVIEvaluation();
+    WriteTVITable(m_TviMaximum, m_TviOptimum, m_TviMinimum);
 }
 
 void VhPsoPrintAnalysis::WriteTitlePage()

@@ -32,6 +32,14 @@ public:
     void LoadToneValueAims(const VhDataBase& referenceSettings);
 
     void WriteTitlePage();
+    // The 50 % tone value increase of every channel over the run against the fixed tolerances.
+    void WriteTVIEvaluation();
+    // Per channel and sheet the averaged increase of each patch, then the reference's curves.
+    void WriteTVITable(const VhToneValueCurves& maximum, const VhToneValueCurves& optimum,
+                       const VhToneValueCurves& minimum);
+    // The clipped average of the channel's column over the sheet's tone-value files; empty when
+    // the sheet has none.
+    VhVector SheetCurve(int32_t channel, int32_t sheet) const;
 
     // Index 8 or more is VhArgErr.
     static VhString GetVariationLimitName(int32_t index);
@@ -57,6 +65,19 @@ private:
     VhPsoSheetCounts m_CdvSheetFiles;
     VhPsoSheetCounts m_TviSheetFiles;
 };
+
+// Statistics of a channel's 50 % tone value increase over a run: clipped mean, extremes,
+// population standard deviation and the clipped average of the squared differences from the
+// clipped mean (the variation, no root taken). All 0 without values.
+struct VhPsoToneValueStatistics
+{
+    double mean = 0;
+    double minimum = 0;
+    double maximum = 0;
+    double deviation = 0;
+    double variation = 0;
+};
+VhPsoToneValueStatistics VhPsoComputeToneValueStatistics(const std::vector<double>& values);
 
 // The institute's logo ("brel-logo.tif" in the program folder) at half its pixel size, 40 points
 // above the current line; nothing when the file is missing or unreadable.

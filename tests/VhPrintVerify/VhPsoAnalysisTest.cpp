@@ -212,6 +212,12 @@ TEST_F(PsoDriverFixture, APrintRunBecomesADatedReportThatIsOpenedOnce)
           "Requirements ISO 12647-2", "Variation 68%, percent", "68.00", "4.20", "8.00",
           "For Information Purposes only!", "2.50", "1.50"})
         EXPECT_TRUE(VhTestContains(text, expected)) << expected << "\n" << text;
+    for (const char* expected :
+         {"Tone Value Increase at 50% TVI", "Standard Deviation of Variation at 50% TVI",
+          "Variation at 50% TVI", "Spread CMY", "TVI Curves", "Print Run (Cyan)",
+          "Print Run (Black)", "Max. Tolerance", "Min. Tolerance", "Optimum"})
+        EXPECT_TRUE(VhTestContains(text, expected)) << expected;
+    EXPECT_FALSE(VhTestContains(text, "Warning, no"));
     // pdftotext closes up the centred page number; the content stream keeps it as written.
     EXPECT_TRUE(VhTestContains(PdfContent(pdf), "(- 1 -)"));
 }
@@ -234,6 +240,41 @@ TEST_F(PsoDriverFixture, FortyEightSheetsBreakAfterFortySeven)
     EXPECT_TRUE(VhTestContains(second, " 48 "));
     EXPECT_FALSE(VhTestContains(second, "Sheet"));
     EXPECT_TRUE(VhTestContains(PdfContent(pdf), "(- 2 -)"));
+}
+
+TEST_F(PsoDriverFixture, RunsWithoutAimsOrToneValuesSaySo)
+{
+    const fs::path source = VhTestFolder() / "source";
+    WriteDriverRun(source, 1, 1, "CDV", nullptr);
+    fs::create_directories(source / "TVI");
+    VhPsoAnalysis driver;
+    ASSERT_TRUE(driver.Run(DriverSettings(source, VhTestFolder()),
+                           VhPsoTestRun::Catalogue(kDriverTestReference, nullptr), false));
+    driver.WriteReports();
+    driver.FinishReports();
+    const fs::path pdf = VhTestFolder() / "PSO" / "PSO-Analysis-Print_20240305_09-07-03.pdf";
+    EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+    const std::string text = PdfText(pdf);
+    EXPECT_TRUE(VhTestContains(text, "No tone-value measurements in this print run."));
+    EXPECT_FALSE(VhTestContains(text, "TVI Curves"));
+}
+
+TEST_F(PsoDriverFixture, MissingAimsAreWarnedAboutAndShownAsDashes)
+{
+    const fs::path source = VhTestFolder() / "source";
+    WriteDriverRun(source, 2, 1, "CDV", "TVI");
+    VhPsoAnalysis driver;
+    ASSERT_TRUE(driver.Run(DriverSettings(source, VhTestFolder()),
+                           VhPsoTestRun::Catalogue(kDriverTestReference, nullptr), false));
+    driver.WriteReports();
+    driver.FinishReports();
+    const std::string text =
+        PdfText(VhTestFolder() / "PSO" / "PSO-Analysis-Print_20240305_09-07-03.pdf");
+    for (const char* expected : {"Warning, no minimum values for the TVI found in the reference!",
+                                 "Warning, no optimum values for the TVI found in the reference!",
+                                 "Warning, no maximum values for the TVI found in the reference!",
+                                 "Parts of the TVI evaluation might be missing!", "--"})
+        EXPECT_TRUE(VhTestContains(text, expected)) << expected;
 }
 
 TEST_F(PsoDriverFixture, ReportNamesCarryDateAndTime)

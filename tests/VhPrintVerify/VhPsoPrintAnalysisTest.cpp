@@ -266,3 +266,52 @@ TEST(VhPsoPrintAnalysis, VariationLimitsAreTheFixedTable)
     EXPECT_EQ(VhErrorCodeOf([] { VhPsoPrintAnalysis::GetVariationLimitName(8); }), VhArgErr);
 }
 } // namespace
+
+namespace
+{
+struct ToneStatisticsRow
+{
+    const char* name;
+    std::vector<double> values;
+    VhPsoToneValueStatistics expected;
+};
+
+TEST(VhPsoPrintAnalysis, MidToneStatisticsClipTheExtremes)
+{
+    const std::vector<ToneStatisticsRow> rows = {
+        {"none", {}, {0, 0, 0, 0, 0}},
+        {"one", {17.5}, {17.5, 17.5, 17.5, 0, 0}},
+        {"two", {14, 16}, {15, 14, 16, 1, 1}},
+        // Squared differences from 16: 4, 1, 0, 1, 196; the population deviation about 18.4.
+        {"five with an outlier", {14, 15, 16, 17, 30}, {16, 14, 30, std::sqrt(34.64), 2}},
+    };
+    for (const ToneStatisticsRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhPsoToneValueStatistics s = VhPsoComputeToneValueStatistics(row.values);
+        EXPECT_NEAR(s.mean, row.expected.mean, 1e-9);
+        EXPECT_NEAR(s.minimum, row.expected.minimum, 1e-9);
+        EXPECT_NEAR(s.maximum, row.expected.maximum, 1e-9);
+        EXPECT_NEAR(s.deviation, row.expected.deviation, 1e-9);
+        EXPECT_NEAR(s.variation, row.expected.variation, 1e-9);
+    }
+    EXPECT_EQ(VhString::Format("%7.2f", VhPsoComputeToneValueStatistics({14, 15, 16, 17, 30}).deviation),
+              VhString("   5.89"));
+}
+
+TEST(VhPsoPrintAnalysis, SheetCurvesAverageTheSheetsFiles)
+{
+    const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), nullptr);
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+    // Sheet 12 has three files: the clipped average of three values is their median.
+    std::vector<double> values;
+    for (const PsoMeasurementRecord& record : analysis.GetTviRecords())
+        if (record.second == 12) values.push_back(record.values(5, 2));
+    ASSERT_EQ(values.size(), 3u);
+    std::sort(values.begin(), values.end());
+    EXPECT_DOUBLE_EQ(analysis.SheetCurve(1, 12)[5], values[1]);
+    EXPECT_EQ(analysis.SheetCurve(1, 99).GetSize(), 0);
+}
+} // namespace
