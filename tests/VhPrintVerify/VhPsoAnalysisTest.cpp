@@ -2,6 +2,8 @@
 
 #include "PDFFilterFactory.h"
 #include "VhGlobalData.h"
+#include "VhModuleMgr.h"
+#include "VhPixMapTiff.h"
 #include "VhPsoPrintAnalysis.h"
 #include "VhPsoProofAnalysis.h"
 #include "VhSystem.h"
@@ -31,6 +33,7 @@ protected:
     {
         VhPsoResetDirNames();
         PDFInstallFilterHooks();
+        VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
         m_OldClock = VhPsoSetClock([] { return VhDateTime(2024, 3, 5, 9, 7, 3); });
         m_OldLaunch = VhSystem::SetLaunchFunction(
             [this](const std::vector<std::string>& arguments)
@@ -218,6 +221,9 @@ TEST_F(PsoDriverFixture, APrintRunBecomesADatedReportThatIsOpenedOnce)
           "Print Run (Black)", "Max. Tolerance", "Min. Tolerance", "Optimum"})
         EXPECT_TRUE(VhTestContains(text, expected)) << expected;
     EXPECT_FALSE(VhTestContains(text, "Warning, no"));
+    // The logo beside the program heads the title page and every following page: 200 x 64.
+    const std::string images = VhRunCommand("pdfimages -list " + VhQuoted(pdf)).output;
+    EXPECT_TRUE(VhTestContains(images, "  200    64  rgb")) << images;
     // pdftotext closes up the centred page number; the content stream keeps it as written.
     EXPECT_TRUE(VhTestContains(PdfContent(pdf), "(- 1 -)"));
 }
