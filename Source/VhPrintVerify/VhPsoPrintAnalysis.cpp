@@ -276,6 +276,7 @@ void VhPsoPrintAnalysis::EndPage(VhDocWriter* writer, int32_t page)
 void VhPsoPrintAnalysis::WriteReport()
 {
     WriteTitlePage();
+    WriteColorValues();
     WriteTVIEvaluation();
     WriteTVITable(m_TviMaximum, m_TviOptimum, m_TviMinimum);
 }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+struct ColorRunStatistics;
+
 // The analysis of a print run: colour-value and tone-value measurements of the sheets, judged
 // against the reference wedge's aims. Its report has the institute's logo above every page and
 // the evaluation date, company, printing unit and page number below.
@@ -32,6 +34,8 @@ public:
     void LoadToneValueAims(const VhDataBase& referenceSettings);
 
     void WriteTitlePage();
+    // The colour statistics over the sheets of the run and the tables of the run's values.
+    void WriteColorValues();
     // The 50 % tone value increase of every channel over the run against the fixed tolerances.
     void WriteTVIEvaluation();
     // Per channel and sheet the averaged increase of each patch, then the reference's curves.
@@ -57,6 +61,9 @@ public:
     const VhToneValueCurves& GetTviMinimum() const { return m_TviMinimum; }
 
 private:
+    void WriteSheetTables(const ColorRunStatistics& statistics);
+    void WriteSolidResultTable(const ColorRunStatistics& statistics);
+    void WritePatchTables(const ColorRunStatistics& statistics);
     std::vector<PsoMeasurementRecord> m_TviRecords;
     std::vector<PsoMeasurementRecord> m_CdvRecords;
     VhToneValueCurves m_TviMaximum;
