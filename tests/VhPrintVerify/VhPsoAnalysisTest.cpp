@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -281,6 +283,83 @@ TEST_F(PsoDriverFixture, MissingAimsAreWarnedAboutAndShownAsDashes)
                                  "Warning, no maximum values for the TVI found in the reference!",
                                  "Parts of the TVI evaluation might be missing!", "--"})
         EXPECT_TRUE(VhTestContains(text, expected)) << expected;
+}
+
+// The token lists of the report lines that begin with the label.
+std::vector<std::string> PsoLinesOf(const std::string& text, const std::string& label)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line.compare(start, label.size(), label) != 0) continue;
+        std::istringstream rest(line.substr(start + label.size()));
+        std::string token, tokens;
+        while (rest >> token) tokens += (tokens.empty() ? "" : " ") + token;
+        found.push_back(tokens);
+    }
+    return found;
+}
+
+void WritePsoMatrixLines(std::ostream& out, const VhMatrix& m)
+{
+    for (int32_t r = 0; r < m.GetRows(); ++r)
+    {
+        for (int32_t c = 0; c < m.GetCols(); ++c) out << (c ? " " : "") << m(r, c);
+        out << "\n";
+    }
+}
+
+TEST_F(PsoDriverFixture, ColourTablesAgreeWithNumpy)
+{
+    const fs::path source = VhTestFolder() / "source";
+    VhPsoTestRun::WriteGeneratedRun(source, nullptr);
+    VhPsoAnalysis driver;
+    ASSERT_TRUE(driver.Run(DriverSettings(source, VhTestFolder()),
+                           VhPsoTestRun::Catalogue(kDriverTestReference, kDriverTestAim), false));
+    driver.WriteReports();
+    driver.FinishReports();
+    const auto* analysis = dynamic_cast<VhPsoPrintAnalysis*>(driver.GetAnalyses().front().get());
+    ASSERT_NE(analysis, nullptr);
+
+    // The aims read back from the analysis, the device values and the records go to numpy.
+    std::ostringstream input;
+    input.precision(17);
+    input << "AIM\n";
+    WritePsoMatrixLines(input, analysis->GetAimValues());
+    input << "DEVICE\n";
+    WritePsoMatrixLines(input, analysis->GetDeviceValues());
+    for (const PsoMeasurementRecord& record : analysis->GetCdvRecords())
+    {
+        input << "RECORD " << record.second << "\n";
+        WritePsoMatrixLines(input, record.values);
+    }
+    const fs::path inputFile = VhTestFolder() / "oracle-input.txt";
+    VhWriteTestFile(inputFile, input.str());
+    const VhCommandResult oracle =
+        VhRunCommand("/usr/bin/python3 " + VhQuoted(fs::path(VH_TEST_DATA_DIR) / "pso" /
+                                                    "pso_run_oracle.py") +
+                     " " + VhQuoted(inputFile));
+    ASSERT_EQ(oracle.status, 0);
+
+    const std::string text =
+        PdfText(VhTestFolder() / "PSO" / "PSO-Analysis-Print_20240305_09-07-03.pdf");
+    std::istringstream expected(oracle.output);
+    std::string line;
+    int32_t rows = 0;
+    while (std::getline(expected, line))
+    {
+        const size_t tab = line.find('\t');
+        const std::string label = line.substr(0, tab), cells = line.substr(tab + 1);
+        SCOPED_TRACE(label + ": " + cells);
+        const std::vector<std::string> printed = PsoLinesOf(text, label);
+        EXPECT_NE(std::find(printed.begin(), printed.end(), cells), printed.end())
+            << ::testing::PrintToString(printed);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 9 + 8 + 28);
 }
 
 TEST_F(PsoDriverFixture, ReportNamesCarryDateAndTime)

@@ -20,30 +20,8 @@ namespace fs = std::filesystem;
 constexpr const char* kPrintTestReference = "FOGRA29 wedge";
 constexpr const char* kPrintTestAim = "3 0 50 100 0 14 0\n3 0 50 100 0 18 0\n3 0 50 100 0 10 0";
 
-struct PrintRunFolders
-{
-    fs::path cdv;
-    fs::path tvi;
-};
-
-// The generated run: measured Lab = the wedge's Lab + the run's offsets.
-PrintRunFolders WriteGeneratedRun(const fs::path& root, const char* reference)
-{
-    const PrintRunFolders folders{root / "CDV", root / "TVI"};
-    const VhMatrix device = VhPsoTestRun::WedgeDevice();
-    const VhMatrix lab = VhPsoTestRun::WedgeLab();
-    for (const VhPsoTestRun::RunFile& file : VhPsoTestRun::GeneratedRun())
-    {
-        VhMatrix measured = lab;
-        measured.Unshare();
-        for (int32_t r = 0; r < 3; ++r)
-            for (int32_t c = 0; c < lab.GetCols(); ++c) measured(r, c) += file.offsets(r, c);
-        VhPsoTestRun::WriteMeasurementFile(folders.cdv / (file.name + ".txt"), device, measured,
-                                           reference);
-        VhWriteTestFile(folders.tvi / (file.name + ".txt"), file.tviText);
-    }
-    return folders;
-}
+using PrintRunFolders = VhPsoTestRun::RunFolders;
+using VhPsoTestRun::WriteGeneratedRun;
 
 VhString PrintSettings(const PrintRunFolders& folders, const char* refWedge)
 {

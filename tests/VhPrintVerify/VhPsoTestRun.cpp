@@ -145,4 +145,21 @@ void WriteMeasurementFile(const std::filesystem::path& path, const VhMatrix& dev
     text << "END_DATA\n";
     VhWriteTestFile(path, text.str());
 }
+
+RunFolders WriteGeneratedRun(const std::filesystem::path& root, const char* reference)
+{
+    const RunFolders folders{root / "CDV", root / "TVI"};
+    const VhMatrix device = WedgeDevice();
+    const VhMatrix lab = WedgeLab();
+    for (const RunFile& file : GeneratedRun())
+    {
+        VhMatrix measured = lab;
+        measured.Unshare();
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t c = 0; c < lab.GetCols(); ++c) measured(r, c) += file.offsets(r, c);
+        WriteMeasurementFile(folders.cdv / (file.name + ".txt"), device, measured, reference);
+        VhWriteTestFile(folders.tvi / (file.name + ".txt"), file.tviText);
+    }
+    return folders;
+}
 } // namespace VhPsoTestRun

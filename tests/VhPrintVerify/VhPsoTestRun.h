@@ -31,4 +31,11 @@ std::vector<RunFile> GeneratedRun();
 // A CGATS file of the wedge's device values with the Lab given (or spectra when spectral).
 void WriteMeasurementFile(const std::filesystem::path& path, const VhMatrix& device,
                           const VhMatrix& lab, const char* reference);
+struct RunFolders
+{
+    std::filesystem::path cdv;
+    std::filesystem::path tvi;
+};
+// The generated run in root/CDV and root/TVI: measured Lab = the wedge's Lab + the offsets.
+RunFolders WriteGeneratedRun(const std::filesystem::path& root, const char* reference);
 } // namespace VhPsoTestRun
