@@ -146,5 +146,11 @@ protected:
 VhDateTime VhPsoNow();
 std::function<VhDateTime()> VhPsoSetClock(std::function<VhDateTime()> clock);
 
+// Top of the scale of a bar chart: the largest value rounded up to a multiple of 5 (at least 5).
+double VhPsoBarScale(double largest);
+// Where the tick of page p of n lies in a VPR chart, and where its bar group starts.
+double VhPsoPageTick(int32_t page, int32_t pages);
+double VhPsoPageBarStart(int32_t index, int32_t pages);
+
 // The error of reading measurement file number index, with the original code.
 [[noreturn]] void VhPsoThrowFileError(const VhError& error, const VhFileSpec& file, int32_t index);

@@ -279,6 +279,8 @@ void VhPsoPrintAnalysis::WriteReport()
     WriteColorValues();
     WriteTVIEvaluation();
     WriteTVITable(m_TviMaximum, m_TviOptimum, m_TviMinimum);
+    WriteTVICharts(m_TviMaximum, m_TviOptimum, m_TviMinimum);
+    WriteVPRPageAverages();
 }
 
 void VhPsoPrintAnalysis::WriteTitlePage()

@@ -41,6 +41,11 @@ public:
     // Per channel and sheet the averaged increase of each patch, then the reference's curves.
     void WriteTVITable(const VhToneValueCurves& maximum, const VhToneValueCurves& optimum,
                        const VhToneValueCurves& minimum);
+    // One chart per channel: the reference's curves and one measured curve per sheet.
+    void WriteTVICharts(const VhToneValueCurves& maximum, const VhToneValueCurves& optimum,
+                        const VhToneValueCurves& minimum);
+    // Bar charts of the clipped average increase of every VPR page at 40, 50 and 70 %.
+    void WriteVPRPageAverages();
     // The clipped average of the channel's column over the sheet's tone-value files; empty when
     // the sheet has none.
     VhVector SheetCurve(int32_t channel, int32_t sheet) const;

@@ -264,7 +264,10 @@ TEST_F(PsoDriverFixture, RunsWithoutAimsOrToneValuesSaySo)
     EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
     const std::string text = PdfText(pdf);
     EXPECT_TRUE(VhTestContains(text, "No tone-value measurements in this print run."));
-    EXPECT_FALSE(VhTestContains(text, "TVI Curves"));
+    // No table and no page averages, but curves built from the colour values.
+    EXPECT_FALSE(VhTestContains(text, "Print Run (Cyan)"));
+    EXPECT_FALSE(VhTestContains(text, "per VPR Page"));
+    EXPECT_TRUE(VhTestContains(text, "Cyan TVI Curves"));
 }
 
 TEST_F(PsoDriverFixture, MissingAimsAreWarnedAboutAndShownAsDashes)
@@ -360,6 +363,55 @@ TEST_F(PsoDriverFixture, ColourTablesAgreeWithNumpy)
         ++rows;
     }
     EXPECT_EQ(rows, 9 + 8 + 28);
+}
+
+TEST_F(PsoDriverFixture, PageAveragesLeaveOutFilesWithoutPageNumber)
+{
+    const fs::path source = VhTestFolder() / "source";
+    WriteDriverRun(source, 2, 2, "CDV", "TVI");
+    const auto run = VhPsoTestRun::GeneratedRun();
+    VhWriteTestFile(source / "TVI" / "Extra_S1.txt", run.front().tviText);
+    VhWriteTestFile(source / "TVI" / "Extra_S2.txt", run.back().tviText);
+    VhPsoAnalysis driver;
+    ASSERT_TRUE(driver.Run(DriverSettings(source, VhTestFolder()),
+                           VhPsoTestRun::Catalogue(kDriverTestReference, kDriverTestAim), false));
+    driver.WriteReports();
+    driver.FinishReports();
+    const fs::path pdf = VhTestFolder() / "PSO" / "PSO-Analysis-Print_20240305_09-07-03.pdf";
+    EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+    const std::string text = PdfText(pdf);
+    for (const char* expected :
+         {"TVI 40% Average of 2 Sheets per VPR Page", "TVI 50% Average of 2 Sheets per VPR Page",
+          "TVI 70% Average of 2 Sheets per VPR Page", "2 files without page number ignored",
+          "Page 1", "Page 2", "Black TVI Curves"})
+        EXPECT_TRUE(VhTestContains(text, expected)) << expected;
+}
+
+struct VprScaleRow
+{
+    const char* name;
+    double largest;
+    double scale;
+};
+
+TEST_F(PsoDriverFixture, VprChartsScaleAndPlaceTheirBars)
+{
+    const std::vector<VprScaleRow> scales = {
+        {"no bars", 0, 5},      {"small", 3.2, 5},       {"on a step", 15, 15},
+        {"just above", 10.2, 15}, {"above 20", 21.3, 25}, {"large", 39.99, 40},
+    };
+    for (const VprScaleRow& row : scales)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_DOUBLE_EQ(VhPsoBarScale(row.largest), row.scale);
+    }
+    // One page: its tick at 450, its bars from 20; two pages: ticks at 230 and 450, the second
+    // page's bars from 260.
+    EXPECT_DOUBLE_EQ(VhPsoPageTick(1, 1), 450);
+    EXPECT_DOUBLE_EQ(VhPsoPageBarStart(0, 1) + 10 + 10, 20);
+    EXPECT_DOUBLE_EQ(VhPsoPageTick(1, 2), 230);
+    EXPECT_DOUBLE_EQ(VhPsoPageTick(2, 2), 450);
+    EXPECT_DOUBLE_EQ(VhPsoPageBarStart(1, 2) + 10 + 10, 260);
 }
 
 TEST_F(PsoDriverFixture, ReportNamesCarryDateAndTime)
