@@ -93,6 +93,7 @@ void VhPsoPrintAnalysis::WriteColorValues()
     WriteSheetTables(statistics);
     WriteSolidResultTable(statistics);
     WritePatchTables(statistics);
+    WriteColorSpacePage(statistics);
 }
 
 void VhPsoPrintAnalysis::WriteSheetTables(const ColorRunStatistics& s)

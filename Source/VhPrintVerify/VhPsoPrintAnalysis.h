@@ -69,6 +69,7 @@ private:
     void WriteSheetTables(const ColorRunStatistics& statistics);
     void WriteSolidResultTable(const ColorRunStatistics& statistics);
     void WritePatchTables(const ColorRunStatistics& statistics);
+    void WriteColorSpacePage(const ColorRunStatistics& statistics);
     std::vector<PsoMeasurementRecord> m_TviRecords;
     std::vector<PsoMeasurementRecord> m_CdvRecords;
     VhToneValueCurves m_TviMaximum;

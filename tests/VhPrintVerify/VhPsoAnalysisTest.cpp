@@ -220,7 +220,8 @@ TEST_F(PsoDriverFixture, APrintRunBecomesADatedReportThatIsOpenedOnce)
     for (const char* expected :
          {"Tone Value Increase at 50% TVI", "Standard Deviation of Variation at 50% TVI",
           "Variation at 50% TVI", "Spread CMY", "TVI Curves", "Print Run (Cyan)",
-          "Print Run (Black)", "Max. Tolerance", "Min. Tolerance", "Optimum"})
+          "Print Run (Black)", "Max. Tolerance", "Min. Tolerance", "Optimum", "Color Spaces",
+          "Nominal color space", "Effective color space", "Nominal Paper", "Effective Black"})
         EXPECT_TRUE(VhTestContains(text, expected)) << expected;
     EXPECT_FALSE(VhTestContains(text, "Warning, no"));
     // The logo beside the program heads the title page and every following page: 200 x 64.
