@@ -49,8 +49,8 @@ bool IsPsoDirName(const VhString& name, bool tvi)
 
 [[noreturn]] void ThrowPsoSourceError(const char* message, const VhFileSpec& source)
 {
-    const VhString text = VhString::Format("%s\n%s", VhTranslateText(message).CStr(),
-                                           source.GetNativePath().CStr());
+    const VhString text =
+        VhString::Format("%s\n%s", VhTranslateText(message).CStr(), source.GetNativePath().CStr());
     throw VhError(VhArgErr, text.CStr(), __FILE__, __LINE__);
 }
 
@@ -61,8 +61,10 @@ std::vector<VhFileSpec> PsoSubFolders(const VhFileSpec& source)
     VhIterateDirGetFiles listing;
     listing.Iterate(source, 1, false);
     std::vector<VhFileSpec> folders;
-    for (int32_t i = 0; i < listing.GetFolderCount(); ++i) folders.push_back(listing.GetFolder(i));
-    std::sort(folders.begin(), folders.end(), [](const VhFileSpec& a, const VhFileSpec& b)
+    for (int32_t i = 0; i < listing.GetFolderCount(); ++i)
+        folders.push_back(listing.GetFolder(i));
+    std::sort(folders.begin(), folders.end(),
+              [](const VhFileSpec& a, const VhFileSpec& b)
               { return a.GetFileName().Compare(b.GetFileName()) < 0; });
     return folders;
 }
@@ -127,9 +129,8 @@ bool VhPsoAnalysis::Run(const VhString& settingsText, const VhRefArray<VhTestWed
     analysisSettings.SetString("DataPath", source.GetPath());
 
     const VhString reportDir = settings.GetString("ReportDir", VhString());
-    const VhFileSpec reportFolder = reportDir.IsEmpty()
-                                        ? VhFileSpec("PSO", VhFolderKindDocuments)
-                                        : VhFileSpec(reportDir + "/PSO");
+    const VhFileSpec reportFolder = reportDir.IsEmpty() ? VhFileSpec("PSO", VhFolderKindDocuments)
+                                                        : VhFileSpec(reportDir + "/PSO");
     if (!DirExists(reportFolder)) VhSystem::CreateDirectoryTree(reportFolder);
     const VhString name = VhPsoReportFileName(
         VhTranslateText(proof ? "PSO-Analysis-Proof" : "PSO-Analysis-Print"), VhPsoNow());
@@ -149,14 +150,14 @@ bool VhPsoAnalysis::Run(const VhString& settingsText, const VhRefArray<VhTestWed
     return m_Analyses.back()->Load(analysisSettings.ToText(), references);
 }
 
-bool VhPsoAnalysis::RunAuto(const VhString& settingsText,
-                            const VhRefArray<VhTestWedge>& references)
+bool VhPsoAnalysis::RunAuto(const VhString& settingsText, const VhRefArray<VhTestWedge>& references)
 {
     VhDataBase settings;
     settings.ReadFromText(settingsText);
     VhFileSpec source(settings.GetString("DataSrc", VhString()));
     const VhString own = source.GetFileName();
-    if (VhIsPsoCdvDirName(own) || VhIsPsoTviDirName(own)) source = VhFileSpec(source.GetDirectory());
+    if (VhIsPsoCdvDirName(own) || VhIsPsoTviDirName(own))
+        source = VhFileSpec(source.GetDirectory());
     const std::vector<VhFileSpec> folders = PsoSubFolders(source);
     if (folders.empty()) return false;
     const PsoMeasurementFolders found = FindPsoFolders(folders, true);
@@ -168,8 +169,8 @@ bool VhPsoAnalysis::RunAuto(const VhString& settingsText,
     analysisSettings.SetString("ProofPath", VhString());
     analysisSettings.SetString("RefWedge", settings.GetString("RefWedge", VhString()));
     analysisSettings.SetString("DataPath", source.GetPath());
-    const VhString name = "PSO-Analysis_" + VhPsoNow().ToFileStringWithSeparator("_", true) +
-                          "_Print.pdf";
+    const VhString name =
+        "PSO-Analysis_" + VhPsoNow().ToFileStringWithSeparator("_", true) + "_Print.pdf";
     m_Analyses.push_back(
         std::make_unique<VhPsoPrintAnalysis>(VhFileSpec(name, VhFolderKindDocuments)));
     return m_Analyses.back()->Load(analysisSettings.ToText(), references);
@@ -177,10 +178,12 @@ bool VhPsoAnalysis::RunAuto(const VhString& settingsText,
 
 void VhPsoAnalysis::WriteReports()
 {
-    for (const auto& analysis : m_Analyses) analysis->WriteReport();
+    for (const auto& analysis : m_Analyses)
+        analysis->WriteReport();
 }
 
 void VhPsoAnalysis::FinishReports()
 {
-    for (const auto& analysis : m_Analyses) analysis->Finish();
+    for (const auto& analysis : m_Analyses)
+        analysis->Finish();
 }

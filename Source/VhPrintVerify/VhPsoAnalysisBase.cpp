@@ -42,8 +42,8 @@ struct PsoSolidTone
 };
 
 constexpr PsoSolidTone kPsoSolidTones[] = {
-    {"Cyan", 100, 0, 0, 0},  {"Magenta", 0, 100, 0, 0}, {"Yellow", 0, 0, 100, 0},
-    {"Black", 0, 0, 0, 100}, {"Red", 0, 100, 100, 0},   {"Green", 100, 0, 100, 0},
+    {"Cyan", 100, 0, 0, 0},   {"Magenta", 0, 100, 0, 0}, {"Yellow", 0, 0, 100, 0},
+    {"Black", 0, 0, 0, 100},  {"Red", 0, 100, 100, 0},   {"Green", 100, 0, 100, 0},
     {"Blue", 100, 100, 0, 0}, {"Paper", 0, 0, 0, 0},
 };
 
@@ -91,7 +91,8 @@ std::vector<VhFileSpec> VhPsoListMeasurementFolder(const VhFileSpec& folder)
     listing.Iterate(folder, 1, false);
     listing.SortFiles(true, true, true);
     std::vector<VhFileSpec> files;
-    for (int32_t i = 0; i < listing.GetFileCount(); ++i) files.push_back(listing.GetFile(i));
+    for (int32_t i = 0; i < listing.GetFileCount(); ++i)
+        files.push_back(listing.GetFile(i));
     return files;
 }
 
@@ -216,8 +217,7 @@ bool VhPsoAnalysisBase::WriteHeaderRow(const std::vector<int32_t>& range,
     if (!firstCell.IsEmpty())
     {
         m_Writer->SetOption("CellAlign", "Left");
-        m_Writer->ColoredTableCell(VhTranslateText(firstCell), VhVector(),
-                                   VhPsoHeaderBackground());
+        m_Writer->ColoredTableCell(VhTranslateText(firstCell), VhVector(), VhPsoHeaderBackground());
     }
     m_Writer->SetOption("CellAlign", "Center");
     for (int32_t i = start; i < end; ++i)
@@ -242,7 +242,8 @@ bool VhPsoAnalysisBase::WriteValueCells(const std::vector<int32_t>& range, const
     const int32_t start = std::max(range[0], 0);
     const int32_t end = std::min(range[0] + range[1], values.GetSize());
     m_Writer->SetOption("CellAlign", "Center");
-    for (int32_t i = start; i < end; ++i) WriteJudgedCell(values[i], values[i] > tolerance);
+    for (int32_t i = start; i < end; ++i)
+        WriteJudgedCell(values[i], values[i] > tolerance);
     if (mean)
     {
         WriteSpacerCell();
@@ -252,8 +253,8 @@ bool VhPsoAnalysisBase::WriteValueCells(const std::vector<int32_t>& range, const
 }
 
 bool VhPsoAnalysisBase::WriteLimitCells(const std::vector<int32_t>& range,
-                                        const std::vector<double>& values,
-                                        const VhPsoLimit& limit, const double* mean)
+                                        const std::vector<double>& values, const VhPsoLimit& limit,
+                                        const double* mean)
 {
     if (range.size() != 2) return false;
     const auto fails = [&limit](double value)
@@ -261,7 +262,8 @@ bool VhPsoAnalysisBase::WriteLimitCells(const std::vector<int32_t>& range,
     const int32_t start = std::max(range[0], 0);
     const int32_t end = std::min<int64_t>(int64_t(range[0]) + range[1], int64_t(values.size()));
     m_Writer->SetOption("CellAlign", "Center");
-    for (int32_t i = start; i < end; ++i) WriteJudgedCell(values[size_t(i)], fails(values[size_t(i)]));
+    for (int32_t i = start; i < end; ++i)
+        WriteJudgedCell(values[size_t(i)], fails(values[size_t(i)]));
     if (mean)
     {
         WriteSpacerCell();
@@ -336,10 +338,10 @@ void VhPsoAnalysisBase::UseReference(const VhString& name,
         const VhTestWedge& reference = references.PeekAt(i);
         if (reference.name.Compare(name) != 0) continue;
         settings = reference.settings;
-        const VhObjectPtr<VhTrafo> model(
-            VhBuildColorModel(reference.deviceValues, reference.referenceValues,
-                              1 | VhModelKeepSpectra, nullptr),
-            true);
+        const VhObjectPtr<VhTrafo> model(VhBuildColorModel(reference.deviceValues,
+                                                           reference.referenceValues,
+                                                           1 | VhModelKeepSpectra, nullptr),
+                                         true);
         if (model.Get() == nullptr) VH_THROW(VhPtrInvalid);
         m_AimValues = PsoColorValuesAsLab(model->ApplyMatrix(m_DeviceValues));
         m_ReferenceName = name;
@@ -407,7 +409,7 @@ void VhPsoAnalysisBase::WriteRequirementTables(
     w->SetOption("Bold", "1");
     w->SetOption("CellAlign", "Left");
     WritePsoColorCell(w, VhTranslateText("For Information Purposes only!"),
-                       VhPsoInformationBackground());
+                      VhPsoInformationBackground());
     w->SetOption("CellAlign", "Center");
     WritePsoColorCell(w, VhTranslateText("Max"), VhPsoInformationBackground());
     w->SetOption("Bold", "0");
@@ -415,10 +417,10 @@ void VhPsoAnalysisBase::WriteRequirementTables(
     {
         w->SetOption("CellAlign", "Left");
         WritePsoColorCell(w, VhTranslateText(VhEvaluateColors::GetRowName(row)),
-                           VhPsoInformationBackground());
+                          VhPsoInformationBackground());
         w->SetOption("CellAlign", "Center");
         WritePsoColorCell(w, VhString::Format(kPsoValueFormat, proof.GetTolerance(row)),
-                           VhPsoInformationBackground());
+                          VhPsoInformationBackground());
     }
     w->EndTable();
     w->RestoreState();

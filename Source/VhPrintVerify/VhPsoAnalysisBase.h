@@ -100,8 +100,7 @@ public:
     virtual void UseReference(const VhString& name, const VhRefArray<VhTestWedge>& references,
                               VhDataBase& settings);
     // Device values and reference name (keyword "USED_REFERENCE") from a measurement file.
-    virtual void UseFileReference(const VhFileSpec& file,
-                                  const VhRefArray<VhTestWedge>& references,
+    virtual void UseFileReference(const VhFileSpec& file, const VhRefArray<VhTestWedge>& references,
                                   VhDataBase& settings) = 0;
 
     // The chart's colour data (spectra become Lab) and the numbers of the file's name.

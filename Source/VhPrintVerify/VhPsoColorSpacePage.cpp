@@ -70,8 +70,10 @@ void VhPsoPrintAnalysis::WriteColorSpacePage(const ColorRunStatistics& s)
         PsoLine(w, v, 1, v, 209);
     }
     w->SetOption("Color", "0 0 0");
-    for (double v : {17.0, 105.0, 192.0}) PsoLine(w, 0, v, 210, v);
-    for (double v : {17.0, 105.0, 192.0}) PsoLine(w, v, 0, v, 210);
+    for (double v : {17.0, 105.0, 192.0})
+        PsoLine(w, 0, v, 210, v);
+    for (double v : {17.0, 105.0, 192.0})
+        PsoLine(w, v, 0, v, 210);
     w->DrawText("-10", 18, 1);
     w->DrawText("-10", 1, 18);
     w->DrawText("0", 106, 1);

@@ -15,11 +15,11 @@ struct PsoPatchNominal
 };
 
 constexpr PsoPatchNominal kPsoPatchNominals[PsoPatchCount] = {
-    {100, 0, 0, 0},  {0, 100, 0, 0},  {0, 0, 100, 0},   {0, 0, 0, 100},   {0, 100, 100, 0},
-    {100, 0, 100, 0}, {100, 100, 0, 0}, {0, 0, 0, 0},    {40, 0, 0, 0},    {0, 40, 0, 0},
-    {0, 0, 40, 0},   {80, 0, 0, 0},   {0, 80, 0, 0},    {0, 0, 80, 0},    {70, 0, 0, 0},
-    {0, 70, 0, 0},   {0, 0, 70, 0},   {0, 0, 0, 40},    {0, 0, 0, 60},    {0, 0, 0, 80},
-    {40, 40, 40, 0}, {60, 60, 60, 0}, {80, 80, 80, 0},  {100, 100, 100, 0},
+    {100, 0, 0, 0},   {0, 100, 0, 0},   {0, 0, 100, 0},  {0, 0, 0, 100},     {0, 100, 100, 0},
+    {100, 0, 100, 0}, {100, 100, 0, 0}, {0, 0, 0, 0},    {40, 0, 0, 0},      {0, 40, 0, 0},
+    {0, 0, 40, 0},    {80, 0, 0, 0},    {0, 80, 0, 0},   {0, 0, 80, 0},      {70, 0, 0, 0},
+    {0, 70, 0, 0},    {0, 0, 70, 0},    {0, 0, 0, 40},   {0, 0, 0, 60},      {0, 0, 0, 80},
+    {40, 40, 40, 0},  {60, 60, 60, 0},  {80, 80, 80, 0}, {100, 100, 100, 0},
 };
 
 constexpr VhPsoPatch kPsoSolids[4] = {PsoC100, PsoM100, PsoY100, PsoK100};
@@ -88,12 +88,13 @@ ColorRunStatistics ComputeColorRunStatistics(const VhPsoPrintAnalysis& analysis)
         s.patchColumn[size_t(p)] = VhFindNearestColumn(device, VhPsoPatchDevice(VhPsoPatch(p)));
     const auto column = [&s](VhPsoPatch patch) { return s.patchColumn[size_t(patch)]; };
 
-    for (const auto& entry : analysis.GetCdvSheetFiles()) s.sheets.push_back(entry.first);
+    for (const auto& entry : analysis.GetCdvSheetFiles())
+        s.sheets.push_back(entry.first);
     s.sheetMatrices.resize(s.sheets.size());
     for (const PsoMeasurementRecord& record : records)
     {
-        const size_t sheet = size_t(std::find(s.sheets.begin(), s.sheets.end(), record.second) -
-                                    s.sheets.begin());
+        const size_t sheet =
+            size_t(std::find(s.sheets.begin(), s.sheets.end(), record.second) - s.sheets.begin());
         if (sheet >= s.sheets.size()) VH_THROW(VhIndexError);
         s.sheetMatrices[sheet].push_back(record.values);
     }
@@ -104,7 +105,8 @@ ColorRunStatistics ComputeColorRunStatistics(const VhPsoPrintAnalysis& analysis)
         for (const std::vector<VhMatrix>& pages : s.sheetMatrices)
         {
             VhRefArray<VhVector> values;
-            for (const VhMatrix& page : pages) values.Append(PsoColumn(page, column(kPsoSolids[k])));
+            for (const VhMatrix& page : pages)
+                values.Append(PsoColumn(page, column(kPsoSolids[k])));
             const PsoSpread spread = PsoSpreadOf(values);
             s.sheetVariation[k].push_back(spread.median);
             s.sheetWithin2[k].push_back(spread.within2 * 100.0 / double(pages.size()));
@@ -128,7 +130,8 @@ ColorRunStatistics ComputeColorRunStatistics(const VhPsoPrintAnalysis& analysis)
     for (const std::vector<VhMatrix>& pages : s.sheetMatrices)
     {
         VhRefArray<VhMatrix> matrices;
-        for (const VhMatrix& page : pages) matrices.Append(page);
+        for (const VhMatrix& page : pages)
+            matrices.Append(page);
         const VhMatrix median = VhAveraging(VhAveraging::Median).AverageMatrices(matrices);
         s.sheetMedians.push_back(median);
         evaluator.SetData(device, aims, median);
@@ -141,7 +144,8 @@ ColorRunStatistics ComputeColorRunStatistics(const VhPsoPrintAnalysis& analysis)
         s.grayDeviation.push_back(evaluator.GetResult(VhEvaluateColors::RowGrayHue));
     }
     VhRefArray<VhMatrix> medians;
-    for (const VhMatrix& m : s.sheetMedians) medians.Append(m);
+    for (const VhMatrix& m : s.sheetMedians)
+        medians.Append(m);
     s.runMatrix = VhAveraging(0).AverageMatrices(medians);
 
     s.paperSummary = PsoCombine(0, s.paperDeviation);

@@ -13,9 +13,30 @@ class VhPsoPrintAnalysis;
 // The wedge patches the colour statistics of a print run look at, by their nominal CMYK values.
 enum VhPsoPatch : int32_t
 {
-    PsoC100, PsoM100, PsoY100, PsoK100, PsoRed, PsoGreen, PsoBlue, PsoPaper,
-    PsoC40, PsoM40, PsoY40, PsoC80, PsoM80, PsoY80, PsoC70, PsoM70, PsoY70,
-    PsoK40, PsoK60, PsoK80, PsoCMY40, PsoCMY60, PsoCMY80, PsoCMY100,
+    PsoC100,
+    PsoM100,
+    PsoY100,
+    PsoK100,
+    PsoRed,
+    PsoGreen,
+    PsoBlue,
+    PsoPaper,
+    PsoC40,
+    PsoM40,
+    PsoY40,
+    PsoC80,
+    PsoM80,
+    PsoY80,
+    PsoC70,
+    PsoM70,
+    PsoY70,
+    PsoK40,
+    PsoK60,
+    PsoK80,
+    PsoCMY40,
+    PsoCMY60,
+    PsoCMY80,
+    PsoCMY100,
     PsoPatchCount
 };
 
@@ -39,8 +60,8 @@ struct ColorRunStatistics
         primariesToneDeviation, grayDeviation;
     double paperSummary = 0, averageSummary = 0, maximumSummary = 0, primariesSummary = 0,
            primariesToneSummary = 0, graySummary = 0;
-    double paperTolerance = 0, averageTolerance = 0, maximumTolerance = 0,
-           primariesTolerance = 0, primariesToneTolerance = 0, grayTolerance = 0;
+    double paperTolerance = 0, averageTolerance = 0, maximumTolerance = 0, primariesTolerance = 0,
+           primariesToneTolerance = 0, grayTolerance = 0;
 
     // Per solid (C, M, Y, K) and sheet: median ΔE of the pages from the sheet's median, and the
     // per cent of pages within ΔE < 2; with their medians over the sheets.

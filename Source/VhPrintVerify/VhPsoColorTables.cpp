@@ -42,8 +42,11 @@ void PsoResultHeadings(VhDocWriter* w)
     w->BeginTable(4);
     w->SetOption("TableCellHeight", "11");
     w->TableCell(VhString());
-    for (const char* heading :
-         {"Deviation \xce\x94" "E", "Variation \xce\x94" "E", "Variation 68%"})
+    for (const char* heading : {"Deviation \xce\x94"
+                                "E",
+                                "Variation \xce\x94"
+                                "E",
+                                "Variation 68%"})
         PsoHeaderCell(w, heading);
     w->EndTable();
     w->RestoreState();
@@ -55,7 +58,8 @@ void PsoResultHeaderRow(VhDocWriter* w, const char* title)
     w->BeginTable(8);
     w->SetOption("TableCellHeight", "11");
     for (const char* heading : {title, "Aim", "Results", "Aim", "Results", "Aim", "Result %",
-                                "Values < 2 \xce\x94" "E"})
+                                "Values < 2 \xce\x94"
+                                "E"})
         PsoHeaderCell(w, heading);
 }
 
@@ -112,22 +116,40 @@ void VhPsoPrintAnalysis::WriteSheetTables(const ColorRunStatistics& s)
         double summary;
     };
     const DeviationRow deviations[] = {
-        {"Paper Deviation \xce\x94" "E", s.paperDeviation, s.paperTolerance, s.paperSummary},
-        {"Average Deviation \xce\x94" "E", s.averageDeviation, s.averageTolerance, s.averageSummary},
-        {"Maximum Deviation \xce\x94" "E", s.maximumDeviation, s.maximumTolerance, s.maximumSummary},
-        {"Primaries Deviation \xce\x94" "E", s.primariesDeviation, s.primariesTolerance,
-         s.primariesSummary},
+        {"Paper Deviation \xce\x94"
+         "E",
+         s.paperDeviation, s.paperTolerance, s.paperSummary},
+        {"Average Deviation \xce\x94"
+         "E",
+         s.averageDeviation, s.averageTolerance, s.averageSummary},
+        {"Maximum Deviation \xce\x94"
+         "E",
+         s.maximumDeviation, s.maximumTolerance, s.maximumSummary},
+        {"Primaries Deviation \xce\x94"
+         "E",
+         s.primariesDeviation, s.primariesTolerance, s.primariesSummary},
     };
     const DeviationRow hueRows[] = {
-        {"Primaries Deviation \xce\x94" "H", s.primariesToneDeviation, s.primariesToneTolerance,
-         s.primariesToneSummary},
-        {"Grey Deviation \xce\x94" "H", s.grayDeviation, s.grayTolerance, s.graySummary},
+        {"Primaries Deviation \xce\x94"
+         "H",
+         s.primariesToneDeviation, s.primariesToneTolerance, s.primariesToneSummary},
+        {"Grey Deviation \xce\x94"
+         "H",
+         s.grayDeviation, s.grayTolerance, s.graySummary},
     };
     const char* const variationLabels[4][2] = {
-        {"Variation Cyan (\xce\x94" "E)", "68% Variation Cyan (%)"},
-        {"Variation Magenta (\xce\x94" "E)", "68% Variation Magenta (%)"},
-        {"Variation Yellow (\xce\x94" "E)", "68% Variation Yellow (%)"},
-        {"Variation Black (\xce\x94" "E)", "68% Variation Black (%)"},
+        {"Variation Cyan (\xce\x94"
+         "E)",
+         "68% Variation Cyan (%)"},
+        {"Variation Magenta (\xce\x94"
+         "E)",
+         "68% Variation Magenta (%)"},
+        {"Variation Yellow (\xce\x94"
+         "E)",
+         "68% Variation Yellow (%)"},
+        {"Variation Black (\xce\x94"
+         "E)",
+         "68% Variation Black (%)"},
     };
     for (int32_t start = 0; start < sheets; start += kPsoSheetsPerTable)
     {
@@ -195,7 +217,7 @@ void VhPsoPrintAnalysis::WriteSolidResultTable(const ColorRunStatistics& s)
     {
         const int32_t column = s.patchColumn[size_t(row.patch)];
         w->ColoredTableCell(VhTranslateText(row.label), VhVector(), PsoPatchColor(row.patch));
-        const int32_t toleranceRow = row.patch <= PsoK100 ? VhEvaluateColors::RowSolid
+        const int32_t toleranceRow = row.patch <= PsoK100    ? VhEvaluateColors::RowSolid
                                      : row.patch == PsoPaper ? VhEvaluateColors::RowPaper
                                                              : VhEvaluateColors::RowMaximum;
         const double aim = s.runEvaluation.GetTolerance(toleranceRow);
@@ -205,7 +227,8 @@ void VhPsoPrintAnalysis::WriteSolidResultTable(const ColorRunStatistics& s)
         if (row.patch <= PsoK100)
             PsoVariationCells(w, s, row.patch, row.patch == PsoY100 ? 5 : 4);
         else
-            for (int32_t i = 0; i < 5; ++i) w->TableCell(VhString());
+            for (int32_t i = 0; i < 5; ++i)
+                w->TableCell(VhString());
     }
     w->EndTable();
     w->RestoreState();
@@ -228,18 +251,27 @@ void VhPsoPrintAnalysis::WritePatchTables(const ColorRunStatistics& s)
     };
     const PatchBlock blocks[] = {
         {"Halftone Patches",
-         {{PsoC40, "Cyan 40%"}, {PsoM40, "Magenta 40%"}, {PsoY40, "Yellow 40%"},
-          {PsoC80, "Cyan 80%"}, {PsoM80, "Magenta 80%"}, {PsoY80, "Yellow 80%"}}},
+         {{PsoC40, "Cyan 40%"},
+          {PsoM40, "Magenta 40%"},
+          {PsoY40, "Yellow 40%"},
+          {PsoC80, "Cyan 80%"},
+          {PsoM80, "Magenta 80%"},
+          {PsoY80, "Yellow 80%"}}},
         {"Gray Patches",
-         {{PsoK40, "Black 40%"}, {PsoCMY40, "Three Color Grey 40%"}, {PsoK60, "Black 60%"},
-          {PsoCMY60, "Three Color Grey 60%"}, {PsoK80, "Black 80%"},
-          {PsoCMY80, "Three Color Grey 80%"}, {PsoK100, "Black 100%"},
+         {{PsoK40, "Black 40%"},
+          {PsoCMY40, "Three Color Grey 40%"},
+          {PsoK60, "Black 60%"},
+          {PsoCMY60, "Three Color Grey 60%"},
+          {PsoK80, "Black 80%"},
+          {PsoCMY80, "Three Color Grey 80%"},
+          {PsoK100, "Black 100%"},
           {PsoCMY100, "Three Color Grey 100%"}}},
     };
     const auto writeLab = [w](const VhMatrix& m, int32_t column)
     {
         const VhVector value = m.GetColumn(column);
-        for (int32_t i = 0; i < std::min(3, value.GetSize()); ++i) w->TableCell(PsoCellValue(value[i]));
+        for (int32_t i = 0; i < std::min(3, value.GetSize()); ++i)
+            w->TableCell(PsoCellValue(value[i]));
     };
     for (const PatchBlock& block : blocks)
     {

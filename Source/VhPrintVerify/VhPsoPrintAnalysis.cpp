@@ -121,8 +121,9 @@ bool VhPsoPrintAnalysis::Load(const VhString& settingsText,
     m_DataPath = VhFileSpec(settings.GetString("DataPath", VhString()));
     if (cdvPath.IsEmpty() && tviPath.IsEmpty()) return false;
 
-    const std::vector<VhFileSpec> cdvFiles =
-        cdvPath.IsEmpty() ? std::vector<VhFileSpec>() : VhPsoListMeasurementFolder(VhFileSpec(cdvPath));
+    const std::vector<VhFileSpec> cdvFiles = cdvPath.IsEmpty()
+                                                 ? std::vector<VhFileSpec>()
+                                                 : VhPsoListMeasurementFolder(VhFileSpec(cdvPath));
     if (!cdvFiles.empty())
     {
         LoadColorValueFiles(cdvFiles);
@@ -138,8 +139,9 @@ bool VhPsoPrintAnalysis::Load(const VhString& settingsText,
         if (m_AimValues.GetCols() == 0) return false;
         LoadToneValueAims(referenceSettings);
     }
-    const std::vector<VhFileSpec> tviFiles =
-        tviPath.IsEmpty() ? std::vector<VhFileSpec>() : VhPsoListMeasurementFolder(VhFileSpec(tviPath));
+    const std::vector<VhFileSpec> tviFiles = tviPath.IsEmpty()
+                                                 ? std::vector<VhFileSpec>()
+                                                 : VhPsoListMeasurementFolder(VhFileSpec(tviPath));
     if (!tviFiles.empty()) LoadToneValueFiles(tviFiles);
     return true;
 }
@@ -235,7 +237,8 @@ bool VhPsoPrintAnalysis::WriteHeaderRow(const std::vector<int32_t>& range,
 {
     if (range.size() != 2) return false;
     std::vector<VhString> sheets;
-    for (const auto& entry : m_CdvSheetFiles) sheets.push_back(VhString::Format("%d", entry.first));
+    for (const auto& entry : m_CdvSheetFiles)
+        sheets.push_back(VhString::Format("%d", entry.first));
     std::vector<int32_t> withTotal = range;
     withTotal.push_back(int32_t(m_CdvSheetFiles.size()));
     return VhPsoAnalysisBase::WriteHeaderRow(withTotal, sheets, "Print Run", lastCell);
@@ -260,8 +263,8 @@ void VhPsoPrintAnalysis::EndPage(VhDocWriter* writer, int32_t page)
     writer->SetY(bottom + 40);
     writer->Cmd("Separator", VhString());
     writer->SetOption("Align", "Left");
-    writer->Text(VhString::Format("Brel Evaluation: %04d-%02d-%02d", today.year, today.month,
-                                  today.day));
+    writer->Text(
+        VhString::Format("Brel Evaluation: %04d-%02d-%02d", today.year, today.month, today.day));
     writer->SetOption("Align", "Center");
     writer->Text(PsoPreference("PSO/Company"));
     writer->SetOption("Align", "Right");
@@ -309,7 +312,8 @@ void VhPsoPrintAnalysis::WriteTitlePage()
     // Rows pair the two kinds of files by sheet: the colour-value sheets first, then the sheets
     // that only have tone-value files.
     std::vector<int32_t> sheets;
-    for (const auto& entry : m_CdvSheetFiles) sheets.push_back(entry.first);
+    for (const auto& entry : m_CdvSheetFiles)
+        sheets.push_back(entry.first);
     for (const auto& entry : m_TviSheetFiles)
         if (std::find(sheets.begin(), sheets.end(), entry.first) == sheets.end())
             sheets.push_back(entry.first);

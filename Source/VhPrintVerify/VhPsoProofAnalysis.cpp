@@ -23,12 +23,24 @@ struct ProofReportRow
 };
 
 constexpr ProofReportRow kProofReportRows[] = {
-    {"Paper Deviation \xce\x94" "E", VhEvaluateColors::RowPaper, 1, false},
-    {"Average \xce\x94" "E", VhEvaluateColors::RowAverage, 1, false},
-    {"Maximum \xce\x94" "E", VhEvaluateColors::RowMaximum, 1, false},
-    {"Primaries \xce\x94" "E", VhEvaluateColors::RowSolid, 1, false},
-    {"Primaries \xce\x94" "H", VhEvaluateColors::RowSolidHue, 1, true},
-    {"Grey \xce\x94" "H", VhEvaluateColors::RowGrayHue, 1, true},
+    {"Paper Deviation \xce\x94"
+     "E",
+     VhEvaluateColors::RowPaper, 1, false},
+    {"Average \xce\x94"
+     "E",
+     VhEvaluateColors::RowAverage, 1, false},
+    {"Maximum \xce\x94"
+     "E",
+     VhEvaluateColors::RowMaximum, 1, false},
+    {"Primaries \xce\x94"
+     "E",
+     VhEvaluateColors::RowSolid, 1, false},
+    {"Primaries \xce\x94"
+     "H",
+     VhEvaluateColors::RowSolidHue, 1, true},
+    {"Grey \xce\x94"
+     "H",
+     VhEvaluateColors::RowGrayHue, 1, true},
     {"BREL Score", VhEvaluateColors::RowPassed, 100, false},
 };
 constexpr size_t kProofReportRowCount = sizeof(kProofReportRows) / sizeof(kProofReportRows[0]);
@@ -46,8 +58,9 @@ bool VhPsoProofAnalysis::Load(const VhString& settingsText,
     VhDataBase settings;
     settings.ReadFromText(settingsText);
     const VhString proofPath = settings.GetString("ProofPath", VhString());
-    const std::vector<VhFileSpec> files =
-        proofPath.IsEmpty() ? std::vector<VhFileSpec>() : VhPsoListMeasurementFolder(VhFileSpec(proofPath));
+    const std::vector<VhFileSpec> files = proofPath.IsEmpty()
+                                              ? std::vector<VhFileSpec>()
+                                              : VhPsoListMeasurementFolder(VhFileSpec(proofPath));
     if (files.empty()) return false;
     VhDataBase referenceSettings;
     UseFileReference(files.front(), references, referenceSettings);
@@ -157,7 +170,8 @@ void VhPsoProofAnalysis::WriteReport()
     // A proof the evaluator rejects keeps no number: its cells show "--".
     const int32_t proofs = int32_t(m_ProofRecords.size());
     std::vector<VhVector> rowValues;
-    for (size_t r = 0; r < kProofReportRowCount; ++r) rowValues.emplace_back(proofs);
+    for (size_t r = 0; r < kProofReportRowCount; ++r)
+        rowValues.emplace_back(proofs);
     std::vector<VhString> names;
     std::vector<VhMatrix> measured;
     for (int32_t i = 0; i < proofs; ++i)

@@ -188,8 +188,9 @@ void VhPsoPrintAnalysis::WriteTVIEvaluation()
         double limit;
     };
     for (const SpreadSection& section :
-         {SpreadSection{"Standard Deviation of Variation at 50% TVI", 600, 450, "Standard Deviation",
-                        &VhPsoToneValueStatistics::deviation, kPsoTviDeviationLimit},
+         {SpreadSection{"Standard Deviation of Variation at 50% TVI", 600, 450,
+                        "Standard Deviation", &VhPsoToneValueStatistics::deviation,
+                        kPsoTviDeviationLimit},
           SpreadSection{"Variation at 50% TVI", 500, 350, "Variation",
                         &VhPsoToneValueStatistics::variation, kPsoTviVariationLimit}})
     {
@@ -286,7 +287,8 @@ void VhPsoPrintAnalysis::WriteTVITable(const VhToneValueCurves& maximum,
     };
     for (int32_t j = 0; j < channels; ++j)
     {
-        const VhVector first = sheets > 0 ? SheetCurve(j, m_TviSheetFiles.front().first) : VhVector();
+        const VhVector first =
+            sheets > 0 ? SheetCurve(j, m_TviSheetFiles.front().first) : VhVector();
         const int32_t n = first.GetSize();
         if (header)
         {
@@ -341,17 +343,18 @@ void VhPsoPrintAnalysis::WriteTVITable(const VhToneValueCurves& maximum,
             const char* label;
             const VhToneValueCurves& curves;
         };
-        for (const ReferenceRow& row : {ReferenceRow{"Optimum", optimum},
-                                        ReferenceRow{"Max. Tolerance", maximum},
-                                        ReferenceRow{"Min. Tolerance", minimum}})
+        for (const ReferenceRow& row :
+             {ReferenceRow{"Optimum", optimum}, ReferenceRow{"Max. Tolerance", maximum},
+              ReferenceRow{"Min. Tolerance", minimum}})
         {
             w->SetOption("CellAlign", "Left");
             w->TableCell(VhTranslateText(row.label));
             for (int32_t i = 0; i < n; ++i)
             {
                 w->SetOption("CellAlign", "Right");
-                w->TableCell(row.curves.HasData() ? PsoToneValue(row.curves.GetTVI(j, nominals(i, 0)))
-                                                  : VhString("--"));
+                w->TableCell(row.curves.HasData()
+                                 ? PsoToneValue(row.curves.GetTVI(j, nominals(i, 0)))
+                                 : VhString("--"));
             }
             nextRow();
         }

@@ -25,10 +25,10 @@ std::vector<VhString> SplitToneValueFields(const VhString& line)
 double ToneValueField(const std::vector<VhString>& fields, size_t index, int32_t line)
 {
     if (index >= fields.size())
-        VH_THROW_MSG(VhFormatErr, VhString::Format("tone-value line %d has %d fields, %d needed",
-                                                   line + 1, int32_t(fields.size()),
-                                                   int32_t(index + 1))
-                                      .CStr());
+        VH_THROW_MSG(VhFormatErr,
+                     VhString::Format("tone-value line %d has %d fields, %d needed", line + 1,
+                                      int32_t(fields.size()), int32_t(index + 1))
+                         .CStr());
     return fields[index].Trim(" \t").ToDouble();
 }
 } // namespace
@@ -55,7 +55,8 @@ VhMatrix VhPsoReadToneValueText(const VhString& text)
     const std::vector<VhString> lines = VhPsoSplitLines(text);
     if (lines.empty()) VH_THROW_MSG(VhFormatErr, "empty tone-value file");
     std::vector<std::vector<VhString>> fields;
-    for (const VhString& line : lines) fields.push_back(SplitToneValueFields(line));
+    for (const VhString& line : lines)
+        fields.push_back(SplitToneValueFields(line));
     const int32_t headerFields = int32_t(fields[0].size());
     VhMatrix values;
     if (lines.size() == 12 && lines[0].Find("Cyan") >= 0)
@@ -88,9 +89,9 @@ std::vector<VhPsoToneValueAim> VhPsoParseToneValueAims(const VhString& text)
         const std::string copy(token.CStr());
         const double value = std::strtod(copy.c_str(), &end);
         if (end == copy.c_str() || *end != 0 || !std::isfinite(value))
-            VH_THROW_MSG(VhFormatErr,
-                         VhString::Format("tone-value aim \"%s\" is not a number", token.CStr())
-                             .CStr());
+            VH_THROW_MSG(
+                VhFormatErr,
+                VhString::Format("tone-value aim \"%s\" is not a number", token.CStr()).CStr());
         numbers.push_back(value);
         token = VhString();
     };

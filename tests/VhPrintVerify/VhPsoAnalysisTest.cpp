@@ -24,8 +24,7 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char* kDriverTestReference = "FOGRA29 wedge";
-constexpr const char* kDriverTestAim =
-    "3 0 50 100 0 14 0\n3 0 50 100 0 18 0\n3 0 50 100 0 10 0";
+constexpr const char* kDriverTestAim = "3 0 50 100 0 14 0\n3 0 50 100 0 18 0\n3 0 50 100 0 10 0";
 
 // Holds the clock at 5 March 2024, 09:07:03 and records the shell's open requests.
 class PsoDriverFixture : public ::testing::Test
@@ -83,8 +82,7 @@ void WriteDriverRun(const fs::path& source, int32_t sheets, int32_t pages, const
             const std::string name = "Run_P" + std::to_string(p) + "_S" + std::to_string(s);
             VhPsoTestRun::WriteMeasurementFile(source / cdvName / (name + ".txt"), device, lab,
                                                nullptr);
-            if (tviName)
-                VhWriteTestFile(source / tviName / (name + ".txt"), run.front().tviText);
+            if (tviName) VhWriteTestFile(source / tviName / (name + ".txt"), run.front().tviText);
         }
 }
 
@@ -111,7 +109,7 @@ struct DirNameRow
 TEST_F(PsoDriverFixture, FolderNamesAreComparedExactly)
 {
     const std::vector<DirNameRow> rows = {
-        {"CDV", true, false},  {"Werte", true, false}, {"Proof", true, false},
+        {"CDV", true, false},  {"Werte", true, false},  {"Proof", true, false},
         {"TVI", false, true},  {"Dichte", false, true}, {"cdv", false, false},
         {"Tvi", false, false}, {"CDV ", false, false},  {"Colour", false, false},
     };
@@ -155,7 +153,8 @@ TEST_F(PsoDriverFixture, MissingFoldersNameTheDataSource)
         SCOPED_TRACE(row.name);
         const fs::path source = VhTestFolder() / ("source" + std::to_string(n++));
         fs::create_directories(source);
-        for (const char* folder : row.folders) fs::create_directories(source / folder);
+        for (const char* folder : row.folders)
+            fs::create_directories(source / folder);
         VhPsoAnalysis driver;
         const VhError error = VhErrorOf(
             [&] { driver.Run(DriverSettings(source, VhTestFolder()), catalogue, row.proof); });
@@ -301,7 +300,8 @@ std::vector<std::string> PsoLinesOf(const std::string& text, const std::string& 
         if (start == std::string::npos || line.compare(start, label.size(), label) != 0) continue;
         std::istringstream rest(line.substr(start + label.size()));
         std::string token, tokens;
-        while (rest >> token) tokens += (tokens.empty() ? "" : " ") + token;
+        while (rest >> token)
+            tokens += (tokens.empty() ? "" : " ") + token;
         found.push_back(tokens);
     }
     return found;
@@ -311,7 +311,8 @@ void WritePsoMatrixLines(std::ostream& out, const VhMatrix& m)
 {
     for (int32_t r = 0; r < m.GetRows(); ++r)
     {
-        for (int32_t c = 0; c < m.GetCols(); ++c) out << (c ? " " : "") << m(r, c);
+        for (int32_t c = 0; c < m.GetCols(); ++c)
+            out << (c ? " " : "") << m(r, c);
         out << "\n";
     }
 }
@@ -342,10 +343,9 @@ TEST_F(PsoDriverFixture, ColourTablesAgreeWithNumpy)
     }
     const fs::path inputFile = VhTestFolder() / "oracle-input.txt";
     VhWriteTestFile(inputFile, input.str());
-    const VhCommandResult oracle =
-        VhRunCommand("/usr/bin/python3 " + VhQuoted(fs::path(VH_TEST_DATA_DIR) / "pso" /
-                                                    "pso_run_oracle.py") +
-                     " " + VhQuoted(inputFile));
+    const VhCommandResult oracle = VhRunCommand(
+        "/usr/bin/python3 " + VhQuoted(fs::path(VH_TEST_DATA_DIR) / "pso" / "pso_run_oracle.py") +
+        " " + VhQuoted(inputFile));
     ASSERT_EQ(oracle.status, 0);
 
     const std::string text =
@@ -398,7 +398,7 @@ struct VprScaleRow
 TEST_F(PsoDriverFixture, VprChartsScaleAndPlaceTheirBars)
 {
     const std::vector<VprScaleRow> scales = {
-        {"no bars", 0, 5},      {"small", 3.2, 5},       {"on a step", 15, 15},
+        {"no bars", 0, 5},        {"small", 3.2, 5},      {"on a step", 15, 15},
         {"just above", 10.2, 15}, {"above 20", 21.3, 25}, {"large", 39.99, 40},
     };
     for (const VprScaleRow& row : scales)

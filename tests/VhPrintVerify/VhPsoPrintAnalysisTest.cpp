@@ -43,10 +43,9 @@ struct FileNumberRow
 TEST(VhPsoPrintAnalysis, FileNamesGiveTheirPageAndSheetNumbers)
 {
     const std::vector<FileNumberRow> rows = {
-        {"Job12_P2_S0034", 2, 34}, {"Run_S5[b]", -1, 5},      {"P1_S2", 1, 2},
-        {"S3_P4_S7", 4, 7},        {"Run_[P9]_S1", -1, 1},     {"PSO_Print", -1, -1},
-        {"Run", -1, -1},           {"p3_s4", -1, -1},          {"Run_P12[a]_S1[b]", 12, 1},
-        {"Run_P_S", -1, -1},
+        {"Job12_P2_S0034", 2, 34},   {"Run_S5[b]", -1, 5},  {"P1_S2", 1, 2}, {"S3_P4_S7", 4, 7},
+        {"Run_[P9]_S1", -1, 1},      {"PSO_Print", -1, -1}, {"Run", -1, -1}, {"p3_s4", -1, -1},
+        {"Run_P12[a]_S1[b]", 12, 1}, {"Run_P_S", -1, -1},
     };
     for (const FileNumberRow& row : rows)
     {
@@ -91,7 +90,8 @@ TEST(VhPsoPrintAnalysis, LoadsTheRunAgainstTheNamedReference)
     ASSERT_EQ(aims.GetRows(), 3);
     ASSERT_EQ(aims.GetCols(), lab.GetCols());
     for (int32_t c = 0; c < lab.GetCols(); ++c)
-        for (int32_t r = 0; r < 3; ++r) EXPECT_NEAR(aims(r, c), lab(r, c), 0.05) << c;
+        for (int32_t r = 0; r < 3; ++r)
+            EXPECT_NEAR(aims(r, c), lab(r, c), 0.05) << c;
 
     const auto run = VhPsoTestRun::GeneratedRun();
     ASSERT_EQ(analysis.GetCdvRecords().size(), run.size());
@@ -104,8 +104,9 @@ TEST(VhPsoPrintAnalysis, LoadsTheRunAgainstTheNamedReference)
     {
         SCOPED_TRACE(record.name.CStr());
         EXPECT_EQ(record.values.GetType(), VhColorTypeLab);
-        const auto source = std::find_if(run.begin(), run.end(), [&record](const auto& f)
-                                         { return f.name == record.name.CStr(); });
+        const auto source =
+            std::find_if(run.begin(), run.end(),
+                         [&record](const auto& f) { return f.name == record.name.CStr(); });
         ASSERT_NE(source, run.end());
         for (int32_t r = 0; r < 3; ++r)
             for (int32_t c = 0; c < lab.GetCols(); ++c)
@@ -190,8 +191,8 @@ TEST(VhPsoPrintAnalysis, LoadFailsOrThrowsOnBadRuns)
         SCOPED_TRACE("unreadable tone-value file names its file");
         VhWriteTestFile(folders.tvi / "Run_P9_S99.txt", "TVI;25;50\n");
         VhPsoPrintAnalysis analysis(report);
-        const VhError error =
-            VhErrorOf([&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
+        const VhError error = VhErrorOf(
+            [&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
         EXPECT_EQ(error.GetCode(), VhFormatErr);
         const std::string expected =
             "File " + (folders.tvi / "Run_P9_S99.txt").string() + " (Number 6)";
@@ -206,8 +207,8 @@ TEST(VhPsoPrintAnalysis, LoadFailsOrThrowsOnBadRuns)
         lab.RemoveColumn(23);
         VhPsoTestRun::WriteMeasurementFile(folders.cdv / "Run_P4_S40.txt", device, lab, nullptr);
         VhPsoPrintAnalysis analysis(report);
-        const VhError error =
-            VhErrorOf([&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
+        const VhError error = VhErrorOf(
+            [&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
         EXPECT_EQ(error.GetCode(), VhUnexpectedErr);
         EXPECT_STREQ(error.GetText(), "WedgeDimMismatch");
         fs::remove(folders.cdv / "Run_P4_S40.txt");
@@ -216,8 +217,8 @@ TEST(VhPsoPrintAnalysis, LoadFailsOrThrowsOnBadRuns)
         SCOPED_TRACE("unreadable colour file names its file");
         VhWriteTestFile(folders.cdv / "Run_P0_S1.txt", "CGATS.17\nBEGIN_DATA\n");
         VhPsoPrintAnalysis analysis(report);
-        const VhError error =
-            VhErrorOf([&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
+        const VhError error = VhErrorOf(
+            [&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
         EXPECT_NE(error.GetCode(), 0);
         const std::string expected =
             "File " + (folders.cdv / "Run_P0_S1.txt").string() + " (Number 0)";
@@ -273,8 +274,9 @@ TEST(VhPsoPrintAnalysis, MidToneStatisticsClipTheExtremes)
         EXPECT_NEAR(s.deviation, row.expected.deviation, 1e-9);
         EXPECT_NEAR(s.variation, row.expected.variation, 1e-9);
     }
-    EXPECT_EQ(VhString::Format("%7.2f", VhPsoComputeToneValueStatistics({14, 15, 16, 17, 30}).deviation),
-              VhString("   5.89"));
+    EXPECT_EQ(
+        VhString::Format("%7.2f", VhPsoComputeToneValueStatistics({14, 15, 16, 17, 30}).deviation),
+        VhString("   5.89"));
 }
 
 TEST(VhPsoPrintAnalysis, SheetCurvesAverageTheSheetsFiles)

@@ -57,7 +57,8 @@ std::vector<double> ProofRowValues(const std::string& text, const std::string& l
         if (at == std::string::npos) continue;
         std::istringstream rest(line.substr(at + label.size()));
         std::string token;
-        while (rest >> token) values.push_back(token == "--" ? NAN : std::stod(token));
+        while (rest >> token)
+            values.push_back(token == "--" ? NAN : std::stod(token));
     }
     return values;
 }
@@ -132,17 +133,17 @@ TEST(VhPsoProofAnalysis, SevenProofsMakeBlocksOfSixAndOneWithTheirMean)
         const char* label;
         const std::vector<double>& expected;
     };
-    for (const ProofRowCheck& row : {ProofRowCheck{"Paper Deviation dE", paper},
-                                     ProofRowCheck{"Maximum dE", maximum}})
+    for (const ProofRowCheck& row :
+         {ProofRowCheck{"Paper Deviation dE", paper}, ProofRowCheck{"Maximum dE", maximum}})
     {
         SCOPED_TRACE(row.label);
         const std::vector<double> printed = ProofRowValues(text, row.label);
         // Six proofs, then the last two with the mean over the seven evaluated ones.
         ASSERT_EQ(printed.size(), size_t(proofs + 2));
-        for (int32_t i = 0; i < proofs; ++i) EXPECT_NEAR(printed[size_t(i)], row.expected[size_t(i)], 0.0051);
+        for (int32_t i = 0; i < proofs; ++i)
+            EXPECT_NEAR(printed[size_t(i)], row.expected[size_t(i)], 0.0051);
         EXPECT_TRUE(std::isnan(printed[size_t(proofs)]));
-        const double mean =
-            VhClippedAverage(VhVector(proofs, 0, row.expected.data()));
+        const double mean = VhClippedAverage(VhVector(proofs, 0, row.expected.data()));
         EXPECT_NEAR(printed[size_t(proofs + 1)], mean, 0.0051);
     }
 }

@@ -21,11 +21,11 @@ struct WedgePatch
 const std::vector<WedgePatch>& WedgePatches()
 {
     static const std::vector<WedgePatch> patches = {
-        {100, 0, 0, 0},   {0, 100, 0, 0},   {0, 0, 100, 0},   {0, 0, 0, 100},   {0, 100, 100, 0},
-        {100, 0, 100, 0}, {100, 100, 0, 0}, {0, 0, 0, 0},     {40, 0, 0, 0},    {70, 0, 0, 0},
-        {80, 0, 0, 0},    {0, 40, 0, 0},    {0, 70, 0, 0},    {0, 80, 0, 0},    {0, 0, 40, 0},
-        {0, 0, 70, 0},    {0, 0, 80, 0},    {0, 0, 0, 40},    {0, 0, 0, 60},    {0, 0, 0, 80},
-        {40, 40, 40, 0},  {60, 60, 60, 0},  {80, 80, 80, 0},  {100, 100, 100, 0},
+        {100, 0, 0, 0},   {0, 100, 0, 0},   {0, 0, 100, 0},  {0, 0, 0, 100},     {0, 100, 100, 0},
+        {100, 0, 100, 0}, {100, 100, 0, 0}, {0, 0, 0, 0},    {40, 0, 0, 0},      {70, 0, 0, 0},
+        {80, 0, 0, 0},    {0, 40, 0, 0},    {0, 70, 0, 0},   {0, 80, 0, 0},      {0, 0, 40, 0},
+        {0, 0, 70, 0},    {0, 0, 80, 0},    {0, 0, 0, 40},   {0, 0, 0, 60},      {0, 0, 0, 80},
+        {40, 40, 40, 0},  {60, 60, 60, 0},  {80, 80, 80, 0}, {100, 100, 100, 0},
     };
     return patches;
 }
@@ -101,7 +101,8 @@ std::vector<RunFile> GeneratedRun()
             {
                 std::getline(in, line);
                 std::istringstream values(line);
-                for (int32_t i = 0; i < file.offsets.GetCols(); ++i) values >> file.offsets(row, i);
+                for (int32_t i = 0; i < file.offsets.GetCols(); ++i)
+                    values >> file.offsets(row, i);
             }
             files.push_back(file);
         }
@@ -111,7 +112,8 @@ std::vector<RunFile> GeneratedRun()
             std::string text;
             for (size_t i = 0; i < line.size(); ++i)
             {
-                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == 'r' || line[i + 1] == 'n'))
+                if (line[i] == '\\' && i + 1 < line.size() &&
+                    (line[i + 1] == 'r' || line[i + 1] == 'n'))
                 {
                     text += line[i + 1] == 'r' ? '\r' : '\n';
                     ++i;
@@ -156,7 +158,8 @@ RunFolders WriteGeneratedRun(const std::filesystem::path& root, const char* refe
         VhMatrix measured = lab;
         measured.Unshare();
         for (int32_t r = 0; r < 3; ++r)
-            for (int32_t c = 0; c < lab.GetCols(); ++c) measured(r, c) += file.offsets(r, c);
+            for (int32_t c = 0; c < lab.GetCols(); ++c)
+                measured(r, c) += file.offsets(r, c);
         WriteMeasurementFile(folders.cdv / (file.name + ".txt"), device, measured, reference);
         VhWriteTestFile(folders.tvi / (file.name + ".txt"), file.tviText);
     }

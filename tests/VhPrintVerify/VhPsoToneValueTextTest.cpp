@@ -94,8 +94,8 @@ TEST(VhPsoToneValueText, MalformedTextsAreFormatErrors)
 
 TEST(VhPsoToneValueText, SplitsAimTextsIntoThreeBlocks)
 {
-    const std::vector<VhPsoToneValueAim> blocks = VhPsoParseToneValueAims(
-        "3 0 50 100 0 14 0\r\n3\t0 50 100  0 18 0\n3 0 50 100 0 10,5 0");
+    const std::vector<VhPsoToneValueAim> blocks =
+        VhPsoParseToneValueAims("3 0 50 100 0 14 0\r\n3\t0 50 100  0 18 0\n3 0 50 100 0 10,5 0");
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_DOUBLE_EQ(blocks[0].increase[1], 14);
     EXPECT_DOUBLE_EQ(blocks[1].increase[1], 18);
