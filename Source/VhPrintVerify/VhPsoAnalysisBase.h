@@ -147,6 +147,9 @@ std::function<VhDateTime()> VhPsoSetClock(std::function<VhDateTime()> clock);
 
 // Top of the scale of a bar chart: the largest value rounded up to a multiple of 5 (at least 5).
 double VhPsoBarScale(double largest);
+// Top of the scale of a chart over the run: 10, or above it the largest value rounded up to a
+// multiple of 5.
+double VhPsoRunChartScale(const std::vector<std::vector<double>>& series);
 // Where the tick of page p of n lies in a VPR chart, and where its bar group starts.
 double VhPsoPageTick(int32_t page, int32_t pages);
 double VhPsoPageBarStart(int32_t index, int32_t pages);

@@ -66,6 +66,11 @@ PsoSpread PsoSpreadOf(const VhRefArray<VhVector>& values)
 }
 } // namespace
 
+const VhPsoPatch kPsoDeviationPatches[16] = {
+    PsoC100, PsoM100, PsoY100, PsoC40,   PsoM40, PsoY40,   PsoC80, PsoM80,
+    PsoY80,  PsoK100, PsoK40,  PsoCMY40, PsoK60, PsoCMY60, PsoK80, PsoCMY80,
+};
+
 VhVector VhPsoPatchDevice(VhPsoPatch patch)
 {
     const PsoPatchNominal& n = kPsoPatchNominals[patch];
@@ -142,6 +147,11 @@ ColorRunStatistics ComputeColorRunStatistics(const VhPsoPrintAnalysis& analysis)
         s.primariesDeviation.push_back(evaluator.GetResult(VhEvaluateColors::RowSolid));
         s.primariesToneDeviation.push_back(evaluator.GetResult(VhEvaluateColors::RowSolidHue));
         s.grayDeviation.push_back(evaluator.GetResult(VhEvaluateColors::RowGrayHue));
+        for (size_t d = 0; d < s.sheetDeviation.size(); ++d)
+        {
+            const int32_t c = column(kPsoDeviationPatches[d]);
+            s.sheetDeviation[d].push_back(VhPsoDeltaE76(aims, c, median, c));
+        }
     }
     VhRefArray<VhMatrix> medians;
     for (const VhMatrix& m : s.sheetMedians)
@@ -161,6 +171,17 @@ ColorRunStatistics ComputeColorRunStatistics(const VhPsoPrintAnalysis& analysis)
     s.primariesTolerance = evaluator.GetTolerance(VhEvaluateColors::RowSolid);
     s.primariesToneTolerance = proof.GetTolerance(VhEvaluateColors::RowSolidHue);
     s.grayTolerance = proof.GetTolerance(VhEvaluateColors::RowGrayHue);
+
+    const int32_t pages = std::max(analysis.GetMaxPrintNumber(), 0);
+    std::vector<VhRefArray<VhMatrix>> byPage(static_cast<size_t>(pages));
+    for (const PsoMeasurementRecord& record : records)
+        if (record.first >= 1 && record.first <= pages)
+            byPage[size_t(record.first - 1)].Append(record.values);
+        else
+            ++s.pagelessRecords;
+    for (const VhRefArray<VhMatrix>& list : byPage)
+        s.pageAverages.push_back(list.GetCount() > 0 ? VhAveraging(0).AverageMatrices(list)
+                                                     : VhMatrix());
 
     s.runEvaluation.SetMethod(VhEvaluatePrint);
     s.runEvaluation.SetData(device, aims, s.runMatrix);

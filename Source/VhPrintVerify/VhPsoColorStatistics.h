@@ -75,9 +75,20 @@ struct ColorRunStatistics
     std::array<double, PsoPatchCount> runWithin2Count{};
     std::array<double, PsoPatchCount> runWithin2Percent{};
 
+    // Per sheet, ΔE of the sheet's median from the aim of C100, M100, Y100, C40, M40, Y40, C80,
+    // M80, Y80, K100, K40, CMY40, K60, CMY60, K80, CMY80.
+    std::array<std::vector<double>, 16> sheetDeviation;
+    // Per VPR page 1..P the clipped average of its records; empty for a page without records.
+    std::vector<VhMatrix> pageAverages;
+    // Records whose page number is not in 1..P.
+    int32_t pagelessRecords = 0;
+
     // The run's median against the aims, whose tolerances the tables show.
     VhEvaluateColors runEvaluation;
 };
+
+// The patches of the sheet deviation series, in series order.
+extern const VhPsoPatch kPsoDeviationPatches[16];
 
 // Needs at least one colour-value record with values; VhIndexError otherwise.
 ColorRunStatistics ComputeColorRunStatistics(const VhPsoPrintAnalysis& analysis);

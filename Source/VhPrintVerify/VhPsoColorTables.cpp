@@ -98,6 +98,9 @@ void VhPsoPrintAnalysis::WriteColorValues()
     WriteSolidResultTable(statistics);
     WritePatchTables(statistics);
     WriteColorSpacePage(statistics);
+    WriteRunChart(statistics);
+    WritePageBarCharts(statistics);
+    WriteDeviationCharts(statistics);
 }
 
 void VhPsoPrintAnalysis::WriteSheetTables(const ColorRunStatistics& s)

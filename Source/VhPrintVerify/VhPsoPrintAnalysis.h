@@ -70,6 +70,9 @@ private:
     void WriteSolidResultTable(const ColorRunStatistics& statistics);
     void WritePatchTables(const ColorRunStatistics& statistics);
     void WriteColorSpacePage(const ColorRunStatistics& statistics);
+    void WriteRunChart(const ColorRunStatistics& statistics);
+    void WritePageBarCharts(const ColorRunStatistics& statistics);
+    void WriteDeviationCharts(const ColorRunStatistics& statistics);
     std::vector<PsoMeasurementRecord> m_TviRecords;
     std::vector<PsoMeasurementRecord> m_CdvRecords;
     VhToneValueCurves m_TviMaximum;

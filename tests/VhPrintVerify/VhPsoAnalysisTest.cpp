@@ -216,11 +216,32 @@ TEST_F(PsoDriverFixture, APrintRunBecomesADatedReportThatIsOpenedOnce)
           "Requirements ISO 12647-2", "Variation 68%, percent", "68.00", "4.20", "8.00",
           "For Information Purposes only!", "2.50", "1.50"})
         EXPECT_TRUE(VhTestContains(text, expected)) << expected << "\n" << text;
-    for (const char* expected :
-         {"Tone Value Increase at 50% TVI", "Standard Deviation of Variation at 50% TVI",
-          "Variation at 50% TVI", "Spread CMY", "TVI Curves", "Print Run (Cyan)",
-          "Print Run (Black)", "Max. Tolerance", "Min. Tolerance", "Optimum", "Color Spaces",
-          "Nominal color space", "Effective color space", "Nominal Paper", "Effective Black"})
+    for (const char* expected : {"Tone Value Increase at 50% TVI",
+                                 "Standard Deviation of Variation at 50% TVI",
+                                 "Variation at 50% TVI",
+                                 "Spread CMY",
+                                 "TVI Curves",
+                                 "Print Run (Cyan)",
+                                 "Print Run (Black)",
+                                 "Max. Tolerance",
+                                 "Min. Tolerance",
+                                 "Optimum",
+                                 "Color Spaces",
+                                 "Nominal color space",
+                                 "Effective color space",
+                                 "Nominal Paper",
+                                 "Effective Black",
+                                 "Color values over print run",
+                                 "Paper Deviation (max. 4.2dE)",
+                                 "Primaries Deviation (max. 5dE)",
+                                 "Average of 3 Sheets per VPR Page",
+                                 "Color Deviation of Halftones within Sheet",
+                                 "Cyan 70%",
+                                 "(Average of 3 Sheets)",
+                                 "Color Deviations (CMY) over Print Run",
+                                 "Yellow 80% (max 10)",
+                                 "Color Deviations (Black/Grey) over Print Run",
+                                 "Gray 80% (max 10)"})
         EXPECT_TRUE(VhTestContains(text, expected)) << expected;
     EXPECT_FALSE(VhTestContains(text, "Warning, no"));
     // The logo beside the program heads the title page and every following page: 200 x 64.
@@ -266,7 +287,7 @@ TEST_F(PsoDriverFixture, RunsWithoutAimsOrToneValuesSaySo)
     EXPECT_TRUE(VhTestContains(text, "No tone-value measurements in this print run."));
     // No table and no page averages, but curves built from the colour values.
     EXPECT_FALSE(VhTestContains(text, "Print Run (Cyan)"));
-    EXPECT_FALSE(VhTestContains(text, "per VPR Page"));
+    EXPECT_FALSE(VhTestContains(text, "TVI 50% Average"));
     EXPECT_TRUE(VhTestContains(text, "Cyan TVI Curves"));
 }
 
@@ -373,6 +394,8 @@ TEST_F(PsoDriverFixture, PageAveragesLeaveOutFilesWithoutPageNumber)
     const auto run = VhPsoTestRun::GeneratedRun();
     VhWriteTestFile(source / "TVI" / "Extra_S1.txt", run.front().tviText);
     VhWriteTestFile(source / "TVI" / "Extra_S2.txt", run.back().tviText);
+    VhPsoTestRun::WriteMeasurementFile(source / "CDV" / "Extra_S2.txt", VhPsoTestRun::WedgeDevice(),
+                                       VhPsoTestRun::WedgeLab(), nullptr);
     VhPsoAnalysis driver;
     ASSERT_TRUE(driver.Run(DriverSettings(source, VhTestFolder()),
                            VhPsoTestRun::Catalogue(kDriverTestReference, kDriverTestAim), false));
@@ -401,6 +424,15 @@ TEST_F(PsoDriverFixture, VprChartsScaleAndPlaceTheirBars)
         {"no bars", 0, 5},        {"small", 3.2, 5},      {"on a step", 15, 15},
         {"just above", 10.2, 15}, {"above 20", 21.3, 25}, {"large", 39.99, 40},
     };
+    const std::vector<VprScaleRow> runScales = {
+        {"all small", 9.99, 10}, {"ten", 10, 10},        {"just above", 10.2, 15},
+        {"seventeen", 17, 20},   {"above 20", 21.3, 25}, {"on a step", 25, 25},
+    };
+    for (const VprScaleRow& row : runScales)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_DOUBLE_EQ(VhPsoRunChartScale({{1, row.largest, 0.5}}), row.scale);
+    }
     for (const VprScaleRow& row : scales)
     {
         SCOPED_TRACE(row.name);
