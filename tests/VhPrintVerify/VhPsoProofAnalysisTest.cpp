@@ -148,3 +148,82 @@ TEST(VhPsoProofAnalysis, SevenProofsMakeBlocksOfSixAndOneWithTheirMean)
     }
 }
 } // namespace
+
+namespace
+{
+// Smooth reflectance spectra (per cent, 380 to 730 nm): a floor and one Gaussian hump each.
+std::string SpectralProofText()
+{
+    struct Hump
+    {
+        double cyan, center, width;
+    };
+    const Hump humps[] = {{0, 550, 80}, {100, 470, 60}, {50, 620, 90}, {25, 450, 90}};
+    std::string text =
+        "CTI3\n\nDESCRIPTOR \"spectral proof\"\nKEYWORD \"SPECTRAL_BANDS\"\n"
+        "SPECTRAL_BANDS \"36\"\nKEYWORD \"SPECTRAL_START_NM\"\n"
+        "SPECTRAL_START_NM \"380.0\"\nKEYWORD \"SPECTRAL_END_NM\"\n"
+        "SPECTRAL_END_NM \"730.0\"\nDEVICE_CLASS \"OUTPUT\"\n\n"
+        "NUMBER_OF_FIELDS 41\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K";
+    for (int32_t nm = 380; nm <= 730; nm += 10)
+        text += " SPEC_" + std::to_string(nm);
+    text += "\nEND_DATA_FORMAT\n\nNUMBER_OF_SETS 4\nBEGIN_DATA\n";
+    char value[32];
+    for (size_t i = 0; i < 4; ++i)
+    {
+        std::snprintf(value, sizeof value, "%zu %g 0 0 0", i + 1, humps[i].cyan);
+        text += value;
+        for (int32_t nm = 380; nm <= 730; nm += 10)
+        {
+            const double d = (nm - humps[i].center) / humps[i].width;
+            std::snprintf(value, sizeof value, " %.3f", 5 + 85 * std::exp(-d * d));
+            text += value;
+        }
+        text += "\n";
+    }
+    return text + "END_DATA\n";
+}
+
+TEST(VhPsoProofAnalysis, SpectralProofsBecomeLabAsArgyllComputesIt)
+{
+    const fs::path file = VhTestFolder() / "Proof_S1.ti3";
+    VhWriteTestFile(file, SpectralProofText());
+    const fs::path argyll = VhTestFolder() / "argyll.ti3";
+    ASSERT_EQ(
+        VhRunCommand("spec2cie -i D50 -o 1931_2 " + VhQuoted(file) + " " + VhQuoted(argyll)).status,
+        0);
+    // The last three fields of spec2cie's output are its Lab.
+    std::vector<std::vector<double>> expected;
+    std::istringstream lines(VhReadTestFile(argyll));
+    std::string line;
+    bool data = false;
+    while (std::getline(lines, line))
+    {
+        if (line == "BEGIN_DATA")
+            data = true;
+        else if (line == "END_DATA")
+            data = false;
+        else if (data)
+        {
+            std::istringstream fields(line);
+            std::vector<double> values;
+            double v;
+            while (fields >> v)
+                values.push_back(v);
+            expected.push_back(
+                {values[values.size() - 3], values[values.size() - 2], values.back()});
+        }
+    }
+    ASSERT_EQ(expected.size(), 4u);
+    VhPsoProofAnalysis analysis(VhFileSpec((VhTestFolder() / "proof.pdf").string().c_str()));
+    const PsoMeasurementRecord record =
+        analysis.ReadMeasurementRecord(VhFileSpec(file.string().c_str()));
+    ASSERT_EQ(record.values.GetRows(), 3);
+    ASSERT_EQ(record.values.GetCols(), 4);
+    for (int32_t c = 0; c < 4; ++c)
+        for (int32_t r = 0; r < 3; ++r)
+            EXPECT_NEAR(record.values(r, c), expected[size_t(c)][size_t(r)], 0.05) << c << " " << r;
+    EXPECT_EQ(record.first, 1);
+    EXPECT_EQ(record.second, 0);
+}
+} // namespace
