@@ -295,3 +295,84 @@ TEST(VhPsoPrintAnalysis, SheetCurvesAverageTheSheetsFiles)
     EXPECT_EQ(analysis.SheetCurve(1, 99).GetSize(), 0);
 }
 } // namespace
+
+namespace
+{
+// The text colours of the cells, in order, as the HTML writer marks them.
+std::vector<std::string> PsoCellColors(const std::string& html)
+{
+    std::vector<std::string> colors;
+    for (size_t at = html.find("color:#"); at != std::string::npos;
+         at = html.find("color:#", at + 1))
+        colors.push_back(html.substr(at + 6, 7));
+    return colors;
+}
+
+struct JudgedCellRow
+{
+    const char* name;
+    std::vector<double> values;
+    VhPsoLimit limit;
+    bool limitCells;
+    std::vector<std::string> colors;
+};
+
+TEST(VhPsoPrintAnalysis, AValueEqualToItsLimitIsGreen)
+{
+    const std::string green = "#007f00", red = "#ff0000";
+    const std::vector<JudgedCellRow> rows = {
+        {"tolerance", {3.99, 4.0, 4.01}, {4, true}, false, {green, green, red, green}},
+        {"maximum limit", {3.99, 4.0, 4.01}, {4, true}, true, {green, green, red, green}},
+        {"minimum limit", {67.99, 68.0, 68.01}, {68, false}, true, {red, green, green, green}},
+    };
+    for (const JudgedCellRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "cells.html").string().c_str()));
+        VhDocWriter* writer = analysis.GetWriter();
+        writer->BeginTable(5);
+        // The mean equals the limit too.
+        const double mean = row.limit.limit;
+        if (row.limitCells)
+            EXPECT_TRUE(analysis.WriteLimitCells({0, 3}, row.values, row.limit, &mean));
+        else
+            EXPECT_TRUE(analysis.WriteValueCells({0, 3}, VhVector(3, 0, row.values.data()),
+                                                 row.limit.limit, &mean));
+        writer->EndTable();
+        EXPECT_EQ(PsoCellColors(VhTestStr(writer->GetText())), row.colors);
+    }
+}
+
+TEST(VhPsoPrintAnalysis, TableRangesOfTheWrongSizeWriteNothing)
+{
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "cells.html").string().c_str()));
+    analysis.GetWriter()->BeginTable(5);
+    const VhString before = analysis.GetWriter()->GetText();
+    EXPECT_FALSE(analysis.WriteHeaderRow({0}, {}, "", "Average"));
+    EXPECT_FALSE(analysis.WriteHeaderRow({0, 1, 2}, {}, "", "Average"));
+    EXPECT_FALSE(analysis.WriteLimitCells({0, 1, 1}, {1.0}, {4, true}, nullptr));
+    EXPECT_EQ(VhErrorCodeOf([&] { analysis.WriteValueCells({0}, VhVector(1), 4, nullptr); }),
+              VhIndexError);
+    EXPECT_EQ(analysis.GetWriter()->GetText(), before);
+}
+} // namespace
+
+namespace
+{
+TEST(VhPsoPrintAnalysis, AChannelsOwnAimTextComesBeforeTheCommonOne)
+{
+    const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), nullptr);
+    auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    catalogue.At(1).settings.SetString("TVI_0", "2 0 100 0 0 2 0 100 0 0 2 0 100 0 0");
+    catalogue.At(1).settings.SetString("TVI_3", "3 0 50 100 0 15 0 3 0 50 100 0 16 0 "
+                                                "3 0 50 100 0 11 0");
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+    EXPECT_NEAR(analysis.GetTviOptimum().GetTVI(0, 50), 0, 0.01);
+    EXPECT_NEAR(analysis.GetTviOptimum().GetTVI(1, 50), 14, 0.01);
+    EXPECT_NEAR(analysis.GetTviOptimum().GetTVI(3, 50), 15, 0.01);
+    // Black's own maximum is raised as well: 16 + 3.
+    EXPECT_NEAR(analysis.GetTviMaximum().GetTVI(3, 50), 19, 0.01);
+    EXPECT_NEAR(analysis.GetTviMaximum().GetTVI(3, 0), 0, 0.01);
+}
+} // namespace
