@@ -93,6 +93,26 @@ std::string PdfText(const fs::path& pdf, int32_t page = 0)
     return VhRunCommand("pdftotext -layout" + pages + " " + VhQuoted(pdf) + " -").output;
 }
 
+// The token lists of the report lines that begin with the label.
+std::vector<std::string> PsoLinesOf(const std::string& text, const std::string& label)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        // A page's first line begins with a form feed.
+        const size_t start = line.find_first_not_of(" \f");
+        if (start == std::string::npos || line.compare(start, label.size(), label) != 0) continue;
+        std::istringstream rest(line.substr(start + label.size()));
+        std::string token, tokens;
+        while (rest >> token)
+            tokens += (tokens.empty() ? "" : " ") + token;
+        found.push_back(tokens);
+    }
+    return found;
+}
+
 // The uncompressed content streams as qpdf writes them, where text strings are literal.
 std::string PdfContent(const fs::path& pdf)
 {
@@ -269,6 +289,19 @@ TEST_F(PsoDriverFixture, FortyEightSheetsBreakAfterFortySeven)
     EXPECT_TRUE(VhTestContains(second, " 48 "));
     EXPECT_FALSE(VhTestContains(second, "Sheet"));
     EXPECT_TRUE(VhTestContains(PdfContent(pdf), "(- 2 -)"));
+    // A channel block of 48 sheets and three reference rows leaves no room for the next one
+    // within the 62 rows of a page: every channel starts a page with the "Patch" row.
+    EXPECT_EQ(PsoLinesOf(PdfText(pdf), "Patch ").size(), 4u);
+    int32_t tablePages = 0;
+    std::istringstream pages(PdfText(pdf));
+    std::string page;
+    while (std::getline(pages, page, '\f'))
+        if (VhTestContains(page, "Print Run ("))
+        {
+            ++tablePages;
+            EXPECT_EQ(PsoLinesOf(page, "Print Run (").size(), 1u);
+        }
+    EXPECT_EQ(tablePages, 4);
 }
 
 TEST_F(PsoDriverFixture, RunsWithoutAimsOrToneValuesSaySo)
@@ -307,25 +340,6 @@ TEST_F(PsoDriverFixture, MissingAimsAreWarnedAboutAndShownAsDashes)
                                  "Warning, no maximum values for the TVI found in the reference!",
                                  "Parts of the TVI evaluation might be missing!", "--"})
         EXPECT_TRUE(VhTestContains(text, expected)) << expected;
-}
-
-// The token lists of the report lines that begin with the label.
-std::vector<std::string> PsoLinesOf(const std::string& text, const std::string& label)
-{
-    std::vector<std::string> found;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        const size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos || line.compare(start, label.size(), label) != 0) continue;
-        std::istringstream rest(line.substr(start + label.size()));
-        std::string token, tokens;
-        while (rest >> token)
-            tokens += (tokens.empty() ? "" : " ") + token;
-        found.push_back(tokens);
-    }
-    return found;
 }
 
 void WritePsoMatrixLines(std::ostream& out, const VhMatrix& m)
