@@ -26,15 +26,16 @@ constexpr int32_t kBenchSheets = 48;
 VhMatrix BenchWedgeDevice()
 {
     const double patches[][4] = {
-        {100, 0, 0, 0},  {0, 100, 0, 0},   {0, 0, 100, 0},  {0, 0, 0, 100},  {0, 100, 100, 0},
-        {100, 0, 100, 0}, {100, 100, 0, 0}, {0, 0, 0, 0},    {40, 0, 0, 0},   {70, 0, 0, 0},
-        {80, 0, 0, 0},   {0, 40, 0, 0},    {0, 70, 0, 0},   {0, 80, 0, 0},   {0, 0, 40, 0},
-        {0, 0, 70, 0},   {0, 0, 80, 0},    {0, 0, 0, 40},   {0, 0, 0, 60},   {0, 0, 0, 80},
-        {40, 40, 40, 0}, {60, 60, 60, 0},  {80, 80, 80, 0}, {100, 100, 100, 0},
+        {100, 0, 0, 0},   {0, 100, 0, 0},   {0, 0, 100, 0},  {0, 0, 0, 100},     {0, 100, 100, 0},
+        {100, 0, 100, 0}, {100, 100, 0, 0}, {0, 0, 0, 0},    {40, 0, 0, 0},      {70, 0, 0, 0},
+        {80, 0, 0, 0},    {0, 40, 0, 0},    {0, 70, 0, 0},   {0, 80, 0, 0},      {0, 0, 40, 0},
+        {0, 0, 70, 0},    {0, 0, 80, 0},    {0, 0, 0, 40},   {0, 0, 0, 60},      {0, 0, 0, 80},
+        {40, 40, 40, 0},  {60, 60, 60, 0},  {80, 80, 80, 0}, {100, 100, 100, 0},
     };
     VhMatrix device(4, 24, VhColorTypeCMYK);
     for (int32_t i = 0; i < 24; ++i)
-        for (int32_t c = 0; c < 4; ++c) device(c, i) = patches[i][c];
+        for (int32_t c = 0; c < 4; ++c)
+            device(c, i) = patches[i][c];
     return device;
 }
 
@@ -52,9 +53,9 @@ fs::path BenchRun(const VhMatrix& device, const VhMatrix& lab)
         char line[200];
         for (int32_t i = 0; i < 24; ++i)
         {
-            std::snprintf(line, sizeof line, "%d %g %g %g %g %.3f %.3f %.3f\n", i + 1,
-                          device(0, i), device(1, i), device(2, i), device(3, i),
-                          lab(0, i) + 0.1 * (s % 7), lab(1, i) - 0.05 * (s % 5), lab(2, i));
+            std::snprintf(line, sizeof line, "%d %g %g %g %g %.3f %.3f %.3f\n", i + 1, device(0, i),
+                          device(1, i), device(2, i), device(3, i), lab(0, i) + 0.1 * (s % 7),
+                          lab(1, i) - 0.05 * (s % 5), lab(2, i));
             cdv << line;
         }
         cdv << "END_DATA\n";

@@ -1,6 +1,7 @@
 #include "VhPsoPrintAnalysis.h"
 
 #include "VhColors.h"
+#include "VhPsoColorStatistics.h"
 #include "VhTestSupport.h"
 
 #include "VhPsoTestRun.h"
@@ -374,5 +375,30 @@ TEST(VhPsoPrintAnalysis, AChannelsOwnAimTextComesBeforeTheCommonOne)
     // Black's own maximum is raised as well: 16 + 3.
     EXPECT_NEAR(analysis.GetTviMaximum().GetTVI(3, 50), 19, 0.01);
     EXPECT_NEAR(analysis.GetTviMaximum().GetTVI(3, 0), 0, 0.01);
+}
+} // namespace
+
+namespace
+{
+TEST(VhPsoPrintAnalysis, AWedgeWithoutPaperTakesTheNearestPatch)
+{
+    // The measured wedge lacks the paper patch (column 7); C40 and K40 lie nearest to 0 0 0 0,
+    // and the first of them is taken, however far it is from paper.
+    VhMatrix device = VhPsoTestRun::WedgeDevice();
+    VhMatrix lab = VhPsoTestRun::WedgeLab();
+    device.RemoveColumn(7);
+    lab.RemoveColumn(7);
+    const fs::path root = VhTestFolder();
+    for (int32_t s = 1; s <= 2; ++s)
+        VhPsoTestRun::WriteMeasurementFile(root / "CDV" / ("Run_P1_S" + std::to_string(s) + ".txt"),
+                                           device, lab, nullptr);
+    PrintRunFolders folders{root / "CDV", root / "TVI"};
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    VhPsoPrintAnalysis analysis(VhFileSpec((root / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+    const ColorRunStatistics statistics = ComputeColorRunStatistics(analysis);
+    EXPECT_EQ(statistics.patchColumn[PsoPaper], 7);
+    EXPECT_EQ(analysis.GetDeviceValues()(0, 7), 40);
+    EXPECT_EQ(VhErrorCodeOf([&] { analysis.WriteReport(); }), 0);
 }
 } // namespace
