@@ -27,7 +27,7 @@ constexpr const char* kDriverTestReference = "FOGRA29 wedge";
 constexpr const char* kDriverTestAim = "3 0 50 100 0 14 0\n3 0 50 100 0 18 0\n3 0 50 100 0 10 0";
 
 // Holds the clock at 5 March 2024, 09:07:03 and records the shell's open requests.
-class PsoDriverFixture : public ::testing::Test
+class VhPsoAnalysisDriver : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -126,7 +126,7 @@ struct DirNameRow
     bool tvi;
 };
 
-TEST_F(PsoDriverFixture, FolderNamesAreComparedExactly)
+TEST_F(VhPsoAnalysisDriver, FolderNamesAreComparedExactly)
 {
     const std::vector<DirNameRow> rows = {
         {"CDV", true, false},  {"Werte", true, false},  {"Proof", true, false},
@@ -156,7 +156,7 @@ struct DriverErrorRow
     const char* message;
 };
 
-TEST_F(PsoDriverFixture, MissingFoldersNameTheDataSource)
+TEST_F(VhPsoAnalysisDriver, MissingFoldersNameTheDataSource)
 {
     const std::vector<DriverErrorRow> rows = {
         {"empty source", {}, false, "Missing source data!"},
@@ -184,7 +184,7 @@ TEST_F(PsoDriverFixture, MissingFoldersNameTheDataSource)
     }
 }
 
-TEST_F(PsoDriverFixture, AProofFolderAloneServesAProofRun)
+TEST_F(VhPsoAnalysisDriver, AProofFolderAloneServesAProofRun)
 {
     const fs::path source = VhTestFolder() / "source";
     fs::create_directories(source / "Proof");
@@ -196,7 +196,7 @@ TEST_F(PsoDriverFixture, AProofFolderAloneServesAProofRun)
     EXPECT_EQ(driver.GetAnalyses().front()->GetAnalysisKind(), VhPsoAnalysisBase::KindProof);
 }
 
-TEST_F(PsoDriverFixture, TheLastColourFolderByNameWins)
+TEST_F(VhPsoAnalysisDriver, TheLastColourFolderByNameWins)
 {
     const fs::path source = VhTestFolder() / "source";
     WriteDriverRun(source, 2, 1, "Werte", "TVI");
@@ -209,7 +209,7 @@ TEST_F(PsoDriverFixture, TheLastColourFolderByNameWins)
     EXPECT_EQ(print->GetCdvRecords().size(), 2u);
 }
 
-TEST_F(PsoDriverFixture, APrintRunBecomesADatedReportThatIsOpenedOnce)
+TEST_F(VhPsoAnalysisDriver, APrintRunBecomesADatedReportThatIsOpenedOnce)
 {
     const fs::path source = VhTestFolder() / "source";
     const fs::path reports = VhTestFolder() / "reports";
@@ -271,7 +271,7 @@ TEST_F(PsoDriverFixture, APrintRunBecomesADatedReportThatIsOpenedOnce)
     EXPECT_TRUE(VhTestContains(PdfContent(pdf), "(- 1 -)"));
 }
 
-TEST_F(PsoDriverFixture, FortyEightSheetsBreakAfterFortySeven)
+TEST_F(VhPsoAnalysisDriver, FortyEightSheetsBreakAfterFortySeven)
 {
     const fs::path source = VhTestFolder() / "source";
     WriteDriverRun(source, 48, 1, "CDV", "TVI");
@@ -304,7 +304,7 @@ TEST_F(PsoDriverFixture, FortyEightSheetsBreakAfterFortySeven)
     EXPECT_EQ(tablePages, 4);
 }
 
-TEST_F(PsoDriverFixture, RunsWithoutAimsOrToneValuesSaySo)
+TEST_F(VhPsoAnalysisDriver, RunsWithoutAimsOrToneValuesSaySo)
 {
     const fs::path source = VhTestFolder() / "source";
     WriteDriverRun(source, 1, 1, "CDV", nullptr);
@@ -324,7 +324,7 @@ TEST_F(PsoDriverFixture, RunsWithoutAimsOrToneValuesSaySo)
     EXPECT_TRUE(VhTestContains(text, "Cyan TVI Curves"));
 }
 
-TEST_F(PsoDriverFixture, MissingAimsAreWarnedAboutAndShownAsDashes)
+TEST_F(VhPsoAnalysisDriver, MissingAimsAreWarnedAboutAndShownAsDashes)
 {
     const fs::path source = VhTestFolder() / "source";
     WriteDriverRun(source, 2, 1, "CDV", "TVI");
@@ -352,7 +352,7 @@ void WritePsoMatrixLines(std::ostream& out, const VhMatrix& m)
     }
 }
 
-TEST_F(PsoDriverFixture, ColourTablesAgreeWithNumpy)
+TEST_F(VhPsoAnalysisDriver, ColourTablesAgreeWithNumpy)
 {
     const fs::path source = VhTestFolder() / "source";
     VhPsoTestRun::WriteGeneratedRun(source, nullptr);
@@ -401,7 +401,7 @@ TEST_F(PsoDriverFixture, ColourTablesAgreeWithNumpy)
     EXPECT_EQ(rows, 9 + 8 + 28);
 }
 
-TEST_F(PsoDriverFixture, PageAveragesLeaveOutFilesWithoutPageNumber)
+TEST_F(VhPsoAnalysisDriver, PageAveragesLeaveOutFilesWithoutPageNumber)
 {
     const fs::path source = VhTestFolder() / "source";
     WriteDriverRun(source, 2, 2, "CDV", "TVI");
@@ -432,7 +432,7 @@ struct VprScaleRow
     double scale;
 };
 
-TEST_F(PsoDriverFixture, VprChartsScaleAndPlaceTheirBars)
+TEST_F(VhPsoAnalysisDriver, VprChartsScaleAndPlaceTheirBars)
 {
     const std::vector<VprScaleRow> scales = {
         {"no bars", 0, 5},        {"small", 3.2, 5},      {"on a step", 15, 15},
@@ -461,7 +461,7 @@ TEST_F(PsoDriverFixture, VprChartsScaleAndPlaceTheirBars)
     EXPECT_DOUBLE_EQ(VhPsoPageBarStart(1, 2) + 10 + 10, 260);
 }
 
-TEST_F(PsoDriverFixture, ReportNamesCarryDateAndTime)
+TEST_F(VhPsoAnalysisDriver, ReportNamesCarryDateAndTime)
 {
     EXPECT_EQ(VhPsoReportFileName("PSO-Analysis-Proof", VhDateTime(2024, 12, 31, 23, 59, 58)),
               VhString("PSO-Analysis-Proof_20241231_23-59-58.pdf"));
