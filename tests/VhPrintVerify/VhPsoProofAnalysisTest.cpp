@@ -146,6 +146,23 @@ TEST(VhPsoProofAnalysis, SevenProofsMakeBlocksOfSixAndOneWithTheirMean)
         const double mean = VhClippedAverage(VhVector(proofs, 0, row.expected.data()));
         EXPECT_NEAR(printed[size_t(proofs + 1)], mean, 0.0051);
     }
+
+    // Without the rejected proof the seven make a block of six and one of one with the mean.
+    fs::remove(folder / "2024-03-05_Proof_S8.txt");
+    const fs::path seven = VhTestFolder() / "seven.pdf";
+    const VhSystem::LaunchFunction previous =
+        VhSystem::SetLaunchFunction([](const std::vector<std::string>&) { return 0; });
+    VhPsoProofAnalysis sevenProofs(VhFileSpec(seven.string().c_str()));
+    ASSERT_TRUE(
+        sevenProofs.Load(settings.ToText(), VhPsoTestRun::Catalogue(kProofTestReference, nullptr)));
+    sevenProofs.WriteReport();
+    sevenProofs.Finish();
+    VhSystem::SetLaunchFunction(previous);
+    const std::string sevenText =
+        VhRunCommand("pdftotext -layout " + VhQuoted(seven) + " -").output;
+    const std::vector<double> printed = ProofRowValues(sevenText, "Paper Deviation dE");
+    ASSERT_EQ(printed.size(), size_t(proofs + 1));
+    EXPECT_NEAR(printed.back(), VhClippedAverage(VhVector(proofs, 0, paper.data())), 0.0051);
 }
 } // namespace
 
