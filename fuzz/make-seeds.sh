@@ -221,6 +221,11 @@ printf 'r -100 -100 0 100 100 100\nc 1 0 0 1\nm 0.1 0.2 0.3 l 0 0 0 l 0.4 0 0\np
 printf 'x=0.25; y=2^3^2; if(x-0.5,avg(1,2,6),max(1,2,6)) # comment\r\nsum(1;2\n3); 0x1F*(1+2)\n' |
     put VhEvaluateFuzz numbers
 printf 'a=4; [a 1; 3 4]*[1; 1]\n[1 2 3; 4 5 6]\n' | put VhEvaluateFuzz matrices
+printf 'Nominal;Cyan;Magenta;Yellow;Black\r\n0%%;0;0;0;0\r\n10%%;4.5;4.6;4.2;5\r\n20%%;8.5;8;8.1;9\r\n30%%;11;11.5;11.2;12\r\n40%%;13.5;13;13.2;14\r\n50%%;14;14.5;14.2;15\r\n60%%;13.5;13;13.8;14\r\n70%%;12;12.5;12.1;13\r\n80%%;9.5;9;9.4;10\r\n90%%;5.5;5;5.2;6\r\n100%%;0;0;0;0\r\n' |
+    put VhPsoToneValueTextFuzz layout-a
+printf 'TVI;25;50;75\nCyan;12;15;10\nMagenta;13;16;11\nYellow;11;14;9\nBlack;14;17;12' |
+    put VhPsoToneValueTextFuzz layout-b
+printf '3 0 50 100 0 14 0\r\n3\t0 50 100 0 18 0\n3 0 50 100 0 10,5 0\n' | put VhPsoToneValueTextFuzz aims
 printf 'StartFontMetrics 4.1\r\nFontName Seed-Regular\r\nFontBBox -50 -200 1000 900\r\nStartCharMetrics 4\nC 32 ; WX 250 ; N space ;\nC 65 ; WX 600 ; N A ; B 0 0 580 700 ;\nC 66 ; WX 500 ; N B ; L B A ;\nC -1 ; WX 700 ; N Adieresis ;\nEndCharMetrics\nStartKernData\nStartKernPairs 2\nKPX A B -50\nKPX A Adieresis -30\nEndKernPairs\nEndKernData\nEndFontMetrics\n' |
     put VhFontMetricAFMFuzz seed.afm
 # Strings: the first byte chooses the plain (even) or scrambled (odd) form and the language.

@@ -1,0 +1,404 @@
+#include "VhPsoPrintAnalysis.h"
+
+#include "VhColors.h"
+#include "VhPsoColorStatistics.h"
+#include "VhTestSupport.h"
+
+#include "VhPsoTestRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr const char* kPrintTestReference = "FOGRA29 wedge";
+constexpr const char* kPrintTestAim = "3 0 50 100 0 14 0\n3 0 50 100 0 18 0\n3 0 50 100 0 10 0";
+
+using PrintRunFolders = VhPsoTestRun::RunFolders;
+using VhPsoTestRun::WriteGeneratedRun;
+
+VhString PrintSettings(const PrintRunFolders& folders, const char* refWedge)
+{
+    VhDataBase settings;
+    settings.SetString("CdvPath", folders.cdv.string().c_str());
+    settings.SetString("TviPath", folders.tvi.string().c_str());
+    settings.SetString("RefWedge", refWedge);
+    settings.SetString("DataPath", folders.cdv.parent_path().string().c_str());
+    return settings.ToText();
+}
+
+struct FileNumberRow
+{
+    const char* name;
+    int32_t p;
+    int32_t s;
+};
+
+TEST(VhPsoPrintAnalysis, FileNamesGiveTheirPageAndSheetNumbers)
+{
+    const std::vector<FileNumberRow> rows = {
+        {"Job12_P2_S0034", 2, 34},   {"Run_S5[b]", -1, 5},  {"P1_S2", 1, 2}, {"S3_P4_S7", 4, 7},
+        {"Run_[P9]_S1", -1, 1},      {"PSO_Print", -1, -1}, {"Run", -1, -1}, {"p3_s4", -1, -1},
+        {"Run_P12[a]_S1[b]", 12, 1}, {"Run_P_S", -1, -1},
+    };
+    for (const FileNumberRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhPsoFileNumbers numbers = VhPsoParseFileNumbers(row.name);
+        EXPECT_EQ(numbers.p, row.p);
+        EXPECT_EQ(numbers.s, row.s);
+    }
+}
+
+TEST(VhPsoPrintAnalysis, MeasurementFoldersListInNaturalOrder)
+{
+    const fs::path folder = VhTestFolder();
+    for (const char* name : {"run_P1_S10.txt", "Run_P1_S9.txt", "Run_P1_S1.txt", "RUN_P2_S9.txt"})
+        VhWriteTestFile(folder / name, "x");
+    fs::create_directory(folder / "Sub_S0");
+    std::vector<std::string> names;
+    for (const VhFileSpec& file : VhPsoListMeasurementFolder(VhFileSpec(folder.string().c_str())))
+        names.push_back(file.GetFileName().CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"Run_P1_S1.txt", "Run_P1_S9.txt", "run_P1_S10.txt",
+                                               "RUN_P2_S9.txt"}));
+}
+
+TEST(VhPsoPrintAnalysis, LoadsTheRunAgainstTheNamedReference)
+{
+    const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), nullptr);
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+
+    // Sorted by name, digits as numbers, the sheets first appear as 3, 12, 40.
+    const VhPsoSheetCounts expectedSheets = {{3, 2}, {12, 3}, {40, 1}};
+    EXPECT_EQ(analysis.GetCdvSheetFiles(), expectedSheets);
+    EXPECT_EQ(analysis.GetTviSheetFiles(), expectedSheets);
+    EXPECT_EQ(analysis.GetCdvSheetCount(), 3);
+    EXPECT_EQ(analysis.GetMaxPrintNumber(), 3);
+    EXPECT_EQ(analysis.GetReferenceName(), VhString(kPrintTestReference));
+
+    // The model of the wedge evaluated at the wedge's own patches gives back its Lab.
+    const VhMatrix lab = VhPsoTestRun::WedgeLab();
+    const VhMatrix& aims = analysis.GetAimValues();
+    ASSERT_EQ(aims.GetRows(), 3);
+    ASSERT_EQ(aims.GetCols(), lab.GetCols());
+    for (int32_t c = 0; c < lab.GetCols(); ++c)
+        for (int32_t r = 0; r < 3; ++r)
+            EXPECT_NEAR(aims(r, c), lab(r, c), 0.05) << c;
+
+    const auto run = VhPsoTestRun::GeneratedRun();
+    ASSERT_EQ(analysis.GetCdvRecords().size(), run.size());
+    const PsoMeasurementRecord& first = analysis.GetCdvRecords().front();
+    EXPECT_EQ(std::string(first.name.CStr()), "Run_P1_S3");
+    EXPECT_EQ(first.first, 1);
+    EXPECT_EQ(first.second, 3);
+    EXPECT_EQ(std::string(analysis.GetCdvRecords().back().name.CStr()), "Run_P3_S12");
+    for (const PsoMeasurementRecord& record : analysis.GetCdvRecords())
+    {
+        SCOPED_TRACE(record.name.CStr());
+        EXPECT_EQ(record.values.GetType(), VhColorTypeLab);
+        const auto source =
+            std::find_if(run.begin(), run.end(),
+                         [&record](const auto& f) { return f.name == record.name.CStr(); });
+        ASSERT_NE(source, run.end());
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t c = 0; c < lab.GetCols(); ++c)
+                EXPECT_NEAR(record.values(r, c), lab(r, c) + source->offsets(r, c), 1e-4);
+    }
+
+    // Every tone-value file is read whatever its layout and line ends.
+    ASSERT_EQ(analysis.GetTviRecords().size(), run.size());
+    for (const PsoMeasurementRecord& record : analysis.GetTviRecords())
+    {
+        SCOPED_TRACE(record.name.CStr());
+        EXPECT_EQ(record.values.GetRows(), 11);
+        EXPECT_EQ(record.values.GetCols(), 5);
+        EXPECT_DOUBLE_EQ(record.values(5, 0), 50);
+    }
+}
+
+TEST(VhPsoPrintAnalysis, ToneValueAimsRaiseTheBlackMaximumAtMidTones)
+{
+    const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), nullptr);
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+    struct AimRow
+    {
+        const char* name;
+        const VhToneValueCurves& curves;
+        int32_t channel;
+        double nominal;
+        double expected;
+    };
+    const std::vector<AimRow> rows = {
+        {"cyan optimum at 50", analysis.GetTviOptimum(), 0, 50, 14},
+        {"cyan maximum at 50", analysis.GetTviMaximum(), 0, 50, 18},
+        {"black maximum at 50", analysis.GetTviMaximum(), 3, 50, 21},
+        {"black maximum at 0", analysis.GetTviMaximum(), 3, 0, 0},
+        {"black maximum at 100", analysis.GetTviMaximum(), 3, 100, 0},
+        {"black minimum at 50", analysis.GetTviMinimum(), 3, 50, 10},
+    };
+    for (const AimRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(row.curves.GetTVI(row.channel, row.nominal), row.expected, 0.01);
+    }
+    EXPECT_EQ(analysis.GetTviMaximum().GetChannelCount(), 4);
+}
+
+TEST(VhPsoPrintAnalysis, TheFilesReferenceIsUsedWhenNoneIsNamed)
+{
+    const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), kPrintTestReference);
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, nullptr);
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, ""), catalogue));
+    EXPECT_EQ(analysis.GetReferenceName(), VhString(kPrintTestReference));
+    EXPECT_EQ(analysis.GetAimValues().GetCols(), 24);
+    // Without aim texts no channel has tone-value limits.
+    EXPECT_FALSE(analysis.GetTviMaximum().HasData());
+}
+
+TEST(VhPsoPrintAnalysis, LoadFailsOrThrowsOnBadRuns)
+{
+    const fs::path root = VhTestFolder();
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    const VhFileSpec report((root / "report.pdf").string().c_str());
+    {
+        SCOPED_TRACE("no folders");
+        VhPsoPrintAnalysis analysis(report);
+        EXPECT_FALSE(analysis.Load(PrintSettings({"", ""}, kPrintTestReference), catalogue));
+    }
+    const PrintRunFolders folders = WriteGeneratedRun(root / "run", nullptr);
+    {
+        SCOPED_TRACE("unknown reference");
+        VhPsoPrintAnalysis analysis(report);
+        EXPECT_FALSE(analysis.Load(PrintSettings(folders, "Unknown"), catalogue));
+    }
+    {
+        SCOPED_TRACE("file without reference keyword");
+        VhPsoPrintAnalysis analysis(report);
+        EXPECT_FALSE(analysis.Load(PrintSettings(folders, ""), catalogue));
+    }
+    {
+        SCOPED_TRACE("unreadable tone-value file names its file");
+        VhWriteTestFile(folders.tvi / "Run_P9_S99.txt", "TVI;25;50\n");
+        VhPsoPrintAnalysis analysis(report);
+        const VhError error = VhErrorOf(
+            [&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
+        EXPECT_EQ(error.GetCode(), VhFormatErr);
+        const std::string expected =
+            "File " + (folders.tvi / "Run_P9_S99.txt").string() + " (Number 6)";
+        EXPECT_EQ(std::string(error.GetText()), expected);
+        fs::remove(folders.tvi / "Run_P9_S99.txt");
+    }
+    {
+        SCOPED_TRACE("wedges of different sizes");
+        VhMatrix device = VhPsoTestRun::WedgeDevice();
+        VhMatrix lab = VhPsoTestRun::WedgeLab();
+        device.RemoveColumn(23);
+        lab.RemoveColumn(23);
+        VhPsoTestRun::WriteMeasurementFile(folders.cdv / "Run_P4_S40.txt", device, lab, nullptr);
+        VhPsoPrintAnalysis analysis(report);
+        const VhError error = VhErrorOf(
+            [&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
+        EXPECT_EQ(error.GetCode(), VhUnexpectedErr);
+        EXPECT_STREQ(error.GetText(), "WedgeDimMismatch");
+        fs::remove(folders.cdv / "Run_P4_S40.txt");
+    }
+    {
+        SCOPED_TRACE("unreadable colour file names its file");
+        VhWriteTestFile(folders.cdv / "Run_P0_S1.txt", "CGATS.17\nBEGIN_DATA\n");
+        VhPsoPrintAnalysis analysis(report);
+        const VhError error = VhErrorOf(
+            [&] { analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue); });
+        EXPECT_NE(error.GetCode(), 0);
+        const std::string expected =
+            "File " + (folders.cdv / "Run_P0_S1.txt").string() + " (Number 0)";
+        EXPECT_EQ(std::string(error.GetText()), expected);
+    }
+}
+
+TEST(VhPsoPrintAnalysis, VariationLimitsAreTheFixedTable)
+{
+    const std::vector<std::pair<const char*, VhPsoLimit>> rows = {
+        {"Variation Cyan", {4, true}},          {"Variation Magenta", {4, true}},
+        {"Variation Yellow", {5, true}},        {"Variation Black", {4, true}},
+        {"Variation Halftones", {4, true}},     {"Variation Grays", {4, true}},
+        {"Variation 68%, value < ", {2, true}}, {"Variation 68%, percent", {68, false}},
+    };
+    for (int32_t i = 0; i < int32_t(rows.size()); ++i)
+    {
+        SCOPED_TRACE(rows[size_t(i)].first);
+        EXPECT_EQ(VhPsoPrintAnalysis::GetVariationLimitName(i), VhString(rows[size_t(i)].first));
+        EXPECT_EQ(VhPsoPrintAnalysis::GetVariationLimit(i).limit, rows[size_t(i)].second.limit);
+        EXPECT_EQ(VhPsoPrintAnalysis::GetVariationLimit(i).isMaximum,
+                  rows[size_t(i)].second.isMaximum);
+    }
+    EXPECT_EQ(VhErrorCodeOf([] { VhPsoPrintAnalysis::GetVariationLimitName(8); }), VhArgErr);
+}
+} // namespace
+
+namespace
+{
+struct ToneStatisticsRow
+{
+    const char* name;
+    std::vector<double> values;
+    VhPsoToneValueStatistics expected;
+};
+
+TEST(VhPsoPrintAnalysis, MidToneStatisticsClipTheExtremes)
+{
+    const std::vector<ToneStatisticsRow> rows = {
+        {"none", {}, {0, 0, 0, 0, 0}},
+        {"one", {17.5}, {17.5, 17.5, 17.5, 0, 0}},
+        {"two", {14, 16}, {15, 14, 16, 1, 1}},
+        // Squared differences from 16: 4, 1, 0, 1, 196; the population deviation about 18.4.
+        {"five with an outlier", {14, 15, 16, 17, 30}, {16, 14, 30, std::sqrt(34.64), 2}},
+    };
+    for (const ToneStatisticsRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhPsoToneValueStatistics s = VhPsoComputeToneValueStatistics(row.values);
+        EXPECT_NEAR(s.mean, row.expected.mean, 1e-9);
+        EXPECT_NEAR(s.minimum, row.expected.minimum, 1e-9);
+        EXPECT_NEAR(s.maximum, row.expected.maximum, 1e-9);
+        EXPECT_NEAR(s.deviation, row.expected.deviation, 1e-9);
+        EXPECT_NEAR(s.variation, row.expected.variation, 1e-9);
+    }
+    EXPECT_EQ(
+        VhString::Format("%7.2f", VhPsoComputeToneValueStatistics({14, 15, 16, 17, 30}).deviation),
+        VhString("   5.89"));
+}
+
+TEST(VhPsoPrintAnalysis, SheetCurvesAverageTheSheetsFiles)
+{
+    const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), nullptr);
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+    // Sheet 12 has three files: the clipped average of three values is their median.
+    std::vector<double> values;
+    for (const PsoMeasurementRecord& record : analysis.GetTviRecords())
+        if (record.second == 12) values.push_back(record.values(5, 2));
+    ASSERT_EQ(values.size(), 3u);
+    std::sort(values.begin(), values.end());
+    EXPECT_DOUBLE_EQ(analysis.SheetCurve(1, 12)[5], values[1]);
+    EXPECT_EQ(analysis.SheetCurve(1, 99).GetSize(), 0);
+}
+} // namespace
+
+namespace
+{
+// The text colours of the cells, in order, as the HTML writer marks them.
+std::vector<std::string> PsoCellColors(const std::string& html)
+{
+    std::vector<std::string> colors;
+    for (size_t at = html.find("color:#"); at != std::string::npos;
+         at = html.find("color:#", at + 1))
+        colors.push_back(html.substr(at + 6, 7));
+    return colors;
+}
+
+struct JudgedCellRow
+{
+    const char* name;
+    std::vector<double> values;
+    VhPsoLimit limit;
+    bool limitCells;
+    std::vector<std::string> colors;
+};
+
+TEST(VhPsoPrintAnalysis, AValueEqualToItsLimitIsGreen)
+{
+    const std::string green = "#007f00", red = "#ff0000";
+    const std::vector<JudgedCellRow> rows = {
+        {"tolerance", {3.99, 4.0, 4.01}, {4, true}, false, {green, green, red, green}},
+        {"maximum limit", {3.99, 4.0, 4.01}, {4, true}, true, {green, green, red, green}},
+        {"minimum limit", {67.99, 68.0, 68.01}, {68, false}, true, {red, green, green, green}},
+    };
+    for (const JudgedCellRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "cells.html").string().c_str()));
+        VhDocWriter* writer = analysis.GetWriter();
+        writer->BeginTable(5);
+        // The mean equals the limit too.
+        const double mean = row.limit.limit;
+        if (row.limitCells)
+            EXPECT_TRUE(analysis.WriteLimitCells({0, 3}, row.values, row.limit, &mean));
+        else
+            EXPECT_TRUE(analysis.WriteValueCells({0, 3}, VhVector(3, 0, row.values.data()),
+                                                 row.limit.limit, &mean));
+        writer->EndTable();
+        EXPECT_EQ(PsoCellColors(VhTestStr(writer->GetText())), row.colors);
+    }
+}
+
+TEST(VhPsoPrintAnalysis, TableRangesOfTheWrongSizeWriteNothing)
+{
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "cells.html").string().c_str()));
+    analysis.GetWriter()->BeginTable(5);
+    const VhString before = analysis.GetWriter()->GetText();
+    EXPECT_FALSE(analysis.WriteHeaderRow({0}, {}, "", "Average"));
+    EXPECT_FALSE(analysis.WriteHeaderRow({0, 1, 2}, {}, "", "Average"));
+    EXPECT_FALSE(analysis.WriteLimitCells({0, 1, 1}, {1.0}, {4, true}, nullptr));
+    EXPECT_EQ(VhErrorCodeOf([&] { analysis.WriteValueCells({0}, VhVector(1), 4, nullptr); }),
+              VhIndexError);
+    EXPECT_EQ(analysis.GetWriter()->GetText(), before);
+}
+} // namespace
+
+namespace
+{
+TEST(VhPsoPrintAnalysis, AChannelsOwnAimTextComesBeforeTheCommonOne)
+{
+    const PrintRunFolders folders = WriteGeneratedRun(VhTestFolder(), nullptr);
+    auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    catalogue.At(1).settings.SetString("TVI_0", "2 0 100 0 0 2 0 100 0 0 2 0 100 0 0");
+    catalogue.At(1).settings.SetString("TVI_3", "3 0 50 100 0 15 0 3 0 50 100 0 16 0 "
+                                                "3 0 50 100 0 11 0");
+    VhPsoPrintAnalysis analysis(VhFileSpec((VhTestFolder() / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+    EXPECT_NEAR(analysis.GetTviOptimum().GetTVI(0, 50), 0, 0.01);
+    EXPECT_NEAR(analysis.GetTviOptimum().GetTVI(1, 50), 14, 0.01);
+    EXPECT_NEAR(analysis.GetTviOptimum().GetTVI(3, 50), 15, 0.01);
+    // Black's own maximum is raised as well: 16 + 3.
+    EXPECT_NEAR(analysis.GetTviMaximum().GetTVI(3, 50), 19, 0.01);
+    EXPECT_NEAR(analysis.GetTviMaximum().GetTVI(3, 0), 0, 0.01);
+}
+} // namespace
+
+namespace
+{
+TEST(VhPsoPrintAnalysis, AWedgeWithoutPaperTakesTheNearestPatch)
+{
+    // The measured wedge lacks the paper patch (column 7); C40 and K40 lie nearest to 0 0 0 0,
+    // and the first of them is taken, however far it is from paper.
+    VhMatrix device = VhPsoTestRun::WedgeDevice();
+    VhMatrix lab = VhPsoTestRun::WedgeLab();
+    device.RemoveColumn(7);
+    lab.RemoveColumn(7);
+    const fs::path root = VhTestFolder();
+    for (int32_t s = 1; s <= 2; ++s)
+        VhPsoTestRun::WriteMeasurementFile(root / "CDV" / ("Run_P1_S" + std::to_string(s) + ".txt"),
+                                           device, lab, nullptr);
+    PrintRunFolders folders{root / "CDV", root / "TVI"};
+    const auto catalogue = VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim);
+    VhPsoPrintAnalysis analysis(VhFileSpec((root / "report.pdf").string().c_str()));
+    ASSERT_TRUE(analysis.Load(PrintSettings(folders, kPrintTestReference), catalogue));
+    const ColorRunStatistics statistics = ComputeColorRunStatistics(analysis);
+    EXPECT_EQ(statistics.patchColumn[PsoPaper], 7);
+    EXPECT_EQ(analysis.GetDeviceValues()(0, 7), 40);
+    EXPECT_EQ(VhErrorCodeOf([&] { analysis.WriteReport(); }), 0);
+}
+} // namespace
