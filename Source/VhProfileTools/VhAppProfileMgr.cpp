@@ -113,6 +113,7 @@ void VhAppProfileMgrWindow::UpdateWindow()
     const bool link = deviceClass == VhFourCC("link");
     const bool printer = deviceClass == VhFourCC("prtr");
     const bool monitor = deviceClass == VhFourCC("mntr");
+    SendChartList();
     SendEnable(VhProfileMgrProfileReport, link || monitor || printer);
     SendEnable(VhProfileMgrCalcPreviewProfile,
                link || (printer && VhIsNColorType(header.colorSpace)));
@@ -123,6 +124,7 @@ void VhAppProfileMgrWindow::UpdateWindow()
     SendHeaderInfo();
     SendColorantTable(VhFourCC("clrt"));
     SendColorantTable(VhFourCC("clot"));
+    ShowChart();
     UpdateGamutView();
     SendLinkProfiles();
 
@@ -398,11 +400,14 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
     case kProfileMgrSmooth:
         SmoothProfile(value2);
         break;
+    case VhProfileMgrCurve:
+        m_ChartIndex = value1;
+        ShowChart();
+        break;
     case VhProfileMgrDuplicate:
     case VhProfileMgrColorantName:
     case VhProfileMgrColorantValue:
     case VhProfileMgrLoadColorantTable:
-    case VhProfileMgrCurve:
     case VhProfileMgrImportPDFX:
     case VhProfileMgrProfileReport:
     case VhProfileMgrCalcPreviewProfile:

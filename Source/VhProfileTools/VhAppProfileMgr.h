@@ -11,6 +11,8 @@
 #include <cstdint>
 
 class VhColorantTableTag;
+class VhICCTag;
+class VhTrafo;
 #include <vector>
 
 // The profile files of the attached monitors, asked by the "System Profiles" filter. The
@@ -93,6 +95,19 @@ public:
     // there, named by its file name.
     void SaveProfile(bool ask, const VhString& path);
 
+    // The chart list of the open profile and the chart of its selected entry.
+    void SendChartList();
+    void ShowChart();
+    void DrawSpiderChart(VhTrafo* trafo);
+    void DrawRampChart(VhTrafo* trafo, const VhVector& start, const VhVector& end,
+                       const VhString& startLabel, const VhString& endLabel);
+    void DrawGrayBalanceChart(VhTrafo* trafo);
+    void DrawTVIChart(VhTrafo* trafo, const VhVector& paper, const VhVector& solid, bool visual);
+    void DrawCalibrationChart(VhICCTag* tag);
+    void DrawHardwareCalibrationChart(VhICCTag* tag);
+    const std::vector<int32_t>& GetChartCodes() const { return m_ChartCodes; }
+    int32_t GetChartIndex() const { return m_ChartIndex; }
+
     VhICCProfile& GetProfile() { return *m_Profile; }
     const VhFileSpec& GetProfileSpec() const { return m_ProfileSpec; }
     int32_t GetSelectedIndex() const { return m_SelectedIndex; }
@@ -104,6 +119,8 @@ public:
 private:
     void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2 = 0);
     void SendEnable(int32_t command, bool enabled, int32_t value2 = 0);
+    // A graph-pane message: a script, or "clear" and "show".
+    void SendGraph(const VhString& script, int32_t value1 = 0);
     // The reply of a question sent with a collector; value1 of the first answer.
     VhCommMessage Ask(int32_t command, const VhString& text);
     // The list manager's file of a filtered row; VhIndexError outside the rows.
@@ -136,4 +153,6 @@ private:
     VhObjectPtr<VhGamutView> m_GamutView;
     VhString m_ProfileCreator;
     VhString m_ProfileCopyright;
+    std::vector<int32_t> m_ChartCodes;
+    int32_t m_ChartIndex = 0;
 };
