@@ -400,6 +400,9 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
     case kProfileMgrSmooth:
         SmoothProfile(value2);
         break;
+    case VhProfileMgrProfileReport:
+        ReportCommand(value1, value2, text);
+        break;
     case VhProfileMgrCurve:
         m_ChartIndex = value1;
         ShowChart();
@@ -409,7 +412,6 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
     case VhProfileMgrColorantValue:
     case VhProfileMgrLoadColorantTable:
     case VhProfileMgrImportPDFX:
-    case VhProfileMgrProfileReport:
     case VhProfileMgrCalcPreviewProfile:
     case VhConvertToGrayProfile:
     {

@@ -95,6 +95,11 @@ public:
     // there, named by its file name.
     void SaveProfile(bool ask, const VhString& path);
 
+    // The quality report of a profile, optionally against a reference, into the output's file
+    // kind (no name: a PDF in the documents folder); open hands it to its application.
+    void WriteProfileReport(const VhFileSpec& profileSpec, const VhFileSpec& referenceSpec,
+                            const VhFileSpec& outputSpec, bool open);
+
     // The chart list of the open profile and the chart of its selected entry.
     void SendChartList();
     void ShowChart();
@@ -133,6 +138,8 @@ private:
     void ChooseReference(int32_t row, const VhString& text);
     void FillCandidates();
     void WriteProfile(const VhFileSpec& target);
+    // The report of a row (named by the text) or of a path (row < 0) as the file kind.
+    void ReportCommand(int32_t row, int32_t kind, const VhString& text);
 
     std::vector<int32_t> m_FilteredIndices;
     VhObjectPtr<VhICCProfile> m_Profile;
