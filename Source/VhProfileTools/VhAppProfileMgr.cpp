@@ -126,6 +126,7 @@ void VhAppProfileMgrWindow::UpdateWindow()
     SendColorantTable(VhFourCC("clot"));
     ShowChart();
     UpdateGamutView();
+    SendOutputIntent();
     SendLinkProfiles();
 
     const struct
@@ -400,6 +401,9 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
     case kProfileMgrSmooth:
         SmoothProfile(value2);
         break;
+    case VhProfileMgrImportPDFX:
+        ImportOutputIntent(value1 < 0 ? text : m_PdfxSources.GetAt(value1).GetPath());
+        break;
     case VhProfileMgrProfileReport:
         ReportCommand(value1, value2, text);
         break;
@@ -411,7 +415,6 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
     case VhProfileMgrColorantName:
     case VhProfileMgrColorantValue:
     case VhProfileMgrLoadColorantTable:
-    case VhProfileMgrImportPDFX:
     case VhProfileMgrCalcPreviewProfile:
     case VhConvertToGrayProfile:
     {

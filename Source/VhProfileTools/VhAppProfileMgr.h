@@ -100,6 +100,11 @@ public:
     void WriteProfileReport(const VhFileSpec& profileSpec, const VhFileSpec& referenceSpec,
                             const VhFileSpec& outputSpec, bool open);
 
+    // The enable states and the four PDF/X output-intent values of the open profile.
+    void SendOutputIntent();
+    // The values of the GTS_PDFX output intents of a PDF, or of a profile that carries them.
+    void ImportOutputIntent(const VhString& path);
+
     // The chart list of the open profile and the chart of its selected entry.
     void SendChartList();
     void ShowChart();
