@@ -401,6 +401,20 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
     case kProfileMgrSmooth:
         SmoothProfile(value2);
         break;
+    case VhProfileMgrColorantName:
+        SetColorantName(value1, uint32_t(value2), text);
+        break;
+    case VhProfileMgrColorantValue:
+        SetColorantValue(value1, uint32_t(value2), text);
+        break;
+    case VhProfileMgrLoadColorantTable:
+    {
+        const VhRefArray<VhFileSpec>& sources = uint32_t(value2) == VhFourCC("clot")
+                                                    ? m_ColorantOutTableSources
+                                                    : m_ColorantTableSources;
+        LoadColorantTable(uint32_t(value2), value1 < 0 ? VhFileSpec(text) : sources.GetAt(value1));
+        break;
+    }
     case VhProfileMgrImportPDFX:
         ImportOutputIntent(value1 < 0 ? text : m_PdfxSources.GetAt(value1).GetPath());
         break;
@@ -412,9 +426,6 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
         ShowChart();
         break;
     case VhProfileMgrDuplicate:
-    case VhProfileMgrColorantName:
-    case VhProfileMgrColorantValue:
-    case VhProfileMgrLoadColorantTable:
     case VhProfileMgrCalcPreviewProfile:
     case VhConvertToGrayProfile:
     {

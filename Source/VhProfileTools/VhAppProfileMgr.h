@@ -105,6 +105,14 @@ public:
     // The values of the GTS_PDFX output intents of a PDF, or of a profile that carries them.
     void ImportOutputIntent(const VhString& path);
 
+    // Colorant edits of the table with the signature ('clrt' or 'clot'): VhMissingICCTag without
+    // it, the table's index error outside it. A value is three numbers of L*a*b*; any other
+    // count changes nothing.
+    void SetColorantName(int32_t index, uint32_t signature, const VhString& name);
+    void SetColorantValue(int32_t index, uint32_t signature, const VhString& text);
+    // A table from a CMYK TIFF with extra channels and Photoshop resources, or from a profile.
+    void LoadColorantTable(uint32_t signature, const VhFileSpec& file);
+
     // The chart list of the open profile and the chart of its selected entry.
     void SendChartList();
     void ShowChart();
@@ -143,6 +151,7 @@ private:
     void ChooseReference(int32_t row, const VhString& text);
     void FillCandidates();
     void WriteProfile(const VhFileSpec& target);
+    VhColorantTableTag& ColorantTable(uint32_t signature);
     // The report of a row (named by the text) or of a path (row < 0) as the file kind.
     void ReportCommand(int32_t row, int32_t kind, const VhString& text);
 

@@ -1038,7 +1038,7 @@ TEST(VhAppProfileMgr, HandlerEdgeCases)
     EXPECT_TRUE(window.ui.messages.empty());
 
     // Operations that have not landed say so.
-    for (const int32_t command : {5305, 5315, 5316, 5319, 5335, 12401})
+    for (const int32_t command : {5305, 5335, 12401})
     {
         SCOPED_TRACE(command);
         const VhError error = VhErrorOf([&] { SendToMgr(*model, command, 0, "0"); });
