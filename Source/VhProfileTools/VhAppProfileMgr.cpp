@@ -426,15 +426,18 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
         ShowChart();
         break;
     case VhProfileMgrDuplicate:
+        DuplicateProfiles(text);
+        UpdateWindow();
+        break;
     case VhProfileMgrCalcPreviewProfile:
+        if (value1 >= 0 && value1 < int32_t(m_FilteredIndices.size()))
+            MakePreviewProfile(RowFile(value1),
+                               Preference("PrefsProfileOptions/DoOverwritePreviews", "0").ToLong() !=
+                                   0);
+        break;
     case VhConvertToGrayProfile:
-    {
-        // Stand-ins until duplication, colorant editing, charts, output intents, reports and
-        // derived profiles land.
-        const VhString missing =
-            VhString::Format("%s is not available yet", VhCommandName(message.GetCommand()).CStr());
-        VH_THROW_MSG(VhUndefProc, missing.CStr());
-    }
+        if (value1 >= 0 && value1 < int32_t(m_FilteredIndices.size())) MakeGrayProfile(RowFile(value1));
+        break;
     default:
         break;
     }

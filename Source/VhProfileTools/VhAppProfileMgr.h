@@ -113,6 +113,12 @@ public:
     // A table from a CMYK TIFF with extra channels and Photoshop resources, or from a profile.
     void LoadColorantTable(uint32_t signature, const VhFileSpec& file);
 
+    // Derived profiles written into the colour-profile folder ("_preview", "_gray"), false when
+    // the user keeps an existing file; copies beside their source (" Copy"), replacing older ones.
+    bool MakePreviewProfile(const VhFileSpec& profileSpec, bool overwrite);
+    bool MakeGrayProfile(const VhFileSpec& profileSpec);
+    void DuplicateProfiles(const VhString& rows);
+
     // The chart list of the open profile and the chart of its selected entry.
     void SendChartList();
     void ShowChart();
@@ -152,6 +158,14 @@ private:
     void FillCandidates();
     void WriteProfile(const VhFileSpec& target);
     VhColorantTableTag& ColorantTable(uint32_t signature);
+    // An application preference; the default without an application.
+    static VhString Preference(const VhString& path, const VhString& defaultValue);
+    // The spec of a derived profile in the colour-profile folder; asks before an existing file is
+    // replaced (unless overwrite) and is false when the user declines.
+    bool DerivedProfileSpec(const VhFileSpec& source, const char* suffix, bool overwrite,
+                            VhFileSpec& out);
+    // Description = the file name, the copyright and creator of the model; then written.
+    void WriteDerivedProfile(VhICCProfile& profile, const VhFileSpec& target);
     // The report of a row (named by the text) or of a path (row < 0) as the file kind.
     void ReportCommand(int32_t row, int32_t kind, const VhString& text);
 

@@ -26,14 +26,14 @@ VhString ReportApplicationName()
     const VhApplication* application = VhGetApplication();
     return application ? application->GetApplicationName() : VhString();
 }
+} // namespace
 
-VhString ReportPreference(const VhString& path, const VhString& defaultValue)
+VhString VhAppProfileMgrWindow::Preference(const VhString& path, const VhString& defaultValue)
 {
     VhApplication* application = VhGetApplication();
     VhDataBase* preferences = application ? application->GetPreferences() : nullptr;
     return preferences ? preferences->GetString(path, defaultValue) : defaultValue;
 }
-} // namespace
 
 void VhAppProfileMgrWindow::WriteProfileReport(const VhFileSpec& profileSpec,
                                                const VhFileSpec& referenceSpec,
@@ -100,7 +100,7 @@ void VhAppProfileMgrWindow::ReportCommand(int32_t row, int32_t kind, const VhStr
     output.SetFileName(application.IsEmpty() ? name : application + "/" + name);
     if (application.Find("Pelto") >= 0)
     {
-        const VhString folder = ReportPreference("PrefsReportOptions/DefaultReportSavePath", "");
+        const VhString folder = Preference("PrefsReportOptions/DefaultReportSavePath", "");
         if (!folder.IsEmpty()) output.SetDirAndName(folder, name);
     }
     else if (application.Find("Bramwick") >= 0)
@@ -109,7 +109,7 @@ void VhAppProfileMgrWindow::ReportCommand(int32_t row, int32_t kind, const VhStr
             VhTranslateText("ProfileReportOutputFile", "ProfileReport_%PROFILE_NAME%")
                 .Replace("%PROFILE_NAME%", name);
         const VhString start =
-            ReportPreference("PrefsReportOptions/DefaultReportSavePath", output.GetDirectory());
+            Preference("PrefsReportOptions/DefaultReportSavePath", output.GetDirectory());
         const VhString request =
             VhTranslateText("Select a file", "Select a file") + "\t" + proposed + "\t" +
             VhTranslateText("PDF Files (*.pdf)|*.pdf", "PDF Files (*.pdf)|*.pdf") + "\t" + start;
@@ -133,6 +133,6 @@ void VhAppProfileMgrWindow::ReportCommand(int32_t row, int32_t kind, const VhStr
                                  " " + output.GetNativePath();
         VH_THROW_MSG(VhFileInvalidDesc, message.CStr());
     }
-    const bool open = ReportPreference("PrefsReportOptions/DoOpenReports", "1").ToLong() != 0;
+    const bool open = Preference("PrefsReportOptions/DoOpenReports", "1").ToLong() != 0;
     WriteProfileReport(profile, m_ReferenceSpec, output, open);
 }
