@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -316,6 +317,72 @@ TEST(VhAppProfileMgrCharts, RampAndSpiderBesideXicclu)
             EXPECT_NEAR(points[i].second, oracle[i][2], 0.5) << i;
         }
     }
+}
+
+TEST(VhAppProfileMgrCharts, GrayBalanceBesideXiccluInverse)
+{
+    const fs::path folder = VhTestFolder() / "chartgraybalance";
+    fs::create_directories(folder);
+    const fs::path profile = folder / "fogra29_v2.icc";
+    fs::copy_file(kChartLutDir + "/fogra29_v2.icc", profile);
+    ChartInstallFolder(folder);
+    VhUIRecorder ui;
+    ChartMgrHolder model = ChartOpen(profile);
+    const auto curves = ChartPolylines(ChartScriptOf(*model, ui, 113));
+    ASSERT_EQ(curves.size(), 4u);
+    std::string lightness;
+    for (int i = 0; i <= 100; ++i)
+        lightness += std::to_string(100 - i) + " 0 0\n";
+    // Cyan, magenta and yellow without black; the black of the most-black inverse.
+    const auto noBlack = ChartXicclu("-fif -ir -k z -pl", profile, lightness);
+    const auto fullBlack = ChartXicclu("-fif -ir -k x -pl", profile, lightness);
+    ASSERT_EQ(noBlack.size(), 101u);
+    ASSERT_EQ(fullBlack.size(), 101u);
+    for (size_t i = 5; i <= 80; ++i)
+    {
+        SCOPED_TRACE(100 - i);
+        // Below the darkest black-free colour xicclu adds black: out of that inverse's gamut.
+        const bool blackFree = noBlack[i][3] == 0.0 && noBlack[i][0] < 1.0 &&
+                               noBlack[i][1] < 1.0 && noBlack[i][2] < 1.0;
+        for (size_t c = 0; c < 3 && blackFree; ++c)
+            EXPECT_NEAR(curves[c][i].second, 100.0 * noBlack[i][c], 2.0) << "channel " << c;
+        // Near full black the black-only path leaves the gamut and the inverses clip apart.
+        if (fullBlack[i][3] < 0.95)
+        {
+            EXPECT_NEAR(curves[3][i].second, 100.0 * fullBlack[i][3], 2.0) << "black";
+        }
+    }
+
+    // Relative colorimetric with black-point compensation stands beside LittleCMS's, ungated.
+    const auto bpc = ChartPolylines(ChartScriptOf(*model, ui, 104));
+    ASSERT_EQ(bpc.size(), 4u);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHPROFILE press = cmsOpenProfileFromFile(profile.c_str(), "r");
+    ASSERT_NE(press, nullptr);
+    cmsHTRANSFORM toPress = cmsCreateTransform(lab, TYPE_Lab_DBL, press, TYPE_CMYK_DBL,
+                                               INTENT_RELATIVE_COLORIMETRIC,
+                                               cmsFLAGS_BLACKPOINTCOMPENSATION);
+    ASSERT_NE(toPress, nullptr);
+    double largest = 0.0;
+    for (size_t i = 0; i <= 100; ++i)
+    {
+        const cmsCIELab in = {100.0 - double(i), 0.0, 0.0};
+        double cmyk[4];
+        cmsDoTransform(toPress, &in, cmyk, 1);
+        for (size_t c = 0; c < 4; ++c)
+            largest = std::max(largest, std::fabs(bpc[c][i].second - cmyk[c]));
+    }
+    std::printf("Gray (Relative+BPC): largest difference to LittleCMS %.2f plotted units\n",
+                largest);
+    cmsDeleteTransform(toPress);
+    cmsCloseProfile(press);
+    cmsCloseProfile(lab);
+
+    // The absolute spider chart differs between the intents of the tools: its shape only.
+    const auto absolute = ChartPolylines(ChartScriptOf(*model, ui, 108));
+    ASSERT_EQ(absolute.size(), 2u);
+    EXPECT_EQ(absolute[0].size(), 36u);
+    EXPECT_EQ(absolute[1].size(), 125u);
 }
 
 TEST(VhAppProfileMgrCharts, VideoCardCurvesBesideLittleCMS)
