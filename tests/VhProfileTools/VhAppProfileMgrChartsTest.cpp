@@ -422,3 +422,59 @@ TEST(VhAppProfileMgrCharts, VideoCardCurvesBesideLittleCMS)
     EXPECT_EQ(none[1].text, "show");
     EXPECT_EQ(none[1].value1, 111);
 }
+
+TEST(VhAppProfileMgrCharts, ToneValueIncreaseAndEmptyCharts)
+{
+    const fs::path folder = VhTestFolder() / "charttvi";
+    fs::create_directories(folder);
+    const fs::path press = folder / "fogra29_v2.icc";
+    fs::copy_file(kChartLutDir + "/fogra29_v2.icc", press);
+    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", folder / "sRGB.icc");
+    ChartInstallFolder(folder);
+    VhUIRecorder ui;
+
+    // CMYK: one curve per ink, no increase on paper; the colour-difference variant alike.
+    ChartMgrHolder model = ChartOpen(press);
+    for (const int32_t code : {109, 110})
+    {
+        SCOPED_TRACE(code);
+        const std::string script = ChartScriptOf(*model, ui, code);
+        EXPECT_TRUE(VhTestContains(script, "t (TVI) -1 50\n"));
+        const auto curves = ChartPolylines(script);
+        ASSERT_EQ(curves.size(), 4u);
+        for (const auto& curve : curves)
+        {
+            ASSERT_EQ(curve.size(), 101u);
+            EXPECT_NEAR(curve.front().second, 50.0, 0.5);
+            EXPECT_NEAR(curve.back().second, 50.0, 0.5);
+        }
+    }
+
+    // RGB: three channels and the whole gray ramp as the fourth (black) curve.
+    ChartMgrHolder rgb = ChartOpen(folder / "sRGB.icc");
+    ui.messages.clear();
+    VhObjectPtr<VhTrafo> trafo(
+        rgb->GetProfile().CreateDeviceToPCSTrafo(3, VhICCOwnTables, nullptr), true);
+    rgb->DrawTVIChart(trafo.Get(), VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0),
+                      VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0), false);
+    const auto sent = ui.WithCommand(VhGraphCmd);
+    ASSERT_EQ(sent.size(), 1u);
+    const auto curves = ChartPolylines(sent[0].text);
+    ASSERT_EQ(curves.size(), 4u);
+    for (const auto& curve : curves)
+        EXPECT_EQ(curve.size(), 101u);
+
+    // Hardware calibration without values: axes, each channel's start point and no samples.
+    const std::string hardware = ChartScriptOf(*rgb, ui, 112);
+    for (const auto& curve : ChartPolylines(hardware))
+        EXPECT_EQ(curve.size(), 1u);
+
+    // A two-colour code without colours sends "clear" and "show" only; builders take no null.
+    ui.messages.clear();
+    rgb->DrawRampChart(nullptr, VhVector(), VhVector(), "a", "b");
+    rgb->DrawSpiderChart(nullptr);
+    rgb->DrawGrayBalanceChart(nullptr);
+    rgb->DrawTVIChart(nullptr, VhVector(), VhVector(), true);
+    rgb->DrawCalibrationChart(nullptr);
+    EXPECT_TRUE(ui.WithCommand(VhGraphCmd).empty());
+}
