@@ -127,4 +127,24 @@ TEST(VhAppProfileMgrReport, PdfAndXmlReportsBesideQpdfAndXmllint)
     ReportLaunchRecorder shell;
     model->WriteProfileReport(VhFileSpec(), VhFileSpec(), VhFileSpec(), true);
     EXPECT_TRUE(shell.launches.empty());
+
+    // The window's command: a row's report under the name given, as the kind given (HTML), in the
+    // documents folder, opened afterwards; no name is an invalid file descriptor.
+    model->HandleMessage(VhCommMessage(VhProfileMgrSelectProfile, model->GetHandle(), -2,
+                                       VhString(profile.c_str()), 0));
+    ASSERT_GE(model->GetSelectedIndex(), 0);
+    model->HandleMessage(VhCommMessage(VhProfileMgrProfileReport, model->GetHandle(),
+                                       model->GetSelectedIndex(), VhString("Press report"), 15));
+    const fs::path html = documents / "Press report.html";
+    EXPECT_TRUE(fs::exists(html));
+    ASSERT_EQ(shell.launches.size(), 1u);
+    EXPECT_EQ(shell.launches[0].back(), html.string());
+    const VhError error = VhErrorOf(
+        [&]
+        {
+            model->HandleMessage(VhCommMessage(VhProfileMgrProfileReport, model->GetHandle(),
+                                               model->GetSelectedIndex(), VhString(""), 15));
+        });
+    EXPECT_EQ(error.GetCode(), VhFileInvalidDesc);
+    EXPECT_TRUE(VhTestContains(error.GetText(), "Invalid file descriptor:")) << error.GetText();
 }
