@@ -430,13 +430,15 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
         UpdateWindow();
         break;
     case VhProfileMgrCalcPreviewProfile:
-        if (value1 >= 0 && value1 < int32_t(m_FilteredIndices.size()))
-            MakePreviewProfile(RowFile(value1),
-                               Preference("PrefsProfileOptions/DoOverwritePreviews", "0").ToLong() !=
-                                   0);
+    {
+        if (value1 < 0 || value1 >= int32_t(m_FilteredIndices.size())) break;
+        const VhString overwrite = Preference("PrefsProfileOptions/DoOverwritePreviews", "0");
+        MakePreviewProfile(RowFile(value1), overwrite.ToLong() != 0);
         break;
+    }
     case VhConvertToGrayProfile:
-        if (value1 >= 0 && value1 < int32_t(m_FilteredIndices.size())) MakeGrayProfile(RowFile(value1));
+        if (value1 >= 0 && value1 < int32_t(m_FilteredIndices.size()))
+            MakeGrayProfile(RowFile(value1));
         break;
     default:
         break;

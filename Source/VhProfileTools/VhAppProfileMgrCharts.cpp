@@ -164,8 +164,8 @@ VhString ChartCurves(const VhMatrix& samples, const std::vector<VhVector>& color
         {
             spline.Evaluate(point, i / 100.0);
             const double value = std::clamp(point[r], 0.0, 1.0);
-            script += VhString::Format("%s %.1f %.1f\n", i == 0 ? "m" : "l", double(i),
-                                       100.0 * value);
+            script +=
+                VhString::Format("%s %.1f %.1f\n", i == 0 ? "m" : "l", double(i), 100.0 * value);
         }
     }
     return script;
@@ -328,8 +328,8 @@ void VhAppProfileMgrWindow::ShowChart()
         }
         else if (code == kChartTVI || code == kChartTVIVisual)
         {
-            DrawTVIChart(deviceToPCS(3), VhWhiteColor(space),
-                         VhDefaultColor(space, VhBlackAllInks), code == kChartTVIVisual);
+            DrawTVIChart(deviceToPCS(3), VhWhiteColor(space), VhDefaultColor(space, VhBlackAllInks),
+                         code == kChartTVIVisual);
         }
         else if (code == kChartVcgt)
         {
@@ -433,9 +433,9 @@ void VhAppProfileMgrWindow::DrawRampChart(VhTrafo* trafo, const VhVector& start,
             colors.push_back(ChartColorantColor(*m_Profile, r, !srcCIE, dst));
     }
     VhString script = ChartCurveFrame();
-    script += ChartAxisLabels(VhTranslateText(startLabel, startLabel),
-                              VhColorTypeName(start.GetType()),
-                              VhTranslateText(endLabel, endLabel), bottom, middle, top);
+    script +=
+        ChartAxisLabels(VhTranslateText(startLabel, startLabel), VhColorTypeName(start.GetType()),
+                        VhTranslateText(endLabel, endLabel), bottom, middle, top);
     script += ChartCurves(samples, colors);
     SendGraph(script);
 }
@@ -473,9 +473,8 @@ void VhAppProfileMgrWindow::DrawGrayBalanceChart(VhTrafo* trafo)
 {
     if (!trafo) return;
     const VhColorType device = trafo->GetSrcType();
-    VhObjectPtr<VhTrafoList> model(new VhTrafoList(trafo, nullptr, nullptr, nullptr, nullptr,
-                                                   nullptr, false),
-                                   true);
+    VhObjectPtr<VhTrafoList> model(
+        new VhTrafoList(trafo, nullptr, nullptr, nullptr, nullptr, nullptr, false), true);
     VhObjectPtr<VhTrafo> first;
     VhObjectPtr<VhTrafo> second;
     if (VhColorTypeChannels(device) > 3)
@@ -518,9 +517,9 @@ void VhAppProfileMgrWindow::DrawGrayBalanceChart(VhTrafo* trafo)
     for (int32_t r = 0; r < samples.GetRows(); ++r)
         colors.push_back(ChartColorantColor(*m_Profile, r, false, device));
     VhString script = ChartCurveFrame();
-    script += ChartAxisLabels(VhTranslateText("White", "White"), VhColorTypeName(VhColorTypeLab),
-                              VhTranslateText("Black", "Black"), bottom, VhColorTypeName(device),
-                              top);
+    script +=
+        ChartAxisLabels(VhTranslateText("White", "White"), VhColorTypeName(VhColorTypeLab),
+                        VhTranslateText("Black", "Black"), bottom, VhColorTypeName(device), top);
     script += ChartCurves(samples, colors);
     SendGraph(script);
 }

@@ -24,21 +24,20 @@ VhColorType ColorantPCSType(const VhICCHeader& header)
 // The colour space a table of the signature describes.
 VhColorType ColorantChannelType(const VhICCHeader& header, uint32_t signature)
 {
-    return signature == VhFourCC("clot") ? VhColorType(header.pcs)
-                                         : VhColorType(header.colorSpace);
+    return signature == VhFourCC("clot") ? VhColorType(header.pcs) : VhColorType(header.colorSpace);
 }
 } // namespace
 
 VhColorantTableTag& VhAppProfileMgrWindow::ColorantTable(uint32_t signature)
 {
     VhICCTag* tag = m_Profile->FindTag(signature, true);
-    auto* table = tag ? static_cast<VhColorantTableTag*>(tag->CastTo("VhColorantTableTag")) : nullptr;
+    auto* table =
+        tag ? static_cast<VhColorantTableTag*>(tag->CastTo("VhColorantTableTag")) : nullptr;
     if (!table) VH_THROW_MSG(VhMissingICCTag, "VhMissingICCTag");
     return *table;
 }
 
-void VhAppProfileMgrWindow::SetColorantName(int32_t index, uint32_t signature,
-                                            const VhString& name)
+void VhAppProfileMgrWindow::SetColorantName(int32_t index, uint32_t signature, const VhString& name)
 {
     ColorantTable(signature).SetName(index, name);
     SetModified(true);
@@ -79,10 +78,9 @@ void VhAppProfileMgrWindow::LoadColorantTable(uint32_t signature, const VhFileSp
         const VhRefArray<VhPhotoShopDisplayInfo> display = resources->GetChannelDisplayInfo();
         const VhRefArray<VhString> names = resources->GetAlphaChannelNames();
         if (display.GetCount() != n - 4)
-            VH_THROW_MSG(VhDimMismatch,
-                         VhString::Format("%d extra channels for %d colorants",
-                                          display.GetCount(), n)
-                             .CStr());
+            VH_THROW_MSG(VhDimMismatch, VhString::Format("%d extra channels for %d colorants",
+                                                         display.GetCount(), n)
+                                            .CStr());
         table = VhObjectPtr<VhColorantTableTag>(new VhColorantTableTag(signature), true);
         table->SetCount(n);
         const char* const process[4] = {"Cyan", "Magenta", "Yellow", "Black"};

@@ -28,10 +28,9 @@ bool VhAppProfileMgrWindow::DerivedProfileSpec(const VhFileSpec& source, const c
     bool exists = false;
     VhMakeProfileSaveSpec(out, source.GetBaseName() + suffix, 1, &exists);
     if (!exists || overwrite) return true;
-    const VhString question =
-        VhTranslateText("The file already exists. Overwrite?",
-                        "The file already exists. Overwrite?") +
-        "\n" + out.GetNativePath();
+    const VhString question = VhTranslateText("The file already exists. Overwrite?",
+                                              "The file already exists. Overwrite?") +
+                              "\n" + out.GetNativePath();
     return Ask(VhAskOKCancel, question).GetValue1() != 0;
 }
 

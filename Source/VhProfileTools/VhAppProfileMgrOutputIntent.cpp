@@ -149,8 +149,8 @@ void VhAppProfileMgrWindow::ImportOutputIntent(const VhString& path)
         VhGetProfileInfo(info, *other, nullptr);
         if (info.HasKey("OutputConditionIdentifier"))
         {
-            for (const char* key : {"OutputConditionIdentifier", "OutputCondition", "PDFXInfo",
-                                    "Registry"})
+            for (const char* key :
+                 {"OutputConditionIdentifier", "OutputCondition", "PDFXInfo", "Registry"})
                 SetInfoValue(key, info.GetString(key, ""));
             imported = true;
         }

@@ -129,8 +129,9 @@ void VhAppProfileMgrWindow::ReportCommand(int32_t row, int32_t kind, const VhStr
     }
     if (name.IsEmpty() || !output.HasFileName())
     {
-        const VhString message = VhTranslateText("Invalid file descriptor:", "Invalid file descriptor:") +
-                                 " " + output.GetNativePath();
+        const VhString message =
+            VhTranslateText("Invalid file descriptor:", "Invalid file descriptor:") + " " +
+            output.GetNativePath();
         VH_THROW_MSG(VhFileInvalidDesc, message.CStr());
     }
     const bool open = Preference("PrefsReportOptions/DoOpenReports", "1").ToLong() != 0;

@@ -151,8 +151,8 @@ std::vector<std::vector<double>> ChartXicclu(const std::string& options, const f
 {
     const fs::path inputFile = VhTestFolder() / "xicclu-in.txt";
     VhWriteTestFile(inputFile, input);
-    const VhCommandResult result = VhRunCommand("xicclu -v0 " + options + " " +
-                                                VhQuoted(profile) + " < " + VhQuoted(inputFile));
+    const VhCommandResult result = VhRunCommand("xicclu -v0 " + options + " " + VhQuoted(profile) +
+                                                " < " + VhQuoted(inputFile));
     EXPECT_EQ(result.status, 0);
     std::vector<std::vector<double>> rows;
     std::istringstream in(result.output);
@@ -181,16 +181,23 @@ TEST(VhAppProfileMgrCharts, ListPerClassAndSpace)
     const fs::path folder = VhTestFolder() / "chartlist";
     fs::create_directories(folder);
     const ChartListRow rows[] = {
-        {"cmyk_printer", "prtr", "CMYK",
-         {100, 104, 101, 103, 0, 113, 0, 105, 106, 108, 0, 109, 110, 0, 0x0B01, 0x0C01, 0x0D01,
-          0x0201, 0x0301, 0x0401, 0x0501, 0x0F01}},
-        {"rgb_monitor", "mntr", "RGB ",
+        {"cmyk_printer", "prtr", "CMYK", {100,    104,    101,    103,    0,      113,
+                                          0,      105,    106,    108,    0,      109,
+                                          110,    0,      0x0B01, 0x0C01, 0x0D01, 0x0201,
+                                          0x0301, 0x0401, 0x0501, 0x0F01}},
+        {"rgb_monitor",
+         "mntr",
+         "RGB ",
          {111, 112, 0, 100, 0, 105, 106, 108, 0, 0x0B01, 0x0C01, 0x0D01, 0x0201, 0x0301, 0x0401,
           0x0501}},
         {"gray_printer", "prtr", "GRAY", {100, 104, 101, 103, 0, 113, 0, 109, 110, 0, 0x0501}},
-        {"cmyk_link", "link", "CMYK",
+        {"cmyk_link",
+         "link",
+         "CMYK",
          {0x0B01, 0x0C01, 0x0D01, 0x0201, 0x0301, 0x0401, 0x0501, 0x0E01, 0x0F01}},
-        {"seven_link", "link", "7CLR",
+        {"seven_link",
+         "link",
+         "7CLR",
          {0x0B01, 0x0C01, 0x0D01, 0x0201, 0x0301, 0x0401, 0x0501, 0x0601, 0x0701, 0x0801, 0x0E01,
           0x0F01, 0x0A01}},
         {"lab_abstract", "abst", "Lab ", {0x1110, 0x1312}},
@@ -214,7 +221,10 @@ TEST(VhAppProfileMgrCharts, ListPerClassAndSpace)
         {
             EXPECT_EQ(list[i + 1].value1, int32_t(i));
             EXPECT_EQ(list[i + 1].text.empty(), false);
-            if (row.codes[i] == 0) { EXPECT_EQ(list[i + 1].text, "--------------------"); }
+            if (row.codes[i] == 0)
+            {
+                EXPECT_EQ(list[i + 1].text, "--------------------");
+            }
         }
     }
 
@@ -269,8 +279,7 @@ TEST(VhAppProfileMgrCharts, RampAndSpiderBesideXicclu)
         const std::string script = ChartScriptOf(*model, ui, ramp.code);
         EXPECT_TRUE(VhTestContains(script, "t White 0 -1\n"));
         const auto curves = ChartPolylines(script);
-        const auto oracle =
-            ChartXicclu(std::string("-fb -pl ") + ramp.intent, profile, lightness);
+        const auto oracle = ChartXicclu(std::string("-fb -pl ") + ramp.intent, profile, lightness);
         ASSERT_EQ(curves.size(), 4u);
         ASSERT_EQ(oracle.size(), 101u);
         for (size_t c = 0; c < 4; ++c)
@@ -293,9 +302,9 @@ TEST(VhAppProfileMgrCharts, RampAndSpiderBesideXicclu)
             hsv.emplace_back((i % 24) * 15.0, j * 20.0);
     for (const auto& [hue, saturation] : hsv)
     {
-        const VhVector cmyk = VhConvertColor(
-            VhColorTypeCMYK, VhVector(3, VhMakeColorType('H', 'S', 'V', ' '), hue, saturation,
-                                      100.0));
+        const VhVector cmyk =
+            VhConvertColor(VhColorTypeCMYK, VhVector(3, VhMakeColorType('H', 'S', 'V', ' '), hue,
+                                                     saturation, 100.0));
         std::ostringstream line;
         for (int32_t c = 0; c < 4; ++c)
             line << cmyk[c] / VhColorChannelMax(VhColorTypeCMYK, c) << ' ';
@@ -342,8 +351,8 @@ TEST(VhAppProfileMgrCharts, GrayBalanceBesideXiccluInverse)
     {
         SCOPED_TRACE(100 - i);
         // Below the darkest black-free colour xicclu adds black: out of that inverse's gamut.
-        const bool blackFree = noBlack[i][3] == 0.0 && noBlack[i][0] < 1.0 &&
-                               noBlack[i][1] < 1.0 && noBlack[i][2] < 1.0;
+        const bool blackFree = noBlack[i][3] == 0.0 && noBlack[i][0] < 1.0 && noBlack[i][1] < 1.0 &&
+                               noBlack[i][2] < 1.0;
         for (size_t c = 0; c < 3 && blackFree; ++c)
             EXPECT_NEAR(curves[c][i].second, 100.0 * noBlack[i][c], 2.0) << "channel " << c;
         // Near full black the black-only path leaves the gamut and the inverses clip apart.
@@ -359,9 +368,9 @@ TEST(VhAppProfileMgrCharts, GrayBalanceBesideXiccluInverse)
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
     cmsHPROFILE press = cmsOpenProfileFromFile(profile.c_str(), "r");
     ASSERT_NE(press, nullptr);
-    cmsHTRANSFORM toPress = cmsCreateTransform(lab, TYPE_Lab_DBL, press, TYPE_CMYK_DBL,
-                                               INTENT_RELATIVE_COLORIMETRIC,
-                                               cmsFLAGS_BLACKPOINTCOMPENSATION);
+    cmsHTRANSFORM toPress =
+        cmsCreateTransform(lab, TYPE_Lab_DBL, press, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                           cmsFLAGS_BLACKPOINTCOMPENSATION);
     ASSERT_NE(toPress, nullptr);
     double largest = 0.0;
     for (size_t i = 0; i <= 100; ++i)
@@ -453,8 +462,8 @@ TEST(VhAppProfileMgrCharts, ToneValueIncreaseAndEmptyCharts)
     // RGB: three channels and the whole gray ramp as the fourth (black) curve.
     ChartMgrHolder rgb = ChartOpen(folder / "sRGB.icc");
     ui.messages.clear();
-    VhObjectPtr<VhTrafo> trafo(
-        rgb->GetProfile().CreateDeviceToPCSTrafo(3, VhICCOwnTables, nullptr), true);
+    VhObjectPtr<VhTrafo> trafo(rgb->GetProfile().CreateDeviceToPCSTrafo(3, VhICCOwnTables, nullptr),
+                               true);
     rgb->DrawTVIChart(trafo.Get(), VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0),
                       VhVector(3, VhColorTypeRGB, 0.0, 0.0, 0.0), false);
     const auto sent = ui.WithCommand(VhGraphCmd);

@@ -30,8 +30,8 @@ using ColorantMgrHolder = std::unique_ptr<VhAppProfileMgrWindow, ColorantMgrDele
 void ColorantSend(VhAppProfileMgrWindow& model, int32_t command, int32_t value1,
                   const std::string& text, uint32_t signature)
 {
-    model.HandleMessage(VhCommMessage(command, model.GetHandle(), value1,
-                                      VhString(text.c_str()), int32_t(signature)));
+    model.HandleMessage(VhCommMessage(command, model.GetHandle(), value1, VhString(text.c_str()),
+                                      int32_t(signature)));
 }
 
 void InstallColorantFolder(const fs::path& folder)
@@ -86,13 +86,14 @@ TEST(VhAppProfileMgrColorants, EditsReadBackByIccdumpAndLittleCMS)
     // No table yet: the edits are refused.
     if (!hadTable)
     {
-        EXPECT_EQ(VhErrorCodeOf([&] { ColorantSend(*model, VhProfileMgrColorantName, 0, "x",
-                                                   kColorantClrt); }),
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&]
+                      { ColorantSend(*model, VhProfileMgrColorantName, 0, "x", kColorantClrt); }),
                   VhMissingICCTag);
     }
-    EXPECT_EQ(VhErrorCodeOf([&]
-                            { ColorantSend(*model, VhProfileMgrColorantValue, 0, "50 0 0",
-                                           kColorantClot); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { ColorantSend(*model, VhProfileMgrColorantValue, 0, "50 0 0", kColorantClot); }),
               VhMissingICCTag);
     ColorantSend(*model, VhProfileMgrCreateColorantTable, 0, "", kColorantClrt);
     ASSERT_NE(ColorantTag(*model, kColorantClrt), nullptr);
@@ -101,14 +102,12 @@ TEST(VhAppProfileMgrColorants, EditsReadBackByIccdumpAndLittleCMS)
     ASSERT_EQ(fortyChars.size(), 40u);
     ColorantSend(*model, VhProfileMgrColorantName, 0, fortyChars, kColorantClrt);
     ColorantSend(*model, VhProfileMgrColorantName, 2, "Gelb", kColorantClrt);
-    EXPECT_EQ(VhErrorCodeOf([&] { ColorantSend(*model, VhProfileMgrColorantName, 4, "x",
-                                               kColorantClrt); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] { ColorantSend(*model, VhProfileMgrColorantName, 4, "x", kColorantClrt); }),
               VhIndexError);
 
-    const ColorantValueRow values[] = {{"52.5 -31.25 -44", true},
-                                       {"10 20", false},
-                                       {"10 20 30 40", false},
-                                       {"abc", false}};
+    const ColorantValueRow values[] = {
+        {"52.5 -31.25 -44", true}, {"10 20", false}, {"10 20 30 40", false}, {"abc", false}};
     for (const ColorantValueRow& row : values)
     {
         SCOPED_TRACE(row.text);
@@ -165,12 +164,12 @@ TEST(VhAppProfileMgrColorants, TablesFromTiffResourcesAndProfiles)
     const fs::path folder = VhTestFolder() / "colorantimports";
     fs::create_directories(folder);
     const fs::path tiffs = VhTestFolder() / "coloranttiffs";
-    ASSERT_EQ(VhRunCommand("python3 " +
-                           VhQuoted(fs::path(VH_TEST_DATA_DIR) / "pixmap" /
-                                    "make_colorant_tiffs.py") +
-                           " " + VhQuoted(tiffs))
-                  .status,
-              0);
+    ASSERT_EQ(
+        VhRunCommand("python3 " +
+                     VhQuoted(fs::path(VH_TEST_DATA_DIR) / "pixmap" / "make_colorant_tiffs.py") +
+                     " " + VhQuoted(tiffs))
+            .status,
+        0);
     const std::string fogra = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
     fs::copy_file(fogra, folder / "fogra29_v2.icc");
     std::string bytes = VhReadTestFile(fogra);
@@ -193,8 +192,8 @@ TEST(VhAppProfileMgrColorants, TablesFromTiffResourcesAndProfiles)
                  kColorantClrt);
     EXPECT_EQ(ColorantTag(*cmyk, kColorantClrt) != nullptr, cmykHadTable);
     ui.messages.clear();
-    ColorantSend(*cmyk, VhProfileMgrLoadColorantTable, -1,
-                 (tiffs / "cmyk_resources.tif").string(), kColorantClrt);
+    ColorantSend(*cmyk, VhProfileMgrLoadColorantTable, -1, (tiffs / "cmyk_resources.tif").string(),
+                 kColorantClrt);
     VhColorantTableTag* table = ColorantTag(*cmyk, kColorantClrt);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->GetCount(), 4);
@@ -213,8 +212,12 @@ TEST(VhAppProfileMgrColorants, TablesFromTiffResourcesAndProfiles)
     // The header variant keeps colprof's four-colorant table.
     VhColorantTableTag* before = ColorantTag(*six, kColorantClrt);
     const int32_t countBefore = before ? before->GetCount() : -1;
-    EXPECT_EQ(VhErrorCodeOf([&] { ColorantSend(*six, VhProfileMgrLoadColorantTable, -1,
-                                               (tiffs / "inks7.tif").string(), kColorantClrt); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  {
+                      ColorantSend(*six, VhProfileMgrLoadColorantTable, -1,
+                                   (tiffs / "inks7.tif").string(), kColorantClrt);
+                  }),
               VhDimMismatch);
     EXPECT_EQ(ColorantTag(*six, kColorantClrt), before);
     if (before)

@@ -69,8 +69,7 @@ int32_t DerivedRowOf(VhAppProfileMgrWindow& model, const std::string& fileName)
 {
     const std::vector<int32_t>& rows = model.GetFilteredIndices();
     for (size_t i = 0; i < rows.size(); ++i)
-        if (VhTestStr(VhProfileListMgr::Instance()->GetFileSpec(rows[i]).GetFileName()) ==
-            fileName)
+        if (VhTestStr(VhProfileListMgr::Instance()->GetFileSpec(rows[i]).GetFileName()) == fileName)
             return int32_t(i);
     return -1;
 }
@@ -111,8 +110,7 @@ TEST(VhAppProfileMgrDerived, GrayPreviewAndCopies)
     window.answers = {0};
     EXPECT_FALSE(model->MakeGrayProfile(model->GetProfileSpec()));
     ASSERT_EQ(window.questions.size(), 1u);
-    EXPECT_EQ(window.questions[0],
-              "The file already exists. Overwrite?\n" + gray.string());
+    EXPECT_EQ(window.questions[0], "The file already exists. Overwrite?\n" + gray.string());
     EXPECT_EQ(VhReadTestFile(gray), grayBytes + "kept");
     window.answers = {1};
     EXPECT_TRUE(model->MakeGrayProfile(model->GetProfileSpec()));

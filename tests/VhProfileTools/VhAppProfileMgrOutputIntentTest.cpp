@@ -40,10 +40,9 @@ std::string IntentValue(VhAppProfileMgrWindow& model, const char* key)
 fs::path MakeIntentFixtures()
 {
     const fs::path folder = VhTestFolder() / "pdfx";
-    const VhCommandResult made =
-        VhRunCommand("python3 " +
-                     VhQuoted(fs::path(VH_TEST_DATA_DIR) / "pdfx" / "make_pdfx_fixtures.py") +
-                     " " + VhQuoted(folder));
+    const VhCommandResult made = VhRunCommand(
+        "python3 " + VhQuoted(fs::path(VH_TEST_DATA_DIR) / "pdfx" / "make_pdfx_fixtures.py") + " " +
+        VhQuoted(folder));
     EXPECT_EQ(made.status, 0);
     for (const char* name : {"pdfx.pdf", "pdfa.pdf", "name.pdf", "noinfo.pdf"})
         EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(folder / name)).status, 0) << name;
@@ -109,8 +108,8 @@ TEST(VhAppProfileMgrOutputIntent, ImportFromFixturePdfsAndProfiles)
     {
         SCOPED_TRACE(row.file);
         ui.messages.clear();
-        const fs::path source = (fs::path(row.file).extension() == ".pdf" ? fixtures : folder) /
-                                row.file;
+        const fs::path source =
+            (fs::path(row.file).extension() == ".pdf" ? fixtures : folder) / row.file;
         IntentSend(*model, VhProfileMgrImportPDFX, -1, source.string());
         EXPECT_EQ(IntentValue(*model, "OutputConditionIdentifier"), row.identifier);
         EXPECT_EQ(IntentValue(*model, "OutputCondition"), row.condition);
@@ -142,8 +141,8 @@ TEST(VhAppProfileMgrOutputIntent, ImportFromFixturePdfsAndProfiles)
     // A damaged PDF is the reader's error.
     const fs::path broken = VhTestFolder() / "broken.pdf";
     VhWriteTestFile(broken, "%PDF-1.4\n1 0 obj\n<< /Type /Catalog\nstartxref\n9999\n%%EOF\n");
-    EXPECT_NE(VhErrorCodeOf([&] { IntentSend(*model, VhProfileMgrImportPDFX, -1, broken.string()); }),
-              0);
+    EXPECT_NE(
+        VhErrorCodeOf([&] { IntentSend(*model, VhProfileMgrImportPDFX, -1, broken.string()); }), 0);
 
     // An RGB printer profile sends its values empty and disables the five controls.
     std::string bytes = VhReadTestFile("/usr/share/color/icc/colord/sRGB.icc");

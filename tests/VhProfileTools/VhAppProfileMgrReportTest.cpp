@@ -89,9 +89,11 @@ TEST(VhAppProfileMgrReport, PdfAndXmlReportsBesideQpdfAndXmllint)
     const fs::path pdf = documents / "Tarrow-ProfileManager" / "Report_fogra29_v2.pdf";
     {
         ReportSettingsAside aside;
-        EXPECT_EQ(VhErrorCodeOf([&]
-                                { model->WriteProfileReport(ReportSpec(profile), VhFileSpec(),
-                                                            VhFileSpec(), false); }),
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&] {
+                          model->WriteProfileReport(ReportSpec(profile), VhFileSpec(), VhFileSpec(),
+                                                    false);
+                      }),
                   VhFileNotOpen);
         EXPECT_FALSE(fs::exists(pdf));
     }
@@ -116,11 +118,10 @@ TEST(VhAppProfileMgrReport, PdfAndXmlReportsBesideQpdfAndXmllint)
     model->WriteProfileReport(ReportSpec(profile), VhFileSpec(), ReportSpec(xml), false);
     ASSERT_TRUE(fs::exists(xml));
     ASSERT_TRUE(fs::exists(xml.parent_path() / "ProfileManagerReport.xsd"));
-    const VhCommandResult lint =
-        VhRunCommand("xmllint --noout --schema " +
-                         VhQuoted(xml.parent_path() / "ProfileManagerReport.xsd") + " " +
-                         VhQuoted(xml),
-                     true);
+    const VhCommandResult lint = VhRunCommand(
+        "xmllint --noout --schema " + VhQuoted(xml.parent_path() / "ProfileManagerReport.xsd") +
+            " " + VhQuoted(xml),
+        true);
     EXPECT_EQ(lint.status, 0) << lint.output;
 
     // An empty profile name writes nothing and opens nothing.
