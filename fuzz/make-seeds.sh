@@ -40,6 +40,8 @@ done
 mkdir -p "$seeds/PDFParseObjectFuzz"
 cp "$work"/pdf/objects/* "$seeds/PDFParseObjectFuzz/"
 link PDFEncryptedOpenFuzz tests/data/pdfsecurity/*.pdf
+# The output-intent fixtures of the profile manager's tests.
+python3 tests/data/pdfx/make_pdfx_fixtures.py "$seeds/VhPDFXOutputIntentFuzz"
 python3 - "$seeds" <<'PY'
 import os, sys, zlib
 seeds = sys.argv[1]

@@ -429,7 +429,8 @@ void VhColorantTableTag::SetName(int32_t index, const VhString& name)
     uint8_t* entry = EntryAt(index);
     const VhString ascii = name.UTF8ToLatin1().Latin1ToASCII();
     std::memset(entry, 0, ColorantNameSize);
-    std::memcpy(entry, ascii.CStr(), size_t(std::min(ascii.Length(), ColorantNameSize)));
+    // The field is a NUL-terminated text: 31 bytes of name at most.
+    std::memcpy(entry, ascii.CStr(), size_t(std::min(ascii.Length(), ColorantNameSize - 1)));
 }
 
 void VhColorantTableTag::SetPCSValue(int32_t index, const VhVector& value)

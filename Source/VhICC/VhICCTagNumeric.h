@@ -112,7 +112,7 @@ public:
     // New data for c colorants with zero names and values.
     virtual void SetCount(int32_t count);
     virtual VhString GetName(int32_t index);
-    // Stored as 7-bit ASCII, at most 32 bytes.
+    // Stored as 7-bit ASCII, at most 31 bytes before the field's NUL.
     virtual void SetName(int32_t index, const VhString& name);
     // Three values coded over the 16-bit PCS encoding of the vector's colour type that the table
     // holds (SetPCSEncoding).

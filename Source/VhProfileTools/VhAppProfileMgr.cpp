@@ -113,6 +113,7 @@ void VhAppProfileMgrWindow::UpdateWindow()
     const bool link = deviceClass == VhFourCC("link");
     const bool printer = deviceClass == VhFourCC("prtr");
     const bool monitor = deviceClass == VhFourCC("mntr");
+    SendChartList();
     SendEnable(VhProfileMgrProfileReport, link || monitor || printer);
     SendEnable(VhProfileMgrCalcPreviewProfile,
                link || (printer && VhIsNColorType(header.colorSpace)));
@@ -123,7 +124,9 @@ void VhAppProfileMgrWindow::UpdateWindow()
     SendHeaderInfo();
     SendColorantTable(VhFourCC("clrt"));
     SendColorantTable(VhFourCC("clot"));
+    ShowChart();
     UpdateGamutView();
+    SendOutputIntent();
     SendLinkProfiles();
 
     const struct
@@ -398,22 +401,45 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
     case kProfileMgrSmooth:
         SmoothProfile(value2);
         break;
-    case VhProfileMgrDuplicate:
     case VhProfileMgrColorantName:
+        SetColorantName(value1, uint32_t(value2), text);
+        break;
     case VhProfileMgrColorantValue:
+        SetColorantValue(value1, uint32_t(value2), text);
+        break;
     case VhProfileMgrLoadColorantTable:
-    case VhProfileMgrCurve:
-    case VhProfileMgrImportPDFX:
-    case VhProfileMgrProfileReport:
-    case VhProfileMgrCalcPreviewProfile:
-    case VhConvertToGrayProfile:
     {
-        // Stand-ins until duplication, colorant editing, charts, output intents, reports and
-        // derived profiles land.
-        const VhString missing =
-            VhString::Format("%s is not available yet", VhCommandName(message.GetCommand()).CStr());
-        VH_THROW_MSG(VhUndefProc, missing.CStr());
+        const VhRefArray<VhFileSpec>& sources = uint32_t(value2) == VhFourCC("clot")
+                                                    ? m_ColorantOutTableSources
+                                                    : m_ColorantTableSources;
+        LoadColorantTable(uint32_t(value2), value1 < 0 ? VhFileSpec(text) : sources.GetAt(value1));
+        break;
     }
+    case VhProfileMgrImportPDFX:
+        ImportOutputIntent(value1 < 0 ? text : m_PdfxSources.GetAt(value1).GetPath());
+        break;
+    case VhProfileMgrProfileReport:
+        ReportCommand(value1, value2, text);
+        break;
+    case VhProfileMgrCurve:
+        m_ChartIndex = value1;
+        ShowChart();
+        break;
+    case VhProfileMgrDuplicate:
+        DuplicateProfiles(text);
+        UpdateWindow();
+        break;
+    case VhProfileMgrCalcPreviewProfile:
+    {
+        if (value1 < 0 || value1 >= int32_t(m_FilteredIndices.size())) break;
+        const VhString overwrite = Preference("PrefsProfileOptions/DoOverwritePreviews", "0");
+        MakePreviewProfile(RowFile(value1), overwrite.ToLong() != 0);
+        break;
+    }
+    case VhConvertToGrayProfile:
+        if (value1 >= 0 && value1 < int32_t(m_FilteredIndices.size()))
+            MakeGrayProfile(RowFile(value1));
+        break;
     default:
         break;
     }

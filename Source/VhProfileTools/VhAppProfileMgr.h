@@ -11,6 +11,8 @@
 #include <cstdint>
 
 class VhColorantTableTag;
+class VhICCTag;
+class VhTrafo;
 #include <vector>
 
 // The filter of the profile manager's list: device class, colour space, PCS and one further
@@ -87,6 +89,43 @@ public:
     // there, named by its file name.
     void SaveProfile(bool ask, const VhString& path);
 
+    // The quality report of a profile, optionally against a reference, into the output's file
+    // kind (no name: a PDF in the documents folder); open hands it to its application.
+    void WriteProfileReport(const VhFileSpec& profileSpec, const VhFileSpec& referenceSpec,
+                            const VhFileSpec& outputSpec, bool open);
+
+    // The enable states and the four PDF/X output-intent values of the open profile.
+    void SendOutputIntent();
+    // The values of the GTS_PDFX output intents of a PDF, or of a profile that carries them.
+    void ImportOutputIntent(const VhString& path);
+
+    // Colorant edits of the table with the signature ('clrt' or 'clot'): VhMissingICCTag without
+    // it, the table's index error outside it. A value is three numbers of L*a*b*; any other
+    // count changes nothing.
+    void SetColorantName(int32_t index, uint32_t signature, const VhString& name);
+    void SetColorantValue(int32_t index, uint32_t signature, const VhString& text);
+    // A table from a CMYK TIFF with extra channels and Photoshop resources, or from a profile.
+    void LoadColorantTable(uint32_t signature, const VhFileSpec& file);
+
+    // Derived profiles written into the colour-profile folder ("_preview", "_gray"), false when
+    // the user keeps an existing file; copies beside their source (" Copy"), replacing older ones.
+    bool MakePreviewProfile(const VhFileSpec& profileSpec, bool overwrite);
+    bool MakeGrayProfile(const VhFileSpec& profileSpec);
+    void DuplicateProfiles(const VhString& rows);
+
+    // The chart list of the open profile and the chart of its selected entry.
+    void SendChartList();
+    void ShowChart();
+    void DrawSpiderChart(VhTrafo* trafo);
+    void DrawRampChart(VhTrafo* trafo, const VhVector& start, const VhVector& end,
+                       const VhString& startLabel, const VhString& endLabel);
+    void DrawGrayBalanceChart(VhTrafo* trafo);
+    void DrawTVIChart(VhTrafo* trafo, const VhVector& paper, const VhVector& solid, bool visual);
+    void DrawCalibrationChart(VhICCTag* tag);
+    void DrawHardwareCalibrationChart(VhICCTag* tag);
+    const std::vector<int32_t>& GetChartCodes() const { return m_ChartCodes; }
+    int32_t GetChartIndex() const { return m_ChartIndex; }
+
     VhICCProfile& GetProfile() { return *m_Profile; }
     const VhFileSpec& GetProfileSpec() const { return m_ProfileSpec; }
     int32_t GetSelectedIndex() const { return m_SelectedIndex; }
@@ -98,6 +137,8 @@ public:
 private:
     void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2 = 0);
     void SendEnable(int32_t command, bool enabled, int32_t value2 = 0);
+    // A graph-pane message: a script, or "clear" and "show".
+    void SendGraph(const VhString& script, int32_t value1 = 0);
     // The reply of a question sent with a collector; value1 of the first answer.
     VhCommMessage Ask(int32_t command, const VhString& text);
     // The list manager's file of a filtered row; VhIndexError outside the rows.
@@ -110,6 +151,17 @@ private:
     void ChooseReference(int32_t row, const VhString& text);
     void FillCandidates();
     void WriteProfile(const VhFileSpec& target);
+    VhColorantTableTag& ColorantTable(uint32_t signature);
+    // An application preference; the default without an application.
+    static VhString Preference(const VhString& path, const VhString& defaultValue);
+    // The spec of a derived profile in the colour-profile folder; asks before an existing file is
+    // replaced (unless overwrite) and is false when the user declines.
+    bool DerivedProfileSpec(const VhFileSpec& source, const char* suffix, bool overwrite,
+                            VhFileSpec& out);
+    // Description = the file name, the copyright and creator of the model; then written.
+    void WriteDerivedProfile(VhICCProfile& profile, const VhFileSpec& target);
+    // The report of a row (named by the text) or of a path (row < 0) as the file kind.
+    void ReportCommand(int32_t row, int32_t kind, const VhString& text);
 
     std::vector<int32_t> m_FilteredIndices;
     VhObjectPtr<VhICCProfile> m_Profile;
@@ -130,4 +182,6 @@ private:
     VhObjectPtr<VhGamutView> m_GamutView;
     VhString m_ProfileCreator;
     VhString m_ProfileCopyright;
+    std::vector<int32_t> m_ChartCodes;
+    int32_t m_ChartIndex = 0;
 };

@@ -207,15 +207,15 @@ TEST(VhICCTagNumericTest, ColorantTable)
     tag.SetPCSValue(1, VhVector(3, VhColorTypeLab, 50.0, -128.0, 127.99609375));
     EXPECT_EQ(tag.GetCount(), 2);
     EXPECT_STREQ(tag.GetName(0).CStr(), "Cyan");
-    EXPECT_EQ(tag.GetName(1).CStr(), std::string(32, 'n'));
-    EXPECT_STREQ(tag.GetSummary().CStr(), ("Cyan, " + std::string(32, 'n')).c_str());
+    EXPECT_EQ(tag.GetName(1).CStr(), std::string(31, 'n'));
+    EXPECT_STREQ(tag.GetSummary().CStr(), ("Cyan, " + std::string(31, 'n')).c_str());
 
-    // Names NUL-padded (none after 32 characters), PCS values in the legacy 16-bit Lab encoding.
+    // Names NUL-padded (31 characters at most, so that the NUL stays), PCS values in the legacy 16-bit Lab encoding.
     int32_t size = 0;
     const uint8_t* data = tag.GetData(&size, 0);
     ASSERT_EQ(size, 4 + 2 * 38);
     EXPECT_EQ(VhTestToHex(data + 4, 38), "4379616E" + std::string(56, '0') + "FF0080008000");
-    EXPECT_EQ(VhTestToHex(data + 42, 32), VhTestToHex(std::vector<uint8_t>(32, 'n')));
+    EXPECT_EQ(VhTestToHex(data + 42, 32), VhTestToHex(std::vector<uint8_t>(31, 'n')) + "00");
     EXPECT_EQ(VhTestToHex(data + 42 + 32, 6), "7F800000FFFF");
 
     const VhVector lab = tag.GetPCSValue(1, VhColorTypeLab);
@@ -226,7 +226,7 @@ TEST(VhICCTagNumericTest, ColorantTable)
     EXPECT_EQ(VhTestPrintedTag(tag),
               "Number of colorants: 2\n0: Cyan, 100.000000 0.000000 0.000000\n"
               "1: " +
-                  std::string(32, 'n') + ", 50.000000 -128.000000 127.996094\n");
+                  std::string(31, 'n') + ", 50.000000 -128.000000 127.996094\n");
 
     EXPECT_EQ(VhErrorCodeOf([&] { tag.GetName(2); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { tag.SetName(-1, "x"); }), VhIndexError);

@@ -1037,15 +1037,6 @@ TEST(VhAppProfileMgr, HandlerEdgeCases)
     model->SaveProfile(true, VhString());
     EXPECT_TRUE(window.ui.messages.empty());
 
-    // Operations that have not landed say so.
-    for (const int32_t command : {5305, 5315, 5316, 5319, 5321, 5328, 5334, 5335, 12401})
-    {
-        SCOPED_TRACE(command);
-        const VhError error = VhErrorOf([&] { SendToMgr(*model, command, 0, "0"); });
-        EXPECT_EQ(error.GetCode(), VhUndefProc);
-        EXPECT_TRUE(VhTestContains(error.GetText(), "not available yet"));
-    }
-
     // A filter that hides the open profile opens row 0; one that hides every profile keeps it.
     SendToMgr(*model, VhProfileMgrDeviceClassFilter, 2, "", 0);
     EXPECT_EQ(model->GetSelectedIndex(), 0);

@@ -1,0 +1,151 @@
+#include "VhAppProfileMgr.h"
+
+#include "PDFFilterFactory.h"
+#include "VhCommandNames.h"
+#include "VhError.h"
+#include "VhProfileList.h"
+#include "VhSystem.h"
+#include "VhTestSupport.h"
+#include "VhUIRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct ReportMgrDeleter
+{
+    void operator()(VhAppProfileMgrWindow* model) const { model->Release(); }
+};
+using ReportMgrHolder = std::unique_ptr<VhAppProfileMgrWindow, ReportMgrDeleter>;
+
+VhFileSpec ReportSpec(const fs::path& path)
+{
+    return VhFileSpec(VhString(path.c_str()));
+}
+
+// The settings file beside the program, moved aside for as long as the object lives.
+class ReportSettingsAside
+{
+public:
+    ReportSettingsAside()
+        : m_File(VhTestStr(VhFileSpec("ProfileReportSettings.txt", VhFolderKindProgram).GetPath()))
+    {
+        fs::rename(m_File, m_File.string() + ".aside");
+    }
+    ~ReportSettingsAside() { fs::rename(m_File.string() + ".aside", m_File); }
+
+private:
+    fs::path m_File;
+};
+
+// Records what the shell was asked to start instead of starting it.
+class ReportLaunchRecorder
+{
+public:
+    ReportLaunchRecorder()
+    {
+        m_Previous = VhSystem::SetLaunchFunction(
+            [this](const std::vector<std::string>& arguments)
+            {
+                launches.push_back(arguments);
+                return 0;
+            });
+    }
+    ~ReportLaunchRecorder() { VhSystem::SetLaunchFunction(m_Previous); }
+
+    std::vector<std::vector<std::string>> launches;
+
+private:
+    VhSystem::LaunchFunction m_Previous;
+};
+} // namespace
+
+TEST(VhAppProfileMgrReport, PdfAndXmlReportsBesideQpdfAndXmllint)
+{
+    const fs::path folder = VhTestFolder() / "reportprofiles";
+    fs::create_directories(folder);
+    const fs::path profile = folder / "fogra29_v2.icc";
+    fs::copy_file(std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc", profile);
+    VhRefArray<VhFileSpec> folders;
+    folders.Append(ReportSpec(folder));
+    VhProfileListMgr::Instance()->SetFolders(folders);
+    VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
+    VhProfileListMgr::Instance()->SetDirty(true);
+    VhProfileListMgr::Instance()->UpdateLocked(true);
+    ReportMgrHolder model(new VhAppProfileMgrWindow());
+    // The program installs the PDF filters at start-up.
+    PDFInstallFilterHooks();
+
+    // Without settings nothing is written.
+    const fs::path documents = VhTestHome() / "Documents";
+    fs::create_directories(documents);
+    const fs::path pdf = documents / "Tarrow-ProfileManager" / "Report_fogra29_v2.pdf";
+    {
+        ReportSettingsAside aside;
+        EXPECT_EQ(VhErrorCodeOf(
+                      [&] {
+                          model->WriteProfileReport(ReportSpec(profile), VhFileSpec(), VhFileSpec(),
+                                                    false);
+                      }),
+                  VhFileNotOpen);
+        EXPECT_FALSE(fs::exists(pdf));
+    }
+
+    // No output name: a PDF in the documents folder's report folder, opened once.
+    {
+        ReportLaunchRecorder shell;
+        model->WriteProfileReport(ReportSpec(profile), VhFileSpec(), VhFileSpec(), true);
+        ASSERT_TRUE(fs::exists(pdf));
+        ASSERT_EQ(shell.launches.size(), 1u);
+        ASSERT_EQ(shell.launches[0].size(), 2u);
+        EXPECT_EQ(shell.launches[0][1], pdf.string());
+    }
+    EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+    const VhCommandResult text = VhRunCommand("pdftotext " + VhQuoted(pdf) + " -");
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(VhTestContains(text.output, "fogra29_v2.icc")) << text.output.substr(0, 2000);
+    EXPECT_TRUE(VhTestContains(text.output, "Gamut")) << text.output.substr(0, 2000);
+
+    // An XML report in a folder that does not exist yet, with its schema beside it.
+    const fs::path xml = VhTestFolder() / "xmlreports" / "report.xml";
+    model->WriteProfileReport(ReportSpec(profile), VhFileSpec(), ReportSpec(xml), false);
+    ASSERT_TRUE(fs::exists(xml));
+    ASSERT_TRUE(fs::exists(xml.parent_path() / "ProfileManagerReport.xsd"));
+    const VhCommandResult lint = VhRunCommand(
+        "xmllint --noout --schema " + VhQuoted(xml.parent_path() / "ProfileManagerReport.xsd") +
+            " " + VhQuoted(xml),
+        true);
+    EXPECT_EQ(lint.status, 0) << lint.output;
+
+    // An empty profile name writes nothing and opens nothing.
+    ReportLaunchRecorder shell;
+    model->WriteProfileReport(VhFileSpec(), VhFileSpec(), VhFileSpec(), true);
+    EXPECT_TRUE(shell.launches.empty());
+
+    // The window's command: a row's report under the name given, as the kind given (HTML), in the
+    // documents folder, opened afterwards; no name is an invalid file descriptor.
+    model->HandleMessage(VhCommMessage(VhProfileMgrSelectProfile, model->GetHandle(), -2,
+                                       VhString(profile.c_str()), 0));
+    ASSERT_GE(model->GetSelectedIndex(), 0);
+    model->HandleMessage(VhCommMessage(VhProfileMgrProfileReport, model->GetHandle(),
+                                       model->GetSelectedIndex(), VhString("Press report"), 15));
+    const fs::path html = documents / "Press report.html";
+    EXPECT_TRUE(fs::exists(html));
+    ASSERT_EQ(shell.launches.size(), 1u);
+    EXPECT_EQ(shell.launches[0].back(), html.string());
+    const VhError error = VhErrorOf(
+        [&]
+        {
+            model->HandleMessage(VhCommMessage(VhProfileMgrProfileReport, model->GetHandle(),
+                                               model->GetSelectedIndex(), VhString(""), 15));
+        });
+    EXPECT_EQ(error.GetCode(), VhFileInvalidDesc);
+    EXPECT_TRUE(VhTestContains(error.GetText(), "Invalid file descriptor:")) << error.GetText();
+}
