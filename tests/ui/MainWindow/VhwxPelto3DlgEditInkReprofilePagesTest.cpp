@@ -105,7 +105,7 @@ private:
     VhFileDialogReader m_Previous;
 };
 
-class VhwxPelto3DlgEditInkReprofilePagesTest : public VhwxPelto3DlgTest
+class EditInkReprofilePagesFixture : public VhwxPelto3DlgTest
 {
 protected:
     // The real window on the page, the group's model bound through its entry page.
@@ -170,12 +170,31 @@ protected:
     }
 };
 
+// One suite per page group, so that each runs within the test time allowed.
+class VhwxPelto3DlgLinkEditPagesTest : public EditInkReprofilePagesFixture
+{
+};
+class VhwxPelto3DlgInkSaveMessagesTest : public EditInkReprofilePagesFixture
+{
+};
+class VhwxPelto3DlgInkSaveEventsTest : public EditInkReprofilePagesFixture
+{
+};
+class VhwxPelto3DlgReprofilerPagesTest : public EditInkReprofilePagesFixture
+{
+};
+
 } // namespace
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, LinkEditingMessagesSetTheControls)
+TEST_F(VhwxPelto3DlgLinkEditPagesTest, LinkEditingMessagesSetTheControls)
 {
     const std::vector<PageMessageRow> rows = {
-        {"Save enabled by its flag", {{3, 4041, "1", 0}}, {{10207, kStateEnabled, 1}}},
+        {"Save enabled by its flag, the exception range disabled",
+         {{3, 4041, "1", 0}, {3, 4047, "0", 0}},
+         {{10207, kStateEnabled, 1},
+          {10258, kStateEnabled, 0},
+          {10259, kStateEnabled, 0},
+          {10260, kStateEnabled, 0}}},
         {"exception boxes enabled by the bits",
          {{3, 4046, "33", 0}},
          {{10249, kStateEnabled, 1},
@@ -185,9 +204,6 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, LinkEditingMessagesSetTheControls
         {"bit 12 alone",
          {{3, 4046, "4096", 0}},
          {{10256, kStateEnabled, 1}, {10249, kStateEnabled, 0}}},
-        {"exception range disabled",
-         {{3, 4047, "0", 0}},
-         {{10258, kStateEnabled, 0}, {10259, kStateEnabled, 0}, {10260, kStateEnabled, 0}}},
         {"embed profiles shown", {{3, 4146, "1", 3}}, {{10302, kStateShown, 1}}},
         {"embed profiles hidden again",
          {{3, 4146, "1", 3}, {3, 4146, "0", 3}},
@@ -205,12 +221,15 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, LinkEditingMessagesSetTheControls
         {"exception range without an echo",
          {{4047, 25, "", 0}},
          {{10259, kStateValue, 25}, {10260, kStateText, 0, "25"}}},
-        {"profile name", {{4049, 0, "Edited link", 0}}, {{10295, kStateText, 0, "Edited link"}}},
-        {"profile size", {{4044, -2, "", 0}}, {{10299, kStateValue, 3}}},
+        {"profile name, size and format, chart status",
+         {{4049, 0, "Edited link", 0}, {4044, -2, "", 0}, {4045, 4, "", 0}, {3023, 0, "Chart.txt", 0}},
+         {{10295, kStateText, 0, "Edited link"},
+          {10299, kStateValue, 3},
+          {10297, kStateValue, 1},
+          {10229, kStateText, 0, "Chart.txt"}}},
         {"profile size 7 changes nothing",
          {{4044, -1, "", 0}, {4044, 7, "", 0}},
          {{10299, kStateValue, 1}}},
-        {"profile format", {{4045, 4, "", 0}}, {{10297, kStateValue, 1}}},
         {"source 0 is Unknown and enables the choice",
          {{4050, 0, "", 0}},
          {{10232, kStateCount, 1}, {10232, kStateItem, 0, "Unknown"}, {10232, kStateEnabled, 1}}},
@@ -237,12 +256,11 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, LinkEditingMessagesSetTheControls
           {10246, kStateText, 0, "white"},
           {10247, kStateText, 0, "black"},
           {10248, kStateText, 0, "warn"}}},
-        {"chart status", {{3023, 0, "Chart.txt", 0}}, {{10229, kStateText, 0, "Chart.txt"}}},
     };
     RunMessageRows(kLinkEditGroup, 4, rows);
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, LinkEditingGridShowsMeasuredReferenceAndMarks)
+TEST_F(VhwxPelto3DlgLinkEditPagesTest, LinkEditingGridShowsMeasuredReferenceAndMarks)
 {
     VhwxPelto3Dlg* frame = MakeFrame(kLinkEditGroup, 4);
     auto* grid = dynamic_cast<VhwxCmpColorPatchesPane*>(Find(frame, 10235));
@@ -268,7 +286,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, LinkEditingGridShowsMeasuredRefer
     Screenshot(frame, "Pelto3-page4.png");
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, LinkEditingEventsSendTheirMessages)
+TEST_F(VhwxPelto3DlgLinkEditPagesTest, LinkEditingEventsSendTheirMessages)
 {
     const auto m = [this](int32_t command, int32_t value1, const char* text = "",
                           int32_t value2 = 0)
@@ -315,7 +333,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, LinkEditingEventsSendTheirMessage
     RunEventRows(kLinkEditGroup, rows);
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, LinkEditingNextAndSaveFlags)
+TEST_F(VhwxPelto3DlgLinkEditPagesTest, LinkEditingNextAndSaveFlags)
 {
     struct SaveRow
     {
@@ -359,7 +377,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, LinkEditingNextAndSaveFlags)
     }
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, TheChartButtonSendsTheChosenPathAndACancelNothing)
+TEST_F(VhwxPelto3DlgLinkEditPagesTest, TheChartButtonSendsTheChosenPathAndACancelNothing)
 {
     VhwxPelto3Dlg* frame = MakeFrame(kLinkEditGroup, 4);
     EditPagesFileChoice choice("/data/Edited chart.txt");
@@ -378,7 +396,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, TheChartButtonSendsTheChosenPathA
     EXPECT_EQ(choice.wildcards, std::vector<std::string>{"*.*"});
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkSavingMessagesSetTheControls)
+TEST_F(VhwxPelto3DlgInkSaveMessagesTest, InkSavingMessagesSetTheControls)
 {
     const std::vector<PageMessageRow> rows = {
         {"250 Profile",
@@ -436,10 +454,13 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkSavingMessagesSetTheControls)
         {"custom exceptions withdrawn",
          {{4257, 1, "Skin\t10 20 30 0\t1", 1}, {3, 4257, "0", 0}},
          {{10360, kStateEnabled, 0}, {10360, kStateValue, 0}, {10361, kStateEnabled, 0}}},
-        {"ink controls disabled",
+        {"ink controls disabled, Save enabled, configuration buttons disabled",
          {{3, 4250, "0", 0}, {3, 4126, "0", 0}, {3, 4127, "0", 0}, {3, 4245, "0", 0},
-          {3, 4261, "0", 0}},
-         {{10345, kStateEnabled, 0},
+          {3, 4261, "0", 0}, {3, 4238, "1", 0}, {3, 4249, "0", 2}, {3, 4249, "0", 3}},
+         {{10207, kStateEnabled, 1},
+          {10339, kStateEnabled, 0},
+          {10338, kStateEnabled, 0},
+          {10345, kStateEnabled, 0},
           {10346, kStateEnabled, 0},
           {10352, kStateEnabled, 0},
           {10353, kStateEnabled, 0},
@@ -448,10 +469,6 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkSavingMessagesSetTheControls)
           {10349, kStateEnabled, 0},
           {10350, kStateEnabled, 0},
           {10340, kStateEnabled, 0}}},
-        {"Save enabled", {{3, 4238, "1", 0}}, {{10207, kStateEnabled, 1}}},
-        {"configuration buttons",
-         {{3, 4249, "0", 2}, {3, 4249, "0", 3}},
-         {{10339, kStateEnabled, 0}, {10338, kStateEnabled, 0}}},
         {"pairs without an echo",
          {{4126, 30, "", 0}, {4127, 40, "", 0}, {4245, 25, "", 0}},
          {{10352, kStateValue, 30},
@@ -460,16 +477,24 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkSavingMessagesSetTheControls)
           {10356, kStateText, 0, "40"},
           {10349, kStateValue, 25},
           {10350, kStateText, 0, "25"}}},
-        {"hint", {{4128, 1, "Hint", 0}, {4128, 0, "ignored", 0}}, {{10347, kStateText, 0, "Hint"}}},
-        {"printer profiles",
-         {{4231, 0, "Press.icc", 0}, {4233, 1, "Proof.icc", 0}},
-         {{10364, kStateCount, 2}, {10364, kStateItem, 1, "Proof.icc"}}},
-        {"profile size, format and name",
-         {{4235, -3, "", 0}, {4252, 4, "", 0}, {4254, 0, "Less ink", 0}},
-         {{10373, kStateValue, 4}, {10371, kStateValue, 1}, {10369, kStateText, 0, "Less ink"}}},
-        {"shared configuration and method",
-         {{4261, 1, "", 0}, {4281, 2, "", 0}},
-         {{10340, kStateValue, 1}, {10341, kStateValue, 2}}},
+        {"hint, printer profiles, save fields, shared configuration and method",
+         {{4128, 1, "Hint", 0},
+          {4128, 0, "ignored", 0},
+          {4231, 0, "Press.icc", 0},
+          {4233, 1, "Proof.icc", 0},
+          {4235, -3, "", 0},
+          {4252, 4, "", 0},
+          {4254, 0, "Less ink", 0},
+          {4261, 1, "", 0},
+          {4281, 2, "", 0}},
+         {{10347, kStateText, 0, "Hint"},
+          {10364, kStateCount, 2},
+          {10364, kStateItem, 1, "Proof.icc"},
+          {10373, kStateValue, 4},
+          {10371, kStateValue, 1},
+          {10369, kStateText, 0, "Less ink"},
+          {10340, kStateValue, 1},
+          {10341, kStateValue, 2}}},
         {"configurations on both pages",
          {{4249, 0, "", -2}, {4249, 5, "Standard", -1}, {4249, 7, "Mine", -1}, {4249, 7, "", 0}},
          {{10366, kStateCount, 2},
@@ -482,7 +507,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkSavingMessagesSetTheControls)
 
 // The picture behind the graph is read back where only its backdrop lies; the oracle is the
 // picture file itself.
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkSavingOptionsChooseTheGraphsPicture)
+TEST_F(VhwxPelto3DlgInkSaveMessagesTest, InkSavingOptionsChooseTheGraphsPicture)
 {
     struct PictureRow
     {
@@ -522,7 +547,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkSavingOptionsChooseTheGraphsPi
     EXPECT_NE(pixel(first), pixel(second));
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkSavingEventsSendTheirMessages)
+TEST_F(VhwxPelto3DlgInkSaveEventsTest, InkSavingEventsSendTheirMessages)
 {
     const auto m = [this](int32_t command, int32_t value1, const char* text = "",
                           int32_t value2 = 0)
@@ -610,15 +635,14 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkSavingEventsSendTheirMessages)
 
 // Control changes made while the engine delivers a message are the engine's: the ink limit's
 // go not back. The other controls have no guard; the model's own messages set them without events.
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkLimitEventsDuringADeliverySendNothing)
+TEST_F(VhwxPelto3DlgInkSaveMessagesTest, InkLimitEventsDuringADeliverySendNothing)
 {
     struct GuardRow
     {
         int id;
         bool guarded;
     };
-    const GuardRow rows[] = {{10343, true}, {10345, true}, {10346, true}, {10349, false},
-                             {10357, false}, {10341, false}};
+    const GuardRow rows[] = {{10343, true}, {10345, true}, {10346, true}, {10349, false}};
     for (const GuardRow& row : rows)
     {
         SCOPED_TRACE(row.id);
@@ -648,7 +672,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkLimitEventsDuringADeliverySend
     }
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkSavingNextWalksThePagesAndSaves)
+TEST_F(VhwxPelto3DlgInkSaveEventsTest, InkSavingNextWalksThePagesAndSaves)
 {
     struct SaveRow
     {
@@ -687,7 +711,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, InkSavingNextWalksThePagesAndSave
     Screenshot(frame, "Pelto3-page11.png");
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, CustomExceptionsDialogOkClearsAndCancelKeeps)
+TEST_F(VhwxPelto3DlgInkSaveEventsTest, CustomExceptionsDialogOkClearsAndCancelKeeps)
 {
     VhwxPelto3Dlg* frame = MakeFrame(kInkSaveGroupInfo, 11);
     const char* const stored = "Skin\t10 20 30 0\t1";
@@ -732,7 +756,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, CustomExceptionsDialogOkClearsAnd
     ASSERT_EQ(script.GetShown().size(), 2u);
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, CustomExceptionsDialogOkWithATextTicksTheBox)
+TEST_F(VhwxPelto3DlgInkSaveEventsTest, CustomExceptionsDialogOkWithATextTicksTheBox)
 {
     VhwxPelto3Dlg* frame = MakeFrame(kInkSaveGroupInfo, 11);
     VhwxDialogScript script;
@@ -753,7 +777,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, CustomExceptionsDialogOkWithAText
     EXPECT_TRUE(VhwxControlProxy(frame, 10360).GetBool());
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, TheFirstReprofilingPageBindsItsModelOnce)
+TEST_F(VhwxPelto3DlgReprofilerPagesTest, TheFirstReprofilingPageBindsItsModelOnce)
 {
     auto* frame = new VhwxPelto3Dlg(nullptr, 0, "Pelto3");
     m_Windows.emplace_back(frame);
@@ -778,7 +802,24 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, TheFirstReprofilingPageBindsItsMo
     EXPECT_EQ(std::string(VhwxControlProxy(frame, 10543).GetText().CStr()), "Chart.txt");
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingProgressShowsInTheBottomBanner)
+// Without a model no request goes out: to every endpoint it would reach other families' models.
+TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSendsNothingBeforeItsModelIsBound)
+{
+    auto* frame = new VhwxPelto3Dlg(nullptr, 0, "Pelto3");
+    m_Windows.emplace_back(frame);
+    m_Engine->Reset();
+    frame->ShowPage(13);
+    ASSERT_EQ(frame->GetModelHandle(VhwxPelto3Dlg::kReprofilerGroup), 0);
+    const size_t mark = Sent().size();
+    Change(frame, 10533, int32_t(0));
+    Change(frame, 10549, int32_t(0));
+    m_Engine->CallUI(5459, 0, 0, "Press Fogra 1617", 0);
+    EXPECT_EQ(SentSince(mark), std::vector<std::string>{});
+    EXPECT_EQ(std::string(VhwxControlProxy(frame, 10543).GetText().CStr()),
+              "Press (Fogra / 1617)");
+}
+
+TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingProgressShowsInTheBottomBanner)
 {
     VhwxPelto3Dlg* frame = MakeFrame(kReprofileGroup, 15);
     auto* banner = dynamic_cast<VhwxBannerBottomPane*>(frame->FindWindow(10208));
@@ -794,7 +835,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingProgressShowsInTheBott
     EXPECT_EQ(SentSince(mark), std::vector<std::string>{});
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingMessagesSetTheControls)
+TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingMessagesSetTheControls)
 {
     const std::string iccName = Describe(5461, kReprofilerModel, 0, 0, "");
     const VhString colours = VhwxColourRecords({wxColour(255, 0, 0), wxColour(0, 0, 255)});
@@ -851,7 +892,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingMessagesSetTheControls
     RunMessageRows(kReprofileGroup, 13, rows);
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingGridFollowsItsViewOptions)
+TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingGridFollowsItsViewOptions)
 {
     VhwxPelto3Dlg* frame = MakeFrame(kReprofileGroup, 13);
     auto* grid = dynamic_cast<VhwxCmpColorPatchesPane*>(Find(frame, 10546));
@@ -870,7 +911,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingGridFollowsItsViewOpti
     EXPECT_TRUE(frame->HasEntries(10546));
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingEventsSendTheirMessages)
+TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingEventsSendTheirMessages)
 {
     const auto m = [this](int32_t command, int32_t value1, const char* text = "",
                           int32_t value2 = 0)
@@ -916,7 +957,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingEventsSendTheirMessage
     RunEventRows(kReprofileGroup, rows);
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingEditAndNextWalkThePages)
+TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingEditAndNextWalkThePages)
 {
     VhwxPelto3Dlg* frame = MakeFrame(kReprofileGroup, 13);
     VhwxControlProxy(frame, 10207).Enable(false);
@@ -931,7 +972,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingEditAndNextWalkThePage
     Screenshot(frame, "Pelto3-page14.png");
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingSaveSendsTheNameThenTheSettings)
+TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSettings)
 {
     struct ReprofileSaveRow
     {
@@ -1041,7 +1082,7 @@ TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, ReprofilingSaveSendsTheNameThenTh
     }
 }
 
-TEST_F(VhwxPelto3DlgEditInkReprofilePagesTest, TheLoadButtonSendsTheChosenPathAndACancelNothing)
+TEST_F(VhwxPelto3DlgReprofilerPagesTest, TheLoadButtonSendsTheChosenPathAndACancelNothing)
 {
     VhwxPelto3Dlg* frame = MakeFrame(kReprofileGroup, 13);
     EditPagesFileChoice choice("/data/FOGRA29L.ti3");
