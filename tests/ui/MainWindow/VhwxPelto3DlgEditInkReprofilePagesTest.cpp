@@ -6,6 +6,7 @@
 #include "VhwxGraphPane.h"
 #include "VhwxPatchTestSupport.h"
 #include "VhwxPelto3CustomExceptionsDlg.h"
+#include "VhwxPelto3SlidePanel.h"
 #include "VhwxUtils.h"
 
 #include <wx/filedlg.h>
@@ -119,6 +120,33 @@ protected:
         if (page != group.entryPage) frame->ShowPage(page);
         EXPECT_EQ(frame->GetCurrentPage(), page);
         return frame;
+    }
+
+    // The task panel opened on the home page runs its motion to its end, then slides in; the
+    // ticks of both motions run here, counted, until it is in.
+    static void SlidePanelIn(VhwxPelto3Dlg* frame)
+    {
+        VhwxPelto3SlidePanel* panel = frame->GetSlidePanel();
+        if (!panel) return;
+        const auto tickUntil = [panel](int state)
+        {
+            for (int tick = 0; tick < 1000 && panel->GetState() != state; ++tick)
+            {
+                wxTimer timer;
+                wxTimerEvent event(timer);
+                panel->OnTimer(event);
+            }
+        };
+        if (panel->GetState() == VhwxSliderPanel::kOpening) tickUntil(VhwxSliderPanel::kOpen);
+        panel->Slide(false);
+        tickUntil(VhwxSliderPanel::kClosed);
+        EXPECT_EQ(panel->GetState(), VhwxSliderPanel::kClosed);
+    }
+
+    void PageScreenshot(VhwxPelto3Dlg* frame, const char* file)
+    {
+        SlidePanelIn(frame);
+        Screenshot(frame, file);
     }
 
     // Windows left open slow every later one down.
@@ -283,7 +311,7 @@ TEST_F(VhwxPelto3DlgLinkEditPagesTest, LinkEditingGridShowsMeasuredReferenceAndM
     EXPECT_TRUE(grid->GetMarkColour(0, mark));
     frame->ShowPage(4);
     EXPECT_TRUE(Find(frame, 10207)->IsEnabled());
-    Screenshot(frame, "Pelto3-page4.png");
+    PageScreenshot(frame, "Pelto3-page4.png");
 }
 
 TEST_F(VhwxPelto3DlgLinkEditPagesTest, LinkEditingEventsSendTheirMessages)
@@ -708,7 +736,8 @@ TEST_F(VhwxPelto3DlgInkSaveEventsTest, InkSavingNextWalksThePagesAndSaves)
     Change(frame, 10207, int32_t(0));
     EXPECT_EQ(frame->GetCurrentPage(), 12);
     frame->ShowPage(11);
-    Screenshot(frame, "Pelto3-page11.png");
+    Deliver(kInkSaveModel, {{4250, 0, "300 Auto", 0}, {4281, 1, "", 0}, {4282, 1, "", 0}});
+    PageScreenshot(frame, "Pelto3-page11.png");
 }
 
 TEST_F(VhwxPelto3DlgInkSaveEventsTest, CustomExceptionsDialogOkClearsAndCancelKeeps)
@@ -969,7 +998,7 @@ TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingEditAndNextWalkThePages)
     EXPECT_EQ(frame->GetCurrentPage(), 15);
     EXPECT_EQ(SentSince(mark), std::vector<std::string>{});
     frame->ShowPage(14);
-    Screenshot(frame, "Pelto3-page14.png");
+    PageScreenshot(frame, "Pelto3-page14.png");
 }
 
 TEST_F(VhwxPelto3DlgReprofilerPagesTest, ReprofilingSaveSendsTheNameThenTheSettings)
