@@ -178,6 +178,8 @@ public:
     std::vector<int> GetPageHistory() const;
     const VhString& GetInfoText() const { return m_InfoText; }
     int32_t GetInfoKind() const { return m_InfoKind; }
+    // The ink-saving links' custom exceptions, empty until the model or the dialog sets them.
+    const VhString& GetCustomExceptions() const { return m_CustomExceptions; }
     VhwxBook* GetPageBook() const { return m_PageBook; }
     VhwxColorMatchObj& GetColorMatchObj() { return m_ColorMatch; }
     VhwxABXBatchObj& GetBatchObj() { return m_Batch; }
@@ -280,6 +282,26 @@ protected:
     // The path of a file dialog that ended with OK; empty otherwise.
     static VhString ChosenPath(wxFileDialog& dialog);
 
+    // The model's profile size (0 and 2 Medium, -1 Small, -2 Large, -3 Very Large) and format
+    // (0 and 2 ICC v2, 4 ICC v4) as list positions; other values change nothing.
+    void SelectProfileSize(int choice, int32_t value);
+    void SelectProfileFormat(int choice, int32_t value);
+    // Item index of a profile list, the proxy's commands below 0 included; an index beyond the
+    // item after the last is refused, as the lists grow one item at a time.
+    void SetProfileItem(int list, int32_t index, const VhString& text);
+
+    // What a model's message gives a comparison grid.
+    enum GridData
+    {
+        kGridColours,
+        kGridReference,
+        kGridMarks
+    };
+    // The grid draws fitted to its width when the fit box is ticked; reference colours show when
+    // value1 is not 0 and the reference box (0 for none) is ticked. False without the grid.
+    bool UpdateComparisonGrid(int grid, int fitBox, int referenceBox, GridData data,
+                              const VhCommMessage& message);
+
     // A view-option check box of a comparison grid; false for any other id.
     bool OnViewOption(int checkBox);
 
@@ -332,6 +354,19 @@ private:
     void ChooseDeviceLinkType();
     void SendDeviceLinkExceptions(int id);
 
+    // The link-editing, ink-saving and re-profiling pages' steps.
+    void EnableLinkCreatorCommand(const VhCommMessage& message);
+    void EnableInkSaveCommand(const VhCommMessage& message);
+    void ShowInkLimit(const VhString& text);
+    void ShowInkSaveOptions(int32_t options);
+    void SendInkLimit(int changed);
+    void EditCustomExceptions();
+    void ShowReprofilerInfo(const VhCommMessage& message);
+    void SaveReprofiled();
+    void LoadReprofilerMeasurement();
+    // To the re-profiler model; nothing before it is bound.
+    void SendToReprofiler(int32_t command, int32_t value1 = 0, const VhString& text = VhString());
+
     void SetBackAndNext(int page);
     void SetMenuStates(int page);
     void SetPageLook(int page);
@@ -357,4 +392,6 @@ private:
     int32_t m_DeviceLinkType = 0;
     // Above 0 while the device-link handler itself sets controls: their events are its own.
     int m_DeviceLinkUpdates = 0;
+    // The ink-saving model's custom exceptions, as it last sent them or the dialog left them.
+    VhString m_CustomExceptions;
 };

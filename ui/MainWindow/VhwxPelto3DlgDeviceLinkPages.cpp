@@ -73,8 +73,6 @@ const Position kRenderingPositions[] = {{0, 0},  {1, 1},  {2, 2},  {3, 3}, {14, 
 const Position kMergePositions[] = {{14, 0}, {10, 1}, {13, 2}, {16, 3}, {28, 4}};
 const Position kLinkTypePositions[] = {{0, 0},  {3, 4},  {2, 5},  {1, 7},  {10, 8},
                                        {7, 10}, {8, 10}, {9, 10}, {13, 10}};
-const Position kSizePositions[] = {{0, 2}, {2, 2}, {-1, 1}, {-2, 3}, {-3, 4}};
-const Position kFormatPositions[] = {{0, 0}, {2, 0}, {4, 1}};
 
 // -1 for a value without a position.
 template <size_t N> int PositionOf(const Position (&table)[N], int32_t value)
@@ -247,19 +245,6 @@ VhString ColorTypeLabel(int32_t type)
     return name;
 }
 
-// Item index of a profile list: the proxy's commands below 0, an item, or the one after the last.
-// The lists grow one item at a time; a larger index would fill the list with blanks up to it.
-void SetProfileItem(VhwxControlProxy list, int32_t index, const VhString& text)
-{
-    if (index > list.GetCount())
-    {
-        VhDebugPrintf(3, "Profile item %d is beyond the list of %d\n", int(index),
-                      int(list.GetCount()));
-        return;
-    }
-    list.SetItem(index, text);
-}
-
 // Sets each control and counts as the handler's own change while it runs.
 class OwnUpdate
 {
@@ -324,7 +309,7 @@ void VhwxPelto3Dlg::HandleDeviceLinkMessage(const VhCommMessage& message)
     case kDestinationProfile:
     {
         const int list = command == kSourceProfile ? 10210 : 10213;
-        SetProfileItem(control(list), value1, text);
+        SetProfileItem(list, value1, text);
         VhwxControlProxy label = control(list + 1);
         label.SetLocalizedText(ColorTypeLabel(value2), VhString());
         label.Layout(0);
@@ -334,10 +319,10 @@ void VhwxPelto3Dlg::HandleDeviceLinkMessage(const VhCommMessage& message)
         if (value1 == 0 && text == "None")
             control(10400).SetItem(0, VhTranslateText("DLNoCorrection", "None"));
         else
-            SetProfileItem(control(10400), value1, text);
+            SetProfileItem(10400, value1, text);
         break;
     case kGridSize:
-        select(10290, PositionOf(kSizePositions, value1));
+        SelectProfileSize(10290, value1);
         break;
     case kLinkType:
         m_DeviceLinkType = value1;
@@ -397,7 +382,7 @@ void VhwxPelto3Dlg::HandleDeviceLinkMessage(const VhCommMessage& message)
         setAll({10429, 10430}, TruncatedNumber(text));
         break;
     case kProfileFormat:
-        select(10288, PositionOf(kFormatPositions, value1));
+        SelectProfileFormat(10288, value1);
         break;
     case kProfileName:
         control(10286).ChangeLocalizedText(text, VhString());

@@ -23,6 +23,7 @@ const int32_t kInkSaveWindow = 4280;
 const int32_t kGlobalsWindow = 4650;
 const int32_t kInspectorWindow = 4980;
 const int32_t kProfileManagerWindow = 5300;
+const int32_t kReprofilerWindow = 5450;
 const int32_t kColorSpecificationRequest = 5578;
 const int32_t kBatchWindow = 6100;
 const int32_t kColorMatchWindow = 12300;
@@ -80,6 +81,15 @@ bool VhwxPelto3Dlg::HandleFrameMessage(const VhCommMessage& message)
         break;
     case kInkSaveWindow:
         BindModel(kInkSaveGroup, message.GetValue1());
+        break;
+    case kReprofilerWindow:
+        BindModel(kReprofilerGroup, message.GetValue1());
+        break;
+    case VhReprofilerProgress:
+        // Re-optimisation saves queue with the batch profiler, whose lines share the status.
+        ShowBatchStatus(message.GetValue1() == 0
+                            ? VhString()
+                            : VhString::Format("{{PROFILE}} %d %%", int(message.GetValue1())));
         break;
     case kGlobalsWindow:
         (new VhwxGlobalsDlg(this, message.GetValue1()))->Show();
@@ -202,7 +212,3 @@ void VhwxPelto3Dlg::DispatchToPageGroup(const VhCommMessage& message)
         break;
     }
 }
-
-void VhwxPelto3Dlg::HandleLinkCreatorMessage(const VhCommMessage&) {}
-void VhwxPelto3Dlg::HandleInkSaveMessage(const VhCommMessage&) {}
-void VhwxPelto3Dlg::HandleReprofilerMessage(const VhCommMessage&) {}

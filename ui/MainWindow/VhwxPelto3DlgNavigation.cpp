@@ -53,7 +53,7 @@ const PageRow kPages[VhwxPelto3Dlg::kLastPage + 1] = {
     {4280, "NextButton", kInkSaveProfileChosen, &gInkSavingLineColor, "Parvane.png", true},
     {0, "NextButton", kInkSaveProfileChosen, &gInkSavingLineColor, "Parvane.png", true},
     {0, "DLSaveButton", kInkSaveProfileChosen, &gInkSavingLineColor, "Parvane.png", true},
-    {0, nullptr, kNoTest, &gOtherLineColor, "", true},
+    {5450, nullptr, kNoTest, &gOtherLineColor, "", true},
     {0, nullptr, kNoTest, &gOtherLineColor, "", true},
     {0, nullptr, kNoTest, &gOtherLineColor, "", true},
     {0, "NextButton", kNoTest, &gCMLineColor, "ColorMatch.png", false},

@@ -154,18 +154,10 @@ void VhwxPelto3DlgPrinterPages::HandleMessage(const VhCommMessage& message)
             m_Frame.FillChoiceFromMessage(id, message);
         break;
     case VhICCProfilerSize:
-    {
-        const int item = value1 == 0 || value1 == 2 ? 2
-                         : value1 == -1             ? 1
-                         : value1 == -2             ? 3
-                         : value1 == -3             ? 4
-                                                    : -1;
-        if (item >= 0) Control(10223).SetValue(item);
+        m_Frame.SelectProfileSize(10223, value1);
         break;
-    }
     case VhICCProfilerFormat:
-        if (value1 == 0 || value1 == 2) Control(10221).SetValue(0);
-        if (value1 == 4) Control(10221).SetValue(1);
+        m_Frame.SelectProfileFormat(10221, value1);
         break;
     case VhICCProfilerPerceptualCompression:
     {
@@ -335,21 +327,13 @@ void VhwxPelto3DlgPrinterPages::SetViewingCondition(const VhString& text)
 
 void VhwxPelto3DlgPrinterPages::SetPatchGrid(const VhCommMessage& message)
 {
-    auto* grid = dynamic_cast<VhwxCmpColorPatchesPane*>(m_Frame.FindWindow(10276));
-    if (!grid) return;
-    grid->Freeze();
-    grid->SetDisplayMode(Control(10274).GetBool() ? 1 : 0);
-    if (message.GetCommand() == VhICCProfilerRefData)
-    {
-        grid->SetShowCmp(message.GetValue1() != 0 && Control(10275).GetBool());
-        grid->SetCmpColors(message.GetText());
-    }
-    else
-    {
-        grid->SetColors(message.GetText(), message.GetValue1());
+    const bool reference = message.GetCommand() == VhICCProfilerRefData;
+    if (m_Frame.UpdateComparisonGrid(10276, 10274, 10275,
+                                     reference ? VhwxPelto3Dlg::kGridReference
+                                               : VhwxPelto3Dlg::kGridColours,
+                                     message) &&
+        !reference)
         m_Frame.ShowInfo(VhString(), 0);
-    }
-    grid->Thaw();
 }
 
 void VhwxPelto3DlgPrinterPages::SetColorSetInfo(const VhCommMessage& message)

@@ -3,6 +3,7 @@
 #include "VhAppCopyrightText.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
+#include "VhDebug.h"
 #include "VhLanguage.h"
 #include "VhwxApp.h"
 #include "VhwxCmpColorPatchesPane.h"
@@ -359,17 +360,56 @@ void VhwxPelto3Dlg::ApplyViewOptions()
     }
 }
 
-// The task pages' own controls come with their tasks; the view options of the comparison grids
-// are common to three of them.
-
-void VhwxPelto3Dlg::OnLinkCreatorCommand(wxCommandEvent& event)
+void VhwxPelto3Dlg::SelectProfileSize(int choice, int32_t value)
 {
-    OnViewOption(event.GetId());
+    const int item = value == 0 || value == 2 ? 2
+                     : value == -1            ? 1
+                     : value == -2            ? 3
+                     : value == -3            ? 4
+                                              : -1;
+    if (item >= 0) VhwxControlProxy(this, choice).SetValue(item);
 }
 
-void VhwxPelto3Dlg::OnInkSaveCommand(wxCommandEvent&) {}
-
-void VhwxPelto3Dlg::OnReprofilerCommand(wxCommandEvent& event)
+void VhwxPelto3Dlg::SelectProfileFormat(int choice, int32_t value)
 {
-    OnViewOption(event.GetId());
+    if (value == 0 || value == 2) VhwxControlProxy(this, choice).SetValue(0);
+    if (value == 4) VhwxControlProxy(this, choice).SetValue(1);
+}
+
+void VhwxPelto3Dlg::SetProfileItem(int list, int32_t index, const VhString& text)
+{
+    VhwxControlProxy control(this, list);
+    // A larger index would fill the list with blanks up to it.
+    if (index > control.GetCount())
+    {
+        VhDebugPrintf(3, "Profile item %d is beyond the list of %d\n", int(index),
+                      int(control.GetCount()));
+        return;
+    }
+    control.SetItem(index, text);
+}
+
+bool VhwxPelto3Dlg::UpdateComparisonGrid(int gridId, int fitBox, int referenceBox, GridData data,
+                                         const VhCommMessage& message)
+{
+    auto* grid = dynamic_cast<VhwxCmpColorPatchesPane*>(FindWindow(gridId));
+    if (!grid) return false;
+    grid->Freeze();
+    grid->SetDisplayMode(VhwxControlProxy(this, fitBox).GetBool() ? 1 : 0);
+    switch (data)
+    {
+    case kGridReference:
+        grid->SetShowCmp(message.GetValue1() != 0 &&
+                         (referenceBox == 0 || VhwxControlProxy(this, referenceBox).GetBool()));
+        grid->SetCmpColors(message.GetText());
+        break;
+    case kGridColours:
+        grid->SetColors(message.GetText(), message.GetValue1());
+        break;
+    case kGridMarks:
+        grid->SetMarks(message.GetText());
+        break;
+    }
+    grid->Thaw();
+    return true;
 }

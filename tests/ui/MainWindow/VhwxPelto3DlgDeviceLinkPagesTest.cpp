@@ -42,30 +42,12 @@ struct Msg
     int32_t value2;
 };
 
-// What a test reads of a control.
-enum What
-{
-    kLinkValue,
-    kLinkEnabled,
-    kLinkShown,
-    kLinkText,
-    kLinkCount
-};
-
-struct DeviceLinkPagesState
-{
-    int id;
-    What what;
-    int32_t number;
-    const char* text = nullptr;
-};
-
 // Messages of the model, and the control states they leave.
 struct DeviceLinkPagesMessageRow
 {
     const char* name;
     std::vector<Msg> messages;
-    std::vector<DeviceLinkPagesState> states;
+    std::vector<ControlState> states;
 };
 
 // The lists as the localisation of the window leaves them with the English tables.
@@ -148,80 +130,6 @@ protected:
                              message.value2);
     }
 
-    static void ExpectStates(wxWindow* frame, const std::vector<DeviceLinkPagesState>& states)
-    {
-        for (const DeviceLinkPagesState& state : states)
-        {
-            SCOPED_TRACE(state.id);
-            VhwxControlProxy control(frame, state.id);
-            ASSERT_NE(control.GetControl(), nullptr);
-            switch (state.what)
-            {
-            case kLinkValue:
-                EXPECT_EQ(control.GetValue(), state.number);
-                break;
-            case kLinkEnabled:
-                EXPECT_EQ(control.IsEnabled(), state.number != 0);
-                break;
-            case kLinkShown:
-                EXPECT_EQ(control.GetControl()->IsShown(), state.number != 0);
-                break;
-            case kLinkText:
-                EXPECT_EQ(std::string(control.GetText().CStr()), state.text);
-                break;
-            case kLinkCount:
-                EXPECT_EQ(control.GetCount(), state.number);
-                break;
-            }
-        }
-    }
-
-    // A user's change of a control: its new state, then the event the toolkit raises.
-    using Input = std::variant<int32_t, const char*>;
-    static void Change(wxWindow* frame, int id, const Input& input)
-    {
-        wxWindow* window = frame->FindWindow(id);
-        ASSERT_NE(window, nullptr) << id;
-        wxEventType type = wxEVT_BUTTON;
-        int32_t number = std::holds_alternative<int32_t>(input) ? std::get<int32_t>(input) : 0;
-        if (auto* choice = dynamic_cast<wxChoice*>(window))
-        {
-            choice->SetSelection(number);
-            type = wxEVT_CHOICE;
-        }
-        else if (auto* box = dynamic_cast<wxCheckBox*>(window))
-        {
-            box->SetValue(number != 0);
-            type = wxEVT_CHECKBOX;
-        }
-        else if (auto* radio = dynamic_cast<wxRadioButton*>(window))
-        {
-            radio->SetValue(true);
-            type = wxEVT_RADIOBUTTON;
-        }
-        else if (auto* slider = dynamic_cast<wxSlider*>(window))
-        {
-            slider->SetValue(number);
-            type = wxEVT_SLIDER;
-        }
-        else if (auto* spin = dynamic_cast<wxSpinCtrl*>(window))
-        {
-            spin->SetValue(number);
-            type = wxEVT_TEXT;
-        }
-        else if (auto* field = dynamic_cast<wxTextCtrl*>(window))
-        {
-            field->ChangeValue(std::holds_alternative<const char*>(input)
-                                   ? wxString::FromUTF8(std::get<const char*>(input))
-                                   : wxString::Format("%d", number));
-            type = wxEVT_TEXT;
-        }
-        wxCommandEvent event(type, id);
-        event.SetEventObject(window);
-        event.SetInt(number);
-        window->GetEventHandler()->ProcessEvent(event);
-    }
-
     // Each row on a window of its own; the window never answers the model's messages.
     void RunMessageRows(const std::vector<DeviceLinkPagesMessageRow>& rows)
     {
@@ -250,73 +158,73 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetTheBlackGenerationControls)
     const std::vector<DeviceLinkPagesMessageRow> rows = {
         {"type 6 leaves the method",
          {{4236, 0, "", 0}, {4236, 6, "", 0}},
-         {{10405, kLinkValue, 0}}},
+         {{10405, kStateValue, 0}}},
         {"GCR after type 6 selects GCR",
          {{4236, 6, "", 0}, {3, 4125, "0", 0}, {4125, 0, "GCR", 0}},
-         {{10405, kLinkValue, 3},
-          {10407, kLinkValue, 0},
-          {10408, kLinkText, 0, "0"},
-          {10407, kLinkEnabled, 1},
-          {10408, kLinkEnabled, 1}}},
+         {{10405, kStateValue, 3},
+          {10407, kStateValue, 0},
+          {10408, kStateText, 0, "0"},
+          {10407, kStateEnabled, 1},
+          {10408, kStateEnabled, 1}}},
         {"UCRSmooth after type 6 selects UCR",
          {{4236, 6, "", 0}, {4125, 0, "ucrsmooth", 0}},
-         {{10405, kLinkValue, 2}}},
+         {{10405, kStateValue, 2}}},
         {"UCR with another type changes nothing",
          {{4236, 4, "", 0}, {4125, 0, "UCR", 0}},
-         {{10405, kLinkValue, 0}}},
+         {{10405, kStateValue, 0}}},
         {"a GCR word with another type keeps the method",
          {{4236, 3, "", 0}, {4125, 0, "gcr2", 0}},
-         {{10405, kLinkValue, 4}, {10407, kLinkValue, 50}}},
+         {{10405, kStateValue, 4}, {10407, kStateValue, 50}}},
         {"-1.25 gives 75",
          {{4125, 0, "-1.25", 0}},
-         {{10407, kLinkValue, 75}, {10408, kLinkText, 0, "75"}}},
-        {"0.5 gives 0", {{4125, 0, "0.5", 0}}, {{10407, kLinkValue, 0}}},
-        {"3 gives 0", {{4125, 0, "3", 0}}, {{10407, kLinkValue, 0}}},
-        {"GCRMax gives 100", {{4125, 0, "GCRMax", 0}}, {{10407, kLinkValue, 100}}},
+         {{10407, kStateValue, 75}, {10408, kStateText, 0, "75"}}},
+        {"0.5 gives 0", {{4125, 0, "0.5", 0}}, {{10407, kStateValue, 0}}},
+        {"3 gives 0", {{4125, 0, "3", 0}}, {{10407, kStateValue, 0}}},
+        {"GCRMax gives 100", {{4125, 0, "GCRMax", 0}}, {{10407, kStateValue, 100}}},
         {"the amount sent as 84 comes back as 84",
          {{4125, 0, "-1.160000", 0}},
-         {{10407, kLinkValue, 84}}},
-        {"not a number gives 0", {{4125, 0, "nan", 0}}, {{10407, kLinkValue, 0}}},
+         {{10407, kStateValue, 84}}},
+        {"not a number gives 0", {{4125, 0, "nan", 0}}, {{10407, kStateValue, 0}}},
         {"black start and width",
          {{4126, 30, "", 0}, {4127, 40, "", 0}},
-         {{10410, kLinkValue, 30},
-          {10411, kLinkText, 0, "30"},
-          {10413, kLinkValue, 40},
-          {10414, kLinkText, 0, "40"}}},
+         {{10410, kStateValue, 30},
+          {10411, kStateText, 0, "30"},
+          {10413, kStateValue, 40},
+          {10414, kStateText, 0, "40"}}},
         {"ink saving, compensate TAC, multicolour mode",
          {{4245, 25, "", 0}, {4255, 1, "", 0}, {4260, 3, "", 0}},
-         {{10416, kLinkValue, 25},
-          {10417, kLinkText, 0, "25"},
-          {10419, kLinkValue, 1},
-          {10403, kLinkValue, 3}}},
+         {{10416, kStateValue, 25},
+          {10417, kStateText, 0, "25"},
+          {10419, kStateValue, 1},
+          {10403, kStateValue, 3}}},
         {"hint",
          {{4128, 1, "Hint text", 0}, {4128, 0, "ignored", 0}},
-         {{10436, kLinkText, 0, "Hint text"}}},
+         {{10436, kStateText, 0, "Hint text"}}},
         {"automatic black point",
          {{4248, 50, "", 0}, {4248, -1, "", 0}},
-         {{10420, kLinkValue, 1},
-          {10421, kLinkEnabled, 0},
-          {10422, kLinkEnabled, 0},
-          {10422, kLinkText, 0, ""}}},
+         {{10420, kStateValue, 1},
+          {10421, kStateEnabled, 0},
+          {10422, kStateEnabled, 0},
+          {10422, kStateText, 0, ""}}},
         {"black point value",
          {{4248, -1, "", 0}, {4248, 80, "", 0}},
-         {{10420, kLinkValue, 0},
-          {10421, kLinkValue, 80},
-          {10422, kLinkText, 0, "80"},
-          {10421, kLinkEnabled, 1},
-          {10422, kLinkEnabled, 1}}},
+         {{10420, kStateValue, 0},
+          {10421, kStateValue, 80},
+          {10422, kStateText, 0, "80"},
+          {10421, kStateEnabled, 1},
+          {10422, kStateEnabled, 1}}},
         {"black point value while the check box is disabled",
          {{3, 4248, "0", 0}, {4248, 80, "", 0}},
-         {{10421, kLinkValue, 80}, {10421, kLinkEnabled, 0}, {10422, kLinkEnabled, 0}}},
+         {{10421, kStateValue, 80}, {10421, kStateEnabled, 0}, {10422, kStateEnabled, 0}}},
         {"ink limits read as numbers",
          {{4250, 0, "320.7", 0}, {4251, 0, "250", 0}},
-         {{10426, kLinkValue, 320},
-          {10427, kLinkText, 0, "320"},
-          {10429, kLinkValue, 250},
-          {10430, kLinkText, 0, "250"}}},
-        {"an ink limit that is no number", {{4250, 0, "abc", 0}}, {{10427, kLinkText, 0, "0"}}},
+         {{10426, kStateValue, 320},
+          {10427, kStateText, 0, "320"},
+          {10429, kStateValue, 250},
+          {10430, kStateText, 0, "250"}}},
+        {"an ink limit that is no number", {{4250, 0, "abc", 0}}, {{10427, kStateText, 0, "0"}}},
         // Clamped to the largest integer, which the field's ink-total rule then refuses.
-        {"an ink limit beyond every integer", {{4250, 0, "1e300", 0}}, {{10427, kLinkText, 0, ""}}},
+        {"an ink limit beyond every integer", {{4250, 0, "1e300", 0}}, {{10427, kStateText, 0, ""}}},
     };
     RunMessageRows(rows);
 }
@@ -326,47 +234,47 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, KPointTextsSetModeMaximumBlackAndCustom
     const std::vector<DeviceLinkPagesMessageRow> rows = {
         {"Lock selects Custom",
          {{4244, 0, "90 90 90 95 Lock", 0}},
-         {{10424, kLinkValue, 2},
-          {10432, kLinkValue, 95},
-          {10433, kLinkText, 0, "95"},
-          {10435, kLinkText, 0, " 90  90  90  95 "},
-          {10432, kLinkEnabled, 1},
-          {10433, kLinkEnabled, 1},
-          {10435, kLinkEnabled, 1}}},
+         {{10424, kStateValue, 2},
+          {10432, kStateValue, 95},
+          {10433, kStateText, 0, "95"},
+          {10435, kStateText, 0, " 90  90  90  95 "},
+          {10432, kStateEnabled, 1},
+          {10433, kStateEnabled, 1},
+          {10435, kStateEnabled, 1}}},
         {"values are clamped",
          {{4244, 0, "10 20 30 150 Lock", 0}},
-         {{10424, kLinkValue, 2},
-          {10432, kLinkValue, 100},
-          {10435, kLinkText, 0, " 10  20  30 100 "}}},
+         {{10424, kStateValue, 2},
+          {10432, kStateValue, 100},
+          {10435, kStateText, 0, " 10  20  30 100 "}}},
         {"BalanceCMY",
          {{4244, 0, "67 67 66 100 BalanceCMY", 0}},
-         {{10424, kLinkValue, 1},
-          {10432, kLinkEnabled, 1},
-          {10433, kLinkEnabled, 1},
-          {10435, kLinkEnabled, 0}}},
+         {{10424, kStateValue, 1},
+          {10432, kStateEnabled, 1},
+          {10433, kStateEnabled, 1},
+          {10435, kStateEnabled, 0}}},
         {"Profile disables all three",
          {{4244, 0, "100 100 100 100 Profile", 0}},
-         {{10424, kLinkValue, 3},
-          {10432, kLinkEnabled, 0},
-          {10433, kLinkEnabled, 0},
-          {10435, kLinkEnabled, 0}}},
+         {{10424, kStateValue, 3},
+          {10432, kStateEnabled, 0},
+          {10433, kStateEnabled, 0},
+          {10435, kStateEnabled, 0}}},
         {"Fixed alone keeps the mode",
          {{4244, 0, "1 2 3 4 BalanceCMY", 0}, {4244, 0, "Fixed", 0}},
-         {{10424, kLinkValue, 1},
-          {10432, kLinkValue, 0},
-          {10435, kLinkText, 0, "  0   0   0   0 "},
-          {10432, kLinkEnabled, 0},
-          {10433, kLinkEnabled, 0},
-          {10435, kLinkEnabled, 0}}},
+         {{10424, kStateValue, 1},
+          {10432, kStateValue, 0},
+          {10435, kStateText, 0, "  0   0   0   0 "},
+          {10432, kStateEnabled, 0},
+          {10433, kStateEnabled, 0},
+          {10435, kStateEnabled, 0}}},
         {"no keyword is Auto",
          {{4244, 0, "1 2 3 4 Lock", 0}, {4244, 0, "50 50 50 40", 0}},
-         {{10424, kLinkValue, 0},
-          {10432, kLinkValue, 40},
-          {10432, kLinkEnabled, 1},
-          {10435, kLinkEnabled, 0}}},
+         {{10424, kStateValue, 0},
+          {10432, kStateValue, 40},
+          {10432, kStateEnabled, 1},
+          {10435, kStateEnabled, 0}}},
         {"missing numbers are 0",
          {{4244, 0, "12 x 5 Auto", 0}},
-         {{10435, kLinkText, 0, " 12   0   0   0 "}}},
+         {{10435, kStateText, 0, " 12   0   0   0 "}}},
     };
     RunMessageRows(rows);
 }
@@ -374,64 +282,64 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, KPointTextsSetModeMaximumBlackAndCustom
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetRenderingExceptionsAndSaveControls)
 {
     const std::vector<DeviceLinkPagesMessageRow> rows = {
-        {"rendering 14", {{4241, 1, "", 0}, {4241, 14, "", 0}}, {{10392, kLinkValue, 5}}},
-        {"rendering 28", {{4241, 28, "", 0}}, {{10392, kLinkValue, 9}}},
+        {"rendering 14", {{4241, 1, "", 0}, {4241, 14, "", 0}}, {{10392, kStateValue, 5}}},
+        {"rendering 28", {{4241, 28, "", 0}}, {{10392, kStateValue, 9}}},
         {"rendering 4 and 27 change nothing",
          {{4241, 2, "", 0}, {4241, 4, "", 0}, {4241, 27, "", 0}},
-         {{10392, kLinkValue, 2}}},
+         {{10392, kStateValue, 2}}},
         {"merge compression with its value",
          {{4242, 13, "12", 0}},
-         {{10393, kLinkValue, 2}, {10395, kLinkValue, 12}, {10396, kLinkText, 0, "12"}}},
+         {{10393, kStateValue, 2}, {10395, kStateValue, 12}, {10396, kStateText, 0, "12"}}},
         {"merge value without a known compression",
          {{4242, 1, "", 0}, {4242, 99, "7", 0}},
-         {{10393, kLinkValue, 0}, {10395, kLinkValue, 7}, {10396, kLinkText, 0, "7"}}},
-        {"chroma", {{4256, -5, "", 0}}, {{10398, kLinkValue, -5}, {10399, kLinkText, 0, "-5"}}},
+         {{10393, kStateValue, 0}, {10395, kStateValue, 7}, {10396, kStateText, 0, "7"}}},
+        {"chroma", {{4256, -5, "", 0}}, {{10398, kStateValue, -5}, {10399, kStateText, 0, "-5"}}},
         {"bit 5 ticks the three primaries",
          {{4243, Bit(5), "", 0}},
-         {{10449, kLinkValue, 1},
-          {10450, kLinkValue, 1},
-          {10451, kLinkValue, 1},
-          {10452, kLinkValue, 1},
-          {10454, kLinkValue, 0},
-          {10455, kLinkValue, 0},
-          {10439, kLinkValue, 0},
-          {10440, kLinkValue, 1}}},
+         {{10449, kStateValue, 1},
+          {10450, kStateValue, 1},
+          {10451, kStateValue, 1},
+          {10452, kStateValue, 1},
+          {10454, kStateValue, 0},
+          {10455, kStateValue, 0},
+          {10439, kStateValue, 0},
+          {10440, kStateValue, 1}}},
         {"bit 21 ticks magenta and the group",
          {{4243, Bit(21), "", 0}},
-         {{10449, kLinkValue, 1}, {10450, kLinkValue, 0}, {10451, kLinkValue, 1}}},
+         {{10449, kStateValue, 1}, {10450, kStateValue, 0}, {10451, kStateValue, 1}}},
         {"bit 12 ticks the secondaries",
          {{4243, Bit(12) | Bit(0), "", 0}},
-         {{10454, kLinkValue, 1},
-          {10455, kLinkValue, 1},
-          {10457, kLinkValue, 1},
-          {10444, kLinkValue, 1}}},
+         {{10454, kStateValue, 1},
+          {10455, kStateValue, 1},
+          {10457, kStateValue, 1},
+          {10444, kStateValue, 1}}},
         {"bit 28 ticks the automatic radio",
          {{4243, Bit(28), "", 0}},
-         {{10439, kLinkValue, 1}, {10440, kLinkValue, 0}, {10449, kLinkValue, 0}}},
-        {"bit 30 preserves TVI", {{4243, Bit(30), "", 0}}, {{10453, kLinkValue, 1}}},
+         {{10439, kStateValue, 1}, {10440, kStateValue, 0}, {10449, kStateValue, 0}}},
+        {"bit 30 preserves TVI", {{4243, Bit(30), "", 0}}, {{10453, kStateValue, 1}}},
         {"exception range",
          {{4253, 12, "", 0}},
-         {{10464, kLinkValue, 12}, {10465, kLinkText, 0, "12"}}},
+         {{10464, kStateValue, 12}, {10465, kStateText, 0, "12"}}},
         {"first printed tone for proofs",
          {{4262, -3, "", 0}},
-         {{10466, kLinkValue, 2},
-          {10467, kLinkValue, 3},
-          {10467, kLinkEnabled, 1},
-          {10467, kLinkShown, 1}}},
+         {{10466, kStateValue, 2},
+          {10467, kStateValue, 3},
+          {10467, kStateEnabled, 1},
+          {10467, kStateShown, 1}}},
         {"first printed tone for production",
          {{4262, 5, "", 0}},
-         {{10466, kLinkValue, 1}, {10467, kLinkValue, 5}, {10467, kLinkShown, 1}}},
+         {{10466, kStateValue, 1}, {10467, kStateValue, 5}, {10467, kStateShown, 1}}},
         {"default tone",
          {{4262, 4, "", 0}, {4262, 0, "", 0}},
-         {{10466, kLinkValue, 0}, {10467, kLinkEnabled, 0}, {10467, kLinkShown, 0}}},
-        {"profile size", {{4235, -3, "", 0}}, {{10290, kLinkValue, 4}}},
-        {"profile size 2 is Medium", {{4235, 2, "", 0}}, {{10290, kLinkValue, 2}}},
+         {{10466, kStateValue, 0}, {10467, kStateEnabled, 0}, {10467, kStateShown, 0}}},
+        {"profile size", {{4235, -3, "", 0}}, {{10290, kStateValue, 4}}},
+        {"profile size 2 is Medium", {{4235, 2, "", 0}}, {{10290, kStateValue, 2}}},
         {"profile size 7 changes nothing",
          {{4235, -1, "", 0}, {4235, 7, "", 0}},
-         {{10290, kLinkValue, 1}}},
-        {"profile format", {{4252, 4, "", 0}}, {{10288, kLinkValue, 1}}},
-        {"profile name", {{4254, 0, "My link", 0}}, {{10286, kLinkText, 0, "My link"}}},
-        {"shared configuration", {{4261, 1, "", 0}}, {{10390, kLinkValue, 1}}},
+         {{10290, kStateValue, 1}}},
+        {"profile format", {{4252, 4, "", 0}}, {{10288, kStateValue, 1}}},
+        {"profile name", {{4254, 0, "My link", 0}}, {{10286, kStateText, 0, "My link"}}},
+        {"shared configuration", {{4261, 1, "", 0}}, {{10390, kStateValue, 1}}},
         {"profiles and their colour types",
          {{4231, 0, "--[Select]--", 0},
           {4231, 1, "Source.icc", int32_t(0x52474220)},
@@ -439,34 +347,34 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetRenderingExceptionsAndSaveCo
           {4233, 0, "Dest.icc", int32_t(0x434D594B)},
           {4234, 0, "None", 0},
           {4234, 1, "Correction.icc", 0}},
-         {{10210, kLinkCount, 2},
-          {10210, kLinkText, 0, "Source.icc"},
-          {10211, kLinkText, 0, ""},
-          {10213, kLinkText, 0, "Dest.icc"},
-          {10214, kLinkText, 0, "CMYK"},
-          {10400, kLinkCount, 2}}},
+         {{10210, kStateCount, 2},
+          {10210, kStateText, 0, "Source.icc"},
+          {10211, kStateText, 0, ""},
+          {10213, kStateText, 0, "Dest.icc"},
+          {10214, kStateText, 0, "CMYK"},
+          {10400, kStateCount, 2}}},
         {"an item far beyond the list is refused",
          {{4231, 0, "A.icc", 0}, {4231, 2000000000, "B.icc", 0}, {4234, 1000, "C.icc", 0}},
-         {{10210, kLinkCount, 1}, {10210, kLinkText, 0, "A.icc"}, {10400, kLinkCount, 0}}},
+         {{10210, kStateCount, 1}, {10210, kStateText, 0, "A.icc"}, {10400, kStateCount, 0}}},
         {"a colour type shown",
          {{4231, 0, "Source.icc", int32_t(0x52474220)}},
-         {{10211, kLinkText, 0, "RGB"}}},
+         {{10211, kStateText, 0, "RGB"}}},
         {"configurations filled by the model",
          {{4249, 0, "", -2},
           {4249, 5, "Standard", -1},
           {4249, -1, "-----", -1},
           {4249, 7, "Mine", -1},
           {4249, 7, "", 0}},
-         {{10216, kLinkCount, 3},
-          {10216, kLinkValue, 2},
-          {10387, kLinkCount, 3},
-          {10387, kLinkValue, 2}}},
+         {{10216, kStateCount, 3},
+          {10216, kStateValue, 2},
+          {10387, kStateCount, 3},
+          {10387, kStateValue, 2}}},
         {"a configuration not in the list selects the first",
          {{4249, 0, "", -2}, {4249, 5, "Standard", -1}, {4249, 7, "Mine", -1}, {4249, 9, "", 0}},
-         {{10387, kLinkValue, 0}}},
+         {{10387, kStateValue, 0}}},
         {"emptied configurations",
          {{4249, 5, "Standard", -1}, {4249, 0, "", -2}, {4249, 0, "", 4}},
-         {{10216, kLinkCount, 0}, {10387, kLinkCount, 0}}},
+         {{10216, kStateCount, 0}, {10387, kStateCount, 0}}},
     };
     RunMessageRows(rows);
 }
@@ -474,76 +382,76 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetRenderingExceptionsAndSaveCo
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, SupportMessagesEnableAndShowControls)
 {
     const std::vector<DeviceLinkPagesMessageRow> rows = {
-        {"black start", {{3, 4126, "0", 0}}, {{10410, kLinkEnabled, 0}, {10411, kLinkEnabled, 0}}},
+        {"black start", {{3, 4126, "0", 0}}, {{10410, kStateEnabled, 0}, {10411, kStateEnabled, 0}}},
         {"merge",
          {{3, 4242, "0", 0}},
-         {{10393, kLinkEnabled, 0}, {10395, kLinkEnabled, 0}, {10396, kLinkEnabled, 0}}},
+         {{10393, kStateEnabled, 0}, {10395, kStateEnabled, 0}, {10396, kStateEnabled, 0}}},
         {"amount for GCR",
          {{3, 4125, "0", 0}, {4236, 6, "", 0}, {4125, 0, "GCR", 0}, {3, 4125, "1", 0}},
-         {{10407, kLinkEnabled, 1}, {10408, kLinkEnabled, 1}}},
+         {{10407, kStateEnabled, 1}, {10408, kStateEnabled, 1}}},
         {"amount for Parvane",
          {{3, 4236, "1", 1}, {3, 4125, "0", 0}, {4236, 13, "", 0}, {3, 4125, "1", 0}},
-         {{10405, kLinkValue, 10}, {10407, kLinkEnabled, 1}, {10408, kLinkEnabled, 1}}},
+         {{10405, kStateValue, 10}, {10407, kStateEnabled, 1}, {10408, kStateEnabled, 1}}},
         {"no amount for MinK",
          {{4236, 3, "", 0}, {3, 4125, "1", 0}},
-         {{10407, kLinkEnabled, 0}, {10408, kLinkEnabled, 0}}},
+         {{10407, kStateEnabled, 0}, {10408, kStateEnabled, 0}}},
         {"exception bit 5 enables the group, not the single inks",
          {{3, 4243, "32", 0}},
-         {{10449, kLinkEnabled, 1},
-          {10450, kLinkEnabled, 0},
-          {10444, kLinkEnabled, 0},
-          {10439, kLinkEnabled, 0}}},
+         {{10449, kStateEnabled, 1},
+          {10450, kStateEnabled, 0},
+          {10444, kStateEnabled, 0},
+          {10439, kStateEnabled, 0}}},
         {"exception bits 20 and 28",
          {{3, 4243, "269484032", 0}},
-         {{10449, kLinkEnabled, 1},
-          {10450, kLinkEnabled, 1},
-          {10451, kLinkEnabled, 0},
-          {10439, kLinkEnabled, 1},
-          {10440, kLinkEnabled, 1}}},
+         {{10449, kStateEnabled, 1},
+          {10450, kStateEnabled, 1},
+          {10451, kStateEnabled, 0},
+          {10439, kStateEnabled, 1},
+          {10440, kStateEnabled, 1}}},
         {"exception bits 30 and 31 written unsigned",
          {{3, 4243, "3221225472", 0}},
-         {{10453, kLinkEnabled, 1}, {10449, kLinkEnabled, 0}}},
+         {{10453, kStateEnabled, 1}, {10449, kStateEnabled, 0}}},
         {"K point in Custom mode",
          {{4244, 0, "1 2 3 4 Lock", 0}, {3, 4244, "0", 0}},
-         {{10424, kLinkEnabled, 0},
-          {10432, kLinkEnabled, 0},
-          {10433, kLinkEnabled, 0},
-          {10435, kLinkEnabled, 0}}},
+         {{10424, kStateEnabled, 0},
+          {10432, kStateEnabled, 0},
+          {10433, kStateEnabled, 0},
+          {10435, kStateEnabled, 0}}},
         {"K point in Auto mode",
          {{4244, 0, "1 2 3 4 Auto", 0}, {3, 4244, "1", 0}},
-         {{10424, kLinkEnabled, 1},
-          {10432, kLinkEnabled, 1},
-          {10433, kLinkEnabled, 1},
-          {10435, kLinkEnabled, 0}}},
+         {{10424, kStateEnabled, 1},
+          {10432, kStateEnabled, 1},
+          {10433, kStateEnabled, 1},
+          {10435, kStateEnabled, 0}}},
         {"K point from the destination profile",
          {{4244, 0, "100 100 100 100 Profile", 0}, {3, 4244, "1", 0}},
-         {{10424, kLinkEnabled, 1}, {10432, kLinkEnabled, 0}, {10435, kLinkEnabled, 0}}},
+         {{10424, kStateEnabled, 1}, {10432, kStateEnabled, 0}, {10435, kStateEnabled, 0}}},
         {"configuration controls",
          {{3, 4249, "0", 0}, {3, 4249, "0", 2}, {3, 4249, "0", 3}},
-         {{10216, kLinkEnabled, 0},
-          {10217, kLinkEnabled, 0},
-          {10389, kLinkEnabled, 0},
-          {10388, kLinkEnabled, 0}}},
+         {{10216, kStateEnabled, 0},
+          {10217, kStateEnabled, 0},
+          {10389, kStateEnabled, 0},
+          {10388, kStateEnabled, 0}}},
         {"embedded profiles option",
          {{3, 4146, "0", 3}},
-         {{10293, kLinkShown, 0}, {10292, kLinkShown, 1}}},
+         {{10293, kStateShown, 0}, {10292, kStateShown, 1}}},
         // The standard edition's "Embed profiles" stays hidden.
-        {"preview option", {{3, 4146, "0", 4}}, {{10292, kLinkShown, 0}, {10293, kLinkShown, 0}}},
+        {"preview option", {{3, 4146, "0", 4}}, {{10292, kStateShown, 0}, {10293, kStateShown, 0}}},
         {"the extended separation types",
          {{3, 4236, "1", 1}},
-         {{10405, kLinkCount, 11}, {10405, kLinkEnabled, 1}}},
+         {{10405, kStateCount, 11}, {10405, kStateEnabled, 1}}},
         {"added once",
          {{3, 4236, "1", 1}, {3, 4236, "0", 2}},
-         {{10405, kLinkCount, 11}, {10405, kLinkEnabled, 0}}},
+         {{10405, kStateCount, 11}, {10405, kStateEnabled, 0}}},
         {"removed by value2 below 1",
          {{3, 4236, "1", 1}, {3, 4236, "1", 0}},
-         {{10405, kLinkCount, 6}}},
+         {{10405, kStateCount, 6}}},
         {"types on the extended list",
          {{3, 4236, "1", 1}, {4236, 1, "", 0}},
-         {{10405, kLinkValue, 7}, {10405, kLinkText, 0, "Preserve Separation"}}},
+         {{10405, kStateValue, 7}, {10405, kStateText, 0, "Preserve Separation"}}},
         {"Parvane types on the extended list",
          {{3, 4236, "1", 1}, {4236, 9, "", 0}},
-         {{10405, kLinkValue, 10}, {10405, kLinkText, 0, "Parvane"}}},
+         {{10405, kStateValue, 10}, {10405, kStateText, 0, "Parvane"}}},
     };
     RunMessageRows(rows);
 }
@@ -699,9 +607,9 @@ struct EventRow
     std::vector<Msg> setup;
     std::vector<std::pair<int, int32_t>> preset;
     int id;
-    std::variant<int32_t, const char*> input;
+    ControlInput input;
     std::vector<std::string> sent;
-    std::vector<DeviceLinkPagesState> states = {};
+    std::vector<ControlState> states = {};
 };
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
@@ -767,7 +675,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10396,
          "12",
          {m(4242, 13, "12")},
-         {{10395, kLinkValue, 12}}},
+         {{10395, kStateValue, 12}}},
         {"merge slider",
          2,
          {},
@@ -775,10 +683,10 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10395,
          40,
          {m(4242, 14, "40")},
-         {{10396, kLinkText, 0, "40"}}},
+         {{10396, kStateText, 0, "40"}}},
         {"merge choice", 2, {{4242, 10, "33", 0}}, {}, 10393, 4, {m(4242, 28, "33")}},
-        {"chroma slider", 2, {}, {}, 10398, -5, {m(4256, -5)}, {{10399, kLinkText, 0, "-5"}}},
-        {"chroma field", 2, {}, {}, 10399, "7", {m(4256, 7)}, {{10398, kLinkValue, 7}}},
+        {"chroma slider", 2, {}, {}, 10398, -5, {m(4256, -5)}, {{10399, kStateText, 0, "-5"}}},
+        {"chroma field", 2, {}, {}, 10399, "7", {m(4256, 7)}, {{10398, kStateValue, 7}}},
         {"multicolour mode", 2, {}, {}, 10403, 3, {m(4260, 3)}},
         {"Preserve Black with the black point set by hand",
          2,
@@ -787,7 +695,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10405,
          8,
          {m(4236, 10), m(4248, 80)},
-         {{10421, kLinkValue, 80}, {10422, kLinkText, 0, "80"}, {10407, kLinkEnabled, 0}}},
+         {{10421, kStateValue, 80}, {10422, kStateText, 0, "80"}, {10407, kStateEnabled, 0}}},
         {"MinK with the automatic black point", 2, {}, {{10420, 1}}, 10405, 4, {m(4236, 3)}},
         {"GCR with its amount",
          2,
@@ -796,7 +704,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10405,
          3,
          {m(4125, 0, "-1.500000"), m(4236, 6), m(4248, 100)},
-         {{10407, kLinkEnabled, 1}, {10408, kLinkEnabled, 1}}},
+         {{10407, kStateEnabled, 1}, {10408, kStateEnabled, 1}}},
         {"UCR", 2, {}, {{10420, 0}}, 10405, 2, {m(4125, 0, "UCRSmooth"), m(4236, 6), m(4248, 100)}},
         {"Parvane",
          2,
@@ -805,7 +713,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10405,
          10,
          {m(4125, 0, "-1.000000"), m(4236, 13), m(4248, 80)},
-         {{10407, kLinkEnabled, 1}, {10408, kLinkEnabled, 1}}},
+         {{10407, kStateEnabled, 1}, {10408, kStateEnabled, 1}}},
         {"an item without a type keeps the type",
          2,
          {{4236, 2, "", 0}},
@@ -820,7 +728,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10407,
          84,
          {m(4125, 0, "-1.160000")},
-         {{10408, kLinkText, 0, "84"}}},
+         {{10408, kStateText, 0, "84"}}},
         {"GCR amount field",
          2,
          {},
@@ -828,9 +736,9 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10408,
          "25",
          {m(4125, 0, "-1.750000")},
-         {{10407, kLinkValue, 25}}},
-        {"black start", 2, {}, {}, 10410, 30, {m(4126, 30)}, {{10411, kLinkText, 0, "30"}}},
-        {"black width", 2, {}, {}, 10414, "45", {m(4127, 45)}, {{10413, kLinkValue, 45}}},
+         {{10407, kStateValue, 25}}},
+        {"black start", 2, {}, {}, 10410, 30, {m(4126, 30)}, {{10411, kStateText, 0, "30"}}},
+        {"black width", 2, {}, {}, 10414, "45", {m(4127, 45)}, {{10413, kStateValue, 45}}},
         {"ink saving", 2, {}, {}, 10416, 20, {m(4245, 20)}},
         {"exception range", 2, {}, {}, 10464, 15, {m(4253, 15)}},
         {"compensate TAC", 2, {}, {}, 10419, 1, {m(4255, 1)}},
@@ -841,7 +749,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10420,
          1,
          {m(4248, -1)},
-         {{10421, kLinkEnabled, 0}, {10422, kLinkEnabled, 0}, {10422, kLinkText, 0, ""}}},
+         {{10421, kStateEnabled, 0}, {10422, kStateEnabled, 0}, {10422, kStateText, 0, ""}}},
         {"automatic black point off",
          2,
          {{4248, -1, "", 0}},
@@ -849,7 +757,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10420,
          0,
          {m(4248, 60)},
-         {{10421, kLinkEnabled, 1}, {10422, kLinkText, 0, "60"}}},
+         {{10421, kStateEnabled, 1}, {10422, kStateText, 0, "60"}}},
         {"black point slider",
          2,
          {{4248, 50, "", 0}},
@@ -857,7 +765,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10421,
          70,
          {m(4248, 70)},
-         {{10422, kLinkText, 0, "70"}}},
+         {{10422, kStateText, 0, "70"}}},
         {"black point slider while disabled", 2, {{4248, -1, "", 0}}, {}, 10421, 70, {}},
         {"black-point mode Custom",
          2,
@@ -902,7 +810,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10449,
          1,
          {m(4243, Bit(5) | Bit(19))},
-         {{10450, kLinkValue, 1}, {10452, kLinkValue, 1}}},
+         {{10450, kStateValue, 1}, {10452, kStateValue, 1}}},
         {"black-point mode Auto",
          2,
          {{4244, 0, "0 0 0 100 Lock", 0}, {4250, 0, "400", 0}, {4251, 0, "300", 0}},
@@ -910,7 +818,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10424,
          0,
          {m(4244, 0, "67 67 66 100 Auto")},
-         {{10432, kLinkEnabled, 1}, {10433, kLinkEnabled, 1}, {10435, kLinkEnabled, 0}}},
+         {{10432, kStateEnabled, 1}, {10433, kStateEnabled, 1}, {10435, kStateEnabled, 0}}},
         {"triplex sets both groups",
          2,
          {},
@@ -918,7 +826,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10441,
          1,
          {m(4243, Bit(9) | Bit(5) | Bit(12) | Bit(19))},
-         {{10449, kLinkValue, 1}, {10457, kLinkValue, 1}}},
+         {{10449, kStateValue, 1}, {10457, kStateValue, 1}}},
         {"duplex sets the primaries",
          2,
          {},
@@ -926,7 +834,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10442,
          1,
          {m(4243, Bit(8) | Bit(5) | Bit(19))},
-         {{10454, kLinkValue, 1}, {10455, kLinkValue, 0}}},
+         {{10454, kStateValue, 1}, {10455, kStateValue, 0}}},
         {"the automatic radio",
          2,
          {},
@@ -934,7 +842,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10439,
          1,
          {m(4243, Bit(28) | Bit(29) | Bit(19))},
-         {{10440, kLinkValue, 0}}},
+         {{10440, kStateValue, 0}}},
         {"the custom radio",
          2,
          {},
@@ -942,7 +850,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10440,
          1,
          {m(4243, Bit(0) | Bit(19))},
-         {{10439, kLinkValue, 0}}},
+         {{10439, kStateValue, 0}}},
         {"preserve 0% black and TVI",
          2,
          {},
@@ -957,7 +865,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10466,
          2,
          {m(4262, -3)},
-         {{10467, kLinkEnabled, 1}, {10467, kLinkShown, 1}}},
+         {{10467, kStateEnabled, 1}, {10467, kStateShown, 1}}},
         {"first printed tone for production", 2, {}, {{10466, 1}}, 10467, 4, {m(4262, 4)}},
         {"default tone",
          2,
@@ -966,7 +874,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
          10466,
          0,
          {m(4262, 0)},
-         {{10467, kLinkEnabled, 0}, {10467, kLinkShown, 0}}},
+         {{10467, kStateEnabled, 0}, {10467, kStateShown, 0}}},
         {"captions send nothing", 2, {}, {}, 10406, 0, {}},
     };
     for (const EventRow& row : rows)

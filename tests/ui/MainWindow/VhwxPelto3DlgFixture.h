@@ -14,8 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "VhwxControlProxy.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/radiobox.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <filesystem>
@@ -23,6 +32,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 // The main window beside the stub engine, for the tests of its parts.
@@ -33,6 +43,30 @@ const int32_t kPrinterModel = 701;
 const int32_t kInkSaveModel = 704;
 const int32_t kProfileMgrModel = 705;
 const int32_t kColorMatchModel = 706;
+const int32_t kReprofilerModel = 707;
+
+// What a test reads of a control.
+enum ControlAspect
+{
+    kStateValue,
+    kStateEnabled,
+    kStateShown,
+    kStateText,
+    kStateCount,
+    // The text of item number.
+    kStateItem
+};
+
+struct ControlState
+{
+    int id;
+    ControlAspect what;
+    int32_t number;
+    const char* text = nullptr;
+};
+
+// A user's change of a control: its new number (selection, check, position) or text.
+using ControlInput = std::variant<int32_t, const char*>;
 
 struct LanguageEntry
 {
@@ -211,6 +245,7 @@ protected:
         m_Engine->Answer(4280, 4280, 0, kInkSaveModel);
         m_Engine->Answer(5300, 5300, 0, kProfileMgrModel);
         m_Engine->Answer(12300, 12300, 0, kColorMatchModel);
+        m_Engine->Answer(5450, 5450, 0, kReprofilerModel);
 
         const std::filesystem::path path = VhTestHome() / "MainWindowStrings-UTF8.txt";
         VhDataBase table;
@@ -331,6 +366,87 @@ protected:
         frame->Update();
         VhwxSettle();
         EXPECT_TRUE(VhTestDisplay().SaveScreenshot(std::string(VH_TEST_BINARY_DIR "/") + file));
+    }
+
+    static void ExpectStates(wxWindow* frame, const std::vector<ControlState>& states)
+    {
+        for (const ControlState& state : states)
+        {
+            SCOPED_TRACE(state.id);
+            VhwxControlProxy control(frame, state.id);
+            ASSERT_NE(control.GetControl(), nullptr);
+            switch (state.what)
+            {
+            case kStateValue:
+                EXPECT_EQ(control.GetValue(), state.number);
+                break;
+            case kStateEnabled:
+                EXPECT_EQ(control.IsEnabled(), state.number != 0);
+                break;
+            case kStateShown:
+                EXPECT_EQ(control.GetControl()->IsShown(), state.number != 0);
+                break;
+            case kStateText:
+                EXPECT_EQ(std::string(control.GetText().CStr()), state.text);
+                break;
+            case kStateCount:
+                EXPECT_EQ(control.GetCount(), state.number);
+                break;
+            case kStateItem:
+                EXPECT_EQ(std::string(control.GetItemText(state.number).CStr()), state.text);
+                break;
+            }
+        }
+    }
+
+    // The control's new state, then the event the toolkit raises for a user's change.
+    static void Change(wxWindow* frame, int id, const ControlInput& input)
+    {
+        wxWindow* window = frame->FindWindow(id);
+        ASSERT_NE(window, nullptr) << id;
+        wxEventType type = wxEVT_BUTTON;
+        int32_t number = std::holds_alternative<int32_t>(input) ? std::get<int32_t>(input) : 0;
+        if (auto* choice = dynamic_cast<wxChoice*>(window))
+        {
+            choice->SetSelection(number);
+            type = wxEVT_CHOICE;
+        }
+        else if (auto* box = dynamic_cast<wxCheckBox*>(window))
+        {
+            box->SetValue(number != 0);
+            type = wxEVT_CHECKBOX;
+        }
+        else if (auto* radio = dynamic_cast<wxRadioButton*>(window))
+        {
+            radio->SetValue(true);
+            type = wxEVT_RADIOBUTTON;
+        }
+        else if (auto* radios = dynamic_cast<wxRadioBox*>(window))
+        {
+            radios->SetSelection(number);
+            type = wxEVT_RADIOBOX;
+        }
+        else if (auto* slider = dynamic_cast<wxSlider*>(window))
+        {
+            slider->SetValue(number);
+            type = wxEVT_SLIDER;
+        }
+        else if (auto* spin = dynamic_cast<wxSpinCtrl*>(window))
+        {
+            spin->SetValue(number);
+            type = wxEVT_TEXT;
+        }
+        else if (auto* field = dynamic_cast<wxTextCtrl*>(window))
+        {
+            field->ChangeValue(std::holds_alternative<const char*>(input)
+                                   ? wxString::FromUTF8(std::get<const char*>(input))
+                                   : wxString::Format("%d", number));
+            type = wxEVT_TEXT;
+        }
+        wxCommandEvent event(type, id);
+        event.SetEventObject(window);
+        event.SetInt(number);
+        window->GetEventHandler()->ProcessEvent(event);
     }
 
     VhStubEngine* m_Engine = nullptr;
