@@ -319,17 +319,9 @@ void AmbrixProfiler::CalcMergeDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"MergeDeviceLink\" computation");
 }
-void AmbrixProfiler::CalcInkLimitDeviceLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"InkLimitDeviceLink\" computation");
-}
 void AmbrixProfiler::CalcLinearizationDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"LinearizationDeviceLink\" computation");
-}
-void AmbrixProfiler::CalcInkSplitDeviceLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"InkSplitDeviceLink\" computation");
 }
 void AmbrixProfiler::CalcPreviewProfile(VhProgress*)
 {
