@@ -315,10 +315,6 @@ void AmbrixProfiler::CalcTestchartColors(VhProgress*)
 {
     AmbrixNotAvailable("The \"TestchartColors\" computation");
 }
-void AmbrixProfiler::CalcMergeDeviceLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"MergeDeviceLink\" computation");
-}
 void AmbrixProfiler::CalcLinearizationDeviceLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"LinearizationDeviceLink\" computation");
