@@ -299,10 +299,6 @@ void AmbrixProfiler::CalcDirectLink(VhProgress*)
 {
     AmbrixNotAvailable("The \"DirectLink\" computation");
 }
-void AmbrixProfiler::CalcOptimizeDeviceLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"OptimizeDeviceLink\" computation");
-}
 void AmbrixProfiler::CalcOptimizeColors(VhProgress*)
 {
     AmbrixNotAvailable("The \"OptimizeColors\" computation");
