@@ -151,6 +151,9 @@ public:
     virtual void CalcPreviewProfile(VhProgress* progress);
     virtual void CalcColorSeparation(VhProgress* progress);
     virtual void CalcEditProfile(VhProgress* progress);
+    // The held device model sampled into the result: 'abst' between two CIE types, else 'link'.
+    // VhArgErr without a model.
+    virtual void CalcProfileFromModel(VhProgress* progress);
     virtual void PostProcessProfile();
     virtual VhString CalcBestMatchReport();
 
