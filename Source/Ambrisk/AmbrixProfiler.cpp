@@ -295,10 +295,6 @@ void AmbrixProfiler::CalcCorrection(VhProgress*)
 {
     AmbrixNotAvailable("The \"Correction\" computation");
 }
-void AmbrixProfiler::CalcDirectLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"DirectLink\" computation");
-}
 void AmbrixProfiler::CalcOptimizeColors(VhProgress*)
 {
     AmbrixNotAvailable("The \"OptimizeColors\" computation");
