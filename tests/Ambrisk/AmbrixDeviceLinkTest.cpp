@@ -425,3 +425,53 @@ TEST(AmbrixDeviceLinkTest, SavedProfilesAreEmbeddedWhole)
         EXPECT_NE(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("link"));
     }
 }
+
+// A destination made by the 'DAZ ' creator takes the first out-of-gamut metric for perceptual
+// links unless the options name one.
+TEST(AmbrixDeviceLinkTest, CreatorDAZChoosesTheFirstGamutMetric)
+{
+    VhObjectPtr<VhICCProfile> press(new VhICCProfile, true);
+    press->ReadFile(VhFileSpec(DeviceLinkTr003().c_str()), VhICCReadAll);
+    press->GetHeader().creator = VhFourCC("DAZ ");
+    const fs::path daz = VhTestFolder() / "daz.icc";
+    press->WriteFile(VhFileSpec(daz.c_str()), VhICCWriteVersion2, true);
+    struct DeviceLinkMetricRow
+    {
+        const char* rendering;
+        const char* method;
+        int32_t metric;
+    };
+    const DeviceLinkMetricRow rows[] = {{"0", "", 20}, {"0", "dE00", 8}, {"1", "", 21}};
+    for (const DeviceLinkMetricRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.rendering) + " " + row.method);
+        DeviceLinkRecorder profiler;
+        profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
+        profiler.SetOption("DstProfile", daz.c_str());
+        profiler.SetOption("Rendering", row.rendering);
+        profiler.SetOption("OOGMethod", row.method);
+        EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcDeviceLink(nullptr); }), VhCancel);
+        ASSERT_EQ(profiler.seen.size(), 1u);
+        EXPECT_EQ(profiler.seen[0].metric, row.metric);
+    }
+}
+
+// "AutoOff" runs the exception analysis; the flags the link gets are stored beside the options.
+TEST(AmbrixDeviceLinkTest, AutomaticExceptionsAreStored)
+{
+    DeviceLinkRecorder profiler;
+    profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
+    profiler.SetOption("DstProfile", DeviceLinkTr003().c_str());
+    profiler.SetOption("DLExceptions", VhString::Format("%u", 0x20000000u | 0x20u));
+    EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcDeviceLink(nullptr); }), VhCancel);
+    ASSERT_EQ(profiler.seen.size(), 1u);
+    const uint32_t stored = uint32_t(profiler.GetOption("DLExceptions-Auto", "").ToLong());
+    EXPECT_EQ(stored, profiler.seen[0].flags);
+    EXPECT_TRUE(stored & 0x20000000u);
+    // The pure primaries stand for the three single inks; what the analysis rejects goes.
+    if (stored & 0x20u)
+    {
+        EXPECT_NE(stored & 0x700000u, 0u);
+    }
+    EXPECT_TRUE(profiler.GetOptions().HasKey("DLOptimizeExceptions-Auto"));
+}

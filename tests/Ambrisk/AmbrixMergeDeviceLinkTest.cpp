@@ -2,6 +2,8 @@
 
 #include "../VhColor/VhTi3TestTools.h"
 #include "VhColors.h"
+#include "VhDeviceLinkTrafo.h"
+#include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
 #include "VhTestSupport.h"
@@ -62,7 +64,65 @@ void MergeLinkChart(VhMatrix& device, VhMatrix& lab)
             lab(i, j) = out.GetValue(i);
     }
 }
+
+// Records the settings of the merged link and stops before it is built.
+class MergeLinkRecorder : public AmbrixProfiler
+{
+public:
+    uint32_t flags = 0;
+    uint32_t optimizeFlags = 0;
+    int32_t metric = -1;
+    int32_t type = -1;
+
+protected:
+    void ComputeDeviceLink(VhDeviceLinkTrafo& link, VhProgress*) override
+    {
+        flags = link.GetExceptionFlags();
+        optimizeFlags = link.GetOptimizeExceptionFlags();
+        metric = link.GetMetric();
+        type = link.GetLinkType();
+        VH_THROW_MSG(VhCancel, "recorded");
+    }
+};
 } // namespace
+
+TEST(AmbrixMergeDeviceLinkTest, SettingsFollowTheProfiles)
+{
+    struct MergeLinkRow
+    {
+        const char* name;
+        const char* destination;
+        const char* type;
+        uint32_t flags;
+        uint32_t optimizeFlags;
+    };
+    const MergeLinkRow rows[] = {
+        {"same profile, ink saving", "fogra29_v2.icc", "8", 0x10f0, 0},
+        {"same profile, keep separation", "fogra29_v2.icc", "", 0xb1f0, 0x82200},
+        {"two profiles", "tr003_v2.icc", "1", 0, 0},
+    };
+    VhMatrix device, lab;
+    MergeLinkChart(device, lab);
+    VhVectorDataSet deviceSet{}, labSet{};
+    VhInitVectorDataSetFromMatrix(&deviceSet, &device);
+    VhInitVectorDataSetFromMatrix(&labSet, &lab);
+    for (const MergeLinkRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MergeLinkRecorder profiler;
+        profiler.SetDCSData(device.GetCols(), &deviceSet);
+        profiler.SetPCSData(lab.GetCols(), &labSet);
+        profiler.SetOption("SrcProfile",
+                           (fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v2.icc").c_str());
+        profiler.SetOption("DstProfile", (fs::path(VH_LUT_PROFILES_DIR) / row.destination).c_str());
+        profiler.SetOption("DLType", row.type);
+        profiler.SetOption("GridA2B0", "3");
+        EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcMergeDeviceLink(nullptr); }), VhCancel);
+        EXPECT_EQ(profiler.flags, row.flags);
+        EXPECT_EQ(profiler.optimizeFlags, row.optimizeFlags);
+        EXPECT_EQ(profiler.metric, 8);
+    }
+}
 
 // With the fifth ink at 0 the merged link keeps the press's own colours.
 TEST(AmbrixMergeDeviceLinkTest, FifthInkAtZeroPassesCMYKThrough)
