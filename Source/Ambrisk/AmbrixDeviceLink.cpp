@@ -57,8 +57,8 @@ double AmbrixExceptionRange(AmbrixProfiler& profiler)
     return range.IsEmpty() ? 0.01 : range.ToDouble() * 0.01;
 }
 
-void AmbrixEmbedLinkedProfiles(AmbrixProfiler& profiler, VhICCProfile& target,
-                               bool hasSource, bool hasDestination)
+void AmbrixEmbedLinkedProfiles(AmbrixProfiler& profiler, VhICCProfile& target, bool hasSource,
+                               bool hasDestination)
 {
     const int32_t save = profiler.GetOption("SaveProfiles", "").ToLong();
     const VhString source = profiler.GetOption("SrcProfile", "");
@@ -94,10 +94,8 @@ void AmbrixProfiler::CalcDeviceLink(VhProgress* progress)
     const int32_t intent2 = GetOption("PerceptualCompression2", "0").ToLong();
     int32_t metric = VhColorDifference::TypeFromName(GetOption("OOGMethod", "-1").CStr());
     const int32_t multicolour = GetOption("MultvEradeGeneration", "0").ToLong();
-    const double chroma =
-        DeviceLinkChromaFactor(GetOption("ChromaCompression", "0").ToLong());
-    const double mergeFactor =
-        GetOption("PerceptualCompressionMergeFactor", "0").ToDouble() * 0.01;
+    const double chroma = DeviceLinkChromaFactor(GetOption("ChromaCompression", "0").ToLong());
+    const double mergeFactor = GetOption("PerceptualCompressionMergeFactor", "0").ToDouble() * 0.01;
     const int32_t dstChannels =
         destination.Get() ? VhColorTypeChannels(destination->GetHeader().colorSpace) : 0;
 
@@ -277,7 +275,6 @@ void AmbrixProfiler::CalcDeviceLink(VhProgress* progress)
 
     WriteChannelTables(*link, source.Get(), sourceTrafo.Get(), false);
     WriteChannelTables(*link, destination.Get(), destinationTrafo.Get(), true);
-    AmbrixEmbedLinkedProfiles(*this, *link, source.Get() != nullptr,
-                              destination.Get() != nullptr);
+    AmbrixEmbedLinkedProfiles(*this, *link, source.Get() != nullptr, destination.Get() != nullptr);
     m_Profile = *link;
 }

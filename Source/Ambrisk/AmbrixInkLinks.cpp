@@ -59,12 +59,10 @@ void AmbrixProfiler::CalcInkSplitDeviceLink(VhProgress* progress)
     const VhVector channels = InkLinkNumbers(GetOption("InkSplitChannels", ""));
     if (channels.GetSize() >= 2)
     {
-        split->SetChannels(int32_t(channels.GetValue(0)), int32_t(channels.GetValue(1)),
-                           preserve);
+        split->SetChannels(int32_t(channels.GetValue(0)), int32_t(channels.GetValue(1)), preserve);
         // An incomplete last pair is ignored.
         for (int32_t i = 2; i + 1 < channels.GetSize(); i += 2)
-            split->SetWeight(int32_t(channels.GetValue(i)), int32_t(channels.GetValue(i + 1)),
-                             1.0);
+            split->SetWeight(int32_t(channels.GetValue(i)), int32_t(channels.GetValue(i + 1)), 1.0);
     }
     if (m_DeviceModel)
     {

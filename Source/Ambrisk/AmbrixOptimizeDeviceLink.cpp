@@ -98,9 +98,9 @@ void AmbrixProfiler::CalcOptimizeDeviceLink(VhProgress* progress)
     sub.ContinueTo(0.5);
     const VhDeviceValueCorrector optimizer(metric, limit);
     VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
-    chain->Append(optimizer.CorrectLink(existing.Get(), destination.Get(), device, measured,
-                                        targets, &sub),
-                  true);
+    chain->Append(
+        optimizer.CorrectLink(existing.Get(), destination.Get(), device, measured, targets, &sub),
+        true);
 
     if (flags & ~kOptimizeLinkPreserveTVI)
     {

@@ -171,9 +171,9 @@ TEST(AmbrixInkLinksTest, InkSplitRoutesChannels)
         {"4\t5\n3", "", false, 0},
         {"4 5 3 4", "3 4 0 100 50 120", false, VhArgErr},
     };
-    const std::vector<InkLinkCmyk> inputs = {
-        {0, 0, 0, 0}, {100, 0, 0, 0}, {0, 100, 0, 0}, {0, 0, 100, 0}, {0, 0, 0, 100},
-        {20, 40, 60, 30}, {0, 0, 0, 50}};
+    const std::vector<InkLinkCmyk> inputs = {{0, 0, 0, 0},   {100, 0, 0, 0}, {0, 100, 0, 0},
+                                             {0, 0, 100, 0}, {0, 0, 0, 100}, {20, 40, 60, 30},
+                                             {0, 0, 0, 50}};
     for (const InkSplitRow& row : rows)
     {
         SCOPED_TRACE(row.channels);

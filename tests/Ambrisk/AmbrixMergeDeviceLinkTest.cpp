@@ -150,9 +150,9 @@ TEST(AmbrixMergeDeviceLinkTest, FifthInkAtZeroPassesCMYKThrough)
     profiler.GetProfile().WriteFile(VhFileSpec(file.c_str()), VhICCWriteVersion2, true);
     cmsHPROFILE link = cmsOpenProfileFromFile(file.c_str(), "r");
     ASSERT_NE(link, nullptr);
-    cmsHTRANSFORM run =
-        cmsCreateTransform(link, COLORSPACE_SH(PT_MCH5) | CHANNELS_SH(5) | BYTES_SH(0) | FLOAT_SH(1),
-                           nullptr, TYPE_CMYK_DBL, 0, cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM run = cmsCreateTransform(
+        link, COLORSPACE_SH(PT_MCH5) | CHANNELS_SH(5) | BYTES_SH(0) | FLOAT_SH(1), nullptr,
+        TYPE_CMYK_DBL, 0, cmsFLAGS_NOCACHE);
     ASSERT_NE(run, nullptr);
     std::mt19937 random(5);
     std::uniform_real_distribution<double> percent(0.0, 100.0);
