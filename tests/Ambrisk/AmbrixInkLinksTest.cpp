@@ -3,7 +3,9 @@
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
+#include "VhObjectPtr.h"
 #include "VhTestSupport.h"
+#include "VhTrafo.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -198,4 +200,20 @@ TEST(AmbrixInkLinksTest, InkSplitRoutesChannels)
             EXPECT_NEAR(out[i][4], row.splitsBlack ? inputs[i][3] : 0.0, 0.5);
         }
     }
+}
+
+// A held device model shapes the split's output curves only when it is of the split's output type.
+TEST(AmbrixInkLinksTest, InkSplitRefusesAModelOfAnotherType)
+{
+    VhObjectPtr<VhICCProfile> press(new VhICCProfile, true);
+    press->ReadFile(VhFileSpec((fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v2.icc").c_str()),
+                    VhICCReadAll);
+    VhObjectPtr<VhTrafo> model(press->CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr), true);
+    AmbrixProfiler profiler;
+    profiler.SetDeviceModel(model.Get());
+    profiler.SetOption("InkSplitChannels", "4 5 3 4");
+    profiler.GetProfile().SetDescriptionTag("kept");
+    EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcInkSplitDeviceLink(nullptr); }), VhArgErr);
+    VhString description;
+    EXPECT_EQ(VhTestStr(profiler.GetProfile().GetDescription(description)), "kept");
 }
