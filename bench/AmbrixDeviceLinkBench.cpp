@@ -9,7 +9,9 @@
 // (9^4 nodes) and 2 (11^4 nodes). The peer is ArgyllCMS on the same profiles:
 //   collink -qm fogra29_v2.icc tr003_v2.icc link.icc
 //   collink -qh fogra29_v2.icc tr003_v2.icc link.icc
-// Goal: not slower than collink -qm.
+// Goal: not slower than collink -qm. Reference on this machine under load (release build):
+// collink -qm 0.18 s and -qh 0.36 s; this computation 1.33 s at either size, most of it the link
+// engine's inversion at the table nodes.
 
 namespace
 {
