@@ -273,33 +273,7 @@ void AmbrixProfiler::CalcGridSizes(VhColorType deviceType, int32_t& a2b0, int32_
     }
 }
 
-
-
-void AmbrixProfiler::CalcDeviceLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"DeviceLink\" computation");
-}
-void AmbrixProfiler::CalcDirectLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"DirectLink\" computation");
-}
-void AmbrixProfiler::CalcOptimizeDeviceLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"OptimizeDeviceLink\" computation");
-}
 void AmbrixProfiler::CalcOptimizeColors(VhProgress*)
 {
     AmbrixNotAvailable("The \"OptimizeColors\" computation");
-}
-void AmbrixProfiler::CalcMergeDeviceLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"MergeDeviceLink\" computation");
-}
-void AmbrixProfiler::CalcInkLimitDeviceLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"InkLimitDeviceLink\" computation");
-}
-void AmbrixProfiler::CalcInkSplitDeviceLink(VhProgress*)
-{
-    AmbrixNotAvailable("The \"InkSplitDeviceLink\" computation");
 }

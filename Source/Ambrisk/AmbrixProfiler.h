@@ -11,6 +11,7 @@
 
 class VhColorOrderTrafo;
 class VhColorSeparationBase;
+class VhDeviceLinkTrafo;
 class VhFileSpec;
 class VhICCProfilePrtr;
 class VhMergeInk2ColorTrafo;
@@ -58,6 +59,21 @@ VhTrafo* AmbrixChainWithOrder(VhTrafo* model, VhColorOrderTrafo* order);
 // The device values through the inverse of the order: from the data's channel order into the one
 // the tables and models are built in. The type stays the data's.
 VhMatrix AmbrixGatherChannels(VhColorOrderTrafo& order, const VhMatrix& device);
+
+class AmbrixProfiler;
+
+// The link computations' quality level: a non-zero option q gives 4 - q, else the grid decides
+// (below 4: 0, 4 and 5: 3, 6: 2, larger: 1).
+int32_t AmbrixLinkQuality(int32_t option, int32_t grid);
+// "DLExceptionList" with the line "GridSize <grid>" in front; empty when the option is.
+VhString AmbrixExceptionList(AmbrixProfiler& profiler, int32_t grid);
+// "DLExceptionRange" as a fraction; 0.01 when it is empty.
+double AmbrixExceptionRange(AmbrixProfiler& profiler);
+// The files "SrcProfile" and "DstProfile" name as 'PSRC' and 'PDST' data tags, as bits 1 and 2
+// of "SaveProfiles" ask, for the sides that have a profile. A name that is no readable file
+// (a profile handed in as an object) is the file error.
+void AmbrixEmbedLinkedProfiles(AmbrixProfiler& profiler, VhICCProfile& target, bool hasSource,
+                               bool hasDestination);
 
 // The marker under the key of a profile handed in as an object.
 constexpr const char* AmbrixProfileRefMarker = "VhICCProfileRef";
@@ -221,6 +237,9 @@ protected:
     void ImportReferenceSettings();
     // The separation settings read from the tables of a profile this profiler did not make.
     void AnalyseSeparation(VhICCProfile& profile, int32_t flags);
+    // Builds one configured link of the device-link computations; the tests read the settings
+    // each link was given here.
+    virtual void ComputeDeviceLink(VhDeviceLinkTrafo& link, VhProgress* progress);
 
     VhICCProfile m_Profile;
     VhMatrix m_DeviceValues;

@@ -56,9 +56,14 @@ public:
     int32_t GetIntent2() const { return m_Intent2; }
     double GetIntentMergeFactor() const { return m_IntentMergeFactor; }
     void SetChromaScale(double factor) { m_ChromaScale = factor; }
+    double GetChromaScale() const { return m_ChromaScale; }
     void SetInkAdjustments(double replaceCMY, double addBlack, double addCMY);
     void SetExceptions(uint32_t exceptionFlags, uint32_t optimizeExceptionFlags, double range,
                        double blackBypass, const VhString& list);
+    uint32_t GetExceptionFlags() const { return m_ExceptionFlags; }
+    uint32_t GetOptimizeExceptionFlags() const { return m_OptimizeExceptionFlags; }
+    double GetExceptionRange() const { return m_ExceptionRange; }
+    const VhString& GetExceptionList() const { return m_ExceptionList; }
     void SetInkRangeOptimization(double inkRange, double inkRangeClipping);
     void SetMetric(int32_t metric, double tolerance);
     int32_t GetMetric() const { return m_Metric; }

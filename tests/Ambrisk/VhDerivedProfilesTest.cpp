@@ -149,7 +149,7 @@ TEST(VhDerivedProfilesTest, GrayProfileOfAPrinterRunsFromPaperToItsDarkestGray)
 
 namespace
 {
-const fs::path kSRGB = "/usr/share/color/icc/colord/sRGB.icc";
+const fs::path kDerivedSRGB = "/usr/share/color/icc/colord/sRGB.icc";
 
 // Every fraction the computation reports.
 class RecordingProgress : public VhProgress
@@ -202,7 +202,7 @@ DeltaE Compare(cmsHTRANSFORM a, cmsHTRANSFORM b, int channels, double scale)
 // the two profiles (or an unknown one).
 fs::path MakeLink(const fs::path& folder, bool known)
 {
-    cmsHPROFILE srgb = cmsOpenProfileFromFile(kSRGB.c_str(), "r");
+    cmsHPROFILE srgb = cmsOpenProfileFromFile(kDerivedSRGB.c_str(), "r");
     cmsHPROFILE fogra = cmsOpenProfileFromFile(kFogra29.c_str(), "r");
     cmsHTRANSFORM transform =
         cmsCreateTransform(srgb, TYPE_RGB_16, fogra, TYPE_CMYK_16, INTENT_PERCEPTUAL, 0);
@@ -219,7 +219,7 @@ fs::path MakeLink(const fs::path& folder, bool known)
     auto* sequence = new VhICCSequenceIdentifierTag(VhICCSigProfileSequenceId);
     if (known)
     {
-        for (const fs::path& member : {kSRGB, kFogra29})
+        for (const fs::path& member : {kDerivedSRGB, kFogra29})
         {
             VhICCProfile read;
             read.ReadFile(VhFileSpec(VhString(member.c_str())), VhICCReadAll);
@@ -252,7 +252,7 @@ TEST(VhDerivedProfilesTest, LinkSimulationAgreesWithTheChainItSampled)
 {
     const fs::path installed = VhTestFolder() / "installed";
     fs::create_directories(installed);
-    fs::copy_file(kSRGB, installed / "sRGB.icc");
+    fs::copy_file(kDerivedSRGB, installed / "sRGB.icc");
     fs::copy_file(kFogra29, installed / "fogra29_v2.icc");
     VhRefArray<VhFileSpec> folders;
     folders.Append(VhFileSpec(VhString(installed.c_str())));

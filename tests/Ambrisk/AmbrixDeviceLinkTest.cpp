@@ -1,0 +1,568 @@
+#include "AmbrixProfiler.h"
+
+#include "VhDeviceLinkTrafo.h"
+#include "VhError.h"
+#include "VhFileSpec.h"
+#include "VhICCProfile.h"
+#include "VhICCTag.h"
+#include "VhObjectPtr.h"
+#include "VhTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+fs::path DeviceLinkFogra()
+{
+    return fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v2.icc";
+}
+
+fs::path DeviceLinkTr003()
+{
+    return fs::path(VH_LUT_PROFILES_DIR) / "tr003_v2.icc";
+}
+
+// The settings each link of a computation was given; the computation stops with VhCancel once
+// stopAfter links are recorded, before any of them is built.
+struct DeviceLinkSeen
+{
+    int32_t type = -1;
+    int32_t intent = -1;
+    int32_t metric = -1;
+    uint32_t flags = 0;
+    uint32_t optimizeFlags = 0;
+    double range = 0.0;
+    double bypass = 0.0;
+    double chroma = 0.0;
+    VhString list;
+    int32_t limitChannels = 0;
+};
+
+class DeviceLinkRecorder : public AmbrixProfiler
+{
+public:
+    std::vector<DeviceLinkSeen> seen;
+    size_t stopAfter = 1;
+
+protected:
+    void ComputeDeviceLink(VhDeviceLinkTrafo& link, VhProgress* progress) override
+    {
+        DeviceLinkSeen s;
+        s.type = link.GetLinkType();
+        s.intent = link.GetIntent();
+        s.metric = link.GetMetric();
+        s.flags = link.GetExceptionFlags();
+        s.optimizeFlags = link.GetOptimizeExceptionFlags();
+        s.range = link.GetExceptionRange();
+        s.bypass = link.GetBlackBypass();
+        s.chroma = link.GetChromaScale();
+        s.list = link.GetExceptionList();
+        s.limitChannels = link.GetInkLimits().GetSize();
+        seen.push_back(s);
+        if (seen.size() >= stopAfter) VH_THROW_MSG(VhCancel, "recorded");
+        AmbrixProfiler::ComputeDeviceLink(link, progress);
+    }
+};
+
+// A profile file opened in LittleCMS; closed on scope exit.
+struct DeviceLinkLcmsProfile
+{
+    explicit DeviceLinkLcmsProfile(const fs::path& file)
+        : handle(cmsOpenProfileFromFile(file.c_str(), "r"))
+    {
+    }
+    ~DeviceLinkLcmsProfile()
+    {
+        if (handle) cmsCloseProfile(handle);
+    }
+    cmsHPROFILE handle;
+};
+
+struct DeviceLinkLcmsTransform
+{
+    DeviceLinkLcmsTransform(cmsHPROFILE from, cmsUInt32Number inFormat, cmsHPROFILE to,
+                            cmsUInt32Number outFormat, cmsUInt32Number intent)
+        : handle(
+              to ? cmsCreateTransform(from, inFormat, to, outFormat, intent, cmsFLAGS_NOCACHE)
+                 : cmsCreateTransform(from, inFormat, nullptr, outFormat, intent, cmsFLAGS_NOCACHE))
+    {
+    }
+    ~DeviceLinkLcmsTransform()
+    {
+        if (handle) cmsDeleteTransform(handle);
+    }
+    cmsHTRANSFORM handle;
+};
+
+void DeviceLinkRun(AmbrixProfiler& profiler, const fs::path& result)
+{
+    profiler.SetOption("ProfileType", "DeviceLink");
+    profiler.CalcProfileByType(nullptr);
+    profiler.GetProfile().WriteFile(VhFileSpec(result.c_str()), VhICCWriteVersion2, true);
+}
+
+using DeviceLinkCmyk = std::array<double, 4>;
+
+// Seeded CMYK inputs in percent.
+std::vector<DeviceLinkCmyk> DeviceLinkSamples(size_t count, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> percent(0.0, 100.0);
+    std::vector<DeviceLinkCmyk> samples(count);
+    for (DeviceLinkCmyk& sample : samples)
+        for (double& v : sample)
+            v = percent(random);
+    return samples;
+}
+
+std::vector<DeviceLinkCmyk> DeviceLinkApply(cmsHTRANSFORM transform,
+                                            const std::vector<DeviceLinkCmyk>& in)
+{
+    std::vector<DeviceLinkCmyk> out(in.size());
+    cmsDoTransform(transform, in.data(), out.data(), cmsUInt32Number(in.size()));
+    return out;
+}
+
+std::vector<cmsCIELab> DeviceLinkToLab(cmsHTRANSFORM transform,
+                                       const std::vector<DeviceLinkCmyk>& in)
+{
+    std::vector<cmsCIELab> out(in.size());
+    cmsDoTransform(transform, in.data(), out.data(), cmsUInt32Number(in.size()));
+    return out;
+}
+
+// What iccdump says of a file: class, 'pseq', 'psid' and the A2B0 table.
+void DeviceLinkExpectIccdump(const fs::path& file, int32_t grid)
+{
+    const VhCommandResult dump = VhRunCommand("iccdump -v3 " + VhQuoted(file));
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    EXPECT_TRUE(VhTestContains(dump.output, "DeviceLink")) << dump.output.substr(0, 2000);
+    EXPECT_TRUE(VhTestContains(dump.output, "ProfileSequenceDesc"));
+    EXPECT_TRUE(VhTestContains(dump.output, "psid")) << dump.output.substr(0, 3000);
+    EXPECT_TRUE(VhTestContains(dump.output, "Lut16"));
+    EXPECT_TRUE(VhTestContains(dump.output, "Input Table entries = 256"));
+    EXPECT_TRUE(VhTestContains(dump.output, "Output Table entries = 256"));
+    EXPECT_TRUE(VhTestContains(dump.output, "CLUT resolution = " + std::to_string(grid)));
+}
+} // namespace
+
+TEST(AmbrixDeviceLinkTest, SettingsFollowTheOptions)
+{
+    struct DeviceLinkSettingsRow
+    {
+        const char* name;
+        bool sameProfile;
+        std::vector<std::pair<const char*, const char*>> options;
+        size_t links;
+        int32_t type;
+        int32_t metric;
+        uint32_t flags;
+        uint32_t optimizeFlags;
+        double bypass;
+        double chroma;
+        const char* list;
+        double range;
+    };
+    const DeviceLinkSettingsRow rows[] = {
+        {"defaults", false, {}, 1, 1, 21, 0, 0, 100.0, 1.0, "", 0.01},
+        {"same profile ink saving",
+         true,
+         {{"DLType", "8"}},
+         1,
+         8,
+         31,
+         0xb1f0,
+         0x82200,
+         100.0,
+         1.0,
+         "",
+         0.01},
+        {"same profile, CMY replaced",
+         true,
+         {{"DLType", "8"}, {"DLReplaceCMY", "-10"}},
+         1,
+         8,
+         31,
+         0x91f0,
+         0x80200,
+         100.0,
+         1.0,
+         "",
+         0.01},
+        {"same profile, keep separation",
+         true,
+         {{"DLType", "1"}},
+         1,
+         1,
+         31,
+         0xb1f0,
+         0x82200,
+         100.0,
+         1.0,
+         "",
+         0.01},
+        {"same profile, no clipping",
+         true,
+         {{"DLType", "8"}, {"DLOptimizeInkRangeClipping", "0"}},
+         1,
+         8,
+         31,
+         0,
+         0,
+         100.0,
+         1.0,
+         "",
+         0.01},
+        {"list with grid",
+         false,
+         {{"DLExceptionList", "X"}, {"ProfileSize", "1"}},
+         1,
+         1,
+         21,
+         0,
+         0,
+         100.0,
+         1.0,
+         "GridSize 9\nX",
+         0.01},
+        {"bypass auto", false, {{"DLBypassBlack", "auto"}}, 1, 1, 21, 0, 0, -1.0, 1.0, "", 0.01},
+        {"bypass 50", false, {{"DLBypassBlack", "50"}}, 1, 1, 21, 0, 0, 50.0, 1.0, "", 0.01},
+        {"chroma -100",
+         false,
+         {{"ChromaCompression", "-100"}},
+         1,
+         1,
+         21,
+         0,
+         0,
+         100.0,
+         0.5,
+         "",
+         0.01},
+        {"chroma +100",
+         false,
+         {{"ChromaCompression", "100"}},
+         1,
+         1,
+         21,
+         0,
+         0,
+         100.0,
+         2.0,
+         "",
+         0.01},
+        {"metric by name", false, {{"OOGMethod", "dE00"}}, 1, 1, 8, 0, 0, 100.0, 1.0, "", 0.01},
+        {"range",
+         false,
+         {{"DLExceptionRange", "2"}, {"DLExceptions", "1"}},
+         1,
+         1,
+         21,
+         1,
+         0,
+         100.0,
+         1.0,
+         "",
+         0.02},
+        {"ink saving pass", false, {{"DLApplyInkSave", "1"}}, 2, 1, 21, 0, 0, 100.0, 1.0, "", 0.01},
+        {"ink saving, same profile",
+         true,
+         {{"DLApplyInkSave", "1"}, {"DLType", "8"}},
+         1,
+         8,
+         31,
+         0xb1f0,
+         0x82200,
+         100.0,
+         1.0,
+         "",
+         0.01},
+    };
+    for (const DeviceLinkSettingsRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        DeviceLinkRecorder profiler;
+        profiler.stopAfter = row.links;
+        profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
+        profiler.SetOption("DstProfile",
+                           (row.sameProfile ? DeviceLinkFogra() : DeviceLinkTr003()).c_str());
+        for (const auto& [key, value] : row.options)
+            profiler.SetOption(key, value);
+        EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcDeviceLink(nullptr); }), VhCancel);
+        ASSERT_EQ(profiler.seen.size(), row.links);
+        const DeviceLinkSeen& first = profiler.seen[0];
+        EXPECT_EQ(first.type, row.type);
+        EXPECT_EQ(first.metric, row.metric);
+        EXPECT_EQ(first.flags, row.flags);
+        EXPECT_EQ(first.optimizeFlags, row.optimizeFlags);
+        EXPECT_DOUBLE_EQ(first.bypass, row.bypass);
+        EXPECT_NEAR(first.chroma, row.chroma, 1e-12);
+        EXPECT_EQ(VhTestStr(first.list), row.list);
+        EXPECT_NEAR(first.range, row.range, 1e-12);
+        if (row.links == 2)
+        {
+            // The second pass saves ink on the destination alone.
+            EXPECT_EQ(profiler.seen[1].type, 9);
+            EXPECT_EQ(profiler.seen[1].intent, 1);
+            EXPECT_EQ(profiler.seen[1].metric, 31);
+            EXPECT_EQ(profiler.seen[1].limitChannels, 4);
+        }
+        else
+            EXPECT_EQ(first.limitChannels, 4);
+    }
+}
+
+// Relative colorimetric through the destination's own table: inside both gamuts the link lands
+// where LittleCMS's link does.
+TEST(AmbrixDeviceLinkTest, IccTrafoFollowsLinkicc)
+{
+    const fs::path folder = VhTestFolder();
+    const fs::path ours = folder / "ours.icc";
+    const fs::path peer = folder / "linkicc.icc";
+    AmbrixProfiler profiler;
+    profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
+    profiler.SetOption("DstProfile", DeviceLinkTr003().c_str());
+    profiler.SetOption("DLType", "0");
+    profiler.SetOption("Rendering", "1");
+    DeviceLinkRun(profiler, ours);
+    DeviceLinkExpectIccdump(ours, 9);
+    ASSERT_EQ(VhRunCommand("linkicc -t1 -o " + VhQuoted(peer) + " " + VhQuoted(DeviceLinkFogra()) +
+                           " " + VhQuoted(DeviceLinkTr003()))
+                  .status,
+              0);
+
+    DeviceLinkLcmsProfile ourLink(ours), peerLink(peer), source(DeviceLinkFogra()),
+        destination(DeviceLinkTr003());
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    ASSERT_TRUE(ourLink.handle && peerLink.handle && source.handle && destination.handle);
+    DeviceLinkLcmsTransform ourRun(ourLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+    DeviceLinkLcmsTransform peerRun(peerLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+    DeviceLinkLcmsTransform sourceLab(source.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                      INTENT_RELATIVE_COLORIMETRIC);
+    DeviceLinkLcmsTransform destinationLab(destination.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                           INTENT_RELATIVE_COLORIMETRIC);
+    ASSERT_TRUE(ourRun.handle && peerRun.handle && sourceLab.handle && destinationLab.handle);
+
+    const std::vector<DeviceLinkCmyk> inputs = DeviceLinkSamples(2000, 89);
+    const std::vector<cmsCIELab> wanted = DeviceLinkToLab(sourceLab.handle, inputs);
+    const std::vector<cmsCIELab> peerLab =
+        DeviceLinkToLab(destinationLab.handle, DeviceLinkApply(peerRun.handle, inputs));
+    const std::vector<cmsCIELab> ourLab =
+        DeviceLinkToLab(destinationLab.handle, DeviceLinkApply(ourRun.handle, inputs));
+    double sum = 0.0, worst = 0.0, toWanted = 0.0, peerToWanted = 0.0;
+    int32_t inGamut = 0;
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        // Both gamuts: LittleCMS's link reproduces the source colour.
+        if (cmsCIE2000DeltaE(&wanted[i], &peerLab[i], 1, 1, 1) > 1.0) continue;
+        const double d = cmsCIE2000DeltaE(&peerLab[i], &ourLab[i], 1, 1, 1);
+        sum += d;
+        toWanted += cmsCIE2000DeltaE(&wanted[i], &ourLab[i], 1, 1, 1);
+        peerToWanted += cmsCIE2000DeltaE(&wanted[i], &peerLab[i], 1, 1, 1);
+        worst = std::max(worst, d);
+        ++inGamut;
+    }
+    cmsCloseProfile(lab);
+    ASSERT_GT(inGamut, 200);
+    std::printf("ICCTrafo beside linkicc -t1: %d colours, mean dE00 %.3f, max %.3f; to the source "
+                "colours: ours %.3f, linkicc %.3f\n",
+                inGamut, sum / inGamut, worst, toWanted / inGamut, peerToWanted / inGamut);
+    // The link engine inverts the destination's own A2B1 where linkicc reads its B2A1, so the two
+    // part by about the destination table's own round trip.
+    EXPECT_LE(sum / inGamut, 0.4);
+    EXPECT_LE(worst, 2.0);
+    EXPECT_LE(toWanted / inGamut, peerToWanted / inGamut + 0.15);
+}
+
+// Keeping the separation under a total ink of 300 with pure black.
+TEST(AmbrixDeviceLinkTest, KeepSeparationHoldsTheInkLimit)
+{
+    const fs::path folder = VhTestFolder();
+    const fs::path ours = folder / "ours.icc";
+    AmbrixProfiler profiler;
+    profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
+    profiler.SetOption("DstProfile", DeviceLinkTr003().c_str());
+    profiler.SetOption("DLType", "1");
+    profiler.SetOption("InkTotal", "300");
+    profiler.SetOption("DLExceptions", "9");
+    DeviceLinkRun(profiler, ours);
+    DeviceLinkExpectIccdump(ours, 9);
+
+    DeviceLinkLcmsProfile ourLink(ours);
+    ASSERT_TRUE(ourLink.handle);
+    DeviceLinkLcmsTransform run(ourLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+    ASSERT_TRUE(run.handle);
+    std::vector<DeviceLinkCmyk> inputs = DeviceLinkSamples(2000, 300);
+    for (int32_t node = 0; node < 9 * 9 * 9 * 9; ++node)
+        inputs.push_back({12.5 * (node % 9), 12.5 * (node / 9 % 9), 12.5 * (node / 81 % 9),
+                          12.5 * (node / 729)});
+    double worstSum = 0.0;
+    for (const DeviceLinkCmyk& out : DeviceLinkApply(run.handle, inputs))
+        worstSum = std::max(worstSum, out[0] + out[1] + out[2] + out[3]);
+    EXPECT_LE(worstSum, 300.5);
+
+    std::vector<DeviceLinkCmyk> blacks;
+    for (int32_t k = 0; k <= 20; ++k)
+        blacks.push_back({0.0, 0.0, 0.0, 5.0 * k});
+    const std::vector<DeviceLinkCmyk> blackOut = DeviceLinkApply(run.handle, blacks);
+    for (size_t i = 0; i < blacks.size(); ++i)
+    {
+        SCOPED_TRACE(blacks[i][3]);
+        EXPECT_LT(std::max({blackOut[i][0], blackOut[i][1], blackOut[i][2]}), 0.5);
+    }
+}
+
+// One profile on both sides with ink saving: less ink, the same colours.
+TEST(AmbrixDeviceLinkTest, InkSavingOnOneProfileSavesInk)
+{
+    const fs::path folder = VhTestFolder();
+    const fs::path ours = folder / "ours.icc";
+    AmbrixProfiler profiler;
+    profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
+    profiler.SetOption("DstProfile", DeviceLinkFogra().c_str());
+    profiler.SetOption("DLType", "8");
+    DeviceLinkRun(profiler, ours);
+
+    DeviceLinkLcmsProfile ourLink(ours), press(DeviceLinkFogra());
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    DeviceLinkLcmsTransform run(ourLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+    DeviceLinkLcmsTransform toLab(press.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                  INTENT_RELATIVE_COLORIMETRIC);
+    ASSERT_TRUE(run.handle && toLab.handle);
+    const std::vector<DeviceLinkCmyk> inputs = DeviceLinkSamples(1000, 8);
+    const std::vector<DeviceLinkCmyk> outputs = DeviceLinkApply(run.handle, inputs);
+    const std::vector<cmsCIELab> before = DeviceLinkToLab(toLab.handle, inputs);
+    const std::vector<cmsCIELab> after = DeviceLinkToLab(toLab.handle, outputs);
+    double inkBefore = 0.0, inkAfter = 0.0, difference = 0.0;
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        inkBefore += inputs[i][0] + inputs[i][1] + inputs[i][2] + inputs[i][3];
+        inkAfter += outputs[i][0] + outputs[i][1] + outputs[i][2] + outputs[i][3];
+        difference += cmsCIE2000DeltaE(&before[i], &after[i], 1, 1, 1);
+    }
+    cmsCloseProfile(lab);
+    const double n = double(inputs.size());
+    std::printf("Ink saving on FOGRA29: mean total ink %.1f -> %.1f, mean dE00 %.3f\n",
+                inkBefore / n, inkAfter / n, difference / n);
+    EXPECT_LT(inkAfter, inkBefore);
+    EXPECT_LE(difference / n, 1.0);
+}
+
+// The files named on both sides travel byte for byte; a profile handed over as an object names no
+// file, and the result stays as it was.
+TEST(AmbrixDeviceLinkTest, SavedProfilesAreEmbeddedWhole)
+{
+    const fs::path folder = VhTestFolder();
+    {
+        AmbrixProfiler profiler;
+        profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
+        profiler.SetOption("DstProfile", DeviceLinkTr003().c_str());
+        profiler.SetOption("DLType", "0");
+        profiler.SetOption("SaveProfiles", "3");
+        profiler.SetDCSData(0, nullptr);
+        profiler.CalcDeviceLink(nullptr);
+        EXPECT_EQ(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("link"));
+        EXPECT_EQ(profiler.GetDeviceValues().GetCols(), 0);
+        EXPECT_EQ(profiler.GetMeasuredValues().GetCols(), 0);
+        const fs::path written = folder / "embedded.icc";
+        profiler.GetProfile().WriteFile(VhFileSpec(written.c_str()), VhICCWriteVersion2, true);
+        DeviceLinkLcmsProfile link(written);
+        ASSERT_TRUE(link.handle);
+        const struct
+        {
+            const char* name;
+            uint32_t signature;
+            fs::path file;
+        } embedded[] = {{"PSRC", VhFourCC("PSRC"), DeviceLinkFogra()},
+                        {"PDST", VhFourCC("PDST"), DeviceLinkTr003()}};
+        for (const auto& entry : embedded)
+        {
+            SCOPED_TRACE(entry.name);
+            // LittleCMS's raw tag: type 'data', reserved, the binary flag, then the file.
+            const auto signature = cmsTagSignature(entry.signature);
+            const cmsUInt32Number size = cmsReadRawTag(link.handle, signature, nullptr, 0);
+            std::string raw(size, '\0');
+            cmsReadRawTag(link.handle, signature, raw.data(), size);
+            ASSERT_GE(raw.size(), 12u);
+            EXPECT_EQ(raw.substr(0, 4), "data");
+            EXPECT_EQ(raw[11], 1);
+            EXPECT_TRUE(raw.substr(12) == VhReadTestFile(entry.file));
+        }
+    }
+    {
+        VhObjectPtr<VhICCProfile> source(new VhICCProfile, true);
+        source->ReadFile(VhFileSpec(DeviceLinkFogra().c_str()), VhICCReadAll);
+        AmbrixProfiler profiler;
+        profiler.SetOptionProfile("SrcProfile", source.Get());
+        profiler.SetOption("DstProfile", DeviceLinkTr003().c_str());
+        profiler.SetOption("DLType", "0");
+        profiler.SetOption("SaveProfiles", "1");
+        profiler.GetProfile().SetDescriptionTag("before");
+        const VhError error = VhErrorOf([&] { profiler.CalcDeviceLink(nullptr); });
+        EXPECT_NE(error.GetCode(), 0);
+        VhString description;
+        EXPECT_EQ(VhTestStr(profiler.GetProfile().GetDescription(description)), "before");
+        EXPECT_NE(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("link"));
+    }
+}
+
+// A destination made by the 'DAZ ' creator takes the first out-of-gamut metric for perceptual
+// links unless the options name one.
+TEST(AmbrixDeviceLinkTest, CreatorDAZChoosesTheFirstGamutMetric)
+{
+    VhObjectPtr<VhICCProfile> press(new VhICCProfile, true);
+    press->ReadFile(VhFileSpec(DeviceLinkTr003().c_str()), VhICCReadAll);
+    press->GetHeader().creator = VhFourCC("DAZ ");
+    const fs::path daz = VhTestFolder() / "daz.icc";
+    press->WriteFile(VhFileSpec(daz.c_str()), VhICCWriteVersion2, true);
+    struct DeviceLinkMetricRow
+    {
+        const char* rendering;
+        const char* method;
+        int32_t metric;
+    };
+    const DeviceLinkMetricRow rows[] = {{"0", "", 20}, {"0", "dE00", 8}, {"1", "", 21}};
+    for (const DeviceLinkMetricRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.rendering) + " " + row.method);
+        DeviceLinkRecorder profiler;
+        profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
+        profiler.SetOption("DstProfile", daz.c_str());
+        profiler.SetOption("Rendering", row.rendering);
+        profiler.SetOption("OOGMethod", row.method);
+        EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcDeviceLink(nullptr); }), VhCancel);
+        ASSERT_EQ(profiler.seen.size(), 1u);
+        EXPECT_EQ(profiler.seen[0].metric, row.metric);
+    }
+}
+
+// "AutoOff" runs the exception analysis; the flags the link gets are stored beside the options.
+TEST(AmbrixDeviceLinkTest, AutomaticExceptionsAreStored)
+{
+    DeviceLinkRecorder profiler;
+    profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
+    profiler.SetOption("DstProfile", DeviceLinkTr003().c_str());
+    profiler.SetOption("DLExceptions", VhString::Format("%u", 0x20000000u | 0x20u));
+    EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcDeviceLink(nullptr); }), VhCancel);
+    ASSERT_EQ(profiler.seen.size(), 1u);
+    const uint32_t stored = uint32_t(profiler.GetOption("DLExceptions-Auto", "").ToLong());
+    EXPECT_EQ(stored, profiler.seen[0].flags);
+    EXPECT_TRUE(stored & 0x20000000u);
+    // The pure primaries stand for the three single inks; what the analysis rejects goes.
+    if (stored & 0x20u)
+    {
+        EXPECT_NE(stored & 0x700000u, 0u);
+    }
+    EXPECT_TRUE(profiler.GetOptions().HasKey("DLOptimizeExceptions-Auto"));
+}

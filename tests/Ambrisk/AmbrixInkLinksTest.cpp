@@ -1,0 +1,219 @@
+#include "AmbrixProfiler.h"
+
+#include "VhError.h"
+#include "VhFileSpec.h"
+#include "VhICCProfile.h"
+#include "VhObjectPtr.h"
+#include "VhTestSupport.h"
+#include "VhTrafo.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using InkLinkCmyk = std::array<double, 4>;
+
+// The computed link written to a file and run through LittleCMS, CMYK in percent in and out.
+std::vector<std::vector<double>> InkLinkThroughLcms(AmbrixProfiler& profiler,
+                                                    const std::vector<InkLinkCmyk>& in,
+                                                    int32_t outChannels)
+{
+    const fs::path file = VhTestFolder() / "link.icc";
+    profiler.GetProfile().WriteFile(VhFileSpec(file.c_str()), VhICCWriteVersion2, true);
+    cmsHPROFILE link = cmsOpenProfileFromFile(file.c_str(), "r");
+    EXPECT_NE(link, nullptr);
+    if (!link) return {};
+    const cmsUInt32Number outFormat =
+        outChannels == 4 ? TYPE_CMYK_DBL
+                         : (COLORSPACE_SH(PT_MCH5) | CHANNELS_SH(5) | BYTES_SH(0) | FLOAT_SH(1));
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(link, TYPE_CMYK_DBL, nullptr, outFormat, 0, cmsFLAGS_NOCACHE);
+    EXPECT_NE(transform, nullptr);
+    std::vector<std::vector<double>> out(in.size(), std::vector<double>(size_t(outChannels)));
+    if (transform)
+    {
+        std::vector<double> flat(in.size() * size_t(outChannels));
+        cmsDoTransform(transform, in.data(), flat.data(), cmsUInt32Number(in.size()));
+        for (size_t i = 0; i < in.size(); ++i)
+            std::copy_n(flat.begin() + i * outChannels, outChannels, out[i].begin());
+        cmsDeleteTransform(transform);
+    }
+    cmsCloseProfile(link);
+    return out;
+}
+
+// The 9^4 grid nodes and 2000 seeded colours.
+std::vector<InkLinkCmyk> InkLinkInputs()
+{
+    std::vector<InkLinkCmyk> inputs;
+    for (int32_t node = 0; node < 9 * 9 * 9 * 9; ++node)
+        inputs.push_back({12.5 * (node % 9), 12.5 * (node / 9 % 9), 12.5 * (node / 81 % 9),
+                          12.5 * (node / 729)});
+    std::mt19937 random(400);
+    std::uniform_real_distribution<double> percent(0.0, 100.0);
+    for (int32_t i = 0; i < 2000; ++i)
+        inputs.push_back({percent(random), percent(random), percent(random), percent(random)});
+    return inputs;
+}
+
+double InkLinkSum(const std::vector<double>& color)
+{
+    double sum = 0.0;
+    for (double v : color)
+        sum += v;
+    return sum;
+}
+} // namespace
+
+TEST(AmbrixInkLinksTest, InkLimitLinksHoldTheTotal)
+{
+    struct InkLimitRow
+    {
+        const char* mode;
+        bool clips;
+    };
+    const InkLimitRow rows[] = {{"clip", true}, {"Clip", false}, {"0", false}};
+    const std::vector<InkLinkCmyk> inputs = InkLinkInputs();
+    std::vector<std::vector<double>> scaled;
+    for (const InkLimitRow& row : rows)
+    {
+        SCOPED_TRACE(row.mode);
+        AmbrixProfiler profiler;
+        profiler.SetOption("ProfileType", "InkLimitDeviceLink");
+        profiler.SetOption("InkLimitMode", row.mode);
+        profiler.SetOption("InkTotal", "300");
+        profiler.CalcProfileByType(nullptr);
+        const VhICCHeader& header = profiler.GetProfile().GetHeader();
+        EXPECT_EQ(header.deviceClass, VhFourCC("link"));
+        EXPECT_EQ(header.colorSpace, VhFourCC("CMYK"));
+        EXPECT_EQ(header.pcs, VhFourCC("CMYK"));
+        const std::vector<std::vector<double>> out = InkLinkThroughLcms(profiler, inputs, 4);
+        ASSERT_EQ(out.size(), inputs.size());
+        double worst = 0.0;
+        for (const std::vector<double>& color : out)
+            worst = std::max(worst, InkLinkSum(color));
+        EXPECT_LE(worst, 300.5);
+        // A grid cell of 9 points is 4 x 12.5 % of total ink: colours that far below the limit
+        // interpolate between nodes the clip leaves alone.
+        int32_t kept = 0, changed = 0;
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            const double sum = inputs[i][0] + inputs[i][1] + inputs[i][2] + inputs[i][3];
+            if (sum > 300.0 - 4 * 100.0 / 8) continue;
+            double largest = 0.0;
+            for (size_t c = 0; c < 4; ++c)
+                largest = std::max(largest, std::abs(out[i][c] - inputs[i][c]));
+            (largest <= 1.0 ? kept : changed) += 1;
+        }
+        if (row.clips)
+            EXPECT_EQ(changed, 0) << kept;
+        else
+            EXPECT_GT(changed, 0);
+        if (!row.clips)
+        {
+            if (scaled.empty())
+                scaled = out;
+            else
+                for (size_t i = 0; i < out.size(); i += 97)
+                    for (size_t c = 0; c < 4; ++c)
+                        EXPECT_NEAR(out[i][c], scaled[i][c], 0.01);
+        }
+    }
+}
+
+TEST(AmbrixInkLinksTest, InkLimitLinkTypes)
+{
+    struct InkLimitTypeRow
+    {
+        const char* channels;
+        const char* rgb;
+        uint32_t space;
+        int32_t error;
+    };
+    const InkLimitTypeRow rows[] = {
+        {"100 100 100 100", "0", VhFourCC("CMYK"), 0},
+        {"100 100 100", "0", VhFourCC("CMY "), 0},
+        {"100 100 100", "1", VhFourCC("RGB "), 0},
+        {"90 90 90 90 90 90", "0", VhFourCC("6CLR"), 0},
+    };
+    for (const InkLimitTypeRow& row : rows)
+    {
+        SCOPED_TRACE(row.channels);
+        AmbrixProfiler profiler;
+        profiler.SetOption("ProfileType", "InkLimitDeviceLink");
+        profiler.SetOption("InkLimitChannel", row.channels);
+        profiler.SetOption("InkLimitRGB", row.rgb);
+        EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcProfileByType(nullptr); }), row.error);
+        EXPECT_EQ(profiler.GetProfile().GetHeader().colorSpace, row.space);
+        EXPECT_EQ(profiler.GetProfile().GetHeader().pcs, row.space);
+    }
+}
+
+TEST(AmbrixInkLinksTest, InkSplitRoutesChannels)
+{
+    struct InkSplitRow
+    {
+        const char* channels;
+        const char* curves;
+        bool splitsBlack;
+        int32_t error;
+    };
+    const InkSplitRow rows[] = {
+        {"4 5 3 4", "", true, 0},
+        {"4\t5\n3", "", false, 0},
+        {"4 5 3 4", "3 4 0 100 50 120", false, VhArgErr},
+    };
+    const std::vector<InkLinkCmyk> inputs = {{0, 0, 0, 0},   {100, 0, 0, 0}, {0, 100, 0, 0},
+                                             {0, 0, 100, 0}, {0, 0, 0, 100}, {20, 40, 60, 30},
+                                             {0, 0, 0, 50}};
+    for (const InkSplitRow& row : rows)
+    {
+        SCOPED_TRACE(row.channels);
+        AmbrixProfiler profiler;
+        profiler.SetOption("ProfileType", "InkSplitDeviceLink");
+        profiler.SetOption("InkSplitPreserveChannels", "1");
+        profiler.SetOption("InkSplitChannels", row.channels);
+        profiler.SetOption("InkSplitCurves", row.curves);
+        EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcProfileByType(nullptr); }), row.error);
+        if (row.error) continue;
+        const VhICCHeader& header = profiler.GetProfile().GetHeader();
+        EXPECT_EQ(header.deviceClass, VhFourCC("link"));
+        EXPECT_EQ(header.colorSpace, VhFourCC("CMYK"));
+        EXPECT_EQ(header.pcs, VhFourCC("5CLR"));
+        const std::vector<std::vector<double>> out = InkLinkThroughLcms(profiler, inputs, 5);
+        ASSERT_EQ(out.size(), inputs.size());
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            for (size_t c = 0; c < 4; ++c)
+                EXPECT_NEAR(out[i][c], inputs[i][c], 0.5);
+            EXPECT_NEAR(out[i][4], row.splitsBlack ? inputs[i][3] : 0.0, 0.5);
+        }
+    }
+}
+
+// A held device model shapes the split's output curves only when it is of the split's output type.
+TEST(AmbrixInkLinksTest, InkSplitRefusesAModelOfAnotherType)
+{
+    VhObjectPtr<VhICCProfile> press(new VhICCProfile, true);
+    press->ReadFile(VhFileSpec((fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v2.icc").c_str()),
+                    VhICCReadAll);
+    VhObjectPtr<VhTrafo> model(press->CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr), true);
+    AmbrixProfiler profiler;
+    profiler.SetDeviceModel(model.Get());
+    profiler.SetOption("InkSplitChannels", "4 5 3 4");
+    profiler.GetProfile().SetDescriptionTag("kept");
+    EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcInkSplitDeviceLink(nullptr); }), VhArgErr);
+    VhString description;
+    EXPECT_EQ(VhTestStr(profiler.GetProfile().GetDescription(description)), "kept");
+}

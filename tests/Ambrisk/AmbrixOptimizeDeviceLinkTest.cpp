@@ -1,0 +1,185 @@
+#include "AmbrixProfiler.h"
+
+#include "../VhColor/VhTi3TestTools.h"
+#include "VhColors.h"
+#include "VhError.h"
+#include "VhFileSpec.h"
+#include "VhICCProfile.h"
+#include "VhTestSupport.h"
+#include "VhVectorDataSet.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+fs::path OptimizeLinkProfile(const char* name)
+{
+    return fs::path(VH_LUT_PROFILES_DIR) / name;
+}
+
+void OptimizeLinkWriteTi1(const fs::path& path, const VhMatrix& cmyk)
+{
+    std::ofstream out(path);
+    out << "CTI1\n\nDESCRIPTOR \"chart\"\nKEYWORD \"COLOR_REP\"\nCOLOR_REP \"CMYK\"\n\n"
+           "NUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
+           "END_DATA_FORMAT\n\nNUMBER_OF_SETS "
+        << cmyk.GetCols() << "\nBEGIN_DATA\n";
+    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
+        out << j + 1 << ' ' << cmyk(0, j) << ' ' << cmyk(1, j) << ' ' << cmyk(2, j) << ' '
+            << cmyk(3, j) << '\n';
+    out << "END_DATA\n";
+}
+
+using OptimizeLinkCmyk = std::array<double, 4>;
+
+std::vector<cmsCIELab> OptimizeLinkLab(const fs::path& profile,
+                                       const std::vector<OptimizeLinkCmyk>& cmyk)
+{
+    cmsHPROFILE device = cmsOpenProfileFromFile(profile.c_str(), "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM run = cmsCreateTransform(device, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                           INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    std::vector<cmsCIELab> out(cmyk.size());
+    if (run) cmsDoTransform(run, cmyk.data(), out.data(), cmsUInt32Number(cmyk.size()));
+    EXPECT_NE(run, nullptr);
+    if (run) cmsDeleteTransform(run);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(device);
+    return out;
+}
+
+// The print of a link: its output with fakeread's power of 1.2 on cyan, seen by the TR003 press.
+std::vector<cmsCIELab> OptimizeLinkPrint(const fs::path& link,
+                                         const std::vector<OptimizeLinkCmyk>& cmyk)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(link.c_str(), "r");
+    cmsHTRANSFORM run =
+        cmsCreateTransform(profile, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0, cmsFLAGS_NOCACHE);
+    EXPECT_NE(run, nullptr);
+    std::vector<OptimizeLinkCmyk> printed(cmyk.size());
+    if (run)
+    {
+        cmsDoTransform(run, cmyk.data(), printed.data(), cmsUInt32Number(cmyk.size()));
+        cmsDeleteTransform(run);
+    }
+    cmsCloseProfile(profile);
+    for (OptimizeLinkCmyk& c : printed)
+        c[0] = 100.0 * std::pow(std::clamp(c[0] / 100.0, 0.0, 1.0), 1.2);
+    return OptimizeLinkLab(OptimizeLinkProfile("tr003_v2.icc"), printed);
+}
+
+struct OptimizeLinkError
+{
+    double mean = 0.0;
+    double max = 0.0;
+};
+
+OptimizeLinkError OptimizeLinkCompare(const std::vector<cmsCIELab>& a,
+                                      const std::vector<cmsCIELab>& b)
+{
+    OptimizeLinkError error;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const double d = cmsCIE2000DeltaE(&a[i], &b[i], 1, 1, 1);
+        error.mean += d / double(a.size());
+        error.max = std::max(error.max, d);
+    }
+    return error;
+}
+} // namespace
+
+// A link printed on a press whose cyan drifted: the re-fitted link brings the print nearer to the
+// source colours.
+TEST(AmbrixOptimizeDeviceLinkTest, RefittedLinkMovesThePrintTowardsTheTargets)
+{
+    const fs::path folder = VhTestFolder();
+    const fs::path link = folder / "link.icc";
+    ASSERT_EQ(VhRunCommand("linkicc -r2.1 -t3 -o " + VhQuoted(link) + " " +
+                           VhQuoted(OptimizeLinkProfile("fogra29_v2.icc")) + " " +
+                           VhQuoted(OptimizeLinkProfile("tr003_v2.icc")))
+                  .status,
+              0);
+    VhMatrix all, fogra;
+    ReadTi3("/usr/share/color/icc/FOGRA29L.ti3", all, fogra);
+    // Every third patch keeps the test short.
+    VhMatrix chart(4, (all.GetCols() + 2) / 3, VhColorTypeCMYK);
+    for (int32_t j = 0; j < chart.GetCols(); ++j)
+        for (int32_t i = 0; i < 4; ++i)
+            chart(i, j) = all(i, 3 * j);
+    OptimizeLinkWriteTi1(folder / "chart.ti1", chart);
+    const VhCommandResult print =
+        VhRunCommand("cd " + VhQuoted(folder) + " && fakeread -l -p link.icc -0 1.2 " +
+                     VhQuoted(OptimizeLinkProfile("tr003_v2.icc")) + " chart");
+    ASSERT_EQ(print.status, 0) << print.output;
+    VhMatrix device, measured;
+    ReadTi3((folder / "chart.ti3").string(), device, measured);
+    ASSERT_EQ(device.GetCols(), chart.GetCols());
+
+    AmbrixProfiler profiler;
+    VhVectorDataSet deviceSet{}, measuredSet{};
+    VhInitVectorDataSetFromMatrix(&deviceSet, &device);
+    VhInitVectorDataSetFromMatrix(&measuredSet, &measured);
+    profiler.SetDCSData(device.GetCols(), &deviceSet);
+    profiler.SetPCSData(measured.GetCols(), &measuredSet);
+    profiler.SetOption("ProfileType", "OptimizeDeviceLink");
+    profiler.SetOption("SrcProfile", OptimizeLinkProfile("fogra29_v2.icc").c_str());
+    profiler.SetOption("DstProfile", OptimizeLinkProfile("tr003_v2.icc").c_str());
+    profiler.SetOption("Src2DstProfile", link.c_str());
+    profiler.SetOption("Rendering", "3");
+    profiler.CalcProfileByType(nullptr);
+    const fs::path optimised = folder / "optimised.icc";
+    profiler.GetProfile().WriteFile(VhFileSpec(optimised.c_str()), VhICCWriteVersion2, true);
+    EXPECT_EQ(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("link"));
+
+    std::vector<OptimizeLinkCmyk> inputs(size_t(device.GetCols()));
+    for (size_t j = 0; j < inputs.size(); ++j)
+        for (size_t i = 0; i < 4; ++i)
+            inputs[j][i] = device(int32_t(i), int32_t(j));
+    const std::vector<cmsCIELab> targets =
+        OptimizeLinkLab(OptimizeLinkProfile("fogra29_v2.icc"), inputs);
+    const OptimizeLinkError before = OptimizeLinkCompare(targets, OptimizeLinkPrint(link, inputs));
+    const OptimizeLinkError after =
+        OptimizeLinkCompare(targets, OptimizeLinkPrint(optimised, inputs));
+    std::printf("Link optimised on its print: dE00 mean %.3f -> %.3f, max %.3f -> %.3f\n",
+                before.mean, after.mean, before.max, after.max);
+    EXPECT_LT(after.mean, before.mean);
+    EXPECT_LT(after.max, before.max);
+}
+
+TEST(AmbrixOptimizeDeviceLinkTest, MissingTransformsChangeNothing)
+{
+    const char* const keys[] = {"SrcProfile", "DstProfile", "Src2DstProfile"};
+    VhMatrix device(4, 2, VhColorTypeCMYK), measured(3, 2, VhColorTypeLab);
+    device.Fill(0.0);
+    measured.Fill(50.0);
+    device(3, 1) = 100.0;
+    VhVectorDataSet deviceSet{}, measuredSet{};
+    VhInitVectorDataSetFromMatrix(&deviceSet, &device);
+    VhInitVectorDataSetFromMatrix(&measuredSet, &measured);
+    for (const char* missing : keys)
+    {
+        SCOPED_TRACE(missing);
+        AmbrixProfiler profiler;
+        profiler.SetDCSData(device.GetCols(), &deviceSet);
+        profiler.SetPCSData(measured.GetCols(), &measuredSet);
+        for (const char* key : keys)
+            if (key != missing)
+                profiler.SetOption(key, OptimizeLinkProfile("fogra29_v2.icc").c_str());
+        profiler.GetProfile().SetDescriptionTag("kept");
+        const VhError error = VhErrorOf([&] { profiler.CalcOptimizeDeviceLink(nullptr); });
+        EXPECT_EQ(error.GetCode(), VhArgErr);
+        EXPECT_TRUE(VhTestContains(error.GetText(), "Src2DstProfile")) << error.GetText();
+        VhString description;
+        EXPECT_EQ(VhTestStr(profiler.GetProfile().GetDescription(description)), "kept");
+    }
+}
