@@ -55,6 +55,8 @@ public:
     // pauses and throws VhIllegalMeasurementData; otherwise the strip is realigned to the expected
     // one unless the alignment test is off.
     virtual void CorrelateStrip(const VhMatrix& expected, VhMatrix& measured);
+    // The score of one candidate window of a measured strip (VhStripCorrelation).
+    virtual double ScoreStrip(const VhMatrix& expected, const VhMatrix& candidate);
     virtual void EvaluateScanMeasurement(const VhMatrix& expected, VhMatrix& measured, bool exact);
     // Stores the difference of every measured patch to the evaluation profile's prediction; false
     // when one is questionable. Never throws.

@@ -57,6 +57,11 @@ void VhAppMeasReflectiveBase::EvaluateScanMeasurement(const VhMatrix& expected, 
     if (!m_OverrideScanAlignment) CorrelateStrip(expected, measured);
 }
 
+double VhAppMeasReflectiveBase::ScoreStrip(const VhMatrix& expected, const VhMatrix& candidate)
+{
+    return VhStripCorrelation(expected, candidate, false);
+}
+
 void VhAppMeasReflectiveBase::CorrelateStrip(const VhMatrix& expected, VhMatrix& measured)
 {
     const int32_t c = expected.GetCols();
@@ -69,7 +74,7 @@ void VhAppMeasReflectiveBase::CorrelateStrip(const VhMatrix& expected, VhMatrix&
         {
             for (int32_t k = 0; k < c; ++k)
                 window.SetColumn(k, measured.GetColumn(reversed ? offset + c - 1 - k : offset + k));
-            const double score = VhStripCorrelation(expected, window, false);
+            const double score = ScoreStrip(expected, window);
             if (score > best)
             {
                 best = score;
