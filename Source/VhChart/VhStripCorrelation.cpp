@@ -51,7 +51,8 @@ double VhStripCorrelation(const VhMatrix& expected, const VhMatrix& measured, bo
     if (n != measured.GetCols() || n == 0 || !VhIsKnownColorType(expected.GetType()) ||
         !VhIsKnownColorType(measured.GetType()))
         return 0.0;
-    const double r = StripProfileCorrelation(StripGrayProfile(expected), StripGrayProfile(measured));
+    const double r =
+        StripProfileCorrelation(StripGrayProfile(expected), StripGrayProfile(measured));
     const double s = 2.0 * r - r * r;
     double weight = 1.0;
     if (n > 1)

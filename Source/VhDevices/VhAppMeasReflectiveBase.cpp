@@ -12,6 +12,7 @@
 #include "VhLanguage.h"
 #include "VhMeasDevice.h"
 #include "VhMeasDeviceMgr.h"
+#include "VhObjectPtr.h"
 #include "VhSystem.h"
 #include "VhTrafo.h"
 #include "VhVector.h"
@@ -73,6 +74,8 @@ bool VhAppMeasReflectiveBase::IsCMYKChart() const
 
 int32_t VhAppMeasReflectiveBase::HandleMessage(const VhCommMessage& message)
 {
+    // Closing gives a reference back; the model lives until its handler returns.
+    const VhObjectPtr<VhAppMeasReflectiveBase> keep(this);
     const int32_t command = message.GetCommand();
     if (command == VhColorSelection || command == VhMeasureWinMode ||
         command == VhMeasureWinSelectedStrip || command == VhMeasureWinIgnoreTID ||
@@ -277,7 +280,8 @@ void VhAppMeasReflectiveBase::FillDuplicateMeasurements()
         const VhVector values = device.GetColumn(i);
         for (int32_t j = 0; j < m_PatchInfo.GetCount() && j < device.GetCols(); ++j)
         {
-            if (j == i || !m_PatchInfo.IsMeasured(j) || !VhVectorsEqual(values, device.GetColumn(j)))
+            if (j == i || !m_PatchInfo.IsMeasured(j) ||
+                !VhVectorsEqual(values, device.GetColumn(j)))
                 continue;
             StorePatchMeasurement(i, m_Measurements.GetColumn(j));
             break;
@@ -289,11 +293,13 @@ void VhAppMeasReflectiveBase::StorePatchMeasurement(int32_t index, const VhVecto
 {
     if (m_Measurements.GetType() != color.GetType())
         m_Measurements = VhConvertColorMatrix(color.GetType(), m_Measurements);
-    if (m_Measurements.GetRows() != color.GetSize() || index >= m_Measurements.GetCols())
+    if (m_Measurements.GetRows() != color.GetSize())
     {
-        const VhColorType type = color.GetType();
-        m_Measurements.Resize(color.GetSize(), std::max(m_Measurements.GetCols(), index + 1));
-        m_Measurements.SetType(type);
+        // A window without a chart preview, or readings of another length (spectra): one column
+        // per patch.
+        m_Measurements.Resize(color.GetSize(),
+                              std::max(m_Measurements.GetCols(), m_PatchInfo.GetCount()));
+        m_Measurements.SetType(color.GetType());
     }
     m_Measurements.SetColumn(index, color);
     m_Chart.AddData(m_Measurements, false);
@@ -355,8 +361,7 @@ void VhAppMeasReflectiveBase::MarkCurrentPatches()
 
 void VhAppMeasReflectiveBase::MarkSelectedStrip()
 {
-    if (m_LastSelectedMark[0] == m_MeasureMode && m_LastSelectedMark[1] == m_SelectedStrip)
-        return;
+    if (m_LastSelectedMark[0] == m_MeasureMode && m_LastSelectedMark[1] == m_SelectedStrip) return;
     const VhString list = GetPatchIndexList(m_SelectedStrip);
     if (list.IsEmpty()) return;
     SendToWindow(VhColorMarkColors, 0, VhString("0 255 0 ") + list);
@@ -400,7 +405,8 @@ void VhAppMeasReflectiveBase::UpdateGuidance()
     int32_t kind = 0;
     if (m_MeasureMode == MapMeasureMode(ModeScanColumn))
     {
-        key = m_MeasureMode == ModeScanColumn ? "Please measure column %1" : "Please measure row %1";
+        key =
+            m_MeasureMode == ModeScanColumn ? "Please measure column %1" : "Please measure row %1";
         kind = 0;
     }
     else if (m_MeasureMode == MapMeasureMode(ModeScanRow))
@@ -415,8 +421,8 @@ void VhAppMeasReflectiveBase::UpdateGuidance()
     }
     else
         return;
-    const VhString text = VhTranslateText(key, key).Replace(
-        "%1", GetPatchLabel(m_CurrentPatch, kind));
+    const VhString text =
+        VhTranslateText(key, key).Replace("%1", GetPatchLabel(m_CurrentPatch, kind));
     SendToUI(VhCommMessage(VhMeasureWinShowStatus, 0, 0, text, 0));
 }
 

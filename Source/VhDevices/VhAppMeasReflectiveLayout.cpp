@@ -102,8 +102,8 @@ int32_t VhAppMeasReflectiveBase::GetRowStripIndex(int32_t k, int32_t strip)
 int32_t VhAppMeasReflectiveBase::MapMeasureMode(int32_t mode)
 {
     if (mode < ModePatchRow || mode > ModeScanColumn)
-        throw VhError(VhArgErr, VhString::Format("measuring mode %d outside 0..3", mode).CStr(), __FILE__,
-                      __LINE__);
+        throw VhError(VhArgErr, VhString::Format("measuring mode %d outside 0..3", mode).CStr(),
+                      __FILE__, __LINE__);
     if (IsColumnMajor()) return mode;
     static constexpr int32_t kRowMajorModes[4] = {ModePatchColumn, ModePatchRow, ModeScanColumn,
                                                   ModeScanRow};
@@ -169,8 +169,8 @@ VhString VhAppMeasReflectiveBase::GetPatchLabel(int32_t index, int32_t kind)
 }
 
 VhRefArray<VhVector>& VhAppMeasReflectiveBase::GetStripColors(VhRefArray<VhVector>& colors,
-                                                               const VhMatrix& matrix,
-                                                               int32_t strip, bool rowStrip)
+                                                              const VhMatrix& matrix, int32_t strip,
+                                                              bool rowStrip)
 {
     colors.RemoveAll();
     colors.SetGrowthStep(10000);

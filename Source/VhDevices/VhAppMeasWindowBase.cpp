@@ -65,7 +65,8 @@ void PatchInfoHandler::Add(int32_t index, double difference, int32_t row, int32_
 PatchStatus& PatchInfoHandler::At(int32_t index)
 {
     if (index < 0 || index >= GetCount())
-        throw VhError(VhIndexError, VhString::Format("patch %d outside 0..%d", index, GetCount() - 1).CStr(),
+        throw VhError(VhIndexError,
+                      VhString::Format("patch %d outside 0..%d", index, GetCount() - 1).CStr(),
                       __FILE__, __LINE__);
     return m_Records[static_cast<size_t>(index)];
 }
@@ -316,7 +317,8 @@ VhMeasDevice* VhAppMeasWindowBase::OpenDevice()
         m_Device = nullptr;
         failed = true;
         if (error.GetCode() == VhCalibrationFailed)
-            SendToUI(VhCommMessage(VhInformationMessage, 0, 410, VhString("eCalibrationFailed"), 0));
+            SendToUI(
+                VhCommMessage(VhInformationMessage, 0, 410, VhString("eCalibrationFailed"), 0));
         else
             SendToUI(
                 VhCommMessage(VhInformationMessage, 0, 8, VhString("eNoMeasDeviceFoundStr"), 0));

@@ -45,8 +45,8 @@ VhMatrix StripCorrelationRandomStrip(std::mt19937& random, int32_t patches)
     std::uniform_real_distribution<double> chroma(-60.0, 60.0);
     VhMatrix strip(3, patches, VhColorTypeLab);
     for (int32_t i = 0; i < patches; ++i)
-        strip.SetColumn(i, VhVector(3, VhColorTypeLab, lightness(random), chroma(random),
-                                    chroma(random)));
+        strip.SetColumn(
+            i, VhVector(3, VhColorTypeLab, lightness(random), chroma(random), chroma(random)));
     return strip;
 }
 
@@ -92,9 +92,8 @@ TEST(VhStripCorrelationTest, MatchesNumpyOnSeededPairs)
     }
     const std::filesystem::path input = VhTestFolder() / "strips.txt";
     VhWriteTestFile(input, lines.str());
-    const VhCommandResult result = VhRunCommand("/usr/bin/python3 -c " +
-                                                VhQuoted(kStripCorrelationNumpy) + " " +
-                                                VhQuoted(input));
+    const VhCommandResult result = VhRunCommand(
+        "/usr/bin/python3 -c " + VhQuoted(kStripCorrelationNumpy) + " " + VhQuoted(input));
     std::istringstream numbers(result.output);
     double high = 0.0;
     for (size_t i = 0; i < ours.size(); ++i)

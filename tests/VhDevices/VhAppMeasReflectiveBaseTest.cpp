@@ -344,8 +344,8 @@ TEST_F(VhAppMeasReflectiveBaseTest, LabelsOfEveryKind)
     for (const MeasLabelRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        MeasTestWindow* window = ChartWindow(row.index >= 10 && row.layout == 10 ? 20 : 10,
-                                             row.layout);
+        MeasTestWindow* window =
+            ChartWindow(row.index >= 10 && row.layout == 10 ? 20 : 10, row.layout);
         window->SetLabelFlags(row.flags);
         EXPECT_EQ(std::string(window->GetPatchLabel(row.index, row.kind).CStr()), row.label);
         window->Release();
@@ -704,8 +704,8 @@ TEST_F(VhAppMeasReflectiveDeviceTest, MessagesOfTheWindow)
     for (const FlagRow& row : flags)
     {
         SCOPED_TRACE(row.text);
-        window->HandleMessage(VhCommMessage(VhMeasureWinOverrideEvaluation, handle, row.value1,
-                                            row.text));
+        window->HandleMessage(
+            VhCommMessage(VhMeasureWinOverrideEvaluation, handle, row.value1, row.text));
         EXPECT_EQ(window->GetOverrideAllTests(), row.all);
         EXPECT_EQ(window->GetOverrideMeasureTest(), row.measure);
         EXPECT_EQ(window->GetOverrideScanAlignment(), row.scan);
@@ -779,9 +779,62 @@ TEST_F(VhAppMeasReflectiveDeviceTest, PatchTextCountsMeasuredPatches)
 
 TEST_F(VhAppMeasReflectiveDeviceTest, FormatTranslationsMustKeepTheConversions)
 {
-    EXPECT_EQ(std::string(VhTranslateFormat("Measured %d of %d patches").CStr()),
-              "Measured %d of %d patches");
-    EXPECT_EQ(std::string(VhTranslateFormat("100%% of %s").CStr()), "100%% of %s");
+    const std::filesystem::path file = VhTestFolder() / "meas-strings.txt";
+    VhWriteTestFile(file, "\"Measured %d of %d patches\" =\n{\n\tger = \"%s von %d gemessen\"\n}\n"
+                          "\"Found %d of %d\" =\n{\n\tger = \"%d von %d gefunden\"\n}\n"
+                          "\"Share 100%% of %s\" =\n{\n\tger = \"Anteil 100%% von %s\"\n}\n");
+    VhLanguage* language = VhLanguage::GetInstance();
+    language->LoadStringDB(VhString(file.c_str()), true);
+    language->SetLanguage(1);
+    struct Row
+    {
+        const char* key;
+        const char* format;
+    };
+    const Row rows[] = {
+        {"Measured %d of %d patches", "Measured %d of %d patches"},
+        {"Found %d of %d", "%d von %d gefunden"},
+        {"Share 100%% of %s", "Anteil 100%% von %s"},
+        {"Not in the table %d", "Not in the table %d"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(std::string(VhTranslateFormat(row.key).CStr()), row.format);
+    }
+    // The faulty translation would read a number as a text.
+    MeasTestWindow* window = ChartWindow(4, 4);
+    window->StorePatchMeasurement(1, VhVector(3, VhColorTypeLab, 50.0, 0.0, 0.0));
+    const std::string text = window->GetPatchText(-1).CStr();
+    EXPECT_NE(text.find(" | Measured 1 of 4 patches"), std::string::npos) << text;
+    window->Release();
+    VhLanguage::DeleteInstance();
+}
+
+TEST(VhPatchInfoHandlerTest, SelectByDifferenceAroundTheThreshold)
+{
+    PatchInfoHandler patches;
+    const double differences[] = {-1.0, 19.999, 20.0, 20.001, 35.0};
+    for (const double difference : differences)
+        patches.Add(patches.GetCount(), difference, 0, 0, VhString(""));
+    VhRefArray<int32_t> selected;
+    selected.Append(99);
+    patches.SelectByDifference(selected, 20.0, false);
+    ASSERT_EQ(selected.GetCount(), 3);
+    EXPECT_EQ(selected.GetAt(0), 2);
+    EXPECT_EQ(selected.GetAt(2), 4);
+    patches.SelectByDifference(selected, 20.0, true);
+    ASSERT_EQ(selected.GetCount(), 2);
+    EXPECT_EQ(selected.GetAt(1), 1);
+    EXPECT_FALSE(patches.IsMeasured(-1));
+    EXPECT_FALSE(patches.IsMeasured(5));
+    EXPECT_EQ(patches.GetUnmeasuredStripNr(), 0);
+    for (int32_t i = 0; i < 5; ++i)
+        patches.At(i).measured = true;
+    EXPECT_EQ(patches.GetUnmeasuredStripNr(), -1);
+    EXPECT_EQ(VhErrorCodeOf([&] { patches.At(5); }), VhIndexError);
+    patches.RemoveAll();
+    EXPECT_EQ(patches.GetUnmeasuredStripNr(), -1);
 }
 
 TEST_F(VhAppMeasReflectiveDeviceTest, PollErrorReachesTheDispatcherOnce)
@@ -858,6 +911,38 @@ TEST_F(VhAppMeasReflectiveDeviceTest, InitAnnouncesTheWindowAndItsFlags)
     EXPECT_TRUE(awake.back());
     window->Close();
     EXPECT_FALSE(awake.back());
+}
+
+TEST_F(VhAppMeasReflectiveDeviceTest, DoMeasurementStoresTheReadingOfTheCurrentPatch)
+{
+    MeasTestWindow* window = OpenWindow(3, 3, 1);
+    Script("reading|Meter|Lab|55.5 -3 7\n");
+    window->SetCurrentPatch(1);
+    MeasWindowRecorder recorder;
+    slept.clear();
+    window->DoMeasurement();
+    EXPECT_EQ(slept, std::vector<int32_t>{100});
+    const auto shown = recorder.WithCommand(VhMeasureMonitorColor);
+    ASSERT_EQ(shown.size(), 1u);
+    // The patch's colour as RGB, "%5.0f " each with the trailing blank trimmed.
+    const VhVector rgb =
+        VhConvertColor(VhColorTypeRGB, VhVector(4, VhColorTypeCMYK, 10.0, 90.0, 0.0, 0.0));
+    std::string expected;
+    for (int32_t i = 0; i < 3; ++i)
+        expected += VhString::Format("%5.0f ", rgb.GetValue(i)).CStr();
+    expected.pop_back();
+    EXPECT_EQ(shown[0].text, expected);
+    const auto logs = recorder.WithCommand(VhAddLog);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].text, "55.500000 -3.000000 7.000000\n");
+    const VhMatrix measured = window->VhAppMeasWindowBase::GetMeasurements();
+    ASSERT_EQ(measured.GetCols(), 2);
+    EXPECT_DOUBLE_EQ(measured.Get(0, 1), 55.5);
+    EXPECT_DOUBLE_EQ(measured.Get(2, 1), 7.0);
+    // The plain measurement neither marks the patch nor steps on.
+    EXPECT_FALSE(window->IsPatchMeasured(1));
+    EXPECT_EQ(window->GetCurrentPatch(), 1);
+    window->Close();
 }
 
 TEST_F(VhAppMeasReflectiveDeviceTest, InitWithoutDeviceReportsIt)

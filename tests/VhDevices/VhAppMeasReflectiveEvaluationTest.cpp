@@ -149,8 +149,8 @@ TEST_F(VhAppMeasReflectiveEvaluationTest, StripsOfTheWrongLengthAreBad)
         beeps.clear();
         VhMatrix measured = MeasEvaluationStrip(row.measured);
         MeasEvaluationRecorder recorder;
-        const VhError error = VhErrorOf(
-            [&] { window->EvaluateScanMeasurement(expected, measured, row.exact); });
+        const VhError error =
+            VhErrorOf([&] { window->EvaluateScanMeasurement(expected, measured, row.exact); });
         if (!row.bad)
         {
             EXPECT_EQ(error.GetCode(), 0);
@@ -159,7 +159,8 @@ TEST_F(VhAppMeasReflectiveEvaluationTest, StripsOfTheWrongLengthAreBad)
         }
         EXPECT_EQ(error.GetCode(), VhIllegalMeasurementData);
         ASSERT_EQ(recorder.warnings.size(), 1u);
-        const std::string count = "Measured " + std::to_string(row.measured) + " instead of 12 patches.";
+        const std::string count =
+            "Measured " + std::to_string(row.measured) + " instead of 12 patches.";
         EXPECT_EQ(recorder.warnings[0],
                   "Bad strip measurement! Please repeat the last measurement. " + count);
         // The pause is counted, never slept.
@@ -210,9 +211,7 @@ TEST_F(VhAppMeasReflectiveEvaluationTest, BestCorrelationOfHalfIsAccepted)
         SCOPED_TRACE(row.name);
         beeps.clear();
         window->score = [&](const VhMatrix& candidate)
-        {
-            return VhVectorsEqual(candidate.GetColumn(0), scanned.GetColumn(1)) ? row.best : 0.1;
-        };
+        { return VhVectorsEqual(candidate.GetColumn(0), scanned.GetColumn(1)) ? row.best : 0.1; };
         VhMatrix measured = scanned;
         MeasEvaluationRecorder recorder;
         window->CorrelateStrip(expected, measured);
@@ -243,7 +242,7 @@ TEST_F(VhAppMeasReflectiveEvaluationTest, BestCorrelationOfHalfIsAccepted)
 
 // Device-to-Lab predictions of LittleCMS, absolute colorimetric, D50 Lab.
 std::vector<std::array<double, 3>> MeasLcmsPredictions(const std::string& profile,
-                                                         const VhMatrix& cmyk)
+                                                       const VhMatrix& cmyk)
 {
     cmsHPROFILE device = cmsOpenProfileFromFile(profile.c_str(), "r");
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
@@ -277,13 +276,14 @@ TEST_F(VhAppMeasReflectiveEvaluationTest, DifferencesToAColprofProfileMatchLittl
         cmyk.SetColumn(i, VhVector(4, VhColorTypeCMYK, 0.0, (i * 53) % 101, (i * 71) % 101,
                                    i % 3 == 2 ? 100.0 : 0.0));
     const std::vector<std::array<double, 3>> predicted = MeasLcmsPredictions(profile, cmyk);
-    const double shifts[patches] = {0.0, 1.0, 5.0, 19.0, 21.0, 40.0, 2.5, 0.5, 30.0, 8.0, 12.0, 3.0};
+    const double shifts[patches] = {0.0, 1.0, 5.0,  19.0, 21.0, 40.0,
+                                    2.5, 0.5, 30.0, 8.0,  12.0, 3.0};
     VhMatrix measured(3, patches, VhColorTypeLab);
     for (int32_t i = 0; i < patches; ++i)
     {
         const std::array<double, 3>& p = predicted[static_cast<size_t>(i)];
-        measured.SetColumn(i, VhVector(3, VhColorTypeLab, p[0] + 0.6 * shifts[i],
-                                       p[1] - 0.8 * shifts[i], p[2]));
+        measured.SetColumn(
+            i, VhVector(3, VhColorTypeLab, p[0] + 0.6 * shifts[i], p[1] - 0.8 * shifts[i], p[2]));
     }
 
     window->SetChart(VhColorChart(cmyk, VhMatrix(), nullptr), 4);
