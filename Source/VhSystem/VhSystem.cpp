@@ -30,6 +30,7 @@ const Clock::time_point g_StartTaken = ProcessStart();
 std::mutex g_HookMutex;
 VhSystem::SleepFunction g_Sleep;
 VhSystem::KeepAwakeFunction g_KeepAwake;
+VhSystem::BeepFunction g_Beep;
 VhSystem::KeyStateFunction g_KeyState;
 
 template <class F> F Replace(F& slot, F function)
@@ -222,6 +223,11 @@ void VhSystem::Sleep(int32_t milliseconds)
 
 void VhSystem::Beep(int32_t kind)
 {
+    if (const BeepFunction beep = Current(g_Beep))
+    {
+        beep(kind);
+        return;
+    }
     // No sound device is assumed; the log shows what would have sounded.
     if (kind == 1)
         VhDebugPrintf(0, "Beep: 250 Hz, 250 ms");
@@ -264,6 +270,11 @@ VhSystem::SleepFunction VhSystem::SetSleepFunction(SleepFunction function)
 VhSystem::KeepAwakeFunction VhSystem::SetKeepAwakeFunction(KeepAwakeFunction function)
 {
     return Replace(g_KeepAwake, std::move(function));
+}
+
+VhSystem::BeepFunction VhSystem::SetBeepFunction(BeepFunction function)
+{
+    return Replace(g_Beep, std::move(function));
 }
 
 VhSystem::KeyStateFunction VhSystem::SetKeyStateFunction(KeyStateFunction function)

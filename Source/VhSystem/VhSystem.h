@@ -99,11 +99,14 @@ public:
     // default.
     using SleepFunction = std::function<void(int32_t milliseconds)>;
     using KeepAwakeFunction = std::function<void(bool on)>;
+    // Replaces the logged beep: kind 1 is 250 Hz for 250 ms, any other 2150 Hz for 50 ms.
+    using BeepFunction = std::function<void(int32_t kind)>;
     using KeyStateFunction = std::function<bool(int32_t key)>;
     // Starts a program from an argument vector without waiting; returns 0 or an errno value.
     using LaunchFunction = std::function<int(const std::vector<std::string>& arguments)>;
     static SleepFunction SetSleepFunction(SleepFunction function);
     static KeepAwakeFunction SetKeepAwakeFunction(KeepAwakeFunction function);
+    static BeepFunction SetBeepFunction(BeepFunction function);
     static KeyStateFunction SetKeyStateFunction(KeyStateFunction function);
     static LaunchFunction SetLaunchFunction(LaunchFunction function);
 };

@@ -299,6 +299,24 @@ TEST(VhSystemTest, BeepsGoToTheLog)
     EXPECT_EQ(log.Lines()[2], "0:Beep: 2150 Hz, 50 ms\n");
 }
 
+TEST(VhSystemTest, BeepIsReplaceable)
+{
+    std::vector<int32_t> beeps;
+    VhSystem::SetBeepFunction([&](int32_t kind) { beeps.push_back(kind); });
+    {
+        CapturedLog log;
+        VhSystem::Beep(1);
+        VhSystem::Beep(0);
+        EXPECT_TRUE(log.Lines().empty());
+    }
+    VhSystem::SetBeepFunction(nullptr);
+    EXPECT_EQ(beeps, (std::vector<int32_t>{1, 0}));
+    CapturedLog log;
+    VhSystem::Beep(1);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0], "0:Beep: 250 Hz, 250 ms\n");
+}
+
 TEST(VhSystemTest, KeysComeFromTheKeyStateFunction)
 {
     EXPECT_FALSE(VhSystem::IsKeyDown(VhKeyControl));
