@@ -44,6 +44,28 @@ int32_t AmbrixLinkQuality(int32_t option, int32_t grid)
     return 1;
 }
 
+AmbrixLinkEnds AmbrixGetLinkEnds(AmbrixProfiler& profiler, int32_t intent)
+{
+    AmbrixLinkEnds ends;
+    ends.source = VhObjectPtr<VhICCProfile>(profiler.GetOptionProfile("SrcProfile"), true);
+    ends.destination = VhObjectPtr<VhICCProfile>(profiler.GetOptionProfile("DstProfile"), true);
+    ends.abstract = VhObjectPtr<VhICCProfile>(profiler.GetOptionProfile("AbstProfile"), true);
+    if (!ends.source.Get())
+        ends.sourceTrafo =
+            VhObjectPtr<VhTrafo>(profiler.GetOptionTrafo("SrcProfile", intent, 0), true);
+    if (!ends.destination.Get())
+        ends.destinationTrafo =
+            VhObjectPtr<VhTrafo>(profiler.GetOptionTrafo("DstProfile", intent, 0), true);
+    if (!ends.abstract.Get())
+        ends.abstractTrafo = VhObjectPtr<VhTrafo>(
+            profiler.GetOptionTrafo("AbstProfile", intent, VhICCOwnTables), true);
+    if (ends.source.Get())
+        ends.srcType = ends.source->GetHeader().colorSpace;
+    else if (ends.sourceTrafo.Get())
+        ends.srcType = ends.sourceTrafo->GetSrcType();
+    return ends;
+}
+
 VhString AmbrixExceptionList(AmbrixProfiler& profiler, int32_t grid)
 {
     const VhString list = profiler.GetOption("DLExceptionList", "");
@@ -84,13 +106,18 @@ void AmbrixProfiler::CalcDeviceLink(VhProgress* progress)
     VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
     VhSubProgress sub(progress, 0.0, 1.0);
 
-    VhObjectPtr<VhICCProfile> source(GetOptionProfile("SrcProfile"), true);
-    VhObjectPtr<VhICCProfile> destination(GetOptionProfile("DstProfile"), true);
-    VhObjectPtr<VhICCProfile> abstract(GetOptionProfile("AbstProfile"), true);
+    const int32_t intent = GetRenderingIntent();
+    AmbrixLinkEnds ends = AmbrixGetLinkEnds(*this, intent);
+    const VhObjectPtr<VhICCProfile>& source = ends.source;
+    VhObjectPtr<VhICCProfile>& destination = ends.destination;
+    const VhObjectPtr<VhICCProfile>& abstract = ends.abstract;
+    const VhObjectPtr<VhTrafo>& sourceTrafo = ends.sourceTrafo;
+    VhObjectPtr<VhTrafo>& destinationTrafo = ends.destinationTrafo;
+    const VhObjectPtr<VhTrafo>& abstractTrafo = ends.abstractTrafo;
+    const VhColorType srcType = ends.srcType;
     VhObjectPtr<VhTrafo> dstToDst(GetOptionTrafo("Dst2DstProfile", 0, VhICCOwnTables), true);
     VhObjectPtr<VhTrafo> merge(GetOptionTrafo("DLMergeProfile", 0, VhICCOwnTables), true);
 
-    const int32_t intent = GetRenderingIntent();
     const int32_t intent2 = GetOption("PerceptualCompression2", "0").ToLong();
     int32_t metric = VhColorDifference::TypeFromName(GetOption("OOGMethod", "-1").CStr());
     const int32_t multicolour = GetOption("MultvEradeGeneration", "0").ToLong();
@@ -98,21 +125,6 @@ void AmbrixProfiler::CalcDeviceLink(VhProgress* progress)
     const double mergeFactor = GetOption("PerceptualCompressionMergeFactor", "0").ToDouble() * 0.01;
     const int32_t dstChannels =
         destination.Get() ? VhColorTypeChannels(destination->GetHeader().colorSpace) : 0;
-
-    VhObjectPtr<VhTrafo> sourceTrafo, destinationTrafo, abstractTrafo;
-    if (!source.Get())
-        sourceTrafo = VhObjectPtr<VhTrafo>(GetOptionTrafo("SrcProfile", intent, 0), true);
-    if (!destination.Get())
-        destinationTrafo = VhObjectPtr<VhTrafo>(GetOptionTrafo("DstProfile", intent, 0), true);
-    if (!abstract.Get())
-        abstractTrafo =
-            VhObjectPtr<VhTrafo>(GetOptionTrafo("AbstProfile", intent, VhICCOwnTables), true);
-
-    VhColorType srcType = 0;
-    if (source.Get())
-        srcType = source->GetHeader().colorSpace;
-    else if (sourceTrafo.Get())
-        srcType = sourceTrafo->GetSrcType();
 
     VhObjectPtr<VhColorOrderTrafo> order(GetChannelOrder(), true);
     if (order.Get())

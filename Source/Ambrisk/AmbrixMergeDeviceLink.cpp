@@ -16,28 +16,19 @@
 void AmbrixProfiler::CalcMergeDeviceLink(VhProgress* progress)
 {
     VhObjectPtr<VhICCDeviceProfileLink> link(new VhICCDeviceProfileLink, true);
-    VhObjectPtr<VhICCProfile> source(GetOptionProfile("SrcProfile"), true);
-    VhObjectPtr<VhICCProfile> destination(GetOptionProfile("DstProfile"), true);
-    VhObjectPtr<VhICCProfile> abstract(GetOptionProfile("AbstProfile"), true);
     const int32_t intent = GetRenderingIntent();
+    const AmbrixLinkEnds ends = AmbrixGetLinkEnds(*this, intent);
+    const VhObjectPtr<VhICCProfile>& source = ends.source;
+    const VhObjectPtr<VhICCProfile>& destination = ends.destination;
+    const VhObjectPtr<VhICCProfile>& abstract = ends.abstract;
+    const VhObjectPtr<VhTrafo>& sourceTrafo = ends.sourceTrafo;
+    const VhObjectPtr<VhTrafo>& destinationTrafo = ends.destinationTrafo;
+    const VhObjectPtr<VhTrafo>& abstractTrafo = ends.abstractTrafo;
+    const VhColorType srcType = ends.srcType;
     const int32_t multicolour = GetOption("MultvEradeGeneration", "0").ToLong();
     const int32_t metric = VhColorDifference::TypeFromName(GetOption("OOGMethod", "dE00").CStr());
     VhSubProgress sub(progress, 0.0, 1.0);
     VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
-
-    VhObjectPtr<VhTrafo> sourceTrafo, destinationTrafo, abstractTrafo;
-    if (!source.Get())
-        sourceTrafo = VhObjectPtr<VhTrafo>(GetOptionTrafo("SrcProfile", intent, 0), true);
-    if (!destination.Get())
-        destinationTrafo = VhObjectPtr<VhTrafo>(GetOptionTrafo("DstProfile", intent, 0), true);
-    if (!abstract.Get())
-        abstractTrafo =
-            VhObjectPtr<VhTrafo>(GetOptionTrafo("AbstProfile", intent, VhICCOwnTables), true);
-    VhColorType srcType = 0;
-    if (source.Get())
-        srcType = source->GetHeader().colorSpace;
-    else if (sourceTrafo.Get())
-        srcType = sourceTrafo->GetSrcType();
 
     int32_t grid = 0, a2b1 = 0, a2b2 = 0, b2a0 = 0, b2a1 = 0, b2a2 = 0, gamut = 0;
     CalcGridSizes(srcType, grid, a2b1, a2b2, b2a0, b2a1, b2a2, gamut);

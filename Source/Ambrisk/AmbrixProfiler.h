@@ -4,6 +4,7 @@
 #include "VhDataBase.h"
 #include "VhICCProfile.h"
 #include "VhMatrix.h"
+#include "VhObjectPtr.h"
 #include "VhString.h"
 
 #include <cstdint>
@@ -74,6 +75,16 @@ double AmbrixExceptionRange(AmbrixProfiler& profiler);
 // (a profile handed in as an object) is the file error.
 void AmbrixEmbedLinkedProfiles(AmbrixProfiler& profiler, VhICCProfile& target, bool hasSource,
                                bool hasDestination);
+
+// The ends of a link and its abstract step: each option as a profile when it holds one, else as
+// its transform at the intent; the source's colour type from whichever there is.
+struct AmbrixLinkEnds
+{
+    VhObjectPtr<VhICCProfile> source, destination, abstract;
+    VhObjectPtr<VhTrafo> sourceTrafo, destinationTrafo, abstractTrafo;
+    VhColorType srcType = 0;
+};
+AmbrixLinkEnds AmbrixGetLinkEnds(AmbrixProfiler& profiler, int32_t intent);
 
 // The marker under the key of a profile handed in as an object.
 constexpr const char* AmbrixProfileRefMarker = "VhICCProfileRef";
