@@ -11,8 +11,15 @@
 #include <lcms2.h>
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -85,6 +92,96 @@ fs::path DisplayWriteProfile(const VhICCProfile& profile, const char* name)
 }
 
 const double kDisplayD50[3] = {96.42, 100.0, 82.49};
+
+const char* const kDisplayArgyllSRGB = "/usr/share/color/argyll/ref/sRGB.icm";
+
+// A display chart and ArgyllCMS's readings of it on an sRGB display: RGB on 0..255, XYZ.
+struct DisplayChart
+{
+    fs::path ti3;
+    VhMatrix rgb, xyz;
+};
+
+void DisplayReadTi3(const fs::path& path, DisplayChart& chart)
+{
+    std::ifstream in(path);
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> rows;
+    bool inFormat = false, inData = false;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first)) continue;
+        if (first == "BEGIN_DATA_FORMAT" || first == "END_DATA_FORMAT")
+            inFormat = first == "BEGIN_DATA_FORMAT";
+        else if (first == "BEGIN_DATA" || first == "END_DATA")
+            inData = first == "BEGIN_DATA";
+        else if (inFormat)
+            for (names.push_back(first); words >> first;)
+                names.push_back(first);
+        else if (inData)
+        {
+            std::vector<double> row{std::stod(first)};
+            for (double value = 0; words >> value;)
+                row.push_back(value);
+            rows.push_back(row);
+        }
+    }
+    std::map<std::string, size_t> column;
+    for (size_t i = 0; i < names.size(); ++i)
+        column[names[i]] = i;
+    const int32_t n = int32_t(rows.size());
+    chart.rgb = VhMatrix(3, n, VhColorTypeRGB);
+    chart.xyz = VhMatrix(3, n, VhColorTypeXYZ);
+    const char* rgbNames[] = {"RGB_R", "RGB_G", "RGB_B"};
+    const char* xyzNames[] = {"XYZ_X", "XYZ_Y", "XYZ_Z"};
+    for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            chart.rgb(i, j) = 2.55 * rows[size_t(j)].at(column.at(rgbNames[i]));
+            chart.xyz(i, j) = rows[size_t(j)].at(column.at(xyzNames[i]));
+        }
+}
+
+// targen's display chart with 17 grays for the tone curves, "measured" by fakeread through ArgyllCMS's sRGB profile.
+const DisplayChart& DisplaySRGBChart()
+{
+    static const DisplayChart chart = [] {
+        DisplayChart made;
+        const fs::path folder = VhTestHome() / "displaychart";
+        fs::create_directories(folder);
+        const VhCommandResult run =
+            VhRunCommand("cd " + VhQuoted(folder) + " && targen -d3 -g 17 chart && fakeread " +
+                         VhQuoted(kDisplayArgyllSRGB) + " chart");
+        if (run.status != 0) throw std::runtime_error("targen/fakeread failed: " + run.output);
+        made.ti3 = folder / "chart.ti3";
+        DisplayReadTi3(made.ti3, made);
+        return made;
+    }();
+    return chart;
+}
+
+void DisplaySetChart(AmbrixProfiler& profiler, const DisplayChart& chart)
+{
+    VhVectorDataSet deviceSet{}, measuredSet{};
+    VhInitVectorDataSetFromMatrix(&deviceSet, &chart.rgb);
+    VhInitVectorDataSetFromMatrix(&measuredSet, &chart.xyz);
+    profiler.SetDCSData(chart.rgb.GetCols(), &deviceSet);
+    profiler.SetPCSData(chart.xyz.GetCols(), &measuredSet);
+}
+
+// profcheck's mean and largest dE2000 of a profile on measurements; 99 when it fails.
+std::array<double, 2> DisplayProfCheck(const fs::path& ti3, const fs::path& profile)
+{
+    const VhCommandResult run =
+        VhRunCommand("profcheck -k " + VhQuoted(ti3) + " " + VhQuoted(profile));
+    std::array<double, 2> meanMax = {99.0, 99.0};
+    const size_t at = run.output.find("max. =");
+    if (run.status == 0 && at != std::string::npos)
+        std::sscanf(run.output.c_str() + at, "max. = %lf, avg. = %lf", &meanMax[1], &meanMax[0]);
+    return meanMax;
+}
 } // namespace
 
 TEST(AmbrixDisplayProfilesTest, AdaptationOfEqualWhitesIsTheIdentity)
@@ -204,33 +301,83 @@ TEST(AmbrixDisplayProfilesTest, InitWithFormatTwoAddsTheLutTags)
         EXPECT_NE(profiler.GetProfile().FindTag(VhString(tag).ToFourCC()), nullptr) << tag;
 }
 
-TEST(AmbrixDisplayProfilesTest, ModesThatNeedTheMonitorModelNameTheMissingStep)
+TEST(AmbrixDisplayProfilesTest, DisplayModesWithoutTheirInputsFailAndKeepTheProfile)
 {
-    struct DisplayModeRow
+    struct DisplayFailureRow
     {
         const char* mode;
         bool withSource;
+        bool withChart;
         int32_t code;
         const char* named;
     };
-    const DisplayModeRow rows[] = {
-        {"0", false, VhUndefProc, "\"Monitor\" fit of the display model"},
-        {"Profile", false, VhUndefProc, "\"Monitor\" fit of the display model"},
-        {"Auto", false, VhUndefProc, "\"Monitor\" fit of the display model"},
-        {"init", false, VhUndefProc, "\"Monitor\" fit of the display model"},
-        {"Test", false, VhArgErr, "SrcProfile"},
-        {"Test", true, VhUndefProc, "\"Monitor\" test evaluation"},
+    const DisplayFailureRow rows[] = {
+        {"Test", false, true, VhArgErr, "SrcProfile"},
+        {"Auto", false, true, VhArgErr, "SrcProfile"},
+        // The modes are compared exactly: "init" fits like "Profile".
+        {"init", false, false, VhDimMismatch, "display primaries"},
+        {"Profile", false, false, VhDimMismatch, "display primaries"},
+        {"0", false, false, VhDimMismatch, "display primaries"},
+        {"Test", true, false, VhDimMismatch, "display verification"},
     };
-    for (const DisplayModeRow& row : rows)
+    for (const DisplayFailureRow& row : rows)
     {
-        SCOPED_TRACE(std::string(row.mode) + (row.withSource ? " with source" : ""));
+        SCOPED_TRACE(std::string(row.mode) + (row.withSource ? " with source" : "") +
+                     (row.withChart ? " with chart" : ""));
         AmbrixProfiler profiler;
+        if (row.withChart) DisplaySetChart(profiler, DisplaySRGBChart());
         profiler.SetOption("MntrMode", row.mode);
-        if (row.withSource)
-            profiler.SetOption("SrcProfile", "/usr/share/color/icc/colord/sRGB.icc");
+        if (row.withSource) profiler.SetOption("SrcProfile", kDisplayArgyllSRGB);
         const VhError error = VhErrorOf([&] { profiler.CalcMonitor(nullptr); });
         EXPECT_EQ(error.GetCode(), row.code);
         EXPECT_TRUE(VhTestContains(error.GetText(), row.named)) << error.GetText();
         EXPECT_EQ(profiler.GetProfile().GetTagCount(), 0);
     }
+}
+
+TEST(AmbrixDisplayProfilesTest, ProfileOfAnSRGBDisplayHasTheSRGBPrimaries)
+{
+    const DisplayChart& chart = DisplaySRGBChart();
+    AmbrixProfiler profiler;
+    DisplaySetChart(profiler, chart);
+    profiler.SetOption("ProfileType", "Monitor");
+    profiler.SetOption("MntrMode", "Profile");
+    profiler.CalcProfileByType(nullptr);
+    const fs::path file = DisplayWriteProfile(profiler.GetProfile(), "srgb_display.icc");
+
+    cmsHPROFILE ours = cmsOpenProfileFromFile(file.c_str(), "r");
+    cmsHPROFILE reference = cmsOpenProfileFromFile(kDisplayArgyllSRGB, "r");
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(reference, nullptr);
+    // The colorants relative to D50 (the reference's white tag is its unadapted D65).
+    for (const cmsTagSignature tag :
+         {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag})
+    {
+        SCOPED_TRACE(tag);
+        const auto* got = static_cast<cmsCIEXYZ*>(cmsReadTag(ours, tag));
+        const auto* expected = static_cast<cmsCIEXYZ*>(cmsReadTag(reference, tag));
+        ASSERT_NE(got, nullptr);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_NEAR(got->X, expected->X, 0.005);
+        EXPECT_NEAR(got->Y, expected->Y, 0.005);
+        EXPECT_NEAR(got->Z, expected->Z, 0.005);
+    }
+    const auto* black = static_cast<cmsCIEXYZ*>(cmsReadTag(ours, cmsSigMediaBlackPointTag));
+    ASSERT_NE(black, nullptr);
+    EXPECT_NEAR(black->Y, 0.0, 1e-3);
+    cmsCloseProfile(reference);
+    cmsCloseProfile(ours);
+
+    // ArgyllCMS's own matrix/shaper profile of the same readings as the peer.
+    const fs::path folder = chart.ti3.parent_path();
+    const VhCommandResult peer = VhRunCommand("cd " + VhQuoted(folder) +
+                                              " && cp chart.ti3 peer.ti3 && colprof -as peer");
+    ASSERT_EQ(peer.status, 0) << peer.output;
+    const std::array<double, 2> checked = DisplayProfCheck(chart.ti3, file);
+    const std::array<double, 2> argyll = DisplayProfCheck(chart.ti3, folder / "peer.icc");
+    std::printf("profcheck -k dE2000 on the sRGB display: ours mean %.3f max %.3f, "
+                "colprof -as mean %.3f max %.3f\n",
+                checked[0], checked[1], argyll[0], argyll[1]);
+    EXPECT_LT(checked[0], argyll[0] + 0.5);
+    EXPECT_LT(checked[1], argyll[1] + 2.0);
 }
