@@ -61,13 +61,13 @@ double DisplayTargetsFromOptions(AmbrixProfiler& profiler, MonitorCalibrationSet
         targets.SetWhiteKind(0);
     else
     {
-        const VhVector numbers = VhParseColor(VhColorTypeXYZ, white, false);
+        const VhVector numbers = VhParseColor(VhColorClassDevice, white, false);
         if (numbers.GetSize() == 1)
             targets.SetWhiteKind(int32_t(numbers.GetValue(0)));
         else if (numbers.GetSize() >= 3 && numbers.GetValue(1) > 0.0)
         {
             targets.SetWhiteKind(-1);
-            targets.SetWhiteXYZ(numbers);
+            targets.SetWhiteXYZ(VhParseColor(VhColorTypeXYZ, white, false));
         }
     }
     targets.SetLuminance(profiler.GetOption("MntrLuminance", "0").ToDouble());

@@ -1,6 +1,8 @@
 #include "AmbrixProfiler.h"
 
+#include "../VhSystem/VhMonitorTestTools.h"
 #include "VhColors.h"
+#include "VhDataBase.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
@@ -181,6 +183,16 @@ std::array<double, 2> DisplayProfCheck(const fs::path& ti3, const fs::path& prof
     if (run.status == 0 && at != std::string::npos)
         std::sscanf(run.output.c_str() + at, "max. = %lf, avg. = %lf", &meanMax[1], &meanMax[0]);
     return meanMax;
+}
+
+// The profiler calibrating the sRGB display of the chart to gamma 2.2 and 6500 K.
+void DisplayCalibrate(AmbrixProfiler& profiler, const char* monitor)
+{
+    DisplaySetChart(profiler, DisplaySRGBChart());
+    profiler.SetOption("MntrCurve", "2.2");
+    profiler.SetOption("MntrWhite", "6500");
+    if (monitor) profiler.SetOption("MntrID", monitor);
+    profiler.CalcMonitor(nullptr);
 }
 } // namespace
 
@@ -380,4 +392,141 @@ TEST(AmbrixDisplayProfilesTest, ProfileOfAnSRGBDisplayHasTheSRGBPrimaries)
                 checked[0], checked[1], argyll[0], argyll[1]);
     EXPECT_LT(checked[0], argyll[0] + 0.5);
     EXPECT_LT(checked[1], argyll[1] + 2.0);
+}
+
+TEST(AmbrixDisplayProfilesTest, TestModeAppendsOneRecordPerRun)
+{
+    // Our profile of the readings (profcheck finds it within 0.1 dE2000) verifies them closely.
+    AmbrixProfiler maker;
+    DisplaySetChart(maker, DisplaySRGBChart());
+    maker.SetOption("MntrMode", "Profile");
+    maker.CalcMonitor(nullptr);
+    fs::path tested = DisplayWriteProfile(maker.GetProfile(), "tested.icc");
+    const int32_t tags = maker.GetProfile().GetTagCount() + 1;
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        AmbrixProfiler profiler;
+        DisplaySetChart(profiler, DisplaySRGBChart());
+        profiler.SetOption("MntrMode", "Test");
+        profiler.SetOption("SrcProfile", tested.c_str());
+        profiler.CalcMonitor(nullptr);
+        VhICCProfile& profile = profiler.GetProfile();
+        EXPECT_EQ(profile.GetTagCount(), tags);
+        VhString text;
+        VhDataBase records;
+        records.ReadFromText(profile.GetTagText(text, VhFourCC("test")));
+        EXPECT_EQ(records.GetLong("Count", 0), run + 1);
+        for (int32_t record = 0; record <= run; ++record)
+        {
+            const VhDataBase* result = records.GetSubDataBase(VhString::Format("%d", record));
+            ASSERT_NE(result, nullptr) << record;
+            std::printf("test record %d: average dE %s, maximum dE %s\n", record,
+                        result->GetString("AverageDeltaE", "").CStr(),
+                        result->GetString("MaximumDeltaE", "").CStr());
+            EXPECT_LT(result->GetDouble("AverageDeltaE", 99.0), 0.1);
+            EXPECT_LT(result->GetDouble("MaximumDeltaE", 99.0), 0.5);
+        }
+        tested = DisplayWriteProfile(profile, "tested.icc");
+    }
+}
+
+TEST(AmbrixDisplayProfilesTest, CalibrationDescribesTheDisplayBehindItsCardCurves)
+{
+    AmbrixProfiler profiler;
+    profiler.SetOption("MntrFormat", "2");
+    DisplayCalibrate(profiler, nullptr);
+    const fs::path file = DisplayWriteProfile(profiler.GetProfile(), "calibrated.icc");
+    cmsHPROFILE ours = cmsOpenProfileFromFile(file.c_str(), "r");
+    cmsHPROFILE display = cmsOpenProfileFromFile(kDisplayArgyllSRGB, "r");
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(display, nullptr);
+    for (const cmsTagSignature trc : {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag})
+    {
+        SCOPED_TRACE(trc);
+        const auto* curve = static_cast<cmsToneCurve*>(cmsReadTag(ours, trc));
+        ASSERT_NE(curve, nullptr);
+        EXPECT_NEAR(cmsEstimateGamma(curve, 0.01), 2.2, 0.01);
+    }
+    auto* const* vcgt = static_cast<cmsToneCurve**>(cmsReadTag(ours, cmsSigVcgtTag));
+    ASSERT_NE(vcgt, nullptr);
+
+    // What the profile says of a device colour against what the sRGB display shows for it once
+    // the card's curves are loaded, both relative to their white.
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM described = cmsCreateTransform(ours, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
+                                                 INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM shown = cmsCreateTransform(display, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    ASSERT_NE(described, nullptr);
+    ASSERT_NE(shown, nullptr);
+    double worst = 0.0;
+    for (int32_t r = 0; r <= 4; ++r)
+        for (int32_t g = 0; g <= 4; ++g)
+            for (int32_t b = 0; b <= 4; ++b)
+            {
+                const double rgb[3] = {r / 4.0, g / 4.0, b / 4.0};
+                double loaded[3];
+                for (int32_t c = 0; c < 3; ++c)
+                    loaded[c] = cmsEvalToneCurveFloat(vcgt[c], cmsFloat32Number(rgb[c]));
+                cmsCIELab want{}, got{};
+                cmsDoTransform(shown, loaded, &want, 1);
+                cmsDoTransform(described, rgb, &got, 1);
+                worst = std::max(worst, cmsDeltaE(&want, &got));
+            }
+    std::printf("calibrated display: largest dE76 of the profile against sRGB behind its "
+                "'vcgt' %.3f\n",
+                worst);
+    EXPECT_LT(worst, 1.0);
+    cmsDeleteTransform(described);
+    cmsDeleteTransform(shown);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(display);
+    cmsCloseProfile(ours);
+}
+
+TEST(AmbrixDisplayProfilesTest, MonitorRampsFollowTheCalibrationCurves)
+{
+    AmbrixProfiler plain;
+    DisplayCalibrate(plain, nullptr);
+    const fs::path plainFile = DisplayWriteProfile(plain.GetProfile(), "plain.icc");
+
+    VhScopedFakeDisplay fake;
+    fake->AddMonitor("DP-1", VhRect(0, 0, 800, 600), true);
+    // The card held a square law while the chart was read.
+    VhFakeDisplayBackend::Monitor& squared =
+        fake->AddMonitor("DP-2", VhRect(800, 0, 800, 600), false);
+    for (int32_t c = 0; c < 3; ++c)
+        for (int32_t i = 0; i < 256; ++i)
+            squared.ramp[size_t(c * 256 + i)] = uint16_t(std::lround(65535.0 * (i / 255.0) * (i / 255.0)));
+    fake->AddMonitor("virtual", VhRect(1600, 0, 800, 600), false, 0);
+    fake.Rebuild();
+
+    AmbrixProfiler folded;
+    DisplayCalibrate(folded, "1");
+    const fs::path foldedFile = DisplayWriteProfile(folded.GetProfile(), "folded.icc");
+    cmsHPROFILE plainProfile = cmsOpenProfileFromFile(plainFile.c_str(), "r");
+    cmsHPROFILE foldedProfile = cmsOpenProfileFromFile(foldedFile.c_str(), "r");
+    ASSERT_NE(plainProfile, nullptr);
+    ASSERT_NE(foldedProfile, nullptr);
+    auto* const* before = static_cast<cmsToneCurve**>(cmsReadTag(plainProfile, cmsSigVcgtTag));
+    auto* const* after = static_cast<cmsToneCurve**>(cmsReadTag(foldedProfile, cmsSigVcgtTag));
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    for (int32_t c = 0; c < 3; ++c)
+        for (const double x : {0.1, 0.3, 0.5, 0.8, 1.0})
+        {
+            const double calibrated = cmsEvalToneCurveFloat(before[c], cmsFloat32Number(x));
+            EXPECT_NEAR(cmsEvalToneCurveFloat(after[c], cmsFloat32Number(x)),
+                        calibrated * calibrated, 2e-3)
+                << c << " " << x;
+        }
+    cmsCloseProfile(plainProfile);
+    cmsCloseProfile(foldedProfile);
+
+    // A monitor without a ramp: the card's error reaches the caller and no profile is made.
+    AmbrixProfiler rampless;
+    const VhError error = VhErrorOf([&] { DisplayCalibrate(rampless, "2"); });
+    EXPECT_EQ(error.GetCode(), VhVideocardHasNoGammaTable);
+    EXPECT_EQ(rampless.GetProfile().GetTagCount(), 0);
 }
