@@ -185,14 +185,53 @@ std::array<double, 2> DisplayProfCheck(const fs::path& ti3, const fs::path& prof
     return meanMax;
 }
 
-// The profiler calibrating the sRGB display of the chart to gamma 2.2 and 6500 K.
+// The profiler calibrating the sRGB display of the chart to gamma 2.2 and, unless the options
+// set others, 6500 K.
 void DisplayCalibrate(AmbrixProfiler& profiler, const char* monitor)
 {
     DisplaySetChart(profiler, DisplaySRGBChart());
     profiler.SetOption("MntrCurve", "2.2");
-    profiler.SetOption("MntrWhite", "6500");
+    if (profiler.GetOption("MntrWhite", "").IsEmpty()) profiler.SetOption("MntrWhite", "6500");
     if (monitor) profiler.SetOption("MntrID", monitor);
     profiler.CalcMonitor(nullptr);
+}
+
+// The white the sRGB display shows with the profile's card curves loaded: x, y and Y on the
+// chart's scale (its white Y 1).
+std::array<double, 3> DisplayCalibratedWhite(const VhICCProfile& profile)
+{
+    std::array<double, 3> xyY = {0.0, 0.0, 0.0};
+    const fs::path file = DisplayWriteProfile(profile, "white.icc");
+    cmsHPROFILE ours = cmsOpenProfileFromFile(file.c_str(), "r");
+    cmsHPROFILE display = cmsOpenProfileFromFile(kDisplayArgyllSRGB, "r");
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    auto* const* vcgt =
+        ours ? static_cast<cmsToneCurve**>(cmsReadTag(ours, cmsSigVcgtTag)) : nullptr;
+    cmsHTRANSFORM shown =
+        display ? cmsCreateTransform(display, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL,
+                                     INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE)
+                : nullptr;
+    const auto* displayWhite =
+        display ? static_cast<cmsCIEXYZ*>(cmsReadTag(display, cmsSigMediaWhitePointTag))
+                : nullptr;
+    if (vcgt && shown && displayWhite)
+    {
+        double loaded[3];
+        for (int32_t c = 0; c < 3; ++c)
+            loaded[c] = cmsEvalToneCurveFloat(vcgt[c], 1.0f);
+        cmsCIEXYZ adapted{}, white{};
+        cmsDoTransform(shown, loaded, &adapted, 1);
+        // Back from D50 to the display's own white, as ArgyllCMS's readings are (Bradford).
+        cmsAdaptToIlluminant(&white, cmsD50_XYZ(), displayWhite, &adapted);
+        cmsCIExyY chromaticity{};
+        cmsXYZ2xyY(&chromaticity, &white);
+        xyY = {chromaticity.x, chromaticity.y, chromaticity.Y};
+    }
+    if (shown) cmsDeleteTransform(shown);
+    cmsCloseProfile(xyz);
+    if (display) cmsCloseProfile(display);
+    if (ours) cmsCloseProfile(ours);
+    return xyY;
 }
 } // namespace
 
@@ -529,4 +568,86 @@ TEST(AmbrixDisplayProfilesTest, MonitorRampsFollowTheCalibrationCurves)
     const VhError error = VhErrorOf([&] { DisplayCalibrate(rampless, "2"); });
     EXPECT_EQ(error.GetCode(), VhVideocardHasNoGammaTable);
     EXPECT_EQ(rampless.GetProfile().GetTagCount(), 0);
+}
+
+TEST(AmbrixDisplayProfilesTest, CalibrationTargetsFromTheOptions)
+{
+    // Chromaticities of D65 (the sRGB display's own white), of CIE daylight at 6500 K and
+    // 5000 K (the default target) and of D50.
+    constexpr double kNativeX = 0.3127, kNativeY = 0.3290;
+    constexpr double k6500X = 0.3128, k6500Y = 0.3292;
+    constexpr double k5000X = 0.3457, k5000Y = 0.3587;
+    struct DisplayTargetRow
+    {
+        const char* white;
+        const char* luminance;
+        const char* brightness;
+        double x, y, luminanceY;
+    };
+    const DisplayTargetRow rows[] = {
+        {"native", "0", "100", kNativeX, kNativeY, 1.0},
+        {"Native", "0", "100", kNativeX, kNativeY, 1.0},
+        {"6500", "0", "100", k6500X, k6500Y, 1.0},
+        {"5000", "0", "100", k5000X, k5000Y, -1.0},
+        {"96.42 100 82.49", "0", "100", 0.3457, 0.3585, -1.0},
+        // An XYZ white with Y 0 keeps the default white.
+        {"95 0 100", "0", "100", k5000X, k5000Y, -1.0},
+        // Brightness in percent, kept within 10 .. 100 %.
+        {"native", "0", "50", kNativeX, kNativeY, 0.5},
+        {"native", "0", "10", kNativeX, kNativeY, 0.1},
+        {"native", "0", "5", kNativeX, kNativeY, 0.1},
+        {"native", "0", "1000", kNativeX, kNativeY, 1.0},
+        // A luminance holds only without a brightness; on the chart's scale white is 100.
+        {"native", "80", "0", kNativeX, kNativeY, 0.8},
+        {"native", "80", "100", kNativeX, kNativeY, 1.0},
+        {"native", "5", "0", kNativeX, kNativeY, 0.1},
+    };
+    for (const DisplayTargetRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.white) + " / " + row.luminance + " / " + row.brightness);
+        AmbrixProfiler profiler;
+        profiler.SetOption("MntrWhite", row.white);
+        profiler.SetOption("MntrLuminance", row.luminance);
+        profiler.SetOption("MntrBrightness", row.brightness);
+        DisplayCalibrate(profiler, nullptr);
+        const std::array<double, 3> white = DisplayCalibratedWhite(profiler.GetProfile());
+        std::printf("%s / %s / %s: x %.4f y %.4f Y %.4f\n", row.white, row.luminance,
+                    row.brightness, white[0], white[1], white[2]);
+        EXPECT_NEAR(white[0], row.x, 0.003);
+        EXPECT_NEAR(white[1], row.y, 0.003);
+        // A white away from the display's own is as bright as the display can make it.
+        if (row.luminanceY > 0.0)
+        {
+            EXPECT_NEAR(white[2], row.luminanceY, 0.01);
+        }
+    }
+}
+
+TEST(AmbrixDisplayProfilesTest, AutoCalibratesToTheTargetsOfTheSourceProfile)
+{
+    AmbrixProfiler first;
+    first.SetOption("MntrCurve", "2.4");
+    first.SetOption("MntrWhite", "native");
+    DisplaySetChart(first, DisplaySRGBChart());
+    first.CalcMonitor(nullptr);
+    const fs::path source = DisplayWriteProfile(first.GetProfile(), "targets.icc");
+
+    AmbrixProfiler profiler;
+    DisplaySetChart(profiler, DisplaySRGBChart());
+    profiler.SetOption("MntrMode", "Auto");
+    profiler.SetOption("SrcProfile", source.c_str());
+    // The source's targets hold over the options.
+    profiler.SetOption("MntrCurve", "1.8");
+    profiler.CalcMonitor(nullptr);
+    const fs::path file = DisplayWriteProfile(profiler.GetProfile(), "auto.icc");
+    cmsHPROFILE ours = cmsOpenProfileFromFile(file.c_str(), "r");
+    ASSERT_NE(ours, nullptr);
+    for (const cmsTagSignature trc : {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag})
+    {
+        SCOPED_TRACE(trc);
+        const auto* curve = static_cast<cmsToneCurve*>(cmsReadTag(ours, trc));
+        ASSERT_NE(curve, nullptr);
+        EXPECT_NEAR(cmsEstimateGamma(curve, 0.01), 2.4, 0.01);
+    }
+    cmsCloseProfile(ours);
 }
