@@ -95,10 +95,8 @@ void DisplayFoldPresentRamps(VhColorLinearization& curves, VhICCProfile* source,
     VhWinGamma gamma;
     if (source)
     {
-        auto* tag = static_cast<VhICCGammaTag*>(
-            source->FindTag(VhFourCC("vcgt")) ? source->FindTag(VhFourCC("vcgt"))
-                                                    ->CastTo("VhICCGammaTag")
-                                              : nullptr);
+        VhICCTag* found = source->FindTag(VhFourCC("vcgt"));
+        auto* tag = found ? static_cast<VhICCGammaTag*>(found->CastTo("VhICCGammaTag")) : nullptr;
         if (!tag) return;
         tag->CopyToGamma(gamma);
     }
@@ -156,17 +154,19 @@ void AmbrixProfiler::BuildMonitorProfile(VhICCProfile& profile, VhProgress*)
                                    "\"SrcProfile\"");
         VhObjectPtr<VhDataBase> results(new VhDataBase, true);
         VhWriteMonitorTestReport(source.Get(), device, measured, *results);
+        // A copy sharing the tags: a profile handed in by reference keeps its own records.
+        VhICCProfile tested(*source);
         VhString text;
         VhDataBase tests;
-        source->GetTagText(text, kDisplayTestTag);
+        tested.GetTagText(text, kDisplayTestTag);
         if (!text.IsEmpty()) tests.ReadFromText(text);
         const int32_t count = tests.GetLong("Count", 0);
         tests.SetLong("Count", count + 1);
         tests.SetSubDataBase(VhString::Format("%d", count), results.Get());
-        source->SetTextTag(kDisplayTestTag, tests.ToText());
-        StoreMeasurementData(*source, device, measured,
+        tested.SetTextTag(kDisplayTestTag, tests.ToText());
+        StoreMeasurementData(tested, device, measured,
                              GetOption("SaveProfilerData", "0").ToLong() & AmbrixStoredDataBits);
-        profile = *source;
+        profile = tested;
         return;
     }
 
@@ -209,11 +209,10 @@ void AmbrixProfiler::BuildMonitorProfile(VhICCProfile& profile, VhProgress*)
             MonitorCalibrator calibrator;
             calibrator.ComputeCurves(model.Get(), *calibration, targets, 11);
             VhCurveLinearization targetTone;
-            VhMonitorTargetToneCurve(targetTone, toneCurve,
-                                     calibrator.GetTargetBlack(DisplayModelXYZ(*model, 0.0),
-                                                               targets),
-                                     calibrator.GetTargetWhite(model.Get(), targets),
-                                     model.Get());
+            VhMonitorTargetToneCurve(
+                targetTone, toneCurve,
+                calibrator.GetTargetBlack(DisplayModelXYZ(*model, 0.0), targets),
+                calibrator.GetTargetWhite(model.Get(), targets), model.Get());
             model->SetOutputCurves(*calibration);
             const VhMatrix predicted =
                 VhConvertColorMatrix(VhColorTypeXYZ, model->ApplyMatrix(device));

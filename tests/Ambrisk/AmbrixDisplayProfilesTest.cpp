@@ -6,6 +6,7 @@
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
+#include "VhObjectPtr.h"
 #include "VhTestSupport.h"
 #include "VhVectorDataSet.h"
 
@@ -146,10 +147,12 @@ void DisplayReadTi3(const fs::path& path, DisplayChart& chart)
         }
 }
 
-// targen's display chart with 17 grays for the tone curves, "measured" by fakeread through ArgyllCMS's sRGB profile.
+// targen's display chart with 17 grays for the tone curves, "measured" by fakeread through
+// ArgyllCMS's sRGB profile.
 const DisplayChart& DisplaySRGBChart()
 {
-    static const DisplayChart chart = [] {
+    static const DisplayChart chart = []
+    {
         DisplayChart made;
         const fs::path folder = VhTestHome() / "displaychart";
         fs::create_directories(folder);
@@ -207,13 +210,12 @@ std::array<double, 3> DisplayCalibratedWhite(const VhICCProfile& profile)
     cmsHPROFILE xyz = cmsCreateXYZProfile();
     auto* const* vcgt =
         ours ? static_cast<cmsToneCurve**>(cmsReadTag(ours, cmsSigVcgtTag)) : nullptr;
-    cmsHTRANSFORM shown =
-        display ? cmsCreateTransform(display, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL,
-                                     INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE)
-                : nullptr;
+    cmsHTRANSFORM shown = display
+                              ? cmsCreateTransform(display, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL,
+                                                   INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE)
+                              : nullptr;
     const auto* displayWhite =
-        display ? static_cast<cmsCIEXYZ*>(cmsReadTag(display, cmsSigMediaWhitePointTag))
-                : nullptr;
+        display ? static_cast<cmsCIEXYZ*>(cmsReadTag(display, cmsSigMediaWhitePointTag)) : nullptr;
     if (vcgt && shown && displayWhite)
     {
         double loaded[3];
@@ -421,8 +423,8 @@ TEST(AmbrixDisplayProfilesTest, ProfileOfAnSRGBDisplayHasTheSRGBPrimaries)
 
     // ArgyllCMS's own matrix/shaper profile of the same readings as the peer.
     const fs::path folder = chart.ti3.parent_path();
-    const VhCommandResult peer = VhRunCommand("cd " + VhQuoted(folder) +
-                                              " && cp chart.ti3 peer.ti3 && colprof -as peer");
+    const VhCommandResult peer =
+        VhRunCommand("cd " + VhQuoted(folder) + " && cp chart.ti3 peer.ti3 && colprof -as peer");
     ASSERT_EQ(peer.status, 0) << peer.output;
     const std::array<double, 2> checked = DisplayProfCheck(chart.ti3, file);
     const std::array<double, 2> argyll = DisplayProfCheck(chart.ti3, folder / "peer.icc");
@@ -537,7 +539,8 @@ TEST(AmbrixDisplayProfilesTest, MonitorRampsFollowTheCalibrationCurves)
         fake->AddMonitor("DP-2", VhRect(800, 0, 800, 600), false);
     for (int32_t c = 0; c < 3; ++c)
         for (int32_t i = 0; i < 256; ++i)
-            squared.ramp[size_t(c * 256 + i)] = uint16_t(std::lround(65535.0 * (i / 255.0) * (i / 255.0)));
+            squared.ramp[size_t(c * 256 + i)] =
+                uint16_t(std::lround(65535.0 * (i / 255.0) * (i / 255.0)));
     fake->AddMonitor("virtual", VhRect(1600, 0, 800, 600), false, 0);
     fake.Rebuild();
 
@@ -560,6 +563,25 @@ TEST(AmbrixDisplayProfilesTest, MonitorRampsFollowTheCalibrationCurves)
                         calibrated * calibrated, 2e-3)
                 << c << " " << x;
         }
+
+    // A source profile's 'vcgt' holds over the monitor's ramps: the same curves twice.
+    AmbrixProfiler sourced;
+    sourced.SetOption("SrcProfile", plainFile.c_str());
+    DisplayCalibrate(sourced, "1");
+    const fs::path sourcedFile = DisplayWriteProfile(sourced.GetProfile(), "sourced.icc");
+    cmsHPROFILE sourcedProfile = cmsOpenProfileFromFile(sourcedFile.c_str(), "r");
+    ASSERT_NE(sourcedProfile, nullptr);
+    auto* const* twice = static_cast<cmsToneCurve**>(cmsReadTag(sourcedProfile, cmsSigVcgtTag));
+    ASSERT_NE(twice, nullptr);
+    for (int32_t c = 0; c < 3; ++c)
+        for (const double x : {0.1, 0.3, 0.5, 0.8, 1.0})
+        {
+            const float calibrated = cmsEvalToneCurveFloat(before[c], cmsFloat32Number(x));
+            EXPECT_NEAR(cmsEvalToneCurveFloat(twice[c], cmsFloat32Number(x)),
+                        cmsEvalToneCurveFloat(before[c], calibrated), 2e-3)
+                << c << " " << x;
+        }
+    cmsCloseProfile(sourcedProfile);
     cmsCloseProfile(plainProfile);
     cmsCloseProfile(foldedProfile);
 
@@ -650,4 +672,31 @@ TEST(AmbrixDisplayProfilesTest, AutoCalibratesToTheTargetsOfTheSourceProfile)
         EXPECT_NEAR(cmsEstimateGamma(curve, 0.01), 2.4, 0.01);
     }
     cmsCloseProfile(ours);
+}
+
+TEST(AmbrixDisplayProfilesTest, TestModeLeavesAReferencedProfileAlone)
+{
+    AmbrixProfiler maker;
+    DisplaySetChart(maker, DisplaySRGBChart());
+    maker.SetOption("MntrMode", "Profile");
+    maker.CalcMonitor(nullptr);
+    VhObjectPtr<VhICCProfile> handed(new VhICCProfile(maker.GetProfile()), true);
+    const int32_t tags = handed->GetTagCount();
+
+    for (int32_t run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        AmbrixProfiler profiler;
+        DisplaySetChart(profiler, DisplaySRGBChart());
+        profiler.SetOption("MntrMode", "Test");
+        profiler.SetOption("SaveProfilerData", "12");
+        ASSERT_EQ(profiler.SetOptionProfile("SrcProfile", handed.Get()), 0);
+        profiler.CalcMonitor(nullptr);
+        VhString text;
+        VhDataBase records;
+        records.ReadFromText(profiler.GetProfile().GetTagText(text, VhFourCC("test")));
+        EXPECT_EQ(records.GetLong("Count", 0), 1);
+        EXPECT_EQ(handed->GetTagCount(), tags);
+        EXPECT_EQ(handed->FindTag(VhFourCC("test")), nullptr);
+    }
 }
