@@ -391,48 +391,55 @@ TEST(AmbrixDisplayProfilesTest, DisplayModesWithoutTheirInputsFailAndKeepTheProf
 TEST(AmbrixDisplayProfilesTest, ProfileOfAnSRGBDisplayHasTheSRGBPrimaries)
 {
     const DisplayChart& chart = DisplaySRGBChart();
-    AmbrixProfiler profiler;
-    DisplaySetChart(profiler, chart);
-    profiler.SetOption("ProfileType", "Monitor");
-    profiler.SetOption("MntrMode", "Profile");
-    profiler.CalcProfileByType(nullptr);
-    const fs::path file = DisplayWriteProfile(profiler.GetProfile(), "srgb_display.icc");
-
-    cmsHPROFILE ours = cmsOpenProfileFromFile(file.c_str(), "r");
-    cmsHPROFILE reference = cmsOpenProfileFromFile(kDisplayArgyllSRGB, "r");
-    ASSERT_NE(ours, nullptr);
-    ASSERT_NE(reference, nullptr);
-    // The colorants relative to D50 (the reference's white tag is its unadapted D65).
-    for (const cmsTagSignature tag :
-         {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag})
-    {
-        SCOPED_TRACE(tag);
-        const auto* got = static_cast<cmsCIEXYZ*>(cmsReadTag(ours, tag));
-        const auto* expected = static_cast<cmsCIEXYZ*>(cmsReadTag(reference, tag));
-        ASSERT_NE(got, nullptr);
-        ASSERT_NE(expected, nullptr);
-        EXPECT_NEAR(got->X, expected->X, 0.005);
-        EXPECT_NEAR(got->Y, expected->Y, 0.005);
-        EXPECT_NEAR(got->Z, expected->Z, 0.005);
-    }
-    const auto* black = static_cast<cmsCIEXYZ*>(cmsReadTag(ours, cmsSigMediaBlackPointTag));
-    ASSERT_NE(black, nullptr);
-    EXPECT_NEAR(black->Y, 0.0, 1e-3);
-    cmsCloseProfile(reference);
-    cmsCloseProfile(ours);
-
     // ArgyllCMS's own matrix/shaper profile of the same readings as the peer.
     const fs::path folder = chart.ti3.parent_path();
     const VhCommandResult peer =
         VhRunCommand("cd " + VhQuoted(folder) + " && cp chart.ti3 peer.ti3 && colprof -as peer");
     ASSERT_EQ(peer.status, 0) << peer.output;
-    const std::array<double, 2> checked = DisplayProfCheck(chart.ti3, file);
     const std::array<double, 2> argyll = DisplayProfCheck(chart.ti3, folder / "peer.icc");
-    std::printf("profcheck -k dE2000 on the sRGB display: ours mean %.3f max %.3f, "
-                "colprof -as mean %.3f max %.3f\n",
-                checked[0], checked[1], argyll[0], argyll[1]);
-    EXPECT_LT(checked[0], argyll[0] + 0.5);
-    EXPECT_LT(checked[1], argyll[1] + 2.0);
+    cmsHPROFILE reference = cmsOpenProfileFromFile(kDisplayArgyllSRGB, "r");
+    ASSERT_NE(reference, nullptr);
+
+    // The plain fit, with the primaries optimised, and with LUT tags (profcheck reads those).
+    for (const char* format : {"0", "1", "2"})
+    {
+        SCOPED_TRACE(format);
+        AmbrixProfiler profiler;
+        DisplaySetChart(profiler, chart);
+        profiler.SetOption("ProfileType", "Monitor");
+        profiler.SetOption("MntrMode", "Profile");
+        profiler.SetOption("MntrFormat", format);
+        profiler.CalcProfileByType(nullptr);
+        const fs::path file = DisplayWriteProfile(profiler.GetProfile(), "srgb_display.icc");
+
+        cmsHPROFILE ours = cmsOpenProfileFromFile(file.c_str(), "r");
+        ASSERT_NE(ours, nullptr);
+        // The colorants relative to D50 (the reference's white tag is its unadapted D65).
+        for (const cmsTagSignature tag :
+             {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag})
+        {
+            SCOPED_TRACE(tag);
+            const auto* got = static_cast<cmsCIEXYZ*>(cmsReadTag(ours, tag));
+            const auto* expected = static_cast<cmsCIEXYZ*>(cmsReadTag(reference, tag));
+            ASSERT_NE(got, nullptr);
+            ASSERT_NE(expected, nullptr);
+            EXPECT_NEAR(got->X, expected->X, 0.005);
+            EXPECT_NEAR(got->Y, expected->Y, 0.005);
+            EXPECT_NEAR(got->Z, expected->Z, 0.005);
+        }
+        const auto* black = static_cast<cmsCIEXYZ*>(cmsReadTag(ours, cmsSigMediaBlackPointTag));
+        ASSERT_NE(black, nullptr);
+        EXPECT_NEAR(black->Y, 0.0, 1e-3);
+        cmsCloseProfile(ours);
+
+        const std::array<double, 2> checked = DisplayProfCheck(chart.ti3, file);
+        std::printf("profcheck -k dE2000 on the sRGB display, \"MntrFormat\" %s: ours mean %.3f "
+                    "max %.3f, colprof -as mean %.3f max %.3f\n",
+                    format, checked[0], checked[1], argyll[0], argyll[1]);
+        EXPECT_LT(checked[0], argyll[0] + 0.5);
+        EXPECT_LT(checked[1], argyll[1] + 2.0);
+    }
+    cmsCloseProfile(reference);
 }
 
 TEST(AmbrixDisplayProfilesTest, TestModeAppendsOneRecordPerRun)
