@@ -1,6 +1,7 @@
 #include "VhAppColorWindow.h"
 
 #include "VhAppColorCalcWindow.h"
+#include "VhAppColorDeltaWindow.h"
 #include "VhAppSpectrumWindow.h"
 #include "VhApplication.h"
 #include "VhChartFile.h"
@@ -45,6 +46,12 @@ VhVector& ColorWindowPicked()
 {
     static VhVector picked;
     return picked;
+}
+
+VhAppColorDeltaWindow*& ColorWindowDelta()
+{
+    static VhAppColorDeltaWindow* delta = nullptr;
+    return delta;
 }
 
 bool ColorWindowSameColor(const VhVector& a, const VhVector& b)
@@ -380,6 +387,7 @@ VhString VhAppColorWindow::GetInfoText()
     if (info.label.IsEmpty()) return info.summary;
     const VhVector color = m_Colors.GetColumn(m_Selection);
     if (VhAppColorCalcWindow* calculator = GetCalculatorWindow()) calculator->SetColor(color);
+    if (VhAppColorDeltaWindow* delta = GetDeltaWindow()) delta->SetSample(color, true);
     const VhString key = info.colorSpace.Replace(VhString("/"), VhString("_"));
     const VhString space = VhLanguage::GetInstance()->Translate(key, info.colorSpace);
     VhString line = info.label + ": " + space + " " + info.values;
@@ -407,6 +415,7 @@ void VhAppColorWindow::SelectPatch(int32_t index)
         const VhVector color = m_Colors.GetColumn(index);
         SetPickedColor(ColorWindowSameColor(ColorWindowPicked(), color) ? VhVector() : color);
     }
+    if (VhAppColorDeltaWindow* delta = GetDeltaWindow()) delta->SetReference(ColorWindowPicked(), true);
     if (GetSpectrumWindow() && index >= 0)
         ShowInSpectrumWindow(index >= m_Colors.GetCols() ? 0 : index);
     SetSelection(index);
@@ -639,6 +648,13 @@ void VhAppColorWindow::SetPickedColor(const VhVector& color)
     ColorWindowPicked() = color;
 }
 
+VhAppColorDeltaWindow* VhAppColorWindow::GetDeltaWindow()
+{
+    VhAppColorDeltaWindow*& delta = ColorWindowDelta();
+    if (delta && !VhCommObject::IsRegistered(delta)) delta = nullptr;
+    return delta;
+}
+
 void VhAppColorWindow::UpdatePane()
 {
     m_Pane.SetData(m_Colors, GetRowLength());
@@ -698,6 +714,13 @@ void VhAppColorWindow::Attach(int32_t kind)
     {
         m_CalculatorWindow = new VhAppColorCalcWindow();
         m_CalculatorWindow->Open();
+    }
+    if (kind == 2 && !GetDeltaWindow())
+    {
+        VhAppColorDeltaWindow* delta = new VhAppColorDeltaWindow();
+        ColorWindowDelta() = delta;
+        delta->Open();
+        delta->SetReference(ColorWindowPicked(), true);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class VhAppColorCalcWindow;
+class VhAppColorDeltaWindow;
 class VhAppSpectrumWindow;
 class VhColorChart;
 class VhICCProfile;
@@ -89,6 +90,8 @@ public:
     // The colour every colour window compares with: the reference of the difference window.
     static const VhVector& GetPickedColor();
     static void SetPickedColor(const VhVector& color);
+    // The one difference window of the process while it is registered, else null.
+    static VhAppColorDeltaWindow* GetDeltaWindow();
 
 private:
     void UpdatePane();
