@@ -14,9 +14,9 @@ namespace
 constexpr int32_t kColorCalcOpen = 6000;
 
 const std::array<VhColorType, 11> kColorCalcOutputs = {
-    VhColorTypeKelv, VhColorTypeXYZ, VhColorTypeYxy, VhColorTypeYuv, VhColorTypeLab,
-    VhColorTypeLCh,  VhColorTypeLuv, VhColorTypeLChu, VhColorTypeRGB, VhColorTypeHLS,
-    VhColorTypeHSV};
+    VhColorTypeKelv, VhColorTypeXYZ, VhColorTypeYxy, VhColorTypeYuv,
+    VhColorTypeLab,  VhColorTypeLCh, VhColorTypeLuv, VhColorTypeLChu,
+    VhColorTypeRGB,  VhColorTypeHLS, VhColorTypeHSV};
 
 struct ColorCalcWhiteBase
 {
@@ -121,7 +121,9 @@ int32_t VhAppColorCalcWindow::HandleMessage(const VhCommMessage& message)
 {
     switch (message.GetCommand())
     {
-    case VhCloseWindow: VhCloseWindowModel(this); break;
+    case VhCloseWindow:
+        VhCloseWindowModel(this);
+        break;
     case VhColorCalculatorStr:
     {
         m_EnteredType = VhColorType(message.GetValue1());
@@ -136,7 +138,8 @@ int32_t VhAppColorCalcWindow::HandleMessage(const VhCommMessage& message)
         SetWhiteBase(message.GetText());
         SendConversions();
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }

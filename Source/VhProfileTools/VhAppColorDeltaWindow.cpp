@@ -17,17 +17,17 @@ constexpr int32_t kColorDeltaOpen = 6010;
 const char* const kColorDeltaFieldFormat = "%4.1f ";
 
 const std::array<int32_t, 14> kColorDeltaMetrics = {
-    VhColorDifference::LCh,       VhColorDifference::E2000,      VhColorDifference::JCh,
-    VhColorDifference::E94,       VhColorDifference::DIN99,      VhColorDifference::DIN99d,
-    VhColorDifference::E94Kuehni, VhColorDifference::CMC11,      VhColorDifference::CMC21,
-    VhColorDifference::Lcsh,      VhColorDifference::Perceptual, VhColorDifference::Colorimetric,
+    VhColorDifference::LCh,        VhColorDifference::E2000,      VhColorDifference::JCh,
+    VhColorDifference::E94,        VhColorDifference::DIN99,      VhColorDifference::DIN99d,
+    VhColorDifference::E94Kuehni,  VhColorDifference::CMC11,      VhColorDifference::CMC21,
+    VhColorDifference::Lcsh,       VhColorDifference::Perceptual, VhColorDifference::Colorimetric,
     VhColorDifference::Saturation, VhColorDifference::Test};
 
 bool ColorDeltaIsLabFamily(VhColorType type)
 {
-    for (const VhColorType lab : {VhColorTypeLab, VhColorTypeLabX, VhColorTypeLCh, VhColorTypeLChu,
-                                  VhColorTypeJab, VhColorTypeJCh, VhColorTypeLuv, VhColorTypeLcs,
-                                  VhColorTypeLcsh, VhColorTypeXYZN})
+    for (const VhColorType lab :
+         {VhColorTypeLab, VhColorTypeLabX, VhColorTypeLCh, VhColorTypeLChu, VhColorTypeJab,
+          VhColorTypeJCh, VhColorTypeLuv, VhColorTypeLcs, VhColorTypeLcsh, VhColorTypeXYZN})
         if (type == lab) return true;
     return false;
 }
@@ -81,16 +81,16 @@ VhColorDeltaResult VhCompareColors(const VhVector& reference, const VhVector& sa
         result.e76 = VhColorDifference(VhColorDifference::E76).Difference(ref, smp);
         result.e94 = VhColorDifference(VhColorDifference::E94).Difference(ref, smp);
         result.e2000 = VhColorDifference(VhColorDifference::E2000).Difference(ref, smp);
-        for (const auto& [type, name] : {std::pair<VhColorType, const char*>{VhColorTypeLab, "Lab"},
-                                         {VhColorTypeLcs, "Lcs"}})
+        for (const auto& [type, name] :
+             {std::pair<VhColorType, const char*>{VhColorTypeLab, "Lab"}, {VhColorTypeLcs, "Lcs"}})
         {
             if (type == VhColorTypeLcs) result.text += "\n";
-            result.text += VhString::Format(
-                "Reference:\t%s (%s)\n",
-                VhFormatColor(VhConvertColor(type, ref), nullptr, 0).CStr(), name);
-            result.text += VhString::Format(
-                "Sample:\t\t%s (%s)\n",
-                VhFormatColor(VhConvertColor(type, smp), nullptr, 0).CStr(), name);
+            result.text +=
+                VhString::Format("Reference:\t%s (%s)\n",
+                                 VhFormatColor(VhConvertColor(type, ref), nullptr, 0).CStr(), name);
+            result.text +=
+                VhString::Format("Sample:\t\t%s (%s)\n",
+                                 VhFormatColor(VhConvertColor(type, smp), nullptr, 0).CStr(), name);
         }
         result.text += "\n";
         if (ColorDeltaIsSpectral(reference.GetType()) && ColorDeltaIsSpectral(sample.GetType()))
@@ -103,10 +103,10 @@ VhColorDeltaResult VhCompareColors(const VhVector& reference, const VhVector& sa
             VhColorDifference difference(metric);
             VhVector components;
             difference.DeltaComponents(components, ref, smp);
-            result.text += VhString::Format("%s:\t%5.2f (%s)\n",
-                                            VhColorDifference::TypeName(metric),
-                                            difference.DeltaFromComponents(components),
-                                            ColorDeltaComponents(components).CStr());
+            result.text +=
+                VhString::Format("%s:\t%5.2f (%s)\n", VhColorDifference::TypeName(metric),
+                                 difference.DeltaFromComponents(components),
+                                 ColorDeltaComponents(components).CStr());
         }
     }
     catch (const VhError&)
@@ -193,8 +193,12 @@ int32_t VhAppColorDeltaWindow::HandleMessage(const VhCommMessage& message)
 {
     switch (message.GetCommand())
     {
-    case VhCloseWindow: VhCloseWindowModel(this); break;
-    case VhWindowMoved: m_MonitorIndex = message.GetValue1(); break;
+    case VhCloseWindow:
+        VhCloseWindowModel(this);
+        break;
+    case VhWindowMoved:
+        m_MonitorIndex = message.GetValue1();
+        break;
     case VhColorDeltaRefColor:
         m_Reference = ColorDeltaParse(message.GetValue1(), message.GetText());
         SendDifference();
@@ -209,7 +213,8 @@ int32_t VhAppColorDeltaWindow::HandleMessage(const VhCommMessage& message)
         if (white.GetSize() > 0) SetWhiteBase(white, false);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return 0;
 }

@@ -204,11 +204,10 @@ void VhAppColorWindow::SetFromImage(VhPixMap& pixmap, int32_t x, int32_t y, int3
         const VhRefArray<VhString> names = resources->GetAlphaChannelNames();
         if (display.GetCount() == names.GetCount())
             for (int32_t i = 0; i < names.GetCount(); ++i)
-                VhWriteChannelInfo(
-                    &m_Keywords,
-                    std::max(0, i + pixmap.GetChannelCount() - names.GetCount()),
-                    names.GetAt(i), VhPhotoShopColorToVector(display.GetAt(i).color),
-                    pixmap.GetColorType(), 0);
+                VhWriteChannelInfo(&m_Keywords,
+                                   std::max(0, i + pixmap.GetChannelCount() - names.GetCount()),
+                                   names.GetAt(i), VhPhotoShopColorToVector(display.GetAt(i).color),
+                                   pixmap.GetColorType(), 0);
     }
     m_Keywords.SetLong(kColorWindowRowLength, grid.GetLong("Height", 0));
     SetColors(colors, &m_Keywords);
@@ -228,8 +227,7 @@ void VhAppColorWindow::OpenImage(const VhFileSpec& spec)
 {
     VhObjectPtr<VhPixMap> pixmap(VhPixMap::CreateForFile(spec), true);
     if (!pixmap.Get())
-        VH_THROW_MSG(VhPtrInvalid,
-                     ("No image reader for " + spec.GetFileName()).CStr());
+        VH_THROW_MSG(VhPtrInvalid, ("No image reader for " + spec.GetFileName()).CStr());
     pixmap->Read(spec, nullptr);
     SetFromImage(*pixmap, 0, 0, -1, -1);
     SetFileSpec(spec);
@@ -296,16 +294,15 @@ void VhAppColorWindow::ConvertWithProfile(VhICCProfile& profile)
     }
     VhObjectPtr<VhTrafo> trafo;
     if (toDevice)
-        trafo = VhObjectPtr<VhTrafo>(
-            profile.CreatePCSToDeviceTrafo(
-                VhGlobalDataGetLong("ColorWindowPCSToDCSRendering", 0, true)),
-            true);
+        trafo = VhObjectPtr<VhTrafo>(profile.CreatePCSToDeviceTrafo(VhGlobalDataGetLong(
+                                         "ColorWindowPCSToDCSRendering", 0, true)),
+                                     true);
     else
-        trafo = VhObjectPtr<VhTrafo>(
-            profile.CreateDeviceToPCSTrafo(
-                VhGlobalDataGetLong("ColorWindowDCSToPCSRendering", 3, true), VhICCOwnTables,
-                nullptr),
-            true);
+        trafo =
+            VhObjectPtr<VhTrafo>(profile.CreateDeviceToPCSTrafo(
+                                     VhGlobalDataGetLong("ColorWindowDCSToPCSRendering", 3, true),
+                                     VhICCOwnTables, nullptr),
+                                 true);
     VhWriteColorantsToChart(&m_Keywords, profile, toDevice);
     VhMatrix result = trafo->ApplyMatrix(VhConvertColorMatrix(trafo->GetSrcType(), m_Colors));
     if (device && VhColorTypeClass(result.GetType()) == VhColorClassCIE)
@@ -320,8 +317,7 @@ void VhAppColorWindow::SaveFile(const VhFileSpec& spec)
     {
         VhObjectPtr<VhPixMap> pixmap(VhPixMap::CreateForFile(spec), true);
         if (!pixmap.Get())
-            VH_THROW_MSG(VhPtrInvalid,
-                         ("No image writer for " + spec.GetFileName()).CStr());
+            VH_THROW_MSG(VhPtrInvalid, ("No image writer for " + spec.GetFileName()).CStr());
         VhMakePatchImage(*pixmap, m_Colors, GetRowLength());
         pixmap->Write(spec, nullptr);
     }
@@ -374,16 +370,15 @@ void VhAppColorWindow::UpdateCommandStates()
 {
     const VhString spectral(VhIsSpectralColorType(m_Colors.GetType()) ? "1" : "0");
     SendToUI(VhCommMessage(VhSupportsCommand, GetHandle(), VhColorSetInfo, spectral, 0));
-    SendToUI(VhCommMessage(VhSupportsCommand, GetHandle(), kColorWindowSpectrumCommand, spectral,
-                           0));
+    SendToUI(
+        VhCommMessage(VhSupportsCommand, GetHandle(), kColorWindowSpectrumCommand, spectral, 0));
     SendInfo();
 }
 
 VhString VhAppColorWindow::GetInfoText()
 {
     VhPatchInfo info;
-    VhMakePatchInfo(info, m_Selection, m_Colors, m_InfoColorType, ColorWindowPicked(),
-                    &m_Keywords);
+    VhMakePatchInfo(info, m_Selection, m_Colors, m_InfoColorType, ColorWindowPicked(), &m_Keywords);
     if (info.label.IsEmpty()) return info.summary;
     const VhVector color = m_Colors.GetColumn(m_Selection);
     if (VhAppColorCalcWindow* calculator = GetCalculatorWindow()) calculator->SetColor(color);
@@ -415,7 +410,8 @@ void VhAppColorWindow::SelectPatch(int32_t index)
         const VhVector color = m_Colors.GetColumn(index);
         SetPickedColor(ColorWindowSameColor(ColorWindowPicked(), color) ? VhVector() : color);
     }
-    if (VhAppColorDeltaWindow* delta = GetDeltaWindow()) delta->SetReference(ColorWindowPicked(), true);
+    if (VhAppColorDeltaWindow* delta = GetDeltaWindow())
+        delta->SetReference(ColorWindowPicked(), true);
     if (GetSpectrumWindow() && index >= 0)
         ShowInSpectrumWindow(index >= m_Colors.GetCols() ? 0 : index);
     SetSelection(index);
@@ -679,23 +675,37 @@ void VhAppColorWindow::HandleSelection(int32_t patch, int32_t subCommand, const 
 {
     switch (subCommand)
     {
-    case 0: SetSelection(patch); break;
-    case 1: SelectPatch(patch); break;
-    case 2: SendPatchColor(patch); break;
+    case 0:
+        SetSelection(patch);
+        break;
+    case 1:
+        SelectPatch(patch);
+        break;
+    case 2:
+        SendPatchColor(patch);
+        break;
     case 3:
         if (text.IsEmpty())
             SendPatchColor(patch);
         else
             SetPatchColor(patch, text);
         break;
-    case 4: DeletePatch(patch); break;
-    case 5: InsertPatch(patch); break;
+    case 4:
+        DeletePatch(patch);
+        break;
+    case 5:
+        InsertPatch(patch);
+        break;
     case 6:
         CopyPatch(patch);
         DeletePatch(patch);
         break;
-    case 7: CopyPatch(patch); break;
-    case 8: PastePatch(patch); break;
+    case 7:
+        CopyPatch(patch);
+        break;
+    case 8:
+        PastePatch(patch);
+        break;
     case 9:
         if (!GetSpectrumWindow())
         {
@@ -704,7 +714,8 @@ void VhAppColorWindow::HandleSelection(int32_t patch, int32_t subCommand, const 
         }
         if (patch >= 0) ShowInSpectrumWindow(patch);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -759,18 +770,34 @@ int32_t VhAppColorWindow::HandleMessage(const VhCommMessage& message)
         if (command == VhSaveAs) SetFileSpec(spec);
         break;
     }
-    case kColorWindowReload: OpenFile(m_File); break;
-    case VhDuplicate: Duplicate(); break;
+    case kColorWindowReload:
+        OpenFile(m_File);
+        break;
+    case VhDuplicate:
+        Duplicate();
+        break;
     case VhCut:
         CopyColors();
         ClearColors();
         break;
-    case VhCopyMsg: CopyColors(); break;
-    case VhPaste: PasteColors(); break;
-    case VhClear: ClearColors(); break;
-    case VhUndo: Undo(); break;
-    case VhRedo: Redo(); break;
-    case VhCloseWindow: Close(); break;
+    case VhCopyMsg:
+        CopyColors();
+        break;
+    case VhPaste:
+        PasteColors();
+        break;
+    case VhClear:
+        ClearColors();
+        break;
+    case VhUndo:
+        Undo();
+        break;
+    case VhRedo:
+        Redo();
+        break;
+    case VhCloseWindow:
+        Close();
+        break;
     case VhWindowMoved:
         if (m_Pane.SetMonitor(value1)) UpdatePane();
         break;
@@ -781,14 +808,18 @@ int32_t VhAppColorWindow::HandleMessage(const VhCommMessage& message)
             SendInfo();
         }
         break;
-    case VhColorSelection: HandleSelection(value1, value2, text); break;
+    case VhColorSelection:
+        HandleSelection(value1, value2, text);
+        break;
     case VhColorSetText:
         if (value1 == 1)
             SendText();
         else
             SetFromText(text);
         break;
-    case VhColorAttach: Attach(value1); break;
+    case VhColorAttach:
+        Attach(value1);
+        break;
     case VhViewChannelMode:
         m_Pane.SetChannelMode(-1);
         UpdatePane();

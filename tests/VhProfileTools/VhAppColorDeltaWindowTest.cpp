@@ -77,10 +77,10 @@ TEST_F(VhAppColorDeltaWindowTest, OpensWithTwoEqualColours)
     EXPECT_TRUE(VhTestContains(text, "(Lcs)\n"));
     EXPECT_FALSE(VhTestContains(text, "Metamerism"));
     size_t lines = 0;
-    for (const char* name : {"Delta-LCh", "DeltaE-2000", "Delta-JCh", "DeltaE-94", "DeltaE-DIN99:",
-                             "DeltaE-DIN99d", "DeltaE-94-Kuehni", "Delta-CMC 1:1", "Delta-CMC 2:1",
-                             "Delta-Lcsh", "Delta-Perceptual", "Delta-Colorimetric",
-                             "Delta-Saturation", "Delta-Test"})
+    for (const char* name :
+         {"Delta-LCh", "DeltaE-2000", "Delta-JCh", "DeltaE-94", "DeltaE-DIN99:", "DeltaE-DIN99d",
+          "DeltaE-94-Kuehni", "Delta-CMC 1:1", "Delta-CMC 2:1", "Delta-Lcsh", "Delta-Perceptual",
+          "Delta-Colorimetric", "Delta-Saturation", "Delta-Test"})
         lines += VhTestContains(text, std::string(name)) ? 1 : 0;
     EXPECT_EQ(lines, 14u) << text;
 }
@@ -120,8 +120,7 @@ TEST_F(VhAppColorDeltaWindowTest, HeadlinesEqualLittleCMS)
         const double dE = cmsDeltaE(&lab1, &lab2);
         const double dH = std::sqrt(std::max(0.0, dE * dE - dL * dL - dC * dC));
         const double cm = std::sqrt(lch1.C * lch2.C);
-        const auto e94 = [&](double kc, double kh)
-        {
+        const auto e94 = [&](double kc, double kh) {
             return std::sqrt(dL * dL + std::pow(dC / (1 + kc * cm), 2) +
                              std::pow(dH / (1 + kh * cm), 2));
         };
@@ -186,8 +185,8 @@ TEST_F(VhAppColorDeltaWindowTest, PairsByColourType)
         EXPECT_EQ(underA.e76 != result.e76, row.whiteMatters);
     }
     // Different sizes without a known white base cannot be compared.
-    EXPECT_EQ(VhErrorCodeOf([&] { VhCompareColors(grey, VhVector(3, VhColorTypeLab, 1, 2, 3),
-                                                  VhVector()); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] { VhCompareColors(grey, VhVector(3, VhColorTypeLab, 1, 2, 3), VhVector()); }),
               VhDimMismatch);
 }
 

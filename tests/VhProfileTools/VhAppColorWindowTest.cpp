@@ -1,6 +1,7 @@
 #include "VhAppColorWindow.h"
 
 #include "VhAppColorCalcWindow.h"
+#include "VhAppSpectrumWindow.h"
 #include "VhApplication.h"
 #include "VhColorChart.h"
 #include "VhColorDifference.h"
@@ -279,6 +280,11 @@ TEST_F(VhAppColorWindowTest, PatchCommands)
               VhWrongDataType);
     EXPECT_EQ(window->GetColors().GetCols(), 4);
     EXPECT_EQ(VhErrorCodeOf([&] { Send(window, VhColorSelection, 4, "", 9); }), VhIndexError);
+    // The spectrum window opened on the way closes when its window is closed.
+    ASSERT_NE(window->GetSpectrumWindow(), nullptr);
+    VhCommObject::Broadcast(
+        VhCommMessage(VhCloseWindow, window->GetSpectrumWindow()->GetHandle(), 0, VhString(""), 0));
+    EXPECT_EQ(window->GetSpectrumWindow(), nullptr);
 
     // A read-only window saves nothing.
     auto* readOnly = new VhAppColorWindow();
@@ -325,9 +331,9 @@ TEST_F(VhAppColorWindowTest, ConvertsThroughAProfileAndSavesBothBlocks)
         const double in[4] = {cmyk.Get(0, c), cmyk.Get(1, c), cmyk.Get(2, c), cmyk.Get(3, c)};
         cmsCIELab out;
         cmsDoTransform(oracle, in, &out, 1);
-        const double d = std::sqrt(std::pow(out.L - lab.Get(0, c), 2) +
-                                   std::pow(out.a - lab.Get(1, c), 2) +
-                                   std::pow(out.b - lab.Get(2, c), 2));
+        const double d =
+            std::sqrt(std::pow(out.L - lab.Get(0, c), 2) + std::pow(out.a - lab.Get(1, c), 2) +
+                      std::pow(out.b - lab.Get(2, c), 2));
         sum += d;
         worst = std::max(worst, d);
     }
