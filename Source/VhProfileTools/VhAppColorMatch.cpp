@@ -431,28 +431,35 @@ void VhAppColorMatch::ResetProgress()
     m_Progress.SetProgress(0);
 }
 
+bool VhCopyPreviewRegion(VhPixMap& preview, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                         uint8_t* buffer, size_t size)
+{
+    const int64_t width = int64_t(x1) - x0;
+    const int64_t height = int64_t(y1) - y0;
+    if (!buffer || width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) * 3 != size)
+        return false;
+    // Pixels outside the preview stay black.
+    std::memset(buffer, 0, size);
+    const int32_t left = std::max(x0, 0);
+    const int32_t right = std::min(x1, preview.GetWidth());
+    if (left >= right) return true;
+    std::vector<uint8_t> row(size_t(right - left) * 3);
+    for (int32_t y = std::max(y0, 0); y < std::min(y1, preview.GetHeight()); ++y)
+    {
+        preview.GetPixels8(left, y, right - left, 1, row.data());
+        std::memcpy(buffer + (size_t(int64_t(y) - y0) * size_t(width) + size_t(left - x0)) * 3,
+                    row.data(), row.size());
+    }
+    return true;
+}
+
 void VhAppColorMatch::CopyPreview(const VhString& request)
 {
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     uintptr_t address = 0;
     size_t size = 0;
     if (!m_Preview.Get() || !VhParseImageRequest(request, x0, y0, x1, y1, address, size)) return;
-    const int64_t width = int64_t(x1) - x0;
-    const int64_t height = int64_t(y1) - y0;
-    if (width <= 0 || height <= 0 || address == 0 || uint64_t(width * height * 3) != size) return;
-    // Pixels outside the preview stay black.
-    auto* buffer = reinterpret_cast<uint8_t*>(address);
-    std::memset(buffer, 0, size);
-    const int32_t left = std::max(x0, 0);
-    const int32_t right = std::min(x1, m_Preview->GetWidth());
-    if (left >= right) return;
-    std::vector<uint8_t> row(size_t(right - left) * 3);
-    for (int32_t y = std::max(y0, 0); y < std::min(y1, m_Preview->GetHeight()); ++y)
-    {
-        m_Preview->GetPixels8(left, y, right - left, 1, row.data());
-        std::memcpy(buffer + (size_t(y - y0) * size_t(width) + size_t(left - x0)) * 3, row.data(),
-                    row.size());
-    }
+    VhCopyPreviewRegion(*m_Preview, x0, y0, x1, y1, reinterpret_cast<uint8_t*>(address), size);
 }
 
 void VhAppColorMatch::ConvertImage()

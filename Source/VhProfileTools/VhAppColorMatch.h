@@ -80,3 +80,7 @@ private:
 // The preview request of the image views: "x0 y0 x1 y1 address size". False for any other text.
 bool VhParseImageRequest(const VhString& text, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1,
                          uintptr_t& address, size_t& size);
+// Copies the region x0..x1, y0..y1 of an 8-bit RGB preview into the buffer, black outside the
+// preview; only a buffer of exactly (x1 - x0)(y1 - y0)·3 bytes is written. False when nothing was.
+bool VhCopyPreviewRegion(VhPixMap& preview, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                         uint8_t* buffer, size_t size);
