@@ -318,3 +318,33 @@ TEST(VhParseImageRequest, Fields)
                   row.parsed);
     }
 }
+
+// The choices go into the preferences when the window closes and come back in the next model.
+TEST_F(VhAppColorMatchTest, SettingsSurviveTheWindow)
+{
+    const fs::path photo = ChooseSRGBToFogra("kept.tif");
+    Send(VhColorMatchRendering, 1);
+    Send(VhColorMatchOptions, 0);
+    Send(VhColorMatchInitUI);
+    ASSERT_GE(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages.front().text, "Freeze");
+    EXPECT_EQ(ui.messages.back().text, "Thaw");
+    Send(VhCloseWindow);
+    EXPECT_EQ(VhCommObject::FromHandle(handle), nullptr);
+    const VhDataBase* prefs = application.GetPreferences();
+    EXPECT_EQ(VhTestStr(prefs->GetString("AppColorMatch/SrcFile", "")), photo.string());
+    EXPECT_EQ(prefs->GetLong("AppColorMatch/Rendering", -1), 1);
+    EXPECT_EQ(prefs->GetLong("AppColorMatch/Options", -1), 0);
+
+    auto* again = new VhAppColorMatch();
+    handle = again->GetHandle();
+    model = again;
+    again->Open();
+    EXPECT_EQ(VhTestStr(again->GetSourceFile().GetFileName()), "kept.tif");
+    EXPECT_EQ(VhTestStr(again->GetSourceList().PeekAt(again->GetSourceIndex()).GetFileName()),
+              "sRGB.icc");
+    EXPECT_EQ(
+        VhTestStr(again->GetDestinationList().PeekAt(again->GetDestinationIndex()).GetFileName()),
+        "fogra29_qm.icc");
+    EXPECT_EQ(VhTestStr(again->GetDestinationFile().GetFileName()), "kept_converted.tif");
+}

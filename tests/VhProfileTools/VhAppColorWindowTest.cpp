@@ -12,7 +12,10 @@
 #include "VhGlobalData.h"
 #include "VhICCProfile.h"
 #include "VhObjectMgr.h"
+#include "VhModuleMgr.h"
 #include "VhObjectPtr.h"
+#include "VhPixMap.h"
+#include "VhPixMapTiff.h"
 #include "VhSystem.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
@@ -492,4 +495,65 @@ TEST_F(VhAppColorWindowTest, CalculatorWhiteBasesAndTemperature)
         ASSERT_TRUE(cmsTempFromWhitePoint(&expected, &xyY));
         EXPECT_NEAR(kelvin, expected, 0.1);
     }
+}
+
+// Lab colours go through the printer profile's PCS-to-device side (intent setting default 0).
+TEST_F(VhAppColorWindowTest, LabThroughAnOutputProfileGivesInk)
+{
+    VhAppColorWindow* window = NewWindow();
+    VhMatrix lab(3, 3, VhColorTypeLab);
+    lab.SetColumn(0, VhVector(3, VhColorTypeLab, 90, 0, 0));
+    lab.SetColumn(1, VhVector(3, VhColorTypeLab, 50, 0, 0));
+    lab.SetColumn(2, VhVector(3, VhColorTypeLab, 20, 0, 0));
+    window->SetColors(lab, nullptr);
+    VhGlobalDataGet()->Remove("ColorWindowPCSToDCSRendering");
+    VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
+    profile->ReadFile(VhFileSpec(VhString(VH_MEDIUM_PROFILE)), VhICCReadAll);
+    window->ConvertWithProfile(*profile);
+    EXPECT_EQ(VhGlobalDataGetLong("ColorWindowPCSToDCSRendering", -1, false), 0);
+    const VhMatrix ink = window->GetColors();
+    ASSERT_EQ(ink.GetType(), VhColorTypeCMYK);
+    double previous = -1;
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        double total = 0;
+        for (int32_t r = 0; r < 4; ++r)
+            total += ink.Get(r, c);
+        EXPECT_GT(total, previous) << "darker greys take more ink";
+        previous = total;
+    }
+    // Undo brings the Lab set back.
+    Send(window, VhUndo);
+    EXPECT_EQ(window->GetColors().GetType(), VhColorTypeLab);
+}
+
+// An image opens as the colours sampled from it; the set saves as a patch image again.
+TEST_F(VhAppColorWindowTest, OpensAndSavesImages)
+{
+    VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
+    const fs::path source = VhTestFolder() / "swatches.tif";
+    {
+        const VhFileSpec spec(VhString(source.c_str()));
+        VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(spec), true);
+        ASSERT_NE(image.Get(), nullptr);
+        image->Create(40, 20, VhColorTypeRGB, VhPixMapFormat8, 0, 200);
+        image->Write(spec, nullptr);
+    }
+    VhAppColorWindow* window = NewWindow();
+    Send(window, VhOpen, 0, source.string());
+    const VhMatrix colors = window->GetColors();
+    ASSERT_GT(colors.GetCols(), 0);
+    EXPECT_EQ(colors.GetType(), VhColorTypeRGB);
+    EXPECT_NEAR(colors.Get(0, 0), 200, 0.5);
+    EXPECT_GT(window->GetKeywords().GetLong("LGOROWLENGTH", 0), 0);
+    EXPECT_EQ(Registered("swatches.tif"), window);
+
+    const fs::path saved = VhTestFolder() / "patches.tif";
+    Send(window, VhSaveAs, 0, saved.string());
+    ASSERT_TRUE(fs::exists(saved));
+    const VhFileSpec spec(VhString(saved.c_str()));
+    VhObjectPtr<VhPixMap> written(VhPixMap::CreateForFile(spec), true);
+    written->Read(spec, nullptr);
+    EXPECT_GE(int64_t(written->GetWidth()) * written->GetHeight(), colors.GetCols());
+    EXPECT_NEAR(written->GetPixel(0, 0).GetValue(0), 200, 0.5);
 }
