@@ -311,7 +311,7 @@ void VhAppColorMatch::UpdateOutputKinds()
     const VhColorType type =
         VhColorType(header.deviceClass == VhICCClassLink ? header.pcs : header.colorSpace);
     uint32_t kinds = 1u << kColorMatchKindPSD;
-    if (VhIsNColorType(type) && type != VhColorTypeCMYK)
+    if (VhIsNColorType(type))
     {
         VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
         profile->ReadFile(deciding, VhICCReadAll);
@@ -522,14 +522,13 @@ void VhAppColorMatch::ConvertImage()
                     destination->SetProfile(profile.Get(), false);
                 }
             }
-            else if (VhIsDeviceColorType(space) &&
-                     (!VhIsNColorType(space) || space == VhColorTypeCMYK) &&
+            else if (VhIsDeviceColorType(space) && !VhIsNColorType(space) &&
                      space == destination->GetColorType())
                 destination->SetProfile(last.Get(), false);
         }
         m_Progress.SetProgress(0.6);
         const VhColorType outType = destination->GetColorType();
-        if (VhIsNColorType(outType) && outType != VhColorTypeCMYK && last.Get())
+        if (VhIsNColorType(outType) && last.Get())
         {
             if (auto* psd = static_cast<VhPixMapPSD*>(destination->CastTo("VhPixMapPSD")))
                 psd->SetColorMode(kColorMatchMultichannel);

@@ -62,11 +62,6 @@ bool ColorWindowSameColor(const VhVector& a, const VhVector& b)
     return true;
 }
 
-bool ColorWindowIsNColor(VhColorType type)
-{
-    return VhIsNColorType(type) && !(type == VhColorTypeCMYK) && !(type == VhColorTypeCMY);
-}
-
 // A copy of the set with one more column, the patch at index duplicated.
 VhMatrix ColorWindowWithInserted(const VhMatrix& colors, int32_t index)
 {
@@ -128,7 +123,7 @@ void VhAppColorWindow::SetColors(const VhMatrix& colors, const VhDataBase* keywo
     if (keywords || colors.GetCols() == m_Colors.GetCols())
         layout = m_Keywords.GetLong(kColorWindowRowLength, 0);
     VhDefaultColorTrafo* display = nullptr;
-    if (ColorWindowIsNColor(colors.GetType()))
+    if (VhIsNColorType(colors.GetType()))
     {
         display = new VhDefaultColorTrafo(colors.GetType(), VhColorTypeRGB);
         for (int32_t channel = 0; channel < colors.GetRows(); ++channel)
@@ -195,8 +190,12 @@ void VhAppColorWindow::SetFromImage(VhPixMap& pixmap, int32_t x, int32_t y, int3
     m_ChartDevice = VhMatrix();
     m_Keywords.RemoveAll();
     VhDataBase grid;
-    VhSamplePixMap(colors, pixmap, 0, &grid, -1, -1, whole ? -1 : x, whole ? -1 : y,
-                   whole ? -1 : x + width, whole ? -1 : y + height, -1, -1, -1, -1);
+    // Corners: top left, bottom right, top right, bottom left.
+    if (whole)
+        VhSamplePixMap(colors, pixmap, 0, &grid, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    else
+        VhSamplePixMap(colors, pixmap, 0, &grid, -1, -1, x, y, x + width, y + height, x + width, y,
+                       x, y + height);
     const VhPhotoShopImageResource* resources = pixmap.GetImageResources();
     if (VhIsNColorType(pixmap.GetColorType()) && resources)
     {

@@ -11,8 +11,8 @@
 #include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhICCProfile.h"
-#include "VhObjectMgr.h"
 #include "VhModuleMgr.h"
+#include "VhObjectMgr.h"
 #include "VhObjectPtr.h"
 #include "VhPixMap.h"
 #include "VhPixMapTiff.h"
@@ -24,6 +24,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -556,4 +557,27 @@ TEST_F(VhAppColorWindowTest, OpensAndSavesImages)
     written->Read(spec, nullptr);
     EXPECT_GE(int64_t(written->GetWidth()) * written->GetHeight(), colors.GetCols());
     EXPECT_NEAR(written->GetPixel(0, 0).GetValue(0), 200, 0.5);
+}
+
+// An n-colour set shows each channel in the colour its channel description gives.
+TEST_F(VhAppColorWindowTest, NColourChannelsShowTheirDescribedColours)
+{
+    VhMatrix inks(5, 1, VhColorTypeNCLR(5));
+    inks.GetRef(4, 0) = 100;
+    VhAppColorWindow* plain = NewWindow();
+    plain->SetColors(inks, nullptr);
+    VhDataBase described;
+    VhWriteChannelInfo(&described, 4, VhString("Orange"), VhVector(3, VhColorTypeLab, 65, 50, 70),
+                       VhColorTypeNCLR(5), 0);
+    VhAppColorWindow* orange = NewWindow();
+    orange->SetColors(inks, &described);
+    const std::string a = VhTestStr(plain->GetPane().GetData());
+    const std::string b = VhTestStr(orange->GetPane().GetData());
+    ASSERT_GE(a.size(), 12u);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_NE(a.substr(0, 12), b.substr(0, 12)) << "the display colour follows the description";
+    float red = 0, green = 0;
+    std::memcpy(&red, b.data(), 4);
+    std::memcpy(&green, b.data() + 4, 4);
+    EXPECT_GT(red, green) << "orange shows more red than green";
 }
