@@ -9,6 +9,7 @@
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,11 @@ class VhAppColorDeltaMeasWindowTest : public VhTestInstrumentHost
 protected:
     void SetUp() override
     {
+        // The instrument keeps its state on the heap for the life of the process; held loaded
+        // here, the state stays reachable when the module manager lets the plug-in go.
+        static void* const kept =
+            dlopen(VH_TEST_INSTRUMENT_FOLDER "/libVhTestInstrument.so", RTLD_NOW | RTLD_NODELETE);
+        ASSERT_NE(kept, nullptr);
         VhTestInstrumentHost::SetUp();
         const VhCommandFactory open = VhFindCommandFactory(6010);
         ASSERT_NE(open, nullptr);
