@@ -57,6 +57,8 @@ VhAppColorFrame::~VhAppColorFrame()
     VhObject* profile = m_Profile;
     VhObject* profileTrafo = m_ProfileTrafo;
     VhObject* display = m_DisplayTrafo;
+    VhObject* color = m_ColorTrafo;
+    ReleaseChecked(color);
     ReleaseChecked(channel);
     ReleaseChecked(profile);
     ReleaseChecked(profileTrafo);
@@ -165,9 +167,17 @@ void VhAppColorFrame::Send()
         VhCommMessage(m_MessageId, m_Window, m_Layout, VhColorFrameMessageText(m_Data), m_Flags));
 }
 
+void VhAppColorFrame::SetColorTrafo(VhTrafo* trafo)
+{
+    VhObject* previous = m_ColorTrafo;
+    m_ColorTrafo = trafo;
+    ReleaseChecked(previous);
+}
+
 VhVector VhAppColorFrame::DisplayColor(const VhVector& color)
 {
     VhVector d = color;
+    if (m_ColorTrafo && d.GetType() == m_ColorTrafo->GetSrcType()) d = m_ColorTrafo->Apply(d);
     if (m_Profile)
     {
         const VhColorType space = static_cast<VhColorType>(m_Profile->GetHeader().colorSpace);

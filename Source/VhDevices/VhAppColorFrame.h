@@ -29,6 +29,9 @@ public:
     // Negative toggles between 0 and 1.
     virtual void SetChannelMode(int32_t mode);
     virtual void SetProfile(VhICCProfile* profile, bool adopt);
+    // Shows colours of the transform's source type through it (n-colour sets with their channel
+    // colours); the pane takes the reference over, null removes it.
+    virtual void SetColorTrafo(VhTrafo* trafo);
     virtual VhICCProfile* GetProfile() const;
     // False when the monitor is already the current one.
     virtual bool SetMonitor(int32_t index);
@@ -62,6 +65,7 @@ private:
     VhICCProfile* m_Profile = nullptr;
     VhTrafo* m_ProfileTrafo = nullptr;
     VhColorChannelTrafo* m_ChannelTrafo = nullptr;
+    VhTrafo* m_ColorTrafo = nullptr;
     bool m_ChannelView = false;
 };
 

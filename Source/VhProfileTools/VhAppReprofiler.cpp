@@ -220,10 +220,11 @@ int32_t VhAppReprofiler::HandleMessage(const VhCommMessage& message)
         MeasureStrip(value1 != 0);
         return 0;
     case kColorMatchOpen:
-        throw VhError(VhUndefProc,
-                      "image colour matching is not built yet (Colour windows, colour difference "
-                      "and calculator, image colour conversion, device-link creator)",
-                      __FILE__, __LINE__);
+        // One image conversion window per re-optimiser, opened again on every request.
+        if (!m_ColorMatch.Get())
+            m_ColorMatch = VhObjectPtr<VhAppColorMatch>(new VhAppColorMatch(), true);
+        m_ColorMatch->Open();
+        return 0;
     default:
         return VhCommObject::HandleMessage(message);
     }

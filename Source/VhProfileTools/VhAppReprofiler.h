@@ -1,10 +1,12 @@
 #pragma once
 
 #include "VhAppColorFrame.h"
+#include "VhAppColorMatch.h"
 #include "VhCommObject.h"
 #include "VhDataBase.h"
 #include "VhFileSpec.h"
 #include "VhMatrix.h"
+#include "VhObjectPtr.h"
 #include "VhRefArray.h"
 #include "VhReprofilerStrip.h"
 #include "VhStatistics.h"
@@ -86,4 +88,5 @@ private:
     int32_t m_SelectedProfile = 0;
     uint32_t m_DeviceLinkNameTime = 0;
     bool m_ProfileMode = true;
+    VhObjectPtr<VhAppColorMatch> m_ColorMatch;
 };

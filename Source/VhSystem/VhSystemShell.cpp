@@ -142,16 +142,33 @@ void VhSystem::OpenDocument(const VhString& text)
         VhDebugPrintf(0, "OpenDocument: xdg-open could not be started (%d)", error);
 }
 
-// The engine has no display connection, so it has no clipboard: writes are dropped and reads find
-// no text, as when the clipboard cannot be opened.
-void VhSystem::SetClipboardText(const VhString&) {}
+// The engine has no display connection, so it keeps its own clipboard: the last text set in this
+// process, so that copy and paste work between the engine's windows. Other programs do not see it.
+namespace
+{
+std::mutex g_ClipboardMutex;
+
+VhString& ShellClipboardText()
+{
+    static VhString text;
+    return text;
+}
+} // namespace
+
+void VhSystem::SetClipboardText(const VhString& text)
+{
+    const std::lock_guard<std::mutex> lock(g_ClipboardMutex);
+    ShellClipboardText() = text;
+}
 
 VhString VhSystem::GetClipboardText()
 {
-    return VhString("");
+    const std::lock_guard<std::mutex> lock(g_ClipboardMutex);
+    return ShellClipboardText();
 }
 
 bool VhSystem::HasClipboardText()
 {
-    return false;
+    const std::lock_guard<std::mutex> lock(g_ClipboardMutex);
+    return !ShellClipboardText().IsEmpty();
 }

@@ -1,5 +1,6 @@
 #include "VhAppReprofiler.h"
 
+#include "VhAppColorMatch.h"
 #include "VhApplication.h"
 #include "VhColorDifference.h"
 #include "VhColors.h"
@@ -153,16 +154,14 @@ TEST_F(VhAppReprofilerTest, OpensRestoresAndStoresItsSettings)
     ASSERT_NE(opened, nullptr);
     opened->Release();
 
-    // Image colour matching is not there yet: the request says so.
-    try
-    {
-        Send(12300);
-        ADD_FAILURE() << "12300 made no colour-match model";
-    }
-    catch (const VhError& error)
-    {
-        EXPECT_EQ(error.GetCode(), VhUndefProc);
-    }
+    // The re-optimiser keeps one image conversion window and opens it again on request.
+    Send(12300);
+    ASSERT_NE(Last(12300), nullptr);
+    EXPECT_EQ(Last(12300)->target, 0);
+    const int32_t colorMatch = Last(12300)->value1;
+    EXPECT_NE(dynamic_cast<VhAppColorMatch*>(VhCommObject::FromHandle(colorMatch)), nullptr);
+    Send(12300);
+    EXPECT_EQ(Last(12300)->value1, colorMatch);
 
     application.GetPreferences()->Remove("GUI");
     Send(VhGUISettings, 1);

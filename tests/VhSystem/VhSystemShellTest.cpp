@@ -126,9 +126,15 @@ TEST(VhSystemShellTest, OpenDocumentOpensOnlySafeAddresses)
     EXPECT_EQ(failing.Get().size(), 1u);
 }
 
-TEST(VhSystemShellTest, ClipboardIsAbsentWithoutADisplay)
+// Without a display the engine keeps the last text itself: its windows copy and paste through it.
+TEST(VhSystemShellTest, ClipboardKeepsTheLastTextOfThisProcess)
 {
-    VhSystem::SetClipboardText(VhString("text"));
+    VhSystem::SetClipboardText(VhString(""));
     EXPECT_FALSE(VhSystem::HasClipboardText());
-    EXPECT_STREQ(VhSystem::GetClipboardText().CStr(), "");
+    VhSystem::SetClipboardText(VhString("first"));
+    VhSystem::SetClipboardText(VhString("Lab 50 0 0"));
+    EXPECT_TRUE(VhSystem::HasClipboardText());
+    EXPECT_STREQ(VhSystem::GetClipboardText().CStr(), "Lab 50 0 0");
+    VhSystem::SetClipboardText(VhString(""));
+    EXPECT_FALSE(VhSystem::HasClipboardText());
 }

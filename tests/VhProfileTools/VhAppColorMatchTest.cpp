@@ -1,0 +1,350 @@
+#include "VhAppColorMatch.h"
+
+#include "VhApplication.h"
+#include "VhColors.h"
+#include "VhCommandFactory.h"
+#include "VhCommandNames.h"
+#include "VhError.h"
+#include "VhICCProfile.h"
+#include "VhModuleMgr.h"
+#include "VhObjectPtr.h"
+#include "VhPixMap.h"
+#include "VhPixMapJpeg.h"
+#include "VhPixMapPSD.h"
+#include "VhPixMapTiff.h"
+#include "VhProfileList.h"
+#include "VhTestSupport.h"
+#include "VhUIRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class ColorMatchTestApplication : public VhApplication
+{
+};
+
+// An RGB TIFF of smooth ramps, with the sRGB profile embedded when asked.
+void WriteColorMatchImage(const fs::path& path, int32_t width, int32_t height, bool embed,
+                          VhColorType type = VhColorTypeRGB)
+{
+    const VhFileSpec spec(VhString(path.c_str()));
+    VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(spec), true);
+    ASSERT_NE(image.Get(), nullptr);
+    const int32_t channels = VhColorTypeChannels(type);
+    image->Create(width, height, type, VhPixMapFormat8, 0, 0);
+    std::vector<uint8_t> row(size_t(width) * channels);
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+            for (int32_t c = 0; c < channels; ++c)
+                row[size_t(x) * channels + c] =
+                    uint8_t((x * 255 / std::max(width - 1, 1) + c * 85 + y * 7) % 256);
+        image->SetPixels8(0, y, width, 1, row.data());
+    }
+    if (embed)
+    {
+        VhObjectPtr<VhICCProfile> srgb(new VhICCProfile, true);
+        srgb->ReadFile(VhFileSpec(VhString("/usr/share/color/icc/sRGB.icc")), VhICCReadAll);
+        image->SetProfile(srgb.Get(), false);
+    }
+    image->Write(spec, nullptr);
+}
+
+std::vector<uint8_t> ReadColorMatchPixels(const fs::path& path, int32_t& channels)
+{
+    const VhFileSpec spec(VhString(path.c_str()));
+    VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(spec), true);
+    image->Read(spec, nullptr);
+    channels = VhColorTypeChannels(image->GetColorType());
+    std::vector<uint8_t> pixels(size_t(image->GetWidth()) * image->GetHeight() * channels);
+    image->GetPixels8(0, 0, image->GetWidth(), image->GetHeight(), pixels.data());
+    return pixels;
+}
+
+class VhAppColorMatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
+        VhPixMapJpegRegister(VhModuleMgrRegisterCallback);
+        VhPixMapPSDRegister(VhModuleMgrRegisterCallback);
+        folder = VhTestFolder();
+        icc = folder / "icc";
+        fs::create_directories(icc);
+        fs::copy_file("/usr/share/color/icc/sRGB.icc", icc / "sRGB.icc",
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(VH_MEDIUM_PROFILE, icc / "fogra29_qm.icc",
+                      fs::copy_options::overwrite_existing);
+        VhRefArray<VhFileSpec> folders;
+        folders.Append(VhFileSpec(VhString(icc.c_str())));
+        VhProfileListMgr::Instance()->SetSystemFolders(folders);
+        VhProfileListMgr::Instance()->SetFolders(VhRefArray<VhFileSpec>());
+        VhProfileListMgr::Instance()->SetDirty(true);
+        const VhCommandFactory open = VhFindCommandFactory(12300);
+        ASSERT_NE(open, nullptr);
+        open(VhCommMessage(12300, 0, 0));
+        ASSERT_EQ(ui.WithCommand(12300).size(), 1u);
+        handle = ui.WithCommand(12300)[0].value1;
+        model = dynamic_cast<VhAppColorMatch*>(VhCommObject::FromHandle(handle));
+        ASSERT_NE(model, nullptr);
+    }
+    void TearDown() override
+    {
+        if (VhCommObject::FromHandle(handle)) model->Release();
+        VhProfileListMgr::DestroyInstance();
+    }
+    void Send(int32_t command, int32_t value1 = 0, const std::string& text = "")
+    {
+        ui.messages.clear();
+        VhCommObject::Broadcast(VhCommMessage(command, handle, value1, VhString(text.c_str()), 0));
+    }
+    const VhUIRecorder::Message* Last(int32_t command) const
+    {
+        for (auto it = ui.messages.rbegin(); it != ui.messages.rend(); ++it)
+            if (it->command == command) return &*it;
+        return nullptr;
+    }
+    int32_t IndexOf(const VhProfileList& list, const char* name) const
+    {
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            if (VhTestStr(list.PeekAt(i).GetFileName()) == name) return i;
+        return -1;
+    }
+    // Source photo.tif through sRGB into the FOGRA29 profile.
+    fs::path ChooseSRGBToFogra(const std::string& name = "photo.tif")
+    {
+        const fs::path photo = folder / name;
+        WriteColorMatchImage(photo, 64, 48, true);
+        Send(VhColorMatchSrcFile, 0, photo.string());
+        Send(12304, IndexOf(model->GetSourceList(), "sRGB.icc"));
+        Send(12305, IndexOf(model->GetDestinationList(), "fogra29_qm.icc"));
+        return photo;
+    }
+
+    ColorMatchTestApplication application;
+    VhUIRecorder ui;
+    fs::path folder;
+    fs::path icc;
+    VhAppColorMatch* model = nullptr;
+    int32_t handle = 0;
+};
+} // namespace
+
+// photo.tif goes to photo_converted.tif; the converted pixels agree with tificc's for intents 0
+// and 1 within 3 codes on 99 % of the pixels; the embedded profile is found.
+TEST_F(VhAppColorMatchTest, ConvertsLikeTificc)
+{
+    const fs::path photo = ChooseSRGBToFogra();
+    EXPECT_EQ(VhTestStr(model->GetDestinationFile().GetFileName()), "photo_converted.tif");
+    EXPECT_EQ(VhTestStr(model->GetDestinationFile().GetDirectory()),
+              VhTestStr(VhFileSpec(VhString(photo.c_str())).GetDirectory()));
+    EXPECT_NE(VhTestStr(model->GetEmbeddedProfileText()), "-");
+    EXPECT_EQ(std::system(("extracticc " + photo.string() + " " +
+                           (folder / "embedded.icc").string() + " > /dev/null 2>&1")
+                              .c_str()),
+              0);
+    EXPECT_TRUE(fs::exists(folder / "embedded.icc"));
+    ASSERT_GT(model->GetSourceIndex(), 0);
+    ASSERT_GT(model->GetDestinationIndex(), 0);
+    EXPECT_TRUE(model->GetSourceList().IsSeparator(0));
+
+    for (const int32_t intent : {0, 1})
+    {
+        SCOPED_TRACE(intent);
+        Send(VhColorMatchRendering, intent);
+        const fs::path converted = folder / "photo_converted.tif";
+        fs::remove(converted);
+        Send(VhColorMatchStart);
+        ASSERT_TRUE(fs::exists(converted));
+        ASSERT_NE(Last(1000), nullptr);
+        EXPECT_TRUE(VhTestContains(Last(1000)->text, "converted successfully"));
+        const fs::path oracle = folder / "tificc.tif";
+        const std::string command = "tificc -i" + (icc / "sRGB.icc").string() + " -o" +
+                                    (icc / "fogra29_qm.icc").string() + " -t" +
+                                    std::to_string(intent) + " " + photo.string() + " " +
+                                    oracle.string() + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        int32_t ours = 0, theirs = 0;
+        const std::vector<uint8_t> a = ReadColorMatchPixels(converted, ours);
+        const std::vector<uint8_t> b = ReadColorMatchPixels(oracle, theirs);
+        ASSERT_EQ(ours, 4);
+        ASSERT_EQ(theirs, 4);
+        ASSERT_EQ(a.size(), b.size());
+        size_t close = 0;
+        for (size_t p = 0; p < a.size(); p += 4)
+        {
+            bool within = true;
+            for (size_t c = 0; c < 4; ++c)
+                within = within && std::abs(int(a[p + c]) - int(b[p + c])) <= 3;
+            close += within ? 1 : 0;
+        }
+        EXPECT_GE(double(close), 0.99 * double(a.size() / 4));
+    }
+}
+
+// A destination kind without a writer says so and writes nothing; a Stop during the conversion
+// ends it silently without a file; a Stop while idle does not eat the next Start.
+TEST_F(VhAppColorMatchTest, UnsupportedKindAndStop)
+{
+    ChooseSRGBToFogra();
+    const fs::path png = folder / "photo_converted.png";
+    Send(VhColorMatchDstFile, 0, png.string());
+    Send(VhColorMatchStart);
+    ASSERT_NE(Last(1000), nullptr);
+    EXPECT_EQ(Last(1000)->text, "This file type is not supported.");
+    EXPECT_FALSE(fs::exists(png));
+
+    const fs::path stopped = folder / "stopped.tif";
+    Send(VhColorMatchDstFile, 0, stopped.string());
+    ui.answer = [&](const VhUIRecorder::Message& message)
+    {
+        if (message.command == VhColorMatchProgress && message.value1 > 0)
+            VhCommObject::Broadcast(VhCommMessage(VhColorMatchStop, handle, 0, VhString(""), 0));
+        return 0;
+    };
+    EXPECT_EQ(VhErrorCodeOf([&] { Send(VhColorMatchStart); }), VhCancel);
+    ui.answer = nullptr;
+    EXPECT_FALSE(fs::exists(stopped));
+    EXPECT_FALSE(model->GetProgress().IsCancelled());
+
+    Send(VhColorMatchStop);
+    EXPECT_NO_THROW(Send(VhColorMatchStart));
+    EXPECT_TRUE(fs::exists(stopped));
+}
+
+// The preview keeps the image's proportions within 256 pixels; its pixels are handed out only
+// into a buffer of the requested size.
+TEST_F(VhAppColorMatchTest, PreviewSizeAndRequests)
+{
+    struct ColorMatchPreviewRow
+    {
+        const char* name;
+        int32_t width, height;
+        const char* size;
+    };
+    const std::vector<ColorMatchPreviewRow> rows = {
+        {"5000 x 2000", 5000, 2000, "256 102"},
+        {"300 x 1", 300, 1, "256 1"},
+        {"256 x 10 stays", 256, 10, "256 10"},
+        {"257 x 10 shrinks", 257, 10, "256 9"},
+    };
+    for (const ColorMatchPreviewRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path image = folder / "preview.tif";
+        WriteColorMatchImage(image, row.width, row.height, false);
+        Send(VhColorMatchSrcFile, 0, image.string());
+        ASSERT_NE(Last(VhViewImageSetSize), nullptr);
+        EXPECT_EQ(Last(VhViewImageSetSize)->text, row.size);
+    }
+    ASSERT_NE(model->GetPreview(), nullptr);
+    std::vector<uint8_t> buffer(4 * 2 * 3, 7);
+    const auto request = [&](size_t size)
+    {
+        return VhString::Format("0 0 4 2 %" PRIuPTR " %zu",
+                                reinterpret_cast<uintptr_t>(buffer.data()), size);
+    };
+    Send(VhViewImageRequestData, 0, VhTestStr(request(buffer.size() - 1)));
+    EXPECT_EQ(buffer[0], 7) << "a buffer of another size is not written";
+    Send(VhViewImageRequestData, 0, VhTestStr(request(buffer.size())));
+    EXPECT_EQ(buffer[0], 0) << "the first pixel of the ramp is black in red";
+
+    Send(VhColorMatchSrcFile, 0, (folder / "missing.tif").string());
+    EXPECT_EQ(Last(VhViewImageSetSize)->text, "0 0");
+    EXPECT_EQ(model->GetPreview(), nullptr);
+}
+
+// CMYK through the printer profile and back: the status tells how much less ink the result
+// carries than the source, as the mean ink of both files says.
+TEST_F(VhAppColorMatchTest, CMYKToCMYKReportsTheInkSaving)
+{
+    const fs::path cmyk = folder / "cmyk.tif";
+    WriteColorMatchImage(cmyk, 32, 16, false, VhColorTypeCMYK);
+    Send(VhColorMatchSrcFile, 0, cmyk.string());
+    const int32_t printer = IndexOf(model->GetSourceList(), "fogra29_qm.icc");
+    ASSERT_GT(printer, 0);
+    Send(12304, printer);
+    Send(12305, IndexOf(model->GetDestinationList(), "fogra29_qm.icc"));
+    Send(VhColorMatchRendering, 1);
+    Send(VhColorMatchStart);
+    ASSERT_NE(Last(1000), nullptr);
+    const std::string status = Last(1000)->text;
+    const size_t at = status.find("InkSave = ");
+    ASSERT_NE(at, std::string::npos) << status;
+    int32_t channels = 0;
+    double source = 0, result = 0;
+    for (const uint8_t value : ReadColorMatchPixels(cmyk, channels))
+        source += value;
+    for (const uint8_t value : ReadColorMatchPixels(folder / "cmyk_converted.tif", channels))
+        result += value;
+    const double saving = (1 - result / source) * 100;
+    EXPECT_NEAR(std::atoi(status.c_str() + at + 10), saving, 1.01) << status;
+    EXPECT_GT(saving, 5) << "the source's ink above the profile's limit is taken away";
+}
+
+// The request text of the image views.
+TEST(VhParseImageRequest, Fields)
+{
+    struct ImageRequestRow
+    {
+        const char* text;
+        bool parsed;
+    };
+    const std::vector<ImageRequestRow> rows = {
+        {"0 0 4 2 1234 24", true},
+        {"0 0 4 2 1234", false},
+        {"0 0 4 2 1234 24 9", false},
+        {"a b c d e f", false},
+        {"", false},
+        {"-3 -2 4 2 99 126", true},
+    };
+    for (const ImageRequestRow& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        int32_t x0, y0, x1, y1;
+        uintptr_t address;
+        size_t size;
+        EXPECT_EQ(VhParseImageRequest(VhString(row.text), x0, y0, x1, y1, address, size),
+                  row.parsed);
+    }
+}
+
+// The choices go into the preferences when the window closes and come back in the next model.
+TEST_F(VhAppColorMatchTest, SettingsSurviveTheWindow)
+{
+    const fs::path photo = ChooseSRGBToFogra("kept.tif");
+    Send(VhColorMatchRendering, 1);
+    Send(VhColorMatchOptions, 0);
+    Send(VhColorMatchInitUI);
+    ASSERT_GE(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages.front().text, "Freeze");
+    EXPECT_EQ(ui.messages.back().text, "Thaw");
+    Send(VhCloseWindow);
+    EXPECT_EQ(VhCommObject::FromHandle(handle), nullptr);
+    const VhDataBase* prefs = application.GetPreferences();
+    EXPECT_EQ(VhTestStr(prefs->GetString("AppColorMatch/SrcFile", "")), photo.string());
+    EXPECT_EQ(prefs->GetLong("AppColorMatch/Rendering", -1), 1);
+    EXPECT_EQ(prefs->GetLong("AppColorMatch/Options", -1), 0);
+
+    auto* again = new VhAppColorMatch();
+    handle = again->GetHandle();
+    model = again;
+    again->Open();
+    EXPECT_EQ(VhTestStr(again->GetSourceFile().GetFileName()), "kept.tif");
+    EXPECT_EQ(VhTestStr(again->GetSourceList().PeekAt(again->GetSourceIndex()).GetFileName()),
+              "sRGB.icc");
+    EXPECT_EQ(
+        VhTestStr(again->GetDestinationList().PeekAt(again->GetDestinationIndex()).GetFileName()),
+        "fogra29_qm.icc");
+    EXPECT_EQ(VhTestStr(again->GetDestinationFile().GetFileName()), "kept_converted.tif");
+}
