@@ -222,8 +222,10 @@ TEST(VhBuiltInProfilerEngineCalls, EngineFailureCarriesItsText)
     const fs::path target = VhTestFolder() / "monitor.icc";
     const VhError error =
         VhErrorOf([&] { engine.SaveProfile(VhFileSpec(target.c_str()), progress); });
-    EXPECT_EQ(error.GetCode(), VhUndefProc);
-    EXPECT_NE(std::string(error.GetText()).find("Monitor"), std::string::npos) << error.GetText();
+    // A display profile without measurements: the computation's own code and text.
+    EXPECT_EQ(error.GetCode(), VhDimMismatch);
+    EXPECT_NE(std::string(error.GetText()).find("measured colours"), std::string::npos)
+        << error.GetText();
     EXPECT_FALSE(fs::exists(target));
 }
 
