@@ -15,8 +15,15 @@
 
 namespace
 {
-// The named-colour profile of the chart's device block and its colours (Lab unless XYZ).
-void NamedColorsBuild(VhICCProfile& profile, const VhColorChart& chart)
+VhMatrix NamedColorsOwnCopy(const VhMatrix& values)
+{
+    VhMatrix copy = values;
+    copy.Unshare();
+    return copy;
+}
+} // namespace
+
+void AmbrixBuildNamedColorProfile(VhICCProfile& profile, const VhColorChart& chart)
 {
     const VhColorType measuredType = chart.FindDataType(VhColorClassCIE);
     const VhColorType pcsType = measuredType == VhColorTypeXYZ ? VhColorTypeXYZ : VhColorTypeLab;
@@ -25,14 +32,6 @@ void NamedColorsBuild(VhICCProfile& profile, const VhColorChart& chart)
     chart.GetNamedColors(chart.FindDataType(VhColorClassDevice), pcsType, device, pcs, names);
     profile.BuildNamedColorProfile(device, pcs, names);
 }
-
-VhMatrix NamedColorsOwnCopy(const VhMatrix& values)
-{
-    VhMatrix copy = values;
-    copy.Unshare();
-    return copy;
-}
-} // namespace
 
 void AmbrixProfiler::CalcNamedColors(VhProgress*)
 {
@@ -93,7 +92,7 @@ void AmbrixProfiler::CalcNamedColors(VhProgress*)
     }
     if (device.GetCols() > 0) chart.AddData(device, true);
     VhObjectPtr<VhICCProfileAuto> profile(new VhICCProfileAuto, true);
-    NamedColorsBuild(*profile, chart);
+    AmbrixBuildNamedColorProfile(*profile, chart);
     ApplyHeaderOptions(*profile);
     m_Profile = *profile;
 }
@@ -138,6 +137,6 @@ void AmbrixProfiler::CalcTestchartColors(VhProgress*)
     ApplyHeaderOptions(*profile);
     VhColorChart named;
     named.AddData(chart, true);
-    NamedColorsBuild(*profile, named);
+    AmbrixBuildNamedColorProfile(*profile, named);
     m_Profile = *profile;
 }

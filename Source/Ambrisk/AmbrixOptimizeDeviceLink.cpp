@@ -20,11 +20,10 @@ namespace
 {
 constexpr uint32_t kOptimizeLinkPreserveTVI = 0x40000000;
 constexpr uint32_t kOptimizeLinkFilterExceptions = 0x80000;
+} // namespace
 
-// Black and white of one side: the profile's media points when the option names a profile,
-// else the side's transform at the darkest device colour and at the device white.
-void OptimizeLinkSidePoints(AmbrixProfiler& profiler, const char* key, VhTrafo& trafo,
-                            VhVector& black, VhVector& white)
+void AmbrixMediaPoints(AmbrixProfiler& profiler, const char* key, VhTrafo& trafo, VhVector& black,
+                       VhVector& white)
 {
     VhObjectPtr<VhICCProfile> profile(profiler.GetOptionProfile(key), true);
     if (profile.Get())
@@ -39,7 +38,6 @@ void OptimizeLinkSidePoints(AmbrixProfiler& profiler, const char* key, VhTrafo& 
     black = trafo.Apply(VhDefaultColor(type, 1));
     white = trafo.Apply(VhWhiteColor(type));
 }
-} // namespace
 
 void AmbrixProfiler::CalcOptimizeDeviceLink(VhProgress* progress)
 {
@@ -76,8 +74,8 @@ void AmbrixProfiler::CalcOptimizeDeviceLink(VhProgress* progress)
     if (intent != 3 && intent != 18)
     {
         VhVector srcBlack, srcWhite, dstBlack, dstWhite;
-        OptimizeLinkSidePoints(*this, "SrcProfile", *source, srcBlack, srcWhite);
-        OptimizeLinkSidePoints(*this, "DstProfile", *destination, dstBlack, dstWhite);
+        AmbrixMediaPoints(*this, "SrcProfile", *source, srcBlack, srcWhite);
+        AmbrixMediaPoints(*this, "DstProfile", *destination, dstBlack, dstWhite);
         // A patch at the device white shows the paper as printed.
         double distance = 0.0;
         const int32_t paper =

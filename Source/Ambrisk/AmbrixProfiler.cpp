@@ -272,8 +272,3 @@ void AmbrixProfiler::CalcGridSizes(VhColorType deviceType, int32_t& a2b0, int32_
         if (grid >= 2) *entry.grid = grid;
     }
 }
-
-void AmbrixProfiler::CalcOptimizeColors(VhProgress*)
-{
-    AmbrixNotAvailable("The \"OptimizeColors\" computation");
-}

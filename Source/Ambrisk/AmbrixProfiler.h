@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+class VhColorChart;
 class VhColorOrderTrafo;
 class VhColorSeparationBase;
 class VhDeviceLinkTrafo;
@@ -85,6 +86,12 @@ struct AmbrixLinkEnds
     VhColorType srcType = 0;
 };
 AmbrixLinkEnds AmbrixGetLinkEnds(AmbrixProfiler& profiler, int32_t intent);
+// Black and white of one side of a computation: the media points of the profile the option names,
+// else the side's transform at the darkest device colour and at the device white.
+void AmbrixMediaPoints(AmbrixProfiler& profiler, const char* key, VhTrafo& trafo, VhVector& black,
+                       VhVector& white);
+// The named-colour profile of the chart's device block and its colours (Lab unless XYZ).
+void AmbrixBuildNamedColorProfile(VhICCProfile& profile, const VhColorChart& chart);
 
 // The marker under the key of a profile handed in as an object.
 constexpr const char* AmbrixProfileRefMarker = "VhICCProfileRef";

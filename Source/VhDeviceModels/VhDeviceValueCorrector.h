@@ -42,3 +42,21 @@ public:
     int32_t metric;
     double threshold;
 };
+
+// Device values of named colours re-fitted on their destination: the printed colours move to the
+// targets and each colour keeps its separation (the corrector's run without aims).
+class VhOptimizeDeviceValues
+{
+public:
+    VhOptimizeDeviceValues(int32_t metric, double limit) : m_Corrector(metric, limit) {}
+
+    // VhArgErr without a destination transform.
+    VhMatrix& Run(VhMatrix& out, VhTrafo* destination, const VhMatrix& device,
+                  const VhMatrix& measured, const VhMatrix& targets, VhProgress* progress) const
+    {
+        return m_Corrector.Correct(out, destination, device, measured, targets, nullptr, progress);
+    }
+
+private:
+    VhDeviceValueCorrector m_Corrector;
+};

@@ -190,21 +190,6 @@ TEST(AmbrixProfilerTest, FailedComputationWritesNoTime)
     EXPECT_FALSE(profiler.GetOptions().HasKey("ProfilingTime"));
 }
 
-TEST(AmbrixProfilerTest, EveryTypeIsUndefinedUntilItsComputationLands)
-{
-    const char* types[] = {"OptimizeColors"};
-    for (const char* type : types)
-    {
-        SCOPED_TRACE(type);
-        AmbrixProfiler profiler;
-        EXPECT_EQ(profiler.SetOption("ProfileType", type), 0);
-        const VhError error = VhErrorOf([&] { profiler.CalcProfileByType(nullptr); });
-        EXPECT_EQ(error.GetCode(), VhUndefProc);
-        EXPECT_NE(std::string(error.GetText()).find(type), std::string::npos) << error.GetText();
-        EXPECT_FALSE(profiler.GetOptions().HasKey("ProfilingTime"));
-    }
-}
-
 TEST(AmbrixProfilerTest, GridSizes)
 {
     struct Row

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 VhMatrix Columns(VhColorType type, std::initializer_list<VhVector> columns)
@@ -54,4 +56,29 @@ TEST(VhDeviceValueCorrectorTest, CorrectsTowardsTheTargetsAndKeepsCloseOnes)
         VhErrorCodeOf(
             [&] { corrector.Correct(out, nullptr, device, measured, targets, nullptr, nullptr); }),
         VhArgErr);
+}
+
+// The named-colour optimiser is the corrector's run: the same device values, and no run without
+// a destination transform.
+TEST(VhDeviceValueCorrectorTest, OptimizeDeviceValuesRunsTheCorrection)
+{
+    VhObjectPtr<VhTrafoList> forward(NewCMYKSolidsModel(), true);
+    const VhVector d0 = Vec(VhColorTypeCMYK, {70, 20, 0, 0});
+    const VhVector t0 = forward->Apply(d0);
+    VhVector m0 = t0;
+    m0.Unshare();
+    m0[1] -= 4.0;
+    const VhMatrix device = Columns(VhColorTypeCMYK, {d0});
+    const VhMatrix measured = Columns(VhColorTypeLab, {m0});
+    const VhMatrix targets = Columns(VhColorTypeLab, {t0});
+    VhMatrix corrected, optimised;
+    VhDeviceValueCorrector(8, 0.0).Correct(corrected, forward.Get(), device, measured, targets,
+                                           nullptr, nullptr);
+    const VhOptimizeDeviceValues optimizer(8, 0.0);
+    optimizer.Run(optimised, forward.Get(), device, measured, targets, nullptr);
+    ExpectNear(optimised.GetColumn(0), corrected.GetColumn(0), 0);
+    EXPECT_GT(std::abs(optimised(0, 0) - d0[0]) + std::abs(optimised(1, 0) - d0[1]), 0.1);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] { optimizer.Run(optimised, nullptr, device, measured, targets, nullptr); }),
+              VhArgErr);
 }
