@@ -122,11 +122,6 @@ int32_t AdjustToChannels(int32_t grid, int32_t channels)
 }
 } // namespace
 
-void AmbrixNotAvailable(const char* what)
-{
-    VH_THROW_MSG(VhUndefProc, VhString::Format("%s is not available yet", what).CStr());
-}
-
 AmbrixProfiler::AmbrixProfiler() : m_Clock([] { return VhSystem::GetClock(); }) {}
 
 AmbrixProfiler::~AmbrixProfiler()

@@ -23,9 +23,6 @@ class VhTrafo;
 struct VhVectorDataSet;
 class VhVector;
 
-// Raises VhUndefProc for a computation step that this build does not have yet.
-[[noreturn]] void AmbrixNotAvailable(const char* what);
-
 // The factor on chroma of a chroma-compression percentage: 100 / (100 + c) for c >= 0 (25 gives
 // 0.8), (100 - c) / 100 below (-20 gives 1.2).
 double AmbrixChromaFactor(int32_t percent);
