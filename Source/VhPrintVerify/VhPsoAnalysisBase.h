@@ -154,5 +154,6 @@ double VhPsoRunChartScale(const std::vector<std::vector<double>>& series);
 double VhPsoPageTick(int32_t page, int32_t pages);
 double VhPsoPageBarStart(int32_t index, int32_t pages);
 
-// The error of reading measurement file number index, with the original code.
+// Raises the reading error again, keeping its code, with a text that names the measurement
+// file and its number, so the user sees which file of the run failed.
 [[noreturn]] void VhPsoThrowFileError(const VhError& error, const VhFileSpec& file, int32_t index);
