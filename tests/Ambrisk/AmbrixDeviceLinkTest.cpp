@@ -147,7 +147,7 @@ void DeviceLinkExpectIccdump(const fs::path& file, int32_t grid)
 {
     const VhCommandResult dump = VhRunCommand("iccdump -v3 " + VhQuoted(file));
     ASSERT_EQ(dump.status, 0) << dump.output;
-    EXPECT_TRUE(VhTestContains(dump.output, "DeviceLink")) << dump.output.substr(0, 2000);
+    EXPECT_TRUE(VhTestContains(dump.output, "Device Class = Link")) << dump.output.substr(0, 2000);
     EXPECT_TRUE(VhTestContains(dump.output, "ProfileSequenceDesc"));
     EXPECT_TRUE(VhTestContains(dump.output, "psid")) << dump.output.substr(0, 3000);
     EXPECT_TRUE(VhTestContains(dump.output, "Lut16"));
