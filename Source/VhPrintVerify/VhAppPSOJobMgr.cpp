@@ -269,6 +269,8 @@ bool VhAppPSOJobMgr::StoreMeasurement()
     if (!DirExists(folder)) VhSystem::CreateDirectoryTree(folder);
     SendToOwner(VhSaveAs, tvi ? 3 : 1, withoutExtension, tvi ? 1 : 0);
     if (!mActiveJob) return false;
+    // The status says whether this store left a file, not whether an earlier one did.
+    mActiveJob->ClearFlags(VhPSOJob::kFlagFileExists);
     mActiveJob->RefreshCurrentStatus();
     SendEntryStatus(mActiveJob->GetCurrentEntry());
     mActiveJob->UpdateSheets(false);

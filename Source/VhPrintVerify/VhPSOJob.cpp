@@ -234,9 +234,11 @@ void VhPSOJob::DeleteSheetFile()
 
 bool VhPSOJob::ReadSheets()
 {
+    const VhFileSpec file(mSheetFilePath);
+    if (!VhSystem::FileExists(file)) return false;
     try
     {
-        mSheets.ReadFile(VhFileSpec(mSheetFilePath));
+        mSheets.ReadFile(file);
         return true;
     }
     catch (const VhError&)
