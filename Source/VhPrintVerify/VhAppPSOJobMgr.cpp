@@ -23,24 +23,6 @@ VhDataBase* PSOMgrPreferences()
     return application ? application->GetPreferences() : nullptr;
 }
 
-// The block under a key of this level (no path), made when missing; never null.
-VhDataBase* PSOMgrBlock(VhDataBase& list, const VhString& key)
-{
-    int32_t index = list.FindKey(key);
-    if (index < 0)
-    {
-        list.SetKeyString(key, VhString());
-        index = list.GetCount() - 1;
-    }
-    VhDataBase* block = list.GetSubDataBaseAt(index);
-    if (!block)
-    {
-        block = new VhDataBase();
-        list.SetSubDataBaseAt(index, block, true);
-    }
-    return block;
-}
-
 // Whether a failure of the command is shown: it failed to write, store or import something.
 bool PSOMgrShowsFailure(const VhCommMessage& message)
 {
@@ -85,6 +67,23 @@ VhAppPSOJobMgr::VhAppPSOJobMgr(int32_t owner) : VhCommObject(0, true)
 }
 
 VhAppPSOJobMgr::~VhAppPSOJobMgr() = default;
+
+VhDataBase* VhAppPSOJobMgr::ListBlock(VhDataBase& list, const VhString& key, VhDataBase* adopted)
+{
+    int32_t index = list.FindKey(key);
+    if (index < 0)
+    {
+        list.SetKeyString(key, VhString());
+        index = list.GetCount() - 1;
+    }
+    VhDataBase* block = adopted ? adopted : list.GetSubDataBaseAt(index);
+    if (!block || adopted)
+    {
+        if (!block) block = new VhDataBase();
+        list.SetSubDataBaseAt(index, block, true);
+    }
+    return block;
+}
 
 VhString VhAppPSOJobMgr::GetDatasetPath()
 {
@@ -180,7 +179,7 @@ VhString VhAppPSOJobMgr::SaveJob(const VhString& text, VhDataBase* list)
     mActiveJob = std::make_unique<VhPSOJob>(merged);
     mActiveJob->SaveJobSpec();
     const VhDataBase saved = mActiveJob->GetJobSpec();
-    PSOMgrBlock(*list, name)->Merge(&saved, false, false);
+    ListBlock(*list, name)->Merge(&saved, false, false);
     SelectJobByName(name);
     return mActiveJob->GetJobFolder().GetPath();
 }
@@ -343,7 +342,7 @@ void VhAppPSOJobMgr::ImportSheetSpec(const VhString& text)
     typed.ReadFromText(text);
     if (typed.GetCount() == 0) return;
     const VhString name = typed.GetKeyAt(0);
-    VhDataBase* spec = PSOMgrBlock(mSheetSpecs, name);
+    VhDataBase* spec = ListBlock(mSheetSpecs, name);
     spec->RemoveAll();
     spec->Merge(typed.GetSubDataBaseAt(0), false, true);
     for (int32_t i = 0; i < mSheetSpecs.GetCount(); ++i)
@@ -418,9 +417,7 @@ void VhAppPSOJobMgr::WriteDataBase(const VhFileSpec& file)
     VhDataBase* jobs = mDataBase.GetOrCreateSubDataBase("JobSpecs", true);
     jobs->RemoveAll();
     jobs->Merge(&mJobSpecs, true, false);
-    VhDateTime now = VhPsoNow();
-    now.zoneDesignator = 0;
-    mDataBase.SetString("Timestamp", now.ToISO8601("-", ":"));
+    mDataBase.SetString("Timestamp", VhPSOJob::GetNowText());
     mDataBase.WriteFile(file);
 }
 

@@ -107,6 +107,10 @@ public:
     const VhString& GetCurrentSheetSpecName() const { return mCurrentSheetSpecName; }
 
 private:
+    // The block under a key of the list's top level (no path), made when missing; with adopted
+    // that block takes its place.
+    static VhDataBase* ListBlock(VhDataBase& list, const VhString& key,
+                                 VhDataBase* adopted = nullptr);
     void Dispatch(const VhCommMessage& message);
     void OpenJob(int32_t index, const VhString& text);
     void GoToEntry(int32_t position, int32_t sheet);

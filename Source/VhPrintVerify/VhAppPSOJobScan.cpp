@@ -16,17 +16,6 @@ namespace
 {
 // The data set folder is walked to <Customer>/<Machine>/<Name>.
 constexpr int32_t kPSOScanDepth = 4;
-
-void PSOScanSetBlock(VhDataBase& list, const VhString& key, VhDataBase* block)
-{
-    int32_t index = list.FindKey(key);
-    if (index < 0)
-    {
-        list.SetKeyString(key, VhString());
-        index = list.GetCount() - 1;
-    }
-    list.SetSubDataBaseAt(index, block, true);
-}
 } // namespace
 
 void VhAppPSOJobMgr::IterateJobSpecs()
@@ -100,7 +89,7 @@ VhString VhAppPSOJobMgr::AddJobFromFile(const VhString& path, VhDataBase* list)
     jobSpec->SetString("DataSrc", file.GetDirectory());
     const VhString display = GetJobDisplayName(*jobSpec);
     // Keyed by the job's name: a later job of the same name replaces an earlier one.
-    PSOScanSetBlock(*list, name, jobSpec);
+    ListBlock(*list, name, jobSpec);
     return display;
 }
 
@@ -128,7 +117,7 @@ VhString VhAppPSOJobMgr::AddJobFromFolder(const VhString& folder, VhDataBase* li
     VhDataBase* block = new VhDataBase();
     block->SetString("Name", display);
     block->SetString("DataSrc", folder);
-    PSOScanSetBlock(*list, display, block);
+    ListBlock(*list, display, block);
     return display;
 }
 

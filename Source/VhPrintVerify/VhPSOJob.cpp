@@ -63,12 +63,6 @@ bool PSOJobStrictlyInside(const std::filesystem::path& folder, const std::filesy
     return *relative.begin() != "..";
 }
 
-VhString PSOJobNowText()
-{
-    VhDateTime now = VhPsoNow();
-    now.zoneDesignator = 0;
-    return now.ToISO8601("-", ":");
-}
 } // namespace
 
 VhPSOJob::VhPSOJob(const VhDataBase& jobSpec) : mJobSpec(jobSpec)
@@ -157,6 +151,13 @@ void VhPSOJob::CheckInsideDatasetRoot(const VhFileSpec& folder)
         VH_THROW_MSG(VhArgErr, shown.CStr());
 }
 
+VhString VhPSOJob::GetNowText()
+{
+    VhDateTime now = VhPsoNow();
+    now.zoneDesignator = 0;
+    return now.ToISO8601("-", ":");
+}
+
 VhString VhPSOJob::GetMeasurementDirName(bool tvi)
 {
     const char* fallback = tvi ? "TVI" : "CDV";
@@ -203,7 +204,7 @@ bool VhPSOJob::IsSameAsFile(const VhFileSpec& file) const
 
 void VhPSOJob::SaveJobSpec()
 {
-    const VhString now = PSOJobNowText();
+    const VhString now = GetNowText();
     if (!mJobSpec.HasKey("CreationDate")) mJobSpec.SetString("CreationDate", now);
     mJobSpec.SetString("LastModifiedDate", now);
     mJobSpec.SortByKey();

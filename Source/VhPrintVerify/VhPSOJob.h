@@ -44,6 +44,8 @@ public:
     // VhArgErr unless the folder lies strictly inside the data set root, also after links are
     // followed, so that no job text writes or deletes outside the data folder.
     static void CheckInsideDatasetRoot(const VhFileSpec& folder);
+    // The clock's local date and time as the job files write it: 2026-12-12T22:05:03.
+    static VhString GetNowText();
     // The folder name of the colour-value or the tone-value measurements.
     static VhString GetMeasurementDirName(bool tvi);
 

@@ -283,6 +283,30 @@ TEST_F(VhAppPSOJobMgrTest, ActivationReadsTheStatusesFromTheFiles)
     EXPECT_EQ(ui.WithCommand(VhPSOJobGoToEntry)[0].value2, 2);
 }
 
+// Kept as the panel knows them: the folder answer asks for a file at a folder's path, so its flag
+// is 0 even for an existing job; reopening a job rewrites its files.
+TEST_F(VhAppPSOJobMgrTest, TheFolderAnswerHasNoFlagAndReopeningRewritesTheJob)
+{
+    Send(VhPSOJobOpen, 1, PSOMgrJobText("Demo", "Run7"), 0);
+    const std::string job = VhTestStr(
+        PSOJobSpec({{"Customer", "Demo"}, {"Machine", "Press1"}, {"Name", "Run7-20261212 22-05"}})
+            .ToText());
+    Send(VhPSOJobList, -3, job);
+    const auto answers = ui.WithCommand(VhPSOJobList);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].value1, -3);
+    EXPECT_EQ(answers[0].text, JobFolder().string() + "/");
+    EXPECT_EQ(answers[0].value2, 0);
+
+    VhPsoSetClock([] { return VhDateTime(2026, 12, 13, 7, 30, 0); });
+    Send(VhPSOJobOpen, 1, "", manager->GetCurrentJobIndex());
+    VhDataBase written;
+    written.ReadFile(VhFileSpec(VhString((JobFolder() / "jobspec.txt").c_str())));
+    EXPECT_EQ(written.GetString("CreationDate", ""), VhString("2026-12-12T22:05:03"));
+    EXPECT_EQ(written.GetString("LastModifiedDate", ""), VhString("2026-12-13T07:30:00"));
+    EXPECT_FALSE(written.HasKey("DataSrc"));
+}
+
 struct PSOMgrDisplayRow
 {
     std::vector<PSOJobKey> keys;
