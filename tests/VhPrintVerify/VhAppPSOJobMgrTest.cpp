@@ -307,6 +307,29 @@ TEST_F(VhAppPSOJobMgrTest, TheFolderAnswerHasNoFlagAndReopeningRewritesTheJob)
     EXPECT_FALSE(written.HasKey("DataSrc"));
 }
 
+// The current strip's catalogue entry is chosen by its position among the visible wedges; a
+// strip the catalogue does not know selects nothing and shows nothing.
+TEST_F(VhAppPSOJobMgrTest, TheCurrentStripSelectsItsCatalogueWedge)
+{
+    EXPECT_EQ(VhErrorCodeOf([] { VhAppPSOJobMgr refused(0); }), VhArgErr);
+    Send(VhPSOJobOpen, 1, PSOMgrJobText("Demo", "Run7"), 0);
+    Send(VhPSOJobSelectWedge, 0);
+    const auto selected = owner->WithCommand(VhPSOJobSelectWedge);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].value1, 2);
+    EXPECT_EQ(selected[0].text, "StripA");
+
+    const VhDataBase unknown = PSOJobSheetSpec({{"Unknown", 9, "1", "", false}});
+    VhDataBase spec;
+    spec.SetKeyString("Offset", "");
+    spec.SetSubDataBaseAt(0, new VhDataBase(unknown), true);
+    Send(VhPSOJobSheetSpecs, -2, VhTestStr(spec.ToText()));
+    Send(VhPSOJobOpen, 1, PSOMgrJobText("Demo", "Run8"), 0);
+    Send(VhPSOJobSelectWedge, 0);
+    EXPECT_TRUE(owner->WithCommand(VhPSOJobSelectWedge).empty());
+    EXPECT_TRUE(ui.WithCommand(VhShowNotification).empty());
+}
+
 struct PSOMgrDisplayRow
 {
     std::vector<PSOJobKey> keys;
@@ -527,10 +550,10 @@ TEST_F(VhAppPSOJobMgrTest, AReadOnlyDataFolderGivesAShownErrorAndNoJob)
                 ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
             "." + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         const std::string program = fs::read_symlink("/proc/self/exe").string();
-        const VhCommandResult run =
-            VhRunCommand("setpriv --reuid=65534 --regid=65534 --clear-groups env TMPDIR=/tmp " +
-                             VhQuoted(program) + " --gtest_filter=" + test,
-                         true);
+        const VhCommandResult run = VhRunCommand(
+            "setpriv --reuid=65534 --regid=65534 --clear-groups env -u GTEST_OUTPUT TMPDIR=/tmp " +
+                VhQuoted(program) + " --gtest_filter=" + test,
+            true);
         if (!VhTestContains(run.output, "[ RUN      ] " + test))
             GTEST_SKIP() << "cannot run as an ordinary user with setpriv: " << run.output;
         EXPECT_EQ(run.status, 0) << run.output;
