@@ -76,10 +76,15 @@ VhDataBase* VhAppPSOJobMgr::ListBlock(VhDataBase& list, const VhString& key, VhD
         list.SetKeyString(key, VhString());
         index = list.GetCount() - 1;
     }
-    VhDataBase* block = adopted ? adopted : list.GetSubDataBaseAt(index);
-    if (!block || adopted)
+    if (adopted)
     {
-        if (!block) block = new VhDataBase();
+        list.SetSubDataBaseAt(index, adopted, true);
+        return adopted;
+    }
+    VhDataBase* block = list.GetSubDataBaseAt(index);
+    if (!block)
+    {
+        block = new VhDataBase();
         list.SetSubDataBaseAt(index, block, true);
     }
     return block;
