@@ -228,6 +228,12 @@ printf 'Nominal;Cyan;Magenta;Yellow;Black\r\n0%%;0;0;0;0\r\n10%%;4.5;4.6;4.2;5\r
 printf 'TVI;25;50;75\nCyan;12;15;10\nMagenta;13;16;11\nYellow;11;14;9\nBlack;14;17;12' |
     put VhPsoToneValueTextFuzz layout-b
 printf '3 0 50 100 0 14 0\r\n3\t0 50 100 0 18 0\n3 0 50 100 0 10,5 0\n' | put VhPsoToneValueTextFuzz aims
+# Print-standard jobs: a job text, a zero byte and a sheet specification.
+printf 'Customer = Demo\r\nMachine = Press1\r\nName = Run7\r\nSheetSpecName = Offset\r\nNumberOfSheets = 2\r\n\0000 = \r\n{\r\n\tTypeName = StripA\r\n\tType = 1\r\n\tPage = 1\r\n\tDescription = front\r\n}\r\n1 = \r\n{\r\n\tTypeName = StripT\r\n\tIsTVI = true\r\n}\r\n' |
+    put VhPSOJobFuzz job
+printf 'Customer = ..\nMachine = "/etc"\nName = "a/../../b"\nSheetSpecName = "../x"\n\0000 = \n{\n\tTypeName = "../../T"\n\tDescription = ..\n}\n' |
+    put VhPSOJobFuzz climbing
+printf 'Customer = link\nMachine = .\nNumberOfSheets = 0\n' | put VhPSOJobFuzz nosheets
 printf 'StartFontMetrics 4.1\r\nFontName Seed-Regular\r\nFontBBox -50 -200 1000 900\r\nStartCharMetrics 4\nC 32 ; WX 250 ; N space ;\nC 65 ; WX 600 ; N A ; B 0 0 580 700 ;\nC 66 ; WX 500 ; N B ; L B A ;\nC -1 ; WX 700 ; N Adieresis ;\nEndCharMetrics\nStartKernData\nStartKernPairs 2\nKPX A B -50\nKPX A Adieresis -30\nEndKernPairs\nEndKernData\nEndFontMetrics\n' |
     put VhFontMetricAFMFuzz seed.afm
 # Strings: the first byte chooses the plain (even) or scrambled (odd) form and the language.

@@ -1,0 +1,173 @@
+// Job and sheet texts reach the job manager from the panel and from job folders of other
+// machines: any bytes must end in a job inside the data set folder or a VhError, and nothing
+// outside that folder may change. The input is a job text, a zero byte and a sheet
+// specification text.
+#include "VhAppPSOJobMgr.h"
+#include "VhError.h"
+#include "VhFuzzQuiet.h"
+#include "VhPSOJob.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <system_error>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// More sheets only repeat the same entries; the limit of the job itself is tested elsewhere.
+constexpr int32_t kPSOFuzzMaxSheets = 16;
+
+// Relative path -> "dir", "link" or the file's bytes, without following links.
+std::map<std::string, std::string> PSOFuzzTree(const fs::path& folder, const fs::path& skipped)
+{
+    std::map<std::string, std::string> tree;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+    {
+        if (it->path() == skipped)
+        {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string relative = it->path().lexically_relative(folder).string();
+        if (it->is_symlink())
+            tree[relative] = "link";
+        else if (it->is_directory())
+            tree[relative] = "dir";
+        else
+        {
+            std::ifstream in(it->path(), std::ios::binary);
+            tree[relative].assign(std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>());
+        }
+    }
+    return tree;
+}
+
+// The printer test window's place: the manager only needs an owner handle.
+class PSOFuzzOwner : public VhCommObject
+{
+public:
+    PSOFuzzOwner() { SetPartner(GetHandle()); }
+};
+
+struct PSOFuzzPlace
+{
+    fs::path top;
+    fs::path root;
+    PSOFuzzOwner* owner = nullptr;
+    VhAppPSOJobMgr* manager = nullptr;
+};
+
+PSOFuzzPlace& PSOFuzzSetUp()
+{
+    static PSOFuzzPlace place = []
+    {
+        PSOFuzzPlace made;
+        std::string pattern = (fs::temp_directory_path() / "vhpsojobfuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        made.top = pattern;
+        made.root = made.top / "data" / "root";
+        fs::create_directories(made.root);
+        fs::create_directories(made.top / "outside");
+        std::ofstream(made.top / "outside" / "keep.txt") << "keep";
+        fs::create_directory_symlink(made.top / "outside", made.top / "data" / "link");
+        made.owner = new PSOFuzzOwner();
+        made.manager = new VhAppPSOJobMgr(made.owner->GetHandle());
+        // Without preferences the data set folder is the default one: the fuzzer's root.
+        VhPSOJob::SetDefaultDatasetFolder(VhFileSpec(VhString(made.root.c_str())));
+        VhPSOJob::SetDatasetRoot(VhFileSpec(VhString(made.root.c_str())));
+        return made;
+    }();
+    static const bool cleanUp = []
+    {
+        std::atexit(
+            []
+            {
+                PSOFuzzPlace& made = PSOFuzzSetUp();
+                made.manager->Release();
+                made.owner->Release();
+                std::error_code ignored;
+                fs::remove_all(made.top, ignored);
+            });
+        return true;
+    }();
+    (void)cleanUp;
+    return place;
+}
+
+VhDataBase PSOFuzzRead(const VhString& text)
+{
+    VhDataBase read;
+    try
+    {
+        read.ReadFromText(text);
+    }
+    catch (const VhError&)
+    {
+    }
+    return read;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 16384) return 0;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const size_t split = bytes.find('\0');
+    const std::string jobText = bytes.substr(0, split);
+    const std::string sheetText =
+        split == std::string::npos ? std::string() : bytes.substr(split + 1);
+    const VhDataBase job = PSOFuzzRead(VhString(jobText.c_str()));
+    if (job.GetLong("NumberOfSheets", 1) > kPSOFuzzMaxSheets) return 0;
+    const VhDataBase sheets = PSOFuzzRead(VhString(sheetText.c_str()));
+
+    PSOFuzzPlace& place = PSOFuzzSetUp();
+    const auto before = PSOFuzzTree(place.top, place.root);
+    try
+    {
+        VhPSOJob created(job, sheets);
+        for (int32_t i = 0; i < created.GetEntryCount(); ++i)
+            created.GetMeasurementFile(i);
+        created.UpdateSheets(true);
+        VhPSOJob opened(job);
+        opened.RefreshCurrentStatus();
+    }
+    catch (const VhError&)
+    {
+    }
+    // A job folder found by the scan without a sheet list gets one from the named specification;
+    // then the folder is imported as a job of its own.
+    std::error_code error;
+    const fs::path found = place.root / "scan" / "m" / "j";
+    fs::create_directories(found, error);
+    std::ofstream(found / "jobspec.txt", std::ios::binary) << jobText;
+    if (sheets.GetCount() > 0)
+    {
+        VhDataBase named;
+        named.SetKeyString(job.GetString("SheetSpecName", VhString()), VhString());
+        named.SetSubDataBaseAt(0, new VhDataBase(sheets), true);
+        place.manager->ImportSheetSpec(named.ToText());
+    }
+    try
+    {
+        place.manager->IterateJobSpecs();
+    }
+    catch (const VhError&)
+    {
+    }
+    place.manager->HandleMessage(
+        VhCommMessage(VhPSOJobImport, place.manager->GetHandle(), 0, VhString(found.c_str())));
+    if (PSOFuzzTree(place.top, place.root) != before) std::abort();
+    fs::remove_all(place.root, error);
+    fs::create_directories(place.root, error);
+    return 0;
+}
