@@ -537,3 +537,251 @@ TEST_F(VhAppInkSaveWindowTest, TheBlackPointSummary)
     }
     window->queryBlackPoint = nullptr;
 }
+
+namespace
+{
+// The window's recorded stores, and a window that a test keeps alive across its close.
+class InkSaveRecordingWindow : public InkSaveTestWindow
+{
+public:
+    void StorePreset(const VhString& name) override
+    {
+        stored.push_back(VhTestStr(name));
+        InkSaveTestWindow::StorePreset(name);
+    }
+    std::vector<std::string> stored;
+};
+} // namespace
+
+TEST_F(VhAppInkSaveWindowTest, BlackStartAndWidthActOnlyInTheAdvancedMethod)
+{
+    Open();
+    struct InkSaveSliderRow
+    {
+        const char* name;
+        int32_t mode;
+        int32_t command;
+        int32_t value;
+        int32_t start;
+        int32_t width;
+        bool pending;
+    };
+    const InkSaveSliderRow rows[] = {
+        {"start in standard", 0, VhICCProfilerKStart, 30, 0, 100, false},
+        {"width in maximum", 2, VhICCProfilerKWidth, 50, 0, 100, false},
+        {"start in advanced", 1, VhICCProfilerKStart, 30, 30, 100, true},
+        {"width in advanced", 1, VhICCProfilerKWidth, 50, 0, 50, true},
+        {"the same start in advanced", 1, VhICCProfilerKStart, 0, 0, 100, false},
+    };
+    for (const InkSaveSliderRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        window->m_InkSaveMode = row.mode;
+        window->m_BlackStart = 0;
+        window->m_BlackWidth = 100;
+        window->m_ChangeTime = 0;
+        Send(row.command, row.value);
+        EXPECT_EQ(window->GetBlackStart(), row.start);
+        EXPECT_EQ(window->GetBlackWidth(), row.width);
+        EXPECT_EQ(window->m_ChangeTime, row.pending ? now : 0u);
+    }
+}
+
+TEST_F(VhAppInkSaveWindowTest, TheReplacementComparesItsTruncatedValue)
+{
+    Open();
+    struct InkSaveReplaceRow
+    {
+        const char* name;
+        double before;
+        int32_t value;
+        double after;
+    };
+    const InkSaveReplaceRow rows[] = {
+        {"the same whole number", 1.0, 1, 1.0},
+        {"a fraction truncates to the same", 1.7, 1, 1.7},
+        {"a lower number", 1.0, 0, 0.0},
+        {"a higher number", 1.7, 2, 2.0},
+    };
+    for (const InkSaveReplaceRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        window->m_ReplaceCMY = row.before;
+        window->m_ChangeTime = 0;
+        Send(VhDeviceLinkReplaceCMY, row.value);
+        EXPECT_DOUBLE_EQ(window->GetReplaceCMY(), row.after);
+        EXPECT_EQ(window->m_ChangeTime, row.after != row.before ? now : 0u);
+    }
+}
+
+TEST_F(VhAppInkSaveWindowTest, SliderChangesCommitOnceAfterTheLastPause)
+{
+    auto* recording = new InkSaveRecordingWindow();
+    window = recording;
+    window->OpenWindow(0);
+    handle = window->GetHandle();
+    // The method is committed at once by the end step.
+    Send(VhInkSaveMethod, 1);
+    EXPECT_EQ(Preset("InkSaveMode"), "1");
+    EXPECT_EQ(Preset("Name"), "Fixed (edited)");
+
+    recording->stored.clear();
+    now = 200000;
+    Send(VhDeviceLinkReplaceCMY, 40);
+    now = 201000;
+    Send(VhDeviceLinkReplaceCMY, 60);
+    Send(VhICCProfilerKStart, 20);
+    struct InkSaveIdleRow
+    {
+        const char* name;
+        uint32_t at;
+        const char* replace;
+        size_t stores;
+    };
+    const InkSaveIdleRow rows[] = {
+        {"1.5 s after the last change", 202500, "1.000000", 0},
+        {"exactly 2 s after it", 203000, "1.000000", 0},
+        {"just over 2 s after it", 203001, "60.000000", 1},
+        {"a later idle tick", 210000, "60.000000", 1},
+    };
+    for (const InkSaveIdleRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        now = row.at;
+        Send(0);
+        EXPECT_EQ(Preset("DLReplaceCMY"), row.replace);
+        EXPECT_EQ(recording->stored.size(), row.stores);
+    }
+    EXPECT_EQ(Preset("BlackStart"), "20");
+    EXPECT_EQ(window->m_ChangeTime, 0u);
+    // The commit reached the user's presets file.
+    const fs::path userFile(VhFileSpec("Pelto3 Presets.txt", VhFolderKindAppData).GetPath().CStr());
+    EXPECT_NE(VhReadTestFile(userFile).find("DLReplaceCMY = 60.000000"), std::string::npos);
+}
+
+TEST_F(VhAppInkSaveWindowTest, ClosingSkipsTheEndStep)
+{
+    auto* recording = new InkSaveRecordingWindow();
+    window = recording;
+    window->OpenWindow(0);
+    handle = window->GetHandle();
+    recording->Retain();
+    // An edit that the end step would commit under the empty name.
+    window->MarkEdited();
+    recording->stored.clear();
+    ui.messages.clear();
+    Send(VhCloseWindow);
+    EXPECT_EQ(recording->stored, std::vector<std::string>());
+    ASSERT_EQ(ui.WithCommand(VhCloseWindow).size(), 1u);
+    EXPECT_TRUE(ui.WithCommand(VhDeviceLinkICCDst).empty());
+    // The last release stores the preset under its name.
+    recording->Release();
+    window = nullptr;
+}
+
+TEST_F(VhAppInkSaveWindowTest, SharingAReadOnlyPresetStoresASharedUneditedCopy)
+{
+    Open();
+    ASSERT_EQ(Preset("Name"), "Fixed");
+    Send(VhDeviceLinkShared, 1);
+    EXPECT_EQ(Preset("Name"), "Fixed (1)");
+    EXPECT_EQ(Preset("Shared"), "1");
+    EXPECT_EQ(Preset("IsEdited"), "0");
+    EXPECT_EQ(Preset("InkSaveMode"), "2");
+    EXPECT_TRUE(window->IsShared());
+    EXPECT_EQ(Last(VhDeviceLinkShared).value1, 1);
+    EXPECT_EQ(Enabled(VhDeviceLinkShared), "1");
+    // The predefined one is unchanged.
+    VhProfilerPresetHandler& presets = window->GetPresets();
+    const int32_t fixed = presets.FindByValue("Name", "Fixed", false);
+    ASSERT_GE(fixed, 0);
+    EXPECT_EQ(VhTestStr(presets.GetValueOf(fixed, "Shared", "")), "");
+    EXPECT_EQ(VhTestStr(presets.GetValueOf(fixed, "ReadOnly", "")), "1");
+
+    // While a slider change waits, the flag is not taken.
+    window->m_ChangeTime = now;
+    Send(VhDeviceLinkShared, 0);
+    EXPECT_TRUE(window->IsShared());
+}
+
+TEST_F(VhAppInkSaveWindowTest, TheStandardMethodClearsTheCustomExceptions)
+{
+    Open();
+    Send(VhInkSaveMethod, 1);
+    Send(VhDeviceLinkCustomException, 1, "Red\t0 100 100 0\t1", 1);
+    EXPECT_EQ(window->GetCustomExceptionState(), 1);
+    EXPECT_EQ(Preset("CustomExceptionState"), "1");
+    EXPECT_EQ(Enabled(VhDeviceLinkCustomException), "1");
+    // value1 other than 1 is no list.
+    Send(VhDeviceLinkCustomException, 0, "", 0);
+    EXPECT_EQ(window->GetCustomExceptionState(), 1);
+
+    Send(VhInkSaveMethod, 0);
+    EXPECT_EQ(window->GetCustomExceptionState(), 0);
+    EXPECT_EQ(Enabled(VhDeviceLinkCustomException), "0");
+    EXPECT_EQ(Last(VhDeviceLinkCustomException).value2, 0);
+    // The commit of the method came before the update; the next store takes the cleared state.
+    Send(VhDeviceLinkPreset, 0, "", 1);
+    EXPECT_EQ(Preset("CustomExceptionState"), "0");
+    EXPECT_EQ(VhTestStr(window->GetCustomExceptionList()), "Red\t0 100 100 0\t1");
+}
+
+TEST_F(VhAppInkSaveWindowTest, TheStoredInkMaxIsNeverReadBack)
+{
+    Open();
+    VhProfilerPresetHandler& presets = window->GetPresets();
+    const int32_t mine = presets.FindByValue("Name", "Mine", false);
+    ASSERT_GE(mine, 0);
+    Send(VhDeviceLinkPreset, mine, "", 0);
+    ASSERT_EQ(Preset("Name"), "Mine");
+    EXPECT_EQ(window->GetInkSaveMode(), 1);
+    EXPECT_EQ(VhTestStr(window->GetInkTotal()), "280 AutoCMY");
+    EXPECT_EQ(InkSaveOptionOf(InkSaveSetupOptions(*window), "InkMax"), "100 100 100 100 AutoCMY");
+    // A store writes its own.
+    Send(VhDeviceLinkPreset, 0, "", 1);
+    EXPECT_EQ(Preset("InkMax"), "100 100 100 100");
+    Send(VhDeviceLinkTAC, 0, "280 Profile");
+    now += 2001;
+    Send(0);
+    EXPECT_EQ(Preset("InkMax"), "100 100 100 100 Profile");
+}
+
+TEST_F(VhAppInkSaveWindowTest, TheWindowStateRoundTrips)
+{
+    InstallProfiles();
+    Open();
+    Send(VhDeviceLinkGridSize, 17);
+    Send(VhDeviceLinkProfileFormat, 2);
+    Send(VhDeviceLinkICCDst, 1);
+    EXPECT_EQ(VhTestStr(window->GetSourceProfile().GetFileName()), "TR003.icc");
+    const int32_t mine = window->GetPresets().FindByValue("Name", "Mine", false);
+    Send(VhDeviceLinkPreset, mine, "", 0);
+    Send(VhCloseWindow);
+    const VhDataBase* state = application.GetPreferences()->GetSubDataBase("ICCInkSave");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(VhTestStr(state->GetString("ProfileSize", "")), "17");
+    EXPECT_EQ(VhTestStr(state->GetString("ProfileFormat", "")), "2");
+    EXPECT_EQ(VhTestStr(state->GetString("Preset", "")), "Mine");
+    EXPECT_EQ(VhTestStr(state->GetString("Profile", "")),
+              (InkSaveProfileFolder() / "TR003.icc").string());
+
+    Open();
+    EXPECT_EQ(window->GetGridSize(), 17);
+    EXPECT_EQ(window->GetProfileFormat(), 2);
+    EXPECT_EQ(Preset("Name"), "Mine");
+    EXPECT_EQ(VhTestStr(window->GetSourceProfile().GetFileName()), "TR003.icc");
+    EXPECT_EQ(Last(VhDeviceLinkICCDst).value1, 1);
+    EXPECT_EQ(Last(VhDeviceLinkProfileName).text, "TR003_Mine.icc");
+}
+
+TEST_F(VhAppInkSaveWindowTest, AnUnreadableSourceProfileIsKept)
+{
+    Open();
+    const fs::path broken = VhTestFolder() / "broken.icc";
+    VhWriteTestFile(broken, "no profile");
+    window->m_InkTotal = "300 Auto";
+    window->SetSourceProfile(VhFileSpec(broken.string().c_str()));
+    EXPECT_EQ(VhTestStr(window->GetSourceProfile().GetPath()), broken.string());
+    EXPECT_EQ(VhTestStr(window->GetInkTotal()), "300 Auto");
+    EXPECT_EQ(window->GetProfileBlackPoint().GetSize(), 0);
+}
