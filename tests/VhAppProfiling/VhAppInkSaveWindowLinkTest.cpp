@@ -75,6 +75,7 @@ protected:
     void SetUp() override
     {
         VhGlobalDataReset();
+        clockBefore = VhAppInkSaveWindow::SetClock([this] { return now; });
         application.GetPreferences()->Remove("ICCInkSave");
         fs::remove_all(InkSaveLinkFolder());
         fs::create_directories(InkSaveLinkFolder());
@@ -93,6 +94,7 @@ protected:
     void TearDown() override
     {
         if (VhCommObject::FromHandle(handle)) Send(VhCloseWindow);
+        VhAppInkSaveWindow::SetClock(clockBefore);
         VhProfileListMgr::Instance()->SetFolders(VhRefArray<VhFileSpec>());
         VhProfileListMgr::Instance()->SetSystemFolders(VhProfileListMgr::DefaultSystemFolders());
         VhProfileListMgr::Instance()->SetDirty(true);
@@ -128,6 +130,8 @@ protected:
     InkSaveLinkApplication application;
     VhAppInkSaveWindow* window = nullptr;
     int32_t handle = 0;
+    uint32_t now = 100000;
+    std::function<uint32_t()> clockBefore;
 };
 
 // Global settings that a test changes, put back afterwards.
@@ -314,6 +318,11 @@ TEST_F(VhAppInkSaveWindowLinkTest, EachMethodPrintsTheSameColoursWithLessInk)
     // A link dropped on the profile choice selects its destination profile when it is listed.
     fs::copy_file(fs::path(VH_PRINTER_PEERS_DIR) / "tr003_qm_l300.icc",
                   InkSaveLinkFolder() / "TR003.icc");
+    // A list refresh waits while a change of the total ink is not committed.
+    Send(VhUpdateICCProfiles);
+    EXPECT_EQ(window->GetProfileCount(), 1);
+    now += 2001;
+    Send(0);
     Send(VhUpdateICCProfiles);
     ASSERT_EQ(window->GetProfileCount(), 2);
     Send(VhDeviceLinkICCDst, 1);
