@@ -315,6 +315,37 @@ TEST_F(VhAppInkSaveWindowLinkTest, EachMethodPrintsTheSameColoursWithLessInk)
         }
     }
 
+    // A dropped ink-saving link gives its settings to a new preset; other profiles are refused.
+    struct InkSaveImportRow
+    {
+        const char* name;
+        fs::path file;
+        bool refused;
+    };
+    const InkSaveImportRow imports[] = {
+        {"an ink-saving link", InkSaveLinkFolder() / "inksave_3.icc", false},
+        {"a link without the method", fs::path(VH_INKSAVE_PEERS_DIR) / "fogra29_collink.icc", true},
+        {"a printer profile", InkSaveLinkFolder() / "FOGRA29L.icc", true},
+    };
+    for (const InkSaveImportRow& row : imports)
+    {
+        SCOPED_TRACE(row.name);
+        ui.messages.clear();
+        Send(VhOpen, 0, row.file.string());
+        const auto errors = ui.WithCommand(VhShowError);
+        EXPECT_TRUE(ui.WithCommand(VhShowNotification).empty());
+        if (row.refused)
+        {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].text.find("unsupported profile class"), std::string::npos);
+            continue;
+        }
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("Name", "")), "inksave_3 (imported)");
+        EXPECT_EQ(window->GetInkSaveMode(), 3);
+        EXPECT_EQ(VhTestStr(window->GetPresets().GetValue("InkSaveMode", "")), "3");
+    }
+
     // A link dropped on the profile choice selects its destination profile when it is listed.
     fs::copy_file(fs::path(VH_PRINTER_PEERS_DIR) / "tr003_qm_l300.icc",
                   InkSaveLinkFolder() / "TR003.icc");
