@@ -204,8 +204,8 @@ void VhAppInkSaveWindow::StorePreset(const VhString& name)
     m_Presets.SetValue("CustomExceptionState", InkSaveIntText(m_CustomExceptionState));
     m_Presets.SetValue("CustomExceptionList", m_CustomExceptionList);
     // Kept for other readers of the preset; the window itself takes the total-ink text.
-    m_Presets.SetValue("InkMax", InkTotalMode() == 5 ? "100 100 100 100 Profile"
-                                                     : "100 100 100 100");
+    m_Presets.SetValue("InkMax",
+                       InkTotalMode() == 5 ? "100 100 100 100 Profile" : "100 100 100 100");
     m_Presets.SetValue("InkTotal", m_InkTotal);
     m_Presets.SetValue("DLReplaceCMY", VhString::Format("%f", m_ReplaceCMY));
     m_Presets.SetValue("BlackStart", InkSaveIntText(m_BlackStart));
@@ -404,8 +404,8 @@ void VhAppInkSaveWindow::SaveWindowState()
     VhDataBase* state = new VhDataBase();
     state->SetString("ProfileFormat", InkSaveIntText(m_ProfileFormat));
     state->SetString("ProfileSize", InkSaveIntText(m_GridSize));
-    state->SetString("Preset",
-                     m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "") : VhString());
+    state->SetString("Preset", m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "")
+                                                                : VhString());
     state->SetString("Profile", m_SrcProfile.GetPath());
     preferences->SetSubDataBase(InkSaveStateKey, state, true);
 }
@@ -422,8 +422,8 @@ void VhAppInkSaveWindow::ImportSettingsFromProfile(const VhString& path)
         const VhICCHeader& header = static_cast<const VhICCProfile&>(profile).GetHeader();
         if (header.deviceClass == m_Traits.settingsProfileClass && header.colorSpace != header.pcs)
         {
-            RefuseSettingsImport("The settings could not be imported due to different color spaces!",
-                                 spec);
+            RefuseSettingsImport(
+                "The settings could not be imported due to different color spaces!", spec);
             return;
         }
     }

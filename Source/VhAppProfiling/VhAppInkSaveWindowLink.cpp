@@ -95,8 +95,7 @@ VhString VhAppInkSaveWindow::GetCustomExceptionText() const
     VhString lines;
     if (m_CustomExceptionState != 1) return lines;
     const std::vector<std::string> rows = InkSaveSplit(m_CustomExceptionList.CStr(), "\n\r");
-    const int32_t count =
-        std::min(static_cast<int32_t>(rows.size()), InkSaveMaxExceptionLines);
+    const int32_t count = std::min(static_cast<int32_t>(rows.size()), InkSaveMaxExceptionLines);
     for (int32_t i = 0; i < count; ++i)
     {
         const std::vector<std::string> fields = InkSaveSplit(rows[i], "\t");
@@ -320,7 +319,8 @@ void VhAppInkSaveWindow::SaveProfile(const VhString& fileName, int32_t folderCho
     }
 
     if (code != 0 && code != VhCancel)
-        VH_THROW_MSG(code, (message.IsEmpty() ? VhString("The link was not saved") : message).CStr());
+        VH_THROW_MSG(code,
+                     (message.IsEmpty() ? VhString("The link was not saved") : message).CStr());
     UpdateControls();
 }
 
@@ -384,8 +384,7 @@ void VhAppInkSaveWindow::SetProfileBlackPoint(const VhVector& blackPoint, double
     const int32_t mode = InkTotalMode();
     const VhString resolved = VhString::Format("%3.0f ", m_ProfileInkTotal) +
                               VhAutoSeparation::AutoSeparationModeName(mode);
-    if (m_InkTotal.Find("%UPDATE%") >= 0)
-        m_InkTotal = resolved;
+    if (m_InkTotal.Find("%UPDATE%") >= 0) m_InkTotal = resolved;
     // In the mode "Profile" the total never exceeds that of the profile.
     else if (mode == 5 && InkSaveLeadingNumber(m_InkTotal) > m_ProfileInkTotal)
         m_InkTotal = resolved;
@@ -426,7 +425,8 @@ void VhAppInkSaveWindow::QueryBlackPoint(VhVector& blackPoint, VhVector& lab)
     else
     {
         blackPoint = VhParseColor(VhColorTypeCMYK, point, false);
-        double total = InkSaveLeadingNumber(InkSaveProfilerOption(handles.profiler, ".LastInkTotal"));
+        double total =
+            InkSaveLeadingNumber(InkSaveProfilerOption(handles.profiler, ".LastInkTotal"));
         InkSaveLimitBlackPoint(blackPoint, total);
     }
     const VhString black = InkSaveProfilerOption(handles.profiler, ".LastBlackPointLab");

@@ -196,10 +196,15 @@ public:
     // The profile's own round trip of the inputs' colours, the floor of any link.
     InkSaveLinkStats RoundTrip(const std::vector<std::vector<double>>& inputs) const
     {
-        return Measure(inputs, [this](const double in[4], double out[4])
-                       { const cmsCIELab lab = Lab(in); cmsDoTransform(m_ToDevice, &lab, out, 1); });
+        return Measure(inputs,
+                       [this](const double in[4], double out[4])
+                       {
+                           const cmsCIELab lab = Lab(in);
+                           cmsDoTransform(m_ToDevice, &lab, out, 1);
+                       });
     }
-    InkSaveLinkStats Link(const fs::path& link, const std::vector<std::vector<double>>& inputs) const
+    InkSaveLinkStats Link(const fs::path& link,
+                          const std::vector<std::vector<double>>& inputs) const
     {
         InkSaveLinkStats stats;
         cmsHPROFILE profile = cmsOpenProfileFromFile(link.c_str(), "r");
@@ -244,7 +249,8 @@ private:
         }
         stats.meanCoverage /= static_cast<double>(inputs.size());
         std::sort(errors.begin(), errors.end());
-        for (const double e : errors) stats.meanDE += e;
+        for (const double e : errors)
+            stats.meanDE += e;
         stats.meanDE /= static_cast<double>(errors.size());
         stats.p95DE = errors[errors.size() * 95 / 100];
         stats.maxDE = errors.back();
@@ -284,7 +290,8 @@ TEST_F(VhAppInkSaveWindowLinkTest, EachMethodPrintsTheSameColoursWithLessInk)
     ASSERT_TRUE(lcms.Ready());
     const std::vector<std::vector<double>> inputs = InkSaveInputs();
     double inputCoverage = 0.0;
-    for (const auto& in : inputs) inputCoverage += in[0] + in[1] + in[2] + in[3];
+    for (const auto& in : inputs)
+        inputCoverage += in[0] + in[1] + in[2] + in[3];
     inputCoverage /= static_cast<double>(inputs.size());
     std::printf("inputs     coverage %.1f %%\n", inputCoverage);
     InkSavePrint("floor", lcms.RoundTrip(inputs));

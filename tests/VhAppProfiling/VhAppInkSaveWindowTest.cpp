@@ -148,7 +148,8 @@ protected:
     VhUIRecorder::Message Last(int32_t command) const
     {
         VhUIRecorder::Message last{-1, 0, 0, 0, ""};
-        for (const auto& message : ui.WithCommand(command)) last = message;
+        for (const auto& message : ui.WithCommand(command))
+            last = message;
         return last;
     }
 
@@ -239,7 +240,8 @@ TEST_F(VhAppInkSaveWindowTest, SetupProfilerFollowsTheMethodAndItsOptions)
     const InkSaveSetupRow rows[] = {
         {"standard", 0, 0, "13", "-1", 0xB3F9, 0xA0000, "0.2", "-", "1.000000", 0},
         {"standard keeps zero black", 0, 1, "13", "-1", 0xB3F9, 0xA4000, "0.2", "-", "1.000000", 0},
-        {"standard has no skin tones", 0, 2, "13", "-1", 0xB3F9, 0xA0000, "0.2", "-", "1.000000", 0},
+        {"standard has no skin tones", 0, 2, "13", "-1", 0xB3F9, 0xA0000, "0.2", "-", "1.000000",
+         0},
         {"advanced", 1, 3, "13", "-1", 0xB3F9, 0xA4000, "0.2", "-", "1.000000", 11},
         {"maximum", 2, 2, "16", "MuchK", 0xB3F9, 0xA0000, "0.2", "-", "-", 11},
         {"maximum keeps zero black", 2, 1, "16", "MuchK", 0xB3F9, 0xA4000, "0.2", "-", "-", 0},
@@ -345,8 +347,9 @@ TEST_F(VhAppInkSaveWindowTest, CustomExceptionsAddTwoSpotLinesPerActiveColour)
     const std::string list = InkSaveOptionOf(options, "DLExceptionList");
     EXPECT_EQ(InkSaveLineCount(list), 15);
     EXPECT_EQ(list.find("Spot CMYK 0 10 15 0 Border Auto Radius 15\n"), 0u);
-    EXPECT_NE(list.find("Spot CMYK 20 80 85 0 Border Auto Radius 15\nSpot CMYK 1 2 3 4 Border 10\n"),
-              std::string::npos);
+    EXPECT_NE(
+        list.find("Spot CMYK 20 80 85 0 Border Auto Radius 15\nSpot CMYK 1 2 3 4 Border 10\n"),
+        std::string::npos);
     EXPECT_EQ(InkSaveOptionOf(options, "DLExceptionRange"), "40.000000");
     EXPECT_EQ(InkSaveOptionOf(options, "CustomExceptionList"), "A\t1 2 3 4\t1\nB\t5 6 7 8\t1");
 }
@@ -355,7 +358,8 @@ TEST_F(VhAppInkSaveWindowTest, InkLimitsFollowTheSeparationModeAndTheSecondaries
 {
     Open();
     window->m_ProfileBlackPoint = VhVector(4, VhColorTypeCMYK);
-    for (int32_t i = 0; i < 4; ++i) window->m_ProfileBlackPoint[i] = i < 3 ? 60.0 : 90.0;
+    for (int32_t i = 0; i < 4; ++i)
+        window->m_ProfileBlackPoint[i] = i < 3 ? 60.0 : 90.0;
     struct InkSaveLimitRow
     {
         const char* name;
@@ -369,8 +373,8 @@ TEST_F(VhAppInkSaveWindowTest, InkLimitsFollowTheSeparationModeAndTheSecondaries
     };
     const InkSaveLimitRow rows[] = {
         {"auto", 0, 0, "300 Auto", "100 100 100 100 AutoProfile", "300 Auto", "-", "-"},
-        {"auto profile", 0, 0, "300 AutoProfile", "100 100 100 100 AutoProfile",
-         "300 AutoProfile", "-", "-"},
+        {"auto profile", 0, 0, "300 AutoProfile", "100 100 100 100 AutoProfile", "300 AutoProfile",
+         "-", "-"},
         {"profile", 1, 0, "280 Profile", "100 100 100 100 Profile", "280 Profile", "-", "-"},
         {"profile in the extreme method", 3, 0, "280 Profile", "100 100 100 100 AutoProfile",
          "280 Profile", "-", "-"},
@@ -382,8 +386,8 @@ TEST_F(VhAppInkSaveWindowTest, InkLimitsFollowTheSeparationModeAndTheSecondaries
         {"secondaries below 200", 0, 4, "180 Auto", "", "200", "1", "180 Auto"},
         {"secondaries with the profile's black", 1, 4, "150 Profile", "", "200", "1",
          "150 Profile"},
-        {"secondaries raise a total below 100", 0, 4, "50 Auto", "  0   0   0 100 Lock", "200",
-         "1", "50 Auto"},
+        {"secondaries raise a total below 100", 0, 4, "50 Auto", "  0   0   0 100 Lock", "200", "1",
+         "50 Auto"},
     };
     for (const InkSaveLimitRow& row : rows)
     {
@@ -455,8 +459,8 @@ TEST_F(VhAppInkSaveWindowTest, TheTotalInkTextFromTheWindow)
     const InkSaveTextRow rows[] = {
         {"profile gets the marker", "300 AutoCMY", "300 Profile", "300 Profile %UPDATE%", "?"},
         {"auto over auto CMY is taken as it is", "300 AutoCMY", "300 Auto", "300 Auto", "?"},
-        {"auto over lock becomes the profile's", "300 Lock", "300 Auto",
-         "AutoProfile %UPDATE%", "0"},
+        {"auto over lock becomes the profile's", "300 Lock", "300 Auto", "AutoProfile %UPDATE%",
+         "0"},
         {"a number", "300 Lock", "280 Lock", "280 Lock", "?"},
     };
     for (const InkSaveTextRow& row : rows)
@@ -505,7 +509,10 @@ TEST_F(VhAppInkSaveWindowTest, TheBlackPointSummary)
     const std::vector<InkSaveSummaryRow> rows = {
         {"plain", {70, 60, 60, 95}, {9.04}, 0, "95% K / ~285% TAC / ~9.0 L*"},
         {"at least 100", {0, 0, 0, 40}, {30}, 0, "40% K / ~100% TAC / ~30.0 L*"},
-        {"secondaries show at least 200", {40, 30, 30, 90}, {12}, 4,
+        {"secondaries show at least 200",
+         {40, 30, 30, 90},
+         {12},
+         4,
          "90% K / ~200% TAC / ~12.0 L*"},
         {"no black point", {}, {15}, 0, "~15.0 L*"},
         {"no Lab sends nothing", {70, 60, 60, 95}, {}, 0, ""},
@@ -516,8 +523,8 @@ TEST_F(VhAppInkSaveWindowTest, TheBlackPointSummary)
         window->m_InkSaveOptions = row.options;
         window->queryBlackPoint = [&row](VhVector& point, VhVector& lab)
         {
-            point = VhVector(static_cast<int32_t>(row.point.size()), VhColorTypeCMYK,
-                             row.point.data());
+            point =
+                VhVector(static_cast<int32_t>(row.point.size()), VhColorTypeCMYK, row.point.data());
             lab = VhVector(static_cast<int32_t>(row.lab.size()), VhColorTypeLab, row.lab.data());
         };
         ui.messages.clear();
