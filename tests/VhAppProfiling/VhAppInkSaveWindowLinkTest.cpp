@@ -466,3 +466,36 @@ TEST_F(VhAppInkSaveWindowLinkTest, BatchProfilingQueuesOneJobAndComputesNothing)
         fs::remove(target);
     }
 }
+
+TEST_F(VhAppInkSaveWindowLinkTest, ThePartnerEditionPrefixesTheFileName)
+{
+    const InkSaveGlobalSetting batch("BatchProfiling", "1");
+    const InkSaveGlobalSetting edition("Pelto-Tolmar", "1");
+    struct InkSavePrefixRow
+    {
+        const char* name;
+        const char* typed;
+        const char* saved;
+        bool reported;
+    };
+    const InkSavePrefixRow rows[] = {
+        {"without the prefix", "mylink", "Tolmar-mylink.icc", true},
+        {"with the prefix", "Tolmar-mylink", "Tolmar-mylink.icc", false},
+    };
+    for (const InkSavePrefixRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        InkSaveRecordingQueue queue;
+        Send(VhDeviceLinkProfileName, 0, row.typed);
+        ui.messages.clear();
+        EXPECT_EQ(ErrorOf(VhDeviceLinkSave).GetCode(), 0);
+        ASSERT_EQ(queue.jobs.size(), 1u);
+        EXPECT_EQ(fs::path(queue.jobs[0].path).filename(), row.saved);
+        EXPECT_EQ(VhTestStr(queue.jobs[0].settings.GetString("ProfileSize", "")), "2");
+        const auto names = ui.WithCommand(VhDeviceLinkProfileName);
+        ASSERT_FALSE(names.empty());
+        // The changed name is reported first; the control update at the end sends one too.
+        EXPECT_EQ(names.front().text, row.saved);
+        EXPECT_EQ(names.size(), row.reported ? 2u : 1u);
+    }
+}

@@ -792,3 +792,43 @@ TEST_F(VhAppInkSaveWindowTest, AnUnreadableSourceProfileIsKept)
     EXPECT_EQ(VhTestStr(window->GetInkTotal()), "300 Auto");
     EXPECT_EQ(window->GetProfileBlackPoint().GetSize(), 0);
 }
+
+TEST_F(VhAppInkSaveWindowTest, TableSizeFormatAndTheProfileTexts)
+{
+    Open();
+    struct InkSaveSizeRow
+    {
+        const char* name;
+        const char* edition;
+        int32_t grid;
+        const char* size;
+        const char* gridOption;
+        const char* format;
+    };
+    const InkSaveSizeRow rows[] = {
+        {"default", "0", 0, "1", "-", "2"},
+        {"profile size 0", "0", -1, "0", "-", "2"},
+        {"a profile size given negated", "0", -3, "3", "-", "2"},
+        {"a grid", "0", 17, "1", "17", "2"},
+        {"the partner edition", "1", 17, "2", "-", "0"},
+    };
+    window->m_ProfileFormat = 2;
+    for (const InkSaveSizeRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhGlobalDataSetString("Pelto-Tolmar", row.edition);
+        window->m_GridSize = row.grid;
+        const VhDataBase options = InkSaveSetupOptions(*window);
+        EXPECT_EQ(InkSaveOptionOf(options, "ProfileSize"), row.size);
+        EXPECT_EQ(InkSaveOptionOf(options, "GridA2B0"), row.gridOption);
+        EXPECT_EQ(InkSaveOptionOf(options, "ProfileFormat"), row.format);
+    }
+    VhGlobalDataSetString("Pelto-Tolmar", "0");
+    Send(VhICCProfilerOption, 1, "Maker");
+    Send(VhICCProfilerOption, 2, "Mine alone");
+    Send(VhICCProfilerOption, 3, "", 2);
+    const VhDataBase options = InkSaveSetupOptions(*window);
+    EXPECT_EQ(InkSaveOptionOf(options, "Creator"), "Maker");
+    EXPECT_EQ(InkSaveOptionOf(options, "Copyright"), "Mine alone");
+    EXPECT_EQ(InkSaveOptionOf(options, "SaveProfiles"), "2");
+}
