@@ -832,3 +832,26 @@ TEST_F(VhAppInkSaveWindowTest, TableSizeFormatAndTheProfileTexts)
     EXPECT_EQ(InkSaveOptionOf(options, "Copyright"), "Mine alone");
     EXPECT_EQ(InkSaveOptionOf(options, "SaveProfiles"), "2");
 }
+
+TEST_F(VhAppInkSaveWindowTest, DeletingTheEditedSettingsGoesBackToTheShippedPreset)
+{
+    Open();
+    Send(VhInkSaveMethod, 3);
+    ASSERT_EQ(Preset("Name"), "Fixed (edited)");
+    ui.answer = [](const VhUIRecorder::Message& message)
+    {
+        if (message.command == 1003)
+            VhCommObject::Broadcast(VhCommMessage(1006, message.value1, 1, "", 0));
+        return 0;
+    };
+    Send(2010);
+    ui.answer = nullptr;
+    EXPECT_LT(window->GetPresets().FindByValue("Name", "Fixed (edited)", false), 0);
+    // The window shows the settings of the preset that is current now.
+    EXPECT_NE(Preset("Name"), "Fixed (edited)");
+    EXPECT_EQ(std::to_string(window->GetInkSaveMode()), Preset("InkSaveMode")) << Preset("Name");
+    // The page shown again sends the controls.
+    ui.messages.clear();
+    Send(12196);
+    EXPECT_EQ(Last(VhInkSaveMethod).value1, window->GetInkSaveMode());
+}
