@@ -304,6 +304,8 @@ TEST_F(VhAppInkSaveWindowLinkTest, EachMethodPrintsTheSameColoursWithLessInk)
         SCOPED_TRACE(method);
         Send(VhInkSaveMethod, method);
         Send(VhDeviceLinkTAC, 0, "300 Auto");
+        // The advanced method replaces more of the grey by black than the standard one's 1 %.
+        if (method == 1) Send(VhDeviceLinkReplaceCMY, 60);
         const std::string name = "inksave_" + std::to_string(method);
         Send(VhDeviceLinkProfileName, 0, name);
         ASSERT_EQ(ErrorOf(VhDeviceLinkSave).GetCode(), 0);
