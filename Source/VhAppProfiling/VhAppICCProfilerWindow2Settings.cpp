@@ -22,6 +22,7 @@
 #include "VhLanguage.h"
 #include "VhMessageCollector.h"
 #include "VhProfilerHandles.h"
+#include "VhProfilerSaveTools.h"
 #include "VhSeparationByName.h"
 #include "VhStandardColors.h"
 #include "VhStatistics.h"
@@ -35,8 +36,6 @@ namespace
 {
 constexpr int32_t SpectrumSamples = 36;
 constexpr const char* WindowStateKey = "ICCProfiler";
-// Written when the user gave no copyright text: the option always carries one.
-constexpr const char* DefaultCopyright = "Copyright by the profile's maker. All rights reserved.";
 
 VhString IntText(int32_t value)
 {
@@ -419,7 +418,7 @@ void VhAppICCProfilerWindow2::SetupProfiler(void* profiler)
     SetProfilerOption(profiler, "SaveProfilerData", "1");
     if (!m_CreatorText.IsEmpty()) SetProfilerOption(profiler, "Creator", m_CreatorText);
     SetProfilerOption(profiler, "Copyright",
-                      m_CopyrightText.IsEmpty() ? VhString(DefaultCopyright) : m_CopyrightText);
+                      m_CopyrightText.IsEmpty() ? VhString(VhDefaultProfileCopyright) : m_CopyrightText);
 
     if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
     {

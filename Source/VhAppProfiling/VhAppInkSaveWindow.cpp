@@ -1,0 +1,701 @@
+#include "VhAppInkSaveWindow.h"
+
+#include "VhAppProfilingTaskMgr.h"
+#include "VhAppWindowTools.h"
+#include "VhApplication.h"
+#include "VhAutoSeparation.h"
+#include "VhColors.h"
+#include "VhCommandFactory.h"
+#include "VhCommandNames.h"
+#include "VhDebug.h"
+#include "VhError.h"
+#include "VhFileKind.h"
+#include "VhGlobalData.h"
+#include "VhICCProfile.h"
+#include "VhICCTools.h"
+#include "VhProfileList.h"
+#include "VhSystem.h"
+
+#include <cmath>
+#include <utility>
+
+namespace
+{
+constexpr int32_t InkSaveOpenCommand = 4280;
+constexpr int32_t InkSaveIdleTick = 0;
+constexpr int32_t InkSaveDeleteEdited = 2010;
+constexpr int32_t InkSavePageShown = 12196;
+// Slider-like settings wait this long after their last change before the idle tick commits them.
+constexpr uint32_t InkSaveCommitDelay = 2000;
+constexpr const char* InkSaveStateKey = "ICCInkSave";
+constexpr const char* InkSaveUpdateMarker = "%UPDATE%";
+
+std::function<uint32_t()>& InkSaveClock()
+{
+    static std::function<uint32_t()> clock;
+    return clock;
+}
+
+VhPresetWindowTraits InkSaveTraits()
+{
+    VhPresetWindowTraits traits;
+    traits.category = "InkSavePresets";
+    traits.srcFilter = VhColorTypeCMYK;
+    traits.dstFilter = VhColorTypeCMYK;
+    traits.progressCommand = VhDeviceLinkProgress;
+    traits.openCommand = InkSaveOpenCommand;
+    traits.listCommand = VhDeviceLinkPreset;
+    traits.presetFileExtension = ".sicfg";
+    traits.exportReloadsPreset = false;
+    traits.updateAfterExport = true;
+    traits.loadBeforeImportNotice = true;
+    traits.settingsProfileClass = VhFourCC("link");
+    traits.notifySettingsRead = false;
+    return traits;
+}
+
+void OpenInkSaveFromDispatcher(const VhCommMessage&)
+{
+    VhAppInkSaveWindow* window = new VhAppInkSaveWindow();
+    try
+    {
+        window->OpenWindow(0);
+    }
+    catch (...)
+    {
+        window->Release();
+        throw;
+    }
+}
+
+VhCommandRegistration g_InkSaveCommand(InkSaveOpenCommand, &OpenInkSaveFromDispatcher);
+VhTaskWindowRegistration g_InkSaveTaskWindow(InkSaveOpenCommand, &VhOpenInkSaveWindow);
+
+// Keeps the model alive across a computation, during which the user may close its window.
+class InkSaveHoldReference
+{
+public:
+    InkSaveHoldReference() = default;
+    InkSaveHoldReference(const InkSaveHoldReference&) = delete;
+    InkSaveHoldReference& operator=(const InkSaveHoldReference&) = delete;
+    ~InkSaveHoldReference()
+    {
+        if (m_Object) m_Object->Release();
+    }
+    void Hold(VhObject* object)
+    {
+        object->Retain();
+        m_Object = object;
+    }
+
+private:
+    VhObject* m_Object = nullptr;
+};
+
+VhString InkSaveIntText(int32_t value)
+{
+    return VhString::Format("%ld", static_cast<long>(value));
+}
+} // namespace
+
+VhCommObject* VhOpenInkSaveWindow(int32_t owner)
+{
+    VhAppInkSaveWindow* window = new VhAppInkSaveWindow();
+    window->SetPartner(owner);
+    try
+    {
+        window->OpenWindow(owner);
+    }
+    catch (...)
+    {
+        window->Release();
+        throw;
+    }
+    // One reference is the window's, released when it closes; the other the caller's.
+    window->Retain();
+    return window;
+}
+
+std::function<uint32_t()> VhAppInkSaveWindow::SetClock(std::function<uint32_t()> clock)
+{
+    return std::exchange(InkSaveClock(), std::move(clock));
+}
+
+VhAppInkSaveWindow::VhAppInkSaveWindow() : VhAppPresetWindow(InkSaveTraits())
+{
+    m_SaveSpec.SetFileKind(VhFileKindProfile);
+    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
+        m_SaveSpec.SetDefaultPattern("Tolmar-$[PRESET_NAME]-$[DATE_DAYSTRING]");
+    else
+        m_SaveSpec.SetDefaultPattern("$[SRC_NAME]_$[PRESET_NAME]");
+}
+
+VhAppInkSaveWindow::~VhAppInkSaveWindow() = default;
+
+uint32_t VhAppInkSaveWindow::Now() const
+{
+    const auto& clock = InkSaveClock();
+    const uint32_t now = clock ? clock() : VhSystem::GetClock();
+    // 0 means that nothing waits.
+    return now == 0 ? 1 : now;
+}
+
+void VhAppInkSaveWindow::SendToWindow(int32_t command, int32_t value1, const VhString& text,
+                                      int32_t value2)
+{
+    SendToUI(VhCommMessage(command, GetPartner(), value1, text, value2));
+}
+
+void VhAppInkSaveWindow::Supports(int32_t command, int32_t item, bool enabled)
+{
+    SendToWindow(VhSupportsCommand, command, enabled ? "1" : "0", item);
+}
+
+bool VhAppInkSaveWindow::IsCurrentReadOnly()
+{
+    return m_Presets.GetCurrentIndex() >= 0 && m_Presets.GetValue("ReadOnly", "0").ToBool();
+}
+
+int32_t VhAppInkSaveWindow::InkTotalMode() const
+{
+    return VhAutoSeparationModeFromText(m_InkTotal, -1);
+}
+
+void VhAppInkSaveWindow::CloseWindow()
+{
+    if (m_Closed) return;
+    m_Closed = true;
+    SaveWindowState();
+    VhCloseWindowModel(this);
+}
+
+void VhAppInkSaveWindow::ResetSettings()
+{
+    m_Shared = false;
+    m_InkSaveMode = 0;
+    m_InkSaveOptions = 0;
+    m_ReplaceCMY = 1.0;
+    m_BypassBlack = 100.0;
+    m_BlackStart = 0;
+    m_BlackWidth = 100;
+    m_InkTotal = "";
+    m_CustomExceptionState = 0;
+    m_CustomExceptionList = "";
+}
+
+void VhAppInkSaveWindow::MarkEdited()
+{
+    if (m_Presets.GetCurrentIndex() >= 0)
+    {
+        m_Presets.BeginEdit();
+        m_Presets.SetValue("Shared", "0");
+    }
+    m_Shared = false;
+}
+
+void VhAppInkSaveWindow::StorePreset(const VhString& name)
+{
+    m_Presets.SelectOrCreatePreset(name);
+    m_Presets.SetValue("Shared", m_Shared ? "1" : "0");
+    m_Presets.SetValue("SrcType", "CMYK");
+    m_Presets.SetValue("DstType", "CMYK");
+    m_Presets.SetValue("InkSaveMode", InkSaveIntText(m_InkSaveMode));
+    m_Presets.SetValue("InkSaveOptions", InkSaveIntText(m_InkSaveOptions));
+    m_Presets.SetValue("CustomExceptionState", InkSaveIntText(m_CustomExceptionState));
+    m_Presets.SetValue("CustomExceptionList", m_CustomExceptionList);
+    // Kept for other readers of the preset; the window itself takes the total-ink text.
+    m_Presets.SetValue("InkMax",
+                       InkTotalMode() == 5 ? "100 100 100 100 Profile" : "100 100 100 100");
+    m_Presets.SetValue("InkTotal", m_InkTotal);
+    m_Presets.SetValue("DLReplaceCMY", VhString::Format("%f", m_ReplaceCMY));
+    m_Presets.SetValue("BlackStart", InkSaveIntText(m_BlackStart));
+    m_Presets.SetValue("BlackWidth", InkSaveIntText(m_BlackWidth));
+    m_Presets.RemoveValue("IsDirty");
+}
+
+void VhAppInkSaveWindow::LoadSettingsFromPreset()
+{
+    const VhString before = m_InkTotal;
+    ResetSettings();
+    if (m_Presets.GetCurrentIndex() < 0) return;
+    const int32_t count = m_Presets.GetSettingCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VhString key;
+        VhString value;
+        m_Presets.GetSettingAt(i, key, value);
+        if (key == "InkSaveMode")
+            m_InkSaveMode = value.ToLong();
+        else if (key == "InkSaveOptions")
+            m_InkSaveOptions = value.ToLong();
+        else if (key == "CustomExceptionState")
+            m_CustomExceptionState = value.ToLong();
+        else if (key == "CustomExceptionList")
+            m_CustomExceptionList = value;
+        else if (key == "InkTotal")
+            m_InkTotal = value;
+        else if (key == "DLReplaceCMY")
+        {
+            const double replace = value.ToDouble();
+            m_ReplaceCMY = std::isfinite(replace) ? replace : 1.0;
+        }
+        else if (key == "BlackStart")
+            m_BlackStart = value.ToLong();
+        else if (key == "BlackWidth")
+            m_BlackWidth = value.ToLong();
+    }
+    if (m_InkTotal != before) MarkInkTotalForUpdate();
+    m_Shared = m_Presets.GetValue("Shared", "") == "1";
+}
+
+void VhAppInkSaveWindow::ShowPresetList()
+{
+    const int32_t count = m_Presets.GetVisibleCount();
+    const int32_t current = m_Presets.GetCurrentVisible();
+    const VhString name = m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetName(-1) : VhString();
+    m_Presets.SendPresetList(GetPartner(), VhDeviceLinkPreset);
+    if (count <= 0) return;
+    if (current < 0 || current >= count)
+        m_Presets.SelectVisible(0);
+    else if (!name.IsEmpty() && m_Presets.FindByName(name) >= 0)
+        m_Presets.SelectByName(name);
+    LoadSettingsFromPreset();
+}
+
+void VhAppInkSaveWindow::AfterPresetSelected()
+{
+    LoadSettingsFromPreset();
+}
+
+void VhAppInkSaveWindow::AfterPresetDeleted()
+{
+    LoadSettingsFromPreset();
+    m_Presets.SetChanged(true);
+    ShowPresetList();
+}
+
+void VhAppInkSaveWindow::FillProfileList()
+{
+    m_ProfileList.RemoveAll();
+    VhProfileList found;
+    VhProfileListMgr::Instance()->GetProfiles(&found, VhFourCC("prtr"), VhFourCC("CMYK"), 0, 0, 0,
+                                              0, 0, -1);
+    for (int32_t i = 0; i < found.GetCount(); ++i)
+        m_ProfileList.Append(found.PeekAt(i));
+    SendToWindow(VhDeviceLinkICCDst, -1, "");
+    for (int32_t i = 0; i < m_ProfileList.GetCount(); ++i)
+        SendToWindow(VhDeviceLinkICCDst, i, m_ProfileList.PeekAt(i).GetFileName());
+}
+
+void VhAppInkSaveWindow::InitControls()
+{
+    Supports(VhICCProfilerOption, 3, VhGlobalDataGetBool("KelvanorOEM", false, false));
+    FillProfileList();
+    m_Presets.SetChanged(true);
+    ShowPresetList();
+    LoadSettingsFromPreset();
+    UpdateControls();
+}
+
+void VhAppInkSaveWindow::UpdateControls()
+{
+    const int32_t count = m_ProfileList.GetCount();
+    int32_t index = VhFindPathInList(m_ProfileList, m_SrcProfile.GetPath(), true);
+    if (index < 0) index = VhFindFileNameInList(m_ProfileList, m_SrcProfile.GetFileName());
+    if (index < 0)
+    {
+        if (count > 0) SetSourceProfile(m_ProfileList.PeekAt(0));
+        index = 0;
+    }
+    SendToWindow(VhDeviceLinkICCDst, index, "");
+    Supports(VhDeviceLinkSave, 0, index < count);
+
+    const int32_t current = m_Presets.GetCurrentVisible();
+    SendToWindow(VhDeviceLinkGridSize, m_GridSize, "");
+    SendToWindow(VhDeviceLinkProfileFormat, m_ProfileFormat, "");
+    SendToWindow(VhDeviceLinkPreset, current, "");
+
+    if (m_InkSaveMode <= 0) m_CustomExceptionState = 0;
+    SendToWindow(VhDeviceLinkCustomException, 1, m_CustomExceptionList, m_CustomExceptionState);
+    Supports(VhDeviceLinkCustomException, 0, m_InkSaveMode > 0);
+
+    const bool readOnly = IsCurrentReadOnly();
+    for (int32_t item = 1; item <= 4; ++item)
+        Supports(VhDeviceLinkPreset, item, !readOnly);
+    Supports(VhDeviceLinkPreset, 5, true);
+    SendToWindow(VhDeviceLinkPreset, current, "");
+
+    const bool edited =
+        m_Presets.GetCurrentIndex() >= 0 && m_Presets.GetValue("IsEdited", "0").ToBool();
+    SendToWindow(VhDeviceLinkShared, m_Shared ? 1 : 0, "");
+    Supports(VhDeviceLinkShared, 0, !edited);
+
+    try
+    {
+        ShowBlackPoint();
+    }
+    catch (const VhError& error)
+    {
+        VhDebugPrintf(3, "Ink saving: no black point shown: %s\n", error.GetText());
+    }
+
+    const int32_t mode = InkTotalMode();
+    Supports(VhDeviceLinkTAC, 0, mode != 0 && mode != 7);
+    SendToWindow(VhInkSaveMethod, m_InkSaveMode, "");
+    SendToWindow(VhInkSaveOptions, m_InkSaveOptions, "");
+    SendToWindow(VhDeviceLinkTAC, 0, m_InkTotal);
+    SendToWindow(VhDeviceLinkReplaceCMY, static_cast<int32_t>(m_ReplaceCMY), "");
+    const bool custom = m_InkSaveMode == 1;
+    SendToWindow(VhICCProfilerKStart, custom ? m_BlackStart : 0, "");
+    SendToWindow(VhICCProfilerKWidth, custom ? m_BlackWidth : 100, "");
+
+    Supports(VhICCProfilerKPoint, 0, true);
+    for (const int32_t command : {VhICCProfilerGCR, VhICCProfilerKStart, VhICCProfilerKWidth})
+        Supports(command, 0, custom);
+    Supports(VhDeviceLinkReplaceCMY, 0, m_InkSaveMode == 0 || m_InkSaveMode == 1);
+
+    int32_t optionMask = 0;
+    if (m_InkSaveMode >= 0 && m_InkSaveMode <= 2) optionMask |= KeepZeroBlack;
+    if (m_InkSaveMode == 1 || m_InkSaveMode == 2) optionMask |= KeepSkinTones;
+    if (m_InkTotal.ToDouble() < 200.0 && m_InkSaveMode < 3) optionMask |= KeepSecondaries;
+    SendToWindow(VhSupportsCommand, VhInkSaveOptions, "", optionMask);
+
+    m_SaveSpec.SetValue("$[SRC_NAME]", m_SrcProfile.GetBaseName());
+    m_SaveSpec.SetValue("$[PRESET_NAME]", m_Presets.GetCurrentIndex() >= 0
+                                              ? m_Presets.GetValue("Name", "")
+                                              : VhString());
+    SendToWindow(VhDeviceLinkProfileName, 0, m_SaveSpec.GetFileName());
+}
+
+void VhAppInkSaveWindow::LoadWindowState()
+{
+    VhApplication* application = VhGetApplication();
+    if (!application) return;
+    const VhDataBase* preferences = application->GetPreferences();
+    const VhDataBase* state = preferences ? preferences->GetSubDataBase(InkSaveStateKey) : nullptr;
+    if (!state) return;
+    m_ProfileFormat = state->GetLong("ProfileFormat", m_ProfileFormat);
+    m_GridSize = state->GetLong("ProfileSize", m_GridSize);
+    const VhString preset = state->GetString("Preset", "");
+    if (!preset.IsEmpty() && m_Presets.FindByValue("Name", preset, false) >= 0)
+        m_Presets.SelectVisible(m_Presets.FindByValue("Name", preset, false));
+    else
+        EnsureDefaultPreset();
+    const VhString profile = state->GetString("Profile", "");
+    if (!profile.IsEmpty())
+    {
+        try
+        {
+            SetSourceProfile(VhFileSpec(profile));
+        }
+        catch (const VhError& error)
+        {
+            VhDebugPrintf(3, "Ink saving: profile of the window state: %s\n", error.GetText());
+        }
+    }
+}
+
+void VhAppInkSaveWindow::SaveWindowState()
+{
+    VhApplication* application = VhGetApplication();
+    if (!application) return;
+    VhDataBase* preferences = application->GetPreferences();
+    if (!preferences) return;
+    VhDataBase* state = new VhDataBase();
+    state->SetString("ProfileFormat", InkSaveIntText(m_ProfileFormat));
+    state->SetString("ProfileSize", InkSaveIntText(m_GridSize));
+    state->SetString("Preset", m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "")
+                                                                : VhString());
+    state->SetString("Profile", m_SrcProfile.GetPath());
+    preferences->SetSubDataBase(InkSaveStateKey, state, true);
+}
+
+void VhAppInkSaveWindow::ImportSettingsFromProfile(const VhString& path)
+{
+    const VhFileSpec spec(path);
+    m_ImportingProfile = spec.GetFileKind() == VhFileKindProfile;
+    if (m_ImportingProfile && VhGlobalDataGetLong("Pelto-Tolmar", 0, true) != 1)
+    {
+        // A link of this window maps a colour space onto itself: tested before anything is asked.
+        VhICCProfile profile;
+        profile.ReadFile(spec, VhICCReadHeader);
+        const VhICCHeader& header = static_cast<const VhICCProfile&>(profile).GetHeader();
+        if (header.deviceClass == m_Traits.settingsProfileClass && header.colorSpace != header.pcs)
+        {
+            RefuseSettingsImport(
+                "The settings could not be imported due to different color spaces!", spec);
+            return;
+        }
+    }
+    VhAppPresetWindow::ImportSettingsFromProfile(path);
+}
+
+const char* VhAppInkSaveWindow::RefuseImportedSettings(const VhDataBase& options, VhColorType,
+                                                       VhColorType)
+{
+    // A settings text is taken as it is; a link must be one of this window's.
+    if (!m_ImportingProfile) return nullptr;
+    const VhString mode = options.GetString("InkSaveMode", "");
+    if (mode.IsEmpty() || mode.ToLong() < 0)
+        return "The settings can not be imported due to unsupported profile class!";
+    return nullptr;
+}
+
+void VhAppInkSaveWindow::ReadImportedSettings(const VhDataBase& options)
+{
+    const auto integer = [&options](const char* key, int32_t& setting)
+    {
+        if (options.HasKey(key)) setting = options.GetString(key, "").ToLong();
+    };
+    integer("InkSaveMode", m_InkSaveMode);
+    integer("InkSaveOptions", m_InkSaveOptions);
+    integer("CustomExceptionState", m_CustomExceptionState);
+    if (options.HasKey("CustomExceptionList"))
+        m_CustomExceptionList = options.GetString("CustomExceptionList", "");
+    if (options.HasKey("DLReplaceCMY"))
+    {
+        const double replace = options.GetString("DLReplaceCMY", "").ToDouble();
+        if (std::isfinite(replace)) m_ReplaceCMY = replace;
+    }
+    integer("BlackStart", m_BlackStart);
+    integer("BlackWidth", m_BlackWidth);
+    if (options.HasKey("InkTotal")) m_InkTotal = options.GetString("InkTotal", "");
+    const VhString saved = options.GetString("InkSaveTAC", "");
+    if (!saved.IsEmpty()) m_InkTotal = saved;
+    MarkInkTotalForUpdate();
+}
+
+void VhAppInkSaveWindow::CommitSettings()
+{
+    if (!m_Presets.IsDirty() || m_ChangeTime != 0) return;
+    StorePreset(VhString());
+    if (!IsCurrentReadOnly()) m_Presets.StoreCurrentPreset(VhString(), true);
+    ShowPresetList();
+    UpdateControls();
+}
+
+void VhAppInkSaveWindow::HandleIdle()
+{
+    if (m_ChangeTime == 0 || Now() - m_ChangeTime <= InkSaveCommitDelay) return;
+    m_ChangeTime = 0;
+    StorePreset(VhString());
+    if (!IsCurrentReadOnly()) m_Presets.StoreCurrentPreset(VhString(), true);
+    ShowPresetList();
+    UpdateControls();
+}
+
+void VhAppInkSaveWindow::HandleSourceChoice(const VhCommMessage& message)
+{
+    int32_t index = message.GetValue1();
+    if (index < 0)
+    {
+        VhString path = message.GetText();
+        if (path.IsEmpty()) return;
+        VhICCProfile profile;
+        profile.ReadFile(VhFileSpec(path), VhICCReadAll);
+        if (static_cast<const VhICCProfile&>(profile).GetHeader().deviceClass == VhFourCC("link"))
+        {
+            VhString destination;
+            VhFindLinkProfile(destination, profile, true, nullptr);
+            path = destination;
+        }
+        index = VhFindFileNameInList(m_ProfileList, VhFileSpec(path).GetFileName());
+        if (index < 0) return;
+    }
+    if (index >= m_ProfileList.GetCount())
+        VH_THROW_MSG(VhIndexError,
+                     VhString::Format("There is no profile at list position %d", index).CStr());
+    SendToWindow(VhDeviceLinkICCDst, index, "");
+    const VhFileSpec chosen = m_ProfileList.PeekAt(index);
+    SetSourceProfile(chosen);
+    m_Presets.SetChanged(true);
+    ShowPresetList();
+    LoadSettingsFromPreset();
+    UpdateControls();
+}
+
+void VhAppInkSaveWindow::HandleShared(const VhCommMessage& message)
+{
+    if (m_ChangeTime == 0)
+    {
+        VhString name;
+        if (!IsCurrentReadOnly())
+            m_Presets.StoreCurrentPreset(VhString(), true);
+        else
+        {
+            name = m_Presets.MakeUniqueName(m_Presets.GetValue("Name", ""));
+            MarkEdited();
+            m_Presets.SetValue("Name", name);
+            m_Presets.SetValue("IsEdited", "0");
+        }
+        m_Shared = message.GetValue1() != 0;
+        StorePreset(name);
+        m_Presets.StoreCurrentPreset(VhString(), true);
+        ShowPresetList();
+    }
+    UpdateControls();
+}
+
+void VhAppInkSaveWindow::HandleInkTotalText(const VhString& text)
+{
+    if (text == m_InkTotal) return;
+    MarkEdited();
+    const int32_t before = InkTotalMode();
+    const int32_t after = VhAutoSeparationModeFromText(text, -1);
+    if (before != 5 && after == 5)
+        m_InkTotal = text + " " + InkSaveUpdateMarker;
+    else if (m_InkTotal.Find("Auto") < 0 && text.Find("Auto") >= 0)
+    {
+        m_InkTotal = VhString("AutoProfile ") + InkSaveUpdateMarker;
+        Supports(VhDeviceLinkTAC, 0, false);
+    }
+    else
+        m_InkTotal = text;
+    m_ChangeTime = Now();
+}
+
+void VhAppInkSaveWindow::HandleSave(const VhCommMessage& message)
+{
+    m_Computing = true;
+    try
+    {
+        SaveProfile(m_SaveSpec.GetPath(), message.GetValue1(), message.GetValue2());
+    }
+    catch (...)
+    {
+        m_Computing = false;
+        throw;
+    }
+    m_Computing = false;
+}
+
+int32_t VhAppInkSaveWindow::HandleMessage(const VhCommMessage& message)
+{
+    // Released last, after the commit step, so a window closed during a save goes only then.
+    InkSaveHoldReference hold;
+    int32_t result = 0;
+    const int32_t value1 = message.GetValue1();
+    const int32_t value2 = message.GetValue2();
+    const VhString text = message.GetText();
+    switch (message.GetCommand())
+    {
+    case InkSaveIdleTick:
+        HandleIdle();
+        break;
+    case VhOpen:
+    {
+        const int32_t kind = VhDetectFileKind(VhFileSpec(text));
+        if (kind == VhFileKindText || kind == VhFileKindProfile)
+        {
+            ImportSettingsFromProfile(text);
+            UpdateControls();
+        }
+        break;
+    }
+    case VhCloseWindow:
+        CloseWindow();
+        return 0;
+    case InkSaveDeleteEdited:
+        m_Presets.DeleteEditedPresets();
+        ShowPresetList();
+        LoadSettingsFromPreset();
+        UpdateControls();
+        break;
+    case VhICCProfilerKStart:
+    case VhICCProfilerKWidth:
+    {
+        if (m_InkSaveMode != 1) break;
+        int32_t& setting =
+            message.GetCommand() == VhICCProfilerKStart ? m_BlackStart : m_BlackWidth;
+        if (value1 == setting) break;
+        MarkEdited();
+        setting = value1;
+        m_ChangeTime = Now();
+        break;
+    }
+    case VhICCProfilerOption:
+        if (value1 == 1)
+            m_CreatorText = text;
+        else if (value1 == 2)
+            m_CopyrightText = text;
+        else if (value1 == 3)
+            m_SaveProfiles = value2;
+        break;
+    case VhDeviceLinkICCDst:
+        HandleSourceChoice(message);
+        break;
+    case VhDeviceLinkGridSize:
+        m_GridSize = value1;
+        break;
+    case VhDeviceLinkSave:
+        // A save requested from inside a running one (through its progress) is ignored.
+        if (m_Computing) break;
+        hold.Hold(this);
+        HandleSave(message);
+        break;
+    case VhDeviceLinkStop:
+        if (m_Progress) m_Progress->SetCancel(true);
+        break;
+    case VhDeviceLinkReplaceCMY:
+        if (value1 == static_cast<int32_t>(m_ReplaceCMY)) break;
+        MarkEdited();
+        m_ReplaceCMY = value1;
+        m_ChangeTime = Now();
+        break;
+    case VhDeviceLinkPreset:
+        HandlePresetCommand(message);
+        break;
+    case VhDeviceLinkTAC:
+        HandleInkTotalText(text);
+        break;
+    case VhDeviceLinkProfileFormat:
+        m_ProfileFormat = value1;
+        break;
+    case VhDeviceLinkProfileName:
+        m_SaveSpec.SetPattern(text);
+        break;
+    case VhDeviceLinkCustomException:
+        if (value1 != 1) break;
+        if (value2 == m_CustomExceptionState && text == m_CustomExceptionList) break;
+        MarkEdited();
+        m_CustomExceptionState = value2;
+        m_CustomExceptionList = text;
+        break;
+    case VhDeviceLinkShared:
+        HandleShared(message);
+        break;
+    case VhInkSaveMethod:
+        if (value1 == m_InkSaveMode) break;
+        MarkEdited();
+        m_InkSaveMode = value1;
+        break;
+    case VhInkSaveOptions:
+        if (value1 == m_InkSaveOptions) break;
+        MarkEdited();
+        m_InkSaveOptions = value1;
+        break;
+    case InkSavePageShown:
+        UpdateControls();
+        break;
+    case VhUpdateICCProfiles:
+        if (m_ChangeTime != 0) break;
+        try
+        {
+            VhProfileListMgr::Instance()->SetDirty(true);
+            FillProfileList();
+            if (m_Presets.IsFileChanged()) m_Presets.Load();
+            ShowPresetList();
+            UpdateControls();
+        }
+        catch (const VhError& error)
+        {
+            VhDebugPrintf(3, "Ink saving profile list update: %s\n", error.GetText());
+        }
+        break;
+    default:
+        result = VhAppPresetWindow::HandleMessage(message);
+        break;
+    }
+    CommitSettings();
+    return result;
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "VhAppPresetWindow.h"
+#include "VhFileSpec.h"
+#include "VhFileSpecBuilder.h"
+#include "VhRefArray.h"
+#include "VhString.h"
+#include "VhVector.h"
+
+#include <cstdint>
+#include <functional>
+
+// The engine's model of the ink-saving window: one installed CMYK printer profile linked to
+// itself so that the link prints the same colours with less ink. The settings live in the
+// presets "InkSavePresets"; the user interface talks to it with the device-link ids, 4126, 4127,
+// 4146 and 4281/4282. Main thread only.
+class VhAppInkSaveWindow : public VhAppPresetWindow
+{
+public:
+    // Bits of the options (4282).
+    static constexpr int32_t KeepZeroBlack = 1;
+    static constexpr int32_t KeepSkinTones = 2;
+    static constexpr int32_t KeepSecondaries = 4;
+
+    VhAppInkSaveWindow();
+    ~VhAppInkSaveWindow() override;
+
+    int32_t HandleMessage(const VhCommMessage& message) override;
+    // The millisecond clock of the pending commits; an empty function takes the system clock.
+    // Returns the previous one.
+    static std::function<uint32_t()> SetClock(std::function<uint32_t()> clock);
+
+    // "VhCloseWindow" to the window, then the window's reference goes; a second close does
+    // nothing.
+    virtual void CloseWindow();
+    // Every option of the ink-saving link on a profiler of the engine interface.
+    virtual void SetupProfiler(void* profiler);
+    // Computes and writes the link, or hands it to the batch profiler.
+    virtual void SaveProfile(const VhString& fileName, int32_t folderChoice, int32_t jobFlags);
+    // The profile becomes the source (kept also when it cannot be read); its black point and
+    // total ink are read when it can.
+    virtual void SetSourceProfile(const VhFileSpec& spec);
+    void InitControls() override;
+    void UpdateControls() override;
+    // The installed CMYK printer profiles to the window's choice.
+    virtual void FillProfileList();
+    // "K / ~TAC / ~L*" of the separation the settings give, as 4128 with value1 1.
+    virtual void ShowBlackPoint();
+    // The separation's black point (limited to its total ink) and its Lab; empty when the
+    // profiler gave none.
+    virtual void QueryBlackPoint(VhVector& blackPoint, VhVector& lab);
+    // The profile-following separation modes take the profile's total as soon as it is known.
+    virtual void MarkInkTotalForUpdate();
+    void LoadWindowState() override;
+    void SaveWindowState() override;
+    // A dropped link must map its colour space onto itself.
+    void ImportSettingsFromProfile(const VhString& path) override;
+    // A link must carry the ink-saving method; a settings text is taken as it is.
+    const char* RefuseImportedSettings(const VhDataBase& options, VhColorType srcType,
+                                       VhColorType dstType) override;
+    void ReadImportedSettings(const VhDataBase& options) override;
+    // The first change of a setting makes the current preset an edited, unshared copy.
+    virtual void MarkEdited();
+    void StorePreset(const VhString& name) override;
+    void LoadSettingsFromPreset() override;
+    void ShowPresetList() override;
+    void ResetSettings() override;
+    void AfterPresetSelected() override;
+    void AfterPresetDeleted() override;
+    // The source profile's black point and total; an empty point or a total of 0 keeps the known
+    // one. Resolves the update marker of the total-ink text.
+    virtual void SetProfileBlackPoint(const VhVector& blackPoint, double inkTotal);
+    // The "Spot" lines of the custom colour exceptions that are on.
+    virtual VhString GetCustomExceptionText() const;
+
+    // The window's settings as the tests and the pages read them.
+    int32_t GetInkSaveMode() const { return m_InkSaveMode; }
+    int32_t GetInkSaveOptions() const { return m_InkSaveOptions; }
+    double GetReplaceCMY() const { return m_ReplaceCMY; }
+    int32_t GetBlackStart() const { return m_BlackStart; }
+    int32_t GetBlackWidth() const { return m_BlackWidth; }
+    const VhString& GetInkTotal() const { return m_InkTotal; }
+    int32_t GetCustomExceptionState() const { return m_CustomExceptionState; }
+    const VhString& GetCustomExceptionList() const { return m_CustomExceptionList; }
+    const VhFileSpec& GetSourceProfile() const { return m_SrcProfile; }
+    const VhVector& GetProfileBlackPoint() const { return m_ProfileBlackPoint; }
+    double GetProfileInkTotal() const { return m_ProfileInkTotal; }
+    int32_t GetGridSize() const { return m_GridSize; }
+    int32_t GetProfileFormat() const { return m_ProfileFormat; }
+    bool IsShared() const { return m_Shared; }
+    int32_t GetProfileCount() const { return m_ProfileList.GetCount(); }
+    uint32_t GetChangeTime() const { return m_ChangeTime; }
+
+protected:
+    // The commit after every message but 1101: a dirty preset takes the settings unless a slider
+    // change waits for the idle commit.
+    void CommitSettings();
+    void HandleIdle();
+    void HandleSourceChoice(const VhCommMessage& message);
+    void HandleShared(const VhCommMessage& message);
+    void HandleInkTotalText(const VhString& text);
+    void HandleSave(const VhCommMessage& message);
+    void Supports(int32_t command, int32_t item, bool enabled);
+    void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2 = 0);
+    bool IsCurrentReadOnly();
+    // The separation mode named in the total-ink text, -1 when none.
+    int32_t InkTotalMode() const;
+    uint32_t Now() const;
+    // The window's own computation of the link; the engine's code, message for a failure.
+    void ComputeAndWrite(void* profiler, const VhFileSpec& target, int32_t& code,
+                         VhString& message);
+
+    VhRefArray<VhFileSpec> m_ProfileList;
+    VhFileSpecBuilder m_SaveSpec;
+    // 0 = nothing waits for the idle commit.
+    uint32_t m_ChangeTime = 0;
+    VhVector m_ProfileBlackPoint;
+    double m_ProfileInkTotal = 0.0;
+    VhFileSpec m_SrcProfile;
+    int32_t m_GridSize = 0;
+    int32_t m_ProfileFormat = 0;
+    int32_t m_SaveProfiles = 0;
+    bool m_Shared = false;
+    VhString m_CreatorText;
+    VhString m_CopyrightText;
+    int32_t m_InkSaveMode = 0;
+    int32_t m_InkSaveOptions = 0;
+    double m_ReplaceCMY = 1.0;
+    double m_BypassBlack = 100.0;
+    int32_t m_BlackStart = 0;
+    int32_t m_BlackWidth = 100;
+    VhString m_InkTotal;
+    int32_t m_CustomExceptionState = 0;
+    VhString m_CustomExceptionList;
+    // A save runs with its progress; a nested save request is ignored.
+    bool m_Computing = false;
+    bool m_Closed = false;
+    // The settings being imported come from a profile, not from a settings text.
+    bool m_ImportingProfile = false;
+};
+
+// The window's model for the ink-saving page of a task manager.
+VhCommObject* VhOpenInkSaveWindow(int32_t owner);

@@ -1,0 +1,454 @@
+#include "VhAppInkSaveWindow.h"
+
+#include "AmbriskEngineApi.h"
+#include "AmbrixProfiler.h"
+#include "VhAppQuestion.h"
+#include "VhAutoSeparation.h"
+#include "VhBatchJobQueue.h"
+#include "VhColorValues.h"
+#include "VhCommandNames.h"
+#include "VhDebug.h"
+#include "VhError.h"
+#include "VhGlobalData.h"
+#include "VhICCProfile.h"
+#include "VhICCTools.h"
+#include "VhInkLimitTrafo.h"
+#include "VhLanguage.h"
+#include "VhProfileList.h"
+#include "VhProfilerHandles.h"
+#include "VhProfilerSaveTools.h"
+#include "VhSeparationByName.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The job kind of an ink-saving link in the batch queue.
+constexpr int32_t InkSaveJobKind = 4;
+// The custom exception dialog's list is read up to this many lines.
+constexpr int32_t InkSaveMaxExceptionLines = 1000;
+constexpr int32_t InkSaveExceptionsPlain = 0x30F9;
+constexpr int32_t InkSaveExceptionsDuplexTriplex = 0xB3F9;
+constexpr int32_t InkSavePreserveZeroBlack = 0x4000;
+constexpr int32_t InkSavePreserve100Black = 0x20000;
+constexpr int32_t InkSaveOptimizeDuplexTriplex = 0x8300;
+constexpr int32_t InkSaveFilterExceptions = 0x80000;
+// Black that the link passes through untouched.
+constexpr double InkSaveBypassBlack = 93.0;
+
+void InkSaveOption(void* profiler, const char* key, const VhString& value)
+{
+    VhSetProfilerOption(profiler, key, value.CStr());
+}
+
+VhString InkSaveInt(int32_t value)
+{
+    return VhString::Format("%ld", static_cast<long>(value));
+}
+
+VhString InkSaveReal(double value)
+{
+    return VhString::Format("%f", value);
+}
+
+// The profiler's own option; empty when it is missing. The engine's option query copies into a
+// buffer of unknown size, so the window reads the option data base itself.
+VhString InkSaveProfilerOption(void* profiler, const char* key)
+{
+    return static_cast<AmbrixProfiler*>(profiler)->GetOptions().GetString(key, "");
+}
+
+// The parts of a text between any of the separators, empty parts left out.
+std::vector<std::string> InkSaveSplit(const std::string& text, const char* separators)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (start < text.size())
+    {
+        const std::string::size_type end = text.find_first_of(separators, start);
+        const std::string::size_type stop = end == std::string::npos ? text.size() : end;
+        if (stop > start) parts.push_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return parts;
+}
+
+// A black point within its total ink, in whole numbers keeping the rounded sum.
+void InkSaveLimitBlackPoint(VhVector& point, double& total)
+{
+    VhNormalizeInkMax(point, total, true);
+}
+
+// The number at the start of a text; 0 for text that is no finite number.
+double InkSaveLeadingNumber(const VhString& text)
+{
+    const double number = text.ToDouble();
+    return std::isfinite(number) ? number : 0.0;
+}
+} // namespace
+
+VhString VhAppInkSaveWindow::GetCustomExceptionText() const
+{
+    VhString lines;
+    if (m_CustomExceptionState != 1) return lines;
+    const std::vector<std::string> rows = InkSaveSplit(m_CustomExceptionList.CStr(), "\n\r");
+    const int32_t count = std::min(static_cast<int32_t>(rows.size()), InkSaveMaxExceptionLines);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const std::vector<std::string> fields = InkSaveSplit(rows[i], "\t");
+        if (fields.size() < 3) continue;
+        if (VhString(fields[2].c_str()).ToLong() == 0) continue;
+        VhVector values;
+        values.Parse(VhString(fields[1].c_str()));
+        if (values.GetSize() != 4) continue;
+        int32_t cmyk[4];
+        for (int32_t c = 0; c < 4; ++c)
+        {
+            const double value = std::isfinite(values[c]) ? values[c] : 0.0;
+            cmyk[c] = static_cast<int32_t>(std::clamp(value, 0.0, 100.0));
+        }
+        for (const char* border : {"10", "Auto"})
+            lines += VhString::Format("Spot CMYK %d %d %d %d Border %s\n", cmyk[0], cmyk[1],
+                                      cmyk[2], cmyk[3], border);
+    }
+    return lines;
+}
+
+void VhAppInkSaveWindow::SetupProfiler(void* profiler)
+{
+    InkSaveOption(profiler, "ProfileType", "DeviceLink");
+    if (!m_CreatorText.IsEmpty()) InkSaveOption(profiler, "Creator", m_CreatorText);
+    InkSaveOption(profiler, "Copyright",
+                  m_CopyrightText.IsEmpty() ? VhString(VhDefaultProfileCopyright)
+                                            : m_CopyrightText);
+    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1)
+    {
+        InkSaveOption(profiler, "ProfileFormat", "0");
+        InkSaveOption(profiler, "ProfileSize", "2");
+    }
+    else
+    {
+        InkSaveOption(profiler, "ProfileFormat", InkSaveInt(m_ProfileFormat));
+        InkSaveOption(profiler, "ProfileSize", "1");
+        if (m_GridSize < -1)
+            InkSaveOption(profiler, "ProfileSize",
+                          VhString::Format("%lld", -static_cast<long long>(m_GridSize)));
+        else if (m_GridSize == -1)
+            InkSaveOption(profiler, "ProfileSize", "0");
+        else if (m_GridSize > 0)
+            InkSaveOption(profiler, "GridA2B0", InkSaveInt(m_GridSize));
+    }
+    InkSaveOption(profiler, "SrcProfile", m_SrcProfile.GetPath());
+    InkSaveOption(profiler, "DstProfile", m_SrcProfile.GetPath());
+    InkSaveOption(profiler, "SaveProfiles", InkSaveInt(m_SaveProfiles));
+
+    const double replace = m_ReplaceCMY;
+    const int32_t start = m_BlackStart;
+    const double black = replace * replace * replace / 10000.0;
+    const double addBlack = start < black ? (black - start) * 100.0 / (100.0 - start) : 0.0;
+    double range = 20.0;
+    int32_t exceptions = InkSaveExceptionsPlain;
+    int32_t optimisation =
+        (m_InkSaveMode < 3 && (m_InkSaveOptions & KeepZeroBlack)) ? InkSavePreserveZeroBlack : 0;
+
+    VhString lines;
+    if ((m_InkSaveMode == 1 || m_InkSaveMode == 2) && (m_InkSaveOptions & KeepSkinTones))
+        for (int32_t c = 0, m = 10; m <= 80; c += 2, m += 7)
+            lines += VhString::Format("Spot CMYK %d %d %d 0 Border Auto Radius 15\n", c, m, m + 5);
+    lines += GetCustomExceptionText();
+    if (!lines.IsEmpty())
+    {
+        InkSaveOption(profiler, "DLExceptionList", lines);
+        range = 40.0;
+    }
+
+    switch (m_InkSaveMode)
+    {
+    case 2:
+    case 3:
+    {
+        const bool extreme = m_InkSaveMode == 3;
+        InkSaveOption(profiler, "DLType", "16");
+        InkSaveOption(profiler, "BlackGeneration", extreme ? "MaxK" : "MuchK");
+        InkSaveOption(profiler, "BlackStart", "0");
+        InkSaveOption(profiler, "BlackWidth", "100");
+        InkSaveOption(profiler, "DLOptimizeInkRange", extreme ? "1" : "0.2");
+        if (extreme)
+        {
+            InkSaveOption(profiler, "DLOptimizeInkRangeClipping", "0");
+            optimisation |= InkSaveOptimizeDuplexTriplex;
+        }
+        else
+        {
+            optimisation |= InkSavePreserve100Black;
+            exceptions = InkSaveExceptionsDuplexTriplex;
+        }
+        break;
+    }
+    default:
+    {
+        const bool custom = m_InkSaveMode == 1;
+        InkSaveOption(profiler, "DLType", "13");
+        InkSaveOption(profiler, "DLReplaceCMY", InkSaveReal(replace));
+        InkSaveOption(profiler, "DLAddBlack", InkSaveReal(addBlack));
+        InkSaveOption(profiler, "BlackGeneration", "-1");
+        InkSaveOption(profiler, "BlackStart", custom ? InkSaveInt(start) : VhString("0"));
+        InkSaveOption(profiler, "BlackWidth", custom ? InkSaveInt(m_BlackWidth) : VhString("100"));
+        InkSaveOption(profiler, "DLOptimizeInkRange", "0.2");
+        optimisation |= InkSavePreserve100Black;
+        exceptions = InkSaveExceptionsDuplexTriplex;
+        break;
+    }
+    }
+    m_BypassBlack = InkSaveBypassBlack;
+    if (optimisation != 0) optimisation |= InkSaveFilterExceptions;
+
+    InkSaveOption(profiler, "Preset",
+                  m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "") : VhString());
+    InkSaveOption(profiler, "InkSaveMode", InkSaveInt(m_InkSaveMode));
+    InkSaveOption(profiler, "InkSaveOptions", InkSaveInt(m_InkSaveOptions));
+
+    double total = InkSaveLeadingNumber(m_InkTotal);
+    const int32_t mode = InkTotalMode();
+    if (total < 200.0 && (m_InkSaveOptions & KeepSecondaries))
+    {
+        total = std::max(total, 100.0);
+        VhVector point = (mode == 5 && m_ProfileBlackPoint.GetSize() > 3 && m_InkSaveMode != 3)
+                             ? m_ProfileBlackPoint
+                             : VhDefaultColor(VhColorTypeCMYK, VhBlackAllInks);
+        point = VhLimitInkSum(point, total, true);
+        InkSaveLimitBlackPoint(point, total);
+        VhString values;
+        for (int32_t i = 0; i < point.GetSize(); ++i)
+            values += VhString::Format("%3.0f ", point[i]);
+        InkSaveOption(profiler, "InkMax", values.Trim(" ", false, true) + " Lock");
+        InkSaveOption(profiler, "InkTotal", "200");
+        InkSaveOption(profiler, "PreferBlackTAC", "1");
+        InkSaveOption(profiler, "InkSaveTAC", m_InkTotal);
+    }
+    else
+    {
+        const char* inkMax = "100 100 100 100 AutoCMY";
+        if (mode == 0 || mode == 7 || (mode == 5 && m_InkSaveMode == 3))
+            inkMax = "100 100 100 100 AutoProfile";
+        else if (mode == 5)
+            inkMax = "100 100 100 100 Profile";
+        InkSaveOption(profiler, "InkMax", inkMax);
+        InkSaveOption(profiler, "InkTotal", m_InkTotal);
+    }
+
+    InkSaveOption(profiler, "Rendering", "1");
+    InkSaveOption(profiler, "DLBypassBlack", InkSaveReal(m_BypassBlack));
+    InkSaveOption(profiler, "DLExceptions", InkSaveInt(exceptions));
+    InkSaveOption(profiler, "DLOptimizeExceptions", InkSaveInt(optimisation));
+    InkSaveOption(profiler, "DLExceptionRange", InkSaveReal(range));
+    InkSaveOption(profiler, "CustomExceptionState", InkSaveInt(m_CustomExceptionState));
+    InkSaveOption(profiler, "CustomExceptionList", m_CustomExceptionList);
+}
+
+void VhAppInkSaveWindow::SaveProfile(const VhString& fileName, int32_t folderChoice,
+                                     int32_t jobFlags)
+{
+    VhFileSpec target(fileName);
+    int32_t code = 0;
+    VhString message;
+
+    VhOwnedProfiler profiler;
+    SetupProfiler(profiler.Get());
+    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1 &&
+        target.GetFileName().Find("Tolmar-") != 0)
+        target.SetFileName("Tolmar-" + target.GetFileName());
+
+    bool exists = false;
+    try
+    {
+        VhFileSpec made;
+        VhMakeProfileSaveSpec(made, target.GetPath(), folderChoice, &exists);
+        target = made;
+    }
+    catch (const VhError& error)
+    {
+        code = error.GetCode();
+        message = VhString(error.GetText());
+    }
+
+    if (code == 0 && exists)
+    {
+        const VhString question = VhTranslateText("The file already exists. Overwrite?",
+                                                  "The file already exists. Overwrite?", false) +
+                                  "\n" + target.GetNativePath();
+        // No answer at all counts as Cancel: nothing is overwritten without consent.
+        bool overwrite = false;
+        try
+        {
+            overwrite = VhAskUser(VhAskOKCancel, question).GetValue1() != 0;
+        }
+        catch (const VhError& error)
+        {
+            if (error.GetCode() != VhIndexError) throw;
+        }
+        if (!overwrite) code = VhCancel;
+    }
+
+    if (code == 0)
+    {
+        if (target.GetFileName() != fileName)
+            SendToWindow(VhDeviceLinkProfileName, 0, target.GetFileName());
+        VhBatchJobQueue* queue = VhGetBatchJobQueue();
+        const bool batch = VhGlobalDataGetLong("BatchProfiling", 0, true) == 1;
+        if (batch && queue)
+        {
+            queue->OpenWindow();
+            queue->AddJob(profiler.HandOver(), target, m_ProfileFormat,
+                          VhBatchJobOptionBits(jobFlags, 0), InkSaveJobKind);
+        }
+        else
+        {
+            // Batch profiling without a batch profiler: the window computes the link itself, so
+            // the save is not lost.
+            if (batch)
+                VhDebugPrintf(1,
+                              "SaveProfile: no batch profiler registered, \"%s\" is computed "
+                              "in the window\n",
+                              target.GetPath().CStr());
+            ComputeAndWrite(profiler.Get(), target, code, message);
+        }
+    }
+
+    if (code != 0 && code != VhCancel)
+        VH_THROW_MSG(code,
+                     (message.IsEmpty() ? VhString("The link was not saved") : message).CStr());
+    UpdateControls();
+}
+
+void VhAppInkSaveWindow::ComputeAndWrite(void* profiler, const VhFileSpec& target, int32_t& code,
+                                         VhString& message)
+{
+    VhAppProgress* progress = m_Progress.get();
+    void* profile = VhNewICCProfileRef();
+    if (!profile) VH_THROW_MSG(VhMemFullErr, "No profile could be made");
+    // A stop pressed while nothing was computing must not cancel this computation.
+    if (progress) progress->SetCancel(false);
+    Supports(VhDeviceLinkStop, 0, true);
+    Supports(VhDeviceLinkSave, 0, false);
+    const auto restore = [this, progress]
+    {
+        if (progress)
+        {
+            // A stop that came after the last report would cancel the next computation.
+            progress->SetCancel(false);
+            progress->SetProgress(0.0);
+        }
+        Supports(VhDeviceLinkStop, 0, false);
+        Supports(VhDeviceLinkSave, 0, true);
+    };
+    try
+    {
+        code = VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
+        if (code != 0 && code != VhCancel)
+            message = VhProfilerStepMessage(code, "The link computation failed");
+        if (code == 0)
+        {
+            code = VhWriteProfileFile(profile, target, m_ProfileFormat);
+            if (code != 0)
+                message = VhProfilerStepMessage(code, "The link was not written to \"" +
+                                                          target.GetPath() + "\"");
+            else
+                VhProfileListMgr::Instance()->SetDirty(true);
+        }
+        VhFreeICCProfileRef(profile);
+    }
+    catch (...)
+    {
+        VhFreeICCProfileRef(profile);
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void VhAppInkSaveWindow::MarkInkTotalForUpdate()
+{
+    const int32_t mode = InkTotalMode();
+    if (mode == 0 || mode == 5 || mode == 7) m_InkTotal += " %UPDATE%";
+}
+
+void VhAppInkSaveWindow::SetProfileBlackPoint(const VhVector& blackPoint, double inkTotal)
+{
+    if (blackPoint.GetSize() > 0) m_ProfileBlackPoint = blackPoint;
+    if (inkTotal > 0.0) m_ProfileInkTotal = inkTotal;
+    if (m_ProfileInkTotal <= 0.0) return;
+    const int32_t mode = InkTotalMode();
+    const VhString resolved = VhString::Format("%3.0f ", m_ProfileInkTotal) +
+                              VhAutoSeparation::AutoSeparationModeName(mode);
+    if (m_InkTotal.Find("%UPDATE%") >= 0) m_InkTotal = resolved;
+    // In the mode "Profile" the total never exceeds that of the profile.
+    else if (mode == 5 && InkSaveLeadingNumber(m_InkTotal) > m_ProfileInkTotal)
+        m_InkTotal = resolved;
+}
+
+void VhAppInkSaveWindow::SetSourceProfile(const VhFileSpec& spec)
+{
+    m_SrcProfile = spec;
+    // An unreadable profile stays chosen: the user sees it and the save reports the problem.
+    try
+    {
+        VhICCProfile profile;
+        profile.ReadFile(spec, VhICCReadAll);
+        MarkInkTotalForUpdate();
+        VhVector point;
+        double total = 0.0;
+        profile.GetBlackDeviceValue(point, 1, &total);
+        InkSaveLimitBlackPoint(point, total);
+        SetProfileBlackPoint(point, total);
+        m_SaveSpec.SetValue("$[SRC_NAME]", spec.GetBaseName());
+        m_SaveSpec.SetPattern("");
+    }
+    catch (const VhError& error)
+    {
+        VhDebugPrintf(3, "Ink saving: source profile \"%s\" not read: %s\n", spec.GetPath().CStr(),
+                      error.GetText());
+    }
+}
+
+void VhAppInkSaveWindow::QueryBlackPoint(VhVector& blackPoint, VhVector& lab)
+{
+    VhProfilerHandles handles;
+    SetupProfiler(handles.profiler);
+    handles.separation = VhGetProfilerSeparation(handles.profiler, 0);
+    const VhString point = InkSaveProfilerOption(handles.profiler, ".LastBlackPoint");
+    if (point.IsEmpty())
+        blackPoint = VhVector();
+    else
+    {
+        blackPoint = VhParseColor(VhColorTypeCMYK, point, false);
+        double total =
+            InkSaveLeadingNumber(InkSaveProfilerOption(handles.profiler, ".LastInkTotal"));
+        InkSaveLimitBlackPoint(blackPoint, total);
+    }
+    const VhString black = InkSaveProfilerOption(handles.profiler, ".LastBlackPointLab");
+    lab = black.IsEmpty() ? VhVector() : VhParseColor(VhColorTypeLab, black, false);
+}
+
+void VhAppInkSaveWindow::ShowBlackPoint()
+{
+    SetProfileBlackPoint(VhVector(), 0.0);
+    VhVector point;
+    VhVector lab;
+    QueryBlackPoint(point, lab);
+    VhString text;
+    if (point.GetSize() > 3)
+    {
+        double total = std::max(point.Sum(), 100.0);
+        if (m_InkSaveOptions & KeepSecondaries) total = std::max(total, 200.0);
+        text += VhString::Format("%d%% K / ~%d%% TAC / ", static_cast<int32_t>(point[3] + 0.5),
+                                 static_cast<int32_t>(total + 0.5));
+    }
+    // Without a Lab black point there is no summary to show.
+    if (lab.GetSize() < 1) VH_THROW_MSG(VhIndexError, "The separation gave no black point");
+    text += VhString::Format("~%.1f L*", lab[0]);
+    SendToWindow(VhICCProfilerKPoint, 1, text);
+}
