@@ -371,24 +371,32 @@ TEST_F(VhAppMeasHandheldReflectiveTest, ACrosswiseStripBelowTheChartIsAMathError
     window->Release();
 }
 
+struct DataColorStripRow
+{
+    const char* name;
+    int32_t layout;
+    int32_t mode;
+    int32_t readings;
+    std::vector<int32_t> stored;
+};
+
 TEST_F(VhAppMeasHandheldReflectiveTest, DataColorReadsSamplesAndAlwaysClearsTheStrip)
 {
-    struct Row
-    {
-        const char* name;
-        int32_t readings;
-        std::vector<int32_t> stored;
+    // 12 patches, W 4 and H 3 either way; the current patch is 5.
+    const DataColorStripRow rows[] = {
+        {"row-major column", 4, 2, 3, {1, 5, 9}},
+        {"row-major column one sample short", 4, 2, 2, {}},
+        {"row-major row", 4, 3, 4, {4, 5, 6, 7}},
+        {"column-major column", -3, 2, 3, {3, 4, 5}},
+        {"column-major row", -3, 3, 4, {2, 5, 8, 11}},
     };
-    const Row rows[] = {
-        {"whole column", 3, {1, 5, 9}},
-        {"one sample short", 2, {}},
-    };
-    for (const Row& row : rows)
+    for (const DataColorStripRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         Control("Reset");
         ScriptInstrument("datacolor 1005", StripReadings("datacolor 1005", row.readings));
-        auto* window = OpenWindow<VhAppMeasDataColor1005Reflective>("datacolor 1005", 12, 4, 2);
+        auto* window = OpenWindow<VhAppMeasDataColor1005Reflective>("datacolor 1005", 12,
+                                                                    row.layout, row.mode);
         window->SetCurrentPatch(5);
         const size_t mark = Calls().size();
         window->DoMeasurement();

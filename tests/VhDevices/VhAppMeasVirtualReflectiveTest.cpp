@@ -192,6 +192,39 @@ TEST_F(VhAppMeasVirtualReflectiveTest, AStripIsStoredPatchByPatchBeforeItsEvalua
     window->Release();
 }
 
+struct VirtualShortLineRow
+{
+    const char* name;
+    int32_t mode;
+    int32_t current;
+    std::vector<int32_t> stored;
+};
+
+TEST_F(VhAppMeasVirtualReflectiveTest, AStripOfAShortLastLineEndsWithTheChart)
+{
+    // 10 patches, 4 per row: the last row holds patches 8 and 9 only.
+    const VirtualShortLineRow rows[] = {
+        {"along the short line", VhAppMeasReflectiveBase::ModeScanColumn, 8, {8, 9}},
+        {"across into the short line", VhAppMeasReflectiveBase::ModeScanRow, 1, {1, 5, 9}},
+        {"across past the short line", VhAppMeasReflectiveBase::ModeScanRow, 3, {3, 7}},
+    };
+    for (const VirtualShortLineRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VirtualTestWindow* window = OpenWindow(10, 4);
+        window->SetMeasureMode(row.mode);
+        window->SetCurrentPatch(row.current);
+        window->DoMeasurement();
+        // Taken: the window stepped on.
+        EXPECT_NE(window->GetCurrentPatch(), row.current);
+        std::vector<int32_t> stored;
+        for (int32_t i = 0; i < 10; ++i)
+            if (window->IsPatchMeasured(i)) stored.push_back(i);
+        EXPECT_EQ(stored, row.stored);
+        window->Release();
+    }
+}
+
 TEST_F(VhAppMeasVirtualReflectiveTest, AnUnknownDeviceTellsTheUserAndLeavesNoDevice)
 {
     VhUIRecorder ui;
@@ -214,11 +247,21 @@ TEST_F(VhAppMeasVirtualReflectiveTest, AReadingThatIsNotThereBeepsAndStoresNothi
     VhGlobalDataSetString(VhPseudoDeviceFileSetting, "");
     ASSERT_NE(window->GetDevice(), nullptr);
     window->SetMeasureMode(VhAppMeasReflectiveBase::ModePatchRow);
+    // Patch 0 (magenta solid) is in the file, patch 1 is not.
+    window->SetCurrentPatch(0);
+    window->DoMeasurement();
+    ASSERT_TRUE(window->IsPatchMeasured(0));
     window->SetCurrentPatch(1);
     window->DoMeasurement();
     EXPECT_EQ(beeps, std::vector<int32_t>{1});
     EXPECT_FALSE(window->IsPatchMeasured(1));
     EXPECT_EQ(window->GetCurrentPatch(), 1);
+    // The reading before stays.
+    const VhMatrix measured = window->GetMeasurements();
+    ASSERT_EQ(measured.GetRows(), 3);
+    EXPECT_DOUBLE_EQ(measured.Get(0, 0), 46.21);
+    EXPECT_DOUBLE_EQ(measured.Get(1, 0), 71.16);
+    EXPECT_DOUBLE_EQ(measured.Get(2, 0), -1.66);
     window->Release();
 }
 } // namespace
