@@ -45,6 +45,9 @@ bool VhAppMeasHandheldBase::AlertsOpenFailure(const VhError&) const
 
 VhMeasDevice* VhAppMeasHandheldBase::OpenDevice()
 {
+    // A device the owner lends is used as it is; the manager must not open a second one that
+    // closing would never give back.
+    if (m_PresetDevice) m_Device = m_PresetDevice;
     if (m_Device) return m_Device;
     VhMeasDeviceMgr* manager = VhMeasDeviceMgr::GetInstance();
     try

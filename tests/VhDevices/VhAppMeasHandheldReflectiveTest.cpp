@@ -3,6 +3,8 @@
 #include "VhColors.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
+#include "VhMeasDevice.h"
+#include "VhModuleMgr.h"
 #include "VhSystem.h"
 #include "VhTestInstrumentHost.h"
 #include "VhTestSupport.h"
@@ -498,6 +500,22 @@ TEST_F(VhAppMeasHandheldReflectiveTest, AOnePatchChartStartsOnTheFirstIdleTick)
               (std::vector<std::string>{"Query Button=", "SetPatchColor=4", "Measure"}));
     ExpectStored(window, {0});
     window->Release();
+}
+
+TEST_F(VhAppMeasHandheldReflectiveTest, ALentDeviceIsUsedAndNotOpenedAgain)
+{
+    ScriptInstrument("ColorMunki");
+    auto* lent = static_cast<VhMeasDevice*>(VhModuleMgr::GetInstance()->CreateObject("ColorMunki"));
+    const int32_t created = CountCalls("Create");
+    auto* window = new VhAppMeasMunkiReflective();
+    window->SetDeviceName("ColorMunki");
+    window->Init(lent);
+    EXPECT_EQ(window->GetDevice(), lent);
+    EXPECT_EQ(CountCalls("Create"), created);
+    window->Release();
+    EXPECT_EQ(Live(), 1);
+    lent->Destroy();
+    EXPECT_EQ(Live(), 0);
 }
 
 TEST_F(VhAppMeasHandheldReflectiveTest, AModeOutsideFourBeepsAndMeasuresNothing)
