@@ -364,6 +364,24 @@ TEST_F(VhAppMeasHandheldReflectiveTest, MunkiAndKMStripsAcrossAndAlongTheLines)
     }
 }
 
+TEST_F(VhAppMeasHandheldReflectiveTest, AStripThatNeverEndsIsReadNoFurtherThanTheChart)
+{
+    // Six readings and no empty one for a chart of four patches in one line.
+    std::string readings;
+    for (int32_t k = 0; k < 6; ++k)
+        readings += "reading|ColorMunki|Lab|" + std::to_string(10 + k) + " 0 0\n";
+    ScriptInstrument("ColorMunki", readings);
+    auto* window = OpenWindow<VhAppMeasMunkiReflective>("ColorMunki", 4, 4, 3);
+    window->SetCurrentPatch(0);
+    beeps.clear();
+    window->DoMeasurement();
+    EXPECT_EQ(CountCalls("Measure"), 5);
+    // The fifth reading has no patch: the strip is not taken, and nothing failed.
+    EXPECT_EQ(beeps, std::vector<int32_t>{0});
+    EXPECT_EQ(window->GetCurrentPatch(), 0);
+    window->Release();
+}
+
 TEST_F(VhAppMeasHandheldReflectiveTest, ACrosswiseStripBelowTheChartIsAMathError)
 {
     ScriptInstrument("ColorMunki");
