@@ -506,6 +506,49 @@ TEST_F(VhAppMeasHandheldReflectiveTest, DataColorAnnouncesItsModesBeforeTheFound
     }
 }
 
+struct HandheldInitRow
+{
+    const char* device;
+    bool announcesOverride;
+};
+
+TEST_F(VhAppMeasHandheldReflectiveTest, EyeOneAndKMTellTheWindowTheOverrideFlagOnInit)
+{
+    const HandheldInitRow rows[] = {{"eye-one", true},
+                                    {"Konica Minolta FD-7/5", true},
+                                    {"ColorMunki", false},
+                                    {"datacolor 1005", false}};
+    for (const HandheldInitRow& row : rows)
+    {
+        SCOPED_TRACE(row.device);
+        Control("Reset");
+        ScriptInstrument(row.device);
+        const std::string device = row.device;
+        VhAppMeasHandheldBase* window = nullptr;
+        if (device == "eye-one")
+            window = new VhAppMeasi1Reflective();
+        else if (device == "ColorMunki")
+            window = new VhAppMeasMunkiReflective();
+        else if (device == "datacolor 1005")
+            window = new VhAppMeasDataColor1005Reflective();
+        else
+            window = new VhAppMeasKMFDReflective();
+        window->SetDeviceName(row.device);
+        VhUIRecorder ui;
+        window->Init(nullptr);
+        std::vector<std::string> announced;
+        for (const VhUIRecorder::Message& m : ui.WithCommand(VhMeasureWinOverrideEvaluation))
+            if (m.value2 == 1)
+                announced.push_back(m.text + ":" + std::to_string(m.value1) + ":" +
+                                    std::to_string(m.target == window->GetHandle()));
+        EXPECT_EQ(announced, row.announcesOverride ? std::vector<std::string>{":0:1"}
+                                                   : std::vector<std::string>{});
+        // The class query and name stay the reflective base's.
+        EXPECT_STREQ(window->ClassName(), "VhAppMeasReflectiveBase");
+        window->Release();
+    }
+}
+
 TEST_F(VhAppMeasHandheldReflectiveTest, AOnePatchChartStartsOnTheFirstIdleTick)
 {
     ScriptInstrument("ColorMunki", "button|ColorMunki|1\nreading|ColorMunki|Lab|10 0 0\n");
