@@ -128,6 +128,8 @@ protected:
     void ReleaseEvaluationTrafo();
     // A warning to the window ("" clears it).
     void ShowWarning(const VhString& text);
+    // For windows that answer the user's selection themselves.
+    void ResumePolling() { m_PollingSuspended = false; }
 
     VhAppColorFrame m_DataPane;
     VhAppColorFrame m_DevicePane;

@@ -29,6 +29,7 @@
 #include "VhPixMapTiff.h"
 #include "VhPixMapTools.h"
 #include "VhProfileList.h"
+#include "VhPseudoMeasDevices.h"
 #include "VhResourceMatrix.h"
 #include "VhResourceMgr.h"
 #include "VhSystem.h"
@@ -112,6 +113,7 @@ void VhRegisterBuiltinModules()
     VhPixMapTiffRegister(&VhModuleMgrRegisterCallback);
     VhPixMapJpegRegister(&VhModuleMgrRegisterCallback);
     VhPixMapPSDRegister(&VhModuleMgrRegisterCallback);
+    VhRegisterPseudoMeasDevices(&VhModuleMgrRegisterCallback);
     VhModuleMgr::GetInstance()->LoadLibraries(VhModuleMgr::GetPlugInFolder(), 1);
 }
 

@@ -114,6 +114,10 @@ int32_t VhModuleMgr::Register(VhModuleCreateFunc create, VhModuleDestroyFunc des
     const int32_t index = FindEntry(entry.className);
     if (index >= 0)
     {
+        // A plug-in may stand in for a class the engine builds in; say so, it changes behaviour.
+        if (m_Entries.GetAt(index).create != create)
+            VhDebugPrintf(0, "VhModuleMgr: '%s' registered again replaces the class registered "
+                             "before", className);
         m_Entries[index] = entry;
         return index;
     }

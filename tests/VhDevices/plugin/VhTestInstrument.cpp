@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -52,6 +53,8 @@ struct TestInstrumentState
     std::map<std::string, std::deque<std::string>> strips;
     std::map<std::string, std::deque<TestInstrumentReading>> readings;
     std::map<std::string, int> modes;
+    // Classes whose empty patch colour is a strip trigger of a hand-held instrument: no wait.
+    std::set<std::string> triggers;
     std::vector<std::string> calls;
     int nextDevice = 1;
     int live = 0;
@@ -139,13 +142,15 @@ public:
     void CalibrateBlack() override { Call("CalibrateBlack"); }
     void CalibrateWhite() override { Call("CalibrateWhite"); }
 
-    // An empty colour stands for a blocking table run: it waits for a cancel or the script's end.
+    // An empty colour stands for a blocking table run: it waits for a cancel or the script's end,
+    // unless the class takes it as a strip trigger.
     void SetPatchColor(const VhVector& color) override
     {
         Call("SetPatchColor", "", std::to_string(color.GetSize()));
         if (color.GetSize() != 0) return;
         TestInstrumentState& state = State();
         std::unique_lock<std::mutex> lock(state.mutex);
+        if (state.triggers.count(m_Class) != 0) return;
         const int cancels = state.cancels;
         ++state.blocked;
         state.changed.notify_all();
@@ -329,6 +334,8 @@ void RunTestInstrumentScript(const std::string& script)
             state.strips[field(1)].push_back(field(2));
         else if (f[0] == "mode")
             state.modes[field(1)] = std::atoi(field(2).c_str());
+        else if (f[0] == "trigger")
+            state.triggers.insert(field(1));
         else if (f[0] == "reading")
         {
             TestInstrumentReading reading{field(2), {}};
@@ -380,6 +387,7 @@ std::string RunTestInstrumentCommand(const std::string& command, const std::stri
         state.strips.clear();
         state.readings.clear();
         state.modes.clear();
+        state.triggers.clear();
         state.calls.clear();
         state.classes.clear();
         state.cancels = 0;
@@ -422,9 +430,9 @@ extern "C"
     }
 
     // Commands: "Script" (text: lines of '|'-separated fields: class, answer, fail, button,
-    // strip, reading, mode), "End", "Reset", "WaitBlocked", "Calls" (one line per call: device,
-    // class, operation, key, value, thread), "Live", "Thread", "BaseQuery". The answer is cut to
-    // the buffer; the result is the answer's full length, -1 for an unknown command.
+    // strip, reading, mode, trigger), "End", "Reset", "WaitBlocked", "Calls" (one line per call:
+    // device, class, operation, key, value, thread), "Live", "Thread", "BaseQuery". The answer is
+    // cut to the buffer; the result is the answer's full length, -1 for an unknown command.
     VH_PLUGIN_EXPORT int32_t VhTestInstrumentControl(const char* command, const char* text,
                                                      char* answer, int32_t answerSize)
     {
