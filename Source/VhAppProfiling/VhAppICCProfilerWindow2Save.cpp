@@ -13,95 +13,17 @@
 #include "VhICCTools.h"
 #include "VhLanguage.h"
 #include "VhMathTools.h"
+#include "VhProfilingSaveTools.h"
 
 #include <memory>
 #include <utility>
 
 namespace
 {
-// Bits of value2 of the save command.
-constexpr int32_t FlagJobBit14 = 1;
-constexpr int32_t FlagJobBits12And13 = 2;
-constexpr int32_t FlagPreview = 4;
-constexpr int32_t FlagReport = 8;
+// Bits of value2 of the save command the printer window adds.
 constexpr int32_t FlagSmoothB2A = 16;
 // The job kind of a printer profile in the batch queue.
 constexpr int32_t PrinterJobKind = 5;
-
-// One profiler of the engine interface, freed unless the batch queue took it.
-class ProfilerHandle
-{
-public:
-    ProfilerHandle() : m_Profiler(VhNewVhProfilerRef())
-    {
-        if (!m_Profiler) VH_THROW_MSG(VhMemFullErr, "No profiler could be made");
-    }
-    ~ProfilerHandle()
-    {
-        if (m_Profiler) VhFreeVhProfilerRef(m_Profiler);
-    }
-    ProfilerHandle(const ProfilerHandle&) = delete;
-    ProfilerHandle& operator=(const ProfilerHandle&) = delete;
-
-    void* Get() const { return m_Profiler; }
-    void* HandOver() { return std::exchange(m_Profiler, nullptr); }
-
-private:
-    void* m_Profiler;
-};
-
-// The engine functions answer codes only; the text of the error behind a code is the last one
-// the engine made with that code, else the step's own description.
-VhString StepMessage(int32_t code, const VhString& step)
-{
-    const VhError& last = VhError::GetLastError();
-    if (last.GetCode() == code && last.GetText()[0] != 0)
-        return step + ": " + VhString(last.GetText());
-    return step + VhString::Format(" failed with error %d", code);
-}
-
-int32_t WriteProfile(void* profile, const VhFileSpec& target, int32_t format)
-{
-    void* spec = VhNewFileSpecRef();
-    if (!spec) return VhMemFullErr;
-    VhName2FileSpec(spec, target.GetNativePath().CStr());
-    const int32_t code = VhWriteProfile(profile, spec, format);
-    VhFreeFileSpecRef(spec);
-    return code;
-}
-
-int32_t SaveWithProfiler(void* profiler, const VhFileSpec& target)
-{
-    void* spec = VhNewFileSpecRef();
-    if (!spec) return VhMemFullErr;
-    VhName2FileSpec(spec, target.GetNativePath().CStr());
-    const int32_t code = VhSaveProfile(profiler, spec, nullptr, nullptr);
-    VhFreeFileSpecRef(spec);
-    return code;
-}
-
-// Job option bits of the batch queue from the flags of the save command.
-int32_t BatchJobBits(int32_t flags, int32_t jobBits)
-{
-    if (flags & FlagReport)
-    {
-        if (VhGlobalDataGetString("VhApplicationName", "", true) == "Pelto")
-            jobBits |= (1 << 1) | (1 << 7);
-        else
-        {
-            VhApplication* application = VhGetApplication();
-            VhDataBase* preferences = application ? application->GetPreferences() : nullptr;
-            const int32_t format =
-                preferences
-                    ? preferences->GetString("PrefsReportOptions/DefaultReportFormat", "0").ToLong()
-                    : 0;
-            jobBits |= format == 1 ? (1 << 3) : (1 << 2);
-        }
-    }
-    if (flags & FlagJobBit14) jobBits |= 1 << 14;
-    if (flags & FlagJobBits12And13) jobBits |= (1 << 12) | (1 << 13);
-    return jobBits;
-}
 } // namespace
 
 void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t folderChoice,
@@ -111,7 +33,7 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
     int32_t code = 0;
     VhString message;
 
-    ProfilerHandle profiler;
+    VhOwnedProfiler profiler;
     NormalizeBlackPoint();
     SetupProfiler(profiler.Get());
     if (jobFlags & FlagSmoothB2A)
@@ -156,16 +78,16 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
     if (code == 0)
     {
         int32_t jobBits = 0;
-        std::unique_ptr<ProfilerHandle> preview;
+        std::unique_ptr<VhOwnedProfiler> preview;
         VhFileSpec previewSpec;
         if (target.GetFileName() != fileName)
             SendToWindow(VhICCProfilerProfileName, 0, target.GetFileName());
 
-        if ((jobFlags & FlagPreview) && m_OutputType == 0)
+        if ((jobFlags & VhSaveFlagPreview) && m_OutputType == 0)
         {
             if (VhGlobalDataGetString("VhApplicationName", "", true) == "Pelto")
             {
-                preview = std::make_unique<ProfilerHandle>();
+                preview = std::make_unique<VhOwnedProfiler>();
                 if (!m_CreatorText.IsEmpty())
                     SetProfilerOption(preview->Get(), "Creator", m_CreatorText);
                 if (!m_CopyrightText.IsEmpty())
@@ -183,7 +105,7 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
         const bool batch = VhGlobalDataGetLong("BatchProfiling", 0, true) == 1;
         if (batch && queue)
         {
-            jobBits = BatchJobBits(jobFlags, jobBits);
+            jobBits = VhBatchJobOptionBits(jobFlags, jobBits);
             queue->OpenWindow();
             queue->AddJob(profiler.HandOver(), target, m_ProfileFormat, jobBits, PrinterJobKind);
             if (preview) queue->AddJob(preview->HandOver(), previewSpec, 0, 0, 0);
@@ -225,21 +147,21 @@ void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfi
     {
         code = VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
         if (code != 0 && code != VhCancel)
-            message = StepMessage(code, "The profile computation failed");
+            message = VhEngineStepMessage(code, "The profile computation failed");
         if (code == 0)
         {
-            code = WriteProfile(profile, target, m_ProfileFormat);
+            code = VhWriteEngineProfile(profile, target, m_ProfileFormat);
             if (code != 0)
-                message = StepMessage(code, "The profile was not written to \"" + target.GetPath() +
+                message = VhEngineStepMessage(code, "The profile was not written to \"" + target.GetPath() +
                                                 "\"");
         }
         VhFreeICCProfileRef(profile);
         profile = nullptr;
         if (code == 0 && previewProfiler)
         {
-            code = SaveWithProfiler(previewProfiler, previewSpec);
+            code = VhSaveEngineProfile(previewProfiler, previewSpec);
             if (code != 0)
-                message = StepMessage(code, "The preview profile was not saved to \"" +
+                message = VhEngineStepMessage(code, "The preview profile was not saved to \"" +
                                                 previewSpec.GetPath() + "\"");
         }
     }

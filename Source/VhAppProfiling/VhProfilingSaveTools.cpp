@@ -1,0 +1,73 @@
+#include "VhProfilingSaveTools.h"
+
+#include "AmbrixProfiler.h"
+#include "VhApplication.h"
+#include "VhDataBase.h"
+#include "VhError.h"
+#include "VhGlobalData.h"
+
+VhOwnedProfiler::VhOwnedProfiler() : m_Profiler(VhNewVhProfilerRef())
+{
+    if (!m_Profiler) VH_THROW_MSG(VhMemFullErr, "No profiler could be made");
+}
+
+VhOwnedProfiler::~VhOwnedProfiler()
+{
+    if (m_Profiler) VhFreeVhProfilerRef(m_Profiler);
+}
+
+VhString VhEngineStepMessage(int32_t code, const VhString& step)
+{
+    const VhError& last = VhError::GetLastError();
+    if (last.GetCode() == code && last.GetText()[0] != 0)
+        return step + ": " + VhString(last.GetText());
+    return step + VhString::Format(" failed with error %d", code);
+}
+
+int32_t VhWriteEngineProfile(void* profile, const VhFileSpec& target, int32_t format)
+{
+    void* spec = VhNewFileSpecRef();
+    if (!spec) return VhMemFullErr;
+    VhName2FileSpec(spec, target.GetNativePath().CStr());
+    const int32_t code = VhWriteProfile(profile, spec, format);
+    VhFreeFileSpecRef(spec);
+    return code;
+}
+
+int32_t VhSaveEngineProfile(void* profiler, const VhFileSpec& target)
+{
+    void* spec = VhNewFileSpecRef();
+    if (!spec) return VhMemFullErr;
+    VhName2FileSpec(spec, target.GetNativePath().CStr());
+    const int32_t code = VhSaveProfile(profiler, spec, nullptr, nullptr);
+    VhFreeFileSpecRef(spec);
+    return code;
+}
+
+int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits)
+{
+    if (flags & VhSaveFlagReport)
+    {
+        if (VhGlobalDataGetString("VhApplicationName", "", true) == "Pelto")
+            jobBits |= (1 << 1) | (1 << 7);
+        else
+        {
+            VhApplication* application = VhGetApplication();
+            VhDataBase* preferences = application ? application->GetPreferences() : nullptr;
+            const int32_t format =
+                preferences
+                    ? preferences->GetString("PrefsReportOptions/DefaultReportFormat", "0").ToLong()
+                    : 0;
+            jobBits |= format == 1 ? (1 << 3) : (1 << 2);
+        }
+    }
+    if (flags & VhSaveFlagJobBit14) jobBits |= 1 << 14;
+    if (flags & VhSaveFlagJobBits12And13) jobBits |= (1 << 12) | (1 << 13);
+    return jobBits;
+}
+
+bool VhReadProfilerOptionText(void* profiler, const char* key, VhString& value)
+{
+    value = static_cast<AmbrixProfiler*>(profiler)->GetOptions().GetString(key, "");
+    return !value.IsEmpty();
+}
