@@ -760,6 +760,36 @@ TEST_F(VhDeviceLinkWindowTest, TheDirectRoadWritesTheLinkTheProfilerMakes)
                 EXPECT_LT(outputs[(2011 + p) * 4 + c], 0.5) << p;
             }
 
+    // A dropped link selects its installed source and destination profiles.
+    Send(LinkSrc, IndexOf(window->GetSourceList(), "sRGB.icc"));
+    Send(LinkDst, IndexOf(window->GetDestinationList(), "sRGB.icc"));
+    ui.messages.clear();
+    Send(LinkSrc, -1, link.string());
+    EXPECT_EQ(ui.WithCommand(LinkSrc).front().value1,
+              IndexOf(window->GetSourceList(), "FOGRA29L.icc"));
+    ui.messages.clear();
+    Send(LinkDst, -1, link.string());
+    EXPECT_EQ(ui.WithCommand(LinkDst).front().value1,
+              IndexOf(window->GetDestinationList(), "TR003.icc"));
+
+    // Its settings come back as an imported preset, after the notice; a printer profile is
+    // refused.
+    Send(LinkType, 6);
+    ui.messages.clear();
+    Send(6, 0, link.string());
+    EXPECT_EQ(ui.WithCommand(1017).size(), 1u);
+    EXPECT_TRUE(ui.WithCommand(1002).empty());
+    EXPECT_EQ(window->GetPresets().GetValue("Name", "").CStr(),
+              link.stem().string() + " (imported)");
+    EXPECT_EQ(window->GetLinkType(), 1);
+    ui.messages.clear();
+    Send(6, 0, (LinkProfileFolder() / "TR003.icc").string());
+    EXPECT_EQ(ui.WithCommand(1002).size(), 1u);
+    EXPECT_TRUE(ui.WithCommand(1017).empty());
+    Send(LinkType, 1);
+    // The imported preset renamed the default file name; the user types the first one again.
+    Send(LinkProfileName, 0, link.filename().string());
+
     // Cancel to the overwrite question keeps the old bytes and shows nothing.
     const std::string old = LinkFileBytes(link);
     ui.messages.clear();
