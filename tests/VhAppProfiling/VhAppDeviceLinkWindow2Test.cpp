@@ -227,9 +227,20 @@ private:
 TEST_F(VhDeviceLinkWindowTest, RegistersWithTheDispatcherAndTheTaskManager)
 {
     EXPECT_NE(VhFindCommandFactory(4230), nullptr);
-    EXPECT_NE(VhFindTaskWindowFactory(4230), nullptr);
-    // The open command went to the requester with the window's handle.
     EXPECT_STREQ(window->ClassName(), "VhCommObject");
+
+    // The task manager opens the model inside itself, as the model's partner.
+    ui.messages.clear();
+    VhFindCommandFactory(11130)(VhCommMessage(11130, 0, 0));
+    const int32_t manager = Last(11130).value1;
+    ASSERT_NE(VhCommObject::FromHandle(manager), nullptr);
+    VhCommObject::Broadcast(VhCommMessage(4230, manager, 0));
+    const VhUIRecorder::Message opened = Last(4230);
+    EXPECT_EQ(opened.target, manager);
+    EXPECT_EQ(opened.value1, manager);
+    EXPECT_NE(static_cast<VhAppProfilingTaskMgr*>(VhCommObject::FromHandle(manager))->GetModel(),
+              nullptr);
+    VhCommObject::Broadcast(VhCommMessage(1101, manager, 0));
 }
 
 TEST_F(VhDeviceLinkWindowTest, ListsComeGroupedByColourSpace)
@@ -862,5 +873,66 @@ TEST_F(VhDeviceLinkWindowTest, TheBatchRoadQueuesOneJob)
         EXPECT_EQ(EnableState(LinkStop), "");
         EXPECT_TRUE(ui.WithCommand(LinkProgress).empty());
         EXPECT_FALSE(fs::exists(queue.jobs[0].path));
+    }
+}
+
+// Lists of other profile sets: none at all, and the partner edition's.
+TEST_F(VhDeviceLinkWindowTest, ListsWithoutProfilesAndInThePartnerEdition)
+{
+    struct ListRow
+    {
+        const char* name;
+        std::vector<const char*> files;
+        const char* partner;
+        std::vector<const char*> sources;
+        std::vector<const char*> destinations;
+        const char* saveState;
+    };
+    const ListRow rows[] = {
+        {"nothing installed", {}, "0", {}, {}, "0"},
+        {"partner edition", {"FOGRA29L.icc", "tolmarCoated.icc"}, "1", {"FOGRA29L.icc"},
+         {"tolmarCoated.icc"}, "1"},
+    };
+    for (const ListRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = VhTestFolder() / "linklists" / row.name;
+        fs::create_directories(folder);
+        for (const char* file : row.files)
+            fs::copy_file(LinkProfileFolder() / (std::string(file) == "FOGRA29L.icc"
+                                                     ? "FOGRA29L.icc"
+                                                     : "TR003.icc"),
+                          folder / file, fs::copy_options::overwrite_existing);
+        VhRefArray<VhFileSpec> folders;
+        folders.Append(VhFileSpec(VhString(folder.string().c_str())));
+        VhProfileListMgr::Instance()->SetFolders(folders);
+        VhProfileListMgr::Instance()->SetSystemFolders(VhRefArray<VhFileSpec>());
+        VhProfileListMgr::Instance()->SetDirty(true);
+        const GlobalSetting partner("Pelto-Tolmar", row.partner);
+        ui.messages.clear();
+        auto* other = new VhAppDeviceLinkWindow2();
+        other->OpenWindow(0);
+        const auto profilesOf = [](const VhRefArray<VhFileSpec>& list)
+        {
+            std::vector<std::string> names;
+            for (int32_t i = 0; i < list.GetCount(); ++i)
+            {
+                const std::string name = list.GetAt(i).GetFileName().CStr();
+                if (name.find("---") == std::string::npos) names.push_back(name);
+            }
+            return names;
+        };
+        EXPECT_EQ(profilesOf(other->GetSourceList()),
+                  std::vector<std::string>(row.sources.begin(), row.sources.end()));
+        EXPECT_EQ(profilesOf(other->GetDestinationList()),
+                  std::vector<std::string>(row.destinations.begin(), row.destinations.end()));
+        if (row.files.empty())
+        {
+            EXPECT_GT(other->GetSourceList().GetCount(), 0);
+        }
+        EXPECT_EQ(EnableState(LinkSave), row.saveState);
+        EXPECT_EQ(EnableState(LinkPreset), row.saveState);
+        VhCommObject::Broadcast(VhCommMessage(1101, other->GetHandle(), 0, "", 0));
+        VhProfileListMgr::DestroyInstance();
     }
 }
