@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -44,12 +43,6 @@ constexpr int32_t LinkShared = 4261;
 fs::path LinkProfileFolder()
 {
     return fs::path(std::getenv("XDG_DATA_HOME")) / "icc";
-}
-
-std::string LinkFileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The installed profiles: colprof's of two printing conditions, two RGB spaces, a CMYK to CMYK
@@ -712,7 +705,8 @@ TEST_F(VhDeviceLinkWindowTest, GraphsAndExceptionSamples)
     EXPECT_EQ(Last(LinkSamples).text, "");
 }
 
-// The link of the direct road, its twin from VhSaveProfile and what LittleCMS makes of them.
+// The link of the direct road, its twin from VhSaveProfile and what LittleCMS makes of them; the
+// overwrite question and the stop are the C host's.
 TEST_F(VhDeviceLinkWindowTest, TheDirectRoadWritesTheLinkTheProfilerMakes)
 {
     const GlobalSetting batch("BatchProfiling", "0");
@@ -798,42 +792,6 @@ TEST_F(VhDeviceLinkWindowTest, TheDirectRoadWritesTheLinkTheProfilerMakes)
     EXPECT_EQ(ui.WithCommand(1002).size(), 1u);
     EXPECT_TRUE(ui.WithCommand(1017).empty());
     Send(LinkType, 1);
-    // The imported preset renamed the default file name; the user types the first one again.
-    Send(LinkProfileName, 0, link.filename().string());
-
-    // Cancel to the overwrite question keeps the old bytes and shows nothing.
-    const std::string old = LinkFileBytes(link);
-    ui.messages.clear();
-    ui.answer = [](const VhUIRecorder::Message& message)
-    {
-        if (message.command == 1004)
-            VhCommObject::Broadcast(VhCommMessage(1006, message.value1, 0, "", 0));
-        return 0;
-    };
-    EXPECT_EQ(ErrorOf(LinkSave).GetCode(), 0);
-    ui.answer = nullptr;
-    EXPECT_EQ(ui.WithCommand(1004).size(), 1u);
-    EXPECT_TRUE(ui.WithCommand(LinkProgress).empty());
-    EXPECT_TRUE(ui.WithCommand(1001).empty());
-    EXPECT_TRUE(ui.WithCommand(1002).empty());
-    EXPECT_EQ(LinkFileBytes(link), old);
-
-    // A stop inside the third progress report leaves no file, nor a temporary one.
-    fs::remove(link);
-    int32_t reports = 0;
-    ui.answer = [this, &reports](const VhUIRecorder::Message& message)
-    {
-        if (message.command == LinkProgress && ++reports == 3)
-            VhCommObject::Broadcast(VhCommMessage(LinkStop, handle, 0, "", 0));
-        return 0;
-    };
-    ui.messages.clear();
-    EXPECT_EQ(ErrorOf(LinkSave).GetCode(), 0);
-    ui.answer = nullptr;
-    EXPECT_GE(reports, 3);
-    EXPECT_EQ(LinkFolderFiles(), before);
-    EXPECT_EQ(EnableState(LinkStop), "0");
-    EXPECT_EQ(EnableState(LinkSave), "1");
 }
 
 TEST_F(VhDeviceLinkWindowTest, TheBatchRoadQueuesOneJob)
