@@ -304,10 +304,14 @@ void VhAppDeviceLinkWindow2::FillProfileLists()
         {
             const char* caption;
             uint32_t space;
-        } groups[] = {{"GRAY", VhFourCC("GRAY")}, {"RGB", VhFourCC("RGB ")},
-                      {"CMYK", VhFourCC("CMYK")}, {"4CLR", VhFourCC("4CLR")},
-                      {"", 0},                    {"5CLR", VhFourCC("5CLR")},
-                      {"6CLR", VhFourCC("6CLR")}, {"7CLR", VhFourCC("7CLR")}};
+        } groups[] = {{"GRAY", VhFourCC("GRAY")},
+                      {"RGB", VhFourCC("RGB ")},
+                      {"CMYK", VhFourCC("CMYK")},
+                      {"4CLR", VhFourCC("4CLR")},
+                      {"", 0},
+                      {"5CLR", VhFourCC("5CLR")},
+                      {"6CLR", VhFourCC("6CLR")},
+                      {"7CLR", VhFourCC("7CLR")}};
         for (const auto& group : groups)
         {
             VhAddProfileListSeparator(sources, group.caption);
@@ -456,9 +460,10 @@ uint32_t VhAppDeviceLinkWindow2::UpdateAutoExceptions()
     const bool off = (m_Exceptions & autoOff) != 0;
     m_AutoExceptionMask = (on ? cache.bits.proposed : 0) | (off ? cache.bits.removed : 0);
     // The proposed bits are added and the removed ones taken away.
-    m_Exceptions = (m_Exceptions | (on ? cache.bits.proposed : 0)) & ~(off ? cache.bits.removed : 0);
-    m_Exceptions = VhAdjustColorExceptionFlags(m_Exceptions, m_SrcType, m_DstType, m_Rendering,
-                                               m_Exceptions);
+    m_Exceptions =
+        (m_Exceptions | (on ? cache.bits.proposed : 0)) & ~(off ? cache.bits.removed : 0);
+    m_Exceptions =
+        VhAdjustColorExceptionFlags(m_Exceptions, m_SrcType, m_DstType, m_Rendering, m_Exceptions);
     return m_Exceptions;
 }
 
@@ -520,7 +525,8 @@ void VhAppDeviceLinkWindow2::UpdateControls()
         VhDebugPrintf(3, "Device link black point: %s\n", error.GetText());
     }
 
-    Supports(DeviceLinkSecondIntent, 0, !VhIsBaseRenderingIntent(static_cast<uint32_t>(m_Rendering)));
+    Supports(DeviceLinkSecondIntent, 0,
+             !VhIsBaseRenderingIntent(static_cast<uint32_t>(m_Rendering)));
     SendToWindow(VhDeviceLinkRendering, m_Rendering, "");
     SendToWindow(DeviceLinkSecondIntent, m_Rendering2,
                  VhString::Format("%ld", static_cast<long>(m_RenderingMergeFactor)));
@@ -530,8 +536,8 @@ void VhAppDeviceLinkWindow2::UpdateControls()
     const int32_t dstChannels = VhColorTypeChannels(m_DstType);
     uint32_t selectable =
         VhSelectableColorExceptionFlags(m_Exceptions, m_SrcType, m_DstType, m_Rendering);
-    const bool zeroBlackType = m_DlType == 1 || m_DlType == 8 || m_DlType == 9 || m_DlType == 13 ||
-                               m_DlType == 14;
+    const bool zeroBlackType =
+        m_DlType == 1 || m_DlType == 8 || m_DlType == 9 || m_DlType == 13 || m_DlType == 14;
     if (!zeroBlackType || (m_DlType == 1 && m_CompensateTAC == 0) || maxK)
         selectable &= ~VhColorException::PreserveZeroBlack;
     selectable |= VhColorException::AutoOn | VhColorException::AutoOff;
@@ -852,8 +858,8 @@ int32_t VhAppDeviceLinkWindow2::HandleMessage(const VhCommMessage& message)
         break;
     case VhDeviceLinkException:
     {
-        const uint32_t bits = VhAdjustColorExceptionFlags(m_Exceptions, m_SrcType, m_DstType,
-                                                          m_Rendering, static_cast<uint32_t>(value1));
+        const uint32_t bits = VhAdjustColorExceptionFlags(
+            m_Exceptions, m_SrcType, m_DstType, m_Rendering, static_cast<uint32_t>(value1));
         if (bits == m_Exceptions) break;
         MarkEdited();
         m_Exceptions = bits;

@@ -151,8 +151,8 @@ void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folde
     }
 
     if (code != 0 && code != VhCancel)
-        VH_THROW_MSG(code,
-                     (message.IsEmpty() ? VhString("The device link was not saved") : message).CStr());
+        VH_THROW_MSG(
+            code, (message.IsEmpty() ? VhString("The device link was not saved") : message).CStr());
     UpdateControls();
 }
 
@@ -274,10 +274,10 @@ void VhAppDeviceLinkWindow2::DrawCompressionGraph()
     const uint32_t first = m_Rendering == 2 ? 0u : static_cast<uint32_t>(m_Rendering);
     const uint32_t second = m_Rendering2 == 2 ? 0u : static_cast<uint32_t>(m_Rendering2);
     const double weight = first > 3 ? m_RenderingMergeFactor * 0.01 : 0.0;
-    VhObjectPtr<VhXYZTrafoBase> mapping(
-        new VhMergeXYZTrafo(VhCreateRenderingIntentTrafo(first, 1),
-                            VhCreateRenderingIntentTrafo(second, 1), true, weight),
-        true);
+    VhObjectPtr<VhXYZTrafoBase> mapping(new VhMergeXYZTrafo(VhCreateRenderingIntentTrafo(first, 1),
+                                                            VhCreateRenderingIntentTrafo(second, 1),
+                                                            true, weight),
+                                        true);
     mapping->SetPoints(LinkCompressionLab(LinkCompressionSource[0]),
                        LinkCompressionLab(LinkCompressionSource[1]),
                        LinkCompressionLab(LinkCompressionDestination[0]),

@@ -198,7 +198,8 @@ void VhAppDeviceLinkWindow2::NormalizeSettings()
 
     m_BlackPoint = VhAppICCProfilerWindow2::ReadNumbers(m_InkMax);
 
-    if (m_Exceptions != 0 && VhGlobalDataGetString("VhApplicationName", "", true).Find("Pelto") == 0 &&
+    if (m_Exceptions != 0 &&
+        VhGlobalDataGetString("VhApplicationName", "", true).Find("Pelto") == 0 &&
         (m_Exceptions & VhColorException::Purify))
     {
         if (m_Exceptions & (VhColorException::Triplex | VhColorException::PureSecondaries))
@@ -222,7 +223,8 @@ void VhAppDeviceLinkWindow2::LoadWindowState()
     VhApplication* application = VhGetApplication();
     if (!application) return;
     const VhDataBase* preferences = application->GetPreferences();
-    const VhDataBase* state = preferences ? preferences->GetSubDataBase(DeviceLinkStateKey) : nullptr;
+    const VhDataBase* state =
+        preferences ? preferences->GetSubDataBase(DeviceLinkStateKey) : nullptr;
     if (!state) return;
     const VhString source = state->GetString("SrcProfile", "");
     if (!source.IsEmpty()) SetSourceProfile(VhFileSpec(source));
@@ -248,7 +250,8 @@ void VhAppDeviceLinkWindow2::SaveWindowState()
     state->SetString("ProfileFormat", DeviceLinkInt(m_ProfileFormat));
     state->SetString("ProfileSize", DeviceLinkInt(m_GridSize));
     // The preset's key: names need not be unique.
-    state->SetString("Preset", m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetName(-1) : VhString());
+    state->SetString("Preset",
+                     m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetName(-1) : VhString());
     state->SetString("SrcProfile", m_SrcProfile.GetPath());
     state->SetString("DstProfile", m_DstProfile.GetPath());
     preferences->SetSubDataBase(DeviceLinkStateKey, state, true);
@@ -342,8 +345,8 @@ void VhAppDeviceLinkWindow2::ShowBlackPoint()
     QueryBlackPoint(lab, total);
     VhString text = VhFormatColor(lab, "%.1f ", VhFormatColorWithName);
     if (m_BlackPoint.GetSize() > 3)
-        text += VhString::Format(" / ~%d%% TAC",
-                                 static_cast<int32_t>(std::floor(std::clamp(total, 0.0, 1.0e9) + 0.5)));
+        text += VhString::Format(
+            " / ~%d%% TAC", static_cast<int32_t>(std::floor(std::clamp(total, 0.0, 1.0e9) + 0.5)));
     SendToWindow(VhICCProfilerKPoint, 1, text);
 }
 
@@ -403,15 +406,16 @@ void VhAppDeviceLinkWindow2::SetupProfiler(void* profiler)
         optimized &= ~(VhColorException::PurePrimaries | VhColorException::PureC |
                        VhColorException::PureM | VhColorException::PureY);
     const uint32_t autoBits = VhColorException::AutoOn | VhColorException::AutoOff;
-    const VhString linkExceptions = VhString::Format(
-        "%ld", static_cast<long>((exceptions & ~optimized) | (m_Exceptions & VhColorException::AutoOff)));
+    const VhString linkExceptions =
+        VhString::Format("%ld", static_cast<long>((exceptions & ~optimized) |
+                                                  (m_Exceptions & VhColorException::AutoOff)));
     const VhString optimizeExceptions =
         VhString::Format("%ld", static_cast<long>(optimized | (m_Exceptions & autoBits)));
 
     set("Preset", m_Presets.GetCurrentIndex() >= 0 ? m_Presets.GetValue("Name", "") : VhString());
     set("Rendering", DeviceLinkInt(m_Rendering));
-    if (!VhIsBaseRenderingIntent(static_cast<uint32_t>(m_Rendering)) && m_Rendering != m_Rendering2 &&
-        m_RenderingMergeFactor > 0)
+    if (!VhIsBaseRenderingIntent(static_cast<uint32_t>(m_Rendering)) &&
+        m_Rendering != m_Rendering2 && m_RenderingMergeFactor > 0)
     {
         set("PerceptualCompression2", DeviceLinkInt(m_Rendering2));
         set("PerceptualCompressionMergeFactor", DeviceLinkInt(m_RenderingMergeFactor));
@@ -456,7 +460,8 @@ void VhAppDeviceLinkWindow2::SetupProfiler(void* profiler)
         else
         {
             set(modeKey, "16");
-            set(destinationSide ? "ClipMinOutValues" : "ClipMinInValues", DeviceLinkReal(dot * 0.01));
+            set(destinationSide ? "ClipMinOutValues" : "ClipMinInValues",
+                DeviceLinkReal(dot * 0.01));
         }
     }
 
@@ -523,8 +528,7 @@ void VhAppDeviceLinkWindow2::SetupProfiler(void* profiler)
 }
 
 const char* VhAppDeviceLinkWindow2::RefuseImportedSettings(const VhDataBase& options,
-                                                          VhColorType srcType,
-                                                          VhColorType dstType)
+                                                           VhColorType srcType, VhColorType dstType)
 {
     const VhString inkSaving = options.GetString("InkSaveMode", "");
     if (!inkSaving.IsEmpty() && inkSaving.ToLong() >= 0)

@@ -152,8 +152,8 @@ void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfi
         {
             code = VhWriteEngineProfile(profile, target, m_ProfileFormat);
             if (code != 0)
-                message = VhEngineStepMessage(code, "The profile was not written to \"" + target.GetPath() +
-                                                "\"");
+                message = VhEngineStepMessage(code, "The profile was not written to \"" +
+                                                        target.GetPath() + "\"");
         }
         VhFreeICCProfileRef(profile);
         profile = nullptr;
@@ -162,7 +162,7 @@ void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfi
             code = VhSaveEngineProfile(previewProfiler, previewSpec);
             if (code != 0)
                 message = VhEngineStepMessage(code, "The preview profile was not saved to \"" +
-                                                previewSpec.GetPath() + "\"");
+                                                        previewSpec.GetPath() + "\"");
         }
     }
     catch (...)

@@ -395,9 +395,12 @@ TEST_F(VhDeviceLinkWindowTest, McMaxKIgnoresTheBlackControlsButNotTheBypass)
         bool taken;
     };
     const McMaxKRow rows[] = {
-        {"black generation", 4125, 0, "GCRLight", false}, {"black start", 4126, 33, "", false},
-        {"black width", 4127, 33, "", false},             {"replace CMY", 4245, 33, "", false},
-        {"add black", 4246, 33, "", false},               {"add CMY", 4247, 33, "", false},
+        {"black generation", 4125, 0, "GCRLight", false},
+        {"black start", 4126, 33, "", false},
+        {"black width", 4127, 33, "", false},
+        {"replace CMY", 4245, 33, "", false},
+        {"add black", 4246, 33, "", false},
+        {"add CMY", 4247, 33, "", false},
         {"black bypass", 4248, 33, "", true},
     };
     for (const McMaxKRow& row : rows)
@@ -433,8 +436,8 @@ TEST_F(VhDeviceLinkWindowTest, NormalizeSettingsRules)
         {"type 9 is 13", 9, 50, 0, 1, 0, 13, 0, 0, 0},
         {"type 7 without replacement is 1", 7, 0, 20, 0, 0, 1, 1, 0, 0},
         {"type 7 with replacement is 13", 7, 30, 0, 2, 0, 13, 0, 0, 0},
-        {"LinearizeGray wins", 1, 1, 0, 0, E::LinearizeGray | E::IgnoreGray, 1, 0,
-         E::LinearizeGray, E::IgnoreGray},
+        {"LinearizeGray wins", 1, 1, 0, 0, E::LinearizeGray | E::IgnoreGray, 1, 0, E::LinearizeGray,
+         E::IgnoreGray},
         {"Purify becomes FilterExceptions", 1, 1, 0, 0, E::Purify | E::Triplex, 1, 0,
          E::FilterExceptions, E::Purify},
     };
@@ -524,14 +527,11 @@ TEST_F(VhDeviceLinkWindowTest, SetupProfilerRows)
         {"type 0 merged intent", 0, 0, 100, 1, 0, 12, 3, 50, 0, "DLType", "6"},
         {"type 0 merged to 10", 0, 0, 100, 1, 0, 10, 10, 50, 0, "DLType", "0"},
         {"E without the optimised bits", 0, 1, 100, 1, 0, 3, 3, 0,
-         E::FilterExceptions | E::PureBlack | E::AutoOff, "DLExceptions",
-         "536870912"},
+         E::FilterExceptions | E::PureBlack | E::AutoOff, "DLExceptions", "536870912"},
         {"O takes the optimised bits", 0, 1, 100, 1, 0, 3, 3, 0,
-         E::FilterExceptions | E::PureBlack | E::AutoOff, "DLOptimizeExceptions",
-         "537395201"},
+         E::FilterExceptions | E::PureBlack | E::AutoOff, "DLOptimizeExceptions", "537395201"},
         {"PreserveTVI keeps pure primaries out of O", 0, 1, 100, 1, 0, 3, 3, 0,
-         E::FilterExceptions | E::PurePrimaries | E::PreserveTVI, "DLOptimizeExceptions",
-         "524288"},
+         E::FilterExceptions | E::PurePrimaries | E::PreserveTVI, "DLOptimizeExceptions", "524288"},
     };
     for (const SetupRow& row : rows)
     {
@@ -599,8 +599,8 @@ TEST_F(VhDeviceLinkWindowTest, TwoWindowsShareOneAnalysis)
                                           IndexOf(second->GetSourceList(), "FOGRA29L.icc"), "", 0));
     VhCommObject::Broadcast(VhCommMessage(
         LinkDst, secondHandle, IndexOf(second->GetDestinationList(), "TR003.icc"), "", 0));
-    VhCommObject::Broadcast(VhCommMessage(
-        LinkException, secondHandle, static_cast<int32_t>(VhColorException::AutoOn), "", 0));
+    VhCommObject::Broadcast(VhCommMessage(LinkException, secondHandle,
+                                          static_cast<int32_t>(VhColorException::AutoOn), "", 0));
     EXPECT_EQ(analysed.size(), 1u);
     VhCommObject::Broadcast(VhCommMessage(1101, secondHandle, 0, "", 0));
     VhSetAutoExceptionAnalysis(previous);
@@ -805,32 +805,47 @@ TEST_F(VhDeviceLinkWindowTest, TheBatchRoadQueuesOneJob)
         const char* edition;
         const char* reportFormat;
         int32_t options;
+        size_t jobs;
     };
     const BatchRow rows[] = {
-        {"plain", 0, "Pelto3", "0", 0},
-        {"preview elsewhere is a job option", 4, "Pelto3", "0", 1 << 4},
-        {"PDF report", 8, "Pelto3", "0", 1 << 2},
-        {"XML report", 8, "Pelto3", "1", 1 << 3},
-        {"flag 1", 1, "Pelto3", "0", 1 << 14},
-        {"flag 2", 2, "Pelto3", "0", (1 << 12) | (1 << 13)},
+        {"plain", 0, "Pelto3", "0", 0, 1},
+        {"preview elsewhere is a job option", 4, "Pelto3", "0", 1 << 4, 1},
+        {"preview in Pelto is a job of its own", 4, "Pelto", "0", 0, 2},
+        {"report in Pelto", 8, "Pelto", "0", (1 << 1) | (1 << 7), 1},
+        {"PDF report", 8, "Pelto3", "0", 1 << 2, 1},
+        {"XML report", 8, "Pelto3", "1", 1 << 3, 1},
+        {"flag 1", 1, "Pelto3", "0", 1 << 14, 1},
+        {"flag 2", 2, "Pelto3", "0", (1 << 12) | (1 << 13), 1},
     };
-    VhDataBase* preferences = VhGetApplication() ? VhGetApplication()->GetPreferences() : nullptr;
+    // The report format is a preference of the application.
+    VhApplication application;
+    VhDataBase* preferences = application.GetPreferences();
+    ASSERT_NE(preferences, nullptr);
     for (const BatchRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         if (!preferences && row.reportFormat[0] == '1') continue;
-        if (preferences) preferences->SetString("PrefsReportOptions/DefaultReportFormat", row.reportFormat);
+        if (preferences)
+            preferences->SetString("PrefsReportOptions/DefaultReportFormat", row.reportFormat);
         const GlobalSetting edition("VhApplicationName", row.edition);
         RecordingQueue queue;
         ui.messages.clear();
         EXPECT_EQ(ErrorOf(LinkSave, 0, "", row.flags).GetCode(), 0);
-        ASSERT_EQ(queue.jobs.size(), 1u);
+        ASSERT_EQ(queue.jobs.size(), row.jobs);
         EXPECT_EQ(queue.jobs[0].kind, 1);
         EXPECT_EQ(queue.jobs[0].options, row.options);
         EXPECT_STREQ(queue.jobs[0].settings.GetString("ProfileType", "").CStr(), "DeviceLink");
         EXPECT_EQ(EnableState(LinkStop), "");
         EXPECT_TRUE(ui.WithCommand(LinkProgress).empty());
         EXPECT_FALSE(fs::exists(queue.jobs[0].path));
+        if (row.jobs == 2)
+        {
+            EXPECT_STREQ(queue.jobs[1].settings.GetString("ProfileType", "").CStr(),
+                         "PreviewProfile");
+            EXPECT_EQ(queue.jobs[1].settings.GetString("SrcProfile", "").CStr(),
+                      queue.jobs[0].path);
+            EXPECT_NE(queue.jobs[1].path.find("_preview"), std::string::npos);
+        }
     }
 }
 
@@ -848,8 +863,12 @@ TEST_F(VhDeviceLinkWindowTest, ListsWithoutProfilesAndInThePartnerEdition)
     };
     const ListRow rows[] = {
         {"nothing installed", {}, "0", {}, {}, "0"},
-        {"partner edition", {"FOGRA29L.icc", "tolmarCoated.icc"}, "1", {"FOGRA29L.icc"},
-         {"tolmarCoated.icc"}, "1"},
+        {"partner edition",
+         {"FOGRA29L.icc", "tolmarCoated.icc"},
+         "1",
+         {"FOGRA29L.icc"},
+         {"tolmarCoated.icc"},
+         "1"},
     };
     for (const ListRow& row : rows)
     {
@@ -857,9 +876,8 @@ TEST_F(VhDeviceLinkWindowTest, ListsWithoutProfilesAndInThePartnerEdition)
         const fs::path folder = VhTestFolder() / "linklists" / row.name;
         fs::create_directories(folder);
         for (const char* file : row.files)
-            fs::copy_file(LinkProfileFolder() / (std::string(file) == "FOGRA29L.icc"
-                                                     ? "FOGRA29L.icc"
-                                                     : "TR003.icc"),
+            fs::copy_file(LinkProfileFolder() /
+                              (std::string(file) == "FOGRA29L.icc" ? "FOGRA29L.icc" : "TR003.icc"),
                           folder / file, fs::copy_options::overwrite_existing);
         VhRefArray<VhFileSpec> folders;
         folders.Append(VhFileSpec(VhString(folder.string().c_str())));
