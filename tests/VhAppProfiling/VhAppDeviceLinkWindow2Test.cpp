@@ -912,3 +912,78 @@ TEST_F(VhDeviceLinkWindowTest, ListsWithoutProfilesAndInThePartnerEdition)
         VhProfileListMgr::DestroyInstance();
     }
 }
+
+// The preset files of the device-link window, its window state and settings texts dropped on it.
+TEST_F(VhDeviceLinkWindowTest, PresetFilesWindowStateAndSettingsTexts)
+{
+    VhApplication application;
+    application.GetPreferences()->Remove("ICCDeviceLink");
+    ChoosePair("FOGRA29L.icc", "TR003.icc");
+    Send(LinkType, 13);
+    Send(LinkGrid, 9);
+
+    // Export asks for a ".dlcfg" file and writes the window's settings.
+    const fs::path exported = VhTestFolder() / "link.dlcfg";
+    fs::remove(exported);
+    ui.messages.clear();
+    ui.answer = [&exported](const VhUIRecorder::Message& message)
+    {
+        if (message.command == 1007)
+            VhCommObject::Broadcast(
+                VhCommMessage(1006, message.value1, 1, VhString(exported.c_str()), 0));
+        return 0;
+    };
+    EXPECT_EQ(ErrorOf(LinkPreset, 0, "", 4).GetCode(), 0);
+    ui.answer = nullptr;
+    ASSERT_EQ(ui.WithCommand(1007).size(), 1u);
+    EXPECT_NE(ui.WithCommand(1007)[0].text.find("(*.dlcfg)|*.dlcfg"), std::string::npos);
+    VhDataBase written;
+    written.ReadFile(VhFileSpec(VhString(exported.c_str())));
+    EXPECT_STREQ(written.GetString("DLType", "").CStr(), "13");
+    EXPECT_STREQ(written.GetString("SrcType", "").CStr(), "CMYK");
+
+    // Settings texts: other colour types are refused after the notice, an ink-saving one before.
+    struct SettingsTextRow
+    {
+        const char* name;
+        const char* text;
+        size_t notices;
+        const char* refusal;
+    };
+    const SettingsTextRow rows[] = {
+        {"other colour types", "SrcType = RGB\nDstType = CMYK\nDLType = 6\n", 1,
+         "different color spaces"},
+        {"an ink-saving link", "SrcType = CMYK\nDstType = CMYK\nInkSaveMode = 1\n", 0,
+         "unsupported profile class"},
+        {"the window's types", "SrcType = CMYK\nDstType = CMYK\nDLType = 3\n", 1, nullptr},
+    };
+    for (const SettingsTextRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path text = VhTestFolder() / "settings.txt";
+        VhWriteTestFile(text, row.text);
+        ui.messages.clear();
+        Send(6, 0, text.string());
+        EXPECT_EQ(ui.WithCommand(1017).size(), row.notices);
+        const auto refusals = ui.WithCommand(1002);
+        ASSERT_EQ(refusals.size(), row.refusal ? 1u : 0u);
+        if (row.refusal)
+        {
+            EXPECT_NE(refusals[0].text.find(row.refusal), std::string::npos) << refusals[0].text;
+        }
+        else
+        {
+            EXPECT_EQ(window->GetLinkType(), 3);
+        }
+    }
+
+    // The window state brings the pair and the table size back in the next window.
+    Send(1101);
+    auto* next = new VhAppDeviceLinkWindow2();
+    ui.messages.clear();
+    next->OpenWindow(0);
+    handle = next->GetHandle();
+    EXPECT_EQ(Last(LinkSrc).value1, IndexOf(next->GetSourceList(), "FOGRA29L.icc"));
+    EXPECT_EQ(Last(LinkDst).value1, IndexOf(next->GetDestinationList(), "TR003.icc"));
+    EXPECT_EQ(Last(LinkGrid).value1, 9);
+}
