@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -986,4 +987,59 @@ TEST_F(VhDeviceLinkWindowTest, PresetFilesWindowStateAndSettingsTexts)
     EXPECT_EQ(Last(LinkSrc).value1, IndexOf(next->GetSourceList(), "FOGRA29L.icc"));
     EXPECT_EQ(Last(LinkDst).value1, IndexOf(next->GetDestinationList(), "TR003.icc"));
     EXPECT_EQ(Last(LinkGrid).value1, 9);
+}
+
+// The black-generation script of each link type on a CMYK destination.
+TEST_F(VhDeviceLinkWindowTest, BlackGenerationScriptsFollowTheLinkType)
+{
+    ChoosePair("FOGRA29L.icc", "TR003.icc");
+    struct BlackGraphRow
+    {
+        const char* name;
+        int32_t type;
+        int32_t lines;
+        // The second point of cyan and of black: "l .8 <v>" or "l 0.8 0".
+        bool cyanRises;
+        bool blackRises;
+    };
+    const BlackGraphRow rows[] = {
+        {"the profile's own separation", 0, 4 * 102, false, false},
+        {"maximum black", 2, 4 * 4, false, true},
+        {"minimum black", 3, 4 * 4, true, false},
+        {"custom separation", 6, 4 * 102, false, false},
+        {"keep separation draws nothing", 1, 0, false, false},
+    };
+    for (const BlackGraphRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        window->m_DlType = row.type;
+        ui.messages.clear();
+        window->DrawBlackGenerationGraph();
+        const auto sent = ui.WithCommand(4154);
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0].text, "clear");
+        EXPECT_EQ(sent[2].text, "show");
+        const std::string& script = sent[1].text;
+        EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), row.lines);
+        if (row.lines == 0) continue;
+        // Cyan first, drawn in the RGB of full cyan.
+        EXPECT_EQ(script.rfind("c 0 ", 0), 0u) << script.substr(0, 40);
+        if (row.lines == 16)
+        {
+            std::vector<std::string> lines;
+            std::istringstream in(script);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            EXPECT_EQ(lines[1], "m 0 0");
+            EXPECT_EQ(lines[2].rfind("l .8 ", 0) == 0, row.cyanRises) << lines[2];
+            EXPECT_EQ(lines[2] == "l 0.8 0", !row.cyanRises) << lines[2];
+            EXPECT_EQ(lines[14].rfind("l .8 ", 0) == 0, row.blackRises) << lines[14];
+            EXPECT_EQ(lines[15].rfind("l 1 ", 0), 0u);
+        }
+        else
+        {
+            EXPECT_NE(script.find("\nm 0.000000 "), std::string::npos);
+            EXPECT_NE(script.find("\nl 1.000000 "), std::string::npos);
+        }
+    }
 }
