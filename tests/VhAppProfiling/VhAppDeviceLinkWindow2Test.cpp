@@ -10,6 +10,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -604,6 +605,14 @@ TEST_F(VhDeviceLinkWindowTest, TwoWindowsShareOneAnalysis)
                                           static_cast<int32_t>(VhColorException::AutoOn), "", 0));
     EXPECT_EQ(analysed.size(), 1u);
     VhCommObject::Broadcast(VhCommMessage(1101, secondHandle, 0, "", 0));
+
+    // A profile recomputed under its old path is analysed again.
+    const fs::path source = LinkProfileFolder() / "FOGRA29L.icc";
+    const auto written = fs::last_write_time(source);
+    fs::last_write_time(source, written + std::chrono::hours(1));
+    window->UpdateControls();
+    fs::last_write_time(source, written);
+    EXPECT_EQ(analysed.size(), 2u);
     VhSetAutoExceptionAnalysis(previous);
 }
 
