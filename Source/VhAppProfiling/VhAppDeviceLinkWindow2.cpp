@@ -352,43 +352,59 @@ void VhAppDeviceLinkWindow2::FillCorrectionProfileList()
 
 void VhAppDeviceLinkWindow2::SetSourceProfile(const VhFileSpec& spec)
 {
+    // A separator or a vanished file is no choice.
+    bool chosen = VhSystem::FileExists(spec);
     try
     {
-        if (!VhSystem::FileExists(spec)) VH_THROW_MSG(VhNotFound, "No source profile");
-        VhICCProfile profile;
-        profile.ReadFile(spec, VhICCReadHeader);
-        m_SrcProfile = spec;
-        SetSourceType(static_cast<VhColorType>(
-            static_cast<const VhICCProfile&>(profile).GetHeader().colorSpace));
-        m_SaveSpec.SetValue("$[SRC_NAME]", m_SrcProfile.GetBaseName());
-        m_SaveSpec.SetPattern("");
+        if (chosen)
+        {
+            VhICCProfile profile;
+            profile.ReadFile(spec, VhICCReadHeader);
+            m_SrcProfile = spec;
+            SetSourceType(static_cast<VhColorType>(
+                static_cast<const VhICCProfile&>(profile).GetHeader().colorSpace));
+            m_SaveSpec.SetValue("$[SRC_NAME]", m_SrcProfile.GetBaseName());
+            m_SaveSpec.SetPattern("");
+        }
     }
-    catch (const VhError&)
+    catch (const VhError& error)
     {
-        m_SrcProfile = VhFileSpec();
-        SetSourceType(0);
+        VhDebugPrintf(3, "Device link source %s: %s\n", spec.GetPath().CStr(), error.GetText());
+        chosen = false;
     }
+    if (chosen) return;
+    m_SrcProfile = VhFileSpec();
+    SetSourceType(0);
 }
 
 void VhAppDeviceLinkWindow2::SetDestinationProfile(const VhFileSpec& spec)
 {
+    bool chosen = VhSystem::FileExists(spec);
     try
     {
-        if (!VhSystem::FileExists(spec)) VH_THROW_MSG(VhNotFound, "No destination profile");
-        VhICCProfile profile;
-        profile.ReadFile(spec, VhICCReadAll);
-        m_DstProfile = spec;
-        SetDestinationType(static_cast<VhColorType>(
-            static_cast<const VhICCProfile&>(profile).GetHeader().colorSpace));
-        m_SaveSpec.SetValue("$[DST_NAME]", m_DstProfile.GetBaseName());
-        m_SaveSpec.SetPattern("");
-        double total = 0.0;
-        VhVector black;
-        profile.GetBlackDeviceValue(black, 1, &total);
-        if (black.GetSize() > 0) VhNormalizeInkMax(black, total, true);
-        SetProfileBlackPoint(black, total);
+        if (chosen)
+        {
+            VhICCProfile profile;
+            profile.ReadFile(spec, VhICCReadAll);
+            m_DstProfile = spec;
+            SetDestinationType(static_cast<VhColorType>(
+                static_cast<const VhICCProfile&>(profile).GetHeader().colorSpace));
+            m_SaveSpec.SetValue("$[DST_NAME]", m_DstProfile.GetBaseName());
+            m_SaveSpec.SetPattern("");
+            double total = 0.0;
+            VhVector black;
+            profile.GetBlackDeviceValue(black, 1, &total);
+            if (black.GetSize() > 0) VhNormalizeInkMax(black, total, true);
+            SetProfileBlackPoint(black, total);
+        }
     }
-    catch (const VhError&)
+    catch (const VhError& error)
+    {
+        VhDebugPrintf(3, "Device link destination %s: %s\n", spec.GetPath().CStr(),
+                      error.GetText());
+        chosen = false;
+    }
+    if (!chosen)
     {
         m_DstProfile = VhFileSpec();
         SetDestinationType(0);

@@ -295,7 +295,7 @@ TEST_F(VhDeviceLinkWindowTest, DebouncedChangesCommitOnceAfterTheQuietTime)
         const char* text;
     };
     const DebouncedRow rows[] = {
-        {"black generation", 4125, 0, "GCRMedium"},
+        {"black generation", 4125, 0, "GCR2Smooth"},
         {"black start", 4126, 20, ""},
         {"black width", 4127, 50, ""},
         {"second intent", 4242, 0, "30"},
@@ -397,7 +397,7 @@ TEST_F(VhDeviceLinkWindowTest, McMaxKIgnoresTheBlackControlsButNotTheBypass)
         bool taken;
     };
     const McMaxKRow rows[] = {
-        {"black generation", 4125, 0, "GCRLight", false},
+        {"black generation", 4125, 0, "GCRMax", false},
         {"black start", 4126, 33, "", false},
         {"black width", 4127, 33, "", false},
         {"replace CMY", 4245, 33, "", false},
