@@ -132,6 +132,7 @@ public:
     using VhAppDeviceLinkWindow2::m_BypassBlack;
     using VhAppDeviceLinkWindow2::m_ChromaCompression;
     using VhAppDeviceLinkWindow2::m_CompensateTAC;
+    using VhAppDeviceLinkWindow2::m_CorrectionProfile;
     using VhAppDeviceLinkWindow2::m_DlType;
     using VhAppDeviceLinkWindow2::m_DstType;
     using VhAppDeviceLinkWindow2::m_Exceptions;
@@ -549,11 +550,16 @@ TEST_F(VhDeviceLinkWindowTest, SetupProfilerRows)
         window->m_Exceptions = row.exceptions;
         EXPECT_STREQ(LinkOptionsOf(*window).GetString(row.key, "").CStr(), row.want);
     }
+    // An installed abstract profile is the correction, except in the partner edition.
+    const fs::path abstract = LinkProfileFolder() / "Brighter.icc";
+    window->m_CorrectionProfile = VhFileSpec(abstract.c_str());
+    EXPECT_STREQ(LinkOptionsOf(*window).GetString("AbstProfile", "").CStr(), abstract.c_str());
     const GlobalSetting partner("Pelto-Tolmar", "1");
     window->m_GridSize = 17;
     const VhDataBase options = LinkOptionsOf(*window);
     EXPECT_STREQ(options.GetString("ProfileFormat", "").CStr(), "0");
     EXPECT_STREQ(options.GetString("ProfileSize", "").CStr(), "2");
+    EXPECT_STREQ(options.GetString("AbstProfile", "x").CStr(), "");
 }
 
 TEST_F(VhDeviceLinkWindowTest, TheWarningIsSentOnceAndAgainAfterThePageShows)
