@@ -91,6 +91,13 @@ public:
     // to the window as 4151 with value1 0.
     virtual void NormalizeViewingCondition();
 
+    // Helpers the other profiling windows share.
+    static void SetProfilerOption(void* profiler, const char* key, const VhString& value);
+    // The leading number of a text; 0 for text that is no finite number.
+    static double ReadNumber(const VhString& text);
+    // The numbers at the start of a text, each one that is not finite as 0.
+    static VhVector ReadNumbers(const VhString& text);
+
 protected:
     // The commit step after every message: a dirty preset takes the settings at once, and the
     // idle tick saves the presets file once the pending time has passed.
@@ -112,11 +119,6 @@ protected:
     bool IsCurrentReadOnly();
     // A colour type of the settings into the current preset.
     void StoreType(const char* key, VhColorType type, VhColorType filter);
-    static void SetProfilerOption(void* profiler, const char* key, const VhString& value);
-    // The leading number of a text; 0 for text that is no finite number.
-    static double ReadNumber(const VhString& text);
-    // The numbers at the start of a text, each one that is not finite as 0.
-    static VhVector ReadNumbers(const VhString& text);
     uint32_t Now() const;
     // The save's own computation: the profile from the profiler, written to target, then the
     // preview (when a preview profiler is given); code and message tell the first failure.

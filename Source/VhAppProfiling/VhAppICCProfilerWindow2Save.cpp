@@ -13,28 +13,17 @@
 #include "VhICCTools.h"
 #include "VhLanguage.h"
 #include "VhMathTools.h"
-#include "VhProfilerSaveTools.h"
+#include "VhProfilingSaveTools.h"
 
 #include <memory>
 #include <utility>
 
 namespace
 {
-// Bits of value2 of the save command that the printer window reads itself.
-constexpr int32_t FlagPreview = 4;
+// Bits of value2 of the save command the printer window adds.
 constexpr int32_t FlagSmoothB2A = 16;
 // The job kind of a printer profile in the batch queue.
 constexpr int32_t PrinterJobKind = 5;
-
-int32_t SaveWithProfiler(void* profiler, const VhFileSpec& target)
-{
-    void* spec = VhNewFileSpecRef();
-    if (!spec) return VhMemFullErr;
-    VhName2FileSpec(spec, target.GetNativePath().CStr());
-    const int32_t code = VhSaveProfile(profiler, spec, nullptr, nullptr);
-    VhFreeFileSpecRef(spec);
-    return code;
-}
 } // namespace
 
 void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t folderChoice,
@@ -94,7 +83,7 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
         if (target.GetFileName() != fileName)
             SendToWindow(VhICCProfilerProfileName, 0, target.GetFileName());
 
-        if ((jobFlags & FlagPreview) && m_OutputType == 0)
+        if ((jobFlags & VhSaveFlagPreview) && m_OutputType == 0)
         {
             if (VhGlobalDataGetString("VhApplicationName", "", true) == "Pelto")
             {
@@ -158,22 +147,22 @@ void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfi
     {
         code = VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
         if (code != 0 && code != VhCancel)
-            message = VhProfilerStepMessage(code, "The profile computation failed");
+            message = VhEngineStepMessage(code, "The profile computation failed");
         if (code == 0)
         {
-            code = VhWriteProfileFile(profile, target, m_ProfileFormat);
+            code = VhWriteEngineProfile(profile, target, m_ProfileFormat);
             if (code != 0)
-                message = VhProfilerStepMessage(code, "The profile was not written to \"" +
-                                                          target.GetPath() + "\"");
+                message = VhEngineStepMessage(code, "The profile was not written to \"" +
+                                                        target.GetPath() + "\"");
         }
         VhFreeICCProfileRef(profile);
         profile = nullptr;
         if (code == 0 && previewProfiler)
         {
-            code = SaveWithProfiler(previewProfiler, previewSpec);
+            code = VhSaveEngineProfile(previewProfiler, previewSpec);
             if (code != 0)
-                message = VhProfilerStepMessage(code, "The preview profile was not saved to \"" +
-                                                          previewSpec.GetPath() + "\"");
+                message = VhEngineStepMessage(code, "The preview profile was not saved to \"" +
+                                                        previewSpec.GetPath() + "\"");
         }
     }
     catch (...)

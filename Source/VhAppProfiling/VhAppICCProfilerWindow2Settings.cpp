@@ -22,7 +22,7 @@
 #include "VhLanguage.h"
 #include "VhMessageCollector.h"
 #include "VhProfilerHandles.h"
-#include "VhProfilerSaveTools.h"
+#include "VhProfilingSaveTools.h"
 #include "VhSeparationByName.h"
 #include "VhStandardColors.h"
 #include "VhStatistics.h"
@@ -45,15 +45,6 @@ VhString IntText(int32_t value)
 VhString RealText(double value)
 {
     return VhString::Format("%f", value);
-}
-
-// The profiler's own option, without storing a default for a missing key; false when it is
-// missing or empty. The engine's option query copies into a buffer of unknown size, so the
-// window reads the option data base itself.
-bool ReadProfilerOption(void* profiler, const char* key, VhString& value)
-{
-    value = static_cast<AmbrixProfiler*>(profiler)->GetOptions().GetString(key, "");
-    return !value.IsEmpty();
 }
 
 } // namespace
@@ -247,11 +238,11 @@ void VhAppICCProfilerWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
     handles.separation = VhGetProfilerSeparation(handles.profiler, 0);
 
     VhString text;
-    if (ReadProfilerOption(handles.profiler, ".LastBlackPoint", text))
+    if (VhReadProfilerOptionText(handles.profiler, ".LastBlackPoint", text))
     {
         m_BlackPoint = VhParseColor(VhColorTypeCMYK, text, false);
         VhString total;
-        if (ReadProfilerOption(handles.profiler, ".LastBlackTAC", total))
+        if (VhReadProfilerOptionText(handles.profiler, ".LastBlackTAC", total))
             totalInk = ReadNumber(total);
         if (m_BlackPoint.GetSize() < 4)
         {
@@ -262,7 +253,7 @@ void VhAppICCProfilerWindow2::QueryBlackPoint(VhVector& lab, double& totalInk)
         VhNormalizeInkMax(m_BlackPoint, totalInk, true);
         WriteInkMax(mode);
     }
-    lab = ReadProfilerOption(handles.profiler, ".LastBlackPointLab", text)
+    lab = VhReadProfilerOptionText(handles.profiler, ".LastBlackPointLab", text)
               ? VhParseColor(VhColorTypeLab, text, false)
               : VhVector();
 }

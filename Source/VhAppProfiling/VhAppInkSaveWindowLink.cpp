@@ -16,7 +16,7 @@
 #include "VhLanguage.h"
 #include "VhProfileList.h"
 #include "VhProfilerHandles.h"
-#include "VhProfilerSaveTools.h"
+#include "VhProfilingSaveTools.h"
 #include "VhSeparationByName.h"
 
 #include <algorithm>
@@ -349,12 +349,12 @@ void VhAppInkSaveWindow::ComputeAndWrite(void* profiler, const VhFileSpec& targe
     {
         code = VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
         if (code != 0 && code != VhCancel)
-            message = VhProfilerStepMessage(code, "The link computation failed");
+            message = VhEngineStepMessage(code, "The link computation failed");
         if (code == 0)
         {
-            code = VhWriteProfileFile(profile, target, m_ProfileFormat);
+            code = VhWriteEngineProfile(profile, target, m_ProfileFormat);
             if (code != 0)
-                message = VhProfilerStepMessage(code, "The link was not written to \"" +
+                message = VhEngineStepMessage(code, "The link was not written to \"" +
                                                           target.GetPath() + "\"");
             else
                 VhProfileListMgr::Instance()->SetDirty(true);

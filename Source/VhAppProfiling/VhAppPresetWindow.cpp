@@ -4,6 +4,7 @@
 #include "AmbrixProfiler.h"
 #include "VhAppQuestion.h"
 #include "VhApplication.h"
+#include "VhColors.h"
 #include "VhCommandNames.h"
 #include "VhDebug.h"
 #include "VhError.h"

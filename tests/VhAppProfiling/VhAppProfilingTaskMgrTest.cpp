@@ -83,7 +83,10 @@ TEST_F(VhAppProfilingTaskMgrTest, OpensAWindowInsideItselfAndReplacesTheOneItHel
 
 TEST_F(VhAppProfilingTaskMgrTest, AWindowWithoutRegistrationIsNotFoundByCommand)
 {
+    // As in a build without the device-link window.
+    const VhTaskWindowFactory registered = VhRegisterTaskWindowFactory(4230, nullptr);
     const VhError error = VhErrorOf([&] { Send(4230); });
+    VhRegisterTaskWindowFactory(4230, registered);
     EXPECT_EQ(error.GetCode(), VhNotFound);
     EXPECT_NE(std::string(error.GetText()).find("4230"), std::string::npos);
     EXPECT_EQ(manager->GetModel(), nullptr);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "AmbriskEngineApi.h"
+#include "AmbrixProfiler.h"
 #include "VhAppICCProfilerWindow2.h"
+#include "VhBatchJobQueue.h"
+#include "VhGlobalData.h"
 #include "VhCommObject.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
@@ -72,3 +76,49 @@ inline std::vector<double> NumbersOf(const std::string& text)
     }
     return numbers;
 }
+
+// Stands in for the batch profiler: keeps what each job asked for and frees the profilers.
+class RecordingQueue : public VhBatchJobQueue
+{
+public:
+    struct Job
+    {
+        std::string path;
+        int32_t format;
+        int32_t options;
+        int32_t kind;
+        VhDataBase settings;
+    };
+    RecordingQueue() { VhSetBatchJobQueue(this); }
+    ~RecordingQueue() override { VhSetBatchJobQueue(nullptr); }
+
+    void OpenWindow() override { ++opened; }
+    void AddJob(VhProfilerRef profiler, const VhFileSpec& target, int32_t format, int32_t options,
+                int32_t kind) override
+    {
+        jobs.push_back({target.GetPath().CStr(), format, options, kind,
+                        static_cast<AmbrixProfiler*>(profiler)->GetOptions()});
+        VhFreeVhProfilerRef(profiler);
+    }
+
+    int opened = 0;
+    std::vector<Job> jobs;
+};
+
+// Global settings that a test changes, put back afterwards.
+class GlobalSetting
+{
+public:
+    GlobalSetting(const char* key, const char* value)
+        : m_Key(key), m_Old(VhGlobalDataGetString(key, "", false))
+    {
+        VhGlobalDataSetString(key, value);
+    }
+    ~GlobalSetting() { VhGlobalDataSetString(m_Key, m_Old); }
+    GlobalSetting(const GlobalSetting&) = delete;
+    GlobalSetting& operator=(const GlobalSetting&) = delete;
+
+private:
+    VhString m_Key;
+    VhString m_Old;
+};

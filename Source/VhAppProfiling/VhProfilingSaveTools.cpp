@@ -1,21 +1,25 @@
-#include "VhProfilerSaveTools.h"
+#include "VhProfilingSaveTools.h"
 
+#include "AmbrixProfiler.h"
 #include "VhApplication.h"
 #include "VhDataBase.h"
+#include "VhError.h"
 #include "VhGlobalData.h"
-
-namespace
-{
-// Bits of value2 of the save commands that choose batch job options.
-constexpr int32_t SaveToolsFlagJobBit14 = 1;
-constexpr int32_t SaveToolsFlagJobBits12And13 = 2;
-constexpr int32_t SaveToolsFlagReport = 8;
-} // namespace
 
 const char* const VhDefaultProfileCopyright =
     "Copyright by the profile's maker. All rights reserved.";
 
-VhString VhProfilerStepMessage(int32_t code, const VhString& step)
+VhOwnedProfiler::VhOwnedProfiler() : m_Profiler(VhNewVhProfilerRef())
+{
+    if (!m_Profiler) VH_THROW_MSG(VhMemFullErr, "No profiler could be made");
+}
+
+VhOwnedProfiler::~VhOwnedProfiler()
+{
+    if (m_Profiler) VhFreeVhProfilerRef(m_Profiler);
+}
+
+VhString VhEngineStepMessage(int32_t code, const VhString& step)
 {
     const VhError& last = VhError::GetLastError();
     if (last.GetCode() == code && last.GetText()[0] != 0)
@@ -23,7 +27,7 @@ VhString VhProfilerStepMessage(int32_t code, const VhString& step)
     return step + VhString::Format(" failed with error %d", code);
 }
 
-int32_t VhWriteProfileFile(void* profile, const VhFileSpec& target, int32_t format)
+int32_t VhWriteEngineProfile(void* profile, const VhFileSpec& target, int32_t format)
 {
     void* spec = VhNewFileSpecRef();
     if (!spec) return VhMemFullErr;
@@ -33,9 +37,19 @@ int32_t VhWriteProfileFile(void* profile, const VhFileSpec& target, int32_t form
     return code;
 }
 
+int32_t VhSaveEngineProfile(void* profiler, const VhFileSpec& target)
+{
+    void* spec = VhNewFileSpecRef();
+    if (!spec) return VhMemFullErr;
+    VhName2FileSpec(spec, target.GetNativePath().CStr());
+    const int32_t code = VhSaveProfile(profiler, spec, nullptr, nullptr);
+    VhFreeFileSpecRef(spec);
+    return code;
+}
+
 int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits)
 {
-    if (flags & SaveToolsFlagReport)
+    if (flags & VhSaveFlagReport)
     {
         if (VhGlobalDataGetString("VhApplicationName", "", true) == "Pelto")
             jobBits |= (1 << 1) | (1 << 7);
@@ -50,7 +64,13 @@ int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits)
             jobBits |= format == 1 ? (1 << 3) : (1 << 2);
         }
     }
-    if (flags & SaveToolsFlagJobBit14) jobBits |= 1 << 14;
-    if (flags & SaveToolsFlagJobBits12And13) jobBits |= (1 << 12) | (1 << 13);
+    if (flags & VhSaveFlagJobBit14) jobBits |= 1 << 14;
+    if (flags & VhSaveFlagJobBits12And13) jobBits |= (1 << 12) | (1 << 13);
     return jobBits;
+}
+
+bool VhReadProfilerOptionText(void* profiler, const char* key, VhString& value)
+{
+    value = static_cast<AmbrixProfiler*>(profiler)->GetOptions().GetString(key, "");
+    return !value.IsEmpty();
 }
