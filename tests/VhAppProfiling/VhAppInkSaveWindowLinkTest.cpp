@@ -6,6 +6,7 @@
 #include "VhBatchJobQueue.h"
 #include "VhCommandNames.h"
 #include "VhGlobalData.h"
+#include "VhICCProfilerWindowTestTools.h"
 #include "VhProfileList.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
@@ -35,34 +36,6 @@ const fs::path& InkSaveFograPeer()
     static const fs::path path = fs::path(VH_PRINTER_PEERS_DIR) / "fogra29_qm_l300.icc";
     return path;
 }
-
-// Stands in for the batch profiler: keeps what each job asked for and frees the profilers.
-class InkSaveRecordingQueue : public VhBatchJobQueue
-{
-public:
-    struct Job
-    {
-        std::string path;
-        int32_t format;
-        int32_t options;
-        int32_t kind;
-        VhDataBase settings;
-    };
-    InkSaveRecordingQueue() { VhSetBatchJobQueue(this); }
-    ~InkSaveRecordingQueue() override { VhSetBatchJobQueue(nullptr); }
-
-    void OpenWindow() override { ++opened; }
-    void AddJob(VhProfilerRef profiler, const VhFileSpec& target, int32_t format, int32_t options,
-                int32_t kind) override
-    {
-        jobs.push_back({target.GetPath().CStr(), format, options, kind,
-                        static_cast<AmbrixProfiler*>(profiler)->GetOptions()});
-        VhFreeVhProfilerRef(profiler);
-    }
-
-    int opened = 0;
-    std::vector<Job> jobs;
-};
 
 class InkSaveLinkApplication : public VhApplication
 {
@@ -132,24 +105,6 @@ protected:
     int32_t handle = 0;
     uint32_t now = 100000;
     std::function<uint32_t()> clockBefore;
-};
-
-// Global settings that a test changes, put back afterwards.
-class InkSaveGlobalSetting
-{
-public:
-    InkSaveGlobalSetting(const char* key, const char* value)
-        : m_Key(key), m_Old(VhGlobalDataGetString(key, "", false))
-    {
-        VhGlobalDataSetString(key, value);
-    }
-    ~InkSaveGlobalSetting() { VhGlobalDataSetString(m_Key, m_Old); }
-    InkSaveGlobalSetting(const InkSaveGlobalSetting&) = delete;
-    InkSaveGlobalSetting& operator=(const InkSaveGlobalSetting&) = delete;
-
-private:
-    VhString m_Key;
-    VhString m_Old;
 };
 
 // ΔE00 and coverage of a link on a set of inputs, read through LittleCMS.
@@ -422,7 +377,7 @@ TEST_F(VhAppInkSaveWindowLinkTest, CancellingTheOverwriteQuestionKeepsTheOldFile
 
 TEST_F(VhAppInkSaveWindowLinkTest, BatchProfilingQueuesOneJobAndComputesNothing)
 {
-    const InkSaveGlobalSetting batch("BatchProfiling", "1");
+    const GlobalSetting batch("BatchProfiling", "1");
     struct InkSaveBatchRow
     {
         const char* name;
@@ -440,7 +395,7 @@ TEST_F(VhAppInkSaveWindowLinkTest, BatchProfilingQueuesOneJobAndComputesNothing)
     for (const InkSaveBatchRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        InkSaveRecordingQueue queue;
+        RecordingQueue queue;
         if (row.exists) VhWriteTestFile(target, "old");
         ui.answer = [](const VhUIRecorder::Message& message)
         {
@@ -454,7 +409,7 @@ TEST_F(VhAppInkSaveWindowLinkTest, BatchProfilingQueuesOneJobAndComputesNothing)
         EXPECT_EQ(ui.WithCommand(1004).size(), row.exists ? 1u : 0u);
         EXPECT_EQ(queue.opened, 1);
         ASSERT_EQ(queue.jobs.size(), 1u);
-        const InkSaveRecordingQueue::Job& job = queue.jobs[0];
+        const RecordingQueue::Job& job = queue.jobs[0];
         EXPECT_EQ(job.path, target.string());
         EXPECT_EQ(job.kind, 4);
         EXPECT_EQ(job.options, row.options);
@@ -471,8 +426,8 @@ TEST_F(VhAppInkSaveWindowLinkTest, BatchProfilingQueuesOneJobAndComputesNothing)
 
 TEST_F(VhAppInkSaveWindowLinkTest, ThePartnerEditionPrefixesTheFileName)
 {
-    const InkSaveGlobalSetting batch("BatchProfiling", "1");
-    const InkSaveGlobalSetting edition("Pelto-Tolmar", "1");
+    const GlobalSetting batch("BatchProfiling", "1");
+    const GlobalSetting edition("Pelto-Tolmar", "1");
     struct InkSavePrefixRow
     {
         const char* name;
@@ -487,7 +442,7 @@ TEST_F(VhAppInkSaveWindowLinkTest, ThePartnerEditionPrefixesTheFileName)
     for (const InkSavePrefixRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        InkSaveRecordingQueue queue;
+        RecordingQueue queue;
         Send(VhDeviceLinkProfileName, 0, row.typed);
         ui.messages.clear();
         EXPECT_EQ(ErrorOf(VhDeviceLinkSave).GetCode(), 0);
