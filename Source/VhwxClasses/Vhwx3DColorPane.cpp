@@ -190,7 +190,6 @@ Vhwx3DColorPane::Vhwx3DColorPane(wxWindow* parent, int id, const wxSize& size, i
                                  .count());
           })
 {
-    m_Context = std::make_unique<wxGLContext>(this);
     Bind(wxEVT_PAINT, [this](wxPaintEvent& event) { OnPaint(event); });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { OnSize(event); });
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
@@ -201,6 +200,14 @@ Vhwx3DColorPane::Vhwx3DColorPane(wxWindow* parent, int id, const wxSize& size, i
              wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DCLICK,
              wxEVT_RIGHT_DCLICK, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MOUSEWHEEL})
         Bind(type, [this](wxMouseEvent& event) { OnMouse(event); });
+}
+
+// Made when first needed: each context costs start-up time, and most of the main window's panes
+// are never shown.
+wxGLContext* Vhwx3DColorPane::GetContext()
+{
+    if (!m_Context) m_Context = std::make_unique<wxGLContext>(this);
+    return m_Context.get();
 }
 
 Vhwx3DColorPane::~Vhwx3DColorPane()
@@ -415,7 +422,7 @@ void Vhwx3DColorPane::DrawPoints()
 void Vhwx3DColorPane::RebuildList()
 {
     if (m_List == kNoList) return;
-    if (!IsShownOnScreen() || !m_Context->IsOK())
+    if (!IsShownOnScreen() || !GetContext()->IsOK())
     {
         m_ListStale = true;
         return;
@@ -433,7 +440,7 @@ void Vhwx3DColorPane::RebuildList()
 
 void Vhwx3DColorPane::Render()
 {
-    if (!m_Context->IsOK()) return;
+    if (!GetContext()->IsOK()) return;
     SetCurrent(*m_Context);
     const wxSize size = GetClientSize();
     glViewport(0, 0, size.x, size.y);
@@ -492,7 +499,7 @@ void Vhwx3DColorPane::OnPaint(wxPaintEvent&)
 
 void Vhwx3DColorPane::OnSize(wxSizeEvent& event)
 {
-    if (IsShownOnScreen() && m_Context->IsOK())
+    if (IsShownOnScreen() && GetContext()->IsOK())
     {
         SetCurrent(*m_Context);
         const wxSize size = GetClientSize();

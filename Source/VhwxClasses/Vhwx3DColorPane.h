@@ -52,7 +52,7 @@ public:
     void SetClock(std::function<int64_t()> clock) { m_Clock = std::move(clock); }
     void SetViewAngle(float angle) { m_ViewAngle = angle; }
 
-    wxGLContext* GetContext() const { return m_Context.get(); }
+    wxGLContext* GetContext();
     const std::vector<Point>& GetPoints() const { return m_Points; }
     float GetPointSize() const { return m_PointSize; }
     int GetDrawMode() const { return m_DrawMode; }
