@@ -11,7 +11,7 @@
 namespace
 {
 const std::string FograProfile = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
-const char* const FograTarget = "/usr/share/color/icc/FOGRA29L.ti3";
+const char* const CheckPanelFograTarget = "/usr/share/color/icc/FOGRA29L.ti3";
 
 struct Quality
 {
@@ -22,7 +22,7 @@ struct Quality
 Quality Profcheck()
 {
     const VhCommandResult run =
-        VhRunCommand("profcheck -Ia " + VhQuoted(FograTarget) + " " + VhQuoted(FograProfile));
+        VhRunCommand("profcheck -Ia " + VhQuoted(CheckPanelFograTarget) + " " + VhQuoted(FograProfile));
     Quality q;
     const size_t at = run.output.find("max. =");
     if (at != std::string::npos)

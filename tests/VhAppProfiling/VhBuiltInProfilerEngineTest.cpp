@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const char* const FograTarget = "/usr/share/color/icc/FOGRA29L.ti3";
+const char* const EngineFograTarget = "/usr/share/color/icc/FOGRA29L.ti3";
 
 class NoProfiles : public VhInstalledProfileList
 {
@@ -104,7 +104,7 @@ protected:
     }
     // A characterization data file as the job's measurement, a separation preset and the
     // profile's path.
-    void PrepareJob(const char* preset, const fs::path& target, const char* data = FograTarget,
+    void PrepareJob(const char* preset, const fs::path& target, const char* data = EngineFograTarget,
                     int32_t patches = 1485)
     {
         Send(4700);
@@ -183,7 +183,7 @@ TEST_P(VhBuiltInProfilerEngineDataTest, GuideComputesAPrinterProfileWithinThePre
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, VhBuiltInProfilerEngineDataTest,
-                         testing::Values(PressData{"fogra29", FograTarget, 1485,
+                         testing::Values(PressData{"fogra29", EngineFograTarget, 1485,
                                                    "fogra29_qm_l300.icc"},
                                          PressData{"tr003", "/usr/share/color/icc/TR003.ti3", 1617,
                                                    "tr003_qm_l300.icc"}),
