@@ -1,7 +1,6 @@
 #include "VhAppICCProfilerWindow2.h"
 
 #include "AmbriskEngineApi.h"
-#include "VhAppQuestion.h"
 #include "VhApplication.h"
 #include "VhBatchJobQueue.h"
 #include "VhColors.h"
@@ -13,6 +12,7 @@
 #include "VhICCTools.h"
 #include "VhLanguage.h"
 #include "VhMathTools.h"
+#include "VhProfilerSave.h"
 
 #include <memory>
 #include <utility>
@@ -27,58 +27,6 @@ constexpr int32_t FlagReport = 8;
 constexpr int32_t FlagSmoothB2A = 16;
 // The job kind of a printer profile in the batch queue.
 constexpr int32_t PrinterJobKind = 5;
-
-// One profiler of the engine interface, freed unless the batch queue took it.
-class ProfilerHandle
-{
-public:
-    ProfilerHandle() : m_Profiler(VhNewVhProfilerRef())
-    {
-        if (!m_Profiler) VH_THROW_MSG(VhMemFullErr, "No profiler could be made");
-    }
-    ~ProfilerHandle()
-    {
-        if (m_Profiler) VhFreeVhProfilerRef(m_Profiler);
-    }
-    ProfilerHandle(const ProfilerHandle&) = delete;
-    ProfilerHandle& operator=(const ProfilerHandle&) = delete;
-
-    void* Get() const { return m_Profiler; }
-    void* HandOver() { return std::exchange(m_Profiler, nullptr); }
-
-private:
-    void* m_Profiler;
-};
-
-// The engine functions answer codes only; the text of the error behind a code is the last one
-// the engine made with that code, else the step's own description.
-VhString StepMessage(int32_t code, const VhString& step)
-{
-    const VhError& last = VhError::GetLastError();
-    if (last.GetCode() == code && last.GetText()[0] != 0)
-        return step + ": " + VhString(last.GetText());
-    return step + VhString::Format(" failed with error %d", code);
-}
-
-int32_t WriteProfile(void* profile, const VhFileSpec& target, int32_t format)
-{
-    void* spec = VhNewFileSpecRef();
-    if (!spec) return VhMemFullErr;
-    VhName2FileSpec(spec, target.GetNativePath().CStr());
-    const int32_t code = VhWriteProfile(profile, spec, format);
-    VhFreeFileSpecRef(spec);
-    return code;
-}
-
-int32_t SaveWithProfiler(void* profiler, const VhFileSpec& target)
-{
-    void* spec = VhNewFileSpecRef();
-    if (!spec) return VhMemFullErr;
-    VhName2FileSpec(spec, target.GetNativePath().CStr());
-    const int32_t code = VhSaveProfile(profiler, spec, nullptr, nullptr);
-    VhFreeFileSpecRef(spec);
-    return code;
-}
 
 // Job option bits of the batch queue from the flags of the save command.
 int32_t BatchJobBits(int32_t flags, int32_t jobBits)
@@ -111,7 +59,7 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
     int32_t code = 0;
     VhString message;
 
-    ProfilerHandle profiler;
+    VhProfilerHolder profiler;
     NormalizeBlackPoint();
     SetupProfiler(profiler.Get());
     if (jobFlags & FlagSmoothB2A)
@@ -135,28 +83,12 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
         message = VhString(error.GetText());
     }
 
-    if (code == 0 && exists)
-    {
-        const VhString question = VhTranslateText("The file already exists. Overwrite?",
-                                                  "The file already exists. Overwrite?", false) +
-                                  "\n" + target.GetNativePath();
-        // No answer at all counts as Cancel: nothing is overwritten without consent.
-        bool overwrite = false;
-        try
-        {
-            overwrite = VhAskUser(VhAskOKCancel, question).GetValue1() != 0;
-        }
-        catch (const VhError& error)
-        {
-            if (error.GetCode() != VhIndexError) throw;
-        }
-        if (!overwrite) code = VhCancel;
-    }
+    if (code == 0 && exists && !VhAskOverwriteFile(target)) code = VhCancel;
 
     if (code == 0)
     {
         int32_t jobBits = 0;
-        std::unique_ptr<ProfilerHandle> preview;
+        std::unique_ptr<VhProfilerHolder> preview;
         VhFileSpec previewSpec;
         if (target.GetFileName() != fileName)
             SendToWindow(VhICCProfilerProfileName, 0, target.GetFileName());
@@ -165,7 +97,7 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
         {
             if (VhGlobalDataGetString("VhApplicationName", "", true) == "Pelto")
             {
-                preview = std::make_unique<ProfilerHandle>();
+                preview = std::make_unique<VhProfilerHolder>();
                 if (!m_CreatorText.IsEmpty())
                     SetProfilerOption(preview->Get(), "Creator", m_CreatorText);
                 if (!m_CopyrightText.IsEmpty())
@@ -225,21 +157,21 @@ void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfi
     {
         code = VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
         if (code != 0 && code != VhCancel)
-            message = StepMessage(code, "The profile computation failed");
+            message = VhProfilerStepMessage(code, "The profile computation failed");
         if (code == 0)
         {
-            code = WriteProfile(profile, target, m_ProfileFormat);
+            code = VhWriteProfileToFile(profile, target, m_ProfileFormat);
             if (code != 0)
-                message = StepMessage(code, "The profile was not written to \"" + target.GetPath() +
+                message = VhProfilerStepMessage(code, "The profile was not written to \"" + target.GetPath() +
                                                 "\"");
         }
         VhFreeICCProfileRef(profile);
         profile = nullptr;
         if (code == 0 && previewProfiler)
         {
-            code = SaveWithProfiler(previewProfiler, previewSpec);
+            code = VhSaveProfileToFile(previewProfiler, previewSpec);
             if (code != 0)
-                message = StepMessage(code, "The preview profile was not saved to \"" +
+                message = VhProfilerStepMessage(code, "The preview profile was not saved to \"" +
                                                 previewSpec.GetPath() + "\"");
         }
     }
