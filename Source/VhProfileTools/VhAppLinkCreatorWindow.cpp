@@ -134,11 +134,10 @@ VhString NearestLinkColorText(const VhMatrix& colors, const VhVector& aim)
     return VhFormatColor(colors.GetColumn(index), nullptr, 0);
 }
 
+// An option the engine does not know is kept all the same: its answer is advice, not failure.
 void SetLinkProfilerOption(void* profiler, const char* key, const VhString& value)
 {
-    const int32_t code = VhSetProfilerOption(profiler, key, value.CStr());
-    if (code != 0)
-        VH_THROW_MSG(code, VhProfilerStepMessage(code, VhString("The link option ") + key).CStr());
+    VhSetProfilerOption(profiler, key, value.CStr());
 }
 
 void OpenLinkCreatorFromDispatcher(const VhCommMessage&)
@@ -876,6 +875,8 @@ void VhAppLinkCreatorWindow::ComputeLink(void* profiler, void* previewProfiler,
     void* profile = VhNewICCProfileRef();
     if (!profile) VH_THROW_MSG(VhMemFullErr, "No profile could be made");
     code = VhCalcProfile(profiler, profile, &VhProgressCallback, &m_Progress);
+    // A Stop that came with the last report finds no later one: the link is not written.
+    if (code == 0 && m_Progress.IsCancelled()) code = VhCancel;
     if (code != 0 && code != VhCancel)
         message = VhProfilerStepMessage(code, "The link computation failed");
     if (code == 0)
