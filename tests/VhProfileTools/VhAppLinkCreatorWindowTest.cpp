@@ -9,7 +9,10 @@
 #include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhObjectPtr.h"
+#include "VhModuleMgr.h"
 #include "VhPixMap.h"
+#include "VhPixMapTiff.h"
+#include "VhPredefinedColorCharts.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
 
@@ -32,6 +35,8 @@ constexpr int32_t kLinkCreatorTestGrid = 5;
 
 class LinkCreatorTestApplication : public VhApplication
 {
+public:
+    void SetName(const char* name) { m_ApplicationName = name; }
 };
 
 class LinkCreatorGlobalSetting
@@ -589,4 +594,174 @@ TEST_F(VhAppLinkCreatorWindowTest, SettingsAreKeptAtReleaseAndReadAtOpen)
     VhAppLinkCreatorWindow* second = NewWindow(VhLinkInputImages);
     EXPECT_EQ(second->GetProfileSize(), 33);
     EXPECT_DOUBLE_EQ(second->GetBypassBlack(), 80.0);
+}
+
+// What the window hands to the profiler, read back from the profiler the batch queue receives.
+TEST_F(VhAppLinkCreatorWindowTest, ProfilerOptionsFollowTheSettings)
+{
+    const LinkCreatorGlobalSetting batch("BatchProfiling", "1");
+    struct LinkSizeRow
+    {
+        const char* name;
+        int32_t profileSize;
+        int32_t channels;
+        const char* profileSizeOption;
+        const char* gridOption;
+    };
+    const LinkSizeRow rows[] = {
+        {"default size", -2, 4, "2", ""},
+        {"size -1", -1, 4, "0", ""},
+        {"size 0", 0, 4, "1", ""},
+        {"grid 33", 33, 4, "1", "33"},
+        {"six channels to six", 33, 6, "1", "2"},
+    };
+    VhAppLinkCreatorWindow* window = NewWindow(VhLinkInputImages);
+    for (const LinkSizeRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhColorType type = row.channels == 4 ? VhColorTypeCMYK : VhColorTypeNCLR(6);
+        VhMatrix source(row.channels, 3, type);
+        for (int32_t n = 0; n < 3; ++n)
+            for (int32_t i = 0; i < row.channels; ++i)
+                source(i, n) = 10.0 * n + i;
+        window->SetColors(source, nullptr);
+        window->SetDestinationColors(source);
+        Send(window, VhLinkCreatorProfileSize, row.profileSize);
+        LinkCreatorRecordingQueue queue;
+        const fs::path file = VhTestFolder() / "options.icc";
+        ASSERT_EQ(VhErrorOf([&] { window->CreateLink(VhString(file.c_str()), 0, 0); }).GetCode(),
+                  0);
+        ASSERT_EQ(queue.profilers.size(), 1u);
+        const auto option = [&](const char* key)
+        {
+            std::vector<char> answer(4096, 0);
+            VhGetProfilerOption(queue.profilers[0], key, answer.data());
+            return std::string(answer.data());
+        };
+        EXPECT_EQ(option("ProfileType"), "DirectLink");
+        EXPECT_EQ(option("ProfileSize"), row.profileSizeOption);
+        EXPECT_EQ(option("GridA2B0"), row.gridOption);
+        EXPECT_EQ(option("SrcType"), VhColorTypeName(type).CStr());
+        EXPECT_FALSE(option("Copyright").empty()) << "a default copyright text";
+        EXPECT_EQ(option("DLBypassBlack"), "100.000000");
+    }
+}
+
+// Any chosen exception brings Purify and FilterExceptions along; the window reports its choice
+// without them and marks the patches the exceptions moved.
+TEST_F(VhAppLinkCreatorWindowTest, ExceptionsAdjustTheDestinationSet)
+{
+    VhAppLinkCreatorWindow* window = NewLinkWindow();
+    Send(window, VhLinkCreatorException, 1);
+    EXPECT_EQ(window->GetExceptions() & 0x80800u, 0x80800u);
+    EXPECT_NE(window->GetExceptions() & 1u, 0u);
+    const VhUIRecorder::Message* reported = Last(VhLinkCreatorException);
+    ASSERT_NE(reported, nullptr);
+    EXPECT_EQ(uint32_t(reported->value1), window->GetExceptions() & ~0x80800u);
+    const VhMatrix& loaded = window->GetDestColors();
+    const VhMatrix& link = window->GetLinkColors();
+    ASSERT_EQ(link.GetCols(), loaded.GetCols());
+    std::string marked = "255 0 0 ";
+    for (int32_t n = 0; n < link.GetCols(); ++n)
+        if (loaded.GetColumn(n).SquaredDistance(link.GetColumn(n)) >= 0.3)
+            marked += std::to_string(n) + " ";
+    EXPECT_NE(marked, "255 0 0 ") << "pure black moves some patches of a mixed press";
+    EXPECT_EQ(window->GetMarkedColors(), VhString(marked.c_str()));
+    const VhUIRecorder::Message* marks = Last(VhColorCmpMarkColors);
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(marks->text, marked);
+}
+
+// A destination chart image whose bar code names a chart makes that chart the source set.
+TEST_F(VhAppLinkCreatorWindowTest, ChartImageBringsItsChartAsSource)
+{
+    VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
+    const fs::path file = VhTestFolder() / "printed.tif";
+    {
+        const VhFileSpec spec(VhString(file.c_str()));
+        VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(spec), true);
+        ASSERT_NE(image.Get(), nullptr);
+        VhObjectPtr<VhPixMap> chart = MakeLinkChartImage(4);
+        image->Create(chart->GetWidth(), chart->GetHeight(), VhColorTypeRGB, VhPixMapFormat8, 0,
+                      255);
+        std::vector<uint8_t> row(size_t(chart->GetWidth()) * 3);
+        for (int32_t y = 0; y < chart->GetHeight(); ++y)
+        {
+            chart->GetPixels8(0, y, chart->GetWidth(), 1, row.data());
+            image->SetPixels8(0, y, chart->GetWidth(), 1, row.data());
+        }
+        image->Write(spec, nullptr);
+    }
+    VhAppLinkCreatorWindow* window = NewWindow(VhLinkInputImages | VhLinkInputTexts);
+    window->SetColors(LinkCreatorSourceSet(), nullptr);
+    Send(window, VhColorOpenCmpFile, 0, file.string());
+    VhMatrix chart;
+    VhMakePredefinedChart(chart, 4);
+    const VhMatrix source = window->GetColors();
+    ASSERT_EQ(source.GetCols(), chart.GetCols());
+    EXPECT_EQ(source.GetType(), chart.GetType());
+    EXPECT_EQ(window->GetDestColors().GetCols(), 28 * 27);
+    double worst = 0.0;
+    for (int32_t n = 0; n < chart.GetCols(); ++n)
+        for (int32_t i = 0; i < chart.GetRows(); ++i)
+            worst = std::max(worst, std::abs(source(i, n) - chart(i, n)));
+    EXPECT_LE(worst, 0.5) << "the chart quantised to 256 levels";
+    const VhUIRecorder::Message* name = Last(VhLinkCreatorProfileName);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text.rfind("printed_", 0), 0u) << name->text;
+}
+
+// Under the three-line layout a selection beyond the destination set sends no info lines.
+TEST_F(VhAppLinkCreatorWindowTest, ThreeLineInfoOfTheSelectedPair)
+{
+    application.SetName("Pelto3");
+    VhAppLinkCreatorWindow* window = NewLinkWindow();
+    Send(window, VhColorSelection, 200);
+    EXPECT_TRUE(ui.WithCommand(VhColorSetInfo).empty());
+    Send(window, VhColorSelection, 4);
+    const auto lines = ui.WithCommand(VhColorSetInfo);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "5/81");
+    EXPECT_EQ(lines[1].value1, 1);
+    EXPECT_NE(lines[1].text.find("(CMYK"), std::string::npos) << lines[1].text;
+    EXPECT_EQ(lines[2].value1, 2);
+}
+
+// Entry 0 ("Unknown") and entry 1 (the separator) of a profile list clear that profile.
+TEST_F(VhAppLinkCreatorWindowTest, FirstProfileEntriesClearTheProfile)
+{
+    VhAppLinkCreatorWindow* window = NewLinkWindow();
+    for (const int32_t entry : {0, 1})
+    {
+        SCOPED_TRACE(entry);
+        window->SetDstProfile(VhFileSpec(VhString(VH_MEDIUM_PROFILE)));
+        window->SetSrcProfile(VhFileSpec(VhString(VH_MEDIUM_PROFILE)));
+        EXPECT_FALSE(window->GetDstProfile().GetPath().IsEmpty());
+        Send(window, VhLinkCreatorDstProfile, entry);
+        Send(window, VhLinkCreatorSrcProfile, entry);
+        EXPECT_TRUE(window->GetDstProfile().GetPath().IsEmpty());
+        EXPECT_TRUE(window->GetSrcProfile().GetPath().IsEmpty());
+    }
+}
+
+// With the Tolmar setting the default name and the saved file carry the "Tolmar-" prefix.
+TEST_F(VhAppLinkCreatorWindowTest, TolmarNamesTheLink)
+{
+    const LinkCreatorGlobalSetting tolmar("Pelto-Tolmar", "1");
+    const LinkCreatorGlobalSetting batch("BatchProfiling", "1");
+    VhAppLinkCreatorWindow* window = NewLinkWindow();
+    EXPECT_EQ(window->GetNameBuilder().GetDefaultPattern(),
+              "Tolmar-$[COLOR_SPACE]-$[DATE_DAYSTRING]");
+    EXPECT_EQ(std::string(window->GetNameBuilder().GetFileName().CStr()).rfind("Tolmar-CMYK-", 0),
+              0u);
+    LinkCreatorRecordingQueue queue;
+    const fs::path file = VhTestFolder() / "press.icc";
+    ASSERT_EQ(VhErrorOf([&] { window->CreateLink(VhString(file.c_str()), 0, 0); }).GetCode(), 0);
+    ASSERT_EQ(queue.jobs.size(), 1u);
+    EXPECT_EQ(queue.jobs[0].target.GetFileName(), "Tolmar-press.icc");
+    const auto names = ui.WithCommand(VhLinkCreatorProfileName);
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                            [](const VhUIRecorder::Message& m)
+                            { return m.text == "Tolmar-press.icc"; }))
+        << "the window hears the final name";
 }
