@@ -162,8 +162,8 @@ void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfi
         {
             code = VhWriteProfileToFile(profile, target, m_ProfileFormat);
             if (code != 0)
-                message = VhProfilerStepMessage(code, "The profile was not written to \"" + target.GetPath() +
-                                                "\"");
+                message = VhProfilerStepMessage(code, "The profile was not written to \"" +
+                                                          target.GetPath() + "\"");
         }
         VhFreeICCProfileRef(profile);
         profile = nullptr;
@@ -172,7 +172,7 @@ void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfi
             code = VhSaveProfileToFile(previewProfiler, previewSpec);
             if (code != 0)
                 message = VhProfilerStepMessage(code, "The preview profile was not saved to \"" +
-                                                previewSpec.GetPath() + "\"");
+                                                          previewSpec.GetPath() + "\"");
         }
     }
     catch (...)

@@ -70,7 +70,7 @@ struct LinkChartGrid
 };
 
 constexpr LinkChartGrid kLinkChartGrids[] = {
-    {1, 20, 25, 109, 129}, {2, 12, 16, 64, 84},    {3, 82, 81, 250, 247},  {4, 28, 27, 144, 139},
+    {1, 20, 25, 109, 129},  {2, 12, 16, 64, 84},    {3, 82, 81, 250, 247},  {4, 28, 27, 144, 139},
     {12, 45, 33, 229, 169}, {13, 32, 29, 164, 149}, {14, 21, 1, 109, 9},    {25, 52, 51, 264, 259},
     {26, 81, 68, 247, 208}, {27, 18, 25, 94, 129},  {28, 30, 25, 154, 129}, {29, 51, 25, 259, 129},
 };
@@ -183,9 +183,9 @@ VhMatrix VhReadLinkChartImage(VhPixMap& pixmap, int32_t& code, VhDataBase* keywo
     for (const LinkChartGrid& candidate : kLinkChartGrids)
         if (candidate.code == code) grid = &candidate;
     if (!grid)
-        VH_THROW_MSG(VhFormatErr,
-                     VhString::Format("The chart image's bar code %d names no known chart", code)
-                         .CStr());
+        VH_THROW_MSG(
+            VhFormatErr,
+            VhString::Format("The chart image's bar code %d names no known chart", code).CStr());
     VhMatrix colors;
     VhSamplePixMap(colors, pixmap, 0, nullptr, grid->columns, grid->rows, 5, 5, grid->right,
                    grid->bottom, grid->right, 5, 5, grid->bottom);
@@ -276,9 +276,9 @@ void VhAppLinkCreatorWindow::OpenFile(const VhFileSpec& spec)
     else if (kind == kLinkCreatorFileKindPhotoshop || kind == kLinkCreatorFileKindTiff)
         OpenSourceImage(spec, required);
     else
-        VH_THROW_MSG(VhWrongDataType,
-                     ("The link creator opens chart texts and images, not " + spec.GetFileName())
-                         .CStr());
+        VH_THROW_MSG(
+            VhWrongDataType,
+            ("The link creator opens chart texts and images, not " + spec.GetFileName()).CStr());
     SetFilePath(spec);
 }
 
@@ -318,9 +318,9 @@ void VhAppLinkCreatorWindow::OpenDestination(const VhFileSpec& spec)
     else if (kind == kLinkCreatorFileKindPhotoshop || kind == kLinkCreatorFileKindTiff)
         OpenDestinationImage(spec, required);
     else
-        VH_THROW_MSG(VhWrongDataType,
-                     ("The link creator opens chart texts and images, not " + spec.GetFileName())
-                         .CStr());
+        VH_THROW_MSG(
+            VhWrongDataType,
+            ("The link creator opens chart texts and images, not " + spec.GetFileName()).CStr());
     m_DestFile = spec;
     SendSetting(VhColorOpenCmpFile, 0, m_DestFile.GetFileName());
     m_NameBuilder.SetValue("$[COLOR_SPACE]", VhColorTypeName(m_LinkColors.GetType()));
@@ -497,8 +497,8 @@ void VhAppLinkCreatorWindow::FillProfileLists()
         VhAddProfileListSeparator(profiles, VhString());
         if (type != 0)
             for (const uint32_t deviceClass : {VhFourCC("mntr"), VhFourCC("prtr")})
-                VhProfileListMgr::Instance()->GetProfiles(&profiles, deviceClass, type, 0,
-                                                          0, 0, 0, 0, -1);
+                VhProfileListMgr::Instance()->GetProfiles(&profiles, deviceClass, type, 0, 0, 0, 0,
+                                                          0, -1);
         list = VhRefArray<VhFileSpec>();
         for (int32_t i = 0; i < profiles.GetCount(); ++i)
             list.Append(profiles.PeekAt(i));
@@ -530,7 +530,8 @@ void VhAppLinkCreatorWindow::FillProfileLists()
 
 void VhAppLinkCreatorWindow::SetSrcProfile(const VhFileSpec& spec)
 {
-    m_SrcProfile = spec.GetPath().IsEmpty() ? spec : VhProfileListMgr::Instance()->ResolveProfile(spec);
+    m_SrcProfile =
+        spec.GetPath().IsEmpty() ? spec : VhProfileListMgr::Instance()->ResolveProfile(spec);
     if (!m_SrcProfile.GetPath().IsEmpty() && VhSystem::FileExists(m_SrcProfile))
     {
         VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
@@ -548,7 +549,8 @@ void VhAppLinkCreatorWindow::SetSrcProfile(const VhFileSpec& spec)
 
 void VhAppLinkCreatorWindow::SetDstProfile(const VhFileSpec& spec)
 {
-    m_DstProfile = spec.GetPath().IsEmpty() ? spec : VhProfileListMgr::Instance()->ResolveProfile(spec);
+    m_DstProfile =
+        spec.GetPath().IsEmpty() ? spec : VhProfileListMgr::Instance()->ResolveProfile(spec);
     VhTrafo* display = nullptr;
     if (!m_DstProfile.GetPath().IsEmpty() && VhSystem::FileExists(m_DstProfile))
     {
@@ -642,8 +644,8 @@ VhString VhAppLinkCreatorWindow::GetDestinationInfoText()
         color = VhConvertColor(VhColorTypeLab, color);
         typeName += "/Lab";
     }
-    return VhString::Format("%ld: ", long(selection) + 1) + VhFormatColor(color, nullptr, 0) + " (" +
-           typeName + ")";
+    return VhString::Format("%ld: ", long(selection) + 1) + VhFormatColor(color, nullptr, 0) +
+           " (" + typeName + ")";
 }
 
 void VhAppLinkCreatorWindow::SetSelection(int32_t index)
@@ -657,15 +659,15 @@ void VhAppLinkCreatorWindow::SetExceptionsFrom(int32_t value)
 {
     if (m_Exceptions != 0) m_Exceptions |= kLinkCreatorForcedExceptions;
     const uint32_t requested = value == 0 ? 0u : uint32_t(value) | kLinkCreatorForcedExceptions;
-    m_Exceptions = VhAdjustColorExceptionFlags(m_Exceptions, GetColors().GetType(),
-                                               m_DestColors.GetType(), kLinkCreatorIntent,
-                                               requested);
+    m_Exceptions = VhAdjustColorExceptionFlags(
+        m_Exceptions, GetColors().GetType(), m_DestColors.GetType(), kLinkCreatorIntent, requested);
 }
 
 void VhAppLinkCreatorWindow::LoadSettings()
 {
     VhDataBase* preferences = LinkCreatorPreferences();
-    const VhDataBase* block = preferences ? preferences->GetSubDataBase(kLinkCreatorSettings) : nullptr;
+    const VhDataBase* block =
+        preferences ? preferences->GetSubDataBase(kLinkCreatorSettings) : nullptr;
     if (!block) return;
     const VhString srcFile = block->GetString("SrcFile", "");
     const VhString dstFile = block->GetString("DstFile", "");
@@ -678,8 +680,10 @@ void VhAppLinkCreatorWindow::LoadSettings()
     const VhString dstProfile = block->GetString("DstProfile", "");
     SetSrcProfile(srcProfile.IsEmpty() ? VhFileSpec() : VhFileSpec(srcProfile));
     SetDstProfile(dstProfile.IsEmpty() ? VhFileSpec() : VhFileSpec(dstProfile));
-    if (!srcFile.IsEmpty() && VhSystem::FileExists(VhFileSpec(srcFile))) OpenFile(VhFileSpec(srcFile));
-    if (!dstFile.IsEmpty() && VhSystem::FileExists(VhFileSpec(dstFile))) OpenDestination(VhFileSpec(dstFile));
+    if (!srcFile.IsEmpty() && VhSystem::FileExists(VhFileSpec(srcFile)))
+        OpenFile(VhFileSpec(srcFile));
+    if (!dstFile.IsEmpty() && VhSystem::FileExists(VhFileSpec(dstFile)))
+        OpenDestination(VhFileSpec(dstFile));
 }
 
 void VhAppLinkCreatorWindow::SaveSettings()
@@ -696,10 +700,10 @@ void VhAppLinkCreatorWindow::SaveSettings()
     block->SetLong("Exceptions", int32_t(m_Exceptions));
     block->SetDouble("ExceptionRange", m_ExceptionRange);
     block->SetDouble("BypassK", m_BypassBlack);
-    block->SetString("SrcProfile", m_SrcProfile.GetPath().IsEmpty() ? VhString()
-                                                                     : m_SrcProfile.GetFileName());
-    block->SetString("DstProfile", m_DstProfile.GetPath().IsEmpty() ? VhString()
-                                                                     : m_DstProfile.GetFileName());
+    block->SetString("SrcProfile",
+                     m_SrcProfile.GetPath().IsEmpty() ? VhString() : m_SrcProfile.GetFileName());
+    block->SetString("DstProfile",
+                     m_DstProfile.GetPath().IsEmpty() ? VhString() : m_DstProfile.GetFileName());
 }
 
 VhMatrix VhAppLinkCreatorWindow::ReadChartImage(VhPixMap* pixmap, int32_t& code,
@@ -729,7 +733,8 @@ void VhAppLinkCreatorWindow::CreateLink(const VhString& name, int32_t folderChoi
                           m_CopyrightText.IsEmpty() ? VhString(kLinkCreatorDefaultCopyright)
                                                     : m_CopyrightText);
     SetLinkProfilerOption(link, "ProfileSize", "1");
-    if (VhColorTypeChannels(srcType) > 4 && VhColorTypeChannels(dstType) == VhColorTypeChannels(srcType))
+    if (VhColorTypeChannels(srcType) > 4 &&
+        VhColorTypeChannels(dstType) == VhColorTypeChannels(srcType))
         SetLinkProfilerOption(link, "GridA2B0", "2");
     else if (m_ProfileSize < -1)
         SetLinkProfilerOption(link, "ProfileSize", VhString::Format("%ld", long(-m_ProfileSize)));
@@ -834,7 +839,8 @@ void VhAppLinkCreatorWindow::CreateLink(const VhString& name, int32_t folderChoi
         }
     }
     if (code != 0 && code != VhCancel)
-        VH_THROW_MSG(code, (message.IsEmpty() ? VhString("The link was not saved") : message).CStr());
+        VH_THROW_MSG(code,
+                     (message.IsEmpty() ? VhString("The link was not saved") : message).CStr());
     UpdateCommandStates();
 }
 

@@ -226,8 +226,8 @@ protected:
         return VhErrorOf(
                    [&]
                    {
-                       VhCommObject::Broadcast(VhCommMessage(
-                           VhLinkCreatorSave, window->GetHandle(), 0, VhString(""), flags));
+                       VhCommObject::Broadcast(VhCommMessage(VhLinkCreatorSave, window->GetHandle(),
+                                                             0, VhString(""), flags));
                    })
             .GetCode();
     }
@@ -267,13 +267,20 @@ TEST_F(VhAppLinkCreatorWindowTest, DispatcherAndTaskManagerOpenTheirWindows)
         const char* text;
     };
     const LinkOpenStep steps[] = {
-        {VhColorOpenCmpFile, 0, ""},      {VhColorSetInfo, 1, ""},
-        {VhColorSetInfo, 2, ""},          {VhColorSetInfo, 3, ""},
-        {VhColorSetInfo, 4, ""},          {VhColorSetInfo, 5, ""},
-        {VhColorSetInfo, 6, ""},          {VhColorSetInfo, 7, ""},
-        {VhColorSetInfo, 8, ""},          {VhLinkCreatorProfileSize, -2, ""},
-        {VhLinkCreatorProfileFormat, 0, ""}, {VhLinkCreatorException, 0, nullptr},
-        {VhLinkCreatorExceptionRange, 0, ""}, {VhLinkCreatorBypassK, 100, ""},
+        {VhColorOpenCmpFile, 0, ""},
+        {VhColorSetInfo, 1, ""},
+        {VhColorSetInfo, 2, ""},
+        {VhColorSetInfo, 3, ""},
+        {VhColorSetInfo, 4, ""},
+        {VhColorSetInfo, 5, ""},
+        {VhColorSetInfo, 6, ""},
+        {VhColorSetInfo, 7, ""},
+        {VhColorSetInfo, 8, ""},
+        {VhLinkCreatorProfileSize, -2, ""},
+        {VhLinkCreatorProfileFormat, 0, ""},
+        {VhLinkCreatorException, 0, nullptr},
+        {VhLinkCreatorExceptionRange, 0, ""},
+        {VhLinkCreatorBypassK, 100, ""},
         {VhSupportsCommand, VhLinkCreatorSave, "0"},
     };
     for (size_t i = 0; i < std::size(steps); ++i)
@@ -434,9 +441,9 @@ TEST_F(VhAppLinkCreatorWindowTest, ChartImagesDecodeTheirBarCode)
         int32_t patches;
     };
     const LinkBarCodeRow rows[] = {
-        {1, 20 * 25},  {2, 12 * 16},  {3, 82 * 81},  {4, 28 * 27},  {12, 45 * 33}, {13, 32 * 29},
-        {14, 21 * 1},  {25, 52 * 51}, {26, 81 * 68}, {27, 18 * 25}, {28, 30 * 25}, {29, 51 * 25},
-        {0, 0},        {5, 0},        {11, 0},       {30, 0},       {255, 0},
+        {1, 20 * 25}, {2, 12 * 16},  {3, 82 * 81},  {4, 28 * 27},  {12, 45 * 33}, {13, 32 * 29},
+        {14, 21 * 1}, {25, 52 * 51}, {26, 81 * 68}, {27, 18 * 25}, {28, 30 * 25}, {29, 51 * 25},
+        {0, 0},       {5, 0},        {11, 0},       {30, 0},       {255, 0},
     };
     VhAppLinkCreatorWindow* window = NewWindow(VhLinkInputImages);
     for (const LinkBarCodeRow& row : rows)
@@ -544,32 +551,31 @@ TEST_F(VhAppLinkCreatorWindowTest, StopCancelsTheComputationSilently)
     const VhUIRecorder::Message* save = Last(VhSupportsCommand, VhLinkCreatorSave);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text, "1");
-    // A stop while idle does not eat the next computation.
+    // A stop while idle does not eat the next computation, which batch profiling without a
+    // batch profiler leaves in the window.
     Send(window, VhLinkCreatorStop);
+    const LinkCreatorGlobalSetting batch("BatchProfiling", "1");
+    ASSERT_EQ(VhGetBatchJobQueue(), nullptr);
     EXPECT_EQ(SaveLink(window, file), 0);
     EXPECT_TRUE(fs::exists(file));
 }
 
-// With batch profiling the link goes to the batch profiler as a device-link job; while none is
-// registered the window computes it itself.
+// With batch profiling the link goes to the batch profiler as a device-link job, and the window
+// does not wait for it.
 TEST_F(VhAppLinkCreatorWindowTest, BatchProfilingHandsTheLinkToTheQueue)
 {
     VhAppLinkCreatorWindow* window = NewLinkWindow();
-    Send(window, VhLinkCreatorProfileSize, kLinkCreatorTestGrid);
     const LinkCreatorGlobalSetting batch("BatchProfiling", "1");
     const fs::path file = VhTestFolder() / "queued.icc";
-    {
-        LinkCreatorRecordingQueue queue;
-        ASSERT_EQ(SaveLink(window, file, 1 | 2 | 8), 0);
-        ASSERT_EQ(queue.jobs.size(), 1u);
-        EXPECT_EQ(queue.opened, 1);
-        EXPECT_EQ(queue.jobs[0].kind, 3);
-        EXPECT_EQ(queue.jobs[0].options, 16384 | 12288 | 4);
-        EXPECT_EQ(queue.jobs[0].target.GetPath(), VhString(file.string().c_str()));
-        EXPECT_FALSE(fs::exists(file));
-    }
-    ASSERT_EQ(SaveLink(window, file), 0);
-    EXPECT_TRUE(fs::exists(file));
+    LinkCreatorRecordingQueue queue;
+    ASSERT_EQ(SaveLink(window, file, 1 | 2 | 8), 0);
+    ASSERT_EQ(queue.jobs.size(), 1u);
+    EXPECT_EQ(queue.opened, 1);
+    EXPECT_EQ(queue.jobs[0].kind, 3);
+    EXPECT_EQ(queue.jobs[0].options, 16384 | 12288 | 4);
+    EXPECT_EQ(queue.jobs[0].target.GetPath(), VhString(file.string().c_str()));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(ui.WithCommand(VhLinkCreatorProgress).empty());
 }
 
 // The settings are kept at the release that finds two references and come back at Open.
