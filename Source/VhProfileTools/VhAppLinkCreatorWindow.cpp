@@ -680,10 +680,25 @@ void VhAppLinkCreatorWindow::LoadSettings()
     const VhString dstProfile = block->GetString("DstProfile", "");
     SetSrcProfile(srcProfile.IsEmpty() ? VhFileSpec() : VhFileSpec(srcProfile));
     SetDstProfile(dstProfile.IsEmpty() ? VhFileSpec() : VhFileSpec(dstProfile));
-    if (!srcFile.IsEmpty() && VhSystem::FileExists(VhFileSpec(srcFile)))
-        OpenFile(VhFileSpec(srcFile));
-    if (!dstFile.IsEmpty() && VhSystem::FileExists(VhFileSpec(dstFile)))
-        OpenDestination(VhFileSpec(dstFile));
+    // A remembered set that no longer reads must not keep the window from opening.
+    const auto reopen = [this](const VhString& path, bool destination)
+    {
+        if (path.IsEmpty() || !VhSystem::FileExists(VhFileSpec(path))) return;
+        try
+        {
+            if (destination)
+                OpenDestination(VhFileSpec(path));
+            else
+                OpenFile(VhFileSpec(path));
+        }
+        catch (const VhError& error)
+        {
+            VhDebugPrintf(1, "Link creator: \"%s\" not reopened: %s\n", path.CStr(),
+                          error.GetText());
+        }
+    };
+    reopen(srcFile, false);
+    reopen(dstFile, true);
 }
 
 void VhAppLinkCreatorWindow::SaveSettings()
@@ -692,8 +707,7 @@ void VhAppLinkCreatorWindow::SaveSettings()
     if (!preferences) return;
     VhDataBase* block = preferences->GetOrCreateSubDataBase(kLinkCreatorSettings, true);
     block->RemoveAll();
-    if (!GetFileSpec().GetPath().IsEmpty() && VhSystem::FileExists(GetFileSpec()))
-        block->SetString("SrcFile", GetFileSpec().GetPath());
+    if (!GetFileSpec().GetPath().IsEmpty()) block->SetString("SrcFile", GetFileSpec().GetPath());
     if (!m_DestFile.GetPath().IsEmpty()) block->SetString("DstFile", m_DestFile.GetPath());
     block->SetLong("ProfileSize", m_ProfileSize);
     block->SetLong("ProfileFormat", m_ProfileFormat);

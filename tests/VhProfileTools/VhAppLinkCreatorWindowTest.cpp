@@ -771,3 +771,30 @@ TEST_F(VhAppLinkCreatorWindowTest, TolmarNamesTheLink)
                             { return m.text == "Tolmar-press.icc"; }))
         << "the window hears the final name";
 }
+
+// The remembered sets come back at Open; one that no longer reads leaves its set empty and the
+// window opens all the same.
+TEST_F(VhAppLinkCreatorWindowTest, RememberedSetsReopen)
+{
+    const VhMatrix source = LinkCreatorSourceSet();
+    const fs::path srcFile = VhTestFolder() / "remembered_a.txt";
+    const fs::path dstFile = VhTestFolder() / "remembered_b.txt";
+    VhWriteTestFile(srcFile, LinkCreatorCmykChart(source));
+    VhWriteTestFile(dstFile, LinkCreatorCmykChart(LinkCreatorPressSet(source)));
+    VhDataBase* block = application.GetPreferences()->GetOrCreateSubDataBase("LinkCreator", true);
+    block->SetString("SrcFile", VhString(srcFile.c_str()));
+    block->SetString("DstFile", VhString(dstFile.c_str()));
+    VhAppLinkCreatorWindow* window = NewWindow(VhLinkInputImages | VhLinkInputTexts);
+    EXPECT_EQ(window->GetColors().GetCols(), 81);
+    EXPECT_EQ(window->GetDestColors().GetCols(), 81);
+
+    const fs::path broken = VhTestFolder() / "remembered.tif";
+    VhWriteTestFile(broken, "no image at all");
+    block = application.GetPreferences()->GetOrCreateSubDataBase("LinkCreator", true);
+    block->SetString("SrcFile", VhString(broken.c_str()));
+    block->SetString("DstFile", VhString(dstFile.c_str()));
+    VhAppLinkCreatorWindow* second = NewWindow(VhLinkInputImages | VhLinkInputTexts);
+    EXPECT_TRUE(VhCommObject::IsRegistered(second));
+    EXPECT_EQ(second->GetColors().GetCols(), 0);
+    EXPECT_EQ(second->GetDestColors().GetCols(), 81);
+}
