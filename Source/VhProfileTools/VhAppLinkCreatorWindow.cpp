@@ -206,6 +206,17 @@ VhMatrix VhReadLinkChartImage(VhPixMap& pixmap, int32_t& code, VhDataBase* keywo
     return colors;
 }
 
+VhString VhMarkMovedLinkColors(const VhMatrix& destColors, const VhMatrix& linkColors)
+{
+    if (linkColors.GetCols() == 0) return VhString();
+    VhString marks("255 0 0 ");
+    for (int32_t i = 0; i < linkColors.GetCols() && i < destColors.GetCols(); ++i)
+        if (destColors.GetColumn(i).SquaredDistance(linkColors.GetColumn(i)) >=
+            kLinkCreatorMarkDistance)
+            marks += VhString::Format("%d ", i);
+    return marks;
+}
+
 VhAppLinkCreatorWindow::VhAppLinkCreatorWindow(bool embedded, uint32_t inputKinds)
     : m_DestPane(0, 0, 0), m_InputKinds(inputKinds), m_Progress(GetHandle(), VhLinkCreatorProgress),
       m_Embedded(embedded)
@@ -423,13 +434,7 @@ void VhAppLinkCreatorWindow::ApplyExceptions()
         m_LinkColors = adjusted;
     }
     m_DestPane.SetData(m_LinkColors, GetRowLength());
-    m_MarkedColors = VhString();
-    if (m_LinkColors.GetCols() == 0) return;
-    m_MarkedColors = "255 0 0 ";
-    for (int32_t i = 0; i < m_LinkColors.GetCols() && i < m_DestColors.GetCols(); ++i)
-        if (m_DestColors.GetColumn(i).SquaredDistance(m_LinkColors.GetColumn(i)) >=
-            kLinkCreatorMarkDistance)
-            m_MarkedColors += VhString::Format("%d ", i);
+    m_MarkedColors = VhMarkMovedLinkColors(m_DestColors, m_LinkColors);
 }
 
 void VhAppLinkCreatorWindow::CheckData()

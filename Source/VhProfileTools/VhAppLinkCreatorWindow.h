@@ -116,5 +116,8 @@ private:
 // receives it. No known chart for the code is VhFormatErr. Keywords (when given) receive the
 // image's channel descriptions.
 VhMatrix VhReadLinkChartImage(VhPixMap& pixmap, int32_t& code, VhDataBase* keywords);
+// The marks of the destination pane: "255 0 0 " (red) and "%d " of every patch that the
+// exceptions moved by a squared distance of 0.3 or more; empty without patches.
+VhString VhMarkMovedLinkColors(const VhMatrix& destColors, const VhMatrix& linkColors);
 // The task manager's link creator inside the owner's page; returned with the caller's reference.
 VhCommObject* VhOpenLinkCreatorWindow(int32_t owner);

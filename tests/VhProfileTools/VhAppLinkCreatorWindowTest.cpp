@@ -717,11 +717,23 @@ TEST_F(VhAppLinkCreatorWindowTest, ChartImageBringsItsChartAsSource)
     EXPECT_EQ(name->text.rfind("printed_", 0), 0u) << name->text;
 }
 
-// Under the three-line layout a selection beyond the destination set sends no info lines.
-TEST_F(VhAppLinkCreatorWindowTest, ThreeLineInfoOfTheSelectedPair)
+// The two-line layout describes the selected destination patch; under the three-line layout
+// ("Pelto3") a selection beyond the destination set sends no info lines.
+TEST_F(VhAppLinkCreatorWindowTest, InfoLinesOfTheSelectedPair)
 {
-    application.SetName("Pelto3");
     VhAppLinkCreatorWindow* window = NewLinkWindow();
+    Send(window, VhColorSelection, 4);
+    const VhUIRecorder::Message* destination = Last(VhColorSetInfo, 1);
+    ASSERT_NE(destination, nullptr);
+    EXPECT_EQ(destination->text.rfind("5: ", 0), 0u) << destination->text;
+    EXPECT_NE(destination->text.find("(CMYK)"), std::string::npos) << destination->text;
+    const VhUIRecorder::Message* selection = Last(VhColorSelection);
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->value1, 4);
+    Send(window, VhColorSelection, 4);
+    EXPECT_TRUE(ui.messages.empty()) << "the same selection again changes nothing";
+
+    application.SetName("Pelto3");
     Send(window, VhColorSelection, 200);
     EXPECT_TRUE(ui.WithCommand(VhColorSetInfo).empty());
     Send(window, VhColorSelection, 4);
@@ -797,4 +809,37 @@ TEST_F(VhAppLinkCreatorWindowTest, RememberedSetsReopen)
     EXPECT_TRUE(VhCommObject::IsRegistered(second));
     EXPECT_EQ(second->GetColors().GetCols(), 0);
     EXPECT_EQ(second->GetDestColors().GetCols(), 81);
+}
+
+// A patch the exceptions moved by a squared distance of 0.3 is marked, one moved by 0.29 is not.
+TEST(VhMarkMovedLinkColors, SquaredDistanceLimit)
+{
+    double atLimit = std::sqrt(0.3);
+    while (atLimit * atLimit < 0.3)
+        atLimit = std::nextafter(atLimit, 1.0);
+    struct LinkMarkRow
+    {
+        const char* name;
+        double shift;
+        bool marked;
+    };
+    const LinkMarkRow rows[] = {
+        {"unchanged", 0.0, false},
+        {"squared 0.29", std::sqrt(0.29), false},
+        {"squared 0.3", atLimit, true},
+        {"two percent", 2.0, true},
+    };
+    VhMatrix loaded(4, 4, VhColorTypeCMYK);
+    loaded.Fill(50.0);
+    VhMatrix link(4, 4, VhColorTypeCMYK);
+    link.Fill(50.0);
+    for (int32_t n = 0; n < 4; ++n)
+        link(2, n) = rows[n].shift;
+    for (int32_t n = 0; n < 4; ++n)
+        loaded(2, n) = 0.0;
+    std::string expected = "255 0 0 ";
+    for (int32_t n = 0; n < 4; ++n)
+        if (rows[n].marked) expected += std::to_string(n) + " ";
+    EXPECT_EQ(VhMarkMovedLinkColors(loaded, link), VhString(expected.c_str()));
+    EXPECT_EQ(VhMarkMovedLinkColors(loaded, VhMatrix()), VhString(""));
 }
