@@ -843,3 +843,55 @@ TEST(VhMarkMovedLinkColors, SquaredDistanceLimit)
     EXPECT_EQ(VhMarkMovedLinkColors(loaded, link), VhString(expected.c_str()));
     EXPECT_EQ(VhMarkMovedLinkColors(loaded, VhMatrix()), VhString(""));
 }
+
+// The preview flag adds a preview profiler for the application "Pelto" (a second job), and
+// otherwise asks the batch profiler for the preview through bit 4; both need both profiles.
+TEST_F(VhAppLinkCreatorWindowTest, PreviewProfileForPeltoOnly)
+{
+    const LinkCreatorGlobalSetting batch("BatchProfiling", "1");
+    VhAppLinkCreatorWindow* window = NewLinkWindow();
+    Send(window, VhICCProfilerOption, 1, "Link maker");
+    Send(window, VhICCProfilerOption, 2, "(c) Link maker");
+    Send(window, VhICCProfilerOption, 3, "", 1);
+    const fs::path file = VhTestFolder() / "proof.icc";
+    struct LinkPreviewRow
+    {
+        const char* application;
+        bool profiles;
+        size_t jobs;
+        int32_t options;
+    };
+    const LinkPreviewRow rows[] = {
+        {"Pelto", true, 2, 0},
+        {"Pelto3", true, 1, 16},
+        {"Pelto", false, 1, 0},
+    };
+    for (const LinkPreviewRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.application) + (row.profiles ? " with" : " without"));
+        const LinkCreatorGlobalSetting name("VhApplicationName", row.application);
+        const VhFileSpec profile(VhString(row.profiles ? VH_MEDIUM_PROFILE : ""));
+        window->SetSrcProfile(profile);
+        window->SetDstProfile(profile);
+        LinkCreatorRecordingQueue queue;
+        ASSERT_EQ(VhErrorOf([&] { window->CreateLink(VhString(file.c_str()), 0, 4); }).GetCode(),
+                  0);
+        ASSERT_EQ(queue.jobs.size(), row.jobs);
+        EXPECT_EQ(queue.jobs[0].options, row.options);
+        std::vector<char> answer(4096, 0);
+        VhGetProfilerOption(queue.profilers[0], "Creator", answer.data());
+        EXPECT_STREQ(answer.data(), "Link maker");
+        VhGetProfilerOption(queue.profilers[0], "Copyright", answer.data());
+        EXPECT_STREQ(answer.data(), "(c) Link maker");
+        VhGetProfilerOption(queue.profilers[0], "SaveProfiles", answer.data());
+        EXPECT_STREQ(answer.data(), "1");
+        if (row.jobs < 2) continue;
+        EXPECT_EQ(queue.jobs[1].target.GetFileName(), "proof_preview.icc");
+        EXPECT_EQ(queue.jobs[1].format, 0);
+        EXPECT_EQ(queue.jobs[1].options, 0);
+        VhGetProfilerOption(queue.profilers[1], "ProfileType", answer.data());
+        EXPECT_STREQ(answer.data(), "PreviewProfile");
+        VhGetProfilerOption(queue.profilers[1], "SrcProfile", answer.data());
+        EXPECT_STREQ(answer.data(), file.c_str());
+    }
+}
