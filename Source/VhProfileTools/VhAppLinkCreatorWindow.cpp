@@ -366,8 +366,9 @@ void VhAppLinkCreatorWindow::OpenDestinationImage(const VhFileSpec& spec, VhColo
         VhString description;
         embedded->GetDescription(description);
         VhProfileListMgr* installed = VhProfileListMgr::Instance();
-        const int32_t index = installed->FindProfileByName(description, nullptr, 0, 0);
-        if (!description.IsEmpty() && index >= 0) SetDstProfile(installed->GetFileSpec(index));
+        const int32_t index =
+            description.IsEmpty() ? -1 : installed->FindProfileByName(description, nullptr, 0, 0);
+        if (index >= 0) SetDstProfile(installed->GetFileSpec(index));
     }
     if (code != 0)
     {
