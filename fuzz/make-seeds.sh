@@ -147,6 +147,27 @@ alphas = bytes([4]) + b'Mask' + bytes([5]) + b'Spot1'
 display = be32(1) + (b'\x00\x02' + b'\xff\xff\x00\x00\x80\x00\x00\x00' + b'\x00\x32\x00\x00')
 put('VhPhotoShopImageResourceFuzz', 'blocks',
     block(0x03ED, resolution) + block(0x03EE, alphas) + block(0x0435, display, b'dsp'))
+
+# Chart images of the link creator: kind, width, height, asked code, then the samples. A white
+# RGB image with the bar code of chart 2 (its second cell black), a flat one whose code reads 0,
+# and a CMYK strip read as chart 14.
+def chart_image(width, height, code_bits):
+    pixels = bytearray(b'\xff' * (width * height * 3))
+    for y in range(5, height):
+        for x in range(5, width):
+            pixels[(y * width + x) * 3:(y * width + x) * 3 + 3] = b'\x80\x80\x80'
+    for bit in range(8):
+        if code_bits & (1 << bit):
+            for y in range(5):
+                for x in range(10 + 5 * bit, 15 + 5 * bit):
+                    pixels[(y * width + x) * 3:(y * width + x) * 3 + 3] = b'\x00\x00\x00'
+    return bytes(pixels)
+put('VhLinkChartImageFuzz', 'barcode-chart2',
+    bytes([0]) + (70).to_bytes(2, 'big') + (90).to_bytes(2, 'big') + bytes([0]) +
+    chart_image(70, 90, 2))
+put('VhLinkChartImageFuzz', 'flat', bytes([0, 0, 60, 0, 20, 0]) + b'\x40')
+put('VhLinkChartImageFuzz', 'cmyk-chart14',
+    bytes([1, 0, 112, 0, 12, 14]) + bytes((i * 37) % 256 for i in range(112 * 4)))
 PY
 
 # Images: JPEG, JPEG 2000, TIFF and Photoshop files from the independent tools.

@@ -2,7 +2,6 @@
 
 #include "AmbriskEngineApi.h"
 #include "VhAppICCProfilerWindow2.h"
-#include "VhAppQuestion.h"
 #include "VhBatchJobQueue.h"
 #include "VhColorException.h"
 #include "VhColorTrafo.h"
@@ -79,23 +78,7 @@ void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folde
         message = VhString(error.GetText());
     }
 
-    if (code == 0 && exists)
-    {
-        const VhString question = VhTranslateText("The file already exists. Overwrite?",
-                                                  "The file already exists. Overwrite?", false) +
-                                  "\n" + target.GetNativePath();
-        // No answer at all counts as Cancel: nothing is overwritten without consent.
-        bool overwrite = false;
-        try
-        {
-            overwrite = VhAskUser(VhAskOKCancel, question).GetValue1() != 0;
-        }
-        catch (const VhError& error)
-        {
-            if (error.GetCode() != VhIndexError) throw;
-        }
-        if (!overwrite) code = VhCancel;
-    }
+    if (code == 0 && exists && !VhAskOverwriteFile(target)) code = VhCancel;
 
     if (code == 0)
     {

@@ -1,7 +1,6 @@
 #include "VhAppICCProfilerWindow2.h"
 
 #include "AmbriskEngineApi.h"
-#include "VhAppQuestion.h"
 #include "VhApplication.h"
 #include "VhBatchJobQueue.h"
 #include "VhColors.h"
@@ -24,6 +23,7 @@ namespace
 constexpr int32_t FlagSmoothB2A = 16;
 // The job kind of a printer profile in the batch queue.
 constexpr int32_t PrinterJobKind = 5;
+
 } // namespace
 
 void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t folderChoice,
@@ -57,23 +57,7 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
         message = VhString(error.GetText());
     }
 
-    if (code == 0 && exists)
-    {
-        const VhString question = VhTranslateText("The file already exists. Overwrite?",
-                                                  "The file already exists. Overwrite?", false) +
-                                  "\n" + target.GetNativePath();
-        // No answer at all counts as Cancel: nothing is overwritten without consent.
-        bool overwrite = false;
-        try
-        {
-            overwrite = VhAskUser(VhAskOKCancel, question).GetValue1() != 0;
-        }
-        catch (const VhError& error)
-        {
-            if (error.GetCode() != VhIndexError) throw;
-        }
-        if (!overwrite) code = VhCancel;
-    }
+    if (code == 0 && exists && !VhAskOverwriteFile(target)) code = VhCancel;
 
     if (code == 0)
     {

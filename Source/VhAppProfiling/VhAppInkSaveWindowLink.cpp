@@ -2,7 +2,6 @@
 
 #include "AmbriskEngineApi.h"
 #include "AmbrixProfiler.h"
-#include "VhAppQuestion.h"
 #include "VhAutoSeparation.h"
 #include "VhBatchJobQueue.h"
 #include "VhColorValues.h"
@@ -275,23 +274,7 @@ void VhAppInkSaveWindow::SaveProfile(const VhString& fileName, int32_t folderCho
         message = VhString(error.GetText());
     }
 
-    if (code == 0 && exists)
-    {
-        const VhString question = VhTranslateText("The file already exists. Overwrite?",
-                                                  "The file already exists. Overwrite?", false) +
-                                  "\n" + target.GetNativePath();
-        // No answer at all counts as Cancel: nothing is overwritten without consent.
-        bool overwrite = false;
-        try
-        {
-            overwrite = VhAskUser(VhAskOKCancel, question).GetValue1() != 0;
-        }
-        catch (const VhError& error)
-        {
-            if (error.GetCode() != VhIndexError) throw;
-        }
-        if (!overwrite) code = VhCancel;
-    }
+    if (code == 0 && exists && !VhAskOverwriteFile(target)) code = VhCancel;
 
     if (code == 0)
     {

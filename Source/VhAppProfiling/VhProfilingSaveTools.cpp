@@ -1,10 +1,12 @@
 #include "VhProfilingSaveTools.h"
 
 #include "AmbrixProfiler.h"
+#include "VhAppQuestion.h"
 #include "VhApplication.h"
 #include "VhDataBase.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
+#include "VhLanguage.h"
 
 const char* const VhDefaultProfileCopyright =
     "Copyright by the profile's maker. All rights reserved.";
@@ -45,6 +47,22 @@ int32_t VhSaveEngineProfile(void* profiler, const VhFileSpec& target)
     const int32_t code = VhSaveProfile(profiler, spec, nullptr, nullptr);
     VhFreeFileSpecRef(spec);
     return code;
+}
+
+bool VhAskOverwriteFile(const VhFileSpec& target)
+{
+    const VhString question = VhTranslateText("The file already exists. Overwrite?",
+                                              "The file already exists. Overwrite?", false) +
+                              "\n" + target.GetNativePath();
+    try
+    {
+        return VhAskUser(VhAskOKCancel, question).GetValue1() != 0;
+    }
+    catch (const VhError& error)
+    {
+        if (error.GetCode() != VhIndexError) throw;
+    }
+    return false;
 }
 
 int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits)

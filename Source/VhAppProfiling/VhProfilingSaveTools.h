@@ -39,6 +39,9 @@ VhString VhEngineStepMessage(int32_t code, const VhString& step);
 int32_t VhWriteEngineProfile(void* profile, const VhFileSpec& target, int32_t format);
 // VhSaveProfile of a profiler (computes and writes); the engine's code.
 int32_t VhSaveEngineProfile(void* profiler, const VhFileSpec& target);
+// Asks 1004 whether the existing file may be overwritten; no answer at all counts as Cancel, so
+// nothing is overwritten without consent.
+bool VhAskOverwriteFile(const VhFileSpec& target);
 // Job option bits of the batch queue from the save flags, added to jobBits.
 int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits);
 // The profiler's own option, without storing a default for a missing key; false when it is

@@ -76,6 +76,19 @@ VhMatrix ColorWindowWithInserted(const VhMatrix& colors, int32_t index)
 }
 } // namespace
 
+void VhWriteImageChannelInfo(VhDataBase* keywords, VhPixMap& pixmap)
+{
+    const VhPhotoShopImageResource* resources = pixmap.GetImageResources();
+    if (!VhIsNColorType(pixmap.GetColorType()) || !resources) return;
+    const VhRefArray<VhPhotoShopDisplayInfo> display = resources->GetChannelDisplayInfo();
+    const VhRefArray<VhString> names = resources->GetAlphaChannelNames();
+    if (display.GetCount() != names.GetCount()) return;
+    for (int32_t i = 0; i < names.GetCount(); ++i)
+        VhWriteChannelInfo(keywords, std::max(0, i + pixmap.GetChannelCount() - names.GetCount()),
+                           names.GetAt(i), VhPhotoShopColorToVector(display.GetAt(i).color),
+                           pixmap.GetColorType(), 0);
+}
+
 VhAppColorWindow::VhAppColorWindow()
     : VhCommObject(0, true), m_Pane(0, 0, 0), m_InfoColorType(VhColorTypeLab)
 {
@@ -196,18 +209,7 @@ void VhAppColorWindow::SetFromImage(VhPixMap& pixmap, int32_t x, int32_t y, int3
     else
         VhSamplePixMap(colors, pixmap, 0, &grid, -1, -1, x, y, x + width, y + height, x + width, y,
                        x, y + height);
-    const VhPhotoShopImageResource* resources = pixmap.GetImageResources();
-    if (VhIsNColorType(pixmap.GetColorType()) && resources)
-    {
-        const VhRefArray<VhPhotoShopDisplayInfo> display = resources->GetChannelDisplayInfo();
-        const VhRefArray<VhString> names = resources->GetAlphaChannelNames();
-        if (display.GetCount() == names.GetCount())
-            for (int32_t i = 0; i < names.GetCount(); ++i)
-                VhWriteChannelInfo(&m_Keywords,
-                                   std::max(0, i + pixmap.GetChannelCount() - names.GetCount()),
-                                   names.GetAt(i), VhPhotoShopColorToVector(display.GetAt(i).color),
-                                   pixmap.GetColorType(), 0);
-    }
+    VhWriteImageChannelInfo(&m_Keywords, pixmap);
     m_Keywords.SetLong(kColorWindowRowLength, grid.GetLong("Height", 0));
     SetColors(colors, &m_Keywords);
     PushUndo();

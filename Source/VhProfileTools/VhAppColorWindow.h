@@ -93,6 +93,10 @@ public:
     // The one difference window of the process while it is registered, else null.
     static VhAppColorDeltaWindow* GetDeltaWindow();
 
+protected:
+    // The file of the set, without the object manager's naming.
+    void SetFilePath(const VhFileSpec& spec) { m_File = spec; }
+
 private:
     void UpdatePane();
     void HandleSelection(int32_t patch, int32_t subCommand, const VhString& text);
@@ -120,3 +124,7 @@ private:
     VhAppColorCalcWindow* m_CalculatorWindow = nullptr;
     bool m_ReadOnly = false;
 };
+
+// The channel descriptions of an n-colour image with Photoshop channel records and alpha names
+// (the listed channels are the image's last ones).
+void VhWriteImageChannelInfo(VhDataBase* keywords, VhPixMap& pixmap);

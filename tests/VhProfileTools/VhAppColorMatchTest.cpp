@@ -17,6 +17,7 @@
 #include "VhUIRecorder.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cinttypes>
 #include <cstdlib>
@@ -347,4 +348,163 @@ TEST_F(VhAppColorMatchTest, SettingsSurviveTheWindow)
         VhTestStr(again->GetDestinationList().PeekAt(again->GetDestinationIndex()).GetFileName()),
         "fogra29_qm.icc");
     EXPECT_EQ(VhTestStr(again->GetDestinationFile().GetFileName()), "kept_converted.tif");
+}
+
+namespace
+{
+// A six-colour printer profile made by LittleCMS, with a colorant table of the given names (none
+// for an empty list); the output kinds read nothing else of it.
+void WriteColorMatchSixColorProfile(const fs::path& path, const std::vector<const char*>& names)
+{
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    ASSERT_NE(profile, nullptr);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSig6colorData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsMLU* description = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(description, "en", "US", path.stem().c_str());
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, description);
+    cmsMLUfree(description);
+    if (!names.empty())
+    {
+        cmsNAMEDCOLORLIST* colorants =
+            cmsAllocNamedColorList(nullptr, cmsUInt32Number(names.size()), 0, "", "");
+        for (const char* name : names)
+        {
+            cmsUInt16Number pcs[3] = {0x8000, 0x8000, 0x8000};
+            cmsAppendNamedColor(colorants, name, pcs, nullptr);
+        }
+        cmsWriteTag(profile, cmsSigColorantTableTag, colorants);
+        cmsFreeNamedColorList(colorants);
+    }
+    EXPECT_TRUE(cmsSaveProfileToFile(profile, path.c_str()));
+    cmsCloseProfile(profile);
+}
+
+// An sRGB to FOGRA29 device link made by LittleCMS.
+void WriteColorMatchLink(const fs::path& path)
+{
+    cmsHPROFILE srgb = cmsOpenProfileFromFile("/usr/share/color/icc/sRGB.icc", "r");
+    cmsHPROFILE fogra = cmsOpenProfileFromFile(VH_MEDIUM_PROFILE, "r");
+    ASSERT_NE(srgb, nullptr);
+    ASSERT_NE(fogra, nullptr);
+    cmsHTRANSFORM run = cmsCreateTransform(srgb, TYPE_RGB_8, fogra, TYPE_CMYK_8, 0, 0);
+    ASSERT_NE(run, nullptr);
+    cmsHPROFILE link = cmsTransform2DeviceLink(run, 3.4, 0);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(cmsSaveProfileToFile(link, path.c_str()));
+    cmsCloseProfile(link);
+    cmsDeleteTransform(run);
+    cmsCloseProfile(fogra);
+    cmsCloseProfile(srgb);
+}
+} // namespace
+
+// The destination profile decides the file kinds: JPEG only for no n-colour output, TIFF unless
+// the n-colour output's first colorants are not cyan, magenta, yellow and black; the save dialog
+// proposes the first allowed kind and offers only the allowed filters.
+TEST_F(VhAppColorMatchTest, OutputKindsFollowTheDestinationProfile)
+{
+    WriteColorMatchSixColorProfile(icc / "six_cmyk.icc",
+                                   {"Cyan", "Magenta", "Yellow", "Black", "Orange", "Green"});
+    WriteColorMatchSixColorProfile(icc / "six_other.icc",
+                                   {"Orange", "Cyan", "Magenta", "Yellow", "Black", "Green"});
+    WriteColorMatchSixColorProfile(icc / "six_plain.icc", {});
+    Send(VhUpdateICCProfiles);
+    ChooseSRGBToFogra();
+    struct ColorMatchKindRow
+    {
+        const char* profile;
+        uint32_t kinds;
+        const char* extension;
+    };
+    const ColorMatchKindRow rows[] = {
+        {"fogra29_qm.icc", (1u << 3) | (1u << 6) | (1u << 7), ".jpg"},
+        {"six_cmyk.icc", (1u << 3) | (1u << 7), ".tif"},
+        {"six_other.icc", 1u << 3, ".psd"},
+        {"six_plain.icc", 1u << 3, ".psd"},
+    };
+    for (const ColorMatchKindRow& row : rows)
+    {
+        SCOPED_TRACE(row.profile);
+        const int32_t index = IndexOf(model->GetDestinationList(), row.profile);
+        ASSERT_GT(index, 0);
+        Send(12305, index);
+        EXPECT_EQ(model->GetOutputKinds(), row.kinds);
+        Send(VhColorMatchDstFile, 0, "");
+        const auto dialogs = ui.WithCommand(VhSelectSaveFile);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].target, 0);
+        EXPECT_NE(dialogs[0].value1, 0) << "the collector of the reply";
+        const std::string& text = dialogs[0].text;
+        const size_t first = text.find('\t');
+        const size_t second = text.find('\t', first + 1);
+        ASSERT_NE(second, std::string::npos) << text;
+        const std::string name = text.substr(first + 1, second - first - 1);
+        const std::string filters = text.substr(second + 1);
+        EXPECT_EQ(name, std::string("photo_converted") + row.extension);
+        EXPECT_EQ(filters.find("*.jpg") != std::string::npos, (row.kinds & (1u << 6)) != 0);
+        EXPECT_EQ(filters.find("*.tif") != std::string::npos, (row.kinds & (1u << 7)) != 0);
+        EXPECT_NE(filters.find("*.psd"), std::string::npos);
+    }
+}
+
+// The dialog's answer starts the conversion into the chosen file; Cancel converts nothing.
+TEST_F(VhAppColorMatchTest, SaveDialogAnswerStartsTheConversion)
+{
+    ChooseSRGBToFogra();
+    const fs::path chosen = folder / "chosen.tif";
+    for (const int32_t answer : {0, 1})
+    {
+        SCOPED_TRACE(answer);
+        ui.answer = [&](const VhUIRecorder::Message& message)
+        {
+            if (message.command == VhSelectSaveFile)
+                VhCommObject::Broadcast(
+                    VhCommMessage(1006, message.value1, answer, VhString(chosen.c_str()), 0));
+            return 0;
+        };
+        Send(VhColorMatchDstFile, 0, "");
+        ui.answer = nullptr;
+        EXPECT_EQ(fs::exists(chosen), answer == 1);
+    }
+    EXPECT_EQ(model->GetDestinationFile().GetPath(), VhString(chosen.c_str()));
+    int32_t channels = 0;
+    ReadColorMatchPixels(chosen, channels);
+    EXPECT_EQ(channels, 4);
+}
+
+// With a device link selected the destination list is disabled and shows "-"; Start needs only
+// the link, whose output space decides the file kinds.
+TEST_F(VhAppColorMatchTest, SelectedLinkDisablesTheDestination)
+{
+    WriteColorMatchLink(icc / "srgb_to_fogra.icc");
+    Send(VhUpdateICCProfiles);
+    const fs::path photo = folder / "photo.tif";
+    WriteColorMatchImage(photo, 32, 24, false);
+    Send(VhColorMatchSrcFile, 0, photo.string());
+    const int32_t link = IndexOf(model->GetSourceList(), "srgb_to_fogra.icc");
+    ASSERT_GT(link, 0);
+    Send(12304, link);
+    EXPECT_TRUE(model->IsLink());
+    EXPECT_EQ(model->GetOutputKinds(), (1u << 3) | (1u << 6) | (1u << 7));
+    ui.messages.clear();
+    model->UpdateUI();
+    std::string destinationText = "(none)";
+    std::string destinationState = "(none)", startState = "(none)";
+    for (const VhUIRecorder::Message& message : ui.messages)
+    {
+        if (message.command == 12305 && message.value1 == model->GetDestinationIndex())
+            destinationText = message.text;
+        if (message.command == VhSupportsCommand && message.value1 == 12305)
+            destinationState = message.text;
+        if (message.command == VhSupportsCommand && message.value1 == VhColorMatchStart)
+            startState = message.text;
+    }
+    EXPECT_EQ(destinationText, "-");
+    EXPECT_EQ(destinationState, "0");
+    EXPECT_EQ(startState, "1");
+    Send(VhColorMatchStart);
+    EXPECT_TRUE(fs::exists(folder / "photo_converted.tif"));
 }
