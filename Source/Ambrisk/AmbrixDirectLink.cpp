@@ -54,9 +54,7 @@ void AmbrixProfiler::CalcDirectLink(VhProgress* progress)
         link = VhObjectPtr<VhICCDeviceProfileLink>(new VhICCDeviceProfileLink, true);
         ApplyHeaderOptions(*link);
         link->AddSequenceDescTag();
-        // The data go into the grid whole: split into per-channel output curves, a link between
-        // two presses that is not per-channel lands a fifth of the range off.
-        link->BuildFromData(input, output, exception.Get(), 256, 256, grid, false, &sub);
+        link->BuildFromData(input, output, exception.Get(), 256, 256, grid, true, &sub);
         WriteChannelTables(*link, nullptr, nullptr, false);
         WriteChannelTables(*link, nullptr, nullptr, true);
         if (VhIsDeviceColorType(output.GetType()))

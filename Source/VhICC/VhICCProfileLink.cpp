@@ -210,20 +210,23 @@ void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& outp
 
     bool curvesOnly = false;
     VhObjectPtr<VhColorLinearization> curves;
+    // The curves that take the model's result from the grid's values to device values.
+    VhObjectPtr<VhColorLinearization> toGrid;
     if (split && src == dst && VhIsDeviceColorType(src))
     {
         curves = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);
         VhCalcLinearizationCurves(in, out).Compute(*curves);
         const VhMatrix predicted = curves->ApplyMatrix(in);
-        curvesOnly = VhSubtractMatrices(out, predicted).MaxAbsValue() <
+        // The element of largest magnitude comes with its sign.
+        curvesOnly = std::fabs(VhSubtractMatrices(out, predicted).MaxAbsValue()) <
                      kLinkCurvesOnlyTolerance * VhColorTypeScale(src);
         if (!curvesOnly)
         {
-            curves = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);
-            VhCalcColorLinearization(in, out).Compute(*curves);
-            VhRegularizeCurveSteps(*curves, kLinkMinSlope, kLinkMaxSlope);
-            out = curves->ApplyMatrix(out);
-            curves->Invert();
+            toGrid = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);
+            VhCalcColorLinearization(in, out).Compute(*toGrid);
+            VhRegularizeCurveSteps(*toGrid, kLinkMinSlope, kLinkMaxSlope);
+            out = toGrid->ApplyMatrix(out);
+            curves = VhObjectPtr<VhColorLinearization>(InvertedLinkCurves(*toGrid), true);
         }
     }
 
@@ -241,7 +244,13 @@ void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& outp
         }
         if (exception) middle.Append(new VhSetRefVectorTrafo(exception, false), true);
         middle.Append(VhBuildColorModel(in, out, 0, nullptr), true);
-        if (exception) middle.Append(exception, false);
+        if (exception)
+        {
+            // The exception corrects device values, not the grid's curved ones.
+            if (toGrid.Get()) middle.Append(curves.Get(), false);
+            middle.Append(exception, false);
+            if (toGrid.Get()) middle.Append(toGrid.Get(), false);
+        }
     }
     if (curves.Get()) outputCurves.Append(curves.Get(), false);
     VhFillLinkTable(*this, src, dst, &inputCurves, &middle, &outputCurves, inputEntries,
