@@ -1,5 +1,6 @@
 #include "AmbrixProfiler.h"
 
+#include "VhColorTrafo.h"
 #include "VhDeviceLinkTrafo.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
@@ -373,16 +374,56 @@ TEST(AmbrixDeviceLinkTest, IccTrafoFollowsLinkicc)
         worst = std::max(worst, d);
         ++inGamut;
     }
+    // The same colours handed to LittleCMS's destination side from the engine's own reading of
+    // the source table: beside that, only the link's destination half and its table differ.
+    VhObjectPtr<VhICCProfile> fogra(new VhICCProfile, true);
+    fogra->ReadFile(VhFileSpec(DeviceLinkFogra().c_str()), VhICCReadAll);
+    VhObjectPtr<VhTrafo> sourceModel(fogra->CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr),
+                                     true);
+    std::vector<cmsCIELab> engineSource(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        VhVector cmyk(4, VhColorTypeCMYK);
+        for (int32_t c = 0; c < 4; ++c)
+            cmyk[c] = inputs[i][size_t(c)];
+        const VhVector pcs = VhConvertColor(VhColorTypeLab, sourceModel->Apply(cmyk));
+        engineSource[i] = {pcs[0], pcs[1], pcs[2]};
+    }
+    DeviceLinkLcmsTransform labToDestination(lab, TYPE_Lab_DBL, destination.handle, TYPE_CMYK_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC);
+    ASSERT_TRUE(labToDestination.handle);
+    std::vector<DeviceLinkCmyk> halfPeer(inputs.size());
+    cmsDoTransform(labToDestination.handle, engineSource.data(), halfPeer.data(),
+                   cmsUInt32Number(inputs.size()));
+    const std::vector<cmsCIELab> halfPeerLab = DeviceLinkToLab(destinationLab.handle, halfPeer);
+    double halfSum = 0.0, halfWorst = 0.0;
+    int32_t halfCount = 0;
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        if (cmsCIE2000DeltaE(&engineSource[i], &halfPeerLab[i], 1, 1, 1) > 1.0) continue;
+        const double d = cmsCIE2000DeltaE(&halfPeerLab[i], &ourLab[i], 1, 1, 1);
+        halfSum += d;
+        halfWorst = std::max(halfWorst, d);
+        ++halfCount;
+    }
     cmsCloseProfile(lab);
     ASSERT_GT(inGamut, 200);
+    ASSERT_GT(halfCount, 200);
     std::printf("ICCTrafo beside linkicc -t1: %d colours, mean dE00 %.3f, max %.3f; to the source "
-                "colours: ours %.3f, linkicc %.3f\n",
-                inGamut, sum / inGamut, worst, toWanted / inGamut, peerToWanted / inGamut);
-    // The link engine inverts the destination's own A2B1 where linkicc reads its B2A1, so the two
-    // part by about the destination table's own round trip.
-    EXPECT_LE(sum / inGamut, 0.4);
-    EXPECT_LE(worst, 2.0);
+                "colours: ours %.3f, linkicc %.3f; beside LittleCMS's destination half: %d "
+                "colours, mean %.3f, max %.3f\n",
+                inGamut, sum / inGamut, worst, toWanted / inGamut, peerToWanted / inGamut,
+                halfCount, halfSum / halfCount, halfWorst);
+    // The source table has 5 points a channel: the engine interpolates it with a simplex over
+    // C, M and Y and linearly along K, LittleCMS with a simplex over M, Y and K and linearly along
+    // C, and the two readings part by 0.34 dE00 on the mean. That is the whole gap to linkicc:
+    // fed from the engine's own reading, LittleCMS's destination half lands where the link does,
+    // within what the link's 9-point table holds.
+    EXPECT_LE(sum / inGamut, 0.35);
+    EXPECT_LE(worst, 1.75);
     EXPECT_LE(toWanted / inGamut, peerToWanted / inGamut + 0.15);
+    EXPECT_LE(halfSum / halfCount, 0.25);
+    EXPECT_LE(halfWorst, 1.0);
 }
 
 // Keeping the separation under a total ink of 300 with pure black.
