@@ -535,7 +535,8 @@ TEST(VhICCLinkBuildersTest, SplitDataKeepTheCrossChannelPart)
                                     SplitDataRow{"exception giving the source", true, 0.5}})
     {
         SCOPED_TRACE(row.name);
-        VhObjectPtr<VhTrafo> exception(row.exception ? new SplitLinkSourceException : nullptr, true);
+        VhObjectPtr<VhTrafo> exception(row.exception ? new SplitLinkSourceException : nullptr,
+                                       true);
         VhObjectPtr<VhICCProfileLink> link(new VhICCDeviceProfileLink, true);
         link->BuildFromData(input, output, exception.Get(), 256, 256, 9, true, nullptr);
         VhICCLutTag* tag = LinkTable(*link);
