@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr uint32_t kDirectLinkFilterExceptions = 0x80000;
 constexpr double kDirectLinkDuplicateDistance = 0.1;
 } // namespace
 
@@ -44,13 +43,8 @@ void AmbrixProfiler::CalcDirectLink(VhProgress* progress)
         const double range = AmbrixExceptionRange(*this);
         VhObjectPtr<VhColorException> exception;
         if (flags != 0)
-        {
             exception = VhObjectPtr<VhColorException>(
-                new VhColorException(input.GetType(), output.GetType()), true);
-            exception->SetFlags(flags | kDirectLinkFilterExceptions);
-            exception->SetTolerance(range);
-            exception->SetParameters(list);
-        }
+                CreateLinkException(input.GetType(), output.GetType(), flags, range, list), true);
         link = VhObjectPtr<VhICCDeviceProfileLink>(new VhICCDeviceProfileLink, true);
         ApplyHeaderOptions(*link);
         link->AddSequenceDescTag();

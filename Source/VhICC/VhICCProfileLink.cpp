@@ -224,9 +224,10 @@ void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& outp
         curves = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);
         VhCalcLinearizationCurves(in, out).Compute(*curves);
         const VhMatrix predicted = curves->ApplyMatrix(in);
-        // The element of largest magnitude comes with its sign.
-        curvesOnly = std::fabs(VhSubtractMatrices(out, predicted).MaxAbsValue()) <
-                     kLinkCurvesOnlyTolerance * VhColorTypeScale(src);
+        // The element of largest magnitude comes with its sign. An exception needs the grid.
+        curvesOnly = !exception &&
+                     std::fabs(VhSubtractMatrices(out, predicted).MaxAbsValue()) <
+                         kLinkCurvesOnlyTolerance * VhColorTypeScale(src);
         if (!curvesOnly)
         {
             toGrid = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);

@@ -109,6 +109,29 @@ VhICCLutTag* LinkTable(VhICCProfileBasic& profile)
     return tag ? static_cast<VhICCLutTag*>(tag->CastTo("VhICCLutTag")) : nullptr;
 }
 
+// An exception that hands back the source colour of a CMYK link.
+class SplitLinkSourceException : public VhUseRefVectorTrafo
+{
+public:
+    int32_t GetSrcDim() const override { return 4; }
+    int32_t GetDstDim(int32_t) const override { return 4; }
+    VhColorType GetSrcType() const override { return VhColorTypeCMYK; }
+    VhColorType GetDstType(VhColorType) const override { return VhColorTypeCMYK; }
+};
+
+// An exception that takes the cyan out of a CMYK link's result.
+class SplitLinkNoCyanException : public SplitLinkSourceException
+{
+public:
+    VhVector Apply(const VhVector& in) override
+    {
+        VhVector out = in;
+        out.Unshare();
+        out[0] = 0.0;
+        return out;
+    }
+};
+
 // Whether every grid node of the table holds its own normalised coordinates.
 bool LinkGridIsIdentity(VhICCLutTag& tag)
 {
@@ -179,6 +202,20 @@ TEST(VhICCLinkBuildersTest, EdgeCases)
              EXPECT_TRUE(LinkGridIsIdentity(*tag));
              EXPECT_EQ(link.GetHeader().colorSpace, uint32_t(VhColorTypeCMYK));
              EXPECT_EQ(link.GetHeader().pcs, uint32_t(VhColorTypeCMYK));
+         }},
+        {"split CMYK data that curves explain, with an exception: the grid holds it",
+         [&](VhICCProfileLink& link)
+         {
+             VhObjectPtr<VhTrafo> noCyan(new SplitLinkNoCyanException, true);
+             link.BuildFromData(cmykData, cmykData, noCyan.Get(), 256, 256, 9, true, nullptr);
+         },
+         [](VhICCProfileLink& link)
+         {
+             VhICCLutTag* tag = LinkTable(link);
+             ASSERT_NE(tag, nullptr);
+             VhVector solid;
+             tag->GetGridEntry(solid, int32_t(tag->GetNodeCount()) - 1);
+             EXPECT_LT(solid[0], 0.01);
          }},
     };
     for (const LinkEdgeRow& row : rows)
@@ -491,19 +528,6 @@ TEST(VhICCLinkBuildersTest, SplitKeepsTheResult)
         EXPECT_LE(sum / 500, 0.5);
     }
 }
-
-namespace
-{
-// An exception that hands back the source colour of a CMYK link.
-class SplitLinkSourceException : public VhUseRefVectorTrafo
-{
-public:
-    int32_t GetSrcDim() const override { return 4; }
-    int32_t GetDstDim(int32_t) const override { return 4; }
-    VhColorType GetSrcType() const override { return VhColorTypeCMYK; }
-    VhColorType GetDstType(VhColorType) const override { return VhColorTypeCMYK; }
-};
-} // namespace
 
 // Split device-to-device pairs of a press-to-press chain are not per-channel: the curves go out
 // and the grid keeps the rest, so the table still follows the chain. An exception transform
