@@ -217,7 +217,7 @@ void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& outp
 
     bool curvesOnly = false;
     VhObjectPtr<VhColorLinearization> curves;
-    // The curves that take the model's result from the grid's values to device values.
+    // Device values to the grid's curved ones; the output curves are their inverse.
     VhObjectPtr<VhColorLinearization> toGrid;
     if (split && src == dst && VhIsDeviceColorType(src))
     {
@@ -225,9 +225,8 @@ void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& outp
         VhCalcLinearizationCurves(in, out).Compute(*curves);
         const VhMatrix predicted = curves->ApplyMatrix(in);
         // The element of largest magnitude comes with its sign. An exception needs the grid.
-        curvesOnly = !exception &&
-                     std::fabs(VhSubtractMatrices(out, predicted).MaxAbsValue()) <
-                         kLinkCurvesOnlyTolerance * VhColorTypeScale(src);
+        curvesOnly = !exception && std::fabs(VhSubtractMatrices(out, predicted).MaxAbsValue()) <
+                                       kLinkCurvesOnlyTolerance * VhColorTypeScale(src);
         if (!curvesOnly)
         {
             toGrid = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);
