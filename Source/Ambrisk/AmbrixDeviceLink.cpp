@@ -1,6 +1,7 @@
 #include "AmbrixProfiler.h"
 
 #include "VhColorDifference.h"
+#include "VhColorException.h"
 #include "VhColorSeparation.h"
 #include "VhColors.h"
 #include "VhDeviceLinkCheck.h"
@@ -77,6 +78,18 @@ double AmbrixExceptionRange(AmbrixProfiler& profiler)
 {
     const VhString range = profiler.GetOption("DLExceptionRange", "");
     return range.IsEmpty() ? 0.01 : range.ToDouble() * 0.01;
+}
+
+VhColorException* AmbrixProfiler::CreateLinkException(VhColorType srcType, VhColorType dstType,
+                                                      uint32_t flags, double range,
+                                                      const VhString& list)
+{
+    VhObjectPtr<VhColorException> exception(new VhColorException(srcType, dstType), true);
+    exception->SetFlags(flags | VhColorException::FilterExceptions);
+    exception->SetTolerance(range);
+    exception->SetParameters(list);
+    exception->Retain();
+    return exception.Get();
 }
 
 void AmbrixEmbedLinkedProfiles(AmbrixProfiler& profiler, VhICCProfile& target, bool hasSource,

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr uint32_t kDirectLinkFilterExceptions = 0x80000;
 constexpr double kDirectLinkDuplicateDistance = 0.1;
 } // namespace
 
@@ -44,19 +43,12 @@ void AmbrixProfiler::CalcDirectLink(VhProgress* progress)
         const double range = AmbrixExceptionRange(*this);
         VhObjectPtr<VhColorException> exception;
         if (flags != 0)
-        {
             exception = VhObjectPtr<VhColorException>(
-                new VhColorException(input.GetType(), output.GetType()), true);
-            exception->SetFlags(flags | kDirectLinkFilterExceptions);
-            exception->SetTolerance(range);
-            exception->SetParameters(list);
-        }
+                CreateLinkException(input.GetType(), output.GetType(), flags, range, list), true);
         link = VhObjectPtr<VhICCDeviceProfileLink>(new VhICCDeviceProfileLink, true);
         ApplyHeaderOptions(*link);
         link->AddSequenceDescTag();
-        // The data go into the grid whole: split into per-channel output curves, a link between
-        // two presses that is not per-channel lands a fifth of the range off.
-        link->BuildFromData(input, output, exception.Get(), 256, 256, grid, false, &sub);
+        link->BuildFromData(input, output, exception.Get(), 256, 256, grid, true, &sub);
         WriteChannelTables(*link, nullptr, nullptr, false);
         WriteChannelTables(*link, nullptr, nullptr, true);
         if (VhIsDeviceColorType(output.GetType()))

@@ -19,7 +19,6 @@
 namespace
 {
 constexpr uint32_t kOptimizeLinkPreserveTVI = 0x40000000;
-constexpr uint32_t kOptimizeLinkFilterExceptions = 0x80000;
 } // namespace
 
 void AmbrixMediaPoints(AmbrixProfiler& profiler, const char* key, VhTrafo& trafo, VhVector& black,
@@ -104,10 +103,7 @@ void AmbrixProfiler::CalcOptimizeDeviceLink(VhProgress* progress)
     {
         const VhColorType srcType = chain->GetSrcType();
         VhObjectPtr<VhColorException> exception(
-            new VhColorException(srcType, chain->GetDstType(srcType)), true);
-        exception->SetFlags(flags | kOptimizeLinkFilterExceptions);
-        exception->SetTolerance(range);
-        exception->SetParameters(list);
+            CreateLinkException(srcType, chain->GetDstType(srcType), flags, range, list), true);
         chain->Prepend(new VhSetRefVectorTrafo(exception.Get(), false), true);
         chain->Append(exception.Get(), false);
     }

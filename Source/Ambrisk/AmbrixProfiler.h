@@ -11,6 +11,7 @@
 #include <functional>
 
 class VhColorChart;
+class VhColorException;
 class VhColorOrderTrafo;
 class VhColorSeparationBase;
 class VhDeviceLinkTrafo;
@@ -255,6 +256,12 @@ protected:
     // Builds one configured link of the device-link computations; the tests read the settings
     // each link was given here.
     virtual void ComputeDeviceLink(VhDeviceLinkTrafo& link, VhProgress* progress);
+    // The colour exception a link from data or an optimised link applies behind its model: the
+    // flags with "FilterExceptions" added, the range and the list; one reference for the caller.
+    // The tests read the flags each computation asks for here.
+    virtual VhColorException* CreateLinkException(VhColorType srcType, VhColorType dstType,
+                                                  uint32_t flags, double range,
+                                                  const VhString& list);
 
     VhICCProfile m_Profile;
     VhMatrix m_DeviceValues;

@@ -103,19 +103,10 @@ VhTrafoList* NormalizedLinkPart(VhTrafoList* list)
     return list;
 }
 
-// A new linearization of the curves, inverted.
-VhColorLinearization* InvertedLinkCurves(const VhColorLinearization& curves)
-{
-    auto* inverse = new VhColorLinearization(curves);
-    inverse->Invert();
-    return inverse;
-}
-} // namespace
-
-void VhFillLinkTable(VhICCProfileBasic& profile, VhColorType src, VhColorType dst,
-                     VhTrafoList* input, VhTrafoList* middle, VhTrafoList* output,
-                     int32_t inputEntries, int32_t outputEntries, int32_t gridPoints,
-                     bool gridFirst, VhProgress* progress)
+// The sizes an 'mft2' table can take, checked before any sampling: a transform over more
+// channels than a grid can span is refused at once, not after its curves were fitted.
+void CheckLinkTableSizes(VhColorType src, VhColorType dst, int32_t inputEntries,
+                         int32_t outputEntries, int32_t gridPoints)
 {
     const int32_t inputs = VhColorTypeChannels(src);
     const int32_t outputs = VhColorTypeChannels(dst);
@@ -134,6 +125,25 @@ void VhFillLinkTable(VhICCProfileBasic& profile, VhColorType src, VhColorType ds
         VH_THROW_MSG(
             VhArgErr,
             VhString::Format("curves of %d and %d entries", inputEntries, outputEntries).CStr());
+}
+
+// A new linearization of the curves, inverted.
+VhColorLinearization* InvertedLinkCurves(const VhColorLinearization& curves)
+{
+    auto* inverse = new VhColorLinearization(curves);
+    inverse->Invert();
+    return inverse;
+}
+} // namespace
+
+void VhFillLinkTable(VhICCProfileBasic& profile, VhColorType src, VhColorType dst,
+                     VhTrafoList* input, VhTrafoList* middle, VhTrafoList* output,
+                     int32_t inputEntries, int32_t outputEntries, int32_t gridPoints,
+                     bool gridFirst, VhProgress* progress)
+{
+    CheckLinkTableSizes(src, dst, inputEntries, outputEntries, gridPoints);
+    const int32_t inputs = VhColorTypeChannels(src);
+    const int32_t outputs = VhColorTypeChannels(dst);
 
     VhTrafoList* in = NormalizedLinkPart(input);
     VhTrafoList* grid = NormalizedLinkPart(middle);
@@ -153,8 +163,7 @@ void VhICCProfile::SetA2B0FromTrafo(VhTrafo* trafo, int32_t gridPoints, VhProgre
     if (!trafo) VH_THROW_MSG(VhArgErr, "no transform to build a table from");
     const VhColorType src = trafo->GetSrcType();
     const VhColorType dst = trafo->GetDstType(src);
-    if (gridPoints < 2)
-        VH_THROW_MSG(VhArgErr, VhString::Format("a grid of %d points", gridPoints).CStr());
+    CheckLinkTableSizes(src, dst, kLinkTableEntries, kLinkTableEntries, gridPoints);
     VhTrafoList input, middle, output;
     VhSplitTrafoForLink(trafo, input, middle, output, gridPoints);
     m_Header.colorSpace = uint32_t(src);
@@ -170,8 +179,7 @@ void VhICCProfileLink::BuildFromTrafo(VhTrafo* trafo, int32_t inputEntries, int3
     VhSubProgress sub(progress, 0.0, 1.0);
     const VhColorType src = trafo->GetSrcType();
     const VhColorType dst = trafo->GetDstType(src);
-    if (gridPoints < 2)
-        VH_THROW_MSG(VhArgErr, VhString::Format("a grid of %d points", gridPoints).CStr());
+    CheckLinkTableSizes(src, dst, inputEntries, outputEntries, gridPoints);
     VhTrafoList input, middle, output;
     VhSplitTrafoForLink(trafo, input, middle, output, gridPoints);
     if (split && src == dst && VhIsDeviceColorType(src))
@@ -200,8 +208,7 @@ void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& outp
         VH_THROW_MSG(VhArgErr, VhString::Format("a link from %d input and %d output samples",
                                                 input.GetCols(), output.GetCols())
                                    .CStr());
-    if (gridPoints < 2)
-        VH_THROW_MSG(VhArgErr, VhString::Format("a grid of %d points", gridPoints).CStr());
+    CheckLinkTableSizes(src, dst, inputEntries, outputEntries, gridPoints);
     m_Header.colorSpace = uint32_t(src);
     m_Header.pcs = uint32_t(dst);
     VhMatrix in(input), out(output);
@@ -210,20 +217,23 @@ void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& outp
 
     bool curvesOnly = false;
     VhObjectPtr<VhColorLinearization> curves;
+    // Device values to the grid's curved ones; the output curves are their inverse.
+    VhObjectPtr<VhColorLinearization> toGrid;
     if (split && src == dst && VhIsDeviceColorType(src))
     {
         curves = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);
         VhCalcLinearizationCurves(in, out).Compute(*curves);
         const VhMatrix predicted = curves->ApplyMatrix(in);
-        curvesOnly = VhSubtractMatrices(out, predicted).MaxAbsValue() <
-                     kLinkCurvesOnlyTolerance * VhColorTypeScale(src);
+        // The element of largest magnitude comes with its sign. An exception needs the grid.
+        curvesOnly = !exception && std::fabs(VhSubtractMatrices(out, predicted).MaxAbsValue()) <
+                                       kLinkCurvesOnlyTolerance * VhColorTypeScale(src);
         if (!curvesOnly)
         {
-            curves = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);
-            VhCalcColorLinearization(in, out).Compute(*curves);
-            VhRegularizeCurveSteps(*curves, kLinkMinSlope, kLinkMaxSlope);
-            out = curves->ApplyMatrix(out);
-            curves->Invert();
+            toGrid = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(src), true);
+            VhCalcColorLinearization(in, out).Compute(*toGrid);
+            VhRegularizeCurveSteps(*toGrid, kLinkMinSlope, kLinkMaxSlope);
+            out = toGrid->ApplyMatrix(out);
+            curves = VhObjectPtr<VhColorLinearization>(InvertedLinkCurves(*toGrid), true);
         }
     }
 
@@ -241,7 +251,13 @@ void VhICCProfileLink::BuildFromData(const VhMatrix& input, const VhMatrix& outp
         }
         if (exception) middle.Append(new VhSetRefVectorTrafo(exception, false), true);
         middle.Append(VhBuildColorModel(in, out, 0, nullptr), true);
-        if (exception) middle.Append(exception, false);
+        if (exception)
+        {
+            // The exception corrects device values, not the grid's curved ones.
+            if (toGrid.Get()) middle.Append(curves.Get(), false);
+            middle.Append(exception, false);
+            if (toGrid.Get()) middle.Append(toGrid.Get(), false);
+        }
     }
     if (curves.Get()) outputCurves.Append(curves.Get(), false);
     VhFillLinkTable(*this, src, dst, &inputCurves, &middle, &outputCurves, inputEntries,

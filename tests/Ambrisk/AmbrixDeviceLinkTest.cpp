@@ -1,5 +1,6 @@
 #include "AmbrixProfiler.h"
 
+#include "VhColorTrafo.h"
 #include "VhDeviceLinkTrafo.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -373,16 +375,56 @@ TEST(AmbrixDeviceLinkTest, IccTrafoFollowsLinkicc)
         worst = std::max(worst, d);
         ++inGamut;
     }
+    // The same colours handed to LittleCMS's destination side from the engine's own reading of
+    // the source table: beside that, only the link's destination half and its table differ.
+    VhObjectPtr<VhICCProfile> fogra(new VhICCProfile, true);
+    fogra->ReadFile(VhFileSpec(DeviceLinkFogra().c_str()), VhICCReadAll);
+    VhObjectPtr<VhTrafo> sourceModel(fogra->CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr),
+                                     true);
+    std::vector<cmsCIELab> engineSource(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        VhVector cmyk(4, VhColorTypeCMYK);
+        for (int32_t c = 0; c < 4; ++c)
+            cmyk[c] = inputs[i][size_t(c)];
+        const VhVector pcs = VhConvertColor(VhColorTypeLab, sourceModel->Apply(cmyk));
+        engineSource[i] = {pcs[0], pcs[1], pcs[2]};
+    }
+    DeviceLinkLcmsTransform labToDestination(lab, TYPE_Lab_DBL, destination.handle, TYPE_CMYK_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC);
+    ASSERT_TRUE(labToDestination.handle);
+    std::vector<DeviceLinkCmyk> halfPeer(inputs.size());
+    cmsDoTransform(labToDestination.handle, engineSource.data(), halfPeer.data(),
+                   cmsUInt32Number(inputs.size()));
+    const std::vector<cmsCIELab> halfPeerLab = DeviceLinkToLab(destinationLab.handle, halfPeer);
+    double halfSum = 0.0, halfWorst = 0.0;
+    int32_t halfCount = 0;
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        if (cmsCIE2000DeltaE(&engineSource[i], &halfPeerLab[i], 1, 1, 1) > 1.0) continue;
+        const double d = cmsCIE2000DeltaE(&halfPeerLab[i], &ourLab[i], 1, 1, 1);
+        halfSum += d;
+        halfWorst = std::max(halfWorst, d);
+        ++halfCount;
+    }
     cmsCloseProfile(lab);
     ASSERT_GT(inGamut, 200);
+    ASSERT_GT(halfCount, 200);
     std::printf("ICCTrafo beside linkicc -t1: %d colours, mean dE00 %.3f, max %.3f; to the source "
-                "colours: ours %.3f, linkicc %.3f\n",
-                inGamut, sum / inGamut, worst, toWanted / inGamut, peerToWanted / inGamut);
-    // The link engine inverts the destination's own A2B1 where linkicc reads its B2A1, so the two
-    // part by about the destination table's own round trip.
-    EXPECT_LE(sum / inGamut, 0.4);
-    EXPECT_LE(worst, 2.0);
+                "colours: ours %.3f, linkicc %.3f; beside LittleCMS's destination half: %d "
+                "colours, mean %.3f, max %.3f\n",
+                inGamut, sum / inGamut, worst, toWanted / inGamut, peerToWanted / inGamut,
+                halfCount, halfSum / halfCount, halfWorst);
+    // The source table has 5 points a channel: the engine interpolates it with a simplex over
+    // C, M and Y and linearly along K, LittleCMS with a simplex over M, Y and K and linearly along
+    // C, and the two readings part by 0.34 dE00 on the mean. That is the whole gap to linkicc:
+    // fed from the engine's own reading, LittleCMS's destination half lands where the link does,
+    // within what the link's 9-point table holds.
+    EXPECT_LE(sum / inGamut, 0.35);
+    EXPECT_LE(worst, 1.75);
     EXPECT_LE(toWanted / inGamut, peerToWanted / inGamut + 0.15);
+    EXPECT_LE(halfSum / halfCount, 0.25);
+    EXPECT_LE(halfWorst, 1.0);
 }
 
 // Keeping the separation under a total ink of 300 with pure black.
@@ -565,4 +607,87 @@ TEST(AmbrixDeviceLinkTest, AutomaticExceptionsAreStored)
         EXPECT_NE(stored & 0x700000u, 0u);
     }
     EXPECT_TRUE(profiler.GetOptions().HasKey("DLOptimizeExceptions-Auto"));
+}
+
+// A six-ink source measured in a chart: the link's input side gets a colourant table of six
+// entries, named by the options where they name them and by their colours elsewhere; the CMYK
+// output side gets none.
+TEST(AmbrixDeviceLinkTest, SixInkSourceGetsItsColorantTable)
+{
+    struct SixInkSolid
+    {
+        const char* option;
+        double lab[3];
+    };
+    const SixInkSolid solids[6] = {{"Process Cyan,Lab,55 -37 -50", {55.0, -37.0, -50.0}},
+                                   {"Process Magenta;;", {48.0, 74.0, -3.0}},
+                                   {"", {89.0, -5.0, 93.0}},
+                                   {"", {18.0, 0.0, 0.0}},
+                                   {"Orange", {62.0, 48.0, 68.0}},
+                                   {"", {50.0, -60.0, 20.0}}};
+    // Tints 0, 50 and 100 % of every ink, mixed as transmissions of the paper's XYZ.
+    const VhVector paper =
+        VhConvertColor(VhColorTypeXYZ, VhVector(3, VhColorTypeLab, 100.0, 0.0, 0.0));
+    std::string chart = "CGATS.17\nNUMBER_OF_FIELDS 9\nBEGIN_DATA_FORMAT\n"
+                        "PC6_1 PC6_2 PC6_3 PC6_4 PC6_5 PC6_6 LAB_L LAB_A LAB_B\n"
+                        "END_DATA_FORMAT\nNUMBER_OF_SETS 729\nBEGIN_DATA\n";
+    for (int32_t patch = 0; patch < 729; ++patch)
+    {
+        VhVector xyz = paper;
+        xyz.Unshare();
+        std::string line;
+        for (int32_t ink = 0, rest = patch; ink < 6; ++ink, rest /= 3)
+        {
+            const double tint = 0.5 * (rest % 3);
+            const VhVector solid =
+                VhConvertColor(VhColorTypeXYZ, VhVector(3, VhColorTypeLab, solids[ink].lab[0],
+                                                        solids[ink].lab[1], solids[ink].lab[2]));
+            for (int32_t c = 0; c < 3; ++c)
+                xyz[c] *= std::pow(solid[c] / paper[c], tint);
+            line += std::to_string(int32_t(100.0 * tint)) + " ";
+        }
+        const VhVector lab = VhConvertColor(VhColorTypeLab, xyz);
+        chart += line + VhString::Format("%.3f %.3f %.3f\n", lab[0], lab[1], lab[2]).CStr();
+    }
+    chart += "END_DATA\n";
+
+    AmbrixProfiler profiler;
+    profiler.SetOption("SrcProfile", "ProfileData");
+    profiler.SetOption("SrcProfileData", chart.c_str());
+    profiler.SetOption("DstProfile", DeviceLinkFogra().c_str());
+    profiler.SetOption("DLType", "0");
+    profiler.SetOption("Rendering", "1");
+    for (int32_t i = 0; i < 6; ++i)
+        profiler.SetOption(VhString::Format("ChannelInfo%d", i), solids[i].option);
+    const fs::path file = VhTestFolder() / "sixinks.icc";
+    DeviceLinkRun(profiler, file);
+    EXPECT_EQ(profiler.GetProfile().GetHeader().colorSpace, VhFourCC("6CLR"));
+    EXPECT_EQ(profiler.GetProfile().FindTag(VhFourCC("clot")), nullptr);
+
+    DeviceLinkLcmsProfile link(file);
+    ASSERT_TRUE(link.handle);
+    auto* table = static_cast<cmsNAMEDCOLORLIST*>(cmsReadTag(link.handle, cmsSigColorantTableTag));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(cmsNamedColorCount(table), 6u);
+    const char* wantedNames[6] = {"Process Cyan", "Process Magenta", nullptr,
+                                  nullptr,        "Orange",          nullptr};
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        char name[cmsMAX_PATH] = {};
+        cmsUInt16Number pcs[3] = {};
+        ASSERT_TRUE(
+            cmsNamedColorInfo(table, cmsUInt32Number(i), name, nullptr, nullptr, pcs, nullptr));
+        if (wantedNames[i])
+            EXPECT_STREQ(name, wantedNames[i]);
+        else
+            EXPECT_GT(std::strlen(name), 0u);
+        cmsCIELab lab;
+        cmsLabEncoded2FloatV2(&lab, pcs);
+        // Stated values are kept (as a version-2 file encodes them); the others come from the
+        // chart's model of the solid ink.
+        const cmsCIELab wanted{solids[i].lab[0], solids[i].lab[1], solids[i].lab[2]};
+        EXPECT_LT(cmsCIE2000DeltaE(&wanted, &lab, 1, 1, 1), i == 0 ? 0.05 : 3.0)
+            << name << ": " << lab.L << " " << lab.a << " " << lab.b;
+    }
 }

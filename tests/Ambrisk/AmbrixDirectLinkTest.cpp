@@ -1,6 +1,7 @@
 #include "AmbrixProfiler.h"
 
 #include "../VhColor/VhTi3TestTools.h"
+#include "VhColorException.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
@@ -233,4 +234,60 @@ TEST(AmbrixDirectLinkTest, EmbeddingAnObjectFailsBeforeTheResultChanges)
     profiler.SetOption("SaveProfiles", "0");
     profiler.CalcDirectLink(nullptr);
     EXPECT_EQ(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("abst"));
+}
+
+namespace
+{
+// Records the flags of the colour exceptions a computation makes.
+class DirectLinkExceptionRecorder : public AmbrixProfiler
+{
+public:
+    std::vector<uint32_t> flags;
+
+protected:
+    VhColorException* CreateLinkException(VhColorType srcType, VhColorType dstType,
+                                          uint32_t requested, double range,
+                                          const VhString& list) override
+    {
+        VhColorException* exception =
+            AmbrixProfiler::CreateLinkException(srcType, dstType, requested, range, list);
+        flags.push_back(exception->GetFlags());
+        return exception;
+    }
+};
+} // namespace
+
+// "DLExceptions" hands its flags to one exception behind the model, with "FilterExceptions";
+// without them there is none.
+TEST(AmbrixDirectLinkTest, ExceptionFlagsReachTheException)
+{
+    struct DirectLinkFlagsRow
+    {
+        const char* name;
+        const char* option;
+        std::vector<uint32_t> flags;
+    };
+    const DirectLinkFlagsRow rows[] = {
+        {"no option", "", {}},
+        {"0", "0", {}},
+        {"pure black", "1", {0x80001}},
+    };
+    // Two presses that print alike, at the nodes of a 3-point grid.
+    VhMatrix input(4, 81, VhColorTypeCMYK);
+    for (int32_t j = 0; j < 81; ++j)
+        for (int32_t i = 0, rest = j; i < 4; ++i, rest /= 3)
+            input(i, j) = 50.0 * (rest % 3);
+    const VhMatrix& output = input;
+    for (const DirectLinkFlagsRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        DirectLinkExceptionRecorder profiler;
+        DirectLinkSetData(profiler, input, output);
+        profiler.SetOption("ProfileType", "DirectLink");
+        profiler.SetOption("DLExceptions", row.option);
+        profiler.SetOption("GridA2B0", "3");
+        profiler.CalcProfileByType(nullptr);
+        EXPECT_EQ(profiler.flags, row.flags);
+        EXPECT_EQ(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("link"));
+    }
 }

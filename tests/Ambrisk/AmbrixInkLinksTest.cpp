@@ -135,27 +135,44 @@ TEST(AmbrixInkLinksTest, InkLimitLinkTypes)
 {
     struct InkLimitTypeRow
     {
-        const char* channels;
+        std::string channels;
         const char* rgb;
+        const char* mode;
+        // 0: the result stays as it was.
         uint32_t space;
         int32_t error;
     };
+    const auto inkLimitList = [](int32_t count)
+    {
+        std::string text;
+        for (int32_t i = 0; i < count; ++i)
+            text += i ? " 90" : "90";
+        return text;
+    };
+    // The widest device type has 1295 channels, but the scaling limit takes at most 16 and no
+    // link table holds a grid over that many; one more names no colour type.
     const InkLimitTypeRow rows[] = {
-        {"100 100 100 100", "0", VhFourCC("CMYK"), 0},
-        {"100 100 100", "0", VhFourCC("CMY "), 0},
-        {"100 100 100", "1", VhFourCC("RGB "), 0},
-        {"90 90 90 90 90 90", "0", VhFourCC("6CLR"), 0},
+        {"100 100 100 100", "0", "0", VhFourCC("CMYK"), 0},
+        {"100 100 100", "0", "0", VhFourCC("CMY "), 0},
+        {"100 100 100", "1", "0", VhFourCC("RGB "), 0},
+        {"90 90 90 90 90 90", "0", "0", VhFourCC("6CLR"), 0},
+        {inkLimitList(1295), "0", "0", 0, VhDimMismatch},
+        {inkLimitList(1295), "0", "clip", 0, VhArgErr},
+        {inkLimitList(1296), "0", "clip", 0, VhDimMismatch},
     };
     for (const InkLimitTypeRow& row : rows)
     {
-        SCOPED_TRACE(row.channels);
+        SCOPED_TRACE(row.channels.substr(0, 20));
         AmbrixProfiler profiler;
         profiler.SetOption("ProfileType", "InkLimitDeviceLink");
-        profiler.SetOption("InkLimitChannel", row.channels);
+        profiler.SetOption("InkLimitChannel", row.channels.c_str());
         profiler.SetOption("InkLimitRGB", row.rgb);
+        profiler.SetOption("InkLimitMode", row.mode);
+        const VhICCHeader before = profiler.GetProfile().GetHeader();
         EXPECT_EQ(VhErrorCodeOf([&] { profiler.CalcProfileByType(nullptr); }), row.error);
-        EXPECT_EQ(profiler.GetProfile().GetHeader().colorSpace, row.space);
-        EXPECT_EQ(profiler.GetProfile().GetHeader().pcs, row.space);
+        EXPECT_EQ(profiler.GetProfile().GetHeader().colorSpace,
+                  row.space ? row.space : before.colorSpace);
+        EXPECT_EQ(profiler.GetProfile().GetHeader().pcs, row.space ? row.space : before.pcs);
     }
 }
 

@@ -124,7 +124,10 @@ TEST(AmbrixMergeDeviceLinkTest, SettingsFollowTheProfiles)
     }
 }
 
-// With the fifth ink at 0 the merged link keeps the press's own colours.
+// With the fifth ink at 0 the merged link keeps the press's own colours. The link keeps the
+// separation by searching three values whose black follows the source's share of black in its
+// grey; a colour with C, M, Y or K at 0 lies on that surface and passes through unchanged, while
+// other four-ink colours trade some CMY for black of the same colour.
 TEST(AmbrixMergeDeviceLinkTest, FifthInkAtZeroPassesCMYKThrough)
 {
     VhMatrix device, lab;
@@ -159,6 +162,17 @@ TEST(AmbrixMergeDeviceLinkTest, FifthInkAtZeroPassesCMYKThrough)
     std::vector<std::array<double, 5>> inputs(500);
     for (auto& in : inputs)
         in = {percent(random), percent(random), percent(random), percent(random), 0.0};
+    // Colours on the search's surface, one ink left out in turn, below the press's total ink.
+    constexpr size_t kMergeSurfaceColours = 200;
+    std::uniform_real_distribution<double> belowLimit(0.0, 90.0);
+    for (size_t i = 0; i < kMergeSurfaceColours; ++i)
+    {
+        std::array<double, 5> in = {belowLimit(random), belowLimit(random), belowLimit(random),
+                                    belowLimit(random), 0.0};
+        in[i % 4] = 0.0;
+        inputs.push_back(in);
+    }
+    const size_t randomColours = inputs.size() - kMergeSurfaceColours;
     std::vector<std::array<double, 4>> outputs(inputs.size());
     cmsDoTransform(run, inputs.data(), outputs.data(), cmsUInt32Number(inputs.size()));
     cmsDeleteTransform(run);
@@ -178,21 +192,27 @@ TEST(AmbrixMergeDeviceLinkTest, FifthInkAtZeroPassesCMYKThrough)
     cmsDeleteTransform(toLab);
     cmsCloseProfile(labProfile);
     cmsCloseProfile(pressProfile);
-    double inkSum = 0.0, inkWorst = 0.0, colourSum = 0.0;
+    double inkSum = 0.0, inkWorst = 0.0, colourSum = 0.0, surfaceSum = 0.0, surfaceWorst = 0.0;
     for (size_t i = 0; i < inputs.size(); ++i)
     {
+        const bool surface = i >= randomColours;
         for (size_t c = 0; c < 4; ++c)
         {
             const double d = std::abs(outputs[i][c] - inputs[i][c]);
-            inkSum += d;
-            inkWorst = std::max(inkWorst, d);
+            (surface ? surfaceSum : inkSum) += d;
+            double& worst = surface ? surfaceWorst : inkWorst;
+            worst = std::max(worst, d);
         }
-        colourSum += cmsCIE2000DeltaE(&before[i], &after[i], 1, 1, 1);
+        if (!surface) colourSum += cmsCIE2000DeltaE(&before[i], &after[i], 1, 1, 1);
     }
-    const double n = double(inputs.size());
+    const double n = double(randomColours);
+    const double surfaceCount = double(kMergeSurfaceColours);
     std::printf("Merged link with the fifth ink at 0: ink mean %.3f %%, max %.3f %%; mean dE00 "
-                "%.3f\n",
-                inkSum / (4.0 * n), inkWorst, colourSum / n);
+                "%.3f; with one ink at 0: ink mean %.3f %%, max %.3f %%\n",
+                inkSum / (4.0 * n), inkWorst, colourSum / n, surfaceSum / (4.0 * surfaceCount),
+                surfaceWorst);
     EXPECT_LE(colourSum / n, 1.0);
     EXPECT_LE(inkSum / (4.0 * n), 2.5);
+    EXPECT_LE(surfaceSum / (4.0 * surfaceCount), 0.2);
+    EXPECT_LE(surfaceWorst, 1.0);
 }

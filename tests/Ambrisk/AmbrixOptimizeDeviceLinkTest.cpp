@@ -1,6 +1,7 @@
 #include "AmbrixProfiler.h"
 
 #include "../VhColor/VhTi3TestTools.h"
+#include "VhColorException.h"
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
@@ -181,5 +182,86 @@ TEST(AmbrixOptimizeDeviceLinkTest, MissingTransformsChangeNothing)
         EXPECT_TRUE(VhTestContains(error.GetText(), "Src2DstProfile")) << error.GetText();
         VhString description;
         EXPECT_EQ(VhTestStr(profiler.GetProfile().GetDescription(description)), "kept");
+    }
+}
+
+namespace
+{
+// Records the flags of the colour exceptions a computation makes.
+class OptimizeLinkExceptionRecorder : public AmbrixProfiler
+{
+public:
+    std::vector<uint32_t> flags;
+
+protected:
+    VhColorException* CreateLinkException(VhColorType srcType, VhColorType dstType,
+                                          uint32_t requested, double range,
+                                          const VhString& list) override
+    {
+        VhColorException* exception =
+            AmbrixProfiler::CreateLinkException(srcType, dstType, requested, range, list);
+        flags.push_back(exception->GetFlags());
+        return exception;
+    }
+};
+} // namespace
+
+// Both flag options go into one exception behind the refitted link, with "FilterExceptions";
+// the tone-value flag alone makes no exception, only the tone-value correction in front.
+TEST(AmbrixOptimizeDeviceLinkTest, ExceptionFlagsReachOneException)
+{
+    struct OptimizeLinkFlagsRow
+    {
+        const char* name;
+        const char* exceptions;
+        const char* optimizeExceptions;
+        std::vector<uint32_t> flags;
+    };
+    const OptimizeLinkFlagsRow rows[] = {
+        {"none", "", "", {}},
+        {"tone values alone", "1073741824", "", {}},
+        {"both options", "1", "2", {0x80003}},
+    };
+    const fs::path link = VhTestFolder() / "flags.icc";
+    ASSERT_EQ(VhRunCommand("linkicc -r2.1 -t1 -n5 -o " + VhQuoted(link) + " " +
+                           VhQuoted(OptimizeLinkProfile("fogra29_v2.icc")) + " " +
+                           VhQuoted(OptimizeLinkProfile("tr003_v2.icc")))
+                  .status,
+              0);
+    // The corners of the CMYK cube as the destination press printed them.
+    std::vector<OptimizeLinkCmyk> corners;
+    for (int32_t j = 0; j < 16; ++j)
+        corners.push_back(
+            {100.0 * (j & 1), 50.0 * (j >> 1 & 1), 100.0 * (j >> 2 & 1), 100.0 * (j >> 3 & 1)});
+    const std::vector<cmsCIELab> printed =
+        OptimizeLinkLab(OptimizeLinkProfile("tr003_v2.icc"), corners);
+    VhMatrix device(4, 16, VhColorTypeCMYK), measured(3, 16, VhColorTypeLab);
+    for (int32_t j = 0; j < 16; ++j)
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            device(i, j) = corners[size_t(j)][size_t(i)];
+        measured(0, j) = printed[size_t(j)].L;
+        measured(1, j) = printed[size_t(j)].a;
+        measured(2, j) = printed[size_t(j)].b;
+    }
+    VhVectorDataSet deviceSet{}, measuredSet{};
+    VhInitVectorDataSetFromMatrix(&deviceSet, &device);
+    VhInitVectorDataSetFromMatrix(&measuredSet, &measured);
+    for (const OptimizeLinkFlagsRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        OptimizeLinkExceptionRecorder profiler;
+        profiler.SetDCSData(device.GetCols(), &deviceSet);
+        profiler.SetPCSData(measured.GetCols(), &measuredSet);
+        profiler.SetOption("ProfileType", "OptimizeDeviceLink");
+        profiler.SetOption("SrcProfile", OptimizeLinkProfile("fogra29_v2.icc").c_str());
+        profiler.SetOption("DstProfile", OptimizeLinkProfile("tr003_v2.icc").c_str());
+        profiler.SetOption("Src2DstProfile", link.c_str());
+        profiler.SetOption("DLExceptions", row.exceptions);
+        profiler.SetOption("DLOptimizeExceptions", row.optimizeExceptions);
+        profiler.SetOption("GridA2B0", "3");
+        profiler.CalcProfileByType(nullptr);
+        EXPECT_EQ(profiler.flags, row.flags);
+        EXPECT_EQ(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("link"));
     }
 }

@@ -109,6 +109,29 @@ VhICCLutTag* LinkTable(VhICCProfileBasic& profile)
     return tag ? static_cast<VhICCLutTag*>(tag->CastTo("VhICCLutTag")) : nullptr;
 }
 
+// An exception that hands back the source colour of a CMYK link.
+class SplitLinkSourceException : public VhUseRefVectorTrafo
+{
+public:
+    int32_t GetSrcDim() const override { return 4; }
+    int32_t GetDstDim(int32_t) const override { return 4; }
+    VhColorType GetSrcType() const override { return VhColorTypeCMYK; }
+    VhColorType GetDstType(VhColorType) const override { return VhColorTypeCMYK; }
+};
+
+// An exception that takes the cyan out of a CMYK link's result.
+class SplitLinkNoCyanException : public SplitLinkSourceException
+{
+public:
+    VhVector Apply(const VhVector& in) override
+    {
+        VhVector out = in;
+        out.Unshare();
+        out[0] = 0.0;
+        return out;
+    }
+};
+
 // Whether every grid node of the table holds its own normalised coordinates.
 bool LinkGridIsIdentity(VhICCLutTag& tag)
 {
@@ -179,6 +202,20 @@ TEST(VhICCLinkBuildersTest, EdgeCases)
              EXPECT_TRUE(LinkGridIsIdentity(*tag));
              EXPECT_EQ(link.GetHeader().colorSpace, uint32_t(VhColorTypeCMYK));
              EXPECT_EQ(link.GetHeader().pcs, uint32_t(VhColorTypeCMYK));
+         }},
+        {"split CMYK data that curves explain, with an exception: the grid holds it",
+         [&](VhICCProfileLink& link)
+         {
+             VhObjectPtr<VhTrafo> noCyan(new SplitLinkNoCyanException, true);
+             link.BuildFromData(cmykData, cmykData, noCyan.Get(), 256, 256, 9, true, nullptr);
+         },
+         [](VhICCProfileLink& link)
+         {
+             VhICCLutTag* tag = LinkTable(link);
+             ASSERT_NE(tag, nullptr);
+             VhVector solid;
+             tag->GetGridEntry(solid, int32_t(tag->GetNodeCount()) - 1);
+             EXPECT_LT(solid[0], 0.01);
          }},
     };
     for (const LinkEdgeRow& row : rows)
@@ -489,5 +526,67 @@ TEST(VhICCLinkBuildersTest, SplitKeepsTheResult)
         }
         std::printf("%s: mean difference from the chain %.3f %%\n", row.name, sum / 500);
         EXPECT_LE(sum / 500, 0.5);
+    }
+}
+
+// Split device-to-device pairs of a press-to-press chain are not per-channel: the curves go out
+// and the grid keeps the rest, so the table still follows the chain. An exception transform
+// that hands back the source colour sees device values, so the table is the identity then.
+TEST(VhICCLinkBuildersTest, SplitDataKeepTheCrossChannelPart)
+{
+    VhObjectPtr<VhTrafoList> chain =
+        LinkTestChain({LinkTestProfile("fogra29_v2.icc"), LinkTestProfile("tr003_v2.icc")}, 1);
+    VhMatrix ramps;
+    VhMakeRampSamples(ramps, VhColorTypeCMYK, 0);
+    constexpr int32_t kSplitScattered = 200;
+    VhMatrix input(4, ramps.GetCols() + kSplitScattered, VhColorTypeCMYK);
+    std::mt19937 random(4711);
+    std::uniform_real_distribution<double> ink(0.0, 100.0);
+    for (int32_t k = 0; k < input.GetCols(); ++k)
+        for (int32_t c = 0; c < 4; ++c)
+            input(c, k) = k < ramps.GetCols() ? ramps(c, k) : ink(random);
+    const VhMatrix output = chain->ApplyMatrix(input);
+
+    struct SplitDataRow
+    {
+        const char* name;
+        bool exception;
+        // Mean distance, in percent, from the chain or (with the exception) from the input. The
+        // few scattered pairs bound the first: the whole grid without curves lands as far.
+        double mean;
+    };
+    for (const SplitDataRow& row : {SplitDataRow{"pairs alone", false, 4.0},
+                                    SplitDataRow{"exception giving the source", true, 0.5}})
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhTrafo> exception(row.exception ? new SplitLinkSourceException : nullptr,
+                                       true);
+        VhObjectPtr<VhICCProfileLink> link(new VhICCDeviceProfileLink, true);
+        link->BuildFromData(input, output, exception.Get(), 256, 256, 9, true, nullptr);
+        VhICCLutTag* tag = LinkTable(*link);
+        ASSERT_NE(tag, nullptr);
+        // The curves did go out of the grid.
+        VhVector quarter;
+        tag->GetOutputEntry(quarter, 64, VhColorTypeCMYK, VhColorTypeCMYK);
+        EXPECT_GT(std::fabs(quarter[0] - 25.0), 0.5);
+        const fs::path file = VhTestFolder() / "splitdata.icc";
+        link->WriteFile(VhFileSpec(VhString(file.c_str())), 0, true);
+        const LinkBuilderLcms lcms(file.string(), TYPE_CMYK_DBL, TYPE_CMYK_DBL, INTENT_PERCEPTUAL);
+        ASSERT_TRUE(lcms.IsValid());
+        double sum = 0.0;
+        constexpr int32_t kSplitHeldOut = 200;
+        for (int32_t k = 0; k < kSplitHeldOut; ++k)
+        {
+            VhVector cmyk(4, VhColorTypeCMYK);
+            std::vector<double> in(4);
+            for (int32_t c = 0; c < 4; ++c)
+                in[size_t(c)] = cmyk[c] = ink(random);
+            const VhVector want = row.exception ? cmyk : chain->Apply(cmyk);
+            const std::vector<double> got = lcms.Apply(in, 4);
+            for (int32_t c = 0; c < 4; ++c)
+                sum += std::fabs(got[size_t(c)] - want[c]) / 4;
+        }
+        std::printf("%s: mean difference %.3f %%\n", row.name, sum / kSplitHeldOut);
+        EXPECT_LE(sum / kSplitHeldOut, row.mean);
     }
 }
