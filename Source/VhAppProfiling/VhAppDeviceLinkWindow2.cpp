@@ -16,6 +16,7 @@
 #include "VhICCProfile.h"
 #include "VhICCTools.h"
 #include "VhLanguage.h"
+#include "VhObjectPtr.h"
 #include "VhRenderingIntent.h"
 #include "VhSeparationByName.h"
 #include "VhSystem.h"
@@ -81,43 +82,10 @@ VhPresetWindowTraits DeviceLinkTraits()
     return traits;
 }
 
-void OpenDeviceLinkFromDispatcher(const VhCommMessage&)
-{
-    VhAppDeviceLinkWindow2* window = new VhAppDeviceLinkWindow2();
-    try
-    {
-        window->OpenWindow(0);
-    }
-    catch (...)
-    {
-        window->Release();
-        throw;
-    }
-}
-
-VhCommandRegistration g_DeviceLinkCommand(DeviceLinkOpenCommand, &OpenDeviceLinkFromDispatcher);
+VhCommandRegistration
+    g_DeviceLinkCommand(DeviceLinkOpenCommand,
+                        &VhOpenPresetWindowFromDispatcher<VhAppDeviceLinkWindow2>);
 VhTaskWindowRegistration g_DeviceLinkTaskWindow(DeviceLinkOpenCommand, &VhOpenDeviceLinkWindow2);
-
-// Keeps the model alive across a computation, during which the user may close its window.
-class DeviceLinkHold
-{
-public:
-    DeviceLinkHold() = default;
-    DeviceLinkHold(const DeviceLinkHold&) = delete;
-    DeviceLinkHold& operator=(const DeviceLinkHold&) = delete;
-    ~DeviceLinkHold()
-    {
-        if (m_Object) m_Object->Release();
-    }
-    void Hold(VhObject* object)
-    {
-        object->Retain();
-        m_Object = object;
-    }
-
-private:
-    VhObject* m_Object = nullptr;
-};
 
 // The installed profiles of one query, in the list's order.
 void AppendInstalledProfiles(VhProfileList& list, uint32_t deviceClass, uint32_t colorSpace,
@@ -768,7 +736,7 @@ void VhAppDeviceLinkWindow2::HandleSampleInfo(int32_t index)
 int32_t VhAppDeviceLinkWindow2::HandleMessage(const VhCommMessage& message)
 {
     // Released last, after the commit step, so a window closed during a save goes only then.
-    DeviceLinkHold hold;
+    VhObjectPtr<VhObject> hold;
     const int32_t value1 = message.GetValue1();
     const VhString text = message.GetText();
     const bool maxK = IsMcMaxK();
@@ -842,7 +810,7 @@ int32_t VhAppDeviceLinkWindow2::HandleMessage(const VhCommMessage& message)
     case VhDeviceLinkSave:
         // A save requested from inside a running one (through its progress) is ignored.
         if (m_Computing) break;
-        hold.Hold(this);
+        hold = VhObjectPtr<VhObject>(this);
         m_Computing = true;
         try
         {

@@ -11,6 +11,7 @@
 #include "VhFileKind.h"
 #include "VhGlobalData.h"
 #include "VhLanguage.h"
+#include "VhObjectPtr.h"
 #include "VhSystem.h"
 
 #include <functional>
@@ -53,43 +54,10 @@ VhPresetWindowTraits Traits()
     return traits;
 }
 
-void OpenFromDispatcher(const VhCommMessage&)
-{
-    VhAppICCProfilerWindow2* window = new VhAppICCProfilerWindow2();
-    try
-    {
-        window->OpenWindow(0);
-    }
-    catch (...)
-    {
-        window->Release();
-        throw;
-    }
-}
-
-VhCommandRegistration g_Command(OpenCommand, &OpenFromDispatcher);
+VhCommandRegistration g_Command(OpenCommand,
+                                &VhOpenPresetWindowFromDispatcher<VhAppICCProfilerWindow2>);
 VhTaskWindowRegistration g_TaskWindow(OpenCommand, &VhOpenICCProfilerWindow2);
 
-// Keeps the model alive across a computation, during which the user may close its window.
-class HoldReference
-{
-public:
-    HoldReference() = default;
-    HoldReference(const HoldReference&) = delete;
-    HoldReference& operator=(const HoldReference&) = delete;
-    ~HoldReference()
-    {
-        if (m_Object) m_Object->Release();
-    }
-    void Hold(VhObject* object)
-    {
-        object->Retain();
-        m_Object = object;
-    }
-
-private:
-    VhObject* m_Object = nullptr;
-};
 } // namespace
 
 VhCommObject* VhOpenICCProfilerWindow2(int32_t owner)
@@ -438,7 +406,7 @@ void VhAppICCProfilerWindow2::HandleSave(const VhCommMessage& message)
 int32_t VhAppICCProfilerWindow2::HandleMessage(const VhCommMessage& message)
 {
     // Released last, after the commit step, so a window closed during a save goes only then.
-    HoldReference hold;
+    VhObjectPtr<VhObject> hold;
     int32_t result = 0;
     const int32_t value1 = message.GetValue1();
     const VhString text = message.GetText();
@@ -503,7 +471,7 @@ int32_t VhAppICCProfilerWindow2::HandleMessage(const VhCommMessage& message)
     case VhICCProfilerSave:
         // A save requested from inside a running one (through its progress) is ignored.
         if (m_Computing) break;
-        hold.Hold(this);
+        hold = VhObjectPtr<VhObject>(this);
         HandleSave(message);
         break;
     case VhICCProfilerPreset:

@@ -13,6 +13,7 @@
 #include "VhGlobalData.h"
 #include "VhICCProfile.h"
 #include "VhICCTools.h"
+#include "VhObjectPtr.h"
 #include "VhProfileList.h"
 #include "VhSystem.h"
 
@@ -54,43 +55,9 @@ VhPresetWindowTraits InkSaveTraits()
     return traits;
 }
 
-void OpenInkSaveFromDispatcher(const VhCommMessage&)
-{
-    VhAppInkSaveWindow* window = new VhAppInkSaveWindow();
-    try
-    {
-        window->OpenWindow(0);
-    }
-    catch (...)
-    {
-        window->Release();
-        throw;
-    }
-}
-
-VhCommandRegistration g_InkSaveCommand(InkSaveOpenCommand, &OpenInkSaveFromDispatcher);
+VhCommandRegistration g_InkSaveCommand(InkSaveOpenCommand,
+                                       &VhOpenPresetWindowFromDispatcher<VhAppInkSaveWindow>);
 VhTaskWindowRegistration g_InkSaveTaskWindow(InkSaveOpenCommand, &VhOpenInkSaveWindow);
-
-// Keeps the model alive across a computation, during which the user may close its window.
-class InkSaveHoldReference
-{
-public:
-    InkSaveHoldReference() = default;
-    InkSaveHoldReference(const InkSaveHoldReference&) = delete;
-    InkSaveHoldReference& operator=(const InkSaveHoldReference&) = delete;
-    ~InkSaveHoldReference()
-    {
-        if (m_Object) m_Object->Release();
-    }
-    void Hold(VhObject* object)
-    {
-        object->Retain();
-        m_Object = object;
-    }
-
-private:
-    VhObject* m_Object = nullptr;
-};
 
 VhString InkSaveIntText(int32_t value)
 {
@@ -572,7 +539,7 @@ void VhAppInkSaveWindow::HandleSave(const VhCommMessage& message)
 int32_t VhAppInkSaveWindow::HandleMessage(const VhCommMessage& message)
 {
     // Released last, after the commit step, so a window closed during a save goes only then.
-    InkSaveHoldReference hold;
+    VhObjectPtr<VhObject> hold;
     int32_t result = 0;
     const int32_t value1 = message.GetValue1();
     const int32_t value2 = message.GetValue2();
@@ -630,7 +597,7 @@ int32_t VhAppInkSaveWindow::HandleMessage(const VhCommMessage& message)
     case VhDeviceLinkSave:
         // A save requested from inside a running one (through its progress) is ignored.
         if (m_Computing) break;
-        hold.Hold(this);
+        hold = VhObjectPtr<VhObject>(this);
         HandleSave(message);
         break;
     case VhDeviceLinkStop:

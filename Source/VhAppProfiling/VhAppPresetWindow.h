@@ -134,3 +134,18 @@ protected:
     std::unique_ptr<VhAppProgress> m_Progress;
     bool m_Opened = false;
 };
+
+// The dispatcher's opening of a preset window of type W; a window that fails to open goes again.
+template <class W> void VhOpenPresetWindowFromDispatcher(const VhCommMessage&)
+{
+    W* window = new W();
+    try
+    {
+        window->OpenWindow(0);
+    }
+    catch (...)
+    {
+        window->Release();
+        throw;
+    }
+}
