@@ -61,24 +61,7 @@ void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folde
     NormalizeBlackPoint();
     SetupProfiler(profiler.Get());
 
-    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1 &&
-        target.GetFileName().Find("Tolmar-") != 0)
-        target.SetFileName("Tolmar-" + target.GetFileName());
-
-    bool exists = false;
-    try
-    {
-        VhFileSpec made;
-        VhMakeProfileSaveSpec(made, target.GetPath(), folderChoice, &exists);
-        target = made;
-    }
-    catch (const VhError& error)
-    {
-        code = error.GetCode();
-        message = VhString(error.GetText());
-    }
-
-    if (code == 0 && exists && !VhAskOverwriteFile(target)) code = VhCancel;
+    code = VhPrepareProfileSaveTarget(target, folderChoice, message);
 
     if (code == 0)
     {

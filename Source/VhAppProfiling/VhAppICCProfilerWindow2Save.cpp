@@ -40,24 +40,7 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
         for (const char* key : {"SmoothB2A0", "SmoothB2A1", "SmoothB2A2"})
             SetProfilerOption(profiler.Get(), key, "1");
 
-    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1 &&
-        target.GetFileName().Find("Tolmar-") != 0)
-        target.SetFileName("Tolmar-" + target.GetFileName());
-
-    bool exists = false;
-    try
-    {
-        VhFileSpec made;
-        VhMakeProfileSaveSpec(made, target.GetPath(), folderChoice, &exists);
-        target = made;
-    }
-    catch (const VhError& error)
-    {
-        code = error.GetCode();
-        message = VhString(error.GetText());
-    }
-
-    if (code == 0 && exists && !VhAskOverwriteFile(target)) code = VhCancel;
+    code = VhPrepareProfileSaveTarget(target, folderChoice, message);
 
     if (code == 0)
     {

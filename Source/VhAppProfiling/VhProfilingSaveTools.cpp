@@ -6,6 +6,7 @@
 #include "VhDataBase.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
+#include "VhICCTools.h"
 #include "VhLanguage.h"
 
 const char* const VhDefaultProfileCopyright =
@@ -63,6 +64,26 @@ bool VhAskOverwriteFile(const VhFileSpec& target)
         if (error.GetCode() != VhIndexError) throw;
     }
     return false;
+}
+
+int32_t VhPrepareProfileSaveTarget(VhFileSpec& target, int32_t folderChoice, VhString& message)
+{
+    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1 &&
+        target.GetFileName().Find("Tolmar-") != 0)
+        target.SetFileName("Tolmar-" + target.GetFileName());
+    bool exists = false;
+    try
+    {
+        VhFileSpec made;
+        VhMakeProfileSaveSpec(made, target.GetPath(), folderChoice, &exists);
+        target = made;
+    }
+    catch (const VhError& error)
+    {
+        message = VhString(error.GetText());
+        return error.GetCode();
+    }
+    return exists && !VhAskOverwriteFile(target) ? VhCancel : 0;
 }
 
 int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits)

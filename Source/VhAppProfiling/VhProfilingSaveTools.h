@@ -42,6 +42,10 @@ int32_t VhSaveEngineProfile(void* profiler, const VhFileSpec& target);
 // Asks 1004 whether the existing file may be overwritten; no answer at all counts as Cancel, so
 // nothing is overwritten without consent.
 bool VhAskOverwriteFile(const VhFileSpec& target);
+// The file a saving window writes: the partner edition's "Tolmar-" prefix, the place in the
+// profile folders, and the question before an existing file is replaced. Answers 0, VhCancel, or
+// the error's code with its text in message.
+int32_t VhPrepareProfileSaveTarget(VhFileSpec& target, int32_t folderChoice, VhString& message);
 // Job option bits of the batch queue from the save flags, added to jobBits.
 int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits);
 // The profiler's own option, without storing a default for a missing key; false when it is

@@ -781,25 +781,8 @@ void VhAppLinkCreatorWindow::CreateLink(const VhString& name, int32_t folderChoi
     }
 
     VhFileSpec target(name);
-    if (VhGlobalDataGetLong("Pelto-Tolmar", 0, true) == 1 &&
-        target.GetFileName().Find("Tolmar-") != 0)
-        target.SetFileName("Tolmar-" + target.GetFileName());
-
-    int32_t code = 0;
     VhString message;
-    bool exists = false;
-    try
-    {
-        VhFileSpec made;
-        VhMakeProfileSaveSpec(made, target.GetPath(), folderChoice, &exists);
-        target = made;
-    }
-    catch (const VhError& error)
-    {
-        code = error.GetCode();
-        message = VhString(error.GetText());
-    }
-    if (code == 0 && exists && !VhAskOverwriteFile(target)) code = VhCancel;
+    int32_t code = VhPrepareProfileSaveTarget(target, folderChoice, message);
 
     if (code == 0)
     {
