@@ -173,17 +173,6 @@ uint32_t VhAppDeviceLinkWindow2::Now() const
     return clock ? clock() : VhSystem::GetClock();
 }
 
-void VhAppDeviceLinkWindow2::SendToWindow(int32_t command, int32_t value1, const VhString& text,
-                                          int32_t value2)
-{
-    SendToUI(VhCommMessage(command, GetPartner(), value1, text, value2));
-}
-
-void VhAppDeviceLinkWindow2::Supports(int32_t command, int32_t item, bool enabled)
-{
-    SendToWindow(VhSupportsCommand, command, enabled ? "1" : "0", item);
-}
-
 bool VhAppDeviceLinkWindow2::IsCurrentReadOnly()
 {
     return m_Presets.GetCurrentIndex() >= 0 && m_Presets.GetValue("ReadOnly", "").ToBool();

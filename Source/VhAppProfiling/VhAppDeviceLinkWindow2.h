@@ -94,8 +94,6 @@ public:
     const VhFileSpec& GetCorrectionProfile() const { return m_CorrectionProfile; }
 
 protected:
-    void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2 = 0);
-    void Supports(int32_t command, int32_t item, bool enabled);
     uint32_t Now() const;
     bool IsCurrentReadOnly();
     // The commit step that ends every message but the close.
@@ -113,8 +111,6 @@ protected:
     // inkMax from blackPoint and a mode name.
     void WriteInkMax(const VhString& modeName);
     // Computes the link into target, progress and stop on; code and message tell the failure.
-    void ComputeAndWrite(void* profiler, void* previewProfiler, const VhFileSpec& target,
-                         const VhFileSpec& previewSpec, int32_t& code, VhString& message);
 
     VhRefArray<VhFileSpec> m_SrcProfileList;
     VhRefArray<VhFileSpec> m_DstProfileList;

@@ -111,8 +111,9 @@ void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folde
                               "SaveProfile: no batch profiler registered, \"%s\" is computed "
                               "in the window\n",
                               target.GetPath().CStr());
-            ComputeAndWrite(profiler.Get(), preview ? preview->Get() : nullptr, target, previewSpec,
-                            code, message);
+            code = ComputeWithStop(profiler.Get(), preview ? preview->Get() : nullptr, target,
+                                   previewSpec, m_ProfileFormat, VhDeviceLinkStop, VhDeviceLinkSave,
+                                   "device link", message);
         }
     }
 
@@ -120,61 +121,6 @@ void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folde
         VH_THROW_MSG(
             code, (message.IsEmpty() ? VhString("The device link was not saved") : message).CStr());
     UpdateControls();
-}
-
-void VhAppDeviceLinkWindow2::ComputeAndWrite(void* profiler, void* previewProfiler,
-                                             const VhFileSpec& target,
-                                             const VhFileSpec& previewSpec, int32_t& code,
-                                             VhString& message)
-{
-    VhAppProgress* progress = m_Progress.get();
-    void* profile = VhNewICCProfileRef();
-    if (!profile) VH_THROW_MSG(VhMemFullErr, "No profile could be made");
-    // A stop pressed while nothing was computing must not cancel this computation.
-    if (progress) progress->SetCancel(false);
-    Supports(VhDeviceLinkStop, 0, true);
-    Supports(VhDeviceLinkSave, 0, false);
-    const auto restore = [this, progress]()
-    {
-        if (progress)
-        {
-            progress->SetCancel(false);
-            progress->SetProgress(0.0);
-        }
-        Supports(VhDeviceLinkStop, 0, false);
-        Supports(VhDeviceLinkSave, 0, true);
-    };
-    try
-    {
-        code = VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
-        if (code != 0 && code != VhCancel)
-            message = VhEngineStepMessage(code, "The device link computation failed");
-        if (code == 0)
-        {
-            code = VhWriteEngineProfile(profile, target, m_ProfileFormat);
-            if (code != 0)
-                message = VhEngineStepMessage(code, "The device link was not written to \"" +
-                                                        target.GetPath() + "\"");
-            else
-                VhProfileListMgr::Instance()->SetDirty(true);
-        }
-        VhFreeICCProfileRef(profile);
-        profile = nullptr;
-        if (code == 0 && previewProfiler)
-        {
-            code = VhSaveEngineProfile(previewProfiler, previewSpec);
-            if (code != 0)
-                message = VhEngineStepMessage(code, "The preview profile was not saved to \"" +
-                                                        previewSpec.GetPath() + "\"");
-        }
-    }
-    catch (...)
-    {
-        if (profile) VhFreeICCProfileRef(profile);
-        restore();
-        throw;
-    }
-    restore();
 }
 
 void VhAppDeviceLinkWindow2::DrawBlackGenerationGraph()

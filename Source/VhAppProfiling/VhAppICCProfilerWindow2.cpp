@@ -100,17 +100,6 @@ uint32_t VhAppICCProfilerWindow2::Now() const
     return clock ? clock() : VhSystem::GetClock();
 }
 
-void VhAppICCProfilerWindow2::SendToWindow(int32_t command, int32_t value1, const VhString& text,
-                                           int32_t value2)
-{
-    SendToUI(VhCommMessage(command, GetPartner(), value1, text, value2));
-}
-
-void VhAppICCProfilerWindow2::Supports(int32_t command, int32_t item, bool enabled)
-{
-    SendToWindow(VhSupportsCommand, command, enabled ? "1" : "0", item);
-}
-
 bool VhAppICCProfilerWindow2::IsCurrentReadOnly()
 {
     return m_Presets.GetCurrentIndex() >= 0 && m_Presets.GetValue("ReadOnly", "0").ToLong() != 0;

@@ -110,8 +110,6 @@ protected:
     void HandleBlackPointText(const VhString& text);
     void HandleOption(const VhCommMessage& message);
     void SendNotice();
-    void Supports(int32_t command, int32_t item, bool enabled);
-    void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2 = 0);
     // The separation mode named at the end of inkMax.
     int32_t InkMaxMode(int32_t fallback) const;
     // inkMax from blackPoint and a mode name.
@@ -122,10 +120,6 @@ protected:
     uint32_t Now() const;
     // The save's own computation: the profile from the profiler, written to target, then the
     // preview (when a preview profiler is given); code and message tell the first failure.
-    void ComputeAndWrite(void* profiler, void* previewProfiler, const VhFileSpec& target,
-                         const VhFileSpec& previewSpec, int32_t& code, VhString& message);
-    // Progress back to 0, stop disabled and save enabled.
-    void RestoreAfterComputing();
     // The written profile's path to the status line and the log.
     void ReportSaved(const VhFileSpec& target);
 

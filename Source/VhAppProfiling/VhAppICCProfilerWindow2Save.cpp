@@ -86,8 +86,9 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
                               "SaveProfile: no batch profiler registered, \"%s\" is computed "
                               "in the window\n",
                               target.GetPath().CStr());
-            ComputeAndWrite(profiler.Get(), preview ? preview->Get() : nullptr, target, previewSpec,
-                            code, message);
+            code = ComputeWithStop(profiler.Get(), preview ? preview->Get() : nullptr, target,
+                                   previewSpec, m_ProfileFormat, VhICCProfilerStop,
+                                   VhICCProfilerSave, "profile", message);
             if (code == 0) ReportSaved(target);
         }
     }
@@ -98,49 +99,6 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
     UpdateControls();
 }
 
-void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfiler,
-                                              const VhFileSpec& target,
-                                              const VhFileSpec& previewSpec, int32_t& code,
-                                              VhString& message)
-{
-    VhAppProgress* progress = m_Progress.get();
-    void* profile = VhNewICCProfileRef();
-    if (!profile) VH_THROW_MSG(VhMemFullErr, "No profile could be made");
-    // A stop pressed while nothing was computing must not cancel this computation.
-    if (progress) progress->SetCancel(false);
-    Supports(VhICCProfilerStop, 0, true);
-    Supports(VhICCProfilerSave, 0, false);
-    try
-    {
-        code = VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
-        if (code != 0 && code != VhCancel)
-            message = VhEngineStepMessage(code, "The profile computation failed");
-        if (code == 0)
-        {
-            code = VhWriteEngineProfile(profile, target, m_ProfileFormat);
-            if (code != 0)
-                message = VhEngineStepMessage(code, "The profile was not written to \"" +
-                                                        target.GetPath() + "\"");
-        }
-        VhFreeICCProfileRef(profile);
-        profile = nullptr;
-        if (code == 0 && previewProfiler)
-        {
-            code = VhSaveEngineProfile(previewProfiler, previewSpec);
-            if (code != 0)
-                message = VhEngineStepMessage(code, "The preview profile was not saved to \"" +
-                                                        previewSpec.GetPath() + "\"");
-        }
-    }
-    catch (...)
-    {
-        if (profile) VhFreeICCProfileRef(profile);
-        RestoreAfterComputing();
-        throw;
-    }
-    RestoreAfterComputing();
-}
-
 void VhAppICCProfilerWindow2::ReportSaved(const VhFileSpec& target)
 {
     // Until the batch profiler lists what was made, the user learns from the status line, and
@@ -149,18 +107,6 @@ void VhAppICCProfilerWindow2::ReportSaved(const VhFileSpec& target)
         VhTranslateText("ProfileSavedTo", "Profile saved to", false) + " " + target.GetNativePath();
     VhDebugPrintf(0, "%s\n", text.CStr());
     SendToWindow(VhABXBatchProfilerStatus, 0, text);
-}
-
-void VhAppICCProfilerWindow2::RestoreAfterComputing()
-{
-    if (VhAppProgress* progress = m_Progress.get())
-    {
-        // A stop that came after the last report would cancel this reset.
-        progress->SetCancel(false);
-        progress->SetProgress(0.0);
-    }
-    Supports(VhICCProfilerStop, 0, false);
-    Supports(VhICCProfilerSave, 0, true);
 }
 
 void VhAppICCProfilerWindow2::UpdateSaveSpec()

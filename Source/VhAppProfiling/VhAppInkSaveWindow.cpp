@@ -107,17 +107,6 @@ uint32_t VhAppInkSaveWindow::Now() const
     return now == 0 ? 1 : now;
 }
 
-void VhAppInkSaveWindow::SendToWindow(int32_t command, int32_t value1, const VhString& text,
-                                      int32_t value2)
-{
-    SendToUI(VhCommMessage(command, GetPartner(), value1, text, value2));
-}
-
-void VhAppInkSaveWindow::Supports(int32_t command, int32_t item, bool enabled)
-{
-    SendToWindow(VhSupportsCommand, command, enabled ? "1" : "0", item);
-}
-
 bool VhAppInkSaveWindow::IsCurrentReadOnly()
 {
     return m_Presets.GetCurrentIndex() >= 0 && m_Presets.GetValue("ReadOnly", "0").ToBool();

@@ -100,15 +100,11 @@ protected:
     void HandleShared(const VhCommMessage& message);
     void HandleInkTotalText(const VhString& text);
     void HandleSave(const VhCommMessage& message);
-    void Supports(int32_t command, int32_t item, bool enabled);
-    void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2 = 0);
     bool IsCurrentReadOnly();
     // The separation mode named in the total-ink text, -1 when none.
     int32_t InkTotalMode() const;
     uint32_t Now() const;
     // The window's own computation of the link; the engine's code, message for a failure.
-    void ComputeAndWrite(void* profiler, const VhFileSpec& target, int32_t& code,
-                         VhString& message);
 
     VhRefArray<VhFileSpec> m_ProfileList;
     VhFileSpecBuilder m_SaveSpec;

@@ -280,7 +280,8 @@ void VhAppInkSaveWindow::SaveProfile(const VhString& fileName, int32_t folderCho
                               "SaveProfile: no batch profiler registered, \"%s\" is computed "
                               "in the window\n",
                               target.GetPath().CStr());
-            ComputeAndWrite(profiler.Get(), target, code, message);
+            code = ComputeWithStop(profiler.Get(), nullptr, target, VhFileSpec(), m_ProfileFormat,
+                                   VhDeviceLinkStop, VhDeviceLinkSave, "link", message);
         }
     }
 
@@ -288,52 +289,6 @@ void VhAppInkSaveWindow::SaveProfile(const VhString& fileName, int32_t folderCho
         VH_THROW_MSG(code,
                      (message.IsEmpty() ? VhString("The link was not saved") : message).CStr());
     UpdateControls();
-}
-
-void VhAppInkSaveWindow::ComputeAndWrite(void* profiler, const VhFileSpec& target, int32_t& code,
-                                         VhString& message)
-{
-    VhAppProgress* progress = m_Progress.get();
-    void* profile = VhNewICCProfileRef();
-    if (!profile) VH_THROW_MSG(VhMemFullErr, "No profile could be made");
-    // A stop pressed while nothing was computing must not cancel this computation.
-    if (progress) progress->SetCancel(false);
-    Supports(VhDeviceLinkStop, 0, true);
-    Supports(VhDeviceLinkSave, 0, false);
-    const auto restore = [this, progress]
-    {
-        if (progress)
-        {
-            // A stop that came after the last report would cancel the next computation.
-            progress->SetCancel(false);
-            progress->SetProgress(0.0);
-        }
-        Supports(VhDeviceLinkStop, 0, false);
-        Supports(VhDeviceLinkSave, 0, true);
-    };
-    try
-    {
-        code = VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
-        if (code != 0 && code != VhCancel)
-            message = VhEngineStepMessage(code, "The link computation failed");
-        if (code == 0)
-        {
-            code = VhWriteEngineProfile(profile, target, m_ProfileFormat);
-            if (code != 0)
-                message = VhEngineStepMessage(code, "The link was not written to \"" +
-                                                          target.GetPath() + "\"");
-            else
-                VhProfileListMgr::Instance()->SetDirty(true);
-        }
-        VhFreeICCProfileRef(profile);
-    }
-    catch (...)
-    {
-        VhFreeICCProfileRef(profile);
-        restore();
-        throw;
-    }
-    restore();
 }
 
 void VhAppInkSaveWindow::MarkInkTotalForUpdate()

@@ -13,6 +13,7 @@
 #include "VhICCProfile.h"
 #include "VhLanguage.h"
 #include "VhProfilerHandles.h"
+#include "VhProfilingSaveTools.h"
 
 namespace
 {
@@ -317,6 +318,53 @@ VhString VhAppPresetWindow::PresetDialogText(const char* key, const VhString& su
                         false);
     return text.Replace(VhString("%DEFAULTNAME%"), suggestedName)
         .Replace(VhString("%FILEEXT%"), VhString(m_Traits.presetFileExtension));
+}
+
+void VhAppPresetWindow::SendToWindow(int32_t command, int32_t value1, const VhString& text,
+                                     int32_t value2)
+{
+    SendToUI(VhCommMessage(command, GetPartner(), value1, text, value2));
+}
+
+void VhAppPresetWindow::Supports(int32_t command, int32_t item, bool enabled)
+{
+    SendToWindow(VhSupportsCommand, command, enabled ? "1" : "0", item);
+}
+
+int32_t VhAppPresetWindow::ComputeWithStop(void* profiler, void* previewProfiler,
+                                           const VhFileSpec& target, const VhFileSpec& previewSpec,
+                                           int32_t format, int32_t stopCommand, int32_t saveCommand,
+                                           const VhString& what, VhString& message)
+{
+    VhAppProgress* progress = m_Progress.get();
+    // A stop pressed while nothing was computing must not cancel this computation.
+    if (progress) progress->SetCancel(false);
+    Supports(stopCommand, 0, true);
+    Supports(saveCommand, 0, false);
+    const auto restore = [&]
+    {
+        if (progress)
+        {
+            // A stop that came after the last report would cancel the next computation.
+            progress->SetCancel(false);
+            progress->SetProgress(0.0);
+        }
+        Supports(stopCommand, 0, false);
+        Supports(saveCommand, 0, true);
+    };
+    int32_t code = 0;
+    try
+    {
+        code = VhComputeAndWriteProfile(profiler, previewProfiler, target, previewSpec, format,
+                                        progress, what, message);
+    }
+    catch (...)
+    {
+        restore();
+        throw;
+    }
+    restore();
+    return code;
 }
 
 void VhAppPresetWindow::SendNoticeToWindow(const char* key, const char* defaultText)

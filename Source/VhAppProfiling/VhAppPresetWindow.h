@@ -124,6 +124,14 @@ public:
     bool IsOpened() const { return m_Opened; }
 
 protected:
+    void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2 = 0);
+    // Whether the window's control for the command (an item of it) takes input.
+    void Supports(int32_t command, int32_t item, bool enabled);
+    // The window's own computation (VhComputeAndWriteProfile) with Stop on and Save off while it
+    // runs; afterwards a stop that came too late is forgotten and the progress cleared.
+    int32_t ComputeWithStop(void* profiler, void* previewProfiler, const VhFileSpec& target,
+                            const VhFileSpec& previewSpec, int32_t format, int32_t stopCommand,
+                            int32_t saveCommand, const VhString& what, VhString& message);
     // 1000 to the window with the translation of the key.
     void SendNoticeToWindow(const char* key, const char* defaultText);
     // 1002 with the translated reason and the file's name.

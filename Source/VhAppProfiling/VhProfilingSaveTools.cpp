@@ -1,6 +1,7 @@
 #include "VhProfilingSaveTools.h"
 
 #include "AmbrixProfiler.h"
+#include "VhAppProgress.h"
 #include "VhAppQuestion.h"
 #include "VhApplication.h"
 #include "VhDataBase.h"
@@ -8,6 +9,8 @@
 #include "VhGlobalData.h"
 #include "VhICCTools.h"
 #include "VhLanguage.h"
+#include "VhMathTools.h"
+#include "VhProfileList.h"
 
 const char* const VhDefaultProfileCopyright =
     "Copyright by the profile's maker. All rights reserved.";
@@ -84,6 +87,44 @@ int32_t VhPrepareProfileSaveTarget(VhFileSpec& target, int32_t folderChoice, VhS
         return error.GetCode();
     }
     return exists && !VhAskOverwriteFile(target) ? VhCancel : 0;
+}
+
+int32_t VhComputeAndWriteProfile(void* profiler, void* previewProfiler, const VhFileSpec& target,
+                                 const VhFileSpec& previewSpec, int32_t format,
+                                 VhAppProgress* progress, const VhString& what, VhString& message)
+{
+    void* profile = VhNewICCProfileRef();
+    if (!profile) VH_THROW_MSG(VhMemFullErr, "No profile could be made");
+    int32_t code = 0;
+    try
+    {
+        code = VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
+        if (code != 0 && code != VhCancel)
+            message = VhEngineStepMessage(code, "The " + what + " computation failed");
+        if (code == 0)
+        {
+            code = VhWriteEngineProfile(profile, target, format);
+            if (code != 0)
+                message = VhEngineStepMessage(code, "The " + what + " was not written to \"" +
+                                                        target.GetPath() + "\"");
+            else
+                VhProfileListMgr::Instance()->SetDirty(true);
+        }
+    }
+    catch (...)
+    {
+        VhFreeICCProfileRef(profile);
+        throw;
+    }
+    VhFreeICCProfileRef(profile);
+    if (code == 0 && previewProfiler)
+    {
+        code = VhSaveEngineProfile(previewProfiler, previewSpec);
+        if (code != 0)
+            message = VhEngineStepMessage(code, "The preview profile was not saved to \"" +
+                                                    previewSpec.GetPath() + "\"");
+    }
+    return code;
 }
 
 int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <utility>
 
+class VhAppProgress;
+
 // Written when the user gave no copyright text: the option always carries one.
 extern const char* const VhDefaultProfileCopyright;
 
@@ -46,6 +48,14 @@ bool VhAskOverwriteFile(const VhFileSpec& target);
 // profile folders, and the question before an existing file is replaced. Answers 0, VhCancel, or
 // the error's code with its text in message.
 int32_t VhPrepareProfileSaveTarget(VhFileSpec& target, int32_t folderChoice, VhString& message);
+// The computation of a saving window: the profiler's profile computed with progress and written
+// to target in the format, then the preview profiler's profile saved to previewSpec. Answers the
+// engine's code, with a message for the user naming the step that failed and the result ("The "
+// + what + " computation failed"). A written result marks the installed-profile list for a
+// rescan.
+int32_t VhComputeAndWriteProfile(void* profiler, void* previewProfiler, const VhFileSpec& target,
+                                 const VhFileSpec& previewSpec, int32_t format,
+                                 VhAppProgress* progress, const VhString& what, VhString& message);
 // Job option bits of the batch queue from the save flags, added to jobBits.
 int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits);
 // The profiler's own option, without storing a default for a missing key; false when it is
