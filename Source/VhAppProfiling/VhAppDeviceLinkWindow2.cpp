@@ -130,20 +130,7 @@ VhAutoExceptionAnalysis VhSetAutoExceptionAnalysis(VhAutoExceptionAnalysis analy
 
 VhCommObject* VhOpenDeviceLinkWindow2(int32_t owner)
 {
-    VhAppDeviceLinkWindow2* window = new VhAppDeviceLinkWindow2();
-    window->SetPartner(owner);
-    try
-    {
-        window->OpenWindow(owner);
-    }
-    catch (...)
-    {
-        window->Release();
-        throw;
-    }
-    // One reference is the window's, released when it closes; the other the caller's.
-    window->Retain();
-    return window;
+    return VhOpenPresetTaskWindow<VhAppDeviceLinkWindow2>(owner);
 }
 
 std::function<uint32_t()> VhAppDeviceLinkWindow2::SetClock(std::function<uint32_t()> clock)

@@ -62,20 +62,7 @@ VhTaskWindowRegistration g_TaskWindow(OpenCommand, &VhOpenICCProfilerWindow2);
 
 VhCommObject* VhOpenICCProfilerWindow2(int32_t owner)
 {
-    VhAppICCProfilerWindow2* window = new VhAppICCProfilerWindow2();
-    window->SetPartner(owner);
-    try
-    {
-        window->OpenWindow(owner);
-    }
-    catch (...)
-    {
-        window->Release();
-        throw;
-    }
-    // One reference is the window's, released when it closes; the other the caller's.
-    window->Retain();
-    return window;
+    return VhOpenPresetTaskWindow<VhAppICCProfilerWindow2>(owner);
 }
 
 std::function<uint32_t()> VhAppICCProfilerWindow2::SetClock(std::function<uint32_t()> clock)

@@ -67,20 +67,7 @@ VhString InkSaveIntText(int32_t value)
 
 VhCommObject* VhOpenInkSaveWindow(int32_t owner)
 {
-    VhAppInkSaveWindow* window = new VhAppInkSaveWindow();
-    window->SetPartner(owner);
-    try
-    {
-        window->OpenWindow(owner);
-    }
-    catch (...)
-    {
-        window->Release();
-        throw;
-    }
-    // One reference is the window's, released when it closes; the other the caller's.
-    window->Retain();
-    return window;
+    return VhOpenPresetTaskWindow<VhAppInkSaveWindow>(owner);
 }
 
 std::function<uint32_t()> VhAppInkSaveWindow::SetClock(std::function<uint32_t()> clock)

@@ -157,3 +157,22 @@ template <class W> void VhOpenPresetWindowFromDispatcher(const VhCommMessage&)
         throw;
     }
 }
+
+// The task manager's opening of a preset window of type W for its owner: one reference is the
+// window's, released when it closes, the other the caller's.
+template <class W> VhCommObject* VhOpenPresetTaskWindow(int32_t owner)
+{
+    W* window = new W();
+    window->SetPartner(owner);
+    try
+    {
+        window->OpenWindow(owner);
+    }
+    catch (...)
+    {
+        window->Release();
+        throw;
+    }
+    window->Retain();
+    return window;
+}
