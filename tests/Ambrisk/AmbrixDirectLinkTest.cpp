@@ -1,6 +1,7 @@
 #include "AmbrixProfiler.h"
 
 #include "../VhColor/VhTi3TestTools.h"
+#include "AmbrixLinkExceptionRecorder.h"
 #include "VhColorException.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -236,27 +237,6 @@ TEST(AmbrixDirectLinkTest, EmbeddingAnObjectFailsBeforeTheResultChanges)
     EXPECT_EQ(profiler.GetProfile().GetHeader().deviceClass, VhFourCC("abst"));
 }
 
-namespace
-{
-// Records the flags of the colour exceptions a computation makes.
-class DirectLinkExceptionRecorder : public AmbrixProfiler
-{
-public:
-    std::vector<uint32_t> flags;
-
-protected:
-    VhColorException* CreateLinkException(VhColorType srcType, VhColorType dstType,
-                                          uint32_t requested, double range,
-                                          const VhString& list) override
-    {
-        VhColorException* exception =
-            AmbrixProfiler::CreateLinkException(srcType, dstType, requested, range, list);
-        flags.push_back(exception->GetFlags());
-        return exception;
-    }
-};
-} // namespace
-
 // "DLExceptions" hands its flags to one exception behind the model, with "FilterExceptions";
 // without them there is none.
 TEST(AmbrixDirectLinkTest, ExceptionFlagsReachTheException)
@@ -281,7 +261,7 @@ TEST(AmbrixDirectLinkTest, ExceptionFlagsReachTheException)
     for (const DirectLinkFlagsRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        DirectLinkExceptionRecorder profiler;
+        AmbrixLinkExceptionRecorder profiler;
         DirectLinkSetData(profiler, input, output);
         profiler.SetOption("ProfileType", "DirectLink");
         profiler.SetOption("DLExceptions", row.option);

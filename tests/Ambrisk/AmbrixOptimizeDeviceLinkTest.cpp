@@ -1,6 +1,7 @@
 #include "AmbrixProfiler.h"
 
 #include "../VhColor/VhTi3TestTools.h"
+#include "AmbrixLinkExceptionRecorder.h"
 #include "VhColorException.h"
 #include "VhColors.h"
 #include "VhError.h"
@@ -185,27 +186,6 @@ TEST(AmbrixOptimizeDeviceLinkTest, MissingTransformsChangeNothing)
     }
 }
 
-namespace
-{
-// Records the flags of the colour exceptions a computation makes.
-class OptimizeLinkExceptionRecorder : public AmbrixProfiler
-{
-public:
-    std::vector<uint32_t> flags;
-
-protected:
-    VhColorException* CreateLinkException(VhColorType srcType, VhColorType dstType,
-                                          uint32_t requested, double range,
-                                          const VhString& list) override
-    {
-        VhColorException* exception =
-            AmbrixProfiler::CreateLinkException(srcType, dstType, requested, range, list);
-        flags.push_back(exception->GetFlags());
-        return exception;
-    }
-};
-} // namespace
-
 // Both flag options go into one exception behind the refitted link, with "FilterExceptions";
 // the tone-value flag alone makes no exception, only the tone-value correction in front.
 TEST(AmbrixOptimizeDeviceLinkTest, ExceptionFlagsReachOneException)
@@ -250,7 +230,7 @@ TEST(AmbrixOptimizeDeviceLinkTest, ExceptionFlagsReachOneException)
     for (const OptimizeLinkFlagsRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        OptimizeLinkExceptionRecorder profiler;
+        AmbrixLinkExceptionRecorder profiler;
         profiler.SetDCSData(device.GetCols(), &deviceSet);
         profiler.SetPCSData(measured.GetCols(), &measuredSet);
         profiler.SetOption("ProfileType", "OptimizeDeviceLink");
