@@ -160,12 +160,7 @@ void VhAppICCProfilerWindow2::ComputeAndWrite(void* profiler, void* previewProfi
 
 void VhAppICCProfilerWindow2::ReportSaved(const VhFileSpec& target)
 {
-    // Until the batch profiler lists what was made, the user learns from the status line, and
-    // the log, where the window's own computation put the profile.
-    const VhString text =
-        VhTranslateText("ProfileSavedTo", "Profile saved to", false) + " " + target.GetNativePath();
-    VhDebugPrintf(0, "%s\n", text.CStr());
-    SendToWindow(VhABXBatchProfilerStatus, 0, text);
+    SendToWindow(VhABXBatchProfilerStatus, 0, VhReportProfileSaved(target));
 }
 
 void VhAppICCProfilerWindow2::RestoreAfterComputing()

@@ -4,6 +4,7 @@
 #include "VhAppQuestion.h"
 #include "VhApplication.h"
 #include "VhDataBase.h"
+#include "VhDebug.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhLanguage.h"
@@ -63,6 +64,14 @@ bool VhAskOverwriteFile(const VhFileSpec& target)
         if (error.GetCode() != VhIndexError) throw;
     }
     return false;
+}
+
+VhString VhReportProfileSaved(const VhFileSpec& target)
+{
+    const VhString text =
+        VhTranslateText("ProfileSavedTo", "Profile saved to", false) + " " + target.GetNativePath();
+    VhDebugPrintf(0, "%s\n", text.CStr());
+    return text;
 }
 
 int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits)

@@ -42,6 +42,10 @@ int32_t VhSaveEngineProfile(void* profiler, const VhFileSpec& target);
 // Asks 1004 whether the existing file may be overwritten; no answer at all counts as Cancel, so
 // nothing is overwritten without consent.
 bool VhAskOverwriteFile(const VhFileSpec& target);
+// Until the batch profiler lists what was made, the user learns from the status line, and the
+// log, where a window's own computation put the profile: writes the log line and returns the
+// status line's text.
+VhString VhReportProfileSaved(const VhFileSpec& target);
 // Job option bits of the batch queue from the save flags, added to jobBits.
 int32_t VhBatchJobOptionBits(int32_t flags, int32_t jobBits);
 // The profiler's own option, without storing a default for a missing key; false when it is
