@@ -130,8 +130,7 @@ void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folde
                               target.GetPath().CStr());
             ComputeAndWrite(profiler.Get(), preview ? preview->Get() : nullptr, target, previewSpec,
                             code, message);
-            if (code == 0)
-                SendToWindow(VhABXBatchProfilerStatus, 0, VhReportProfileSaved(target));
+            if (code == 0) SendToWindow(VhABXBatchProfilerStatus, 0, VhReportProfileSaved(target));
         }
     }
 
