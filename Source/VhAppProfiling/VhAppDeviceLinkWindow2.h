@@ -110,7 +110,6 @@ protected:
     void SendProfileList(int32_t command, const VhRefArray<VhFileSpec>& list);
     // inkMax from blackPoint and a mode name.
     void WriteInkMax(const VhString& modeName);
-    // Computes the link into target, progress and stop on; code and message tell the failure.
 
     VhRefArray<VhFileSpec> m_SrcProfileList;
     VhRefArray<VhFileSpec> m_DstProfileList;

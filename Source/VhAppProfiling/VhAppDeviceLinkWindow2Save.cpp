@@ -114,6 +114,7 @@ void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folde
             code = ComputeWithStop(profiler.Get(), preview ? preview->Get() : nullptr, target,
                                    previewSpec, m_ProfileFormat, VhDeviceLinkStop, VhDeviceLinkSave,
                                    "device link", message);
+            if (code == 0) ReportSaved(target);
         }
     }
 

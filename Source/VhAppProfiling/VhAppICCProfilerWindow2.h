@@ -118,10 +118,6 @@ protected:
     // A colour type of the settings into the current preset.
     void StoreType(const char* key, VhColorType type, VhColorType filter);
     uint32_t Now() const;
-    // The save's own computation: the profile from the profiler, written to target, then the
-    // preview (when a preview profiler is given); code and message tell the first failure.
-    // The written profile's path to the status line and the log.
-    void ReportSaved(const VhFileSpec& target);
 
     VhColorType m_SrcType = 0;
     VhColorType m_DstType = 0;

@@ -99,16 +99,6 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
     UpdateControls();
 }
 
-void VhAppICCProfilerWindow2::ReportSaved(const VhFileSpec& target)
-{
-    // Until the batch profiler lists what was made, the user learns from the status line, and
-    // the log, where the window's own computation put the profile.
-    const VhString text =
-        VhTranslateText("ProfileSavedTo", "Profile saved to", false) + " " + target.GetNativePath();
-    VhDebugPrintf(0, "%s\n", text.CStr());
-    SendToWindow(VhABXBatchProfilerStatus, 0, text);
-}
-
 void VhAppICCProfilerWindow2::UpdateSaveSpec()
 {
     const bool cmykOnly = m_OutputType == VhColorTypeCMYK;

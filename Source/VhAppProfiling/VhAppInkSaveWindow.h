@@ -104,7 +104,6 @@ protected:
     // The separation mode named in the total-ink text, -1 when none.
     int32_t InkTotalMode() const;
     uint32_t Now() const;
-    // The window's own computation of the link; the engine's code, message for a failure.
 
     VhRefArray<VhFileSpec> m_ProfileList;
     VhFileSpecBuilder m_SaveSpec;

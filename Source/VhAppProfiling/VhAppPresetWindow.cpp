@@ -367,6 +367,14 @@ int32_t VhAppPresetWindow::ComputeWithStop(void* profiler, void* previewProfiler
     return code;
 }
 
+void VhAppPresetWindow::ReportSaved(const VhFileSpec& target)
+{
+    const VhString text =
+        VhTranslateText("ProfileSavedTo", "Profile saved to", false) + " " + target.GetNativePath();
+    VhDebugPrintf(0, "%s\n", text.CStr());
+    SendToWindow(VhABXBatchProfilerStatus, 0, text);
+}
+
 void VhAppPresetWindow::SendNoticeToWindow(const char* key, const char* defaultText)
 {
     const int32_t window = GetPartner();

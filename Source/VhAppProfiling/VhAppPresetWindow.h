@@ -132,6 +132,9 @@ protected:
     int32_t ComputeWithStop(void* profiler, void* previewProfiler, const VhFileSpec& target,
                             const VhFileSpec& previewSpec, int32_t format, int32_t stopCommand,
                             int32_t saveCommand, const VhString& what, VhString& message);
+    // Until the batch profiler lists what was made, the user learns from the status line, and the
+    // log, where the window's own computation put the profile.
+    void ReportSaved(const VhFileSpec& target);
     // 1000 to the window with the translation of the key.
     void SendNoticeToWindow(const char* key, const char* defaultText);
     // 1002 with the translated reason and the file's name.

@@ -3,6 +3,7 @@
 #include "VhApplication.h"
 #include "VhColorException.h"
 #include "VhCommandFactory.h"
+#include "VhCommandNames.h"
 #include "VhICCProfilerWindowTestTools.h"
 #include "VhProfileList.h"
 #include "VhProfilingSaveTools.h"
@@ -750,6 +751,10 @@ TEST_F(VhDeviceLinkWindowTest, TheDirectRoadWritesTheLinkTheProfilerMakes)
     EXPECT_EQ(link.filename().string().rfind("FOGRA29L_TR003_", 0), 0u);
     EXPECT_EQ(EnableState(LinkStop), "0");
     EXPECT_EQ(EnableState(LinkSave), "1");
+    // The status line tells the user where the window's own computation put the link.
+    const auto statuses = ui.WithCommand(VhABXBatchProfilerStatus);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0].text, "Profile saved to " + link.string());
 
     // The same options through VhSaveProfile give the same link.
     const fs::path twin = VhTestFolder() / "twin.icc";
@@ -853,6 +858,7 @@ TEST_F(VhDeviceLinkWindowTest, TheBatchRoadQueuesOneJob)
         EXPECT_STREQ(queue.jobs[0].settings.GetString("ProfileType", "").CStr(), "DeviceLink");
         EXPECT_EQ(EnableState(LinkStop), "");
         EXPECT_TRUE(ui.WithCommand(LinkProgress).empty());
+        EXPECT_TRUE(ui.WithCommand(VhABXBatchProfilerStatus).empty()) << "the queue reports it";
         EXPECT_FALSE(fs::exists(queue.jobs[0].path));
         if (row.jobs == 2)
         {

@@ -623,6 +623,107 @@ TEST_F(VhPelto3PrinterRoadTest, AScriptedUserComputesAPrinterProfileWithTheRealE
     cmsCloseProfile(lab);
     cmsCloseProfile(opened);
 }
+
+namespace
+{
+// Its own suite, so that the link computation runs beside the other process tests.
+class VhPelto3DeviceLinkRoadTest : public VhProfilerwxAppProcessTest
+{
+};
+
+// The files of the folder whose names start with the prefix.
+std::vector<fs::path> LinkRoadFilesStartingWith(const fs::path& folder, const std::string& prefix)
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) files.push_back(entry.path());
+    return files;
+}
+} // namespace
+
+TEST_F(VhPelto3DeviceLinkRoadTest, AScriptedUserSavesADeviceLinkWithTheRealEngine)
+{
+    const fs::path home = VhTestFolder();
+    const fs::path config = home / ".config";
+    const fs::path data = home / ".local" / "share";
+    fs::create_directories(config / "Varnholt" / "Pelto3");
+    fs::create_directories(data / "icc");
+    fs::create_directories(home / "share");
+    // Two printing conditions installed for the user: colprof's FOGRA29 and TR003 profiles.
+    const fs::path peers(VH_LUT_PROFILES_DIR);
+    fs::copy_file(peers / "fogra29_v2.icc", data / "icc" / "FOGRA29L.icc");
+    fs::copy_file(peers / "tr003_v2.icc", data / "icc" / "TR003.icc");
+    // Channels 0, 3, 4 and 5, so the log holds the messages in both directions; the small link.
+    std::ofstream(config / "Varnholt" / "Pelto3.prefs")
+        << "DebugSettings = \r\n{\r\n\tSetDebugChannels = 57\r\n}\r\n"
+        << "ICCDeviceLink = \r\n{\r\n\tProfileSize = -1\r\n}\r\n"
+        << "UpdateCheck = \r\n{\r\n\tUpdateIntervalEnabled = 0\r\n}\r\n";
+    const fs::path script = home / "link.txt";
+    // The profiles by their file names; the settings button leads to page 2, whose Next walks
+    // the settings' tabs before the save page, whose button saves; the status line then names
+    // the link.
+    VhWriteTestFile(script, "click 10517\n"
+                            "expect-page 1\n"
+                            "choose 10210 \"FOGRA29L.icc\"\n"
+                            "choose 10213 \"TR003.icc\"\n"
+                            "click 10217\n"
+                            "expect-page 2\n"
+                            "click 10207\n"
+                            "click 10207\n"
+                            "click 10207\n"
+                            "expect-page 3\n"
+                            "expect-label 10207 Save\n"
+                            "click 10207\n"
+                            "expect-status FOGRA29L_TR003_\n"
+                            "expect-page 3\n"
+                            "screenshot Pelto3-link-after.png\n");
+    const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
+    RunningProgram program(VH_PELTO3, home,
+                           {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                            {"HOME", home.string()},
+                            {"XDG_CONFIG_HOME", config.string()},
+                            {"XDG_DATA_HOME", data.string()},
+                            {"XDG_DATA_DIRS", (home / "share").string() + ":/usr/share"},
+                            {"VH_PELTO3_SCRIPT", script.string()}});
+    ASSERT_TRUE(program.WaitForExit()) << "the script did not end the program";
+    const std::string output = VhReadTestFile(home / "output.txt");
+    const std::string text = VhReadTestFile(log);
+    ASSERT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
+        << Describe(program.Status()) << "\n"
+        << output << "\n"
+        << text;
+    const fs::path picture = home / "Pelto3-link-after.png";
+    ASSERT_TRUE(fs::exists(picture));
+    EXPECT_GT(fs::file_size(picture), 1000u);
+    fs::copy_file(picture, fs::path(VH_TEST_BINARY_DIR) / picture.filename(),
+                  fs::copy_options::overwrite_existing);
+
+    // One link, named after the two profiles, in the user's profile folder; the log says where.
+    const std::vector<fs::path> links = LinkRoadFilesStartingWith(data / "icc", "FOGRA29L_TR003_");
+    ASSERT_EQ(links.size(), 1u) << text;
+    const fs::path link = links[0];
+    EXPECT_EQ(link.extension(), ".icc");
+    EXPECT_NE(text.find("Profile saved to " + link.string() + "\n"), std::string::npos) << text;
+
+    // LittleCMS reads a CMYK to CMYK device link; paper stays paper and solid black stays dark.
+    cmsHPROFILE opened = cmsOpenProfileFromFile(link.c_str(), "r");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(cmsGetDeviceClass(opened), cmsSigLinkClass);
+    EXPECT_EQ(cmsGetColorSpace(opened), cmsSigCmykData);
+    EXPECT_EQ(cmsGetPCS(opened), cmsSigCmykData);
+    cmsHTRANSFORM transform = cmsCreateTransform(opened, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL,
+                                                 INTENT_RELATIVE_COLORIMETRIC, 0);
+    ASSERT_NE(transform, nullptr);
+    const double paper[4] = {0, 0, 0, 0}, black[4] = {0, 0, 0, 100};
+    double paperOut[4] = {}, blackOut[4] = {};
+    cmsDoTransform(transform, paper, paperOut, 1);
+    cmsDoTransform(transform, black, blackOut, 1);
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_LT(paperOut[channel], 1.0) << "channel " << channel;
+    EXPECT_GT(blackOut[3], 50.0);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(opened);
+}
 #endif
 
 namespace
