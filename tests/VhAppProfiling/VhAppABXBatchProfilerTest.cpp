@@ -465,3 +465,34 @@ TEST_F(VhAppABXBatchProfilerTest, TheProfileManagerProgramGetsTheFileNameAsOneAr
                                                "my \"best\" profile.icc"};
     EXPECT_EQ(launches[0], expected);
 }
+
+TEST(VhJobProcessingThreadTest, WorkWithoutItsServiceEndsNamingTheMissingStep)
+{
+    struct JobWorkRow
+    {
+        const char* name;
+        int32_t flags;
+        const char* text;
+    };
+    const JobWorkRow rows[] = {
+        {"preview", VhJobProcessingThread::Preview,
+         "The preview profile cannot be made in this program"},
+        {"PDF report", VhJobProcessingThread::ReportPdf,
+         "The profile report cannot be made in this program"},
+        {"XML report", VhJobProcessingThread::ReportXml | VhJobProcessingThread::OpenReport,
+         "The profile report cannot be made in this program"},
+    };
+    for (const JobWorkRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto* thread = new VhJobProcessingThread();
+        thread->Setup(VhFileSpec("/tmp/job.icc"), row.flags);
+        thread->SetReportSpec(VhFileSpec("/tmp/job.pdf"));
+        thread->Start();
+        thread->Stop();
+        EXPECT_EQ(thread->GetError().GetCode(), VhUndefProc);
+        EXPECT_STREQ(thread->GetError().GetText(), row.text);
+        EXPECT_EQ(thread->GetReportSpec().GetPath(), "/tmp/job.pdf");
+        thread->Release();
+    }
+}
