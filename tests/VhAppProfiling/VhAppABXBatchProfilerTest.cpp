@@ -496,3 +496,28 @@ TEST(VhJobProcessingThreadTest, WorkWithoutItsServiceEndsNamingTheMissingStep)
         thread->Release();
     }
 }
+
+TEST_F(VhAppABXBatchProfilerTest, TwoThreadsComputeSideBySideAndOneIsStopped)
+{
+    VhGlobalDataSetLong("MaxProfilerThreads", 2);
+    const int32_t stopped = Queue("stopped.icc", 5, {{"SrcType", "CMYK"}});
+    const int32_t finished = Queue("finished.icc", 4, {{"SrcType", "CMYK"}});
+    Pass();
+    EXPECT_EQ(LastRow(stopped), std::make_pair(std::string("Starting..."), -2));
+    EXPECT_EQ(LastRow(finished), std::make_pair(std::string("Starting..."), -2));
+    // Both are polled: each gets a progress request.
+    Pass();
+    Select(std::to_string(stopped));
+    Send(VhABXBatchProfilerStop);
+    EXPECT_EQ(LastRow(stopped), std::make_pair(std::string("Stopping..."), -2));
+    // Both workers still wait before their first report; the stopped one leaves there.
+    gate.Open();
+    while (batch->HasRunningJob())
+        std::this_thread::yield();
+    Pass();
+    EXPECT_EQ(LastRow(stopped), std::make_pair(std::string("Stopped."), -2));
+    EXPECT_EQ(LastRow(finished), std::make_pair(std::string(""), 1000));
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/2 - 100% >");
+    EXPECT_FALSE(fs::exists(BatchJobFolder() / "stopped.icc"));
+    EXPECT_TRUE(fs::exists(BatchJobFolder() / "finished.icc"));
+}
