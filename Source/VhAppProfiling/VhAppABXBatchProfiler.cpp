@@ -359,6 +359,9 @@ void VhAppABXBatchProfiler::StartWaitingJobs(int32_t running)
     {
         if (running >= maxThreads) break;
         if ((job.status & (Done | Stopped)) || !(job.status & Waiting)) continue;
+        // Started again while its stopped body still runs: it waits for that body's end, which
+        // would otherwise count as a failed computation.
+        if (job.profilerThread && job.profilerThread->IsRunning()) continue;
         if (job.profiler && !job.profilerThread)
         {
             job.profilerThread = new VhAmbrixProfilerThread(job.profiler, job.profileSpec,

@@ -521,3 +521,27 @@ TEST_F(VhAppABXBatchProfilerTest, TwoThreadsComputeSideBySideAndOneIsStopped)
     EXPECT_FALSE(fs::exists(BatchJobFolder() / "stopped.icc"));
     EXPECT_TRUE(fs::exists(BatchJobFolder() / "finished.icc"));
 }
+
+TEST_F(VhAppABXBatchProfilerTest, AJobStartedAgainWhileItStopsComputesAfresh)
+{
+    // A free thread slot, so that the start is looked at while the stopped body still runs.
+    VhGlobalDataSetLong("MaxProfilerThreads", 2);
+    const int32_t id = Queue("again.icc", 5, {{"SrcType", "CMYK"}});
+    Pass();
+    Pass();
+    gate.Step();
+    Select(std::to_string(id));
+    Send(VhABXBatchProfilerStop);
+    Send(VhABXBatchProfilerStart);
+    // The stopped body leaves at its next report; the job waits for that and starts again.
+    gate.Step();
+    while (batch->HasRunningJob())
+        std::this_thread::yield();
+    Pass();
+    EXPECT_EQ(LastRow(id), std::make_pair(std::string("Starting..."), -2));
+    FinishRunningJob();
+    Pass();
+    EXPECT_EQ(LastRow(id), std::make_pair(std::string(""), 1000));
+    EXPECT_EQ(batch->GetJobs()[0].status & VhAppABXBatchProfiler::Failed, 0);
+    EXPECT_TRUE(fs::exists(BatchJobFolder() / "again.icc"));
+}
