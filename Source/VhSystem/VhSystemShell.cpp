@@ -2,6 +2,7 @@
 
 #include "VhDebug.h"
 #include "VhError.h"
+#include "VhStartProgram.h"
 #include "VhSystemInternal.h"
 
 #include <cerrno>
@@ -78,6 +79,12 @@ std::string VhAbsolutePath(const std::string& path)
     char buffer[PATH_MAX];
     if (!getcwd(buffer, sizeof buffer)) return std::string();
     return std::string(buffer) + "/" + path;
+}
+
+int32_t VhStartProgram(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty() || arguments[0].empty()) return EINVAL;
+    return Launch(arguments);
 }
 
 VhSystem::LaunchFunction VhSystem::SetLaunchFunction(LaunchFunction function)

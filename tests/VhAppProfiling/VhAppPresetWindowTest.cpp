@@ -28,10 +28,6 @@ using Entries = VhPresetEntries;
 using StoredPreset = VhStoredPreset;
 using Names = std::vector<std::string>;
 
-VhString Vh(const std::string& text)
-{
-    return VhString(text.data(), int32_t(text.size()));
-}
 
 StoredPreset Preset(const std::string& key, const std::string& name, const std::string& gamma,
                     bool readOnly = false, const std::string& destination = "Lab")
@@ -48,7 +44,7 @@ std::vector<std::pair<std::string, std::string>> StoredPresets(const fs::path& p
     std::vector<std::pair<std::string, std::string>> presets;
     VhDataBase file;
     VhFileSpec spec;
-    spec.SetPath(Vh(path.string()));
+    spec.SetPath(VhPresetString(path.string()));
     file.ReadFile(spec);
     const VhDataBase* category = file.GetSubDataBase(VhString("ProfilingPresets"));
     for (int32_t i = 0; category && i < category->GetCount(); ++i)
@@ -96,7 +92,7 @@ public:
     {
         calls.push_back("Store " + VhTestStr(name));
         m_Presets.SelectOrCreatePreset(name);
-        m_Presets.SetValue("Gamma", Vh(gamma));
+        m_Presets.SetValue("Gamma", VhPresetString(gamma));
         m_Presets.SetValue("SrcType", "CMYK");
         m_Presets.SetValue("DstType", "Lab");
     }
@@ -137,7 +133,7 @@ protected:
         user = fs::path(
             VhFileSpec(VhString("WindowPresets.txt"), VhFolderKindAppData).GetPath().CStr());
         fs::remove(user);
-        VhGlobalDataSetString("VhPresetFileName", Vh(shipped.string()));
+        VhGlobalDataSetString("VhPresetFileName", VhPresetString(shipped.string()));
         VhGlobalDataSetLong("Pelto-Tolmar", 0);
         ui.answer = [this](const VhUIRecorder::Message& message)
         {
@@ -197,7 +193,7 @@ protected:
             window->GetPresets().SelectVisible(-1);
             return;
         }
-        const int32_t position = window->GetPresets().FindByValue("Name", Vh(name), false);
+        const int32_t position = window->GetPresets().FindByValue("Name", VhPresetString(name), false);
         ASSERT_GE(position, 0) << name;
         window->GetPresets().SelectVisible(position);
         window->LoadSettingsFromPreset();
@@ -624,7 +620,7 @@ std::vector<std::pair<std::string, std::string>> PresetFileEntries(const fs::pat
     std::vector<std::pair<std::string, std::string>> entries;
     VhDataBase file;
     VhFileSpec spec;
-    spec.SetPath(Vh(path.string()));
+    spec.SetPath(VhPresetString(path.string()));
     file.ReadFile(spec);
     for (int32_t i = 0; i < file.GetCount(); ++i)
         entries.emplace_back(VhTestStr(file.GetKeyAt(i)), VhTestStr(file.GetValueAt(i)));
@@ -680,7 +676,7 @@ TEST_F(VhAppPresetWindowTest, ExportWritesTheCurrentPresetsEntriesToAFile)
         const VhError error = VhErrorOf(
             [&] {
                 window->HandlePresetCommand(
-                    VhCommMessage(4142, window->GetHandle(), 0, Vh(row.text), 4));
+                    VhCommMessage(4142, window->GetHandle(), 0, VhPresetString(row.text), 4));
             });
         EXPECT_EQ(error.GetCode(), row.error);
         if (row.error == VhSettingLocked)
@@ -893,7 +889,7 @@ TEST_F(VhAppPresetWindowTest, ImportReadsAPresetFileIntoTheCategory)
         const VhError error = VhErrorOf(
             [&] {
                 window->HandlePresetCommand(
-                    VhCommMessage(4142, window->GetHandle(), 0, Vh(row.text), 5));
+                    VhCommMessage(4142, window->GetHandle(), 0, VhPresetString(row.text), 5));
             });
         EXPECT_EQ(error.GetCode(), row.error) << error.GetText();
         if (row.errorText)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "VhString.h"
+
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +17,12 @@ struct VhStoredPreset
 };
 
 // A presets file with one "ProfilingPresets" block.
+// A text of the tests as the engine's string, embedded zeros and all.
+inline VhString VhPresetString(const std::string& text)
+{
+    return VhString(text.data(), int32_t(text.size()));
+}
+
 inline std::string VhPresetsText(const std::vector<VhStoredPreset>& presets)
 {
     std::string text = "ProfilingPresets = \r\n{\r\n";

@@ -24,10 +24,6 @@ namespace
 using Entries = VhPresetEntries;
 using StoredPreset = VhStoredPreset;
 
-VhString Vh(const std::string& text)
-{
-    return VhString(text.data(), int32_t(text.size()));
-}
 
 StoredPreset Predefined(const std::string& key, const std::string& name, const std::string& gamma)
 {
@@ -52,7 +48,7 @@ VhDataBase ReadDataBase(const fs::path& path)
 {
     VhDataBase dataBase;
     VhFileSpec spec;
-    spec.SetPath(Vh(path.string()));
+    spec.SetPath(VhPresetString(path.string()));
     dataBase.ReadFile(spec);
     return dataBase;
 }
@@ -96,7 +92,7 @@ protected:
             fs::remove(user);
         else
             VhWriteTestFile(user, VhPresetsText(userPresets));
-        handler.Open(VhString("ProfilingPresets"), Vh(shipped.string()), true, Vh(user.string()),
+        handler.Open(VhString("ProfilingPresets"), VhPresetString(shipped.string()), true, VhPresetString(user.string()),
                      VhFolderKindNone);
         handler.SetSrcType(VhColorTypeCMYK);
         handler.SetDstType(VhColorClassCIE);
@@ -365,7 +361,7 @@ TEST_F(VhProfilerPresetHandlerTest, StoreCurrentPresetCommitsRenamesAndReplaces)
         Select("Mine");
         answerYes = row.answer;
         ui.messages.clear();
-        EXPECT_EQ(handler.StoreCurrentPreset(Vh(row.storeName), row.force), row.result);
+        EXPECT_EQ(handler.StoreCurrentPreset(VhPresetString(row.storeName), row.force), row.result);
         const auto questions = ui.WithCommand(VhAskYesNo);
         ASSERT_EQ(questions.size(), row.questions);
         if (!questions.empty())
@@ -417,7 +413,7 @@ TEST_F(VhProfilerPresetHandlerTest, StoreCurrentPresetRefusesReadOnlyPresets)
         Select(row.current);
         ui.messages.clear();
         const VhError error =
-            VhErrorOf([&] { handler.StoreCurrentPreset(Vh(row.storeName), true); });
+            VhErrorOf([&] { handler.StoreCurrentPreset(VhPresetString(row.storeName), true); });
         EXPECT_EQ(error.GetCode(), VhSettingLocked);
         EXPECT_STREQ(error.GetText(), "This Setting can't be changed!");
         EXPECT_TRUE(ui.WithCommand(VhAskYesNo).empty());
@@ -439,7 +435,7 @@ TEST_F(VhProfilerPresetHandlerTest, SavingWritesOnlyTheUsersPresetsFile)
 
     // A new handler reads the committed copy back, under its time key.
     VhProfilerPresetHandler again(false);
-    again.Open(VhString("ProfilingPresets"), Vh(shipped.string()), true, Vh(user.string()),
+    again.Open(VhString("ProfilingPresets"), VhPresetString(shipped.string()), true, VhPresetString(user.string()),
                VhFolderKindNone);
     again.SetSrcType(VhColorTypeCMYK);
     again.SetDstType(VhColorClassCIE);

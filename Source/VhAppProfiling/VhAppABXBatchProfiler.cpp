@@ -1,0 +1,442 @@
+#include "VhAppABXBatchProfiler.h"
+
+#include "VhApplication.h"
+#include "VhBatchProfilerThreads.h"
+#include "VhCommandNames.h"
+#include "VhDataBase.h"
+#include "VhError.h"
+#include "VhGlobalData.h"
+#include "VhProfileList.h"
+#include "VhProfilingSaveTools.h"
+
+#include <cstdlib>
+#include <set>
+
+namespace
+{
+VhAppABXBatchProfiler* g_BatchProfiler = nullptr;
+int32_t g_BatchJobCounter = 0;
+// The last progress text of the status line.
+VhString g_BatchLastProgress;
+
+// Opens the batch window; the message names the model's handle.
+constexpr int32_t BatchWindowOpen = 6100;
+constexpr int32_t BatchProgressText = -2;
+constexpr int32_t BatchNoProgress = -1;
+
+bool BatchPreference(const char* path, bool defaultValue)
+{
+    VhApplication* application = VhGetApplication();
+    VhDataBase* preferences = application ? application->GetPreferences() : nullptr;
+    return preferences ? preferences->GetOrAddBool(path, defaultValue, true) : defaultValue;
+}
+
+// The system's form of a path, as the rows of the batch window show it.
+VhString BatchSystemPath(const VhFileSpec& spec)
+{
+    return spec.GetPath().ReplaceChar('/', '\\');
+}
+} // namespace
+
+VhAppABXBatchProfiler* VhAppABXBatchProfiler::GetInstance()
+{
+    if (!g_BatchProfiler) g_BatchProfiler = new VhAppABXBatchProfiler();
+    return g_BatchProfiler;
+}
+
+VhAppABXBatchProfiler* VhAppABXBatchProfiler::PeekInstance()
+{
+    return g_BatchProfiler;
+}
+
+VhAppABXBatchProfiler::VhAppABXBatchProfiler() : VhCommObject(0, true) {}
+
+VhAppABXBatchProfiler::~VhAppABXBatchProfiler()
+{
+    if (g_BatchProfiler == this) g_BatchProfiler = nullptr;
+    if (VhGetBatchJobQueue() == this) VhSetBatchJobQueue(nullptr);
+    RemoveAllJobs();
+}
+
+void VhAppABXBatchProfiler::SendToWindow(int32_t command, int32_t value1, const VhString& text,
+                                         int32_t value2)
+{
+    SendToUI(VhCommMessage(command, GetPartner(), value1, text, value2));
+}
+
+void VhAppABXBatchProfiler::Supports(int32_t command, bool enabled)
+{
+    SendToWindow(VhSupportsCommand, command, VhString(""), enabled ? 1 : 0);
+}
+
+void VhAppABXBatchProfiler::OpenWindow()
+{
+    if (GetPartner() != 0) return;
+    SetPartner(GetHandle());
+    SendToUI(VhCommMessage(BatchWindowOpen, 0, GetHandle(), VhString(""), 0));
+    Supports(VhABXBatchProfilerStart, false);
+    Supports(VhABXBatchProfilerStop, false);
+    Supports(VhABXBatchProfilerRemove, false);
+    Supports(VhABXBatchProfilerOptions, false);
+}
+
+void VhAppABXBatchProfiler::AddJob(VhProfilerRef profiler, const VhFileSpec& target,
+                                   int32_t profileFormat, int32_t options, int32_t kind)
+{
+    Job job;
+    job.profiler = profiler;
+    try
+    {
+        if (BatchPreference("PrefsReportOptions/DoOpenReports", true)) options |= 1 << 7;
+        if (BatchPreference("PrefsProfileOptions/DoOverwritePreviews", false)) options |= 1 << 8;
+        job.profileSpec = target;
+        job.profileFormat = profileFormat;
+        job.kind = kind;
+        job.status = Waiting;
+        job.options = options;
+        job.id = g_BatchJobCounter + 1;
+        m_Jobs.push_back(job);
+    }
+    catch (...)
+    {
+        VhFreeVhProfilerRef(profiler);
+        throw;
+    }
+    g_BatchJobCounter = job.id;
+    SendToWindow(VhABXBatchProfilerJob, job.id, target.GetFileName(), kind);
+    SendToWindow(VhABXBatchProfilerJobInfo, job.id, BatchSystemPath(target), 0);
+    SendToWindow(VhABXBatchProfilerJobInfo, job.id, ColourSpaceLabel(profiler, kind), 1);
+}
+
+VhString VhAppABXBatchProfiler::ColourSpaceLabel(VhProfilerRef profiler, int32_t kind) const
+{
+    VhString src;
+    VhString dst;
+    VhString dstProfile;
+    VhString profileType;
+    VhReadProfilerOptionText(profiler, "SrcType", src);
+    VhReadProfilerOptionText(profiler, "DstType", dst);
+    if (!VhReadProfilerOptionText(profiler, "DstProfile", dstProfile)) dst = src;
+    VhReadProfilerOptionText(profiler, "ProfileType", profileType);
+    const bool both = !src.IsEmpty() && !dst.IsEmpty();
+    switch (kind)
+    {
+    case 1:
+    case 3:
+        if (profileType == "PreviewProfile") return "RGB";
+        return both ? src + "-to-" + dst : VhString("Unknown");
+    case 4:
+        return both ? src + "-to-" + dst : VhString("Unknown");
+    case 5:
+        return src.IsEmpty() ? VhString("Unknown") : src;
+    default:
+        return "Unknown";
+    }
+}
+
+int32_t VhAppABXBatchProfiler::HandleMessage(const VhCommMessage& message)
+{
+    if (GetPartner() == 0) return 0;
+    if (!m_Busy)
+    {
+        // A pass that fails leaves the next message its own pass.
+        try
+        {
+            RunJobs(message);
+        }
+        catch (const VhError&)
+        {
+        }
+    }
+    switch (message.GetCommand())
+    {
+    case VhCloseWindow:
+        SendToWindow(VhCloseWindow, 0, VhString(""), 0);
+        RemoveAllJobs();
+        SetPartner(0);
+        if (g_BatchProfiler == this)
+        {
+            g_BatchProfiler = nullptr;
+            Release();
+        }
+        break;
+    case VhABXBatchProfilerJob:
+        if (message.GetValue1() == -1) Select(message.GetText());
+        break;
+    case VhABXBatchProfilerRemove:
+        SendToWindow(VhSupportsCommand, VhABXBatchProfilerOptions, VhString(""), 0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void VhAppABXBatchProfiler::Select(const VhString& ids)
+{
+    for (Job& job : m_Jobs)
+        job.status &= ~Selected;
+    if (ids.IsEmpty()) return;
+    std::set<int32_t> chosen;
+    const char* cursor = ids.CStr();
+    while (*cursor)
+    {
+        char* end = nullptr;
+        const long id = std::strtol(cursor, &end, 10);
+        if (end == cursor)
+        {
+            ++cursor;
+            continue;
+        }
+        chosen.insert(int32_t(id));
+        cursor = end;
+    }
+    const Job* first = nullptr;
+    for (Job& job : m_Jobs)
+        if (chosen.count(job.id))
+        {
+            job.status |= Selected;
+            if (!first) first = &job;
+        }
+    if (!first)
+    {
+        SendToWindow(VhSupportsCommand, VhABXBatchProfilerOptions, VhString(""), 0);
+        return;
+    }
+    VhString actions;
+    const auto add = [&actions](const char* action)
+    {
+        if (!actions.IsEmpty()) actions += "\n";
+        actions += action;
+    };
+    const int32_t status = first->status;
+    if (!(status & ToRemove) && (status & Stopped)) add("eStartStr");
+    if (!(status & (Done | ToRemove | Stopped))) add("eStopStr");
+    if (!(status & ToRemove)) add("eDeleteStr");
+    // Report, preview and open requests are not offered yet: only the finished state goes on.
+    int32_t word = 0;
+    if ((status & Done) && !(status & Failed)) word |= (1 << 9) | (1 << 10);
+    word |= first->options & ((1 << 12) | (1 << 13) | (1 << 14));
+    SendToWindow(VhSupportsCommand, VhABXBatchProfilerOptions, actions, word);
+}
+
+bool VhAppABXBatchProfiler::HasRunningJob() const
+{
+    for (const Job& job : m_Jobs)
+        if (job.profilerThread && job.profilerThread->IsRunning()) return true;
+    return false;
+}
+
+void VhAppABXBatchProfiler::ApplyCommand(Job& job, const VhCommMessage& message)
+{
+    switch (message.GetCommand())
+    {
+    case VhABXBatchProfilerStart:
+        if (!(job.status & Done) && (job.status & Stopped))
+            job.status = (job.status & ~Stopped) | Waiting;
+        break;
+    case VhABXBatchProfilerRemove:
+        if (!(job.status & ToRemove)) job.status = (job.status & ~Waiting) | ToRemove;
+        [[fallthrough]];
+    case VhABXBatchProfilerStop:
+        if (!(job.status & (Done | Stopped)))
+        {
+            job.status = (job.status & ~Waiting) | Stopped;
+            if (job.profilerThread && job.profilerThread->IsRunning())
+                job.profilerThread->RequestStop();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool VhAppABXBatchProfiler::JobState(Job& job, int32_t& running, VhString& text,
+                                     int32_t& progress)
+{
+    VhAmbrixProfilerThread* thread = job.profilerThread;
+    if (thread && thread->IsRunning())
+    {
+        ++running;
+        if (job.status & ToRemove)
+        {
+            progress = BatchProgressText;
+            text = "Deleting...";
+            return true;
+        }
+        if (job.status & Stopped)
+        {
+            progress = BatchProgressText;
+            text = "Stopping...";
+            return true;
+        }
+        if (thread->IsMessagePending()) return false;
+        const VhCommMessage reply = thread->GetReply();
+        if (reply.GetCommand() == VhThreadProgressMssg) progress = reply.GetValue1();
+        thread->PostMessage(VhCommMessage(VhThreadProgressMssg, 0, 0, VhString(""), 0));
+        return true;
+    }
+    progress = BatchProgressText;
+    if (job.status & ToRemove)
+        text = "Deleting...";
+    else if (job.status & Stopped)
+        text = "Stopped.";
+    else if (job.status & Waiting)
+        text = "Waiting...";
+    else if (!thread)
+        return false;
+    else
+    {
+        // The body has ended: its outcome is the job's.
+        job.status |= Done;
+        thread->Stop();
+        const VhError error = thread->GetError();
+        if (error.GetCode() != 0)
+        {
+            text = VhString::Format("%d", int(error.GetCode()) + 10000);
+            job.status |= Failed;
+        }
+        else
+        {
+            progress = 1000;
+            VhProfileListMgr::Instance()->SetDirty(true);
+        }
+        job.profilerThread = nullptr;
+        thread->Release();
+    }
+    return true;
+}
+
+void VhAppABXBatchProfiler::RunJobs(const VhCommMessage& message)
+{
+    // Cleared on every way out, so that a failed pass does not end the later ones.
+    struct BusyPass
+    {
+        explicit BusyPass(bool& flag) : busy(flag) { busy = true; }
+        ~BusyPass() { busy = false; }
+        bool& busy;
+    } pass(m_Busy);
+
+    const int32_t count = int32_t(m_Jobs.size());
+    int32_t running = 0;
+    for (Job& job : m_Jobs)
+    {
+        VhString text("");
+        int32_t progress = BatchNoProgress;
+        if (job.status & Selected) ApplyCommand(job, message);
+        if (!JobState(job, running, text, progress)) continue;
+        SendToWindow(VhABXBatchProfilerProgress, job.id, text, progress);
+        if (progress >= 0) g_BatchLastProgress = VhString::Format("%d%%", int(progress / 10));
+    }
+
+    int32_t done = 0;
+    int32_t failed = 0;
+    for (const Job& job : m_Jobs)
+    {
+        if (job.status & Done) ++done;
+        if (job.status & Failed) ++failed;
+    }
+    if (m_Jobs.empty())
+        g_BatchLastProgress = "";
+    else if (done == int32_t(m_Jobs.size()))
+        g_BatchLastProgress =
+            failed == 0 ? VhString("{{SUCCESS}}") : VhString::Format("%d {{FAILED}}", int(failed));
+
+    StartWaitingJobs(running);
+
+    VhString status = VhString::Format("< {{PROFILE}} %d/%d", int(done), int(count));
+    if (!g_BatchLastProgress.IsEmpty()) status += " - " + g_BatchLastProgress;
+    status += " >";
+    SendToWindow(VhABXBatchProfilerStatus, 0, status, 0);
+    SendButtons();
+    RemoveMarkedJobs();
+}
+
+void VhAppABXBatchProfiler::StartWaitingJobs(int32_t running)
+{
+    const int32_t maxThreads = VhGlobalDataGetLong("MaxProfilerThreads", 1, true);
+    for (Job& job : m_Jobs)
+    {
+        if (running >= maxThreads) break;
+        if ((job.status & (Done | Stopped)) || !(job.status & Waiting)) continue;
+        // Started again while its stopped body still runs: it waits for that body's end, which
+        // would otherwise count as a failed computation.
+        if (job.profilerThread && job.profilerThread->IsRunning()) continue;
+        if (job.profiler && !job.profilerThread)
+        {
+            job.profilerThread = new VhAmbrixProfilerThread(job.profiler, job.profileSpec,
+                                                            job.profileFormat, job.options);
+            job.profiler = nullptr;
+        }
+        else if (job.profilerThread && !job.profilerThread->IsRunning())
+            job.profilerThread->ClearMessages();
+        if (job.profilerThread && !job.profilerThread->IsRunning())
+        {
+            job.profilerThread->Start();
+            ++running;
+            SendToWindow(VhABXBatchProfilerProgress, job.id, VhString("Starting..."),
+                         BatchProgressText);
+        }
+        job.status &= ~Waiting;
+    }
+}
+
+void VhAppABXBatchProfiler::SendButtons()
+{
+    bool start = false;
+    bool stop = false;
+    bool remove = false;
+    for (const Job& job : m_Jobs)
+    {
+        if (!(job.status & Selected) || (job.status & ToRemove)) continue;
+        remove = true;
+        if (job.status & Done) continue;
+        if (job.status & Stopped)
+            start = true;
+        else
+            stop = true;
+    }
+    Supports(VhABXBatchProfilerStart, start);
+    Supports(VhABXBatchProfilerStop, stop);
+    Supports(VhABXBatchProfilerRemove, remove);
+}
+
+void VhAppABXBatchProfiler::RemoveMarkedJobs()
+{
+    for (size_t index = 0; index < m_Jobs.size();)
+    {
+        Job& job = m_Jobs[index];
+        // A body that still runs keeps its job until it has ended: a thread is never destroyed
+        // while it runs.
+        const bool bodyRuns = job.profilerThread && job.profilerThread->IsRunning();
+        if (!(job.status & ToRemove) || bodyRuns || !(job.status & (Stopped | Done)))
+        {
+            ++index;
+            continue;
+        }
+        const int32_t id = job.id;
+        EndJob(job);
+        m_Jobs.erase(m_Jobs.begin() + std::ptrdiff_t(index));
+        SendToWindow(VhABXBatchProfilerRemove, id, VhString(""), 0);
+    }
+}
+
+void VhAppABXBatchProfiler::EndJob(Job& job)
+{
+    if (VhAmbrixProfilerThread* thread = job.profilerThread)
+    {
+        job.profilerThread = nullptr;
+        if (thread->IsRunning()) thread->RequestStop();
+        // Releasing the thread waits for its body, which uses the thread object.
+        thread->Release();
+    }
+    VhFreeVhProfilerRef(job.profiler);
+    job.profiler = nullptr;
+}
+
+void VhAppABXBatchProfiler::RemoveAllJobs()
+{
+    for (Job& job : m_Jobs)
+        EndJob(job);
+    m_Jobs.clear();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "VhBatchJobQueue.h"
+#include "VhCommObject.h"
+#include "VhFileSpec.h"
+#include "VhString.h"
+
+#include <cstdint>
+#include <vector>
+
+class VhAmbrixProfilerThread;
+class VhJobProcessingThread;
+
+// The engine's model of the batch job list: windows hand it prepared profilers, it computes them
+// in worker threads, at most "MaxProfilerThreads" at a time, and shows each job as a row of the
+// batch window. It never waits for a worker: every message makes one pass over the jobs, which
+// polls the threads and moves the jobs on. Main thread only.
+class VhAppABXBatchProfiler : public VhCommObject, public VhBatchJobQueue
+{
+public:
+    // Status bits of a job.
+    static constexpr int32_t Done = 1 << 0;
+    static constexpr int32_t Stopped = 1 << 1;
+    static constexpr int32_t Selected = 1 << 2;
+    static constexpr int32_t Waiting = 1 << 3;
+    static constexpr int32_t ToRemove = 1 << 4;
+    static constexpr int32_t Failed = 1 << 8;
+
+    struct Job
+    {
+        // Null once the profiler thread owns it.
+        VhProfilerRef profiler = nullptr;
+        VhFileSpec profileSpec;
+        VhAmbrixProfilerThread* profilerThread = nullptr;
+        int32_t profileFormat = 0;
+        int32_t kind = 0;
+        int32_t status = 0;
+        int32_t options = 0;
+        int32_t id = 0;
+    };
+
+    // The process-wide batch profiler, made on first use.
+    static VhAppABXBatchProfiler* GetInstance();
+    // The process-wide one when it exists, else null.
+    static VhAppABXBatchProfiler* PeekInstance();
+
+    // Ends every job, joining the threads that still run.
+    ~VhAppABXBatchProfiler() override;
+
+    void OpenWindow() override;
+    void AddJob(VhProfilerRef profiler, const VhFileSpec& target, int32_t profileFormat,
+                int32_t options, int32_t kind) override;
+    int32_t HandleMessage(const VhCommMessage& message) override;
+    // Asks every thread to stop, waits for it and frees every job.
+    virtual void RemoveAllJobs();
+    // One pass of the job state machine for the message.
+    virtual void RunJobs(const VhCommMessage& message);
+
+    const std::vector<Job>& GetJobs() const { return m_Jobs; }
+    // True while a profiler thread computes.
+    bool HasRunningJob() const;
+
+private:
+    VhAppABXBatchProfiler();
+
+    void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2);
+    void Supports(int32_t command, bool enabled);
+    void ApplyCommand(Job& job, const VhCommMessage& message);
+    // The row's text and progress for this pass; false when the row is left as it is.
+    bool JobState(Job& job, int32_t& running, VhString& text, int32_t& progress);
+    void StartWaitingJobs(int32_t running);
+    void SendButtons();
+    void RemoveMarkedJobs();
+    void Select(const VhString& ids);
+    // Stops the job's thread, waiting for its body, and frees the job.
+    static void EndJob(Job& job);
+    VhString ColourSpaceLabel(VhProfilerRef profiler, int32_t kind) const;
+
+    std::vector<Job> m_Jobs;
+    bool m_Busy = false;
+};

@@ -1,0 +1,129 @@
+#include "VhBatchProfilerThreads.h"
+
+#include "VhApplication.h"
+#include "VhError.h"
+#include "VhMathTools.h"
+#include "VhProfilingSaveTools.h"
+#include "VhStartProgram.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+std::mutex g_BatchComputeMutex;
+VhBatchComputeFunction g_BatchCompute;
+
+VhBatchComputeFunction BatchComputeFunction()
+{
+    std::lock_guard<std::mutex> lock(g_BatchComputeMutex);
+    return g_BatchCompute;
+}
+
+int32_t EngineBatchCompute(VhProfilerRef profiler, VhICCProfileRef profile, VhProgress* progress)
+{
+    return VhCalcProfile(profiler, profile, &VhProgressCallback, progress);
+}
+
+// The program of "ProfileManagerExe", read on the dispatching thread: the application data is
+// not guarded against a worker reading it.
+VhString BatchProfileManagerProgram()
+{
+    VhApplication* application = VhGetApplication();
+    return application ? application->GetApplicationData().GetString("ProfileManagerExe", "")
+                       : VhString();
+}
+} // namespace
+
+VhAmbrixProfilerThread::VhAmbrixProfilerThread(VhProfilerRef profiler,
+                                               const VhFileSpec& profileSpec,
+                                               int32_t profileFormat, int32_t options)
+    : m_Profiler(profiler),
+      m_ProfileSpec(profileSpec),
+      m_ProfileFormat(profileFormat),
+      m_Options(options)
+{
+    if (m_Options & 2) m_ProfileManager = BatchProfileManagerProgram();
+}
+
+VhAmbrixProfilerThread::~VhAmbrixProfilerThread()
+{
+    // The body uses the profiler and this object: it must have ended before either goes, however
+    // long it takes to notice the stop.
+    if (IsRunning())
+    {
+        RequestStop();
+        SetStopWait(INT32_MAX);
+        Stop();
+    }
+    VhFreeVhProfilerRef(m_Profiler);
+}
+
+VhBatchComputeFunction VhAmbrixProfilerThread::SetComputeFunction(VhBatchComputeFunction function)
+{
+    std::lock_guard<std::mutex> lock(g_BatchComputeMutex);
+    return std::exchange(g_BatchCompute, std::move(function));
+}
+
+void VhAmbrixProfilerThread::Run()
+{
+    VhICCProfileRef profile = VhNewICCProfileRef();
+    if (!profile) VH_THROW_MSG(VhMemFullErr, "No profile could be made");
+    int32_t result = 0;
+    try
+    {
+        m_Progress = 0.0;
+        const VhBatchComputeFunction compute = BatchComputeFunction();
+        result = compute ? compute(m_Profiler, profile, this)
+                         : EngineBatchCompute(m_Profiler, profile, this);
+        // A profile that cannot be written is a failed job, not a finished one.
+        if (result == 0) result = VhWriteEngineProfile(profile, m_ProfileSpec, m_ProfileFormat);
+    }
+    catch (...)
+    {
+        VhFreeICCProfileRef(profile);
+        throw;
+    }
+    VhFreeICCProfileRef(profile);
+    if (result != 0) throw VhError(result, VhString::Format("Error = %d", result).CStr(), __FILE__,
+                                   __LINE__);
+    StartProfileManager();
+}
+
+void VhAmbrixProfilerThread::StartProfileManager() const
+{
+    if (!(m_Options & 2) || m_ProfileManager.IsEmpty()) return;
+    // One program with its own arguments, never a shell line: the file name stays one argument
+    // whatever blanks or quotes it holds.
+    VhStartProgram({m_ProfileManager.CStr(), "--report",
+                            m_ProfileSpec.GetFileName().CStr()});
+}
+
+void VhJobProcessingThread::Setup(const VhFileSpec& profileSpec, int32_t flags)
+{
+    m_ProfileSpec = profileSpec;
+    m_Flags = flags;
+}
+
+void VhJobProcessingThread::SetReportSpec(const VhFileSpec& reportSpec)
+{
+    m_ReportSpec = reportSpec;
+}
+
+VhFileSpec VhJobProcessingThread::GetReportSpec() const
+{
+    return m_ReportSpec;
+}
+
+void VhJobProcessingThread::Run()
+{
+    // The report writer and the preview maker are not part of this program yet: the run ends
+    // naming the step that could not be made, and the job itself stays finished.
+    if (m_Flags & Preview)
+        VH_THROW_MSG(VhUndefProc, "The preview profile cannot be made in this program");
+    if (m_Flags & (ReportPdf | ReportXml))
+        VH_THROW_MSG(VhUndefProc, "The profile report cannot be made in this program");
+}

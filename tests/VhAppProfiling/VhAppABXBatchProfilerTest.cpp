@@ -1,0 +1,547 @@
+#include "VhAppABXBatchProfiler.h"
+
+#include "AmbriskEngineApi.h"
+#include "VhApplication.h"
+#include "VhBatchProfilerThreads.h"
+#include "VhCommandNames.h"
+#include "VhGlobalData.h"
+#include "VhSystem.h"
+#include "VhUIRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Progress reports of one job's stand-in computation.
+constexpr int32_t kBatchTestSteps = 10;
+
+fs::path BatchJobFolder()
+{
+    return fs::path(std::getenv("XDG_DATA_HOME")) / "batchjobs";
+}
+
+// Stands in for the engine's computation: each progress report waits until the test allows it,
+// so the test moves the workers on by count. The result is colprof's FOGRA29 profile, or the
+// code the profiler's option "BatchTestResult" names.
+class BatchComputeGate
+{
+public:
+    // From now on every report happens at once, so a worker told to stop sees it.
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Open = true;
+        m_Changed.notify_all();
+    }
+    // Lets one more report happen and waits until a worker has made it.
+    void Step()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        ++m_Allowed;
+        m_Changed.notify_all();
+        m_Changed.wait(lock, [this] { return m_Reached >= m_Allowed; });
+    }
+
+    int32_t Compute(VhProfilerRef profiler, VhICCProfileRef profile, VhProgress* progress)
+    {
+        for (int32_t step = 1; step <= kBatchTestSteps; ++step)
+        {
+            {
+                std::unique_lock<std::mutex> lock(m_Mutex);
+                m_Changed.wait(lock, [this] { return m_Open || m_Allowed > m_Reached; });
+            }
+            int32_t code = 0;
+            try
+            {
+                progress->SetProgress(double(step) / kBatchTestSteps);
+            }
+            catch (const VhError& error)
+            {
+                code = error.GetCode();
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                ++m_Reached;
+                m_Changed.notify_all();
+            }
+            if (code != 0) return code;
+        }
+        char answer[1000] = "";
+        VhGetProfilerOption(profiler, "BatchTestResult", answer);
+        if (answer[0]) return std::atoi(answer);
+        void* spec = VhNewFileSpecRef();
+        const std::string peer = std::string(VH_PRINTER_PEERS_DIR) + "/fogra29_qm_l300.icc";
+        VhName2FileSpec(spec, peer.c_str());
+        const int32_t code = VhReadProfile(profile, spec);
+        VhFreeFileSpecRef(spec);
+        return code;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    int32_t m_Allowed = 0;
+    int32_t m_Reached = 0;
+    bool m_Open = false;
+};
+
+class BatchProfilerApplication : public VhApplication
+{
+};
+
+struct BatchJobLabelRow
+{
+    const char* name;
+    int32_t kind;
+    const char* srcType;
+    const char* dstType;
+    const char* dstProfile;
+    const char* profileType;
+    const char* label;
+};
+
+class VhAppABXBatchProfilerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VhGlobalDataReset();
+        VhGlobalDataSetLong("MaxProfilerThreads", 1);
+        fs::remove_all(BatchJobFolder());
+        fs::create_directories(BatchJobFolder());
+        computeBefore = VhAmbrixProfilerThread::SetComputeFunction(
+            [this](VhProfilerRef profiler, VhICCProfileRef profile, VhProgress* progress)
+            { return gate.Compute(profiler, profile, progress); });
+        batch = VhAppABXBatchProfiler::GetInstance();
+        batch->OpenWindow();
+        handle = batch->GetHandle();
+    }
+    void TearDown() override
+    {
+        // A test that failed half-way must not leave a worker waiting for its next step.
+        gate.Open();
+        if (VhAppABXBatchProfiler::PeekInstance() == batch) Send(VhCloseWindow);
+        VhAmbrixProfilerThread::SetComputeFunction(computeBefore);
+        fs::remove_all(BatchJobFolder());
+    }
+
+    void Send(int32_t command, int32_t value1 = 0, const std::string& text = std::string(),
+              int32_t value2 = 0)
+    {
+        VhCommObject::Broadcast(VhCommMessage(command, handle, value1, text.c_str(), value2));
+    }
+    // A pass of the job list, as the user interface's idle message makes one.
+    void Pass() { Send(0); }
+    void Select(const std::string& ids) { Send(VhABXBatchProfilerJob, -1, ids); }
+
+    // Queues a job whose profiler carries the options given as key, value pairs.
+    int32_t Queue(const std::string& fileName, int32_t kind,
+                  const std::vector<std::pair<const char*, const char*>>& options = {},
+                  int32_t optionBits = 0)
+    {
+        VhProfilerRef profiler = VhNewVhProfilerRef();
+        for (const auto& [key, value] : options)
+            VhSetProfilerOption(profiler, key, value);
+        const VhFileSpec target((BatchJobFolder() / fileName).string().c_str());
+        batch->AddJob(profiler, target, 0, optionBits, kind);
+        return batch->GetJobs().back().id;
+    }
+
+    // Lets the worker end its body and waits for that; no time bound, only the condition.
+    void FinishRunningJob()
+    {
+        for (int32_t step = 0; step < kBatchTestSteps && batch->HasRunningJob(); ++step)
+        {
+            Pass();
+            gate.Step();
+        }
+        while (batch->HasRunningJob())
+            std::this_thread::yield();
+    }
+
+    // The texts and progress values of the rows of one job since message index from.
+    std::vector<std::pair<std::string, int32_t>> RowsOf(int32_t id, size_t from = 0) const
+    {
+        std::vector<std::pair<std::string, int32_t>> rows;
+        for (size_t index = from; index < ui.messages.size(); ++index)
+        {
+            const VhUIRecorder::Message& message = ui.messages[index];
+            if (message.command == VhABXBatchProfilerProgress && message.value1 == id)
+                rows.emplace_back(message.text, message.value2);
+        }
+        return rows;
+    }
+    std::pair<std::string, int32_t> LastRow(int32_t id) const
+    {
+        const auto rows = RowsOf(id);
+        return rows.empty() ? std::pair<std::string, int32_t>() : rows.back();
+    }
+    std::string LastStatus() const
+    {
+        const auto status = ui.WithCommand(VhABXBatchProfilerStatus);
+        return status.empty() ? std::string() : status.back().text;
+    }
+    // The last enable state of a button: 1, 0, or -1 when none was sent.
+    int32_t Button(int32_t command) const
+    {
+        for (auto it = ui.messages.rbegin(); it != ui.messages.rend(); ++it)
+            if (it->command == VhSupportsCommand && it->value1 == command) return it->value2;
+        return -1;
+    }
+
+    BatchProfilerApplication application;
+    VhUIRecorder ui;
+    BatchComputeGate gate;
+    VhBatchComputeFunction computeBefore;
+    VhAppABXBatchProfiler* batch = nullptr;
+    int32_t handle = 0;
+};
+} // namespace
+
+TEST(VhAppABXBatchProfilerOpenTest, OpeningShowsTheWindowWithFourDisabledButtons)
+{
+    VhUIRecorder ui;
+    VhAppABXBatchProfiler* batch = VhAppABXBatchProfiler::GetInstance();
+    // Before the window opens the model answers nothing.
+    VhCommObject::Broadcast(VhCommMessage(VhABXBatchProfilerStop, 0, 0, "", 0));
+    EXPECT_TRUE(ui.messages.empty());
+    batch->OpenWindow();
+    batch->OpenWindow();
+    ASSERT_EQ(ui.messages.size(), 5u);
+    EXPECT_EQ(ui.messages[0].command, 6100);
+    EXPECT_EQ(ui.messages[0].target, 0);
+    EXPECT_EQ(ui.messages[0].value1, batch->GetHandle());
+    const int32_t buttons[] = {VhABXBatchProfilerStart, VhABXBatchProfilerStop,
+                               VhABXBatchProfilerRemove, VhABXBatchProfilerOptions};
+    for (size_t index = 0; index < 4; ++index)
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(ui.messages[index + 1].command, VhSupportsCommand);
+        EXPECT_EQ(ui.messages[index + 1].value1, buttons[index]);
+        EXPECT_EQ(ui.messages[index + 1].value2, 0);
+    }
+    VhCommObject::Broadcast(VhCommMessage(VhCloseWindow, batch->GetHandle(), 0, "", 0));
+    EXPECT_EQ(VhAppABXBatchProfiler::PeekInstance(), nullptr);
+}
+
+TEST_F(VhAppABXBatchProfilerTest, JobsRunOneAtATimeWithProgressInTenthsAndAFailedCount)
+{
+    const int32_t printer = Queue("printer.icc", 5, {{"SrcType", "CMYK"}});
+    const int32_t link = Queue("link.icc", 4, {{"SrcType", "CMYK"}, {"DstType", "CMYK"}});
+    const int32_t failing = Queue("failing.icc", 5, {{"SrcType", "CMYK"}, {"BatchTestResult", "9"}});
+    const auto rows = ui.WithCommand(VhABXBatchProfilerJob);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].text, "printer.icc");
+    EXPECT_EQ(rows[0].value2, 5);
+    const auto infos = ui.WithCommand(VhABXBatchProfilerJobInfo);
+    ASSERT_EQ(infos.size(), 6u);
+    std::string systemPath = (BatchJobFolder() / "printer.icc").string();
+    std::replace(systemPath.begin(), systemPath.end(), '/', '\\');
+    EXPECT_EQ(infos[0].text, systemPath);
+    EXPECT_EQ(infos[0].value2, 0);
+    EXPECT_EQ(infos[1].text, "CMYK");
+    EXPECT_EQ(infos[3].text, "CMYK-to-CMYK");
+
+    Pass();
+    EXPECT_EQ(LastRow(printer), std::make_pair(std::string("Starting..."), -2));
+    EXPECT_EQ(LastRow(link), std::make_pair(std::string("Waiting..."), -2));
+    EXPECT_EQ(LastRow(failing), std::make_pair(std::string("Waiting..."), -2));
+
+    const size_t progressFrom = ui.messages.size();
+    FinishRunningJob();
+    Pass();
+    std::vector<int32_t> progress;
+    for (const auto& [text, value] : RowsOf(printer, progressFrom))
+        if (value >= 0) progress.push_back(value);
+    ASSERT_FALSE(progress.empty());
+    for (size_t index = 1; index < progress.size(); ++index)
+        EXPECT_GT(progress[index], progress[index - 1]);
+    EXPECT_EQ(progress.back(), 1000);
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/3 - 100% >");
+    EXPECT_TRUE(fs::exists(BatchJobFolder() / "printer.icc"));
+    EXPECT_EQ(LastRow(link), std::make_pair(std::string("Starting..."), -2));
+
+    FinishRunningJob();
+    Pass();
+    FinishRunningJob();
+    Pass();
+    EXPECT_EQ(LastRow(failing), std::make_pair(std::string("10009"), -2));
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 3/3 - 1 {{FAILED}} >");
+    EXPECT_TRUE(fs::exists(BatchJobFolder() / "link.icc"));
+    EXPECT_FALSE(fs::exists(BatchJobFolder() / "failing.icc"));
+}
+
+TEST_F(VhAppABXBatchProfilerTest, AllJobsDoneWithoutFailureReportSuccess)
+{
+    Queue("only.icc", 5, {{"SrcType", "CMYK"}});
+    Pass();
+    FinishRunningJob();
+    Pass();
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - {{SUCCESS}} >");
+}
+
+TEST_F(VhAppABXBatchProfilerTest, TheColourSpaceLabelFollowsTheKind)
+{
+    const BatchJobLabelRow rows[] = {
+        {"printer", 5, "CMYK", "", "", "", "CMYK"},
+        {"printer without type", 5, "", "", "", "", "Unknown"},
+        {"link", 1, "CMYK", "RGB", "dst.icc", "", "CMYK-to-RGB"},
+        {"link preview", 1, "CMYK", "RGB", "dst.icc", "PreviewProfile", "RGB"},
+        {"ink saving without destination", 4, "CMYK", "", "", "", "CMYK-to-CMYK"},
+        {"tuner", 0, "CMYK", "CMYK", "", "", "Unknown"},
+    };
+    for (const BatchJobLabelRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<std::pair<const char*, const char*>> options;
+        if (*row.srcType) options.emplace_back("SrcType", row.srcType);
+        if (*row.dstType) options.emplace_back("DstType", row.dstType);
+        if (*row.dstProfile) options.emplace_back("DstProfile", row.dstProfile);
+        if (*row.profileType) options.emplace_back("ProfileType", row.profileType);
+        Queue("label.icc", row.kind, options);
+        EXPECT_EQ(ui.WithCommand(VhABXBatchProfilerJobInfo).back().text, row.label);
+        EXPECT_EQ(ui.WithCommand(VhABXBatchProfilerJobInfo).back().value2, 1);
+    }
+}
+
+TEST_F(VhAppABXBatchProfilerTest, StopStartAndRemoveFollowTheSelection)
+{
+    const int32_t first = Queue("first.icc", 5, {{"SrcType", "CMYK"}});
+    const int32_t second = Queue("second.icc", 5, {{"SrcType", "CMYK"}});
+    Pass();
+
+    // A waiting job: Stop, then Start puts it back in the queue.
+    Select(std::to_string(second));
+    EXPECT_EQ(ui.WithCommand(VhSupportsCommand).back().text, "eStopStr\neDeleteStr");
+    // The buttons follow the selection at the next pass.
+    Pass();
+    EXPECT_EQ(Button(VhABXBatchProfilerStop), 1);
+    EXPECT_EQ(Button(VhABXBatchProfilerStart), 0);
+    Send(VhABXBatchProfilerStop);
+    EXPECT_EQ(LastRow(second), std::make_pair(std::string("Stopped."), -2));
+    EXPECT_EQ(Button(VhABXBatchProfilerStart), 1);
+    EXPECT_EQ(Button(VhABXBatchProfilerStop), 0);
+    Select(std::to_string(second));
+    EXPECT_EQ(ui.WithCommand(VhSupportsCommand).back().text, "eStartStr\neDeleteStr");
+    Send(VhABXBatchProfilerStart);
+    EXPECT_EQ(LastRow(second), std::make_pair(std::string("Waiting..."), -2));
+
+    // An empty selection selects nothing and sends no action list.
+    const size_t before = ui.WithCommand(VhSupportsCommand).size();
+    Select("");
+    EXPECT_EQ(ui.WithCommand(VhSupportsCommand).size(), before + 3);
+    Send(VhABXBatchProfilerStop);
+    EXPECT_EQ(LastRow(second), std::make_pair(std::string("Waiting..."), -2));
+    EXPECT_EQ(Button(VhABXBatchProfilerRemove), 0);
+
+    // Remove of a waiting job takes its row away in the same pass.
+    Select(std::to_string(second));
+    Send(VhABXBatchProfilerRemove);
+    const auto removed = ui.WithCommand(VhABXBatchProfilerRemove);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].value1, second);
+    ASSERT_EQ(batch->GetJobs().size(), 1u);
+    EXPECT_EQ(batch->GetJobs()[0].id, first);
+    FinishRunningJob();
+    Pass();
+}
+
+TEST_F(VhAppABXBatchProfilerTest, AJobStoppedAtItsThirdReportAndStartedAgainWritesItsProfile)
+{
+    const int32_t id = Queue("restarted.icc", 5, {{"SrcType", "CMYK"}});
+    Pass();
+    for (int32_t step = 0; step < 3; ++step)
+    {
+        Pass();
+        gate.Step();
+    }
+    Select(std::to_string(id));
+    Send(VhABXBatchProfilerStop);
+    EXPECT_EQ(LastRow(id), std::make_pair(std::string("Stopping..."), -2));
+    // The body sees the stop at its next report.
+    gate.Step();
+    while (batch->HasRunningJob())
+        std::this_thread::yield();
+    Pass();
+    EXPECT_EQ(LastRow(id), std::make_pair(std::string("Stopped."), -2));
+    EXPECT_FALSE(fs::exists(BatchJobFolder() / "restarted.icc"));
+
+    Send(VhABXBatchProfilerStart);
+    EXPECT_EQ(LastRow(id), std::make_pair(std::string("Starting..."), -2));
+    FinishRunningJob();
+    Pass();
+    EXPECT_EQ(LastRow(id), std::make_pair(std::string(""), 1000));
+    EXPECT_TRUE(fs::exists(BatchJobFolder() / "restarted.icc"));
+}
+
+TEST_F(VhAppABXBatchProfilerTest, RemovingAComputingJobWaitsForItsBodyToEnd)
+{
+    const int32_t id = Queue("removed.icc", 5, {{"SrcType", "CMYK"}});
+    Pass();
+    Pass();
+    gate.Step();
+    Select(std::to_string(id));
+    Send(VhABXBatchProfilerRemove);
+    EXPECT_EQ(LastRow(id), std::make_pair(std::string("Deleting..."), -2));
+    EXPECT_TRUE(ui.WithCommand(VhABXBatchProfilerRemove).empty());
+    Pass();
+    EXPECT_TRUE(ui.WithCommand(VhABXBatchProfilerRemove).empty());
+    gate.Step();
+    while (batch->HasRunningJob())
+        std::this_thread::yield();
+    Pass();
+    const auto removed = ui.WithCommand(VhABXBatchProfilerRemove);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].value1, id);
+    EXPECT_TRUE(batch->GetJobs().empty());
+    EXPECT_FALSE(fs::exists(BatchJobFolder() / "removed.icc"));
+}
+
+TEST_F(VhAppABXBatchProfilerTest, ClosingTheWindowWaitsForARunningJob)
+{
+    Queue("closed.icc", 5, {{"SrcType", "CMYK"}});
+    Pass();
+    Pass();
+    gate.Step();
+    ASSERT_TRUE(batch->HasRunningJob());
+    // The close asks the body to stop and waits until it has ended, whether it notices the stop
+    // or finishes first.
+    gate.Open();
+    Send(VhCloseWindow);
+    EXPECT_EQ(VhAppABXBatchProfiler::PeekInstance(), nullptr);
+    EXPECT_EQ(ui.WithCommand(VhCloseWindow).size(), 1u);
+}
+
+TEST_F(VhAppABXBatchProfilerTest, ATargetFolderThatWentAwayFailsTheJob)
+{
+    const fs::path folder = BatchJobFolder() / "gone";
+    fs::create_directories(folder);
+    Queue("gone/profile.icc", 5, {{"SrcType", "CMYK"}});
+    // A file in the folder's place: no user, not even root, can write below it.
+    fs::remove_all(folder);
+    std::ofstream(folder.string()) << "not a folder";
+    Pass();
+    FinishRunningJob();
+    Pass();
+    ASSERT_EQ(batch->GetJobs().size(), 1u);
+    EXPECT_EQ(batch->GetJobs()[0].status & VhAppABXBatchProfiler::Failed,
+              VhAppABXBatchProfiler::Failed);
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - 1 {{FAILED}} >");
+}
+
+TEST_F(VhAppABXBatchProfilerTest, TheProfileManagerProgramGetsTheFileNameAsOneArgument)
+{
+    std::vector<std::vector<std::string>> launches;
+    const auto launchBefore = VhSystem::SetLaunchFunction(
+        [&launches](const std::vector<std::string>& arguments)
+        {
+            launches.push_back(arguments);
+            return 0;
+        });
+    application.GetApplicationData().SetString("ProfileManagerExe", "/opt/stub manager");
+    Queue("my \"best\" profile.icc", 5, {{"SrcType", "CMYK"}}, 2);
+    Pass();
+    FinishRunningJob();
+    application.GetApplicationData().SetString("ProfileManagerExe", "");
+    Queue("second.icc", 5, {{"SrcType", "CMYK"}}, 2);
+    Pass();
+    FinishRunningJob();
+    Pass();
+    VhSystem::SetLaunchFunction(launchBefore);
+    ASSERT_EQ(launches.size(), 1u);
+    const std::vector<std::string> expected = {"/opt/stub manager", "--report",
+                                               "my \"best\" profile.icc"};
+    EXPECT_EQ(launches[0], expected);
+}
+
+TEST(VhJobProcessingThreadTest, WorkWithoutItsServiceEndsNamingTheMissingStep)
+{
+    struct JobWorkRow
+    {
+        const char* name;
+        int32_t flags;
+        const char* text;
+    };
+    const JobWorkRow rows[] = {
+        {"preview", VhJobProcessingThread::Preview,
+         "The preview profile cannot be made in this program"},
+        {"PDF report", VhJobProcessingThread::ReportPdf,
+         "The profile report cannot be made in this program"},
+        {"XML report", VhJobProcessingThread::ReportXml | VhJobProcessingThread::OpenReport,
+         "The profile report cannot be made in this program"},
+    };
+    for (const JobWorkRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto* thread = new VhJobProcessingThread();
+        thread->Setup(VhFileSpec("/tmp/job.icc"), row.flags);
+        thread->SetReportSpec(VhFileSpec("/tmp/job.pdf"));
+        thread->Start();
+        thread->Stop();
+        EXPECT_EQ(thread->GetError().GetCode(), VhUndefProc);
+        EXPECT_STREQ(thread->GetError().GetText(), row.text);
+        EXPECT_EQ(thread->GetReportSpec().GetPath(), "/tmp/job.pdf");
+        thread->Release();
+    }
+}
+
+TEST_F(VhAppABXBatchProfilerTest, TwoThreadsComputeSideBySideAndOneIsStopped)
+{
+    VhGlobalDataSetLong("MaxProfilerThreads", 2);
+    const int32_t stopped = Queue("stopped.icc", 5, {{"SrcType", "CMYK"}});
+    const int32_t finished = Queue("finished.icc", 4, {{"SrcType", "CMYK"}});
+    Pass();
+    EXPECT_EQ(LastRow(stopped), std::make_pair(std::string("Starting..."), -2));
+    EXPECT_EQ(LastRow(finished), std::make_pair(std::string("Starting..."), -2));
+    // Both are polled: each gets a progress request.
+    Pass();
+    Select(std::to_string(stopped));
+    Send(VhABXBatchProfilerStop);
+    EXPECT_EQ(LastRow(stopped), std::make_pair(std::string("Stopping..."), -2));
+    // Both workers still wait before their first report; the stopped one leaves there.
+    gate.Open();
+    while (batch->HasRunningJob())
+        std::this_thread::yield();
+    Pass();
+    EXPECT_EQ(LastRow(stopped), std::make_pair(std::string("Stopped."), -2));
+    EXPECT_EQ(LastRow(finished), std::make_pair(std::string(""), 1000));
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/2 - 100% >");
+    EXPECT_FALSE(fs::exists(BatchJobFolder() / "stopped.icc"));
+    EXPECT_TRUE(fs::exists(BatchJobFolder() / "finished.icc"));
+}
+
+TEST_F(VhAppABXBatchProfilerTest, AJobStartedAgainWhileItStopsComputesAfresh)
+{
+    // A free thread slot, so that the start is looked at while the stopped body still runs.
+    VhGlobalDataSetLong("MaxProfilerThreads", 2);
+    const int32_t id = Queue("again.icc", 5, {{"SrcType", "CMYK"}});
+    Pass();
+    Pass();
+    gate.Step();
+    Select(std::to_string(id));
+    Send(VhABXBatchProfilerStop);
+    Send(VhABXBatchProfilerStart);
+    // The stopped body leaves at its next report; the job waits for that and starts again.
+    gate.Step();
+    while (batch->HasRunningJob())
+        std::this_thread::yield();
+    Pass();
+    EXPECT_EQ(LastRow(id), std::make_pair(std::string("Starting..."), -2));
+    FinishRunningJob();
+    Pass();
+    EXPECT_EQ(LastRow(id), std::make_pair(std::string(""), 1000));
+    EXPECT_EQ(batch->GetJobs()[0].status & VhAppABXBatchProfiler::Failed, 0);
+    EXPECT_TRUE(fs::exists(BatchJobFolder() / "again.icc"));
+}
