@@ -9,7 +9,6 @@
 #include "VhMeasDeviceMgr.h"
 
 #include <cstdlib>
-#include <string>
 
 namespace
 {
@@ -45,9 +44,7 @@ VhAppMeasTechkonReflective::~VhAppMeasTechkonReflective()
 
 VhString VhAppMeasTechkonReflective::PreferenceKey(const char* suffix) const
 {
-    std::string name = m_DeviceNameText.CStr();
-    std::erase(name, '/');
-    return VhString((name + suffix).c_str());
+    return m_DeviceNameText.FilterChars("/", true) + VhString(suffix);
 }
 
 int32_t VhAppMeasTechkonReflective::HandleMessage(const VhCommMessage& message)
