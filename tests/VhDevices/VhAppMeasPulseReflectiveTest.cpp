@@ -3,6 +3,7 @@
 #include "VhColors.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
+#include "VhLanguage.h"
 #include "VhSystem.h"
 #include "VhTestInstrumentHost.h"
 #include "VhTestSupport.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -461,6 +463,41 @@ TEST_F(VhAppMeasPulseReflectiveTest, OnlyWithTheTargetIdIgnoredDoesTheUserChoose
     }
 }
 
+TEST_F(VhAppMeasPulseReflectiveTest, SynchronisingCopiesEveryListedStrip)
+{
+    // Two strips held, each of four readings; the user agrees to synchronise.
+    ScriptPulse("answer|Pulse|SendTargetDefinition|Total Patches: 24 Strip Length: 4\n"
+                "answer|Pulse|Spots|0\nanswer|Pulse|Strips|1,\t2\n" +
+                PulseReadings({10, 11, 12, 13, 20, 21, 22, 23}));
+    auto* window = OpenPulse(24, 6, 2, false);
+    window->SetCurrentPatch(0);
+    VhUIRecorder ui;
+    ui.answer = [](const VhUIRecorder::Message& message)
+    {
+        if (message.command == VhAskYesNo)
+            VhCommObject::Broadcast(VhCommMessage(VhReply, message.value1, 1));
+        return 0;
+    };
+    const size_t mark = Calls().size();
+    window->HandleMessage(VhCommMessage(VhIdleMessage, 0, 0));
+    EXPECT_EQ(PulseQueriesSince(mark),
+              (std::vector<std::string>{"Sync=", "SendTargetDefinition=", "Spots=", "Strips=",
+                                        "GetStripData=1", "GetStripData=2"}));
+    EXPECT_EQ(StoredPatches(window), (std::vector<int32_t>{0, 1, 6, 7, 12, 13, 18, 19}));
+    std::vector<std::string> lines;
+    for (const auto& m : ui.WithCommand(VhMeasureWinShowStatus))
+        if (m.text.rfind("Synchronizing", 0) == 0 || m.text.rfind("Receiving", 0) == 0)
+            lines.push_back(m.text);
+    // One synchronising line per pass, the last before the list runs out.
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "Receiving strip 1");
+    EXPECT_EQ(lines[3], "Receiving strip 2");
+    EXPECT_EQ(lines[0].rfind("Synchronizing strip ", 0), 0u);
+    EXPECT_EQ(lines[4].rfind("Synchronizing strip ", 0), 0u);
+    EXPECT_FALSE(window->IsSynchronising());
+    window->Release();
+}
+
 TEST_F(VhAppMeasPulseReflectiveTest, APollErrorIsPassedOnOnceThenPollingWaits)
 {
     ScriptPulse("fail|Pulse|Query:Sync|43|busy\n");
@@ -473,5 +510,38 @@ TEST_F(VhAppMeasPulseReflectiveTest, APollErrorIsPassedOnOnceThenPollingWaits)
     EXPECT_TRUE(PulseQueriesSince(mark).empty());
     EXPECT_TRUE(window->IsPollingSuspended());
     window->Release();
+}
+} // namespace
+
+namespace
+{
+struct PulseNumberedRow
+{
+    const char* key;
+    const char* text;
+};
+
+TEST(VhAppMeasPulseTextTest, NumberedTextsKeepToTheKeysConversions)
+{
+    const std::filesystem::path file = VhTestFolder() / "pulse-strings.txt";
+    VhWriteTestFile(file, "\"Receiving strip %1\" =\n{\n\tger = \"Empfange Streifen %1\"\n}\n"
+                          "\"Synchronizing strip %1\" =\n{\n\tger = \"Streifen %s %1\"\n}\n"
+                          "\"Receiving %1 spot measurements\" =\n{\n\tger = \"%1 zu 100%%\"\n}\n");
+    VhLanguage* language = VhLanguage::GetInstance();
+    language->LoadStringDB(VhString(file.c_str()), true);
+    language->SetLanguage(1);
+    // A translation with a conversion of its own gives way to the key.
+    const PulseNumberedRow rows[] = {
+        {"Receiving strip %1", "Empfange Streifen 7"},
+        {"Synchronizing strip %1", "Synchronizing strip 7"},
+        {"Receiving %1 spot measurements", "7 zu 100%"},
+        {"Not in the table %1", "Not in the table 7"},
+    };
+    for (const PulseNumberedRow& row : rows)
+    {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(std::string(VhTranslateNumbered(VhString(row.key), 7).CStr()), row.text);
+    }
+    VhLanguage::DeleteInstance();
 }
 } // namespace
