@@ -273,6 +273,7 @@ void VhAppMeasPulseReflective::PollDevice()
 
 void VhAppMeasPulseReflective::ReceiveStrip(int32_t strip)
 {
+    if (!m_Device) return;
     SendToUI(VhCommMessage(VhMeasureWinShowStatus, 0, 0,
                            VhTranslateNumbered(VhString("Receiving strip %1"),
                                                (m_LastStrip != -1 ? m_LastStrip : strip) + 1),
@@ -308,6 +309,7 @@ void VhAppMeasPulseReflective::ReceiveStrip(int32_t strip)
 
 void VhAppMeasPulseReflective::ReceiveSpots(int32_t count)
 {
+    if (!m_Device) return;
     if (count == 1)
         SendToWindow(VhMeasureWinShowStatus, 0,
                      VhTranslateText("Receiving spot measurement", "Receiving spot measurement"));

@@ -25,7 +25,8 @@ public:
     void SendMeasureModes() override;
 
     // Copies one strip (from 0) of the instrument into the chart. VhNoMeasurementData for a
-    // missing reading, except in the grid's last strip; the readings before stay stored.
+    // missing reading, except in the grid's last strip; the readings before stay stored. Without
+    // a device, as ReceiveSpots, nothing happens.
     virtual void ReceiveStrip(int32_t strip);
     // Copies that many spot readings into the current and following patches.
     virtual void ReceiveSpots(int32_t count);

@@ -103,6 +103,8 @@ TEST_F(VhAppMeasPulseReflectiveTest, WithoutADeviceNothingIsSent)
     ScriptPulse();
     auto* window = new VhAppMeasPulseReflective();
     EXPECT_EQ(window->SendCommand("Strips", VhString("")), VhString(""));
+    window->ReceiveStrip(0);
+    window->ReceiveSpots(2);
     EXPECT_TRUE(Calls().empty());
     window->Release();
 }
