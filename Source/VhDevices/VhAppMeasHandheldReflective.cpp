@@ -111,7 +111,7 @@ void VhAppMeasHandheldBase::PollDevice()
     UpdateGuidance();
 }
 
-void VhAppMeasHandheldBase::MeasureLineStrip(bool sendColors)
+void VhAppMeasHandheldBase::MeasureLineStrip(bool sendColors, bool exact)
 {
     if (!m_Device) OpenDevice();
     if (!m_Device) return;
@@ -126,7 +126,7 @@ void VhAppMeasHandheldBase::MeasureLineStrip(bool sendColors)
     VhMatrix measured = ReadStripReadings(false);
     try
     {
-        EvaluateScanMeasurement(expected, measured, false);
+        EvaluateScanMeasurement(expected, measured, exact);
         // Every reading goes to its place along the strip, however many came.
         const int32_t ln = GetLineLength();
         const bool across = MapMeasureMode(ModeScanColumn) == m_MeasureMode;

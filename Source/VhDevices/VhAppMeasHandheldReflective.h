@@ -41,8 +41,9 @@ protected:
     // True when the one-patch start took the tick.
     bool StartSinglePatchChart(const VhCommMessage& message);
     // The strip along a line or across the lines, read after the empty trigger; with sendColors
-    // every expected colour goes to the instrument first.
-    void MeasureLineStrip(bool sendColors);
+    // every expected colour goes to the instrument first; with exact the strip needs one reading
+    // per patch, no more.
+    void MeasureLineStrip(bool sendColors, bool exact = false);
 };
 
 // eye-one: calibrated on every opening, a two-pass strip scan and a status light.

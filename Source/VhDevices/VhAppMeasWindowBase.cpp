@@ -106,6 +106,14 @@ VhString VhTranslateFormat(const VhString& key)
     return translated;
 }
 
+VhString VhTranslateNumbered(const VhString& key, int32_t number)
+{
+    const VhString own = key.Replace("%1", "%d");
+    const VhString translated = VhTranslateText(key, key).Replace("%1", "%d");
+    const bool fits = MeasFormatConversions(translated.CStr()) == MeasFormatConversions(own.CStr());
+    return VhString::Format((fits ? translated : own).CStr(), number);
+}
+
 VhAppMeasWindowBase::VhAppMeasWindowBase() : VhCommObject(0, true)
 {
     SetPartner(GetHandle());

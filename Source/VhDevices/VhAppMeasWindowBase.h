@@ -46,6 +46,9 @@ private:
 // A translated text used as a printf format: the translation only when its conversions are the
 // key's, in order, so that a faulty translation cannot read arguments that are not there.
 VhString VhTranslateFormat(const VhString& key);
+// A translated text whose "%1" stands for the number, formatted as "%d"; a translation with other
+// conversions than the key's gives way to the key.
+VhString VhTranslateNumbered(const VhString& key, int32_t number);
 
 // The engine model of a measuring window: the chart being measured, the status of every patch,
 // the patch to measure next and the device, all spoken to the window by messages. Instrument
