@@ -6,7 +6,7 @@
 #include "VhMeasDevice.h"
 #include "VhModuleMgr.h"
 #include "VhSystem.h"
-#include "VhTestInstrumentHost.h"
+#include "VhMeasWindowTestHost.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
 
@@ -32,33 +32,9 @@ public:
     void ForceMeasureMode(int32_t mode) { this->m_MeasureMode = mode; }
 };
 
-class VhAppMeasHandheldReflectiveTest : public VhTestInstrumentHost
+class VhAppMeasHandheldReflectiveTest : public VhMeasWindowTestHost
 {
 protected:
-    void SetUp() override
-    {
-        VhTestInstrumentHost::SetUp();
-        VhSystem::SetSleepFunction([this](int32_t ms) { slept.push_back(ms); });
-        VhSystem::SetKeepAwakeFunction([](bool) {});
-        VhSystem::SetBeepFunction([this](int32_t kind) { beeps.push_back(kind); });
-    }
-
-    void TearDown() override
-    {
-        VhSystem::SetSleepFunction(nullptr);
-        VhSystem::SetKeepAwakeFunction(nullptr);
-        VhSystem::SetBeepFunction(nullptr);
-        VhTestInstrumentHost::TearDown();
-    }
-
-    // The instrument class with its name and a trigger that does not block; extra script lines
-    // follow.
-    void ScriptInstrument(const std::string& name, const std::string& more = "")
-    {
-        Script("class|" + name + "\nanswer|" + name + "|Name|" + name + "\ntrigger|" + name + "\n" +
-               more);
-    }
-
     // A window kept open at the end, over a chart of that many patches; readings are taken as
     // they come (no realignment of strips).
     template <class Window>
@@ -130,9 +106,6 @@ protected:
             EXPECT_EQ(measured.Get(0, patches[k]), 10.0 + static_cast<double>(k)) << patches[k];
         }
     }
-
-    std::vector<int32_t> slept;
-    std::vector<int32_t> beeps;
 };
 
 struct HandheldPollRow

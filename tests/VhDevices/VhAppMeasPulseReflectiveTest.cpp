@@ -5,7 +5,7 @@
 #include "VhError.h"
 #include "VhLanguage.h"
 #include "VhSystem.h"
-#include "VhTestInstrumentHost.h"
+#include "VhMeasWindowTestHost.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
 
@@ -27,25 +27,9 @@ VhColorChart PulseTestChart(int32_t patches)
     return VhColorChart(device, VhMatrix(), nullptr);
 }
 
-class VhAppMeasPulseReflectiveTest : public VhTestInstrumentHost
+class VhAppMeasPulseReflectiveTest : public VhMeasWindowTestHost
 {
 protected:
-    void SetUp() override
-    {
-        VhTestInstrumentHost::SetUp();
-        VhSystem::SetSleepFunction([](int32_t) {});
-        VhSystem::SetKeepAwakeFunction([](bool) {});
-        VhSystem::SetBeepFunction([](int32_t) {});
-    }
-
-    void TearDown() override
-    {
-        VhSystem::SetSleepFunction(nullptr);
-        VhSystem::SetKeepAwakeFunction(nullptr);
-        VhSystem::SetBeepFunction(nullptr);
-        VhTestInstrumentHost::TearDown();
-    }
-
     void ScriptPulse(const std::string& more = "")
     {
         Script(

@@ -8,7 +8,7 @@
 #include "VhLanguage.h"
 #include "VhMeasDevice.h"
 #include "VhSystem.h"
-#include "VhTestInstrumentHost.h"
+#include "VhMeasWindowTestHost.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,25 +130,9 @@ VhColorChart MeasTestChart(int32_t patches, const VhMatrix& measured = VhMatrix(
     return VhColorChart(MeasTestDeviceValues(patches), measured, nullptr);
 }
 
-class VhAppMeasReflectiveBaseTest : public VhTestInstrumentHost
+class VhAppMeasReflectiveBaseTest : public VhMeasWindowTestHost
 {
 protected:
-    void SetUp() override
-    {
-        VhTestInstrumentHost::SetUp();
-        VhSystem::SetSleepFunction([this](int32_t ms) { slept.push_back(ms); });
-        VhSystem::SetKeepAwakeFunction([this](bool on) { awake.push_back(on); });
-        VhSystem::SetBeepFunction([this](int32_t kind) { beeps.push_back(kind); });
-    }
-
-    void TearDown() override
-    {
-        VhSystem::SetSleepFunction(nullptr);
-        VhSystem::SetKeepAwakeFunction(nullptr);
-        VhSystem::SetBeepFunction(nullptr);
-        VhTestInstrumentHost::TearDown();
-    }
-
     // A window over the chart, without a device.
     MeasTestWindow* ChartWindow(int32_t patches, int32_t rowLength, int32_t mode = 0)
     {
@@ -159,10 +143,6 @@ protected:
     }
 
     static void Idle() { VhCommObject::Broadcast(VhCommMessage(VhIdleMessage, 0, 0)); }
-
-    std::vector<int32_t> slept;
-    std::vector<bool> awake;
-    std::vector<int32_t> beeps;
 };
 
 struct MeasGridRow

@@ -5,7 +5,7 @@
 #include "VhDataBase.h"
 #include "VhError.h"
 #include "VhSystem.h"
-#include "VhTestInstrumentHost.h"
+#include "VhMeasWindowTestHost.h"
 #include "VhUIRecorder.h"
 
 #include <gtest/gtest.h>
@@ -26,31 +26,9 @@ VhColorChart TechkonTestChart(int32_t patches)
     return VhColorChart(device, VhMatrix(), nullptr);
 }
 
-class VhAppMeasTechkonReflectiveTest : public VhTestInstrumentHost
+class VhAppMeasTechkonReflectiveTest : public VhMeasWindowTestHost
 {
 protected:
-    void SetUp() override
-    {
-        VhTestInstrumentHost::SetUp();
-        VhSystem::SetSleepFunction([](int32_t) {});
-        VhSystem::SetKeepAwakeFunction([](bool) {});
-        VhSystem::SetBeepFunction([this](int32_t kind) { beeps.push_back(kind); });
-    }
-
-    void TearDown() override
-    {
-        VhSystem::SetSleepFunction(nullptr);
-        VhSystem::SetKeepAwakeFunction(nullptr);
-        VhSystem::SetBeepFunction(nullptr);
-        VhTestInstrumentHost::TearDown();
-    }
-
-    void ScriptTechkon(const std::string& name, const std::string& more = "")
-    {
-        Script("class|" + name + "\nanswer|" + name + "|Name|" + name + "\ntrigger|" + name + "\n" +
-               more);
-    }
-
     // Initialised (which opens the device) before the chart, as the owner does; strips are
     // taken as they come.
     VhAppMeasTechkonReflective* OpenTechkon(const std::string& name, int32_t patches = 12,
@@ -84,8 +62,6 @@ protected:
             if (query.rfind("Set", 0) == 0) out.push_back(query);
         return out;
     }
-
-    std::vector<int32_t> beeps;
 };
 
 struct TechkonOpeningRow
@@ -119,7 +95,7 @@ TEST_F(VhAppMeasTechkonReflectiveTest, OpeningRestoresTheSpectroJetsStoredOption
             Preferences().SetString((prefix + "/PolFilter").c_str(), row.storedFilter);
         if (row.storedScan)
             Preferences().SetString((prefix + "/ScanParameters").c_str(), row.storedScan);
-        ScriptTechkon(row.device);
+        ScriptInstrument(row.device);
         VhUIRecorder ui;
         auto* window = OpenTechkon(row.device);
         EXPECT_EQ(SettersSince(0), row.setters);
@@ -195,7 +171,7 @@ TEST_F(VhAppMeasTechkonReflectiveTest, TheOptionsDataBaseFollowsTheInstrument)
     {
         SCOPED_TRACE(std::string(row.device) + " " + std::to_string(row.layout));
         Control("Reset");
-        ScriptTechkon(row.device, answers + "answer|*|GetFilter|" + row.filterAnswer + "\n");
+        ScriptInstrument(row.device, answers + "answer|*|GetFilter|" + row.filterAnswer + "\n");
         auto* window = OpenTechkon(row.device, 18, row.layout);
         VhUIRecorder ui;
         const int32_t handle = window->GetHandle();
@@ -237,7 +213,7 @@ TEST_F(VhAppMeasTechkonReflectiveTest, ChangesFromTheUserInterfaceReachTheInstru
         {7, {"SetRemoveScanBoundaries=v"}},
         {8, {}},
     };
-    ScriptTechkon(kTechkonTestJet);
+    ScriptInstrument(kTechkonTestJet);
     auto* window = OpenTechkon(kTechkonTestJet);
     for (const TechkonChangeRow& row : rows)
     {
@@ -255,7 +231,7 @@ TEST_F(VhAppMeasTechkonReflectiveTest, ChangesFromTheUserInterfaceReachTheInstru
 
 TEST_F(VhAppMeasTechkonReflectiveTest, ANewFilterIsStoredAndReported)
 {
-    ScriptTechkon(kTechkonTestJet, "answer|*|SerialNumber|TJ-77\nanswer|*|GetFilter|pol\n");
+    ScriptInstrument(kTechkonTestJet, "answer|*|SerialNumber|TJ-77\nanswer|*|GetFilter|pol\n");
     auto* window = OpenTechkon(kTechkonTestJet);
     VhUIRecorder ui;
     const size_t mark = Calls().size();
@@ -277,7 +253,7 @@ TEST_F(VhAppMeasTechkonReflectiveTest, ANewFilterIsStoredAndReported)
 TEST_F(VhAppMeasTechkonReflectiveTest, ANameWithSlashesLosesThemInTheKey)
 {
     // The window stores under its own name; a "/" would otherwise make another level.
-    ScriptTechkon("TECHKON/Spectro/Dens");
+    ScriptInstrument("TECHKON/Spectro/Dens");
     auto* window = OpenTechkon("TECHKON/Spectro/Dens");
     window->SetPolfilter("TRUE");
     window->SetScanParameters("fast");
@@ -307,7 +283,7 @@ TEST_F(VhAppMeasTechkonReflectiveTest, AStripNeedsExactlyOneReadingPerPatch)
         std::string readings;
         for (int32_t k = 0; k < row.readings; ++k)
             readings += "reading|TECHKON SpectroDens|Lab|" + std::to_string(10 + k) + " 0 0\n";
-        ScriptTechkon(kTechkonTestDens, readings + "reading|TECHKON SpectroDens||\n");
+        ScriptInstrument(kTechkonTestDens, readings + "reading|TECHKON SpectroDens||\n");
         auto* window = OpenTechkon(kTechkonTestDens, 12, 4);
         window->SetMeasureMode(3);
         window->SetCurrentPatch(5);
@@ -334,7 +310,7 @@ TEST_F(VhAppMeasTechkonReflectiveTest, AStripNeedsExactlyOneReadingPerPatch)
 
 TEST_F(VhAppMeasTechkonReflectiveTest, WithoutANameNothingOpensAndNoAlertGoesOut)
 {
-    ScriptTechkon(kTechkonTestJet);
+    ScriptInstrument(kTechkonTestJet);
     VhUIRecorder ui;
     auto* window = new VhAppMeasTechkonReflective();
     window->Init(nullptr);
@@ -352,8 +328,9 @@ TEST_F(VhAppMeasTechkonReflectiveTest, WithoutANameNothingOpensAndNoAlertGoesOut
 
 TEST_F(VhAppMeasTechkonReflectiveTest, AFailedOpeningStopsWithoutAnAlert)
 {
-    ScriptTechkon(kTechkonTestDens,
-                  "fail|TECHKON SpectroDens|Open|43|gone\nfail|TECHKON SpectroDens|Open|43|gone\n");
+    ScriptInstrument(
+        kTechkonTestDens,
+        "fail|TECHKON SpectroDens|Open|43|gone\nfail|TECHKON SpectroDens|Open|43|gone\n");
     VhUIRecorder ui;
     auto* window = new VhAppMeasTechkonReflective();
     window->SetDeviceName(kTechkonTestDens);

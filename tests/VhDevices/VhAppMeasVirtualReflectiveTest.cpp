@@ -10,7 +10,7 @@
 #include "VhPseudoMeasDevices.h"
 #include "VhSubstractiveInkTrafo.h"
 #include "VhSystem.h"
-#include "VhTestInstrumentHost.h"
+#include "VhMeasWindowTestHost.h"
 #include "VhUIRecorder.h"
 
 #include <gtest/gtest.h>
@@ -44,24 +44,13 @@ public:
     std::vector<int32_t> storedAtEvaluation;
 };
 
-class VhAppMeasVirtualReflectiveTest : public VhTestInstrumentHost
+class VhAppMeasVirtualReflectiveTest : public VhMeasWindowTestHost
 {
 protected:
     void SetUp() override
     {
-        VhTestInstrumentHost::SetUp();
+        VhMeasWindowTestHost::SetUp();
         VhRegisterPseudoMeasDevices(&VhModuleMgrRegisterCallback);
-        VhSystem::SetSleepFunction([](int32_t) {});
-        VhSystem::SetKeepAwakeFunction([this](bool on) { awake.push_back(on); });
-        VhSystem::SetBeepFunction([this](int32_t kind) { beeps.push_back(kind); });
-    }
-
-    void TearDown() override
-    {
-        VhSystem::SetSleepFunction(nullptr);
-        VhSystem::SetKeepAwakeFunction(nullptr);
-        VhSystem::SetBeepFunction(nullptr);
-        VhTestInstrumentHost::TearDown();
     }
 
     // A window kept open at the end of the chart, measuring with the named device.
@@ -83,9 +72,6 @@ protected:
     }
 
     static void Idle() { VhCommObject::Broadcast(VhCommMessage(VhIdleMessage, 0, 0)); }
-
-    std::vector<bool> awake;
-    std::vector<int32_t> beeps;
 };
 
 TEST_F(VhAppMeasVirtualReflectiveTest, ContinuousMeasuringRunsTheChartAndEnds)
