@@ -1,5 +1,6 @@
 #include "VhAppMeasWindowFactory.h"
 
+#include "VhAppMeasBarbieriSpectroReflective.h"
 #include "VhAppMeasHandheldReflective.h"
 #include "VhAppMeasPulseReflective.h"
 #include "VhAppMeasTechkonReflective.h"
@@ -54,6 +55,7 @@ const MeasWindowFactoryRow kMeasWindowFactoryRows[] = {
     {"File Device", &MakeMeasWindowOf<VhAppMeasVirtualReflective>},
     {"ColorMunki", &MakeMeasWindowOf<VhAppMeasMunkiReflective>},
     {"Konica Minolta FD-7/5", &MakeMeasWindowOf<VhAppMeasKMFDReflective>},
+    {"barbieri Spectro LFP/Spectropad", &MakeMeasWindowOf<VhAppMeasBarbieriSpectroReflective>},
     {"TECHKON SpectroDens", &MakeMeasWindowOf<VhAppMeasTechkonReflective>},
     {"TECHKON SpectroJet", &MakeMeasWindowOf<VhAppMeasTechkonReflective>},
 };

@@ -1,5 +1,6 @@
 #include "VhAppMeasWindowFactory.h"
 
+#include "VhAppMeasBarbieriSpectroReflective.h"
 #include "VhAppMeasHandheldReflective.h"
 #include "VhAppMeasPulseReflective.h"
 #include "VhAppMeasTechkonReflective.h"
@@ -39,6 +40,9 @@ const MeasWindowFactoryCase kMeasWindowFactoryCases[] = {
     {"File Device", nullptr, &typeid(VhAppMeasVirtualReflective), "File Device"},
     {"ColorMunki", nullptr, &typeid(VhAppMeasMunkiReflective), "ColorMunki"},
     {"Konica Minolta FD-7/5", nullptr, &typeid(VhAppMeasKMFDReflective), "Konica Minolta FD-7/5"},
+    {"barbieri Spectro LFP/Spectropad", nullptr, &typeid(VhAppMeasBarbieriSpectroReflective),
+     "barbieri Spectro LFP/Spectropad"},
+    {"barbieri Spectropad", nullptr, nullptr, nullptr},
     {"TECHKON SpectroDens", nullptr, &typeid(VhAppMeasTechkonReflective), "TECHKON SpectroDens"},
     {"TECHKON SpectroJet", nullptr, &typeid(VhAppMeasTechkonReflective), "TECHKON SpectroJet"},
     // An empty name is the manager's selection.
