@@ -690,17 +690,17 @@ void VhAppMeasBarbieriSpectroReflective::TransferPageMeasurements()
     const int32_t offset =
         IsSpectropad() ? 0 : chart.patchesPerPageX * chart.patchesPerPageY * (m_Page - 1);
     std::vector<VhVector> readings;
-    // Never more readings than the chart has patches, so a table that never ends its list cannot
-    // hang the window.
-    while (m_Device && static_cast<int32_t>(readings.size()) < PatchCount())
-    {
-        VhVector reading;
-        m_Device->Measure(reading);
-        if (reading.GetSize() == 0) break;
-        readings.push_back(reading);
-    }
     try
     {
+        // Never more readings than the chart has patches, so a table that never ends its list
+        // cannot hang the window.
+        while (m_Device && static_cast<int32_t>(readings.size()) < PatchCount())
+        {
+            VhVector reading;
+            m_Device->Measure(reading);
+            if (reading.GetSize() == 0) break;
+            readings.push_back(reading);
+        }
         for (size_t j = 0; j < readings.size(); ++j)
         {
             const int32_t index = static_cast<int32_t>(j);

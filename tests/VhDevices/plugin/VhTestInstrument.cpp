@@ -400,6 +400,7 @@ std::string RunTestInstrumentCommand(const std::string& command, const std::stri
         std::string out;
         for (const std::string& color : state.colors)
             out += color + "\n";
+        state.colors.clear();
         return out;
     }
     if (command == "WaitBlocked")
@@ -462,9 +463,9 @@ extern "C"
     // Commands: "Script" (text: lines of '|'-separated fields: class, answer, fail, button,
     // strip, reading, mode, trigger), "End", "Reset", "WaitBlocked", "FinishRun" (the blocked
     // table runs end as measured), "Calls" (one line per call: device, class, operation, key,
-    // value, thread), "Colors" (one line per colour given: type, colon, values), "Live",
-    // "Thread", "BaseQuery". The answer is
-    // cut to the buffer; the result is the answer's full length, -1 for an unknown command.
+    // value, thread), "Colors" (one line per colour given since the last ask: type, colon,
+    // values), "Live", "Thread", "BaseQuery". The answer is cut to the buffer; the result is the
+    // answer's full length, -1 for an unknown command.
     VH_PLUGIN_EXPORT int32_t VhTestInstrumentControl(const char* command, const char* text,
                                                      char* answer, int32_t answerSize)
     {
