@@ -337,8 +337,11 @@ void VhAppMeasBarbieriSpectroReflective::PositionDevice(const VhString& chartNam
     SetObserver("0");
     SetIlluminant("0");
     VhDataBase* preferences = VhGetApplication() ? VhGetApplication()->GetPreferences() : nullptr;
-    const auto preference = [&](const char* suffix) {
-        return preferences ? preferences->GetString(m_DeviceNameText + suffix, "1") : VhString("1");
+    // The device name may hold a '/', so the key is looked up as it is, not as a path.
+    const auto preference = [&](const char* suffix)
+    {
+        const int32_t found = preferences ? preferences->FindKey(m_DeviceNameText + suffix) : -1;
+        return found >= 0 ? preferences->GetValueAt(found) : VhString("1");
     };
     SetMeasurementCondition(preference("-MeasurementCondition"));
     SetApertureSize(preference("-ApertureSize"));

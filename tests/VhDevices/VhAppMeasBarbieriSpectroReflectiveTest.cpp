@@ -22,6 +22,7 @@
 namespace
 {
 constexpr const char* kTableTestClass = "barbieri Spectro LFP/Spectropad";
+constexpr const char* kSpectropad = "barbieri Spectropad";
 
 // CMYK patches: patch i has cyan i % 100 and black i / 2.
 VhColorChart TableTestChart(int32_t patches)
@@ -382,5 +383,289 @@ TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, CancelAndCloseEndTheRun)
         window->Close();
         EXPECT_EQ(Live(), 0);
     }
+}
+
+struct TableSetUpRow
+{
+    const char* name;
+    const char* deviceName;
+    std::vector<std::pair<const char*, const char*>> keys;
+    int32_t patches;
+    int32_t rowLength;
+    double patchWidth;
+    double patchHeight;
+    double chartHeight;
+    int32_t current;
+    const char* moveHead;
+    const char* chartText;
+};
+
+// The chart set-up sizes the patches from the chart (the Spectropad's patch height is fixed) and
+// describes the chart to the table; only the large table's head moves to the first corner.
+TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, ChartSetUpSizesThePatches)
+{
+    const TableSetUpRow rows[] = {
+        {"Spectropad",
+         "barbieri Spectropad",
+         {{"PatchesPerPageY", "5"}, {"PatchGapY", "2"}, {"ChartHeight", "300"}},
+         20,
+         5,
+         10.0,
+         10.0,
+         60.0,
+         19,
+         nullptr,
+         "20 1 40 60 4 5 10 10 0 2"},
+        {"width 200 over 10 with gap 1",
+         "barbieri Spectro LFP",
+         {{"ChartWidth", "200"}, {"PatchGapX", "1"}},
+         100,
+         10,
+         19.0,
+         10.0,
+         100.0,
+         0,
+         "MoveHead=ABS\t1000\t0",
+         "100 1 200 100 10 10 19 10 1 0"},
+        // "%.0f" rounds an exact half to even.
+        {"width 100.5",
+         "barbieri Spectro LFP",
+         {{"ChartWidth", "100.5"}},
+         100,
+         10,
+         10.05,
+         10.0,
+         100.0,
+         0,
+         "MoveHead=ABS\t1000\t0",
+         "100 1 100 100 10 10 10 10 0 0"},
+    };
+    for (const TableSetUpRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Control("Reset");
+        ScriptTable(row.deviceName, "answer|*|GetTargetCorners|1000 0\\n0 0\\n0 500\\n1000 500\\n");
+        VhUIRecorder ui;
+        VhAppMeasBarbieriSpectroReflective* window = NewTable();
+        WriteTableChart("Set up", row.keys);
+        // The kept condition goes back to the table; the aperture has none and takes "1".
+        Preferences().SetKeyString(VhString(kTableTestClass) + "-MeasurementCondition", "3");
+        Preferences().Remove(VhString(kTableTestClass) + "-ApertureSize");
+        const size_t mark = Calls().size();
+        SetUpChart(window, row.patches, row.rowLength, "Set up");
+        const std::vector<std::string> queries = TableQueriesSince(mark);
+        EXPECT_TRUE(HasQuery(queries, "MeasurementCondition=3"));
+        EXPECT_TRUE(HasQuery(queries, "ApertureSize=1"));
+        const VhChartDefinition& chart = VhChartDefinition::GetInstance();
+        EXPECT_DOUBLE_EQ(chart.patchWidth, row.patchWidth);
+        EXPECT_DOUBLE_EQ(chart.patchHeight, row.patchHeight);
+        EXPECT_DOUBLE_EQ(chart.chartHeight, row.chartHeight);
+        EXPECT_EQ(window->GetCurrentPatch(), row.current);
+        std::vector<std::string> moves;
+        for (const std::string& query : queries)
+            if (query.rfind("MoveHead=", 0) == 0) moves.push_back(query);
+        if (row.moveHead)
+            EXPECT_EQ(moves, std::vector<std::string>{row.moveHead});
+        else
+            EXPECT_TRUE(moves.empty());
+        const std::vector<VhUIRecorder::Message> options = ui.WithCommand(VhMeasureWinTargetOpts);
+        ASSERT_EQ(options.size(), 1u);
+        EXPECT_EQ(options[0].value1, 1);
+        EXPECT_EQ(options[0].text, row.chartText);
+        const std::vector<VhUIRecorder::Message> data = ui.WithCommand(VhMeasureWinTargetOptsData);
+        ASSERT_FALSE(data.empty());
+        EXPECT_EQ(data.back().value1, VhAppMeasBarbieriSpectroReflective::SetUpEnd);
+        window->Close();
+    }
+}
+
+// Four answer lines become "x<TAB>y" lines; a new text is saved once, the same text again not.
+TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, TargetCornersAreSavedWhenNew)
+{
+    ScriptTable("barbieri Spectro LFP",
+                "answer|*|GetTargetCorners|1000 0\\n0 0\\n0 500\\n1000 500\\n");
+    VhUIRecorder ui;
+    VhAppMeasBarbieriSpectroReflective* window = NewTable();
+    window->Init(nullptr);
+    const VhFileSpec file = VhChartDefinition::GetInstance().GetUserFileSpec();
+    RemoveTableChartFile();
+    window->SetTargetCorners("1 2 3 4 5 6 7 8");
+    const char* corners = "1000\t0\n0\t0\n0\t500\n1000\t500";
+    EXPECT_STREQ(VhChartDefinition::GetInstance().targetCorners.CStr(), corners);
+    ASSERT_TRUE(VhSystem::FileExists(file));
+    VhDataBase saved;
+    saved.ReadFile(file);
+    EXPECT_STREQ(saved.GetString("Default/TargetCornerStr", "").CStr(), corners);
+    const std::vector<VhUIRecorder::Message> data = ui.WithCommand(VhMeasureWinTargetOptsData);
+    ASSERT_FALSE(data.empty());
+    EXPECT_EQ(data.back().value1, VhAppMeasBarbieriSpectroReflective::TargetCorners);
+    EXPECT_EQ(data.back().text, corners);
+
+    RemoveTableChartFile();
+    window->SetTargetCorners("");
+    EXPECT_FALSE(VhSystem::FileExists(file));
+    Script("answer|*|GetTargetCorners|1 2\\n3 4\\n5 6\\n7 8");
+    window->SetTargetCorners("");
+    EXPECT_TRUE(VhSystem::FileExists(file));
+    EXPECT_EQ(CountCalls("Query", "SetTargetCorners"), 1);
+    window->Close();
+}
+
+struct TableOptionRow
+{
+    int32_t id;
+    const char* text;
+    std::vector<std::string> queries;
+    // -1: no answer to the user interface.
+    int32_t replyId;
+    const char* replyText;
+    int32_t replyValue2;
+    // The preference the answer is stored under; nullptr: none.
+    const char* stored;
+};
+
+// The chart options the user interface sends, and what the window answers, by option id.
+TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, ChartOptionsTravelBothWays)
+{
+    ScriptTable("barbieri Spectro LFP",
+                "answer|*|AutoPositioning|1\nanswer|*|MarkerPositioning|0\n"
+                "answer|*|MeasurementCondition|M1\nanswer|*|ApertureSize|6\n"
+                "answer|*|GetPosition|12 34\nanswer|*|GetTargetCorners|1 2\\n3 4\\n5 6\\n7 8");
+    VhAppMeasBarbieriSpectroReflective* window = NewTable();
+    window->Init(nullptr);
+    const std::string prefix = std::string(kTableTestClass) + "-";
+    const TableOptionRow rows[] = {
+        {0,
+         "9 9 9 9 9 9 9 9",
+         {"SetTargetCorners=9 9 9 9 9 9 9 9", "GetTargetCorners="},
+         0,
+         "1\t2\n3\t4\n5\t6\n7\t8",
+         0,
+         nullptr},
+        {1, "", {}, -1, "", 0, nullptr},
+        {1, "100 200", {"GetPosition=100 200", "Name=", "GetPosition="}, 1, "12 34", 0, nullptr},
+        {2, "", {}, -1, "", 0, nullptr},
+        {2, "1", {"AutoPositioning=1"}, 2, "1", 0, nullptr},
+        {3, "2", {"Observer=2"}, 3, "2", 2, "Observer"},
+        {3, "-1", {"Observer=-1"}, 3, "2", -1, nullptr},
+        {4, "1", {"Illuminant=1"}, 4, "D50", 1, "Illuminant"},
+        {5, "0", {"MeasurementCondition=0"}, 5, "M1", 0, "MeasurementCondition"},
+        {6, "3", {"ApertureSize=3"}, 6, "6", 3, "ApertureSize"},
+        {7, "0", {"DoAutoPositioning=", "AutoPositioning=0"}, 2, "1", 0, nullptr},
+        {8, "1", {"MarkerPositioning=1"}, 8, "0", 0, nullptr},
+        {9, "", {}, -1, "", 0, nullptr},
+        {10, "1", {}, -1, "", 0, nullptr},
+    };
+    const char* options[] = {"Observer", "Illuminant", "MeasurementCondition", "ApertureSize"};
+    for (const TableOptionRow& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "id " << row.id << " text \"" << row.text << "\"");
+        for (const char* option : options)
+            Preferences().Remove((prefix + option).c_str());
+        VhUIRecorder ui;
+        const size_t mark = Calls().size();
+        window->HandleMessage(
+            VhCommMessage(VhMeasureWinTargetOptsData, window->GetHandle(), row.id, row.text));
+        EXPECT_EQ(TableQueriesSince(mark), row.queries);
+        const std::vector<VhUIRecorder::Message> replies =
+            ui.WithCommand(VhMeasureWinTargetOptsData);
+        if (row.replyId < 0)
+            EXPECT_TRUE(replies.empty());
+        else
+        {
+            ASSERT_EQ(replies.size(), 1u);
+            EXPECT_EQ(replies[0].value1, row.replyId);
+            EXPECT_EQ(replies[0].text, row.replyText);
+            EXPECT_EQ(replies[0].value2, row.replyValue2);
+        }
+        for (const char* option : options)
+        {
+            const bool expected = row.stored && std::string(row.stored) == option;
+            EXPECT_EQ(Preferences().FindKey((prefix + option).c_str()) >= 0, expected) << option;
+        }
+    }
+
+    // The ten chart numbers from the user interface go to the definition, the table and the file.
+    RemoveTableChartFile();
+    const char* chartText = "120 3 210 297 8 5 20 30 2 1";
+    window->HandleMessage(VhCommMessage(VhMeasureWinTargetOpts, window->GetHandle(), 0, chartText));
+    const VhChartDefinition& chart = VhChartDefinition::GetInstance();
+    EXPECT_EQ(chart.numberOfPatches, 120);
+    EXPECT_EQ(chart.numberOfPages, 3);
+    EXPECT_DOUBLE_EQ(chart.chartWidth, 210.0);
+    EXPECT_EQ(chart.patchesPerPageX, 8);
+    EXPECT_EQ(chart.patchesPerPageY, 5);
+    EXPECT_DOUBLE_EQ(chart.patchHeight, 30.0);
+    EXPECT_DOUBLE_EQ(chart.patchGapY, 1.0);
+    EXPECT_EQ(CountCalls("Query", "SetChartOpts"), 1);
+    EXPECT_TRUE(VhSystem::FileExists(chart.GetUserFileSpec()));
+    window->Close();
+}
+
+struct TableStoreRow
+{
+    const char* name;
+    const char* deviceName;
+    int32_t layout;
+    // The patch the user selects first (3013), which sets the Spectropad's line; -1: none.
+    int32_t selected;
+    int32_t index;
+    int32_t stored;
+    int32_t current;
+};
+
+// A reading in the table's order goes to its place in the chart's grid.
+TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, ReadingsGoFromTableOrderToTheGrid)
+{
+    const TableStoreRow rows[] = {
+        {"row-major H 4 x W 6", "barbieri Spectro LFP", 6, -1, 5, 7, 7},
+        {"column-major", "barbieri Spectro LFP", -4, -1, 5, 5, 5},
+        {"Spectropad row-major, line 1", kSpectropad, 6, 1, 5, 8, 1},
+        {"Spectropad column-major, line 1", kSpectropad, -4, 5, 5, 9, 5},
+    };
+    for (const TableStoreRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto* window = new VhAppMeasBarbieriSpectroReflective();
+        window->SetDeviceName(row.deviceName);
+        window->SetChart(TableTestChart(24), row.layout);
+        if (row.selected >= 0)
+            window->HandleMessage(
+                VhCommMessage(VhColorSelection, window->GetHandle(), row.selected, "", 1));
+        window->StorePatchMeasurement(row.index, VhVector(3, VhColorTypeLab, 50.0, 0.0, 0.0));
+        EXPECT_TRUE(window->IsPatchMeasured(row.stored));
+        EXPECT_EQ(window->GetMeasuredCount(), 1);
+        EXPECT_EQ(window->GetCurrentPatch(), row.current);
+        window->Release();
+    }
+    auto* empty = new VhAppMeasBarbieriSpectroReflective();
+    try
+    {
+        empty->StorePatchMeasurement(0, VhVector(3, VhColorTypeLab, 50.0, 0.0, 0.0));
+        ADD_FAILURE() << "stored without a grid";
+    }
+    catch (const VhError& error)
+    {
+        EXPECT_EQ(error.GetCode(), VhUnexpectedErr);
+    }
+    empty->Release();
+}
+
+// Without a device stopping tells the user interface only, and the patch is no longer current.
+TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, StopWithoutADeviceOnlyTellsTheWindow)
+{
+    ScriptTable("barbieri Spectro LFP");
+    VhUIRecorder ui;
+    auto* window = new VhAppMeasBarbieriSpectroReflective();
+    window->SetChart(TableTestChart(24), 6);
+    window->SetCurrentPatch(3);
+    ui.messages.clear();
+    window->StartStop(false);
+    EXPECT_TRUE(Calls().empty());
+    const std::vector<VhUIRecorder::Message> startStop = ui.WithCommand(VhMeasureWinStartStop);
+    ASSERT_EQ(startStop.size(), 1u);
+    EXPECT_EQ(startStop[0].value1, 0);
+    EXPECT_EQ(window->GetCurrentPatch(), -1);
+    window->Release();
 }
 } // namespace

@@ -325,6 +325,14 @@ void RegisterTestInstrumentClass(const std::string& name)
                        "VhMeasDevice");
 }
 
+// A script line cannot hold a line end: "\\n" in an answer stands for one.
+std::string UnescapeTestInstrumentAnswer(std::string text)
+{
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
+    return text;
+}
+
 void RunTestInstrumentScript(const std::string& script)
 {
     std::istringstream lines(script);
@@ -341,7 +349,7 @@ void RunTestInstrumentScript(const std::string& script)
         TestInstrumentState& state = State();
         const std::lock_guard<std::mutex> lock(state.mutex);
         if (f[0] == "answer")
-            state.answers[{field(1), field(2)}] = field(3);
+            state.answers[{field(1), field(2)}] = UnescapeTestInstrumentAnswer(field(3));
         else if (f[0] == "fail")
             state.failures[{field(1), field(2)}].push_back({field(3), field(4)});
         else if (f[0] == "button")
@@ -460,7 +468,8 @@ extern "C"
             unregisterModule(nullptr, nullptr, name.c_str());
     }
 
-    // Commands: "Script" (text: lines of '|'-separated fields: class, answer, fail, button,
+    // Commands: "Script" (text: lines of '|'-separated fields: class, answer (with "\\n" for a
+    // line end), fail, button,
     // strip, reading, mode, trigger), "End", "Reset", "WaitBlocked", "FinishRun" (the blocked
     // table runs end as measured), "Calls" (one line per call: device, class, operation, key,
     // value, thread), "Colors" (one line per colour given since the last ask: type, colon,
