@@ -20,6 +20,7 @@
 #include "VhIntern.h"
 #include "VhIterateDir.h"
 #include "VhLanguage.h"
+#include "VhManagerMeasuringDevices.h"
 #include "VhMeasDeviceMgr.h"
 #include "VhMessageCollector.h"
 #include "VhModuleMgr.h"
@@ -180,6 +181,7 @@ void VhProfiler::Init(const VhString& applicationName)
     // The named-colour tag speaks chart text; profiles and charts sit side by side.
     VhSetNamedColorTextCodec(&VhNamedColorsToText, &VhNamedColorsFromText);
     VhInstallBuiltInProfilerEngine();
+    VhInstallManagerMeasuringDevices();
     VhInstallInstalledProfileList();
     // Colour panes show their colours through the monitor's display profile.
     static VhMonitorDisplayTrafoSource displayTrafos;

@@ -3,17 +3,25 @@
 #include "VhAppProfilingSavePanel.h"
 #include "VhAppProfilingSettingsPanel.h"
 #include "VhAppProfilingSelectTargetPanel.h"
+#include "VhAppMeasReflectiveBase.h"
 #include "VhApplication.h"
 #include "VhColorChart.h"
+#include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhCommandFactory.h"
 #include "VhCommandNames.h"
+#include "VhGlobalData.h"
+#include "VhManagerMeasuringDevices.h"
+#include "VhMeasDeviceMgr.h"
+#include "VhModuleMgr.h"
 #include "VhProgress.h"
+#include "VhPseudoMeasDevices.h"
 #include "VhResourceMgr.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -309,6 +317,69 @@ TEST_F(VhAppProfilingGuideTest, MeasuringNeedsEveryPatchAndKeepsAPartialMeasurem
     devices.canOpen = false;
     EXPECT_EQ(VhErrorCodeOf([&] { Send(Next); }), VhMeasDeviceNotFound);
     EXPECT_EQ(guide->GetCurrentIndex(), 1);
+}
+
+// The engine's own devices: the guide measures its chart with the "Profile Device", whose
+// readings are the profile's absolute Lab, here checked against LittleCMS on the same profile.
+TEST_F(VhAppProfilingGuideTest, MeasuringRunsThroughTheDeviceManagerAndTheWindowFactory)
+{
+    const std::string profilePath = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
+    VhGlobalDataSetString(VhPseudoDeviceProfileSetting, profilePath.c_str());
+    VhModuleMgr::DeleteInstance();
+    VhMeasDeviceMgr::DeleteInstance();
+    VhRegisterPseudoMeasDevices(&VhModuleMgrRegisterCallback);
+    VhMeasDeviceMgr::GetInstance()->SelectDevice("Profile Device");
+    VhManagerMeasuringDevices managed;
+    VhProfilingSeams seams = VhGetProfilingSeams();
+    seams.devices = &managed;
+    VhSetProfilingSeams(seams);
+
+    WriteData("Reference Files", "strip.txt", ChartText(false, 0));
+    Open();
+    Send(Next);
+    Send(VhProfilingSetDoMeasurement, 1, "", 0);
+    Send(VhProfilingSetRefSelection, 0, "strip");
+    Send(Next);
+    ASSERT_EQ(guide->GetCurrentIndex(), 2);
+    VhAppMeasReflectiveBase* window = managed.GetMeasWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetDevice(), nullptr);
+    EXPECT_EQ(window->GetDeviceName(), VhString("Profile Device"));
+    // Continuous measuring walks the two patches, one per tick.
+    window->HandleMessage(VhCommMessage(VhColorSelection, window->GetHandle(), 0, "", 2));
+    for (int32_t tick = 0; tick < 2 && window->GetCurrentPatch() >= 0; ++tick)
+        VhCommObject::Broadcast(VhCommMessage(VhIdleMessage, 0, 0));
+    Send(Next);
+    EXPECT_EQ(guide->GetCurrentIndex(), 3);
+    EXPECT_EQ(managed.GetMeasWindow(), nullptr);
+    EXPECT_EQ(VhMeasDeviceMgr::GetInstance()->GetOpenDeviceCount(), 0);
+
+    const VhMatrix measured = Job().measuredValues;
+    ASSERT_EQ(measured.GetCols(), 2);
+    cmsHPROFILE profile = cmsOpenProfileFromFile(profilePath.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(profile, TYPE_CMYK_DBL, labProfile, TYPE_Lab_DBL,
+                                             INTENT_ABSOLUTE_COLORIMETRIC, 0);
+    const double cmyk[2][4] = {{0, 0, 0, 0}, {100, 0, 0, 0}};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        cmsCIELab oracle{};
+        cmsDoTransform(toLab, cmyk[i], &oracle, 1);
+        const VhVector lab = VhConvertColor(VhColorTypeLab, measured.GetColumn(i));
+        const cmsCIELab ours{lab.GetValue(0), lab.GetValue(1), lab.GetValue(2)};
+        EXPECT_LT(cmsCIE2000DeltaE(&ours, &oracle, 1, 1, 1), 0.05);
+    }
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(labProfile);
+    cmsCloseProfile(profile);
+
+    guide->Release();
+    guide = nullptr;
+    VhMeasDeviceMgr::DeleteInstance();
+    VhModuleMgr::DeleteInstance();
+    VhGlobalDataSetString(VhPseudoDeviceProfileSetting, "");
 }
 
 TEST_F(VhAppProfilingGuideTest, ImportsAreNamedByKindAndTime)
