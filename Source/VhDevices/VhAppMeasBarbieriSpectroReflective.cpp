@@ -31,6 +31,30 @@ constexpr int32_t kTableLongAnswer = 4096;
 constexpr int32_t kTableDeviceMode = 5;
 constexpr int32_t kTableDefaultPatchSize = 10;
 
+// Runs whose table did not return when they were ended: kept until their call returns, so that
+// neither the thread nor its device goes away under it.
+std::vector<VhBarbieriMeasureThread*>& AbandonedTableRuns()
+{
+    // Never destroyed: a run may still be inside the table at exit.
+    static auto* runs = new std::vector<VhBarbieriMeasureThread*>();
+    return *runs;
+}
+
+void ReleaseEndedTableRuns()
+{
+    std::vector<VhBarbieriMeasureThread*>& runs = AbandonedTableRuns();
+    for (auto it = runs.begin(); it != runs.end();)
+    {
+        if ((*it)->IsInTable())
+        {
+            ++it;
+            continue;
+        }
+        (*it)->Release();
+        it = runs.erase(it);
+    }
+}
+
 VhChartDefinition& TableChart()
 {
     return VhChartDefinition::GetInstance();
@@ -62,7 +86,16 @@ void VhBarbieriMeasureThread::RequestStop()
 void VhBarbieriMeasureThread::Run()
 {
     // The table's plug-in returns only when the run has ended or was cancelled.
-    if (m_Device) m_Device->SetPatchColor(VhVector());
+    try
+    {
+        if (m_Device) m_Device->SetPatchColor(VhVector());
+    }
+    catch (...)
+    {
+        m_InTable = false;
+        throw;
+    }
+    m_InTable = false;
 }
 
 VhAppMeasBarbieriSpectroReflective::VhAppMeasBarbieriSpectroReflective()
@@ -524,17 +557,20 @@ void VhAppMeasBarbieriSpectroReflective::StartStop(bool start)
 
 bool VhAppMeasBarbieriSpectroReflective::EndMeasureThread()
 {
+    ReleaseEndedTableRuns();
     VhBarbieriMeasureThread* thread = m_MeasureThread;
     if (!thread) return true;
     m_MeasureThread = nullptr;
     thread->RequestStop();
     thread->Stop();
-    if (!thread->IsRunning())
+    // A body the bounded wait gave up on still sees its stop request.
+    if (!thread->IsStopRequested())
     {
         thread->Release();
         return true;
     }
     // Its call still runs in the plug-in: neither the thread nor the device may go away under it.
+    AbandonedTableRuns().push_back(thread);
     VhDebugPrintf(0, "%s",
                   "VhAppMeasBarbieriSpectroReflective: the table's run did not end; its "
                   "device stays open");
@@ -616,6 +652,7 @@ void VhAppMeasBarbieriSpectroReflective::StartTableMeasurement()
         m_Device->SetPatchColor(color);
     }
     m_MeasureThread = new VhBarbieriMeasureThread(m_Device);
+    m_MeasureThread->SetStopWait(m_RunStopWaitMs);
     m_MeasureThread->Start();
 }
 

@@ -3,6 +3,7 @@
 #include "VhAppMeasReflectiveBase.h"
 #include "VhThread.h"
 
+#include <atomic>
 #include <cstdint>
 
 // The worker of a measuring-table run: its one call blocks in the table's plug-in until the page
@@ -17,9 +18,12 @@ public:
     // that Stop waits no longer than its bound.
     void RequestStop() override;
     void Run() override;
+    // True until the table's call has returned; a run given up on is kept while it is.
+    bool IsInTable() const { return m_InTable; }
 
 private:
     VhMeasDevice* m_Device;
+    std::atomic<bool> m_InTable{true};
 };
 
 // The window of the barbieri Spectro LFP measuring table and of its smaller variant, the
@@ -94,6 +98,8 @@ public:
     virtual void StartStop(bool start);
     virtual bool IsSpectropad();
 
+    // How long ending a run waits for the table to return, in milliseconds.
+    void SetRunStopWait(int32_t ms) { m_RunStopWaitMs = ms; }
     VhBarbieriMeasureThread* GetMeasureThread() const { return m_MeasureThread; }
     int32_t GetPage() const { return m_Page; }
     int32_t GetPartPosition() const { return m_PartPosition; }
@@ -119,5 +125,6 @@ private:
     VhString m_StatusText;
     int32_t m_Page = 0;
     bool m_CompletionNotice = true;
+    int32_t m_RunStopWaitMs = 5000;
     int32_t m_LastMark[2] = {0, 0};
 };

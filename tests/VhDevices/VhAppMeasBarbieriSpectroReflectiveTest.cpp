@@ -7,6 +7,7 @@
 #include "VhDataBase.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
+#include "VhMeasDeviceMgr.h"
 #include "VhMeasWindowTestHost.h"
 #include "VhObjectPtr.h"
 #include "VhSubstractiveInkTrafo.h"
@@ -17,6 +18,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -667,5 +669,32 @@ TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, StopWithoutADeviceOnlyTellsTheWin
     EXPECT_EQ(startStop[0].value1, 0);
     EXPECT_EQ(window->GetCurrentPatch(), -1);
     window->Release();
+}
+
+// A table that does not return from its run keeps its device: the window forgets both, and
+// neither is given back or destroyed while the call runs.
+TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, ARunThatDoesNotEndKeepsItsDevice)
+{
+    ScriptTable("barbieri Spectro LFP", std::string("stubborn|") + kTableTestClass + "\n");
+    VhAppMeasBarbieriSpectroReflective* window = NewTable();
+    WriteTableChart("Stubborn", {{"PatchesPerPageY", "5"}});
+    SetUpChart(window, 50, 5, "Stubborn");
+    window->SetRunStopWait(0);
+    window->DoMeasurement();
+    ASSERT_NE(window->GetMeasureThread(), nullptr);
+    Control("WaitBlocked");
+    const VhObjectPtr<VhBarbieriMeasureThread> run(window->GetMeasureThread());
+    window->CloseDevice();
+    EXPECT_EQ(window->GetMeasureThread(), nullptr);
+    EXPECT_TRUE(run->IsInTable());
+    EXPECT_EQ(window->GetDevice(), nullptr);
+    EXPECT_EQ(Live(), 1);
+    EXPECT_EQ(VhMeasDeviceMgr::GetInstance()->GetOpenDeviceCount(), 1);
+    window->Close();
+    EXPECT_EQ(Live(), 1);
+    // The table returns in the end; the device goes with the manager.
+    Control("FinishRun");
+    while (run->IsInTable())
+        std::this_thread::yield();
 }
 } // namespace

@@ -55,6 +55,8 @@ struct TestInstrumentState
     std::map<std::string, int> modes;
     // Classes whose empty patch colour is a strip trigger of a hand-held instrument: no wait.
     std::set<std::string> triggers;
+    // Classes whose table runs ignore a cancel: only the script ends them.
+    std::set<std::string> stubborn;
     std::vector<std::string> calls;
     // Every colour given to a device, as "type: values".
     std::vector<std::string> colors;
@@ -203,6 +205,7 @@ public:
             const std::lock_guard<std::mutex> lock(state.mutex);
             if (name == "CancelMeasurement")
             {
+                if (state.stubborn.count(m_Class) != 0) return 0;
                 ++state.cancels;
                 state.changed.notify_all();
                 return 0;
@@ -360,6 +363,8 @@ void RunTestInstrumentScript(const std::string& script)
             state.modes[field(1)] = std::atoi(field(2).c_str());
         else if (f[0] == "trigger")
             state.triggers.insert(field(1));
+        else if (f[0] == "stubborn")
+            state.stubborn.insert(field(1));
         else if (f[0] == "reading")
         {
             TestInstrumentReading reading{field(2), {}};
@@ -426,6 +431,7 @@ std::string RunTestInstrumentCommand(const std::string& command, const std::stri
         state.readings.clear();
         state.modes.clear();
         state.triggers.clear();
+        state.stubborn.clear();
         state.calls.clear();
         state.colors.clear();
         state.classes.clear();
@@ -469,7 +475,7 @@ extern "C"
     }
 
     // Commands: "Script" (text: lines of '|'-separated fields: class, answer (with "\\n" for a
-    // line end), fail, button,
+    // line end), fail, button, stubborn (a class whose table runs ignore cancels),
     // strip, reading, mode, trigger), "End", "Reset", "WaitBlocked", "FinishRun" (the blocked
     // table runs end as measured), "Calls" (one line per call: device, class, operation, key,
     // value, thread), "Colors" (one line per colour given since the last ask: type, colon,
