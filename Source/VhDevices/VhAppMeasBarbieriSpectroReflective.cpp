@@ -778,10 +778,7 @@ void VhAppMeasBarbieriSpectroReflective::CloseDevice()
         // The device is given back all the same.
         SendLog(VhString::Format("The chart definition was not saved: %s\n", error.GetText()));
     }
-    if (m_MeasureThread)
-    {
-        if (m_Device) TellTable("CancelMeasurement");
-        EndMeasureThread();
-    }
+    if (m_MeasureThread && m_Device) TellTable("CancelMeasurement");
+    EndMeasureThread();
     VhAppMeasWindowBase::CloseDevice();
 }

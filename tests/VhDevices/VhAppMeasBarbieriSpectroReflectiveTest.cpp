@@ -696,5 +696,8 @@ TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, ARunThatDoesNotEndKeepsItsDevice)
     Control("FinishRun");
     while (run->IsInTable())
         std::this_thread::yield();
+    // The next window to give back a device gives the returned run back as well.
+    NewTable()->Release();
+    EXPECT_EQ(run->GetRefCount(), 1);
 }
 } // namespace
