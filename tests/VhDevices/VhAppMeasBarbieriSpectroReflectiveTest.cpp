@@ -303,6 +303,11 @@ TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, TwoPageRunMeasuresTheChartInTable
     const std::vector<VhUIRecorder::Message> startStop = ui.WithCommand(VhMeasureWinStartStop);
     ASSERT_FALSE(startStop.empty());
     EXPECT_EQ(startStop.back().value1, 0);
+    bool completeShown = false;
+    for (const VhUIRecorder::Message& message : ui.WithCommand(VhMeasureWinComplete))
+        completeShown =
+            completeShown || (message.value1 == 1 && message.text == "Measurement is complete");
+    EXPECT_TRUE(completeShown);
     window->Close();
 }
 
@@ -587,6 +592,22 @@ TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, ChartOptionsTravelBothWays)
         }
     }
 
+    // The head's position is asked once; an empty answer is reported as it is.
+    Script("answer|*|GetPosition|");
+    {
+        VhUIRecorder ui;
+        const size_t mark = Calls().size();
+        window->HandleMessage(
+            VhCommMessage(VhMeasureWinTargetOptsData, window->GetHandle(), 1, "5 5"));
+        EXPECT_EQ(TableQueriesSince(mark),
+                  (std::vector<std::string>{"GetPosition=5 5", "Name=", "GetPosition="}));
+        const std::vector<VhUIRecorder::Message> replies =
+            ui.WithCommand(VhMeasureWinTargetOptsData);
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].value1, 1);
+        EXPECT_EQ(replies[0].text, "");
+    }
+
     // The ten chart numbers from the user interface go to the definition, the table and the file.
     RemoveTableChartFile();
     const char* chartText = "120 3 210 297 8 5 20 30 2 1";
@@ -699,5 +720,44 @@ TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, ARunThatDoesNotEndKeepsItsDevice)
     // The next window to give back a device gives the returned run back as well.
     NewTable()->Release();
     EXPECT_EQ(run->GetRefCount(), 1);
+}
+
+struct TableSelectionRow
+{
+    const char* deviceName;
+    int32_t current;
+    int32_t partPosition;
+    bool tellsRow;
+};
+
+// Selecting a patch moves only the Spectropad, which starts its next line there; the large table
+// only hears that the chart is not complete.
+TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, SelectionMovesOnlyTheSpectropad)
+{
+    const TableSelectionRow rows[] = {
+        {"barbieri Spectro LFP", 0, 0, false},
+        {kSpectropad, 7, 2, true},
+    };
+    for (const TableSelectionRow& row : rows)
+    {
+        SCOPED_TRACE(row.deviceName);
+        Control("Reset");
+        ScriptTable(row.deviceName);
+        VhAppMeasBarbieriSpectroReflective* window = NewTable();
+        WriteTableChart("Selected", {{"PatchesPerPageY", "5"}});
+        SetUpChart(window, 20, 5, "Selected");
+        window->SetCurrentPatch(0);
+        VhUIRecorder ui;
+        const size_t mark = Calls().size();
+        window->HandleMessage(VhCommMessage(VhColorSelection, window->GetHandle(), 7, "", 1));
+        EXPECT_EQ(window->GetCurrentPatch(), row.current);
+        EXPECT_EQ(window->GetPartPosition(), row.partPosition);
+        EXPECT_EQ(HasQuery(TableQueriesSince(mark), "SetActualRow=2"), row.tellsRow);
+        const std::vector<VhUIRecorder::Message> complete = ui.WithCommand(VhMeasureWinComplete);
+        ASSERT_EQ(complete.size(), 1u);
+        EXPECT_EQ(complete[0].value1, 0);
+        EXPECT_EQ(complete[0].value2, 1);
+        window->Close();
+    }
 }
 } // namespace
