@@ -344,9 +344,10 @@ TEST_F(VhAppMeasBarbieriSpectroReflectiveTest, TheCurrentRowChoosesThePage)
         Control("Colors");
         window->StartTableMeasurement();
         EXPECT_EQ(window->GetPage(), row.page);
+        // No early return while the run is on: the window must end it below.
         const std::vector<std::vector<double>> colors = TableColors();
-        ASSERT_FALSE(colors.empty());
-        ExpectTableOrder({colors.front()}, {row.first});
+        EXPECT_FALSE(colors.empty());
+        if (!colors.empty()) ExpectTableOrder({colors.front()}, {row.first});
         Control("WaitBlocked");
         window->HandleMessage(VhCommMessage(VhMeasureWinStartStop, window->GetHandle(), 0));
         window->GetMeasureThread()->Stop();
