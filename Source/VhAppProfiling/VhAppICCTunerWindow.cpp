@@ -102,6 +102,9 @@ void VhAppICCTunerWindow::SetupProfiler(VhProfilerRef profiler)
 
 void VhAppICCTunerWindow::SaveProfile(const VhFileSpec& target)
 {
+    // The job would only fail when it writes; a save without a name is refused at once.
+    if (!target.HasFileName())
+        VH_THROW_MSG(VhArgErr, "A profile cannot be saved without a file name");
     VhOwnedProfiler profiler;
     SetupProfiler(profiler.Get());
     RunProfiler(profiler.HandOver(), target, 0, 0);

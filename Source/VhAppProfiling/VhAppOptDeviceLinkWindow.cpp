@@ -174,12 +174,13 @@ void VhAppOptDeviceLinkWindow::SetDeviceLink(const VhFileSpec& link)
         if (VhICCTag* tag = profile.FindTag(VhFourCC("A2B0")))
             if (auto* lut = static_cast<VhICCLutTag*>(tag->CastTo("VhICCLutTag")))
                 m_GridSize = lut->GetGridPoints();
+        // A profile the link names but that is not installed is taken too, so that the notice
+        // can name what is missing.
         for (const bool destination : {false, true})
         {
-            bool found = false;
             VhString path;
-            VhFindLinkProfile(path, profile, destination, &found);
-            if (found) (destination ? m_DstProfile : m_SrcProfile) = VhFileSpec(path);
+            VhFindLinkProfile(path, profile, destination, nullptr);
+            if (!path.IsEmpty()) (destination ? m_DstProfile : m_SrcProfile) = VhFileSpec(path);
         }
     }
     catch (const VhError& error)

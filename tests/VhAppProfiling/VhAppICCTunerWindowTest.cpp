@@ -136,6 +136,10 @@ TEST_F(VhAppICCTunerWindowTest, SaveWithoutMeasuredDataStillQueuesAJob)
     EXPECT_EQ(VhTestStr(queue.jobs[0].settings.GetString("RefProfile", "")),
               TunerTestProfile().string());
     EXPECT_TRUE(window->GetMeasData().GetCols() == 0);
+    // A save without a name is refused before anything is queued.
+    const VhError error = VhErrorOf([&] { Send(kTunerTestSave, ""); });
+    EXPECT_EQ(error.GetCode(), VhArgErr);
+    EXPECT_EQ(queue.jobs.size(), 1u);
 }
 
 // The FOGRA29 chart printed through colprof's profile on a press whose tone drifted (fakeread's

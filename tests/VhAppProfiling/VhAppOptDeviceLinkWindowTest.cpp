@@ -180,10 +180,13 @@ TEST_F(VhAppOptDeviceLinkWindowTest, NoticeSaysWhatIsMissing)
     // Outside the profile folder, so that opening selects no link.
     const fs::path link = VhTestFolder() / "Link.icc";
     MakeOptTestLink(link, "", "");
+    const fs::path naming = VhTestFolder() / "Naming.icc";
+    MakeOptTestLink(naming, "/nowhere/Missing.icc", present);
     struct OptNoticeRow
     {
         const char* name;
-        bool link;
+        // 1 a link that names no profiles, 2 one that names its own.
+        int link;
         std::string source;
         std::string destination;
         bool ref;
@@ -192,25 +195,27 @@ TEST_F(VhAppOptDeviceLinkWindowTest, NoticeSaysWhatIsMissing)
     };
     const std::string check = " Please check the DeviceLink-Profile";
     const OptNoticeRow rows[] = {
-        {"no link", false, present, present, true, true,
+        {"no link", 0, present, present, true, true,
          "Please select a DeviceLink-Profile to optimize"},
-        {"no source", true, "", present, true, true,
-         "The source profile is unknown." + check + "."},
-        {"source missing", true, absent, present, true, true,
+        {"no source", 1, "", present, true, true, "The source profile is unknown." + check + "."},
+        {"source missing", 1, absent, present, true, true,
          "The source profile (Gone.icc) could not be found." + check +
              " and your installed profiles."},
-        {"no destination", true, present, "", true, true,
+        {"link names a missing source", 2, "", "", true, true,
+         "The source profile (Missing.icc) could not be found." + check +
+             " and your installed profiles."},
+        {"no destination", 1, present, "", true, true,
          "The destination profile is unknown." + check + "."},
-        {"destination missing", true, present, absent, true, true,
+        {"destination missing", 1, present, absent, true, true,
          "The destination profile (Gone.icc) could not be found." + check +
              " and your installed profiles."},
-        {"no data", true, present, present, false, false,
+        {"no data", 1, present, present, false, false,
          "Please select the reference or measurement data of the optimization target."},
-        {"measured only", true, present, present, false, true,
+        {"measured only", 1, present, present, false, true,
          "Please select the reference data of the optimization target."},
-        {"reference only", true, present, present, true, false,
+        {"reference only", 1, present, present, true, false,
          "Please select the measurement data of the optimization target."},
-        {"ready", true, present, present, true, true,
+        {"ready", 1, present, present, true, true,
          "You may save an optimized profile now. You may overwrite the old DeviceLink-Profile. "
          "We recommend to save a new profile with a different name."},
     };
@@ -219,9 +224,14 @@ TEST_F(VhAppOptDeviceLinkWindowTest, NoticeSaysWhatIsMissing)
         SCOPED_TRACE(row.name);
         if (handle) Send(1101);
         VhAppOptDeviceLinkWindow* window = Open();
-        if (row.link) Send(kOptTestChoice, 0, link.string());
-        Send(kOptTestSrc, 0, row.source);
-        Send(kOptTestDst, 0, row.destination);
+        if (row.link == 2)
+            Send(kOptTestChoice, 0, naming.string());
+        else
+        {
+            if (row.link == 1) Send(kOptTestChoice, 0, link.string());
+            Send(kOptTestSrc, 0, row.source);
+            Send(kOptTestDst, 0, row.destination);
+        }
         if (row.ref) window->LoadRefData(VhFileSpec(kOptTestChart));
         if (row.meas) window->LoadMeasData(VhFileSpec(kOptTestChart));
         window->UpdateStatus();
@@ -380,6 +390,8 @@ TEST_F(VhAppOptDeviceLinkWindowTest, OptimisedLinkMovesThePrintTowardsTheTargets
     Send(kOptTestSrc, 0, source.string());
     Send(kOptTestDst, 0, destination.string());
     Send(kOptTestRendering, 3);
+    // A coarser table than the link's keeps the computation short.
+    Send(kOptTestGrid, 9);
     Send(kOptTestLoadRef, 0, (folder / "print.ti3").string());
     EXPECT_EQ(Last(3, 4279), "1");
     Send(kOptTestSave, 0, (folder / "optimised.icc").string());
