@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,12 @@ TEST_F(VhAppICCTunerWindowTest, ChartAndProfileMakeAQueuedPrinterJob)
     EXPECT_EQ(window->GetMeasData().GetCols(), 1485);
     EXPECT_FALSE(ui.WithCommand(kTunerTestRefPane).empty());
     EXPECT_FALSE(ui.WithCommand(kTunerTestMeasPane).empty());
+
+    // A file that is no chart is refused and the data stay.
+    const fs::path garbage = VhTestFolder() / "garbage.txt";
+    std::ofstream(garbage) << "no chart here\n";
+    EXPECT_NE(VhErrorOf([&] { Send(kTunerTestLoadMeas, garbage.string()); }).GetCode(), 0);
+    EXPECT_EQ(window->GetMeasData().GetCols(), 1485);
 
     Send(kTunerTestSave, (VhTestFolder() / "tuned.icc").string());
     ASSERT_EQ(queue.jobs.size(), 1u);
