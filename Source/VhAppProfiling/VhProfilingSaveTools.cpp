@@ -4,6 +4,7 @@
 #include "VhAppProgress.h"
 #include "VhAppQuestion.h"
 #include "VhApplication.h"
+#include "VhCommandNames.h"
 #include "VhDataBase.h"
 #include "VhError.h"
 #include "VhGlobalData.h"

@@ -6,12 +6,15 @@
 #include "VhBatchJobQueue.h"
 #include "VhGlobalData.h"
 #include "VhCommObject.h"
+#include "VhProfilingSaveTools.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,6 +107,40 @@ public:
     int opened = 0;
     std::vector<Job> jobs;
 };
+
+// Stands in for the batch profiler where the result matters: each job is computed and written at
+// once through the engine functions, as the batch worker does.
+class ComputingQueue : public VhBatchJobQueue
+{
+public:
+    ComputingQueue() { VhSetBatchJobQueue(this); }
+    ~ComputingQueue() override { VhSetBatchJobQueue(nullptr); }
+
+    void OpenWindow() override {}
+    void AddJob(VhProfilerRef profiler, const VhFileSpec& target, int32_t, int32_t,
+                int32_t) override
+    {
+        codes.push_back(VhSaveEngineProfile(profiler, target));
+        VhFreeVhProfilerRef(profiler);
+    }
+
+    std::vector<int32_t> codes;
+};
+
+// A measurement file's device values as an ArgyllCMS target for fakeread: the same file with the
+// target's file type and colour representation.
+inline void WriteTi1FromTi3(const std::filesystem::path& ti3, const std::filesystem::path& ti1)
+{
+    std::ifstream in(ti3);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string chart = text.str();
+    chart.replace(0, 4, "CTI1");
+    const std::string combined = "COLOR_REP \"CMYK_LAB\"";
+    const size_t at = chart.find(combined);
+    if (at != std::string::npos) chart.replace(at, combined.size(), "COLOR_REP \"CMYK\"");
+    std::ofstream(ti1) << chart;
+}
 
 // Global settings that a test changes, put back afterwards.
 class GlobalSetting

@@ -152,15 +152,20 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
     std::string output;
     EXPECT_EQ(ProfilerRunProgram({"gzip", "-t", support.c_str()}, output), 0) << output;
 
-    // Nothing asked about is available without its window family but the gray-profile
-    // conversion; a window request of a family this build lacks is refused with an alert.
+    // The profile tuner, the device-link optimiser and the gray-profile conversion are
+    // available, the profile manager is not asked about; a window request of a family this
+    // build lacks is refused with an alert.
     g_Received.clear();
     for (const int32_t asked : {4200, 4270, 12401, 5300})
         EXPECT_EQ(engine.Call(3, asked, ""), 0);
-    ASSERT_EQ(g_Received.size(), 1u);
-    EXPECT_EQ(g_Received[0].command, 3);
-    EXPECT_EQ(g_Received[0].value1, 12401);
-    EXPECT_EQ(g_Received[0].text, "1");
+    ASSERT_EQ(g_Received.size(), 3u);
+    const int32_t available[] = {4200, 4270, 12401};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(g_Received[i].command, 3);
+        EXPECT_EQ(g_Received[i].value1, available[i]);
+        EXPECT_EQ(g_Received[i].text, "1");
+    }
     EXPECT_EQ(engine.Call(8100, 0, ""), 9);
     ASSERT_EQ(Received(1001).size(), 1u);
     EXPECT_EQ(Received(1001)[0].value2, 9);

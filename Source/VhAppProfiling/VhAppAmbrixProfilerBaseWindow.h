@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AmbriskEngineApi.h"
+#include "VhColorType.h"
+#include "VhCommObject.h"
+#include "VhFileSpec.h"
+#include "VhMatrix.h"
+
+#include <cstdint>
+
+class VhAppColorFrame;
+
+// The windows that re-compute a profile from a printed chart: they never compute themselves but
+// hand a prepared profiler to the batch queue. The windows keep the class name "VhCommObject";
+// the partner handle is their own and addresses every message they send.
+class VhAppAmbrixProfilerBaseWindow : public VhCommObject
+{
+public:
+    VhAppAmbrixProfilerBaseWindow();
+
+    // Opens the batch window and queues the job; the queue owns the profiler from the call on,
+    // also when there is no queue to take it (the profiler is freed and the save refused).
+    virtual void RunProfiler(VhProfilerRef profiler, const VhFileSpec& target,
+                             int32_t profileFormat, int32_t options);
+    // "VhCloseWindow" to the window, then the window's reference goes.
+    virtual void CloseWindow();
+
+protected:
+    void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2 = 0);
+    // The chart file's colours of the type into the matrix and its pane; device values (may be
+    // null) are converted when the file is a profile. The matrix keeps its data on an error.
+    static void LoadPaneData(VhMatrix& data, VhAppColorFrame& pane, const VhFileSpec& spec,
+                             VhColorType type, const VhMatrix* device);
+    // The data sets of both matrices; the sample count is the larger column count.
+    static void SetProfilerMatrices(VhProfilerRef profiler, const VhMatrix& device,
+                                    const VhMatrix& measured);
+};
