@@ -5,6 +5,7 @@
 #include "VhApplication.h"
 #include "VhBatchJobQueue.h"
 #include "VhColorDifference.h"
+#include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhCertificationTool.h"
 #include "VhCommandFactory.h"
@@ -771,6 +772,7 @@ protected:
     {
         Send(VhReprofilerReset, profileMode ? 1 : 0);
         Send(VhOpen, 0, strip.string());
+        if (!profileMode) Send(VhReprofilerStdList, 0);
         Send(profileMode ? VhReprofilerFit : VhReprofilerStd, 0, reference);
         ASSERT_EQ(VhTestStr(model->GetProfileList().GetAt(model->GetSelectedProfile()).GetFileName()),
                   reference);
@@ -778,6 +780,9 @@ protected:
         Send(VhReprofilerDlName, 1);
         optimized = VhTestStr(model->GetOptimizedProfileFile().GetPath());
         link = VhTestStr(model->GetDeviceLinkFile().GetPath());
+        // The outputs of an earlier test in the same home.
+        fs::remove(optimized);
+        fs::remove(link);
     }
     // A save that may end in an error, its code (0 without one).
     int32_t Save(int32_t overwrite, const std::string& settings)
@@ -802,6 +807,10 @@ protected:
     fs::path strip;
     fs::path optimized;
     fs::path link;
+    // Every settings entry reaches the engine: small tables keep the real runs short.
+    static constexpr const char* kSmallTables = "GridA2B0 = 5\nGridA2B1 = 5\nGridA2B2 = 5\n"
+                                                "GridB2A0 = 3\nGridB2A1 = 3\nGridB2A2 = 3\n"
+                                                "GridGamut = 3\n";
 };
 } // namespace
 
@@ -1117,5 +1126,242 @@ TEST(VhReprofilerReductionTest, ReductionTable)
     {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(VhReprofilerReduction(row.m1, row.x1, row.m2, row.x2), row.reduction);
+    }
+}
+
+// A real re-optimisation of colprof's FOGRA29 profile towards the TR003 strip: 5461, rising
+// progress, 5473; the profile opens in LittleCMS and predicts the strip better than the reference
+// (mean DeltaE2000 through LittleCMS). The statistics agree with LittleCMS's own predictions; a
+// second save without overwrite leaves the file as it was.
+TEST_F(VhReprofilerRunTest, ProfileModeRunAndItsStatistics)
+{
+    Prepare(true);
+    EXPECT_EQ(optimized.filename(), "fogra29_qm_optimized.icc");
+    Send(VhReprofilerStat);
+    ASSERT_NE(Last(VhReprofilerStat), nullptr);
+    EXPECT_EQ(Last(VhReprofilerStat)->text, ".0 .0 .0 .0 0");
+
+    ASSERT_EQ(Save(0, std::string("Mode = Printer\n") + kSmallTables), 0);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.front().command, VhReprofilerIccName);
+    ASSERT_NE(Last(VhReprofilerEnd), nullptr);
+    const std::vector<int32_t> progress = ProgressBefore(VhReprofilerEnd);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_GT(progress.back(), 0);
+    ASSERT_TRUE(fs::exists(optimized));
+    cmsHPROFILE opened = cmsOpenProfileFromFile(optimized.c_str(), "r");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(cmsGetDeviceClass(opened), cmsSigOutputClass);
+    EXPECT_EQ(cmsGetColorSpace(opened), cmsSigCmykData);
+    cmsCloseProfile(opened);
+    EXPECT_EQ(VhTestStr(model->GetProfileList().GetAt(model->GetSelectedProfile()).GetFileName()),
+              "fogra29_qm.icc")
+        << "the reference stays selected in the new list";
+
+    const ReprofilerDeltaStats before =
+        ReprofilerCompare(ReprofilerLcmsLab(icc / "fogra29_qm.icc", cmyk), printed);
+    const ReprofilerDeltaStats after = ReprofilerCompare(ReprofilerLcmsLab(optimized, cmyk), printed);
+    std::printf("mean DeltaE2000 to the strip: reference %.3f, re-optimised %.3f\n",
+                before.mean2000, after.mean2000);
+    EXPECT_LT(after.mean2000, before.mean2000);
+
+    Send(VhReprofilerStat);
+    ASSERT_NE(Last(VhReprofilerStat), nullptr);
+    const std::string statistics = Last(VhReprofilerStat)->text;
+    EXPECT_EQ(VhTestStr(model->GetStatisticsText()), statistics);
+    double m1 = 0, x1 = 0, m2 = 0, x2 = 0;
+    int reduction = -1;
+    ASSERT_EQ(std::sscanf(statistics.c_str(), "%lf %lf %lf %lf %d", &m1, &x1, &m2, &x2, &reduction),
+              5)
+        << statistics;
+    EXPECT_NEAR(m1, before.mean76, 0.1);
+    EXPECT_NEAR(x1, before.max76, 0.5);
+    EXPECT_NEAR(m2, after.mean76, 0.1);
+    EXPECT_NEAR(x2, after.max76, 0.5);
+    EXPECT_EQ(reduction, VhReprofilerReduction(m1, x1, m2, x2));
+
+    // The output exists: without overwrite nothing is computed and the file stays.
+    const std::string written = VhReadTestFile(optimized);
+    ReprofilerRecordingEngine engine;
+    ASSERT_EQ(Save(0, "Mode = Printer\n"), 0);
+    const VhUIRecorder::Message* exists = Last(VhFileExists);
+    ASSERT_NE(exists, nullptr);
+    EXPECT_EQ(exists->value1, 0);
+    EXPECT_EQ(exists->value2, 0);
+    EXPECT_EQ(exists->text, optimized.string());
+    EXPECT_EQ(VhTestStr(model->GetFaultCode()), "save");
+    EXPECT_EQ(engine.runs, 0);
+    EXPECT_EQ(VhReadTestFile(optimized), written);
+
+    // A paper white: the one-patch form, its differences those of its quoted colours.
+    Send(VhReprofilerPaper, 0, "95 0 -2");
+    Send(VhReprofilerFit, 0, "fogra29_qm.icc");
+    Send(VhReprofilerStat);
+    ASSERT_NE(Last(VhReprofilerStat), nullptr);
+    const std::string paper = Last(VhReprofilerStat)->text;
+    std::smatch parts;
+    const std::regex onePatch("\"(\\S+ \\S+ \\S+)\" \"(\\S+ \\S+ \\S+)\" \"(\\S+ \\S+ \\S+)\" "
+                              "(\\d+\\.\\d\\d) (\\d+\\.\\d\\d)");
+    ASSERT_TRUE(std::regex_match(paper, parts, onePatch)) << paper;
+    EXPECT_EQ(parts[1].str(), "95.00 0.00 -2.00");
+    const auto lab = [](const std::string& text)
+    {
+        cmsCIELab value{};
+        std::sscanf(text.c_str(), "%lf %lf %lf", &value.L, &value.a, &value.b);
+        return value;
+    };
+    const cmsCIELab measured = lab(parts[1].str()), reference = lab(parts[2].str()),
+                    reoptimized = lab(parts[3].str());
+    EXPECT_NEAR(std::stod(parts[4].str()), cmsDeltaE(&reference, &measured), 0.02);
+    EXPECT_NEAR(std::stod(parts[5].str()), cmsDeltaE(&reoptimized, &measured), 0.02);
+    const std::vector<std::array<double, 3>> paperOfReference =
+        ReprofilerLcmsLab(icc / "fogra29_qm.icc", {{0, 0, 0, 0}});
+    EXPECT_NEAR(reference.L, paperOfReference[0][0], 0.5);
+}
+
+// A standard-mode save: the printer run answers 4238 over the first half of the progress, the
+// link run 5473 over the second; the link is a CMYK to CMYK device link. The displays follow.
+TEST_F(VhReprofilerRunTest, StandardModeRunsAndDisplays)
+{
+    Prepare(false);
+    ASSERT_EQ(Save(0, std::string("Mode = Printer\n") + kSmallTables), 0);
+    ASSERT_NE(Last(VhDeviceLinkSave), nullptr);
+    EXPECT_EQ(Last(VhReprofilerEnd), nullptr);
+    const std::vector<int32_t> first = ProgressBefore(VhDeviceLinkSave);
+    ASSERT_EQ(Save(0, "Mode = Link\nOption = Auto\n"), 0);
+    ASSERT_NE(Last(VhReprofilerEnd), nullptr);
+    const std::vector<int32_t> second = ProgressBefore(VhReprofilerEnd);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_LE(first.back(), 500);
+    EXPECT_GE(second.front(), 500);
+    std::vector<int32_t> all = first;
+    all.insert(all.end(), second.begin(), second.end());
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end())) << "the bar never runs back";
+    EXPECT_FALSE(model->IsDeviceLinkMode());
+    ASSERT_TRUE(fs::exists(link));
+    cmsHPROFILE opened = cmsOpenProfileFromFile(link.c_str(), "r");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(cmsGetDeviceClass(opened), cmsSigLinkClass);
+    EXPECT_EQ(cmsGetColorSpace(opened), cmsSigCmykData);
+    EXPECT_EQ(cmsGetPCS(opened), cmsSigCmykData);
+    cmsCloseProfile(opened);
+
+    // Tone value charts: the curves of the same colours, laid out line by line.
+    VhMatrix reference;
+    model->PredictStrip(reference, model->GetProfileList().GetAt(model->GetSelectedProfile()));
+    VhMatrix linked, corrected;
+    model->PredictStrip(linked, model->GetDeviceLinkFile());
+    model->PredictWithProfile(corrected, model->GetOptimizedProfileFile(), linked);
+    const auto curvesOf = [&](const VhMatrix& colors)
+    {
+        VhMatrix xyz;
+        VhConvertColorMatrix(xyz, VhColorTypeXYZ, colors);
+        VhToneValueCurves curves;
+        curves.Build(model->GetStrip().GetDeviceValues(), xyz);
+        return curves;
+    };
+    const VhToneValueCurves measuredCurves = curvesOf(model->GetStrip().GetMeasuredValues());
+    const VhToneValueCurves targetCurves = curvesOf(reference);
+    const VhToneValueCurves correctedCurves = curvesOf(corrected);
+    struct ReprofilerTviRow
+    {
+        const char* name;
+        int32_t channel;
+        bool corrected;
+    };
+    // The strip holds a magenta ramp from paper to solid.
+    for (const ReprofilerTviRow& row : {ReprofilerTviRow{"Magenta", 1, false},
+                                        ReprofilerTviRow{"Magenta", 1, true}})
+    {
+        SCOPED_TRACE(row.corrected);
+        std::string expected = std::string(row.name) + "\n";
+        char line[64];
+        std::snprintf(line, sizeof line, "%5.2f\n1\n",
+                      100.0 + measuredCurves.GetTVI(row.channel, 100.0));
+        expected += line;
+        const VhVector nominal = measuredCurves.GetVector(row.channel);
+        ASSERT_GT(nominal.GetSize(), 2);
+        expected += std::to_string(nominal.GetSize());
+        for (int32_t i = 0; i < nominal.GetSize(); ++i)
+            expected += " " + std::to_string(int(nominal.GetValue(i) + 0.5)) + "\n";
+        for (const VhToneValueCurves* curves :
+             {row.corrected ? &correctedCurves : &measuredCurves, &targetCurves})
+        {
+            expected += "101\n";
+            for (int i = 0; i <= 100; ++i)
+            {
+                std::snprintf(line, sizeof line, "%d %.2f\n", i, curves->GetTVI(row.channel, i));
+                expected += line;
+            }
+        }
+        Send(VhReprofilerTvi, row.channel, "", row.corrected ? 1 : 0);
+        ASSERT_NE(Last(VhReprofilerTvi), nullptr);
+        EXPECT_EQ(Last(VhReprofilerTvi)->value1, row.channel);
+        EXPECT_EQ(Last(VhReprofilerTvi)->text, expected);
+    }
+
+    // The evaluation rows, measured and corrected: 15 quoted rows with result and tolerance.
+    for (const int32_t correctedRows : {0, 1})
+    {
+        SCOPED_TRACE(correctedRows);
+        Send(VhReprofilerIso, correctedRows);
+        ASSERT_NE(Last(VhReprofilerIso), nullptr);
+        const std::string text = Last(VhReprofilerIso)->text;
+        const std::regex row("\"([^\"]*)\" +(-?\\d+\\.\\d\\d) (-?\\d+\\.\\d)\t");
+        int32_t count = 0;
+        std::string rest = text;
+        std::smatch match;
+        while (std::regex_search(rest, match, row) && match.position() == 0)
+        {
+            EXPECT_EQ(match[1].str(), VhTestStr(VhEvaluateColors::GetRowName(count)));
+            ++count;
+            rest = match.suffix();
+        }
+        EXPECT_EQ(count, 15);
+        EXPECT_TRUE(rest.empty()) << rest;
+    }
+}
+
+// A clicked patch: 3012 parts in the order 0, 1, 2, 4, 3, 5; the same patch again, a patch
+// outside the strip and a selection with value2 set send nothing.
+TEST_F(VhReprofilerRunTest, PatchInformation)
+{
+    Prepare(true);
+    struct ReprofilerPatchRow
+    {
+        const char* name;
+        int32_t patch;
+        int32_t value2;
+        bool sends;
+    };
+    const std::vector<ReprofilerPatchRow> rows = {
+        {"first patch", 0, 0, true},
+        {"the same again", 0, 0, false},
+        {"another with value2", 5, 1, false},
+        {"last patch", 71, 0, true},
+        {"beyond the strip", 72, 0, false},
+        {"none", -1, 0, false},
+    };
+    for (const ReprofilerPatchRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Send(VhColorSelection, row.patch, "", row.value2);
+        const std::vector<VhUIRecorder::Message> parts = ui.WithCommand(VhColorSetInfo);
+        if (!row.sends)
+        {
+            EXPECT_TRUE(parts.empty());
+            continue;
+        }
+        ASSERT_EQ(parts.size(), 6u);
+        const std::vector<int32_t> order = {0, 1, 2, 4, 3, 5};
+        for (size_t i = 0; i < parts.size(); ++i)
+            EXPECT_EQ(parts[i].value1, order[i]);
+        EXPECT_EQ(parts[1].text, "72");
+        EXPECT_EQ(parts[0].text, std::to_string(row.patch + 1));
+        EXPECT_TRUE(VhTestContains(parts[3].text, "TAC=")) << parts[3].text;
+        EXPECT_FALSE(parts[5].text.empty());
+        EXPECT_NE(parts[5].text.front(), ' ');
     }
 }
