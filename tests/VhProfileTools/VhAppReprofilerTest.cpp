@@ -1038,6 +1038,36 @@ TEST_F(VhReprofilerRunTest, AStopAfterTheLastReportEndsWithProgress)
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().value1, 0) << "the closing reply";
     EXPECT_EQ(engine.openReferences, 0);
+
+    // The stop found no later report; the next save is not cancelled by it.
+    EXPECT_EQ(Save(1, "Mode = Printer\n"), 0);
+    EXPECT_NE(Last(VhReprofilerEnd), nullptr);
+    EXPECT_EQ(engine.runs, 2);
+}
+
+// A run without an output name is refused before the engine computes; a tone value chart of a
+// channel beyond the inks is an index error.
+TEST_F(VhReprofilerRunTest, RunsWithoutAnOutputAndChartsBeyondTheInks)
+{
+    Send(VhReprofilerReset, 1);
+    Send(VhOpen, 0, strip.string());
+    Send(VhReprofilerFit, 0, "fogra29_qm.icc");
+    ReprofilerRecordingEngine engine;
+    EXPECT_EQ(Save(1, "Mode = Printer\n"), VhArgErr);
+    EXPECT_EQ(engine.runs, 0);
+    EXPECT_EQ(engine.openReferences, 0);
+    struct ReprofilerChannelRow
+    {
+        int32_t channel;
+        int32_t code;
+    };
+    for (const ReprofilerChannelRow& row :
+         {ReprofilerChannelRow{-1, VhIndexError}, ReprofilerChannelRow{1, 0},
+          ReprofilerChannelRow{4, VhIndexError}})
+    {
+        SCOPED_TRACE(row.channel);
+        EXPECT_EQ(VhErrorCodeOf([&] { Send(VhReprofilerTvi, row.channel); }), row.code);
+    }
 }
 
 // With batch profiling the run goes to the queue as a re-optimised profile job; no reply follows.
