@@ -74,7 +74,8 @@ VhCommandRegistration g_ReprofilerCommand(kReprofilerOpen, &OpenReprofiler);
 class ReprofilerEngineFile
 {
 public:
-    explicit ReprofilerEngineFile(const VhFileSpec& spec) : m_Ref(gAmbriskPlugin->VhNewFileSpecRef())
+    explicit ReprofilerEngineFile(const VhFileSpec& spec)
+        : m_Ref(gAmbriskPlugin->VhNewFileSpecRef())
     {
         if (!m_Ref) VH_THROW_MSG(VhMemFullErr, "No file reference could be made");
         gAmbriskPlugin->VhName2FileSpec(m_Ref, spec.GetNativePath().CStr());
@@ -1168,19 +1169,18 @@ VhString VhAppReprofiler::UpdateStatistics()
                        ? metric.Difference(colors.GetColumn(0), measured.GetColumn(0))
                        : 0.0;
         };
-        m_StatisticsText = (ReprofilerTriple(measured, 0).Quoted() + " " +
-                            ReprofilerTriple(reference, 0).Quoted() + " " +
-                            ReprofilerTriple(optimized, 0).Quoted() + " ") +
-                           VhString::Format("%4.2f %4.2f", difference(reference),
-                                            difference(optimized));
+        m_StatisticsText =
+            (ReprofilerTriple(measured, 0).Quoted() + " " +
+             ReprofilerTriple(reference, 0).Quoted() + " " +
+             ReprofilerTriple(optimized, 0).Quoted() + " ") +
+            VhString::Format("%4.2f %4.2f", difference(reference), difference(optimized));
     }
     else
         m_StatisticsText = kReprofilerEmptyStatistics;
     return m_StatisticsText;
 }
 
-VhEvaluateColors& VhAppReprofiler::EvaluateAgainst(VhEvaluateColors& out,
-                                                   const VhMatrix& reference,
+VhEvaluateColors& VhAppReprofiler::EvaluateAgainst(VhEvaluateColors& out, const VhMatrix& reference,
                                                    const VhMatrix& samples)
 {
     out = VhEvaluateColors();

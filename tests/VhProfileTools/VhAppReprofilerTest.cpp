@@ -774,8 +774,9 @@ protected:
         Send(VhOpen, 0, strip.string());
         if (!profileMode) Send(VhReprofilerStdList, 0);
         Send(profileMode ? VhReprofilerFit : VhReprofilerStd, 0, reference);
-        ASSERT_EQ(VhTestStr(model->GetProfileList().GetAt(model->GetSelectedProfile()).GetFileName()),
-                  reference);
+        ASSERT_EQ(
+            VhTestStr(model->GetProfileList().GetAt(model->GetSelectedProfile()).GetFileName()),
+            reference);
         Send(VhReprofilerIccName, 1);
         Send(VhReprofilerDlName, 1);
         optimized = VhTestStr(model->GetOptimizedProfileFile().GetPath());
@@ -811,6 +812,11 @@ protected:
     static constexpr const char* kSmallTables = "GridA2B0 = 5\nGridA2B1 = 5\nGridA2B2 = 5\n"
                                                 "GridB2A0 = 3\nGridB2A1 = 3\nGridB2A2 = 3\n"
                                                 "GridGamut = 3\n";
+};
+
+// The standard-mode runs, a suite of their own so that they run beside the other runs.
+class VhReprofilerLinkRunTest : public VhReprofilerRunTest
+{
 };
 } // namespace
 
@@ -911,9 +917,9 @@ TEST_F(VhReprofilerRunTest, PrinterOptionValues)
     settings.ReadFromText("Option = Manual\nMaxK = 95\nTAC = 320\n");
     {
         VhOwnedProfiler profiler;
-        VhSetPrinterProfileOptions(profiler.Get(), settings, VhFileSpec(VhString(
-                                       (icc / "fogra29_qm.icc").c_str())),
-                                   rgb, lab);
+        VhSetPrinterProfileOptions(profiler.Get(), settings,
+                                   VhFileSpec(VhString((icc / "fogra29_qm.icc").c_str())), rgb,
+                                   lab);
     }
     EXPECT_EQ(engine.Option("InkMax"), "-");
     EXPECT_EQ(engine.Option("InkTotal"), "-");
@@ -948,8 +954,8 @@ TEST_F(VhReprofilerRunTest, DeviceLinkOptionsInCallOrder)
           "ChromaCompression=0", "DLType=0", "DLReplaceCMY=0.000000", "DLAddBlack=0.000000",
           "DLAddCMY=0.000000", "DLBypassBlack=100.000000", "DLExceptions=0",
           "DLOptimizeExceptions=528416", "DLExceptionRange=20.000000",
-          "DLOptimizeInkRange=0.200000", "SrcType=RGB", "DstType=RGB",
-          "BlackGeneration=GCRSmooth", "BlackStart=0", "BlackWidth=100", "CompensateTAC=0"}},
+          "DLOptimizeInkRange=0.200000", "SrcType=RGB", "DstType=RGB", "BlackGeneration=GCRSmooth",
+          "BlackStart=0", "BlackWidth=100", "CompensateTAC=0"}},
     };
     const VhFileSpec reference(VhString((icc / "fogra29_v2.icc").c_str()));
     const VhFileSpec reoptimized(VhString((icc / "tr003_v2.icc").c_str()));
@@ -970,13 +976,12 @@ TEST_F(VhReprofilerRunTest, DeviceLinkOptionsInCallOrder)
                                              device, lab),
                       0);
         }
-        std::vector<std::string> expected = {
-            "import tr003_v2.icc",
-            "ProfileSize=2",
-            "ProfileType=DeviceLink",
-            "ProfileFormat=",
-            "SrcProfile=" + (icc / "fogra29_v2.icc").string(),
-            "DstProfile=" + (icc / "tr003_v2.icc").string()};
+        std::vector<std::string> expected = {"import tr003_v2.icc",
+                                             "ProfileSize=2",
+                                             "ProfileType=DeviceLink",
+                                             "ProfileFormat=",
+                                             "SrcProfile=" + (icc / "fogra29_v2.icc").string(),
+                                             "DstProfile=" + (icc / "tr003_v2.icc").string()};
         expected.insert(expected.end(), row.fixed.begin(), row.fixed.end());
         for (const char* tail : {"SaveProfiles=3", "Creator=Tester", "SaveProfilerData=6",
                                  "OutputConditionIdentifier=FOGRA29", "OutputCondition=Offset",
@@ -1191,7 +1196,8 @@ TEST_F(VhReprofilerRunTest, ProfileModeRunAndItsStatistics)
 
     const ReprofilerDeltaStats before =
         ReprofilerCompare(ReprofilerLcmsLab(icc / "fogra29_qm.icc", cmyk), printed);
-    const ReprofilerDeltaStats after = ReprofilerCompare(ReprofilerLcmsLab(optimized, cmyk), printed);
+    const ReprofilerDeltaStats after =
+        ReprofilerCompare(ReprofilerLcmsLab(optimized, cmyk), printed);
     std::printf("mean DeltaE2000 to the strip: reference %.3f, re-optimised %.3f\n",
                 before.mean2000, after.mean2000);
     EXPECT_LT(after.mean2000, before.mean2000);
@@ -1252,7 +1258,7 @@ TEST_F(VhReprofilerRunTest, ProfileModeRunAndItsStatistics)
 
 // A standard-mode save: the printer run answers 4238 over the first half of the progress, the
 // link run 5473 over the second; the link is a CMYK to CMYK device link. The displays follow.
-TEST_F(VhReprofilerRunTest, StandardModeRunsAndDisplays)
+TEST_F(VhReprofilerLinkRunTest, StandardModeRunsAndDisplays)
 {
     Prepare(false);
     ASSERT_EQ(Save(0, std::string("Mode = Printer\n") + kSmallTables), 0);
@@ -1302,8 +1308,8 @@ TEST_F(VhReprofilerRunTest, StandardModeRunsAndDisplays)
         bool corrected;
     };
     // The strip holds a magenta ramp from paper to solid.
-    for (const ReprofilerTviRow& row : {ReprofilerTviRow{"Magenta", 1, false},
-                                        ReprofilerTviRow{"Magenta", 1, true}})
+    for (const ReprofilerTviRow& row :
+         {ReprofilerTviRow{"Magenta", 1, false}, ReprofilerTviRow{"Magenta", 1, true}})
     {
         SCOPED_TRACE(row.corrected);
         std::string expected = std::string(row.name) + "\n";
@@ -1367,12 +1373,9 @@ TEST_F(VhReprofilerRunTest, PatchInformation)
         bool sends;
     };
     const std::vector<ReprofilerPatchRow> rows = {
-        {"first patch", 0, 0, true},
-        {"the same again", 0, 0, false},
-        {"another with value2", 5, 1, false},
-        {"last patch", 71, 0, true},
-        {"beyond the strip", 72, 0, false},
-        {"none", -1, 0, false},
+        {"first patch", 0, 0, true},          {"the same again", 0, 0, false},
+        {"another with value2", 5, 1, false}, {"last patch", 71, 0, true},
+        {"beyond the strip", 72, 0, false},   {"none", -1, 0, false},
     };
     for (const ReprofilerPatchRow& row : rows)
     {
