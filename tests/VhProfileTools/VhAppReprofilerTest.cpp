@@ -77,6 +77,43 @@ std::string ReprofilerStripText(int n, const std::vector<std::array<double, 3>>*
     return text.str();
 }
 
+// The CMYK values of the first n patches of the published FOGRA29 data.
+std::vector<std::array<double, 4>> ReprofilerStripCmyk(int n)
+{
+    std::vector<std::array<double, 4>> cmyk;
+    std::istringstream text(ReprofilerStripText(n));
+    std::string line;
+    while (std::getline(text, line) && line != "BEGIN_DATA")
+    {
+    }
+    for (int i = 0; i < n && std::getline(text, line); ++i)
+    {
+        std::istringstream fields(line);
+        double id;
+        std::array<double, 4> v{};
+        fields >> id >> v[0] >> v[1] >> v[2] >> v[3];
+        cmyk.push_back(v);
+    }
+    return cmyk;
+}
+
+// LittleCMS's absolute colorimetric Lab of CMYK values through a profile.
+std::vector<std::array<double, 3>> ReprofilerLcmsLab(const fs::path& profile,
+                                                     const std::vector<std::array<double, 4>>& cmyk)
+{
+    cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(p, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                         INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    std::vector<std::array<double, 3>> out(cmyk.size());
+    for (size_t i = 0; i < cmyk.size(); ++i)
+        cmsDoTransform(t, cmyk[i].data(), out[i].data(), 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(p);
+    return out;
+}
+
 // n CMYK patches measured as 36-band remission spectra (380 to 730 nm), a flat grey each.
 std::string ReprofilerSpectralText(int n)
 {
@@ -277,36 +314,8 @@ TEST_F(VhAppReprofilerTest, TheBestFitIsTheProfileThatPrintedTheStrip)
 {
     const fs::path tr003 = icc / "tr003_v2.icc";
     const int n = 72;
-    std::vector<std::array<double, 4>> cmyk;
-    {
-        std::istringstream text(ReprofilerStripText(n));
-        std::string line;
-        while (std::getline(text, line) && line != "BEGIN_DATA")
-        {
-        }
-        for (int i = 0; i < n && std::getline(text, line); ++i)
-        {
-            std::istringstream fields(line);
-            double id;
-            std::array<double, 4> v{};
-            fields >> id >> v[0] >> v[1] >> v[2] >> v[3];
-            cmyk.push_back(v);
-        }
-    }
-    const auto predict = [&](const fs::path& profile)
-    {
-        cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
-        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-        cmsHTRANSFORM t = cmsCreateTransform(p, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
-                                             INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
-        std::vector<std::array<double, 3>> out(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            cmsDoTransform(t, cmyk[size_t(i)].data(), out[size_t(i)].data(), 1);
-        cmsDeleteTransform(t);
-        cmsCloseProfile(lab);
-        cmsCloseProfile(p);
-        return out;
-    };
+    const std::vector<std::array<double, 4>> cmyk = ReprofilerStripCmyk(n);
+    const auto predict = [&](const fs::path& profile) { return ReprofilerLcmsLab(profile, cmyk); };
     const std::vector<std::array<double, 3>> printed = predict(tr003);
     const fs::path strip = Write("printed.txt", ReprofilerStripText(n, &printed));
 
@@ -679,43 +688,6 @@ public:
     int32_t windowsOpened = 0;
     std::vector<Job> jobs;
 };
-
-// The CMYK values of the first n patches of the published FOGRA29 data.
-std::vector<std::array<double, 4>> ReprofilerStripCmyk(int n)
-{
-    std::vector<std::array<double, 4>> cmyk;
-    std::istringstream text(ReprofilerStripText(n));
-    std::string line;
-    while (std::getline(text, line) && line != "BEGIN_DATA")
-    {
-    }
-    for (int i = 0; i < n && std::getline(text, line); ++i)
-    {
-        std::istringstream fields(line);
-        double id;
-        std::array<double, 4> v{};
-        fields >> id >> v[0] >> v[1] >> v[2] >> v[3];
-        cmyk.push_back(v);
-    }
-    return cmyk;
-}
-
-// LittleCMS's absolute colorimetric Lab of CMYK values through a profile.
-std::vector<std::array<double, 3>> ReprofilerLcmsLab(const fs::path& profile,
-                                                     const std::vector<std::array<double, 4>>& cmyk)
-{
-    cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM t = cmsCreateTransform(p, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
-                                         INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
-    std::vector<std::array<double, 3>> out(cmyk.size());
-    for (size_t i = 0; i < cmyk.size(); ++i)
-        cmsDoTransform(t, cmyk[i].data(), out[i].data(), 1);
-    cmsDeleteTransform(t);
-    cmsCloseProfile(lab);
-    cmsCloseProfile(p);
-    return out;
-}
 
 struct ReprofilerDeltaStats
 {
