@@ -1,5 +1,6 @@
 #include "VhProfilingSaveTools.h"
 
+#include "AmbriskPlugin.h"
 #include "AmbrixProfiler.h"
 #include "VhAppProgress.h"
 #include "VhAppQuestion.h"
@@ -16,14 +17,14 @@
 const char* const VhDefaultProfileCopyright =
     "Copyright by the profile's maker. All rights reserved.";
 
-VhOwnedProfiler::VhOwnedProfiler() : m_Profiler(VhNewVhProfilerRef())
+VhOwnedProfiler::VhOwnedProfiler() : m_Profiler(gAmbriskPlugin->VhNewVhProfilerRef())
 {
     if (!m_Profiler) VH_THROW_MSG(VhMemFullErr, "No profiler could be made");
 }
 
 VhOwnedProfiler::~VhOwnedProfiler()
 {
-    if (m_Profiler) VhFreeVhProfilerRef(m_Profiler);
+    if (m_Profiler) gAmbriskPlugin->VhFreeVhProfilerRef(m_Profiler);
 }
 
 VhString VhEngineStepMessage(int32_t code, const VhString& step)
@@ -36,11 +37,11 @@ VhString VhEngineStepMessage(int32_t code, const VhString& step)
 
 int32_t VhWriteEngineProfile(void* profile, const VhFileSpec& target, int32_t format)
 {
-    void* spec = VhNewFileSpecRef();
+    void* spec = gAmbriskPlugin->VhNewFileSpecRef();
     if (!spec) return VhMemFullErr;
-    VhName2FileSpec(spec, target.GetNativePath().CStr());
-    const int32_t code = VhWriteProfile(profile, spec, format);
-    VhFreeFileSpecRef(spec);
+    gAmbriskPlugin->VhName2FileSpec(spec, target.GetNativePath().CStr());
+    const int32_t code = gAmbriskPlugin->VhWriteProfile(profile, spec, format);
+    gAmbriskPlugin->VhFreeFileSpecRef(spec);
     return code;
 }
 

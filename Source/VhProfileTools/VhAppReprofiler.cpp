@@ -1,6 +1,9 @@
 #include "VhAppReprofiler.h"
 
+#include "AmbriskPlugin.h"
 #include "VhApplication.h"
+#include "VhBatchJobQueue.h"
+#include "VhBuildColorModel.h"
 #include "VhCertificationTool.h"
 #include "VhColorChart.h"
 #include "VhColorDifference.h"
@@ -11,16 +14,25 @@
 #include "VhDateTime.h"
 #include "VhDebug.h"
 #include "VhError.h"
+#include "VhEvaluateColors.h"
 #include "VhFile.h"
+#include "VhGlobalData.h"
 #include "VhICCProfile.h"
 #include "VhICCTools.h"
 #include "VhLanguage.h"
 #include "VhLinkedFileSpec.h"
+#include "VhMathTools.h"
 #include "VhObjectPtr.h"
+#include "VhPatchInfo.h"
 #include "VhProfileList.h"
+#include "VhProfileTargetData.h"
+#include "VhProfilingSaveTools.h"
 #include "VhSystem.h"
 #include "VhTrafo.h"
+#include "VhVectorDataSet.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -33,6 +45,11 @@ constexpr uint32_t kTypedNameEcho = 999;
 // The settings the window keeps in the preferences.
 const char* const kReprofilerGui = "GUI";
 const char* const kDefaultRegistry = "http://www.color.org";
+const char* const kReprofilerEmptyStatistics = ".0 .0 .0 .0 0";
+// Written into every profile and link a run computes, whatever the settings gave.
+const char* const kReprofilerCopyright = "Copyright by the makers of Pelto. All rights reserved.";
+// The batch queue's picture of re-optimised profiles.
+constexpr int32_t kReprofilerJobKind = 6;
 
 VhAppReprofiler::Clock& ReprofilerClock()
 {
@@ -52,6 +69,95 @@ void OpenReprofiler(const VhCommMessage&)
 }
 
 VhCommandRegistration g_ReprofilerCommand(kReprofilerOpen, &OpenReprofiler);
+
+// A file reference of the colour engine, freed on every path.
+class ReprofilerEngineFile
+{
+public:
+    explicit ReprofilerEngineFile(const VhFileSpec& spec)
+        : m_Ref(gAmbriskPlugin->VhNewFileSpecRef())
+    {
+        if (!m_Ref) VH_THROW_MSG(VhMemFullErr, "No file reference could be made");
+        gAmbriskPlugin->VhName2FileSpec(m_Ref, spec.GetNativePath().CStr());
+    }
+    ~ReprofilerEngineFile() { gAmbriskPlugin->VhFreeFileSpecRef(m_Ref); }
+    ReprofilerEngineFile(const ReprofilerEngineFile&) = delete;
+    ReprofilerEngineFile& operator=(const ReprofilerEngineFile&) = delete;
+    void* Get() const { return m_Ref; }
+
+private:
+    void* m_Ref;
+};
+
+// A profile reference of the colour engine, freed on every path.
+class ReprofilerEngineProfile
+{
+public:
+    ReprofilerEngineProfile() : m_Ref(gAmbriskPlugin->VhNewICCProfileRef())
+    {
+        if (!m_Ref) VH_THROW_MSG(VhMemFullErr, "No profile could be made");
+    }
+    ~ReprofilerEngineProfile() { gAmbriskPlugin->VhFreeICCProfileRef(m_Ref); }
+    ReprofilerEngineProfile(const ReprofilerEngineProfile&) = delete;
+    ReprofilerEngineProfile& operator=(const ReprofilerEngineProfile&) = delete;
+    void* Get() const { return m_Ref; }
+
+private:
+    void* m_Ref;
+};
+
+void SetReprofilerOption(void* profiler, const char* key, const VhString& value)
+{
+    gAmbriskPlugin->VhSetProfilerOption(profiler, key, value.CStr());
+}
+
+// A number of the settings; a comma is read as the decimal point.
+double ReprofilerSettingNumber(const VhDataBase& settings, const char* key)
+{
+    return settings.GetString(key, "").Replace(",", ".").ToDouble();
+}
+
+// The options a profile was computed with.
+void ImportReprofilerOptions(void* profiler, const VhFileSpec& profile)
+{
+    const ReprofilerEngineFile file(profile);
+    gAmbriskPlugin->VhImportProfilerOptions(profiler, file.Get());
+}
+
+// "ProfileSize" 2 unless the options hold one.
+void DefaultReprofilerProfileSize(void* profiler)
+{
+    VhString size;
+    if (!VhReadProfilerOptionText(profiler, "ProfileSize", size))
+        SetReprofilerOption(profiler, "ProfileSize", "2");
+}
+
+int32_t SetReprofilerData(void* profiler, const VhMatrix& device, const VhMatrix& measured)
+{
+    VhVectorDataSet deviceSet{}, measuredSet{};
+    VhInitVectorDataSetFromMatrix(&deviceSet, &device);
+    VhInitVectorDataSetFromMatrix(&measuredSet, &measured);
+    return gAmbriskPlugin->VhSetProfilerData(
+        profiler, std::max(device.GetCols(), measured.GetCols()), &deviceSet, &measuredSet);
+}
+
+// The first three components of a colour, "%4.2f" each.
+VhString ReprofilerTriple(const VhMatrix& colors, int32_t patch)
+{
+    VhString text;
+    if (patch >= colors.GetCols()) return text;
+    for (int32_t i = 0; i < 3 && i < colors.GetRows(); ++i)
+        text += VhString::Format(i ? " %4.2f" : "%4.2f", colors.GetColumn(patch).GetValue(i));
+    return text;
+}
+
+// The values text of a patch without outer blanks, with its total ink in brackets.
+VhString ReprofilerPatchValues(const VhPatchInfo& info)
+{
+    VhString text = info.values.Trim(" ");
+    if (!info.coverage.IsEmpty()) text += " (" + info.coverage + ")";
+    return text;
+}
 
 // Removes a key given by its path ("Group/Key").
 void RemoveGuiKey(VhDataBase& settings, const VhString& path)
@@ -90,7 +196,8 @@ VhAppReprofiler::Clock VhAppReprofiler::SetClock(Clock clock)
 
 VhAppReprofiler::VhAppReprofiler()
     : VhCommObject(0, true), m_MeasuredPane(GetHandle(), VhReprofilerData, 0),
-      m_DevicePane(GetHandle(), VhReprofilerRefData, 0)
+      m_DevicePane(GetHandle(), VhReprofilerRefData, 0),
+      m_Progress(GetHandle(), VhReprofilerProgress)
 {
     SetPartner(GetHandle());
     LoadLanguageFiles();
@@ -219,6 +326,32 @@ int32_t VhAppReprofiler::HandleMessage(const VhCommMessage& message)
     case VhReprofilerMeas:
         MeasureStrip(value1 != 0);
         return 0;
+    case VhReprofilerStop:
+        Stop();
+        return 0;
+    case VhReprofilerSave:
+        Save(text, value1 != 0);
+        return 0;
+    case VhReprofilerStat:
+        m_PendingCommand = VhReprofilerStat;
+        SendPending();
+        return 0;
+    case VhReprofilerTvi:
+        if (message.GetValue2() != 0)
+            MakeToneValueCurves(m_CorrectedTvi, CorrectedPrediction());
+        else
+        {
+            MakeToneValueCurves(m_MeasuredTvi, m_Strip.GetMeasuredValues());
+            MakeToneValueCurves(m_TargetTvi, ReferencePrediction());
+        }
+        SendToneValueChart(value1, message.GetValue2() != 0);
+        return 0;
+    case VhReprofilerIso:
+        SendIsoEvaluation(value1 != 0);
+        return 0;
+    case VhColorSelection:
+        if (message.GetValue2() == 0) SelectPatch(value1);
+        return 0;
     case kColorMatchOpen:
         // One image conversion window per re-optimiser, opened again on every request.
         if (!m_ColorMatch.Get())
@@ -294,6 +427,13 @@ void VhAppReprofiler::SendPending()
     case VhReprofilerPaper:
         message.SetText(m_Strip.GetPaperLabText());
         break;
+    case VhFileExists:
+        message.Set(VhFileExists, GetPartner(), m_FaultCode == VhString("report") ? 1 : 0,
+                    m_OptimizedProfileFile.GetPath(), m_DeviceLinkMode ? 1 : 0);
+        break;
+    case VhReprofilerStat:
+        message.SetText(UpdateStatistics());
+        break;
     default:
         break;
     }
@@ -314,8 +454,14 @@ void VhAppReprofiler::Reset()
     m_FaultCode = "";
     m_OptimizedProfileFile = VhFileSpec(VhString(""));
     m_DeviceLinkFile = VhFileSpec(VhString(""));
+    m_StatisticsText = kReprofilerEmptyStatistics;
     m_DeviceLinkNameTime = 0;
+    m_AdoptionMode = 2;
+    m_CorrectionFlags = 0;
     m_ProfileMode = true;
+    m_DeviceLinkMode = false;
+    m_SaveRequested = false;
+    m_StopRequested = false;
 }
 
 void VhAppReprofiler::CloseWindow()
@@ -661,4 +807,437 @@ VhFileSpec VhAppReprofiler::MakeOutputFile(const VhString& name)
     const VhFileSpec folder(saved.GetDirectory());
     if (!DirExists(folder)) VhSystem::CreateDirectory(folder);
     return saved;
+}
+
+int32_t VhReprofilerReduction(double meanBefore, double maxBefore, double meanAfter,
+                              double maxAfter)
+{
+    const double d = meanBefore - meanAfter;
+    if (d <= 0 && maxBefore - maxAfter <= 0) return 0;
+    const int32_t reduction =
+        int32_t((((maxBefore - maxAfter) / maxBefore) + d / meanBefore) * 0.5 * 100 + 0.5);
+    return reduction < 1 ? 0 : reduction;
+}
+
+int32_t VhSetPrinterProfileOptions(void* profiler, const VhDataBase& settings,
+                                   const VhFileSpec& reference, const VhMatrix& device,
+                                   const VhMatrix& measured)
+{
+    ImportReprofilerOptions(profiler, reference);
+    for (int32_t i = 0; i < settings.GetCount(); ++i)
+        // A group has no value text to hand on.
+        if (!settings.GetSubDataBaseAt(i))
+            SetReprofilerOption(profiler, settings.GetKeyAt(i).CStr(), settings.GetValueAt(i));
+    DefaultReprofilerProfileSize(profiler);
+    SetReprofilerOption(profiler, "ProfileType", "Printer");
+    const VhString brightener = settings.GetString("BrightenerCorrection", "");
+    SetReprofilerOption(profiler, "BrightenerCorrection",
+                        brightener.ToLower() == VhString("true") ? VhString("0.5")
+                        : brightener.ToDouble() > 0              ? brightener
+                                                                 : VhString("0"));
+    SetReprofilerOption(profiler, "MeasurementCorrection",
+                        settings.GetBool("MeasCorrection", false) ? "7" : "0");
+    SetReprofilerOption(profiler, "RefProfile", reference.GetPath());
+    const int32_t code = SetReprofilerData(profiler, device, measured);
+    if (device.GetType() == VhColorTypeCMYK)
+    {
+        const VhString option = settings.GetString("Option", "Auto");
+        if (option == "Linearize")
+            SetReprofilerOption(profiler, "ProfileType", "LinearizePrinter");
+        else if (option == "Manual")
+        {
+            const double maxK = ReprofilerSettingNumber(settings, "MaxK");
+            const VhString c =
+                VhString::Format("%.2f", (ReprofilerSettingNumber(settings, "TAC") - maxK) / 3);
+            SetReprofilerOption(profiler, "InkMax",
+                                c + " " + c + " " + c + " " + settings.GetString("MaxK", "") +
+                                    " BalanceCMY");
+            SetReprofilerOption(profiler, "InkTotal", settings.GetString("TAC", ""));
+        }
+        else if (option == "DigitalPrint")
+        {
+            SetReprofilerOption(profiler, "InkMax", "67 67 67 100 AutoCMY");
+            SetReprofilerOption(profiler, "InkTotal", "300");
+            SetReprofilerOption(profiler, "InkTotalMinimum", "100");
+            SetReprofilerOption(profiler, "BlackGeneration", "GCRMaxSmooth");
+            SetReprofilerOption(profiler, "BlackStart", "0");
+            SetReprofilerOption(profiler, "BlackWidth", "100");
+        }
+    }
+    if (settings.HasKey("Creator"))
+        SetReprofilerOption(profiler, "Creator", settings.GetString("Creator", ""));
+    if (settings.HasKey("Copyright"))
+        SetReprofilerOption(profiler, "Copyright", settings.GetString("Copyright", ""));
+    SetReprofilerOption(profiler, "SaveProfilerData", settings.GetString("SaveProfilerData", "6"));
+    return code;
+}
+
+int32_t VhSetDeviceLinkOptions(void* profiler, const VhDataBase& settings,
+                               const VhFileSpec& reference, const VhFileSpec& optimized,
+                               const VhMatrix& device, const VhMatrix& measured)
+{
+    ImportReprofilerOptions(profiler, optimized);
+    DefaultReprofilerProfileSize(profiler);
+    SetReprofilerOption(profiler, "ProfileType", "DeviceLink");
+    SetReprofilerOption(profiler, "ProfileFormat", "");
+    SetReprofilerOption(profiler, "SrcProfile", reference.GetPath());
+    SetReprofilerOption(profiler, "DstProfile", optimized.GetPath());
+    struct LinkOption
+    {
+        const char* key;
+        const char* cmyk;
+        const char* other;
+    };
+    // The exception words are flag sets of the device-link colour exceptions.
+    static constexpr LinkOption kReprofilerLinkOptions[] = {
+        {"Rendering", "14", "14"},
+        {"PerceptualCompression2", "16", "16"},
+        {"PerceptualCompressionMergeFactor", "80", "75"},
+        {"ChromaCompression", "0", "0"},
+        {"DLType", "14", "0"},
+        {"DLReplaceCMY", "0.000000", "0.000000"},
+        {"DLAddBlack", "0.000000", "0.000000"},
+        {"DLAddCMY", "0.000000", "0.000000"},
+        {"DLBypassBlack", "80.000000", "100.000000"},
+        {"DLExceptions", "1081082021", "0"},
+        {"DLOptimizeExceptions", "267932469", "528416"},
+        {"DLExceptionRange", "15.000000", "20.000000"},
+        {"DLOptimizeInkRange", "0.200000", "0.200000"},
+        {"SrcType", "CMYK", "RGB"},
+        {"DstType", "CMYK", "RGB"},
+        {"BlackGeneration", "-2", "GCRSmooth"},
+        {"BlackStart", "15", "0"},
+        {"BlackWidth", "0", "100"},
+        {"CompensateTAC", "1", "0"},
+    };
+    const bool fourInks = device.GetRows() == 4;
+    for (const LinkOption& option : kReprofilerLinkOptions)
+        SetReprofilerOption(profiler, option.key, fourInks ? option.cmyk : option.other);
+    SetReprofilerOption(profiler, "SaveProfiles",
+                        settings.GetBool("EmbedProfiles", false) ? "3" : "");
+    SetReprofilerOption(profiler, "Creator", settings.GetString("Creator", ""));
+    SetReprofilerOption(profiler, "SaveProfilerData", settings.GetString("SaveProfilerData", "6"));
+    if (const VhDataBase* pdfx = settings.GetSubDataBase("PDFX"))
+    {
+        SetReprofilerOption(profiler, "OutputConditionIdentifier", pdfx->GetString("OCID", ""));
+        SetReprofilerOption(profiler, "OutputCondition", pdfx->GetString("OC", ""));
+        SetReprofilerOption(profiler, "Info", pdfx->GetString("Info", ""));
+        SetReprofilerOption(profiler, "Registry", pdfx->GetString("RegName", ""));
+    }
+    return SetReprofilerData(profiler, device, measured);
+}
+
+void VhAppReprofiler::Save(const VhString& text, bool overwrite)
+{
+    m_SaveRequested = true;
+    m_StopRequested = false;
+    VhDataBase settings;
+    settings.ReadFromText(text);
+    const VhString reference = m_ProfileList.GetAt(m_SelectedProfile).GetPath();
+    if (settings.GetString("Mode", "") == "Printer")
+        RunPrinterProfile(settings, overwrite);
+    else
+        RunDeviceLink(settings);
+    UpdateProfileList();
+    SendProfileList();
+    m_SelectedProfile = VhFindPathInList(m_ProfileList, reference, true);
+}
+
+void VhAppReprofiler::RunPrinterProfile(const VhDataBase& settings, bool overwrite)
+{
+    m_PendingCommand = VhReprofilerIccName;
+    SendPending();
+    VhObjectPtr<VhICCProfile> reference(new VhICCProfile, true);
+    reference->ReadFile(m_ProfileList.GetAt(m_SelectedProfile), VhICCReadAll);
+    VhMatrix own;
+    try
+    {
+        VhString chart;
+        reference->GetTagText(chart, VhICCSigCharTarget2);
+        if (!chart.IsEmpty()) own = VhColorChart(chart).GetData(VhColorClassCIE);
+    }
+    catch (const VhError&)
+    {
+        own = VhMatrix();
+    }
+    const VhMatrix& measured = m_Strip.GetMeasuredValues();
+    if (own.GetCols() > 0 && own.GetCols() == measured.GetCols() &&
+        own.GetRows() == measured.GetRows())
+    {
+        VhRunningStatistics statistics;
+        if (DifferenceStatistics(statistics, own).count > 0 && statistics.GetMean() < 1)
+        {
+            m_FaultCode = "NoOptOpt";
+            m_PendingCommand = VhShowError;
+            SendPending();
+            return;
+        }
+    }
+    if (!overwrite && (VhSystem::FileExists(m_OptimizedProfileFile) ||
+                       (!m_ProfileMode && VhSystem::FileExists(m_DeviceLinkFile))))
+    {
+        m_FaultCode = "save";
+        m_PendingCommand = VhFileExists;
+        SendPending();
+        return;
+    }
+    VhOwnedProfiler profiler;
+    ConfigurePrinterRun(profiler.Get(), settings);
+    RunEngine(profiler, m_OptimizedProfileFile);
+}
+
+void VhAppReprofiler::RunDeviceLink(const VhDataBase& settings)
+{
+    VhOwnedProfiler profiler;
+    ConfigureLinkRun(profiler.Get(), settings);
+    try
+    {
+        RunEngine(profiler, m_DeviceLinkFile);
+    }
+    catch (const VhError&)
+    {
+        m_DeviceLinkMode = false;
+        throw;
+    }
+    m_DeviceLinkMode = false;
+}
+
+void VhAppReprofiler::ConfigurePrinterRun(void* profiler, const VhDataBase& settings)
+{
+    const int32_t code =
+        VhSetPrinterProfileOptions(profiler, settings, m_ProfileList.GetAt(m_SelectedProfile),
+                                   m_Strip.GetDeviceValues(), m_Strip.GetMeasuredValues());
+    if (code != 0) VH_THROW_MSG(code, VhEngineStepMessage(code, "The strip's data").CStr());
+    SetReprofilerOption(profiler, "ProfileSize", "2");
+    m_DeviceLinkMode = false;
+    m_CorrectionFlags = (settings.GetBool("BrightenerCorrection", false) ? 1 : 0) |
+                        (settings.GetBool("MeasCorrection", false) ? 2 : 0);
+    SetReprofilerOption(profiler, "Copyright", kReprofilerCopyright);
+    if (m_Strip.GetColorSpaceName() == VhString("CMYK"))
+    {
+        const VhString option = settings.GetString("Option", "Auto");
+        m_AdoptionMode = option == "Linearize"      ? 1
+                         : option == "Manual"       ? 3
+                         : option == "DigitalPrint" ? 4
+                                                    : 2;
+    }
+}
+
+void VhAppReprofiler::ConfigureLinkRun(void* profiler, const VhDataBase& settings)
+{
+    const int32_t code = VhSetDeviceLinkOptions(
+        profiler, settings, m_ProfileList.GetAt(m_SelectedProfile), m_OptimizedProfileFile,
+        m_Strip.GetDeviceValues(), m_Strip.GetMeasuredValues());
+    if (code != 0) VH_THROW_MSG(code, VhEngineStepMessage(code, "The strip's data").CStr());
+    SetReprofilerOption(profiler, "ProfileSize", "2");
+    m_DeviceLinkMode = true;
+    SetReprofilerOption(profiler, "Copyright", kReprofilerCopyright);
+    const VhString option = settings.GetString("Option", "");
+    m_AdoptionMode = option == "Manual" ? 3 : option == "DigitalPrint" ? 4 : 2;
+}
+
+void VhAppReprofiler::RunEngine(VhOwnedProfiler& profiler, const VhFileSpec& target)
+{
+    if (target.GetPath().IsEmpty()) VH_THROW_MSG(VhArgErr, "The run has no output file");
+    VhBatchJobQueue* queue = VhGetBatchJobQueue();
+    if (VhGlobalDataGetLong("BatchProfiling", 0, true) == 1 && queue)
+    {
+        queue->OpenWindow();
+        queue->AddJob(profiler.HandOver(), target, 0, 0, kReprofilerJobKind);
+        return;
+    }
+    // A stop that came while nothing ran must not end this run.
+    m_Progress.SetCancel(false);
+    VhSubProgress slice(&m_Progress, m_DeviceLinkMode ? 0.5 : 0.0, m_DeviceLinkMode ? 1.0 : 0.5);
+    VhProgress* progress = m_ProfileMode ? static_cast<VhProgress*>(&m_Progress) : &slice;
+    int32_t code = 0;
+    {
+        const ReprofilerEngineProfile profile;
+        // A cancel comes back from the progress callback as the engine's code, never unwinding
+        // through the engine.
+        code = gAmbriskPlugin->VhCalcProfile(profiler.Get(), profile.Get(), &VhProgressCallback,
+                                             progress);
+        if (code == VhCancel) throw VhError(VhCancel, "VhCancel", __FILE__, __LINE__);
+        if (code != 0)
+            VH_THROW_MSG(code, VhEngineStepMessage(code, "The profile computation").CStr());
+        code = VhWriteEngineProfile(profile.Get(), target, 0);
+    }
+    if (code != 0)
+        VH_THROW_MSG(code, VhEngineStepMessage(code, "The profile was not written to \"" +
+                                                         target.GetPath() + "\"")
+                               .CStr());
+    VhProfileListMgr::Instance()->SetDirty(true);
+    int32_t next = VhReprofilerProgress;
+    if (m_ProfileMode || m_DeviceLinkMode)
+    {
+        if (m_SaveRequested)
+        {
+            next = m_StopRequested ? 0 : VhReprofilerEnd;
+            m_StopRequested = false;
+        }
+    }
+    else if (m_SaveRequested)
+        next = VhDeviceLinkSave;
+    if (next == 0) return;
+    m_PendingCommand = next;
+    SendPending();
+}
+
+void VhAppReprofiler::Stop()
+{
+    m_SaveRequested = false;
+    m_StopRequested = true;
+    m_Progress.SetCancel(true);
+    m_PendingCommand = VhReprofilerStop;
+    SendPending();
+}
+
+VhMatrix VhAppReprofiler::ReferencePrediction()
+{
+    VhMatrix out;
+    if (m_SelectedProfile >= 0 && m_SelectedProfile < m_ProfileList.GetCount())
+        PredictStrip(out, m_ProfileList.GetAt(m_SelectedProfile));
+    return out;
+}
+
+VhMatrix VhAppReprofiler::CorrectedPrediction()
+{
+    VhMatrix linked, out;
+    PredictStrip(linked, m_DeviceLinkFile);
+    PredictWithProfile(out, m_OptimizedProfileFile, linked);
+    return out;
+}
+
+VhToneValueCurves& VhAppReprofiler::MakeToneValueCurves(VhToneValueCurves& out,
+                                                        const VhMatrix& colors)
+{
+    out.Clear();
+    VhMatrix xyz;
+    VhConvertColorMatrix(xyz, VhColorTypeXYZ, colors);
+    out.Build(m_Strip.GetDeviceValues(), xyz);
+    return out;
+}
+
+void VhAppReprofiler::SendToneValueChart(int32_t channel, bool corrected)
+{
+    static const std::array<const char*, 4> kReprofilerInkNames = {"Cyan", "Magenta", "Yellow",
+                                                                   "Black"};
+    if (channel < 0 || channel >= int32_t(kReprofilerInkNames.size())) VH_THROW(VhIndexError);
+    VhString text = VhString(kReprofilerInkNames[size_t(channel)]) +
+                    VhString::Format("\n%5.2f", 100.0 + m_MeasuredTvi.GetTVI(channel, 100.0)) +
+                    "\n1\n";
+    const VhVector nominal = m_MeasuredTvi.GetVector(channel);
+    text += VhString::Format("%d", nominal.GetSize());
+    for (int32_t i = 0; i < nominal.GetSize(); ++i)
+        text += VhString::Format(" %d\n", int32_t(nominal.GetValue(i) + 0.5));
+    for (const VhToneValueCurves* curves :
+         {corrected ? &m_CorrectedTvi : &m_MeasuredTvi, &m_TargetTvi})
+    {
+        text += VhString::Format("%d\n", 101);
+        for (int32_t i = 0; i <= 100; ++i)
+            text += VhString::Format("%d %.2f\n", i, curves->GetTVI(channel, double(i)));
+    }
+    SendToUI(VhCommMessage(VhReprofilerTvi, GetPartner(), channel, text, 0));
+}
+
+VhString VhAppReprofiler::UpdateStatistics()
+{
+    if (!VhSystem::FileExists(m_OptimizedProfileFile)) return kReprofilerEmptyStatistics;
+    const VhMatrix& measured = m_Strip.GetMeasuredValues();
+    const int32_t n = measured.GetCols();
+    if (n >= 2)
+    {
+        VhRunningStatistics before;
+        if (DifferenceStatistics(before, ReferencePrediction()).count == 0) return VhString("");
+        VhMatrix optimized;
+        VhRunningStatistics after;
+        DifferenceStatistics(after, PredictStrip(optimized, m_OptimizedProfileFile));
+        const double m1 = before.GetMean(), x1 = before.GetMax();
+        const double m2 = after.GetMean(), x2 = after.GetMax();
+        m_StatisticsText = VhString::Format("%4.2f %4.2f %4.2f %4.2f %d", m1, x1, m2, x2,
+                                            VhReprofilerReduction(m1, x1, m2, x2));
+    }
+    else if (n == 1)
+    {
+        VhMatrix optimized;
+        const VhMatrix reference = ReferencePrediction();
+        PredictStrip(optimized, m_OptimizedProfileFile);
+        VhColorDifference metric(VhColorDifference::Auto);
+        const auto difference = [&](const VhMatrix& colors)
+        {
+            return colors.GetCols() > 0
+                       ? metric.Difference(colors.GetColumn(0), measured.GetColumn(0))
+                       : 0.0;
+        };
+        m_StatisticsText =
+            (ReprofilerTriple(measured, 0).Quoted() + " " +
+             ReprofilerTriple(reference, 0).Quoted() + " " +
+             ReprofilerTriple(optimized, 0).Quoted() + " ") +
+            VhString::Format("%4.2f %4.2f", difference(reference), difference(optimized));
+    }
+    else
+        m_StatisticsText = kReprofilerEmptyStatistics;
+    return m_StatisticsText;
+}
+
+VhEvaluateColors& VhAppReprofiler::EvaluateAgainst(VhEvaluateColors& out, const VhMatrix& reference,
+                                                   const VhMatrix& samples)
+{
+    out = VhEvaluateColors();
+    const VhMatrix& device = m_Strip.GetDeviceValues();
+    VhObjectPtr<VhTrafo> model(
+        VhBuildColorModel(device, reference, 1 | VhModelKeepSpectra, nullptr), true);
+    if (!model.Get()) VH_THROW(VhPtrInvalid);
+    const VhMatrix modelled = model->ApplyMatrix(device);
+    out.SetMethod(0);
+    out.SetData(device, modelled, samples);
+    out.Evaluate();
+    return out;
+}
+
+VhEvaluateColors& VhAppReprofiler::EvaluateMeasured(VhEvaluateColors& out, const VhMatrix& samples)
+{
+    return EvaluateAgainst(out, m_Strip.GetMeasuredValues(), samples);
+}
+
+void VhAppReprofiler::SendIsoEvaluation(bool corrected)
+{
+    VhEvaluateColors evaluation;
+    if (corrected)
+        EvaluateAgainst(evaluation, ReferencePrediction(), CorrectedPrediction());
+    else
+        EvaluateMeasured(evaluation, ReferencePrediction());
+    VhString text;
+    for (int32_t row = 0; row < VhEvaluateColors::RowCount; ++row)
+        text += VhEvaluateColors::GetRowName(row).Quoted() +
+                VhString::Format(" %5.2f %2.1f\t", evaluation.GetResult(row),
+                                 evaluation.GetTolerance(row));
+    SendToUI(VhCommMessage(VhReprofilerIso, GetPartner(), 0, text, 0));
+}
+
+void VhAppReprofiler::SelectPatch(int32_t patch)
+{
+    if (patch == m_SelectedPatch) return;
+    m_SelectedPatch = patch;
+    SendPatchInfo();
+}
+
+void VhAppReprofiler::SendPatchInfo()
+{
+    const VhMatrix& device = m_Strip.GetDeviceValues();
+    const VhMatrix& measured = m_Strip.GetMeasuredValues();
+    if (m_SelectedPatch < 0 || m_SelectedPatch >= measured.GetCols()) return;
+    const auto send = [this](int32_t part, const VhString& text)
+    { SendToUI(VhCommMessage(VhColorSetInfo, GetPartner(), part, text, 0)); };
+    const bool inDevice = m_SelectedPatch < device.GetCols();
+    VhDataBase deviceKeywords, measuredKeywords;
+    VhPatchInfo d, m;
+    VhMakePatchInfo(d, m_SelectedPatch, device, 0, VhVector(), &deviceKeywords);
+    VhMakePatchInfo(m, m_SelectedPatch, measured, VhColorTypeLab, VhVector(), &measuredKeywords);
+    send(0, d.label);
+    send(1, VhString::Format("%d", measured.GetCols()));
+    send(2, inDevice ? d.colorSpace : VhString(""));
+    send(4, inDevice ? ReprofilerPatchValues(d) : VhString(""));
+    send(3, m.colorSpace);
+    send(5, ReprofilerPatchValues(m));
 }

@@ -2,6 +2,7 @@
 
 #include "VhAppColorFrame.h"
 #include "VhAppColorMatch.h"
+#include "VhAppProgress.h"
 #include "VhCommObject.h"
 #include "VhDataBase.h"
 #include "VhFileSpec.h"
@@ -11,9 +12,29 @@
 #include "VhReprofilerStrip.h"
 #include "VhStatistics.h"
 #include "VhString.h"
+#include "VhToneValueCurves.h"
 
 #include <cstdint>
 #include <functional>
+
+class VhEvaluateColors;
+class VhOwnedProfiler;
+
+// How much a re-optimised profile lowers the colour differences of a reference, in percent: the
+// mean of the relative drops of mean and maximum, 0 when neither drops or when below 1.
+int32_t VhReprofilerReduction(double meanBefore, double maxBefore, double meanAfter,
+                              double maxAfter);
+
+// The engine options of a printer run: the reference profile's own options, every settings entry,
+// then the re-optimisation's. Answers the engine's code of handing it the strip.
+int32_t VhSetPrinterProfileOptions(void* profiler, const VhDataBase& settings,
+                                   const VhFileSpec& reference, const VhMatrix& device,
+                                   const VhMatrix& measured);
+// The engine options of the device link from the reference to the re-optimised profile. Answers
+// the engine's code of handing it the strip.
+int32_t VhSetDeviceLinkOptions(void* profiler, const VhDataBase& settings,
+                               const VhFileSpec& reference, const VhFileSpec& optimized,
+                               const VhMatrix& device, const VhMatrix& measured);
 
 // The model of the profile re-optimiser's window: the measured control strip or paper white, the
 // reference profile (an installed printer profile, or a print standard's), how well the strip
@@ -44,6 +65,27 @@ public:
     virtual VhRunningStatistics& DifferenceStatistics(VhRunningStatistics& out,
                                                       const VhMatrix& colors);
 
+    // A run of the colour engine: the re-optimised profile ("Mode" "Printer") or the device link.
+    void Save(const VhString& text, bool overwrite);
+    virtual void RunPrinterProfile(const VhDataBase& settings, bool overwrite);
+    virtual void RunDeviceLink(const VhDataBase& settings);
+    void ConfigurePrinterRun(void* profiler, const VhDataBase& settings);
+    void ConfigureLinkRun(void* profiler, const VhDataBase& settings);
+    // Hands the profiler to the batch queue, or computes and writes its profile here.
+    void RunEngine(VhOwnedProfiler& profiler, const VhFileSpec& target);
+    void Stop();
+
+    virtual VhToneValueCurves& MakeToneValueCurves(VhToneValueCurves& out, const VhMatrix& colors);
+    void SendToneValueChart(int32_t channel, bool corrected);
+    VhString UpdateStatistics();
+    VhString GetStatisticsText() const { return m_StatisticsText; }
+    VhEvaluateColors& EvaluateAgainst(VhEvaluateColors& out, const VhMatrix& reference,
+                                      const VhMatrix& samples);
+    VhEvaluateColors& EvaluateMeasured(VhEvaluateColors& out, const VhMatrix& samples);
+    void SendIsoEvaluation(bool corrected);
+    void SelectPatch(int32_t patch);
+    void SendPatchInfo();
+
     void SaveGuiSettings(const VhString& text);
     void RestoreGuiSettings();
     VhFileSpec MakeOutputFile(const VhString& name);
@@ -58,6 +100,9 @@ public:
     VhString GetFaultCode() const { return m_FaultCode; }
     const VhFileSpec& GetOptimizedProfileFile() const { return m_OptimizedProfileFile; }
     const VhFileSpec& GetDeviceLinkFile() const { return m_DeviceLinkFile; }
+    int32_t GetAdoptionMode() const { return m_AdoptionMode; }
+    int32_t GetCorrectionFlags() const { return m_CorrectionFlags; }
+    bool IsDeviceLinkMode() const { return m_DeviceLinkMode; }
 
     // The clock of the typed device-link name's echo; tests replace it. Returns the one before.
     static Clock SetClock(Clock clock);
@@ -74,6 +119,9 @@ private:
     // The installed profiles brought up to date and the model's list emptied.
     void ClearProfileList();
     void LoadLanguageFiles();
+    // What the device link and the re-optimised profile predict for the strip.
+    VhMatrix CorrectedPrediction();
+    VhMatrix ReferencePrediction();
 
     VhReprofilerStrip m_Strip;
     VhAppColorFrame m_MeasuredPane;
@@ -87,6 +135,17 @@ private:
     int32_t m_BestFitIndex = 0;
     int32_t m_SelectedProfile = 0;
     uint32_t m_DeviceLinkNameTime = 0;
+    VhAppProgress m_Progress;
+    VhToneValueCurves m_MeasuredTvi;
+    VhToneValueCurves m_TargetTvi;
+    VhToneValueCurves m_CorrectedTvi;
+    VhString m_StatisticsText;
+    int32_t m_SelectedPatch = -1;
+    int32_t m_AdoptionMode = 2;
+    int32_t m_CorrectionFlags = 0;
     bool m_ProfileMode = true;
+    bool m_DeviceLinkMode = false;
+    bool m_SaveRequested = false;
+    bool m_StopRequested = false;
     VhObjectPtr<VhAppColorMatch> m_ColorMatch;
 };

@@ -1,16 +1,23 @@
 #include "VhAppReprofiler.h"
 
+#include "AmbriskPlugin.h"
 #include "VhAppColorMatch.h"
 #include "VhApplication.h"
+#include "VhBatchJobQueue.h"
 #include "VhColorDifference.h"
+#include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhCertificationTool.h"
 #include "VhCommandFactory.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
+#include "VhEvaluateColors.h"
 #include "VhGlobalData.h"
+#include "VhICCProfile.h"
 #include "VhLanguage.h"
 #include "VhProfileList.h"
+#include "VhProfileTargetData.h"
+#include "VhProfilingSaveTools.h"
 #include "VhSystem.h"
 #include "VhTestSupport.h"
 #include "VhUIRecorder.h"
@@ -24,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +75,43 @@ std::string ReprofilerStripText(int n, const std::vector<std::array<double, 3>>*
     }
     text << "END_DATA\n";
     return text.str();
+}
+
+// The CMYK values of the first n patches of the published FOGRA29 data.
+std::vector<std::array<double, 4>> ReprofilerStripCmyk(int n)
+{
+    std::vector<std::array<double, 4>> cmyk;
+    std::istringstream text(ReprofilerStripText(n));
+    std::string line;
+    while (std::getline(text, line) && line != "BEGIN_DATA")
+    {
+    }
+    for (int i = 0; i < n && std::getline(text, line); ++i)
+    {
+        std::istringstream fields(line);
+        double id;
+        std::array<double, 4> v{};
+        fields >> id >> v[0] >> v[1] >> v[2] >> v[3];
+        cmyk.push_back(v);
+    }
+    return cmyk;
+}
+
+// LittleCMS's absolute colorimetric Lab of CMYK values through a profile.
+std::vector<std::array<double, 3>> ReprofilerLcmsLab(const fs::path& profile,
+                                                     const std::vector<std::array<double, 4>>& cmyk)
+{
+    cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(p, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                         INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    std::vector<std::array<double, 3>> out(cmyk.size());
+    for (size_t i = 0; i < cmyk.size(); ++i)
+        cmsDoTransform(t, cmyk[i].data(), out[i].data(), 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(p);
+    return out;
 }
 
 // n CMYK patches measured as 36-band remission spectra (380 to 730 nm), a flat grey each.
@@ -269,36 +314,8 @@ TEST_F(VhAppReprofilerTest, TheBestFitIsTheProfileThatPrintedTheStrip)
 {
     const fs::path tr003 = icc / "tr003_v2.icc";
     const int n = 72;
-    std::vector<std::array<double, 4>> cmyk;
-    {
-        std::istringstream text(ReprofilerStripText(n));
-        std::string line;
-        while (std::getline(text, line) && line != "BEGIN_DATA")
-        {
-        }
-        for (int i = 0; i < n && std::getline(text, line); ++i)
-        {
-            std::istringstream fields(line);
-            double id;
-            std::array<double, 4> v{};
-            fields >> id >> v[0] >> v[1] >> v[2] >> v[3];
-            cmyk.push_back(v);
-        }
-    }
-    const auto predict = [&](const fs::path& profile)
-    {
-        cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
-        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-        cmsHTRANSFORM t = cmsCreateTransform(p, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
-                                             INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
-        std::vector<std::array<double, 3>> out(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            cmsDoTransform(t, cmyk[size_t(i)].data(), out[size_t(i)].data(), 1);
-        cmsDeleteTransform(t);
-        cmsCloseProfile(lab);
-        cmsCloseProfile(p);
-        return out;
-    };
+    const std::vector<std::array<double, 4>> cmyk = ReprofilerStripCmyk(n);
+    const auto predict = [&](const fs::path& profile) { return ReprofilerLcmsLab(profile, cmyk); };
     const std::vector<std::array<double, 3>> printed = predict(tr003);
     const fs::path strip = Write("printed.txt", ReprofilerStripText(n, &printed));
 
@@ -562,4 +579,794 @@ TEST_F(VhAppReprofilerTest, AProfileThatPredictsNothingNeverFitsBest)
     Send(VhReprofilerFit, 0, "broken_prtr.icc");
     ASSERT_NE(Last(VhReprofilerFit), nullptr);
     EXPECT_EQ(Last(VhReprofilerFit)->value1, 0);
+}
+
+namespace
+{
+// The colour engine seen through its function table: every option set and every reference made
+// and freed is recorded. With fakeRun the computation only reports progress (0, 500, 1000 per
+// mille) and nothing is written; otherwise the built-in functions compute and write.
+class ReprofilerRecordingEngine : public AmbriskPluginImpl
+{
+public:
+    ReprofilerRecordingEngine() : m_Previous(gAmbriskPlugin) { gAmbriskPlugin = this; }
+    ~ReprofilerRecordingEngine() override { gAmbriskPlugin = m_Previous; }
+    ReprofilerRecordingEngine(const ReprofilerRecordingEngine&) = delete;
+    ReprofilerRecordingEngine& operator=(const ReprofilerRecordingEngine&) = delete;
+
+    VhProfilerRef VhNewVhProfilerRef() override
+    {
+        ++openReferences;
+        return AmbriskPluginImpl::VhNewVhProfilerRef();
+    }
+    void VhFreeVhProfilerRef(VhProfilerRef profiler) override
+    {
+        --openReferences;
+        AmbriskPluginImpl::VhFreeVhProfilerRef(profiler);
+    }
+    VhFileSpecRef VhNewFileSpecRef() override
+    {
+        ++openReferences;
+        return AmbriskPluginImpl::VhNewFileSpecRef();
+    }
+    void VhFreeFileSpecRef(VhFileSpecRef spec) override
+    {
+        --openReferences;
+        AmbriskPluginImpl::VhFreeFileSpecRef(spec);
+    }
+    VhICCProfileRef VhNewICCProfileRef() override
+    {
+        ++openReferences;
+        return AmbriskPluginImpl::VhNewICCProfileRef();
+    }
+    void VhFreeICCProfileRef(VhICCProfileRef profile) override
+    {
+        --openReferences;
+        AmbriskPluginImpl::VhFreeICCProfileRef(profile);
+    }
+    int32_t VhSetProfilerOption(VhProfilerRef profiler, const char* key, const char* value) override
+    {
+        options.push_back(std::string(key) + "=" + value);
+        return AmbriskPluginImpl::VhSetProfilerOption(profiler, key, value);
+    }
+    int32_t VhImportProfilerOptions(VhProfilerRef profiler, VhFileSpecRef spec) override
+    {
+        char path[1000] = {};
+        AmbriskPluginImpl::VhFileSpec2FullName(spec, path, int32_t(sizeof path));
+        options.push_back("import " + fs::path(path).filename().string());
+        return AmbriskPluginImpl::VhImportProfilerOptions(profiler, spec);
+    }
+    int32_t VhCalcProfile(VhProfilerRef profiler, VhICCProfileRef profile, VhProgressFunc progress,
+                          void* data) override
+    {
+        ++runs;
+        if (!fakeRun) return AmbriskPluginImpl::VhCalcProfile(profiler, profile, progress, data);
+        for (const int32_t value : {0, 500, 1000})
+            if (const int32_t code = progress(value, 1000, data)) return code;
+        return 0;
+    }
+    int32_t VhWriteProfile(VhICCProfileRef profile, VhFileSpecRef spec, int32_t flags) override
+    {
+        return fakeRun ? 0 : AmbriskPluginImpl::VhWriteProfile(profile, spec, flags);
+    }
+
+    // The last value set for the key; "-" when it was never set.
+    std::string Option(const std::string& key) const
+    {
+        for (auto it = options.rbegin(); it != options.rend(); ++it)
+            if (it->rfind(key + "=", 0) == 0) return it->substr(key.size() + 1);
+        return "-";
+    }
+
+    std::vector<std::string> options;
+    int32_t openReferences = 0;
+    int32_t runs = 0;
+    bool fakeRun = true;
+
+private:
+    AmbriskPlugin* m_Previous;
+};
+
+// Stands in for the batch profiler: records the jobs and frees their profilers.
+class ReprofilerRecordingQueue : public VhBatchJobQueue
+{
+public:
+    struct Job
+    {
+        std::string target;
+        int32_t format;
+        int32_t options;
+        int32_t kind;
+    };
+    void OpenWindow() override { ++windowsOpened; }
+    void AddJob(VhProfilerRef profiler, const VhFileSpec& target, int32_t profileFormat,
+                int32_t options, int32_t kind) override
+    {
+        gAmbriskPlugin->VhFreeVhProfilerRef(profiler);
+        jobs.push_back({VhTestStr(target.GetPath()), profileFormat, options, kind});
+    }
+    int32_t windowsOpened = 0;
+    std::vector<Job> jobs;
+};
+
+struct ReprofilerDeltaStats
+{
+    double mean76 = 0, max76 = 0, mean2000 = 0;
+};
+
+ReprofilerDeltaStats ReprofilerCompare(const std::vector<std::array<double, 3>>& predicted,
+                                       const std::vector<std::array<double, 3>>& printed)
+{
+    ReprofilerDeltaStats stats;
+    for (size_t i = 0; i < printed.size(); ++i)
+    {
+        const cmsCIELab a{predicted[i][0], predicted[i][1], predicted[i][2]};
+        const cmsCIELab b{printed[i][0], printed[i][1], printed[i][2]};
+        const double d = cmsDeltaE(&a, &b);
+        stats.mean76 += d / double(printed.size());
+        stats.max76 = std::max(stats.max76, d);
+        stats.mean2000 += cmsCIE2000DeltaE(&a, &b, 1, 1, 1) / double(printed.size());
+    }
+    return stats;
+}
+
+// The file names of a folder.
+std::vector<std::string> ReprofilerFolderFiles(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    if (fs::is_directory(folder))
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The re-optimiser with a strip "printed" on TR003 (72 patches, Lab from LittleCMS's absolute
+// transform of colprof's TR003 profile) and colprof's medium-quality FOGRA29 profile installed as
+// the reference.
+class VhReprofilerRunTest : public VhAppReprofilerTest
+{
+protected:
+    void SetUp() override
+    {
+        VhAppReprofilerTest::SetUp();
+        fs::copy_file(VH_MEDIUM_PROFILE, icc / "fogra29_qm.icc",
+                      fs::copy_options::overwrite_existing);
+        VhProfileListMgr::Instance()->SetDirty(true);
+        VhGlobalDataSetLong("BatchProfiling", 0);
+        cmyk = ReprofilerStripCmyk(72);
+        printed = ReprofilerLcmsLab(icc / "tr003_v2.icc", cmyk);
+        stripText = ReprofilerStripText(72, &printed);
+        strip = Write("printed.txt", stripText);
+    }
+    // Loads the strip in the mode and names the outputs after the reference.
+    void Prepare(bool profileMode, const char* reference = "fogra29_qm.icc")
+    {
+        Send(VhReprofilerReset, profileMode ? 1 : 0);
+        Send(VhOpen, 0, strip.string());
+        if (!profileMode) Send(VhReprofilerStdList, 0);
+        Send(profileMode ? VhReprofilerFit : VhReprofilerStd, 0, reference);
+        ASSERT_EQ(
+            VhTestStr(model->GetProfileList().GetAt(model->GetSelectedProfile()).GetFileName()),
+            reference);
+        Send(VhReprofilerIccName, 1);
+        Send(VhReprofilerDlName, 1);
+        optimized = VhTestStr(model->GetOptimizedProfileFile().GetPath());
+        link = VhTestStr(model->GetDeviceLinkFile().GetPath());
+        // The outputs of an earlier test in the same home.
+        fs::remove(optimized);
+        fs::remove(link);
+    }
+    // A save that may end in an error, its code (0 without one).
+    int32_t Save(int32_t overwrite, const std::string& settings)
+    {
+        return VhErrorCodeOf([&] { Send(VhReprofilerSave, overwrite, settings); });
+    }
+    // The progress reports (per mille) sent up to the first message of the command.
+    std::vector<int32_t> ProgressBefore(int32_t command) const
+    {
+        std::vector<int32_t> values;
+        for (const VhUIRecorder::Message& message : ui.messages)
+        {
+            if (message.command == command) break;
+            if (message.command == VhReprofilerProgress) values.push_back(message.value1);
+        }
+        return values;
+    }
+
+    std::vector<std::array<double, 4>> cmyk;
+    std::vector<std::array<double, 3>> printed;
+    std::string stripText;
+    fs::path strip;
+    fs::path optimized;
+    fs::path link;
+    // Every settings entry reaches the engine: small tables keep the real runs short.
+    static constexpr const char* kSmallTables = "GridA2B0 = 5\nGridA2B1 = 5\nGridA2B2 = 5\n"
+                                                "GridB2A0 = 3\nGridB2A1 = 3\nGridB2A2 = 3\n"
+                                                "GridGamut = 3\n";
+};
+
+// The standard-mode runs, a suite of their own so that they run beside the other runs.
+class VhReprofilerLinkRunTest : public VhReprofilerRunTest
+{
+};
+} // namespace
+
+// The engine options of a printer run in call order: the reference's own options, every settings
+// entry, then the re-optimisation's, the run's own copyright last; the run ends with 5473.
+TEST_F(VhReprofilerRunTest, PrinterRunOptionsInCallOrder)
+{
+    Prepare(true);
+    ReprofilerRecordingEngine engine;
+    ASSERT_EQ(Save(0, "Mode = Printer\nOption = Manual\nMaxK = 95\nTAC = 320\nBrightenerCorrection "
+                      "= TRUE\nMeasCorrection = 1\nCreator = Tester\nCopyright = Theirs\n"),
+              0);
+    const std::vector<std::string> expected = {
+        "import fogra29_qm.icc",
+        "Mode=Printer",
+        "Option=Manual",
+        "MaxK=95",
+        "TAC=320",
+        "BrightenerCorrection=TRUE",
+        "MeasCorrection=1",
+        "Creator=Tester",
+        "Copyright=Theirs",
+        "ProfileSize=2",
+        "ProfileType=Printer",
+        "BrightenerCorrection=0.5",
+        "MeasurementCorrection=7",
+        "RefProfile=" + (icc / "fogra29_qm.icc").string(),
+        "InkMax=75.00 75.00 75.00 95 BalanceCMY",
+        "InkTotal=320",
+        "Creator=Tester",
+        "Copyright=Theirs",
+        "SaveProfilerData=6",
+        "ProfileSize=2",
+        "Copyright=Copyright by the makers of Pelto. All rights reserved.",
+    };
+    EXPECT_EQ(engine.options, expected);
+    EXPECT_EQ(engine.runs, 1);
+    EXPECT_EQ(engine.openReferences, 0) << "profiler, file and profile references are freed";
+    EXPECT_EQ(model->GetAdoptionMode(), 3);
+    EXPECT_EQ(model->GetCorrectionFlags(), 3);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.front().command, VhReprofilerIccName);
+    EXPECT_EQ(ui.messages.front().text, optimized.string());
+    ASSERT_NE(Last(VhReprofilerEnd), nullptr);
+    EXPECT_EQ(ProgressBefore(VhReprofilerEnd), (std::vector<int32_t>{0, 500, 1000}));
+}
+
+// Single options of a printer run for the settings given, and the adoption mode they choose.
+TEST_F(VhReprofilerRunTest, PrinterOptionValues)
+{
+    struct ReprofilerOptionRow
+    {
+        const char* name;
+        const char* settings;
+        const char* key;
+        const char* value;
+        int32_t adoption;
+    };
+    const std::vector<ReprofilerOptionRow> rows = {
+        {"brightener true in capitals", "BrightenerCorrection = TRUE", "BrightenerCorrection",
+         "0.5", 2},
+        {"brightener 0.3", "BrightenerCorrection = 0.3", "BrightenerCorrection", "0.3", 2},
+        {"brightener 0", "BrightenerCorrection = 0", "BrightenerCorrection", "0", 2},
+        {"brightener -1", "BrightenerCorrection = -1", "BrightenerCorrection", "0", 2},
+        {"brightener missing", "", "BrightenerCorrection", "0", 2},
+        {"measurement correction off", "MeasCorrection = false", "MeasurementCorrection", "0", 2},
+        {"manual, comma decimal", "Option = Manual\nMaxK = 95,5\nTAC = 320", "InkMax",
+         "74.83 74.83 74.83 95,5 BalanceCMY", 3},
+        {"linearize", "Option = Linearize", "ProfileType", "LinearizePrinter", 1},
+        {"digital print ink", "Option = DigitalPrint", "InkMax", "67 67 67 100 AutoCMY", 4},
+        {"digital print total", "Option = DigitalPrint", "InkTotal", "300", 4},
+        {"digital print minimum", "Option = DigitalPrint", "InkTotalMinimum", "100", 4},
+        {"digital print black", "Option = DigitalPrint", "BlackGeneration", "GCRMaxSmooth", 4},
+        {"digital print start", "Option = DigitalPrint", "BlackStart", "0", 4},
+        {"digital print width", "Option = DigitalPrint", "BlackWidth", "100", 4},
+        {"automatic sets no ink", "Option = Auto", "InkMax", "-", 2},
+        {"saved data default", "", "SaveProfilerData", "6", 2},
+        {"saved data given", "SaveProfilerData = 1", "SaveProfilerData", "1", 2},
+        {"no creator", "", "Creator", "-", 2},
+    };
+    Prepare(true);
+    for (const ReprofilerOptionRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ReprofilerRecordingEngine engine;
+        ASSERT_EQ(Save(1, std::string("Mode = Printer\n") + row.settings + "\n"), 0);
+        EXPECT_EQ(engine.Option(row.key), row.value);
+        EXPECT_EQ(model->GetAdoptionMode(), row.adoption);
+    }
+
+    // An RGB strip skips the ink options: the free function is given RGB device values.
+    ReprofilerRecordingEngine engine;
+    VhMatrix rgb(3, 2);
+    rgb.SetType(VhColorTypeRGB);
+    VhMatrix lab(3, 2);
+    lab.SetType(VhColorTypeLab);
+    VhDataBase settings;
+    settings.ReadFromText("Option = Manual\nMaxK = 95\nTAC = 320\n");
+    {
+        VhOwnedProfiler profiler;
+        VhSetPrinterProfileOptions(profiler.Get(), settings,
+                                   VhFileSpec(VhString((icc / "fogra29_qm.icc").c_str())), rgb,
+                                   lab);
+    }
+    EXPECT_EQ(engine.Option("InkMax"), "-");
+    EXPECT_EQ(engine.Option("InkTotal"), "-");
+    EXPECT_EQ(engine.Option("ProfileType"), "Printer");
+    EXPECT_EQ(engine.openReferences, 0);
+}
+
+// The device link's options for four and for three channels, in call order.
+TEST_F(VhReprofilerRunTest, DeviceLinkOptionsInCallOrder)
+{
+    struct ReprofilerLinkRow
+    {
+        const char* name;
+        VhColorType type;
+        int32_t channels;
+        std::vector<std::string> fixed;
+    };
+    const std::vector<ReprofilerLinkRow> rows = {
+        {"CMYK",
+         VhColorTypeCMYK,
+         4,
+         {"Rendering=14", "PerceptualCompression2=16", "PerceptualCompressionMergeFactor=80",
+          "ChromaCompression=0", "DLType=14", "DLReplaceCMY=0.000000", "DLAddBlack=0.000000",
+          "DLAddCMY=0.000000", "DLBypassBlack=80.000000", "DLExceptions=1081082021",
+          "DLOptimizeExceptions=267932469", "DLExceptionRange=15.000000",
+          "DLOptimizeInkRange=0.200000", "SrcType=CMYK", "DstType=CMYK", "BlackGeneration=-2",
+          "BlackStart=15", "BlackWidth=0", "CompensateTAC=1"}},
+        {"RGB",
+         VhColorTypeRGB,
+         3,
+         {"Rendering=14", "PerceptualCompression2=16", "PerceptualCompressionMergeFactor=75",
+          "ChromaCompression=0", "DLType=0", "DLReplaceCMY=0.000000", "DLAddBlack=0.000000",
+          "DLAddCMY=0.000000", "DLBypassBlack=100.000000", "DLExceptions=0",
+          "DLOptimizeExceptions=528416", "DLExceptionRange=20.000000",
+          "DLOptimizeInkRange=0.200000", "SrcType=RGB", "DstType=RGB", "BlackGeneration=GCRSmooth",
+          "BlackStart=0", "BlackWidth=100", "CompensateTAC=0"}},
+    };
+    const VhFileSpec reference(VhString((icc / "fogra29_v2.icc").c_str()));
+    const VhFileSpec reoptimized(VhString((icc / "tr003_v2.icc").c_str()));
+    VhDataBase settings;
+    settings.ReadFromText("EmbedProfiles = true\nCreator = Tester\nPDFX = \n{\n\tOCID = FOGRA29\n\t"
+                          "OC = Offset\n\tInfo = Test\n\tRegName = http://www.color.org\n}\n");
+    for (const ReprofilerLinkRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ReprofilerRecordingEngine engine;
+        VhMatrix device(row.channels, 2);
+        device.SetType(row.type);
+        VhMatrix lab(3, 2);
+        lab.SetType(VhColorTypeLab);
+        {
+            VhOwnedProfiler profiler;
+            EXPECT_EQ(VhSetDeviceLinkOptions(profiler.Get(), settings, reference, reoptimized,
+                                             device, lab),
+                      0);
+        }
+        std::vector<std::string> expected = {"import tr003_v2.icc",
+                                             "ProfileSize=2",
+                                             "ProfileType=DeviceLink",
+                                             "ProfileFormat=",
+                                             "SrcProfile=" + (icc / "fogra29_v2.icc").string(),
+                                             "DstProfile=" + (icc / "tr003_v2.icc").string()};
+        expected.insert(expected.end(), row.fixed.begin(), row.fixed.end());
+        for (const char* tail : {"SaveProfiles=3", "Creator=Tester", "SaveProfilerData=6",
+                                 "OutputConditionIdentifier=FOGRA29", "OutputCondition=Offset",
+                                 "Info=Test", "Registry=http://www.color.org"})
+            expected.push_back(tail);
+        EXPECT_EQ(engine.options, expected);
+        EXPECT_EQ(engine.openReferences, 0);
+    }
+}
+
+// A stop posted from inside a progress report ends the run through the cancel code: no 5473, no
+// output, no stray file, every engine reference freed.
+TEST_F(VhReprofilerRunTest, AStopFromAProgressReportCancelsTheRun)
+{
+    Prepare(true);
+    const std::vector<std::string> before = ReprofilerFolderFiles(optimized.parent_path());
+    ReprofilerRecordingEngine engine;
+    engine.fakeRun = false;
+    bool stopped = false;
+    ui.answer = [&](const VhUIRecorder::Message& message)
+    {
+        if (message.command == VhReprofilerProgress && !stopped)
+        {
+            stopped = true;
+            VhCommObject::Broadcast(VhCommMessage(VhReprofilerStop, handle, 0));
+        }
+        return 0;
+    };
+    EXPECT_EQ(Save(0, "Mode = Printer\n"), VhCancel);
+    ui.answer = nullptr;
+    EXPECT_TRUE(stopped);
+    EXPECT_NE(Last(VhReprofilerStop), nullptr);
+    EXPECT_EQ(Last(VhReprofilerEnd), nullptr);
+    EXPECT_FALSE(fs::exists(optimized));
+    EXPECT_EQ(ReprofilerFolderFiles(optimized.parent_path()), before);
+    EXPECT_EQ(engine.openReferences, 0);
+}
+
+// A stop that comes after the last progress report lets the run finish: 5469, never 5473.
+TEST_F(VhReprofilerRunTest, AStopAfterTheLastReportEndsWithProgress)
+{
+    Prepare(true);
+    ReprofilerRecordingEngine engine;
+    bool stopped = false;
+    ui.answer = [&](const VhUIRecorder::Message& message)
+    {
+        if (message.command == VhReprofilerProgress && message.value1 == 1000 && !stopped)
+        {
+            stopped = true;
+            VhCommObject::Broadcast(VhCommMessage(VhReprofilerStop, handle, 0));
+        }
+        return 0;
+    };
+    EXPECT_EQ(Save(0, "Mode = Printer\n"), 0);
+    ui.answer = nullptr;
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(Last(VhReprofilerEnd), nullptr);
+    const std::vector<VhUIRecorder::Message> progress = ui.WithCommand(VhReprofilerProgress);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().value1, 0) << "the closing reply";
+    EXPECT_EQ(engine.openReferences, 0);
+
+    // The stop found no later report; the next save is not cancelled by it.
+    EXPECT_EQ(Save(1, "Mode = Printer\n"), 0);
+    EXPECT_NE(Last(VhReprofilerEnd), nullptr);
+    EXPECT_EQ(engine.runs, 2);
+}
+
+// A run without an output name is refused before the engine computes; a tone value chart of a
+// channel beyond the inks is an index error.
+TEST_F(VhReprofilerRunTest, RunsWithoutAnOutputAndChartsBeyondTheInks)
+{
+    Send(VhReprofilerReset, 1);
+    Send(VhOpen, 0, strip.string());
+    Send(VhReprofilerFit, 0, "fogra29_qm.icc");
+    ReprofilerRecordingEngine engine;
+    EXPECT_EQ(Save(1, "Mode = Printer\n"), VhArgErr);
+    EXPECT_EQ(engine.runs, 0);
+    EXPECT_EQ(engine.openReferences, 0);
+    struct ReprofilerChannelRow
+    {
+        int32_t channel;
+        int32_t code;
+    };
+    for (const ReprofilerChannelRow& row :
+         {ReprofilerChannelRow{-1, VhIndexError}, ReprofilerChannelRow{1, 0},
+          ReprofilerChannelRow{4, VhIndexError}})
+    {
+        SCOPED_TRACE(row.channel);
+        EXPECT_EQ(VhErrorCodeOf([&] { Send(VhReprofilerTvi, row.channel); }), row.code);
+    }
+}
+
+// With batch profiling the run goes to the queue as a re-optimised profile job; no reply follows.
+TEST_F(VhReprofilerRunTest, BatchProfilingQueuesTheRun)
+{
+    Prepare(true);
+    ReprofilerRecordingEngine engine;
+    ReprofilerRecordingQueue queue;
+    VhSetBatchJobQueue(&queue);
+    VhGlobalDataSetLong("BatchProfiling", 1);
+    const int32_t code = Save(0, "Mode = Printer\n");
+    VhGlobalDataSetLong("BatchProfiling", 0);
+    VhSetBatchJobQueue(nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(queue.windowsOpened, 1);
+    ASSERT_EQ(queue.jobs.size(), 1u);
+    EXPECT_EQ(queue.jobs[0].target, optimized.string());
+    EXPECT_EQ(queue.jobs[0].format, 0);
+    EXPECT_EQ(queue.jobs[0].options, 0);
+    EXPECT_EQ(queue.jobs[0].kind, 6);
+    EXPECT_EQ(engine.runs, 0);
+    EXPECT_EQ(Last(VhReprofilerEnd), nullptr);
+    EXPECT_EQ(engine.openReferences, 0);
+}
+
+// A reference made from the strip itself leaves nothing to optimise: a mean difference below 1
+// is "NoOptOpt" without a run, one of 1 or more runs.
+TEST_F(VhReprofilerRunTest, AReferenceMadeFromTheStripIsNotOptimised)
+{
+    struct ReprofilerOwnDataRow
+    {
+        const char* name;
+        double lightnessShift;
+        bool runs;
+    };
+    const std::vector<ReprofilerOwnDataRow> rows = {
+        {"the strip's own data", 0.0, false},
+        {"just below 1", 0.95, false},
+        {"just above 1", 1.05, true},
+    };
+    for (const ReprofilerOwnDataRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<std::array<double, 3>> shifted = printed;
+        for (std::array<double, 3>& lab : shifted)
+            lab[0] += row.lightnessShift;
+        VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
+        profile->ReadFile(VhFileSpec(VhString((icc / "fogra29_v2.icc").c_str())), VhICCReadAll);
+        profile->SetTagText(VhICCSigCharTarget2,
+                            VhString(ReprofilerStripText(72, &shifted).c_str()));
+        profile->WriteFile(VhFileSpec(VhString((icc / "own_trg2.icc").c_str())), 0, false);
+        VhProfileListMgr::Instance()->SetDirty(true);
+        Prepare(true, "own_trg2.icc");
+        ReprofilerRecordingEngine engine;
+        ASSERT_EQ(Save(1, "Mode = Printer\n"), 0);
+        EXPECT_EQ(engine.runs, row.runs ? 1 : 0);
+        if (row.runs)
+            EXPECT_NE(Last(VhReprofilerEnd), nullptr);
+        else
+        {
+            ASSERT_NE(Last(VhShowError), nullptr);
+            EXPECT_EQ(Last(VhShowError)->text, "NoOptOpt");
+            EXPECT_EQ(VhTestStr(model->GetFaultCode()), "NoOptOpt");
+        }
+    }
+}
+
+// The reduction of the colour differences in percent.
+TEST(VhReprofilerReductionTest, ReductionTable)
+{
+    struct ReprofilerReductionRow
+    {
+        const char* name;
+        double m1, x1, m2, x2;
+        int32_t reduction;
+    };
+    const std::vector<ReprofilerReductionRow> rows = {
+        {"halved", 2.0, 6.0, 1.0, 3.0, 50},
+        {"worse on average, smaller maximum: negative", 2.0, 6.0, 3.0, 5.0, 0},
+        {"worse on average, much smaller maximum", 2.0, 6.0, 2.2, 3.0, 20},
+        {"both worse", 2.0, 6.0, 2.5, 7.0, 0},
+        {"below 1 percent", 2.0, 6.0, 1.99, 6.0, 0},
+        {"above 1 percent", 2.0, 6.0, 1.97, 6.0, 1},
+    };
+    for (const ReprofilerReductionRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VhReprofilerReduction(row.m1, row.x1, row.m2, row.x2), row.reduction);
+    }
+}
+
+// A real re-optimisation of colprof's FOGRA29 profile towards the TR003 strip: 5461, rising
+// progress, 5473; the profile opens in LittleCMS and predicts the strip better than the reference
+// (mean DeltaE2000 through LittleCMS). The statistics agree with LittleCMS's own predictions; a
+// second save without overwrite leaves the file as it was.
+TEST_F(VhReprofilerRunTest, ProfileModeRunAndItsStatistics)
+{
+    Prepare(true);
+    EXPECT_EQ(optimized.filename(), "fogra29_qm_optimized.icc");
+    Send(VhReprofilerStat);
+    ASSERT_NE(Last(VhReprofilerStat), nullptr);
+    EXPECT_EQ(Last(VhReprofilerStat)->text, ".0 .0 .0 .0 0");
+
+    ASSERT_EQ(Save(0, std::string("Mode = Printer\n") + kSmallTables), 0);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.front().command, VhReprofilerIccName);
+    ASSERT_NE(Last(VhReprofilerEnd), nullptr);
+    const std::vector<int32_t> progress = ProgressBefore(VhReprofilerEnd);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_GT(progress.back(), 0);
+    ASSERT_TRUE(fs::exists(optimized));
+    cmsHPROFILE opened = cmsOpenProfileFromFile(optimized.c_str(), "r");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(cmsGetDeviceClass(opened), cmsSigOutputClass);
+    EXPECT_EQ(cmsGetColorSpace(opened), cmsSigCmykData);
+    cmsCloseProfile(opened);
+    EXPECT_EQ(VhTestStr(model->GetProfileList().GetAt(model->GetSelectedProfile()).GetFileName()),
+              "fogra29_qm.icc")
+        << "the reference stays selected in the new list";
+
+    const ReprofilerDeltaStats before =
+        ReprofilerCompare(ReprofilerLcmsLab(icc / "fogra29_qm.icc", cmyk), printed);
+    const ReprofilerDeltaStats after =
+        ReprofilerCompare(ReprofilerLcmsLab(optimized, cmyk), printed);
+    std::printf("mean DeltaE2000 to the strip: reference %.3f, re-optimised %.3f\n",
+                before.mean2000, after.mean2000);
+    EXPECT_LT(after.mean2000, before.mean2000);
+
+    Send(VhReprofilerStat);
+    ASSERT_NE(Last(VhReprofilerStat), nullptr);
+    const std::string statistics = Last(VhReprofilerStat)->text;
+    EXPECT_EQ(VhTestStr(model->GetStatisticsText()), statistics);
+    double m1 = 0, x1 = 0, m2 = 0, x2 = 0;
+    int reduction = -1;
+    ASSERT_EQ(std::sscanf(statistics.c_str(), "%lf %lf %lf %lf %d", &m1, &x1, &m2, &x2, &reduction),
+              5)
+        << statistics;
+    EXPECT_NEAR(m1, before.mean76, 0.1);
+    EXPECT_NEAR(x1, before.max76, 0.5);
+    EXPECT_NEAR(m2, after.mean76, 0.1);
+    EXPECT_NEAR(x2, after.max76, 0.5);
+    EXPECT_EQ(reduction, VhReprofilerReduction(m1, x1, m2, x2));
+
+    // The output exists: without overwrite nothing is computed and the file stays.
+    const std::string written = VhReadTestFile(optimized);
+    ReprofilerRecordingEngine engine;
+    ASSERT_EQ(Save(0, "Mode = Printer\n"), 0);
+    const VhUIRecorder::Message* exists = Last(VhFileExists);
+    ASSERT_NE(exists, nullptr);
+    EXPECT_EQ(exists->value1, 0);
+    EXPECT_EQ(exists->value2, 0);
+    EXPECT_EQ(exists->text, optimized.string());
+    EXPECT_EQ(VhTestStr(model->GetFaultCode()), "save");
+    EXPECT_EQ(engine.runs, 0);
+    EXPECT_EQ(VhReadTestFile(optimized), written);
+
+    // A paper white: the one-patch form, its differences those of its quoted colours.
+    Send(VhReprofilerPaper, 0, "95 0 -2");
+    Send(VhReprofilerFit, 0, "fogra29_qm.icc");
+    Send(VhReprofilerStat);
+    ASSERT_NE(Last(VhReprofilerStat), nullptr);
+    const std::string paper = Last(VhReprofilerStat)->text;
+    std::smatch parts;
+    const std::regex onePatch("\"(\\S+ \\S+ \\S+)\" \"(\\S+ \\S+ \\S+)\" \"(\\S+ \\S+ \\S+)\" "
+                              "(\\d+\\.\\d\\d) (\\d+\\.\\d\\d)");
+    ASSERT_TRUE(std::regex_match(paper, parts, onePatch)) << paper;
+    EXPECT_EQ(parts[1].str(), "95.00 0.00 -2.00");
+    const auto lab = [](const std::string& text)
+    {
+        cmsCIELab value{};
+        std::sscanf(text.c_str(), "%lf %lf %lf", &value.L, &value.a, &value.b);
+        return value;
+    };
+    const cmsCIELab measured = lab(parts[1].str()), reference = lab(parts[2].str()),
+                    reoptimized = lab(parts[3].str());
+    EXPECT_NEAR(std::stod(parts[4].str()), cmsDeltaE(&reference, &measured), 0.02);
+    EXPECT_NEAR(std::stod(parts[5].str()), cmsDeltaE(&reoptimized, &measured), 0.02);
+    const std::vector<std::array<double, 3>> paperOfReference =
+        ReprofilerLcmsLab(icc / "fogra29_qm.icc", {{0, 0, 0, 0}});
+    EXPECT_NEAR(reference.L, paperOfReference[0][0], 0.5);
+}
+
+// A standard-mode save: the printer run answers 4238 over the first half of the progress, the
+// link run 5473 over the second; the link is a CMYK to CMYK device link. The displays follow.
+TEST_F(VhReprofilerLinkRunTest, StandardModeRunsAndDisplays)
+{
+    Prepare(false);
+    ASSERT_EQ(Save(0, std::string("Mode = Printer\n") + kSmallTables), 0);
+    ASSERT_NE(Last(VhDeviceLinkSave), nullptr);
+    EXPECT_EQ(Last(VhReprofilerEnd), nullptr);
+    const std::vector<int32_t> first = ProgressBefore(VhDeviceLinkSave);
+    ASSERT_EQ(Save(0, "Mode = Link\nOption = Auto\n"), 0);
+    ASSERT_NE(Last(VhReprofilerEnd), nullptr);
+    const std::vector<int32_t> second = ProgressBefore(VhReprofilerEnd);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_LE(first.back(), 500);
+    EXPECT_GE(second.front(), 500);
+    std::vector<int32_t> all = first;
+    all.insert(all.end(), second.begin(), second.end());
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end())) << "the bar never runs back";
+    EXPECT_FALSE(model->IsDeviceLinkMode());
+    ASSERT_TRUE(fs::exists(link));
+    cmsHPROFILE opened = cmsOpenProfileFromFile(link.c_str(), "r");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(cmsGetDeviceClass(opened), cmsSigLinkClass);
+    EXPECT_EQ(cmsGetColorSpace(opened), cmsSigCmykData);
+    EXPECT_EQ(cmsGetPCS(opened), cmsSigCmykData);
+    cmsCloseProfile(opened);
+
+    // Tone value charts: the curves of the same colours, laid out line by line.
+    VhMatrix reference;
+    model->PredictStrip(reference, model->GetProfileList().GetAt(model->GetSelectedProfile()));
+    VhMatrix linked, corrected;
+    model->PredictStrip(linked, model->GetDeviceLinkFile());
+    model->PredictWithProfile(corrected, model->GetOptimizedProfileFile(), linked);
+    const auto curvesOf = [&](const VhMatrix& colors)
+    {
+        VhMatrix xyz;
+        VhConvertColorMatrix(xyz, VhColorTypeXYZ, colors);
+        VhToneValueCurves curves;
+        curves.Build(model->GetStrip().GetDeviceValues(), xyz);
+        return curves;
+    };
+    const VhToneValueCurves measuredCurves = curvesOf(model->GetStrip().GetMeasuredValues());
+    const VhToneValueCurves targetCurves = curvesOf(reference);
+    const VhToneValueCurves correctedCurves = curvesOf(corrected);
+    struct ReprofilerTviRow
+    {
+        const char* name;
+        int32_t channel;
+        bool corrected;
+    };
+    // The strip holds a magenta ramp from paper to solid.
+    for (const ReprofilerTviRow& row :
+         {ReprofilerTviRow{"Magenta", 1, false}, ReprofilerTviRow{"Magenta", 1, true}})
+    {
+        SCOPED_TRACE(row.corrected);
+        std::string expected = std::string(row.name) + "\n";
+        char line[64];
+        std::snprintf(line, sizeof line, "%5.2f\n1\n",
+                      100.0 + measuredCurves.GetTVI(row.channel, 100.0));
+        expected += line;
+        const VhVector nominal = measuredCurves.GetVector(row.channel);
+        ASSERT_GT(nominal.GetSize(), 2);
+        expected += std::to_string(nominal.GetSize());
+        for (int32_t i = 0; i < nominal.GetSize(); ++i)
+            expected += " " + std::to_string(int(nominal.GetValue(i) + 0.5)) + "\n";
+        for (const VhToneValueCurves* curves :
+             {row.corrected ? &correctedCurves : &measuredCurves, &targetCurves})
+        {
+            expected += "101\n";
+            for (int i = 0; i <= 100; ++i)
+            {
+                std::snprintf(line, sizeof line, "%d %.2f\n", i, curves->GetTVI(row.channel, i));
+                expected += line;
+            }
+        }
+        Send(VhReprofilerTvi, row.channel, "", row.corrected ? 1 : 0);
+        ASSERT_NE(Last(VhReprofilerTvi), nullptr);
+        EXPECT_EQ(Last(VhReprofilerTvi)->value1, row.channel);
+        EXPECT_EQ(Last(VhReprofilerTvi)->text, expected);
+    }
+
+    // The evaluation rows, measured and corrected: 15 quoted rows with result and tolerance.
+    for (const int32_t correctedRows : {0, 1})
+    {
+        SCOPED_TRACE(correctedRows);
+        Send(VhReprofilerIso, correctedRows);
+        ASSERT_NE(Last(VhReprofilerIso), nullptr);
+        const std::string text = Last(VhReprofilerIso)->text;
+        const std::regex row("\"([^\"]*)\" +(-?\\d+\\.\\d\\d) (-?\\d+\\.\\d)\t");
+        int32_t count = 0;
+        std::string rest = text;
+        std::smatch match;
+        while (std::regex_search(rest, match, row) && match.position() == 0)
+        {
+            EXPECT_EQ(match[1].str(), VhTestStr(VhEvaluateColors::GetRowName(count)));
+            ++count;
+            rest = match.suffix();
+        }
+        EXPECT_EQ(count, 15);
+        EXPECT_TRUE(rest.empty()) << rest;
+    }
+}
+
+// A clicked patch: 3012 parts in the order 0, 1, 2, 4, 3, 5; the same patch again, a patch
+// outside the strip and a selection with value2 set send nothing.
+TEST_F(VhReprofilerRunTest, PatchInformation)
+{
+    Prepare(true);
+    struct ReprofilerPatchRow
+    {
+        const char* name;
+        int32_t patch;
+        int32_t value2;
+        bool sends;
+    };
+    const std::vector<ReprofilerPatchRow> rows = {
+        {"first patch", 0, 0, true},          {"the same again", 0, 0, false},
+        {"another with value2", 5, 1, false}, {"last patch", 71, 0, true},
+        {"beyond the strip", 72, 0, false},   {"none", -1, 0, false},
+    };
+    for (const ReprofilerPatchRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Send(VhColorSelection, row.patch, "", row.value2);
+        const std::vector<VhUIRecorder::Message> parts = ui.WithCommand(VhColorSetInfo);
+        if (!row.sends)
+        {
+            EXPECT_TRUE(parts.empty());
+            continue;
+        }
+        ASSERT_EQ(parts.size(), 6u);
+        const std::vector<int32_t> order = {0, 1, 2, 4, 3, 5};
+        for (size_t i = 0; i < parts.size(); ++i)
+            EXPECT_EQ(parts[i].value1, order[i]);
+        EXPECT_EQ(parts[1].text, "72");
+        EXPECT_EQ(parts[0].text, std::to_string(row.patch + 1));
+        EXPECT_TRUE(VhTestContains(parts[3].text, "TAC=")) << parts[3].text;
+        EXPECT_FALSE(parts[5].text.empty());
+        EXPECT_NE(parts[5].text.front(), ' ');
+    }
 }
