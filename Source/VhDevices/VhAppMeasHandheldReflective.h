@@ -55,6 +55,8 @@ public:
     void CloseDevice() override;
     void PollDevice() override;
     void DoScanMeasurement() override;
+    // Takes the measuring mode saved for the device name now set.
+    void LoadSavedMeasureMode() { LoadMeasureMode(); }
 
 protected:
     const char* GetDefaultDeviceName() const override { return "eye-one"; }

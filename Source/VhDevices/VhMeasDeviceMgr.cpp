@@ -69,15 +69,6 @@ template <size_t N> bool IsOneOfMeasNames(const VhString& name, const char* cons
                        [&](const char* listed) { return name == listed; });
 }
 
-// The device's answer, cut to the buffer the caller of the key uses.
-VhString AskMeasDevice(VhMeasDevice* device, const char* key, const char* value, int32_t size)
-{
-    std::vector<char> answer(static_cast<size_t>(size), 0);
-    device->Query(key, value, answer.data(), size);
-    answer.back() = 0;
-    return VhString(answer.data());
-}
-
 void SendMeasMessage(int32_t command, int32_t target, int32_t value1, const VhString& text)
 {
     VhUIMessageGuard::SendToUserInterface(VhCommMessage(command, target, value1, text, 0));
@@ -157,6 +148,14 @@ VhDataBase* MeasDevicePreferences()
     return application ? application->GetPreferences() : nullptr;
 }
 } // namespace
+
+VhString VhAskMeasDevice(VhMeasDevice* device, const char* key, const char* value, int32_t size)
+{
+    std::vector<char> answer(static_cast<size_t>(size), 0);
+    device->Query(key, value, answer.data(), size);
+    answer.back() = 0;
+    return VhString(answer.data());
+}
 
 VhMeasDeviceMgr* VhMeasDeviceMgr::GetInstance()
 {
@@ -283,13 +282,13 @@ VhMeasDevice* VhMeasDeviceMgr::CreateDeviceStack(const VhString& name, bool cali
     try
     {
         stack = static_cast<VhMeasDevice*>(VhModuleMgr::GetInstance()->CreateObject(name));
-        if (AskMeasDevice(stack, "Lumimeter", nullptr, kMeasAnswerSize) == "1")
+        if (VhAskMeasDevice(stack, "Lumimeter", nullptr, kMeasAnswerSize) == "1")
             stack = new VhLumimeter2ColorimeterDevice(stack);
         ApplyDeviceMode(stack, true);
         stack->Open();
         VhDebugPrintf(0, "ReadWrite attempt from %s\n", "VhMeasDeviceMgr::OpenDevice");
         const VhString condition =
-            AskMeasDevice(stack, "GetMeasurementCondition", nullptr, kMeasShortAnswerSize);
+            VhAskMeasDevice(stack, "GetMeasurementCondition", nullptr, kMeasShortAnswerSize);
         m_MeasurementCondition =
             condition.IsEmpty() ? -1 : static_cast<int32_t>(std::atol(condition.CStr()));
         VhCorrectedMeasDevice* top = new VhCorrectedMeasDevice(nullptr, nullptr, VhString());
@@ -401,17 +400,17 @@ void VhMeasDeviceMgr::CalibrateDevice(VhMeasDevice* device, int32_t window)
     if (!device) return;
     try
     {
-        if (AskMeasDevice(device, "NeedsBlackCalibration", nullptr, kMeasAnswerSize) == "1")
+        if (VhAskMeasDevice(device, "NeedsBlackCalibration", nullptr, kMeasAnswerSize) == "1")
         {
-            const VhString name = AskMeasDevice(device, "Name", nullptr, kMeasAnswerSize);
+            const VhString name = VhAskMeasDevice(device, "Name", nullptr, kMeasAnswerSize);
             SendMeasMessage(VhInformationMessage, 0, kMeasBlackPromptCode,
                             BlackCalibrationPrompt(name));
             device->CalibrateBlack();
         }
-        if (AskMeasDevice(device, "NeedsWhiteCalibration", nullptr, kMeasAnswerSize) == "1" &&
-            AskMeasDevice(device, "Calibrated", nullptr, kMeasAnswerSize) != "1")
+        if (VhAskMeasDevice(device, "NeedsWhiteCalibration", nullptr, kMeasAnswerSize) == "1" &&
+            VhAskMeasDevice(device, "Calibrated", nullptr, kMeasAnswerSize) != "1")
         {
-            const VhString name = AskMeasDevice(device, "Name", nullptr, kMeasAnswerSize);
+            const VhString name = VhAskMeasDevice(device, "Name", nullptr, kMeasAnswerSize);
             SendMeasMessage(VhInformationMessage, 0, kMeasWhitePromptCode,
                             WhiteCalibrationPrompt(name));
             device->CalibrateWhite();
@@ -465,7 +464,7 @@ void VhMeasDeviceMgr::GetDeviceName(VhString& name) const
 
 void VhMeasDeviceMgr::QueryDeviceName(VhString& name, VhMeasDevice* device)
 {
-    name = device ? AskMeasDevice(device, "Name", nullptr, kMeasAnswerSize) : VhString();
+    name = device ? VhAskMeasDevice(device, "Name", nullptr, kMeasAnswerSize) : VhString();
 }
 
 void VhMeasDeviceMgr::SelectDevice(const VhString& name)
@@ -491,10 +490,10 @@ int32_t VhMeasDeviceMgr::GetDeviceCount()
 void VhMeasDeviceMgr::ReportDeviceInfo(VhMeasDevice* device, int32_t window)
 {
     const VhString serial =
-        device ? AskMeasDevice(device, "SerialNumber", "", kMeasInfoAnswerSize) : VhString();
+        device ? VhAskMeasDevice(device, "SerialNumber", "", kMeasInfoAnswerSize) : VhString();
     SendMeasMessage(MCDeviceSerial, window, 0, serial);
     const VhString filter =
-        device ? AskMeasDevice(device, "GetFilter", "", kMeasInfoAnswerSize) : VhString();
+        device ? VhAskMeasDevice(device, "GetFilter", "", kMeasInfoAnswerSize) : VhString();
     SendMeasMessage(MCDeviceUVFilter, window, 0, filter);
 }
 
@@ -670,7 +669,7 @@ void VhMeasDeviceMgr::ReadDeviceCorrections(const VhString& name)
         if (device)
         {
             const std::string names =
-                AskMeasDevice(device, "GetDeviceCalibrationNames", "", kMeasCalibrationAnswerSize)
+                VhAskMeasDevice(device, "GetDeviceCalibrationNames", "", kMeasCalibrationAnswerSize)
                     .CStr();
             size_t start = 0;
             while (start <= names.size())
@@ -684,7 +683,7 @@ void VhMeasDeviceMgr::ReadDeviceCorrections(const VhString& name)
             if (FindCorrection(m_CorrectionName) < 0)
             {
                 const VhString current =
-                    AskMeasDevice(device, "GetDeviceCalibration", "", kMeasCalibrationAnswerSize);
+                    VhAskMeasDevice(device, "GetDeviceCalibration", "", kMeasCalibrationAnswerSize);
                 if (name == "eye-one display 3" && FindCorrection(current) >= 0)
                     m_CorrectionName = current;
                 else if (name == "MERIDOT" || name == "Spyder 4")
@@ -802,15 +801,15 @@ void VhMeasDeviceMgr::SetMeasurementCondition(int32_t condition, const VhString&
     if (!device) return;
     try
     {
-        if (AskMeasDevice(device, "SupportsMeasurementConditions", nullptr, kMeasShortAnswerSize) ==
-            "1")
+        if (VhAskMeasDevice(device, "SupportsMeasurementConditions", nullptr,
+                            kMeasShortAnswerSize) == "1")
         {
             VhDebugPrintf(0, "ReadWrite attempt from %s\n",
                           "VhMeasDeviceMgr::SetMeasurementCondition");
             device->Query("SetMeasurementCondition", VhString::Format("%d", condition).CStr(),
                           nullptr, 0);
             m_MeasurementCondition = static_cast<int32_t>(std::atol(
-                AskMeasDevice(device, "GetMeasurementCondition", nullptr, kMeasShortAnswerSize)
+                VhAskMeasDevice(device, "GetMeasurementCondition", nullptr, kMeasShortAnswerSize)
                     .CStr()));
             ReportDeviceInfo(device, 0);
         }
@@ -869,9 +868,9 @@ bool VhMeasDeviceMgr::SupportsDeviceModes(const VhString& name)
     {
         try
         {
-            supported = AskMeasDevice(device, "SupportsMode",
-                                      VhString::Format("%d", m_WantedModes.GetAt(i)).CStr(),
-                                      kMeasAnswerSize) == "1";
+            supported = VhAskMeasDevice(device, "SupportsMode",
+                                        VhString::Format("%d", m_WantedModes.GetAt(i)).CStr(),
+                                        kMeasAnswerSize) == "1";
         }
         catch (...)
         {

@@ -7,6 +7,9 @@
 
 class VhMeasDevice;
 
+// The device's answer to a query, cut to the answer size the key uses (size > 0).
+VhString VhAskMeasDevice(VhMeasDevice* device, const char* key, const char* value, int32_t size);
+
 // One open device of the manager.
 struct VhMeasDeviceInfo
 {

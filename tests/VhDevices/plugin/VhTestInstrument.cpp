@@ -56,10 +56,14 @@ struct TestInstrumentState
     // Classes whose empty patch colour is a strip trigger of a hand-held instrument: no wait.
     std::set<std::string> triggers;
     std::vector<std::string> calls;
+    // Every colour given to a device, as "type: values".
+    std::vector<std::string> colors;
     int nextDevice = 1;
     int live = 0;
     int blocked = 0;
     int cancels = 0;
+    // Table runs the script ended as finished.
+    int finished = 0;
     bool ended = false;
 };
 
@@ -147,14 +151,26 @@ public:
     void SetPatchColor(const VhVector& color) override
     {
         Call("SetPatchColor", "", std::to_string(color.GetSize()));
-        if (color.GetSize() != 0) return;
         TestInstrumentState& state = State();
         std::unique_lock<std::mutex> lock(state.mutex);
+        if (color.GetSize() != 0)
+        {
+            const VhColorType type = color.GetType();
+            std::string text = {static_cast<char>(type >> 24), static_cast<char>(type >> 16),
+                                static_cast<char>(type >> 8), static_cast<char>(type), ':'};
+            for (int32_t i = 0; i < color.GetSize(); ++i)
+                text += " " + std::to_string(color.GetValue(i));
+            state.colors.push_back(text);
+            return;
+        }
         if (state.triggers.count(m_Class) != 0) return;
         const int cancels = state.cancels;
+        const int finished = state.finished;
         ++state.blocked;
         state.changed.notify_all();
-        state.changed.wait(lock, [&] { return state.ended || state.cancels != cancels; });
+        state.changed.wait(
+            lock,
+            [&] { return state.ended || state.cancels != cancels || state.finished != finished; });
         --state.blocked;
     }
 
@@ -373,6 +389,20 @@ std::string RunTestInstrumentCommand(const std::string& command, const std::stri
         state.changed.notify_all();
         return "";
     }
+    if (command == "FinishRun")
+    {
+        ++state.finished;
+        state.changed.notify_all();
+        return "";
+    }
+    if (command == "Colors")
+    {
+        std::string out;
+        for (const std::string& color : state.colors)
+            out += color + "\n";
+        state.colors.clear();
+        return out;
+    }
     if (command == "WaitBlocked")
     {
         state.changed.wait(lock, [&] { return state.blocked > 0; });
@@ -389,6 +419,7 @@ std::string RunTestInstrumentCommand(const std::string& command, const std::stri
         state.modes.clear();
         state.triggers.clear();
         state.calls.clear();
+        state.colors.clear();
         state.classes.clear();
         state.cancels = 0;
         state.ended = false;
@@ -430,9 +461,11 @@ extern "C"
     }
 
     // Commands: "Script" (text: lines of '|'-separated fields: class, answer, fail, button,
-    // strip, reading, mode, trigger), "End", "Reset", "WaitBlocked", "Calls" (one line per call:
-    // device, class, operation, key, value, thread), "Live", "Thread", "BaseQuery". The answer is
-    // cut to the buffer; the result is the answer's full length, -1 for an unknown command.
+    // strip, reading, mode, trigger), "End", "Reset", "WaitBlocked", "FinishRun" (the blocked
+    // table runs end as measured), "Calls" (one line per call: device, class, operation, key,
+    // value, thread), "Colors" (one line per colour given since the last ask: type, colon,
+    // values), "Live", "Thread", "BaseQuery". The answer is cut to the buffer; the result is the
+    // answer's full length, -1 for an unknown command.
     VH_PLUGIN_EXPORT int32_t VhTestInstrumentControl(const char* command, const char* text,
                                                      char* answer, int32_t answerSize)
     {
