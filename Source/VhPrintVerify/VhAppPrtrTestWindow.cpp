@@ -2,7 +2,7 @@
 
 #include "VhAppColorWindow.h"
 #include "VhAppMeasDevice.h"
-#include "VhAppMeasWindowBase.h"
+#include "VhAppMeasReflectiveBase.h"
 #include "VhAppPSOJobMgr.h"
 #include "VhApplication.h"
 #include "VhColors.h"
@@ -166,7 +166,10 @@ int32_t VhAppPrtrTestWindow::HandleMessage(const VhCommMessage& message)
         Close();
         return 0;
     case VhColorSelection:
-        if (value2 == 0) SendPatchInfo(value1);
+        if (value2 == 0)
+            SendPatchInfo(value1);
+        else if (value2 == 2)
+            InstrumentStep();
         return 0;
     case VhPipeMeasurement:
         m_PipeMode = value1 == 1;
@@ -232,6 +235,13 @@ int32_t VhAppPrtrTestWindow::HandleMessage(const VhCommMessage& message)
         return 0;
     case VhPrtrTestReportMode:
         ApplyReportMode(value1);
+        return 0;
+    case VhPrtrTestPaperWhite:
+        MeasurePaperWhite();
+        return 0;
+    case VhPrtrTestEvalReference:
+        SetEvalReference(message.GetText(), true);
+        SaveEvalReference(m_Chart.GetData(VhColorClassDevice).GetType());
         return 0;
     case VhPrtrTestTVIChannel:
         m_TVIChannel = value1;

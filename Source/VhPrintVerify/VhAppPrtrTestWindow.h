@@ -17,7 +17,7 @@
 
 class VhAppColorWindow;
 class VhAppMeasDeviceEx;
-class VhAppMeasWindowBase;
+class VhAppMeasReflectiveBase;
 class VhAppPSOJobMgr;
 
 // Commands of the printer and proof test window.
@@ -36,6 +36,7 @@ enum : int32_t
     VhPrtrTestPaperWhite = 8111,
     VhPrtrTestMeasureState = 8112,
     VhPrtrTestEvalReference = 8113,
+    VhPrtrTestEvalList = 8114,
     VhPrtrTestEditionStart = 8190,
     VhPrtrTestTVIChannel = 8200,
     VhPrtrTestTVICurves = 8201,
@@ -143,6 +144,13 @@ public:
     // The page frame: title with the date, page number and a rule.
     void BeginPage(VhDocWriter* writer, int32_t page) override;
 
+    // Measuring with an instrument.
+    void ListEvalReferences();
+    void SetEvalReference(const VhString& name, bool apply);
+    VhFileSpec FindEvalReferenceFile(const VhString& name) const;
+    void MeasurePaperWhite();
+    VhAppMeasReflectiveBase* GetMeasWindow() const { return m_MeasWindow; }
+
     // Evaluation.
     void EvaluateTVI();
     VhString MakeTVICurveText() const;
@@ -192,12 +200,14 @@ private:
     void ApplyReportMode(int32_t mode);
     void RunAnalysis(const VhString& options, bool proof);
     void SendPatchInfo(int32_t patch);
+    // Command 3013 with value2 2: the pseudo devices finish at once.
+    void InstrumentStep();
     // The catalogue files of a folder below the resources and of the edition folder, by name.
     VhRefArray<VhFileSpec> ListCatalogueFiles(const VhString& name, bool withEdition) const;
     VhTestWedge MakeWedgeEntry(const VhFileSpec& file) const;
 
     VhAppMeasDeviceEx* m_DeviceChooser = nullptr;
-    VhAppMeasWindowBase* m_MeasWindow = nullptr;
+    VhAppMeasReflectiveBase* m_MeasWindow = nullptr;
     VhAppColorWindow* m_DataWindow = nullptr;
     VhAppPSOJobMgr* m_JobMgr = nullptr;
     VhEvaluateColors m_Evaluation;

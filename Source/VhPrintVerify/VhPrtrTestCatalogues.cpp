@@ -1,6 +1,6 @@
 #include "VhAppPrtrTestWindow.h"
 
-#include "VhAppMeasWindowBase.h"
+#include "VhAppMeasReflectiveBase.h"
 #include "VhAppPSOJobMgr.h"
 #include "VhApplication.h"
 #include "VhColors.h"
@@ -468,6 +468,7 @@ void VhAppPrtrTestWindow::SelectWedge(int32_t index, bool restart)
     SendToWindow(VhSupportsCommand, VhPrtrTestWedge, name, m_TVIWedge ? 0 : 1);
     m_TVIMode = m_TVIWedge;
     SendToWindow(VhPrtrTestTVIMode, m_TVIMode ? 1 : 0, "", 0);
+    ListEvalReferences();
 }
 
 void VhAppPrtrTestWindow::ChooseWedgeWithLimit(const VhCommMessage& message)

@@ -1,7 +1,7 @@
 #include "VhAppPrtrTestWindow.h"
 
 #include "VhAppColorWindow.h"
-#include "VhAppMeasWindowBase.h"
+#include "VhAppMeasReflectiveBase.h"
 #include "VhApplication.h"
 #include "VhBuildColorModel.h"
 #include "VhColorTrafo.h"

@@ -1,7 +1,7 @@
 #include "VhAppPrtrTestWindow.h"
 
 #include "VhAppColorWindow.h"
-#include "VhAppMeasWindowBase.h"
+#include "VhAppMeasReflectiveBase.h"
 #include "VhAppPSOJobMgr.h"
 #include "VhApplication.h"
 #include "VhColors.h"
@@ -230,23 +230,6 @@ void VhAppPrtrTestWindow::Close()
     else
         SendToWindow(VhCloseWindow, 0, "", 0);
     Release();
-}
-
-// Binding an instrument's measurement window needs the measurement-window factory; until then
-// the window has no instrument window, and the steps that read one see none.
-void VhAppPrtrTestWindow::StartMeasurement(bool)
-{
-}
-
-void VhAppPrtrTestWindow::TakeMeasurement()
-{
-}
-
-void VhAppPrtrTestWindow::CloseMeasureWindow()
-{
-    if (!m_MeasWindow) return;
-    m_MeasWindow->Close();
-    m_MeasWindow = nullptr;
 }
 
 void VhAppPrtrTestWindow::BeginPage(VhDocWriter* writer, int32_t page)

@@ -1,6 +1,8 @@
 #include "VhAppPrtrTestWindow.h"
 
 #include "PDFFilterFactory.h"
+#include "VhAppColorWindow.h"
+#include "VhAppMeasReflectiveBase.h"
 #include "VhAppPSOJobMgr.h"
 #include "VhApplication.h"
 #include "VhColorTrafo.h"
@@ -10,9 +12,14 @@
 #include "VhDateTime.h"
 #include "VhDensity.h"
 #include "VhError.h"
+#include "VhGlobalData.h"
+#include "VhMeasDeviceMgr.h"
+#include "VhModuleMgr.h"
 #include "VhPDFWriter.h"
 #include "VhPredefinedColorCharts.h"
 #include "VhPsoAnalysis.h"
+#include "VhPseudoMeasDevices.h"
+#include "VhSystem.h"
 #include "VhTestSupport.h"
 #include "VhTextWriter.h"
 #include "VhUIRecorder.h"
@@ -1002,5 +1009,81 @@ TEST_F(VhAppPrtrTestWindowTest, ReportPagesCarryTheFrame)
             EXPECT_TRUE(VhTestContains(text, "Page " + std::to_string(page))) << text;
         }
     }
+}
+// The file device measures the chosen wedge from a characterisation file: its readings enter the
+// chart, the export states follow the patch count, and the paper white test is one patch.
+TEST_F(VhAppPrtrTestWindowTest, AFileDeviceMeasuresTheWedgeIntoTheChart)
+{
+    VhMeasDeviceMgr::DeleteInstance();
+    VhModuleMgr::DeleteInstance();
+    VhRegisterPseudoMeasDevices(&VhModuleMgrRegisterCallback);
+    VhSystem::SetSleepFunction([](int32_t) {});
+    VhSystem::SetKeepAwakeFunction([](bool) {});
+    VhSystem::SetBeepFunction([](int32_t) {});
+    VhGlobalDataSetString(VhPseudoDeviceFileSetting, kPrtrTestFogra28);
+    VhMeasDeviceMgr::GetInstance()->SelectDevice("File Device");
+    OpenWindow();
+    // The data window shows the chart's patches and cannot be edited.
+    ASSERT_NE(window->GetDataWindow(), nullptr);
+    EXPECT_TRUE(window->GetDataWindow()->IsReadOnly());
+    bool shown = false;
+    for (const VhUIRecorder::Message& message : ui.messages)
+        shown = shown || (message.command == VhColorSetData &&
+                          message.target == window->GetDataWindow()->GetHandle());
+    EXPECT_TRUE(shown);
+
+    struct MeasuredWedgeRow
+    {
+        const char* name;
+        int32_t command;
+        int32_t value1;
+        int32_t patches;
+        std::vector<int32_t> exportStates;
+    };
+    const std::vector<MeasuredWedgeRow> rows = {
+        {"Media Wedge V2.2", VhPrtrTestWedge, 1, 46, {0, 1, 1, 1}},
+        {"Media Wedge V3", VhPrtrTestWedge, 0, 72, {0, 1, 1, 1}},
+        {"paper white", VhPrtrTestPaperWhite, 0, 1, {0, 1, 0, 0}},
+    };
+    for (const MeasuredWedgeRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Send(row.command, row.value1);
+        VhAppMeasReflectiveBase* meter = window->GetMeasWindow();
+        ASSERT_NE(meter, nullptr);
+        ASSERT_NE(meter->GetDevice(), nullptr);
+        ASSERT_EQ(meter->GetDeviceValues().GetCols(), row.patches);
+        meter->SetMeasureMode(VhAppMeasReflectiveBase::ModePatchRow);
+        for (int32_t patch = 0; patch < row.patches; ++patch)
+        {
+            meter->SetCurrentPatch(patch);
+            meter->DoMeasurement();
+        }
+        ASSERT_TRUE(meter->IsComplete());
+        // The measuring window reports the instrument step, then the window takes the values.
+        Send(VhColorSelection, 0, "", 2);
+        EXPECT_EQ(ToWindow(VhMeasureWinComplete).size(), 1u);
+        Send(VhPrtrTestJobActivated, 2);
+        const VhMatrix measured = window->GetChart().GetData(VhColorClassCIE);
+        ASSERT_EQ(measured.GetCols(), row.patches);
+        // The readings are the file's Lab of the patches.
+        const VhMatrix readings = meter->GetMeasurements();
+        for (int32_t patch = 0; patch < row.patches; ++patch)
+            for (int32_t k = 0; k < 3; ++k)
+                EXPECT_EQ(measured(k, patch), readings(k, patch));
+        std::vector<int32_t> states;
+        for (const VhUIRecorder::Message& message : ToWindow(VhPrtrTestMeasureState))
+            states.push_back(message.value2);
+        EXPECT_EQ(states, row.exportStates);
+        EXPECT_EQ(VhTestStr(window->GetChart().GetKeyword("INSTRUMENT", "")), "File Device");
+    }
+    VhGlobalDataSetString(VhPseudoDeviceFileSetting, "");
+    window->Release();
+    window = nullptr;
+    VhMeasDeviceMgr::DeleteInstance();
+    VhModuleMgr::DeleteInstance();
+    VhSystem::SetSleepFunction(nullptr);
+    VhSystem::SetKeepAwakeFunction(nullptr);
+    VhSystem::SetBeepFunction(nullptr);
 }
 } // namespace
