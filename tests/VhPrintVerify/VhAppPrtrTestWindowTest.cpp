@@ -718,6 +718,80 @@ TEST_F(VhAppPrtrTestWindowTest, AStripOfTheReferencesOwnPatchesMeetsItsAims)
     }
 }
 
+// A CMYK/Lab IT8 file of the patches for colverify.
+void PrtrTestWriteLabFile(const fs::path& path, const VhMatrix& device, const VhMatrix& lab)
+{
+    std::string text = "CTI3\n\nKEYWORD \"DEVICE_CLASS\"\nDEVICE_CLASS \"OUTPUT\"\n"
+                       "KEYWORD \"COLOR_REP\"\nCOLOR_REP \"CMYK_LAB\"\nNUMBER_OF_FIELDS 8\n"
+                       "BEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B\n"
+                       "END_DATA_FORMAT\nNUMBER_OF_SETS " +
+                       std::to_string(device.GetCols()) + "\nBEGIN_DATA\n";
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+    {
+        text += std::to_string(j + 1);
+        for (int32_t k = 0; k < 4; ++k)
+            text += " " + VhTestStr(VhString::Format("%.6f", device(k, j)));
+        const VhVector color = VhConvertColor(VhColorTypeLab, lab.GetColumn(j));
+        for (int32_t k = 0; k < 3; ++k)
+            text += " " + VhTestStr(VhString::Format("%.6f", color[k]));
+        text += "\n";
+    }
+    VhWriteTestFile(path, text + "END_DATA\n");
+}
+
+double PrtrTestColverifyValue(const std::string& output, const std::string& label)
+{
+    const size_t line = output.find("Total errors");
+    const size_t at = output.find(label, line);
+    if (line == std::string::npos || at == std::string::npos) return -1;
+    return std::stod(output.substr(at + label.size()));
+}
+
+// The average and maximum rows of a strip that misses its aims agree with ArgyllCMS's colverify
+// on the same pairs.
+TEST_F(VhAppPrtrTestWindowTest, AverageAndMaximumRowsAgreeWithColverify)
+{
+    AddReference(kPrtrTestFogra29, "FOGRA29L.ti3");
+    OpenWindow();
+    const VhTestWedge reference = window->GetReferences().GetAt(0);
+    const int32_t patches[] = {0, 8, 80, 400, 728, 1000, 1300, 1484};
+    VhMatrix device(4, 8, VhColorTypeCMYK);
+    VhMatrix lab(3, 8, VhColorTypeLab);
+    for (int32_t j = 0; j < 8; ++j)
+    {
+        device.SetColumn(j, reference.deviceValues.GetColumn(patches[j]));
+        VhVector color =
+            VhConvertColor(VhColorTypeLab, reference.referenceValues.GetColumn(patches[j]));
+        color[0] += 0.4 * j;
+        color[1] -= 0.7 * (j % 3);
+        color[2] += 1.1 * (j % 2);
+        lab.SetColumn(j, color);
+    }
+    window->GetChart().AddData(device, true);
+    window->GetChart().AddData(lab, true);
+    Send(VhPrtrTestResults, 0);
+    ASSERT_EQ(ToWindow(VhPrtrTestResults).size(), 1u);
+    const fs::path aims = VhTestFolder() / "aims.ti3";
+    const fs::path measured = VhTestFolder() / "measured.ti3";
+    PrtrTestWriteLabFile(aims, device, window->GetReferenceValues());
+    PrtrTestWriteLabFile(measured, device, lab);
+    const std::string output =
+        VhRunCommand("colverify -D " + VhQuoted(aims) + " " + VhQuoted(measured)).output;
+    struct ColverifyRow
+    {
+        const char* label;
+        int32_t row;
+    };
+    for (const ColverifyRow& row : {ColverifyRow{"avg = ", VhEvaluateColors::RowAverage},
+                                    ColverifyRow{"peak = ", VhEvaluateColors::RowMaximum}})
+    {
+        SCOPED_TRACE(row.label);
+        const double expected = PrtrTestColverifyValue(output, row.label);
+        ASSERT_GT(expected, 0) << output;
+        EXPECT_NEAR(window->GetEvaluation().GetResult(row.row), expected, 0.05) << output;
+    }
+}
+
 // A reference's tone-value text: the black upper limit is widened by 3 at 50 %, cyan's is not.
 TEST_F(VhAppPrtrTestWindowTest, TheBlackUpperLimitIsWidenedAtHalfTone)
 {
@@ -861,6 +935,50 @@ TEST_F(VhAppPrtrTestWindowTest, PrintRunAnalysisReportsAWrongDataSource)
     // Negative modes do nothing.
     Send(VhPrtrTestReport, -1, VhTestStr(settings.ToText()));
     EXPECT_TRUE(ToWindow(VhShowError).empty());
+}
+
+// A print run of the analysis's generator, with the window's reference, becomes a report.
+TEST_F(VhAppPrtrTestWindowTest, PrintRunAnalysisWritesItsReport)
+{
+    const fs::path file = resources / "Reference Wedges" / "PSO Ref.txt";
+    VhPsoTestRun::WriteMeasurementFile(file, VhPsoTestRun::WedgeDevice(),
+                                       VhPsoTestRun::WedgeLab(), nullptr);
+    std::string text = VhReadTestFile(file);
+    text.insert(text.find('\n') + 1,
+                "KEYWORD \"TVI\"\nTVI \"3 0 50 100 0 14 0 3 0 50 100 0 18 0 3 0 50 100 0 10 0\"\n");
+    VhWriteTestFile(file, text);
+    const fs::path source = VhTestFolder() / "run";
+    const auto run = VhPsoTestRun::GeneratedRun();
+    for (int32_t sheet = 1; sheet <= 2; ++sheet)
+    {
+        const std::string name = "Run_P1_S" + std::to_string(sheet) + ".txt";
+        VhPsoTestRun::WriteMeasurementFile(source / "CDV" / name, VhPsoTestRun::WedgeDevice(),
+                                           VhPsoTestRun::WedgeLab(), nullptr);
+        VhWriteTestFile(source / "TVI" / name, run.front().tviText);
+    }
+    std::vector<std::vector<std::string>> opened;
+    const VhSystem::LaunchFunction oldLaunch = VhSystem::SetLaunchFunction(
+        [&opened](const std::vector<std::string>& arguments)
+        {
+            opened.push_back(arguments);
+            return 0;
+        });
+    OpenWindow();
+    const fs::path reports = VhTestFolder() / "reports";
+    VhDataBase settings;
+    settings.SetString("DataSrc", source.string().c_str());
+    settings.SetString("RefWedge", "PSO Ref");
+    settings.SetString("ReportDir", reports.string().c_str());
+    Send(VhPrtrTestReport, 1, VhTestStr(settings.ToText()));
+    VhSystem::SetLaunchFunction(oldLaunch);
+    EXPECT_TRUE(ToWindow(VhShowError).empty());
+    const std::vector<std::string> written = VhFolderEntries(reports / "PSO");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(VhTestContains(written[0], "PSO-Analysis-Print")) << written[0];
+    const std::string pdfText =
+        VhRunCommand("pdftotext " + VhQuoted(reports / "PSO" / written[0]) + " -").output;
+    EXPECT_TRUE(VhTestContains(pdfText, "PSO Ref")) << pdfText;
+    ASSERT_EQ(opened.size(), 1u);
 }
 
 struct LimitPercentageRow

@@ -161,10 +161,10 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
     EXPECT_EQ(g_Received[0].command, 3);
     EXPECT_EQ(g_Received[0].value1, 12401);
     EXPECT_EQ(g_Received[0].text, "1");
-    EXPECT_EQ(engine.Call(8100, 0, ""), 9);
+    EXPECT_EQ(engine.Call(4270, 0, ""), 9);
     ASSERT_EQ(Received(1001).size(), 1u);
     EXPECT_EQ(Received(1001)[0].value2, 9);
-    EXPECT_NE(Received(1001)[0].text.find("8100"), std::string::npos) << Received(1001)[0].text;
+    EXPECT_NE(Received(1001)[0].text.find("4270"), std::string::npos) << Received(1001)[0].text;
 
     // The gray conversion: the chosen printer profile is written as a gray profile named after
     // its file; a dialog without an answer ends it without a file.
