@@ -160,6 +160,16 @@ public:
     VhString FormatTVI(int32_t channel, int32_t step) const;
     int32_t GetTVIScaleMaximum(int32_t channels) const;
     void WriteTVITable(VhDocWriter* writer, int32_t channel) const;
+    void DrawTVIGraph(VhDocWriter* writer, int32_t channel, double width, double height) const;
+    // Graph and table of every measured channel under the heading "Tone Value Increase".
+    void WriteTVISection(VhDocWriter* writer) const;
+    // The measured TVI at 0, 10 ... 100 % per channel, as tables or as separated text lines.
+    void WriteInkValueTableByChannel(VhDocWriter* writer, int32_t channels) const;
+    void WriteInkValueTableByStep(VhDocWriter* writer, int32_t channels) const;
+    void WriteInkValueTextByStep(VhDocWriter* writer, int32_t channels,
+                                 const VhString& separator) const;
+    void WriteInkValueTextByChannel(VhDocWriter* writer, int32_t channels,
+                                    const VhString& separator) const;
 
     // State seen by the reports and the tests.
     VhColorChart& GetChart() { return m_Chart; }

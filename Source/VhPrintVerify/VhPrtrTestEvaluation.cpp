@@ -100,7 +100,12 @@ void VhAppPrtrTestWindow::Evaluate()
     if (measured.GetCols() != device.GetCols()) return;
     // A strip with unmeasured patches (-1 in every component) gets no verdict until it is
     // complete.
-    if (EvalCountUnmeasured(measured) > 0) return;
+    if (EvalCountUnmeasured(measured) > 0)
+    {
+        m_Evaluation.Clear(false);
+        m_ReferenceValues = VhMatrix();
+        return;
+    }
     const VhObjectPtr<VhTrafo> model(VhBuildColorModel(reference.deviceValues,
                                                        reference.referenceValues,
                                                        1 | VhModelKeepSpectra, nullptr),

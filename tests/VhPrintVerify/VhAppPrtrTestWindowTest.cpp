@@ -100,7 +100,7 @@ VhMatrix PrtrTestPredefined(int32_t number)
     return device;
 }
 
-// A text writer that records the column counts of its tables.
+// A text writer that records the column counts of its tables and the marker squares it fills.
 class PrtrTestTableWriter : public VhTextWriter
 {
 public:
@@ -109,7 +109,13 @@ public:
         tables.push_back(columns);
         VhTextWriter::BeginTable(columns);
     }
+    void FillRect(double x, double y, double width, double height) override
+    {
+        if (width == 2 && height == 2) markers.push_back(x + 1);
+        VhTextWriter::FillRect(x, y, width, height);
+    }
     std::vector<int32_t> tables;
+    std::vector<double> markers;
 };
 
 class VhAppPrtrTestWindowTest : public ::testing::Test
@@ -790,6 +796,16 @@ TEST_F(VhAppPrtrTestWindowTest, AverageAndMaximumRowsAgreeWithColverify)
         ASSERT_GT(expected, 0) << output;
         EXPECT_NEAR(window->GetEvaluation().GetResult(row.row), expected, 0.05) << output;
     }
+    // One patch not measured yet (-1 in every component): no verdict until the strip is complete.
+    lab.SetColumn(3, VhVector(3, VhColorTypeLab, -1.0, -1.0, -1.0));
+    window->GetChart().AddData(lab, true);
+    Send(VhPrtrTestResults, 0);
+    EXPECT_TRUE(ToWindow(VhPrtrTestResults).empty());
+    EXPECT_EQ(window->GetReferenceValues().GetCols(), 0);
+    bool reportOffered = true;
+    for (const VhUIRecorder::Message& message : ToWindow(VhSupportsCommand))
+        if (message.value1 == VhPrtrTestSaveReport) reportOffered = message.value2 == 1;
+    EXPECT_FALSE(reportOffered);
 }
 
 // A reference's tone-value text: the black upper limit is widened by 3 at 50 %, cyan's is not.
@@ -872,8 +888,49 @@ TEST_F(VhAppPrtrTestWindowTest, FlatSpectraGiveTheirToneValueIncrease)
     writer.Begin();
     window->WriteTVITable(&writer, 0);
     EXPECT_EQ(writer.tables, std::vector<int32_t>{10});
+    // The graph marks the measured points inside 0 .. 100 %: x = v / 100 * 190 + 10.
+    window->DrawTVIGraph(&writer, 0, 200, 150);
+    std::vector<double> inner;
+    for (int32_t v = 10; v <= 90; v += 10)
+        inner.push_back(v / 100.0 * 190 + 10);
+    EXPECT_EQ(writer.markers, inner);
     EXPECT_EQ(VhTestStr(window->FormatTVI(0, 5)), "6.0");
     EXPECT_EQ(VhTestStr(window->FormatTVI(0, 11)), "-");
+    // The ink value texts of the export: every channel at 0, 10 ... 100 %.
+    struct InkValueTextRow
+    {
+        const char* name;
+        bool byChannel;
+        std::vector<std::string> lines;
+    };
+    const std::vector<InkValueTextRow> inkRows = {
+        {"by channel",
+         true,
+         {"Ink Value;0%;10%;20%;30%;40%;50%;60%;70%;80%;90%;100%\n",
+          "Black;0.0;6.0;6.0;6.0;6.0;6.0;6.0;6.0;6.0;6.0;0.0\n"}},
+        {"by step", false, {"Ink Value;Cyan;Magenta;Yellow;Black\n", "\n50%;6.0;6.0;6.0;6.0\n"}},
+    };
+    for (const InkValueTextRow& row : inkRows)
+    {
+        SCOPED_TRACE(row.name);
+        VhTextWriter inkText;
+        inkText.Begin();
+        if (row.byChannel)
+            window->WriteInkValueTextByChannel(&inkText, 4, ";");
+        else
+            window->WriteInkValueTextByStep(&inkText, 4, ";");
+        std::string lines = VhTestStr(inkText.GetText());
+        // The text writer ends its lines in the platform's way.
+        std::erase(lines, '\r');
+        for (const std::string& line : row.lines)
+            EXPECT_TRUE(VhTestContains(lines, line)) << lines;
+        EXPECT_FALSE(VhTestContains(lines, "Polarisationfactor")) << lines;
+    }
+    // A spectral measurement needs no colorimetric note under the tone values.
+    VhTextWriter section;
+    section.Begin();
+    window->WriteTVISection(&section);
+    EXPECT_FALSE(VhTestContains(VhTestStr(section.GetText()), "colorimetric"));
     // The curve text of the window's channel, as the Zomta edition sends it.
     const std::string curve = VhTestStr(window->MakeTVICurveText());
     EXPECT_EQ(curve.substr(0, curve.find('\n')), "Cyan");
@@ -903,6 +960,13 @@ TEST_F(VhAppPrtrTestWindowTest, CurveTextGoesOnlyToTheZomtaEdition)
         EXPECT_EQ(ToWindow(VhPrtrTestResults).size(), 1u);
     }
     application.name = "Pelto3";
+    // Colorimetric tone values carry their note at the end of the section.
+    VhTextWriter section;
+    section.Begin();
+    window->WriteTVISection(&section);
+    EXPECT_TRUE(VhTestContains(VhTestStr(section.GetText()),
+                               "Tone value calculation is based on colorimetric measurement data."))
+        << VhTestStr(section.GetText());
     window->GetChart().AddData(PrtrTestPatches(3, VhColorTypeRGB), true);
     Send(VhPrtrTestResults, 0);
     ASSERT_EQ(ToWindow(VhPrtrTestResults).size(), 1u);
