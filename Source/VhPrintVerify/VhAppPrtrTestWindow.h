@@ -197,6 +197,7 @@ public:
     bool GetUsePolFactor() const { return m_UsePolFactor; }
     void SetInstrumentName(const VhString& name) { m_InstrumentName = name; }
     void SetImported(bool imported) { m_Imported = imported; }
+    void SetImportedFile(const VhString& file) { m_ImportedFile = file; }
 
 protected:
     // The folder of a catalogue below the application's resources.

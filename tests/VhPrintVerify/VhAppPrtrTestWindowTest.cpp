@@ -499,6 +499,25 @@ TEST_F(VhAppPrtrTestWindowTest, ChoosingASeparatorDoesNothing)
     EXPECT_EQ(VhErrorCodeOf([&] { window->SelectReference(-1); }), VhIndexError);
 }
 
+// After a measurement a measured block of another patch count than the chart's is dropped.
+TEST_F(VhAppPrtrTestWindowTest, AMeasuredBlockOfAnotherSizeIsDropped)
+{
+    OpenWindow();
+    struct MeasuredSizeRow
+    {
+        int32_t measured;
+        int32_t kept;
+    };
+    for (const MeasuredSizeRow& row : {MeasuredSizeRow{20, 0}, MeasuredSizeRow{24, 24}})
+    {
+        SCOPED_TRACE(row.measured);
+        window->GetChart().AddData(PrtrTestPatches(24, VhColorTypeCMYK), true);
+        window->GetChart().AddData(VhMatrix(3, row.measured, VhColorTypeLab), true);
+        window->MeasurementChanged(false);
+        EXPECT_EQ(window->GetChart().GetData(VhColorClassCIE).GetCols(), row.kept);
+    }
+}
+
 // Information sets are stored under "InfoSettings/<set>/<field>"; deleting loads the set before.
 TEST_F(VhAppPrtrTestWindowTest, InformationSetsAreSavedLoadedAndDeleted)
 {
@@ -1258,6 +1277,28 @@ TEST_F(VhAppPrtrTestWindowTest, AFileDeviceMeasuresTheWedgeIntoTheChart)
             states.push_back(message.value2);
         EXPECT_EQ(states, row.exportStates);
         EXPECT_EQ(VhTestStr(window->GetChart().GetKeyword("INSTRUMENT", "")), "File Device");
+    }
+    // The import status names the file, shortened beyond 60 characters.
+    struct ImportStatusRow
+    {
+        size_t length;
+        std::string shown;
+    };
+    const std::string name61(61, 'n');
+    for (const ImportStatusRow& row :
+         {ImportStatusRow{60, std::string(60, 'n')},
+          ImportStatusRow{61, std::string(57, 'n') + "..."}})
+    {
+        SCOPED_TRACE(row.length);
+        ui.messages.clear();
+        window->SetImported(true);
+        window->SetImportedFile(VhString(name61.substr(0, row.length).c_str()));
+        window->UpdateImportStatus();
+        const std::vector<VhUIRecorder::Message> status = ToWindow(VhSupportsCommand);
+        ASSERT_EQ(status.size(), 1u);
+        EXPECT_EQ(status[0].value1, VhPrtrTestWedge);
+        EXPECT_EQ(status[0].value2, -2);
+        EXPECT_EQ(status[0].text, "Complete measurement loaded:\n" + row.shown);
     }
     VhGlobalDataSetString(VhPseudoDeviceFileSetting, "");
     window->Release();
