@@ -60,8 +60,8 @@ VhCommandRegistration g_PrtrTestCommand(VhPrtrTestOpen, &OpenPrtrTestWindow);
 
 [[noreturn]] void PrtrTestStepMissing(const char* step)
 {
-    VH_THROW_MSG(VhUndefProc, (VhString("VhAppPrtrTestWindow::") + step + " is not available")
-                                  .CStr());
+    VH_THROW_MSG(VhUndefProc,
+                 (VhString("VhAppPrtrTestWindow::") + step + " is not available").CStr());
 }
 } // namespace
 

@@ -211,6 +211,8 @@ private:
     void ApplyReportMode(int32_t mode);
     void RunAnalysis(const VhString& options, bool proof);
     void SendPatchInfo(int32_t patch);
+    // The bound measuring window opens, or comes to the front, in the user interface.
+    void ShowMeasWindow();
     // Command 3013 with value2 2: the pseudo devices finish at once.
     void InstrumentStep();
     // The catalogue files of a folder below the resources and of the edition folder, by name.

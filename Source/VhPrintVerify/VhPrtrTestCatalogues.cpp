@@ -97,6 +97,27 @@ void CatalogueSkipFile(const VhError& error, const VhString& path)
     VhDebugPrintf(0, "Ommiting invalid input file (%s): %s", error.GetText(), path.CStr());
 }
 
+// Strips known by patch count, device colour type and row length (0: any).
+struct CatalogueIdRule
+{
+    int32_t patches;
+    VhColorType type;
+    int32_t rowLength;
+    int32_t id;
+    // The catalogue's entry of the id, when there is one, must hold the same device values.
+    bool checked;
+};
+constexpr CatalogueIdRule kCatalogueIdRules[] = {
+    {6, VhColorTypeCMYK, 6, 10, true},     {26, VhColorTypeRGB, 13, 13, true},
+    {39, VhColorTypeCMYK, 39, 11, true},   {41, VhColorTypeCMYK, 41, 8, true},
+    {45, VhColorTypeCMYK, 45, 7, true},    {47, VhColorTypeCMYK, 47, 9, true},
+    {52, VhColorTypeCMYK, 26, 12, true},   {54, VhColorTypeCMYK, 27, 3, true},
+    {62, VhColorTypeCMYK, 0, 4, false},    {76, VhColorTypeRGB, 18, 14, true},
+    {88, VhColorTypeCMYK, 22, 15, true},   {90, VhColorTypeCMYK, 30, 5, true},
+    {380, VhColorTypeRGB, 0, 22, false},   {760, VhColorTypeRGB, 0, 23, false},
+    {918, VhColorTypeRGB, 0, 19, false},   {1120, VhColorTypeCMYK, 0, 21, false},
+    {1628, VhColorTypeCMYK, 0, 18, false}, {1780, VhColorTypeCMYK, 0, 20, false}};
+
 bool CatalogueRowFits(int32_t rowLength, int32_t k)
 {
     return rowLength == 0 || std::abs(rowLength) == k;
@@ -316,58 +337,34 @@ int32_t VhAppPrtrTestWindow::IdentifyWedge(VhColorChart& chart) const
     const VhMatrix device = chart.GetData(VhColorClassDevice);
     const int32_t n = device.GetCols();
     const int32_t r = chart.GetRowLength(false);
-    const bool cmyk = device.GetType() == VhColorTypeCMYK;
-    const bool rgb = device.GetType() == VhColorTypeRGB;
     auto predefined = [&device](int32_t number)
     {
         VhMatrix values;
         VhMakePredefinedChart(values, number);
         return VhMatricesMatchWithin(device, values, kCatalogueMatchTolerance);
     };
-    int32_t id = VhWedgeUnknown;
-    switch (n)
+    if (n == 40 && device.GetType() == VhColorTypeCMYK) return r == 1 ? 16 : 17;
+    if (n == 46)
+        return predefined(kCatalogueMediaV2Chart)
+                   ? (std::abs(r) == 1 ? VhWedgeMediaV2OneLine : VhWedgeMediaV2TwoLines)
+                   : VhWedgeUnknown;
+    if (n == 72)
+        return predefined(kCatalogueMediaV3Chart) && CatalogueRowFits(r, 24) ? VhWedgeMediaV3
+                                                                             : VhWedgeUnknown;
+    for (const CatalogueIdRule& rule : kCatalogueIdRules)
     {
-    case 6: id = cmyk && CatalogueRowFits(r, 6) ? 10 : id; break;
-    case 26: id = rgb && CatalogueRowFits(r, 13) ? 13 : id; break;
-    case 39: id = cmyk && CatalogueRowFits(r, 39) ? 11 : id; break;
-    case 40: id = cmyk ? (r == 1 ? 16 : 17) : id; break;
-    case 41: id = cmyk && CatalogueRowFits(r, 41) ? 8 : id; break;
-    case 45: id = cmyk && CatalogueRowFits(r, 45) ? 7 : id; break;
-    case 46:
-        id = predefined(kCatalogueMediaV2Chart) ? (std::abs(r) == 1 ? 2 : 1) : id;
-        break;
-    case 47: id = cmyk && CatalogueRowFits(r, 47) ? 9 : id; break;
-    case 52: id = cmyk && CatalogueRowFits(r, 26) ? 12 : id; break;
-    case 54: id = cmyk && CatalogueRowFits(r, 27) ? 3 : id; break;
-    case 62: id = cmyk ? 4 : id; break;
-    case 72:
-        id = predefined(kCatalogueMediaV3Chart) && CatalogueRowFits(r, 24) ? 0 : id;
-        break;
-    case 76: id = rgb && CatalogueRowFits(r, 18) ? 14 : id; break;
-    case 88: id = cmyk && CatalogueRowFits(r, 22) ? 15 : id; break;
-    case 90: id = cmyk && CatalogueRowFits(r, 30) ? 5 : id; break;
-    case 380: id = rgb ? 22 : id; break;
-    case 760: id = rgb ? 23 : id; break;
-    case 918: id = rgb ? 19 : id; break;
-    case 1120: id = cmyk ? 21 : id; break;
-    case 1628: id = cmyk ? 18 : id; break;
-    case 1780: id = cmyk ? 20 : id; break;
-    default: break;
-    }
-    switch (id)
-    {
-    case 3: case 5: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
-    {
-        const int32_t known = FindWedgeById(id);
-        if (known >= 0 &&
-            !VhMatricesMatchWithin(device, m_Wedges.PeekAt(known).deviceValues,
-                                   kCatalogueMatchTolerance))
+        if (rule.patches != n) continue;
+        if (rule.type != device.GetType() ||
+            (rule.rowLength != 0 && !CatalogueRowFits(r, rule.rowLength)))
             return VhWedgeUnknown;
-        return id;
+        // A strip known by name must also carry the values of its catalogue entry.
+        const int32_t known = rule.checked ? FindWedgeById(rule.id) : -1;
+        if (known >= 0 && !VhMatricesMatchWithin(device, m_Wedges.PeekAt(known).deviceValues,
+                                                 kCatalogueMatchTolerance))
+            return VhWedgeUnknown;
+        return rule.id;
     }
-    default:
-        return id;
-    }
+    return VhWedgeUnknown;
 }
 
 int32_t VhAppPrtrTestWindow::FindWedgeById(int32_t id) const
@@ -439,18 +436,32 @@ void VhAppPrtrTestWindow::SelectWedge(int32_t index, bool restart)
         chart.SetKeywordNumber("LGOROWLENGTH", 1);
         break;
     }
-    case VhWedgeMediaV3: predefined(kCatalogueMediaV3Chart, -24); break;
-    case VhWedgeMediaV2TwoLines: predefined(kCatalogueMediaV2Chart, -23); break;
-    case VhWedgeMediaV2OneLine: predefined(kCatalogueMediaV2Chart, -46); break;
-    case 3: case 4: case 5: chart = LoadWedgeChart(path, true); break;
-    case 7: case 8: case 9:
+    case VhWedgeMediaV3:
+        predefined(kCatalogueMediaV3Chart, -24);
+        break;
+    case VhWedgeMediaV2TwoLines:
+        predefined(kCatalogueMediaV2Chart, -23);
+        break;
+    case VhWedgeMediaV2OneLine:
+        predefined(kCatalogueMediaV2Chart, -46);
+        break;
+    case 3:
+    case 4:
+    case 5:
+        chart = LoadWedgeChart(path, true);
+        break;
+    case 7:
+    case 8:
+    case 9:
     {
         const int32_t rowLengths[] = {-45, -41, -47};
         chart = LoadWedgeChart(path, false);
         chart.SetKeywordNumber("LGOROWLENGTH", rowLengths[m_WedgeId - 7]);
         break;
     }
-    default: chart = LoadWedgeChart(path, false); break;
+    default:
+        chart = LoadWedgeChart(path, false);
+        break;
     }
 
     const int32_t patches = chart.GetData(VhColorClassDevice).GetCols();

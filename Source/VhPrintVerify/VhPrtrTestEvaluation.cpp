@@ -167,8 +167,7 @@ void VhAppPrtrTestWindow::EvaluateTVI()
     const int32_t channels = VhColorTypeChannels(m_Chart.GetData(VhColorClassDevice).GetType());
     for (int32_t c = 0; c < channels; ++c)
     {
-        const VhString text =
-            reference.settings.GetString(VhString::Format("TVI_%d", c), common);
+        const VhString text = reference.settings.GetString(VhString::Format("TVI_%d", c), common);
         const std::vector<VhPsoToneValueAim> aims = VhPsoParseToneValueAims(text);
         m_OptimumTVI.SetChannel(c, aims[0].nominal, aims[0].increase);
         VhVector upper = aims[1].increase;
@@ -209,8 +208,7 @@ void VhAppPrtrTestWindow::UpdateResults()
         SendToUI(VhCommMessage(VhPrtrTestResults, target, 0, table.ToText(), 0));
     }
     if (VhGetApplication()->GetApplicationName().Compare("Zomta") == 0 && m_MeasuredTVI.HasData())
-        SendToWindow(VhPrtrTestTVICurves, m_TVIChannel, MakeTVICurveText(),
-                     GetTVIScaleMaximum(-1));
+        SendToWindow(VhPrtrTestTVICurves, m_TVIChannel, MakeTVICurveText(), GetTVIScaleMaximum(-1));
     UpdateEvaluationControls();
 }
 
@@ -310,10 +308,9 @@ void VhAppPrtrTestWindow::WriteTVITable(VhDocWriter* writer, int32_t channel) co
     const int32_t n = steps.GetSize();
     writer->SaveState();
     const VhVector tint = VhGetBackgroundColor(VhGetChannelName(channel));
-    writer->SetOption("TableCellColor",
-                      VhString::Format("%d %d %d", static_cast<int32_t>(tint[0]),
-                                       static_cast<int32_t>(tint[1]),
-                                       static_cast<int32_t>(tint[2])));
+    writer->SetOption("TableCellColor", VhString::Format("%d %d %d", static_cast<int32_t>(tint[0]),
+                                                         static_cast<int32_t>(tint[1]),
+                                                         static_cast<int32_t>(tint[2])));
     writer->SetOption("CellWidths", writer->CastTo("VhPDFWriter") ? "90" : "150");
     const VhString textSize = writer->GetOption("TextSize", "10");
     writer->SetOption("TextSize", "9");

@@ -16,6 +16,9 @@
 namespace
 {
 constexpr uint32_t kMeasuringPrinterClass = VhFourCC("prtr");
+// Opens (or shows again) the measuring window of a model: the window model itself leaves that to
+// its owner when the owner keeps it open.
+constexpr int32_t kMeasuringWindowOpen = 4600;
 constexpr uint32_t kMeasuringProfileFlags = 1 | 16;
 // The one 90-patch strip whose measurement repeats its first patch in patches 58 and 59.
 constexpr int32_t kMeasuringZebraStripId = 5;
@@ -70,6 +73,7 @@ void VhAppPrtrTestWindow::StartMeasurement(bool init)
         if (!m_MeasWindow || !m_DataWindow) return;
         m_MeasWindow->SetOwner(VhAppMeasWindowBase::OwnerKeepOpen, GetHandle());
         if (init || !m_MeasWindow->GetDevice()) m_MeasWindow->Init(nullptr);
+        ShowMeasWindow();
         if (!m_Imported) ClearMeasuredData();
         ListEvalReferences();
         SetEvalReference(m_EvalReference, false);
@@ -83,6 +87,13 @@ void VhAppPrtrTestWindow::StartMeasurement(bool init)
     {
         CloseMeasureWindow();
     }
+}
+
+void VhAppPrtrTestWindow::ShowMeasWindow()
+{
+    if (m_MeasWindow && m_MeasWindow->GetDevice())
+        SendToUI(
+            VhCommMessage(kMeasuringWindowOpen, 0, m_MeasWindow->GetHandle(), VhString(""), 0));
 }
 
 void VhAppPrtrTestWindow::TakeMeasurement()
@@ -198,6 +209,7 @@ void VhAppPrtrTestWindow::MeasurePaperWhite()
     {
         m_MeasWindow->SetOwner(VhAppMeasWindowBase::OwnerKeepOpen, GetHandle());
         if (!m_MeasWindow->GetDevice()) m_MeasWindow->Init(nullptr);
+        ShowMeasWindow();
         if (m_MeasWindow->GetDevice()) m_MeasWindow->SetChart(m_Chart, m_Chart.GetRowLength(true));
     }
     ShowDataWindow();

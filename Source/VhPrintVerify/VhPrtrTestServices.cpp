@@ -21,9 +21,8 @@ struct ServicesChannelColors
     const char* curve;
     const char* tint;
 };
-constexpr ServicesChannelColors kServicesChannelColors[] = {{"0 255 255", "231 255 255"},
-                                                           {"255 0 255", "255 231 255"},
-                                                           {"255 255 0", "255 255 231"}};
+constexpr ServicesChannelColors kServicesChannelColors[] = {
+    {"0 255 255", "231 255 255"}, {"255 0 255", "255 231 255"}, {"255 255 0", "255 255 231"}};
 
 VhVector ServicesColorSetting(const VhString& channelName, const char* suffix, bool curve)
 {
@@ -90,7 +89,8 @@ void VhAppPrtrTestWindow::SaveEvalReference(VhColorType type)
 
 void VhAppPrtrTestWindow::LoadEvalReference(VhColorType type)
 {
-    m_EvalReference = ServicesPreferences()->GetString("EvalReference/" + VhColorTypeName(type), "");
+    m_EvalReference =
+        ServicesPreferences()->GetString("EvalReference/" + VhColorTypeName(type), "");
 }
 
 bool VhAppPrtrTestWindow::GetEditionFolder(const VhString& name, VhFileSpec& folder) const
@@ -177,8 +177,8 @@ void VhAppPrtrTestWindow::UpdateImportStatus()
     else if (m_MeasWindow->GetMeasuredCount() > 0)
         status = VhTranslateText("Incomplete measurement loaded", "Incomplete measurement loaded");
     else
-        status = VhTranslateText("New chart for measurement loaded",
-                                 "New chart for measurement loaded");
+        status =
+            VhTranslateText("New chart for measurement loaded", "New chart for measurement loaded");
     VhString name = m_ImportedFile;
     if (name.Length() > 60) name = name.Left(57) + "...";
     SendToWindow(VhSupportsCommand, VhPrtrTestWedge, status + ":\n" + name, -2);
@@ -193,8 +193,8 @@ void VhAppPrtrTestWindow::UpdateEvaluationControls()
     SendToWindow(VhPrtrTestTVIChannel, m_TVIChannel, "", 0);
     VhVector first;
     VhVector second;
-    const bool spectral = GetPolarisationFactors(first, second) &&
-                          VhIsSpectralColorType(m_MeasuredValues.GetType());
+    const bool spectral =
+        GetPolarisationFactors(first, second) && VhIsSpectralColorType(m_MeasuredValues.GetType());
     SendToWindow(VhSupportsCommand, VhPrtrTestPolFactor, m_InstrumentName, spectral ? 1 : 0);
     SendToWindow(VhPrtrTestPolFactor, spectral && m_UsePolFactor ? 1 : 0, "", 0);
 }

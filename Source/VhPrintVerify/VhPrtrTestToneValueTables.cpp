@@ -214,9 +214,8 @@ void VhAppPrtrTestWindow::WriteInkValueTextByStep(VhDocWriter* writer, int32_t c
         writer->Text(line + "\n");
     }
     if (UsesPolarisationFactors())
-        writer->Text(VhTranslateText("Polarisationfactor was used!",
-                                     "Polarisationfactor was used!") +
-                     "\n");
+        writer->Text(
+            VhTranslateText("Polarisationfactor was used!", "Polarisationfactor was used!") + "\n");
     writer->RestoreState();
 }
 
@@ -236,8 +235,7 @@ void VhAppPrtrTestWindow::WriteInkValueTextByChannel(VhDocWriter* writer, int32_
         writer->Text(line + "\n");
     }
     if (UsesPolarisationFactors())
-        writer->Text(VhTranslateText("Polarisationfactor was used!",
-                                     "Polarisationfactor was used!") +
-                     "\n");
+        writer->Text(
+            VhTranslateText("Polarisationfactor was used!", "Polarisationfactor was used!") + "\n");
     writer->RestoreState();
 }

@@ -40,6 +40,8 @@ namespace fs = std::filesystem;
 constexpr const char* kPrtrTestFogra28 = "/usr/share/color/icc/FOGRA28L.ti3";
 constexpr const char* kPrtrTestFogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
 constexpr const char* kPrtrTestTR003 = "/usr/share/color/icc/TR003.ti3";
+// The user interface's command that opens a measuring window for its model.
+constexpr int32_t kPrtrTestMeasWindowOpen = 4600;
 
 // The application as the window sees it, with the edition name the test gives.
 class PrtrTestApplication : public VhApplication
@@ -127,9 +129,9 @@ protected:
         resources = VhTestFolder() / "Resources";
         fs::create_directories(resources);
         VhDataBase* preferences = application.GetPreferences();
-        for (const char* key : {"InfoSettings", "TestChart", "TestChartStr", "MediaReferenceStr",
-                                "MediaReference", "EvaluationMethod", "UsePolFactor",
-                                "TVIChannel", "LastImportPath"})
+        for (const char* key :
+             {"InfoSettings", "TestChart", "TestChartStr", "MediaReferenceStr", "MediaReference",
+              "EvaluationMethod", "UsePolFactor", "TVIChannel", "LastImportPath"})
             preferences->Remove(key);
     }
     void TearDown() override
@@ -147,8 +149,8 @@ protected:
     void Send(int32_t command, int32_t value1, const std::string& text = "", int32_t value2 = 0)
     {
         ui.messages.clear();
-        VhCommObject::Broadcast(VhCommMessage(command, window->GetHandle(), value1,
-                                              VhString(text.c_str()), value2));
+        VhCommObject::Broadcast(
+            VhCommMessage(command, window->GetHandle(), value1, VhString(text.c_str()), value2));
     }
 
     void AddReference(const char* source, const char* name)
@@ -379,8 +381,8 @@ TEST_F(VhAppPrtrTestWindowTest, AKnownStripMustMatchItsCatalogueEntry)
         VhColorChart* chart;
         int32_t id;
     };
-    for (const KnownStripRow& row : {KnownStripRow{"same values", &same, 5},
-                                     KnownStripRow{"one value differs", &other, 24}})
+    for (const KnownStripRow& row :
+         {KnownStripRow{"same values", &same, 5}, KnownStripRow{"one value differs", &other, 24}})
     {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(window->IdentifyWedge(*row.chart), row.id);
@@ -432,8 +434,8 @@ TEST_F(VhAppPrtrTestWindowTest, ThePatchLimitRefusesWedgesAboveIt)
         int32_t limit;
         int32_t index;
     };
-    for (const PatchLimitRow& row : {PatchLimitRow{"72 fits", 72, 0},
-                                     PatchLimitRow{"71 takes the two-line wedge", 71, 1}})
+    for (const PatchLimitRow& row :
+         {PatchLimitRow{"72 fits", 72, 0}, PatchLimitRow{"71 takes the two-line wedge", 71, 1}})
     {
         SCOPED_TRACE(row.name);
         Send(VhMaxPatches, 0);
@@ -457,8 +459,8 @@ TEST_F(VhAppPrtrTestWindowTest, ThePatchLimitRefusesWedgesAboveIt)
         int32_t choice;
         int32_t index;
     };
-    for (const WedgeChoiceRow& row : {WedgeChoiceRow{"72 above 71", 71, 0, 1},
-                                      WedgeChoiceRow{"72 at 72", 72, 0, 0}})
+    for (const WedgeChoiceRow& row :
+         {WedgeChoiceRow{"72 above 71", 71, 0, 1}, WedgeChoiceRow{"72 at 72", 72, 0, 0}})
     {
         SCOPED_TRACE(row.name);
         Send(VhMaxPatches, 0);
@@ -686,10 +688,10 @@ TEST_F(VhAppPrtrTestWindowTest, ReportStepsNameThemselves)
         int32_t value1;
         const char* step;
     };
-    for (const ReportStepRow& row : {ReportStepRow{VhOpen, 0, "ImportMeasurement"},
-                                     ReportStepRow{VhSave, 1, "Export"},
-                                     ReportStepRow{VhPrtrTestSaveReport, 1, "SaveReport"},
-                                     ReportStepRow{VhPrtrTestReport, 0, "ShowReport"}})
+    for (const ReportStepRow& row :
+         {ReportStepRow{VhOpen, 0, "ImportMeasurement"}, ReportStepRow{VhSave, 1, "Export"},
+          ReportStepRow{VhPrtrTestSaveReport, 1, "SaveReport"},
+          ReportStepRow{VhPrtrTestReport, 0, "ShowReport"}})
     {
         SCOPED_TRACE(row.step);
         const VhError error = VhErrorOf([&] { Send(row.command, row.value1, "file.txt"); });
@@ -711,8 +713,8 @@ TEST_F(VhAppPrtrTestWindowTest, AStripOfTheReferencesOwnPatchesMeetsItsAims)
     for (int32_t j = 0; j < 8; ++j)
     {
         device.SetColumn(j, reference.deviceValues.GetColumn(patches[j]));
-        lab.SetColumn(j, VhConvertColor(VhColorTypeLab,
-                                        reference.referenceValues.GetColumn(patches[j])));
+        lab.SetColumn(
+            j, VhConvertColor(VhColorTypeLab, reference.referenceValues.GetColumn(patches[j])));
     }
     window->GetChart().AddData(device, true);
     window->GetChart().AddData(lab, true);
@@ -746,11 +748,12 @@ TEST_F(VhAppPrtrTestWindowTest, AStripOfTheReferencesOwnPatchesMeetsItsAims)
 // A CMYK/Lab IT8 file of the patches for colverify.
 void PrtrTestWriteLabFile(const fs::path& path, const VhMatrix& device, const VhMatrix& lab)
 {
-    std::string text = "CTI3\n\nKEYWORD \"DEVICE_CLASS\"\nDEVICE_CLASS \"OUTPUT\"\n"
-                       "KEYWORD \"COLOR_REP\"\nCOLOR_REP \"CMYK_LAB\"\nNUMBER_OF_FIELDS 8\n"
-                       "BEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B\n"
-                       "END_DATA_FORMAT\nNUMBER_OF_SETS " +
-                       std::to_string(device.GetCols()) + "\nBEGIN_DATA\n";
+    std::string text =
+        "CTI3\n\nKEYWORD \"DEVICE_CLASS\"\nDEVICE_CLASS \"OUTPUT\"\n"
+        "KEYWORD \"COLOR_REP\"\nCOLOR_REP \"CMYK_LAB\"\nNUMBER_OF_FIELDS 8\n"
+        "BEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B\n"
+        "END_DATA_FORMAT\nNUMBER_OF_SETS " +
+        std::to_string(device.GetCols()) + "\nBEGIN_DATA\n";
     for (int32_t j = 0; j < device.GetCols(); ++j)
     {
         text += std::to_string(j + 1);
@@ -831,8 +834,8 @@ TEST_F(VhAppPrtrTestWindowTest, AverageAndMaximumRowsAgreeWithColverify)
 TEST_F(VhAppPrtrTestWindowTest, TheBlackUpperLimitIsWidenedAtHalfTone)
 {
     const fs::path file = resources / "Reference Wedges" / "Wedge.txt";
-    VhPsoTestRun::WriteMeasurementFile(file, VhPsoTestRun::WedgeDevice(),
-                                       VhPsoTestRun::WedgeLab(), nullptr);
+    VhPsoTestRun::WriteMeasurementFile(file, VhPsoTestRun::WedgeDevice(), VhPsoTestRun::WedgeLab(),
+                                       nullptr);
     std::string text = VhReadTestFile(file);
     text.insert(text.find('\n') + 1,
                 "KEYWORD \"TVI\"\nTVI \"3 0 50 100 0 14 0 3 0 50 100 0 17 0 3 0 50 100 0 11 0\"\n");
@@ -865,8 +868,8 @@ TEST_F(VhAppPrtrTestWindowTest, TheBlackUpperLimitIsWidenedAtHalfTone)
 TEST_F(VhAppPrtrTestWindowTest, FlatSpectraGiveTheirToneValueIncrease)
 {
     const fs::path file = resources / "Reference Wedges" / "Wedge.txt";
-    VhPsoTestRun::WriteMeasurementFile(file, VhPsoTestRun::WedgeDevice(),
-                                       VhPsoTestRun::WedgeLab(), nullptr);
+    VhPsoTestRun::WriteMeasurementFile(file, VhPsoTestRun::WedgeDevice(), VhPsoTestRun::WedgeLab(),
+                                       nullptr);
     OpenWindow();
     constexpr double kFlatDelta = 6.0;
     constexpr double kFlatPaper = 0.88;
@@ -960,8 +963,8 @@ TEST_F(VhAppPrtrTestWindowTest, FlatSpectraGiveTheirToneValueIncrease)
 TEST_F(VhAppPrtrTestWindowTest, CurveTextGoesOnlyToTheZomtaEdition)
 {
     const fs::path file = resources / "Reference Wedges" / "Wedge.txt";
-    VhPsoTestRun::WriteMeasurementFile(file, VhPsoTestRun::WedgeDevice(),
-                                       VhPsoTestRun::WedgeLab(), nullptr);
+    VhPsoTestRun::WriteMeasurementFile(file, VhPsoTestRun::WedgeDevice(), VhPsoTestRun::WedgeLab(),
+                                       nullptr);
     OpenWindow();
     window->GetChart().AddData(VhPsoTestRun::WedgeDevice(), true);
     window->GetChart().AddData(VhPsoTestRun::WedgeLab(), true);
@@ -1024,8 +1027,8 @@ TEST_F(VhAppPrtrTestWindowTest, PrintRunAnalysisReportsAWrongDataSource)
 TEST_F(VhAppPrtrTestWindowTest, PrintRunAnalysisWritesItsReport)
 {
     const fs::path file = resources / "Reference Wedges" / "PSO Ref.txt";
-    VhPsoTestRun::WriteMeasurementFile(file, VhPsoTestRun::WedgeDevice(),
-                                       VhPsoTestRun::WedgeLab(), nullptr);
+    VhPsoTestRun::WriteMeasurementFile(file, VhPsoTestRun::WedgeDevice(), VhPsoTestRun::WedgeLab(),
+                                       nullptr);
     std::string text = VhReadTestFile(file);
     text.insert(text.find('\n') + 1,
                 "KEYWORD \"TVI\"\nTVI \"3 0 50 100 0 14 0 3 0 50 100 0 18 0 3 0 50 100 0 10 0\"\n");
@@ -1100,8 +1103,8 @@ TEST(VhPrtrTestNumbers, RoundingReadsBackThePrintedValue)
         int32_t decimals;
         const char* printed;
     };
-    for (const RoundRow& row : {RoundRow{2.345, 1, "%.1f"}, RoundRow{2.345, 2, "%.2f"},
-                                RoundRow{-7.25, 0, "%.0f"}})
+    for (const RoundRow& row :
+         {RoundRow{2.345, 1, "%.1f"}, RoundRow{2.345, 2, "%.2f"}, RoundRow{-7.25, 0, "%.0f"}})
     {
         SCOPED_TRACE(row.printed);
         const double expected = std::stod(VhTestStr(VhString::Format(row.printed, row.value)));
@@ -1159,8 +1162,7 @@ TEST_F(VhAppPrtrTestWindowTest, ToneValueScaleAndTableFollowTheCurves)
         VhPsoTestRun::WriteMeasurementFile(file, VhPsoTestRun::WedgeDevice(),
                                            VhPsoTestRun::WedgeLab(), nullptr);
         std::string text = VhReadTestFile(file);
-        text.insert(text.find('\n') + 1,
-                    std::string("KEYWORD \"TVI\"\nTVI \"") + row.aim + "\"\n");
+        text.insert(text.find('\n') + 1, std::string("KEYWORD \"TVI\"\nTVI \"") + row.aim + "\"\n");
         VhWriteTestFile(file, text);
         PrtrTestWindow* scaled = new PrtrTestWindow(folder);
         scaled->Open();
@@ -1202,10 +1204,9 @@ TEST_F(VhAppPrtrTestWindowTest, ReportPagesCarryTheFrame)
         for (int32_t page : {1, 2})
         {
             SCOPED_TRACE(page);
-            const std::string text =
-                VhRunCommand("pdftotext -f " + std::to_string(page) + " -l " +
-                             std::to_string(page) + " " + VhQuoted(pdf) + " -")
-                    .output;
+            const std::string text = VhRunCommand("pdftotext -f " + std::to_string(page) + " -l " +
+                                                  std::to_string(page) + " " + VhQuoted(pdf) + " -")
+                                         .output;
             EXPECT_TRUE(VhTestContains(text, row.title + date)) << text;
             EXPECT_TRUE(VhTestContains(text, "Page " + std::to_string(page))) << text;
         }
@@ -1254,6 +1255,12 @@ TEST_F(VhAppPrtrTestWindowTest, AFileDeviceMeasuresTheWedgeIntoTheChart)
         ASSERT_NE(meter, nullptr);
         ASSERT_NE(meter->GetDevice(), nullptr);
         ASSERT_EQ(meter->GetDeviceValues().GetCols(), row.patches);
+        // The measuring window is shown for the model.
+        bool opened = false;
+        for (const VhUIRecorder::Message& message : ui.messages)
+            opened = opened || (message.command == kPrtrTestMeasWindowOpen &&
+                                message.value1 == meter->GetHandle());
+        EXPECT_TRUE(opened);
         meter->SetMeasureMode(VhAppMeasReflectiveBase::ModePatchRow);
         for (int32_t patch = 0; patch < row.patches; ++patch)
         {
@@ -1285,9 +1292,8 @@ TEST_F(VhAppPrtrTestWindowTest, AFileDeviceMeasuresTheWedgeIntoTheChart)
         std::string shown;
     };
     const std::string name61(61, 'n');
-    for (const ImportStatusRow& row :
-         {ImportStatusRow{60, std::string(60, 'n')},
-          ImportStatusRow{61, std::string(57, 'n') + "..."}})
+    for (const ImportStatusRow& row : {ImportStatusRow{60, std::string(60, 'n')},
+                                       ImportStatusRow{61, std::string(57, 'n') + "..."}})
     {
         SCOPED_TRACE(row.length);
         ui.messages.clear();
