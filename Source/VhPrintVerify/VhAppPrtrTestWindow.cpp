@@ -262,7 +262,8 @@ int32_t VhAppPrtrTestWindow::HandleMessage(const VhCommMessage& message)
 void VhAppPrtrTestWindow::ApplyPatchLimit(int32_t limit)
 {
     m_PatchLimit = limit;
-    if (m_Chart.GetData(VhColorClassDevice).GetCols() <= limit) return;
+    // No limit (0 or less) leaves the chosen wedge alone.
+    if (limit <= 0 || m_Chart.GetData(VhColorClassDevice).GetCols() <= limit) return;
     SelectWedge(limit < 72 ? 1 : 0, true);
     SendToWindow(VhPrtrTestWedge, m_WedgeIndex, "", 0);
     ShowDataWindow();

@@ -435,7 +435,8 @@ TEST_F(VhAppPrtrTestWindowTest, ThePatchLimitRefusesWedgesAboveIt)
         int32_t index;
     };
     for (const PatchLimitRow& row :
-         {PatchLimitRow{"72 fits", 72, 0}, PatchLimitRow{"71 takes the two-line wedge", 71, 1}})
+         {PatchLimitRow{"no limit", 0, 0}, PatchLimitRow{"72 fits", 72, 0},
+          PatchLimitRow{"71 takes the two-line wedge", 71, 1}})
     {
         SCOPED_TRACE(row.name);
         Send(VhMaxPatches, 0);
