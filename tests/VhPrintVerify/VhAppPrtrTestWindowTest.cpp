@@ -421,6 +421,51 @@ TEST_F(VhAppPrtrTestWindowTest, ReferenceFilesBecomeReferencesWithTheirKeywords)
     EXPECT_EQ(window->GetReferenceIndex(), 2);
 }
 
+// In the Zomta edition plain strip files are the user's own: they are listed as custom strips,
+// known by their patches, and the edition's folders are made in the documents folder.
+TEST_F(VhAppPrtrTestWindowTest, TheZomtaEditionListsPlainStripsAsItsOwn)
+{
+    VhWriteTestFile(resources / "Wedges" / "strip.txt",
+                    PrtrTestChartText(PrtrTestPatches(6, VhColorTypeCMYK), 6));
+    application.name = "Zomta";
+    OpenWindow();
+    const std::vector<std::pair<std::string, int32_t>> expected = {
+        {"Media Wedge V3", 0},
+        {"Media Wedge V2.2 - two lines", 1},
+        {"Media Wedge V2.2 - one line", 2},
+        {"MediaSeparator", -1},
+        {"MediaSeparator", -1},
+        {"strip (Custom)", 10}};
+    const VhRefArray<VhTestWedge>& wedges = window->GetWedges();
+    ASSERT_EQ(wedges.GetCount(), static_cast<int32_t>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(VhTestStr(wedges.PeekAt(static_cast<int32_t>(i)).name), expected[i].first);
+        EXPECT_EQ(wedges.PeekAt(static_cast<int32_t>(i)).id, expected[i].second);
+    }
+    EXPECT_EQ(ui.WithCommand(VhPrtrTestEditionStart).size(), 1u);
+    const fs::path reports = VhTestHome() / "Documents" / "Zomta" / "Reports";
+    EXPECT_TRUE(fs::is_directory(reports));
+    EXPECT_EQ(VhTestStr(application.GetPreferences()->GetString("DocumentsPath", "")),
+              reports.string());
+    struct EditionFolderRow
+    {
+        const char* edition;
+        bool found;
+    };
+    // A folder that exists already is made again without harm.
+    for (const EditionFolderRow& row :
+         {EditionFolderRow{"Zomta", true}, EditionFolderRow{"Pelto3", false}})
+    {
+        SCOPED_TRACE(row.edition);
+        application.name = row.edition;
+        VhFileSpec folder(VhString("unchanged"));
+        EXPECT_EQ(window->GetEditionFolder("Reports", folder), row.found);
+        EXPECT_EQ(VhTestStr(folder.GetPath()), row.found ? reports.string() : "unchanged");
+    }
+}
+
 // The patch limit of the instrument: a chart above it switches to a wedge that fits, a choice
 // above it is refused and the previous one kept.
 TEST_F(VhAppPrtrTestWindowTest, ThePatchLimitRefusesWedgesAboveIt)
