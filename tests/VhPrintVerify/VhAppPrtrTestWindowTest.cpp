@@ -13,6 +13,7 @@
 #include "VhDensity.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
+#include "VhLanguage.h"
 #include "VhMeasDeviceMgr.h"
 #include "VhModuleMgr.h"
 #include "VhPDFWriter.h"
@@ -654,18 +655,33 @@ TEST_F(VhAppPrtrTestWindowTest, SettingsCommandsStoreTheirPreferences)
 }
 
 // The instrument key of the polarisation factors: "eye-one" anywhere in the name; neutral factors
-// count as none.
+// and texts of another length count as none. The language table also sets the curve colours.
 TEST_F(VhAppPrtrTestWindowTest, PolarisationFactorsFollowTheInstrumentKey)
 {
+    const fs::path strings = VhTestFolder() / "PolStrings-UTF8.txt";
+    VhDataBase table;
+    for (const auto& [key, text] : std::vector<std::pair<const char*, const char*>>{
+             {"PolFactor-eye-one", "0.9 1 1 1 1.1 1 1 1"},
+             {"PolFactor-neutral", "1 1 1 1 1 1 1 1"},
+             {"PolFactor-seven", "0.9 1 1 1 1 1 1"},
+             {"CyanCurveColor", "1 2 3"}})
+        table.SetString(VhString(key) + VhString("/eng"), VhString(text));
+    VhWriteTestFile(strings, VhTestStr(table.ToText()));
+    VhLanguage::DeleteInstance();
+    VhLanguage::GetInstance()->SetLanguage(0);
+    VhLanguage::GetInstance()->LoadStringDB(strings.c_str(), true);
     OpenWindow();
     struct PolFactorRow
     {
         const char* instrument;
         bool present;
+        double first0;
+        double second0;
     };
-    // Without language tables every key gives the neutral factors.
     for (const PolFactorRow& row :
-         {PolFactorRow{"X-Rite Eye-One Pro", false}, PolFactorRow{"Unknown meter", false}})
+         {PolFactorRow{"X-Rite Eye-One Pro", true, 0.9, 1.1},
+          PolFactorRow{"EYE-ONE", true, 0.9, 1.1}, PolFactorRow{"neutral", false, 1, 1},
+          PolFactorRow{"seven", false, 1, 1}, PolFactorRow{"Unknown meter", false, 1, 1}})
     {
         SCOPED_TRACE(row.instrument);
         window->SetInstrumentName(row.instrument);
@@ -673,13 +689,20 @@ TEST_F(VhAppPrtrTestWindowTest, PolarisationFactorsFollowTheInstrumentKey)
         VhVector second;
         EXPECT_EQ(window->GetPolarisationFactors(first, second), row.present);
         ASSERT_EQ(first.GetSize(), 4);
-        for (int32_t k = 0; k < 4; ++k)
-        {
-            EXPECT_EQ(first[k], 1.0);
-            EXPECT_EQ(second[k], 1.0);
-        }
+        ASSERT_EQ(second.GetSize(), 4);
+        EXPECT_NEAR(first[0], row.first0, 1e-6);
+        EXPECT_NEAR(second[0], row.second0, 1e-6);
+        EXPECT_EQ(first[1], 1.0);
     }
+    // Without a spectral measurement the factors are not used.
+    window->SetInstrumentName("eye-one");
     EXPECT_FALSE(window->UsesPolarisationFactors());
+    VhString curve;
+    VhGetCurveColor("Cyan").Format(curve, "%.0f", " ");
+    EXPECT_EQ(VhTestStr(curve), "1 2 3");
+    window->Release();
+    window = nullptr;
+    VhLanguage::DeleteInstance();
 }
 
 // The job manager's requests travel through the engine's message entry to the window.
