@@ -170,6 +170,26 @@ protected:
         return found;
     }
 
+    // The engine's pseudo devices, with the named one selected; sleeps and beeps are not done.
+    void UsePseudoDevice(const char* name)
+    {
+        VhMeasDeviceMgr::DeleteInstance();
+        VhModuleMgr::DeleteInstance();
+        VhRegisterPseudoMeasDevices(&VhModuleMgrRegisterCallback);
+        VhSystem::SetSleepFunction([](int32_t) {});
+        VhSystem::SetKeepAwakeFunction([](bool) {});
+        VhSystem::SetBeepFunction([](int32_t) {});
+        VhMeasDeviceMgr::GetInstance()->SelectDevice(name);
+    }
+    void EndPseudoDevices()
+    {
+        VhMeasDeviceMgr::DeleteInstance();
+        VhModuleMgr::DeleteInstance();
+        VhSystem::SetSleepFunction(nullptr);
+        VhSystem::SetKeepAwakeFunction(nullptr);
+        VhSystem::SetBeepFunction(nullptr);
+    }
+
     PrtrTestApplication application;
     VhUIRecorder ui;
     fs::path resources;
@@ -1285,14 +1305,8 @@ TEST_F(VhAppPrtrTestWindowTest, ReportPagesCarryTheFrame)
 // chart, the export states follow the patch count, and the paper white test is one patch.
 TEST_F(VhAppPrtrTestWindowTest, AFileDeviceMeasuresTheWedgeIntoTheChart)
 {
-    VhMeasDeviceMgr::DeleteInstance();
-    VhModuleMgr::DeleteInstance();
-    VhRegisterPseudoMeasDevices(&VhModuleMgrRegisterCallback);
-    VhSystem::SetSleepFunction([](int32_t) {});
-    VhSystem::SetKeepAwakeFunction([](bool) {});
-    VhSystem::SetBeepFunction([](int32_t) {});
+    UsePseudoDevice("File Device");
     VhGlobalDataSetString(VhPseudoDeviceFileSetting, kPrtrTestFogra28);
-    VhMeasDeviceMgr::GetInstance()->SelectDevice("File Device");
     OpenWindow();
     // The data window shows the chart's patches and cannot be edited.
     ASSERT_NE(window->GetDataWindow(), nullptr);
@@ -1378,10 +1392,63 @@ TEST_F(VhAppPrtrTestWindowTest, AFileDeviceMeasuresTheWedgeIntoTheChart)
     VhGlobalDataSetString(VhPseudoDeviceFileSetting, "");
     window->Release();
     window = nullptr;
-    VhMeasDeviceMgr::DeleteInstance();
-    VhModuleMgr::DeleteInstance();
-    VhSystem::SetSleepFunction(nullptr);
-    VhSystem::SetKeepAwakeFunction(nullptr);
-    VhSystem::SetBeepFunction(nullptr);
+    EndPseudoDevices();
+}
+
+// Measures every patch of the bound measuring window, reports the instrument step and has the
+// window take the readings.
+void PrtrTestMeasureAll(VhAppPrtrTestWindow* window)
+{
+    VhAppMeasReflectiveBase* meter = window->GetMeasWindow();
+    ASSERT_NE(meter, nullptr);
+    meter->SetMeasureMode(VhAppMeasReflectiveBase::ModePatchRow);
+    for (int32_t patch = 0; patch < meter->GetDeviceValues().GetCols(); ++patch)
+    {
+        meter->SetCurrentPatch(patch);
+        meter->DoMeasurement();
+    }
+    ASSERT_TRUE(meter->IsComplete());
+    VhCommObject::Broadcast(VhCommMessage(VhColorSelection, window->GetHandle(), 0, "", 2));
+    VhCommObject::Broadcast(VhCommMessage(VhPrtrTestJobActivated, window->GetHandle(), 2));
+}
+
+// The zebra strip's patches 58 and 59 take its first patch's reading: the strip of that id, not
+// whatever stands at its list position.
+TEST_F(VhAppPrtrTestWindowTest, OnlyTheZebraStripRepeatsItsFirstPatch)
+{
+    UsePseudoDevice("Virtual Device");
+    struct ZebraRow
+    {
+        const char* file;
+        int32_t id;
+        bool repeated;
+    };
+    int32_t n = 0;
+    for (const ZebraRow& row : {ZebraRow{"System Brunner ProofZebrastrip_v1-0-C.txt", 5, true},
+                                ZebraRow{"Other 90.txt", -1, false}})
+    {
+        SCOPED_TRACE(row.file);
+        const fs::path folder = VhTestFolder() / ("zebra" + std::to_string(n++));
+        VhWriteTestFile(folder / "Wedges" / row.file,
+                        PrtrTestChartText(PrtrTestPatches(90, VhColorTypeCMYK), 30));
+        PrtrTestWindow* zebra = new PrtrTestWindow(folder);
+        zebra->Open();
+        ASSERT_EQ(zebra->GetWedges().PeekAt(5).id, row.id);
+        VhCommObject::Broadcast(VhCommMessage(VhPrtrTestWedge, zebra->GetHandle(), 5));
+        ASSERT_EQ(zebra->GetWedgeIndex(), 5);
+        PrtrTestMeasureAll(zebra);
+        const VhMatrix measured = zebra->GetChart().GetData(VhColorClassCIE);
+        ASSERT_EQ(measured.GetCols(), 90);
+        for (int32_t patch : {58, 59})
+        {
+            SCOPED_TRACE(patch);
+            bool same = true;
+            for (int32_t k = 0; k < measured.GetRows(); ++k)
+                same = same && measured(k, patch) == measured(k, 0);
+            EXPECT_EQ(same, row.repeated);
+        }
+        zebra->Release();
+    }
+    EndPseudoDevices();
 }
 } // namespace
