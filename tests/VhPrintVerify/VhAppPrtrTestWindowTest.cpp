@@ -20,6 +20,7 @@
 #include "VhPredefinedColorCharts.h"
 #include "VhPsoAnalysis.h"
 #include "VhPseudoMeasDevices.h"
+#include "VhScramble.h"
 #include "VhSystem.h"
 #include "VhTestSupport.h"
 #include "VhTextWriter.h"
@@ -448,6 +449,12 @@ TEST_F(VhAppPrtrTestWindowTest, TheZomtaEditionListsPlainStripsAsItsOwn)
 {
     VhWriteTestFile(resources / "Wedges" / "strip.txt",
                     PrtrTestChartText(PrtrTestPatches(6, VhColorTypeCMYK), 6));
+    // References: one stored scrambled (shipped), one plain (the user's own).
+    const fs::path plain = resources / "Reference Wedges" / "Plain.txt";
+    VhPsoTestRun::WriteMeasurementFile(plain, VhPsoTestRun::WedgeDevice(), VhPsoTestRun::WedgeLab(),
+                                       nullptr);
+    VhWriteTestFile(resources / "Reference Wedges" / "Shipped.txt",
+                    VhTestStr(VhScrambleText(VhString(VhReadTestFile(plain).c_str()))));
     application.name = "Zomta";
     OpenWindow();
     const std::vector<std::pair<std::string, int32_t>> expected = {
@@ -466,6 +473,10 @@ TEST_F(VhAppPrtrTestWindowTest, TheZomtaEditionListsPlainStripsAsItsOwn)
         EXPECT_EQ(wedges.PeekAt(static_cast<int32_t>(i)).id, expected[i].second);
     }
     EXPECT_EQ(ui.WithCommand(VhPrtrTestEditionStart).size(), 1u);
+    ASSERT_EQ(window->GetReferences().GetCount(), 2);
+    EXPECT_EQ(VhTestStr(window->GetReferences().PeekAt(0).name), "Plain (Custom)");
+    EXPECT_EQ(VhTestStr(window->GetReferences().PeekAt(1).name), "Shipped");
+    EXPECT_EQ(window->GetReferences().PeekAt(1).deviceValues.GetCols(), 24);
     const fs::path reports = VhTestHome() / "Documents" / "Zomta" / "Reports";
     EXPECT_TRUE(fs::is_directory(reports));
     EXPECT_EQ(VhTestStr(application.GetPreferences()->GetString("DocumentsPath", "")),
