@@ -142,6 +142,8 @@ bool VhPsoPrintAnalysis::Load(const VhString& settingsText,
     const std::vector<VhFileSpec> tviFiles = tviPath.IsEmpty()
                                                  ? std::vector<VhFileSpec>()
                                                  : VhPsoListMeasurementFolder(VhFileSpec(tviPath));
+    // Folders without measurement files leave nothing to analyse.
+    if (cdvFiles.empty() && tviFiles.empty()) return false;
     if (!tviFiles.empty()) LoadToneValueFiles(tviFiles);
     return true;
 }
