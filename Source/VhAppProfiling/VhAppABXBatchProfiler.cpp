@@ -54,7 +54,6 @@ VhAppABXBatchProfiler::VhAppABXBatchProfiler() : VhCommObject(0, true) {}
 VhAppABXBatchProfiler::~VhAppABXBatchProfiler()
 {
     if (g_BatchProfiler == this) g_BatchProfiler = nullptr;
-    if (VhGetBatchJobQueue() == this) VhSetBatchJobQueue(nullptr);
     RemoveAllJobs();
 }
 
