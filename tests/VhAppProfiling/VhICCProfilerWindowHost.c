@@ -1,8 +1,9 @@
 /* The printer-profile window driven through the engine library's exports, as the program drives
    it: shipped presets "A" and "B" beside the program, FOGRA29 data loaded, an edited preset,
    a profile computed and saved into the colour-profile folder and read back with LittleCMS, the
-   overwrite question refused, a stop inside the computation, the edited preset back after a
-   restart, and the saved profile dropped on the window to take its settings. */
+   overwrite question refused, a stop inside the computation, the same profile computed again as
+   a batch job, the edited preset back after a restart, and the saved profile dropped on the
+   window to take its settings. */
 #include "VhTestCheck.h"
 #include "VhTestHost.h"
 
@@ -12,6 +13,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 enum
 {
@@ -37,7 +39,16 @@ enum
     kShowError = 1002,
     kPerceptual = 4145,
     kInkTotal = 4152,
-    kPatches = 1485
+    kPatches = 1485,
+    kBatchOpen = 6100,
+    kBatchJob = 6101,
+    kBatchJobInfo = 6102,
+    kBatchStop = 6103,
+    kBatchStart = 6104,
+    kBatchRemove = 6105,
+    kBatchProgress = 6106,
+    kBatchStatus = 6107,
+    kBatchOptions = 6108
 };
 
 static const char* const kPresets =
@@ -311,6 +322,165 @@ static void CheckProgress(void)
     CHECK(final == 0);
 }
 
+/* The raw text tag of the profile without the line that holds the key; NULL without the tag. */
+static char* TagTextWithout(cmsHPROFILE profile, cmsTagSignature signature, const char* key)
+{
+    const cmsUInt32Number length = cmsReadRawTag(profile, signature, NULL, 0);
+    if (length <= 8) return NULL;
+    char* raw = calloc(length + 1, 1);
+    cmsReadRawTag(profile, signature, raw, length);
+    char* at = strstr(raw + 8, key);
+    if (at)
+    {
+        char* end = strchr(at, '\n');
+        memmove(at, end ? end + 1 : at + strlen(at), strlen(end ? end + 1 : at + strlen(at)) + 1);
+    }
+    return raw;
+}
+
+/* The batch job's profile equals the window's own but for the creation dates (header and the
+   measurement data in 'targ'), the profile ID and the computation time in 'Info': the same
+   header otherwise, the same tags with the same bytes. */
+static void CheckSameProfile(const char* batch, const char* direct)
+{
+    long batchSize = 0, directSize = 0;
+    char* batchBytes = ReadWhole(batch, &batchSize);
+    char* directBytes = ReadWhole(direct, &directSize);
+    CHECK(batchBytes && directBytes && batchSize >= 128 && directSize >= 128);
+    if (batchBytes && directBytes && batchSize >= 128 && directSize >= 128)
+    {
+        /* Size 0-3, date 24-35 and ID 84-99 may differ. */
+        CHECK(memcmp(batchBytes + 4, directBytes + 4, 20) == 0);
+        CHECK(memcmp(batchBytes + 36, directBytes + 36, 48) == 0);
+        CHECK(memcmp(batchBytes + 100, directBytes + 100, 28) == 0);
+    }
+    free(batchBytes);
+    free(directBytes);
+    cmsHPROFILE one = cmsOpenProfileFromFile(batch, "r");
+    cmsHPROFILE two = cmsOpenProfileFromFile(direct, "r");
+    CHECK(one && two);
+    if (!one || !two) return;
+    const cmsInt32Number count = cmsGetTagCount(one);
+    CHECK(count > 0 && count == cmsGetTagCount(two));
+    for (cmsInt32Number i = 0; i < count && count == cmsGetTagCount(two); ++i)
+    {
+        const cmsTagSignature signature = cmsGetTagSignature(one, (cmsUInt32Number)i);
+        CHECK(signature == cmsGetTagSignature(two, (cmsUInt32Number)i));
+        const int info = signature == (cmsTagSignature)0x496E666FU;     /* 'Info' */
+        const int target = signature == (cmsTagSignature)0x74617267U; /* 'targ' */
+        if (info || target)
+        {
+            const char* key = info ? "ProfilingTime" : "CREATED";
+            char* first = TagTextWithout(one, signature, key);
+            char* second = TagTextWithout(two, signature, key);
+            CHECK(first && second && strcmp(first + 8, second + 8) == 0);
+            free(first);
+            free(second);
+            continue;
+        }
+        const cmsUInt32Number size = cmsReadRawTag(one, signature, NULL, 0);
+        CHECK(size > 0 && size == cmsReadRawTag(two, signature, NULL, 0));
+        char* first = calloc(size + 1, 1);
+        char* second = calloc(size + 1, 1);
+        cmsReadRawTag(one, signature, first, size);
+        cmsReadRawTag(two, signature, second, size);
+        if (memcmp(first, second, size) != 0)
+        {
+            cmsUInt32Number at = 0;
+            while (at < size && first[at] == second[at])
+                ++at;
+            fprintf(stderr, "tag %08x differs at %u: %.60s | %.60s\n", (unsigned)signature, at,
+                    first + (at > 20 ? at - 20 : 0), second + (at > 20 ? at - 20 : 0));
+        }
+        CHECK(memcmp(first, second, size) == 0);
+        free(first);
+        free(second);
+    }
+    cmsCloseProfile(one);
+    cmsCloseProfile(two);
+}
+
+/* Whether the last enable state sent for a batch button is "disabled". */
+static int BatchButtonOff(int32_t button)
+{
+    for (int i = VhHostCount() - 1; i >= 0; --i)
+    {
+        const VhHostMessage* m = VhHostAt(i);
+        if (m->command == kSupports && m->value1 == button) return m->value2 == 0;
+    }
+    return 0;
+}
+
+/* The window's profile saved again with batch profiling, one worker thread: the batch window
+   opens with its four buttons off, the job's row is labelled, it starts and its progress rises
+   to 1000 while the window computes nothing, the status line counts it done, and the profile is
+   the one the window computed. */
+static void CheckBatchJob(const char* target)
+{
+    long size = 0;
+    char* direct = ReadWhole(target, &size);
+    CHECK(direct != NULL && size > 0);
+    char copy[4500];
+    snprintf(copy, sizeof copy, "%s.direct", target);
+    FILE* out = fopen(copy, "wb");
+    CHECK(out != NULL);
+    if (out && direct) fwrite(direct, 1, (size_t)size, out);
+    if (out) fclose(out);
+    free(direct);
+
+    CHECK(VhHostSend(kGlobalValue, 0, 1, 0, "BatchProfiling = 1") == 0);
+    CHECK(VhHostSend(kGlobalValue, 0, 1, 0, "MaxProfilerThreads = 1") == 0);
+    CHECK(ToWindow(kFileName, 0, 0, "FOGRA29L_A (edited).icc") == 0);
+    VhHostClear();
+    CHECK(ToWindow(kSave, 0, 0, "") == 0);
+    const VhHostMessage* m = VhHostLast(kBatchOpen, VhHostAny);
+    CHECK(m && m->target == 0 && m->value1 > 0);
+    const int32_t batch = m ? m->value1 : 0;
+    CHECK(BatchButtonOff(kBatchStart) && BatchButtonOff(kBatchStop));
+    CHECK(BatchButtonOff(kBatchRemove) && BatchButtonOff(kBatchOptions));
+    m = VhHostLast(kBatchJob, VhHostAny);
+    CHECK(m && strcmp(m->text, "FOGRA29L_A (edited).icc") == 0 && m->value2 == 5);
+    const int32_t job = m ? m->value1 : 0;
+    const char* label = NULL;
+    for (int i = 0; i < VhHostCount(); ++i)
+        if (VhHostAt(i)->command == kBatchJobInfo && VhHostAt(i)->value2 == 1)
+            label = VhHostAt(i)->text;
+    CHECK(label && strcmp(label, "CMYK") == 0);
+    CHECK(VhHostCountOf(kProgress, VhHostAny) == 0);
+
+    /* Passes as the program's idle messages make them, until the status line counts the job. */
+    int started = 0, falling = 0, last = -1, done = 0;
+    for (int pass = 0; pass < 200000 && !done; ++pass)
+    {
+        VhHostClear();
+        CHECK(VhHostSend(0, batch, 0, 0, "") == 0);
+        for (int i = 0; i < VhHostCount(); ++i)
+        {
+            const VhHostMessage* row = VhHostAt(i);
+            if (row->command == kBatchProgress && row->value1 == job)
+            {
+                if (row->value2 == -2 && strcmp(row->text, "Starting...") == 0) started = 1;
+                if (row->value2 >= 0 && row->value2 < last) ++falling;
+                if (row->value2 >= 0) last = row->value2;
+            }
+            if (row->command == kBatchStatus && strstr(row->text, " 1/1") != NULL)
+            {
+                done = 1;
+                CHECK(strcmp(row->text, "< {{PROFILE}} 1/1 - {{SUCCESS}} >") == 0);
+            }
+        }
+        if (!done) usleep(5000);
+    }
+    CHECK(done);
+    CHECK(started);
+    CHECK(falling == 0);
+    CHECK(last == 1000);
+    CHECK(VhHostCountOf(kProgress, VhHostAny) == 0);
+    CheckSameProfile(target, copy);
+    remove(copy);
+    CHECK(VhHostSend(kGlobalValue, 0, 1, 0, "BatchProfiling = 0") == 0);
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -397,6 +567,7 @@ int main(int argc, char** argv)
     CHECK(EnableState(kStop) == 0);
     CHECK(EnableState(kSave) == 1);
     CHECK(OtherFiles(folder, "FOGRA29L_A (edited).icc") == 0);
+    CheckBatchJob(target);
 
     /* Quit, stop, start again: the edited preset is listed, chosen and applied. */
     CHECK(VhHostSend(kQuit, 0, 0, 0, "") == 0);
