@@ -2,11 +2,11 @@
 
 #include "VhApplication.h"
 #include "VhBatchProfilerThreads.h"
+#include "VhColors.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
-#include "VhError.h"
-#include "VhColors.h"
 #include "VhDebug.h"
+#include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhICCProfile.h"
 #include "VhLanguage.h"
@@ -492,8 +492,27 @@ void VhAppABXBatchProfiler::SideWork(Job& job, bool preview, VhString& text)
         if (preview)
         {
             flags = VhJobProcessingThread::Preview;
-            if (BatchPreference("PrefsProfileOptions/DoOverwritePreviews", false))
-                flags |= VhJobProcessingThread::OverwritePreview;
+            // The side thread asks nothing: an existing preview is the user's to keep, asked
+            // here before it starts.
+            bool overwrite = BatchPreference("PrefsProfileOptions/DoOverwritePreviews", false);
+            // Named as the windows name the preview profiles they queue.
+            const VhString extension = job.profileSpec.GetExtension();
+            VhFileSpec previewSpec(job.profileSpec);
+            previewSpec.SetFileName(job.profileSpec.GetBaseName() + "_preview" +
+                                    (extension.IsEmpty() ? VhString() : "." + extension));
+            if (!overwrite && VhSystem::FileExists(previewSpec))
+            {
+                if (!VhAskOverwriteFile(previewSpec))
+                {
+                    job.status &= ~PreviewToMake;
+                    job.options &= ~(1 << 4);
+                    text = VhTranslateText("[!]") + " " +
+                           VhTranslateText("Preview profile creation aborted.");
+                    return;
+                }
+                overwrite = true;
+            }
+            if (overwrite) flags |= VhJobProcessingThread::OverwritePreview;
         }
         else
         {

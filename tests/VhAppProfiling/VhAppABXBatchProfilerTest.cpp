@@ -572,6 +572,8 @@ struct BatchAfterJobRow
     std::vector<std::string> texts;
     // 5312 and 5303 to the profile manager.
     bool profileManager;
+    // The answer to the question over an existing preview; -1: there is none.
+    int32_t previewAnswer = -1;
 };
 } // namespace
 
@@ -595,12 +597,25 @@ TEST_F(VhAppABXBatchProfilerTest, ReportsPreviewsAndOpenRequestsFollowTheFinishe
          {"[!] The specified file was not found."}, false},
         {"the profile shown in the profile manager", 0, 1 << 9, false, {}, true},
         {"a failed job", 1 << 2, (1 << 4) | (1 << 9), true, {}, false},
+        {"an existing preview kept", 0, 1 << 4, false,
+         {"[!] Preview profile creation aborted."}, false, 0},
+        {"an existing preview replaced", 0, 1 << 4, false, {noPreview}, false, 1},
     };
     for (const BatchAfterJobRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         std::vector<std::pair<const char*, const char*>> options = {{"SrcType", "CMYK"}};
         if (row.failing) options.emplace_back("BatchTestResult", "9");
+        const fs::path existingPreview = BatchJobFolder() / "after_preview.icc";
+        fs::remove(existingPreview);
+        if (row.previewAnswer >= 0) std::ofstream(existingPreview) << "the user's preview";
+        ui.answer = [&row](const VhUIRecorder::Message& message)
+        {
+            if (message.command == 1004)
+                VhCommObject::Broadcast(
+                    VhCommMessage(1006, message.value1, row.previewAnswer, "", 0));
+            return 0;
+        };
         const int32_t id = Queue("after.icc", 5, options, row.optionBits);
         Pass();
         FinishRunningJob();
@@ -621,7 +636,14 @@ TEST_F(VhAppABXBatchProfilerTest, ReportsPreviewsAndOpenRequestsFollowTheFinishe
             if (!text.empty() && text != "Creating report..." &&
                 text != "Creating preview profile...")
                 texts.push_back(text);
+        ui.answer = nullptr;
         EXPECT_EQ(texts, row.texts);
+        EXPECT_EQ(ui.WithCommand(1004).size(), row.previewAnswer >= 0 ? 1u : 0u);
+        if (row.previewAnswer >= 0)
+        {
+            EXPECT_NE(ui.WithCommand(1004)[0].text.find(existingPreview.string()),
+                      std::string::npos);
+        }
         ASSERT_EQ(batch->GetJobs().size(), 1u);
         const VhAppABXBatchProfiler::Job& job = batch->GetJobs()[0];
         EXPECT_EQ(job.status & VhAppABXBatchProfiler::Failed,
