@@ -4,6 +4,7 @@
    overwrite question refused, a stop inside the computation, the same profile computed again as
    a batch job, the edited preset back after a restart, and the saved profile dropped on the
    window to take its settings. */
+#include "VhHostProfileCompare.h"
 #include "VhTestCheck.h"
 #include "VhTestHost.h"
 
@@ -13,7 +14,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 enum
 {
@@ -46,8 +46,6 @@ enum
     kBatchStop = 6103,
     kBatchStart = 6104,
     kBatchRemove = 6105,
-    kBatchProgress = 6106,
-    kBatchStatus = 6107,
     kBatchOptions = 6108
 };
 
@@ -322,84 +320,6 @@ static void CheckProgress(void)
     CHECK(final == 0);
 }
 
-/* The raw text tag of the profile without the line that holds the key; NULL without the tag. */
-static char* TagTextWithout(cmsHPROFILE profile, cmsTagSignature signature, const char* key)
-{
-    const cmsUInt32Number length = cmsReadRawTag(profile, signature, NULL, 0);
-    if (length <= 8) return NULL;
-    char* raw = calloc(length + 1, 1);
-    cmsReadRawTag(profile, signature, raw, length);
-    char* at = strstr(raw + 8, key);
-    if (at)
-    {
-        char* end = strchr(at, '\n');
-        memmove(at, end ? end + 1 : at + strlen(at), strlen(end ? end + 1 : at + strlen(at)) + 1);
-    }
-    return raw;
-}
-
-/* The batch job's profile equals the window's own but for the creation dates (header and the
-   measurement data in 'targ'), the profile ID and the computation time in 'Info': the same
-   header otherwise, the same tags with the same bytes. */
-static void CheckSameProfile(const char* batch, const char* direct)
-{
-    long batchSize = 0, directSize = 0;
-    char* batchBytes = ReadWhole(batch, &batchSize);
-    char* directBytes = ReadWhole(direct, &directSize);
-    CHECK(batchBytes && directBytes && batchSize >= 128 && directSize >= 128);
-    if (batchBytes && directBytes && batchSize >= 128 && directSize >= 128)
-    {
-        /* Size 0-3, date 24-35 and ID 84-99 may differ. */
-        CHECK(memcmp(batchBytes + 4, directBytes + 4, 20) == 0);
-        CHECK(memcmp(batchBytes + 36, directBytes + 36, 48) == 0);
-        CHECK(memcmp(batchBytes + 100, directBytes + 100, 28) == 0);
-    }
-    free(batchBytes);
-    free(directBytes);
-    cmsHPROFILE one = cmsOpenProfileFromFile(batch, "r");
-    cmsHPROFILE two = cmsOpenProfileFromFile(direct, "r");
-    CHECK(one && two);
-    if (!one || !two) return;
-    const cmsInt32Number count = cmsGetTagCount(one);
-    CHECK(count > 0 && count == cmsGetTagCount(two));
-    for (cmsInt32Number i = 0; i < count && count == cmsGetTagCount(two); ++i)
-    {
-        const cmsTagSignature signature = cmsGetTagSignature(one, (cmsUInt32Number)i);
-        CHECK(signature == cmsGetTagSignature(two, (cmsUInt32Number)i));
-        const int info = signature == (cmsTagSignature)0x496E666FU;     /* 'Info' */
-        const int target = signature == (cmsTagSignature)0x74617267U; /* 'targ' */
-        if (info || target)
-        {
-            const char* key = info ? "ProfilingTime" : "CREATED";
-            char* first = TagTextWithout(one, signature, key);
-            char* second = TagTextWithout(two, signature, key);
-            CHECK(first && second && strcmp(first + 8, second + 8) == 0);
-            free(first);
-            free(second);
-            continue;
-        }
-        const cmsUInt32Number size = cmsReadRawTag(one, signature, NULL, 0);
-        CHECK(size > 0 && size == cmsReadRawTag(two, signature, NULL, 0));
-        char* first = calloc(size + 1, 1);
-        char* second = calloc(size + 1, 1);
-        cmsReadRawTag(one, signature, first, size);
-        cmsReadRawTag(two, signature, second, size);
-        if (memcmp(first, second, size) != 0)
-        {
-            cmsUInt32Number at = 0;
-            while (at < size && first[at] == second[at])
-                ++at;
-            fprintf(stderr, "tag %08x differs at %u: %.60s | %.60s\n", (unsigned)signature, at,
-                    first + (at > 20 ? at - 20 : 0), second + (at > 20 ? at - 20 : 0));
-        }
-        CHECK(memcmp(first, second, size) == 0);
-        free(first);
-        free(second);
-    }
-    cmsCloseProfile(one);
-    cmsCloseProfile(two);
-}
-
 /* Whether the last enable state sent for a batch button is "disabled". */
 static int BatchButtonOff(int32_t button)
 {
@@ -449,32 +369,13 @@ static void CheckBatchJob(const char* target)
     CHECK(VhHostCountOf(kProgress, VhHostAny) == 0);
 
     /* Passes as the program's idle messages make them, until the status line counts the job. */
-    int started = 0, falling = 0, last = -1, done = 0;
-    for (int pass = 0; pass < 200000 && !done; ++pass)
-    {
-        VhHostClear();
-        CHECK(VhHostSend(0, batch, 0, 0, "") == 0);
-        for (int i = 0; i < VhHostCount(); ++i)
-        {
-            const VhHostMessage* row = VhHostAt(i);
-            if (row->command == kBatchProgress && row->value1 == job)
-            {
-                if (row->value2 == -2 && strcmp(row->text, "Starting...") == 0) started = 1;
-                if (row->value2 >= 0 && row->value2 < last) ++falling;
-                if (row->value2 >= 0) last = row->value2;
-            }
-            if (row->command == kBatchStatus && strstr(row->text, " 1/1") != NULL)
-            {
-                done = 1;
-                CHECK(strcmp(row->text, "< {{PROFILE}} 1/1 - {{SUCCESS}} >") == 0);
-            }
-        }
-        if (!done) usleep(5000);
-    }
-    CHECK(done);
-    CHECK(started);
-    CHECK(falling == 0);
-    CHECK(last == 1000);
+    HostBatchRow row;
+    char status[256];
+    CHECK(HostBatchPasses(batch, job, 1, &row, status, sizeof status));
+    CHECK(strcmp(status, "< {{PROFILE}} 1/1 - {{SUCCESS}} >") == 0);
+    CHECK(row.started);
+    CHECK(row.falling == 0);
+    CHECK(row.last == 1000);
     CHECK(VhHostCountOf(kProgress, VhHostAny) == 0);
     CheckSameProfile(target, copy);
     remove(copy);
