@@ -243,7 +243,8 @@ void VhAppABXBatchProfiler::Select(const VhString& ids)
     if (!(status & ToRemove) && (status & Stopped)) add("eStartStr");
     if (!(status & (Done | ToRemove | Stopped))) add("eStopStr");
     if (!(status & ToRemove)) add("eDeleteStr");
-    // Report, preview and open requests are not offered yet: only the finished state goes on.
+    // A finished job offers its profile to be shown, and the reports and previews its window
+    // allowed; opening a report is offered once report writing is part of this program.
     int32_t word = 0;
     if ((status & Done) && !(status & Failed)) word |= (1 << 9) | (1 << 10);
     word |= first->options & ((1 << 12) | (1 << 13) | (1 << 14));
