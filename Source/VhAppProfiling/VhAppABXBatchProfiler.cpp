@@ -328,7 +328,9 @@ bool VhAppABXBatchProfiler::JobState(Job& job, int32_t& running, VhString& text,
         SideWork(job, false, text);
     else if ((job.status & (ResultToOpen | Done | Failed)) == (ResultToOpen | Done))
     {
-        // A failed job wrote no profile and no report: nothing to open.
+        // A failed job wrote no profile and no report: nothing to open. A request without an
+        // outcome to show leaves the row as it is.
+        progress = BatchNoProgress;
         try
         {
             text = OpenResult(job);

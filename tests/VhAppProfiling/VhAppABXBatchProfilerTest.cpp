@@ -656,6 +656,10 @@ TEST_F(VhAppABXBatchProfilerTest, ReportsPreviewsAndOpenRequestsFollowTheFinishe
                                     VhAppABXBatchProfiler::ResultToOpen),
                       0);
         }
+        if (row.profileManager)
+        {
+            EXPECT_EQ(RowsOf(id, mark).size(), 0u) << "showing the profile leaves the row";
+        }
         const auto shown = ui.WithCommand(5312);
         const auto selected = ui.WithCommand(VhProfileMgrSelectProfile);
         EXPECT_EQ(shown.size(), row.profileManager ? 1u : 0u);
