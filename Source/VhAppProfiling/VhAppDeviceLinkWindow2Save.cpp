@@ -8,7 +8,6 @@
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhCommandNames.h"
-#include "VhDebug.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhICCTools.h"

@@ -6,7 +6,6 @@
 #include "VhColors.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
-#include "VhDebug.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhICCTools.h"
