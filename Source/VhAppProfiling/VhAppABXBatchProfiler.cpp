@@ -54,8 +54,8 @@ VhString BatchProfileSpaceName(VhProfilerRef profiler, const char* key)
     {
         VhICCProfile profile;
         profile.ReadFile(spec, VhICCReadHeader);
-        return VhColorTypeName(
-            static_cast<VhColorType>(static_cast<const VhICCProfile&>(profile).GetHeader().colorSpace));
+        return VhColorTypeName(static_cast<VhColorType>(
+            static_cast<const VhICCProfile&>(profile).GetHeader().colorSpace));
     }
     catch (const VhError& error)
     {
@@ -519,8 +519,8 @@ void VhAppABXBatchProfiler::SideWork(Job& job, bool preview, VhString& text)
         }
         else
         {
-            flags = job.options & (VhJobProcessingThread::ReportPdf |
-                                   VhJobProcessingThread::ReportXml);
+            flags =
+                job.options & (VhJobProcessingThread::ReportPdf | VhJobProcessingThread::ReportXml);
             if (BatchPreference("PrefsReportOptions/DoOpenReports", true))
                 flags |= VhJobProcessingThread::OpenReport;
             made->SetReportSpec(ReportSpecOf(job));
@@ -586,15 +586,14 @@ VhFileSpec VhAppABXBatchProfiler::ReportSpecOf(const Job& job)
     VhApplication* application = VhGetApplication();
     VhDataBase* preferences = application ? application->GetPreferences() : nullptr;
     VhString folder =
-        preferences ? preferences->GetOrAddString("PrefsReportOptions/DefaultReportSavePath", "",
-                                                  true)
-                    : VhString();
+        preferences
+            ? preferences->GetOrAddString("PrefsReportOptions/DefaultReportSavePath", "", true)
+            : VhString();
     if (folder.IsEmpty())
     {
-        const VhString name =
-            VhGlobalDataGetBool("KelvanorOEM", false, false)
-                ? VhTranslateText("AppNameFull", "Kelvanor Gorvi")
-                : (application ? application->GetApplicationName() : VhString());
+        const VhString name = VhGlobalDataGetBool("KelvanorOEM", false, false)
+                                  ? VhTranslateText("AppNameFull", "Kelvanor Gorvi")
+                                  : (application ? application->GetApplicationName() : VhString());
         folder = VhSystem::GetSpecialFolder(5) + "/" + name + "/Reports/";
     }
     if (folder.CStr()[folder.Length() - 1] != '/') folder += "/";

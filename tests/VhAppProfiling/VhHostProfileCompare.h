@@ -55,7 +55,7 @@ static inline void CheckSameProfile(const char* batch, const char* direct)
     {
         const cmsTagSignature signature = cmsGetTagSignature(one, (cmsUInt32Number)i);
         CHECK(signature == cmsGetTagSignature(two, (cmsUInt32Number)i));
-        const int info = signature == (cmsTagSignature)0x496E666FU;     /* 'Info' */
+        const int info = signature == (cmsTagSignature)0x496E666FU;   /* 'Info' */
         const int target = signature == (cmsTagSignature)0x74617267U; /* 'targ' */
         if (info || target)
         {
@@ -92,11 +92,11 @@ static inline void CheckSameProfile(const char* batch, const char* direct)
 /* One batch job's row as the passes showed it. */
 typedef struct HostBatchRow
 {
-    int started;     /* "Starting..." was shown */
-    int waited;      /* "Waiting..." was shown */
-    int falling;     /* progress values below an earlier one */
-    int last;        /* the last progress value, -1 before any */
-    char text[128];  /* the last text shown with progress -2 */
+    int started;    /* "Starting..." was shown */
+    int waited;     /* "Waiting..." was shown */
+    int falling;    /* progress values below an earlier one */
+    int last;       /* the last progress value, -1 before any */
+    char text[128]; /* the last text shown with progress -2 */
 } HostBatchRow;
 
 /* Makes passes of the batch profiler as the program's idle messages do, until the status line

@@ -33,9 +33,9 @@
 namespace
 {
 const std::set<std::string> kCommands = {
-    "click",       "choose",     "type",      "file",       "answer",     "expect-page",
-    "expect-label", "expect-status", "wait-file", "wait-batch", "hover", "slide-panel",
-    "screenshot",  "quit"};
+    "click",       "choose",       "type",          "file",      "answer",
+    "expect-page", "expect-label", "expect-status", "wait-file", "wait-batch",
+    "hover",       "slide-panel",  "screenshot",    "quit"};
 
 [[noreturn]] void Fail(int32_t code, const std::string& text)
 {
@@ -443,7 +443,7 @@ bool VhwxScriptDriver::WaitDone(const std::string& command, const std::string& a
     m_WaitEnd.reset();
     if (command == "wait-file") Fail(VhTimeout, "no file " + path + " after " + bound + " s");
     Fail(VhTimeout, "the batch jobs were not done after " + bound + " s; the status line reads \"" +
-                           status + "\"");
+                        status + "\"");
 }
 
 void VhwxScriptDriver::Hover(int id, const std::string& point)

@@ -628,8 +628,7 @@ TEST_F(VhPelto3PrinterRoadTest, AScriptedUserComputesAPrinterProfileWithTheRealE
     // (the script waited for "1/1"), without a line on standard error for each step; the window
     // computed nothing, so no progress of its own reached the banner.
     ExpectOneQueuedJobDone(text, "FOGRA29L_PressXYZ.icc");
-    EXPECT_EQ(RoadMessagesToTheProgram(text, "VhICCProfilerProgress"),
-              std::vector<std::string>{});
+    EXPECT_EQ(RoadMessagesToTheProgram(text, "VhICCProfilerProgress"), std::vector<std::string>{});
     EXPECT_EQ(output.find("Banner status"), std::string::npos) << output;
 
     // The profile is named after the chart and the configuration, and LittleCMS reads it.
