@@ -2,14 +2,20 @@
 
 #include "VhApplication.h"
 #include "VhBatchProfilerThreads.h"
+#include "VhColors.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
+#include "VhDebug.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
+#include "VhICCProfile.h"
+#include "VhLanguage.h"
 #include "VhProfileList.h"
 #include "VhProfilingSaveTools.h"
+#include "VhSystem.h"
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 
 namespace
@@ -23,6 +29,11 @@ VhString g_BatchLastProgress;
 constexpr int32_t BatchWindowOpen = 6100;
 constexpr int32_t BatchProgressText = -2;
 constexpr int32_t BatchNoProgress = -1;
+// Shows the profile manager; the selection of its profile follows.
+constexpr int32_t BatchProfileManagerShow = 5312;
+// File kinds of the report.
+constexpr int32_t BatchReportKindPdf = 12;
+constexpr int32_t BatchReportKindXml = 25;
 
 bool BatchPreference(const char* path, bool defaultValue)
 {
@@ -31,11 +42,28 @@ bool BatchPreference(const char* path, bool defaultValue)
     return preferences ? preferences->GetOrAddBool(path, defaultValue, true) : defaultValue;
 }
 
-// The system's form of a path, as the rows of the batch window show it.
-VhString BatchSystemPath(const VhFileSpec& spec)
+// The name of the colour space of the profile the option names; empty when it names no file or
+// the file is no profile.
+VhString BatchProfileSpaceName(VhProfilerRef profiler, const char* key)
 {
-    return spec.GetPath().ReplaceChar('/', '\\');
+    VhString path;
+    if (!VhReadProfilerOptionText(profiler, key, path)) return VhString();
+    const VhFileSpec spec(path);
+    if (!VhSystem::FileExists(spec)) return VhString();
+    try
+    {
+        VhICCProfile profile;
+        profile.ReadFile(spec, VhICCReadHeader);
+        return VhColorTypeName(static_cast<VhColorType>(
+            static_cast<const VhICCProfile&>(profile).GetHeader().colorSpace));
+    }
+    catch (const VhError& error)
+    {
+        VhDebugPrintf(3, "Batch job label: %s not read: %s\n", path.CStr(), error.GetText());
+        return VhString();
+    }
 }
+
 } // namespace
 
 VhAppABXBatchProfiler* VhAppABXBatchProfiler::GetInstance()
@@ -54,7 +82,6 @@ VhAppABXBatchProfiler::VhAppABXBatchProfiler() : VhCommObject(0, true) {}
 VhAppABXBatchProfiler::~VhAppABXBatchProfiler()
 {
     if (g_BatchProfiler == this) g_BatchProfiler = nullptr;
-    if (VhGetBatchJobQueue() == this) VhSetBatchJobQueue(nullptr);
     RemoveAllJobs();
 }
 
@@ -104,7 +131,7 @@ void VhAppABXBatchProfiler::AddJob(VhProfilerRef profiler, const VhFileSpec& tar
     }
     g_BatchJobCounter = job.id;
     SendToWindow(VhABXBatchProfilerJob, job.id, target.GetFileName(), kind);
-    SendToWindow(VhABXBatchProfilerJobInfo, job.id, BatchSystemPath(target), 0);
+    SendToWindow(VhABXBatchProfilerJobInfo, job.id, target.GetPath(), 0);
     SendToWindow(VhABXBatchProfilerJobInfo, job.id, ColourSpaceLabel(profiler, kind), 1);
 }
 
@@ -114,9 +141,12 @@ VhString VhAppABXBatchProfiler::ColourSpaceLabel(VhProfilerRef profiler, int32_t
     VhString dst;
     VhString dstProfile;
     VhString profileType;
-    VhReadProfilerOptionText(profiler, "SrcType", src);
+    // The types the window set, else those of the profiles the job starts from.
+    if (!VhReadProfilerOptionText(profiler, "SrcType", src))
+        src = BatchProfileSpaceName(profiler, "SrcProfile");
     VhReadProfilerOptionText(profiler, "DstType", dst);
     if (!VhReadProfilerOptionText(profiler, "DstProfile", dstProfile)) dst = src;
+    if (dst.IsEmpty()) dst = BatchProfileSpaceName(profiler, "DstProfile");
     VhReadProfilerOptionText(profiler, "ProfileType", profileType);
     const bool both = !src.IsEmpty() && !dst.IsEmpty();
     switch (kind)
@@ -213,7 +243,8 @@ void VhAppABXBatchProfiler::Select(const VhString& ids)
     if (!(status & ToRemove) && (status & Stopped)) add("eStartStr");
     if (!(status & (Done | ToRemove | Stopped))) add("eStopStr");
     if (!(status & ToRemove)) add("eDeleteStr");
-    // Report, preview and open requests are not offered yet: only the finished state goes on.
+    // A finished job offers its profile to be shown, and the reports and previews its window
+    // allowed; opening a report is offered once report writing is part of this program.
     int32_t word = 0;
     if ((status & Done) && !(status & Failed)) word |= (1 << 9) | (1 << 10);
     word |= first->options & ((1 << 12) | (1 << 13) | (1 << 14));
@@ -244,6 +275,14 @@ void VhAppABXBatchProfiler::ApplyCommand(Job& job, const VhCommMessage& message)
             job.status = (job.status & ~Waiting) | Stopped;
             if (job.profilerThread && job.profilerThread->IsRunning())
                 job.profilerThread->RequestStop();
+        }
+        break;
+    case VhABXBatchProfilerOptions:
+        for (const int32_t request : {2, 3, 4, 6, 9, 10})
+        {
+            if (!(message.GetValue1() & (1 << request))) continue;
+            job.options |= 1 << request;
+            job.status |= request <= 3 ? ReportToMake : request == 4 ? PreviewToMake : ResultToOpen;
         }
         break;
     default:
@@ -283,6 +322,29 @@ bool VhAppABXBatchProfiler::JobState(Job& job, int32_t& running, VhString& text,
         text = "Stopped.";
     else if (job.status & Waiting)
         text = "Waiting...";
+    else if ((job.status & (PreviewToMake | Done | Failed)) == (PreviewToMake | Done))
+        SideWork(job, true, text);
+    else if ((job.status & (ReportToMake | Done | Failed)) == (ReportToMake | Done))
+        SideWork(job, false, text);
+    else if ((job.status & (ResultToOpen | Done | Failed)) == (ResultToOpen | Done))
+    {
+        // A failed job wrote no profile and no report: nothing to open. A request without an
+        // outcome to show leaves the row as it is.
+        progress = BatchNoProgress;
+        try
+        {
+            text = OpenResult(job);
+            if (!text.IsEmpty()) progress = BatchProgressText;
+        }
+        catch (const VhError& error)
+        {
+            progress = BatchProgressText;
+            text = VhTranslateText("[!]") + " " + VhString(error.GetText()).Replace("\n", " -> ");
+            EndSideThread(job);
+        }
+        job.status &= ~ResultToOpen;
+        return progress != BatchNoProgress;
+    }
     else if (!thread)
         return false;
     else
@@ -364,6 +426,8 @@ void VhAppABXBatchProfiler::StartWaitingJobs(int32_t running)
         if (job.profilerThread && job.profilerThread->IsRunning()) continue;
         if (job.profiler && !job.profilerThread)
         {
+            if (job.options & ((1 << 2) | (1 << 3))) job.status |= ReportToMake;
+            if (job.options & (1 << 4)) job.status |= PreviewToMake;
             job.profilerThread = new VhAmbrixProfilerThread(job.profiler, job.profileSpec,
                                                             job.profileFormat, job.options);
             job.profiler = nullptr;
@@ -421,8 +485,138 @@ void VhAppABXBatchProfiler::RemoveMarkedJobs()
     }
 }
 
+void VhAppABXBatchProfiler::SideWork(Job& job, bool preview, VhString& text)
+{
+    VhJobProcessingThread* thread = job.sideThread;
+    if (!thread)
+    {
+        int32_t flags = 0;
+        auto made = std::make_unique<VhJobProcessingThread>();
+        if (preview)
+        {
+            flags = VhJobProcessingThread::Preview;
+            // The side thread asks nothing: an existing preview is the user's to keep, asked
+            // here before it starts.
+            bool overwrite = BatchPreference("PrefsProfileOptions/DoOverwritePreviews", false);
+            // Named as the windows name the preview profiles they queue.
+            const VhString extension = job.profileSpec.GetExtension();
+            VhFileSpec previewSpec(job.profileSpec);
+            previewSpec.SetFileName(job.profileSpec.GetBaseName() + "_preview" +
+                                    (extension.IsEmpty() ? VhString() : "." + extension));
+            if (!overwrite && VhSystem::FileExists(previewSpec))
+            {
+                if (!VhAskOverwriteFile(previewSpec))
+                {
+                    job.status &= ~PreviewToMake;
+                    job.options &= ~(1 << 4);
+                    text = VhTranslateText("[!]") + " " +
+                           VhTranslateText("Preview profile creation aborted.");
+                    return;
+                }
+                overwrite = true;
+            }
+            if (overwrite) flags |= VhJobProcessingThread::OverwritePreview;
+        }
+        else
+        {
+            flags =
+                job.options & (VhJobProcessingThread::ReportPdf | VhJobProcessingThread::ReportXml);
+            if (BatchPreference("PrefsReportOptions/DoOpenReports", true))
+                flags |= VhJobProcessingThread::OpenReport;
+            made->SetReportSpec(ReportSpecOf(job));
+        }
+        made->Setup(job.profileSpec, flags);
+        job.sideThread = made.release();
+        job.sideThread->Start();
+        return;
+    }
+    if (thread->IsRunning())
+    {
+        text = preview ? "Creating preview profile..." : "Creating report...";
+        return;
+    }
+    thread->Stop();
+    const VhError error = thread->GetError();
+    if (preview)
+    {
+        job.status &= ~PreviewToMake;
+        job.options &= ~(1 << 4);
+    }
+    else
+    {
+        job.status &= ~ReportToMake;
+        job.options &= ~((1 << 2) | (1 << 3));
+    }
+    if (error.GetCode() != 0)
+        text = VhTranslateText("[!]") + " " + error.GetText();
+    else if (preview)
+        text = "Preview profile saved.";
+    else
+    {
+        text = "Saved report.";
+        job.reportSpec = thread->GetReportSpec();
+    }
+    EndSideThread(job);
+}
+
+VhString VhAppABXBatchProfiler::OpenResult(Job& job)
+{
+    if (job.options & (1 << 6))
+    {
+        job.options &= ~(1 << 6);
+        VhSystem::ShellOpen(job.reportSpec);
+        return "Report has been opened.";
+    }
+    else if (job.options & (1 << 10))
+    {
+        job.options &= ~(1 << 10);
+        VhSystem::ShowInExplorer(job.profileSpec);
+    }
+    else if (job.options & (1 << 9))
+    {
+        job.options &= ~(1 << 9);
+        SendToUI(VhCommMessage(BatchProfileManagerShow, 0, 0, VhString(""), 0));
+        SendToUI(VhCommMessage(VhProfileMgrSelectProfile, 0, -1, job.profileSpec.GetFileName(), 0));
+    }
+    return VhString();
+}
+
+VhFileSpec VhAppABXBatchProfiler::ReportSpecOf(const Job& job)
+{
+    VhApplication* application = VhGetApplication();
+    VhDataBase* preferences = application ? application->GetPreferences() : nullptr;
+    VhString folder =
+        preferences
+            ? preferences->GetOrAddString("PrefsReportOptions/DefaultReportSavePath", "", true)
+            : VhString();
+    if (folder.IsEmpty())
+    {
+        const VhString name = VhGlobalDataGetBool("KelvanorOEM", false, false)
+                                  ? VhTranslateText("AppNameFull", "Kelvanor Gorvi")
+                                  : (application ? application->GetApplicationName() : VhString());
+        folder = VhSystem::GetSpecialFolder(5) + "/" + name + "/Reports/";
+    }
+    if (folder.CStr()[folder.Length() - 1] != '/') folder += "/";
+    const VhFileSpec directory(folder);
+    if (!DirExists(directory)) VhSystem::CreateDirectoryTree(directory);
+    VhFileSpec report(folder + job.profileSpec.GetBaseName());
+    report.SetFileKind((job.options & (1 << 3)) ? BatchReportKindXml : BatchReportKindPdf);
+    return report;
+}
+
+void VhAppABXBatchProfiler::EndSideThread(Job& job)
+{
+    if (VhJobProcessingThread* thread = job.sideThread)
+    {
+        job.sideThread = nullptr;
+        if (thread->IsRunning()) thread->RequestStop();
+        thread->Release();
+    }
+}
+
 void VhAppABXBatchProfiler::EndJob(Job& job)
 {
+    EndSideThread(job);
     if (VhAmbrixProfilerThread* thread = job.profilerThread)
     {
         job.profilerThread = nullptr;

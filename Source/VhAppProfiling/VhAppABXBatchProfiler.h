@@ -24,6 +24,9 @@ public:
     static constexpr int32_t Selected = 1 << 2;
     static constexpr int32_t Waiting = 1 << 3;
     static constexpr int32_t ToRemove = 1 << 4;
+    static constexpr int32_t ReportToMake = 1 << 5;
+    static constexpr int32_t PreviewToMake = 1 << 6;
+    static constexpr int32_t ResultToOpen = 1 << 7;
     static constexpr int32_t Failed = 1 << 8;
 
     struct Job
@@ -32,6 +35,9 @@ public:
         VhProfilerRef profiler = nullptr;
         VhFileSpec profileSpec;
         VhAmbrixProfilerThread* profilerThread = nullptr;
+        // The thread making the job's report or preview profile.
+        VhJobProcessingThread* sideThread = nullptr;
+        VhFileSpec reportSpec;
         int32_t profileFormat = 0;
         int32_t kind = 0;
         int32_t status = 0;
@@ -68,6 +74,14 @@ private:
     void ApplyCommand(Job& job, const VhCommMessage& message);
     // The row's text and progress for this pass; false when the row is left as it is.
     bool JobState(Job& job, int32_t& running, VhString& text, int32_t& progress);
+    // The report or preview of a finished job, one pass at a time: starts its side thread, shows
+    // it working, then takes its outcome.
+    static void SideWork(Job& job, bool preview, VhString& text);
+    // Carries out the first open request of a finished job; the row's text, or empty.
+    VhString OpenResult(Job& job);
+    static VhFileSpec ReportSpecOf(const Job& job);
+    // Stops and releases the job's side thread, waiting for its body.
+    static void EndSideThread(Job& job);
     void StartWaitingJobs(int32_t running);
     void SendButtons();
     void RemoveMarkedJobs();

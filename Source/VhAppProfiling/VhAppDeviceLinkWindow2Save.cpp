@@ -8,7 +8,6 @@
 #include "VhColorValues.h"
 #include "VhColors.h"
 #include "VhCommandNames.h"
-#include "VhDebug.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhICCTools.h"
@@ -93,10 +92,9 @@ void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folde
                 jobBits |= 1 << 4;
         }
 
-        VhBatchJobQueue* queue = VhGetBatchJobQueue();
-        const bool batch = VhGlobalDataGetLong("BatchProfiling", 0, true) == 1;
-        if (batch && queue)
+        if (VhGlobalDataGetLong("BatchProfiling", 0, true) == 1)
         {
+            VhBatchJobQueue* queue = VhGetBatchJobQueue();
             jobBits = VhBatchJobOptionBits(jobFlags, jobBits);
             queue->OpenWindow();
             queue->AddJob(profiler.HandOver(), target, m_ProfileFormat, jobBits, DeviceLinkJobKind);
@@ -104,13 +102,6 @@ void VhAppDeviceLinkWindow2::SaveProfile(const VhString& fileName, int32_t folde
         }
         else
         {
-            // Batch profiling without a batch profiler: the window computes the link itself, so
-            // the save is not lost.
-            if (batch)
-                VhDebugPrintf(1,
-                              "SaveProfile: no batch profiler registered, \"%s\" is computed "
-                              "in the window\n",
-                              target.GetPath().CStr());
             code = ComputeWithStop(profiler.Get(), preview ? preview->Get() : nullptr, target,
                                    previewSpec, m_ProfileFormat, VhDeviceLinkStop, VhDeviceLinkSave,
                                    "device link", message);

@@ -6,7 +6,6 @@
 #include "VhColors.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
-#include "VhDebug.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhICCTools.h"
@@ -68,10 +67,9 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
                 jobBits |= 1 << 4;
         }
 
-        VhBatchJobQueue* queue = VhGetBatchJobQueue();
-        const bool batch = VhGlobalDataGetLong("BatchProfiling", 0, true) == 1;
-        if (batch && queue)
+        if (VhGlobalDataGetLong("BatchProfiling", 0, true) == 1)
         {
+            VhBatchJobQueue* queue = VhGetBatchJobQueue();
             jobBits = VhBatchJobOptionBits(jobFlags, jobBits);
             queue->OpenWindow();
             queue->AddJob(profiler.HandOver(), target, m_ProfileFormat, jobBits, PrinterJobKind);
@@ -79,13 +77,6 @@ void VhAppICCProfilerWindow2::SaveProfile(const VhString& fileName, int32_t fold
         }
         else
         {
-            // Batch profiling without a batch profiler: the window computes as it would without
-            // batch profiling, so the save is not lost.
-            if (batch)
-                VhDebugPrintf(1,
-                              "SaveProfile: no batch profiler registered, \"%s\" is computed "
-                              "in the window\n",
-                              target.GetPath().CStr());
             code = ComputeWithStop(profiler.Get(), preview ? preview->Get() : nullptr, target,
                                    previewSpec, m_ProfileFormat, VhICCProfilerStop,
                                    VhICCProfilerSave, "profile", message);

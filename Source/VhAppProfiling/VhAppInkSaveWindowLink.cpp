@@ -263,23 +263,15 @@ void VhAppInkSaveWindow::SaveProfile(const VhString& fileName, int32_t folderCho
     {
         if (target.GetFileName() != fileName)
             SendToWindow(VhDeviceLinkProfileName, 0, target.GetFileName());
-        VhBatchJobQueue* queue = VhGetBatchJobQueue();
-        const bool batch = VhGlobalDataGetLong("BatchProfiling", 0, true) == 1;
-        if (batch && queue)
+        if (VhGlobalDataGetLong("BatchProfiling", 0, true) == 1)
         {
+            VhBatchJobQueue* queue = VhGetBatchJobQueue();
             queue->OpenWindow();
             queue->AddJob(profiler.HandOver(), target, m_ProfileFormat,
                           VhBatchJobOptionBits(jobFlags, 0), InkSaveJobKind);
         }
         else
         {
-            // Batch profiling without a batch profiler: the window computes the link itself, so
-            // the save is not lost.
-            if (batch)
-                VhDebugPrintf(1,
-                              "SaveProfile: no batch profiler registered, \"%s\" is computed "
-                              "in the window\n",
-                              target.GetPath().CStr());
             code = ComputeWithStop(profiler.Get(), nullptr, target, VhFileSpec(), m_ProfileFormat,
                                    VhDeviceLinkStop, VhDeviceLinkSave, "link", message);
         }

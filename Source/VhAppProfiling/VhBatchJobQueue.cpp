@@ -1,5 +1,7 @@
 #include "VhBatchJobQueue.h"
 
+#include "VhAppABXBatchProfiler.h"
+
 #include <atomic>
 
 namespace
@@ -9,7 +11,8 @@ std::atomic<VhBatchJobQueue*> g_Queue{nullptr};
 
 VhBatchJobQueue* VhGetBatchJobQueue()
 {
-    return g_Queue.load();
+    if (VhBatchJobQueue* queue = g_Queue.load()) return queue;
+    return VhAppABXBatchProfiler::GetInstance();
 }
 
 void VhSetBatchJobQueue(VhBatchJobQueue* queue)

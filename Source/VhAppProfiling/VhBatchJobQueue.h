@@ -5,9 +5,7 @@
 
 #include <cstdint>
 
-// Where the profiling windows hand a save when batch profiling is on: the batch profiler
-// registers itself here. While none is registered, a window computes and writes the profile
-// itself.
+// Where the profiling windows hand a save when batch profiling is on.
 class VhBatchJobQueue
 {
 public:
@@ -19,7 +17,7 @@ public:
                         int32_t options, int32_t kind) = 0;
 };
 
-// The registered queue, or null. Registration does not take ownership; the batch profiler
-// unregisters (null) before it goes.
+// The registered queue, else the process-wide batch profiler (made on first use). Registration
+// does not take ownership; whoever registers a queue unregisters it (null) before it goes.
 VhBatchJobQueue* VhGetBatchJobQueue();
 void VhSetBatchJobQueue(VhBatchJobQueue* queue);

@@ -811,10 +811,9 @@ void VhAppLinkCreatorWindow::CreateLink(const VhString& name, int32_t folderChoi
                 jobBits |= 1 << 4;
         }
 
-        VhBatchJobQueue* queue = VhGetBatchJobQueue();
-        const bool batch = VhGlobalDataGetLong("BatchProfiling", 0, true) == 1;
-        if (batch && queue)
+        if (VhGlobalDataGetLong("BatchProfiling", 0, true) == 1)
         {
+            VhBatchJobQueue* queue = VhGetBatchJobQueue();
             if (flags & VhSaveFlagJobBit14) jobBits |= 1 << 14;
             if (flags & VhSaveFlagReport) jobBits |= 1 << 2;
             if (flags & VhSaveFlagJobBits12And13) jobBits |= (1 << 12) | (1 << 13);
@@ -825,13 +824,6 @@ void VhAppLinkCreatorWindow::CreateLink(const VhString& name, int32_t folderChoi
         }
         else
         {
-            // Batch profiling without a batch profiler: the link is computed here, so the save
-            // is not lost.
-            if (batch)
-                VhDebugPrintf(1,
-                              "CreateLink: no batch profiler registered, \"%s\" is computed in "
-                              "the window\n",
-                              target.GetPath().CStr());
             ComputeLink(link, preview ? preview->Get() : nullptr, target, previewSpec, code,
                         message);
         }

@@ -109,6 +109,7 @@ struct BatchJobLabelRow
     const char* dstType;
     const char* dstProfile;
     const char* profileType;
+    std::string srcProfile;
     const char* label;
 };
 
@@ -247,9 +248,8 @@ TEST_F(VhAppABXBatchProfilerTest, JobsRunOneAtATimeWithProgressInTenthsAndAFaile
     EXPECT_EQ(rows[0].value2, 5);
     const auto infos = ui.WithCommand(VhABXBatchProfilerJobInfo);
     ASSERT_EQ(infos.size(), 6u);
-    std::string systemPath = (BatchJobFolder() / "printer.icc").string();
-    std::replace(systemPath.begin(), systemPath.end(), '/', '\\');
-    EXPECT_EQ(infos[0].text, systemPath);
+    // The path as this system writes it: with '/'.
+    EXPECT_EQ(infos[0].text, (BatchJobFolder() / "printer.icc").string());
     EXPECT_EQ(infos[0].value2, 0);
     EXPECT_EQ(infos[1].text, "CMYK");
     EXPECT_EQ(infos[3].text, "CMYK-to-CMYK");
@@ -294,13 +294,25 @@ TEST_F(VhAppABXBatchProfilerTest, AllJobsDoneWithoutFailureReportSuccess)
 
 TEST_F(VhAppABXBatchProfilerTest, TheColourSpaceLabelFollowsTheKind)
 {
+    // colprof's FOGRA29 profile and an RGB profile of the system's colour data name the spaces
+    // a job starts from when the window set no type.
+    const std::string cmyk = std::string(VH_PRINTER_PEERS_DIR) + "/fogra29_qm_l300.icc";
+    const char* const rgb = "/usr/share/color/icc/LStar-RGB.icc";
+    const std::string notAProfile = (BatchJobFolder() / "note.icc").string();
+    std::ofstream(notAProfile) << "no profile";
     const BatchJobLabelRow rows[] = {
-        {"printer", 5, "CMYK", "", "", "", "CMYK"},
-        {"printer without type", 5, "", "", "", "", "Unknown"},
-        {"link", 1, "CMYK", "RGB", "dst.icc", "", "CMYK-to-RGB"},
-        {"link preview", 1, "CMYK", "RGB", "dst.icc", "PreviewProfile", "RGB"},
-        {"ink saving without destination", 4, "CMYK", "", "", "", "CMYK-to-CMYK"},
-        {"tuner", 0, "CMYK", "CMYK", "", "", "Unknown"},
+        {"printer", 5, "CMYK", "", "", "", "", "CMYK"},
+        {"printer without type", 5, "", "", "", "", "", "Unknown"},
+        {"link", 1, "CMYK", "RGB", "dst.icc", "", "", "CMYK-to-RGB"},
+        {"link preview", 1, "CMYK", "RGB", "dst.icc", "PreviewProfile", "", "RGB"},
+        {"ink saving without destination", 4, "CMYK", "", "", "", "", "CMYK-to-CMYK"},
+        {"tuner", 0, "CMYK", "CMYK", "", "", "", "Unknown"},
+        {"link of two profiles", 1, "", "", rgb, "", cmyk, "CMYK-to-RGB"},
+        {"the type before the profile", 1, "Lab", "", rgb, "", cmyk, "Lab-to-RGB"},
+        {"ink saving of a profile", 4, "", "", "", "", cmyk, "CMYK-to-CMYK"},
+        {"printer of a profile", 5, "", "", "", "", cmyk, "CMYK"},
+        {"a destination that is missing", 1, "", "", "/nonexistent/dst.icc", "", cmyk, "Unknown"},
+        {"a source that is no profile", 1, "", "", rgb, "", notAProfile, "Unknown"},
     };
     for (const BatchJobLabelRow& row : rows)
     {
@@ -310,6 +322,7 @@ TEST_F(VhAppABXBatchProfilerTest, TheColourSpaceLabelFollowsTheKind)
         if (*row.dstType) options.emplace_back("DstType", row.dstType);
         if (*row.dstProfile) options.emplace_back("DstProfile", row.dstProfile);
         if (*row.profileType) options.emplace_back("ProfileType", row.profileType);
+        if (!row.srcProfile.empty()) options.emplace_back("SrcProfile", row.srcProfile.c_str());
         Queue("label.icc", row.kind, options);
         EXPECT_EQ(ui.WithCommand(VhABXBatchProfilerJobInfo).back().text, row.label);
         EXPECT_EQ(ui.WithCommand(VhABXBatchProfilerJobInfo).back().value2, 1);
@@ -544,4 +557,140 @@ TEST_F(VhAppABXBatchProfilerTest, AJobStartedAgainWhileItStopsComputesAfresh)
     EXPECT_EQ(LastRow(id), std::make_pair(std::string(""), 1000));
     EXPECT_EQ(batch->GetJobs()[0].status & VhAppABXBatchProfiler::Failed, 0);
     EXPECT_TRUE(fs::exists(BatchJobFolder() / "again.icc"));
+}
+
+namespace
+{
+struct BatchAfterJobRow
+{
+    const char* name;
+    // Option bits given at AddJob and the request bits of 6108 after the job is done.
+    int32_t optionBits;
+    int32_t requests;
+    bool failing;
+    // The row's last texts after the work, in order.
+    std::vector<std::string> texts;
+    // 5312 and 5303 to the profile manager.
+    bool profileManager;
+    // The answer to the question over an existing preview; -1: there is none.
+    int32_t previewAnswer = -1;
+};
+} // namespace
+
+// After a written profile: the preview first, then the report, each in a side thread; the
+// services that make them are not part of this program yet, so each side thread ends naming its
+// missing step, shown after "[!]" while the job stays finished. Open requests show their outcome
+// or their error; a failed job, which wrote nothing, gets no side work and opens nothing.
+TEST_F(VhAppABXBatchProfilerTest, ReportsPreviewsAndOpenRequestsFollowTheFinishedJob)
+{
+    const fs::path reports = BatchJobFolder() / "reports";
+    application.GetPreferences()->SetString("PrefsReportOptions/DefaultReportSavePath",
+                                            reports.string().c_str());
+    const std::string noPreview = "[!] The preview profile cannot be made in this program";
+    const std::string noReport = "[!] The profile report cannot be made in this program";
+    const BatchAfterJobRow rows[] = {
+        {"nothing asked", 0, 0, false, {}, false},
+        {"a report asked when queued", 1 << 2, 0, false, {noReport}, false},
+        {"a preview and an XML report asked after",
+         0,
+         (1 << 4) | (1 << 3),
+         false,
+         {noPreview, noReport},
+         false},
+        {"a report opened before one was made",
+         0,
+         1 << 6,
+         false,
+         {"[!] The specified file was not found."},
+         false},
+        {"the profile shown in the profile manager", 0, 1 << 9, false, {}, true},
+        {"a failed job", 1 << 2, (1 << 4) | (1 << 9), true, {}, false},
+        {"an existing preview kept",
+         0,
+         1 << 4,
+         false,
+         {"[!] Preview profile creation aborted."},
+         false,
+         0},
+        {"an existing preview replaced", 0, 1 << 4, false, {noPreview}, false, 1},
+    };
+    for (const BatchAfterJobRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<std::pair<const char*, const char*>> options = {{"SrcType", "CMYK"}};
+        if (row.failing) options.emplace_back("BatchTestResult", "9");
+        const fs::path existingPreview = BatchJobFolder() / "after_preview.icc";
+        fs::remove(existingPreview);
+        if (row.previewAnswer >= 0) std::ofstream(existingPreview) << "the user's preview";
+        ui.answer = [&row](const VhUIRecorder::Message& message)
+        {
+            if (message.command == 1004)
+                VhCommObject::Broadcast(
+                    VhCommMessage(1006, message.value1, row.previewAnswer, "", 0));
+            return 0;
+        };
+        const int32_t id = Queue("after.icc", 5, options, row.optionBits);
+        Pass();
+        FinishRunningJob();
+        Pass();
+        Select(std::to_string(id));
+        const size_t mark = ui.messages.size();
+        if (row.requests) Send(VhABXBatchProfilerOptions, row.requests);
+        // Each side thread is started by one pass and its outcome taken by a later one.
+        for (int32_t pass = 0; pass < 6; ++pass)
+        {
+            for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
+                while (job.sideThread && job.sideThread->IsRunning())
+                    std::this_thread::yield();
+            Pass();
+        }
+        std::vector<std::string> texts;
+        for (const auto& [text, progress] : RowsOf(id, mark))
+            if (!text.empty() && text != "Creating report..." &&
+                text != "Creating preview profile...")
+                texts.push_back(text);
+        ui.answer = nullptr;
+        EXPECT_EQ(texts, row.texts);
+        EXPECT_EQ(ui.WithCommand(1004).size(), row.previewAnswer >= 0 ? 1u : 0u);
+        if (row.previewAnswer >= 0)
+        {
+            EXPECT_NE(ui.WithCommand(1004)[0].text.find(existingPreview.string()),
+                      std::string::npos);
+        }
+        ASSERT_EQ(batch->GetJobs().size(), 1u);
+        const VhAppABXBatchProfiler::Job& job = batch->GetJobs()[0];
+        EXPECT_EQ(job.status & VhAppABXBatchProfiler::Failed,
+                  row.failing ? VhAppABXBatchProfiler::Failed : 0);
+        EXPECT_EQ(job.sideThread, nullptr);
+        if (!row.failing)
+        {
+            EXPECT_EQ(job.status & (VhAppABXBatchProfiler::ReportToMake |
+                                    VhAppABXBatchProfiler::PreviewToMake |
+                                    VhAppABXBatchProfiler::ResultToOpen),
+                      0);
+        }
+        if (row.profileManager)
+        {
+            EXPECT_EQ(RowsOf(id, mark).size(), 0u) << "showing the profile leaves the row";
+        }
+        const auto shown = ui.WithCommand(5312);
+        const auto selected = ui.WithCommand(VhProfileMgrSelectProfile);
+        EXPECT_EQ(shown.size(), row.profileManager ? 1u : 0u);
+        if (row.profileManager)
+        {
+            ASSERT_EQ(selected.size(), 1u);
+            EXPECT_EQ(selected[0].target, 0);
+            EXPECT_EQ(selected[0].value1, -1);
+            EXPECT_EQ(selected[0].text, "after.icc");
+        }
+        if (row.optionBits & (1 << 2))
+        {
+            EXPECT_EQ(fs::is_directory(reports), !row.failing);
+        }
+        Send(VhABXBatchProfilerRemove);
+        Pass();
+        ASSERT_TRUE(batch->GetJobs().empty());
+        fs::remove_all(reports);
+        ui.messages.clear();
+    }
 }

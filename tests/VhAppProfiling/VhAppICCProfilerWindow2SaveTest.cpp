@@ -1,5 +1,6 @@
 #include "AmbriskEngineApi.h"
 #include "AmbrixProfiler.h"
+#include "VhAppABXBatchProfiler.h"
 #include "VhBatchJobQueue.h"
 #include "VhCommandNames.h"
 #include "VhGlobalData.h"
@@ -177,34 +178,61 @@ TEST_F(VhICCProfilerWindowTest, ComputingInTheWindowRestoresItsControls)
     Send(ICCProfilerWindow2SaveLoadRef, 0, ICCProfilerWindow2SaveFogra);
     Send(Size, -1);
     const fs::path target = ProfileFolder() / "FOGRA29L_Default.icc";
-    for (const char* batch : {"0", "1"})
+    const GlobalSetting setting("BatchProfiling", "0");
+    fs::remove(target);
+    ui.messages.clear();
+    const VhError error = ErrorOf(ICCProfilerWindow2SaveSave);
+    std::vector<std::string> states;
+    for (const auto& message : ui.WithCommand(3))
+        if (message.value1 == Stop || message.value1 == ICCProfilerWindow2SaveSave)
+            states.push_back(std::to_string(message.value1) + "=" + message.text);
+    ASSERT_GE(states.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(states.begin(), states.begin() + 4),
+              (std::vector<std::string>{"4136=1", "4137=0", "4136=0", "4137=1"}));
+    const auto progress = ui.WithCommand(Progress);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().value1, 0);
+    if (error.GetCode() == 0)
+        EXPECT_TRUE(fs::exists(target));
+    else
     {
-        SCOPED_TRACE(batch);
-        // Batch profiling without a registered batch profiler computes here too.
-        const GlobalSetting setting("BatchProfiling", batch);
-        fs::remove(target);
-        ui.messages.clear();
-        const VhError error = ErrorOf(ICCProfilerWindow2SaveSave);
-        std::vector<std::string> states;
-        for (const auto& message : ui.WithCommand(3))
-            if (message.value1 == Stop || message.value1 == ICCProfilerWindow2SaveSave)
-                states.push_back(std::to_string(message.value1) + "=" + message.text);
-        ASSERT_GE(states.size(), 4u);
-        EXPECT_EQ(std::vector<std::string>(states.begin(), states.begin() + 4),
-                  (std::vector<std::string>{"4136=1", "4137=0", "4136=0", "4137=1"}));
-        const auto progress = ui.WithCommand(Progress);
-        ASSERT_FALSE(progress.empty());
-        EXPECT_EQ(progress.back().value1, 0);
-        if (error.GetCode() == 0)
-            EXPECT_TRUE(fs::exists(target));
-        else
-        {
-            EXPECT_NE(std::string(error.GetText()).find("The profile computation failed"),
-                      std::string::npos)
-                << error.GetText();
-            EXPECT_FALSE(fs::exists(target));
-        }
+        EXPECT_NE(std::string(error.GetText()).find("The profile computation failed"),
+                  std::string::npos)
+            << error.GetText();
+        EXPECT_FALSE(fs::exists(target));
     }
+}
+
+// With batch profiling on and no other queue registered, the save goes to the program's batch
+// profiler: its window opens and it holds the job, while the window computes nothing.
+TEST_F(VhICCProfilerWindowTest, BatchProfilingWithoutARegisteredQueueQueuesWithTheBatchProfiler)
+{
+    Send(ICCProfilerWindow2SaveLoadRef, 0, ICCProfilerWindow2SaveFogra);
+    Send(Size, -1);
+    const GlobalSetting batch("BatchProfiling", "1");
+    const GlobalSetting edition("VhApplicationName", "Pelto3");
+    const fs::path target = ProfileFolder() / "FOGRA29L_Default.icc";
+    fs::remove(target);
+    ASSERT_EQ(VhAppABXBatchProfiler::PeekInstance(), nullptr);
+    ui.messages.clear();
+    EXPECT_EQ(ErrorOf(ICCProfilerWindow2SaveSave).GetCode(), 0);
+    VhAppABXBatchProfiler* profiler = VhAppABXBatchProfiler::PeekInstance();
+    ASSERT_NE(profiler, nullptr);
+    EXPECT_EQ(VhGetBatchJobQueue(), profiler);
+    ASSERT_EQ(profiler->GetJobs().size(), 1u);
+    EXPECT_EQ(std::string(profiler->GetJobs()[0].profileSpec.GetPath().CStr()), target.string());
+    EXPECT_EQ(profiler->GetJobs()[0].kind, 5);
+    EXPECT_EQ(ui.WithCommand(6100).size(), 1u);
+    const auto added = ui.WithCommand(VhABXBatchProfilerJob);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].text, "FOGRA29L_Default.icc");
+    EXPECT_TRUE(ui.WithCommand(Progress).empty());
+    EXPECT_EQ(EnableState(Stop), "");
+    // The job is dropped before the batch window closes, so that no pass starts it.
+    profiler->RemoveAllJobs();
+    VhCommObject::Broadcast(VhCommMessage(VhCloseWindow, profiler->GetHandle(), 0, "", 0));
+    EXPECT_EQ(VhAppABXBatchProfiler::PeekInstance(), nullptr);
+    EXPECT_FALSE(fs::exists(target));
 }
 
 // Without a batch list the status line is the only place that tells where the profile went: a

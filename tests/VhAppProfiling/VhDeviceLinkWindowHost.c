@@ -1,7 +1,9 @@
 /* The device-link window driven through the engine library's exports, as the program drives it:
    colprof's FOGRA29 and TR003 profiles installed, the pair chosen from the grouped lists, a link
    computed at grid 9 and saved into the colour-profile folder, read back with LittleCMS, the
-   overwrite question refused, and a stop inside the computation. */
+   overwrite question refused, a stop inside the computation, and the link queued again with the
+   batch profiler beside a job that fails. */
+#include "VhHostProfileCompare.h"
 #include "VhTestCheck.h"
 #include "VhTestHost.h"
 
@@ -148,6 +150,61 @@ static void CheckLink(const char* path)
     cmsCloseProfile(link);
 }
 
+/* The link saved again with batch profiling and one worker thread, followed by a job whose
+   target turns into a folder while it waits: the first computes while the second waits, the
+   second fails with its code + 10000, the status line counts one failure, and the queued link
+   is the one the window computed. */
+static void CheckLinkBatchJobs(const char* folder, const char* name)
+{
+    char target[5000], copy[5100], failing[5000];
+    snprintf(target, sizeof target, "%s/%s", folder, name);
+    snprintf(copy, sizeof copy, "%s.direct", target);
+    snprintf(failing, sizeof failing, "%s/Failing.icc", folder);
+    long size = 0;
+    char* direct = ReadLinkBytes(target, &size);
+    FILE* out = fopen(copy, "wb");
+    CHECK(direct && out);
+    if (direct && out) fwrite(direct, 1, (size_t)size, out);
+    if (out) fclose(out);
+    free(direct);
+
+    CHECK(VhHostSend(kLinkGlobalValue, 0, 1, 0, "BatchProfiling = 1") == 0);
+    CHECK(VhHostSend(kLinkGlobalValue, 0, 1, 0, "MaxProfilerThreads = 1") == 0);
+    CHECK(ToLinkWindow(kLinkFileName, 0, 0, name) == 0);
+    VhHostClear();
+    CHECK(ToLinkWindow(kLinkSave, 0, 0, "") == 0);
+    CHECK(ToLinkWindow(kLinkFileName, 0, 0, "Failing.icc") == 0);
+    CHECK(ToLinkWindow(kLinkSave, 0, 0, "") == 0);
+    CHECK(mkdir(failing, 0700) == 0);
+    const VhHostMessage* m = VhHostLast(6100, VhHostAny);
+    CHECK(m && m->value1 > 0);
+    const int32_t batch = m ? m->value1 : 0;
+    CHECK(VhHostCountOf(6101, VhHostAny) == 2);
+    m = VhHostLast(6101, VhHostAny);
+    const int32_t second = m ? m->value1 : 0;
+    CHECK(m && strcmp(m->text, "Failing.icc") == 0 && m->value2 == 1);
+    int labels = 0;
+    for (int i = 0; i < VhHostCount(); ++i)
+        if (VhHostAt(i)->command == 6102 && VhHostAt(i)->value2 == 1)
+            labels += strcmp(VhHostAt(i)->text, "CMYK-to-CMYK") == 0;
+    CHECK(labels == 2);
+    CHECK(VhHostCountOf(kLinkProgress, VhHostAny) == 0);
+
+    HostBatchRow rows[2];
+    char status[256];
+    CHECK(HostBatchPasses(batch, second - 1, 2, rows, status, sizeof status));
+    CHECK(strcmp(status, "< {{PROFILE}} 2/2 - 1 {{FAILED}} >") == 0);
+    if (strcmp(status, "< {{PROFILE}} 2/2 - 1 {{FAILED}} >") != 0)
+        fprintf(stderr, "status: %s\n", status);
+    CHECK(rows[0].started && rows[0].falling == 0 && rows[0].last == 1000);
+    CHECK(rows[1].waited && rows[1].started);
+    CHECK(strcmp(rows[1].text, "10017") == 0);
+    CheckSameProfile(target, copy);
+    remove(copy);
+    rmdir(failing);
+    CHECK(VhHostSend(kLinkGlobalValue, 0, 1, 0, "BatchProfiling = 0") == 0);
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 4)
@@ -229,6 +286,7 @@ int main(int argc, char** argv)
     CHECK(LinkEnableState(kLinkStop) == 0);
     CHECK(LinkEnableState(kLinkSave) == 1);
     CHECK(LinkOtherFiles(folder, name) == 0);
+    CheckLinkBatchJobs(folder, name);
 
     CHECK(VhHostSend(kLinkQuit, 0, 0, 0, "") == 0);
     CHECK(VhHostStop() == 0);

@@ -1,8 +1,10 @@
 /* The printer-profile window driven through the engine library's exports, as the program drives
    it: shipped presets "A" and "B" beside the program, FOGRA29 data loaded, an edited preset,
    a profile computed and saved into the colour-profile folder and read back with LittleCMS, the
-   overwrite question refused, a stop inside the computation, the edited preset back after a
-   restart, and the saved profile dropped on the window to take its settings. */
+   overwrite question refused, a stop inside the computation, the same profile computed again as
+   a batch job, the edited preset back after a restart, and the saved profile dropped on the
+   window to take its settings. */
+#include "VhHostProfileCompare.h"
 #include "VhTestCheck.h"
 #include "VhTestHost.h"
 
@@ -37,7 +39,14 @@ enum
     kShowError = 1002,
     kPerceptual = 4145,
     kInkTotal = 4152,
-    kPatches = 1485
+    kPatches = 1485,
+    kBatchOpen = 6100,
+    kBatchJob = 6101,
+    kBatchJobInfo = 6102,
+    kBatchStop = 6103,
+    kBatchStart = 6104,
+    kBatchRemove = 6105,
+    kBatchOptions = 6108
 };
 
 static const char* const kPresets =
@@ -311,6 +320,68 @@ static void CheckProgress(void)
     CHECK(final == 0);
 }
 
+/* Whether the last enable state sent for a batch button is "disabled". */
+static int BatchButtonOff(int32_t button)
+{
+    for (int i = VhHostCount() - 1; i >= 0; --i)
+    {
+        const VhHostMessage* m = VhHostAt(i);
+        if (m->command == kSupports && m->value1 == button) return m->value2 == 0;
+    }
+    return 0;
+}
+
+/* The window's profile saved again with batch profiling, one worker thread: the batch window
+   opens with its four buttons off, the job's row is labelled, it starts and its progress rises
+   to 1000 while the window computes nothing, the status line counts it done, and the profile is
+   the one the window computed. */
+static void CheckBatchJob(const char* target)
+{
+    long size = 0;
+    char* direct = ReadWhole(target, &size);
+    CHECK(direct != NULL && size > 0);
+    char copy[4500];
+    snprintf(copy, sizeof copy, "%s.direct", target);
+    FILE* out = fopen(copy, "wb");
+    CHECK(out != NULL);
+    if (out && direct) fwrite(direct, 1, (size_t)size, out);
+    if (out) fclose(out);
+    free(direct);
+
+    CHECK(VhHostSend(kGlobalValue, 0, 1, 0, "BatchProfiling = 1") == 0);
+    CHECK(VhHostSend(kGlobalValue, 0, 1, 0, "MaxProfilerThreads = 1") == 0);
+    CHECK(ToWindow(kFileName, 0, 0, "FOGRA29L_A (edited).icc") == 0);
+    VhHostClear();
+    CHECK(ToWindow(kSave, 0, 0, "") == 0);
+    const VhHostMessage* m = VhHostLast(kBatchOpen, VhHostAny);
+    CHECK(m && m->target == 0 && m->value1 > 0);
+    const int32_t batch = m ? m->value1 : 0;
+    CHECK(BatchButtonOff(kBatchStart) && BatchButtonOff(kBatchStop));
+    CHECK(BatchButtonOff(kBatchRemove) && BatchButtonOff(kBatchOptions));
+    m = VhHostLast(kBatchJob, VhHostAny);
+    CHECK(m && strcmp(m->text, "FOGRA29L_A (edited).icc") == 0 && m->value2 == 5);
+    const int32_t job = m ? m->value1 : 0;
+    const char* label = NULL;
+    for (int i = 0; i < VhHostCount(); ++i)
+        if (VhHostAt(i)->command == kBatchJobInfo && VhHostAt(i)->value2 == 1)
+            label = VhHostAt(i)->text;
+    CHECK(label && strcmp(label, "CMYK") == 0);
+    CHECK(VhHostCountOf(kProgress, VhHostAny) == 0);
+
+    /* Passes as the program's idle messages make them, until the status line counts the job. */
+    HostBatchRow row;
+    char status[256];
+    CHECK(HostBatchPasses(batch, job, 1, &row, status, sizeof status));
+    CHECK(strcmp(status, "< {{PROFILE}} 1/1 - {{SUCCESS}} >") == 0);
+    CHECK(row.started);
+    CHECK(row.falling == 0);
+    CHECK(row.last == 1000);
+    CHECK(VhHostCountOf(kProgress, VhHostAny) == 0);
+    CheckSameProfile(target, copy);
+    remove(copy);
+    CHECK(VhHostSend(kGlobalValue, 0, 1, 0, "BatchProfiling = 0") == 0);
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
@@ -397,6 +468,7 @@ int main(int argc, char** argv)
     CHECK(EnableState(kStop) == 0);
     CHECK(EnableState(kSave) == 1);
     CHECK(OtherFiles(folder, "FOGRA29L_A (edited).icc") == 0);
+    CheckBatchJob(target);
 
     /* Quit, stop, start again: the edited preset is listed, chosen and applied. */
     CHECK(VhHostSend(kQuit, 0, 0, 0, "") == 0);

@@ -551,11 +551,9 @@ TEST_F(VhAppLinkCreatorWindowTest, StopCancelsTheComputationSilently)
     const VhUIRecorder::Message* save = Last(VhSupportsCommand, VhLinkCreatorSave);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text, "1");
-    // A stop while idle does not eat the next computation, which batch profiling without a
-    // batch profiler leaves in the window.
+    // A stop while idle does not eat the next computation.
     Send(window, VhLinkCreatorStop);
-    const LinkCreatorGlobalSetting batch("BatchProfiling", "1");
-    ASSERT_EQ(VhGetBatchJobQueue(), nullptr);
+    const LinkCreatorGlobalSetting batch("BatchProfiling", "0");
     EXPECT_EQ(SaveLink(window, file), 0);
     EXPECT_TRUE(fs::exists(file));
 }

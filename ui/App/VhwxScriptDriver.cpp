@@ -22,17 +22,20 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
 namespace
 {
 const std::set<std::string> kCommands = {
-    "click",         "choose", "type",        "file",       "answer", "expect-page", "expect-label",
-    "expect-status", "hover",  "slide-panel", "screenshot", "quit"};
+    "click",       "choose",       "type",          "file",      "answer",
+    "expect-page", "expect-label", "expect-status", "wait-file", "wait-batch",
+    "hover",       "slide-panel",  "screenshot",    "quit"};
 
 [[noreturn]] void Fail(int32_t code, const std::string& text)
 {
@@ -60,6 +63,24 @@ std::string Unquoted(const std::string& text)
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
         return text.substr(1, text.size() - 2);
     return text;
+}
+
+// True when the batch status line counts every queued job done: its last "done/count" has
+// both numbers equal and above 0.
+bool ScriptBatchAllDone(const std::string& status)
+{
+    const size_t slash = status.rfind('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    size_t first = slash;
+    while (first > 0 && std::isdigit(static_cast<unsigned char>(status[first - 1])))
+        --first;
+    size_t last = slash + 1;
+    while (last < status.size() && std::isdigit(static_cast<unsigned char>(status[last])))
+        ++last;
+    if (first == slash || last == slash + 1) return false;
+    const std::string done = status.substr(first, slash - first);
+    return done == status.substr(slash + 1, last - slash - 1) &&
+           done.find_first_not_of('0') != std::string::npos;
 }
 
 VhwxScriptDriver* g_Driver = nullptr;
@@ -210,6 +231,12 @@ void VhwxScriptDriver::RunStep(const Step& step)
     if (step.command == "expect-status")
     {
         ExpectStatus(Unquoted(argument));
+        return;
+    }
+    if (step.command == "wait-file" || step.command == "wait-batch")
+    {
+        // The step comes back at the following idle times until its condition holds.
+        if (!WaitDone(step.command, argument)) --m_Next;
         return;
     }
     const size_t blank = argument.find_first_of(" \t");
@@ -372,13 +399,51 @@ void VhwxScriptDriver::ExpectLabel(int id, const std::string& text)
     if (label != text) Fail(VhArgErr, "control " + std::to_string(id) + " reads \"" + label + "\"");
 }
 
-void VhwxScriptDriver::ExpectStatus(const std::string& text)
+std::string VhwxScriptDriver::StatusLine() const
 {
     auto* banner = dynamic_cast<VhwxBannerBottomPane*>(Window()->FindWindow(10208));
     if (!banner) Fail(VhNotFound, "no bottom banner");
-    const std::string status = banner->GetStatusText().CStr();
+    return banner->GetStatusText().CStr();
+}
+
+void VhwxScriptDriver::ExpectStatus(const std::string& text)
+{
+    const std::string status = StatusLine();
     if (status.find(text) == std::string::npos)
         Fail(VhArgErr, "the status line reads \"" + status + "\"");
+}
+
+bool VhwxScriptDriver::WaitDone(const std::string& command, const std::string& argument)
+{
+    const size_t blank = argument.find_first_of(" \t");
+    const std::string bound = argument.substr(0, blank);
+    char* end = nullptr;
+    const double seconds = std::strtod(bound.c_str(), &end);
+    if (bound.empty() || *end || !(seconds >= 0.0) || seconds > 86400.0)
+        Fail(VhFormatErr, "'" + bound + "' is no number of seconds");
+    const std::string path =
+        blank == std::string::npos ? std::string() : Unquoted(Trim(argument.substr(blank)));
+    if (command == "wait-file" && path.empty()) Fail(VhFormatErr, "no file to wait for");
+    if (command == "wait-batch" && !path.empty())
+        Fail(VhFormatErr, "'" + path + "' after the bound of wait-batch");
+
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_WaitEnd)
+        m_WaitEnd = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+    std::string status;
+    const bool done = command == "wait-file" ? std::filesystem::exists(path)
+                                             : ScriptBatchAllDone(status = StatusLine());
+    if (done)
+    {
+        m_WaitEnd.reset();
+        return true;
+    }
+    if (now < *m_WaitEnd) return false;
+    m_WaitEnd.reset();
+    if (command == "wait-file") Fail(VhTimeout, "no file " + path + " after " + bound + " s");
+    Fail(VhTimeout, "the batch jobs were not done after " + bound + " s; the status line reads \"" +
+                        status + "\"");
 }
 
 void VhwxScriptDriver::Hover(int id, const std::string& point)

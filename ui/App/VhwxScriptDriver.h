@@ -4,8 +4,10 @@
 
 #include <wx/event.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ class wxWindow;
 //   expect-page <n>        the main window shows page n
 //   expect-label <id> <text>  the control's label is the text
 //   expect-status <text>   the bottom banner's status line holds the text
+//   wait-file <s> <path>   waits, at most s seconds, until the file exists
+//   wait-batch <s>         waits, at most s seconds, until the batch profiler runs no job: its
+//                          status line in the bottom banner counts every queued job done
 //   slide-panel open|closed|none  waits until the task slide panel is open or closed; none: the
 //                          window has no slide panel
 //   hover <id> [<x> <y>]   the mouse moves over a control to that point of it, or its middle; over
@@ -33,7 +38,8 @@ class wxWindow;
 //   quit                   ends the program; so does the script's end
 //
 // Blank lines and lines starting with '#' are skipped. A step that cannot be done (a control
-// missing, disabled or hidden, an item not there, another page) ends the run with exit code 1;
+// missing, disabled or hidden, an item not there, another page, a wait that ran out) ends the run
+// with exit code 1;
 // dialogs without a scripted answer end with OK (file dialogs with Cancel), so a run never waits
 // for a user.
 class VhwxScriptDriver : public wxEvtHandler
@@ -72,6 +78,10 @@ private:
     void ExpectPage(int page);
     void ExpectLabel(int id, const std::string& text);
     void ExpectStatus(const std::string& text);
+    // The bottom banner's status line.
+    std::string StatusLine() const;
+    // True once the wait step's condition holds; fails when its bound has passed before.
+    bool WaitDone(const std::string& command, const std::string& argument);
     VhwxPelto3SlidePanel* SlidePanel() const;
     bool SlidePanelIs(const std::string& state) const;
     // Writes where the panel stands and whether it shows, beside the frame's place.
@@ -93,6 +103,8 @@ private:
     wxWindow* m_Window;
     std::unique_ptr<DialogAnswers> m_Answers;
     bool m_Running = false;
+    // When the wait step under way gives up; unset while no wait runs.
+    std::optional<std::chrono::steady_clock::time_point> m_WaitEnd;
     bool m_Done = false;
     bool m_QuitAtEnd = true;
     int m_ExitCode = 0;

@@ -92,7 +92,6 @@ private:
     void SetCommandState(const VhCommMessage& message);
     void SetFirstPrintingDot(int32_t value);
     void SetOption(const VhCommMessage& message);
-    void ShowProgress(int32_t value);
 
     void NextOrSave();
     void LoadMeasurement();
@@ -145,9 +144,6 @@ void VhwxPelto3DlgPrinterPages::HandleMessage(const VhCommMessage& message)
         break;
     case VhICCProfilerKPoint:
         SetBlackPoint(message);
-        break;
-    case VhICCProfilerProgress:
-        ShowProgress(value1);
         break;
     case VhICCProfilerPreset:
         for (const int id : {10264, 10278, 10321})
@@ -508,18 +504,6 @@ void VhwxPelto3DlgPrinterPages::SetOption(const VhCommMessage& message)
         for (const int id : {10496, 10329})
             Control(id).SetBool((value2 & 4) != 0);
     }
-}
-
-void VhwxPelto3DlgPrinterPages::ShowProgress(int32_t value)
-{
-    // Until the batch profiler queues these computations, a profile computed in the window
-    // reports its progress in the bottom banner; a single yield repaints it while every window
-    // takes no input, and the yield guard keeps the idle ticks from reaching the engine meanwhile.
-    const int32_t percent = value / 10;
-    m_Frame.ShowBatchStatus(percent == 0 ? VhString()
-                                         : VhString::Format("{{PROFILE}} %d %%", int(percent)));
-    const wxWindowDisabler disabler;
-    VhSafeYield();
 }
 
 void VhwxPelto3DlgPrinterPages::HandleCommand(wxCommandEvent& event)

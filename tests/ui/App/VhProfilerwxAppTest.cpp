@@ -522,15 +522,43 @@ std::vector<int> NumbersAfter(const std::string& text, const std::string& prefix
     return numbers;
 }
 
-// The rise of a computation's progress: it ends cleared to 0, and every value before rises.
-void ExpectRisingThenCleared(std::vector<int> values, const std::string& context)
+// The log's lines of the engine's messages to the program with that command name.
+std::vector<std::string> RoadMessagesToTheProgram(const std::string& log, const std::string& name)
 {
-    ASSERT_GE(values.size(), 3u) << context;
-    EXPECT_EQ(values.back(), 0) << "the progress is cleared at the end\n" << context;
-    values.pop_back();
-    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << context;
-    EXPECT_GT(values.front(), -1) << context;
-    EXPECT_LT(values.front(), values.back()) << context;
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("CallUI(") != std::string::npos &&
+            line.find("): " + name + " ") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// The batch road of one saved profile: one job queued with the file's name, its row's progress
+// (per mille, after the job's id) rising to 1000, and the status line counting it done.
+void ExpectOneQueuedJobDone(const std::string& log, const std::string& fileName)
+{
+    const std::vector<std::string> jobs = RoadMessagesToTheProgram(log, "VhABXBatchProfilerJob");
+    ASSERT_EQ(jobs.size(), 1u) << log;
+    EXPECT_EQ(NumbersAfter(jobs[0], "VhABXBatchProfilerJob ", 1), std::vector<int>{1}) << jobs[0];
+    EXPECT_NE(jobs[0].find("\"" + fileName + "\""), std::string::npos) << jobs[0];
+    std::string rows;
+    for (const std::string& line : RoadMessagesToTheProgram(log, "VhABXBatchProfilerProgress"))
+        rows += line + "\n";
+    std::vector<int> progress;
+    for (const int value : NumbersAfter(rows, "VhABXBatchProfilerProgress ", 2))
+        if (value >= 0) progress.push_back(value);
+    // How many reports fall inside the computation depends on the machine: they never fall and
+    // the last is the whole.
+    ASSERT_FALSE(progress.empty()) << rows;
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << rows;
+    EXPECT_EQ(progress.back(), 1000) << rows;
+    const std::vector<std::string> status =
+        RoadMessagesToTheProgram(log, "VhABXBatchProfilerStatus");
+    ASSERT_FALSE(status.empty()) << log;
+    EXPECT_NE(status.back().find("\"< {{PROFILE}} 1/1 - {{SUCCESS}} >\""), std::string::npos)
+        << status.back();
 }
 } // namespace
 
@@ -569,7 +597,8 @@ TEST_F(VhPelto3PrinterRoadTest, AScriptedUserComputesAPrinterProfileWithTheRealE
                             "expect-page 9\n"
                             "expect-label 10207 Save\n"
                             "click 10207\n"
-                            "expect-status FOGRA29L_PressXYZ.icc\n"
+                            "wait-batch 1800\n"
+                            "expect-status 1/1\n"
                             "screenshot Pelto3-printer-after.png\n");
     const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
     RunningProgram program(VH_PELTO3, home,
@@ -595,15 +624,16 @@ TEST_F(VhPelto3PrinterRoadTest, AScriptedUserComputesAPrinterProfileWithTheRealE
                       fs::copy_options::overwrite_existing);
     }
 
-    // The model's progress (per mille, after the window's handle) rose and was cleared; the
-    // banner shows it without a line on standard error for each step.
-    ExpectRisingThenCleared(NumbersAfter(text, "CallUI(1): VhICCProfilerProgress ", 1), text);
+    // Save queued the profile with the batch profiler, whose status line the banner showed
+    // (the script waited for "1/1"), without a line on standard error for each step; the window
+    // computed nothing, so no progress of its own reached the banner.
+    ExpectOneQueuedJobDone(text, "FOGRA29L_PressXYZ.icc");
+    EXPECT_EQ(RoadMessagesToTheProgram(text, "VhICCProfilerProgress"), std::vector<std::string>{});
     EXPECT_EQ(output.find("Banner status"), std::string::npos) << output;
 
     // The profile is named after the chart and the configuration, and LittleCMS reads it.
     const fs::path profile = data / "icc" / "FOGRA29L_PressXYZ.icc";
     ASSERT_TRUE(fs::exists(profile)) << text;
-    EXPECT_NE(text.find("Profile saved to " + profile.string() + "\n"), std::string::npos) << text;
     cmsHPROFILE opened = cmsOpenProfileFromFile(profile.c_str(), "r");
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(cmsGetColorSpace(opened), cmsSigCmykData);
@@ -674,7 +704,8 @@ TEST_F(VhPelto3DeviceLinkRoadTest, AScriptedUserSavesADeviceLinkWithTheRealEngin
                             "expect-page 3\n"
                             "expect-label 10207 Save\n"
                             "click 10207\n"
-                            "expect-status FOGRA29L_TR003_\n"
+                            "wait-batch 1800\n"
+                            "expect-status 1/1\n"
                             "expect-page 3\n"
                             "screenshot Pelto3-link-after.png\n");
     const fs::path log = data / "Varnholt" / "Pelto3Log.txt";
@@ -698,12 +729,13 @@ TEST_F(VhPelto3DeviceLinkRoadTest, AScriptedUserSavesADeviceLinkWithTheRealEngin
     fs::copy_file(picture, fs::path(VH_TEST_BINARY_DIR) / picture.filename(),
                   fs::copy_options::overwrite_existing);
 
-    // One link, named after the two profiles, in the user's profile folder; the log says where.
+    // One link, named after the two profiles, in the user's profile folder, computed as the one
+    // job of the batch profiler.
     const std::vector<fs::path> links = LinkRoadFilesStartingWith(data / "icc", "FOGRA29L_TR003_");
     ASSERT_EQ(links.size(), 1u) << text;
     const fs::path link = links[0];
     EXPECT_EQ(link.extension(), ".icc");
-    EXPECT_NE(text.find("Profile saved to " + link.string() + "\n"), std::string::npos) << text;
+    ExpectOneQueuedJobDone(text, link.filename().string());
 
     // LittleCMS reads a CMYK to CMYK device link; paper stays paper and solid black stays dark.
     cmsHPROFILE opened = cmsOpenProfileFromFile(link.c_str(), "r");

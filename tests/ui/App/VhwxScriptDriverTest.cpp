@@ -193,3 +193,70 @@ TEST_F(VhwxScriptDriverTest, HoversOverPatchesAndReadsTheStatusLine)
         selected = selected || (message.command == VhColorSelection && message.value1 >= 0);
     EXPECT_TRUE(selected) << "no patch selected";
 }
+
+// A wait step is done at once when its condition holds and fails at once when its bound is 0;
+// the batch profiler runs no job once its status line counts every job done.
+TEST_F(VhwxScriptDriverTest, WaitStepsEndWhenTheFileOrTheBatchJobsAreThere)
+{
+    const std::filesystem::path present = VhTestFolder() / "present.icc";
+    VhWriteTestFile(present, "profile");
+    const std::string absent = (VhTestFolder() / "absent.icc").string();
+    struct ScriptWaitRow
+    {
+        const char* name;
+        const char* status;
+        std::string script;
+        std::string failure;
+    };
+    const ScriptWaitRow rows[] = {
+        {"a file that is there", "", "wait-file 0 \"" + present.string() + "\"\n", ""},
+        {"a file that is not", "", "wait-file 0 " + absent + "\n",
+         "line 1: no file " + absent + " after 0 s"},
+        {"every job done", "< Profil 1/1 - Erfolg >", "wait-batch 0\n", ""},
+        {"three of three", "< Profil 3/3 - 1 fehlgeschlagen >", "wait-batch 0\n", ""},
+        {"a job running", "< Profil 0/1 - 40% >", "wait-batch 0\n",
+         "line 1: the batch jobs were not done after 0 s; the status line reads \"< Profil 0/1 - "
+         "40% >\""},
+        {"two of three", "< Profil 2/3 - 10% >", "wait-batch 0\n",
+         "line 1: the batch jobs were not done after 0 s; the status line reads \"< Profil 2/3 - "
+         "10% >\""},
+        {"no job", "< Profil 0/0 >", "wait-batch 0\n",
+         "line 1: the batch jobs were not done after 0 s; the status line reads \"< Profil 0/0 "
+         ">\""},
+        {"no status line", "", "wait-batch 0\n",
+         "line 1: the batch jobs were not done after 0 s; the status line reads \"\""},
+        {"no bound", "", "wait-batch x\n", "line 1: 'x' is no number of seconds"},
+        {"a bound below 0", "", "wait-batch -1\n", "line 1: '-1' is no number of seconds"},
+        {"no file named", "", "wait-file 5\n", "line 1: no file to wait for"},
+    };
+    for (const ScriptWaitRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        m_Engine->CallUI(VhABXBatchProfilerStatus, 0, 0, row.status, 0);
+        const auto driver = Play(row.script);
+        EXPECT_EQ(driver->GetExitCode(), row.failure.empty() ? 0 : 1);
+        EXPECT_EQ(std::string(driver->GetFailure().CStr()), row.failure);
+    }
+}
+
+// The step before the wait runs, the steps after it wait until the file is there.
+TEST_F(VhwxScriptDriverTest, AWaitHoldsTheFollowingStepsUntilTheFileComes)
+{
+    const std::filesystem::path later = VhTestFolder() / "later.icc";
+    const std::filesystem::path path = VhTestFolder() / "script.txt";
+    VhWriteTestFile(path, "click 10514\nwait-file 600 " + later.string() + "\nexpect-page 6\n");
+    VhwxScriptDriver driver(path.c_str(), m_Frame);
+    driver.SetQuitAtEnd(false);
+    for (int tick = 0; tick < 20; ++tick)
+        wxTheApp->ProcessIdle();
+    EXPECT_FALSE(driver.IsDone());
+    EXPECT_EQ(m_Frame->GetCurrentPage(), 6);
+    VhWriteTestFile(later, "profile");
+    EXPECT_TRUE(VhwxSettleUntil(
+        [&]
+        {
+            wxTheApp->ProcessIdle();
+            return driver.IsDone();
+        }));
+    EXPECT_EQ(driver.GetExitCode(), 0) << driver.GetFailure().CStr();
+}

@@ -629,21 +629,29 @@ TEST_F(VhwxPelto3DlgPrinterPagesTest, GraphScriptsAreAppendedToTheirPanes)
     EXPECT_EQ(std::string(rgb->GetScript().CStr()), rgbBefore + " LineTo 1 1\n");
 }
 
-TEST_F(VhwxPelto3DlgPrinterPagesTest, ProgressShowsInTheBottomBannerAndZeroClearsIt)
+// Profiles compute in the batch profiler, whose status line owns the bottom banner: the printer
+// model's progress changes neither the banner nor the frame, and sends nothing back.
+TEST_F(VhwxPelto3DlgPrinterPagesTest, ProgressLeavesTheBatchStatusInTheBottomBanner)
 {
     PrinterPelto3Dlg* frame = MakePrinter(9);
     auto* banner = dynamic_cast<VhwxBannerBottomPane*>(frame->FindWindow(10208));
     ASSERT_NE(banner, nullptr);
+    constexpr int32_t kPrinterPagesBatchModel = 808;
+    m_Engine->CallUI(6100, 0, kPrinterPagesBatchModel, "", 0);
+    m_Engine->CallUI(VhABXBatchProfilerStatus, kPrinterPagesBatchModel, 0,
+                     "< {{PROFILE}} 0/1 - 40% >", 0);
+    const std::string status = "< Profil 0/1 - 40% >";
+    EXPECT_EQ(std::string(banner->GetStatusText().CStr()), status);
     const size_t mark = Sent().size();
-    Deliver({4135, 450, 0, ""});
-    EXPECT_EQ(std::string(banner->GetStatusText().CStr()), "Profil 45 %");
-    Deliver({4135, 1000, 0, ""});
-    EXPECT_EQ(std::string(banner->GetStatusText().CStr()), "Profil 100 %");
-    Deliver({4135, 0, 0, ""});
-    EXPECT_EQ(std::string(banner->GetStatusText().CStr()), "");
-    // The yield inside the computation sends no idle ticks to the engine.
+    for (const int32_t progress : {450, 1000, 0})
+    {
+        SCOPED_TRACE(progress);
+        Deliver({4135, progress, 0, ""});
+        EXPECT_EQ(std::string(banner->GetStatusText().CStr()), status);
+        EXPECT_TRUE(frame->IsEnabled());
+        EXPECT_EQ(frame->GetCurrentPage(), 9);
+    }
     EXPECT_EQ(SentSince(mark), std::vector<std::string>{});
-    EXPECT_TRUE(frame->IsEnabled());
 }
 
 namespace
