@@ -13,6 +13,19 @@
 #include "VhProgress.h"
 #include "VhTrafoList.h"
 
+namespace
+{
+// The RGB-led data as the CMY-led values the mixed-ink model is built on.
+VhMatrix MergeCMYLedValues(const VhMatrix& device)
+{
+    VhMatrix out(device.GetRows(), device.GetCols(), device.GetType());
+    VhConvertRGBExToCMYExTrafo complement(device.GetType());
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+        out.SetColumn(j, complement.Apply(device.GetColumn(j)));
+    return out;
+}
+} // namespace
+
 void AmbrixProfiler::CalcMergeDeviceLink(VhProgress* progress)
 {
     VhObjectPtr<VhICCDeviceProfileLink> link(new VhICCDeviceProfileLink, true);
@@ -83,7 +96,25 @@ void AmbrixProfiler::CalcMergeDeviceLink(VhProgress* progress)
         base->Append(destination->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr), true);
     else if (destinationTrafo.Get())
         base->Append(destinationTrafo.Get(), false);
-    trafo->SetInkModel(CreateMixInkModel(base.Get()), true);
+    // The ink model reads the data the way the link feeds it: an RGB source's values are complemented
+    // first, or its solids would be looked up among the wrong patches.
+    if (srcType == VhColorTypeRGB)
+    {
+        const VhMatrix given = m_DeviceValues;
+        m_DeviceValues = MergeCMYLedValues(given);
+        try
+        {
+            trafo->SetInkModel(CreateMixInkModel(base.Get()), true);
+        }
+        catch (...)
+        {
+            m_DeviceValues = given;
+            throw;
+        }
+        m_DeviceValues = given;
+    }
+    else
+        trafo->SetInkModel(CreateMixInkModel(base.Get()), true);
 
     if (srcType == VhColorTypeRGB)
         chain->Append(new VhConvertRGBExToCMYExTrafo(m_DeviceValues.GetType()), true);
