@@ -96,8 +96,8 @@ void AmbrixProfiler::CalcMergeDeviceLink(VhProgress* progress)
         base->Append(destination->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr), true);
     else if (destinationTrafo.Get())
         base->Append(destinationTrafo.Get(), false);
-    // The ink model reads the data the way the link feeds it: an RGB source's values are complemented
-    // first, or its solids would be looked up among the wrong patches.
+    // The ink model reads the data the way the link feeds it: an RGB source's values are
+    // complemented first, or its solids would be looked up among the wrong patches.
     if (srcType == VhColorTypeRGB)
     {
         const VhMatrix given = m_DeviceValues;

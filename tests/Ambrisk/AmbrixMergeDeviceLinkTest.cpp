@@ -97,8 +97,8 @@ void MergeLinkRGBChart(VhMatrix& device, VhMatrix& lab)
     cmsCloseProfile(labProfile);
     cmsCloseProfile(display);
     VhCMYKInkModelTrafo display4;
-    display4.SetPaper(VhVector(3, VhColorTypeLab, lab(0, grid - 1), lab(1, grid - 1),
-                               lab(2, grid - 1)));
+    display4.SetPaper(
+        VhVector(3, VhColorTypeLab, lab(0, grid - 1), lab(1, grid - 1), lab(2, grid - 1)));
     const int32_t orange = display4.AddInk(VhVector(3, VhColorTypeLab, 62.0, 48.0, 68.0));
     display4.SetToneModel(orange, VhInkCurveAuto, 0.15);
     for (int32_t j = grid; j < grid + kMergeRGBTints; ++j)
@@ -247,8 +247,8 @@ TEST(AmbrixMergeDeviceLinkTest, FifthInkAtZeroPassesCMYKThrough)
     const int32_t orangeColumn = lab.GetCols() - 1;
     const double orangeHue = std::atan2(lab(2, orangeColumn), lab(1, orangeColumn));
     const double printedHue = std::atan2(orangePrinted.b, orangePrinted.a);
-    std::printf("Merged link, orange solid: %.2f %.2f %.2f %.2f, hue %.2f deg off\n",
-                orangeInk[0], orangeInk[1], orangeInk[2], orangeInk[3],
+    std::printf("Merged link, orange solid: %.2f %.2f %.2f %.2f, hue %.2f deg off\n", orangeInk[0],
+                orangeInk[1], orangeInk[2], orangeInk[3],
                 (printedHue - orangeHue) * 180.0 / std::numbers::pi);
     EXPECT_LT(orangeInk[0], 1.0);
     EXPECT_LT(orangeInk[3], 1.0);
