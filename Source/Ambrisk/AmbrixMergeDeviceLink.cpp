@@ -61,7 +61,8 @@ void AmbrixProfiler::CalcMergeDeviceLink(VhProgress* progress)
     VhObjectPtr<VhDeviceLinkTrafo> trafo(new VhDeviceLinkTrafo, true);
     uint32_t flags = 0, optimizeFlags = 0;
     int32_t blackPreference = 0;
-    if (IsSameProfile("SrcProfile", "DstProfile"))
+    const bool samePress = IsSameProfile("SrcProfile", "DstProfile");
+    if (samePress)
     {
         blackPreference = 2;
         if (GetOption("AbstProfile", "").IsEmpty())
@@ -75,12 +76,16 @@ void AmbrixProfiler::CalcMergeDeviceLink(VhProgress* progress)
         }
     }
     trafo->SetLinkType(linkType);
+    // A press merged with its own extra inks keeps its separation where those inks are absent:
+    // the source's black stays and no ink is traded for black.
+    trafo->SetKeepSourceBlack(samePress);
     trafo->SetRenderingIntents(intent, 0, 0.0);
     trafo->SetSource(source.Get(), sourceTrafo.Get(), false);
     trafo->SetDestination(destination.Get(), destinationTrafo.Get(), false);
     trafo->SetAbstract(abstract.Get(), abstractTrafo.Get(), false);
     trafo->SetInkLimits(limits, total, 1);
     trafo->SetSeparation(separation.Get(), false);
+    trafo->SetInkRangeOptimization(0.0, 1.0);
     trafo->SetQuality(quality, multicolour, blackPreference);
     trafo->SetExceptions(flags, optimizeFlags, 0.1, 100.0, VhString());
     trafo->SetMetric(metric, -1.0);

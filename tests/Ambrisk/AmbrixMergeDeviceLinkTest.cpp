@@ -120,6 +120,7 @@ public:
     uint32_t optimizeFlags = 0;
     int32_t metric = -1;
     int32_t type = -1;
+    bool keepBlack = false;
 
 protected:
     void ComputeDeviceLink(VhDeviceLinkTrafo& link, VhProgress*) override
@@ -128,6 +129,7 @@ protected:
         optimizeFlags = link.GetOptimizeExceptionFlags();
         metric = link.GetMetric();
         type = link.GetLinkType();
+        keepBlack = link.GetKeepSourceBlack();
         VH_THROW_MSG(VhCancel, "recorded");
     }
 };
@@ -142,11 +144,12 @@ TEST(AmbrixMergeDeviceLinkTest, SettingsFollowTheProfiles)
         const char* type;
         uint32_t flags;
         uint32_t optimizeFlags;
+        bool keepBlack;
     };
     const MergeLinkRow rows[] = {
-        {"same profile, ink saving", "fogra29_v2.icc", "8", 0x10f0, 0},
-        {"same profile, keep separation", "fogra29_v2.icc", "", 0xb1f0, 0x82200},
-        {"two profiles", "tr003_v2.icc", "1", 0, 0},
+        {"same profile, ink saving", "fogra29_v2.icc", "8", 0x10f0, 0, true},
+        {"same profile, keep separation", "fogra29_v2.icc", "", 0xb1f0, 0x82200, true},
+        {"two profiles", "tr003_v2.icc", "1", 0, 0, false},
     };
     VhMatrix device, lab;
     MergeLinkChart(device, lab);
@@ -168,13 +171,13 @@ TEST(AmbrixMergeDeviceLinkTest, SettingsFollowTheProfiles)
         EXPECT_EQ(profiler.flags, row.flags);
         EXPECT_EQ(profiler.optimizeFlags, row.optimizeFlags);
         EXPECT_EQ(profiler.metric, 8);
+        EXPECT_EQ(profiler.keepBlack, row.keepBlack);
     }
 }
 
-// With the fifth ink at 0 the merged link keeps the press's own colours. The link keeps the
-// separation by searching three values whose black follows the source's share of black in its
-// grey; a colour with C, M, Y or K at 0 lies on that surface and passes through unchanged, while
-// other four-ink colours trade some CMY for black of the same colour.
+// With the fifth ink at 0 the merged link of a press with itself hands C, M, Y and K through:
+// its search keeps the source's black and trades no ink for it. The channel limits are the
+// press profile's own, so every four-ink colour may pass.
 TEST(AmbrixMergeDeviceLinkTest, FifthInkAtZeroPassesCMYKThrough)
 {
     VhMatrix device, lab;
@@ -190,6 +193,7 @@ TEST(AmbrixMergeDeviceLinkTest, FifthInkAtZeroPassesCMYKThrough)
     profiler.SetOption("SrcProfile", press.c_str());
     profiler.SetOption("DstProfile", press.c_str());
     profiler.SetOption("GridA2B0", "5");
+    profiler.SetOption("InkMax", "100 100 100 100 Profile");
     profiler.CalcProfileByType(nullptr);
     const VhICCHeader& header = profiler.GetProfile().GetHeader();
     EXPECT_EQ(header.deviceClass, VhFourCC("link"));
@@ -209,7 +213,7 @@ TEST(AmbrixMergeDeviceLinkTest, FifthInkAtZeroPassesCMYKThrough)
     std::vector<std::array<double, 5>> inputs(500);
     for (auto& in : inputs)
         in = {percent(random), percent(random), percent(random), percent(random), 0.0};
-    // Colours on the search's surface, one ink left out in turn, below the press's total ink.
+    // Colours with one ink left out in turn.
     constexpr size_t kMergeSurfaceColours = 200;
     std::uniform_real_distribution<double> belowLimit(0.0, 90.0);
     for (size_t i = 0; i < kMergeSurfaceColours; ++i)
@@ -277,9 +281,11 @@ TEST(AmbrixMergeDeviceLinkTest, FifthInkAtZeroPassesCMYKThrough)
                 "%.3f; with one ink at 0: ink mean %.3f %%, max %.3f %%\n",
                 inkSum / (4.0 * n), inkWorst, colourSum / n, surfaceSum / (4.0 * surfaceCount),
                 surfaceWorst);
-    EXPECT_LE(colourSum / n, 1.0);
-    EXPECT_LE(inkSum / (4.0 * n), 2.5);
-    EXPECT_LE(surfaceSum / (4.0 * surfaceCount), 0.2);
+    // Within 0.01 of the range, mean and max.
+    EXPECT_LE(inkSum / (4.0 * n), 1.0);
+    EXPECT_LE(inkWorst, 1.0);
+    EXPECT_LE(colourSum / n, 0.1);
+    EXPECT_LE(surfaceSum / (4.0 * surfaceCount), 1.0);
     EXPECT_LE(surfaceWorst, 1.0);
 }
 
