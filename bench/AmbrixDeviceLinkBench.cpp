@@ -9,9 +9,11 @@
 // (9^4 nodes) and 2 (11^4 nodes). The peer is ArgyllCMS on the same profiles:
 //   collink -qm fogra29_v2.icc tr003_v2.icc link.icc
 //   collink -qh fogra29_v2.icc tr003_v2.icc link.icc
-// Goal: not slower than collink -qm. Reference on this machine under load (release build):
-// collink -qm 0.18 s and -qh 0.36 s; this computation 1.33 s at either size, most of it the link
-// engine's inversion at the table nodes.
+// Goal: not slower than collink -qm. Reference on this machine, pinned to one core with the other
+// cores busy (load about 16), release build: collink -qm 0.08 s and -qh 0.16-0.24 s; this
+// computation 0.63-0.69 s CPU at either size (0.75-0.81 s before the LUT nodes were read without
+// a copy each). Most of it is the link engine's inversion at the table nodes (about 57 %: the
+// searches, the start model's fit, refining the start table) and sampling both ends (about 33 %).
 
 namespace
 {

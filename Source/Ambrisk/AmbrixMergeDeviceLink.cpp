@@ -13,6 +13,19 @@
 #include "VhProgress.h"
 #include "VhTrafoList.h"
 
+namespace
+{
+// The RGB-led data as the CMY-led values the mixed-ink model is built on.
+VhMatrix MergeCMYLedValues(const VhMatrix& device)
+{
+    VhMatrix out(device.GetRows(), device.GetCols(), device.GetType());
+    VhConvertRGBExToCMYExTrafo complement(device.GetType());
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+        out.SetColumn(j, complement.Apply(device.GetColumn(j)));
+    return out;
+}
+} // namespace
+
 void AmbrixProfiler::CalcMergeDeviceLink(VhProgress* progress)
 {
     VhObjectPtr<VhICCDeviceProfileLink> link(new VhICCDeviceProfileLink, true);
@@ -48,7 +61,8 @@ void AmbrixProfiler::CalcMergeDeviceLink(VhProgress* progress)
     VhObjectPtr<VhDeviceLinkTrafo> trafo(new VhDeviceLinkTrafo, true);
     uint32_t flags = 0, optimizeFlags = 0;
     int32_t blackPreference = 0;
-    if (IsSameProfile("SrcProfile", "DstProfile"))
+    const bool samePress = IsSameProfile("SrcProfile", "DstProfile");
+    if (samePress)
     {
         blackPreference = 2;
         if (GetOption("AbstProfile", "").IsEmpty())
@@ -62,12 +76,16 @@ void AmbrixProfiler::CalcMergeDeviceLink(VhProgress* progress)
         }
     }
     trafo->SetLinkType(linkType);
+    // A press merged with its own extra inks keeps its separation where those inks are absent:
+    // the source's black stays and no ink is traded for black.
+    trafo->SetKeepSourceBlack(samePress);
     trafo->SetRenderingIntents(intent, 0, 0.0);
     trafo->SetSource(source.Get(), sourceTrafo.Get(), false);
     trafo->SetDestination(destination.Get(), destinationTrafo.Get(), false);
     trafo->SetAbstract(abstract.Get(), abstractTrafo.Get(), false);
     trafo->SetInkLimits(limits, total, 1);
     trafo->SetSeparation(separation.Get(), false);
+    trafo->SetInkRangeOptimization(0.0, 1.0);
     trafo->SetQuality(quality, multicolour, blackPreference);
     trafo->SetExceptions(flags, optimizeFlags, 0.1, 100.0, VhString());
     trafo->SetMetric(metric, -1.0);
@@ -83,7 +101,25 @@ void AmbrixProfiler::CalcMergeDeviceLink(VhProgress* progress)
         base->Append(destination->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr), true);
     else if (destinationTrafo.Get())
         base->Append(destinationTrafo.Get(), false);
-    trafo->SetInkModel(CreateMixInkModel(base.Get()), true);
+    // The ink model reads the data the way the link feeds it: an RGB source's values are
+    // complemented first, or its solids would be looked up among the wrong patches.
+    if (srcType == VhColorTypeRGB)
+    {
+        const VhMatrix given = m_DeviceValues;
+        m_DeviceValues = MergeCMYLedValues(given);
+        try
+        {
+            trafo->SetInkModel(CreateMixInkModel(base.Get()), true);
+        }
+        catch (...)
+        {
+            m_DeviceValues = given;
+            throw;
+        }
+        m_DeviceValues = given;
+    }
+    else
+        trafo->SetInkModel(CreateMixInkModel(base.Get()), true);
 
     if (srcType == VhColorTypeRGB)
         chain->Append(new VhConvertRGBExToCMYExTrafo(m_DeviceValues.GetType()), true);

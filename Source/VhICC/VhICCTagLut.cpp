@@ -452,21 +452,17 @@ void VhICCLutTag::SetGridEntry(int32_t node, const VhVector& values)
 
 void VhICCLutTag::GetGridEntry(VhVector& out, int32_t node)
 {
-    const int32_t n = GetOutputChannels();
-    std::vector<uint16_t> codes(static_cast<size_t>(n));
-    if (IsLut8())
-    {
-        std::vector<uint8_t> bytes(static_cast<size_t>(n));
-        GridEntry8(node, bytes.data(), false);
-        codes.assign(bytes.begin(), bytes.end());
-    }
-    else
-        GridEntry16(node, codes.data(), false);
-    out.Resize(n);
+    // Read once per node of every interpolation: one check of the layout, no buffers.
+    const bool lut8 = IsLut8();
+    Layout l;
+    const uint8_t* data = Checked(lut8 ? VhICCTypeLut8 : VhICCTypeLut16, l);
+    if (node < 0 || node >= l.nodes) ThrowIndex("grid node", node, l.nodes);
+    const uint8_t* at = data + l.gridStart + int64_t(l.value) * l.outputs * node;
+    out.Resize(l.outputs);
     out.SetType(VhColorClassNorm);
-    for (int32_t c = 0; c < n; ++c)
+    for (int32_t c = 0; c < l.outputs; ++c)
         out.GetValueRef(c) =
-            IsLut8() ? VhByteToDouble(codes[c], 0, 1) : VhWordToDouble(codes[c], 0, 1);
+            lut8 ? VhByteToDouble(at[c], 0, 1) : VhWordToDouble(GetCode(at + 2 * c), 0, 1);
 }
 
 VhColorType VhICCLutTag::GetInputSpace(const VhICCProfileBasic* profile) const

@@ -123,8 +123,20 @@ VhVector VhWeightInterpolation::Apply(const VhVector& in)
 {
     const VhVector w = GetWeights(in);
     VhVector out = VhScaleVector(w.GetValue(0), GetDstPoint(0));
+    out.Unshare();
+    // Summed in place: every point of a cell is read once per interpolation.
     for (int32_t i = 1; i < w.GetSize(); ++i)
-        if (w[i] != 0.0) out.Add(VhScaleVector(w[i], GetDstPoint(i)));
+    {
+        const double weight = w[i];
+        if (weight == 0.0) continue;
+        const VhVector point = GetDstPoint(i);
+        if (point.GetSize() != out.GetSize())
+            VH_THROW_MSG(VhDimMismatch, VhString::Format("vectors of %d and %d elements",
+                                                         out.GetSize(), point.GetSize())
+                                            .CStr());
+        for (int32_t c = 0; c < out.GetSize(); ++c)
+            out[c] += weight * point[c];
+    }
     return out;
 }
 

@@ -139,6 +139,7 @@ VhDeviceLinkTrafo& VhDeviceLinkTrafo::operator=(const VhDeviceLinkTrafo& other)
     m_AddCMY = other.m_AddCMY;
     m_LinkFlags = other.m_LinkFlags;
     m_MulticolourMode = other.m_MulticolourMode;
+    m_KeepSourceBlack = other.m_KeepSourceBlack;
     m_ExceptionFlags = other.m_ExceptionFlags;
     m_OptimizeExceptionFlags = other.m_OptimizeExceptionFlags;
     m_ExceptionList = other.m_ExceptionList;
@@ -639,9 +640,14 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
         case 1:
         case 12:
         case 15:
-            inverse = m_LinkType == 1    ? keepSeparation()
-                      : m_LinkType == 12 ? VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeBlack(), true)
-                                         : VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeCMYK(), true);
+            if (m_LinkType == 1)
+                inverse = m_KeepSourceBlack
+                              ? VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeCMY(), true)
+                              : keepSeparation();
+            else
+                inverse = m_LinkType == 12
+                              ? VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeBlack(), true)
+                              : VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeCMYK(), true);
             refTrafo = VhObjectPtr<VhTrafo>(new VhSetRefColorTrafo(inverse.Get()), true);
             break;
         case 2:

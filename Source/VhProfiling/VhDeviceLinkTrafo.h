@@ -50,6 +50,10 @@ public:
     virtual VhVector ToDeviceColor(VhTrafo* trafo, const VhVector& color);
 
     void SetLinkType(int32_t type) { m_LinkType = type; }
+    // Type 1 then searches C, M, Y with the source's black held: for a destination that prints
+    // the source's own separation (a press merged with extra inks of its own).
+    void SetKeepSourceBlack(bool keep) { m_KeepSourceBlack = keep; }
+    bool GetKeepSourceBlack() const { return m_KeepSourceBlack; }
     int32_t GetLinkType() const { return m_LinkType; }
     void SetRenderingIntents(int32_t intent, int32_t intent2, double factor);
     int32_t GetIntent() const { return m_Intent; }
@@ -123,6 +127,7 @@ private:
     double m_AddCMY = 0.0;
     int32_t m_LinkFlags = 0;
     int32_t m_MulticolourMode = 0;
+    bool m_KeepSourceBlack = false;
     uint32_t m_ExceptionFlags = 0;
     uint32_t m_OptimizeExceptionFlags = 0;
     VhString m_ExceptionList;

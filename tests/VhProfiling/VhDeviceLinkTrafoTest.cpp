@@ -507,6 +507,52 @@ TEST(VhDeviceLinkTrafoOracleTest, KeepSeparationBlackRules)
     }
 }
 
+// A press linked to itself with the source's black kept and no ink-range saving hands every
+// colour through; the plain keep-separation search trades some C, M, Y of four-ink colours for
+// black of the same colour.
+TEST(VhDeviceLinkTrafoOracleTest, KeepSourceBlackHandsAPressThrough)
+{
+    struct KeepBlackRow
+    {
+        const char* name;
+        bool keepBlack;
+        bool passes;
+    };
+    const KeepBlackRow rows[] = {{"source black kept", true, true},
+                                 {"keep-separation search", false, false}};
+    for (const KeepBlackRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhDeviceLinkTrafo> link(new VhDeviceLinkTrafo(), true);
+        link->SetLinkType(1);
+        link->SetKeepSourceBlack(row.keepBlack);
+        EXPECT_EQ(link->GetKeepSourceBlack(), row.keepBlack);
+        link->SetRenderingIntents(1, 1, 0.0);
+        const VhFileSpec press(VhString(LinkTestProfilePath("fogra29_v2.icc").c_str()));
+        link->SetSourceFile(press);
+        link->SetDestinationFile(press);
+        link->SetInkRangeOptimization(0.0, 1.0);
+        link->SetQuality(0, 0, 0);
+        link->Build(nullptr);
+        // Four-ink colours away from the cube's faces, where the two searches part.
+        std::mt19937 random(89);
+        std::uniform_real_distribution<double> ink(10.0, 80.0);
+        double worst = 0.0;
+        for (int32_t i = 0; i < 40; ++i)
+        {
+            const VhVector in = LinkTestCMYK(ink(random), ink(random), ink(random), ink(random));
+            const VhVector out = link->Apply(in);
+            for (int32_t ch = 0; ch < 4; ++ch)
+                worst = std::max(worst, std::abs(out[ch] - in[ch]));
+        }
+        std::printf("FOGRA29 to itself, %s: largest change %.3f %%\n", row.name, worst);
+        if (row.passes)
+            EXPECT_LE(worst, 1.0);
+        else
+            EXPECT_GT(worst, 1.0);
+    }
+}
+
 TEST(VhDeviceLinkTrafoOracleTest, KeepSeparationKeepsTheTotalLimit)
 {
     auto link = MakeLinkTestKeepSeparation(0, 300.0);
