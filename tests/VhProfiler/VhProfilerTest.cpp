@@ -153,8 +153,8 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
     EXPECT_EQ(ProfilerRunProgram({"gzip", "-t", support.c_str()}, output), 0) << output;
 
     // The profile tuner, the device-link optimiser and the gray-profile conversion are
-    // available, the profile manager is not asked about; a window request no family registered
-    // is refused with an alert.
+    // available, the profile manager is not asked about. Every window family is built, so a
+    // number no family owns is no window request: passed over without an alert.
     g_Received.clear();
     for (const int32_t asked : {4200, 4270, 12401, 5300})
         EXPECT_EQ(engine.Call(3, asked, ""), 0);
@@ -166,10 +166,8 @@ TEST(VhProfilerTest, Pelto3FromInitToDeInit)
         EXPECT_EQ(g_Received[i].value1, available[i]);
         EXPECT_EQ(g_Received[i].text, "1");
     }
-    EXPECT_EQ(engine.Call(77777, 0, ""), 9);
-    ASSERT_EQ(Received(1001).size(), 1u);
-    EXPECT_EQ(Received(1001)[0].value2, 9);
-    EXPECT_NE(Received(1001)[0].text.find("77777"), std::string::npos) << Received(1001)[0].text;
+    EXPECT_EQ(engine.Call(77777, 0, ""), 0);
+    EXPECT_TRUE(Received(1001).empty());
 
     // The gray conversion: the chosen printer profile is written as a gray profile named after
     // its file; a dialog without an answer ends it without a file.
