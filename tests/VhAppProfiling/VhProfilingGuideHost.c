@@ -133,8 +133,8 @@ static void GuideHostCheckFile(const char* label, const char* path, cmsHTRANSFOR
         ours.b = cmsIT8GetDataRowColDbl(it8, patch, labColumns[2]);
         const double difference = cmsCIE2000DeltaE(&ours, &oracle, 1, 1, 1);
         if (!(difference < kGuideHostMaxDeltaE))
-            fprintf(stderr, "%s patch %d: %.3f %.3f %.3f, LittleCMS %.3f %.3f %.3f\n", label,
-                    patch, ours.L, ours.a, ours.b, oracle.L, oracle.a, oracle.b);
+            fprintf(stderr, "%s patch %d: %.3f %.3f %.3f, LittleCMS %.3f %.3f %.3f\n", label, patch,
+                    ours.L, ours.a, ours.b, oracle.L, oracle.a, oracle.b);
         CHECK(difference < kGuideHostMaxDeltaE);
     }
     cmsIT8Free(it8);
@@ -226,10 +226,10 @@ int main(int argc, char** argv)
     cmsHPROFILE profile = cmsOpenProfileFromFile(argv[2], "r");
     CHECK(profile != NULL);
     cmsHPROFILE labProfile = cmsCreateLab4Profile(NULL);
-    cmsHTRANSFORM toLab =
-        profile ? cmsCreateTransform(profile, TYPE_CMYK_DBL, labProfile, TYPE_Lab_DBL,
-                                     INTENT_ABSOLUTE_COLORIMETRIC, 0)
-                : NULL;
+    cmsHTRANSFORM toLab = profile
+                              ? cmsCreateTransform(profile, TYPE_CMYK_DBL, labProfile, TYPE_Lab_DBL,
+                                                   INTENT_ABSOLUTE_COLORIMETRIC, 0)
+                              : NULL;
     CHECK(toLab != NULL);
     if (toLab)
     {
