@@ -220,6 +220,12 @@ TEST(AmbrixSeparationTest, InkLimitsWithoutDeviceModel)
          {40, 40, 40, 80},
          200,
          200},
+        // The mode's name alone starts from full ink, as in the other modes.
+        {"bare profile mode without a profile",
+         {{"InkMax", "Profile"}, {"InkTotal", "0"}},
+         {100.0 / 3, 100.0 / 3, 100.0 / 3, 100},
+         200,
+         200},
     };
     for (const Row& row : rows)
     {
