@@ -68,6 +68,20 @@ constexpr const char* kSeparationKeys[] = {
     "BlackGeneration", "BlackStart", "BlackWidth", "InkMax", "InkTotal",
 };
 
+// Limits for every channel of a device of more than three inks: missing ones start full for the
+// four process inks and empty for any further ink, extra ones are dropped.
+void CompleteInkLimits(VhVector& limits, VhColorType deviceType)
+{
+    const int32_t channels = VhColorTypeChannels(deviceType);
+    if (limits.GetSize() == channels) return;
+    VhVector full = VhColorMaxVector(deviceType);
+    full.Unshare();
+    const int32_t given = limits.GetSize();
+    for (int32_t i = 0; i < channels; ++i)
+        full[i] = i < given ? limits.GetValue(i) : (i >= 4 ? 0.0 : full[i]);
+    limits = full;
+}
+
 bool IsProfileMode(int32_t mode)
 {
     return mode == VhAutoSeparation::ModeProfile || mode == VhAutoSeparation::ModeAdobeBPC ||
@@ -220,6 +234,9 @@ void AmbrixProfiler::CalcInkLimits(VhVector& limits, double& total, int32_t mode
 
     if (IsProfileMode(mode))
     {
+        // A bare mode name starts from full ink, as the other modes do: an empty or short list
+        // would leave the profile's search nothing to work on and the printer no separation.
+        if (deviceChannels > 3) CompleteInkLimits(limits, deviceType);
         if (limits.GetSize() == deviceChannels) limits.SetType(deviceType);
         total = mode == VhAutoSeparation::ModeAutoProfile ? GetOption("InkTotal", "400").ToDouble()
                                                           : 0.0;
@@ -232,15 +249,7 @@ void AmbrixProfiler::CalcInkLimits(VhVector& limits, double& total, int32_t mode
     }
     else if (deviceChannels > 3)
     {
-        if (limits.GetSize() != deviceChannels)
-        {
-            VhVector full = VhColorMaxVector(deviceType);
-            full.Unshare();
-            const int32_t given = limits.GetSize();
-            for (int32_t i = 0; i < deviceChannels; ++i)
-                full[i] = i < given ? limits.GetValue(i) : (i >= 4 ? 0.0 : full[i]);
-            limits = full;
-        }
+        CompleteInkLimits(limits, deviceType);
         limits.SetType(deviceType);
         total = GetOption("InkTotal", "400").ToDouble();
         if (total <= 0.0)

@@ -220,6 +220,12 @@ TEST(AmbrixSeparationTest, InkLimitsWithoutDeviceModel)
          {40, 40, 40, 80},
          200,
          200},
+        // The mode's name alone starts from full ink, as in the other modes.
+        {"bare profile mode without a profile",
+         {{"InkMax", "Profile"}, {"InkTotal", "0"}},
+         {100.0 / 3, 100.0 / 3, 100.0 / 3, 100},
+         200,
+         200},
     };
     for (const Row& row : rows)
     {
@@ -1026,4 +1032,120 @@ TEST(AmbrixSeparationTest, ChannelOrder)
     EXPECT_GT(cyan[1], 90.0);
     EXPECT_LT(cyan[0], 1.0);
     EXPECT_LE(black.Sum(), 320.5);
+}
+
+// The automatic ink maximum is the darkest neutral the press prints within the smaller of
+// "InkTotal" and "InkTotalMinimum": on uncoated FOGRA29 full black and the most cyan, with
+// magenta and yellow sharing the rest. It is the darkest colour, not a cap on single inks: those
+// still print solid through the separation. A fifth ink that the data never use changes nothing.
+// ArgyllCMS's profile of the same data, run by LittleCMS, judges the colour against the darkest
+// near-neutral patch within the total.
+TEST(AmbrixSeparationTest, AutomaticInkMaximumOnPressData)
+{
+    struct AutoInkRow
+    {
+        const char* name;
+        bool fifthInk;
+        std::vector<SeparationOption> options;
+        double total;
+    };
+    const AutoInkRow rows[] = {
+        {"defaults: the minimum below the total", false, {}, 300.0},
+        {"a fifth ink at zero", true, {}, 300.0},
+        {"total below the minimum", false, {{"InkTotal", "280"}}, 280.0},
+        {"raised minimum", false, {{"InkTotalMinimum", "340"}}, 340.0},
+    };
+    VhMatrix cmyk, lab;
+    ReadTi3(kSeparationFogra29Ti3, cmyk, lab);
+    VhMatrix fiveInks(5, cmyk.GetCols(), VhNColorType(5));
+    for (int32_t j = 0; j < cmyk.GetCols(); ++j)
+        for (int32_t i = 0; i < 5; ++i)
+            fiveInks(i, j) = i < 4 ? cmyk(i, j) : 0.0;
+    const LcmsCMYK press((std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc").c_str(), false,
+                         INTENT_RELATIVE_COLORIMETRIC);
+    ASSERT_TRUE(press.IsValid());
+    for (const AutoInkRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AmbrixProfiler profiler;
+        SeparationSetData(profiler, row.fifthInk ? fiveInks : cmyk, lab);
+        SetOptions(profiler, row.options);
+        VhVector limits;
+        double total = 400.0;
+        VhObjectPtr<VhColorSeparationBase> separation = Separate(profiler, limits, total);
+        ASSERT_NE(separation.Get(), nullptr);
+        ASSERT_GE(limits.GetSize(), 4);
+        for (int32_t i = 4; i < limits.GetSize(); ++i)
+            EXPECT_EQ(limits[i], 0.0);
+        EXPECT_NEAR(total, row.total, 0.05);
+        EXPECT_NEAR(limits.Sum(), row.total, 0.5);
+        EXPECT_GT(limits[3], 99.5);
+        EXPECT_GE(limits[0], std::max(limits[1], limits[2]));
+
+        // The darkest near-neutral patch within the total, through the same oracle.
+        int32_t darkest = -1;
+        for (int32_t j = 0; j < cmyk.GetCols(); ++j)
+            if (cmyk.GetColumn(j).Sum() <= row.total + 0.01 &&
+                std::hypot(lab(1, j), lab(2, j)) < 1.5 &&
+                (darkest < 0 || lab(0, j) < lab(0, darkest)))
+                darkest = j;
+        ASSERT_GE(darkest, 0);
+        const std::vector<double> patch =
+            press.Apply({cmyk(0, darkest), cmyk(1, darkest), cmyk(2, darkest), cmyk(3, darkest)});
+        const std::vector<double> printed =
+            press.Apply({limits[0], limits[1], limits[2], limits[3]});
+        EXPECT_LT(printed[0], patch[0] + 0.3);
+        EXPECT_LT(std::hypot(printed[1], printed[2]), 2.5);
+
+        for (int32_t ink = 0; ink < 3; ++ink)
+        {
+            VhVector solid(3, VhColorTypeCMY, 0.0, 0.0, 0.0);
+            solid.GetRef(ink) = 100.0;
+            VhVector out;
+            separation->ConvertColor(out, VhColorTypeCMYK, solid);
+            EXPECT_GT(out[ink], 99.5) << "ink " << ink;
+        }
+    }
+}
+
+// The modes that read the destination profile start, like the others, from full ink when "InkMax"
+// names the mode with fewer numbers than the printer has inks: a bare "AutoProfile" gives the same
+// black point and a separation, not an empty list and a printer without black generation.
+TEST(AmbrixSeparationTest, ProfileModesWithoutNumbersStartFromFullInk)
+{
+    struct BareModeRow
+    {
+        const char* name;
+        const char* inkMax;
+        const char* reference;
+    };
+    const BareModeRow rows[] = {
+        {"bare AutoProfile", "AutoProfile", "100 100 100 100 AutoProfile"},
+        {"two numbers and AutoProfile", "100 100 AutoProfile", "100 100 100 100 AutoProfile"},
+        {"bare Profile", "Profile", "100 100 100 100 Profile"},
+    };
+    VhMatrix cmyk, lab;
+    ReadTi3(kSeparationFogra29Ti3, cmyk, lab);
+    const std::string press = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
+    auto blackPointOf = [&](const char* inkMax, VhVector& limits, double& total)
+    {
+        AmbrixProfiler profiler;
+        SeparationSetData(profiler, cmyk, lab);
+        SetOptions(profiler, {{"InkMax", inkMax}, {"DstProfile", press.c_str()}});
+        return Separate(profiler, limits, total);
+    };
+    for (const BareModeRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhVector expected, limits;
+        double expectedTotal = 0.0, total = 0.0;
+        ASSERT_NE(blackPointOf(row.reference, expected, expectedTotal).Get(), nullptr);
+        ASSERT_EQ(expected.GetSize(), 4);
+        EXPECT_GT(expected.Sum(), 250.0);
+        EXPECT_NE(blackPointOf(row.inkMax, limits, total).Get(), nullptr);
+        ASSERT_EQ(limits.GetSize(), 4);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(limits[i], expected[i], 0.01) << "channel " << i;
+        EXPECT_NEAR(total, expectedTotal, 0.01);
+    }
 }
