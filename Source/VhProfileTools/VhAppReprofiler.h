@@ -85,6 +85,9 @@ public:
     void SendIsoEvaluation(bool corrected);
     void SelectPatch(int32_t patch);
     void SendPatchInfo();
+    // Writes the report of the last run to the file (its kind by the extension) and opens it when
+    // the preferences say so; an existing file without overwrite is answered with 5465.
+    void WriteReport(const VhString& path, bool overwrite);
 
     void SaveGuiSettings(const VhString& text);
     void RestoreGuiSettings();
