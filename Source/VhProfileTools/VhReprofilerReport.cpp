@@ -355,6 +355,14 @@ void GenReport::WriteLabChart(const VhString& statistics)
 
 void GenReport::WriteIsoTable(const VhEvaluateColors& evaluation, bool comparison)
 {
+    std::array<double, 4> results{};
+    for (size_t i = 0; i < results.size(); ++i)
+        results[i] = evaluation.GetResult(int32_t(i));
+    WriteIsoTable(results, comparison);
+}
+
+void GenReport::WriteIsoTable(const std::array<double, 4>& results, bool comparison)
+{
     VhDocWriter* w = m_Writer.Get();
     w->SaveState();
     w->Heading(ReportKeyText(comparison ? "IsoCmpSec" : "IsoSec"), true, false, true);
@@ -372,7 +380,7 @@ void GenReport::WriteIsoTable(const VhEvaluateColors& evaluation, bool compariso
     w->SetOption("Bold", "0");
     for (size_t i = 0; i < kReportIsoRows.size(); ++i)
     {
-        const double value = evaluation.GetResult(int32_t(i));
+        const double value = results[i];
         const double limit = kReportIsoRows[i].limit;
         // At the limit still passes: word and colour always agree.
         const bool passes = value <= limit;

@@ -6,6 +6,7 @@
 #include "VhObjectPtr.h"
 #include "VhString.h"
 
+#include <array>
 #include <cstdint>
 
 class VhEvaluateColors;
@@ -45,6 +46,8 @@ public:
     // The one-patch statistics: three quoted Lab triples (paper, reference, re-optimised).
     void WriteLabChart(const VhString& statistics);
     void WriteIsoTable(const VhEvaluateColors& evaluation, bool comparison);
+    // Paper, average, maximum and primaries differences, each judged against its limit.
+    void WriteIsoTable(const std::array<double, 4>& results, bool comparison);
     // The statistics of two or more patches: mean and maximum before, after, and the gain.
     void WriteComparison(const VhString& statistics, bool profileMode);
     void WriteTviSection(const VhReprofilerStrip& strip, const VhToneValueCurves& actual,
