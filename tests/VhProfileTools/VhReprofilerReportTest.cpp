@@ -334,6 +334,40 @@ TEST_F(GenReportTest, IsoRowsAroundTheirLimits)
         << "green text";
 }
 
+// The settings rows: corrections, the mode's height, the device link's date with a sixth token.
+TEST_F(GenReportTest, SettingsRows)
+{
+    struct ReportSettingsRow
+    {
+        const char* settings;
+        const char* correction;
+        bool deviceLink;
+    };
+    for (const ReportSettingsRow& row :
+         {ReportSettingsRow{"ProfAdopt Digital X X \"2026-1-2 03:04:05\"", "Measurement\n *Brightener",
+                            false},
+          ReportSettingsRow{"ProfAdopt Manual - - \"2026-1-2 03:04:05\" \"2026-3-4 05:06:07\"",
+                            "NoCorrect", true},
+          ReportSettingsRow{"TviAdopt Linearize X - \"2026-1-2 03:04:05\"", "Brightener", false}})
+    {
+        SCOPED_TRACE(row.settings);
+        const fs::path pdf = folder / "settings.pdf";
+        {
+            GenReport report(VhString(pdf.c_str()));
+            report.WriteTitle();
+            report.WriteSettings(row.settings);
+            report.Finish(false);
+        }
+        const std::string text = ReportToolOutput("pdftotext -layout " + VhQuoted(pdf) + " -");
+        EXPECT_TRUE(std::regex_search(text, std::regex(std::string("Correction +") + row.correction)))
+            << text;
+        EXPECT_TRUE(std::regex_search(text, std::regex("CreationDate +2026-1-2 03:04:05\n")));
+        EXPECT_FALSE(VhTestContains(text, "\"2026")) << "dates show without their quotes";
+        EXPECT_EQ(VhTestContains(text, "DlProf"), row.deviceLink);
+        EXPECT_EQ(VhTestContains(text, "2026-3-4 05:06:07"), row.deviceLink);
+    }
+}
+
 namespace
 {
 class VhReprofilerReportTest : public VhReprofilerRunTest
@@ -358,6 +392,16 @@ protected:
 class VhReprofilerLinkReportTest : public VhReprofilerReportTest
 {
 };
+
+// The project's pictures are embedded as they are: JPEG (DCT) images of their own size.
+void ExpectReportPictures(const fs::path& pdf, const std::vector<std::string>& sizes)
+{
+    const std::string list = ReportToolOutput("pdfimages -list " + VhQuoted(pdf));
+    for (const std::string& size : sizes)
+        EXPECT_TRUE(std::regex_search(list, std::regex(" image +" + std::regex_replace(size, std::regex(" "), " +") +
+                                                       " +rgb +3 +8 +jpeg ")))
+            << size << "\n" << list;
+}
 
 void ExpectReportNumbers(const std::string& text, const std::string& label, double expected,
                          double tolerance)
@@ -395,8 +439,7 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
          it != std::sregex_iterator(); ++it)
         titles.push_back((*it)[1].str());
     EXPECT_EQ(titles, (std::vector<std::string>{"DataSec", "SettingsSec", "CmpSec", "MeasDataSec"}));
-    const std::string images = ReportToolOutput("pdfimages -list " + VhQuoted(pdf));
-    EXPECT_TRUE(VhTestContains(images, "jpeg")) << images;
+    ExpectReportPictures(pdf, {"300 30", "300 16"});
 
     const std::vector<std::string> pages = ReportPages(pdf);
     ASSERT_GE(pages.size(), 2u);
@@ -529,6 +572,7 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
         ReportLaunchRecorder launcher;
         ASSERT_EQ(Report(paper), 0);
     }
+    ExpectReportPictures(paper, {"280 280"});
     const std::vector<std::string> paperPages = ReportPages(paper);
     ASSERT_EQ(paperPages.size(), 1u);
     const std::string& paperText = paperPages[0];
@@ -568,6 +612,7 @@ TEST_F(VhReprofilerLinkReportTest, StandardModeReport)
         ASSERT_EQ(Report(pdf), 0);
     }
     EXPECT_EQ(ReportToolOutput("qpdf --check " + VhQuoted(pdf)).find("WARNING"), std::string::npos);
+    ExpectReportPictures(pdf, {"32 32", "300 30", "300 16"});
     const std::vector<std::string> pages = ReportPages(pdf);
     std::string all;
     for (const std::string& page : pages)
