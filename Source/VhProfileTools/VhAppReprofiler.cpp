@@ -432,9 +432,13 @@ void VhAppReprofiler::SendPending()
         message.SetText(m_Strip.GetPaperLabText());
         break;
     case VhFileExists:
-        message.Set(VhFileExists, GetPartner(), m_FaultCode == VhString("report") ? 1 : 0,
-                    m_OptimizedProfileFile.GetPath(), m_DeviceLinkMode ? 1 : 0);
+    {
+        const bool report = m_FaultCode == VhString("report");
+        message.Set(VhFileExists, GetPartner(), report ? 1 : 0,
+                    report ? m_ReportPath : m_OptimizedProfileFile.GetPath(),
+                    m_DeviceLinkMode ? 1 : 0);
         break;
+    }
     case VhReprofilerStat:
         message.SetText(UpdateStatistics());
         break;
@@ -1269,6 +1273,7 @@ void VhAppReprofiler::WriteReport(const VhString& path, bool overwrite)
     if (!overwrite && VhSystem::FileExists(VhFileSpec(path)))
     {
         m_FaultCode = "report";
+        m_ReportPath = path;
         m_PendingCommand = VhFileExists;
         SendPending();
         return;
@@ -1305,9 +1310,10 @@ void VhAppReprofiler::WriteReport(const VhString& path, bool overwrite)
     settings += " " + ReprofilerCreationDate(m_OptimizedProfileFile);
     if (!m_ProfileMode) settings += " " + ReprofilerCreationDate(m_DeviceLinkFile);
 
-    const VhFileSpec reference = m_SelectedProfile >= 0 && m_SelectedProfile < m_ProfileList.GetCount()
-                                     ? m_ProfileList.GetAt(m_SelectedProfile)
-                                     : VhFileSpec();
+    const VhFileSpec reference =
+        m_SelectedProfile >= 0 && m_SelectedProfile < m_ProfileList.GetCount()
+            ? m_ProfileList.GetAt(m_SelectedProfile)
+            : VhFileSpec();
     report.WriteTitle();
     report.WriteFiles(VhFileSpec(m_Strip.GetMeasurementFileName()), reference,
                       m_OptimizedProfileFile,

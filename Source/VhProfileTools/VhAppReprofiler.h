@@ -134,6 +134,8 @@ private:
     VhDataBase m_OutputConditions;
     VhFileSpec m_OptimizedProfileFile;
     VhFileSpec m_DeviceLinkFile;
+    // The report file a 5465 names when the report is the file that exists.
+    VhString m_ReportPath;
     int32_t m_PendingCommand = 0;
     int32_t m_BestFitIndex = 0;
     int32_t m_SelectedProfile = 0;

@@ -39,9 +39,9 @@ struct ReportIsoRow
     double limit;
 };
 constexpr std::array<ReportIsoRow, 4> kReportIsoRows = {{{"Paper (dE)", 3.0},
-                                                          {"Average (dE)", 4.0},
-                                                          {"Maximum (dE)", 10.0},
-                                                          {"Primary colours (dE)", 5.0}}};
+                                                         {"Average (dE)", 4.0},
+                                                         {"Maximum (dE)", 10.0},
+                                                         {"Primary colours (dE)", 5.0}}};
 
 struct ReportInkColors
 {
@@ -62,16 +62,15 @@ const ReportInkColors& ReportInk(int32_t channel)
 // Ink names and table heads are looked up once per process, in the language of that moment.
 const std::array<VhString, 4>& ReportInkNames()
 {
-    static const std::array<VhString, 4> names = {
-        ReportKeyText("Cyan"), ReportKeyText("Magenta"), ReportKeyText("Yellow"),
-        ReportKeyText("Black")};
+    static const std::array<VhString, 4> names = {ReportKeyText("Cyan"), ReportKeyText("Magenta"),
+                                                  ReportKeyText("Yellow"), ReportKeyText("Black")};
     return names;
 }
 
 const std::array<VhString, 3>& ReportTviRowHeads()
 {
-    static const std::array<VhString, 3> heads = {
-        ReportKeyText("InkVal"), ReportKeyText("DotGain"), ReportKeyText("Optimum")};
+    static const std::array<VhString, 3> heads = {ReportKeyText("InkVal"), ReportKeyText("DotGain"),
+                                                  ReportKeyText("Optimum")};
     return heads;
 }
 
@@ -294,8 +293,8 @@ void GenReport::WriteLabChart(const VhString& statistics)
     for (int32_t v = 0; v <= 280; v += 20)
     {
         const char* color = (v == 0 || v == 140 || v == 280) ? "RGB 0 0 0"
-                            : (v == 40 || v == 240)           ? "RGB 64 64 64"
-                                                              : "RGB 128 128 128";
+                            : (v == 40 || v == 240)          ? "RGB 64 64 64"
+                                                             : "RGB 128 128 128";
         w->SetOption("Color", color);
         w->Move(v, 0);
         w->Line(v, 280);
@@ -309,9 +308,14 @@ void GenReport::WriteLabChart(const VhString& statistics)
         const char* text;
         double x, y;
     };
-    for (const ReportAxisLabel& label : {ReportAxisLabel{"-b", 129, 1}, {"-10", 141, 41},
-                                         {"+b", 127, 270}, {"+10", 141, 241}, {"-a", 1, 130},
-                                         {"-10", 41, 141}, {"+a", 268, 130}, {"+10", 241, 141}})
+    for (const ReportAxisLabel& label : {ReportAxisLabel{"-b", 129, 1},
+                                         {"-10", 141, 41},
+                                         {"+b", 127, 270},
+                                         {"+10", 141, 241},
+                                         {"-a", 1, 130},
+                                         {"-10", 41, 141},
+                                         {"+a", 268, 130},
+                                         {"+10", 241, 141}})
         w->DrawText(label.text, label.x, label.y);
     w->RestoreState();
 
@@ -426,8 +430,7 @@ void GenReport::DrawScale(int32_t width, int32_t height, int32_t maximum, const 
                 height + 10);
     w->Move(half, height + 2);
     w->Line(half, height + 7);
-    w->DrawText(VhString::Format("%d", maximum), differences ? width - 2 : width - 14,
-                height + 10);
+    w->DrawText(VhString::Format("%d", maximum), differences ? width - 2 : width - 14, height + 10);
     w->Move(width + 2, height + 2);
     w->Line(width + 2, height + 7);
     w->DrawText(unit, width + 10, height + 10);
@@ -641,8 +644,8 @@ void GenReport::WriteTviTable(const VhToneValueCurves& actual, const VhToneValue
             else if (row == 0)
                 w->TableCell(VhString::Format("%d%%", int32_t(v + 0.5)));
             else
-                w->TableCell(VhString::Format(
-                    "%.1f", (row == 1 ? actual : target).GetTVI(channel, v)));
+                w->TableCell(
+                    VhString::Format("%.1f", (row == 1 ? actual : target).GetTVI(channel, v)));
         }
     w->EndTable();
     w->RestoreState();

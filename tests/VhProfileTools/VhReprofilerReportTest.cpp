@@ -251,8 +251,7 @@ TEST_F(GenReportTest, BarsChartAndCellsInPixels)
             "\"95.00 0.00 0.00\" \"95.00 -10.00 10.00\" \"95.00 10.00 -10.00\" 14.14 14.14");
         report.GetWriter()->NewPage(-1);
         // Differences of 5 and 12.75 in lightness alone.
-        report.WriteMeasurementTable(ReportLabColumns({{90, 0, 0}}),
-                                     ReportLabColumns({{95, 0, 0}}),
+        report.WriteMeasurementTable(ReportLabColumns({{90, 0, 0}}), ReportLabColumns({{95, 0, 0}}),
                                      ReportLabColumns({{77.25, 0, 0}}));
         report.Finish(false);
     }
@@ -344,8 +343,8 @@ TEST_F(GenReportTest, SettingsRows)
         bool deviceLink;
     };
     for (const ReportSettingsRow& row :
-         {ReportSettingsRow{"ProfAdopt Digital X X \"2026-1-2 03:04:05\"", "Measurement\n *Brightener",
-                            false},
+         {ReportSettingsRow{"ProfAdopt Digital X X \"2026-1-2 03:04:05\"",
+                            "Measurement\n *Brightener", false},
           ReportSettingsRow{"ProfAdopt Manual - - \"2026-1-2 03:04:05\" \"2026-3-4 05:06:07\"",
                             "NoCorrect", true},
           ReportSettingsRow{"TviAdopt Linearize X - \"2026-1-2 03:04:05\"", "Brightener", false}})
@@ -359,7 +358,8 @@ TEST_F(GenReportTest, SettingsRows)
             report.Finish(false);
         }
         const std::string text = ReportToolOutput("pdftotext -layout " + VhQuoted(pdf) + " -");
-        EXPECT_TRUE(std::regex_search(text, std::regex(std::string("Correction +") + row.correction)))
+        EXPECT_TRUE(
+            std::regex_search(text, std::regex(std::string("Correction +") + row.correction)))
             << text;
         EXPECT_TRUE(std::regex_search(text, std::regex("CreationDate +2026-1-2 03:04:05\n")));
         EXPECT_FALSE(VhTestContains(text, "\"2026")) << "dates show without their quotes";
@@ -398,9 +398,11 @@ void ExpectReportPictures(const fs::path& pdf, const std::vector<std::string>& s
 {
     const std::string list = ReportToolOutput("pdfimages -list " + VhQuoted(pdf));
     for (const std::string& size : sizes)
-        EXPECT_TRUE(std::regex_search(list, std::regex(" image +" + std::regex_replace(size, std::regex(" "), " +") +
-                                                       " +rgb +3 +8 +jpeg ")))
-            << size << "\n" << list;
+        EXPECT_TRUE(std::regex_search(
+            list, std::regex(" image +" + std::regex_replace(size, std::regex(" "), " +") +
+                             " +rgb +3 +8 +jpeg ")))
+            << size << "\n"
+            << list;
 }
 
 void ExpectReportNumbers(const std::string& text, const std::string& label, double expected,
@@ -430,15 +432,17 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
     }
     EXPECT_EQ(ReportToolOutput("qpdf --check " + VhQuoted(pdf)).find("WARNING"), std::string::npos);
     EXPECT_TRUE(VhTestContains(ReportToolOutput("pdfinfo " + VhQuoted(pdf)),
-                           "Title:           Reprofiler Report"));
+                               "Title:           Reprofiler Report"));
     EXPECT_TRUE(VhTestContains(ReportToolOutput("pdffonts " + VhQuoted(pdf)), "Helvetica"));
-    const std::string outline = ReportToolOutput("qpdf --json --json-key=outlines " + VhQuoted(pdf));
+    const std::string outline =
+        ReportToolOutput("qpdf --json --json-key=outlines " + VhQuoted(pdf));
     std::vector<std::string> titles;
     const std::regex title("\"title\": \"([^\"]*)\"");
     for (auto it = std::sregex_iterator(outline.begin(), outline.end(), title);
          it != std::sregex_iterator(); ++it)
         titles.push_back((*it)[1].str());
-    EXPECT_EQ(titles, (std::vector<std::string>{"DataSec", "SettingsSec", "CmpSec", "MeasDataSec"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"DataSec", "SettingsSec", "CmpSec", "MeasDataSec"}));
     ExpectReportPictures(pdf, {"300 30", "300 16"});
 
     const std::vector<std::string> pages = ReportPages(pdf);
@@ -460,11 +464,12 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
     EXPECT_FALSE(VhTestContains(all, "TviCmpSec"));
     EXPECT_TRUE(VhTestContains(first, " Delta E (\xC3\x98)"));
     // Page 1 has its header once, every later page its own number.
-    EXPECT_TRUE(std::regex_search(first, std::regex("AppName AppVersion \\d{4}-\\d\\d-\\d\\d +Page 1\n")));
+    EXPECT_TRUE(
+        std::regex_search(first, std::regex("AppName AppVersion \\d{4}-\\d\\d-\\d\\d +Page 1\n")));
     for (size_t p = 1; p < pages.size(); ++p)
-        EXPECT_TRUE(std::regex_search(
-            pages[p], std::regex("AppName AppVersion \\d{4}-\\d\\d-\\d\\d +Page " +
-                                 std::to_string(p + 1) + "\n")))
+        EXPECT_TRUE(std::regex_search(pages[p],
+                                      std::regex("AppName AppVersion \\d{4}-\\d\\d-\\d\\d +Page " +
+                                                 std::to_string(p + 1) + "\n")))
             << p;
 
     // Bars and table against LittleCMS's absolute predictions.
@@ -503,8 +508,8 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
         const char* check;
         std::vector<const char*> keys;
     };
-    const std::vector<const char*> sectionKeys = {"DataSec", "SettingsSec", "CmpSec",
-                                                  "MeasDataSec", "RefProf", "dEOrig"};
+    const std::vector<const char*> sectionKeys = {"DataSec",     "SettingsSec", "CmpSec",
+                                                  "MeasDataSec", "RefProf",     "dEOrig"};
     for (const ReportFormatRow& row :
          {ReportFormatRow{"profile.html", "xmllint --html --noout ", sectionKeys},
           ReportFormatRow{"profile.xml", "xmllint --noout ", {"dEOrig", "dEOpt"}},
@@ -533,6 +538,7 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
         ASSERT_EQ(Report(existing, 0), 0);
         ASSERT_NE(Last(VhFileExists), nullptr);
         EXPECT_EQ(Last(VhFileExists)->value1, 1);
+        EXPECT_EQ(Last(VhFileExists)->text, existing.string()) << "the reply names the report";
         EXPECT_EQ(VhTestStr(model->GetFaultCode()), "report");
         EXPECT_EQ(VhReadTestFile(existing), "old bytes");
         EXPECT_TRUE(launcher.calls.empty());
@@ -548,13 +554,12 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
         size_t launches;
         bool fails;
     };
-    for (const ReportOpenRow& row : {ReportOpenRow{"false", 0, 0, false},
-                                     ReportOpenRow{"true", 0, 1, false},
-                                     ReportOpenRow{"true", ENOENT, 1, true}})
+    for (const ReportOpenRow& row :
+         {ReportOpenRow{"false", 0, 0, false}, ReportOpenRow{"true", 0, 1, false},
+          ReportOpenRow{"true", ENOENT, 1, true}})
     {
         SCOPED_TRACE(std::string(row.preference) + " " + std::to_string(row.launchAnswer));
-        application.GetPreferences()->SetString("PrefsReportOptions/DoOpenReports",
-                                                row.preference);
+        application.GetPreferences()->SetString("PrefsReportOptions/DoOpenReports", row.preference);
         const fs::path file = pdf.parent_path() / "opened.txt";
         fs::remove(file);
         ReportLaunchRecorder launcher(row.launchAnswer);

@@ -34,8 +34,9 @@ class ReprofilerTestApplication : public VhApplication
 
 // The first patches of the published FOGRA29 data, with its CMYK and Lab fields only, and the
 // Lab of each patch replaced when given.
-inline std::string ReprofilerStripText(int n, const std::vector<std::array<double, 3>>* lab = nullptr,
-                                const char* device = "CMYK_C CMYK_M CMYK_Y CMYK_K")
+inline std::string ReprofilerStripText(int n,
+                                       const std::vector<std::array<double, 3>>* lab = nullptr,
+                                       const char* device = "CMYK_C CMYK_M CMYK_Y CMYK_K")
 {
     std::ifstream in("/usr/share/color/icc/FOGRA29L.ti3");
     std::string line;
@@ -86,8 +87,8 @@ inline std::vector<std::array<double, 4>> ReprofilerStripCmyk(int n)
 }
 
 // LittleCMS's absolute colorimetric Lab of CMYK values through a profile.
-inline std::vector<std::array<double, 3>> ReprofilerLcmsLab(const fs::path& profile,
-                                                     const std::vector<std::array<double, 4>>& cmyk)
+inline std::vector<std::array<double, 3>>
+ReprofilerLcmsLab(const fs::path& profile, const std::vector<std::array<double, 4>>& cmyk)
 {
     cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
@@ -156,7 +157,7 @@ struct ReprofilerDeltaStats
 };
 
 inline ReprofilerDeltaStats ReprofilerCompare(const std::vector<std::array<double, 3>>& predicted,
-                                       const std::vector<std::array<double, 3>>& printed)
+                                              const std::vector<std::array<double, 3>>& printed)
 {
     ReprofilerDeltaStats stats;
     for (size_t i = 0; i < printed.size(); ++i)
