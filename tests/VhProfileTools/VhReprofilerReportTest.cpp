@@ -368,6 +368,63 @@ TEST_F(GenReportTest, SettingsRows)
     }
 }
 
+// Tone value tables show the inner steps of a channel; a channel of fewer than two steps has none.
+TEST_F(GenReportTest, ToneValueTables)
+{
+    VhReprofilerStrip strip;
+    strip.SetPaperLab("95 0 0");
+    VhToneValueCurves actual;
+    const auto steps = [](std::vector<double> values, double scale)
+    {
+        VhVector nominal(int32_t(values.size())), increase(int32_t(values.size()));
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            nominal.GetValueRef(int32_t(i)) = values[i];
+            increase.GetValueRef(int32_t(i)) = scale * values[i] * (100 - values[i]) / 100;
+        }
+        return std::pair<VhVector, VhVector>(nominal, increase);
+    };
+    const auto full = steps({0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, 0.6);
+    actual.SetChannel(0, full.first, full.second);
+    const auto one = steps({0}, 0.6);
+    actual.SetChannel(1, one.first, one.second);
+    const auto two = steps({0, 100}, 0.6);
+    actual.SetChannel(2, two.first, two.second);
+    actual.SetChannel(3, one.first, one.second);
+    VhToneValueCurves target;
+    const auto aim = steps({0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, 0.5);
+    for (int32_t channel = 0; channel < 4; ++channel)
+        target.SetChannel(channel, aim.first, aim.second);
+    const fs::path pdf = folder / "tvi.pdf";
+    {
+        GenReport report(VhString(pdf.c_str()));
+        report.WriteTitle();
+        report.WriteTviSection(strip, actual, target);
+        report.Finish(false);
+    }
+    const std::string text = ReportToolOutput("pdftotext -layout " + VhQuoted(pdf) + " -");
+    for (const char* name : {"Cyan", "Magenta", "Yellow", "Black", "TviInfo"})
+        EXPECT_TRUE(VhTestContains(text, name)) << name;
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("InkVal +10% *20% *30% *40% *50% *60% *70% *80% *90%\n")))
+        << text;
+    EXPECT_FALSE(VhTestContains(text, "100%")) << "the last step is not shown";
+    char gain[16];
+    std::snprintf(gain, sizeof gain, "%.1f", actual.GetTVI(0, 50));
+    EXPECT_TRUE(std::regex_search(text, std::regex(std::string("DotGain( +[0-9.]+){4} +") + gain)))
+        << text;
+    char optimum[16];
+    std::snprintf(optimum, sizeof optimum, "%.1f", target.GetTVI(0, 50));
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex(std::string("Optimum( +[0-9.]+){4} +") + optimum)))
+        << text;
+    // The full channel's table and the two-step channel's heads only.
+    const std::regex dotGain("DotGain");
+    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), dotGain),
+                            std::sregex_iterator()),
+              2);
+}
+
 namespace
 {
 class VhReprofilerReportTest : public VhReprofilerRunTest
