@@ -27,6 +27,7 @@
 #include "VhProfileList.h"
 #include "VhProfileTargetData.h"
 #include "VhProfilingSaveTools.h"
+#include "VhReprofilerReport.h"
 #include "VhSystem.h"
 #include "VhTrafo.h"
 #include "VhVectorDataSet.h"
@@ -349,6 +350,9 @@ int32_t VhAppReprofiler::HandleMessage(const VhCommMessage& message)
     case VhReprofilerIso:
         SendIsoEvaluation(value1 != 0);
         return 0;
+    case VhReprofilerReport:
+        WriteReport(text, value1 != 0);
+        return 0;
     case VhColorSelection:
         if (message.GetValue2() == 0) SelectPatch(value1);
         return 0;
@@ -428,9 +432,13 @@ void VhAppReprofiler::SendPending()
         message.SetText(m_Strip.GetPaperLabText());
         break;
     case VhFileExists:
-        message.Set(VhFileExists, GetPartner(), m_FaultCode == VhString("report") ? 1 : 0,
-                    m_OptimizedProfileFile.GetPath(), m_DeviceLinkMode ? 1 : 0);
+    {
+        const bool report = m_FaultCode == VhString("report");
+        message.Set(VhFileExists, GetPartner(), report ? 1 : 0,
+                    report ? m_ReportPath : m_OptimizedProfileFile.GetPath(),
+                    m_DeviceLinkMode ? 1 : 0);
         break;
+    }
     case VhReprofilerStat:
         message.SetText(UpdateStatistics());
         break;
@@ -1240,4 +1248,108 @@ void VhAppReprofiler::SendPatchInfo()
     send(4, inDevice ? ReprofilerPatchValues(d) : VhString(""));
     send(3, m.colorSpace);
     send(5, ReprofilerPatchValues(m));
+}
+
+namespace
+{
+// A profile's creation date as the report's settings show it, quoted to stay one token.
+VhString ReprofilerCreationDate(const VhFileSpec& profile)
+{
+    VhICCProfileBasic header;
+    header.ReadFile(profile, VhICCReadHeader);
+    return header.GetCreationDate().ToDateTimeString().Quoted();
+}
+
+bool ReprofilerOpensReports()
+{
+    VhApplication* application = VhGetApplication();
+    VhDataBase* preferences = application ? application->GetPreferences() : nullptr;
+    return preferences ? preferences->GetBool("PrefsReportOptions/DoOpenReports", true) : true;
+}
+} // namespace
+
+void VhAppReprofiler::WriteReport(const VhString& path, bool overwrite)
+{
+    if (!overwrite && VhSystem::FileExists(VhFileSpec(path)))
+    {
+        m_FaultCode = "report";
+        m_ReportPath = path;
+        m_PendingCommand = VhFileExists;
+        SendPending();
+        return;
+    }
+    GenReport report(path);
+    if (!report.GetWriter()) return;
+
+    const VhMatrix& measured = m_Strip.GetMeasuredValues();
+    const int32_t patches = measured.GetCols();
+    // The report shows the run as it stands now, not what the displays last asked for.
+    UpdateStatistics();
+    if (!m_ProfileMode && patches >= 2)
+    {
+        MakeToneValueCurves(m_MeasuredTvi, measured);
+        MakeToneValueCurves(m_TargetTvi, ReferencePrediction());
+        MakeToneValueCurves(m_CorrectedTvi, CorrectedPrediction());
+    }
+
+    static const std::array<const char*, 5> kReprofilerModeKeys = {"", "Linearize", "Automatic",
+                                                                   "Manual", "Digital"};
+    const int32_t mode = m_AdoptionMode >= 1 && m_AdoptionMode <= 4 ? m_AdoptionMode : 0;
+    const bool brightener = (m_CorrectionFlags & 1) != 0;
+    const bool correction = (m_CorrectionFlags & 2) != 0;
+    VhString settings;
+    if (m_ProfileMode)
+        settings = VhString(m_AdoptionMode == 1 ? "TviAdopt"
+                            : patches == 1      ? "PaprAdopt"
+                                                : "ProfAdopt");
+    else
+        settings = "ProfAdopt";
+    settings += VhString(" ") + kReprofilerModeKeys[size_t(mode)];
+    settings += VhString(" ") + (brightener ? (m_ProfileMode ? "X" : "Brightener") : "-");
+    settings += VhString(" ") + (correction ? (m_ProfileMode ? "X" : "Measurement") : "-");
+    settings += " " + ReprofilerCreationDate(m_OptimizedProfileFile);
+    if (!m_ProfileMode) settings += " " + ReprofilerCreationDate(m_DeviceLinkFile);
+
+    const VhFileSpec reference =
+        m_SelectedProfile >= 0 && m_SelectedProfile < m_ProfileList.GetCount()
+            ? m_ProfileList.GetAt(m_SelectedProfile)
+            : VhFileSpec();
+    report.WriteTitle();
+    report.WriteFiles(VhFileSpec(m_Strip.GetMeasurementFileName()), reference,
+                      m_OptimizedProfileFile,
+                      m_ProfileMode ? VhFileSpec(VhString("")) : m_DeviceLinkFile);
+    report.WriteSettings(settings);
+
+    VhMatrix predicted, optimized, lab;
+    PredictStrip(predicted, reference);
+    PredictStrip(optimized, m_OptimizedProfileFile);
+    VhConvertColorMatrix(lab, VhColorTypeLab, measured);
+    VhDocWriter* writer = report.GetWriter();
+    if (patches < 2)
+    {
+        report.WriteMeasurementTable(lab, predicted, optimized);
+        report.WriteLabChart(m_StatisticsText);
+    }
+    else
+    {
+        report.WriteComparison(m_StatisticsText, m_ProfileMode);
+        writer->NewPage(-1);
+        report.WriteMeasurementTable(lab, predicted, optimized);
+        if (!m_ProfileMode)
+        {
+            VhEvaluateColors evaluation;
+            EvaluateMeasured(evaluation, predicted);
+            writer->NewPage(-1);
+            report.WriteIsoTable(evaluation, false);
+            report.WriteTviSection(m_Strip, m_MeasuredTvi, m_TargetTvi);
+            report.WriteEvaluationNote(false);
+
+            EvaluateAgainst(evaluation, predicted, CorrectedPrediction());
+            writer->NewPage(-1);
+            report.WriteIsoTable(evaluation, true);
+            report.WriteTviSection(m_Strip, m_CorrectedTvi, m_TargetTvi);
+            report.WriteEvaluationNote(true);
+        }
+    }
+    report.Finish(ReprofilerOpensReports());
 }

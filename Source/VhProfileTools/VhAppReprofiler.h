@@ -85,6 +85,9 @@ public:
     void SendIsoEvaluation(bool corrected);
     void SelectPatch(int32_t patch);
     void SendPatchInfo();
+    // Writes the report of the last run to the file (its kind by the extension) and opens it when
+    // the preferences say so; an existing file without overwrite is answered with 5465.
+    void WriteReport(const VhString& path, bool overwrite);
 
     void SaveGuiSettings(const VhString& text);
     void RestoreGuiSettings();
@@ -131,6 +134,8 @@ private:
     VhDataBase m_OutputConditions;
     VhFileSpec m_OptimizedProfileFile;
     VhFileSpec m_DeviceLinkFile;
+    // The report file a 5465 names when the report is the file that exists.
+    VhString m_ReportPath;
     int32_t m_PendingCommand = 0;
     int32_t m_BestFitIndex = 0;
     int32_t m_SelectedProfile = 0;
