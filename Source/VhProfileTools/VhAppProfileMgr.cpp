@@ -432,8 +432,8 @@ int32_t VhAppProfileMgrWindow::HandleMessage(const VhCommMessage& message)
     case VhProfileMgrCalcPreviewProfile:
     {
         if (value1 < 0 || value1 >= int32_t(m_FilteredIndices.size())) break;
-        const VhString overwrite = Preference("PrefsProfileOptions/DoOverwritePreviews", "0");
-        MakePreviewProfile(RowFile(value1), overwrite.ToLong() != 0);
+        MakePreviewProfile(RowFile(value1),
+                           PreferenceFlag("PrefsProfileOptions/DoOverwritePreviews", false));
         break;
     }
     case VhConvertToGrayProfile:

@@ -154,6 +154,8 @@ private:
     VhColorantTableTag& ColorantTable(uint32_t signature);
     // An application preference; the default without an application.
     static VhString Preference(const VhString& path, const VhString& defaultValue);
+    // "true"/"false" as the preferences dialog stores them, or 1/0.
+    static bool PreferenceFlag(const VhString& path, bool defaultValue);
     // The spec of a derived profile in the colour-profile folder; asks before an existing file is
     // replaced (unless overwrite) and is false when the user declines.
     bool DerivedProfileSpec(const VhFileSpec& source, const char* suffix, bool overwrite,

@@ -35,6 +35,13 @@ VhString VhAppProfileMgrWindow::Preference(const VhString& path, const VhString&
     return preferences ? preferences->GetString(path, defaultValue) : defaultValue;
 }
 
+bool VhAppProfileMgrWindow::PreferenceFlag(const VhString& path, bool defaultValue)
+{
+    VhApplication* application = VhGetApplication();
+    VhDataBase* preferences = application ? application->GetPreferences() : nullptr;
+    return preferences ? preferences->GetBool(path, defaultValue) : defaultValue;
+}
+
 void VhAppProfileMgrWindow::WriteProfileReport(const VhFileSpec& profileSpec,
                                                const VhFileSpec& referenceSpec,
                                                const VhFileSpec& outputSpec, bool open)
@@ -134,6 +141,6 @@ void VhAppProfileMgrWindow::ReportCommand(int32_t row, int32_t kind, const VhStr
             output.GetNativePath();
         VH_THROW_MSG(VhFileInvalidDesc, message.CStr());
     }
-    const bool open = Preference("PrefsReportOptions/DoOpenReports", "1").ToLong() != 0;
+    const bool open = PreferenceFlag("PrefsReportOptions/DoOpenReports", true);
     WriteProfileReport(profile, m_ReferenceSpec, output, open);
 }

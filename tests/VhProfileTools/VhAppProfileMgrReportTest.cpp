@@ -1,4 +1,5 @@
 #include "VhAppProfileMgr.h"
+#include "VhApplication.h"
 
 #include "PDFFilterFactory.h"
 #include "VhCommandNames.h"
@@ -64,6 +65,10 @@ public:
 
 private:
     VhSystem::LaunchFunction m_Previous;
+};
+
+class ProfileMgrReportApplication : public VhApplication
+{
 };
 } // namespace
 
@@ -148,4 +153,23 @@ TEST(VhAppProfileMgrReport, PdfAndXmlReportsBesideQpdfAndXmllint)
         });
     EXPECT_EQ(error.GetCode(), VhFileInvalidDesc);
     EXPECT_TRUE(VhTestContains(error.GetText(), "Invalid file descriptor:")) << error.GetText();
+
+    // The preferences dialog stores "true" and "false"; both, and 1 and 0, decide the opening.
+    ProfileMgrReportApplication application;
+    struct OpenPreferenceRow
+    {
+        const char* stored;
+        size_t launches;
+    };
+    for (const OpenPreferenceRow& row : {OpenPreferenceRow{"false", 0}, OpenPreferenceRow{"true", 1},
+                                         OpenPreferenceRow{"0", 0}, OpenPreferenceRow{"1", 1}})
+    {
+        SCOPED_TRACE(row.stored);
+        application.GetPreferences()->SetString("PrefsReportOptions/DoOpenReports", row.stored);
+        ReportLaunchRecorder opener;
+        model->HandleMessage(VhCommMessage(VhProfileMgrProfileReport, model->GetHandle(),
+                                           model->GetSelectedIndex(), VhString("Press report"), 15));
+        EXPECT_EQ(opener.launches.size(), row.launches);
+    }
+    application.GetPreferences()->Remove("PrefsReportOptions");
 }
