@@ -146,7 +146,7 @@ int32_t VhAppPrtrTestWindow::HandleMessage(const VhCommMessage& message)
         }
         return 0;
     case VhOpen:
-        ImportMeasurement(message.GetText());
+        ImportFromOpen(message.GetText());
         return 0;
     case VhSave:
         Export(value1);
@@ -353,26 +353,6 @@ void VhAppPrtrTestWindow::SendInfoSettings()
 void VhAppPrtrTestWindow::ShowReport()
 {
     PrtrTestStepMissing("ShowReport");
-}
-
-void VhAppPrtrTestWindow::WriteMeasurementToOutput()
-{
-    PrtrTestStepMissing("WriteMeasurementToOutput");
-}
-
-void VhAppPrtrTestWindow::ImportMeasurement(const VhString&)
-{
-    PrtrTestStepMissing("ImportMeasurement");
-}
-
-void VhAppPrtrTestWindow::DoSave(const VhString&, int32_t, int32_t)
-{
-    PrtrTestStepMissing("DoSave");
-}
-
-void VhAppPrtrTestWindow::Export(int32_t)
-{
-    PrtrTestStepMissing("Export");
 }
 
 void VhAppPrtrTestWindow::SaveReport()

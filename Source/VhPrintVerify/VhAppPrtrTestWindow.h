@@ -63,6 +63,8 @@ VhString VhGetChannelName(int32_t channel);
 // RGB 0..255 of a channel's curve and of its tint; the language table may set them.
 VhVector VhGetCurveColor(const VhString& channelName);
 VhVector VhGetBackgroundColor(const VhString& channelName);
+// The "Passed" summary value: a fraction as whole percent, cut toward zero.
+VhString VhPrtrTestPassedText(double ratio);
 
 // The model of the printer and proof test window: a control strip and a reference data set are
 // chosen from catalogues built from the built-in wedges and the strip and reference folders; the
@@ -82,13 +84,18 @@ public:
     int32_t HandleMessage(const VhCommMessage& message) override;
 
     virtual void UpdateResults();
-    // The report, export and import steps; they raise VhUndefProc naming the step until the
-    // report writers are in.
+    // The report steps raise VhUndefProc naming the step until the report bodies are in.
     virtual void ShowReport();
     virtual void WriteMeasurementToOutput();
     virtual void Close();
-    virtual void ImportMeasurement(const VhString& file);
+    // Reads a measurement file into the chart and binds a measuring window to it; a syntax error
+    // of the file is VhError 19 "Wrong syntax", any other error passes unchanged.
+    virtual bool ImportMeasurement(const VhString& file);
+    // kind 0 the chart as IT8, 1 with its measurements as Lab, 2 and 3 the tone-value table as
+    // text or CSV (filter 0 by channel, 1 by step); an empty file is the output file. A chart
+    // without measurements writes nothing.
     virtual void DoSave(const VhString& file, int32_t kind, int32_t filter);
+    // Asks the user interface for the file of an export kind, then saves it.
     virtual void Export(int32_t kind);
     virtual void SendReferenceInfo();
     virtual void SendSelectedWedge();
@@ -102,6 +109,9 @@ public:
     virtual void CloseMeasureWindow();
     virtual void SaveReport();
     virtual void Evaluate();
+    // The summary lines ("key\tvalue") beside the certification and media wedge reports.
+    void SendCertificationSummary();
+    void SendMediaWedgeSummary();
 
     // Catalogues.
     void GetMediaWedges();
@@ -204,6 +214,10 @@ protected:
     virtual VhFileSpec GetResourceFolder(const VhString& name) const;
 
 private:
+    // The open command: imports, reports the state, and on failure chooses the previous wedge.
+    void ImportFromOpen(const VhString& file);
+    void SendSummaryLine(int32_t target, const VhString& key, const VhString& value);
+    void SendSummaryInfo(int32_t target, bool deviceSuffix);
     void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2);
     void ChooseWedgeWithLimit(const VhCommMessage& message);
     void ApplyPatchLimit(int32_t limit);

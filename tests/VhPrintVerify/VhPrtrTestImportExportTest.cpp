@@ -1,0 +1,529 @@
+#include "VhAppPrtrTestWindow.h"
+
+#include "VhAppMeasReflectiveBase.h"
+#include "VhColorTrafo.h"
+#include "VhColors.h"
+#include "VhCommandNames.h"
+#include "VhDateTime.h"
+#include "VhError.h"
+#include "VhGlobalData.h"
+#include "VhPredefinedColorCharts.h"
+#include "VhPsoAnalysisBase.h"
+
+#include "VhPrtrTestWindowFixture.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kImportExportFogra28 = "/usr/share/color/icc/FOGRA28L.ti3";
+constexpr const char* kImportExportFogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
+const VhDateTime kImportExportClock(2026, 3, 4, 5, 6, 7);
+
+fs::path ImportExportFixture(const char* name)
+{
+    return fs::path(VH_TEST_DATA_DIR) / "prtrtest" / name;
+}
+
+// Smooth made-up Lab for every patch of the window's chart, so that it counts as measured.
+void ImportExportAddLab(VhAppPrtrTestWindow* window)
+{
+    const VhMatrix device = window->GetChart().GetData(VhColorClassDevice);
+    VhMatrix lab(3, device.GetCols(), VhColorTypeLab);
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+    {
+        lab(0, j) = 95 - 0.2 * device(0, j) - 0.3 * device(1, j) - 0.1 * device(2, j) -
+                    0.6 * device(3, j);
+        lab(1, j) = -0.3 * device(0, j) + 0.7 * device(1, j) - 0.05 * device(2, j);
+        lab(2, j) = -0.4 * device(0, j) - 0.1 * device(1, j) + 0.8 * device(2, j);
+    }
+    window->GetChart().AddData(lab, true);
+}
+
+// Smooth reflectance spectra, 380 to 730 nm in 10 nm steps, for every patch of the chart.
+void ImportExportAddSpectra(VhAppPrtrTestWindow* window)
+{
+    const VhMatrix device = window->GetChart().GetData(VhColorClassDevice);
+    VhMatrix spectra(36, device.GetCols(), VhColorTypeRefl);
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+        for (int32_t w = 0; w < 36; ++w)
+        {
+            const double x = w / 35.0;
+            const double c = device(0, j) / 100, m = device(1, j) / 100;
+            const double y = device(2, j) / 100, k = device(3, j) / 100;
+            const double r = 0.9 * (1 - 0.8 * c * (1 - x)) * (1 - 0.7 * m * std::sin(3.1 * x)) *
+                             (1 - 0.8 * y * (1 - x) * (1 - x)) * (1 - 0.85 * k);
+            spectra(w, j) = std::max(0.02, r);
+        }
+    window->GetChart().AddData(spectra, true);
+}
+
+// The field values of every set of an IT8 file as LittleCMS reads it.
+std::vector<std::vector<double>> ImportExportLcmsValues(const std::string& text,
+                                                        const std::vector<std::string>& fields)
+{
+    std::vector<std::vector<double>> values;
+    cmsHANDLE it8 = cmsIT8LoadFromMem(nullptr, text.data(), cmsUInt32Number(text.size()));
+    if (!it8) return values;
+    const int sets = int(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
+    for (int set = 0; set < sets; ++set)
+    {
+        std::vector<double> row;
+        for (const std::string& field : fields)
+            row.push_back(cmsIT8GetDataRowColDbl(it8, set, cmsIT8FindDataFormat(it8, field.c_str())));
+        values.push_back(row);
+    }
+    cmsIT8Free(it8);
+    return values;
+}
+
+class VhPrtrTestImportExportTest : public VhAppPrtrTestWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        VhAppPrtrTestWindowTest::SetUp();
+        m_PreviousClock = VhPsoSetClock([] { return kImportExportClock; });
+        for (const char* key : {"LastExportPath", "LastImportPath"})
+            application.GetPreferences()->Remove(key);
+    }
+    void TearDown() override
+    {
+        VhPsoSetClock(m_PreviousClock);
+        VhAppPrtrTestWindowTest::TearDown();
+    }
+
+    // The summary lines sent so far ("key\tvalue"), with their targets.
+    std::vector<VhUIRecorder::Message> SummaryLines() const
+    {
+        std::vector<VhUIRecorder::Message> lines;
+        for (const VhUIRecorder::Message& message : ui.messages)
+            if (message.command == VhSupportsCommand && message.value1 == 0 &&
+                message.value2 == 0 && message.text.find('\t') != std::string::npos)
+                lines.push_back(message);
+        return lines;
+    }
+    static std::vector<std::string> Keys(const std::vector<VhUIRecorder::Message>& lines)
+    {
+        std::vector<std::string> keys;
+        for (const VhUIRecorder::Message& line : lines)
+            keys.push_back(line.text.substr(0, line.text.find('\t')));
+        return keys;
+    }
+
+    // The FOGRA29 reference and a strip of eight of its own patches, evaluated.
+    void EvaluateReferenceStrip()
+    {
+        AddReference(kImportExportFogra29, "FOGRA29L.ti3");
+        OpenWindow();
+        const VhTestWedge reference = window->GetReferences().GetAt(0);
+        const int32_t patches[] = {0, 8, 80, 400, 728, 1000, 1300, 1484};
+        VhMatrix device(4, 8, VhColorTypeCMYK);
+        VhMatrix lab(3, 8, VhColorTypeLab);
+        for (int32_t j = 0; j < 8; ++j)
+        {
+            device.SetColumn(j, reference.deviceValues.GetColumn(patches[j]));
+            lab.SetColumn(j, VhConvertColor(VhColorTypeLab,
+                                            reference.referenceValues.GetColumn(patches[j])));
+        }
+        window->GetChart().AddData(device, true);
+        window->GetChart().AddData(lab, true);
+        Send(VhPrtrTestReference, 0);
+    }
+
+    // Answers the next file request with the path and filter, or declines it (answer 0).
+    void AnswerFileRequest(int32_t answer, const fs::path& path, int32_t filter)
+    {
+        ui.answer = [answer, path, filter](const VhUIRecorder::Message& message)
+        {
+            if (message.command == VhSelectSaveFile)
+                VhCommObject::Broadcast(
+                    VhCommMessage(VhReply, message.value1, answer, VhString(path.c_str()), filter));
+            return 0;
+        };
+    }
+
+    // The V2.2 two-line wedge measured through the file device from FOGRA28.
+    void MeasureTwoLineWedge()
+    {
+        UsePseudoDevice("File Device");
+        VhGlobalDataSetString(VhPseudoDeviceFileSetting, kImportExportFogra28);
+        OpenWindow();
+        Send(VhPrtrTestWedge, VhWedgeMediaV2TwoLines);
+        PrtrTestMeasureAll(window);
+        ASSERT_EQ(window->GetChart().GetData(VhColorClassCIE).GetCols(), 46);
+    }
+
+private:
+    std::function<VhDateTime()> m_PreviousClock;
+};
+
+// The "Passed" value is a whole percent, cut toward zero; a missing ratio shows -100.
+TEST(VhPrtrTestSummary, PassedIsTheWholePercent)
+{
+    struct PassedRow
+    {
+        double ratio;
+        const char* text;
+    };
+    for (const PassedRow& row : {PassedRow{0.876, "87"}, PassedRow{1.25, "125"},
+                                 PassedRow{0.99999, "99"}, PassedRow{1.0, "100"},
+                                 PassedRow{0.0, "0"}, PassedRow{-1.0, "-100"}})
+    {
+        SCOPED_TRACE(row.ratio);
+        EXPECT_EQ(VhTestStr(VhPrtrTestPassedText(row.ratio)), row.text);
+    }
+}
+
+// Without a measurement the summaries hold their titles only; the media wedge summary goes to the
+// result target when one is set.
+TEST_F(VhPrtrTestImportExportTest, SummariesWithoutMeasurementHoldTheirTitles)
+{
+    OpenWindow();
+    ui.messages.clear();
+    window->SendCertificationSummary();
+    std::vector<VhUIRecorder::Message> lines = SummaryLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "ReportTitle\tZomta Analysis Report");
+    EXPECT_EQ(lines[1].text, "ReportHeadline\tBrel Proof Certification Tool");
+    EXPECT_EQ(lines[0].target, window->GetHandle());
+
+    const int32_t other = window->GetHandle() + 1000;
+    struct MediaTargetRow
+    {
+        const char* name;
+        int32_t value2;
+        int32_t target;
+    };
+    for (const MediaTargetRow& row : {MediaTargetRow{"no target", 0, window->GetHandle()},
+                                      MediaTargetRow{"result target", other, other}})
+    {
+        SCOPED_TRACE(row.name);
+        // The report request sets the target; its report body is not part of this test.
+        VhErrorOf([&] { Send(VhPrtrTestReport, 0, "", row.value2); });
+        ui.messages.clear();
+        window->SendMediaWedgeSummary();
+        lines = SummaryLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, "ReportTitle\tMedia Wedge Analysis Report");
+        EXPECT_EQ(lines[0].target, row.target);
+    }
+}
+
+// An evaluated strip: the lines in order, the job fields, the date at the clock, the method, and
+// the results sent before the last line; a method the summary does not know stops it with
+// VhArgErr after the lines already sent.
+TEST_F(VhPrtrTestImportExportTest, AnEvaluatedStripSummaryListsItsLinesInOrder)
+{
+    EvaluateReferenceStrip();
+    for (int32_t field = 1; field <= 5; ++field)
+        Send(VhPrtrTestInfo, field, "field " + std::to_string(field));
+    window->GetEvaluation().SetKeyword("MeasurementDevice", "i1Pro 2");
+    window->GetEvaluation().SetKeyword("MeasurementDeviceInfo", "M1");
+    const std::vector<std::string> infoKeys = {
+        "ReportDate",       "ReportJobInfo",    "ReportPrinterInfo", "ReportPaperInfo",
+        "ReportInktypeInfo", "ReportNotesInfo", "PrintingStandard",  "MeasurementDevice"};
+    struct SummaryMethodRow
+    {
+        int32_t method;
+        const char* certification;
+        const char* mediaWedge;
+    };
+    for (const SummaryMethodRow& row :
+         {SummaryMethodRow{0, "ISO 12647-2", "ISO 12647-2"},
+          SummaryMethodRow{1, "ISO 12647-7", "ISO 12647-7"},
+          SummaryMethodRow{2, "Brel Proof Certification", nullptr},
+          SummaryMethodRow{3, nullptr, nullptr}})
+    {
+        SCOPED_TRACE(row.method);
+        window->GetEvaluation().SetMethod(row.method);
+        ui.messages.clear();
+        const int32_t code = VhErrorCodeOf([&] { window->SendCertificationSummary(); });
+        std::vector<VhUIRecorder::Message> lines = SummaryLines();
+        std::vector<std::string> expected = {"ReportTitle", "ReportHeadline"};
+        expected.insert(expected.end(), infoKeys.begin(), infoKeys.end());
+        if (!row.certification)
+        {
+            EXPECT_EQ(code, VhArgErr);
+            EXPECT_EQ(Keys(lines), expected);
+        }
+        else
+        {
+            EXPECT_EQ(code, 0);
+            for (const char* key : {"EvaluationMethod", "Category", "Delta", "Limit", "Result",
+                                    "Passed"})
+                expected.push_back(key);
+            ASSERT_EQ(Keys(lines), expected);
+            EXPECT_EQ(lines[2].text, "ReportDate\t2026-3-4 05:06:07");
+            EXPECT_EQ(lines[3].text, "ReportJobInfo\tfield 1");
+            EXPECT_EQ(lines[5].text, "ReportPaperInfo\tfield 3");
+            EXPECT_EQ(lines[6].text, "ReportInktypeInfo\tfield 5");
+            EXPECT_EQ(lines[7].text, "ReportNotesInfo\tfield 4");
+            EXPECT_EQ(lines[8].text, "PrintingStandard\tFOGRA29L");
+            EXPECT_EQ(lines[9].text, "MeasurementDevice\ti1Pro 2 (M1)");
+            EXPECT_EQ(lines[10].text, std::string("EvaluationMethod\t") + row.certification);
+            const double ratio = window->GetEvaluation().GetResult(14) /
+                                 window->GetEvaluation().GetTolerance(14);
+            EXPECT_EQ(lines.back().text,
+                      "Passed\t" + std::to_string(int32_t(100 * (ratio < 0 ? -1 : ratio))));
+            // The result rows reach the window before the last line.
+            bool resultsBeforePassed = false;
+            for (const VhUIRecorder::Message& message : ui.messages)
+            {
+                if (message.command == VhPrtrTestResults) resultsBeforePassed = true;
+                if (message.text.rfind("Passed\t", 0) == 0) break;
+            }
+            EXPECT_TRUE(resultsBeforePassed);
+        }
+        ui.messages.clear();
+        const int32_t mediaCode = VhErrorCodeOf([&] { window->SendMediaWedgeSummary(); });
+        lines = SummaryLines();
+        expected = {"ReportTitle"};
+        expected.insert(expected.end(), infoKeys.begin(), infoKeys.end());
+        if (!row.mediaWedge)
+            EXPECT_EQ(mediaCode, VhArgErr);
+        else
+        {
+            EXPECT_EQ(mediaCode, 0);
+            expected.push_back("EvaluationMethod");
+            expected.push_back("Passed");
+        }
+        ASSERT_EQ(Keys(lines), expected);
+        // No device suffix in the media wedge summary.
+        EXPECT_EQ(lines[8].text, "MeasurementDevice\ti1Pro 2");
+    }
+}
+
+// The proposed name is the kind's prefix, the wedge and the instrument without blanks, dashes
+// or slashes; a declined request writes nothing, a chosen file is written.
+TEST_F(VhPrtrTestImportExportTest, ExportProposesItsNameAndSavesTheChosenFile)
+{
+    // The tone-value kinds evaluate against a reference.
+    AddReference(kImportExportFogra28, "FOGRA28L.ti3");
+    OpenWindow();
+    Send(VhPrtrTestReference, 0);
+    Send(VhPrtrTestWedge, VhWedgeMediaV2TwoLines);
+    ImportExportAddLab(window);
+    struct ExportNameRow
+    {
+        int32_t kind;
+        const char* instrument;
+        const char* source;
+        const char* name;
+        const char* filters;
+    };
+    for (const ExportNameRow& row :
+         {ExportNameRow{0, "i1Pro 2", "", "Spectral-MediaWedgeV2.2_twolines-i1Pro2",
+                        "Text Files (*.txt)|*.txt"},
+          ExportNameRow{0, "", "", "Spectral-MediaWedgeV2.2_twolines", "Text Files (*.txt)|*.txt"},
+          ExportNameRow{1, "", "Meter-X/Y", "LAB-MediaWedgeV2.2_twolines-Meter_X_Y",
+                        "Text Files (*.txt)|*.txt"},
+          ExportNameRow{2, "i1", "", "TVI-MediaWedgeV2.2_twolines-i1",
+                        "Textfile with horizontal TVI values (*.txt)|*.txt|"
+                        "Textfile with vertical TVI values (*.txt)|*.txt"},
+          ExportNameRow{3, "i1", "", "TVI-MediaWedgeV2.2_twolines-i1",
+                        "CSV with horizontal TVI values (*.csv)|*.csv|"
+                        "CSV with vertical TVI values (*.csv)|*.csv"},
+          ExportNameRow{7, "", "", "MediaWedgeV2.2_twolines", "Text Files (*.txt)|*.txt"}})
+    {
+        SCOPED_TRACE(row.name);
+        window->GetChart().SetKeyword("INSTRUMENT", row.instrument);
+        window->GetChart().SetKeyword("MEASUREMENT_SOURCE", row.source);
+        const fs::path target =
+            VhTestFolder() / "export" / (std::to_string(row.kind) + row.name + ".out");
+        for (const int32_t answer : {0, 1})
+        {
+            SCOPED_TRACE(answer);
+            application.GetPreferences()->Remove("LastExportPath");
+            AnswerFileRequest(answer, target, 0);
+            Send(VhSave, row.kind);
+            ui.answer = nullptr;
+            const std::vector<VhUIRecorder::Message> asks = ui.WithCommand(VhSelectSaveFile);
+            ASSERT_EQ(asks.size(), 1u);
+            EXPECT_EQ(asks[0].text, std::string("Select the destination file\t") + row.name +
+                                        "\t" + row.filters + "\t");
+            EXPECT_EQ(fs::exists(target), answer == 1);
+        }
+    }
+}
+// Every kind and filter at a fixed clock against the committed files; a mismatch leaves the
+// written file in the build folder for review.
+TEST_F(VhPrtrTestImportExportTest, SavedKindsMatchTheirCommittedFiles)
+{
+    AddReference(kImportExportFogra28, "FOGRA28L.ti3");
+    MeasureTwoLineWedge();
+    Send(VhPrtrTestReference, 0);
+    struct SavedKindRow
+    {
+        int32_t kind;
+        int32_t filter;
+        const char* file;
+    };
+    for (const SavedKindRow& row :
+         {SavedKindRow{0, 0, "Spectral-twolines.txt"}, SavedKindRow{0, 1, "Spectral-twolines-1.txt"},
+          SavedKindRow{1, 0, "LAB-twolines.txt"}, SavedKindRow{1, 1, "LAB-twolines-1.txt"},
+          SavedKindRow{2, 0, "TVI-twolines-channels.txt"},
+          SavedKindRow{2, 1, "TVI-twolines-steps.txt"},
+          SavedKindRow{3, 0, "TVI-twolines-channels.csv"},
+          SavedKindRow{3, 1, "TVI-twolines-steps.csv"}})
+    {
+        SCOPED_TRACE(row.file);
+        const fs::path written = VhTestFolder() / "saved" / row.file;
+        Send(VhSaveAs, row.kind, written.string(), row.filter);
+        ASSERT_TRUE(fs::exists(written));
+        const std::string actual = VhReadTestFile(written);
+        const fs::path fixture = ImportExportFixture(row.file);
+        const std::string expected = fs::exists(fixture) ? VhReadTestFile(fixture) : "";
+        EXPECT_EQ(actual, expected);
+        if (actual != expected)
+        {
+            const fs::path review = fs::path(VH_TEST_BINARY_DIR) / "prtrtest-actual";
+            fs::create_directories(review);
+            fs::copy_file(written, review / row.file, fs::copy_options::overwrite_existing);
+        }
+    }
+    // The IT8 kinds read back in LittleCMS with the chart's values.
+    const VhMatrix lab = window->GetChart().GetData(VhColorClassCIE);
+    const std::vector<std::vector<double>> read = ImportExportLcmsValues(
+        VhReadTestFile(VhTestFolder() / "saved" / "LAB-twolines.txt"), {"LAB_L", "LAB_A", "LAB_B"});
+    ASSERT_EQ(read.size(), size_t(lab.GetCols()));
+    for (int32_t j = 0; j < lab.GetCols(); ++j)
+        for (int32_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(read[size_t(j)][size_t(k)], lab(k, j), 0.005) << j;
+}
+
+// The Lab kind holds the spectra's colours: ArgyllCMS's spec2cie on the spectral file agrees.
+TEST_F(VhPrtrTestImportExportTest, TheLabKindAgreesWithSpec2cieOnTheSpectra)
+{
+    OpenWindow();
+    Send(VhPrtrTestWedge, VhWedgeMediaV2TwoLines);
+    ImportExportAddSpectra(window);
+    const fs::path spectral = VhTestFolder() / "spectral.ti3";
+    const fs::path lab = VhTestFolder() / "lab.txt";
+    const fs::path oracle = VhTestFolder() / "oracle.ti3";
+    Send(VhSaveAs, 0, spectral.string(), 0);
+    Send(VhSaveAs, 1, lab.string(), 0);
+    // ArgyllCMS reads its own spectral layout: the spectra in percent under SPEC_<nm>.
+    std::vector<std::string> spectralFields = {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"};
+    std::string argyllFields = "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K";
+    for (int32_t nm = 380; nm <= 730; nm += 10)
+    {
+        spectralFields.push_back("SPECTRAL_NM_" + std::to_string(nm));
+        argyllFields += " SPEC_" + std::to_string(nm);
+    }
+    const std::vector<std::vector<double>> written =
+        ImportExportLcmsValues(VhReadTestFile(spectral), spectralFields);
+    ASSERT_EQ(written.size(), 46u);
+    std::string argyll =
+        "CTI3\n\nKEYWORD \"DEVICE_CLASS\"\nDEVICE_CLASS \"OUTPUT\"\nKEYWORD \"COLOR_REP\"\n"
+        "COLOR_REP \"CMYK_LAB\"\nKEYWORD \"SPECTRAL_BANDS\"\nSPECTRAL_BANDS \"36\"\n"
+        "KEYWORD \"SPECTRAL_START_NM\"\nSPECTRAL_START_NM \"380.0\"\nKEYWORD \"SPECTRAL_END_NM\"\n"
+        "SPECTRAL_END_NM \"730.0\"\nKEYWORD \"SPECTRAL_NORM\"\nSPECTRAL_NORM \"100.0\"\n"
+        "NUMBER_OF_FIELDS 41\nBEGIN_DATA_FORMAT\n" +
+        argyllFields + "\nEND_DATA_FORMAT\nNUMBER_OF_SETS 46\nBEGIN_DATA\n";
+    for (size_t j = 0; j < written.size(); ++j)
+    {
+        argyll += std::to_string(j + 1);
+        for (size_t k = 0; k < written[j].size(); ++k)
+            argyll += " " + std::to_string(k < 4 ? written[j][k] : 100 * written[j][k]);
+        argyll += "\n";
+    }
+    const fs::path argyllFile = VhTestFolder() / "argyll.ti3";
+    VhWriteTestFile(argyllFile, argyll + "END_DATA\n");
+    const VhCommandResult run =
+        VhRunCommand("spec2cie -n " + VhQuoted(argyllFile) + " " + VhQuoted(oracle), true);
+    ASSERT_TRUE(fs::exists(oracle)) << run.output;
+    const std::vector<std::string> fields = {"LAB_L", "LAB_A", "LAB_B"};
+    const std::vector<std::vector<double>> expected =
+        ImportExportLcmsValues(VhReadTestFile(oracle), fields);
+    const std::vector<std::vector<double>> actual =
+        ImportExportLcmsValues(VhReadTestFile(lab), fields);
+    ASSERT_EQ(actual.size(), 46u);
+    ASSERT_EQ(expected.size(), actual.size());
+    for (size_t j = 0; j < actual.size(); ++j)
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(actual[j][k], expected[j][k], 0.05) << j << " " << k;
+}
+
+// Saving: nothing without measurements; the output file of command 9 when no file is named,
+// then without the reference keyword; a missing folder is made.
+TEST_F(VhPrtrTestImportExportTest, SavingFollowsItsFileAndKeywordRules)
+{
+    AddReference(kImportExportFogra28, "FOGRA28L.ti3");
+    OpenWindow();
+    Send(VhPrtrTestReference, 0);
+    Send(VhPrtrTestWedge, VhWedgeMediaV2TwoLines);
+    const fs::path nothing = VhTestFolder() / "nothing.txt";
+    Send(VhSaveAs, 0, nothing.string(), 0);
+    EXPECT_FALSE(fs::exists(nothing));
+    ImportExportAddLab(window);
+    const fs::path output = VhTestFolder() / "command9" / "strip.txt";
+    Send(VhSaveCopyAs, 0, output.string());
+    const fs::path named = VhTestFolder() / "new" / "deeper" / "named";
+    struct SavingRow
+    {
+        const char* name;
+        std::string file;
+        fs::path written;
+        bool reference;
+    };
+    for (const SavingRow& row : {SavingRow{"output file", "", output, false},
+                                 SavingRow{"new folders", named.string(),
+                                           named.string() + ".txt", true}})
+    {
+        SCOPED_TRACE(row.name);
+        window->GetChart().SetKeyword("USED_REFERENCE", "");
+        Send(VhSaveAs, 0, row.file, 0);
+        ASSERT_TRUE(fs::exists(row.written));
+        VhColorChart read(VhFileSpec(VhString(row.written.c_str())));
+        EXPECT_EQ(VhTestStr(read.GetKeyword("USED_REFERENCE", "")), row.reference ? "FOGRA28L" : "");
+        EXPECT_EQ(VhTestStr(read.GetKeyword("USED_WEDGE", "")), "Media Wedge V2.2 - two lines");
+        EXPECT_EQ(VhTestStr(read.GetKeyword("CREATED", "")), "2026-3-4 05:06:07");
+        EXPECT_EQ(VhTestStr(read.GetKeyword("DESCRIPTOR", "")),
+                  row.written.stem().string());
+        EXPECT_EQ(VhTestStr(read.GetKeyword("ORIGINATOR", "")),
+                  "Zizad Uvoro Ruduvuda Vovu x.x 19086");
+        EXPECT_EQ(VhTestStr(application.GetPreferences()->GetString("LastExportPath", "")),
+                  row.written.parent_path().string() + "/");
+    }
+}
+
+// The pipe: standard output gets the chart's IT8 text and nothing else; the wedge and reference
+// keywords are set on the chart afterwards.
+TEST_F(VhPrtrTestImportExportTest, TheMeasurementGoesToStandardOutputAsIT8)
+{
+    AddReference(kImportExportFogra28, "FOGRA28L.ti3");
+    OpenWindow();
+    Send(VhPrtrTestReference, 0);
+    Send(VhPrtrTestWedge, VhWedgeMediaV2TwoLines);
+    ImportExportAddLab(window);
+    testing::internal::CaptureStdout();
+    window->WriteMeasurementToOutput();
+    const std::string output = testing::internal::GetCapturedStdout();
+    // One IT8 text, then a line end.
+    EXPECT_EQ(output.find("BEGIN_DATA_FORMAT"), output.rfind("BEGIN_DATA_FORMAT"));
+    const size_t last = output.find_last_not_of("\r\n");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(output.substr(last - 7, 8), "END_DATA");
+    EXPECT_EQ(output.back(), '\n');
+    EXPECT_FALSE(VhTestContains(output, "USED_WEDGE"));
+    VhColorChart read{VhString(output.c_str())};
+    EXPECT_EQ(read.GetData(VhColorClassCIE).GetCols(), 46);
+    const std::vector<std::vector<double>> values =
+        ImportExportLcmsValues(output, {"LAB_L", "LAB_A", "LAB_B"});
+    ASSERT_EQ(values.size(), 46u);
+    const VhMatrix lab = window->GetChart().GetData(VhColorClassCIE);
+    for (int32_t j = 0; j < 46; ++j)
+        EXPECT_NEAR(values[size_t(j)][0], lab(0, j), 0.005) << j;
+    EXPECT_EQ(VhTestStr(window->GetChart().GetKeyword("USED_WEDGE", "")),
+              "Media Wedge V2.2 - two lines");
+    EXPECT_EQ(VhTestStr(window->GetChart().GetKeyword("USED_REFERENCE", "")), "FOGRA28L");
+    EXPECT_EQ(VhTestStr(window->GetChart().GetKeyword("PRINT_CONDITIONS", "")), "-");
+}
+} // namespace
