@@ -94,6 +94,18 @@ bool AskExportFile(VhCommObject& asker, const VhString& request, VhString& path,
     return true;
 }
 
+// A CxF3 read only lists its colour specifications; an import measures with the first one.
+void ImportFirstColorSpec(VhColorChart& chart)
+{
+    VhCxFReader& reader = chart.GetCxFReader();
+    if (!reader.HasColorSpecs() || chart.GetBlockCount() > 0) return;
+    reader.SelectColorSpec(reader.GetColorSpecDescription(0));
+    const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
+    for (int32_t i = 0; i < blocks.GetCount(); ++i)
+        chart.AddData(blocks.GetAt(i), false);
+    chart.MergeKeywords(&reader.GetKeywords());
+}
+
 bool ChartHoldsCMYK(const VhColorChart& chart)
 {
     return chart.GetData(VhColorClassDevice).GetType() == VhColorTypeCMYK;
@@ -235,6 +247,7 @@ bool VhAppPrtrTestWindow::ImportMeasurement(const VhString& file)
         SendToUI(VhCommMessage(VhPrefsValue, 0, GetHandle(), GetLastImportPath(), 0));
         VhColorChart read;
         read.ReadFile(spec);
+        ImportFirstColorSpec(read);
         const VhString reference = read.GetKeyword("USED_REFERENCE", "");
         if (!reference.IsEmpty()) SelectReferenceByName(reference);
         const bool hasPatches = read.GetData(VhColorClassDevice).GetCols() > 0;
@@ -279,12 +292,15 @@ bool VhAppPrtrTestWindow::ImportMeasurement(const VhString& file)
     }
     try
     {
-        if (!m_MeasWindow)
-            m_MeasWindow = CreateMeasWindow(m_InstrumentName);
-        else if (m_DataWindow)
+        if (!m_MeasWindow) m_MeasWindow = CreateMeasWindow(m_InstrumentName);
+        // The new window is bound at once, so that it counts the imported patches.
+        if (m_MeasWindow && m_DataWindow)
         {
             m_Evaluation.Clear(false);
             m_MeasWindow->SetOwner(VhAppMeasWindowBase::OwnerKeepOpen, GetHandle());
+            ShowMeasWindow();
+            ListEvalReferences();
+            SetEvalReference(m_EvalReference, false);
             m_MeasWindow->SetChart(m_Chart, m_DataWindow->GetRowLength());
         }
         m_Evaluation.SetKeyword("MeasurementData", spec.GetFileName());

@@ -526,4 +526,93 @@ TEST_F(VhPrtrTestImportExportTest, TheMeasurementGoesToStandardOutputAsIT8)
     EXPECT_EQ(VhTestStr(window->GetChart().GetKeyword("USED_REFERENCE", "")), "FOGRA28L");
     EXPECT_EQ(VhTestStr(window->GetChart().GetKeyword("PRINT_CONDITIONS", "")), "-");
 }
+// Files of the V3 wedge's 72 patches select "Media Wedge V3" whatever their names, as IT8 and
+// as CxF3; the window reports the import by what the file held.
+TEST_F(VhPrtrTestImportExportTest, ImportedV3FilesSelectTheirWedge)
+{
+    UsePseudoDevice("Virtual Device");
+    OpenWindow();
+    const VhMatrix device = PrtrTestPredefined(19);
+    ASSERT_EQ(device.GetCols(), 72);
+    VhMatrix lab(3, 72, VhColorTypeLab);
+    for (int32_t j = 0; j < 72; ++j)
+    {
+        lab(0, j) = 90 - 0.5 * device(3, j) - 0.1 * (device(0, j) + device(1, j));
+        lab(1, j) = 0.4 * device(1, j) - 0.3 * device(0, j);
+        lab(2, j) = 0.5 * device(2, j) - 0.2 * device(0, j);
+    }
+    struct ImportedWedgeRow
+    {
+        const char* file;
+        bool measured;
+        const char* status;
+    };
+    for (const ImportedWedgeRow& row :
+         {ImportedWedgeRow{"any name.txt", true, "Measurement imported"},
+          ImportedWedgeRow{"other strip.cxf", true, "Measurement imported"},
+          ImportedWedgeRow{"patches only.txt", false, "Imported chart for measurement"}})
+    {
+        SCOPED_TRACE(row.file);
+        Send(VhPrtrTestWedge, VhWedgeMediaV2OneLine);
+        ASSERT_EQ(window->GetWedgeIndex(), VhWedgeMediaV2OneLine);
+        const fs::path file = VhTestFolder() / row.file;
+        VhColorChart chart(device, row.measured ? lab : VhMatrix(), nullptr);
+        if (file.extension() == ".cxf")
+            chart.WriteCxFFile(VhFileSpec(VhString(file.c_str())));
+        else
+            chart.WriteFile(VhFileSpec(VhString(file.c_str())));
+        Send(VhOpen, 0, file.string());
+        EXPECT_EQ(window->GetWedgeIndex(), VhWedgeMediaV3);
+        EXPECT_EQ(VhTestStr(window->GetWedgeName(window->GetWedgeIndex())), "Media Wedge V3");
+        EXPECT_EQ(window->GetChart().GetData(VhColorClassCIE).GetCols(), row.measured ? 72 : 0);
+        const std::vector<VhUIRecorder::Message> status = ToWindow(VhMeasureWinShowStatus);
+        ASSERT_FALSE(status.empty());
+        EXPECT_EQ(status.back().text, row.status);
+        // The measuring window only clears its warning line.
+        for (const VhUIRecorder::Message& warning : ToWindow(VhMeasureWinShowWarning))
+            EXPECT_EQ(warning.text, "");
+        EXPECT_EQ(VhTestStr(application.GetPreferences()->GetString("LastImportPath", "")),
+                  VhTestFolder().string() + "/");
+    }
+    EndPseudoDevices();
+}
+
+// A file that cannot be read leaves a warning with the reader's text and the wedge chosen before;
+// a syntax error reads "Wrong syntax".
+TEST_F(VhPrtrTestImportExportTest, AFailedImportKeepsThePreviousWedge)
+{
+    UsePseudoDevice("Virtual Device");
+    OpenWindow();
+    const fs::path syntax = VhTestFolder() / "syntax.txt";
+    VhWriteTestFile(syntax, "CGATS.17\nBEGIN_DATA_FORMAT\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\n"
+                            "BEGIN_DATA\n1\nEND_DATA\n");
+    EXPECT_EQ(VhErrorCodeOf([&] { window->ImportMeasurement(VhString(syntax.c_str())); }),
+              VhFormatErr);
+    EXPECT_EQ(VhTestStr(VhErrorOf([&] { window->ImportMeasurement(VhString(syntax.c_str())); })
+                            .GetText()),
+              "Wrong syntax");
+    struct FailedImportRow
+    {
+        const char* name;
+        fs::path file;
+        std::string warning;
+    };
+    const fs::path missing = VhTestFolder() / "missing.txt";
+    const std::string missingText =
+        VhErrorOf([&] { VhColorChart chart(VhFileSpec(VhString(missing.c_str()))); }).GetText();
+    for (const FailedImportRow& row :
+         {FailedImportRow{"syntax", syntax, "Measurement import failed [Wrong syntax]"},
+          FailedImportRow{"missing", missing, "Measurement import failed [" + missingText + "]"}})
+    {
+        SCOPED_TRACE(row.name);
+        Send(VhPrtrTestWedge, VhWedgeMediaV2OneLine);
+        Send(VhOpen, 0, row.file.string());
+        const std::vector<VhUIRecorder::Message> warnings = ToWindow(VhMeasureWinShowWarning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].text, row.warning);
+        EXPECT_EQ(window->GetWedgeIndex(), VhWedgeMediaV2OneLine);
+        EXPECT_EQ(window->GetChart().GetData(VhColorClassDevice).GetCols(), 46);
+    }
+    EndPseudoDevices();
+}
 } // namespace
