@@ -58,11 +58,6 @@ void OpenPrtrTestWindow(const VhCommMessage&)
 
 VhCommandRegistration g_PrtrTestCommand(VhPrtrTestOpen, &OpenPrtrTestWindow);
 
-[[noreturn]] void PrtrTestStepMissing(const char* step)
-{
-    VH_THROW_MSG(VhUndefProc,
-                 (VhString("VhAppPrtrTestWindow::") + step + " is not available").CStr());
-}
 } // namespace
 
 VhAppPrtrTestWindow::VhAppPrtrTestWindow() : m_DeviceChooser(new VhAppMeasDeviceEx())
@@ -348,14 +343,4 @@ void VhAppPrtrTestWindow::SendInfoSettings()
     for (int32_t i = 0; i < block->GetCount(); ++i)
         if (!block->GetKeyAt(i).IsEmpty()) SendToWindow(VhPrtrTestInfo, -1, block->GetKeyAt(i), i);
     SendToWindow(VhPrtrTestInfo, 0, "", -1);
-}
-
-void VhAppPrtrTestWindow::ShowReport()
-{
-    PrtrTestStepMissing("ShowReport");
-}
-
-void VhAppPrtrTestWindow::SaveReport()
-{
-    PrtrTestStepMissing("SaveReport");
 }

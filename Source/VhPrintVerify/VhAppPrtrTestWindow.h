@@ -63,6 +63,9 @@ VhString VhGetChannelName(int32_t channel);
 // RGB 0..255 of a channel's curve and of its tint; the language table may set them.
 VhVector VhGetCurveColor(const VhString& channelName);
 VhVector VhGetBackgroundColor(const VhString& channelName);
+// A report's patch name: a letter per strip and the number within it. The strips are the data
+// window's row length when it lies in 1..patches, else 1, 2 or 3 by the patch count.
+VhString VhPrtrTestPatchName(int32_t patch, int32_t patches, int32_t rowLength);
 // The "Passed" summary value: a fraction as whole percent, cut toward zero.
 VhString VhPrtrTestPassedText(double ratio);
 
@@ -84,7 +87,8 @@ public:
     int32_t HandleMessage(const VhCommMessage& message) override;
 
     virtual void UpdateResults();
-    // The report steps raise VhUndefProc naming the step until the report bodies are in.
+    // The report of the report mode into the window's view (1 media wedge; the certification
+    // report of mode 0 raises VhUndefProc naming it until it is in).
     virtual void ShowReport();
     virtual void WriteMeasurementToOutput();
     virtual void Close();
@@ -112,6 +116,8 @@ public:
     // The summary lines ("key\tvalue") beside the certification and media wedge reports.
     void SendCertificationSummary();
     void SendMediaWedgeSummary();
+    // The whole media wedge analysis document, Begin to End; VhArgErr for methods beyond 1.
+    void WriteMediaWedgeReport(VhDocWriter& writer);
 
     // Catalogues.
     void GetMediaWedges();
@@ -216,6 +222,11 @@ protected:
 private:
     // The open command: imports, reports the state, and on failure chooses the previous wedge.
     void ImportFromOpen(const VhString& file);
+    void WriteReportBody(VhDocWriter& writer);
+    void WriteMediaWedgeSummaryTable(VhDocWriter& writer);
+    void WriteMediaWedgeChart(VhDocWriter& writer);
+    void WriteMediaWedgeReferenceInfo(VhDocWriter& writer);
+    void WriteMediaWedgePatchTable(VhDocWriter& writer);
     void SendSummaryLine(int32_t target, const VhString& key, const VhString& value);
     void SendSummaryInfo(int32_t target, bool deviceSuffix);
     void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2);

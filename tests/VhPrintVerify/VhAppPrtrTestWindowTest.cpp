@@ -521,7 +521,8 @@ TEST_F(VhAppPrtrTestWindowTest, SettingsCommandsStoreTheirPreferences)
              {window->GetHandle(), 0}, {-5, 0}, {other, other}})
     {
         SCOPED_TRACE(value2);
-        EXPECT_EQ(VhErrorCodeOf([&] { Send(VhPrtrTestReport, 0, "", value2); }), VhUndefProc);
+        // The report itself fails here without a reference; the target is set before it.
+        EXPECT_EQ(VhErrorCodeOf([&] { Send(VhPrtrTestReport, 0, "", value2); }), VhArgErr);
         EXPECT_EQ(window->GetResultTarget(), target);
     }
 }
@@ -621,25 +622,29 @@ TEST_F(VhAppPrtrTestWindowTest, TheIdleMessageClosesOnlyWhenEverythingIsDone)
     EXPECT_FALSE(window->IsCloseWhenDone());
 }
 
-// The report steps of the handler are not silent.
-TEST_F(VhAppPrtrTestWindowTest, ReportStepsNameThemselves)
+// The certification report is not silent while it is missing, in the view and in the file.
+TEST_F(VhAppPrtrTestWindowTest, TheCertificationReportNamesItself)
 {
+    AddReference(kPrtrTestFogra29, "FOGRA29L.ti3");
     OpenWindow();
-    struct ReportStepRow
+    Send(VhPrtrTestReference, 0);
+    const fs::path chosen = VhTestFolder() / "report.pdf";
+    ui.answer = [&](const VhUIRecorder::Message& message)
     {
-        int32_t command;
-        int32_t value1;
-        const char* step;
+        if (message.command == VhSelectSaveFile)
+            VhCommObject::Broadcast(
+                VhCommMessage(VhReply, message.value1, 1, VhString(chosen.c_str()), 0));
+        return 0;
     };
-    for (const ReportStepRow& row :
-         {ReportStepRow{VhPrtrTestSaveReport, 1, "SaveReport"},
-          ReportStepRow{VhPrtrTestReport, 0, "ShowReport"}})
+    for (const int32_t command : {VhPrtrTestSaveReport, VhPrtrTestReport})
     {
-        SCOPED_TRACE(row.step);
-        const VhError error = VhErrorOf([&] { Send(row.command, row.value1, "file.txt"); });
+        SCOPED_TRACE(command);
+        const VhError error = VhErrorOf([&] { Send(command, 0); });
         EXPECT_EQ(error.GetCode(), VhUndefProc);
-        EXPECT_TRUE(VhTestContains(error.GetText(), row.step)) << error.GetText();
+        EXPECT_TRUE(VhTestContains(error.GetText(), "WriteCertificationReport")) << error.GetText();
     }
+    ui.answer = nullptr;
+    EXPECT_FALSE(fs::exists(chosen));
 }
 
 // The chart of FOGRA29 patches against the FOGRA29 reference: the aims lie on the data set's

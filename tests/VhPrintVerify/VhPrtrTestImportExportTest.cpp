@@ -9,6 +9,7 @@
 #include "VhGlobalData.h"
 #include "VhPredefinedColorCharts.h"
 #include "VhPsoAnalysisBase.h"
+#include "VhSystem.h"
 
 #include "VhPrtrTestWindowFixture.h"
 
@@ -614,5 +615,119 @@ TEST_F(VhPrtrTestImportExportTest, AFailedImportKeepsThePreviousWedge)
         EXPECT_EQ(window->GetChart().GetData(VhColorClassDevice).GetCols(), 46);
     }
     EndPseudoDevices();
+}
+// Patch names: the strips follow the patch count, or the data window's row length when it lies
+// between 1 and the patch count.
+TEST(VhPrtrTestReport, PatchNamesFollowTheStrips)
+{
+    struct PatchNameRow
+    {
+        int32_t patches;
+        int32_t rowLength;
+        std::vector<std::pair<int32_t, const char*>> names;
+    };
+    for (const PatchNameRow& row :
+         {PatchNameRow{33, 0, {{0, "A1"}, {32, "A33"}}},
+          PatchNameRow{34, 0, {{16, "A17"}, {17, "B1"}, {33, "B17"}}},
+          PatchNameRow{35, 0, {{16, "A17"}, {17, "B1"}, {34, "C1"}}},
+          PatchNameRow{66, 0, {{32, "A33"}, {33, "B1"}}},
+          PatchNameRow{67, 0, {{21, "A22"}, {22, "B1"}, {66, "D1"}}},
+          PatchNameRow{72, 0, {{23, "A24"}, {24, "B1"}, {71, "C24"}}},
+          PatchNameRow{72, -3, {{23, "A24"}, {71, "C24"}}},
+          PatchNameRow{72, 4, {{17, "A18"}, {18, "B1"}, {71, "D18"}}},
+          PatchNameRow{72, 72, {{0, "A1"}, {1, "B1"}, {25, "Z1"}}},
+          PatchNameRow{72, 73, {{23, "A24"}, {71, "C24"}}}})
+    {
+        for (const auto& [patch, name] : row.names)
+        {
+            SCOPED_TRACE(std::to_string(row.patches) + " " + std::to_string(row.rowLength) + " " +
+                         std::to_string(patch));
+            EXPECT_EQ(VhTestStr(VhPrtrTestPatchName(patch, row.patches, row.rowLength)),
+                      std::string(name));
+        }
+    }
+}
+
+// The media wedge report of the two-line wedge measured through the file device against the
+// FOGRA29 reference: a PDF that qpdf accepts with the frame, the basics and the rows the method
+// judges on page 1 and the patch table on page 2, opened once; the view gets valid HTML.
+TEST_F(VhPrtrTestImportExportTest, TheMediaWedgeReportListsTheJudgedRows)
+{
+    AddReference(kImportExportFogra29, "FOGRA29L.ti3");
+    MeasureTwoLineWedge();
+    Send(VhPrtrTestReference, 0);
+    int32_t opened = 0;
+    const VhSystem::LaunchFunction previousLaunch =
+        VhSystem::SetLaunchFunction([&](const std::vector<std::string>&) { return ++opened, 0; });
+    struct MediaReportRow
+    {
+        int32_t method;
+        std::vector<std::string> rows;
+        std::vector<std::string> absent;
+    };
+    for (const MediaReportRow& row :
+         {MediaReportRow{0, {"Paper", "Average", "Maximum", "Primaries Solid"},
+                         {"Primaries Solid (Tone)", "Composite Gray Avg"}},
+          MediaReportRow{1,
+                         {"Paper", "Average", "Maximum", "Primaries Solid",
+                          "Primaries Solid (Tone)", "Composite Gray Avg"},
+                         {"Composite Gray Max"}}})
+    {
+        SCOPED_TRACE(row.method);
+        Send(VhPrtrTestMethod, row.method);
+        const fs::path pdf = VhTestFolder() / ("report" + std::to_string(row.method) + ".pdf");
+        opened = 0;
+        AnswerFileRequest(1, pdf, 0);
+        Send(VhPrtrTestSaveReport, 1);
+        ui.answer = nullptr;
+        ASSERT_TRUE(fs::exists(pdf));
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+        const std::string page1 =
+            VhRunCommand("pdftotext -layout -f 1 -l 1 " + VhQuoted(pdf) + " -").output;
+        const std::string page2 =
+            VhRunCommand("pdftotext -layout -f 2 -l 2 " + VhQuoted(pdf) + " -").output;
+        for (const std::string& text :
+             {std::string("Media Wedge Analysis Report"), std::string("Page 1"),
+              std::string("Report-Version:"), std::string("v1.5"),
+              std::string("2026-3-4 05:06:07"), std::string("OK"),
+              std::string(row.method == 0 ? "ISO 12647-2" : "ISO 12647-7"), std::string("FOGRA29")})
+            EXPECT_TRUE(VhTestContains(page1, text)) << text << "\n" << page1;
+        for (const std::string& name : row.rows)
+            EXPECT_TRUE(VhTestContains(page1, "\n" + name + " ") ||
+                        VhTestContains(page1, " " + name + " "))
+                << name << "\n" << page1;
+        for (const std::string& name : row.absent)
+            EXPECT_FALSE(VhTestContains(page1, name)) << name;
+        for (const char* text : {"Page 2", "Measurement Data", "A1", "B23"})
+            EXPECT_TRUE(VhTestContains(page2, text)) << text << "\n" << page2;
+    }
+    // The proof certification is no media wedge method: no file, nothing opened.
+    Send(VhPrtrTestMethod, 2);
+    const fs::path refused = VhTestFolder() / "refused.pdf";
+    opened = 0;
+    AnswerFileRequest(1, refused, 0);
+    EXPECT_EQ(VhErrorCodeOf([&] { Send(VhPrtrTestSaveReport, 1); }), VhArgErr);
+    ui.answer = nullptr;
+    EXPECT_FALSE(fs::exists(refused));
+    EXPECT_EQ(opened, 0);
+    VhSystem::SetLaunchFunction(previousLaunch);
+
+    // The view: the same report as HTML, twice around the summary.
+    Send(VhPrtrTestMethod, 0);
+    ui.messages.clear();
+    window->ShowReport();
+    const std::vector<VhUIRecorder::Message> reports = ToWindow(VhPrtrTestReport);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].value1, 0);
+    EXPECT_EQ(reports[1].value1, 1);
+    EXPECT_EQ(reports[0].text, reports[1].text);
+    EXPECT_FALSE(SummaryLines().empty());
+    const fs::path html = VhTestFolder() / "view.html";
+    VhWriteTestFile(html, reports[0].text);
+    const VhCommandResult lint = VhRunCommand("xmllint --html --noout " + VhQuoted(html), true);
+    EXPECT_EQ(lint.status, 0);
+    EXPECT_EQ(lint.output, "");
+    EXPECT_TRUE(VhTestContains(reports[0].text, "Report-Version:"));
 }
 } // namespace
