@@ -8,6 +8,7 @@
 #include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhPredefinedColorCharts.h"
+#include "VhPDFWriter.h"
 #include "VhPsoAnalysisBase.h"
 #include "VhSystem.h"
 
@@ -548,6 +549,7 @@ TEST_F(VhPrtrTestImportExportTest, ImportedV3FilesSelectTheirWedge)
         bool measured;
         const char* status;
     };
+    Send(VhPrtrTestInfo, 1, "Job 7");
     for (const ImportedWedgeRow& row :
          {ImportedWedgeRow{"any name.txt", true, "Measurement imported"},
           ImportedWedgeRow{"other strip.cxf", true, "Measurement imported"},
@@ -574,6 +576,12 @@ TEST_F(VhPrtrTestImportExportTest, ImportedV3FilesSelectTheirWedge)
             EXPECT_EQ(warning.text, "");
         EXPECT_EQ(VhTestStr(application.GetPreferences()->GetString("LastImportPath", "")),
                   VhTestFolder().string() + "/");
+        // The job fields and the instrument stay for the reports.
+        EXPECT_EQ(VhTestStr(window->GetEvaluation().GetKeyword("Job", "-")), "Job 7");
+        EXPECT_EQ(VhTestStr(window->GetEvaluation().GetKeyword("MeasurementDevice", "-")),
+                  "Virtual Device");
+        EXPECT_EQ(VhTestStr(window->GetEvaluation().GetKeyword("MeasurementData", "-")),
+                  file.filename().string());
     }
     EndPseudoDevices();
 }
@@ -729,5 +737,91 @@ TEST_F(VhPrtrTestImportExportTest, TheMediaWedgeReportListsTheJudgedRows)
     EXPECT_EQ(lint.status, 0);
     EXPECT_EQ(lint.output, "");
     EXPECT_TRUE(VhTestContains(reports[0].text, "Report-Version:"));
+}
+// The media wedge report's cells through a recording writer: the summary rounds before it
+// judges, the difference cells get the grey of their difference, the chart bars their length.
+TEST_F(VhPrtrTestImportExportTest, MediaWedgeCellsAndBarsFollowTheirValues)
+{
+    EvaluateReferenceStrip();
+    window->Evaluate();
+    const VhMatrix aims = window->GetReferenceValues();
+    ASSERT_EQ(aims.GetCols(), 8);
+    VhMatrix lab(3, 8, VhColorTypeLab);
+    for (int32_t j = 0; j < 8; ++j)
+        lab.SetColumn(j, VhConvertColor(VhColorTypeLab, aims.GetColumn(j)));
+    // Paper 30 darker, the next patch 3.3 lighter: DeltaE 76 of exactly those.
+    lab(0, 0) -= 30;
+    lab(0, 1) += 3.3;
+    window->GetChart().AddData(lab, true);
+    window->Evaluate();
+    class MediaReportRecorder : public VhPDFWriter
+    {
+    public:
+        void ColoredTableCell(const VhString& text, const VhVector& textColor,
+                              const VhVector& cellColor) override
+        {
+            cells.push_back({VhTestStr(text), textColor, cellColor});
+            VhPDFWriter::ColoredTableCell(text, textColor, cellColor);
+        }
+        void FillRect(double x, double y, double width, double height) override
+        {
+            if (x == 101 && height == 4)
+                bars.push_back({x + width, VhTestStr(GetOption("Color", ""))});
+            VhPDFWriter::FillRect(x, y, width, height);
+        }
+        struct Cell
+        {
+            std::string text;
+            VhVector textColor;
+            VhVector cellColor;
+        };
+        std::vector<Cell> cells;
+        std::vector<std::pair<double, std::string>> bars;
+    };
+    VhObjectPtr<MediaReportRecorder> recorder(new MediaReportRecorder(), true);
+    window->WriteMediaWedgeReport(*recorder);
+    // The difference cells: the last of every patch row of five.
+    struct DifferenceCellRow
+    {
+        int32_t patch;
+        const char* text;
+        double grey;
+    };
+    const size_t tableStart = recorder->cells.size() - 8 * 5;
+    for (const DifferenceCellRow& row :
+         {DifferenceCellRow{0, " 30.00", 0}, DifferenceCellRow{1, "  3.30", 222}})
+    {
+        SCOPED_TRACE(row.patch);
+        const MediaReportRecorder::Cell& cell =
+            recorder->cells[tableStart + size_t(row.patch) * 5 + 4];
+        EXPECT_EQ(cell.text, row.text);
+        EXPECT_EQ(cell.textColor.GetSize(), 0);
+        ASSERT_EQ(cell.cellColor.GetSize(), 3);
+        for (int32_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(cell.cellColor[k], row.grey, 1e-9);
+        EXPECT_EQ(recorder->cells[tableStart + size_t(row.patch) * 5].text,
+                  row.patch == 0 ? "A1" : "A2");
+    }
+    // The summary's paper row: over its tolerance in orange-red, NOT OK.
+    const VhEvaluateColors& evaluation = window->GetEvaluation();
+    ASSERT_GT(evaluation.GetResult(VhEvaluateColors::RowPaper),
+              evaluation.GetTolerance(VhEvaluateColors::RowPaper));
+    EXPECT_EQ(recorder->cells[1].text, "NOT OK");
+    VhString paperColor;
+    recorder->cells[1].textColor.Format(paperColor, "%.0f", " ");
+    EXPECT_EQ(VhTestStr(paperColor), "255 82 0");
+    // A bar per evaluated row, half its ratio long, orange-red from the tolerance tick on.
+    std::vector<double> ends;
+    for (int32_t row = 0; row <= 10; ++row)
+        if (evaluation.GetTolerance(row) >= 0)
+            ends.push_back(101 + 208 * std::clamp(evaluation.GetRatio(row) * 0.5, 0.0, 1.0));
+    ASSERT_EQ(recorder->bars.size(), ends.size());
+    for (size_t i = 0; i < ends.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(recorder->bars[i].first, ends[i], 1e-9);
+        EXPECT_EQ(recorder->bars[i].second,
+                  ends[i] - 101 < 104 ? "RGB 110 170 36" : "RGB 255 82 0");
+    }
 }
 } // namespace
