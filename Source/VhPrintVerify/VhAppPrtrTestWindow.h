@@ -66,6 +66,19 @@ VhVector VhGetBackgroundColor(const VhString& channelName);
 // A report's patch name: a letter per strip and the number within it. The strips are the data
 // window's row length when it lies in 1..patches, else 1, 2 or 3 by the patch count.
 VhString VhPrtrTestPatchName(int32_t patch, int32_t patches, int32_t rowLength);
+// The certification verdict: its icon file, language key and default text.
+struct VhPrtrTestVerdict
+{
+    const char* icon;
+    const char* key;
+    const char* text;
+};
+// worstRatio: the largest result-to-tolerance ratio (-1 when none), passedRatio: the fraction
+// of patches within the certification difference; only the proof certification (method 2)
+// grades by the score.
+VhPrtrTestVerdict VhPrtrTestDecideVerdict(int32_t method, double worstRatio, double passedRatio);
+// The colour option of a score in percent: red below 86, orange below 93, green from there.
+const char* VhPrtrTestScoreColor(double score);
 // The "Passed" summary value: a fraction as whole percent, cut toward zero.
 VhString VhPrtrTestPassedText(double ratio);
 

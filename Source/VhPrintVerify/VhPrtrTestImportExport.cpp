@@ -131,9 +131,12 @@ void VhAppPrtrTestWindow::SendSummaryInfo(int32_t target, bool deviceSuffix)
         const char* info;
     };
     static constexpr SummaryInfoKey kSummaryInfoKeys[] = {
-        {"ReportJobInfo", "Job"},         {"ReportPrinterInfo", "Printer"},
-        {"ReportPaperInfo", "Paper"},     {"ReportInktypeInfo", "Inktype"},
-        {"ReportNotesInfo", "Notes"},     {"PrintingStandard", "ReferenceData"},
+        {"ReportJobInfo", "Job"},
+        {"ReportPrinterInfo", "Printer"},
+        {"ReportPaperInfo", "Paper"},
+        {"ReportInktypeInfo", "Inktype"},
+        {"ReportNotesInfo", "Notes"},
+        {"PrintingStandard", "ReferenceData"},
         {"MeasurementDevice", "MeasurementDevice"}};
     SendSummaryLine(target, "ReportDate", VhPsoNow().ToDateTimeString());
     for (const SummaryInfoKey& key : kSummaryInfoKeys)
@@ -145,8 +148,8 @@ void VhAppPrtrTestWindow::SendSummaryInfo(int32_t target, bool deviceSuffix)
             if (UsesPolarisationFactors())
             {
                 if (!info.IsEmpty()) info += ", ";
-                info += VhTranslateText("Polarisationfactor was used!",
-                                        "Polarisationfactor was used!");
+                info +=
+                    VhTranslateText("Polarisationfactor was used!", "Polarisationfactor was used!");
             }
             if (!info.IsEmpty()) value = value + " (" + info + ")";
         }
@@ -157,8 +160,7 @@ void VhAppPrtrTestWindow::SendSummaryInfo(int32_t target, bool deviceSuffix)
 void VhAppPrtrTestWindow::SendCertificationSummary()
 {
     const int32_t target = GetPartner();
-    SendSummaryLine(target, "ReportTitle",
-                    VhTranslateText("ReportTitle", "Zomta Analysis Report"));
+    SendSummaryLine(target, "ReportTitle", VhTranslateText("ReportTitle", "Zomta Analysis Report"));
     SendSummaryLine(target, "ReportHeadline",
                     VhTranslateText("ReportHeadline", "Brel Proof Certification Tool"));
     if (!m_Evaluation.Evaluate()) return;
@@ -220,10 +222,10 @@ void VhAppPrtrTestWindow::ImportFromOpen(const VhString& file)
                                          "Incomplete measurement imported"),
                          0);
         else
-            SendToWindow(VhMeasureWinShowStatus, 0,
-                         VhTranslateText("eMeasurementImportRefOnlyStr",
-                                         "Imported chart for measurement"),
-                         0);
+            SendToWindow(
+                VhMeasureWinShowStatus, 0,
+                VhTranslateText("eMeasurementImportRefOnlyStr", "Imported chart for measurement"),
+                0);
     }
     catch (const VhError& error)
     {
@@ -320,7 +322,8 @@ void VhAppPrtrTestWindow::Export(int32_t kind)
     if (instrument.IsEmpty())
         instrument = m_Chart.GetKeyword("MEASUREMENT_SOURCE", "").Replace("-", "_");
     instrument = instrument.Replace("/", "_");
-    VhString name = VhString(ExportKindOf(kind).prefix) + GetWedgeName(m_WedgeIndex).Replace("-", "_");
+    VhString name =
+        VhString(ExportKindOf(kind).prefix) + GetWedgeName(m_WedgeIndex).Replace("-", "_");
     if (!instrument.IsEmpty()) name += "-" + instrument;
     name = name.Replace(" ", "");
     const VhString request =
@@ -334,8 +337,7 @@ void VhAppPrtrTestWindow::Export(int32_t kind)
 void VhAppPrtrTestWindow::DoSave(const VhString& file, int32_t kind, int32_t filter)
 {
     const VhMatrix measured = m_Chart.GetData(VhColorClassCIE);
-    VhDebugPrintf(0, "VhAppPrtrTestWindow::DoSave: CIE matrix width is %d\n",
-                  measured.GetCols());
+    VhDebugPrintf(0, "VhAppPrtrTestWindow::DoSave: CIE matrix width is %d\n", measured.GetCols());
     if (measured.GetCols() == 0) return;
     const bool fromOutput = file.IsEmpty();
     VhFileSpec spec(fromOutput ? m_OutputFile : file);

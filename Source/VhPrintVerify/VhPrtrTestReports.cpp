@@ -64,6 +64,28 @@ VhString ReportFormatColor(const VhVector& color)
 }
 } // namespace
 
+VhPrtrTestVerdict VhPrtrTestDecideVerdict(int32_t method, double worstRatio, double passedRatio)
+{
+    constexpr VhPrtrTestVerdict kPrintNot = {"notok.tif", "PrintNotCertified",
+                                             "Print\nnot accepted!"};
+    constexpr VhPrtrTestVerdict kProofNot = {"notok.tif", "ProofNotCertified",
+                                             "Proof\nnot accepted!"};
+    if (worstRatio > 1) return method == VhEvaluatePrint ? kPrintNot : kProofNot;
+    if (method == VhEvaluatePrint) return {"ok.tif", "PrintIsCertified", "Print is\ncertified!"};
+    if (method != VhEvaluateProofCertification)
+        return {"ok.tif", "ProofIsCertified", "Proof/Print is\ncertified!"};
+    const int32_t score = int32_t(100 * passedRatio);
+    if (score >= 93) return {"ok.tif", "ProofIsBrelCertified", "Proof/Print is\nBrel certified!"};
+    if (score >= 86) return {"acceptable.tif", "ProofIsAcceptable", "Proof\nis acceptable!"};
+    return kProofNot;
+}
+
+const char* VhPrtrTestScoreColor(double score)
+{
+    if (score < 86) return "RGB 192 0 0";
+    return score < 93 ? "RGB 255 126 0" : "RGB 0 121 38";
+}
+
 VhString VhPrtrTestPatchName(int32_t patch, int32_t patches, int32_t rowLength)
 {
     int32_t strips = patches <= 33 ? 1 : patches <= 66 ? 2 : 3;
@@ -100,10 +122,9 @@ void VhAppPrtrTestWindow::WriteMediaWedgeReport(VhDocWriter& writer)
     if (method != VhEvaluatePrint && method != VhEvaluateProof) VH_THROW(VhArgErr);
     ReportTwoCells(writer, "Standard:", method == VhEvaluatePrint ? "ISO 12647-2" : "ISO 12647-7");
     ReportTwoCells(writer, "Measurement Data:", m_Evaluation.GetKeyword("MeasurementData", "-"));
-    ReportTwoCells(writer, "Number of colors:",
-                   VhString::Format("%d", m_MeasuredDevice.GetCols()));
-    ReportTwoCells(writer, "Measurement Device:",
-                   m_Evaluation.GetKeyword("MeasurementDevice", "-"));
+    ReportTwoCells(writer, "Number of colors:", VhString::Format("%d", m_MeasuredDevice.GetCols()));
+    ReportTwoCells(writer,
+                   "Measurement Device:", m_Evaluation.GetKeyword("MeasurementDevice", "-"));
     ReportTwoCells(writer, " ", " ");
     ReportTwoCells(writer, "Job:", m_Evaluation.GetKeyword("Job", "-"));
     ReportTwoCells(writer, "Printer:", m_Evaluation.GetKeyword("Printer", "-"));
@@ -247,8 +268,7 @@ void VhAppPrtrTestWindow::WriteReportBody(VhDocWriter& writer)
     if (m_ReportMode == 1)
         WriteMediaWedgeReport(writer);
     else if (m_ReportMode == 0)
-        VH_THROW_MSG(VhUndefProc,
-                     "VhAppPrtrTestWindow::WriteCertificationReport is not available");
+        VH_THROW_MSG(VhUndefProc, "VhAppPrtrTestWindow::WriteCertificationReport is not available");
     else
         VH_THROW(VhArgErr);
 }

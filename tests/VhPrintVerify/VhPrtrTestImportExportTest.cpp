@@ -40,8 +40,8 @@ void ImportExportAddLab(VhAppPrtrTestWindow* window)
     VhMatrix lab(3, device.GetCols(), VhColorTypeLab);
     for (int32_t j = 0; j < device.GetCols(); ++j)
     {
-        lab(0, j) = 95 - 0.2 * device(0, j) - 0.3 * device(1, j) - 0.1 * device(2, j) -
-                    0.6 * device(3, j);
+        lab(0, j) =
+            95 - 0.2 * device(0, j) - 0.3 * device(1, j) - 0.1 * device(2, j) - 0.6 * device(3, j);
         lab(1, j) = -0.3 * device(0, j) + 0.7 * device(1, j) - 0.05 * device(2, j);
         lab(2, j) = -0.4 * device(0, j) - 0.1 * device(1, j) + 0.8 * device(2, j);
     }
@@ -78,7 +78,8 @@ std::vector<std::vector<double>> ImportExportLcmsValues(const std::string& text,
     {
         std::vector<double> row;
         for (const std::string& field : fields)
-            row.push_back(cmsIT8GetDataRowColDbl(it8, set, cmsIT8FindDataFormat(it8, field.c_str())));
+            row.push_back(
+                cmsIT8GetDataRowColDbl(it8, set, cmsIT8FindDataFormat(it8, field.c_str())));
         values.push_back(row);
     }
     cmsIT8Free(it8);
@@ -131,8 +132,8 @@ protected:
         for (int32_t j = 0; j < 8; ++j)
         {
             device.SetColumn(j, reference.deviceValues.GetColumn(patches[j]));
-            lab.SetColumn(j, VhConvertColor(VhColorTypeLab,
-                                            reference.referenceValues.GetColumn(patches[j])));
+            lab.SetColumn(
+                j, VhConvertColor(VhColorTypeLab, reference.referenceValues.GetColumn(patches[j])));
         }
         window->GetChart().AddData(device, true);
         window->GetChart().AddData(lab, true);
@@ -174,9 +175,9 @@ TEST(VhPrtrTestSummary, PassedIsTheWholePercent)
         double ratio;
         const char* text;
     };
-    for (const PassedRow& row : {PassedRow{0.876, "87"}, PassedRow{1.25, "125"},
-                                 PassedRow{0.99999, "99"}, PassedRow{1.0, "100"},
-                                 PassedRow{0.0, "0"}, PassedRow{-1.0, "-100"}})
+    for (const PassedRow& row :
+         {PassedRow{0.876, "87"}, PassedRow{1.25, "125"}, PassedRow{0.99999, "99"},
+          PassedRow{1.0, "100"}, PassedRow{0.0, "0"}, PassedRow{-1.0, "-100"}})
     {
         SCOPED_TRACE(row.ratio);
         EXPECT_EQ(VhTestStr(VhPrtrTestPassedText(row.ratio)), row.text);
@@ -229,7 +230,7 @@ TEST_F(VhPrtrTestImportExportTest, AnEvaluatedStripSummaryListsItsLinesInOrder)
     window->GetEvaluation().SetKeyword("MeasurementDevice", "i1Pro 2");
     window->GetEvaluation().SetKeyword("MeasurementDeviceInfo", "M1");
     const std::vector<std::string> infoKeys = {
-        "ReportDate",       "ReportJobInfo",    "ReportPrinterInfo", "ReportPaperInfo",
+        "ReportDate",        "ReportJobInfo",   "ReportPrinterInfo", "ReportPaperInfo",
         "ReportInktypeInfo", "ReportNotesInfo", "PrintingStandard",  "MeasurementDevice"};
     struct SummaryMethodRow
     {
@@ -237,11 +238,10 @@ TEST_F(VhPrtrTestImportExportTest, AnEvaluatedStripSummaryListsItsLinesInOrder)
         const char* certification;
         const char* mediaWedge;
     };
-    for (const SummaryMethodRow& row :
-         {SummaryMethodRow{0, "ISO 12647-2", "ISO 12647-2"},
-          SummaryMethodRow{1, "ISO 12647-7", "ISO 12647-7"},
-          SummaryMethodRow{2, "Brel Proof Certification", nullptr},
-          SummaryMethodRow{3, nullptr, nullptr}})
+    for (const SummaryMethodRow& row : {SummaryMethodRow{0, "ISO 12647-2", "ISO 12647-2"},
+                                        SummaryMethodRow{1, "ISO 12647-7", "ISO 12647-7"},
+                                        SummaryMethodRow{2, "Brel Proof Certification", nullptr},
+                                        SummaryMethodRow{3, nullptr, nullptr}})
     {
         SCOPED_TRACE(row.method);
         window->GetEvaluation().SetMethod(row.method);
@@ -258,8 +258,8 @@ TEST_F(VhPrtrTestImportExportTest, AnEvaluatedStripSummaryListsItsLinesInOrder)
         else
         {
             EXPECT_EQ(code, 0);
-            for (const char* key : {"EvaluationMethod", "Category", "Delta", "Limit", "Result",
-                                    "Passed"})
+            for (const char* key :
+                 {"EvaluationMethod", "Category", "Delta", "Limit", "Result", "Passed"})
                 expected.push_back(key);
             ASSERT_EQ(Keys(lines), expected);
             EXPECT_EQ(lines[2].text, "ReportDate\t2026-3-4 05:06:07");
@@ -270,8 +270,8 @@ TEST_F(VhPrtrTestImportExportTest, AnEvaluatedStripSummaryListsItsLinesInOrder)
             EXPECT_EQ(lines[8].text, "PrintingStandard\tFOGRA29L");
             EXPECT_EQ(lines[9].text, "MeasurementDevice\ti1Pro 2 (M1)");
             EXPECT_EQ(lines[10].text, std::string("EvaluationMethod\t") + row.certification);
-            const double ratio = window->GetEvaluation().GetResult(14) /
-                                 window->GetEvaluation().GetTolerance(14);
+            const double ratio =
+                window->GetEvaluation().GetResult(14) / window->GetEvaluation().GetTolerance(14);
             EXPECT_EQ(lines.back().text,
                       "Passed\t" + std::to_string(int32_t(100 * (ratio < 0 ? -1 : ratio))));
             // The result rows reach the window before the last line.
@@ -348,8 +348,8 @@ TEST_F(VhPrtrTestImportExportTest, ExportProposesItsNameAndSavesTheChosenFile)
             ui.answer = nullptr;
             const std::vector<VhUIRecorder::Message> asks = ui.WithCommand(VhSelectSaveFile);
             ASSERT_EQ(asks.size(), 1u);
-            EXPECT_EQ(asks[0].text, std::string("Select the destination file\t") + row.name +
-                                        "\t" + row.filters + "\t");
+            EXPECT_EQ(asks[0].text, std::string("Select the destination file\t") + row.name + "\t" +
+                                        row.filters + "\t");
             EXPECT_EQ(fs::exists(target), answer == 1);
         }
     }
@@ -368,9 +368,9 @@ TEST_F(VhPrtrTestImportExportTest, SavedKindsMatchTheirCommittedFiles)
         const char* file;
     };
     for (const SavedKindRow& row :
-         {SavedKindRow{0, 0, "Spectral-twolines.txt"}, SavedKindRow{0, 1, "Spectral-twolines-1.txt"},
-          SavedKindRow{1, 0, "LAB-twolines.txt"}, SavedKindRow{1, 1, "LAB-twolines-1.txt"},
-          SavedKindRow{2, 0, "TVI-twolines-channels.txt"},
+         {SavedKindRow{0, 0, "Spectral-twolines.txt"},
+          SavedKindRow{0, 1, "Spectral-twolines-1.txt"}, SavedKindRow{1, 0, "LAB-twolines.txt"},
+          SavedKindRow{1, 1, "LAB-twolines-1.txt"}, SavedKindRow{2, 0, "TVI-twolines-channels.txt"},
           SavedKindRow{2, 1, "TVI-twolines-steps.txt"},
           SavedKindRow{3, 0, "TVI-twolines-channels.csv"},
           SavedKindRow{3, 1, "TVI-twolines-steps.csv"}})
@@ -475,20 +475,20 @@ TEST_F(VhPrtrTestImportExportTest, SavingFollowsItsFileAndKeywordRules)
         fs::path written;
         bool reference;
     };
-    for (const SavingRow& row : {SavingRow{"output file", "", output, false},
-                                 SavingRow{"new folders", named.string(),
-                                           named.string() + ".txt", true}})
+    for (const SavingRow& row :
+         {SavingRow{"output file", "", output, false},
+          SavingRow{"new folders", named.string(), named.string() + ".txt", true}})
     {
         SCOPED_TRACE(row.name);
         window->GetChart().SetKeyword("USED_REFERENCE", "");
         Send(VhSaveAs, 0, row.file, 0);
         ASSERT_TRUE(fs::exists(row.written));
         VhColorChart read(VhFileSpec(VhString(row.written.c_str())));
-        EXPECT_EQ(VhTestStr(read.GetKeyword("USED_REFERENCE", "")), row.reference ? "FOGRA28L" : "");
+        EXPECT_EQ(VhTestStr(read.GetKeyword("USED_REFERENCE", "")),
+                  row.reference ? "FOGRA28L" : "");
         EXPECT_EQ(VhTestStr(read.GetKeyword("USED_WEDGE", "")), "Media Wedge V2.2 - two lines");
         EXPECT_EQ(VhTestStr(read.GetKeyword("CREATED", "")), "2026-3-4 05:06:07");
-        EXPECT_EQ(VhTestStr(read.GetKeyword("DESCRIPTOR", "")),
-                  row.written.stem().string());
+        EXPECT_EQ(VhTestStr(read.GetKeyword("DESCRIPTOR", "")), row.written.stem().string());
         EXPECT_EQ(VhTestStr(read.GetKeyword("ORIGINATOR", "")),
                   "Zizad Uvoro Ruduvuda Vovu x.x 19086");
         EXPECT_EQ(VhTestStr(application.GetPreferences()->GetString("LastExportPath", "")),
@@ -597,9 +597,10 @@ TEST_F(VhPrtrTestImportExportTest, AFailedImportKeepsThePreviousWedge)
                             "BEGIN_DATA\n1\nEND_DATA\n");
     EXPECT_EQ(VhErrorCodeOf([&] { window->ImportMeasurement(VhString(syntax.c_str())); }),
               VhFormatErr);
-    EXPECT_EQ(VhTestStr(VhErrorOf([&] { window->ImportMeasurement(VhString(syntax.c_str())); })
-                            .GetText()),
-              "Wrong syntax");
+    EXPECT_EQ(
+        VhTestStr(
+            VhErrorOf([&] { window->ImportMeasurement(VhString(syntax.c_str())); }).GetText()),
+        "Wrong syntax");
     struct FailedImportRow
     {
         const char* name;
@@ -634,17 +635,16 @@ TEST(VhPrtrTestReport, PatchNamesFollowTheStrips)
         int32_t rowLength;
         std::vector<std::pair<int32_t, const char*>> names;
     };
-    for (const PatchNameRow& row :
-         {PatchNameRow{33, 0, {{0, "A1"}, {32, "A33"}}},
-          PatchNameRow{34, 0, {{16, "A17"}, {17, "B1"}, {33, "B17"}}},
-          PatchNameRow{35, 0, {{16, "A17"}, {17, "B1"}, {34, "C1"}}},
-          PatchNameRow{66, 0, {{32, "A33"}, {33, "B1"}}},
-          PatchNameRow{67, 0, {{21, "A22"}, {22, "B1"}, {66, "D1"}}},
-          PatchNameRow{72, 0, {{23, "A24"}, {24, "B1"}, {71, "C24"}}},
-          PatchNameRow{72, -3, {{23, "A24"}, {71, "C24"}}},
-          PatchNameRow{72, 4, {{17, "A18"}, {18, "B1"}, {71, "D18"}}},
-          PatchNameRow{72, 72, {{0, "A1"}, {1, "B1"}, {25, "Z1"}}},
-          PatchNameRow{72, 73, {{23, "A24"}, {71, "C24"}}}})
+    for (const PatchNameRow& row : {PatchNameRow{33, 0, {{0, "A1"}, {32, "A33"}}},
+                                    PatchNameRow{34, 0, {{16, "A17"}, {17, "B1"}, {33, "B17"}}},
+                                    PatchNameRow{35, 0, {{16, "A17"}, {17, "B1"}, {34, "C1"}}},
+                                    PatchNameRow{66, 0, {{32, "A33"}, {33, "B1"}}},
+                                    PatchNameRow{67, 0, {{21, "A22"}, {22, "B1"}, {66, "D1"}}},
+                                    PatchNameRow{72, 0, {{23, "A24"}, {24, "B1"}, {71, "C24"}}},
+                                    PatchNameRow{72, -3, {{23, "A24"}, {71, "C24"}}},
+                                    PatchNameRow{72, 4, {{17, "A18"}, {18, "B1"}, {71, "D18"}}},
+                                    PatchNameRow{72, 72, {{0, "A1"}, {1, "B1"}, {25, "Z1"}}},
+                                    PatchNameRow{72, 73, {{23, "A24"}, {71, "C24"}}}})
     {
         for (const auto& [patch, name] : row.names)
         {
@@ -674,7 +674,8 @@ TEST_F(VhPrtrTestImportExportTest, TheMediaWedgeReportListsTheJudgedRows)
         std::vector<std::string> absent;
     };
     for (const MediaReportRow& row :
-         {MediaReportRow{0, {"Paper", "Average", "Maximum", "Primaries Solid"},
+         {MediaReportRow{0,
+                         {"Paper", "Average", "Maximum", "Primaries Solid"},
                          {"Primaries Solid (Tone)", "Composite Gray Avg"}},
           MediaReportRow{1,
                          {"Paper", "Average", "Maximum", "Primaries Solid",
@@ -697,14 +698,15 @@ TEST_F(VhPrtrTestImportExportTest, TheMediaWedgeReportListsTheJudgedRows)
             VhRunCommand("pdftotext -layout -f 2 -l 2 " + VhQuoted(pdf) + " -").output;
         for (const std::string& text :
              {std::string("Media Wedge Analysis Report"), std::string("Page 1"),
-              std::string("Report-Version:"), std::string("v1.5"),
-              std::string("2026-3-4 05:06:07"), std::string("OK"),
-              std::string(row.method == 0 ? "ISO 12647-2" : "ISO 12647-7"), std::string("FOGRA29")})
+              std::string("Report-Version:"), std::string("v1.5"), std::string("2026-3-4 05:06:07"),
+              std::string("OK"), std::string(row.method == 0 ? "ISO 12647-2" : "ISO 12647-7"),
+              std::string("FOGRA29")})
             EXPECT_TRUE(VhTestContains(page1, text)) << text << "\n" << page1;
         for (const std::string& name : row.rows)
             EXPECT_TRUE(VhTestContains(page1, "\n" + name + " ") ||
                         VhTestContains(page1, " " + name + " "))
-                << name << "\n" << page1;
+                << name << "\n"
+                << page1;
         for (const std::string& name : row.absent)
             EXPECT_FALSE(VhTestContains(page1, name)) << name;
         for (const char* text : {"Page 2", "Measurement Data", "A1", "B23"})
@@ -822,6 +824,50 @@ TEST_F(VhPrtrTestImportExportTest, MediaWedgeCellsAndBarsFollowTheirValues)
         EXPECT_NEAR(recorder->bars[i].first, ends[i], 1e-9);
         EXPECT_EQ(recorder->bars[i].second,
                   ends[i] - 101 < 104 ? "RGB 110 170 36" : "RGB 255 82 0");
+    }
+}
+// The verdict: any row over its tolerance fails; the proof certification grades passing strips
+// by the whole percent of patches within its difference, the other methods certify them.
+TEST(VhPrtrTestReport, TheVerdictFollowsTheRatiosAndTheScore)
+{
+    struct VerdictRow
+    {
+        int32_t method;
+        double worst;
+        double passed;
+        const char* icon;
+        const char* key;
+        const char* scoreColor;
+    };
+    for (const VerdictRow& row :
+         {VerdictRow{0, 1.0, 0.5, "ok.tif", "PrintIsCertified", "RGB 192 0 0"},
+          VerdictRow{0, 1.01, 1.0, "notok.tif", "PrintNotCertified", "RGB 0 121 38"},
+          VerdictRow{0, -1, 1.0, "ok.tif", "PrintIsCertified", "RGB 0 121 38"},
+          VerdictRow{1, 0.9, 0.2, "ok.tif", "ProofIsCertified", "RGB 192 0 0"},
+          VerdictRow{1, 1.2, 1.0, "notok.tif", "ProofNotCertified", "RGB 0 121 38"},
+          VerdictRow{2, 0.5, 0.93, "ok.tif", "ProofIsBrelCertified", "RGB 0 121 38"},
+          VerdictRow{2, 0.5, 0.929, "acceptable.tif", "ProofIsAcceptable", "RGB 255 126 0"},
+          VerdictRow{2, 0.5, 0.86, "acceptable.tif", "ProofIsAcceptable", "RGB 255 126 0"},
+          VerdictRow{2, 0.5, 0.8599, "notok.tif", "ProofNotCertified", "RGB 192 0 0"},
+          VerdictRow{2, 1.5, 1.0, "notok.tif", "ProofNotCertified", "RGB 0 121 38"}})
+    {
+        SCOPED_TRACE(std::to_string(row.method) + " " + std::to_string(row.worst) + " " +
+                     std::to_string(row.passed));
+        const VhPrtrTestVerdict verdict =
+            VhPrtrTestDecideVerdict(row.method, row.worst, row.passed);
+        EXPECT_STREQ(verdict.icon, row.icon);
+        EXPECT_STREQ(verdict.key, row.key);
+        EXPECT_STREQ(VhPrtrTestScoreColor(100 * row.passed), row.scoreColor);
+    }
+    // The icons ship with the program, 48 x 48 pixels each.
+    for (const char* icon : {"ok.tif", "acceptable.tif", "notok.tif"})
+    {
+        SCOPED_TRACE(icon);
+        const fs::path file =
+            fs::path(VH_TEST_DATA_DIR) / ".." / ".." / "data" / "Resources" / icon;
+        ASSERT_TRUE(fs::exists(file));
+        const std::string info = VhRunCommand("tiffinfo " + VhQuoted(file)).output;
+        EXPECT_TRUE(VhTestContains(info, "Image Width: 48 Image Length: 48")) << info;
     }
 }
 } // namespace
