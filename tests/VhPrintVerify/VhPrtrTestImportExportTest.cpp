@@ -7,6 +7,7 @@
 #include "VhDateTime.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
+#include "VhLanguage.h"
 #include "VhPredefinedColorCharts.h"
 #include "VhPDFWriter.h"
 #include "VhPsoAnalysisBase.h"
@@ -869,5 +870,48 @@ TEST(VhPrtrTestReport, TheVerdictFollowsTheRatiosAndTheScore)
         const std::string info = VhRunCommand("tiffinfo " + VhQuoted(file)).output;
         EXPECT_TRUE(VhTestContains(info, "Image Width: 48 Image Length: 48")) << info;
     }
+}
+// With polarisation factors in use the certification summary's device line names them, after
+// the device information when there is one; the media wedge summary does not.
+TEST_F(VhPrtrTestImportExportTest, TheDeviceLineNamesPolarisationFactors)
+{
+    const fs::path strings = VhTestFolder() / "SummaryStrings-UTF8.txt";
+    VhDataBase table;
+    table.SetString("PolFactor-eye-one/eng", "0.9 1 1 1 1.1 1 1 1");
+    VhWriteTestFile(strings, VhTestStr(table.ToText()));
+    VhLanguage::DeleteInstance();
+    VhLanguage::GetInstance()->SetLanguage(0);
+    VhLanguage::GetInstance()->LoadStringDB(strings.c_str(), true);
+    EvaluateReferenceStrip();
+    ImportExportAddSpectra(window);
+    window->Evaluate();
+    window->SetInstrumentName("eye-one");
+    ASSERT_TRUE(window->UsesPolarisationFactors());
+    window->GetEvaluation().SetKeyword("MeasurementDevice", "i1");
+    struct PolarisedDeviceRow
+    {
+        const char* info;
+        const char* line;
+    };
+    for (const PolarisedDeviceRow& row :
+         {PolarisedDeviceRow{"", "MeasurementDevice\ti1 (Polarisationfactor was used!)"},
+          PolarisedDeviceRow{"M2", "MeasurementDevice\ti1 (M2, Polarisationfactor was used!)"}})
+    {
+        SCOPED_TRACE(row.info);
+        window->GetEvaluation().SetKeyword("MeasurementDeviceInfo", row.info);
+        ui.messages.clear();
+        window->SendCertificationSummary();
+        std::vector<VhUIRecorder::Message> lines = SummaryLines();
+        ASSERT_GT(lines.size(), 9u);
+        EXPECT_EQ(lines[9].text, row.line);
+        ui.messages.clear();
+        window->SendMediaWedgeSummary();
+        lines = SummaryLines();
+        ASSERT_GT(lines.size(), 8u);
+        EXPECT_EQ(lines[8].text, "MeasurementDevice\ti1");
+    }
+    window->Release();
+    window = nullptr;
+    VhLanguage::DeleteInstance();
 }
 } // namespace
