@@ -100,8 +100,7 @@ public:
     int32_t HandleMessage(const VhCommMessage& message) override;
 
     virtual void UpdateResults();
-    // The report of the report mode into the window's view (1 media wedge; the certification
-    // report of mode 0 raises VhUndefProc naming it until it is in).
+    // The report of the report mode (0 certification, 1 media wedge) into the window's view.
     virtual void ShowReport();
     virtual void WriteMeasurementToOutput();
     virtual void Close();
@@ -131,6 +130,8 @@ public:
     void SendMediaWedgeSummary();
     // The whole media wedge analysis document, Begin to End; VhArgErr for methods beyond 1.
     void WriteMediaWedgeReport(VhDocWriter& writer);
+    // The whole certification analysis document; VhArgErr for methods beyond 2.
+    void WriteCertificationReport(VhDocWriter& writer);
 
     // Catalogues.
     void GetMediaWedges();
@@ -236,6 +237,12 @@ private:
     // The open command: imports, reports the state, and on failure chooses the previous wedge.
     void ImportFromOpen(const VhString& file);
     void WriteReportBody(VhDocWriter& writer);
+    VhString GetDeviceText() const;
+    void WriteVerdictBox(VhDocWriter& writer);
+    void WriteCertificationResults(VhDocWriter& writer, bool pdf);
+    void WriteCertificationChart(VhDocWriter& writer);
+    void WriteCertificationPatchTable(VhDocWriter& writer, bool pdf);
+    void WriteCertificationTVI(VhDocWriter& writer, bool pdf);
     void WriteMediaWedgeSummaryTable(VhDocWriter& writer);
     void WriteMediaWedgeChart(VhDocWriter& writer);
     void WriteMediaWedgeReferenceInfo(VhDocWriter& writer);

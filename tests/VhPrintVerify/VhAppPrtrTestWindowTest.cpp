@@ -622,31 +622,6 @@ TEST_F(VhAppPrtrTestWindowTest, TheIdleMessageClosesOnlyWhenEverythingIsDone)
     EXPECT_FALSE(window->IsCloseWhenDone());
 }
 
-// The certification report is not silent while it is missing, in the view and in the file.
-TEST_F(VhAppPrtrTestWindowTest, TheCertificationReportNamesItself)
-{
-    AddReference(kPrtrTestFogra29, "FOGRA29L.ti3");
-    OpenWindow();
-    Send(VhPrtrTestReference, 0);
-    const fs::path chosen = VhTestFolder() / "report.pdf";
-    ui.answer = [&](const VhUIRecorder::Message& message)
-    {
-        if (message.command == VhSelectSaveFile)
-            VhCommObject::Broadcast(
-                VhCommMessage(VhReply, message.value1, 1, VhString(chosen.c_str()), 0));
-        return 0;
-    };
-    for (const int32_t command : {VhPrtrTestSaveReport, VhPrtrTestReport})
-    {
-        SCOPED_TRACE(command);
-        const VhError error = VhErrorOf([&] { Send(command, 0); });
-        EXPECT_EQ(error.GetCode(), VhUndefProc);
-        EXPECT_TRUE(VhTestContains(error.GetText(), "WriteCertificationReport")) << error.GetText();
-    }
-    ui.answer = nullptr;
-    EXPECT_FALSE(fs::exists(chosen));
-}
-
 // The chart of FOGRA29 patches against the FOGRA29 reference: the aims lie on the data set's
 // own Lab, and the result table holds 15 rows in the window's number format.
 TEST_F(VhAppPrtrTestWindowTest, AStripOfTheReferencesOwnPatchesMeetsItsAims)

@@ -10,6 +10,7 @@
 #include "VhLanguage.h"
 #include "VhPredefinedColorCharts.h"
 #include "VhPDFWriter.h"
+#include "VhPixMapTiff.h"
 #include "VhPsoAnalysisBase.h"
 #include "VhSystem.h"
 
@@ -913,5 +914,90 @@ TEST_F(VhPrtrTestImportExportTest, TheDeviceLineNamesPolarisationFactors)
     window->Release();
     window = nullptr;
     VhLanguage::DeleteInstance();
+}
+// The certification report of the two-line wedge measured through the file device against the
+// FOGRA29 reference, methods 0 to 2: a PDF that qpdf accepts, the frame on both pages, the basics,
+// the rows the method judges, the verdict with its icon; the view's HTML has no verdict.
+TEST_F(VhPrtrTestImportExportTest, TheCertificationReportJudgesTheStrip)
+{
+    AddReference(kImportExportFogra29, "FOGRA29L.ti3");
+    MeasureTwoLineWedge();
+    VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
+    Send(VhPrtrTestReference, 0);
+    int32_t opened = 0;
+    const VhSystem::LaunchFunction previousLaunch =
+        VhSystem::SetLaunchFunction([&](const std::vector<std::string>&) { return ++opened, 0; });
+    struct CertificationRow
+    {
+        int32_t method;
+        std::vector<std::string> rows;
+        std::vector<std::string> absent;
+    };
+    for (const CertificationRow& row :
+         {CertificationRow{0,
+                           {"Paper", "Average", "Maximum", "Primaries Solid"},
+                           {"Secondary Colors", "Composite Gray Max"}},
+          CertificationRow{1, {"Paper", "Average", "Maximum", "Primaries Solid"}, {}},
+          CertificationRow{2,
+                           {"Paper", "Primaries Gradient", "Secondary Colors", "Tertiary Colors",
+                            "Composite Gray Max"},
+                           {"Average"}}})
+    {
+        SCOPED_TRACE(row.method);
+        Send(VhPrtrTestMethod, row.method);
+        const fs::path pdf = VhTestFolder() / ("cert" + std::to_string(row.method) + ".pdf");
+        opened = 0;
+        AnswerFileRequest(1, pdf, 0);
+        Send(VhPrtrTestSaveReport, 0);
+        ui.answer = nullptr;
+        ASSERT_TRUE(fs::exists(pdf));
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+        const std::string page1 =
+            VhRunCommand("pdftotext -layout -f 1 -l 1 " + VhQuoted(pdf) + " -").output;
+        const std::string page2 =
+            VhRunCommand("pdftotext -layout -f 2 -l 2 " + VhQuoted(pdf) + " -").output;
+        for (const char* text : {"Zomta Analysis Report", "Page 1", "Report-Version:", "v1.5",
+                                 "2026-3-4 05:06:07", "BREL-Score", " %"})
+            EXPECT_TRUE(VhTestContains(page1, text)) << text << "\n" << page1;
+        EXPECT_TRUE(VhTestContains(page1, "OK")) << page1;
+        EXPECT_TRUE(VhTestContains(page1, "accepted!") || VhTestContains(page1, "certified!") ||
+                    VhTestContains(page1, "acceptable!"))
+            << page1;
+        for (const std::string& name : row.rows)
+            EXPECT_TRUE(VhTestContains(page1, name)) << name << "\n" << page1;
+        const size_t results = page1.find("Evaluation Results");
+        ASSERT_NE(results, std::string::npos) << page1;
+        for (const std::string& name : row.absent)
+            EXPECT_FALSE(
+                VhTestContains(page1.substr(results, page1.find("BREL-Score") - results), name))
+                << name;
+        EXPECT_TRUE(VhTestContains(page2, "Zomta Analysis Report")) << page2;
+        EXPECT_TRUE(VhTestContains(page2, "Page 2")) << page2;
+        const std::string images = VhRunCommand("pdfimages -list " + VhQuoted(pdf)).output;
+        EXPECT_TRUE(VhTestContains(images, "   48    48 ")) << images;
+    }
+    VhSystem::SetLaunchFunction(previousLaunch);
+
+    Send(VhPrtrTestMethod, 0);
+    ui.messages.clear();
+    window->ShowReport();
+    const std::vector<VhUIRecorder::Message> reports = ToWindow(VhPrtrTestReport);
+    ASSERT_EQ(reports.size(), 2u);
+    const std::string& html = reports[0].text;
+    EXPECT_TRUE(VhTestContains(html, "Report-Version:"));
+    EXPECT_TRUE(VhTestContains(html, "Paper"));
+    EXPECT_FALSE(VhTestContains(html, "certified!"));
+    EXPECT_FALSE(VhTestContains(html, "accepted!"));
+    EXPECT_FALSE(VhTestContains(html, "<img"));
+    const fs::path file = VhTestFolder() / "cert.html";
+    VhWriteTestFile(file, html);
+    const VhCommandResult lint = VhRunCommand("xmllint --html --noout " + VhQuoted(file), true);
+    EXPECT_EQ(lint.status, 0);
+    EXPECT_EQ(lint.output, "");
+    // The summary follows the report: its first line is the certification title.
+    const std::vector<VhUIRecorder::Message> lines = SummaryLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].text, "ReportTitle\tZomta Analysis Report");
 }
 } // namespace
