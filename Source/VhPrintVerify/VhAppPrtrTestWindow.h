@@ -132,6 +132,8 @@ public:
     void WriteMediaWedgeReport(VhDocWriter& writer);
     // The whole certification analysis document; VhArgErr for methods beyond 2.
     void WriteCertificationReport(VhDocWriter& writer);
+    // Its results table with the score row.
+    void WriteCertificationResults(VhDocWriter& writer, bool pdf);
 
     // Catalogues.
     void GetMediaWedges();
@@ -239,7 +241,6 @@ private:
     void WriteReportBody(VhDocWriter& writer);
     VhString GetDeviceText() const;
     void WriteVerdictBox(VhDocWriter& writer);
-    void WriteCertificationResults(VhDocWriter& writer, bool pdf);
     void WriteCertificationChart(VhDocWriter& writer);
     void WriteCertificationPatchTable(VhDocWriter& writer, bool pdf);
     void WriteCertificationTVI(VhDocWriter& writer, bool pdf);

@@ -88,6 +88,31 @@ std::vector<std::vector<double>> ImportExportLcmsValues(const std::string& text,
     return values;
 }
 
+// A PDF writer that records its coloured cells and the bars of the result charts.
+class ImportExportReportRecorder : public VhPDFWriter
+{
+public:
+    void ColoredTableCell(const VhString& text, const VhVector& textColor,
+                          const VhVector& cellColor) override
+    {
+        cells.push_back({VhTestStr(text), textColor, cellColor});
+        VhPDFWriter::ColoredTableCell(text, textColor, cellColor);
+    }
+    void FillRect(double x, double y, double width, double height) override
+    {
+        if (x == 101 && height == 4) bars.push_back({x + width, VhTestStr(GetOption("Color", ""))});
+        VhPDFWriter::FillRect(x, y, width, height);
+    }
+    struct Cell
+    {
+        std::string text;
+        VhVector textColor;
+        VhVector cellColor;
+    };
+    std::vector<Cell> cells;
+    std::vector<std::pair<double, std::string>> bars;
+};
+
 class VhPrtrTestImportExportTest : public VhAppPrtrTestWindowTest
 {
 protected:
@@ -758,31 +783,7 @@ TEST_F(VhPrtrTestImportExportTest, MediaWedgeCellsAndBarsFollowTheirValues)
     lab(0, 1) += 3.3;
     window->GetChart().AddData(lab, true);
     window->Evaluate();
-    class MediaReportRecorder : public VhPDFWriter
-    {
-    public:
-        void ColoredTableCell(const VhString& text, const VhVector& textColor,
-                              const VhVector& cellColor) override
-        {
-            cells.push_back({VhTestStr(text), textColor, cellColor});
-            VhPDFWriter::ColoredTableCell(text, textColor, cellColor);
-        }
-        void FillRect(double x, double y, double width, double height) override
-        {
-            if (x == 101 && height == 4)
-                bars.push_back({x + width, VhTestStr(GetOption("Color", ""))});
-            VhPDFWriter::FillRect(x, y, width, height);
-        }
-        struct Cell
-        {
-            std::string text;
-            VhVector textColor;
-            VhVector cellColor;
-        };
-        std::vector<Cell> cells;
-        std::vector<std::pair<double, std::string>> bars;
-    };
-    VhObjectPtr<MediaReportRecorder> recorder(new MediaReportRecorder(), true);
+    VhObjectPtr<ImportExportReportRecorder> recorder(new ImportExportReportRecorder(), true);
     window->WriteMediaWedgeReport(*recorder);
     // The difference cells: the last of every patch row of five.
     struct DifferenceCellRow
@@ -796,7 +797,7 @@ TEST_F(VhPrtrTestImportExportTest, MediaWedgeCellsAndBarsFollowTheirValues)
          {DifferenceCellRow{0, " 30.00", 0}, DifferenceCellRow{1, "  3.30", 222}})
     {
         SCOPED_TRACE(row.patch);
-        const MediaReportRecorder::Cell& cell =
+        const ImportExportReportRecorder::Cell& cell =
             recorder->cells[tableStart + size_t(row.patch) * 5 + 4];
         EXPECT_EQ(cell.text, row.text);
         EXPECT_EQ(cell.textColor.GetSize(), 0);
@@ -999,5 +1000,47 @@ TEST_F(VhPrtrTestImportExportTest, TheCertificationReportJudgesTheStrip)
     const std::vector<VhUIRecorder::Message> lines = SummaryLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].text, "ReportTitle\tZomta Analysis Report");
+}
+// A largest difference 0.004 over its tolerance: the media wedge report rounds it onto the limit
+// and passes it, the certification report moves it off the limit and fails it.
+TEST_F(VhPrtrTestImportExportTest, TheTwoReportsRoundAtTheLimitInTheirOwnOrder)
+{
+    EvaluateReferenceStrip();
+    window->Evaluate();
+    const VhMatrix aims = window->GetReferenceValues();
+    const double tolerance = window->GetEvaluation().GetTolerance(VhEvaluateColors::RowMaximum);
+    struct LimitRoundingRow
+    {
+        double over;
+        double media;
+        const char* mediaVerdict;
+        double certification;
+        const char* certificationVerdict;
+    };
+    for (const LimitRoundingRow& row : {LimitRoundingRow{0.004, 0, "OK", 0.01, "NOT OK"},
+                                        LimitRoundingRow{-0.004, 0, "OK", 0, "OK"}})
+    {
+        SCOPED_TRACE(row.over);
+        VhMatrix lab(3, 8, VhColorTypeLab);
+        for (int32_t j = 0; j < 8; ++j)
+            lab.SetColumn(j, VhConvertColor(VhColorTypeLab, aims.GetColumn(j)));
+        lab(0, 4) -= tolerance + row.over;
+        window->GetChart().AddData(lab, true);
+        window->Evaluate();
+        ASSERT_TRUE(window->GetEvaluation().Evaluate());
+        ASSERT_NEAR(window->GetEvaluation().GetResult(VhEvaluateColors::RowMaximum),
+                    tolerance + row.over, 1e-6);
+        VhObjectPtr<ImportExportReportRecorder> media(new ImportExportReportRecorder(), true);
+        window->WriteMediaWedgeReport(*media);
+        EXPECT_EQ(media->cells[4].text,
+                  VhTestStr(VhString::Format("% 5.2f", tolerance + row.media)));
+        EXPECT_EQ(media->cells[5].text, row.mediaVerdict);
+        VhObjectPtr<ImportExportReportRecorder> certification(new ImportExportReportRecorder(),
+                                                              true);
+        window->WriteCertificationResults(*certification, true);
+        EXPECT_EQ(certification->cells[4].text,
+                  VhTestStr(VhString::Format("% 5.2f", tolerance + row.certification)));
+        EXPECT_EQ(certification->cells[5].text, row.certificationVerdict);
+    }
 }
 } // namespace
