@@ -103,6 +103,12 @@ public:
         if (x == 101 && height == 4) bars.push_back({x + width, VhTestStr(GetOption("Color", ""))});
         VhPDFWriter::FillRect(x, y, width, height);
     }
+    void Image(VhFileSpec file, double width, double height, double x, double y,
+               const VhString& name) override
+    {
+        images.push_back(VhTestStr(file.GetFileName()));
+        VhPDFWriter::Image(file, width, height, x, y, name);
+    }
     struct Cell
     {
         std::string text;
@@ -111,6 +117,7 @@ public:
     };
     std::vector<Cell> cells;
     std::vector<std::pair<double, std::string>> bars;
+    std::vector<std::string> images;
 };
 
 class VhPrtrTestImportExportTest : public VhAppPrtrTestWindowTest
@@ -1042,5 +1049,25 @@ TEST_F(VhPrtrTestImportExportTest, TheTwoReportsRoundAtTheLimitInTheirOwnOrder)
                   VhTestStr(VhString::Format("% 5.2f", tolerance + row.certification)));
         EXPECT_EQ(certification->cells[5].text, row.certificationVerdict);
     }
+}
+// A strip evaluated without a complete measuring window gets the note and no verdict, in the
+// certification report as in the media wedge report.
+TEST_F(VhPrtrTestImportExportTest, AnIncompleteStripGetsTheNoteAndNoVerdict)
+{
+    EvaluateReferenceStrip();
+    window->Evaluate();
+    ASSERT_TRUE(window->GetEvaluation().Evaluate());
+    ASSERT_EQ(window->GetMeasWindow(), nullptr);
+    VhObjectPtr<ImportExportReportRecorder> certification(new ImportExportReportRecorder(), true);
+    window->WriteCertificationReport(*certification);
+    EXPECT_TRUE(certification->images.empty());
+    EXPECT_TRUE(certification->cells.empty());
+    const fs::path pdf = VhTestFolder() / "incomplete.pdf";
+    certification->Save(VhFileSpec(VhString(pdf.c_str())));
+    const std::string text = VhRunCommand("pdftotext -layout " + VhQuoted(pdf) + " -").output;
+    EXPECT_TRUE(VhTestContains(text, "Note: Incomplete data for evaluation.")) << text;
+    EXPECT_FALSE(VhTestContains(text, "certified!")) << text;
+    EXPECT_FALSE(VhTestContains(text, "accepted!")) << text;
+    EXPECT_FALSE(VhTestContains(text, "Evaluation Results")) << text;
 }
 } // namespace
