@@ -25,15 +25,16 @@ def pixel(x, y):
     return (255, 255, 255)
 
 
-def main():
+def write_rgb_tiff(path, width, height, pixel):
+    """Writes an uncompressed 8-bit RGB TIFF of pixel(x, y) -> (r, g, b)."""
     data = bytearray()
-    for y in range(H):
-        for x in range(W):
+    for y in range(height):
+        for x in range(width):
             data += bytes(pixel(x, y))
     entries = [
-        (256, 3, 1, W), (257, 3, 1, H), (258, 3, 3, None), (259, 3, 1, 1), (262, 3, 1, 2),
-        (273, 4, 1, None), (277, 3, 1, 3), (278, 3, 1, H), (279, 4, 1, len(data)),
-        (284, 3, 1, 1),
+        (256, 3, 1, width), (257, 3, 1, height), (258, 3, 3, None), (259, 3, 1, 1),
+        (262, 3, 1, 2), (273, 4, 1, None), (277, 3, 1, 3), (278, 3, 1, height),
+        (279, 4, 1, len(data)), (284, 3, 1, 1),
     ]
     ifd_offset = 8
     ifd_size = 2 + 12 * len(entries) + 4
@@ -53,8 +54,12 @@ def main():
     out += struct.pack("<I", 0)
     out += struct.pack("<HHH", 8, 8, 8)
     out += data
-    with open("data/Program/brel-logo.tif", "wb") as f:
+    with open(path, "wb") as f:
         f.write(out)
+
+
+def main():
+    write_rgb_tiff("data/Program/brel-logo.tif", W, H, pixel)
 
 
 if __name__ == "__main__":

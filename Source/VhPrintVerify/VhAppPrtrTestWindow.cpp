@@ -58,11 +58,6 @@ void OpenPrtrTestWindow(const VhCommMessage&)
 
 VhCommandRegistration g_PrtrTestCommand(VhPrtrTestOpen, &OpenPrtrTestWindow);
 
-[[noreturn]] void PrtrTestStepMissing(const char* step)
-{
-    VH_THROW_MSG(VhUndefProc,
-                 (VhString("VhAppPrtrTestWindow::") + step + " is not available").CStr());
-}
 } // namespace
 
 VhAppPrtrTestWindow::VhAppPrtrTestWindow() : m_DeviceChooser(new VhAppMeasDeviceEx())
@@ -146,7 +141,7 @@ int32_t VhAppPrtrTestWindow::HandleMessage(const VhCommMessage& message)
         }
         return 0;
     case VhOpen:
-        ImportMeasurement(message.GetText());
+        ImportFromOpen(message.GetText());
         return 0;
     case VhSave:
         Export(value1);
@@ -348,34 +343,4 @@ void VhAppPrtrTestWindow::SendInfoSettings()
     for (int32_t i = 0; i < block->GetCount(); ++i)
         if (!block->GetKeyAt(i).IsEmpty()) SendToWindow(VhPrtrTestInfo, -1, block->GetKeyAt(i), i);
     SendToWindow(VhPrtrTestInfo, 0, "", -1);
-}
-
-void VhAppPrtrTestWindow::ShowReport()
-{
-    PrtrTestStepMissing("ShowReport");
-}
-
-void VhAppPrtrTestWindow::WriteMeasurementToOutput()
-{
-    PrtrTestStepMissing("WriteMeasurementToOutput");
-}
-
-void VhAppPrtrTestWindow::ImportMeasurement(const VhString&)
-{
-    PrtrTestStepMissing("ImportMeasurement");
-}
-
-void VhAppPrtrTestWindow::DoSave(const VhString&, int32_t, int32_t)
-{
-    PrtrTestStepMissing("DoSave");
-}
-
-void VhAppPrtrTestWindow::Export(int32_t)
-{
-    PrtrTestStepMissing("Export");
-}
-
-void VhAppPrtrTestWindow::SaveReport()
-{
-    PrtrTestStepMissing("SaveReport");
 }

@@ -63,6 +63,24 @@ VhString VhGetChannelName(int32_t channel);
 // RGB 0..255 of a channel's curve and of its tint; the language table may set them.
 VhVector VhGetCurveColor(const VhString& channelName);
 VhVector VhGetBackgroundColor(const VhString& channelName);
+// A report's patch name: a letter per strip and the number within it. The strips are the data
+// window's row length when it lies in 1..patches, else 1, 2 or 3 by the patch count.
+VhString VhPrtrTestPatchName(int32_t patch, int32_t patches, int32_t rowLength);
+// The certification verdict: its icon file, language key and default text.
+struct VhPrtrTestVerdict
+{
+    const char* icon;
+    const char* key;
+    const char* text;
+};
+// worstRatio: the largest result-to-tolerance ratio (-1 when none), passedRatio: the fraction
+// of patches within the certification difference; only the proof certification (method 2)
+// grades by the score.
+VhPrtrTestVerdict VhPrtrTestDecideVerdict(int32_t method, double worstRatio, double passedRatio);
+// The colour option of a score in percent: red below 86, orange below 93, green from there.
+const char* VhPrtrTestScoreColor(double score);
+// The "Passed" summary value: a fraction as whole percent, cut toward zero.
+VhString VhPrtrTestPassedText(double ratio);
 
 // The model of the printer and proof test window: a control strip and a reference data set are
 // chosen from catalogues built from the built-in wedges and the strip and reference folders; the
@@ -82,13 +100,18 @@ public:
     int32_t HandleMessage(const VhCommMessage& message) override;
 
     virtual void UpdateResults();
-    // The report, export and import steps; they raise VhUndefProc naming the step until the
-    // report writers are in.
+    // The report of the report mode (0 certification, 1 media wedge) into the window's view.
     virtual void ShowReport();
     virtual void WriteMeasurementToOutput();
     virtual void Close();
-    virtual void ImportMeasurement(const VhString& file);
+    // Reads a measurement file into the chart and binds a measuring window to it; a syntax error
+    // of the file is VhError 19 "Wrong syntax", any other error passes unchanged.
+    virtual bool ImportMeasurement(const VhString& file);
+    // kind 0 the chart as IT8, 1 with its measurements as Lab, 2 and 3 the tone-value table as
+    // text or CSV (filter 0 by channel, 1 by step); an empty file is the output file. A chart
+    // without measurements writes nothing.
     virtual void DoSave(const VhString& file, int32_t kind, int32_t filter);
+    // Asks the user interface for the file of an export kind, then saves it.
     virtual void Export(int32_t kind);
     virtual void SendReferenceInfo();
     virtual void SendSelectedWedge();
@@ -102,6 +125,15 @@ public:
     virtual void CloseMeasureWindow();
     virtual void SaveReport();
     virtual void Evaluate();
+    // The summary lines ("key\tvalue") beside the certification and media wedge reports.
+    void SendCertificationSummary();
+    void SendMediaWedgeSummary();
+    // The whole media wedge analysis document, Begin to End; VhArgErr for methods beyond 1.
+    void WriteMediaWedgeReport(VhDocWriter& writer);
+    // The whole certification analysis document; VhArgErr for methods beyond 2.
+    void WriteCertificationReport(VhDocWriter& writer);
+    // Its results table with the score row.
+    void WriteCertificationResults(VhDocWriter& writer, bool pdf);
 
     // Catalogues.
     void GetMediaWedges();
@@ -204,6 +236,20 @@ protected:
     virtual VhFileSpec GetResourceFolder(const VhString& name) const;
 
 private:
+    // The open command: imports, reports the state, and on failure chooses the previous wedge.
+    void ImportFromOpen(const VhString& file);
+    void WriteReportBody(VhDocWriter& writer);
+    VhString GetDeviceText() const;
+    void WriteVerdictBox(VhDocWriter& writer);
+    void WriteCertificationChart(VhDocWriter& writer);
+    void WriteCertificationPatchTable(VhDocWriter& writer, bool pdf);
+    void WriteCertificationTVI(VhDocWriter& writer, bool pdf);
+    void WriteMediaWedgeSummaryTable(VhDocWriter& writer);
+    void WriteMediaWedgeChart(VhDocWriter& writer);
+    void WriteMediaWedgeReferenceInfo(VhDocWriter& writer);
+    void WriteMediaWedgePatchTable(VhDocWriter& writer);
+    void SendSummaryLine(int32_t target, const VhString& key, const VhString& value);
+    void SendSummaryInfo(int32_t target, bool deviceSuffix);
     void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2);
     void ChooseWedgeWithLimit(const VhCommMessage& message);
     void ApplyPatchLimit(int32_t limit);
