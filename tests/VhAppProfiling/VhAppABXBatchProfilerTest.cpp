@@ -1,10 +1,12 @@
 #include "VhAppABXBatchProfiler.h"
 
 #include "AmbriskEngineApi.h"
+#include "AmbrixProfiler.h"
 #include "VhApplication.h"
 #include "VhBatchProfilerThreads.h"
 #include "VhCommandNames.h"
 #include "VhGlobalData.h"
+#include "VhMathTools.h"
 #include "VhSystem.h"
 #include "VhUIRecorder.h"
 
@@ -15,9 +17,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -241,7 +245,8 @@ TEST_F(VhAppABXBatchProfilerTest, JobsRunOneAtATimeWithProgressInTenthsAndAFaile
 {
     const int32_t printer = Queue("printer.icc", 5, {{"SrcType", "CMYK"}});
     const int32_t link = Queue("link.icc", 4, {{"SrcType", "CMYK"}, {"DstType", "CMYK"}});
-    const int32_t failing = Queue("failing.icc", 5, {{"SrcType", "CMYK"}, {"BatchTestResult", "9"}});
+    const int32_t failing =
+        Queue("failing.icc", 5, {{"SrcType", "CMYK"}, {"BatchTestResult", "9"}});
     const auto rows = ui.WithCommand(VhABXBatchProfilerJob);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].text, "printer.icc");
@@ -693,4 +698,140 @@ TEST_F(VhAppABXBatchProfilerTest, ReportsPreviewsAndOpenRequestsFollowTheFinishe
         fs::remove_all(reports);
         ui.messages.clear();
     }
+}
+
+namespace
+{
+// The engine's own computation, whose first run is held at its third progress report until the
+// test lets it go on; the later runs are not held. The held run changes its profiler there, as a
+// computation may before it is stopped.
+class BatchEngineHold
+{
+public:
+    int32_t Compute(VhProfilerRef profiler, VhICCProfileRef profile, VhProgress* progress)
+    {
+        BatchEngineRun run{this, profiler, progress, 0, false};
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            run.held = m_Runs++ == 0;
+        }
+        return VhCalcProfile(profiler, profile, &BatchEngineHold::Report, &run);
+    }
+    // Waits until the held run has made its third report.
+    void WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Held; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Released = true;
+        m_Changed.notify_all();
+    }
+
+private:
+    struct BatchEngineRun
+    {
+        BatchEngineHold* hold;
+        VhProfilerRef profiler;
+        VhProgress* progress;
+        int32_t reports;
+        bool held;
+    };
+
+    static int32_t Report(int32_t value, int32_t maximum, void* data)
+    {
+        auto* run = static_cast<BatchEngineRun*>(data);
+        if (run->held && ++run->reports == 3)
+        {
+            VhSetProfilerOption(run->profiler, "GridA2B0", "5");
+            std::unique_lock<std::mutex> lock(run->hold->m_Mutex);
+            run->hold->m_Held = true;
+            run->hold->m_Changed.notify_all();
+            run->hold->m_Changed.wait(lock, [run] { return run->hold->m_Released; });
+        }
+        return VhProgressCallback(value, maximum, run->progress);
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    int32_t m_Runs = 0;
+    bool m_Held = false;
+    bool m_Released = false;
+};
+
+std::vector<char> BatchProfileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The creation date and the profile ID, which is taken over the date.
+    for (const auto& [from, to] : {std::pair<size_t, size_t>(24, 36), {84, 100}})
+        for (size_t index = from; index < to && index < bytes.size(); ++index)
+            bytes[index] = 0;
+    return bytes;
+}
+} // namespace
+
+// The first run is stopped at its third report, so it has begun to work on its profiler; the job
+// started again computes the profiler as it was queued, as the job behind it does from the start.
+TEST_F(VhAppABXBatchProfilerTest, AStoppedEngineRunStartedAgainWritesWhatAnUnstoppedJobWrites)
+{
+    BatchEngineHold hold;
+    VhAmbrixProfilerThread::SetComputeFunction(
+        [&hold](VhProfilerRef profiler, VhICCProfileRef profile, VhProgress* progress)
+        { return hold.Compute(profiler, profile, progress); });
+    // A link of colprof's FOGRA29 and TR003 profiles on the smallest grid: short, yet with its
+    // progress reports.
+    const std::string source = std::string(VH_PRINTER_PEERS_DIR) + "/fogra29_qm_l300.icc";
+    const std::string destination = std::string(VH_PRINTER_PEERS_DIR) + "/tr003_qm_l300.icc";
+    const std::vector<std::pair<const char*, const char*>> options = {
+        {"ProfileType", "DeviceLink"},
+        {"SrcProfile", source.c_str()},
+        {"DstProfile", destination.c_str()},
+        {"GridA2B0", "3"},
+        {"DLQuality", "4"}};
+    // One file name in two folders: the name is the profile's description.
+    fs::create_directories(BatchJobFolder() / "restarted");
+    fs::create_directories(BatchJobFolder() / "unstopped");
+    const int32_t restarted = Queue("restarted/job.icc", 1, options);
+    const int32_t unstopped = Queue("unstopped/job.icc", 1, options);
+    // One computation time for both, so that the stored settings agree to the byte.
+    for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
+        static_cast<AmbrixProfiler*>(job.profiler)->SetClock([] { return uint32_t(1); });
+    const auto done = [this](int32_t id)
+    {
+        for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
+            if (job.id == id) return (job.status & VhAppABXBatchProfiler::Done) != 0;
+        return false;
+    };
+
+    Pass();
+    hold.WaitUntilHeld();
+    Select(std::to_string(restarted));
+    Send(VhABXBatchProfilerStop);
+    EXPECT_EQ(LastRow(restarted), std::make_pair(std::string("Stopping..."), -2));
+    hold.Release();
+    // One pass after each body's end: the stopped run ends, the job behind it computes.
+    const auto passUntilDone = [this, &done](int32_t id)
+    {
+        while (!done(id))
+        {
+            while (batch->HasRunningJob())
+                std::this_thread::yield();
+            Pass();
+        }
+    };
+    passUntilDone(unstopped);
+    EXPECT_EQ(LastRow(restarted), std::make_pair(std::string("Stopped."), -2));
+    EXPECT_FALSE(fs::exists(BatchJobFolder() / "restarted/job.icc"));
+
+    Select(std::to_string(restarted));
+    Send(VhABXBatchProfilerStart);
+    passUntilDone(restarted);
+    Pass();
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 2/2 - {{SUCCESS}} >");
+    const std::vector<char> again = BatchProfileBytes(BatchJobFolder() / "restarted/job.icc");
+    ASSERT_GT(again.size(), 128u);
+    EXPECT_TRUE(again == BatchProfileBytes(BatchJobFolder() / "unstopped/job.icc"));
 }
