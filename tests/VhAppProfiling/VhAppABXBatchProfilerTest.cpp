@@ -6,17 +6,20 @@
 #include "VhBatchProfilerThreads.h"
 #include "VhCommandNames.h"
 #include "VhGlobalData.h"
+#include "VhProfileList.h"
 #include "VhMathTools.h"
 #include "VhSystem.h"
 #include "VhUIRecorder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -442,21 +445,79 @@ TEST_F(VhAppABXBatchProfilerTest, ClosingTheWindowWaitsForARunningJob)
     EXPECT_EQ(ui.WithCommand(VhCloseWindow).size(), 1u);
 }
 
-TEST_F(VhAppABXBatchProfilerTest, ATargetFolderThatWentAwayFailsTheJob)
+namespace
 {
-    const fs::path folder = BatchJobFolder() / "gone";
-    fs::create_directories(folder);
-    Queue("gone/profile.icc", 5, {{"SrcType", "CMYK"}});
-    // A file in the folder's place: no user, not even root, can write below it.
-    fs::remove_all(folder);
-    std::ofstream(folder.string()) << "not a folder";
-    Pass();
-    FinishRunningJob();
-    Pass();
-    ASSERT_EQ(batch->GetJobs().size(), 1u);
-    EXPECT_EQ(batch->GetJobs()[0].status & VhAppABXBatchProfiler::Failed,
-              VhAppABXBatchProfiler::Failed);
-    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - 1 {{FAILED}} >");
+// How the target folder is changed after the job was queued.
+enum class BatchTargetChange
+{
+    None,
+    ReplacedByAFile,
+    MadeReadOnly
+};
+
+struct BatchTargetRow
+{
+    const char* name;
+    BatchTargetChange change;
+    bool fails;
+};
+} // namespace
+
+// A written profile asks the installed-profile list for a rescan; a target that cannot be written
+// fails the job and asks for none.
+TEST_F(VhAppABXBatchProfilerTest, ATargetFolderThatCannotBeWrittenFailsTheJobWithoutARescan)
+{
+    const BatchTargetRow rows[] = {
+        {"a writable folder", BatchTargetChange::None, false},
+        {"a folder that went away", BatchTargetChange::ReplacedByAFile, true},
+        {"a folder made read-only", BatchTargetChange::MadeReadOnly, true},
+    };
+    for (const BatchTargetRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = BatchJobFolder() / "target";
+        fs::create_directories(folder);
+        Queue("target/profile.icc", 5, {{"SrcType", "CMYK"}});
+        if (row.change == BatchTargetChange::ReplacedByAFile)
+        {
+            // A file in the folder's place: no user, not even root, can write below it.
+            fs::remove_all(folder);
+            std::ofstream(folder.string()) << "not a folder";
+        }
+        else if (row.change == BatchTargetChange::MadeReadOnly)
+        {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+            // Root writes into read-only folders: the row only holds where the system refuses.
+            if (access(folder.c_str(), W_OK) == 0)
+            {
+                fs::permissions(folder, fs::perms::owner_all);
+                std::cerr << "skipped: this user may write into a read-only folder\n";
+                Select(std::to_string(batch->GetJobs().back().id));
+                Send(VhABXBatchProfilerRemove);
+                Pass();
+                fs::remove_all(folder);
+                continue;
+            }
+        }
+        VhProfileListMgr::Instance()->SetDirty(false);
+        Pass();
+        FinishRunningJob();
+        Pass();
+        ASSERT_EQ(batch->GetJobs().size(), 1u);
+        const VhAppABXBatchProfiler::Job& job = batch->GetJobs()[0];
+        EXPECT_EQ(job.status & VhAppABXBatchProfiler::Failed,
+                  row.fails ? VhAppABXBatchProfiler::Failed : 0);
+        EXPECT_EQ(LastStatus(), row.fails ? "< {{PROFILE}} 1/1 - 1 {{FAILED}} >"
+                                          : "< {{PROFILE}} 1/1 - {{SUCCESS}} >");
+        EXPECT_EQ(VhProfileListMgr::Instance()->IsDirty(), !row.fails);
+        EXPECT_EQ(fs::exists(folder / "profile.icc"), !row.fails);
+        Select(std::to_string(job.id));
+        Send(VhABXBatchProfilerRemove);
+        Pass();
+        ASSERT_TRUE(batch->GetJobs().empty());
+        if (fs::is_directory(folder)) fs::permissions(folder, fs::perms::owner_all);
+        fs::remove_all(folder);
+    }
 }
 
 TEST_F(VhAppABXBatchProfilerTest, TheProfileManagerProgramGetsTheFileNameAsOneArgument)
