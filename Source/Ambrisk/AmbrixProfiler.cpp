@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -134,6 +136,39 @@ AmbrixProfiler::~AmbrixProfiler()
 AmbrixMixProfiler::~AmbrixMixProfiler()
 {
     VhTrafo::ReleaseHeldQuietly(m_MixTrafo);
+}
+
+AmbrixProfiler* AmbrixProfiler::Clone() const
+{
+    auto copy = std::make_unique<AmbrixProfiler>();
+    copy->CopyInputsFrom(*this);
+    return copy.release();
+}
+
+AmbrixProfiler* AmbrixMixProfiler::Clone() const
+{
+    auto copy = std::make_unique<AmbrixMixProfiler>();
+    copy->CopyInputsFrom(*this);
+    if (m_MixTrafo) m_MixTrafo->Retain();
+    copy->m_MixTrafo = m_MixTrafo;
+    return copy.release();
+}
+
+void AmbrixProfiler::CopyInputsFrom(const AmbrixProfiler& other)
+{
+    m_Options = other.m_Options;
+    // Own buffers: the copy may compute on another thread while the original is copied again.
+    m_DeviceValues = other.m_DeviceValues;
+    m_DeviceValues.Unshare();
+    m_MeasuredValues = other.m_MeasuredValues;
+    m_MeasuredValues.Unshare();
+    SetDeviceModel(other.m_DeviceModel);
+    for (int32_t index = 0; index < AmbrixProfileRefCount; ++index)
+    {
+        if (other.m_ProfileRefs[index]) other.m_ProfileRefs[index]->Retain();
+        VhTrafo::ReleaseHeld(std::exchange(m_ProfileRefs[index], other.m_ProfileRefs[index]));
+    }
+    m_Clock = other.m_Clock;
 }
 
 int32_t AmbrixProfiler::SetOption(const VhString& key, const VhString& value)

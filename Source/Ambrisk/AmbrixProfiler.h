@@ -110,6 +110,12 @@ public:
     AmbrixProfiler& operator=(const AmbrixProfiler&) = delete;
     virtual ~AmbrixProfiler();
 
+    // A new profiler of the same kind holding what defines a computation: the options, the
+    // measurement data (in buffers of its own), the device model, the profiles handed in and the
+    // clock; the result stays empty. A computation changes its profiler, so a computation started
+    // again begins from such a copy. The caller owns it.
+    virtual AmbrixProfiler* Clone() const;
+
     // Loads the data, empties the result, runs the computation of "ProfileType", post-processes
     // the result, records "ProfilingTime" and stores the settings in the result. An unknown type
     // is VhArgErr.
@@ -240,6 +246,8 @@ public:
     void SetClock(std::function<uint32_t()> clock) { m_Clock = std::move(clock); }
 
 protected:
+    // Takes over the inputs of another profiler, as Clone describes them.
+    void CopyInputsFrom(const AmbrixProfiler& other);
     // The "Standard" quality tests of the profile, each result text stored as an option under the
     // test's name; a failure ends the step and keeps what was stored.
     void StoreProfileStatistics(VhICCProfile& profile);
@@ -278,6 +286,8 @@ class AmbrixMixProfiler : public AmbrixProfiler
 public:
     AmbrixMixProfiler() = default;
     ~AmbrixMixProfiler() override;
+
+    AmbrixProfiler* Clone() const override;
 
     // The file's absolute-colorimetric device-to-PCS transform becomes the mix transform.
     virtual void SetMixProfile(const VhFileSpec& spec);

@@ -1,5 +1,6 @@
 #include "VhAppABXBatchProfiler.h"
 
+#include "AmbrixProfiler.h"
 #include "VhApplication.h"
 #include "VhBatchProfilerThreads.h"
 #include "VhColors.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -110,6 +112,7 @@ void VhAppABXBatchProfiler::OpenWindow()
 void VhAppABXBatchProfiler::AddJob(VhProfilerRef profiler, const VhFileSpec& target,
                                    int32_t profileFormat, int32_t options, int32_t kind)
 {
+    if (!profiler) VH_THROW_MSG(VhArgErr, "No profiler was handed to the batch profiler");
     Job job;
     job.profiler = profiler;
     try
@@ -290,8 +293,7 @@ void VhAppABXBatchProfiler::ApplyCommand(Job& job, const VhCommMessage& message)
     }
 }
 
-bool VhAppABXBatchProfiler::JobState(Job& job, int32_t& running, VhString& text,
-                                     int32_t& progress)
+bool VhAppABXBatchProfiler::JobState(Job& job, int32_t& running, VhString& text, int32_t& progress)
 {
     VhAmbrixProfilerThread* thread = job.profilerThread;
     if (thread && thread->IsRunning())
@@ -424,23 +426,23 @@ void VhAppABXBatchProfiler::StartWaitingJobs(int32_t running)
         // Started again while its stopped body still runs: it waits for that body's end, which
         // would otherwise count as a failed computation.
         if (job.profilerThread && job.profilerThread->IsRunning()) continue;
-        if (job.profiler && !job.profilerThread)
+        // The thread of a stopped run has ended; its profiler may be half-way changed.
+        if (VhAmbrixProfilerThread* ended = std::exchange(job.profilerThread, nullptr))
         {
-            if (job.options & ((1 << 2) | (1 << 3))) job.status |= ReportToMake;
-            if (job.options & (1 << 4)) job.status |= PreviewToMake;
-            job.profilerThread = new VhAmbrixProfilerThread(job.profiler, job.profileSpec,
-                                                            job.profileFormat, job.options);
-            job.profiler = nullptr;
+            ended->Stop();
+            ended->Release();
         }
-        else if (job.profilerThread && !job.profilerThread->IsRunning())
-            job.profilerThread->ClearMessages();
-        if (job.profilerThread && !job.profilerThread->IsRunning())
-        {
-            job.profilerThread->Start();
-            ++running;
-            SendToWindow(VhABXBatchProfilerProgress, job.id, VhString("Starting..."),
-                         BatchProgressText);
-        }
+        if (job.options & ((1 << 2) | (1 << 3))) job.status |= ReportToMake;
+        if (job.options & (1 << 4)) job.status |= PreviewToMake;
+        std::unique_ptr<AmbrixProfiler> copy(
+            static_cast<const AmbrixProfiler*>(job.profiler)->Clone());
+        job.profilerThread =
+            new VhAmbrixProfilerThread(copy.get(), job.profileSpec, job.profileFormat, job.options);
+        copy.release();
+        job.profilerThread->Start();
+        ++running;
+        SendToWindow(VhABXBatchProfilerProgress, job.id, VhString("Starting..."),
+                     BatchProgressText);
         job.status &= ~Waiting;
     }
 }

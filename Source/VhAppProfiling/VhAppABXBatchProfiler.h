@@ -31,7 +31,8 @@ public:
 
     struct Job
     {
-        // Null once the profiler thread owns it.
+        // The profiler as it was queued: every start computes a copy of it, because a stopped
+        // computation may have changed the profiler it used.
         VhProfilerRef profiler = nullptr;
         VhFileSpec profileSpec;
         VhAmbrixProfilerThread* profilerThread = nullptr;

@@ -106,6 +106,8 @@ public:
     VhProfileListMgr& operator=(const VhProfileListMgr&) = delete;
 
     void SetDirty(bool dirty) { m_Dirty = dirty; }
+    // True while a rescan is asked for.
+    bool IsDirty() const { return m_Dirty; }
     void SetFolders(const VhRefArray<VhFileSpec>& folders);
     void SetSystemFolders(const VhRefArray<VhFileSpec>& folders);
     // 0 unsorted, 1 by file name, else by path.

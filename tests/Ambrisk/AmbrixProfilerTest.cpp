@@ -1,11 +1,15 @@
 #include "AmbrixProfiler.h"
 
+#include "VhCallbackTrafo.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhFileSpec.h"
 #include "VhTestSupport.h"
+#include "VhVectorDataSet.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -241,4 +245,68 @@ TEST(AmbrixProfilerTest, GridSizes)
     EXPECT_EQ(
         VhErrorCodeOf([&] { profiler.CalcGridSizes(0, g[0], g[1], g[2], g[3], g[4], g[5], g[6]); }),
         VhArgErr);
+}
+
+namespace
+{
+struct ProfilerCloneRow
+{
+    const char* name;
+    bool mix;
+};
+} // namespace
+
+// A copy computes on its own: same options, data, model and profiles, its own data buffers and
+// option base; the original may go first.
+TEST(AmbrixProfilerTest, CloneCopiesWhatDefinesAComputation)
+{
+    const ProfilerCloneRow rows[] = {{"profiler", false}, {"mixed-ink profiler", true}};
+    for (const ProfilerCloneRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<AmbrixProfiler> original(row.mix ? new AmbrixMixProfiler
+                                                         : new AmbrixProfiler);
+        original->SetOption("ProfileType", "Printer");
+        original->SetOption("Copyright", "clone test");
+        VhMatrix device(4, 2, VhColorTypeCMYK);
+        device(0, 1) = 40.0;
+        VhMatrix measured(3, 2, VhColorTypeLab);
+        measured(0, 0) = 95.0;
+        VhVectorDataSet deviceSet{}, measuredSet{};
+        VhInitVectorDataSetFromMatrix(&deviceSet, &device);
+        VhInitVectorDataSetFromMatrix(&measuredSet, &measured);
+        original->SetDCSData(2, &deviceSet);
+        original->SetPCSData(2, &measuredSet);
+        VhObjectPtr<VhTrafo> model(
+            new VhCallbackTrafo(3, 3, VhColorTypeLab, VhColorTypeLab, nullptr, nullptr), true);
+        original->SetDeviceModel(model.Get());
+        VhObjectPtr<VhICCProfile> source(new VhICCProfile, true);
+        original->SetOptionProfile("SrcProfile", source.Get());
+        if (row.mix)
+            static_cast<AmbrixMixProfiler&>(*original).SetMixProfile(
+                VhFileSpec(VH_INKLIMIT_PROFILE));
+        const int32_t modelRefs = model->GetRefCount();
+
+        std::unique_ptr<AmbrixProfiler> copy(original->Clone());
+        EXPECT_EQ(dynamic_cast<AmbrixMixProfiler*>(copy.get()) != nullptr, row.mix);
+        EXPECT_EQ(VhTestStr(copy->GetOption("Copyright", "")), "clone test");
+        EXPECT_EQ(copy->GetDeviceValues().Get(0, 1), 40.0);
+        EXPECT_EQ(copy->GetMeasuredValues().Get(0, 0), 95.0);
+        EXPECT_NE(copy->GetDeviceValues().GetData(), original->GetDeviceValues().GetData());
+        EXPECT_EQ(copy->GetDeviceModel(), model.Get());
+        EXPECT_EQ(model->GetRefCount(), modelRefs + 1);
+        VhObjectPtr<VhICCProfile> copied(copy->GetOptionProfile("SrcProfile"), true);
+        EXPECT_EQ(copied.Get(), source.Get());
+        if (row.mix)
+        {
+            EXPECT_NE(static_cast<AmbrixMixProfiler&>(*copy).GetMixTrafo(), nullptr);
+            EXPECT_EQ(static_cast<AmbrixMixProfiler&>(*copy).GetMixTrafo(),
+                      static_cast<AmbrixMixProfiler&>(*original).GetMixTrafo());
+        }
+        copy->SetOption("Copyright", "changed");
+        EXPECT_EQ(VhTestStr(original->GetOption("Copyright", "")), "clone test");
+        original.reset();
+        EXPECT_EQ(model->GetRefCount(), modelRefs);
+        EXPECT_EQ(copy->GetDeviceModel(), model.Get());
+    }
 }

@@ -1,23 +1,30 @@
 #include "VhAppABXBatchProfiler.h"
 
 #include "AmbriskEngineApi.h"
+#include "AmbrixProfiler.h"
 #include "VhApplication.h"
 #include "VhBatchProfilerThreads.h"
 #include "VhCommandNames.h"
 #include "VhGlobalData.h"
+#include "VhProfileList.h"
+#include "VhMathTools.h"
 #include "VhSystem.h"
 #include "VhUIRecorder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -241,7 +248,8 @@ TEST_F(VhAppABXBatchProfilerTest, JobsRunOneAtATimeWithProgressInTenthsAndAFaile
 {
     const int32_t printer = Queue("printer.icc", 5, {{"SrcType", "CMYK"}});
     const int32_t link = Queue("link.icc", 4, {{"SrcType", "CMYK"}, {"DstType", "CMYK"}});
-    const int32_t failing = Queue("failing.icc", 5, {{"SrcType", "CMYK"}, {"BatchTestResult", "9"}});
+    const int32_t failing =
+        Queue("failing.icc", 5, {{"SrcType", "CMYK"}, {"BatchTestResult", "9"}});
     const auto rows = ui.WithCommand(VhABXBatchProfilerJob);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].text, "printer.icc");
@@ -437,21 +445,79 @@ TEST_F(VhAppABXBatchProfilerTest, ClosingTheWindowWaitsForARunningJob)
     EXPECT_EQ(ui.WithCommand(VhCloseWindow).size(), 1u);
 }
 
-TEST_F(VhAppABXBatchProfilerTest, ATargetFolderThatWentAwayFailsTheJob)
+namespace
 {
-    const fs::path folder = BatchJobFolder() / "gone";
-    fs::create_directories(folder);
-    Queue("gone/profile.icc", 5, {{"SrcType", "CMYK"}});
-    // A file in the folder's place: no user, not even root, can write below it.
-    fs::remove_all(folder);
-    std::ofstream(folder.string()) << "not a folder";
-    Pass();
-    FinishRunningJob();
-    Pass();
-    ASSERT_EQ(batch->GetJobs().size(), 1u);
-    EXPECT_EQ(batch->GetJobs()[0].status & VhAppABXBatchProfiler::Failed,
-              VhAppABXBatchProfiler::Failed);
-    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 1/1 - 1 {{FAILED}} >");
+// How the target folder is changed after the job was queued.
+enum class BatchTargetChange
+{
+    None,
+    ReplacedByAFile,
+    MadeReadOnly
+};
+
+struct BatchTargetRow
+{
+    const char* name;
+    BatchTargetChange change;
+    bool fails;
+};
+} // namespace
+
+// A written profile asks the installed-profile list for a rescan; a target that cannot be written
+// fails the job and asks for none.
+TEST_F(VhAppABXBatchProfilerTest, ATargetFolderThatCannotBeWrittenFailsTheJobWithoutARescan)
+{
+    const BatchTargetRow rows[] = {
+        {"a writable folder", BatchTargetChange::None, false},
+        {"a folder that went away", BatchTargetChange::ReplacedByAFile, true},
+        {"a folder made read-only", BatchTargetChange::MadeReadOnly, true},
+    };
+    for (const BatchTargetRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = BatchJobFolder() / "target";
+        fs::create_directories(folder);
+        Queue("target/profile.icc", 5, {{"SrcType", "CMYK"}});
+        if (row.change == BatchTargetChange::ReplacedByAFile)
+        {
+            // A file in the folder's place: no user, not even root, can write below it.
+            fs::remove_all(folder);
+            std::ofstream(folder.string()) << "not a folder";
+        }
+        else if (row.change == BatchTargetChange::MadeReadOnly)
+        {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+            // Root writes into read-only folders: the row only holds where the system refuses.
+            if (access(folder.c_str(), W_OK) == 0)
+            {
+                fs::permissions(folder, fs::perms::owner_all);
+                std::cerr << "skipped: this user may write into a read-only folder\n";
+                Select(std::to_string(batch->GetJobs().back().id));
+                Send(VhABXBatchProfilerRemove);
+                Pass();
+                fs::remove_all(folder);
+                continue;
+            }
+        }
+        VhProfileListMgr::Instance()->SetDirty(false);
+        Pass();
+        FinishRunningJob();
+        Pass();
+        ASSERT_EQ(batch->GetJobs().size(), 1u);
+        const VhAppABXBatchProfiler::Job& job = batch->GetJobs()[0];
+        EXPECT_EQ(job.status & VhAppABXBatchProfiler::Failed,
+                  row.fails ? VhAppABXBatchProfiler::Failed : 0);
+        EXPECT_EQ(LastStatus(), row.fails ? "< {{PROFILE}} 1/1 - 1 {{FAILED}} >"
+                                          : "< {{PROFILE}} 1/1 - {{SUCCESS}} >");
+        EXPECT_EQ(VhProfileListMgr::Instance()->IsDirty(), !row.fails);
+        EXPECT_EQ(fs::exists(folder / "profile.icc"), !row.fails);
+        Select(std::to_string(job.id));
+        Send(VhABXBatchProfilerRemove);
+        Pass();
+        ASSERT_TRUE(batch->GetJobs().empty());
+        if (fs::is_directory(folder)) fs::permissions(folder, fs::perms::owner_all);
+        fs::remove_all(folder);
+    }
 }
 
 TEST_F(VhAppABXBatchProfilerTest, TheProfileManagerProgramGetsTheFileNameAsOneArgument)
@@ -693,4 +759,140 @@ TEST_F(VhAppABXBatchProfilerTest, ReportsPreviewsAndOpenRequestsFollowTheFinishe
         fs::remove_all(reports);
         ui.messages.clear();
     }
+}
+
+namespace
+{
+// The engine's own computation, whose first run is held at its third progress report until the
+// test lets it go on; the later runs are not held. The held run changes its profiler there, as a
+// computation may before it is stopped.
+class BatchEngineHold
+{
+public:
+    int32_t Compute(VhProfilerRef profiler, VhICCProfileRef profile, VhProgress* progress)
+    {
+        BatchEngineRun run{this, profiler, progress, 0, false};
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            run.held = m_Runs++ == 0;
+        }
+        return VhCalcProfile(profiler, profile, &BatchEngineHold::Report, &run);
+    }
+    // Waits until the held run has made its third report.
+    void WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Held; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Released = true;
+        m_Changed.notify_all();
+    }
+
+private:
+    struct BatchEngineRun
+    {
+        BatchEngineHold* hold;
+        VhProfilerRef profiler;
+        VhProgress* progress;
+        int32_t reports;
+        bool held;
+    };
+
+    static int32_t Report(int32_t value, int32_t maximum, void* data)
+    {
+        auto* run = static_cast<BatchEngineRun*>(data);
+        if (run->held && ++run->reports == 3)
+        {
+            VhSetProfilerOption(run->profiler, "GridA2B0", "5");
+            std::unique_lock<std::mutex> lock(run->hold->m_Mutex);
+            run->hold->m_Held = true;
+            run->hold->m_Changed.notify_all();
+            run->hold->m_Changed.wait(lock, [run] { return run->hold->m_Released; });
+        }
+        return VhProgressCallback(value, maximum, run->progress);
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    int32_t m_Runs = 0;
+    bool m_Held = false;
+    bool m_Released = false;
+};
+
+std::vector<char> BatchProfileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The creation date and the profile ID, which is taken over the date.
+    for (const auto& [from, to] : {std::pair<size_t, size_t>(24, 36), {84, 100}})
+        for (size_t index = from; index < to && index < bytes.size(); ++index)
+            bytes[index] = 0;
+    return bytes;
+}
+} // namespace
+
+// The first run is stopped at its third report, so it has begun to work on its profiler; the job
+// started again computes the profiler as it was queued, as the job behind it does from the start.
+TEST_F(VhAppABXBatchProfilerTest, AStoppedEngineRunStartedAgainWritesWhatAnUnstoppedJobWrites)
+{
+    BatchEngineHold hold;
+    VhAmbrixProfilerThread::SetComputeFunction(
+        [&hold](VhProfilerRef profiler, VhICCProfileRef profile, VhProgress* progress)
+        { return hold.Compute(profiler, profile, progress); });
+    // A link of colprof's FOGRA29 and TR003 profiles on the smallest grid: short, yet with its
+    // progress reports.
+    const std::string source = std::string(VH_PRINTER_PEERS_DIR) + "/fogra29_qm_l300.icc";
+    const std::string destination = std::string(VH_PRINTER_PEERS_DIR) + "/tr003_qm_l300.icc";
+    const std::vector<std::pair<const char*, const char*>> options = {
+        {"ProfileType", "DeviceLink"},
+        {"SrcProfile", source.c_str()},
+        {"DstProfile", destination.c_str()},
+        {"GridA2B0", "3"},
+        {"DLQuality", "4"}};
+    // One file name in two folders: the name is the profile's description.
+    fs::create_directories(BatchJobFolder() / "restarted");
+    fs::create_directories(BatchJobFolder() / "unstopped");
+    const int32_t restarted = Queue("restarted/job.icc", 1, options);
+    const int32_t unstopped = Queue("unstopped/job.icc", 1, options);
+    // One computation time for both, so that the stored settings agree to the byte.
+    for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
+        static_cast<AmbrixProfiler*>(job.profiler)->SetClock([] { return uint32_t(1); });
+    const auto done = [this](int32_t id)
+    {
+        for (const VhAppABXBatchProfiler::Job& job : batch->GetJobs())
+            if (job.id == id) return (job.status & VhAppABXBatchProfiler::Done) != 0;
+        return false;
+    };
+
+    Pass();
+    hold.WaitUntilHeld();
+    Select(std::to_string(restarted));
+    Send(VhABXBatchProfilerStop);
+    EXPECT_EQ(LastRow(restarted), std::make_pair(std::string("Stopping..."), -2));
+    hold.Release();
+    // One pass after each body's end: the stopped run ends, the job behind it computes.
+    const auto passUntilDone = [this, &done](int32_t id)
+    {
+        while (!done(id))
+        {
+            while (batch->HasRunningJob())
+                std::this_thread::yield();
+            Pass();
+        }
+    };
+    passUntilDone(unstopped);
+    EXPECT_EQ(LastRow(restarted), std::make_pair(std::string("Stopped."), -2));
+    EXPECT_FALSE(fs::exists(BatchJobFolder() / "restarted/job.icc"));
+
+    Select(std::to_string(restarted));
+    Send(VhABXBatchProfilerStart);
+    passUntilDone(restarted);
+    Pass();
+    EXPECT_EQ(LastStatus(), "< {{PROFILE}} 2/2 - {{SUCCESS}} >");
+    const std::vector<char> again = BatchProfileBytes(BatchJobFolder() / "restarted/job.icc");
+    ASSERT_GT(again.size(), 128u);
+    EXPECT_TRUE(again == BatchProfileBytes(BatchJobFolder() / "unstopped/job.icc"));
 }

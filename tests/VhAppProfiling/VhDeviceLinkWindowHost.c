@@ -192,7 +192,7 @@ static void CheckLinkBatchJobs(const char* folder, const char* name)
 
     HostBatchRow rows[2];
     char status[256];
-    CHECK(HostBatchPasses(batch, second - 1, 2, rows, status, sizeof status));
+    CHECK(HostBatchPasses(batch, second - 1, 2, rows, status, sizeof status, NULL, NULL));
     CHECK(strcmp(status, "< {{PROFILE}} 2/2 - 1 {{FAILED}} >") == 0);
     if (strcmp(status, "< {{PROFILE}} 2/2 - 1 {{FAILED}} >") != 0)
         fprintf(stderr, "status: %s\n", status);

@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 enum
 {
@@ -46,7 +47,14 @@ enum
     kBatchStop = 6103,
     kBatchStart = 6104,
     kBatchRemove = 6105,
-    kBatchOptions = 6108
+    kBatchOptions = 6108,
+    kLinkOpen = 4230,
+    kLinkSrc = 4231,
+    kLinkDst = 4233,
+    kLinkGrid = 4235,
+    kLinkSave = 4238,
+    kLinkFileName = 4254,
+    kLinkClose = 1101
 };
 
 static const char* const kPresets =
@@ -331,11 +339,61 @@ static int BatchButtonOff(int32_t button)
     return 0;
 }
 
-/* The window's profile saved again with batch profiling, one worker thread: the batch window
-   opens with its four buttons off, the job's row is labelled, it starts and its progress rises
-   to 1000 while the window computes nothing, the status line counts it done, and the profile is
-   the one the window computed. */
-static void CheckBatchJob(const char* target)
+/* The list index of a file name in the last fill of a device-link profile list, or -1. */
+static int LinkListedPosition(int32_t command, const char* name)
+{
+    int index = -1;
+    for (int i = 0; i < VhHostCount(); ++i)
+    {
+        const VhHostMessage* m = VhHostAt(i);
+        if (m->command != command) continue;
+        if (m->value1 == -1 && m->text[0] == 0) index = -1;
+        if (m->value1 >= 0 && strcmp(m->text, name) == 0) index = m->value1;
+    }
+    return index;
+}
+
+/* Queues, behind the printer job, a device link of the printer's profile to itself and a job
+   whose target cannot be written; answers the id of the link's job, 0 when it was not queued. */
+static int32_t QueueLinkJobs(const char* folder)
+{
+    CHECK(VhHostSend(kLinkOpen, 0, 0, 0, "") == 0);
+    const VhHostMessage* open = VhHostLast(kLinkOpen, VhHostAny);
+    CHECK(open != NULL);
+    const int32_t window = open ? open->value1 : 0;
+    const int source = LinkListedPosition(kLinkSrc, "FOGRA29L_A (edited).icc");
+    const int destination = LinkListedPosition(kLinkDst, "FOGRA29L_A (edited).icc");
+    CHECK(source > 0 && destination > 0);
+    CHECK(VhHostSend(kLinkSrc, window, source, 0, "") == 0);
+    CHECK(VhHostSend(kLinkDst, window, destination, 0, "") == 0);
+    CHECK(VhHostSend(kLinkGrid, window, 9, 0, "") == 0);
+    CHECK(VhHostSend(kLinkFileName, window, 0, 0, "Link.icc") == 0);
+    CHECK(VhHostSend(kLinkSave, window, 0, 0, "") == 0);
+    const VhHostMessage* m = VhHostLast(kBatchJob, VhHostAny);
+    CHECK(m && strcmp(m->text, "Link.icc") == 0 && m->value2 == 1);
+    const int32_t link = m ? m->value1 : 0;
+    const char* label = NULL;
+    for (int i = 0; i < VhHostCount(); ++i)
+        if (VhHostAt(i)->command == kBatchJobInfo && VhHostAt(i)->value1 == link &&
+            VhHostAt(i)->value2 == 1)
+            label = VhHostAt(i)->text;
+    CHECK(label && strcmp(label, "CMYK-to-CMYK") == 0);
+    /* A folder in the place of the third job's file: its write fails. */
+    char failing[4300];
+    snprintf(failing, sizeof failing, "%s/Failing.icc", folder);
+    CHECK(VhHostSend(kLinkFileName, window, 0, 0, "Failing.icc") == 0);
+    CHECK(VhHostSend(kLinkSave, window, 0, 0, "") == 0);
+    CHECK(mkdir(failing, 0700) == 0);
+    CHECK(VhHostSend(kLinkClose, window, 0, 0, "") == 0);
+    return link;
+}
+
+/* The window's profile saved again with batch profiling, one worker thread, a device link and a
+   failing job queued behind it: the batch window opens with its four buttons off, the rows are
+   labelled, the printer job starts while the others wait, its progress rises to 1000 while the
+   window computes nothing, the status line counts it done with its progress, the failed job
+   shows its code + 10000, and the printer profile is the one the window computed. */
+static void CheckBatchJob(const char* target, const char* folder)
 {
     long size = 0;
     char* direct = ReadWhole(target, &size);
@@ -367,18 +425,39 @@ static void CheckBatchJob(const char* target)
             label = VhHostAt(i)->text;
     CHECK(label && strcmp(label, "CMYK") == 0);
     CHECK(VhHostCountOf(kProgress, VhHostAny) == 0);
+    CHECK(QueueLinkJobs(folder) == job + 1);
+    /* The messages to the link window made passes too: the printer job started at the first. */
+    int started = 0;
+    int waiting[2] = {0, 0};
+    for (int i = 0; i < VhHostCount(); ++i)
+    {
+        const VhHostMessage* row = VhHostAt(i);
+        if (row->command != 6106 || row->value2 != -2) continue;
+        if (row->value1 == job && strcmp(row->text, "Starting...") == 0) started = 1;
+        if (row->value1 > job && row->value1 <= job + 2 && strcmp(row->text, "Waiting...") == 0)
+            waiting[row->value1 - job - 1] = 1;
+    }
+    CHECK(started);
 
-    /* Passes as the program's idle messages make them, until the status line counts the job. */
-    HostBatchRow row;
+    /* Passes as the program's idle messages make them, until the status line counts the jobs. */
+    HostBatchRow rows[3];
     char status[256];
-    CHECK(HostBatchPasses(batch, job, 1, &row, status, sizeof status));
-    CHECK(strcmp(status, "< {{PROFILE}} 1/1 - {{SUCCESS}} >") == 0);
-    CHECK(row.started);
-    CHECK(row.falling == 0);
-    CHECK(row.last == 1000);
+    int printerDone = 0;
+    CHECK(HostBatchPasses(batch, job, 3, rows, status, sizeof status, "< {{PROFILE}} 1/3 - 100% >",
+                          &printerDone));
+    CHECK(printerDone);
+    CHECK(strcmp(status, "< {{PROFILE}} 3/3 - 1 {{FAILED}} >") == 0);
+    CHECK(rows[0].falling == 0 && rows[0].last == 1000);
+    CHECK((waiting[0] || rows[1].waited) && (waiting[1] || rows[2].waited));
+    CHECK(rows[1].started && rows[1].falling == 0 && rows[1].last == 1000);
+    CHECK(rows[2].started);
+    CHECK(strcmp(rows[2].text, "10017") == 0);
     CHECK(VhHostCountOf(kProgress, VhHostAny) == 0);
     CheckSameProfile(target, copy);
     remove(copy);
+    char failing[4300];
+    snprintf(failing, sizeof failing, "%s/Failing.icc", folder);
+    rmdir(failing);
     CHECK(VhHostSend(kGlobalValue, 0, 1, 0, "BatchProfiling = 0") == 0);
 }
 
@@ -468,7 +547,7 @@ int main(int argc, char** argv)
     CHECK(EnableState(kStop) == 0);
     CHECK(EnableState(kSave) == 1);
     CHECK(OtherFiles(folder, "FOGRA29L_A (edited).icc") == 0);
-    CheckBatchJob(target);
+    CheckBatchJob(target, folder);
 
     /* Quit, stop, start again: the edited preset is listed, chosen and applied. */
     CHECK(VhHostSend(kQuit, 0, 0, 0, "") == 0);
