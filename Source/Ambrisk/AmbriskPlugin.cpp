@@ -129,7 +129,7 @@ VhString AmbriskPluginPath(const char* fileName)
     return VhLibraryFileSpec(VhString(fileName)).GetPath();
 }
 
-void AmbriskLoadEnginePlugin(const char* fileName, const char* shownName)
+void AmbriskLoadEnginePlugin(const char* fileName, const char* shownName, bool onStandardOutput)
 {
     const VhString path = AmbriskPluginPath(fileName);
     const bool present = gAmbriskPlugin && VhSystem::FileExists(VhFileSpec(path));
@@ -145,6 +145,12 @@ void AmbriskLoadEnginePlugin(const char* fileName, const char* shownName)
                           error.GetText());
         }
     }
-    std::printf("%s %s\n", shownName, present ? "loaded" : "not loaded");
+    const char* state = present ? "loaded" : "not loaded";
+    if (!onStandardOutput)
+    {
+        VhDebugPrintf(0, "%s %s", shownName, state);
+        return;
+    }
+    std::printf("%s %s\n", shownName, state);
     std::fflush(stdout);
 }

@@ -191,6 +191,8 @@ extern AmbriskPlugin* gAmbriskPlugin;
 // folder.
 VhString AmbriskPluginPath(const char* fileName);
 // Binds the engine's functions from the plug-in when its file exists and says so on standard
-// output under the shown name. A file that is no library leaves the built-in functions bound
-// (logged on the debug channel): start-up goes on.
-void AmbriskLoadEnginePlugin(const char* fileName, const char* shownName);
+// output under the shown name, or on debug channel 0 when standard output is not the engine's
+// to write on. A file that is no library leaves the built-in functions bound (logged on the
+// debug channel): start-up goes on.
+void AmbriskLoadEnginePlugin(const char* fileName, const char* shownName,
+                             bool onStandardOutput = true);

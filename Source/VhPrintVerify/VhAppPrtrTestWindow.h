@@ -132,8 +132,10 @@ public:
     void WriteMediaWedgeReport(VhDocWriter& writer);
     // The whole certification analysis document; VhArgErr for methods beyond 2.
     void WriteCertificationReport(VhDocWriter& writer);
-    // Its results table with the score row.
+    // Its results table with the score row, its result chart and its patch table.
     void WriteCertificationResults(VhDocWriter& writer, bool pdf);
+    void WriteCertificationChart(VhDocWriter& writer);
+    void WriteCertificationPatchTable(VhDocWriter& writer, bool pdf);
 
     // Catalogues.
     void GetMediaWedges();
@@ -241,8 +243,6 @@ private:
     void WriteReportBody(VhDocWriter& writer);
     VhString GetDeviceText() const;
     void WriteVerdictBox(VhDocWriter& writer);
-    void WriteCertificationChart(VhDocWriter& writer);
-    void WriteCertificationPatchTable(VhDocWriter& writer, bool pdf);
     void WriteCertificationTVI(VhDocWriter& writer, bool pdf);
     void WriteMediaWedgeSummaryTable(VhDocWriter& writer);
     void WriteMediaWedgeChart(VhDocWriter& writer);

@@ -118,7 +118,12 @@ void VhAppPrtrTestWindow::ClearMeasuredData()
 void VhAppPrtrTestWindow::ShowDataWindow()
 {
     if (m_Closing) return;
-    if (!m_DataWindow) m_DataWindow = new VhAppColorWindow();
+    if (!m_DataWindow)
+    {
+        m_DataWindow = new VhAppColorWindow();
+        // The open window owns its first reference and gives it up when it is closed.
+        m_DataWindow->Retain();
+    }
     m_DataWindow->OpenWindow(0, GetHandle(), false, true);
     m_DataWindow->SetColors(m_Chart.GetData(VhColorClassDevice), &m_Chart.GetKeywords());
 }

@@ -233,7 +233,10 @@ void VhProfiler::Init(const VhString& applicationName)
         if (pelto3)
             LoadStringTables(
                 {"VhStrings-UTF8.txt", "ProfileMgr-UTF8.txt", "Pelto3Strings-UTF8.txt"});
-        AmbriskLoadEnginePlugin("AmbriskProfiler.dll", "AmbriskProfiler");
+        // In the Zomta edition standard output is the pipe to the institute's tool, which
+        // reads the measured strip there and nothing else.
+        AmbriskLoadEnginePlugin("AmbriskProfiler.dll", "AmbriskProfiler",
+                                applicationName.Compare("Zomta") != 0);
     }
 
     if (pelto)

@@ -135,8 +135,19 @@ TEST(AmbriskPluginTest, PluginFileLivesBesideTheProgram)
     EXPECT_EQ(path, (std::filesystem::read_symlink("/proc/self/exe").parent_path() /
                      "libAmbriskProfiler.so")
                         .string());
-    testing::internal::CaptureStdout();
-    AmbriskLoadEnginePlugin("AmbriskProfiler.dll", "AmbriskProfiler");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "AmbriskProfiler not loaded\n");
-    EXPECT_EQ(gAmbriskPlugin->HasEngineFunction(nullptr), 0);
+    // Where standard output is not the engine's, the line goes to the log and nothing is written.
+    struct PluginLineRow
+    {
+        bool onStandardOutput;
+        const char* written;
+    };
+    for (const PluginLineRow& row :
+         {PluginLineRow{true, "AmbriskProfiler not loaded\n"}, PluginLineRow{false, ""}})
+    {
+        SCOPED_TRACE(row.onStandardOutput);
+        testing::internal::CaptureStdout();
+        AmbriskLoadEnginePlugin("AmbriskProfiler.dll", "AmbriskProfiler", row.onStandardOutput);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), row.written);
+        EXPECT_EQ(gAmbriskPlugin->HasEngineFunction(nullptr), 0);
+    }
 }

@@ -7,6 +7,7 @@
 #include "VhDateTime.h"
 #include "VhError.h"
 #include "VhGlobalData.h"
+#include "VhHTMLWriter.h"
 #include "VhLanguage.h"
 #include "VhPredefinedColorCharts.h"
 #include "VhPDFWriter.h"
@@ -100,7 +101,8 @@ public:
     }
     void FillRect(double x, double y, double width, double height) override
     {
-        if (x == 101 && height == 4) bars.push_back({x + width, VhTestStr(GetOption("Color", ""))});
+        if ((x == 101 || x == 111) && height == 4)
+            bars.push_back({x + width, VhTestStr(GetOption("Color", ""))});
         VhPDFWriter::FillRect(x, y, width, height);
     }
     void Image(VhFileSpec file, double width, double height, double x, double y,
@@ -1069,5 +1071,116 @@ TEST_F(VhPrtrTestImportExportTest, AnIncompleteStripGetsTheNoteAndNoVerdict)
     EXPECT_FALSE(VhTestContains(text, "certified!")) << text;
     EXPECT_FALSE(VhTestContains(text, "accepted!")) << text;
     EXPECT_FALSE(VhTestContains(text, "Evaluation Results")) << text;
+}
+// The bars end where their fraction of 208 points puts them: the certification chart's at the
+// orange-red boundary for a row at its tolerance, the media wedge chart's at 153 for half of it;
+// a strip within every difference scores 100 % and gets a score bar of no length.
+TEST_F(VhPrtrTestImportExportTest, ChartBarsEndWhereTheirRatiosPutThem)
+{
+    EvaluateReferenceStrip();
+    window->Evaluate();
+    const VhMatrix aims = window->GetReferenceValues();
+    const double paperTolerance = window->GetEvaluation().GetTolerance(VhEvaluateColors::RowPaper);
+    ASSERT_GT(paperTolerance, 0);
+    struct ChartBarRow
+    {
+        const char* name;
+        double paperRatio;
+        double certificationEnd;
+        double mediaEnd;
+        const char* mediaColor;
+    };
+    for (const ChartBarRow& row :
+         {ChartBarRow{"at the tolerance", 1, 249.667, 205, "RGB 255 82 0"},
+          ChartBarRow{"at half the tolerance", 0.5, 180.333, 153, "RGB 110 170 36"}})
+    {
+        SCOPED_TRACE(row.name);
+        VhMatrix lab(3, 8, VhColorTypeLab);
+        for (int32_t j = 0; j < 8; ++j)
+            lab.SetColumn(j, VhConvertColor(VhColorTypeLab, aims.GetColumn(j)));
+        lab(0, 0) -= row.paperRatio * paperTolerance;
+        window->GetChart().AddData(lab, true);
+        window->Evaluate();
+        ASSERT_TRUE(window->GetEvaluation().Evaluate());
+        ASSERT_NEAR(window->GetEvaluation().GetRatio(VhEvaluateColors::RowPaper), row.paperRatio,
+                    1e-9);
+        VhObjectPtr<ImportExportReportRecorder> certification(new ImportExportReportRecorder(),
+                                                              true);
+        certification->Begin();
+        window->WriteCertificationChart(*certification);
+        ASSERT_GE(certification->bars.size(), 2u);
+        EXPECT_NEAR(certification->bars.front().first, row.certificationEnd, 1e-3);
+        EXPECT_EQ(certification->bars.front().second, "RGB 110 170 36");
+        VhObjectPtr<ImportExportReportRecorder> media(new ImportExportReportRecorder(), true);
+        window->WriteMediaWedgeReport(*media);
+        ASSERT_FALSE(media->bars.empty());
+        EXPECT_NEAR(media->bars.front().first, row.mediaEnd, 1e-9);
+        EXPECT_EQ(media->bars.front().second, row.mediaColor);
+    }
+    // Every patch on its aim: 100 % and a score bar, the last, that ends where it starts.
+    window->GetChart().AddData(VhConvertColorMatrix(VhColorTypeLab, window->GetReferenceValues()),
+                               true);
+    window->Evaluate();
+    ASSERT_TRUE(window->GetEvaluation().Evaluate());
+    ASSERT_DOUBLE_EQ(window->GetEvaluation().GetRatio(VhEvaluateColors::RowPassed), 1);
+    VhObjectPtr<ImportExportReportRecorder> perfect(new ImportExportReportRecorder(), true);
+    perfect->Begin();
+    window->WriteCertificationChart(*perfect);
+    ASSERT_FALSE(perfect->bars.empty());
+    EXPECT_DOUBLE_EQ(perfect->bars.back().first, 111);
+}
+// The patch tables' difference cells: paper over its tolerance is red in the certification
+// table's deltaE column only; unmarked cells get black text on light grey and white on black.
+TEST_F(VhPrtrTestImportExportTest, DifferenceCellsGetReadableAndMarkedText)
+{
+    EvaluateReferenceStrip();
+    window->Evaluate();
+    const VhMatrix aims = window->GetReferenceValues();
+    VhMatrix lab(3, 8, VhColorTypeLab);
+    for (int32_t j = 0; j < 8; ++j)
+        lab.SetColumn(j, VhConvertColor(VhColorTypeLab, aims.GetColumn(j)));
+    lab(0, 0) -= 30;
+    lab(0, 1) += 3.3;
+    window->GetChart().AddData(lab, true);
+    window->Evaluate();
+    ASSERT_TRUE(window->GetEvaluation().Evaluate());
+    ASSERT_GT(window->GetEvaluation().GetResult(VhEvaluateColors::RowPaper),
+              window->GetEvaluation().GetTolerance(VhEvaluateColors::RowPaper));
+    VhObjectPtr<ImportExportReportRecorder> recorder(new ImportExportReportRecorder(), true);
+    recorder->Begin();
+    window->WriteCertificationPatchTable(*recorder, true);
+    ASSERT_EQ(recorder->cells.size(), 8u * 6);
+    VhString deltaEColor;
+    recorder->cells[4].textColor.Format(deltaEColor, "%.0f", " ");
+    EXPECT_EQ(recorder->cells[4].text, " 30.00");
+    EXPECT_EQ(VhTestStr(deltaEColor), "192 0 0");
+    EXPECT_EQ(recorder->cells[5].textColor.GetSize(), 0);
+    EXPECT_EQ(recorder->cells[6 + 4].text, "  3.30");
+
+    // The media wedge table marks nothing: the writer picks the text colour by the grey.
+    VhObjectPtr<VhHTMLWriter> html(new VhHTMLWriter(), true);
+    window->WriteMediaWedgeReport(*html);
+    const std::string text = VhTestStr(html->GetText());
+    struct ReadableCellRow
+    {
+        const char* value;
+        const char* background;
+        const char* textColor;
+    };
+    for (const ReadableCellRow& row : {ReadableCellRow{"30.00", "000000", "ffffff"},
+                                       ReadableCellRow{"3.30", "dedede", "000000"}})
+    {
+        SCOPED_TRACE(row.value);
+        // The patch table comes last.
+        const size_t value = text.rfind(row.value);
+        ASSERT_NE(value, std::string::npos) << text;
+        const size_t cell = text.rfind("bgcolor=\"#", value);
+        ASSERT_NE(cell, std::string::npos);
+        EXPECT_EQ(text.substr(cell + 10, 6), row.background) << text.substr(cell, value - cell);
+        const size_t color = text.rfind("color:#", value);
+        ASSERT_NE(color, std::string::npos);
+        EXPECT_GT(color, cell);
+        EXPECT_EQ(text.substr(color + 7, 6), row.textColor) << text.substr(cell, value - cell);
+    }
 }
 } // namespace
