@@ -472,9 +472,10 @@ void VhAppABXBatchProfiler::RemoveMarkedJobs()
     for (size_t index = 0; index < m_Jobs.size();)
     {
         Job& job = m_Jobs[index];
-        // A body that still runs keeps its job until it has ended: a thread is never destroyed
-        // while it runs.
-        const bool bodyRuns = job.profilerThread && job.profilerThread->IsRunning();
+        // A body or side work that still runs keeps its job until it has ended: a thread is never
+        // destroyed while it runs, and the pass does not wait for it.
+        const bool bodyRuns = (job.profilerThread && job.profilerThread->IsRunning()) ||
+                              (job.sideThread && job.sideThread->IsRunning());
         if (!(job.status & ToRemove) || bodyRuns || !(job.status & (Stopped | Done)))
         {
             ++index;
@@ -500,11 +501,7 @@ void VhAppABXBatchProfiler::SideWork(Job& job, bool preview, VhString& text)
             // The side thread asks nothing: an existing preview is the user's to keep, asked
             // here before it starts.
             bool overwrite = BatchPreference("PrefsProfileOptions/DoOverwritePreviews", false);
-            // Named as the windows name the preview profiles they queue.
-            const VhString extension = job.profileSpec.GetExtension();
-            VhFileSpec previewSpec(job.profileSpec);
-            previewSpec.SetFileName(job.profileSpec.GetBaseName() + "_preview" +
-                                    (extension.IsEmpty() ? VhString() : "." + extension));
+            const VhFileSpec previewSpec = VhPreviewProfileSpec(job.profileSpec);
             if (!overwrite && VhSystem::FileExists(previewSpec))
             {
                 if (!VhAskOverwriteFile(previewSpec))
@@ -603,6 +600,8 @@ VhFileSpec VhAppABXBatchProfiler::ReportSpecOf(const Job& job)
     if (!DirExists(directory)) VhSystem::CreateDirectoryTree(directory);
     VhFileSpec report(folder + job.profileSpec.GetBaseName());
     report.SetFileKind((job.options & (1 << 3)) ? BatchReportKindXml : BatchReportKindPdf);
+    // The report is written and opened under this name: it carries its kind's extension.
+    report.ApplyTypeExtension();
     return report;
 }
 

@@ -4,6 +4,7 @@
 #include "VhError.h"
 #include "VhMathTools.h"
 #include "VhProfilingSaveTools.h"
+#include "VhProfilingSeams.h"
 #include "VhStartProgram.h"
 
 #include <cstdint>
@@ -102,10 +103,22 @@ void VhAmbrixProfilerThread::StartProfileManager() const
                             m_ProfileSpec.GetFileName().CStr()});
 }
 
+VhFileSpec VhPreviewProfileSpec(const VhFileSpec& profileSpec)
+{
+    const VhString extension = profileSpec.GetExtension();
+    VhFileSpec previewSpec(profileSpec);
+    previewSpec.SetFileName(profileSpec.GetBaseName() + "_preview" +
+                            (extension.IsEmpty() ? VhString() : "." + extension));
+    return previewSpec;
+}
+
 void VhJobProcessingThread::Setup(const VhFileSpec& profileSpec, int32_t flags)
 {
     m_ProfileSpec = profileSpec;
     m_Flags = flags;
+    const VhProfilingSeams& seams = VhGetProfilingSeams();
+    m_WriteReport = seams.writeReport;
+    m_MakePreview = seams.makePreview;
 }
 
 void VhJobProcessingThread::SetReportSpec(const VhFileSpec& reportSpec)
@@ -120,10 +133,18 @@ VhFileSpec VhJobProcessingThread::GetReportSpec() const
 
 void VhJobProcessingThread::Run()
 {
-    // The report writer and the preview maker are not part of this program yet: the run ends
-    // naming the step that could not be made, and the job itself stays finished.
+    // Without its service the run ends naming the step that could not be made; the job itself
+    // stays finished.
     if (m_Flags & Preview)
-        VH_THROW_MSG(VhUndefProc, "The preview profile cannot be made in this program");
+    {
+        if (!m_MakePreview)
+            VH_THROW_MSG(VhUndefProc, "The preview profile cannot be made in this program");
+        m_MakePreview(m_ProfileSpec, (m_Flags & OverwritePreview) != 0);
+    }
     if (m_Flags & (ReportPdf | ReportXml))
-        VH_THROW_MSG(VhUndefProc, "The profile report cannot be made in this program");
+    {
+        if (!m_WriteReport)
+            VH_THROW_MSG(VhUndefProc, "The profile report cannot be made in this program");
+        m_WriteReport(m_ProfileSpec, m_ReportSpec);
+    }
 }

@@ -40,7 +40,11 @@ private:
     int32_t m_Options;
 };
 
-// Makes the report or the preview profile of a written profile on its own thread.
+// "<name>_preview" beside a profile, with the profile's extension.
+VhFileSpec VhPreviewProfileSpec(const VhFileSpec& profileSpec);
+
+// Makes the report or the preview profile of a written profile on its own thread, through the
+// services installed when it is set up.
 class VhJobProcessingThread : public VhProgressThread
 {
 public:
@@ -63,4 +67,7 @@ private:
     VhFileSpec m_ProfileSpec;
     VhFileSpec m_ReportSpec;
     int32_t m_Flags = 0;
+    // Copied on the dispatching thread: the installed services are not guarded against a worker.
+    std::function<void(const VhFileSpec&, const VhFileSpec&)> m_WriteReport;
+    std::function<void(const VhFileSpec&, bool)> m_MakePreview;
 };

@@ -67,6 +67,12 @@ struct VhProfilingSeams
     VhProfilerEngine* profiler = nullptr;
     // The time that names imported and saved files; the local time when not set.
     std::function<VhDateTime()> clock;
+    // Side work of finished batch jobs, called on a worker thread: neither may send a window
+    // message. The quality report of a profile into the report file, as its file kind says.
+    std::function<void(const VhFileSpec& profile, const VhFileSpec& report)> writeReport;
+    // The preview profile beside a profile (VhPreviewProfileSpec); an existing one is replaced
+    // only with overwrite.
+    std::function<void(const VhFileSpec& profile, bool overwrite)> makePreview;
 
     // Each throws VhUndefProc naming the service when it is missing.
     VhInstalledProfileList& Profiles() const;

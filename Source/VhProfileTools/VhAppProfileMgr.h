@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class VhColorantTableTag;
+class VhICCProfilePrtr;
 class VhICCTag;
 class VhTrafo;
 #include <vector>
@@ -91,8 +92,9 @@ public:
 
     // The quality report of a profile, optionally against a reference, into the output's file
     // kind (no name: a PDF in the documents folder); open hands it to its application.
-    void WriteProfileReport(const VhFileSpec& profileSpec, const VhFileSpec& referenceSpec,
-                            const VhFileSpec& outputSpec, bool open);
+    // Uses no window state: the batch profiler's workers call it too.
+    static void WriteProfileReport(const VhFileSpec& profileSpec, const VhFileSpec& referenceSpec,
+                                   const VhFileSpec& outputSpec, bool open);
 
     // The enable states and the four PDF/X output-intent values of the open profile.
     void SendOutputIntent();
@@ -110,6 +112,8 @@ public:
     // Derived profiles written into the colour-profile folder ("_preview", "_gray"), false when
     // the user keeps an existing file; copies beside their source (" Copy"), replacing older ones.
     bool MakePreviewProfile(const VhFileSpec& profileSpec, bool overwrite);
+    // The preview (simulation) profile of a profile, one reference for the caller.
+    static VhICCProfilePrtr* NewPreviewProfile(VhICCProfile& source);
     bool MakeGrayProfile(const VhFileSpec& profileSpec);
     void DuplicateProfiles(const VhString& rows);
 

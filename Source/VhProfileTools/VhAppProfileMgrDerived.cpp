@@ -48,11 +48,17 @@ bool VhAppProfileMgrWindow::MakePreviewProfile(const VhFileSpec& profileSpec, bo
     source->ReadFile(profileSpec, VhICCReadAll);
     VhFileSpec target;
     if (!DerivedProfileSpec(profileSpec, "_preview", overwrite, target)) return false;
-    VhObjectPtr<VhICCProfilePrtr> preview(VhMakeSimulationProfile(*source, nullptr), true);
-    if (!preview.Get()) VH_THROW_MSG(VhPtrInvalid, "VhPtrInvalid");
+    VhObjectPtr<VhICCProfilePrtr> preview(NewPreviewProfile(*source), true);
     WriteDerivedProfile(*preview, target);
     RebuildList(true, true);
     return true;
+}
+
+VhICCProfilePrtr* VhAppProfileMgrWindow::NewPreviewProfile(VhICCProfile& source)
+{
+    VhICCProfilePrtr* preview = VhMakeSimulationProfile(source, nullptr);
+    if (!preview) VH_THROW_MSG(VhPtrInvalid, "VhPtrInvalid");
+    return preview;
 }
 
 bool VhAppProfileMgrWindow::MakeGrayProfile(const VhFileSpec& profileSpec)

@@ -5,6 +5,7 @@
 #include "PDFStandardSecurityHandler.h"
 #include "PDFStreamHooks.h"
 #include "VhAppLogFile.h"
+#include "VhBatchProfileServices.h"
 #include "VhBuiltInProfilerEngine.h"
 #include "VhColorChart.h"
 #include "VhCommandDispatcher.h"
@@ -183,6 +184,8 @@ void VhProfiler::Init(const VhString& applicationName)
     VhInstallBuiltInProfilerEngine();
     VhInstallManagerMeasuringDevices();
     VhInstallInstalledProfileList();
+    // The batch jobs' reports and preview profiles are the profile manager's.
+    VhInstallBatchProfileServices();
     // Colour panes show their colours through the monitor's display profile.
     static VhMonitorDisplayTrafoSource displayTrafos;
     VhSetDisplayTrafoSource(&displayTrafos);

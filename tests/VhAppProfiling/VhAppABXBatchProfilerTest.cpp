@@ -7,6 +7,7 @@
 #include "VhCommandNames.h"
 #include "VhGlobalData.h"
 #include "VhProfileList.h"
+#include "VhProfilingSeams.h"
 #include "VhMathTools.h"
 #include "VhSystem.h"
 #include "VhUIRecorder.h"
@@ -430,6 +431,94 @@ TEST_F(VhAppABXBatchProfilerTest, RemovingAComputingJobWaitsForItsBodyToEnd)
     EXPECT_FALSE(fs::exists(BatchJobFolder() / "removed.icc"));
 }
 
+namespace
+{
+// The installed report writer for as long as the object lives: it holds its side thread until
+// the test lets it go. Going away lets it go and waits for it to leave, so a failed test does not
+// leave a side thread that blocks the window's end.
+class BatchReportHold
+{
+public:
+    BatchReportHold() : m_SeamsBefore(VhGetProfilingSeams())
+    {
+        VhProfilingSeams seams = m_SeamsBefore;
+        seams.writeReport = [this](const VhFileSpec&, const VhFileSpec&) { Write(); };
+        VhSetProfilingSeams(seams);
+    }
+    ~BatchReportHold()
+    {
+        Release();
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_Changed.wait(lock, [this] { return !m_Inside; });
+        }
+        VhSetProfilingSeams(m_SeamsBefore);
+    }
+    void WaitUntilEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Entered; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Released = true;
+        m_Changed.notify_all();
+    }
+
+private:
+    void Write()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Entered = true;
+        m_Inside = true;
+        m_Changed.notify_all();
+        m_Changed.wait(lock, [this] { return m_Released; });
+        m_Inside = false;
+        m_Changed.notify_all();
+    }
+
+    VhProfilingSeams m_SeamsBefore;
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Entered = false;
+    bool m_Inside = false;
+    bool m_Released = false;
+};
+} // namespace
+
+// The removed job stays "Deleting..." while its side work runs, and goes once that has ended.
+TEST_F(VhAppABXBatchProfilerTest, RemovingAJobWaitsForItsRunningSideWork)
+{
+    application.GetPreferences()->SetString("PrefsReportOptions/DefaultReportSavePath",
+                                            (BatchJobFolder() / "reports").string().c_str());
+    BatchReportHold hold;
+    const int32_t id = Queue("side.icc", 5, {{"SrcType", "CMYK"}}, 1 << 2);
+    Pass();
+    FinishRunningJob();
+    // One pass takes the job's outcome, a later one starts its side work.
+    for (int32_t pass = 0; pass < 4 && !batch->GetJobs()[0].sideThread; ++pass)
+        Pass();
+    ASSERT_NE(batch->GetJobs()[0].sideThread, nullptr);
+    hold.WaitUntilEntered();
+    Select(std::to_string(id));
+    Send(VhABXBatchProfilerRemove);
+    Pass();
+    EXPECT_EQ(LastRow(id), std::make_pair(std::string("Deleting..."), -2));
+    EXPECT_TRUE(ui.WithCommand(VhABXBatchProfilerRemove).empty());
+    ASSERT_EQ(batch->GetJobs().size(), 1u);
+    const VhJobProcessingThread* side = batch->GetJobs()[0].sideThread;
+    ASSERT_NE(side, nullptr);
+    hold.Release();
+    while (side->IsRunning())
+        std::this_thread::yield();
+    Pass();
+    const auto removed = ui.WithCommand(VhABXBatchProfilerRemove);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].value1, id);
+    EXPECT_TRUE(batch->GetJobs().empty());
+}
+
 TEST_F(VhAppABXBatchProfilerTest, ClosingTheWindowWaitsForARunningJob)
 {
     Queue("closed.icc", 5, {{"SrcType", "CMYK"}});
@@ -644,7 +733,7 @@ struct BatchAfterJobRow
 } // namespace
 
 // After a written profile: the preview first, then the report, each in a side thread; the
-// services that make them are not part of this program yet, so each side thread ends naming its
+// services that make them are not installed here, so each side thread ends naming its
 // missing step, shown after "[!]" while the job stays finished. Open requests show their outcome
 // or their error; a failed job, which wrote nothing, gets no side work and opens nothing.
 TEST_F(VhAppABXBatchProfilerTest, ReportsPreviewsAndOpenRequestsFollowTheFinishedJob)
