@@ -35,3 +35,19 @@ protected:
     static void SetProfilerMatrices(VhProfilerRef profiler, const VhMatrix& device,
                                     const VhMatrix& measured);
 };
+
+// The dispatcher's opening of a window of type W: the only reference is the window's own,
+// released when it closes or when opening fails.
+template <class W> void VhOpenAmbrixProfilerWindow(const VhCommMessage&)
+{
+    W* window = new W();
+    try
+    {
+        window->OpenWindow();
+    }
+    catch (...)
+    {
+        window->Release();
+        throw;
+    }
+}

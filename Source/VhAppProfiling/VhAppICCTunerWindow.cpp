@@ -13,21 +13,7 @@ constexpr int32_t kTunerOpen = 4200;
 constexpr int32_t kTunerRefPane = 4204;
 constexpr int32_t kTunerMeasPane = 4206;
 
-void OpenTunerFromDispatcher(const VhCommMessage&)
-{
-    auto* window = new VhAppICCTunerWindow();
-    try
-    {
-        window->OpenWindow();
-    }
-    catch (...)
-    {
-        window->Release();
-        throw;
-    }
-}
-
-VhCommandRegistration g_TunerCommand(kTunerOpen, &OpenTunerFromDispatcher);
+VhCommandRegistration g_TunerCommand(kTunerOpen, &VhOpenAmbrixProfilerWindow<VhAppICCTunerWindow>);
 } // namespace
 
 VhAppICCTunerWindow::VhAppICCTunerWindow()

@@ -25,21 +25,8 @@ constexpr int32_t kOptLinkMeasPane = 4284;
 // Choice 1 of the profile save folders: the system colour-profile folder.
 constexpr int32_t kOptLinkSystemFolder = 1;
 
-void OpenOptDeviceLinkFromDispatcher(const VhCommMessage&)
-{
-    auto* window = new VhAppOptDeviceLinkWindow();
-    try
-    {
-        window->OpenWindow();
-    }
-    catch (...)
-    {
-        window->Release();
-        throw;
-    }
-}
-
-VhCommandRegistration g_OptDeviceLinkCommand(kOptLinkOpen, &OpenOptDeviceLinkFromDispatcher);
+VhCommandRegistration g_OptDeviceLinkCommand(kOptLinkOpen,
+                                             &VhOpenAmbrixProfilerWindow<VhAppOptDeviceLinkWindow>);
 
 VhString OptLinkNumber(int32_t value)
 {

@@ -9,6 +9,7 @@
 #include "VhError.h"
 #include "VhLanguage.h"
 #include "VhMeasDevice.h"
+#include "VhMeasDeviceMgr.h"
 #include "VhProfileList.h"
 
 #include <cstdlib>
@@ -23,14 +24,6 @@ constexpr uint32_t kMeasuringProfileFlags = 1 | 16;
 // The one 90-patch strip whose measurement repeats its first patch in patches 58 and 59.
 constexpr int32_t kMeasuringZebraStripId = 5;
 constexpr int32_t kMeasuringZebraPatches = 90;
-
-constexpr const char* kMeasuringPseudoDevices[] = {"Virtual Device",
-                                                   "Virtual Device (spectral)",
-                                                   "Virtual Device (gamma)",
-                                                   "Virtual Device (lumimeter+gamma+1Cdm2)",
-                                                   "File Device",
-                                                   "Profile Device",
-                                                   "Profile Device (gamma)"};
 
 // The instrument's answer to a string command, empty when it fails.
 VhString MeasuringQuery(VhMeasDevice* device, const char* key)
@@ -219,11 +212,7 @@ void VhAppPrtrTestWindow::MeasurePaperWhite()
 
 void VhAppPrtrTestWindow::InstrumentStep()
 {
-    for (const char* name : kMeasuringPseudoDevices)
-        if (m_InstrumentName.Compare(name) == 0)
-        {
-            SendToWindow(VhMeasureWinComplete, 0, "", 0);
-            break;
-        }
+    if (VhMeasDeviceMgr::IsPseudoDevice(m_InstrumentName))
+        SendToWindow(VhMeasureWinComplete, 0, "", 0);
     m_InstrumentInfoPending = true;
 }

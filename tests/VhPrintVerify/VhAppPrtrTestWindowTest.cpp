@@ -626,18 +626,8 @@ TEST_F(VhAppPrtrTestWindowTest, TheIdleMessageClosesOnlyWhenEverythingIsDone)
 // own Lab, and the result table holds 15 rows in the window's number format.
 TEST_F(VhAppPrtrTestWindowTest, AStripOfTheReferencesOwnPatchesMeetsItsAims)
 {
-    AddReference(kPrtrTestFogra29, "FOGRA29L.ti3");
-    OpenWindow();
-    const VhTestWedge reference = window->GetReferences().GetAt(0);
-    const int32_t patches[] = {0, 8, 80, 400, 728, 1000, 1300, 1484};
-    VhMatrix device(4, 8, VhColorTypeCMYK);
-    VhMatrix lab(3, 8, VhColorTypeLab);
-    for (int32_t j = 0; j < 8; ++j)
-    {
-        device.SetColumn(j, reference.deviceValues.GetColumn(patches[j]));
-        lab.SetColumn(
-            j, VhConvertColor(VhColorTypeLab, reference.referenceValues.GetColumn(patches[j])));
-    }
+    VhMatrix device, lab;
+    OpenOnReferencePatches(device, lab);
     window->GetChart().AddData(device, true);
     window->GetChart().AddData(lab, true);
     Send(VhPrtrTestResults, 0);
@@ -701,17 +691,11 @@ double PrtrTestColverifyValue(const std::string& output, const std::string& labe
 // on the same pairs.
 TEST_F(VhAppPrtrTestWindowTest, AverageAndMaximumRowsAgreeWithColverify)
 {
-    AddReference(kPrtrTestFogra29, "FOGRA29L.ti3");
-    OpenWindow();
-    const VhTestWedge reference = window->GetReferences().GetAt(0);
-    const int32_t patches[] = {0, 8, 80, 400, 728, 1000, 1300, 1484};
-    VhMatrix device(4, 8, VhColorTypeCMYK);
-    VhMatrix lab(3, 8, VhColorTypeLab);
+    VhMatrix device, lab;
+    OpenOnReferencePatches(device, lab);
     for (int32_t j = 0; j < 8; ++j)
     {
-        device.SetColumn(j, reference.deviceValues.GetColumn(patches[j]));
-        VhVector color =
-            VhConvertColor(VhColorTypeLab, reference.referenceValues.GetColumn(patches[j]));
+        VhVector color = lab.GetColumn(j);
         color[0] += 0.4 * j;
         color[1] -= 0.7 * (j % 3);
         color[2] += 1.1 * (j % 2);

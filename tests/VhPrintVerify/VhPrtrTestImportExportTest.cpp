@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -28,7 +29,6 @@
 namespace
 {
 constexpr const char* kImportExportFogra28 = "/usr/share/color/icc/FOGRA28L.ti3";
-constexpr const char* kImportExportFogra29 = "/usr/share/color/icc/FOGRA29L.ti3";
 const VhDateTime kImportExportClock(2026, 3, 4, 5, 6, 7);
 
 fs::path ImportExportFixture(const char* name)
@@ -159,18 +159,8 @@ protected:
     // The FOGRA29 reference and a strip of eight of its own patches, evaluated.
     void EvaluateReferenceStrip()
     {
-        AddReference(kImportExportFogra29, "FOGRA29L.ti3");
-        OpenWindow();
-        const VhTestWedge reference = window->GetReferences().GetAt(0);
-        const int32_t patches[] = {0, 8, 80, 400, 728, 1000, 1300, 1484};
-        VhMatrix device(4, 8, VhColorTypeCMYK);
-        VhMatrix lab(3, 8, VhColorTypeLab);
-        for (int32_t j = 0; j < 8; ++j)
-        {
-            device.SetColumn(j, reference.deviceValues.GetColumn(patches[j]));
-            lab.SetColumn(
-                j, VhConvertColor(VhColorTypeLab, reference.referenceValues.GetColumn(patches[j])));
-        }
+        VhMatrix device, lab;
+        OpenOnReferencePatches(device, lab);
         window->GetChart().AddData(device, true);
         window->GetChart().AddData(lab, true);
         Send(VhPrtrTestReference, 0);
@@ -186,6 +176,19 @@ protected:
                     VhCommMessage(VhReply, message.value1, answer, VhString(path.c_str()), filter));
             return 0;
         };
+    }
+
+    // Saves the report of the kind (0 certification, 1 media wedge) to the PDF the file request
+    // is answered with; its first two pages as text, the file checked by qpdf.
+    std::array<std::string, 2> SaveReportPages(int32_t kind, const fs::path& pdf)
+    {
+        AnswerFileRequest(1, pdf, 0);
+        Send(VhPrtrTestSaveReport, kind);
+        ui.answer = nullptr;
+        EXPECT_TRUE(fs::exists(pdf));
+        EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
+        return {VhRunCommand("pdftotext -layout -f 1 -l 1 " + VhQuoted(pdf) + " -").output,
+                VhRunCommand("pdftotext -layout -f 2 -l 2 " + VhQuoted(pdf) + " -").output};
     }
 
     // The V2.2 two-line wedge measured through the file device from FOGRA28.
@@ -697,7 +700,7 @@ TEST(VhPrtrTestReport, PatchNamesFollowTheStrips)
 // judges on page 1 and the patch table on page 2, opened once; the view gets valid HTML.
 TEST_F(VhPrtrTestImportExportTest, TheMediaWedgeReportListsTheJudgedRows)
 {
-    AddReference(kImportExportFogra29, "FOGRA29L.ti3");
+    AddReference(kPrtrTestFogra29, "FOGRA29L.ti3");
     MeasureTwoLineWedge();
     Send(VhPrtrTestReference, 0);
     int32_t opened = 0;
@@ -722,16 +725,8 @@ TEST_F(VhPrtrTestImportExportTest, TheMediaWedgeReportListsTheJudgedRows)
         Send(VhPrtrTestMethod, row.method);
         const fs::path pdf = VhTestFolder() / ("report" + std::to_string(row.method) + ".pdf");
         opened = 0;
-        AnswerFileRequest(1, pdf, 0);
-        Send(VhPrtrTestSaveReport, 1);
-        ui.answer = nullptr;
-        ASSERT_TRUE(fs::exists(pdf));
+        const auto [page1, page2] = SaveReportPages(1, pdf);
         EXPECT_EQ(opened, 1);
-        EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
-        const std::string page1 =
-            VhRunCommand("pdftotext -layout -f 1 -l 1 " + VhQuoted(pdf) + " -").output;
-        const std::string page2 =
-            VhRunCommand("pdftotext -layout -f 2 -l 2 " + VhQuoted(pdf) + " -").output;
         for (const std::string& text :
              {std::string("Media Wedge Analysis Report"), std::string("Page 1"),
               std::string("Report-Version:"), std::string("v1.5"), std::string("2026-3-4 05:06:07"),
@@ -930,7 +925,7 @@ TEST_F(VhPrtrTestImportExportTest, TheDeviceLineNamesPolarisationFactors)
 // the rows the method judges, the verdict with its icon; the view's HTML has no verdict.
 TEST_F(VhPrtrTestImportExportTest, TheCertificationReportJudgesTheStrip)
 {
-    AddReference(kImportExportFogra29, "FOGRA29L.ti3");
+    AddReference(kPrtrTestFogra29, "FOGRA29L.ti3");
     MeasureTwoLineWedge();
     VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
     Send(VhPrtrTestReference, 0);
@@ -957,16 +952,8 @@ TEST_F(VhPrtrTestImportExportTest, TheCertificationReportJudgesTheStrip)
         Send(VhPrtrTestMethod, row.method);
         const fs::path pdf = VhTestFolder() / ("cert" + std::to_string(row.method) + ".pdf");
         opened = 0;
-        AnswerFileRequest(1, pdf, 0);
-        Send(VhPrtrTestSaveReport, 0);
-        ui.answer = nullptr;
-        ASSERT_TRUE(fs::exists(pdf));
+        const auto [page1, page2] = SaveReportPages(0, pdf);
         EXPECT_EQ(opened, 1);
-        EXPECT_EQ(VhRunCommand("qpdf --check " + VhQuoted(pdf)).status, 0);
-        const std::string page1 =
-            VhRunCommand("pdftotext -layout -f 1 -l 1 " + VhQuoted(pdf) + " -").output;
-        const std::string page2 =
-            VhRunCommand("pdftotext -layout -f 2 -l 2 " + VhQuoted(pdf) + " -").output;
         for (const char* text : {"Zomta Analysis Report", "Page 1", "Report-Version:", "v1.5",
                                  "2026-3-4 05:06:07", "BREL-Score", " %"})
             EXPECT_TRUE(VhTestContains(page1, text)) << text << "\n" << page1;

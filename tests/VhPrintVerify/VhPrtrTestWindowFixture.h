@@ -149,6 +149,24 @@ protected:
         fs::copy_file(source, resources / "Reference Wedges" / name);
     }
 
+    // Opens the window on the FOGRA29 reference and takes eight of its own patches: their
+    // device values and Lab, for the caller to change and put into the chart.
+    void OpenOnReferencePatches(VhMatrix& device, VhMatrix& lab)
+    {
+        AddReference(kPrtrTestFogra29, "FOGRA29L.ti3");
+        OpenWindow();
+        const VhTestWedge reference = window->GetReferences().GetAt(0);
+        const int32_t patches[] = {0, 8, 80, 400, 728, 1000, 1300, 1484};
+        device = VhMatrix(4, 8, VhColorTypeCMYK);
+        lab = VhMatrix(3, 8, VhColorTypeLab);
+        for (int32_t j = 0; j < 8; ++j)
+        {
+            device.SetColumn(j, reference.deviceValues.GetColumn(patches[j]));
+            lab.SetColumn(
+                j, VhConvertColor(VhColorTypeLab, reference.referenceValues.GetColumn(patches[j])));
+        }
+    }
+
     // Messages to the window (its handle as target) with the command, in order.
     std::vector<VhUIRecorder::Message> ToWindow(int32_t command) const
     {
