@@ -157,7 +157,8 @@ AmbrixProfiler* AmbrixMixProfiler::Clone() const
 void AmbrixProfiler::CopyInputsFrom(const AmbrixProfiler& other)
 {
     m_Options = other.m_Options;
-    // Own buffers: the copy may compute on another thread while the original is copied again.
+    // Own buffers: the clone may compute on another thread while the queued profiler is cloned
+    // again for a later start.
     m_DeviceValues = other.m_DeviceValues;
     m_DeviceValues.Unshare();
     m_MeasuredValues = other.m_MeasuredValues;

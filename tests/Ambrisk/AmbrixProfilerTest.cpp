@@ -257,7 +257,7 @@ struct ProfilerCloneRow
 } // namespace
 
 // A copy computes on its own: same options, data, model and profiles, its own data buffers and
-// option base; the original may go first.
+// option base; it outlives the profiler it was taken from.
 TEST(AmbrixProfilerTest, CloneCopiesWhatDefinesAComputation)
 {
     const ProfilerCloneRow rows[] = {{"profiler", false}, {"mixed-ink profiler", true}};
