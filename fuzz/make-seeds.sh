@@ -196,7 +196,8 @@ tiffcp -c none -t -w 16 -l 16 "$work/rgb.tif" "$seeds/VhPixMapTiffFuzz/rgb-tiled
 convert "$work/rgb.ppm" -colorspace CMYK -depth 16 -compress none \
     "$seeds/VhPixMapTiffFuzz/cmyk16.tif"
 convert "$work/gray.pgm" -depth 8 -compress lzw "$seeds/VhPixMapTiffFuzz/gray-lzw.tif"
-link VhPixMapTiffFuzz tests/data/filekinds/tiny-le.tif tests/data/filekinds/tiny-be.tif
+link VhPixMapTiffFuzz tests/data/filekinds/tiny-le.tif tests/data/filekinds/tiny-be.tif \
+    tests/data/pixmap/many-extra-samples.tif
 convert "$work/rgb.ppm" "$seeds/VhPixMapPSDFuzz/rgb.psd"
 convert "$work/rgb.ppm" -colorspace CMYK -depth 16 "$seeds/VhPixMapPSDFuzz/cmyk16.psd"
 convert "$work/gray.pgm" -compress RLE "$seeds/VhPixMapPSDFuzz/gray-rle.psd"
@@ -249,6 +250,8 @@ printf 'Nominal;Cyan;Magenta;Yellow;Black\r\n0%%;0;0;0;0\r\n10%%;4.5;4.6;4.2;5\r
 printf 'TVI;25;50;75\nCyan;12;15;10\nMagenta;13;16;11\nYellow;11;14;9\nBlack;14;17;12' |
     put VhPsoToneValueTextFuzz layout-b
 printf '3 0 50 100 0 14 0\r\n3\t0 50 100 0 18 0\n3 0 50 100 0 10,5 0\n' | put VhPsoToneValueTextFuzz aims
+# Found by fuzzing: an aim count far beyond any index.
+printf '%s\n' "$(printf '4%.0s' $(seq 64))" | put VhPsoToneValueTextFuzz huge-count
 # Print-standard jobs: a job text, a zero byte and a sheet specification.
 printf 'Customer = Demo\r\nMachine = Press1\r\nName = Run7\r\nSheetSpecName = Offset\r\nNumberOfSheets = 2\r\n\0000 = \r\n{\r\n\tTypeName = StripA\r\n\tType = 1\r\n\tPage = 1\r\n\tDescription = front\r\n}\r\n1 = \r\n{\r\n\tTypeName = StripT\r\n\tIsTVI = true\r\n}\r\n' |
     put VhPSOJobFuzz job

@@ -109,7 +109,10 @@ std::vector<VhPsoToneValueAim> VhPsoParseToneValueAims(const VhString& text)
     for (int32_t block = 0; block < 3; ++block)
     {
         const double count = at < numbers.size() ? numbers[at] : 0;
-        if (count < 1 || count != std::floor(count) || at + 1 + 2 * size_t(count) > numbers.size())
+        // A count beyond the numbers read is checked before it becomes an index: a huge one would
+        // not fit one.
+        if (count < 1 || count != std::floor(count) || count > double(numbers.size()) ||
+            at + 1 + 2 * size_t(count) > numbers.size())
             VH_THROW_MSG(VhFormatErr,
                          VhString::Format("tone-value aim block %d incomplete", block + 1).CStr());
         const int32_t k = int32_t(count);

@@ -101,11 +101,14 @@ TEST(VhPsoToneValueText, SplitsAimTextsIntoThreeBlocks)
     EXPECT_DOUBLE_EQ(blocks[1].increase[1], 18);
     EXPECT_DOUBLE_EQ(blocks[2].increase[1], 10.5);
     EXPECT_DOUBLE_EQ(blocks[2].nominal[2], 100);
-    for (const char* bad : {"", "3 0 50 100 0 14 0", "2 0 100 0 0 2 0 100 0 0 2 0 100 0",
-                            "2 0 100 0 0 x 2 0 100 0 0 2 0 100 0 0", "0 0 0"})
+    // The last row is a count far beyond any index (found by fuzzing).
+    for (const std::string& bad : {std::string(), std::string("3 0 50 100 0 14 0"),
+                                   std::string("2 0 100 0 0 2 0 100 0 0 2 0 100 0"),
+                                   std::string("2 0 100 0 0 x 2 0 100 0 0 2 0 100 0 0"),
+                                   std::string("0 0 0"), std::string(64, '4') + "\n"})
     {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(VhErrorCodeOf([&] { VhPsoParseToneValueAims(bad); }), VhFormatErr);
+        EXPECT_EQ(VhErrorCodeOf([&] { VhPsoParseToneValueAims(bad.c_str()); }), VhFormatErr);
     }
 }
 } // namespace
