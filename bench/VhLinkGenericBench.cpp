@@ -243,9 +243,23 @@ template <class T, int Channels> void VhLinkAllProcessors(benchmark::State& stat
     state.counters["threads"] = VhProcessorCount();
 }
 
+const char* LanesName(VhLinkLanes lanes)
+{
+    switch (lanes)
+    {
+    case VhLinkLanes::Avx2:
+        return "avx2";
+    case VhLinkLanes::Sse41:
+        return "sse4.1";
+    default:
+        return "scalar";
+    }
+}
+
 // The engine and LittleCMS in turn, each call timed on its own, on one processor: load from other
 // processes falls on both alike. ratio is LittleCMS's time over the engine's. The second argument
-// picks the engine's lanes: 0 the best the processor has, 1 scalar.
+// picks the engine's lanes: 0 the best the processor has, 1 scalar, 2 SSE4.1; the label names
+// them.
 template <class T, int Channels> void Alternating(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -255,8 +269,13 @@ template <class T, int Channels> void Alternating(benchmark::State& state)
     const cmsHTRANSFORM transform = LcmsTransform(Channels, points, sizeof(T) == 2);
     const std::vector<T>& src = Image<T, Channels>();
     std::vector<T> dst(size_t(kPixels) * 4);
-    if (!VhLinkSetLanes(state.range(1) == 1 ? VhLinkLanes::Scalar : VhLinkLanes::Best))
-        std::abort();
+    const VhLinkLanes choices[] = {VhLinkLanes::Best, VhLinkLanes::Scalar, VhLinkLanes::Sse41};
+    if (!VhLinkSetLanes(choices[state.range(1)]))
+    {
+        state.SkipWithError("the processor lacks these lanes");
+        return;
+    }
+    state.SetLabel(LanesName(VhLinkActiveLanes()));
     double ours = 0.0;
     double theirs = 0.0;
     for (auto _ : state)
@@ -276,7 +295,6 @@ template <class T, int Channels> void Alternating(benchmark::State& state)
     state.counters["oursMs"] = ours / iterations * 1e3;
     state.counters["lcmsMs"] = theirs / iterations * 1e3;
     state.counters["ratio"] = theirs / ours;
-    state.counters["avx2"] = state.range(1) == 0 && VhLinkActiveLanes() == VhLinkLanes::Avx2;
 }
 
 // The separation in the interface's nominal ranges: RGB 0 .. 255 to CMYK 0 .. 100.
@@ -346,12 +364,12 @@ BENCHMARK_TEMPLATE(VhLink, uint8_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMilli
 BENCHMARK_TEMPLATE(Lcms, uint8_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(VhLink, uint16_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Lcms, uint16_t, 3)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
-// The figures that count: in turn, best lanes and scalar.
+// The figures that count: in turn, best lanes, scalar and SSE4.1.
 BENCHMARK_TEMPLATE(Alternating, uint8_t, 3)
-    ->ArgsProduct({{17, 33}, {0, 1}})
+    ->ArgsProduct({{17, 33}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(Alternating, uint16_t, 3)
-    ->ArgsProduct({{17, 33}, {0, 1}})
+    ->ArgsProduct({{17, 33}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 // VhLink8Match and VhLink16Match beside the two above.
 BENCHMARK_TEMPLATE(InterfaceMatch, uint8_t)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);

@@ -115,13 +115,23 @@ VhLinkCall Piece(const VhLinkCall& call, int32_t first)
 
 namespace
 {
-bool HasAvx2()
+// What the processor offers, asked once.
+bool HasFeature(VhLinkLanes lanes)
 {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool sse41 = __builtin_cpu_supports("sse4.1");
+    switch (lanes)
+    {
+    case VhLinkLanes::Avx2:
+        return avx2;
+    case VhLinkLanes::Sse41:
+        return sse41;
+    default:
+        return true;
+    }
 #else
-    return false;
+    return lanes == VhLinkLanes::Best || lanes == VhLinkLanes::Scalar;
 #endif
 }
 
@@ -130,7 +140,7 @@ std::atomic<VhLinkLanes> g_Lanes{VhLinkLanes::Best};
 
 bool VhLinkSetLanes(VhLinkLanes lanes)
 {
-    if (lanes == VhLinkLanes::Avx2 && !HasAvx2()) return false;
+    if (!HasFeature(lanes)) return false;
     g_Lanes.store(lanes, std::memory_order_relaxed);
     return true;
 }
@@ -139,7 +149,9 @@ VhLinkLanes VhLinkActiveLanes()
 {
     const VhLinkLanes lanes = g_Lanes.load(std::memory_order_relaxed);
     if (lanes != VhLinkLanes::Best) return lanes;
-    return HasAvx2() ? VhLinkLanes::Avx2 : VhLinkLanes::Scalar;
+    if (HasFeature(VhLinkLanes::Avx2)) return VhLinkLanes::Avx2;
+    if (HasFeature(VhLinkLanes::Sse41)) return VhLinkLanes::Sse41;
+    return VhLinkLanes::Scalar;
 }
 
 int32_t VhLinkThreadCount(int32_t count)

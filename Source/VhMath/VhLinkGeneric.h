@@ -181,11 +181,12 @@ enum class VhLinkLanes
 {
     Best,
     Scalar,
+    Sse41,
     Avx2,
 };
 
 // Sets the lanes of every later conversion in the process; false, with nothing changed, when the
 // processor lacks them.
 bool VhLinkSetLanes(VhLinkLanes lanes);
-// Scalar or Avx2: the lanes conversions take now.
+// Scalar, Sse41 or Avx2: the lanes conversions take now.
 VhLinkLanes VhLinkActiveLanes();

@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define VH_LINK_AVX2 1
+#define VH_LINK_LANES 1
 #include <immintrin.h>
 #endif
 
@@ -18,10 +18,15 @@ namespace
 #if defined(__SSE2__)
 // Two nodes of four outputs weighed in 32-bit lanes. Weights (at most one, 2^15) and samples fit
 // in 16 bits, so the low and high halves of the 16-bit products make the exact 32-bit products.
+inline __m128i NodePair(const uint16_t* a, const uint16_t* b)
+{
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+}
+
 inline __m128i WeighPair(const uint16_t* a, const uint16_t* b, uint32_t wa, uint32_t wb)
 {
-    const __m128i nodes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    const __m128i nodes = NodePair(a, b);
     const __m128i weights =
         _mm_unpacklo_epi64(_mm_set1_epi16(int16_t(wa)), _mm_set1_epi16(int16_t(wb)));
     const __m128i low = _mm_mullo_epi16(nodes, weights);
@@ -182,19 +187,23 @@ template <int M, bool Layered> struct TetraByteKernel
     const ByteCell (*cells)[256];
 };
 
-#if defined(VH_LINK_AVX2)
+#if defined(VH_LINK_LANES)
+// Each width is compiled for its own instruction set and chosen at run time. Nodes, curves and
+// byte cells are read with plain loads: gathers cost more than they save on many processors.
+// The pixel groups are forced inline into their loops, where their constants stay in registers.
 #define VH_AVX2 __attribute__((target("avx2")))
+#define VH_SSE41 __attribute__((target("sse4.1")))
 
-// Byte shuffles that spread one channel of eight interleaved pixels into 32-bit lanes: pixels 0-3
-// from the lower half of the loaded samples, 4-7 from the upper. The 16-bit samples take two
-// loads, a and b, that cover each half between them.
+// Byte shuffles that spread one channel of eight interleaved 16-bit pixels into 32-bit lanes:
+// pixels 0-3 from the lower half of the loaded samples, 4-7 from the upper, with two loads, a and
+// b, that cover each half between them. Four pixels take the lower halves alone.
 struct LaneMasks
 {
     alignas(32) int8_t a[3][32];
     alignas(32) int8_t b[3][32];
 };
 
-LaneMasks MakeLaneMasks(size_t sampleSize)
+LaneMasks MakeLaneMasks()
 {
     LaneMasks m;
     for (int c = 0; c < 3; ++c)
@@ -205,12 +214,6 @@ LaneMasks MakeLaneMasks(size_t sampleSize)
                     const int at = half * 16 + k * 4 + byte;
                     m.a[c][at] = -1;
                     m.b[c][at] = -1;
-                    if (sampleSize == 1)
-                    {
-                        // The upper half starts 8 bytes on, at pixel 4's byte 12.
-                        if (byte == 0) m.a[c][at] = int8_t(3 * k + c + 4 * half);
-                        continue;
-                    }
                     if (byte > 1) continue;
                     const int r = 6 * k + 2 * c + byte;
                     if (r < 16)
@@ -221,12 +224,10 @@ LaneMasks MakeLaneMasks(size_t sampleSize)
     return m;
 }
 
-// What the lanes need besides the kernel: the shuffles, and for 8-bit sources each code's cell
-// and fraction (cell << 16 | fraction) after the input table.
+// What the lanes need besides the kernel.
 struct LaneTables
 {
     LaneMasks masks;
-    uint32_t cells8[3][256];
     int32_t stride[3];
     uint32_t shift;
     uint32_t mask;
@@ -245,28 +246,60 @@ VH_AVX2 inline __m256i LoadHalves(const void* low, const void* high)
         _mm_loadu_si128(static_cast<const __m128i*>(high)), 1);
 }
 
-// 16-bit (Bits 16) or 8-bit entries of a table of 32-bit aligned size, read through the aligned
-// 32-bit words that hold them.
-template <int Bits> VH_AVX2 inline __m256i GatherSmall(const void* table, __m256i index)
+template <class In, class Out, class Kernel> struct LaneRun
 {
-    constexpr int perWord = 32 / Bits;
-    const __m256i words = _mm256_i32gather_epi32(static_cast<const int*>(table),
-                                                 _mm256_srli_epi32(index, perWord == 2 ? 1 : 2), 4);
-    const __m256i shift =
-        _mm256_slli_epi32(_mm256_and_si256(index, _mm256_set1_epi32(perWord - 1)), Bits == 16 ? 4 : 3);
-    return _mm256_and_si256(_mm256_srlv_epi32(words, shift), _mm256_set1_epi32((1 << Bits) - 1));
+    const VhLinkTables& t;
+    const Kernel& kernel;
+    const LaneTables& lanes;
+};
+
+// P pixels' summed cell offsets and each input's fractions, from the byte kernel's table.
+template <int P, class Kernel>
+inline void LocateBytes(const Kernel& kernel, const uint8_t* src, int32_t* offsets,
+                        uint32_t (*fractions)[P])
+{
+    for (int k = 0; k < P; ++k)
+    {
+        int32_t offset = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            const ByteCell& cell = kernel.cells[c][src[3 * k + c]];
+            offset += cell.offset;
+            fractions[c][k] = cell.fraction;
+        }
+        offsets[k] = offset;
+    }
 }
 
-// Four pixels' node of four outputs weighed into 32-bit sums: lo takes pixels 0 and 2, hi
-// pixels 1 and 3. The products are exact as in WeighPair.
-VH_AVX2 inline void WeighFour(const uint16_t* grid, __m128i offsets, __m128i weights, __m256i& lo,
+// P pixels' values after the input curves, each input's in a row.
+template <int P>
+inline void CurveValues(const VhLinkTables& t, const uint16_t* src, uint32_t (*values)[P])
+{
+    const VhLinkInputStage<uint16_t> input(t);
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < P; ++k)
+            values[c][k] = input(c, src[3 * k + c]);
+}
+
+// The output curves on P pixels' results, four a pixel.
+template <int P, class Out>
+inline void StoreThroughCurves(const VhLinkTables& t, const uint32_t* values, Out* dst)
+{
+    const VhLinkOutputStage<Out> output(t);
+    for (int i = 0; i < 4 * P; ++i)
+        dst[i] = output(i & 3, values[i]);
+}
+
+// Four pixels' node of four outputs (at: their offsets) weighed into 32-bit sums: lo takes
+// pixels 0 and 2, hi pixels 1 and 3. The products are exact as in WeighPair.
+VH_AVX2 inline void WeighFour(const uint16_t* grid, const int32_t* at, __m128i weights, __m256i& lo,
                               __m256i& hi)
 {
-    const __m256i spread =
-        _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8,
-                         9, 8, 9, 8, 9, 8, 9);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0,
+                                            1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9);
     const __m256i nodes =
-        _mm256_i32gather_epi64(reinterpret_cast<const long long*>(grid), offsets, 2);
+        _mm256_inserti128_si256(_mm256_castsi128_si256(NodePair(grid + at[0], grid + at[1])),
+                                NodePair(grid + at[2], grid + at[3]), 1);
     const __m256i w = _mm256_shuffle_epi8(_mm256_cvtepu32_epi64(weights), spread);
     const __m256i low = _mm256_mullo_epi16(nodes, w);
     const __m256i high = _mm256_mulhi_epu16(nodes, w);
@@ -274,71 +307,54 @@ VH_AVX2 inline void WeighFour(const uint16_t* grid, __m128i offsets, __m128i wei
     hi = _mm256_add_epi32(hi, _mm256_unpackhi_epi16(low, high));
 }
 
-// The output stage on 32-bit results of outputs 0-3, 0-3.
-template <class Out>
-VH_AVX2 inline __m256i OutputLanes(const VhLinkTables& t, __m256i r)
-{
-    const __m256i channel = _mm256_setr_epi32(0, 4096, 8192, 12288, 0, 4096, 8192, 12288);
-    if constexpr (sizeof(Out) == 2)
-    {
-        if (!t.outputCurves) return r;
-        return GatherSmall<16>(t.outputCurves, _mm256_add_epi32(channel, _mm256_srli_epi32(r, 4)));
-    }
-    else
-    {
-        if (!t.outputCurves) return _mm256_srli_epi32(r, 8);
-        return GatherSmall<8>(t.outputTable8, _mm256_add_epi32(channel, _mm256_srli_epi32(r, 4)));
-    }
-}
-
 // Eight pixels of three samples each to four outputs each, with the scalar kernel's arithmetic.
-template <class In, class Out>
-VH_AVX2 inline void TetraEight(const VhLinkTables& t, const LaneTables& lanes, const In* src,
-                               Out* dst)
+// 8-bit sources take their cells from the byte kernel's table.
+template <class In, class Out, class Kernel>
+VH_AVX2 __attribute__((always_inline)) inline void TetraEight(const LaneRun<In, Out, Kernel>& run,
+                                                              const In* src, Out* dst)
 {
-    __m256i x[3];
+    const VhLinkTables& t = run.t;
+    const LaneTables& lanes = run.lanes;
+    const __m128i shift = _mm_cvtsi32_si128(int(lanes.shift));
+    __m256i f[3];
+    __m256i base;
     if constexpr (sizeof(In) == 1)
     {
-        const __m256i raw = LoadHalves(src, src + 8);
+        alignas(32) int32_t offsets[8];
+        alignas(32) uint32_t fractions[3][8];
+        LocateBytes<8>(run.kernel, src, offsets, fractions);
+        base = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets));
         for (int c = 0; c < 3; ++c)
-            x[c] = _mm256_shuffle_epi8(raw, Load256(lanes.masks.a[c]));
+            f[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(fractions[c]));
     }
     else
     {
-        const __m256i a = LoadHalves(src, src + 12);
-        const __m256i b = LoadHalves(src + 4, src + 16);
-        for (int c = 0; c < 3; ++c)
-            x[c] = _mm256_or_si256(_mm256_shuffle_epi8(a, Load256(lanes.masks.a[c])),
-                                   _mm256_shuffle_epi8(b, Load256(lanes.masks.b[c])));
-    }
-
-    __m256i f[3];
-    __m256i base = _mm256_setzero_si256();
-    const __m128i shift = _mm_cvtsi32_si128(int(lanes.shift));
-    for (int c = 0; c < 3; ++c)
-    {
-        __m256i cell;
-        if constexpr (sizeof(In) == 1)
+        __m256i x[3];
+        if (t.inputCurves)
         {
-            const __m256i packed = _mm256_i32gather_epi32(
-                reinterpret_cast<const int*>(lanes.cells8[c]), x[c], 4);
-            cell = _mm256_srli_epi32(packed, 16);
-            f[c] = _mm256_and_si256(packed, _mm256_set1_epi32(0xFFFF));
+            alignas(32) uint32_t values[3][8];
+            CurveValues<8>(t, src, values);
+            for (int c = 0; c < 3; ++c)
+                x[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(values[c]));
         }
         else
         {
-            __m256i v = x[c];
-            if (t.inputCurves)
-                v = GatherSmall<16>(t.inputCurves,
-                                    _mm256_add_epi32(_mm256_set1_epi32(c * VhLinkGeneric::CurveLength),
-                                                     _mm256_srli_epi32(v, 4)));
-            cell = _mm256_srl_epi32(v, shift);
-            // The top code adds one: the compare gives -1 there.
-            f[c] = _mm256_sub_epi32(
-                _mm256_and_si256(v, _mm256_set1_epi32(int(lanes.mask))),
-                _mm256_cmpeq_epi32(v, _mm256_set1_epi32(0xFFFF)));
+            const __m256i a = LoadHalves(src, src + 12);
+            const __m256i b = LoadHalves(src + 4, src + 16);
+            for (int c = 0; c < 3; ++c)
+                x[c] = _mm256_or_si256(_mm256_shuffle_epi8(a, Load256(lanes.masks.a[c])),
+                                       _mm256_shuffle_epi8(b, Load256(lanes.masks.b[c])));
         }
-        base = _mm256_add_epi32(base, _mm256_mullo_epi32(cell, _mm256_set1_epi32(lanes.stride[c])));
+        base = _mm256_setzero_si256();
+        for (int c = 0; c < 3; ++c)
+        {
+            const __m256i v = x[c];
+            // The top code adds one: the compare gives -1 there.
+            f[c] = _mm256_sub_epi32(_mm256_and_si256(v, _mm256_set1_epi32(int(lanes.mask))),
+                                    _mm256_cmpeq_epi32(v, _mm256_set1_epi32(0xFFFF)));
+            base = _mm256_add_epi32(base, _mm256_mullo_epi32(_mm256_srl_epi32(v, shift),
+                                                             _mm256_set1_epi32(lanes.stride[c])));
+        }
     }
 
     // The scalar kernel's choice of tetrahedron, lane by lane.
@@ -357,13 +373,18 @@ VH_AVX2 inline void TetraEight(const VhLinkTables& t, const LaneTables& lanes, c
     const __m256i down2 = _mm256_cmpgt_epi32(fc, f[2]);
     fc = _mm256_blendv_epi8(fc, f[2], down2);
     sc = _mm256_blendv_epi8(sc, s2, down2);
-    const __m256i fb = _mm256_sub_epi32(
-        _mm256_add_epi32(_mm256_add_epi32(f[0], f[1]), f[2]), _mm256_add_epi32(fa, fc));
+    const __m256i fb = _mm256_sub_epi32(_mm256_add_epi32(_mm256_add_epi32(f[0], f[1]), f[2]),
+                                        _mm256_add_epi32(fa, fc));
     const __m256i w[4] = {_mm256_sub_epi32(_mm256_set1_epi32(int(lanes.one)), fa),
                           _mm256_sub_epi32(fa, fb), _mm256_sub_epi32(fb, fc), fc};
     const __m256i o3 = _mm256_add_epi32(base, _mm256_add_epi32(_mm256_add_epi32(s0, s1), s2));
-    const __m256i o[4] = {base, _mm256_add_epi32(base, sa), _mm256_sub_epi32(o3, sc), o3};
+    alignas(32) int32_t o[4][8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o[0]), base);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o[1]), _mm256_add_epi32(base, sa));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o[2]), _mm256_sub_epi32(o3, sc));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o[3]), o3);
 
+    alignas(32) uint32_t values[32];
     __m256i packed[2];
     for (int half = 0; half < 2; ++half)
     {
@@ -371,16 +392,28 @@ VH_AVX2 inline void TetraEight(const VhLinkTables& t, const LaneTables& lanes, c
         __m256i hi = _mm256_setzero_si256();
         for (int k = 0; k < 4; ++k)
         {
-            const __m128i offsets =
-                half == 0 ? _mm256_castsi256_si128(o[k]) : _mm256_extracti128_si256(o[k], 1);
             const __m128i weights =
                 half == 0 ? _mm256_castsi256_si128(w[k]) : _mm256_extracti128_si256(w[k], 1);
-            WeighFour(t.grid, offsets, weights, lo, hi);
+            WeighFour(t.grid, o[k] + 4 * half, weights, lo, hi);
         }
-        packed[half] = _mm256_packus_epi32(OutputLanes<Out>(t, _mm256_srl_epi32(lo, shift)),
-                                           OutputLanes<Out>(t, _mm256_srl_epi32(hi, shift)));
+        lo = _mm256_srl_epi32(lo, shift);
+        hi = _mm256_srl_epi32(hi, shift);
+        if (t.outputCurves)
+        {
+            // Pixels 0 and 1, then 2 and 3 of this half.
+            _mm256_store_si256(reinterpret_cast<__m256i*>(values + 16 * half),
+                               _mm256_permute2x128_si256(lo, hi, 0x20));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(values + 16 * half + 8),
+                               _mm256_permute2x128_si256(lo, hi, 0x31));
+        }
+        else if constexpr (sizeof(Out) == 2)
+            packed[half] = _mm256_packus_epi32(lo, hi);
+        else
+            packed[half] = _mm256_packus_epi32(_mm256_srli_epi32(lo, 8), _mm256_srli_epi32(hi, 8));
     }
-    if constexpr (sizeof(Out) == 2)
+    if (t.outputCurves)
+        StoreThroughCurves<8>(t, values, dst);
+    else if constexpr (sizeof(Out) == 2)
     {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), packed[0]);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16), packed[1]);
@@ -388,22 +421,170 @@ VH_AVX2 inline void TetraEight(const VhLinkTables& t, const LaneTables& lanes, c
     else
     {
         const __m256i bytes = _mm256_packus_epi16(packed[0], packed[1]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
-                            _mm256_permute4x64_epi64(bytes, 0xD8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute4x64_epi64(bytes, 0xD8));
     }
 }
 
-template <class In, class Out, class Kernel> struct LaneRun
+struct Avx2Lanes
 {
-    const VhLinkTables& t;
-    const Kernel& kernel;
-    const LaneTables& lanes;
+    static constexpr int32_t Pixels = 8;
+
+    template <class In, class Out, class Kernel>
+    VH_AVX2 static void Run(const LaneRun<In, Out, Kernel>& run, const In* src, Out* dst,
+                            int32_t count)
+    {
+        for (int32_t i = 0; i < count; i += Pixels)
+            TetraEight(run, src + 3 * ptrdiff_t(i), dst + 4 * ptrdiff_t(i));
+    }
 };
 
-// One piece: eight pixels at a time, the rest through the scalar kernel; progress after every
-// VhLinkPiecePixels pixels.
+// The output stage on four pixels' 32-bit results of outputs 0-3.
+template <class Out>
+VH_SSE41 inline void StoreFour(const VhLinkTables& t, const __m128i* r, Out* dst)
+{
+    if (t.outputCurves)
+    {
+        alignas(16) uint32_t values[16];
+        for (int k = 0; k < 4; ++k)
+            _mm_store_si128(reinterpret_cast<__m128i*>(values + 4 * k), r[k]);
+        StoreThroughCurves<4>(t, values, dst);
+        return;
+    }
+    if constexpr (sizeof(Out) == 2)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi32(r[0], r[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), _mm_packus_epi32(r[2], r[3]));
+    }
+    else
+    {
+        const __m128i low = _mm_packus_epi32(_mm_srli_epi32(r[0], 8), _mm_srli_epi32(r[1], 8));
+        const __m128i high = _mm_packus_epi32(_mm_srli_epi32(r[2], 8), _mm_srli_epi32(r[3], 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(low, high));
+    }
+}
+
+// Four pixels of three samples each to four outputs each, with the scalar kernel's arithmetic.
+// 8-bit sources take their cells from the byte kernel's table.
 template <class In, class Out, class Kernel>
-VH_AVX2 void TetraLanes(const LaneRun<In, Out, Kernel>& run, const VhLinkCall& piece)
+VH_SSE41 __attribute__((always_inline)) inline void TetraFour(const LaneRun<In, Out, Kernel>& run,
+                                                              const In* src, Out* dst)
+{
+    const VhLinkTables& t = run.t;
+    const LaneTables& lanes = run.lanes;
+    const __m128i shift = _mm_cvtsi32_si128(int(lanes.shift));
+    __m128i f[3];
+    __m128i base;
+    if constexpr (sizeof(In) == 1)
+    {
+        alignas(16) int32_t offsets[4];
+        alignas(16) uint32_t fractions[3][4];
+        LocateBytes<4>(run.kernel, src, offsets, fractions);
+        base = _mm_load_si128(reinterpret_cast<const __m128i*>(offsets));
+        for (int c = 0; c < 3; ++c)
+            f[c] = _mm_load_si128(reinterpret_cast<const __m128i*>(fractions[c]));
+    }
+    else
+    {
+        __m128i x[3];
+        if (t.inputCurves)
+        {
+            alignas(16) uint32_t values[3][4];
+            CurveValues<4>(t, src, values);
+            for (int c = 0; c < 3; ++c)
+                x[c] = _mm_load_si128(reinterpret_cast<const __m128i*>(values[c]));
+        }
+        else
+        {
+            // Samples 0-7 and 4-11: the twelve without reading past them.
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4));
+            for (int c = 0; c < 3; ++c)
+                x[c] = _mm_or_si128(
+                    _mm_shuffle_epi8(
+                        a, _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.masks.a[c]))),
+                    _mm_shuffle_epi8(
+                        b, _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.masks.b[c]))));
+        }
+        base = _mm_setzero_si128();
+        for (int c = 0; c < 3; ++c)
+        {
+            const __m128i v = x[c];
+            f[c] = _mm_sub_epi32(_mm_and_si128(v, _mm_set1_epi32(int(lanes.mask))),
+                                 _mm_cmpeq_epi32(v, _mm_set1_epi32(0xFFFF)));
+            base = _mm_add_epi32(
+                base, _mm_mullo_epi32(_mm_srl_epi32(v, shift), _mm_set1_epi32(lanes.stride[c])));
+        }
+    }
+
+    // The scalar kernel's choice of tetrahedron, lane by lane.
+    const __m128i s0 = _mm_set1_epi32(lanes.stride[0]);
+    const __m128i s1 = _mm_set1_epi32(lanes.stride[1]);
+    const __m128i s2 = _mm_set1_epi32(lanes.stride[2]);
+    const __m128i up1 = _mm_cmpgt_epi32(f[1], f[0]);
+    __m128i fa = _mm_blendv_epi8(f[0], f[1], up1);
+    __m128i sa = _mm_blendv_epi8(s0, s1, up1);
+    const __m128i up2 = _mm_cmpgt_epi32(f[2], fa);
+    fa = _mm_blendv_epi8(fa, f[2], up2);
+    sa = _mm_blendv_epi8(sa, s2, up2);
+    const __m128i down1 = _mm_cmpgt_epi32(f[0], f[1]);
+    __m128i fc = _mm_blendv_epi8(f[0], f[1], down1);
+    __m128i sc = _mm_blendv_epi8(s0, s1, down1);
+    const __m128i down2 = _mm_cmpgt_epi32(fc, f[2]);
+    fc = _mm_blendv_epi8(fc, f[2], down2);
+    sc = _mm_blendv_epi8(sc, s2, down2);
+    const __m128i fb =
+        _mm_sub_epi32(_mm_add_epi32(_mm_add_epi32(f[0], f[1]), f[2]), _mm_add_epi32(fa, fc));
+    const __m128i w[4] = {_mm_sub_epi32(_mm_set1_epi32(int(lanes.one)), fa), _mm_sub_epi32(fa, fb),
+                          _mm_sub_epi32(fb, fc), fc};
+    const __m128i o3 = _mm_add_epi32(base, _mm_add_epi32(_mm_add_epi32(s0, s1), s2));
+    alignas(16) int32_t o[4][4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(o[0]), base);
+    _mm_store_si128(reinterpret_cast<__m128i*>(o[1]), _mm_add_epi32(base, sa));
+    _mm_store_si128(reinterpret_cast<__m128i*>(o[2]), _mm_sub_epi32(o3, sc));
+    _mm_store_si128(reinterpret_cast<__m128i*>(o[3]), o3);
+
+    // Pixels 0 and 1, then 2 and 3: each node's four outputs weighed in 16-bit halves made into
+    // exact 32-bit products, as in WeighPair.
+    const __m128i spread[2] = {
+        _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5),
+        _mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13)};
+    __m128i r[4];
+    for (int pair = 0; pair < 2; ++pair)
+    {
+        __m128i lo = _mm_setzero_si128();
+        __m128i hi = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k)
+        {
+            const __m128i nodes = NodePair(t.grid + o[k][2 * pair], t.grid + o[k][2 * pair + 1]);
+            const __m128i weights = _mm_shuffle_epi8(w[k], spread[pair]);
+            const __m128i low = _mm_mullo_epi16(nodes, weights);
+            const __m128i high = _mm_mulhi_epu16(nodes, weights);
+            lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(low, high));
+            hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(low, high));
+        }
+        r[2 * pair] = _mm_srl_epi32(lo, shift);
+        r[2 * pair + 1] = _mm_srl_epi32(hi, shift);
+    }
+    StoreFour(t, r, dst);
+}
+
+struct Sse41Lanes
+{
+    static constexpr int32_t Pixels = 4;
+
+    template <class In, class Out, class Kernel>
+    VH_SSE41 static void Run(const LaneRun<In, Out, Kernel>& run, const In* src, Out* dst,
+                             int32_t count)
+    {
+        for (int32_t i = 0; i < count; i += Pixels)
+            TetraFour(run, src + 3 * ptrdiff_t(i), dst + 4 * ptrdiff_t(i));
+    }
+};
+
+// One piece: whole groups of Lanes::Pixels through the lanes, the rest through the scalar
+// kernel; progress after every VhLinkPiecePixels pixels.
+template <class Lanes, class In, class Out, class Kernel>
+void TetraLanes(const LaneRun<In, Out, Kernel>& run, const VhLinkCall& piece)
 {
     const VhLinkInputOf<In, Kernel> input(run.t);
     const VhLinkOutputStage<Out> output(run.t);
@@ -413,10 +594,9 @@ VH_AVX2 void TetraLanes(const LaneRun<In, Out, Kernel>& run, const VhLinkCall& p
     for (int32_t first = 0; first < count; first += VhLinkPiecePixels)
     {
         const int32_t end = std::min(count, first + VhLinkPiecePixels);
-        int32_t i = first;
-        for (; i + 8 <= end; i += 8)
-            TetraEight<In, Out>(run.t, run.lanes, src + 3 * ptrdiff_t(i), dst + 4 * ptrdiff_t(i));
-        for (; i < end; ++i)
+        const int32_t whole = (end - first) / Lanes::Pixels * Lanes::Pixels;
+        Lanes::Run(run, src + 3 * ptrdiff_t(first), dst + 4 * ptrdiff_t(first), whole);
+        for (int32_t i = first + whole; i < end; ++i)
         {
             uint32_t v[3];
             uint32_t r[4];
@@ -441,39 +621,48 @@ bool PackedThreeToFour(const VhLinkCall& call)
            VhLinkIsInterleaved(call.dst, call.dstStrides, 4, dstSize);
 }
 
-template <class In, class Out, class Kernel>
-void RunTetraLanes(const VhLinkTables& t, const Kernel& kernel, LaneTables& lanes,
+template <class Lanes, class In, class Out, class Kernel>
+void RunTetraLanes(const VhLinkTables& t, const Kernel& kernel, const LaneTables& lanes,
                    const VhLinkCall& call)
 {
-    lanes.masks = MakeLaneMasks(sizeof(In));
     const LaneRun<In, Out, Kernel> run{t, kernel, lanes};
     VhLinkRunSplit(
         call,
         [](const void* context, const VhLinkCall& piece)
-        { TetraLanes(*static_cast<const LaneRun<In, Out, Kernel>*>(context), piece); },
+        { TetraLanes<Lanes>(*static_cast<const LaneRun<In, Out, Kernel>*>(context), piece); },
         &run);
 }
-#endif
 
-#if defined(VH_LINK_AVX2)
 // Conversions of a few pixels stay scalar: the lanes' tables cost more than they save.
 constexpr int32_t LanePixels = 64;
 
-bool UseLanes(const VhLinkCall& call)
+// The vector lanes for this call, or Scalar.
+VhLinkLanes CallLanes(const VhLinkCall& call)
 {
-    return call.count >= LanePixels && VhLinkActiveLanes() == VhLinkLanes::Avx2 &&
-           PackedThreeToFour(call);
+    if (call.count < LanePixels || !PackedThreeToFour(call)) return VhLinkLanes::Scalar;
+    return VhLinkActiveLanes();
 }
 
 template <class Kernel> LaneTables MakeLaneTables(const Kernel& kernel)
 {
     LaneTables lanes;
+    lanes.masks = MakeLaneMasks();
     for (int c = 0; c < 3; ++c)
         lanes.stride[c] = kernel.stride[c];
     lanes.shift = kernel.cells.shift;
     lanes.mask = kernel.cells.mask;
     lanes.one = kernel.cells.one;
     return lanes;
+}
+
+template <class In, class Out, class Kernel>
+void RunLanes(VhLinkLanes chosen, const VhLinkTables& t, const Kernel& kernel,
+              const LaneTables& lanes, const VhLinkCall& call)
+{
+    if (chosen == VhLinkLanes::Avx2)
+        RunTetraLanes<Avx2Lanes, In, Out>(t, kernel, lanes, call);
+    else
+        RunTetraLanes<Sse41Lanes, In, Out>(t, kernel, lanes, call);
 }
 #endif
 
@@ -486,40 +675,29 @@ template <int M, bool Layered> void RunTetraOutputs(const VhLinkTables& t, const
                    {
                        using In = decltype(in);
                        using Out = decltype(out);
+                       const auto run = [&](const auto& pixelKernel)
+                       {
+#if defined(VH_LINK_LANES)
+                           if constexpr (M == 4 && !Layered)
+                           {
+                               const VhLinkLanes chosen = CallLanes(call);
+                               if (chosen != VhLinkLanes::Scalar)
+                               {
+                                   RunLanes<In, Out>(chosen, t, pixelKernel, MakeLaneTables(kernel),
+                                                     call);
+                                   return;
+                               }
+                           }
+#endif
+                           VhLinkRunPixels<In, Out, n, M>(t, pixelKernel, call);
+                       };
                        if constexpr (sizeof(In) == 1)
                        {
                            ByteCell table[n][256];
-                           const TetraByteKernel<M, Layered> bytes(kernel, t, table);
-#if defined(VH_LINK_AVX2)
-                           if constexpr (M == 4 && !Layered)
-                               if (UseLanes(call))
-                               {
-                                   LaneTables lanes = MakeLaneTables(kernel);
-                                   for (int c = 0; c < n; ++c)
-                                       for (int b = 0; b < 256; ++b)
-                                           lanes.cells8[c][b] =
-                                               uint32_t(table[c][b].offset / kernel.stride[c])
-                                                   << 16 |
-                                               table[c][b].fraction;
-                                   RunTetraLanes<In, Out>(t, bytes, lanes, call);
-                                   return;
-                               }
-#endif
-                           VhLinkRunPixels<In, Out, n, M>(t, bytes, call);
+                           run(TetraByteKernel<M, Layered>(kernel, t, table));
                        }
                        else
-                       {
-#if defined(VH_LINK_AVX2)
-                           if constexpr (M == 4 && !Layered)
-                               if (UseLanes(call))
-                               {
-                                   LaneTables lanes = MakeLaneTables(kernel);
-                                   RunTetraLanes<In, Out>(t, kernel, lanes, call);
-                                   return;
-                               }
-#endif
-                           VhLinkRunPixels<In, Out, n, M>(t, kernel, call);
-                       }
+                           run(kernel);
                    });
 }
 

@@ -1,14 +1,22 @@
 #include "VhTrafoLutTrafo.h"
 
 #include "VhError.h"
+#include "VhSplitRun.h"
+#include "VhThread.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace
 {
 // A table holds at most this many doubles.
 constexpr int64_t kMaxTableValues = INT32_MAX;
+// Nodes in one piece of a divided refinement: fixed, so that the pieces do not depend on the
+// number of processors.
+constexpr int32_t kRefinePieceNodes = 1024;
 } // namespace
 
 VhTrafoLutTrafo::VhTrafoLutTrafo(int32_t kind) : VhLutTrafo(kind) {}
@@ -165,55 +173,79 @@ void VhTrafoLutTrafo::Refine(double tension, int32_t borderMode)
         stride[size_t(k)] = s;
         s *= sizes.GetAt(k);
     }
-    std::vector<int32_t> digits(static_cast<size_t>(n));
-    auto decompose = [&](int32_t node)
+    auto decompose = [&](int32_t node, int32_t* digits)
     {
         int32_t odd = 0;
         for (int32_t k = n - 1; k >= 0; --k)
         {
-            digits[size_t(k)] = node % sizes.GetAt(k);
+            digits[k] = node % sizes.GetAt(k);
             node /= sizes.GetAt(k);
-            odd += digits[size_t(k)] & 1;
+            odd += digits[k] & 1;
         }
         return odd;
     };
-    for (int32_t pass = 0; pass <= n; ++pass)
+    auto refineNode = [&](int32_t node, const int32_t* digits, VhTrafoLutTrafo& coarse)
     {
-        for (int32_t node = 0; node < nodes; ++node)
+        VhVector t = coarse.Apply(GetNodePosition(node));
+        VhVector o(m_DstDim);
+        int32_t k = 0;
+        for (int32_t j = 0; j < n; ++j)
         {
-            if (decompose(node) != pass) continue;
-            VhVector t = old.Apply(GetNodePosition(node));
-            if (pass > 0)
+            const int32_t p = digits[j];
+            if (!(p & 1)) continue;
+            const bool left = p >= 3;
+            const bool right = p + 3 < sizes.GetAt(j);
+            if (borderMode == 0 ? !(left || right) : borderMode != 1 || !(left && right))
+                continue;
+            ++k;
+            const int32_t s = stride[size_t(j)];
+            const VhVector a = ReadNode(node - s), b = ReadNode(node + s);
+            if (left)
             {
-                VhVector o(m_DstDim);
-                int32_t k = 0;
-                for (int32_t j = 0; j < n; ++j)
-                {
-                    const int32_t p = digits[size_t(j)];
-                    if (!(p & 1)) continue;
-                    const bool left = p >= 3;
-                    const bool right = p + 3 < sizes.GetAt(j);
-                    if (borderMode == 0 ? !(left || right) : borderMode != 1 || !(left && right))
-                        continue;
-                    ++k;
-                    const int32_t s = stride[size_t(j)];
-                    const VhVector a = ReadNode(node - s), b = ReadNode(node + s);
-                    if (left)
-                    {
-                        VhVector c = VhScaleVector(2.0, a);
-                        c.Subtract(ReadNode(node - 3 * s)).Subtract(b);
-                        o.Add(c.Scale(tension / 16.0));
-                    }
-                    if (right)
-                    {
-                        VhVector c = VhScaleVector(2.0, b);
-                        c.Subtract(a).Subtract(ReadNode(node + 3 * s));
-                        o.Add(c.Scale(tension / 16.0));
-                    }
-                }
-                if (k > 0) t.Add(o.Divide(k));
+                VhVector c = VhScaleVector(2.0, a);
+                c.Subtract(ReadNode(node - 3 * s)).Subtract(b);
+                o.Add(c.Scale(tension / 16.0));
             }
-            m_Grid.SetNode(node, t);
+            if (right)
+            {
+                VhVector c = VhScaleVector(2.0, b);
+                c.Subtract(a).Subtract(ReadNode(node + 3 * s));
+                o.Add(c.Scale(tension / 16.0));
+            }
         }
+        if (k > 0) t.Add(o.Divide(k));
+        return t;
+    };
+
+    // The nodes of one pass read only nodes of the passes before, so each pass runs in pieces
+    // over the workers; the coarse table keeps the cell it interpolates in, so every worker
+    // reads a copy of its own.
+    std::vector<int8_t> passes(static_cast<size_t>(nodes));
+    {
+        std::vector<int32_t> digits(static_cast<size_t>(n));
+        for (int32_t node = 0; node < nodes; ++node)
+            passes[size_t(node)] = int8_t(decompose(node, digits.data()));
     }
+    const int32_t pieces = (nodes + kRefinePieceNodes - 1) / kRefinePieceNodes;
+    const int32_t workers = std::max(1, std::min(VhProcessorCount(), pieces));
+    std::vector<std::unique_ptr<VhTrafoLutTrafo>> copies;
+    for (int32_t w = 1; w < workers; ++w)
+        copies.push_back(std::make_unique<VhTrafoLutTrafo>(old));
+    for (int32_t pass = 0; pass <= n; ++pass)
+        VhRunPieces(
+            pieces, workers,
+            [&](int32_t piece, int32_t worker)
+            {
+                VhTrafoLutTrafo& coarse = worker == 0 ? old : *copies[size_t(worker - 1)];
+                std::vector<int32_t> digits(static_cast<size_t>(n));
+                const int32_t end = std::min(nodes, (piece + 1) * kRefinePieceNodes);
+                for (int32_t node = piece * kRefinePieceNodes; node < end; ++node)
+                {
+                    if (passes[size_t(node)] != pass) continue;
+                    decompose(node, digits.data());
+                    m_Grid.SetNode(node, pass > 0 ? refineNode(node, digits.data(), coarse)
+                                                  : coarse.Apply(GetNodePosition(node)));
+                }
+            },
+            [](int32_t) {});
 }

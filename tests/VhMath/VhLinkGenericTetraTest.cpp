@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <vector>
 
 namespace
@@ -279,45 +280,116 @@ struct LanesReset
     ~LanesReset() { VhLinkSetLanes(VhLinkLanes::Best); }
 };
 
+struct LaneName
+{
+    VhLinkLanes lanes;
+    const char* name;
+};
+
+const LaneName kVectorLanes[] = {{VhLinkLanes::Sse41, "SSE4.1"}, {VhLinkLanes::Avx2, "AVX2"}};
+
+// Where the pixels sit: samples from one pixel to the next on each side, and the samples before
+// the first pixel (an odd count misaligns every vector load).
+struct Layout
+{
+    int32_t srcStride;
+    int32_t dstStride;
+    int32_t offset;
+};
+
 struct LanesRow
 {
     const char* name;
     int32_t points;
     bool curves;
     int32_t count;
+    Layout layout;
 };
 
-// Each of the four sample widths, through the scalar loop and through the lanes.
+// The whole destination buffer, so that samples between and before the pixels must stay as the
+// fill left them.
 template <class Out, class In>
-void ExpectSameBytes(const VhLinkGeneric& engine, const std::vector<In>& pixels)
+std::vector<Out> ConvertLaidOut(const VhLinkGeneric& engine, const std::vector<In>& pixels,
+                                const Layout& layout)
+{
+    const int32_t count = int32_t(pixels.size() / 3);
+    std::vector<In> src(size_t(layout.offset) + size_t(count) * size_t(layout.srcStride), 0x5A);
+    for (int32_t i = 0; i < count; ++i)
+        for (int32_t c = 0; c < 3; ++c)
+            src[size_t(layout.offset + i * layout.srcStride + c)] = pixels[size_t(3 * i + c)];
+    std::vector<Out> dst(size_t(layout.offset) + size_t(count) * size_t(layout.dstStride), 0xA5);
+    const void* srcPlanes[3];
+    void* dstPlanes[4];
+    for (int32_t c = 0; c < 3; ++c)
+        srcPlanes[c] = src.data() + layout.offset + c;
+    for (int32_t c = 0; c < 4; ++c)
+        dstPlanes[c] = dst.data() + layout.offset + c;
+    const int32_t srcStrides[3] = {layout.srcStride, layout.srcStride, layout.srcStride};
+    const int32_t dstStrides[4] = {layout.dstStride, layout.dstStride, layout.dstStride,
+                                   layout.dstStride};
+    engine.ApplyTetrahedral(count, srcPlanes, dstPlanes, srcStrides, dstStrides,
+                            sizeof(In) == 1 ? 8 : 16, sizeof(Out) == 1 ? 8 : 16, nullptr);
+    return dst;
+}
+
+// One of the four sample widths through the scalar loop and through each of the lanes.
+template <class Out, class In>
+void ExpectSameBytes(const VhLinkGeneric& engine, const std::vector<In>& pixels,
+                     const Layout& layout, const std::vector<LaneName>& lanes)
 {
     ASSERT_TRUE(VhLinkSetLanes(VhLinkLanes::Scalar));
-    const std::vector<Out> scalar =
-        VhTestApplyWidths<Out>(engine, &VhLinkGeneric::ApplyTetrahedral, pixels);
-    ASSERT_TRUE(VhLinkSetLanes(VhLinkLanes::Avx2));
-    const std::vector<Out> lanes =
-        VhTestApplyWidths<Out>(engine, &VhLinkGeneric::ApplyTetrahedral, pixels);
-    EXPECT_EQ(lanes, scalar);
+    const std::vector<Out> scalar = ConvertLaidOut<Out>(engine, pixels, layout);
+    for (const LaneName& lane : lanes)
+    {
+        SCOPED_TRACE(lane.name);
+        ASSERT_TRUE(VhLinkSetLanes(lane.lanes));
+        EXPECT_EQ(ConvertLaidOut<Out>(engine, pixels, layout), scalar);
+    }
 }
 } // namespace
+
+TEST(VhLinkGenericTetra, BestLanesAreTheWidestTheProcessorHas)
+{
+    const LanesReset reset;
+    ASSERT_TRUE(VhLinkSetLanes(VhLinkLanes::Scalar));
+    EXPECT_EQ(VhLinkActiveLanes(), VhLinkLanes::Scalar);
+    VhLinkLanes widest = VhLinkLanes::Scalar;
+    for (const LaneName& lane : kVectorLanes)
+        if (VhLinkSetLanes(lane.lanes))
+        {
+            EXPECT_EQ(VhLinkActiveLanes(), lane.lanes);
+            widest = lane.lanes;
+        }
+    ASSERT_TRUE(VhLinkSetLanes(VhLinkLanes::Best));
+    EXPECT_EQ(VhLinkActiveLanes(), widest);
+}
 
 TEST(VhLinkGenericTetra, VectorLanesGiveTheScalarBytes)
 {
     const LanesReset reset;
-    if (!VhLinkSetLanes(VhLinkLanes::Avx2)) GTEST_SKIP() << "the processor has no AVX2";
-    EXPECT_EQ(VhLinkActiveLanes(), VhLinkLanes::Avx2);
-    ASSERT_TRUE(VhLinkSetLanes(VhLinkLanes::Scalar));
-    EXPECT_EQ(VhLinkActiveLanes(), VhLinkLanes::Scalar);
+    std::vector<LaneName> lanes;
+    for (const LaneName& lane : kVectorLanes)
+        if (VhLinkSetLanes(lane.lanes))
+            lanes.push_back(lane);
+        else
+            std::cout << "the processor has no " << lane.name << "; those lanes are not tested\n";
+    if (lanes.empty()) GTEST_SKIP() << "the processor has no vector lanes";
 
+    const Layout packed{3, 4, 0};
+    const Layout oddStart{3, 4, 1};
     const LanesRow rows[] = {
-        {"17 points", 17, false, 4099},
-        {"33 points, curves", 33, true, 4101},
-        {"3 points, the widest cells", 3, false, 1003},
-        {"65 points, curves", 65, true, 1005},
+        {"17 points", 17, false, 4099, packed},
+        {"17 points, curves", 17, true, 4097, oddStart},
+        {"33 points", 33, false, 4098, oddStart},
+        {"33 points, curves", 33, true, 4101, packed},
+        {"3 points, the widest cells", 3, false, 1003, packed},
+        {"65 points, curves", 65, true, 1005, oddStart},
+        // Pixels with room between them go through the scalar loop.
+        {"padded pixels", 17, true, 1001, {4, 5, 0}},
         // Below the lanes' threshold, the loop stays scalar.
-        {"a few pixels", 17, true, 7},
+        {"a few pixels", 17, true, 7, packed},
         // Pieces on several threads, each with its scalar rest.
-        {"split over threads", 17, true, 0x100000 + 13},
+        {"split over threads", 17, true, 0x100000 + 13, packed},
     };
     for (const LanesRow& row : rows)
     {
@@ -345,10 +417,21 @@ TEST(VhLinkGenericTetra, VectorLanesGiveTheScalarBytes)
         // Runs of equal pixels, which the scalar loop copies.
         for (size_t i = 30; i + 3 < pixels.size() && i < 90; ++i)
             pixels[i] = pixels[i % 3 + 27];
+        // Grays, whose equal fractions tie, and the ends of the range.
+        const uint16_t ends[] = {0, 0xFFFF, 0xFF00, 0x8000, 0x00FF};
+        for (size_t p = 34; 3 * p + 3 <= pixels.size() && p < 134; ++p)
+        {
+            uint16_t* pixel = &pixels[3 * p];
+            if (p % 2)
+                pixel[1] = pixel[2] = pixel[0];
+            else
+                for (size_t c = 0; c < 3; ++c)
+                    pixel[c] = ends[(p / 2 + c) % 5];
+        }
         std::vector<uint8_t> pixels8 = HighBytes(pixels);
-        ExpectSameBytes<uint16_t>(engine, pixels);
-        ExpectSameBytes<uint8_t>(engine, pixels);
-        ExpectSameBytes<uint16_t>(engine, pixels8);
-        ExpectSameBytes<uint8_t>(engine, pixels8);
+        ExpectSameBytes<uint16_t>(engine, pixels, row.layout, lanes);
+        ExpectSameBytes<uint8_t>(engine, pixels, row.layout, lanes);
+        ExpectSameBytes<uint16_t>(engine, pixels8, row.layout, lanes);
+        ExpectSameBytes<uint8_t>(engine, pixels8, row.layout, lanes);
     }
 }

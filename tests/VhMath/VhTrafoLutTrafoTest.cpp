@@ -1,7 +1,9 @@
 #include "VhTrafoLutTrafo.h"
 
 #include "VhError.h"
+#include "VhObjectPtr.h"
 #include "VhTestSupport.h"
+#include "VhThread.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,46 @@ TEST(VhTrafoLutTrafoTest, RefineReproducesACubicAtInteriorMidpoints)
                         CubicTrafo::Value(i / 16.0, j / 2.0), 1e-12);
         }
     }
+}
+
+// Three channels in, two out, curved in all of them.
+class WavyTrafo : public VhTrafo
+{
+public:
+    int32_t GetSrcDim() const override { return 3; }
+    int32_t GetDstDim(int32_t) const override { return 2; }
+    VhVector Apply(const VhVector& in) override
+    {
+        const double x = in.GetValue(0), y = in.GetValue(1), z = in.GetValue(2);
+        return VhVector(2, 0, std::sin(3 * x) * y + z * z, std::cos(2 * y + z) * x);
+    }
+};
+
+// The passes run in pieces on every processor: the table must not depend on how many there are.
+TEST(VhTrafoLutTrafoTest, RefineIsTheSameOnOneProcessor)
+{
+    const auto refined = []
+    {
+        VhObjectPtr<VhTrafo> wavy(new WavyTrafo, true);
+        VhTrafoLutTrafo lut(2);
+        lut.SetTrafo(wavy.Get(), VhRefArray<int32_t>(3, 17), VhTrafoLutTrafo::ModeTable);
+        lut.Refine(1.0, 0);
+        std::vector<VhVector> nodes;
+        for (int32_t i = 0; i < lut.GetNodeCount(); ++i)
+            nodes.push_back(lut.GetNodeValue(i));
+        return nodes;
+    };
+    std::vector<VhVector> alone;
+    {
+        const VhTestOneProcessor pinned;
+        ASSERT_EQ(VhProcessorCount(), 1);
+        alone = refined();
+    }
+    const std::vector<VhVector> split = refined();
+    ASSERT_EQ(split.size(), size_t(33 * 33 * 33));
+    ASSERT_EQ(alone.size(), split.size());
+    for (size_t i = 0; i < split.size(); ++i)
+        if (!VhVectorsEqual(split[i], alone[i])) FAIL() << "node " << i << " differs";
 }
 
 TEST(VhTrafoLutTrafoTest, BorderModesAndSmallGridsOnlyResample)
