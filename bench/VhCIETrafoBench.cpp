@@ -105,26 +105,39 @@ void XYZToLab(benchmark::State& state)
 }
 BENCHMARK(XYZToLab)->Unit(benchmark::kMillisecond);
 
-// One colour at a time through the process-wide colour converter's walk, over the first
-// state.range(0) colours: a million stream from memory, where a vector object of 88 bytes per
-// colour against LittleCMS's 24 sets a floor; a few thousand stay in the cache, as the working
-// colours of a fitting loop do, and measure the walk itself.
+// One colour at a time through the process-wide colour converter, over the first state.range(0)
+// colours held compactly as three doubles each, like the LittleCMS structures beside them: one
+// vector filled from the array per colour and the result stored back, so both sides move the same
+// bytes. A million stream from memory; a few thousand stay in the cache, as the working colours of
+// a fitting loop do, and measure the per-call cost.
 void ConverterWalk(benchmark::State& state, VhColorType type, const VhMatrix& in)
 {
-    std::vector<VhVector> colors;
-    colors.reserve(size_t(state.range(0)));
-    for (int32_t j = 0; j < int32_t(state.range(0)); ++j)
-        colors.push_back(in.GetColumn(j));
+    const size_t count = size_t(state.range(0));
+    std::vector<double> values(3 * count);
+    for (size_t j = 0; j < count; ++j)
+        for (int32_t i = 0; i < 3; ++i)
+            values[3 * j + size_t(i)] = in(i, int32_t(j));
+    std::vector<double> results(3 * count);
+    VhVector color(3, in.GetType(), 0.0, 0.0);
     VhVector out;
     for (auto _ : state)
     {
-        for (const VhVector& color : colors)
+        for (size_t j = 0; j < count; ++j)
         {
+            const double* v = &values[3 * j];
+            color[0] = v[0];
+            color[1] = v[1];
+            color[2] = v[2];
             VhConvertColor(out, type, color);
-            benchmark::DoNotOptimize(out.GetData());
+            const double* r = out.GetData();
+            double* o = &results[3 * j];
+            o[0] = r[0];
+            o[1] = r[1];
+            o[2] = r[2];
         }
+        benchmark::DoNotOptimize(results.data());
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(colors.size()));
+    state.SetItemsProcessed(state.iterations() * int64_t(count));
 }
 
 void ConverterXYZToLab(benchmark::State& state)
@@ -262,4 +275,43 @@ void CIECAM02ToXYZ(benchmark::State& state)
     Convert(state, VhColorTypeXYZ, ConvertedColors(VhColorTypeJCh));
 }
 BENCHMARK(CIECAM02ToXYZ)->Unit(benchmark::kMillisecond);
+
+// LittleCMS's CIECAM02 under the converter's default conditions (D50, LA 4, Yb 20, average
+// surround), one colour per call, XYZ 0..100 as its model takes them.
+template <class In, class Out, void (*F)(cmsHANDLE, const In*, Out*)>
+void LcmsCam02(benchmark::State& state, const std::vector<In>& in)
+{
+    cmsViewingConditions conditions;
+    const cmsCIEXYZ* d50 = cmsD50_XYZ();
+    conditions.whitePoint = {d50->X * 100.0, d50->Y * 100.0, d50->Z * 100.0};
+    conditions.Yb = 20.0;
+    conditions.La = 4.0;
+    conditions.surround = AVG_SURROUND;
+    conditions.D_value = D_CALCULATE;
+    cmsHANDLE model = cmsCIECAM02Init(nullptr, &conditions);
+    if (!model) std::abort();
+    std::vector<Out> out(in.size());
+    for (auto _ : state)
+    {
+        for (size_t j = 0; j < in.size(); ++j)
+            F(model, &in[j], &out[j]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(in.size()));
+    cmsCIECAM02Done(model);
+}
+
+void LcmsXYZToCIECAM02(benchmark::State& state)
+{
+    LcmsCam02<cmsCIEXYZ, cmsJCh, cmsCIECAM02Forward>(state,
+                                                     LcmsColors<cmsCIEXYZ>(XYZColors(), 1.0));
+}
+BENCHMARK(LcmsXYZToCIECAM02)->Unit(benchmark::kMillisecond);
+
+void LcmsCIECAM02ToXYZ(benchmark::State& state)
+{
+    LcmsCam02<cmsJCh, cmsCIEXYZ, cmsCIECAM02Reverse>(
+        state, LcmsColors<cmsJCh>(ConvertedColors(VhColorTypeJCh), 1.0));
+}
+BENCHMARK(LcmsCIECAM02ToXYZ)->Unit(benchmark::kMillisecond);
 } // namespace

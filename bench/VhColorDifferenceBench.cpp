@@ -13,13 +13,11 @@ constexpr int32_t PairCount = 1000000;
 
 struct Pairs
 {
-    std::vector<VhVector> first;
-    std::vector<VhVector> second;
     std::vector<cmsCIELab> lcmsFirst;
     std::vector<cmsCIELab> lcmsSecond;
 };
 
-// A million Lab pairs over the usual range, the same every run, for both libraries.
+// A million Lab pairs over the usual range, the same every run, as LittleCMS structures.
 const Pairs& LabPairs()
 {
     static const Pairs pairs = []
@@ -35,23 +33,35 @@ const Pairs& LabPairs()
                                  random.Uniform(-128.0, 128.0)};
             p.lcmsFirst.push_back(a);
             p.lcmsSecond.push_back(b);
-            p.first.emplace_back(3, VhColorTypeLab, a.L, a.a, a.b);
-            p.second.emplace_back(3, VhColorTypeLab, b.L, b.a, b.b);
         }
         return p;
     }();
     return pairs;
 }
 
+// Both libraries read the same compact pairs of three doubles; ours fills one reused vector per
+// side from them, so the rows compare the metrics rather than the memory layout.
 void Difference(benchmark::State& state, int32_t type)
 {
     const Pairs& pairs = LabPairs();
     VhColorDifference difference(type);
+    VhVector first(3, VhColorTypeLab, 0.0, 0.0);
+    VhVector second(3, VhColorTypeLab, 0.0, 0.0);
     for (auto _ : state)
     {
         double sum = 0.0;
         for (int32_t i = 0; i < PairCount; ++i)
-            sum += difference.Difference(pairs.first[i], pairs.second[i]);
+        {
+            const cmsCIELab& a = pairs.lcmsFirst[size_t(i)];
+            const cmsCIELab& b = pairs.lcmsSecond[size_t(i)];
+            first[0] = a.L;
+            first[1] = a.a;
+            first[2] = a.b;
+            second[0] = b.L;
+            second[1] = b.a;
+            second[2] = b.b;
+            sum += difference.Difference(first, second);
+        }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * PairCount);

@@ -109,6 +109,9 @@ void VhCIECAM02Model::Setup()
     // Not clipped into [0, 1].
     m_D = m_F * (1.0 - 0.2777777777777778 * std::exp((-m_LA - 42.0) / 92.0));
     m_Aw = ComputeAw();
+    // Fixed by the conditions: taken once here rather than per colour.
+    AdaptationFactors(m_Factors);
+    m_ChromaFactor = std::pow(1.64 - std::pow(0.29, m_N), 0.73);
 }
 
 double VhCIECAM02Model::ComputeFL() const
@@ -162,10 +165,8 @@ VhVector& VhCIECAM02Model::FromXYZ(VhVector& out, const VhVector& xyz) const
     const double in[3] = {xyz.GetValue(0), xyz.GetValue(1), xyz.GetValue(2)};
     double rgb[3];
     Multiply(VhCAT02Matrix(), in, rgb);
-    double factors[3];
-    AdaptationFactors(factors);
     for (int32_t i = 0; i < 3; ++i)
-        rgb[i] *= factors[i];
+        rgb[i] *= m_Factors[i];
     double cone[3];
     Multiply(VhHPEFromCAT02Matrix(), rgb, cone);
     const double ra = Compress(cone[0]);
@@ -179,7 +180,7 @@ VhVector& VhCIECAM02Model::FromXYZ(VhVector& out, const VhVector& xyz) const
     const double J = A > 0.0 ? 100.0 * std::pow(A / m_Aw, m_C * m_Z) : 100.0 * A / m_Aw;
     const double t = ChromaScale * m_Nc * m_Ncb * Eccentricity(h) * std::sqrt(a * a + b * b) /
                      (ra + ga + 1.05 * ba);
-    const double q = std::pow(1.64 - std::pow(0.29, m_N), 0.73);
+    const double q = m_ChromaFactor;
     double C = t > 0.0 ? std::pow(t, 0.9) * q : -t * q;
     C *= J > 0.0 ? std::sqrt(J / 100.0) : 0.1;
     out = VhVector(3, VhColorTypeJCh, J, C, h);
@@ -201,7 +202,7 @@ VhVector& VhCIECAM02Model::ToXYZ(VhVector& out, const VhVector& jch) const
     const double h = jch.GetValue(2);
 
     const double A = J > 0.0 ? m_Aw * std::pow(J / 100.0, 1.0 / (m_C * m_Z)) : m_Aw * 0.01 * J;
-    const double q = std::pow(1.64 - std::pow(0.29, m_N), 0.73);
+    const double q = m_ChromaFactor;
     const double s = J > 0.0 ? std::sqrt(J / 100.0) : 0.1;
     double t = C / q / s;
     if (t > 0.0) t = std::pow(t, 1.1111111111111112);
@@ -237,10 +238,8 @@ VhVector& VhCIECAM02Model::ToXYZ(VhVector& out, const VhVector& jch) const
         cone[i] = Expand(compressed[i]);
     double rgb[3];
     Multiply(VhCAT02FromHPEMatrix(), cone, rgb);
-    double factors[3];
-    AdaptationFactors(factors);
     for (int32_t i = 0; i < 3; ++i)
-        rgb[i] /= factors[i];
+        rgb[i] /= m_Factors[i];
     double xyz[3];
     Multiply(VhCAT02InverseMatrix(), rgb, xyz);
     out = VhVector(3, VhColorTypeXYZ, xyz[0], xyz[1], xyz[2]);

@@ -51,6 +51,9 @@ private:
     double m_Aw = 0.0;
     double m_LA = 4.0;
     double m_Yb = 20.0;
+    // AdaptationFactors and (1.64 - 0.29^n)^0.73, as Setup leaves them.
+    double m_Factors[3] = {1.0, 1.0, 1.0};
+    double m_ChromaFactor = 0.0;
     double m_N = 0.0;
     double m_Z = 0.0;
     double m_F = 1.0;

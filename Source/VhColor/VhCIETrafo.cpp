@@ -294,6 +294,7 @@ VhCIETrafo::VhCIETrafo(VhColorType srcType, VhColorType dstType)
 VhCIETrafo::~VhCIETrafo()
 {
     delete m_LcsModel.load();
+    delete m_CamModel.load();
 }
 
 VhColorType VhCIETrafo::GetSrcType() const
@@ -378,11 +379,28 @@ void VhCIETrafo::SetIlluminant(const VhVector& spectrum, double luminance)
 void VhCIETrafo::SetViewingConditions(const VhVector& conditions)
 {
     m_ViewingConditions = conditions;
+    if (VhCIECAM02Model* model = m_CamModel.load(std::memory_order_acquire))
+        *model = VhCIECAM02Model(m_White, m_ViewingConditions);
 }
 
 void VhCIETrafo::WhiteChanged()
 {
     if (VhLcsModel* model = m_LcsModel.load(std::memory_order_acquire)) model->SetWhite(m_White);
+    if (VhCIECAM02Model* model = m_CamModel.load(std::memory_order_acquire))
+        *model = VhCIECAM02Model(m_White, m_ViewingConditions);
+}
+
+const VhCIECAM02Model& VhCIETrafo::CamModel()
+{
+    VhCIECAM02Model* model = m_CamModel.load(std::memory_order_acquire);
+    if (model) return *model;
+    VhCIECAM02Model* made = new VhCIECAM02Model(m_White, m_ViewingConditions);
+    if (m_CamModel.compare_exchange_strong(model, made, std::memory_order_acq_rel,
+                                           std::memory_order_acquire))
+        return *made;
+    // Another thread was first: use its model.
+    delete made;
+    return *model;
 }
 
 VhLcsModel& VhCIETrafo::LcsModel()
@@ -418,7 +436,7 @@ VhVector VhCIETrafo::Step(const VhVector& in, VhColorType type)
             return XYZToLuv(in, m_White);
         case VhColorTypeJCh:
         case VhColorTypeJab:
-            return VhXYZToJCh(out, in, m_White, m_ViewingConditions);
+            return CamModel().FromXYZ(out, in);
         case VhColorTypeLcs:
         case VhColorTypeLcsh:
             return LcsModel().FromXYZ(out, in);
@@ -464,7 +482,7 @@ VhVector VhCIETrafo::Step(const VhVector& in, VhColorType type)
         return ToRectangular(in, VhColorTypeLcs);
     case VhColorTypeJCh:
         if (type == VhColorTypeJab) return ToRectangular(in, VhColorTypeJab);
-        return VhJChToXYZ(out, in, m_White, m_ViewingConditions);
+        return CamModel().ToXYZ(out, in);
     case VhColorTypeJab:
         return ToPolar(in, VhColorTypeJCh);
     case VhColorTypeEmis:
@@ -509,6 +527,10 @@ VhVector& VhCIETrafo::ConvertColor(VhVector& out, VhColorType type, const VhVect
         return out;
     }
     if (ConvertValueTypes(out, type, in)) return out;
+    // The appearance model's single steps, without the walk's copies.
+    if (in.GetType() == VhColorTypeXYZ && type == VhColorTypeJCh)
+        return CamModel().FromXYZ(out, in);
+    if (in.GetType() == VhColorTypeJCh && type == VhColorTypeXYZ) return CamModel().ToXYZ(out, in);
     return WalkColor(out, type, in);
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+class VhCIECAM02Model;
 class VhLcsModel;
 
 // Converts between the CIE, spectral and density colour types under one illuminant, observer,
@@ -58,6 +59,9 @@ protected:
     // Made on first use from the white of that moment; two threads converting through one shared
     // transform get the same model.
     VhLcsModel& LcsModel();
+    // The same for the appearance model of the white and viewing conditions, so that its set-up
+    // is not repeated per colour.
+    const VhCIECAM02Model& CamModel();
 
     VhVector m_Illuminant;
     VhVector m_White;
@@ -66,6 +70,7 @@ protected:
     VhColorType m_DstType = 0;
     VhVector m_ViewingConditions;
     std::atomic<VhLcsModel*> m_LcsModel{nullptr};
+    std::atomic<VhCIECAM02Model*> m_CamModel{nullptr};
 
 private:
     void WhiteChanged();

@@ -36,17 +36,22 @@ struct Values3
     double c;
 };
 
-// LabF of X and Y with their roots taken as a pair.
+// LabF of X, Y and Z with their roots taken as two pairs, Z twice: the three chains of divisions
+// then run side by side.
 inline Values3 XYZToLabValues(Values3 xyz, const double* white)
 {
     const double tx = xyz.a / white[0];
     const double ty = xyz.b / white[1];
+    const double tz = xyz.c / white[2];
     double fx = tx;
     double fy = ty;
+    double fz = tz;
+    double fzAgain = tz;
     VhCubeRootPair(fx, fy);
+    VhCubeRootPair(fz, fzAgain);
     if (!(tx > LabEpsilon)) fx = LabKappaSlope * tx + LabOffset;
     if (!(ty > LabEpsilon)) fy = LabKappaSlope * ty + LabOffset;
-    const double fz = LabF(xyz.c / white[2]);
+    if (!(tz > LabEpsilon)) fz = LabKappaSlope * tz + LabOffset;
     return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 

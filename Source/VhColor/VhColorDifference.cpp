@@ -1,5 +1,6 @@
 #include "VhColorDifference.h"
 
+#include "VhCIEValueSteps.h"
 #include "VhColorTrafo.h"
 #include "VhDIN99.h"
 #include "VhError.h"
@@ -99,10 +100,25 @@ PolarDelta PolarOf(const VhVector& v1, const VhVector& v2)
                  v2.GetValue(2));
 }
 
+// In place where out holds three values already, as it does from one pair to the next.
 VhVector& Components(VhVector& out, VhColorType type, double x, double y, double z)
 {
-    out = VhVector(3, type, x, y, z);
+    VhCIESteps::StoreValues(out, type, {x, y, z});
     return out;
+}
+
+// The first three values of the colour as Lab: a Lab colour is read where it is.
+VhCIESteps::Values3 LabOf(const VhVector& color)
+{
+    if (color.GetType() == VhColorTypeLab) return VhCIESteps::ReadValues(color);
+    VhVector lab;
+    VhConvertColor(lab, VhColorTypeLab, color);
+    return VhCIESteps::ReadValues(lab);
+}
+
+bool IsLabOfThree(const VhVector& color)
+{
+    return color.GetType() == VhColorTypeLab && color.GetSize() == 3;
 }
 
 VhVector& Component(VhVector& out, VhColorType type, double x)
@@ -282,13 +298,28 @@ VhVector& VhColorDifference::DeltaComponents(VhVector& out, const VhVector& colo
 
 double VhColorDifference::Difference(const VhVector& color1, const VhVector& color2)
 {
-    VhVector components;
+    // The plain Lab distance without a components vector: the same sums as the path below.
+    if (m_Type == E76 && IsLabOfThree(color1) && IsLabOfThree(color2))
+    {
+        const double d0 = color1[0] - color2[0];
+        const double d1 = color1[1] - color2[1];
+        const double d2 = color1[2] - color2[2];
+        return std::sqrt(d0 * d0 + d1 * d1 + d2 * d2);
+    }
+    // Most metrics give three components, which then fill this vector in place.
+    VhVector components(3);
     return DeltaFromComponents(DeltaComponents(components, color1, color2));
 }
 
 double VhColorDifference::DeltaFromComponents(const VhVector& components)
 {
     if (m_Type == Density) return std::fabs(components.MaxAbsValue());
+    if (components.GetSize() == 3)
+    {
+        // Norm's sum, in its order.
+        const double* v = components.GetData();
+        return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    }
     return components.Norm();
 }
 
@@ -345,6 +376,9 @@ VhVector& VhColorDifference::DeltaLuv(VhVector& out, const VhVector& color1, con
 
 VhVector& VhColorDifference::DeltaE76(VhVector& out, const VhVector& color1, const VhVector& color2)
 {
+    if (IsLabOfThree(color1) && IsLabOfThree(color2))
+        return Components(out, VhColorTypeLab, color1[0] - color2[0], color1[1] - color2[1],
+                          color1[2] - color2[2]);
     return DeltaRaw(out, Converted(VhColorTypeLab, color1), Converted(VhColorTypeLab, color2));
 }
 
@@ -658,16 +692,17 @@ VhVector& VhColorDifference::DeltaDIN99d(VhVector& out, const VhVector& color1,
 VhVector& VhColorDifference::DeltaCMC(VhVector& out, const VhVector& color1, const VhVector& color2,
                                       double l, double c)
 {
-    const VhVector lab1 = Converted(VhColorTypeLab, color1);
-    const VhVector lab2 = Converted(VhColorTypeLab, color2);
-    const PolarDelta d = PolarOf(lab1, lab2);
-    const double l1 = lab1.GetValue(0);
-    const double c1 = std::hypot(lab1.GetValue(1), lab1.GetValue(2));
-    double h1 = std::atan2(lab1.GetValue(2), lab1.GetValue(1)) * VhRadiansToDegrees;
-    if (h1 < 0.0) h1 += 360.0;
-    const double t = (h1 >= 164.0 && h1 <= 345.0)
-                         ? 0.56 + std::fabs(0.2 * std::cos((h1 + 168.0) * VhDegreesToRadians))
-                         : 0.36 + std::fabs(0.4 * std::cos((h1 + 35.0) * VhDegreesToRadians));
+    const VhCIESteps::Values3 lab1 = LabOf(color1);
+    const VhCIESteps::Values3 lab2 = LabOf(color2);
+    const PolarDelta d = Polar(lab1.a, lab1.b, lab1.c, lab2.a, lab2.b, lab2.c);
+    const double l1 = lab1.a;
+    const double c1 = std::sqrt(lab1.b * lab1.b + lab1.c * lab1.c);
+    const double h1 = VhAngleDegrees(lab1.c, lab1.b);
+    double sine;
+    double cosine;
+    const bool blue = h1 >= 164.0 && h1 <= 345.0;
+    VhSinCosDegrees(h1 + (blue ? 168.0 : 35.0), sine, cosine);
+    const double t = blue ? 0.56 + std::fabs(0.2 * cosine) : 0.36 + std::fabs(0.4 * cosine);
     const double c4 = VhSquare(c1 * c1);
     const double f = std::sqrt(c4 / (c4 + 1900.0));
     const double sl = l1 < 16.0 ? 0.511 : 0.040975 * l1 / (1.0 + 0.01765 * l1);

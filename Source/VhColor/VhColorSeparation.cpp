@@ -12,6 +12,11 @@ double Smallest3(const VhVector& v)
     return std::min({v.GetValue(0), v.GetValue(1), v.GetValue(2)});
 }
 
+double SmallestOf(const double* v)
+{
+    return std::min({v[0], v[1], v[2]});
+}
+
 double Largest3(const VhVector& v)
 {
     return std::max({v.GetValue(0), v.GetValue(1), v.GetValue(2)});
@@ -32,6 +37,31 @@ double FromDensityScale(double y)
 {
     return 2.0 * y / (1.0 + 0.01 * y);
 }
+
+double MaxBlackOf(const double* cmy, double e)
+{
+    return Clip100(SmallestOf(cmy) / e);
+}
+
+// cmyk may be cmy.
+void ComposeValues(const double* cmy, double black, double e, double* cmyk)
+{
+    const double k = Clip100(black);
+    const double c = SmallestOf(cmy);
+    const double m = (c - e * k) / (e + k / 100.0 - e * k / 50.0);
+    const double g = e * k - (1.0 - e) * m * (1.0 - k / 100.0);
+    const double l = 1.0 - e * k / 100.0;
+    for (int32_t i = 0; i < 3; ++i)
+        cmyk[i] = Clip100((cmy[i] - g) / l);
+    cmyk[3] = k;
+}
+
+const double* FirstThree(const VhVector& v, double* values)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        values[i] = v.GetValue(i);
+    return values;
+}
 } // namespace
 
 VhColorSeparationBase::VhColorSeparationBase(VhColorType srcType, VhColorType dstType)
@@ -46,7 +76,8 @@ double VhColorSeparationBase::DefaultRemovalFactor()
 
 double VhColorSeparationBase::MaxBlack(const VhVector& cmy, double e)
 {
-    return Clip100(Smallest3(cmy) / e);
+    double values[3];
+    return MaxBlackOf(FirstThree(cmy, values), e);
 }
 
 double VhColorSeparationBase::MinBlack(const VhVector& cmy, double e)
@@ -71,17 +102,16 @@ double VhColorSeparationBase::MinBlack(const VhVector& cmy, double e)
 VhVector& VhColorSeparationBase::ComposeCMYK(VhVector& out, const VhVector& cmy, double black,
                                              double e)
 {
-    const double k = Clip100(black);
-    const double c = Smallest3(cmy);
-    const double m = (c - e * k) / (e + k / 100.0 - e * k / 50.0);
-    const double g = e * k - (1.0 - e) * m * (1.0 - k / 100.0);
-    const double l = 1.0 - e * k / 100.0;
+    double values[3];
     VhVector result(4, VhColorTypeCMYK);
-    for (int32_t i = 0; i < 3; ++i)
-        result[i] = Clip100((cmy.GetValue(i) - g) / l);
-    result[3] = k;
+    ComposeValues(FirstThree(cmy, values), black, e, &result[0]);
     out = result;
     return out;
+}
+
+void VhColorSeparationBase::SeparateValues(const double* cmy, double e, double* cmyk)
+{
+    ComposeValues(cmy, MaxBlackOf(cmy, e), e, cmyk);
 }
 
 VhVector& VhColorSeparationBase::DecomposeCMYK(VhVector& out, const VhVector& cmyk, double e)

@@ -42,6 +42,8 @@ public:
     static double MinBlack(const VhVector& cmy, double e);
     static VhVector& ComposeCMYK(VhVector& out, const VhVector& cmy, double black, double e);
     static VhVector& DecomposeCMYK(VhVector& out, const VhVector& cmyk, double e);
+    // MaxBlack and ComposeCMYK on plain values, for per-colour paths: cmyk takes four values.
+    static void SeparateValues(const double* cmy, double e, double* cmyk);
 
 protected:
     double m_RemovalFactor;

@@ -72,6 +72,43 @@ bool CoverSecondary(VhVector& result, int32_t channel, double fraction)
     return true;
 }
 
+// The walk's RGB to XYZ step under white.
+VhCIESteps::Values3 RGBToXYZValues(VhCIESteps::Values3 rgb, const double* white)
+{
+    const RGBMatrices& m = RGBMatrixValues();
+    double linear[3] = {rgb.a / 255.0, rgb.b / 255.0, rgb.c / 255.0};
+    for (double& v : linear)
+        v = v > 0 ? v * v : v;
+    const double* d50 = VhD50XYZ().GetData();
+    double xyz[3];
+    for (int32_t r = 0; r < 3; ++r)
+        xyz[r] =
+            (m.toXYZ[r][0] * linear[0] + m.toXYZ[r][1] * linear[1] + m.toXYZ[r][2] * linear[2]) *
+            white[r] / d50[r];
+    return {xyz[0], xyz[1], xyz[2]};
+}
+
+// The walk's XYZ to RGB step under white.
+VhCIESteps::Values3 XYZToRGBValues(VhCIESteps::Values3 xyz, const double* white)
+{
+    const RGBMatrices& m = RGBMatrixValues();
+    const double* d50White = VhD50XYZ().GetData();
+    const double d50[3] = {xyz.a * d50White[0] / white[0], xyz.b * d50White[1] / white[1],
+                           xyz.c * d50White[2] / white[2]};
+    double rgb[3];
+    for (int32_t r = 0; r < 3; ++r)
+    {
+        const double v = m.toRGB[r][0] * d50[0] + m.toRGB[r][1] * d50[1] + m.toRGB[r][2] * d50[2];
+        rgb[r] = (v > 0 ? std::sqrt(v) : v) * 255.0;
+    }
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+VhCIESteps::Values3 RGBToCMYValues(VhCIESteps::Values3 rgb)
+{
+    return {100.0 - rgb.a / 255.0 * 100.0, 100.0 - rgb.b / 255.0 * 100.0,
+            100.0 - rgb.c / 255.0 * 100.0};
+}
 } // namespace
 
 VhColorTrafo::VhColorTrafo(VhColorType srcType, VhColorType dstType) : VhCIETrafo(srcType, dstType)
@@ -238,46 +275,21 @@ VhVector& VhColorTrafo::WalkColorTypes(VhVector& out, VhColorType dst, const VhV
 // the caller's vector in place: the walk takes them per colour.
 VhVector& VhColorTrafo::RGBToXYZ(VhVector& out, const VhVector& rgb)
 {
-    const RGBMatrices& m = RGBMatrixValues();
-    double linear[3];
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        const double v = rgb.GetValue(i) / 255.0;
-        linear[i] = v > 0 ? v * v : v;
-    }
-    const VhVector& d50 = VhD50XYZ();
-    double xyz[3];
-    for (int32_t r = 0; r < 3; ++r)
-        xyz[r] = (m.toXYZ[r][0] * linear[0] + m.toXYZ[r][1] * linear[1] +
-                  m.toXYZ[r][2] * linear[2]) *
-                 m_White.GetValue(r) / d50.GetValue(r);
-    VhCIESteps::StoreValues(out, VhColorTypeXYZ, {xyz[0], xyz[1], xyz[2]});
+    VhCIESteps::StoreValues(out, VhColorTypeXYZ,
+                            RGBToXYZValues(VhCIESteps::ReadValues(rgb), m_White.GetData()));
     return out;
 }
 
 VhVector& VhColorTrafo::XYZToRGB(VhVector& out, const VhVector& xyz)
 {
-    const RGBMatrices& m = RGBMatrixValues();
-    const VhVector& d50White = VhD50XYZ();
-    double d50[3];
-    for (int32_t i = 0; i < 3; ++i)
-        d50[i] = xyz.GetValue(i) * d50White.GetValue(i) / m_White.GetValue(i);
-    double rgb[3];
-    for (int32_t r = 0; r < 3; ++r)
-    {
-        const double v = m.toRGB[r][0] * d50[0] + m.toRGB[r][1] * d50[1] + m.toRGB[r][2] * d50[2];
-        rgb[r] = (v > 0 ? std::sqrt(v) : v) * 255.0;
-    }
-    VhCIESteps::StoreValues(out, VhColorTypeRGB, {rgb[0], rgb[1], rgb[2]});
+    VhCIESteps::StoreValues(out, VhColorTypeRGB,
+                            XYZToRGBValues(VhCIESteps::ReadValues(xyz), m_White.GetData()));
     return out;
 }
 
 VhVector& VhColorTrafo::RGBToCMY(VhVector& out, const VhVector& rgb)
 {
-    double cmy[3];
-    for (int32_t i = 0; i < 3; ++i)
-        cmy[i] = 100.0 - rgb.GetValue(i) / 255.0 * 100.0;
-    VhCIESteps::StoreValues(out, VhColorTypeCMY, {cmy[0], cmy[1], cmy[2]});
+    VhCIESteps::StoreValues(out, VhColorTypeCMY, RGBToCMYValues(VhCIESteps::ReadValues(rgb)));
     return out;
 }
 
@@ -401,6 +413,47 @@ bool VhDefaultColorTrafo::ConvertValues(VhVector& out, VhColorType type, const V
     return VhCIESteps::Convert(out, type, in, m_White.GetData());
 }
 
+bool VhDefaultColorTrafo::ConvertDeviceValues(VhVector& out, VhColorType type,
+                                              const VhVector& in) const
+{
+    const auto isCIE = [](VhColorType t)
+    { return t == VhColorTypeXYZ || t == VhColorTypeLab || t == VhColorTypeLCh; };
+    const VhColorType from = in.GetType();
+    const double* white = m_White.GetData();
+    if (from == VhColorTypeRGB && isCIE(type) && in.GetSize() >= 3)
+    {
+        VhCIESteps::Values3 v = RGBToXYZValues(VhCIESteps::ReadValues(in), white);
+        if (type != VhColorTypeXYZ) v = VhCIESteps::XYZToLabValues(v, white);
+        if (type == VhColorTypeLCh) v = VhCIESteps::ToPolarValues(v);
+        VhCIESteps::StoreValues(out, type, v);
+        return true;
+    }
+    if (!isCIE(from) || in.GetSize() < 3) return false;
+    if (type != VhColorTypeRGB && type != VhColorTypeCMY && type != VhColorTypeCMYK) return false;
+    VhCIESteps::Values3 v = VhCIESteps::ReadValues(in);
+    if (from == VhColorTypeLCh) v = VhCIESteps::ToRectangularValues(v);
+    if (from != VhColorTypeXYZ) v = VhCIESteps::LabToXYZValues(v, white);
+    v = XYZToRGBValues(v, white);
+    if (type == VhColorTypeRGB)
+    {
+        VhCIESteps::StoreValues(out, type, v);
+        return true;
+    }
+    v = RGBToCMYValues(v);
+    if (type == VhColorTypeCMY)
+    {
+        VhCIESteps::StoreValues(out, type, v);
+        return true;
+    }
+    // Four values always live inside the vector.
+    if (out.GetSize() != 4) out = VhVector(4, type);
+    out.SetType(type);
+    const double cmy[3] = {v.a, v.b, v.c};
+    VhColorSeparationBase::SeparateValues(cmy, VhColorSeparationBase::DefaultRemovalFactor(),
+                                          &out[0]);
+    return true;
+}
+
 const double* VhDefaultColorTrafo::GetWhiteValues() const
 {
     return m_White.GetData();
@@ -492,7 +545,8 @@ const double* VhSharedConverterWhite()
 VhVector& VhConvertColorShared(VhVector& out, VhColorType type, const VhVector& in)
 {
     VhDefaultColorTrafo& converter = SharedConverter();
-    if (converter.ConvertValues(out, type, in)) return out;
+    if (converter.ConvertValues(out, type, in) || converter.ConvertDeviceValues(out, type, in))
+        return out;
     return converter.ConvertColor(out, type, in);
 }
 

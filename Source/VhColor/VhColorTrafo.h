@@ -68,6 +68,9 @@ public:
     void InitParams() override;
     // The value steps among XYZ, Lab and LCh, which ConvertColor takes first, without its calls.
     bool ConvertValues(VhVector& out, VhColorType type, const VhVector& in) const;
+    // XYZ, Lab or LCh to RGB, CMY or CMYK, and RGB to XYZ, Lab or LCh: the walk's steps with
+    // the default device models, on plain values. False, with out untouched, for any other pair.
+    bool ConvertDeviceValues(VhVector& out, VhColorType type, const VhVector& in) const;
     // The white's three values, which live inside it.
     const double* GetWhiteValues() const;
 };
@@ -120,9 +123,15 @@ inline VhVector& VhConvertColor(VhVector& out, VhColorType type, const VhVector&
     if (type == VhColorTypeXYZ && in.GetType() == VhColorTypeLab && in.GetSize() >= 3 &&
         out.GetSize() == 3)
     {
-        VhCIESteps::StoreValues(out, type,
-                                VhCIESteps::LabToXYZValues(VhCIESteps::ReadValues(in),
-                                                           VhConvertColorWhite()));
+        // The white first: its first call may run the converter's set-up, after which the
+        // values are read straight from the buffers checked above.
+        const double* white = VhConvertColorWhite();
+        const double* lab = in.GetData();
+        const VhCIESteps::Values3 xyz = VhCIESteps::LabToXYZValues({lab[0], lab[1], lab[2]}, white);
+        out.SetType(type);
+        out[0] = xyz.a;
+        out[1] = xyz.b;
+        out[2] = xyz.c;
         return out;
     }
     return VhConvertColorShared(out, type, in);

@@ -782,3 +782,46 @@ TEST(VhCIETrafoTest, AdaptByScaling)
     EXPECT_TRUE(VhVectorsEqual(color, VhTestXYZ(20, 20, 15)));
     EXPECT_EQ(color.GetType(), VhColorTypeXYZ);
 }
+
+// The transform keeps its appearance model between colours: after new viewing conditions or a new
+// white the colours still come out as a model made afresh for them, both ways.
+TEST(VhCIETrafoTest, AppearanceModelFollowsWhiteAndConditions)
+{
+    struct Row
+    {
+        const char* name;
+        VhVector conditions;
+        VhVector white;
+    };
+    const Row rows[] = {
+        {"defaults", VhVector(), VhVector()},
+        {"dim surround", VhVector(5, 0, 20.0, 18.0), VhVector()},
+        {"bright, D65 white", VhVector(5, 0, 318.3, 20.0),
+         VhVector(3, VhColorTypeXYZ, 95.047, 100.0, 108.883)},
+        {"back to LA 4", VhVector(2, 0, 4.0, 20.0), VhVector(3, VhColorTypeXYZ, 96.42, 100, 82.49)},
+    };
+    const VhVector colors[] = {VhVector(3, VhColorTypeXYZ, 41.24, 21.26, 1.93),
+                               VhVector(3, VhColorTypeXYZ, 5.0, 6.0, 30.0),
+                               VhVector(3, VhColorTypeXYZ, 0.0, 0.0, 0.0)};
+    VhCIETrafo trafo;
+    VhVector white = Convert(trafo, VhColorTypeXYZ, VhVector(3, VhColorTypeLab, 100.0, 0.0, 0.0));
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.conditions.GetSize() > 0) trafo.SetViewingConditions(row.conditions);
+        if (row.white.GetSize() > 0)
+        {
+            trafo.SetWhite(row.white, false);
+            white = row.white;
+        }
+        for (const VhVector& xyz : colors)
+        {
+            VhVector expected;
+            VhXYZToJCh(expected, xyz, white, row.conditions);
+            const VhVector jch = Convert(trafo, VhColorTypeJCh, xyz);
+            EXPECT_TRUE(VhVectorsEqual(jch, expected));
+            VhJChToXYZ(expected, jch, white, row.conditions);
+            EXPECT_TRUE(VhVectorsEqual(Convert(trafo, VhColorTypeXYZ, jch), expected));
+        }
+    }
+}

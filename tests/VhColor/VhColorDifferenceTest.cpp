@@ -490,3 +490,23 @@ TEST(VhColorDifferenceTest, CIECAM02HueDifferenceCompletesTheDistance)
     EXPECT_GT(Components(VhColorDifference::JCh, lab2, lab1)[2], 0.0);
     EXPECT_GT(d[0], 0.0);
 }
+
+// The distance straight from two Lab colours carries the same bits as the norm of the components,
+// and colours of other types still go through their conversion.
+TEST(VhColorDifference, E76DistanceMatchesItsComponents)
+{
+    const VhVector pairs[][2] = {
+        {ColorDifferenceLab(50.0, 2.6772, -79.7751), ColorDifferenceLab(50.0, 0.0, -82.7485)},
+        {ColorDifferenceLab(0.1, -127.9, 127.9), ColorDifferenceLab(99.9, 127.9, -127.9)},
+        {ColorDifferenceLab(61.3, 1e-9, -3.3), ColorDifferenceLab(61.3, 1e-9, -3.3)},
+        {VhVector(3, VhColorTypeXYZ, 41.2, 21.3, 1.9), ColorDifferenceLab(53.2, 80.1, 67.2)},
+    };
+    VhColorDifference difference(VhColorDifference::E76);
+    for (const auto& pair : pairs)
+    {
+        VhVector components;
+        const double expected = difference.DeltaFromComponents(
+            difference.DeltaComponents(components, pair[0], pair[1]));
+        EXPECT_EQ(difference.Difference(pair[0], pair[1]), expected);
+    }
+}

@@ -354,3 +354,68 @@ TEST(VhColorTrafoTest, ValueStepsIntoAnyOutputVector)
     ExpectNear(VhConvertColor(ColorTrafoLab, Vec(ColorTrafoXYZ, {41.24, 21.26, 1.93})),
                Vec(ColorTrafoLab, {lab.L, lab.a, lab.b}), 1e-9);
 }
+
+// The shared converter's direct steps between the CIE types and RGB, CMY and CMYK give the bits
+// of a plain converter's walk, around the Lab thresholds (216/24389 of the white, f = 6/29 at
+// L = 8), at black, white and beyond, into output vectors of any size and in place.
+TEST(VhColorTrafoTest, DirectDeviceStepsMatchTheWalk)
+{
+    struct Row
+    {
+        const char* name;
+        VhColorType from;
+        double values[3];
+    };
+    const double xyzEdge = 100.0 * 216.0 / 24389.0;
+    const Row rows[] = {
+        {"XYZ black", ColorTrafoXYZ, {0.0, 0.0, 0.0}},
+        {"XYZ D50 white", ColorTrafoXYZ, {96.42, 100.0, 82.49}},
+        {"XYZ just below the edge",
+         ColorTrafoXYZ,
+         {xyzEdge - 1e-9, xyzEdge - 1e-9, xyzEdge - 1e-9}},
+        {"XYZ just above the edge",
+         ColorTrafoXYZ,
+         {xyzEdge + 1e-9, xyzEdge + 1e-9, xyzEdge + 1e-9}},
+        {"XYZ negative", ColorTrafoXYZ, {-3.0, 2.0, -1.0}},
+        {"Lab L 0", ColorTrafoLab, {0.0, 0.0, 0.0}},
+        {"Lab L 100", ColorTrafoLab, {100.0, 0.0, 0.0}},
+        {"Lab L just below 8", ColorTrafoLab, {8.0 - 1e-9, 0.0, 0.0}},
+        {"Lab L just above 8", ColorTrafoLab, {8.0 + 1e-9, 0.0, 0.0}},
+        {"Lab a crossing 6/29", ColorTrafoLab, {5.0, 1e-9, -1e-9}},
+        {"Lab negative a and b", ColorTrafoLab, {40.0, -80.0, -90.0}},
+        {"Lab saturated", ColorTrafoLab, {60.0, 100.0, 120.0}},
+        {"LCh hue 0", LCh, {50.0, 30.0, 0.0}},
+        {"LCh hue 359.9", LCh, {70.0, 60.0, 359.9}},
+        {"LCh dark", LCh, {2.0, 5.0, 200.0}},
+        {"RGB black", RGB, {0.0, 0.0, 0.0}},
+        {"RGB white", RGB, {255.0, 255.0, 255.0}},
+        {"RGB near black", RGB, {1.0, 2.0, 0.5}},
+        {"RGB out of range", RGB, {-10.0, 128.0, 300.0}},
+    };
+    const VhColorType targets[] = {ColorTrafoXYZ, ColorTrafoLab, LCh, RGB, CMY, CMYK};
+    VhColorTrafo walk;
+    for (const Row& row : rows)
+        for (VhColorType to : targets)
+        {
+            if (to == row.from) continue;
+            SCOPED_TRACE(std::string(row.name) + " to " + VhColorTypeName(to).CStr());
+            const VhVector in(3, row.from, row.values[0], row.values[1], row.values[2]);
+            VhVector expected;
+            walk.ConvertColor(expected, to, in);
+            VhVector fresh;
+            VhVector three = Vec(Gray, {1, 2, 3});
+            VhVector four(4, VhColorTypeNCLR(4));
+            VhVector same = in;
+            VhConvertColor(fresh, to, in);
+            VhConvertColor(three, to, in);
+            VhConvertColor(four, to, in);
+            VhConvertColor(same, to, same);
+            for (const VhVector* out : {&fresh, &three, &four, &same})
+            {
+                ASSERT_EQ(out->GetType(), to);
+                ASSERT_EQ(out->GetSize(), expected.GetSize());
+                for (int32_t i = 0; i < expected.GetSize(); ++i)
+                    EXPECT_EQ(out->GetValue(i), expected.GetValue(i)) << i;
+            }
+        }
+}
