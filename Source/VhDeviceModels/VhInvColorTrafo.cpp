@@ -118,9 +118,7 @@ VhVector& VhInvColorTrafo::GetResult(VhVector& out) const
 double VhInvColorTrafo::ComputeError(VhVector& residual, VhVector& colour, VhVector& device)
 {
     if (m_ErrorHook.Get()) return m_ErrorHook->ErrorHook(*this, residual, colour, device);
-    VhVector limited;
-    LimitDeviceValue(limited, device);
-    device = limited;
+    LimitDeviceValue(device, device);
     if (colour.GetSize() == 0)
     {
         VhTrafo* forward = GetRefTrafo();

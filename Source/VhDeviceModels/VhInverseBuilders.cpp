@@ -14,15 +14,22 @@
 #include "VhParametricInvColorTrafo.h"
 #include "VhPlainInverse.h"
 #include "VhProgress.h"
+#include "VhSplitApply.h"
+#include "VhSplitRun.h"
 #include "VhTestChartGenerators.h"
 #include "VhTrafoList.h"
 #include "VhTrafoLutTrafo.h"
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace
 {
+// Nodes searched in one piece of a divided grid: fixed, so that the pieces do not depend on the
+// number of processors.
+constexpr int32_t kSearchPieceNodes = 16;
+
 // Puts the inverse's steps, error limit and start value back, also when the sampling fails.
 class SavedSearchSettings
 {
@@ -126,26 +133,51 @@ VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse,
                                        VhProgress* progress)
 {
     if (!chain || !inverse) return nullptr;
+    return VhLinkInverseTrafo({VhLinkInverseWorker{VhObjectPtr<VhTrafo>(chain), inverse}}, quality,
+                              progress);
+}
+
+VhLinkGenericTrafo* VhLinkInverseTrafo(const std::vector<VhLinkInverseWorker>& workers,
+                                       int32_t quality, VhProgress* progress)
+{
+    if (workers.empty()) return nullptr;
+    for (const VhLinkInverseWorker& worker : workers)
+        if (!worker.chain.Get() || !worker.inverse) return nullptr;
+    VhTrafo* chain = workers.front().chain.Get();
     const VhColorType inType = chain->GetSrcType();
     const VhColorType outType = chain->GetDstType(0);
     const int32_t m = chain->GetSrcDim();
     const double scale = VhColorTypeScale(outType);
-    SavedSearchSettings saved(*inverse);
+    std::vector<std::unique_ptr<SavedSearchSettings>> saved;
+    for (const VhLinkInverseWorker& worker : workers)
+        saved.push_back(std::make_unique<SavedSearchSettings>(*worker.inverse));
 
     const int32_t s = VhLinkGridSize(m, quality);
     int32_t g0 = std::min(VhLinkGridSize(m, -1), s);
     if (VhIsDeviceColorType(inType)) g0 = std::min(g0, 5);
     const int32_t gN = std::max(VhLinkGridSize(m, -2), s);
-    double limit = inverse->GetErrorLimit();
+    double limit = workers.front().inverse->GetErrorLimit();
     if (s < VhLinkGridSize(m, 0))
     {
-        inverse->SetMinStep(0.004 * scale);
-        inverse->SetErrorLimit(0.5);
+        for (const VhLinkInverseWorker& worker : workers)
+        {
+            worker.inverse->SetMinStep(0.004 * scale);
+            worker.inverse->SetErrorLimit(0.5);
+        }
         limit = 0.5;
     }
 
-    VhTrafoList input, middle, output;
-    VhSplitTrafoForLink(chain, input, middle, output, gN);
+    VhTrafoList input, output;
+    std::vector<VhObjectPtr<VhTrafo>> middles;
+    for (const VhLinkInverseWorker& worker : workers)
+    {
+        VhObjectPtr<VhTrafoList> middle(new VhTrafoList, true);
+        VhTrafoList ownInput, ownOutput;
+        VhSplitTrafoForLink(worker.chain.Get(), middles.empty() ? input : ownInput, *middle,
+                            middles.empty() ? output : ownOutput, gN);
+        middles.push_back(VhObjectPtr<VhTrafo>(middle.Get()));
+    }
+    VhTrafo& middle = *middles.front();
 
     // Device values start their nodes from a colour model of the middle on the coarse grid: the
     // inverse behind them is too slow to evaluate every node of the start table.
@@ -157,7 +189,8 @@ VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse,
         VhMatrix grid;
         VhMakeGridChart(grid, inType, g0);
         VhSubProgress sampling(progress, 0.0, 0.2);
-        const VhMatrix values = middle.ApplyMatrix(grid, progress ? &sampling : nullptr);
+        const VhMatrix values =
+            VhApplyMatrixSplit(grid, middles, progress ? &sampling : nullptr);
         const int32_t method =
             m == chain->GetDstDim(m) ? 4 | VhModelFine : 3 | VhModelFine | VhModelLinearize;
         fitted = VhObjectPtr<VhTrafo>(VhBuildColorModel(grid, values, method, nullptr), true);
@@ -173,7 +206,8 @@ VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse,
     table->SetTrafo(nodeSource, VhRefArray<int32_t>(m, g0), VhTrafoLutTrafo::ModeTable);
     if (inType == VhColorTypeRGB)
     {
-        inverse->SetStartValue(VhVector());
+        for (const VhLinkInverseWorker& worker : workers)
+            worker.inverse->SetStartValue(VhVector());
         const int32_t last = table->GetNodeCount() - 1;
         for (int32_t node : {0, last})
             table->SetNodeValue(node, middle.Apply(table->GetNodePosition(node)));
@@ -181,8 +215,13 @@ VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse,
 
     int64_t counted = 0;
     auto reported = std::chrono::steady_clock::now();
+    std::vector<int32_t> nodes;
+    std::vector<VhVector> positions, values;
     for (int32_t p = g0;;)
     {
+        nodes.clear();
+        positions.clear();
+        values.clear();
         for (int32_t node = 0; p <= s && node < table->GetNodeCount(); ++node)
         {
             const VhVector x = table->GetNodePosition(node);
@@ -190,33 +229,56 @@ VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse,
             f.Unshare();
             VhLimitColor(f, 0.0);
             if (p > g0 && m >= 4 && x[3] > 99.0) continue;
-            ++counted;
-            inverse->SetStartStep(scale / p);
-            inverse->SetStartValue(f);
-            const VhVector e = middle.Apply(x);
-            const double before = NodeError(*inverse, f);
-            const double after = NodeError(*inverse, e);
-            if (before > limit && after < before)
-            {
-                const double change = e.MaxAbsDifference(f) / scale;
-                if (change > 0.0)
-                {
-                    double w = 0.1 * (before - after) / change;
-                    if (m > 3) w *= 2.0 - 0.01 * x[3];
-                    w = std::clamp(w, 0.0, 1.0);
-                    for (int32_t c = 0; c < f.GetSize(); ++c)
-                        f[c] = w * e.GetValue(c) + (1.0 - w) * f[c];
-                }
-            }
-            table->SetNodeValue(node, f);
-            const auto now = std::chrono::steady_clock::now();
-            if (solveProgress && counted % 10 == 0 &&
-                now - reported >= std::chrono::milliseconds(200))
-            {
-                solveProgress->SetProgress(double(counted) / double(total));
-                reported = now;
-            }
+            nodes.push_back(node);
+            positions.push_back(x);
+            values.push_back(f);
         }
+        // Every node's search starts from its own value alone, so the nodes of a grid go to the
+        // workers in pieces of a fixed size.
+        const int32_t count = int32_t(nodes.size());
+        const int32_t pieces = (count + kSearchPieceNodes - 1) / kSearchPieceNodes;
+        VhRunPieces(
+            pieces, int32_t(std::min<size_t>(workers.size(), size_t(std::max(pieces, 1)))),
+            [&](int32_t piece, int32_t worker)
+            {
+                VhInvColorTrafo& inverse = *workers[size_t(worker)].inverse;
+                VhTrafo& own = *middles[size_t(worker)];
+                const int32_t end = std::min(count, (piece + 1) * kSearchPieceNodes);
+                for (int32_t i = piece * kSearchPieceNodes; i < end; ++i)
+                {
+                    const VhVector& x = positions[size_t(i)];
+                    VhVector& f = values[size_t(i)];
+                    inverse.SetStartStep(scale / p);
+                    inverse.SetStartValue(f);
+                    const VhVector e = own.Apply(x);
+                    const double before = NodeError(inverse, f);
+                    const double after = NodeError(inverse, e);
+                    if (before > limit && after < before)
+                    {
+                        const double change = e.MaxAbsDifference(f) / scale;
+                        if (change > 0.0)
+                        {
+                            double w = 0.1 * (before - after) / change;
+                            if (m > 3) w *= 2.0 - 0.01 * x[3];
+                            w = std::clamp(w, 0.0, 1.0);
+                            for (int32_t c = 0; c < f.GetSize(); ++c)
+                                f[c] = w * e.GetValue(c) + (1.0 - w) * f[c];
+                        }
+                    }
+                }
+            },
+            [&](int32_t finished)
+            {
+                const auto now = std::chrono::steady_clock::now();
+                if (!solveProgress || now - reported < std::chrono::milliseconds(200)) return;
+                const int64_t done =
+                    counted + std::min<int64_t>(count, int64_t(finished) * kSearchPieceNodes);
+                solveProgress->SetProgress(double(done) / double(total));
+                reported = now;
+            });
+        counted += count;
+        for (int32_t i = 0; i < count; ++i)
+            table->SetNodeValue(nodes[size_t(i)], values[size_t(i)]);
         // A quality between the refined sizes never equals one of them: the levels end at or
         // beyond the final size.
         if (p >= gN) break;
@@ -227,8 +289,12 @@ VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse,
     VhObjectPtr<VhLinkGenericTrafo> link(new VhLinkGenericTrafo, true);
     link->SetColorTypes(inType, outType);
     link->SetQuality(gN);
-    link->BuildLink(input.GetCount() ? &input : nullptr, table.Get(),
-                    output.GetCount() ? &output : nullptr, nullptr);
+    // The table keeps the cell it interpolates in: every worker samples a copy of its own.
+    std::vector<VhObjectPtr<VhTrafo>> tables{VhObjectPtr<VhTrafo>(table.Get())};
+    for (size_t w = 1; w < workers.size(); ++w)
+        tables.push_back(VhObjectPtr<VhTrafo>(new VhTrafoLutTrafo(*table), true));
+    link->BuildLinkSplit(input.GetCount() ? &input : nullptr, tables,
+                         output.GetCount() ? &output : nullptr, nullptr);
     if (progress) progress->SetProgress(1.0);
     link->Retain();
     return link.Get();

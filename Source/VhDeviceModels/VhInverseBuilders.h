@@ -1,6 +1,10 @@
 #pragma once
 
+#include "VhObjectPtr.h"
+#include "VhTrafo.h"
+
 #include <cstdint>
+#include <vector>
 
 class VhInvColorTrafo;
 class VhLinkGenericTrafo;
@@ -25,3 +29,16 @@ VhTrafo* VhBuildCIESeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo*
 // the chain on the coarse grid (the first fifth of the progress).
 VhLinkGenericTrafo* VhLinkInverseTrafo(VhTrafo* chain, VhInvColorTrafo* inverse, int32_t quality,
                                        VhProgress* progress);
+
+// A chain ending with its inverse, for one worker of a divided link: the searches keep state in
+// the inverse and the members that steer it, so no two workers share them.
+struct VhLinkInverseWorker
+{
+    VhObjectPtr<VhTrafo> chain;
+    VhInvColorTrafo* inverse = nullptr;
+};
+
+// As above, with the fit's samples and the searches of each grid in pieces over the workers (one
+// worker each); the chains must be built alike, and the link is then that of the first alone.
+VhLinkGenericTrafo* VhLinkInverseTrafo(const std::vector<VhLinkInverseWorker>& workers,
+                                       int32_t quality, VhProgress* progress);

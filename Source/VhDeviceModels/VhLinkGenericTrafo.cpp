@@ -9,6 +9,7 @@
 #include "VhLinearizeGridPoints.h"
 #include "VhLink.h"
 #include "VhSafeSave.h"
+#include "VhSplitRun.h"
 #include "VhStream.h"
 #include "VhTrafoList.h"
 
@@ -22,6 +23,9 @@ constexpr uint32_t kBeginMarker = 0x54474542; // "BEGT"
 constexpr uint32_t kEndMarker = 0x54474545;   // "EEGT"
 constexpr int32_t kLittleEndian = 1;
 constexpr int32_t kPartFailed = 45;
+// Grid nodes in one piece of a divided sampling: fixed, so that the pieces do not depend on the
+// number of processors.
+constexpr int32_t kSplitNodes = 256;
 
 int32_t ParamAsInt(VhTrafo* trafo, int32_t id)
 {
@@ -282,6 +286,101 @@ void VhLinkGenericTrafo::LinkTrafo(VhTrafo* trafo, int32_t quality, VhProgress* 
               progress);
 }
 
+void VhLinkGenericTrafo::LinkTrafoSplit(const std::vector<VhObjectPtr<VhTrafo>>& chains,
+                                        int32_t quality, VhProgress* progress)
+{
+    if (chains.empty() || !chains.front().Get()) VH_THROW_MSG(VhArgErr, "no transform to link");
+    VhTrafo* trafo = chains.front().Get();
+    if (chains.size() == 1 || trafo->CastTo("VhLinkGenericTrafo"))
+    {
+        LinkTrafo(trafo, quality, progress);
+        return;
+    }
+    for (const VhObjectPtr<VhTrafo>& chain : chains)
+        if (!chain.Get()) VH_THROW_MSG(VhPtrInvalid, "a worker of a divided link has no chain");
+    const int32_t n = trafo->GetSrcDim();
+    const int32_t g =
+        quality > 0 ? VhLinkGridSize(n, quality) : VhLinkGridSizeForTrafo(trafo, quality);
+    SetUniformGridSize(n, g);
+    VhTrafoList input, output;
+    std::vector<VhObjectPtr<VhTrafo>> middles;
+    for (const VhObjectPtr<VhTrafo>& chain : chains)
+    {
+        VhObjectPtr<VhTrafoList> middle(new VhTrafoList, true);
+        VhTrafoList ownInput, ownOutput;
+        VhSplitTrafoForLink(chain.Get(), middles.empty() ? input : ownInput, *middle,
+                            middles.empty() ? output : ownOutput, g);
+        middles.push_back(VhObjectPtr<VhTrafo>(middle.Get()));
+    }
+    const VhColorType srcType = trafo->GetSrcType();
+    SetColorTypes(srcType, trafo->GetDstType(srcType));
+    m_Engine->Init(n, trafo->GetDstDim(n), g);
+    m_InputLinearization.Reset();
+    m_OutputLinearization.Reset();
+    BuildLinkSplit(input.GetCount() ? &input : nullptr, middles,
+                   output.GetCount() ? &output : nullptr, progress);
+}
+
+void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
+                                        const std::vector<VhObjectPtr<VhTrafo>>& middles,
+                                        VhTrafo* output, VhProgress* progress)
+{
+    if (middles.empty() || !middles.front().Get())
+    {
+        BuildLink(input, nullptr, output, progress);
+        return;
+    }
+    if (middles.size() == 1)
+    {
+        BuildLink(input, middles.front().Get(), output, progress);
+        return;
+    }
+    for (const VhObjectPtr<VhTrafo>& middle : middles)
+        if (!middle.Get()) VH_THROW_MSG(VhPtrInvalid, "a worker of a divided link has no chain");
+    // The engine walks its grid in its own order; the nodes it names are then sampled in pieces.
+    std::vector<uint16_t> coordinates;
+    m_NodeCoordinates = &coordinates;
+    try
+    {
+        BuildLink(input, middles.front().Get(), output, nullptr);
+    }
+    catch (...)
+    {
+        m_NodeCoordinates = nullptr;
+        throw;
+    }
+    m_NodeCoordinates = nullptr;
+    const int32_t n = m_Engine->GetInputCount(), m = m_Engine->GetOutputCount();
+    const VhColorType srcType = GetSrcType();
+    const int32_t nodes = int32_t(coordinates.size() / size_t(n));
+    std::vector<uint16_t> values(size_t(nodes) * size_t(m));
+    const auto sample = [&](VhTrafo& middle, int32_t node)
+    {
+        VhVector v;
+        v.SetFrom16Bit(coordinates.data() + size_t(node) * size_t(n), m_Src16Min, m_Src16Max);
+        v.SetType(srcType);
+        middle.Apply(v).To16Bit(values.data() + size_t(node) * size_t(m), m_Dst16Min, m_Dst16Max);
+    };
+    // The first node is sampled here: profile tables that put their data in host order on the
+    // first reading do so before the workers share them.
+    if (nodes > 0) sample(*middles.front(), 0);
+    const int32_t pieces = (nodes - 1 + kSplitNodes - 1) / kSplitNodes;
+    VhRunPieces(
+        pieces, int32_t(std::min<size_t>(middles.size(), size_t(std::max(pieces, 1)))),
+        [&](int32_t piece, int32_t worker)
+        {
+            const int32_t end = std::min(nodes, 1 + (piece + 1) * kSplitNodes);
+            for (int32_t node = 1 + piece * kSplitNodes; node < end; ++node)
+                sample(*middles[size_t(worker)], node);
+        },
+        [&](int32_t finished)
+        {
+            if (progress) progress->SetProgress(double(finished) / double(pieces));
+        });
+    for (int32_t node = 0; node < nodes; ++node)
+        m_Engine->SetNodeValues(node, values.data() + size_t(node) * size_t(m));
+}
+
 void VhLinkGenericTrafo::LinkTrafos(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
                                     const VhVector& srcMin, const VhVector& srcMax,
                                     const VhVector& dstMin, const VhVector& dstMax, int32_t quality,
@@ -391,6 +490,13 @@ int32_t VhLinkGridCallback(const uint16_t* coordinates, uint16_t* values, void* 
 {
     auto* link = static_cast<VhLinkGenericTrafo*>(userData);
     if (!link) return VhArgErr;
+    if (link->m_NodeCoordinates && coordinates && values)
+    {
+        link->m_NodeCoordinates->insert(link->m_NodeCoordinates->end(), coordinates,
+                                        coordinates + link->m_Engine->GetInputCount());
+        std::fill(values, values + link->m_Engine->GetOutputCount(), uint16_t(0));
+        return 0;
+    }
     return link->Callback(coordinates && values && link->m_MiddleTrafo,
                           [&]
                           {

@@ -4,9 +4,11 @@
 #include "VhError.h"
 #include "VhLinkGeneric.h"
 #include "VhLutTrafo.h"
+#include "VhObjectPtr.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class VhFileSpec;
 class VhProgress;
@@ -66,6 +68,11 @@ public:
     // Quality: a link quality code or an explicit point count. Linking another link copies its
     // tables (or resamples them to another grid).
     virtual void LinkTrafo(VhTrafo* trafo, int32_t quality, VhProgress* progress);
+    // As LinkTrafo with the grid sampled in pieces over the workers, chains[w] on worker w: the
+    // chains must be built alike and share no state that their Apply changes. The link is then
+    // that of the first chain alone.
+    void LinkTrafoSplit(const std::vector<VhObjectPtr<VhTrafo>>& chains, int32_t quality,
+                        VhProgress* progress);
     // Any of the parts may be null, but not all; the ranges are explicit.
     virtual void LinkTrafos(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
                             const VhVector& srcMin, const VhVector& srcMax, const VhVector& dstMin,
@@ -78,6 +85,10 @@ public:
     // own error; the link must then be built again.
     virtual int32_t BuildLink(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
                               VhProgress* progress);
+    // As BuildLink with the grid sampled in pieces over the workers, middles[w] on worker w
+    // (built alike, sharing no state that their Apply changes).
+    void BuildLinkSplit(VhTrafo* input, const std::vector<VhObjectPtr<VhTrafo>>& middles,
+                        VhTrafo* output, VhProgress* progress);
     // The link stream: "BEGT", the engine's stream, the source and destination ranges as vector
     // blocks, "EEGT". A stream that does not read whole leaves the link as it was.
     virtual void ReadFromFile(const VhFileSpec& spec);
@@ -116,6 +127,8 @@ private:
     VhTrafo* m_MiddleTrafo = nullptr;
     VhTrafo* m_OutputTrafo = nullptr;
     int32_t m_Precision = Precision16;
+    // While set, the grid callback only records where the engine's nodes lie (n words a node).
+    std::vector<uint16_t>* m_NodeCoordinates = nullptr;
     // The first error a part raised during the current build.
     std::unique_ptr<VhError> m_BuildError;
 };

@@ -1,10 +1,6 @@
 #include "VhDeviceLinkTrafo.h"
 
-#include "VhAdjustMaxInkForProfile.h"
 #include "VhAutoSeparation.h"
-#include "VhBuildColorModel.h"
-#include "VhChartFile.h"
-#include "VhColorChart.h"
 #include "VhColorDifference.h"
 #include "VhColorException.h"
 #include "VhColorTrafo.h"
@@ -13,13 +9,13 @@
 #include "VhDeviceLinkBlack.h"
 #include "VhDeviceLinkRefTrafos.h"
 #include "VhError.h"
-#include "VhFastInkTrafo.h"
 #include "VhFileSpec.h"
 #include "VhGamutMapping.h"
 #include "VhICCProfile.h"
 #include "VhInkLimitSeparation.h"
 #include "VhInkLimitTrafo.h"
 #include "VhInverseBuilders.h"
+#include "VhLink.h"
 #include "VhLinkGenericTrafo.h"
 #include "VhMergeColorTrafo.h"
 #include "VhMultvEradeGeneration.h"
@@ -27,9 +23,12 @@
 #include "VhProgress.h"
 #include "VhRenderingIntent.h"
 #include "VhScaleChroma.h"
+#include "VhSplitApply.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -92,14 +91,38 @@ VhColorException* LinkMakeException(VhColorType srcType, VhColorType dstType,
     return exception;
 }
 
-// Samples a chain into a link table of the given grid quality; one reference for the caller.
-VhTrafo* LinkSampled(VhTrafo* chain, int32_t quality, VhProgress* progress)
+// The destination side of a link: the inverse (or a direct transform), the members that steer
+// the inverse colour by colour and the black clip it ends in.
+struct LinkSide
+{
+    VhObjectPtr<VhTrafo> inverse;
+    VhObjectPtr<VhTrafo> direct;
+    VhObjectPtr<VhTrafo> refTrafo;
+    VhObjectPtr<VhPCSSetRefColorTrafo> pcsRefTrafo;
+    VhCompensateTACSetRefColorTrafo* compensation = nullptr;
+    VhObjectPtr<VhColorException> secondException;
+    VhObjectPtr<VhDLClipColorTrafo> clip;
+};
+
+// Samples a chain into a link table of the given grid quality, chains[w] on worker w (all built
+// alike); one reference for the caller.
+VhTrafo* LinkSampled(const std::vector<VhObjectPtr<VhTrafo>>& chains, int32_t quality,
+                     VhProgress* progress)
 {
     auto* lut = new VhLinkGenericTrafo();
     VhObjectPtr<VhTrafo> guard(lut, true);
-    lut->LinkTrafo(chain, quality, progress);
+    lut->LinkTrafoSplit(chains, quality, progress);
     lut->Retain();
     return lut;
+}
+// Nodes of a sampled end: the grid size of the quality in every channel.
+int32_t VhLinkSampledNodes(int32_t channels, int32_t quality)
+{
+    const int32_t grid = VhLinkGridSize(channels, quality);
+    int64_t nodes = 1;
+    for (int32_t k = 0; k < channels; ++k)
+        nodes *= grid;
+    return int32_t(std::min<int64_t>(nodes, INT32_MAX));
 }
 } // namespace
 
@@ -157,6 +180,10 @@ VhDeviceLinkTrafo& VhDeviceLinkTrafo::operator=(const VhDeviceLinkTrafo& other)
     m_MergeTrafo = other.m_MergeTrafo;
     m_Separation = other.m_Separation;
     m_InkModel = other.m_InkModel;
+    m_SrcProfile = other.m_SrcProfile;
+    m_DstProfile = other.m_DstProfile;
+    m_SrcProfileIntent = other.m_SrcProfileIntent;
+    m_DstProfileIntent = other.m_DstProfileIntent;
     m_SrcLinearization = other.m_SrcLinearization;
     m_DstLinearization = other.m_DstLinearization;
     m_BlackCurve = other.m_BlackCurve;
@@ -304,42 +331,6 @@ void VhDeviceLinkTrafo::SetInkModel(VhTrafo* model, bool adopt)
     m_InkModel = LinkHeld(model, adopt);
 }
 
-void VhDeviceLinkTrafo::SetInkLimits(const VhVector& limits, double total, int32_t mode)
-{
-    VhVector inkMax = limits;
-    if (total <= 0.0) total = inkMax.Sum();
-    if (inkMax.GetType() == VhColorTypeRGB)
-        total = std::max(total, 300.0 - inkMax.Sum() / 255.0 * 100.0);
-    if (mode != VhAutoSeparation::ModeLock && inkMax.GetSize() >= 4)
-    {
-        VhAutoSeparation automatic;
-        automatic.SetDeviceTrafo(m_DstTrafo.Get(), false, VhAutoSeparation::AutoWhiteAdaptation);
-        automatic.AdjustMaxInk(inkMax, total, mode, 0.0);
-    }
-    m_InkLimits = inkMax;
-    m_TotalLimit = total;
-}
-
-void VhDeviceLinkTrafo::SetSourceTrafo(VhTrafo* trafo, bool adopt)
-{
-    m_SrcTrafo = LinkHeld(trafo, adopt);
-    m_SrcBlackPoint = VhVector();
-    ResetLinearizations();
-}
-
-void VhDeviceLinkTrafo::SetDestinationTrafo(VhTrafo* trafo, bool adopt)
-{
-    m_DstTrafo = LinkHeld(trafo, adopt);
-    m_DstBlackPoint = VhVector();
-    ResetLinearizations();
-}
-
-void VhDeviceLinkTrafo::SetDestinationInverseTrafo(VhTrafo* trafo, bool adopt)
-{
-    m_DstInverseTrafo = LinkHeld(trafo, adopt);
-    m_DstBlackPoint = VhVector();
-}
-
 int32_t VhDeviceLinkTrafo::ProfileIntent() const
 {
     if (LinkIsBaseIntent(m_Intent)) return m_Intent;
@@ -352,115 +343,6 @@ bool VhDeviceLinkTrafo::UsesProfileBlackPoint() const
 {
     return m_LinkType == 0 && m_Intent == m_Intent2 &&
            (m_Intent == kLinkBPCPerceptual || m_Intent == kLinkBPCRelative);
-}
-
-void VhDeviceLinkTrafo::SetSource(VhICCProfile* profile, VhTrafo* trafo, bool adopt)
-{
-    if (!profile)
-    {
-        SetSourceTrafo(trafo, adopt);
-        return;
-    }
-    VhObjectPtr<VhTrafo> model(profile->CreateDeviceToPCSTrafo(ProfileIntent(), VhICCOwnTables,
-                                                               nullptr),
-                               true);
-    VhVector black;
-    profile->GetBlackDeviceValue(black, ProfileIntent(), nullptr);
-    VhVector blackPoint;
-    if (UsesProfileBlackPoint()) profile->GetBlackPoint(blackPoint, 1, nullptr, false);
-    if (black.GetSize() >= 4)
-    {
-        VhAutoSeparation automatic;
-        double total = 400.0;
-        VhAdjustMaxInkForProfile(automatic, *profile, black, total, VhAutoSeparation::ModeBalanceCMY,
-                                 0.0);
-    }
-    SetSourceTrafo(model.Get(), false);
-    m_SrcBlackPoint = blackPoint;
-    m_SrcBlackDevice = black;
-}
-
-void VhDeviceLinkTrafo::SetDestination(VhICCProfile* profile, VhTrafo* trafo, bool adopt)
-{
-    if (!profile)
-    {
-        SetDestinationTrafo(trafo, adopt);
-        m_DstInverseTrafo = VhObjectPtr<VhTrafo>();
-        m_DstBlackPoint = VhVector();
-        return;
-    }
-    const int32_t intent = ProfileIntent();
-    VhObjectPtr<VhTrafo> model(profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr),
-                               true);
-    VhObjectPtr<VhTrafo> inverse(profile->CreatePCSToDeviceTrafo(intent), true);
-    VhVector blackPoint;
-    if (UsesProfileBlackPoint()) profile->GetBlackPoint(blackPoint, 1, nullptr, false);
-    VhVector limits;
-    double total = 400.0;
-    profile->GetBlackDeviceValue(limits, intent, &total);
-    SetDestinationTrafo(model.Get(), false);
-    SetDestinationInverseTrafo(inverse.Get(), false);
-    m_DstBlackPoint = blackPoint;
-    SetInkLimits(limits, total, VhAutoSeparation::ModeLock);
-}
-
-void VhDeviceLinkTrafo::SetAbstract(VhICCProfile* profile, VhTrafo* trafo, bool adopt)
-{
-    if (!profile)
-    {
-        m_AbstractTrafo = LinkHeld(trafo, adopt);
-        return;
-    }
-    const VhICCHeader& header = profile->GetHeader();
-    if (!VhIsCIEColorType(header.colorSpace) || !VhIsCIEColorType(header.pcs))
-        VH_THROW_MSG(VhArgErr, "An abstract profile converts between CIE colours");
-    const int32_t intent = LinkIsBaseIntent(m_Intent) ? m_Intent : 3;
-    m_AbstractTrafo =
-        VhObjectPtr<VhTrafo>(profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr),
-                             true);
-}
-
-void VhDeviceLinkTrafo::SetSourceFile(const VhFileSpec& file)
-{
-    if (!file.HasFileName())
-    {
-        SetSource(nullptr, nullptr, false);
-        return;
-    }
-    if (file.GetFileKind() == 2)
-    {
-        VhObjectPtr<VhICCProfile> profile(new VhICCProfile(), true);
-        profile->ReadFile(file, VhICCReadAll);
-        SetSource(profile.Get(), nullptr, false);
-        return;
-    }
-    VhColorChart chart;
-    VhReadChartFile(chart, file);
-    const VhMatrix device = chart.GetData(VhColorClassDevice);
-    const VhMatrix measured = chart.GetData(VhColorClassCIE);
-    SetSourceTrafo(VhBuildColorModel(device, measured, 0, nullptr), true);
-}
-
-void VhDeviceLinkTrafo::SetDestinationFile(const VhFileSpec& file)
-{
-    if (!file.HasFileName())
-    {
-        SetDestination(nullptr, nullptr, false);
-        return;
-    }
-    if (file.GetFileKind() == 2)
-    {
-        VhObjectPtr<VhICCProfile> profile(new VhICCProfile(), true);
-        profile->ReadFile(file, VhICCReadAll);
-        SetDestination(profile.Get(), nullptr, false);
-        return;
-    }
-    VhColorChart chart;
-    VhReadChartFile(chart, file);
-    VhObjectPtr<VhFastInkTrafo> model(new VhFastInkTrafo(), true);
-    model->BuildFromMeasurements(chart.GetData(VhColorClassDevice),
-                                 chart.GetData(VhColorClassCIE), nullptr);
-    SetDestinationTrafo(model.Get(), false);
 }
 
 void VhDeviceLinkTrafo::Build(VhProgress* progress)
@@ -602,205 +484,280 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
         refFlags |= VhLinkRefPreserveZeroBlack;
     const double blackLimit = m_InkLimits.GetSize() >= 4 ? m_InkLimits[kLinkBlack] : 100.0;
 
-    // 13. The destination side.
-    VhObjectPtr<VhTrafo> inverse;
-    VhObjectPtr<VhTrafo> direct;
-    VhObjectPtr<VhTrafo> refTrafo;
-    VhObjectPtr<VhPCSSetRefColorTrafo> pcsRefTrafo;
-    VhCompensateTACSetRefColorTrafo* compensation = nullptr;
-    auto separationInverse = [&](VhTrafo* separation) {
-        return VhObjectPtr<VhTrafo>(VhCreateInverseTrafo(b.Get(), m_Metric, separation, nullptr),
-                                    true);
-    };
-    if (dstChannels < 4)
+    // 13. The destination side. The searches keep state in the inverse and the members that
+    // steer it, so a link optimised on several workers gets one side for each.
+    const bool optimising = m_Quality > 0 && (srcType == VhColorTypeRGB ||
+                                              (srcType == VhColorTypeCMYK && dstChannels >= 4));
+    auto makeSide = [&](const VhObjectPtr<VhColorException>& ownSecond)
     {
-        const bool compressing = !LinkIsBaseIntent(m_Intent) && m_Intent != kLinkBPCPerceptual &&
-                                 m_Intent != kLinkBPCRelative;
-        if (dstChannels == 3 && (m_LinkType == 5 || compressing) && b->GetCount() > 0)
-            inverse = VhObjectPtr<VhTrafo>(new VhInvColorTrafoEx(), true);
-        else
-            direct = m_DstInverseTrafo;
-    }
-    else
-    {
-        if (m_LinkType < 0 || m_LinkType >= LinkTypeCount)
-            VH_THROW_MSG(VhUndefProc, "Unknown device-link type");
-        auto keepSeparation = [] {
-            return VhObjectPtr<VhTrafo>(new VhInvColorTrafoKeepSeparation(1), true);
-        };
-        auto preferBlack = [] {
-            return VhObjectPtr<VhTrafo>(new VhInvColorTrafoPreferBlack(0.0, 100.0, 0.0, 100.0),
+        LinkSide side;
+        side.secondException = ownSecond;
+        VhObjectPtr<VhTrafo>& inverse = side.inverse;
+        VhObjectPtr<VhTrafo>& direct = side.direct;
+        VhObjectPtr<VhTrafo>& refTrafo = side.refTrafo;
+        VhObjectPtr<VhPCSSetRefColorTrafo>& pcsRefTrafo = side.pcsRefTrafo;
+        VhCompensateTACSetRefColorTrafo*& compensation = side.compensation;
+        auto separationInverse = [&](VhTrafo* separation) {
+            return VhObjectPtr<VhTrafo>(VhCreateInverseTrafo(b.Get(), m_Metric, separation, nullptr),
                                         true);
         };
-        switch (m_LinkType)
+        if (dstChannels < 4)
         {
-        case 0:
-            direct = m_DstInverseTrafo;
-            break;
-        case 1:
-        case 12:
-        case 15:
-            if (m_LinkType == 1)
-                inverse = m_KeepSourceBlack
-                              ? VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeCMY(), true)
-                              : keepSeparation();
+            const bool compressing = !LinkIsBaseIntent(m_Intent) && m_Intent != kLinkBPCPerceptual &&
+                                     m_Intent != kLinkBPCRelative;
+            if (dstChannels == 3 && (m_LinkType == 5 || compressing) && b->GetCount() > 0)
+                inverse = VhObjectPtr<VhTrafo>(new VhInvColorTrafoEx(), true);
             else
-                inverse = m_LinkType == 12
-                              ? VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeBlack(), true)
-                              : VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeCMYK(), true);
-            refTrafo = VhObjectPtr<VhTrafo>(new VhSetRefColorTrafo(inverse.Get()), true);
-            break;
-        case 2:
-        case 3:
-        case 6:
+                direct = m_DstInverseTrafo;
+        }
+        else
         {
-            VhObjectPtr<VhTrafo> separation =
-                m_LinkType == 2 ? VhObjectPtr<VhTrafo>(new VhMaxKSeparation(m_InkLimits, m_TotalLimit, 0.0), true)
-                : m_LinkType == 3 ? VhObjectPtr<VhTrafo>(new VhMinKSeparation(m_InkLimits, m_TotalLimit), true)
-                                  : m_Separation;
-            VhObjectPtr<VhTrafo> list = separationInverse(separation.Get());
-            if (secondException.Get() && srcType != VhColorTypeRGB)
+            if (m_LinkType < 0 || m_LinkType >= LinkTypeCount)
+                VH_THROW_MSG(VhUndefProc, "Unknown device-link type");
+            auto keepSeparation = [] {
+                return VhObjectPtr<VhTrafo>(new VhInvColorTrafoKeepSeparation(1), true);
+            };
+            auto preferBlack = [] {
+                return VhObjectPtr<VhTrafo>(new VhInvColorTrafoPreferBlack(0.0, 100.0, 0.0, 100.0),
+                                            true);
+            };
+            switch (m_LinkType)
+            {
+            case 0:
+                direct = m_DstInverseTrafo;
+                break;
+            case 1:
+            case 12:
+            case 15:
+                if (m_LinkType == 1)
+                    inverse = m_KeepSourceBlack
+                                  ? VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeCMY(), true)
+                                  : keepSeparation();
+                else
+                    inverse = m_LinkType == 12
+                                  ? VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeBlack(), true)
+                                  : VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeCMYK(), true);
+                refTrafo = VhObjectPtr<VhTrafo>(new VhSetRefColorTrafo(inverse.Get()), true);
+                break;
+            case 2:
+            case 3:
+            case 6:
+            {
+                VhObjectPtr<VhTrafo> separation =
+                    m_LinkType == 2 ? VhObjectPtr<VhTrafo>(new VhMaxKSeparation(m_InkLimits, m_TotalLimit, 0.0), true)
+                    : m_LinkType == 3 ? VhObjectPtr<VhTrafo>(new VhMinKSeparation(m_InkLimits, m_TotalLimit), true)
+                                      : m_Separation;
+                VhObjectPtr<VhTrafo> list = separationInverse(separation.Get());
+                if (side.secondException.Get() && srcType != VhColorTypeRGB)
+                {
+                    inverse = keepSeparation();
+                    pcsRefTrafo = VhObjectPtr<VhPCSSetRefColorTrafo>(
+                        new VhPCSSetRefColorTrafo(inverse.Get()), true);
+                    pcsRefTrafo->SetPCSToDevice(list.Get());
+                    pcsRefTrafo->SetException(side.secondException.Get());
+                }
+                else
+                    direct = list;
+                break;
+            }
+            case 4:
+                inverse = preferBlack();
+                refTrafo =
+                    VhObjectPtr<VhTrafo>(new VhBlackMinus20SetRefColorTrafo(inverse.Get()), true);
+                break;
+            case 5:
+                if (!m_DstInverseTrafo.Get())
+                    VH_THROW_MSG(VhUnexpectedErr, "This device-link type needs a destination profile");
+                inverse = keepSeparation();
+                pcsRefTrafo =
+                    VhObjectPtr<VhPCSSetRefColorTrafo>(new VhPCSSetRefColorTrafo(inverse.Get()), true);
+                pcsRefTrafo->SetPCSToDevice(m_DstInverseTrafo.Get());
+                pcsRefTrafo->SetException(side.secondException.Get());
+                break;
+            case 7:
+                inverse = keepSeparation();
+                refTrafo = VhObjectPtr<VhTrafo>(
+                    new VhInkControlSetRefColorTrafo(inverse.Get(), m_ReplaceCMY, m_AddBlack, m_AddCMY,
+                                                     refFlags),
+                    true);
+                break;
+            case 8:
+                inverse = VhObjectPtr<VhTrafo>(new VhInvColorTrafoBlackAmount(0.0), true);
+                refTrafo = VhObjectPtr<VhTrafo>(
+                    new VhInkSavingSetRefColorTrafo(m_ReplaceCMY, blackLimit, refFlags, inverse.Get(),
+                                                    false),
+                    true);
+                break;
+            case 9:
+            case 13:
+                inverse = preferBlack();
+                refTrafo = VhObjectPtr<VhTrafo>(
+                    new VhOverlaySeparationSetRefColorTrafo(
+                        m_LinkType == 13 ? m_Separation.Get() : nullptr, m_ReplaceCMY, m_AddBlack,
+                        blackLimit, refFlags, inverse.Get(), false),
+                    true);
+                break;
+            case 10:
+            case 11:
+                inverse = m_LinkType == 10
+                              ? VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeCMY(), true)
+                              : preferBlack();
+                refTrafo = VhObjectPtr<VhTrafo>(
+                    new VhBlackLinearizeSetRefColorTrafo(m_BlackCurve, inverse.Get(), false), true);
+                break;
+            case 14:
             {
                 inverse = keepSeparation();
-                pcsRefTrafo = VhObjectPtr<VhPCSSetRefColorTrafo>(
-                    new VhPCSSetRefColorTrafo(inverse.Get()), true);
-                pcsRefTrafo->SetPCSToDevice(list.Get());
-                pcsRefTrafo->SetException(secondException.Get());
+                VhObjectPtr<VhTrafo> list = separationInverse(m_Separation.Get());
+                refTrafo = VhObjectPtr<VhTrafo>(
+                    new VhNormalizedPCSCalcRefColorTrafo(inverse.Get(), list.Get(), false, refFlags),
+                    true);
+                break;
             }
-            else
-                direct = list;
-            break;
+            case 16:
+            {
+                auto* cmyk = new VhInvColorTrafoOptimizeCMYK();
+                inverse = VhObjectPtr<VhTrafo>(cmyk, true);
+                cmyk->SetStartStep(10.0);
+                auto* plusK = new VhCMYKPlusKSetRefColorTrafo(inverse.Get());
+                refTrafo = VhObjectPtr<VhTrafo>(plusK, true);
+                VhObjectPtr<VhTrafo> list = separationInverse(m_Separation.Get());
+                VhObjectPtr<VhTrafoList> separationList(
+                    new VhTrafoList(a.Get(), list.Get(), nullptr, nullptr, nullptr, nullptr, false),
+                    true);
+                plusK->SetSeparationList(separationList.Get());
+                break;
+            }
+            case 17:
+                inverse = VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeBlack(), true);
+                refTrafo = VhObjectPtr<VhTrafo>(new VhSetBlackOnlyRefColorTrafo(inverse.Get()), true);
+                break;
+            case 18:
+                inverse = keepSeparation();
+                compensation = new VhCompensateTACSetRefColorTrafo(inverse.Get());
+                refTrafo = VhObjectPtr<VhTrafo>(compensation, true);
+                break;
+            default:
+                break;
+            }
         }
-        case 4:
-            inverse = preferBlack();
-            refTrafo =
-                VhObjectPtr<VhTrafo>(new VhBlackMinus20SetRefColorTrafo(inverse.Get()), true);
-            break;
-        case 5:
-            if (!m_DstInverseTrafo.Get())
-                VH_THROW_MSG(VhUnexpectedErr, "This device-link type needs a destination profile");
-            inverse = keepSeparation();
-            pcsRefTrafo =
-                VhObjectPtr<VhPCSSetRefColorTrafo>(new VhPCSSetRefColorTrafo(inverse.Get()), true);
-            pcsRefTrafo->SetPCSToDevice(m_DstInverseTrafo.Get());
-            pcsRefTrafo->SetException(secondException.Get());
-            break;
-        case 7:
-            inverse = keepSeparation();
-            refTrafo = VhObjectPtr<VhTrafo>(
-                new VhInkControlSetRefColorTrafo(inverse.Get(), m_ReplaceCMY, m_AddBlack, m_AddCMY,
-                                                 refFlags),
-                true);
-            break;
-        case 8:
-            inverse = VhObjectPtr<VhTrafo>(new VhInvColorTrafoBlackAmount(0.0), true);
-            refTrafo = VhObjectPtr<VhTrafo>(
-                new VhInkSavingSetRefColorTrafo(m_ReplaceCMY, blackLimit, refFlags, inverse.Get(),
-                                                false),
-                true);
-            break;
-        case 9:
-        case 13:
-            inverse = preferBlack();
-            refTrafo = VhObjectPtr<VhTrafo>(
-                new VhOverlaySeparationSetRefColorTrafo(
-                    m_LinkType == 13 ? m_Separation.Get() : nullptr, m_ReplaceCMY, m_AddBlack,
-                    blackLimit, refFlags, inverse.Get(), false),
-                true);
-            break;
-        case 10:
-        case 11:
-            inverse = m_LinkType == 10
-                          ? VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeCMY(), true)
-                          : preferBlack();
-            refTrafo = VhObjectPtr<VhTrafo>(
-                new VhBlackLinearizeSetRefColorTrafo(m_BlackCurve, inverse.Get(), false), true);
-            break;
-        case 14:
+        return side;
+    };
+    std::vector<LinkSide> sides;
+    sides.push_back(makeSide(secondException));
+    if (optimising && sides.front().inverse.Get())
+    {
+        const int32_t workers = VhSplitApplyThreads(VhLinkSampledNodes(
+            srcChannels, m_Quality == 1 ? 0 : m_Quality == 2 ? -1 : -4));
+        for (int32_t w = 1; w < workers; ++w)
         {
-            inverse = keepSeparation();
-            VhObjectPtr<VhTrafo> list = separationInverse(m_Separation.Get());
-            refTrafo = VhObjectPtr<VhTrafo>(
-                new VhNormalizedPCSCalcRefColorTrafo(inverse.Get(), list.Get(), false, refFlags),
-                true);
-            break;
-        }
-        case 16:
-        {
-            auto* cmyk = new VhInvColorTrafoOptimizeCMYK();
-            inverse = VhObjectPtr<VhTrafo>(cmyk, true);
-            cmyk->SetStartStep(10.0);
-            auto* plusK = new VhCMYKPlusKSetRefColorTrafo(inverse.Get());
-            refTrafo = VhObjectPtr<VhTrafo>(plusK, true);
-            VhObjectPtr<VhTrafo> list = separationInverse(m_Separation.Get());
-            VhObjectPtr<VhTrafoList> separationList(
-                new VhTrafoList(a.Get(), list.Get(), nullptr, nullptr, nullptr, nullptr, false),
-                true);
-            plusK->SetSeparationList(separationList.Get());
-            break;
-        }
-        case 17:
-            inverse = VhObjectPtr<VhTrafo>(new VhInvColorTrafoOptimizeBlack(), true);
-            refTrafo = VhObjectPtr<VhTrafo>(new VhSetBlackOnlyRefColorTrafo(inverse.Get()), true);
-            break;
-        case 18:
-            inverse = keepSeparation();
-            compensation = new VhCompensateTACSetRefColorTrafo(inverse.Get());
-            refTrafo = VhObjectPtr<VhTrafo>(compensation, true);
-            break;
-        default:
-            break;
+            VhObjectPtr<VhColorException> ownSecond;
+            if (secondWord != 0)
+                ownSecond = VhObjectPtr<VhColorException>(
+                    LinkMakeException(srcType, dstType, m_SrcLinearization, m_DstLinearization,
+                                      m_BlackCurve, m_InkLimits, m_TotalLimit, secondWord,
+                                      m_ExceptionRange),
+                    true);
+            sides.push_back(makeSide(ownSecond));
         }
     }
+    const VhObjectPtr<VhTrafo> inverse = sides.front().inverse;
+    const VhObjectPtr<VhTrafo> direct = sides.front().direct;
+    const VhObjectPtr<VhPCSSetRefColorTrafo> pcsRefTrafo = sides.front().pcsRefTrafo;
 
     // 14. The inverse's set-up.
-    VhObjectPtr<VhDLClipColorTrafo> clip;
     const bool fast = (m_Quality > 0 && srcType == VhColorTypeRGB) ||
                       (srcType == VhColorTypeCMYK && dstChannels >= 4);
-    if (inverse.Get())
+    auto makeInkLimit = [&]
     {
-        const int32_t gridQuality = srcChannels <= 4 && dstChannels <= 4 ? -2 : 0;
-        if (dstChannels >= 4 && (refTrafo.Get() != nullptr) == (pcsRefTrafo.Get() != nullptr))
-            VH_THROW_MSG(VhUnexpectedErr, "The device link needs one reference-colour transform");
         VhObjectPtr<VhInkLimitTrafo> inkLimit(new VhInkLimitTrafo(400.0, VhVector()), true);
         if (m_InkLimits.GetType() == dstType) inkLimit->SetInkMax(m_InkLimits);
         inkLimit->SetTotalLimit(m_TotalLimit);
         inkLimit->SetMode((m_LinkFlags & 4) ? 5 : 3);
         if (VhIsDeviceColorType(dstType) && dstType != VhColorTypeRGB)
             inkLimit->SetColorType(dstType);
+        return inkLimit;
+    };
+    if (inverse.Get())
+    {
+        const int32_t gridQuality = srcChannels <= 4 && dstChannels <= 4 ? -2 : 0;
+        if (dstChannels >= 4 &&
+            (sides.front().refTrafo.Get() != nullptr) == (pcsRefTrafo.Get() != nullptr))
+            VH_THROW_MSG(VhUnexpectedErr, "The device link needs one reference-colour transform");
+        const VhObjectPtr<VhInkLimitTrafo> inkLimit = makeInkLimit();
         b->Prepend(inkLimit.Get(), false);
         b->Prepend(new VhDefaultColorTrafo(dstType, 0), true);
-        clip = VhObjectPtr<VhDLClipColorTrafo>(new VhDLClipColorTrafo(m_BlackCurve), true);
-        clip->SetInkLimitTrafo(inkLimit.Get());
+        for (LinkSide& side : sides)
+        {
+            side.clip = VhObjectPtr<VhDLClipColorTrafo>(new VhDLClipColorTrafo(m_BlackCurve), true);
+            side.clip->SetInkLimitTrafo(&side == &sides.front() ? inkLimit.Get()
+                                                                : makeInkLimit().Get());
+        }
+        // The ends are sampled in pieces over the workers when they are a profile's model and
+        // plain steps: each worker gets a model of its own, as the tables keep the cell they
+        // interpolate in.
+        const bool plainEnds = LinkIsBaseIntent(m_Intent) && m_ChromaScale == 1.0 &&
+                               !m_AbstractTrafo.Get() && !generator.Get();
+        const int32_t samplers =
+            plainEnds ? VhSplitApplyThreads(VhLinkSampledNodes(srcChannels, gridQuality)) : 1;
         if (srcChannels <= 4 && m_Quality >= 0)
         {
+            std::vector<VhObjectPtr<VhTrafo>> chains{VhObjectPtr<VhTrafo>(a.Get())};
+            if (m_SrcProfile.Get() && srcModel == m_SrcTrafo.Get() && a->GetCount() == 2)
+                for (int32_t w = 1; w < samplers; ++w)
+                {
+                    VhObjectPtr<VhTrafo> model(m_SrcProfile->CreateDeviceToPCSTrafo(
+                                                   m_SrcProfileIntent, VhICCOwnTables, nullptr),
+                                               true);
+                    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(model.Get()), true);
+                    chain->Append(new VhDefaultColorTrafo(0, workType), true);
+                    chains.push_back(VhObjectPtr<VhTrafo>(chain.Get()));
+                }
             VhSubProgress sub(progress, 0.0, fast ? 0.05 : 0.5);
-            VhObjectPtr<VhTrafo> lut(LinkSampled(a.Get(), gridQuality, progress ? &sub : nullptr),
+            VhObjectPtr<VhTrafo> lut(LinkSampled(chains, gridQuality, progress ? &sub : nullptr),
                                      true);
             a = VhObjectPtr<VhTrafoList>(new VhTrafoList(lut.Get()), true);
         }
         if (m_Quality >= 0)
         {
+            std::vector<VhObjectPtr<VhTrafo>> chains{VhObjectPtr<VhTrafo>(b.Get())};
+            if (m_DstProfile.Get() && b->GetCount() == 4 && b->GetAt(2) == m_DstTrafo.Get())
+                for (int32_t w = 1; w < samplers; ++w)
+                {
+                    VhObjectPtr<VhTrafo> model(m_DstProfile->CreateDeviceToPCSTrafo(
+                                                   m_DstProfileIntent, VhICCOwnTables, nullptr),
+                                               true);
+                    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
+                    chain->Append(new VhDefaultColorTrafo(dstType, 0), true);
+                    chain->Append(makeInkLimit().Get(), false);
+                    chain->Append(model.Get(), false);
+                    chain->Append(new VhDefaultColorTrafo(0, workType), true);
+                    chains.push_back(VhObjectPtr<VhTrafo>(chain.Get()));
+                }
             VhSubProgress sub(progress, fast ? 0.05 : 0.5, fast ? 0.1 : 1.0);
-            VhObjectPtr<VhTrafo> lut(LinkSampled(b.Get(), gridQuality, progress ? &sub : nullptr),
+            VhObjectPtr<VhTrafo> lut(LinkSampled(chains, gridQuality, progress ? &sub : nullptr),
                                      true);
             b = VhObjectPtr<VhTrafoList>(new VhTrafoList(lut.Get()), true);
         }
-        auto* inv = static_cast<VhInvColorTrafo*>(inverse->CastTo("VhInvColorTrafo"));
-        inv->SetRefTrafo(b.Get(), false);
-        inv->SetMetric(m_Metric);
-        if (m_Tolerance >= 0.0) inv->SetErrorLimit(m_Tolerance);
-        // The black clip goes in as the limit function, ahead of a second exception when that
-        // steers the inverse too.
-        if (secondException.Get() && !pcsRefTrafo.Get())
+        for (LinkSide& side : sides)
         {
-            if (secondWord & VhColorException::FilterExceptions)
-                secondException->SetFlags(secondWord | VhColorException::Purify);
-            inv->SetLimitFunction(new VhTrafoList(clip.Get(), secondException.Get()), true);
+            auto* inv = static_cast<VhInvColorTrafo*>(side.inverse->CastTo("VhInvColorTrafo"));
+            inv->SetRefTrafo(b.Get(), false);
+            inv->SetMetric(m_Metric);
+            if (m_Tolerance >= 0.0) inv->SetErrorLimit(m_Tolerance);
+            // The black clip goes in as the limit function, ahead of a second exception when
+            // that steers the inverse too.
+            VhColorException* second = side.secondException.Get();
+            if (second && !side.pcsRefTrafo.Get())
+            {
+                if (secondWord & VhColorException::FilterExceptions)
+                    second->SetFlags(secondWord | VhColorException::Purify);
+                inv->SetLimitFunction(new VhTrafoList(side.clip.Get(), second), true);
+            }
+            else
+                inv->SetLimitFunction(side.clip.Get(), false);
+            inv->SetInkPenalty(m_InkRange, m_InkRangeClipping);
         }
-        else
-            inv->SetLimitFunction(clip.Get(), false);
-        inv->SetInkPenalty(m_InkRange, m_InkRangeClipping);
     }
 
     // 15.
@@ -809,36 +766,46 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
 
     // 16. The core.
     const bool exceptionInInverse = inverse.Get() && secondException.Get() && !pcsRefTrafo.Get();
-    VhObjectPtr<VhTrafoList> core(new VhTrafoList(), true);
-    core->Append(new VhDefaultColorTrafo(srcType, 0), true);
-    if (clip.Get()) core->Append(LinkFeeder(clip.Get()), true);
-    if (exceptionInInverse) core->Append(LinkFeeder(secondException.Get()), true);
-    if (pcsRefTrafo.Get()) core->Append(LinkFeeder(pcsRefTrafo.Get()), true);
-    if (refTrafo.Get()) core->Append(refTrafo.Get(), false);
-    core->Append(a.Get(), false);
-    if (pcsRefTrafo.Get()) core->Append(pcsRefTrafo.Get(), false);
-    if (b->GetCount() > 0)
+    auto makeCore = [&](LinkSide& side)
     {
-        VhObjectPtr<VhMapNearGamutTrafo> nearGamut(new VhMapNearGamutTrafo(b.Get()), true);
-        core->Append(nearGamut.Get(), false);
-    }
-    if (direct.Get()) core->Append(direct.Get(), false);
-    if (inverse.Get()) core->Append(inverse.Get(), false);
-    core->Append(new VhDefaultColorTrafo(0, dstType), true);
+        VhObjectPtr<VhTrafoList> core(new VhTrafoList(), true);
+        core->Append(new VhDefaultColorTrafo(srcType, 0), true);
+        if (side.clip.Get()) core->Append(LinkFeeder(side.clip.Get()), true);
+        if (exceptionInInverse) core->Append(LinkFeeder(side.secondException.Get()), true);
+        if (side.pcsRefTrafo.Get()) core->Append(LinkFeeder(side.pcsRefTrafo.Get()), true);
+        if (side.refTrafo.Get()) core->Append(side.refTrafo.Get(), false);
+        core->Append(a.Get(), false);
+        if (side.pcsRefTrafo.Get()) core->Append(side.pcsRefTrafo.Get(), false);
+        if (b->GetCount() > 0)
+        {
+            VhObjectPtr<VhMapNearGamutTrafo> nearGamut(new VhMapNearGamutTrafo(b.Get()), true);
+            core->Append(nearGamut.Get(), false);
+        }
+        if (side.direct.Get()) core->Append(side.direct.Get(), false);
+        if (side.inverse.Get()) core->Append(side.inverse.Get(), false);
+        core->Append(new VhDefaultColorTrafo(0, dstType), true);
 
-    // 17. Shadow compensation.
-    if (compensation && inverse.Get() && srcChannels > 3 && dstChannels > 3)
-        VhTuneShadowCompensation(core.Get(), inverse.Get(), compensation);
+        // 17. Shadow compensation.
+        if (side.compensation && side.inverse.Get() && srcChannels > 3 && dstChannels > 3)
+            VhTuneShadowCompensation(core.Get(), side.inverse.Get(), side.compensation);
+        return core;
+    };
+    VhObjectPtr<VhTrafoList> core = makeCore(sides.front());
 
     // 18. Link optimisation.
-    if (m_Quality > 0 && inverse.Get() &&
-        (srcType == VhColorTypeRGB || (srcType == VhColorTypeCMYK && dstChannels >= 4)))
+    if (optimising && inverse.Get())
     {
         const int32_t grid = m_Quality == 1 ? 0 : m_Quality == 2 ? -1 : -4;
         VhSubProgress sub(progress, fast ? 0.1 : 1.0, 1.0);
-        auto* inv = static_cast<VhInvColorTrafo*>(inverse->CastTo("VhInvColorTrafo"));
+        // The cores are made here: they share the ends, whose reference counts are not atomic.
+        std::vector<VhLinkInverseWorker> workers;
+        for (LinkSide& side : sides)
+            workers.push_back(VhLinkInverseWorker{
+                &side == &sides.front() ? VhObjectPtr<VhTrafo>(core.Get())
+                                        : VhObjectPtr<VhTrafo>(makeCore(side).Get()),
+                static_cast<VhInvColorTrafo*>(side.inverse->CastTo("VhInvColorTrafo"))});
         VhObjectPtr<VhTrafo> optimised(
-            VhLinkInverseTrafo(core.Get(), inv, grid, progress ? &sub : nullptr), true);
+            VhLinkInverseTrafo(workers, grid, progress ? &sub : nullptr), true);
         if (optimised.Get())
         {
             const uint32_t mask =

@@ -145,6 +145,12 @@ private:
     VhObjectPtr<VhTrafo> m_MergeTrafo;
     VhObjectPtr<VhTrafo> m_Separation;
     VhObjectPtr<VhTrafo> m_InkModel;
+    // The profiles the two models came from, with their table intents: the workers of a divided
+    // sampling build models of their own from them.
+    VhObjectPtr<VhICCProfile> m_SrcProfile;
+    VhObjectPtr<VhICCProfile> m_DstProfile;
+    int32_t m_SrcProfileIntent = 0;
+    int32_t m_DstProfileIntent = 0;
     VhColorLinearization m_SrcLinearization;
     VhColorLinearization m_DstLinearization;
     VhCurveLinearization m_BlackCurve;

@@ -326,105 +326,123 @@ TEST(AmbrixDeviceLinkTest, SettingsFollowTheOptions)
 }
 
 // Relative colorimetric through the destination's own table: inside both gamuts the link lands
-// where LittleCMS's link does.
+// where LittleCMS's link does. LittleCMS links four channels on a 17-point table, as "ProfileSize" 3
+// does here.
 TEST(AmbrixDeviceLinkTest, IccTrafoFollowsLinkicc)
 {
-    const fs::path folder = VhTestFolder();
-    const fs::path ours = folder / "ours.icc";
-    const fs::path peer = folder / "linkicc.icc";
-    AmbrixProfiler profiler;
-    profiler.SetOption("SrcProfile", DeviceLinkFogra().c_str());
-    profiler.SetOption("DstProfile", DeviceLinkTr003().c_str());
-    profiler.SetOption("DLType", "0");
-    profiler.SetOption("Rendering", "1");
-    DeviceLinkRun(profiler, ours);
-    DeviceLinkExpectIccdump(ours, 9);
-    ASSERT_EQ(VhRunCommand("linkicc -t1 -o " + VhQuoted(peer) + " " + VhQuoted(DeviceLinkFogra()) +
-                           " " + VhQuoted(DeviceLinkTr003()))
-                  .status,
-              0);
+    struct Row
+    {
+        fs::path source;
+        const char* size;
+        int32_t grid;
+        double mean, max, halfMean, halfMax;
+    };
+    const Row rows[] = {
+        // colprof's low-quality source table has 5 points a channel: the engine interpolates it
+        // with a simplex over C, M and Y and linearly along K, LittleCMS with a simplex over M, Y
+        // and K and linearly along C, and the two readings part by 0.34 dE00 on the mean. That is
+        // the whole gap to linkicc: fed from the engine's own reading, LittleCMS's destination
+        // half lands where the link does, within what the link's 9-point table holds.
+        {DeviceLinkFogra(), "1", 9, 0.35, 1.75, 0.25, 1.0},
+        // On colprof's medium-quality table the order of interpolation moves little.
+        {VH_INKLIMIT_PROFILE, "3", 17, 0.2, 1.0, 0.2, 1.0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.source.string() + " at ProfileSize " + row.size);
+        const fs::path folder = VhTestFolder();
+        const fs::path ours = folder / "ours.icc";
+        const fs::path peer = folder / "linkicc.icc";
+        AmbrixProfiler profiler;
+        profiler.SetOption("SrcProfile", row.source.c_str());
+        profiler.SetOption("DstProfile", DeviceLinkTr003().c_str());
+        profiler.SetOption("DLType", "0");
+        profiler.SetOption("Rendering", "1");
+        profiler.SetOption("ProfileSize", row.size);
+        DeviceLinkRun(profiler, ours);
+        DeviceLinkExpectIccdump(ours, row.grid);
+        ASSERT_EQ(VhRunCommand("linkicc -t1 -o " + VhQuoted(peer) + " " + VhQuoted(row.source) +
+                               " " + VhQuoted(DeviceLinkTr003()))
+                      .status,
+                  0);
 
-    DeviceLinkLcmsProfile ourLink(ours), peerLink(peer), source(DeviceLinkFogra()),
-        destination(DeviceLinkTr003());
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    ASSERT_TRUE(ourLink.handle && peerLink.handle && source.handle && destination.handle);
-    DeviceLinkLcmsTransform ourRun(ourLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
-    DeviceLinkLcmsTransform peerRun(peerLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
-    DeviceLinkLcmsTransform sourceLab(source.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
-                                      INTENT_RELATIVE_COLORIMETRIC);
-    DeviceLinkLcmsTransform destinationLab(destination.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
-                                           INTENT_RELATIVE_COLORIMETRIC);
-    ASSERT_TRUE(ourRun.handle && peerRun.handle && sourceLab.handle && destinationLab.handle);
+        DeviceLinkLcmsProfile ourLink(ours), peerLink(peer), source(row.source),
+            destination(DeviceLinkTr003());
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        ASSERT_TRUE(ourLink.handle && peerLink.handle && source.handle && destination.handle);
+        DeviceLinkLcmsTransform ourRun(ourLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+        DeviceLinkLcmsTransform peerRun(peerLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+        DeviceLinkLcmsTransform sourceLab(source.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                          INTENT_RELATIVE_COLORIMETRIC);
+        DeviceLinkLcmsTransform destinationLab(destination.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                               INTENT_RELATIVE_COLORIMETRIC);
+        ASSERT_TRUE(ourRun.handle && peerRun.handle && sourceLab.handle && destinationLab.handle);
 
-    const std::vector<DeviceLinkCmyk> inputs = DeviceLinkSamples(2000, 89);
-    const std::vector<cmsCIELab> wanted = DeviceLinkToLab(sourceLab.handle, inputs);
-    const std::vector<cmsCIELab> peerLab =
-        DeviceLinkToLab(destinationLab.handle, DeviceLinkApply(peerRun.handle, inputs));
-    const std::vector<cmsCIELab> ourLab =
-        DeviceLinkToLab(destinationLab.handle, DeviceLinkApply(ourRun.handle, inputs));
-    double sum = 0.0, worst = 0.0, toWanted = 0.0, peerToWanted = 0.0;
-    int32_t inGamut = 0;
-    for (size_t i = 0; i < inputs.size(); ++i)
-    {
-        // Both gamuts: LittleCMS's link reproduces the source colour.
-        if (cmsCIE2000DeltaE(&wanted[i], &peerLab[i], 1, 1, 1) > 1.0) continue;
-        const double d = cmsCIE2000DeltaE(&peerLab[i], &ourLab[i], 1, 1, 1);
-        sum += d;
-        toWanted += cmsCIE2000DeltaE(&wanted[i], &ourLab[i], 1, 1, 1);
-        peerToWanted += cmsCIE2000DeltaE(&wanted[i], &peerLab[i], 1, 1, 1);
-        worst = std::max(worst, d);
-        ++inGamut;
+        const std::vector<DeviceLinkCmyk> inputs = DeviceLinkSamples(2000, 89);
+        const std::vector<cmsCIELab> wanted = DeviceLinkToLab(sourceLab.handle, inputs);
+        const std::vector<cmsCIELab> peerLab =
+            DeviceLinkToLab(destinationLab.handle, DeviceLinkApply(peerRun.handle, inputs));
+        const std::vector<cmsCIELab> ourLab =
+            DeviceLinkToLab(destinationLab.handle, DeviceLinkApply(ourRun.handle, inputs));
+        double sum = 0.0, worst = 0.0, toWanted = 0.0, peerToWanted = 0.0;
+        int32_t inGamut = 0;
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            // Both gamuts: LittleCMS's link reproduces the source colour.
+            if (cmsCIE2000DeltaE(&wanted[i], &peerLab[i], 1, 1, 1) > 1.0) continue;
+            const double d = cmsCIE2000DeltaE(&peerLab[i], &ourLab[i], 1, 1, 1);
+            sum += d;
+            toWanted += cmsCIE2000DeltaE(&wanted[i], &ourLab[i], 1, 1, 1);
+            peerToWanted += cmsCIE2000DeltaE(&wanted[i], &peerLab[i], 1, 1, 1);
+            worst = std::max(worst, d);
+            ++inGamut;
+        }
+        // The same colours handed to LittleCMS's destination side from the engine's own reading of
+        // the source table: beside that, only the link's destination half and its table differ.
+        VhObjectPtr<VhICCProfile> fogra(new VhICCProfile, true);
+        fogra->ReadFile(VhFileSpec(row.source.c_str()), VhICCReadAll);
+        VhObjectPtr<VhTrafo> sourceModel(fogra->CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr),
+                                         true);
+        std::vector<cmsCIELab> engineSource(inputs.size());
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            VhVector cmyk(4, VhColorTypeCMYK);
+            for (int32_t c = 0; c < 4; ++c)
+                cmyk[c] = inputs[i][size_t(c)];
+            const VhVector pcs = VhConvertColor(VhColorTypeLab, sourceModel->Apply(cmyk));
+            engineSource[i] = {pcs[0], pcs[1], pcs[2]};
+        }
+        DeviceLinkLcmsTransform labToDestination(lab, TYPE_Lab_DBL, destination.handle, TYPE_CMYK_DBL,
+                                                 INTENT_RELATIVE_COLORIMETRIC);
+        ASSERT_TRUE(labToDestination.handle);
+        std::vector<DeviceLinkCmyk> halfPeer(inputs.size());
+        cmsDoTransform(labToDestination.handle, engineSource.data(), halfPeer.data(),
+                       cmsUInt32Number(inputs.size()));
+        const std::vector<cmsCIELab> halfPeerLab = DeviceLinkToLab(destinationLab.handle, halfPeer);
+        double halfSum = 0.0, halfWorst = 0.0;
+        int32_t halfCount = 0;
+        for (size_t i = 0; i < inputs.size(); ++i)
+        {
+            if (cmsCIE2000DeltaE(&engineSource[i], &halfPeerLab[i], 1, 1, 1) > 1.0) continue;
+            const double d = cmsCIE2000DeltaE(&halfPeerLab[i], &ourLab[i], 1, 1, 1);
+            halfSum += d;
+            halfWorst = std::max(halfWorst, d);
+            ++halfCount;
+        }
+        cmsCloseProfile(lab);
+        ASSERT_GT(inGamut, 200);
+        ASSERT_GT(halfCount, 200);
+        std::printf("ICCTrafo beside linkicc -t1: %d colours, mean dE00 %.3f, max %.3f; to the source "
+                    "colours: ours %.3f, linkicc %.3f; beside LittleCMS's destination half: %d "
+                    "colours, mean %.3f, max %.3f\n",
+                    inGamut, sum / inGamut, worst, toWanted / inGamut, peerToWanted / inGamut,
+                    halfCount, halfSum / halfCount, halfWorst);
+        EXPECT_LE(sum / inGamut, row.mean);
+        EXPECT_LE(worst, row.max);
+        EXPECT_LE(toWanted / inGamut, peerToWanted / inGamut + 0.15);
+        EXPECT_LE(halfSum / halfCount, row.halfMean);
+        EXPECT_LE(halfWorst, row.halfMax);
     }
-    // The same colours handed to LittleCMS's destination side from the engine's own reading of
-    // the source table: beside that, only the link's destination half and its table differ.
-    VhObjectPtr<VhICCProfile> fogra(new VhICCProfile, true);
-    fogra->ReadFile(VhFileSpec(DeviceLinkFogra().c_str()), VhICCReadAll);
-    VhObjectPtr<VhTrafo> sourceModel(fogra->CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr),
-                                     true);
-    std::vector<cmsCIELab> engineSource(inputs.size());
-    for (size_t i = 0; i < inputs.size(); ++i)
-    {
-        VhVector cmyk(4, VhColorTypeCMYK);
-        for (int32_t c = 0; c < 4; ++c)
-            cmyk[c] = inputs[i][size_t(c)];
-        const VhVector pcs = VhConvertColor(VhColorTypeLab, sourceModel->Apply(cmyk));
-        engineSource[i] = {pcs[0], pcs[1], pcs[2]};
-    }
-    DeviceLinkLcmsTransform labToDestination(lab, TYPE_Lab_DBL, destination.handle, TYPE_CMYK_DBL,
-                                             INTENT_RELATIVE_COLORIMETRIC);
-    ASSERT_TRUE(labToDestination.handle);
-    std::vector<DeviceLinkCmyk> halfPeer(inputs.size());
-    cmsDoTransform(labToDestination.handle, engineSource.data(), halfPeer.data(),
-                   cmsUInt32Number(inputs.size()));
-    const std::vector<cmsCIELab> halfPeerLab = DeviceLinkToLab(destinationLab.handle, halfPeer);
-    double halfSum = 0.0, halfWorst = 0.0;
-    int32_t halfCount = 0;
-    for (size_t i = 0; i < inputs.size(); ++i)
-    {
-        if (cmsCIE2000DeltaE(&engineSource[i], &halfPeerLab[i], 1, 1, 1) > 1.0) continue;
-        const double d = cmsCIE2000DeltaE(&halfPeerLab[i], &ourLab[i], 1, 1, 1);
-        halfSum += d;
-        halfWorst = std::max(halfWorst, d);
-        ++halfCount;
-    }
-    cmsCloseProfile(lab);
-    ASSERT_GT(inGamut, 200);
-    ASSERT_GT(halfCount, 200);
-    std::printf("ICCTrafo beside linkicc -t1: %d colours, mean dE00 %.3f, max %.3f; to the source "
-                "colours: ours %.3f, linkicc %.3f; beside LittleCMS's destination half: %d "
-                "colours, mean %.3f, max %.3f\n",
-                inGamut, sum / inGamut, worst, toWanted / inGamut, peerToWanted / inGamut,
-                halfCount, halfSum / halfCount, halfWorst);
-    // The source table has 5 points a channel: the engine interpolates it with a simplex over
-    // C, M and Y and linearly along K, LittleCMS with a simplex over M, Y and K and linearly along
-    // C, and the two readings part by 0.34 dE00 on the mean. That is the whole gap to linkicc:
-    // fed from the engine's own reading, LittleCMS's destination half lands where the link does,
-    // within what the link's 9-point table holds.
-    EXPECT_LE(sum / inGamut, 0.35);
-    EXPECT_LE(worst, 1.75);
-    EXPECT_LE(toWanted / inGamut, peerToWanted / inGamut + 0.15);
-    EXPECT_LE(halfSum / halfCount, 0.25);
-    EXPECT_LE(halfWorst, 1.0);
 }
 
 // Keeping the separation under a total ink of 300 with pure black.

@@ -8,6 +8,8 @@
 #include "VhFileSpec.h"
 #include "VhICCProfile.h"
 #include "VhObjectPtr.h"
+#include "VhTestSupport.h"
+#include "VhThread.h"
 #include "VhTrafoList.h"
 
 #include <gtest/gtest.h>
@@ -451,6 +453,40 @@ std::vector<VhVector> LinkTestGrid(int32_t steps)
         colors.push_back(LinkTestCMYK(v[0], v[1], v[2], v[3]));
     }
     return colors;
+}
+
+// The ends are sampled, the nodes searched and the tables refined on every processor; the link
+// must not depend on how many there are.
+TEST(VhDeviceLinkTrafoOracleTest, OptimisedLinkIsTheSameOnOneProcessor)
+{
+    const auto build = []
+    {
+        VhObjectPtr<VhDeviceLinkTrafo> link(new VhDeviceLinkTrafo(), true);
+        link->SetLinkType(1);
+        link->SetRenderingIntents(1, 1, 0.0);
+        link->SetSourceFile(VhFileSpec(VhString(LinkTestProfilePath("fogra29_v2.icc").c_str())));
+        link->SetDestinationFile(
+            VhFileSpec(VhString(LinkTestProfilePath("tr003_v2.icc").c_str())));
+        link->SetQuality(3, 0, 0);
+        link->Build(nullptr);
+        std::vector<VhVector> out;
+        for (const VhVector& color : LinkTestGrid(5))
+            out.push_back(link->Apply(color));
+        return out;
+    };
+    std::vector<VhVector> alone;
+    {
+        const VhTestOneProcessor pinned;
+        ASSERT_EQ(VhProcessorCount(), 1);
+        alone = build();
+    }
+    const std::vector<VhVector> split = build();
+    ASSERT_EQ(split.size(), alone.size());
+    for (size_t i = 0; i < split.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(VhVectorsEqual(split[i], alone[i]));
+    }
 }
 
 TEST(VhDeviceLinkTrafoOracleTest, KeepSeparationReachesTheSourceColour)
