@@ -161,7 +161,9 @@ TEST_F(VhAppICCTunerWindowTest, TunedProfileFitsTheDriftedPrintBetter)
                      VhQuoted(TunerTestProfile()) + " print");
     ASSERT_EQ(print.status, 0) << print.output;
 
-    ComputingQueue queue;
+    // profcheck looks at the device-to-Lab tables only; the inverse tables are kept small.
+    ComputingQueue queue(
+        {{"GridB2A0", "9"}, {"GridB2A1", "9"}, {"GridB2A2", "9"}, {"GridGamut", "9"}});
     Send(kTunerTestLoadICC, TunerTestProfile().string());
     Send(kTunerTestLoadRef, (folder / "print.ti3").string());
     Send(kTunerTestSave, (folder / "tuned.icc").string());

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // An opened printer-profile window with the recording user interface; messages go through the
@@ -116,14 +117,24 @@ public:
     ComputingQueue() { VhSetBatchJobQueue(this); }
     ~ComputingQueue() override { VhSetBatchJobQueue(nullptr); }
 
+    // Options set on each job before it runs, e.g. smaller tables a test does not look at.
+    explicit ComputingQueue(std::vector<std::pair<std::string, std::string>> jobOptions)
+        : ComputingQueue()
+    {
+        options = std::move(jobOptions);
+    }
+
     void OpenWindow() override {}
     void AddJob(VhProfilerRef profiler, const VhFileSpec& target, int32_t, int32_t,
                 int32_t) override
     {
+        for (const auto& [key, value] : options)
+            VhSetProfilerOption(profiler, key.c_str(), value.c_str());
         codes.push_back(VhSaveEngineProfile(profiler, target));
         VhFreeVhProfilerRef(profiler);
     }
 
+    std::vector<std::pair<std::string, std::string>> options;
     std::vector<int32_t> codes;
 };
 
