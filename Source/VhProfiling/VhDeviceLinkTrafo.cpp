@@ -461,7 +461,16 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
     const uint32_t secondWord = m_OptimizeExceptionFlags & kLinkSecondWordMask;
     if (!LinkIsAbsoluteIntent(m_Intent)) firstWord |= VhColorException::PureWhite;
     VhObjectPtr<VhColorException> firstException;
-    VhObjectPtr<VhColorException> secondException;
+    // Each side of the destination keeps its own second exception: it holds state per colour.
+    auto makeSecondException = [&]
+    {
+        if (secondWord == 0) return VhObjectPtr<VhColorException>();
+        return VhObjectPtr<VhColorException>(
+            LinkMakeException(srcType, dstType, m_SrcLinearization, m_DstLinearization,
+                              m_BlackCurve, m_InkLimits, m_TotalLimit, secondWord,
+                              m_ExceptionRange),
+            true);
+    };
     if (firstWord != 0 || !m_ExceptionList.IsEmpty())
     {
         firstException = VhObjectPtr<VhColorException>(
@@ -471,12 +480,7 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
             true);
         firstException->SetParameters(m_ExceptionList);
     }
-    if (secondWord != 0)
-        secondException = VhObjectPtr<VhColorException>(
-            LinkMakeException(srcType, dstType, m_SrcLinearization, m_DstLinearization,
-                              m_BlackCurve, m_InkLimits, m_TotalLimit, secondWord,
-                              m_ExceptionRange),
-            true);
+    const VhObjectPtr<VhColorException> secondException = makeSecondException();
 
     // 12. Reference flags.
     int32_t refFlags = m_LinkFlags;
@@ -650,16 +654,7 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
         const int32_t workers = VhSplitApplyThreads(VhLinkSampledNodes(
             srcChannels, m_Quality == 1 ? 0 : m_Quality == 2 ? -1 : -4));
         for (int32_t w = 1; w < workers; ++w)
-        {
-            VhObjectPtr<VhColorException> ownSecond;
-            if (secondWord != 0)
-                ownSecond = VhObjectPtr<VhColorException>(
-                    LinkMakeException(srcType, dstType, m_SrcLinearization, m_DstLinearization,
-                                      m_BlackCurve, m_InkLimits, m_TotalLimit, secondWord,
-                                      m_ExceptionRange),
-                    true);
-            sides.push_back(makeSide(ownSecond));
-        }
+            sides.push_back(makeSide(makeSecondException()));
     }
     const VhObjectPtr<VhTrafo> inverse = sides.front().inverse;
     const VhObjectPtr<VhTrafo> direct = sides.front().direct;
