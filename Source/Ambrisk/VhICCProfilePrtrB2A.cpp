@@ -173,11 +173,12 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
     VhPatchFilter(&lab, &lab).RemoveByClass(0, VhPatchNeutral, 1.0);
 
     // The searches of the inverse take the time, so they run on every processor; an inverse keeps
-    // its search state in itself, so each worker gets one of its own.
-    std::vector<VhObjectPtr<VhTrafo>> inverses;
-    const int32_t workers = VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols()));
-    for (int32_t w = 0; w < workers; ++w)
-        inverses.push_back(Inverse(forward, outOfGamutMethod, separation, generation));
+    // its search state in itself, so each worker gets one of its own, all searching one sample of
+    // the model.
+    const std::vector<VhObjectPtr<VhTrafo>> inverses = VhCreateInverseTrafos(
+        forward, outOfGamutMethod, separation, generation,
+        VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols())));
+    if (!inverses.front().Get()) VH_THROW_MSG(VhPtrInvalid, "no inverse of the device model");
     // Colours near the gamut are pulled onto it before the inverse looks them up; these cheap
     // steps run here.
     VhObjectPtr<VhTrafoList> toMedia(new VhTrafoList(), true);

@@ -91,19 +91,32 @@ double NodeError(VhInvColorTrafo& inverse, const VhVector& value)
 } // namespace
 
 VhTrafo* VhCreateInverseTrafo(VhTrafoList* list, int32_t metric, VhTrafo* separation,
-                              VhTrafo* generation)
+                              VhTrafo* generation, VhInverseSample* sample)
 {
     if (!list) return nullptr;
     const int32_t n = list->GetSrcDim();
     if (n <= 3)
     {
         if (separation && separation->GetDstDim(0) == 3)
-            return VhBuildSeparationInverse(list, metric, separation, nullptr);
-        return VhBuildPlainInverse(list, metric);
+            return VhBuildSeparationInverse(list, metric, separation, nullptr, sample);
+        return VhBuildPlainInverse(list, metric, sample);
     }
-    if (n == 4 && separation) return VhBuildSeparationInverse(list, metric, separation, nullptr);
-    if (generation) return VhBuildSeparationInverse(list, metric, separation, generation);
+    if (n == 4 && separation)
+        return VhBuildSeparationInverse(list, metric, separation, nullptr, sample);
+    if (generation) return VhBuildSeparationInverse(list, metric, separation, generation, sample);
     return VhBuildCIESeparationInverse(list, metric, separation);
+}
+
+std::vector<VhObjectPtr<VhTrafo>> VhCreateInverseTrafos(VhTrafoList* list, int32_t metric,
+                                                        VhTrafo* separation, VhTrafo* generation,
+                                                        int32_t count)
+{
+    VhInverseSample sample;
+    std::vector<VhObjectPtr<VhTrafo>> inverses;
+    for (int32_t w = 0; w < std::max(count, 1); ++w)
+        inverses.emplace_back(VhCreateInverseTrafo(list, metric, separation, generation, &sample),
+                              true);
+    return inverses;
 }
 
 VhTrafo* VhBuildCIESeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation)

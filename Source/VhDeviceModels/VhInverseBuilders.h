@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VhObjectPtr.h"
+#include "VhPlainInverse.h"
 #include "VhTrafo.h"
 
 #include <cstdint>
@@ -17,9 +18,15 @@ class VhTrafoList;
 // one reference of the result. A negative metric keeps the inverse's default.
 //
 // Devices of more than four channels without a multicolour generation (and four without a
-// separation) get the CIE-driven separation inverse over a fast ink model of the list.
+// separation) get the CIE-driven separation inverse over a fast ink model of the list. A sample
+// (see VhInverseSample) lets further inverses of the same arguments copy the first one's.
 VhTrafo* VhCreateInverseTrafo(VhTrafoList* list, int32_t metric, VhTrafo* separation,
-                              VhTrafo* generation);
+                              VhTrafo* generation, VhInverseSample* sample = nullptr);
+// count inverses (at least one) as VhCreateInverseTrafo makes them, one for each worker of a
+// divided search: the model is sampled once. Each holds the same tables, so they answer alike.
+std::vector<VhObjectPtr<VhTrafo>> VhCreateInverseTrafos(VhTrafoList* list, int32_t metric,
+                                                        VhTrafo* separation, VhTrafo* generation,
+                                                        int32_t count);
 VhTrafo* VhBuildCIESeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation);
 
 // Samples a chain that ends with the inverse into a link, grid by grid from coarse to fine:

@@ -11,7 +11,7 @@
 #include "VhObjectPtr.h"
 #include "VhTrafoList.h"
 
-VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric)
+VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric, VhInverseSample* sample)
 {
     if (!list) VH_THROW_MSG(VhArgErr, "an inverse needs a forward device model");
     const VhColorType device = list->GetSrcType();
@@ -24,7 +24,16 @@ VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric)
         new VhTrafoList(list, nullptr, nullptr, nullptr, nullptr, nullptr, false), true);
     forward->Append(new VhDefaultColorTrafo(colour, compared), true);
     VhObjectPtr<VhLinkGenericTrafo> link(new VhLinkGenericTrafo, true);
-    link->LinkTrafo(forward.Get(), 0, nullptr);
+    auto* sampled = sample && sample->link.Get() ? static_cast<VhLinkGenericTrafo*>(
+                                                       sample->link->CastTo("VhLinkGenericTrafo"))
+                                                 : nullptr;
+    if (sampled)
+        link->LinkTrafo(sampled, sampled->GetEngine().GetGridPoints(), nullptr);
+    else
+    {
+        link->LinkTrafo(forward.Get(), 0, nullptr);
+        if (sample) sample->link = VhObjectPtr<VhTrafo>(link.Get());
+    }
 
     VhObjectPtr<VhInvColorTrafoEx> inverse(new VhInvColorTrafoEx, true);
     inverse->SetRefTrafo(link.Get(), false);
@@ -44,10 +53,10 @@ VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric)
 }
 
 VhTrafoList* VhBuildSeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation,
-                                      VhTrafo* generation)
+                                      VhTrafo* generation, VhInverseSample* sample)
 {
     if (!list) VH_THROW_MSG(VhArgErr, "an inverse needs a forward device model");
-    if (list->GetSrcDim() <= 3 && !separation) return VhBuildPlainInverse(list, metric);
+    if (list->GetSrcDim() <= 3 && !separation) return VhBuildPlainInverse(list, metric, sample);
     if (generation)
     {
         // The generation answers as a plain transform, so only its C++ type tells it apart.
@@ -64,7 +73,7 @@ VhTrafoList* VhBuildSeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo
     composite->Append(generation, false);
     composite->Append(new VhDefaultColorTrafo(0, device), true);
     composite->Append(list, false);
-    VhTrafoList* result = VhBuildPlainInverse(composite.Get(), metric);
+    VhTrafoList* result = VhBuildPlainInverse(composite.Get(), metric, sample);
     VhObjectPtr<VhTrafoList> guard(result, true);
     result->Append(separation, false);
     result->Append(generation, false);

@@ -1,20 +1,33 @@
 #pragma once
 
+#include "VhObjectPtr.h"
+#include "VhTrafo.h"
+
 #include <cstdint>
 
-class VhTrafo;
 class VhTrafoList;
+
+// The lookup-table sample of a forward model an inverse searches. Sampling takes most of an
+// inverse's making, so further inverses of the same model (one per worker) copy the first one's
+// sample instead: pass one of these, empty, to every such call.
+struct VhInverseSample
+{
+    VhObjectPtr<VhTrafo> link;
+};
 
 // Inverses of a forward device model (a list from device values to colours) whose searches run on
 // a lookup-table sample of the model, not on the model. The caller takes over one reference of
-// the list returned. A negative metric keeps the inverse's default.
+// the list returned. A negative metric keeps the inverse's default. With a sample, the inverse
+// searches a copy of the one kept there, which must come from the same list, metric, separation
+// and generation; an empty sample keeps the one made.
 
 // Colour -> device values by a search over the device channels: a list of the converter into the
 // metric's colour type, the inverse and a converter into the device type.
-VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric);
+VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric,
+                                 VhInverseSample* sample = nullptr);
 // Colour -> CMY by a search, then CMY -> device values through the separation (and the
 // multicolour generation): for devices of more than three channels. Without a separation, three
 // channels or fewer give the plain inverse. The generation, a VhMultvEradeGeneration (else
 // VhArgErr), is set up from the forward model first: it is changed for good.
 VhTrafoList* VhBuildSeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation,
-                                      VhTrafo* generation);
+                                      VhTrafo* generation, VhInverseSample* sample = nullptr);

@@ -133,16 +133,26 @@ void VhFindNextSectorPoints::FindAmong(const VhVector& point, const VhRefArray<i
     std::fill(m_SectorDistance.begin(), m_SectorDistance.end(), std::numeric_limits<double>::max());
 
     const double t = m_Tolerance;
-    const int32_t count = candidates ? candidates->GetCount() : m_SrcPoints.GetCols();
+    const int32_t points = m_SrcPoints.GetCols();
+    const int32_t count = candidates ? candidates->GetCount() : points;
+    // The scan is the model's inner loop: the point and the columns are read straight.
+    double target[kMaxSectorDims];
+    if (count > 0)
+        for (int32_t k = 0; k < dims; ++k)
+            target[k] = point.GetValue(k);
+    const double* data = m_SrcPoints.GetData();
     for (int32_t n = 0; n < count; ++n)
     {
         const int32_t node = candidates ? candidates->GetAt(n) : n;
+        if (node < 0 || node >= points)
+            VH_THROW_MSG(VhIndexError,
+                         VhString::Format("point %d outside a set of %d", node, points).CStr());
         double cityBlock = 0.0;
         uint32_t decided = 0;
         uint32_t negative = 0;
         for (int32_t k = 0; k < dims; ++k)
         {
-            const double v = m_SrcPoints.Get(k, node) - point.GetValue(k);
+            const double v = data[node + k * points] - target[k];
             cityBlock += std::fabs(v);
             if (v < -t)
             {

@@ -492,6 +492,8 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
     // steer it, so a link optimised on several workers gets one side for each.
     const bool optimising = m_Quality > 0 && (srcType == VhColorTypeRGB ||
                                               (srcType == VhColorTypeCMYK && dstChannels >= 4));
+    // The sides' separation inverses all search one sample of the destination.
+    VhInverseSample sideSample;
     auto makeSide = [&](const VhObjectPtr<VhColorException>& ownSecond)
     {
         LinkSide side;
@@ -502,8 +504,8 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
         VhObjectPtr<VhPCSSetRefColorTrafo>& pcsRefTrafo = side.pcsRefTrafo;
         VhCompensateTACSetRefColorTrafo*& compensation = side.compensation;
         auto separationInverse = [&](VhTrafo* separation) {
-            return VhObjectPtr<VhTrafo>(VhCreateInverseTrafo(b.Get(), m_Metric, separation, nullptr),
-                                        true);
+            return VhObjectPtr<VhTrafo>(
+                VhCreateInverseTrafo(b.Get(), m_Metric, separation, nullptr, &sideSample), true);
         };
         if (dstChannels < 4)
         {
