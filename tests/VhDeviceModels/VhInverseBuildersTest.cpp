@@ -313,3 +313,48 @@ TEST(VhInverseBuildersTest, CreateGoesThroughAGeneration)
         VhErrorCodeOf([&] { VhCreateInverseTrafo(seven.Get(), -1, nullptr, separation.Get()); }),
         VhArgErr);
 }
+
+// The inverses of the workers of a divided search: the model is sampled for the first only, and
+// every one answers as an inverse made alone.
+TEST(VhInverseBuildersTest, WorkersInversesSampleTheModelOnce)
+{
+    VhObjectPtr<VhColorSeparationBase> separation(
+        new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
+    struct Row
+    {
+        const char* name;
+        VhTrafo* model;
+        VhTrafo* separation;
+    };
+    const Row rows[] = {
+        {"RGB", new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeLab), nullptr},
+        {"CMYK with separation", NewCMYKSolidsModel(), separation.Get()},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto* counting = new VhCountingTrafo(row.model, true);
+        VhObjectPtr<VhTrafoList> model(
+            new VhTrafoList(counting, nullptr, nullptr, nullptr, nullptr, nullptr, true), true);
+        VhObjectPtr<VhTrafo> alone(VhCreateInverseTrafo(model.Get(), -1, row.separation, nullptr),
+                                   true);
+        const int64_t sampledOnce = counting->evaluations;
+        const std::vector<VhObjectPtr<VhTrafo>> workers =
+            VhCreateInverseTrafos(model.Get(), -1, row.separation, nullptr, 3);
+        ASSERT_EQ(workers.size(), 3u);
+        // One sample for the three, as for the inverse made alone; the others only look up their
+        // dark colour.
+        EXPECT_LE(counting->evaluations - sampledOnce, sampledOnce + 2);
+        for (int32_t seed = 1; seed <= 40; ++seed)
+        {
+            VhVector lab;
+            VhMakeRandomColor(lab, VhColorTypeLab, seed, 100);
+            const VhVector expected = alone->Apply(lab);
+            for (const VhObjectPtr<VhTrafo>& worker : workers)
+            {
+                ASSERT_NE(worker.Get(), nullptr);
+                EXPECT_TRUE(VhVectorsEqual(worker->Apply(lab), expected)) << "seed " << seed;
+            }
+        }
+    }
+}

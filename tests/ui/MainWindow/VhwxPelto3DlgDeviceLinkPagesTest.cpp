@@ -151,6 +151,12 @@ protected:
     }
 };
 
+// The control events make a window for every row: a suite of their own keeps each CTest test of
+// the pages well inside its time limit under the sanitizers.
+class VhwxPelto3DlgDeviceLinkEventsTest : public VhwxPelto3DlgDeviceLinkPagesTest
+{
+};
+
 } // namespace
 
 TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, MessagesSetTheBlackGenerationControls)
@@ -612,7 +618,7 @@ struct EventRow
     std::vector<ControlState> states = {};
 };
 
-TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
+TEST_F(VhwxPelto3DlgDeviceLinkEventsTest, ControlEventsSendTheirMessages)
 {
     const auto m = [this](int32_t command, int32_t value1, const char* text = "",
                           int32_t value2 = 0) { return To(command, value1, text, value2); };
@@ -892,7 +898,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, ControlEventsSendTheirMessages)
     }
 }
 
-TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, NextWalksThePagesAndSaves)
+TEST_F(VhwxPelto3DlgDeviceLinkEventsTest, NextWalksThePagesAndSaves)
 {
     DeviceLinkFrame* frame = MakeFrame(1);
     const auto next = [&] { Change(frame, 10207, int32_t(0)); };
@@ -928,7 +934,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, NextWalksThePagesAndSaves)
     EXPECT_EQ(frame->GetCurrentPage(), 2);
 }
 
-TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, RenameOffersTheBareNameOfTheSettingsPagesChoice)
+TEST_F(VhwxPelto3DlgDeviceLinkEventsTest, RenameOffersTheBareNameOfTheSettingsPagesChoice)
 {
     DeviceLinkFrame* frame = MakeFrame();
     Deliver({{4249, 3, "Other", -1}, {4249, 7, "Mine (edited)", -1}, {4249, 7, "", 0}});
@@ -944,7 +950,7 @@ TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, RenameOffersTheBareNameOfTheSettingsPag
 }
 
 // Control changes made while the engine delivers a message are the engine's: nothing goes back.
-TEST_F(VhwxPelto3DlgDeviceLinkPagesTest, EventsDuringADeliverySendNothing)
+TEST_F(VhwxPelto3DlgDeviceLinkEventsTest, EventsDuringADeliverySendNothing)
 {
     const int ids[] = {10419, 10392, 10405, 10420, 10452, 10466, 10424, 10432, 10395, 10290};
     for (const int id : ids)

@@ -138,6 +138,12 @@ protected:
     }
 };
 
+// The control events make a window for every row: a suite of their own keeps each CTest test of
+// the pages well inside its time limit under the sanitizers.
+class VhwxPelto3DlgPrinterEventsTest : public VhwxPelto3DlgPrinterPagesTest
+{
+};
+
 std::string P(int32_t command, int32_t value1, const std::string& text = "", int32_t value2 = 0)
 {
     return std::to_string(command) + " to " + std::to_string(kPrinterModel) + " (" +
@@ -848,7 +854,7 @@ const std::vector<CommandRow>& CommandRows()
 }
 } // namespace
 
-TEST_F(VhwxPelto3DlgPrinterPagesTest, ControlEventsSendExactlyTheirMessages)
+TEST_F(VhwxPelto3DlgPrinterEventsTest, ControlEventsSendExactlyTheirMessages)
 {
     for (const CommandRow& row : CommandRows())
     {
@@ -885,7 +891,7 @@ TEST_F(VhwxPelto3DlgPrinterPagesTest, ControlEventsSendExactlyTheirMessages)
     }
 }
 
-TEST_F(VhwxPelto3DlgPrinterPagesTest, NextWalksThePagesAndTheBlackGenerationTab)
+TEST_F(VhwxPelto3DlgPrinterEventsTest, NextWalksThePagesAndTheBlackGenerationTab)
 {
     struct Row
     {
@@ -921,7 +927,7 @@ TEST_F(VhwxPelto3DlgPrinterPagesTest, NextWalksThePagesAndTheBlackGenerationTab)
     }
 }
 
-TEST_F(VhwxPelto3DlgPrinterPagesTest, TheLoadButtonSendsTheChosenPathAndACancelNothing)
+TEST_F(VhwxPelto3DlgPrinterEventsTest, TheLoadButtonSendsTheChosenPathAndACancelNothing)
 {
     PrinterPelto3Dlg* frame = MakePrinter();
     const wxString path = "/data/FOGRA29L.ti3";
@@ -946,7 +952,7 @@ TEST_F(VhwxPelto3DlgPrinterPagesTest, TheLoadButtonSendsTheChosenPathAndACancelN
     VhSetFileDialogReader(previous);
 }
 
-TEST_F(VhwxPelto3DlgPrinterPagesTest, DuringADeliveryOnlyTheBlackGroupsKeepQuiet)
+TEST_F(VhwxPelto3DlgPrinterEventsTest, DuringADeliveryOnlyTheBlackGroupsKeepQuiet)
 {
     struct Row
     {
