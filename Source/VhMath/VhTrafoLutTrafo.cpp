@@ -44,7 +44,17 @@ const char* VhTrafoLutTrafo::ClassName() const
 
 void VhTrafoLutTrafo::AttachTable()
 {
-    m_Grid.SetData(m_Table.empty() ? nullptr : m_Table.data());
+    m_Grid.SetData(!m_Table || m_Table->empty() ? nullptr : m_Table->data());
+}
+
+// Workers read copies of one table at once; only a copy that writes pays for its own values.
+void VhTrafoLutTrafo::OwnTable()
+{
+    if (m_Table && m_Table.use_count() > 1)
+    {
+        m_Table = std::make_shared<std::vector<double>>(*m_Table);
+        AttachTable();
+    }
 }
 
 int32_t VhTrafoLutTrafo::Setup(int32_t srcDim, int32_t dstDim, VhColorType srcType,
@@ -84,7 +94,7 @@ int32_t VhTrafoLutTrafo::Setup(int32_t srcDim, int32_t dstDim, VhColorType srcTy
     m_Grid.SetOutputCount(dstDim);
     m_Grid.SetPrecision(VhCLUT::PrecisionDouble);
     SetGridSizes(gridSizes);
-    m_Table = std::move(table);
+    m_Table = std::make_shared<std::vector<double>>(std::move(table));
     m_Computed = std::move(computed);
     AttachTable();
     return 0;
@@ -135,6 +145,7 @@ VhVector VhTrafoLutTrafo::GetNodeValue(int32_t index)
         CheckNode(index);
         if (!m_Computed[size_t(index)])
         {
+            OwnTable();
             m_Grid.SetNode(index, EvaluateNode(index));
             m_Computed[size_t(index)] = 1;
         }
@@ -152,6 +163,7 @@ void VhTrafoLutTrafo::SetNodeValue(int32_t index, const VhVector& value)
     if (m_TableMode == ModeEvaluate)
         VH_THROW_MSG(VhArgErr, "a table that evaluates its transform keeps no node values");
     CheckNode(index);
+    OwnTable();
     m_Grid.SetNode(index, value);
     if (m_TableMode == ModeOnDemand) m_Computed[size_t(index)] = 1;
 }

@@ -5,6 +5,7 @@
 #include "VhObjectPtr.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A regular-grid table whose node values come from another transform: sampled on first use
@@ -18,7 +19,8 @@ public:
     static constexpr int32_t ModeEvaluate = 2;
 
     explicit VhTrafoLutTrafo(int32_t kind);
-    // The table and its flags are duplicated; the source transform is shared.
+    // The node values are shared until either side writes a node, which then takes a copy of its
+    // own; the flags are duplicated and the source transform is shared.
     VhTrafoLutTrafo(const VhTrafoLutTrafo& other);
     VhTrafoLutTrafo& operator=(const VhTrafoLutTrafo&) = delete;
     ~VhTrafoLutTrafo() override;
@@ -53,6 +55,7 @@ private:
     void CheckNode(int32_t index) const;
     VhVector ReadNode(int32_t index) const;
     void AttachTable();
+    void OwnTable();
 
     VhColorType m_SrcType = 0;
     VhColorType m_DstType = 0;
@@ -60,7 +63,7 @@ private:
     int32_t m_DstDim = 0;
     int32_t m_TableMode = ModeOnDemand;
     VhObjectPtr<VhTrafo> m_SourceTrafo;
-    std::vector<double> m_Table;
+    std::shared_ptr<std::vector<double>> m_Table;
     std::vector<uint8_t> m_Computed;
     VhCLUT m_Grid;
 };

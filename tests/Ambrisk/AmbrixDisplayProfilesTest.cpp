@@ -147,8 +147,9 @@ void DisplayReadTi3(const fs::path& path, DisplayChart& chart)
         }
 }
 
-// targen's display chart with 17 grays for the tone curves, "measured" by fakeread through
-// ArgyllCMS's sRGB profile.
+// targen's display chart of 250 patches with 17 grays for the tone curves, "measured" by fakeread
+// through ArgyllCMS's sRGB profile. Its default size (836) would triple every fit here and the
+// peer's, with nothing more for an exact matrix display to show.
 const DisplayChart& DisplaySRGBChart()
 {
     static const DisplayChart chart = []
@@ -157,7 +158,7 @@ const DisplayChart& DisplaySRGBChart()
         const fs::path folder = VhTestHome() / "displaychart";
         fs::create_directories(folder);
         const VhCommandResult run =
-            VhRunCommand("cd " + VhQuoted(folder) + " && targen -d3 -g 17 chart && fakeread " +
+            VhRunCommand("cd " + VhQuoted(folder) + " && targen -d3 -g 17 -f 250 chart && fakeread " +
                          VhQuoted(kDisplayArgyllSRGB) + " chart");
         if (run.status != 0) throw std::runtime_error("targen/fakeread failed: " + run.output);
         made.ti3 = folder / "chart.ti3";

@@ -66,6 +66,38 @@ TEST(VhTrafoLutTrafoTest, SampledTableOutlivesItsTransform)
                 (CubicTrafo::Value(1, 10) + CubicTrafo::Value(2, 20)) / 2, 1e-12);
 }
 
+// A copy reads the original's values; a node written on either side stays on that side, also
+// where an on-demand copy evaluates a node the original has not.
+TEST(VhTrafoLutTrafoTest, CopiesWriteTheirOwnNodes)
+{
+    for (const int32_t mode : {VhTrafoLutTrafo::ModeTable, VhTrafoLutTrafo::ModeOnDemand})
+    {
+        SCOPED_TRACE(mode);
+        auto* cubic = new CubicTrafo;
+        VhTrafoLutTrafo original(2);
+        original.SetTrafo(cubic, Sizes(3, 3), mode);
+        cubic->Release();
+        const double node4 = CubicTrafo::Value(0.5, 0.5);
+        if (mode == VhTrafoLutTrafo::ModeTable)
+        {
+            VhTrafoLutTrafo copy(original);
+            EXPECT_DOUBLE_EQ(copy.GetNodeValue(4).GetValue(0), node4);
+            copy.SetNodeValue(4, VhVector(1, 0, 9.0, 0.0));
+            EXPECT_DOUBLE_EQ(copy.GetNodeValue(4).GetValue(0), 9.0);
+            EXPECT_DOUBLE_EQ(original.GetNodeValue(4).GetValue(0), node4);
+            original.SetNodeValue(0, VhVector(1, 0, 7.0, 0.0));
+            EXPECT_DOUBLE_EQ(copy.GetNodeValue(0).GetValue(0), CubicTrafo::Value(0, 0));
+            EXPECT_NEAR(copy.Apply(VhVector(2, 0, 0.5, 0.5)).GetValue(0), 9.0, 1e-12);
+            EXPECT_NEAR(original.Apply(VhVector(2, 0, 0.5, 0.5)).GetValue(0), node4, 1e-12);
+            continue;
+        }
+        VhTrafoLutTrafo copy(original);
+        original.SetNodeValue(4, VhVector(1, 0, 9.0, 0.0));
+        EXPECT_DOUBLE_EQ(copy.GetNodeValue(4).GetValue(0), node4);
+        EXPECT_DOUBLE_EQ(original.GetNodeValue(4).GetValue(0), 9.0);
+    }
+}
+
 TEST(VhTrafoLutTrafoTest, RefineReproducesACubicAtInteriorMidpoints)
 {
     auto* cubic = new CubicTrafo;
