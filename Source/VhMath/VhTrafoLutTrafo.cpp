@@ -116,6 +116,35 @@ void VhTrafoLutTrafo::SetTrafo(VhTrafo* trafo, const VhRefArray<int32_t>& gridSi
     m_SourceTrafo = VhObjectPtr<VhTrafo>();
 }
 
+// Every model evaluation of a profile build ends here: the nodes are read where they lie instead
+// of as vectors, in the order and with the arithmetic of the general weighted sum.
+VhVector VhTrafoLutTrafo::Apply(const VhVector& in)
+{
+    if (m_TableMode != ModeTable) return VhLutTrafo::Apply(in);
+    const VhVector weights = GetWeights(in);
+    const size_t stride = size_t(m_DstDim);
+    const auto node = [&](int32_t corner)
+    {
+        const int32_t index = GetCornerNode(corner);
+        CheckNode(index);
+        return m_Table->data() + size_t(index) * stride;
+    };
+    VhVector out(m_DstDim, m_DstType);
+    const double first = weights.GetValue(0);
+    const double* values = node(0);
+    for (int32_t c = 0; c < m_DstDim; ++c)
+        out[c] = first * values[c];
+    for (int32_t i = 1; i < weights.GetSize(); ++i)
+    {
+        const double weight = weights[i];
+        if (weight == 0.0) continue;
+        values = node(i);
+        for (int32_t c = 0; c < m_DstDim; ++c)
+            out[c] += weight * values[c];
+    }
+    return out;
+}
+
 VhVector VhTrafoLutTrafo::EvaluateNode(int32_t index)
 {
     if (!m_SourceTrafo.Get()) VH_THROW_MSG(VhPtrInvalid, "no transform to evaluate a node with");

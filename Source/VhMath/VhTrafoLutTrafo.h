@@ -32,6 +32,8 @@ public:
     VhColorType GetSrcType() const override { return m_SrcType; }
     VhColorType GetDstType(VhColorType) const override { return m_DstType; }
 
+    // A sampled table (mode 1) sums its node values in place, as the general interpolation does.
+    VhVector Apply(const VhVector& in) override;
     VhVector GetNodeValue(int32_t index) override;
     void SetNodeValue(int32_t index, const VhVector& value) override;
 

@@ -98,6 +98,64 @@ TEST(VhTrafoLutTrafoTest, CopiesWriteTheirOwnNodes)
     }
 }
 
+// A smooth three-channel answer of three or four inputs.
+class RippleTrafo : public VhTrafo
+{
+public:
+    explicit RippleTrafo(int32_t inputs) : m_Inputs(inputs) {}
+    int32_t GetSrcDim() const override { return m_Inputs; }
+    int32_t GetDstDim(int32_t) const override { return 3; }
+    VhVector Apply(const VhVector& in) override
+    {
+        double sum = 0.0;
+        for (int32_t i = 0; i < m_Inputs; ++i)
+            sum += (i + 1) * in.GetValue(i);
+        return VhVector(3, 0, 100.0 * std::cos(sum), std::sin(3.0 * sum) - 0.25,
+                        in.GetValue(0) * in.GetValue(m_Inputs - 1));
+    }
+
+private:
+    int32_t m_Inputs;
+};
+
+// The sampled table's own sum gives the general interpolation's bits for every cell kind, inside,
+// on nodes and clamped outside the range.
+TEST(VhTrafoLutTrafoTest, SampledTableSumsLikeTheGeneralInterpolation)
+{
+    uint32_t state = 12345;
+    const auto next = [&state]
+    {
+        state = state * 1103515245u + 12345u;
+        return double(state >> 8) / double(1u << 24);
+    };
+    for (const int32_t inputs : {3, 4})
+        for (int32_t kind = VhHyperSquareMultilinear; kind <= VhHyperSquarePyramid; ++kind)
+        {
+            SCOPED_TRACE(testing::Message() << inputs << " inputs, kind " << kind);
+            auto* ripple = new RippleTrafo(inputs);
+            VhTrafoLutTrafo lut(kind);
+            VhRefArray<int32_t> sizes(inputs);
+            for (int32_t k = 0; k < inputs; ++k)
+                sizes[k] = 4 + k;
+            lut.SetRange(VhVector(inputs, 0, 0.0, 0.0, 0.0, 0.0),
+                         VhVector(inputs, 0, 100.0, 100.0, 100.0, 100.0));
+            lut.SetTrafo(ripple, sizes, VhTrafoLutTrafo::ModeTable);
+            ripple->Release();
+            for (int32_t sample = 0; sample < 200; ++sample)
+            {
+                VhVector in(inputs, 0);
+                for (int32_t k = 0; k < inputs; ++k)
+                    in[k] = sample < 20 ? 100.0 * (sample % 4) / 3.0 : 140.0 * next() - 20.0;
+                const VhVector fast = lut.Apply(in);
+                const VhVector general = lut.VhWeightInterpolation::Apply(in);
+                ASSERT_EQ(fast.GetSize(), general.GetSize());
+                EXPECT_EQ(fast.GetType(), general.GetType());
+                for (int32_t c = 0; c < fast.GetSize(); ++c)
+                    ASSERT_EQ(fast[c], general[c]) << sample << " channel " << c;
+            }
+        }
+}
+
 TEST(VhTrafoLutTrafoTest, RefineReproducesACubicAtInteriorMidpoints)
 {
     auto* cubic = new CubicTrafo;
