@@ -275,15 +275,7 @@ void VhLinkGenericTrafo::LinkTrafo(VhTrafo* trafo, int32_t quality, VhProgress* 
         m_OutputLinearization = link->m_OutputLinearization;
         return;
     }
-    VhTrafoList input, middle, output;
-    VhSplitTrafoForLink(trafo, input, middle, output, g);
-    const VhColorType srcType = trafo->GetSrcType();
-    SetColorTypes(srcType, trafo->GetDstType(srcType));
-    m_Engine->Init(n, trafo->GetDstDim(n), g);
-    m_InputLinearization.Reset();
-    m_OutputLinearization.Reset();
-    BuildLink(input.GetCount() ? &input : nullptr, &middle, output.GetCount() ? &output : nullptr,
-              progress);
+    LinkChains({VhObjectPtr<VhTrafo>(trafo)}, g, progress);
 }
 
 void VhLinkGenericTrafo::LinkTrafoSplit(const std::vector<VhObjectPtr<VhTrafo>>& chains,
@@ -302,6 +294,15 @@ void VhLinkGenericTrafo::LinkTrafoSplit(const std::vector<VhObjectPtr<VhTrafo>>&
     const int32_t g =
         quality > 0 ? VhLinkGridSize(n, quality) : VhLinkGridSizeForTrafo(trafo, quality);
     SetUniformGridSize(n, g);
+    LinkChains(chains, g, progress);
+}
+
+// The first chain gives the link's ends and types; every chain gives a middle of its own.
+void VhLinkGenericTrafo::LinkChains(const std::vector<VhObjectPtr<VhTrafo>>& chains, int32_t g,
+                                    VhProgress* progress)
+{
+    VhTrafo* trafo = chains.front().Get();
+    const int32_t n = trafo->GetSrcDim();
     VhTrafoList input, output;
     std::vector<VhObjectPtr<VhTrafo>> middles;
     for (const VhObjectPtr<VhTrafo>& chain : chains)

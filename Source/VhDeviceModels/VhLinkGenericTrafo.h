@@ -111,6 +111,10 @@ protected:
     VhVector GetLearnedValue(const VhVector& in) override;
 
 private:
+    // Splits each chain into the link's parts on a grid of g points, sets the engine up for the
+    // first and builds from the middles of all.
+    void LinkChains(const std::vector<VhObjectPtr<VhTrafo>>& chains, int32_t g,
+                    VhProgress* progress);
     // Runs one conversion of a callback: 0, 3 for a missing argument, 45 for a failing part
     // (whose error is kept for BuildLink).
     template <class F> int32_t Callback(bool ready, F&& convert);
