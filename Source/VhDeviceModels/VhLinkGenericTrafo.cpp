@@ -250,10 +250,7 @@ void VhLinkGenericTrafo::SetNodeValue(int32_t index, const VhVector& value)
 void VhLinkGenericTrafo::LinkTrafo(VhTrafo* trafo, int32_t quality, VhProgress* progress)
 {
     if (!trafo) VH_THROW_MSG(VhArgErr, "no transform to link");
-    const int32_t n = trafo->GetSrcDim();
-    const int32_t g =
-        quality > 0 ? VhLinkGridSize(n, quality) : VhLinkGridSizeForTrafo(trafo, quality);
-    SetUniformGridSize(n, g);
+    const int32_t g = UseGridFor(trafo, quality);
     if (auto* link = static_cast<VhLinkGenericTrafo*>(trafo->CastTo("VhLinkGenericTrafo")))
     {
         if (link == this) return;
@@ -290,11 +287,16 @@ void VhLinkGenericTrafo::LinkTrafoSplit(const std::vector<VhObjectPtr<VhTrafo>>&
     }
     for (const VhObjectPtr<VhTrafo>& chain : chains)
         if (!chain.Get()) VH_THROW_MSG(VhPtrInvalid, "a worker of a divided link has no chain");
+    LinkChains(chains, UseGridFor(trafo, quality), progress);
+}
+
+int32_t VhLinkGenericTrafo::UseGridFor(VhTrafo* trafo, int32_t quality)
+{
     const int32_t n = trafo->GetSrcDim();
     const int32_t g =
         quality > 0 ? VhLinkGridSize(n, quality) : VhLinkGridSizeForTrafo(trafo, quality);
     SetUniformGridSize(n, g);
-    LinkChains(chains, g, progress);
+    return g;
 }
 
 // The first chain gives the link's ends and types; every chain gives a middle of its own.

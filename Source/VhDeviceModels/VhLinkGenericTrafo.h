@@ -111,6 +111,8 @@ protected:
     VhVector GetLearnedValue(const VhVector& in) override;
 
 private:
+    // Sizes the grid for linking the transform at that quality; the points per channel.
+    int32_t UseGridFor(VhTrafo* trafo, int32_t quality);
     // Splits each chain into the link's parts on a grid of g points, sets the engine up for the
     // first and builds from the middles of all.
     void LinkChains(const std::vector<VhObjectPtr<VhTrafo>>& chains, int32_t g,

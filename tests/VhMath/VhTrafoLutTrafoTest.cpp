@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,36 +67,36 @@ TEST(VhTrafoLutTrafoTest, SampledTableOutlivesItsTransform)
                 (CubicTrafo::Value(1, 10) + CubicTrafo::Value(2, 20)) / 2, 1e-12);
 }
 
-// A copy reads the original's values; a node written on either side stays on that side, also
-// where an on-demand copy evaluates a node the original has not.
+// Copies read the node values they were made with; a node written on either side stays on that
+// side, also where an on-demand copy evaluates a node the other side has not.
 TEST(VhTrafoLutTrafoTest, CopiesWriteTheirOwnNodes)
 {
-    for (const int32_t mode : {VhTrafoLutTrafo::ModeTable, VhTrafoLutTrafo::ModeOnDemand})
+    const double node4 = CubicTrafo::Value(0.5, 0.5);
+    const auto sampled = [](int32_t mode)
     {
-        SCOPED_TRACE(mode);
         auto* cubic = new CubicTrafo;
-        VhTrafoLutTrafo original(2);
-        original.SetTrafo(cubic, Sizes(3, 3), mode);
+        auto table = std::make_unique<VhTrafoLutTrafo>(2);
+        table->SetTrafo(cubic, Sizes(3, 3), mode);
         cubic->Release();
-        const double node4 = CubicTrafo::Value(0.5, 0.5);
-        if (mode == VhTrafoLutTrafo::ModeTable)
-        {
-            VhTrafoLutTrafo copy(original);
-            EXPECT_DOUBLE_EQ(copy.GetNodeValue(4).GetValue(0), node4);
-            copy.SetNodeValue(4, VhVector(1, 0, 9.0, 0.0));
-            EXPECT_DOUBLE_EQ(copy.GetNodeValue(4).GetValue(0), 9.0);
-            EXPECT_DOUBLE_EQ(original.GetNodeValue(4).GetValue(0), node4);
-            original.SetNodeValue(0, VhVector(1, 0, 7.0, 0.0));
-            EXPECT_DOUBLE_EQ(copy.GetNodeValue(0).GetValue(0), CubicTrafo::Value(0, 0));
-            EXPECT_NEAR(copy.Apply(VhVector(2, 0, 0.5, 0.5)).GetValue(0), 9.0, 1e-12);
-            EXPECT_NEAR(original.Apply(VhVector(2, 0, 0.5, 0.5)).GetValue(0), node4, 1e-12);
-            continue;
-        }
-        VhTrafoLutTrafo copy(original);
-        original.SetNodeValue(4, VhVector(1, 0, 9.0, 0.0));
-        EXPECT_DOUBLE_EQ(copy.GetNodeValue(4).GetValue(0), node4);
-        EXPECT_DOUBLE_EQ(original.GetNodeValue(4).GetValue(0), 9.0);
-    }
+        return table;
+    };
+
+    const auto table = sampled(VhTrafoLutTrafo::ModeTable);
+    VhTrafoLutTrafo copy(*table);
+    EXPECT_DOUBLE_EQ(copy.GetNodeValue(4).GetValue(0), node4);
+    copy.SetNodeValue(4, VhVector(1, 0, 9.0, 0.0));
+    EXPECT_DOUBLE_EQ(copy.GetNodeValue(4).GetValue(0), 9.0);
+    EXPECT_DOUBLE_EQ(table->GetNodeValue(4).GetValue(0), node4);
+    table->SetNodeValue(0, VhVector(1, 0, 7.0, 0.0));
+    EXPECT_DOUBLE_EQ(copy.GetNodeValue(0).GetValue(0), CubicTrafo::Value(0, 0));
+    EXPECT_NEAR(copy.Apply(VhVector(2, 0, 0.5, 0.5)).GetValue(0), 9.0, 1e-12);
+    EXPECT_NEAR(table->Apply(VhVector(2, 0, 0.5, 0.5)).GetValue(0), node4, 1e-12);
+
+    const auto onDemand = sampled(VhTrafoLutTrafo::ModeOnDemand);
+    VhTrafoLutTrafo later(*onDemand);
+    onDemand->SetNodeValue(4, VhVector(1, 0, 9.0, 0.0));
+    EXPECT_DOUBLE_EQ(later.GetNodeValue(4).GetValue(0), node4);
+    EXPECT_DOUBLE_EQ(onDemand->GetNodeValue(4).GetValue(0), 9.0);
 }
 
 // A smooth three-channel answer of three or four inputs.
