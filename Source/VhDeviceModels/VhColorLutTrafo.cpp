@@ -51,6 +51,21 @@ VhObjectPtr<VhColorLutTrafo> SampledTable(VhColorLutTrafo& source,
         table->SetNodeValue(i, values.GetColumn(i));
     return table;
 }
+
+// The table set up again on its own grid, holding from's node values as they are: a refinement
+// copies between tables of one grid, where reading each node back through the interpolation
+// costs as much as a new grid.
+void TakeNodes(VhColorLutTrafo& table, VhColorLutTrafo& from)
+{
+    const int32_t n = from.GetSrcDim();
+    const VhColorType srcType = from.GetSrcType();
+    const VhRefArray<int32_t> gridSizes = from.GetGridSizes();
+    table.Setup(n, from.GetDstDim(n), srcType, from.GetDstType(srcType), gridSizes,
+                VhTrafoLutTrafo::ModeTable);
+    const int32_t nodes = table.GetNodeCount();
+    for (int32_t i = 0; i < nodes; ++i)
+        table.SetNodeValue(i, from.GetNodeValue(i));
+}
 } // namespace
 
 VhColorLutTrafo::VhColorLutTrafo(int32_t kind) : VhTrafoLutTrafo(kind) {}
@@ -256,16 +271,16 @@ void VhRefineColorLut(VhColorLutTrafo* table, const VhMatrix& device, const VhMa
                       int32_t passes, int32_t fitFlags, VhProgress* progress)
 {
     if (!table || device.GetCols() <= 0) return;
-    const VhRefArray<int32_t> gridSizes = table->GetGridSizes();
     double score = ErrorScore(*table, device, measured);
-    VhObjectPtr<VhColorLutTrafo> work = SampledTable(*table, gridSizes);
+    VhObjectPtr<VhColorLutTrafo> work(new VhColorLutTrafo(table->GetKind()), true);
+    TakeNodes(*work, *table);
     for (int32_t pass = 0; pass < passes; ++pass)
     {
         if (progress) progress->SetProgress(double(pass) / passes);
         work->Learn(device, measured, fitFlags);
         const double fitted = ErrorScore(*work, device, measured);
         if (fitted > score) break;
-        table->SetTrafo(work.Get(), gridSizes, VhTrafoLutTrafo::ModeTable);
+        TakeNodes(*table, *work);
         score = fitted;
     }
     if (progress) progress->SetProgress(1.0);
