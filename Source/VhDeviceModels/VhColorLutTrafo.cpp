@@ -33,17 +33,24 @@ double ErrorScore(VhColorLutTrafo& table, const VhMatrix& device, const VhMatrix
     return VhColumnDistanceStatistics(measured, ApplySplit(table, device)).GetBlendedMagnitude();
 }
 
+// The table emptied onto the grid with the source's channels and colour types, as a sampled table.
+void SetUpLike(VhColorLutTrafo& table, VhColorLutTrafo& source,
+               const VhRefArray<int32_t>& gridSizes)
+{
+    const int32_t n = source.GetSrcDim();
+    const VhColorType srcType = source.GetSrcType();
+    table.Setup(n, source.GetDstDim(n), srcType, source.GetDstType(srcType), gridSizes,
+                VhTrafoLutTrafo::ModeTable);
+}
+
 // A new table of the source's kind holding its node values on the given grid.
 VhObjectPtr<VhColorLutTrafo> SampledTable(VhColorLutTrafo& source,
                                           const VhRefArray<int32_t>& gridSizes)
 {
     VhObjectPtr<VhColorLutTrafo> table(new VhColorLutTrafo(source.GetKind()), true);
-    const int32_t n = source.GetSrcDim();
-    const VhColorType srcType = source.GetSrcType();
-    table->Setup(n, source.GetDstDim(n), srcType, source.GetDstType(srcType), gridSizes,
-                 VhTrafoLutTrafo::ModeTable);
+    SetUpLike(*table, source, gridSizes);
     const int32_t nodes = table->GetNodeCount();
-    VhMatrix positions(n, nodes, srcType);
+    VhMatrix positions(source.GetSrcDim(), nodes, source.GetSrcType());
     for (int32_t i = 0; i < nodes; ++i)
         positions.SetColumn(i, table->GetNodePosition(i));
     const VhMatrix values = ApplySplit(source, positions);
@@ -52,16 +59,12 @@ VhObjectPtr<VhColorLutTrafo> SampledTable(VhColorLutTrafo& source,
     return table;
 }
 
-// The table set up again on its own grid, holding from's node values as they are: a refinement
+// The table set up again on from's grid, holding from's node values as they are: a refinement
 // copies between tables of one grid, where reading each node back through the interpolation
 // costs as much as a new grid.
 void TakeNodes(VhColorLutTrafo& table, VhColorLutTrafo& from)
 {
-    const int32_t n = from.GetSrcDim();
-    const VhColorType srcType = from.GetSrcType();
-    const VhRefArray<int32_t> gridSizes = from.GetGridSizes();
-    table.Setup(n, from.GetDstDim(n), srcType, from.GetDstType(srcType), gridSizes,
-                VhTrafoLutTrafo::ModeTable);
+    SetUpLike(table, from, from.GetGridSizes());
     const int32_t nodes = table.GetNodeCount();
     for (int32_t i = 0; i < nodes; ++i)
         table.SetNodeValue(i, from.GetNodeValue(i));
