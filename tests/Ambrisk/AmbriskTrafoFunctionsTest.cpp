@@ -37,7 +37,7 @@ VhTrafo* Held(VhTrafoRef handle)
 }
 
 // LittleCMS's FOGRA29 to TR003 device link, evaluated as the caller's transform.
-int32_t LcmsLink(const double* in, double* out, void* transform)
+int32_t ApplyLcmsLink(const double* in, double* out, void* transform)
 {
     cmsDoTransform(static_cast<cmsHTRANSFORM>(transform), in, out, 1);
     return 0;
@@ -57,7 +57,7 @@ public:
             cmsCloseProfile(profile);
         }
         VhTrafoRef custom =
-            VhNewCustomTrafoRef(4, 4, VhColorTypeCMYK, VhColorTypeCMYK, LcmsLink, m_Transform);
+            VhNewCustomTrafoRef(4, 4, VhColorTypeCMYK, VhColorTypeCMYK, ApplyLcmsLink, m_Transform);
         handle = VhNewVhLink16Ref();
         result = m_Transform ? VhColorTrafo2Link16(handle, custom, 4) : -1;
         VhFreeVhTrafoRef(custom);

@@ -9,3 +9,9 @@ inline VhVector VhTestXYZ(double x, double y, double z)
 {
     return VhMakeColor(VhColorTypeXYZ, x, y, z);
 }
+
+// A colour in RGB.
+inline VhVector VhTestRGB(double r, double g, double b)
+{
+    return VhVector(3, VhColorTypeRGB, r, g, b);
+}

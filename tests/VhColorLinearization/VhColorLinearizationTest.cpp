@@ -4,20 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <vector>
 
 namespace
 {
 constexpr VhColorType TypeOdd = VhMakeColorType('o', 'd', 'd', ' ');
-
-void ExpectVector(const VhVector& actual, std::initializer_list<double> expected, double tolerance)
-{
-    ASSERT_EQ(actual.GetSize(), static_cast<int32_t>(expected.size()));
-    int32_t i = 0;
-    for (double value : expected)
-        EXPECT_NEAR(actual.GetValue(i++), value, tolerance) << "element " << i - 1;
-}
 } // namespace
 
 // RGB runs 0..255 and CMYK 0..100; the curves work on 0..1.
@@ -37,12 +28,12 @@ TEST(VhColorLinearizationTest, NormalisesKnownTypes)
         rgb.GetCurve(i).SetCurveCode(2.0);
     // Known type: through 0..1 and back into 0..255.
     const VhVector out = rgb.Apply(VhTestVector({127.5, 255.0, 0.0}, VhColorTypeRGB));
-    ExpectVector(out, {63.75, 255.0, 0.0}, 1e-12);
+    VhTestExpectVector(out, {63.75, 255.0, 0.0}, 1e-12);
     EXPECT_EQ(out.GetType(), VhColorTypeRGB);
-    ExpectVector(rgb.ApplyInverse(out), {127.5, 255.0, 0.0}, 1e-12);
+    VhTestExpectVector(rgb.ApplyInverse(out), {127.5, 255.0, 0.0}, 1e-12);
     // Unknown or no type: the raw values.
-    ExpectVector(rgb.Apply(VhTestVector({0.5, 2.0, 3.0}, TypeOdd)), {0.25, 4.0, 9.0}, 1e-12);
-    ExpectVector(rgb.Apply(VhTestVector({0.5, 2.0, 3.0})), {0.25, 4.0, 9.0}, 1e-12);
+    VhTestExpectVector(rgb.Apply(VhTestVector({0.5, 2.0, 3.0}, TypeOdd)), {0.25, 4.0, 9.0}, 1e-12);
+    VhTestExpectVector(rgb.Apply(VhTestVector({0.5, 2.0, 3.0})), {0.25, 4.0, 9.0}, 1e-12);
 
     VhColorLinearization later;
     EXPECT_EQ(later.GetCount(), 0);
@@ -56,8 +47,8 @@ TEST(VhColorLinearizationTest, NormalisesKnownTypes)
     VhColorLinearization copy;
     copy = rgb;
     EXPECT_EQ(copy.GetSrcType(), VhColorTypeRGB);
-    ExpectVector(copy.Apply(VhTestVector({127.5, 255.0, 0.0}, VhColorTypeRGB)), {63.75, 255.0, 0.0},
-                 1e-12);
+    VhTestExpectVector(copy.Apply(VhTestVector({127.5, 255.0, 0.0}, VhColorTypeRGB)),
+                       {63.75, 255.0, 0.0}, 1e-12);
 }
 
 // Identity curves leave a Lab colour as it was, negative a and b included.
@@ -65,6 +56,6 @@ TEST(VhColorLinearizationTest, IdentityCurvesKeepLab)
 {
     VhColorLinearization linearization(VhColorTypeLab);
     EXPECT_EQ(linearization.GetCount(), 3);
-    ExpectVector(linearization.Apply(VhTestVector({50, -64, 32}, VhColorTypeLab)), {50, -64, 32},
-                 1e-9);
+    VhTestExpectVector(linearization.Apply(VhTestVector({50, -64, 32}, VhColorTypeLab)),
+                       {50, -64, 32}, 1e-9);
 }

@@ -8,16 +8,16 @@
 
 namespace
 {
-class Tracked : public VhObject
+class TrackedNode : public VhObject
 {
 public:
-    explicit Tracked(int* destroyed = nullptr) : m_Destroyed(destroyed) {}
-    ~Tracked() override
+    explicit TrackedNode(int* destroyed = nullptr) : m_Destroyed(destroyed) {}
+    ~TrackedNode() override
     {
         if (m_Destroyed) ++*m_Destroyed;
     }
 
-    VhObjectPtr<Tracked> child;
+    VhObjectPtr<TrackedNode> child;
 
 private:
     int* m_Destroyed;
@@ -39,80 +39,80 @@ TEST(VhObjectPtr, RetainAndReleaseCounts)
     struct Row
     {
         const char* name;
-        std::function<void(Tracked*, Tracked*)> action;
+        std::function<void(TrackedNode*, TrackedNode*)> action;
         int32_t countA;
         int32_t countB;
     };
     const Row rows[] = {
         {"retain on construction",
-         [](Tracked* a, Tracked*)
+         [](TrackedNode* a, TrackedNode*)
          {
-             VhObjectPtr<Tracked> p(a);
+             VhObjectPtr<TrackedNode> p(a);
              EXPECT_EQ(a->GetRefCount(), 2);
          },
          1, 1},
         {"attach takes over the reference",
-         [](Tracked* a, Tracked*)
+         [](TrackedNode* a, TrackedNode*)
          {
              a->Retain();
-             VhObjectPtr<Tracked> p(a, true);
+             VhObjectPtr<TrackedNode> p(a, true);
              EXPECT_EQ(a->GetRefCount(), 2);
          },
          1, 1},
         {"copy retains, both release",
-         [](Tracked* a, Tracked*)
+         [](TrackedNode* a, TrackedNode*)
          {
-             VhObjectPtr<Tracked> p(a);
-             VhObjectPtr<Tracked> q(p);
+             VhObjectPtr<TrackedNode> p(a);
+             VhObjectPtr<TrackedNode> q(p);
              EXPECT_EQ(a->GetRefCount(), 3);
          },
          1, 1},
         {"assignment moves the reference",
-         [](Tracked* a, Tracked* b)
+         [](TrackedNode* a, TrackedNode* b)
          {
-             VhObjectPtr<Tracked> p(a);
-             VhObjectPtr<Tracked> q(b);
+             VhObjectPtr<TrackedNode> p(a);
+             VhObjectPtr<TrackedNode> q(b);
              p = q;
              EXPECT_EQ(a->GetRefCount(), 1);
              EXPECT_EQ(b->GetRefCount(), 3);
          },
          1, 1},
         {"self-assignment changes nothing",
-         [](Tracked* a, Tracked*)
+         [](TrackedNode* a, TrackedNode*)
          {
-             VhObjectPtr<Tracked> p(a);
-             VhObjectPtr<Tracked>& alias = p;
+             VhObjectPtr<TrackedNode> p(a);
+             VhObjectPtr<TrackedNode>& alias = p;
              p = alias;
              EXPECT_EQ(a->GetRefCount(), 2);
          },
          1, 1},
         {"same object assigned changes nothing",
-         [](Tracked* a, Tracked*)
+         [](TrackedNode* a, TrackedNode*)
          {
-             VhObjectPtr<Tracked> p(a);
-             VhObjectPtr<Tracked> q(a);
+             VhObjectPtr<TrackedNode> p(a);
+             VhObjectPtr<TrackedNode> q(a);
              p = q;
              EXPECT_EQ(a->GetRefCount(), 3);
          },
          1, 1},
         {"null assigned releases",
-         [](Tracked* a, Tracked*)
+         [](TrackedNode* a, TrackedNode*)
          {
-             VhObjectPtr<Tracked> p(a);
-             p = VhObjectPtr<Tracked>();
+             VhObjectPtr<TrackedNode> p(a);
+             p = VhObjectPtr<TrackedNode>();
              EXPECT_EQ(a->GetRefCount(), 1);
              EXPECT_EQ(p, nullptr);
          },
          1, 1},
         {"object kept by a member",
-         [](Tracked* a, Tracked* b) { a->child = VhObjectPtr<Tracked>(b); }, 1, 2},
+         [](TrackedNode* a, TrackedNode* b) { a->child = VhObjectPtr<TrackedNode>(b); }, 1, 2},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         int destroyed = 0;
-        auto* a = new Tracked(&destroyed);
-        auto* b = new Tracked(&destroyed);
+        auto* a = new TrackedNode(&destroyed);
+        auto* b = new TrackedNode(&destroyed);
         row.action(a, b);
         EXPECT_EQ(a->GetRefCount(), row.countA);
         EXPECT_EQ(b->GetRefCount(), row.countB);
@@ -127,8 +127,8 @@ TEST(VhObjectPtr, LastHolderDestroys)
 {
     int destroyed = 0;
     {
-        VhObjectPtr<Tracked> p(new Tracked(&destroyed), true);
-        VhObjectPtr<Tracked> q(p);
+        VhObjectPtr<TrackedNode> p(new TrackedNode(&destroyed), true);
+        VhObjectPtr<TrackedNode> q(p);
         EXPECT_EQ(p->GetRefCount(), 2);
     }
     EXPECT_EQ(destroyed, 1);
@@ -138,9 +138,9 @@ TEST(VhObjectPtr, AssignmentRetainsBeforeReleasing)
 {
     // b is reachable only through a; releasing a first would destroy b before p takes it.
     int destroyed = 0;
-    VhObjectPtr<Tracked> p(new Tracked(&destroyed), true);
-    p->child = VhObjectPtr<Tracked>(new Tracked(&destroyed), true);
-    Tracked* b = p->child.Get();
+    VhObjectPtr<TrackedNode> p(new TrackedNode(&destroyed), true);
+    p->child = VhObjectPtr<TrackedNode>(new TrackedNode(&destroyed), true);
+    TrackedNode* b = p->child.Get();
     p = p->child;
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(p.Get(), b);
@@ -149,7 +149,7 @@ TEST(VhObjectPtr, AssignmentRetainsBeforeReleasing)
 
 TEST(VhObjectPtr, NullDereferenceThrows)
 {
-    VhObjectPtr<Tracked> p;
+    VhObjectPtr<TrackedNode> p;
     EXPECT_EQ(VhErrorCodeOf([&] { p->GetRefCount(); }), VhPtrInvalid);
     EXPECT_EQ(VhErrorCodeOf([&] { (*p).GetRefCount(); }), VhPtrInvalid);
     EXPECT_EQ(p.Get(), nullptr);
@@ -158,10 +158,10 @@ TEST(VhObjectPtr, NullDereferenceThrows)
 TEST(VhObjectPtr, ComparesHeldObjects)
 {
     int destroyed = 0;
-    auto* a = new Tracked(&destroyed);
-    VhObjectPtr<Tracked> p(a, true);
-    VhObjectPtr<Tracked> q(p);
-    VhObjectPtr<Tracked> none;
+    auto* a = new TrackedNode(&destroyed);
+    VhObjectPtr<TrackedNode> p(a, true);
+    VhObjectPtr<TrackedNode> q(p);
+    VhObjectPtr<TrackedNode> none;
     EXPECT_TRUE(p == q);
     EXPECT_TRUE(p == a);
     EXPECT_TRUE(p != nullptr);

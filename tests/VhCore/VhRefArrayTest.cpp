@@ -12,17 +12,17 @@
 
 namespace
 {
-class Tracked : public VhObject
+class TrackedElement : public VhObject
 {
 public:
-    explicit Tracked(int* destroyed) : m_Destroyed(destroyed) {}
-    ~Tracked() override { ++*m_Destroyed; }
+    explicit TrackedElement(int* destroyed) : m_Destroyed(destroyed) {}
+    ~TrackedElement() override { ++*m_Destroyed; }
 
 private:
     int* m_Destroyed;
 };
 
-using TrackedPtr = VhObjectPtr<Tracked>;
+using TrackedElementPtr = VhObjectPtr<TrackedElement>;
 
 VhRefArray<int32_t> Numbers(std::initializer_list<int32_t> values)
 {
@@ -393,17 +393,17 @@ TEST(VhRefArray, StringCopyOnWrite)
 TEST(VhRefArray, ObjectPointersRetainAndRelease)
 {
     int destroyed = 0;
-    std::vector<Tracked*> objects;
-    VhRefArray<TrackedPtr> array;
+    std::vector<TrackedElement*> objects;
+    VhRefArray<TrackedElementPtr> array;
     for (int i = 0; i < 6; ++i)
     {
-        objects.push_back(new Tracked(&destroyed));
-        array.Append(TrackedPtr(objects.back(), true));
+        objects.push_back(new TrackedElement(&destroyed));
+        array.Append(TrackedElementPtr(objects.back(), true));
     }
     EXPECT_EQ(objects[0]->GetRefCount(), 1);
 
     // A copy shares the buffer; the first write copies the pointers and retains each.
-    VhRefArray<TrackedPtr> copy(array);
+    VhRefArray<TrackedElementPtr> copy(array);
     EXPECT_EQ(objects[0]->GetRefCount(), 1);
     copy.At(0);
     EXPECT_EQ(objects[0]->GetRefCount(), 2);
@@ -426,12 +426,12 @@ TEST(VhRefArray, ObjectPointersRetainAndRelease)
 
     array.Insert(0, array.GetAt(1));
     EXPECT_EQ(objects[2]->GetRefCount(), 2);
-    EXPECT_EQ(array.IndexOf(TrackedPtr(objects[2])), 0);
+    EXPECT_EQ(array.IndexOf(TrackedElementPtr(objects[2])), 0);
     {
-        VhRefArray<TrackedPtr> last(array);
+        VhRefArray<TrackedElementPtr> last(array);
     }
     EXPECT_EQ(destroyed, 4);
-    array = VhRefArray<TrackedPtr>();
+    array = VhRefArray<TrackedElementPtr>();
     EXPECT_EQ(destroyed, 6);
 }
 
@@ -439,15 +439,15 @@ TEST(VhRefArray, ObjectPointersRetainAndRelease)
 TEST(VhRefArray, PeekAtReadsWithoutTouchingCounts)
 {
     int destroyed = 0;
-    Tracked* object = new Tracked(&destroyed);
-    VhRefArray<TrackedPtr> array;
-    array.Append(TrackedPtr(object, true));
-    const VhRefArray<TrackedPtr>& reader = array;
-    const TrackedPtr& peeked = reader.PeekAt(0);
+    TrackedElement* object = new TrackedElement(&destroyed);
+    VhRefArray<TrackedElementPtr> array;
+    array.Append(TrackedElementPtr(object, true));
+    const VhRefArray<TrackedElementPtr>& reader = array;
+    const TrackedElementPtr& peeked = reader.PeekAt(0);
     EXPECT_EQ(peeked.Get(), object);
     EXPECT_EQ(object->GetRefCount(), 1);
     {
-        const TrackedPtr copied = reader.GetAt(0);
+        const TrackedElementPtr copied = reader.GetAt(0);
         EXPECT_EQ(object->GetRefCount(), 2);
     }
     EXPECT_EQ(VhErrorCodeOf([&] { reader.PeekAt(1); }), VhIndexError);

@@ -14,11 +14,6 @@
 
 namespace
 {
-VhVector RGB(double r, double g, double b)
-{
-    return VhVector(3, VhColorTypeRGB, r, g, b);
-}
-
 void AddRGBTrafoExpectNear(const VhVector& actual, const VhVector& expected, double tolerance)
 {
     ASSERT_EQ(actual.GetSize(), expected.GetSize());
@@ -26,7 +21,7 @@ void AddRGBTrafoExpectNear(const VhVector& actual, const VhVector& expected, dou
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
 }
 
-VhVector ToXYZ(VhRGBXYZBaseTrafo& trafo, const VhVector& rgb)
+VhVector ToDefaultXYZ(VhRGBXYZBaseTrafo& trafo, const VhVector& rgb)
 {
     VhVector out;
     trafo.ConvertColor(out, 0, rgb);
@@ -51,18 +46,18 @@ TEST(VhRGBXYZMatrixTrafo, DefaultModelMapsDeviceBlackToBlackAndDeviceWhiteToWhit
     VhVector k;
     trafo.GetBlack(k);
     AddRGBTrafoExpectNear(k, VhTestXYZ(0.8, 0.9, 1.3), 1e-12);
-    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
+    AddRGBTrafoExpectNear(ToDefaultXYZ(trafo, VhTestRGB(0, 0, 0)), k, 1e-9);
     VhVector r, g, b;
     trafo.GetPrimaryXYZ(r, g, b);
     VhVector w = VhTestXYZ(0, 0, 0);
     for (int32_t i = 0; i < 3; ++i)
         w[i] = r[i] + g[i] + b[i] - 2 * k[i];
-    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), w, 1e-9);
+    AddRGBTrafoExpectNear(ToDefaultXYZ(trafo, VhTestRGB(255, 255, 255)), w, 1e-9);
     AddRGBTrafoExpectNear(trafo.GetWhite(), w, 1e-12);
     // Device black comes back from the measured black exactly.
     VhVector rgb;
     trafo.ConvertColor(rgb, 0, k);
-    AddRGBTrafoExpectNear(rgb, RGB(0, 0, 0), 1e-9);
+    AddRGBTrafoExpectNear(rgb, VhTestRGB(0, 0, 0), 1e-9);
 }
 
 TEST(VhRGBXYZMatrixTrafo, WithoutBlackItIsThePlainSumOfThePrimaries)
@@ -71,11 +66,11 @@ TEST(VhRGBXYZMatrixTrafo, WithoutBlackItIsThePlainSumOfThePrimaries)
     trafo.SetPrimaries(VhTestXYZ(41, 21, 2), VhTestXYZ(36, 71, 12), VhTestXYZ(18, 7, 95));
     VhVector r, g, b;
     trafo.GetPrimaryXYZ(r, g, b);
-    const VhVector rgb = RGB(200, 40, 120);
+    const VhVector rgb = VhTestRGB(200, 40, 120);
     VhVector expected = VhTestXYZ(0, 0, 0);
     for (int32_t i = 0; i < 3; ++i)
         expected[i] = (200 * r[i] + 40 * g[i] + 120 * b[i]) / 255.0;
-    const VhVector xyz = ToXYZ(trafo, rgb);
+    const VhVector xyz = ToDefaultXYZ(trafo, rgb);
     AddRGBTrafoExpectNear(xyz, expected, 1e-9);
     VhVector back;
     trafo.ConvertColor(back, 0, xyz);
@@ -102,7 +97,8 @@ TEST(VhRGBXYZMatrixTrafo, ClipFlagsKeepBothSidesInRange)
     VhRGBXYZMatrixTrafo trafo(0, 0);
     trafo.SetClipDevice(true);
     trafo.SetClipXYZ(true);
-    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(300, -10, 128)), ToXYZ(trafo, RGB(255, 0, 128)), 1e-12);
+    AddRGBTrafoExpectNear(ToDefaultXYZ(trafo, VhTestRGB(300, -10, 128)),
+                          ToDefaultXYZ(trafo, VhTestRGB(255, 0, 128)), 1e-12);
     VhVector rgb;
     trafo.ConvertColor(rgb, 0, VhTestXYZ(250, -20, 60));
     for (int32_t i = 0; i < 3; ++i)
@@ -111,7 +107,7 @@ TEST(VhRGBXYZMatrixTrafo, ClipFlagsKeepBothSidesInRange)
         EXPECT_LE(rgb[i], 255.0);
     }
     trafo.SetPrimaries(VhTestXYZ(150, 70, 2), VhTestXYZ(36, 71, 12), VhTestXYZ(18, 7, 95));
-    const VhVector xyz = ToXYZ(trafo, RGB(255, 255, 255));
+    const VhVector xyz = ToDefaultXYZ(trafo, VhTestRGB(255, 255, 255));
     for (int32_t i = 0; i < 3; ++i)
     {
         EXPECT_GE(xyz[i], 0.0);
@@ -123,7 +119,7 @@ TEST(VhRGBXYZBaseTrafo, WithoutModelNothingConverts)
 {
     VhRGBXYZBaseTrafo trafo(0, 0);
     VhVector out;
-    EXPECT_EQ(VhErrorCodeOf([&] { trafo.RGBToXYZ(out, RGB(1, 2, 3)); }), VhUndefProc);
+    EXPECT_EQ(VhErrorCodeOf([&] { trafo.RGBToXYZ(out, VhTestRGB(1, 2, 3)); }), VhUndefProc);
     EXPECT_EQ(VhErrorCodeOf([&] { trafo.XYZToRGB(out, VhTestXYZ(1, 2, 3)); }), VhUndefProc);
     EXPECT_EQ(VhErrorCodeOf(
                   [&] {
@@ -140,8 +136,9 @@ TEST(VhRGBXYZBaseTrafo, TakesItsColoursFromAnotherTransform)
     copy.SetFromTrafo(adobe);
     for (int32_t i = 0; i < 3; ++i)
         copy.GetCurves().GetCurve(i).SetCurveCode(2.2);
-    for (const VhVector& rgb : {RGB(255, 0, 0), RGB(10, 200, 90), RGB(128, 128, 128)})
-        AddRGBTrafoExpectNear(ToXYZ(copy, rgb), ToXYZ(adobe, rgb), 1e-6);
+    for (const VhVector& rgb :
+         {VhTestRGB(255, 0, 0), VhTestRGB(10, 200, 90), VhTestRGB(128, 128, 128)})
+        AddRGBTrafoExpectNear(ToDefaultXYZ(copy, rgb), ToDefaultXYZ(adobe, rgb), 1e-6);
 }
 
 struct StandardSpaceRow
@@ -157,8 +154,8 @@ TEST(VhStandardRGBTrafo, EverySpaceMapsWhiteToD50AndBlackToZero)
     {
         SCOPED_TRACE(space);
         VhStandardRGBTrafo trafo(0, 0, space);
-        AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhD50XYZ(), 1e-9);
-        AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), VhTestXYZ(0, 0, 0), 1e-9);
+        AddRGBTrafoExpectNear(ToDefaultXYZ(trafo, VhTestRGB(255, 255, 255)), VhD50XYZ(), 1e-9);
+        AddRGBTrafoExpectNear(ToDefaultXYZ(trafo, VhTestRGB(0, 0, 0)), VhTestXYZ(0, 0, 0), 1e-9);
     }
     EXPECT_EQ(VhErrorCodeOf([] { VhStandardRGBTrafo(0, 0, 6); }), VhArgErr);
     EXPECT_EQ(VhErrorCodeOf([] { VhStandardRGBTrafo(0, 0, -1); }), VhArgErr);
@@ -170,7 +167,7 @@ TEST(VhStandardRGBTrafo, SRGBSpaceUsesTheSRGBCurve)
     const double linear = std::pow((0.5 + 0.055) / 1.055, 2.4);
     VhVector expected(VhD50XYZ());
     expected.Scale(linear);
-    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(127.5, 127.5, 127.5)), expected, 1e-6);
+    AddRGBTrafoExpectNear(ToDefaultXYZ(trafo, VhTestRGB(127.5, 127.5, 127.5)), expected, 1e-6);
 }
 
 // The published profiles of these spaces, read by LittleCMS, give the same colours.
@@ -200,8 +197,8 @@ TEST(VhStandardRGBTrafo, AgreesWithPublishedProfilesThroughLittleCMS)
                     const double in[3] = {r / 8.0, g / 8.0, b / 8.0};
                     cmsCIELab expected;
                     cmsDoTransform(toLab, in, &expected, 1);
-                    const cmsCIELab actual =
-                        LcmsLab(ToXYZ(trafo, RGB(in[0] * 255, in[1] * 255, in[2] * 255)));
+                    const cmsCIELab actual = LcmsLab(
+                        ToDefaultXYZ(trafo, VhTestRGB(in[0] * 255, in[1] * 255, in[2] * 255)));
                     worst = std::max(worst, cmsDeltaE(&expected, &actual));
                 }
         EXPECT_LE(worst, 0.1);
@@ -219,10 +216,10 @@ TEST(VhRGBXYZCurveTrafo, FitsTheToneCurvesOfMeasuredRamps)
     for (int32_t c = 0; c < 3; ++c)
         for (int32_t s = 0; s <= 10; ++s)
         {
-            VhVector rgb = RGB(0, 0, 0);
+            VhVector rgb = VhTestRGB(0, 0, 0);
             rgb[c] = 25.5 * s;
             device.SetColumn(c * 11 + s, rgb);
-            measured.SetColumn(c * 11 + s, ToXYZ(adobe, rgb));
+            measured.SetColumn(c * 11 + s, ToDefaultXYZ(adobe, rgb));
         }
     VhRGBXYZCurveTrafo fitted(0, 0);
     fitted.SetFromTrafo(adobe);
@@ -259,8 +256,8 @@ TEST(VhRGBXYZMatrixOffsetTrafo, AddsTheBlackToTheMatrix)
     VhVector expected = VhTestXYZ(0, 0, 0);
     for (int32_t i = 0; i < 3; ++i)
         expected[i] = k[i] + (200 * (r[i] - k[i]) + 40 * (g[i] - k[i]) + 120 * (b[i] - k[i])) / 255;
-    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(200, 40, 120)), expected, 1e-9);
-    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(0, 0, 0)), k, 1e-9);
+    AddRGBTrafoExpectNear(ToDefaultXYZ(trafo, VhTestRGB(200, 40, 120)), expected, 1e-9);
+    AddRGBTrafoExpectNear(ToDefaultXYZ(trafo, VhTestRGB(0, 0, 0)), k, 1e-9);
     VhMatrix m, inverse;
     trafo.GetModel()->GetMatrix(m);
     trafo.GetModel()->GetInverseMatrix(inverse);
@@ -273,7 +270,7 @@ TEST(VhRGBXYZBaseTrafo, MovesItsWhite)
     trafo.SetBlack(VhTestXYZ(0.5, 0.5, 0.5));
     trafo.SetWhiteKelvin(6500);
     AddRGBTrafoExpectNear(trafo.GetWhite(), VhDaylightXYZ(6500), 1e-9);
-    AddRGBTrafoExpectNear(ToXYZ(trafo, RGB(255, 255, 255)), VhDaylightXYZ(6500), 1e-9);
+    AddRGBTrafoExpectNear(ToDefaultXYZ(trafo, VhTestRGB(255, 255, 255)), VhDaylightXYZ(6500), 1e-9);
 
     // Bradford adaptation to D50 and back leaves the primaries where they were.
     VhVector r0, g0, b0;
@@ -306,7 +303,7 @@ TEST(VhRGBXYZMatrixBPCTrafo, ShiftsDarkColoursToTheMeasuredBlack)
     for (double v : {0.0, 3.0, 8.0, 20.0, 128.0})
     {
         SCOPED_TRACE(v);
-        const VhVector rgb = RGB(v, v * 0.8, v * 0.5);
+        const VhVector rgb = VhTestRGB(v, v * 0.8, v * 0.5);
         VhVector x = VhMultiplyMatrixVector(m, rgb);
         for (int32_t i = 0; i < 3; ++i)
             x[i] += e[i];
@@ -315,6 +312,6 @@ TEST(VhRGBXYZMatrixBPCTrafo, ShiftsDarkColoursToTheMeasuredBlack)
         VhVector expected = VhTestXYZ(0, 0, 0);
         for (int32_t i = 0; i < 3; ++i)
             expected[i] = x[i] + t * (k[i] - e[i]);
-        AddRGBTrafoExpectNear(ToXYZ(trafo, rgb), expected, 1e-9);
+        AddRGBTrafoExpectNear(ToDefaultXYZ(trafo, rgb), expected, 1e-9);
     }
 }

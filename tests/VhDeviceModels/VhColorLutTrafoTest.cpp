@@ -48,10 +48,11 @@ std::vector<int32_t> SizesSeen(const ProgressRecorder& progress, int32_t finalSi
 }
 
 // The same colour for every input.
-class ConstantTrafo : public VhTrafo
+class ConstantColorTrafo : public VhTrafo
 {
 public:
-    ConstantTrafo(VhColorType srcType, const VhVector& value) : m_SrcType(srcType), m_Value(value)
+    ConstantColorTrafo(VhColorType srcType, const VhVector& value)
+        : m_SrcType(srcType), m_Value(value)
     {
     }
     int32_t GetSrcDim() const override { return VhColorTypeChannels(m_SrcType); }
@@ -69,7 +70,7 @@ VhObjectPtr<VhColorLutTrafo> ConstantTable(int32_t kind, VhColorType srcType,
                                            const VhVector& value, int32_t gridSize)
 {
     VhObjectPtr<VhColorLutTrafo> table(new VhColorLutTrafo(kind), true);
-    VhObjectPtr<VhTrafo> constant(new ConstantTrafo(srcType, value), true);
+    VhObjectPtr<VhTrafo> constant(new ConstantColorTrafo(srcType, value), true);
     table->SetTrafo(constant.Get(),
                     VhRefArray<int32_t>(VhColorTypeChannels(srcType), gridSize),
                     VhTrafoLutTrafo::ModeTable);
@@ -362,7 +363,8 @@ TEST(VhColorLutTrafoTest, FitStagesFollowTheSourceClasses)
         SCOPED_TRACE(row.name);
         VhObjectPtr<MaskRecorder> table(new MaskRecorder, true);
         VhObjectPtr<VhTrafo> constant(
-            new ConstantTrafo(row.srcType, VhVector(3, VhColorTypeCMY, 10.0, 20.0, 30.0)), true);
+            new ConstantColorTrafo(row.srcType, VhVector(3, VhColorTypeCMY, 10.0, 20.0, 30.0)),
+            true);
         table->SetTrafo(constant.Get(), VhRefArray<int32_t>(3, 3), VhTrafoLutTrafo::ModeTable);
         const Masks& caller = row.callerMasks;
         if (caller != Masks{0, 0, 0}) table->SetMasks(caller[0], caller[1], caller[2]);

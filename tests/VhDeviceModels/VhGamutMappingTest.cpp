@@ -51,7 +51,7 @@ public:
 };
 
 // Always mid grey, which never clips.
-class ConstantTrafo : public ClipTrafo
+class MidGrayTrafo : public ClipTrafo
 {
 public:
     VhVector Apply(const VhVector&) override { return VhVector(3, VhColorTypeCMY, 50, 50, 50); }
@@ -296,7 +296,7 @@ TEST(VhGamutMappingTest, FindClipAlongLine)
     EXPECT_NEAR((point2[0] - 50.0) / 10.0, (100.0 - 10.0 - 50.0) / 10.0, 1e-4);
 
     // A transform that never clips: the last unclipped probe, 2^19 directions out.
-    ConstantTrafo constant;
+    MidGrayTrafo constant;
     EXPECT_FALSE(VhFindClipAlongLine(constant, base, direction, point, values, 0.0));
     EXPECT_EQ(point[0], 50.0 + 10.0 * 524288.0);
 }

@@ -2,6 +2,7 @@
 
 #include "VhAddRGBTrafo.h"
 #include "VhStandardColors.h"
+#include "../VhColor/VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,7 @@
 
 namespace
 {
-VhVector RGB(double r, double g, double b)
-{
-    return VhVector(3, VhColorTypeRGB, r, g, b);
-}
-
-VhVector ToXYZ(VhRGBXYZBaseTrafo& trafo, const VhVector& rgb)
+VhVector ConvertToXYZ(VhRGBXYZBaseTrafo& trafo, const VhVector& rgb)
 {
     VhVector out;
     trafo.ConvertColor(out, VhColorTypeXYZ, rgb);
@@ -47,8 +43,8 @@ void MakeSamples(VhRGBXYZBaseTrafo& space, VhMatrix& device, VhMatrix& measured)
         for (double g : {0.0, 128.0, 255.0})
             for (double b : {0.0, 128.0, 255.0})
             {
-                device.SetColumn(i, RGB(r, g, b));
-                measured.SetColumn(i, ToXYZ(space, RGB(r, g, b)));
+                device.SetColumn(i, VhTestRGB(r, g, b));
+                measured.SetColumn(i, ConvertToXYZ(space, VhTestRGB(r, g, b)));
                 ++i;
             }
 }
@@ -76,7 +72,8 @@ TEST(VhOptimizeColorants, FindsThePrimariesOfSyntheticData)
     fit.Fit(&model, device, measured, true);
     double worst = 0.0;
     for (int32_t i = 0; i < device.GetCols(); ++i)
-        worst = std::max(worst, DeltaE(ToXYZ(model, device.GetColumn(i)), measured.GetColumn(i)));
+        worst = std::max(worst,
+                         DeltaE(ConvertToXYZ(model, device.GetColumn(i)), measured.GetColumn(i)));
     EXPECT_LE(worst, 0.05);
 }
 
@@ -89,8 +86,8 @@ struct DampingRow
 
 TEST(VhOptimizeColorants, DampsALoneOutlierOnlyAboveThreeSamples)
 {
-    const VhVector colors[4] = {RGB(200, 30, 30), RGB(30, 200, 30), RGB(30, 30, 200),
-                                RGB(128, 128, 128)};
+    const VhVector colors[4] = {VhTestRGB(200, 30, 30), VhTestRGB(30, 200, 30),
+                                VhTestRGB(30, 30, 200), VhTestRGB(128, 128, 128)};
     const DampingRow rows[] = {{"four samples", 4, true}, {"three samples", 3, false}};
     for (const DampingRow& row : rows)
     {
@@ -103,11 +100,11 @@ TEST(VhOptimizeColorants, DampsALoneOutlierOnlyAboveThreeSamples)
         {
             const VhVector rgb = colors[4 - row.samples + i];
             device.SetColumn(i, rgb);
-            VhVector xyz = ToXYZ(reference, rgb);
+            VhVector xyz = ConvertToXYZ(reference, rgb);
             // Small differences, and a large one on the last sample.
             xyz[1] += i + 1 < row.samples ? 0.5 * (i + 1) : 20.0;
             measured.SetColumn(i, xyz);
-            e.push_back(DeltaE(ToXYZ(reference, rgb), xyz));
+            e.push_back(DeltaE(ConvertToXYZ(reference, rgb), xyz));
         }
         std::sort(e.begin(), e.end());
         const int32_t n = row.samples;

@@ -29,20 +29,18 @@
 
 namespace
 {
-constexpr VhColorType kLab = VhColorTypeLab;
-
 // Records the colours it is applied to; adds lift to L* of the colour equal to spike.
 class RecordingTrafo : public VhTrafo
 {
 public:
     int32_t GetSrcDim() const override { return 3; }
     int32_t GetDstDim(int32_t) const override { return 3; }
-    VhColorType GetSrcType() const override { return kLab; }
-    VhColorType GetDstType(VhColorType) const override { return kLab; }
+    VhColorType GetSrcType() const override { return VhColorTypeLab; }
+    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
     VhVector Apply(const VhVector& in) override
     {
         seen.push_back(in);
-        VhVector out(3, kLab, in[0], in[1], in[2]);
+        VhVector out(3, VhColorTypeLab, in[0], in[1], in[2]);
         if (spike.GetSize() && VhColorDifference().Difference(in, spike) < 1e-9) out[0] += lift;
         return out;
     }
@@ -55,7 +53,7 @@ public:
 // A grey ramp of L* from 0 to 100 with n colours.
 VhMatrix GreyPath(int32_t n)
 {
-    VhMatrix path(3, n, kLab);
+    VhMatrix path(3, n, VhColorTypeLab);
     for (int32_t j = 0; j < n; ++j)
         path(0, j) = 100.0 * j / (n - 1);
     return path;
@@ -76,11 +74,11 @@ class LabOffset : public VhTrafo
 public:
     int32_t GetSrcDim() const override { return 3; }
     int32_t GetDstDim(int32_t) const override { return 3; }
-    VhColorType GetSrcType() const override { return kLab; }
-    VhColorType GetDstType(VhColorType) const override { return kLab; }
+    VhColorType GetSrcType() const override { return VhColorTypeLab; }
+    VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
     VhVector Apply(const VhVector& in) override
     {
-        VhVector out(3, kLab, in[0], in[1] + 5.0, in[2]);
+        VhVector out(3, VhColorTypeLab, in[0], in[1] + 5.0, in[2]);
         return out;
     }
 };
@@ -101,8 +99,8 @@ TEST(VhChainToolsTest, ShortPathsAndMissingChains)
     for (int32_t n : {0, 1, 2})
     {
         SCOPED_TRACE(n);
-        const VhMatrix path = n == 0   ? VhMatrix(3, 0, kLab)
-                              : n == 1 ? Columns(kLab, 3, {{50, 10, -10}})
+        const VhMatrix path = n == 0   ? VhMatrix(3, 0, VhColorTypeLab)
+                              : n == 1 ? Columns(VhColorTypeLab, 3, {{50, 10, -10}})
                                        : GreyPath(n);
         chain.seen.clear();
         const VhMatrix out = VhApplyAlongPath(&chain, path);
@@ -128,7 +126,7 @@ TEST(VhChainToolsTest, UntypedResults)
 // points; the five results are resampled back to four.
 TEST(VhChainToolsTest, BisectionOrder)
 {
-    VhMatrix path = Columns(kLab, 3, {{10, 5, 0}, {30, 0, 5}, {60, -5, 0}, {90, 0, -5}});
+    VhMatrix path = Columns(VhColorTypeLab, 3, {{10, 5, 0}, {30, 0, 5}, {60, -5, 0}, {90, 0, -5}});
     RecordingTrafo chain;
     const VhMatrix out = VhApplyAlongPath(&chain, path);
     const VhMatrix five = VhResampleMatrixRows(path, 5);
@@ -137,7 +135,7 @@ TEST(VhChainToolsTest, BisectionOrder)
     for (int32_t k = 0; k < 5; ++k)
         ExpectNear(chain.seen[size_t(k)], five.GetColumn(order[k]), 1e-12);
     ASSERT_EQ(out.GetCols(), 4);
-    EXPECT_EQ(out.GetType(), kLab);
+    EXPECT_EQ(out.GetType(), VhColorTypeLab);
     // The chain passes these colours through: the result is the five colours resampled to four.
     const VhMatrix back = VhResampleMatrixRows(five, 4);
     for (int32_t j = 0; j < 4; ++j)
@@ -183,7 +181,7 @@ TEST(VhChainToolsTest, InverseChainAlongAPath)
     const int32_t n = 21;
     const VhVector from = Vec(VhColorTypeCMY, {90, 10, 20});
     const VhVector to = Vec(VhColorTypeCMY, {15, 80, 60});
-    VhMatrix path(3, n, kLab);
+    VhMatrix path(3, n, VhColorTypeLab);
     VhMatrix devices(4, n, VhColorTypeCMYK);
     for (int32_t j = 0; j < n; ++j)
     {
@@ -192,7 +190,7 @@ TEST(VhChainToolsTest, InverseChainAlongAPath)
         VhVector cmyk;
         separation->CMYToCMYK(cmyk, cmy);
         devices.SetColumn(j, cmyk);
-        path.SetColumn(j, VhConvertColor(kLab, model->Apply(cmyk)));
+        path.SetColumn(j, VhConvertColor(VhColorTypeLab, model->Apply(cmyk)));
     }
 
     const VhMatrix along = VhApplyAlongPath(chain.Get(), path);
@@ -233,7 +231,7 @@ TEST(VhChainToolsTest, InverseChainAlongAPath)
 TEST(VhChainToolsTest, LinkKindsAndChainsLeftAlone)
 {
     VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
-    chain->Append(new VhDefaultColorTrafo(kLab, kLab), true);
+    chain->Append(new VhDefaultColorTrafo(VhColorTypeLab, VhColorTypeLab), true);
     for (int32_t kind : {-1, 3})
         EXPECT_EQ(VhErrorCodeOf([&] { VhLinkChainThroughInverse(chain.Get(), 9, kind, nullptr); }),
                   VhArgErr);
@@ -254,8 +252,9 @@ TEST(VhChainToolsTest, FrontBecomesALink)
     VhMatrix half(3, 3, VhColorTypeCMY);
     half.SetValues(3, 3, 0.5, 0.0, 0.0, 0.0, 0.5, 0.0, 0.0, 0.0, 0.5);
 
-    const std::vector<VhVector> colours = {Vec(kLab, {60, -20, -30}), Vec(kLab, {45, 40, 10}),
-                                           Vec(kLab, {80, -5, 50}), Vec(kLab, {35, 5, -5})};
+    const std::vector<VhVector> colours = {
+        Vec(VhColorTypeLab, {60, -20, -30}), Vec(VhColorTypeLab, {45, 40, 10}),
+        Vec(VhColorTypeLab, {80, -5, 50}), Vec(VhColorTypeLab, {35, 5, -5})};
     struct Row
     {
         int32_t kind, quality, grid;
@@ -287,7 +286,7 @@ TEST(VhChainToolsTest, FrontBecomesALink)
         ASSERT_EQ(int32_t(names.size()),
                   2 + 1 + (inverseMembers - 1 - afterInverse) + 2 + afterInverse + 1);
         EXPECT_NE(dynamic_cast<VhDefaultColorTrafo*>(chain->GetAt(0)), nullptr);
-        EXPECT_EQ(chain->GetAt(0)->GetSrcType(), kLab);
+        EXPECT_EQ(chain->GetAt(0)->GetSrcType(), VhColorTypeLab);
         auto* setter = dynamic_cast<VhSetRefVectorTrafo*>(chain->GetAt(1));
         ASSERT_NE(setter, nullptr);
         const int32_t userAt = 3 + (inverseMembers - 1 - afterInverse);
@@ -296,7 +295,7 @@ TEST(VhChainToolsTest, FrontBecomesALink)
         auto* link = static_cast<VhLinkGenericTrafo*>(
             chain->GetAt(userAt + 1)->CastTo("VhLinkGenericTrafo"));
         ASSERT_NE(link, nullptr);
-        EXPECT_EQ(link->GetSrcType(), kLab);
+        EXPECT_EQ(link->GetSrcType(), VhColorTypeLab);
         EXPECT_EQ(link->GetGridSize(0), row.grid);
         EXPECT_EQ(VhFindTrafoOfClass(chain.Get(), "VhInvColorTrafo"), nullptr);
         double worst = 0.0;

@@ -7,6 +7,7 @@
 #include "VhError.h"
 #include "VhLinearizeGridPoints.h"
 #include "VhObjectPtr.h"
+#include "../VhColor/VhTestColor.h"
 #include "VhTestSupport.h"
 #include "VhTrafoList.h"
 
@@ -24,11 +25,6 @@ using Ex = VhColorException;
 VhVector CMYK(double c, double m, double y, double k)
 {
     return VhVector(4, VhColorTypeCMYK, c, m, y, k);
-}
-
-VhVector RGB(double r, double g, double b)
-{
-    return VhVector(3, VhColorTypeRGB, r, g, b);
 }
 
 VhVector Inks5(double a, double b, double c, double d, double e)
@@ -208,10 +204,10 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
         // With an identity grey curve LinearizeGray keeps the grey as black too.
         {"gray LinearizeGray", VhColorTypeGray, VhColorTypeCMYK, Ex::LinearizeGray,
          ColorExceptionGray(80), CMYK(60, 50, 50, 60), CMYK(0, 0, 0, 80)},
-        {"RGB black to CMYK", VhColorTypeRGB, VhColorTypeCMYK, Ex::PureBlack, RGB(0, 0, 0),
+        {"RGB black to CMYK", VhColorTypeRGB, VhColorTypeCMYK, Ex::PureBlack, VhTestRGB(0, 0, 0),
          CMYK(75, 68, 67, 90), CMYK(0, 0, 0, 100)},
-        {"RGB black to RGB", VhColorTypeRGB, VhColorTypeRGB, Ex::PureBlack, RGB(0, 0, 0),
-         RGB(12, 10, 9), RGB(0, 0, 0)},
+        {"RGB black to RGB", VhColorTypeRGB, VhColorTypeRGB, Ex::PureBlack, VhTestRGB(0, 0, 0),
+         VhTestRGB(12, 10, 9), VhTestRGB(0, 0, 0)},
         {"CMYK black keeps its values", VhColorTypeCMYK, VhColorTypeCMYK, Ex::PureBlack,
          CMYK(0, 0, 0, 100), CMYK(70, 60, 55, 90), CMYK(0, 0, 0, 100)},
         {"CMYK white", VhColorTypeCMYK, VhColorTypeCMYK, Ex::PureWhite, CMYK(0, 0, 0, 0),
@@ -237,22 +233,23 @@ TEST(VhColorExceptionTest, BlackAndGreyRowsOfEachSourceType)
          CMYK(2, 1, 1, 0), CMYK(0, 0, 0, 0)},
         {"gray to gray", VhColorTypeGray, VhColorTypeGray, Ex::IgnoreGray, ColorExceptionGray(37),
          ColorExceptionGray(40), ColorExceptionGray(37)},
-        {"RGB red solid", VhColorTypeRGB, VhColorTypeRGB, Ex::FullRGB, RGB(255, 0, 0),
-         RGB(240, 20, 10), RGB(255, 0, 0)},
+        {"RGB red solid", VhColorTypeRGB, VhColorTypeRGB, Ex::FullRGB, VhTestRGB(255, 0, 0),
+         VhTestRGB(240, 20, 10), VhTestRGB(255, 0, 0)},
         // The cyan solid of an RGB source weighs 0.6, squared by the blend.
-        {"RGB cyan at six tenths", VhColorTypeRGB, VhColorTypeRGB, Ex::MaxCMY, RGB(0, 255, 255),
-         RGB(20, 240, 250), RGB(20 - 0.36 * 20, 240 + 0.36 * 15, 250 + 0.36 * 5)},
-        {"RGB one channel", VhColorTypeRGB, VhColorTypeRGB, Ex::Duplex, RGB(200, 0, 0),
-         RGB(190, 10, 5), RGB(200, 0, 0)},
-        {"RGB yellow tint", VhColorTypeRGB, VhColorTypeRGB, Ex::PureY, RGB(255, 255, 100),
-         RGB(250, 252, 105), RGB(255, 255, 100)},
-        {"RGB orange", VhColorTypeRGB, VhColorTypeRGB, Ex::PureMY, RGB(255, 100, 50),
-         RGB(250, 110, 45), RGB(255, 100, 50)},
-        {"RGB grey", VhColorTypeRGB, VhColorTypeRGB, Ex::IgnoreGray, RGB(128, 128, 128),
-         RGB(125, 130, 127), RGB(128, 128, 128)},
+        {"RGB cyan at six tenths", VhColorTypeRGB, VhColorTypeRGB, Ex::MaxCMY,
+         VhTestRGB(0, 255, 255), VhTestRGB(20, 240, 250),
+         VhTestRGB(20 - 0.36 * 20, 240 + 0.36 * 15, 250 + 0.36 * 5)},
+        {"RGB one channel", VhColorTypeRGB, VhColorTypeRGB, Ex::Duplex, VhTestRGB(200, 0, 0),
+         VhTestRGB(190, 10, 5), VhTestRGB(200, 0, 0)},
+        {"RGB yellow tint", VhColorTypeRGB, VhColorTypeRGB, Ex::PureY, VhTestRGB(255, 255, 100),
+         VhTestRGB(250, 252, 105), VhTestRGB(255, 255, 100)},
+        {"RGB orange", VhColorTypeRGB, VhColorTypeRGB, Ex::PureMY, VhTestRGB(255, 100, 50),
+         VhTestRGB(250, 110, 45), VhTestRGB(255, 100, 50)},
+        {"RGB grey", VhColorTypeRGB, VhColorTypeRGB, Ex::IgnoreGray, VhTestRGB(128, 128, 128),
+         VhTestRGB(125, 130, 127), VhTestRGB(128, 128, 128)},
         // With an identity grey curve the black is the grey's ink amount.
         {"RGB grey to black", VhColorTypeRGB, VhColorTypeCMYK, Ex::LinearizeGray,
-         RGB(128, 128, 128), CMYK(40, 30, 30, 20), CMYK(0, 0, 0, 100.0 * 254.0 / 510.0)},
+         VhTestRGB(128, 128, 128), CMYK(40, 30, 30, 20), CMYK(0, 0, 0, 100.0 * 254.0 / 510.0)},
     };
     for (const RuleRow& row : rows)
     {
@@ -299,7 +296,7 @@ TEST(VhColorExceptionTest, PurifyColorRows)
         {"zero black", CMYK(60, 50, 5, 3), Ex::PreserveZeroBlack, CMYK(60, 50, 5, 0)},
         {"solid", CMYK(50, 25, 0, 30), Ex::MaxCMY, CMYK(100, 50, 0, 30)},
         {"edges", CMYK(0.5, 50, 98.5, 1), Ex::ClipToEdge, CMYK(0, 50, 100, 0)},
-        {"RGB edges", RGB(1.5, 128, 253.5), Ex::ClipToEdge, RGB(0, 128, 255)},
+        {"RGB edges", VhTestRGB(1.5, 128, 253.5), Ex::ClipToEdge, VhTestRGB(0, 128, 255)},
         {"no mask", CMYK(60, 40, 10, 0), 0, CMYK(60, 40, 10, 0)},
         {"two channels", VhVector(2, VhDeviceColorType(2), 30.0, 70.0), 0xFFFFFFFFu,
          VhVector(2, VhDeviceColorType(2), 30.0, 70.0)},
@@ -493,7 +490,7 @@ TEST(VhColorExceptionTest, SpotWeightAroundABoxWithARadius)
         {"half a width beyond", CMYK(63.5, 0, 0, 0), 0.5, true},
         {"a width beyond", CMYK(64, 0, 0, 0), 0.0, true},
         {"off the box in two channels", CMYK(66, 4, 0, 0), 0.0, true},
-        {"another channel count", RGB(50, 0, 0), 0.0, true},
+        {"another channel count", VhTestRGB(50, 0, 0), 0.0, true},
     };
     auto exception = MakeException(VhColorTypeCMYK, VhColorTypeCMYK, Ex::PureBlack);
     exception->SetParameters("Spot CMYK 50 0 0 0 Border 10 Radius 3 IgnoreTAC");
@@ -533,7 +530,7 @@ TEST(VhColorExceptionTest, TotalInkWindow)
         {"far below", "TAC Min 100 Max 300", CMYK(10, 0, 0, 0), 0.0},
         {"maximum not above minimum", "TAC Min 300 Max 300", CMYK(75, 75, 75, 75), 0.0},
         {"maximum 0", "TAC Min -10 Max 0", CMYK(0, 0, 0, 0), 0.0},
-        {"not an ink type", "TAC Min 0 Max 300", RGB(50, 50, 50), 0.0},
+        {"not an ink type", "TAC Min 0 Max 300", VhTestRGB(50, 50, 50), 0.0},
     };
     for (const WindowRow& row : rows)
     {
@@ -825,7 +822,7 @@ TEST(VhColorExceptionTest, PurifiedTargetCleansTheLinkResult)
          CMYK(48, 4, 2, 1), CMYK(48, 0, 0, 0)},
         {"paper", VhColorTypeCMYK, Ex::Purify | Ex::PureWhite, CMYK(0, 0, 0, 0), CMYK(3, 2, 1, 0.5),
          CMYK(0, 0, 0, 0)},
-        {"RGB black", VhColorTypeRGB, Ex::Purify | Ex::PureBlack, RGB(0, 0, 0),
+        {"RGB black", VhColorTypeRGB, Ex::Purify | Ex::PureBlack, VhTestRGB(0, 0, 0),
          CMYK(70, 60, 60, 90), CMYK(0, 0, 0, 100)},
     };
     for (const PurifiedRow& row : rows)
@@ -870,7 +867,7 @@ TEST(VhColorExceptionTest, FilterModeRows)
          Ex::FilterExceptions | Ex::Duplex | Ex::Purify, CMYK(60, 0, 0, 20), CMYK(55, 5, 3, 22),
          CMYK(55, 0, 0, 22)},
         {"RGB solid", VhColorTypeRGB, VhColorTypeRGB, Ex::FilterExceptions | Ex::FullCMY,
-         RGB(0, 255, 255), RGB(20, 240, 250), RGB(0, 255, 255)},
+         VhTestRGB(0, 255, 255), VhTestRGB(20, 240, 250), VhTestRGB(0, 255, 255)},
         // Extra inks in the source leave the link's result alone.
         {"extra ink", VhNColorType(5), VhNColorType(5), Ex::FilterExceptions | Ex::PurePrimaries,
          Inks5(50, 0, 0, 0, 10), Inks5(45, 3, 2, 1, 12), Inks5(45, 3, 2, 1, 12)},
@@ -886,8 +883,8 @@ TEST(VhColorExceptionTest, FilterModeRows)
 
 TEST(VhColorExceptionTest, FilterModeWeighsRGBSolidsAtSixTenths)
 {
-    const VhVector source = RGB(0, 255, 255);
-    const VhVector result = RGB(20, 240, 250);
+    const VhVector source = VhTestRGB(0, 255, 255);
+    const VhVector result = VhTestRGB(20, 240, 250);
     auto exception =
         MakeException(VhColorTypeRGB, VhColorTypeRGB, Ex::FilterExceptions | Ex::MaxCMY);
     VhVector solid, expected;

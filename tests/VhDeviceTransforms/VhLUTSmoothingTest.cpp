@@ -69,7 +69,7 @@ VhVector MeanOf(VhLutTrafo& lut, const std::vector<int32_t>& nodes)
     return sum.Divide(static_cast<double>(nodes.size()));
 }
 
-void ExpectNear(const VhVector& a, const VhVector& b, double tolerance)
+void ExpectValuesNear(const VhVector& a, const VhVector& b, double tolerance)
 {
     ASSERT_EQ(a.GetSize(), b.GetSize());
     for (int32_t i = 0; i < a.GetSize(); ++i)
@@ -128,7 +128,7 @@ TEST(VhLUTSmoothingTest, NeighbourSelection)
         std::vector<int32_t> nodes;
         for (const auto& n : row.neighbours)
             nodes.push_back(Node(sizes, n));
-        ExpectNear(result, MeanOf(*lut, nodes), 1e-12);
+        ExpectValuesNear(result, MeanOf(*lut, nodes), 1e-12);
         EXPECT_EQ(result.GetType(), kLab);
     }
 }
@@ -179,7 +179,7 @@ TEST(VhLUTSmoothingTest, BlackAxisInModeFour)
     lut->SetNodeValue(node, far);
     VhSmoothLUT(lut.Get(), 0, 1.0);
     // Far off, the node becomes its neighbour average along the black axis.
-    ExpectNear(lut->GetNodeValue(node), expected, 1e-9);
+    ExpectValuesNear(lut->GetNodeValue(node), expected, 1e-9);
 }
 
 TEST(VhLUTSmoothingTest, ThresholdsAndIndependenceOfNodeOrder)
@@ -220,7 +220,7 @@ TEST(VhLUTSmoothingTest, ThresholdsAndIndependenceOfNodeOrder)
                     expected = VhAddVectors(VhScaleVector(w, before[k]), VhScaleVector(1 - w, avg));
                 }
             }
-            ExpectNear(lut->GetNodeValue(k), expected, 1e-9);
+            ExpectValuesNear(lut->GetNodeValue(k), expected, 1e-9);
             if (!VhVectorsEqual(lut->GetNodeValue(k), before[k])) ++moved;
             if (threshold == 0.0 && avg.GetSize() > 0)
             {
@@ -263,7 +263,7 @@ TEST(VhLUTSmoothingTest, LinesKeepStraightTables)
     for (int32_t k = 0; k < lut->GetNodeCount(); ++k)
     {
         VhGridIndexToDigits(k, sizes, c);
-        ExpectNear(lut->GetNodeValue(k), straight(c), 1e-9);
+        ExpectValuesNear(lut->GetNodeValue(k), straight(c), 1e-9);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "VhColors.h"
 #include "VhError.h"
+#include "../VhColor/VhTestColor.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +58,6 @@ private:
     }
 };
 
-VhVector RGB(double r, double g, double b)
-{
-    return VhVector(3, VhColorTypeRGB, r, g, b);
-}
-
 std::vector<uint8_t> Through8(VhTrafo& trafo, const VhVector& in)
 {
     const uint8_t src[3] = {uint8_t(in[0]), uint8_t(in[1]), uint8_t(in[2])};
@@ -85,22 +81,26 @@ std::vector<ReplaceCase> Cases()
 {
     const VhVector none;
     return {
-        {"point bypass", false, 1, RGB(200, 10, 10), none, RGB(0, 0, 255), none, 3, RGB(202, 8, 11),
-         RGB(0, 0, 255)},
-        {"point bypass missed", false, 1, RGB(200, 10, 10), none, RGB(0, 0, 255), none, 3,
-         RGB(204, 10, 10), RGB(51, 245, 245)},
-        {"point on the input", false, 2, RGB(50, 60, 70), none, RGB(100, 100, 100), none, 2,
-         RGB(51, 60, 69), RGB(155, 155, 155)},
-        {"point on the output", false, 4, RGB(205, 195, 185), none, RGB(1, 2, 3), none, 0,
-         RGB(50, 60, 70), RGB(1, 2, 3)},
-        {"rising gradient", true, 2, RGB(0, 0, 0), RGB(100, 100, 100), RGB(0, 0, 0),
-         RGB(0, 0, 200), 2, RGB(40, 40, 40), RGB(255, 255, 175)},
-        {"falling gradient", true, 1, RGB(200, 100, 50), RGB(100, 100, 50), RGB(10, 20, 30),
-         RGB(110, 20, 30), 2, RGB(150, 100, 50), RGB(60, 20, 30)},
-        {"falling output gradient", true, 4, RGB(200, 200, 200), RGB(100, 150, 200),
-         RGB(0, 0, 0), RGB(50, 50, 50), 2, RGB(115, 85, 55), RGB(30, 30, 30)},
-        {"off the line", true, 1, RGB(200, 100, 50), RGB(100, 100, 50), RGB(10, 20, 30),
-         RGB(110, 20, 30), 2, RGB(150, 110, 50), RGB(105, 145, 205)},
+        {"point bypass", false, 1, VhTestRGB(200, 10, 10), none, VhTestRGB(0, 0, 255), none, 3,
+         VhTestRGB(202, 8, 11), VhTestRGB(0, 0, 255)},
+        {"point bypass missed", false, 1, VhTestRGB(200, 10, 10), none, VhTestRGB(0, 0, 255), none,
+         3, VhTestRGB(204, 10, 10), VhTestRGB(51, 245, 245)},
+        {"point on the input", false, 2, VhTestRGB(50, 60, 70), none, VhTestRGB(100, 100, 100),
+         none, 2, VhTestRGB(51, 60, 69), VhTestRGB(155, 155, 155)},
+        {"point on the output", false, 4, VhTestRGB(205, 195, 185), none, VhTestRGB(1, 2, 3), none,
+         0, VhTestRGB(50, 60, 70), VhTestRGB(1, 2, 3)},
+        {"rising gradient", true, 2, VhTestRGB(0, 0, 0), VhTestRGB(100, 100, 100),
+         VhTestRGB(0, 0, 0), VhTestRGB(0, 0, 200), 2, VhTestRGB(40, 40, 40),
+         VhTestRGB(255, 255, 175)},
+        {"falling gradient", true, 1, VhTestRGB(200, 100, 50), VhTestRGB(100, 100, 50),
+         VhTestRGB(10, 20, 30), VhTestRGB(110, 20, 30), 2, VhTestRGB(150, 100, 50),
+         VhTestRGB(60, 20, 30)},
+        {"falling output gradient", true, 4, VhTestRGB(200, 200, 200), VhTestRGB(100, 150, 200),
+         VhTestRGB(0, 0, 0), VhTestRGB(50, 50, 50), 2, VhTestRGB(115, 85, 55),
+         VhTestRGB(30, 30, 30)},
+        {"off the line", true, 1, VhTestRGB(200, 100, 50), VhTestRGB(100, 100, 50),
+         VhTestRGB(10, 20, 30), VhTestRGB(110, 20, 30), 2, VhTestRGB(150, 110, 50),
+         VhTestRGB(105, 145, 205)},
     };
 }
 
@@ -142,7 +142,7 @@ TEST(VhReplaceColorTrafoTest, SixteenBitCodesFillBothBytes)
 {
     NegativeTrafo inner;
     VhReplaceColorTrafo trafo(&inner, false);
-    trafo.AddReplacement(RGB(200, 10, 10), RGB(255, 128, 0), 1, 0);
+    trafo.AddReplacement(VhTestRGB(200, 10, 10), VhTestRGB(255, 128, 0), 1, 0);
     const uint16_t src[6] = {200 * 256 + 255, 10 * 256, 10 * 256 + 17, 201 * 256, 10 * 256, 10 * 256};
     uint16_t dst[6] = {};
     trafo.ApplyBuffer16(2, src, dst, 0, 0);
@@ -157,12 +157,12 @@ TEST(VhReplaceColorTrafoTest, FlagsSwitchTheLists)
 {
     NegativeTrafo inner;
     VhReplaceColorTrafo trafo(&inner, false);
-    trafo.AddReplacement(RGB(10, 10, 10), RGB(1, 2, 3), 1, 0);
+    trafo.AddReplacement(VhTestRGB(10, 10, 10), VhTestRGB(1, 2, 3), 1, 0);
     EXPECT_EQ(trafo.GetFlags(), 255u);
-    EXPECT_LT(trafo.Apply(RGB(10, 10, 10)).MaxAbsDifference(RGB(1, 2, 3)), 1e-12);
+    EXPECT_LT(trafo.Apply(VhTestRGB(10, 10, 10)).MaxAbsDifference(VhTestRGB(1, 2, 3)), 1e-12);
 
     trafo.SetFlags(0);
-    EXPECT_LT(trafo.Apply(RGB(10, 10, 10)).MaxAbsDifference(RGB(245, 245, 245)), 1e-12);
+    EXPECT_LT(trafo.Apply(VhTestRGB(10, 10, 10)).MaxAbsDifference(VhTestRGB(245, 245, 245)), 1e-12);
     std::vector<uint8_t> src(300, 10);
     std::vector<uint8_t> dst(300);
     trafo.ApplyBuffer8(100, src.data(), dst.data(), 0, 0);
@@ -171,39 +171,41 @@ TEST(VhReplaceColorTrafoTest, FlagsSwitchTheLists)
     EXPECT_EQ(dst[299], 245);
 
     trafo.SetFlags(VhReplaceColorTrafo::ListInput | VhReplaceColorTrafo::ListOutput);
-    EXPECT_LT(trafo.Apply(RGB(10, 10, 10)).MaxAbsDifference(RGB(245, 245, 245)), 1e-12);
+    EXPECT_LT(trafo.Apply(VhTestRGB(10, 10, 10)).MaxAbsDifference(VhTestRGB(245, 245, 245)), 1e-12);
 }
 
 TEST(VhReplaceColorTrafoTest, BypassMatchesOnlyReplacementsOfTheDestinationType)
 {
     NegativeTrafo inner;
     VhReplaceColorTrafo trafo(&inner, false);
-    trafo.AddReplacement(RGB(10, 10, 10), VhVector(3, VhColorTypeCMY, 1.0, 2.0, 3.0), 1, 0);
-    EXPECT_LT(trafo.Apply(RGB(10, 10, 10)).MaxAbsDifference(RGB(245, 245, 245)), 1e-12);
+    trafo.AddReplacement(VhTestRGB(10, 10, 10), VhVector(3, VhColorTypeCMY, 1.0, 2.0, 3.0), 1, 0);
+    EXPECT_LT(trafo.Apply(VhTestRGB(10, 10, 10)).MaxAbsDifference(VhTestRGB(245, 245, 245)), 1e-12);
 }
 
 TEST(VhReplaceColorTrafoTest, CloseGradientEndsMakeAPoint)
 {
     NegativeTrafo inner;
     VhReplaceColorTrafo point(&inner, false);
-    point.AddGradientReplacement(RGB(10, 10, 10), RGB(10.5, 10, 10), RGB(0, 0, 0), RGB(0, 0, 100),
-                                 2, 1.0);
+    point.AddGradientReplacement(VhTestRGB(10, 10, 10), VhTestRGB(10.5, 10, 10), VhTestRGB(0, 0, 0),
+                                 VhTestRGB(0, 0, 100), 2, 1.0);
     // Far along the line: a gradient would match, a point does not.
-    EXPECT_LT(point.Apply(RGB(60, 10, 10)).MaxAbsDifference(RGB(195, 245, 245)), 1e-12);
-    EXPECT_LT(point.Apply(RGB(10.7, 10, 10)).MaxAbsDifference(RGB(255, 255, 255)), 1e-12);
+    EXPECT_LT(point.Apply(VhTestRGB(60, 10, 10)).MaxAbsDifference(VhTestRGB(195, 245, 245)), 1e-12);
+    EXPECT_LT(point.Apply(VhTestRGB(10.7, 10, 10)).MaxAbsDifference(VhTestRGB(255, 255, 255)),
+              1e-12);
 
     VhReplaceColorTrafo gradient(&inner, false);
-    gradient.AddGradientReplacement(RGB(10, 10, 10), RGB(10.5, 10, 10), RGB(0, 0, 0),
-                                    RGB(0, 0, 1), 2, 0.1);
+    gradient.AddGradientReplacement(VhTestRGB(10, 10, 10), VhTestRGB(10.5, 10, 10),
+                                    VhTestRGB(0, 0, 0), VhTestRGB(0, 0, 1), 2, 0.1);
     // p = 100, the replacement line's point (0, 0, 100) goes through the negative.
-    EXPECT_LT(gradient.Apply(RGB(60, 10, 10)).MaxAbsDifference(RGB(255, 255, 155)), 1e-9);
+    EXPECT_LT(gradient.Apply(VhTestRGB(60, 10, 10)).MaxAbsDifference(VhTestRGB(255, 255, 155)),
+              1e-9);
 }
 
 TEST(VhReplaceColorTrafoTest, RunsOfEqualPixelsAreTransformedOnce)
 {
     NegativeTrafo inner;
     VhReplaceColorTrafo trafo(&inner, false);
-    trafo.AddReplacement(RGB(0, 0, 0), RGB(9, 9, 9), 1, 0);
+    trafo.AddReplacement(VhTestRGB(0, 0, 0), VhTestRGB(9, 9, 9), 1, 0);
     std::vector<uint8_t> src;
     for (int32_t p = 0; p < 500; ++p)
         src.insert(src.end(), {40, 50, 60});
@@ -224,13 +226,13 @@ TEST(VhReplaceColorTrafoTest, VerifyReportsEachDisagreeingPath)
 {
     NegativeTrafo inner;
     VhReplaceColorTrafo trafo(&inner, false);
-    trafo.AddReplacement(RGB(10, 20, 30), RGB(1, 2, 3), 1, 0);
-    EXPECT_EQ(trafo.VerifyReplacement(RGB(10, 20, 30), RGB(1, 2, 3)), 0);
-    EXPECT_EQ(trafo.VerifyReplacement(RGB(10, 20, 30), RGB(1, 2, 30)),
+    trafo.AddReplacement(VhTestRGB(10, 20, 30), VhTestRGB(1, 2, 3), 1, 0);
+    EXPECT_EQ(trafo.VerifyReplacement(VhTestRGB(10, 20, 30), VhTestRGB(1, 2, 3)), 0);
+    EXPECT_EQ(trafo.VerifyReplacement(VhTestRGB(10, 20, 30), VhTestRGB(1, 2, 30)),
               VhReplaceColorTrafo::VerifyDouble | VhReplaceColorTrafo::Verify8Bit |
                   VhReplaceColorTrafo::Verify16Bit);
     inner.fail = true;
-    EXPECT_EQ(trafo.VerifyReplacement(RGB(99, 20, 30), RGB(1, 2, 3)),
+    EXPECT_EQ(trafo.VerifyReplacement(VhTestRGB(99, 20, 30), VhTestRGB(1, 2, 3)),
               VhReplaceColorTrafo::VerifyThrew);
 }
 
@@ -238,15 +240,18 @@ TEST(VhReplaceColorTrafoTest, Refusals)
 {
     NegativeTrafo inner;
     VhReplaceColorTrafo trafo(&inner, false);
-    EXPECT_EQ(VhErrorCodeOf([&] { trafo.AddReplacement(RGB(1, 2, 3), RGB(4, 5, 6), 3, 0); }),
-              VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] {
-                  trafo.AddGradientReplacement(RGB(0, 0, 0), RGB(100, 0, 0), RGB(0, 0, 0),
-                                               RGB(0, 100, 0), 0, 1);
-              }),
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { trafo.AddReplacement(VhTestRGB(1, 2, 3), VhTestRGB(4, 5, 6), 3, 0); }),
+        VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  {
+                      trafo.AddGradientReplacement(VhTestRGB(0, 0, 0), VhTestRGB(100, 0, 0),
+                                                   VhTestRGB(0, 0, 0), VhTestRGB(0, 100, 0), 0, 1);
+                  }),
               VhArgErr);
     // Nothing was added: the colour still goes through the negative.
-    EXPECT_LT(trafo.Apply(RGB(1, 2, 3)).MaxAbsDifference(RGB(254, 253, 252)), 1e-12);
+    EXPECT_LT(trafo.Apply(VhTestRGB(1, 2, 3)).MaxAbsDifference(VhTestRGB(254, 253, 252)), 1e-12);
 
     VhReplaceColorTrafo bare(nullptr, false);
     EXPECT_FALSE(bare.Supports8Bit());

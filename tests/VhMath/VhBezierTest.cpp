@@ -1,5 +1,6 @@
 #include "VhBezier.h"
 #include "VhError.h"
+#include "VhMatrixTestTools.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,6 @@
 
 namespace
 {
-VhMatrix Points(const std::vector<std::vector<double>>& points)
-{
-    const int32_t rows = static_cast<int32_t>(points.front().size());
-    const int32_t cols = static_cast<int32_t>(points.size());
-    VhMatrix m(rows, cols);
-    for (int32_t c = 0; c < cols; ++c)
-        for (int32_t r = 0; r < rows; ++r)
-            m(r, c) = points[c][r];
-    return m;
-}
-
 VhVector At(const VhBezierSpline& spline, double t)
 {
     VhVector out;

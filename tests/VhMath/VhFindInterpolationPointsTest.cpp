@@ -20,7 +20,7 @@ std::vector<int32_t> Indices(const VhFindInterpolationPoints& finder)
 }
 
 // Random points on a coarse lattice, so that duplicates and ties in distance are common.
-VhMatrix LatticePoints(std::mt19937& rng, int32_t dims, int32_t count)
+VhMatrix QuarterLatticePoints(std::mt19937& rng, int32_t dims, int32_t count)
 {
     std::uniform_int_distribution<int> u(0, 4);
     VhMatrix m(dims, count);
@@ -30,7 +30,7 @@ VhMatrix LatticePoints(std::mt19937& rng, int32_t dims, int32_t count)
     return m;
 }
 
-VhVector LatticeQuery(std::mt19937& rng, int32_t dims)
+VhVector EighthLatticeQuery(std::mt19937& rng, int32_t dims)
 {
     std::uniform_int_distribution<int> u(0, 8);
     VhVector q(dims);
@@ -91,8 +91,8 @@ TEST(VhFindNearestPoints, AgreesWithAScanOnRandomSets)
     for (int32_t trial = 0; trial < 200; ++trial)
     {
         const int32_t dims = 1 + trial % 4;
-        const VhMatrix nodes = LatticePoints(rng, dims, 40);
-        const VhVector q = LatticeQuery(rng, dims);
+        const VhMatrix nodes = QuarterLatticePoints(rng, dims, 40);
+        const VhVector q = EighthLatticeQuery(rng, dims);
         const int32_t k = 1 + trial % 9;
         VhFindNearestPoints finder(k, 0, 0);
         finder.SetSrcPoints(nodes);
@@ -153,8 +153,8 @@ TEST(VhFindBorderPoints, FacesOfTheBox)
     VhFindBorderPoints finder(low, high);
     for (int32_t trial = 0; trial < 200; ++trial)
     {
-        const VhMatrix nodes = LatticePoints(rng, 3, 30);
-        VhVector q = LatticeQuery(rng, 3);
+        const VhMatrix nodes = QuarterLatticePoints(rng, 3, 30);
+        VhVector q = EighthLatticeQuery(rng, 3);
         q.Clip(0.0, 1.0);
         finder.SetSrcPoints(nodes);
         finder.Find(q);
@@ -179,8 +179,8 @@ TEST(VhFindNextSectorPoints, AgreesWithAScanPerOrthant)
     for (int32_t trial = 0; trial < 300; ++trial)
     {
         const int32_t dims = 1 + trial % 3;
-        const VhMatrix nodes = LatticePoints(rng, dims, 25);
-        const VhVector q = LatticeQuery(rng, dims);
+        const VhMatrix nodes = QuarterLatticePoints(rng, dims, 25);
+        const VhVector q = EighthLatticeQuery(rng, dims);
         const double t = trial % 2 ? 0.01 : 0.2;
         VhFindNextSectorPoints finder(t);
         finder.SetSrcPoints(nodes);
@@ -298,8 +298,8 @@ TEST(VhFindNextRangePoints, SelectionNeverShadowsItself)
     for (int32_t trial = 0; trial < 200; ++trial)
     {
         const int32_t dims = 1 + trial % 3;
-        const VhMatrix nodes = LatticePoints(rng, dims, 30);
-        const VhVector q = LatticeQuery(rng, dims);
+        const VhMatrix nodes = QuarterLatticePoints(rng, dims, 30);
+        const VhVector q = EighthLatticeQuery(rng, dims);
         const double t = 0.001;
         VhFindNextRangePoints finder(t);
         finder.SetSrcPoints(nodes);

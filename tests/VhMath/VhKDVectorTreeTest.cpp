@@ -21,7 +21,7 @@ public:
 };
 
 // Random points on a coarse lattice: duplicates and equal distances are common.
-VhMatrix LatticePoints(std::mt19937& rng, int32_t dims, int32_t count)
+VhMatrix SixthLatticePoints(std::mt19937& rng, int32_t dims, int32_t count)
 {
     std::uniform_int_distribution<int> u(0, 6);
     VhMatrix m(dims, count);
@@ -31,7 +31,7 @@ VhMatrix LatticePoints(std::mt19937& rng, int32_t dims, int32_t count)
     return m;
 }
 
-VhVector LatticeQuery(std::mt19937& rng, int32_t dims)
+VhVector TwelfthLatticeQuery(std::mt19937& rng, int32_t dims)
 {
     std::uniform_int_distribution<int> u(-1, 13);
     VhVector q(dims);
@@ -55,10 +55,10 @@ TEST(VhKDVectorTree, NearestAgreesWithAScan)
     for (int32_t trial = 0; trial < 300; ++trial)
     {
         const int32_t dims = 1 + trial % 4;
-        const VhMatrix points = LatticePoints(rng, dims, 1 + trial % 60);
+        const VhMatrix points = SixthLatticePoints(rng, dims, 1 + trial % 60);
         VhCollectingTree tree;
         ASSERT_EQ(tree.Build(points), points.GetCols());
-        const VhVector q = LatticeQuery(rng, dims);
+        const VhVector q = TwelfthLatticeQuery(rng, dims);
         tree.FindNearest(q);
         double best = std::numeric_limits<double>::max();
         for (int32_t c = 0; c < points.GetCols(); ++c)
@@ -170,16 +170,16 @@ TEST(VhKDVectorTree, TiesGoToTheFirstMetByTheInsertionTreesWalk)
     for (int32_t trial = 0; trial < 400; ++trial)
     {
         const int32_t dims = 1 + trial % 4;
-        VhMatrix points = trial % 5 == 0   ? LatticePoints(rng, dims, 700)
+        VhMatrix points = trial % 5 == 0   ? SixthLatticePoints(rng, dims, 700)
                           : trial % 5 == 1 ? GridPoints(dims, 7 - dims)
-                                           : LatticePoints(rng, dims, 1 + trial % 90);
+                                           : SixthLatticePoints(rng, dims, 1 + trial % 90);
         // A point with a NaN coordinate is never nearer, but still shapes the insertion tree.
         if (trial % 5 == 2) points(trial % dims, trial % points.GetCols()) = std::nan("");
         VhCollectingTree tree;
         tree.Build(points);
         for (int32_t k = 0; k < 20; ++k)
         {
-            const VhVector q = LatticeQuery(rng, dims);
+            const VhVector q = TwelfthLatticeQuery(rng, dims);
             tree.found.clear();
             tree.FindNearest(q);
             ASSERT_EQ(tree.found, std::vector<int32_t>{FirstMetOfTheNearest(points, q)})
@@ -194,11 +194,11 @@ TEST(VhKDVectorTree, RangeAgreesWithAScan)
     for (int32_t trial = 0; trial < 300; ++trial)
     {
         const int32_t dims = 1 + trial % 4;
-        const VhMatrix points = LatticePoints(rng, dims, trial % 60);
+        const VhMatrix points = SixthLatticePoints(rng, dims, trial % 60);
         VhCollectingTree tree;
         tree.Build(points);
-        VhVector low = LatticeQuery(rng, dims);
-        VhVector high = LatticeQuery(rng, dims);
+        VhVector low = TwelfthLatticeQuery(rng, dims);
+        VhVector high = TwelfthLatticeQuery(rng, dims);
         for (int32_t i = 0; i < dims; ++i)
             if (low[i] > high[i]) std::swap(low[i], high[i]);
         // Lattice values on the bounds test their inclusion.
@@ -229,10 +229,10 @@ TEST(VhKDVectorTree, PerOrthantAgreesWithAScan)
     for (int32_t trial = 0; trial < 300; ++trial)
     {
         const int32_t dims = 1 + trial % 3;
-        const VhMatrix points = LatticePoints(rng, dims, trial % 50);
+        const VhMatrix points = SixthLatticePoints(rng, dims, trial % 50);
         VhCollectingTree tree;
         tree.Build(points);
-        const VhVector q = LatticeQuery(rng, dims);
+        const VhVector q = TwelfthLatticeQuery(rng, dims);
         tree.FindNearestPerOrthant(q);
 
         std::vector<double> best(1 << dims, -1.0);
@@ -350,7 +350,7 @@ TEST(VhKDVectorTree, EmptyTree)
     EXPECT_EQ(VhErrorCodeOf([&] { tree.Build(VhMatrix(0, 4)); }), VhArgErr);
     // A refused build leaves nothing of the tree before it.
     std::mt19937 rng(31);
-    tree.Build(LatticePoints(rng, 3, 40));
+    tree.Build(SixthLatticePoints(rng, 3, 40));
     EXPECT_EQ(VhErrorCodeOf([&] { tree.Build(VhMatrix(0, 40)); }), VhArgErr);
     tree.found.clear();
     tree.FindNearest(VhVector());

@@ -4,6 +4,7 @@
 #include "VhLinkGenericKernel.h"
 #include "VhLinkGenericTestTools.h"
 #include "VhProgress.h"
+#include "VhRecordingProgress.h"
 #include "VhTestSupport.h"
 #include "VhThread.h"
 
@@ -20,13 +21,6 @@
 
 namespace
 {
-class RecordingProgress : public VhProgress
-{
-public:
-    void SetProgress(double fraction) override { fractions.push_back(fraction); }
-    std::vector<double> fractions;
-};
-
 // Double-precision interpolation in the engine's cell geometry (cells of width
 // (g + 65533) / (g - 1), the top code on the last node): the simplex for up to three inputs,
 // from four inputs on the simplex over the other inputs and a linear blend along input 3.

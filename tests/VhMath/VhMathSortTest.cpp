@@ -6,14 +6,6 @@
 
 #include <vector>
 
-namespace
-{
-std::vector<double> Values(const VhVector& v)
-{
-    return std::vector<double>(v.GetData(), v.GetData() + v.GetSize());
-}
-} // namespace
-
 TEST(VhSortVector, AscendingAndDescending)
 {
     struct Row
@@ -33,7 +25,7 @@ TEST(VhSortVector, AscendingAndDescending)
         VhSortVector order(&v, row.descending);
         EXPECT_EQ(order.Count(), 10);
         order.Sort();
-        EXPECT_EQ(Values(v), row.expected);
+        EXPECT_EQ(VhTestValues(v), row.expected);
         EXPECT_EQ(original.GetValue(0), 3);
     }
 }
@@ -44,14 +36,14 @@ TEST(VhSortRefVector, CompanionFollowsTheKeys)
     VhVector companion = VhTestVector({30, 10, 20});
     VhSortRefVector order(&keys, &companion);
     order.Sort();
-    EXPECT_EQ(Values(keys), (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(Values(companion), (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(VhTestValues(keys), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(VhTestValues(companion), (std::vector<double>{10, 20, 30}));
 
     VhVector shortCompanion = VhTestVector({1});
     VhVector more = VhTestVector({2, 1});
     VhSortRefVector bad(&more, &shortCompanion);
     EXPECT_THROW(bad.Sort(), VhError);
-    EXPECT_EQ(Values(more), (std::vector<double>{2, 1}));
+    EXPECT_EQ(VhTestValues(more), (std::vector<double>{2, 1}));
 }
 
 TEST(VhSortMatrixColsByLength, ShorterColumnsFirst)

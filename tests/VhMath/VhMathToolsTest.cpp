@@ -22,17 +22,6 @@ VhRefArray<int32_t> Ints(std::initializer_list<int32_t> values)
         array.Append(v);
     return array;
 }
-
-void ExpectVector(const VhVector& v, std::initializer_list<double> expected, double tolerance)
-{
-    ASSERT_EQ(v.GetSize(), static_cast<int32_t>(expected.size()));
-    int32_t i = 0;
-    for (double e : expected)
-    {
-        EXPECT_NEAR(v.GetValue(i), e, tolerance) << "element " << i;
-        ++i;
-    }
-}
 } // namespace
 
 TEST(VhMathTools, Bits)
@@ -64,12 +53,12 @@ TEST(VhMathTools, Bits)
 
 TEST(VhMathTools, GridIndexing)
 {
-    ExpectVector(VhGridIndexToVector(5, 3, 2), {1, 0, 1}, 0);
-    ExpectVector(VhGridIndexToVector(7, 2, 3), {1, 0.5}, 0);
-    ExpectVector(VhGridIndexToVector(0, 4, 1), {0, 0, 0, 0}, 0);
+    VhTestExpectVector(VhGridIndexToVector(5, 3, 2), {1, 0, 1}, 0);
+    VhTestExpectVector(VhGridIndexToVector(7, 2, 3), {1, 0.5}, 0);
+    VhTestExpectVector(VhGridIndexToVector(0, 4, 1), {0, 0, 0, 0}, 0);
     // Four steps per axis over four axes: black slowest, yellow fastest.
-    ExpectVector(VhGridIndexToVector(255, 4, 4), {1, 1, 1, 1}, 0);
-    ExpectVector(VhGridIndexToVector(1, 4, 4), {0, 0, 0, 1.0 / 3}, 1e-15);
+    VhTestExpectVector(VhGridIndexToVector(255, 4, 4), {1, 1, 1, 1}, 0);
+    VhTestExpectVector(VhGridIndexToVector(1, 4, 4), {0, 0, 0, 1.0 / 3}, 1e-15);
 
     VhRefArray<int32_t> steps = Ints({2, 3, 4});
     EXPECT_EQ(VhGridPointCount(steps), 24);
@@ -85,7 +74,8 @@ TEST(VhMathTools, GridIndexing)
         EXPECT_EQ(digits.GetAt(2), index % 4);
         EXPECT_EQ(VhDigitsToGridIndex(steps, digits), index);
         VhVector v = VhGridIndexToVectorBySteps(index, steps);
-        ExpectVector(v, {digits.GetAt(0) / 1.0, digits.GetAt(1) / 2.0, digits.GetAt(2) / 3.0}, 0);
+        VhTestExpectVector(v, {digits.GetAt(0) / 1.0, digits.GetAt(1) / 2.0, digits.GetAt(2) / 3.0},
+                           0);
         EXPECT_TRUE(VhVectorsEqual(v, VhDigitsToVector(steps, digits)));
     }
 
@@ -119,20 +109,21 @@ TEST(VhMathTools, TurnDirection)
 
 TEST(VhMathTools, LinesAndLeastSquares)
 {
-    ExpectVector(
+    VhTestExpectVector(
         VhNearestPointOnLine(VhTestVector({0, 0}), VhTestVector({2, 0}), VhTestVector({3, 1})),
         {3, 0}, 1e-15);
-    ExpectVector(
+    VhTestExpectVector(
         VhNearestPointOnLine(VhTestVector({1, 1}), VhTestVector({1, 1}), VhTestVector({3, 1})),
         {1, 1}, 0);
-    ExpectVector(VhNearestPointOnLine(VhTestVector({0, 0, 0}), VhTestVector({1, 1, 1}),
-                                      VhTestVector({1, 2, 3})),
-                 {2, 2, 2}, 1e-14);
+    VhTestExpectVector(VhNearestPointOnLine(VhTestVector({0, 0, 0}), VhTestVector({1, 1, 1}),
+                                            VhTestVector({1, 2, 3})),
+                       {2, 2, 2}, 1e-14);
 
     // numpy.linalg.lstsq of the same over-determined line fit.
     VhMatrix m(3, 2);
     m.SetValues(3, 2, 1.0, 0.0, 1.0, 1.0, 1.0, 2.0);
-    ExpectVector(VhSolveLeastSquares(m, VhTestVector({1, 2, 2})), {1.1666666666666659, 0.5}, 1e-12);
+    VhTestExpectVector(VhSolveLeastSquares(m, VhTestVector({1, 2, 2})), {1.1666666666666659, 0.5},
+                       1e-12);
 
     EXPECT_EQ(VhSquare(-3), 9);
     EXPECT_EQ(VhSquare(0), 0);
@@ -344,7 +335,7 @@ TEST(VhMathTools, TriangleRays)
     // The other slant meets the plane outside the triangle.
     VhVector hit;
     EXPECT_FALSE(triangle.IntersectRay(VhTestVector({0, 0, 1}), VhTestVector({0.1, 0.1, 1}), &hit));
-    ExpectVector(hit, {-0.1, -0.1, 0}, 1e-12);
+    VhTestExpectVector(hit, {-0.1, -0.1, 0}, 1e-12);
 
     VhTriangle flat;
     flat.Set(VhTestVector({0, 0}), VhTestVector({1, 0}), VhTestVector({0, 1}));
@@ -417,22 +408,22 @@ TEST(VhMathTools, NarrowChannelBounds)
     VhVector high;
     VhNarrowChannelBounds(low, high, VhTestVector({2}), VhTestVector({1}), VhTestVector({1}),
                           VhTestVector({0.5}), VhTestVector({0.5}));
-    ExpectVector(low, {0.5}, 1e-15);
-    ExpectVector(high, {1.25}, 1e-15);
+    VhTestExpectVector(low, {0.5}, 1e-15);
+    VhTestExpectVector(high, {1.25}, 1e-15);
 
     low = VhTestVector({0.6});
     high = VhTestVector({1.0});
     VhNarrowChannelBounds(low, high, VhTestVector({2}), VhTestVector({1}), VhTestVector({1}),
                           VhTestVector({0.5}), VhTestVector({0.5}));
-    ExpectVector(low, {0.6}, 0);
-    ExpectVector(high, {1.0}, 0);
+    VhTestExpectVector(low, {0.6}, 0);
+    VhTestExpectVector(high, {1.0}, 0);
 
     // (x - 1)(x - 3) <= 1 gives 2 -+ sqrt(2).
     low = VhVector();
     VhNarrowChannelBounds(low, high, VhTestVector({1}), VhTestVector({1}), VhTestVector({3}),
                           VhTestVector({3}), VhTestVector({1}));
-    ExpectVector(low, {2 - std::sqrt(2.0)}, 1e-15);
-    ExpectVector(high, {2 + std::sqrt(2.0)}, 1e-15);
+    VhTestExpectVector(low, {2 - std::sqrt(2.0)}, 1e-15);
+    VhTestExpectVector(high, {2 + std::sqrt(2.0)}, 1e-15);
 }
 
 namespace

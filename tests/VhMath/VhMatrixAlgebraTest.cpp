@@ -1,7 +1,9 @@
 #include "VhMatrix.h"
 
 #include "VhError.h"
+#include "VhMatrixTestTools.h"
 #include "VhProgress.h"
+#include "VhRecordingProgress.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +22,6 @@ namespace
 // Colour types are four-character tags here; what they mean is the colour module's business.
 constexpr VhColorType TypeLab = VhMakeColorType('L', 'a', 'b', ' ');
 constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
-
-VhMatrix Make(const std::vector<std::vector<double>>& rows, VhColorType type = 0)
-{
-    const int32_t cols = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
-    VhMatrix m(static_cast<int32_t>(rows.size()), cols, type);
-    for (int32_t r = 0; r < m.GetRows(); ++r)
-        for (int32_t c = 0; c < cols; ++c)
-            m.GetRef(r, c) = rows[r][c];
-    return m;
-}
 
 // Largest |a - b| over all elements; infinity when the shapes differ.
 double MaxDifference(const VhMatrix& a, const VhMatrix& b)
@@ -85,13 +77,6 @@ const Fixtures& NumpyFixtures()
     }();
     return fixtures;
 }
-
-class Recorder : public VhProgress
-{
-public:
-    void SetProgress(double fraction) override { fractions.push_back(fraction); }
-    std::vector<double> fractions;
-};
 } // namespace
 
 TEST(VhMatrixAlgebra, SmallInverses)
@@ -357,7 +342,7 @@ TEST(VhMatrixAlgebra, ProgressRisesInEqualStepsToOne)
     for (const bool transposed : {false, true})
     {
         SCOPED_TRACE(transposed ? "wide" : "tall");
-        Recorder progress;
+        RecordingProgress progress;
         VhMatrix u;
         VhMatrix w;
         VhMatrix v;
@@ -366,7 +351,7 @@ TEST(VhMatrixAlgebra, ProgressRisesInEqualStepsToOne)
         for (size_t i = 0; i < progress.fractions.size(); ++i)
             EXPECT_NEAR(progress.fractions[i], (i + 1) / 8.0, 1e-15);
     }
-    Recorder pinvProgress;
+    RecordingProgress pinvProgress;
     VhMatrix out;
     a.PseudoInverse(out, 1e-6, &pinvProgress);
     EXPECT_EQ(pinvProgress.fractions.size(), 8u);

@@ -1,7 +1,9 @@
 #include "VhMatrix.h"
 
 #include "VhError.h"
+#include "VhMatrixTestTools.h"
 #include "VhTestSupport.h"
+#include "VhTestVector.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +16,8 @@ namespace
 {
 // Colour types are four-character tags here; what they mean is the colour module's business.
 constexpr VhColorType MatrixTypeLab = VhMakeColorType('L', 'a', 'b', ' ');
-constexpr VhColorType TypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
+constexpr VhColorType MatrixTypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
 constexpr VhColorType TypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
-
-// Rows of values into a matrix of the given type.
-VhMatrix Make(const std::vector<std::vector<double>>& rows, VhColorType type = 0)
-{
-    const int32_t cols = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
-    VhMatrix m(static_cast<int32_t>(rows.size()), cols, type);
-    for (int32_t r = 0; r < m.GetRows(); ++r)
-        for (int32_t c = 0; c < cols; ++c)
-            m.GetRef(r, c) = rows[r][c];
-    return m;
-}
 
 std::vector<std::vector<double>> Rows(const VhMatrix& m)
 {
@@ -38,11 +29,6 @@ std::vector<std::vector<double>> Rows(const VhMatrix& m)
             rows.back().push_back(m.Get(r, c));
     }
     return rows;
-}
-
-std::vector<double> Values(const VhVector& v)
-{
-    return std::vector<double>(v.GetData(), v.GetData() + std::max(v.GetSize(), 0));
 }
 
 using Table = std::vector<std::vector<double>>;
@@ -60,9 +46,9 @@ TEST(VhMatrix, ShapesAndBuffers)
     EXPECT_EQ(VhMatrix(-1, 4).GetData(), nullptr);
     EXPECT_EQ(VhMatrix().GetRows(), 0);
 
-    const VhMatrix column(VhVector(3, TypeXYZ, 1.0, 2.0, 3.0));
+    const VhMatrix column(VhVector(3, MatrixTypeXYZ, 1.0, 2.0, 3.0));
     EXPECT_EQ(Rows(column), (Table{{1}, {2}, {3}}));
-    EXPECT_EQ(column.GetType(), TypeXYZ);
+    EXPECT_EQ(column.GetType(), MatrixTypeXYZ);
     const VhMatrix empty{VhVector()};
     EXPECT_EQ(empty.GetRows(), 0);
     EXPECT_EQ(empty.GetCols(), 1);
@@ -78,7 +64,7 @@ TEST(VhMatrix, CopiesShareUntilWritten)
     VhMatrix a = Make({{1, 2}, {3, 4}}, MatrixTypeLab);
     VhMatrix b = a;
     EXPECT_EQ(b.GetData(), a.GetData());
-    b.SetType(TypeXYZ);
+    b.SetType(MatrixTypeXYZ);
     EXPECT_EQ(a.GetType(), MatrixTypeLab);
     b.GetRef(0, 0) = 9;
     EXPECT_NE(b.GetData(), a.GetData());
@@ -150,11 +136,11 @@ TEST(VhMatrix, ResizeKeepsTheOverlap)
 
 TEST(VhMatrix, ElementRowAndColumnAccess)
 {
-    VhMatrix m = Make({{1, 2}, {3, 4}, {5, 6}}, TypeXYZ);
-    EXPECT_EQ(Values(m.GetColumn(1)), (std::vector<double>{2, 4, 6}));
-    EXPECT_EQ(m.GetColumn(1).GetType(), TypeXYZ);
-    EXPECT_EQ(Values(m.GetRow(2)), (std::vector<double>{5, 6}));
-    EXPECT_EQ(m.GetRow(2).GetType(), TypeXYZ);
+    VhMatrix m = Make({{1, 2}, {3, 4}, {5, 6}}, MatrixTypeXYZ);
+    EXPECT_EQ(VhTestValues(m.GetColumn(1)), (std::vector<double>{2, 4, 6}));
+    EXPECT_EQ(m.GetColumn(1).GetType(), MatrixTypeXYZ);
+    EXPECT_EQ(VhTestValues(m.GetRow(2)), (std::vector<double>{5, 6}));
+    EXPECT_EQ(m.GetRow(2).GetType(), MatrixTypeXYZ);
     m.SetRow(0, VhVector(2, 0, 7.0, 8.0));
     m.SetColumn(0, VhVector(3, 0, -1.0, -2.0, -3.0));
     EXPECT_EQ(Rows(m), (Table{{-1, 8}, {-2, 4}, {-3, 6}}));
@@ -162,7 +148,7 @@ TEST(VhMatrix, ElementRowAndColumnAccess)
     EXPECT_EQ(Rows(m), (Table{{-1, 8}, {-3, 6}}));
     m.RemoveColumn(0);
     EXPECT_EQ(Rows(m), (Table{{8}, {6}}));
-    EXPECT_EQ(m.GetType(), TypeXYZ);
+    EXPECT_EQ(m.GetType(), MatrixTypeXYZ);
     m.RemoveColumn(0);
     EXPECT_EQ(m.GetCols(), 0);
     EXPECT_EQ(m.GetData(), nullptr);
@@ -273,7 +259,7 @@ TEST(VhMatrix, EqualityIsNumericWhileVectorsCompareBytes)
 {
     EXPECT_TRUE(VhMatricesEqual(Make({{0.0}}), Make({{-0.0}})));
     EXPECT_FALSE(VhVectorsEqual(VhVector(1, 0, 0.0, 0.0), VhVector(1, 0, -0.0, 0.0)));
-    EXPECT_TRUE(VhMatricesEqual(Make({{1, 2}}, MatrixTypeLab), Make({{1, 2}}, TypeXYZ)));
+    EXPECT_TRUE(VhMatricesEqual(Make({{1, 2}}, MatrixTypeLab), Make({{1, 2}}, MatrixTypeXYZ)));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const VhMatrix withNan = Make({{nan}});
     EXPECT_FALSE(VhMatricesEqual(withNan, withNan));
@@ -326,10 +312,10 @@ TEST(VhMatrix, TextRoundTripInSinglePrecision)
     EXPECT_TRUE(VhMatricesEqual(back, Make({{0.1f, -2}, {1e5, 3.25}, {7, 8}})));
 
     // Without a header the values fill the present shape; the type stays.
-    VhMatrix shaped(2, 2, TypeXYZ);
+    VhMatrix shaped(2, 2, MatrixTypeXYZ);
     shaped.Parse("1 2\n3 4 trailing", VhMatrix::NoHeader);
     EXPECT_EQ(Rows(shaped), (Table{{1, 2}, {3, 4}}));
-    EXPECT_EQ(shaped.GetType(), TypeXYZ);
+    EXPECT_EQ(shaped.GetType(), MatrixTypeXYZ);
 }
 
 TEST(VhMatrix, ParseRejectsBadText)
@@ -366,7 +352,7 @@ TEST(VhMatrix, ParseRejectsBadText)
 TEST(VhMatrix, OperationsReturningNewMatrices)
 {
     const VhMatrix a = Make({{1, 2, 3}, {4, 5, 6}}, MatrixTypeLab);
-    const VhMatrix b = Make({{1, 0}, {0, 1}, {2, 2}}, TypeXYZ);
+    const VhMatrix b = Make({{1, 0}, {0, 1}, {2, 2}}, MatrixTypeXYZ);
     const VhMatrix product = VhMultiplyMatrices(a, b);
     EXPECT_EQ(Rows(product), (Table{{7, 8}, {16, 17}}));
     EXPECT_EQ(product.GetType(), 0);
@@ -385,7 +371,7 @@ TEST(VhMatrix, OperationsReturningNewMatrices)
     EXPECT_EQ(VhErrorCodeOf([&] { VhSubtractMatrices(a, t); }), VhDimMismatch);
 
     const VhVector mv = VhMultiplyMatrixVector(a, VhVector(3, 0, 1.0, 1.0, 2.0));
-    EXPECT_EQ(Values(mv), (std::vector<double>{9, 21}));
+    EXPECT_EQ(VhTestValues(mv), (std::vector<double>{9, 21}));
     EXPECT_EQ(mv.GetType(), MatrixTypeLab);
     EXPECT_EQ(VhErrorCodeOf([&] { VhMultiplyMatrixVector(a, VhVector(2)); }), VhDimMismatch);
 

@@ -1,5 +1,7 @@
 #include "VhSpline.h"
 
+#include "VhMatrixTestTools.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,18 +10,6 @@
 namespace
 {
 constexpr VhColorType SplineTypeLab = VhMakeColorType('L', 'a', 'b', ' ');
-
-// One point per column.
-VhMatrix Points(const std::vector<std::vector<double>>& points, VhColorType type = 0)
-{
-    const int32_t rows = static_cast<int32_t>(points.front().size());
-    const int32_t cols = static_cast<int32_t>(points.size());
-    VhMatrix m(rows, cols, type);
-    for (int32_t c = 0; c < cols; ++c)
-        for (int32_t r = 0; r < rows; ++r)
-            m(r, c) = points[c][r];
-    return m;
-}
 
 VhVector At(const VhSpline& spline, double t)
 {

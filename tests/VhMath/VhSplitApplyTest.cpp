@@ -71,7 +71,7 @@ bool AnyShared(const std::vector<VhObjectPtr<VhTrafo>>& chains)
     return false;
 }
 
-class RecordingProgress : public VhProgress
+class CancellableRecordingProgress : public VhProgress
 {
 public:
     void SetProgress(double fraction) override
@@ -135,7 +135,7 @@ TEST(VhSplitApply, ThreadsFollowTheProcessorsAndThePieces)
 TEST(VhSplitApply, ReportsRisingProgressOnTheCallingThread)
 {
     const VhMatrix in = SplitApplyColumns(25 * VhSplitApplyColumns);
-    RecordingProgress progress;
+    CancellableRecordingProgress progress;
     VhApplyMatrixSplit(in, Chains(4), &progress);
     ASSERT_EQ(progress.fractions.size(), 25u);
     for (size_t i = 0; i < progress.fractions.size(); ++i)
@@ -149,7 +149,7 @@ TEST(VhSplitApply, ErrorsOfAChainOrOfTheProgressReachTheCaller)
     failing(0, 17 * VhSplitApplyColumns + 5) = -1.0;
     EXPECT_EQ(VhErrorCodeOf([&] { VhApplyMatrixSplit(failing, Chains(4), nullptr); }), VhDivZero);
 
-    RecordingProgress cancelling;
+    CancellableRecordingProgress cancelling;
     cancelling.cancelAt = 3;
     EXPECT_EQ(VhErrorCodeOf(
                   [&] {

@@ -1,6 +1,7 @@
 #include "VhDataBase.h"
 #include "VhError.h"
 #include "VhProgress.h"
+#include "VhRecordingProgress.h"
 #include "VhTestSupport.h"
 #include "VhTestVector.h"
 #include "VhTrafo.h"
@@ -44,13 +45,6 @@ public:
         ++initCalls;
         SetParam(3, "default");
     }
-};
-
-class RecordingProgress : public VhProgress
-{
-public:
-    std::vector<double> fractions;
-    void SetProgress(double fraction) override { fractions.push_back(fraction); }
 };
 
 // Inverts every sample of its channels, walking the planes as a buffer implementation must.

@@ -12,14 +12,6 @@ namespace
 {
 constexpr VhColorType VectorLinearizationTypeRGB = VhMakeColorType('R', 'G', 'B', ' ');
 
-void ExpectVector(const VhVector& actual, std::initializer_list<double> expected, double tolerance)
-{
-    ASSERT_EQ(actual.GetSize(), static_cast<int32_t>(expected.size()));
-    int32_t i = 0;
-    for (double value : expected)
-        EXPECT_NEAR(actual.GetValue(i++), value, tolerance) << "element " << i - 1;
-}
-
 VhVectorLinearization GammaSquareAndSRGB()
 {
     VhVectorLinearization lin;
@@ -46,9 +38,9 @@ TEST(VhVectorLinearization, AppliesOneCurvePerChannel)
     // Values beyond the curves pass unchanged; the type stays.
     const VhVector out =
         lin.Apply(VhTestVector({0.5, 0.5, 0.9}, VectorLinearizationTypeRGB));
-    ExpectVector(out, {0.25, 0.214041140482232, 0.9}, 1e-12);
+    VhTestExpectVector(out, {0.25, 0.214041140482232, 0.9}, 1e-12);
     EXPECT_EQ(out.GetType(), VectorLinearizationTypeRGB);
-    ExpectVector(lin.ApplyInverse(out), {0.5, 0.5, 0.9}, 1e-12);
+    VhTestExpectVector(lin.ApplyInverse(out), {0.5, 0.5, 0.9}, 1e-12);
 
     EXPECT_EQ(VhErrorCodeOf([&] { lin.Apply(VhTestVector({0.5})); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { lin.ApplyInverse(VhTestVector({0.5})); }),

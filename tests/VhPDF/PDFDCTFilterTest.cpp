@@ -44,7 +44,7 @@ std::string PDFDCTFilterBytes(VhBuffer& buffer)
     return std::string(reinterpret_cast<const char*>(buffer.GetData()), buffer.GetSize());
 }
 
-struct Saved : DCTMarkerVisitor
+struct SavedMarkers : DCTMarkerVisitor
 {
     std::vector<std::pair<int32_t, std::string>> markers;
     void Visit(int32_t code, uint32_t length, const uint8_t* data) override
@@ -126,7 +126,7 @@ TEST(PDFDCTFilterTest, SavedMarkersAreVisitedInFileOrder)
     PDFRunTool("cjpeg in.ppm > a.jpg && wrjpgcom -comment 'made for a test' a.jpg > c.jpg");
     const VhObjectPtr<DCTDecode> decoder(new DCTDecode(), true);
     decoder->Attach(PDFBufferOf(PDFTestFile("c.jpg")), true);
-    Saved saved;
+    SavedMarkers saved;
     decoder->ForEachMarker(saved);
     ASSERT_EQ(saved.markers.size(), 2u);
     EXPECT_EQ(saved.markers[0].first, 0xE0);

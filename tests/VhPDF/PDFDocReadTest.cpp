@@ -112,12 +112,6 @@ bool IsLayoutStream(const PDFObj& value)
     return type.IsName(VhTestKey("XRef")) || type.IsName(VhTestKey("ObjStm"));
 }
 
-std::filesystem::path Folder()
-{
-    static const std::filesystem::path folder = VhTestFolder();
-    return folder;
-}
-
 // A file of numbered objects whose cross-reference data the test writes itself.
 struct HandMade
 {

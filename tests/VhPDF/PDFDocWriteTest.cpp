@@ -20,12 +20,6 @@ using namespace PDFTestFiles;
 namespace
 {
 
-std::filesystem::path Folder()
-{
-    static const std::filesystem::path folder = VhTestFolder();
-    return folder;
-}
-
 // The saved bytes with the two elements of the identifier replaced by "<ID>", once they are
 // found to be the same 16 bytes in hexadecimal, as a new document gets them.
 std::string WithIDMasked(const std::string& saved)

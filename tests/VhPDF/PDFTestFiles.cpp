@@ -31,6 +31,12 @@ std::string BytesOf(VhBuffer& buffer)
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+std::filesystem::path Folder()
+{
+    static const std::filesystem::path folder = VhTestFolder();
+    return folder;
+}
+
 std::string Saved(PDFDoc& doc, int32_t options, bool plain)
 {
     const VhObjectPtr<VhBuffer> out(new VhBuffer, true);

@@ -37,5 +37,7 @@ DocPtr BuildSample();
 // "qdf", "mutool", "ps2pdf". Made once per test run in the folder given.
 std::filesystem::path MakeFixture(const std::filesystem::path& folder, const std::string& kind);
 extern const char* const kFixtureKinds[7];
+// The folder of the first test that asks for it, kept so that the fixtures are made once.
+std::filesystem::path Folder();
 
 } // namespace PDFTestFiles

@@ -27,16 +27,6 @@ struct Resources
     VhPhotoShopImageResource& operator*() const { return *ptr.Get(); }
 };
 
-ResourceBytes Be16(uint32_t v)
-{
-    return ResourceBytes{char(v >> 8), char(v)};
-}
-
-ResourceBytes Be32(uint32_t v)
-{
-    return Be16(v >> 16) + Be16(v);
-}
-
 // One block as a writer lays it out: name and data padded to even lengths.
 ResourceBytes Block(uint32_t id, const ResourceBytes& name, const ResourceBytes& data)
 {

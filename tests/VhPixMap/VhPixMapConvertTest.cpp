@@ -7,6 +7,7 @@
 #include "VhGlobalData.h"
 #include "VhLinkGenericTrafo.h"
 #include "VhObjectPtr.h"
+#include "VhPixMapTestTools.h"
 #include "VhPixMapTools.h"
 #include "VhProgress.h"
 #include "VhTestSupport.h"
@@ -41,13 +42,6 @@ std::string PixMapConvertBytes(VhPixMap& pixmap)
 std::vector<uint8_t> ToVector(const std::string& bytes)
 {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-void Fill(VhPixMap& pixmap, const std::vector<uint8_t>& bytes)
-{
-    uint8_t* data = pixmap.LockDataForWrite();
-    std::memcpy(data, bytes.data(), bytes.size());
-    pixmap.UnlockData();
 }
 
 std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed)
@@ -115,7 +109,7 @@ PixMapConvertPixMap MakeImage(int32_t width, int32_t height, VhColorType type, i
 {
     PixMapConvertPixMap pixmap = NewPixMap();
     pixmap->Create(width, height, type, format, 0, -1);
-    Fill(*pixmap, RandomBytes(pixmap->GetDataSize(), seed));
+    SetPixelBytes(*pixmap, RandomBytes(pixmap->GetDataSize(), seed));
     return pixmap;
 }
 
@@ -139,7 +133,7 @@ TEST(VhPixMapConvert, ConvertFormatBetweenTheDepths)
         {
             PixMapConvertPixMap pixmap = NewPixMap();
             pixmap->Create(2, 1, VhColorTypeGray, 1, 0, -1);
-            Fill(*pixmap, {0x80, 0xFF});
+            SetPixelBytes(*pixmap, std::vector<uint8_t>{0x80, 0xFF});
             pixmap->ConvertFormat(2);
             EXPECT_EQ(pixmap->GetFormat(), 2);
             EXPECT_STREQ(pixmap->GetData()->ClassName(),
@@ -164,7 +158,7 @@ TEST(VhPixMapConvert, ConvertFormatKeepsTheHighByte)
     const uint16_t words[3] = {0x12FF, 0x0001, 0xFF00};
     std::vector<uint8_t> bytes(6);
     std::memcpy(bytes.data(), words, 6);
-    Fill(*pixmap, bytes);
+    SetPixelBytes(*pixmap, bytes);
     pixmap->ConvertFormat(1);
     EXPECT_EQ(PixMapConvertBytes(*pixmap), std::string("\x12\x00\xFF", 3));
 }

@@ -3,6 +3,7 @@
 #include "VhColors.h"
 #include "VhImageFileTestTools.h"
 #include "VhModuleMgr.h"
+#include "VhPixMapTestTools.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +28,6 @@ std::string PixMapPSDMakeRaw(const fs::path& folder, const char* name, int32_t c
 {
     VhWriteTestFile(folder / name, VhPatternRaw(kPixMapPSDWidth, kPixMapPSDHeight, channels, 8));
     return VhQuoted(folder / name);
-}
-
-std::string Be16(uint32_t v)
-{
-    return std::string{char(v >> 8), char(v & 0xFF)};
-}
-
-std::string Be32(uint32_t v)
-{
-    return Be16(v >> 16) + Be16(v & 0xFFFF);
 }
 
 // A header with empty colour-mode, resource and layer sections, then the compression field.

@@ -45,6 +45,22 @@ inline void SetPixelBytes(VhPixMap& pixmap, const std::string& bytes)
     pixmap.UnlockData();
 }
 
+inline void SetPixelBytes(VhPixMap& pixmap, const std::vector<uint8_t>& bytes)
+{
+    SetPixelBytes(pixmap, std::string(bytes.begin(), bytes.end()));
+}
+
+// Big-endian bytes of the low 16 or 32 bits, as Photoshop files store numbers.
+inline std::string Be16(uint32_t v)
+{
+    return std::string{char(v >> 8), char(v & 0xFF)};
+}
+
+inline std::string Be32(uint32_t v)
+{
+    return Be16(v >> 16) + Be16(v & 0xFFFF);
+}
+
 // An image of random samples.
 inline VhObjectPtr<VhPixMap> RandomImage(int32_t width, int32_t height, VhColorType type,
                                          int32_t format, uint32_t seed)

@@ -6,6 +6,7 @@
 #include "VhGlobalData.h"
 #include "VhICCTagNumeric.h"
 #include "VhObjectPtr.h"
+#include "VhPixMapTestTools.h"
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,6 @@ std::string Bytes(VhPixMap& pixmap)
     return copy;
 }
 
-void Fill(VhPixMap& pixmap, const std::vector<uint8_t>& bytes)
-{
-    uint8_t* data = pixmap.LockDataForWrite();
-    std::memcpy(data, bytes.data(), bytes.size());
-    pixmap.UnlockData();
-}
-
 std::vector<uint8_t> Counting(size_t count)
 {
     std::vector<uint8_t> bytes(count);
@@ -58,7 +52,7 @@ PixMapToolsPixMap Coordinates(int32_t width, int32_t height)
             bytes[size_t(y * width + x) * 3] = uint8_t(x);
             bytes[size_t(y * width + x) * 3 + 1] = uint8_t(y);
         }
-    Fill(*pixmap, bytes);
+    SetPixelBytes(*pixmap, bytes);
     return pixmap;
 }
 
@@ -100,7 +94,7 @@ TEST(VhPixMapTools, PlainStreamsReadTheStoreAndSeek)
         VhGlobalDataSetLong("DefaultAllocationLimit", limit);
         PixMapToolsPixMap pixmap = PixMapToolsNewPixMap();
         pixmap->Create(10, 2, VhColorTypeRGB, 1, 0, -1);
-        Fill(*pixmap, Counting(60));
+        SetPixelBytes(*pixmap, Counting(60));
         VhObjectPtr<VhPixMapStream> stream(new VhPixMapStream(pixmap.Get(), false, true), true);
         EXPECT_TRUE(stream->CanSeek());
         EXPECT_EQ(stream->GetLength(), 60u);
@@ -290,7 +284,7 @@ TEST(VhPixMapTools, ChannelViews)
             for (int32_t p = 0; p < 2; ++p)
                 for (int32_t c = 0; c < n; ++c)
                     bytes.push_back(uint8_t(10 * (c + 1)));
-            Fill(*image, bytes);
+            SetPixelBytes(*image, bytes);
             image->ConvertFormat(format);
             VhApplyChannelView(*image, row.view);
             image->ConvertFormat(1);

@@ -47,10 +47,10 @@ private:
 };
 
 // Records what the shell was asked to start instead of starting it.
-class ReportLaunchRecorder
+class ProfileMgrLaunchRecorder
 {
 public:
-    ReportLaunchRecorder()
+    ProfileMgrLaunchRecorder()
     {
         m_Previous = VhSystem::SetLaunchFunction(
             [this](const std::vector<std::string>& arguments)
@@ -59,7 +59,7 @@ public:
                 return 0;
             });
     }
-    ~ReportLaunchRecorder() { VhSystem::SetLaunchFunction(m_Previous); }
+    ~ProfileMgrLaunchRecorder() { VhSystem::SetLaunchFunction(m_Previous); }
 
     std::vector<std::vector<std::string>> launches;
 
@@ -105,7 +105,7 @@ TEST(VhAppProfileMgrReport, PdfAndXmlReportsBesideQpdfAndXmllint)
 
     // No output name: a PDF in the documents folder's report folder, opened once.
     {
-        ReportLaunchRecorder shell;
+        ProfileMgrLaunchRecorder shell;
         model->WriteProfileReport(ReportSpec(profile), VhFileSpec(), VhFileSpec(), true);
         ASSERT_TRUE(fs::exists(pdf));
         ASSERT_EQ(shell.launches.size(), 1u);
@@ -130,7 +130,7 @@ TEST(VhAppProfileMgrReport, PdfAndXmlReportsBesideQpdfAndXmllint)
     EXPECT_EQ(lint.status, 0) << lint.output;
 
     // An empty profile name writes nothing and opens nothing.
-    ReportLaunchRecorder shell;
+    ProfileMgrLaunchRecorder shell;
     model->WriteProfileReport(VhFileSpec(), VhFileSpec(), VhFileSpec(), true);
     EXPECT_TRUE(shell.launches.empty());
 
@@ -166,7 +166,7 @@ TEST(VhAppProfileMgrReport, PdfAndXmlReportsBesideQpdfAndXmllint)
     {
         SCOPED_TRACE(row.stored);
         application.GetPreferences()->SetString("PrefsReportOptions/DoOpenReports", row.stored);
-        ReportLaunchRecorder opener;
+        ProfileMgrLaunchRecorder opener;
         model->HandleMessage(VhCommMessage(VhProfileMgrProfileReport, model->GetHandle(),
                                            model->GetSelectedIndex(), VhString("Press report"), 15));
         EXPECT_EQ(opener.launches.size(), row.launches);

@@ -182,10 +182,10 @@ protected:
 };
 
 // Launches are recorded instead of run; the previous launcher comes back at the end.
-class ReportLaunchRecorder
+class AnsweringLaunchRecorder
 {
 public:
-    explicit ReportLaunchRecorder(int answer = 0)
+    explicit AnsweringLaunchRecorder(int answer = 0)
         : m_Previous(VhSystem::SetLaunchFunction(
               [this, answer](const std::vector<std::string>& arguments)
               {
@@ -194,9 +194,9 @@ public:
               }))
     {
     }
-    ReportLaunchRecorder(const ReportLaunchRecorder&) = delete;
-    ReportLaunchRecorder& operator=(const ReportLaunchRecorder&) = delete;
-    ~ReportLaunchRecorder() { VhSystem::SetLaunchFunction(m_Previous); }
+    AnsweringLaunchRecorder(const AnsweringLaunchRecorder&) = delete;
+    AnsweringLaunchRecorder& operator=(const AnsweringLaunchRecorder&) = delete;
+    ~AnsweringLaunchRecorder() { VhSystem::SetLaunchFunction(m_Previous); }
     std::vector<std::vector<std::string>> calls;
 
 private:
@@ -482,7 +482,7 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
     fs::create_directories(pdf.parent_path());
     fs::remove(pdf);
     {
-        ReportLaunchRecorder launcher;
+        AnsweringLaunchRecorder launcher;
         ASSERT_EQ(Report(pdf, 0), 0);
         ASSERT_EQ(launcher.calls.size(), 1u);
         EXPECT_EQ(launcher.calls[0].back(), fs::absolute(pdf).string());
@@ -574,7 +574,7 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
     {
         SCOPED_TRACE(row.name);
         const fs::path file = pdf.parent_path() / row.name;
-        ReportLaunchRecorder launcher;
+        AnsweringLaunchRecorder launcher;
         ASSERT_EQ(Report(file), 0);
         const std::string text = VhReadTestFile(file);
         for (const char* key : row.keys)
@@ -591,7 +591,7 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
     const fs::path existing = pdf.parent_path() / "existing.txt";
     VhWriteTestFile(existing, "old bytes");
     {
-        ReportLaunchRecorder launcher;
+        AnsweringLaunchRecorder launcher;
         ASSERT_EQ(Report(existing, 0), 0);
         ASSERT_NE(Last(VhFileExists), nullptr);
         EXPECT_EQ(Last(VhFileExists)->value1, 1);
@@ -619,7 +619,7 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
         application.GetPreferences()->SetString("PrefsReportOptions/DoOpenReports", row.preference);
         const fs::path file = pdf.parent_path() / "opened.txt";
         fs::remove(file);
-        ReportLaunchRecorder launcher(row.launchAnswer);
+        AnsweringLaunchRecorder launcher(row.launchAnswer);
         EXPECT_EQ(Report(file) != 0, row.fails);
         EXPECT_EQ(launcher.calls.size(), row.launches);
         EXPECT_TRUE(fs::exists(file));
@@ -631,7 +631,7 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
     Send(VhReprofilerFit, 0, "fogra29_qm.icc");
     const fs::path paper = pdf.parent_path() / "paper.pdf";
     {
-        ReportLaunchRecorder launcher;
+        AnsweringLaunchRecorder launcher;
         ASSERT_EQ(Report(paper), 0);
     }
     ExpectReportPictures(paper, {"280 280"});
@@ -654,7 +654,7 @@ TEST_F(VhReprofilerReportTest, ProfileModeReport)
     VhWriteTestFile(optimized, "not a profile");
     const fs::path broken = pdf.parent_path() / "broken.pdf";
     fs::remove(broken);
-    ReportLaunchRecorder launcher;
+    AnsweringLaunchRecorder launcher;
     EXPECT_NE(Report(broken), 0);
     EXPECT_FALSE(fs::exists(broken));
     EXPECT_TRUE(launcher.calls.empty());
@@ -670,7 +670,7 @@ TEST_F(VhReprofilerLinkReportTest, StandardModeReport)
     const fs::path pdf = VhTestFolder() / "reports" / "standard.pdf";
     fs::create_directories(pdf.parent_path());
     {
-        ReportLaunchRecorder launcher;
+        AnsweringLaunchRecorder launcher;
         ASSERT_EQ(Report(pdf), 0);
     }
     EXPECT_EQ(ReportToolOutput("qpdf --check " + VhQuoted(pdf)).find("WARNING"), std::string::npos);

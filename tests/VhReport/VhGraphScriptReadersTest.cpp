@@ -110,7 +110,7 @@ Grid GridLines(const std::vector<int32_t>& across, const std::vector<int32_t>& u
     return g;
 }
 
-std::vector<int32_t> Steps(int32_t from, int32_t to)
+std::vector<int32_t> GridSteps(int32_t from, int32_t to)
 {
     std::vector<int32_t> k;
     for (int32_t i = from; i <= to; ++i)
@@ -130,9 +130,9 @@ TEST(VhGraphScriptReaders, EdgeCasesInBothReaders)
     };
     const std::string range = "r -10 -10 101 101 ";
     const std::string grey = "bc 242 242 242 ";
-    const Grid framed = GridLines(Steps(1, 9), Steps(1, 9), -10, 101, 100, 100, true);
-    const Grid flat = GridLines(Steps(1, 9), {}, -10, 101, 100, 10, true);
-    const Grid plain = GridLines(Steps(0, 10), Steps(0, 10), -10, 101, 0, 0, false);
+    const Grid framed = GridLines(GridSteps(1, 9), GridSteps(1, 9), -10, 101, 100, 100, true);
+    const Grid flat = GridLines(GridSteps(1, 9), {}, -10, 101, 100, 10, true);
+    const Grid plain = GridLines(GridSteps(0, 10), GridSteps(0, 10), -10, 101, 0, 0, false);
     const std::vector<std::string> shapes = {"Move", "Line", "FillRect", "FillCircle", "DrawText"};
     const Row rows[] = {
         {"clear inside a script repaints and sends the point to 0 0",

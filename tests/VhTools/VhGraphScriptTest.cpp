@@ -11,7 +11,7 @@ namespace
 {
 // A run of the script on a 200 x 100 canvas without grid; "r 0 0 100 100" maps a graph unit to
 // 2 pixels across and 1 pixel up.
-VhGraphCanvasRecorder Draw(const std::string& script, bool grid = false)
+VhGraphCanvasRecorder DrawGraph(const std::string& script, bool grid = false)
 {
     VhGraphScript reader;
     reader.SetPixelRect(200, 100);
@@ -94,7 +94,7 @@ TEST(VhGraphScriptTest, CommandsDrawWhatTheySay)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Draw(row.script).Of(row.kind), row.expected);
+        EXPECT_EQ(DrawGraph(row.script).Of(row.kind), row.expected);
     }
 }
 
@@ -118,7 +118,7 @@ TEST(VhGraphScriptTest, TextAlignmentPlacesTheBoxAgainstThePoint)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Draw("r 0 0 100 100 " + row.settings + " t abcd 50 50").Of("text"),
+        EXPECT_EQ(DrawGraph("r 0 0 100 100 " + row.settings + " t abcd 50 50").Of("text"),
                   std::vector<std::string>{row.expected});
     }
 }
@@ -143,7 +143,7 @@ TEST(VhGraphScriptTest, GridLinesFollowTheDecadeOfTheRange)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const VhGraphCanvasRecorder recorder = Draw(row.script, true);
+        const VhGraphCanvasRecorder recorder = DrawGraph(row.script, true);
         const std::vector<std::string> lines = recorder.Of("line");
         const std::vector<std::string> colours = recorder.Of("colour");
         for (const std::string& expected : row.lines)
@@ -152,7 +152,7 @@ TEST(VhGraphScriptTest, GridLinesFollowTheDecadeOfTheRange)
             EXPECT_NE(std::find(pool.begin(), pool.end(), expected), pool.end()) << expected;
         }
     }
-    const std::vector<std::string> lines = Draw("r 0 0 100 1 clear", true).Of("line");
+    const std::vector<std::string> lines = DrawGraph("r 0 0 100 1 clear", true).Of("line");
     for (const char* edge : {"line 0 100 0 0", "line 200 100 200 0"})
         EXPECT_EQ(std::find(lines.begin(), lines.end(), edge), lines.end()) << edge;
 }
@@ -175,7 +175,7 @@ TEST(VhGraphScriptTest, ClearAfterPaintKeepsColoursAndResetsTheRange)
 TEST(VhGraphScriptTest, GridOfARangeFarFromZeroEnds)
 {
     const std::vector<std::string> lines =
-        Draw("r 1e16 0 10000000000000004 100 clear", true).Of("line");
+        DrawGraph("r 1e16 0 10000000000000004 100 clear", true).Of("line");
     for (const std::string& line : lines)
         EXPECT_EQ(line.rfind("line 0 ", 0), 0u) << line;
     EXPECT_EQ(lines.size(), 9u);

@@ -54,7 +54,7 @@ private:
     }
 };
 
-Recorder Draw(const std::string& script)
+Recorder DrawScene(const std::string& script)
 {
     Recorder recorder;
     VhSceneScript(recorder).Run(script.c_str());
@@ -126,7 +126,7 @@ TEST(VhSceneScriptTest, CommandsMapAndDrawAsTheySay)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Draw(row.script).Of(row.kind), row.expected);
+        EXPECT_EQ(DrawScene(row.script).Of(row.kind), row.expected);
     }
 }
 
@@ -135,7 +135,7 @@ TEST(VhSceneScriptTest, AnIncludeRunsWithItsOwnState)
     const std::filesystem::path inner = VhTestFolder() / "inner.txt";
     VhWriteTestFile(inner, "r 0 0 0 10 10 10 c 0 255 0 m 5 5 5");
     const Recorder recorder =
-        Draw("c 255 0 0 m 0 0 0 x " + inner.string() + " l 0.5 0 0 o 51 c 0 0 0");
+        DrawScene("c 255 0 0 m 0 0 0 x " + inner.string() + " l 0.5 0 0 o 51 c 0 0 0");
     EXPECT_EQ(recorder.Of("colour"), (std::vector<std::string>{"colour 0.000 0.000 0.000 1.000",
                                                                "colour 1.000 0.000 0.000 1.000",
                                                                "colour 0.000 0.000 0.000 1.000",
@@ -177,6 +177,6 @@ TEST(VhSceneScriptTest, IncludesAreBounded)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Draw(row.script).Of("begin points").size(), row.points);
+        EXPECT_EQ(DrawScene(row.script).Of("begin points").size(), row.points);
     }
 }

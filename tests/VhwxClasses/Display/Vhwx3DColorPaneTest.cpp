@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr int32_t kHandle = 6160;
+constexpr int32_t kColorPaneHandle = 6160;
 
 // The hexadecimal text of point records.
 std::string Records(const std::vector<Vhwx3DColorPane::Point>& points)
@@ -47,14 +47,14 @@ protected:
         VhwxStartToolkit([] { return new VhwxApp; });
         m_Frame = new wxFrame(nullptr, wxID_ANY, "colour view", wxPoint(40, 40), wxSize(300, 300));
         auto* panel = new wxPanel(m_Frame);
-        m_View = new Vhwx3DColorPane(panel, wxID_ANY, wxSize(200, 200), kHandle);
+        m_View = new Vhwx3DColorPane(panel, wxID_ANY, wxSize(200, 200), kColorPaneHandle);
         m_View->SetClock([this] { return m_Now; });
     }
     void TearDown() override { m_Frame->Destroy(); }
 
     void Send(int32_t command, int32_t value1 = 0, const char* text = "")
     {
-        VhBoundStubEngine().CallUI(command, kHandle, value1, text, 0);
+        VhBoundStubEngine().CallUI(command, kColorPaneHandle, value1, text, 0);
     }
 
     // The pixel of the scene as it stands. Two paints leave it in both buffers, whether the
@@ -165,7 +165,7 @@ TEST_F(Vhwx3DColorPaneTest, MessagesChangeTheView)
     EXPECT_EQ(m_View->GetDisplayFlags(), 3);
     Send(4447, 0);
     EXPECT_EQ(m_View->GetDrawMode(), 1);
-    VhBoundStubEngine().CallUI(4447, kHandle + 1, 2, "", 0);
+    VhBoundStubEngine().CallUI(4447, kColorPaneHandle + 1, 2, "", 0);
     EXPECT_EQ(m_View->GetDrawMode(), 1) << "another view's message";
     Send(4445, 0, "z 20");
     EXPECT_EQ(m_View->GetViewAngle(), 20.0f) << "the script ran when the list was compiled";
@@ -233,7 +233,8 @@ TEST_F(Vhwx3DColorPaneCountTest, TheFirstPointSetChoosesSizeAndShapeByItsCount)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        auto* view = new Vhwx3DColorPane(m_View->GetParent(), wxID_ANY, wxSize(60, 60), kHandle + 1);
+        auto* view = new Vhwx3DColorPane(m_View->GetParent(), wxID_ANY, wxSize(60, 60),
+                                         kColorPaneHandle + 1);
         const std::vector<Vhwx3DColorPane::Point> points(row.count, {10, 20, 30, 0.5f, 0.5f, 0.5f});
         view->SetPoints(Records(points).c_str());
         EXPECT_FLOAT_EQ(view->GetPointSize(), row.size);

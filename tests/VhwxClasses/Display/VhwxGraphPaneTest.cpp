@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int32_t kHandle = 5150;
+constexpr int32_t kGraphPaneHandle = 5150;
 
 class VhwxGraphPaneTest : public testing::Test
 {
@@ -29,7 +29,7 @@ protected:
         m_Engine = &VhBoundStubEngine();
         m_Frame = new wxFrame(nullptr, wxID_ANY, "graph", wxPoint(40, 40), wxSize(260, 160));
         auto* panel = new wxPanel(m_Frame);
-        m_Pane = new VhwxGraphPane(panel, wxID_ANY, wxSize(200, 100), kHandle);
+        m_Pane = new VhwxGraphPane(panel, wxID_ANY, wxSize(200, 100), kGraphPaneHandle);
     }
     void TearDown() override { m_Frame->Destroy(); }
 
@@ -180,13 +180,13 @@ TEST_F(VhwxGraphPaneTest, MessagesAddCommandsAndPressesReportGraphUnits)
 {
     VhwxShowAndPaint(m_Frame);
     m_Pane->Clear();
-    m_Engine->CallUI(VhGraphCmd, kHandle, 0, "r 0 0 100 100", 0);
-    m_Engine->CallUI(VhGraphCmd, kHandle + 1, 0, "c 255 0 0", 0);
+    m_Engine->CallUI(VhGraphCmd, kGraphPaneHandle, 0, "r 0 0 100 100", 0);
+    m_Engine->CallUI(VhGraphCmd, kGraphPaneHandle + 1, 0, "c 255 0 0", 0);
     m_Engine->CallUI(VhGraphCmd, 0, 0, "clear\n", 0);
-    m_Engine->CallUI(VhGraphPointSelected, kHandle, 0, "m 1 1", 0);
+    m_Engine->CallUI(VhGraphPointSelected, kGraphPaneHandle, 0, "m 1 1", 0);
     EXPECT_STREQ(m_Pane->GetScript().CStr(), " r 0 0 100 100 clear\n")
         << "another handle and other commands are ignored; \"clear\\n\" is only appended";
-    m_Engine->CallUI(VhGraphCmd, kHandle, 0, "clear", 0);
+    m_Engine->CallUI(VhGraphCmd, kGraphPaneHandle, 0, "clear", 0);
     EXPECT_STREQ(m_Pane->GetScript().CStr(), "");
 
     m_Pane->SetRange(0, 0, 100, 100);
@@ -198,7 +198,7 @@ TEST_F(VhwxGraphPaneTest, MessagesAddCommandsAndPressesReportGraphUnits)
     const std::vector<VhStubMessage> received = m_Engine->Received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].command, VhGraphPointSelected);
-    EXPECT_EQ(received[0].target, kHandle);
+    EXPECT_EQ(received[0].target, kGraphPaneHandle);
     EXPECT_EQ(received[0].text, "25.000000 75.000000");
 }
 
