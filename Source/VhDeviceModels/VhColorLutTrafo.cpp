@@ -12,6 +12,8 @@
 #include "VhStatistics.h"
 
 #include <algorithm>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -72,6 +74,20 @@ void TakeNodes(VhColorLutTrafo& table, VhColorLutTrafo& from)
 } // namespace
 
 VhColorLutTrafo::VhColorLutTrafo(int32_t kind) : VhTrafoLutTrafo(kind) {}
+
+VhColorLutTrafo::VhColorLutTrafo(const VhColorLutTrafo& other)
+    : VhTrafoLutTrafo(other), m_ValueMin(other.m_ValueMin), m_ValueMax(other.m_ValueMax),
+      m_SampleMask(other.m_SampleMask), m_TargetMask(other.m_TargetMask),
+      m_FixedNodeMask(other.m_FixedNodeMask)
+{
+}
+
+std::unique_ptr<VhLutTrafo> VhColorLutTrafo::CopyForLearning()
+{
+    // A subclass may learn otherwise than its copy would.
+    if (GetTableMode() != ModeTable || typeid(*this) != typeid(VhColorLutTrafo)) return nullptr;
+    return std::unique_ptr<VhLutTrafo>(new VhColorLutTrafo(*this));
+}
 
 void* VhColorLutTrafo::CastTo(const char* name)
 {

@@ -28,7 +28,6 @@ class VhColorLutTrafo : public VhTrafoLutTrafo
 {
 public:
     explicit VhColorLutTrafo(int32_t kind);
-    VhColorLutTrafo(const VhColorLutTrafo&) = delete;
     VhColorLutTrafo& operator=(const VhColorLutTrafo&) = delete;
 
     void* CastTo(const char* name) override;
@@ -56,7 +55,14 @@ public:
     const VhVector& GetValueMin() const { return m_ValueMin; }
     const VhVector& GetValueMax() const { return m_ValueMax; }
 
+protected:
+    // As the table's own, with its masks, value bounds and learning flags.
+    std::unique_ptr<VhLutTrafo> CopyForLearning() override;
+
 private:
+    // Shares the node values until either side writes one.
+    VhColorLutTrafo(const VhColorLutTrafo& other);
+
     int32_t LearnInStages(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t flags);
 
     VhVector m_ValueMin;

@@ -246,9 +246,15 @@ int32_t VhHyperSquareTrafo::Learn(const VhMatrix& srcPoints, const VhMatrix& dst
             VhDimMismatch,
             VhString::Format("%d samples but %d targets", count, dstPoints.GetCols()).CStr());
     m_LearnFlags = flags;
-    for (int32_t i = 0; i < count; ++i)
-        LearnSample(srcPoints.GetColumn(i), dstPoints.GetColumn(i));
+    LearnSamples(srcPoints, dstPoints, 0, count);
     return count;
+}
+
+void VhHyperSquareTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoints,
+                                      int32_t first, int32_t end)
+{
+    for (int32_t i = first; i < end; ++i)
+        LearnSample(srcPoints.GetColumn(i), dstPoints.GetColumn(i));
 }
 
 VhVector VhHyperSquareTrafo::GetDifference(const VhVector& current, const VhVector& target)

@@ -78,6 +78,9 @@ protected:
     // The result at a sample that learning corrects; a table with curves around its grid answers
     // the grid's own interpolation.
     virtual VhVector GetLearnedValue(const VhVector& in);
+    // Learns the samples first .. end - 1 (columns) in order.
+    virtual void LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
+                              int32_t end);
 
     int32_t m_LearnFlags = 0;
     int32_t m_Kind;

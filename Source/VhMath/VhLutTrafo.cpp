@@ -1,8 +1,13 @@
 #include "VhLutTrafo.h"
 
 #include "VhError.h"
+#include "VhSplitRun.h"
 #include "VhStatistics.h"
+#include "VhThread.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <new>
 #include <unordered_map>
 
@@ -10,6 +15,9 @@ namespace
 {
 // Accumulators hold at most this many doubles.
 constexpr int64_t kMaxAccumulatorValues = INT32_MAX;
+// Samples in one piece of a divided learning pass: fixed, so that the pieces do not depend on the
+// number of processors.
+constexpr int32_t kLearnPieceSamples = 64;
 
 void CheckAccumulatorSize(int64_t nodes, int64_t rows)
 {
@@ -22,6 +30,13 @@ void CheckAccumulatorSize(int64_t nodes, int64_t rows)
 } // namespace
 
 VhLutTrafo::VhLutTrafo(int32_t kind) : VhHyperSquareTrafo(kind) {}
+
+VhLutTrafo::VhLutTrafo(const VhLutTrafo& other)
+    : VhHyperSquareTrafo(other), m_RangeMin(other.m_RangeMin), m_RangeMax(other.m_RangeMax),
+      m_CellBase(other.m_CellBase), m_CellChannels(other.m_CellChannels),
+      m_GridSizes(other.m_GridSizes)
+{
+}
 
 void* VhLutTrafo::CastTo(const char* name)
 {
@@ -217,30 +232,129 @@ void VhLutTrafo::AddToCorner(int32_t corner, double weight, const VhVector& delt
         VhHyperSquareTrafo::AddToCorner(corner, weight, delta);
         return;
     }
-    const int32_t node = GetCornerNode(corner);
-    const int32_t rows = delta.GetSize();
+    Accumulate(GetCornerNode(corner), weight, delta.GetData(), delta.GetSize(), delta.GetType());
+}
+
+void VhLutTrafo::Accumulate(int32_t node, double weight, const double* delta, int32_t rows,
+                            VhColorType type)
+{
     if (m_LearnFlags & VhLearnRobustMean)
     {
         if (m_EntryNodes.empty())
         {
             m_EntryRows = rows;
-            m_EntryType = delta.GetType();
+            m_EntryType = type;
         }
         if (rows != m_EntryRows) VH_THROW_MSG(VhDimMismatch, "corrections of different sizes");
+    }
+    else
+    {
+        const int32_t nodes = m_Recording ? GetNodeCount() : int32_t(m_EntryWeights.size());
+        if (node < 0 || node >= nodes || rows != m_EntryRows)
+            VH_THROW_MSG(VhIndexError, VhString::Format("correction of node %d", node).CStr());
+    }
+    if (m_Recording || (m_LearnFlags & VhLearnRobustMean))
+    {
         CheckAccumulatorSize(int64_t(m_EntryNodes.size()) + 1, rows);
         m_EntryNodes.push_back(node);
         m_EntryWeights.push_back(weight);
-        for (int32_t r = 0; r < rows; ++r)
-            m_EntryDeltas.push_back(delta[r]);
+        m_EntryDeltas.insert(m_EntryDeltas.end(), delta, delta + rows);
         return;
     }
-    if (node < 0 || size_t(node) >= m_EntryWeights.size() || rows != m_EntryRows)
-        VH_THROW_MSG(VhIndexError, VhString::Format("correction of node %d", node).CStr());
     const bool weighted = m_LearnFlags & VhLearnWeightedMean;
     double* column = m_EntryDeltas.data() + size_t(node) * size_t(rows);
     for (int32_t r = 0; r < rows; ++r)
         column[r] += weighted ? weight * delta[r] : delta[r];
     m_EntryWeights[size_t(node)] += weighted ? weight : 1.0;
+}
+
+std::unique_ptr<VhLutTrafo> VhLutTrafo::CopyForLearning()
+{
+    return nullptr;
+}
+
+void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoints,
+                              int32_t first, int32_t end)
+{
+    const int32_t pieces = (end - first + kLearnPieceSamples - 1) / kLearnPieceSamples;
+    const int32_t workers = std::min(VhProcessorCount(), pieces);
+    // A pass that changes the table with every sample stays in order.
+    const bool divided = (m_LearnFlags & VhLearnAccumulate) && !m_Recording && workers > 1;
+    std::vector<std::unique_ptr<VhLutTrafo>> learners;
+    for (int32_t w = 0; divided && w < workers; ++w)
+    {
+        std::unique_ptr<VhLutTrafo> learner = CopyForLearning();
+        if (!learner)
+        {
+            learners.clear();
+            break;
+        }
+        learner->m_Recording = true;
+        learner->m_EntryRows = m_EntryRows;
+        learner->m_EntryType = m_EntryType;
+        learners.push_back(std::move(learner));
+    }
+    if (learners.empty())
+        VhHyperSquareTrafo::LearnSamples(srcPoints, dstPoints, first, end);
+    else
+        LearnInPieces(srcPoints, dstPoints, first, end, learners);
+}
+
+void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoints,
+                               int32_t first, int32_t end,
+                               std::vector<std::unique_ptr<VhLutTrafo>>& learners)
+{
+    struct Piece
+    {
+        int32_t rows = 0;
+        VhColorType type = 0;
+        std::vector<int32_t> nodes;
+        std::vector<double> weights;
+        std::vector<double> deltas;
+        std::exception_ptr error;
+    };
+    const int32_t pieces = (end - first + kLearnPieceSamples - 1) / kLearnPieceSamples;
+    std::vector<Piece> done(static_cast<size_t>(pieces));
+    // Pieces after the first that failed are never summed, so they need not run.
+    std::atomic<int32_t> firstFailed{pieces};
+    VhRunPieces(
+        pieces, int32_t(learners.size()),
+        [&](int32_t piece, int32_t worker)
+        {
+            if (piece > firstFailed.load()) return;
+            VhLutTrafo& learner = *learners[size_t(worker)];
+            Piece& out = done[size_t(piece)];
+            const int32_t from = first + piece * kLearnPieceSamples;
+            try
+            {
+                learner.LearnSamples(srcPoints, dstPoints, from,
+                                     std::min(end, from + kLearnPieceSamples));
+            }
+            catch (...)
+            {
+                out.error = std::current_exception();
+                int32_t seen = firstFailed.load();
+                while (piece < seen && !firstFailed.compare_exchange_weak(seen, piece))
+                {
+                }
+            }
+            out.rows = learner.m_EntryRows;
+            out.type = learner.m_EntryType;
+            out.nodes.swap(learner.m_EntryNodes);
+            out.weights.swap(learner.m_EntryWeights);
+            out.deltas.swap(learner.m_EntryDeltas);
+        },
+        [](int32_t) {});
+    // Summed in sample order, so every node's sum is formed as in one pass on this table; the
+    // first error in that order is the one a single pass would have thrown.
+    for (Piece& piece : done)
+    {
+        for (size_t e = 0; e < piece.nodes.size(); ++e)
+            Accumulate(piece.nodes[e], piece.weights[e],
+                       piece.deltas.data() + e * size_t(piece.rows), piece.rows, piece.type);
+        if (piece.error) std::rethrow_exception(piece.error);
+        piece = Piece();
+    }
 }
 
 void VhLutTrafo::FinishLearning()

@@ -4,6 +4,7 @@
 #include "VhRefArray.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A regular grid with its own number of nodes per input channel. Node (i0, ..., in-1) has the
@@ -14,6 +15,9 @@ class VhLutTrafo : public VhHyperSquareTrafo
 {
 public:
     explicit VhLutTrafo(int32_t kind);
+    // Copies grid, range, kind and learning flags; a learning pass under way stays with other.
+    VhLutTrafo(const VhLutTrafo& other);
+    VhLutTrafo& operator=(const VhLutTrafo&) = delete;
 
     void* CastTo(const char* name) override;
     const char* ClassName() const override;
@@ -50,11 +54,24 @@ public:
     static int32_t NodeCountOf(const VhRefArray<int32_t>& sizes);
 
 protected:
+    // A pass that sums its corrections leaves the nodes as they are until it ends, so its samples
+    // can be learnt in pieces over the workers, each on a copy of its own; the copies record the
+    // corrections, which this table then sums in sample order.
+    void LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
+                      int32_t end) override;
+    // A copy that learns every sample as this table would and reads its nodes without writing
+    // them; null (the default) keeps the pass on this table alone.
+    virtual std::unique_ptr<VhLutTrafo> CopyForLearning();
+
     VhVector m_RangeMin;
     VhVector m_RangeMax;
 
 private:
     void ClearAccumulators();
+    void Accumulate(int32_t node, double weight, const double* delta, int32_t rows,
+                    VhColorType type);
+    void LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
+                       int32_t end, std::vector<std::unique_ptr<VhLutTrafo>>& learners);
 
     int32_t m_CellBase = 0;
     int32_t m_CellChannels = 0;
@@ -65,4 +82,6 @@ private:
     std::vector<int32_t> m_EntryNodes;
     std::vector<double> m_EntryWeights;
     std::vector<double> m_EntryDeltas;
+    // A learning copy lists its corrections in order whatever the flags.
+    bool m_Recording = false;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,13 @@ const char* VhTrafoLutTrafo::ClassName() const
 void VhTrafoLutTrafo::AttachTable()
 {
     m_Grid.SetData(!m_Table || m_Table->empty() ? nullptr : m_Table->data());
+}
+
+std::unique_ptr<VhLutTrafo> VhTrafoLutTrafo::CopyForLearning()
+{
+    // A subclass may learn otherwise than its copy would.
+    if (m_TableMode != ModeTable || typeid(*this) != typeid(VhTrafoLutTrafo)) return nullptr;
+    return std::make_unique<VhTrafoLutTrafo>(*this);
 }
 
 // Workers read copies of one table at once; only a copy that writes pays for its own values.

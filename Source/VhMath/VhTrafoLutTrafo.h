@@ -53,6 +53,11 @@ public:
 
     int32_t GetTableMode() const { return m_TableMode; }
 
+protected:
+    // A sampled table of this very class; the other modes write nodes on reading or evaluate a
+    // transform the copies would share.
+    std::unique_ptr<VhLutTrafo> CopyForLearning() override;
+
 private:
     void CheckNode(int32_t index) const;
     VhVector ReadNode(int32_t index) const;

@@ -3,9 +3,12 @@
 #include "VhError.h"
 #include "VhStatistics.h"
 #include "VhTestSupport.h"
+#include "VhThread.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +36,48 @@ public:
 
     VhMatrix nodes;
 };
+
+// A 9 x 9 x 9 grid of two outputs that learns in pieces on copies of itself while split is set;
+// a sample whose first channel is failAt fails with its other channels in the message.
+class SplitLut : public MatrixLut
+{
+public:
+    SplitLut(int32_t kind, bool split) : MatrixLut(kind, {9, 9, 9}, 2), split(split) {}
+    SplitLut(const SplitLut&) = default;
+
+    void LearnSample(const VhVector& in, const VhVector& target) override
+    {
+        if (in[0] == failAt)
+            VH_THROW_MSG(VhArgErr, VhString::Format("sample at %g %g", in[1], in[2]).CStr());
+        MatrixLut::LearnSample(in, target);
+    }
+    std::unique_ptr<VhLutTrafo> CopyForLearning() override
+    {
+        if (!split) return nullptr;
+        ++copies;
+        return std::make_unique<SplitLut>(*this);
+    }
+
+    bool split;
+    double failAt = -1.0;
+    int32_t copies = 0;
+};
+
+// 1000 samples spread over the grid, aimed at a smooth surface, so a pass has many pieces.
+void SplitSamples(VhMatrix& src, VhMatrix& dst)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    src = VhMatrix(3, 1000);
+    dst = VhMatrix(2, 1000);
+    for (int32_t j = 0; j < 1000; ++j)
+    {
+        for (int32_t k = 0; k < 3; ++k)
+            src(k, j) = unit(random);
+        dst(0, j) = std::sin(3.0 * src(0, j)) + src(1, j) * src(2, j);
+        dst(1, j) = std::cos(2.0 * src(2, j)) - src(0, j) + 0.1 * unit(random);
+    }
+}
 
 VhVector LutTrafoVec(const std::vector<double>& x)
 {
@@ -209,6 +254,111 @@ TEST(VhLutTrafoTest, OversizedAccumulatorsAreRefusedBeforeAnyChange)
     EXPECT_EQ(huge.Learn(VhMatrix(), dst, 0x100), 0);
     EXPECT_EQ(VhErrorCodeOf([&] { small.Learn(VhMatrix(1, 2), VhMatrix(1, 1), 0); }),
               VhDimMismatch);
+}
+
+// A pass that sums its corrections runs in pieces on copies of the table; the nodes must be those
+// of one pass on the table itself, to the bit, on one processor or on all.
+TEST(VhLutTrafoTest, DividedLearningGivesTheBytesOfOnePass)
+{
+    VhMatrix src, dst;
+    SplitSamples(src, dst);
+    struct Row
+    {
+        const char* name;
+        int32_t kind;
+        int32_t flags;
+        bool divides;
+    };
+    const Row rows[] = {
+        {"weighted mean", VhHyperSquareMultilinear, VhLearnWeightedMean, true},
+        {"plain mean, largest share", VhHyperSquareSimplex, VhLearnMean | VhLearnScaleByLargest,
+         true},
+        {"robust mean, clipped shares", VhHyperSquareMultilinear,
+         VhLearnRobustMean | VhLearnClipShares, true},
+        {"every sample at once", VhHyperSquareSimplex, 0, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const auto learnt = [&](bool split)
+        {
+            auto lut = std::make_unique<SplitLut>(row.kind, split);
+            for (int32_t i = 0; i < lut->GetNodeCount(); ++i)
+                lut->nodes.SetColumn(i, VhVector(2, 0, 0.01 * (i % 17), -0.02 * (i % 5)));
+            // Twice, so that the second pass starts from learnt nodes.
+            EXPECT_EQ(lut->Learn(src, dst, row.flags), 1000);
+            EXPECT_EQ(lut->Learn(src, dst, row.flags), 1000);
+            return lut;
+        };
+        const std::unique_ptr<SplitLut> serial = learnt(false);
+        std::unique_ptr<SplitLut> alone;
+        {
+            const VhTestOneProcessor pinned;
+            ASSERT_EQ(VhProcessorCount(), 1);
+            alone = learnt(true);
+        }
+        const std::unique_ptr<SplitLut> split = learnt(true);
+        EXPECT_EQ(alone->copies, 0);
+        if (VhProcessorCount() > 1) EXPECT_EQ(split->copies > 0, row.divides);
+        int32_t differing = 0, moved = 0;
+        for (int32_t i = 0; i < serial->GetNodeCount(); ++i)
+        {
+            const VhVector node = serial->GetNodeValue(i);
+            if (VhVectorsDiffer(alone->GetNodeValue(i), node)) ++differing;
+            if (VhVectorsDiffer(split->GetNodeValue(i), node)) ++differing;
+            if (VhVectorsDiffer(VhVector(2, 0, 0.01 * (i % 17), -0.02 * (i % 5)), node)) ++moved;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(moved, serial->GetNodeCount() / 2);
+    }
+}
+
+// The error of a divided pass is the first in sample order, as in one pass, even when a later
+// piece fails first, and the nodes stay as they were.
+TEST(VhLutTrafoTest, DividedLearningThrowsTheErrorOfOnePass)
+{
+    VhMatrix src, dst;
+    SplitSamples(src, dst);
+    struct Row
+    {
+        const char* name;
+        std::vector<int32_t> failing;
+        int32_t code;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"one failing sample", {700}, VhArgErr, "sample at"},
+        {"an early and a late piece", {130, 950}, VhArgErr, "sample at"},
+        {"targets of another size", {}, VhDimMismatch, ""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhMatrix from(src), to(row.failing.empty() ? VhMatrix(3, 1000) : dst);
+        for (int32_t j : row.failing)
+            from(0, j) = 2.0;
+        const auto error = [&](bool split)
+        {
+            SplitLut lut(VhHyperSquareMultilinear, split);
+            lut.failAt = 2.0;
+            const VhError thrown =
+                VhErrorOf([&] { lut.Learn(from, to, VhLearnWeightedMean); });
+            for (int32_t i = 0; i < lut.GetNodeCount(); ++i)
+                EXPECT_TRUE(VhVectorsEqual(lut.GetNodeValue(i), VhVector(2)));
+            return thrown;
+        };
+        const VhError serial = error(false);
+        const VhError split = error(true);
+        EXPECT_EQ(serial.GetCode(), row.code);
+        EXPECT_EQ(split.GetCode(), row.code);
+        EXPECT_STREQ(split.GetText(), serial.GetText());
+        EXPECT_TRUE(VhTestContains(serial.GetText(), row.message));
+        if (!row.failing.empty())
+            EXPECT_TRUE(VhTestContains(
+                serial.GetText(), VhString::Format("sample at %g %g", src(1, row.failing[0]),
+                                                   src(2, row.failing[0]))
+                                      .CStr()));
+    }
 }
 
 TEST(VhLutTrafoTest, BaseNodesCannotBeSet)
