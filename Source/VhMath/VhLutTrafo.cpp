@@ -273,8 +273,8 @@ std::unique_ptr<VhLutTrafo> VhLutTrafo::CopyForLearning()
     return nullptr;
 }
 
-void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoints,
-                              int32_t first, int32_t end)
+void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
+                              int32_t end)
 {
     const int32_t pieces = (end - first + kLearnPieceSamples - 1) / kLearnPieceSamples;
     const int32_t workers = std::min(VhProcessorCount(), pieces);
@@ -300,9 +300,8 @@ void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoin
         LearnInPieces(srcPoints, dstPoints, first, end, learners);
 }
 
-void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoints,
-                               int32_t first, int32_t end,
-                               std::vector<std::unique_ptr<VhLutTrafo>>& learners)
+void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
+                               int32_t end, std::vector<std::unique_ptr<VhLutTrafo>>& learners)
 {
     struct Piece
     {

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -37,8 +40,9 @@ public:
     VhMatrix nodes;
 };
 
-// A 9 x 9 x 9 grid of two outputs that learns in pieces on copies of itself while split is set;
-// a sample whose first channel is failAt fails with its other channels in the message.
+// A 9 x 9 x 9 grid of two outputs that learns in pieces on copies of itself while split is set.
+// A sample whose first channel is 2 fails with its other channels in the message; one at 3 fails
+// too, but in a divided pass only once another has failed, so that a later piece fails first.
 class SplitLut : public MatrixLut
 {
 public:
@@ -47,8 +51,18 @@ public:
 
     void LearnSample(const VhVector& in, const VhVector& target) override
     {
-        if (in[0] == failAt)
+        if (in[0] == 3.0 && split && VhProcessorCount() > 1)
+        {
+            // Bounded, so that a run without workers still ends.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!failed->load() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (in[0] == 2.0 || in[0] == 3.0)
+        {
+            failed->store(true);
             VH_THROW_MSG(VhArgErr, VhString::Format("sample at %g %g", in[1], in[2]).CStr());
+        }
         MatrixLut::LearnSample(in, target);
     }
     std::unique_ptr<VhLutTrafo> CopyForLearning() override
@@ -59,8 +73,8 @@ public:
     }
 
     bool split;
-    double failAt = -1.0;
     int32_t copies = 0;
+    std::shared_ptr<std::atomic<bool>> failed = std::make_shared<std::atomic<bool>>(false);
 };
 
 // 1000 samples spread over the grid, aimed at a smooth surface, so a pass has many pieces.
@@ -299,7 +313,7 @@ TEST(VhLutTrafoTest, DividedLearningGivesTheBytesOfOnePass)
         }
         const std::unique_ptr<SplitLut> split = learnt(true);
         EXPECT_EQ(alone->copies, 0);
-        if (VhProcessorCount() > 1) EXPECT_EQ(split->copies > 0, row.divides);
+        EXPECT_EQ(split->copies > 0, row.divides && VhProcessorCount() > 1);
         int32_t differing = 0, moved = 0;
         for (int32_t i = 0; i < serial->GetNodeCount(); ++i)
         {
@@ -323,13 +337,14 @@ TEST(VhLutTrafoTest, DividedLearningThrowsTheErrorOfOnePass)
     {
         const char* name;
         std::vector<int32_t> failing;
+        int32_t heldBack;
         int32_t code;
-        std::string message;
     };
     const Row rows[] = {
-        {"one failing sample", {700}, VhArgErr, "sample at"},
-        {"an early and a late piece", {130, 950}, VhArgErr, "sample at"},
-        {"targets of another size", {}, VhDimMismatch, ""},
+        {"one failing sample", {700}, -1, VhArgErr},
+        {"an early and a late piece", {130, 950}, -1, VhArgErr},
+        {"the early piece fails last", {950}, 130, VhArgErr},
+        {"targets of another size", {}, -1, VhDimMismatch},
     };
     for (const Row& row : rows)
     {
@@ -337,12 +352,11 @@ TEST(VhLutTrafoTest, DividedLearningThrowsTheErrorOfOnePass)
         VhMatrix from(src), to(row.failing.empty() ? VhMatrix(3, 1000) : dst);
         for (int32_t j : row.failing)
             from(0, j) = 2.0;
+        if (row.heldBack >= 0) from(0, row.heldBack) = 3.0;
         const auto error = [&](bool split)
         {
             SplitLut lut(VhHyperSquareMultilinear, split);
-            lut.failAt = 2.0;
-            const VhError thrown =
-                VhErrorOf([&] { lut.Learn(from, to, VhLearnWeightedMean); });
+            const VhError thrown = VhErrorOf([&] { lut.Learn(from, to, VhLearnWeightedMean); });
             for (int32_t i = 0; i < lut.GetNodeCount(); ++i)
                 EXPECT_TRUE(VhVectorsEqual(lut.GetNodeValue(i), VhVector(2)));
             return thrown;
@@ -352,12 +366,13 @@ TEST(VhLutTrafoTest, DividedLearningThrowsTheErrorOfOnePass)
         EXPECT_EQ(serial.GetCode(), row.code);
         EXPECT_EQ(split.GetCode(), row.code);
         EXPECT_STREQ(split.GetText(), serial.GetText());
-        EXPECT_TRUE(VhTestContains(serial.GetText(), row.message));
-        if (!row.failing.empty())
-            EXPECT_TRUE(VhTestContains(
-                serial.GetText(), VhString::Format("sample at %g %g", src(1, row.failing[0]),
-                                                   src(2, row.failing[0]))
-                                      .CStr()));
+        const int32_t j = row.heldBack >= 0     ? row.heldBack
+                          : row.failing.empty() ? -1
+                                                : row.failing[0];
+        const std::string first =
+            j < 0 ? std::string()
+                  : VhTestStr(VhString::Format("sample at %g %g", src(1, j), src(2, j)));
+        EXPECT_TRUE(VhTestContains(serial.GetText(), first));
     }
 }
 
