@@ -22,6 +22,13 @@ void CheckSameShape(const VhMatrix& a, const VhMatrix& b)
                                                      a.GetCols(), b.GetRows(), b.GetCols())
                                         .CStr());
 }
+
+// Out of line, so the callers' frames hold no message and the sanitizers need not guard them.
+[[noreturn, gnu::cold]] void ThrowLineIndexError(const char* line, int32_t index, int32_t count)
+{
+    VH_THROW_MSG(VhIndexError,
+                 VhString::Format("%s %d outside 0..%d", line, index, count - 1).CStr());
+}
 } // namespace
 
 VhMatrix::VhMatrix(int32_t rows, int32_t cols, VhColorType type)
@@ -261,8 +268,7 @@ void VhMatrix::Parse(const VhString& text, int32_t flags)
 
 VhVector VhMatrix::GetRow(int32_t r) const
 {
-    if (r < 0 || r >= m_Rows)
-        VH_THROW_MSG(VhIndexError, VhString::Format("row %d outside 0..%d", r, m_Rows - 1).CStr());
+    if (r < 0 || r >= m_Rows) ThrowLineIndexError("row", r, m_Rows);
     VhVector row(m_Cols, m_Type);
     for (int32_t c = 0; m_Data && c < m_Cols; ++c)
         row[c] = (*this)(r, c);
@@ -271,9 +277,7 @@ VhVector VhMatrix::GetRow(int32_t r) const
 
 VhVector VhMatrix::GetColumn(int32_t c) const
 {
-    if (c < 0 || c >= m_Cols)
-        VH_THROW_MSG(VhIndexError,
-                     VhString::Format("column %d outside 0..%d", c, m_Cols - 1).CStr());
+    if (c < 0 || c >= m_Cols) ThrowLineIndexError("column", c, m_Cols);
     VhVector column(m_Rows, m_Type);
     for (int32_t r = 0; m_Data && r < m_Rows; ++r)
         column[r] = m_Data[c + r * m_Cols];
@@ -313,8 +317,7 @@ void VhMatrix::AssignVector(const VhVector& v)
 
 void VhMatrix::RemoveRow(int32_t r)
 {
-    if (r < 0 || r >= m_Rows)
-        VH_THROW_MSG(VhIndexError, VhString::Format("row %d outside 0..%d", r, m_Rows - 1).CStr());
+    if (r < 0 || r >= m_Rows) ThrowLineIndexError("row", r, m_Rows);
     VhMatrix fresh(m_Rows - 1, m_Cols, m_Type);
     for (int32_t i = 0, to = 0; fresh.m_Data && i < m_Rows; ++i)
         if (i != r) std::memcpy(&fresh(to++, 0), &(*this)(i, 0), sizeof(double) * m_Cols);
@@ -323,9 +326,7 @@ void VhMatrix::RemoveRow(int32_t r)
 
 void VhMatrix::RemoveColumn(int32_t c)
 {
-    if (c < 0 || c >= m_Cols)
-        VH_THROW_MSG(VhIndexError,
-                     VhString::Format("column %d outside 0..%d", c, m_Cols - 1).CStr());
+    if (c < 0 || c >= m_Cols) ThrowLineIndexError("column", c, m_Cols);
     VhMatrix fresh(m_Rows, m_Cols - 1, m_Type);
     for (int32_t r = 0; fresh.m_Data && r < m_Rows; ++r)
         for (int32_t i = 0, to = 0; i < m_Cols; ++i)

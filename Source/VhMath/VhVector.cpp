@@ -6,7 +6,6 @@
 #include "VhObject.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -37,106 +36,8 @@ VhVector::VhVector(const VhVectorData& source) : VhVector(source.GetSize(), sour
         m_Data[i] = source.Get(i);
 }
 
-VhVector::VhVector(const VhVector& other) : VhVectorData()
+void VhVector::AllocateShared(int32_t size)
 {
-    CopyFrom(other);
-}
-
-VhVector::VhVector(VhVector&& other) noexcept : VhVectorData()
-{
-    MoveFrom(other);
-}
-
-VhVector::~VhVector()
-{
-    ReleaseStorage();
-}
-
-VhVector& VhVector::operator=(const VhVector& other)
-{
-    if (this == &other) return *this;
-    if (m_Data == other.m_Data)
-    {
-        m_Type = other.m_Type;
-        m_Size = other.m_Size;
-        return *this;
-    }
-    // Take the new share before dropping the old one: other may live in our buffer's sharers.
-    if (other.m_Shared) VhAtomicIncrement(other.m_Shared);
-    ReleaseStorage();
-    m_Type = other.m_Type;
-    m_Size = other.m_Size;
-    if (other.m_Shared)
-    {
-        m_Shared = other.m_Shared;
-        m_Data = other.m_Data;
-    }
-    else
-    {
-        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
-        m_Data = m_Inline;
-    }
-    return *this;
-}
-
-VhVector& VhVector::operator=(VhVector&& other) noexcept
-{
-    if (this != &other)
-    {
-        ReleaseStorage();
-        MoveFrom(other);
-    }
-    return *this;
-}
-
-void VhVector::CopyFrom(const VhVector& other)
-{
-    m_Type = other.m_Type;
-    m_Size = other.m_Size;
-    if (other.m_Shared)
-    {
-        VhAtomicIncrement(other.m_Shared);
-        m_Shared = other.m_Shared;
-        m_Data = other.m_Data;
-    }
-    else
-    {
-        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
-        m_Data = m_Inline;
-    }
-}
-
-// Expects no storage of its own; leaves other as an empty vector.
-void VhVector::MoveFrom(VhVector& other) noexcept
-{
-    m_Type = other.m_Type;
-    m_Size = other.m_Size;
-    if (other.m_Shared)
-    {
-        m_Shared = other.m_Shared;
-        m_Data = other.m_Data;
-        other.m_Shared = nullptr;
-        other.m_Data = other.m_Inline;
-    }
-    else
-    {
-        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
-        m_Data = m_Inline;
-    }
-    other.m_Size = 0;
-    other.m_Type = 0;
-}
-
-// Zeroed storage for size elements; expects no storage of its own.
-void VhVector::Allocate(int32_t size)
-{
-    m_Size = size;
-    if (size <= InlineCount)
-    {
-        std::memset(m_Inline, 0, sizeof(m_Inline));
-        m_Data = m_Inline;
-        return;
-    }
     double* data = VhVectorDataCache().Take(static_cast<uint32_t>(size));
     int32_t* shared = nullptr;
     try
@@ -154,23 +55,17 @@ void VhVector::Allocate(int32_t size)
     m_Shared = shared;
 }
 
-void VhVector::ReleaseStorage() noexcept
+void VhVector::ReleaseShared() noexcept
 {
-    if (m_Shared && VhAtomicDecrement(m_Shared) == 0)
+    if (VhAtomicDecrement(m_Shared) == 0)
     {
         VhVectorDataCache().Give(m_Data, static_cast<uint32_t>(m_Size));
         VhVectorCountCache().Give(m_Shared, 1);
     }
-    m_Shared = nullptr;
-    m_Data = m_Inline;
 }
 
-void VhVector::Unshare()
+void VhVector::CopySharedBuffer()
 {
-    // One plain read of the count: a buffer held by us alone cannot gain a sharer meanwhile, as
-    // only its holders can copy it.
-    if (!m_Shared || std::atomic_ref<int32_t>(*m_Shared).load(std::memory_order_acquire) <= 1)
-        return;
     VhVector copy(m_Size, m_Type, m_Data);
     *this = std::move(copy);
 }
@@ -208,21 +103,10 @@ void VhVector::Resize(int32_t n)
     *this = std::move(fresh);
 }
 
-double VhVector::GetValue(int32_t i) const
+void VhVector::ThrowIndexError(int32_t i) const
 {
-    if (i < 0 || i >= m_Size)
-        VH_THROW_MSG(VhIndexError,
-                     VhString::Format("vector index %d outside 0..%d", i, m_Size - 1).CStr());
-    return m_Data[i];
-}
-
-double& VhVector::GetValueRef(int32_t i)
-{
-    if (i < 0 || i >= m_Size)
-        VH_THROW_MSG(VhIndexError,
-                     VhString::Format("vector index %d outside 0..%d", i, m_Size - 1).CStr());
-    Unshare();
-    return m_Data[i];
+    VH_THROW_MSG(VhIndexError,
+                 VhString::Format("vector index %d outside 0..%d", i, m_Size - 1).CStr());
 }
 
 void VhVector::SetValues(int32_t n, ...)
@@ -355,9 +239,7 @@ void VhVector::InsertAt(int32_t index, double value)
 
 void VhVector::RemoveAt(int32_t index)
 {
-    if (index < 0 || index >= m_Size)
-        VH_THROW_MSG(VhIndexError,
-                     VhString::Format("vector index %d outside 0..%d", index, m_Size - 1).CStr());
+    if (index < 0 || index >= m_Size) ThrowIndexError(index);
     VhVector fresh(m_Size - 1, m_Type);
     std::memcpy(fresh.m_Data, m_Data, sizeof(double) * index);
     std::memcpy(fresh.m_Data + index, m_Data + index + 1, sizeof(double) * (m_Size - index - 1));

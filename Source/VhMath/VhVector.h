@@ -2,9 +2,12 @@
 
 #include "VhColorType.h"
 #include "VhExport.h"
+#include "VhObject.h"
 #include "VhString.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 
 class VhStream;
 
@@ -40,9 +43,9 @@ public:
     // Elements 0 to 3 take a to d as far as the size reaches; later ones are 0.
     VhVector(int32_t size, VhColorType type, double a, double b, double c = 0.0, double d = 0.0);
     explicit VhVector(const VhVectorData& source);
-    VhVector(const VhVector& other);
-    VhVector(VhVector&& other) noexcept;
-    ~VhVector() override;
+    VhVector(const VhVector& other) : VhVectorData() { CopyFrom(other); }
+    VhVector(VhVector&& other) noexcept : VhVectorData() { MoveFrom(other); }
+    ~VhVector() override { ReleaseStorage(); }
     VhVector& operator=(const VhVector& other);
     VhVector& operator=(VhVector&& other) noexcept;
 
@@ -136,9 +139,13 @@ public:
 
 private:
     void Allocate(int32_t size);
+    void AllocateShared(int32_t size);
     void ReleaseStorage() noexcept;
+    void ReleaseShared() noexcept;
     void CopyFrom(const VhVector& other);
     void MoveFrom(VhVector& other) noexcept;
+    void CopySharedBuffer();
+    [[noreturn, gnu::cold]] void ThrowIndexError(int32_t i) const;
     int32_t Count() const { return m_Size > 0 ? m_Size : 0; }
     void CheckRange(int32_t& from, int32_t& to) const;
     void CheckReduction(int32_t& from, int32_t& to) const;
@@ -150,6 +157,125 @@ private:
     int32_t m_Size = 0;
     double m_Inline[InlineCount] = {};
 };
+
+// The common paths are inline: small vectors are copied and indexed in the innermost loops. Heap
+// buffers, their release and the errors stay out of line.
+
+inline VhVector& VhVector::operator=(const VhVector& other)
+{
+    if (this == &other) return *this;
+    if (m_Data == other.m_Data)
+    {
+        m_Type = other.m_Type;
+        m_Size = other.m_Size;
+        return *this;
+    }
+    // Take the new share before dropping the old one: other may live in our buffer's sharers.
+    if (other.m_Shared) VhAtomicIncrement(other.m_Shared);
+    ReleaseStorage();
+    m_Type = other.m_Type;
+    m_Size = other.m_Size;
+    if (other.m_Shared)
+    {
+        m_Shared = other.m_Shared;
+        m_Data = other.m_Data;
+    }
+    else
+    {
+        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+        m_Data = m_Inline;
+    }
+    return *this;
+}
+
+inline VhVector& VhVector::operator=(VhVector&& other) noexcept
+{
+    if (this != &other)
+    {
+        ReleaseStorage();
+        MoveFrom(other);
+    }
+    return *this;
+}
+
+inline double VhVector::GetValue(int32_t i) const
+{
+    if (i < 0 || i >= m_Size) ThrowIndexError(i);
+    return m_Data[i];
+}
+
+inline double& VhVector::GetValueRef(int32_t i)
+{
+    if (i < 0 || i >= m_Size) ThrowIndexError(i);
+    Unshare();
+    return m_Data[i];
+}
+
+inline void VhVector::Unshare()
+{
+    // One plain read of the count: a buffer held by us alone cannot gain a sharer meanwhile, as
+    // only its holders can copy it.
+    if (m_Shared && std::atomic_ref<int32_t>(*m_Shared).load(std::memory_order_acquire) > 1)
+        CopySharedBuffer();
+}
+
+inline void VhVector::CopyFrom(const VhVector& other)
+{
+    m_Type = other.m_Type;
+    m_Size = other.m_Size;
+    if (other.m_Shared)
+    {
+        VhAtomicIncrement(other.m_Shared);
+        m_Shared = other.m_Shared;
+        m_Data = other.m_Data;
+    }
+    else
+    {
+        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+        m_Data = m_Inline;
+    }
+}
+
+// Expects no storage of its own; leaves other as an empty vector.
+inline void VhVector::MoveFrom(VhVector& other) noexcept
+{
+    m_Type = other.m_Type;
+    m_Size = other.m_Size;
+    if (other.m_Shared)
+    {
+        m_Shared = other.m_Shared;
+        m_Data = other.m_Data;
+        other.m_Shared = nullptr;
+        other.m_Data = other.m_Inline;
+    }
+    else
+    {
+        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+        m_Data = m_Inline;
+    }
+    other.m_Size = 0;
+    other.m_Type = 0;
+}
+
+// Zeroed storage for size elements; expects no storage of its own.
+inline void VhVector::Allocate(int32_t size)
+{
+    m_Size = size;
+    if (size > InlineCount)
+    {
+        AllocateShared(size);
+        return;
+    }
+    std::memset(m_Inline, 0, sizeof(m_Inline));
+    m_Data = m_Inline;
+}
+
+inline void VhVector::ReleaseStorage() noexcept
+{
+    if (m_Shared) ReleaseShared();
+    m_Shared = nullptr;
+    m_Data = m_Inline;
+}
 
 double VhDotProduct(const VhVector& a, const VhVector& b);
 // Same size and identical element bytes (so +0 and -0 differ); the colour type is not compared.

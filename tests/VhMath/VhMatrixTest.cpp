@@ -183,6 +183,8 @@ TEST(VhMatrix, IndexErrors)
         EXPECT_EQ(Rows(m), (Table{{1, 2}, {3, 4}, {5, 6}}));
     }
     EXPECT_EQ(VhErrorCodeOf([] { VhMatrix(0, 3).Get(0, 0); }), VhIndexError);
+    const VhMatrix m = Make({{1, 2}, {3, 4}, {5, 6}});
+    EXPECT_STREQ(VhErrorOf([&] { m.GetColumn(2); }).GetText(), "column 2 outside 0..1");
 }
 
 TEST(VhMatrix, FillingAndInPlaceArithmetic)

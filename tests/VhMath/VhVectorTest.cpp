@@ -159,6 +159,7 @@ TEST(VhVector, IndexChecks)
     EXPECT_EQ(VhErrorCodeOf([&] { v.GetRef(-1); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { v.GetValueRef(3); }), VhIndexError);
     EXPECT_EQ(VhErrorCodeOf([&] { VhVector().GetValue(0); }), VhIndexError);
+    EXPECT_STREQ(VhErrorOf([&] { v.GetValue(3); }).GetText(), "vector index 3 outside 0..2");
     EXPECT_EQ(v.GetValue(2), 3);
 }
 
