@@ -4,6 +4,7 @@
 #include "VhChainTools.h"
 #include "VhClipBlackTrafo.h"
 #include "VhColorCompressionTrafo.h"
+#include "VhColorLinearization.h"
 #include "VhColorLutTrafo.h"
 #include "VhColorSetAnalysis.h"
 #include "VhColorTrafo.h"
@@ -18,6 +19,7 @@
 #include "VhICCTagLut.h"
 #include "VhInkLimitTrafo.h"
 #include "VhInverseBuilders.h"
+#include "VhLink.h"
 #include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
@@ -73,11 +75,42 @@ VhObjectPtr<VhExtrapolationTrafo> Extrapolation(VhTrafo* trafo, int32_t mode)
 }
 
 VhObjectPtr<VhTrafo> Inverse(VhTrafoList* model, int32_t method, VhTrafo* separation,
-                             VhTrafo* generation)
+                             VhTrafo* generation, VhInverseSample* sample = nullptr)
 {
-    VhObjectPtr<VhTrafo> inverse(VhCreateInverseTrafo(model, method, separation, generation), true);
+    VhObjectPtr<VhTrafo> inverse(
+        VhCreateInverseTrafo(model, method, separation, generation, sample), true);
     if (!inverse.Get()) VH_THROW_MSG(VhPtrInvalid, "no inverse of the device model");
     return inverse;
+}
+
+// A copy of a model for another worker, answering as the model does: a sampled table keeps the
+// cell it interpolates in, so each copy gets one of its own (sharing the node values); so do the
+// curves. Null when the model holds any other kind of member, whose state may not be shared.
+VhObjectPtr<VhTrafoList> ModelForWorker(VhTrafoList& model)
+{
+    VhObjectPtr<VhTrafoList> copy(new VhTrafoList, true);
+    for (int32_t i = 0; i < model.GetCount(); ++i)
+    {
+        VhTrafo* member = model.GetAt(i);
+        const char* name = member->ClassName();
+        auto* table = static_cast<VhTrafoLutTrafo*>(member->CastTo("VhTrafoLutTrafo"));
+        if (VhStrEqual(name, "VhTrafoList"))
+        {
+            VhObjectPtr<VhTrafoList> own = ModelForWorker(*VhAsTrafoList(member));
+            if (!own.Get()) return {};
+            copy->Append(own.Get(), false);
+        }
+        else if (VhStrEqual(name, "VhColorLinearization"))
+            copy->Append(new VhColorLinearization(*static_cast<VhColorLinearization*>(
+                             member->CastTo("VhColorLinearization"))),
+                         true);
+        else if ((VhStrEqual(name, "VhTrafoLutTrafo") || VhStrEqual(name, "VhColorLutTrafo")) &&
+                 table->GetTableMode() == VhTrafoLutTrafo::ModeTable)
+            copy->Append(new VhTrafoLutTrafo(*table), true);
+        else
+            return {};
+    }
+    return copy;
 }
 } // namespace
 
@@ -90,8 +123,9 @@ void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix&
     const VhColorType type = forward->GetSrcType();
     const int32_t channels = VhColorTypeChannels(type);
     VhSubProgress sub(progress, 0.0, 1.0);
+    VhInverseSample sample;
     VhObjectPtr<VhTrafo> inverse;
-    if (channels > 3) inverse = Inverse(forward, 2, separation, generation);
+    if (channels > 3) inverse = Inverse(forward, 2, separation, generation, &sample);
 
     const int32_t separated =
         separation ? VhColorTypeChannels(separation->GetDstType(VhColorTypeCMY)) : 0;
@@ -139,9 +173,28 @@ void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix&
             for (int32_t c = 0; c < columns.GetCount(); ++c)
                 kept.SetColumn(c, columns.GetAt(c));
             sub.ContinueTo(1.0);
-            VhObjectPtr<VhTrafoList> roundTrip(new VhTrafoList(forward, inverse.Get()), true);
-            VhLinkChainThroughInverse(roundTrip.Get(), 6, 2, &sub);
-            const VhMatrix extraDevice = ToType(type, roundTrip->ApplyMatrix(kept));
+            // The link's searches run on every processor, each worker round-tripping through a
+            // model and an inverse of its own; a model that cannot be copied keeps them on one.
+            constexpr int32_t quality = 6;
+            const int32_t grid = VhLinkGridSize(channels, quality);
+            const int32_t workers = VhSplitApplyThreads(grid * grid * grid * grid);
+            std::vector<VhObjectPtr<VhTrafoList>> roundTrips{
+                VhObjectPtr<VhTrafoList>(new VhTrafoList(forward, inverse.Get()), true)};
+            for (int32_t w = 1; w < workers; ++w)
+            {
+                VhObjectPtr<VhTrafoList> model = ModelForWorker(*forward);
+                if (!model.Get())
+                {
+                    roundTrips.resize(1);
+                    break;
+                }
+                roundTrips.emplace_back(
+                    new VhTrafoList(model.Get(),
+                                    Inverse(forward, 2, separation, generation, &sample).Get()),
+                    true);
+            }
+            VhLinkChainThroughInverse(roundTrips, quality, 2, &sub);
+            const VhMatrix extraDevice = ToType(type, roundTrips.front()->ApplyMatrix(kept));
             const VhMatrix extraPCS =
                 ToType(VhColorTypeLab, Through(mediaToPCS, forward->ApplyMatrix(kept)));
             device = VhJoinMatrixColumns(device, extraDevice);

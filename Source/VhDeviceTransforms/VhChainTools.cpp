@@ -17,6 +17,7 @@
 #include "VhTrafoTools.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -118,6 +119,27 @@ VhMatrix Bisect(VhTrafo& chain, const VhMatrix& path)
     }
     return results;
 }
+
+// The position of the last inverse colour transform among the members, -1 without one.
+int32_t LastInverse(const VhTrafoList& members)
+{
+    int32_t last = members.GetCount() - 1;
+    while (last >= 0 && !members.GetAt(last)->CastTo("VhInvColorTrafo"))
+        --last;
+    return last;
+}
+
+// The members up to the last inverse as a list of their own; no chain without an inverse.
+VhLinkInverseWorker FrontOf(const VhTrafoList& members)
+{
+    const int32_t last = LastInverse(members);
+    if (last < 0) return {};
+    VhObjectPtr<VhTrafoList> front(new VhTrafoList, true);
+    for (int32_t i = 0; i <= last; ++i)
+        front->Append(members.GetAt(i), false);
+    return {VhObjectPtr<VhTrafo>(front.Get()),
+            static_cast<VhInvColorTrafo*>(members.GetAt(last)->CastTo("VhInvColorTrafo"))};
+}
 } // namespace
 
 VhMatrix VhApplyAlongPath(VhTrafo* chain, const VhMatrix& path)
@@ -137,46 +159,60 @@ VhMatrix VhApplyAlongPath(VhTrafo* chain, const VhMatrix& path)
 void VhLinkChainThroughInverse(VhTrafoList* chain, int32_t quality, int32_t kind,
                                VhProgress* progress)
 {
+    VhLinkChainThroughInverse({VhObjectPtr<VhTrafoList>(chain)}, quality, kind, progress);
+}
+
+void VhLinkChainThroughInverse(const std::vector<VhObjectPtr<VhTrafoList>>& chains, int32_t quality,
+                               int32_t kind, VhProgress* progress)
+{
     // Checked first, so that a bad kind never leaves the chain half rebuilt.
     if (kind < 0 || kind > 2)
         VH_THROW_MSG(VhArgErr, VhString::Format("link kind %d is not 0, 1 or 2", kind).CStr());
-    if (!chain) return;
-    VhObjectPtr<VhTrafoList> members(new VhTrafoList, true);
-    members->AppendList(chain, true);
-    int32_t last = members->GetCount() - 1;
-    while (last >= 0 && !members->GetAt(last)->CastTo("VhInvColorTrafo"))
-        --last;
+    if (chains.empty() || !chains.front().Get()) return;
+    std::vector<VhObjectPtr<VhTrafoList>> opened;
+    for (const VhObjectPtr<VhTrafoList>& chain : chains)
+    {
+        VhObjectPtr<VhTrafoList> members(new VhTrafoList, true);
+        if (chain.Get()) members->AppendList(chain.Get(), true);
+        opened.push_back(members);
+    }
+    const VhTrafoList& members = *opened.front();
+    const int32_t last = LastInverse(members);
     if (last < 0) return;
-    auto* inverse = static_cast<VhInvColorTrafo*>(members->GetAt(last)->CastTo("VhInvColorTrafo"));
 
-    // The link is built from a list of its own and the chain changed only once it exists.
-    VhObjectPtr<VhTrafoList> front(new VhTrafoList, true);
-    for (int32_t i = 0; i <= last; ++i)
-        front->Append(members->GetAt(i), false);
+    // The link is built from lists of its own and the chain changed only once it exists.
+    std::vector<VhLinkInverseWorker> workers;
+    std::vector<VhObjectPtr<VhTrafo>> fronts;
+    for (const VhObjectPtr<VhTrafoList>& own : opened)
+    {
+        workers.push_back(FrontOf(*own));
+        fronts.push_back(workers.back().chain);
+    }
     VhObjectPtr<VhLinkGenericTrafo> link;
     if (kind == 2)
-        link = VhObjectPtr<VhLinkGenericTrafo>(
-            VhLinkInverseTrafo(front.Get(), inverse, quality, progress), true);
+        link =
+            VhObjectPtr<VhLinkGenericTrafo>(VhLinkInverseTrafo(workers, quality, progress), true);
     else
     {
         link = VhObjectPtr<VhLinkGenericTrafo>(new VhLinkGenericTrafo, true);
-        link->LinkTrafo(front.Get(), quality, progress);
+        link->LinkTrafoSplit(fronts, quality, progress);
         if (kind == 1) VhSmoothLUT(link.Get(), 0, 0.0);
     }
     if (!link.Get()) VH_THROW_MSG(VhPtrInvalid, "the chain gave no link");
 
     // The members before the inverse still run, but the link sees the chain's input.
-    const VhColorType type = front->GetSrcType();
+    const VhColorType type = fronts.front()->GetSrcType();
     VhObjectPtr<VhUseRefVectorTrafo> input(new VhUseRefVectorTrafo, true);
     VhObjectPtr<VhTrafoList> rebuilt(new VhTrafoList, true);
     rebuilt->Append(new VhDefaultColorTrafo(type, type), true);
     rebuilt->Append(new VhSetRefVectorTrafo(input.Get(), false), true);
     for (int32_t i = 0; i < last; ++i)
-        rebuilt->Append(members->GetAt(i), false);
+        rebuilt->Append(members.GetAt(i), false);
     rebuilt->Append(input.Get(), false);
     rebuilt->Append(link.Get(), false);
-    for (int32_t i = last + 1; i < members->GetCount(); ++i)
-        rebuilt->Append(members->GetAt(i), false);
+    for (int32_t i = last + 1; i < members.GetCount(); ++i)
+        rebuilt->Append(members.GetAt(i), false);
+    VhTrafoList* chain = chains.front().Get();
     chain->RemoveAll();
     chain->AppendList(rebuilt.Get(), false);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "VhMatrix.h"
+#include "VhObjectPtr.h"
 
 #include <cstdint>
+#include <vector>
 
 class VhProgress;
 class VhTrafo;
@@ -24,3 +26,9 @@ VhMatrix VhApplyAlongPath(VhTrafo* chain, const VhMatrix& path);
 // chain when building the link fails. A kind outside 0..2 is VhArgErr, whatever the chain.
 void VhLinkChainThroughInverse(VhTrafoList* chain, int32_t quality, int32_t kind,
                                VhProgress* progress);
+// As above with the link sampled in pieces over the workers, chains[w] on worker w: the searches
+// keep state in the inverse and the members before it, so each chain must be built alike from
+// members of its own. The first chain is the one rebuilt, with the link it alone would get; the
+// others are left as they are. No chains, or a null first one, change nothing.
+void VhLinkChainThroughInverse(const std::vector<VhObjectPtr<VhTrafoList>>& chains, int32_t quality,
+                               int32_t kind, VhProgress* progress);

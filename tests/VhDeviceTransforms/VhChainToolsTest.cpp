@@ -353,3 +353,51 @@ TEST(VhChainToolsTest, AveragedLinksAndFailures)
     ASSERT_EQ(chain->GetCount(), 1);
     EXPECT_EQ(chain->GetAt(0), inverseList.Get());
 }
+
+// Round trips through the solids model, one per worker with a model and an inverse of its own: the
+// first chain gets the link a single chain gets, node for node, and the others stay as they were.
+TEST(VhChainToolsTest, WorkersChainsLinkAsOneChain)
+{
+    VhInverseSample sample;
+    const auto roundTrip = [&]
+    {
+        VhObjectPtr<VhTrafoList> model(new VhTrafoList, true);
+        model->Append(new VhSolidsCMYModel, true);
+        VhObjectPtr<VhTrafoList> inverse(VhBuildPlainInverse(model.Get(), -1, &sample), true);
+        return VhObjectPtr<VhTrafoList>(new VhTrafoList(model.Get(), inverse.Get()), true);
+    };
+    const auto linkIn = [](VhTrafoList& chain)
+    {
+        VhTrafo* found = VhFindTrafoOfClass(&chain, "VhLinkGenericTrafo");
+        return found ? static_cast<VhLinkGenericTrafo*>(found->CastTo("VhLinkGenericTrafo"))
+                     : nullptr;
+    };
+    for (int32_t kind : {0, 1, 2})
+    {
+        SCOPED_TRACE(kind);
+        VhObjectPtr<VhTrafoList> alone = roundTrip();
+        VhLinkChainThroughInverse(alone.Get(), 9, kind, nullptr);
+        std::vector<VhObjectPtr<VhTrafoList>> chains;
+        for (int32_t w = 0; w < 3; ++w)
+            chains.push_back(roundTrip());
+        VhLinkChainThroughInverse(chains, 9, kind, nullptr);
+
+        VhLinkGenericTrafo* single = linkIn(*alone);
+        VhLinkGenericTrafo* split = linkIn(*chains.front());
+        ASSERT_NE(single, nullptr);
+        ASSERT_NE(split, nullptr);
+        ASSERT_EQ(split->GetNodeCount(), single->GetNodeCount());
+        for (int32_t node = 0; node < single->GetNodeCount(); ++node)
+        {
+            const VhVector a = split->GetNodeValue(node), b = single->GetNodeValue(node);
+            ASSERT_EQ(a.GetSize(), b.GetSize());
+            for (int32_t c = 0; c < a.GetSize(); ++c)
+                ASSERT_EQ(a.GetValue(c), b.GetValue(c)) << "node " << node << " channel " << c;
+        }
+        for (size_t w = 1; w < chains.size(); ++w)
+        {
+            EXPECT_EQ(chains[w]->GetCount(), 2);
+            EXPECT_NE(VhFindTrafoOfClass(chains[w].Get(), "VhInvColorTrafo"), nullptr);
+        }
+    }
+}
