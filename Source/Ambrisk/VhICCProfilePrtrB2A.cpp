@@ -84,8 +84,9 @@ VhObjectPtr<VhTrafo> Inverse(VhTrafoList* model, int32_t method, VhTrafo* separa
 }
 
 // A copy of a model for another worker, answering as the model does: a sampled table keeps the
-// cell it interpolates in, so each copy gets one of its own (sharing the node values); so do the
-// curves. Null when the model holds any other kind of member, whose state may not be shared.
+// cell it interpolates in, so each copy gets one of its own (sharing the node values), and curves
+// are cheap to copy. Null when the model holds a member of any other kind, which may keep state
+// between calls.
 VhObjectPtr<VhTrafoList> ModelForWorker(VhTrafoList& model)
 {
     VhObjectPtr<VhTrafoList> copy(new VhTrafoList, true);
