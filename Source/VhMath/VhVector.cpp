@@ -36,6 +36,116 @@ VhVector::VhVector(const VhVectorData& source) : VhVector(source.GetSize(), sour
         m_Data[i] = source.Get(i);
 }
 
+VhVector::VhVector(const VhVector& other) : VhVectorData()
+{
+    CopyFrom(other);
+}
+
+VhVector::VhVector(VhVector&& other) noexcept : VhVectorData()
+{
+    MoveFrom(other);
+}
+
+VhVector& VhVector::operator=(const VhVector& other)
+{
+    if (this == &other) return *this;
+    if (m_Data == other.m_Data)
+    {
+        m_Type = other.m_Type;
+        m_Size = other.m_Size;
+        return *this;
+    }
+    // Take the new share before dropping the old one: other may live in our buffer's sharers.
+    if (other.m_Shared) VhAtomicIncrement(other.m_Shared);
+    ReleaseStorage();
+    m_Type = other.m_Type;
+    m_Size = other.m_Size;
+    if (other.m_Shared)
+    {
+        m_Shared = other.m_Shared;
+        m_Data = other.m_Data;
+    }
+    else
+    {
+        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+        m_Data = m_Inline;
+    }
+    return *this;
+}
+
+VhVector& VhVector::operator=(VhVector&& other) noexcept
+{
+    if (this != &other)
+    {
+        ReleaseStorage();
+        MoveFrom(other);
+    }
+    return *this;
+}
+
+void VhVector::CopyFrom(const VhVector& other)
+{
+    m_Type = other.m_Type;
+    m_Size = other.m_Size;
+    if (other.m_Shared)
+    {
+        VhAtomicIncrement(other.m_Shared);
+        m_Shared = other.m_Shared;
+        m_Data = other.m_Data;
+    }
+    else
+    {
+        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+        m_Data = m_Inline;
+    }
+}
+
+// Expects no storage of its own; leaves other as an empty vector.
+void VhVector::MoveFrom(VhVector& other) noexcept
+{
+    m_Type = other.m_Type;
+    m_Size = other.m_Size;
+    if (other.m_Shared)
+    {
+        m_Shared = other.m_Shared;
+        m_Data = other.m_Data;
+        other.m_Shared = nullptr;
+        other.m_Data = other.m_Inline;
+    }
+    else
+    {
+        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+        m_Data = m_Inline;
+    }
+    other.m_Size = 0;
+    other.m_Type = 0;
+}
+
+// Zeroed storage for size elements; expects no storage of its own.
+void VhVector::Allocate(int32_t size)
+{
+    m_Size = size;
+    if (size > InlineCount)
+    {
+        AllocateShared(size);
+        return;
+    }
+    std::memset(m_Inline, 0, sizeof(m_Inline));
+    m_Data = m_Inline;
+}
+
+VhVector::~VhVector()
+{
+    ReleaseStorage();
+}
+
+void VhVector::ReleaseStorage() noexcept
+{
+    if (m_Shared) ReleaseShared();
+    m_Shared = nullptr;
+    m_Data = m_Inline;
+}
+
 void VhVector::AllocateShared(int32_t size)
 {
     double* data = VhVectorDataCache().Take(static_cast<uint32_t>(size));

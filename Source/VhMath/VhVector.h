@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 
 class VhStream;
 
@@ -43,9 +42,9 @@ public:
     // Elements 0 to 3 take a to d as far as the size reaches; later ones are 0.
     VhVector(int32_t size, VhColorType type, double a, double b, double c = 0.0, double d = 0.0);
     explicit VhVector(const VhVectorData& source);
-    VhVector(const VhVector& other) : VhVectorData() { CopyFrom(other); }
-    VhVector(VhVector&& other) noexcept : VhVectorData() { MoveFrom(other); }
-    ~VhVector() override { ReleaseStorage(); }
+    VhVector(const VhVector& other);
+    VhVector(VhVector&& other) noexcept;
+    ~VhVector() override;
     VhVector& operator=(const VhVector& other);
     VhVector& operator=(VhVector&& other) noexcept;
 
@@ -158,45 +157,8 @@ private:
     double m_Inline[InlineCount] = {};
 };
 
-// The common paths are inline: small vectors are copied and indexed in the innermost loops. Heap
-// buffers, their release and the errors stay out of line.
-
-inline VhVector& VhVector::operator=(const VhVector& other)
-{
-    if (this == &other) return *this;
-    if (m_Data == other.m_Data)
-    {
-        m_Type = other.m_Type;
-        m_Size = other.m_Size;
-        return *this;
-    }
-    // Take the new share before dropping the old one: other may live in our buffer's sharers.
-    if (other.m_Shared) VhAtomicIncrement(other.m_Shared);
-    ReleaseStorage();
-    m_Type = other.m_Type;
-    m_Size = other.m_Size;
-    if (other.m_Shared)
-    {
-        m_Shared = other.m_Shared;
-        m_Data = other.m_Data;
-    }
-    else
-    {
-        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
-        m_Data = m_Inline;
-    }
-    return *this;
-}
-
-inline VhVector& VhVector::operator=(VhVector&& other) noexcept
-{
-    if (this != &other)
-    {
-        ReleaseStorage();
-        MoveFrom(other);
-    }
-    return *this;
-}
+// Indexing and the release of inline-stored values are inline, as the innermost loops use them;
+// copies stay out of line, where the sanitized build compiles them once.
 
 inline double VhVector::GetValue(int32_t i) const
 {
@@ -217,64 +179,6 @@ inline void VhVector::Unshare()
     // only its holders can copy it.
     if (m_Shared && std::atomic_ref<int32_t>(*m_Shared).load(std::memory_order_acquire) > 1)
         CopySharedBuffer();
-}
-
-inline void VhVector::CopyFrom(const VhVector& other)
-{
-    m_Type = other.m_Type;
-    m_Size = other.m_Size;
-    if (other.m_Shared)
-    {
-        VhAtomicIncrement(other.m_Shared);
-        m_Shared = other.m_Shared;
-        m_Data = other.m_Data;
-    }
-    else
-    {
-        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
-        m_Data = m_Inline;
-    }
-}
-
-// Expects no storage of its own; leaves other as an empty vector.
-inline void VhVector::MoveFrom(VhVector& other) noexcept
-{
-    m_Type = other.m_Type;
-    m_Size = other.m_Size;
-    if (other.m_Shared)
-    {
-        m_Shared = other.m_Shared;
-        m_Data = other.m_Data;
-        other.m_Shared = nullptr;
-        other.m_Data = other.m_Inline;
-    }
-    else
-    {
-        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
-        m_Data = m_Inline;
-    }
-    other.m_Size = 0;
-    other.m_Type = 0;
-}
-
-// Zeroed storage for size elements; expects no storage of its own.
-inline void VhVector::Allocate(int32_t size)
-{
-    m_Size = size;
-    if (size > InlineCount)
-    {
-        AllocateShared(size);
-        return;
-    }
-    std::memset(m_Inline, 0, sizeof(m_Inline));
-    m_Data = m_Inline;
-}
-
-inline void VhVector::ReleaseStorage() noexcept
-{
-    if (m_Shared) ReleaseShared();
-    m_Shared = nullptr;
-    m_Data = m_Inline;
 }
 
 double VhDotProduct(const VhVector& a, const VhVector& b);
