@@ -6,6 +6,7 @@
 #include "VhLink.h"
 #include "VhMathTools.h"
 
+#include <algorithm>
 #include <cmath>
 
 VhFindNextColorTrafo::VhFindNextColorTrafo() = default;
@@ -144,30 +145,54 @@ VhVector VhFindNextColorOnSurfaceTrafo::Apply(const VhVector& in)
 {
     double best = 1000000.0;
     int32_t k = 0;
-    m_LastColour = VhVector();
+    bool found = false;
     VhVector column;
-    // The rendering metrics measure Lcs lightness as one component of a Euclidean norm, so a
-    // sample whose lightness alone is as far as the best so far cannot win; the margin keeps
-    // rounding from dropping a tie.
+    const auto consider = [&](int32_t i)
+    {
+        column = m_Colours.GetColumn(i);
+        const double d = m_Difference.Difference(in, column);
+        if (d < best || (found && d == best && i < k))
+        {
+            best = d;
+            k = i;
+            found = true;
+        }
+    };
+    // The rendering metrics measure Lcs lightness as one component of a Euclidean norm, so no
+    // sample whose lightness alone is farther than the best so far can win: the samples are
+    // searched outward from the target's lightness, and each side ends at the first such one.
+    // The margin keeps rounding from dropping a tie.
     const int32_t metric = m_Difference.GetType();
     const bool bounded = (metric == VhColorDifference::Perceptual ||
                           metric == VhColorDifference::Colorimetric ||
                           metric == VhColorDifference::Saturation) &&
-                         m_Lightness.size() == size_t(m_Colours.GetCols());
-    const double lightness = bounded ? VhConvertColor(VhColorTypeLcs, in).GetValue(0) : 0.0;
-    for (int32_t i = 0; i < m_Colours.GetCols(); ++i)
+                         m_Order.size() == size_t(m_Colours.GetCols());
+    if (bounded)
     {
-        if (bounded && std::fabs(lightness - m_Lightness[size_t(i)]) * (1.0 - 1e-9) >= best)
-            continue;
-        column = m_Colours.GetColumn(i);
-        const double d = m_Difference.Difference(in, column);
-        if (d < best)
+        const double lightness = VhConvertColor(VhColorTypeLcs, in).GetValue(0);
+        const auto gap = [&](ptrdiff_t p)
+        { return std::fabs(lightness - m_Lightness[size_t(m_Order[size_t(p)])]); };
+        const ptrdiff_t size = ptrdiff_t(m_Order.size());
+        ptrdiff_t up = std::lower_bound(m_Order.begin(), m_Order.end(), lightness,
+                                        [&](int32_t i, double l)
+                                        { return m_Lightness[size_t(i)] < l; }) -
+                       m_Order.begin();
+        ptrdiff_t down = up - 1;
+        for (;;)
         {
-            best = d;
-            k = i;
-            m_LastColour = column;
+            const bool upOpen = up < size && !(gap(up) * (1.0 - 1e-9) > best);
+            const bool downOpen = down >= 0 && !(gap(down) * (1.0 - 1e-9) > best);
+            if (!upOpen && !downOpen) break;
+            if (upOpen && (!downOpen || !(gap(down) < gap(up))))
+                consider(m_Order[size_t(up++)]);
+            else
+                consider(m_Order[size_t(down--)]);
         }
     }
+    else
+        for (int32_t i = 0; i < m_Colours.GetCols(); ++i)
+            consider(i);
+    m_LastColour = found ? m_Colours.GetColumn(k) : VhVector();
     m_LastDistance = best;
     return m_DeviceValues.GetColumn(k);
 }
@@ -176,8 +201,19 @@ void VhFindNextColorOnSurfaceTrafo::Build(VhTrafo* forward, int32_t quality)
 {
     Sample(forward, quality, true);
     m_Lightness.clear();
-    if (VhIsCIEColorType(m_Colours.GetType()))
-        for (int32_t i = 0; i < m_Colours.GetCols(); ++i)
-            m_Lightness.push_back(
-                VhConvertColor(VhColorTypeLcs, m_Colours.GetColumn(i)).GetValue(0));
+    m_Order.clear();
+    if (!VhIsCIEColorType(m_Colours.GetType())) return;
+    for (int32_t i = 0; i < m_Colours.GetCols(); ++i)
+    {
+        m_Lightness.push_back(VhConvertColor(VhColorTypeLcs, m_Colours.GetColumn(i)).GetValue(0));
+        m_Order.push_back(i);
+    }
+    // Samples without a lightness go last, where the search upward still reaches them.
+    std::stable_sort(m_Order.begin(), m_Order.end(),
+                     [&](int32_t a, int32_t b)
+                     {
+                         const double la = m_Lightness[size_t(a)];
+                         const double lb = m_Lightness[size_t(b)];
+                         return std::isnan(lb) ? !std::isnan(la) : la < lb;
+                     });
 }

@@ -76,6 +76,8 @@ public:
     void Build(VhTrafo* forward, int32_t quality) override;
 
 private:
-    // Lcs lightness of every sample, for the bound of the rendering metrics.
+    // Lcs lightness of every sample, for the bound of the rendering metrics, and the samples in
+    // order of it.
     std::vector<double> m_Lightness;
+    std::vector<int32_t> m_Order;
 };

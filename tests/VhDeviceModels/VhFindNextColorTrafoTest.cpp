@@ -131,3 +131,62 @@ TEST(VhFindNextColorTrafoTest, EmptyFindersAndTies)
                1e-12);
     EXPECT_DOUBLE_EQ(surface.GetLastDistance(), 0.0);
 }
+
+// Under the rendering metrics the surface finder searches outward from the target's lightness;
+// it must answer as a scan of every sample does, the first of equally near samples included.
+TEST(VhFindNextColorTrafoTest, RenderingMetricsAnswerAsAFullScan)
+{
+    VhObjectPtr<VhTrafoList> cmyk(NewCMYKSolidsModel(), true);
+    RGBToLabTestTrafo flat(FlatTop);
+    struct Row
+    {
+        const char* name;
+        VhTrafo* forward;
+        int32_t metric;
+    };
+    const Row rows[] = {
+        {"CMYK perceptual", cmyk.Get(), VhColorDifference::Perceptual},
+        {"CMYK colorimetric", cmyk.Get(), VhColorDifference::Colorimetric},
+        {"CMYK saturation", cmyk.Get(), VhColorDifference::Saturation},
+        {"flat top perceptual, many ties", &flat, VhColorDifference::Perceptual},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhFindNextColorOnSurfaceTrafo surface;
+        surface.Build(row.forward, -1);
+        surface.GetDifference().SetType(row.metric);
+        VhColorDifference metric(row.metric);
+        const VhMatrix& colours = surface.GetColours();
+        std::vector<VhVector> targets = {Vec(VhColorTypeLab, {50, 0, 0}),
+                                         Vec(VhColorTypeLab, {-5, 0, 0}),
+                                         Vec(VhColorTypeLab, {110, 20, -20}),
+                                         Vec(VhColorTypeLab, {20, 120, 0})};
+        for (int32_t seed = 1; seed <= 60; ++seed)
+        {
+            VhVector lab;
+            VhMakeRandomColor(lab, VhColorTypeLab, seed, 400);
+            targets.push_back(lab);
+        }
+        for (const VhVector& target : targets)
+        {
+            double best = 1000000.0;
+            int32_t first = 0;
+            for (int32_t i = 0; i < colours.GetCols(); ++i)
+            {
+                const double d = metric.Difference(target, colours.GetColumn(i));
+                if (d < best)
+                {
+                    best = d;
+                    first = i;
+                }
+            }
+            const VhVector found = surface.Apply(target);
+            ExpectNear(found, surface.GetDeviceValues().GetColumn(first), 0.0);
+            EXPECT_EQ(surface.GetLastDistance(), best);
+            VhVector last;
+            surface.GetLastColour(last);
+            ExpectNear(last, colours.GetColumn(first), 0.0);
+        }
+    }
+}
