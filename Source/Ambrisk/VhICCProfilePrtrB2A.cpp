@@ -233,17 +233,21 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
         forward, outOfGamutMethod, separation, generation,
         VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols())));
     if (!inverses.front().Get()) VH_THROW_MSG(VhPtrInvalid, "no inverse of the device model");
-    // Colours near the gamut are pulled onto it before the inverse looks them up; these cheap
-    // steps run here.
+    // Colours near the gamut are pulled onto it before the inverse looks them up. The rendering's
+    // cheap steps run here; the pull runs with the searches, every worker asking the one hull,
+    // which answers without changing.
     VhObjectPtr<VhTrafoList> toMedia(new VhTrafoList(), true);
     toMedia->Append(new VhRealColorTrafo(), true);
     toMedia->Append(pcsToMedia, false);
-    toMedia->Append(new VhMapNearGamutTrafo(forward), true);
+    VhObjectPtr<VhTrafo> nearGamut(new VhMapNearGamutTrafo(forward), true);
+    std::vector<VhObjectPtr<VhTrafo>> searches;
+    for (const VhObjectPtr<VhTrafo>& inverse : inverses)
+        searches.emplace_back(new VhTrafoList(nearGamut.Get(), inverse.Get()), true);
 
     sub.ContinueTo(0.3);
-    const VhMatrix rgbDevice = VhApplyMatrixSplit(toMedia->ApplyMatrix(rgbLab), inverses, &sub);
+    const VhMatrix rgbDevice = VhApplyMatrixSplit(toMedia->ApplyMatrix(rgbLab), searches, &sub);
     sub.ContinueTo(0.8);
-    const VhMatrix labDevice = VhApplyMatrixSplit(toMedia->ApplyMatrix(lab), inverses, &sub);
+    const VhMatrix labDevice = VhApplyMatrixSplit(toMedia->ApplyMatrix(lab), searches, &sub);
 
     VhMatrix gray;
     VhMakeColorRamp(gray, VhVector(3, VhColorTypeLab, 100.0, 0.0, 0.0),
