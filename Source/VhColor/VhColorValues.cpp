@@ -243,8 +243,8 @@ void VhLimitColor(VhVector& color, double tolerance)
         for (int32_t i = 1; i <= 2; ++i)
         {
             const double v = color.GetValue(i);
-            const double low = VhColorChannelMin(type, i);
-            const double high = VhColorChannelMax(type, i);
+            double low = 0.0, high = 0.0;
+            VhColorChannelBounds(type, i, low, high);
             double r = 1.0;
             if (v < low)
                 r = low / v;
@@ -261,8 +261,8 @@ void VhLimitColor(VhVector& color, double tolerance)
 
     for (int32_t i = 0; i < size; ++i)
     {
-        const double low = VhColorChannelMin(type, i);
-        const double high = VhColorChannelMax(type, i);
+        double low = 0.0, high = 0.0;
+        VhColorChannelBounds(type, i, low, high);
         double& v = color.GetValueRef(i);
         if (v < low + tolerance)
             v = low;

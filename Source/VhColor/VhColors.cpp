@@ -377,6 +377,11 @@ double VhColorChannelMax(VhColorType type, int32_t channel)
     return ChannelMax(type, channel, VhColorEncodingNominal);
 }
 
+void VhColorChannelBounds(VhColorType type, int32_t channel, double& low, double& high)
+{
+    ChannelBounds(type, channel, low, high);
+}
+
 double VhColorChannelMaxICC8(VhColorType type, int32_t channel)
 {
     return ChannelMax(type, channel, VhColorEncodingICC8);

@@ -67,6 +67,8 @@ VhColorType VhColorTypeFromName(const VhString& text);
 VhString VhColorChannelName(VhColorType type, int32_t channel, int32_t style);
 double VhColorChannelMin(VhColorType type, int32_t channel);
 double VhColorChannelMax(VhColorType type, int32_t channel);
+// Both of the above from one look-up of the type.
+void VhColorChannelBounds(VhColorType type, int32_t channel, double& low, double& high);
 double VhColorChannelMaxICC8(VhColorType type, int32_t channel);
 double VhColorChannelMaxICC16(VhColorType type, int32_t channel);
 double VhColorTypeScale(VhColorType type);
