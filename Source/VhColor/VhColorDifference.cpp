@@ -532,14 +532,43 @@ VhVector& VhColorDifference::DeltaOOGv1(VhVector& out, const VhVector& color1,
 VhVector& VhColorDifference::DeltaRendering(VhVector& out, const VhVector& color1,
                                             const VhVector& color2)
 {
+    const VhVector lcs1 = ScaledLcs(color1);
+    return RenderingComponents(out, lcs1, LcsChroma(lcs1), color2);
+}
+
+void VhColorDifference::SetFirst(First& first, const VhVector& colour) const
+{
+    first.m_Colour = colour.Unshared();
+    first.m_Type = m_Type;
+    first.m_Lcs = VhVector();
+    first.m_Chroma = 0.0;
+    // Colours the conversion would refuse are left to the comparison, which reports them.
+    const VhColorType type = colour.GetType();
+    if ((m_Type == Perceptual || m_Type == Colorimetric || m_Type == Saturation) &&
+        VhIsCIEColorType(type) && colour.GetSize() == VhColorTypeChannels(type))
+    {
+        first.m_Lcs = ScaledLcs(colour);
+        first.m_Chroma = LcsChroma(first.m_Lcs);
+    }
+}
+
+VhVector& VhColorDifference::DeltaComponents(VhVector& out, const First& first,
+                                             const VhVector& color2)
+{
+    if (first.m_Type != m_Type || first.m_Lcs.GetSize() == 0)
+        return DeltaComponents(out, first.m_Colour, color2);
+    return RenderingComponents(out, first.m_Lcs, first.m_Chroma, color2);
+}
+
+VhVector& VhColorDifference::RenderingComponents(VhVector& out, const VhVector& lcs1,
+                                                 double chroma1, const VhVector& color2)
+{
     const RenderingConstants k = m_Type == Saturation
                                      ? RenderingConstants{0.5, 1.0, -0.0005, 0.25, -0.0004, 6.0}
                                      : RenderingConstants{0.25, 0.65, -0.0005, 0.0, -0.0003, 2.0};
-    const VhVector lcs1 = ScaledLcs(color1);
     const VhVector lcs2 = ScaledLcs(color2);
     const double l1 = lcs1.GetValue(0);
     const double l2 = lcs2.GetValue(0);
-    const double chroma1 = LcsChroma(lcs1);
     const double chroma2 = LcsChroma(lcs2);
     const LcsChromaHue d =
         SplitLcs(lcs1.GetValue(1), lcs1.GetValue(2), lcs2.GetValue(1), lcs2.GetValue(2));

@@ -109,6 +109,22 @@ public:
                                          const VhVector& color2);
     virtual VhVector& DeltaLPlusAB(VhVector& out, const VhVector& color1, const VhVector& color2);
 
+    // A first colour compared with many others: the rendering metrics (ids 21 to 23) work out
+    // what they take from it alone once, not at every comparison.
+    class First
+    {
+        friend class VhColorDifference;
+        VhVector m_Colour;
+        VhVector m_Lcs;
+        double m_Chroma = 0.0;
+        int32_t m_Type = -1;
+    };
+    // Keeps the colour in first, prepared for this object's present id.
+    void SetFirst(First& first, const VhVector& colour) const;
+    // DeltaComponents with first's colour as colour 1, the same components to the bit; under
+    // another id than the one first was prepared for it compares the colour itself.
+    VhVector& DeltaComponents(VhVector& out, const First& first, const VhVector& color2);
+
     void SetType(int32_t type) { m_Type = type; }
     int32_t GetType() const { return m_Type; }
     // The type to convert colours to before comparing many of them, so that their own conversion
@@ -121,6 +137,10 @@ public:
     static int32_t TypeFromName(const char* text);
 
 private:
+    // The rendering metrics' components from colour 1's scaled Lcs and its chroma.
+    VhVector& RenderingComponents(VhVector& out, const VhVector& lcs1, double chroma1,
+                                  const VhVector& color2);
+
     int32_t m_Type;
 };
 

@@ -131,7 +131,7 @@ double VhInvColorTrafo::ComputeError(VhVector& residual, VhVector& colour, VhVec
     }
     if (m_Target.GetType() != 0 && colour.GetType() != m_Target.GetType())
         colour = VhConvertColor(m_Target.GetType(), colour);
-    m_Difference.DeltaComponents(residual, m_Target, colour);
+    m_Difference.DeltaComponents(residual, m_TargetFirst, colour);
     const double error = m_Difference.DeltaFromComponents(residual);
     if (m_InkWeight <= 0.0 || device.GetSize() <= 3) return error;
     const double penalty = InkPenalty(device);
@@ -233,6 +233,7 @@ void VhInvColorTrafo::SetTarget(const VhVector& colour)
     m_Target = type != 0 ? VhConvertColor(type, colour) : colour.Unshared();
     if (VhIsCIEColorType(m_Target.GetType()))
         m_Target = VhConvertColor(m_Difference.GetColorType(m_Target.GetType()), m_Target);
+    m_Difference.SetFirst(m_TargetFirst, m_Target);
 }
 
 VhVector& VhInvColorTrafo::GetStartValue(VhVector& out)

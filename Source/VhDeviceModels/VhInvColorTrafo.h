@@ -132,6 +132,8 @@ protected:
     double m_InkWeight = 0.0;
     double m_InkThreshold = 1.0;
     VhVector m_Target;
+    // The target as the metric's colour 1, prepared once for the searches' many comparisons.
+    VhColorDifference::First m_TargetFirst;
     VhVector m_Result;
     double m_LastError = 0.0;
     double m_ErrorLimit;

@@ -510,3 +510,63 @@ TEST(VhColorDifference, E76DistanceMatchesItsComponents)
         EXPECT_EQ(difference.Difference(pair[0], pair[1]), expected);
     }
 }
+
+// A prepared first colour gives the components of the plain call to the bit, under the metric
+// it was prepared for and under any other the object is switched to afterwards.
+TEST(VhColorDifferenceTest, PreparedFirstColourGivesThePlainComponents)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t prepared;
+        int32_t used;
+        VhColorType firstType;
+    };
+    const Row rows[] = {
+        {"perceptual", VhColorDifference::Perceptual, VhColorDifference::Perceptual, 0},
+        {"colorimetric", VhColorDifference::Colorimetric, VhColorDifference::Colorimetric, 0},
+        {"saturation", VhColorDifference::Saturation, VhColorDifference::Saturation, 0},
+        {"perceptual from XYZ", VhColorDifference::Perceptual, VhColorDifference::Perceptual,
+         VhColorTypeXYZ},
+        {"dE00", VhColorDifference::E2000, VhColorDifference::E2000, 0},
+        {"prepared perceptual, used saturation", VhColorDifference::Perceptual,
+         VhColorDifference::Saturation, 0},
+        {"prepared dE00, used colorimetric", VhColorDifference::E2000,
+         VhColorDifference::Colorimetric, 0},
+        {"prepared perceptual, used dE00", VhColorDifference::Perceptual,
+         VhColorDifference::E2000, 0},
+    };
+    LabSource source(20261216);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        for (int32_t i = 0; i < 200; ++i)
+        {
+            VhVector first = source.Next();
+            if (row.firstType != 0) first = VhConvertColor(row.firstType, first);
+            const VhVector second = source.Next();
+            VhColorDifference difference(row.prepared);
+            VhColorDifference::First prepared;
+            difference.SetFirst(prepared, first);
+            difference.SetType(row.used);
+            VhVector plain, fromPrepared;
+            difference.DeltaComponents(plain, first, second);
+            difference.DeltaComponents(fromPrepared, prepared, second);
+            ASSERT_EQ(fromPrepared.GetSize(), plain.GetSize());
+            EXPECT_EQ(fromPrepared.GetType(), plain.GetType());
+            for (int32_t k = 0; k < plain.GetSize(); ++k)
+                EXPECT_EQ(fromPrepared[k], plain[k]) << "pair " << i << ", component " << k;
+        }
+    }
+    // A colour the metric cannot convert is reported at the comparison, as without preparing.
+    VhColorDifference perceptual(VhColorDifference::Perceptual);
+    VhColorDifference::First empty;
+    perceptual.SetFirst(empty, VhVector());
+    VhVector out;
+    const int32_t plainCode = VhErrorCodeOf(
+        [&] { perceptual.DeltaComponents(out, VhVector(), ColorDifferenceLab(50, 0, 0)); });
+    EXPECT_NE(plainCode, 0);
+    EXPECT_EQ(VhErrorCodeOf([&]
+                            { perceptual.DeltaComponents(out, empty, ColorDifferenceLab(50, 0, 0)); }),
+              plainCode);
+}
