@@ -273,8 +273,10 @@ VhVector& VhInvColorTrafo::Solve(VhVector& out, const VhVector& start)
     minimizer.SetMinStep(GetMinStep());
     minimizer.SetTargetError(m_ErrorLimit);
     // Outside the gamut the error never reaches the limit: once steps around the point gain less
-    // than this, smaller ones only polish a device value whose colour stays put.
-    minimizer.SetMinGain(MinGain);
+    // than this, smaller ones only polish a device value whose colour stays put. Such a search
+    // mostly starts at the nearest sample of the gamut's surface and stays there: a shrunk and a
+    // grown step that both gain nothing end it.
+    minimizer.SetMinGain(MinGain, MinGainIterations);
     if (m_ErrorLimit < m_LastError && (m_Flags & 1) != 0)
     {
         minimizer.SetStepFactor(rho * rho);

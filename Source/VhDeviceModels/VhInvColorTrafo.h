@@ -48,9 +48,10 @@ public:
 class VhInvColorTrafo : public VhInvTrafo, public VhErrorFunc
 {
 public:
-    // A search ends when steps in a row lower the error by less than this (in the metric's
-    // units; VhMinimize::SetMinGain).
+    // A search ends when MinGainIterations explorations in a row lower the error by less than
+    // MinGain (in the metric's units; VhMinimize::SetMinGain).
     static constexpr double MinGain = 0.01;
+    static constexpr int32_t MinGainIterations = 2;
 
     VhInvColorTrafo();
     VhInvColorTrafo(const VhInvColorTrafo&) = delete;

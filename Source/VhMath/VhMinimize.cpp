@@ -84,7 +84,7 @@ template <class Adjust> double VhMinimizeHookeEx::RunSearch(VhVector& x, Adjust 
         adjust(explored, moves);
         ++m_Iterations;
         stalls = before - m_Error < m_MinGain ? stalls + 1 : 0;
-        if (stalls >= StallIterations) break;
+        if (stalls >= m_StallIterations) break;
     }
     return m_Error;
 }

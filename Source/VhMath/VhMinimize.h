@@ -32,11 +32,15 @@ public:
     virtual void SetStepFactor(double factor) { m_StepFactor = factor; }
     virtual void SetTargetError(double error) { m_TargetError = error; }
     virtual void SetMaxIterations(int32_t iterations) { m_MaxIterations = iterations; }
-    // A search also ends when StallIterations iterations in a row lowered the error by less
-    // than gain: steps shrunk and grown again around the point found nothing worth the
-    // evaluations. 0 (the start) searches on to the smallest step.
+    // A search also ends when that many iterations in a row (StallIterations unless set) lowered
+    // the error by less than gain: steps shrunk and grown again around the point found nothing
+    // worth the evaluations. A gain of 0 (the start) searches on to the smallest step.
     static constexpr int32_t StallIterations = 4;
-    void SetMinGain(double gain) { m_MinGain = gain; }
+    void SetMinGain(double gain, int32_t iterations = StallIterations)
+    {
+        m_MinGain = gain;
+        m_StallIterations = iterations;
+    }
     virtual int32_t GetIterations() const { return m_Iterations; }
     virtual double GetError() const { return m_Error; }
     virtual bool IsDone() const;
@@ -56,6 +60,7 @@ protected:
     double m_StepFactor = 0.7;
     double m_TargetError = 0.01;
     double m_MinGain = 0.0;
+    int32_t m_StallIterations = StallIterations;
     double m_Error = std::numeric_limits<double>::max();
 };
 

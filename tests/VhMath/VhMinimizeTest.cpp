@@ -62,6 +62,7 @@ TEST(VhMinimize, StoppingRules)
         std::vector<double> expectedSteps; // the first steps of the explorations
         int32_t expectedExplorations;      // -1: not checked
         double minGain = 0.0;
+        int32_t stallCount = VhMinimize::StallIterations;
     };
     const int32_t stalls = VhMinimize::StallIterations;
     const Row rows[] = {
@@ -73,6 +74,10 @@ TEST(VhMinimize, StoppingRules)
          stalls, 0.01},
         {"with corners, a gain asked: ends after the stalls", true, 2, 1000, {1.0, 0.49, 0.7},
          stalls, 0.01},
+        {"two stalls asked", false, 2, 1000, {1.0, 0.7}, 2, 0.01, 2},
+        {"with corners, two stalls asked: a shrunk step, no grown one", true, 2, 1000, {1.0, 0.49},
+         2, 0.01, 2},
+        {"with corners, one stall asked", true, 2, 1000, {1.0}, 1, 0.01, 1},
     };
     for (const Row& row : rows)
     {
@@ -92,7 +97,7 @@ TEST(VhMinimize, StoppingRules)
             minimiser.reset(m);
         }
         minimiser->SetMaxIterations(row.maxIterations);
-        minimiser->SetMinGain(row.minGain);
+        minimiser->SetMinGain(row.minGain, row.stallCount);
         VhResidualFunc f(MinimizeConstant);
         VhVector x(row.size);
         const double e = minimiser->Minimize(&f, x);
