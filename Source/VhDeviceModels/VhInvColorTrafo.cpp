@@ -274,8 +274,8 @@ VhVector& VhInvColorTrafo::Solve(VhVector& out, const VhVector& start)
     minimizer.SetTargetError(m_ErrorLimit);
     // Outside the gamut the error never reaches the limit: once steps around the point gain less
     // than this, smaller ones only polish a device value whose colour stays put. Such a search
-    // mostly starts at the nearest sample of the gamut's surface and stays there: a shrunk and a
-    // grown step that both gain nothing end it.
+    // mostly starts at the nearest sample of the gamut's surface and stays there: its start step
+    // and a shrunk one that both gain nothing end it.
     minimizer.SetMinGain(MinGain, MinGainIterations);
     if (m_ErrorLimit < m_LastError && (m_Flags & 1) != 0)
     {
