@@ -3,15 +3,120 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
 {
-// The shared state of one divided job; its destructor stops and joins the workers, so no worker
-// outlives the call, whichever way the call ends.
+using VhWorkerTask = std::function<void()>;
+
+// Set as the pool closes at exit; a job after that runs on its caller.
+std::atomic<bool> s_PoolClosed{false};
+
+// Threads kept between divided jobs. Starting and ending a thread per worker and job cost the
+// kernel more than a short job's work (a stack mapped and unmapped, every core's address cache
+// flushed), and a profile runs hundreds of jobs. A worker parks here after its job and the next
+// job takes the one parked last. A job that finds fewer parked workers than it asks for starts new
+// ones, so a piece that divides a job of its own never waits for a worker its caller holds.
+class VhWorkerPool
+{
+public:
+    static VhWorkerPool& Get()
+    {
+        static VhWorkerPool pool;
+        return pool;
+    }
+
+    VhWorkerPool(const VhWorkerPool&) = delete;
+    VhWorkerPool& operator=(const VhWorkerPool&) = delete;
+    ~VhWorkerPool()
+    {
+        s_PoolClosed = true;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Closing = true;
+            for (const std::unique_ptr<Worker>& worker : m_Workers)
+                worker->wake.notify_one();
+        }
+        for (const std::unique_ptr<Worker>& worker : m_Workers)
+            worker->thread.join();
+    }
+
+    // Runs work and then ended on a worker; the worker is parked again before ended runs, so a
+    // caller told by ended finds it for its next job. False when no worker could be had.
+    bool Run(VhWorkerTask work, VhWorkerTask ended)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Closing) return false;
+        Worker* worker = nullptr;
+        if (!m_Parked.empty())
+        {
+            worker = m_Parked.back();
+            m_Parked.pop_back();
+        }
+        else
+        {
+            m_Workers.reserve(m_Workers.size() + 1);
+            auto fresh = std::make_unique<Worker>();
+            try
+            {
+                fresh->thread = std::thread([this, w = fresh.get()] { Serve(*w); });
+            }
+            catch (const std::system_error&)
+            {
+                return false;
+            }
+            worker = fresh.get();
+            m_Workers.push_back(std::move(fresh));
+        }
+        worker->work = std::move(work);
+        worker->ended = std::move(ended);
+        worker->wake.notify_one();
+        return true;
+    }
+
+private:
+    struct Worker
+    {
+        std::thread thread;
+        std::condition_variable wake;
+        VhWorkerTask work;
+        VhWorkerTask ended;
+    };
+
+    VhWorkerPool() = default;
+
+    void Serve(Worker& worker)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            worker.wake.wait(lock, [&] { return worker.work || m_Closing; });
+            if (!worker.work) return;
+            VhWorkerTask work = std::exchange(worker.work, nullptr);
+            VhWorkerTask ended = std::exchange(worker.ended, nullptr);
+            lock.unlock();
+            work();
+            lock.lock();
+            m_Parked.push_back(&worker);
+            lock.unlock();
+            ended();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_Mutex;
+    bool m_Closing = false;
+    std::vector<std::unique_ptr<Worker>> m_Workers;
+    std::vector<Worker*> m_Parked;
+};
+
+// The shared state of one divided job; its destructor stops the workers and waits until each has
+// ended, so no piece runs after the call, whichever way the call ends.
 class SplitRun
 {
 public:
@@ -21,25 +126,21 @@ public:
     ~SplitRun()
     {
         m_Stop = true;
-        for (std::thread& worker : m_Workers)
-            worker.join();
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [&] { return m_Ended == m_Started; });
     }
 
-    // Answers false when no thread could be started.
+    // Answers false when no worker could be had.
     bool Start(int32_t threads)
     {
+        VhWorkerPool& pool = VhWorkerPool::Get();
         for (int32_t i = 0; i < threads; ++i)
         {
-            try
-            {
-                m_Workers.emplace_back([this, i] { Work(i); });
-            }
-            catch (const std::system_error&)
-            {
-                break;
-            }
+            if (!pool.Run([this, i] { Work(i); }, [this] { WorkEnded(); })) break;
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            ++m_Started;
         }
-        return !m_Workers.empty();
+        return m_Started > 0;
     }
 
     // Reports every finished piece from this thread until the workers are done.
@@ -49,11 +150,9 @@ public:
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;)
         {
-            m_Changed.wait(
-                lock,
-                [&] { return m_Finished > reported || m_Ended == int32_t(m_Workers.size()); });
+            m_Changed.wait(lock, [&] { return m_Finished > reported || m_Ended == m_Started; });
             const int32_t done = m_Finished;
-            const bool ended = m_Ended == int32_t(m_Workers.size());
+            const bool ended = m_Ended == m_Started;
             if (m_Failure) break;
             lock.unlock();
             while (reported < done)
@@ -87,10 +186,13 @@ private:
             }
             m_Changed.notify_one();
         }
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            ++m_Ended;
-        }
+    }
+
+    // Told under the lock: once the caller sees the last worker end it may destroy this job.
+    void WorkEnded()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ++m_Ended;
         m_Changed.notify_one();
     }
 
@@ -100,17 +202,17 @@ private:
     std::atomic<bool> m_Stop{false};
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
+    int32_t m_Started = 0;
     int32_t m_Finished = 0;
     int32_t m_Ended = 0;
     std::exception_ptr m_Failure;
-    std::vector<std::thread> m_Workers;
 };
 } // namespace
 
 void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
                  const VhPiecesFinished& finished)
 {
-    if (threads > 1 && pieces > 1)
+    if (threads > 1 && pieces > 1 && !s_PoolClosed)
     {
         SplitRun split(pieces, run);
         if (split.Start(threads))

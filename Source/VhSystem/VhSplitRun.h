@@ -13,6 +13,7 @@ using VhPiecesFinished = std::function<void(int32_t finished)>;
 // take the pieces in turn while the calling thread reports finished pieces and waits; with one
 // thread, or when no thread can be started, the calling thread runs the pieces in order itself
 // as worker 0. The first error of a piece or of finished stops the remaining pieces and is thrown
-// here once every worker has ended; no worker outlives the call.
+// here once every worker has ended; no piece runs after the call. The worker threads are kept for
+// the next call.
 void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
                  const VhPiecesFinished& finished);

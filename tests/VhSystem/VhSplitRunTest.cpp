@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 // Far more pieces than the workers can take while the caller notices an error.
@@ -162,5 +164,52 @@ TEST(VhSplitRun, ACancelFromTheReportStopsTheWorkers)
         EXPECT_EQ(log.finished, (std::vector<int32_t>{1, 2}));
         EXPECT_EQ(log.runsAfterReturn.load(), 0);
     }
+}
+// Jobs one after another take the workers the one before parked, rather than threads of their own:
+// the kernel's thread ids, unlike std::thread::id, are not reused while the test runs.
+TEST(VhSplitRun, JobsOneAfterAnotherRunOnTheSameWorkers)
+{
+    std::mutex mutex;
+    std::set<pid_t> threads;
+    for (int32_t job = 0; job < 20; ++job)
+    {
+        VhRunPieces(
+            64, 4,
+            [&](int32_t, int32_t)
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                threads.insert(gettid());
+            },
+            [](int32_t) {});
+    }
+    EXPECT_LE(threads.size(), 4u);
+    EXPECT_EQ(threads.count(gettid()), 0u);
+}
+
+// A piece may divide a job of its own while its caller's workers are all busy.
+TEST(VhSplitRun, APieceMayDivideAJobOfItsOwn)
+{
+    std::atomic<int32_t> innerRuns{0};
+    std::atomic<int32_t> innerReports{0};
+    std::atomic<bool> innerLate{false};
+    VhRunPieces(
+        8, 4,
+        [&](int32_t, int32_t)
+        {
+            std::atomic<bool> returned{false};
+            VhRunPieces(
+                16, 3,
+                [&](int32_t, int32_t)
+                {
+                    if (returned) innerLate = true;
+                    ++innerRuns;
+                },
+                [&](int32_t) { ++innerReports; });
+            returned = true;
+        },
+        [](int32_t) {});
+    EXPECT_EQ(innerRuns.load(), 8 * 16);
+    EXPECT_EQ(innerReports.load(), 8 * 16);
+    EXPECT_FALSE(innerLate.load());
 }
 } // namespace
