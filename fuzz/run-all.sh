@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of the fuzz preset for SECONDS from its seeds, JOBS targets at a time
-# (default: one per processor), and prints each target's executions and coverage. New inputs go to
+# (default: one per processor), and prints each target's executions and coverage. RUNS ends a
+# target earlier, after that many executions, so that a campaign gives the fast targets their
+# count without holding every target for the slowest one's time. New inputs go to
 # build/fuzz/corpus/<target>, findings to build/fuzz/findings/<target>; the exit status is 1 when a
 # target found something.
 #   cmake --preset fuzz && cmake --build --preset fuzz && fuzz/run-all.sh 600
@@ -9,7 +11,8 @@ cd "$(dirname "$0")/.."
 seconds="${1:?usage: run-all.sh SECONDS}"
 bin="build/fuzz/bin"
 jobs="${JOBS:-$(nproc)}"
-export seconds bin
+runs="${RUNS:--1}"
+export seconds bin runs
 
 run_one() {
     local target="$1"
@@ -17,7 +20,7 @@ run_one() {
     local log="build/fuzz/logs/$target.log"
     mkdir -p "$corpus" "$findings" "$(dirname "$log")"
     local status=0
-    "$bin/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
+    "$bin/$target" -max_total_time="$seconds" -runs="$runs" -rss_limit_mb=2048 -timeout=25 \
         -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "fuzz/seeds/$target" \
         > "$log" 2>&1 || status=$?
     local runs cov
