@@ -10,12 +10,28 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 using VhWorkerTask = std::function<void()>;
 
 // Set as the pool closes at exit; a job after that runs on its caller.
 std::atomic<bool> s_PoolClosed{false};
+
+// Rounds a parked worker polls for its next job before it sleeps, some tens of microseconds: the
+// steps of a fit hand out short jobs one after another, and waking a sleeping thread costs about
+// as much as such a job's piece.
+constexpr int32_t kPollRounds = 2000;
+
+inline void PollPause()
+{
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
 
 // Threads kept between divided jobs. Starting and ending a thread per worker and job cost the
 // kernel more than a short job's work (a stack mapped and unmapped, every core's address cache
@@ -75,7 +91,8 @@ public:
         }
         worker->work = std::move(work);
         worker->ended = std::move(ended);
-        worker->wake.notify_one();
+        worker->given.store(true, std::memory_order_release);
+        if (worker->sleeping) worker->wake.notify_one();
         return true;
     }
 
@@ -86,6 +103,9 @@ private:
         std::condition_variable wake;
         VhWorkerTask work;
         VhWorkerTask ended;
+        // Set with work, so that a polling worker sees it without the lock.
+        std::atomic<bool> given{false};
+        bool sleeping = false;
     };
 
     VhWorkerPool() = default;
@@ -95,8 +115,19 @@ private:
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;)
         {
-            worker.wake.wait(lock, [&] { return worker.work || m_Closing; });
+            if (!worker.work && !m_Closing)
+            {
+                lock.unlock();
+                for (int32_t i = 0; i < kPollRounds && !worker.given.load(std::memory_order_acquire);
+                     ++i)
+                    PollPause();
+                lock.lock();
+                worker.sleeping = true;
+                worker.wake.wait(lock, [&] { return worker.work || m_Closing; });
+                worker.sleeping = false;
+            }
             if (!worker.work) return;
+            worker.given.store(false, std::memory_order_relaxed);
             VhWorkerTask work = std::exchange(worker.work, nullptr);
             VhWorkerTask ended = std::exchange(worker.ended, nullptr);
             lock.unlock();
