@@ -203,6 +203,23 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
                              VhProgress* progress)
 {
     if (!forward) return;
+    // The PCS-to-device tables of this model share its device-gamut samples until Build ends.
+    struct KeepDeviceGamut
+    {
+        VhICCProfilePrtr& profile;
+        explicit KeepDeviceGamut(VhICCProfilePrtr& p) : profile(p)
+        {
+            profile.m_KeptDeviceGamut.clear();
+            profile.m_KeepDeviceGamut = true;
+        }
+        ~KeepDeviceGamut()
+        {
+            profile.m_KeepDeviceGamut = false;
+            profile.m_KeptDeviceGamut.clear();
+        }
+        KeepDeviceGamut(const KeepDeviceGamut&) = delete;
+        KeepDeviceGamut& operator=(const KeepDeviceGamut&) = delete;
+    } keep(*this);
     VhObjectPtr<VhTrafo> model(forward);
     // An n-colour model is evaluated through the fast ink model's small links, as a model built
     // from measurements is, and the multicolour generation finds its inks in that list.

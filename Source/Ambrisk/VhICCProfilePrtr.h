@@ -4,6 +4,7 @@
 #include "VhMatrix.h"
 
 #include <cstdint>
+#include <vector>
 
 class VhClipBlackTrafo;
 class VhICCLutTag;
@@ -11,6 +12,16 @@ class VhProgress;
 class VhTrafo;
 class VhTrafoList;
 class VhMultvEradeGeneration;
+
+// The device side of VhSampleDeviceGamut, which the rendering does not change: the device values
+// of the grid's samples, then of the extra samples, with the model's colours of each part.
+struct VhDeviceGamutSamples
+{
+    VhMatrix device;
+    VhMatrix gridColors;
+    // Empty when there are no extra samples.
+    VhMatrix extraColors;
+};
 
 // The intent a table tag serves: 'A2B0'/'B2A0' perceptual (0), 'A2B2'/'B2A2' saturation (2),
 // everything else relative colorimetric (1).
@@ -109,6 +120,16 @@ private:
     // Pins the white node (and the black one when black has values) of an odd Lab grid.
     void PinGridNodes(VhICCLutTag& tag, const VhVector& white, const VhVector& black) const;
 
+    // The device-gamut samples of the model Build is building, by grid: its PCS-to-device tables
+    // differ only in the rendering of the colours. Kept only while Build runs.
+    struct KeptDeviceGamut
+    {
+        int32_t grid;
+        VhDeviceGamutSamples samples;
+    };
+    bool m_KeepDeviceGamut = false;
+    std::vector<KeptDeviceGamut> m_KeptDeviceGamut;
+
     int32_t m_ProfilerOptions = OptionB2AFromSamples;
     VhTrafo* m_RefGamutTrafo = nullptr;
     VhMultvEradeGeneration* m_NColorGeneration = nullptr;
@@ -125,6 +146,8 @@ private:
     int32_t m_OutOfGamutB2A2 = 23;
 };
 
+void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoList* forward,
+                               VhTrafo* separation, VhTrafo* generation, VhProgress* progress);
 // Samples of the device gamut: device values and their PCS colours (Lab), after the rendering
 // from media to PCS when one is given.
 void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix& pcsSamples,

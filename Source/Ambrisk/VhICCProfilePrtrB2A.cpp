@@ -115,9 +115,8 @@ VhObjectPtr<VhTrafoList> ModelForWorker(VhTrafoList& model)
 }
 } // namespace
 
-void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix& pcsSamples,
-                         int32_t grid, VhTrafoList* forward, VhTrafo* separation,
-                         VhTrafo* generation, VhProgress* progress)
+void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoList* forward,
+                               VhTrafo* separation, VhTrafo* generation, VhProgress* progress)
 {
     if (!forward) VH_THROW_MSG(VhPtrInvalid, "no device model to sample");
     const int32_t steps = std::min(grid / 4 + 3, 17);
@@ -154,7 +153,8 @@ void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix&
         device = ToType(type, device);
     }
     sub.ContinueTo(type == VhColorTypeCMYK ? 0.2 : 1.0);
-    VhMatrix pcs = ToType(VhColorTypeLab, Through(mediaToPCS, forward->ApplyMatrix(device, &sub)));
+    VhMatrix colors = forward->ApplyMatrix(device, &sub);
+    VhMatrix extraColors;
 
     if (type == VhColorTypeCMYK)
     {
@@ -196,14 +196,36 @@ void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix&
             }
             VhLinkChainThroughInverse(roundTrips, quality, 2, &sub);
             const VhMatrix extraDevice = ToType(type, roundTrips.front()->ApplyMatrix(kept));
-            const VhMatrix extraPCS =
-                ToType(VhColorTypeLab, Through(mediaToPCS, forward->ApplyMatrix(kept)));
+            extraColors = forward->ApplyMatrix(kept);
             device = VhJoinMatrixColumns(device, extraDevice);
-            pcs = VhJoinMatrixColumns(pcs, extraPCS);
         }
     }
-    deviceSamples = device;
-    pcsSamples = pcs;
+    out.device = device;
+    out.gridColors = colors;
+    out.extraColors = extraColors;
+}
+
+namespace
+{
+// The samples' PCS colours: each part through the rendering on its own, as they were made.
+VhMatrix RenderedDeviceGamut(const VhDeviceGamutSamples& samples, VhTrafo* mediaToPCS)
+{
+    VhMatrix pcs = ToType(VhColorTypeLab, Through(mediaToPCS, samples.gridColors));
+    if (samples.extraColors.GetCols() > 0)
+        pcs = VhJoinMatrixColumns(
+            pcs, ToType(VhColorTypeLab, Through(mediaToPCS, samples.extraColors)));
+    return pcs;
+}
+} // namespace
+
+void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix& pcsSamples,
+                         int32_t grid, VhTrafoList* forward, VhTrafo* separation,
+                         VhTrafo* generation, VhProgress* progress)
+{
+    VhDeviceGamutSamples samples;
+    VhSampleDeviceGamutColors(samples, grid, forward, separation, generation, progress);
+    pcsSamples = RenderedDeviceGamut(samples, mediaToPCS);
+    deviceSamples = samples.device;
 }
 
 void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamples,
@@ -360,8 +382,18 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
     const double x = signature == VhICCSigB2A1 ? B2A1Compression : 0.0;
 
     sub.ContinueTo(0.25);
-    VhMatrix s1, p1;
-    VhSampleDeviceGamut(s1, r1.Get(), p1, grid, model.Get(), separation, m_NColorGeneration, &sub);
+    const VhDeviceGamutSamples* kept = nullptr;
+    for (const KeptDeviceGamut& k : m_KeptDeviceGamut)
+        if (k.grid == grid) kept = &k.samples;
+    VhDeviceGamutSamples made;
+    if (!kept)
+    {
+        VhSampleDeviceGamutColors(made, grid, model.Get(), separation, m_NColorGeneration, &sub);
+        if (m_KeepDeviceGamut) m_KeptDeviceGamut.push_back({grid, made});
+        kept = &made;
+    }
+    const VhMatrix s1 = kept->device;
+    const VhMatrix p1 = RenderedDeviceGamut(*kept, r1.Get());
     VhMatrix s2, p2;
     if (space != VhColorTypeGray)
     {
