@@ -375,6 +375,44 @@ TEST_F(PrinterProfileWiring, OneProcessorBuildsTheSameBytes)
     EXPECT_TRUE(split == alone);
 }
 
+// The PCS-to-device tables of one build share the model's device-gamut samples, which only the
+// rendering of each table tells apart: the last one built equals the same table built alone.
+TEST_F(PrinterProfileWiring, TablesOfOneBuildEqualTablesBuiltAlone)
+{
+    constexpr int32_t Grid = 9;
+    VhObjectPtr<VhTrafo> model(VhBuildColorModel(cmyk, lab, 0, nullptr), true);
+    ASSERT_NE(model.Get(), nullptr);
+    VhObjectPtr<VhTrafo> separation = Gcr300();
+    VhObjectPtr<VhICCProfilePrtr> built(new VhICCProfilePrtr(), true);
+    built->Build(model.Get(), separation.Get(), 3, 3, 3, Grid, Grid, Grid, 0, cmyk, nullptr);
+
+    VhObjectPtr<VhICCProfilePrtr> alone(new VhICCProfilePrtr(), true);
+    alone->GetHeader().colorSpace = uint32_t(VhColorTypeCMYK);
+    alone->GetHeader().pcs = VhFourCC("Lab ");
+    alone->SetMediaWhitePointTag(model->Apply(VhWhiteColor(VhColorTypeCMYK)));
+    VhVector black;
+    alone->SetMediaBlackPointTag(
+        alone->ComputeSeparationBlackPoint(black, model.Get(), separation.Get()));
+    for (uint32_t a2b : {VhFourCC("A2B1"), VhFourCC("A2B0"), VhFourCC("A2B2")})
+        alone->BuildA2BTag(model.Get(), a2b, 3, cmyk, nullptr);
+    alone->BuildB2ATag(model.Get(), VhFourCC("B2A2"), 23, separation.Get(), Grid, nullptr);
+
+    auto* shared = static_cast<VhICCLutTag*>(built->FindTag(VhFourCC("B2A2"))->CastTo("VhICCLutTag"));
+    auto* own = static_cast<VhICCLutTag*>(alone->FindTag(VhFourCC("B2A2"))->CastTo("VhICCLutTag"));
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(shared->GetNodeCount(), own->GetNodeCount());
+    VhVector a, b;
+    for (int32_t node = 0; node < own->GetNodeCount(); ++node)
+    {
+        shared->GetGridEntry(a, node);
+        own->GetGridEntry(b, node);
+        ASSERT_EQ(a.GetSize(), b.GetSize());
+        for (int32_t c = 0; c < a.GetSize(); ++c)
+            ASSERT_EQ(a[c], b[c]) << "node " << node;
+    }
+}
+
 TEST_F(PrinterProfileWiring, B2A1GridOfOneIsLeftOutAndVersion4GetsLightnessCurves)
 {
     VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
