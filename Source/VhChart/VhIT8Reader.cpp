@@ -56,8 +56,9 @@ const std::array<VhString, std::size(kNamedTypes)>& NamedTypeFields()
     return names;
 }
 
-// "PC1_1" ... "PC15_1": the first field of an n-colour ink set.
-constexpr size_t kInkSets = 15;
+// "PC1_1" ... "PC36_1": the first field of an n-colour ink set, as many channels as an ink set
+// extended by SPOT_ fields may have, so that every set the writer names reads back.
+constexpr size_t kInkSets = kMaxChannels;
 const std::array<VhString, kInkSets>& FirstInkFields()
 {
     static const std::array<VhString, kInkSets> names = []
@@ -330,7 +331,8 @@ IT8FieldKind ClassifyField(const VhString& field)
         kind.spectral = field.Left(2).CompareNoCase("E_") == 0 ? VhColorTypeEmis : VhColorTypeRefl;
     const auto& first = FirstInkFields();
     for (size_t n = 1; n <= kInkSets && !kind.firstInk; ++n)
-        if (field == first[n - 1]) kind.firstInk = VhColorTypeNCLR(int32_t(n));
+        if (field == first[n - 1])
+            kind.firstInk = n <= 15 ? VhColorTypeNCLR(int32_t(n)) : VhNColorType(int32_t(n));
     for (int32_t i = 0; i < int32_t(std::size(kExtraInks)); ++i)
         if (SameNoCase(field, kExtraInks[i])) kind.extraInk = i;
     kind.holdsSpot = field.Find("SPOT_") >= 0;

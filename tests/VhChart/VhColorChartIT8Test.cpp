@@ -2,6 +2,7 @@
 
 #include "VhDebug.h"
 #include "VhFileSpec.h"
+#include "VhIT8Writer.h"
 #include "VhIT8TestTools.h"
 #include "VhTestSupport.h"
 
@@ -608,4 +609,23 @@ TEST(VhColorChartIT8, WrittenTextReadsBackInLittleCMSAndArgyll)
         const std::string total = ColverifyTotal(source, written);
         EXPECT_NE(total.find("peak = 0.000000, avg = 0.000000"), std::string::npos) << total;
     }
+}
+
+// Found by fuzzing: whatever reads completely comes back through the writer, its keywords with it.
+TEST(VhColorChartIT8, FirstBlockWrittenWithItsKeywordsReadsBack)
+{
+    const VhString text("BEGIN_DATA_FORMAT\nPC14_1 SPOT_ SPOT_ END_DATA_FORMAT\nBEGIN_DATA_FORMAT\n_\n"
+                        "END_DATA_FORMAT\nBEGIN_DATA\n5 END_DATA");
+    VhColorChart chart;
+    chart.ReadText(text, 0);
+    ASSERT_GE(chart.GetBlockCount(), 1);
+    const VhMatrix first = chart.GetBlock(0);
+    IT8FormatMatrixWriter writer(first, VhMatrix(), VhMatrix(), &chart.GetKeywords(), 5);
+    VhString written;
+    writer.WriteToString(written);
+    VhColorChart again;
+    const VhError error = VhErrorOf([&] { again.ReadText(written, 0); });
+    EXPECT_EQ(error.GetCode(), 0) << error.GetText() << "\n" << written.CStr();
+    ASSERT_GE(again.GetBlockCount(), 1);
+    EXPECT_EQ(again.GetBlock(0).GetCols(), first.GetCols());
 }
