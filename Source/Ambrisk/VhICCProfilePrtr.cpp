@@ -203,22 +203,20 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
                              VhProgress* progress)
 {
     if (!forward) return;
-    // The PCS-to-device tables of this model share its device-gamut samples until Build ends.
-    struct KeepDeviceGamut
+    // The PCS-to-device tables of this model share its samples until Build ends.
+    struct KeepSamples
     {
         VhICCProfilePrtr& profile;
-        explicit KeepDeviceGamut(VhICCProfilePrtr& p) : profile(p)
+        explicit KeepSamples(VhICCProfilePrtr& p) : profile(p) { Forget(); profile.m_KeepSamples = true; }
+        ~KeepSamples() { Forget(); }
+        void Forget()
         {
+            profile.m_KeepSamples = false;
             profile.m_KeptDeviceGamut.clear();
-            profile.m_KeepDeviceGamut = true;
+            profile.m_KeptOutOfGamut = VhInverseSample();
         }
-        ~KeepDeviceGamut()
-        {
-            profile.m_KeepDeviceGamut = false;
-            profile.m_KeptDeviceGamut.clear();
-        }
-        KeepDeviceGamut(const KeepDeviceGamut&) = delete;
-        KeepDeviceGamut& operator=(const KeepDeviceGamut&) = delete;
+        KeepSamples(const KeepSamples&) = delete;
+        KeepSamples& operator=(const KeepSamples&) = delete;
     } keep(*this);
     VhObjectPtr<VhTrafo> model(forward);
     // An n-colour model is evaluated through the fast ink model's small links, as a model built

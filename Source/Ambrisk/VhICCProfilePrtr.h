@@ -2,6 +2,7 @@
 
 #include "VhICCProfile.h"
 #include "VhMatrix.h"
+#include "VhPlainInverse.h"
 
 #include <cstdint>
 #include <vector>
@@ -120,15 +121,17 @@ private:
     // Pins the white node (and the black one when black has values) of an odd Lab grid.
     void PinGridNodes(VhICCLutTag& tag, const VhVector& white, const VhVector& black) const;
 
-    // The device-gamut samples of the model Build is building, by grid: its PCS-to-device tables
-    // differ only in the rendering of the colours. Kept only while Build runs.
+    // What the PCS-to-device tables of the model Build is building share, kept only while Build
+    // runs: the device-gamut samples by grid (the tables differ only in the rendering of the
+    // colours) and the model's sample the out-of-gamut inverses search.
     struct KeptDeviceGamut
     {
         int32_t grid;
         VhDeviceGamutSamples samples;
     };
-    bool m_KeepDeviceGamut = false;
+    bool m_KeepSamples = false;
     std::vector<KeptDeviceGamut> m_KeptDeviceGamut;
+    VhInverseSample m_KeptOutOfGamut;
 
     int32_t m_ProfilerOptions = OptionB2AFromSamples;
     VhTrafo* m_RefGamutTrafo = nullptr;
@@ -155,6 +158,8 @@ void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix&
                          VhTrafo* generation, VhProgress* progress);
 // Samples around the gamut: Lab colours of an RGB sweep, a Lab grid and the gray axis with the
 // device values the out-of-gamut method maps them to.
+// With a sample (see VhInverseSample), the inverses search the one kept there.
 void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamples,
                         VhTrafoList* forward, VhTrafo* pcsToMedia, VhTrafo* separation,
-                        VhTrafo* generation, int32_t outOfGamutMethod, VhProgress* progress);
+                        VhTrafo* generation, int32_t outOfGamutMethod, VhProgress* progress,
+                        VhInverseSample* sample = nullptr);

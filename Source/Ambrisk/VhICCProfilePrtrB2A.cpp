@@ -230,7 +230,8 @@ void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix&
 
 void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamples,
                         VhTrafoList* forward, VhTrafo* pcsToMedia, VhTrafo* separation,
-                        VhTrafo* generation, int32_t outOfGamutMethod, VhProgress* progress)
+                        VhTrafo* generation, int32_t outOfGamutMethod, VhProgress* progress,
+                        VhInverseSample* sample)
 {
     if (!forward) VH_THROW_MSG(VhPtrInvalid, "no device model to sample");
     const int32_t rgbSteps = std::min(grid / 4 + 3, 17);
@@ -253,7 +254,7 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
     // the model.
     const std::vector<VhObjectPtr<VhTrafo>> inverses = VhCreateInverseTrafos(
         forward, outOfGamutMethod, separation, generation,
-        VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols())));
+        VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols())), sample);
     if (!inverses.front().Get()) VH_THROW_MSG(VhPtrInvalid, "no inverse of the device model");
     // Colours near the gamut are pulled onto it before the inverse looks them up. The rendering's
     // cheap steps run here; the pull runs with the searches, every worker asking the one hull,
@@ -389,7 +390,7 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
     if (!kept)
     {
         VhSampleDeviceGamutColors(made, grid, model.Get(), separation, m_NColorGeneration, &sub);
-        if (m_KeepDeviceGamut) m_KeptDeviceGamut.push_back({grid, made});
+        if (m_KeepSamples) m_KeptDeviceGamut.push_back({grid, made});
         kept = &made;
     }
     const VhMatrix s1 = kept->device;
@@ -399,7 +400,7 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
     {
         sub.ContinueTo(0.75);
         VhSampleOutOfGamut(grid, p2, s2, model.Get(), r0.Get(), separation, m_NColorGeneration,
-                           outOfGamutMethod, &sub);
+                           outOfGamutMethod, &sub, m_KeepSamples ? &m_KeptOutOfGamut : nullptr);
     }
     const VhMatrix source = VhJoinMatrixColumns(p1, p2);
     const VhMatrix target = VhJoinMatrixColumns(s1, s2);

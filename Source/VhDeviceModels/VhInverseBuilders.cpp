@@ -109,12 +109,13 @@ VhTrafo* VhCreateInverseTrafo(VhTrafoList* list, int32_t metric, VhTrafo* separa
 
 std::vector<VhObjectPtr<VhTrafo>> VhCreateInverseTrafos(VhTrafoList* list, int32_t metric,
                                                         VhTrafo* separation, VhTrafo* generation,
-                                                        int32_t count)
+                                                        int32_t count, VhInverseSample* sample)
 {
-    VhInverseSample sample;
+    VhInverseSample own;
+    VhInverseSample* shared = sample ? sample : &own;
     std::vector<VhObjectPtr<VhTrafo>> inverses;
     for (int32_t w = 0; w < std::max(count, 1); ++w)
-        inverses.emplace_back(VhCreateInverseTrafo(list, metric, separation, generation, &sample),
+        inverses.emplace_back(VhCreateInverseTrafo(list, metric, separation, generation, shared),
                               true);
     return inverses;
 }

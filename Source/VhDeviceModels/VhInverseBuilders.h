@@ -23,10 +23,12 @@ class VhTrafoList;
 VhTrafo* VhCreateInverseTrafo(VhTrafoList* list, int32_t metric, VhTrafo* separation,
                               VhTrafo* generation, VhInverseSample* sample = nullptr);
 // count inverses (at least one) as VhCreateInverseTrafo makes them, one for each worker of a
-// divided search: the model is sampled once. Each holds the same tables, so they answer alike.
+// divided search: the model is sampled once, or not at all when the sample given holds it. Each
+// holds the same tables, so they answer alike.
 std::vector<VhObjectPtr<VhTrafo>> VhCreateInverseTrafos(VhTrafoList* list, int32_t metric,
                                                         VhTrafo* separation, VhTrafo* generation,
-                                                        int32_t count);
+                                                        int32_t count,
+                                                        VhInverseSample* sample = nullptr);
 VhTrafo* VhBuildCIESeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation);
 
 // Samples a chain that ends with the inverse into a link, grid by grid from coarse to fine:

@@ -24,15 +24,19 @@ VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric, VhInverseSam
         new VhTrafoList(list, nullptr, nullptr, nullptr, nullptr, nullptr, false), true);
     forward->Append(new VhDefaultColorTrafo(colour, compared), true);
     VhObjectPtr<VhLinkGenericTrafo> link(new VhLinkGenericTrafo, true);
-    auto* sampled = sample && sample->link.Get() ? static_cast<VhLinkGenericTrafo*>(
-                                                       sample->link->CastTo("VhLinkGenericTrafo"))
-                                                 : nullptr;
+    auto* sampled = sample && sample->link.Get() && sample->compared == compared
+                        ? static_cast<VhLinkGenericTrafo*>(sample->link->CastTo("VhLinkGenericTrafo"))
+                        : nullptr;
     if (sampled)
         link->LinkTrafo(sampled, sampled->GetEngine().GetGridPoints(), nullptr);
     else
     {
         link->LinkTrafo(forward.Get(), 0, nullptr);
-        if (sample) sample->link = VhObjectPtr<VhTrafo>(link.Get());
+        if (sample && !sample->link.Get())
+        {
+            sample->link = VhObjectPtr<VhTrafo>(link.Get());
+            sample->compared = compared;
+        }
     }
 
     VhObjectPtr<VhInvColorTrafoEx> inverse(new VhInvColorTrafoEx, true);

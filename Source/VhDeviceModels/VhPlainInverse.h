@@ -13,13 +13,16 @@ class VhTrafoList;
 struct VhInverseSample
 {
     VhObjectPtr<VhTrafo> link;
+    // The colour type the link answers in, the one its metric compares in.
+    VhColorType compared = 0;
 };
 
 // Inverses of a forward device model (a list from device values to colours) whose searches run on
 // a lookup-table sample of the model, not on the model. The caller takes over one reference of
 // the list returned. A negative metric keeps the inverse's default. With a sample, the inverse
-// searches a copy of the one kept there, which must come from the same list, metric, separation
-// and generation; an empty sample keeps the one made.
+// searches a copy of the one kept there, which must come from the same list, separation and
+// generation; one of a metric that compares in another colour type is left alone, and an empty
+// sample keeps the one made.
 
 // Colour -> device values by a search over the device channels: a list of the converter into the
 // metric's colour type, the inverse and a converter into the device type.

@@ -81,6 +81,28 @@ TEST(VhPlainInverseTest, RGBListGivesConverterInverseConverter)
     }
 }
 
+// A sample serves only inverses that compare in its colour type: one that compares in LCh makes
+// its own and answers as an inverse made without the sample.
+TEST(VhPlainInverseTest, SampleServesOnlyInversesOfItsColourType)
+{
+    VhObjectPtr<VhTrafoList> forward(new VhTrafoList, true);
+    forward->Append(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeLab), true);
+    VhInverseSample sample;
+    VhObjectPtr<VhTrafoList> lab(
+        VhBuildPlainInverse(forward.Get(), VhColorDifference::E2000, &sample), true);
+    EXPECT_EQ(sample.compared, VhColorTypeLab);
+    VhObjectPtr<VhTrafoList> lch(
+        VhBuildPlainInverse(forward.Get(), VhColorDifference::LCh, &sample), true);
+    EXPECT_EQ(sample.compared, VhColorTypeLab);
+    VhObjectPtr<VhTrafoList> own(VhBuildPlainInverse(forward.Get(), VhColorDifference::LCh), true);
+    VhInvColorTrafo* inverse = InverseOf(*lch);
+    ASSERT_NE(inverse, nullptr);
+    EXPECT_EQ(inverse->GetRefTrafo()->GetDstType(0), VhColorTypeLCh);
+    for (const VhVector& target : {Vec(VhColorTypeLab, {50, 10, -20}), Vec(VhColorTypeLab, {80, -30, 40}),
+                                   Vec(VhColorTypeLab, {30, 20, 5})})
+        ExpectNear(lch->Apply(target), own->Apply(target), 0);
+}
+
 TEST(VhPlainInverseTest, SeparationInverseSearchesCMYAndSeparates)
 {
     VhObjectPtr<VhTrafoList> forward(NewCMYKSolidsModel(), true);
