@@ -207,7 +207,11 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
     struct KeepSamples
     {
         VhICCProfilePrtr& profile;
-        explicit KeepSamples(VhICCProfilePrtr& p) : profile(p) { Forget(); profile.m_KeepSamples = true; }
+        explicit KeepSamples(VhICCProfilePrtr& p) : profile(p)
+        {
+            Forget();
+            profile.m_KeepSamples = true;
+        }
         ~KeepSamples() { Forget(); }
         void Forget()
         {

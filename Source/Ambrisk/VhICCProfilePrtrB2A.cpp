@@ -212,8 +212,8 @@ VhMatrix RenderedDeviceGamut(const VhDeviceGamutSamples& samples, VhTrafo* media
 {
     VhMatrix pcs = ToType(VhColorTypeLab, Through(mediaToPCS, samples.gridColors));
     if (samples.extraColors.GetCols() > 0)
-        pcs = VhJoinMatrixColumns(
-            pcs, ToType(VhColorTypeLab, Through(mediaToPCS, samples.extraColors)));
+        pcs = VhJoinMatrixColumns(pcs,
+                                  ToType(VhColorTypeLab, Through(mediaToPCS, samples.extraColors)));
     return pcs;
 }
 } // namespace

@@ -24,9 +24,10 @@ VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric, VhInverseSam
         new VhTrafoList(list, nullptr, nullptr, nullptr, nullptr, nullptr, false), true);
     forward->Append(new VhDefaultColorTrafo(colour, compared), true);
     VhObjectPtr<VhLinkGenericTrafo> link(new VhLinkGenericTrafo, true);
-    auto* sampled = sample && sample->link.Get() && sample->compared == compared
-                        ? static_cast<VhLinkGenericTrafo*>(sample->link->CastTo("VhLinkGenericTrafo"))
-                        : nullptr;
+    auto* sampled =
+        sample && sample->link.Get() && sample->compared == compared
+            ? static_cast<VhLinkGenericTrafo*>(sample->link->CastTo("VhLinkGenericTrafo"))
+            : nullptr;
     if (sampled)
         link->LinkTrafo(sampled, sampled->GetEngine().GetGridPoints(), nullptr);
     else

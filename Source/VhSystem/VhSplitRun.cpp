@@ -118,8 +118,8 @@ private:
             if (!worker.work && !m_Closing)
             {
                 lock.unlock();
-                for (int32_t i = 0; i < kPollRounds && !worker.given.load(std::memory_order_acquire);
-                     ++i)
+                for (int32_t i = 0;
+                     i < kPollRounds && !worker.given.load(std::memory_order_acquire); ++i)
                     PollPause();
                 lock.lock();
                 worker.sleeping = true;

@@ -397,7 +397,8 @@ TEST_F(PrinterProfileWiring, TablesOfOneBuildEqualTablesBuiltAlone)
         alone->BuildA2BTag(model.Get(), a2b, 3, cmyk, nullptr);
     alone->BuildB2ATag(model.Get(), VhFourCC("B2A2"), 23, separation.Get(), Grid, nullptr);
 
-    auto* shared = static_cast<VhICCLutTag*>(built->FindTag(VhFourCC("B2A2"))->CastTo("VhICCLutTag"));
+    auto* shared =
+        static_cast<VhICCLutTag*>(built->FindTag(VhFourCC("B2A2"))->CastTo("VhICCLutTag"));
     auto* own = static_cast<VhICCLutTag*>(alone->FindTag(VhFourCC("B2A2"))->CastTo("VhICCLutTag"));
     ASSERT_NE(shared, nullptr);
     ASSERT_NE(own, nullptr);

@@ -614,8 +614,9 @@ TEST(VhColorChartIT8, WrittenTextReadsBackInLittleCMSAndArgyll)
 // Found by fuzzing: whatever reads completely comes back through the writer, its keywords with it.
 TEST(VhColorChartIT8, FirstBlockWrittenWithItsKeywordsReadsBack)
 {
-    const VhString text("BEGIN_DATA_FORMAT\nPC14_1 SPOT_ SPOT_ END_DATA_FORMAT\nBEGIN_DATA_FORMAT\n_\n"
-                        "END_DATA_FORMAT\nBEGIN_DATA\n5 END_DATA");
+    const VhString text(
+        "BEGIN_DATA_FORMAT\nPC14_1 SPOT_ SPOT_ END_DATA_FORMAT\nBEGIN_DATA_FORMAT\n_\n"
+        "END_DATA_FORMAT\nBEGIN_DATA\n5 END_DATA");
     VhColorChart chart;
     chart.ReadText(text, 0);
     ASSERT_GE(chart.GetBlockCount(), 1);

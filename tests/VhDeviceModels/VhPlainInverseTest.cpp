@@ -98,8 +98,9 @@ TEST(VhPlainInverseTest, SampleServesOnlyInversesOfItsColourType)
     VhInvColorTrafo* inverse = InverseOf(*lch);
     ASSERT_NE(inverse, nullptr);
     EXPECT_EQ(inverse->GetRefTrafo()->GetDstType(0), VhColorTypeLCh);
-    for (const VhVector& target : {Vec(VhColorTypeLab, {50, 10, -20}), Vec(VhColorTypeLab, {80, -30, 40}),
-                                   Vec(VhColorTypeLab, {30, 20, 5})})
+    for (const VhVector& target :
+         {Vec(VhColorTypeLab, {50, 10, -20}), Vec(VhColorTypeLab, {80, -30, 40}),
+          Vec(VhColorTypeLab, {30, 20, 5})})
         ExpectNear(lch->Apply(target), own->Apply(target), 0);
 }
 
