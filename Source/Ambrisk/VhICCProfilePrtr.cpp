@@ -17,6 +17,7 @@
 #include "VhLinearizationCurveTools.h"
 #include "VhLinearizeGridPoints.h"
 #include "VhMergeColorTrafo.h"
+#include "VhModelForWorker.h"
 #include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
@@ -415,8 +416,6 @@ void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t
     if (!forward || grid < 2) return;
     const VhColorType space = forward->GetSrcType();
     const VhColorType pcs = VhColorType(GetHeader().pcs);
-    VhObjectPtr<VhTrafoList> rendering(MakePCSRendering(VhIntentOfTableTag(signature), 1), true);
-
     VhObjectPtr<VhColorLinearization> curves;
     VhObjectPtr<VhColorLinearization> inverse;
     if (IsInkSpace(space))
@@ -426,20 +425,46 @@ void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t
         inverse = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(*curves), true);
         inverse->Invert();
     }
-    VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
-    chain->Append(inverse.Get(), false);
-    chain->Append(forward, false);
-    chain->Append(rendering.Get(), false);
-    if (signature != VhICCSigA2B1 && IsVersion4())
-        chain->Append(new VhZeroToICC4PerceptualBlackPointTrafo(), true);
-    chain->Append(new VhDefaultColorTrafo(0, pcs), true);
-    VhNormalizeTrafoList(*chain);
-
     VhObjectPtr<VhICCLutTag> tag(new VhICCLutTag(signature), true);
     tag->Allocate16(VhColorTypeChannels(space), 3, 256, 256, grid);
     tag->ResetToDefault(space, pcs);
     if (curves.Get()) tag->SetInputCurves(curves.Get(), space, space);
-    tag->SetGridFrom(chain.Get(), progress);
+
+    // Each worker samples through a model, curves and a rendering of its own. A model that cannot
+    // be copied, or a rendering that compares gamuts as it is made, keeps the table on one.
+    VhObjectPtr<VhTrafoList> model(VhAsTrafoList(forward));
+    if (!model.Get()) model = VhObjectPtr<VhTrafoList>(new VhTrafoList(forward), true);
+    const int32_t intent = VhIntentOfTableTag(signature);
+    bool copied = true;
+    int32_t made = 0;
+    const auto makeChain = [&]
+    {
+        VhObjectPtr<VhTrafo> own(forward);
+        if (made++ > 0)
+        {
+            VhObjectPtr<VhTrafoList> copy = VhModelForWorker(*model);
+            if (copy.Get())
+                own = VhObjectPtr<VhTrafo>(copy.Get());
+            else
+                copied = false;
+        }
+        VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
+        if (inverse.Get()) chain->Append(new VhColorLinearization(*inverse), true);
+        chain->Append(own.Get(), false);
+        chain->Append(MakePCSRendering(intent, 1), true);
+        if (signature != VhICCSigA2B1 && IsVersion4())
+            chain->Append(new VhZeroToICC4PerceptualBlackPointTrafo(), true);
+        chain->Append(new VhDefaultColorTrafo(0, pcs), true);
+        VhNormalizeTrafoList(*chain);
+        return VhObjectPtr<VhTrafo>(chain.Get());
+    };
+    std::vector<VhObjectPtr<VhTrafo>> chains;
+    if (m_RefGamutTrafo)
+        chains.push_back(makeChain());
+    else
+        chains = VhWorkerChains(tag->GetNodeCount(), makeChain);
+    if (!copied) chains.resize(1);
+    tag->SetGridFromSplit(chains, progress);
     AddTag(tag.Get(), false);
 }
 

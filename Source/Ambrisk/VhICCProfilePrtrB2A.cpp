@@ -20,6 +20,7 @@
 #include "VhInkLimitTrafo.h"
 #include "VhInverseBuilders.h"
 #include "VhLink.h"
+#include "VhModelForWorker.h"
 #include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
@@ -81,37 +82,6 @@ VhObjectPtr<VhTrafo> Inverse(VhTrafoList* model, int32_t method, VhTrafo* separa
         VhCreateInverseTrafo(model, method, separation, generation, sample), true);
     if (!inverse.Get()) VH_THROW_MSG(VhPtrInvalid, "no inverse of the device model");
     return inverse;
-}
-
-// A copy of a model for another worker, answering as the model does: a sampled table keeps the
-// cell it interpolates in, so each copy gets one of its own (sharing the node values), and curves
-// are cheap to copy. Null when the model holds a member of any other kind, which may keep state
-// between calls.
-VhObjectPtr<VhTrafoList> ModelForWorker(VhTrafoList& model)
-{
-    VhObjectPtr<VhTrafoList> copy(new VhTrafoList, true);
-    for (int32_t i = 0; i < model.GetCount(); ++i)
-    {
-        VhTrafo* member = model.GetAt(i);
-        const char* name = member->ClassName();
-        auto* table = static_cast<VhTrafoLutTrafo*>(member->CastTo("VhTrafoLutTrafo"));
-        if (VhStrEqual(name, "VhTrafoList"))
-        {
-            VhObjectPtr<VhTrafoList> own = ModelForWorker(*VhAsTrafoList(member));
-            if (!own.Get()) return {};
-            copy->Append(own.Get(), false);
-        }
-        else if (VhStrEqual(name, "VhColorLinearization"))
-            copy->Append(new VhColorLinearization(*static_cast<VhColorLinearization*>(
-                             member->CastTo("VhColorLinearization"))),
-                         true);
-        else if ((VhStrEqual(name, "VhTrafoLutTrafo") || VhStrEqual(name, "VhColorLutTrafo")) &&
-                 table->GetTableMode() == VhTrafoLutTrafo::ModeTable)
-            copy->Append(new VhTrafoLutTrafo(*table), true);
-        else
-            return {};
-    }
-    return copy;
 }
 } // namespace
 
@@ -183,7 +153,7 @@ void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoL
                 VhObjectPtr<VhTrafoList>(new VhTrafoList(forward, inverse.Get()), true)};
             for (int32_t w = 1; w < workers; ++w)
             {
-                VhObjectPtr<VhTrafoList> model = ModelForWorker(*forward);
+                VhObjectPtr<VhTrafoList> model = VhModelForWorker(*forward);
                 if (!model.Get())
                 {
                     roundTrips.resize(1);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "VhObjectPtr.h"
+#include "VhTrafoList.h"
+
+// A copy of a model for another worker, answering as the model does: a sampled table keeps the
+// cell it interpolates in, so each copy gets one of its own (sharing the node values), and curves
+// are cheap to copy. Null when the model holds a member of any other kind, which may keep state
+// between calls.
+VhObjectPtr<VhTrafoList> VhModelForWorker(VhTrafoList& model);
