@@ -23,24 +23,22 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
     const int32_t columns = in.GetCols();
     if (columns <= VhSplitApplyColumns) return chains.front()->ApplyMatrix(in, progress);
 
-    // Every piece gets its own input and output, so the workers share no matrix buffer.
+    // Every piece gets its own input and output, so the workers share no matrix buffer; each
+    // worker copies its piece's columns out of the input, which it only reads.
     const int32_t pieces = (columns + VhSplitApplyColumns - 1) / VhSplitApplyColumns;
-    std::vector<VhMatrix> inputs(static_cast<size_t>(pieces));
+    const int32_t rows = in.GetRows();
     std::vector<VhMatrix> outputs(static_cast<size_t>(pieces));
-    for (int32_t p = 0; p < pieces; ++p)
-    {
-        const int32_t first = p * VhSplitApplyColumns;
-        const int32_t count = std::min(VhSplitApplyColumns, columns - first);
-        VhMatrix piece(in.GetRows(), count, in.GetType());
-        for (int32_t c = 0; c < count; ++c)
-            piece.SetColumn(c, in.GetColumn(first + c));
-        inputs[size_t(p)] = piece;
-    }
     VhRunPieces(
         pieces, int32_t(chains.size()),
-        [&](int32_t piece, int32_t worker) {
-            outputs[size_t(piece)] =
-                chains[size_t(worker)]->ApplyMatrix(inputs[size_t(piece)], nullptr);
+        [&](int32_t piece, int32_t worker)
+        {
+            const int32_t first = piece * VhSplitApplyColumns;
+            const int32_t count = std::min(VhSplitApplyColumns, columns - first);
+            VhMatrix part(rows, count, in.GetType());
+            for (int32_t r = 0; r < rows; ++r)
+                for (int32_t c = 0; c < count; ++c)
+                    part(r, c) = in(r, first + c);
+            outputs[size_t(piece)] = chains[size_t(worker)]->ApplyMatrix(part, nullptr);
         },
         [&](int32_t finished)
         {
@@ -48,14 +46,18 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
         });
 
     const VhMatrix& head = outputs.front();
-    VhMatrix out(head.GetRows(), columns, head.GetType());
+    const int32_t outRows = head.GetRows();
+    VhMatrix out(outRows, columns, head.GetType());
     for (int32_t p = 0; p < pieces; ++p)
     {
         const VhMatrix& piece = outputs[size_t(p)];
-        if (piece.GetRows() != head.GetRows())
-            VH_THROW_MSG(VhDimMismatch, "the workers' chains answer with different channel counts");
-        for (int32_t c = 0; c < piece.GetCols(); ++c)
-            out.SetColumn(p * VhSplitApplyColumns + c, piece.GetColumn(c));
+        const int32_t first = p * VhSplitApplyColumns;
+        if (piece.GetRows() != outRows ||
+            piece.GetCols() != std::min(VhSplitApplyColumns, columns - first))
+            VH_THROW_MSG(VhDimMismatch, "the workers' chains answer with matrices of different shapes");
+        for (int32_t r = 0; r < outRows; ++r)
+            for (int32_t c = 0; c < piece.GetCols(); ++c)
+                out(r, first + c) = piece(r, c);
     }
     return out;
 }
