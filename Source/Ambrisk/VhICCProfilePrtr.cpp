@@ -218,7 +218,7 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
         {
             profile.m_KeepSamples = false;
             profile.m_KeptDeviceGamut.clear();
-            profile.m_KeptOutOfGamut = VhInverseSample();
+            profile.m_KeptOutOfGamut = VhOutOfGamutShared();
         }
         KeepSamples(const KeepSamples&) = delete;
         KeepSamples& operator=(const KeepSamples&) = delete;

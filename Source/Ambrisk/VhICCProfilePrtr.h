@@ -2,6 +2,7 @@
 
 #include "VhICCProfile.h"
 #include "VhMatrix.h"
+#include "VhObjectPtr.h"
 #include "VhPlainInverse.h"
 
 #include <cstdint>
@@ -22,6 +23,14 @@ struct VhDeviceGamutSamples
     VhMatrix gridColors;
     // Empty when there are no extra samples.
     VhMatrix extraColors;
+};
+
+// What VhSampleOutOfGamut shares between calls on one model: the sample of the model its inverses
+// search (see VhInverseSample) and the pull onto the model's gamut hull.
+struct VhOutOfGamutShared
+{
+    VhInverseSample sample;
+    VhObjectPtr<VhTrafo> nearGamut;
 };
 
 // The intent a table tag serves: 'A2B0'/'B2A0' perceptual (0), 'A2B2'/'B2A2' saturation (2),
@@ -123,7 +132,7 @@ private:
 
     // What the PCS-to-device tables of the model Build is building share, kept only while Build
     // runs: the device-gamut samples by grid (the tables differ only in the rendering of the
-    // colours) and the model's sample the out-of-gamut inverses search.
+    // colours) and the parts of the out-of-gamut sampling that depend on the model alone.
     struct KeptDeviceGamut
     {
         int32_t grid;
@@ -131,7 +140,7 @@ private:
     };
     bool m_KeepSamples = false;
     std::vector<KeptDeviceGamut> m_KeptDeviceGamut;
-    VhInverseSample m_KeptOutOfGamut;
+    VhOutOfGamutShared m_KeptOutOfGamut;
 
     int32_t m_ProfilerOptions = OptionB2AFromSamples;
     VhTrafo* m_RefGamutTrafo = nullptr;
@@ -158,8 +167,9 @@ void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix&
                          VhTrafo* generation, VhProgress* progress);
 // Samples around the gamut: Lab colours of an RGB sweep, a Lab grid and the gray axis with the
 // device values the out-of-gamut method maps them to.
-// With a sample (see VhInverseSample), the inverses search the one kept there.
+// With shared parts (kept there on the first call), the calls on one model, separation and
+// generation make them once.
 void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamples,
                         VhTrafoList* forward, VhTrafo* pcsToMedia, VhTrafo* separation,
                         VhTrafo* generation, int32_t outOfGamutMethod, VhProgress* progress,
-                        VhInverseSample* sample = nullptr);
+                        VhOutOfGamutShared* shared = nullptr);

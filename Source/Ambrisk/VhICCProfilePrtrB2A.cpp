@@ -201,7 +201,7 @@ void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix&
 void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamples,
                         VhTrafoList* forward, VhTrafo* pcsToMedia, VhTrafo* separation,
                         VhTrafo* generation, int32_t outOfGamutMethod, VhProgress* progress,
-                        VhInverseSample* sample)
+                        VhOutOfGamutShared* shared)
 {
     if (!forward) VH_THROW_MSG(VhPtrInvalid, "no device model to sample");
     const int32_t rgbSteps = std::min(grid / 4 + 3, 17);
@@ -224,7 +224,8 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
     // the model.
     const std::vector<VhObjectPtr<VhTrafo>> inverses = VhCreateInverseTrafos(
         forward, outOfGamutMethod, separation, generation,
-        VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols())), sample);
+        VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols())),
+        shared ? &shared->sample : nullptr);
     if (!inverses.front().Get()) VH_THROW_MSG(VhPtrInvalid, "no inverse of the device model");
     // Colours near the gamut are pulled onto it before the inverse looks them up. The rendering's
     // cheap steps run here; the pull runs with the searches, every worker asking the one hull,
@@ -232,7 +233,12 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
     VhObjectPtr<VhTrafoList> toMedia(new VhTrafoList(), true);
     toMedia->Append(new VhRealColorTrafo(), true);
     toMedia->Append(pcsToMedia, false);
-    VhObjectPtr<VhTrafo> nearGamut(new VhMapNearGamutTrafo(forward), true);
+    VhObjectPtr<VhTrafo> nearGamut = shared ? shared->nearGamut : VhObjectPtr<VhTrafo>();
+    if (!nearGamut.Get())
+    {
+        nearGamut = VhObjectPtr<VhTrafo>(new VhMapNearGamutTrafo(forward), true);
+        if (shared) shared->nearGamut = nearGamut;
+    }
     std::vector<VhObjectPtr<VhTrafo>> searches;
     for (const VhObjectPtr<VhTrafo>& inverse : inverses)
         searches.emplace_back(new VhTrafoList(nearGamut.Get(), inverse.Get()), true);
