@@ -9,6 +9,9 @@
 
 namespace
 {
+// More columns than any report table has; the writers lay out or allocate per column.
+constexpr int32_t kMaxReplayedColumns = 4096;
+
 VhString Number(double value)
 {
     return VhString::Format("%.2f", value);
@@ -251,7 +254,17 @@ void VhDocWriterRecorder::Replay(VhDocWriter* target)
         else if (tag == "Text")
             target->Text(a1);
         else if (tag == "BeginTable")
-            target->BeginTable(a1.ToLong());
+        {
+            // A recording is a file: a column count no report has must not make a writer lay out
+            // billions of columns.
+            const int32_t columns = a1.ToLong();
+            if (columns > kMaxReplayedColumns)
+                VH_THROW_MSG(VhFormatErr,
+                             VhString::Format("recorded table of %d columns (at most %d)", columns,
+                                              kMaxReplayedColumns)
+                                 .CStr());
+            target->BeginTable(columns);
+        }
         else if (tag == "BeginTableCell")
             target->BeginTableCell();
         else if (tag == "EndTableCell")

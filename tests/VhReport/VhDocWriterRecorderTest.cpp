@@ -318,3 +318,25 @@ TEST(VhDocWriterRecorder, Failures)
     recorder.Replay(&recorder);
     EXPECT_EQ(Calls(recorder), (std::vector<Call>{{"Text", "z"}, {"Text", "z"}}));
 }
+
+// Found by fuzzing: a recording is a file, and a table of billions of columns made the HTML writer
+// lay out a column for each. Up to 4096 columns replay; more are a format error.
+TEST(VhDocWriterRecorder, RecordedTablesHaveAtMost4096Columns)
+{
+    struct Row
+    {
+        const char* columns;
+        int32_t code;
+    };
+    for (const Row& row : {Row{"4096", 0}, Row{"4097", VhFormatErr}, Row{"277722652819", VhFormatErr}})
+    {
+        SCOPED_TRACE(row.columns);
+        const std::string text = std::string("Option CellWidths \"10 20\"\r\nBegin\r\nBeginTable ") +
+                                 row.columns + "\r\nEndTable\r\nEnd\r\n";
+        VhWriteTestFile(VhTestFolder() / "columns.txt", text);
+        VhDocWriterRecorder recorder;
+        ASSERT_EQ(recorder.LoadRecording(TestFile("columns.txt"), 1), 5);
+        VhHTMLWriter html;
+        EXPECT_EQ(VhErrorCodeOf([&] { recorder.Replay(&html); }), row.code);
+    }
+}
