@@ -222,10 +222,10 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
     // The searches of the inverse take the time, so they run on every processor; an inverse keeps
     // its search state in itself, so each worker gets one of its own, all searching one sample of
     // the model.
-    const std::vector<VhObjectPtr<VhTrafo>> inverses = VhCreateInverseTrafos(
-        forward, outOfGamutMethod, separation, generation,
-        VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols())),
-        shared ? &shared->sample : nullptr);
+    const std::vector<VhObjectPtr<VhTrafo>> inverses =
+        VhCreateInverseTrafos(forward, outOfGamutMethod, separation, generation,
+                              VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols())),
+                              shared ? &shared->sample : nullptr);
     if (!inverses.front().Get()) VH_THROW_MSG(VhPtrInvalid, "no inverse of the device model");
     // Colours near the gamut are pulled onto it before the inverse looks them up. The rendering's
     // cheap steps run here; the pull runs with the searches, every worker asking the one hull,

@@ -54,7 +54,8 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
         const int32_t first = p * VhSplitApplyColumns;
         if (piece.GetRows() != outRows ||
             piece.GetCols() != std::min(VhSplitApplyColumns, columns - first))
-            VH_THROW_MSG(VhDimMismatch, "the workers' chains answer with matrices of different shapes");
+            VH_THROW_MSG(VhDimMismatch,
+                         "the workers' chains answer with matrices of different shapes");
         for (int32_t r = 0; r < outRows; ++r)
             for (int32_t c = 0; c < piece.GetCols(); ++c)
                 out(r, first + c) = piece(r, c);

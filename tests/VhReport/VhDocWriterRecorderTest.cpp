@@ -328,11 +328,13 @@ TEST(VhDocWriterRecorder, RecordedTablesHaveAtMost4096Columns)
         const char* columns;
         int32_t code;
     };
-    for (const Row& row : {Row{"4096", 0}, Row{"4097", VhFormatErr}, Row{"277722652819", VhFormatErr}})
+    for (const Row& row :
+         {Row{"4096", 0}, Row{"4097", VhFormatErr}, Row{"277722652819", VhFormatErr}})
     {
         SCOPED_TRACE(row.columns);
-        const std::string text = std::string("Option CellWidths \"10 20\"\r\nBegin\r\nBeginTable ") +
-                                 row.columns + "\r\nEndTable\r\nEnd\r\n";
+        const std::string text =
+            std::string("Option CellWidths \"10 20\"\r\nBegin\r\nBeginTable ") + row.columns +
+            "\r\nEndTable\r\nEnd\r\n";
         VhWriteTestFile(VhTestFolder() / "columns.txt", text);
         VhDocWriterRecorder recorder;
         ASSERT_EQ(recorder.LoadRecording(TestFile("columns.txt"), 1), 5);
