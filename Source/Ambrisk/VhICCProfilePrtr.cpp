@@ -432,8 +432,7 @@ void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t
 
     // Each worker samples through a model, curves and a rendering of its own. A model that cannot
     // be copied, or a rendering that compares gamuts as it is made, keeps the table on one.
-    VhObjectPtr<VhTrafoList> model(VhAsTrafoList(forward));
-    if (!model.Get()) model = VhObjectPtr<VhTrafoList>(new VhTrafoList(forward), true);
+    const VhObjectPtr<VhTrafoList> model = VhModelList(forward);
     const int32_t intent = VhIntentOfTableTag(signature);
     bool copied = true;
     int32_t made = 0;

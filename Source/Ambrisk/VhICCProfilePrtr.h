@@ -15,8 +15,8 @@ class VhTrafo;
 class VhTrafoList;
 class VhMultvEradeGeneration;
 
-// The device side of VhSampleDeviceGamut, which the rendering does not change: the device values
-// of the grid's samples, then of the extra samples, with the model's colours of each part.
+// Samples of the device gamut before any rendering: the device values of the grid's samples, then
+// of the extra samples, with the model's colours of each part.
 struct VhDeviceGamutSamples
 {
     VhMatrix device;
@@ -160,11 +160,6 @@ private:
 
 void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoList* forward,
                                VhTrafo* separation, VhTrafo* generation, VhProgress* progress);
-// Samples of the device gamut: device values and their PCS colours (Lab), after the rendering
-// from media to PCS when one is given.
-void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix& pcsSamples,
-                         int32_t grid, VhTrafoList* forward, VhTrafo* separation,
-                         VhTrafo* generation, VhProgress* progress);
 // Samples around the gamut: Lab colours of an RGB sweep, a Lab grid and the gray axis with the
 // device values the out-of-gamut method maps them to.
 // With shared parts (kept there on the first call), the calls on one model, separation and

@@ -40,12 +40,6 @@ namespace
 constexpr double B2A1Compression = 8.0 / 255.0;
 
 // The forward model as a list, as the inverse builders want it.
-VhObjectPtr<VhTrafoList> ModelList(VhTrafo* forward)
-{
-    if (VhTrafoList* list = VhAsTrafoList(forward)) return VhObjectPtr<VhTrafoList>(list);
-    return VhObjectPtr<VhTrafoList>(new VhTrafoList(forward), true);
-}
-
 VhMatrix ToType(VhColorType type, const VhMatrix& in)
 {
     VhMatrix out;
@@ -187,16 +181,6 @@ VhMatrix RenderedDeviceGamut(const VhDeviceGamutSamples& samples, VhTrafo* media
     return pcs;
 }
 } // namespace
-
-void VhSampleDeviceGamut(VhMatrix& deviceSamples, VhTrafo* mediaToPCS, VhMatrix& pcsSamples,
-                         int32_t grid, VhTrafoList* forward, VhTrafo* separation,
-                         VhTrafo* generation, VhProgress* progress)
-{
-    VhDeviceGamutSamples samples;
-    VhSampleDeviceGamutColors(samples, grid, forward, separation, generation, progress);
-    pcsSamples = RenderedDeviceGamut(samples, mediaToPCS);
-    deviceSamples = samples.device;
-}
 
 void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamples,
                         VhTrafoList* forward, VhTrafo* pcsToMedia, VhTrafo* separation,
@@ -342,7 +326,7 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
                                                    int32_t grid, VhProgress* progress)
 {
     if (!forward || grid < 2) return nullptr;
-    VhObjectPtr<VhTrafoList> model = ModelList(forward);
+    VhObjectPtr<VhTrafoList> model = VhModelList(forward);
     const VhColorType space = VhColorType(GetHeader().colorSpace);
     const VhColorType pcs = VhColorType(GetHeader().pcs);
     const int32_t intent = VhIntentOfTableTag(signature);
@@ -447,7 +431,7 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AByInversion(VhTrafo* forward, uint32_t si
                                                    int32_t grid, VhProgress* progress)
 {
     if (!forward || grid < 2) return nullptr;
-    VhObjectPtr<VhTrafoList> model = ModelList(forward);
+    VhObjectPtr<VhTrafoList> model = VhModelList(forward);
     const VhColorType space = VhColorType(GetHeader().colorSpace);
     const VhColorType pcs = VhColorType(GetHeader().pcs);
     VhObjectPtr<VhTrafoList> r0(MakePCSRendering(VhIntentOfTableTag(signature), 0), true);

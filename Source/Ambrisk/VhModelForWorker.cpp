@@ -30,3 +30,9 @@ VhObjectPtr<VhTrafoList> VhModelForWorker(VhTrafoList& model)
     }
     return copy;
 }
+
+VhObjectPtr<VhTrafoList> VhModelList(VhTrafo* model)
+{
+    if (VhTrafoList* list = VhAsTrafoList(model)) return VhObjectPtr<VhTrafoList>(list);
+    return VhObjectPtr<VhTrafoList>(new VhTrafoList(model), true);
+}

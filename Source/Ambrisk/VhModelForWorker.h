@@ -8,3 +8,5 @@
 // are cheap to copy. Null when the model holds a member of any other kind, which may keep state
 // between calls.
 VhObjectPtr<VhTrafoList> VhModelForWorker(VhTrafoList& model);
+// The model as a list: itself when it is one, else a list holding it.
+VhObjectPtr<VhTrafoList> VhModelList(VhTrafo* model);
