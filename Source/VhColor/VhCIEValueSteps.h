@@ -37,8 +37,9 @@ struct Values3
 };
 
 // LabF of X, Y and Z with their roots taken as two pairs, Z twice: the three chains of divisions
-// then run side by side.
-inline Values3 XYZToLabValues(Values3 xyz, const double* white)
+// then run side by side. Always inline: a call passes and returns the values through memory, and
+// the stores read back cost as much as the roots.
+__attribute__((always_inline)) inline Values3 XYZToLabValues(Values3 xyz, const double* white)
 {
     const double tx = xyz.a / white[0];
     const double ty = xyz.b / white[1];

@@ -42,69 +42,104 @@ int32_t VhSolveCubic(double a, double b, double c, double d, double* x1 = nullpt
 double VhSquare(double x);
 constexpr double VhRadiansToDegrees = 57.29577951308232;
 constexpr double VhDegreesToRadians = 0.017453292519943295;
-// The real cube root, within 0.67 units in the last place (the C library's reaches 3.2 units, so
-// the two differ by up to 4), without the library's splitting and scaling of the exponent.
-// Inline: the colour steps take three roots per colour, and the call would cost as much as a root.
+namespace VhCubeRootSteps
+{
+// Values whose root takes the steps below as they stand: t^3 - x and 2 t^3 + x neither underflow
+// nor overflow. Others are scaled by 2^+-54 into this range, exactly, and their root back by
+// 2^-+18.
+constexpr uint32_t LowestHigh = 0x01900000u;  // 2^-999
+constexpr uint32_t HighestHigh = 0x7FD00000u; // 2^1022
+inline bool InRange(double x)
+{
+    const uint32_t high = uint32_t(std::bit_cast<uint64_t>(x) >> 32) & 0x7FFFFFFFu;
+    return high - LowestHigh < HighestHigh - LowestHigh;
+}
+constexpr uint64_t Keep22Bits = 0xFFFFFFFFC0000000u;
+constexpr double P0 = 1.87595182427177009643;
+constexpr double P1 = -1.88497979543377169875;
+constexpr double P2 = 1.621429720105354466140;
+constexpr double P3 = -0.758397934778766047437;
+constexpr double P4 = 0.145996192886612446982;
+} // namespace VhCubeRootSteps
+
+// The real cube root, within 0.501 units in the last place (the C library's reaches 3.2 units),
+// without the library's splitting and scaling of the exponent. Inline: the colour steps take three
+// roots per colour, and the call would cost as much as a root.
+//
+// A third of the exponent and the leading mantissa bits give a first value within a few per cent;
+// a polynomial in r = t^3 / x brings it to 23 bits (the reciprocal of x is divided out beside the
+// first value, off the chain); cut to 22 bits, its square is exact. One Halley step,
+// t + t (x - t^3) / (2 t^3 + x), then ends it, with t^3 taken exactly as two products of t with
+// the square's halves, so that the difference carries no rounding error and the only ones left are
+// the step's last division and sum. With SSE2 every step stays in vector registers: the trips of
+// the bits through the integer registers cost a third of the root.
+#if defined(__SSE2__)
+inline __m128d VhCubeRootLanes(__m128d x)
+{
+    using namespace VhCubeRootSteps;
+    const __m128i bits = _mm_castpd_si128(x);
+    const __m128i sign = _mm_and_si128(bits, _mm_set1_epi64x(INT64_MIN));
+    const __m128i high = _mm_and_si128(_mm_srli_epi64(bits, 32), _mm_set1_epi64x(0x7FFFFFFF));
+    // high / 3 as the upper bits of high x (2^33 + 1) / 3, exact for any 32-bit high.
+    const __m128i third = _mm_srli_epi64(_mm_mul_epu32(high, _mm_set1_epi64x(0xAAAAAAAB)), 33);
+    __m128d t = _mm_castsi128_pd(
+        _mm_or_si128(sign, _mm_slli_epi64(_mm_add_epi64(third, _mm_set1_epi64x(715094163)), 32)));
+    const __m128d inverse = _mm_div_pd(_mm_set1_pd(1.0), x);
+    const __m128d r = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(t, t), t), inverse);
+    const __m128d inner = _mm_add_pd(
+        _mm_set1_pd(P0),
+        _mm_mul_pd(r, _mm_add_pd(_mm_set1_pd(P1), _mm_mul_pd(r, _mm_set1_pd(P2)))));
+    const __m128d outer = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(r, r), r),
+                                     _mm_add_pd(_mm_set1_pd(P3), _mm_mul_pd(r, _mm_set1_pd(P4))));
+    const __m128d keep = _mm_castsi128_pd(_mm_set1_epi64x(int64_t(Keep22Bits)));
+    t = _mm_and_pd(_mm_mul_pd(t, _mm_add_pd(inner, outer)), keep);
+    const __m128d square = _mm_mul_pd(t, t);
+    const __m128d squareHigh = _mm_and_pd(square, keep);
+    const __m128d squareLow = _mm_sub_pd(square, squareHigh);
+    const __m128d residual =
+        _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(squareHigh, t)), _mm_mul_pd(squareLow, t));
+    const __m128d cube = _mm_mul_pd(square, t);
+    const __m128d step = _mm_div_pd(residual, _mm_add_pd(_mm_add_pd(cube, cube), x));
+    return _mm_add_pd(t, _mm_mul_pd(t, step));
+}
+#endif
+
 inline double VhCubeRoot(double x)
 {
+    using namespace VhCubeRootSteps;
+    if (!InRange(x))
+    {
+        // Zero, infinities and NaN are their own roots.
+        if (!std::isfinite(x) || x == 0.0) return x + x;
+        return std::fabs(x) < 1.0 ? VhCubeRoot(x * 0x1p54) * 0x1p-18 : VhCubeRoot(x * 0x1p-54) * 0x1p18;
+    }
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(VhCubeRootLanes(_mm_set1_pd(x)));
+#else
     const uint64_t bits = std::bit_cast<uint64_t>(x);
     const uint64_t sign = bits & 0x8000000000000000u;
     const uint64_t high = (bits >> 32) & 0x7FFFFFFFu;
-    // Zero, infinities and NaN are their own roots; subnormals are scaled by 2^54 into the normal
-    // range, exactly, and their root back by 2^-18.
-    if (high >= 0x7FF00000u || x == 0.0) return x + x;
-    if (high < 0x00100000u) return VhCubeRoot(x * 0x1p54) * 0x1p-18;
-    // A third of the exponent and the leading mantissa bits, biased to centre the error: a few
-    // per cent.
     double t = std::bit_cast<double>(sign | uint64_t(high / 3 + 715094163u) << 32);
-    // A polynomial in r = t^3 / x, near 1, brings t to 23 bits.
-    const double r = (t * t) * (t / x);
-    t = t *
-        ((1.87595182427177009643 + r * (-1.88497979543377169875 + r * 1.621429720105354466140)) +
-         ((r * r) * r) * (-0.758397934778766047437 + r * 0.145996192886612446982));
-    // Rounded away from zero to 22 bits, so that t * t is exact below.
-    t = std::bit_cast<double>((std::bit_cast<uint64_t>(t) + 0x80000000u) & 0xFFFFFFFFC0000000u);
-    // One Newton step, written so that its only rounding errors are in the last division and sum.
-    const double s = t * t;
-    double q = x / s;
-    q = (q - t) / (t + t + q);
-    return t + t * q;
+    const double r = ((t * t) * t) * (1.0 / x);
+    t = t * ((P0 + r * (P1 + r * P2)) + ((r * r) * r) * (P3 + r * P4));
+    t = std::bit_cast<double>(std::bit_cast<uint64_t>(t) & Keep22Bits);
+    const double square = t * t;
+    const double squareHigh = std::bit_cast<double>(std::bit_cast<uint64_t>(square) & Keep22Bits);
+    const double squareLow = square - squareHigh;
+    const double residual = (x - squareHigh * t) - squareLow * t;
+    const double cube = square * t;
+    return t + t * (residual / ((cube + cube) + x));
+#endif
 }
 // Both cube roots, each bit for bit VhCubeRoot's. With SSE2 the pair shares one register and one
-// chain of divisions, which set the pace of a root; a zero, subnormal, infinite or NaN value sends
-// both to VhCubeRoot.
+// chain of divisions, which set the pace of a root; a zero, subnormal, very large, infinite or NaN
+// value sends both to VhCubeRoot.
 inline void VhCubeRootPair(double& a, double& b)
 {
 #if defined(__SSE2__)
-    const uint64_t highA = (std::bit_cast<uint64_t>(a) >> 32) & 0x7FFFFFFFu;
-    const uint64_t highB = (std::bit_cast<uint64_t>(b) >> 32) & 0x7FFFFFFFu;
-    if (highA - 0x00100000u < 0x7FE00000u && highB - 0x00100000u < 0x7FE00000u)
+    if (VhCubeRootSteps::InRange(a) && VhCubeRootSteps::InRange(b))
     {
-        const __m128d x = _mm_set_pd(b, a);
-        const __m128i bits = _mm_castpd_si128(x);
-        const __m128i sign = _mm_and_si128(bits, _mm_set1_epi64x(INT64_MIN));
-        const __m128i high = _mm_and_si128(_mm_srli_epi64(bits, 32), _mm_set1_epi64x(0x7FFFFFFF));
-        // high / 3 as the upper bits of high x (2^33 + 1) / 3, exact for any 32-bit high.
-        const __m128i third = _mm_srli_epi64(_mm_mul_epu32(high, _mm_set1_epi64x(0xAAAAAAAB)), 33);
-        __m128d t = _mm_castsi128_pd(_mm_or_si128(
-            sign, _mm_slli_epi64(_mm_add_epi64(third, _mm_set1_epi64x(715094163)), 32)));
-        const __m128d r = _mm_mul_pd(_mm_mul_pd(t, t), _mm_div_pd(t, x));
-        const __m128d inner = _mm_add_pd(
-            _mm_set1_pd(1.87595182427177009643),
-            _mm_mul_pd(r, _mm_add_pd(_mm_set1_pd(-1.88497979543377169875),
-                                     _mm_mul_pd(r, _mm_set1_pd(1.621429720105354466140)))));
-        const __m128d outer =
-            _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(r, r), r),
-                       _mm_add_pd(_mm_set1_pd(-0.758397934778766047437),
-                                  _mm_mul_pd(r, _mm_set1_pd(0.145996192886612446982))));
-        t = _mm_mul_pd(t, _mm_add_pd(inner, outer));
-        t = _mm_castsi128_pd(
-            _mm_and_si128(_mm_add_epi64(_mm_castpd_si128(t), _mm_set1_epi64x(0x80000000)),
-                          _mm_set1_epi64x(int64_t(0xFFFFFFFFC0000000u))));
-        const __m128d s = _mm_mul_pd(t, t);
-        __m128d q = _mm_div_pd(x, s);
-        q = _mm_div_pd(_mm_sub_pd(q, t), _mm_add_pd(_mm_add_pd(t, t), q));
-        const __m128d root = _mm_add_pd(t, _mm_mul_pd(t, q));
+        const __m128d root = VhCubeRootLanes(_mm_set_pd(b, a));
         a = _mm_cvtsd_f64(root);
         b = _mm_cvtsd_f64(_mm_unpackhi_pd(root, root));
         return;

@@ -225,7 +225,7 @@ double UnitsApart(long double a, double b)
 }
 
 // Every binade of doubles, subnormals included, both signs, many mantissas each: the cube root
-// stays within 0.67 units of the long-double cube root and within 4 units of std::cbrt, whose
+// stays within 0.501 units of the long-double cube root and within 4 units of std::cbrt, whose
 // own error reaches 3.2.
 TEST(VhMathTools, CubeRootOverTheWholeRange)
 {
@@ -244,7 +244,7 @@ TEST(VhMathTools, CubeRootOverTheWholeRange)
             worstToExact = std::max(worstToExact, UnitsApart(std::cbrt((long double)x), root));
             worstToLibrary = std::max(worstToLibrary, UnitsApart(root, std::cbrt(x)));
         }
-    EXPECT_LE(worstToExact, 0.67);
+    EXPECT_LE(worstToExact, 0.501);
     EXPECT_LE(worstToLibrary, 4.0);
 }
 
