@@ -86,9 +86,9 @@ inline __m128d VhCubeRootLanes(__m128d x)
         _mm_or_si128(sign, _mm_slli_epi64(_mm_add_epi64(third, _mm_set1_epi64x(715094163)), 32)));
     const __m128d inverse = _mm_div_pd(_mm_set1_pd(1.0), x);
     const __m128d r = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(t, t), t), inverse);
-    const __m128d inner = _mm_add_pd(
-        _mm_set1_pd(P0),
-        _mm_mul_pd(r, _mm_add_pd(_mm_set1_pd(P1), _mm_mul_pd(r, _mm_set1_pd(P2)))));
+    const __m128d inner =
+        _mm_add_pd(_mm_set1_pd(P0),
+                   _mm_mul_pd(r, _mm_add_pd(_mm_set1_pd(P1), _mm_mul_pd(r, _mm_set1_pd(P2)))));
     const __m128d outer = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(r, r), r),
                                      _mm_add_pd(_mm_set1_pd(P3), _mm_mul_pd(r, _mm_set1_pd(P4))));
     const __m128d keep = _mm_castsi128_pd(_mm_set1_epi64x(int64_t(Keep22Bits)));
@@ -111,7 +111,8 @@ inline double VhCubeRoot(double x)
     {
         // Zero, infinities and NaN are their own roots.
         if (!std::isfinite(x) || x == 0.0) return x + x;
-        return std::fabs(x) < 1.0 ? VhCubeRoot(x * 0x1p54) * 0x1p-18 : VhCubeRoot(x * 0x1p-54) * 0x1p18;
+        return std::fabs(x) < 1.0 ? VhCubeRoot(x * 0x1p54) * 0x1p-18
+                                  : VhCubeRoot(x * 0x1p-54) * 0x1p18;
     }
 #if defined(__SSE2__)
     return _mm_cvtsd_f64(VhCubeRootLanes(_mm_set1_pd(x)));
