@@ -6,6 +6,7 @@
 #include "VhPlainInverse.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class VhClipBlackTrafo;
@@ -163,8 +164,10 @@ void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoL
 // Samples around the gamut: Lab colours of an RGB sweep, a Lab grid and the gray axis with the
 // device values the out-of-gamut method maps them to.
 // With shared parts (kept there on the first call), the calls on one model, separation and
-// generation make them once.
+// generation make them once. makePcsToMedia makes the rendering from the PCS to the media, one
+// for each worker of the searches, which apply it piece by piece.
 void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamples,
-                        VhTrafoList* forward, VhTrafo* pcsToMedia, VhTrafo* separation,
-                        VhTrafo* generation, int32_t outOfGamutMethod, VhProgress* progress,
-                        VhOutOfGamutShared* shared = nullptr);
+                        VhTrafoList* forward,
+                        const std::function<VhObjectPtr<VhTrafo>()>& makePcsToMedia,
+                        VhTrafo* separation, VhTrafo* generation, int32_t outOfGamutMethod,
+                        VhProgress* progress, VhOutOfGamutShared* shared = nullptr);

@@ -183,9 +183,10 @@ VhMatrix RenderedDeviceGamut(const VhDeviceGamutSamples& samples, VhTrafo* media
 } // namespace
 
 void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamples,
-                        VhTrafoList* forward, VhTrafo* pcsToMedia, VhTrafo* separation,
-                        VhTrafo* generation, int32_t outOfGamutMethod, VhProgress* progress,
-                        VhOutOfGamutShared* shared)
+                        VhTrafoList* forward,
+                        const std::function<VhObjectPtr<VhTrafo>()>& makePcsToMedia,
+                        VhTrafo* separation, VhTrafo* generation, int32_t outOfGamutMethod,
+                        VhProgress* progress, VhOutOfGamutShared* shared)
 {
     if (!forward) VH_THROW_MSG(VhPtrInvalid, "no device model to sample");
     const int32_t rgbSteps = std::min(grid / 4 + 3, 17);
@@ -211,12 +212,9 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
                               VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols())),
                               shared ? &shared->sample : nullptr);
     if (!inverses.front().Get()) VH_THROW_MSG(VhPtrInvalid, "no inverse of the device model");
-    // Colours near the gamut are pulled onto it before the inverse looks them up. The rendering's
-    // cheap steps run here; the pull runs with the searches, every worker asking the one hull,
-    // which answers without changing.
-    VhObjectPtr<VhTrafoList> toMedia(new VhTrafoList(), true);
-    toMedia->Append(new VhRealColorTrafo(), true);
-    toMedia->Append(pcsToMedia, false);
+    // Each worker renders its colours to the media with a rendering of its own and pulls those
+    // near the gamut onto it before its inverse looks them up; the pull asks the one hull, which
+    // answers without changing.
     VhObjectPtr<VhTrafo> nearGamut = shared ? shared->nearGamut : VhObjectPtr<VhTrafo>();
     if (!nearGamut.Get())
     {
@@ -224,13 +222,24 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
         if (shared) shared->nearGamut = nearGamut;
     }
     std::vector<VhObjectPtr<VhTrafo>> searches;
+    VhObjectPtr<VhTrafo> pcsToMedia;
     for (const VhObjectPtr<VhTrafo>& inverse : inverses)
-        searches.emplace_back(new VhTrafoList(nearGamut.Get(), inverse.Get()), true);
+    {
+        VhObjectPtr<VhTrafo> rendering = makePcsToMedia();
+        if (!rendering.Get()) VH_THROW_MSG(VhPtrInvalid, "no rendering to the media");
+        if (!pcsToMedia.Get()) pcsToMedia = rendering;
+        auto* search = new VhTrafoList();
+        searches.emplace_back(search, true);
+        search->Append(new VhRealColorTrafo(), true);
+        search->Append(rendering.Get(), false);
+        search->Append(nearGamut.Get(), false);
+        search->Append(inverse.Get(), false);
+    }
 
     sub.ContinueTo(0.3);
-    const VhMatrix rgbDevice = VhApplyMatrixSplit(toMedia->ApplyMatrix(rgbLab), searches, &sub);
+    const VhMatrix rgbDevice = VhApplyMatrixSplit(rgbLab, searches, &sub);
     sub.ContinueTo(0.8);
-    const VhMatrix labDevice = VhApplyMatrixSplit(toMedia->ApplyMatrix(lab), searches, &sub);
+    const VhMatrix labDevice = VhApplyMatrixSplit(lab, searches, &sub);
 
     VhMatrix gray;
     VhMakeColorRamp(gray, VhVector(3, VhColorTypeLab, 100.0, 0.0, 0.0),
@@ -242,7 +251,7 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
         own->SetupFromDevice(forward);
         grayInverse = Inverse(forward, outOfGamutMethod, separation, own.Get());
     }
-    VhObjectPtr<VhTrafoList> grayChain(new VhTrafoList(pcsToMedia, grayInverse.Get()), true);
+    VhObjectPtr<VhTrafoList> grayChain(new VhTrafoList(pcsToMedia.Get(), grayInverse.Get()), true);
     sub.ContinueTo(1.0);
     const VhMatrix grayDevice = VhApplyAlongPath(grayChain.Get(), gray);
 
@@ -359,7 +368,9 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
     if (space != VhColorTypeGray)
     {
         sub.ContinueTo(0.75);
-        VhSampleOutOfGamut(grid, p2, s2, model.Get(), r0.Get(), separation, m_NColorGeneration,
+        const auto makeR0 = [&]
+        { return VhObjectPtr<VhTrafo>(MakePCSRendering(intent, 0), true); };
+        VhSampleOutOfGamut(grid, p2, s2, model.Get(), makeR0, separation, m_NColorGeneration,
                            outOfGamutMethod, &sub, m_KeepSamples ? &m_KeptOutOfGamut : nullptr);
     }
     const VhMatrix source = VhJoinMatrixColumns(p1, p2);

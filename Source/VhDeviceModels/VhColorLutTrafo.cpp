@@ -9,6 +9,7 @@
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhSplitApply.h"
+#include "VhSplitRun.h"
 #include "VhStatistics.h"
 
 #include <algorithm>
@@ -45,27 +46,49 @@ void SetUpLike(VhColorLutTrafo& table, VhColorLutTrafo& source,
                 VhTrafoLutTrafo::ModeTable);
 }
 
-// A new table of the source's kind holding its node values on the given grid.
+// A new table of the source's kind holding its node values on the given grid. Each piece of
+// VhSplitApplyColumns nodes reads its positions and writes its answers straight into the new
+// table (distinct nodes, in a table of its own), so no matrix of every node is made, emptied and
+// joined on the calling thread; the pieces are those of VhApplyMatrixSplit, so are the values.
 VhObjectPtr<VhColorLutTrafo> SampledTable(VhColorLutTrafo& source,
                                           const VhRefArray<int32_t>& gridSizes)
 {
     VhObjectPtr<VhColorLutTrafo> table(new VhColorLutTrafo(source.GetKind()), true);
     SetUpLike(*table, source, gridSizes);
     const int32_t nodes = table->GetNodeCount();
-    VhMatrix positions(source.GetSrcDim(), nodes, source.GetSrcType());
-    for (int32_t i = 0; i < nodes; ++i)
-        positions.SetColumn(i, table->GetNodePosition(i));
-    const VhMatrix values = ApplySplit(source, positions);
-    for (int32_t i = 0; i < nodes; ++i)
-        table->SetNodeValue(i, values.GetColumn(i));
+    const int32_t n = source.GetSrcDim();
+    const auto chains = VhWorkerChains(
+        nodes, [&] { return VhObjectPtr<VhTrafo>(new VhTrafoLutTrafo(source), true); });
+    const int32_t pieces = (nodes + VhSplitApplyColumns - 1) / VhSplitApplyColumns;
+    VhRunPieces(
+        pieces, int32_t(chains.size()),
+        [&](int32_t piece, int32_t worker)
+        {
+            const int32_t first = piece * VhSplitApplyColumns;
+            const int32_t count = std::min(VhSplitApplyColumns, nodes - first);
+            VhMatrix positions(n, count, source.GetSrcType());
+            for (int32_t c = 0; c < count; ++c)
+                positions.SetColumn(c, table->GetNodePosition(first + c));
+            const VhMatrix values = chains[size_t(worker)]->ApplyMatrix(positions, nullptr);
+            if (values.GetCols() != count)
+                VH_THROW_MSG(VhDimMismatch, "a table answers with another number of colours");
+            for (int32_t c = 0; c < count; ++c)
+                table->SetNodeValue(first + c, values.GetColumn(c));
+        },
+        [](int32_t) {});
     return table;
 }
 
 // The table set up again on from's grid, holding from's node values as they are: a refinement
 // copies between tables of one grid, where reading each node back through the interpolation
-// costs as much as a new grid.
+// costs as much as a new grid. A sampled table's values are shared until either side writes.
 void TakeNodes(VhColorLutTrafo& table, VhColorLutTrafo& from)
 {
+    if (from.GetTableMode() == VhTrafoLutTrafo::ModeTable)
+    {
+        table.ShareNodes(from);
+        return;
+    }
     SetUpLike(table, from, from.GetGridSizes());
     const int32_t nodes = table.GetNodeCount();
     for (int32_t i = 0; i < nodes; ++i)

@@ -108,6 +108,22 @@ int32_t VhTrafoLutTrafo::Setup(int32_t srcDim, int32_t dstDim, VhColorType srcTy
     return 0;
 }
 
+void VhTrafoLutTrafo::ShareNodes(const VhTrafoLutTrafo& from)
+{
+    if (from.m_TableMode != ModeTable)
+        VH_THROW_MSG(VhArgErr, "only a sampled table's node values can be shared");
+    const VhRefArray<int32_t> sizes = from.GetGridSizes();
+    bool same = m_TableMode == ModeTable && m_SrcDim == from.m_SrcDim &&
+                m_DstDim == from.m_DstDim && m_SrcType == from.m_SrcType &&
+                m_DstType == from.m_DstType && GetGridSizes().GetCount() == sizes.GetCount();
+    for (int32_t k = 0; same && k < sizes.GetCount(); ++k)
+        same = GetGridSizes().GetAt(k) == sizes.GetAt(k);
+    if (!same)
+        Setup(from.m_SrcDim, from.m_DstDim, from.m_SrcType, from.m_DstType, sizes, ModeTable);
+    m_Table = from.m_Table;
+    AttachTable();
+}
+
 void VhTrafoLutTrafo::SetTrafo(VhTrafo* trafo, const VhRefArray<int32_t>& gridSizes, int32_t mode)
 {
     if (!trafo) VH_THROW_MSG(VhArgErr, "no transform to sample");

@@ -41,6 +41,11 @@ public:
     // VhMemFullErr) before anything changes.
     virtual int32_t Setup(int32_t srcDim, int32_t dstDim, VhColorType srcType, VhColorType dstType,
                           const VhRefArray<int32_t>& gridSizes, int32_t mode);
+    // Set up as from is (mode 1) unless it already is, then holding from's node values, shared
+    // until either side writes a node: a refinement copies between tables of one grid, and
+    // neither an emptied table nor a copy node by node is needed. VhArgErr when from is not a
+    // sampled table.
+    void ShareNodes(const VhTrafoLutTrafo& from);
     // Holds the transform (retained); mode 1 samples every node at once and drops it again.
     virtual void SetTrafo(VhTrafo* trafo, const VhRefArray<int32_t>& gridSizes, int32_t mode);
     virtual const VhCLUT& GetTable() const { return m_Grid; }

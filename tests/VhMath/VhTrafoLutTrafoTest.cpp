@@ -99,6 +99,42 @@ TEST(VhTrafoLutTrafoTest, CopiesWriteTheirOwnNodes)
     EXPECT_DOUBLE_EQ(onDemand->GetNodeValue(4).GetValue(0), 9.0);
 }
 
+// A table sharing another's nodes is set up on the other's grid when it is not already, reads
+// its node values, and keeps a node written on either side on that side; only a sampled table's
+// nodes can be shared.
+TEST(VhTrafoLutTrafoTest, SharedNodesAreWrittenApart)
+{
+    auto* cubic = new CubicTrafo;
+    VhTrafoLutTrafo from(2);
+    from.SetTrafo(cubic, Sizes(4, 3), VhTrafoLutTrafo::ModeTable);
+    for (const bool setUp : {false, true})
+    {
+        SCOPED_TRACE(setUp);
+        VhTrafoLutTrafo table(2);
+        if (setUp) table.Setup(2, 1, 0, 0, Sizes(4, 3), VhTrafoLutTrafo::ModeTable);
+        table.ShareNodes(from);
+        ASSERT_EQ(table.GetNodeCount(), 12);
+        EXPECT_EQ(table.GetGridSize(0), 4);
+        EXPECT_EQ(table.GetTableMode(), VhTrafoLutTrafo::ModeTable);
+        for (int32_t i = 0; i < 12; ++i)
+            EXPECT_EQ(table.GetNodeValue(i).GetValue(0), from.GetNodeValue(i).GetValue(0)) << i;
+        table.SetNodeValue(5, VhVector(1, 0, 9.0, 0.0));
+        EXPECT_EQ(table.GetNodeValue(5).GetValue(0), 9.0);
+        EXPECT_NE(from.GetNodeValue(5).GetValue(0), 9.0);
+    }
+    const double node5 = from.GetNodeValue(5).GetValue(0);
+    VhTrafoLutTrafo other(2);
+    other.ShareNodes(from);
+    from.SetNodeValue(5, VhVector(1, 0, 7.0, 0.0));
+    EXPECT_EQ(other.GetNodeValue(5).GetValue(0), node5);
+
+    VhTrafoLutTrafo onDemand(2);
+    onDemand.SetTrafo(cubic, Sizes(4, 3), VhTrafoLutTrafo::ModeOnDemand);
+    cubic->Release();
+    EXPECT_EQ(VhErrorCodeOf([&] { other.ShareNodes(onDemand); }), VhArgErr);
+    EXPECT_EQ(other.GetNodeValue(5).GetValue(0), node5);
+}
+
 // A smooth three-channel answer of three or four inputs.
 class RippleTrafo : public VhTrafo
 {
