@@ -10,8 +10,10 @@
 
 VhRunningStatistics::VhRunningStatistics(const VhVector& values)
 {
+    // The values come together: one reading of the clock serves them all.
+    const uint32_t clock = VhSystem::GetClock();
     for (int32_t i = 0; i < values.GetSize(); ++i)
-        Add(values.GetValue(i));
+        Add(values.GetValue(i), clock);
 }
 
 void VhRunningStatistics::Reset()
@@ -21,7 +23,11 @@ void VhRunningStatistics::Reset()
 
 void VhRunningStatistics::Add(double x)
 {
-    uint32_t clock = VhSystem::GetClock();
+    Add(x, VhSystem::GetClock());
+}
+
+void VhRunningStatistics::Add(double x, uint32_t clock)
+{
     if (count <= 0) firstClock = clock;
     lastClock = clock;
     sum += x;

@@ -25,7 +25,9 @@ struct VhRunningStatistics
     explicit VhRunningStatistics(const VhVector& values);
 
     void Reset();
+    // Stamped with the clock now, or with the reading given (milliseconds, VhSystem::GetClock).
     void Add(double x);
+    void Add(double x, uint32_t clock);
     double GetMax() const { return largest; }
     double GetMin() const { return smallest; }
     double GetMean() const;

@@ -118,8 +118,10 @@ void VhTrafoLutTrafo::ShareNodes(const VhTrafoLutTrafo& from)
                 m_DstType == from.m_DstType && GetGridSizes().GetCount() == sizes.GetCount();
     for (int32_t k = 0; same && k < sizes.GetCount(); ++k)
         same = GetGridSizes().GetAt(k) == sizes.GetAt(k);
+    // Set up without values of its own (as a table that evaluates), since it takes from's.
     if (!same)
-        Setup(from.m_SrcDim, from.m_DstDim, from.m_SrcType, from.m_DstType, sizes, ModeTable);
+        Setup(from.m_SrcDim, from.m_DstDim, from.m_SrcType, from.m_DstType, sizes, ModeEvaluate);
+    m_TableMode = ModeTable;
     m_Table = from.m_Table;
     AttachTable();
 }
