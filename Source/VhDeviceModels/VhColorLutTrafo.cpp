@@ -75,7 +75,7 @@ VhObjectPtr<VhColorLutTrafo> SampledTable(VhColorLutTrafo& source,
             for (int32_t c = 0; c < count; ++c)
                 table->SetNodeValue(first + c, values.GetColumn(c));
         },
-        [](int32_t) {});
+        VhPiecesFinished());
     return table;
 }
 

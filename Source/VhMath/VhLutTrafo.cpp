@@ -343,7 +343,7 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
             out.weights.swap(learner.m_EntryWeights);
             out.deltas.swap(learner.m_EntryDeltas);
         },
-        [](int32_t) {});
+        VhPiecesFinished());
     // Summed in sample order, so every node's sum is formed as in one pass on this table; the
     // first error in that order is the one a single pass would have thrown.
     for (Piece& piece : done)

@@ -40,10 +40,9 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
                     part(r, c) = in(r, first + c);
             outputs[size_t(piece)] = chains[size_t(worker)]->ApplyMatrix(part, nullptr);
         },
-        [&](int32_t finished)
-        {
-            if (progress) progress->SetProgress(double(finished) / double(pieces));
-        });
+        progress ? VhPiecesFinished([&](int32_t finished)
+                                    { progress->SetProgress(double(finished) / double(pieces)); })
+                 : VhPiecesFinished());
 
     const VhMatrix& head = outputs.front();
     const int32_t outRows = head.GetRows();

@@ -314,5 +314,5 @@ void VhTrafoLutTrafo::Refine(double tension, int32_t borderMode)
                                                   : coarse.Apply(GetNodePosition(node)));
                 }
             },
-            [](int32_t) {});
+            VhPiecesFinished());
 }

@@ -151,7 +151,10 @@ private:
 class SplitRun
 {
 public:
-    SplitRun(int32_t pieces, const VhPieceRun& run) : m_Pieces(pieces), m_Run(run) {}
+    SplitRun(int32_t pieces, const VhPieceRun& run, bool reports)
+        : m_Pieces(pieces), m_Run(run), m_Reports(reports)
+    {
+    }
     SplitRun(const SplitRun&) = delete;
     SplitRun& operator=(const SplitRun&) = delete;
     ~SplitRun()
@@ -181,12 +184,13 @@ public:
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;)
         {
-            m_Changed.wait(lock, [&] { return m_Finished > reported || m_Ended == m_Started; });
+            m_Changed.wait(lock, [&]
+                           { return (m_Reports && m_Finished > reported) || m_Ended == m_Started; });
             const int32_t done = m_Finished;
             const bool ended = m_Ended == m_Started;
             if (m_Failure) break;
             lock.unlock();
-            while (reported < done)
+            while (m_Reports && reported < done)
                 finished(++reported);
             lock.lock();
             if (ended) break;
@@ -215,20 +219,22 @@ private:
                 std::lock_guard<std::mutex> lock(m_Mutex);
                 ++m_Finished;
             }
-            m_Changed.notify_one();
+            if (m_Reports) m_Changed.notify_one();
         }
     }
 
-    // Told under the lock: once the caller sees the last worker end it may destroy this job.
+    // Told under the lock: once the caller sees the last worker end it may destroy this job. Only
+    // the last end wakes it; a worker ending before the caller has counted it among the started
+    // ones is seen when the caller looks before it waits.
     void WorkEnded()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        ++m_Ended;
-        m_Changed.notify_one();
+        if (++m_Ended == m_Started) m_Changed.notify_one();
     }
 
     const int32_t m_Pieces;
     const VhPieceRun& m_Run;
+    const bool m_Reports;
     std::atomic<int32_t> m_Next{0};
     std::atomic<bool> m_Stop{false};
     std::mutex m_Mutex;
@@ -245,7 +251,7 @@ void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
 {
     if (threads > 1 && pieces > 1 && !s_PoolClosed)
     {
-        SplitRun split(pieces, run);
+        SplitRun split(pieces, run, bool(finished));
         if (split.Start(threads))
         {
             split.Supervise(finished);
@@ -255,6 +261,6 @@ void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
     for (int32_t piece = 0; piece < pieces; ++piece)
     {
         run(piece, 0);
-        finished(piece + 1);
+        if (finished) finished(piece + 1);
     }
 }

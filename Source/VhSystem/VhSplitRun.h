@@ -6,7 +6,9 @@
 // Runs one piece of a divided job; worker is the index (0 .. threads - 1) of the thread that runs
 // it, so each worker can use objects of its own.
 using VhPieceRun = std::function<void(int32_t piece, int32_t worker)>;
-// Told on the calling thread each time one more piece has finished: 1, 2, ... pieces.
+// Told on the calling thread each time one more piece has finished: 1, 2, ... pieces. An empty
+// one asks for no reports: the calling thread then sleeps until the workers are done, instead of
+// waking for every piece.
 using VhPiecesFinished = std::function<void(int32_t finished)>;
 
 // Runs run for every piece 0 .. pieces - 1 once. With more than one thread, up to threads workers

@@ -165,6 +165,32 @@ TEST(VhSplitRun, ACancelFromTheReportStopsTheWorkers)
         EXPECT_EQ(log.runsAfterReturn.load(), 0);
     }
 }
+// Without a report function every piece still runs once, none after the call, and the first
+// error of a piece still comes out.
+TEST(VhSplitRun, NoReportsAreAsked)
+{
+    for (int32_t threads : {1, 4})
+    {
+        SCOPED_TRACE(threads);
+        JobLog log;
+        VhRunPieces(300, threads, log.Run(), VhPiecesFinished());
+        log.returned = true;
+        std::multiset<int32_t> seen(log.pieces.begin(), log.pieces.end());
+        ASSERT_EQ(seen.size(), 300u);
+        for (int32_t p = 0; p < 300; ++p)
+            EXPECT_EQ(seen.count(p), 1u) << "piece " << p;
+        EXPECT_EQ(log.running.load(), 0);
+        EXPECT_EQ(log.runsAfterReturn.load(), 0);
+
+        JobLog failing;
+        EXPECT_EQ(VhErrorCodeOf([&] { VhRunPieces(kManyPieces, threads, failing.Run(3), {}); }),
+                  VhDivZero);
+        failing.returned = true;
+        EXPECT_EQ(failing.running.load(), 0);
+        EXPECT_EQ(failing.runsAfterReturn.load(), 0);
+    }
+}
+
 // Jobs one after another take the workers the one before parked, rather than threads of their own:
 // the kernel's thread ids, unlike std::thread::id, are not reused while the test runs.
 TEST(VhSplitRun, JobsOneAfterAnotherRunOnTheSameWorkers)
