@@ -187,6 +187,7 @@ void VhLutTrafo::ClearAccumulators()
     m_EntryType = 0;
     m_EntryNodes = {};
     m_EntryWeights = {};
+    m_EntrySlots = {};
     m_EntryDeltas = {};
 }
 
@@ -206,7 +207,10 @@ int32_t VhLutTrafo::Learn(const VhMatrix& srcPoints, const VhMatrix& dstPoints, 
             m_EntryRows = rows;
             m_EntryType = dstPoints.GetType();
             m_EntryWeights.assign(size_t(nodes), 0.0);
-            m_EntryDeltas.assign(size_t(nodes) * size_t(rows), 0.0);
+            // Sums only for the nodes a pass reaches, made as it reaches them: the early stages of
+            // a fit reach few, and emptying sums for every node cost more than their learning.
+            m_EntrySlots.assign(size_t(nodes), -1);
+            m_EntryDeltas.reserve(size_t(nodes) * size_t(rows));
         }
         count = VhHyperSquareTrafo::Learn(srcPoints, dstPoints, flags);
         if (count > 0) FinishLearning();
@@ -262,7 +266,13 @@ void VhLutTrafo::Accumulate(int32_t node, double weight, const double* delta, in
         return;
     }
     const bool weighted = m_LearnFlags & VhLearnWeightedMean;
-    double* column = m_EntryDeltas.data() + size_t(node) * size_t(rows);
+    int32_t& slot = m_EntrySlots[size_t(node)];
+    if (slot < 0)
+    {
+        slot = rows > 0 ? int32_t(m_EntryDeltas.size() / size_t(rows)) : 0;
+        m_EntryDeltas.resize(m_EntryDeltas.size() + size_t(rows), 0.0);
+    }
+    double* column = m_EntryDeltas.data() + size_t(slot) * size_t(rows);
     for (int32_t r = 0; r < rows; ++r)
         column[r] += weighted ? weight * delta[r] : delta[r];
     m_EntryWeights[size_t(node)] += weighted ? weight : 1.0;
@@ -386,7 +396,8 @@ void VhLutTrafo::FinishLearning()
     {
         const double w = m_EntryWeights[node];
         if (!(w > 0.0)) continue;
-        VhVector mean(m_EntryRows, m_EntryType, m_EntryDeltas.data() + node * rows);
+        VhVector mean(m_EntryRows, m_EntryType,
+                      m_EntryDeltas.data() + size_t(m_EntrySlots[node]) * rows);
         mean.Divide(w);
         SetNodeValue(int32_t(node), VhAddVectors(GetNodeValue(int32_t(node)), mean));
     }

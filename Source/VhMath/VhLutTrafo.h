@@ -81,6 +81,8 @@ private:
     VhColorType m_EntryType = 0;
     std::vector<int32_t> m_EntryNodes;
     std::vector<double> m_EntryWeights;
+    // Per node (mean flags): where its sums start in the deltas, in rows, or -1 before its first.
+    std::vector<int32_t> m_EntrySlots;
     std::vector<double> m_EntryDeltas;
     // A learning copy lists its corrections in order whatever the flags.
     bool m_Recording = false;

@@ -66,7 +66,7 @@ public:
     // caller told by ended finds it for its next job. False when no worker could be had.
     bool Run(VhWorkerTask work, VhWorkerTask ended)
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::unique_lock<std::mutex> lock(m_Mutex);
         if (m_Closing) return false;
         Worker* worker = nullptr;
         if (!m_Parked.empty())
@@ -92,7 +92,10 @@ public:
         worker->work = std::move(work);
         worker->ended = std::move(ended);
         worker->given.store(true, std::memory_order_release);
-        if (worker->sleeping) worker->wake.notify_one();
+        // Woken once the lock is free, so that it does not wake only to wait for the lock.
+        const bool sleeping = worker->sleeping;
+        lock.unlock();
+        if (sleeping) worker->wake.notify_one();
         return true;
     }
 
