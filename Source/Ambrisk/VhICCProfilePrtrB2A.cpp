@@ -368,8 +368,7 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
     if (space != VhColorTypeGray)
     {
         sub.ContinueTo(0.75);
-        const auto makeR0 = [&]
-        { return VhObjectPtr<VhTrafo>(MakePCSRendering(intent, 0), true); };
+        const auto makeR0 = [&] { return VhObjectPtr<VhTrafo>(MakePCSRendering(intent, 0), true); };
         VhSampleOutOfGamut(grid, p2, s2, model.Get(), makeR0, separation, m_NColorGeneration,
                            outOfGamutMethod, &sub, m_KeepSamples ? &m_KeptOutOfGamut : nullptr);
     }

@@ -187,8 +187,8 @@ public:
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;)
         {
-            m_Changed.wait(lock, [&]
-                           { return (m_Reports && m_Finished > reported) || m_Ended == m_Started; });
+            m_Changed.wait(
+                lock, [&] { return (m_Reports && m_Finished > reported) || m_Ended == m_Started; });
             const int32_t done = m_Finished;
             const bool ended = m_Ended == m_Started;
             if (m_Failure) break;
