@@ -9,7 +9,6 @@
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhSplitApply.h"
-#include "VhSplitRun.h"
 #include "VhStatistics.h"
 
 #include <algorithm>
@@ -59,13 +58,10 @@ VhObjectPtr<VhColorLutTrafo> SampledTable(VhColorLutTrafo& source,
     const int32_t n = source.GetSrcDim();
     const auto chains = VhWorkerChains(
         nodes, [&] { return VhObjectPtr<VhTrafo>(new VhTrafoLutTrafo(source), true); });
-    const int32_t pieces = (nodes + VhSplitApplyColumns - 1) / VhSplitApplyColumns;
-    VhRunPieces(
-        pieces, int32_t(chains.size()),
-        [&](int32_t piece, int32_t worker)
+    VhRunColumnPieces(
+        nodes, int32_t(chains.size()),
+        [&](int32_t first, int32_t count, int32_t worker)
         {
-            const int32_t first = piece * VhSplitApplyColumns;
-            const int32_t count = std::min(VhSplitApplyColumns, nodes - first);
             VhMatrix positions(n, count, source.GetSrcType());
             for (int32_t c = 0; c < count; ++c)
                 positions.SetColumn(c, table->GetNodePosition(first + c));

@@ -2,7 +2,6 @@
 
 #include "VhError.h"
 #include "VhProgress.h"
-#include "VhSplitRun.h"
 #include "VhThread.h"
 
 #include <algorithm>
@@ -11,6 +10,26 @@ int32_t VhSplitApplyThreads(int32_t columns)
 {
     const int32_t pieces = (std::max(columns, 0) + VhSplitApplyColumns - 1) / VhSplitApplyColumns;
     return std::max(1, std::min(VhProcessorCount(), pieces));
+}
+
+int32_t VhSplitApplyPieces(int32_t columns)
+{
+    return columns > 0 ? (columns - 1) / VhSplitApplyColumns + 1 : 0;
+}
+
+void VhRunColumnPieces(
+    int32_t columns, int32_t threads,
+    const std::function<void(int32_t first, int32_t count, int32_t worker)>& piece,
+    const VhPiecesFinished& finished)
+{
+    VhRunPieces(
+        VhSplitApplyPieces(columns), threads,
+        [&](int32_t index, int32_t worker)
+        {
+            const int32_t first = index * VhSplitApplyColumns;
+            piece(first, std::min(VhSplitApplyColumns, columns - first), worker);
+        },
+        finished);
 }
 
 VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<VhTrafo>>& chains,
@@ -25,20 +44,19 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
 
     // Every piece gets its own input and output, so the workers share no matrix buffer; each
     // worker copies its piece's columns out of the input, which it only reads.
-    const int32_t pieces = (columns + VhSplitApplyColumns - 1) / VhSplitApplyColumns;
+    const int32_t pieces = VhSplitApplyPieces(columns);
     const int32_t rows = in.GetRows();
     std::vector<VhMatrix> outputs(static_cast<size_t>(pieces));
-    VhRunPieces(
-        pieces, int32_t(chains.size()),
-        [&](int32_t piece, int32_t worker)
+    VhRunColumnPieces(
+        columns, int32_t(chains.size()),
+        [&](int32_t first, int32_t count, int32_t worker)
         {
-            const int32_t first = piece * VhSplitApplyColumns;
-            const int32_t count = std::min(VhSplitApplyColumns, columns - first);
             VhMatrix part(rows, count, in.GetType());
             for (int32_t r = 0; r < rows; ++r)
                 for (int32_t c = 0; c < count; ++c)
                     part(r, c) = in(r, first + c);
-            outputs[size_t(piece)] = chains[size_t(worker)]->ApplyMatrix(part, nullptr);
+            outputs[size_t(first / VhSplitApplyColumns)] =
+                chains[size_t(worker)]->ApplyMatrix(part, nullptr);
         },
         progress ? VhPiecesFinished([&](int32_t finished)
                                     { progress->SetProgress(double(finished) / double(pieces)); })

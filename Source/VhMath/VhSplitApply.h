@@ -2,10 +2,12 @@
 
 #include "VhMatrix.h"
 #include "VhObjectPtr.h"
+#include "VhSplitRun.h"
 #include "VhTrafo.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class VhProgress;
@@ -17,6 +19,15 @@ constexpr int32_t VhSplitApplyColumns = 32;
 // Workers worth starting for a matrix of that many columns: one per processor, but no more than
 // there are pieces, and at least 1.
 int32_t VhSplitApplyThreads(int32_t columns);
+
+// Pieces of VhSplitApplyColumns that many columns make, the last one maybe shorter.
+int32_t VhSplitApplyPieces(int32_t columns);
+// Runs piece(first, count, worker) for every piece of the columns, the pieces taken in turn by
+// threads workers (VhRunPieces, which finished and the errors follow).
+void VhRunColumnPieces(
+    int32_t columns, int32_t threads,
+    const std::function<void(int32_t first, int32_t count, int32_t worker)>& piece,
+    const VhPiecesFinished& finished);
 
 // The columns of in through chains[w] on worker w, in pieces of VhSplitApplyColumns that the
 // workers take in turn (VhRunPieces); each chain must share no state that its Apply changes with
