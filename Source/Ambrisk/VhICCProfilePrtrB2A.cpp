@@ -39,7 +39,6 @@ namespace
 // Share of the device range the colorimetric table keeps free on each side.
 constexpr double B2A1Compression = 8.0 / 255.0;
 
-// The forward model as a list, as the inverse builders want it.
 VhMatrix ToType(VhColorType type, const VhMatrix& in)
 {
     VhMatrix out;
@@ -339,7 +338,6 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
     const VhColorType space = VhColorType(GetHeader().colorSpace);
     const VhColorType pcs = VhColorType(GetHeader().pcs);
     const int32_t intent = VhIntentOfTableTag(signature);
-    VhObjectPtr<VhTrafoList> r0(MakePCSRendering(intent, 0), true);
     VhObjectPtr<VhTrafoList> r1(MakePCSRendering(intent, 1), true);
     VhSubProgress sub(progress, 0.0, 1.0);
 

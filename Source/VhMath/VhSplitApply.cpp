@@ -8,8 +8,7 @@
 
 int32_t VhSplitApplyThreads(int32_t columns)
 {
-    const int32_t pieces = (std::max(columns, 0) + VhSplitApplyColumns - 1) / VhSplitApplyColumns;
-    return std::max(1, std::min(VhProcessorCount(), pieces));
+    return std::max(1, std::min(VhProcessorCount(), VhSplitApplyPieces(columns)));
 }
 
 int32_t VhSplitApplyPieces(int32_t columns)
