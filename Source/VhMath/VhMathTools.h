@@ -151,9 +151,11 @@ inline void VhCubeRootPair(double& a, double& b)
 }
 // Sine and cosine of an angle in degrees, within two units in the last place of the exact values:
 // the angle is reduced exactly to -45..45 degrees, where fdlibm's kernel polynomials hold.
-// Inline and without a branch on the quadrant: hues come in any order. Angles beyond a million
-// degrees, infinities and NaN take the C library's functions.
-inline void VhSinCosDegrees(double degrees, double& sine, double& cosine)
+// Always inline and without a branch on the quadrant: hues come in any order, and a call would
+// pass both results back through memory. Angles beyond a million degrees, infinities and NaN take
+// the C library's functions.
+__attribute__((always_inline)) inline void VhSinCosDegrees(double degrees, double& sine,
+                                                           double& cosine)
 {
     if (!(std::fabs(degrees) < 1e6))
     {
@@ -180,10 +182,13 @@ inline void VhSinCosDegrees(double degrees, double& sine, double& cosine)
     const double hz = 0.5 * z;
     const double one = 1.0 - hz;
     const double c = one + (((1.0 - one) - hz) + z * rc);
-    // Quadrant q turns (s, c) by q right angles: sine and cosine are entries q and q + 1.
-    const double turns[4] = {s, c, -s, -c};
-    sine = turns[quadrant];
-    cosine = turns[(quadrant + 1) & 3];
+    // Quadrant q turns (s, c) by q right angles, by the cosine and sine of q right angles from a
+    // constant table: each product is exact, and the row is read while s and c are still being
+    // computed (a table of s and c themselves waits for them and goes through memory).
+    static constexpr double turns[4][2] = {{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}};
+    const double* turn = turns[quadrant];
+    sine = s * turn[0] + c * turn[1];
+    cosine = c * turn[0] - s * turn[1];
 }
 
 // The angle of (x, y) in degrees, 0 <= angle < 360 (atan2 (y, x) made positive), within three
