@@ -12,6 +12,7 @@
 #include "VhSplitRun.h"
 #include "VhStream.h"
 #include "VhTrafoList.h"
+#include "VhUninitAllocator.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -342,6 +343,7 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
         if (!middle.Get()) VH_THROW_MSG(VhPtrInvalid, "a worker of a divided link has no chain");
     // The engine walks its grid in its own order; the nodes it names are then sampled in pieces.
     std::vector<uint16_t> coordinates;
+    coordinates.reserve(size_t(m_Engine->GetNodeCount()) * size_t(m_Engine->GetInputCount()));
     m_NodeCoordinates = &coordinates;
     try
     {
@@ -356,7 +358,8 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
     const int32_t n = m_Engine->GetInputCount(), m = m_Engine->GetOutputCount();
     const VhColorType srcType = GetSrcType();
     const int32_t nodes = int32_t(coordinates.size() / size_t(n));
-    std::vector<uint16_t> values(size_t(nodes) * size_t(m));
+    // Every node's values are written by the workers, which also take the fresh pages' faults.
+    std::vector<uint16_t, VhUninitAllocator<uint16_t>> values(size_t(nodes) * size_t(m));
     const auto sample = [&](VhTrafo& middle, int32_t node)
     {
         VhVector v;
@@ -376,10 +379,9 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
             for (int32_t node = 1 + piece * kSplitNodes; node < end; ++node)
                 sample(*middles[size_t(worker)], node);
         },
-        [&](int32_t finished)
-        {
-            if (progress) progress->SetProgress(double(finished) / double(pieces));
-        });
+        progress ? VhPiecesFinished([&](int32_t finished)
+                                    { progress->SetProgress(double(finished) / double(pieces)); })
+                 : VhPiecesFinished());
     for (int32_t node = 0; node < nodes; ++node)
         m_Engine->SetNodeValues(node, values.data() + size_t(node) * size_t(m));
 }
@@ -495,8 +497,11 @@ int32_t VhLinkGridCallback(const uint16_t* coordinates, uint16_t* values, void* 
     if (!link) return VhArgErr;
     if (link->m_NodeCoordinates && coordinates && values)
     {
-        link->m_NodeCoordinates->insert(link->m_NodeCoordinates->end(), coordinates,
-                                        coordinates + link->m_Engine->GetInputCount());
+        // A few values a node: a loop, where an insert calls the library's copy for each.
+        std::vector<uint16_t>& list = *link->m_NodeCoordinates;
+        const int32_t n = link->m_Engine->GetInputCount();
+        for (int32_t i = 0; i < n; ++i)
+            list.push_back(coordinates[i]);
         std::fill(values, values + link->m_Engine->GetOutputCount(), uint16_t(0));
         return 0;
     }

@@ -206,10 +206,12 @@ int32_t VhLutTrafo::Learn(const VhMatrix& srcPoints, const VhMatrix& dstPoints, 
         {
             m_EntryRows = rows;
             m_EntryType = dstPoints.GetType();
-            m_EntryWeights.assign(size_t(nodes), 0.0);
+            m_EntryWeights.resize(size_t(nodes));
+            VhFillInPieces(m_EntryWeights.data(), m_EntryWeights.size(), 0.0);
             // Sums only for the nodes a pass reaches, made as it reaches them: the early stages of
             // a fit reach few, and emptying sums for every node cost more than their learning.
-            m_EntrySlots.assign(size_t(nodes), -1);
+            m_EntrySlots.resize(size_t(nodes));
+            VhFillInPieces(m_EntrySlots.data(), m_EntrySlots.size(), int32_t(-1));
             m_EntryDeltas.reserve(size_t(nodes) * size_t(rows));
         }
         count = VhHyperSquareTrafo::Learn(srcPoints, dstPoints, flags);
@@ -283,6 +285,11 @@ std::unique_ptr<VhLutTrafo> VhLutTrafo::CopyForLearning()
     return nullptr;
 }
 
+double* VhLutTrafo::NodeValuesToAddTo(int32_t)
+{
+    return nullptr;
+}
+
 void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
                               int32_t end)
 {
@@ -318,7 +325,7 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
         int32_t rows = 0;
         VhColorType type = 0;
         std::vector<int32_t> nodes;
-        std::vector<double> weights;
+        EntryValues<double> weights;
         std::vector<double> deltas;
         std::exception_ptr error;
     };
@@ -392,6 +399,25 @@ void VhLutTrafo::FinishLearning()
         return;
     }
     if (!(m_LearnFlags & (VhLearnMean | VhLearnWeightedMean))) return;
+    if (double* values = NodeValuesToAddTo(m_EntryRows))
+    {
+        // Each node's value plus its mean, as the vectors below form them.
+        VhRunSpanPieces(m_EntryWeights.size(), rows * sizeof(double),
+                        [&](size_t first, size_t count)
+                        {
+                            for (size_t node = first; node < first + count; ++node)
+                            {
+                                const double w = m_EntryWeights[node];
+                                if (!(w > 0.0)) continue;
+                                const double* sums =
+                                    m_EntryDeltas.data() + size_t(m_EntrySlots[node]) * rows;
+                                double* value = values + node * rows;
+                                for (size_t r = 0; r < rows; ++r)
+                                    value[r] = value[r] + (w == 1.0 ? sums[r] : sums[r] / w);
+                            }
+                        });
+        return;
+    }
     for (size_t node = 0; node < m_EntryWeights.size(); ++node)
     {
         const double w = m_EntryWeights[node];

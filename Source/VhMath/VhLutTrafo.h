@@ -2,6 +2,7 @@
 
 #include "VhHyperSquareTrafo.h"
 #include "VhRefArray.h"
+#include "VhUninitAllocator.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,11 +63,17 @@ protected:
     // A copy that learns every sample as this table would and reads its nodes without writing
     // them; null (the default) keeps the pass on this table alone.
     virtual std::unique_ptr<VhLutTrafo> CopyForLearning();
+    // The node values of rows each, node after node, made this table's own, which the end of a
+    // pass that sums its corrections adds their means to in place over the workers; null (the
+    // default) sends every node through GetNodeValue and SetNodeValue on the calling thread.
+    virtual double* NodeValuesToAddTo(int32_t rows);
 
     VhVector m_RangeMin;
     VhVector m_RangeMax;
 
 private:
+    template <class T> using EntryValues = std::vector<T, VhUninitAllocator<T>>;
+
     void ClearAccumulators();
     void Accumulate(int32_t node, double weight, const double* delta, int32_t rows,
                     VhColorType type);
@@ -80,9 +87,10 @@ private:
     int32_t m_EntryRows = 0;
     VhColorType m_EntryType = 0;
     std::vector<int32_t> m_EntryNodes;
-    std::vector<double> m_EntryWeights;
+    // Per node, emptied in pieces over the workers at the start of a pass.
+    EntryValues<double> m_EntryWeights;
     // Per node (mean flags): where its sums start in the deltas, in rows, or -1 before its first.
-    std::vector<int32_t> m_EntrySlots;
+    EntryValues<int32_t> m_EntrySlots;
     std::vector<double> m_EntryDeltas;
     // A learning copy lists its corrections in order whatever the flags.
     bool m_Recording = false;

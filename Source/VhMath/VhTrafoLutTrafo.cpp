@@ -55,12 +55,23 @@ std::unique_ptr<VhLutTrafo> VhTrafoLutTrafo::CopyForLearning()
     return std::make_unique<VhTrafoLutTrafo>(*this);
 }
 
+double* VhTrafoLutTrafo::NodeValuesToAddTo(int32_t rows)
+{
+    if (m_TableMode != ModeTable || rows != m_DstDim || !m_Table || m_Table->empty())
+        return nullptr;
+    OwnTable();
+    return m_Table->data();
+}
+
 // Workers read copies of one table at once; only a copy that writes pays for its own values.
 void VhTrafoLutTrafo::OwnTable()
 {
     if (m_Table && m_Table.use_count() > 1)
     {
-        m_Table = std::make_shared<std::vector<double>>(*m_Table);
+        auto own = std::make_shared<TableValues>();
+        own->resize(m_Table->size());
+        VhCopyInPieces(own->data(), m_Table->data(), m_Table->size());
+        m_Table = std::move(own);
         AttachTable();
     }
 }
@@ -80,17 +91,18 @@ int32_t VhTrafoLutTrafo::Setup(int32_t srcDim, int32_t dstDim, VhColorType srcTy
         VH_THROW_MSG(VhMemFullErr, VhString::Format("table of %lld nodes x %d values",
                                                     static_cast<long long>(nodes), dstDim)
                                        .CStr());
-    std::vector<double> table;
+    TableValues table;
     std::vector<uint8_t> computed;
     try
     {
-        if (mode != ModeEvaluate) table.assign(size_t(nodes) * size_t(dstDim), 0.0);
+        if (mode != ModeEvaluate) table.resize(size_t(nodes) * size_t(dstDim));
         if (mode == ModeOnDemand) computed.assign(size_t(nodes), 0);
     }
     catch (const std::bad_alloc&)
     {
         VH_THROW_MSG(VhMemFullErr, "lookup table cannot be allocated");
     }
+    VhFillInPieces(table.data(), table.size(), 0.0);
     m_SourceTrafo = VhObjectPtr<VhTrafo>();
     m_SrcDim = srcDim;
     m_DstDim = dstDim;
@@ -102,7 +114,7 @@ int32_t VhTrafoLutTrafo::Setup(int32_t srcDim, int32_t dstDim, VhColorType srcTy
     m_Grid.SetOutputCount(dstDim);
     m_Grid.SetPrecision(VhCLUT::PrecisionDouble);
     SetGridSizes(gridSizes);
-    m_Table = std::make_shared<std::vector<double>>(std::move(table));
+    m_Table = std::make_shared<TableValues>(std::move(table));
     m_Computed = std::move(computed);
     AttachTable();
     return 0;

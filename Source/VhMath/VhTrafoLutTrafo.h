@@ -3,6 +3,7 @@
 #include "VhCLUT.h"
 #include "VhLutTrafo.h"
 #include "VhObjectPtr.h"
+#include "VhUninitAllocator.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,8 @@ protected:
     // A sampled table of this very class; the other modes write nodes on reading or evaluate a
     // transform the copies would share.
     std::unique_ptr<VhLutTrafo> CopyForLearning() override;
+    // A sampled table's own values, when its nodes have rows values.
+    double* NodeValuesToAddTo(int32_t rows) override;
 
 private:
     void CheckNode(int32_t index) const;
@@ -75,7 +78,9 @@ private:
     int32_t m_DstDim = 0;
     int32_t m_TableMode = ModeOnDemand;
     VhObjectPtr<VhTrafo> m_SourceTrafo;
-    std::shared_ptr<std::vector<double>> m_Table;
+    // Sized without a pass of its own: set up and copied in pieces over the workers.
+    using TableValues = std::vector<double, VhUninitAllocator<double>>;
+    std::shared_ptr<TableValues> m_Table;
     std::vector<uint8_t> m_Computed;
     VhCLUT m_Grid;
 };

@@ -1,5 +1,8 @@
 #include "VhSplitRun.h"
 
+#include "VhThread.h"
+
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -266,4 +269,27 @@ void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
         run(piece, 0);
         if (finished) finished(piece + 1);
     }
+}
+
+void VhRunSpanPieces(size_t count, size_t size,
+                     const std::function<void(size_t first, size_t count)>& span)
+{
+    constexpr size_t pieceBytes = size_t(1) << 20;
+    const size_t step = std::max(
+        {size_t(1), pieceBytes / std::max<size_t>(size, 1), count / size_t(INT32_MAX) + 1});
+    const size_t pieces = (count + step - 1) / step;
+    if (pieces <= 1)
+    {
+        if (count > 0) span(0, count);
+        return;
+    }
+    const int32_t runs = int32_t(pieces);
+    VhRunPieces(
+        runs, std::min(VhProcessorCount(), runs),
+        [&](int32_t piece, int32_t)
+        {
+            const size_t first = size_t(piece) * step;
+            span(first, std::min(step, count - first));
+        },
+        VhPiecesFinished());
 }

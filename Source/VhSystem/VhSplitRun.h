@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -19,3 +21,23 @@ using VhPiecesFinished = std::function<void(int32_t finished)>;
 // the next call.
 void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
                  const VhPiecesFinished& finished);
+
+// Runs span(first, count) over count elements of size bytes each, in pieces of a megabyte taken by
+// up to one worker per processor; a run of one piece stays on the caller. A fit's large tables
+// were emptied and copied on its calling thread, where the kernel's zeroing of their fresh pages
+// on first touch cost more than their arithmetic.
+void VhRunSpanPieces(size_t count, size_t size,
+                     const std::function<void(size_t first, size_t count)>& span);
+
+template <class T> void VhFillInPieces(T* to, size_t count, const T& value)
+{
+    VhRunSpanPieces(count, sizeof(T),
+                    [&](size_t first, size_t n) { std::fill_n(to + first, n, value); });
+}
+
+// to and from must not overlap.
+template <class T> void VhCopyInPieces(T* to, const T* from, size_t count)
+{
+    VhRunSpanPieces(count, sizeof(T),
+                    [&](size_t first, size_t n) { std::copy_n(from + first, n, to + first); });
+}

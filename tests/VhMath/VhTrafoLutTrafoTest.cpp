@@ -254,6 +254,64 @@ TEST(VhTrafoLutTrafoTest, RefineIsTheSameOnOneProcessor)
         if (!VhVectorsEqual(split[i], alone[i])) FAIL() << "node " << i << " differs";
 }
 
+// The same table made to take every learnt mean through its node vectors.
+class NodeByNodeLut : public VhTrafoLutTrafo
+{
+public:
+    using VhTrafoLutTrafo::VhTrafoLutTrafo;
+
+protected:
+    double* NodeValuesToAddTo(int32_t) override { return nullptr; }
+};
+
+// A sampled table adds the means of a pass to its values in place over the workers; the nodes
+// must be those the node vectors give, to the bit, and a pass of another size still fails.
+TEST(VhTrafoLutTrafoTest, MeansAddedInPlaceAreThoseOfTheNodeVectors)
+{
+    VhMatrix src(3, 2000), dst(2, 2000), narrow(1, 2000);
+    for (int32_t j = 0; j < 2000; ++j)
+    {
+        for (int32_t k = 0; k < 3; ++k)
+            src(k, j) = std::fmod(0.618034 * (j + 1) * (k + 1), 1.0);
+        dst(0, j) = std::sin(5.0 * src(0, j)) + src(1, j);
+        dst(1, j) = src(2, j) * src(0, j) - 0.3;
+        narrow(0, j) = dst(0, j);
+    }
+    const auto learnt = [&](VhTrafoLutTrafo& lut, int32_t flags)
+    {
+        VhObjectPtr<VhTrafo> wavy(new WavyTrafo, true);
+        lut.SetTrafo(wavy.Get(), VhRefArray<int32_t>(3, 33), VhTrafoLutTrafo::ModeTable);
+        // Shared with a copy, as a refinement's tables are: the pass writes a table of its own.
+        VhTrafoLutTrafo before(lut);
+        EXPECT_EQ(lut.Learn(src, dst, flags), 2000);
+        EXPECT_EQ(lut.Learn(src, dst, flags), 2000);
+        EXPECT_TRUE(
+            VhVectorsEqual(before.GetNodeValue(5), WavyTrafo().Apply(lut.GetNodePosition(5))));
+        std::vector<VhVector> nodes;
+        for (int32_t i = 0; i < lut.GetNodeCount(); ++i)
+            nodes.push_back(lut.GetNodeValue(i));
+        return nodes;
+    };
+    for (const int32_t flags : {int32_t(VhLearnWeightedMean), int32_t(VhLearnMean)})
+    {
+        SCOPED_TRACE(flags);
+        VhTrafoLutTrafo inPlace(VhHyperSquareMultilinear);
+        NodeByNodeLut byNode(VhHyperSquareMultilinear);
+        const std::vector<VhVector> a = learnt(inPlace, flags);
+        const std::vector<VhVector> b = learnt(byNode, flags);
+        ASSERT_EQ(a.size(), size_t(33 * 33 * 33));
+        int32_t differing = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!VhVectorsEqual(a[i], b[i])) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+    VhTrafoLutTrafo lut(VhHyperSquareMultilinear);
+    VhObjectPtr<VhTrafo> wavy(new WavyTrafo, true);
+    lut.SetTrafo(wavy.Get(), VhRefArray<int32_t>(3, 5), VhTrafoLutTrafo::ModeTable);
+    EXPECT_EQ(VhErrorCodeOf([&] { lut.Learn(src, narrow, VhLearnWeightedMean); }), VhDimMismatch);
+    EXPECT_TRUE(VhVectorsEqual(lut.GetNodeValue(7), WavyTrafo().Apply(lut.GetNodePosition(7))));
+}
+
 TEST(VhTrafoLutTrafoTest, BorderModesAndSmallGridsOnlyResample)
 {
     struct Row

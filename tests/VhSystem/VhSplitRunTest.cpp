@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -239,3 +241,65 @@ TEST(VhSplitRun, APieceMayDivideAJobOfItsOwn)
     EXPECT_FALSE(innerLate.load());
 }
 } // namespace
+
+// Spans of a megabyte: a run of one piece stays on the caller, a longer one is cut at the piece
+// bound and reaches every element once, whatever the element size.
+TEST(VhSplitRun, SpansCoverEveryElementOnce)
+{
+    constexpr size_t piece = size_t(1) << 20;
+    struct Row
+    {
+        const char* name;
+        size_t count;
+        size_t size;
+        size_t spans;
+    };
+    const Row rows[] = {
+        {"empty", 0, 8, 0},
+        {"one element", 1, 8, 1},
+        {"exactly one piece", piece / 8, 8, 1},
+        {"one element more", piece / 8 + 1, 8, 2},
+        {"elements larger than a piece", 3, piece + 1, 3},
+        {"bytes", 5 * piece + 3, 1, 6},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<std::atomic<int32_t>> seen(row.count);
+        std::mutex mutex;
+        std::vector<std::pair<size_t, size_t>> spans;
+        std::set<std::thread::id> threads;
+        VhRunSpanPieces(row.count, row.size,
+                        [&](size_t first, size_t count)
+                        {
+                            for (size_t i = first; i < first + count; ++i)
+                                ++seen[i];
+                            std::lock_guard<std::mutex> lock(mutex);
+                            spans.emplace_back(first, count);
+                            threads.insert(std::this_thread::get_id());
+                        });
+        EXPECT_EQ(spans.size(), row.spans);
+        int32_t wrong = 0;
+        for (const std::atomic<int32_t>& n : seen)
+            if (n != 1) ++wrong;
+        EXPECT_EQ(wrong, 0);
+        if (row.spans == 1)
+        {
+            EXPECT_EQ(*threads.begin(), std::this_thread::get_id());
+        }
+    }
+}
+
+TEST(VhSplitRun, FillAndCopyInPieces)
+{
+    const size_t count = 3 * (size_t(1) << 17) + 5;
+    std::vector<double> filled(count, 1.0);
+    VhFillInPieces(filled.data(), count, -2.5);
+    EXPECT_EQ(std::count(filled.begin(), filled.end(), -2.5), std::ptrdiff_t(count));
+    std::vector<int32_t> from(count);
+    for (size_t i = 0; i < count; ++i)
+        from[i] = int32_t(i * 7);
+    std::vector<int32_t> to(count, 0);
+    VhCopyInPieces(to.data(), from.data(), count);
+    EXPECT_EQ(to, from);
+}
