@@ -189,6 +189,8 @@ void VhLutTrafo::ClearAccumulators()
     m_EntryWeights = {};
     m_EntrySlots = {};
     m_EntryDeltas = {};
+    m_BandNodes = 0;
+    m_BandSums = {};
 }
 
 int32_t VhLutTrafo::Learn(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t flags)
@@ -206,13 +208,16 @@ int32_t VhLutTrafo::Learn(const VhMatrix& srcPoints, const VhMatrix& dstPoints, 
         {
             m_EntryRows = rows;
             m_EntryType = dstPoints.GetType();
-            m_EntryWeights.resize(size_t(nodes));
-            VhFillInPieces(m_EntryWeights.data(), m_EntryWeights.size(), 0.0);
             // Sums only for the nodes a pass reaches, made as it reaches them: the early stages of
             // a fit reach few, and emptying sums for every node cost more than their learning.
             m_EntrySlots.resize(size_t(nodes));
             VhFillInPieces(m_EntrySlots.data(), m_EntrySlots.size(), int32_t(-1));
-            m_EntryDeltas.reserve(size_t(nodes) * size_t(rows));
+            // Reserved, not touched: a band's sums grow as its nodes are reached.
+            const int32_t bands = std::max(1, std::min(VhProcessorCount(), nodes));
+            m_BandNodes = std::max(1, (nodes + bands - 1) / bands);
+            m_BandSums.resize(size_t(bands));
+            for (std::vector<double>& sums : m_BandSums)
+                sums.reserve(size_t(m_BandNodes) * (size_t(rows) + 1));
         }
         count = VhHyperSquareTrafo::Learn(srcPoints, dstPoints, flags);
         if (count > 0) FinishLearning();
@@ -255,7 +260,7 @@ void VhLutTrafo::Accumulate(int32_t node, double weight, const double* delta, in
     }
     else
     {
-        const int32_t nodes = m_Recording ? GetNodeCount() : int32_t(m_EntryWeights.size());
+        const int32_t nodes = m_Recording ? GetNodeCount() : int32_t(m_EntrySlots.size());
         if (node < 0 || node >= nodes || rows != m_EntryRows)
             VH_THROW_MSG(VhIndexError, VhString::Format("correction of node %d", node).CStr());
     }
@@ -267,17 +272,31 @@ void VhLutTrafo::Accumulate(int32_t node, double weight, const double* delta, in
         m_EntryDeltas.insert(m_EntryDeltas.end(), delta, delta + rows);
         return;
     }
-    const bool weighted = m_LearnFlags & VhLearnWeightedMean;
+    AddToSums(node, weight, delta);
+}
+
+void VhLutTrafo::AddToSums(int32_t node, double weight, const double* delta)
+{
+    const size_t rows = size_t(m_EntryRows);
+    std::vector<double>& sums = m_BandSums[size_t(node / m_BandNodes)];
     int32_t& slot = m_EntrySlots[size_t(node)];
     if (slot < 0)
     {
-        slot = rows > 0 ? int32_t(m_EntryDeltas.size() / size_t(rows)) : 0;
-        m_EntryDeltas.resize(m_EntryDeltas.size() + size_t(rows), 0.0);
+        slot = int32_t(sums.size() / (rows + 1));
+        sums.resize(sums.size() + rows + 1, 0.0);
     }
-    double* column = m_EntryDeltas.data() + size_t(slot) * size_t(rows);
-    for (int32_t r = 0; r < rows; ++r)
+    double* column = sums.data() + size_t(slot) * (rows + 1);
+    const bool weighted = m_LearnFlags & VhLearnWeightedMean;
+    for (size_t r = 0; r < rows; ++r)
         column[r] += weighted ? weight * delta[r] : delta[r];
-    m_EntryWeights[size_t(node)] += weighted ? weight : 1.0;
+    column[rows] += weighted ? weight : 1.0;
+}
+
+const double* VhLutTrafo::NodeSumsOf(size_t node) const
+{
+    const int32_t slot = m_EntrySlots[node];
+    if (slot < 0) return nullptr;
+    return m_BandSums[node / size_t(m_BandNodes)].data() + size_t(slot) * (size_t(m_EntryRows) + 1);
 }
 
 std::unique_ptr<VhLutTrafo> VhLutTrafo::CopyForLearning()
@@ -325,7 +344,7 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
         int32_t rows = 0;
         VhColorType type = 0;
         std::vector<int32_t> nodes;
-        EntryValues<double> weights;
+        std::vector<double> weights;
         std::vector<double> deltas;
         std::exception_ptr error;
     };
@@ -363,14 +382,55 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
         VhPiecesFinished());
     // Summed in sample order, so every node's sum is formed as in one pass on this table; the
     // first error in that order is the one a single pass would have thrown.
-    for (Piece& piece : done)
+    if (m_LearnFlags & VhLearnRobustMean)
     {
-        for (size_t e = 0; e < piece.nodes.size(); ++e)
-            Accumulate(piece.nodes[e], piece.weights[e],
-                       piece.deltas.data() + e * size_t(piece.rows), piece.rows, piece.type);
-        if (piece.error) std::rethrow_exception(piece.error);
-        piece = Piece();
+        for (Piece& piece : done)
+        {
+            for (size_t e = 0; e < piece.nodes.size(); ++e)
+                Accumulate(piece.nodes[e], piece.weights[e],
+                           piece.deltas.data() + e * size_t(piece.rows), piece.rows, piece.type);
+            if (piece.error) std::rethrow_exception(piece.error);
+            piece = Piece();
+        }
+        return;
     }
+    // The means: the corrections are checked in order as a single pass would meet them, up to
+    // the first piece that failed; then each band of nodes is summed on a worker of its own,
+    // reading the pieces in order.
+    const int32_t nodes = int32_t(m_EntrySlots.size());
+    size_t summed = done.size();
+    for (size_t p = 0; p < done.size(); ++p)
+    {
+        for (const int32_t node : done[p].nodes)
+            if (node < 0 || node >= nodes || done[p].rows != m_EntryRows)
+                VH_THROW_MSG(VhIndexError, VhString::Format("correction of node %d", node).CStr());
+        if (done[p].error)
+        {
+            summed = p + 1;
+            break;
+        }
+    }
+    const int32_t bands = int32_t(m_BandSums.size());
+    VhRunPieces(
+        bands, std::min(bands, VhProcessorCount()),
+        [&](int32_t band, int32_t)
+        {
+            const int32_t low = band * m_BandNodes;
+            const int32_t high = low + m_BandNodes;
+            for (size_t p = 0; p < summed; ++p)
+            {
+                const Piece& piece = done[p];
+                for (size_t e = 0; e < piece.nodes.size(); ++e)
+                {
+                    const int32_t node = piece.nodes[e];
+                    if (node >= low && node < high)
+                        AddToSums(node, piece.weights[e],
+                                  piece.deltas.data() + e * size_t(piece.rows));
+                }
+            }
+        },
+        VhPiecesFinished());
+    if (summed > 0 && done[summed - 1].error) std::rethrow_exception(done[summed - 1].error);
 }
 
 void VhLutTrafo::FinishLearning()
@@ -402,15 +462,14 @@ void VhLutTrafo::FinishLearning()
     if (double* values = NodeValuesToAddTo(m_EntryRows))
     {
         // Each node's value plus its mean, as the vectors below form them.
-        VhRunSpanPieces(m_EntryWeights.size(), rows * sizeof(double),
+        VhRunSpanPieces(m_EntrySlots.size(), rows * sizeof(double),
                         [&](size_t first, size_t count)
                         {
                             for (size_t node = first; node < first + count; ++node)
                             {
-                                const double w = m_EntryWeights[node];
+                                const double* sums = NodeSumsOf(node);
+                                const double w = sums ? sums[rows] : 0.0;
                                 if (!(w > 0.0)) continue;
-                                const double* sums =
-                                    m_EntryDeltas.data() + size_t(m_EntrySlots[node]) * rows;
                                 double* value = values + node * rows;
                                 for (size_t r = 0; r < rows; ++r)
                                     value[r] = value[r] + (w == 1.0 ? sums[r] : sums[r] / w);
@@ -418,12 +477,12 @@ void VhLutTrafo::FinishLearning()
                         });
         return;
     }
-    for (size_t node = 0; node < m_EntryWeights.size(); ++node)
+    for (size_t node = 0; node < m_EntrySlots.size(); ++node)
     {
-        const double w = m_EntryWeights[node];
+        const double* sums = NodeSumsOf(node);
+        const double w = sums ? sums[rows] : 0.0;
         if (!(w > 0.0)) continue;
-        VhVector mean(m_EntryRows, m_EntryType,
-                      m_EntryDeltas.data() + size_t(m_EntrySlots[node]) * rows);
+        VhVector mean(m_EntryRows, m_EntryType, sums);
         mean.Divide(w);
         SetNodeValue(int32_t(node), VhAddVectors(GetNodeValue(int32_t(node)), mean));
     }

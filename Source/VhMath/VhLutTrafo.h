@@ -77,21 +77,32 @@ private:
     void ClearAccumulators();
     void Accumulate(int32_t node, double weight, const double* delta, int32_t rows,
                     VhColorType type);
+    // Adds a correction to the sums of a node (mean flags), made empty at its first; a node's sums
+    // are written only by the thread that sums its band.
+    void AddToSums(int32_t node, double weight, const double* delta);
+    // The sums of a node a pass has reached, else null.
+    const double* NodeSumsOf(size_t node) const;
     void LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
                        int32_t end, std::vector<std::unique_ptr<VhLutTrafo>>& learners);
 
     int32_t m_CellBase = 0;
     int32_t m_CellChannels = 0;
     VhRefArray<int32_t> m_GridSizes;
-    // Learning accumulators: per node (mean flags) or one entry per correction (robust flag).
+    // Learning accumulators: one entry per correction (robust flag, recording) or per node
+    // (mean flags).
     int32_t m_EntryRows = 0;
     VhColorType m_EntryType = 0;
     std::vector<int32_t> m_EntryNodes;
-    // Per node, emptied in pieces over the workers at the start of a pass.
-    EntryValues<double> m_EntryWeights;
-    // Per node (mean flags): where its sums start in the deltas, in rows, or -1 before its first.
-    EntryValues<int32_t> m_EntrySlots;
+    std::vector<double> m_EntryWeights;
     std::vector<double> m_EntryDeltas;
+    // Per node (mean flags): where its sums start in its band's sums, in sums of m_EntryRows + 1
+    // values (the corrections, then their weight), or -1 before its first correction. Emptied in
+    // pieces over the workers at the start of a pass.
+    EntryValues<int32_t> m_EntrySlots;
+    // The sums, in bands of m_BandNodes consecutive nodes, so that a divided pass sums each band
+    // on a worker of its own, every node in sample order.
+    int32_t m_BandNodes = 0;
+    std::vector<std::vector<double>> m_BandSums;
     // A learning copy lists its corrections in order whatever the flags.
     bool m_Recording = false;
 };
