@@ -187,6 +187,29 @@ VhVector VhColumnDistances(const VhMatrix& a, const VhMatrix& b, VhErrorFunc* er
 {
     int32_t cols = a.GetCols() > 0 ? a.GetCols() : 0;
     VhVector distances(cols);
+    const int32_t rows = a.GetRows();
+    if (!errorFunc && cols > 0 && rows > 0 && b.GetRows() == rows && b.GetCols() >= cols &&
+        a.GetData() && b.GetData())
+    {
+        // Straight from both matrices, with the arithmetic of the vectors' distance: the error
+        // score of every fit pass ends here, over all of its samples.
+        const double* pa = a.GetData();
+        const double* pb = b.GetData();
+        const size_t strideA = size_t(a.GetCols());
+        const size_t strideB = size_t(b.GetCols());
+        for (int32_t i = 0; i < cols; ++i)
+        {
+            double sum = 0.0;
+            for (int32_t r = 0; r < rows; ++r)
+            {
+                const double d =
+                    pa[size_t(i) + size_t(r) * strideA] - pb[size_t(i) + size_t(r) * strideB];
+                sum += d * d;
+            }
+            distances[i] = std::sqrt(sum);
+        }
+        return distances;
+    }
     for (int32_t i = 0; i < cols; ++i)
     {
         VhVector ai = a.GetColumn(i);

@@ -188,6 +188,9 @@ TEST(VhStatistics, ColumnMeansAndDistances)
     EXPECT_EQ(d.GetValue(0), 0);
     EXPECT_EQ(d.GetValue(1), 5);
     EXPECT_DOUBLE_EQ(d.GetValue(2), std::sqrt(2.0));
+    // Columns of b beyond a's are not compared.
+    EXPECT_TRUE(
+        VhVectorsEqual(VhColumnDistances(a, StatisticsColumns(2, {0, 0, 0, 0, 2, 2, 9, 9})), d));
     AbsSum absSum;
     d = VhColumnDistances(a, b, &absSum);
     EXPECT_EQ(d.GetValue(1), 7);
