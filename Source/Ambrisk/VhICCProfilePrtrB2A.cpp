@@ -87,6 +87,7 @@ void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoL
     const int32_t channels = VhColorTypeChannels(type);
     VhSubProgress sub(progress, 0.0, 1.0);
     VhInverseSample sample;
+    sample.modelForWorker = [forward] { return VhModelForWorker(*forward); };
     VhObjectPtr<VhTrafo> inverse;
     if (channels > 3) inverse = Inverse(forward, 2, separation, generation, &sample);
 
@@ -206,10 +207,24 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
     // The searches of the inverse take the time, so they run on every processor; an inverse keeps
     // its search state in itself, so each worker gets one of its own, all searching one sample of
     // the model.
-    const std::vector<VhObjectPtr<VhTrafo>> inverses =
-        VhCreateInverseTrafos(forward, outOfGamutMethod, separation, generation,
-                              VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols())),
-                              shared ? &shared->sample : nullptr);
+    // The first one's sample of the model is made on every processor too; the copies of the model
+    // are asked for only during the call.
+    VhInverseSample own;
+    VhInverseSample& sample = shared ? shared->sample : own;
+    sample.modelForWorker = [forward] { return VhModelForWorker(*forward); };
+    std::vector<VhObjectPtr<VhTrafo>> inverses;
+    try
+    {
+        inverses = VhCreateInverseTrafos(
+            forward, outOfGamutMethod, separation, generation,
+            VhSplitApplyThreads(std::max(rgbLab.GetCols(), lab.GetCols())), &sample);
+    }
+    catch (...)
+    {
+        sample.modelForWorker = nullptr;
+        throw;
+    }
+    sample.modelForWorker = nullptr;
     if (!inverses.front().Get()) VH_THROW_MSG(VhPtrInvalid, "no inverse of the device model");
     // Each worker renders its colours to the media with a rendering of its own and pulls those
     // near the gamut onto it before its inverse looks them up; the pull asks the one hull, which

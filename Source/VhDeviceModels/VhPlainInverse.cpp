@@ -9,9 +9,43 @@
 #include "VhLinkGenericTrafo.h"
 #include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
+#include "VhThread.h"
 #include "VhTrafoList.h"
 
-VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric, VhInverseSample* sample)
+#include <vector>
+
+namespace
+{
+using ModelForWorker = std::function<VhObjectPtr<VhTrafoList>()>;
+
+// The link samples the model on every worker that listForWorker gives a copy of the list for;
+// each copy answers as the list, so the nodes are those of one thread.
+void LinkForward(VhLinkGenericTrafo& link, VhTrafoList* list, VhColorType colour,
+                 VhColorType compared, const ModelForWorker& listForWorker)
+{
+    const auto forwardOf = [&](VhTrafoList* model)
+    {
+        VhObjectPtr<VhTrafoList> forward(
+            new VhTrafoList(model, nullptr, nullptr, nullptr, nullptr, nullptr, false), true);
+        forward->Append(new VhDefaultColorTrafo(colour, compared), true);
+        return VhObjectPtr<VhTrafo>(forward.Get());
+    };
+    std::vector<VhObjectPtr<VhTrafo>> chains{forwardOf(list)};
+    for (int32_t w = 1; listForWorker && w < VhProcessorCount(); ++w)
+    {
+        const VhObjectPtr<VhTrafoList> own = listForWorker();
+        if (!own.Get())
+        {
+            chains.resize(1);
+            break;
+        }
+        chains.push_back(forwardOf(own.Get()));
+    }
+    link.LinkTrafoSplit(chains, 0, nullptr);
+}
+
+VhTrafoList* BuildPlainInverse(VhTrafoList* list, int32_t metric, VhInverseSample* sample,
+                               const ModelForWorker& listForWorker)
 {
     if (!list) VH_THROW_MSG(VhArgErr, "an inverse needs a forward device model");
     const VhColorType device = list->GetSrcType();
@@ -20,9 +54,6 @@ VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric, VhInverseSam
         VhIsCIEColorType(colour)
             ? VhColorDifference(metric >= 0 ? metric : VhColorDifference::Auto).GetColorType(colour)
             : colour;
-    VhObjectPtr<VhTrafoList> forward(
-        new VhTrafoList(list, nullptr, nullptr, nullptr, nullptr, nullptr, false), true);
-    forward->Append(new VhDefaultColorTrafo(colour, compared), true);
     VhObjectPtr<VhLinkGenericTrafo> link(new VhLinkGenericTrafo, true);
     auto* sampled =
         sample && sample->link.Get() && sample->compared == compared
@@ -32,7 +63,7 @@ VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric, VhInverseSam
         link->LinkTrafo(sampled, sampled->GetEngine().GetGridPoints(), nullptr);
     else
     {
-        link->LinkTrafo(forward.Get(), 0, nullptr);
+        LinkForward(*link, list, colour, compared, listForWorker);
         if (sample && !sample->link.Get())
         {
             sample->link = VhObjectPtr<VhTrafo>(link.Get());
@@ -56,6 +87,12 @@ VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric, VhInverseSam
     result->Retain();
     return result;
 }
+} // namespace
+
+VhTrafoList* VhBuildPlainInverse(VhTrafoList* list, int32_t metric, VhInverseSample* sample)
+{
+    return BuildPlainInverse(list, metric, sample, sample ? sample->modelForWorker : nullptr);
+}
 
 VhTrafoList* VhBuildSeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo* separation,
                                       VhTrafo* generation, VhInverseSample* sample)
@@ -72,13 +109,26 @@ VhTrafoList* VhBuildSeparationInverse(VhTrafoList* list, int32_t metric, VhTrafo
         generator->SetupFromDevice(list);
     }
     const VhColorType device = list->GetSrcType();
-    VhObjectPtr<VhTrafoList> composite(new VhTrafoList, true);
-    composite->Append(new VhDefaultColorTrafo(VhColorTypeCMY, VhColorTypeCMY), true);
-    composite->Append(separation, false);
-    composite->Append(generation, false);
-    composite->Append(new VhDefaultColorTrafo(0, device), true);
-    composite->Append(list, false);
-    VhTrafoList* result = VhBuildPlainInverse(composite.Get(), metric, sample);
+    // Separation and generation are shared by the workers, as the inverses made here share them.
+    const auto compositeOf = [=](VhTrafoList* model)
+    {
+        VhObjectPtr<VhTrafoList> composite(new VhTrafoList, true);
+        composite->Append(new VhDefaultColorTrafo(VhColorTypeCMY, VhColorTypeCMY), true);
+        composite->Append(separation, false);
+        composite->Append(generation, false);
+        composite->Append(new VhDefaultColorTrafo(0, device), true);
+        composite->Append(model, false);
+        return composite;
+    };
+    const VhObjectPtr<VhTrafoList> composite = compositeOf(list);
+    ModelForWorker compositeForWorker;
+    if (sample && sample->modelForWorker)
+        compositeForWorker = [&]
+        {
+            const VhObjectPtr<VhTrafoList> model = sample->modelForWorker();
+            return model.Get() ? compositeOf(model.Get()) : VhObjectPtr<VhTrafoList>();
+        };
+    VhTrafoList* result = BuildPlainInverse(composite.Get(), metric, sample, compositeForWorker);
     VhObjectPtr<VhTrafoList> guard(result, true);
     result->Append(separation, false);
     result->Append(generation, false);

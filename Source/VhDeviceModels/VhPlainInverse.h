@@ -4,6 +4,7 @@
 #include "VhTrafo.h"
 
 #include <cstdint>
+#include <functional>
 
 class VhTrafoList;
 
@@ -15,6 +16,9 @@ struct VhInverseSample
     VhObjectPtr<VhTrafo> link;
     // The colour type the link answers in, the one its metric compares in.
     VhColorType compared = 0;
+    // A copy of the forward model, with state of its own, for another worker: with one, the
+    // sample is made on every processor; empty, or answering null, keeps it on one thread.
+    std::function<VhObjectPtr<VhTrafoList>()> modelForWorker;
 };
 
 // Inverses of a forward device model (a list from device values to colours) whose searches run on

@@ -6,14 +6,19 @@
 #include "VhError.h"
 #include "VhInvColorTrafo.h"
 #include "VhInverseTestModels.h"
+#include "VhLinkGenericTrafo.h"
 #include "VhMultvEradeGeneration.h"
 #include "VhObjectPtr.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
+#include "VhThread.h"
 #include "VhTrafoList.h"
 #include "../VhColor/VhColorTestTools.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -102,6 +107,47 @@ TEST(VhPlainInverseTest, SampleServesOnlyInversesOfItsColourType)
          {Vec(VhColorTypeLab, {50, 10, -20}), Vec(VhColorTypeLab, {80, -30, 40}),
           Vec(VhColorTypeLab, {30, 20, 5})})
         ExpectNear(lch->Apply(target), own->Apply(target), 0);
+}
+
+// A sample linked over the workers, each with a copy of the model, holds the nodes of one thread;
+// a maker that answers null keeps it on one thread.
+TEST(VhPlainInverseTest, SampleMadeOverTheWorkersIsTheOneOfOneThread)
+{
+    VhObjectPtr<VhTrafoList> forward(NewCMYKSolidsModel(), true);
+    VhObjectPtr<VhColorSeparationBase> separation(
+        new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
+    const auto nodesOf = [&](const std::function<VhObjectPtr<VhTrafoList>()>& maker)
+    {
+        VhInverseSample sample;
+        sample.modelForWorker = maker;
+        VhObjectPtr<VhTrafoList> inverse(
+            VhBuildSeparationInverse(forward.Get(), -1, separation.Get(), nullptr, &sample), true);
+        auto* link = static_cast<VhLinkGenericTrafo*>(sample.link->CastTo("VhLinkGenericTrafo"));
+        EXPECT_NE(link, nullptr);
+        std::vector<uint16_t> nodes;
+        if (!link) return nodes;
+        const VhLinkGeneric& engine = link->GetEngine();
+        std::vector<uint16_t> values(size_t(engine.GetOutputCount()));
+        for (int32_t node = 0; node < engine.GetNodeCount(); ++node)
+        {
+            engine.GetNodeValues(node, values.data());
+            nodes.insert(nodes.end(), values.begin(), values.end());
+        }
+        return nodes;
+    };
+    int32_t copies = 0;
+    const std::vector<uint16_t> alone = nodesOf(nullptr);
+    const std::vector<uint16_t> split = nodesOf(
+        [&]
+        {
+            ++copies;
+            return VhObjectPtr<VhTrafoList>(NewCMYKSolidsModel(), true);
+        });
+    const std::vector<uint16_t> refused = nodesOf([] { return VhObjectPtr<VhTrafoList>(); });
+    EXPECT_EQ(copies, VhProcessorCount() - 1);
+    ASSERT_FALSE(alone.empty());
+    EXPECT_EQ(split, alone);
+    EXPECT_EQ(refused, alone);
 }
 
 TEST(VhPlainInverseTest, SeparationInverseSearchesCMYAndSeparates)
