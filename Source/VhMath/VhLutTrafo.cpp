@@ -415,8 +415,8 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
         bands, std::min(bands, VhProcessorCount()),
         [&](int32_t band, int32_t)
         {
-            const int32_t low = band * m_BandNodes;
-            const int32_t high = low + m_BandNodes;
+            const int64_t low = int64_t(band) * m_BandNodes;
+            const int64_t high = low + m_BandNodes;
             for (size_t p = 0; p < summed; ++p)
             {
                 const Piece& piece = done[p];
