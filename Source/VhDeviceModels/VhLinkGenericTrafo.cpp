@@ -9,6 +9,7 @@
 #include "VhLinearizeGridPoints.h"
 #include "VhLink.h"
 #include "VhSafeSave.h"
+#include "VhSplitApply.h"
 #include "VhSplitRun.h"
 #include "VhStream.h"
 #include "VhTrafoList.h"
@@ -379,9 +380,7 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
             for (int32_t node = 1 + piece * kSplitNodes; node < end; ++node)
                 sample(*middles[size_t(worker)], node);
         },
-        progress ? VhPiecesFinished([&](int32_t finished)
-                                    { progress->SetProgress(double(finished) / double(pieces)); })
-                 : VhPiecesFinished());
+        VhPieceProgress(progress, pieces));
     for (int32_t node = 0; node < nodes; ++node)
         m_Engine->SetNodeValues(node, values.data() + size_t(node) * size_t(m));
 }

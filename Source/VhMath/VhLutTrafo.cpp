@@ -260,9 +260,7 @@ void VhLutTrafo::Accumulate(int32_t node, double weight, const double* delta, in
     }
     else
     {
-        const int32_t nodes = m_Recording ? GetNodeCount() : int32_t(m_EntrySlots.size());
-        if (node < 0 || node >= nodes || rows != m_EntryRows)
-            VH_THROW_MSG(VhIndexError, VhString::Format("correction of node %d", node).CStr());
+        CheckMeanCorrection(node, rows);
     }
     if (m_Recording || (m_LearnFlags & VhLearnRobustMean))
     {
@@ -273,6 +271,13 @@ void VhLutTrafo::Accumulate(int32_t node, double weight, const double* delta, in
         return;
     }
     AddToSums(node, weight, delta);
+}
+
+void VhLutTrafo::CheckMeanCorrection(int32_t node, int32_t rows) const
+{
+    const int32_t nodes = m_Recording ? GetNodeCount() : int32_t(m_EntrySlots.size());
+    if (node < 0 || node >= nodes || rows != m_EntryRows)
+        VH_THROW_MSG(VhIndexError, VhString::Format("correction of node %d", node).CStr());
 }
 
 void VhLutTrafo::AddToSums(int32_t node, double weight, const double* delta)
@@ -397,13 +402,11 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
     // The means: the corrections are checked in order as a single pass would meet them, up to
     // the first piece that failed; then each band of nodes is summed on a worker of its own,
     // reading the pieces in order.
-    const int32_t nodes = int32_t(m_EntrySlots.size());
     size_t summed = done.size();
     for (size_t p = 0; p < done.size(); ++p)
     {
         for (const int32_t node : done[p].nodes)
-            if (node < 0 || node >= nodes || done[p].rows != m_EntryRows)
-                VH_THROW_MSG(VhIndexError, VhString::Format("correction of node %d", node).CStr());
+            CheckMeanCorrection(node, done[p].rows);
         if (done[p].error)
         {
             summed = p + 1;

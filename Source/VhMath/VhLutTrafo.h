@@ -77,6 +77,8 @@ private:
     void ClearAccumulators();
     void Accumulate(int32_t node, double weight, const double* delta, int32_t rows,
                     VhColorType type);
+    // VhIndexError unless node is one of the pass's and the correction has its rows (mean flags).
+    void CheckMeanCorrection(int32_t node, int32_t rows) const;
     // Adds a correction to the sums of a node (mean flags), made empty at its first; a node's sums
     // are written only by the thread that sums its band.
     void AddToSums(int32_t node, double weight, const double* delta);

@@ -16,6 +16,13 @@ int32_t VhSplitApplyPieces(int32_t columns)
     return columns > 0 ? (columns - 1) / VhSplitApplyColumns + 1 : 0;
 }
 
+VhPiecesFinished VhPieceProgress(VhProgress* progress, int32_t pieces)
+{
+    if (!progress) return VhPiecesFinished();
+    return [progress, pieces](int32_t finished)
+    { progress->SetProgress(double(finished) / double(pieces)); };
+}
+
 void VhRunColumnPieces(
     int32_t columns, int32_t threads,
     const std::function<void(int32_t first, int32_t count, int32_t worker)>& piece,
@@ -57,9 +64,7 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
             outputs[size_t(first / VhSplitApplyColumns)] =
                 chains[size_t(worker)]->ApplyMatrix(part, nullptr);
         },
-        progress ? VhPiecesFinished([&](int32_t finished)
-                                    { progress->SetProgress(double(finished) / double(pieces)); })
-                 : VhPiecesFinished());
+        VhPieceProgress(progress, pieces));
 
     const VhMatrix& head = outputs.front();
     const int32_t outRows = head.GetRows();

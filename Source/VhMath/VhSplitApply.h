@@ -22,6 +22,9 @@ int32_t VhSplitApplyThreads(int32_t columns);
 
 // Pieces of VhSplitApplyColumns that many columns make, the last one maybe shorter.
 int32_t VhSplitApplyPieces(int32_t columns);
+// The report of a divided job of that many pieces that gives progress the share finished; none
+// is asked for without a progress.
+VhPiecesFinished VhPieceProgress(VhProgress* progress, int32_t pieces);
 // Runs piece(first, count, worker) for every piece of the columns, the pieces taken in turn by
 // threads workers (VhRunPieces, which finished and the errors follow).
 void VhRunColumnPieces(
