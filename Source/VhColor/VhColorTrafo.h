@@ -112,12 +112,13 @@ inline const double* VhConvertColorWhite()
     static const double* const white = VhSharedConverterWhite();
     return white;
 }
-// VhConvertColor without its inline step.
+// VhConvertColor without its inline steps.
 VhVector& VhConvertColorShared(VhVector& out, VhColorType type, const VhVector& in);
 
 // Through the shared converter; a colour or matrix already of the type is copied. Safe from any
-// thread. Lab to XYZ into a colour of three values, the step fitting loops take per colour, runs
-// inline in the caller's loop.
+// thread. Lab to XYZ and LCh to Lab into a colour of three values, steps that fitting and gamut
+// loops take per colour, run inline in the caller's loop: a call through the converter's type
+// checks costs as much as their arithmetic.
 inline VhVector& VhConvertColor(VhVector& out, VhColorType type, const VhVector& in)
 {
     if (type == VhColorTypeXYZ && in.GetType() == VhColorTypeLab && in.GetSize() >= 3 &&
@@ -132,6 +133,17 @@ inline VhVector& VhConvertColor(VhVector& out, VhColorType type, const VhVector&
         out[0] = xyz.a;
         out[1] = xyz.b;
         out[2] = xyz.c;
+        return out;
+    }
+    if (type == VhColorTypeLab && in.GetType() == VhColorTypeLCh && in.GetSize() >= 3 &&
+        out.GetSize() == 3)
+    {
+        const double* lch = in.GetData();
+        const VhCIESteps::Values3 lab = VhCIESteps::ToRectangularValues({lch[0], lch[1], lch[2]});
+        out.SetType(type);
+        out[0] = lab.a;
+        out[1] = lab.b;
+        out[2] = lab.c;
         return out;
     }
     return VhConvertColorShared(out, type, in);
