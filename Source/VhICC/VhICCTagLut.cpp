@@ -534,13 +534,44 @@ void VhICCLutTag::SetGridFromSplit(const std::vector<VhObjectPtr<VhTrafo>>& chai
         VH_THROW_MSG(VhInvalidTrafo, "A LUT grid is filled from a transform");
     const int32_t nodes = int32_t(GetNodeCount());
     const int32_t inputs = GetInputChannels(), grid = GetGridPoints();
+    // Row c holds channel c of every node, the last channel running fastest, as
+    // VhGridIndexToVector gives it.
     VhMatrix positions(inputs, nodes);
-    for (int32_t k = 0; k < nodes; ++k)
-        positions.SetColumn(k, VhGridIndexToVector(k, inputs, grid));
-    const VhMatrix values = VhApplyMatrixSplit(positions, chains, progress);
-    for (int32_t k = 0; k < nodes; ++k)
-        SetGridEntry(k, values.GetColumn(k));
+    for (int32_t c = 0, stride = nodes; c < inputs; ++c)
+    {
+        stride /= grid;
+        for (int32_t k = 0; k < nodes; ++k)
+            positions(c, k) = double(k / stride % grid) / (grid - 1);
+    }
+    SetGridNodes(VhApplyMatrixSplit(positions, chains, progress));
     if (progress) progress->SetProgress(1.0);
+}
+
+void VhICCLutTag::SetGridNodes(const VhMatrix& values)
+{
+    const bool lut8 = IsLut8();
+    Layout l;
+    uint8_t* data = Checked(lut8 ? VhICCTypeLut8 : VhICCTypeLut16, l);
+    if (values.GetRows() != l.outputs)
+        VH_THROW_MSG(VhDimMismatch,
+                     VhString::Format("LUT grid entry of %d values, the table has %d",
+                                      values.GetRows(), l.outputs)
+                         .CStr());
+    if (values.GetCols() != l.nodes)
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("%d LUT grid entries, the table has %lld",
+                                                     values.GetCols(), (long long)l.nodes)
+                                        .CStr());
+    for (int32_t node = 0; node < values.GetCols(); ++node)
+    {
+        uint8_t* at = data + l.gridStart + int64_t(l.value) * l.outputs * node;
+        for (int32_t c = 0; c < l.outputs; ++c)
+        {
+            if (lut8)
+                at[c] = VhDoubleToByte(values(c, node), 0, 1);
+            else
+                PutCode(at + 2 * c, VhDoubleToWord(values(c, node), 0, 1));
+        }
+    }
 }
 
 void VhICCLutTag::ResetToDefault(VhColorType inSpace, VhColorType outSpace)

@@ -105,6 +105,9 @@ private:
     };
     // The layout of the data in their current order; VhInvalidICCTag when it does not fit.
     Layout CheckedLayout() const;
+    // Every grid node from its column of values, with one check of the layout: a node at a time
+    // checked it and made vectors per node on the calling thread after the workers were done.
+    void SetGridNodes(const VhMatrix& values);
     bool IsLut8() const { return GetType() == VhICCTypeLut8; }
     bool IsLut16() const { return GetType() == VhICCTypeLut16; }
     // Host-order data after the checks of type and layout.

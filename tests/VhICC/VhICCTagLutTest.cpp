@@ -430,8 +430,8 @@ TEST(VhICCTagLutTest, GridFromTransformAndSpaces)
         EXPECT_EQ(lut.GetInputSpace(nullptr), 0u);
     }
 }
-// A smooth made-up table of three inputs that remembers the node it answered last, as the
-// searches behind printer tables do: it serves one worker only.
+// A smooth made-up table of three or four inputs that remembers the node it answered last, as
+// the searches behind printer tables do: it serves one worker only.
 class Remembering : public VhTrafo
 {
 public:
@@ -439,7 +439,9 @@ public:
     {
         last = in;
         ++calls;
-        return VhVector(3, 0, 0.2 + 0.5 * in[0] * in[1], std::sin(in[2]) * 0.9, 0.3 * in[0] + 0.1);
+        const double fourth = in.GetSize() > 3 ? 0.4 * in[3] : 0.0;
+        return VhVector(3, 0, 0.2 + 0.5 * in[0] * in[1], std::sin(in[2]) * 0.9,
+                        0.3 * in[0] + 0.1 + fourth);
     }
     VhVector last;
     int32_t calls = 0;
@@ -451,20 +453,29 @@ TEST(VhICCTagLutTest, GridFromWorkersEqualsTheGridFromOneChain)
     struct Row
     {
         const char* name;
+        int32_t inputs;
         int32_t grid;
         size_t chains;
+        bool lut8;
     };
     const Row rows[] = {
-        {"one piece", 3, 4},
-        {"many pieces, one chain", 9, 1},
-        {"many pieces, chains for every processor", 9, 16},
+        {"one piece", 3, 3, 4, false},
+        {"many pieces, one chain", 3, 9, 1, false},
+        {"many pieces, chains for every processor", 3, 9, 16, false},
+        {"four inputs", 4, 5, 16, false},
+        {"8-bit codes", 3, 9, 16, true},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         VhICCLutTag one(VhICCSigB2A1), split(VhICCSigB2A1);
-        one.Allocate16(3, 3, 2, 2, row.grid);
-        split.Allocate16(3, 3, 2, 2, row.grid);
+        for (VhICCLutTag* tag : {&one, &split})
+        {
+            if (row.lut8)
+                tag->Allocate8(row.inputs, 3, row.grid);
+            else
+                tag->Allocate16(row.inputs, 3, 2, 2, row.grid);
+        }
         Remembering single;
         one.SetGridFrom(&single, nullptr);
         std::vector<VhObjectPtr<VhTrafo>> chains;
@@ -475,12 +486,13 @@ TEST(VhICCTagLutTest, GridFromWorkersEqualsTheGridFromOneChain)
         ASSERT_FALSE(progress.seen.empty());
         EXPECT_EQ(progress.seen.back(), 1.0);
         int32_t differing = 0, calls = 0;
-        std::vector<uint16_t> a(3), b(3);
+        VhVector a, b;
         for (int32_t k = 0; k < int32_t(one.GetNodeCount()); ++k)
         {
-            one.GridEntry16(k, a.data(), false);
-            split.GridEntry16(k, b.data(), false);
-            if (a != b) ++differing;
+            one.GetGridEntry(a, k);
+            split.GetGridEntry(b, k);
+            for (int32_t c = 0; c < 3; ++c)
+                if (a.GetValue(c) != b.GetValue(c)) ++differing;
         }
         for (const auto& chain : chains)
             calls += static_cast<Remembering*>(chain.Get())->calls;
@@ -490,5 +502,13 @@ TEST(VhICCTagLutTest, GridFromWorkersEqualsTheGridFromOneChain)
     VhICCLutTag tag(VhICCSigB2A1);
     tag.Allocate16(3, 3, 2, 2, 3);
     EXPECT_EQ(VhErrorCodeOf([&] { tag.SetGridFromSplit({}, nullptr); }), VhInvalidTrafo);
+    // A chain answering another number of values than the table's outputs fails as a single
+    // node set from it does.
+    VhICCLutTag four(VhICCSigB2A1);
+    four.Allocate16(3, 4, 2, 2, 3);
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&] { four.SetGridFromSplit({VhObjectPtr<VhTrafo>(new Remembering, true)}, nullptr); }),
+        VhDimMismatch);
 }
 } // namespace
