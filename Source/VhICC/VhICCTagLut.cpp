@@ -435,19 +435,23 @@ void VhICCLutTag::GetOutputEntry(VhVector& out, int32_t index, VhColorType inSpa
 
 void VhICCLutTag::SetGridEntry(int32_t node, const VhVector& values)
 {
-    const int32_t n = GetOutputChannels();
-    CheckSize(values, n, "grid");
-    std::vector<uint16_t> codes(static_cast<size_t>(n));
-    for (int32_t c = 0; c < n; ++c)
-        codes[c] = IsLut8() ? VhDoubleToByte(values.GetValue(c), 0, 1)
-                            : VhDoubleToWord(values.GetValue(c), 0, 1);
+    CheckSize(values, GetOutputChannels(), "grid");
+    // Written in place: a table filled node by node made two code buffers per node.
+    const bool lut8 = IsLut8();
+    Layout l;
+    uint8_t* data = Checked(lut8 ? VhICCTypeLut8 : VhICCTypeLut16, l);
+    if (node < 0 || node >= l.nodes) ThrowIndex("grid node", node, l.nodes);
+    uint8_t* at = data + l.gridStart + int64_t(l.value) * l.outputs * node;
+    for (int32_t c = 0; c < l.outputs; ++c)
+        PutGridValue(at, c, values.UncheckedValue(c));
+}
+
+void VhICCLutTag::PutGridValue(uint8_t* at, int32_t channel, double value)
+{
     if (IsLut8())
-    {
-        std::vector<uint8_t> bytes(codes.begin(), codes.end());
-        GridEntry8(node, bytes.data(), true);
-    }
+        at[channel] = VhDoubleToByte(value, 0, 1);
     else
-        GridEntry16(node, codes.data(), true);
+        PutCode(at + 2 * channel, VhDoubleToWord(value, 0, 1));
 }
 
 void VhICCLutTag::GetGridEntry(VhVector& out, int32_t node)
@@ -549,9 +553,8 @@ void VhICCLutTag::SetGridFromSplit(const std::vector<VhObjectPtr<VhTrafo>>& chai
 
 void VhICCLutTag::SetGridNodes(const VhMatrix& values)
 {
-    const bool lut8 = IsLut8();
     Layout l;
-    uint8_t* data = Checked(lut8 ? VhICCTypeLut8 : VhICCTypeLut16, l);
+    uint8_t* data = Checked(IsLut8() ? VhICCTypeLut8 : VhICCTypeLut16, l);
     if (values.GetRows() != l.outputs)
         VH_THROW_MSG(VhDimMismatch,
                      VhString::Format("LUT grid entry of %d values, the table has %d",
@@ -565,12 +568,7 @@ void VhICCLutTag::SetGridNodes(const VhMatrix& values)
     {
         uint8_t* at = data + l.gridStart + int64_t(l.value) * l.outputs * node;
         for (int32_t c = 0; c < l.outputs; ++c)
-        {
-            if (lut8)
-                at[c] = VhDoubleToByte(values(c, node), 0, 1);
-            else
-                PutCode(at + 2 * c, VhDoubleToWord(values(c, node), 0, 1));
-        }
+            PutGridValue(at, c, values(c, node));
     }
 }
 

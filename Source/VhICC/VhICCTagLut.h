@@ -108,6 +108,8 @@ private:
     // Every grid node from its column of values, with one check of the layout: a node at a time
     // checked it and made vectors per node on the calling thread after the workers were done.
     void SetGridNodes(const VhMatrix& values);
+    // Channel channel of the grid node at at, as an 8- or 16-bit code of value 0..1.
+    void PutGridValue(uint8_t* at, int32_t channel, double value);
     bool IsLut8() const { return GetType() == VhICCTypeLut8; }
     bool IsLut16() const { return GetType() == VhICCTypeLut16; }
     // Host-order data after the checks of type and layout.
