@@ -308,32 +308,49 @@ void VhSelectPatchesByClass(VhMatrix& outDevice, VhMatrix& outMeasured, const Vh
     outMeasured = std::move(newMeasured);
 }
 
-void VhPatchFilter::RemovePatch(int32_t column)
+void VhPatchFilter::RemovePatches(const std::vector<bool>& removed)
 {
-    m_Device->RemoveColumn(column);
-    if (m_Measured && m_Measured != m_Device && column < m_Measured->GetCols())
-        m_Measured->RemoveColumn(column);
+    // One pass over each matrix: a patch at a time rebuilt the matrix for every patch removed.
+    const auto kept = [&](int32_t cols)
+    {
+        std::vector<int32_t> columns;
+        for (int32_t j = 0; j < cols; ++j)
+            if (size_t(j) >= removed.size() || !removed[size_t(j)]) columns.push_back(j);
+        return columns;
+    };
+    const std::vector<int32_t> device = kept(m_Device->GetCols());
+    if (int32_t(device.size()) == m_Device->GetCols()) return;
+    VhMatrix newDevice = PickColumns(*m_Device, device);
+    if (m_Measured && m_Measured != m_Device)
+    {
+        VhMatrix newMeasured = PickColumns(*m_Measured, kept(m_Measured->GetCols()));
+        *m_Measured = std::move(newMeasured);
+    }
+    *m_Device = std::move(newDevice);
 }
 
 void VhPatchFilter::RemoveOutsideRange(int32_t channel, double low, double high)
 {
     if (channel < 0 || channel >= m_Device->GetRows()) return;
-    for (int32_t j = m_Device->GetCols() - 1; j >= 0; --j)
+    std::vector<bool> removed(size_t(m_Device->GetCols()));
+    for (int32_t j = 0; j < m_Device->GetCols(); ++j)
     {
         const double v = m_Device->Get(channel, j);
-        if (v < low || v > high) RemovePatch(j);
+        removed[size_t(j)] = v < low || v > high;
     }
+    RemovePatches(removed);
 }
 
 void VhPatchFilter::RemoveByClass(uint32_t required, uint32_t excluded, double tolerance)
 {
     if (excluded == 0 && required == 0) return;
-    for (int32_t j = m_Device->GetCols() - 1; j >= 0; --j)
+    std::vector<bool> removed(size_t(m_Device->GetCols()));
+    for (int32_t j = 0; j < m_Device->GetCols(); ++j)
     {
         const uint32_t flags = VhClassifyColor(m_Device->GetColumn(j), tolerance);
-        const bool remove = excluded != 0 ? (flags & excluded) != 0 : (flags & required) == 0;
-        if (remove) RemovePatch(j);
+        removed[size_t(j)] = excluded != 0 ? (flags & excluded) != 0 : (flags & required) == 0;
     }
+    RemovePatches(removed);
 }
 
 void VhExtractSubspaceColors(VhMatrix& device, VhMatrix& measured, VhColorType target)

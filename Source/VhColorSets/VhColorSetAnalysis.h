@@ -5,6 +5,7 @@
 #include "VhVector.h"
 
 #include <cstdint>
+#include <vector>
 
 // Questions asked of a colour set (one patch per column) or of a chart pair: a device matrix and
 // a measurement matrix whose column j describes the same patch. Nothing is kept between calls.
@@ -63,7 +64,9 @@ public:
     void RemoveByClass(uint32_t required, uint32_t excluded, double tolerance);
 
 private:
-    void RemovePatch(int32_t column);
+    // Removes the patches flagged by device column from both matrices; measured columns beyond
+    // the device columns stay.
+    void RemovePatches(const std::vector<bool>& removed);
 
     VhMatrix* m_Device;
     VhMatrix* m_Measured;

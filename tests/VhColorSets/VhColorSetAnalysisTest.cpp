@@ -152,6 +152,33 @@ TEST(VhColorSetAnalysisTest, FilterRemovesPatchesFromBothMatrices)
     filter.RemoveOutsideRange(0, 10, 50);
     ASSERT_EQ(device.GetCols(), 1);
     EXPECT_EQ(device(0, 0), 30.0);
+
+    // Measured columns beyond the device's stay; a removed device column past the measured ones
+    // takes none with it. One ink keeps columns 1 and 3.
+    struct Unequal
+    {
+        const char* name;
+        std::vector<std::vector<double>> measured;
+        std::vector<double> keptLightness;
+    };
+    const Unequal unequal[] = {
+        {"more measured", {{95, 0, 0}, {55, 0, 0}, {30, 0, 0}, {15, 0, 0}, {5, 0, 0}}, {55, 15, 5}},
+        {"fewer measured", {{95, 0, 0}, {55, 0, 0}}, {55}},
+    };
+    for (const Unequal& row : unequal)
+    {
+        SCOPED_TRACE(row.name);
+        VhMatrix inks = Columns(VhColorTypeCMYK, 4,
+                                {{0, 0, 0, 0}, {100, 0, 0, 0}, {50, 50, 50, 50}, {0, 0, 0, 100}});
+        VhMatrix measured = Columns(VhColorTypeLab, 3, row.measured);
+        VhPatchFilter(&inks, &measured).RemoveByClass(VhPatchOneInk, 0, 0.5);
+        ASSERT_EQ(inks.GetCols(), 2);
+        EXPECT_EQ(inks(0, 0), 100.0);
+        EXPECT_EQ(inks(3, 1), 100.0);
+        ASSERT_EQ(measured.GetCols(), int32_t(row.keptLightness.size()));
+        for (int32_t j = 0; j < measured.GetCols(); ++j)
+            EXPECT_EQ(measured(0, j), row.keptLightness[size_t(j)]);
+    }
 }
 
 TEST(VhColorSetAnalysisTest, FindsChannelRoleFromSolids)
