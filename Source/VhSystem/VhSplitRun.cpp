@@ -170,23 +170,37 @@ public:
         m_Changed.wait(lock, [&] { return m_Ended == m_Started; });
     }
 
-    // Answers false when no worker could be had.
-    bool Start(int32_t threads)
+    // Starts workers 1 .. threads - 1 on the pool; the caller is worker 0.
+    void Start(int32_t threads)
     {
         VhWorkerPool& pool = VhWorkerPool::Get();
-        for (int32_t i = 0; i < threads; ++i)
+        for (int32_t i = 1; i < threads; ++i)
         {
             if (!pool.Run([this, i] { Work(i); }, [this] { WorkEnded(); })) break;
             std::lock_guard<std::mutex> lock(m_Mutex);
             ++m_Started;
         }
-        return m_Started > 0;
     }
 
-    // Reports every finished piece from this thread until the workers are done.
+    // Takes pieces on this thread as worker 0 beside the others, reporting finished pieces
+    // between its own, then reports the rest until the workers are done. The caller working
+    // saves a worker's wake-up at the start of a short job and its own at the end.
     void Supervise(const VhPiecesFinished& finished)
     {
         int32_t reported = 0;
+        const auto report = [&]
+        {
+            if (!m_Reports) return;
+            int32_t done = 0;
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                done = m_Failure ? reported : m_Finished;
+            }
+            while (reported < done)
+                finished(++reported);
+        };
+        while (RunPiece(0))
+            report();
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;)
         {
@@ -207,26 +221,32 @@ public:
 private:
     void Work(int32_t worker)
     {
-        for (;;)
+        while (RunPiece(worker))
         {
-            const int32_t piece = m_Next.fetch_add(1);
-            if (piece >= m_Pieces || m_Stop) break;
-            try
-            {
-                m_Run(piece, worker);
-            }
-            catch (...)
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                if (!m_Failure) m_Failure = std::current_exception();
-                m_Stop = true;
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                ++m_Finished;
-            }
-            if (m_Reports) m_Changed.notify_one();
         }
+    }
+
+    // Runs the next piece; false when none is left or the job stopped.
+    bool RunPiece(int32_t worker)
+    {
+        const int32_t piece = m_Next.fetch_add(1);
+        if (piece >= m_Pieces || m_Stop) return false;
+        try
+        {
+            m_Run(piece, worker);
+        }
+        catch (...)
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (!m_Failure) m_Failure = std::current_exception();
+            m_Stop = true;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            ++m_Finished;
+        }
+        if (m_Reports && worker != 0) m_Changed.notify_one();
+        return true;
     }
 
     // Told under the lock: once the caller sees the last worker end it may destroy this job. Only
@@ -258,11 +278,9 @@ void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
     if (threads > 1 && pieces > 1 && !s_PoolClosed)
     {
         SplitRun split(pieces, run, bool(finished));
-        if (split.Start(threads))
-        {
-            split.Supervise(finished);
-            return;
-        }
+        split.Start(threads);
+        split.Supervise(finished);
+        return;
     }
     for (int32_t piece = 0; piece < pieces; ++piece)
     {

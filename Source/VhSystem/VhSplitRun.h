@@ -13,12 +13,12 @@ using VhPieceRun = std::function<void(int32_t piece, int32_t worker)>;
 // waking for every piece.
 using VhPiecesFinished = std::function<void(int32_t finished)>;
 
-// Runs run for every piece 0 .. pieces - 1 once. With more than one thread, up to threads workers
-// take the pieces in turn while the calling thread reports finished pieces and waits; with one
-// thread, or when no thread can be started, the calling thread runs the pieces in order itself
-// as worker 0. The first error of a piece or of finished stops the remaining pieces and is thrown
-// here once every worker has ended; no piece runs after the call. The worker threads are kept for
-// the next call.
+// Runs run for every piece 0 .. pieces - 1 once. With more than one thread the calling thread is
+// worker 0 and takes pieces in turn beside up to threads - 1 workers, reporting finished pieces
+// between its own and then until the workers are done; with one thread, or when no thread can be
+// started, it runs the pieces in order alone. The first error of a piece or of finished stops the
+// remaining pieces and is thrown here once every worker has ended; no piece runs after the call.
+// The worker threads are kept for the next call.
 void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
                  const VhPiecesFinished& finished);
 

@@ -28,6 +28,7 @@ struct JobLog
     std::vector<int32_t> pieces;
     std::set<int32_t> workers;
     std::set<std::thread::id> threads;
+    std::set<std::pair<int32_t, std::thread::id>> placed;
     std::vector<int32_t> finished;
     bool reportedElsewhere = false;
     std::atomic<int32_t> running{0};
@@ -45,6 +46,7 @@ struct JobLog
                 pieces.push_back(piece);
                 workers.insert(worker);
                 threads.insert(std::this_thread::get_id());
+                placed.insert({worker, std::this_thread::get_id()});
             }
             // A little work, so that several workers are busy at once.
             volatile double sink = 0;
@@ -118,11 +120,18 @@ TEST(VhSplitRun, OneThreadRunsThePiecesInOrderOnTheCaller)
     EXPECT_EQ(log.workers, std::set<int32_t>{0});
 }
 
-TEST(VhSplitRun, SeveralThreadsRunOnWorkers)
+// The calling thread takes pieces as worker 0; every other worker index is a thread of its own.
+TEST(VhSplitRun, TheCallerIsWorkerZeroBesideTheWorkers)
 {
     JobLog log;
     VhRunPieces(64, 4, log.Run(), log.Finished(std::this_thread::get_id()));
-    EXPECT_EQ(log.threads.count(std::this_thread::get_id()), 0u);
+    std::set<std::thread::id> others;
+    for (const auto& [worker, thread] : log.placed)
+    {
+        EXPECT_EQ(worker == 0, thread == std::this_thread::get_id()) << "worker " << worker;
+        if (worker != 0) others.insert(thread);
+    }
+    EXPECT_EQ(others.size(), log.workers.size() - log.workers.count(0));
 }
 
 // The first error of a piece comes out once the workers have stopped; pieces not yet taken are
@@ -194,7 +203,8 @@ TEST(VhSplitRun, NoReportsAreAsked)
 }
 
 // Jobs one after another take the workers the one before parked, rather than threads of their own:
-// the kernel's thread ids, unlike std::thread::id, are not reused while the test runs.
+// the kernel's thread ids, unlike std::thread::id, are not reused while the test runs. The caller
+// is one of the four.
 TEST(VhSplitRun, JobsOneAfterAnotherRunOnTheSameWorkers)
 {
     std::mutex mutex;
@@ -211,7 +221,6 @@ TEST(VhSplitRun, JobsOneAfterAnotherRunOnTheSameWorkers)
             [](int32_t) {});
     }
     EXPECT_LE(threads.size(), 4u);
-    EXPECT_EQ(threads.count(gettid()), 0u);
 }
 
 // A piece may divide a job of its own while its caller's workers are all busy.
