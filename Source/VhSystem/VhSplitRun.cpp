@@ -194,19 +194,25 @@ public:
             int32_t done = 0;
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
-                done = m_Failure ? reported : m_Finished;
+                done = m_Failure ? reported : m_Finished.load();
             }
             while (reported < done)
                 finished(++reported);
         };
         while (RunPiece(0))
             report();
+        // The workers of a short job end within microseconds of the caller's last piece: it
+        // looks a while before it sleeps, since being woken costs more.
+        for (int32_t i = 0; i < kPollRounds && m_Ended.load() != m_Started &&
+                            !(m_Reports && m_Finished.load() > reported);
+             ++i)
+            PollPause();
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;)
         {
             m_Changed.wait(
                 lock, [&] { return (m_Reports && m_Finished > reported) || m_Ended == m_Started; });
-            const int32_t done = m_Finished;
+            const int32_t done = m_Finished.load();
             const bool ended = m_Ended == m_Started;
             if (m_Failure) break;
             lock.unlock();
@@ -241,11 +247,18 @@ private:
             if (!m_Failure) m_Failure = std::current_exception();
             m_Stop = true;
         }
+        // Counted only for reports, and without the lock: pieces of a few microseconds made every
+        // worker queue on it. A report takes the lock once after the count, so that a caller
+        // between its check and its wait cannot miss the wake-up.
+        if (!m_Reports) return true;
+        m_Finished.fetch_add(1);
+        if (worker != 0)
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            ++m_Finished;
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+            }
+            m_Changed.notify_one();
         }
-        if (m_Reports && worker != 0) m_Changed.notify_one();
         return true;
     }
 
@@ -266,8 +279,9 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
     int32_t m_Started = 0;
-    int32_t m_Finished = 0;
-    int32_t m_Ended = 0;
+    std::atomic<int32_t> m_Finished{0};
+    // Changed under the lock; read without it while the caller polls for the end.
+    std::atomic<int32_t> m_Ended{0};
     std::exception_ptr m_Failure;
 };
 } // namespace
