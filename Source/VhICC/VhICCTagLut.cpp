@@ -10,6 +10,7 @@
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhSplitApply.h"
+#include "VhSplitRun.h"
 #include "VhSystem.h"
 #include "VhNumEncoding.h"
 #include "VhXStream.h"
@@ -539,14 +540,19 @@ void VhICCLutTag::SetGridFromSplit(const std::vector<VhObjectPtr<VhTrafo>>& chai
     const int32_t nodes = int32_t(GetNodeCount());
     const int32_t inputs = GetInputChannels(), grid = GetGridPoints();
     // Row c holds channel c of every node, the last channel running fastest, as
-    // VhGridIndexToVector gives it.
-    VhMatrix positions(inputs, nodes);
-    for (int32_t c = 0, stride = nodes; c < inputs; ++c)
-    {
-        stride /= grid;
-        for (int32_t k = 0; k < nodes; ++k)
-            positions(c, k) = double(k / stride % grid) / (grid - 1);
-    }
+    // VhGridIndexToVector gives it; written over the workers, like the codes after them.
+    std::vector<int32_t> strides(static_cast<size_t>(inputs));
+    for (int32_t c = inputs - 1, stride = 1; c >= 0; --c, stride *= grid)
+        strides[size_t(c)] = stride;
+    VhMatrix positions = VhMatrix::Unfilled(inputs, nodes);
+    VhRunSpanPieces(size_t(nodes), sizeof(double) * size_t(inputs),
+                    [&](size_t first, size_t count)
+                    {
+                        for (int32_t c = 0; c < inputs; ++c)
+                            for (int32_t k = int32_t(first); k < int32_t(first + count); ++k)
+                                positions(c, k) =
+                                    double(k / strides[size_t(c)] % grid) / (grid - 1);
+                    });
     SetGridNodes(VhApplyMatrixSplit(positions, chains, progress));
     if (progress) progress->SetProgress(1.0);
 }
@@ -564,12 +570,16 @@ void VhICCLutTag::SetGridNodes(const VhMatrix& values)
         VH_THROW_MSG(VhDimMismatch, VhString::Format("%d LUT grid entries, the table has %lld",
                                                      values.GetCols(), (long long)l.nodes)
                                         .CStr());
-    for (int32_t node = 0; node < values.GetCols(); ++node)
-    {
-        uint8_t* at = data + l.gridStart + int64_t(l.value) * l.outputs * node;
-        for (int32_t c = 0; c < l.outputs; ++c)
-            PutGridValue(at, c, values(c, node));
-    }
+    VhRunSpanPieces(size_t(values.GetCols()), sizeof(double) * size_t(l.outputs),
+                    [&](size_t first, size_t count)
+                    {
+                        for (int32_t node = int32_t(first); node < int32_t(first + count); ++node)
+                        {
+                            uint8_t* at = data + l.gridStart + int64_t(l.value) * l.outputs * node;
+                            for (int32_t c = 0; c < l.outputs; ++c)
+                                PutGridValue(at, c, values(c, node));
+                        }
+                    });
 }
 
 void VhICCLutTag::ResetToDefault(VhColorType inSpace, VhColorType outSpace)

@@ -112,7 +112,15 @@ void VhMatrix::MoveFrom(VhMatrix& other) noexcept
 }
 
 // A zeroed buffer when both dimensions are positive; expects no buffer of its own.
-void VhMatrix::Allocate(int32_t rows, int32_t cols)
+VhMatrix VhMatrix::Unfilled(int32_t rows, int32_t cols, VhColorType type)
+{
+    VhMatrix m;
+    m.m_Type = type;
+    m.Allocate(rows, cols, false);
+    return m;
+}
+
+void VhMatrix::Allocate(int32_t rows, int32_t cols, bool zero)
 {
     m_Rows = rows;
     m_Cols = cols;
@@ -135,7 +143,7 @@ void VhMatrix::Allocate(int32_t rows, int32_t cols)
     }
     *shared = 1;
     // All bits 0 is 0.0; one call instead of a loop over every element.
-    std::memset(data, 0, sizeof(double) * static_cast<size_t>(count));
+    if (zero) std::memset(data, 0, sizeof(double) * static_cast<size_t>(count));
     m_Data = data;
     m_Shared = shared;
 }

@@ -31,6 +31,9 @@ public:
     VhMatrix() = default;
     // The elements are 0.
     VhMatrix(int32_t rows, int32_t cols, VhColorType type = 0);
+    // The elements are left unset, for a caller that writes every one before reading any: a large
+    // result joined over the workers was zeroed first on the calling thread alone.
+    static VhMatrix Unfilled(int32_t rows, int32_t cols, VhColorType type = 0);
     explicit VhMatrix(const VhMatrixData& source);
     // One column holding the vector.
     explicit VhMatrix(const VhVector& v);
@@ -110,7 +113,7 @@ public:
     int32_t PivotRow(int32_t col);
 
 private:
-    void Allocate(int32_t rows, int32_t cols);
+    void Allocate(int32_t rows, int32_t cols, bool zero = true);
     void ReleaseBuffer() noexcept;
     void MoveFrom(VhMatrix& other) noexcept;
     int32_t Count() const { return m_Data ? m_Rows * m_Cols : 0; }

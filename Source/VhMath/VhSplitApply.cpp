@@ -2,6 +2,7 @@
 
 #include "VhError.h"
 #include "VhProgress.h"
+#include "VhSplitRun.h"
 #include "VhThread.h"
 
 #include <algorithm>
@@ -66,20 +67,28 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
         },
         VhPieceProgress(progress, pieces));
 
-    const VhMatrix& head = outputs.front();
-    const int32_t outRows = head.GetRows();
-    VhMatrix out(outRows, columns, head.GetType());
+    const int32_t outRows = outputs.front().GetRows();
     for (int32_t p = 0; p < pieces; ++p)
     {
         const VhMatrix& piece = outputs[size_t(p)];
-        const int32_t first = p * VhSplitApplyColumns;
         if (piece.GetRows() != outRows ||
-            piece.GetCols() != std::min(VhSplitApplyColumns, columns - first))
+            piece.GetCols() != std::min(VhSplitApplyColumns, columns - p * VhSplitApplyColumns))
             VH_THROW_MSG(VhDimMismatch,
                          "the workers' chains answer with matrices of different shapes");
-        for (int32_t r = 0; r < outRows; ++r)
-            for (int32_t c = 0; c < piece.GetCols(); ++c)
-                out(r, first + c) = piece(r, c);
     }
+    // Joined in spans over the workers, so that the calling thread neither zeroes nor copies
+    // the whole result.
+    VhMatrix out = VhMatrix::Unfilled(outRows, columns, outputs.front().GetType());
+    VhRunSpanPieces(size_t(columns), sizeof(double) * size_t(std::max(outRows, 1)),
+                    [&](size_t first, size_t count)
+                    {
+                        for (int32_t j = int32_t(first); j < int32_t(first + count); ++j)
+                        {
+                            const VhMatrix& piece = outputs[size_t(j / VhSplitApplyColumns)];
+                            const int32_t c = j % VhSplitApplyColumns;
+                            for (int32_t r = 0; r < outRows; ++r)
+                                out(r, j) = piece(r, c);
+                        }
+                    });
     return out;
 }

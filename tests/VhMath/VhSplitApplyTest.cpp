@@ -102,6 +102,8 @@ TEST(VhSplitApply, GivesTheColumnsOfOneChainOnOneThread)
         {"many pieces on one chain", 40 * VhSplitApplyColumns + 7, 1},
         {"many pieces on two chains", 40 * VhSplitApplyColumns + 7, 2},
         {"many pieces on eight chains", 40 * VhSplitApplyColumns + 7, 8},
+        // The result is joined in spans of a megabyte over the workers.
+        {"a result of several joined spans", 100003, 8},
     };
     for (const Row& row : rows)
     {
