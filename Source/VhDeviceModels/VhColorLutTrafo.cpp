@@ -21,6 +21,15 @@ namespace
 // Class bits are read at grid points and device values, which are exact.
 constexpr double ClassTolerance = 1e-8;
 
+// At least count columns of the class: the scan ends at the count-th, since every pass of a fit
+// asks again of the same tens of thousands of colours.
+bool HasColorsOfClass(const VhMatrix& colors, uint32_t mask, int32_t count)
+{
+    for (int32_t j = 0; j < colors.GetCols() && count > 0; ++j)
+        if (VhClassifyColor(colors.GetColumn(j), ClassTolerance) & mask) --count;
+    return count <= 0;
+}
+
 // The table's answers for the columns, in pieces over the workers; a table keeps the cell it
 // interpolates in, so every worker reads a copy of its own.
 VhMatrix ApplySplit(VhColorLutTrafo& table, const VhMatrix& in)
@@ -187,7 +196,7 @@ int32_t VhColorLutTrafo::LearnInStages(const VhMatrix& srcPoints, const VhMatrix
     std::vector<Stage> stages;
     if (VhIsDeviceColorType(srcPoints.GetType()))
         stages = {{corner, 0, 0}, {surface, 0, corner}, {0, 0, corner | surface}};
-    else if (VhCountColorsOfClass(srcPoints, neutral, ClassTolerance) >= 11)
+    else if (HasColorsOfClass(srcPoints, neutral, 11))
         stages = {{surface, 0, 0}, {neutral, 0, surface}, {0, 0, surface | neutral}};
     else
         stages = {{surface, 0, 0}, {0, 0, surface}};
