@@ -325,7 +325,7 @@ void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoin
     for (int32_t w = 0; divided && w < workers; ++w)
     {
         std::unique_ptr<VhLutTrafo> learner = CopyForLearning();
-        if (!learner)
+        if (!learner || learner->GetNodeCount() != GetNodeCount())
         {
             learners.clear();
             break;
@@ -399,14 +399,13 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
         }
         return;
     }
-    // The means: the corrections are checked in order as a single pass would meet them, up to
-    // the first piece that failed; then each band of nodes is summed on a worker of its own,
+    // The means: each learner checked its corrections against this table's nodes and rows as it
+    // recorded them, so the pieces up to the first that failed are summed, as a single pass would
+    // have summed them before it threw; each band of nodes is summed on a worker of its own,
     // reading the pieces in order.
     size_t summed = done.size();
     for (size_t p = 0; p < done.size(); ++p)
     {
-        for (const int32_t node : done[p].nodes)
-            CheckMeanCorrection(node, done[p].rows);
         if (done[p].error)
         {
             summed = p + 1;
