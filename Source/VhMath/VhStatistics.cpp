@@ -292,7 +292,8 @@ VhMatrix VhJoinMatrixColumns(const VhMatrix& a, const VhMatrix& b)
     if (a.GetRows() != b.GetRows()) VH_THROW_MSG(VhDimMismatch, "Joined matrices differ in rows");
     int32_t ac = a.GetCols();
     int32_t bc = b.GetCols();
-    VhMatrix joined(a.GetRows(), ac + bc, a.GetType());
+    // Every element is copied below, so the block is not zeroed first.
+    VhMatrix joined = VhMatrix::Unfilled(a.GetRows(), ac + bc, a.GetType());
     for (int32_t r = 0; r < a.GetRows(); ++r)
     {
         for (int32_t c = 0; c < ac; ++c)
