@@ -111,7 +111,6 @@ void VhMatrix::MoveFrom(VhMatrix& other) noexcept
     other.m_Cols = 0;
 }
 
-// A zeroed buffer when both dimensions are positive; expects no buffer of its own.
 VhMatrix VhMatrix::Unfilled(int32_t rows, int32_t cols, VhColorType type)
 {
     VhMatrix m;
@@ -120,6 +119,8 @@ VhMatrix VhMatrix::Unfilled(int32_t rows, int32_t cols, VhColorType type)
     return m;
 }
 
+// A buffer, zeroed unless asked not to, when both dimensions are positive; expects no buffer of
+// its own.
 void VhMatrix::Allocate(int32_t rows, int32_t cols, bool zero)
 {
     m_Rows = rows;
