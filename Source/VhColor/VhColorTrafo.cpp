@@ -536,11 +536,6 @@ VhDefaultColorTrafo& SharedConverter()
 }
 } // namespace
 
-const double* VhSharedConverterWhite()
-{
-    return SharedConverter().GetWhiteValues();
-}
-
 // The converter copies a colour already of the type itself.
 VhVector& VhConvertColorShared(VhVector& out, VhColorType type, const VhVector& in)
 {

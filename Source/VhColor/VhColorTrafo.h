@@ -104,14 +104,10 @@ public:
     VhVector Apply(const VhVector& in) override;
 };
 
-// The shared converter's white, fixed once made.
-const double* VhSharedConverterWhite();
-// The same, kept by the caller's code after the first call.
-inline const double* VhConvertColorWhite()
-{
-    static const double* const white = VhSharedConverterWhite();
-    return white;
-}
+// The shared converter's white: D50 as its spectra integrate, bit for bit (a test holds them
+// equal). A constant, so the inline steps below read no guarded static per colour.
+inline constexpr double VhConvertColorWhite[3] = {0x1.81ae147ae147ap+6, 0x1.8ffffffffffffp+6,
+                                                  0x1.49f5c28f5c28ep+6};
 // VhConvertColor without its inline steps.
 VhVector& VhConvertColorShared(VhVector& out, VhColorType type, const VhVector& in);
 
@@ -121,22 +117,20 @@ VhVector& VhConvertColorShared(VhVector& out, VhColorType type, const VhVector& 
 // checks costs as much as their arithmetic.
 inline VhVector& VhConvertColor(VhVector& out, VhColorType type, const VhVector& in)
 {
-    if (type == VhColorTypeXYZ && in.GetType() == VhColorTypeLab && in.GetSize() >= 3 &&
-        out.GetSize() == 3)
+    // Each test a plain comparison, joined without a branch: one branch per colour, not four.
+    const bool threeValues = (in.GetSize() >= 3) & (out.GetSize() == 3);
+    if (type == VhColorTypeXYZ && ((in.GetType() == VhColorTypeLab) & threeValues))
     {
-        // The white first: its first call may run the converter's set-up, after which the
-        // values are read straight from the buffers checked above.
-        const double* white = VhConvertColorWhite();
         const double* lab = in.GetData();
-        const VhCIESteps::Values3 xyz = VhCIESteps::LabToXYZValues({lab[0], lab[1], lab[2]}, white);
+        const VhCIESteps::Values3 xyz =
+            VhCIESteps::LabToXYZValues({lab[0], lab[1], lab[2]}, VhConvertColorWhite);
         out.SetType(type);
         out[0] = xyz.a;
         out[1] = xyz.b;
         out[2] = xyz.c;
         return out;
     }
-    if (type == VhColorTypeLab && in.GetType() == VhColorTypeLCh && in.GetSize() >= 3 &&
-        out.GetSize() == 3)
+    if (type == VhColorTypeLab && ((in.GetType() == VhColorTypeLCh) & threeValues))
     {
         const double* lch = in.GetData();
         const VhCIESteps::Values3 lab = VhCIESteps::ToRectangularValues({lch[0], lch[1], lch[2]});

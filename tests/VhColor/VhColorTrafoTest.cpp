@@ -355,6 +355,14 @@ TEST(VhColorTrafoTest, ValueStepsIntoAnyOutputVector)
                Vec(ColorTrafoLab, {lab.L, lab.a, lab.b}), 1e-9);
 }
 
+// The inline steps' constant white is the one a converter integrates from its spectra.
+TEST(VhColorTrafoTest, InlineWhiteIsTheConvertersWhite)
+{
+    const VhDefaultColorTrafo converter;
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(VhConvertColorWhite[i], converter.GetWhiteValues()[i]) << i;
+}
+
 // The shared converter's direct steps between the CIE types and RGB, CMY and CMYK give the bits
 // of a plain converter's walk, around the Lab thresholds (216/24389 of the white, f = 6/29 at
 // L = 8), at black, white and beyond, into output vectors of any size and in place.
