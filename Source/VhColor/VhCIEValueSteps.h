@@ -28,7 +28,9 @@ inline double LabG(double f)
 }
 
 // Three plain values, passed and returned by value: the steps among XYZ, Lab and LCh keep them
-// in registers, where an array written and read back in pieces stalls the store forwarding.
+// in registers, where an array written and read back in pieces stalls the store forwarding. Every
+// step on them is always inline: out of line they pass through memory the same way, and whether
+// the compiler inlines them otherwise changes with what else the unit holds.
 struct Values3
 {
     double a;
@@ -37,8 +39,7 @@ struct Values3
 };
 
 // LabF of X, Y and Z with their roots taken as two pairs, Z twice: the three chains of divisions
-// then run side by side. Always inline: a call passes and returns the values through memory, and
-// the stores read back cost as much as the roots.
+// then run side by side.
 __attribute__((always_inline)) inline Values3 XYZToLabValues(Values3 xyz, const double* white)
 {
     const double tx = xyz.a / white[0];
@@ -56,7 +57,7 @@ __attribute__((always_inline)) inline Values3 XYZToLabValues(Values3 xyz, const 
     return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
-inline Values3 LabToXYZValues(Values3 lab, const double* white)
+__attribute__((always_inline)) inline Values3 LabToXYZValues(Values3 lab, const double* white)
 {
     // Times the reciprocal rather than divided: within a unit of the quotient, at a fraction of
     // the cost.
@@ -66,12 +67,12 @@ inline Values3 LabToXYZValues(Values3 lab, const double* white)
     return {white[0] * LabG(fx), white[1] * LabG(fy), white[2] * LabG(fz)};
 }
 
-inline Values3 ToPolarValues(Values3 in)
+__attribute__((always_inline)) inline Values3 ToPolarValues(Values3 in)
 {
     return {in.a, std::sqrt(in.b * in.b + in.c * in.c), VhAngleDegrees(in.c, in.b)};
 }
 
-inline Values3 ToRectangularValues(Values3 in)
+__attribute__((always_inline)) inline Values3 ToRectangularValues(Values3 in)
 {
     double sine;
     double cosine;
@@ -80,7 +81,7 @@ inline Values3 ToRectangularValues(Values3 in)
 }
 
 // The first three values of a vector; a short colour fails here, as the steps reading it would.
-inline Values3 ReadValues(const VhVector& v)
+__attribute__((always_inline)) inline Values3 ReadValues(const VhVector& v)
 {
     if (v.GetSize() >= 3) return {v.UncheckedValue(0), v.UncheckedValue(1), v.UncheckedValue(2)};
     const double a = v.GetValue(0);
@@ -93,7 +94,7 @@ void StoreNew(VhVector& out, VhColorType type, Values3 v);
 
 // A caller's vector of three values (which live inside it, never shared) takes the result in
 // place, without a vector made and moved per colour.
-inline void StoreValues(VhVector& out, VhColorType type, Values3 v)
+__attribute__((always_inline)) inline void StoreValues(VhVector& out, VhColorType type, Values3 v)
 {
     if (out.GetSize() != 3)
     {
@@ -108,7 +109,8 @@ inline void StoreValues(VhVector& out, VhColorType type, Values3 v)
 
 // Between two different ones of XYZ, Lab and LCh, under white: the walk's value steps, written
 // into out. False, with out untouched, for any other pair. out may be in.
-inline bool Convert(VhVector& out, VhColorType type, const VhVector& in, const double* white)
+__attribute__((always_inline)) inline bool Convert(VhVector& out, VhColorType type,
+                                                   const VhVector& in, const double* white)
 {
     const VhColorType from = in.GetType();
     const bool fromXYZ = from == VhColorTypeXYZ;

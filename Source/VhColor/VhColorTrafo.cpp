@@ -408,11 +408,6 @@ VhDefaultColorTrafo::VhDefaultColorTrafo(VhColorType srcType, VhColorType dstTyp
 {
 }
 
-bool VhDefaultColorTrafo::ConvertValues(VhVector& out, VhColorType type, const VhVector& in) const
-{
-    return VhCIESteps::Convert(out, type, in, m_White.GetData());
-}
-
 bool VhDefaultColorTrafo::ConvertDeviceValues(VhVector& out, VhColorType type,
                                               const VhVector& in) const
 {
@@ -540,7 +535,8 @@ VhDefaultColorTrafo& SharedConverter()
 VhVector& VhConvertColorShared(VhVector& out, VhColorType type, const VhVector& in)
 {
     VhDefaultColorTrafo& converter = SharedConverter();
-    if (converter.ConvertValues(out, type, in) || converter.ConvertDeviceValues(out, type, in))
+    if (VhCIESteps::Convert(out, type, in, converter.GetWhiteValues()) ||
+        converter.ConvertDeviceValues(out, type, in))
         return out;
     return converter.ConvertColor(out, type, in);
 }

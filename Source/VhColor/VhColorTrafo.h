@@ -66,8 +66,6 @@ class VhDefaultColorTrafo : public VhColorTrafo
 public:
     explicit VhDefaultColorTrafo(VhColorType srcType = 0, VhColorType dstType = 0);
     void InitParams() override;
-    // The value steps among XYZ, Lab and LCh, which ConvertColor takes first, without its calls.
-    bool ConvertValues(VhVector& out, VhColorType type, const VhVector& in) const;
     // XYZ, Lab or LCh to RGB, CMY or CMYK, and RGB to XYZ, Lab or LCh: the walk's steps with
     // the default device models, on plain values. False, with out untouched, for any other pair.
     bool ConvertDeviceValues(VhVector& out, VhColorType type, const VhVector& in) const;
