@@ -292,15 +292,17 @@ VhColorLutTrafo* VhMakeColorLutTrafo(const VhMatrix& device, const VhMatrix& mea
     // CIE sources interpolate multilinearly, devices by simplices with black linear.
     VhObjectPtr<VhColorLutTrafo> table(
         new VhColorLutTrafo(cie ? VhHyperSquareMultilinear : VhHyperSquareSimplexLinear), true);
-    {
-        VhObjectPtr<VhInterpolationPointSet> samples(
-            new VhInterpolationPointSet(new VhGeneralInterpolation(0.1, 100),
-                                        new VhFindNextRangePoints(0.1), true),
-            true);
-        samples->SetAllPoints(device, measured);
-        table->SetTrafo(samples.Get(), VhRefArray<int32_t>(channels, start),
-                        VhTrafoLutTrafo::ModeTable);
-    }
+    // A point set keeps the points it found for the last colour: one per worker.
+    table->SampleOverWorkers(
+        [&]
+        {
+            VhInterpolationPointSet* samples = new VhInterpolationPointSet(
+                new VhGeneralInterpolation(0.1, 100), new VhFindNextRangePoints(0.1), true);
+            VhObjectPtr<VhTrafo> held(samples, true);
+            samples->SetAllPoints(device, measured);
+            return held;
+        },
+        VhRefArray<int32_t>(channels, start));
     for (int32_t size = table->GetGridSize(0); size < finalGrid; size = table->GetGridSize(0))
     {
         const int32_t next = VhNextColorLutGridSize(size, finalGrid, cie);

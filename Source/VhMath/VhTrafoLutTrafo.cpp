@@ -1,6 +1,7 @@
 #include "VhTrafoLutTrafo.h"
 
 #include "VhError.h"
+#include "VhSplitApply.h"
 #include "VhSplitRun.h"
 #include "VhThread.h"
 
@@ -152,6 +153,26 @@ void VhTrafoLutTrafo::SetTrafo(VhTrafo* trafo, const VhRefArray<int32_t>& gridSi
     for (int32_t i = 0; i < nodes; ++i)
         m_Grid.SetNode(i, EvaluateNode(i));
     m_SourceTrafo = VhObjectPtr<VhTrafo>();
+}
+
+void VhTrafoLutTrafo::SampleOverWorkers(const std::function<VhObjectPtr<VhTrafo>()>& make,
+                                        const VhRefArray<int32_t>& gridSizes)
+{
+    VhObjectPtr<VhTrafo> first = make();
+    if (!first.Get()) VH_THROW_MSG(VhArgErr, "no transform to sample");
+    const int32_t n = first->GetSrcDim();
+    const VhColorType srcType = first->GetSrcType();
+    Setup(n, first->GetDstDim(n), srcType, first->GetDstType(srcType), gridSizes, ModeTable);
+    const int32_t nodes = GetNodeCount();
+    VhMatrix positions(n, nodes, srcType);
+    for (int32_t i = 0; i < nodes; ++i)
+        positions.SetColumn(i, GetNodePosition(i));
+    std::vector<VhObjectPtr<VhTrafo>> chains{first};
+    while (int32_t(chains.size()) < VhSplitApplyThreads(nodes))
+        chains.push_back(make());
+    const VhMatrix values = VhApplyMatrixSplit(positions, chains, nullptr);
+    for (int32_t i = 0; i < nodes; ++i)
+        m_Grid.SetNode(i, values.GetColumn(i));
 }
 
 // Every model evaluation of a profile build ends here: the nodes are read where they lie instead

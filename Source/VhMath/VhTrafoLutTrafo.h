@@ -6,6 +6,7 @@
 #include "VhUninitAllocator.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     void ShareNodes(const VhTrafoLutTrafo& from);
     // Holds the transform (retained); mode 1 samples every node at once and drops it again.
     virtual void SetTrafo(VhTrafo* trafo, const VhRefArray<int32_t>& gridSizes, int32_t mode);
+    // Mode 1 sampled over the workers, each through a transform of its own that make() returns
+    // (VhApplyMatrixSplit): for sources whose Apply changes their state. The transforms must
+    // answer alike; the table is then SetTrafo's with any one of them.
+    void SampleOverWorkers(const std::function<VhObjectPtr<VhTrafo>()>& make,
+                           const VhRefArray<int32_t>& gridSizes);
     virtual const VhCLUT& GetTable() const { return m_Grid; }
     // Doubles the grid (2g - 1 points per axis) with a four-point correction of the new nodes
     // scaled by tension. Border mode 0 uses a one-sided correction where only one side has two

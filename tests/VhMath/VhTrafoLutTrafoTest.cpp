@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -252,6 +254,62 @@ TEST(VhTrafoLutTrafoTest, RefineIsTheSameOnOneProcessor)
     ASSERT_EQ(alone.size(), split.size());
     for (size_t i = 0; i < split.size(); ++i)
         if (!VhVectorsEqual(split[i], alone[i])) FAIL() << "node " << i << " differs";
+}
+
+// WavyTrafo that keeps its last input, as a point set keeps the points it found, and notes every
+// thread it ran on.
+class StatefulWavyTrafo : public WavyTrafo
+{
+public:
+    VhVector Apply(const VhVector& in) override
+    {
+        m_Last = in;
+        threads.insert(std::this_thread::get_id());
+        return WavyTrafo::Apply(m_Last);
+    }
+    std::set<std::thread::id> threads;
+
+private:
+    VhVector m_Last;
+};
+
+// Sampled over the workers, each through a transform of its own, a table holds the nodes one
+// transform gives on one thread, to the bit; no transform runs on two threads.
+TEST(VhTrafoLutTrafoTest, SampledOverWorkersLikeFromOneTransform)
+{
+    VhObjectPtr<VhTrafo> wavy(new WavyTrafo, true);
+    VhTrafoLutTrafo alone(2);
+    alone.SetTrafo(wavy.Get(), VhRefArray<int32_t>(3, 9), VhTrafoLutTrafo::ModeTable);
+
+    std::vector<VhObjectPtr<StatefulWavyTrafo>> made;
+    VhTrafoLutTrafo split(2);
+    split.SampleOverWorkers(
+        [&made]
+        {
+            made.emplace_back(new StatefulWavyTrafo, true);
+            return VhObjectPtr<VhTrafo>(made.back().Get());
+        },
+        VhRefArray<int32_t>(3, 9));
+    ASSERT_EQ(split.GetNodeCount(), 9 * 9 * 9);
+    EXPECT_EQ(split.GetTableMode(), VhTrafoLutTrafo::ModeTable);
+    for (int32_t i = 0; i < split.GetNodeCount(); ++i)
+    {
+        if (!VhVectorsEqual(split.GetNodeValue(i), alone.GetNodeValue(i)))
+            FAIL() << "node " << i << " differs";
+    }
+    if (VhProcessorCount() > 1)
+    {
+        EXPECT_GT(made.size(), size_t(1));
+    }
+    for (const VhObjectPtr<StatefulWavyTrafo>& trafo : made)
+        EXPECT_LE(trafo->threads.size(), size_t(1));
+
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      split.SampleOverWorkers([] { return VhObjectPtr<VhTrafo>(); },
+                                              VhRefArray<int32_t>(3, 9));
+                  }),
+              VhArgErr);
 }
 
 // The same table made to take every learnt mean through its node vectors.
