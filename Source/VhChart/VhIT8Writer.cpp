@@ -22,11 +22,17 @@ namespace
     throw VhError(code, text.CStr(), __FILE__, __LINE__);
 }
 
-// A header value in double quotes. Only the double quote is escaped: other CGATS readers take
-// backslashes literally, and ours keeps them too.
+// A header value in double quotes on its keyword's line: other CGATS readers end a value at the
+// line (LittleCMS keeps its first line), and ours would take the backslashes of a value that goes
+// on over lines as escapes, so line breaks become blanks. Only the double quote is escaped: other
+// CGATS readers take backslashes literally, and ours keeps them too.
 VhString QuoteValue(const VhString& value)
 {
-    return "\"" + value.Replace("\"", "\\\"") + "\"";
+    const VhString line =
+        value.FindFirstOf("\r\n") < 0
+            ? value
+            : value.Replace("\r\n", " ").ReplaceChar('\r', ' ').ReplaceChar('\n', ' ');
+    return "\"" + line.Replace("\"", "\\\"") + "\"";
 }
 
 bool HasBlank(const VhString& text)

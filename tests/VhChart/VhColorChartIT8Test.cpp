@@ -614,19 +614,29 @@ TEST(VhColorChartIT8, WrittenTextReadsBackInLittleCMSAndArgyll)
 // Found by fuzzing: whatever reads completely comes back through the writer, its keywords with it.
 TEST(VhColorChartIT8, FirstBlockWrittenWithItsKeywordsReadsBack)
 {
-    const VhString text(
+    const char* const texts[] = {
         "BEGIN_DATA_FORMAT\nPC14_1 SPOT_ SPOT_ END_DATA_FORMAT\nBEGIN_DATA_FORMAT\n_\n"
-        "END_DATA_FORMAT\nBEGIN_DATA\n5 END_DATA");
-    VhColorChart chart;
-    chart.ReadText(text, 0);
-    ASSERT_GE(chart.GetBlockCount(), 1);
-    const VhMatrix first = chart.GetBlock(0);
-    IT8FormatMatrixWriter writer(first, VhMatrix(), VhMatrix(), &chart.GetKeywords(), 5);
-    VhString written;
-    writer.WriteToString(written);
-    VhColorChart again;
-    const VhError error = VhErrorOf([&] { again.ReadText(written, 0); });
-    EXPECT_EQ(error.GetCode(), 0) << error.GetText() << "\n" << written.CStr();
-    ASSERT_GE(again.GetBlockCount(), 1);
-    EXPECT_EQ(again.GetBlock(0).GetCols(), first.GetCols());
+        "END_DATA_FORMAT\nBEGIN_DATA\n5 END_DATA",
+        // A quoted value over two lines that ends in an escaped backslash: written as it was
+        // read, it ran on to the quote of the first sample name.
+        "CGATS.17\nNOTE \"first\nsecond \\\\\"\nNUMBER_OF_FIELDS 6\nBEGIN_DATA_FORMAT\n"
+        "SAMPLE_ID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS 2\n"
+        "BEGIN_DATA\n1 \"Paper white\" 0 0 0 0\n2 \"Dark grey\" 10 20 30 40\nEND_DATA\n",
+    };
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        VhColorChart chart;
+        chart.ReadText(VhString(text), 0);
+        ASSERT_GE(chart.GetBlockCount(), 1);
+        const VhMatrix first = chart.GetBlock(0);
+        IT8FormatMatrixWriter writer(first, VhMatrix(), VhMatrix(), &chart.GetKeywords(), 5);
+        VhString written;
+        writer.WriteToString(written);
+        VhColorChart again;
+        const VhError error = VhErrorOf([&] { again.ReadText(written, 0); });
+        EXPECT_EQ(error.GetCode(), 0) << error.GetText() << "\n" << written.CStr();
+        ASSERT_GE(again.GetBlockCount(), 1);
+        EXPECT_EQ(again.GetBlock(0).GetCols(), first.GetCols());
+    }
 }

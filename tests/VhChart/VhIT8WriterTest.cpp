@@ -335,6 +335,47 @@ TEST(VhIT8Writer, KeywordLines)
     }
 }
 
+// A value that goes on over lines misreads elsewhere and, with a backslash at a line's end,
+// swallowed the following lines in our own reader: each value is written on its keyword's line.
+TEST(VhIT8Writer, LineBreaksInValuesBecomeBlanks)
+{
+    struct Row
+    {
+        const char* key;
+        const char* value;
+        const char* line;
+        const char* back;
+    };
+    const Row rows[] = {
+        {"NOTE", "first\r\nsecond\nthird", "NOTE\t\"first second third\"", "first second third"},
+        {"NOTE", "ends\rwith\\", "NOTE\t\"ends with\\\"", "ends with\\"},
+        {"PROCESSCOLOR_ID/4/1", "Cy\nan\\", "PROCESSCOLOR_ID\t\"4 1 Cy an\\\"", "Cy an\\"},
+        {"SPOT_ID/1", "Deep\r\nOrange", "SPOT_ID\t\"1 Deep Orange\"", nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.value);
+        VhDataBase keywords;
+        keywords.SetString(VhString(row.key), VhString(row.value));
+        keywords.SetString("AFTER", "kept");
+        const std::string text =
+            WriteText(IT8WriterBlock(VhColorTypeCMYK, 2), VhMatrix(), VhMatrix(), &keywords);
+        const std::vector<std::string> lines = Lines(text);
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), row.line) != lines.end()) << text;
+
+        VhColorChart back;
+        back.ReadText(ToVh(text), 0);
+        ASSERT_EQ(back.GetBlockCount(), 1);
+        EXPECT_EQ(back.GetBlock(0).GetCols(), 2);
+        EXPECT_STREQ(back.GetKeywords().GetString("AFTER", "").CStr(), "kept");
+        if (row.back)
+        {
+            EXPECT_EQ(FromVh(back.GetKeywords().GetString(VhString(row.key), "<missing>")),
+                      row.back);
+        }
+    }
+}
+
 TEST(VhIT8Writer, ProcessColoursAndSpotsReadBack)
 {
     VhDataBase keywords;
