@@ -116,7 +116,9 @@ VhVector& VhConvertColorShared(VhVector& out, VhColorType type, const VhVector& 
 inline VhVector& VhConvertColor(VhVector& out, VhColorType type, const VhVector& in)
 {
     // Each test a plain comparison, joined without a branch: one branch per colour, not four.
-    const bool threeValues = (in.GetSize() >= 3) & (out.GetSize() == 3);
+    const auto inSize = in.GetSize();
+    const auto outSize = out.GetSize();
+    const bool threeValues = (inSize >= 3) & (outSize == 3);
     if (type == VhColorTypeXYZ && ((in.GetType() == VhColorTypeLab) & threeValues))
     {
         const double* lab = in.GetData();
