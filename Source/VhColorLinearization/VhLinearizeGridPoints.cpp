@@ -230,7 +230,7 @@ VhVector VhLinearizeGridPoints::Map(const VhVector& in, bool inverse) const
     v.Unshare();
     for (int32_t i = 0; i < v.GetSize() && i < m_GridVectors.GetCount(); ++i)
     {
-        const VhVector& grid = m_GridVectors.GetAt(i);
+        const VhVector& grid = m_GridVectors.PeekAt(i);
         v[i] = inverse ? grid.InverseInterpolate(v[i]) : grid.Interpolate(v[i]);
     }
     VhVector out;
@@ -255,7 +255,7 @@ void VhLinearizeGridPoints::BracketGridPoints(const VhVector& color, VhVector& l
     high.Unshare();
     for (int32_t i = 0; i < v.GetSize() && i < m_GridVectors.GetCount(); ++i)
     {
-        const VhVector& grid = m_GridVectors.GetAt(i);
+        const VhVector& grid = m_GridVectors.PeekAt(i);
         const int32_t a = grid.GetSize();
         for (int32_t j = 0; j < a && grid[j] <= v[i]; ++j)
             low[i] = grid[j];

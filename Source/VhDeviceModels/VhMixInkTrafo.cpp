@@ -119,7 +119,7 @@ VhVector& VhMixInkTrafo::MixAdditive(VhVector& out, const VhVector& amounts)
     for (int32_t i = 0; i < a.GetSize(); ++i)
     {
         CheckInk(i);
-        const VhVector& solid = m_Inks.GetAt(i).solid;
+        const VhVector& solid = m_Inks.PeekAt(i).solid;
         const VhColorType domain = WorkingDomain(amounts, solid);
         VhVector term = InDomain(domain, solid);
         term.Scale(a.GetValue(i));

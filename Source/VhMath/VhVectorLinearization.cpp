@@ -78,7 +78,7 @@ VhVector VhVectorLinearization::ApplyCurves(const VhVector& in, bool inverse) co
     out.Unshare();
     for (int32_t i = 0; i < n; ++i)
     {
-        const VhCurveLinearization& curve = m_Curves.GetAt(i);
+        const VhCurveLinearization& curve = m_Curves.PeekAt(i);
         out[i] = inverse ? curve.InverseEvaluate(out[i]) : curve.Evaluate(out[i]);
     }
     return out;
