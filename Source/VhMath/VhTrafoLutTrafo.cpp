@@ -1,7 +1,6 @@
 #include "VhTrafoLutTrafo.h"
 
 #include "VhError.h"
-#include "VhSplitApply.h"
 #include "VhSplitRun.h"
 #include "VhThread.h"
 
@@ -167,12 +166,19 @@ void VhTrafoLutTrafo::SampleOverWorkers(const std::function<VhObjectPtr<VhTrafo>
     VhMatrix positions(n, nodes, srcType);
     for (int32_t i = 0; i < nodes; ++i)
         positions.SetColumn(i, GetNodePosition(i));
+    // A node per piece: a fit starts from a table of a few nodes, each a search of its own, which
+    // pieces of many columns would leave to one worker.
     std::vector<VhObjectPtr<VhTrafo>> chains{first};
-    while (int32_t(chains.size()) < VhSplitApplyThreads(nodes))
+    while (int32_t(chains.size()) < std::min(VhProcessorCount(), nodes))
         chains.push_back(make());
-    const VhMatrix values = VhApplyMatrixSplit(positions, chains, nullptr);
+    std::vector<VhVector> values(static_cast<size_t>(nodes));
+    VhRunPieces(
+        nodes, int32_t(chains.size()),
+        [&](int32_t node, int32_t worker)
+        { values[size_t(node)] = chains[size_t(worker)]->Apply(positions.GetColumn(node)); },
+        VhPiecesFinished());
     for (int32_t i = 0; i < nodes; ++i)
-        m_Grid.SetNode(i, values.GetColumn(i));
+        m_Grid.SetNode(i, values[size_t(i)]);
 }
 
 // Every model evaluation of a profile build ends here: the nodes are read where they lie instead

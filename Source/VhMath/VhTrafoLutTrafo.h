@@ -50,9 +50,9 @@ public:
     void ShareNodes(const VhTrafoLutTrafo& from);
     // Holds the transform (retained); mode 1 samples every node at once and drops it again.
     virtual void SetTrafo(VhTrafo* trafo, const VhRefArray<int32_t>& gridSizes, int32_t mode);
-    // Mode 1 sampled over the workers, each through a transform of its own that make() returns
-    // (VhApplyMatrixSplit): for sources whose Apply changes their state. The transforms must
-    // answer alike; the table is then SetTrafo's with any one of them.
+    // Mode 1 sampled over the workers a node at a time, each through a transform of its own that
+    // make() returns on the calling thread: for sources whose Apply changes their state. The
+    // transforms must answer alike; the table is then SetTrafo's with any one of them.
     void SampleOverWorkers(const std::function<VhObjectPtr<VhTrafo>()>& make,
                            const VhRefArray<int32_t>& gridSizes);
     virtual const VhCLUT& GetTable() const { return m_Grid; }

@@ -277,33 +277,39 @@ private:
 // transform gives on one thread, to the bit; no transform runs on two threads.
 TEST(VhTrafoLutTrafoTest, SampledOverWorkersLikeFromOneTransform)
 {
-    VhObjectPtr<VhTrafo> wavy(new WavyTrafo, true);
-    VhTrafoLutTrafo alone(2);
-    alone.SetTrafo(wavy.Get(), VhRefArray<int32_t>(3, 9), VhTrafoLutTrafo::ModeTable);
+    // A fit's start table of two nodes a side is spread over the workers like a large one.
+    for (const int32_t size : {9, 2})
+    {
+        SCOPED_TRACE(size);
+        VhObjectPtr<VhTrafo> wavy(new WavyTrafo, true);
+        VhTrafoLutTrafo alone(2);
+        alone.SetTrafo(wavy.Get(), VhRefArray<int32_t>(3, size), VhTrafoLutTrafo::ModeTable);
 
-    std::vector<VhObjectPtr<StatefulWavyTrafo>> made;
-    VhTrafoLutTrafo split(2);
-    split.SampleOverWorkers(
-        [&made]
+        std::vector<VhObjectPtr<StatefulWavyTrafo>> made;
+        VhTrafoLutTrafo split(2);
+        split.SampleOverWorkers(
+            [&made]
+            {
+                made.emplace_back(new StatefulWavyTrafo, true);
+                return VhObjectPtr<VhTrafo>(made.back().Get());
+            },
+            VhRefArray<int32_t>(3, size));
+        ASSERT_EQ(split.GetNodeCount(), size * size * size);
+        EXPECT_EQ(split.GetTableMode(), VhTrafoLutTrafo::ModeTable);
+        for (int32_t i = 0; i < split.GetNodeCount(); ++i)
         {
-            made.emplace_back(new StatefulWavyTrafo, true);
-            return VhObjectPtr<VhTrafo>(made.back().Get());
-        },
-        VhRefArray<int32_t>(3, 9));
-    ASSERT_EQ(split.GetNodeCount(), 9 * 9 * 9);
-    EXPECT_EQ(split.GetTableMode(), VhTrafoLutTrafo::ModeTable);
-    for (int32_t i = 0; i < split.GetNodeCount(); ++i)
-    {
-        if (!VhVectorsEqual(split.GetNodeValue(i), alone.GetNodeValue(i)))
-            FAIL() << "node " << i << " differs";
+            if (!VhVectorsEqual(split.GetNodeValue(i), alone.GetNodeValue(i)))
+                FAIL() << "node " << i << " differs";
+        }
+        if (VhProcessorCount() > 1)
+        {
+            EXPECT_GT(made.size(), size_t(1));
+        }
+        for (const VhObjectPtr<StatefulWavyTrafo>& trafo : made)
+            EXPECT_LE(trafo->threads.size(), size_t(1));
     }
-    if (VhProcessorCount() > 1)
-    {
-        EXPECT_GT(made.size(), size_t(1));
-    }
-    for (const VhObjectPtr<StatefulWavyTrafo>& trafo : made)
-        EXPECT_LE(trafo->threads.size(), size_t(1));
 
+    VhTrafoLutTrafo split(2);
     EXPECT_EQ(VhErrorCodeOf(
                   [&] {
                       split.SampleOverWorkers([] { return VhObjectPtr<VhTrafo>(); },
