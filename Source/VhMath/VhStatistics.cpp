@@ -4,8 +4,10 @@
 #include "VhInterpolation.h"
 #include "VhMathSort.h"
 #include "VhMinimize.h"
+#include "VhSplitRun.h"
 #include "VhSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 VhRunningStatistics::VhRunningStatistics(const VhVector& values)
@@ -292,15 +294,38 @@ VhMatrix VhJoinMatrixColumns(const VhMatrix& a, const VhMatrix& b)
     if (a.GetRows() != b.GetRows()) VH_THROW_MSG(VhDimMismatch, "Joined matrices differ in rows");
     int32_t ac = a.GetCols();
     int32_t bc = b.GetCols();
-    // Every element is copied below, so the block is not zeroed first.
+    // Every element is copied below, so the block is not zeroed first. The copy runs in spans
+    // over the workers: joined sample sets are megabytes whose fresh pages the calling thread
+    // faulted in and filled alone.
     VhMatrix joined = VhMatrix::Unfilled(a.GetRows(), ac + bc, a.GetType());
-    for (int32_t r = 0; r < a.GetRows(); ++r)
-    {
-        for (int32_t c = 0; c < ac; ++c)
-            joined(r, c) = a(r, c);
-        for (int32_t c = 0; c < bc; ++c)
-            joined(r, ac + c) = b(r, c);
-    }
+    const size_t left = size_t(ac);
+    const size_t right = size_t(bc);
+    const size_t cols = left + right;
+    double* to = &joined(0, 0);
+    const double* fromA = a.GetData();
+    const double* fromB = b.GetData();
+    VhRunSpanPieces(size_t(a.GetRows()) * cols, sizeof(double),
+                    [&](size_t first, size_t count)
+                    {
+                        for (size_t e = first, end = first + count; e < end;)
+                        {
+                            const size_t r = e / cols;
+                            const size_t c = e % cols;
+                            const size_t stop = std::min(end, (r + 1) * cols);
+                            if (c < left)
+                            {
+                                const size_t n = std::min(stop - e, left - c);
+                                std::copy_n(fromA + r * left + c, n, to + e);
+                                e += n;
+                            }
+                            if (e < stop)
+                            {
+                                std::copy_n(fromB + r * right + (e - r * cols - left), stop - e,
+                                            to + e);
+                                e = stop;
+                            }
+                        }
+                    });
     return joined;
 }
 

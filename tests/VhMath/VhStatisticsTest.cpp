@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -278,6 +279,35 @@ TEST(VhStatistics, MatchingAndJoining)
                       VhJoinMatrixColumns(a, StatisticsColumns(3, {1, 2, 3}));
                   }),
               VhDimMismatch);
+}
+
+// Joined sets of megabytes are copied in pieces whose ends fall inside rows and inside either
+// part; every element must land where the plain copy puts it.
+TEST(VhStatistics, LargeJoinPlacesEveryElement)
+{
+    for (const auto& [left, right] :
+         {std::pair{50000, 30001}, std::pair{7, 90000}, std::pair{90000, 3}})
+    {
+        SCOPED_TRACE(left);
+        VhMatrix a(3, left), b(3, right);
+        for (int32_t r = 0; r < 3; ++r)
+        {
+            for (int32_t c = 0; c < left; ++c)
+                a(r, c) = r * 1e6 + c;
+            for (int32_t c = 0; c < right; ++c)
+                b(r, c) = -(r * 1e6 + c) - 1;
+        }
+        const VhMatrix joined = VhJoinMatrixColumns(a, b);
+        ASSERT_EQ(joined.GetRows(), 3);
+        ASSERT_EQ(joined.GetCols(), left + right);
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t c = 0; c < left + right; ++c)
+            {
+                const double expected = c < left ? a(r, c) : b(r, c - left);
+                if (joined(r, c) != expected)
+                    FAIL() << "row " << r << " column " << c << ": " << joined(r, c);
+            }
+    }
 }
 
 TEST(VhStatistics, WeightedCenter)
