@@ -14,6 +14,7 @@
 #include "VhICCProfilePrtr.h"
 #include "VhInkLimitSeparation.h"
 #include "VhObjectPtr.h"
+#include "VhSystem.h"
 #include "VhVectorDataSet.h"
 
 #include <cstdio>
@@ -106,6 +107,8 @@ int main(int argc, char** argv)
                      argv[0], argv[0]);
         return 2;
     }
+    // As the engine's AppInit sets it for the program.
+    VhKeepFreedBlocksInHeap();
     try
     {
         VhColorChart chart;

@@ -44,6 +44,7 @@ extern "C"
     {
         try
         {
+            VhKeepFreedBlocksInHeap();
             const VhString name(applicationName ? applicationName : "");
             // The program reads the monitor simulation flag from the same file.
             VhGlobalDataFileSpec() = VhEngineSettingsFile();

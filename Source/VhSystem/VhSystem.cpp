@@ -9,6 +9,9 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -308,4 +311,13 @@ int32_t VhGetSystemVersion()
         return ((parts[0] * 256 + parts[1]) * 256 + parts[2]) * 256;
     }();
     return version;
+}
+
+void VhKeepFreedBlocksInHeap()
+{
+#if defined(__GLIBC__)
+    // The largest threshold glibc takes; images beyond it are still mapped on their own.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
 }

@@ -119,3 +119,10 @@ bool DirIsWritable(const VhFileSpec& folder, VhString* errorText = nullptr);
 int32_t VhGetPlatformId();
 // ((major x 256 + minor) x 256 + patch) x 256 of the kernel release.
 int32_t VhGetSystemVersion();
+
+// Keeps freed blocks of up to 32 MiB in the heap for the next allocation, and up to 256 MiB of
+// free heap before any goes back to the system. A profile build allocates and frees tables of a
+// few megabytes by the hundred; handed back, each came again as a fresh mapping whose pages the
+// kernel faulted in and zeroed one by one. Called once at start-up, by the engine's AppInit and
+// by tools that build without it.
+void VhKeepFreedBlocksInHeap();
