@@ -318,9 +318,11 @@ void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoin
                               int32_t end)
 {
     const int32_t pieces = (end - first + kLearnPieceSamples - 1) / kLearnPieceSamples;
-    const int32_t workers = std::min(VhProcessorCount(), pieces);
-    // A pass that changes the table with every sample stays in order.
-    const bool divided = (m_LearnFlags & VhLearnAccumulate) && !m_Recording && workers > 1;
+    // A pass that changes the table with every sample stays in order, as does a learner's piece;
+    // the processors are counted only after (a system call, and every piece comes here).
+    const bool divisible = (m_LearnFlags & VhLearnAccumulate) && !m_Recording && pieces > 1;
+    const int32_t workers = divisible ? std::min(VhProcessorCount(), pieces) : 1;
+    const bool divided = workers > 1;
     std::vector<std::unique_ptr<VhLutTrafo>> learners;
     for (int32_t w = 0; divided && w < workers; ++w)
     {
