@@ -586,9 +586,14 @@ void VhICCLutTag::ResetToDefault(VhColorType inSpace, VhColorType outSpace)
 {
     SetInputCurves(nullptr, inSpace, outSpace);
     SetOutputCurves(nullptr, inSpace, outSpace);
-    VhObjectPtr<VhDefaultLutTrafo> pass(
-        new VhDefaultLutTrafo(GetInputChannels(), GetOutputChannels()), true);
-    SetGridFrom(pass.Get(), nullptr);
+    // Over the workers: every table of a profile build starts here, and a grid of 33 points a
+    // side took milliseconds on the calling thread.
+    const int32_t inputs = GetInputChannels(), outputs = GetOutputChannels();
+    SetGridFromSplit(
+        VhWorkerChains(
+            GetNodeCount(),
+            [&] { return VhObjectPtr<VhTrafo>(new VhDefaultLutTrafo(inputs, outputs), true); }),
+        nullptr);
     VhMatrix identity(3, 3);
     identity.SetIdentity();
     SetMatrix(identity);

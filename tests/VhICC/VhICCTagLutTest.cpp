@@ -4,6 +4,7 @@
 #include "VhByteOrder.h"
 #include "VhColors.h"
 #include "VhError.h"
+#include "VhICCLutTrafo.h"
 #include "VhICCProfile.h"
 #include "VhICCProfileTestTools.h"
 #include "VhICCTagTestTools.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -511,4 +513,28 @@ TEST(VhICCTagLutTest, GridFromWorkersEqualsTheGridFromOneChain)
             [&] { four.SetGridFromSplit({VhObjectPtr<VhTrafo>(new Remembering, true)}, nullptr); }),
         VhDimMismatch);
 }
+// The pass-through grid is filled over the workers; it must be the one a single pass-through
+// transform gives, node for node.
+TEST(VhICCLutTag, DefaultGridIsThePassThroughOne)
+{
+    for (const auto& [inputs, outputs, grid] :
+         {std::tuple{3, 4, 33}, std::tuple{4, 3, 17}, std::tuple{1, 3, 2}})
+    {
+        SCOPED_TRACE(inputs);
+        VhICCLutTag reset(VhICCSigA2B0), single(VhICCSigA2B0);
+        for (VhICCLutTag* tag : {&reset, &single})
+            tag->Allocate16(inputs, outputs, 256, 256, grid);
+        reset.ResetToDefault(0, 0);
+        VhDefaultLutTrafo pass(inputs, outputs);
+        single.SetGridFrom(&pass, nullptr);
+        VhVector a, b;
+        for (int32_t k = 0; k < int32_t(single.GetNodeCount()); ++k)
+        {
+            reset.GetGridEntry(a, k);
+            single.GetGridEntry(b, k);
+            if (!VhVectorsEqual(a, b)) FAIL() << "node " << k;
+        }
+    }
+}
+
 } // namespace
