@@ -35,8 +35,8 @@ const char* PDFDoc::ClassName() const
 
 void PDFDoc::Close()
 {
-    m_Info = PDFObj();
-    m_Encrypt = PDFObj();
+    ReplaceTrailerEntry(m_Info, PDFObj());
+    ReplaceTrailerEntry(m_Encrypt, PDFObj());
     m_RootNumber = 0;
     m_Security.reset();
     m_SecurityInitialised = false;
@@ -52,10 +52,15 @@ void PDFDoc::Close()
         entry.flags &= ~PDFXRefLoaded;
     }
     m_XRef.Reset();
-    if (!m_ID.IsRef()) m_ID.Free(true);
-    m_ID = PDFObj();
+    ReplaceTrailerEntry(m_ID, PDFObj());
     m_StreamsLoading.clear();
     m_SectionsSeen.clear();
+}
+
+void PDFDoc::ReplaceTrailerEntry(PDFObj& entry, const PDFObj& value)
+{
+    if (!entry.IsRef()) entry.Free(true);
+    entry = value;
 }
 
 void PDFDoc::ReleaseSource()

@@ -154,6 +154,8 @@ private:
     int64_t ReadXRefTable();
     int64_t ReadXRefStream();
     void TakeTrailer(const PDFObj& trailer);
+    // Puts a trailer entry (Info, Encrypt, ID) in place, freeing the value it held directly.
+    static void ReplaceTrailerEntry(PDFObj& entry, const PDFObj& value);
     // Throws on a cross-reference position already read, which would make the chain a loop.
     void EnterSection(int64_t position);
     PDFObj LoadObject(int32_t number);

@@ -344,11 +344,10 @@ void PDFDoc::TakeTrailer(const PDFObj& trailer)
         if (value.GetType() == PDFObjDict) return CopyObject(value, false, true, false, true);
         return PDFObj();
     };
-    m_Info = take(K().info);
-    m_Encrypt = take(K().encrypt);
+    ReplaceTrailerEntry(m_Info, take(K().info));
+    ReplaceTrailerEntry(m_Encrypt, take(K().encrypt));
     const PDFObj id = trailer.DictLookup(K().id);
-    if (!m_ID.IsRef()) m_ID.Free(true);
-    m_ID = id.IsNull() ? PDFObj() : CopyObject(id, false, true, false, true);
+    ReplaceTrailerEntry(m_ID, id.IsNull() ? PDFObj() : CopyObject(id, false, true, false, true));
 }
 
 PDFObj PDFDoc::LoadObject(int32_t number)
@@ -580,8 +579,8 @@ void PDFDoc::ScanTrailer(VhStream& input)
     const PDFObj info = trailer.Get().DictLookup(K().info);
     const PDFObj encrypt = trailer.Get().DictLookup(K().encrypt);
     // Direct dictionaries go with the trailer.
-    m_Info = info.IsRef() ? info : PDFObj();
-    m_Encrypt = encrypt.IsRef() ? encrypt : PDFObj();
+    ReplaceTrailerEntry(m_Info, info.IsRef() ? info : PDFObj());
+    ReplaceTrailerEntry(m_Encrypt, encrypt.IsRef() ? encrypt : PDFObj());
 }
 
 void PDFDoc::ScanFile(VhStream* input)

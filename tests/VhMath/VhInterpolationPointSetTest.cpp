@@ -7,10 +7,6 @@
 
 #include <random>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace
 {
 int g_FindersAlive = 0;
@@ -48,16 +44,6 @@ public:
     VhCountedPlaneTrafo() { ++g_BasesAlive; }
     ~VhCountedPlaneTrafo() override { --g_BasesAlive; }
 };
-
-// True when the leak checker finds nothing lost so far (always true without it).
-bool NothingLeakedSoFar()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __lsan_do_recoverable_leak_check() == 0;
-#else
-    return true;
-#endif
-}
 
 void GridNodes(VhMatrix& positions, VhMatrix& values, double distortion)
 {
@@ -218,7 +204,7 @@ TEST(VhCombinedInterpolationPointSet, AFailedSetReleasesAHandedOverBase)
                                                           new VhPlaneTrafo, true);
                   }),
               VhArgErr);
-    EXPECT_TRUE(NothingLeakedSoFar());
+    EXPECT_TRUE(VhNothingLeakedSoFar());
 }
 
 TEST(VhInterpolationPointSet, SizesFollowTheNodePositionsAndValues)

@@ -491,3 +491,22 @@ TEST(PDFDocReadTest, TableEntries)
                                       xref);
     EXPECT_STREQ(VhErrorOf([&] { OpenBytes(noRoot); }).GetText(), "pdfErrInvalidObj");
 }
+
+// Found by fuzzing: the trailer may hold the Info and Encrypt dictionaries themselves, not
+// references; the document owns its copies of them and frees them however it ends.
+TEST(PDFDocReadTest, DirectTrailerDictionariesAreFreed)
+{
+    HandMade file;
+    file.Add("1 0 obj << /Type /Catalog >> endobj");
+    const int64_t xref = int64_t(file.bytes.size());
+    std::string table = file.Table(-1);
+    table.insert(table.find(" >>\n"), " /Info << /Title (direct) >> /Encrypt << /Filter /Own >>");
+    const std::string bytes = Finish(file.bytes + table, xref);
+    {
+        const DocPtr doc = OpenBytes(bytes);
+        EXPECT_EQ(doc->GetEncrypt().GetType(), PDFObjDict);
+        doc->Close();
+        const DocPtr again = OpenBytes(bytes);
+    }
+    EXPECT_TRUE(VhNothingLeakedSoFar());
+}

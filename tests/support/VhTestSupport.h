@@ -11,6 +11,10 @@
 
 #include <sched.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // The temporary home folder of this test process; HOME and the XDG variables point into it.
 const std::filesystem::path& VhTestHome();
 
@@ -38,6 +42,16 @@ template <class F> int32_t VhErrorCodeOf(F&& f)
 }
 
 // The text's bytes, embedded zeros included.
+// True when the leak checker finds nothing lost so far (always true without it).
+inline bool VhNothingLeakedSoFar()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __lsan_do_recoverable_leak_check() == 0;
+#else
+    return true;
+#endif
+}
+
 inline std::string VhTestStr(const VhString& text)
 {
     return std::string(text.CStr(), size_t(text.Length()));
