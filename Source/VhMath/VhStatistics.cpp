@@ -8,7 +8,9 @@
 #include "VhSystem.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 VhRunningStatistics::VhRunningStatistics(const VhVector& values)
 {
@@ -350,6 +352,66 @@ bool ColumnsMatch(const VhMatrix& m, int32_t i, int32_t j, double tolerance)
         if (!(std::fabs(m(r, i) - m(r, j)) <= tolerance)) return false;
     return true;
 }
+
+// The columns after a given one that may match it: those whose first row lies within the
+// tolerance of its own, found in the columns sorted by that row. Comparing every pair made a
+// chart of a few thousand patches take millions of comparisons. The window is a little wider
+// than the tolerance, so rounding loses no column; ColumnsMatch decides.
+class MatchCandidates
+{
+public:
+    MatchCandidates(const VhMatrix& m, double tolerance) : m_Matrix(m), m_Tolerance(tolerance)
+    {
+        const int32_t cols = m.GetCols();
+        if (m.GetRows() == 0) return;
+        for (int32_t j = 0; j < cols; ++j)
+            if (!std::isnan(m(0, j))) m_Sorted.push_back({m(0, j), j});
+        std::sort(m_Sorted.begin(), m_Sorted.end());
+    }
+
+    // Ascending column numbers after a.
+    const std::vector<int32_t>& After(int32_t a)
+    {
+        m_Found.clear();
+        const int32_t cols = m_Matrix.GetCols();
+        if (m_Matrix.GetRows() == 0)
+        {
+            // No rows: every pair matches.
+            for (int32_t j = a + 1; j < cols; ++j)
+                m_Found.push_back(j);
+            return m_Found;
+        }
+        const double v = m_Matrix(0, a);
+        if (std::isnan(v) || !(m_Tolerance >= 0.0)) return m_Found;
+        const double slack = (std::fabs(v) + m_Tolerance) * 1e-12;
+        double low = v - m_Tolerance - slack;
+        double high = v + m_Tolerance + slack;
+        if (std::isnan(low)) low = -HUGE_VAL;
+        if (std::isnan(high)) high = HUGE_VAL;
+        auto first = std::lower_bound(m_Sorted.begin(), m_Sorted.end(), Entry{low, INT32_MIN});
+        const auto last = std::upper_bound(first, m_Sorted.end(), Entry{high, INT32_MAX});
+        for (; first != last; ++first)
+            if (first->column > a) m_Found.push_back(first->column);
+        std::sort(m_Found.begin(), m_Found.end());
+        return m_Found;
+    }
+
+private:
+    struct Entry
+    {
+        double value;
+        int32_t column;
+        bool operator<(const Entry& other) const
+        {
+            return value < other.value || (value == other.value && column < other.column);
+        }
+    };
+
+    const VhMatrix& m_Matrix;
+    double m_Tolerance;
+    std::vector<Entry> m_Sorted;
+    std::vector<int32_t> m_Found;
+};
 } // namespace
 
 void VhRemoveDuplicateColumns(VhMatrix& matrix, VhMatrix& companion, double tolerance)
@@ -362,10 +424,11 @@ void VhRemoveDuplicateColumns(VhMatrix& matrix, VhMatrix& companion, double tole
         VH_THROW_MSG(VhDimMismatch, "Companion has fewer columns than the matrix");
 
     VhRefArray<int32_t> kept(cols, 1);
+    MatchCandidates candidates(matrix, tolerance);
     for (int32_t i = 0; i + 1 < cols; ++i)
     {
         if (!kept.GetAt(i)) continue;
-        for (int32_t a = cols - 1; a > i; --a)
+        for (const int32_t a : candidates.After(i))
             if (kept.GetAt(a) && ColumnsMatch(matrix, i, a, tolerance)) kept.At(a) = 0;
     }
 
@@ -401,12 +464,14 @@ void VhAverageDuplicateSamples(const VhMatrix& device, VhMatrix& measured, doubl
 
     VhRefArray<int32_t> done(cols, 0);
     int64_t pairs = 0;
+    MatchCandidates candidates(device, tolerance);
     for (int32_t a = 0; a + 1 < cols; ++a)
     {
         if (done.GetAt(a)) continue;
+        const std::vector<int32_t>& after = candidates.After(a);
         VhRefArray<VhVector> group;
         group.Append(measured.GetColumn(a));
-        for (int32_t i = a + 1; i < cols; ++i)
+        for (const int32_t i : after)
             if (ColumnsMatch(device, a, i, tolerance)) group.Append(measured.GetColumn(i));
         int32_t j = group.GetCount();
         if (j < 2) continue;
@@ -424,12 +489,15 @@ void VhAverageDuplicateSamples(const VhMatrix& device, VhMatrix& measured, doubl
                 }
         }
         VhVector average = averaging.AverageVectors(group);
-        for (int32_t k = a; k < cols; ++k)
-            if (ColumnsMatch(device, a, k, tolerance))
-            {
-                measured.SetColumn(k, average);
-                done.At(k) = 1;
-            }
+        const auto take = [&](int32_t k)
+        {
+            if (!ColumnsMatch(device, a, k, tolerance)) return;
+            measured.SetColumn(k, average);
+            done.At(k) = 1;
+        };
+        take(a);
+        for (const int32_t k : after)
+            take(k);
     }
     if (statistics && pairs > 0) *meanSpread /= static_cast<double>(pairs);
 }

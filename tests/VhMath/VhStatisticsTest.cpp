@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -350,6 +351,113 @@ TEST(VhStatistics, RemoveDuplicateColumns)
     EXPECT_EQ(VhErrorCodeOf([&] { VhRemoveDuplicateColumns(twice, shortCompanion, 0); }),
               VhDimMismatch);
     EXPECT_EQ(twice.GetCols(), 3);
+}
+
+// The pair search looks only at columns near each other in their first row; it must find every
+// pair that comparing all pairs finds, at the tolerance's edge, at large values and beside NaN.
+// The reference below compares all pairs as the search did before.
+TEST(VhStatistics, DuplicateSearchFindsWhatEveryPairFinds)
+{
+    const auto match = [](const VhMatrix& m, int32_t i, int32_t j, double tolerance)
+    {
+        for (int32_t r = 0; r < m.GetRows(); ++r)
+            if (!(std::fabs(m(r, i) - m(r, j)) <= tolerance)) return false;
+        return true;
+    };
+    const auto averageAll = [&](const VhMatrix& device, VhMatrix& measured, double tolerance,
+                                double& mean, int32_t& groups)
+    {
+        const int32_t cols = device.GetCols();
+        std::vector<bool> done(size_t(cols), false);
+        int64_t pairs = 0;
+        mean = 0;
+        groups = 0;
+        for (int32_t a = 0; a + 1 < cols; ++a)
+        {
+            if (done[size_t(a)]) continue;
+            VhRefArray<VhVector> group;
+            group.Append(measured.GetColumn(a));
+            for (int32_t i = a + 1; i < cols; ++i)
+                if (match(device, a, i, tolerance)) group.Append(measured.GetColumn(i));
+            const int32_t n = group.GetCount();
+            if (n < 2) continue;
+            ++groups;
+            pairs += int64_t(n) * (n - 1) / 2;
+            for (int32_t x = 0; x < n; ++x)
+                for (int32_t y = x + 1; y < n; ++y)
+                    mean += group.GetAt(x).Distance(group.GetAt(y));
+            const VhVector average = VhAveraging(1).AverageVectors(group);
+            for (int32_t k = a; k < cols; ++k)
+                if (match(device, a, k, tolerance))
+                {
+                    measured.SetColumn(k, average);
+                    done[size_t(k)] = true;
+                }
+        }
+        if (pairs > 0) mean /= double(pairs);
+    };
+    const auto keptAll = [&](const VhMatrix& m, double tolerance)
+    {
+        std::vector<int32_t> kept(size_t(m.GetCols()), 1);
+        for (int32_t i = 0; i + 1 < m.GetCols(); ++i)
+            if (kept[size_t(i)])
+                for (int32_t a = i + 1; a < m.GetCols(); ++a)
+                    if (kept[size_t(a)] && match(m, i, a, tolerance)) kept[size_t(a)] = 0;
+        std::vector<int32_t> columns;
+        for (int32_t c = 0; c < m.GetCols(); ++c)
+            if (kept[size_t(c)]) columns.push_back(c);
+        return columns;
+    };
+
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> step(0, 6);
+    std::uniform_int_distribution<int> nudge(0, 9);
+    for (const double tolerance : {0.0, 0.5, 1e-3, -1.0})
+        for (const double offset : {0.0, 1e6})
+            for (const int32_t rows : {3, 1})
+            {
+                SCOPED_TRACE(testing::Message() << tolerance << " " << offset << " " << rows);
+                const int32_t cols = 400;
+                VhMatrix device(rows, cols), measured(2, cols);
+                for (int32_t c = 0; c < cols; ++c)
+                {
+                    for (int32_t r = 0; r < rows; ++r)
+                    {
+                        double v = offset + 0.5 * step(random);
+                        // Some values sit at the tolerance's edge of the grid, some are NaN.
+                        const int n = nudge(random);
+                        if (n == 0) v += tolerance;
+                        if (n == 1) v -= tolerance * (1 + 1e-15);
+                        if (n == 2 && r == 0 && c % 7 == 0) v = std::nan("");
+                        device(r, c) = v;
+                    }
+                    measured(0, c) = c;
+                    measured(1, c) = std::sin(c);
+                }
+                VhMatrix expected = measured;
+                double expectedMean = 0;
+                int32_t expectedGroups = 0;
+                averageAll(device, expected, tolerance, expectedMean, expectedGroups);
+                int32_t samples = 0, groups = 0;
+                double mean = 0, largest = 0;
+                VhAverageDuplicateSamples(device, measured, tolerance, VhAveraging(1), &samples,
+                                          &groups, &mean, &largest);
+                EXPECT_EQ(groups, expectedGroups);
+                EXPECT_EQ(mean, expectedMean);
+                for (int32_t c = 0; c < cols; ++c)
+                    for (int32_t r = 0; r < 2; ++r)
+                        if (measured(r, c) != expected(r, c)) FAIL() << "column " << c;
+
+                const std::vector<int32_t> columns = keptAll(device, tolerance);
+                VhMatrix reduced = device;
+                VhMatrix companion(1, cols);
+                for (int32_t c = 0; c < cols; ++c)
+                    companion(0, c) = c;
+                VhRemoveDuplicateColumns(reduced, companion, tolerance);
+                ASSERT_EQ(companion.GetCols(), int32_t(columns.size()));
+                for (size_t k = 0; k < columns.size(); ++k)
+                    EXPECT_EQ(companion(0, int32_t(k)), columns[k]);
+            }
 }
 
 TEST(VhStatistics, AverageDuplicateSamples)
