@@ -8,8 +8,8 @@
 #include "VhSystem.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 VhRunningStatistics::VhRunningStatistics(const VhVector& values)

@@ -36,10 +36,11 @@ const char* PDFDoc::ClassName() const
 void PDFDoc::Close()
 {
     ReplaceTrailerEntry(m_Info, PDFObj());
-    ReplaceTrailerEntry(m_Encrypt, PDFObj());
     m_RootNumber = 0;
+    // The handler reads the Encrypt dictionary, so it goes first.
     m_Security.reset();
     m_SecurityInitialised = false;
+    ReplaceTrailerEntry(m_Encrypt, PDFObj());
     m_EncryptOnWrite = false;
     ReleaseSource();
     for (int32_t i = 0; i < m_XRef.GetCount(); ++i)
