@@ -1,5 +1,10 @@
 #include "VhError.h"
 #include "VhLinearization.h"
+#include "VhSplitRun.h"
+#include "VhThread.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -96,10 +101,19 @@ VhVector VhVectorLinearization::ApplyInverse(const VhVector& in)
 
 void VhVectorLinearization::Invert()
 {
-    // All or nothing: a curve that cannot be inverted leaves every curve as it was.
-    VhRefArray<VhCurveLinearization> curves(m_Curves);
-    for (int32_t i = 0; i < curves.GetCount(); ++i)
-        curves.At(i).Invert();
+    // All or nothing: a curve that cannot be inverted leaves every curve as it was. Each curve
+    // on a worker of its own: a sampled curve's inverse evaluates thousands of points.
+    const int32_t n = m_Curves.GetCount();
+    std::vector<VhCurveLinearization> inverted;
+    inverted.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i)
+        inverted.push_back(m_Curves.PeekAt(i));
+    VhRunPieces(
+        n, std::min(VhProcessorCount(), n),
+        [&](int32_t curve, int32_t) { inverted[size_t(curve)].Invert(); }, VhPiecesFinished());
+    VhRefArray<VhCurveLinearization> curves(n);
+    for (int32_t i = 0; i < n; ++i)
+        curves.At(i) = inverted[size_t(i)];
     m_Curves = curves;
 }
 
