@@ -68,6 +68,16 @@ void VhFindNextColorTrafo::Build(VhTrafo* forward, int32_t quality)
     m_Tree->Build(m_Colours);
 }
 
+void VhFindNextColorTrafo::CopySamples(const VhFindNextColorTrafo& from)
+{
+    m_DeviceValues = from.m_DeviceValues;
+    m_Colours = from.m_Colours;
+    m_GridSize = from.m_GridSize;
+    // A search keeps its state in the tree, so each finder has a tree of its own.
+    m_Tree = from.m_Tree.Get() ? VhObjectPtr<VhKDVectorTree>(new VhKDVectorTree(*from.m_Tree), true)
+                               : VhObjectPtr<VhKDVectorTree>();
+}
+
 double VhFindNextColorTrafo::GetLastDistance() const
 {
     return m_LastDistance;
@@ -216,4 +226,11 @@ void VhFindNextColorOnSurfaceTrafo::Build(VhTrafo* forward, int32_t quality)
                          const double lb = m_Lightness[size_t(b)];
                          return std::isnan(lb) ? !std::isnan(la) : la < lb;
                      });
+}
+
+void VhFindNextColorOnSurfaceTrafo::CopySamples(const VhFindNextColorOnSurfaceTrafo& from)
+{
+    VhFindNextColorTrafo::CopySamples(from);
+    m_Lightness = from.m_Lightness;
+    m_Order = from.m_Order;
 }

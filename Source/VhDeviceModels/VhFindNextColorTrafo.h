@@ -34,6 +34,9 @@ public:
     // Samples forward (device values in, colours out) on VhLinkGridSize (its inputs, quality)
     // points per channel; null empties the finder.
     virtual void Build(VhTrafo* forward, int32_t quality);
+    // Takes the samples and index of a finder built before: the same answers without sampling
+    // and indexing again. Its metric and last answer stay its own.
+    void CopySamples(const VhFindNextColorTrafo& from);
     virtual double GetLastDistance() const;
     virtual VhVector& GetLastColour(VhVector& out) const;
     virtual int32_t GetGridSize() const;
@@ -74,6 +77,7 @@ public:
     // 1000000. A finder without samples fails with the matrix's index error.
     VhVector Apply(const VhVector& in) override;
     void Build(VhTrafo* forward, int32_t quality) override;
+    void CopySamples(const VhFindNextColorOnSurfaceTrafo& from);
 
 private:
     // Lcs lightness of every sample, for the bound of the rendering metrics, and the samples in

@@ -354,6 +354,15 @@ void VhInvColorTrafoEx::PrepareStartSearch(int32_t quality)
     SetStartStep(m_GridStep);
 }
 
+void VhInvColorTrafoEx::CopyStartSearch(const VhInvColorTrafoEx& prepared)
+{
+    m_NextColorFinder.CopySamples(prepared.m_NextColorFinder);
+    m_SurfaceFinder.CopySamples(prepared.m_SurfaceFinder);
+    m_GridStep = prepared.m_GridStep;
+    m_SurfaceGridStep = prepared.m_SurfaceGridStep;
+    SetStartStep(m_GridStep);
+}
+
 VhVector& VhInvColorTrafoEx::GetStartValue(VhVector& out)
 {
     const VhColorType type = GetDstType(0);

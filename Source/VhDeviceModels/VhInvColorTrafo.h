@@ -170,6 +170,9 @@ public:
 
     // Samples the forward transform: the whole grid at that link quality, the surface at -1.
     virtual void PrepareStartSearch(int32_t quality);
+    // Takes the sampled grids of an inverse prepared before on an equal forward transform: the
+    // same start values without sampling again.
+    void CopyStartSearch(const VhInvColorTrafoEx& prepared);
 
     const VhFindNextColorTrafo& GetNextColorFinder() const { return m_NextColorFinder; }
     const VhFindNextColorOnSurfaceTrafo& GetSurfaceFinder() const { return m_SurfaceFinder; }

@@ -74,6 +74,17 @@ VhTrafoList* BuildPlainInverse(VhTrafoList* list, int32_t metric, VhInverseSampl
     VhObjectPtr<VhInvColorTrafoEx> inverse(new VhInvColorTrafoEx, true);
     inverse->SetRefTrafo(link.Get(), false);
     inverse->SetMetric(metric);
+    if (sample && sample->link.Get() && sample->compared == compared)
+    {
+        if (!sample->startSearch.Get())
+        {
+            VhObjectPtr<VhInvColorTrafoEx> prepared(new VhInvColorTrafoEx, true);
+            prepared->SetRefTrafo(link.Get(), false);
+            prepared->PrepareStartSearch(0);
+            sample->startSearch = prepared;
+        }
+        inverse->CopyStartSearch(*sample->startSearch);
+    }
     if (VhIsDeviceColorType(device) && VhIsCIEColorType(colour))
     {
         const VhVector darkValue = VhDefaultColor(device, VhBlackAllInks);

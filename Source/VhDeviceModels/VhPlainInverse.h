@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VhInvColorTrafo.h"
 #include "VhObjectPtr.h"
 #include "VhTrafo.h"
 
@@ -19,6 +20,9 @@ struct VhInverseSample
     // A copy of the forward model, with state of its own, for another worker: with one, the
     // sample is made on every processor; empty, or answering null, keeps it on one thread.
     std::function<VhObjectPtr<VhTrafoList>()> modelForWorker;
+    // The grids the searches start from, sampled from the link once: every inverse of the link
+    // takes a copy, since a search keeps its state in them.
+    VhObjectPtr<VhInvColorTrafoEx> startSearch;
 };
 
 // Inverses of a forward device model (a list from device values to colours) whose searches run on

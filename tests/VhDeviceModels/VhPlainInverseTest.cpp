@@ -109,6 +109,48 @@ TEST(VhPlainInverseTest, SampleServesOnlyInversesOfItsColourType)
         ExpectNear(lch->Apply(target), own->Apply(target), 0);
 }
 
+// The grids the searches start from are sampled once per sample: every inverse of it takes a copy
+// and answers as an inverse that sampled them itself, in gamut and out of it.
+TEST(VhPlainInverseTest, InversesOfASampleStartFromGridsSampledOnce)
+{
+    VhObjectPtr<VhTrafoList> forward(new VhTrafoList, true);
+    forward->Append(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeLab), true);
+    VhInverseSample sample;
+    VhObjectPtr<VhTrafoList> first(
+        VhBuildPlainInverse(forward.Get(), VhColorDifference::E2000, &sample), true);
+    ASSERT_NE(sample.startSearch.Get(), nullptr);
+    const VhInvColorTrafoEx* prepared = sample.startSearch.Get();
+    VhObjectPtr<VhTrafoList> second(
+        VhBuildPlainInverse(forward.Get(), VhColorDifference::E2000, &sample), true);
+    EXPECT_EQ(sample.startSearch.Get(), prepared);
+    auto* copied = static_cast<VhInvColorTrafoEx*>(InverseOf(*second)->CastTo("VhInvColorTrafoEx"));
+    ASSERT_NE(copied, nullptr);
+    const auto valuesOf = [](const VhMatrix& m)
+    {
+        std::vector<double> values;
+        for (int32_t col = 0; col < m.GetCols(); ++col)
+            for (int32_t row = 0; row < m.GetRows(); ++row)
+                values.push_back(m(row, col));
+        return values;
+    };
+    EXPECT_EQ(valuesOf(copied->GetNextColorFinder().GetColours()),
+              valuesOf(prepared->GetNextColorFinder().GetColours()));
+    EXPECT_EQ(valuesOf(copied->GetSurfaceFinder().GetColours()),
+              valuesOf(prepared->GetSurfaceFinder().GetColours()));
+    EXPECT_GT(prepared->GetSurfaceFinder().GetColours().GetCols(), 0);
+
+    VhObjectPtr<VhTrafoList> own(VhBuildPlainInverse(forward.Get(), VhColorDifference::E2000),
+                                 true);
+    for (const VhVector& target :
+         {Vec(VhColorTypeLab, {50, 10, -20}), Vec(VhColorTypeLab, {60, 120, -110}),
+          Vec(VhColorTypeLab, {95, -90, 90}), Vec(VhColorTypeLab, {5, 0, 0})})
+    {
+        const VhVector expected = own->Apply(target);
+        ExpectNear(first->Apply(target), expected, 0);
+        ExpectNear(second->Apply(target), expected, 0);
+    }
+}
+
 // A sample linked over the workers, each with a copy of the model, holds the nodes of one thread;
 // a maker that answers null keeps it on one thread.
 TEST(VhPlainInverseTest, SampleMadeOverTheWorkersIsTheOneOfOneThread)
