@@ -338,6 +338,7 @@ void VhInvColorTrafoEx::SetRefTrafo(VhTrafo* trafo, bool adopt)
     m_SurfaceFinder.Build(nullptr, 0);
     m_GridStep = 0.0;
     m_SurfaceGridStep = 0.0;
+    m_StartSearchFrom = VhObjectPtr<VhInvColorTrafoEx>();
     SetStartStep(0.0);
     VhInvColorTrafo::SetRefTrafo(trafo, adopt);
 }
@@ -352,6 +353,11 @@ void VhInvColorTrafoEx::PrepareStartSearch(int32_t quality)
     m_GridStep = n >= 3 ? scale / (n - 1) : 0.0;
     m_SurfaceGridStep = s >= 3 ? scale / (s - 1) : 0.0;
     SetStartStep(m_GridStep);
+}
+
+void VhInvColorTrafoEx::SetStartSearchFrom(VhInvColorTrafoEx* prepared)
+{
+    m_StartSearchFrom = VhObjectPtr<VhInvColorTrafoEx>(prepared);
 }
 
 void VhInvColorTrafoEx::CopyStartSearch(const VhInvColorTrafoEx& prepared)
@@ -371,7 +377,13 @@ VhVector& VhInvColorTrafoEx::GetStartValue(VhVector& out)
         LimitDeviceValue(out, type != 0 ? VhConvertColor(type, m_StartValue) : m_StartValue);
         return out;
     }
-    if (m_NextColorFinder.GetSrcType() == 0) PrepareStartSearch(0);
+    if (m_NextColorFinder.GetSrcType() == 0)
+    {
+        if (m_StartSearchFrom.Get())
+            CopyStartSearch(*m_StartSearchFrom);
+        else
+            PrepareStartSearch(0);
+    }
     VhVector t = m_Target;
     const VhColorType finderType = m_NextColorFinder.GetSrcType();
     if (VhIsKnownColorType(t.GetType()) && finderType != 0) t = VhConvertColor(finderType, t);

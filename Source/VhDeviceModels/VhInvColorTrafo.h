@@ -170,14 +170,18 @@ public:
 
     // Samples the forward transform: the whole grid at that link quality, the surface at -1.
     virtual void PrepareStartSearch(int32_t quality);
-    // Takes the sampled grids of an inverse prepared before on an equal forward transform: the
-    // same start values without sampling again.
-    void CopyStartSearch(const VhInvColorTrafoEx& prepared);
+    // Starts the searches from the grids of an inverse prepared before on an equal forward
+    // transform, copied when first needed (on the thread that searches): the same start values
+    // without sampling again. The prepared one must not change after.
+    void SetStartSearchFrom(VhInvColorTrafoEx* prepared);
 
     const VhFindNextColorTrafo& GetNextColorFinder() const { return m_NextColorFinder; }
     const VhFindNextColorOnSurfaceTrafo& GetSurfaceFinder() const { return m_SurfaceFinder; }
 
 private:
+    void CopyStartSearch(const VhInvColorTrafoEx& prepared);
+
+    VhObjectPtr<VhInvColorTrafoEx> m_StartSearchFrom;
     VhFindNextColorTrafo m_NextColorFinder;
     VhFindNextColorOnSurfaceTrafo m_SurfaceFinder;
     double m_GridStep = 0.0;

@@ -83,7 +83,7 @@ VhTrafoList* BuildPlainInverse(VhTrafoList* list, int32_t metric, VhInverseSampl
             prepared->PrepareStartSearch(0);
             sample->startSearch = prepared;
         }
-        inverse->CopyStartSearch(*sample->startSearch);
+        inverse->SetStartSearchFrom(sample->startSearch.Get());
     }
     if (VhIsDeviceColorType(device) && VhIsCIEColorType(colour))
     {

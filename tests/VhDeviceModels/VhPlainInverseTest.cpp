@@ -109,8 +109,8 @@ TEST(VhPlainInverseTest, SampleServesOnlyInversesOfItsColourType)
         ExpectNear(lch->Apply(target), own->Apply(target), 0);
 }
 
-// The grids the searches start from are sampled once per sample: every inverse of it takes a copy
-// and answers as an inverse that sampled them itself, in gamut and out of it.
+// The grids the searches start from are sampled once per sample: every inverse of it copies them
+// when it first searches, and answers as an inverse that sampled them itself, in gamut and out.
 TEST(VhPlainInverseTest, InversesOfASampleStartFromGridsSampledOnce)
 {
     VhObjectPtr<VhTrafoList> forward(new VhTrafoList, true);
@@ -125,6 +125,18 @@ TEST(VhPlainInverseTest, InversesOfASampleStartFromGridsSampledOnce)
     EXPECT_EQ(sample.startSearch.Get(), prepared);
     auto* copied = static_cast<VhInvColorTrafoEx*>(InverseOf(*second)->CastTo("VhInvColorTrafoEx"));
     ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->GetNextColorFinder().GetGridSize(), 0);
+
+    VhObjectPtr<VhTrafoList> own(VhBuildPlainInverse(forward.Get(), VhColorDifference::E2000),
+                                 true);
+    for (const VhVector& target :
+         {Vec(VhColorTypeLab, {50, 10, -20}), Vec(VhColorTypeLab, {60, 120, -110}),
+          Vec(VhColorTypeLab, {95, -90, 90}), Vec(VhColorTypeLab, {5, 0, 0})})
+    {
+        const VhVector expected = own->Apply(target);
+        ExpectNear(first->Apply(target), expected, 0);
+        ExpectNear(second->Apply(target), expected, 0);
+    }
     const auto valuesOf = [](const VhMatrix& m)
     {
         std::vector<double> values;
@@ -138,17 +150,6 @@ TEST(VhPlainInverseTest, InversesOfASampleStartFromGridsSampledOnce)
     EXPECT_EQ(valuesOf(copied->GetSurfaceFinder().GetColours()),
               valuesOf(prepared->GetSurfaceFinder().GetColours()));
     EXPECT_GT(prepared->GetSurfaceFinder().GetColours().GetCols(), 0);
-
-    VhObjectPtr<VhTrafoList> own(VhBuildPlainInverse(forward.Get(), VhColorDifference::E2000),
-                                 true);
-    for (const VhVector& target :
-         {Vec(VhColorTypeLab, {50, 10, -20}), Vec(VhColorTypeLab, {60, 120, -110}),
-          Vec(VhColorTypeLab, {95, -90, 90}), Vec(VhColorTypeLab, {5, 0, 0})})
-    {
-        const VhVector expected = own->Apply(target);
-        ExpectNear(first->Apply(target), expected, 0);
-        ExpectNear(second->Apply(target), expected, 0);
-    }
 }
 
 // A sample linked over the workers, each with a copy of the model, holds the nodes of one thread;
