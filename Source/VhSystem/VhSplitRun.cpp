@@ -24,10 +24,11 @@ using VhWorkerTask = std::function<void()>;
 // Set as the pool closes at exit; a job after that runs on its caller.
 std::atomic<bool> s_PoolClosed{false};
 
-// Rounds a parked worker polls for its next job before it sleeps, some tens of microseconds: the
-// steps of a fit hand out short jobs one after another, and waking a sleeping thread costs about
+// Rounds a parked worker polls for its next job before it sleeps, a few hundred microseconds: the
+// steps of a fit hand out short jobs with about that much work of the caller's between them, and
+// waking a sleeping thread (in a virtual machine, tens of microseconds before it runs) costs about
 // as much as such a job's piece.
-constexpr int32_t kPollRounds = 2000;
+constexpr int32_t kPollRounds = 20000;
 
 inline void PollPause()
 {
