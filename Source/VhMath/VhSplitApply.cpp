@@ -77,17 +77,22 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
                          "the workers' chains answer with matrices of different shapes");
     }
     // Joined in spans over the workers, so that the calling thread neither zeroes nor copies
-    // the whole result.
+    // the whole result; a piece's part of a row is one run of values in either matrix.
     VhMatrix out = VhMatrix::Unfilled(outRows, columns, outputs.front().GetType());
     VhRunSpanPieces(size_t(columns), sizeof(double) * size_t(std::max(outRows, 1)),
                     [&](size_t first, size_t count)
                     {
-                        for (int32_t j = int32_t(first); j < int32_t(first + count); ++j)
+                        const size_t end = first + count;
+                        for (size_t j = first; j < end;)
                         {
-                            const VhMatrix& piece = outputs[size_t(j / VhSplitApplyColumns)];
-                            const int32_t c = j % VhSplitApplyColumns;
+                            const VhMatrix& piece = outputs[j / size_t(VhSplitApplyColumns)];
+                            const size_t width = size_t(piece.GetCols());
+                            const size_t c = j % size_t(VhSplitApplyColumns);
+                            const size_t run = std::min(end - j, width - c);
                             for (int32_t r = 0; r < outRows; ++r)
-                                out(r, j) = piece(r, c);
+                                std::copy_n(piece.GetData() + size_t(r) * width + c, run,
+                                            &out(r, int32_t(j)));
+                            j += run;
                         }
                     });
     return out;
