@@ -342,31 +342,21 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
     }
     for (const VhObjectPtr<VhTrafo>& middle : middles)
         if (!middle.Get()) VH_THROW_MSG(VhPtrInvalid, "a worker of a divided link has no chain");
-    // The engine walks its grid in its own order; the nodes it names are then sampled in pieces.
-    std::vector<uint16_t> coordinates;
-    coordinates.reserve(size_t(m_Engine->GetNodeCount()) * size_t(m_Engine->GetInputCount()));
-    m_NodeCoordinates = &coordinates;
-    try
-    {
-        BuildLink(input, middles.front().Get(), output, nullptr);
-    }
-    catch (...)
-    {
-        m_NodeCoordinates = nullptr;
-        throw;
-    }
-    m_NodeCoordinates = nullptr;
-    const int32_t n = m_Engine->GetInputCount(), m = m_Engine->GetOutputCount();
+    // The curves and tables around the grid first, the grid left as it passes its inputs through;
+    // then the workers sample the nodes, each node from its own coordinates into its own values.
+    BuildLink(input, nullptr, output, nullptr);
+    const int32_t nodes = m_Engine->GetNodeCount();
     const VhColorType srcType = GetSrcType();
-    const int32_t nodes = int32_t(coordinates.size() / size_t(n));
-    // Every node's values are written by the workers, which also take the fresh pages' faults.
-    std::vector<uint16_t, VhUninitAllocator<uint16_t>> values(size_t(nodes) * size_t(m));
     const auto sample = [&](VhTrafo& middle, int32_t node)
     {
+        uint16_t coordinates[VhLinkGeneric::MaxInputs];
+        uint16_t values[VhLinkGeneric::MaxOutputs];
+        m_Engine->GetNodeCoordinates(node, coordinates);
         VhVector v;
-        v.SetFrom16Bit(coordinates.data() + size_t(node) * size_t(n), m_Src16Min, m_Src16Max);
+        v.SetFrom16Bit(coordinates, m_Src16Min, m_Src16Max);
         v.SetType(srcType);
-        middle.Apply(v).To16Bit(values.data() + size_t(node) * size_t(m), m_Dst16Min, m_Dst16Max);
+        middle.Apply(v).To16Bit(values, m_Dst16Min, m_Dst16Max);
+        m_Engine->SetNodeValues(node, values);
     };
     // The first node is sampled here: profile tables that put their data in host order on the
     // first reading do so before the workers share them.
@@ -381,8 +371,6 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
                 sample(*middles[size_t(worker)], node);
         },
         VhPieceProgress(progress, pieces));
-    for (int32_t node = 0; node < nodes; ++node)
-        m_Engine->SetNodeValues(node, values.data() + size_t(node) * size_t(m));
 }
 
 void VhLinkGenericTrafo::LinkTrafos(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
@@ -494,16 +482,6 @@ int32_t VhLinkGridCallback(const uint16_t* coordinates, uint16_t* values, void* 
 {
     auto* link = static_cast<VhLinkGenericTrafo*>(userData);
     if (!link) return VhArgErr;
-    if (link->m_NodeCoordinates && coordinates && values)
-    {
-        // A few values a node: a loop, where an insert calls the library's copy for each.
-        std::vector<uint16_t>& list = *link->m_NodeCoordinates;
-        const int32_t n = link->m_Engine->GetInputCount();
-        for (int32_t i = 0; i < n; ++i)
-            list.push_back(coordinates[i]);
-        std::fill(values, values + link->m_Engine->GetOutputCount(), uint16_t(0));
-        return 0;
-    }
     return link->Callback(coordinates && values && link->m_MiddleTrafo,
                           [&]
                           {

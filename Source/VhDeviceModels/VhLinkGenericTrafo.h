@@ -133,8 +133,6 @@ private:
     VhTrafo* m_MiddleTrafo = nullptr;
     VhTrafo* m_OutputTrafo = nullptr;
     int32_t m_Precision = Precision16;
-    // While set, the grid callback only records where the engine's nodes lie (n words a node).
-    std::vector<uint16_t>* m_NodeCoordinates = nullptr;
     // The first error a part raised during the current build.
     std::unique_ptr<VhError> m_BuildError;
 };

@@ -451,6 +451,17 @@ void VhLinkGeneric::SetNodeValues(int32_t node, const uint16_t* values)
         p[o] = values[o];
 }
 
+void VhLinkGeneric::GetNodeCoordinates(int32_t node, uint16_t* coordinates) const
+{
+    if (node < 0 || node >= GetNodeCount()) VH_THROW_MSG(VhIndexError, "link node out of range");
+    // The last input runs fastest, as in the walk of BuildTables.
+    for (int32_t c = m_InputCount - 1; c >= 0; --c)
+    {
+        coordinates[c] = GridCoordinate(node % m_GridPoints, m_GridPoints);
+        node /= m_GridPoints;
+    }
+}
+
 VhLinkTables VhLinkGeneric::Tables(bool withCurves) const
 {
     VhLinkTables t;

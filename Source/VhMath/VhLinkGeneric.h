@@ -118,6 +118,9 @@ public:
     // VhIndexError.
     void GetNodeValues(int32_t node, uint16_t* values) const;
     void SetNodeValues(int32_t node, const uint16_t* values);
+    // The node's inputCount 16-bit coordinates, those BuildTables hands its grid callback; a
+    // node outside the grid throws VhIndexError.
+    void GetNodeCoordinates(int32_t node, uint16_t* coordinates) const;
 
     // k when the grid has 2^k + 1 points, else 0.
     int32_t GetGridShift() const { return m_GridShift; }

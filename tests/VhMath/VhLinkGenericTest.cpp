@@ -312,7 +312,15 @@ TEST(VhLinkGeneric, GridCoordinatesFollowNodeOrder)
                 EXPECT_EQ(seen[node][0], row.axis[i]);
                 EXPECT_EQ(seen[node][1], row.axis[j]);
                 EXPECT_EQ(VhTestNode(engine, int32_t(node))[0], node + 1);
+                // A node's coordinates asked for alone are those the walk gave it.
+                uint16_t coordinates[2] = {};
+                engine.GetNodeCoordinates(int32_t(node), coordinates);
+                EXPECT_EQ(coordinates[0], row.axis[i]);
+                EXPECT_EQ(coordinates[1], row.axis[j]);
             }
+        uint16_t coordinates[2] = {};
+        EXPECT_THROW(engine.GetNodeCoordinates(-1, coordinates), VhError);
+        EXPECT_THROW(engine.GetNodeCoordinates(int32_t(seen.size()), coordinates), VhError);
     }
 }
 
