@@ -13,7 +13,6 @@
 #include "VhSplitRun.h"
 #include "VhStream.h"
 #include "VhTrafoList.h"
-#include "VhUninitAllocator.h"
 
 #include <algorithm>
 #include <cstdlib>
