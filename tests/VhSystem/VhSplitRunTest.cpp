@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -221,6 +222,35 @@ TEST(VhSplitRun, JobsOneAfterAnotherRunOnTheSameWorkers)
             [](int32_t) {});
     }
     EXPECT_LE(threads.size(), 4u);
+}
+
+// Workers left idle far longer than they poll have gone to sleep; the next job wakes every one of
+// them: each of its pieces waits until all four are running at once, so a worker left asleep
+// would hold the job for ever.
+TEST(VhSplitRun, WorkersThatSleptAreWokenForTheNextJob)
+{
+    for (int32_t job = 0; job < 3; ++job)
+    {
+        SCOPED_TRACE(job);
+        std::atomic<int32_t> arrived{0};
+        std::mutex mutex;
+        std::set<pid_t> threads;
+        VhRunPieces(
+            4, 4,
+            [&](int32_t, int32_t)
+            {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    threads.insert(gettid());
+                }
+                ++arrived;
+                while (arrived.load() < 4)
+                    std::this_thread::yield();
+            },
+            VhPiecesFinished());
+        EXPECT_EQ(threads.size(), 4u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 // A piece may divide a job of its own while its caller's workers are all busy.
