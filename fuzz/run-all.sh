@@ -13,6 +13,11 @@ bin="build/fuzz/bin"
 jobs="${JOBS:-$(nproc)}"
 runs="${RUNS:--1}"
 export seconds bin runs
+# Scratch folders in memory: the job targets save each file safely, with a sync, and on a disk the
+# syncs took nine tenths of their time.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 
 run_one() {
     local target="$1"
