@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -19,12 +20,10 @@
 
 namespace
 {
-using VhWorkerTask = std::function<void()>;
-
 // Set as the pool closes at exit; a job after that runs on its caller.
 std::atomic<bool> s_PoolClosed{false};
 
-// Rounds a parked worker polls for its next job before it sleeps, a few hundred microseconds: the
+// Rounds an idle worker polls for the next job before it sleeps, a few hundred microseconds: the
 // steps of a fit hand out short jobs with about that much work of the caller's between them, and
 // waking a sleeping thread (in a virtual machine, tens of microseconds before it runs) costs about
 // as much as such a job's piece.
@@ -37,11 +36,161 @@ inline void PollPause()
 #endif
 }
 
+// One divided job, shared by its caller and the workers that took a seat in it. The caller waits
+// only for the pieces that run, not for every worker it asked for: a worker that comes late (its
+// processor given to another program, or in a virtual machine back to the host) finds every piece
+// taken and the job still there, and goes on to the next one.
+class SplitJob
+{
+public:
+    SplitJob(int32_t pieces, int32_t threads, const VhPieceRun& run, bool reports)
+        : m_Pieces(pieces), m_Threads(threads), m_Run(run), m_Reports(reports)
+    {
+    }
+    SplitJob(const SplitJob&) = delete;
+    SplitJob& operator=(const SplitJob&) = delete;
+
+    // A worker index for one more thread, or 0 when the job has no seat or piece left. Called
+    // under the pool's lock.
+    int32_t TakeSeat()
+    {
+        if (m_Seated + 1 >= m_Threads || AllTaken()) return 0;
+        return ++m_Seated;
+    }
+
+    void Work(int32_t worker)
+    {
+        while (RunPiece(worker))
+        {
+        }
+    }
+
+    // Takes pieces on the calling thread as worker 0 beside the others, reporting finished pieces
+    // between its own; then, once withdrawn lets no more workers in, reports the rest until no
+    // piece runs. The caller working saves a worker's wake-up at the start of a short job and its
+    // own at the end.
+    template <class Withdraw> void Supervise(const VhPiecesFinished& finished, Withdraw withdraw)
+    {
+        int32_t reported = 0;
+        const auto report = [&]
+        {
+            if (!m_Reports) return;
+            int32_t done = 0;
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                done = m_Failure ? reported : m_Finished.load();
+            }
+            while (reported < done)
+                finished(++reported);
+        };
+        while (RunPiece(0))
+            report();
+        withdraw();
+        // The last pieces end within microseconds of the caller's: it looks a while before it
+        // sleeps, since being woken costs more.
+        for (int32_t i = 0;
+             i < kPollRounds && !Done() && !(m_Reports && m_Finished.load() > reported); ++i)
+            PollPause();
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            m_Changed.wait(lock, [&] { return (m_Reports && m_Finished > reported) || Done(); });
+            const int32_t done = m_Finished.load();
+            const bool ended = Done();
+            if (m_Failure) break;
+            lock.unlock();
+            while (m_Reports && reported < done)
+                finished(++reported);
+            lock.lock();
+            if (ended) break;
+        }
+        if (m_Failure) std::rethrow_exception(m_Failure);
+    }
+
+    // Lets no more pieces start and waits for those that run: the caller's way out on an error of
+    // its own, after which no piece may run.
+    void Stop()
+    {
+        m_Stop = true;
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [&] { return Done(); });
+    }
+
+private:
+    bool AllTaken() const { return m_Stop.load() || m_Next.load() >= m_Pieces; }
+    bool Done() const { return AllTaken() && m_Running.load() == 0; }
+
+    // Runs the next piece; false when none is left or the job stopped. A thread counts itself
+    // running before it takes a piece, so that a caller that sees every piece taken and nothing
+    // running knows that no piece can still start.
+    bool RunPiece(int32_t worker)
+    {
+        m_Running.fetch_add(1);
+        const int32_t piece = m_Stop ? m_Pieces : m_Next.fetch_add(1);
+        if (piece >= m_Pieces)
+        {
+            Leave();
+            return false;
+        }
+        try
+        {
+            m_Run(piece, worker);
+        }
+        catch (...)
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (!m_Failure) m_Failure = std::current_exception();
+            m_Stop = true;
+        }
+        // Counted only for reports, and without the lock: pieces of a few microseconds made every
+        // worker queue on it. A report takes the lock once after the count, so that a caller
+        // between its check and its wait cannot miss the wake-up.
+        if (m_Reports)
+        {
+            m_Finished.fetch_add(1);
+            if (worker != 0)
+            {
+                {
+                    std::lock_guard<std::mutex> lock(m_Mutex);
+                }
+                m_Changed.notify_one();
+            }
+        }
+        Leave();
+        return true;
+    }
+
+    // The last thread to stop running once every piece is taken wakes the caller, under the lock
+    // so that a caller between its check and its wait cannot miss it.
+    void Leave()
+    {
+        if (m_Running.fetch_sub(1) != 1 || !AllTaken()) return;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+        }
+        m_Changed.notify_one();
+    }
+
+    const int32_t m_Pieces;
+    const int32_t m_Threads;
+    // The caller's; called only for a piece taken before the caller returns.
+    const VhPieceRun& m_Run;
+    const bool m_Reports;
+    int32_t m_Seated = 0;
+    std::atomic<int32_t> m_Next{0};
+    std::atomic<int32_t> m_Running{0};
+    std::atomic<bool> m_Stop{false};
+    std::atomic<int32_t> m_Finished{0};
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::exception_ptr m_Failure;
+};
+
 // Threads kept between divided jobs. Starting and ending a thread per worker and job cost the
 // kernel more than a short job's work (a stack mapped and unmapped, every core's address cache
-// flushed), and a profile runs hundreds of jobs. A worker parks here after its job and the next
-// job takes the one parked last. A job that finds fewer parked workers than it asks for starts new
-// ones, so a piece that divides a job of its own never waits for a worker its caller holds.
+// flushed), and a profile runs hundreds of jobs. An idle worker takes a seat in the newest job
+// that has one; the pool starts threads while it has fewer than the seats of its open jobs, so a
+// piece that divides a job of its own never waits for a worker its caller holds.
 class VhWorkerPool
 {
 public:
@@ -59,231 +208,96 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Closing = true;
-            for (const std::unique_ptr<Worker>& worker : m_Workers)
-                worker->wake.notify_one();
         }
-        for (const std::unique_ptr<Worker>& worker : m_Workers)
-            worker->thread.join();
+        m_Wake.notify_all();
+        for (std::thread& thread : m_Threads)
+            thread.join();
     }
 
-    // Runs work and then ended on a worker; the worker is parked again before ended runs, so a
-    // caller told by ended finds it for its next job. False when no worker could be had.
-    bool Run(VhWorkerTask work, VhWorkerTask ended)
+    // Opens seats for up to seats workers in job; false when the pool has closed.
+    bool Post(const std::shared_ptr<SplitJob>& job, int32_t seats)
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
         if (m_Closing) return false;
-        Worker* worker = nullptr;
-        if (!m_Parked.empty())
+        m_Open.push_back(job);
+        m_Seats += seats;
+        m_Posted.fetch_add(1);
+        while (int32_t(m_Threads.size()) < m_Seats)
         {
-            worker = m_Parked.back();
-            m_Parked.pop_back();
-        }
-        else
-        {
-            m_Workers.reserve(m_Workers.size() + 1);
-            auto fresh = std::make_unique<Worker>();
             try
             {
-                fresh->thread = std::thread([this, w = fresh.get()] { Serve(*w); });
+                m_Threads.emplace_back([this] { Serve(); });
             }
             catch (const std::system_error&)
             {
-                return false;
+                break;
             }
-            worker = fresh.get();
-            m_Workers.push_back(std::move(fresh));
         }
-        worker->work = std::move(work);
-        worker->ended = std::move(ended);
-        worker->given.store(true, std::memory_order_release);
-        // Woken once the lock is free, so that it does not wake only to wait for the lock.
-        const bool sleeping = worker->sleeping;
+        const int32_t sleeping = m_Sleeping;
         lock.unlock();
-        if (sleeping) worker->wake.notify_one();
+        // Woken once the lock is free, so that they do not wake only to wait for the lock.
+        for (int32_t i = 0; i < std::min(seats, sleeping); ++i)
+            m_Wake.notify_one();
         return true;
     }
 
-private:
-    struct Worker
-    {
-        std::thread thread;
-        std::condition_variable wake;
-        VhWorkerTask work;
-        VhWorkerTask ended;
-        // Set with work, so that a polling worker sees it without the lock.
-        std::atomic<bool> given{false};
-        bool sleeping = false;
-    };
-
-    VhWorkerPool() = default;
-
-    void Serve(Worker& worker)
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        for (;;)
-        {
-            if (!worker.work && !m_Closing)
-            {
-                lock.unlock();
-                for (int32_t i = 0;
-                     i < kPollRounds && !worker.given.load(std::memory_order_acquire); ++i)
-                    PollPause();
-                lock.lock();
-                worker.sleeping = true;
-                worker.wake.wait(lock, [&] { return worker.work || m_Closing; });
-                worker.sleeping = false;
-            }
-            if (!worker.work) return;
-            worker.given.store(false, std::memory_order_relaxed);
-            VhWorkerTask work = std::exchange(worker.work, nullptr);
-            VhWorkerTask ended = std::exchange(worker.ended, nullptr);
-            lock.unlock();
-            work();
-            lock.lock();
-            m_Parked.push_back(&worker);
-            lock.unlock();
-            ended();
-            lock.lock();
-        }
-    }
-
-    std::mutex m_Mutex;
-    bool m_Closing = false;
-    std::vector<std::unique_ptr<Worker>> m_Workers;
-    std::vector<Worker*> m_Parked;
-};
-
-// The shared state of one divided job; its destructor stops the workers and waits until each has
-// ended, so no piece runs after the call, whichever way the call ends.
-class SplitRun
-{
-public:
-    SplitRun(int32_t pieces, const VhPieceRun& run, bool reports)
-        : m_Pieces(pieces), m_Run(run), m_Reports(reports)
-    {
-    }
-    SplitRun(const SplitRun&) = delete;
-    SplitRun& operator=(const SplitRun&) = delete;
-    ~SplitRun()
-    {
-        m_Stop = true;
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        m_Changed.wait(lock, [&] { return m_Ended == m_Started; });
-    }
-
-    // Starts workers 1 .. threads - 1 on the pool; the caller is worker 0.
-    void Start(int32_t threads)
-    {
-        VhWorkerPool& pool = VhWorkerPool::Get();
-        for (int32_t i = 1; i < threads; ++i)
-        {
-            if (!pool.Run([this, i] { Work(i); }, [this] { WorkEnded(); })) break;
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            ++m_Started;
-        }
-    }
-
-    // Takes pieces on this thread as worker 0 beside the others, reporting finished pieces
-    // between its own, then reports the rest until the workers are done. The caller working
-    // saves a worker's wake-up at the start of a short job and its own at the end.
-    void Supervise(const VhPiecesFinished& finished)
-    {
-        int32_t reported = 0;
-        const auto report = [&]
-        {
-            if (!m_Reports) return;
-            int32_t done = 0;
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                done = m_Failure ? reported : m_Finished.load();
-            }
-            while (reported < done)
-                finished(++reported);
-        };
-        while (RunPiece(0))
-            report();
-        // The workers of a short job end within microseconds of the caller's last piece: it
-        // looks a while before it sleeps, since being woken costs more.
-        for (int32_t i = 0; i < kPollRounds && m_Ended.load() != m_Started &&
-                            !(m_Reports && m_Finished.load() > reported);
-             ++i)
-            PollPause();
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        for (;;)
-        {
-            m_Changed.wait(
-                lock, [&] { return (m_Reports && m_Finished > reported) || m_Ended == m_Started; });
-            const int32_t done = m_Finished.load();
-            const bool ended = m_Ended == m_Started;
-            if (m_Failure) break;
-            lock.unlock();
-            while (m_Reports && reported < done)
-                finished(++reported);
-            lock.lock();
-            if (ended) break;
-        }
-        if (m_Failure) std::rethrow_exception(m_Failure);
-    }
-
-private:
-    void Work(int32_t worker)
-    {
-        while (RunPiece(worker))
-        {
-        }
-    }
-
-    // Runs the next piece; false when none is left or the job stopped.
-    bool RunPiece(int32_t worker)
-    {
-        const int32_t piece = m_Next.fetch_add(1);
-        if (piece >= m_Pieces || m_Stop) return false;
-        try
-        {
-            m_Run(piece, worker);
-        }
-        catch (...)
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            if (!m_Failure) m_Failure = std::current_exception();
-            m_Stop = true;
-        }
-        // Counted only for reports, and without the lock: pieces of a few microseconds made every
-        // worker queue on it. A report takes the lock once after the count, so that a caller
-        // between its check and its wait cannot miss the wake-up.
-        if (!m_Reports) return true;
-        m_Finished.fetch_add(1);
-        if (worker != 0)
-        {
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-            }
-            m_Changed.notify_one();
-        }
-        return true;
-    }
-
-    // Told under the lock: once the caller sees the last worker end it may destroy this job. Only
-    // the last end wakes it; a worker ending before the caller has counted it among the started
-    // ones is seen when the caller looks before it waits.
-    void WorkEnded()
+    // Closes the seats of job that Post opened.
+    void Withdraw(const SplitJob* job, int32_t seats)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        if (++m_Ended == m_Started) m_Changed.notify_one();
+        for (auto it = m_Open.begin(); it != m_Open.end(); ++it)
+        {
+            if (it->get() != job) continue;
+            m_Open.erase(it);
+            break;
+        }
+        m_Seats -= seats;
     }
 
-    const int32_t m_Pieces;
-    const VhPieceRun& m_Run;
-    const bool m_Reports;
-    std::atomic<int32_t> m_Next{0};
-    std::atomic<bool> m_Stop{false};
+private:
+    VhWorkerPool() = default;
+
+    void Serve()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        while (!m_Closing)
+        {
+            std::shared_ptr<SplitJob> job;
+            int32_t seat = 0;
+            for (auto it = m_Open.rbegin(); it != m_Open.rend() && seat == 0; ++it)
+            {
+                seat = (*it)->TakeSeat();
+                if (seat != 0) job = *it;
+            }
+            if (job)
+            {
+                lock.unlock();
+                job->Work(seat);
+                job.reset();
+                lock.lock();
+                continue;
+            }
+            const uint64_t seen = m_Posted.load();
+            lock.unlock();
+            for (int32_t i = 0; i < kPollRounds && m_Posted.load() == seen; ++i)
+                PollPause();
+            lock.lock();
+            ++m_Sleeping;
+            m_Wake.wait(lock, [&] { return m_Posted.load() != seen || m_Closing; });
+            --m_Sleeping;
+        }
+    }
+
     std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    int32_t m_Started = 0;
-    std::atomic<int32_t> m_Finished{0};
-    // Changed under the lock; read without it while the caller polls for the end.
-    std::atomic<int32_t> m_Ended{0};
-    std::exception_ptr m_Failure;
+    std::condition_variable m_Wake;
+    bool m_Closing = false;
+    std::vector<std::thread> m_Threads;
+    // Jobs with seats open, newest last, and the number of seats they opened.
+    std::vector<std::shared_ptr<SplitJob>> m_Open;
+    int32_t m_Seats = 0;
+    // Counts posts, changed under the lock; idle workers poll it without.
+    std::atomic<uint64_t> m_Posted{0};
+    int32_t m_Sleeping = 0;
 };
 } // namespace
 
@@ -292,9 +306,25 @@ void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
 {
     if (threads > 1 && pieces > 1 && !s_PoolClosed)
     {
-        SplitRun split(pieces, run, bool(finished));
-        split.Start(threads);
-        split.Supervise(finished);
+        VhWorkerPool& pool = VhWorkerPool::Get();
+        const auto job = std::make_shared<SplitJob>(pieces, threads, run, bool(finished));
+        const int32_t seats = threads - 1;
+        bool open = pool.Post(job, seats);
+        const auto withdraw = [&]
+        {
+            if (open) pool.Withdraw(job.get(), seats);
+            open = false;
+        };
+        try
+        {
+            job->Supervise(finished, withdraw);
+        }
+        catch (...)
+        {
+            withdraw();
+            job->Stop();
+            throw;
+        }
         return;
     }
     for (int32_t piece = 0; piece < pieces; ++piece)

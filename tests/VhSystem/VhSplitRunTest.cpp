@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -203,25 +204,28 @@ TEST(VhSplitRun, NoReportsAreAsked)
     }
 }
 
-// Jobs one after another take the workers the one before parked, rather than threads of their own:
-// the kernel's thread ids, unlike std::thread::id, are not reused while the test runs. The caller
-// is one of the four.
-TEST(VhSplitRun, JobsOneAfterAnotherRunOnTheSameWorkers)
+size_t ThreadsOfThisProcess()
 {
-    std::mutex mutex;
-    std::set<pid_t> threads;
-    for (int32_t job = 0; job < 20; ++job)
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// Jobs one after another run on the threads the pool keeps: once the first has run, the process
+// starts no thread for the others.
+TEST(VhSplitRun, JobsOneAfterAnotherStartNoThreads)
+{
+    const auto job = []
     {
         VhRunPieces(
-            64, 4,
-            [&](int32_t, int32_t)
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                threads.insert(gettid());
-            },
-            [](int32_t) {});
-    }
-    EXPECT_LE(threads.size(), 4u);
+            64, 4, [](int32_t, int32_t) {}, [](int32_t) {});
+    };
+    job();
+    const size_t threads = ThreadsOfThisProcess();
+    for (int32_t i = 0; i < 20; ++i)
+        job();
+    EXPECT_EQ(ThreadsOfThisProcess(), threads);
 }
 
 // Workers left idle far longer than they poll have gone to sleep; the next job wakes every one of
