@@ -233,10 +233,11 @@ public:
                 break;
             }
         }
-        const int32_t sleeping = m_Sleeping;
+        // Only as many sleepers as the polling workers leave seats for, each woken once the lock is
+        // free, so that it does not wake only to wait for the lock.
+        const int32_t wake = std::min(m_Sleeping, std::max(0, seats - m_Polling));
         lock.unlock();
-        // Woken once the lock is free, so that they do not wake only to wait for the lock.
-        for (int32_t i = 0; i < std::min(seats, sleeping); ++i)
+        for (int32_t i = 0; i < wake; ++i)
             m_Wake.notify_one();
         return true;
     }
@@ -277,11 +278,14 @@ private:
                 lock.lock();
                 continue;
             }
+            // A poller sees every post, since it looks again under the lock before it sleeps.
             const uint64_t seen = m_Posted.load();
+            ++m_Polling;
             lock.unlock();
             for (int32_t i = 0; i < kPollRounds && m_Posted.load() == seen; ++i)
                 PollPause();
             lock.lock();
+            --m_Polling;
             ++m_Sleeping;
             m_Wake.wait(lock, [&] { return m_Posted.load() != seen || m_Closing; });
             --m_Sleeping;
@@ -297,6 +301,7 @@ private:
     int32_t m_Seats = 0;
     // Counts posts, changed under the lock; idle workers poll it without.
     std::atomic<uint64_t> m_Posted{0};
+    int32_t m_Polling = 0;
     int32_t m_Sleeping = 0;
 };
 } // namespace
