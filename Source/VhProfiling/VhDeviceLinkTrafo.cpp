@@ -494,7 +494,21 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
                                               (srcType == VhColorTypeCMYK && dstChannels >= 4));
     // The sides' separation inverses all search one sample of the destination.
     VhInverseSample sideSample;
-    auto makeSide = [&](const VhObjectPtr<VhColorException>& ownSecond)
+    // The source chain for a side of its own: a profile's tables keep the cell they interpolate
+    // in, so each side gets its own model of the source profile, the steps after it shared.
+    auto ownSource = [&]
+    {
+        if (!m_SrcProfile.Get() || srcModel != m_SrcTrafo.Get() || a->GetAt(0) != srcModel)
+            return a;
+        VhObjectPtr<VhTrafoList> own(new VhTrafoList(), true);
+        own->Append(
+            m_SrcProfile->CreateDeviceToPCSTrafo(m_SrcProfileIntent, VhICCOwnTables, nullptr),
+            true);
+        for (int32_t i = 1; i < a->GetCount(); ++i)
+            own->Append(a->GetAt(i), false);
+        return own;
+    };
+    auto makeSide = [&](const VhObjectPtr<VhColorException>& ownSecond, bool first)
     {
         LinkSide side;
         side.secondException = ownSecond;
@@ -629,7 +643,8 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
                 refTrafo = VhObjectPtr<VhTrafo>(plusK, true);
                 VhObjectPtr<VhTrafo> list = separationInverse(m_Separation.Get());
                 VhObjectPtr<VhTrafoList> separationList(
-                    new VhTrafoList(a.Get(), list.Get(), nullptr, nullptr, nullptr, nullptr, false),
+                    new VhTrafoList(first ? a.Get() : ownSource().Get(), list.Get(), nullptr,
+                                    nullptr, nullptr, nullptr, false),
                     true);
                 plusK->SetSeparationList(separationList.Get());
                 break;
@@ -650,13 +665,13 @@ void VhDeviceLinkTrafo::BuildChain(VhProgress* progress)
         return side;
     };
     std::vector<LinkSide> sides;
-    sides.push_back(makeSide(secondException));
+    sides.push_back(makeSide(secondException, true));
     if (optimising && sides.front().inverse.Get())
     {
         const int32_t workers = VhSplitApplyThreads(VhLinkSampledNodes(
             srcChannels, m_Quality == 1 ? 0 : m_Quality == 2 ? -1 : -4));
         for (int32_t w = 1; w < workers; ++w)
-            sides.push_back(makeSide(makeSecondException()));
+            sides.push_back(makeSide(makeSecondException(), false));
     }
     const VhObjectPtr<VhTrafo> inverse = sides.front().inverse;
     const VhObjectPtr<VhTrafo> direct = sides.front().direct;
