@@ -144,7 +144,11 @@ void VhThread::Start()
 
 void VhThread::Stop()
 {
-    if (m_ThreadObj && m_Running)
+    // A body that has just ended may still be telling its finish object: its system thread is
+    // waited for too, unless Stop or Kill gave up on it.
+    if (m_ThreadObj && !m_Running && !m_Abandoned)
+        m_ThreadObj->Wait();
+    else if (m_ThreadObj && m_Running)
     {
         if (!m_StopRequested)
             m_ThreadObj->Wait();
