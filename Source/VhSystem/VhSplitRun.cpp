@@ -66,9 +66,9 @@ public:
     }
 
     // Takes pieces on the calling thread as worker 0 beside the others, reporting finished pieces
-    // between its own; then, once withdrawn lets no more workers in, reports the rest until no
-    // piece runs. The caller working saves a worker's wake-up at the start of a short job and its
-    // own at the end.
+    // between its own; once every piece is taken it withdraws the job, so that no more workers
+    // come, and reports the rest until no piece runs. The caller working saves a worker's wake-up
+    // at the start of a short job and its own at the end.
     template <class Withdraw> void Supervise(const VhPiecesFinished& finished, Withdraw withdraw)
     {
         int32_t reported = 0;
