@@ -1,5 +1,6 @@
 // A million colours through the CIE conversions, side by side with the per-value functions of
-// LittleCMS and a LittleCMS double-precision transform without cache on the same colours.
+// LittleCMS and a LittleCMS double-precision transform without cache on the same colours; the
+// alternating rows run both on every iteration and give their ratio.
 
 #include "VhCIETrafo.h"
 #include "VhColorTrafo.h"
@@ -8,7 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace
@@ -72,31 +75,105 @@ std::vector<T> LcmsColors(const VhMatrix& m, double scale, int64_t count = Color
     return colors;
 }
 
-// These peers run over the first state.range(0) colours, as the converter's walks do.
-template <class In, class Out, void (*F)(const cmsCIEXYZ*, Out*, const In*)>
-void LcmsPerValue(benchmark::State& state, const std::vector<In>& in)
+// One pass of a LittleCMS per-value function over the first colours of a set, out of line like
+// the converter's walk below.
+template <class In, class Out, class F> class LcmsPass
 {
-    std::vector<Out> out(in.size());
-    for (auto _ : state)
+public:
+    LcmsPass(std::vector<In> in, F function)
+        : m_In(std::move(in)), m_Out(m_In.size()), m_Function(function)
     {
-        for (size_t j = 0; j < in.size(); ++j)
-            F(cmsD50_XYZ(), &out[j], &in[j]);
-        benchmark::DoNotOptimize(out.data());
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(in.size()));
+
+    __attribute__((noinline)) void Run()
+    {
+        for (size_t j = 0; j < m_In.size(); ++j)
+            m_Function(m_In[j], m_Out[j]);
+        benchmark::DoNotOptimize(m_Out.data());
+    }
+
+    int64_t Count() const { return int64_t(m_In.size()); }
+
+private:
+    std::vector<In> m_In;
+    std::vector<Out> m_Out;
+    F m_Function;
+};
+
+template <class Out, class In, class F> LcmsPass<In, Out, F> MakeLcmsPass(std::vector<In> in, F f)
+{
+    return LcmsPass<In, Out, F>(std::move(in), f);
 }
 
-template <class In, class Out, void (*F)(Out*, const In*)>
-void LcmsPolar(benchmark::State& state, const std::vector<In>& in)
+template <class Pass> void Repeat(benchmark::State& state, Pass& pass)
 {
-    std::vector<Out> out(in.size());
+    for (auto _ : state)
+        pass.Run();
+    state.SetItemsProcessed(state.iterations() * pass.Count());
+}
+
+// Ours and the peer in turn on every iteration, so a change of the machine's speed within the run
+// falls on both sides alike.
+template <class Ours, class Theirs>
+void Alternate(benchmark::State& state, Ours& ours, Theirs& theirs)
+{
+    using Clock = std::chrono::steady_clock;
+    double oursSeconds = 0.0;
+    double theirSeconds = 0.0;
     for (auto _ : state)
     {
-        for (size_t j = 0; j < in.size(); ++j)
-            F(&out[j], &in[j]);
-        benchmark::DoNotOptimize(out.data());
+        const Clock::time_point start = Clock::now();
+        ours.Run();
+        const Clock::time_point middle = Clock::now();
+        theirs.Run();
+        const Clock::time_point end = Clock::now();
+        oursSeconds += std::chrono::duration<double>(middle - start).count();
+        theirSeconds += std::chrono::duration<double>(end - middle).count();
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(in.size()));
+    const double iterations = double(state.iterations());
+    state.counters["oursMs"] = oursSeconds / iterations * 1e3;
+    state.counters["lcmsMs"] = theirSeconds / iterations * 1e3;
+    state.counters["ratio"] = theirSeconds / oursSeconds;
+}
+
+auto LcmsXYZToLabPass(int64_t count)
+{
+    return MakeLcmsPass<cmsCIELab>(LcmsColors<cmsCIEXYZ>(XYZColors(), 0.01, count),
+                                   [](const cmsCIEXYZ& in, cmsCIELab& out)
+                                   { cmsXYZ2Lab(cmsD50_XYZ(), &out, &in); });
+}
+
+auto LcmsLabToXYZPass(int64_t count)
+{
+    return MakeLcmsPass<cmsCIEXYZ>(
+        LcmsColors<cmsCIELab>(ConvertedColors(VhColorTypeLab), 1.0, count),
+        [](const cmsCIELab& in, cmsCIEXYZ& out) { cmsLab2XYZ(cmsD50_XYZ(), &out, &in); });
+}
+
+auto LcmsLabToLChPass(int64_t count)
+{
+    return MakeLcmsPass<cmsCIELCh>(
+        LcmsColors<cmsCIELab>(ConvertedColors(VhColorTypeLab), 1.0, count),
+        [](const cmsCIELab& in, cmsCIELCh& out) { cmsLab2LCh(&out, &in); });
+}
+
+auto LcmsLChToLabPass(int64_t count)
+{
+    return MakeLcmsPass<cmsCIELab>(
+        LcmsColors<cmsCIELCh>(ConvertedColors(VhColorTypeLCh), 1.0, count),
+        [](const cmsCIELCh& in, cmsCIELab& out) { cmsLCh2Lab(&out, &in); });
+}
+
+// LittleCMS has no single call for XYZ to LCh: its two per-value functions one after the other.
+auto LcmsXYZToLChPass(int64_t count)
+{
+    return MakeLcmsPass<cmsCIELCh>(LcmsColors<cmsCIEXYZ>(XYZColors(), 0.01, count),
+                                   [](const cmsCIEXYZ& in, cmsCIELCh& out)
+                                   {
+                                       cmsCIELab lab;
+                                       cmsXYZ2Lab(cmsD50_XYZ(), &lab, &in);
+                                       cmsLab2LCh(&out, &lab);
+                                   });
 }
 
 void XYZToLab(benchmark::State& state)
@@ -105,53 +182,78 @@ void XYZToLab(benchmark::State& state)
 }
 BENCHMARK(XYZToLab)->Unit(benchmark::kMillisecond);
 
-// One colour at a time through the process-wide colour converter, over the first state.range(0)
+// One colour at a time through the process-wide colour converter, over the first colours of a set
 // colours held compactly as three doubles each, like the LittleCMS structures beside them: one
 // vector filled from the array per colour and the result stored back, so both sides move the same
 // bytes. A million stream from memory; a few thousand stay in the cache, as the working colours of
 // a fitting loop do, and measure the per-call cost.
-void ConverterWalk(benchmark::State& state, VhColorType type, const VhMatrix& in)
+// Out of line, so that the rows that repeat it and those that alternate it run the same code;
+// the target type a constant, as at the callers' sites.
+template <VhColorType Type>
+__attribute__((noinline)) void WalkColors(VhColorType inType, const double* values,
+                                          double* results, size_t count)
 {
-    const size_t count = size_t(state.range(0));
-    std::vector<double> values(3 * count);
+    VhVector color(3, inType, 0.0, 0.0);
+    VhVector out(3, Type, 0.0, 0.0);
     for (size_t j = 0; j < count; ++j)
-        for (int32_t i = 0; i < 3; ++i)
-            values[3 * j + size_t(i)] = in(i, int32_t(j));
-    std::vector<double> results(3 * count);
-    VhVector color(3, in.GetType(), 0.0, 0.0);
-    VhVector out;
-    for (auto _ : state)
     {
-        for (size_t j = 0; j < count; ++j)
-        {
-            const double* v = &values[3 * j];
-            color[0] = v[0];
-            color[1] = v[1];
-            color[2] = v[2];
-            VhConvertColor(out, type, color);
-            const double* r = out.GetData();
-            double* o = &results[3 * j];
-            o[0] = r[0];
-            o[1] = r[1];
-            o[2] = r[2];
-        }
-        benchmark::DoNotOptimize(results.data());
+        const double* v = values + 3 * j;
+        color[0] = v[0];
+        color[1] = v[1];
+        color[2] = v[2];
+        VhConvertColor(out, Type, color);
+        const double* r = out.GetData();
+        double* o = results + 3 * j;
+        o[0] = r[0];
+        o[1] = r[1];
+        o[2] = r[2];
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(count));
+    benchmark::DoNotOptimize(results);
 }
+
+template <VhColorType Type> class ConverterWalk
+{
+public:
+    ConverterWalk(const VhMatrix& in, int64_t count)
+        : m_InType(in.GetType()), m_Values(3 * size_t(count)),
+          m_Results(3 * size_t(count))
+    {
+        for (int32_t j = 0; j < int32_t(count); ++j)
+            for (int32_t i = 0; i < 3; ++i)
+                m_Values[3 * size_t(j) + size_t(i)] = in(i, j);
+    }
+
+    void Run() { WalkColors<Type>(m_InType, m_Values.data(), m_Results.data(), size_t(Count())); }
+
+    int64_t Count() const { return int64_t(m_Values.size() / 3); }
+
+private:
+    VhColorType m_InType;
+    std::vector<double> m_Values;
+    std::vector<double> m_Results;
+};
 
 void ConverterXYZToLab(benchmark::State& state)
 {
-    ConverterWalk(state, VhColorTypeLab, XYZColors());
+    ConverterWalk<VhColorTypeLab> walk(XYZColors(), state.range(0));
+    Repeat(state, walk);
 }
 BENCHMARK(ConverterXYZToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 void LcmsXYZ2Lab(benchmark::State& state)
 {
-    LcmsPerValue<cmsCIEXYZ, cmsCIELab, cmsXYZ2Lab>(
-        state, LcmsColors<cmsCIEXYZ>(XYZColors(), 0.01, state.range(0)));
+    auto pass = LcmsXYZToLabPass(state.range(0));
+    Repeat(state, pass);
 }
 BENCHMARK(LcmsXYZ2Lab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
+
+void AlternatingXYZToLab(benchmark::State& state)
+{
+    ConverterWalk<VhColorTypeLab> walk(XYZColors(), state.range(0));
+    auto pass = LcmsXYZToLabPass(state.range(0));
+    Alternate(state, walk, pass);
+}
+BENCHMARK(AlternatingXYZToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 // One transform call over the whole set, without cache, as a profile's inner loop would use it.
 void LcmsTransformXYZToLab(benchmark::State& state)
@@ -183,16 +285,25 @@ BENCHMARK(LabToXYZ)->Unit(benchmark::kMillisecond);
 
 void ConverterLabToXYZ(benchmark::State& state)
 {
-    ConverterWalk(state, VhColorTypeXYZ, ConvertedColors(VhColorTypeLab));
+    ConverterWalk<VhColorTypeXYZ> walk(ConvertedColors(VhColorTypeLab), state.range(0));
+    Repeat(state, walk);
 }
 BENCHMARK(ConverterLabToXYZ)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 void LcmsLab2XYZ(benchmark::State& state)
 {
-    LcmsPerValue<cmsCIELab, cmsCIEXYZ, cmsLab2XYZ>(
-        state, LcmsColors<cmsCIELab>(ConvertedColors(VhColorTypeLab), 1.0, state.range(0)));
+    auto pass = LcmsLabToXYZPass(state.range(0));
+    Repeat(state, pass);
 }
 BENCHMARK(LcmsLab2XYZ)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
+
+void AlternatingLabToXYZ(benchmark::State& state)
+{
+    ConverterWalk<VhColorTypeXYZ> walk(ConvertedColors(VhColorTypeLab), state.range(0));
+    auto pass = LcmsLabToXYZPass(state.range(0));
+    Alternate(state, walk, pass);
+}
+BENCHMARK(AlternatingLabToXYZ)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 void LabToLCh(benchmark::State& state)
 {
@@ -202,16 +313,25 @@ BENCHMARK(LabToLCh)->Unit(benchmark::kMillisecond);
 
 void ConverterLabToLCh(benchmark::State& state)
 {
-    ConverterWalk(state, VhColorTypeLCh, ConvertedColors(VhColorTypeLab));
+    ConverterWalk<VhColorTypeLCh> walk(ConvertedColors(VhColorTypeLab), state.range(0));
+    Repeat(state, walk);
 }
 BENCHMARK(ConverterLabToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 void LcmsLab2LCh(benchmark::State& state)
 {
-    LcmsPolar<cmsCIELab, cmsCIELCh, cmsLab2LCh>(
-        state, LcmsColors<cmsCIELab>(ConvertedColors(VhColorTypeLab), 1.0, state.range(0)));
+    auto pass = LcmsLabToLChPass(state.range(0));
+    Repeat(state, pass);
 }
 BENCHMARK(LcmsLab2LCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
+
+void AlternatingLabToLCh(benchmark::State& state)
+{
+    ConverterWalk<VhColorTypeLCh> walk(ConvertedColors(VhColorTypeLab), state.range(0));
+    auto pass = LcmsLabToLChPass(state.range(0));
+    Alternate(state, walk, pass);
+}
+BENCHMARK(AlternatingLabToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 void LChToLab(benchmark::State& state)
 {
@@ -221,16 +341,25 @@ BENCHMARK(LChToLab)->Unit(benchmark::kMillisecond);
 
 void ConverterLChToLab(benchmark::State& state)
 {
-    ConverterWalk(state, VhColorTypeLab, ConvertedColors(VhColorTypeLCh));
+    ConverterWalk<VhColorTypeLab> walk(ConvertedColors(VhColorTypeLCh), state.range(0));
+    Repeat(state, walk);
 }
 BENCHMARK(ConverterLChToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 void LcmsLCh2Lab(benchmark::State& state)
 {
-    LcmsPolar<cmsCIELCh, cmsCIELab, cmsLCh2Lab>(
-        state, LcmsColors<cmsCIELCh>(ConvertedColors(VhColorTypeLCh), 1.0, state.range(0)));
+    auto pass = LcmsLChToLabPass(state.range(0));
+    Repeat(state, pass);
 }
 BENCHMARK(LcmsLCh2Lab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
+
+void AlternatingLChToLab(benchmark::State& state)
+{
+    ConverterWalk<VhColorTypeLab> walk(ConvertedColors(VhColorTypeLCh), state.range(0));
+    auto pass = LcmsLChToLabPass(state.range(0));
+    Alternate(state, walk, pass);
+}
+BENCHMARK(AlternatingLChToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 // XYZ to LCh walks two steps.
 void XYZToLCh(benchmark::State& state)
@@ -241,28 +370,25 @@ BENCHMARK(XYZToLCh)->Unit(benchmark::kMillisecond);
 
 void ConverterXYZToLCh(benchmark::State& state)
 {
-    ConverterWalk(state, VhColorTypeLCh, XYZColors());
+    ConverterWalk<VhColorTypeLCh> walk(XYZColors(), state.range(0));
+    Repeat(state, walk);
 }
 BENCHMARK(ConverterXYZToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
-// LittleCMS has no single call for it: its two per-value functions one after the other.
 void LcmsXYZ2LCh(benchmark::State& state)
 {
-    const std::vector<cmsCIEXYZ> in = LcmsColors<cmsCIEXYZ>(XYZColors(), 0.01, state.range(0));
-    std::vector<cmsCIELCh> out(in.size());
-    for (auto _ : state)
-    {
-        for (size_t j = 0; j < in.size(); ++j)
-        {
-            cmsCIELab lab;
-            cmsXYZ2Lab(cmsD50_XYZ(), &lab, &in[j]);
-            cmsLab2LCh(&out[j], &lab);
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(in.size()));
+    auto pass = LcmsXYZToLChPass(state.range(0));
+    Repeat(state, pass);
 }
 BENCHMARK(LcmsXYZ2LCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
+
+void AlternatingXYZToLCh(benchmark::State& state)
+{
+    ConverterWalk<VhColorTypeLCh> walk(XYZColors(), state.range(0));
+    auto pass = LcmsXYZToLChPass(state.range(0));
+    Alternate(state, walk, pass);
+}
+BENCHMARK(AlternatingXYZToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
 void XYZToCIECAM02(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
+#include <chrono>
 #include <vector>
 
 namespace
@@ -40,44 +41,90 @@ const Pairs& LabPairs()
 }
 
 // Both libraries read the same compact pairs of three doubles; ours fills one reused vector per
-// side from them, so the rows compare the metrics rather than the memory layout.
-void Difference(benchmark::State& state, int32_t type)
+// side from them, so the rows compare the metrics rather than the memory layout. Out of line, so
+// that the rows that repeat a pass and those that alternate it run the same code.
+__attribute__((noinline)) double SumDifferences(VhColorDifference& difference)
 {
     const Pairs& pairs = LabPairs();
-    VhColorDifference difference(type);
     VhVector first(3, VhColorTypeLab, 0.0, 0.0);
     VhVector second(3, VhColorTypeLab, 0.0, 0.0);
-    for (auto _ : state)
+    double sum = 0.0;
+    for (int32_t i = 0; i < PairCount; ++i)
     {
-        double sum = 0.0;
-        for (int32_t i = 0; i < PairCount; ++i)
-        {
-            const cmsCIELab& a = pairs.lcmsFirst[size_t(i)];
-            const cmsCIELab& b = pairs.lcmsSecond[size_t(i)];
-            first[0] = a.L;
-            first[1] = a.a;
-            first[2] = a.b;
-            second[0] = b.L;
-            second[1] = b.a;
-            second[2] = b.b;
-            sum += difference.Difference(first, second);
-        }
-        benchmark::DoNotOptimize(sum);
+        const cmsCIELab& a = pairs.lcmsFirst[size_t(i)];
+        const cmsCIELab& b = pairs.lcmsSecond[size_t(i)];
+        first[0] = a.L;
+        first[1] = a.a;
+        first[2] = a.b;
+        second[0] = b.L;
+        second[1] = b.a;
+        second[2] = b.b;
+        sum += difference.Difference(first, second);
     }
+    return sum;
+}
+
+template <class F> __attribute__((noinline)) double SumLcms(F metric)
+{
+    const Pairs& pairs = LabPairs();
+    double sum = 0.0;
+    for (int32_t i = 0; i < PairCount; ++i)
+        sum += metric(&pairs.lcmsFirst[size_t(i)], &pairs.lcmsSecond[size_t(i)]);
+    return sum;
+}
+
+void Difference(benchmark::State& state, int32_t type)
+{
+    VhColorDifference difference(type);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SumDifferences(difference));
     state.SetItemsProcessed(state.iterations() * PairCount);
 }
 
 template <class F> void Lcms(benchmark::State& state, F metric)
 {
-    const Pairs& pairs = LabPairs();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SumLcms(metric));
+    state.SetItemsProcessed(state.iterations() * PairCount);
+}
+
+// Ours and LittleCMS in turn on every iteration, so a change of the machine's speed within the
+// run falls on both sides alike.
+template <class F> void Alternating(benchmark::State& state, int32_t type, F metric)
+{
+    using Clock = std::chrono::steady_clock;
+    VhColorDifference difference(type);
+    double ours = 0.0;
+    double theirs = 0.0;
     for (auto _ : state)
     {
-        double sum = 0.0;
-        for (int32_t i = 0; i < PairCount; ++i)
-            sum += metric(&pairs.lcmsFirst[i], &pairs.lcmsSecond[i]);
-        benchmark::DoNotOptimize(sum);
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(SumDifferences(difference));
+        const Clock::time_point middle = Clock::now();
+        benchmark::DoNotOptimize(SumLcms(metric));
+        const Clock::time_point end = Clock::now();
+        ours += std::chrono::duration<double>(middle - start).count();
+        theirs += std::chrono::duration<double>(end - middle).count();
     }
-    state.SetItemsProcessed(state.iterations() * PairCount);
+    const double iterations = double(state.iterations());
+    state.counters["oursMs"] = ours / iterations * 1e3;
+    state.counters["lcmsMs"] = theirs / iterations * 1e3;
+    state.counters["ratio"] = theirs / ours;
+}
+
+double LcmsE76(const cmsCIELab* a, const cmsCIELab* b)
+{
+    return cmsDeltaE(a, b);
+}
+
+double LcmsE2000(const cmsCIELab* a, const cmsCIELab* b)
+{
+    return cmsCIE2000DeltaE(a, b, 1.0, 1.0, 1.0);
+}
+
+double LcmsCMC(const cmsCIELab* a, const cmsCIELab* b)
+{
+    return cmsCMCdeltaE(a, b, 1.0, 1.0);
 }
 
 void DeltaE76(benchmark::State& state)
@@ -88,9 +135,15 @@ BENCHMARK(DeltaE76)->Unit(benchmark::kMillisecond);
 
 void LcmsDeltaE(benchmark::State& state)
 {
-    Lcms(state, [](const cmsCIELab* a, const cmsCIELab* b) { return cmsDeltaE(a, b); });
+    Lcms(state, LcmsE76);
 }
 BENCHMARK(LcmsDeltaE)->Unit(benchmark::kMillisecond);
+
+void AlternatingDeltaE76(benchmark::State& state)
+{
+    Alternating(state, VhColorDifference::E76, LcmsE76);
+}
+BENCHMARK(AlternatingDeltaE76)->Unit(benchmark::kMillisecond);
 
 void DeltaE2000(benchmark::State& state)
 {
@@ -100,10 +153,15 @@ BENCHMARK(DeltaE2000)->Unit(benchmark::kMillisecond);
 
 void LcmsCIE2000DeltaE(benchmark::State& state)
 {
-    Lcms(state, [](const cmsCIELab* a, const cmsCIELab* b)
-         { return cmsCIE2000DeltaE(a, b, 1.0, 1.0, 1.0); });
+    Lcms(state, LcmsE2000);
 }
 BENCHMARK(LcmsCIE2000DeltaE)->Unit(benchmark::kMillisecond);
+
+void AlternatingDeltaE2000(benchmark::State& state)
+{
+    Alternating(state, VhColorDifference::E2000, LcmsE2000);
+}
+BENCHMARK(AlternatingDeltaE2000)->Unit(benchmark::kMillisecond);
 
 void DeltaCMC(benchmark::State& state)
 {
@@ -113,10 +171,15 @@ BENCHMARK(DeltaCMC)->Unit(benchmark::kMillisecond);
 
 void LcmsCMCdeltaE(benchmark::State& state)
 {
-    Lcms(state,
-         [](const cmsCIELab* a, const cmsCIELab* b) { return cmsCMCdeltaE(a, b, 1.0, 1.0); });
+    Lcms(state, LcmsCMC);
 }
 BENCHMARK(LcmsCMCdeltaE)->Unit(benchmark::kMillisecond);
+
+void AlternatingDeltaCMC(benchmark::State& state)
+{
+    Alternating(state, VhColorDifference::CMC11, LcmsCMC);
+}
+BENCHMARK(AlternatingDeltaCMC)->Unit(benchmark::kMillisecond);
 
 // Every colour of a 33-step Lab grid made real.
 void RealColorGrid(benchmark::State& state)
