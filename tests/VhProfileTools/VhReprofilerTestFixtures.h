@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ inline std::string ReprofilerStripText(int n,
 {
     std::ifstream in("/usr/share/color/icc/FOGRA29L.ti3");
     std::string line;
-    while (std::getline(in, line) && line.rfind("BEGIN_DATA", 0) != 0)
+    // BEGIN_DATA_FORMAT starts with the same word: skipped, or its field names became patches.
+    while (std::getline(in, line) &&
+           (line.rfind("BEGIN_DATA", 0) != 0 || line.rfind("BEGIN_DATA_FORMAT", 0) == 0))
     {
     }
     std::istringstream names(device);
@@ -53,8 +56,9 @@ inline std::string ReprofilerStripText(int n,
     for (int i = 0; i < n && std::getline(in, line); ++i)
     {
         std::istringstream fields(line);
-        double id, c, m, y, k, x, yy, z, l, a, b;
-        fields >> id >> c >> m >> y >> k >> x >> yy >> z >> l >> a >> b;
+        double id = 0, c = 0, m = 0, y = 0, k = 0, x = 0, yy = 0, z = 0, l = 0, a = 0, b = 0;
+        if (!(fields >> id >> c >> m >> y >> k >> x >> yy >> z >> l >> a >> b))
+            throw std::runtime_error("not a FOGRA29 patch: " + line);
         if (lab) l = (*lab)[size_t(i)][0], a = (*lab)[size_t(i)][1], b = (*lab)[size_t(i)][2];
         const double inkValues[4] = {c, m, y, k};
         text << i + 1;
