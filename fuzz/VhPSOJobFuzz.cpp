@@ -5,6 +5,7 @@
 #include "VhAppPSOJobMgr.h"
 #include "VhError.h"
 #include "VhFuzzQuiet.h"
+#include "VhObjectPtr.h"
 #include "VhPSOJob.h"
 
 #include <cstddef>
@@ -64,7 +65,6 @@ struct PSOFuzzPlace
     fs::path top;
     fs::path root;
     PSOFuzzOwner* owner = nullptr;
-    VhAppPSOJobMgr* manager = nullptr;
 };
 
 PSOFuzzPlace& PSOFuzzSetUp()
@@ -81,10 +81,6 @@ PSOFuzzPlace& PSOFuzzSetUp()
         std::ofstream(made.top / "outside" / "keep.txt") << "keep";
         fs::create_directory_symlink(made.top / "outside", made.top / "data" / "link");
         made.owner = new PSOFuzzOwner();
-        made.manager = new VhAppPSOJobMgr(made.owner->GetHandle());
-        // Without preferences the data set folder is the default one: the fuzzer's root.
-        VhPSOJob::SetDefaultDatasetFolder(VhFileSpec(VhString(made.root.c_str())));
-        VhPSOJob::SetDatasetRoot(VhFileSpec(VhString(made.root.c_str())));
         return made;
     }();
     static const bool cleanUp = []
@@ -93,7 +89,6 @@ PSOFuzzPlace& PSOFuzzSetUp()
             []
             {
                 PSOFuzzPlace& made = PSOFuzzSetUp();
-                made.manager->Release();
                 made.owner->Release();
                 std::error_code ignored;
                 fs::remove_all(made.top, ignored);
@@ -132,6 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     PSOFuzzPlace& place = PSOFuzzSetUp();
     const auto before = PSOFuzzTree(place.top, place.root);
+    // A manager per input: the sheet specifications it imports stay in its list, so a shared one
+    // carried every input into the next and each import walked all of them.
+    const VhObjectPtr<VhAppPSOJobMgr> manager(new VhAppPSOJobMgr(place.owner->GetHandle()), true);
+    // Without preferences the data set folder is the default one: the fuzzer's root.
+    VhPSOJob::SetDefaultDatasetFolder(VhFileSpec(VhString(place.root.c_str())));
+    VhPSOJob::SetDatasetRoot(VhFileSpec(VhString(place.root.c_str())));
     try
     {
         VhPSOJob created(job, sheets);
@@ -155,17 +156,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         VhDataBase named;
         named.SetKeyString(job.GetString("SheetSpecName", VhString()), VhString());
         named.SetSubDataBaseAt(0, new VhDataBase(sheets), true);
-        place.manager->ImportSheetSpec(named.ToText());
+        manager->ImportSheetSpec(named.ToText());
     }
     try
     {
-        place.manager->IterateJobSpecs();
+        manager->IterateJobSpecs();
     }
     catch (const VhError&)
     {
     }
-    place.manager->HandleMessage(
-        VhCommMessage(VhPSOJobImport, place.manager->GetHandle(), 0, VhString(found.c_str())));
+    manager->HandleMessage(
+        VhCommMessage(VhPSOJobImport, manager->GetHandle(), 0, VhString(found.c_str())));
     if (PSOFuzzTree(place.top, place.root) != before) std::abort();
     fs::remove_all(place.root, error);
     fs::create_directories(place.root, error);
