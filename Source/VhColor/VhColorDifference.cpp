@@ -121,6 +121,27 @@ bool IsLabOfThree(const VhVector& color)
     return color.GetType() == VhColorTypeLab && color.GetSize() == 3;
 }
 
+// CMC l:c: the lightness, chroma and hue differences, each over its weight.
+VhCIESteps::Values3 CMCComponents(const VhCIESteps::Values3& lab1, const VhCIESteps::Values3& lab2,
+                                  double l, double c)
+{
+    const PolarDelta d = Polar(lab1.a, lab1.b, lab1.c, lab2.a, lab2.b, lab2.c);
+    const double l1 = lab1.a;
+    const double c1 = std::sqrt(lab1.b * lab1.b + lab1.c * lab1.c);
+    const double h1 = VhAngleDegrees(lab1.c, lab1.b);
+    double sine;
+    double cosine;
+    const bool blue = h1 >= 164.0 && h1 <= 345.0;
+    VhSinCosDegrees(h1 + (blue ? 168.0 : 35.0), sine, cosine);
+    const double t = blue ? 0.56 + std::fabs(0.2 * cosine) : 0.36 + std::fabs(0.4 * cosine);
+    const double c4 = VhSquare(c1 * c1);
+    const double f = std::sqrt(c4 / (c4 + 1900.0));
+    const double sl = l1 < 16.0 ? 0.511 : 0.040975 * l1 / (1.0 + 0.01765 * l1);
+    const double sc = 0.0638 * c1 / (1.0 + 0.0131 * c1) + 0.638;
+    const double sh = sc * (f * t + 1.0 - f);
+    return {d.dL / (l * sl), d.dC / (c * sc), d.dH / sh};
+}
+
 VhVector& Component(VhVector& out, VhColorType type, double x)
 {
     out = VhVector(1, type, x, 0.0);
@@ -305,6 +326,15 @@ double VhColorDifference::Difference(const VhVector& color1, const VhVector& col
         const double d1 = color1[1] - color2[1];
         const double d2 = color1[2] - color2[2];
         return std::sqrt(d0 * d0 + d1 * d1 + d2 * d2);
+    }
+    // CMC's three components in registers, summed as DeltaFromComponents sums them: the vector
+    // below costs a fifth of the pair.
+    if ((m_Type == CMC11 || m_Type == CMC21) && IsLabOfThree(color1) && IsLabOfThree(color2))
+    {
+        const VhCIESteps::Values3 v =
+            CMCComponents(VhCIESteps::ReadValues(color1), VhCIESteps::ReadValues(color2),
+                          m_Type == CMC21 ? 2.0 : 1.0, 1.0);
+        return std::sqrt(v.a * v.a + v.b * v.b + v.c * v.c);
     }
     // Most metrics give three components, which then fill this vector in place.
     VhVector components(3);
@@ -721,23 +751,8 @@ VhVector& VhColorDifference::DeltaDIN99d(VhVector& out, const VhVector& color1,
 VhVector& VhColorDifference::DeltaCMC(VhVector& out, const VhVector& color1, const VhVector& color2,
                                       double l, double c)
 {
-    const VhCIESteps::Values3 lab1 = LabOf(color1);
-    const VhCIESteps::Values3 lab2 = LabOf(color2);
-    const PolarDelta d = Polar(lab1.a, lab1.b, lab1.c, lab2.a, lab2.b, lab2.c);
-    const double l1 = lab1.a;
-    const double c1 = std::sqrt(lab1.b * lab1.b + lab1.c * lab1.c);
-    const double h1 = VhAngleDegrees(lab1.c, lab1.b);
-    double sine;
-    double cosine;
-    const bool blue = h1 >= 164.0 && h1 <= 345.0;
-    VhSinCosDegrees(h1 + (blue ? 168.0 : 35.0), sine, cosine);
-    const double t = blue ? 0.56 + std::fabs(0.2 * cosine) : 0.36 + std::fabs(0.4 * cosine);
-    const double c4 = VhSquare(c1 * c1);
-    const double f = std::sqrt(c4 / (c4 + 1900.0));
-    const double sl = l1 < 16.0 ? 0.511 : 0.040975 * l1 / (1.0 + 0.01765 * l1);
-    const double sc = 0.0638 * c1 / (1.0 + 0.0131 * c1) + 0.638;
-    const double sh = sc * (f * t + 1.0 - f);
-    return Components(out, VhColorTypeLab, d.dL / (l * sl), d.dC / (c * sc), d.dH / sh);
+    const VhCIESteps::Values3 v = CMCComponents(LabOf(color1), LabOf(color2), l, c);
+    return Components(out, VhColorTypeLab, v.a, v.b, v.c);
 }
 
 VhVector& VhColorDifference::DeltaDensity(VhVector& out, const VhVector& color1,

@@ -491,9 +491,9 @@ TEST(VhColorDifferenceTest, CIECAM02HueDifferenceCompletesTheDistance)
     EXPECT_GT(d[0], 0.0);
 }
 
-// The distance straight from two Lab colours carries the same bits as the norm of the components,
-// and colours of other types still go through their conversion.
-TEST(VhColorDifference, E76DistanceMatchesItsComponents)
+// The distance straight from two Lab colours (E76, CMC) carries the same bits as the norm of the
+// components, and colours of other types still go through their conversion.
+TEST(VhColorDifference, LabDistancesMatchTheirComponents)
 {
     const VhVector pairs[][2] = {
         {ColorDifferenceLab(50.0, 2.6772, -79.7751), ColorDifferenceLab(50.0, 0.0, -82.7485)},
@@ -501,13 +501,18 @@ TEST(VhColorDifference, E76DistanceMatchesItsComponents)
         {ColorDifferenceLab(61.3, 1e-9, -3.3), ColorDifferenceLab(61.3, 1e-9, -3.3)},
         {VhVector(3, VhColorTypeXYZ, 41.2, 21.3, 1.9), ColorDifferenceLab(53.2, 80.1, 67.2)},
     };
-    VhColorDifference difference(VhColorDifference::E76);
-    for (const auto& pair : pairs)
+    for (const int32_t metric :
+         {VhColorDifference::E76, VhColorDifference::CMC11, VhColorDifference::CMC21})
     {
-        VhVector components;
-        const double expected = difference.DeltaFromComponents(
-            difference.DeltaComponents(components, pair[0], pair[1]));
-        EXPECT_EQ(difference.Difference(pair[0], pair[1]), expected);
+        VhColorDifference difference(metric);
+        SCOPED_TRACE(VhColorDifference::TypeName(metric));
+        for (const auto& pair : pairs)
+        {
+            VhVector components;
+            const double expected = difference.DeltaFromComponents(
+                difference.DeltaComponents(components, pair[0], pair[1]));
+            EXPECT_EQ(difference.Difference(pair[0], pair[1]), expected);
+        }
     }
 }
 
