@@ -2,6 +2,7 @@
 // LittleCMS and a LittleCMS double-precision transform without cache on the same colours; the
 // alternating rows run both on every iteration and give their ratio.
 
+#include "VhBenchAlternate.h"
 #include "VhCIETrafo.h"
 #include "VhColorTrafo.h"
 #include "VhRandom.h"
@@ -9,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -110,30 +110,6 @@ template <class Pass> void Repeat(benchmark::State& state, Pass& pass)
     for (auto _ : state)
         pass.Run();
     state.SetItemsProcessed(state.iterations() * pass.Count());
-}
-
-// Ours and the peer in turn on every iteration, so a change of the machine's speed within the run
-// falls on both sides alike.
-template <class Ours, class Theirs>
-void Alternate(benchmark::State& state, Ours& ours, Theirs& theirs)
-{
-    using Clock = std::chrono::steady_clock;
-    double oursSeconds = 0.0;
-    double theirSeconds = 0.0;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
-        ours.Run();
-        const Clock::time_point middle = Clock::now();
-        theirs.Run();
-        const Clock::time_point end = Clock::now();
-        oursSeconds += std::chrono::duration<double>(middle - start).count();
-        theirSeconds += std::chrono::duration<double>(end - middle).count();
-    }
-    const double iterations = double(state.iterations());
-    state.counters["oursMs"] = oursSeconds / iterations * 1e3;
-    state.counters["lcmsMs"] = theirSeconds / iterations * 1e3;
-    state.counters["ratio"] = theirSeconds / oursSeconds;
 }
 
 auto LcmsXYZToLabPass(int64_t count)
@@ -251,7 +227,7 @@ void AlternatingXYZToLab(benchmark::State& state)
 {
     ConverterWalk<VhColorTypeLab> walk(XYZColors(), state.range(0));
     auto pass = LcmsXYZToLabPass(state.range(0));
-    Alternate(state, walk, pass);
+    VhBenchAlternate(state, [&] { walk.Run(); }, [&] { pass.Run(); });
 }
 BENCHMARK(AlternatingXYZToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -301,7 +277,7 @@ void AlternatingLabToXYZ(benchmark::State& state)
 {
     ConverterWalk<VhColorTypeXYZ> walk(ConvertedColors(VhColorTypeLab), state.range(0));
     auto pass = LcmsLabToXYZPass(state.range(0));
-    Alternate(state, walk, pass);
+    VhBenchAlternate(state, [&] { walk.Run(); }, [&] { pass.Run(); });
 }
 BENCHMARK(AlternatingLabToXYZ)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -329,7 +305,7 @@ void AlternatingLabToLCh(benchmark::State& state)
 {
     ConverterWalk<VhColorTypeLCh> walk(ConvertedColors(VhColorTypeLab), state.range(0));
     auto pass = LcmsLabToLChPass(state.range(0));
-    Alternate(state, walk, pass);
+    VhBenchAlternate(state, [&] { walk.Run(); }, [&] { pass.Run(); });
 }
 BENCHMARK(AlternatingLabToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -357,7 +333,7 @@ void AlternatingLChToLab(benchmark::State& state)
 {
     ConverterWalk<VhColorTypeLab> walk(ConvertedColors(VhColorTypeLCh), state.range(0));
     auto pass = LcmsLChToLabPass(state.range(0));
-    Alternate(state, walk, pass);
+    VhBenchAlternate(state, [&] { walk.Run(); }, [&] { pass.Run(); });
 }
 BENCHMARK(AlternatingLChToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -386,7 +362,7 @@ void AlternatingXYZToLCh(benchmark::State& state)
 {
     ConverterWalk<VhColorTypeLCh> walk(XYZColors(), state.range(0));
     auto pass = LcmsXYZToLChPass(state.range(0));
-    Alternate(state, walk, pass);
+    VhBenchAlternate(state, [&] { walk.Run(); }, [&] { pass.Run(); });
 }
 BENCHMARK(AlternatingXYZToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 

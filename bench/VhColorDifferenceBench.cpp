@@ -1,3 +1,4 @@
+#include "VhBenchAlternate.h"
 #include "VhColorDifference.h"
 #include "VhRandom.h"
 #include "VhRealColorTrafo.h"
@@ -5,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
-#include <chrono>
 #include <vector>
 
 namespace
@@ -73,8 +73,10 @@ template <class F> __attribute__((noinline)) double SumLcms(F metric)
     return sum;
 }
 
+// Every row makes the pairs before its clock runs.
 void Difference(benchmark::State& state, int32_t type)
 {
+    LabPairs();
     VhColorDifference difference(type);
     for (auto _ : state)
         benchmark::DoNotOptimize(SumDifferences(difference));
@@ -83,33 +85,19 @@ void Difference(benchmark::State& state, int32_t type)
 
 template <class F> void Lcms(benchmark::State& state, F metric)
 {
+    LabPairs();
     for (auto _ : state)
         benchmark::DoNotOptimize(SumLcms(metric));
     state.SetItemsProcessed(state.iterations() * PairCount);
 }
 
-// Ours and LittleCMS in turn on every iteration, so a change of the machine's speed within the
-// run falls on both sides alike.
 template <class F> void Alternating(benchmark::State& state, int32_t type, F metric)
 {
-    using Clock = std::chrono::steady_clock;
+    LabPairs();
     VhColorDifference difference(type);
-    double ours = 0.0;
-    double theirs = 0.0;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(SumDifferences(difference));
-        const Clock::time_point middle = Clock::now();
-        benchmark::DoNotOptimize(SumLcms(metric));
-        const Clock::time_point end = Clock::now();
-        ours += std::chrono::duration<double>(middle - start).count();
-        theirs += std::chrono::duration<double>(end - middle).count();
-    }
-    const double iterations = double(state.iterations());
-    state.counters["oursMs"] = ours / iterations * 1e3;
-    state.counters["lcmsMs"] = theirs / iterations * 1e3;
-    state.counters["ratio"] = theirs / ours;
+    VhBenchAlternate(
+        state, [&] { benchmark::DoNotOptimize(SumDifferences(difference)); },
+        [&] { benchmark::DoNotOptimize(SumLcms(metric)); });
 }
 
 double LcmsE76(const cmsCIELab* a, const cmsCIELab* b)

@@ -5,6 +5,7 @@
 // sampled through the interface into a link of the same grid.
 
 #include "AmbriskEngineApi.h"
+#include "VhBenchAlternate.h"
 #include "VhColors.h"
 #include "VhLinkGeneric.h"
 #include "VhThread.h"
@@ -13,7 +14,6 @@
 #include <lcms2.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -262,7 +262,6 @@ const char* LanesName(VhLinkLanes lanes)
 // them.
 template <class T, int Channels> void Alternating(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const OneProcessor pinned;
     const int32_t points = int32_t(state.range(0));
     const VhLinkGeneric& engine = Engine(Channels, points);
@@ -276,25 +275,19 @@ template <class T, int Channels> void Alternating(benchmark::State& state)
         return;
     }
     state.SetLabel(LanesName(VhLinkActiveLanes()));
-    double ours = 0.0;
-    double theirs = 0.0;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
-        ConvertVh<T, Channels>(engine, src, dst);
-        benchmark::ClobberMemory();
-        const Clock::time_point middle = Clock::now();
-        cmsDoTransform(transform, src.data(), dst.data(), kPixels);
-        benchmark::ClobberMemory();
-        const Clock::time_point end = Clock::now();
-        ours += std::chrono::duration<double>(middle - start).count();
-        theirs += std::chrono::duration<double>(end - middle).count();
-    }
+    VhBenchAlternate(
+        state,
+        [&]
+        {
+            ConvertVh<T, Channels>(engine, src, dst);
+            benchmark::ClobberMemory();
+        },
+        [&]
+        {
+            cmsDoTransform(transform, src.data(), dst.data(), kPixels);
+            benchmark::ClobberMemory();
+        });
     VhLinkSetLanes(VhLinkLanes::Best);
-    const double iterations = double(state.iterations());
-    state.counters["oursMs"] = ours / iterations * 1e3;
-    state.counters["lcmsMs"] = theirs / iterations * 1e3;
-    state.counters["ratio"] = theirs / ours;
 }
 
 // The separation in the interface's nominal ranges: RGB 0 .. 255 to CMYK 0 .. 100.
