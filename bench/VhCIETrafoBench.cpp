@@ -166,8 +166,8 @@ BENCHMARK(XYZToLab)->Unit(benchmark::kMillisecond);
 // Out of line, so that the rows that repeat it and those that alternate it run the same code;
 // the target type a constant, as at the callers' sites.
 template <VhColorType Type>
-__attribute__((noinline)) void WalkColors(VhColorType inType, const double* values,
-                                          double* results, size_t count)
+__attribute__((noinline)) void WalkColors(VhColorType inType, const double* values, double* results,
+                                          size_t count)
 {
     VhVector color(3, inType, 0.0, 0.0);
     VhVector out(3, Type, 0.0, 0.0);
@@ -191,8 +191,7 @@ template <VhColorType Type> class ConverterWalk
 {
 public:
     ConverterWalk(const VhMatrix& in, int64_t count)
-        : m_InType(in.GetType()), m_Values(3 * size_t(count)),
-          m_Results(3 * size_t(count))
+        : m_InType(in.GetType()), m_Values(3 * size_t(count)), m_Results(3 * size_t(count))
     {
         for (int32_t j = 0; j < int32_t(count); ++j)
             for (int32_t i = 0; i < 3; ++i)
@@ -227,7 +226,8 @@ void AlternatingXYZToLab(benchmark::State& state)
 {
     ConverterWalk<VhColorTypeLab> walk(XYZColors(), state.range(0));
     auto pass = LcmsXYZToLabPass(state.range(0));
-    VhBenchAlternate(state, [&] { walk.Run(); }, [&] { pass.Run(); });
+    VhBenchAlternate(
+        state, [&] { walk.Run(); }, [&] { pass.Run(); });
 }
 BENCHMARK(AlternatingXYZToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -277,7 +277,8 @@ void AlternatingLabToXYZ(benchmark::State& state)
 {
     ConverterWalk<VhColorTypeXYZ> walk(ConvertedColors(VhColorTypeLab), state.range(0));
     auto pass = LcmsLabToXYZPass(state.range(0));
-    VhBenchAlternate(state, [&] { walk.Run(); }, [&] { pass.Run(); });
+    VhBenchAlternate(
+        state, [&] { walk.Run(); }, [&] { pass.Run(); });
 }
 BENCHMARK(AlternatingLabToXYZ)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -305,7 +306,8 @@ void AlternatingLabToLCh(benchmark::State& state)
 {
     ConverterWalk<VhColorTypeLCh> walk(ConvertedColors(VhColorTypeLab), state.range(0));
     auto pass = LcmsLabToLChPass(state.range(0));
-    VhBenchAlternate(state, [&] { walk.Run(); }, [&] { pass.Run(); });
+    VhBenchAlternate(
+        state, [&] { walk.Run(); }, [&] { pass.Run(); });
 }
 BENCHMARK(AlternatingLabToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -333,7 +335,8 @@ void AlternatingLChToLab(benchmark::State& state)
 {
     ConverterWalk<VhColorTypeLab> walk(ConvertedColors(VhColorTypeLCh), state.range(0));
     auto pass = LcmsLChToLabPass(state.range(0));
-    VhBenchAlternate(state, [&] { walk.Run(); }, [&] { pass.Run(); });
+    VhBenchAlternate(
+        state, [&] { walk.Run(); }, [&] { pass.Run(); });
 }
 BENCHMARK(AlternatingLChToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -362,7 +365,8 @@ void AlternatingXYZToLCh(benchmark::State& state)
 {
     ConverterWalk<VhColorTypeLCh> walk(XYZColors(), state.range(0));
     auto pass = LcmsXYZToLChPass(state.range(0));
-    VhBenchAlternate(state, [&] { walk.Run(); }, [&] { pass.Run(); });
+    VhBenchAlternate(
+        state, [&] { walk.Run(); }, [&] { pass.Run(); });
 }
 BENCHMARK(AlternatingXYZToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
