@@ -208,6 +208,16 @@ private:
     std::vector<double> m_Results;
 };
 
+// The converter's walk and the LittleCMS pass over the same first colours, in turn.
+template <VhColorType Type, class MakePass>
+void AlternatingRow(benchmark::State& state, const VhMatrix& colors, MakePass makePass)
+{
+    ConverterWalk<Type> walk(colors, state.range(0));
+    auto pass = makePass(state.range(0));
+    VhBenchAlternate(
+        state, [&] { walk.Run(); }, [&] { pass.Run(); });
+}
+
 void ConverterXYZToLab(benchmark::State& state)
 {
     ConverterWalk<VhColorTypeLab> walk(XYZColors(), state.range(0));
@@ -224,10 +234,7 @@ BENCHMARK(LcmsXYZ2Lab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMilli
 
 void AlternatingXYZToLab(benchmark::State& state)
 {
-    ConverterWalk<VhColorTypeLab> walk(XYZColors(), state.range(0));
-    auto pass = LcmsXYZToLabPass(state.range(0));
-    VhBenchAlternate(
-        state, [&] { walk.Run(); }, [&] { pass.Run(); });
+    AlternatingRow<VhColorTypeLab>(state, XYZColors(), LcmsXYZToLabPass);
 }
 BENCHMARK(AlternatingXYZToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -275,10 +282,7 @@ BENCHMARK(LcmsLab2XYZ)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMilli
 
 void AlternatingLabToXYZ(benchmark::State& state)
 {
-    ConverterWalk<VhColorTypeXYZ> walk(ConvertedColors(VhColorTypeLab), state.range(0));
-    auto pass = LcmsLabToXYZPass(state.range(0));
-    VhBenchAlternate(
-        state, [&] { walk.Run(); }, [&] { pass.Run(); });
+    AlternatingRow<VhColorTypeXYZ>(state, ConvertedColors(VhColorTypeLab), LcmsLabToXYZPass);
 }
 BENCHMARK(AlternatingLabToXYZ)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -304,10 +308,7 @@ BENCHMARK(LcmsLab2LCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMilli
 
 void AlternatingLabToLCh(benchmark::State& state)
 {
-    ConverterWalk<VhColorTypeLCh> walk(ConvertedColors(VhColorTypeLab), state.range(0));
-    auto pass = LcmsLabToLChPass(state.range(0));
-    VhBenchAlternate(
-        state, [&] { walk.Run(); }, [&] { pass.Run(); });
+    AlternatingRow<VhColorTypeLCh>(state, ConvertedColors(VhColorTypeLab), LcmsLabToLChPass);
 }
 BENCHMARK(AlternatingLabToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -333,10 +334,7 @@ BENCHMARK(LcmsLCh2Lab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMilli
 
 void AlternatingLChToLab(benchmark::State& state)
 {
-    ConverterWalk<VhColorTypeLab> walk(ConvertedColors(VhColorTypeLCh), state.range(0));
-    auto pass = LcmsLChToLabPass(state.range(0));
-    VhBenchAlternate(
-        state, [&] { walk.Run(); }, [&] { pass.Run(); });
+    AlternatingRow<VhColorTypeLab>(state, ConvertedColors(VhColorTypeLCh), LcmsLChToLabPass);
 }
 BENCHMARK(AlternatingLChToLab)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
@@ -363,10 +361,7 @@ BENCHMARK(LcmsXYZ2LCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMilli
 
 void AlternatingXYZToLCh(benchmark::State& state)
 {
-    ConverterWalk<VhColorTypeLCh> walk(XYZColors(), state.range(0));
-    auto pass = LcmsXYZToLChPass(state.range(0));
-    VhBenchAlternate(
-        state, [&] { walk.Run(); }, [&] { pass.Run(); });
+    AlternatingRow<VhColorTypeLCh>(state, XYZColors(), LcmsXYZToLChPass);
 }
 BENCHMARK(AlternatingXYZToLCh)->Arg(ColorCount)->Arg(BlockCount)->Unit(benchmark::kMillisecond);
 
