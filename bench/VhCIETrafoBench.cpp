@@ -159,7 +159,7 @@ void XYZToLab(benchmark::State& state)
 BENCHMARK(XYZToLab)->Unit(benchmark::kMillisecond);
 
 // One colour at a time through the process-wide colour converter, over the first colours of a set
-// colours held compactly as three doubles each, like the LittleCMS structures beside them: one
+// held compactly as three doubles each, like the LittleCMS structures beside them: one
 // vector filled from the array per colour and the result stored back, so both sides move the same
 // bytes. A million stream from memory; a few thousand stay in the cache, as the working colours of
 // a fitting loop do, and measure the per-call cost.
