@@ -341,9 +341,9 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
     }
     for (const VhObjectPtr<VhTrafo>& middle : middles)
         if (!middle.Get()) VH_THROW_MSG(VhPtrInvalid, "a worker of a divided link has no chain");
-    // The curves and tables around the grid first, the grid left as it passes its inputs through;
-    // then the workers sample the nodes, each node from its own coordinates into its own values.
-    BuildLink(input, nullptr, output, nullptr);
+    // The workers sample the nodes, each node from its own coordinates into its own values,
+    // while this thread also makes the curves and tables around the grid: they go through the
+    // first chain's ends, and only this thread runs the first chain's middle.
     const int32_t nodes = m_Engine->GetNodeCount();
     const VhColorType srcType = GetSrcType();
     const auto sample = [&](VhTrafo& middle, int32_t node)
@@ -360,16 +360,24 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
     // The first node is sampled here: profile tables that put their data in host order on the
     // first reading do so before the workers share them.
     if (nodes > 0) sample(*middles.front(), 0);
+    bool curvesMade = false;
     const int32_t pieces = (nodes - 1 + kSplitNodes - 1) / kSplitNodes;
     VhRunPieces(
         pieces, int32_t(std::min<size_t>(middles.size(), size_t(std::max(pieces, 1)))),
         [&](int32_t piece, int32_t worker)
         {
+            if (worker == 0 && !curvesMade)
+            {
+                BuildCurves(input, output);
+                curvesMade = true;
+            }
             const int32_t end = std::min(nodes, 1 + (piece + 1) * kSplitNodes);
             for (int32_t node = 1 + piece * kSplitNodes; node < end; ++node)
                 sample(*middles[size_t(worker)], node);
         },
         VhPieceProgress(progress, pieces));
+    // The workers took every piece before this thread came to one.
+    if (!curvesMade) BuildCurves(input, output);
 }
 
 void VhLinkGenericTrafo::LinkTrafos(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
@@ -525,6 +533,34 @@ int32_t VhLinkOutputTable8Callback(const uint16_t* in, uint8_t* out, void* userD
 int32_t VhLinkGenericTrafo::BuildLink(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
                                       VhProgress* progress)
 {
+    FillTables(input, middle, output,
+               [&]
+               {
+                   m_Engine->BuildTables(input ? VhLinkInputCurveCallback : nullptr,
+                                         input ? VhLinkInputTable8Callback : nullptr,
+                                         middle ? VhLinkGridCallback : nullptr,
+                                         output ? VhLinkOutputCurveCallback : nullptr,
+                                         output ? VhLinkOutputTable8Callback : nullptr, this,
+                                         progress);
+               });
+    return 0;
+}
+
+void VhLinkGenericTrafo::BuildCurves(VhTrafo* input, VhTrafo* output)
+{
+    FillTables(input, nullptr, output,
+               [&]
+               {
+                   m_Engine->BuildCurves(input ? VhLinkInputCurveCallback : nullptr,
+                                         input ? VhLinkInputTable8Callback : nullptr,
+                                         output ? VhLinkOutputCurveCallback : nullptr,
+                                         output ? VhLinkOutputTable8Callback : nullptr, this);
+               });
+}
+
+void VhLinkGenericTrafo::FillTables(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
+                                    const std::function<void()>& fill)
+{
     VhSampleChannelCurves(m_InputLinearization, input);
     VhSampleChannelCurves(m_OutputLinearization, output);
     m_InputTrafo = input;
@@ -533,10 +569,7 @@ int32_t VhLinkGenericTrafo::BuildLink(VhTrafo* input, VhTrafo* middle, VhTrafo* 
     m_BuildError.reset();
     try
     {
-        m_Engine->BuildTables(
-            input ? VhLinkInputCurveCallback : nullptr, input ? VhLinkInputTable8Callback : nullptr,
-            middle ? VhLinkGridCallback : nullptr, output ? VhLinkOutputCurveCallback : nullptr,
-            output ? VhLinkOutputTable8Callback : nullptr, this, progress);
+        fill();
     }
     catch (const VhError& error)
     {
@@ -553,7 +586,6 @@ int32_t VhLinkGenericTrafo::BuildLink(VhTrafo* input, VhTrafo* middle, VhTrafo* 
     }
     m_InputTrafo = m_MiddleTrafo = m_OutputTrafo = nullptr;
     m_BuildError.reset();
-    return 0;
 }
 
 void VhLinkGenericTrafo::ReadFromFile(const VhFileSpec& spec)

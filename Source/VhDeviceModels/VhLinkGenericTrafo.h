@@ -7,6 +7,7 @@
 #include "VhObjectPtr.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,12 @@ private:
     // Runs one conversion of a callback: 0, 3 for a missing argument, 45 for a failing part
     // (whose error is kept for BuildLink).
     template <class F> int32_t Callback(bool ready, F&& convert);
+    // Runs fill with the parts set for the callbacks, their channel curves sampled first; a
+    // failing part's own error reaches the caller.
+    void FillTables(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
+                    const std::function<void()>& fill);
+    // The curves and 8-bit tables from the ends; the grid keeps its nodes.
+    void BuildCurves(VhTrafo* input, VhTrafo* output);
 
     VhVector m_DstMin, m_DstMax;
     VhVector m_Src16Min, m_Src16Max;

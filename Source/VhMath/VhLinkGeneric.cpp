@@ -268,16 +268,60 @@ void VhLinkGeneric::BuildTables(CurveCallback inputCurve, Input8Callback input8,
                                 GridCallback gridCallback, CurveCallback outputCurve,
                                 Output8Callback output8, void* userData, VhProgress* progress)
 {
+    StartBuild();
+    BuildInputStage(inputCurve, input8, userData);
+    const int32_t n = m_InputCount;
+    const int32_t m = m_OutputCount;
+    if (gridCallback)
+    {
+        SampleNodes(
+            m_GridPoints, n, m, GetNodeCount(), m_Grid.data(),
+            [&](const uint16_t* coordinates, uint16_t* values)
+            { return gridCallback(coordinates, values, userData); },
+            progress);
+    }
+    else
+    {
+        // Without a middle stage each output channel repeats the input channel of its number.
+        SampleNodes(
+            m_GridPoints, n, m, GetNodeCount(), m_Grid.data(),
+            [&](const uint16_t* coordinates, uint16_t* values)
+            {
+                for (int32_t c = 0; c < m; ++c)
+                    values[c] = c < n ? coordinates[c] : 0;
+                return 0;
+            },
+            progress);
+    }
+    BuildOutputStage(outputCurve, output8, userData);
+    m_InputCurvesOn = inputCurve != nullptr;
+    m_OutputCurvesOn = outputCurve != nullptr;
+}
+
+void VhLinkGeneric::BuildCurves(CurveCallback inputCurve, Input8Callback input8,
+                                CurveCallback outputCurve, Output8Callback output8, void* userData)
+{
+    StartBuild();
+    BuildInputStage(inputCurve, input8, userData);
+    BuildOutputStage(outputCurve, output8, userData);
+    m_InputCurvesOn = inputCurve != nullptr;
+    m_OutputCurvesOn = outputCurve != nullptr;
+}
+
+void VhLinkGeneric::StartBuild()
+{
     m_InputCurvesOn = false;
     m_OutputCurvesOn = false;
     if (m_InputCurves.empty() || m_InputTable8.empty() || m_OutputCurves.empty() ||
         m_OutputTable8.empty() || m_Grid.empty())
         VH_THROW_MSG(VhArgErr, "link tables are built before they are sized");
+}
+
+void VhLinkGeneric::BuildInputStage(CurveCallback inputCurve, Input8Callback input8, void* userData)
+{
     const int32_t n = m_InputCount;
-    const int32_t m = m_OutputCount;
     uint16_t samples[MaxOutputs];
     uint8_t bytes[MaxOutputs];
-
     for (int32_t k = 0; k < CurveLength; ++k)
     {
         for (int32_t c = 0; c < n; ++c)
@@ -303,29 +347,14 @@ void VhLinkGeneric::BuildTables(CurveCallback inputCurve, Input8Callback input8,
         for (int32_t c = 0; c < n; ++c)
             m_InputTable8[size_t(c) * 256 + b] = samples[c];
     }
+}
 
-    if (gridCallback)
-    {
-        SampleNodes(
-            m_GridPoints, n, m, GetNodeCount(), m_Grid.data(),
-            [&](const uint16_t* coordinates, uint16_t* values)
-            { return gridCallback(coordinates, values, userData); },
-            progress);
-    }
-    else
-    {
-        // Without a middle stage each output channel repeats the input channel of its number.
-        SampleNodes(
-            m_GridPoints, n, m, GetNodeCount(), m_Grid.data(),
-            [&](const uint16_t* coordinates, uint16_t* values)
-            {
-                for (int32_t c = 0; c < m; ++c)
-                    values[c] = c < n ? coordinates[c] : 0;
-                return 0;
-            },
-            progress);
-    }
-
+void VhLinkGeneric::BuildOutputStage(CurveCallback outputCurve, Output8Callback output8,
+                                     void* userData)
+{
+    const int32_t m = m_OutputCount;
+    uint16_t samples[MaxOutputs];
+    uint8_t bytes[MaxOutputs];
     for (int32_t k = 0; k < CurveLength; ++k)
     {
         for (int32_t c = 0; c < m; ++c)
@@ -351,9 +380,6 @@ void VhLinkGeneric::BuildTables(CurveCallback inputCurve, Input8Callback input8,
         for (int32_t c = 0; c < m; ++c)
             m_OutputTable8[size_t(c) * CurveLength + k] = bytes[c];
     }
-
-    m_InputCurvesOn = inputCurve != nullptr;
-    m_OutputCurvesOn = outputCurve != nullptr;
 }
 
 void VhLinkGeneric::CopyFrom(const VhLinkGeneric& source, int32_t grid)

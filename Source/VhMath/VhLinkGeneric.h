@@ -51,6 +51,10 @@ public:
     virtual void BuildTables(CurveCallback inputCurve, Input8Callback input8, GridCallback grid,
                              CurveCallback outputCurve, Output8Callback output8, void* userData,
                              VhProgress* progress);
+    // As BuildTables without the grid, whose nodes keep their values: for an owner that fills
+    // them itself.
+    virtual void BuildCurves(CurveCallback inputCurve, Input8Callback input8,
+                             CurveCallback outputCurve, Output8Callback output8, void* userData);
 
     virtual void Apply16(int32_t count, const uint16_t* const* src, uint16_t* const* dst,
                          const int32_t* srcStrides, const int32_t* dstStrides,
@@ -162,6 +166,11 @@ private:
     // The tables for one call; without curves the grid alone is interpolated.
     VhLinkTables Tables(bool withCurves) const;
     void CheckTables() const;
+    // The build's stages: the flags off and the tables checked, then the input curves and 8-bit
+    // input table, then the output curves and 8-bit output table.
+    void StartBuild();
+    void BuildInputStage(CurveCallback inputCurve, Input8Callback input8, void* userData);
+    void BuildOutputStage(CurveCallback outputCurve, Output8Callback output8, void* userData);
 
     int32_t m_GridPoints = 0;
     int32_t m_InputCount = 0;

@@ -342,7 +342,7 @@ void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
 void VhRunSpanPieces(size_t count, size_t size,
                      const std::function<void(size_t first, size_t count)>& span)
 {
-    constexpr size_t pieceBytes = size_t(1) << 20;
+    constexpr size_t pieceBytes = size_t(1) << 18;
     const size_t step = std::max(
         {size_t(1), pieceBytes / std::max<size_t>(size, 1), count / size_t(INT32_MAX) + 1});
     const size_t pieces = (count + step - 1) / step;

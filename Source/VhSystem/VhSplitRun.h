@@ -23,7 +23,7 @@ using VhPiecesFinished = std::function<void(int32_t finished)>;
 void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
                  const VhPiecesFinished& finished);
 
-// Runs span(first, count) over count elements of size bytes each, in pieces of a megabyte taken by
+// Runs span(first, count) over count elements of size bytes each, in pieces of 256 KiB taken by
 // up to one worker per processor; a run of one piece stays on the caller. A fit's large tables
 // were emptied and copied on its calling thread, where the kernel's zeroing of their fresh pages
 // on first touch cost more than their arithmetic.
