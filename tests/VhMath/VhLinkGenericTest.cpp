@@ -394,6 +394,40 @@ TEST(VhLinkGeneric, CurvesAndTablesPassEveryStage)
     }
 }
 
+TEST(VhLinkGeneric, CurvesAloneMatchTheFullBuildAndKeepTheGrid)
+{
+    VhLinkGeneric full;
+    full.Init(2, 1, 5);
+    full.BuildTables(LinkGenericSquareCurve, HalfInput8, SumGrid, InvertCurve, ThirdOutput8,
+                     nullptr, nullptr);
+    VhLinkGeneric curves;
+    curves.Init(2, 1, 5);
+    for (int32_t node = 0; node < curves.GetNodeCount(); ++node)
+    {
+        const uint16_t value = uint16_t(1000 + node);
+        curves.SetNodeValues(node, &value);
+    }
+    curves.BuildCurves(LinkGenericSquareCurve, HalfInput8, InvertCurve, ThirdOutput8, nullptr);
+    EXPECT_TRUE(curves.GetInputCurvesOn());
+    EXPECT_TRUE(curves.GetOutputCurvesOn());
+    const auto same = [](const auto* a, const auto* b, size_t n)
+    { return std::equal(a, a + n, b); };
+    constexpr size_t length = VhLinkGeneric::CurveLength;
+    EXPECT_TRUE(same(curves.GetInputCurves(), full.GetInputCurves(), 2 * length));
+    EXPECT_TRUE(same(curves.GetInputTable8(), full.GetInputTable8(), 2 * 256));
+    EXPECT_TRUE(same(curves.GetOutputCurves(), full.GetOutputCurves(), length));
+    EXPECT_TRUE(same(curves.GetOutputTable8(), full.GetOutputTable8(), length));
+    for (int32_t node = 0; node < curves.GetNodeCount(); ++node)
+        EXPECT_EQ(curves.GetGrid()[node], 1000 + node);
+
+    // Without callbacks the stages are the identity and the flags stay off.
+    curves.BuildCurves(nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(curves.GetInputCurvesOn());
+    EXPECT_FALSE(curves.GetOutputCurvesOn());
+    EXPECT_EQ(curves.GetInputTable8()[200], 200 * 257);
+    EXPECT_EQ(curves.GetGrid()[3], 1003);
+}
+
 int32_t FailingGrid(const uint16_t*, uint16_t*, void*)
 {
     return 45;
