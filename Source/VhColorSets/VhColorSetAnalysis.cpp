@@ -148,9 +148,10 @@ uint32_t ClassifyCIE(const VhVector& c, double t)
     int32_t ext = 0;
     for (int32_t i = 0; i < n; ++i)
     {
-        if (std::fabs(c[i] - VhColorChannelMin(type, i)) <= t ||
-            std::fabs(c[i] - VhColorChannelMax(type, i)) <= t)
-            ++ext;
+        double low = 0.0;
+        double high = 0.0;
+        VhColorChannelBounds(type, i, low, high);
+        if (std::fabs(c[i] - low) <= t || std::fabs(c[i] - high) <= t) ++ext;
     }
     const uint32_t flags = CountFlags(ext, n);
     bool neutral = false;

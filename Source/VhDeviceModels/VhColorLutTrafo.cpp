@@ -25,8 +25,15 @@ constexpr double ClassTolerance = 1e-8;
 // asks again of the same tens of thousands of colours.
 bool HasColorsOfClass(const VhMatrix& colors, uint32_t mask, int32_t count)
 {
+    // One vector refilled per column: a fit asks this of every sample at every grid size.
+    const int32_t rows = colors.GetRows();
+    VhVector color(rows, colors.GetType());
     for (int32_t j = 0; j < colors.GetCols() && count > 0; ++j)
-        if (VhClassifyColor(colors.GetColumn(j), ClassTolerance) & mask) --count;
+    {
+        for (int32_t r = 0; r < rows; ++r)
+            color[r] = colors(r, j);
+        if (VhClassifyColor(color, ClassTolerance) & mask) --count;
+    }
     return count <= 0;
 }
 
