@@ -346,13 +346,14 @@ void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoin
 void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
                                int32_t end, std::vector<std::unique_ptr<VhLutTrafo>>& learners)
 {
+    // A piece's corrections stay in its learner's records, after those of the learner's earlier
+    // pieces: handing each piece records of its own cost an allocation per record as it grew and
+    // a free on this thread for each.
     struct Piece
     {
-        int32_t rows = 0;
-        VhColorType type = 0;
-        std::vector<int32_t> nodes;
-        std::vector<double> weights;
-        std::vector<double> deltas;
+        int32_t worker = 0;
+        size_t begin = 0;
+        size_t end = 0;
         std::exception_ptr error;
     };
     const int32_t pieces = (end - first + kLearnPieceSamples - 1) / kLearnPieceSamples;
@@ -366,6 +367,8 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
             if (piece > firstFailed.load()) return;
             VhLutTrafo& learner = *learners[size_t(worker)];
             Piece& out = done[size_t(piece)];
+            out.worker = worker;
+            out.begin = learner.m_EntryNodes.size();
             const int32_t from = first + piece * kLearnPieceSamples;
             try
             {
@@ -380,24 +383,27 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
                 {
                 }
             }
-            out.rows = learner.m_EntryRows;
-            out.type = learner.m_EntryType;
-            out.nodes.swap(learner.m_EntryNodes);
-            out.weights.swap(learner.m_EntryWeights);
-            out.deltas.swap(learner.m_EntryDeltas);
+            out.end = learner.m_EntryNodes.size();
         },
         VhPiecesFinished());
+    const auto entriesOf = [&](const Piece& piece, auto visit)
+    {
+        const VhLutTrafo& learner = *learners[size_t(piece.worker)];
+        const size_t rows = size_t(learner.m_EntryRows);
+        for (size_t e = piece.begin; e < piece.end; ++e)
+            visit(learner.m_EntryNodes[e], learner.m_EntryWeights[e],
+                  learner.m_EntryDeltas.data() + e * rows, learner);
+    };
     // Summed in sample order, so every node's sum is formed as in one pass on this table; the
     // first error in that order is the one a single pass would have thrown.
     if (m_LearnFlags & VhLearnRobustMean)
     {
-        for (Piece& piece : done)
+        for (const Piece& piece : done)
         {
-            for (size_t e = 0; e < piece.nodes.size(); ++e)
-                Accumulate(piece.nodes[e], piece.weights[e],
-                           piece.deltas.data() + e * size_t(piece.rows), piece.rows, piece.type);
+            entriesOf(piece,
+                      [&](int32_t node, double weight, const double* delta, const VhLutTrafo& from)
+                      { Accumulate(node, weight, delta, from.m_EntryRows, from.m_EntryType); });
             if (piece.error) std::rethrow_exception(piece.error);
-            piece = Piece();
         }
         return;
     }
@@ -422,16 +428,11 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
             const int64_t low = int64_t(band) * m_BandNodes;
             const int64_t high = low + m_BandNodes;
             for (size_t p = 0; p < summed; ++p)
-            {
-                const Piece& piece = done[p];
-                for (size_t e = 0; e < piece.nodes.size(); ++e)
-                {
-                    const int32_t node = piece.nodes[e];
-                    if (node >= low && node < high)
-                        AddToSums(node, piece.weights[e],
-                                  piece.deltas.data() + e * size_t(piece.rows));
-                }
-            }
+                entriesOf(done[p],
+                          [&](int32_t node, double weight, const double* delta, const VhLutTrafo&)
+                          {
+                              if (node >= low && node < high) AddToSums(node, weight, delta);
+                          });
         },
         VhPiecesFinished());
     if (summed > 0 && done[summed - 1].error) std::rethrow_exception(done[summed - 1].error);
