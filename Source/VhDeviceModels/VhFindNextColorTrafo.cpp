@@ -64,6 +64,16 @@ void VhFindNextColorTrafo::Build(VhTrafo* forward, int32_t quality)
         m_Tree = VhObjectPtr<VhKDVectorTree>();
         return;
     }
+    Index();
+}
+
+void VhFindNextColorTrafo::SampleGrid(VhTrafo* forward, int32_t quality)
+{
+    Sample(forward, quality, false);
+}
+
+void VhFindNextColorTrafo::Index()
+{
     if (!m_Tree.Get()) m_Tree = VhObjectPtr<VhKDVectorTree>(new VhKDVectorTree, true);
     m_Tree->Build(m_Colours);
 }
@@ -173,20 +183,20 @@ VhVector VhFindNextColorOnSurfaceTrafo::Apply(const VhVector& in)
     // searched outward from the target's lightness, and each side ends at the first such one.
     // The margin keeps rounding from dropping a tie.
     const int32_t metric = m_Difference.GetType();
-    const bool bounded = (metric == VhColorDifference::Perceptual ||
-                          metric == VhColorDifference::Colorimetric ||
-                          metric == VhColorDifference::Saturation) &&
-                         m_Order.size() == size_t(m_Colours.GetCols());
+    const bool bounded =
+        (metric == VhColorDifference::Perceptual || metric == VhColorDifference::Colorimetric ||
+         metric == VhColorDifference::Saturation) &&
+        m_Order.size() == size_t(m_Colours.GetCols());
     if (bounded)
     {
         const double lightness = VhConvertColor(VhColorTypeLcs, in).GetValue(0);
         const auto gap = [&](ptrdiff_t p)
         { return std::fabs(lightness - m_Lightness[size_t(m_Order[size_t(p)])]); };
         const ptrdiff_t size = ptrdiff_t(m_Order.size());
-        ptrdiff_t up = std::lower_bound(m_Order.begin(), m_Order.end(), lightness,
-                                        [&](int32_t i, double l)
-                                        { return m_Lightness[size_t(i)] < l; }) -
-                       m_Order.begin();
+        ptrdiff_t up =
+            std::lower_bound(m_Order.begin(), m_Order.end(), lightness,
+                             [&](int32_t i, double l) { return m_Lightness[size_t(i)] < l; }) -
+            m_Order.begin();
         ptrdiff_t down = up - 1;
         for (;;)
         {

@@ -34,6 +34,10 @@ public:
     // Samples forward (device values in, colours out) on VhLinkGridSize (its inputs, quality)
     // points per channel; null empties the finder.
     virtual void Build(VhTrafo* forward, int32_t quality);
+    // Build in two steps, for a caller that indexes beside other work: the samples of forward,
+    // then the index over them.
+    void SampleGrid(VhTrafo* forward, int32_t quality);
+    void Index();
     // Takes the samples and index of a finder built before: the same answers without sampling
     // and indexing again. Its metric and last answer stay its own.
     void CopySamples(const VhFindNextColorTrafo& from);

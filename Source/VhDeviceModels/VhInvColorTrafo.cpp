@@ -6,6 +6,8 @@
 #include "VhError.h"
 #include "VhGlobalData.h"
 #include "VhInkLimitTrafo.h"
+#include "VhSplitRun.h"
+#include "VhThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -346,8 +348,27 @@ void VhInvColorTrafoEx::SetRefTrafo(VhTrafo* trafo, bool adopt)
 void VhInvColorTrafoEx::PrepareStartSearch(int32_t quality)
 {
     VhTrafo* forward = GetRefTrafo();
-    m_NextColorFinder.Build(forward, quality);
-    m_SurfaceFinder.Build(forward, -1);
+    if (forward)
+    {
+        // The nearest colours' index is built beside the surface samples, which alone run the
+        // forward transform then.
+        m_NextColorFinder.SampleGrid(forward, quality);
+        VhRunPieces(
+            2, std::min(2, VhProcessorCount()),
+            [&](int32_t piece, int32_t)
+            {
+                if (piece == 0)
+                    m_NextColorFinder.Index();
+                else
+                    m_SurfaceFinder.Build(forward, -1);
+            },
+            VhPiecesFinished());
+    }
+    else
+    {
+        m_NextColorFinder.Build(nullptr, quality);
+        m_SurfaceFinder.Build(nullptr, -1);
+    }
     const double scale = VhColorTypeScale(GetDstType(0));
     const int32_t n = m_NextColorFinder.GetGridSize(), s = m_SurfaceFinder.GetGridSize();
     m_GridStep = n >= 3 ? scale / (n - 1) : 0.0;

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -255,6 +256,33 @@ TEST(VhInvColorTrafoTest, DarkestColourShortcutSkipsTheSearch)
         inverse.Apply(VhVector(3, VhColorTypeLab, darkColour[0] - 5, darkColour[1], darkColour[2]));
     EXPECT_EQ(model->evaluations - before, 1);
     ExpectNear(result, Vec(VhColorTypeCMY, {10, 20, 30}), 0);
+}
+
+// The finders are built over two workers; the inverse answers as with one thread.
+TEST(VhInvColorTrafoTest, StartSearchPreparedOverTheWorkersAnswersAsOnOneThread)
+{
+    const auto answers = [](bool alone)
+    {
+        std::unique_ptr<VhTestOneProcessor> pinned;
+        if (alone) pinned = std::make_unique<VhTestOneProcessor>();
+        VhInvColorTrafoEx inverse;
+        inverse.SetRefTrafo(new VhSolidsCMYModel, true);
+        inverse.PrepareStartSearch(0);
+        std::vector<VhVector> out;
+        for (const VhVector& target :
+             {Vec(VhColorTypeLab, {50, 10, -20}), Vec(VhColorTypeLab, {50, 120, 0}),
+              Vec(VhColorTypeLab, {98, 0, 0}), Vec(VhColorTypeLab, {20, -30, 40})})
+        {
+            out.push_back(inverse.Apply(target));
+            out.push_back(VhVector(1, 0, std::vector<double>{inverse.GetError()}.data()));
+        }
+        return out;
+    };
+    const std::vector<VhVector> one = answers(true);
+    const std::vector<VhVector> many = answers(false);
+    ASSERT_EQ(one.size(), many.size());
+    for (size_t i = 0; i < one.size(); ++i)
+        EXPECT_TRUE(VhVectorsEqual(one[i], many[i])) << i;
 }
 
 TEST(VhInvColorTrafoTest, StartValueAtTheLimitIsNotSearchedAndOutOfRangeIsLimited)
