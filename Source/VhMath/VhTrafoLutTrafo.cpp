@@ -167,15 +167,21 @@ void VhTrafoLutTrafo::SampleOverWorkers(const std::function<VhObjectPtr<VhTrafo>
     for (int32_t i = 0; i < nodes; ++i)
         positions.SetColumn(i, GetNodePosition(i));
     // A node per piece: a fit starts from a table of a few nodes, each a search of its own, which
-    // pieces of many columns would leave to one worker.
-    std::vector<VhObjectPtr<VhTrafo>> chains{first};
-    while (int32_t(chains.size()) < std::min(VhProcessorCount(), nodes))
-        chains.push_back(make());
+    // pieces of many columns would leave to one worker. Each worker makes its transform as it
+    // comes: made one after another here, they took longer than a start table's searches.
+    std::vector<VhObjectPtr<VhTrafo>> chains(
+        size_t(std::max(1, std::min(VhProcessorCount(), nodes))));
+    chains.front() = first;
     std::vector<VhVector> values(static_cast<size_t>(nodes));
     VhRunPieces(
         nodes, int32_t(chains.size()),
         [&](int32_t node, int32_t worker)
-        { values[size_t(node)] = chains[size_t(worker)]->Apply(positions.GetColumn(node)); },
+        {
+            VhObjectPtr<VhTrafo>& own = chains[size_t(worker)];
+            if (!own.Get()) own = make();
+            if (!own.Get()) VH_THROW_MSG(VhArgErr, "no transform to sample");
+            values[size_t(node)] = own->Apply(positions.GetColumn(node));
+        },
         VhPiecesFinished());
     for (int32_t i = 0; i < nodes; ++i)
         m_Grid.SetNode(i, values[size_t(i)]);
@@ -301,8 +307,7 @@ void VhTrafoLutTrafo::Refine(double tension, int32_t borderMode)
             if (!(p & 1)) continue;
             const bool left = p >= 3;
             const bool right = p + 3 < sizes.GetAt(j);
-            if (borderMode == 0 ? !(left || right) : borderMode != 1 || !(left && right))
-                continue;
+            if (borderMode == 0 ? !(left || right) : borderMode != 1 || !(left && right)) continue;
             ++k;
             const int32_t s = stride[size_t(j)];
             const VhVector a = ReadNode(node - s), b = ReadNode(node + s);

@@ -51,7 +51,8 @@ public:
     // Holds the transform (retained); mode 1 samples every node at once and drops it again.
     virtual void SetTrafo(VhTrafo* trafo, const VhRefArray<int32_t>& gridSizes, int32_t mode);
     // Mode 1 sampled over the workers a node at a time, each through a transform of its own that
-    // make() returns on the calling thread: for sources whose Apply changes their state. The
+    // make() returns, once on the calling thread and then on each worker as it joins (so make
+    // may run on several threads at once): for sources whose Apply changes their state. The
     // transforms must answer alike; the table is then SetTrafo's with any one of them.
     void SampleOverWorkers(const std::function<VhObjectPtr<VhTrafo>()>& make,
                            const VhRefArray<int32_t>& gridSizes);
