@@ -286,7 +286,9 @@ TEST(VhTrafoLutTrafoTest, SampledOverWorkersLikeFromOneTransform)
         VhTrafoLutTrafo alone(2);
         alone.SetTrafo(wavy.Get(), VhRefArray<int32_t>(3, size), VhTrafoLutTrafo::ModeTable);
 
+        // Room for every worker's transform: growing would retain the others' as they run.
         std::vector<VhObjectPtr<StatefulWavyTrafo>> made;
+        made.reserve(size_t(VhProcessorCount()));
         std::mutex making;
         VhTrafoLutTrafo split(2);
         split.SampleOverWorkers(
