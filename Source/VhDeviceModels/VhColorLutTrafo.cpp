@@ -9,9 +9,12 @@
 #include "VhObjectPtr.h"
 #include "VhProgress.h"
 #include "VhSplitApply.h"
+#include "VhSplitRun.h"
 #include "VhStatistics.h"
+#include "VhThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -25,16 +28,29 @@ constexpr double ClassTolerance = 1e-8;
 // asks again of the same tens of thousands of colours.
 bool HasColorsOfClass(const VhMatrix& colors, uint32_t mask, int32_t count)
 {
-    // One vector refilled per column: a fit asks this of every sample at every grid size.
+    if (count <= 0) return true;
+    // A fit asks this of every sample at every grid size: in pieces over the workers, each with
+    // one vector refilled per column, and no piece looks further once enough are found.
+    constexpr int32_t pieceColumns = 1024;
     const int32_t rows = colors.GetRows();
-    VhVector color(rows, colors.GetType());
-    for (int32_t j = 0; j < colors.GetCols() && count > 0; ++j)
-    {
-        for (int32_t r = 0; r < rows; ++r)
-            color[r] = colors(r, j);
-        if (VhClassifyColor(color, ClassTolerance) & mask) --count;
-    }
-    return count <= 0;
+    const int32_t cols = colors.GetCols();
+    const int32_t pieces = (cols + pieceColumns - 1) / pieceColumns;
+    std::atomic<int32_t> found{0};
+    VhRunPieces(
+        pieces, std::min(VhProcessorCount(), pieces),
+        [&](int32_t piece, int32_t)
+        {
+            VhVector color(rows, colors.GetType());
+            const int32_t end = std::min(cols, (piece + 1) * pieceColumns);
+            for (int32_t j = piece * pieceColumns; j < end && found.load() < count; ++j)
+            {
+                for (int32_t r = 0; r < rows; ++r)
+                    color[r] = colors(r, j);
+                if (VhClassifyColor(color, ClassTolerance) & mask) found.fetch_add(1);
+            }
+        },
+        VhPiecesFinished());
+    return found.load() >= count;
 }
 
 // The table's answers for the columns, in pieces over the workers; a table keeps the cell it
@@ -260,8 +276,8 @@ void VhColorLutTrafo::AddToCorner(int32_t corner, double weight, const VhVector&
     const VhVector current = GetDstPoint(corner);
     const int32_t n = delta.GetSize();
     if (current.GetSize() != n || m_ValueMin.GetSize() != n)
-        VH_THROW_MSG(VhDimMismatch, VhString::Format("correction of %d values for a node of %d",
-                                                     n, current.GetSize())
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("correction of %d values for a node of %d", n,
+                                                     current.GetSize())
                                         .CStr());
     // Only the part of the correction that stays in range reaches the node.
     VhVector kept(delta);
@@ -294,7 +310,8 @@ VhColorLutTrafo* VhMakeColorLutTrafo(const VhMatrix& device, const VhMatrix& mea
                          .CStr());
     const bool cie = VhIsCIEColorType(device.GetType());
     const int32_t channels = device.GetRows();
-    const int32_t start = cie && startGrid < 2 ? std::clamp(finalGrid, 2, 3) : std::max(startGrid, 2);
+    const int32_t start =
+        cie && startGrid < 2 ? std::clamp(finalGrid, 2, 3) : std::max(startGrid, 2);
 
     // CIE sources interpolate multilinearly, devices by simplices with black linear.
     VhObjectPtr<VhColorLutTrafo> table(

@@ -66,13 +66,12 @@ private:
     VhVector m_Value;
 };
 
-VhObjectPtr<VhColorLutTrafo> ConstantTable(int32_t kind, VhColorType srcType,
-                                           const VhVector& value, int32_t gridSize)
+VhObjectPtr<VhColorLutTrafo> ConstantTable(int32_t kind, VhColorType srcType, const VhVector& value,
+                                           int32_t gridSize)
 {
     VhObjectPtr<VhColorLutTrafo> table(new VhColorLutTrafo(kind), true);
     VhObjectPtr<VhTrafo> constant(new ConstantColorTrafo(srcType, value), true);
-    table->SetTrafo(constant.Get(),
-                    VhRefArray<int32_t>(VhColorTypeChannels(srcType), gridSize),
+    table->SetTrafo(constant.Get(), VhRefArray<int32_t>(VhColorTypeChannels(srcType), gridSize),
                     VhTrafoLutTrafo::ModeTable);
     return table;
 }
@@ -388,6 +387,36 @@ TEST(VhColorLutTrafoTest, FitStagesFollowTheSourceClasses)
     }
 }
 
+// The neutrals are counted in pieces over the workers: eleven of them far apart in a large set
+// still give the neutral stage, ten do not.
+TEST(VhColorLutTrafoTest, NeutralStageCountsNeutralsSpreadOverALargeSet)
+{
+    using Masks = std::array<uint32_t, 3>;
+    constexpr int32_t count = 5000;
+    for (const int32_t neutrals : {11, 10})
+    {
+        SCOPED_TRACE(neutrals);
+        VhObjectPtr<MaskRecorder> table(new MaskRecorder, true);
+        VhObjectPtr<VhTrafo> constant(
+            new ConstantColorTrafo(VhColorTypeLab, VhVector(3, VhColorTypeCMY, 10.0, 20.0, 30.0)),
+            true);
+        table->SetTrafo(constant.Get(), VhRefArray<int32_t>(3, 3), VhTrafoLutTrafo::ModeTable);
+        VhMatrix src(3, count, VhColorTypeLab);
+        for (int32_t j = 0; j < count; ++j)
+        {
+            const bool neutral = j % 450 == 449 && j / 450 < neutrals;
+            src(0, j) = 5.0 + 90.0 * j / count;
+            src(1, j) = neutral ? 0.0 : 17.0;
+            src(2, j) = neutral ? 0.0 : 23.0;
+        }
+        EXPECT_EQ(table->Learn(src, VhMatrix(3, count, VhColorTypeCMY), 0), count);
+        const std::vector<Masks> expected =
+            neutrals == 11 ? std::vector<Masks>{{64, 0, 0}, {128, 0, 64}, {0, 0, 192}, {0, 0, 0}}
+                           : std::vector<Masks>{{64, 0, 0}, {0, 0, 64}, {0, 0, 0}};
+        EXPECT_EQ(table->masks, expected);
+    }
+}
+
 TEST(VhColorLutTrafoTest, MasksChooseSamplesTargetsAndHeldNodes)
 {
     // Node (i, j, k) of the 3-node CMY grid has the index 9 i + 3 j + k.
@@ -518,16 +547,22 @@ TEST(VhColorLutTrafoTest, FitWithoutSamplesChangesNothingAndUntypedRangesAreRefu
 TEST(VhColorLutTrafoTest, BuilderRefusesMismatchedOrMissingSamples)
 {
     VhMatrix cmy(3, 4, VhColorTypeCMY);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeColorLutTrafo(cmy, VhMatrix(3, 3, VhColorTypeLab), 0, 5,
-                                                      0, nullptr); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  { VhMakeColorLutTrafo(cmy, VhMatrix(3, 3, VhColorTypeLab), 0, 5, 0, nullptr); }),
               VhDimMismatch);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeColorLutTrafo(VhMatrix(3, 0, VhColorTypeCMY),
-                                                      VhMatrix(3, 0, VhColorTypeLab), 0, 5, 0,
-                                                      nullptr); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  {
+                      VhMakeColorLutTrafo(VhMatrix(3, 0, VhColorTypeCMY),
+                                          VhMatrix(3, 0, VhColorTypeLab), 0, 5, 0, nullptr);
+                  }),
               VhArgErr);
-    EXPECT_EQ(VhErrorCodeOf([&] { VhMakeColorLutTrafo(VhMatrix(3, 4, 0),
-                                                      VhMatrix(3, 4, VhColorTypeLab), 0, 5, 0,
-                                                      nullptr); }),
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      VhMakeColorLutTrafo(VhMatrix(3, 4, 0), VhMatrix(3, 4, VhColorTypeLab), 0, 5,
+                                          0, nullptr);
+                  }),
               VhWrongDataType);
 }
 
@@ -590,9 +625,8 @@ TEST(VhColorLutTrafoTest, RefinementDropsAWorsePassAndKeepsAnEqualOne)
     EXPECT_EQ(fitted->GetNodeValue(0)[0], 0.0);
     EXPECT_NEAR(fitted->GetNodeValue(1)[0], shift, 1e-9);
     EXPECT_EQ(fitted->GetNodeValue(2)[0], 0.0);
-    const auto score = [](double mean, double max) {
-        return 0.25 * (mean + max) + 0.5 * std::sqrt(mean * max);
-    };
+    const auto score = [](double mean, double max)
+    { return 0.25 * (mean + max) + 0.5 * std::sqrt(mean * max); };
     EXPECT_GT(score((10 * shift + 100 - shift / 2) / 11, 100 - shift / 2),
               score(100.0 / 11, 100.0));
 }
