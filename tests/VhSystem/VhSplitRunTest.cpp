@@ -289,7 +289,7 @@ TEST(VhSplitRun, APieceMayDivideAJobOfItsOwn)
 // bound and reaches every element once, whatever the element size.
 TEST(VhSplitRun, SpansCoverEveryElementOnce)
 {
-    constexpr size_t piece = size_t(1) << 20;
+    constexpr size_t piece = size_t(1) << 18;
     struct Row
     {
         const char* name;
