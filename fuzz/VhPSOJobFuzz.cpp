@@ -8,6 +8,7 @@
 #include "VhObjectPtr.h"
 #include "VhPSOJob.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 
 // More sheets only repeat the same entries; the limit of the job itself is tested elsewhere.
 constexpr int32_t kPSOFuzzMaxSheets = 16;
+constexpr int32_t kPSOFuzzEndEntries = 32;
 
 // Relative path -> "dir", "link" or the file's bytes, without following links.
 std::map<std::string, std::string> PSOFuzzTree(const fs::path& folder, const fs::path& skipped)
@@ -136,8 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try
     {
         VhPSOJob created(job, sheets);
-        for (int32_t i = 0; i < created.GetEntryCount(); ++i)
+        // The first and last entries' files: each one writes the whole sheet list, and jobs of
+        // thousands of entries spent a campaign writing it.
+        const int32_t entries = created.GetEntryCount();
+        for (int32_t i = 0; i < entries; ++i)
+        {
+            if (i == kPSOFuzzEndEntries) i = std::max(i, entries - kPSOFuzzEndEntries);
             created.GetMeasurementFile(i);
+        }
         created.UpdateSheets(true);
         VhPSOJob opened(job);
         opened.RefreshCurrentStatus();
