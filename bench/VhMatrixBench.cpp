@@ -60,9 +60,11 @@ void SingularValueDecomposition(benchmark::State& state)
 }
 BENCHMARK(SingularValueDecomposition)->Arg(50);
 
+// 625 x 35: the least-squares fit of a colour model's polynomial to a chart.
 void PseudoInverse(benchmark::State& state)
 {
-    const VhMatrix m = RandomMatrix(100, 10, 6);
+    const VhMatrix m =
+        RandomMatrix(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), 6);
     VhMatrix out;
     for (auto _ : state)
     {
@@ -70,5 +72,5 @@ void PseudoInverse(benchmark::State& state)
         benchmark::DoNotOptimize(out.GetData());
     }
 }
-BENCHMARK(PseudoInverse);
+BENCHMARK(PseudoInverse)->Args({100, 10})->Args({625, 35});
 } // namespace

@@ -237,9 +237,13 @@ void VhMatrix::SVDDecompose(VhMatrix& u, VhMatrix& w, VhMatrix& v, VhProgress* p
         v = VhMatrix();
         return;
     }
-    VhMatrix a = *this;
-    a.Unshare();
-    a.SetType(0);
+    // The work copy is held column by column: every loop below runs down a column, which then
+    // lies in consecutive memory. a(r, c) is row r, column c as in the matrix.
+    WorkVector columns(m * n);
+    const auto a = [&columns, m](int32_t r, int32_t c) -> double& { return columns[c * m + r]; };
+    for (int32_t r = 0; r < m; ++r)
+        for (int32_t c = 0; c < n; ++c)
+            a(r, c) = (*this)(r, c);
     VhMatrix values(n, n);
     VhMatrix right(n, n);
     WorkVector e(m); // the super-diagonal, e[i] left of diagonal element i
@@ -497,7 +501,10 @@ void VhMatrix::SVDDecompose(VhMatrix& u, VhMatrix& w, VhMatrix& v, VhProgress* p
         }
         report.Step();
     }
-    u = std::move(a);
+    u = VhMatrix::Unfilled(m, n);
+    for (int32_t r = 0; r < m; ++r)
+        for (int32_t c = 0; c < n; ++c)
+            u(r, c) = a(r, c);
     w = std::move(values);
     v = std::move(right);
 }
