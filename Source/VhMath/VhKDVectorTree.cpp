@@ -1,6 +1,8 @@
 #include "VhKDVectorTree.h"
 
 #include "VhError.h"
+#include "VhSplitRun.h"
+#include "VhThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,25 +79,35 @@ void VhKDVectorTree::BuildNearestIndex()
 {
     const int32_t n = Dims();
     const int32_t cols = m_Points.GetCols();
+    // Point by point, in column order: the insertion tree rewrites its records meanwhile.
+    std::vector<double> points(static_cast<size_t>(cols) * n);
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t c = 0; c < cols; ++c)
+            points[static_cast<size_t>(c) * n + i] = m_Points(i, c);
+    const auto point = [&points, n](int32_t column)
+    { return points.data() + static_cast<size_t>(column) * n; };
+    const auto coordinate = [&point](int32_t column, int32_t axis) { return point(column)[axis]; };
+    // Columns first; they become insertion-tree nodes once that tree is laid out.
     std::vector<int32_t> nodes;
     nodes.reserve(static_cast<size_t>(cols));
-    for (int32_t node = 0; node < cols; ++node)
+    for (int32_t column = 0; column < cols; ++column)
     {
-        const double* p = Record(node);
-        if (std::none_of(p, p + n, [](double v) { return std::isnan(v); })) nodes.push_back(node);
+        const double* p = point(column);
+        if (std::none_of(p, p + n, [](double v) { return std::isnan(v); }))
+            nodes.push_back(column);
     }
     // Equal points side by side, the first column of each run first.
-    const auto before = [this, n](int32_t a, int32_t b)
+    const auto before = [&point, n](int32_t a, int32_t b)
     {
-        const double* p = Record(a);
-        const double* r = Record(b);
+        const double* p = point(a);
+        const double* r = point(b);
         for (int32_t i = 0; i < n; ++i)
             if (p[i] != r[i]) return p[i] < r[i];
-        return Column(a) < Column(b);
+        return a < b;
     };
     std::sort(nodes.begin(), nodes.end(), before);
-    const auto same = [this, n](int32_t a, int32_t b)
-    { return std::equal(Record(a), Record(a) + n, Record(b)); };
+    const auto same = [&point, n](int32_t a, int32_t b)
+    { return std::equal(point(a), point(a) + n, point(b)); };
     nodes.erase(std::unique(nodes.begin(), nodes.end(), same), nodes.end());
 
     const int64_t m = static_cast<int64_t>(nodes.size());
@@ -114,8 +126,8 @@ void VhKDVectorTree::BuildNearestIndex()
         for (int32_t node : nodes)
             for (int32_t i = 0; i < n; ++i)
             {
-                lows[i] = std::min(lows[i], Coordinate(node, i));
-                highs[i] = std::max(highs[i], Coordinate(node, i));
+                lows[i] = std::min(lows[i], coordinate(node, i));
+                highs[i] = std::max(highs[i], coordinate(node, i));
             }
     for (int32_t level = 0; level < levels; ++level)
         for (int64_t j = 0; j < int64_t{1} << level; ++j)
@@ -130,9 +142,9 @@ void VhKDVectorTree::BuildNearestIndex()
             const auto hi = nodes.begin() + (((j + 1) * m) >> level);
             const auto mid = nodes.begin() + (((2 * j + 1) * m) >> (level + 1));
             std::nth_element(lo, mid, hi,
-                             [this, axis](int32_t a, int32_t b)
-                             { return Coordinate(a, axis) < Coordinate(b, axis); });
-            const double split = Coordinate(*mid, axis);
+                             [&coordinate, axis](int32_t a, int32_t b)
+                             { return coordinate(a, axis) < coordinate(b, axis); });
+            const double split = coordinate(*mid, axis);
             m_NearAxes[h] = axis;
             m_NearSplits[h] = split;
             if (level + 1 == levels) continue;
@@ -147,7 +159,7 @@ void VhKDVectorTree::BuildNearestIndex()
     m_NearNodes = nodes;
     m_NearPoints.resize(nodes.size() * static_cast<size_t>(n));
     for (size_t i = 0; i < nodes.size(); ++i)
-        std::copy(Record(nodes[i]), Record(nodes[i]) + n, m_NearPoints.data() + i * n);
+        std::copy(point(nodes[i]), point(nodes[i]) + n, m_NearPoints.data() + i * n);
     m_NearStack.resize(static_cast<size_t>(levels));
     m_NearFrameOffsets.resize(static_cast<size_t>(levels) * n);
 }
@@ -197,28 +209,46 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
         SetChild(c, Left, -1, 0.0);
         SetChild(c, Right, -1, 0.0);
     }
+    // The two structures share only the points, so the balanced index is built beside the
+    // insertion tree, which has to take its points one after the other.
     int32_t depth = 0;
-    for (int32_t c = 1; c < cols; ++c)
-    {
-        int32_t at = 0;
-        int32_t axis = 0;
-        for (int32_t level = 1;; ++level)
+    VhRunPieces(
+        2, std::min(2, VhProcessorCount()),
+        [&](int32_t piece, int32_t)
         {
-            // Equal coordinates go right.
-            const int32_t side = Coordinate(at, axis) > Coordinate(c, axis) ? Left : Right;
-            const int32_t child = Child(at, side);
-            axis = (axis + 1) % n;
-            if (child < 0)
+            if (piece == 1)
             {
-                SetChild(at, side, c, Coordinate(c, axis));
-                depth = std::max(depth, level);
-                break;
+                BuildNearestIndex();
+                return;
             }
-            at = child;
-        }
-    }
-    LayOutDepthFirst();
-    BuildNearestIndex();
+            for (int32_t c = 1; c < cols; ++c)
+            {
+                int32_t at = 0;
+                int32_t axis = 0;
+                for (int32_t level = 1;; ++level)
+                {
+                    // Equal coordinates go right.
+                    const int32_t side = Coordinate(at, axis) > Coordinate(c, axis) ? Left : Right;
+                    const int32_t child = Child(at, side);
+                    axis = (axis + 1) % n;
+                    if (child < 0)
+                    {
+                        SetChild(at, side, c, Coordinate(c, axis));
+                        depth = std::max(depth, level);
+                        break;
+                    }
+                    at = child;
+                }
+            }
+            LayOutDepthFirst();
+        },
+        VhPiecesFinished());
+    // The index's columns become the laid-out tree's nodes.
+    std::vector<int32_t> nodeOf(static_cast<size_t>(cols));
+    for (int32_t node = 0; node < cols; ++node)
+        nodeOf[static_cast<size_t>(Column(node))] = node;
+    for (int32_t& node : m_NearNodes)
+        node = nodeOf[static_cast<size_t>(node)];
     // One frame per node of the deepest path and a spare slot the walk writes before it decides
     // whether to keep it.
     m_Stack.resize(static_cast<size_t>(depth) + 2);

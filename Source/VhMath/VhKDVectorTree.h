@@ -73,7 +73,8 @@ private:
     int32_t Column(int32_t node) const { return m_Columns[static_cast<size_t>(node)]; }
     // Reorders the records depth first, left before right; the root stays node 0.
     void LayOutDepthFirst();
-    // Builds the nearest search's index over the distinct points.
+    // Builds the nearest search's index over the distinct points from the matrix alone, so that
+    // it can run beside the insertion tree's build; its nodes are columns until Build maps them.
     void BuildNearestIndex();
     void CheckQuery(const VhVector& query) const;
     // Whether the insertion tree's walk toward the query meets node u before node v.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -329,6 +330,40 @@ TEST(VhKDVectorTree, LargeSetsAgreeWithAScan)
             ASSERT_EQ(tree.found, expected) << k;
         }
     }
+}
+
+// The balanced index is built beside the insertion tree; with its columns mapped to the tree's
+// nodes it answers as when both are built one after the other on one thread.
+TEST(VhKDVectorTree, BuiltBesideAWorkerAnswersAsBuiltAlone)
+{
+    std::mt19937 rng(29);
+    VhMatrix points = SixthLatticePoints(rng, 3, 2500);
+    for (int32_t c = 7; c < points.GetCols(); c += 97)
+        points(c % 3, c) = std::numeric_limits<double>::quiet_NaN();
+    const auto answers = [&](bool alone)
+    {
+        std::unique_ptr<VhTestOneProcessor> pinned;
+        if (alone) pinned = std::make_unique<VhTestOneProcessor>();
+        VhCollectingTree tree;
+        tree.Build(points);
+        std::mt19937 queries(31);
+        std::vector<double> out;
+        for (int32_t k = 0; k < 300; ++k)
+        {
+            const VhVector q = TwelfthLatticeQuery(queries, 3);
+            tree.FindNearest(q);
+            int32_t count = 0, visited = 0, found = 0;
+            double distance = 0;
+            tree.GetSearchResult(count, visited, found, distance);
+            out.insert(out.end(), {double(found), double(visited), distance});
+            tree.found.clear();
+            tree.FindNearestPerOrthant(q);
+            out.insert(out.end(), tree.found.begin(), tree.found.end());
+            out.push_back(-1);
+        }
+        return out;
+    };
+    EXPECT_EQ(answers(true), answers(false));
 }
 
 TEST(VhKDVectorTree, EmptyTree)
