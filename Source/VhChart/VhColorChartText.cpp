@@ -169,7 +169,8 @@ void VhColorChart::ReadFile(const VhFileSpec& spec)
         ReadText(text, 0);
     }
     }
-    VhDebugPrintf(11, "%s", m_Keywords.ToText().CStr());
+    if (VhDebugIsOn(VhDebugColorCharts))
+        VhDebugPrintf(VhDebugColorCharts, "%s", m_Keywords.ToText().CStr());
 }
 
 VhString VhColorChart::WriteToString() const
