@@ -273,6 +273,13 @@ void VhDBData::Parse(const VhString& text, int32_t& position)
 
 void VhDataBase::AppendText(std::string& out, const std::string& lineEnd, int32_t depth) const
 {
+    // Key paths nest as deep as their separators go, so a merged key could ask for more levels
+    // than the reader takes: such a text would be written and then never read back.
+    if (depth >= kMaxNesting)
+        VH_THROW_MSG(VhFormatErr, VhString::Format("Blocks nested deeper than %d levels are not "
+                                                   "written: they could not be read back",
+                                                   kMaxNesting)
+                                      .CStr());
     const std::string indent(size_t(depth), '\t');
     if (m_Header)
     {

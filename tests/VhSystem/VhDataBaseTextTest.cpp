@@ -401,6 +401,38 @@ TEST(VhDataBaseText, DeepNestingFailsInsteadOfOverflowing)
     EXPECT_EQ(Read(fine).code, 0);
 }
 
+// A key path nests a level per separator; a text deeper than the reader takes is refused when
+// written, instead of leaving a file that can never be read back.
+TEST(VhDataBaseText, KeyPathsDeeperThanTheReaderTakesAreNotWritten)
+{
+    for (const int32_t parts : {1000, 1001})
+    {
+        SCOPED_TRACE(parts);
+        std::string path = "a";
+        for (int32_t i = 1; i < parts; ++i)
+            path += "/a";
+        VhDataBase data;
+        data.SetString(VhString(path.c_str()), VhString("x"));
+        if (parts == 1000)
+        {
+            VhDataBase back;
+            back.ReadFromText(data.ToText());
+            EXPECT_EQ(std::string(back.GetString(VhString(path.c_str()), VhString()).CStr()), "x");
+            continue;
+        }
+        try
+        {
+            data.ToText();
+            ADD_FAILURE() << "written";
+        }
+        catch (const VhError& error)
+        {
+            EXPECT_EQ(error.GetCode(), VhFormatErr);
+            EXPECT_NE(std::string(error.GetMessage()).find("read back"), std::string::npos);
+        }
+    }
+}
+
 struct SubstituteRow
 {
     const char* name;
