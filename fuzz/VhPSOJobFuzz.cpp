@@ -23,8 +23,13 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// More sheets only repeat the same entries; the limit of the job itself is tested elsewhere.
+// More sheets only repeat the same entries, and deeper blocks the same records with more
+// indentation; the limits of the job and of the data base text are tested elsewhere. A sheet
+// entry's key paths nest a level per separator, each level indented by a tab on every line, so
+// that a sheet specification of two kilobytes became a sheet list of sixteen megabytes, written
+// eighty times over by one input.
 constexpr int32_t kPSOFuzzMaxSheets = 16;
+constexpr int32_t kPSOFuzzMaxDepth = 16;
 constexpr int32_t kPSOFuzzEndEntries = 32;
 
 // Relative path -> "dir", "link" or the file's bytes, without following links.
@@ -101,6 +106,16 @@ PSOFuzzPlace& PSOFuzzSetUp()
     return place;
 }
 
+// The deepest nesting of blocks below data, counted up to one level past limit.
+int32_t PSOFuzzDepth(const VhDataBase& data, int32_t limit)
+{
+    int32_t deepest = 0;
+    for (int32_t i = 0; i < data.GetCount() && deepest <= limit; ++i)
+        if (const VhDataBase* sub = data.GetSubDataBaseAt(i))
+            deepest = std::max(deepest, 1 + PSOFuzzDepth(*sub, limit - 1));
+    return deepest;
+}
+
 VhDataBase PSOFuzzRead(const VhString& text)
 {
     VhDataBase read;
@@ -126,6 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const VhDataBase job = PSOFuzzRead(VhString(jobText.c_str()));
     if (job.GetLong("NumberOfSheets", 1) > kPSOFuzzMaxSheets) return 0;
     const VhDataBase sheets = PSOFuzzRead(VhString(sheetText.c_str()));
+    // Nested as the job nests a sheet entry: merged, key paths and all.
+    VhDataBase entries;
+    entries.Merge(&sheets, false, false);
+    if (PSOFuzzDepth(job, kPSOFuzzMaxDepth) > kPSOFuzzMaxDepth ||
+        PSOFuzzDepth(entries, kPSOFuzzMaxDepth) > kPSOFuzzMaxDepth)
+        return 0;
 
     PSOFuzzPlace& place = PSOFuzzSetUp();
     const auto before = PSOFuzzTree(place.top, place.root);
