@@ -286,4 +286,36 @@ TEST_F(VhPSOJobTest, ASheetCountBeyondTheLimitIsRefused)
     EXPECT_EQ(make("5001"), VhArgErr);
     EXPECT_FALSE(fs::exists(root / "Demo" / "UnknownMachine" / "5001"));
 }
+
+// A strip's keys are paths, and a sheet entry nests a level per separator: a sheet specification
+// from another machine whose key nests past what the sheet list's reader takes is refused,
+// instead of a sheet list that the job can no longer read.
+TEST_F(VhPSOJobTest, SheetEntriesNestedPastTheReadersLimitAreRefused)
+{
+    const auto deepKey = [](int32_t parts)
+    {
+        std::string key = "a";
+        for (int32_t i = 1; i < parts; ++i)
+            key += "/a";
+        return key;
+    };
+    const VhDataBase job = PSOJobSpec({{"Customer", "Demo"}, {"Name", "Deep"}});
+    const auto sheets = [](const std::string& key)
+    {
+        VhDataBase spec = PSOJobSheetSpec({{"StripA", 1, "1", "", false}});
+        spec.GetSubDataBaseAt(0)->SetKeyString(VhString(key.c_str()), VhString("x"));
+        return spec;
+    };
+    {
+        const std::string key = deepKey(20);
+        VhPSOJob created(job, sheets(key));
+        VhPSOJob opened(job);
+        EXPECT_EQ(VhTestStr(opened.GetEntryValue(VhString(key.c_str()), 0, VhString())), "x");
+        created.ClearJobFolder();
+    }
+    const std::string key = deepKey(1500);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhPSOJob created(job, sheets(key)); }), VhFormatErr);
+    ASSERT_TRUE(fs::is_directory(root / "Demo" / "UnknownMachine" / "Deep"));
+    EXPECT_FALSE(fs::exists(root / "Demo" / "UnknownMachine" / "Deep" / "sheetspec.txt"));
+}
 } // namespace
