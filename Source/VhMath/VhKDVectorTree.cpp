@@ -93,8 +93,7 @@ void VhKDVectorTree::BuildNearestIndex()
     for (int32_t column = 0; column < cols; ++column)
     {
         const double* p = point(column);
-        if (std::none_of(p, p + n, [](double v) { return std::isnan(v); }))
-            nodes.push_back(column);
+        if (std::none_of(p, p + n, [](double v) { return std::isnan(v); })) nodes.push_back(column);
     }
     // Equal points side by side, the first column of each run first.
     const auto before = [&point, n](int32_t a, int32_t b)
