@@ -13,6 +13,7 @@ void VhCLUT::Init()
 {
     m_OutputCount = 0;
     m_GridSizes.RemoveAll();
+    m_NodeCount = 0;
     m_Precision = 0;
     m_Data = nullptr;
 }
@@ -20,11 +21,13 @@ void VhCLUT::Init()
 void VhCLUT::SetInputCount(int32_t n)
 {
     m_GridSizes.SetCount(n);
+    CountNodes();
 }
 
 void VhCLUT::SetGridSize(int32_t channel, int32_t size)
 {
     m_GridSizes.At(channel) = size;
+    CountNodes();
 }
 
 int32_t VhCLUT::GetGridSize(int32_t channel) const
@@ -35,19 +38,22 @@ int32_t VhCLUT::GetGridSize(int32_t channel) const
 void VhCLUT::SetGridSizes(const VhRefArray<int32_t>& sizes)
 {
     m_GridSizes = sizes;
+    CountNodes();
+}
+
+void VhCLUT::CountNodes()
+{
+    const int32_t n = m_GridSizes.GetCount();
+    int64_t count = n > 0 ? 1 : 0;
+    for (int32_t i = 0; i < n && count <= INT32_MAX; ++i)
+        count *= std::max(m_GridSizes.GetAt(i), 0);
+    m_NodeCount = std::min<int64_t>(count, int64_t(INT32_MAX) + 1);
 }
 
 int32_t VhCLUT::GetNodeCount() const
 {
-    const int32_t n = m_GridSizes.GetCount();
-    if (n <= 0) return 0;
-    int64_t count = 1;
-    for (int32_t i = 0; i < n; ++i)
-    {
-        count *= std::max(m_GridSizes.GetAt(i), 0);
-        if (count > INT32_MAX) VH_THROW_MSG(VhMemFullErr, "colour grid of more than 2^31 nodes");
-    }
-    return static_cast<int32_t>(count);
+    if (m_NodeCount > INT32_MAX) VH_THROW_MSG(VhMemFullErr, "colour grid of more than 2^31 nodes");
+    return static_cast<int32_t>(m_NodeCount);
 }
 
 int32_t VhCLUT::NodeIndex(const VhRefArray<int32_t>& coordinates) const

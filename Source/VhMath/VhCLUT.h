@@ -24,7 +24,7 @@ public:
     void SetGridSize(int32_t channel, int32_t size);
     int32_t GetGridSize(int32_t channel) const;
     void SetGridSizes(const VhRefArray<int32_t>& sizes);
-    VhRefArray<int32_t>& GetGridSizes() { return m_GridSizes; }
+    const VhRefArray<int32_t>& GetGridSizes() const { return m_GridSizes; }
     // 0 without input channels; VhMemFullErr beyond 32 bits.
     int32_t GetNodeCount() const;
     void SetOutputCount(int32_t n) { m_OutputCount = n; }
@@ -52,9 +52,13 @@ private:
     // The node's first value; checks the node, the precision and the data.
     template <class T> T* Node(int32_t node, int32_t precision) const;
     void CheckVector(const VhVector& v) const;
+    void CountNodes();
 
     int32_t m_OutputCount = 0;
     VhRefArray<int32_t> m_GridSizes;
+    // The product of the grid sizes, kept with them: every node read checks its index against it.
+    // Beyond 32 bits it stops at INT32_MAX + 1, which GetNodeCount refuses.
+    int64_t m_NodeCount = 0;
     int32_t m_Precision = 0;
     void* m_Data = nullptr;
 };

@@ -39,6 +39,47 @@ TEST(VhCLUTTest, NodesAreNumberedLastChannelFastest)
     EXPECT_EQ(VhErrorCodeOf([&] { grid.GetGridSize(3); }), VhIndexError);
 }
 
+// The count follows every way of setting the sizes; a grid past 32 bits is refused when counted,
+// at 46341 x 46341 and not at 46340 x 46340.
+TEST(VhCLUTTest, NodeCountFollowsTheSizesUpToThirtyTwoBits)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<int32_t> sizes;
+        int32_t count;
+    };
+    const Row rows[] = {
+        {"one channel", {17}, 17},
+        {"four channels", {9, 9, 9, 9}, 6561},
+        {"a channel of none", {5, 0, 5}, 0},
+        {"largest", {46340, 46340}, 2147395600},
+        {"one past", {46341, 46341}, -1},
+        {"past before a zero", {65536, 65536, 0}, -1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhCLUT whole;
+        whole.SetGridSizes(Array(row.sizes));
+        VhCLUT channelwise;
+        channelwise.SetInputCount(int32_t(row.sizes.size()));
+        EXPECT_EQ(channelwise.GetNodeCount(), 0);
+        for (size_t i = 0; i < row.sizes.size(); ++i)
+            channelwise.SetGridSize(int32_t(i), row.sizes[i]);
+        for (const VhCLUT* grid : {&whole, &channelwise})
+        {
+            const VhCLUT copy = *grid;
+            if (row.count < 0)
+                EXPECT_EQ(VhErrorCodeOf([&] { copy.GetNodeCount(); }), VhMemFullErr);
+            else
+                EXPECT_EQ(copy.GetNodeCount(), row.count);
+        }
+        whole.Init();
+        EXPECT_EQ(whole.GetNodeCount(), 0);
+    }
+}
+
 TEST(VhCLUTTest, NodeValuesConvertByPrecision)
 {
     struct Row
