@@ -34,7 +34,7 @@ VhLutTrafo::VhLutTrafo(int32_t kind) : VhHyperSquareTrafo(kind) {}
 VhLutTrafo::VhLutTrafo(const VhLutTrafo& other)
     : VhHyperSquareTrafo(other), m_RangeMin(other.m_RangeMin), m_RangeMax(other.m_RangeMax),
       m_CellBase(other.m_CellBase), m_CellChannels(other.m_CellChannels),
-      m_GridSizes(other.m_GridSizes)
+      m_GridSizes(other.m_GridSizes), m_NodeCount(other.m_NodeCount)
 {
 }
 
@@ -150,18 +150,13 @@ int32_t VhLutTrafo::GetGridSize(int32_t channel) const
 
 void VhLutTrafo::SetGridSizes(const VhRefArray<int32_t>& sizes)
 {
-    NodeCountOf(sizes);
+    m_NodeCount = NodeCountOf(sizes);
     m_GridSizes = sizes;
 }
 
 void VhLutTrafo::SetUniformGridSize(int32_t channels, int32_t size)
 {
     SetGridSizes(VhRefArray<int32_t>(channels, size));
-}
-
-int32_t VhLutTrafo::GetNodeCount() const
-{
-    return NodeCountOf(m_GridSizes);
 }
 
 int32_t VhLutTrafo::NodeCountOf(const VhRefArray<int32_t>& sizes)

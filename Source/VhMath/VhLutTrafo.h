@@ -46,8 +46,9 @@ public:
     int32_t GetGridSize(int32_t channel) const;
     void SetGridSizes(const VhRefArray<int32_t>& sizes);
     void SetUniformGridSize(int32_t channels, int32_t size);
-    // The product of the grid sizes (0 without channels); VhMemFullErr beyond 32 bits.
-    int32_t GetNodeCount() const;
+    // The product of the grid sizes (0 without channels); setting sizes of more than 2^31 nodes
+    // is a VhMemFullErr.
+    int32_t GetNodeCount() const { return m_NodeCount; }
     const VhVector& GetRangeMin() const { return m_RangeMin; }
     const VhVector& GetRangeMax() const { return m_RangeMax; }
 
@@ -90,6 +91,8 @@ private:
     int32_t m_CellBase = 0;
     int32_t m_CellChannels = 0;
     VhRefArray<int32_t> m_GridSizes;
+    // Kept with the sizes: every node position and every correction is checked against it.
+    int32_t m_NodeCount = 0;
     // Learning accumulators: one entry per correction (robust flag, recording) or per node
     // (mean flags).
     int32_t m_EntryRows = 0;
