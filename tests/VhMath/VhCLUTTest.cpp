@@ -50,12 +50,9 @@ TEST(VhCLUTTest, NodeCountFollowsTheSizesUpToThirtyTwoBits)
         int32_t count;
     };
     const Row rows[] = {
-        {"one channel", {17}, 17},
-        {"four channels", {9, 9, 9, 9}, 6561},
-        {"a channel of none", {5, 0, 5}, 0},
-        {"largest", {46340, 46340}, 2147395600},
-        {"one past", {46341, 46341}, -1},
-        {"past before a zero", {65536, 65536, 0}, -1},
+        {"one channel", {17}, 17},           {"four channels", {9, 9, 9, 9}, 6561},
+        {"a channel of none", {5, 0, 5}, 0}, {"largest", {46340, 46340}, 2147395600},
+        {"one past", {46341, 46341}, -1},    {"past before a zero", {65536, 65536, 0}, -1},
     };
     for (const Row& row : rows)
     {

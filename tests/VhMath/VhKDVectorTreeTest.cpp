@@ -273,10 +273,8 @@ struct VhLargeSetCase
 TEST(VhKDVectorTree, LargeSetsAgreeWithAScan)
 {
     const VhLargeSetCase cases[] = {
-        {"colours, random order", 3, 3000, false},
-        {"colours, sorted", 3, 3000, true},
-        {"four coordinates", 4, 2000, false},
-        {"two coordinates, sorted", 2, 1500, true},
+        {"colours, random order", 3, 3000, false}, {"colours, sorted", 3, 3000, true},
+        {"four coordinates", 4, 2000, false},      {"two coordinates, sorted", 2, 1500, true},
         {"six coordinates", 6, 800, false},
     };
     std::mt19937 rng(23);
