@@ -353,10 +353,12 @@ bool ColumnsMatch(const VhMatrix& m, int32_t i, int32_t j, double tolerance)
     return true;
 }
 
-// The columns after a given one that may match it: those whose first row lies within the
-// tolerance of its own, found in the columns sorted by that row. Comparing every pair made a
-// chart of a few thousand patches take millions of comparisons. The window is a little wider
-// than the tolerance, so rounding loses no column; ColumnsMatch decides.
+// The columns after a given one that may match it: those whose sum of rows lies within rows x the
+// tolerance of its own (every row within the tolerance implies it), found in the columns sorted by
+// that sum. Comparing every pair made a chart of a few thousand patches take millions of
+// comparisons, and the first row alone, a device channel of a few levels, left hundreds of
+// candidates to each patch. The window is a little wider than the bound, so rounding loses no
+// column; ColumnsMatch decides. A column with a NaN matches none.
 class MatchCandidates
 {
 public:
@@ -364,8 +366,19 @@ public:
     {
         const int32_t cols = m.GetCols();
         if (m.GetRows() == 0) return;
+        m_Sums.resize(size_t(cols));
         for (int32_t j = 0; j < cols; ++j)
-            if (!std::isnan(m(0, j))) m_Sorted.push_back({m(0, j), j});
+        {
+            double sum = 0.0;
+            double magnitude = 0.0;
+            for (int32_t r = 0; r < m.GetRows(); ++r)
+            {
+                sum += m(r, j);
+                magnitude += std::fabs(m(r, j));
+            }
+            m_Sums[size_t(j)] = {sum, magnitude};
+            if (!std::isnan(sum)) m_Sorted.push_back({sum, j});
+        }
         std::sort(m_Sorted.begin(), m_Sorted.end());
     }
 
@@ -374,18 +387,21 @@ public:
     {
         m_Found.clear();
         const int32_t cols = m_Matrix.GetCols();
-        if (m_Matrix.GetRows() == 0)
+        const int32_t rows = m_Matrix.GetRows();
+        if (rows == 0)
         {
             // No rows: every pair matches.
             for (int32_t j = a + 1; j < cols; ++j)
                 m_Found.push_back(j);
             return m_Found;
         }
-        const double v = m_Matrix(0, a);
+        const auto [v, magnitude] = m_Sums[size_t(a)];
         if (std::isnan(v) || !(m_Tolerance >= 0.0)) return m_Found;
-        const double slack = (std::fabs(v) + m_Tolerance) * 1e-12;
-        double low = v - m_Tolerance - slack;
-        double high = v + m_Tolerance + slack;
+        const double bound = rows * m_Tolerance;
+        // Each sum is off by at most rows x its magnitude x the rounding unit.
+        const double slack = (magnitude + bound) * rows * 1e-12;
+        double low = v - bound - slack;
+        double high = v + bound + slack;
         if (std::isnan(low)) low = -HUGE_VAL;
         if (std::isnan(high)) high = HUGE_VAL;
         auto first = std::lower_bound(m_Sorted.begin(), m_Sorted.end(), Entry{low, INT32_MIN});
@@ -407,8 +423,16 @@ private:
         }
     };
 
+    struct Sum
+    {
+        double value;
+        // The sum of the rows' magnitudes, which bounds its rounding.
+        double magnitude;
+    };
+
     const VhMatrix& m_Matrix;
     double m_Tolerance;
+    std::vector<Sum> m_Sums;
     std::vector<Entry> m_Sorted;
     std::vector<int32_t> m_Found;
 };

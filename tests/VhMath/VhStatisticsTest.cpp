@@ -353,8 +353,9 @@ TEST(VhStatistics, RemoveDuplicateColumns)
     EXPECT_EQ(twice.GetCols(), 3);
 }
 
-// The pair search looks only at columns near each other in their first row; it must find every
-// pair that comparing all pairs finds, at the tolerance's edge, at large values and beside NaN.
+// The pair search looks only at columns near each other in the sum of their rows; it must find
+// every pair that comparing all pairs finds, at the tolerance's edge, at large values and beside
+// NaN in any row.
 // The reference below compares all pairs as the search did before.
 TEST(VhStatistics, DuplicateSearchFindsWhatEveryPairFinds)
 {
@@ -428,7 +429,7 @@ TEST(VhStatistics, DuplicateSearchFindsWhatEveryPairFinds)
                         const int n = nudge(random);
                         if (n == 0) v += tolerance;
                         if (n == 1) v -= tolerance * (1 + 1e-15);
-                        if (n == 2 && r == 0 && c % 7 == 0) v = std::nan("");
+                        if (n == 2 && c % 7 == r) v = std::nan("");
                         device(r, c) = v;
                     }
                     measured(0, c) = c;
