@@ -98,7 +98,13 @@ void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoL
         (channels >= 4 && generation))
     {
         VhMakeGridChart(device, VhColorTypeCMY, steps);
-        device = Through(separation, device);
+        // The separation answers without changing (the inverses share it too): every worker asks
+        // the one.
+        if (separation)
+            device = VhApplyMatrixSplit(
+                device,
+                VhWorkerChains(device.GetCols(), [&] { return VhObjectPtr<VhTrafo>(separation); }),
+                nullptr);
         if (generation && device.GetRows() < channels) device = generation->ApplyMatrix(device);
         device = ToType(type, device);
     }
@@ -117,7 +123,7 @@ void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoL
         device = ToType(type, device);
     }
     sub.ContinueTo(type == VhColorTypeCMYK ? 0.2 : 1.0);
-    VhMatrix colors = forward->ApplyMatrix(device, &sub);
+    VhMatrix colors = VhApplyModelSplit(*forward, device, &sub);
     VhMatrix extraColors;
 
     if (type == VhColorTypeCMYK)
@@ -232,7 +238,9 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
     VhObjectPtr<VhTrafo> nearGamut = shared ? shared->nearGamut : VhObjectPtr<VhTrafo>();
     if (!nearGamut.Get())
     {
-        nearGamut = VhObjectPtr<VhTrafo>(new VhMapNearGamutTrafo(forward), true);
+        const auto modelForWorker = [forward]
+        { return VhObjectPtr<VhTrafo>(VhModelForWorker(*forward).Get()); };
+        nearGamut = VhObjectPtr<VhTrafo>(new VhMapNearGamutTrafo(forward, modelForWorker), true);
         if (shared) shared->nearGamut = nearGamut;
     }
     std::vector<VhObjectPtr<VhTrafo>> searches;

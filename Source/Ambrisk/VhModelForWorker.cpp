@@ -2,6 +2,7 @@
 
 #include "VhColorLinearization.h"
 #include "VhObject.h"
+#include "VhSplitApply.h"
 #include "VhTrafoLutTrafo.h"
 
 VhObjectPtr<VhTrafoList> VhModelForWorker(VhTrafoList& model)
@@ -29,6 +30,24 @@ VhObjectPtr<VhTrafoList> VhModelForWorker(VhTrafoList& model)
             return {};
     }
     return copy;
+}
+
+VhMatrix VhApplyModelSplit(VhTrafoList& model, const VhMatrix& in, VhProgress* progress)
+{
+    bool copied = true;
+    int32_t made = 0;
+    const std::vector<VhObjectPtr<VhTrafo>> chains =
+        VhWorkerChains(in.GetCols(),
+                       [&]
+                       {
+                           if (made++ == 0) return VhObjectPtr<VhTrafo>(&model);
+                           VhObjectPtr<VhTrafoList> copy;
+                           if (copied) copy = VhModelForWorker(model);
+                           copied = copy.Get() != nullptr;
+                           return VhObjectPtr<VhTrafo>(copy.Get());
+                       });
+    if (!copied) return model.ApplyMatrix(in, progress);
+    return VhApplyMatrixSplit(in, chains, progress);
 }
 
 VhObjectPtr<VhTrafoList> VhModelList(VhTrafo* model)

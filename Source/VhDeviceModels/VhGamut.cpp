@@ -9,6 +9,7 @@
 #include "VhInkLimitSeparation.h"
 #include "VhMultvEradeGeneration.h"
 #include "VhSort.h"
+#include "VhSplitApply.h"
 #include "VhStandardColors.h"
 #include "VhString.h"
 #include "VhTestChartGenerators.h"
@@ -343,7 +344,8 @@ VhMatrix VhRefinedOutline(const VhMatrix& samples, const VhMatrix& convex)
     return GatherColumns(m, chosen);
 }
 
-void VhGamut::Calculate(VhTrafo* trafo, int32_t resolution)
+void VhGamut::Calculate(VhTrafo* trafo, int32_t resolution,
+                        const std::function<VhObjectPtr<VhTrafo>()>& forWorker)
 {
     if (!trafo)
     {
@@ -352,34 +354,52 @@ void VhGamut::Calculate(VhTrafo* trafo, int32_t resolution)
         m_Faces.clear();
         return;
     }
-    VhTrafoList list;
     const VhColorType deviceType = trafo->GetSrcType();
-    if (VhIsDeviceColorType(deviceType))
+    const bool printer = VhIsDeviceColorType(deviceType) && trafo->GetSrcDim() > 3;
+    // A printer's hull is the image of the RGB cube under one fixed black generation, with the
+    // extra inks of a multicolour printer filled in by the generator, which answers without
+    // changing and so serves every worker.
+    VhObjectPtr<VhTrafo> generator;
+    if (printer && trafo->GetSrcDim() > 4)
     {
-        const int32_t channels = trafo->GetSrcDim();
-        if (channels <= 3)
-            list.Append(new VhDefaultColorTrafo(VhColorTypeRGB, deviceType), true);
-        else
-        {
-            // A printer's hull is the image of the RGB cube under one fixed black generation,
-            // with the extra inks of a multicolour printer filled in by the generator.
-            list.Append(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeCMY), true);
-            list.Append(new VhGCRSeparation(VhVector(), 2.0, 0.0, 100.0, 400.0), true);
-            if (channels > 4)
-            {
-                VhTrafoList model(trafo);
-                VhMultvEradeGeneration* generator =
-                    new VhMultvEradeGeneration(VhMultvEradeCircularScaled, -1.0, -1.0);
-                list.Append(generator, true);
-                generator->SetupFromDevice(&model);
-            }
-            list.Append(new VhDefaultColorTrafo(0, deviceType), true);
-        }
+        VhTrafoList model(trafo);
+        auto* made = new VhMultvEradeGeneration(VhMultvEradeCircularScaled, -1.0, -1.0);
+        generator = VhObjectPtr<VhTrafo>(made, true);
+        made->SetupFromDevice(&model);
     }
-    list.Append(trafo, false);
-    BuildTriangles(list, resolution);
-
+    const auto listOf = [&](VhTrafo* own)
+    {
+        VhObjectPtr<VhTrafoList> list(new VhTrafoList, true);
+        if (VhIsDeviceColorType(deviceType) && !printer)
+            list->Append(new VhDefaultColorTrafo(VhColorTypeRGB, deviceType), true);
+        else if (printer)
+        {
+            list->Append(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeCMY), true);
+            list->Append(new VhGCRSeparation(VhVector(), 2.0, 0.0, 100.0, 400.0), true);
+            if (generator.Get()) list->Append(generator.Get(), false);
+            list->Append(new VhDefaultColorTrafo(0, deviceType), true);
+        }
+        list->Append(own, false);
+        return list;
+    };
+    std::vector<VhObjectPtr<VhTrafoList>> lists{listOf(trafo)};
+    VhTrafoList& list = *lists.front();
     const VhColorType srcType = list.GetSrcType();
+    const int32_t steps = resolution < 2 ? 21 : resolution;
+    VhMatrix box;
+    VhMakeSurfaceGrid(box, VhIsCIEColorType(srcType) ? VhColorTypeLab : VhColorTypeRGB, steps);
+    for (int32_t w = 1; forWorker && w < VhSplitApplyThreads(box.GetCols()); ++w)
+    {
+        VhObjectPtr<VhTrafo> copy = forWorker();
+        if (!copy.Get())
+        {
+            lists.resize(1);
+            break;
+        }
+        lists.push_back(listOf(copy.Get()));
+    }
+    BuildTriangles(lists, resolution);
+
     const VhColorType outType = CartesianOf(list.GetDstType(srcType));
     VhVector black;
     VhVector white;
@@ -388,19 +408,20 @@ void VhGamut::Calculate(VhTrafo* trafo, int32_t resolution)
         black = list.Apply(VhRGBBlack());
         white = list.Apply(VhRGBWhite());
     }
-    const int32_t steps = resolution < 2 ? 21 : resolution;
-    VhMatrix box;
-    VhMakeSurfaceGrid(box, VhIsCIEColorType(srcType) ? VhColorTypeLab : VhColorTypeRGB, steps);
     VhMatrix grid = box;
     if (VhIsKnownColorType(srcType)) VhConvertColorMatrix(grid, srcType, box);
+    std::vector<VhObjectPtr<VhTrafo>> chains;
+    for (const VhObjectPtr<VhTrafoList>& own : lists)
+        chains.emplace_back(own.Get());
     VhMatrix samples;
-    VhConvertColorMatrix(samples, outType, list.ApplyMatrix(grid));
+    VhConvertColorMatrix(samples, outType, VhApplyMatrixSplit(grid, chains, nullptr));
     SetSamples(samples, black, white);
 }
 
-void VhGamut::BuildTriangles(VhTrafo& list, int32_t resolution)
+void VhGamut::BuildTriangles(const std::vector<VhObjectPtr<VhTrafoList>>& lists, int32_t resolution)
 {
     const int32_t n = resolution <= 2 ? 5 : resolution;
+    VhTrafoList& list = *lists.front();
     const VhColorType srcType = list.GetSrcType();
     const VhColorType boxType = VhIsCIEColorType(srcType) ? VhColorTypeLab : VhColorTypeRGB;
     const VhVector lo = VhColorRangeMin(boxType, VhColorEncodingNominal);
@@ -421,8 +442,9 @@ void VhGamut::BuildTriangles(VhTrafo& list, int32_t resolution)
             value[c] = lo[c] + a[(face + c) % 3] * (hi[c] - lo[c]);
         return value;
     };
-    auto image = [&](const VhVector& box)
-    { return VhConvertColor(outType, list.Apply(convertIn ? VhConvertColor(srcType, box) : box)); };
+    // Each cell's four corners and its centre, cell after cell, imaged on the workers.
+    std::vector<VhVector> points;
+    points.reserve(size_t(30 * (n - 1) * (n - 1)));
     for (int32_t i = 0; i < n - 1; ++i)
         for (int32_t j = 0; j < n - 1; ++j)
             for (int32_t face = 0; face < 6; ++face)
@@ -437,12 +459,31 @@ void VhGamut::BuildTriangles(VhTrafo& list, int32_t resolution)
                 VhVector z(3, boxType);
                 for (int32_t c = 0; c < 3; ++c)
                     z[c] = (p[c] + q[c] + r[c] + u[c]) / 4.0;
-                const VhVector P = image(p), Q = image(q), R = image(r), U = image(u), Z = image(z);
-                AddTriangle(P, Q, Z);
-                AddTriangle(Q, R, Z);
-                AddTriangle(R, U, Z);
-                AddTriangle(U, P, Z);
+                points.insert(points.end(), {p, q, r, u, z});
             }
+    const int32_t count = int32_t(points.size());
+    VhRunColumnPieces(
+        count, std::min(int32_t(lists.size()), VhSplitApplyThreads(count)),
+        [&](int32_t first, int32_t pieceCount, int32_t worker)
+        {
+            VhTrafoList& own = *lists[size_t(worker)];
+            for (int32_t k = first; k < first + pieceCount; ++k)
+            {
+                VhVector& point = points[size_t(k)];
+                point = VhConvertColor(
+                    outType, own.Apply(convertIn ? VhConvertColor(srcType, point) : point));
+            }
+        },
+        VhPiecesFinished());
+    for (size_t k = 0; k < points.size(); k += 5)
+    {
+        const VhVector &P = points[k], &Q = points[k + 1], &R = points[k + 2], &U = points[k + 3],
+                       &Z = points[k + 4];
+        AddTriangle(P, Q, Z);
+        AddTriangle(Q, R, Z);
+        AddTriangle(R, U, Z);
+        AddTriangle(U, P, Z);
+    }
 }
 
 void VhGamut::AddTriangle(const VhVector& a, const VhVector& b, const VhVector& c)

@@ -3,13 +3,16 @@
 #include "VhMathTools.h"
 #include "VhMatrix.h"
 #include "VhObject.h"
+#include "VhObjectPtr.h"
 #include "VhRefArray.h"
 #include "VhVector.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class VhTrafo;
+class VhTrafoList;
 
 // A closed polygon in the chroma plane, held once in the Cartesian form of a colour type with the
 // hue of every vertex in its polar form, so that repeated hue and nearest-point lookups do not
@@ -51,7 +54,10 @@ public:
     // Resolution 0 for the defaults: a mesh of 5 points per cube edge and 21 samples per edge.
     // Null empties the samples and the mesh and keeps everything else. A printer is sampled
     // through one fixed separation of the RGB cube, via CMYK when it has more than four channels.
-    void Calculate(VhTrafo* trafo, int32_t resolution);
+    // With forWorker, which makes a trafo answering as this one for another worker (null when it
+    // cannot), the samples are taken on every processor; the hull is the same.
+    void Calculate(VhTrafo* trafo, int32_t resolution,
+                   const std::function<VhObjectPtr<VhTrafo>()>& forWorker = {});
     // Takes the samples (shared) and recomputes statistics, points and outlines; an empty black or
     // white is searched in the samples. The mesh stays. No samples is VhIndexError and samples that
     // are not three channels VhDimMismatch, both before anything changes.
@@ -105,7 +111,8 @@ private:
         double normal[3];
     };
 
-    void BuildTriangles(VhTrafo& list, int32_t resolution);
+    // Samples through lists[w] on worker w.
+    void BuildTriangles(const std::vector<VhObjectPtr<VhTrafoList>>& lists, int32_t resolution);
     void AddTriangle(const VhVector& a, const VhVector& b, const VhVector& c);
     VhVector FindBlackPoint() const;
     VhVector FindWhitePoint() const;

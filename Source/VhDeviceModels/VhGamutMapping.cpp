@@ -153,28 +153,43 @@ void VhCalcIntegrityTrafo::SetUp(VhTrafo* first, VhTrafo* second, bool adopt)
     }
 }
 
-VhMapNearGamutTrafo::VhMapNearGamutTrafo(VhTrafo* device)
+VhMapNearGamutTrafo::VhMapNearGamutTrafo(
+    VhTrafo* device, const std::function<VhObjectPtr<VhTrafo>()>& deviceForWorker)
 {
-    SetUp(device);
+    SetUp(device, deviceForWorker);
 }
 
-void VhMapNearGamutTrafo::SetUp(VhTrafo* device)
+void VhMapNearGamutTrafo::SetUp(VhTrafo* device,
+                                const std::function<VhObjectPtr<VhTrafo>()>& deviceForWorker)
 {
     if (!device) return;
     const VhColorType type = device->GetSrcType();
-    VhTrafoList list;
+    // The hull of an n-colour device is sampled through CMYK, by one generator for every worker.
+    VhObjectPtr<VhTrafo> generator;
     if (VhIsNColorType(type) && device->GetSrcDim() > 3)
     {
-        // The hull of an n-colour device is sampled through CMYK.
         VhTrafoList model(device);
-        VhMultvEradeGeneration* generator =
-            new VhMultvEradeGeneration(VhMultvEradeLinear, -1.0, -1.0);
-        list.Append(generator, true);
-        generator->SetupFromDevice(&model);
+        auto* made = new VhMultvEradeGeneration(VhMultvEradeLinear, -1.0, -1.0);
+        generator = VhObjectPtr<VhTrafo>(made, true);
+        made->SetupFromDevice(&model);
     }
-    list.Append(device, false);
-    list.Append(new VhDefaultColorTrafo(0, m_WorkType), true);
-    m_Gamut.Calculate(&list, 0);
+    const auto listOf = [&](VhTrafo* own)
+    {
+        VhObjectPtr<VhTrafoList> list(new VhTrafoList, true);
+        if (generator.Get()) list->Append(generator.Get(), false);
+        list->Append(own, false);
+        list->Append(new VhDefaultColorTrafo(0, m_WorkType), true);
+        return list;
+    };
+    std::function<VhObjectPtr<VhTrafo>()> listForWorker;
+    if (deviceForWorker)
+        listForWorker = [&]
+        {
+            const VhObjectPtr<VhTrafo> own = deviceForWorker();
+            return own.Get() ? VhObjectPtr<VhTrafo>(listOf(own.Get()).Get())
+                             : VhObjectPtr<VhTrafo>();
+        };
+    m_Gamut.Calculate(listOf(device).Get(), 0, listForWorker);
     m_MaxChroma = type == VhColorTypeGray ? 0.0 : Chroma(m_Gamut.GetMaxChromaColor(m_WorkType));
 }
 

@@ -6,6 +6,7 @@
 #include "VhVector.h"
 
 #include <cstdint>
+#include <functional>
 
 class VhScaleChroma;
 class VhXYZTrafoBase;
@@ -74,7 +75,10 @@ public:
     // Lcs chroma within which colours are left alone, and by which the target lies outside.
     static constexpr double NearGamutDistance = 10.0;
 
-    explicit VhMapNearGamutTrafo(VhTrafo* device);
+    // deviceForWorker, when given, makes a transform answering as the device for another worker
+    // (null when it cannot), so that the hull is sampled on every processor.
+    explicit VhMapNearGamutTrafo(VhTrafo* device,
+                                 const std::function<VhObjectPtr<VhTrafo>()>& deviceForWorker = {});
 
     VhColorType GetSrcType() const override { return 0; }
     VhColorType GetDstType(VhColorType) const override { return VhColorTypeLab; }
@@ -82,7 +86,8 @@ public:
 
     // Recomputes the hull of the device's forward transform; null does nothing. A device of more
     // than three n-colour channels is sampled through a linear multicolour generation from CMYK.
-    virtual void SetUp(VhTrafo* device);
+    virtual void SetUp(VhTrafo* device,
+                       const std::function<VhObjectPtr<VhTrafo>()>& deviceForWorker = {});
 
     const VhGamut& GetGamut() const { return m_Gamut; }
     double GetMaxChroma() const { return m_MaxChroma; }
