@@ -8,14 +8,21 @@
 #include "VhGlobalData.h"
 #include "VhIT8Reader.h"
 #include "VhSafeSave.h"
+#include "VhSplitRun.h"
+#include "VhThread.h"
 #include "VhXStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace
 {
+// Data lines formatted in one piece of a divided write.
+constexpr int32_t kLinesPerPiece = 256;
+
 [[noreturn]] void ThrowFileError(int32_t code, const char* what, int error, const VhString& path)
 {
     const VhString text = VhString::Format("%s, errno=%d): %s", what, error, path.CStr());
@@ -114,8 +121,21 @@ int32_t IT8FormatWriter::Write(VhStream& stream)
     if (n <= 0) return n;
     VhXStream out(&stream, false);
     WriteHeader(out);
-    for (int32_t i = 0; i < n; ++i)
-        WriteLine(out, FormatSet(i));
+    // Formatted in pieces over the workers, then written in order: a printer profile stores its
+    // chart as this text, a printf for every value of thousands of sets before the build starts.
+    std::vector<VhString> lines(static_cast<size_t>(n));
+    const int32_t pieces = (n + kLinesPerPiece - 1) / kLinesPerPiece;
+    VhRunPieces(
+        pieces, std::min(VhProcessorCount(), pieces),
+        [&](int32_t piece, int32_t)
+        {
+            const int32_t end = std::min(n, (piece + 1) * kLinesPerPiece);
+            for (int32_t i = piece * kLinesPerPiece; i < end; ++i)
+                lines[static_cast<size_t>(i)] = FormatSet(i);
+        },
+        VhPiecesFinished());
+    for (const VhString& line : lines)
+        WriteLine(out, line);
     // The data base may change before the next write.
     m_Samples = SampleFields();
     WriteFooter(out);

@@ -35,7 +35,8 @@ public:
     virtual void WriteFooter(VhStream& stream);
     virtual VhColorType GetColorType() = 0;
     virtual int32_t GetSetCount() = 0;
-    // One data line without its line end; its sample fields are those the header wrote.
+    // One data line without its line end; its sample fields are those the header wrote. Called
+    // for several sets at once on worker threads, so it must leave the writer as it is.
     virtual VhString FormatSet(int32_t set) = 0;
     // The colour types of further blocks, k from 0; 0 ends the list.
     virtual VhColorType GetExtraType(int32_t k);

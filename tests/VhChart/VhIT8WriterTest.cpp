@@ -441,8 +441,9 @@ TEST(VhIT8Writer, SampleFields)
     for (size_t i = 0; i < names.size(); ++i)
     {
         const std::string expected = names[i].empty() ? "2" : names[i];
-        EXPECT_EQ(FromVh(back.GetKeywords().GetString(VhString::Format("SAMPLE_NAME/%d", int(i)), "")),
-                  expected);
+        EXPECT_EQ(
+            FromVh(back.GetKeywords().GetString(VhString::Format("SAMPLE_NAME/%d", int(i)), "")),
+            expected);
     }
     EXPECT_FALSE(back.GetKeywords().HasKey(VhString("SAMPLE_LOC/0")));
 }
@@ -510,7 +511,8 @@ TEST(VhIT8Writer, FileReadsBackAndOpensInLittleCMS)
                 ASSERT_NEAR(read.Get(r, c), original.Get(r, c), expected[b].tolerance + 1e-12);
     }
     EXPECT_STREQ(back.GetKeywords().GetString("ORIGINATOR", "").CStr(), "Test chart, Varnholt");
-    EXPECT_STREQ(back.GetKeywords().GetString("PRINT_CONDITIONS", "").CStr(), "Offset, paper type 1");
+    EXPECT_STREQ(back.GetKeywords().GetString("PRINT_CONDITIONS", "").CStr(),
+                 "Offset, paper type 1");
 
     const LcmsDump dump = RunLcms(file);
     ASSERT_TRUE(dump.loaded) << bytes.substr(0, 600);
@@ -600,9 +602,41 @@ TEST(VhIT8Writer, GermanLocaleChangesNoNumber)
     ASSERT_EQ(localized.GetBlockCount(), plain.GetBlockCount());
     for (int32_t b = 0; b < plain.GetBlockCount(); ++b)
         EXPECT_TRUE(VhMatricesEqual(localized.GetBlock(b), plain.GetBlock(b)));
-    const std::string localizedText = WriteText(
-        localized.GetBlock(0), localized.GetBlock(2), VhMatrix(), &localized.GetKeywords());
+    const std::string localizedText = WriteText(localized.GetBlock(0), localized.GetBlock(2),
+                                                VhMatrix(), &localized.GetKeywords());
     // Only the CREATED time may differ, and the writer's own CREATED is not written here.
     EXPECT_EQ(localizedText, plainText);
     EXPECT_EQ(FirstDataLine(localizedText), "1\t0.000\t0.000\t0.000\t0.000\t92.370\t-0.700\t1.520");
+}
+
+// The data lines are formatted on the workers in pieces: every line holds its own set, in order,
+// and the text is the one a single processor writes.
+TEST(VhIT8Writer, ManySetsWrittenOnEveryProcessorAsOnOne)
+{
+    for (const int32_t sets : {257, 1000})
+    {
+        SCOPED_TRACE(sets);
+        VhDataBase keywords;
+        for (int32_t i = 0; i < sets; ++i)
+            keywords.SetString(VhString::Format("SAMPLE_NAME/%d", int(i)),
+                               VhString::Format("patch %d", int(i)));
+        const VhMatrix device = IT8WriterBlock(VhColorTypeCMYK, sets);
+        const VhMatrix lab = IT8WriterBlock(VhColorTypeLab, sets, 20.0);
+        std::string alone;
+        {
+            const VhTestOneProcessor pinned;
+            alone = WriteText(device, lab, VhMatrix(), &keywords);
+        }
+        const std::string text = WriteText(device, lab, VhMatrix(), &keywords);
+        EXPECT_TRUE(text == alone);
+        const std::vector<std::string> lines = Lines(text);
+        const auto data = std::find(lines.begin(), lines.end(), "BEGIN_DATA");
+        ASSERT_GT(lines.end() - data, sets);
+        for (int32_t i = 0; i < sets; ++i)
+            ASSERT_EQ(data[1 + i], "\"patch " + std::to_string(i) + "\"\t" +
+                                       Values(VhColorTypeCMYK, i, "%.3f") + "\t" +
+                                       Values(VhColorTypeLab, i, "%.3f", 20.0))
+                << "set " << i;
+        EXPECT_EQ(data[1 + sets], "END_DATA");
+    }
 }
