@@ -186,6 +186,7 @@ void VhLutTrafo::ClearAccumulators()
     m_EntryDeltas = {};
     m_BandNodes = 0;
     m_BandSums = {};
+    m_MeansAdded = false;
 }
 
 int32_t VhLutTrafo::Learn(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t flags)
@@ -299,6 +300,21 @@ const double* VhLutTrafo::NodeSumsOf(size_t node) const
     return m_BandSums[node / size_t(m_BandNodes)].data() + size_t(slot) * (size_t(m_EntryRows) + 1);
 }
 
+void VhLutTrafo::AddMeans(double* values, size_t first, size_t end) const
+{
+    // Each node's value plus its mean, as FinishLearning's vectors form them.
+    const size_t rows = size_t(m_EntryRows);
+    for (size_t node = first; node < end; ++node)
+    {
+        const double* sums = NodeSumsOf(node);
+        const double w = sums ? sums[rows] : 0.0;
+        if (!(w > 0.0)) continue;
+        double* value = values + node * rows;
+        for (size_t r = 0; r < rows; ++r)
+            value[r] = value[r] + (w == 1.0 ? sums[r] : sums[r] / w);
+    }
+}
+
 std::unique_ptr<VhLutTrafo> VhLutTrafo::CopyForLearning()
 {
     return nullptr;
@@ -381,27 +397,23 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
             out.end = learner.m_EntryNodes.size();
         },
         VhPiecesFinished());
-    const auto entriesOf = [&](const Piece& piece, auto visit)
-    {
-        const VhLutTrafo& learner = *learners[size_t(piece.worker)];
-        const size_t rows = size_t(learner.m_EntryRows);
-        for (size_t e = piece.begin; e < piece.end; ++e)
-            visit(learner.m_EntryNodes[e], learner.m_EntryWeights[e],
-                  learner.m_EntryDeltas.data() + e * rows, learner);
-    };
     // Summed in sample order, so every node's sum is formed as in one pass on this table; the
     // first error in that order is the one a single pass would have thrown.
     if (m_LearnFlags & VhLearnRobustMean)
     {
         for (const Piece& piece : done)
         {
-            entriesOf(piece,
-                      [&](int32_t node, double weight, const double* delta, const VhLutTrafo& from)
-                      { Accumulate(node, weight, delta, from.m_EntryRows, from.m_EntryType); });
+            const VhLutTrafo& learner = *learners[size_t(piece.worker)];
+            const size_t rows = size_t(learner.m_EntryRows);
+            for (size_t e = piece.begin; e < piece.end; ++e)
+                Accumulate(learner.m_EntryNodes[e], learner.m_EntryWeights[e],
+                           learner.m_EntryDeltas.data() + e * rows, learner.m_EntryRows,
+                           learner.m_EntryType);
             if (piece.error) std::rethrow_exception(piece.error);
         }
         return;
     }
+    const size_t rows = size_t(m_EntryRows);
     // The means: each learner checked its corrections against this table's nodes and rows as it
     // recorded them, so the pieces up to the first that failed are summed, as a single pass would
     // have summed them before it threw; each band of nodes is summed on a worker of its own,
@@ -415,6 +427,23 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
             break;
         }
     }
+    const bool failed = summed > 0 && done[summed - 1].error;
+    // The records outlive the learners, which share this table's node values: once they are gone
+    // the values are this table's alone, and a pass that failed nowhere has each band's worker
+    // add its nodes' means as well.
+    struct Records
+    {
+        std::vector<int32_t> nodes;
+        std::vector<double> weights;
+        std::vector<double> deltas;
+    };
+    std::vector<Records> records;
+    records.reserve(learners.size());
+    for (const std::unique_ptr<VhLutTrafo>& learner : learners)
+        records.push_back({std::move(learner->m_EntryNodes), std::move(learner->m_EntryWeights),
+                           std::move(learner->m_EntryDeltas)});
+    learners.clear();
+    double* values = failed ? nullptr : NodeValuesToAddTo(m_EntryRows);
     const int32_t bands = int32_t(m_BandSums.size());
     VhRunPieces(
         bands, std::min(bands, VhProcessorCount()),
@@ -423,14 +452,20 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
             const int64_t low = int64_t(band) * m_BandNodes;
             const int64_t high = low + m_BandNodes;
             for (size_t p = 0; p < summed; ++p)
-                entriesOf(done[p],
-                          [&](int32_t node, double weight, const double* delta, const VhLutTrafo&)
-                          {
-                              if (node >= low && node < high) AddToSums(node, weight, delta);
-                          });
+            {
+                const Records& own = records[size_t(done[p].worker)];
+                for (size_t e = done[p].begin; e < done[p].end; ++e)
+                {
+                    const int32_t node = own.nodes[e];
+                    if (node >= low && node < high)
+                        AddToSums(node, own.weights[e], own.deltas.data() + e * rows);
+                }
+            }
+            if (values) AddMeans(values, size_t(low), std::min(size_t(high), m_EntrySlots.size()));
         },
         VhPiecesFinished());
-    if (summed > 0 && done[summed - 1].error) std::rethrow_exception(done[summed - 1].error);
+    m_MeansAdded = values != nullptr;
+    if (failed) std::rethrow_exception(done[summed - 1].error);
 }
 
 void VhLutTrafo::FinishLearning()
@@ -458,23 +493,12 @@ void VhLutTrafo::FinishLearning()
         }
         return;
     }
-    if (!(m_LearnFlags & (VhLearnMean | VhLearnWeightedMean))) return;
+    if (!(m_LearnFlags & (VhLearnMean | VhLearnWeightedMean)) || m_MeansAdded) return;
     if (double* values = NodeValuesToAddTo(m_EntryRows))
     {
-        // Each node's value plus its mean, as the vectors below form them.
         VhRunSpanPieces(m_EntrySlots.size(), rows * sizeof(double),
                         [&](size_t first, size_t count)
-                        {
-                            for (size_t node = first; node < first + count; ++node)
-                            {
-                                const double* sums = NodeSumsOf(node);
-                                const double w = sums ? sums[rows] : 0.0;
-                                if (!(w > 0.0)) continue;
-                                double* value = values + node * rows;
-                                for (size_t r = 0; r < rows; ++r)
-                                    value[r] = value[r] + (w == 1.0 ? sums[r] : sums[r] / w);
-                            }
-                        });
+                        { AddMeans(values, first, first + count); });
         return;
     }
     for (size_t node = 0; node < m_EntrySlots.size(); ++node)

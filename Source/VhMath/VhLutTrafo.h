@@ -85,6 +85,8 @@ private:
     void AddToSums(int32_t node, double weight, const double* delta);
     // The sums of a node a pass has reached, else null.
     const double* NodeSumsOf(size_t node) const;
+    // Adds the mean correction of each node from first to end that a pass reached to its values.
+    void AddMeans(double* values, size_t first, size_t end) const;
     void LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
                        int32_t end, std::vector<std::unique_ptr<VhLutTrafo>>& learners);
 
@@ -110,4 +112,6 @@ private:
     std::vector<std::vector<double>> m_BandSums;
     // A learning copy lists its corrections in order whatever the flags.
     bool m_Recording = false;
+    // Set once a divided pass has added the means band by band on its workers.
+    bool m_MeansAdded = false;
 };

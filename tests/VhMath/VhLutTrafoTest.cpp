@@ -43,11 +43,32 @@ public:
 // A 9 x 9 x 9 grid of two outputs that learns in pieces on copies of itself while split is set.
 // A sample whose first channel is 2 fails with its other channels in the message; one at 3 fails
 // too, but in a divided pass only once another has failed, so that a later piece fails first.
+// With inPlace the node values lie node after node, where a pass adds its means itself.
 class SplitLut : public MatrixLut
 {
 public:
-    SplitLut(int32_t kind, bool split) : MatrixLut(kind, {9, 9, 9}, 2), split(split) {}
+    SplitLut(int32_t kind, bool split, bool inPlace = false)
+        : MatrixLut(kind, {9, 9, 9}, 2), split(split), inPlace(inPlace),
+          values(size_t(GetNodeCount()) * 2, 0.0)
+    {
+    }
     SplitLut(const SplitLut&) = default;
+
+    VhVector GetNodeValue(int32_t index) override
+    {
+        if (!inPlace) return MatrixLut::GetNodeValue(index);
+        return VhVector(2, 0, values.data() + size_t(index) * 2);
+    }
+    void SetNodeValue(int32_t index, const VhVector& value) override
+    {
+        if (!inPlace) return MatrixLut::SetNodeValue(index, value);
+        for (int32_t r = 0; r < 2; ++r)
+            values[size_t(index) * 2 + size_t(r)] = value[r];
+    }
+    double* NodeValuesToAddTo(int32_t rows) override
+    {
+        return inPlace && rows == 2 ? values.data() : nullptr;
+    }
 
     void LearnSample(const VhVector& in, const VhVector& target) override
     {
@@ -73,6 +94,8 @@ public:
     }
 
     bool split;
+    bool inPlace;
+    std::vector<double> values;
     int32_t copies = 0;
     std::shared_ptr<std::atomic<bool>> failed = std::make_shared<std::atomic<bool>>(false);
 };
@@ -282,23 +305,26 @@ TEST(VhLutTrafoTest, DividedLearningGivesTheBytesOfOnePass)
         int32_t kind;
         int32_t flags;
         bool divides;
+        bool inPlace;
     };
     const Row rows[] = {
-        {"weighted mean", VhHyperSquareMultilinear, VhLearnWeightedMean, true},
+        {"weighted mean", VhHyperSquareMultilinear, VhLearnWeightedMean, true, false},
         {"plain mean, largest share", VhHyperSquareSimplex, VhLearnMean | VhLearnScaleByLargest,
-         true},
+         true, false},
+        {"weighted mean added in place", VhHyperSquareMultilinear, VhLearnWeightedMean, true, true},
+        {"plain mean added in place", VhHyperSquareSimplex, VhLearnMean, true, true},
         {"robust mean, clipped shares", VhHyperSquareMultilinear,
-         VhLearnRobustMean | VhLearnClipShares, true},
-        {"every sample at once", VhHyperSquareSimplex, 0, false},
+         VhLearnRobustMean | VhLearnClipShares, true, false},
+        {"every sample at once", VhHyperSquareSimplex, 0, false, false},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         const auto learnt = [&](bool split)
         {
-            auto lut = std::make_unique<SplitLut>(row.kind, split);
+            auto lut = std::make_unique<SplitLut>(row.kind, split, row.inPlace);
             for (int32_t i = 0; i < lut->GetNodeCount(); ++i)
-                lut->nodes.SetColumn(i, VhVector(2, 0, 0.01 * (i % 17), -0.02 * (i % 5)));
+                lut->SetNodeValue(i, VhVector(2, 0, 0.01 * (i % 17), -0.02 * (i % 5)));
             // Twice, so that the second pass starts from learnt nodes.
             EXPECT_EQ(lut->Learn(src, dst, row.flags), 1000);
             EXPECT_EQ(lut->Learn(src, dst, row.flags), 1000);
@@ -328,7 +354,7 @@ TEST(VhLutTrafoTest, DividedLearningGivesTheBytesOfOnePass)
 }
 
 // The error of a divided pass is the first in sample order, as in one pass, even when a later
-// piece fails first, and the nodes stay as they were.
+// piece fails first, and the nodes stay as they were, also where a pass adds its means in place.
 TEST(VhLutTrafoTest, DividedLearningThrowsTheErrorOfOnePass)
 {
     VhMatrix src, dst;
@@ -346,34 +372,38 @@ TEST(VhLutTrafoTest, DividedLearningThrowsTheErrorOfOnePass)
         {"the early piece fails last", {950}, 130, VhArgErr},
         {"targets of another size", {}, -1, VhDimMismatch},
     };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        VhMatrix from(src), to(row.failing.empty() ? VhMatrix(3, 1000) : dst);
-        for (int32_t j : row.failing)
-            from(0, j) = 2.0;
-        if (row.heldBack >= 0) from(0, row.heldBack) = 3.0;
-        const auto error = [&](bool split)
+    for (const bool inPlace : {false, true})
+        for (const Row& row : rows)
         {
-            SplitLut lut(VhHyperSquareMultilinear, split);
-            const VhError thrown = VhErrorOf([&] { lut.Learn(from, to, VhLearnWeightedMean); });
-            for (int32_t i = 0; i < lut.GetNodeCount(); ++i)
-                EXPECT_TRUE(VhVectorsEqual(lut.GetNodeValue(i), VhVector(2)));
-            return thrown;
-        };
-        const VhError serial = error(false);
-        const VhError split = error(true);
-        EXPECT_EQ(serial.GetCode(), row.code);
-        EXPECT_EQ(split.GetCode(), row.code);
-        EXPECT_STREQ(split.GetText(), serial.GetText());
-        const int32_t j = row.heldBack >= 0     ? row.heldBack
-                          : row.failing.empty() ? -1
-                                                : row.failing[0];
-        const std::string first =
-            j < 0 ? std::string()
-                  : VhTestStr(VhString::Format("sample at %g %g", src(1, j), src(2, j)));
-        EXPECT_TRUE(VhTestContains(serial.GetText(), first));
-    }
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(inPlace ? "in place" : "node by node");
+            VhMatrix from(src), to(row.failing.empty() ? VhMatrix(3, 1000) : dst);
+            // Raw writes below: the samples of the other rows stay as they are.
+            from.Unshare();
+            for (int32_t j : row.failing)
+                from(0, j) = 2.0;
+            if (row.heldBack >= 0) from(0, row.heldBack) = 3.0;
+            const auto error = [&](bool split)
+            {
+                SplitLut lut(VhHyperSquareMultilinear, split, inPlace);
+                const VhError thrown = VhErrorOf([&] { lut.Learn(from, to, VhLearnWeightedMean); });
+                for (int32_t i = 0; i < lut.GetNodeCount(); ++i)
+                    EXPECT_TRUE(VhVectorsEqual(lut.GetNodeValue(i), VhVector(2)));
+                return thrown;
+            };
+            const VhError serial = error(false);
+            const VhError split = error(true);
+            EXPECT_EQ(serial.GetCode(), row.code);
+            EXPECT_EQ(split.GetCode(), row.code);
+            EXPECT_STREQ(split.GetText(), serial.GetText());
+            const int32_t j = row.heldBack >= 0     ? row.heldBack
+                              : row.failing.empty() ? -1
+                                                    : row.failing[0];
+            const std::string first =
+                j < 0 ? std::string()
+                      : VhTestStr(VhString::Format("sample at %g %g", src(1, j), src(2, j)));
+            EXPECT_TRUE(VhTestContains(serial.GetText(), first));
+        }
 }
 
 TEST(VhLutTrafoTest, BaseNodesCannotBeSet)
