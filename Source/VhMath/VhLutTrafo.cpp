@@ -17,7 +17,7 @@ namespace
 constexpr int64_t kMaxAccumulatorValues = INT32_MAX;
 // Samples in one piece of a divided learning pass: fixed, so that the pieces do not depend on the
 // number of processors.
-constexpr int32_t kLearnPieceSamples = 32;
+constexpr int32_t kLearnPieceSamples = 16;
 
 void CheckAccumulatorSize(int64_t nodes, int64_t rows)
 {
