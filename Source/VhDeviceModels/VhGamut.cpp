@@ -359,14 +359,9 @@ void VhGamut::Calculate(VhTrafo* trafo, int32_t resolution,
     // A printer's hull is the image of the RGB cube under one fixed black generation, with the
     // extra inks of a multicolour printer filled in by the generator, which answers without
     // changing and so serves every worker.
-    VhObjectPtr<VhTrafo> generator;
+    VhObjectPtr<VhMultvEradeGeneration> generator;
     if (printer && trafo->GetSrcDim() > 4)
-    {
-        VhTrafoList model(trafo);
-        auto* made = new VhMultvEradeGeneration(VhMultvEradeCircularScaled, -1.0, -1.0);
-        generator = VhObjectPtr<VhTrafo>(made, true);
-        made->SetupFromDevice(&model);
-    }
+        generator = VhGenerationForDevice(trafo, VhMultvEradeCircularScaled);
     const auto listOf = [&](VhTrafo* own)
     {
         VhObjectPtr<VhTrafoList> list(new VhTrafoList, true);

@@ -165,14 +165,9 @@ void VhMapNearGamutTrafo::SetUp(VhTrafo* device,
     if (!device) return;
     const VhColorType type = device->GetSrcType();
     // The hull of an n-colour device is sampled through CMYK, by one generator for every worker.
-    VhObjectPtr<VhTrafo> generator;
+    VhObjectPtr<VhMultvEradeGeneration> generator;
     if (VhIsNColorType(type) && device->GetSrcDim() > 3)
-    {
-        VhTrafoList model(device);
-        auto* made = new VhMultvEradeGeneration(VhMultvEradeLinear, -1.0, -1.0);
-        generator = VhObjectPtr<VhTrafo>(made, true);
-        made->SetupFromDevice(&model);
-    }
+        generator = VhGenerationForDevice(device, VhMultvEradeLinear);
     const auto listOf = [&](VhTrafo* own)
     {
         VhObjectPtr<VhTrafoList> list(new VhTrafoList, true);

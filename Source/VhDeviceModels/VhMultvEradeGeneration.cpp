@@ -302,6 +302,15 @@ VhVector& VhMultvEradeGeneration::GenerateRationalAlt(VhVector& out, const VhVec
     return RationalMove(out, in, extra, larger1, larger2, smallest, RationalCurve);
 }
 
+VhObjectPtr<VhMultvEradeGeneration> VhGenerationForDevice(VhTrafo* device, int32_t mode)
+{
+    VhObjectPtr<VhMultvEradeGeneration> generation(new VhMultvEradeGeneration(mode, -1.0, -1.0),
+                                                   true);
+    VhTrafoList model(device);
+    generation->SetupFromDevice(&model);
+    return generation;
+}
+
 void VhMultvEradeGeneration::SetupFromDevice(VhTrafoList* model)
 {
     m_DstType = VhColorTypeCMYK;

@@ -87,3 +87,7 @@ private:
     VhColorLinearization m_Linearization;
     VhRefArray<VhObjectPtr<VhTrafo>> m_PostTrafos;
 };
+
+// A generation of the mode, its start and weights left to the device (-1), set up from the
+// device's forward transform.
+VhObjectPtr<VhMultvEradeGeneration> VhGenerationForDevice(VhTrafo* device, int32_t mode);
