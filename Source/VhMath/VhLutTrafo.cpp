@@ -430,7 +430,8 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
     const bool failed = summed > 0 && done[summed - 1].error;
     // The records outlive the learners, which share this table's node values: once they are gone
     // the values are this table's alone, and a pass that failed nowhere has each band's worker
-    // add its nodes' means as well.
+    // add its nodes' means as well. Summing cannot fail (the band sums are reserved in full), so
+    // no band's means are added while another's sums are lost.
     struct Records
     {
         std::vector<int32_t> nodes;

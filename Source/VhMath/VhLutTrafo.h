@@ -87,6 +87,7 @@ private:
     const double* NodeSumsOf(size_t node) const;
     // Adds the mean correction of each node from first to end that a pass reached to its values.
     void AddMeans(double* values, size_t first, size_t end) const;
+    // Lets go of the learners once it has taken their records.
     void LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
                        int32_t end, std::vector<std::unique_ptr<VhLutTrafo>>& learners);
 

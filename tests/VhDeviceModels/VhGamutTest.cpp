@@ -341,45 +341,64 @@ TEST(VhGamutTest, MultiInkHullContainsItsCMYKPart)
 }
 
 // A table keeps the cell it interpolates in, so every worker samples the hull through a copy of
-// its own; the hull is the one a single table on one processor gives, to the bit, and a model
-// that has no copies leaves the sampling on one.
+// its own (a seven-ink printer's workers share the one generation); the hull is the one a single
+// model on one processor gives, to the bit, and a model that has no copies leaves the sampling on
+// one.
 TEST(VhGamutTest, HullSampledOnEveryProcessorIsTheHullOfOne)
 {
     VhObjectPtr<VhCMYKInkModelTrafo> inks(new VhCMYKInkModelTrafo, true);
     VhObjectPtr<VhTrafoLutTrafo> table(new VhTrafoLutTrafo(2), true);
     table->SetTrafo(inks.Get(), VhRefArray<int32_t>(4, 9), VhTrafoLutTrafo::ModeTable);
-    const auto copies = [&] { return VhObjectPtr<VhTrafo>(new VhTrafoLutTrafo(*table), true); };
-    const auto none = [] { return VhObjectPtr<VhTrafo>(); };
-    const auto calculate = [&](bool alone, const std::function<VhObjectPtr<VhTrafo>()>& forWorker)
+    VhObjectPtr<VhCMYKInkModelTrafo> sevenInks(NewSevenBandInkModel(), true);
+    struct Row
     {
-        std::unique_ptr<VhTestOneProcessor> pinned;
-        if (alone) pinned = std::make_unique<VhTestOneProcessor>();
-        VhGamut gamut;
-        gamut.Calculate(table.Get(), 0, forWorker);
-        return gamut;
+        const char* name;
+        VhTrafo* model;
+        std::function<VhObjectPtr<VhTrafo>()> copy;
     };
-    const VhGamut one = calculate(true, {});
-    ASSERT_EQ(one.GetSamples().GetCols(), 2402);
-    for (const VhGamut& many : {calculate(false, copies), calculate(false, none)})
+    const Row rows[] = {
+        {"CMYK table", table.Get(),
+         [&] { return VhObjectPtr<VhTrafo>(new VhTrafoLutTrafo(*table), true); }},
+        {"seven inks", sevenInks.Get(),
+         [] { return VhObjectPtr<VhTrafo>(NewSevenBandInkModel(), true); }},
+    };
+    const auto none = [] { return VhObjectPtr<VhTrafo>(); };
+    for (const Row& row : rows)
     {
-        const VhMatrix a = one.GetSamples(), b = many.GetSamples();
-        ASSERT_EQ(b.GetCols(), a.GetCols());
-        for (int32_t c = 0; c < a.GetCols(); ++c)
-            for (int32_t r = 0; r < 3; ++r)
-                ASSERT_EQ(b(r, c), a(r, c)) << "sample " << c;
-        ASSERT_EQ(many.GetTriangleCount(), one.GetTriangleCount());
-        for (int32_t t = 0; t < one.GetTriangleCount(); ++t)
+        SCOPED_TRACE(row.name);
+        const auto calculate =
+            [&](bool alone, const std::function<VhObjectPtr<VhTrafo>()>& forWorker)
         {
-            const VhTriangle &x = one.GetTriangles().GetAt(t), &y = many.GetTriangles().GetAt(t);
-            ExpectNear(y.origin, x.origin, 0.0);
-            ExpectNear(y.vertex1, x.vertex1, 0.0);
-            ExpectNear(y.vertex2, x.vertex2, 0.0);
+            std::unique_ptr<VhTestOneProcessor> pinned;
+            if (alone) pinned = std::make_unique<VhTestOneProcessor>();
+            VhGamut gamut;
+            gamut.Calculate(row.model, 0, forWorker);
+            return gamut;
+        };
+        const VhGamut one = calculate(true, {});
+        ASSERT_EQ(one.GetSamples().GetCols(), 2402);
+        for (const VhGamut& many : {calculate(false, row.copy), calculate(false, none)})
+        {
+            const VhMatrix a = one.GetSamples(), b = many.GetSamples();
+            ASSERT_EQ(b.GetCols(), a.GetCols());
+            for (int32_t c = 0; c < a.GetCols(); ++c)
+                for (int32_t r = 0; r < 3; ++r)
+                    ASSERT_EQ(b(r, c), a(r, c)) << "sample " << c;
+            ASSERT_EQ(many.GetTriangleCount(), one.GetTriangleCount());
+            for (int32_t t = 0; t < one.GetTriangleCount(); ++t)
+            {
+                const VhTriangle &x = one.GetTriangles().GetAt(t),
+                                 &y = many.GetTriangles().GetAt(t);
+                ExpectNear(y.origin, x.origin, 0.0);
+                ExpectNear(y.vertex1, x.vertex1, 0.0);
+                ExpectNear(y.vertex2, x.vertex2, 0.0);
+            }
+            ExpectNear(many.GetBlackPoint(), one.GetBlackPoint(), 0.0);
+            ExpectNear(many.GetWhitePoint(), one.GetWhitePoint(), 0.0);
+            EXPECT_EQ(many.GetOutline().GetCols(), one.GetOutline().GetCols());
+            const VhVector probe = Vec(VhColorTypeLab, {55.0, 70.0, -20.0});
+            EXPECT_EQ(many.GetSignedDistance(probe, VhVector()),
+                      one.GetSignedDistance(probe, VhVector()));
         }
-        ExpectNear(many.GetBlackPoint(), one.GetBlackPoint(), 0.0);
-        ExpectNear(many.GetWhitePoint(), one.GetWhitePoint(), 0.0);
-        EXPECT_EQ(many.GetOutline().GetCols(), one.GetOutline().GetCols());
-        const VhVector probe = Vec(VhColorTypeLab, {55.0, 70.0, -20.0});
-        EXPECT_EQ(many.GetSignedDistance(probe, VhVector()),
-                  one.GetSignedDistance(probe, VhVector()));
     }
 }
