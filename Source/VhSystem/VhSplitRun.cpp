@@ -36,6 +36,22 @@ inline void PollPause()
 #endif
 }
 
+// Tries for the lock a while before waiting in the kernel: the pool's lock is held for a few
+// instructions, but the workers that see a post all come for it at once, and each one put to
+// sleep behind another cost a wake-up (tens of microseconds in a virtual machine) before it
+// joined the job.
+constexpr int32_t kLockSpins = 2000;
+
+void LockSpinning(std::unique_lock<std::mutex>& lock)
+{
+    for (int32_t i = 0; i < kLockSpins; ++i)
+    {
+        if (lock.try_lock()) return;
+        PollPause();
+    }
+    lock.lock();
+}
+
 // One divided job, shared by its caller and the workers that took a seat in it. The caller waits
 // only for the pieces that run, not for every worker it asked for: a worker that comes late (its
 // processor given to another program, or in a virtual machine back to the host) finds every piece
@@ -275,7 +291,7 @@ private:
                 lock.unlock();
                 job->Work(seat);
                 job.reset();
-                lock.lock();
+                LockSpinning(lock);
                 continue;
             }
             // A poller sees every post, since it looks again under the lock before it sleeps.
@@ -284,7 +300,7 @@ private:
             lock.unlock();
             for (int32_t i = 0; i < kPollRounds && m_Posted.load() == seen; ++i)
                 PollPause();
-            lock.lock();
+            LockSpinning(lock);
             --m_Polling;
             ++m_Sleeping;
             m_Wake.wait(lock, [&] { return m_Posted.load() != seen || m_Closing; });
