@@ -434,22 +434,11 @@ void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t
     // be copied, or a rendering that compares gamuts as it is made, keeps the table on one.
     const VhObjectPtr<VhTrafoList> model = VhModelList(forward);
     const int32_t intent = VhIntentOfTableTag(signature);
-    bool copied = true;
-    int32_t made = 0;
-    const auto makeChain = [&]
+    const auto makeChain = [&](VhTrafo* own)
     {
-        VhObjectPtr<VhTrafo> own(forward);
-        if (made++ > 0)
-        {
-            VhObjectPtr<VhTrafoList> copy = VhModelForWorker(*model);
-            if (copy.Get())
-                own = VhObjectPtr<VhTrafo>(copy.Get());
-            else
-                copied = false;
-        }
         VhObjectPtr<VhTrafoList> chain(new VhTrafoList(), true);
         if (inverse.Get()) chain->Append(new VhColorLinearization(*inverse), true);
-        chain->Append(own.Get(), false);
+        chain->Append(own, false);
         chain->Append(MakePCSRendering(intent, 1), true);
         if (signature != VhICCSigA2B1 && IsVersion4())
             chain->Append(new VhZeroToICC4PerceptualBlackPointTrafo(), true);
@@ -457,12 +446,11 @@ void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t
         VhNormalizeTrafoList(*chain);
         return VhObjectPtr<VhTrafo>(chain.Get());
     };
-    std::vector<VhObjectPtr<VhTrafo>> chains;
-    if (m_RefGamutTrafo)
-        chains.push_back(makeChain());
-    else
-        chains = VhWorkerChains(tag->GetNodeCount(), makeChain);
-    if (!copied) chains.resize(1);
+    std::vector<VhObjectPtr<VhTrafo>> chains{makeChain(forward)};
+    if (!m_RefGamutTrafo)
+        for (const VhObjectPtr<VhTrafoList>& copy :
+             VhModelCopiesForWorkers(*model, tag->GetNodeCount()))
+            chains.push_back(makeChain(copy.Get()));
     tag->SetGridFromSplit(chains, progress);
     AddTag(tag.Get(), false);
 }

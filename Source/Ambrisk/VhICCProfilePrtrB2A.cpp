@@ -148,22 +148,14 @@ void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoL
             // model and an inverse of its own; a model that cannot be copied keeps them on one.
             constexpr int32_t quality = 6;
             const int32_t grid = VhLinkGridSize(channels, quality);
-            const int32_t workers = VhSplitApplyThreads(grid * grid * grid * grid);
             std::vector<VhObjectPtr<VhTrafoList>> roundTrips{
                 VhObjectPtr<VhTrafoList>(new VhTrafoList(forward, inverse.Get()), true)};
-            for (int32_t w = 1; w < workers; ++w)
-            {
-                VhObjectPtr<VhTrafoList> model = VhModelForWorker(*forward);
-                if (!model.Get())
-                {
-                    roundTrips.resize(1);
-                    break;
-                }
+            for (const VhObjectPtr<VhTrafoList>& model :
+                 VhModelCopiesForWorkers(*forward, int64_t(grid) * grid * grid * grid))
                 roundTrips.emplace_back(
                     new VhTrafoList(model.Get(),
                                     Inverse(forward, 2, separation, generation, &sample).Get()),
                     true);
-            }
             VhLinkChainThroughInverse(roundTrips, quality, 2, &sub);
             const VhMatrix extraDevice = ToType(type, roundTrips.front()->ApplyMatrix(kept));
             extraColors = forward->ApplyMatrix(kept);

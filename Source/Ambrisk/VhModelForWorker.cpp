@@ -5,6 +5,8 @@
 #include "VhSplitApply.h"
 #include "VhTrafoLutTrafo.h"
 
+#include <algorithm>
+
 VhObjectPtr<VhTrafoList> VhModelForWorker(VhTrafoList& model)
 {
     VhObjectPtr<VhTrafoList> copy(new VhTrafoList, true);
@@ -32,21 +34,24 @@ VhObjectPtr<VhTrafoList> VhModelForWorker(VhTrafoList& model)
     return copy;
 }
 
+std::vector<VhObjectPtr<VhTrafoList>> VhModelCopiesForWorkers(VhTrafoList& model, int64_t columns)
+{
+    std::vector<VhObjectPtr<VhTrafoList>> copies;
+    const int32_t workers = VhSplitApplyThreads(int32_t(std::min<int64_t>(columns, INT32_MAX)));
+    for (int32_t w = 1; w < workers; ++w)
+    {
+        VhObjectPtr<VhTrafoList> copy = VhModelForWorker(model);
+        if (!copy.Get()) return {};
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
 VhMatrix VhApplyModelSplit(VhTrafoList& model, const VhMatrix& in, VhProgress* progress)
 {
-    bool copied = true;
-    int32_t made = 0;
-    const std::vector<VhObjectPtr<VhTrafo>> chains =
-        VhWorkerChains(in.GetCols(),
-                       [&]
-                       {
-                           if (made++ == 0) return VhObjectPtr<VhTrafo>(&model);
-                           VhObjectPtr<VhTrafoList> copy;
-                           if (copied) copy = VhModelForWorker(model);
-                           copied = copy.Get() != nullptr;
-                           return VhObjectPtr<VhTrafo>(copy.Get());
-                       });
-    if (!copied) return model.ApplyMatrix(in, progress);
+    std::vector<VhObjectPtr<VhTrafo>> chains{VhObjectPtr<VhTrafo>(&model)};
+    for (const VhObjectPtr<VhTrafoList>& copy : VhModelCopiesForWorkers(model, in.GetCols()))
+        chains.emplace_back(copy.Get());
     return VhApplyMatrixSplit(in, chains, progress);
 }
 
