@@ -3,11 +3,12 @@
 # server for window tests); a suite per process keeps the suites running in parallel and the
 # failing test's name in the output.
 #
-# vh_add_test_suites(<target> [LABELS ...] [ENVIRONMENT ...])
+# vh_add_test_suites(<target> [LABELS ...] [ENVIRONMENT ...] [SUITE_ENVIRONMENT <regex> ...])
 # The target's CROSSCOMPILING_EMULATOR, if set, runs the listing and every suite. The suites are
 # listed when CTest starts and the program or its registration is newer than the last listing.
+# The suites whose names match the regular expression get the further variables after the others.
 function(vh_add_test_suites target)
-    cmake_parse_arguments(arg "" "" "LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(arg "" "" "LABELS;ENVIRONMENT;SUITE_ENVIRONMENT" ${ARGN})
     get_target_property(emulator ${target} CROSSCOMPILING_EMULATOR)
     if(NOT emulator)
         set(emulator "")
@@ -19,6 +20,7 @@ set(vh_suites_exe [==[$<TARGET_FILE:${target}>]==])
 set(vh_suites_emulator [==[${emulator}]==])
 set(vh_suites_labels [==[${arg_LABELS}]==])
 set(vh_suites_environment [==[${arg_ENVIRONMENT}]==])
+set(vh_suites_suite_environment [==[${arg_SUITE_ENVIRONMENT}]==])
 set(vh_suites_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(vh_suites_include [==[${include_file}]==])
 set(vh_suites_list [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
