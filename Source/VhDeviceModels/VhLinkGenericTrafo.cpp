@@ -8,6 +8,7 @@
 #include "VhLinearizationCurveTools.h"
 #include "VhLinearizeGridPoints.h"
 #include "VhLink.h"
+#include "VhProgress.h"
 #include "VhSafeSave.h"
 #include "VhSplitApply.h"
 #include "VhSplitRun.h"
@@ -158,6 +159,66 @@ VhVector VhLinkGenericTrafo::Apply(const VhVector& in)
     }
     out.SetType(GetDstType(0));
     return out;
+}
+
+VhMatrix VhLinkGenericTrafo::ApplyMatrix(const VhMatrix& in, VhProgress* progress)
+{
+    const int32_t cols = in.GetCols();
+    const int32_t n = GetSrcDim();
+    const int32_t m = GetDstDim(n);
+    if (cols <= 0 || in.GetRows() != n || n <= 0 || n > VhLinkGeneric::MaxInputs || m <= 0 ||
+        m > VhLinkGeneric::MaxOutputs)
+        return VhLutTrafo::ApplyMatrix(in, progress);
+    // Colour by colour through the engine cost more in the calls than in the tables.
+    const bool src8 = m_Precision == Precision8 || m_Precision == Precision8To16;
+    const bool dst8 = m_Precision == Precision8;
+    const size_t count = static_cast<size_t>(cols);
+    std::vector<uint8_t> in8(src8 ? count * n : 0), out8(dst8 ? count * m : 0);
+    std::vector<uint16_t> in16(src8 ? 0 : count * n), out16(dst8 ? 0 : count * m);
+    for (int32_t i = 0; i < cols; ++i)
+    {
+        const VhVector column = in.GetColumn(i);
+        if (src8)
+            column.To8Bit(in8.data() + static_cast<size_t>(i) * n, m_Src8Min, m_Src8Max);
+        else
+            column.To16Bit(in16.data() + static_cast<size_t>(i) * n, m_Src16Min, m_Src16Max);
+    }
+    const uint8_t* srcPlanes8[VhLinkGeneric::MaxInputs];
+    const uint16_t* srcPlanes16[VhLinkGeneric::MaxInputs];
+    uint8_t* dstPlanes8[VhLinkGeneric::MaxOutputs];
+    uint16_t* dstPlanes16[VhLinkGeneric::MaxOutputs];
+    int32_t srcSteps[VhLinkGeneric::MaxInputs], dstSteps[VhLinkGeneric::MaxOutputs];
+    for (int32_t c = 0; c < n; ++c)
+    {
+        srcPlanes8[c] = in8.data() + c;
+        srcPlanes16[c] = in16.data() + c;
+        srcSteps[c] = n;
+    }
+    for (int32_t c = 0; c < m; ++c)
+    {
+        dstPlanes8[c] = out8.data() + c;
+        dstPlanes16[c] = out16.data() + c;
+        dstSteps[c] = m;
+    }
+    if (m_Precision == Precision8)
+        m_Engine->Apply8(cols, srcPlanes8, dstPlanes8, srcSteps, dstSteps, progress);
+    else if (m_Precision == Precision8To16)
+        m_Engine->Apply8To16(cols, srcPlanes8, dstPlanes16, srcSteps, dstSteps, progress);
+    else
+        m_Engine->Apply16(cols, srcPlanes16, dstPlanes16, srcSteps, dstSteps, progress);
+    VhMatrix result;
+    for (int32_t i = 0; i < cols; ++i)
+    {
+        VhVector out;
+        if (dst8)
+            out.SetFrom8Bit(out8.data() + static_cast<size_t>(i) * m, m_Dst8Min, m_Dst8Max);
+        else
+            out.SetFrom16Bit(out16.data() + static_cast<size_t>(i) * m, m_Dst16Min, m_Dst16Max);
+        if (i == 0) result = VhMatrix(out.GetSize(), cols, GetDstType(0));
+        result.SetColumn(i, out);
+    }
+    if (progress) progress->SetProgress(1.0);
+    return result;
 }
 
 bool VhLinkGenericTrafo::Supports8Bit() const

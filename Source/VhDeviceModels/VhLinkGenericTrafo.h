@@ -44,6 +44,8 @@ public:
     VhColorType GetDstType(VhColorType srcType) const override;
     // Through the engine at the link's precision; the result has the destination type.
     VhVector Apply(const VhVector& in) override;
+    // Every column as Apply gives it, through one engine call.
+    VhMatrix ApplyMatrix(const VhMatrix& in, VhProgress* progress = nullptr) override;
     bool Supports8Bit() const override;
     bool Supports16Bit() const override;
     void ApplyPlanes8(int32_t count, const uint8_t* const* src, uint8_t* const* dst,

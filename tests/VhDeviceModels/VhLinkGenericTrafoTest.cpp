@@ -474,6 +474,46 @@ TEST(VhLinkGenericTrafoTest, NodesPrecisionsAndLearning)
     EXPECT_LT(link->Apply(sample).Distance(target), 0.1);
 }
 
+TEST(VhLinkGenericTrafoTest, MatrixGivesEveryColumnAsApplyDoes)
+{
+    struct Row
+    {
+        const char* name;
+        VhColorType src;
+        VhColorType dst;
+        int32_t precision;
+    };
+    const Row rows[] = {
+        {"cmyk-lab 16", VhColorTypeCMYK, VhColorTypeLab, VhLinkGenericTrafo::Precision16},
+        {"cmyk-lab 8 to 16", VhColorTypeCMYK, VhColorTypeLab, VhLinkGenericTrafo::Precision8To16},
+        {"lab-cmyk 8", VhColorTypeLab, VhColorTypeCMYK, VhLinkGenericTrafo::Precision8},
+        {"rgb-lab 16", VhColorTypeRGB, VhColorTypeLab, VhLinkGenericTrafo::Precision16},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhLinkGenericTrafo> link(MakeLink(row.src, row.dst, 0), true);
+        link->SetPrecision(row.precision);
+        std::mt19937 random(17);
+        // An odd count, so the engine's vector lanes end on a part-filled group.
+        VhMatrix in(VhColorTypeChannels(row.src), 5001, row.src);
+        for (int32_t i = 0; i < in.GetCols(); ++i)
+            in.SetColumn(i, RandomColor(row.src, random));
+        const VhMatrix out = link->ApplyMatrix(in);
+        ASSERT_EQ(out.GetCols(), in.GetCols());
+        ASSERT_EQ(out.GetRows(), link->GetDstDim(in.GetRows()));
+        EXPECT_EQ(out.GetType(), row.dst);
+        int32_t differing = 0;
+        for (int32_t i = 0; i < in.GetCols(); ++i)
+            differing += VhVectorsDiffer(out.GetColumn(i), link->Apply(in.GetColumn(i)));
+        EXPECT_EQ(differing, 0);
+    }
+    VhObjectPtr<VhLinkGenericTrafo> link(MakeLink(VhColorTypeRGB, VhColorTypeLab, 0), true);
+    EXPECT_EQ(VhErrorCodeOf([&] { link->ApplyMatrix(VhMatrix(4, 3, VhColorTypeCMYK)); }),
+              VhDimMismatch);
+    EXPECT_EQ(link->ApplyMatrix(VhMatrix(3, 0, VhColorTypeRGB)).GetCols(), 0);
+}
+
 // The build encodes Lab on its 16-bit ICC range, node access decodes on the nominal one.
 TEST(VhLinkGenericTrafoTest, NodeValuesAreOnTheNominalRange)
 {
