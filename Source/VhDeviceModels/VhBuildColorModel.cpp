@@ -23,15 +23,18 @@
 #include "VhNeugebauerModel.h"
 #include "VhObjectPtr.h"
 #include "VhSimpleInkTrafo.h"
+#include "VhSplitRun.h"
 #include "VhStatistics.h"
 #include "VhString.h"
 #include "VhSubstractiveInkTrafo.h"
 #include "VhTestChartGenerators.h"
+#include "VhThread.h"
 #include "VhTrafoList.h"
 #include "VhXYZTrafoBase.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace
 {
@@ -125,9 +128,33 @@ VhObjectPtr<VhTrafo> CoreModel(int32_t method, int32_t word, const VhMatrix& p, 
     {
         VhObjectPtr<VhColorMinSqrTrafo> squares(new VhColorMinSqrTrafo, true);
         if (word & VhModelFine) squares->SetMaxDegree(3);
-        squares->Fit(r, q, VhMatrix(), progress);
-        VhObjectPtr<VhColorLutTrafo> table(
-            VhMakeColorLutTrafo(r, q, 0, CoarseGrid(channels), LutFitFlags(q), nullptr), true);
+        VhObjectPtr<VhColorLutTrafo> table;
+        // The least-squares fit is one long serial decomposition; the table's fit divides over
+        // the workers that it leaves. A progress is told from the calling thread only.
+        std::exception_ptr failed[2];
+        VhRunPieces(
+            2, progress ? 1 : std::min(2, VhProcessorCount()),
+            [&](int32_t piece, int32_t)
+            {
+                try
+                {
+                    if (piece == 0)
+                        squares->Fit(r, q, VhMatrix(), progress);
+                    else
+                        table = VhObjectPtr<VhColorLutTrafo>(
+                            VhMakeColorLutTrafo(r, q, 0, CoarseGrid(channels), LutFitFlags(q),
+                                                nullptr),
+                            true);
+                }
+                catch (...)
+                {
+                    failed[piece] = std::current_exception();
+                }
+            },
+            VhPiecesFinished());
+        // The fit's error first, as when the two ran one after the other.
+        for (const std::exception_ptr& error : failed)
+            if (error) std::rethrow_exception(error);
         table->SetKind(VhHyperSquareMultilinear);
         return VhObjectPtr<VhTrafo>(new VhCombinedInterpolation(table.Get(), squares.Get(), false),
                                     true);

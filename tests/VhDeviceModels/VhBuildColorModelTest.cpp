@@ -11,6 +11,7 @@
 #include "VhStatistics.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
+#include "VhThread.h"
 #include "VhTrafoList.h"
 #include "../VhColor/VhColorTestTools.h"
 #include "../VhColor/VhTi3TestTools.h"
@@ -270,6 +271,30 @@ TEST(VhBuildColorModelTest, Fogra29ModelsPredictHeldOutPatches)
         EXPECT_LE(held.mean, row.heldMean);
         EXPECT_LE(held.max, row.heldMax);
     }
+}
+
+// The least-squares part and the table of method 3 are fitted side by side.
+TEST(VhBuildColorModelTest, LeastSquaresWithTableIsTheSameOnOneProcessor)
+{
+    const Fogra29Split split = ReadFogra29Split();
+    const auto predict = [&]
+    {
+        VhObjectPtr<VhTrafo> model(VhBuildColorModel(split.fitDevice, split.fitLab, 3, nullptr),
+                                   true);
+        return model->ApplyMatrix(split.heldDevice);
+    };
+    VhMatrix alone;
+    {
+        const VhTestOneProcessor pinned;
+        ASSERT_EQ(VhProcessorCount(), 1);
+        alone = predict();
+    }
+    const VhMatrix together = predict();
+    ASSERT_EQ(together.GetCols(), alone.GetCols());
+    int32_t differing = 0;
+    for (int32_t i = 0; i < alone.GetCols(); ++i)
+        differing += VhVectorsDiffer(together.GetColumn(i), alone.GetColumn(i));
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(VhBuildColorModelTest, Fogra29ExactModelReproducesItsPatches)
