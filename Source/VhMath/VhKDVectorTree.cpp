@@ -189,6 +189,62 @@ bool VhKDVectorTree::MetBefore(int32_t u, int32_t v) const
     return (uChild == Child(u, Left)) == nearIsLeft;
 }
 
+// The tree that inserting the points one after the other makes, built subtree by subtree: the
+// points after a node that descend below it, in their order, split at the node into those going
+// left and those going right, and the first of each side is that side's child. Each level is one
+// pass over plain arrays instead of a walk from the root per point. Returns the deepest level.
+int32_t VhKDVectorTree::InsertInOrder()
+{
+    const int32_t n = Dims();
+    const int32_t cols = m_Points.GetCols();
+    const double* rows = m_Points.GetData();
+    std::vector<int32_t> order(static_cast<size_t>(cols));
+    std::vector<int32_t> right(static_cast<size_t>(cols));
+    for (int32_t c = 0; c < cols; ++c)
+        order[static_cast<size_t>(c)] = c;
+    struct Subtree
+    {
+        int32_t node, level, axis;
+        // The points below the node, after it in order[first .. end).
+        int32_t first, end;
+    };
+    std::vector<Subtree> pending{{0, 0, 0, 1, cols}};
+    int32_t depth = 0;
+    while (!pending.empty())
+    {
+        const Subtree t = pending.back();
+        pending.pop_back();
+        if (t.first >= t.end) continue;
+        const double* coordinates = rows + static_cast<size_t>(t.axis) * cols;
+        const double split = coordinates[t.node];
+        int32_t left = t.first;
+        int32_t rights = 0;
+        // Equal coordinates go right.
+        for (int32_t i = t.first; i < t.end; ++i)
+        {
+            const int32_t c = order[static_cast<size_t>(i)];
+            if (split > coordinates[c])
+                order[static_cast<size_t>(left++)] = c;
+            else
+                right[static_cast<size_t>(rights++)] = c;
+        }
+        std::copy_n(right.begin(), rights, order.begin() + left);
+        const int32_t axis = t.axis + 1 == n ? 0 : t.axis + 1;
+        const int32_t level = t.level + 1;
+        const auto child = [&](int32_t side, int32_t first, int32_t end)
+        {
+            if (first >= end) return;
+            const int32_t c = order[static_cast<size_t>(first)];
+            SetChild(t.node, side, c, rows[static_cast<size_t>(axis) * cols + c]);
+            depth = std::max(depth, level);
+            pending.push_back({c, level, axis, first + 1, end});
+        };
+        child(Left, t.first, left);
+        child(Right, left, t.end);
+    }
+    return depth;
+}
+
 int32_t VhKDVectorTree::Build(const VhMatrix& points)
 {
     m_Records.clear();
@@ -220,25 +276,7 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
                 BuildNearestIndex();
                 return;
             }
-            for (int32_t c = 1; c < cols; ++c)
-            {
-                int32_t at = 0;
-                int32_t axis = 0;
-                for (int32_t level = 1;; ++level)
-                {
-                    // Equal coordinates go right.
-                    const int32_t side = Coordinate(at, axis) > Coordinate(c, axis) ? Left : Right;
-                    const int32_t child = Child(at, side);
-                    axis = (axis + 1) % n;
-                    if (child < 0)
-                    {
-                        SetChild(at, side, c, Coordinate(c, axis));
-                        depth = std::max(depth, level);
-                        break;
-                    }
-                    at = child;
-                }
-            }
+            depth = InsertInOrder();
             LayOutDepthFirst();
         },
         VhPiecesFinished());
