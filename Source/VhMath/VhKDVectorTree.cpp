@@ -128,33 +128,51 @@ void VhKDVectorTree::BuildNearestIndex()
                 lows[i] = std::min(lows[i], coordinate(node, i));
                 highs[i] = std::max(highs[i], coordinate(node, i));
             }
-    for (int32_t level = 0; level < levels; ++level)
-        for (int64_t j = 0; j < int64_t{1} << level; ++j)
+    const auto splitBox = [&](int32_t level, int64_t j)
+    {
+        const size_t h = (size_t{1} << level) - 1 + static_cast<size_t>(j);
+        const double* low = lows.data() + h * n;
+        const double* high = highs.data() + h * n;
+        int32_t axis = 0;
+        for (int32_t i = 1; i < n; ++i)
+            if (high[i] - low[i] > high[axis] - low[axis]) axis = i;
+        const auto lo = nodes.begin() + ((j * m) >> level);
+        const auto hi = nodes.begin() + (((j + 1) * m) >> level);
+        const auto mid = nodes.begin() + (((2 * j + 1) * m) >> (level + 1));
+        std::nth_element(lo, mid, hi,
+                         [&coordinate, axis](int32_t a, int32_t b)
+                         { return coordinate(a, axis) < coordinate(b, axis); });
+        const double split = coordinate(*mid, axis);
+        m_NearAxes[h] = axis;
+        m_NearSplits[h] = split;
+        if (level + 1 == levels) return;
+        for (size_t child : {2 * h + 1, 2 * h + 2})
         {
-            const size_t h = (size_t{1} << level) - 1 + static_cast<size_t>(j);
-            const double* low = lows.data() + h * n;
-            const double* high = highs.data() + h * n;
-            int32_t axis = 0;
-            for (int32_t i = 1; i < n; ++i)
-                if (high[i] - low[i] > high[axis] - low[axis]) axis = i;
-            const auto lo = nodes.begin() + ((j * m) >> level);
-            const auto hi = nodes.begin() + (((j + 1) * m) >> level);
-            const auto mid = nodes.begin() + (((2 * j + 1) * m) >> (level + 1));
-            std::nth_element(lo, mid, hi,
-                             [&coordinate, axis](int32_t a, int32_t b)
-                             { return coordinate(a, axis) < coordinate(b, axis); });
-            const double split = coordinate(*mid, axis);
-            m_NearAxes[h] = axis;
-            m_NearSplits[h] = split;
-            if (level + 1 == levels) continue;
-            for (size_t child : {2 * h + 1, 2 * h + 2})
-            {
-                std::copy_n(low, n, lows.data() + child * n);
-                std::copy_n(high, n, highs.data() + child * n);
-            }
-            highs[(2 * h + 1) * n + axis] = split;
-            lows[(2 * h + 2) * n + axis] = split;
+            std::copy_n(low, n, lows.data() + child * n);
+            std::copy_n(high, n, highs.data() + child * n);
         }
+        highs[(2 * h + 1) * n + axis] = split;
+        lows[(2 * h + 2) * n + axis] = split;
+    };
+    // Below the top levels the subtrees share neither points nor boxes, so they split on as many
+    // workers as there are; each keeps the order of its own levels.
+    const int32_t top = std::min(levels, NearSubtreeLevels);
+    for (int32_t level = 0; level < top; ++level)
+        for (int64_t j = 0; j < int64_t{1} << level; ++j)
+            splitBox(level, j);
+    const int32_t subtrees = 1 << top;
+    VhRunPieces(
+        levels > top ? subtrees : 0, std::min(subtrees, VhProcessorCount()),
+        [&](int32_t subtree, int32_t)
+        {
+            for (int32_t level = top; level < levels; ++level)
+            {
+                const int64_t width = int64_t{1} << (level - top);
+                for (int64_t j = subtree * width; j < (subtree + 1) * width; ++j)
+                    splitBox(level, j);
+            }
+        },
+        VhPiecesFinished());
     m_NearNodes = nodes;
     m_NearPoints.resize(nodes.size() * static_cast<size_t>(n));
     for (size_t i = 0; i < nodes.size(); ++i)

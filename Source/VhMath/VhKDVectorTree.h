@@ -131,6 +131,8 @@ private:
     // range. Duplicates stand behind their first column, which the insertion tree always meets
     // first.
     static constexpr int32_t NearLeafSize = 8;
+    // Levels of the index split on the calling thread before its subtrees go to the workers.
+    static constexpr int32_t NearSubtreeLevels = 3;
     int32_t m_NearLevels = 0;
     std::vector<double> m_NearSplits;
     std::vector<int32_t> m_NearAxes;
