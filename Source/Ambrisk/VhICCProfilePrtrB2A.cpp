@@ -32,6 +32,7 @@
 #include "VhTrafoLutTrafo.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace
@@ -44,11 +45,6 @@ VhMatrix ToType(VhColorType type, const VhMatrix& in)
     VhMatrix out;
     VhConvertColorMatrix(out, type, in);
     return out;
-}
-
-VhMatrix Through(VhTrafo* trafo, const VhMatrix& in, VhProgress* progress = nullptr)
-{
-    return trafo ? trafo->ApplyMatrix(in, progress) : in;
 }
 
 VhObjectPtr<VhColorCompressionTrafo> Compression(VhColorType type, double amount,
@@ -158,7 +154,7 @@ void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoL
                     true);
             VhLinkChainThroughInverse(roundTrips, quality, 2, &sub);
             const VhMatrix extraDevice = ToType(type, roundTrips.front()->ApplyMatrix(kept));
-            extraColors = forward->ApplyMatrix(kept);
+            extraColors = VhApplyModelSplit(*forward, kept, nullptr);
             device = VhJoinMatrixColumns(device, extraDevice);
         }
     }
@@ -170,12 +166,19 @@ void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoL
 namespace
 {
 // The samples' PCS colours: each part through the rendering on its own, as they were made.
-VhMatrix RenderedDeviceGamut(const VhDeviceGamutSamples& samples, VhTrafo* mediaToPCS)
+// Each worker renders through a rendering of its own.
+VhMatrix RenderedDeviceGamut(const VhDeviceGamutSamples& samples,
+                             const std::function<VhObjectPtr<VhTrafo>()>& makeMediaToPCS)
 {
-    VhMatrix pcs = ToType(VhColorTypeLab, Through(mediaToPCS, samples.gridColors));
+    const auto rendered = [&](const VhMatrix& colors)
+    {
+        return ToType(
+            VhColorTypeLab,
+            VhApplyMatrixSplit(colors, VhWorkerChains(colors.GetCols(), makeMediaToPCS), nullptr));
+    };
+    VhMatrix pcs = rendered(samples.gridColors);
     if (samples.extraColors.GetCols() > 0)
-        pcs = VhJoinMatrixColumns(pcs,
-                                  ToType(VhColorTypeLab, Through(mediaToPCS, samples.extraColors)));
+        pcs = VhJoinMatrixColumns(pcs, rendered(samples.extraColors));
     return pcs;
 }
 } // namespace
@@ -195,8 +198,14 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
 
     VhMatrix rgb;
     VhMakeGridChart(rgb, VhColorTypeRGB, rgbSteps);
-    VhObjectPtr<VhTrafo> standard(new VhStandardRGBTrafo(VhColorTypeRGB, VhColorTypeLab, 2), true);
-    VhMatrix rgbLab = standard->ApplyMatrix(rgb);
+    VhMatrix rgbLab = VhApplyMatrixSplit(
+        rgb,
+        VhWorkerChains(rgb.GetCols(),
+                       [] {
+                           return VhObjectPtr<VhTrafo>(
+                               new VhStandardRGBTrafo(VhColorTypeRGB, VhColorTypeLab, 2), true);
+                       }),
+        nullptr);
     VhPatchFilter(&rgb, &rgbLab).RemoveByClass(0, VhPatchNeutral, 1.0);
     VhMatrix lab;
     VhMakeGridChart(lab, VhColorTypeLab, labSteps);
@@ -376,7 +385,8 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
         kept = &made;
     }
     const VhMatrix s1 = kept->device;
-    const VhMatrix p1 = RenderedDeviceGamut(*kept, r1.Get());
+    const VhMatrix p1 = RenderedDeviceGamut(
+        *kept, [&] { return VhObjectPtr<VhTrafo>(MakePCSRendering(intent, 1), true); });
     VhMatrix s2, p2;
     if (space != VhColorTypeGray)
     {

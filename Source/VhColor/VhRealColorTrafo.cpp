@@ -20,36 +20,44 @@ VhVector Chromaticity(const VhVector& xyz)
     VhConvertCIEColor(yxy, VhColorTypeYxy, xyz);
     return yxy;
 }
+
+// The same for every transform, and each of a build's many searches makes one: computed once.
+const VhMatrix& DaylightLocus()
+{
+    static const VhMatrix locus = []
+    {
+        const VhVector& daylight = VhDaylight5000Spectrum();
+        std::vector<double> xs;
+        std::vector<double> ys;
+        for (int32_t i = 0; i < daylight.GetSize(); ++i)
+        {
+            VhVector line = VhZeroSpectrum();
+            line.GetValueRef(i) = daylight.GetValue(i);
+            VhVector xyz;
+            VhSpectrumToXYZ(xyz, line, VhXYZWeightMatrix());
+            const VhVector yxy = Chromaticity(xyz);
+            // Only points that turn clockwise around the centre keep the polygon convex.
+            if (!xs.empty() && VhTurnDirection(xs.back(), ys.back(), yxy[1], yxy[2], LocusCentre,
+                                               LocusCentre) != -1)
+                continue;
+            xs.push_back(yxy[1]);
+            ys.push_back(yxy[2]);
+        }
+        xs.push_back(xs.front());
+        ys.push_back(ys.front());
+        VhMatrix corners(2, static_cast<int32_t>(xs.size()));
+        for (int32_t k = 0; k < corners.GetCols(); ++k)
+        {
+            corners(0, k) = xs[k];
+            corners(1, k) = ys[k];
+        }
+        return corners;
+    }();
+    return locus;
+}
 } // namespace
 
-VhRealColorTrafo::VhRealColorTrafo()
-{
-    const VhVector& daylight = VhDaylight5000Spectrum();
-    std::vector<double> xs;
-    std::vector<double> ys;
-    for (int32_t i = 0; i < daylight.GetSize(); ++i)
-    {
-        VhVector line = VhZeroSpectrum();
-        line.GetValueRef(i) = daylight.GetValue(i);
-        VhVector xyz;
-        VhSpectrumToXYZ(xyz, line, VhXYZWeightMatrix());
-        const VhVector yxy = Chromaticity(xyz);
-        // Only points that turn clockwise around the centre keep the polygon convex.
-        if (!xs.empty() &&
-            VhTurnDirection(xs.back(), ys.back(), yxy[1], yxy[2], LocusCentre, LocusCentre) != -1)
-            continue;
-        xs.push_back(yxy[1]);
-        ys.push_back(yxy[2]);
-    }
-    xs.push_back(xs.front());
-    ys.push_back(ys.front());
-    m_Locus = VhMatrix(2, static_cast<int32_t>(xs.size()));
-    for (int32_t k = 0; k < m_Locus.GetCols(); ++k)
-    {
-        m_Locus(0, k) = xs[k];
-        m_Locus(1, k) = ys[k];
-    }
-}
+VhRealColorTrafo::VhRealColorTrafo() : m_Locus(DaylightLocus()) {}
 
 void* VhRealColorTrafo::CastTo(const char* name)
 {
