@@ -331,11 +331,27 @@ void VhTrafoLutTrafo::Refine(double tension, int32_t borderMode)
     // The nodes of one pass read only nodes of the passes before, so each pass runs in pieces
     // over the workers; the coarse table keeps the cell it interpolates in, so every worker
     // reads a copy of its own.
+    // A node's pass is its count of odd digits, counted up node by node: dividing out every
+    // node's digits cost more than a pass's arithmetic.
     std::vector<int8_t> passes(static_cast<size_t>(nodes));
     {
         std::vector<int32_t> digits(static_cast<size_t>(n));
+        int32_t odd = 0;
         for (int32_t node = 0; node < nodes; ++node)
-            passes[size_t(node)] = int8_t(decompose(node, digits.data()));
+        {
+            passes[size_t(node)] = int8_t(odd);
+            for (int32_t k = n - 1; k >= 0; --k)
+            {
+                int32_t& digit = digits[size_t(k)];
+                odd -= digit & 1;
+                if (++digit < sizes.GetAt(k))
+                {
+                    odd += digit & 1;
+                    break;
+                }
+                digit = 0;
+            }
+        }
     }
     const int32_t pieces = (nodes + kRefinePieceNodes - 1) / kRefinePieceNodes;
     const int32_t workers = std::max(1, std::min(VhProcessorCount(), pieces));
