@@ -44,11 +44,50 @@ public:
     WorkVector(const WorkVector&) = delete;
     WorkVector& operator=(const WorkVector&) = delete;
     double& operator[](int32_t i) { return m_Data[i]; }
+    double* Data() { return m_Data; }
 
 private:
     uint32_t m_Count;
     double* m_Data;
 };
+
+// Dot products of column x with columns first .. last - 1 of a column-major block of m rows, over
+// rows from .. m - 1, into dots[first .. last - 1]. Four sums are in flight at once instead of one
+// waiting on the last addition; each still adds its terms in row order.
+void ColumnDots(const double* data, int32_t m, int32_t x, int32_t from, int32_t first, int32_t last,
+                double* dots)
+{
+    const double* cx = data + static_cast<size_t>(x) * m;
+    int32_t j = first;
+    for (; j + 4 <= last; j += 4)
+    {
+        const double* c0 = data + static_cast<size_t>(j) * m;
+        const double* c1 = c0 + m;
+        const double* c2 = c1 + m;
+        const double* c3 = c2 + m;
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int32_t k = from; k < m; ++k)
+        {
+            const double v = cx[k];
+            s0 += v * c0[k];
+            s1 += v * c1[k];
+            s2 += v * c2[k];
+            s3 += v * c3[k];
+        }
+        dots[j] = s0;
+        dots[j + 1] = s1;
+        dots[j + 2] = s2;
+        dots[j + 3] = s3;
+    }
+    for (; j < last; ++j)
+    {
+        const double* c = data + static_cast<size_t>(j) * m;
+        double sum = 0.0;
+        for (int32_t k = from; k < m; ++k)
+            sum += cx[k] * c[k];
+        dots[j] = sum;
+    }
+}
 
 // Reports fractions rising by 1 / (2n): once per Householder step, once per singular value.
 class SvdProgress
@@ -247,6 +286,7 @@ void VhMatrix::SVDDecompose(VhMatrix& u, VhMatrix& w, VhMatrix& v, VhProgress* p
     VhMatrix values(n, n);
     VhMatrix right(n, n);
     WorkVector e(m); // the super-diagonal, e[i] left of diagonal element i
+    WorkVector dots(m);
     SvdProgress report(progress, n);
 
     // 1. Householder reduction. g carries the last reflection's diagonal value into the next step.
@@ -273,12 +313,10 @@ void VhMatrix::SVDDecompose(VhMatrix& u, VhMatrix& w, VhMatrix& v, VhProgress* p
             g = -WithSignOf(std::sqrt(s), f);
             const double h = f * g - s;
             a(i, i) = f - g;
+            ColumnDots(columns.Data(), m, i, i, l, n, dots.Data());
             for (int32_t j = l; j < n; ++j)
             {
-                double dot = 0.0;
-                for (int32_t k = i; k < m; ++k)
-                    dot += a(k, i) * a(k, j);
-                const double factor = dot / h;
+                const double factor = dots[j] / h;
                 for (int32_t k = i; k < m; ++k)
                     a(k, j) += factor * a(k, i);
             }
@@ -307,13 +345,23 @@ void VhMatrix::SVDDecompose(VhMatrix& u, VhMatrix& w, VhMatrix& v, VhProgress* p
                 a(i, l) = f - g;
                 for (int32_t k = l; k < n; ++k)
                     e[k] = a(i, k) / h;
+                // Row by row, but a column at a time, so that the rows run down consecutive
+                // memory; each row's dot product still adds its terms in column order.
                 for (int32_t j = l; j < m; ++j)
+                    dots[j] = 0.0;
+                for (int32_t k = l; k < n; ++k)
                 {
-                    double dot = 0.0;
-                    for (int32_t k = l; k < n; ++k)
-                        dot += a(j, k) * a(i, k);
-                    for (int32_t k = l; k < n; ++k)
-                        a(j, k) += dot * e[k];
+                    const double f = a(i, k);
+                    const double* column = &a(0, k);
+                    for (int32_t j = l; j < m; ++j)
+                        dots[j] += column[j] * f;
+                }
+                for (int32_t k = l; k < n; ++k)
+                {
+                    const double f = e[k];
+                    double* column = &a(0, k);
+                    for (int32_t j = l; j < m; ++j)
+                        column[j] += dots[j] * f;
                 }
                 for (int32_t k = l; k < n; ++k)
                     a(i, k) *= scale;
@@ -363,12 +411,10 @@ void VhMatrix::SVDDecompose(VhMatrix& u, VhMatrix& w, VhMatrix& v, VhProgress* p
         if (diag != 0.0)
         {
             diag = 1.0 / diag;
+            ColumnDots(columns.Data(), m, i, l, l, n, dots.Data());
             for (int32_t j = l; j < n; ++j)
             {
-                double dot = 0.0;
-                for (int32_t k = l; k < m; ++k)
-                    dot += a(k, i) * a(k, j);
-                const double factor = (dot / a(i, i)) * diag;
+                const double factor = (dots[j] / a(i, i)) * diag;
                 for (int32_t k = i; k < m; ++k)
                     a(k, j) += factor * a(k, i);
             }
