@@ -21,7 +21,7 @@
 namespace
 {
 // Data lines formatted in one piece of a divided write.
-constexpr int32_t kLinesPerPiece = 256;
+constexpr int32_t kLinesPerPiece = 128;
 
 [[noreturn]] void ThrowFileError(int32_t code, const char* what, int error, const VhString& path)
 {

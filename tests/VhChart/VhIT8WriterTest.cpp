@@ -613,7 +613,7 @@ TEST(VhIT8Writer, GermanLocaleChangesNoNumber)
 // and the text is the one a single processor writes.
 TEST(VhIT8Writer, ManySetsWrittenOnEveryProcessorAsOnOne)
 {
-    for (const int32_t sets : {257, 1000})
+    for (const int32_t sets : {129, 1000})
     {
         SCOPED_TRACE(sets);
         VhDataBase keywords;
