@@ -6,6 +6,7 @@
 #include "VhMinimize.h"
 #include "VhSplitRun.h"
 #include "VhSystem.h"
+#include "VhThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,21 +198,33 @@ VhVector VhColumnDistances(const VhMatrix& a, const VhMatrix& b, VhErrorFunc* er
     {
         // Straight from both matrices, with the arithmetic of the vectors' distance: the error
         // score of every fit pass ends here, over all of its samples.
+        // The columns are independent, so a large set is measured in pieces over the workers.
         const double* pa = a.GetData();
         const double* pb = b.GetData();
         const size_t strideA = size_t(a.GetCols());
         const size_t strideB = size_t(b.GetCols());
-        for (int32_t i = 0; i < cols; ++i)
+        double* out = &distances[0];
+        const auto measure = [&](int32_t first, int32_t end)
         {
-            double sum = 0.0;
-            for (int32_t r = 0; r < rows; ++r)
+            for (int32_t i = first; i < end; ++i)
             {
-                const double d =
-                    pa[size_t(i) + size_t(r) * strideA] - pb[size_t(i) + size_t(r) * strideB];
-                sum += d * d;
+                double sum = 0.0;
+                for (int32_t r = 0; r < rows; ++r)
+                {
+                    const double d =
+                        pa[size_t(i) + size_t(r) * strideA] - pb[size_t(i) + size_t(r) * strideB];
+                    sum += d * d;
+                }
+                out[i] = std::sqrt(sum);
             }
-            distances[i] = std::sqrt(sum);
-        }
+        };
+        constexpr int32_t pieceColumns = 2048;
+        const int32_t pieces = (cols + pieceColumns - 1) / pieceColumns;
+        VhRunPieces(
+            pieces, pieces > 1 ? std::min(VhProcessorCount(), pieces) : 1,
+            [&](int32_t piece, int32_t)
+            { measure(piece * pieceColumns, std::min(cols, (piece + 1) * pieceColumns)); },
+            VhPiecesFinished());
         return distances;
     }
     for (int32_t i = 0; i < cols; ++i)

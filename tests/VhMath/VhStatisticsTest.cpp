@@ -209,6 +209,38 @@ TEST(VhStatistics, ColumnMeansAndDistances)
               VhIndexError);
 }
 
+// Large sets are measured in pieces over the workers: each distance is the vectors' own, on one
+// processor as on many, up to a piece boundary and beyond it.
+TEST(VhStatistics, ColumnDistancesOfLargeSetsAreTheVectorsDistances)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> value(-50.0, 50.0);
+    for (const int32_t cols : {2048, 2049, 7000})
+    {
+        SCOPED_TRACE(cols);
+        VhMatrix a(3, cols), b(3, cols + 5);
+        for (int32_t r = 0; r < 3; ++r)
+        {
+            for (int32_t c = 0; c < cols; ++c)
+                a(r, c) = value(random);
+            for (int32_t c = 0; c < cols + 5; ++c)
+                b(r, c) = value(random);
+        }
+        VhVector alone;
+        {
+            const VhTestOneProcessor pinned;
+            alone = VhColumnDistances(a, b);
+        }
+        const VhVector split = VhColumnDistances(a, b);
+        ASSERT_EQ(split.GetSize(), cols);
+        EXPECT_TRUE(VhVectorsEqual(split, alone));
+        int32_t differing = 0;
+        for (int32_t c = 0; c < cols; ++c)
+            differing += split.GetValue(c) != a.GetColumn(c).Distance(b.GetColumn(c));
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(VhStatistics, NearestColumn)
 {
     VhMatrix m = StatisticsColumns(2, {0, 0, 2, 0, 0, 2, 1, 1});
