@@ -10,14 +10,17 @@
 #include "VhMultvEradeGeneration.h"
 #include "VhSort.h"
 #include "VhSplitApply.h"
+#include "VhSplitRun.h"
 #include "VhStandardColors.h"
 #include "VhString.h"
 #include "VhTestChartGenerators.h"
+#include "VhThread.h"
 #include "VhTrafo.h"
 #include "VhTrafoList.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace
@@ -69,6 +72,36 @@ VhMatrix GatherColumns(const VhMatrix& m, const std::vector<int32_t>& columns)
         for (int32_t r = 0; r < m.GetRows(); ++r)
             out(r, c) = m(r, columns[size_t(c)]);
     return out;
+}
+
+// Samples per piece of an outline's divided passes.
+constexpr int32_t OutlinePieceColumns = 512;
+
+// Runs direction(k) for every hue direction, in pieces over the workers when the samples are
+// many; the directions read the samples only.
+void ForEachDirection(int32_t samples, const std::function<void(int32_t k)>& direction)
+{
+    constexpr int32_t directionsPerPiece = 10;
+    const int32_t pieces = samples >= OutlinePieceColumns ? HueDirections / directionsPerPiece : 1;
+    VhRunPieces(
+        pieces, pieces > 1 ? std::min(VhProcessorCount(), pieces) : 1,
+        [&](int32_t piece, int32_t)
+        {
+            const int32_t first = piece * HueDirections / pieces;
+            const int32_t end = (piece + 1) * HueDirections / pieces;
+            for (int32_t k = first; k < end; ++k)
+                direction(k);
+        },
+        VhPiecesFinished());
+}
+
+// The outline through each direction's best sample, in direction order.
+VhMatrix OutlineOf(const VhMatrix& m, const std::vector<int32_t>& best)
+{
+    std::vector<int32_t> chosen;
+    for (const int32_t b : best)
+        AppendOutlineVertex(chosen, b);
+    return GatherColumns(m, chosen);
 }
 
 VhVector RowMedian(const VhMatrix& m, int32_t row)
@@ -289,24 +322,23 @@ VhMatrix VhConvexOutline(const VhMatrix& samples)
     const VhColorType cartesian = CartesianOf(samples.GetType());
     VhMatrix m;
     VhConvertColorMatrix(m, cartesian, samples);
-    std::vector<int32_t> chosen;
-    for (int32_t k = 0; k < HueDirections; ++k)
-    {
-        const VhVector d = PolarColor(cartesian, 0.0, 100.0, DirectionHue(k));
-        int32_t best = 0;
-        double bestDot = 0.0;
-        for (int32_t c = 0; c < m.GetCols(); ++c)
-        {
-            const double dot = m(1, c) * d[1] + m(2, c) * d[2];
-            if (c == 0 || dot > bestDot)
-            {
-                bestDot = dot;
-                best = c;
-            }
-        }
-        AppendOutlineVertex(chosen, best);
-    }
-    return GatherColumns(m, chosen);
+    std::vector<int32_t> best(HueDirections);
+    ForEachDirection(m.GetCols(),
+                     [&](int32_t k)
+                     {
+                         const VhVector d = PolarColor(cartesian, 0.0, 100.0, DirectionHue(k));
+                         double bestDot = 0.0;
+                         for (int32_t c = 0; c < m.GetCols(); ++c)
+                         {
+                             const double dot = m(1, c) * d[1] + m(2, c) * d[2];
+                             if (c == 0 || dot > bestDot)
+                             {
+                                 bestDot = dot;
+                                 best[size_t(k)] = c;
+                             }
+                         }
+                     });
+    return OutlineOf(m, best);
 }
 
 VhMatrix VhRefinedOutline(const VhMatrix& samples, const VhMatrix& convex)
@@ -318,30 +350,41 @@ VhMatrix VhRefinedOutline(const VhMatrix& samples, const VhMatrix& convex)
     VhMatrix polar;
     VhConvertColorMatrix(polar, PolarOf(cartesian), samples);
     const VhOutlinePolygon plain(convex, cartesian, 0.0);
-    for (int32_t c = 0; c < m.GetCols(); ++c)
-        m(0, c) = plain.AtHue(m.GetColumn(c), polar(2, c)).GetValue(0);
-    const VhOutlinePolygon pushed(convex, cartesian, 20.0);
-    std::vector<int32_t> chosen;
-    for (int32_t k = 0; k < HueDirections; ++k)
-    {
-        const double hue = DirectionHue(k);
-        const VhVector t = pushed.AtHue(PolarColor(cartesian, 0.0, 100.0, hue), hue);
-        int32_t best = 0;
-        double bestDistance = 0.0;
-        for (int32_t c = 0; c < m.GetCols(); ++c)
+    // Each sample's lightness and each direction's nearest sample stand alone, so both run in
+    // pieces over the workers.
+    const int32_t cols = m.GetCols();
+    const int32_t pieces = (cols + OutlinePieceColumns - 1) / OutlinePieceColumns;
+    VhRunPieces(
+        pieces, pieces > 1 ? std::min(VhProcessorCount(), pieces) : 1,
+        [&](int32_t piece, int32_t)
         {
-            double distance = 0.0;
-            for (int32_t r = 0; r < 3; ++r)
-                distance += (m(r, c) - t[r]) * (m(r, c) - t[r]);
-            if (c == 0 || distance < bestDistance)
-            {
-                bestDistance = distance;
-                best = c;
-            }
-        }
-        AppendOutlineVertex(chosen, best);
-    }
-    return GatherColumns(m, chosen);
+            const int32_t end = std::min(cols, (piece + 1) * OutlinePieceColumns);
+            for (int32_t c = piece * OutlinePieceColumns; c < end; ++c)
+                m(0, c) = plain.AtHue(m.GetColumn(c), polar(2, c)).GetValue(0);
+        },
+        VhPiecesFinished());
+    const VhOutlinePolygon pushed(convex, cartesian, 20.0);
+    std::vector<int32_t> best(HueDirections);
+    ForEachDirection(cols,
+                     [&](int32_t k)
+                     {
+                         const double hue = DirectionHue(k);
+                         const VhVector t =
+                             pushed.AtHue(PolarColor(cartesian, 0.0, 100.0, hue), hue);
+                         double bestDistance = 0.0;
+                         for (int32_t c = 0; c < cols; ++c)
+                         {
+                             double distance = 0.0;
+                             for (int32_t r = 0; r < 3; ++r)
+                                 distance += (m(r, c) - t[r]) * (m(r, c) - t[r]);
+                             if (c == 0 || distance < bestDistance)
+                             {
+                                 bestDistance = distance;
+                                 best[size_t(k)] = c;
+                             }
+                         }
+                     });
+    return OutlineOf(m, best);
 }
 
 void VhGamut::Calculate(VhTrafo* trafo, int32_t resolution,

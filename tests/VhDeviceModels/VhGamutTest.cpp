@@ -395,7 +395,11 @@ TEST(VhGamutTest, HullSampledOnEveryProcessorIsTheHullOfOne)
             }
             ExpectNear(many.GetBlackPoint(), one.GetBlackPoint(), 0.0);
             ExpectNear(many.GetWhitePoint(), one.GetWhitePoint(), 0.0);
-            EXPECT_EQ(many.GetOutline().GetCols(), one.GetOutline().GetCols());
+            const VhMatrix outline = one.GetOutline(), manyOutline = many.GetOutline();
+            ASSERT_EQ(manyOutline.GetCols(), outline.GetCols());
+            for (int32_t c = 0; c < outline.GetCols(); ++c)
+                for (int32_t r = 0; r < 3; ++r)
+                    ASSERT_EQ(manyOutline(r, c), outline(r, c)) << "outline vertex " << c;
             const VhVector probe = Vec(VhColorTypeLab, {55.0, 70.0, -20.0});
             EXPECT_EQ(many.GetSignedDistance(probe, VhVector()),
                       one.GetSignedDistance(probe, VhVector()));
