@@ -259,10 +259,13 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
         search->Append(inverse.Get(), false);
     }
 
+    // A search takes tens of microseconds to milliseconds and starts from its own colour alone:
+    // shorter pieces leave less of a job's end to the last workers.
+    constexpr int32_t searchPieceColumns = 16;
     sub.ContinueTo(0.3);
-    const VhMatrix rgbDevice = VhApplyMatrixSplit(rgbLab, searches, &sub);
+    const VhMatrix rgbDevice = VhApplyMatrixSplit(rgbLab, searches, &sub, searchPieceColumns);
     sub.ContinueTo(0.8);
-    const VhMatrix labDevice = VhApplyMatrixSplit(lab, searches, &sub);
+    const VhMatrix labDevice = VhApplyMatrixSplit(lab, searches, &sub, searchPieceColumns);
 
     VhMatrix gray;
     VhMakeColorRamp(gray, VhVector(3, VhColorTypeLab, 100.0, 0.0, 0.0),

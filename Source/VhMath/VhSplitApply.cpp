@@ -12,9 +12,9 @@ int32_t VhSplitApplyThreads(int32_t columns)
     return std::max(1, std::min(VhProcessorCount(), VhSplitApplyPieces(columns)));
 }
 
-int32_t VhSplitApplyPieces(int32_t columns)
+int32_t VhSplitApplyPieces(int32_t columns, int32_t pieceColumns)
 {
-    return columns > 0 ? (columns - 1) / VhSplitApplyColumns + 1 : 0;
+    return columns > 0 ? (columns - 1) / pieceColumns + 1 : 0;
 }
 
 VhPiecesFinished VhPieceProgress(VhProgress* progress, int32_t pieces)
@@ -27,31 +27,32 @@ VhPiecesFinished VhPieceProgress(VhProgress* progress, int32_t pieces)
 void VhRunColumnPieces(
     int32_t columns, int32_t threads,
     const std::function<void(int32_t first, int32_t count, int32_t worker)>& piece,
-    const VhPiecesFinished& finished)
+    const VhPiecesFinished& finished, int32_t pieceColumns)
 {
     VhRunPieces(
-        VhSplitApplyPieces(columns), threads,
+        VhSplitApplyPieces(columns, pieceColumns), threads,
         [&](int32_t index, int32_t worker)
         {
-            const int32_t first = index * VhSplitApplyColumns;
-            piece(first, std::min(VhSplitApplyColumns, columns - first), worker);
+            const int32_t first = index * pieceColumns;
+            piece(first, std::min(pieceColumns, columns - first), worker);
         },
         finished);
 }
 
 VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<VhTrafo>>& chains,
-                            VhProgress* progress)
+                            VhProgress* progress, int32_t pieceColumns)
 {
+    if (pieceColumns < 1) VH_THROW_MSG(VhArgErr, "a divided matrix application needs columns");
     if (chains.empty()) VH_THROW_MSG(VhArgErr, "a divided matrix application needs a chain");
     for (const VhObjectPtr<VhTrafo>& chain : chains)
         if (!chain.Get())
             VH_THROW_MSG(VhPtrInvalid, "a worker of a divided application has no chain");
     const int32_t columns = in.GetCols();
-    if (columns <= VhSplitApplyColumns) return chains.front()->ApplyMatrix(in, progress);
+    if (columns <= pieceColumns) return chains.front()->ApplyMatrix(in, progress);
 
     // Every piece gets its own input and output, so the workers share no matrix buffer; each
     // worker copies its piece's columns out of the input, which it only reads.
-    const int32_t pieces = VhSplitApplyPieces(columns);
+    const int32_t pieces = VhSplitApplyPieces(columns, pieceColumns);
     const int32_t rows = in.GetRows();
     std::vector<VhMatrix> outputs(static_cast<size_t>(pieces));
     VhRunColumnPieces(
@@ -62,17 +63,17 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
             for (int32_t r = 0; r < rows; ++r)
                 for (int32_t c = 0; c < count; ++c)
                     part(r, c) = in(r, first + c);
-            outputs[size_t(first / VhSplitApplyColumns)] =
+            outputs[size_t(first / pieceColumns)] =
                 chains[size_t(worker)]->ApplyMatrix(part, nullptr);
         },
-        VhPieceProgress(progress, pieces));
+        VhPieceProgress(progress, pieces), pieceColumns);
 
     const int32_t outRows = outputs.front().GetRows();
     for (int32_t p = 0; p < pieces; ++p)
     {
         const VhMatrix& piece = outputs[size_t(p)];
         if (piece.GetRows() != outRows ||
-            piece.GetCols() != std::min(VhSplitApplyColumns, columns - p * VhSplitApplyColumns))
+            piece.GetCols() != std::min(pieceColumns, columns - p * pieceColumns))
             VH_THROW_MSG(VhDimMismatch,
                          "the workers' chains answer with matrices of different shapes");
     }
@@ -85,9 +86,9 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
                         const size_t end = first + count;
                         for (size_t j = first; j < end;)
                         {
-                            const VhMatrix& piece = outputs[j / size_t(VhSplitApplyColumns)];
+                            const VhMatrix& piece = outputs[j / size_t(pieceColumns)];
                             const size_t width = size_t(piece.GetCols());
-                            const size_t c = j % size_t(VhSplitApplyColumns);
+                            const size_t c = j % size_t(pieceColumns);
                             const size_t run = std::min(end - j, width - c);
                             for (int32_t r = 0; r < outRows; ++r)
                                 std::copy_n(piece.GetData() + size_t(r) * width + c, run,

@@ -20,8 +20,8 @@ constexpr int32_t VhSplitApplyColumns = 32;
 // there are pieces, and at least 1.
 int32_t VhSplitApplyThreads(int32_t columns);
 
-// Pieces of VhSplitApplyColumns that many columns make, the last one maybe shorter.
-int32_t VhSplitApplyPieces(int32_t columns);
+// Pieces of pieceColumns that many columns make, the last one maybe shorter.
+int32_t VhSplitApplyPieces(int32_t columns, int32_t pieceColumns = VhSplitApplyColumns);
 // The report of a divided job of that many pieces that gives progress the share finished; none
 // is asked for without a progress.
 VhPiecesFinished VhPieceProgress(VhProgress* progress, int32_t pieces);
@@ -30,14 +30,8 @@ VhPiecesFinished VhPieceProgress(VhProgress* progress, int32_t pieces);
 void VhRunColumnPieces(
     int32_t columns, int32_t threads,
     const std::function<void(int32_t first, int32_t count, int32_t worker)>& piece,
-    const VhPiecesFinished& finished);
+    const VhPiecesFinished& finished, int32_t pieceColumns = VhSplitApplyColumns);
 
-// The columns of in through chains[w] on worker w, in pieces of VhSplitApplyColumns that the
-// workers take in turn (VhRunPieces); each chain must share no state that its Apply changes with
-// the others. Each piece is the ApplyMatrix of its own columns, so the result is that of one chain
-// on one thread whenever the chains answer alike and no column depends on those before it.
-// Progress is the share of finished pieces, reported from the calling thread; an error of a piece
-// or of the progress ends the call once the workers have stopped.
 // One chain per worker that a divided application of that many columns starts, each made by
 // make(); the chains are made in order on the calling thread.
 template <class Make> std::vector<VhObjectPtr<VhTrafo>> VhWorkerChains(int64_t columns, Make make)
@@ -49,5 +43,14 @@ template <class Make> std::vector<VhObjectPtr<VhTrafo>> VhWorkerChains(int64_t c
     return chains;
 }
 
+// The columns of in through chains[w] on worker w, in pieces of pieceColumns that the workers
+// take in turn (VhRunPieces); a caller whose columns each take long may ask for shorter pieces,
+// which leave less work to the last workers.
+//
+// Each chain must share no state that its Apply changes with the others. Each piece is the
+// ApplyMatrix of its own columns, so the result is that of one chain on one thread whenever the
+// chains answer alike and no column depends on those before it. Progress is the share of finished
+// pieces, reported from the calling thread; an error of a piece or of the progress ends the call
+// once the workers have stopped.
 VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<VhTrafo>>& chains,
-                            VhProgress* progress);
+                            VhProgress* progress, int32_t pieceColumns = VhSplitApplyColumns);

@@ -93,6 +93,7 @@ TEST(VhSplitApply, GivesTheColumnsOfOneChainOnOneThread)
         const char* name;
         int32_t columns;
         int32_t chains;
+        int32_t pieceColumns = VhSplitApplyColumns;
     };
     const Row rows[] = {
         {"no column", 0, 4},
@@ -104,6 +105,9 @@ TEST(VhSplitApply, GivesTheColumnsOfOneChainOnOneThread)
         {"many pieces on eight chains", 40 * VhSplitApplyColumns + 7, 8},
         // The result is joined in spans of a megabyte over the workers.
         {"a result of several joined spans", 100003, 8},
+        {"short pieces", 40 * VhSplitApplyColumns + 7, 8, 16},
+        {"one short piece", 16, 4, 16},
+        {"a column a piece", 301, 8, 1},
     };
     for (const Row& row : rows)
     {
@@ -112,7 +116,7 @@ TEST(VhSplitApply, GivesTheColumnsOfOneChainOnOneThread)
         StatefulTrafo alone;
         const VhMatrix expected = alone.ApplyMatrix(in);
         const std::vector<VhObjectPtr<VhTrafo>> chains = Chains(row.chains);
-        const VhMatrix split = VhApplyMatrixSplit(in, chains, nullptr);
+        const VhMatrix split = VhApplyMatrixSplit(in, chains, nullptr, row.pieceColumns);
         ASSERT_EQ(split.GetRows(), expected.GetRows());
         ASSERT_EQ(split.GetCols(), expected.GetCols());
         EXPECT_EQ(split.GetType(), expected.GetType());
@@ -166,6 +170,7 @@ TEST(VhSplitApply, RejectsMissingChainsAndUnevenAnswers)
 {
     const VhMatrix in = SplitApplyColumns(3 * VhSplitApplyColumns);
     EXPECT_EQ(VhErrorCodeOf([&] { VhApplyMatrixSplit(in, {}, nullptr); }), VhArgErr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhApplyMatrixSplit(in, Chains(2), nullptr, 0); }), VhArgErr);
     std::vector<VhObjectPtr<VhTrafo>> withHole = Chains(2);
     withHole.emplace_back();
     EXPECT_EQ(VhErrorCodeOf([&] { VhApplyMatrixSplit(in, withHole, nullptr); }), VhPtrInvalid);
