@@ -8,6 +8,7 @@
 #include "VhLinearizationCurveTools.h"
 #include "VhLinearizeGridPoints.h"
 #include "VhLink.h"
+#include "VhNumEncoding.h"
 #include "VhProgress.h"
 #include "VhSafeSave.h"
 #include "VhSplitApply.h"
@@ -166,22 +167,33 @@ VhMatrix VhLinkGenericTrafo::ApplyMatrix(const VhMatrix& in, VhProgress* progres
     const int32_t cols = in.GetCols();
     const int32_t n = GetSrcDim();
     const int32_t m = GetDstDim(n);
-    if (cols <= 0 || in.GetRows() != n || n <= 0 || n > VhLinkGeneric::MaxInputs || m <= 0 ||
-        m > VhLinkGeneric::MaxOutputs)
-        return VhLutTrafo::ApplyMatrix(in, progress);
-    // Colour by colour through the engine cost more in the calls than in the tables.
     const bool src8 = m_Precision == Precision8 || m_Precision == Precision8To16;
     const bool dst8 = m_Precision == Precision8;
+    const VhVector& srcLow = src8 ? m_Src8Min : m_Src16Min;
+    const VhVector& srcHigh = src8 ? m_Src8Max : m_Src16Max;
+    const VhVector& dstLow = dst8 ? m_Dst8Min : m_Dst16Min;
+    const VhVector& dstHigh = dst8 ? m_Dst8Max : m_Dst16Max;
+    // Anything Apply would refuse goes through it, for its error.
+    if (cols <= 0 || in.GetRows() != n || n <= 0 || n > VhLinkGeneric::MaxInputs || m <= 0 ||
+        m > VhLinkGeneric::MaxOutputs || srcLow.GetSize() != n || srcHigh.GetSize() != n ||
+        dstLow.GetSize() != m || dstHigh.GetSize() != m || !in.GetData())
+        return VhLutTrafo::ApplyMatrix(in, progress);
+    // Colour by colour through the engine cost more in the calls than in the tables. The codes
+    // are those of Apply's vectors.
     const size_t count = static_cast<size_t>(cols);
     std::vector<uint8_t> in8(src8 ? count * n : 0), out8(dst8 ? count * m : 0);
     std::vector<uint16_t> in16(src8 ? 0 : count * n), out16(dst8 ? 0 : count * m);
-    for (int32_t i = 0; i < cols; ++i)
+    for (int32_t c = 0; c < n; ++c)
     {
-        const VhVector column = in.GetColumn(i);
-        if (src8)
-            column.To8Bit(in8.data() + static_cast<size_t>(i) * n, m_Src8Min, m_Src8Max);
-        else
-            column.To16Bit(in16.data() + static_cast<size_t>(i) * n, m_Src16Min, m_Src16Max);
+        const double low = srcLow.GetValue(c), high = srcHigh.GetValue(c);
+        for (int32_t i = 0; i < cols; ++i)
+        {
+            const size_t at = static_cast<size_t>(i) * n + c;
+            if (src8)
+                in8[at] = VhDoubleToByte(in(c, i), low, high);
+            else
+                in16[at] = VhDoubleToWord(in(c, i), low, high);
+        }
     }
     const uint8_t* srcPlanes8[VhLinkGeneric::MaxInputs];
     const uint16_t* srcPlanes16[VhLinkGeneric::MaxInputs];
@@ -206,16 +218,16 @@ VhMatrix VhLinkGenericTrafo::ApplyMatrix(const VhMatrix& in, VhProgress* progres
         m_Engine->Apply8To16(cols, srcPlanes8, dstPlanes16, srcSteps, dstSteps, progress);
     else
         m_Engine->Apply16(cols, srcPlanes16, dstPlanes16, srcSteps, dstSteps, progress);
-    VhMatrix result;
-    for (int32_t i = 0; i < cols; ++i)
+    VhMatrix result(m, cols, GetDstType(0));
+    for (int32_t c = 0; c < m; ++c)
     {
-        VhVector out;
-        if (dst8)
-            out.SetFrom8Bit(out8.data() + static_cast<size_t>(i) * m, m_Dst8Min, m_Dst8Max);
-        else
-            out.SetFrom16Bit(out16.data() + static_cast<size_t>(i) * m, m_Dst16Min, m_Dst16Max);
-        if (i == 0) result = VhMatrix(out.GetSize(), cols, GetDstType(0));
-        result.SetColumn(i, out);
+        const double low = dstLow.GetValue(c), high = dstHigh.GetValue(c);
+        for (int32_t i = 0; i < cols; ++i)
+        {
+            const size_t at = static_cast<size_t>(i) * m + c;
+            result(c, i) =
+                dst8 ? VhByteToDouble(out8[at], low, high) : VhWordToDouble(out16[at], low, high);
+        }
     }
     if (progress) progress->SetProgress(1.0);
     return result;
