@@ -83,12 +83,15 @@ VhVector VhPolynomSrc2ParamTrafo::Apply(const VhVector& in)
     const double high = m_Range.dataMax;
     if (high == low) VH_THROW_MSG(VhArgErr, "polynomial terms of data without a range");
     const int32_t n = in.GetSize();
-    std::vector<double> x(static_cast<size_t>(n));
+    // Kept per thread: every evaluation of a least-squares model comes here, and three heap
+    // blocks a call cost more than the products.
+    thread_local std::vector<double> x, terms;
+    thread_local std::vector<int32_t> index;
+    x.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
         x[size_t(i)] = (m_Options & ScaleToRange) ? (in[i] - low) / (high - low) : in[i];
 
-    std::vector<double> terms{1.0};
-    std::vector<int32_t> index;
+    terms.assign(1, 1.0);
     for (int32_t d = 1; d <= m_Degree && n > 0; ++d)
     {
         index.assign(size_t(d), 0);
