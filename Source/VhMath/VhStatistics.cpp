@@ -366,12 +366,13 @@ bool ColumnsMatch(const VhMatrix& m, int32_t i, int32_t j, double tolerance)
     return true;
 }
 
-// The columns after a given one that may match it: those whose sum of rows lies within rows x the
-// tolerance of its own (every row within the tolerance implies it), found in the columns sorted by
-// that sum. Comparing every pair made a chart of a few thousand patches take millions of
-// comparisons, and the first row alone, a device channel of a few levels, left hundreds of
-// candidates to each patch. The window is a little wider than the bound, so rounding loses no
-// column; ColumnsMatch decides. A column with a NaN matches none.
+// The columns after a given one that may match it: those whose weighted sum of rows lies within
+// the sum of the weights x the tolerance of its own (every row within the tolerance implies it),
+// found in the columns sorted by that sum. Comparing every pair made a chart of a few thousand
+// patches take millions of comparisons, and the first row alone, a device channel of a few
+// levels, left hundreds of candidates to each patch; a plain sum still left dozens, as the
+// patches of a chart's grid share their sums. The window is a little wider than the bound, so
+// rounding loses no column; ColumnsMatch decides. A column with a NaN matches none.
 class MatchCandidates
 {
 public:
@@ -380,14 +381,16 @@ public:
         const int32_t cols = m.GetCols();
         if (m.GetRows() == 0) return;
         m_Sums.resize(size_t(cols));
+        for (int32_t r = 0; r < m.GetRows(); ++r)
+            m_WeightSum += Weight(r);
         for (int32_t j = 0; j < cols; ++j)
         {
             double sum = 0.0;
             double magnitude = 0.0;
             for (int32_t r = 0; r < m.GetRows(); ++r)
             {
-                sum += m(r, j);
-                magnitude += std::fabs(m(r, j));
+                sum += Weight(r) * m(r, j);
+                magnitude += std::fabs(Weight(r) * m(r, j));
             }
             m_Sums[size_t(j)] = {sum, magnitude};
             if (!std::isnan(sum)) m_Sorted.push_back({sum, j});
@@ -410,7 +413,7 @@ public:
         }
         const auto [v, magnitude] = m_Sums[size_t(a)];
         if (std::isnan(v) || !(m_Tolerance >= 0.0)) return m_Found;
-        const double bound = rows * m_Tolerance;
+        const double bound = m_WeightSum * m_Tolerance;
         // Each sum is off by at most rows x its magnitude x the rounding unit.
         const double slack = (magnitude + bound) * rows * 1e-12;
         double low = v - bound - slack;
@@ -426,6 +429,9 @@ public:
     }
 
 private:
+    // Weights with an irrational step, so that columns of a grid's levels rarely share a sum.
+    static double Weight(int32_t row) { return 1.0 + 0.6180339887498949 * row; }
+
     struct Entry
     {
         double value;
@@ -445,6 +451,7 @@ private:
 
     const VhMatrix& m_Matrix;
     double m_Tolerance;
+    double m_WeightSum = 0.0;
     std::vector<Sum> m_Sums;
     std::vector<Entry> m_Sorted;
     std::vector<int32_t> m_Found;
