@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -133,20 +134,26 @@ void ExchangeSwappedSteps(VhMatrix& result, const VhMatrix& ink, const std::vect
     for (int32_t e = 0; e < n; ++e)
         inkPosition[size_t(e)] =
             RampPosition(delta, paperInk, solidInk, ink.GetColumn(ramp[size_t(e)]));
+    // Each step's measured position goes with its colour when two steps exchange colours: the
+    // pairs asked for them thousands of times.
+    std::vector<double> measuredPosition(static_cast<size_t>(n));
+    for (int32_t e = 0; e < n; ++e)
+        measuredPosition[size_t(e)] =
+            RampPosition(delta, paperMeasured, solidMeasured, result.GetColumn(ramp[size_t(e)]));
     for (int32_t a = 0; a < n - 1; ++a)
         for (int32_t b = a + 1; b < n; ++b)
         {
             if (ink.GetColumn(ramp[size_t(a)]).SquaredDistance(ink.GetColumn(ramp[size_t(b)])) <=
                 SameStep)
                 continue;
+            const bool inkLater = inkPosition[size_t(b)] > inkPosition[size_t(a)];
+            const bool measuredLater = measuredPosition[size_t(b)] > measuredPosition[size_t(a)];
+            if (inkLater == measuredLater) continue;
             const VhVector ma = result.GetColumn(ramp[size_t(a)]),
                            mb = result.GetColumn(ramp[size_t(b)]);
-            const bool inkLater = inkPosition[size_t(b)] > inkPosition[size_t(a)];
-            const bool measuredLater = RampPosition(delta, paperMeasured, solidMeasured, mb) >
-                                       RampPosition(delta, paperMeasured, solidMeasured, ma);
-            if (inkLater == measuredLater) continue;
             result.SetColumn(ramp[size_t(a)], mb);
             result.SetColumn(ramp[size_t(b)], ma);
+            std::swap(measuredPosition[size_t(a)], measuredPosition[size_t(b)]);
         }
 }
 } // namespace
