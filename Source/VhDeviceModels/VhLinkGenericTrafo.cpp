@@ -111,17 +111,11 @@ VhColorType VhLinkGenericTrafo::GetDstType(VhColorType) const
     return m_DstMin.GetType();
 }
 
-VhVector VhLinkGenericTrafo::Apply(const VhVector& in)
+void VhLinkGenericTrafo::RunInterleaved(int32_t count, const uint8_t* in8, const uint16_t* in16,
+                                        uint8_t* out8, uint16_t* out16, VhProgress* progress)
 {
     const int32_t n = GetSrcDim();
     const int32_t m = GetDstDim(n);
-    if (in.GetSize() != n || n <= 0 || n > VhLinkGeneric::MaxInputs || m <= 0 ||
-        m > VhLinkGeneric::MaxOutputs)
-        VH_THROW_MSG(VhDimMismatch, VhString::Format("link of %d to %d channels given %d values", n,
-                                                     m, in.GetSize())
-                                        .CStr());
-    uint8_t in8[VhLinkGeneric::MaxInputs], out8[VhLinkGeneric::MaxOutputs];
-    uint16_t in16[VhLinkGeneric::MaxInputs], out16[VhLinkGeneric::MaxOutputs];
     const uint8_t* src8[VhLinkGeneric::MaxInputs];
     const uint16_t* src16[VhLinkGeneric::MaxInputs];
     uint8_t* dst8[VhLinkGeneric::MaxOutputs];
@@ -139,25 +133,35 @@ VhVector VhLinkGenericTrafo::Apply(const VhVector& in)
         dst16[c] = out16 + c;
         dstSteps[c] = m;
     }
-    VhVector out;
     if (m_Precision == Precision8)
-    {
-        in.To8Bit(in8, m_Src8Min, m_Src8Max);
-        m_Engine->Apply8(1, src8, dst8, srcSteps, dstSteps, nullptr);
-        out.SetFrom8Bit(out8, m_Dst8Min, m_Dst8Max);
-    }
+        m_Engine->Apply8(count, src8, dst8, srcSteps, dstSteps, progress);
     else if (m_Precision == Precision8To16)
-    {
-        in.To8Bit(in8, m_Src8Min, m_Src8Max);
-        m_Engine->Apply8To16(1, src8, dst16, srcSteps, dstSteps, nullptr);
-        out.SetFrom16Bit(out16, m_Dst16Min, m_Dst16Max);
-    }
+        m_Engine->Apply8To16(count, src8, dst16, srcSteps, dstSteps, progress);
     else
-    {
+        m_Engine->Apply16(count, src16, dst16, srcSteps, dstSteps, progress);
+}
+
+VhVector VhLinkGenericTrafo::Apply(const VhVector& in)
+{
+    const int32_t n = GetSrcDim();
+    const int32_t m = GetDstDim(n);
+    if (in.GetSize() != n || n <= 0 || n > VhLinkGeneric::MaxInputs || m <= 0 ||
+        m > VhLinkGeneric::MaxOutputs)
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("link of %d to %d channels given %d values", n,
+                                                     m, in.GetSize())
+                                        .CStr());
+    uint8_t in8[VhLinkGeneric::MaxInputs], out8[VhLinkGeneric::MaxOutputs];
+    uint16_t in16[VhLinkGeneric::MaxInputs], out16[VhLinkGeneric::MaxOutputs];
+    VhVector out;
+    if (m_Precision == Precision8 || m_Precision == Precision8To16)
+        in.To8Bit(in8, m_Src8Min, m_Src8Max);
+    else
         in.To16Bit(in16, m_Src16Min, m_Src16Max);
-        m_Engine->Apply16(1, src16, dst16, srcSteps, dstSteps, nullptr);
+    RunInterleaved(1, in8, in16, out8, out16, nullptr);
+    if (m_Precision == Precision8)
+        out.SetFrom8Bit(out8, m_Dst8Min, m_Dst8Max);
+    else
         out.SetFrom16Bit(out16, m_Dst16Min, m_Dst16Max);
-    }
     out.SetType(GetDstType(0));
     return out;
 }
@@ -195,29 +199,7 @@ VhMatrix VhLinkGenericTrafo::ApplyMatrix(const VhMatrix& in, VhProgress* progres
                 in16[at] = VhDoubleToWord(in(c, i), low, high);
         }
     }
-    const uint8_t* srcPlanes8[VhLinkGeneric::MaxInputs];
-    const uint16_t* srcPlanes16[VhLinkGeneric::MaxInputs];
-    uint8_t* dstPlanes8[VhLinkGeneric::MaxOutputs];
-    uint16_t* dstPlanes16[VhLinkGeneric::MaxOutputs];
-    int32_t srcSteps[VhLinkGeneric::MaxInputs], dstSteps[VhLinkGeneric::MaxOutputs];
-    for (int32_t c = 0; c < n; ++c)
-    {
-        srcPlanes8[c] = in8.data() + c;
-        srcPlanes16[c] = in16.data() + c;
-        srcSteps[c] = n;
-    }
-    for (int32_t c = 0; c < m; ++c)
-    {
-        dstPlanes8[c] = out8.data() + c;
-        dstPlanes16[c] = out16.data() + c;
-        dstSteps[c] = m;
-    }
-    if (m_Precision == Precision8)
-        m_Engine->Apply8(cols, srcPlanes8, dstPlanes8, srcSteps, dstSteps, progress);
-    else if (m_Precision == Precision8To16)
-        m_Engine->Apply8To16(cols, srcPlanes8, dstPlanes16, srcSteps, dstSteps, progress);
-    else
-        m_Engine->Apply16(cols, srcPlanes16, dstPlanes16, srcSteps, dstSteps, progress);
+    RunInterleaved(cols, in8.data(), in16.data(), out8.data(), out16.data(), progress);
     VhMatrix result(m, cols, GetDstType(0));
     for (int32_t c = 0; c < m; ++c)
     {

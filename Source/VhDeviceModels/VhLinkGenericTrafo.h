@@ -114,6 +114,10 @@ protected:
     VhVector GetLearnedValue(const VhVector& in) override;
 
 private:
+    // count colours, their channels side by side, through the engine at the link's precision:
+    // the 8-bit or the 16-bit buffers on either side, as the precision takes them.
+    void RunInterleaved(int32_t count, const uint8_t* in8, const uint16_t* in16, uint8_t* out8,
+                        uint16_t* out16, VhProgress* progress);
     // Sizes the grid for linking the transform at that quality; the points per channel.
     int32_t UseGridFor(VhTrafo* trafo, int32_t quality);
     // Splits each chain into the link's parts on a grid of g points, sets the engine up for the
