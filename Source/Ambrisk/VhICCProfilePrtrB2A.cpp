@@ -261,7 +261,7 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
 
     // A search takes tens of microseconds to milliseconds and starts from its own colour alone:
     // shorter pieces leave less of a job's end to the last workers.
-    constexpr int32_t searchPieceColumns = 16;
+    constexpr int32_t searchPieceColumns = 8;
     sub.ContinueTo(0.3);
     const VhMatrix rgbDevice = VhApplyMatrixSplit(rgbLab, searches, &sub, searchPieceColumns);
     sub.ContinueTo(0.8);

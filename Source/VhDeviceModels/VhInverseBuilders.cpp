@@ -29,6 +29,8 @@ namespace
 // Nodes searched in one piece of a divided grid: fixed, so that the pieces do not depend on the
 // number of processors.
 constexpr int32_t kSearchPieceNodes = 16;
+// Nodes per piece of the start table's sampling through the middle.
+constexpr int32_t kSampledPieceNodes = 8;
 
 // Puts the inverse's steps, error limit and start value back, also when the sampling fails.
 class SavedSearchSettings
@@ -203,8 +205,10 @@ VhLinkGenericTrafo* VhLinkInverseTrafo(const std::vector<VhLinkInverseWorker>& w
         VhMatrix grid;
         VhMakeGridChart(grid, inType, g0);
         VhSubProgress sampling(progress, 0.0, 0.2);
-        const VhMatrix values =
-            VhApplyMatrixSplit(grid, middles, progress ? &sampling : nullptr);
+        // Each node is a search of its own: pieces of a few nodes leave little to the last
+        // workers.
+        const VhMatrix values = VhApplyMatrixSplit(grid, middles, progress ? &sampling : nullptr,
+                                                   kSampledPieceNodes);
         const int32_t method =
             m == chain->GetDstDim(m) ? 4 | VhModelFine : 3 | VhModelFine | VhModelLinearize;
         fitted = VhObjectPtr<VhTrafo>(VhBuildColorModel(grid, values, method, nullptr), true);
