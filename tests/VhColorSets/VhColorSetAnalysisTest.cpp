@@ -117,6 +117,48 @@ TEST(VhColorSetAnalysisTest, CountsAndSelectsByClass)
     EXPECT_EQ(outMeasured(0, 1), 15.0);
 }
 
+// A large set is classified in pieces over the workers: the patches kept are those the classes
+// keep, in order, on one processor as on many, in one whole piece and across several.
+TEST(VhColorSetAnalysisTest, FilterOfLargeSetsKeepsWhatTheClassesKeep)
+{
+    for (const int32_t steps : {8, 17})
+    {
+        SCOPED_TRACE(steps);
+        VhMatrix lab(3, steps * steps * steps, VhColorTypeLab);
+        for (int32_t j = 0; j < lab.GetCols(); ++j)
+        {
+            lab(0, j) = 100.0 * (j / (steps * steps)) / (steps - 1);
+            lab(1, j) = -100.0 + 200.0 * (j / steps % steps) / (steps - 1);
+            lab(2, j) = -100.0 + 200.0 * (j % steps) / (steps - 1);
+        }
+        std::vector<int32_t> expected;
+        for (int32_t j = 0; j < lab.GetCols(); ++j)
+            if (!(VhClassifyColor(lab.GetColumn(j), 1.0) & VhPatchNeutral)) expected.push_back(j);
+        const auto filtered = [&]
+        {
+            VhMatrix device(lab), measured(lab);
+            device.Unshare();
+            measured.Unshare();
+            VhPatchFilter(&device, &measured).RemoveByClass(0, VhPatchNeutral, 1.0);
+            return device;
+        };
+        VhMatrix alone;
+        {
+            const VhTestOneProcessor pinned;
+            alone = filtered();
+        }
+        const VhMatrix split = filtered();
+        ASSERT_EQ(split.GetCols(), int32_t(expected.size()));
+        ASSERT_EQ(alone.GetCols(), split.GetCols());
+        for (int32_t j = 0; j < split.GetCols(); ++j)
+        {
+            ASSERT_TRUE(VhVectorsEqual(split.GetColumn(j), lab.GetColumn(expected[size_t(j)])))
+                << "patch " << j;
+            ASSERT_TRUE(VhVectorsEqual(alone.GetColumn(j), split.GetColumn(j))) << "patch " << j;
+        }
+    }
+}
+
 TEST(VhColorSetAnalysisTest, FilterRemovesPatchesFromBothMatrices)
 {
     struct Row
