@@ -19,6 +19,24 @@ constexpr int64_t kMaxAccumulatorValues = INT32_MAX;
 // number of processors.
 constexpr int32_t kLearnPieceSamples = 16;
 
+// The records of a divided pass, kept emptied on the thread that divides the passes for the
+// learners of its next pass: every pass grew them anew and freed them at its end, which cost
+// that thread more than the pass's own sums. Beyond this many bytes in all they are freed.
+struct PassRecords
+{
+    std::vector<int32_t> nodes;
+    std::vector<double> weights;
+    std::vector<double> deltas;
+    size_t Bytes() const
+    {
+        return nodes.capacity() * sizeof(int32_t) +
+               (weights.capacity() + deltas.capacity()) * sizeof(double);
+    }
+};
+constexpr size_t kMaxSpareRecordBytes = size_t(8) << 20;
+thread_local std::vector<PassRecords> t_SpareRecords;
+thread_local size_t t_SpareRecordBytes = 0;
+
 void CheckAccumulatorSize(int64_t nodes, int64_t rows)
 {
     if (rows > 0 && nodes > kMaxAccumulatorValues / rows)
@@ -346,6 +364,15 @@ void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoin
         learner->m_Recording = true;
         learner->m_EntryRows = m_EntryRows;
         learner->m_EntryType = m_EntryType;
+        if (!t_SpareRecords.empty())
+        {
+            PassRecords& spare = t_SpareRecords.back();
+            t_SpareRecordBytes -= spare.Bytes();
+            learner->m_EntryNodes.swap(spare.nodes);
+            learner->m_EntryWeights.swap(spare.weights);
+            learner->m_EntryDeltas.swap(spare.deltas);
+            t_SpareRecords.pop_back();
+        }
         learners.push_back(std::move(learner));
     }
     if (learners.empty())
@@ -432,13 +459,7 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
     // the values are this table's alone, and a pass that failed nowhere has each band's worker
     // add its nodes' means as well. Summing cannot fail (the band sums are reserved in full), so
     // no band's means are added while another's sums are lost.
-    struct Records
-    {
-        std::vector<int32_t> nodes;
-        std::vector<double> weights;
-        std::vector<double> deltas;
-    };
-    std::vector<Records> records;
+    std::vector<PassRecords> records;
     records.reserve(learners.size());
     for (const std::unique_ptr<VhLutTrafo>& learner : learners)
         records.push_back({std::move(learner->m_EntryNodes), std::move(learner->m_EntryWeights),
@@ -454,7 +475,7 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
             const int64_t high = low + m_BandNodes;
             for (size_t p = 0; p < summed; ++p)
             {
-                const Records& own = records[size_t(done[p].worker)];
+                const PassRecords& own = records[size_t(done[p].worker)];
                 for (size_t e = done[p].begin; e < done[p].end; ++e)
                 {
                     const int32_t node = own.nodes[e];
@@ -466,6 +487,16 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
         },
         VhPiecesFinished());
     m_MeansAdded = values != nullptr;
+    for (PassRecords& own : records)
+    {
+        const size_t bytes = own.Bytes();
+        if (t_SpareRecordBytes + bytes > kMaxSpareRecordBytes) continue;
+        own.nodes.clear();
+        own.weights.clear();
+        own.deltas.clear();
+        t_SpareRecordBytes += bytes;
+        t_SpareRecords.push_back(std::move(own));
+    }
     if (failed) std::rethrow_exception(done[summed - 1].error);
 }
 
