@@ -6,8 +6,6 @@
 #include "VhThread.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 
 int32_t VhSplitApplyThreads(int32_t columns)
 {
@@ -52,16 +50,11 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
     const int32_t columns = in.GetCols();
     if (columns <= pieceColumns) return chains.front()->ApplyMatrix(in, progress);
 
-    // Every piece gets its own input, which its worker copies out of the input (only read), and
-    // writes its answer's columns straight into the result, which the first piece to finish
-    // makes: the workers share the result's buffer but no element of it, and the calling thread
-    // neither joins nor frees the pieces' answers afterwards.
+    // Every piece gets its own input and output, so the workers share no matrix buffer; each
+    // worker copies its piece's columns out of the input, which it only reads.
     const int32_t pieces = VhSplitApplyPieces(columns, pieceColumns);
     const int32_t rows = in.GetRows();
-    VhMatrix out;
-    std::once_flag made;
-    std::atomic<bool> uneven{false};
-    VhColorType firstType = 0;
+    std::vector<VhMatrix> outputs(static_cast<size_t>(pieces));
     VhRunColumnPieces(
         columns, int32_t(chains.size()),
         [&](int32_t first, int32_t count, int32_t worker)
@@ -70,20 +63,38 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
             for (int32_t r = 0; r < rows; ++r)
                 for (int32_t c = 0; c < count; ++c)
                     part(r, c) = in(r, first + c);
-            const VhMatrix answer = chains[size_t(worker)]->ApplyMatrix(part, nullptr);
-            std::call_once(made, [&] { out = VhMatrix::Unfilled(answer.GetRows(), columns, 0); });
-            if (answer.GetRows() != out.GetRows() || answer.GetCols() != count)
-            {
-                uneven = true;
-                return;
-            }
-            if (first == 0) firstType = answer.GetType();
-            for (int32_t r = 0; r < answer.GetRows(); ++r)
-                std::copy_n(answer.GetData() + size_t(r) * size_t(count), count, &out(r, first));
+            outputs[size_t(first / pieceColumns)] =
+                chains[size_t(worker)]->ApplyMatrix(part, nullptr);
         },
         VhPieceProgress(progress, pieces), pieceColumns);
-    if (uneven)
-        VH_THROW_MSG(VhDimMismatch, "the workers' chains answer with matrices of different shapes");
-    out.SetType(firstType);
+
+    const int32_t outRows = outputs.front().GetRows();
+    for (int32_t p = 0; p < pieces; ++p)
+    {
+        const VhMatrix& piece = outputs[size_t(p)];
+        if (piece.GetRows() != outRows ||
+            piece.GetCols() != std::min(pieceColumns, columns - p * pieceColumns))
+            VH_THROW_MSG(VhDimMismatch,
+                         "the workers' chains answer with matrices of different shapes");
+    }
+    // Joined in spans over the workers, so that the calling thread neither zeroes nor copies
+    // the whole result; a piece's part of a row is one run of values in either matrix.
+    VhMatrix out = VhMatrix::Unfilled(outRows, columns, outputs.front().GetType());
+    VhRunSpanPieces(size_t(columns), sizeof(double) * size_t(std::max(outRows, 1)),
+                    [&](size_t first, size_t count)
+                    {
+                        const size_t end = first + count;
+                        for (size_t j = first; j < end;)
+                        {
+                            const VhMatrix& piece = outputs[j / size_t(pieceColumns)];
+                            const size_t width = size_t(piece.GetCols());
+                            const size_t c = j % size_t(pieceColumns);
+                            const size_t run = std::min(end - j, width - c);
+                            for (int32_t r = 0; r < outRows; ++r)
+                                std::copy_n(piece.GetData() + size_t(r) * width + c, run,
+                                            &out(r, int32_t(j)));
+                            j += run;
+                        }
+                    });
     return out;
 }
