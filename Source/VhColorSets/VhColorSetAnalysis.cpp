@@ -6,9 +6,8 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhMathTools.h"
-#include "VhSplitRun.h"
+#include "VhSplitApply.h"
 #include "VhStatistics.h"
-#include "VhThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -351,21 +350,17 @@ void VhPatchFilter::RemoveByClass(uint32_t required, uint32_t excluded, double t
     // Each patch is classified alone, so a large set is classified in pieces over the workers.
     const int32_t cols = m_Device->GetCols();
     std::vector<uint8_t> verdicts(size_t(std::max(cols, 0)));
-    constexpr int32_t pieceColumns = 512;
-    const int32_t pieces = (cols + pieceColumns - 1) / pieceColumns;
-    VhRunPieces(
-        pieces, pieces > 1 ? std::min(VhProcessorCount(), pieces) : 1,
-        [&](int32_t piece, int32_t)
-        {
-            const int32_t end = std::min(cols, (piece + 1) * pieceColumns);
-            for (int32_t j = piece * pieceColumns; j < end; ++j)
-            {
-                const uint32_t flags = VhClassifyColor(m_Device->GetColumn(j), tolerance);
-                verdicts[size_t(j)] =
-                    excluded != 0 ? (flags & excluded) != 0 : (flags & required) == 0;
-            }
-        },
-        VhPiecesFinished());
+    VhRunColumnSpans(cols, 512,
+                     [&](int32_t first, int32_t end)
+                     {
+                         for (int32_t j = first; j < end; ++j)
+                         {
+                             const uint32_t flags =
+                                 VhClassifyColor(m_Device->GetColumn(j), tolerance);
+                             verdicts[size_t(j)] =
+                                 excluded != 0 ? (flags & excluded) != 0 : (flags & required) == 0;
+                         }
+                     });
     RemovePatches(std::vector<bool>(verdicts.begin(), verdicts.end()));
 }
 

@@ -353,16 +353,12 @@ VhMatrix VhRefinedOutline(const VhMatrix& samples, const VhMatrix& convex)
     // Each sample's lightness and each direction's nearest sample stand alone, so both run in
     // pieces over the workers.
     const int32_t cols = m.GetCols();
-    const int32_t pieces = (cols + OutlinePieceColumns - 1) / OutlinePieceColumns;
-    VhRunPieces(
-        pieces, pieces > 1 ? std::min(VhProcessorCount(), pieces) : 1,
-        [&](int32_t piece, int32_t)
-        {
-            const int32_t end = std::min(cols, (piece + 1) * OutlinePieceColumns);
-            for (int32_t c = piece * OutlinePieceColumns; c < end; ++c)
-                m(0, c) = plain.AtHue(m.GetColumn(c), polar(2, c)).GetValue(0);
-        },
-        VhPiecesFinished());
+    VhRunColumnSpans(cols, OutlinePieceColumns,
+                     [&](int32_t first, int32_t end)
+                     {
+                         for (int32_t c = first; c < end; ++c)
+                             m(0, c) = plain.AtHue(m.GetColumn(c), polar(2, c)).GetValue(0);
+                     });
     const VhOutlinePolygon pushed(convex, cartesian, 20.0);
     std::vector<int32_t> best(HueDirections);
     ForEachDirection(cols,

@@ -39,6 +39,17 @@ void VhRunColumnPieces(
         finished);
 }
 
+void VhRunColumnSpans(int32_t columns, int32_t pieceColumns,
+                      const std::function<void(int32_t first, int32_t end)>& span)
+{
+    if (pieceColumns < 1) VH_THROW_MSG(VhArgErr, "column pieces need columns");
+    const int32_t pieces = VhSplitApplyPieces(columns, pieceColumns);
+    VhRunColumnPieces(
+        columns, pieces > 1 ? std::min(VhProcessorCount(), pieces) : 1,
+        [&](int32_t first, int32_t count, int32_t) { span(first, first + count); },
+        VhPiecesFinished(), pieceColumns);
+}
+
 VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<VhTrafo>>& chains,
                             VhProgress* progress, int32_t pieceColumns)
 {

@@ -32,6 +32,11 @@ void VhRunColumnPieces(
     const std::function<void(int32_t first, int32_t count, int32_t worker)>& piece,
     const VhPiecesFinished& finished, int32_t pieceColumns = VhSplitApplyColumns);
 
+// Runs span(first, end) over that many columns in pieces of pieceColumns, on up to one worker per
+// processor, for columns that each stand alone; a single piece runs on the caller.
+void VhRunColumnSpans(int32_t columns, int32_t pieceColumns,
+                      const std::function<void(int32_t first, int32_t end)>& span);
+
 // One chain per worker that a divided application of that many columns starts, each made by
 // make(); the chains are made in order on the calling thread.
 template <class Make> std::vector<VhObjectPtr<VhTrafo>> VhWorkerChains(int64_t columns, Make make)

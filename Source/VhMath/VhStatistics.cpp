@@ -4,9 +4,9 @@
 #include "VhInterpolation.h"
 #include "VhMathSort.h"
 #include "VhMinimize.h"
+#include "VhSplitApply.h"
 #include "VhSplitRun.h"
 #include "VhSystem.h"
-#include "VhThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,13 +218,7 @@ VhVector VhColumnDistances(const VhMatrix& a, const VhMatrix& b, VhErrorFunc* er
                 out[i] = std::sqrt(sum);
             }
         };
-        constexpr int32_t pieceColumns = 2048;
-        const int32_t pieces = (cols + pieceColumns - 1) / pieceColumns;
-        VhRunPieces(
-            pieces, pieces > 1 ? std::min(VhProcessorCount(), pieces) : 1,
-            [&](int32_t piece, int32_t)
-            { measure(piece * pieceColumns, std::min(cols, (piece + 1) * pieceColumns)); },
-            VhPiecesFinished());
+        VhRunColumnSpans(cols, 2048, measure);
         return distances;
     }
     for (int32_t i = 0; i < cols; ++i)

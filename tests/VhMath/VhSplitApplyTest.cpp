@@ -166,6 +166,26 @@ TEST(VhSplitApply, ErrorsOfAChainOrOfTheProgressReachTheCaller)
     EXPECT_EQ(cancelling.fractions.size(), 3u);
 }
 
+TEST(VhSplitApply, ColumnSpansCoverEveryColumnOnce)
+{
+    for (const int32_t columns : {0, 1, 64, 65, 1000})
+    {
+        SCOPED_TRACE(columns);
+        std::vector<std::atomic<int32_t>> seen(static_cast<size_t>(columns));
+        VhRunColumnSpans(columns, 64,
+                         [&](int32_t first, int32_t end)
+                         {
+                             EXPECT_EQ(first % 64, 0);
+                             EXPECT_LE(end - first, 64);
+                             for (int32_t c = first; c < end; ++c)
+                                 ++seen[size_t(c)];
+                         });
+        for (int32_t c = 0; c < columns; ++c)
+            ASSERT_EQ(seen[size_t(c)].load(), 1) << "column " << c;
+    }
+    EXPECT_EQ(VhErrorCodeOf([] { VhRunColumnSpans(10, 0, [](int32_t, int32_t) {}); }), VhArgErr);
+}
+
 TEST(VhSplitApply, RejectsMissingChainsAndUnevenAnswers)
 {
     const VhMatrix in = SplitApplyColumns(3 * VhSplitApplyColumns);
