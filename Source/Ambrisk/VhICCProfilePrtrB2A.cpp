@@ -165,8 +165,8 @@ void VhSampleDeviceGamutColors(VhDeviceGamutSamples& out, int32_t grid, VhTrafoL
 
 namespace
 {
-// The samples' PCS colours: each part through the rendering on its own, as they were made.
-// Each worker renders through a rendering of its own.
+// The samples' PCS colours: each part through the rendering on its own, as they were made, each
+// worker through a rendering of its own.
 VhMatrix RenderedDeviceGamut(const VhDeviceGamutSamples& samples,
                              const std::function<VhObjectPtr<VhTrafo>()>& makeMediaToPCS)
 {

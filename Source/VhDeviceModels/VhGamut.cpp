@@ -10,11 +10,9 @@
 #include "VhMultvEradeGeneration.h"
 #include "VhSort.h"
 #include "VhSplitApply.h"
-#include "VhSplitRun.h"
 #include "VhStandardColors.h"
 #include "VhString.h"
 #include "VhTestChartGenerators.h"
-#include "VhThread.h"
 #include "VhTrafo.h"
 #include "VhTrafoList.h"
 
@@ -81,18 +79,15 @@ constexpr int32_t OutlinePieceColumns = 512;
 // many; the directions read the samples only.
 void ForEachDirection(int32_t samples, const std::function<void(int32_t k)>& direction)
 {
-    constexpr int32_t directionsPerPiece = 10;
-    const int32_t pieces = samples >= OutlinePieceColumns ? HueDirections / directionsPerPiece : 1;
-    VhRunPieces(
-        pieces, pieces > 1 ? std::min(VhProcessorCount(), pieces) : 1,
-        [&](int32_t piece, int32_t)
-        {
-            const int32_t first = piece * HueDirections / pieces;
-            const int32_t end = (piece + 1) * HueDirections / pieces;
-            for (int32_t k = first; k < end; ++k)
-                direction(k);
-        },
-        VhPiecesFinished());
+    const auto directions = [&](int32_t first, int32_t end)
+    {
+        for (int32_t k = first; k < end; ++k)
+            direction(k);
+    };
+    if (samples < OutlinePieceColumns)
+        directions(0, HueDirections);
+    else
+        VhRunColumnSpans(HueDirections, 10, directions);
 }
 
 // The outline through each direction's best sample, in direction order.

@@ -196,9 +196,9 @@ VhVector VhColumnDistances(const VhMatrix& a, const VhMatrix& b, VhErrorFunc* er
     if (!errorFunc && cols > 0 && rows > 0 && b.GetRows() == rows && b.GetCols() >= cols &&
         a.GetData() && b.GetData())
     {
-        // Straight from both matrices, with the arithmetic of the vectors' distance: the error
-        // score of every fit pass ends here, over all of its samples.
-        // The columns are independent, so a large set is measured in pieces over the workers.
+        // Straight from both matrices, with the arithmetic of the vectors' distance, and a large
+        // set in pieces over the workers: the error score of every fit pass ends here, over all
+        // of its samples.
         const double* pa = a.GetData();
         const double* pb = b.GetData();
         const size_t strideA = size_t(a.GetCols());

@@ -330,9 +330,8 @@ void VhTrafoLutTrafo::Refine(double tension, int32_t borderMode)
 
     // The nodes of one pass read only nodes of the passes before, so each pass runs in pieces
     // over the workers; the coarse table keeps the cell it interpolates in, so every worker
-    // reads a copy of its own.
-    // A node's pass is its count of odd digits, counted up node by node: dividing out every
-    // node's digits cost more than a pass's arithmetic.
+    // reads a copy of its own. A node's pass is its count of odd digits, counted up node by
+    // node: dividing out every node's digits cost more than a pass's arithmetic.
     std::vector<int8_t> passes(static_cast<size_t>(nodes));
     {
         std::vector<int32_t> digits(static_cast<size_t>(n));
