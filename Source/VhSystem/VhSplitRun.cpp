@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -23,17 +24,34 @@ namespace
 // Set as the pool closes at exit; a job after that runs on its caller.
 std::atomic<bool> s_PoolClosed{false};
 
-// Rounds an idle worker polls for the next job before it sleeps, a few hundred microseconds: the
-// steps of a fit hand out short jobs with about that much work of the caller's between them, and
-// waking a sleeping thread (in a virtual machine, tens of microseconds before it runs) costs about
-// as much as such a job's piece.
-constexpr int32_t kPollRounds = 20000;
+// How long an idle worker looks for the next job before it sleeps, and a caller for its job's
+// last pieces, about half a millisecond: the steps of a fit hand out short jobs with about that
+// much work of the caller's between them, and waking a sleeping thread costs about as much as such
+// a job's piece (in a virtual machine a tenth of a millisecond before it runs). Polled two to five
+// milliseconds, an eight-core build ran faster on a crowded host but slower on a quiet one. Timed
+// rather than counted, since a pause lasts ten to a hundred and forty cycles by processor.
+constexpr std::chrono::microseconds kPollTime{500};
 
 inline void PollPause()
 {
 #if defined(__SSE2__)
     _mm_pause();
 #endif
+}
+
+// Polls until ready() or kPollTime has passed; reads the clock every few dozen rounds only.
+template <class Ready> void PollUntil(Ready ready)
+{
+    const auto end = std::chrono::steady_clock::now() + kPollTime;
+    for (;;)
+    {
+        for (int32_t i = 0; i < 64; ++i)
+        {
+            if (ready()) return;
+            PollPause();
+        }
+        if (std::chrono::steady_clock::now() >= end) return;
+    }
 }
 
 // Tries for the lock a while before waiting in the kernel: the pool's lock is held for a few
@@ -104,9 +122,7 @@ public:
         withdraw();
         // The last pieces end within microseconds of the caller's: it looks a while before it
         // sleeps, since being woken costs more.
-        for (int32_t i = 0;
-             i < kPollRounds && !Done() && !(m_Reports && m_Finished.load() > reported); ++i)
-            PollPause();
+        PollUntil([&] { return Done() || (m_Reports && m_Finished.load() > reported); });
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;)
         {
@@ -298,8 +314,7 @@ private:
             const uint64_t seen = m_Posted.load();
             ++m_Polling;
             lock.unlock();
-            for (int32_t i = 0; i < kPollRounds && m_Posted.load() == seen; ++i)
-                PollPause();
+            PollUntil([&] { return m_Posted.load() != seen; });
             LockSpinning(lock);
             --m_Polling;
             ++m_Sleeping;
