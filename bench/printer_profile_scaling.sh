@@ -3,7 +3,10 @@
 # how far the machine itself lets it: each round builds on processors 0-7, then on processor 3
 # alone, then eight one-core builds at once (one per processor 0-7). A shared or virtual host slows
 # every core when eight are busy; the last figure measures that, so
-# 8 x (one build alone) / (mean of the eight at once) is the most eight cores can give here.
+# 8 x (one build alone) / (mean of the eight at once) is the most eight cores can give here. The
+# last column is the time the host took processors 0-7 from this machine (steal) during the
+# eight-core build, as a share of those processors' time: above a few per cent the round measures
+# the host, not the build.
 #   bench/printer_profile_scaling.sh <build folder with VhPrinterProfileBuildDriver> [rounds] [ti3]
 set -e
 driver="$1/VhPrinterProfileBuildDriver"
@@ -12,23 +15,31 @@ rounds="${2:-10}"
 ti3="${3:-/usr/share/color/icc/FOGRA29L.ti3}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-seconds() {
-    /usr/bin/time -f %e -o "$work/t" taskset -c "$1" "$driver" --preset "$ti3" "$work/$2.icc"
-    cat "$work/t"
+# Steal ticks of processors 0-7 so far.
+steal() {
+    awk '/^cpu[0-7] / { s += $9 } END { print s }' /proc/stat
 }
-echo "round  8-core  1-core  ratio  8x1-core-mean  ceiling  load"
+# Seconds (to the millisecond) of one build on processors $1, written to $work/$2.icc.
+seconds() {
+    start=$(date +%s%N)
+    taskset -c "$1" "$driver" --preset "$ti3" "$work/$2.icc" >/dev/null
+    echo "$start $(date +%s%N)" | awk '{ printf "%.3f\n", ($2 - $1) / 1e9 }'
+}
+ticks=$(getconf CLK_TCK)
+echo "round  8-core  1-core  ratio  8x1-core-mean  ceiling  load  steal"
 round=1
 while [ "$round" -le "$rounds" ]; do
+    before=$(steal)
     eight=$(seconds 0-7 eight)
+    stolen=$(($(steal) - before))
     one=$(seconds 3 one)
     for cpu in 0 1 2 3 4 5 6 7; do
-        /usr/bin/time -f %e -o "$work/t$cpu" taskset -c "$cpu" "$driver" --preset "$ti3" \
-            "$work/c$cpu.icc" &
+        seconds "$cpu" "c$cpu" >"$work/t$cpu" &
     done
     wait
-    together=$(cat "$work"/t[0-7] | awk '{ s += $1 } END { printf "%.2f", s / NR }')
-    echo "$round $eight $one $together $(cut -d' ' -f1 /proc/loadavg)" |
-        awk '{ printf "%5d  %6.2f  %6.2f  %5.2f  %13.2f  %7.2f  %s\n",
-                      $1, $2, $3, $3 / $2, $4, 8 * $3 / $4, $5 }'
+    together=$(cat "$work"/t[0-7] | awk '{ s += $1 } END { printf "%.3f", s / NR }')
+    echo "$round $eight $one $together $(cut -d' ' -f1 /proc/loadavg) $stolen $ticks" |
+        awk '{ printf "%5d  %6.3f  %6.3f  %5.2f  %13.3f  %7.2f  %4s  %4.0f%%\n",
+                      $1, $2, $3, $3 / $2, $4, 8 * $3 / $4, $5, 100 * $6 / ($7 * 8 * $2) }'
     round=$((round + 1))
 done
