@@ -71,9 +71,9 @@ private:
     int32_t Child(int32_t node, int32_t side) const { return Child(Record(node) + Dims(), side); }
     void SetChild(int32_t node, int32_t side, int32_t child, double childSplit);
     int32_t Column(int32_t node) const { return m_Columns[static_cast<size_t>(node)]; }
-    // Reorders the records depth first, left before right; the root stays node 0.
     // Links the nodes as inserting the points in their order would; the deepest level.
     int32_t InsertInOrder();
+    // Reorders the records depth first, left before right; the root stays node 0.
     void LayOutDepthFirst();
     // Builds the nearest search's index over the distinct points from the matrix alone, so that
     // it can run beside the insertion tree's build; its nodes are columns until Build maps them.
