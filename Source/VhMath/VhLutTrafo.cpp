@@ -19,23 +19,8 @@ constexpr int64_t kMaxAccumulatorValues = INT32_MAX;
 // number of processors.
 constexpr int32_t kLearnPieceSamples = 16;
 
-// The records of a divided pass, kept emptied on the thread that divides the passes for the
-// learners of its next pass: every pass grew them anew and freed them at its end, which cost
-// that thread more than the pass's own sums. Beyond this many bytes in all they are freed.
-struct PassRecords
-{
-    std::vector<int32_t> nodes;
-    std::vector<double> weights;
-    std::vector<double> deltas;
-    size_t Bytes() const
-    {
-        return nodes.capacity() * sizeof(int32_t) +
-               (weights.capacity() + deltas.capacity()) * sizeof(double);
-    }
-};
-constexpr size_t kMaxSpareRecordBytes = size_t(8) << 20;
-thread_local std::vector<PassRecords> t_SpareRecords;
-thread_local size_t t_SpareRecordBytes = 0;
+// Beyond this many bytes in all, a divided pass's emptied lists are freed.
+constexpr size_t kMaxSpareCorrectionBytes = size_t(8) << 20;
 
 void CheckAccumulatorSize(int64_t nodes, int64_t rows)
 {
@@ -46,6 +31,15 @@ void CheckAccumulatorSize(int64_t nodes, int64_t rows)
                          .CStr());
 }
 } // namespace
+
+thread_local std::vector<VhLutTrafo::Corrections> VhLutTrafo::t_SpareCorrections;
+thread_local size_t VhLutTrafo::t_SpareCorrectionBytes = 0;
+
+size_t VhLutTrafo::Corrections::Bytes() const
+{
+    return nodes.capacity() * sizeof(int32_t) +
+           (weights.capacity() + deltas.capacity()) * sizeof(double);
+}
 
 VhLutTrafo::VhLutTrafo(int32_t kind) : VhHyperSquareTrafo(kind) {}
 
@@ -265,7 +259,7 @@ void VhLutTrafo::Accumulate(int32_t node, double weight, const double* delta, in
 {
     if (m_LearnFlags & VhLearnRobustMean)
     {
-        if (m_EntryNodes.empty())
+        if (m_Recording ? m_Recorded.front().nodes.empty() : m_EntryNodes.empty())
         {
             m_EntryRows = rows;
             m_EntryType = type;
@@ -276,7 +270,16 @@ void VhLutTrafo::Accumulate(int32_t node, double weight, const double* delta, in
     {
         CheckMeanCorrection(node, rows);
     }
-    if (m_Recording || (m_LearnFlags & VhLearnRobustMean))
+    if (m_Recording)
+    {
+        Corrections& list = m_Recorded[m_Recorded.size() == 1 ? 0 : size_t(node / m_BandNodes)];
+        CheckAccumulatorSize(int64_t(list.nodes.size()) + 1, rows);
+        list.nodes.push_back(node);
+        list.weights.push_back(weight);
+        list.deltas.insert(list.deltas.end(), delta, delta + rows);
+        return;
+    }
+    if (m_LearnFlags & VhLearnRobustMean)
     {
         CheckAccumulatorSize(int64_t(m_EntryNodes.size()) + 1, rows);
         m_EntryNodes.push_back(node);
@@ -364,14 +367,14 @@ void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoin
         learner->m_Recording = true;
         learner->m_EntryRows = m_EntryRows;
         learner->m_EntryType = m_EntryType;
-        if (!t_SpareRecords.empty())
+        learner->m_BandNodes = m_BandNodes;
+        learner->m_Recorded.resize(std::max<size_t>(1, m_BandSums.size()));
+        for (Corrections& list : learner->m_Recorded)
         {
-            PassRecords& spare = t_SpareRecords.back();
-            t_SpareRecordBytes -= spare.Bytes();
-            learner->m_EntryNodes.swap(spare.nodes);
-            learner->m_EntryWeights.swap(spare.weights);
-            learner->m_EntryDeltas.swap(spare.deltas);
-            t_SpareRecords.pop_back();
+            if (t_SpareCorrections.empty()) break;
+            list = std::move(t_SpareCorrections.back());
+            t_SpareCorrectionBytes -= list.Bytes();
+            t_SpareCorrections.pop_back();
         }
         learners.push_back(std::move(learner));
     }
@@ -384,18 +387,21 @@ void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoin
 void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
                                int32_t end, std::vector<std::unique_ptr<VhLutTrafo>>& learners)
 {
-    // A piece's corrections stay in its learner's records, after those of the learner's earlier
-    // pieces: handing each piece records of its own cost an allocation per record as it grew and
-    // a free on this thread for each.
+    // A piece's corrections stay in its learner's lists, after those of the learner's earlier
+    // pieces: handing each piece lists of its own cost an allocation per correction as they grew
+    // and a free on this thread for each.
     struct Piece
     {
         int32_t worker = 0;
-        size_t begin = 0;
-        size_t end = 0;
         std::exception_ptr error;
     };
     const int32_t pieces = (end - first + kLearnPieceSamples - 1) / kLearnPieceSamples;
+    const size_t bands = learners.front()->m_Recorded.size();
     std::vector<Piece> done(static_cast<size_t>(pieces));
+    // Where each piece's corrections begin and end in each band's list of its learner.
+    std::vector<size_t> marks(size_t(pieces) * bands * 2);
+    const auto mark = [&](size_t piece, size_t band)
+    { return marks.data() + (piece * bands + band) * 2; };
     // Pieces after the first that failed are never summed, so they need not run.
     std::atomic<int32_t> firstFailed{pieces};
     VhRunPieces(
@@ -404,9 +410,9 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
         {
             if (piece > firstFailed.load()) return;
             VhLutTrafo& learner = *learners[size_t(worker)];
-            Piece& out = done[size_t(piece)];
-            out.worker = worker;
-            out.begin = learner.m_EntryNodes.size();
+            done[size_t(piece)].worker = worker;
+            for (size_t b = 0; b < bands; ++b)
+                mark(size_t(piece), b)[0] = learner.m_Recorded[b].nodes.size();
             const int32_t from = first + piece * kLearnPieceSamples;
             try
             {
@@ -415,36 +421,37 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
             }
             catch (...)
             {
-                out.error = std::current_exception();
+                done[size_t(piece)].error = std::current_exception();
                 int32_t seen = firstFailed.load();
                 while (piece < seen && !firstFailed.compare_exchange_weak(seen, piece))
                 {
                 }
             }
-            out.end = learner.m_EntryNodes.size();
+            for (size_t b = 0; b < bands; ++b)
+                mark(size_t(piece), b)[1] = learner.m_Recorded[b].nodes.size();
         },
         VhPiecesFinished());
     // Summed in sample order, so every node's sum is formed as in one pass on this table; the
     // first error in that order is the one a single pass would have thrown.
     if (m_LearnFlags & VhLearnRobustMean)
     {
-        for (const Piece& piece : done)
+        for (size_t p = 0; p < done.size(); ++p)
         {
-            const VhLutTrafo& learner = *learners[size_t(piece.worker)];
+            const VhLutTrafo& learner = *learners[size_t(done[p].worker)];
+            const Corrections& own = learner.m_Recorded.front();
             const size_t rows = size_t(learner.m_EntryRows);
-            for (size_t e = piece.begin; e < piece.end; ++e)
-                Accumulate(learner.m_EntryNodes[e], learner.m_EntryWeights[e],
-                           learner.m_EntryDeltas.data() + e * rows, learner.m_EntryRows,
-                           learner.m_EntryType);
-            if (piece.error) std::rethrow_exception(piece.error);
+            for (size_t e = mark(p, 0)[0]; e < mark(p, 0)[1]; ++e)
+                Accumulate(own.nodes[e], own.weights[e], own.deltas.data() + e * rows,
+                           learner.m_EntryRows, learner.m_EntryType);
+            if (done[p].error) std::rethrow_exception(done[p].error);
         }
         return;
     }
     const size_t rows = size_t(m_EntryRows);
     // The means: each learner checked its corrections against this table's nodes and rows as it
-    // recorded them, so the pieces up to the first that failed are summed, as a single pass would
+    // listed them, so the pieces up to the first that failed are summed, as a single pass would
     // have summed them before it threw; each band of nodes is summed on a worker of its own,
-    // reading the pieces in order.
+    // reading its lists piece after piece.
     size_t summed = done.size();
     for (size_t p = 0; p < done.size(); ++p)
     {
@@ -455,47 +462,45 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
         }
     }
     const bool failed = summed > 0 && done[summed - 1].error;
-    // The records outlive the learners, which share this table's node values: once they are gone
+    // The lists outlive the learners, which share this table's node values: once they are gone
     // the values are this table's alone, and a pass that failed nowhere has each band's worker
     // add its nodes' means as well. Summing cannot fail (the band sums are reserved in full), so
     // no band's means are added while another's sums are lost.
-    std::vector<PassRecords> records;
-    records.reserve(learners.size());
+    std::vector<std::vector<Corrections>> lists;
+    lists.reserve(learners.size());
     for (const std::unique_ptr<VhLutTrafo>& learner : learners)
-        records.push_back({std::move(learner->m_EntryNodes), std::move(learner->m_EntryWeights),
-                           std::move(learner->m_EntryDeltas)});
+        lists.push_back(std::move(learner->m_Recorded));
     learners.clear();
     double* values = failed ? nullptr : NodeValuesToAddTo(m_EntryRows);
-    const int32_t bands = int32_t(m_BandSums.size());
     VhRunPieces(
-        bands, std::min(bands, VhProcessorCount()),
+        int32_t(bands), std::min(int32_t(bands), VhProcessorCount()),
         [&](int32_t band, int32_t)
         {
-            const int64_t low = int64_t(band) * m_BandNodes;
-            const int64_t high = low + m_BandNodes;
             for (size_t p = 0; p < summed; ++p)
             {
-                const PassRecords& own = records[size_t(done[p].worker)];
-                for (size_t e = done[p].begin; e < done[p].end; ++e)
-                {
-                    const int32_t node = own.nodes[e];
-                    if (node >= low && node < high)
-                        AddToSums(node, own.weights[e], own.deltas.data() + e * rows);
-                }
+                const Corrections& own = lists[size_t(done[p].worker)][size_t(band)];
+                const size_t* span = mark(p, size_t(band));
+                for (size_t e = span[0]; e < span[1]; ++e)
+                    AddToSums(own.nodes[e], own.weights[e], own.deltas.data() + e * rows);
             }
-            if (values) AddMeans(values, size_t(low), std::min(size_t(high), m_EntrySlots.size()));
+            const size_t low = size_t(band) * size_t(m_BandNodes);
+            if (values)
+                AddMeans(values, low, std::min(low + size_t(m_BandNodes), m_EntrySlots.size()));
         },
         VhPiecesFinished());
     m_MeansAdded = values != nullptr;
-    for (PassRecords& own : records)
+    for (std::vector<Corrections>& learnerLists : lists)
     {
-        const size_t bytes = own.Bytes();
-        if (t_SpareRecordBytes + bytes > kMaxSpareRecordBytes) continue;
-        own.nodes.clear();
-        own.weights.clear();
-        own.deltas.clear();
-        t_SpareRecordBytes += bytes;
-        t_SpareRecords.push_back(std::move(own));
+        for (Corrections& own : learnerLists)
+        {
+            const size_t bytes = own.Bytes();
+            if (t_SpareCorrectionBytes + bytes > kMaxSpareCorrectionBytes) continue;
+            own.nodes.clear();
+            own.weights.clear();
+            own.deltas.clear();
+            t_SpareCorrectionBytes += bytes;
+            t_SpareCorrections.push_back(std::move(own));
+        }
     }
     if (failed) std::rethrow_exception(done[summed - 1].error);
 }

@@ -75,6 +75,20 @@ protected:
 private:
     template <class T> using EntryValues = std::vector<T, VhUninitAllocator<T>>;
 
+    // The corrections a learning copy lists for one band of nodes, in sample order.
+    struct Corrections
+    {
+        std::vector<int32_t> nodes;
+        std::vector<double> weights;
+        std::vector<double> deltas;
+        size_t Bytes() const;
+    };
+    // A divided pass's emptied lists, kept on the thread that divides the passes for the learners
+    // of its next pass: every pass grew them anew and freed them at its end, which cost that
+    // thread more than the pass's own sums.
+    static thread_local std::vector<Corrections> t_SpareCorrections;
+    static thread_local size_t t_SpareCorrectionBytes;
+
     void ClearAccumulators();
     void Accumulate(int32_t node, double weight, const double* delta, int32_t rows,
                     VhColorType type);
@@ -96,8 +110,7 @@ private:
     VhRefArray<int32_t> m_GridSizes;
     // Kept with the sizes: every node position and every correction is checked against it.
     int32_t m_NodeCount = 0;
-    // Learning accumulators: one entry per correction (robust flag, recording) or per node
-    // (mean flags).
+    // Learning accumulators: one entry per correction (robust flag) or per node (mean flags).
     int32_t m_EntryRows = 0;
     VhColorType m_EntryType = 0;
     std::vector<int32_t> m_EntryNodes;
@@ -111,8 +124,11 @@ private:
     // on a worker of its own, every node in sample order.
     int32_t m_BandNodes = 0;
     std::vector<std::vector<double>> m_BandSums;
-    // A learning copy lists its corrections in order whatever the flags.
+    // A learning copy lists its corrections in order whatever the flags, in bands of
+    // m_BandNodes nodes (one band for the robust flag), so that the worker that sums a band reads
+    // that band's alone.
     bool m_Recording = false;
+    std::vector<Corrections> m_Recorded;
     // Set once a divided pass has added the means band by band on its workers.
     bool m_MeansAdded = false;
 };
