@@ -25,8 +25,8 @@ int32_t VhSplitApplyPieces(int32_t columns, int32_t pieceColumns = VhSplitApplyC
 // The report of a divided job of that many pieces that gives progress the share finished; none
 // is asked for without a progress.
 VhPiecesFinished VhPieceProgress(VhProgress* progress, int32_t pieces);
-// Runs piece(first, count, worker) for every piece of the columns, the pieces taken in turn by
-// threads workers (VhRunPieces, which finished and the errors follow).
+// Runs piece(first, count, worker) for every piece of the columns, the pieces taken by threads
+// workers (VhRunPieces, which finished and the errors follow).
 void VhRunColumnPieces(
     int32_t columns, int32_t threads,
     const std::function<void(int32_t first, int32_t count, int32_t worker)>& piece,
@@ -49,8 +49,8 @@ template <class Make> std::vector<VhObjectPtr<VhTrafo>> VhWorkerChains(int64_t c
 }
 
 // The columns of in through chains[w] on worker w, in pieces of pieceColumns that the workers
-// take in turn (VhRunPieces); a caller whose columns each take long may ask for shorter pieces,
-// which leave less work to the last workers.
+// take (VhRunPieces); a caller whose columns each take long may ask for shorter pieces, which
+// leave less work to the last workers.
 //
 // Each chain must share no state that its Apply changes with the others. Each piece is the
 // ApplyMatrix of its own columns, so the result is that of one chain on one thread whenever the

@@ -14,12 +14,12 @@ using VhPieceRun = std::function<void(int32_t piece, int32_t worker)>;
 using VhPiecesFinished = std::function<void(int32_t finished)>;
 
 // Runs run for every piece 0 .. pieces - 1 once. With more than one thread the calling thread is
-// worker 0 and takes pieces in turn beside up to threads - 1 workers, reporting finished pieces
-// between its own and then until the workers are done; with one thread, or when no thread can be
-// started, it runs the pieces in order alone. The first error of a piece or of finished stops the
-// remaining pieces and is thrown here once no piece runs; no piece runs after the call. The worker
-// threads are kept for the next call; the call does not wait for a worker that comes too late to
-// find a piece.
+// worker 0 and takes pieces beside up to threads - 1 workers, each starting on a run of
+// consecutive pieces of its own, and reports finished pieces between its own and then until the
+// workers are done; with one thread, or when no thread can be started, it runs the pieces in
+// order alone. The first error of a piece or of finished stops the remaining pieces and is thrown
+// here once no piece runs; no piece runs after the call. The worker threads are kept for the next
+// call; the call does not wait for a worker that comes too late to find a piece.
 void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
                  const VhPiecesFinished& finished);
 

@@ -136,6 +136,45 @@ TEST(VhSplitRun, TheCallerIsWorkerZeroBesideTheWorkers)
     EXPECT_EQ(others.size(), log.workers.size() - log.workers.count(0));
 }
 
+// Each worker starts on its own run of consecutive pieces, taken from the front, before it takes
+// another's: neighbouring pieces stay on one thread.
+TEST(VhSplitRun, EachWorkerTakesItsOwnRunOfPiecesFirst)
+{
+    constexpr int32_t pieces = 203, threads = 4;
+    std::mutex mutex;
+    std::vector<std::vector<int32_t>> taken(threads);
+    VhRunPieces(
+        pieces, threads,
+        [&](int32_t piece, int32_t worker)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                taken[size_t(worker)].push_back(piece);
+            }
+            volatile double sink = 0;
+            for (int32_t i = 0; i < 20000; ++i)
+                sink = sink + i;
+        },
+        VhPiecesFinished());
+    int32_t count = 0;
+    for (int32_t worker = 0; worker < threads; ++worker)
+    {
+        SCOPED_TRACE(worker);
+        const int32_t first = pieces * worker / threads, end = pieces * (worker + 1) / threads;
+        const std::vector<int32_t>& own = taken[size_t(worker)];
+        count += int32_t(own.size());
+        size_t k = 0;
+        while (k < own.size() && own[k] >= first && own[k] < end)
+        {
+            EXPECT_EQ(own[k], first + int32_t(k));
+            ++k;
+        }
+        for (; k < own.size(); ++k)
+            EXPECT_FALSE(own[k] >= first && own[k] < end) << "piece " << own[k];
+    }
+    EXPECT_EQ(count, pieces);
+}
+
 // The first error of a piece comes out once the workers have stopped; pieces not yet taken are
 // left out.
 TEST(VhSplitRun, AnErrorOfAPieceStopsTheJobAndIsThrownOnTheCaller)
