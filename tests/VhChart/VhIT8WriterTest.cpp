@@ -617,6 +617,9 @@ TEST(VhIT8Writer, ManySetsWrittenOnEveryProcessorAsOnOne)
     {
         SCOPED_TRACE(sets);
         VhDataBase keywords;
+        // A time of its own, so that the writer stamps none and the two texts cannot straddle a
+        // second.
+        keywords.SetString(VhString("CREATED"), VhString("2026-12-20T00:00:00"));
         for (int32_t i = 0; i < sets; ++i)
             keywords.SetString(VhString::Format("SAMPLE_NAME/%d", int(i)),
                                VhString::Format("patch %d", int(i)));
