@@ -164,10 +164,11 @@ private:
         std::atomic<uint64_t> span{0};
 
         void Set(uint32_t first, uint32_t end) { span = uint64_t(end) << 32 | first; }
+        // Neither end passes the other: each moves only while first < end.
         uint32_t Left() const
         {
             const uint64_t now = span.load();
-            return std::max(uint32_t(now >> 32), uint32_t(now)) - uint32_t(now);
+            return uint32_t(now >> 32) - uint32_t(now);
         }
         // The front (or the back) piece, or -1 once the run is empty.
         int32_t Take(bool back)
