@@ -34,6 +34,7 @@ void CheckAccumulatorSize(int64_t nodes, int64_t rows)
 
 thread_local std::vector<VhLutTrafo::Corrections> VhLutTrafo::t_SpareCorrections;
 thread_local size_t VhLutTrafo::t_SpareCorrectionBytes = 0;
+thread_local std::vector<size_t> VhLutTrafo::t_SpareMarks;
 
 size_t VhLutTrafo::Corrections::Bytes() const
 {
@@ -398,8 +399,10 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
     const int32_t pieces = (end - first + kLearnPieceSamples - 1) / kLearnPieceSamples;
     const size_t bands = learners.front()->m_Recorded.size();
     std::vector<Piece> done(static_cast<size_t>(pieces));
-    // Where each piece's corrections begin and end in each band's list of its learner.
-    std::vector<size_t> marks(size_t(pieces) * bands * 2);
+    // Where each piece's corrections begin and end in each band's list of its learner; a piece
+    // sets its own before any is read, and one that never ran is never read.
+    std::vector<size_t> marks = std::move(t_SpareMarks);
+    marks.resize(size_t(pieces) * bands * 2);
     const auto mark = [&](size_t piece, size_t band)
     { return marks.data() + (piece * bands + band) * 2; };
     // Pieces after the first that failed are never summed, so they need not run.
@@ -445,6 +448,7 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
                            learner.m_EntryRows, learner.m_EntryType);
             if (done[p].error) std::rethrow_exception(done[p].error);
         }
+        t_SpareMarks = std::move(marks);
         return;
     }
     const size_t rows = size_t(m_EntryRows);
@@ -502,6 +506,7 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
             t_SpareCorrections.push_back(std::move(own));
         }
     }
+    t_SpareMarks = std::move(marks);
     if (failed) std::rethrow_exception(done[summed - 1].error);
 }
 

@@ -88,6 +88,10 @@ private:
     // thread more than the pass's own sums.
     static thread_local std::vector<Corrections> t_SpareCorrections;
     static thread_local size_t t_SpareCorrectionBytes;
+    // The last pass's marks of where each piece's corrections lie, kept the same way: a pass over
+    // fifteen thousand samples has about a thousand pieces, whose marks the dividing thread
+    // emptied (a hundred kilobytes) while the workers waited for the pass.
+    static thread_local std::vector<size_t> t_SpareMarks;
 
     void ClearAccumulators();
     void Accumulate(int32_t node, double weight, const double* delta, int32_t rows,
