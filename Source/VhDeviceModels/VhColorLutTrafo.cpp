@@ -14,6 +14,7 @@
 #include "VhThread.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <memory>
 #include <typeinfo>
@@ -53,18 +54,47 @@ bool HasColorsOfClass(const VhMatrix& colors, uint32_t mask, int32_t count)
     return found.load() >= count;
 }
 
-// The table's answers for the columns, in pieces over the workers; a table keeps the cell it
-// interpolates in, so every worker reads a copy of its own.
-VhMatrix ApplySplit(VhColorLutTrafo& table, const VhMatrix& in)
-{
-    const auto copy = [&] { return VhObjectPtr<VhTrafo>(new VhTrafoLutTrafo(table), true); };
-    return VhApplyMatrixSplit(in, VhWorkerChains(in.GetCols(), copy), nullptr);
-}
-
-// Error score of a table: mean and largest miss blended, so that neither alone decides.
+// Error score of a table: mean and largest miss blended, so that neither alone decides. Each
+// piece measures the misses of its own columns through a copy of the table of its worker's (a
+// table keeps the cell it interpolates in), so that no matrix of every answer is made and joined
+// on the calling thread, which cost it more than the statistics; the pieces are those of
+// VhApplyMatrixSplit and the arithmetic that of VhColumnDistances.
 double ErrorScore(VhColorLutTrafo& table, const VhMatrix& device, const VhMatrix& measured)
 {
-    return VhColumnDistanceStatistics(measured, ApplySplit(table, device)).GetBlendedMagnitude();
+    const int32_t columns = device.GetCols();
+    const int32_t rows = measured.GetRows();
+    if (measured.GetCols() != columns)
+        VH_THROW_MSG(VhDimMismatch, VhString::Format("%d device values but %d measured colours",
+                                                     columns, measured.GetCols())
+                                        .CStr());
+    VhVector misses(columns);
+    double* out = columns > 0 ? &misses[0] : nullptr;
+    const auto chains = VhWorkerChains(
+        columns, [&] { return VhObjectPtr<VhTrafo>(new VhTrafoLutTrafo(table), true); });
+    VhRunColumnPieces(
+        columns, int32_t(chains.size()),
+        [&](int32_t first, int32_t count, int32_t worker)
+        {
+            VhMatrix part(device.GetRows(), count, device.GetType());
+            for (int32_t r = 0; r < device.GetRows(); ++r)
+                for (int32_t c = 0; c < count; ++c)
+                    part(r, c) = device(r, first + c);
+            const VhMatrix answers = chains[size_t(worker)]->ApplyMatrix(part, nullptr);
+            if (answers.GetCols() != count || answers.GetRows() != rows)
+                VH_THROW_MSG(VhDimMismatch, "a table answers with another shape of colours");
+            for (int32_t c = 0; c < count; ++c)
+            {
+                double sum = 0.0;
+                for (int32_t r = 0; r < rows; ++r)
+                {
+                    const double d = measured(r, first + c) - answers(r, c);
+                    sum += d * d;
+                }
+                out[first + c] = std::sqrt(sum);
+            }
+        },
+        VhPiecesFinished());
+    return VhRunningStatistics(misses).GetBlendedMagnitude();
 }
 
 // The table emptied onto the grid with the source's channels and colour types, as a sampled table.

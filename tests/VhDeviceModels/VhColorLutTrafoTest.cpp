@@ -631,6 +631,20 @@ TEST(VhColorLutTrafoTest, RefinementDropsAWorsePassAndKeepsAnEqualOne)
               score(100.0 / 11, 100.0));
 }
 
+TEST(VhColorLutTrafoTest, RefinementOfMoreColoursThanDeviceValuesIsAnError)
+{
+    VhObjectPtr<VhColorLutTrafo> table =
+        ConstantTable(VhHyperSquareMultilinear, VhColorTypeGray, Gray(0.0), 3);
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&]
+                  {
+                      VhRefineColorLut(table.Get(), VhMatrix(1, 2, VhColorTypeGray),
+                                       VhMatrix(1, 3, VhColorTypeGray), 1, 0, nullptr);
+                  }),
+              VhDimMismatch);
+    EXPECT_EQ(NodeValues(*table), (std::vector<double>{0, 0, 0}));
+}
+
 TEST(VhColorLutTrafoTest, Fogra29TableFitsHeldOutPatches)
 {
     const Fogra29Split split = ReadFogra29Split();
