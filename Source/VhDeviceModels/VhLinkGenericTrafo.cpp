@@ -27,8 +27,9 @@ constexpr uint32_t kEndMarker = 0x54474545;   // "EEGT"
 constexpr int32_t kLittleEndian = 1;
 constexpr int32_t kPartFailed = 45;
 // Grid nodes in one piece of a divided sampling: fixed, so that the pieces do not depend on the
-// number of processors.
-constexpr int32_t kSplitNodes = 256;
+// number of processors. A model's 17 x 17 x 17 link made twenty pieces of 256 nodes (a
+// millisecond each), whose third round left most of eight workers idle.
+constexpr int32_t kSplitNodes = 64;
 
 int32_t ParamAsInt(VhTrafo* trafo, int32_t id)
 {
