@@ -14,8 +14,8 @@
 #include "VhThread.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -55,10 +55,10 @@ bool HasColorsOfClass(const VhMatrix& colors, uint32_t mask, int32_t count)
 }
 
 // Error score of a table: mean and largest miss blended, so that neither alone decides. Each
-// piece measures the misses of its own columns through a copy of the table of its worker's (a
-// table keeps the cell it interpolates in), so that no matrix of every answer is made and joined
-// on the calling thread, which cost it more than the statistics; the pieces are those of
-// VhApplyMatrixSplit and the arithmetic that of VhColumnDistances.
+// piece measures the misses of its own columns through its worker's copy of the table (a table
+// keeps the cell it interpolates in), so that no matrix of every answer is made and joined on the
+// calling thread, which cost it more than the statistics; the pieces are those of
+// VhApplyMatrixSplit and the arithmetic that of VhColumnDistances, so the score is theirs.
 double ErrorScore(VhColorLutTrafo& table, const VhMatrix& device, const VhMatrix& measured)
 {
     const int32_t columns = device.GetCols();
