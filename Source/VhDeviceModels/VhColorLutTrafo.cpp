@@ -75,11 +75,8 @@ double ErrorScore(VhColorLutTrafo& table, const VhMatrix& device, const VhMatrix
         columns, int32_t(chains.size()),
         [&](int32_t first, int32_t count, int32_t worker)
         {
-            VhMatrix part(device.GetRows(), count, device.GetType());
-            for (int32_t r = 0; r < device.GetRows(); ++r)
-                for (int32_t c = 0; c < count; ++c)
-                    part(r, c) = device(r, first + c);
-            const VhMatrix answers = chains[size_t(worker)]->ApplyMatrix(part, nullptr);
+            const VhMatrix answers =
+                chains[size_t(worker)]->ApplyMatrix(VhPieceColumns(device, first, count), nullptr);
             if (answers.GetCols() != count || answers.GetRows() != rows)
                 VH_THROW_MSG(VhDimMismatch, "a table answers with another shape of colours");
             for (int32_t c = 0; c < count; ++c)

@@ -50,6 +50,16 @@ void VhRunColumnSpans(int32_t columns, int32_t pieceColumns,
         VhPiecesFinished(), pieceColumns);
 }
 
+VhMatrix VhPieceColumns(const VhMatrix& in, int32_t first, int32_t count)
+{
+    const int32_t rows = in.GetRows();
+    VhMatrix part(rows, count, in.GetType());
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < count; ++c)
+            part(r, c) = in(r, first + c);
+    return part;
+}
+
 VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<VhTrafo>>& chains,
                             VhProgress* progress, int32_t pieceColumns)
 {
@@ -64,18 +74,13 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
     // Every piece gets its own input and output, so the workers share no matrix buffer; each
     // worker copies its piece's columns out of the input, which it only reads.
     const int32_t pieces = VhSplitApplyPieces(columns, pieceColumns);
-    const int32_t rows = in.GetRows();
     std::vector<VhMatrix> outputs(static_cast<size_t>(pieces));
     VhRunColumnPieces(
         columns, int32_t(chains.size()),
         [&](int32_t first, int32_t count, int32_t worker)
         {
-            VhMatrix part(rows, count, in.GetType());
-            for (int32_t r = 0; r < rows; ++r)
-                for (int32_t c = 0; c < count; ++c)
-                    part(r, c) = in(r, first + c);
             outputs[size_t(first / pieceColumns)] =
-                chains[size_t(worker)]->ApplyMatrix(part, nullptr);
+                chains[size_t(worker)]->ApplyMatrix(VhPieceColumns(in, first, count), nullptr);
         },
         VhPieceProgress(progress, pieces), pieceColumns);
 

@@ -37,6 +37,9 @@ void VhRunColumnPieces(
 void VhRunColumnSpans(int32_t columns, int32_t pieceColumns,
                       const std::function<void(int32_t first, int32_t end)>& span);
 
+// Columns first .. first + count - 1 of in, as a matrix of their own: a piece's input.
+VhMatrix VhPieceColumns(const VhMatrix& in, int32_t first, int32_t count);
+
 // One chain per worker that a divided application of that many columns starts, each made by
 // make(); the chains are made in order on the calling thread.
 template <class Make> std::vector<VhObjectPtr<VhTrafo>> VhWorkerChains(int64_t columns, Make make)
