@@ -6,7 +6,8 @@
 # 8 x (one build alone) / (mean of the eight at once) is the most eight cores can give here. The
 # last column is the time the host took processors 0-7 from this machine (steal) during the
 # eight-core build, as a share of those processors' time: above a few per cent the round measures
-# the host, not the build.
+# the host, not the build. The share column is the ratio over the ceiling, which moves less with
+# the host than either; the last line gives the medians of ratio, ceiling and share.
 #   bench/printer_profile_scaling.sh <build folder with VhPrinterProfileBuildDriver> [rounds] [ti3]
 set -e
 driver="$1/VhPrinterProfileBuildDriver"
@@ -26,7 +27,7 @@ seconds() {
     echo "$start $(date +%s%N)" | awk '{ printf "%.3f\n", ($2 - $1) / 1e9 }'
 }
 ticks=$(getconf CLK_TCK)
-echo "round  8-core  1-core  ratio  8x1-core-mean  ceiling  load  steal"
+echo "round  8-core  1-core  ratio  8x1-core-mean  ceiling  share  load  steal"
 round=1
 while [ "$round" -le "$rounds" ]; do
     before=$(steal)
@@ -39,7 +40,15 @@ while [ "$round" -le "$rounds" ]; do
     wait
     together=$(cat "$work"/t[0-7] | awk '{ s += $1 } END { printf "%.3f", s / NR }')
     echo "$round $eight $one $together $(cut -d' ' -f1 /proc/loadavg) $stolen $ticks" |
-        awk '{ printf "%5d  %6.3f  %6.3f  %5.2f  %13.3f  %7.2f  %4s  %4.0f%%\n",
-                      $1, $2, $3, $3 / $2, $4, 8 * $3 / $4, $5, 100 * $6 / ($7 * 8 * $2) }'
+        awk '{ ratio = $3 / $2; ceiling = 8 * $3 / $4
+               printf "%5d  %6.3f  %6.3f  %5.2f  %13.3f  %7.2f  %4.0f%%  %4s  %4.0f%%\n",
+                      $1, $2, $3, ratio, $4, ceiling, 100 * ratio / ceiling, $5,
+                      100 * $6 / ($7 * 8 * $2) }' | tee -a "$work/rounds"
     round=$((round + 1))
 done
+# The median of column $1 of the rounds.
+median() {
+    awk -v c="$1" '{ print $c + 0 }' "$work/rounds" | sort -n |
+        awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+echo "median ratio $(median 4)  ceiling $(median 6)  share $(median 7)%"
