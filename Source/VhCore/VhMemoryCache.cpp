@@ -2,7 +2,8 @@
 
 #include "VhObject.h"
 
-template <typename T> VhMemoryCache<T>::VhMemoryCache(int32_t slotCount)
+template <typename T>
+VhMemoryCache<T>::VhMemoryCache(int32_t slotCount, VhCacheUse use) : m_Use(use)
 {
     SetSlotCount(slotCount);
 }
@@ -12,11 +13,24 @@ template <typename T> VhMemoryCache<T>::~VhMemoryCache()
     SetSlotCount(0);
 }
 
+// A thread's own cache is entered by that thread alone, so it skips the locked count: every vector
+// and matrix on the heap passes here four times, and each locked instruction also waits for the
+// thread's pending stores.
+template <typename T> bool VhMemoryCache<T>::Enter()
+{
+    return m_Use == VhCacheUse::OneThread || VhAtomicIncrement(&m_Busy) == 1;
+}
+
+template <typename T> void VhMemoryCache<T>::Leave()
+{
+    if (m_Use == VhCacheUse::Shared) VhAtomicDecrement(&m_Busy);
+}
+
 template <typename T> T* VhMemoryCache<T>::TakeCached(uint32_t count, uint32_t* maximum)
 {
     if (count == 0 || m_SlotCount <= 0) return nullptr;
     T* found = nullptr;
-    if (VhAtomicIncrement(&m_Busy) == 1)
+    if (Enter())
     {
         for (int32_t i = 0; i < m_SlotCount; ++i)
         {
@@ -32,7 +46,7 @@ template <typename T> T* VhMemoryCache<T>::TakeCached(uint32_t count, uint32_t* 
             }
         }
     }
-    VhAtomicDecrement(&m_Busy);
+    Leave();
     return found;
 }
 
@@ -51,7 +65,7 @@ template <typename T> void VhMemoryCache<T>::Give(T* block, uint32_t count)
     bool kept = false;
     if (count != 0 && m_SlotCount > 0)
     {
-        if (VhAtomicIncrement(&m_Busy) == 1)
+        if (Enter())
         {
             const uint32_t slot = ((m_Z << 16) + m_W) % static_cast<uint32_t>(m_SlotCount);
             delete[] m_Blocks[slot];
@@ -61,7 +75,7 @@ template <typename T> void VhMemoryCache<T>::Give(T* block, uint32_t count)
             m_W = 18000 * (m_W & 0xFFFF) + (m_W >> 16);
             kept = true;
         }
-        VhAtomicDecrement(&m_Busy);
+        Leave();
     }
     if (!kept) delete[] block;
 }
@@ -108,12 +122,12 @@ constexpr int32_t CacheSlots = 10;
 // thread's cache. A thread's caches free their blocks when the thread ends.
 struct CacheSet
 {
-    VhMemoryCache<char> stringBuffers{CacheSlots};
-    VhMemoryCache<int32_t> stringCounts{CacheSlots};
-    VhMemoryCache<int32_t> vectorCounts{CacheSlots};
-    VhMemoryCache<int32_t> matrixCounts{CacheSlots};
-    VhMemoryCache<double> vectorData{CacheSlots};
-    VhMemoryCache<double> matrixData{CacheSlots};
+    VhMemoryCache<char> stringBuffers{CacheSlots, VhCacheUse::OneThread};
+    VhMemoryCache<int32_t> stringCounts{CacheSlots, VhCacheUse::OneThread};
+    VhMemoryCache<int32_t> vectorCounts{CacheSlots, VhCacheUse::OneThread};
+    VhMemoryCache<int32_t> matrixCounts{CacheSlots, VhCacheUse::OneThread};
+    VhMemoryCache<double> vectorData{CacheSlots, VhCacheUse::OneThread};
+    VhMemoryCache<double> matrixData{CacheSlots, VhCacheUse::OneThread};
 
     ~CacheSet();
 };

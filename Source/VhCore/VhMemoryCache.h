@@ -2,12 +2,21 @@
 
 #include <cstdint>
 
+// Who uses a cache: a shared one guards its slots with a locked count, which a cache kept by one
+// thread does without.
+enum class VhCacheUse
+{
+    Shared,
+    OneThread
+};
+
 // A small cache of freed heap blocks of T, so that buffers of similar sizes are re-used without the
-// heap. It never waits: a thread that finds another one inside allocates or frees directly.
+// heap. It never waits: a thread that finds another one inside a shared cache allocates or frees
+// directly.
 template <typename T> class VhMemoryCache
 {
 public:
-    explicit VhMemoryCache(int32_t slotCount = 0);
+    explicit VhMemoryCache(int32_t slotCount = 0, VhCacheUse use = VhCacheUse::Shared);
     VhMemoryCache(const VhMemoryCache&) = delete;
     VhMemoryCache& operator=(const VhMemoryCache&) = delete;
     virtual ~VhMemoryCache();
@@ -24,7 +33,12 @@ public:
     int32_t GetSlotCount() const { return m_SlotCount; }
 
 private:
+    // Whether the caller may use the slots; every Enter is matched by a Leave.
+    bool Enter();
+    void Leave();
+
     int32_t m_SlotCount = 0;
+    VhCacheUse m_Use = VhCacheUse::Shared;
     T** m_Blocks = nullptr;
     uint32_t* m_Sizes = nullptr;
     int32_t m_Busy = 0;

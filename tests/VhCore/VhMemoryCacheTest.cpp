@@ -7,9 +7,12 @@
 #include <thread>
 #include <vector>
 
-TEST(VhMemoryCache, ReusesBlocksBySize)
+namespace
 {
-    VhMemoryCache<double> cache(10);
+// A cache kept by one thread hands out and takes back blocks as a shared one does.
+void CheckReusesBlocksBySize(VhCacheUse use)
+{
+    VhMemoryCache<double> cache(10, use);
     EXPECT_EQ(cache.Take(0), nullptr);
     double* block = cache.Take(16);
     cache.Give(block, 16);
@@ -52,6 +55,16 @@ TEST(VhMemoryCache, ReusesBlocksBySize)
             block = cache.Take(16);
             cache.Give(block, 16);
         }
+    }
+}
+} // namespace
+
+TEST(VhMemoryCache, ReusesBlocksBySize)
+{
+    for (const VhCacheUse use : {VhCacheUse::Shared, VhCacheUse::OneThread})
+    {
+        SCOPED_TRACE(use == VhCacheUse::Shared ? "shared" : "one thread");
+        CheckReusesBlocksBySize(use);
     }
 }
 
