@@ -67,7 +67,7 @@ VhVector& VhVector::operator=(const VhVector& other)
     }
     else
     {
-        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+        CopyInline(other);
         m_Data = m_Inline;
     }
     return *this;
@@ -95,7 +95,7 @@ void VhVector::CopyFrom(const VhVector& other)
     }
     else
     {
-        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+        CopyInline(other);
         m_Data = m_Inline;
     }
 }
@@ -114,7 +114,7 @@ void VhVector::MoveFrom(VhVector& other) noexcept
     }
     else
     {
-        std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+        CopyInline(other);
         m_Data = m_Inline;
     }
     other.m_Size = 0;
@@ -130,7 +130,7 @@ void VhVector::Allocate(int32_t size)
         AllocateShared(size);
         return;
     }
-    std::memset(m_Inline, 0, sizeof(m_Inline));
+    ZeroInline(size);
     m_Data = m_Inline;
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 class VhStream;
 
@@ -26,17 +27,18 @@ public:
 };
 
 // A run of doubles tagged with a colour type: a colour, a curve sampled over [0, 1], fit
-// coefficients. A value type: up to 8 values live inside the object, larger vectors share one
-// reference-counted heap buffer that is copied before the first write (copy on write).
+// coefficients. A value type: up to 16 values (the corner weights of a four-channel cell) live
+// inside the object, larger vectors share one reference-counted heap buffer that is copied before
+// the first write (copy on write).
 //
 // Ranges are (from, to), both inclusive; a negative from means 0 and a negative to the last
 // element, so (-1, -1) is the whole vector.
 class VH_EXPORT VhVector final : public VhVectorData
 {
 public:
-    static constexpr int32_t InlineCount = 8;
+    static constexpr int32_t InlineCount = 16;
 
-    VhVector() = default;
+    VhVector() noexcept {}
     // The elements are 0 unless values are given.
     explicit VhVector(int32_t size, VhColorType type = 0, const double* values = nullptr);
     // Elements 0 to 3 take a to d as far as the size reaches; later ones are 0.
@@ -143,6 +145,23 @@ private:
     void ReleaseShared() noexcept;
     void CopyFrom(const VhVector& other);
     void MoveFrom(VhVector& other) noexcept;
+    // Half or all of the inline values, fixed lengths that compile to a few moves: a copy of the
+    // vector's own length was a library call, and zeroing all of them on every construction
+    // cost more than the heap blocks the larger inline store saves.
+    void CopyInline(const VhVector& other) noexcept
+    {
+        if (other.m_Size <= InlineCount / 2)
+            std::memcpy(m_Inline, other.m_Inline, sizeof(double) * (InlineCount / 2));
+        else
+            std::memcpy(m_Inline, other.m_Inline, sizeof(m_Inline));
+    }
+    void ZeroInline(int32_t size) noexcept
+    {
+        if (size <= InlineCount / 2)
+            std::memset(m_Inline, 0, sizeof(double) * (InlineCount / 2));
+        else
+            std::memset(m_Inline, 0, sizeof(m_Inline));
+    }
     void CopySharedBuffer();
     [[noreturn, gnu::cold]] void ThrowIndexError(int32_t i) const;
     int32_t Count() const { return m_Size > 0 ? m_Size : 0; }
@@ -154,7 +173,8 @@ private:
     double* m_Data = m_Inline;
     VhColorType m_Type = 0;
     int32_t m_Size = 0;
-    double m_Inline[InlineCount] = {};
+    // Only the first m_Size values are set.
+    double m_Inline[InlineCount];
 };
 
 // Indexing and the release of inline-stored values are inline, as the innermost loops use them;

@@ -18,6 +18,10 @@ constexpr VhColorType VectorTypeLab = VhMakeColorType('L', 'a', 'b', ' ');
 constexpr VhColorType VectorTypeXYZ = VhMakeColorType('X', 'Y', 'Z', ' ');
 constexpr VhColorType VectorTypeCMYK = VhMakeColorType('C', 'M', 'Y', 'K');
 
+// The longest vector kept inside the object, and the shortest on a shared heap buffer.
+constexpr int32_t InlineSize = VhVector::InlineCount;
+constexpr int32_t HeapSize = VhVector::InlineCount + 1;
+
 VhVector Ramp(int32_t n, double step = 1.0)
 {
     VhVector v(n, VectorTypeLab);
@@ -63,28 +67,38 @@ TEST(VhVector, ConstructionFillsAndTypes)
 
 TEST(VhVector, CopiesShareHeapBuffersAndCopyInlineValues)
 {
-    VhVector nine = Ramp(9);
-    VhVector nineCopy = nine;
-    EXPECT_EQ(nineCopy.GetData(), nine.GetData());
-    nineCopy.GetValueRef(0) = 100;
-    EXPECT_NE(nineCopy.GetData(), nine.GetData());
-    EXPECT_EQ(nine.GetValue(0), 1);
-    EXPECT_EQ(nineCopy.GetValue(0), 100);
+    VhVector heap = Ramp(HeapSize);
+    VhVector heapCopy = heap;
+    EXPECT_EQ(heapCopy.GetData(), heap.GetData());
+    heapCopy.GetValueRef(0) = 100;
+    EXPECT_NE(heapCopy.GetData(), heap.GetData());
+    EXPECT_EQ(heap.GetValue(0), 1);
+    EXPECT_EQ(heapCopy.GetValue(0), 100);
 
-    VhVector eight = Ramp(8);
-    VhVector eightCopy = eight;
-    EXPECT_NE(eightCopy.GetData(), eight.GetData());
-    eightCopy.GetRef(0) = 100;
-    EXPECT_EQ(eight.GetValue(0), 1);
+    // Inline copies of either half of the inline store keep every value.
+    for (const int32_t size : {1, InlineSize / 2, InlineSize / 2 + 1, InlineSize})
+    {
+        SCOPED_TRACE(size);
+        VhVector inlined = Ramp(size);
+        VhVector inlinedCopy = inlined;
+        EXPECT_NE(inlinedCopy.GetData(), inlined.GetData());
+        EXPECT_EQ(VectorValues(inlinedCopy), VectorValues(Ramp(size)));
+        VhVector moved = std::move(inlinedCopy);
+        EXPECT_EQ(VectorValues(moved), VectorValues(Ramp(size)));
+        inlinedCopy = moved;
+        inlinedCopy.GetRef(0) = 100;
+        EXPECT_EQ(inlined.GetValue(0), 1);
+        EXPECT_EQ(moved.GetValue(0), 1);
+    }
 
     // The type and size belong to each vector, only the values are shared.
-    VhVector typed = nine;
+    VhVector typed = heap;
     typed.SetType(VectorTypeCMYK);
-    EXPECT_EQ(typed.GetData(), nine.GetData());
-    EXPECT_EQ(nine.GetType(), VectorTypeLab);
+    EXPECT_EQ(typed.GetData(), heap.GetData());
+    EXPECT_EQ(heap.GetType(), VectorTypeLab);
 
     // Writing through an unshared copy keeps its buffer.
-    VhVector alone = Ramp(12);
+    VhVector alone = Ramp(HeapSize + 3);
     const double* before = alone.GetData();
     alone.GetValueRef(3) = 7;
     EXPECT_EQ(alone.GetData(), before);
@@ -92,14 +106,14 @@ TEST(VhVector, CopiesShareHeapBuffersAndCopyInlineValues)
 
 TEST(VhVector, AssignmentSharesAndReleases)
 {
-    VhVector a = Ramp(10);
+    VhVector a = Ramp(HeapSize);
     VhVector b = Ramp(3);
     b = a;
     EXPECT_EQ(b.GetData(), a.GetData());
-    EXPECT_EQ(b.GetSize(), 10);
+    EXPECT_EQ(b.GetSize(), HeapSize);
     b = b;
     EXPECT_EQ(b.GetData(), a.GetData());
-    VhVector c = Ramp(10, 2.0);
+    VhVector c = Ramp(HeapSize, 2.0);
     c.SetType(VectorTypeXYZ);
     a = c;
     EXPECT_EQ(a.GetType(), VectorTypeXYZ);
@@ -113,9 +127,9 @@ TEST(VhVector, AssignmentSharesAndReleases)
 
 TEST(VhVector, AssignFromSameSizeLeavesOtherSharersAlone)
 {
-    VhVector first = Ramp(10);
+    VhVector first = Ramp(HeapSize);
     VhVector sharer = first;
-    const VhVector source = Ramp(10, 3.0);
+    const VhVector source = Ramp(HeapSize, 3.0);
     first.Assign(source);
     EXPECT_EQ(first.GetValue(9), 30);
     EXPECT_EQ(sharer.GetValue(9), 10);
@@ -133,11 +147,11 @@ TEST(VhVector, AssignFromSameSizeLeavesOtherSharersAlone)
 
 TEST(VhVector, ResizeKeepsOverlapAndZeroesNewElements)
 {
-    VhVector v = Ramp(9);
+    VhVector v = Ramp(HeapSize);
     VhVector sharer = v;
     v.Resize(3);
     EXPECT_EQ(VectorValues(v), (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(sharer.GetSize(), 9);
+    EXPECT_EQ(sharer.GetSize(), HeapSize);
     v.Resize(10);
     EXPECT_EQ(VectorValues(v), (std::vector<double>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(v.GetType(), VectorTypeLab);
@@ -169,7 +183,7 @@ TEST(VhVector, SetAndGetValues)
     v.SetValues(3, 1.5, 2.5, 3.5);
     EXPECT_EQ(VectorValues(v), (std::vector<double>{1.5, 2.5, 3.5}));
     const double more[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    VhVector sharer = Ramp(9);
+    VhVector sharer = Ramp(HeapSize);
     v = sharer;
     v.SetValues(9, more);
     EXPECT_EQ(sharer.GetValue(0), 1);
@@ -249,15 +263,19 @@ TEST(VhVector, RangeEditing)
 
 TEST(VhVector, EditingUnsharesAndGrowsAcrossTheInlineLimit)
 {
-    VhVector v = Ramp(8);
-    v.InsertAt(8, 9);
+    VhVector v = Ramp(InlineSize);
+    v.InsertAt(InlineSize, HeapSize);
     VhVector sharer = v;
     EXPECT_EQ(sharer.GetData(), v.GetData());
     v.Fill(0, 0, 0);
-    v.Clip(5, 6, 8, 8);
+    v.Clip(5, 6, InlineSize, InlineSize);
     v.RemoveAt(1);
-    EXPECT_EQ(VectorValues(sharer), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(VectorValues(v), (std::vector<double>{0, 3, 4, 5, 6, 7, 8, 6}));
+    EXPECT_EQ(VectorValues(sharer), VectorValues(Ramp(HeapSize)));
+    std::vector<double> edited = VectorValues(Ramp(HeapSize));
+    edited[0] = 0;
+    edited.back() = 6;
+    edited.erase(edited.begin() + 1);
+    EXPECT_EQ(VectorValues(v), edited);
 }
 
 TEST(VhVector, BadRangesAreIndexErrorsAndChangeNothing)
@@ -317,9 +335,14 @@ TEST(VhVector, EmptyVectors)
 
 TEST(VhVector, InPlaceArithmetic)
 {
-    VhVector a = Ramp(9);
+    VhVector a = Ramp(HeapSize);
     VhVector sharer = a;
-    a.Add(Ramp(9)).Subtract(Ramp(9, 0.5)).Scale(2).AddScalar(1).SubtractScalar(0.5).Divide(4);
+    a.Add(Ramp(HeapSize))
+        .Subtract(Ramp(HeapSize, 0.5))
+        .Scale(2)
+        .AddScalar(1)
+        .SubtractScalar(0.5)
+        .Divide(4);
     EXPECT_DOUBLE_EQ(a.GetValue(8), ((18 - 4.5) * 2 + 0.5) / 4);
     EXPECT_EQ(sharer.GetValue(8), 9);
     EXPECT_EQ(VhErrorCodeOf([&] { a.Add(Ramp(8)); }), VhDimMismatch);
@@ -327,7 +350,7 @@ TEST(VhVector, InPlaceArithmetic)
     EXPECT_EQ(VhErrorCodeOf([&] { a.Divide(0); }), VhDivZero);
 
     // The identities do not even unshare.
-    VhVector b = Ramp(9);
+    VhVector b = Ramp(HeapSize);
     VhVector bSharer = b;
     b.AddScalar(0).SubtractScalar(0).Scale(1).Divide(1);
     EXPECT_EQ(b.GetData(), bSharer.GetData());
@@ -410,9 +433,9 @@ TEST(VhVector, EqualityComparesBytesNotTypes)
 
 TEST(VhVector, OperationsReturningNewVectors)
 {
-    VhVector a = Ramp(9);
+    VhVector a = Ramp(HeapSize);
     a.SetType(VectorTypeXYZ);
-    VhVector b = Ramp(9, 2.0);
+    VhVector b = Ramp(HeapSize, 2.0);
     b.SetType(VectorTypeCMYK);
     const VhVector sum = VhAddVectors(a, b);
     EXPECT_EQ(sum.GetValue(8), 27);
@@ -463,7 +486,7 @@ TEST(VhVector, Powers)
         EXPECT_EQ(VectorValues(p), row.expected);
         EXPECT_EQ(p.GetType(), VectorTypeLab);
     }
-    const VhVector big = Ramp(10);
+    const VhVector big = Ramp(HeapSize);
     EXPECT_EQ(big.Pow(1).GetData(), big.GetData());
 }
 
@@ -475,7 +498,8 @@ TEST(VhVector, SubVectorsAndResampling)
     EXPECT_EQ(v.GetSubVector(2, 2).GetType(), VectorTypeLab);
     EXPECT_EQ(v.GetSubVector(10).GetSize(), 0);
 
-    EXPECT_EQ(v.Resample(10).GetData(), v.GetData());
+    const VhVector heap = Ramp(HeapSize);
+    EXPECT_EQ(heap.Resample(HeapSize).GetData(), heap.GetData());
     const VhVector curve(3, 0, 0.0, 10.0, 40.0);
     EXPECT_EQ(VectorValues(curve.Resample(5)), (std::vector<double>{0, 5, 10, 25, 40}));
     EXPECT_EQ(VectorValues(curve.Resample(2)), (std::vector<double>{0, 40}));
@@ -535,7 +559,7 @@ TEST(VhVector, Sign)
 
 TEST(VhVector, SharedBuffersSurviveCopiesOnManyThreads)
 {
-    VhVector original = Ramp(16);
+    VhVector original = Ramp(HeapSize);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back(
@@ -550,7 +574,7 @@ TEST(VhVector, SharedBuffersSurviveCopiesOnManyThreads)
             });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(VectorValues(original), VectorValues(Ramp(16)));
+    EXPECT_EQ(VectorValues(original), VectorValues(Ramp(HeapSize)));
     // The count is back to a single owner, so writing keeps the buffer.
     const double* before = original.GetData();
     original.GetValueRef(0) = 5;
