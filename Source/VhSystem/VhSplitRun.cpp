@@ -353,6 +353,16 @@ public:
 private:
     VhWorkerPool() = default;
 
+    // Workers that poll or work beside a job's caller: more than the processors leave a working
+    // thread waiting for a processor behind a poller. A piece that divides a job of its own
+    // starts threads beyond them, which would then poll beside every job: on eight processors,
+    // ten threads made pieces of microseconds wait milliseconds.
+    static int32_t BusyLimit()
+    {
+        static const int32_t limit = std::max(1, VhProcessorCount() - 1);
+        return limit;
+    }
+
     void Serve()
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
@@ -367,19 +377,24 @@ private:
             }
             if (job)
             {
+                ++m_Working;
                 lock.unlock();
                 job->Work(seat);
                 job.reset();
                 LockSpinning(lock);
+                --m_Working;
                 continue;
             }
             // A poller sees every post, since it looks again under the lock before it sleeps.
             const uint64_t seen = m_Posted.load();
-            ++m_Polling;
-            lock.unlock();
-            PollUntil([&] { return m_Posted.load() != seen; });
-            LockSpinning(lock);
-            --m_Polling;
+            if (m_Polling + m_Working < BusyLimit())
+            {
+                ++m_Polling;
+                lock.unlock();
+                PollUntil([&] { return m_Posted.load() != seen; });
+                LockSpinning(lock);
+                --m_Polling;
+            }
             ++m_Sleeping;
             m_Wake.wait(lock, [&] { return m_Posted.load() != seen || m_Closing; });
             --m_Sleeping;
@@ -396,6 +411,7 @@ private:
     // Counts posts, changed under the lock; idle workers poll it without.
     std::atomic<uint64_t> m_Posted{0};
     int32_t m_Polling = 0;
+    int32_t m_Working = 0;
     int32_t m_Sleeping = 0;
 };
 } // namespace
