@@ -144,7 +144,9 @@ public:
             lock.lock();
             if (ended) break;
         }
-        if (m_Failure) std::rethrow_exception(m_Failure);
+        // Taken out of the job, so that the error is released on this thread: a worker may drop
+        // the job's last share after the caller has caught it.
+        if (m_Failure) std::rethrow_exception(std::exchange(m_Failure, nullptr));
     }
 
     // Lets no more pieces start and waits for those that run: the caller's way out on an error of
