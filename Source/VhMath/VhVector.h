@@ -38,6 +38,8 @@ class VH_EXPORT VhVector final : public VhVectorData
 public:
     static constexpr int32_t InlineCount = 16;
 
+    // Provided rather than defaulted: the inline store has no initializer, and an empty const
+    // vector is still declared.
     VhVector() noexcept {}
     // The elements are 0 unless values are given.
     explicit VhVector(int32_t size, VhColorType type = 0, const double* values = nullptr);

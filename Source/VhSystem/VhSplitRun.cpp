@@ -357,8 +357,8 @@ private:
 
     // Workers that poll or work beside a job's caller: more than the processors leave a working
     // thread waiting for a processor behind a poller. A piece that divides a job of its own
-    // starts threads beyond them, which would then poll beside every job: on eight processors,
-    // ten threads made pieces of microseconds wait milliseconds.
+    // starts threads beyond them; polling beside every later job, they put ten threads on eight
+    // processors. Those beyond sleep until a post wakes them.
     static int32_t BusyLimit()
     {
         static const int32_t limit = std::max(1, VhProcessorCount() - 1);
