@@ -29,6 +29,7 @@
 #include "VhStatistics.h"
 #include "VhTrafoList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -219,6 +220,7 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
             profile.m_KeepSamples = false;
             profile.m_KeptDeviceGamut.clear();
             profile.m_KeptOutOfGamut = VhOutOfGamutShared();
+            profile.m_KeptA2BCurves.clear();
         }
         KeepSamples(const KeepSamples&) = delete;
         KeepSamples& operator=(const KeepSamples&) = delete;
@@ -420,10 +422,21 @@ void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t
     VhObjectPtr<VhColorLinearization> inverse;
     if (IsInkSpace(space))
     {
-        curves = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(space), true);
-        ComputeA2BInputCurves(*curves, forward, grid, deviceValues);
-        inverse = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(*curves), true);
-        inverse->Invert();
+        const auto kept = std::find_if(m_KeptA2BCurves.begin(), m_KeptA2BCurves.end(),
+                                       [&](const KeptA2BCurves& k) { return k.grid == grid; });
+        if (kept != m_KeptA2BCurves.end())
+        {
+            curves = kept->curves;
+            inverse = kept->inverse;
+        }
+        else
+        {
+            curves = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(space), true);
+            ComputeA2BInputCurves(*curves, forward, grid, deviceValues);
+            inverse = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(*curves), true);
+            inverse->Invert();
+            if (m_KeepSamples) m_KeptA2BCurves.push_back({grid, curves, inverse});
+        }
     }
     VhObjectPtr<VhICCLutTag> tag(new VhICCLutTag(signature), true);
     tag->Allocate16(VhColorTypeChannels(space), 3, 256, 256, grid);

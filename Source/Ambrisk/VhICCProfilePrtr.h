@@ -10,6 +10,7 @@
 #include <vector>
 
 class VhClipBlackTrafo;
+class VhColorLinearization;
 class VhICCLutTag;
 class VhProgress;
 class VhTrafo;
@@ -142,6 +143,15 @@ private:
     bool m_KeepSamples = false;
     std::vector<KeptDeviceGamut> m_KeptDeviceGamut;
     VhOutOfGamutShared m_KeptOutOfGamut;
+    // So are the device-to-PCS tables' input curves and their inverse by grid: each pair samples
+    // the model along every channel's ramp and is the same for every intent.
+    struct KeptA2BCurves
+    {
+        int32_t grid;
+        VhObjectPtr<VhColorLinearization> curves;
+        VhObjectPtr<VhColorLinearization> inverse;
+    };
+    std::vector<KeptA2BCurves> m_KeptA2BCurves;
 
     int32_t m_ProfilerOptions = OptionB2AFromSamples;
     VhTrafo* m_RefGamutTrafo = nullptr;

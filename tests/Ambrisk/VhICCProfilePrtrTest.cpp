@@ -397,20 +397,36 @@ TEST_F(PrinterProfileWiring, TablesOfOneBuildEqualTablesBuiltAlone)
         alone->BuildA2BTag(model.Get(), a2b, 3, cmyk, nullptr);
     alone->BuildB2ATag(model.Get(), VhFourCC("B2A2"), 23, separation.Get(), Grid, nullptr);
 
-    auto* shared =
-        static_cast<VhICCLutTag*>(built->FindTag(VhFourCC("B2A2"))->CastTo("VhICCLutTag"));
-    auto* own = static_cast<VhICCLutTag*>(alone->FindTag(VhFourCC("B2A2"))->CastTo("VhICCLutTag"));
-    ASSERT_NE(shared, nullptr);
-    ASSERT_NE(own, nullptr);
-    ASSERT_EQ(shared->GetNodeCount(), own->GetNodeCount());
-    VhVector a, b;
-    for (int32_t node = 0; node < own->GetNodeCount(); ++node)
+    // The device-to-PCS tables of one build share their input curves.
+    for (const uint32_t signature :
+         {VhFourCC("A2B1"), VhFourCC("A2B0"), VhFourCC("A2B2"), VhFourCC("B2A2")})
     {
-        shared->GetGridEntry(a, node);
-        own->GetGridEntry(b, node);
-        ASSERT_EQ(a.GetSize(), b.GetSize());
-        for (int32_t c = 0; c < a.GetSize(); ++c)
-            ASSERT_EQ(a[c], b[c]) << "node " << node;
+        SCOPED_TRACE(signature);
+        auto* shared = static_cast<VhICCLutTag*>(built->FindTag(signature)->CastTo("VhICCLutTag"));
+        auto* own = static_cast<VhICCLutTag*>(alone->FindTag(signature)->CastTo("VhICCLutTag"));
+        ASSERT_NE(shared, nullptr);
+        ASSERT_NE(own, nullptr);
+        ASSERT_EQ(shared->GetNodeCount(), own->GetNodeCount());
+        ASSERT_EQ(shared->GetInputEntries(), own->GetInputEntries());
+        VhVector a, b;
+        const auto same = [&](const char* what, int32_t index)
+        {
+            ASSERT_EQ(a.GetSize(), b.GetSize());
+            for (int32_t c = 0; c < a.GetSize(); ++c)
+                ASSERT_EQ(a[c], b[c]) << what << " " << index;
+        };
+        for (int32_t entry = 0; entry < own->GetInputEntries(); ++entry)
+        {
+            shared->GetInputEntry(a, entry, 0, 0);
+            own->GetInputEntry(b, entry, 0, 0);
+            same("input entry", entry);
+        }
+        for (int32_t node = 0; node < own->GetNodeCount(); ++node)
+        {
+            shared->GetGridEntry(a, node);
+            own->GetGridEntry(b, node);
+            same("node", node);
+        }
     }
 }
 
