@@ -29,7 +29,6 @@
 #include "VhStatistics.h"
 #include "VhTrafoList.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -422,21 +421,22 @@ void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t
     VhObjectPtr<VhColorLinearization> inverse;
     if (IsInkSpace(space))
     {
-        const auto kept = std::find_if(m_KeptA2BCurves.begin(), m_KeptA2BCurves.end(),
-                                       [&](const KeptA2BCurves& k) { return k.grid == grid; });
-        if (kept != m_KeptA2BCurves.end())
-        {
-            curves = kept->curves;
-            inverse = kept->inverse;
-        }
-        else
-        {
-            curves = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(space), true);
-            ComputeA2BInputCurves(*curves, forward, grid, deviceValues);
-            inverse = VhObjectPtr<VhColorLinearization>(new VhColorLinearization(*curves), true);
-            inverse->Invert();
-            if (m_KeepSamples) m_KeptA2BCurves.push_back({grid, curves, inverse});
-        }
+        const KeptA2BCurves input = KeptFor(
+            m_KeptA2BCurves, grid,
+            [&]
+            {
+                KeptA2BCurves made{
+                    grid,
+                    VhObjectPtr<VhColorLinearization>(new VhColorLinearization(space), true),
+                    {}};
+                ComputeA2BInputCurves(*made.curves, forward, grid, deviceValues);
+                made.inverse =
+                    VhObjectPtr<VhColorLinearization>(new VhColorLinearization(*made.curves), true);
+                made.inverse->Invert();
+                return made;
+            });
+        curves = input.curves;
+        inverse = input.inverse;
     }
     VhObjectPtr<VhICCLutTag> tag(new VhICCLutTag(signature), true);
     tag->Allocate16(VhColorTypeChannels(space), 3, 256, 256, grid);

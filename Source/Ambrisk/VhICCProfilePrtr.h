@@ -152,6 +152,15 @@ private:
         VhObjectPtr<VhColorLinearization> inverse;
     };
     std::vector<KeptA2BCurves> m_KeptA2BCurves;
+    // The entry kept for grid, or the one make returns, which is kept while Build runs.
+    template <class Kept, class Make> Kept KeptFor(std::vector<Kept>& kept, int32_t grid, Make make)
+    {
+        for (const Kept& k : kept)
+            if (k.grid == grid) return k;
+        Kept made = make();
+        if (m_KeepSamples) kept.push_back(made);
+        return made;
+    }
 
     int32_t m_ProfilerOptions = OptionB2AFromSamples;
     VhTrafo* m_RefGamutTrafo = nullptr;

@@ -377,19 +377,19 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
     const double x = signature == VhICCSigB2A1 ? B2A1Compression : 0.0;
 
     sub.ContinueTo(0.25);
-    const VhDeviceGamutSamples* kept = nullptr;
-    for (const KeptDeviceGamut& k : m_KeptDeviceGamut)
-        if (k.grid == grid) kept = &k.samples;
-    VhDeviceGamutSamples made;
-    if (!kept)
-    {
-        VhSampleDeviceGamutColors(made, grid, model.Get(), separation, m_NColorGeneration, &sub);
-        if (m_KeepSamples) m_KeptDeviceGamut.push_back({grid, made});
-        kept = &made;
-    }
-    const VhMatrix s1 = kept->device;
+    const VhDeviceGamutSamples samples =
+        KeptFor(m_KeptDeviceGamut, grid,
+                [&]
+                {
+                    KeptDeviceGamut made{grid, {}};
+                    VhSampleDeviceGamutColors(made.samples, grid, model.Get(), separation,
+                                              m_NColorGeneration, &sub);
+                    return made;
+                })
+            .samples;
+    const VhMatrix s1 = samples.device;
     const VhMatrix p1 = RenderedDeviceGamut(
-        *kept, [&] { return VhObjectPtr<VhTrafo>(MakePCSRendering(intent, 1), true); });
+        samples, [&] { return VhObjectPtr<VhTrafo>(MakePCSRendering(intent, 1), true); });
     VhMatrix s2, p2;
     if (space != VhColorTypeGray)
     {
