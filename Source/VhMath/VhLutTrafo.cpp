@@ -221,8 +221,11 @@ int32_t VhLutTrafo::Learn(const VhMatrix& srcPoints, const VhMatrix& dstPoints, 
             // a fit reach few, and emptying sums for every node cost more than their learning.
             m_EntrySlots.resize(size_t(nodes));
             VhFillInPieces(m_EntrySlots.data(), m_EntrySlots.size(), int32_t(-1));
-            // Reserved, not touched: a band's sums grow as its nodes are reached.
-            const int32_t bands = std::max(1, std::min(VhProcessorCount(), nodes));
+            // Reserved, not touched: a band's sums grow as its nodes are reached. Four bands per
+            // processor: a pass's corrections crowd into some stretches of nodes (the early
+            // stages learn the corners and surfaces alone), and with one band each the others
+            // waited for the busiest band's worker.
+            const int32_t bands = std::max(1, std::min(4 * VhProcessorCount(), nodes));
             m_BandNodes = std::max(1, (nodes + bands - 1) / bands);
             m_BandSums.resize(size_t(bands));
             for (std::vector<double>& sums : m_BandSums)
