@@ -330,9 +330,12 @@ public:
                 break;
             }
         }
-        // Only as many sleepers as the polling workers leave seats for, each woken once the lock is
-        // free, so that it does not wake only to wait for the lock.
-        const int32_t wake = std::min(m_Sleeping, std::max(0, seats - m_Polling));
+        // Only as many sleepers as the polling workers and those on their way back from a finished
+        // job leave seats for, each woken once the lock is free, so that it does not wake only to
+        // wait for the lock. A job posted right after the last one ended found its workers not
+        // yet back and woke a sleeper for each, at tens of microseconds of the caller's time apiece.
+        const int32_t wake =
+            std::min(m_Sleeping, std::max(0, seats - m_Polling - m_Returning.load()));
         lock.unlock();
         for (int32_t i = 0; i < wake; ++i)
             m_Wake.notify_one();
@@ -382,8 +385,10 @@ private:
                 ++m_Working;
                 lock.unlock();
                 job->Work(seat);
+                m_Returning.fetch_add(1);
                 job.reset();
                 LockSpinning(lock);
+                m_Returning.fetch_sub(1);
                 --m_Working;
                 continue;
             }
@@ -414,6 +419,8 @@ private:
     std::atomic<uint64_t> m_Posted{0};
     int32_t m_Polling = 0;
     int32_t m_Working = 0;
+    // Out of a job's pieces and on the way back for the lock, changed without it.
+    std::atomic<int32_t> m_Returning{0};
     int32_t m_Sleeping = 0;
 };
 } // namespace
