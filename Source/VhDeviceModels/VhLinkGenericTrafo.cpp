@@ -17,6 +17,7 @@
 #include "VhTrafoList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
@@ -398,8 +399,10 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
     for (const VhObjectPtr<VhTrafo>& middle : middles)
         if (!middle.Get()) VH_THROW_MSG(VhPtrInvalid, "a worker of a divided link has no chain");
     // The workers sample the nodes, each node from its own coordinates into its own values,
-    // while this thread also makes the curves and tables around the grid: they go through the
-    // first chain's ends, and only this thread runs the first chain's middle.
+    // while the first thread to start a piece also makes the curves and tables around the grid:
+    // they go through the first chain's ends, and only this thread runs the first chain's middle.
+    // Left to this thread, they waited for it whenever it came late to its own job (still waking
+    // workers) and found every piece taken, and were then made with every worker idle.
     const int32_t nodes = m_Engine->GetNodeCount();
     const VhColorType srcType = GetSrcType();
     const auto sample = [&](VhTrafo& middle, int32_t node)
@@ -416,24 +419,21 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
     // The first node is sampled here: profile tables that put their data in host order on the
     // first reading do so before the workers share them.
     if (nodes > 0) sample(*middles.front(), 0);
-    bool curvesMade = false;
+    std::atomic<bool> curvesTaken{false};
     const int32_t pieces = (nodes - 1 + kSplitNodes - 1) / kSplitNodes;
     VhRunPieces(
         pieces, int32_t(std::min<size_t>(middles.size(), size_t(std::max(pieces, 1)))),
         [&](int32_t piece, int32_t worker)
         {
-            if (worker == 0 && !curvesMade)
-            {
+            if (!curvesTaken.load(std::memory_order_relaxed) && !curvesTaken.exchange(true))
                 BuildCurves(input, output);
-                curvesMade = true;
-            }
             const int32_t end = std::min(nodes, 1 + (piece + 1) * kSplitNodes);
             for (int32_t node = 1 + piece * kSplitNodes; node < end; ++node)
                 sample(*middles[size_t(worker)], node);
         },
         VhPieceProgress(progress, pieces));
-    // The workers took every piece before this thread came to one.
-    if (!curvesMade) BuildCurves(input, output);
+    // A grid of one node has no piece.
+    if (!curvesTaken.load()) BuildCurves(input, output);
 }
 
 void VhLinkGenericTrafo::LinkTrafos(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
