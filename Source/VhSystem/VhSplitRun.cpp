@@ -333,7 +333,7 @@ public:
         // Only as many sleepers as the polling workers and those on their way back from a finished
         // job leave seats for, each woken once the lock is free, so that it does not wake only to
         // wait for the lock. A job posted right after the last one ended found its workers not
-        // yet back and woke a sleeper for each, at tens of microseconds of the caller's time apiece.
+        // yet back and woke a sleeper for each, tens of microseconds of the caller's time apiece.
         const int32_t wake =
             std::min(m_Sleeping, std::max(0, seats - m_Polling - m_Returning.load()));
         lock.unlock();
