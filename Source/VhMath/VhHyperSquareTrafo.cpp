@@ -3,8 +3,9 @@
 #include "VhError.h"
 #include "VhString.h"
 
+#include <array>
 #include <cmath>
-#include <vector>
+#include <utility>
 
 namespace
 {
@@ -31,33 +32,38 @@ void MultilinearWeights(const VhVector& x, VhVector& w)
     }
 }
 
-// Channels by falling fraction; equal fractions keep their order, so the corners between them
-// get weight 0 whatever that order is.
-std::vector<int32_t> FallingOrder(const VhVector& x, int32_t skip)
+using ChannelOrder = std::array<int32_t, kMaxCellChannels>;
+
+// Channels by falling fraction into order, answering their count; equal fractions keep their
+// order, so the corners between them get weight 0 whatever that order is. A fixed array: as a
+// growing vector it cost three heap blocks on every lookup of a tetrahedral table.
+int32_t FallingOrder(const VhVector& x, int32_t skip, ChannelOrder& order)
 {
-    std::vector<int32_t> order;
+    int32_t count = 0;
     for (int32_t k = 0; k < x.GetSize(); ++k)
-        if (k != skip) order.push_back(k);
-    for (size_t i = 0; i + 1 < order.size(); ++i)
-        for (size_t j = 0; j + 1 < order.size() - i; ++j)
-            if (x[order[j + 1]] > x[order[j]]) std::swap(order[j], order[j + 1]);
-    return order;
+        if (k != skip) order[size_t(count++)] = k;
+    for (int32_t i = 0; i + 1 < count; ++i)
+        for (int32_t j = 0; j + 1 < count - i; ++j)
+            if (x[order[size_t(j + 1)]] > x[order[size_t(j)]])
+                std::swap(order[size_t(j)], order[size_t(j + 1)]);
+    return count;
 }
 
 // The simplex walk from corner 0 along the falling channels; skip (or -1) stays low.
 void SimplexWeights(const VhVector& x, int32_t skip, VhVector& w)
 {
     const int32_t n = x.GetSize();
-    const std::vector<int32_t> s = FallingOrder(x, skip);
+    ChannelOrder s;
+    const int32_t count = FallingOrder(x, skip, s);
     int32_t corner = 0;
     w[0] = 1.0 - x[s[0]];
-    for (size_t m = 0; m + 1 < s.size(); ++m)
+    for (int32_t m = 0; m + 1 < count; ++m)
     {
-        corner |= CornerBit(n, s[m]);
-        w[corner] = x[s[m]] - x[s[m + 1]];
+        corner |= CornerBit(n, s[size_t(m)]);
+        w[corner] = x[s[size_t(m)]] - x[s[size_t(m + 1)]];
     }
-    corner |= CornerBit(n, s.back());
-    w[corner] = x[s.back()];
+    corner |= CornerBit(n, s[size_t(count - 1)]);
+    w[corner] = x[s[size_t(count - 1)]];
 }
 
 // Splits every weight of a corner without the channel's bit along that channel.
