@@ -400,9 +400,10 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
         if (!middle.Get()) VH_THROW_MSG(VhPtrInvalid, "a worker of a divided link has no chain");
     // The workers sample the nodes, each node from its own coordinates into its own values,
     // while the first thread to start a piece also makes the curves and tables around the grid:
-    // they go through the first chain's ends, and only this thread runs the first chain's middle.
-    // Left to this thread, they waited for it whenever it came late to its own job (still waking
-    // workers) and found every piece taken, and were then made with every worker idle.
+    // they go through the first chain's ends, and only the caller (worker 0) runs the first
+    // chain's middle. Left to the caller, they waited for it whenever it came late to its own job
+    // (still waking workers) and found every piece taken, and were then made with every worker
+    // idle.
     const int32_t nodes = m_Engine->GetNodeCount();
     const VhColorType srcType = GetSrcType();
     const auto sample = [&](VhTrafo& middle, int32_t node)
