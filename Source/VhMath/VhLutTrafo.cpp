@@ -32,7 +32,7 @@ void CheckAccumulatorSize(int64_t nodes, int64_t rows)
 }
 } // namespace
 
-thread_local std::vector<VhLutTrafo::Corrections> VhLutTrafo::t_SpareCorrections;
+thread_local std::vector<VhLutTrafo::SpareRecord> VhLutTrafo::t_SpareRecords;
 thread_local size_t VhLutTrafo::t_SpareCorrectionBytes = 0;
 thread_local std::vector<size_t> VhLutTrafo::t_SpareMarks;
 
@@ -325,10 +325,12 @@ const double* VhLutTrafo::NodeSumsOf(size_t node) const
     return m_BandSums[node / size_t(m_BandNodes)].data() + size_t(slot) * (size_t(m_EntryRows) + 1);
 }
 
-void VhLutTrafo::AddMeans(double* values, size_t first, size_t end) const
+void VhLutTrafo::AddMeans(double* values, const double* from, size_t first, size_t end) const
 {
     // Each node's value plus its mean, as FinishLearning's vectors form them.
     const size_t rows = size_t(m_EntryRows);
+    if (from && first < end)
+        std::copy(from + first * rows, from + end * rows, values + first * rows);
     for (size_t node = first; node < end; ++node)
     {
         const double* sums = NodeSumsOf(node);
@@ -340,13 +342,29 @@ void VhLutTrafo::AddMeans(double* values, size_t first, size_t end) const
     }
 }
 
+void VhLutTrafo::RestoringValues(double* values, const double* from,
+                                 const std::function<void()>& add) const
+{
+    try
+    {
+        add();
+    }
+    catch (...)
+    {
+        if (values && from)
+            std::copy(from, from + m_EntrySlots.size() * size_t(m_EntryRows), values);
+        throw;
+    }
+}
+
 std::unique_ptr<VhLutTrafo> VhLutTrafo::CopyForLearning()
 {
     return nullptr;
 }
 
-double* VhLutTrafo::NodeValuesToAddTo(int32_t)
+double* VhLutTrafo::NodeValuesToAddTo(int32_t, const double*& from, std::shared_ptr<const void>&)
 {
+    from = nullptr;
     return nullptr;
 }
 
@@ -372,14 +390,13 @@ void VhLutTrafo::LearnSamples(const VhMatrix& srcPoints, const VhMatrix& dstPoin
         learner->m_EntryRows = m_EntryRows;
         learner->m_EntryType = m_EntryType;
         learner->m_BandNodes = m_BandNodes;
-        learner->m_Recorded.resize(std::max<size_t>(1, m_BandSums.size()));
-        for (Corrections& list : learner->m_Recorded)
+        if (!t_SpareRecords.empty())
         {
-            if (t_SpareCorrections.empty()) break;
-            list = std::move(t_SpareCorrections.back());
-            t_SpareCorrectionBytes -= list.Bytes();
-            t_SpareCorrections.pop_back();
+            learner->m_Recorded = std::move(t_SpareRecords.back().lists);
+            t_SpareCorrectionBytes -= t_SpareRecords.back().bytes;
+            t_SpareRecords.pop_back();
         }
+        learner->m_Recorded.resize(std::max<size_t>(1, m_BandSums.size()));
         learners.push_back(std::move(learner));
     }
     if (learners.empty())
@@ -478,36 +495,50 @@ void VhLutTrafo::LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoi
     for (const std::unique_ptr<VhLutTrafo>& learner : learners)
         lists.push_back(std::move(learner->m_Recorded));
     learners.clear();
-    double* values = failed ? nullptr : NodeValuesToAddTo(m_EntryRows);
-    VhRunPieces(
-        int32_t(bands), std::min(int32_t(bands), VhProcessorCount()),
-        [&](int32_t band, int32_t)
+    const double* from = nullptr;
+    std::shared_ptr<const void> keep;
+    double* values = failed ? nullptr : NodeValuesToAddTo(m_EntryRows, from, keep);
+    // Each band's worker empties the band's lists it has just read and notes their size.
+    std::vector<size_t> listBytes(bands * lists.size());
+    RestoringValues(
+        values, from,
+        [&]
         {
-            for (size_t p = 0; p < summed; ++p)
-            {
-                const Corrections& own = lists[size_t(done[p].worker)][size_t(band)];
-                const size_t* span = mark(p, size_t(band));
-                for (size_t e = span[0]; e < span[1]; ++e)
-                    AddToSums(own.nodes[e], own.weights[e], own.deltas.data() + e * rows);
-            }
-            const size_t low = size_t(band) * size_t(m_BandNodes);
-            if (values)
-                AddMeans(values, low, std::min(low + size_t(m_BandNodes), m_EntrySlots.size()));
-        },
-        VhPiecesFinished());
+            VhRunPieces(
+                int32_t(bands), std::min(int32_t(bands), VhProcessorCount()),
+                [&](int32_t band, int32_t)
+                {
+                    for (size_t p = 0; p < summed; ++p)
+                    {
+                        const Corrections& own = lists[size_t(done[p].worker)][size_t(band)];
+                        const size_t* span = mark(p, size_t(band));
+                        for (size_t e = span[0]; e < span[1]; ++e)
+                            AddToSums(own.nodes[e], own.weights[e], own.deltas.data() + e * rows);
+                    }
+                    const size_t low = size_t(band) * size_t(m_BandNodes);
+                    if (values)
+                        AddMeans(values, from, low,
+                                 std::min(low + size_t(m_BandNodes), m_EntrySlots.size()));
+                    for (size_t w = 0; w < lists.size(); ++w)
+                    {
+                        Corrections& own = lists[w][size_t(band)];
+                        listBytes[size_t(band) * lists.size() + w] = own.Bytes();
+                        own.nodes.clear();
+                        own.weights.clear();
+                        own.deltas.clear();
+                    }
+                },
+                VhPiecesFinished());
+        });
     m_MeansAdded = values != nullptr;
-    for (std::vector<Corrections>& learnerLists : lists)
+    for (size_t w = 0; w < lists.size(); ++w)
     {
-        for (Corrections& own : learnerLists)
-        {
-            const size_t bytes = own.Bytes();
-            if (t_SpareCorrectionBytes + bytes > kMaxSpareCorrectionBytes) continue;
-            own.nodes.clear();
-            own.weights.clear();
-            own.deltas.clear();
-            t_SpareCorrectionBytes += bytes;
-            t_SpareCorrections.push_back(std::move(own));
-        }
+        size_t bytes = 0;
+        for (size_t b = 0; b < bands; ++b)
+            bytes += listBytes[b * lists.size() + w];
+        if (t_SpareCorrectionBytes + bytes > kMaxSpareCorrectionBytes) continue;
+        t_SpareCorrectionBytes += bytes;
+        t_SpareRecords.push_back({std::move(lists[w]), bytes});
     }
     t_SpareMarks = std::move(marks);
     if (failed) std::rethrow_exception(done[summed - 1].error);
@@ -539,11 +570,17 @@ void VhLutTrafo::FinishLearning()
         return;
     }
     if (!(m_LearnFlags & (VhLearnMean | VhLearnWeightedMean)) || m_MeansAdded) return;
-    if (double* values = NodeValuesToAddTo(m_EntryRows))
+    const double* from = nullptr;
+    std::shared_ptr<const void> keep;
+    if (double* values = NodeValuesToAddTo(m_EntryRows, from, keep))
     {
-        VhRunSpanPieces(m_EntrySlots.size(), rows * sizeof(double),
-                        [&](size_t first, size_t count)
-                        { AddMeans(values, first, first + count); });
+        RestoringValues(values, from,
+                        [&]
+                        {
+                            VhRunSpanPieces(m_EntrySlots.size(), rows * sizeof(double),
+                                            [&](size_t first, size_t count)
+                                            { AddMeans(values, from, first, first + count); });
+                        });
         return;
     }
     for (size_t node = 0; node < m_EntrySlots.size(); ++node)

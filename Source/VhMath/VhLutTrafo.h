@@ -5,6 +5,7 @@
 #include "VhUninitAllocator.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,10 +65,13 @@ protected:
     // A copy that learns every sample as this table would and reads its nodes without writing
     // them; null (the default) keeps the pass on this table alone.
     virtual std::unique_ptr<VhLutTrafo> CopyForLearning();
-    // The node values of rows each, node after node, made this table's own, which the end of a
-    // pass that sums its corrections adds their means to in place over the workers; null (the
-    // default) sends every node through GetNodeValue and SetNodeValue on the calling thread.
-    virtual double* NodeValuesToAddTo(int32_t rows);
+    // The node values of rows each, node after node, which the end of a pass that sums its
+    // corrections adds their means to in place over the workers; null (the default) sends every
+    // node through GetNodeValue and SetNodeValue on the calling thread. Values this table shares
+    // with another come back fresh and unfilled, with the shared ones in from (held by keep):
+    // each worker copies the nodes it adds to, where a copy before the sums kept them waiting.
+    virtual double* NodeValuesToAddTo(int32_t rows, const double*& from,
+                                      std::shared_ptr<const void>& keep);
 
     VhVector m_RangeMin;
     VhVector m_RangeMax;
@@ -83,10 +87,16 @@ private:
         std::vector<double> deltas;
         size_t Bytes() const;
     };
-    // A divided pass's emptied lists, kept on the thread that divides the passes for the learners
-    // of its next pass: every pass grew them anew and freed them at its end, which cost that
-    // thread more than the pass's own sums.
-    static thread_local std::vector<Corrections> t_SpareCorrections;
+    // A learner's lists, emptied by the workers that summed them, kept on the thread that divides
+    // the passes for a learner of its next pass: every pass grew them anew and freed them at its
+    // end, which cost that thread more than the pass's own sums. Kept a learner's at a time, so
+    // that this thread does not read each list the workers wrote.
+    struct SpareRecord
+    {
+        std::vector<Corrections> lists;
+        size_t bytes = 0;
+    };
+    static thread_local std::vector<SpareRecord> t_SpareRecords;
     static thread_local size_t t_SpareCorrectionBytes;
     // The last pass's marks of where each piece's corrections lie, kept the same way: a pass over
     // fifteen thousand samples has about a thousand pieces, whose marks the dividing thread
@@ -103,8 +113,13 @@ private:
     void AddToSums(int32_t node, double weight, const double* delta);
     // The sums of a node a pass has reached, else null.
     const double* NodeSumsOf(size_t node) const;
-    // Adds the mean correction of each node from first to end that a pass reached to its values.
-    void AddMeans(double* values, size_t first, size_t end) const;
+    // Adds the mean correction of each node from first to end that a pass reached to its values,
+    // copied first from from unless it is null.
+    void AddMeans(double* values, const double* from, size_t first, size_t end) const;
+    // Runs add, which adds a pass's means to values; should it fail, values copied from from get
+    // the shared values back, since the nodes it had not reached would hold no values at all.
+    void RestoringValues(double* values, const double* from,
+                         const std::function<void()>& add) const;
     // Lets go of the learners once it has taken their records.
     void LearnInPieces(const VhMatrix& srcPoints, const VhMatrix& dstPoints, int32_t first,
                        int32_t end, std::vector<std::unique_ptr<VhLutTrafo>>& learners);

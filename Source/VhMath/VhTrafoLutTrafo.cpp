@@ -55,11 +55,19 @@ std::unique_ptr<VhLutTrafo> VhTrafoLutTrafo::CopyForLearning()
     return std::make_unique<VhTrafoLutTrafo>(*this);
 }
 
-double* VhTrafoLutTrafo::NodeValuesToAddTo(int32_t rows)
+double* VhTrafoLutTrafo::NodeValuesToAddTo(int32_t rows, const double*& from,
+                                           std::shared_ptr<const void>& keep)
 {
+    from = nullptr;
     if (m_TableMode != ModeTable || rows != m_DstDim || !m_Table || m_Table->empty())
         return nullptr;
-    OwnTable();
+    if (m_Table.use_count() > 1)
+    {
+        keep = m_Table;
+        from = m_Table->data();
+        m_Table = std::make_shared<TableValues>(m_Table->size());
+        AttachTable();
+    }
     return m_Table->data();
 }
 

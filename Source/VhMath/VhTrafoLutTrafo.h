@@ -71,7 +71,8 @@ protected:
     // transform the copies would share.
     std::unique_ptr<VhLutTrafo> CopyForLearning() override;
     // A sampled table's own values, when its nodes have rows values.
-    double* NodeValuesToAddTo(int32_t rows) override;
+    double* NodeValuesToAddTo(int32_t rows, const double*& from,
+                              std::shared_ptr<const void>& keep) override;
 
 private:
     void CheckNode(int32_t index) const;

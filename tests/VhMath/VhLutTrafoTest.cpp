@@ -49,7 +49,7 @@ class SplitLut : public MatrixLut
 public:
     SplitLut(int32_t kind, bool split, bool inPlace = false)
         : MatrixLut(kind, {9, 9, 9}, 2), split(split), inPlace(inPlace),
-          values(size_t(GetNodeCount()) * 2, 0.0)
+          values(std::make_shared<std::vector<double>>(size_t(GetNodeCount()) * 2, 0.0))
     {
     }
     SplitLut(const SplitLut&) = default;
@@ -57,17 +57,28 @@ public:
     VhVector GetNodeValue(int32_t index) override
     {
         if (!inPlace) return MatrixLut::GetNodeValue(index);
-        return VhVector(2, 0, values.data() + size_t(index) * 2);
+        return VhVector(2, 0, values->data() + size_t(index) * 2);
     }
     void SetNodeValue(int32_t index, const VhVector& value) override
     {
         if (!inPlace) return MatrixLut::SetNodeValue(index, value);
+        if (values.use_count() > 1) values = std::make_shared<std::vector<double>>(*values);
         for (int32_t r = 0; r < 2; ++r)
-            values[size_t(index) * 2 + size_t(r)] = value[r];
+            (*values)[size_t(index) * 2 + size_t(r)] = value[r];
     }
-    double* NodeValuesToAddTo(int32_t rows) override
+    // A copy shares the values until one of them adds to them, as a sampled table's do.
+    double* NodeValuesToAddTo(int32_t rows, const double*& from,
+                              std::shared_ptr<const void>& keep) override
     {
-        return inPlace && rows == 2 ? values.data() : nullptr;
+        from = nullptr;
+        if (!inPlace || rows != 2) return nullptr;
+        if (values.use_count() > 1)
+        {
+            keep = values;
+            from = values->data();
+            values = std::make_shared<std::vector<double>>(values->size(), -1.0);
+        }
+        return values->data();
     }
 
     void LearnSample(const VhVector& in, const VhVector& target) override
@@ -95,7 +106,7 @@ public:
 
     bool split;
     bool inPlace;
-    std::vector<double> values;
+    std::shared_ptr<std::vector<double>> values;
     int32_t copies = 0;
     std::shared_ptr<std::atomic<bool>> failed = std::make_shared<std::atomic<bool>>(false);
 };
@@ -306,16 +317,20 @@ TEST(VhLutTrafoTest, DividedLearningGivesTheBytesOfOnePass)
         int32_t flags;
         bool divides;
         bool inPlace;
+        bool shared;
     };
     const Row rows[] = {
-        {"weighted mean", VhHyperSquareMultilinear, VhLearnWeightedMean, true, false},
+        {"weighted mean", VhHyperSquareMultilinear, VhLearnWeightedMean, true, false, false},
         {"plain mean, largest share", VhHyperSquareSimplex, VhLearnMean | VhLearnScaleByLargest,
-         true, false},
-        {"weighted mean added in place", VhHyperSquareMultilinear, VhLearnWeightedMean, true, true},
-        {"plain mean added in place", VhHyperSquareSimplex, VhLearnMean, true, true},
+         true, false, false},
+        {"weighted mean added in place", VhHyperSquareMultilinear, VhLearnWeightedMean, true, true,
+         false},
+        {"plain mean added in place", VhHyperSquareSimplex, VhLearnMean, true, true, false},
+        {"weighted mean added to values shared with a copy", VhHyperSquareMultilinear,
+         VhLearnWeightedMean, true, true, true},
         {"robust mean, clipped shares", VhHyperSquareMultilinear,
-         VhLearnRobustMean | VhLearnClipShares, true, false},
-        {"every sample at once", VhHyperSquareSimplex, 0, false, false},
+         VhLearnRobustMean | VhLearnClipShares, true, false, false},
+        {"every sample at once", VhHyperSquareSimplex, 0, false, false, false},
     };
     for (const Row& row : rows)
     {
@@ -325,9 +340,20 @@ TEST(VhLutTrafoTest, DividedLearningGivesTheBytesOfOnePass)
             auto lut = std::make_unique<SplitLut>(row.kind, split, row.inPlace);
             for (int32_t i = 0; i < lut->GetNodeCount(); ++i)
                 lut->SetNodeValue(i, VhVector(2, 0, 0.01 * (i % 17), -0.02 * (i % 5)));
-            // Twice, so that the second pass starts from learnt nodes.
-            EXPECT_EQ(lut->Learn(src, dst, row.flags), 1000);
-            EXPECT_EQ(lut->Learn(src, dst, row.flags), 1000);
+            // Twice, so that the second pass starts from learnt nodes. A copy that shares the
+            // values keeps them while each pass adds to values of the table's own (not for the
+            // serial table, which the others are held to).
+            for (int32_t pass = 0; pass < 2; ++pass)
+            {
+                const std::unique_ptr<SplitLut> held =
+                    row.shared && split ? std::make_unique<SplitLut>(*lut) : nullptr;
+                const std::vector<double> kept = held ? *held->values : std::vector<double>();
+                EXPECT_EQ(lut->Learn(src, dst, row.flags), 1000);
+                if (held)
+                {
+                    EXPECT_EQ(*held->values, kept);
+                }
+            }
             return lut;
         };
         const std::unique_ptr<SplitLut> serial = learnt(false);

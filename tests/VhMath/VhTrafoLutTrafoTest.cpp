@@ -329,7 +329,11 @@ public:
     using VhTrafoLutTrafo::VhTrafoLutTrafo;
 
 protected:
-    double* NodeValuesToAddTo(int32_t) override { return nullptr; }
+    double* NodeValuesToAddTo(int32_t, const double*& from, std::shared_ptr<const void>&) override
+    {
+        from = nullptr;
+        return nullptr;
+    }
 };
 
 // A sampled table adds the means of a pass to its values in place over the workers; the nodes
@@ -353,8 +357,11 @@ TEST(VhTrafoLutTrafoTest, MeansAddedInPlaceAreThoseOfTheNodeVectors)
         VhTrafoLutTrafo before(lut);
         EXPECT_EQ(lut.Learn(src, dst, flags), 2000);
         EXPECT_EQ(lut.Learn(src, dst, flags), 2000);
-        EXPECT_TRUE(
-            VhVectorsEqual(before.GetNodeValue(5), WavyTrafo().Apply(lut.GetNodePosition(5))));
+        int32_t changed = 0;
+        for (int32_t i = 0; i < before.GetNodeCount(); ++i)
+            if (!VhVectorsEqual(before.GetNodeValue(i), WavyTrafo().Apply(lut.GetNodePosition(i))))
+                ++changed;
+        EXPECT_EQ(changed, 0);
         std::vector<VhVector> nodes;
         for (int32_t i = 0; i < lut.GetNodeCount(); ++i)
             nodes.push_back(lut.GetNodeValue(i));
