@@ -336,9 +336,11 @@ public:
         // yet back and woke a sleeper for each, tens of microseconds of the caller's time apiece.
         const int32_t wake =
             std::min(m_Sleeping, std::max(0, seats - m_Polling - m_Returning.load()));
+        // The caller wakes one; each woken worker that finds a seat wakes up to two more, so that
+        // the caller is not kept from its own pieces by a wake-up call per sleeper.
+        m_WakesLeft = std::max(0, wake - 1);
         lock.unlock();
-        for (int32_t i = 0; i < wake; ++i)
-            m_Wake.notify_one();
+        if (wake > 0) m_Wake.notify_one();
         return true;
     }
 
@@ -371,6 +373,7 @@ private:
     void Serve()
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
+        bool woken = false;
         while (!m_Closing)
         {
             std::shared_ptr<SplitJob> job;
@@ -380,10 +383,15 @@ private:
                 seat = (*it)->TakeSeat();
                 if (seat != 0) job = *it;
             }
+            const int32_t relay = woken && job ? std::min({2, m_WakesLeft, m_Sleeping}) : 0;
+            if (woken) m_WakesLeft = job ? m_WakesLeft - relay : 0;
+            woken = false;
             if (job)
             {
                 ++m_Working;
                 lock.unlock();
+                for (int32_t i = 0; i < relay; ++i)
+                    m_Wake.notify_one();
                 job->Work(seat);
                 m_Returning.fetch_add(1);
                 job.reset();
@@ -405,6 +413,7 @@ private:
             ++m_Sleeping;
             m_Wake.wait(lock, [&] { return m_Posted.load() != seen || m_Closing; });
             --m_Sleeping;
+            woken = true;
         }
     }
 
@@ -422,6 +431,8 @@ private:
     // Out of a job's pieces and on the way back for the lock, changed without it.
     std::atomic<int32_t> m_Returning{0};
     int32_t m_Sleeping = 0;
+    // Wake-ups a post asked for that woken workers have yet to pass on.
+    int32_t m_WakesLeft = 0;
 };
 } // namespace
 
