@@ -7,48 +7,65 @@
 # last column is the time the host took processors 0-7 from this machine (steal) during the
 # eight-core build, as a share of those processors' time: above a few per cent the round measures
 # the host, not the build. The share column is the ratio over the ceiling, which moves less with
-# the host than either; the last line gives the medians of ratio, ceiling and share.
-#   bench/printer_profile_scaling.sh <build folder with VhPrinterProfileBuildDriver> [rounds] [ti3]
+# the host than either; the last lines give the medians of ratio, ceiling and share.
+# Several build folders, separated by commas, take their turns within each round: the host's
+# ceiling moves within minutes, so only drivers measured side by side compare.
+#   bench/printer_profile_scaling.sh <build folder>[,<build folder>...] [rounds] [ti3]
 set -e
-driver="$1/VhPrinterProfileBuildDriver"
-[ -x "$driver" ] || driver="$1/bin/VhPrinterProfileBuildDriver"
 rounds="${2:-10}"
 ti3="${3:-/usr/share/color/icc/FOGRA29L.ti3}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The driver of build folder $1.
+driver_of() {
+    if [ -x "$1/VhPrinterProfileBuildDriver" ]; then
+        echo "$1/VhPrinterProfileBuildDriver"
+    else
+        echo "$1/bin/VhPrinterProfileBuildDriver"
+    fi
+}
+folders=$(echo "$1" | tr ',' ' ')
+for folder in $folders; do
+    [ -x "$(driver_of "$folder")" ] || { echo "no driver in $folder" >&2; exit 1; }
+done
 # Steal ticks of processors 0-7 so far.
 steal() {
     awk '/^cpu[0-7] / { s += $9 } END { print s }' /proc/stat
 }
-# Seconds (to the millisecond) of one build on processors $1, written to $work/$2.icc.
+# Seconds (to the millisecond) of one build by driver $1 on processors $2, written to $work/$3.icc.
 seconds() {
     start=$(date +%s%N)
-    taskset -c "$1" "$driver" --preset "$ti3" "$work/$2.icc" >/dev/null
+    taskset -c "$2" "$1" --preset "$ti3" "$work/$3.icc" >/dev/null
     echo "$start $(date +%s%N)" | awk '{ printf "%.3f\n", ($2 - $1) / 1e9 }'
 }
 ticks=$(getconf CLK_TCK)
-echo "round  8-core  1-core  ratio  8x1-core-mean  ceiling  share  load  steal"
+echo "round  8-core  1-core  ratio  8x1-core-mean  ceiling  share  load  steal  build"
 round=1
 while [ "$round" -le "$rounds" ]; do
-    before=$(steal)
-    eight=$(seconds 0-7 eight)
-    stolen=$(($(steal) - before))
-    one=$(seconds 3 one)
-    for cpu in 0 1 2 3 4 5 6 7; do
-        seconds "$cpu" "c$cpu" >"$work/t$cpu" &
+    for folder in $folders; do
+        driver=$(driver_of "$folder")
+        before=$(steal)
+        eight=$(seconds "$driver" 0-7 eight)
+        stolen=$(($(steal) - before))
+        one=$(seconds "$driver" 3 one)
+        for cpu in 0 1 2 3 4 5 6 7; do
+            seconds "$driver" "$cpu" "c$cpu" >"$work/t$cpu" &
+        done
+        wait
+        together=$(cat "$work"/t[0-7] | awk '{ s += $1 } END { printf "%.3f", s / NR }')
+        echo "$round $eight $one $together $(cut -d' ' -f1 /proc/loadavg) $stolen $ticks $folder" |
+            awk '{ ratio = $3 / $2; ceiling = 8 * $3 / $4
+                   printf "%5d  %6.3f  %6.3f  %5.2f  %13.3f  %7.2f  %4.0f%%  %4s  %4.0f%%  %s\n",
+                          $1, $2, $3, ratio, $4, ceiling, 100 * ratio / ceiling, $5,
+                          100 * $6 / ($7 * 8 * $2), $8 }' | tee -a "$work/rounds"
     done
-    wait
-    together=$(cat "$work"/t[0-7] | awk '{ s += $1 } END { printf "%.3f", s / NR }')
-    echo "$round $eight $one $together $(cut -d' ' -f1 /proc/loadavg) $stolen $ticks" |
-        awk '{ ratio = $3 / $2; ceiling = 8 * $3 / $4
-               printf "%5d  %6.3f  %6.3f  %5.2f  %13.3f  %7.2f  %4.0f%%  %4s  %4.0f%%\n",
-                      $1, $2, $3, ratio, $4, ceiling, 100 * ratio / ceiling, $5,
-                      100 * $6 / ($7 * 8 * $2) }' | tee -a "$work/rounds"
     round=$((round + 1))
 done
-# The median of column $1 of the rounds.
+# The median of column $1 of the rounds of build folder $2.
 median() {
-    awk -v c="$1" '{ print $c + 0 }' "$work/rounds" | sort -n |
+    awk -v c="$1" -v f="$2" '$10 == f { print $c + 0 }' "$work/rounds" | sort -n |
         awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-echo "median ratio $(median 4)  ceiling $(median 6)  share $(median 7)%"
+for folder in $folders; do
+    echo "median ratio $(median 4 "$folder")  ceiling $(median 6 "$folder")  share $(median 7 "$folder")%  $folder"
+done
