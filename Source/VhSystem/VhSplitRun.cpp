@@ -305,6 +305,9 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Closing = true;
+            // Pollers look at the post count alone: a post wakes them at once, where they would
+            // otherwise poll out their half millisecond before the program can end.
+            m_Posted.fetch_add(1);
         }
         m_Wake.notify_all();
         for (std::thread& thread : m_Threads)
