@@ -93,24 +93,30 @@ VhMatrix VhApplyMatrixSplit(const VhMatrix& in, const std::vector<VhObjectPtr<Vh
             VH_THROW_MSG(VhDimMismatch,
                          "the workers' chains answer with matrices of different shapes");
     }
-    // Joined in spans over the workers, so that the calling thread neither zeroes nor copies
-    // the whole result; a piece's part of a row is one run of values in either matrix.
+    // Joined over the workers in runs of whole pieces, each piece let go by the worker that
+    // copied it: the calling thread neither zeroes nor copies the result, nor frees the pieces,
+    // whose blocks came from the workers' heaps. A piece's part of a row is one run of values in
+    // either matrix.
     VhMatrix out = VhMatrix::Unfilled(outRows, columns, outputs.front().GetType());
-    VhRunSpanPieces(size_t(columns), sizeof(double) * size_t(std::max(outRows, 1)),
-                    [&](size_t first, size_t count)
-                    {
-                        const size_t end = first + count;
-                        for (size_t j = first; j < end;)
-                        {
-                            const VhMatrix& piece = outputs[j / size_t(pieceColumns)];
-                            const size_t width = size_t(piece.GetCols());
-                            const size_t c = j % size_t(pieceColumns);
-                            const size_t run = std::min(end - j, width - c);
-                            for (int32_t r = 0; r < outRows; ++r)
-                                std::copy_n(piece.GetData() + size_t(r) * width + c, run,
-                                            &out(r, int32_t(j)));
-                            j += run;
-                        }
-                    });
+    constexpr size_t joinBytes = size_t(1) << 15;
+    const int32_t perJoin = int32_t(std::max<size_t>(
+        1, joinBytes / (sizeof(double) * size_t(std::max(outRows, 1)) * size_t(pieceColumns))));
+    const int32_t joins = (pieces + perJoin - 1) / perJoin;
+    VhRunPieces(
+        joins, std::min(VhProcessorCount(), joins),
+        [&](int32_t join, int32_t)
+        {
+            const int32_t end = std::min(pieces, (join + 1) * perJoin);
+            for (int32_t p = join * perJoin; p < end; ++p)
+            {
+                VhMatrix& piece = outputs[size_t(p)];
+                const int32_t width = piece.GetCols();
+                for (int32_t r = 0; r < outRows; ++r)
+                    std::copy_n(piece.GetData() + size_t(r) * size_t(width), width,
+                                &out(r, p * pieceColumns));
+                piece = VhMatrix();
+            }
+        },
+        VhPiecesFinished());
     return out;
 }

@@ -103,8 +103,11 @@ TEST(VhSplitApply, GivesTheColumnsOfOneChainOnOneThread)
         {"many pieces on one chain", 40 * VhSplitApplyColumns + 7, 1},
         {"many pieces on two chains", 40 * VhSplitApplyColumns + 7, 2},
         {"many pieces on eight chains", 40 * VhSplitApplyColumns + 7, 8},
-        // The result is joined in spans of a megabyte over the workers.
-        {"a result of several joined spans", 100003, 8},
+        // The result is joined over the workers in runs of whole pieces of 32 KB at most, 42
+        // pieces of three rows.
+        {"one run of pieces", 42 * VhSplitApplyColumns, 8},
+        {"a second run of one column", 42 * VhSplitApplyColumns + 1, 8},
+        {"a result of many runs", 100003, 8},
         {"short pieces", 40 * VhSplitApplyColumns + 7, 8, 16},
         {"one short piece", 16, 4, 16},
         {"a column a piece", 301, 8, 1},
