@@ -399,11 +399,11 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
     for (const VhObjectPtr<VhTrafo>& middle : middles)
         if (!middle.Get()) VH_THROW_MSG(VhPtrInvalid, "a worker of a divided link has no chain");
     // The workers sample the nodes, each node from its own coordinates into its own values,
-    // while the first thread to start a piece also makes the curves and tables around the grid:
-    // they go through the first chain's ends, and only the caller (worker 0) runs the first
-    // chain's middle. Left to the caller, they waited for it whenever it came late to its own job
-    // (still waking workers) and found every piece taken, and were then made with every worker
-    // idle.
+    // while the first two threads to start a piece also make the input and the output stage
+    // around the grid, side by side: they go through the first chain's ends, and only the caller
+    // (worker 0) runs the first chain's middle. Left to the caller, they waited for it whenever it
+    // came late to its own job (still waking workers) and found every piece taken, and were then
+    // made with every worker idle; made by one thread, they outlasted the nodes.
     const int32_t nodes = m_Engine->GetNodeCount();
     const VhColorType srcType = GetSrcType();
     const auto sample = [&](VhTrafo& middle, int32_t node)
@@ -417,24 +417,40 @@ void VhLinkGenericTrafo::BuildLinkSplit(VhTrafo* input,
         middle.Apply(v).To16Bit(values, m_Dst16Min, m_Dst16Max);
         m_Engine->SetNodeValues(node, values);
     };
-    // The first node is sampled here: profile tables that put their data in host order on the
-    // first reading do so before the workers share them.
-    if (nodes > 0) sample(*middles.front(), 0);
-    std::atomic<bool> curvesTaken{false};
-    const int32_t pieces = (nodes - 1 + kSplitNodes - 1) / kSplitNodes;
-    VhRunPieces(
-        pieces, int32_t(std::min<size_t>(middles.size(), size_t(std::max(pieces, 1)))),
-        [&](int32_t piece, int32_t worker)
-        {
-            if (!curvesTaken.load(std::memory_order_relaxed) && !curvesTaken.exchange(true))
-                BuildCurves(input, output);
-            const int32_t end = std::min(nodes, 1 + (piece + 1) * kSplitNodes);
-            for (int32_t node = 1 + piece * kSplitNodes; node < end; ++node)
-                sample(*middles[size_t(worker)], node);
-        },
-        VhPieceProgress(progress, pieces));
-    // A grid of one node has no piece.
-    if (!curvesTaken.load()) BuildCurves(input, output);
+    const auto stage = [&](int32_t which)
+    {
+        if (which == 0)
+            BuildInputStage(input);
+        else
+            BuildOutputStage(output);
+    };
+    FillTables(input, nullptr, output,
+               [&]
+               {
+                   // The first node is sampled here: profile tables that put their data in host
+                   // order on the first reading do so before the workers share them.
+                   if (nodes > 0) sample(*middles.front(), 0);
+                   std::atomic<int32_t> stagesTaken{0};
+                   const int32_t pieces = (nodes - 1 + kSplitNodes - 1) / kSplitNodes;
+                   VhRunPieces(
+                       pieces,
+                       int32_t(std::min<size_t>(middles.size(), size_t(std::max(pieces, 1)))),
+                       [&](int32_t piece, int32_t worker)
+                       {
+                           if (stagesTaken.load(std::memory_order_relaxed) < 2)
+                           {
+                               const int32_t which = stagesTaken.fetch_add(1);
+                               if (which < 2) stage(which);
+                           }
+                           const int32_t end = std::min(nodes, 1 + (piece + 1) * kSplitNodes);
+                           for (int32_t node = 1 + piece * kSplitNodes; node < end; ++node)
+                               sample(*middles[size_t(worker)], node);
+                       },
+                       VhPieceProgress(progress, pieces));
+                   // A grid of one node has no piece, and a job of one piece runs one stage.
+                   for (int32_t which = stagesTaken.load(); which < 2; ++which)
+                       stage(which);
+               });
 }
 
 void VhLinkGenericTrafo::LinkTrafos(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
@@ -506,6 +522,8 @@ template <class F> int32_t VhLinkGenericTrafo::Callback(bool ready, F&& convert)
     }
     catch (const VhError& error)
     {
+        // The input and output stages of a divided build may fail at once.
+        std::lock_guard<std::mutex> lock(m_BuildErrorLock);
         if (!m_BuildError) m_BuildError = std::make_unique<VhError>(error);
         return kPartFailed;
     }
@@ -593,6 +611,8 @@ int32_t VhLinkGenericTrafo::BuildLink(VhTrafo* input, VhTrafo* middle, VhTrafo* 
     FillTables(input, middle, output,
                [&]
                {
+                   VhSampleChannelCurves(m_InputLinearization, input);
+                   VhSampleChannelCurves(m_OutputLinearization, output);
                    m_Engine->BuildTables(input ? VhLinkInputCurveCallback : nullptr,
                                          input ? VhLinkInputTable8Callback : nullptr,
                                          middle ? VhLinkGridCallback : nullptr,
@@ -603,23 +623,23 @@ int32_t VhLinkGenericTrafo::BuildLink(VhTrafo* input, VhTrafo* middle, VhTrafo* 
     return 0;
 }
 
-void VhLinkGenericTrafo::BuildCurves(VhTrafo* input, VhTrafo* output)
+void VhLinkGenericTrafo::BuildInputStage(VhTrafo* input)
 {
-    FillTables(input, nullptr, output,
-               [&]
-               {
-                   m_Engine->BuildCurves(input ? VhLinkInputCurveCallback : nullptr,
-                                         input ? VhLinkInputTable8Callback : nullptr,
-                                         output ? VhLinkOutputCurveCallback : nullptr,
-                                         output ? VhLinkOutputTable8Callback : nullptr, this);
-               });
+    VhSampleChannelCurves(m_InputLinearization, input);
+    m_Engine->BuildInputCurves(input ? VhLinkInputCurveCallback : nullptr,
+                               input ? VhLinkInputTable8Callback : nullptr, this);
+}
+
+void VhLinkGenericTrafo::BuildOutputStage(VhTrafo* output)
+{
+    VhSampleChannelCurves(m_OutputLinearization, output);
+    m_Engine->BuildOutputCurves(output ? VhLinkOutputCurveCallback : nullptr,
+                                output ? VhLinkOutputTable8Callback : nullptr, this);
 }
 
 void VhLinkGenericTrafo::FillTables(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
                                     const std::function<void()>& fill)
 {
-    VhSampleChannelCurves(m_InputLinearization, input);
-    VhSampleChannelCurves(m_OutputLinearization, output);
     m_InputTrafo = input;
     m_MiddleTrafo = middle;
     m_OutputTrafo = output;

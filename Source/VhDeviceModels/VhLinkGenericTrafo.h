@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class VhFileSpec;
@@ -127,12 +128,14 @@ private:
     // Runs one conversion of a callback: 0, 3 for a missing argument, 45 for a failing part
     // (whose error is kept for BuildLink).
     template <class F> int32_t Callback(bool ready, F&& convert);
-    // Runs fill with the parts set for the callbacks, their channel curves sampled first; a
-    // failing part's own error reaches the caller.
+    // Runs fill with the parts set for the callbacks; a failing part's own error reaches the
+    // caller.
     void FillTables(VhTrafo* input, VhTrafo* middle, VhTrafo* output,
                     const std::function<void()>& fill);
-    // The curves and 8-bit tables from the ends; the grid keeps its nodes.
-    void BuildCurves(VhTrafo* input, VhTrafo* output);
+    // Inside FillTables: an end's channel curves, then its curves and 8-bit table; the grid keeps
+    // its nodes. The two may run side by side.
+    void BuildInputStage(VhTrafo* input);
+    void BuildOutputStage(VhTrafo* output);
 
     VhVector m_DstMin, m_DstMax;
     VhVector m_Src16Min, m_Src16Max;
@@ -148,6 +151,7 @@ private:
     int32_t m_Precision = Precision16;
     // The first error a part raised during the current build.
     std::unique_ptr<VhError> m_BuildError;
+    std::mutex m_BuildErrorLock;
 };
 
 // Grid points for linking a transform: the link grid refines the grid of an ICC table at the

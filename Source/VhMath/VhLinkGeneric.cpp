@@ -298,13 +298,21 @@ void VhLinkGeneric::BuildTables(CurveCallback inputCurve, Input8Callback input8,
     m_OutputCurvesOn = outputCurve != nullptr;
 }
 
-void VhLinkGeneric::BuildCurves(CurveCallback inputCurve, Input8Callback input8,
-                                CurveCallback outputCurve, Output8Callback output8, void* userData)
+void VhLinkGeneric::BuildInputCurves(CurveCallback inputCurve, Input8Callback input8,
+                                     void* userData)
 {
-    StartBuild();
+    m_InputCurvesOn = false;
+    CheckSized();
     BuildInputStage(inputCurve, input8, userData);
-    BuildOutputStage(outputCurve, output8, userData);
     m_InputCurvesOn = inputCurve != nullptr;
+}
+
+void VhLinkGeneric::BuildOutputCurves(CurveCallback outputCurve, Output8Callback output8,
+                                      void* userData)
+{
+    m_OutputCurvesOn = false;
+    CheckSized();
+    BuildOutputStage(outputCurve, output8, userData);
     m_OutputCurvesOn = outputCurve != nullptr;
 }
 
@@ -312,6 +320,11 @@ void VhLinkGeneric::StartBuild()
 {
     m_InputCurvesOn = false;
     m_OutputCurvesOn = false;
+    CheckSized();
+}
+
+void VhLinkGeneric::CheckSized() const
+{
     if (m_InputCurves.empty() || m_InputTable8.empty() || m_OutputCurves.empty() ||
         m_OutputTable8.empty() || m_Grid.empty())
         VH_THROW_MSG(VhArgErr, "link tables are built before they are sized");

@@ -51,10 +51,12 @@ public:
     virtual void BuildTables(CurveCallback inputCurve, Input8Callback input8, GridCallback grid,
                              CurveCallback outputCurve, Output8Callback output8, void* userData,
                              VhProgress* progress);
-    // As BuildTables without the grid, whose nodes keep their values: for an owner that fills
-    // them itself.
-    virtual void BuildCurves(CurveCallback inputCurve, Input8Callback input8,
-                             CurveCallback outputCurve, Output8Callback output8, void* userData);
+    // The stages of BuildTables around the grid, whose nodes keep their values: for an owner that
+    // fills them itself. Each turns on its own flag for a curve callback given. The two write
+    // separate tables and flags, so they may run side by side on two threads.
+    virtual void BuildInputCurves(CurveCallback inputCurve, Input8Callback input8, void* userData);
+    virtual void BuildOutputCurves(CurveCallback outputCurve, Output8Callback output8,
+                                   void* userData);
 
     virtual void Apply16(int32_t count, const uint16_t* const* src, uint16_t* const* dst,
                          const int32_t* srcStrides, const int32_t* dstStrides,
@@ -169,6 +171,7 @@ private:
     // The build's stages: the flags off and the tables checked, then the input curves and 8-bit
     // input table, then the output curves and 8-bit output table.
     void StartBuild();
+    void CheckSized() const;
     void BuildInputStage(CurveCallback inputCurve, Input8Callback input8, void* userData);
     void BuildOutputStage(CurveCallback outputCurve, Output8Callback output8, void* userData);
 

@@ -6,6 +6,7 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhFileSpec.h"
+#include "VhLinearization.h"
 #include "VhTestSupport.h"
 #include "VhTrafoList.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -439,6 +441,110 @@ TEST(VhLinkGenericTrafoTest, AFailingPartKeepsItsOwnError)
         EXPECT_NEAR(link.Apply(VhVector(3, VhColorTypeRGB, 255.0, 255.0, 255.0)).GetValue(0), 100.0,
                     0.01);
     }
+}
+
+// Curves through an RGB to Lab conversion: a link of it has input and output curves.
+VhObjectPtr<VhTrafo> CurvedChain(VhColorLinearization* input, VhColorLinearization* output)
+{
+    return VhObjectPtr<VhTrafo>(new VhTrafoList(input,
+                                                new VhDefaultColorTrafo(VhColorTypeRGB,
+                                                                        VhColorTypeLab),
+                                                output, nullptr, nullptr, nullptr, true),
+                                true);
+}
+
+VhObjectPtr<VhTrafo> GoodCurvedChain()
+{
+    return CurvedChain(GridCurves(VhColorTypeRGB, "9", 2.2), GridCurves(VhColorTypeLab, "", 0.8));
+}
+
+std::vector<VhObjectPtr<VhTrafo>> Chains(int32_t count,
+                                         const std::function<VhObjectPtr<VhTrafo>()>& make)
+{
+    std::vector<VhObjectPtr<VhTrafo>> chains;
+    for (int32_t i = 0; i < count; ++i)
+        chains.push_back(make());
+    return chains;
+}
+
+// Built over the workers, the input and output stages side by side, a link has every table of
+// the link of one chain.
+TEST(VhLinkGenericTrafoTest, ADividedLinkHasTheTablesOfOneChain)
+{
+    VhLinkGenericTrafo alone, divided;
+    alone.LinkTrafo(GoodCurvedChain().Get(), 0, nullptr);
+    divided.LinkTrafoSplit(Chains(4, GoodCurvedChain), 0, nullptr);
+    const VhLinkGeneric& a = alone.GetEngine();
+    const VhLinkGeneric& d = divided.GetEngine();
+    ASSERT_EQ(d.GetNodeCount(), a.GetNodeCount());
+    EXPECT_TRUE(d.GetInputCurvesOn());
+    EXPECT_TRUE(d.GetOutputCurvesOn());
+    const auto same = [](const auto* x, const auto* y, size_t n)
+    { return std::equal(x, x + n, y); };
+    constexpr size_t length = VhLinkGeneric::CurveLength;
+    EXPECT_TRUE(same(d.GetInputCurves(), a.GetInputCurves(), 3 * length));
+    EXPECT_TRUE(same(d.GetInputTable8(), a.GetInputTable8(), 3 * 256));
+    EXPECT_TRUE(same(d.GetOutputCurves(), a.GetOutputCurves(), 3 * length));
+    EXPECT_TRUE(same(d.GetOutputTable8(), a.GetOutputTable8(), 3 * length));
+    EXPECT_TRUE(same(d.GetGrid(), a.GetGrid(), size_t(a.GetNodeCount()) * 3));
+    for (const VhVector& rgb : {VhVector(3, VhColorTypeRGB, 30.0, 128.0, 250.0),
+                                VhVector(3, VhColorTypeRGB, 255.0, 0.0, 64.0)})
+        EXPECT_EQ(divided.Apply(rgb).GetValue(0), alone.Apply(rgb).GetValue(0));
+}
+
+// Channel curves that fail with the given error once their sampled curves are made, in the
+// link's own tables.
+class FailingCurves : public VhColorLinearization
+{
+public:
+    FailingCurves(VhColorType type, int32_t code) : VhColorLinearization(type), m_Code(code) {}
+    VhVector ApplyForward(const VhVector& in) override
+    {
+        if (++m_Calls > 3 * VhCurveLinearization::FittedSamples + 100)
+            throw VhError(m_Code, "curve failed here", "FailingCurves", 1);
+        return VhColorLinearization::ApplyForward(in);
+    }
+
+private:
+    int32_t m_Code;
+    int32_t m_Calls = 0;
+};
+
+TEST(VhLinkGenericTrafoTest, AFailingStageOfADividedLinkKeepsItsOwnError)
+{
+    struct Row
+    {
+        const char* name;
+        bool input;
+        bool output;
+    };
+    const Row rows[] = {
+        {"input curves fail", true, false},
+        {"output curves fail", false, true},
+        {"both fail at once", true, true},
+    };
+    for (const Row& row : rows)
+        for (int32_t code : {int32_t(VhCancel), int32_t(VhFormatErr)})
+        {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(code);
+            const auto failing = [&]
+            {
+                return CurvedChain(row.input ? new FailingCurves(VhColorTypeRGB, code)
+                                             : GridCurves(VhColorTypeRGB, "9", 2.2),
+                                   row.output ? new FailingCurves(VhColorTypeLab, code)
+                                              : GridCurves(VhColorTypeLab, "", 0.8));
+            };
+            VhLinkGenericTrafo link;
+            const VhError error =
+                VhErrorOf([&] { link.LinkTrafoSplit(Chains(4, failing), 0, nullptr); });
+            EXPECT_EQ(error.GetCode(), code);
+            EXPECT_STREQ(error.GetText(), "curve failed here");
+            // The link builds again from working chains.
+            link.LinkTrafoSplit(Chains(4, GoodCurvedChain), 0, nullptr);
+            EXPECT_TRUE(link.GetEngine().GetInputCurvesOn());
+            EXPECT_TRUE(link.GetEngine().GetOutputCurvesOn());
+        }
 }
 
 TEST(VhLinkGenericTrafoTest, NodesPrecisionsAndLearning)

@@ -407,7 +407,8 @@ TEST(VhLinkGeneric, CurvesAloneMatchTheFullBuildAndKeepTheGrid)
         const uint16_t value = uint16_t(1000 + node);
         curves.SetNodeValues(node, &value);
     }
-    curves.BuildCurves(LinkGenericSquareCurve, HalfInput8, InvertCurve, ThirdOutput8, nullptr);
+    curves.BuildInputCurves(LinkGenericSquareCurve, HalfInput8, nullptr);
+    curves.BuildOutputCurves(InvertCurve, ThirdOutput8, nullptr);
     EXPECT_TRUE(curves.GetInputCurvesOn());
     EXPECT_TRUE(curves.GetOutputCurvesOn());
     const auto same = [](const auto* a, const auto* b, size_t n)
@@ -420,9 +421,13 @@ TEST(VhLinkGeneric, CurvesAloneMatchTheFullBuildAndKeepTheGrid)
     for (int32_t node = 0; node < curves.GetNodeCount(); ++node)
         EXPECT_EQ(curves.GetGrid()[node], 1000 + node);
 
-    // Without callbacks the stages are the identity and the flags stay off.
-    curves.BuildCurves(nullptr, nullptr, nullptr, nullptr, nullptr);
+    // Without callbacks the stages are the identity and the flags stay off; each stage leaves
+    // the other's tables and flag alone.
+    curves.BuildInputCurves(nullptr, nullptr, nullptr);
     EXPECT_FALSE(curves.GetInputCurvesOn());
+    EXPECT_TRUE(curves.GetOutputCurvesOn());
+    EXPECT_TRUE(same(curves.GetOutputCurves(), full.GetOutputCurves(), length));
+    curves.BuildOutputCurves(nullptr, nullptr, nullptr);
     EXPECT_FALSE(curves.GetOutputCurvesOn());
     EXPECT_EQ(curves.GetInputTable8()[200], 200 * 257);
     EXPECT_EQ(curves.GetGrid()[3], 1003);
