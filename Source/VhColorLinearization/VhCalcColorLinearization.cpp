@@ -6,10 +6,14 @@
 #include "VhColors.h"
 #include "VhError.h"
 #include "VhRampSamples.h"
+#include "VhSplitRun.h"
+#include "VhThread.h"
 #include "VhToneCurves.h"
 #include "VhTrafo.h"
 
 #include <algorithm>
+#include <exception>
+#include <vector>
 
 namespace
 {
@@ -64,23 +68,51 @@ void VhCalcColorLinearization::SetMetric(int32_t metric)
 
 void VhCalcColorLinearization::Compute(VhColorLinearization& out)
 {
+    // The channels are worked out side by side into a copy, which replaces the output once every
+    // channel has its curve; a failing channel leaves the output as it was.
     const int32_t n = m_DeviceSamples.GetRows();
-    GiveChannels(out, m_DeviceSamples.GetType(), n);
-    for (int32_t c = 0; c < n; ++c)
+    VhColorLinearization curves(out);
+    GiveChannels(curves, m_DeviceSamples.GetType(), n);
+    if (n > 0)
     {
-        VhMatrix deviceRamp;
-        VhMatrix measuredRamp;
-        SelectRampSamples(c, m_DeviceSamples, m_MeasuredSamples, deviceRamp, measuredRamp);
-        if (deviceRamp.GetCols() > 1)
-        {
-            VhVector positions;
-            VhVector responses;
-            MeasureSteps(c, deviceRamp, measuredRamp, positions, responses, PositionTolerance);
-            CurveFromSamples(c, positions, responses, out);
-        }
-        else
-            out.GetCurve(c).SetIdentity();
+        // The curves' array is unshared here, so that each piece only reads its count.
+        curves.GetCurve(0);
+        std::vector<std::exception_ptr> failures(static_cast<size_t>(n));
+        VhRunPieces(
+            n, std::min(n, VhProcessorCount()),
+            [&](int32_t channel, int32_t)
+            {
+                try
+                {
+                    ComputeChannel(channel, curves);
+                }
+                catch (...)
+                {
+                    failures[size_t(channel)] = std::current_exception();
+                }
+            },
+            VhPiecesFinished());
+        // The first channel's error, as one thread going through the channels would meet it.
+        for (const std::exception_ptr& failure : failures)
+            if (failure) std::rethrow_exception(failure);
     }
+    out = curves;
+}
+
+void VhCalcColorLinearization::ComputeChannel(int32_t channel, VhColorLinearization& out)
+{
+    VhMatrix deviceRamp;
+    VhMatrix measuredRamp;
+    SelectRampSamples(channel, m_DeviceSamples, m_MeasuredSamples, deviceRamp, measuredRamp);
+    if (deviceRamp.GetCols() > 1)
+    {
+        VhVector positions;
+        VhVector responses;
+        MeasureSteps(channel, deviceRamp, measuredRamp, positions, responses, PositionTolerance);
+        CurveFromSamples(channel, positions, responses, out);
+    }
+    else
+        out.GetCurve(channel).SetIdentity();
 }
 
 void VhCalcColorLinearization::CurveFromSamples(int32_t channel, const VhVector& positions,

@@ -24,7 +24,9 @@ public:
     // A negative id keeps the metric; 25 ("Delta-Density") measures effective tone values.
     void SetMetric(int32_t metric);
 
-    // One curve per device channel; a channel without a usable ramp gets the identity.
+    // One curve per device channel; a channel without a usable ramp gets the identity. The
+    // channels run side by side over the workers: under this Compute, CurveFromSamples and
+    // FitCurve are called for several channels at once and may change only their channel's curve.
     virtual void Compute(VhColorLinearization& out);
     virtual void CurveFromSamples(int32_t channel, const VhVector& positions,
                                   const VhVector& responses, VhColorLinearization& out);
@@ -50,6 +52,9 @@ public:
                       VhVector& positions, VhVector& responses, double tolerance);
 
 protected:
+    // One channel of Compute, into its curve of out.
+    void ComputeChannel(int32_t channel, VhColorLinearization& out);
+
     VhMatrix m_DeviceSamples;
     VhMatrix m_MeasuredSamples;
     VhColorDifference m_Difference;

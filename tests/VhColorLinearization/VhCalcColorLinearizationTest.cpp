@@ -426,3 +426,98 @@ TEST(VhCalcColorLinearizationTest, ResponsesAreToneValuesOrRelativeDifferences)
     EXPECT_EQ(VhErrorCodeOf([&] { VhCalcColorLinearization(device, measured).SetMetric(35); }),
               VhArgErr);
 }
+
+namespace
+{
+// Fails with its own error in the channels given, after fitting the others.
+class FailingChannels : public VhCalcColorLinearization
+{
+public:
+    FailingChannels(const VhMatrix& device, const VhMatrix& measured, std::vector<int32_t> codes)
+        : VhCalcColorLinearization(device, measured), m_Codes(std::move(codes))
+    {
+    }
+    void CurveFromSamples(int32_t channel, const VhVector& positions, const VhVector& responses,
+                          VhColorLinearization& out) override
+    {
+        if (m_Codes[size_t(channel)] != 0)
+            throw VhError(m_Codes[size_t(channel)], "channel failed", "FailingChannels", 1);
+        VhCalcColorLinearization::CurveFromSamples(channel, positions, responses, out);
+    }
+
+private:
+    std::vector<int32_t> m_Codes;
+};
+
+std::vector<VhVector> CurveValues(const VhColorLinearization& curves)
+{
+    std::vector<VhVector> values;
+    for (int32_t c = 0; c < curves.GetCount(); ++c)
+        values.push_back(curves.GetCurve(c).GetValues());
+    return values;
+}
+} // namespace
+
+// The channels run over the workers: the curves are those of one thread, bit for bit, for the
+// plain curves and for a calculator with a fit of its own.
+TEST(VhCalcColorLinearizationTest, ChannelsOfOneThreadAndOfManyAreTheSame)
+{
+    VhMatrix cmyk;
+    VhMatrix lab;
+    ReadTi3(Fogra29, cmyk, lab);
+    const VhVector limits(4, VhColorTypeCMYK, 90.0, 85.0, 80.0, 95.0);
+    const auto computeBoth = [&](VhColorLinearization& plain, VhColorLinearization& limited)
+    {
+        VhCalcColorLinearization(cmyk, lab).Compute(plain);
+        VhCalcInkLimitColorLinearization(cmyk, lab, limits).Compute(limited);
+    };
+    VhColorLinearization plainAlone, limitedAlone, plainMany, limitedMany;
+    {
+        VhTestOneProcessor one;
+        computeBoth(plainAlone, limitedAlone);
+    }
+    computeBoth(plainMany, limitedMany);
+    ASSERT_EQ(plainMany.GetCount(), 4);
+    const std::vector<VhVector> a = CurveValues(plainAlone), b = CurveValues(plainMany);
+    const std::vector<VhVector> c = CurveValues(limitedAlone), d = CurveValues(limitedMany);
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(VhVectorsEqual(a[size_t(k)], b[size_t(k)]));
+        EXPECT_TRUE(VhVectorsEqual(c[size_t(k)], d[size_t(k)]));
+        EXPECT_FALSE(VhVectorsEqual(a[size_t(k)], c[size_t(k)]));
+    }
+}
+
+// A failing channel leaves the output as it was, and the error is that of the first failing
+// channel, as one thread would meet it.
+TEST(VhCalcColorLinearizationTest, AFailingChannelLeavesTheOutputAndGivesTheFirstError)
+{
+    VhMatrix cmyk;
+    VhMatrix lab;
+    ReadTi3(Fogra29, cmyk, lab);
+    struct Row
+    {
+        const char* name;
+        std::vector<int32_t> codes;
+        int32_t expected;
+    };
+    const Row rows[] = {
+        {"the first channel", {VhFormatErr, 0, 0, 0}, VhFormatErr},
+        {"the last channel", {0, 0, 0, VhCancel}, VhCancel},
+        {"two channels", {0, VhDivZero, 0, VhFormatErr}, VhDivZero},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhColorLinearization out(VhColorTypeCMYK);
+        out.GetCurve(2).SetCurveCode(1.8);
+        const std::vector<VhVector> before = CurveValues(out);
+        FailingChannels calc(cmyk, lab, row.codes);
+        EXPECT_EQ(VhErrorCodeOf([&] { calc.Compute(out); }), row.expected);
+        const std::vector<VhVector> after = CurveValues(out);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t k = 0; k < after.size(); ++k)
+            EXPECT_TRUE(VhVectorsEqual(after[k], before[k]));
+    }
+}
