@@ -5,6 +5,7 @@
 #include "VhKDVectorTree.h"
 #include "VhLink.h"
 #include "VhMathTools.h"
+#include "VhSplitApply.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,7 +147,14 @@ void VhFindNextColorTrafo::Sample(VhTrafo* forward, int32_t quality, bool keepSu
                 cut(c, i) = device(c, i);
         device = cut;
     }
-    m_Colours = forward->ApplyMatrix(device, nullptr);
+    // A link only reads its tables, so the workers share it; any other transform may keep state
+    // and stays on the calling thread.
+    if (forward->CastTo("VhLinkGenericTrafo"))
+        m_Colours = VhApplyMatrixSplit(
+            device, VhWorkerChains(device.GetCols(), [&] { return VhObjectPtr<VhTrafo>(forward); }),
+            nullptr);
+    else
+        m_Colours = forward->ApplyMatrix(device, nullptr);
     m_DeviceValues = device;
     m_GridSize = g;
 }

@@ -3,6 +3,7 @@
 #include "VhColorTrafo.h"
 #include "VhColors.h"
 #include "VhInverseTestModels.h"
+#include "VhLinkGenericTrafo.h"
 #include "VhObjectPtr.h"
 #include "VhTestChartGenerators.h"
 #include "VhTestSupport.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -189,4 +191,28 @@ TEST(VhFindNextColorTrafoTest, RenderingMetricsAnswerAsAFullScan)
             ExpectNear(last, colours.GetColumn(first), 0.0);
         }
     }
+}
+
+// A link only reads its tables, so the workers share it for the samples: their colours are those
+// one processor gives, to the bit.
+TEST(VhFindNextColorTrafoTest, SamplesOfALinkOverTheWorkersAreThoseOfOne)
+{
+    VhDefaultColorTrafo model(VhColorTypeCMYK, VhColorTypeLab);
+    VhObjectPtr<VhLinkGenericTrafo> link(new VhLinkGenericTrafo, true);
+    link->LinkTrafo(&model, 0, nullptr);
+    const auto sampled = [&](bool alone)
+    {
+        std::unique_ptr<VhTestOneProcessor> pinned;
+        if (alone) pinned = std::make_unique<VhTestOneProcessor>();
+        VhFindNextColorTrafo finder;
+        finder.Build(link.Get(), 0);
+        return finder.GetColours();
+    };
+    const VhMatrix one = sampled(true), many = sampled(false);
+    ASSERT_EQ(one.GetCols(), 6561);
+    ASSERT_EQ(many.GetCols(), one.GetCols());
+    EXPECT_EQ(many.GetType(), one.GetType());
+    for (int32_t c = 0; c < one.GetCols(); ++c)
+        for (int32_t r = 0; r < 3; ++r)
+            ASSERT_EQ(many(r, c), one(r, c)) << "sample " << c;
 }
