@@ -504,25 +504,41 @@ void VhGamut::BuildTriangles(const std::vector<VhObjectPtr<VhTrafoList>>& lists,
             }
         },
         VhPiecesFinished());
-    for (size_t k = 0; k < points.size(); k += 5)
-    {
-        const VhVector &P = points[k], &Q = points[k + 1], &R = points[k + 2], &U = points[k + 3],
-                       &Z = points[k + 4];
-        AddTriangle(P, Q, Z);
-        AddTriangle(Q, R, Z);
-        AddTriangle(R, U, Z);
-        AddTriangle(U, P, Z);
-    }
+    // Each cell's four triangles are set up on the workers, a pseudo-inverse apiece, and kept in
+    // cell order; a triangle with a side shorter than 0.1 is left out.
+    const int32_t cells = count / 5;
+    std::vector<VhTriangle> triangles(size_t(4) * size_t(cells));
+    std::vector<uint8_t> kept(triangles.size(), 0);
+    constexpr int32_t cellsPerPiece = 16;
+    VhRunColumnSpans(cells, cellsPerPiece,
+                     [&](int32_t first, int32_t end)
+                     {
+                         for (int32_t cell = first; cell < end; ++cell)
+                         {
+                             const VhVector* corner = &points[size_t(5) * size_t(cell)];
+                             const VhVector& centre = corner[4];
+                             for (int32_t t = 0; t < 4; ++t)
+                             {
+                                 const VhVector& a = corner[t];
+                                 const VhVector& b = corner[(t + 1) % 4];
+                                 if (a.SquaredDistance(b) <= 0.01 ||
+                                     b.SquaredDistance(centre) <= 0.01 ||
+                                     centre.SquaredDistance(a) <= 0.01)
+                                     continue;
+                                 const size_t slot = size_t(4) * size_t(cell) + size_t(t);
+                                 triangles[slot].Set(a, b, centre);
+                                 kept[slot] = 1;
+                             }
+                         }
+                     });
+    for (size_t slot = 0; slot < triangles.size(); ++slot)
+        if (kept[slot]) KeepTriangle(triangles[slot]);
 }
 
-void VhGamut::AddTriangle(const VhVector& a, const VhVector& b, const VhVector& c)
+void VhGamut::KeepTriangle(const VhTriangle& triangle)
 {
-    if (a.SquaredDistance(b) <= 0.01 || b.SquaredDistance(c) <= 0.01 ||
-        c.SquaredDistance(a) <= 0.01)
-        return;
-    VhTriangle triangle;
-    triangle.Set(a, b, c);
     m_Triangles.Append(triangle);
+    const VhVector &a = triangle.origin, &b = triangle.vertex1, &c = triangle.vertex2;
     RayFace face;
     for (int32_t k = 0; k < 3; ++k)
     {

@@ -113,7 +113,8 @@ private:
 
     // Samples through lists[w] on worker w.
     void BuildTriangles(const std::vector<VhObjectPtr<VhTrafoList>>& lists, int32_t resolution);
-    void AddTriangle(const VhVector& a, const VhVector& b, const VhVector& c);
+    // Appends a triangle that is set up, with its face for the ray casts.
+    void KeepTriangle(const VhTriangle& triangle);
     VhVector FindBlackPoint() const;
     VhVector FindWhitePoint() const;
     VhVector BisectBoundary(const VhVector& start, const VhVector& direction) const;
