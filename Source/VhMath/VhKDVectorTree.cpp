@@ -22,7 +22,7 @@ void VhKDVectorTree::OnFound(int32_t) {}
 
 void VhKDVectorTree::CheckQuery(const VhVector& query) const
 {
-    if (!m_Records.empty() && query.GetSize() < Dims())
+    if (!m_Index->records.empty() && query.GetSize() < Dims())
         VH_THROW_MSG(VhIndexError, VhString::Format("query of %d coordinates for points of %d",
                                                     query.GetSize(), Dims())
                                        .CStr());
@@ -30,14 +30,14 @@ void VhKDVectorTree::CheckQuery(const VhVector& query) const
 
 void VhKDVectorTree::SetChild(int32_t node, int32_t side, int32_t child, double childSplit)
 {
-    double* children = m_Records.data() + static_cast<size_t>(node) * Stride() + Dims();
+    double* children = m_Index->records.data() + static_cast<size_t>(node) * Stride() + Dims();
     std::memcpy(reinterpret_cast<char*>(children) + side * sizeof child, &child, sizeof child);
     children[1 + side] = childSplit;
 }
 
 void VhKDVectorTree::LayOutDepthFirst()
 {
-    const int32_t cols = m_Points.GetCols();
+    const int32_t cols = m_Index->points.GetCols();
     const int32_t stride = Stride();
     std::vector<int32_t> order;
     std::vector<int32_t> position(static_cast<size_t>(cols));
@@ -52,16 +52,16 @@ void VhKDVectorTree::LayOutDepthFirst()
         for (int32_t side : {Right, Left})
             if (Child(node, side) >= 0) pending.push_back(Child(node, side));
     }
-    m_Columns = order;
-    std::vector<double> records(m_Records.size());
+    m_Index->columns = order;
+    std::vector<double> records(m_Index->records.size());
     for (int32_t p = 0; p < cols; ++p)
     {
         const double* from = Record(order[static_cast<size_t>(p)]);
         std::copy(from, from + stride, records.data() + static_cast<size_t>(p) * stride);
     }
-    m_Records.swap(records);
-    m_Parents.assign(static_cast<size_t>(cols), -1);
-    m_Depths.assign(static_cast<size_t>(cols), 0);
+    m_Index->records.swap(records);
+    m_Index->parents.assign(static_cast<size_t>(cols), -1);
+    m_Index->depths.assign(static_cast<size_t>(cols), 0);
     // Depth first: a parent's depth is known before its children's.
     for (int32_t p = 0; p < cols; ++p)
         for (int32_t side : {Left, Right})
@@ -70,20 +70,20 @@ void VhKDVectorTree::LayOutDepthFirst()
             if (child < 0) continue;
             const int32_t at = position[static_cast<size_t>(child)];
             SetChild(p, side, at, ChildSplit(Record(p) + Dims(), side));
-            m_Parents[static_cast<size_t>(at)] = p;
-            m_Depths[static_cast<size_t>(at)] = m_Depths[static_cast<size_t>(p)] + 1;
+            m_Index->parents[static_cast<size_t>(at)] = p;
+            m_Index->depths[static_cast<size_t>(at)] = m_Index->depths[static_cast<size_t>(p)] + 1;
         }
 }
 
 void VhKDVectorTree::BuildNearestIndex()
 {
     const int32_t n = Dims();
-    const int32_t cols = m_Points.GetCols();
+    const int32_t cols = m_Index->points.GetCols();
     // Point by point, in column order: the insertion tree rewrites its records meanwhile.
     std::vector<double> points(static_cast<size_t>(cols) * n);
     for (int32_t i = 0; i < n; ++i)
         for (int32_t c = 0; c < cols; ++c)
-            points[static_cast<size_t>(c) * n + i] = m_Points(i, c);
+            points[static_cast<size_t>(c) * n + i] = m_Index->points(i, c);
     const auto point = [&points, n](int32_t column)
     { return points.data() + static_cast<size_t>(column) * n; };
     const auto coordinate = [&point](int32_t column, int32_t axis) { return point(column)[axis]; };
@@ -113,10 +113,10 @@ void VhKDVectorTree::BuildNearestIndex()
     int32_t levels = 0;
     while ((m + (int64_t{1} << levels) - 1) >> levels > NearLeafSize)
         ++levels;
-    m_NearLevels = levels;
+    m_Index->nearLevels = levels;
     const size_t inner = (size_t{1} << levels) - 1;
-    m_NearSplits.resize(inner);
-    m_NearAxes.resize(inner);
+    m_Index->nearSplits.resize(inner);
+    m_Index->nearAxes.resize(inner);
     // Each inner node's box: the root's holds every point, a child's is its parent's cut at the
     // split. Halving the widest side shrinks the leaves' boxes fastest.
     std::vector<double> lows(inner * n, std::numeric_limits<double>::max());
@@ -143,8 +143,8 @@ void VhKDVectorTree::BuildNearestIndex()
                          [&coordinate, axis](int32_t a, int32_t b)
                          { return coordinate(a, axis) < coordinate(b, axis); });
         const double split = coordinate(*mid, axis);
-        m_NearAxes[h] = axis;
-        m_NearSplits[h] = split;
+        m_Index->nearAxes[h] = axis;
+        m_Index->nearSplits[h] = split;
         if (level + 1 == levels) return;
         for (size_t child : {2 * h + 1, 2 * h + 2})
         {
@@ -173,10 +173,10 @@ void VhKDVectorTree::BuildNearestIndex()
             }
         },
         VhPiecesFinished());
-    m_NearNodes = nodes;
-    m_NearPoints.resize(nodes.size() * static_cast<size_t>(n));
+    m_Index->nearNodes = nodes;
+    m_Index->nearPoints.resize(nodes.size() * static_cast<size_t>(n));
     for (size_t i = 0; i < nodes.size(); ++i)
-        std::copy(point(nodes[i]), point(nodes[i]) + n, m_NearPoints.data() + i * n);
+        std::copy(point(nodes[i]), point(nodes[i]) + n, m_Index->nearPoints.data() + i * n);
     m_NearStack.resize(static_cast<size_t>(levels));
     m_NearFrameOffsets.resize(static_cast<size_t>(levels) * n);
 }
@@ -189,11 +189,11 @@ bool VhKDVectorTree::MetBefore(int32_t u, int32_t v) const
     const auto up = [this](int32_t& node, int32_t& child)
     {
         child = node;
-        node = m_Parents[static_cast<size_t>(node)];
+        node = m_Index->parents[static_cast<size_t>(node)];
     };
-    while (m_Depths[static_cast<size_t>(u)] > m_Depths[static_cast<size_t>(v)])
+    while (m_Index->depths[static_cast<size_t>(u)] > m_Index->depths[static_cast<size_t>(v)])
         up(u, uChild);
-    while (m_Depths[static_cast<size_t>(v)] > m_Depths[static_cast<size_t>(u)])
+    while (m_Index->depths[static_cast<size_t>(v)] > m_Index->depths[static_cast<size_t>(u)])
         up(v, vChild);
     while (u != v)
     {
@@ -202,7 +202,7 @@ bool VhKDVectorTree::MetBefore(int32_t u, int32_t v) const
     }
     if (uChild < 0) return true;
     if (vChild < 0) return false;
-    const int32_t axis = m_Depths[static_cast<size_t>(u)] % Dims();
+    const int32_t axis = m_Index->depths[static_cast<size_t>(u)] % Dims();
     const bool nearIsLeft = Coordinate(u, axis) > m_Query.GetValue(axis);
     return (uChild == Child(u, Left)) == nearIsLeft;
 }
@@ -214,8 +214,8 @@ bool VhKDVectorTree::MetBefore(int32_t u, int32_t v) const
 int32_t VhKDVectorTree::InsertInOrder()
 {
     const int32_t n = Dims();
-    const int32_t cols = m_Points.GetCols();
-    const double* rows = m_Points.GetData();
+    const int32_t cols = m_Index->points.GetCols();
+    const double* rows = m_Index->points.GetData();
     std::vector<int32_t> order(static_cast<size_t>(cols));
     std::vector<int32_t> right(static_cast<size_t>(cols));
     for (int32_t c = 0; c < cols; ++c)
@@ -265,20 +265,18 @@ int32_t VhKDVectorTree::InsertInOrder()
 
 int32_t VhKDVectorTree::Build(const VhMatrix& points)
 {
-    m_Records.clear();
-    m_Columns.clear();
-    m_NearNodes.clear();
-    m_NearPoints.clear();
-    m_Points = points;
+    // A fresh index: copies of this tree keep searching the one they share.
+    m_Index = std::make_shared<Index>();
+    m_Index->points = points;
     const int32_t n = Dims();
-    const int32_t cols = m_Points.GetCols();
+    const int32_t cols = m_Index->points.GetCols();
     if (cols > 0 && n <= 0) VH_THROW_MSG(VhArgErr, "k-d tree over points without coordinates");
     if (cols == 0) return 0;
-    m_Records.resize(static_cast<size_t>(cols) * Stride());
+    m_Index->records.resize(static_cast<size_t>(cols) * Stride());
     for (int32_t c = 0; c < cols; ++c)
     {
         for (int32_t i = 0; i < n; ++i)
-            m_Records[static_cast<size_t>(c) * Stride() + i] = m_Points(i, c);
+            m_Index->records[static_cast<size_t>(c) * Stride() + i] = m_Index->points(i, c);
         SetChild(c, Left, -1, 0.0);
         SetChild(c, Right, -1, 0.0);
     }
@@ -302,7 +300,7 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
     std::vector<int32_t> nodeOf(static_cast<size_t>(cols));
     for (int32_t node = 0; node < cols; ++node)
         nodeOf[static_cast<size_t>(Column(node))] = node;
-    for (int32_t& node : m_NearNodes)
+    for (int32_t& node : m_Index->nearNodes)
         node = nodeOf[static_cast<size_t>(node)];
     // One frame per node of the deepest path and a spare slot the walk writes before it decides
     // whether to keep it.
@@ -313,10 +311,10 @@ int32_t VhKDVectorTree::Build(const VhMatrix& points)
 
 template <class Visit, class GoFar> void VhKDVectorTree::WalkNearFirst(Visit visit, GoFar goFar)
 {
-    if (m_Records.empty()) return;
+    if (m_Index->records.empty()) return;
     const int32_t n = Dims();
     const double* q = m_Query.GetData();
-    const double* records = m_Records.data();
+    const double* records = m_Index->records.data();
     // The plane offsets of the present subtree; a stacked far side carries its own.
     double* offsets = &m_PlaneOffset[0];
     Frame* const bottom = m_Stack.data();
@@ -372,13 +370,13 @@ template <class Visit, class GoFar> void VhKDVectorTree::WalkNearFirst(Visit vis
 template <int32_t D> void VhKDVectorTree::WalkNearestIndex()
 {
     const int32_t n = D > 0 ? D : Dims();
-    const int64_t m = static_cast<int64_t>(m_NearNodes.size());
+    const int64_t m = static_cast<int64_t>(m_Index->nearNodes.size());
     if (m == 0) return;
     const double* q = m_Query.GetData();
-    const double* points = m_NearPoints.data();
-    const double* splits = m_NearSplits.data();
-    const int32_t* axes = m_NearAxes.data();
-    const int32_t levels = m_NearLevels;
+    const double* points = m_Index->nearPoints.data();
+    const double* splits = m_Index->nearSplits.data();
+    const int32_t* axes = m_Index->nearAxes.data();
+    const int32_t levels = m_Index->nearLevels;
     // The plane offsets of the present subtree; a stacked far side carries its own.
     double* offsets = &m_PlaneOffset[0];
     NearFrame* const bottom = m_NearStack.data();
@@ -426,8 +424,9 @@ template <int32_t D> void VhKDVectorTree::WalkNearestIndex()
             }
             if (d <= best) [[unlikely]]
             {
-                if (d < best || (found >= 0 && MetBefore(m_NearNodes[static_cast<size_t>(i)],
-                                                         m_NearNodes[static_cast<size_t>(found)])))
+                if (d < best ||
+                    (found >= 0 && MetBefore(m_Index->nearNodes[static_cast<size_t>(i)],
+                                             m_Index->nearNodes[static_cast<size_t>(found)])))
                 {
                     best = d;
                     found = i;
@@ -441,7 +440,7 @@ template <int32_t D> void VhKDVectorTree::WalkNearestIndex()
             {
                 m_Visited = weighed;
                 m_BestSquaredDistance = best;
-                m_Found = found < 0 ? -1 : Column(m_NearNodes[static_cast<size_t>(found)]);
+                m_Found = found < 0 ? -1 : Column(m_Index->nearNodes[static_cast<size_t>(found)]);
                 return;
             }
             const NearFrame f = *--top;
@@ -489,7 +488,7 @@ void VhKDVectorTree::RangeSearch(const VhVector& low, const VhVector& high)
         bool leftDone;
     };
     std::vector<Frame> stack;
-    if (!m_Records.empty()) stack.push_back(Frame{0, 0, false});
+    if (!m_Index->records.empty()) stack.push_back(Frame{0, 0, false});
     while (!stack.empty())
     {
         Frame& f = stack.back();
@@ -593,7 +592,7 @@ void VhKDVectorTree::FindNearestPerOrthant(const VhVector& query)
 void VhKDVectorTree::GetSearchResult(int32_t& pointCount, int32_t& visited, int32_t& found,
                                      double& distance) const
 {
-    pointCount = m_Points.GetCols();
+    pointCount = m_Index->points.GetCols();
     visited = m_Visited;
     found = m_Found;
     distance = std::sqrt(m_BestSquaredDistance);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // Indexes the columns of a matrix (one point per column) for nearest, box and per-orthant
@@ -23,7 +24,7 @@ public:
 
     // Returns the number of points indexed; the matrix is shared.
     virtual int32_t Build(const VhMatrix& points);
-    virtual VhMatrix GetPoints() const { return m_Points; }
+    virtual VhMatrix GetPoints() const { return m_Index->points; }
     // Both bounds are inclusive.
     virtual void RangeSearch(const VhVector& low, const VhVector& high);
     // Of equally near points the one met first by a walk of the tree built in column order wins
@@ -48,7 +49,7 @@ private:
     static constexpr int32_t Left = 0;
     static constexpr int32_t Right = 1;
 
-    int32_t Dims() const { return m_Points.GetRows(); }
+    int32_t Dims() const { return m_Index->points.GetRows(); }
     // A node's record: its coordinates, its two children in the bytes of one double, and each
     // child's coordinate on the child's split axis, so that a walk knows which way it turns at a
     // child before the child's record has arrived.
@@ -56,7 +57,7 @@ private:
     int32_t Stride() const { return Dims() + RecordExtra; }
     const double* Record(int32_t node) const
     {
-        return m_Records.data() + static_cast<size_t>(node) * Stride();
+        return m_Index->records.data() + static_cast<size_t>(node) * Stride();
     }
     double Coordinate(int32_t node, int32_t axis) const { return Record(node)[axis]; }
     // children points at the record's entry after the coordinates.
@@ -70,7 +71,7 @@ private:
     static double ChildSplit(const double* children, int32_t side) { return children[1 + side]; }
     int32_t Child(int32_t node, int32_t side) const { return Child(Record(node) + Dims(), side); }
     void SetChild(int32_t node, int32_t side, int32_t child, double childSplit);
-    int32_t Column(int32_t node) const { return m_Columns[static_cast<size_t>(node)]; }
+    int32_t Column(int32_t node) const { return m_Index->columns[static_cast<size_t>(node)]; }
     // Links the nodes as inserting the points in their order would; the deepest level.
     int32_t InsertInOrder();
     // Reorders the records depth first, left before right; the root stays node 0.
@@ -88,13 +89,33 @@ private:
     // D is the number of coordinates when known at compile time, else 0.
     template <int32_t D> void WalkNearestIndex();
 
-    VhMatrix m_Points;
-    // The nodes point by point: the matrix keeps a point's coordinates a row apart, and a walk
-    // that jumps between nodes would fetch one cache line per coordinate and one for the
-    // children.
-    std::vector<double> m_Records;
-    // The column of each node.
-    std::vector<int32_t> m_Columns;
+    // What Build makes and the searches only read. Copies of a tree share it, each with a search
+    // state of its own, so that a worker's copy costs no copy of the points; Build makes a new
+    // one, so a shared index never changes.
+    struct Index
+    {
+        VhMatrix points;
+        // The nodes point by point: the matrix keeps a point's coordinates a row apart, and a
+        // walk that jumps between nodes would fetch one cache line per coordinate and one for
+        // the children.
+        std::vector<double> records;
+        // The column of each node.
+        std::vector<int32_t> columns;
+        // Each node's parent (-1 for the root) and depth in the insertion tree: they order two
+        // equally near points as the insertion tree's walk meets them.
+        std::vector<int32_t> parents;
+        std::vector<int32_t> depths;
+        // The nearest search's balanced index (see NearLeafSize): its levels, each inner node's
+        // split and axis, the distinct points leaf by leaf, point-major, and the insertion-tree
+        // node of each.
+        int32_t nearLevels = 0;
+        std::vector<double> nearSplits;
+        std::vector<int32_t> nearAxes;
+        std::vector<double> nearPoints;
+        std::vector<int32_t> nearNodes;
+    };
+    std::shared_ptr<Index> m_Index = std::make_shared<Index>();
+
     int32_t m_Visited = 0;
     int32_t m_Found = 0;
     VhVector m_Low;
@@ -118,10 +139,6 @@ private:
     };
     std::vector<Frame> m_Stack;
     std::vector<double> m_FrameOffsets;
-    // Each node's parent (-1 for the root) and depth in the insertion tree: they order two
-    // equally near points as the insertion tree's walk meets them.
-    std::vector<int32_t> m_Parents;
-    std::vector<int32_t> m_Depths;
 
     // The nearest search runs on a balanced index, so that its cost does not follow the column
     // order: the distinct points (NaN-free: they are never nearest), halved at the median along the
@@ -133,12 +150,6 @@ private:
     static constexpr int32_t NearLeafSize = 8;
     // Levels of the index split on the calling thread before its subtrees go to the workers.
     static constexpr int32_t NearSubtreeLevels = 3;
-    int32_t m_NearLevels = 0;
-    std::vector<double> m_NearSplits;
-    std::vector<int32_t> m_NearAxes;
-    // The distinct points leaf by leaf, point-major, and the insertion-tree node of each.
-    std::vector<double> m_NearPoints;
-    std::vector<int32_t> m_NearNodes;
     // One frame per level, as for the insertion tree's walk.
     struct NearFrame
     {

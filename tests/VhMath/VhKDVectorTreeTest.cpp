@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -444,4 +445,50 @@ TEST(VhKDVectorTree, SortedPointsOnASmallStack)
     EXPECT_EQ(run.nearest, 19999);
     EXPECT_EQ(run.inside, 100);
     EXPECT_EQ(run.orthants, 4);
+}
+
+// Copies share the built index, each with a search state of its own: searched from several
+// threads at once they answer as the original, and rebuilding the original leaves them as they
+// were.
+TEST(VhKDVectorTree, CopiesShareTheIndexAndSearchOnTheirOwn)
+{
+    std::mt19937 rng(29);
+    const VhMatrix points = SixthLatticePoints(rng, 3, 2000);
+    std::vector<VhVector> queries;
+    for (int32_t i = 0; i < 400; ++i)
+        queries.push_back(TwelfthLatticeQuery(rng, 3));
+    VhKDVectorTree original;
+    original.Build(points);
+    const auto answers = [&](VhKDVectorTree& tree)
+    {
+        std::vector<int32_t> found;
+        for (const VhVector& q : queries)
+        {
+            tree.FindNearest(q);
+            int32_t count = 0, visited = 0, index = 0;
+            double distance = 0.0;
+            tree.GetSearchResult(count, visited, index, distance);
+            found.push_back(index);
+            tree.FindNearestPerOrthant(q);
+            const VhRefArray<int32_t> orthants = tree.GetOrthantIndexes();
+            for (int32_t k = 0; k < orthants.GetCount(); ++k)
+                found.push_back(orthants.GetAt(k));
+        }
+        return found;
+    };
+    const std::vector<int32_t> expected = answers(original);
+    std::vector<VhKDVectorTree> copies(4, original);
+    std::vector<std::vector<int32_t>> got(copies.size());
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < copies.size(); ++t)
+        threads.emplace_back([&, t] { got[t] = answers(copies[t]); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::vector<int32_t>& g : got)
+        EXPECT_EQ(g, expected);
+
+    original.Build(SixthLatticePoints(rng, 3, 50));
+    EXPECT_EQ(original.GetPoints().GetCols(), 50);
+    EXPECT_EQ(copies.front().GetPoints().GetCols(), 2000);
+    EXPECT_EQ(answers(copies.front()), expected);
 }
