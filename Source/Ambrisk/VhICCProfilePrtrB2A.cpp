@@ -244,13 +244,12 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
         nearGamut = VhObjectPtr<VhTrafo>(new VhMapNearGamutTrafo(forward, modelForWorker), true);
         if (shared) shared->nearGamut = nearGamut;
     }
-    std::vector<VhObjectPtr<VhTrafo>> searches;
-    VhObjectPtr<VhTrafo> pcsToMedia;
+    std::vector<VhObjectPtr<VhTrafo>> searches, renderings;
     for (const VhObjectPtr<VhTrafo>& inverse : inverses)
     {
         VhObjectPtr<VhTrafo> rendering = makePcsToMedia();
         if (!rendering.Get()) VH_THROW_MSG(VhPtrInvalid, "no rendering to the media");
-        if (!pcsToMedia.Get()) pcsToMedia = rendering;
+        renderings.push_back(rendering);
         auto* search = new VhTrafoList();
         searches.emplace_back(search, true);
         search->Append(new VhRealColorTrafo(), true);
@@ -270,16 +269,22 @@ void VhSampleOutOfGamut(int32_t grid, VhMatrix& pcsSamples, VhMatrix& deviceSamp
     VhMatrix gray;
     VhMakeColorRamp(gray, VhVector(3, VhColorTypeLab, 100.0, 0.0, 0.0),
                     VhVector(3, VhColorTypeLab, 0.0, 0.0, 0.0), grayCount, 0);
-    VhObjectPtr<VhTrafo> grayInverse = inverses.front();
+    // The grey axis goes along the workers' renderings and inverses; a multicolour printer's
+    // needs an inverse with a generation of its own, on the calling thread.
+    std::vector<VhObjectPtr<VhTrafo>> grayChains;
     if (VhColorTypeChannels(type) > 4)
     {
         VhObjectPtr<VhMultvEradeGeneration> own(new VhMultvEradeGeneration(5, -1, -1), true);
         own->SetupFromDevice(forward);
-        grayInverse = Inverse(forward, outOfGamutMethod, separation, own.Get());
+        VhObjectPtr<VhTrafo> grayInverse =
+            Inverse(forward, outOfGamutMethod, separation, own.Get());
+        grayChains.emplace_back(new VhTrafoList(renderings.front().Get(), grayInverse.Get()), true);
     }
-    VhObjectPtr<VhTrafoList> grayChain(new VhTrafoList(pcsToMedia.Get(), grayInverse.Get()), true);
+    else
+        for (size_t w = 0; w < inverses.size(); ++w)
+            grayChains.emplace_back(new VhTrafoList(renderings[w].Get(), inverses[w].Get()), true);
     sub.ContinueTo(1.0);
-    const VhMatrix grayDevice = VhApplyAlongPath(grayChain.Get(), gray);
+    const VhMatrix grayDevice = VhApplyAlongPath(grayChains, gray);
 
     pcsSamples =
         VhJoinMatrixColumns(VhJoinMatrixColumns(ToType(VhColorTypeLab, rgbLab), lab), gray);

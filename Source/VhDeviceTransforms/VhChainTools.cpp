@@ -12,11 +12,16 @@
 #include "VhLinkGenericTrafo.h"
 #include "VhMathTools.h"
 #include "VhObjectPtr.h"
+#include "VhSplitRun.h"
+#include "VhThread.h"
 #include "VhTrafo.h"
 #include "VhTrafoList.h"
 #include "VhTrafoTools.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <vector>
 
 namespace
@@ -55,27 +60,42 @@ private:
     VhVector m_Start;
 };
 
-// The chain on a path of 2^j + 1 colours, ends first, then the midpoints of ever shorter
-// intervals, each bounded by what its evaluated neighbours predict.
-VhMatrix Bisect(VhTrafo& chain, const VhMatrix& path)
+// The chains on a path of 2^j + 1 colours, ends first, then the midpoints of ever shorter
+// intervals, each bounded by what its evaluated neighbours predict. A level's midpoints depend
+// only on the levels before, so they go to the workers, worker w through chains[w] with bounds of
+// its own.
+VhMatrix Bisect(const std::vector<VhObjectPtr<VhTrafo>>& chains, const VhMatrix& path)
 {
     const int32_t n = path.GetCols();
-    VhTrafo* found = VhFindTrafoOfClass(&chain, "VhInvColorTrafo");
-    auto* inverse =
-        found ? static_cast<VhInvColorTrafo*>(found->CastTo("VhInvColorTrafo")) : nullptr;
-    VhObjectPtr<VhLimitVectorFunc> limit(new VhLimitVectorFunc, true);
-    InverseState restore(inverse);
+    struct Worker
+    {
+        VhTrafo* chain = nullptr;
+        VhInvColorTrafo* inverse = nullptr;
+        VhObjectPtr<VhLimitVectorFunc> limit;
+        std::unique_ptr<InverseState> restore;
+    };
+    std::vector<Worker> workers(chains.size());
+    for (size_t w = 0; w < chains.size(); ++w)
+    {
+        Worker& worker = workers[w];
+        worker.chain = chains[w].Get();
+        VhTrafo* found = VhFindTrafoOfClass(worker.chain, "VhInvColorTrafo");
+        worker.inverse =
+            found ? static_cast<VhInvColorTrafo*>(found->CastTo("VhInvColorTrafo")) : nullptr;
+        worker.limit = VhObjectPtr<VhLimitVectorFunc>(new VhLimitVectorFunc, true);
+        worker.restore = std::make_unique<InverseState>(worker.inverse);
+    }
 
     VhMatrix results, devices;
     // Without an inverse the chain's result is the device value and the bounds act on it.
-    const auto evaluate = [&](int32_t q)
+    const auto evaluate = [&](int32_t q, Worker& worker)
     {
-        VhVector result = chain.Apply(path.GetColumn(q));
+        VhVector result = worker.chain->Apply(path.GetColumn(q));
         VhVector device;
-        if (inverse)
-            inverse->GetResult(device);
+        if (worker.inverse)
+            worker.inverse->GetResult(device);
         else
-            device = result = limit->Apply(result);
+            device = result = worker.limit->Apply(result);
         if (results.GetCols() == 0)
         {
             results = VhMatrix(result.GetSize(), n, result.GetType());
@@ -84,9 +104,23 @@ VhMatrix Bisect(VhTrafo& chain, const VhMatrix& path)
         results.SetColumn(q, result);
         devices.SetColumn(q, device);
     };
-    evaluate(0);
-    evaluate(n - 1);
-    if (inverse) inverse->SetLimitFunction(limit.Get(), false);
+    evaluate(0, workers.front());
+    evaluate(n - 1, workers.front());
+    // The midpoints start from given values, but a search keeps what its last search from its
+    // own start left (its start step): every other worker goes through the ends too, so that its
+    // searches answer as the first worker's.
+    const int32_t others = int32_t(workers.size()) - 1;
+    VhRunPieces(
+        others, std::min(others, VhProcessorCount()),
+        [&](int32_t piece, int32_t)
+        {
+            VhTrafo& chain = *workers[size_t(piece) + 1].chain;
+            chain.Apply(path.GetColumn(0));
+            chain.Apply(path.GetColumn(n - 1));
+        },
+        VhPiecesFinished());
+    for (Worker& worker : workers)
+        if (worker.inverse) worker.inverse->SetLimitFunction(worker.limit.Get(), false);
 
     const VhColorType deviceType = devices.GetType();
     const double span = VhColorDifference().Difference(path.GetColumn(0), path.GetColumn(n - 1));
@@ -94,28 +128,48 @@ VhMatrix Bisect(VhTrafo& chain, const VhMatrix& path)
     for (int32_t i = 0; i < tolerance.GetSize(); ++i)
         tolerance[i] = (VhColorChannelMax(deviceType, i) - VhColorChannelMin(deviceType, i)) *
                        kToleranceShare * span;
+    // The midpoint q between the evaluated columns q - h and q + h.
+    const auto searchMidpoint = [&](int32_t q, int32_t h, Worker& worker)
+    {
+        const VhVector left = devices.GetColumn(q - h);
+        const VhVector right = devices.GetColumn(q + h);
+        const VhVector outerLeft = q < 3 * h ? left : Mean(left, devices.GetColumn(q - 3 * h));
+        const VhVector outerRight =
+            q + 3 * h >= n ? right : Mean(right, devices.GetColumn(q + 3 * h));
+        VhVector lower, upper;
+        VhNarrowChannelBounds(lower, upper, outerLeft, left, right, outerRight, tolerance);
+        // Values of no colour type have no range to keep to.
+        if (VhColorTypeClass(deviceType) != 0)
+        {
+            VhLimitColor(lower, 0.0);
+            VhLimitColor(upper, 0.0);
+        }
+        worker.limit->SetLimits(lower, upper);
+        if (worker.inverse) worker.inverse->SetStartValue(Mean(left, right));
+        evaluate(q, worker);
+    };
     for (int32_t h = (n - 1) / 2; h >= 1; h /= 2)
     {
         tolerance = VhScaleVector(0.5, tolerance);
-        for (int32_t q = h; q < n - 1; q += 2 * h)
-        {
-            const VhVector left = devices.GetColumn(q - h);
-            const VhVector right = devices.GetColumn(q + h);
-            const VhVector outerLeft = q < 3 * h ? left : Mean(left, devices.GetColumn(q - 3 * h));
-            const VhVector outerRight =
-                q + 3 * h >= n ? right : Mean(right, devices.GetColumn(q + 3 * h));
-            VhVector lower, upper;
-            VhNarrowChannelBounds(lower, upper, outerLeft, left, right, outerRight, tolerance);
-            // Values of no colour type have no range to keep to.
-            if (VhColorTypeClass(deviceType) != 0)
+        const int32_t midpoints = (n - 1) / (2 * h);
+        std::vector<std::exception_ptr> failures(static_cast<size_t>(midpoints));
+        VhRunPieces(
+            midpoints, std::min<int32_t>(midpoints, int32_t(workers.size())),
+            [&](int32_t piece, int32_t w)
             {
-                VhLimitColor(lower, 0.0);
-                VhLimitColor(upper, 0.0);
-            }
-            limit->SetLimits(lower, upper);
-            if (inverse) inverse->SetStartValue(Mean(left, right));
-            evaluate(q);
-        }
+                try
+                {
+                    searchMidpoint(h + 2 * h * piece, h, workers[size_t(w)]);
+                }
+                catch (...)
+                {
+                    failures[size_t(piece)] = std::current_exception();
+                }
+            },
+            VhPiecesFinished());
+        // The first midpoint's error along the path, as one thread going along it would meet it.
+        for (const std::exception_ptr& failure : failures)
+            if (failure) std::rethrow_exception(failure);
     }
     return results;
 }
@@ -144,16 +198,23 @@ VhLinkInverseWorker FrontOf(const VhTrafoList& members)
 
 VhMatrix VhApplyAlongPath(VhTrafo* chain, const VhMatrix& path)
 {
-    if (!chain) VH_THROW_MSG(VhArgErr, "no chain to apply along the path");
+    return VhApplyAlongPath({VhObjectPtr<VhTrafo>(chain)}, path);
+}
+
+VhMatrix VhApplyAlongPath(const std::vector<VhObjectPtr<VhTrafo>>& chains, const VhMatrix& path)
+{
+    if (chains.empty()) VH_THROW_MSG(VhArgErr, "no chain to apply along the path");
+    for (const VhObjectPtr<VhTrafo>& chain : chains)
+        if (!chain.Get()) VH_THROW_MSG(VhArgErr, "no chain to apply along the path");
     const int32_t n = path.GetCols();
-    if (n <= 2) return chain->ApplyMatrix(path);
+    if (n <= 2) return chains.front()->ApplyMatrix(path);
     int64_t size = 3;
     while (size < n)
         size = 2 * size - 1;
     if (size > INT32_MAX)
         VH_THROW_MSG(VhArgErr, VhString::Format("a path of %d colours is too long", n).CStr());
     const VhMatrix resampled = VhResampleMatrixRows(path, int32_t(size));
-    return VhResampleMatrixRows(Bisect(*chain, resampled), n);
+    return VhResampleMatrixRows(Bisect(chains, resampled), n);
 }
 
 void VhLinkChainThroughInverse(VhTrafoList* chain, int32_t quality, int32_t kind,

@@ -17,6 +17,10 @@ class VhTrafoList;
 // path's length. Paths of up to two colours are applied as they are. The inverse's own limit
 // function and start value are back as they were afterwards. No chain is VhArgErr.
 VhMatrix VhApplyAlongPath(VhTrafo* chain, const VhMatrix& path);
+// The same with each level's midpoints over the workers, worker w through chains[w]: the chains
+// must answer alike and share no state their Apply changes, and the result is then that of the
+// first alone.
+VhMatrix VhApplyAlongPath(const std::vector<VhObjectPtr<VhTrafo>>& chains, const VhMatrix& path);
 
 // Replaces the front of a chain, up to and including its last inverse colour transform, by a link
 // sampled from it at the quality: kind 0 a plain link, 1 a link with its nodes averaged, 2 a link

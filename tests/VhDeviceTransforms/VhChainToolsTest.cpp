@@ -401,3 +401,49 @@ TEST(VhChainToolsTest, WorkersChainsLinkAsOneChain)
         }
     }
 }
+
+namespace
+{
+VhInvColorTrafo* InverseOf(VhTrafo& chain)
+{
+    return static_cast<VhInvColorTrafo*>(
+        VhFindTrafoOfClass(&chain, "VhInvColorTrafo")->CastTo("VhInvColorTrafo"));
+}
+} // namespace
+
+// Each level's midpoints over the workers, each through an inverse of its own that searched other
+// colours before: the device values are those of the first chain alone, to the bit, and every
+// inverse has its limit function back.
+TEST(VhChainToolsTest, PathOverTheWorkersIsThePathOfTheFirstChain)
+{
+    VhObjectPtr<VhTrafoList> model(NewCMYKSolidsModel(), true);
+    VhObjectPtr<VhColorSeparationBase> separation(
+        new VhColorSeparationBase(VhColorTypeCMY, VhColorTypeCMYK), true);
+    const auto inverseChain = [&]
+    {
+        return VhObjectPtr<VhTrafo>(
+            VhBuildSeparationInverse(model.Get(), -1, separation.Get(), nullptr), true);
+    };
+    // Down the grey axis to L* 0, beyond the model's black: the darkest searches end where a
+    // step no longer gains, so they depend on the start step.
+    const VhMatrix path = GreyPath(33);
+    const VhObjectPtr<VhTrafo> alone = inverseChain();
+    const VhMatrix expected = VhApplyAlongPath(alone.Get(), path);
+
+    std::vector<VhObjectPtr<VhTrafo>> chains{inverseChain()};
+    for (int32_t w = 1; w < 6; ++w)
+    {
+        chains.push_back(inverseChain());
+        // A history of its own: another colour, and the start step another search left.
+        chains.back()->Apply(Vec(VhColorTypeLab, {70.0 + w, 0.0, 0.0}));
+        InverseOf(*chains.back())->SetStartStep(0.37 * w);
+    }
+    const VhMatrix divided = VhApplyAlongPath(chains, path);
+    ASSERT_EQ(divided.GetCols(), expected.GetCols());
+    for (int32_t j = 0; j < expected.GetCols(); ++j)
+        for (int32_t c = 0; c < expected.GetRows(); ++c)
+            ASSERT_EQ(divided(c, j), expected(c, j)) << "colour " << j;
+    for (const VhObjectPtr<VhTrafo>& chain : chains)
+        EXPECT_EQ(InverseOf(*chain)->GetLimitFunction(), nullptr);
+    EXPECT_EQ(VhErrorCodeOf([&] { VhApplyAlongPath({chains.front(), {}}, path); }), VhArgErr);
+}
