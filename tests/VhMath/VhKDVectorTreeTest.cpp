@@ -448,8 +448,8 @@ TEST(VhKDVectorTree, SortedPointsOnASmallStack)
 }
 
 // Copies share the built index, each with a search state of its own: searched from several
-// threads at once they answer as the original, and rebuilding the original leaves them as they
-// were.
+// threads at once they answer as the tree they were copied from, and building that tree again
+// over other points leaves them as they were.
 TEST(VhKDVectorTree, CopiesShareTheIndexAndSearchOnTheirOwn)
 {
     std::mt19937 rng(29);
@@ -457,8 +457,8 @@ TEST(VhKDVectorTree, CopiesShareTheIndexAndSearchOnTheirOwn)
     std::vector<VhVector> queries;
     for (int32_t i = 0; i < 400; ++i)
         queries.push_back(TwelfthLatticeQuery(rng, 3));
-    VhKDVectorTree original;
-    original.Build(points);
+    VhKDVectorTree source;
+    source.Build(points);
     const auto answers = [&](VhKDVectorTree& tree)
     {
         std::vector<int32_t> found;
@@ -476,8 +476,8 @@ TEST(VhKDVectorTree, CopiesShareTheIndexAndSearchOnTheirOwn)
         }
         return found;
     };
-    const std::vector<int32_t> expected = answers(original);
-    std::vector<VhKDVectorTree> copies(4, original);
+    const std::vector<int32_t> expected = answers(source);
+    std::vector<VhKDVectorTree> copies(4, source);
     std::vector<std::vector<int32_t>> got(copies.size());
     std::vector<std::thread> threads;
     for (size_t t = 0; t < copies.size(); ++t)
@@ -487,8 +487,8 @@ TEST(VhKDVectorTree, CopiesShareTheIndexAndSearchOnTheirOwn)
     for (const std::vector<int32_t>& g : got)
         EXPECT_EQ(g, expected);
 
-    original.Build(SixthLatticePoints(rng, 3, 50));
-    EXPECT_EQ(original.GetPoints().GetCols(), 50);
+    source.Build(SixthLatticePoints(rng, 3, 50));
+    EXPECT_EQ(source.GetPoints().GetCols(), 50);
     EXPECT_EQ(copies.front().GetPoints().GetCols(), 2000);
     EXPECT_EQ(answers(copies.front()), expected);
 }
