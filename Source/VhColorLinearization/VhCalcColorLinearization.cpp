@@ -12,8 +12,6 @@
 #include "VhTrafo.h"
 
 #include <algorithm>
-#include <exception>
-#include <vector>
 
 namespace
 {
@@ -77,24 +75,10 @@ void VhCalcColorLinearization::Compute(VhColorLinearization& out)
     {
         // The curves' array is unshared here, so that each piece only reads its count.
         curves.GetCurve(0);
-        std::vector<std::exception_ptr> failures(static_cast<size_t>(n));
-        VhRunPieces(
-            n, std::min(n, VhProcessorCount()),
-            [&](int32_t channel, int32_t)
-            {
-                try
-                {
-                    ComputeChannel(channel, curves);
-                }
-                catch (...)
-                {
-                    failures[size_t(channel)] = std::current_exception();
-                }
-            },
-            VhPiecesFinished());
         // The first channel's error, as one thread going through the channels would meet it.
-        for (const std::exception_ptr& failure : failures)
-            if (failure) std::rethrow_exception(failure);
+        VhRunPiecesFirstErrorInOrder(n, std::min(n, VhProcessorCount()),
+                                     [&](int32_t channel, int32_t)
+                                     { ComputeChannel(channel, curves); });
     }
     out = curves;
 }

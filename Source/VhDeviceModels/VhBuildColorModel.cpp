@@ -34,7 +34,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace
 {
@@ -130,31 +129,19 @@ VhObjectPtr<VhTrafo> CoreModel(int32_t method, int32_t word, const VhMatrix& p, 
         if (word & VhModelFine) squares->SetMaxDegree(3);
         VhObjectPtr<VhColorLutTrafo> table;
         // The least-squares fit is one long serial decomposition; the table's fit divides over
-        // the workers that it leaves. A progress is told from the calling thread only.
-        std::exception_ptr failed[2];
-        VhRunPieces(
+        // the workers that it leaves. A progress is told from the calling thread only. The fit's
+        // error comes first, as when the two ran one after the other.
+        VhRunPiecesFirstErrorInOrder(
             2, progress ? 1 : std::min(2, VhProcessorCount()),
             [&](int32_t piece, int32_t)
             {
-                try
-                {
-                    if (piece == 0)
-                        squares->Fit(r, q, VhMatrix(), progress);
-                    else
-                        table = VhObjectPtr<VhColorLutTrafo>(
-                            VhMakeColorLutTrafo(r, q, 0, CoarseGrid(channels), LutFitFlags(q),
-                                                nullptr),
-                            true);
-                }
-                catch (...)
-                {
-                    failed[piece] = std::current_exception();
-                }
-            },
-            VhPiecesFinished());
-        // The fit's error first, as when the two ran one after the other.
-        for (const std::exception_ptr& error : failed)
-            if (error) std::rethrow_exception(error);
+                if (piece == 0)
+                    squares->Fit(r, q, VhMatrix(), progress);
+                else
+                    table = VhObjectPtr<VhColorLutTrafo>(
+                        VhMakeColorLutTrafo(r, q, 0, CoarseGrid(channels), LutFitFlags(q), nullptr),
+                        true);
+            });
         table->SetKind(VhHyperSquareMultilinear);
         return VhObjectPtr<VhTrafo>(new VhCombinedInterpolation(table.Get(), squares.Get(), false),
                                     true);

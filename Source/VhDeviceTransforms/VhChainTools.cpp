@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <vector>
 
@@ -106,9 +105,9 @@ VhMatrix Bisect(const std::vector<VhObjectPtr<VhTrafo>>& chains, const VhMatrix&
     };
     evaluate(0, workers.front());
     evaluate(n - 1, workers.front());
-    // The midpoints start from given values, but a search keeps what its last search from its
-    // own start left (its start step): every other worker goes through the ends too, so that its
-    // searches answer as the first worker's.
+    // The midpoints start from given values, but an inverse keeps the start step of its last
+    // search from a start of its own: every other worker goes through the ends too, so that its
+    // inverse searches as the first worker's does.
     const int32_t others = int32_t(workers.size()) - 1;
     VhRunPieces(
         others, std::min(others, VhProcessorCount()),
@@ -152,24 +151,11 @@ VhMatrix Bisect(const std::vector<VhObjectPtr<VhTrafo>>& chains, const VhMatrix&
     {
         tolerance = VhScaleVector(0.5, tolerance);
         const int32_t midpoints = (n - 1) / (2 * h);
-        std::vector<std::exception_ptr> failures(static_cast<size_t>(midpoints));
-        VhRunPieces(
-            midpoints, std::min<int32_t>(midpoints, int32_t(workers.size())),
-            [&](int32_t piece, int32_t w)
-            {
-                try
-                {
-                    searchMidpoint(h + 2 * h * piece, h, workers[size_t(w)]);
-                }
-                catch (...)
-                {
-                    failures[size_t(piece)] = std::current_exception();
-                }
-            },
-            VhPiecesFinished());
         // The first midpoint's error along the path, as one thread going along it would meet it.
-        for (const std::exception_ptr& failure : failures)
-            if (failure) std::rethrow_exception(failure);
+        VhRunPiecesFirstErrorInOrder(midpoints,
+                                     std::min<int32_t>(midpoints, int32_t(workers.size())),
+                                     [&](int32_t piece, int32_t w)
+                                     { searchMidpoint(h + 2 * h * piece, h, workers[size_t(w)]); });
     }
     return results;
 }

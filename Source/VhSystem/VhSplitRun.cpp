@@ -472,6 +472,27 @@ void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
     }
 }
 
+void VhRunPiecesFirstErrorInOrder(int32_t pieces, int32_t threads, const VhPieceRun& run)
+{
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(std::max(pieces, 0)));
+    VhRunPieces(
+        pieces, threads,
+        [&](int32_t piece, int32_t worker)
+        {
+            try
+            {
+                run(piece, worker);
+            }
+            catch (...)
+            {
+                failures[static_cast<size_t>(piece)] = std::current_exception();
+            }
+        },
+        VhPiecesFinished());
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
 void VhRunSpanPieces(size_t count, size_t size,
                      const std::function<void(size_t first, size_t count)>& span)
 {

@@ -23,6 +23,11 @@ using VhPiecesFinished = std::function<void(int32_t finished)>;
 void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
                  const VhPiecesFinished& finished);
 
+// Runs run for every piece as VhRunPieces does, without reports, but every piece runs to its end
+// whatever the others do, and the error thrown is that of the lowest failing piece: the one a
+// single thread going through the pieces in order would have met first.
+void VhRunPiecesFirstErrorInOrder(int32_t pieces, int32_t threads, const VhPieceRun& run);
+
 // Runs span(first, count) over count elements of size bytes each, in pieces of 256 KiB taken by
 // up to one worker per processor; a run of one piece stays on the caller. A fit's large tables
 // were emptied and copied on its calling thread, where the kernel's zeroing of their fresh pages

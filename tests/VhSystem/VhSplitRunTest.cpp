@@ -385,3 +385,44 @@ TEST(VhSplitRun, FillAndCopyInPieces)
     VhCopyInPieces(to.data(), from.data(), count);
     EXPECT_EQ(to, from);
 }
+
+// Every piece runs to its end, and the lowest failing piece's error is thrown, on one thread as
+// on many, whichever piece fails first in time.
+TEST(VhSplitRun, FirstErrorInOrderIsTheLowestFailingPieces)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<int32_t> failing;
+        int32_t expected;
+    };
+    const Row rows[] = {
+        {"none", {}, 0},
+        {"the first piece", {0}, 100},
+        {"the last piece", {63}, 163},
+        {"two pieces", {5, 40}, 105},
+    };
+    for (const Row& row : rows)
+        for (int32_t threads : {1, 8})
+        {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(threads);
+            std::vector<std::atomic<int32_t>> runs(64);
+            const int32_t code = VhErrorCodeOf(
+                [&]
+                {
+                    VhRunPiecesFirstErrorInOrder(
+                        64, threads,
+                        [&](int32_t piece, int32_t)
+                        {
+                            ++runs[size_t(piece)];
+                            if (std::find(row.failing.begin(), row.failing.end(), piece) !=
+                                row.failing.end())
+                                throw VhError(100 + piece, "piece failed", "test", 1);
+                        });
+                });
+            EXPECT_EQ(code, row.expected);
+            for (const std::atomic<int32_t>& count : runs)
+                EXPECT_EQ(count.load(), 1);
+        }
+}
