@@ -286,8 +286,10 @@ private:
 // Threads kept between divided jobs. Starting and ending a thread per worker and job cost the
 // kernel more than a short job's work (a stack mapped and unmapped, every core's address cache
 // flushed), and a profile runs hundreds of jobs. An idle worker takes a seat in the newest job
-// that has one; the pool starts threads while it has fewer than the seats of its open jobs, so a
-// piece that divides a job of its own never waits for a worker its caller holds.
+// that has one; the pool starts threads while it has fewer than the seats of its open jobs, up to
+// one per processor beside the caller. Jobs open side by side (pieces that divide jobs of their
+// own) share those: each caller runs its own pieces, so none waits for a seat, where threads
+// beyond the processors took turns with the working ones and each turn held up a job.
 class VhWorkerPool
 {
 public:
@@ -322,7 +324,9 @@ public:
         m_Open.push_back(job);
         m_Seats += seats;
         m_Posted.fetch_add(1);
-        while (int32_t(m_Threads.size()) < m_Seats)
+        // A job that asks for more threads than there are processors still gets them.
+        const int32_t most = std::max(BusyLimit(), seats);
+        while (int32_t(m_Threads.size()) < std::min(m_Seats, most))
         {
             try
             {
@@ -363,10 +367,10 @@ public:
 private:
     VhWorkerPool() = default;
 
-    // Workers that poll or work beside a job's caller: more than the processors leave a working
-    // thread waiting for a processor behind a poller. A piece that divides a job of its own
-    // starts threads beyond them; polling beside every later job, they put ten threads on eight
-    // processors. Those beyond sleep until a post wakes them.
+    // Workers that poll or work beside a job's caller, and the threads the pool starts for jobs
+    // side by side: more than the processors leave a working thread waiting for a processor behind
+    // a poller or another worker. Threads beyond them, started for a job that asks for more, sleep
+    // until a post wakes them.
     static int32_t BusyLimit()
     {
         static const int32_t limit = std::max(1, VhProcessorCount() - 1);

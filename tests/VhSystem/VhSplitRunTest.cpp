@@ -2,6 +2,7 @@
 
 #include "VhError.h"
 #include "VhTestSupport.h"
+#include "VhThread.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,38 @@ TEST(VhSplitRun, APieceMayDivideAJobOfItsOwn)
     EXPECT_EQ(innerRuns.load(), 8 * 16);
     EXPECT_EQ(innerReports.load(), 8 * 16);
     EXPECT_FALSE(innerLate.load());
+}
+
+// Two pieces divide jobs of their own over every processor, both open at once (each inner piece
+// waits until both jobs have run one). The workers are shared: the process holds no more threads
+// than the processors, where one per seat of every open job made nearly twice as many. A suite of
+// its own, so that the pool starts empty.
+TEST(VhSplitRunThreads, JobsSideBySideShareTheWorkers)
+{
+    const int32_t processors = VhProcessorCount();
+    const size_t before = ThreadsOfThisProcess();
+    std::atomic<int32_t> started{0};
+    std::atomic<int32_t> ran[2] = {0, 0};
+    VhRunPieces(
+        2, 2,
+        [&](int32_t outer, int32_t)
+        {
+            ++started;
+            while (started.load() < 2)
+                std::this_thread::yield();
+            VhRunPieces(
+                4 * processors, processors,
+                [&](int32_t, int32_t)
+                {
+                    ++ran[outer];
+                    while (ran[0].load() == 0 || ran[1].load() == 0)
+                        std::this_thread::yield();
+                },
+                VhPiecesFinished());
+        },
+        VhPiecesFinished());
+    EXPECT_EQ(ran[0].load() + ran[1].load(), 8 * processors);
+    EXPECT_LE(ThreadsOfThisProcess(), std::max(before, size_t(std::max(processors, 2))));
 }
 } // namespace
 
