@@ -325,9 +325,9 @@ TEST(VhSplitRun, APieceMayDivideAJobOfItsOwn)
 }
 
 // Two pieces divide jobs of their own over every processor, both open at once (each inner piece
-// waits until both jobs have run one). The workers are shared: the process holds no more threads
-// than the processors, where one per seat of every open job made nearly twice as many. A suite of
-// its own, so that the pool starts empty.
+// waits until both jobs have run one). The workers are shared: the process gains at most a thread
+// per processor beside the caller, where one per seat of every open job made nearly twice as many.
+// A suite of its own, so that the pool starts empty.
 TEST(VhSplitRunThreads, JobsSideBySideShareTheWorkers)
 {
     const int32_t processors = VhProcessorCount();
@@ -353,7 +353,7 @@ TEST(VhSplitRunThreads, JobsSideBySideShareTheWorkers)
         },
         VhPiecesFinished());
     EXPECT_EQ(ran[0].load() + ran[1].load(), 8 * processors);
-    EXPECT_LE(ThreadsOfThisProcess(), std::max(before, size_t(std::max(processors, 2))));
+    EXPECT_LE(ThreadsOfThisProcess(), before + size_t(std::max(processors - 1, 1)));
 }
 } // namespace
 
