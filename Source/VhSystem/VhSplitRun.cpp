@@ -288,8 +288,8 @@ private:
 // flushed), and a profile runs hundreds of jobs. An idle worker takes a seat in the newest job
 // that has one; the pool starts threads while it has fewer than the seats of its open jobs, up to
 // one per processor beside the caller. Jobs open side by side (pieces that divide jobs of their
-// own) share those: each caller runs its own pieces, so none waits for a seat, where threads
-// beyond the processors took turns with the working ones and each turn held up a job.
+// own) share those: each caller runs its own pieces, so none waits for a seat, and threads beyond
+// the processors would only take turns with the working ones, each turn holding up a job.
 class VhWorkerPool
 {
 public:
