@@ -23,6 +23,33 @@ unsigned char Channel(unsigned long pixel, unsigned long mask)
     return static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / maximum);
 }
 
+// A window of another program can close between the listing of the root's children and the
+// questions asked of it; Xlib's own handler ends the process on the BadWindow that follows, where
+// the question should only fail. Other errors go to the handler that was set before.
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+ErrorHandler s_OtherErrors = nullptr;
+
+int IgnoreClosedWindows(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow) return 0;
+    return s_OtherErrors ? s_OtherErrors(display, error) : 0;
+}
+
+class ClosedWindowsFail
+{
+public:
+    ClosedWindowsFail() : m_Previous(XSetErrorHandler(IgnoreClosedWindows))
+    {
+        s_OtherErrors = m_Previous;
+    }
+    ~ClosedWindowsFail() { XSetErrorHandler(m_Previous); }
+    ClosedWindowsFail(const ClosedWindowsFail&) = delete;
+    ClosedWindowsFail& operator=(const ClosedWindowsFail&) = delete;
+
+private:
+    ErrorHandler m_Previous;
+};
+
 std::string Title(Display* display, Window window)
 {
     std::string title;
@@ -53,6 +80,7 @@ VhTestDisplay::~VhTestDisplay()
 unsigned long VhTestDisplay::FindWindow(const std::string& title)
 {
     Display* display = Connection(m_Display);
+    const ClosedWindowsFail closed;
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
@@ -111,6 +139,7 @@ bool VhTestDisplay::SaveScreenshot(const std::filesystem::path& path)
 
 bool VhTestDisplay::GetSize(unsigned long window, int& width, int& height)
 {
+    const ClosedWindowsFail closed;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(Connection(m_Display), window, &attributes)) return false;
     width = attributes.width;
