@@ -38,16 +38,10 @@ int IgnoreClosedWindows(Display* display, XErrorEvent* error)
 class ClosedWindowsFail
 {
 public:
-    ClosedWindowsFail() : m_Previous(XSetErrorHandler(IgnoreClosedWindows))
-    {
-        s_OtherErrors = m_Previous;
-    }
-    ~ClosedWindowsFail() { XSetErrorHandler(m_Previous); }
+    ClosedWindowsFail() { s_OtherErrors = XSetErrorHandler(IgnoreClosedWindows); }
+    ~ClosedWindowsFail() { XSetErrorHandler(s_OtherErrors); }
     ClosedWindowsFail(const ClosedWindowsFail&) = delete;
     ClosedWindowsFail& operator=(const ClosedWindowsFail&) = delete;
-
-private:
-    ErrorHandler m_Previous;
 };
 
 std::string Title(Display* display, Window window)

@@ -11,7 +11,8 @@ TEST(VhTestDisplay, AClosedWindowHasNoSizeAndTheProgramGoesOn)
 {
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
-    const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 40, 30, 0, 0, 0);
+    const Window window =
+        XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 40, 30, 0, 0, 0);
     XSync(other, False);
     XDestroyWindow(other, window);
     XSync(other, False);
