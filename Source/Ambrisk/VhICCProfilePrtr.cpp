@@ -26,10 +26,14 @@
 #include "VhRenderingIntent.h"
 #include "VhScaleChroma.h"
 #include "VhSplitApply.h"
+#include "VhSplitRun.h"
+#include "VhThread.h"
 #include "VhStatistics.h"
 #include "VhTrafoList.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -256,21 +260,71 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
     SetMediaBlackPointTag(model->Apply(VhDefaultColor(space, 0)));
     SetMediaBlackPointTag(ComputeSeparationBlackPoint(color, model.Get(), separation));
 
-    sub.ContinueTo(0.05);
-    BuildA2BTag(model.Get(), VhICCSigA2B1, gridA2B1, deviceValues, &sub);
-    double q = 0.8 * wB2A1 / total;
-    sub.ContinueTo(q + 0.05);
-    if (gridB2A1 > 1)
-        BuildB2ATag(model.Get(), VhICCSigB2A1, m_OutOfGamutB2A1, separation, gridB2A1, &sub);
-    sub.ContinueTo(q + 0.1);
-    BuildA2BTag(model.Get(), VhICCSigA2B0, gridA2B0, deviceValues, &sub);
-    q = 0.8 * (wB2A1 + wB2A0) / total;
-    sub.ContinueTo(q + 0.1);
-    BuildB2ATag(model.Get(), VhICCSigB2A0, m_OutOfGamutB2A0, separation, gridB2A0, &sub);
-    sub.ContinueTo(q + 0.15);
-    BuildA2BTag(model.Get(), VhICCSigA2B2, gridA2B2, deviceValues, &sub);
-    sub.ContinueTo(0.95);
-    BuildB2ATag(model.Get(), VhICCSigB2A2, m_OutOfGamutB2A2, separation, gridB2A2, &sub);
+    // Each device-to-PCS table and the PCS-to-device table after it, with the progress each ends
+    // at.
+    struct TablePair
+    {
+        uint32_t a2b;
+        int32_t a2bGrid;
+        double a2bEnd;
+        uint32_t b2a;
+        int32_t b2aGrid;
+        int32_t outOfGamutMethod;
+        double b2aEnd;
+    };
+    const double q1 = 0.8 * wB2A1 / total, q0 = 0.8 * (wB2A1 + wB2A0) / total;
+    const TablePair pairs[] = {
+        {VhICCSigA2B1, gridA2B1, 0.05, VhICCSigB2A1, gridB2A1, m_OutOfGamutB2A1, q1 + 0.05},
+        {VhICCSigA2B0, gridA2B0, q1 + 0.1, VhICCSigB2A0, gridB2A0, m_OutOfGamutB2A0, q0 + 0.1},
+        {VhICCSigA2B2, gridA2B2, q0 + 0.15, VhICCSigB2A2, gridB2A2, m_OutOfGamutB2A2, 0.95}};
+    constexpr size_t pairCount = std::size(pairs);
+    // The tags in the order they were built; a table fitted beside the later ones is done last.
+    std::vector<VhObjectPtr<VhICCTag>> built(2 * pairCount);
+    const auto added = [&](uint32_t signature, const std::function<void()>& build)
+    {
+        VhICCTag* before = FindTag(signature, false);
+        build();
+        VhICCTag* after = FindTag(signature, false);
+        return VhObjectPtr<VhICCTag>(after != before ? after : nullptr);
+    };
+    // A table from samples is fitted from its samples alone, so the fit runs beside the next
+    // tables, which use the model; progress comes from the calling thread only.
+    std::function<void(size_t, VhSubProgress*)> buildFrom = [&](size_t k, VhSubProgress* part)
+    {
+        if (k == pairCount) return;
+        const TablePair& pair = pairs[k];
+        if (part) part->ContinueTo(pair.a2bEnd);
+        built[2 * k] =
+            added(pair.a2b,
+                  [&] { BuildA2BTag(model.Get(), pair.a2b, pair.a2bGrid, deviceValues, part); });
+        if (part) part->ContinueTo(pair.b2aEnd);
+        B2ASamples samples;
+        if (!(m_ProfilerOptions & OptionB2AFromSamples) ||
+            !SampleB2ATable(model.Get(), pair.b2a, pair.outOfGamutMethod, separation, pair.b2aGrid,
+                            part, samples))
+        {
+            built[2 * k + 1] = added(pair.b2a,
+                                     [&] {
+                                         BuildB2ATag(model.Get(), pair.b2a, pair.outOfGamutMethod,
+                                                     separation, pair.b2aGrid, part);
+                                     });
+            buildFrom(k + 1, part);
+            return;
+        }
+        VhRunPieces(
+            2, std::min(2, VhProcessorCount()),
+            [&](int32_t piece, int32_t worker)
+            {
+                if (piece == 0)
+                    buildFrom(k + 1, worker == 0 ? part : nullptr);
+                else
+                    built[2 * k + 1] = VhObjectPtr<VhICCTag>(FitB2ATable(samples, nullptr), true);
+            },
+            VhPiecesFinished());
+    };
+    buildFrom(0, &sub);
+    for (const VhObjectPtr<VhICCTag>& tag : built)
+        AddTag(tag.Get(), false);
     sub.ContinueTo(1.0);
     BuildGamutTag(gridGamut, &sub);
     VhSetGrayTRCTag(*this, nullptr);

@@ -122,6 +122,26 @@ public:
                                          int32_t grid, VhProgress* progress);
 
 private:
+    // What a PCS-to-device table from samples is fitted from: the fit reads nothing of the model,
+    // so it can run beside the model's next tables.
+    struct B2ASamples
+    {
+        uint32_t signature = 0;
+        int32_t grid = 0;
+        // The device gamut's samples and the out-of-gamut ones, and the former alone.
+        VhMatrix source, target, inGamutSource, inGamutTarget;
+        // Of the device range on each side; 0 for none.
+        double compression = 0.0;
+        // The darkest device value, its PCS colour and its total ink.
+        VhVector darkest, black;
+        double total = 0.0;
+        bool separated = false;
+    };
+    // False without a model or for a grid below 2.
+    bool SampleB2ATable(VhTrafo* forward, uint32_t signature, int32_t outOfGamutMethod,
+                        VhTrafo* separation, int32_t grid, VhProgress* progress, B2ASamples& out);
+    // The caller owns the one reference.
+    VhICCLutTag* FitB2ATable(const B2ASamples& samples, VhProgress* progress);
     VhICCLutTag* NewB2ATable(uint32_t signature, int32_t grid, bool blackScaling = true);
     void AppendCompressedInversion(VhTrafoList& chain, VhTrafoList* modelSide, VhTrafo* compressLab,
                                    VhClipBlackTrafo* clip, int32_t outOfGamutMethod);

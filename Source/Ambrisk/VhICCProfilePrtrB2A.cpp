@@ -365,10 +365,21 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
                                                    int32_t outOfGamutMethod, VhTrafo* separation,
                                                    int32_t grid, VhProgress* progress)
 {
-    if (!forward || grid < 2) return nullptr;
+    B2ASamples samples;
+    VhSubProgress sub(progress, 0.0, 0.75);
+    if (!SampleB2ATable(forward, signature, outOfGamutMethod, separation, grid, &sub, samples))
+        return nullptr;
+    sub.ContinueTo(1.0);
+    return FitB2ATable(samples, &sub);
+}
+
+bool VhICCProfilePrtr::SampleB2ATable(VhTrafo* forward, uint32_t signature,
+                                      int32_t outOfGamutMethod, VhTrafo* separation, int32_t grid,
+                                      VhProgress* progress, B2ASamples& out)
+{
+    if (!forward || grid < 2) return false;
     VhObjectPtr<VhTrafoList> model = VhModelList(forward);
     const VhColorType space = VhColorType(GetHeader().colorSpace);
-    const VhColorType pcs = VhColorType(GetHeader().pcs);
     const int32_t intent = VhIntentOfTableTag(signature);
     VhObjectPtr<VhTrafoList> r1(MakePCSRendering(intent, 1), true);
     VhSubProgress sub(progress, 0.0, 1.0);
@@ -381,7 +392,7 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
         darkest = VhDefaultColor(space, 3);
     const double x = signature == VhICCSigB2A1 ? B2A1Compression : 0.0;
 
-    sub.ContinueTo(0.25);
+    sub.ContinueTo(1.0 / 3.0);
     const VhDeviceGamutSamples samples =
         KeptFor(m_KeptDeviceGamut, grid,
                 [&]
@@ -398,30 +409,48 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
     VhMatrix s2, p2;
     if (space != VhColorTypeGray)
     {
-        sub.ContinueTo(0.75);
+        sub.ContinueTo(1.0);
         const auto makeR0 = [&] { return VhObjectPtr<VhTrafo>(MakePCSRendering(intent, 0), true); };
         VhSampleOutOfGamut(grid, p2, s2, model.Get(), makeR0, separation, m_NColorGeneration,
                            outOfGamutMethod, &sub, m_KeepSamples ? &m_KeptOutOfGamut : nullptr);
     }
-    const VhMatrix source = VhJoinMatrixColumns(p1, p2);
-    const VhMatrix target = VhJoinMatrixColumns(s1, s2);
+    out.signature = signature;
+    out.grid = grid;
+    out.source = VhJoinMatrixColumns(p1, p2);
+    out.target = VhJoinMatrixColumns(s1, s2);
+    out.inGamutSource = p1;
+    out.inGamutTarget = s1;
+    out.compression = x;
+    out.black = r1->Apply(model->Apply(darkest));
+    out.darkest = darkest;
+    out.total = total;
+    out.separated = separation != nullptr;
+    return true;
+}
 
-    sub.ContinueTo(x > 0.0 ? 0.9 : 0.95);
-    VhObjectPtr<VhColorLutTrafo> lut(
-        VhMakeColorLutTrafo(source, target, 0, grid, x > 0.0 ? 0x20001 : 0x10001, &sub), true);
+VhICCLutTag* VhICCProfilePrtr::FitB2ATable(const B2ASamples& samples, VhProgress* progress)
+{
+    const VhColorType space = VhColorType(GetHeader().colorSpace);
+    const VhColorType pcs = VhColorType(GetHeader().pcs);
+    const uint32_t signature = samples.signature;
+    const double x = samples.compression;
+    const VhVector& black = samples.black;
+    const VhVector& darkest = samples.darkest;
+    VhSubProgress sub(progress, 0.0, x > 0.0 ? 0.6 : 0.8);
+    VhObjectPtr<VhColorLutTrafo> lut(VhMakeColorLutTrafo(samples.source, samples.target, 0,
+                                                         samples.grid, x > 0.0 ? 0x20001 : 0x10001,
+                                                         &sub),
+                                     true);
     if (!lut.Get()) VH_THROW_MSG(VhPtrInvalid, "no lookup table from the gamut samples");
     VhObjectPtr<VhColorCompressionTrafo> expand, compress;
     if (x > 0.0)
     {
-        sub.ContinueTo(0.95);
+        sub.ContinueTo(0.8);
         // The in-gamut samples alone get the last word on the colorimetric table.
-        VhRefineColorLut(lut.Get(), p1, s1, 2, 0x20001, &sub);
+        VhRefineColorLut(lut.Get(), samples.inGamutSource, samples.inGamutTarget, 2, 0x20001, &sub);
         expand = Compression(VhNormColorTypeOf(space), -x / (1.0 - 2.0 * x));
         compress = Compression(space, x);
     }
-
-    VhVector black = model->Apply(darkest);
-    black = r1->Apply(black);
 
     // A table keeps the cell it interpolates in and the black clip each node's colour, so every
     // worker gets a chain of its own.
@@ -448,14 +477,14 @@ VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t si
         chain->Append(table.Get(), false);
         chain->Append(clip.Get(), false);
         // The plain limit: values let past the range would leave the total between the nodes.
-        if (separation) chain->Append(new VhInkLimitTrafo(total, darkest), true);
+        if (samples.separated) chain->Append(new VhInkLimitTrafo(samples.total, darkest), true);
         chain->Append(ownCompress.Get(), false);
         chain->Append(new VhDefaultColorTrafo(0, space), true);
         VhNormalizeTrafoList(*chain);
         return VhObjectPtr<VhTrafo>(chain.Get());
     };
 
-    VhObjectPtr<VhICCLutTag> tag(NewB2ATable(signature, grid), true);
+    VhObjectPtr<VhICCLutTag> tag(NewB2ATable(signature, samples.grid), true);
     sub.ContinueTo(1.0);
     tag->SetGridFromSplit(VhWorkerChains(tag->GetNodeCount(), makeChain), &sub);
     VhVector white = VhWhiteColor(space);
