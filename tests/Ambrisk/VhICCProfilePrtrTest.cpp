@@ -27,6 +27,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -343,6 +344,36 @@ TEST_F(PrinterProfileWiring, CancelAtHalfEndsWithCancelAndProgressNeverRunsBack)
                                                  &progress);
               }),
               VhCancel);
+    EXPECT_FALSE(progress.backwards);
+    EXPECT_GE(progress.last, 0.5);
+}
+
+// The tables from samples are fitted beside the next tables on other threads; progress must still
+// come from the calling thread alone, and a cancel there ends the build.
+TEST_F(PrinterProfileWiring, TablesFromSamplesReportOnTheCallingThreadAndCancel)
+{
+    class CallerOnly : public Cancelling
+    {
+    public:
+        void SetProgress(double fraction) override
+        {
+            if (std::this_thread::get_id() != caller) elsewhere = true;
+            Cancelling::SetProgress(fraction);
+        }
+        std::thread::id caller = std::this_thread::get_id();
+        bool elsewhere = false;
+    };
+    VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+    ASSERT_TRUE(profile->GetProfilerOptions() & VhICCProfilePrtr::OptionB2AFromSamples);
+    VhObjectPtr<VhTrafo> separation = Gcr300();
+    CallerOnly progress;
+    EXPECT_EQ(VhErrorCodeOf(
+                  [&] {
+                      profile->BuildFromMeasurements(cmyk, lab, separation.Get(), 5, 5, 5, 9, 9, 9,
+                                                     5, &progress);
+                  }),
+              VhCancel);
+    EXPECT_FALSE(progress.elsewhere);
     EXPECT_FALSE(progress.backwards);
     EXPECT_GE(progress.last, 0.5);
 }
