@@ -13,8 +13,10 @@
 #include "VhXStream.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -238,11 +240,17 @@ VhString IT8FormatWriter::FormatValues(const VhVector& values)
     int32_t decimals = IsFineType(values.GetType()) ? m_Precision : m_Precision - 2;
     if (decimals < 0) decimals = 0;
     if (decimals > 15) decimals = 15;
-    char format[8];
-    std::snprintf(format, sizeof format, "%%.%df", decimals);
-    VhString out;
-    values.Format(out, format, "\t");
-    return out;
+    // As "%.<decimals>f" writes them, without a format read and a string made for every value.
+    std::string text;
+    char number[400];
+    for (int32_t i = 0; i < values.GetSize(); ++i)
+    {
+        if (i > 0) text += '\t';
+        const std::to_chars_result written = std::to_chars(
+            number, number + sizeof number, values[i], std::chars_format::fixed, decimals);
+        text.append(number, written.ptr);
+    }
+    return VhString(text.data(), static_cast<int32_t>(text.size()));
 }
 
 IT8FormatMatrixWriter::IT8FormatMatrixWriter(const VhMatrix& first, const VhMatrix& second,

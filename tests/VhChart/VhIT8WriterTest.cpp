@@ -14,6 +14,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <cctype>
@@ -607,6 +608,39 @@ TEST(VhIT8Writer, GermanLocaleChangesNoNumber)
     // Only the CREATED time may differ, and the writer's own CREATED is not written here.
     EXPECT_EQ(localizedText, plainText);
     EXPECT_EQ(FirstDataLine(localizedText), "1\t0.000\t0.000\t0.000\t0.000\t92.370\t-0.700\t1.520");
+}
+
+// Each value as the C library's "%.Nf" writes it: ties, signs, the smallest and largest doubles.
+TEST(VhIT8Writer, ValuesAreWrittenAsPrintfWritesThem)
+{
+    const double hard[] = {0.125, 0.375,     2.675,  -1.005,    -0.0,     -0.0004,
+                           1e17,  123456.78, 5e-324, 0.0009995, -99.9995, 1.7976931348623157e308};
+    for (const int32_t precision : {0, 3, 5, 17})
+    {
+        SCOPED_TRACE(precision);
+        VhMatrix lab(3, 4, VhColorTypeLab);
+        for (int32_t i = 0; i < 12; ++i)
+            lab.GetRef(i % 3, i / 3) = hard[i];
+        VhDataBase keywords;
+        keywords.SetString(VhString("CREATED"), VhString("2026-12-21T00:00:00"));
+        const std::vector<std::string> lines =
+            Lines(WriteText(lab, VhMatrix(), VhMatrix(), &keywords, precision));
+        const auto data = std::find(lines.begin(), lines.end(), "BEGIN_DATA");
+        ASSERT_GT(lines.end() - data, 4);
+        // Lab takes two decimals fewer than the precision, and none below zero; 15 at most.
+        const int decimals = std::clamp(precision - 2, 0, 15);
+        for (int32_t set = 0; set < 4; ++set)
+        {
+            std::string expected;
+            for (int32_t r = 0; r < 3; ++r)
+            {
+                char printed[400];
+                std::snprintf(printed, sizeof printed, "%.*f", decimals, hard[3 * set + r]);
+                expected += (r > 0 ? "\t" : "") + std::string(printed);
+            }
+            EXPECT_EQ(data[1 + set], expected);
+        }
+    }
 }
 
 // The data lines are formatted on the workers in pieces: every line holds its own set, in order,
