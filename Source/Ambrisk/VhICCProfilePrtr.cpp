@@ -287,21 +287,49 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
         VhICCTag* after = FindTag(signature, false);
         return VhObjectPtr<VhICCTag>(after != before ? after : nullptr);
     };
+    const bool fromSamples = m_ProfilerOptions & OptionB2AFromSamples;
+    const VhObjectPtr<VhTrafoList> modelList = VhModelList(model.Get());
     // A table from samples is fitted from its samples alone, so the fit runs beside the next
     // tables, which use the model; progress comes from the calling thread only.
     std::function<void(size_t, VhSubProgress*)> buildFrom = [&](size_t k, VhSubProgress* part)
     {
         if (k == pairCount) return;
         const TablePair& pair = pairs[k];
-        if (part) part->ContinueTo(pair.a2bEnd);
-        built[2 * k] =
-            added(pair.a2b,
-                  [&] { BuildA2BTag(model.Get(), pair.a2b, pair.a2bGrid, deviceValues, part); });
+        // The device-to-PCS table is sampled from the model alone: beside the sampling of the
+        // PCS-to-device table it gets a copy of the model of its own, made before either starts.
+        // A rendering that compares gamuts as it is made keeps the two one after the other.
+        const VhObjectPtr<VhTrafoList> own = fromSamples && !m_RefGamutTrafo && pair.a2bGrid > 1
+                                                 ? VhModelForWorker(*modelList)
+                                                 : VhObjectPtr<VhTrafoList>();
+        if (!own.Get())
+        {
+            if (part) part->ContinueTo(pair.a2bEnd);
+            built[2 * k] =
+                added(pair.a2b, [&]
+                      { BuildA2BTag(model.Get(), pair.a2b, pair.a2bGrid, deviceValues, part); });
+        }
         if (part) part->ContinueTo(pair.b2aEnd);
         B2ASamples samples;
-        if (!(m_ProfilerOptions & OptionB2AFromSamples) ||
-            !SampleB2ATable(model.Get(), pair.b2a, pair.outOfGamutMethod, separation, pair.b2aGrid,
-                            part, samples))
+        bool sampled = false;
+        if (own.Get())
+            VhRunPieces(
+                2, std::min(2, VhProcessorCount()),
+                [&](int32_t piece, int32_t worker)
+                {
+                    if (piece == 0)
+                        sampled =
+                            SampleB2ATable(model.Get(), pair.b2a, pair.outOfGamutMethod, separation,
+                                           pair.b2aGrid, worker == 0 ? part : nullptr, samples);
+                    else
+                        built[2 * k] = VhObjectPtr<VhICCTag>(
+                            MakeA2BTable(own.Get(), pair.a2b, pair.a2bGrid, deviceValues, nullptr),
+                            true);
+                },
+                VhPiecesFinished());
+        else if (fromSamples)
+            sampled = SampleB2ATable(model.Get(), pair.b2a, pair.outOfGamutMethod, separation,
+                                     pair.b2aGrid, part, samples);
+        if (!sampled)
         {
             built[2 * k + 1] = added(pair.b2a,
                                      [&] {
@@ -468,7 +496,15 @@ VhTrafoList* VhICCProfilePrtr::MakePCSRendering(int32_t intent, int32_t directio
 void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t grid,
                                    const VhMatrix& deviceValues, VhProgress* progress)
 {
-    if (!forward || grid < 2) return;
+    VhObjectPtr<VhICCLutTag> tag(MakeA2BTable(forward, signature, grid, deviceValues, progress),
+                                 true);
+    AddTag(tag.Get(), false);
+}
+
+VhICCLutTag* VhICCProfilePrtr::MakeA2BTable(VhTrafo* forward, uint32_t signature, int32_t grid,
+                                            const VhMatrix& deviceValues, VhProgress* progress)
+{
+    if (!forward || grid < 2) return nullptr;
     const VhColorType space = forward->GetSrcType();
     const VhColorType pcs = VhColorType(GetHeader().pcs);
     VhObjectPtr<VhColorLinearization> curves;
@@ -519,7 +555,9 @@ void VhICCProfilePrtr::BuildA2BTag(VhTrafo* forward, uint32_t signature, int32_t
              VhModelCopiesForWorkers(*model, tag->GetNodeCount()))
             chains.push_back(makeChain(copy.Get()));
     tag->SetGridFromSplit(chains, progress);
-    AddTag(tag.Get(), false);
+    VhICCLutTag* result = tag.Get();
+    result->Retain();
+    return result;
 }
 
 void VhICCProfilePrtr::BuildGamutTag(int32_t grid, VhProgress* progress)
