@@ -27,8 +27,8 @@
 #include "VhScaleChroma.h"
 #include "VhSplitApply.h"
 #include "VhSplitRun.h"
-#include "VhThread.h"
 #include "VhStatistics.h"
+#include "VhThread.h"
 #include "VhTrafoList.h"
 
 #include <cmath>

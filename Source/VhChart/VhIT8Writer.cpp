@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -124,7 +123,7 @@ int32_t IT8FormatWriter::Write(VhStream& stream)
     VhXStream out(&stream, false);
     WriteHeader(out);
     // Formatted in pieces over the workers, then written in order: a printer profile stores its
-    // chart as this text, a printf for every value of thousands of sets before the build starts.
+    // chart as this text, thousands of sets before the build starts.
     std::vector<VhString> lines(static_cast<size_t>(n));
     const int32_t pieces = (n + kLinesPerPiece - 1) / kLinesPerPiece;
     VhRunPieces(
@@ -242,6 +241,7 @@ VhString IT8FormatWriter::FormatValues(const VhVector& values)
     if (decimals > 15) decimals = 15;
     // As "%.<decimals>f" writes them, without a format read and a string made for every value.
     std::string text;
+    // The largest double takes 309 digits before the point.
     char number[400];
     for (int32_t i = 0; i < values.GetSize(); ++i)
     {
