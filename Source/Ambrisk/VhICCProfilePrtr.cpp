@@ -280,12 +280,11 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
     constexpr size_t pairCount = std::size(pairs);
     // The tags in the order they were built; a table fitted beside the later ones is done last.
     std::vector<VhObjectPtr<VhICCTag>> built(2 * pairCount);
-    const auto added = [&](uint32_t signature, const std::function<void()>& build)
+    // A table built in turn goes into the profile at once, for the tables after it to read.
+    const auto add = [&](size_t index, VhICCLutTag* table)
     {
-        VhICCTag* before = FindTag(signature, false);
-        build();
-        VhICCTag* after = FindTag(signature, false);
-        return VhObjectPtr<VhICCTag>(after != before ? after : nullptr);
+        built[index] = VhObjectPtr<VhICCTag>(table, true);
+        AddTag(table, false);
     };
     const bool fromSamples = m_ProfilerOptions & OptionB2AFromSamples;
     const VhObjectPtr<VhTrafoList> modelList = VhModelList(model.Get());
@@ -297,16 +296,15 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
         const TablePair& pair = pairs[k];
         // The device-to-PCS table is sampled from the model alone: beside the sampling of the
         // PCS-to-device table it gets a copy of the model of its own, made before either starts.
-        // A rendering that compares gamuts as it is made keeps the two one after the other.
+        // A rendering that compares gamuts reads the colorimetric one from the profile as it is
+        // made, so then the tables are built and added one after the other.
         const VhObjectPtr<VhTrafoList> own = fromSamples && !m_RefGamutTrafo && pair.a2bGrid > 1
                                                  ? VhModelForWorker(*modelList)
                                                  : VhObjectPtr<VhTrafoList>();
         if (!own.Get())
         {
             if (part) part->ContinueTo(pair.a2bEnd);
-            built[2 * k] =
-                added(pair.a2b, [&]
-                      { BuildA2BTag(model.Get(), pair.a2b, pair.a2bGrid, deviceValues, part); });
+            add(2 * k, MakeA2BTable(model.Get(), pair.a2b, pair.a2bGrid, deviceValues, part));
         }
         if (part) part->ContinueTo(pair.b2aEnd);
         B2ASamples samples;
@@ -331,11 +329,8 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
                                      pair.b2aGrid, part, samples);
         if (!sampled)
         {
-            built[2 * k + 1] = added(pair.b2a,
-                                     [&] {
-                                         BuildB2ATag(model.Get(), pair.b2a, pair.outOfGamutMethod,
-                                                     separation, pair.b2aGrid, part);
-                                     });
+            add(2 * k + 1, MakeB2ATable(model.Get(), pair.b2a, pair.outOfGamutMethod, separation,
+                                        pair.b2aGrid, part));
             buildFrom(k + 1, part);
             return;
         }

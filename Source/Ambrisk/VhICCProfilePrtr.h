@@ -137,10 +137,12 @@ private:
         double total = 0.0;
         bool separated = false;
     };
-    // The device-to-PCS table BuildA2BTag adds, for the caller (null without a model or for a
-    // grid below 2); it reads the profile and its kept curves, and adds nothing.
+    // The tables BuildA2BTag and BuildB2ATag add, for the caller (null without a model or for a
+    // grid below 2); they read the profile and its kept samples and curves, and add nothing.
     VhICCLutTag* MakeA2BTable(VhTrafo* forward, uint32_t signature, int32_t grid,
                               const VhMatrix& deviceValues, VhProgress* progress);
+    VhICCLutTag* MakeB2ATable(VhTrafo* forward, uint32_t signature, int32_t outOfGamutMethod,
+                              VhTrafo* separation, int32_t grid, VhProgress* progress);
     // False without a model or for a grid below 2.
     bool SampleB2ATable(VhTrafo* forward, uint32_t signature, int32_t outOfGamutMethod,
                         VhTrafo* separation, int32_t grid, VhProgress* progress, B2ASamples& out);

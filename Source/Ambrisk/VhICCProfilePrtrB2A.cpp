@@ -340,7 +340,16 @@ void VhICCProfilePrtr::PinGridNodes(VhICCLutTag& tag, const VhVector& white,
 void VhICCProfilePrtr::BuildB2ATag(VhTrafo* forward, uint32_t signature, int32_t outOfGamutMethod,
                                    VhTrafo* separation, int32_t grid, VhProgress* progress)
 {
-    if (!forward || grid < 2) return;
+    VhObjectPtr<VhICCLutTag> tag(
+        MakeB2ATable(forward, signature, outOfGamutMethod, separation, grid, progress), true);
+    AddTag(tag.Get(), false);
+}
+
+VhICCLutTag* VhICCProfilePrtr::MakeB2ATable(VhTrafo* forward, uint32_t signature,
+                                            int32_t outOfGamutMethod, VhTrafo* separation,
+                                            int32_t grid, VhProgress* progress)
+{
+    if (!forward || grid < 2) return nullptr;
     VhObjectPtr<VhICCLutTag> tag;
     if (m_ProfilerOptions & OptionB2AFromSamples)
         tag = VhObjectPtr<VhICCLutTag>(
@@ -358,7 +367,9 @@ void VhICCProfilePrtr::BuildB2ATag(VhTrafo* forward, uint32_t signature, int32_t
         tag = VhObjectPtr<VhICCLutTag>(
             BuildB2AByInversion(forward, signature, outOfGamutMethod, separation, grid, progress),
             true);
-    if (tag.Get()) AddTag(tag.Get(), false);
+    VhICCLutTag* result = tag.Get();
+    if (result) result->Retain();
+    return result;
 }
 
 VhICCLutTag* VhICCProfilePrtr::BuildB2AFromSamples(VhTrafo* forward, uint32_t signature,
