@@ -150,6 +150,7 @@ VhwxScriptDriver::VhwxScriptDriver(const VhString& path, wxWindow* window) : m_W
 VhwxScriptDriver::~VhwxScriptDriver()
 {
     if (wxTheApp) wxTheApp->Unbind(wxEVT_IDLE, &VhwxScriptDriver::OnIdle, this);
+    StopWatchingPaint();
     VhSetFileDialogReader(VhFileDialogReader());
     if (m_FadeClock) VhSystem::SetSleepFunction(VhSystem::SleepFunction());
 }
@@ -516,21 +517,32 @@ std::vector<wxWindow*> VhScriptPanelsOf(wxWindow& window)
 
 bool VhwxScriptDriver::PanelsPainted()
 {
-    if (!m_WatchingPaint)
+    if (m_Watched.empty())
     {
         m_Unpainted = VhScriptPanelsOf(*Window());
         for (wxWindow* panel : m_Unpainted)
         {
             panel->Bind(wxEVT_PAINT, &VhwxScriptDriver::OnPanelPaint, this);
             panel->Refresh();
+            m_Watched.emplace_back(panel);
         }
-        m_WatchingPaint = true;
     }
+    // A panel hidden or closed since it was listed paints no more: the picture waited for it
+    // until the program was killed.
+    const std::vector<wxWindow*> shown = VhScriptPanelsOf(*Window());
+    std::erase_if(m_Unpainted, [&](wxWindow* panel)
+                  { return std::find(shown.begin(), shown.end(), panel) == shown.end(); });
     if (!m_Unpainted.empty()) return false;
-    for (wxWindow* panel : VhScriptPanelsOf(*Window()))
-        panel->Unbind(wxEVT_PAINT, &VhwxScriptDriver::OnPanelPaint, this);
-    m_WatchingPaint = false;
+    StopWatchingPaint();
     return true;
+}
+
+void VhwxScriptDriver::StopWatchingPaint()
+{
+    for (const wxWeakRef<wxWindow>& panel : m_Watched)
+        if (panel) panel->Unbind(wxEVT_PAINT, &VhwxScriptDriver::OnPanelPaint, this);
+    m_Watched.clear();
+    m_Unpainted.clear();
 }
 
 void VhwxScriptDriver::OnPanelPaint(wxPaintEvent& event)

@@ -3,6 +3,8 @@
 #include "VhString.h"
 
 #include <wx/event.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <cstdint>
@@ -91,6 +93,7 @@ private:
     // True once every panel that stands beside the window has painted since the first call;
     // the first call asks them to paint.
     bool PanelsPainted();
+    void StopWatchingPaint();
     void OnPanelPaint(wxPaintEvent& event);
     void Screenshot(const std::string& path);
     void Finish(int exitCode);
@@ -109,9 +112,9 @@ private:
     bool m_QuitAtEnd = true;
     int m_ExitCode = 0;
     VhString m_Failure;
-    // The panels a screenshot waits for, while it waits.
+    // The panels a screenshot waits for, and those it watches the painting of, while it waits.
     std::vector<wxWindow*> m_Unpainted;
-    bool m_WatchingPaint = false;
+    std::vector<wxWeakRef<wxWindow>> m_Watched;
     // The clock of the bubble's fade, once a hover step has set it up.
     std::shared_ptr<uint32_t> m_FadeClock;
 };

@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/weakref.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -259,4 +261,31 @@ TEST_F(VhwxScriptDriverTest, AWaitHoldsTheFollowingStepsUntilTheFileComes)
             return driver.IsDone();
         }));
     EXPECT_EQ(driver.GetExitCode(), 0) << driver.GetFailure().CStr();
+}
+
+// A panel beside the window that is hidden after the picture asked it to paint paints no more:
+// the picture goes on without it instead of waiting until the program is killed.
+TEST_F(VhwxScriptDriverTest, APictureDoesNotWaitForAPanelHiddenBeforeItPainted)
+{
+    auto* panel = new wxFrame(m_Frame, wxID_ANY, "panel", wxDefaultPosition, wxSize(60, 40),
+                              wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
+    VhwxShowAndPaint(panel);
+    const std::filesystem::path picture = VhTestFolder() / "hidden-panel.png";
+    const std::filesystem::path path = VhTestFolder() / "script.txt";
+    VhWriteTestFile(path, "screenshot " + picture.string() + "\n");
+    VhwxScriptDriver driver(path.c_str(), m_Frame);
+    driver.SetQuitAtEnd(false);
+    // The step lists the panels and asks them to paint; the paint events wait for the event loop.
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(driver.IsDone());
+    panel->Hide();
+    EXPECT_TRUE(VhwxSettleUntil(
+        [&]
+        {
+            wxTheApp->ProcessIdle();
+            return driver.IsDone();
+        }));
+    EXPECT_EQ(driver.GetExitCode(), 0) << driver.GetFailure().CStr();
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    panel->Destroy();
 }
