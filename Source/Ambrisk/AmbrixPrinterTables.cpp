@@ -16,7 +16,13 @@
 #include "VhObjectPtr.h"
 #include "VhPredefinedColorCharts.h"
 #include "VhProgress.h"
+#include "VhSplitRun.h"
+#include "VhThread.h"
 #include "VhTrafoList.h"
+
+#include <algorithm>
+#include <exception>
+#include <initializer_list>
 
 namespace
 {
@@ -109,13 +115,13 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
             model = VhObjectPtr<VhTrafo>(AmbrixChainWithOrder(model.Get(), order.Get()), true);
     }
 
-    VhObjectPtr<VhColorSeparationBase> separation(CreateSeparation(limits, total, 0, order.Get()),
-                                                  true);
-    if (generation.Get()) builder.SetNColorGeneration(generation.Get(), false);
-    HandRenderingSettings(*this, builder);
-
+    VhObjectPtr<VhColorSeparationBase> separation;
     if (model.Get())
     {
+        separation = VhObjectPtr<VhColorSeparationBase>(
+            CreateSeparation(limits, total, 0, order.Get()), true);
+        if (generation.Get()) builder.SetNColorGeneration(generation.Get(), false);
+        HandRenderingSettings(*this, builder);
         const GridSizes g = GridsFor(*this, model->GetSrcType());
         builder.Build(model.Get(), separation.Get(), g.a2b0, g.a2b1, g.a2b2, g.b2a0, g.b2a1, g.b2a2,
                       g.gamut, VhMatrix(), &sub);
@@ -127,6 +133,38 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
         VhMatrix lab;
         VhConvertCIEColorMatrix(lab, VhColorTypeLab, measured);
         measured = lab;
+        sub.ContinueTo(1.0);
+        VhSubProgress tables(&sub, 0.0, 1.0);
+        tables.ContinueTo(VhICCProfilePrtr::MeasurementModelShare);
+        // The separation's ink limits come from a model of their own: the two models learn from
+        // the same data alone, each in short steps whose ends leave workers idle that the other
+        // fills. The profile's model tells progress, from the calling thread only.
+        VhMatrix samples = device;
+        std::exception_ptr failures[2];
+        VhRunPieces(
+            2, std::min(2, VhProcessorCount()),
+            [&](int32_t piece, int32_t worker)
+            {
+                try
+                {
+                    if (piece == 0)
+                        model = VhICCProfilePrtr::MakeMeasurementModel(
+                            samples, measured, worker == 0 ? &tables : nullptr);
+                    else
+                        separation = VhObjectPtr<VhColorSeparationBase>(
+                            CreateSeparation(limits, total, 0, order.Get()), true);
+                }
+                catch (...)
+                {
+                    failures[piece] = std::current_exception();
+                }
+            },
+            VhPiecesFinished());
+        // The separation's error comes first, as when it was made before the model.
+        for (const int32_t piece : {1, 0})
+            if (failures[piece]) std::rethrow_exception(failures[piece]);
+        if (generation.Get()) builder.SetNColorGeneration(generation.Get(), false);
+        HandRenderingSettings(*this, builder);
         if (adaptation.GetRows() == 3 && adaptation.GetCols() == 3)
         {
             VhObjectPtr<VhChromaticAdaptationTag> chad(
@@ -134,10 +172,13 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
             chad->SetMatrix(adaptation);
             builder.AddTag(chad.Get(), false);
         }
-        const GridSizes g = GridsFor(*this, device.GetType());
-        sub.ContinueTo(1.0);
-        builder.BuildFromMeasurements(device, measured, separation.Get(), g.a2b0, g.a2b1, g.a2b2,
-                                      g.b2a0, g.b2a1, g.b2a2, g.gamut, &sub);
+        if (model.Get())
+        {
+            const GridSizes g = GridsFor(*this, device.GetType());
+            tables.ContinueTo(1.0);
+            builder.Build(model.Get(), separation.Get(), g.a2b0, g.a2b1, g.a2b2, g.b2a0, g.b2a1,
+                          g.b2a2, g.gamut, samples, &tables);
+        }
     }
 
     VhICCHeader& header = builder.GetHeader();

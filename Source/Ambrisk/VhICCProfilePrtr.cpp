@@ -354,33 +354,37 @@ void VhICCProfilePrtr::Build(VhTrafo* forward, VhTrafo* separation, int32_t grid
     sub.SetProgress(1.0);
 }
 
+VhObjectPtr<VhTrafo> VhICCProfilePrtr::MakeMeasurementModel(VhMatrix& device,
+                                                            const VhMatrix& measuredValues,
+                                                            VhProgress* progress)
+{
+    if (device.GetCols() != measuredValues.GetCols())
+        VH_THROW_MSG(VhDimMismatch, "device values and measurements differ in count");
+    if (device.GetCols() <= 0) VH_THROW_MSG(VhArgErr, "no measurements to build a profile from");
+    device.Unshare();
+    VhMatrix lab;
+    VhConvertCIEColorMatrix(lab, VhColorTypeLab, measuredValues);
+    VhAverageDuplicateSamples(device, lab, 0.1, VhAveraging(0));
+    VhRemoveDuplicateColumns(device, lab, 0.1);
+    if (device.GetRows() > 4)
+    {
+        VhObjectPtr<VhFastInkTrafo> ink(new VhFastInkTrafo(), true);
+        ink->BuildFromMeasurements(device, lab, progress);
+        return VhObjectPtr<VhTrafo>(new VhTrafoList(ink.Get()), true);
+    }
+    return VhObjectPtr<VhTrafo>(VhBuildColorModel(device, lab, 0, progress), true);
+}
+
 void VhICCProfilePrtr::BuildFromMeasurements(const VhMatrix& deviceValues,
                                              const VhMatrix& measuredValues, VhTrafo* separation,
                                              int32_t gridA2B0, int32_t gridA2B1, int32_t gridA2B2,
                                              int32_t gridB2A0, int32_t gridB2A1, int32_t gridB2A2,
                                              int32_t gridGamut, VhProgress* progress)
 {
-    if (deviceValues.GetCols() != measuredValues.GetCols())
-        VH_THROW_MSG(VhDimMismatch, "device values and measurements differ in count");
-    if (deviceValues.GetCols() <= 0)
-        VH_THROW_MSG(VhArgErr, "no measurements to build a profile from");
     VhMatrix device(deviceValues);
-    VhMatrix lab;
-    VhConvertCIEColorMatrix(lab, VhColorTypeLab, measuredValues);
-    VhAverageDuplicateSamples(device, lab, 0.1, VhAveraging(0));
-    VhRemoveDuplicateColumns(device, lab, 0.1);
-
     VhSubProgress sub(progress, 0.0, 1.0);
-    sub.ContinueTo(0.1);
-    VhObjectPtr<VhTrafo> model;
-    if (device.GetRows() > 4)
-    {
-        VhObjectPtr<VhFastInkTrafo> ink(new VhFastInkTrafo(), true);
-        ink->BuildFromMeasurements(device, lab, &sub);
-        model = VhObjectPtr<VhTrafo>(new VhTrafoList(ink.Get()), true);
-    }
-    else
-        model = VhObjectPtr<VhTrafo>(VhBuildColorModel(device, lab, 0, &sub), true);
+    sub.ContinueTo(MeasurementModelShare);
+    const VhObjectPtr<VhTrafo> model = MakeMeasurementModel(device, measuredValues, &sub);
     if (!model.Get()) return;
     sub.ContinueTo(1.0);
     Build(model.Get(), separation, gridA2B0, gridA2B1, gridA2B2, gridB2A0, gridB2A1, gridB2A2,

@@ -89,7 +89,14 @@ public:
     void Build(VhTrafo* forward, VhTrafo* separation, int32_t gridA2B0, int32_t gridA2B1,
                int32_t gridA2B2, int32_t gridB2A0, int32_t gridB2A1, int32_t gridB2A2,
                int32_t gridGamut, const VhMatrix& deviceValues, VhProgress* progress);
-    // The forward model from measurements (any CIE type), then Build.
+    // The forward model of measurements (any CIE type), or null; device comes back as the
+    // samples it was learned from (duplicates averaged and removed), the device values that Build
+    // takes beside it.
+    static VhObjectPtr<VhTrafo>
+    MakeMeasurementModel(VhMatrix& device, const VhMatrix& measuredValues, VhProgress* progress);
+    // The share of BuildFromMeasurements' progress that goes to the model.
+    static constexpr double MeasurementModelShare = 0.1;
+    // The forward model from measurements, then Build.
     void BuildFromMeasurements(const VhMatrix& deviceValues, const VhMatrix& measuredValues,
                                VhTrafo* separation, int32_t gridA2B0, int32_t gridA2B1,
                                int32_t gridA2B2, int32_t gridB2A0, int32_t gridB2A1,

@@ -12,7 +12,9 @@
 #include "VhICCTagLut.h"
 #include "VhObjectPtr.h"
 #include "VhProfileTargetData.h"
+#include "VhProgress.h"
 #include "VhTestSupport.h"
+#include "VhThread.h"
 #include "VhTrafo.h"
 #include "VhVectorDataSet.h"
 #include "AmbrixPrinterTestTools.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -240,6 +243,65 @@ TEST(AmbrixPrinterTablesTest, CMYKWithoutSeparationIsDeclaredAsFourColours)
         profiler.BuildPrinterTables(*builder, nullptr);
         EXPECT_EQ(builder->GetHeader().colorSpace, VhString(row.space).ToFourCC());
     }
+}
+
+// The separation's ink limits and the profile's model learn from the data side by side: the
+// tables must not depend on how many processors there are, progress comes from the calling thread
+// alone, and a cancel while the model learns ends the build.
+TEST(AmbrixPrinterTablesTest, ModelAndInkLimitsSideBySideKeepTheBytesAndTheProgress)
+{
+    class CallerOnly : public VhProgress
+    {
+    public:
+        explicit CallerOnly(double cancelAt) : m_CancelAt(cancelAt) {}
+        void SetProgress(double fraction) override
+        {
+            if (std::this_thread::get_id() != m_Caller) elsewhere = true;
+            last = std::max(last, fraction);
+            if (fraction >= m_CancelAt) VH_THROW(VhCancel);
+        }
+        bool elsewhere = false;
+        double last = 0.0;
+
+    private:
+        const double m_CancelAt;
+        const std::thread::id m_Caller = std::this_thread::get_id();
+    };
+    const auto build = [](const char* name, VhProgress* progress)
+    {
+        AmbrixProfiler profiler;
+        PrinterTablesSetData(profiler, FograData().cmyk, FograData().lab);
+        SmallTables(profiler);
+        profiler.SetOption("BlackGeneration", "GCRSmooth");
+        profiler.SetOption("InkMax", "100 100 100 100 Auto");
+        profiler.SetOption("InkTotalMinimum", "275");
+        VhObjectPtr<VhICCProfilePrtr> builder = NewBuilder();
+        profiler.BuildPrinterTables(*builder, progress);
+        const fs::path file = VhTestFolder() / name;
+        builder->WriteFile(VhFileSpec(VhString(file.c_str())), VhICCWriteVersion2, true);
+        std::string bytes = VhReadTestFile(file);
+        constexpr size_t DateOffset = 24, DateSize = 12;
+        if (bytes.size() > DateOffset + DateSize)
+            bytes.replace(DateOffset, DateSize, DateSize, '\0');
+        return bytes;
+    };
+    std::string alone;
+    {
+        const VhTestOneProcessor pinned;
+        ASSERT_EQ(VhProcessorCount(), 1);
+        alone = build("alone.icc", nullptr);
+    }
+    CallerOnly whole(2.0);
+    const std::string split = build("split.icc", &whole);
+    ASSERT_GT(alone.size(), 128u);
+    EXPECT_TRUE(split == alone);
+    EXPECT_FALSE(whole.elsewhere);
+
+    // The model tells the build's progress from a tenth of it on, the tables after a fifth.
+    CallerOnly cancel(0.11);
+    EXPECT_EQ(VhErrorCodeOf([&] { build("cancelled.icc", &cancel); }), VhCancel);
+    EXPECT_FALSE(cancel.elsewhere);
+    EXPECT_LT(cancel.last, 0.19);
 }
 
 TEST(AmbrixGreyFilterTablesTest, PureBlackExceptionsFilterTheGreys)
