@@ -277,13 +277,7 @@ TEST(AmbrixPrinterTablesTest, ModelAndInkLimitsSideBySideKeepTheBytesAndTheProgr
         profiler.SetOption("InkTotalMinimum", "275");
         VhObjectPtr<VhICCProfilePrtr> builder = NewBuilder();
         profiler.BuildPrinterTables(*builder, progress);
-        const fs::path file = VhTestFolder() / name;
-        builder->WriteFile(VhFileSpec(VhString(file.c_str())), VhICCWriteVersion2, true);
-        std::string bytes = VhReadTestFile(file);
-        constexpr size_t DateOffset = 24, DateSize = 12;
-        if (bytes.size() > DateOffset + DateSize)
-            bytes.replace(DateOffset, DateSize, DateSize, '\0');
-        return bytes;
+        return ProfileBytesWithoutDate(*builder, name);
     };
     std::string alone;
     {

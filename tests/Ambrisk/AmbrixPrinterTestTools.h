@@ -1,7 +1,10 @@
 #pragma once
 
 #include "VhColors.h"
+#include "VhFileSpec.h"
+#include "VhICCProfile.h"
 #include "VhObjectPtr.h"
+#include "VhString.h"
 #include "VhTestSupport.h"
 #include "VhTrafo.h"
 
@@ -9,6 +12,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+// The bytes of profile written as version 2 to name in the test folder, with the creation date,
+// which alone may differ between two builds of one profile, blanked.
+inline std::string ProfileBytesWithoutDate(VhICCProfile& profile, const char* name)
+{
+    const std::filesystem::path file = VhTestFolder() / name;
+    profile.WriteFile(VhFileSpec(VhString(file.c_str())), VhICCWriteVersion2, true);
+    std::string bytes = VhReadTestFile(file);
+    constexpr size_t DateOffset = 24, DateSize = 12;
+    if (bytes.size() > DateOffset + DateSize) bytes.replace(DateOffset, DateSize, DateSize, '\0');
+    return bytes;
+}
 
 // A five-ink press: channel 4 is a light cyan that prints as 40 % of cyan on the FOGRA29 press.
 class LightCyanPress : public VhTrafo

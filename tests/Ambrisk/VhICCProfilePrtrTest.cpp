@@ -1,6 +1,7 @@
 #include "VhICCProfilePrtr.h"
 
 #include "../VhColor/VhTi3TestTools.h"
+#include "AmbrixPrinterTestTools.h"
 #include "VhAddRGBTrafo.h"
 #include "VhBuildColorModel.h"
 #include "VhColorDifference.h"
@@ -387,13 +388,7 @@ TEST_F(PrinterProfileWiring, OneProcessorBuildsTheSameBytes)
         VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
         VhObjectPtr<VhTrafo> separation = Gcr300();
         profile->BuildFromMeasurements(cmyk, lab, separation.Get(), 5, 5, 5, 9, 9, 9, 5, nullptr);
-        const fs::path file = VhTestFolder() / name;
-        profile->WriteFile(VhFileSpec(VhString(file.c_str())), VhICCWriteVersion2, true);
-        std::string bytes = VhReadTestFile(file);
-        constexpr size_t DateOffset = 24, DateSize = 12;
-        if (bytes.size() > DateOffset + DateSize)
-            bytes.replace(DateOffset, DateSize, DateSize, '\0');
-        return bytes;
+        return ProfileBytesWithoutDate(*profile, name);
     };
     std::string alone;
     {
