@@ -327,10 +327,12 @@ TEST(VhSplitRun, APieceMayDivideAJobOfItsOwn)
 // Two pieces divide jobs of their own over every processor, both open at once (each inner piece
 // waits until both jobs have run one). The workers are shared: the process gains at most a thread
 // per processor beside the caller, where one per seat of every open job made nearly twice as many.
-// A suite of its own, so that the pool starts empty.
+// A suite of its own, so that the pool starts empty. ThreadSanitizer starts a thread of its own
+// beside the process's first: one is started and joined before the count.
 TEST(VhSplitRunThreads, JobsSideBySideShareTheWorkers)
 {
     const int32_t processors = VhProcessorCount();
+    std::thread([] {}).join();
     const size_t before = ThreadsOfThisProcess();
     std::atomic<int32_t> started{0};
     std::atomic<int32_t> ran[2] = {0, 0};
