@@ -25,12 +25,17 @@ namespace
 std::atomic<bool> s_PoolClosed{false};
 
 // How long an idle worker looks for the next job before it sleeps, and a caller for its job's
-// last pieces, about half a millisecond: the steps of a fit hand out short jobs with about that
-// much work of the caller's between them, and waking a sleeping thread costs about as much as such
-// a job's piece (in a virtual machine a tenth of a millisecond before it runs). Polled two to five
-// milliseconds, an eight-core build ran faster on a crowded host but slower on a quiet one. Timed
-// rather than counted, since a pause lasts ten to a hundred and forty cycles by processor.
-constexpr std::chrono::microseconds kPollTime{500};
+// last pieces. The steps of a fit hand out short jobs with about half a millisecond of the
+// caller's work between them, and waking a sleeping thread costs about as much as such a job's
+// piece; in a virtual machine a thread that sleeps lets its processor go back to the host, which on
+// a crowded host kept it from the next job for milliseconds (an eight-core build lost a sixth of
+// its processor time that way). So a poller pauses for the first half millisecond and then yields
+// its processor between looks until five milliseconds have passed: it keeps the processor from
+// the host but gives way at once to a thread that needs it, where pausing for five milliseconds
+// held up such threads and made a build on a quiet host slower. Timed rather than counted, since
+// a pause lasts ten to a hundred and forty cycles by processor.
+constexpr std::chrono::microseconds kPauseTime{500};
+constexpr std::chrono::microseconds kPollTime{5000};
 
 inline void PollPause()
 {
@@ -42,7 +47,7 @@ inline void PollPause()
 // Polls until ready() or kPollTime has passed; reads the clock every few dozen rounds only.
 template <class Ready> void PollUntil(Ready ready)
 {
-    const auto end = std::chrono::steady_clock::now() + kPollTime;
+    const auto start = std::chrono::steady_clock::now();
     for (;;)
     {
         for (int32_t i = 0; i < 64; ++i)
@@ -50,7 +55,9 @@ template <class Ready> void PollUntil(Ready ready)
             if (ready()) return;
             PollPause();
         }
-        if (std::chrono::steady_clock::now() >= end) return;
+        const auto polled = std::chrono::steady_clock::now() - start;
+        if (polled >= kPollTime) return;
+        if (polled >= kPauseTime) std::this_thread::yield();
     }
 }
 
@@ -308,7 +315,7 @@ public:
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Closing = true;
             // Pollers look at the post count alone: a post wakes them at once, where they would
-            // otherwise poll out their half millisecond before the program can end.
+            // otherwise poll out their five milliseconds before the program can end.
             m_Posted.fetch_add(1);
         }
         m_Wake.notify_all();
