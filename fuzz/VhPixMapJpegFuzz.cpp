@@ -5,7 +5,7 @@
 #include "PDFFilterFuzzTools.h"
 #include "VhError.h"
 #include "VhFuzzQuiet.h"
-#include "VhImageFuzzTools.h"
+#include "VhFuzzInputFile.h"
 #include "VhPixMapJpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

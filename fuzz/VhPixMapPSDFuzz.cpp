@@ -3,6 +3,7 @@
 //   VhPixMapPSDFuzz -rss_limit_mb=2048 corpus/ seeds/
 // Seeds: the files of the PSD tests (ImageMagick run-length and raw documents, ours).
 #include "VhError.h"
+#include "VhFuzzInputFile.h"
 #include "VhFuzzQuiet.h"
 #include "VhImageFuzzTools.h"
 #include "VhPixMapPSD.h"

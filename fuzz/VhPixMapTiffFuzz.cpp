@@ -3,6 +3,7 @@
 //   VhPixMapTiffFuzz -rss_limit_mb=2048 corpus/ seeds/
 // Seeds: the files of the TIFF tests (ImageMagick, tiffcp and tests/data/pixmap/make_tiffs.py).
 #include "VhError.h"
+#include "VhFuzzInputFile.h"
 #include "VhFuzzQuiet.h"
 #include "VhImageFuzzTools.h"
 #include "VhPixMapTiff.h"
