@@ -5,6 +5,10 @@
 //   VhPrinterProfileBuildDriver --preset <data.ti3> <out.icc>
 //       the printer window's default preset (GCRSmooth, ink maximum Auto, the window's profile
 //       size), through the engine functions the window calls.
+// On success it prints the seconds from reading the data to the written profile: the start and
+// end of the process (loading the libraries, the kernel handing back its memory) take some 15 ms
+// on a virtual machine, the same for one core and eight, and are no part of a build in the
+// program, which has the engine loaded.
 
 #include "AmbriskEngineApi.h"
 #include "VhColorChart.h"
@@ -17,6 +21,7 @@
 #include "VhSystem.h"
 #include "VhVectorDataSet.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,14 +116,20 @@ int main(int argc, char** argv)
     VhKeepFreedBlocksInHeap();
     try
     {
+        const auto start = std::chrono::steady_clock::now();
         VhColorChart chart;
         chart.ReadFile(VhFileSpec(VhString(argv[first])));
         const VhMatrix device = chart.GetData(VhColorTypeCMYK);
         const VhMatrix lab = chart.GetData(VhColorTypeLab);
-        if (preset) return BuildPreset(device, lab, argv[first + 1]);
-        const int a2b = argc > 3 ? std::atoi(argv[3]) : 17;
-        const int b2a = argc > 4 ? std::atoi(argv[4]) : 33;
-        return BuildFixed(device, lab, argv[2], a2b, b2a);
+        const int code = preset
+                             ? BuildPreset(device, lab, argv[first + 1])
+                             : BuildFixed(device, lab, argv[2], argc > 3 ? std::atoi(argv[3]) : 17,
+                                          argc > 4 ? std::atoi(argv[4]) : 33);
+        if (code == 0)
+            std::printf(
+                "%.4f s from reading the data to the written profile\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return code;
     }
     catch (const VhError& error)
     {
