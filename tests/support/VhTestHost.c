@@ -1,6 +1,10 @@
+/* nftw, with the POSIX calls the rest uses. */
+#define _XOPEN_SOURCE 700
+
 #include "VhTestHost.h"
 
 #include <dlfcn.h>
+#include <ftw.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -81,12 +85,48 @@ static int32_t Receive(int32_t command, int32_t value2, const char* text, int32_
     return 0;
 }
 
+/* The homes this process made (or was handed by the run beside), removed with all they hold when
+   it ends: every test run made a few, and they stayed in the temporary folder. */
+enum
+{
+    MaxHomes = 8
+};
+static char* gHomes[MaxHomes];
+static int gHomeCount;
+
+static int RemoveEntry(const char* path, const struct stat* info, int flag, struct FTW* walk)
+{
+    (void)info;
+    (void)flag;
+    (void)walk;
+    remove(path);
+    return 0;
+}
+
+static void RemoveHomes(void)
+{
+    for (int i = 0; i < gHomeCount; ++i)
+    {
+        nftw(gHomes[i], RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        free(gHomes[i]);
+    }
+    gHomeCount = 0;
+}
+
+static void RemoveAtExit(const char* home)
+{
+    if (gHomeCount == MaxHomes) return;
+    if (gHomeCount == 0) atexit(RemoveHomes);
+    gHomes[gHomeCount++] = CopyText(home);
+}
+
 const char* VhHostMakeHome(void)
 {
     static char home[PATH_MAX];
     const char* base = getenv("TMPDIR");
     snprintf(home, sizeof home, "%s/vhhost-XXXXXX", base && *base ? base : "/tmp");
     if (!mkdtemp(home)) return NULL;
+    RemoveAtExit(home);
     static const char* const folders[][2] = {{"HOME", ""},
                                              {"XDG_DATA_HOME", "/.local/share"},
                                              {"XDG_CONFIG_HOME", "/.config"},
@@ -134,7 +174,11 @@ const char* VhHostRunBeside(char** argv, const char* fileName, const char* text)
 {
     static const char* const marker = "VH_TEST_HOST_BESIDE";
     const char* home = getenv(marker);
-    if (home && *home) return home;
+    if (home && *home)
+    {
+        RemoveAtExit(home);
+        return home;
+    }
     home = VhHostMakeHome();
     if (!home) return NULL;
     char folder[PATH_MAX + 16];

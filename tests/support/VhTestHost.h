@@ -21,13 +21,15 @@ extern "C"
     } VhHostMessage;
 
     /* Makes a fresh home folder (mode 0700) and points HOME and the XDG folders into it; the
-       path stays valid until the process ends. NULL when the folder cannot be made. */
+       path stays valid until the process ends, which removes the folder with all it holds. NULL
+       when the folder cannot be made. */
     const char* VhHostMakeHome(void);
 
     /* The program's files lie beside its executable (shipped presets, test charts). On the first
        call the host makes a fresh home, copies its own executable into "program" there, writes
        the file beside the copy and runs the copy with the same arguments: the call then does not
-       return. In the copy it returns the home folder. NULL when any step fails. */
+       return. In the copy it returns the home folder, removed when the copy ends. NULL when any
+       step fails. */
     const char* VhHostRunBeside(char** argv, const char* fileName, const char* text);
 
     /* dlopen of the library and the six exports bound; 0 on success, else a line on stderr. */
