@@ -19,6 +19,8 @@ rounds="${2:-10}"
 ti3="${3:-/usr/share/color/icc/FOGRA29L.ti3}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# Stopped by a signal, the shell still leaves through its exit, and the folder goes.
+trap 'exit 1' HUP INT TERM
 # The driver of build folder $1.
 driver_of() {
     if [ -x "$1/VhPrinterProfileBuildDriver" ]; then

@@ -12,6 +12,8 @@ mkdir -p "$seeds"
 find "$seeds" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# Stopped by a signal, the shell still leaves through its exit, and the folder goes.
+trap 'exit 1' HUP INT TERM
 
 # A relative link to a file of tests/data, so the corpus holds no second copy.
 link() {
