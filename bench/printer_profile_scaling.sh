@@ -41,8 +41,8 @@ steal() {
 # figure, then the whole process's (to the millisecond).
 seconds() {
     start=$(date +%s%N)
-    build=$(taskset -c "$2" "$1" --preset "$ti3" "$work/$3.icc" | cut -d' ' -f1)
-    echo "$build $start $(date +%s%N)" | awk '{ printf "%.4f %.3f\n", $1, ($3 - $2) / 1e9 }'
+    build=$(taskset -c "$2" "$1" --preset "$ti3" "$work/$3.icc")
+    echo "${build%% *} $start $(date +%s%N)" | awk '{ printf "%.4f %.3f\n", $1, ($3 - $2) / 1e9 }'
 }
 ticks=$(getconf CLK_TCK)
 echo "round  8-core  1-core  ratio  8x1-core-mean  ceiling  share  whole  load  steal  build"
