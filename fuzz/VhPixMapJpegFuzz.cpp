@@ -4,8 +4,8 @@
 // Seeds: the files of the JPEG tests (ImageMagick grey, RGB and Adobe CMYK, exiftool profiles).
 #include "PDFFilterFuzzTools.h"
 #include "VhError.h"
-#include "VhFuzzQuiet.h"
 #include "VhFuzzInputFile.h"
+#include "VhFuzzQuiet.h"
 #include "VhPixMapJpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
