@@ -85,15 +85,18 @@ static int GuideHostFindTempFile(char* path, size_t size)
     {
         if (entry->d_name[0] == '.') continue;
         char folder[4400];
-        snprintf(folder, sizeof folder, "%s/%s/Measurement Data", data, entry->d_name);
+        /* A path cut short would name another file. */
+        const int length =
+            snprintf(folder, sizeof folder, "%s/%s/Measurement Data", data, entry->d_name);
+        if (length < 0 || (size_t)length >= sizeof folder) continue;
         DIR* inner = opendir(folder);
         if (!inner) continue;
         struct dirent* file;
         while (!found && (file = readdir(inner)) != NULL)
             if (strncmp(file->d_name, "Temp ", 5) == 0)
             {
-                snprintf(path, size, "%s/%s", folder, file->d_name);
-                found = 1;
+                const int written = snprintf(path, size, "%s/%s", folder, file->d_name);
+                found = written >= 0 && (size_t)written < size;
             }
         closedir(inner);
     }
