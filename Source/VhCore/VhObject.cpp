@@ -25,18 +25,18 @@ const char* VhObject::ClassName() const
 
 int32_t VhObject::GetRefCount() const
 {
-    return m_RefCount;
+    return m_RefCount.load(std::memory_order_relaxed);
 }
 
 void VhObject::Retain()
 {
-    ++m_RefCount;
+    m_RefCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void VhObject::Release()
 {
-    if (m_RefCount-- == 1)
-        delete this;
+    // The last release sees every other thread's writes to the object before it goes.
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
 bool VhStrEqual(const char* a, const char* b)

@@ -2,6 +2,7 @@
 
 #include "VhExport.h"
 
+#include <atomic>
 #include <cstdint>
 
 // Root of every engine class: run-time class queries by class name.
@@ -13,15 +14,15 @@ public:
     virtual ~VhCastBase() = default;
 };
 
-// Adds an intrusive reference count; plain, not locked: one object is retained and released on one
-// thread at a time.
+// Adds an intrusive reference count, locked: jobs that run side by side may retain and release
+// the objects they share (a separation, a rendering) on several threads at once.
 class VH_EXPORT VhObject : public VhCastBase
 {
 public:
     VhObject() = default;
     VhObject(const VhObject&) {}
     VhObject& operator=(const VhObject&) { return *this; }
-    ~VhObject() override { m_RefCount = 0; }
+    ~VhObject() override { m_RefCount.store(0, std::memory_order_relaxed); }
 
     void* CastTo(const char* name) override;
     const char* ClassName() const override;
@@ -30,7 +31,7 @@ public:
     virtual void Release();
 
 private:
-    int32_t m_RefCount = 1;
+    std::atomic<int32_t> m_RefCount{1};
 };
 
 VH_EXPORT bool VhStrEqual(const char* a, const char* b);
