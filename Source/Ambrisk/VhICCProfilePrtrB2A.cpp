@@ -26,12 +26,15 @@
 #include "VhProgress.h"
 #include "VhRealColorTrafo.h"
 #include "VhSplitApply.h"
+#include "VhSplitRun.h"
 #include "VhStatistics.h"
 #include "VhTestChartGenerators.h"
+#include "VhThread.h"
 #include "VhTrafoList.h"
 #include "VhTrafoLutTrafo.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -403,27 +406,73 @@ bool VhICCProfilePrtr::SampleB2ATable(VhTrafo* forward, uint32_t signature,
         darkest = VhDefaultColor(space, 3);
     const double x = signature == VhICCSigB2A1 ? B2A1Compression : 0.0;
 
-    sub.ContinueTo(1.0 / 3.0);
-    const VhDeviceGamutSamples samples =
-        KeptFor(m_KeptDeviceGamut, grid,
-                [&]
-                {
-                    KeptDeviceGamut made{grid, {}};
-                    VhSampleDeviceGamutColors(made.samples, grid, model.Get(), separation,
-                                              m_NColorGeneration, &sub);
-                    return made;
-                })
-            .samples;
-    const VhMatrix s1 = samples.device;
-    const VhMatrix p1 = RenderedDeviceGamut(
-        samples, [&] { return VhObjectPtr<VhTrafo>(MakePCSRendering(intent, 1), true); });
-    VhMatrix s2, p2;
-    if (space != VhColorTypeGray)
+    VhMatrix s1, p1, s2, p2;
+    const auto sampleGamut = [&](VhTrafoList* from, VhProgress* part)
     {
-        sub.ContinueTo(1.0);
+        const VhDeviceGamutSamples samples =
+            KeptFor(m_KeptDeviceGamut, grid,
+                    [&]
+                    {
+                        KeptDeviceGamut made{grid, {}};
+                        VhSampleDeviceGamutColors(made.samples, grid, from, separation,
+                                                  m_NColorGeneration, part);
+                        return made;
+                    })
+                .samples;
+        s1 = samples.device;
+        p1 = RenderedDeviceGamut(
+            samples, [&] { return VhObjectPtr<VhTrafo>(MakePCSRendering(intent, 1), true); });
+    };
+    const auto sampleBeyond = [&](VhProgress* part)
+    {
         const auto makeR0 = [&] { return VhObjectPtr<VhTrafo>(MakePCSRendering(intent, 0), true); };
         VhSampleOutOfGamut(grid, p2, s2, model.Get(), makeR0, separation, m_NColorGeneration,
-                           outOfGamutMethod, &sub, m_KeepSamples ? &m_KeptOutOfGamut : nullptr);
+                           outOfGamutMethod, part, m_KeepSamples ? &m_KeptOutOfGamut : nullptr);
+    };
+    // The gamut's own samples and the searches beyond it read the model and share the
+    // separation, which answers without changing: beside the searches the gamut is sampled from a
+    // copy of the model of its own, made before either starts, and each fills the workers that
+    // the other's set-up leaves idle. Progress comes from the calling thread only. A model that
+    // cannot be copied, a multicolour generation (each inverse sets it up) or a rendering that
+    // compares gamuts as it is made samples one after the other.
+    const bool beside = space != VhColorTypeGray && !m_NColorGeneration && !m_RefGamutTrafo;
+    const VhObjectPtr<VhTrafoList> own =
+        beside ? VhModelForWorker(*model) : VhObjectPtr<VhTrafoList>();
+    if (own.Get())
+    {
+        sub.ContinueTo(1.0);
+        VhSubProgress beyond(&sub, 0.0, 0.8), gamut(&sub, 0.8, 1.0);
+        std::exception_ptr failures[2];
+        VhRunPieces(
+            2, std::min(2, VhProcessorCount()),
+            [&](int32_t piece, int32_t worker)
+            {
+                try
+                {
+                    if (piece == 0)
+                        sampleBeyond(worker == 0 ? &beyond : nullptr);
+                    else
+                        sampleGamut(own.Get(), worker == 0 ? &gamut : nullptr);
+                }
+                catch (...)
+                {
+                    failures[piece] = std::current_exception();
+                }
+            },
+            VhPiecesFinished());
+        // The gamut's error comes first, as when it was sampled before the searches.
+        for (const int32_t piece : {1, 0})
+            if (failures[piece]) std::rethrow_exception(failures[piece]);
+    }
+    else
+    {
+        sub.ContinueTo(1.0 / 3.0);
+        sampleGamut(model.Get(), &sub);
+        if (space != VhColorTypeGray)
+        {
+            sub.ContinueTo(1.0);
+            sampleBeyond(&sub);
+        }
     }
     out.signature = signature;
     out.grid = grid;
