@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace
 {
 class ObjectCounted : public VhObject
@@ -60,6 +63,36 @@ TEST(VhObject, LastReleaseDestroys)
     object->Release();
     EXPECT_EQ(object->GetRefCount(), 1);
     EXPECT_EQ(destroyed, 0);
+    object->Release();
+    EXPECT_EQ(destroyed, 1);
+}
+
+// Jobs side by side share objects: every thread's retains and releases count, and the object goes
+// with the last release, whichever thread makes it. ThreadSanitizer sees a plain count here.
+TEST(VhObject, CountsOfManyThreadsAddUp)
+{
+    constexpr int Threads = 8;
+    constexpr int Rounds = 20000;
+    int destroyed = 0;
+    auto* object = new ObjectCounted(&destroyed);
+    for (int t = 0; t < Threads; ++t)
+        object->Retain();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back(
+            [object]
+            {
+                for (int i = 0; i < Rounds; ++i)
+                {
+                    object->Retain();
+                    object->Release();
+                }
+                object->Release();
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_EQ(destroyed, 0);
+    EXPECT_EQ(object->GetRefCount(), 1);
     object->Release();
     EXPECT_EQ(destroyed, 1);
 }
