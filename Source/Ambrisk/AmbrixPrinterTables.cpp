@@ -17,12 +17,7 @@
 #include "VhPredefinedColorCharts.h"
 #include "VhProgress.h"
 #include "VhSplitRun.h"
-#include "VhThread.h"
 #include "VhTrafoList.h"
-
-#include <algorithm>
-#include <exception>
-#include <initializer_list>
 
 namespace
 {
@@ -139,30 +134,19 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
         // The separation's ink limits come from a model of their own: the two models learn from
         // the same data alone, each in short steps whose ends leave workers idle that the other
         // fills. The profile's model tells progress, from the calling thread only.
-        VhMatrix samples = device;
-        std::exception_ptr failures[2];
-        VhRunPieces(
-            2, std::min(2, VhProcessorCount()),
-            [&](int32_t piece, int32_t worker)
-            {
-                try
-                {
-                    if (piece == 0)
-                        model = VhICCProfilePrtr::MakeMeasurementModel(
-                            samples, measured, worker == 0 ? &tables : nullptr);
-                    else
-                        separation = VhObjectPtr<VhColorSeparationBase>(
-                            CreateSeparation(limits, total, 0, order.Get()), true);
-                }
-                catch (...)
-                {
-                    failures[piece] = std::current_exception();
-                }
-            },
-            VhPiecesFinished());
         // The separation's error comes first, as when it was made before the model.
-        for (const int32_t piece : {1, 0})
-            if (failures[piece]) std::rethrow_exception(failures[piece]);
+        VhMatrix samples = device;
+        VhRunSideBySide(
+            [&](bool onCaller)
+            {
+                model = VhICCProfilePrtr::MakeMeasurementModel(samples, measured,
+                                                               onCaller ? &tables : nullptr);
+            },
+            [&](bool)
+            {
+                separation = VhObjectPtr<VhColorSeparationBase>(
+                    CreateSeparation(limits, total, 0, order.Get()), true);
+            });
         if (generation.Get()) builder.SetNColorGeneration(generation.Get(), false);
         HandRenderingSettings(*this, builder);
         if (adaptation.GetRows() == 3 && adaptation.GetCols() == 3)

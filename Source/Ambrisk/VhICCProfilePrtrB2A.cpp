@@ -29,12 +29,10 @@
 #include "VhSplitRun.h"
 #include "VhStatistics.h"
 #include "VhTestChartGenerators.h"
-#include "VhThread.h"
 #include "VhTrafoList.h"
 #include "VhTrafoLutTrafo.h"
 
 #include <algorithm>
-#include <exception>
 #include <functional>
 #include <vector>
 
@@ -442,27 +440,10 @@ bool VhICCProfilePrtr::SampleB2ATable(VhTrafo* forward, uint32_t signature,
     {
         sub.ContinueTo(1.0);
         VhSubProgress beyond(&sub, 0.0, 0.8), gamut(&sub, 0.8, 1.0);
-        std::exception_ptr failures[2];
-        VhRunPieces(
-            2, std::min(2, VhProcessorCount()),
-            [&](int32_t piece, int32_t worker)
-            {
-                try
-                {
-                    if (piece == 0)
-                        sampleBeyond(worker == 0 ? &beyond : nullptr);
-                    else
-                        sampleGamut(own.Get(), worker == 0 ? &gamut : nullptr);
-                }
-                catch (...)
-                {
-                    failures[piece] = std::current_exception();
-                }
-            },
-            VhPiecesFinished());
         // The gamut's error comes first, as when it was sampled before the searches.
-        for (const int32_t piece : {1, 0})
-            if (failures[piece]) std::rethrow_exception(failures[piece]);
+        VhRunSideBySide([&](bool onCaller) { sampleBeyond(onCaller ? &beyond : nullptr); },
+                        [&](bool onCaller)
+                        { sampleGamut(own.Get(), onCaller ? &gamut : nullptr); });
     }
     else
     {

@@ -504,6 +504,28 @@ void VhRunPiecesFirstErrorInOrder(int32_t pieces, int32_t threads, const VhPiece
         if (failure) std::rethrow_exception(failure);
 }
 
+void VhRunSideBySide(const std::function<void(bool onCaller)>& lead,
+                     const std::function<void(bool onCaller)>& other)
+{
+    std::exception_ptr failures[2];
+    VhRunPieces(
+        2, std::min(2, VhProcessorCount()),
+        [&](int32_t piece, int32_t worker)
+        {
+            try
+            {
+                (piece == 0 ? lead : other)(worker == 0);
+            }
+            catch (...)
+            {
+                failures[piece] = std::current_exception();
+            }
+        },
+        VhPiecesFinished());
+    for (const int32_t piece : {1, 0})
+        if (failures[piece]) std::rethrow_exception(failures[piece]);
+}
+
 void VhRunSpanPieces(size_t count, size_t size,
                      const std::function<void(size_t first, size_t count)>& span)
 {

@@ -28,6 +28,13 @@ void VhRunPieces(int32_t pieces, int32_t threads, const VhPieceRun& run,
 // single thread going through the pieces in order would have met first.
 void VhRunPiecesFirstErrorInOrder(int32_t pieces, int32_t threads, const VhPieceRun& run);
 
+// Runs lead and, beside it on a worker when there is a processor for one, other; on one thread
+// lead runs first. Each is told whether it runs on the calling thread, the only one that may
+// report progress. Both run to their end, and other's error is thrown before lead's: the one a
+// single thread taking other first would have met.
+void VhRunSideBySide(const std::function<void(bool onCaller)>& lead,
+                     const std::function<void(bool onCaller)>& other);
+
 // Runs span(first, count) over count elements of size bytes each, in pieces of 256 KiB taken by
 // up to one worker per processor; a run of one piece stays on the caller. A fit's large tables
 // were emptied and copied on its calling thread, where the kernel's zeroing of their fresh pages

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -459,5 +460,64 @@ TEST(VhSplitRun, FirstErrorInOrderIsTheLowestFailingPieces)
             EXPECT_EQ(code, row.expected);
             for (const std::atomic<int32_t>& count : runs)
                 EXPECT_EQ(count.load(), 1);
+        }
+}
+
+// Two steps side by side: each is told truly whether it runs on the calling thread, both run to
+// their end, and the second step's error comes first, as if it had run first. On one processor
+// the lead runs first, on the caller.
+TEST(VhSplitRun, SideBySideStepsRunToTheirEndAndTheOtherErrorComesFirst)
+{
+    struct Row
+    {
+        const char* name;
+        bool leadFails;
+        bool otherFails;
+        int32_t expected;
+    };
+    const Row rows[] = {
+        {"neither fails", false, false, 0},
+        {"the lead fails", true, false, 101},
+        {"the other fails", false, true, 102},
+        {"both fail", true, true, 102},
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+    for (const bool alone : {true, false})
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(alone ? "one processor" : "every processor");
+            std::mutex guard;
+            std::vector<const char*> order;
+            std::atomic<int32_t> untrue{0};
+            const auto step = [&](const char* name, bool fails, int32_t code)
+            {
+                return [&, name, fails, code](bool onCaller)
+                {
+                    if (onCaller != (std::this_thread::get_id() == caller)) ++untrue;
+                    {
+                        const std::lock_guard<std::mutex> lock(guard);
+                        order.push_back(name);
+                    }
+                    if (fails) throw VhError(code, "step failed", "test", 1);
+                };
+            };
+            int32_t code = 0;
+            {
+                std::unique_ptr<VhTestOneProcessor> pinned;
+                if (alone) pinned = std::make_unique<VhTestOneProcessor>();
+                code = VhErrorCodeOf(
+                    [&] {
+                        VhRunSideBySide(step("lead", row.leadFails, 101),
+                                        step("other", row.otherFails, 102));
+                    });
+            }
+            EXPECT_EQ(code, row.expected);
+            EXPECT_EQ(untrue.load(), 0);
+            ASSERT_EQ(order.size(), 2u);
+            if (alone)
+            {
+                EXPECT_STREQ(order.front(), "lead");
+            }
         }
 }
