@@ -133,8 +133,8 @@ void AmbrixProfiler::BuildPrinterTables(VhICCProfilePrtr& builder, VhProgress* p
         tables.ContinueTo(VhICCProfilePrtr::MeasurementModelShare);
         // The separation's ink limits come from a model of their own: the two models learn from
         // the same data alone, each in short steps whose ends leave workers idle that the other
-        // fills. The profile's model tells progress, from the calling thread only.
-        // The separation's error comes first, as when it was made before the model.
+        // fills. The profile's model tells progress, from the calling thread only; the
+        // separation's error comes first, as when it was made before the model.
         VhMatrix samples = device;
         VhRunSideBySide(
             [&](bool onCaller)
