@@ -43,6 +43,19 @@ VhObjectPtr<VhTrafo> Gcr300()
         true);
 }
 
+// sRGB colours of a 9-step grid stand in for the measurements of an RGB printer.
+VhMatrix RGBDevice()
+{
+    VhMatrix rgb;
+    return VhMakeGridChart(rgb, VhColorTypeRGB, 9);
+}
+
+VhMatrix RGBMeasured(const VhMatrix& rgb)
+{
+    VhObjectPtr<VhTrafo> standard(new VhStandardRGBTrafo(VhColorTypeRGB, VhColorTypeLab, 2), true);
+    return standard->ApplyMatrix(rgb);
+}
+
 struct Stats
 {
     double mean = 0, p95 = 0, max = 0;
@@ -379,26 +392,41 @@ TEST_F(PrinterProfileWiring, TablesFromSamplesReportOnTheCallingThreadAndCancel)
     EXPECT_GE(progress.last, 0.5);
 }
 
-// The sampling runs on every processor; the profile must not depend on how many there are. Only
-// the creation date in the header may differ.
+// The sampling runs on every processor, a table's device gamut beside its searches; the profile
+// must not depend on how many processors there are. Only the creation date in the header may
+// differ.
 TEST_F(PrinterProfileWiring, OneProcessorBuildsTheSameBytes)
 {
-    const auto build = [&](const char* name)
+    const VhMatrix rgb = RGBDevice();
+    struct Row
     {
-        VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
-        VhObjectPtr<VhTrafo> separation = Gcr300();
-        profile->BuildFromMeasurements(cmyk, lab, separation.Get(), 5, 5, 5, 9, 9, 9, 5, nullptr);
-        return ProfileBytesWithoutDate(*profile, name);
+        const char* name;
+        const VhMatrix& device;
+        VhMatrix measured;
+        VhObjectPtr<VhTrafo> separation;
     };
-    std::string alone;
+    const Row rows[] = {{"CMYK with a separation", cmyk, lab, Gcr300()},
+                        {"RGB without one", rgb, RGBMeasured(rgb), VhObjectPtr<VhTrafo>()}};
+    for (const Row& row : rows)
     {
-        const VhTestOneProcessor pinned;
-        ASSERT_EQ(VhProcessorCount(), 1);
-        alone = build("alone.icc");
+        SCOPED_TRACE(row.name);
+        const auto build = [&](const char* name)
+        {
+            VhObjectPtr<VhICCProfilePrtr> profile(new VhICCProfilePrtr(), true);
+            profile->BuildFromMeasurements(row.device, row.measured, row.separation.Get(), 5, 5, 5,
+                                           9, 9, 9, 5, nullptr);
+            return ProfileBytesWithoutDate(*profile, name);
+        };
+        std::string alone;
+        {
+            const VhTestOneProcessor pinned;
+            ASSERT_EQ(VhProcessorCount(), 1);
+            alone = build("alone.icc");
+        }
+        const std::string split = build("split.icc");
+        ASSERT_GT(alone.size(), 128u);
+        EXPECT_TRUE(split == alone);
     }
-    const std::string split = build("split.icc");
-    ASSERT_GT(alone.size(), 128u);
-    EXPECT_TRUE(split == alone);
 }
 
 // The PCS-to-device tables of one build share the model's device-gamut samples, which only the
@@ -570,19 +598,6 @@ protected:
     VhObjectPtr<VhICCProfilePrtr> profile{new VhICCProfilePrtr(), true};
     VhObjectPtr<VhTrafo> model;
 };
-
-// sRGB colours of a 9-step grid stand in for the measurements of an RGB printer.
-VhMatrix RGBDevice()
-{
-    VhMatrix rgb;
-    return VhMakeGridChart(rgb, VhColorTypeRGB, 9);
-}
-
-VhMatrix RGBMeasured(const VhMatrix& rgb)
-{
-    VhObjectPtr<VhTrafo> standard(new VhStandardRGBTrafo(VhColorTypeRGB, VhColorTypeLab, 2), true);
-    return standard->ApplyMatrix(rgb);
-}
 
 // The neutral grid nodes L* 50 and 75, inside every gamut here (L* 25 lies below the black of
 // the separated printer): at nodes the table holds the builder's own answer.
