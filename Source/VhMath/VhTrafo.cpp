@@ -5,6 +5,8 @@
 #include "VhProgress.h"
 #include "VhSystem.h"
 
+#include <mutex>
+
 namespace
 {
 constexpr uint32_t ProgressIntervalMs = 200;
@@ -48,6 +50,7 @@ VhTrafo& VhTrafo::operator=(const VhTrafo& other)
     VhDataBase* old = m_Params;
     m_Params = params;
     m_ParamsInitialised = other.m_ParamsInitialised;
+    m_ParamsReady.store(false, std::memory_order_relaxed);
     ReleaseHeldQuietly(old);
     return *this;
 }
@@ -158,10 +161,17 @@ void VhTrafo::WriteParams(VhDataBase& dataBase)
 
 VhString VhTrafo::GetParam(int32_t id)
 {
-    if (!m_Params && !m_ParamsInitialised)
+    if (!m_ParamsReady.load(std::memory_order_acquire))
     {
-        m_ParamsInitialised = true;
-        InitParams();
+        // One lock for every transform: defaults may read other transforms' parameters.
+        static std::recursive_mutex making;
+        const std::lock_guard<std::recursive_mutex> lock(making);
+        if (!m_Params && !m_ParamsInitialised)
+        {
+            m_ParamsInitialised = true;
+            InitParams();
+        }
+        m_ParamsReady.store(true, std::memory_order_release);
     }
     if (!m_Params) return VhString();
     return m_Params->GetString(ParamKey(id), VhString());

@@ -5,6 +5,7 @@
 #include "VhString.h"
 #include "VhVector.h"
 
+#include <atomic>
 #include <cstdint>
 
 class VhDataBase;
@@ -16,8 +17,9 @@ class VhProgress;
 // Release; a holder that takes a transform with an adopt flag takes over the caller's reference.
 //
 // Every transform keeps numbered text parameters in a small data base that is made on first use;
-// InitParams supplies the defaults then, never the constructor. Parameter 1 = "1" marks a
-// transform that maps every channel through its own curve of normalised values.
+// InitParams supplies the defaults then, never the constructor, under a lock, so that threads
+// sharing a transform may read its parameters at once. Parameter 1 = "1" marks a transform that
+// maps every channel through its own curve of normalised values.
 class VhTrafo : public VhObject
 {
 public:
@@ -82,6 +84,8 @@ public:
 private:
     VhDataBase* m_Params = nullptr;
     bool m_ParamsInitialised = false;
+    // Set once the first read has made the parameters; later reads take no lock.
+    std::atomic<bool> m_ParamsReady{false};
 };
 
 // The buffer path of the samples' depth, for code written once for both depths.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -263,6 +264,33 @@ TEST(VhTrafo, ParametersComeLazilyFromInitParams)
     EXPECT_EQ(copy.GetParam(7), "y");
     plain = copy;
     EXPECT_EQ(plain.GetParam(7), "y");
+}
+
+// Threads that share a transform may read its parameters at once: the defaults are made once,
+// and every thread sees them.
+TEST(VhTrafo, ParametersReadOnManyThreadsAtOnceAreMadeOnce)
+{
+    constexpr int Threads = 8;
+    for (int round = 0; round < 50; ++round)
+    {
+        CountingTrafo trafo;
+        std::atomic<int> waiting{Threads};
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t)
+            threads.emplace_back(
+                [&]
+                {
+                    --waiting;
+                    while (waiting.load() > 0)
+                        std::this_thread::yield();
+                    if (!(trafo.GetParam(3) == VhString("default"))) ++wrong;
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(trafo.initCalls, 1);
+        EXPECT_EQ(wrong.load(), 0);
+    }
 }
 
 TEST(VhTrafo, WriteAndReadParams)
