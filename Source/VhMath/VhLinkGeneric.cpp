@@ -529,28 +529,19 @@ void VhLinkGeneric::Apply16(int32_t count, const uint16_t* const* src, uint16_t*
                             const int32_t* srcStrides, const int32_t* dstStrides,
                             VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    Dispatch(t, VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 16, 16, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress, Dispatch);
 }
 
 void VhLinkGeneric::Apply8(int32_t count, const uint8_t* const* src, uint8_t* const* dst,
                            const int32_t* srcStrides, const int32_t* dstStrides,
                            VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    Dispatch(t, VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 8, 8, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress, Dispatch);
 }
 
 void VhLinkGeneric::Apply8To16(int32_t count, const uint8_t* const* src, uint16_t* const* dst,
                                const int32_t* srcStrides, const int32_t* dstStrides,
                                VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    Dispatch(t, VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 8, 16, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 16, progress, Dispatch);
 }

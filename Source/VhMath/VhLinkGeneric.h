@@ -168,6 +168,12 @@ private:
     // The tables for one call; without curves the grid alone is interpolated.
     VhLinkTables Tables(bool withCurves) const;
     void CheckTables() const;
+    // What every conversion does: the tables checked, nothing for no pixels, the planes checked,
+    // then run(tables, call).
+    template <class In, class Out, class Run>
+    void Convert(int32_t count, const In* const* src, Out* const* dst, const int32_t* srcStrides,
+                 const int32_t* dstStrides, int32_t srcBits, int32_t dstBits, VhProgress* progress,
+                 Run run) const;
     // The build's stages: the flags off and the tables checked, then the input curves and 8-bit
     // input table, then the output curves and 8-bit output table.
     void StartBuild();

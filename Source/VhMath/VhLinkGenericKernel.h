@@ -74,6 +74,17 @@ VhLinkCall VhLinkMakeCall(const VhLinkTables& t, int32_t count, const In* const*
     return call;
 }
 
+template <class In, class Out, class Run>
+void VhLinkGeneric::Convert(int32_t count, const In* const* src, Out* const* dst,
+                            const int32_t* srcStrides, const int32_t* dstStrides, int32_t srcBits,
+                            int32_t dstBits, VhProgress* progress, Run run) const
+{
+    CheckTables();
+    if (count <= 0) return;
+    const VhLinkTables t = Tables(true);
+    run(t, VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, srcBits, dstBits, progress));
+}
+
 // The loops behind the named operations. shiftCells asks for shift-based cells; a grid that is
 // not 2^k + 1 points (gridShift 0, which includes 2 points) gets step-based cells instead.
 void VhLinkRunSimplex(const VhLinkTables& tables, bool shiftCells, const VhLinkCall& call);

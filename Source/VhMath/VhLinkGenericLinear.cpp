@@ -99,57 +99,50 @@ void VhLinkRunLinear3(const VhLinkTables& tables, bool shiftCells, const VhLinkC
         RunLinear3Cells<VhLinkStepCells>(tables, call);
 }
 
+namespace
+{
+void RunLinear3StepCells(const VhLinkTables& tables, const VhLinkCall& call)
+{
+    VhLinkRunLinear3(tables, false, call);
+}
+
+void RunLinear3ShiftCells(const VhLinkTables& tables, const VhLinkCall& call)
+{
+    VhLinkRunLinear3(tables, true, call);
+}
+} // namespace
+
 void VhLinkGeneric::ApplyStepLinear8(int32_t count, const uint8_t* const* src, uint8_t* const* dst,
                                      const int32_t* srcStrides, const int32_t* dstStrides,
                                      VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunLinear3(t, false,
-                     VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 8, 8, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress, RunLinear3StepCells);
 }
 
 void VhLinkGeneric::ApplyStepLinear16(int32_t count, const uint16_t* const* src,
                                       uint16_t* const* dst, const int32_t* srcStrides,
                                       const int32_t* dstStrides, VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunLinear3(t, false,
-                     VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 16, 16, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress, RunLinear3StepCells);
 }
 
 void VhLinkGeneric::ApplyStepLinear8To16(int32_t count, const uint8_t* const* src,
                                          uint16_t* const* dst, const int32_t* srcStrides,
                                          const int32_t* dstStrides, VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunLinear3(t, false,
-                     VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 8, 16, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 16, progress, RunLinear3StepCells);
 }
 
 void VhLinkGeneric::ApplySimplexLinear16(int32_t count, const uint16_t* const* src,
                                          uint16_t* const* dst, const int32_t* srcStrides,
                                          const int32_t* dstStrides, VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunLinear3(t, true,
-                     VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 16, 16, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress, RunLinear3ShiftCells);
 }
 
 void VhLinkGeneric::ApplySimplexLinear8(int32_t count, const uint8_t* const* src,
                                         uint8_t* const* dst, const int32_t* srcStrides,
                                         const int32_t* dstStrides, VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunLinear3(t, true,
-                     VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 8, 8, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress, RunLinear3ShiftCells);
 }

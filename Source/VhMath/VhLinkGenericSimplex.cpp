@@ -82,63 +82,57 @@ void VhLinkRunSimplex(const VhLinkTables& tables, bool shiftCells, const VhLinkC
 
 void VhLinkRunPentachoron(const VhLinkTables& tables, const VhLinkCall& call)
 {
+    if (tables.inputs != 4) VH_THROW_MSG(VhArgErr, "4-D simplex interpolation needs four inputs");
     if (tables.shift > 0)
         RunSimplexCells<4, VhLinkShiftCells>(tables, call);
     else
         RunSimplexCells<4, VhLinkStepCells>(tables, call);
 }
 
+namespace
+{
+void RunSimplexStepCells(const VhLinkTables& tables, const VhLinkCall& call)
+{
+    VhLinkRunSimplex(tables, false, call);
+}
+
+void RunSimplexShiftCells(const VhLinkTables& tables, const VhLinkCall& call)
+{
+    VhLinkRunSimplex(tables, true, call);
+}
+} // namespace
+
 void VhLinkGeneric::ApplyStep8(int32_t count, const uint8_t* const* src, uint8_t* const* dst,
                                const int32_t* srcStrides, const int32_t* dstStrides,
                                VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunSimplex(t, false,
-                     VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 8, 8, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress, RunSimplexStepCells);
 }
 
 void VhLinkGeneric::ApplyStep16(int32_t count, const uint16_t* const* src, uint16_t* const* dst,
                                 const int32_t* srcStrides, const int32_t* dstStrides,
                                 VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunSimplex(t, false,
-                     VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 16, 16, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress, RunSimplexStepCells);
 }
 
 void VhLinkGeneric::ApplyStep8To16(int32_t count, const uint8_t* const* src, uint16_t* const* dst,
                                    const int32_t* srcStrides, const int32_t* dstStrides,
                                    VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunSimplex(t, false,
-                     VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 8, 16, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 16, progress, RunSimplexStepCells);
 }
 
 void VhLinkGeneric::ApplySimplex16(int32_t count, const uint16_t* const* src, uint16_t* const* dst,
                                    const int32_t* srcStrides, const int32_t* dstStrides,
                                    VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunSimplex(t, true,
-                     VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 16, 16, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress, RunSimplexShiftCells);
 }
 
 void VhLinkGeneric::ApplySimplex8(int32_t count, const uint8_t* const* src, uint8_t* const* dst,
                                   const int32_t* srcStrides, const int32_t* dstStrides,
                                   VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunSimplex(t, true,
-                     VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, 8, 8, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress, RunSimplexShiftCells);
 }

@@ -761,32 +761,21 @@ void VhLinkGeneric::ApplyTetrahedral(int32_t count, const void* const* src, void
                                      const int32_t* srcStrides, const int32_t* dstStrides,
                                      int32_t srcBits, int32_t dstBits, VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunTetrahedral(
-        t, VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, srcBits, dstBits, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, srcBits, dstBits, progress,
+            VhLinkRunTetrahedral);
 }
 
 void VhLinkGeneric::ApplyPentachoron(int32_t count, const void* const* src, void* const* dst,
                                      const int32_t* srcStrides, const int32_t* dstStrides,
                                      int32_t srcBits, int32_t dstBits, VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    if (t.inputs != 4) VH_THROW_MSG(VhArgErr, "4-D simplex interpolation needs four inputs");
-    VhLinkRunPentachoron(
-        t, VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, srcBits, dstBits, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, srcBits, dstBits, progress,
+            VhLinkRunPentachoron);
 }
 
 void VhLinkGeneric::ApplyPrism(int32_t count, const void* const* src, void* const* dst,
                                const int32_t* srcStrides, const int32_t* dstStrides,
                                int32_t srcBits, int32_t dstBits, VhProgress* progress) const
 {
-    CheckTables();
-    if (count <= 0) return;
-    const VhLinkTables t = Tables(true);
-    VhLinkRunPrism(
-        t, VhLinkMakeCall(t, count, src, dst, srcStrides, dstStrides, srcBits, dstBits, progress));
+    Convert(count, src, dst, srcStrides, dstStrides, srcBits, dstBits, progress, VhLinkRunPrism);
 }
