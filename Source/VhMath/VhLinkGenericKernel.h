@@ -92,6 +92,12 @@ void VhLinkRunPentachoron(const VhLinkTables& tables, const VhLinkCall& call);
 void VhLinkRunLinear3(const VhLinkTables& tables, bool shiftCells, const VhLinkCall& call);
 void VhLinkRunTetrahedral(const VhLinkTables& tables, const VhLinkCall& call);
 void VhLinkRunPrism(const VhLinkTables& tables, const VhLinkCall& call);
+// One of the loops above with its cell kind fixed, in the form a conversion runs.
+template <void (*Loop)(const VhLinkTables&, bool, const VhLinkCall&), bool ShiftCells>
+void VhLinkRunCells(const VhLinkTables& tables, const VhLinkCall& call)
+{
+    Loop(tables, ShiftCells, call);
+}
 
 // A value v lies in cell v >> (16 - s) with fraction v & mask; 0xFFFF lands on the last node.
 struct VhLinkShiftCells

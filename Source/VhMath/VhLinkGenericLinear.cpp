@@ -99,50 +99,42 @@ void VhLinkRunLinear3(const VhLinkTables& tables, bool shiftCells, const VhLinkC
         RunLinear3Cells<VhLinkStepCells>(tables, call);
 }
 
-namespace
-{
-void RunLinear3StepCells(const VhLinkTables& tables, const VhLinkCall& call)
-{
-    VhLinkRunLinear3(tables, false, call);
-}
-
-void RunLinear3ShiftCells(const VhLinkTables& tables, const VhLinkCall& call)
-{
-    VhLinkRunLinear3(tables, true, call);
-}
-} // namespace
-
 void VhLinkGeneric::ApplyStepLinear8(int32_t count, const uint8_t* const* src, uint8_t* const* dst,
                                      const int32_t* srcStrides, const int32_t* dstStrides,
                                      VhProgress* progress) const
 {
-    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress, RunLinear3StepCells);
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress,
+            VhLinkRunCells<VhLinkRunLinear3, false>);
 }
 
 void VhLinkGeneric::ApplyStepLinear16(int32_t count, const uint16_t* const* src,
                                       uint16_t* const* dst, const int32_t* srcStrides,
                                       const int32_t* dstStrides, VhProgress* progress) const
 {
-    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress, RunLinear3StepCells);
+    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress,
+            VhLinkRunCells<VhLinkRunLinear3, false>);
 }
 
 void VhLinkGeneric::ApplyStepLinear8To16(int32_t count, const uint8_t* const* src,
                                          uint16_t* const* dst, const int32_t* srcStrides,
                                          const int32_t* dstStrides, VhProgress* progress) const
 {
-    Convert(count, src, dst, srcStrides, dstStrides, 8, 16, progress, RunLinear3StepCells);
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 16, progress,
+            VhLinkRunCells<VhLinkRunLinear3, false>);
 }
 
 void VhLinkGeneric::ApplySimplexLinear16(int32_t count, const uint16_t* const* src,
                                          uint16_t* const* dst, const int32_t* srcStrides,
                                          const int32_t* dstStrides, VhProgress* progress) const
 {
-    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress, RunLinear3ShiftCells);
+    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress,
+            VhLinkRunCells<VhLinkRunLinear3, true>);
 }
 
 void VhLinkGeneric::ApplySimplexLinear8(int32_t count, const uint8_t* const* src,
                                         uint8_t* const* dst, const int32_t* srcStrides,
                                         const int32_t* dstStrides, VhProgress* progress) const
 {
-    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress, RunLinear3ShiftCells);
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress,
+            VhLinkRunCells<VhLinkRunLinear3, true>);
 }

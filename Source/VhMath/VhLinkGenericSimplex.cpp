@@ -89,50 +89,42 @@ void VhLinkRunPentachoron(const VhLinkTables& tables, const VhLinkCall& call)
         RunSimplexCells<4, VhLinkStepCells>(tables, call);
 }
 
-namespace
-{
-void RunSimplexStepCells(const VhLinkTables& tables, const VhLinkCall& call)
-{
-    VhLinkRunSimplex(tables, false, call);
-}
-
-void RunSimplexShiftCells(const VhLinkTables& tables, const VhLinkCall& call)
-{
-    VhLinkRunSimplex(tables, true, call);
-}
-} // namespace
-
 void VhLinkGeneric::ApplyStep8(int32_t count, const uint8_t* const* src, uint8_t* const* dst,
                                const int32_t* srcStrides, const int32_t* dstStrides,
                                VhProgress* progress) const
 {
-    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress, RunSimplexStepCells);
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress,
+            VhLinkRunCells<VhLinkRunSimplex, false>);
 }
 
 void VhLinkGeneric::ApplyStep16(int32_t count, const uint16_t* const* src, uint16_t* const* dst,
                                 const int32_t* srcStrides, const int32_t* dstStrides,
                                 VhProgress* progress) const
 {
-    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress, RunSimplexStepCells);
+    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress,
+            VhLinkRunCells<VhLinkRunSimplex, false>);
 }
 
 void VhLinkGeneric::ApplyStep8To16(int32_t count, const uint8_t* const* src, uint16_t* const* dst,
                                    const int32_t* srcStrides, const int32_t* dstStrides,
                                    VhProgress* progress) const
 {
-    Convert(count, src, dst, srcStrides, dstStrides, 8, 16, progress, RunSimplexStepCells);
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 16, progress,
+            VhLinkRunCells<VhLinkRunSimplex, false>);
 }
 
 void VhLinkGeneric::ApplySimplex16(int32_t count, const uint16_t* const* src, uint16_t* const* dst,
                                    const int32_t* srcStrides, const int32_t* dstStrides,
                                    VhProgress* progress) const
 {
-    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress, RunSimplexShiftCells);
+    Convert(count, src, dst, srcStrides, dstStrides, 16, 16, progress,
+            VhLinkRunCells<VhLinkRunSimplex, true>);
 }
 
 void VhLinkGeneric::ApplySimplex8(int32_t count, const uint8_t* const* src, uint8_t* const* dst,
                                   const int32_t* srcStrides, const int32_t* dstStrides,
                                   VhProgress* progress) const
 {
-    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress, RunSimplexShiftCells);
+    Convert(count, src, dst, srcStrides, dstStrides, 8, 8, progress,
+            VhLinkRunCells<VhLinkRunSimplex, true>);
 }
