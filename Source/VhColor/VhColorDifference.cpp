@@ -88,10 +88,12 @@ PolarDelta Polar(double l1, double a1, double b1, double l2, double a2, double b
     const double c1 = std::sqrt(a1 * a1 + b1 * b1);
     const double c2 = std::sqrt(a2 * a2 + b2 * b2);
     const double dC = c1 - c2;
-    double dH =
+    const double dH =
         std::sqrt(std::fabs(SquaredDifference(a1, a2) + SquaredDifference(b1, b2) - dC * dC));
-    if (a2 * b1 < a1 * b2) dH = -dH;
-    return {l1 - l2, dC, dH};
+    // The side by index: hue pairs fall on either side alike, and a branch would be missed half
+    // the time.
+    static constexpr double side[2] = {1.0, -1.0};
+    return {l1 - l2, dC, dH * side[int32_t(a2 * b1 < a1 * b2)]};
 }
 
 PolarDelta PolarOf(const VhVector& v1, const VhVector& v2)
@@ -129,14 +131,20 @@ VhCIESteps::Values3 CMCComponents(const VhCIESteps::Values3& lab1, const VhCIESt
     const double l1 = lab1.a;
     const double c1 = std::sqrt(lab1.b * lab1.b + lab1.c * lab1.c);
     const double h1 = VhAngleDegrees(lab1.c, lab1.b);
+    // The hue and lightness cases pick their constants by index: over a chart's colours either
+    // case comes as often as the other, and a branch on them would be missed half the time.
+    static constexpr double hueTurn[2] = {35.0, 168.0};
+    static constexpr double hueBase[2] = {0.36, 0.56};
+    static constexpr double hueScale[2] = {0.4, 0.2};
+    const int32_t blue = int32_t(h1 >= 164.0) & int32_t(h1 <= 345.0);
     double sine;
     double cosine;
-    const bool blue = h1 >= 164.0 && h1 <= 345.0;
-    VhSinCosDegrees(h1 + (blue ? 168.0 : 35.0), sine, cosine);
-    const double t = blue ? 0.56 + std::fabs(0.2 * cosine) : 0.36 + std::fabs(0.4 * cosine);
+    VhSinCosDegrees(h1 + hueTurn[blue], sine, cosine);
+    const double t = hueBase[blue] + std::fabs(hueScale[blue] * cosine);
     const double c4 = VhSquare(c1 * c1);
     const double f = std::sqrt(c4 / (c4 + 1900.0));
-    const double sl = l1 < 16.0 ? 0.511 : 0.040975 * l1 / (1.0 + 0.01765 * l1);
+    const double lightness[2] = {0.040975 * l1 / (1.0 + 0.01765 * l1), 0.511};
+    const double sl = lightness[int32_t(l1 < 16.0)];
     const double sc = 0.0638 * c1 / (1.0 + 0.0131 * c1) + 0.638;
     const double sh = sc * (f * t + 1.0 - f);
     return {d.dL / (l * sl), d.dC / (c * sc), d.dH / sh};

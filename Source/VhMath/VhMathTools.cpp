@@ -211,11 +211,6 @@ int32_t VhSolveCubic(double a, double b, double c, double d, double* x1, double*
     return VhSolveQuadratic(1.0, f + root, g + root * (f + root), x2, x3) + 1;
 }
 
-double VhSquare(double x)
-{
-    return x == 0.0 ? 0.0 : x * x;
-}
-
 double VhCorrelation(const VhVector& x, const VhVector& y)
 {
     int32_t n = std::min(x.GetSize(), y.GetSize());

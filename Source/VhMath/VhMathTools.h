@@ -39,7 +39,10 @@ VhVector VhSolveLeastSquares(const VhMatrix& m, const VhVector& v);
 int32_t VhSolveQuadratic(double a, double b, double c, double* x1 = nullptr, double* x2 = nullptr);
 int32_t VhSolveCubic(double a, double b, double c, double d, double* x1 = nullptr,
                      double* x2 = nullptr, double* x3 = nullptr);
-double VhSquare(double x);
+inline double VhSquare(double x)
+{
+    return x * x;
+}
 constexpr double VhRadiansToDegrees = 57.29577951308232;
 constexpr double VhDegreesToRadians = 0.017453292519943295;
 namespace VhCubeRootSteps
