@@ -134,6 +134,38 @@ TEST(VhColorDifferenceTest, LittleCMSAgreesOnRandomPairs)
     }
 }
 
+// CMC's weights change at hues 164 and 345 degrees and at lightness 16 of colour one: a hundredth
+// to either side of each, against LittleCMS, with the second colour's hue on either side of the
+// first so that the hue difference takes both signs.
+TEST(VhColorDifferenceTest, CMCWeightsOnEitherSideOfTheirLimits)
+{
+    struct Case
+    {
+        double lightness;
+        double hue;
+    };
+    const Case cases[] = {{50.0, 163.99}, {50.0, 164.01}, {50.0, 344.99}, {50.0, 345.01},
+                          {15.99, 100.0}, {16.01, 100.0}, {15.99, 250.0}, {16.01, 250.0}};
+    VhColorDifference cmc11(VhColorDifference::CMC11);
+    VhColorDifference cmc21(VhColorDifference::CMC21);
+    for (const Case& c : cases)
+        for (double turn : {-20.0, 20.0})
+        {
+            const double h1 = c.hue * VhDegreesToRadians;
+            const double h2 = (c.hue + turn) * VhDegreesToRadians;
+            const VhVector lab1 =
+                ColorDifferenceLab(c.lightness, 40.0 * std::cos(h1), 40.0 * std::sin(h1));
+            const VhVector lab2 =
+                ColorDifferenceLab(c.lightness + 3.0, 30.0 * std::cos(h2), 30.0 * std::sin(h2));
+            const cmsCIELab l1 = LcmsLab(lab1);
+            const cmsCIELab l2 = LcmsLab(lab2);
+            SCOPED_TRACE(testing::Message()
+                         << "L " << c.lightness << " h " << c.hue << " turn " << turn);
+            EXPECT_NEAR(cmc11.Difference(lab1, lab2), cmsCMCdeltaE(&l1, &l2, 1.0, 1.0), 1e-9);
+            EXPECT_NEAR(cmc21.Difference(lab1, lab2), cmsCMCdeltaE(&l1, &l2, 2.0, 1.0), 1e-9);
+        }
+}
+
 TEST(VhColorDifferenceTest, CMCTakesColourOneAsReference)
 {
     const VhVector lab1 = ColorDifferenceLab(40, 30, -20);
