@@ -226,12 +226,15 @@ void VhwxPelto3Dlg::TranslateControls()
     settings.Label(10402, "MultvEradeMode");
     settings.Items(10403, {"Strong", "Smooth", "SparseInks", "OnlyCMYK"});
     settings.LabelAndTip(10404, "dDLBlackGenerationCaption", "dDLBlackGenerationCaptionToolTip");
-    // Positions 6 and 7 stay as built until the device-link model rewrites the tail.
+    // Positions 6 and 7 stay as built until the device-link model rewrites the tail. The layout
+    // built the four methods one position earlier: their keys are their own English, so that a
+    // missing key records neither this list's neighbour nor passes it on to the printer page's
+    // list of the same keys.
     settings.Item(10405, 0, "Destination Profile");
     settings.PlainItem(10405, 1, kRule);
     index = 2;
     for (const char* key : {"UCR", "GCR", "MinK", "MaxK"})
-        settings.Item(10405, index++, key);
+        settings.Item(10405, index++, key, key);
     settings.LabelAndTip(10406, "GCRAmount", "GCRAmountToolTip");
     settings.Label(10409, "BlackStartCaption");
     settings.Label(10416, "DLInkSavingItem");

@@ -756,6 +756,89 @@ TEST_F(VhPelto3DeviceLinkRoadTest, AScriptedUserSavesADeviceLinkWithTheRealEngin
     cmsDeleteTransform(transform);
     cmsCloseProfile(opened);
 }
+
+namespace
+{
+// Its own suite, so that its run of the program goes beside the other process tests.
+class VhPelto3BlackGenerationRoadTest : public VhProfilerwxAppProcessTest
+{
+};
+
+// The value of a key of a settings file's text; "<missing>" when it holds no such line.
+std::string SettingsValue(const std::string& text, const std::string& key)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t at = line.find(key + " = ");
+        if (at == std::string::npos || line.find_first_not_of(" \t") != at) continue;
+        std::string value = line.substr(at + key.size() + 3);
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+            value.pop_back();
+        return value;
+    }
+    return "<missing>";
+}
+} // namespace
+
+// A user picks each black-generation method the printer settings show, by its text, and exports
+// the settings: the engine stored the method the item names.
+TEST_F(VhPelto3BlackGenerationRoadTest, EachShownMethodIsTheOneTheEngineStores)
+{
+    const fs::path home = VhTestFolder();
+    const fs::path config = home / ".config";
+    const fs::path data = home / ".local" / "share";
+    fs::create_directories(config / "Varnholt" / "Pelto3");
+    fs::create_directories(data);
+    fs::create_directories(home / "share");
+    std::ofstream(config / "Varnholt" / "Pelto3.prefs")
+        << "UpdateCheck = \r\n{\r\n\tUpdateIntervalEnabled = 0\r\n}\r\n";
+    struct Method
+    {
+        const char* shown;
+        const char* stored;
+    };
+    const Method methods[] = {{"Auto", "Auto"},
+                              {"UCR", "UCRSmooth"},
+                              // The amount slider at its start: the strongest replacement.
+                              {"GCR", "-2.000000"},
+                              {"MinK", "MinK"},
+                              {"MaxK", "MaxK"}};
+    // Next on the general tab shows the black-generation tab.
+    std::string script = "click 10514\n"
+                         "expect-page 6\n"
+                         "file /usr/share/color/icc/FOGRA39L.ti3\n"
+                         "click 10261\n"
+                         "click 10265\n"
+                         "expect-page 7\n"
+                         "click 10207\n";
+    for (const Method& method : methods)
+    {
+        const std::string exported = (home / (std::string(method.shown) + ".prcfg")).string();
+        script += std::string("choose 10485 \"") + method.shown + "\"\n" + "file " + exported +
+                  "\nclick 5052\nwait-file 120 " + exported + "\n";
+    }
+    const fs::path scriptFile = home / "methods.txt";
+    VhWriteTestFile(scriptFile, script);
+    RunningProgram program(VH_PELTO3, home,
+                           {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                            {"HOME", home.string()},
+                            {"XDG_CONFIG_HOME", config.string()},
+                            {"XDG_DATA_HOME", data.string()},
+                            {"XDG_DATA_DIRS", (home / "share").string() + ":/usr/share"},
+                            {"VH_PELTO3_SCRIPT", scriptFile.string()}});
+    ASSERT_TRUE(program.WaitForExit()) << "the script did not end the program";
+    ASSERT_TRUE(WIFEXITED(program.Status()) && WEXITSTATUS(program.Status()) == 0)
+        << Describe(program.Status()) << "\n"
+        << VhReadTestFile(home / "output.txt");
+    for (const Method& method : methods)
+    {
+        SCOPED_TRACE(method.shown);
+        const std::string text = VhReadTestFile(home / (std::string(method.shown) + ".prcfg"));
+        EXPECT_EQ(SettingsValue(text, "BlackGeneration"), method.stored) << text;
+    }
+}
 #endif
 
 namespace

@@ -251,9 +251,17 @@ TEST_F(VhwxPelto3DlgLocalisationTest, WithoutALanguageTableTheBuiltTextsAndTheFa
         {2, 10392, kItem, 4, kLocalisationRule},
         {2, 10392, kItem, 9, "Minimal Compression"},
         {2, 10405, kItem, 1, kLocalisationRule},
-        // Items the layout built under other texts keep them.
-        {2, 10405, kItem, 2, "GCR"},
-        {2, 10405, kItem, 5, "Preserve Separation"},
+        // The layout built the methods one position earlier; they read as their keys where the
+        // localisation puts them, and the printer page's list of the same keys keeps its own.
+        {2, 10405, kItem, 2, "UCR"},
+        {2, 10405, kItem, 3, "GCR"},
+        {2, 10405, kItem, 4, "MinK"},
+        {2, 10405, kItem, 5, "MaxK"},
+        {7, 10485, kItem, 0, "Auto"},
+        {7, 10485, kItem, 1, "UCR"},
+        {7, 10485, kItem, 2, "GCR"},
+        {7, 10485, kItem, 3, "MinK"},
+        {7, 10485, kItem, 4, "MaxK"},
         {2, 10405, kItem, 6, "Preserve Black"},
         {2, 10405, kItem, 7, "Parvane"},
         {7, 10477, kItem, 4, "Kelvin"},
@@ -290,6 +298,8 @@ TEST_F(VhwxPelto3DlgLocalisationTest, MissingKeysAreRecordedWithTheTextThatStood
         {"FollowupActionSizerText", "Further processing"},
         {"ICCCMYKOnlyOption", "Calculate CMYK-Profile"},
         {"MeasureButton", "Measure..."},
+        {"UCR", "UCR"},
+        {"MaxK", "MaxK"},
     };
     for (const Row& row : rows)
     {
@@ -425,5 +435,194 @@ TEST_F(VhwxPelto3DlgLocalisationTest, EntryFieldsAcceptOnlyTheirNumbers)
         EXPECT_EQ(lab->GetRegEx(), VhwxFormatLabValidator().GetRegEx());
         EXPECT_TRUE(lab->Matches("50 -10.5 20"));
         EXPECT_FALSE(lab->Matches("50 0"));
+    }
+}
+
+namespace
+{
+// A shown item and what choosing it sends: a command with value1, or with a text; a text
+// starting with '*' is the end of the text sent. A separator gives way to the item after it.
+struct ShownItem
+{
+    const char* text;
+    int32_t command;
+    int32_t value1;
+    const char* sent = nullptr;
+};
+
+struct ShownList
+{
+    const char* name;
+    int page;
+    int id;
+    std::vector<ShownItem> items;
+    // The device-link model's offer of the extended separation types, before the list is read.
+    bool extended = false;
+};
+
+const int32_t kAnyValue = -9999;
+} // namespace
+
+// A new user's run with the program's own string file: every choice list of the printer,
+// ink-saving and colour-match pages, and the device-link method list whose layout shares keys
+// with the printer's, shows the items it sends, item by item, and no other.
+TEST_F(VhwxPelto3DlgLocalisationTest, EveryShownItemOfTheTaskListsSendsWhatItSays)
+{
+    const std::filesystem::path strings =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Pelto3Strings-UTF8.txt";
+    VhLanguage::DeleteInstance();
+    VhLanguage::GetInstance()->SetLanguage(0);
+    VhLanguage::GetInstance()->LoadStringDB(strings.c_str(), false);
+    // The pages' own message handlers, for the device-link model's offer below.
+    auto* frame = new VhwxPelto3Dlg(nullptr, 0, "Pelto3");
+    m_Windows.emplace_back(frame);
+    const std::vector<ShownItem> compression = {
+        {"Default Compression", VhICCProfilerPerceptualCompression, 14},
+        {"Blackpoint Compensation", VhICCProfilerPerceptualCompression, 10},
+        {"Absolute Compression", VhICCProfilerPerceptualCompression, 16},
+        {"Minimal Compression", VhICCProfilerPerceptualCompression, 28}};
+    const std::vector<ShownItem> viewing = {
+        {"Default (D50)", VhICCProfilerViewingCondition, 0, ""},
+        {"D65", VhICCProfilerViewingCondition, 0, "D65"},
+        {"A", VhICCProfilerViewingCondition, 0, "A"},
+        {kLocalisationRule, VhICCProfilerViewingCondition, 0, "* Kelvin"},
+        {"Kelvin", VhICCProfilerViewingCondition, 0, "* Kelvin"},
+        {"XYZ", VhICCProfilerViewingCondition, 0, "* XYZ"},
+        {"Emission", VhICCProfilerViewingCondition, 0, "* Emission"}};
+    const auto formats = [](int32_t command) {
+        return std::vector<ShownItem>{{"ICC v2", command, 0}, {"ICC v4", command, 4}};
+    };
+    const auto sizes = [](int32_t command)
+    {
+        return std::vector<ShownItem>{{"Auto", command, 0},
+                                      {"Small", command, -1},
+                                      {"Medium", command, 0},
+                                      {"Large", command, -2},
+                                      {"Very Large", command, -3}};
+    };
+    const ShownList lists[] = {
+        {"device-link black generation",
+         2,
+         10405,
+         {{"Destination Profile", VhDeviceLinkDLType, 0},
+          {kLocalisationRule, VhDeviceLinkDLType, 6},
+          {"UCR", VhICCProfilerGCR, 0, "UCRSmooth"},
+          {"GCR", VhICCProfilerGCR, 0, "-2.000000"},
+          {"MinK", VhDeviceLinkDLType, 3},
+          {"MaxK", VhDeviceLinkDLType, 2},
+          {kLocalisationRule, VhDeviceLinkDLType, 1},
+          {"Preserve Separation", VhDeviceLinkDLType, 1},
+          {"Preserve Black", VhDeviceLinkDLType, 10},
+          {kLocalisationRule, VhDeviceLinkDLType, 13},
+          {"Parvane", VhDeviceLinkDLType, 13}},
+         true},
+        {"printer compression", 7, 10470, compression},
+        {"printer viewing condition", 7, 10477, viewing},
+        {"printer highlights",
+         7,
+         10479,
+         {{"Default", VhICCProfilerFirstPrintingDot, 0},
+          {"First Printed Tone", VhICCProfilerFirstPrintingDot, kAnyValue}}},
+        {"printer multicolour mode",
+         7,
+         10483,
+         {{"Strong", VhICCProfilerMCMode, 0},
+          {"Smooth", VhICCProfilerMCMode, 1},
+          {"Sparse Inks", VhICCProfilerMCMode, 2},
+          {"OnlyCMYK", VhICCProfilerMCMode, 3}}},
+        {"printer black generation",
+         7,
+         10485,
+         {{"Auto", VhICCProfilerGCR, 0, "Auto"},
+          {"UCR", VhICCProfilerGCR, 0, "UCRSmooth"},
+          {"GCR", VhICCProfilerGCR, 0, "-2.000000"},
+          {"MinK", VhICCProfilerGCR, 0, "MinK"},
+          {"MaxK", VhICCProfilerGCR, 0, "MaxK"}}},
+        {"printer black point",
+         7,
+         10498,
+         {{"Auto", VhICCProfilerKPoint, 0, "* Auto"},
+          {"Balance-CMY", VhICCProfilerKPoint, 0, "* BalanceCMY"},
+          {"Custom", VhICCProfilerKPoint, 0, "* Lock"}}},
+        {"RGB printer compression", 8, 10324, compression},
+        {"RGB printer viewing condition", 8, 10333, viewing},
+        {"printer profile format", 9, 10221, formats(VhICCProfilerFormat)},
+        {"printer profile size", 9, 10223, sizes(VhICCProfilerSize)},
+        {"ink-saving method",
+         11,
+         10341,
+         {{"Standard", VhInkSaveMethod, 0},
+          {"Advanced", VhInkSaveMethod, 1},
+          {"Maximum", VhInkSaveMethod, 2},
+          {"Extreme", VhInkSaveMethod, 3}}},
+        {"ink-saving ink limit",
+         11,
+         10343,
+         {{"Auto", VhDeviceLinkTAC, 0, "* Auto"},
+          {"Custom", VhDeviceLinkTAC, 0, "* BalanceCMY"},
+          {"Profile", VhDeviceLinkTAC, 0, "* Profile"}}},
+        {"ink-saving link format", 12, 10371, formats(VhDeviceLinkProfileFormat)},
+        {"ink-saving link size", 12, 10373, sizes(VhDeviceLinkGridSize)},
+        {"colour-match rendering",
+         16,
+         10312,
+         {{"Perceptual", VhColorMatchRendering, 0},
+          {"Relative Colorimetric", VhColorMatchRendering, 1},
+          {"Saturation", VhColorMatchRendering, 2},
+          {"Absolute Colorimetric", VhColorMatchRendering, 3},
+          {"Blackpoint Compensation", VhColorMatchRendering, 10}}},
+    };
+    // Each task's entry page opens its model.
+    for (const int page : {1, 6, 10, 16})
+        frame->ShowPage(page);
+    for (const ShownList& list : lists)
+    {
+        SCOPED_TRACE(list.name);
+        frame->ShowPage(list.page);
+        if (list.extended)
+            m_Engine->CallUI(VhSupportsCommand, kDeviceLinkModel, VhDeviceLinkDLType, "1", 1);
+        std::vector<std::string> expected;
+        for (const ShownItem& item : list.items)
+            expected.push_back(item.text);
+        EXPECT_EQ(Items(frame, list.page, list.id), expected);
+        wxWindow* control = Page(frame, list.page)->FindWindow(list.id);
+        ASSERT_NE(control, nullptr);
+        auto* items = dynamic_cast<wxItemContainerImmutable*>(control);
+        ASSERT_NE(items, nullptr);
+        ASSERT_EQ(items->GetCount(), list.items.size());
+        for (int index = 0; index < int(list.items.size()); ++index)
+        {
+            const ShownItem& item = list.items[size_t(index)];
+            SCOPED_TRACE(item.text);
+            // A change to the selected item is none: another item first.
+            items->SetSelection(index == 0 && items->GetCount() > 1 ? 1 : 0);
+            const size_t mark = Sent().size();
+            Change(Page(frame, list.page), list.id, int32_t(index));
+            const std::vector<VhStubMessage> sent = Sent();
+            const VhStubMessage* found = nullptr;
+            for (size_t i = mark; i < sent.size(); ++i)
+                if (sent[i].command == item.command) found = &sent[i];
+            ASSERT_NE(found, nullptr) << "nothing sent with command " << item.command;
+            if (item.sent)
+            {
+                const std::string text = item.sent;
+                if (text.rfind('*', 0) == 0)
+                {
+                    const std::string end = text.substr(1);
+                    EXPECT_TRUE(found->text.size() >= end.size() &&
+                                found->text.compare(found->text.size() - end.size(),
+                                                    std::string::npos, end) == 0)
+                        << found->text;
+                }
+                else
+                {
+                    EXPECT_EQ(found->text, text);
+                }
+            }
+            else if (item.value1 != kAnyValue)
+            {
+                EXPECT_EQ(found->value1, item.value1);
+            }
+        }
     }
 }
