@@ -21,6 +21,31 @@ VhFileSpec InFolder(const VhString& name, int32_t folderKind)
     return VhFileSpec(name, folderKind);
 }
 
+// Whether the two levels hold the preset under the key alike, a missing one only like another.
+bool SamePreset(const VhDataBase& a, const VhDataBase& b, const VhString& key)
+{
+    const int32_t i = a.FindKey(key);
+    const int32_t j = b.FindKey(key);
+    if (i < 0 || j < 0) return i == j;
+    if (!(a.GetValueAt(i) == b.GetValueAt(j))) return false;
+    const VhDataBase* x = a.GetSubDataBaseAt(i);
+    const VhDataBase* y = b.GetSubDataBaseAt(j);
+    if (!x || !y) return x == y;
+    return x->ToText() == y->ToText();
+}
+
+// Appends the preset under the key from the level, when the level has it.
+void AppendPreset(VhDataBase& into, const VhDataBase& from, const VhString& key)
+{
+    const int32_t i = from.FindKey(key);
+    if (i < 0) return;
+    VhDataBase one;
+    one.SetKeyString(key, from.GetValueAt(i));
+    if (const VhDataBase* settings = from.GetSubDataBaseAt(i))
+        one.SetSubDataBaseAt(0, new VhDataBase(*settings), true);
+    into.Merge(&one, true, false);
+}
+
 // A file that cannot be read whole counts as empty.
 void ReadOrEmpty(VhDataBase& dataBase, const VhFileSpec& spec)
 {
@@ -89,6 +114,9 @@ void VhPresetCategory::Load()
     MergePresets(m_Presets, CategoryBlock(user, m_CategoryName));
     // Again, so that the shipped values win over the user's copy of a shipped preset.
     MergePresets(m_Presets, CategoryBlock(shipped, m_CategoryName));
+    m_LastPresets = m_Presets;
+    const VhDataBase* userBlock = CategoryBlock(user, m_CategoryName);
+    m_LastUserBlock = userBlock ? *userBlock : VhDataBase();
     // A selection the files no longer hold would point past the presets.
     if (m_CurrentPreset >= m_Presets.GetCount()) m_CurrentPreset = -1;
     m_Changed = true;
@@ -118,7 +146,24 @@ void VhPresetCategory::Save(int32_t removalType)
             VH_THROW_MSG(error.GetCode(), text.CStr());
         }
     }
-    VhDataBase copy(m_Presets);
+    // Another window of the category writes the same file: a preset this one has not changed
+    // since it last read or wrote the file takes what the other wrote meanwhile.
+    const VhDataBase* found = CategoryBlock(file, m_CategoryName);
+    const VhDataBase onDisk = found ? *found : VhDataBase();
+    VhDataBase copy;
+    for (int32_t i = 0; i < m_Presets.GetCount(); ++i)
+    {
+        const VhString key = m_Presets.GetKeyAt(i);
+        const bool theirs =
+            SamePreset(m_Presets, m_LastPresets, key) && !SamePreset(onDisk, m_LastUserBlock, key);
+        AppendPreset(copy, theirs ? onDisk : m_Presets, key);
+    }
+    for (int32_t i = 0; i < onDisk.GetCount(); ++i)
+    {
+        const VhString key = onDisk.GetKeyAt(i);
+        if (m_Presets.FindKey(key) < 0 && SamePreset(m_Presets, m_LastPresets, key))
+            AppendPreset(copy, onDisk, key);
+    }
     VhRemovePresets(copy, removalType);
     VhDebugPrintf(13, "SAVEPRESET: %s, %s, %d, %d", m_UserFile.GetFileName().CStr(),
                   m_CategoryName.CStr(), m_Presets.GetCount(), copy.GetCount());
@@ -132,6 +177,9 @@ void VhPresetCategory::Save(int32_t removalType)
     file.SetSubDataBaseAt(index, new VhDataBase(copy), true);
     file.WriteFile(m_UserFile);
     m_UserFileTime = VhSystem::GetFileTime(m_UserFile);
+    // Presets taken from the file stay stale here, and so count as the other's the next time too.
+    m_LastPresets = m_Presets;
+    m_LastUserBlock = m_Presets;
 }
 
 bool VhPresetCategory::IsFileChanged()

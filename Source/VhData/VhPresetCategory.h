@@ -29,7 +29,9 @@ public:
     // empty.
     void Load();
     // Writes the category, less the presets the removal type removes, into the user file; the
-    // other categories of that file stay as they were. The file is replaced whole or not at all.
+    // other categories of that file stay as they were. A preset left unchanged here since the
+    // last read or write keeps what another writer put into the file meanwhile, and presets
+    // others added stay. The file is replaced whole or not at all.
     // Throws when the user file exists but cannot be read completely (writing it back would lose
     // what could not be read) or when the write fails; the old file then stays as it was.
     void Save(int32_t removalType);
@@ -95,4 +97,7 @@ protected:
     VhFileSpec m_UserFile;
     VhDateTime m_UserFileTime;
     bool m_Changed = false;
+    // The presets as last read or written, and what the user file's block then held of them.
+    VhDataBase m_LastPresets;
+    VhDataBase m_LastUserBlock;
 };

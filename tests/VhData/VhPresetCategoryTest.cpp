@@ -256,6 +256,55 @@ TEST(VhPresetCategory, SaveAddsANewCategoryAtTheEndOfTheUserFile)
               (std::vector<std::string>{"P2", "P3"}));
 }
 
+// Two windows of one category on the same files, as the printer-profile and device-link windows
+// share theirs: each saves its own changes, and neither takes back what the other changed,
+// added or deleted since it read the file, in either order.
+TEST(VhPresetCategory, TwoCategoriesOnOneFileKeepEachOthersChanges)
+{
+    for (const bool firstSavesFirst : {true, false})
+    {
+        SCOPED_TRACE(firstSavesFirst ? "first saves first" : "second saves first");
+        const Files files = MakeFiles();
+        TestCategory first;
+        TestCategory second;
+        OpenCategory(first, files);
+        OpenCategory(second, files);
+        first.SelectByName(VhString("P2"));
+        first.SetValue(VhString("A"), VhString("first"));
+        first.SelectByName(VhString("New"));
+        first.SetValue(VhString("A"), VhString("new"));
+        second.SelectByName(VhString("P3"));
+        second.DeleteCurrent();
+        second.SelectByName(VhString("Mine"));
+        second.SetValue(VhString("A"), VhString("mine"));
+        if (firstSavesFirst)
+        {
+            first.Save(VhRemoveReadOnlyPresets);
+            second.Save(VhRemoveReadOnlyPresets);
+        }
+        else
+        {
+            second.Save(VhRemoveReadOnlyPresets);
+            first.Save(VhRemoveReadOnlyPresets);
+        }
+        const VhDataBase user = ReadDataBase(files.user);
+        const VhDataBase* printer = user.GetSubDataBase(VhString("Printer"));
+        std::vector<std::string> keys = PresetCategoryKeys(printer);
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys, (std::vector<std::string>{"Mine", "New", "P2"}));
+        EXPECT_EQ(VhTestStr(user.GetString(VhString("Printer/P2/A"), VhString())), "first");
+        EXPECT_EQ(VhTestStr(user.GetString(VhString("Printer/New/A"), VhString())), "new");
+        EXPECT_EQ(VhTestStr(user.GetString(VhString("Printer/Mine/A"), VhString())), "mine");
+        EXPECT_EQ(VhTestStr(user.GetString(VhString("Other/O1/A"), VhString())), "o1");
+
+        // A later save of the first, with nothing changed since, keeps all that.
+        first.Save(VhRemoveReadOnlyPresets);
+        keys = PresetCategoryKeys(ReadDataBase(files.user).GetSubDataBase(VhString("Printer")));
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys, (std::vector<std::string>{"Mine", "New", "P2"}));
+    }
+}
+
 TEST(VhPresetCategory, SaveRefusesWhenTheUserFileCannotBeReadWhole)
 {
     // A format error after the first category: writing back only that much would lose the rest.
