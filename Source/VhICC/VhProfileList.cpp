@@ -123,6 +123,9 @@ void VhProfileList::AppendProfiles(const VhRefArray<VhFileSpec>& folders)
 
 void VhProfileList::AppendFolder(const VhFileSpec& folder, int32_t depth)
 {
+    // A colour folder that was never made (the user's own before the first installed profile) is
+    // no error: the walk would log one.
+    if (!DirExists(folder)) return;
     VhIterateDirGetFiles walk;
     walk.Iterate(folder, 1, true);
     for (int32_t i = 0; i < walk.GetFileCount(); ++i)

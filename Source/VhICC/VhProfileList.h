@@ -19,11 +19,12 @@ class VhICCSequenceIdentifierTag;
 class VhProfileList : public VhRefArray<VhFileInfo>
 {
 public:
-    // The profile files of each folder walked to depth 2; a folder that cannot be walked is
-    // skipped with a debug line.
+    // The profile files of each folder walked to depth 2; a folder that is not there is skipped,
+    // one that cannot be walked with a debug line.
     void AppendProfiles(const VhRefArray<VhFileSpec>& folders);
     // The profile files of the folder and, for a depth above 0, of its sub-folders with one less.
-    // An error of the top folder is thrown after what was found is kept.
+    // A folder that is not there adds nothing; another error of the top folder is thrown after
+    // what was found is kept.
     void AppendFolder(const VhFileSpec& folder, int32_t depth);
     // Without duplicates an entry of the same file name stays unless the new path sorts before
     // its path byte-wise, and then the new one takes its place.

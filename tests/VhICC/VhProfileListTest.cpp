@@ -1,5 +1,6 @@
 #include "VhProfileList.h"
 
+#include "VhDebug.h"
 #include "VhICCProfileInfo.h"
 #include "VhICCTag.h"
 #include "VhICCTagText.h"
@@ -230,6 +231,36 @@ TEST(VhProfileListTest, ListsTheFoldersWithDescriptionsAndIds)
         list.GetProfileId(i, id);
         EXPECT_EQ(Hex(id), ids.at(listed[size_t(i)]));
     }
+}
+
+// A fresh home has no colour folder of its own: a folder that is not there lists nothing and
+// records no error, where a walk of it threw one into the log at every start.
+TEST(VhProfileListTest, AFolderThatIsNotThereIsSkippedWithoutAnError)
+{
+    const fs::path missing = VhTestFolder() / "never-made";
+    const fs::path present = VhTestFolder() / "present";
+    CopyProfile(kShared / "colord/sRGB.icc", present / "sRGB.icc");
+    std::vector<std::string> errors;
+    const bool wasOn = VhDebugIsOn(3);
+    VhDebugSetChannel(3, true);
+    const VhDebugLineSink previous = VhDebugSetLineSink(
+        [&](int32_t channel, const char* line, int32_t length)
+        {
+            if (channel == 3) errors.emplace_back(line, size_t(length));
+            return true;
+        });
+    VhProfileList direct;
+    const int32_t code = VhErrorOf([&] { direct.AppendFolder(SpecOf(missing), 2); }).GetCode();
+    VhProfileListMgr list;
+    list.SetFolders(Folders({missing}));
+    list.SetSystemFolders(Folders({missing / "icc", present}));
+    const std::vector<std::string> listed = Paths(list);
+    VhDebugSetLineSink(previous);
+    VhDebugSetChannel(3, wasOn);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(direct.GetCount(), 0);
+    EXPECT_EQ(listed, std::vector<std::string>{(present / "sRGB.icc").string()});
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
 TEST(VhProfileListTest, DetailsSurviveARescanOfAnUnchangedFile)
