@@ -5,6 +5,7 @@
 #include "VhApplication.h"
 #include "VhCertificationTool.h"
 #include "VhChartFile.h"
+#include "VhChartImageGrid.h"
 #include "VhColorChart.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
@@ -47,29 +48,8 @@ bool IsImageKind(int32_t kind)
     return kind >= VhFileKindFirstImage && kind <= VhFileKindLastImage;
 }
 
-// The grid in which the patches of a chart image lie, by the code of its strip.
-struct ChartImageGrid
-{
-    int32_t code;
-    int32_t columns;
-    int32_t rows;
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-};
-
-constexpr ChartImageGrid ChartImageGrids[] = {
-    {1, 20, 25, 5, 5, 109, 129}, {2, 12, 16, 5, 5, 64, 84},    {3, 82, 81, 5, 5, 250, 247},
-    {4, 28, 27, 5, 5, 144, 139}, {12, 45, 33, 5, 5, 229, 169}, {13, 32, 29, 5, 5, 164, 149},
-    {14, 21, 1, 5, 5, 109, 9},   {25, 52, 51, 5, 5, 264, 259}, {26, 81, 68, 5, 5, 247, 208},
-    {27, 18, 25, 5, 5, 94, 129}, {28, 30, 25, 5, 5, 154, 129}, {29, 51, 25, 5, 5, 259, 129},
-};
-// The code strip: nine gray patches along the top.
-constexpr ChartImageGrid ChartImageStrip = {0, 9, 1, 5, 2, 49, 2};
-
 // Samples a rectangle grid; an image that does not reach its corner is refused before.
-VhMatrix& SampleChartImageGrid(VhMatrix& out, VhPixMap& image, const ChartImageGrid& grid)
+VhMatrix& SampleChartImageGrid(VhMatrix& out, VhPixMap& image, const VhChartImageGrid& grid)
 {
     if (image.GetWidth() <= grid.right || image.GetHeight() <= grid.bottom)
         VH_THROW_MSG(VhFormatErr,
@@ -359,7 +339,7 @@ VhMatrix& VhAppICCProfilerWindow2::SampleChartImage(VhMatrix& colors, VhPixMap& 
     if (chartCode == 0)
     {
         VhMatrix strip;
-        SampleChartImageGrid(strip, image, ChartImageStrip);
+        SampleChartImageGrid(strip, image, VhChartImageCodeStrip);
         VhMatrix gray = VhConvertColorMatrix(VhColorTypeGray, strip);
         double low = gray.Get(0, 0);
         for (int32_t i = 1; i < gray.GetCols(); ++i)
@@ -375,9 +355,7 @@ VhMatrix& VhAppICCProfilerWindow2::SampleChartImage(VhMatrix& colors, VhPixMap& 
         for (int32_t i = 1; i < gray.GetCols(); ++i)
             if (std::fabs(gray.Get(0, i) - gray.Get(0, 0)) > 0.5) chartCode += 1 << (i - 1);
     }
-    const ChartImageGrid* grid = nullptr;
-    for (const ChartImageGrid& candidate : ChartImageGrids)
-        if (candidate.code == chartCode) grid = &candidate;
+    const VhChartImageGrid* grid = VhFindChartImageGrid(chartCode);
     if (!grid)
         VH_THROW_MSG(
             VhFormatErr,

@@ -4,6 +4,7 @@
 #include "VhAppProfilingTaskMgr.h"
 #include "VhApplication.h"
 #include "VhBatchJobQueue.h"
+#include "VhChartImageGrid.h"
 #include "VhColorChart.h"
 #include "VhColorException.h"
 #include "VhColorTools.h"
@@ -53,27 +54,12 @@ constexpr int32_t kLinkCreatorJobKind = 3;
 const char* const kLinkCreatorSettings = "LinkCreator";
 const char* const kLinkCreatorDefaultCopyright = "No copyright, use freely";
 
-// Columns, rows and bottom-right corner of the chart grid of each chart the bar code names; the
-// grid starts at (5, 5).
-struct LinkChartGrid
-{
-    int32_t code;
-    int32_t columns;
-    int32_t rows;
-    int32_t right;
-    int32_t bottom;
-};
-
-constexpr LinkChartGrid kLinkChartGrids[] = {
-    {1, 20, 25, 109, 129},  {2, 12, 16, 64, 84},    {3, 82, 81, 250, 247},  {4, 28, 27, 144, 139},
-    {12, 45, 33, 229, 169}, {13, 32, 29, 164, 149}, {14, 21, 1, 109, 9},    {25, 52, 51, 264, 259},
-    {26, 81, 68, 247, 208}, {27, 18, 25, 94, 129},  {28, 30, 25, 154, 129}, {29, 51, 25, 259, 129},
-};
-
 int32_t DecodeLinkChartBarCode(VhPixMap& pixmap)
 {
     VhMatrix cells;
-    VhSamplePixMap(cells, pixmap, 0, nullptr, 9, 1, 5, 2, 49, 2, 49, 2, 5, 2);
+    const VhChartImageGrid& strip = VhChartImageCodeStrip;
+    VhSamplePixMap(cells, pixmap, 0, nullptr, strip.columns, strip.rows, strip.left, strip.top,
+                   strip.right, strip.bottom, strip.right, strip.top, strip.left, strip.bottom);
     double values[9] = {};
     for (int32_t i = 0; i < 9 && i < cells.GetCols(); ++i)
     {
@@ -174,16 +160,14 @@ VhCommObject* VhOpenLinkCreatorWindow(int32_t owner)
 VhMatrix VhReadLinkChartImage(VhPixMap& pixmap, int32_t& code, VhDataBase* keywords)
 {
     if (code == 0) code = DecodeLinkChartBarCode(pixmap);
-    const LinkChartGrid* grid = nullptr;
-    for (const LinkChartGrid& candidate : kLinkChartGrids)
-        if (candidate.code == code) grid = &candidate;
+    const VhChartImageGrid* grid = VhFindChartImageGrid(code);
     if (!grid)
         VH_THROW_MSG(
             VhFormatErr,
             VhString::Format("The chart image's bar code %d names no known chart", code).CStr());
     VhMatrix colors;
-    VhSamplePixMap(colors, pixmap, 0, nullptr, grid->columns, grid->rows, 5, 5, grid->right,
-                   grid->bottom, grid->right, 5, 5, grid->bottom);
+    VhSamplePixMap(colors, pixmap, 0, nullptr, grid->columns, grid->rows, grid->left, grid->top,
+                   grid->right, grid->bottom, grid->right, grid->top, grid->left, grid->bottom);
     if (!keywords) return colors;
     keywords->RemoveAll();
     VhWriteImageChannelInfo(keywords, pixmap);

@@ -357,6 +357,38 @@ TEST_F(VhICCProfilerWindowTest, ChartImagesLoadThePredefinedChartOfTheirCode)
     }
 }
 
+// The edit targets of device charts that the program ships load as reference data too (Lab-2652
+// holds no device values): the window reads their code strip through its grey conversion, which
+// must name the same chart as the link editor's mean.
+TEST_F(VhICCProfilerWindowTest, TheShippedEditTargetsLoadAsTheReferenceOfTheirCharts)
+{
+    struct Row
+    {
+        const char* image;
+        int32_t code;
+    };
+    const Row rows[] = {{"CMYK-500.tif", 1},        {"CMYK-Large.tif", 3},
+                        {"RGB-756.tif", 4},         {"ECI-2002.tif", 12},
+                        {"IT8.7-3.tif", 13},        {"Gray-21.tif", 14},
+                        {"RGB-Grid-17.tif", 26},    {"MultiChannel-5.tif", 27},
+                        {"MultiChannel-6.tif", 28}, {"MultiChannel-7.tif", 29}};
+    RegisterChartImageClasses();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.image);
+        ui.messages.clear();
+        const std::string file = std::string(VH_EDIT_TARGETS_DIR) + "/" + row.image;
+        const VhError error = ErrorOf(ICCProfilerWindow2DataLoadRef, 0, file);
+        ASSERT_EQ(error.GetCode(), 0) << error.GetText();
+        VhMatrix predefined;
+        VhMakePredefinedChart(predefined, row.code);
+        EXPECT_EQ(Last(ICCProfilerWindow2DataLoadRef).text,
+                  std::string(row.image) + " (" +
+                      VhTestStr(VhColorTypeName(predefined.GetType())) + ")");
+        EXPECT_EQ(PanePatches(Last(RefPane)), size_t(predefined.GetCols()));
+    }
+}
+
 TEST_F(VhICCProfilerWindowTest, AnRGBChartImageIsMeasuredThroughItsEmbeddedProfile)
 {
     RegisterChartImageClasses();

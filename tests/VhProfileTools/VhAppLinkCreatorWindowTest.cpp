@@ -715,6 +715,68 @@ TEST_F(VhAppLinkCreatorWindowTest, ChartImageBringsItsChartAsSource)
     EXPECT_EQ(name->text.rfind("printed_", 0), 0u) << name->text;
 }
 
+// Each edit target the program ships opens as the destination of the dispatcher's window (chart
+// images only): its code strip names its chart, which becomes the source set, and its patches
+// read back as that chart's colours, so an unedited target is the verdict "No editing". The
+// multichannel targets name no inks, which the check says first.
+TEST_F(VhAppLinkCreatorWindowTest, TheShippedEditTargetsReadBackAsTheirCharts)
+{
+    VhPixMapTiffRegister(VhModuleMgrRegisterCallback);
+    struct EditTargetRow
+    {
+        const char* file;
+        int32_t code;
+        const char* verdict;
+    };
+    const char* const unedited = "No editing";
+    const char* const unnamed = "Unknown colorant(s)";
+    const EditTargetRow rows[] = {
+        {"CMYK-500.tif", 1, unedited},        {"CMYK-Large.tif", 3, unedited},
+        {"RGB-756.tif", 4, unedited},         {"ECI-2002.tif", 12, unedited},
+        {"IT8.7-3.tif", 13, unedited},        {"Gray-21.tif", 14, unedited},
+        {"Lab-2652.tif", 25, unedited},       {"RGB-Grid-17.tif", 26, unedited},
+        {"MultiChannel-5.tif", 27, unnamed},  {"MultiChannel-6.tif", 28, unnamed},
+        {"MultiChannel-7.tif", 29, unnamed},
+    };
+    std::vector<std::string> shipped;
+    for (const fs::directory_entry& entry : fs::directory_iterator(VH_EDIT_TARGETS_DIR))
+        shipped.push_back(entry.path().filename().string());
+    std::sort(shipped.begin(), shipped.end());
+    std::vector<std::string> expected;
+    for (const EditTargetRow& row : rows)
+        expected.push_back(row.file);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shipped, expected);
+
+    for (const EditTargetRow& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        const fs::path file = fs::path(VH_EDIT_TARGETS_DIR) / row.file;
+        VhObjectPtr<VhPixMap> image(VhPixMap::CreateForFile(VhFileSpec(file.c_str())), true);
+        ASSERT_NE(image.Get(), nullptr);
+        image->Read(VhFileSpec(file.c_str()), nullptr);
+        int32_t code = 0;
+        const VhMatrix sampled = VhReadLinkChartImage(*image, code, nullptr);
+        EXPECT_EQ(code, row.code);
+
+        VhAppLinkCreatorWindow* window = NewWindow(VhLinkInputImages);
+        Send(window, VhColorOpenCmpFile, 0, file.string());
+        VhMatrix chart;
+        VhMakePredefinedChart(chart, row.code);
+        const VhMatrix source = window->GetColors();
+        const VhMatrix destination = window->GetDestColors();
+        ASSERT_EQ(source.GetCols(), chart.GetCols());
+        ASSERT_EQ(destination.GetCols(), chart.GetCols());
+        EXPECT_EQ(VhColorTypeClass(destination.GetType()), VhColorTypeClass(chart.GetType()));
+        double worst = 0.0;
+        for (int32_t n = 0; n < chart.GetCols(); ++n)
+            for (int32_t i = 0; i < chart.GetRows(); ++i)
+                worst = std::max(worst, std::abs(destination(i, n) - source(i, n)));
+        EXPECT_LT(worst, 1e-9) << "the image holds the chart quantised to 256 levels";
+        EXPECT_EQ(Verdict(), row.verdict);
+    }
+}
+
 // The two-line layout describes the selected destination patch; under the three-line layout
 // ("Pelto3") a selection beyond the destination set sends no info lines.
 TEST_F(VhAppLinkCreatorWindowTest, InfoLinesOfTheSelectedPair)
