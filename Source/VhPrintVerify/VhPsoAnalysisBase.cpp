@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -125,6 +126,14 @@ VhVector VhPsoPassColor()
 VhVector VhPsoFailColor()
 {
     return VhVector(3, VhColorTypeRGB, 255, 0, 0);
+}
+
+double VhPsoGrayHueDeviation(const VhEvaluateColors& evaluation, const VhMatrix& device)
+{
+    for (int32_t i = 0; i < device.GetCols(); ++i)
+        if (evaluation.GetPatchFlags(i) & VhEvalPatchGray)
+            return evaluation.GetResult(VhEvaluateColors::RowGrayHue);
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 namespace

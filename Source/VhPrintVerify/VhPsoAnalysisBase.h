@@ -16,6 +16,7 @@
 #include <vector>
 
 class VhDocWriter;
+class VhEvaluateColors;
 class VhDocWriterCallback;
 
 // One measurement file of an analysis. Print records: first = P number (the wedge's position on
@@ -60,6 +61,10 @@ VhVector VhPsoHeaderBackground();
 VhVector VhPsoInformationBackground();
 VhVector VhPsoPassColor();
 VhVector VhPsoFailColor();
+
+// The evaluation's mean hue difference of the composite greys; NaN ("--" in the tables) when the
+// device values hold no composite grey, where the evaluation's 0 would read as a perfect score.
+double VhPsoGrayHueDeviation(const VhEvaluateColors& evaluation, const VhMatrix& device);
 
 // What both analyses share: the report writer, the aim values of the reference wedge at the
 // measured patches and the block tables the reports are made of. The analysis owns its writer

@@ -2,10 +2,13 @@
 
 #include "VhColorDifference.h"
 #include "VhColors.h"
+#include "VhPsoAnalysisBase.h"
 #include "VhPsoPrintAnalysis.h"
 #include "VhStatistics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -24,10 +27,14 @@ constexpr PsoPatchNominal kPsoPatchNominals[PsoPatchCount] = {
 
 constexpr VhPsoPatch kPsoSolids[4] = {PsoC100, PsoM100, PsoY100, PsoK100};
 
+// Over the values that are numbers; NaN when there are values but none is one.
 double PsoCombine(int32_t method, const std::vector<double>& values)
 {
-    if (values.empty()) return 0;
-    return VhAveraging(method).Combine(VhVector(int32_t(values.size()), 0, values.data()));
+    std::vector<double> numbers;
+    for (double value : values)
+        if (!std::isnan(value)) numbers.push_back(value);
+    if (numbers.empty()) return values.empty() ? 0 : std::numeric_limits<double>::quiet_NaN();
+    return VhAveraging(method).Combine(VhVector(int32_t(numbers.size()), 0, numbers.data()));
 }
 
 VhVector PsoColumn(const VhMatrix& m, int32_t column)
@@ -146,7 +153,7 @@ ColorRunStatistics ComputeColorRunStatistics(const VhPsoPrintAnalysis& analysis)
         s.paperDeviation.push_back(evaluator.GetResult(VhEvaluateColors::RowPaper));
         s.primariesDeviation.push_back(evaluator.GetResult(VhEvaluateColors::RowSolid));
         s.primariesToneDeviation.push_back(evaluator.GetResult(VhEvaluateColors::RowSolidHue));
-        s.grayDeviation.push_back(evaluator.GetResult(VhEvaluateColors::RowGrayHue));
+        s.grayDeviation.push_back(VhPsoGrayHueDeviation(evaluator, device));
         for (size_t d = 0; d < s.sheetDeviation.size(); ++d)
         {
             const int32_t c = column(kPsoDeviationPatches[d]);

@@ -183,9 +183,15 @@ void VhPsoProofAnalysis::WriteReport()
         evaluator.SetData(m_DeviceValues, m_AimValues, record.values);
         const bool evaluated = evaluator.Evaluate();
         for (size_t r = 0; r < kProofReportRowCount; ++r)
-            rowValues[r][i] = evaluated ? evaluator.GetResult(kProofReportRows[r].evaluatorRow) *
-                                              kProofReportRows[r].scale
-                                        : std::numeric_limits<double>::quiet_NaN();
+        {
+            const int32_t row = kProofReportRows[r].evaluatorRow;
+            if (!evaluated)
+                rowValues[r][i] = std::numeric_limits<double>::quiet_NaN();
+            else if (row == VhEvaluateColors::RowGrayHue)
+                rowValues[r][i] = VhPsoGrayHueDeviation(evaluator, m_DeviceValues);
+            else
+                rowValues[r][i] = evaluator.GetResult(row) * kProofReportRows[r].scale;
+        }
     }
     const VhEvaluateColors tolerances(VhEvaluateProof);
 

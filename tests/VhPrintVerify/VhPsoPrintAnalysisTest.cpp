@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,119 @@ TEST(VhPsoPrintAnalysis, AChannelsOwnAimTextComesBeforeTheCommonOne)
 
 namespace
 {
+// The media wedge's grey-balance patches: composite greys by the evaluation's rule, where the
+// plain 40/40/40 greys of the wedge are not.
+constexpr double kGreyBalance[][3] = {{10, 6, 6},   {20, 12, 12}, {40, 27, 27},
+                                      {60, 45, 45}, {80, 65, 65}, {100, 85, 85}};
+
+VhMatrix WedgeWithGreyBalance()
+{
+    const VhMatrix wedge = VhPsoTestRun::WedgeDevice();
+    const int32_t n = wedge.GetCols();
+    VhMatrix device(4, n + 6, VhColorTypeCMYK);
+    for (int32_t c = 0; c < n; ++c)
+        device.SetColumn(c, wedge.GetColumn(c));
+    for (int32_t g = 0; g < 6; ++g)
+        device.SetColumn(n + g, VhVector(4, VhColorTypeCMYK, kGreyBalance[g][0],
+                                         kGreyBalance[g][1], kGreyBalance[g][2], 0.0));
+    return device;
+}
+
+// Mean ΔH*ab of the grey-balance patches moved by db in b*: ΔH² = ΔE² − ΔL² − ΔC².
+double ExpectedGreyHue(const VhMatrix& lab, int32_t first, double db)
+{
+    double sum = 0;
+    for (int32_t c = first; c < lab.GetCols(); ++c)
+    {
+        const double chroma = std::hypot(lab(1, c), lab(2, c));
+        const double shifted = std::hypot(lab(1, c), lab(2, c) + db);
+        sum += std::sqrt(std::max(0.0, db * db - (shifted - chroma) * (shifted - chroma)));
+    }
+    return sum / (lab.GetCols() - first);
+}
+
+// The cells after the row's label in the HTML of the sheet table, tags and leading blanks
+// removed.
+std::vector<std::string> RowCells(const std::string& html, const std::string& label)
+{
+    std::vector<std::string> cells;
+    const size_t at = html.find(label);
+    if (at == std::string::npos) return cells;
+    const size_t end = html.find("</tr>", at);
+    for (size_t cell = html.find("<td", at); cell < end; cell = html.find("<td", cell + 1))
+    {
+        const size_t open = html.find('>', cell) + 1;
+        std::string text = html.substr(open, html.find("</td>", open) - open);
+        while (text.find('<') != std::string::npos)
+            text.erase(text.find('<'), text.find('>', text.find('<')) - text.find('<') + 1);
+        const size_t begin = text.find_first_not_of(" \n");
+        cells.push_back(begin == std::string::npos ? std::string() : text.substr(begin));
+    }
+    return cells;
+}
+
+struct GreyDeviationRow
+{
+    const char* name;
+    bool greyBalance;
+    double db;
+    // NaN: no composite grey, the row reads "--".
+    double expected;
+    double tolerance;
+};
+
+// Two sheets of one page each, every grey moved by db in b*; the aims are the wedge's own Lab.
+TEST(VhPsoPrintAnalysis, GreyDeviationNeedsCompositeGreys)
+{
+    const VhMatrix withBalance = WedgeWithGreyBalance();
+    const VhMatrix balanceLab = VhPsoTestRun::FograLab(withBalance);
+    const int32_t first = VhPsoTestRun::WedgeDevice().GetCols();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const GreyDeviationRow rows[] = {
+        {"grey balance", true, 0, 0, 0.02},
+        {"grey balance with a b* cast", true, 2.5, ExpectedGreyHue(balanceLab, first, 2.5), 0.05},
+        {"plain greys with a b* cast", false, 2.5, nan, 0},
+    };
+    for (const GreyDeviationRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhMatrix device = row.greyBalance ? withBalance : VhPsoTestRun::WedgeDevice();
+        const VhMatrix lab = VhPsoTestRun::FograLab(device);
+        VhMatrix measured = lab;
+        measured.Unshare();
+        for (int32_t c = 0; c < device.GetCols(); ++c)
+            if (device(0, c) > 0 && device(1, c) > 0 && device(2, c) > 0) measured(2, c) += row.db;
+        const fs::path root = VhTestFolder() / row.name;
+        for (int32_t s = 1; s <= 2; ++s)
+            VhPsoTestRun::WriteMeasurementFile(root / "CDV" /
+                                                   ("Run_P1_S" + std::to_string(s) + ".txt"),
+                                               device, measured, nullptr);
+        const auto catalogue =
+            VhPsoTestRun::Catalogue(kPrintTestReference, kPrintTestAim, device, lab);
+        VhPsoPrintAnalysis analysis(VhFileSpec((root / "report.html").string().c_str()));
+        ASSERT_TRUE(analysis.Load(PrintSettings({root / "CDV", root / "TVI"}, kPrintTestReference),
+                                  catalogue));
+        const ColorRunStatistics statistics = ComputeColorRunStatistics(analysis);
+        ASSERT_EQ(statistics.grayDeviation.size(), 2u);
+        for (double value : statistics.grayDeviation)
+            if (std::isnan(row.expected))
+                EXPECT_TRUE(std::isnan(value)) << value;
+            else
+                EXPECT_NEAR(value, row.expected, row.tolerance);
+
+        analysis.WriteColorValues();
+        const std::vector<std::string> cells =
+            RowCells(VhTestStr(analysis.GetWriter()->GetText()), "Grey Deviation");
+        ASSERT_EQ(cells.size(), 4u);
+        // Two sheets, the gap and the average.
+        for (size_t i : {size_t(0), size_t(1), size_t(3)})
+            if (std::isnan(row.expected))
+                EXPECT_EQ(cells[i], "--");
+            else
+                EXPECT_NEAR(std::stod(cells[i]), row.expected, row.tolerance) << cells[i];
+    }
+}
+
 TEST(VhPsoPrintAnalysis, AWedgeWithoutPaperTakesTheNearestPatch)
 {
     // The measured wedge lacks the paper patch (column 7); C40 and K40 lie nearest to 0 0 0 0,

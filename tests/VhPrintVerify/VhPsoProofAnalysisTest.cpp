@@ -147,6 +147,12 @@ TEST(VhPsoProofAnalysis, SevenProofsMakeBlocksOfSixAndOneWithTheirMean)
         EXPECT_NEAR(printed[size_t(proofs + 1)], mean, 0.0051);
     }
 
+    // The wedge holds no composite grey: the grey row shows no number rather than a perfect 0.
+    const std::vector<double> grey = ProofRowValues(text, "Grey dH");
+    ASSERT_EQ(grey.size(), size_t(proofs + 2));
+    for (double value : grey)
+        EXPECT_TRUE(std::isnan(value)) << value;
+
     // Without the rejected proof the seven make a block of six and one of one with the mean.
     fs::remove(folder / "2024-03-05_Proof_S8.txt");
     const fs::path seven = VhTestFolder() / "seven.pdf";

@@ -47,13 +47,17 @@ VhMatrix WedgeDevice()
 
 VhMatrix WedgeLab()
 {
+    return FograLab(WedgeDevice());
+}
+
+VhMatrix FograLab(const VhMatrix& device)
+{
     const std::string profile = std::string(VH_LUT_PROFILES_DIR) + "/fogra29_v2.icc";
     cmsHPROFILE cmyk = cmsOpenProfileFromFile(profile.c_str(), "r");
     if (!cmyk) throw std::runtime_error("no FOGRA29 profile at " + profile);
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
     cmsHTRANSFORM transform = cmsCreateTransform(cmyk, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
                                                  INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    const VhMatrix device = WedgeDevice();
     VhMatrix result(3, device.GetCols(), VhColorTypeLab);
     for (int32_t i = 0; i < device.GetCols(); ++i)
     {
@@ -72,10 +76,16 @@ VhMatrix WedgeLab()
 
 VhRefArray<VhTestWedge> Catalogue(const char* name, const char* tviAim)
 {
+    return Catalogue(name, tviAim, WedgeDevice(), WedgeLab());
+}
+
+VhRefArray<VhTestWedge> Catalogue(const char* name, const char* tviAim, const VhMatrix& device,
+                                  const VhMatrix& lab)
+{
     VhTestWedge wedge;
     wedge.name = name;
-    wedge.deviceValues = WedgeDevice();
-    wedge.referenceValues = WedgeLab();
+    wedge.deviceValues = device;
+    wedge.referenceValues = lab;
     if (tviAim) wedge.settings.SetString("TVI", tviAim);
     VhTestWedge other;
     other.name = VhString(name) + " (other)";

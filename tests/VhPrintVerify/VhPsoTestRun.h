@@ -17,8 +17,13 @@ namespace VhPsoTestRun
 VhMatrix WedgeDevice();
 // Their relative colorimetric Lab through the FOGRA29 profile.
 VhMatrix WedgeLab();
+// The relative colorimetric Lab of any CMYK patches through the FOGRA29 profile.
+VhMatrix FograLab(const VhMatrix& device);
 // A catalogue with the wedge under the name, its settings holding the aim text as "TVI".
 VhRefArray<VhTestWedge> Catalogue(const char* name, const char* tviAim);
+// The same with a wedge of other patches and their reference Lab.
+VhRefArray<VhTestWedge> Catalogue(const char* name, const char* tviAim, const VhMatrix& device,
+                                  const VhMatrix& lab);
 
 struct RunFile
 {
