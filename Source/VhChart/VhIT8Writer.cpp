@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -62,9 +63,18 @@ VhString KeywordName(const VhString& key)
     return HasBlank(key) || key[0] == '#' || key[0] == '"' ? key.Quoted() : key;
 }
 
+// The first lines of ArgyllCMS's files, which the reader keeps as keywords: they name the format
+// of the file read, not a property of its data, and this text is CGATS.17 or IS12642.
+bool IsFileIdentifier(const VhString& key)
+{
+    for (const char* identifier : {"CTI1", "CTI2", "CTI3"})
+        if (key.CompareNoCase(identifier) == 0) return true;
+    return false;
+}
+
 bool IsSkippedKey(const VhString& key)
 {
-    if (key.IsEmpty() || key[0] == '.') return true;
+    if (key.IsEmpty() || key[0] == '.' || IsFileIdentifier(key)) return true;
     // Written elsewhere or computed; the section words would cut the header short.
     static const char* const kSkipped[] = {
         "CGATS.17",          "IS12642",          "SAMPLE_ID",      "SAMPLE_NAME",
@@ -192,6 +202,15 @@ void IT8FormatWriter::WriteHeader(VhStream& stream)
         VH_THROW_MSG(VhWrongDataType,
                      ("IT8 text cannot hold colour type " + VhColorTypeName(type)).CStr());
     m_Samples = GetSampleFields();
+    m_SpectralNorm = 1.0;
+    if (m_Keywords)
+    {
+        const VhString norm = m_Keywords->GetString(VhString("SPECTRAL_NORM"), VhString());
+        const double value = norm.IsEmpty() ? 0.0 : norm.ToDouble();
+        // Files that say percent are read by tools that take the values as percent, whatever the
+        // keyword: ArgyllCMS reads 0..1 written under "100.0" as a hundredth of the reflectance.
+        if (std::isfinite(value) && value > 0) m_SpectralNorm = value;
+    }
 
     VhString fieldLine;
     for (int32_t i = 0; i < m_Samples.count; ++i)
@@ -236,7 +255,10 @@ VhColorType IT8FormatWriter::GetExtraType(int32_t)
 
 VhString IT8FormatWriter::FormatValues(const VhVector& values)
 {
-    int32_t decimals = IsFineType(values.GetType()) ? m_Precision : m_Precision - 2;
+    const VhColorType type = values.GetType();
+    int32_t decimals = IsFineType(type) ? m_Precision : m_Precision - 2;
+    const double scale =
+        type == VhColorTypeRefl || type == VhColorTypeTran ? m_SpectralNorm : 1.0;
     if (decimals < 0) decimals = 0;
     if (decimals > 15) decimals = 15;
     // As "%.<decimals>f" writes them, without a format read and a string made for every value.
@@ -247,7 +269,7 @@ VhString IT8FormatWriter::FormatValues(const VhVector& values)
     {
         if (i > 0) text += '\t';
         const std::to_chars_result written = std::to_chars(
-            number, number + sizeof number, values[i], std::chars_format::fixed, decimals);
+            number, number + sizeof number, values[i] * scale, std::chars_format::fixed, decimals);
         text.append(number, written.ptr);
     }
     return VhString(text.data(), static_cast<int32_t>(text.size()));

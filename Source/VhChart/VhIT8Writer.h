@@ -60,6 +60,8 @@ protected:
     VhDataBase* m_Keywords;
     // Those of the last header, looked up once for all its data lines.
     SampleFields m_Samples;
+    // What SPECTRAL_NORM says a reflectance of 1 is written as: the chart holds fractions.
+    double m_SpectralNorm = 1.0;
     const char* m_LineEnd = "\n";
 };
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -228,6 +229,43 @@ TEST(VhIT8Writer, BlockOrderFieldNamesAndPrecision)
     }
 }
 
+// The chart keeps spectra as fractions; a SPECTRAL_NORM it carries says how the file scales them.
+TEST(VhIT8Writer, SpectraOnTheScaleOfTheirNorm)
+{
+    struct Row
+    {
+        const char* name;
+        const char* norm; // null: no keyword
+        VhColorType type;
+        double scale;
+    };
+    const Row rows[] = {
+        {"no keyword: fractions", nullptr, VhColorTypeRefl, 1.0},
+        {"percent", "100.0", VhColorTypeRefl, 100.0},
+        {"fractions", "1.0", VhColorTypeRefl, 1.0},
+        {"transmission in percent", "100", VhColorTypeTran, 100.0},
+        {"emission keeps its units", "100.0", VhColorTypeEmis, 1.0},
+        {"device values keep theirs", "100.0", VhColorTypeCMYK, 1.0},
+        {"a norm of 0 says nothing", "0", VhColorTypeRefl, 1.0},
+        {"nor does one that is no number", "abc", VhColorTypeRefl, 1.0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhDataBase keywords;
+        if (row.norm) keywords.SetString(VhString("SPECTRAL_NORM"), VhString(row.norm));
+        const VhMatrix block = IT8WriterBlock(row.type, 2, 0.25);
+        const std::string text = WriteText(block, VhMatrix(), VhMatrix(), &keywords);
+        std::istringstream values(FirstDataLine(text));
+        for (int32_t r = 0; r < block.GetRows(); ++r)
+        {
+            double value = 0;
+            ASSERT_TRUE(values >> value) << r;
+            EXPECT_NEAR(value, block.Get(r, 0) * row.scale, 1e-9 + 1e-6 * row.scale) << r;
+        }
+    }
+}
+
 TEST(VhIT8Writer, KeywordLines)
 {
     struct Row
@@ -286,7 +324,17 @@ TEST(VhIT8Writer, KeywordLines)
          IT8WriterBlock(VhColorTypeCMYK, 2),
          {},
          {"NUMBER_OF_SETS 9", "NUMBER_OF_SETS\t\"9\"", ".CxF", "BEGIN_DATA\t\"x\"", "CGATS.17\t"}},
-        {"empty value", {{"CTI3", ""}}, IT8WriterBlock(VhColorTypeCMYK, 2), {"CTI3"}, {"CTI3\t"}},
+        {"empty value",
+         {{"PRINT_CONDITIONS", ""}},
+         IT8WriterBlock(VhColorTypeCMYK, 2),
+         {"PRINT_CONDITIONS"},
+         {"PRINT_CONDITIONS\t"}},
+        // The first line of an ArgyllCMS file names its format; this text is CGATS.17.
+        {"ArgyllCMS identifiers",
+         {{"CTI3", ""}, {"cti1", ""}, {"CTI2", "x"}},
+         IT8WriterBlock(VhColorTypeCMYK, 2),
+         {"CGATS.17"},
+         {"CTI3", "cti1", "CTI2"}},
         {"quotes in a value",
          {{"NOTE", "say \"hi\" C:\\dir"}},
          IT8WriterBlock(VhColorTypeCMYK, 2),
@@ -321,7 +369,8 @@ TEST(VhIT8Writer, KeywordLines)
             const std::string k = key;
             if (k == "NUMBER_OF_SETS" || k[0] == '.' || k == "BEGIN_DATA" || k == "KEYWORD/1" ||
                 k == "PROCESSCOLOR_ID/4/1" || k.rfind("SPOT_ID", 0) == 0 ||
-                k.rfind("PROCESSCOLOR_ID", 0) == 0)
+                k.rfind("PROCESSCOLOR_ID", 0) == 0 || k.rfind("CTI", 0) == 0 ||
+                k.rfind("cti", 0) == 0)
                 continue;
             // The chart clamps its layout to the patch count of its first block.
             std::string expected = value;
