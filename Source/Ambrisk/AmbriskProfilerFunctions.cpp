@@ -2,6 +2,7 @@
 #include "AmbriskGuarded.h"
 #include "AmbrixProfiler.h"
 #include "VhABXTrafo.h"
+#include "VhBuildColorModel.h"
 #include "VhChannelAnalysis.h"
 #include "VhColorDifference.h"
 #include "VhColorSeparation.h"
@@ -13,6 +14,7 @@
 #include "VhICCProfile.h"
 #include "VhICCProfileLink.h"
 #include "VhObjectPtr.h"
+#include "VhPredefinedColorCharts.h"
 #include "VhProgress.h"
 #include "VhVector.h"
 #include "VhVectorDataSet.h"
@@ -25,9 +27,11 @@ namespace
 {
 constexpr int32_t LastErrorSize = 1024;
 constexpr const char* EngineVersion = "1.9.114, build 19086";
-// The rendering intent of links from measured charts, and the curve size of computed links.
+// The rendering intent of links from measured charts, the curve size of computed links and the
+// chart that samples a link for its fitted model.
 constexpr int32_t kLinkExAbsolute = 3;
-constexpr int32_t kLinkExCurveEntries = 256;
+constexpr int32_t kLinkCurveEntries = 256;
+constexpr int32_t kLinkFittingChart = 16;
 
 // The text of the last failed save; written and read under the lock, as batch threads save too.
 std::mutex gLastErrorLock;
@@ -230,11 +234,42 @@ extern "C" int32_t VhLinkProfiles2Trafo(VhTrafoRef* out, VhFileSpecRef source,
     }
 }
 
-// The link profile is written once the link-profile builder and its fitting chart are there.
-extern "C" int32_t VhLinkProfiles(VhFileSpecRef, VhFileSpecRef, VhFileSpecRef, int32_t, int32_t,
-                                  int32_t, VhProgressFunc, void*)
+extern "C" int32_t VhLinkProfiles(VhFileSpecRef link, VhFileSpecRef source,
+                                  VhFileSpecRef destination, int32_t gridPoints, int32_t intent,
+                                  int32_t linkType, VhProgressFunc progress, void* userData)
 {
-    return VhUndefProc;
+    if (!link || !source || !destination) return VhArgErr;
+    return AmbriskGuarded(
+        [&]
+        {
+            VhCallBackProgress callBack(progress, userData);
+            VhObjectPtr<VhICCDeviceProfileLink> profile(new VhICCDeviceProfileLink(), true);
+            VhObjectPtr<VhTrafo> trafo(VhCreateDeviceLinkTrafo(VhFileSpecFromRef(source),
+                                                               VhFileSpecFromRef(destination),
+                                                               intent, linkType),
+                                       true);
+            // A CMYK link of a type that separates anew is smoothed through a model of the
+            // fitting chart; the chart is CMYK, so only a CMYK source can be sampled with it.
+            if (trafo->GetDstType(trafo->GetSrcType()) == VhColorTypeCMYK && linkType > 0 &&
+                trafo->GetSrcType() == VhColorTypeCMYK)
+            {
+                callBack.SetProgress(0.5);
+                VhMatrix samples;
+                VhMakePredefinedChart(samples, kLinkFittingChart);
+                VhSubProgress sampling(&callBack, 0.5, 1.0);
+                const VhMatrix results = trafo->ApplyMatrix(samples, &sampling);
+                trafo = VhObjectPtr<VhTrafo>(VhBuildColorModel(samples, results, 0, nullptr), true);
+                callBack.SetProgress(1.0);
+            }
+            const VhFileSpec linkFile = VhFileSpecFromRef(link);
+            profile->SetDescriptionTag(linkFile.GetFileName());
+            profile->SetCopyrightTag(VhString(VhICCDefaultCopyright));
+            profile->AddSequenceDescTag();
+            profile->SetRenderingIntent(intent);
+            profile->BuildFromTrafo(trafo.Get(), kLinkCurveEntries, kLinkCurveEntries, gridPoints,
+                                    false, nullptr);
+            profile->WriteFile(linkFile, 0, false);
+        });
 }
 
 // Only absolute colorimetry: the chart's measurements are absolute colours.
@@ -278,7 +313,7 @@ extern "C" int32_t VhLinkProfilesEx(VhFileSpecRef link, VhFileSpecRef source,
             profile->SetCopyrightTag(VhString(VhICCDefaultCopyright));
             profile->AddSequenceDescTag();
             profile->SetRenderingIntent(kLinkExAbsolute);
-            profile->BuildFromTrafo(linkTrafo.Get(), kLinkExCurveEntries, kLinkExCurveEntries,
+            profile->BuildFromTrafo(linkTrafo.Get(), kLinkCurveEntries, kLinkCurveEntries,
                                     gridPoints, false, nullptr);
             profile->WriteFile(linkFile, 0, false);
         });

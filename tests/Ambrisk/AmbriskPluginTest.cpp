@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,4 +151,44 @@ TEST(AmbriskPluginTest, PluginFileLivesBesideTheProgram)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), row.written);
         EXPECT_EQ(gAmbriskPlugin->HasEngineFunction(nullptr), 0);
     }
+}
+
+namespace
+{
+// A call of a table entry with every argument empty: null handles and pointers, zero counts.
+template <typename Result, typename... Args>
+Result PluginCallWithEmptyArguments(Result (*function)(Args...))
+{
+    return function(Args{}...);
+}
+} // namespace
+
+// No entry of the built-in table stands in with VhUndefProc: called with empty arguments every
+// function that answers a code refuses them as arguments, except the two option files, which
+// answer 0 and are left alone without a profiler, and the three option functions, for which an
+// empty key is nothing to do.
+TEST(AmbriskPluginTest, EveryBuiltInFunctionRefusesEmptyArguments)
+{
+    const auto& table = static_cast<AmbriskPluginImpl*>(gAmbriskPlugin)->GetTable();
+    const std::vector<std::string> answeringZero = {"VhImportProfilerOptions",
+                                                    "VhExportProfilerOptions", "VhSetTrafoOption",
+                                                    "VhGetProfileOption", "VhSetProfileOption"};
+#define VH_EMPTY_INT(name, params, args, empty)                                                    \
+    {                                                                                              \
+        SCOPED_TRACE(#name);                                                                       \
+        ASSERT_NE(table.name, nullptr);                                                            \
+        const int32_t code = PluginCallWithEmptyArguments(table.name);                             \
+        EXPECT_NE(code, VhUndefProc);                                                              \
+        const bool zero =                                                                          \
+            std::find(answeringZero.begin(), answeringZero.end(), #name) != answeringZero.end();   \
+        EXPECT_EQ(code, zero ? 0 : int32_t(VhArgErr));                                             \
+    }
+#define VH_EMPTY_VALUE(name, params, args)
+#define VH_EMPTY_PTR(type, name, params, args)
+#define VH_EMPTY_VOID(name, params, args)
+    VH_ENGINE_API_LIST(VH_EMPTY_INT, VH_EMPTY_VALUE, VH_EMPTY_PTR, VH_EMPTY_VOID)
+#undef VH_EMPTY_INT
+#undef VH_EMPTY_VALUE
+#undef VH_EMPTY_PTR
+#undef VH_EMPTY_VOID
 }

@@ -202,8 +202,4 @@ TEST(AmbriskProfilerFunctionsTest, LinkProfilesToTrafoThroughTheTable)
     VhTrafoRef none = &trafo;
     EXPECT_NE(gAmbriskPlugin->VhLinkProfiles2Trafo(&none, missing.ref, destination.ref, 1, 1), 0);
     EXPECT_EQ(none, nullptr);
-    // The link-profile writer is not wired yet.
-    EXPECT_EQ(gAmbriskPlugin->VhLinkProfiles(source.ref, source.ref, destination.ref, 17, 1, 1,
-                                             nullptr, nullptr),
-              VhUndefProc);
 }
