@@ -5,6 +5,7 @@
 #include "PDFTools.h"
 
 #include "VhBuffer.h"
+#include "VhColorTools.h"
 #include "VhColorTrafo.h"
 #include "VhColorValues.h"
 #include "VhError.h"
@@ -15,13 +16,22 @@
 #include "VhIntern.h"
 #include "VhMathTools.h"
 #include "VhObjectPtr.h"
+#include "VhSimpleInkTrafo.h"
+#include "VhSubstractiveInkTrafo.h"
 #include "VhTrafo.h"
+#include "VhTrafoList.h"
 
 #include <vector>
 
 namespace
 {
 constexpr uint32_t kLinkClass = VhMakeColorType('l', 'i', 'n', 'k');
+
+// The n-colour profile's colours: the extended intent that the DeviceN space samples, and its
+// grid per channel.
+constexpr int32_t kProfileDeviceNIntent = 27;
+constexpr int32_t kProfileDeviceNFineGrid = 3;
+constexpr int32_t kProfileDeviceNGrid = 2;
 
 const char* kLabAlternate = "[/Lab <</WhitePoint [ 0.9642 1 0.825] /Range [ -128 127 -128 127]>>]";
 
@@ -96,6 +106,16 @@ std::vector<uint8_t> Samples(VhTrafo& transform, VhColorType deviceType, VhColor
         target.To8Bit(&samples[size_t(i) * size_t(m)], low, high);
     }
     return samples;
+}
+
+// The solid of an ink; an empty one is the process ink of that name, any other a half black.
+VhVector InkSolid(const VhString& name, const VhVector& solid)
+{
+    if (solid.GetSize() > 0) return solid;
+    static const char* const process[] = {"Cyan", "Magenta", "Yellow", "Black"};
+    for (int32_t k = 0; k < 4; ++k)
+        if (name == process[k]) return VhChannelColor(VhColorTypeCMYK, k);
+    return VhVector(4, VhColorTypeCMYK, 0.0, 0.0, 0.0, 50.0);
 }
 
 bool IsProcessName(const VhString& name, int32_t k)
@@ -243,21 +263,36 @@ PDFObj PDFMakeProfileDeviceN(const VhICCProfileSpec& spec, VhColorType deviceTyp
     else if (profile->GetHeader().deviceClass == kLinkClass)
     {
         table = static_cast<VhColorantTableTag*>(profile->FindTag(VhICCSigColorantTableOut, true));
-        const VhColorType pcs = profile->GetHeader().pcs;
         bool process = true;
         for (int32_t k = 0; table && k < 4 && k < table->GetCount(); ++k)
             process = process && IsProcessName(table->GetName(k), k);
-        if (!process)
-            VH_THROW_MSG(VhUndefProc,
-                         "ink mixing models for the colourants of device links are not built");
-        auto* converter = new VhDefaultColorTrafo(deviceType, VhColorTypeLab);
-        transform = VhObjectPtr<VhTrafo>(converter, true);
-        for (int32_t k = 0; table && k < table->GetCount(); ++k)
-            converter->SetChannelColor(k,
-                                       VhConvertColor(VhColorTypeLab, table->GetPCSValue(k, pcs)));
+        // A link's header names its destination where a profile names its PCS: the colourant
+        // values of a link are Lab.
+        if (process)
+        {
+            auto* converter = new VhDefaultColorTrafo(deviceType, VhColorTypeLab);
+            transform = VhObjectPtr<VhTrafo>(converter, true);
+            for (int32_t k = 0; table && k < table->GetCount(); ++k)
+                converter->SetChannelColor(k, table->GetPCSValue(k, VhColorTypeLab));
+        }
+        else
+        {
+            // Colourants other than the process inks mix as inks of their own solids.
+            auto* inks = new VhSubstractiveInkTrafo;
+            transform = VhObjectPtr<VhTrafo>(inks, true);
+            for (int32_t k = 0; k < n; ++k)
+                inks->AddInk(table->GetPCSValue(k, VhColorTypeLab));
+        }
     }
     else
-        VH_THROW_MSG(VhUndefProc, "device-to-PCS transforms of n-colour profiles are not built");
+    {
+        table = static_cast<VhColorantTableTag*>(profile->FindTag(VhICCSigColorantTable, true));
+        transform = VhObjectPtr<VhTrafo>(
+            profile->CreateDeviceToPCSTrafo(kProfileDeviceNIntent,
+                                            n < 10 ? kProfileDeviceNFineGrid : kProfileDeviceNGrid,
+                                            nullptr),
+            true);
+    }
 
     PDFObj names;
     if (deviceType == VhColorTypeCMY)
@@ -277,12 +312,45 @@ PDFObj PDFMakeProfileDeviceN(const VhICCProfileSpec& spec, VhColorType deviceTyp
 }
 
 PDFObj PDFMakeInkDeviceN(const VhRefArray<VhString>& names, const VhRefArray<VhVector>& solids,
-                         PDFDoc* doc, VhColorType, int32_t)
+                         PDFDoc* doc, VhColorType targetType, int32_t sampleMode)
 {
     if (!doc) VH_THROW_MSG(VhPtrInvalid, "no document for the DeviceN colour space");
     if (solids.GetCount() < names.GetCount())
         VH_THROW_MSG(VhIndexError, VhString::Format("%d solid colours for %d inks",
                                                     solids.GetCount(), names.GetCount())
                                        .CStr());
-    VH_THROW_MSG(VhUndefProc, "ink mixing models for DeviceN colour spaces are not built");
+    const VhColorType deviceType = VhColorTypeFromChannelNames(names);
+    const int32_t n = names.GetCount();
+    const bool cmyk = targetType == VhColorTypeCMYK;
+    VhObjectPtr<VhSimpleInkTrafo> simple;
+    VhObjectPtr<VhSubstractiveInkTrafo> subtractive;
+    if (cmyk)
+        simple = VhObjectPtr<VhSimpleInkTrafo>(new VhSimpleInkTrafo, true);
+    else
+        subtractive = VhObjectPtr<VhSubstractiveInkTrafo>(new VhSubstractiveInkTrafo, true);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const VhVector solid = InkSolid(names.GetAt(i), solids.GetAt(i));
+        if (cmyk)
+            simple->AddInk(VhConvertColor(VhColorTypeCMYK, solid));
+        else
+            subtractive->AddInk(VhConvertColor(VhColorTypeLab, solid));
+    }
+    VhObjectPtr<VhTrafo> converter(new VhDefaultColorTrafo(0, targetType), true);
+    VhObjectPtr<VhTrafoList> list(
+        new VhTrafoList(cmyk ? static_cast<VhTrafo*>(simple.Get()) : subtractive.Get(),
+                        converter.Get()),
+        true);
+    PDFObj namesValue;
+    if (n == 1)
+        namesValue = doc->NewName(false, VhInternString(names.GetAt(0), false));
+    else
+    {
+        namesValue = doc->NewArray(false, n);
+        for (int32_t i = 0; i < n; ++i)
+            namesValue.ArrayAppend(doc->NewName(false, VhInternString(names.GetAt(i), false)));
+    }
+    PDFObj out, alternate;
+    return PDFMakeTintColorSpace(out, list.Get(), deviceType, targetType, alternate, doc,
+                                 namesValue, sampleMode);
 }

@@ -17,6 +17,7 @@
 #include "VhPDFReportTestTools.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cmath>
 #include <functional>
@@ -341,30 +342,247 @@ TEST(PDFColorSpaces, ProfileDeviceNForCMYAndProcessLinks)
     ASSERT_EQ(process.ArrayCount(), 4);
     EXPECT_TRUE(process.ArrayGet(1).ArrayGet(4).IsName(VhIntern("Orange", false)));
     EXPECT_EQ(process.ArrayGet(3).DictLookup(VhTestKey("Size")).ArrayCount(), 5);
-    EXPECT_EQ(VhErrorCodeOf(
-                  [&]
-                  {
-                      PDFMakeProfileDeviceN(linkWith({"Orange", "Green", "Violet"}),
-                                            VhNColorType(3), &doc);
-                  }),
-              VhUndefProc);
-    EXPECT_EQ(VhErrorCodeOf([&] { PDFMakeProfileDeviceN(srgb, VhNColorType(6), &doc); }),
-              VhUndefProc);
+
+    // Other colourants mix as inks: no ink is the paper, one ink at full tone its solid.
+    const PDFObj inks =
+        PDFMakeProfileDeviceN(linkWith({"Orange", "Green", "Violet"}), VhNColorType(3), &doc);
+    ASSERT_EQ(inks.ArrayCount(), 4);
+    EXPECT_TRUE(inks.ArrayGet(1).ArrayGet(0).IsName(VhIntern("Orange", false)));
+    const std::string samples = StreamText(inks.ArrayGet(3));
+    ASSERT_EQ(samples.size(), 27u * 3u);
+    const auto sampleLab = [&](size_t point)
+    {
+        const auto byte = [&](size_t i) { return double(uint8_t(samples[point * 3 + i])); };
+        return Lab(byte(0) / 2.55, byte(1) - 128.0, byte(2) - 128.0);
+    };
+    struct InkSampleRow
+    {
+        const char* name;
+        size_t point;
+        VhVector lab;
+        double tolerance;
+    };
+    const InkSampleRow inkRows[] = {
+        {"paper", 0, Lab(100, 0, 0), 1.0},
+        {"first ink, the first coordinate fastest", 2, Lab(50, 10, -10), 1.5},
+        {"third ink", 18, Lab(52, 10, -10), 1.5},
+    };
+    for (const InkSampleRow& row : inkRows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhVector lab = sampleLab(row.point);
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(lab[c], row.lab[c], row.tolerance) << c;
+    }
+    // Fewer colourants than channels is the table's index error.
+    EXPECT_EQ(
+        VhErrorCodeOf([&] { PDFMakeProfileDeviceN(linkWith({"Orange"}), VhNColorType(2), &doc); }),
+        VhIndexError);
 }
 
-TEST(PDFColorSpaces, InkSetsWaitForTheInkModels)
+// An n-colour profile's DeviceN space samples the profile's own device-to-PCS transform: the
+// ghostscript CMYK profile relabelled as four colourants of their own gives, at each full ink,
+// the Lab that LittleCMS gives for that CMYK; the intent of the space keeps the paper's own
+// colour, as absolute colorimetry does.
+TEST(PDFColorSpaces, ProfileDeviceNSamplesTheProfilesColours)
 {
+    auto* profile = new VhICCProfile;
+    profile->ReadFile(VhFileSpec(VhString(kCMYK)), VhICCReadAll);
+    profile->GetHeader().colorSpace = VhNColorType(4);
+    auto* table = new VhColorantTableTag(VhICCSigColorantTable);
+    table->SetCount(4);
+    const char* const names[] = {"Teal", "Rose", "Sun", "Night"};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        table->SetName(i, names[i]);
+        table->SetPCSValue(i, Lab(50, 0, 0));
+    }
+    profile->AddTag(table, true);
     PDFDoc doc;
+    const PDFObj space =
+        PDFMakeProfileDeviceN(VhICCProfileSpec(profile, true), VhNColorType(4), &doc);
+    ASSERT_EQ(space.ArrayCount(), 4);
+    EXPECT_TRUE(space.ArrayGet(1).ArrayGet(3).IsName(VhIntern("Night", false)));
+    EXPECT_STREQ(PDFColorSpaceFamily(space.ArrayGet(2)), "Lab");
+    const PDFObj function = space.ArrayGet(3);
+    ASSERT_EQ(function.DictLookup(VhTestKey("Size")).ArrayCount(), 4);
+    EXPECT_EQ(function.DictLookup(VhTestKey("Size")).ArrayGet(0).GetInt(), 3);
+    const std::string samples = StreamText(function);
+    ASSERT_EQ(samples.size(), 81u * 3u);
+
+    cmsHPROFILE cmyk = cmsOpenProfileFromFile(kCMYK, "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(cmyk, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+    ASSERT_NE(transform, nullptr);
+    for (int32_t ink = 0; ink < 4; ++ink)
+    {
+        SCOPED_TRACE(names[ink]);
+        double in[4] = {0, 0, 0, 0};
+        in[ink] = 100;
+        cmsCIELab expected{};
+        cmsDoTransform(transform, in, &expected, 1);
+        // Full tone is the last of three steps; the first colourant runs fastest.
+        size_t point = 2;
+        for (int32_t k = 0; k < ink; ++k)
+            point *= 3;
+        const auto byte = [&](size_t i) { return double(uint8_t(samples[point * 3 + i])); };
+        EXPECT_NEAR(byte(0) / 2.55, expected.L, 1.0);
+        EXPECT_NEAR(byte(1) - 128.0, expected.a, 1.5);
+        EXPECT_NEAR(byte(2) - 128.0, expected.b, 1.5);
+    }
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(cmyk);
+}
+
+TEST(PDFColorSpaces, InkSetCases)
+{
+    struct InkSetRow
+    {
+        const char* name;
+        std::vector<const char*> inks;
+        std::vector<VhVector> solids;
+        VhColorType target;
+        int32_t mode;
+        // Expected: family, the single name (empty for an array), function type, Size entries
+        // and their value, sample bytes, alternate family, the start of a PostScript program.
+        const char* family;
+        const char* single;
+        int32_t functionType;
+        int32_t sizeEntries;
+        int32_t size;
+        size_t sampleBytes;
+        const char* alternate;
+        const char* program;
+    };
+    const VhVector orange = Lab(70, 40, 70);
+    std::vector<const char*> seventeen;
+    std::vector<VhVector> seventeenLab, seventeenCMYK;
+    static const char* const inkNames[] = {"I0",  "I1",  "I2",  "I3",  "I4",  "I5",
+                                           "I6",  "I7",  "I8",  "I9",  "I10", "I11",
+                                           "I12", "I13", "I14", "I15", "I16"};
+    for (int32_t i = 0; i < 17; ++i)
+    {
+        seventeen.push_back(inkNames[i]);
+        seventeenLab.push_back(Lab(40.0 + 2 * i, 30 - 3 * i, 10));
+        seventeenCMYK.push_back(CMYK(5.0 * i, 100 - 5.0 * i, 20, 0));
+    }
+    const std::vector<InkSetRow> rows = {
+        {"Orange, automatic",
+         {"Orange"},
+         {orange},
+         VhColorTypeLab,
+         0,
+         "Separation",
+         "Orange",
+         0,
+         1,
+         3,
+         9,
+         "Lab",
+         ""},
+        {"Orange, two samples",
+         {"Orange"},
+         {orange},
+         VhColorTypeLab,
+         2,
+         "Separation",
+         "Orange",
+         0,
+         1,
+         2,
+         6,
+         "Lab",
+         ""},
+        {"All",
+         {"All"},
+         {CMYK(0, 0, 0, 100)},
+         VhColorTypeCMYK,
+         2,
+         "Separation",
+         "All",
+         0,
+         1,
+         2,
+         8,
+         "DeviceCMYK",
+         ""},
+        {"the process inks",
+         {"Cyan", "Magenta", "Yellow", "Black"},
+         {VhVector(), VhVector(), VhVector(), VhVector()},
+         VhColorTypeCMYK,
+         2,
+         "DeviceN",
+         "",
+         0,
+         4,
+         2,
+         64,
+         "DeviceCMYK",
+         ""},
+        {"17 colourants to CMYK", seventeen, seventeenCMYK, VhColorTypeCMYK, 0, "DeviceN", "", 4, 0,
+         0, 0, "DeviceCMYK", "{\n1 1 1 1\n% channel 16: I16\n"},
+        {"17 colourants to Lab", seventeen, seventeenLab, VhColorTypeLab, 0, "DeviceN", "", 4, 0, 0,
+         0, "DeviceRGB", "{\n1 1 1\n% channel 16: I16\n"},
+    };
+    for (const InkSetRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PDFDoc doc;
+        VhRefArray<VhString> names;
+        VhRefArray<VhVector> solids;
+        for (size_t i = 0; i < row.inks.size(); ++i)
+        {
+            names.Append(row.inks[i]);
+            solids.Append(row.solids[i]);
+        }
+        const PDFObj space = PDFMakeInkDeviceN(names, solids, &doc, row.target, row.mode);
+        ASSERT_TRUE(space.IsRef());
+        EXPECT_TRUE(space.ArrayGet(0).IsName(VhTestKey(row.family)));
+        if (*row.single)
+        {
+            EXPECT_TRUE(space.ArrayGet(1).IsName(VhIntern(row.single, false)));
+        }
+        else
+        {
+            EXPECT_EQ(space.ArrayGet(1).ArrayCount(), int32_t(row.inks.size()));
+        }
+        ASSERT_EQ(space.ArrayCount(), 4);
+        EXPECT_STREQ(PDFColorSpaceFamily(space.ArrayGet(2)), row.alternate);
+        const PDFObj function = space.ArrayGet(3);
+        EXPECT_EQ(function.DictGetInt(VhTestKey("FunctionType"), -1), row.functionType);
+        EXPECT_EQ(function.DictLookup(VhTestKey("Domain")).ArrayCount(),
+                  2 * int32_t(row.inks.size()));
+        if (row.functionType == 0)
+        {
+            const PDFObj size = function.DictLookup(VhTestKey("Size"));
+            ASSERT_EQ(size.ArrayCount(), row.sizeEntries);
+            for (int32_t i = 0; i < row.sizeEntries; ++i)
+                EXPECT_EQ(size.ArrayGet(i).GetInt(), row.size);
+            EXPECT_EQ(StreamText(function).size(), row.sampleBytes);
+        }
+        else
+        {
+            EXPECT_EQ(StreamText(function).rfind(row.program, 0), 0u);
+        }
+        // Renderers print process colourants on their own plates, so the samples show what an
+        // empty solid became: magenta alone is the sample of the second grid point.
+        if (row.inks.size() == 4 && row.solids[1].GetSize() == 0)
+        {
+            EXPECT_EQ(StreamText(function).substr(8, 4), std::string("\x00\xff\x00\x00", 4));
+        }
+    }
+    // A missing solid is an index error; an empty one takes its process ink by name, any other
+    // name half black.
     VhRefArray<VhString> names;
     names.Append("Orange");
     names.Append("Green");
     VhRefArray<VhVector> solids;
-    solids.Append(Lab(70, 40, 70));
+    solids.Append(orange);
+    PDFDoc doc;
     EXPECT_EQ(VhErrorCodeOf([&] { PDFMakeInkDeviceN(names, solids, &doc, VhColorTypeLab, 2); }),
               VhIndexError);
-    solids.Append(VhVector());
-    EXPECT_EQ(VhErrorCodeOf([&] { PDFMakeInkDeviceN(names, solids, &doc, VhColorTypeLab, 2); }),
-              VhUndefProc);
 }
 
 TEST(PDFColorSpaces, OrangeSamplesSpanPaperToSolidOnTheLabRange)

@@ -246,14 +246,6 @@ TEST(VhPDFWriterOutput, BadColorSpaceDefinitionsFail)
              w.AddICCProfileColorSpace("L", profile, true, "");
          },
          VhGeneralErr},
-        {"spot inks", [](VhPDFWriter& w)
-         {
-             VhRefArray<VhString> inks;
-             inks.Append("Orange");
-             w.SetOption("SpotColor.Orange", "Lab 70 40 70");
-             w.AddDeviceNColorSpace("Spot", inks);
-         },
-         VhUndefProc},
     };
     for (const Row& row : rows)
     {
