@@ -15,7 +15,7 @@ packages=(
     libjpeg-turbo-progs jpeginfo libtiff-tools libopenjp2-tools ghostscript
     libwxgtk3.2-dev libgtk-3-dev libx11-dev xvfb xauth
     libxcb-randr0-dev x11-xserver-utils x11-utils
-    libglu1-mesa-dev libgl1-mesa-dri libcurl4-openssl-dev
+    libglu1-mesa-dev libgl1-mesa-dri libcurl4-openssl-dev xdg-utils
     libpdfbox2-java
 )
 

@@ -37,7 +37,7 @@ VhString AsUTF8(const VhString& text)
 }
 
 // A bare profile name that is not in the working folder is looked up in the user's colour folder
-// and then in the shared one.
+// and then in the shared ones.
 VhFileSpec FindProfileFile(const VhString& path)
 {
     const VhFileSpec spec(path);
@@ -45,8 +45,7 @@ VhFileSpec FindProfileFile(const VhString& path)
     const VhString name = spec.GetFileName();
     const VhFileSpec user(name, VhFolderKindSystemProfiles);
     if (VhSystem::FileExists(user)) return user;
-    const VhString shared = VhSystem::GetPlatformFolder(VhPlatformFolder::SharedData);
-    if (!shared.IsEmpty())
+    for (const VhString& shared : VhSystem::GetSharedDataFolders())
     {
         const VhFileSpec system(shared + "/color/icc/" + name);
         if (VhSystem::FileExists(system)) return system;

@@ -294,8 +294,8 @@ VhRefArray<VhFileSpec> VhProfileListMgr::DefaultSystemFolders()
     while (colour.Length() > 1 && colour.Mid(colour.Length() - 1) == "/")
         colour = colour.Left(colour.Length() - 1);
     folders.Append(VhFileSpec(colour));
-    const VhString shared = VhSystem::GetPlatformFolder(VhPlatformFolder::SharedData);
-    if (!shared.IsEmpty()) folders.Append(VhFileSpec(shared + "/color/icc"));
+    for (const VhString& shared : VhSystem::GetSharedDataFolders())
+        folders.Append(VhFileSpec(shared + "/color/icc"));
     return folders;
 }
 

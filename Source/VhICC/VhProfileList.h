@@ -98,7 +98,7 @@ public:
     // Created on first use.
     static VhProfileListMgr* Instance();
     static void DestroyInstance();
-    // The colour directory and the shared data folder's profile folder.
+    // The colour directory and the profile folder of every shared data folder.
     static VhRefArray<VhFileSpec> DefaultSystemFolders();
 
     VhProfileListMgr();

@@ -71,6 +71,9 @@ public:
     // CSIDL numbers mapped to the platform folders; "" for folders this platform lacks.
     static VhString GetSpecialFolder(int32_t folderId);
     static VhString GetPlatformFolder(VhPlatformFolder folder);
+    // Every shared data folder: each absolute entry of $XDG_DATA_DIRS (default
+    // /usr/local/share:/usr/share), then the install prefix's share folder, each once.
+    static std::vector<VhString> GetSharedDataFolders();
     static VhFileSpec FindInstalledApplication(const VhString& name,
                                                const VhString& vendor = VhString());
     static VhString ReadRegistryString(const VhString& keyPath, const VhString& valueName);

@@ -71,20 +71,41 @@ std::string InstallPrefix()
     return folder;
 }
 
+// Each absolute entry of $XDG_DATA_DIRS (its default when unset or empty), then the install
+// prefix's share folder, each folder once.
+std::vector<std::string> SharedDataFolders()
+{
+    const char* dirs = getenv("XDG_DATA_DIRS");
+    const std::string list = dirs && dirs[0] ? dirs : "/usr/local/share:/usr/share";
+    std::vector<std::string> folders;
+    auto add = [&folders](const std::string& folder)
+    {
+        for (const std::string& known : folders)
+            if (known == folder) return;
+        folders.push_back(folder);
+    };
+    size_t start = 0;
+    while (start <= list.size())
+    {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string entry = list.substr(start, end - start);
+        if (!entry.empty() && entry[0] == '/') add(WithoutTrailingSlashes(entry));
+        start = end + 1;
+    }
+    const std::string folder = ApplicationFolder();
+    if (folder.size() > 4 && folder.compare(folder.size() - 4, 4, "/bin") == 0)
+        add(InstallPrefix() + "/share");
+    return folders;
+}
+
 std::string SharedDataFolder()
 {
-    if (const char* dirs = getenv("XDG_DATA_DIRS"))
+    const char* dirs = getenv("XDG_DATA_DIRS");
+    if (dirs && dirs[0])
     {
-        const std::string list = dirs;
-        size_t start = 0;
-        while (start <= list.size())
-        {
-            size_t end = list.find(':', start);
-            if (end == std::string::npos) end = list.size();
-            const std::string entry = list.substr(start, end - start);
-            if (!entry.empty() && entry[0] == '/') return WithoutTrailingSlashes(entry);
-            start = end + 1;
-        }
+        const std::vector<std::string> folders = SharedDataFolders();
+        if (!folders.empty()) return folders.front();
     }
     const std::string folder = ApplicationFolder();
     if (folder.size() > 4 && folder.compare(folder.size() - 4, 4, "/bin") == 0)
@@ -371,6 +392,14 @@ VhString VhSystem::GetPlatformFolder(VhPlatformFolder folder)
         return VhFromStd(InstallPrefix());
     }
     return VhString("");
+}
+
+std::vector<VhString> VhSystem::GetSharedDataFolders()
+{
+    std::vector<VhString> folders;
+    for (const std::string& folder : SharedDataFolders())
+        folders.push_back(VhFromStd(folder));
+    return folders;
 }
 
 void VhSystem::InstallColorProfile(const VhFileSpec& spec)

@@ -50,29 +50,6 @@ std::string RGBChart()
             }
     return text + "END_DATA\n";
 }
-
-// Sets an environment variable for one scope.
-class EnvScope
-{
-public:
-    EnvScope(const char* name, const std::string& value) : m_Name(name)
-    {
-        if (const char* old = getenv(name)) m_Old = old, m_Had = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvScope()
-    {
-        if (m_Had)
-            setenv(m_Name, m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    std::string m_Old;
-    bool m_Had = false;
-};
 } // namespace
 
 TEST(AmbrixProfilerInputsTest, HeldProfiles)
@@ -108,7 +85,7 @@ TEST(AmbrixProfilerInputsTest, ProfilePathsAndTheColourFolders)
     std::filesystem::create_directories(user);
     std::filesystem::copy_file(kInputsSRGB, user / "sRGB.icc",
                                std::filesystem::copy_options::overwrite_existing);
-    const EnvScope dataDirs("XDG_DATA_DIRS", shared.string());
+    const VhTestEnvScope dataDirs("XDG_DATA_DIRS", shared.string());
     const std::string chart = (VhTestFolder() / "chart.txt").string();
     VhWriteTestFile(chart, RGBChart());
     // Monitor 0 has no display profile.

@@ -263,6 +263,37 @@ TEST(VhProfileListTest, AFolderThatIsNotThereIsSkippedWithoutAnError)
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
+TEST(VhProfileListTest, DefaultFoldersAreTheColourDirectoryAndEverySharedColourFolder)
+{
+    const fs::path colour = DataHome() / "icc";
+    fs::remove_all(colour);
+    CopyProfile(kShared / "colord/sRGB.icc", colour / "Mine.icc");
+    const fs::path first = VhTestFolder() / "first";
+    const fs::path second = VhTestFolder() / "second";
+    CopyProfile(kShared / "colord/AdobeRGB1998.icc", first / "color/icc/First.icc");
+    CopyProfile(kShared / "ghostscript/default_cmyk.icc", second / "color/icc/vendor/Second.icc");
+    // Not a colour folder: data folders hold more than profiles.
+    CopyProfile(kShared / "Gray.icc", second / "Outside.icc");
+    const VhTestEnvScope dirs("XDG_DATA_DIRS", first.string() + ":" + second.string() + "/");
+
+    std::vector<fs::path> defaults;
+    const VhRefArray<VhFileSpec> folders = VhProfileListMgr::DefaultSystemFolders();
+    for (int32_t i = 0; i < folders.GetCount(); ++i)
+        defaults.push_back(fs::path(folders.GetAt(i).GetPath().CStr()).lexically_normal());
+    ASSERT_GE(defaults.size(), 3u);
+    EXPECT_EQ(defaults[0], colour.lexically_normal());
+    EXPECT_EQ(defaults[1], first / "color/icc");
+    EXPECT_EQ(defaults[2], second / "color/icc");
+
+    VhProfileListMgr list;
+    const std::vector<std::string> listed = Paths(list);
+    const std::set<std::string> set(listed.begin(), listed.end());
+    for (const fs::path& file :
+         {colour / "Mine.icc", first / "color/icc/First.icc", second / "color/icc/vendor/Second.icc"})
+        EXPECT_EQ(set.count(file.string()), 1u) << file;
+    EXPECT_EQ(set.count((second / "Outside.icc").string()), 0u);
+}
+
 TEST(VhProfileListTest, DetailsSurviveARescanOfAnUnchangedFile)
 {
     const TestTree tree;

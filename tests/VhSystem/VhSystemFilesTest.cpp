@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,31 +21,6 @@ VhFileSpec SystemFilesSpec(const fs::path& path)
 {
     return VhFileSpec(VhString(path.string().c_str()));
 }
-
-// Sets an environment variable while it lives.
-class EnvOverride
-{
-public:
-    EnvOverride(const char* name, const std::string& value) : m_Name(name)
-    {
-        const char* old = getenv(name);
-        m_Had = old != nullptr;
-        if (old) m_Old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvOverride()
-    {
-        if (m_Had)
-            setenv(m_Name, m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    bool m_Had = false;
-    std::string m_Old;
-};
 
 std::string Folder(VhPlatformFolder folder)
 {
@@ -67,19 +43,19 @@ TEST(VhSystemFilesTest, PlatformFoldersFollowTheXdgVariables)
 
     // Unset or relative variables fall back to the folders below HOME.
     {
-        EnvOverride relative("XDG_DATA_HOME", "relative/data");
-        EnvOverride unset("XDG_CONFIG_HOME", "");
+        VhTestEnvScope relative("XDG_DATA_HOME", "relative/data");
+        VhTestEnvScope unset("XDG_CONFIG_HOME", "");
         unsetenv("XDG_CONFIG_HOME");
         EXPECT_EQ(Folder(VhPlatformFolder::DataHome), (home / ".local/share").string());
         EXPECT_EQ(Folder(VhPlatformFolder::ConfigHome), (home / ".config").string());
     }
     {
-        EnvOverride documents("XDG_DOCUMENTS_DIR", (home / "Papers/").string());
+        VhTestEnvScope documents("XDG_DOCUMENTS_DIR", (home / "Papers/").string());
         EXPECT_EQ(Folder(VhPlatformFolder::Documents), (home / "Papers").string());
     }
     {
-        EnvOverride shared("XDG_DATA_DIRS",
-                           "relative:" + (home / "shared").string() + ":/usr/share");
+        VhTestEnvScope shared("XDG_DATA_DIRS",
+                              "relative:" + (home / "shared").string() + ":/usr/share");
         EXPECT_EQ(Folder(VhPlatformFolder::SharedData), (home / "shared").string());
     }
     EXPECT_EQ(std::string(VhSystem::GetSpecialFolder(5).CStr()), (home / "Documents").string());
@@ -89,10 +65,41 @@ TEST(VhSystemFilesTest, PlatformFoldersFollowTheXdgVariables)
     EXPECT_EQ(std::string(VhSystem::GetSpecialFolder(36).CStr()), "");
 }
 
+TEST(VhSystemFilesTest, SharedDataFoldersAreEveryXdgEntryOnce)
+{
+    // The test program runs from <build>/bin, so its prefix's share folder comes last.
+    const std::string prefix =
+        fs::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/share";
+    struct Row
+    {
+        const char* name;
+        bool unset;
+        std::string value;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"unset", true, "", {"/usr/local/share", "/usr/share", prefix}},
+        {"empty", false, "", {"/usr/local/share", "/usr/share", prefix}},
+        {"two", false, "/opt/a/share:/opt/b/share/", {"/opt/a/share", "/opt/b/share", prefix}},
+        {"relative and repeated", false, "rel:/opt/a::/opt/a/", {"/opt/a", prefix}},
+        {"the prefix named", false, prefix + ":/usr/share", {prefix, "/usr/share"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhTestEnvScope dirs("XDG_DATA_DIRS", row.value);
+        if (row.unset) unsetenv("XDG_DATA_DIRS");
+        std::vector<std::string> folders;
+        for (const VhString& folder : VhSystem::GetSharedDataFolders())
+            folders.emplace_back(folder.CStr());
+        EXPECT_EQ(folders, row.expected);
+    }
+}
+
 TEST(VhSystemFilesTest, TemporaryFolderIsPrivate)
 {
     const fs::path base = VhTestFolder();
-    EnvOverride tmp("TMPDIR", base.string());
+    VhTestEnvScope tmp("TMPDIR", base.string());
     const std::string expected = (base / ("vhtmp-" + std::to_string(geteuid()))).string();
     EXPECT_EQ(Folder(VhPlatformFolder::Temporary), expected);
     struct stat st = {};

@@ -138,3 +138,28 @@ TEST(VhSystemShellTest, ClipboardKeepsTheLastTextOfThisProcess)
     VhSystem::SetClipboardText(VhString(""));
     EXPECT_FALSE(VhSystem::HasClipboardText());
 }
+
+TEST(VhSystemShellTest, TheDocumentOpenerComesWithTheProgramsPackages)
+{
+    // Show File, reports and folders open through xdg-open; the one package list installs it.
+    std::string opener;
+    const char* path = getenv("PATH");
+    const std::string folders = path ? path : "";
+    for (size_t start = 0; start <= folders.size() && opener.empty();)
+    {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / "xdg-open";
+        if (access(candidate.c_str(), X_OK) == 0) opener = fs::canonical(candidate).string();
+        start = end + 1;
+    }
+    ASSERT_FALSE(opener.empty()) << "xdg-open is not installed";
+    const VhCommandResult owner = VhRunCommand("dpkg-query -S " + VhQuoted(opener));
+    if (owner.status != 0) GTEST_SKIP() << opener << " belongs to no package";
+    const std::string package = owner.output.substr(0, owner.output.find(':'));
+    const std::string script = VhReadTestFile(VH_TEST_DATA_DIR "/../../scripts/install-deps.sh");
+    ASSERT_FALSE(script.empty());
+    EXPECT_TRUE(VhTestContains(script, " " + package + "\n") ||
+                VhTestContains(script, " " + package + " "))
+        << package << " is missing from scripts/install-deps.sh";
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
 #include <sched.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -107,4 +108,29 @@ public:
 
 private:
     cpu_set_t m_All;
+};
+
+// Sets an environment variable for one scope and restores it after.
+class VhTestEnvScope
+{
+public:
+    VhTestEnvScope(const char* name, const std::string& value) : m_Name(name)
+    {
+        if (const char* old = getenv(name)) m_Old = old, m_Had = true;
+        setenv(name, value.c_str(), 1);
+    }
+    VhTestEnvScope(const VhTestEnvScope&) = delete;
+    VhTestEnvScope& operator=(const VhTestEnvScope&) = delete;
+    ~VhTestEnvScope()
+    {
+        if (m_Had)
+            setenv(m_Name, m_Old.c_str(), 1);
+        else
+            unsetenv(m_Name);
+    }
+
+private:
+    const char* m_Name;
+    std::string m_Old;
+    bool m_Had = false;
 };

@@ -220,9 +220,10 @@ void VhwxPelto3Dlg::AddStandInPages()
                                     wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
         ProfileMgrPageLayout(manager, false, true);
         m_PageBook->AddPage(manager, "ProfileMgr", false);
-        // The model opens first, so the page's drop targets know its handle.
+        // The page is bound when the model's answer names its handle, so that the drop targets
+        // know it and the model's first choices and rows find the page; without an answer, now.
         SendToApp(VhCommMessage(kOpenProfileManager, 0, 0));
-        m_ProfileMgr.Bind(manager);
+        if (!m_ProfileMgr.GetPage()) m_ProfileMgr.Bind(manager);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "VhLanguage.h"
 #include "VhwxApp.h"
 #include "VhwxBannerPanes.h"
+#include "VhwxBook.h"
 #include "VhwxColorSpecDlg.h"
 #include "VhwxControlProxy.h"
 #include "VhwxFileDropTarget.h"
@@ -100,6 +101,8 @@ bool VhwxPelto3Dlg::HandleFrameMessage(const VhCommMessage& message)
         break;
     case kProfileManagerWindow:
         m_ProfileMgr.SetPartner(message.GetValue1());
+        if (!m_ProfileMgr.GetPage() && m_PageBook && m_PageBook->GetPageCount() > kLastPage)
+            m_ProfileMgr.Bind(m_PageBook->GetPage(kLastPage));
         break;
     case VhProfileMgrSelectProfile:
         if (message.GetValue1() < 0 && !message.GetText().IsEmpty())

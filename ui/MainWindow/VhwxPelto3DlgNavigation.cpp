@@ -144,7 +144,8 @@ int VhwxPelto3Dlg::ShowPage(int page)
     {
         SetBackAndNext(page);
         SendToApp(VhCommMessage(kPageRefresh, m_ModelHandles[group], 0));
-        if (group == kPrinterGroup) RefreshProfileLists();
+        // Every task page lists profiles, and some may have been written since it was last shown.
+        RefreshProfileLists();
     }
     else if (page == 0)
         ShowInfo(VhString(), 0);

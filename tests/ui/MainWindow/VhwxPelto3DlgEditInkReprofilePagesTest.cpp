@@ -384,9 +384,10 @@ TEST_F(VhwxPelto3DlgLinkEditPagesTest, LinkEditingNextAndSaveFlags)
         size_t mark = Sent().size();
         Change(frame, 10207, int32_t(0));
         EXPECT_EQ(frame->GetCurrentPage(), 5);
-        // Only the page's own refresh goes out.
+        // Only the page's own refresh and the request for new profile lists go out.
         EXPECT_EQ(SentSince(mark),
-                  std::vector<std::string>{Describe(12196, kLinkCreatorModel, 0, 0, "")});
+                  (std::vector<std::string>{Describe(12196, kLinkCreatorModel, 0, 0, ""),
+                                            Describe(12197, kLinkCreatorModel, 0, 0, "")}));
         VhwxControlProxy(frame, 10295).ChangeLocalizedText("Proof edit", VhString());
         const auto set = [&](int id, bool shown, bool enabled, bool checked)
         {

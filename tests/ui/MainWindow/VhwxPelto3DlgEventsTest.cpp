@@ -117,6 +117,39 @@ TEST_F(VhwxPelto3DlgEventsTest, ActivationAsksTheModelOfThePageShownForNewProfil
     }
 }
 
+TEST_F(VhwxPelto3DlgEventsTest, ShowingATaskPageAsksItsModelForNewProfileLists)
+{
+    struct Row
+    {
+        const char* name;
+        int page;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"device-link profiles", 1, {Refresh(kDeviceLinkModel)}},
+        {"device-link save", 3, {Refresh(kDeviceLinkModel)}},
+        {"link editing", 4, {Refresh(kLinkCreatorModel)}},
+        {"printer data", 6, {Refresh(kPrinterModel)}},
+        {"printer save", 9, {Refresh(kPrinterModel)}},
+        {"ink-saving profiles", 10, {Refresh(kInkSaveModel)}},
+        {"ink-saving save", 12, {Refresh(kInkSaveModel)}},
+        {"home", 0, {}},
+        {"re-profiling", 13, {}},
+        {"batch", 17, {}},
+    };
+    RecordingPelto3Dlg* frame = Make();
+    for (const int entry : {1, 4, 6, 10})
+        frame->ShowPage(entry);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        frame->ShowPage(0);
+        const size_t mark = Sent().size();
+        frame->ShowPage(row.page);
+        EXPECT_EQ(RefreshesSince(mark), row.expected);
+    }
+}
+
 TEST_F(VhwxPelto3DlgEventsTest, OnTheColourMatchPageTheRequestGoesOutEvenWithoutAModel)
 {
     // No colour-match model answers: its handle stays 0.

@@ -31,6 +31,7 @@
 #include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
@@ -725,6 +726,29 @@ TEST_F(VhwxPelto3DlgTest, TheProgramsStringsNameTheMenusTheTaskPanelItsBubblesAn
           "SIProfilingButtonCaption", "PrinterReprofilingButtonCaption", "PrinterReprofilingText2",
           "ColorMatch", "Batch", "Profile Manager"})
         expectText(VhToWxString(VhLanguage::GetInstance()->Translate(key, key, false)), key);
+}
+
+TEST_F(VhwxPelto3DlgTest, TheProfileManagerShowsTheChoicesAndRowsTheModelSendsAsItOpens)
+{
+    // The model sends its filter choices and first rows while it opens, before its answer
+    // returns.
+    m_Engine->Answer(5300, VhProfileMgrDeviceClassFilter, kProfileMgrModel, -1, 0, "");
+    m_Engine->Answer(5300, VhProfileMgrDeviceClassFilter, kProfileMgrModel, 0, 0, "Any");
+    m_Engine->Answer(5300, VhProfileMgrDeviceClassFilter, kProfileMgrModel, 1, 0, "Input");
+    m_Engine->Answer(5300, VhProfileMgrAddProfile, kProfileMgrModel, 0, 0, "sRGB.icc\tmntr");
+    m_Engine->Answer(5300, VhProfileMgrAddProfile, kProfileMgrModel, 1, 0, "FOGRA39L.icc\tprtr");
+    RecordingPelto3Dlg* frame = Make();
+    wxWindow* page = frame->GetPageBook()->GetPage(18);
+    auto* classes = dynamic_cast<wxChoice*>(page->FindWindow(10023));
+    ASSERT_NE(classes, nullptr);
+    ASSERT_EQ(classes->GetCount(), 2u);
+    EXPECT_EQ(classes->GetString(0), "Any");
+    EXPECT_EQ(classes->GetString(1), "Input");
+    auto* list = dynamic_cast<wxListCtrl*>(page->FindWindow(10036));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(1), "FOGRA39L.icc");
+    EXPECT_EQ(list->GetItemText(0, 1), "mntr");
 }
 
 TEST_F(VhwxPelto3DlgTest, TheProfileManagerPageFindsItsOwnControls)
