@@ -69,7 +69,8 @@ public:
     // Builds the blocks and keywords of one description; the previous selection's names, ids and
     // Object entries go first. An unknown description is VhArgErr and changes nothing.
     void SelectColorSpec(const VhString& description);
-    // Spectral or CIE block first, then the device block; each only when it has columns.
+    // Spectral or CIE block first, then the other CIE forms of the same patches, then the device
+    // block; each only when it has columns.
     VhRefArray<VhMatrix> GetMatrices() const { return m_Matrices; }
     VhDataBase* GetInfo() { return &m_Keywords; }
     const VhDataBase& GetKeywords() const { return m_Keywords; }
@@ -103,6 +104,8 @@ private:
     TypeCounts& CountsOf(const VhString& description);
     VhString& SpecificationOf(const VhString& id);
     VhString ForSpectralValues(const VhString& id, const VhString& description);
+    void AppendOtherCIEBlocks(const VhString& description, VhColorType first,
+                              const std::vector<const VhCxFObject*>& objects);
     void BuildCurrentSpec(const VhString& description);
 
     VhXMLDocument m_Document;

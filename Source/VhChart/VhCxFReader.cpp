@@ -5,7 +5,10 @@
 #include "VhError.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 using tinyxml2::XMLAttribute;
 using tinyxml2::XMLElement;
@@ -28,6 +31,34 @@ VhString CxFTextOf(const XMLElement* element)
 {
     const char* text = element ? element->GetText() : nullptr;
     return VhString(text ? text : "");
+}
+
+// One number of an element's text: a finite number, a comma taken for the decimal point. A NaN or
+// an infinity would pass on into every colour computed from it, and other text is no value, so
+// either refuses the file.
+double CxFNumber(const VhString& token, const XMLElement* element)
+{
+    const VhString text = token.ReplaceChar(',', '.');
+    const char* first = text.CStr() + (text[0] == '+' ? 1 : 0);
+    const char* end = text.CStr() + text.Length();
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(first, end, value);
+    if (read.ptr == end && read.ec == std::errc() && std::isfinite(value)) return value;
+    const char* what = read.ptr != end || read.ec == std::errc::invalid_argument ? "no number"
+                       : read.ec == std::errc::result_out_of_range               ? "out of range"
+                                                                                 : "not finite";
+    throw VhError(VhFormatErr,
+                  VhString::Format("The value \"%s\" of the CxF3 element %s is %s", token.CStr(),
+                                   element->Name(), what)
+                      .CStr(),
+                  VhCxFErrorSource, __LINE__);
+}
+
+// A channel value: an element without text is 0, as one left out.
+double CxFValue(const XMLElement* element)
+{
+    const VhString text = CxFTextOf(element).Trim(" \t\r\n");
+    return text.IsEmpty() ? 0 : CxFNumber(text, element);
 }
 
 bool Contains(const char* name, const char* part)
@@ -72,10 +103,17 @@ double Extrapolated(double v, double largest)
 }
 
 // Numbers from startWL on in 10 nm steps placed on the 380 to 730 nm grid.
-VhVector SpectralValues(const VhString& text, const VhString& startText, VhColorType type)
+VhVector SpectralValues(const XMLElement* element, const VhString& startText, VhColorType type)
 {
-    VhVector read;
-    read.Parse(text);
+    std::vector<double> numbers;
+    const VhString text = CxFTextOf(element);
+    for (int32_t at = 0;;)
+    {
+        const VhString token = text.NextToken(at, false, " \t\r\n");
+        if (token.IsEmpty()) break;
+        numbers.push_back(CxFNumber(token, element));
+    }
+    const VhVector read(int32_t(numbers.size()), type, numbers.data());
     const int32_t count = read.GetSize();
     VhVector out(kSpectralChannels, type);
     if (count == kSpectralChannels) return VhVector(count, type, read.GetData());
@@ -270,9 +308,15 @@ void VhCxFReader::ReadFileInformation()
         else if (Contains(name, "Creator"))
             m_Keywords.SetString("ORIGINATOR", CxFTextOf(e));
         else if (Contains(name, "Tag"))
-            m_Keywords.SetString(".CxF/FileInformation/Tags/" +
-                                     VhXMLDocument::GetAttribute(e, "Name"),
-                                 VhXMLDocument::GetAttribute(e, "Value"));
+        {
+            const VhString tag = VhXMLDocument::GetAttribute(e, "Name");
+            const VhString value = VhXMLDocument::GetAttribute(e, "Value");
+            m_Keywords.SetString(".CxF/FileInformation/Tags/" + tag, value);
+            // The writer's descriptive keywords come back as keywords; a tag never replaces one
+            // read already, nor makes a path of keys.
+            if (!tag.IsEmpty() && tag[0] != '.' && tag.Find("/") < 0 && !m_Keywords.HasKey(tag))
+                m_Keywords.SetString(tag, value);
+        }
         else
             m_Keywords.SetString(VhString(".CxF/FileInformation/") + name, CxFTextOf(e));
     }
@@ -543,8 +587,7 @@ VhVector VhCxFReader::ReadColorValue(const XMLElement* element, VhColorType& typ
 {
     if (type == VhColorTypeNone) return VhVector();
     if (VhIsSpectralColorType(type))
-        return SpectralValues(CxFTextOf(element), VhXMLDocument::GetAttribute(element, "StartWL"),
-                              type);
+        return SpectralValues(element, VhXMLDocument::GetAttribute(element, "StartWL"), type);
     const XMLNode* first = element->FirstChild();
     if (!first || !first->ToElement()) return VhVector();
     if (type == VhColorClassOther)
@@ -562,7 +605,7 @@ VhVector VhCxFReader::ReadColorValue(const XMLElement* element, VhColorType& typ
             if (name == "Cyan" || name == "Magenta" || name == "Yellow" || name == "Black")
             {
                 m_Keywords.SetString(info, name);
-                values[k] = CxFTextOf(channel).ToDouble();
+                values[k] = CxFValue(channel);
                 continue;
             }
             const XMLElement* spotName =
@@ -571,7 +614,7 @@ VhVector VhCxFReader::ReadColorValue(const XMLElement* element, VhColorType& typ
             m_Keywords.SetString(info, CxFTextOf(spotName));
             if (const XMLElement* percentage =
                     channel->FirstChildElement((channelPrefix + "Percentage").CStr()))
-                values[k] = CxFTextOf(percentage).ToDouble();
+                values[k] = CxFValue(percentage);
         }
         type = NColorTypeOf(int32_t(values.size()));
         return VhVector(int32_t(values.size()), type, values.data());
@@ -582,7 +625,7 @@ VhVector VhCxFReader::ReadColorValue(const XMLElement* element, VhColorType& typ
     for (int32_t k = 0; k < channels; ++k, node = node ? node->NextSibling() : nullptr)
     {
         const XMLElement* channel = node ? node->ToElement() : nullptr;
-        out[k] = channel ? CxFTextOf(channel).ToDouble() : 0;
+        out[k] = channel ? CxFValue(channel) : 0;
     }
     return out;
 }

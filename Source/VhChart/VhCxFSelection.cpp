@@ -82,6 +82,8 @@ void VhCxFReader::SelectColorSpec(const VhString& description)
 
     std::vector<VhVector> cieColumns;
     std::vector<VhVector> deviceColumns;
+    // The Objects of the CIE block, in its column order.
+    std::vector<const VhCxFObject*> cieObjects;
     for (const VhCxFObject& object : m_Objects)
     {
         int32_t i = -1;
@@ -121,6 +123,7 @@ void VhCxFReader::SelectColorSpec(const VhString& description)
         {
             const VhCxFColorValue& value = object.colorValues[size_t(i)];
             cieColumns.push_back(value.values);
+            cieObjects.push_back(&object);
             StoreAttributes(m_Keywords, base + value.elementName + "/", value.attributes);
         }
         if (j >= 0)
@@ -131,6 +134,7 @@ void VhCxFReader::SelectColorSpec(const VhString& description)
         }
     }
     if (!cieColumns.empty()) m_Matrices.Append(ColumnsToMatrix(cieColumns, cie));
+    AppendOtherCIEBlocks(description, cie, cieObjects);
     if (!deviceColumns.empty()) m_Matrices.Append(ColumnsToMatrix(deviceColumns, device));
     // The measuring conditions are those of the choice, not of the last specification read.
     for (const auto& condition : m_Conditions)
@@ -141,6 +145,34 @@ void VhCxFReader::SelectColorSpec(const VhString& description)
             for (const auto& [key, value] : keywords)
                 m_Keywords.SetString(key, value);
     BuildCurrentSpec(description);
+}
+
+// A file holds the measured colours of a patch in more than one form (the engine writes every
+// block it has: spectra beside Lab, Lab beside XYZ). Each other form is a block of its own when
+// every Object of the first block holds one, so that its columns are the same patches.
+void VhCxFReader::AppendOtherCIEBlocks(const VhString& description, VhColorType first,
+                                       const std::vector<const VhCxFObject*>& objects)
+{
+    std::vector<VhColorType> taken = {first};
+    for (const TypeCount& entry : CountsOf(description))
+    {
+        const VhColorType type = entry.type;
+        if (objects.empty() || !VhIsCIEColorType(type) ||
+            std::find(taken.begin(), taken.end(), type) != taken.end())
+            continue;
+        taken.push_back(type);
+        std::vector<VhVector> columns;
+        for (const VhCxFObject* object : objects)
+        {
+            const VhVector* found = nullptr;
+            for (const VhCxFColorValue& value : object->colorValues)
+                if (value.description == description && value.values.GetType() == type)
+                    found = &value.values;
+            if (!found) break;
+            columns.push_back(*found);
+        }
+        if (columns.size() == objects.size()) m_Matrices.Append(ColumnsToMatrix(columns, type));
+    }
 }
 
 void VhCxFReader::BuildCurrentSpec(const VhString& description)

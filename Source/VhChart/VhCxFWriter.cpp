@@ -47,6 +47,19 @@ VhString Value(const VhDataBase& keywords, const VhString& key)
     return keywords.GetString(key, "");
 }
 
+// The chart's descriptive keywords (PRINT_CONDITIONS, DESCRIPTOR, INSTRUMENTATION ...) have no
+// element of their own and travel as file-information tags; those the file writes elsewhere (the
+// creator, dates and description, the measuring conditions of the colour specification) and
+// blocks of keys do not.
+bool IsTagKeyword(const VhDataBase& keywords, const VhString& name)
+{
+    const int32_t at = keywords.FindKey(name);
+    if (at < 0 || keywords.GetSubDataBaseAt(at) || keywords.GetValueAt(at).IsEmpty()) return false;
+    for (const int32_t id : {7, 8, 9, 10, 11, 12, 13, 15})
+        if (name == VhGetChartKeywordName(id)) return false;
+    return true;
+}
+
 void TextElements(VhXMLDocument& document, const VhDataBase* block, XMLElement* parent)
 {
     for (int32_t i = 0; block && i < block->GetCount(); ++i)
@@ -177,12 +190,25 @@ void VhCxFWriter::WriteFileInformation(XMLElement* root)
     m_Document.AddTextElement("cc:CreationDate", created.IsEmpty() ? Now() : created, information);
     m_Document.AddTextElement(
         "cc:Description", m_Keywords.GetString(VhGetChartKeywordName(9), "Unkown"), information);
+    const auto addTag = [&](const VhString& name, const VhString& value)
+    {
+        XMLElement* tag = m_Document.AddElement("cc:Tag", information);
+        m_Document.SetAttribute("Name", name, tag);
+        m_Document.SetAttribute("Value", value, tag);
+    };
+    // A tag a keyword of the same name stands beside has the keyword's value: the keyword is what
+    // the chart holds now.
     const VhDataBase* tags = m_Keywords.GetSubDataBase(".CxF/FileInformation/Tags");
     for (int32_t i = 0; tags && i < tags->GetCount(); ++i)
     {
-        XMLElement* tag = m_Document.AddElement("cc:Tag", information);
-        m_Document.SetAttribute("Name", tags->GetKeyAt(i), tag);
-        m_Document.SetAttribute("Value", tags->GetValueAt(i), tag);
+        const VhString name = tags->GetKeyAt(i);
+        addTag(name, IsTagKeyword(m_Keywords, name) ? Value(m_Keywords, name) : tags->GetValueAt(i));
+    }
+    for (int32_t i = 0; i < m_Keywords.GetCount(); ++i)
+    {
+        const VhString name = m_Keywords.GetKeyAt(i);
+        if (IsTagKeyword(m_Keywords, name) && !(tags && tags->FindKey(name) >= 0))
+            addTag(name, m_Keywords.GetValueAt(i));
     }
 }
 

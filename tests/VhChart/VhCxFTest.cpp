@@ -414,11 +414,15 @@ TEST(VhCxFReader, LabBeforeOtherCIEAndDeviceOnlyObjects)
     ASSERT_EQ(reader.GetColorSpecCount(), 1);
     reader.SelectColorSpec(reader.GetColorSpecDescription(0));
     const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
-    ASSERT_EQ(CxFTypesOf(blocks), (std::vector<VhColorType>{VhColorTypeLab, VhColorTypeCMYK}));
+    // Lab first; the XYZ values of the same patches beside it.
+    ASSERT_EQ(CxFTypesOf(blocks), (std::vector<VhColorType>{VhColorTypeLab, VhColorTypeXYZ,
+                                                             VhColorTypeCMYK}));
     EXPECT_EQ(blocks.GetAt(0).GetCols(), 2);
     EXPECT_EQ(blocks.GetAt(0).Get(0, 1), 51);
-    EXPECT_EQ(blocks.GetAt(1).GetCols(), 1);
-    EXPECT_EQ(blocks.GetAt(1).Get(3, 0), 100);
+    EXPECT_EQ(blocks.GetAt(1).GetCols(), 2);
+    EXPECT_EQ(blocks.GetAt(1).Get(0, 1), 21);
+    EXPECT_EQ(blocks.GetAt(2).GetCols(), 1);
+    EXPECT_EQ(blocks.GetAt(2).Get(3, 0), 100);
     // The Object with only a device value takes its keys from the device column.
     const VhDataBase& keywords = reader.GetKeywords();
     EXPECT_STREQ(keywords.GetString("SAMPLE_ID/0", "").CStr(), "D");
@@ -940,4 +944,136 @@ TEST(VhCxFWriter, CustomResourceWithoutElementName)
     const VhError error = VhErrorOf([&] { writer.GetDocument(); });
     EXPECT_EQ(error.GetCode(), VhMemFullErr);
     EXPECT_STREQ(error.GetText(), "Could not allocate memory for tag \"\"");
+}
+
+namespace
+{
+// A one-Object document whose colour element holds the given children.
+std::string OneValueDocument(const std::string& value)
+{
+    return "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">"
+           "<cc:Resources><cc:ObjectCollection><cc:Object Name=\"1\" Id=\"1\"><cc:ColorValues>" +
+           value +
+           "</cc:ColorValues></cc:Object></cc:ObjectCollection><cc:ColorSpecificationCollection>"
+           "<cc:ColorSpecification Id=\"M0\"/></cc:ColorSpecificationCollection></cc:Resources>"
+           "</cc:CxF>";
+}
+
+std::string LabValue(const char* l)
+{
+    return std::string("<cc:ColorCIELab ColorSpecification=\"M0\"><cc:L>") + l +
+           "</cc:L><cc:A>1</cc:A><cc:B>2</cc:B></cc:ColorCIELab>";
+}
+} // namespace
+
+// What the CGATS reader refuses the CxF3 reader refuses too: a value that is not a finite number
+// ends the read with an error that names the value and its element.
+TEST(VhCxFReader, ValuesThatAreNoFiniteNumbersAreRefused)
+{
+    const std::string spectrum = "<cc:ReflectanceSpectrum ColorSpecification=\"M0\" StartWL=\"380\">";
+    std::string thirtyFive;
+    for (int i = 0; i < 35; ++i)
+        thirtyFive += "0.5 ";
+    const std::string cmyk = "<cc:ColorCMYK ColorSpecification=\"M0\"><cc:Cyan>";
+    const std::string spot =
+        "<cc:ColorCMYKPlusN ColorSpecification=\"M0\"><cc:Cyan>1</cc:Cyan><cc:Magenta>2"
+        "</cc:Magenta><cc:Yellow>3</cc:Yellow><cc:Black>4</cc:Black><cc:SpotColor><cc:Name>Orange"
+        "</cc:Name><cc:Percentage>";
+    struct Row
+    {
+        const char* name;
+        std::string value;
+        const char* message; // null: read, with the first channel below
+        double first;
+    };
+    const Row rows[] = {
+        {"NaN", LabValue("nan"), "The value \"nan\" of the CxF3 element cc:L is not finite", 0},
+        {"an infinity", LabValue("-inf"), "The value \"-inf\" of the CxF3 element cc:L is not finite",
+         0},
+        {"beyond a double", LabValue("1e400"),
+         "The value \"1e400\" of the CxF3 element cc:L is out of range", 0},
+        {"a word", LabValue("abc"), "The value \"abc\" of the CxF3 element cc:L is no number", 0},
+        {"a number with text behind it", LabValue("12.5abc"),
+         "The value \"12.5abc\" of the CxF3 element cc:L is no number", 0},
+        {"a sign alone", LabValue("+"), "The value \"+\" of the CxF3 element cc:L is no number", 0},
+        {"a device channel", cmyk + "NaN</cc:Cyan><cc:Magenta>0</cc:Magenta></cc:ColorCMYK>",
+         "The value \"NaN\" of the CxF3 element cc:Cyan is not finite", 0},
+        {"a spot percentage", spot + "abc</cc:Percentage></cc:SpotColor></cc:ColorCMYKPlusN>",
+         "The value \"abc\" of the CxF3 element cc:Percentage is no number", 0},
+        {"a spectral value", spectrum + thirtyFive + "nan</cc:ReflectanceSpectrum>",
+         "The value \"nan\" of the CxF3 element cc:ReflectanceSpectrum is not finite", 0},
+        {"a word among spectral values", spectrum + "0.5 x " + thirtyFive + "</cc:ReflectanceSpectrum>",
+         "The value \"x\" of the CxF3 element cc:ReflectanceSpectrum is no number", 0},
+        {"a decimal comma and blanks", LabValue(" 12,5\n"), nullptr, 12.5},
+        {"a plus sign", LabValue("+3"), nullptr, 3},
+        {"an exponent", LabValue("1e-3"), nullptr, 0.001},
+        {"no text is a value left out", LabValue(""), nullptr, 0},
+        {"spectral values", spectrum + thirtyFive + "0.25</cc:ReflectanceSpectrum>", nullptr, 0.5},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhXMLDocument document;
+        document.Parse(VhString(OneValueDocument(row.value).c_str()));
+        VhCxFReader reader;
+        const VhError error = VhErrorOf([&] { reader.ReadDocument(document, true); });
+        if (row.message)
+        {
+            EXPECT_EQ(error.GetCode(), VhFormatErr);
+            EXPECT_STREQ(error.GetText(), row.message);
+            continue;
+        }
+        ASSERT_EQ(error.GetCode(), 0) << error.GetText();
+        ASSERT_EQ(reader.GetColorSpecCount(), 1);
+        reader.SelectColorSpec(reader.GetColorSpecDescription(0));
+        const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
+        ASSERT_EQ(blocks.GetCount(), 1);
+        EXPECT_DOUBLE_EQ(blocks.GetAt(0).Get(0, 0), row.first);
+    }
+}
+
+// Published characterization data written as CxF3 and read again: every block the writer wrote
+// (Lab and the XYZ beside it, the device values) at the writer's precision, and the descriptive
+// keywords, which travel as file-information tags.
+TEST(VhCxFWriter, WrittenFileReadsBackItsBlocksAndKeywords)
+{
+    const VhColorChart chart{VhFileSpec(VhString("/usr/share/color/icc/FOGRA39L.ti3"))};
+    ASSERT_EQ(chart.GetBlockCount(), 3);
+    const std::string text = chart.ToCxFDocument().ToString().CStr();
+    VhColorChart back{VhString(text.c_str())};
+    VhCxFReader& reader = back.GetCxFReader();
+    ASSERT_EQ(reader.GetColorSpecCount(), 1);
+    reader.SelectColorSpec(reader.GetColorSpecDescription(0));
+    for (const char* key : {"ORIGINATOR", "CREATED", "DESCRIPTOR", "INSTRUMENTATION",
+                            "PRINT_CONDITIONS", "DEVICE_CLASS", "COLOR_REP"})
+        EXPECT_STREQ(reader.GetKeywords().GetString(key, "<missing>").CStr(),
+                     chart.GetKeyword(key, "").CStr())
+            << key;
+    const VhRefArray<VhMatrix> blocks = reader.GetMatrices();
+    ASSERT_EQ(CxFTypesOf(blocks),
+              (std::vector<VhColorType>{VhColorTypeLab, VhColorTypeXYZ, VhColorTypeCMYK}));
+    for (int32_t b = 0; b < blocks.GetCount(); ++b)
+    {
+        const VhMatrix written = chart.GetData(blocks.GetAt(b).GetType());
+        SCOPED_TRACE(VhColorTypeName(written.GetType()).CStr());
+        ASSERT_EQ(blocks.GetAt(b).GetCols(), 1617);
+        ASSERT_EQ(written.GetCols(), 1617);
+        for (int32_t c = 0; c < written.GetCols(); ++c)
+            for (int32_t r = 0; r < written.GetRows(); ++r)
+                ASSERT_NEAR(blocks.GetAt(b).Get(r, c), written.Get(r, c), 0.05 + 1e-9)
+                    << "patch " << c << " channel " << r;
+    }
+    // Written again, the keywords are written once each.
+    VhColorChart again;
+    for (int32_t b = 0; b < blocks.GetCount(); ++b)
+        again.AddData(blocks.GetAt(b), false);
+    again.MergeKeywords(reader.GetInfo());
+    again.SetKeyword("PRINT_CONDITIONS", "changed");
+    const std::string second = again.ToCxFDocument().ToString().CStr();
+    size_t tags = 0;
+    for (size_t at = 0; (at = second.find("Name=\"PRINT_CONDITIONS\"", at)) != std::string::npos;
+         ++at)
+        ++tags;
+    EXPECT_EQ(tags, 1u);
+    EXPECT_TRUE(VhTestContains(second, "Name=\"PRINT_CONDITIONS\" Value=\"changed\""));
 }
