@@ -144,10 +144,18 @@ void VhWriteMonitorTestReport(VhICCProfile* profile, const VhMatrix& device,
     if (auto* chad = chadTag ? static_cast<VhChromaticAdaptationTag*>(
                                    chadTag->CastTo("VhChromaticAdaptationTag"))
                              : nullptr)
-    {
         adapted = VhMultiplyMatrices(chad->GetMatrix(), measuredXYZ);
-        adapted.SetType(VhColorTypeXYZ);
+    else
+    {
+        // A profile without 'chad' (version 2) holds colours adapted from its media white to D50
+        // by Bradford, as LittleCMS reads it; the white scaling below alone missed saturated
+        // colours of a D65 display by up to 12 ΔE.
+        VhVector mediaWhite;
+        profile->GetMediaWhitePoint(mediaWhite, false);
+        VhWhiteXYZTrafo bradford(mediaWhite, VhD50XYZ(), 2);
+        adapted = bradford.ApplyMatrix(measuredXYZ, nullptr);
     }
+    adapted.SetType(VhColorTypeXYZ);
     VhVector adaptedBlack;
     VhVector adaptedWhite;
     VhGetPaperAndBlack(device, adapted, adaptedBlack, adaptedWhite);

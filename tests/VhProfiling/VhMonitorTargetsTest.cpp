@@ -15,6 +15,7 @@
 #include "VhTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cmath>
 #include <regex>
@@ -254,4 +255,76 @@ TEST(VhMonitorTargetsTest, GrayPatchesAndFailures)
             [&] { VhWriteMonitorTestReport(empty.Get(), data.fitDevice, data.fitXYZ, untouched); }),
         0);
     EXPECT_EQ(untouched.GetCount(), 0);
+}
+
+namespace
+{
+struct VerificationProfileRow
+{
+    const char* name;
+    // Empty: LittleCMS's own sRGB, written as a version-4 profile with 'chad'.
+    const char* path;
+};
+
+// A display obeying the profile, as LittleCMS computes it: the relative XYZ of each patch taken
+// back from D50 to the sRGB D65 white by LittleCMS's Bradford adaptation, at 80 cd/m2.
+VhMatrix VerificationMeasurements(const char* path, const VhMatrix& device)
+{
+    cmsHPROFILE rgb = cmsOpenProfileFromFile(path, "r");
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    cmsHTRANSFORM transform = cmsCreateTransform(rgb, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL,
+                                                 INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    const cmsCIExyY d65xyY = {0.3127, 0.3290, 1.0};
+    cmsCIEXYZ d65;
+    cmsxyY2XYZ(&d65, &d65xyY);
+    VhMatrix measured(3, device.GetCols(), VhColorTypeXYZ);
+    for (int32_t j = 0; j < device.GetCols(); ++j)
+    {
+        const double in[3] = {device(0, j) / 255, device(1, j) / 255, device(2, j) / 255};
+        cmsCIEXYZ relative, display;
+        cmsDoTransform(transform, in, &relative, 1);
+        cmsAdaptToIlluminant(&display, cmsD50_XYZ(), &d65, &relative);
+        measured(0, j) = 80 * display.X;
+        measured(1, j) = 80 * display.Y;
+        measured(2, j) = 80 * display.Z;
+    }
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(xyz);
+    cmsCloseProfile(rgb);
+    return measured;
+}
+} // namespace
+
+// Standard sRGB profiles verified against the colours they describe: near 0, whether the
+// profile holds its adaptation in 'chad' (version 4) or implies it by its D65 media white
+// (version 2).
+TEST(VhMonitorTargetsTest, VerificationOfStandardProfilesAgainstLittleCMS)
+{
+    const std::string written = (VhTestFolder() / "lcms_srgb_v4.icc").string();
+    cmsHPROFILE own = cmsCreate_sRGBProfile();
+    cmsSetProfileVersion(own, 4.3);
+    ASSERT_TRUE(cmsSaveProfileToFile(own, written.c_str()));
+    cmsCloseProfile(own);
+    const VerificationProfileRow rows[] = {
+        {"ArgyllCMS sRGB, version 2", "/usr/share/color/argyll/ref/sRGB.icm"},
+        {"colord sRGB, version 2", "/usr/share/color/icc/sRGB.icc"},
+        {"LittleCMS sRGB, version 4", written.c_str()},
+    };
+    VhMatrix device(3, 216, VhColorTypeRGB);
+    for (int32_t j = 0; j < 216; ++j)
+        for (int32_t c = 0, rest = j; c < 3; ++c, rest /= 6)
+            device(c, j) = 51.0 * (rest % 6);
+    for (const VerificationProfileRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfile> profile(new VhICCProfile, true);
+        profile->ReadFile(VhFileSpec(VhString(row.path)), VhICCReadAll);
+        VhDataBase report;
+        VhWriteMonitorTestReport(profile.Get(), device, VerificationMeasurements(row.path, device),
+                                 report);
+        EXPECT_LT(report.GetDouble("AverageDeltaE", 99.0), 0.05);
+        EXPECT_LT(report.GetDouble("MaximumDeltaE", 99.0), 0.1);
+        EXPECT_LT(report.GetDouble("AverageGrayDeltaE", 99.0), 0.05);
+        EXPECT_NEAR(report.GetDouble("Luminance", 0.0), 80.0, 0.01);
+    }
 }
