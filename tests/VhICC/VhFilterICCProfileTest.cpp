@@ -6,6 +6,7 @@
 #include "VhICCLutTrafo.h"
 #include "VhICCProfile.h"
 #include "VhICCTagLut.h"
+#include "VhICCTagLut4.h"
 #include "VhMathTools.h"
 #include "VhObjectPtr.h"
 #include "VhTestSupport.h"
@@ -244,28 +245,38 @@ VhVector OnPlane(const VhVector& in)
                     0.25 * (in[0] + in[1]));
 }
 
-int32_t MakePlanar(VhICCLutTag& tag)
+// The grid of a LUT tag of either version; its nodes are the tag's own.
+VhObjectPtr<VhLutTrafo> TagGrid(VhICCProfile& profile, const char (&sig)[5])
 {
-    const int32_t grid = tag.GetGridPoints();
-    for (int32_t q = 0; q < grid * grid * grid; ++q)
-        tag.SetGridEntry(q, OnPlane(VhGridIndexToVector(q, 3, grid)));
-    return grid;
+    VhICCTag* tag = profile.FindTag(VhFourCC(sig), true);
+    if (auto* v2 = tag ? static_cast<VhICCLutTag*>(tag->CastTo("VhICCLutTag")) : nullptr)
+        return VhObjectPtr<VhLutTrafo>(v2->CreateLutTrafo(VhHyperSquareMultilinear), true);
+    if (auto* v4 = tag ? static_cast<VhICC4LutTag*>(tag->CastTo("VhICC4LutTag")) : nullptr)
+        return VhObjectPtr<VhLutTrafo>(v4->CreateLutTrafo(VhHyperSquareMultilinear), true);
+    return VhObjectPtr<VhLutTrafo>();
+}
+
+int32_t MakePlanar(VhLutTrafo& grid)
+{
+    const int32_t points = grid.GetGridSizes().GetAt(0);
+    for (int32_t q = 0; q < grid.GetNodeCount(); ++q)
+        grid.SetNodeValue(q, OnPlane(VhGridIndexToVector(q, 3, points)));
+    return points;
 }
 
 // Largest difference from the plane of the nodes more than one step from a given node.
-double WorstOffPlaneAwayFrom(VhICCLutTag& tag, const VhVector& at)
+double WorstOffPlaneAwayFrom(VhLutTrafo& grid, const VhVector& at)
 {
-    const int32_t grid = tag.GetGridPoints();
+    const int32_t points = grid.GetGridSizes().GetAt(0);
     double worst = 0.0;
-    for (int32_t q = 0; q < grid * grid * grid; ++q)
+    for (int32_t q = 0; q < grid.GetNodeCount(); ++q)
     {
-        const VhVector in = VhGridIndexToVector(q, 3, grid);
+        const VhVector in = VhGridIndexToVector(q, 3, points);
         bool near = true;
         for (int32_t c = 0; c < 3; ++c)
-            near = near && std::abs(in[c] - at[c]) * (grid - 1) < 1.5;
+            near = near && std::abs(in[c] - at[c]) * (points - 1) < 1.5;
         if (near) continue;
-        VhVector node;
-        tag.GetGridEntry(node, q);
+        const VhVector node = grid.GetNodeValue(q);
         const VhVector want = OnPlane(in);
         for (int32_t c = 0; c < 4; ++c)
             worst = std::max(worst, std::abs(node[c] - want[c]));
@@ -273,52 +284,113 @@ double WorstOffPlaneAwayFrom(VhICCLutTag& tag, const VhVector& at)
     return worst;
 }
 
+// One grid node of a table as LittleCMS reads it from the file, on 0..1.
+std::vector<double> LittleCMSNode(const fs::path& file, cmsTagSignature signature, int32_t node)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(file.c_str(), "r");
+    auto* pipeline = static_cast<cmsPipeline*>(cmsReadTag(profile, signature));
+    cmsStage* clut = nullptr;
+    for (cmsStage* stage = cmsPipelineGetPtrToFirstStage(pipeline); stage;
+         stage = cmsStageNext(stage))
+        if (cmsStageType(stage) == cmsSigCLutElemType) clut = stage;
+    struct Cargo
+    {
+        int32_t wanted, at;
+        std::vector<double> values;
+    } cargo{node, 0, {}};
+    if (clut)
+        cmsStageSampleCLut16bit(
+            clut,
+            [](const cmsUInt16Number[], cmsUInt16Number out[], void* data) -> cmsInt32Number {
+                auto* c = static_cast<Cargo*>(data);
+                if (c->at++ == c->wanted)
+                    for (int i = 0; i < 4; ++i)
+                        c->values.push_back(out[i] / 65535.0);
+                return 1;
+            },
+            &cargo, SAMPLER_INSPECT);
+    cmsCloseProfile(profile);
+    return cargo.values;
+}
+
+struct SmoothingRow
+{
+    const char* name;
+    fs::path profile;
+};
+
+// colprof's 'mft2' tables and LittleCMS's version-4 'mBA ' copy of them.
+const SmoothingRow kSmoothingRows[] = {
+    {"version 2", Fogra29},
+    {"version 4", fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v4.icc"},
+};
+
+VhObjectPtr<VhICCProfile> ReadProfileAt(const fs::path& file)
+{
+    VhObjectPtr<VhICCProfile> profile(new VhICCProfile(), true);
+    profile->ReadFile(VhFileSpec(VhString(file.c_str())), VhICCReadAll);
+    return profile;
+}
+
 TEST(VhSmoothProfileTable, PlanarTableStaysAsItIs)
 {
-    VhObjectPtr<VhICCProfile> profile = ReadProfile();
-    VhICCLutTag* tag = LutTag(*profile, "B2A1");
-    ASSERT_NE(tag, nullptr);
-    MakePlanar(*tag);
-    const std::string before = VhReadTestFile(Write(*profile, "planar.icc"));
-    VhSmoothProfileTable(profile.Get(), VhFourCC("B2A1"));
-    EXPECT_EQ(VhReadTestFile(Write(*profile, "planar_smoothed.icc")), before);
+    for (const SmoothingRow& row : kSmoothingRows)
+    {
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfile> profile = ReadProfileAt(row.profile);
+        VhObjectPtr<VhLutTrafo> grid = TagGrid(*profile, "B2A1");
+        ASSERT_NE(grid.Get(), nullptr);
+        MakePlanar(*grid);
+        const std::string before = VhReadTestFile(Write(*profile, "planar.icc"));
+        VhSmoothProfileTable(profile.Get(), VhFourCC("B2A1"));
+        EXPECT_EQ(VhReadTestFile(Write(*profile, "planar_smoothed.icc")), before);
+    }
 }
 
 // One noisy node, off the neutral axis and on it (Lab tables smooth the axis along L* only),
-// goes back onto the plane of its neighbours; nodes further away keep their values.
+// goes back onto the plane of its neighbours, in the file too; nodes further away keep their
+// values.
 TEST(VhSmoothProfileTable, NoisyNodeGoesBackToItsNeighbours)
 {
     struct Case
     {
         int32_t l, a, b;
     };
-    VhObjectPtr<VhICCProfile> probe = ReadProfile();
-    const int32_t grid = LutTag(*probe, "B2A1")->GetGridPoints();
-    ASSERT_GE(grid, 5);
-    const int32_t mid = (grid - 1) / 2;
-    for (const Case& c : {Case{mid, 1, grid - 3}, Case{2, mid, mid}})
+    for (const SmoothingRow& row : kSmoothingRows)
     {
-        SCOPED_TRACE(testing::Message() << c.l << " " << c.a << " " << c.b);
-        VhObjectPtr<VhICCProfile> profile = ReadProfile();
-        VhICCLutTag* tag = LutTag(*profile, "B2A1");
-        ASSERT_NE(tag, nullptr);
-        MakePlanar(*tag);
-        const int32_t node = (c.l * grid + c.a) * grid + c.b;
-        const VhVector at = VhGridIndexToVector(node, 3, grid);
-        ASSERT_NEAR(at[0], double(c.l) / (grid - 1), 1e-12);
-        ASSERT_NEAR(at[2], double(c.b) / (grid - 1), 1e-12);
-        const VhVector want = OnPlane(at);
-        // Far above the smoothing threshold of one grid step, inside the code range.
-        VhVector noisy = want;
-        noisy[0] += 0.5;
-        noisy[2] -= 0.15;
-        tag->SetGridEntry(node, noisy);
-        VhSmoothProfileTable(profile.Get(), VhFourCC("B2A1"));
-        VhVector smoothed;
-        tag->GetGridEntry(smoothed, node);
-        for (int32_t k = 0; k < 4; ++k)
-            EXPECT_NEAR(smoothed[k], want[k], 0.001) << "channel " << k;
-        EXPECT_LT(WorstOffPlaneAwayFrom(*tag, at), 1e-4);
+        SCOPED_TRACE(row.name);
+        VhObjectPtr<VhICCProfile> probe = ReadProfileAt(row.profile);
+        const int32_t points = TagGrid(*probe, "B2A1")->GetGridSizes().GetAt(0);
+        ASSERT_GE(points, 5);
+        const int32_t mid = (points - 1) / 2;
+        for (const Case& c : {Case{mid, 1, points - 3}, Case{2, mid, mid}})
+        {
+            SCOPED_TRACE(testing::Message() << c.l << " " << c.a << " " << c.b);
+            VhObjectPtr<VhICCProfile> profile = ReadProfileAt(row.profile);
+            VhObjectPtr<VhLutTrafo> grid = TagGrid(*profile, "B2A1");
+            ASSERT_NE(grid.Get(), nullptr);
+            MakePlanar(*grid);
+            const int32_t node = (c.l * points + c.a) * points + c.b;
+            const VhVector at = VhGridIndexToVector(node, 3, points);
+            ASSERT_NEAR(at[0], double(c.l) / (points - 1), 1e-12);
+            ASSERT_NEAR(at[2], double(c.b) / (points - 1), 1e-12);
+            const VhVector want = OnPlane(at);
+            // Far above the smoothing threshold of one grid step, inside the code range.
+            VhVector noisy = want;
+            noisy[0] += 0.5;
+            noisy[2] -= 0.15;
+            grid->SetNodeValue(node, noisy);
+            VhSmoothProfileTable(profile.Get(), VhFourCC("B2A1"));
+            const VhVector smoothed = grid->GetNodeValue(node);
+            for (int32_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(smoothed[k], want[k], 0.001) << "channel " << k;
+            EXPECT_LT(WorstOffPlaneAwayFrom(*grid, at), 1e-4);
+            const std::vector<double> written =
+                LittleCMSNode(Write(*profile, "smoothed.icc"), cmsSigBToA1Tag, node);
+            ASSERT_EQ(written.size(), 4u);
+            for (int32_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(written[size_t(k)], want[k], 0.001) << "channel " << k;
+        }
     }
 }
 
