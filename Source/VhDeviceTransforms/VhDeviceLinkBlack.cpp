@@ -176,9 +176,18 @@ void VhComputeLinkLinearizations(VhTrafo* srcChain, VhTrafo* dstChain, int32_t i
         dstColors = dstChain->ApplyMatrix(dstRamps);
         VhColorLinearization relative(s);
         VhCalcRefColorLinearization(dstRamps, dstColors, srcRamps, srcColors).Compute(relative);
+        // The relative curves take a source value to the destination value of its colour. The
+        // link reads a value's response through the source curve and that response back through
+        // the destination curve, so the destination curve is the relative one after the
+        // source's: a value then reaches the destination value of its colour, and a press linked
+        // to itself keeps every value.
         dstLinearization = srcLinearization;
         for (int32_t i = 0; i < relative.GetCount() && i < dstLinearization.GetCount(); ++i)
-            dstLinearization.GetCurve(i) = relative.GetCurve(i);
+        {
+            VhCurveLinearization curve = srcLinearization.GetCurve(i);
+            curve.AppendCurve(relative.GetCurve(i), kBlackCurveSamples);
+            dstLinearization.GetCurve(i) = curve;
+        }
     }
     else
         ComputeSideLinearization(dstChain, dstLinearization, dstRamps, dstColors);

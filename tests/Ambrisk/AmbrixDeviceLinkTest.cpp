@@ -30,6 +30,13 @@ fs::path DeviceLinkFogra()
     return fs::path(VH_LUT_PROFILES_DIR) / "fogra29_v2.icc";
 }
 
+// colprof's FOGRA39 profile: its black's tone curve is far from straight, so a link that read a
+// curve's response as a device value showed there.
+fs::path DeviceLinkFogra39()
+{
+    return fs::path(VH_LUT_PROFILES_DIR) / "fogra39_v2.icc";
+}
+
 fs::path DeviceLinkTr003()
 {
     return fs::path(VH_LUT_PROFILES_DIR) / "tr003_v2.icc";
@@ -480,6 +487,68 @@ TEST(AmbrixDeviceLinkTest, KeepSeparationHoldsTheInkLimit)
     {
         SCOPED_TRACE(blacks[i][3]);
         EXPECT_LT(std::max({blackOut[i][0], blackOut[i][1], blackOut[i][2]}), 0.5);
+    }
+}
+
+// A press linked to itself, keeping the separation with the press's own black point as the
+// device-link window gives it: every colour the press prints within the link's ink limit comes
+// back as it went in, judged by LittleCMS on the 6^4 grid.
+TEST(AmbrixDeviceLinkTest, APressLinkedToItselfKeepsWhatItPrints)
+{
+    const fs::path ours = VhTestFolder() / "self.icc";
+    AmbrixProfiler profiler;
+    profiler.SetOption("SrcProfile", DeviceLinkFogra39().c_str());
+    profiler.SetOption("DstProfile", DeviceLinkFogra39().c_str());
+    profiler.SetOption("DLType", "1");
+    profiler.SetOption("Rendering", "1");
+    profiler.SetOption("InkMax", "100 100 100 100 Profile");
+    DeviceLinkRun(profiler, ours);
+    const double limit = profiler.GetOption(".LastInkTotal", "0").ToDouble();
+    ASSERT_GT(limit, 250.0);
+
+    DeviceLinkLcmsProfile ourLink(ours), press(DeviceLinkFogra39());
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    DeviceLinkLcmsTransform run(ourLink.handle, TYPE_CMYK_DBL, nullptr, TYPE_CMYK_DBL, 0);
+    DeviceLinkLcmsTransform toLab(press.handle, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL,
+                                  INTENT_RELATIVE_COLORIMETRIC);
+    ASSERT_TRUE(run.handle && toLab.handle);
+    std::vector<DeviceLinkCmyk> inputs;
+    for (int32_t node = 0; node < 6 * 6 * 6 * 6; ++node)
+    {
+        const DeviceLinkCmyk in{20.0 * (node % 6), 20.0 * (node / 6 % 6),
+                                20.0 * (node / 36 % 6), 20.0 * (node / 216)};
+        if (in[0] + in[1] + in[2] + in[3] <= limit) inputs.push_back(in);
+    }
+    const std::vector<DeviceLinkCmyk> outputs = DeviceLinkApply(run.handle, inputs);
+    const std::vector<cmsCIELab> wanted = DeviceLinkToLab(toLab.handle, inputs);
+    const std::vector<cmsCIELab> printed = DeviceLinkToLab(toLab.handle, outputs);
+    cmsCloseProfile(lab);
+    std::vector<double> errors;
+    for (size_t i = 0; i < inputs.size(); ++i)
+        errors.push_back(cmsCIE2000DeltaE(&wanted[i], &printed[i], 1, 1, 1));
+    std::sort(errors.begin(), errors.end());
+    EXPECT_LE(errors[size_t(0.95 * double(errors.size() - 1))], 0.5);
+
+    // Black alone and a yellow with half black keep their black; nothing needs less.
+    struct SelfLinkRow
+    {
+        const char* name;
+        DeviceLinkCmyk in;
+        double tolerance;
+    };
+    const SelfLinkRow rows[] = {
+        {"black 60", {0, 0, 0, 60}, 1.0},
+        {"black 40", {0, 0, 0, 40}, 1.0},
+        {"yellow with black 50", {0, 0, 100, 50}, 1.0},
+        {"yellow with black 100", {0, 0, 100, 100}, 1.0},
+        {"red with black 100", {0, 100, 100, 100}, 1.0},
+    };
+    for (const SelfLinkRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const DeviceLinkCmyk out = DeviceLinkApply(run.handle, {row.in})[0];
+        for (size_t c = 0; c < 4; ++c)
+            EXPECT_NEAR(out[c], row.in[c], row.tolerance) << c;
     }
 }
 
