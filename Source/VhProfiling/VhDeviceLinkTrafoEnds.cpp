@@ -94,8 +94,9 @@ void VhDeviceLinkTrafo::SetDestination(VhICCProfile* profile, VhTrafo* trafo, bo
     VhObjectPtr<VhTrafo> model(profile->CreateDeviceToPCSTrafo(intent, VhICCOwnTables, nullptr),
                                true);
     VhObjectPtr<VhTrafo> inverse(profile->CreatePCSToDeviceTrafo(intent), true);
+    // The black a destination reaches, as black-point compensation finds it.
     VhVector blackPoint;
-    if (UsesProfileBlackPoint()) profile->GetBlackPoint(blackPoint, 1, nullptr, false);
+    if (UsesProfileBlackPoint()) profile->GetBPCBlackPoint(blackPoint, 1, nullptr, true);
     VhVector limits;
     double total = 400.0;
     profile->GetBlackDeviceValue(limits, intent, &total);

@@ -186,6 +186,54 @@ TEST(VhDeviceLinkTrafoTest, SourceProfileOfACompressionIntentUsesAbsoluteTables)
     }
 }
 
+// The black-point-compensation intents of a link of type 0 keep the destination's black point
+// for compensation, neutral, as LittleCMS detects it for the same profile.
+TEST(VhDeviceLinkTrafoTest, CompensationIntentsTakeTheDestinationsCompensationBlack)
+{
+    const std::string path = LinkTestProfilePath("fogra29_v2.icc");
+    cmsHPROFILE peer = cmsOpenProfileFromFile(path.c_str(), "r");
+    ASSERT_NE(peer, nullptr);
+    cmsCIEXYZ xyz;
+    ASSERT_TRUE(cmsDetectDestinationBlackPoint(&xyz, peer, INTENT_RELATIVE_COLORIMETRIC, 0));
+    cmsCloseProfile(peer);
+    cmsCIELab oracle;
+    cmsXYZ2Lab(cmsD50_XYZ(), &oracle, &xyz);
+
+    struct CompensationBlackRow
+    {
+        const char* name;
+        int32_t linkType;
+        int32_t intent;
+        bool stored;
+        double tolerance;
+    };
+    const CompensationBlackRow rows[] = {
+        {"perceptual compensation", 0, 9, true, 0.5},
+        {"relative compensation", 0, 10, true, 0.5},
+        {"a link that inverts the destination", 1, 10, false, 0.0},
+    };
+    auto profile = LinkTestReadProfile(path);
+    for (const CompensationBlackRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhDeviceLinkTrafo link;
+        link.SetLinkType(row.linkType);
+        link.SetRenderingIntents(row.intent, row.intent, 0.0);
+        link.SetDestination(profile.Get(), nullptr, false);
+        const VhVector& black = link.GetDstBlackPoint();
+        if (!row.stored)
+        {
+            EXPECT_EQ(black.GetSize(), 0);
+            continue;
+        }
+        ASSERT_EQ(black.GetSize(), 3);
+        EXPECT_EQ(black.GetType(), VhColorTypeLab);
+        EXPECT_NEAR(black[0], oracle.L, row.tolerance);
+        EXPECT_EQ(black[1], 0.0);
+        EXPECT_EQ(black[2], 0.0);
+    }
+}
+
 // A link between two CMYK converters: no profile, no search beyond the direct transform.
 VhObjectPtr<VhDeviceLinkTrafo> MakeLinkTestDirect()
 {
