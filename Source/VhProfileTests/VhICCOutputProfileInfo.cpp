@@ -25,6 +25,8 @@ struct InfoSettingRow
     const char* key;
     // Written with an empty value when the key exists.
     bool shownWhenPresent;
+    // Ink limits and black generation: shown only for a profile that prints inks.
+    bool inksOnly = false;
 };
 
 // Two labels differ from their keys; the label selects how a value is shown.
@@ -37,8 +39,8 @@ constexpr InfoSettingRow kInfoSettingRows[] = {
     {"Profile type", "ProfileType", false},
     {"Profile size", "ProfileSize", false},
     {"Dst2DstProfile", "Dst2DstProfile", false},
-    {"InkMax", "InkMax", false},
-    {"InkTotal", "InkTotal", false},
+    {"InkMax", "InkMax", false, true},
+    {"InkTotal", "InkTotal", false, true},
     {"DLReplaceCMY", "DLReplaceCMY", false},
     {"DLAddBlack", "DLAddBlack", false},
     {"DLAddCMY", "DLAddCMY", false},
@@ -49,18 +51,18 @@ constexpr InfoSettingRow kInfoSettingRows[] = {
     {"DLOptimizeInkRange", "DLOptimizedInkRange", false},
     {"SrcType", "SrcType", false},
     {"DstType", "DstType", false},
-    {"BlackGeneration", "BlackGeneration", false},
-    {"BlackStart", "BlackStart", false},
-    {"BlackWidth", "BlackWidth", false},
+    {"BlackGeneration", "BlackGeneration", false, true},
+    {"BlackStart", "BlackStart", false, true},
+    {"BlackWidth", "BlackWidth", false, true},
     {"PerceptualCompression", "PerceptualCompression", false},
-    {"CompensateTAC", "CompensateTAC", false},
+    {"CompensateTAC", "CompensateTAC", false, true},
     {"AbstProfile", "AbstProfile", false},
     {"DLMergeProfile", "DLMergeProfile", false},
     {"PerceptualCompression2", "PerceptualCompression2", false},
     {"PerceptualCompressionMergeFactor", "PerceptualCompressionMergeFactor", false},
     {"DLExceptionList", "DLExceptionList", false},
     {"DLSpecialParams", "DLSpecialParams", false},
-    {"AdjustInkTotal", "AdjustInkTotal", false},
+    {"AdjustInkTotal", "AdjustInkTotal", false, true},
     {"DLOptimizeInkRangeClipping", "DLOptimizeInkRangeClipping", false},
     {"ProfileInfo", "ProfileInfo", false},
     {"DLApplyInkSave", "DLApplyInkSave", false},
@@ -176,10 +178,15 @@ void VhICCOutputProfileTest::WriteInfo()
         VhString value;
         bool shownWhenEmpty;
     };
+    // The settings stored for an RGB printer name ink limits it does not have.
+    const uint32_t deviceSpace =
+        IsDeviceLink() ? m_Profile.GetHeader().pcs : m_Profile.GetHeader().colorSpace;
+    const bool inks = VhIsInkColorType(VhColorType(deviceSpace));
     std::vector<Row> rows;
     for (const InfoSettingRow& setting : kInfoSettingRows)
-        rows.push_back({setting.label, info.GetString(setting.key, VhString()),
-                        setting.shownWhenPresent && info.HasKey(setting.key)});
+        if (inks || !setting.inksOnly)
+            rows.push_back({setting.label, info.GetString(setting.key, VhString()),
+                            setting.shownWhenPresent && info.HasKey(setting.key)});
     for (const Row& row : rows)
         if (!row.value.IsEmpty() || row.shownWhenEmpty) WriteSettingRow(row.label, row.value);
     m_Writer->EndTable();

@@ -219,6 +219,54 @@ TEST(VhICCOutputProfileTest, SettingsTableShowsTypesFlagsAndInks)
     EXPECT_EQ(FindReportText(texts, "Rendering intent"), -1);
 }
 
+struct InkRowsCase
+{
+    const char* name;
+    VhColorType device;
+    bool inkRows;
+};
+
+// The settings the printer window stores for every printer: an RGB printer has no ink limit and
+// no black, so its table leaves those rows out and keeps the others.
+TEST(VhICCOutputProfileTest, SettingsTableShowsInkRowsForInkPrintersOnly)
+{
+    const InkRowsCase rows[] = {
+        {"CMYK printer", VhColorTypeCMYK, true},
+        {"CMY printer", VhColorTypeCMY, true},
+        {"RGB printer", VhColorTypeRGB, false},
+    };
+    const VhDataBase info = InfoOf({{"ProfileType", "Printer"},
+                                    {"InkMax", "0 0 0 Lock"},
+                                    {"InkTotal", "400"},
+                                    {"AdjustInkTotal", "1"},
+                                    {"BlackGeneration", "GCRSmooth"},
+                                    {"BlackStart", "0"},
+                                    {"BlackWidth", "100"},
+                                    {"CompensateTAC", "0"},
+                                    {"PerceptualCompression", "50"}});
+    for (const InkRowsCase& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const VhObjectPtr<VhICCProfile> printer = VhProfileTestTools::MakeFunctionLink(
+            row.device, VhColorTypeLab,
+            [](const VhVector& in) {
+                return VhVector(3, VhColorTypeLab, 100 - in[0] / 4, in[1] / 8, -in[2] / 8);
+            },
+            info);
+        printer->GetHeader().deviceClass = VhICCClassPrinter;
+        const fs::path path = WriteReportTestProfile(*printer, "ink_rows.icc");
+        const std::vector<std::string> texts =
+            ReportTexts(RecordReport(path, VhOutputReportTestTools::OnlySections({"ReportInfo"})));
+        const int32_t heading = FindReportText(texts, "1. Info\n");
+        ASSERT_GE(heading, 0);
+        EXPECT_GT(FindReportText(texts, "Profile type", heading), heading);
+        EXPECT_GT(FindReportText(texts, "PerceptualCompression", heading), heading);
+        for (const char* label : {"InkMax", "InkTotal", "AdjustInkTotal", "BlackGeneration",
+                                  "BlackStart", "BlackWidth", "CompensateTAC"})
+            EXPECT_EQ(FindReportText(texts, label, heading) > heading, row.inkRows) << label;
+    }
+}
+
 TEST(VhICCOutputProfileTest, ExceptionFlagsAreNamedFromBitZero)
 {
     EXPECT_EQ(VhColorExceptionFlagsText(0), "");
