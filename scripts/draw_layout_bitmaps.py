@@ -421,15 +421,11 @@ def splash():
 
 
 def banner_pict():
+    # The logo alone: the brand text beside it is the language table's "TopBannerText".
     def colour(x, y):
-        if x < 56:
-            c = inks(x, y, 28, 28, 24, (255, 255, 255))
-            return c + ((255,) if c != (255, 255, 255) else (0,))
-        # A word mark: three bars of the brand's light colour.
-        bar = (64 <= x < 172) and any(8 + 16 * i <= y < 18 + 16 * i for i in range(3)) and \
-            x < 172 - 30 * ((y - 8) // 16)
-        return LIGHT + ((255,) if bar else (0,))
-    return picture(180, 56, colour)
+        c = inks(x, y, 28, 28, 24, (255, 255, 255))
+        return c + ((255,) if c != (255, 255, 255) else (0,))
+    return picture(56, 56, colour)
 
 
 def banner_left_pict():

@@ -10,10 +10,12 @@
 
 #include <wx/dc.h>
 #include <wx/hyperlink.h>
+#include <wx/image.h>
 #include <wx/generic/hyperlink.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -96,8 +98,23 @@ VhwxPelto3SliderInfoPanel::VhwxPelto3SliderInfoPanel(wxWindow* owner, wxWindowID
 
 bool VhwxPelto3SliderInfoPanel::SetInfo(const wxString& key)
 {
-    const wxBitmap picture = VhReadPngBitmap(key + ".png");
+    wxBitmap picture = VhReadPngBitmap(key + ".png");
     if (!picture.IsOk()) return false;
+    // Beside the task panel the bubble stays inside the main window: where the room there is
+    // narrower than the picture, picture and text places shrink to it.
+    m_Scale = 1.0;
+    const wxWindow* panel = GetParent();
+    if (const wxWindow* frame = panel ? panel->GetParent() : nullptr)
+    {
+        const int right = frame->ClientToScreen(wxPoint(frame->GetClientSize().x, 0)).x;
+        const int room = right - (panel->GetPosition().x + panel->GetSize().x + kGap);
+        if (room > 0 && room < picture.GetWidth())
+        {
+            m_Scale = double(room) / picture.GetWidth();
+            const int height = std::max(1, int(std::lround(picture.GetHeight() * m_Scale)));
+            picture = wxBitmap(picture.ConvertToImage().Scale(room, height, wxIMAGE_QUALITY_HIGH));
+        }
+    }
     m_Text1 = VhwxTranslate(key + "Text1", wxString());
     m_Colour1 = VhColourFromLanguage(VhFromWxString(key + "Color1"), "224 224 224");
     ReadPoint(VhwxTranslate(key + "Pos1", "315 188"), m_Position1);
@@ -122,7 +139,8 @@ void VhwxPelto3SliderInfoPanel::DrawContent(wxDC& dc)
         if (text.text.empty()) continue;
         dc.SetTextForeground(text.colour);
         const wxSize extent = dc.GetTextExtent(text.text);
-        dc.DrawText(text.text, text.centre.x - extent.x / 2, text.centre.y - extent.y / 2);
+        dc.DrawText(text.text, int(std::lround(text.centre.x * m_Scale)) - extent.x / 2,
+                    int(std::lround(text.centre.y * m_Scale)) - extent.y / 2);
     }
 }
 
@@ -292,6 +310,8 @@ void VhwxPelto3SlidePanel::FadeInfoPanel(bool show, int delayMilliseconds)
         m_InfoPanel->RequestAlpha(m_InfoAlpha);
         VhSystem::Sleep(delayMilliseconds);
     }
+    // Without a compositing window manager a transparent window still shows.
+    if (!show && m_InfoPanel->IsShown()) m_InfoPanel->Hide();
 }
 
 bool VhwxPelto3SlidePanel::ButtonContainsPoint(int id, const wxPoint& screenPoint) const

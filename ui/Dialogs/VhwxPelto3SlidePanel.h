@@ -27,6 +27,8 @@ public:
     const wxColour& GetColour2() const { return m_Colour2; }
     const wxPoint& GetPosition1() const { return m_Position1; }
     const wxPoint& GetPosition2() const { return m_Position2; }
+    // The factor the picture and the text places were shrunk by to fit the main window.
+    double GetScale() const { return m_Scale; }
 
 private:
     wxString m_Text1;
@@ -35,6 +37,7 @@ private:
     wxColour m_Colour2;
     wxPoint m_Position1{0, 0};
     wxPoint m_Position2{0, 0};
+    double m_Scale = 1.0;
 };
 
 // The standard edition's task panel: it slides out beside the main window's page area with the

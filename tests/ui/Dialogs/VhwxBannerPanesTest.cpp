@@ -173,10 +173,11 @@ TEST_F(VhwxBannerPanesTest, TheBrandStripShowsItsPicturesWhenTheyExist)
         const wxImage image = Paint(banner, 102);
         VhwxSaveScreenshot(image, std::string("banner-top-") + std::to_string(row.pictures.size()));
         EXPECT_EQ(At(image, 5, 30) != "0 43 71", row.left) << "the left picture";
-        // The banner picture: 180 x 56 at (w - 200, 4), its word mark light.
-        EXPECT_EQ(At(image, kWidth - 200 + 100, 4 + 12), row.picture ? "242 242 242" : "0 43 71");
+        // The banner picture: the 56 x 56 logo at (w - 76, 4), the strip around it.
+        EXPECT_EQ(At(image, kWidth - 76 + 28, 4 + 28) != "0 43 71", row.picture);
+        EXPECT_EQ(At(image, kWidth - 76 - 1, 4 + 28), "0 43 71");
         const int line = row.picture ? 56 + 2 : 2;
-        const int end = row.picture ? kWidth - 180 - 20 : kWidth - 20;
+        const int end = row.picture ? kWidth - 56 - 20 : kWidth - 20;
         if (row.rainbow)
         {
             // From x 20 over w - picture width - 40 pixels: red at its start.
@@ -250,9 +251,9 @@ TEST_F(VhwxBannerPanesTest, ThePartnerBannerCentresItsPicture)
         EXPECT_EQ(banner->GetBestSize().y, 85);
         const wxImage image = Paint(banner, 85);
         if (picture) VhwxSaveScreenshot(image, "banner-partner");
-        const int left = (kWidth - 180) / 2;
-        EXPECT_EQ(At(image, left + 100, 4 + 12), picture ? "242 242 242" : "0 43 71");
-        EXPECT_EQ(At(image, left - 1, 4 + 12), "0 43 71");
+        const int left = (kWidth - 56) / 2;
+        EXPECT_EQ(At(image, left + 28, 4 + 28) != "0 43 71", picture);
+        EXPECT_EQ(At(image, left - 1, 4 + 28), "0 43 71");
         EXPECT_EQ(At(image, 0, 84), "0 43 71");
         EXPECT_EQ(At(image, kWidth - 1, 84), "0 43 71");
         banner->Destroy();

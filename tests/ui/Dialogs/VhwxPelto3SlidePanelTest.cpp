@@ -27,7 +27,8 @@ protected:
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         m_Folder = wxGetCwd();
         wxSetWorkingDirectory(VH_TEST_DATA_DIR "/../../ui/Layouts/images");
-        m_Frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(100, 50), wxSize(700, 600));
+        // Wide enough for the bubble beside the panel at its own size.
+        m_Frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(100, 50), wxSize(1150, 600));
         m_Frame->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { m_Commands.push_back(event.GetId()); });
         m_Frame->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent& event) { m_Commands.push_back(event.GetId()); });
         m_Frame->Show();
@@ -225,13 +226,14 @@ TEST_F(VhwxPelto3SlidePanelTest, TheBubbleFadesInOverATaskAndOutOffTheButtons)
     EXPECT_EQ(bubble->GetPosition1(), wxPoint(315, 188));
     EXPECT_TRUE(m_Alphas.empty());
 
-    // Off the buttons: down to 0, the bubble still shown but invisible.
+    // Off the buttons: down to 0, then hidden, since without a compositing window manager a
+    // transparent window still shows.
     MoveToPoint(wxPoint(2, 2));
     std::vector<int> out = Range(253, 3, -25);
     out.push_back(0);
     EXPECT_EQ(m_Alphas, out);
     EXPECT_EQ(bubble->GetRequestedAlpha(), 0);
-    EXPECT_TRUE(bubble->IsShown());
+    EXPECT_FALSE(bubble->IsShown());
     EXPECT_EQ(bubble->GetText1(), "Device links") << "the last texts stay loaded";
 
     // The texts centred on their points, drawn over the picture.
@@ -256,6 +258,43 @@ TEST_F(VhwxPelto3SlidePanelTest, TheBubbleFadesInOverATaskAndOutOffTheButtons)
     // Sliding out hides the bubble at once.
     panel->Slide(false);
     EXPECT_FALSE(bubble->IsShown());
+}
+
+TEST_F(VhwxPelto3SlidePanelTest, BesideANarrowMainWindowTheBubbleShrinksToStayInsideIt)
+{
+    const VhwxScopedLanguage language({{"PrinterProfilingBgText1", "Printer profiles"},
+                                       {"PrinterProfilingBgColor1", "255 0 0"},
+                                       {"PrinterProfilingBgPos1", "100 50"}});
+    m_Frame->SetSize(wxSize(1000, 600));
+    VhwxSettle();
+    VhwxPelto3SlidePanel* panel = Open();
+    VhwxPelto3SliderInfoPanel* bubble = panel->GetInfoPanel();
+    MoveTo(10514);
+    ASSERT_TRUE(bubble->IsShown());
+    const int right = m_Frame->ClientToScreen(wxPoint(m_Frame->GetClientSize().x, 0)).x;
+    const int left = panel->GetPosition().x + panel->GetSize().x + VhwxSliderInfoPanel::kGap;
+    EXPECT_EQ(left + bubble->GetSize().x, right) << "the room beside the panel, no more";
+    const double scale = bubble->GetScale();
+    ASSERT_LT(scale, 1.0);
+    EXPECT_NEAR(bubble->GetSize().y, 250 * scale, 1.0) << "the picture keeps its proportions";
+    EXPECT_EQ(bubble->GetPosition1(), wxPoint(100, 50)) << "the language table's point stays";
+
+    const wxSize size = bubble->GetSize();
+    const wxImage image =
+        VhwxRenderPixels(size, *wxWHITE, [&](wxDC& dc) { bubble->DrawContent(dc); });
+    int first = size.x, last = -1, top = size.y, bottom = -1;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            if (VhwxPixel(image, x, y) == wxColour(255, 0, 0))
+            {
+                first = std::min(first, x);
+                last = std::max(last, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(last, 0) << "the first text";
+    EXPECT_NEAR((first + last) / 2.0, 100 * scale, 3.0);
+    EXPECT_NEAR((top + bottom) / 2.0, 50 * scale, 3.0);
 }
 
 TEST_F(VhwxPelto3SlidePanelTest, AMissingPictureFadesTheBubbleOutAndAHalfReadPositionKeepsTheRest)

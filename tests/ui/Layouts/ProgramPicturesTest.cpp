@@ -80,3 +80,24 @@ TEST_F(ProgramPicturesTest, TheCurrentFolderComesBeforeThePictureBesideTheProgra
         EXPECT_EQ(image.IsOk() ? image.GetSize() : wxSize(0, 0), row.expected);
     }
 }
+
+// The banner picture stands beside the brand text on the dark strip: light marks in it read as
+// placeholder text, so it holds the coloured logo alone.
+TEST_F(ProgramPicturesTest, TheBannerPictureIsTheLogoWithoutLightMarks)
+{
+    const wxImage banner(VhwxProgramPicturesFolder() + "/BannerPict.png", wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(banner.IsOk());
+    ASSERT_TRUE(banner.HasAlpha());
+    int logo = 0, light = 0;
+    for (int y = 0; y < banner.GetHeight(); ++y)
+        for (int x = 0; x < banner.GetWidth(); ++x)
+        {
+            if (banner.GetAlpha(x, y) == 0) continue;
+            ++logo;
+            if (banner.GetRed(x, y) > 200 && banner.GetGreen(x, y) > 200 &&
+                banner.GetBlue(x, y) > 200)
+                ++light;
+        }
+    EXPECT_GT(logo, 0);
+    EXPECT_EQ(light, 0);
+}
