@@ -10,6 +10,7 @@
 #include "VhCommandFactory.h"
 #include "VhCommandNames.h"
 #include "VhDebug.h"
+#include "VhDeviceLinkCheck.h"
 #include "VhError.h"
 #include "VhFileKind.h"
 #include "VhGlobalData.h"
@@ -419,9 +420,9 @@ uint32_t VhAppDeviceLinkWindow2::UpdateAutoExceptions()
     const bool on = (m_Exceptions & autoOn) != 0;
     const bool off = (m_Exceptions & autoOff) != 0;
     m_AutoExceptionMask = (on ? cache.bits.proposed : 0) | (off ? cache.bits.removed : 0);
-    // The proposed bits are added and the removed ones taken away.
-    m_Exceptions =
-        (m_Exceptions | (on ? cache.bits.proposed : 0)) & ~(off ? cache.bits.removed : 0);
+    // The proposed bits are added; the removed ones are taken away once the single inks behind
+    // the group flags are filled in.
+    m_Exceptions = VhCombineExceptionFlags(m_Exceptions, cache.bits.proposed, cache.bits.removed);
     m_Exceptions =
         VhAdjustColorExceptionFlags(m_Exceptions, m_SrcType, m_DstType, m_Rendering, m_Exceptions);
     return m_Exceptions;

@@ -5,6 +5,7 @@
 #include "PDFStandardSecurityHandler.h"
 #include "PDFStreamHooks.h"
 #include "VhAppLogFile.h"
+#include "VhAutoExceptionAnalyser.h"
 #include "VhBatchProfileServices.h"
 #include "VhBuiltInProfilerEngine.h"
 #include "VhColorChart.h"
@@ -184,6 +185,8 @@ void VhProfiler::Init(const VhString& applicationName)
     VhInstallBuiltInProfilerEngine();
     VhInstallManagerMeasuringDevices();
     VhInstallInstalledProfileList();
+    // The device-link windows propose and remove exceptions through the device-link check.
+    VhInstallAutoExceptionAnalysis();
     // The batch jobs' reports and preview profiles are the profile manager's.
     VhInstallBatchProfileServices();
     // Colour panes show their colours through the monitor's display profile.

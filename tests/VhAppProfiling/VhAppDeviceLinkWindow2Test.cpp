@@ -1,7 +1,9 @@
 #include "VhAppDeviceLinkWindow2.h"
 #include "VhAppProfilingTaskMgr.h"
 #include "VhApplication.h"
+#include "VhAutoExceptionAnalyser.h"
 #include "VhColorException.h"
+#include "VhDeviceLinkCheck.h"
 #include "VhCommandFactory.h"
 #include "VhCommandNames.h"
 #include "VhICCProfilerWindowTestTools.h"
@@ -620,6 +622,57 @@ TEST_F(VhDeviceLinkWindowTest, TwoWindowsShareOneAnalysis)
     window->UpdateControls();
     fs::last_write_time(source, written);
     EXPECT_EQ(analysed.size(), 2u);
+    VhSetAutoExceptionAnalysis(previous);
+}
+
+// The engine's analysis is the device-link check: for two printer profiles the window takes the
+// exceptions the check chose, leaves out those it refused, and offers neither for editing.
+TEST_F(VhDeviceLinkWindowTest, TheDeviceLinkCheckDecidesTheAutomaticExceptions)
+{
+    const VhAutoExceptionAnalysis previous = VhSetAutoExceptionAnalysis({});
+    VhInstallAutoExceptionAnalysis();
+    ChoosePair("FOGRA29L.icc", "TR003.icc");
+    const fs::path source = LinkProfileFolder() / "FOGRA29L.icc";
+    const fs::path destination = LinkProfileFolder() / "TR003.icc";
+    VhDeviceLinkCheck check;
+    check.SetupFromFiles(VhFileSpec(source.c_str()), VhFileSpec(destination.c_str()),
+                         window->m_Rendering, window->m_DlType);
+    VhString report;
+    uint32_t chosen = 0, refused = 0;
+    check.ChooseExceptions(report, chosen, refused);
+    ASSERT_NE(chosen | refused, 0u);
+
+    const uint32_t autoOn = VhColorException::AutoOn, autoOff = VhColorException::AutoOff;
+    // Refused bits that imply no others once removed.
+    const uint32_t blackOnes =
+        refused & (VhColorException::PureBlack | VhColorException::BlackOverprint);
+    ASSERT_NE(blackOnes, 0u);
+    struct AutoExceptionRow
+    {
+        const char* name;
+        uint32_t requested;
+        uint32_t taken;
+        uint32_t left;
+    };
+    const AutoExceptionRow rows[] = {
+        {"both", autoOn | autoOff, chosen, refused},
+        {"only proposing", autoOn, chosen, 0},
+        {"only removing, two refused ones asked for", autoOff | blackOnes, 0, blackOnes},
+    };
+    for (const AutoExceptionRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ui.messages.clear();
+        Send(LinkException, static_cast<int32_t>(row.requested));
+        const uint32_t exceptions = window->GetExceptions();
+        EXPECT_EQ(exceptions & row.taken, row.taken);
+        EXPECT_EQ(exceptions & row.left, 0u);
+        EXPECT_EQ(static_cast<uint32_t>(Last(LinkException).value1), exceptions);
+        // The automatic bits are not offered for editing.
+        const uint32_t editable =
+            static_cast<uint32_t>(std::stoul(EnableState(LinkException)));
+        EXPECT_EQ(editable & (row.taken | row.left), 0u);
+    }
     VhSetAutoExceptionAnalysis(previous);
 }
 

@@ -1,6 +1,7 @@
 /* The device-link window driven through the engine library's exports, as the program drives it:
    colprof's FOGRA29 and TR003 profiles installed, the pair chosen from the grouped lists, a link
-   computed at grid 9 and saved into the colour-profile folder, read back with LittleCMS, the
+   proposed by the engine's automatic exception analysis, computed at grid 9 and saved into the
+   colour-profile folder, read back with LittleCMS, the
    overwrite question refused, a stop inside the computation, and the link queued again with the
    batch profiler beside a job that fails. */
 #include "VhHostProfileCompare.h"
@@ -33,7 +34,9 @@ enum
     kLinkShowError = 1002,
     kLinkSupports = 3,
     kLinkQuit = 12,
-    kLinkGlobalValue = 1018
+    kLinkGlobalValue = 1018,
+    kLinkAutoOn = 0x10000000,
+    kLinkAutoOff = 0x20000000
 };
 
 static int gLinkWindow;
@@ -238,6 +241,11 @@ int main(int argc, char** argv)
     CHECK(ToLinkWindow(kLinkSrc, source, 0, "") == 0);
     CHECK(ToLinkWindow(kLinkDst, destination, 0, "") == 0);
     CHECK(LinkEnableState(kLinkSave) == 1);
+    /* The engine's own analysis, the device-link check, proposes exceptions for the pair. */
+    VhHostClear();
+    CHECK(ToLinkWindow(kLinkException, kLinkAutoOn | kLinkAutoOff, 0, "") == 0);
+    const VhHostMessage* automatic = VhHostLast(kLinkException, VhHostAny);
+    CHECK(automatic && (automatic->value1 & ~(kLinkAutoOn | kLinkAutoOff)) != 0);
     CHECK(ToLinkWindow(kLinkType, 1, 0, "") == 0);
     CHECK(ToLinkWindow(kLinkGrid, 9, 0, "") == 0);
     CHECK(ToLinkWindow(kLinkBlackPoint, 0, 0, "100 100 100 100 Auto") == 0);
