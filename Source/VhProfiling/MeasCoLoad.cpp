@@ -189,14 +189,22 @@ MeasCoData MeasCoLoad::AddMultiMeasurementText(const MeasCoData& list, const VhS
 
 MeasCoData MeasCoLoad::LoadCxFColorSpecs(const MeasCoData& list)
 {
-    if (m_ColorSpec.IsEmpty()) VH_THROW(VhCancel);
     std::vector<VhString> descriptions;
     if (m_ColorSpec == "all")
         for (int32_t i = 0; i < m_Reader.GetColorSpecCount(); ++i)
             descriptions.push_back(m_Reader.GetColorSpecDescription(i));
-    else
+    else if (!m_ColorSpec.IsEmpty())
         descriptions.push_back(m_ColorSpec);
+    else if (m_Reader.HasColorSpecs())
+        descriptions.push_back(FirstMeasuredColorSpec());
     MeasCoData result(list);
+    if (descriptions.empty())
+    {
+        // A file without colour values fails as any file without data.
+        VhColorChart empty;
+        empty.SetFileSpec(m_File);
+        result = AddChart(result, empty);
+    }
     for (const VhString& description : descriptions)
     {
         VhDataBase summary;
@@ -212,6 +220,31 @@ MeasCoData MeasCoLoad::LoadCxFColorSpecs(const MeasCoData& list)
     m_Reader.Reset();
     m_ColorSpec = VhString();
     return result;
+}
+
+// Without a choice, as for a chart file: the first specification that gives measured colours,
+// else the first of all. The log says which.
+VhString MeasCoLoad::FirstMeasuredColorSpec()
+{
+    const int32_t count = m_Reader.GetColorSpecCount();
+    int32_t chosen = -1;
+    for (int32_t i = 0; i < count && chosen < 0; ++i)
+    {
+        m_Reader.SelectColorSpec(m_Reader.GetColorSpecDescription(i));
+        const VhRefArray<VhMatrix> blocks = m_Reader.GetMatrices();
+        for (int32_t b = 0; b < blocks.GetCount() && chosen < 0; ++b)
+            if (VhIsCIEColorType(blocks.GetAt(b).GetType())) chosen = i;
+    }
+    if (chosen < 0) chosen = 0;
+    const VhString description = m_Reader.GetColorSpecDescription(chosen);
+    VhDataBase summary;
+    summary.ReadFromText(description);
+    VhString named;
+    for (int32_t i = 0; i < summary.GetCount(); ++i)
+        named += (i > 0 ? ", " : "") + summary.GetKeyAt(i) + " " + summary.GetValueAt(i);
+    VhDebugPrintf(VhDebugColorCharts, "No colour specification chosen for %s: loaded %d of %d (%s)",
+                  m_File.GetPath().CStr(), chosen + 1, count, named.CStr());
+    return description;
 }
 
 VhColorChart MeasCoLoad::ReadCxFColorSpec(const VhString& description)

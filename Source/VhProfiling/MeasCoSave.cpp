@@ -1,7 +1,7 @@
 #include "MeasCoTools.h"
 
+#include "VhChartFile.h"
 #include "VhError.h"
-#include "VhIT8Writer.h"
 
 void MeasCoSave::SetOption(const VhString& name, const VhString& value)
 {
@@ -27,14 +27,14 @@ bool MeasCoSave::CanRunOnAny(const MeasCoData& list)
     return list.GetCount() == 1 || list.SelectedCount() == 1;
 }
 
-// Charts are written as IT8/CGATS text whatever the file's kind, until the chart files can write
-// every kind they read.
+// Written by the file's kind, as every chart file: CGATS text, CxF3, CSC, a named-colour profile,
+// swatches or a patch image.
 VhColorChart MeasCoSave::Process(const VhColorChart& chart, VhDataBase*, VhProgress*)
 {
     if (m_File.GetFileName().IsEmpty())
         throw VhError(VhArgErr, "No file specified", "MeasCoSave", __LINE__);
     VhColorChart result(chart);
-    VhWriteChartFile(m_File, result.WriteToString());
+    VhSaveChartFile(result, m_File);
     result.SetFileSpec(m_File);
     m_File.SetFileName(VhString());
     return result;

@@ -64,6 +64,8 @@ private:
     // Puts device values and measurements into the order of the first known chart that holds the
     // same patches; leaves them when the first chart that fits is already in this order.
     void Reorder(VhColorChart& chart, VhMatrix& device, VhMatrix& measured);
+    // The description loaded when none is chosen.
+    VhString FirstMeasuredColorSpec();
 
     VhFileSpec m_File;
     VhString m_DataText;

@@ -139,3 +139,22 @@ TEST(ABXMeasurementCorrectionTest, SaveFileSavesSetZero)
     EXPECT_EQ(correction->GetOptions().GetString("SaveFile", ""), VhString(path.c_str()));
     VhFreeVhCorrectionRef(correction);
 }
+
+// A CxF3 file reads through the flat function as any other measurement file: its first
+// specification with measured colours, spectra before Lab.
+TEST(ABXMeasurementCorrectionTest, ReadDataTakesACxFFile)
+{
+    VhCorrectionRef correction = VhNewVhCorrectionRef();
+    VhFileSpec spec(VhString(VH_TEST_DATA_DIR "/cxf/written_cmyk_lab_refl.cxf"));
+    EXPECT_EQ(VhCorrectionReadData(correction, &spec), 0);
+    int32_t samples = 0, deviceChannels = 0, measuredChannels = 0, deviceType = 0, type = 0;
+    EXPECT_EQ(VhCorrectionGetDataInfo(correction, &samples, &deviceChannels, &measuredChannels,
+                                      &deviceType, &type),
+              0);
+    EXPECT_EQ(samples, 3);
+    EXPECT_EQ(deviceChannels, 4);
+    EXPECT_EQ(measuredChannels, 36);
+    EXPECT_EQ(deviceType, int32_t(VhColorTypeCMYK));
+    EXPECT_EQ(type, int32_t(VhColorTypeRefl));
+    VhFreeVhCorrectionRef(correction);
+}

@@ -213,8 +213,6 @@ TEST(MeasCoLoadTest, CxFColourSpecifications)
         // The file's choices are gone with the run.
         EXPECT_TRUE(load.GetOption("ColorSpecs").IsEmpty());
     }
-    // Without a chosen specification the load ends silently.
-    EXPECT_EQ(VhErrorCodeOf([&] { Load("AddFile", cxf + "two_conditions.cxf"); }), VhCancel);
     // Another kind of file leaves no choices of the one before.
     MeasCoLoad load;
     load.SetOption("AddFile", (cxf + "two_conditions.cxf").c_str());
@@ -410,5 +408,152 @@ TEST(MeasCoLoadTest, TruncatedMultiMeasurementFiles)
         EXPECT_EQ(list.GetCount(), expected);
         for (int32_t i = 0; i < list.GetCount(); ++i)
             EXPECT_EQ(list.GetCIEData(i).GetCols(), list.GetDeviceData(i).GetCols());
+    }
+}
+
+namespace
+{
+// Objects with CMYK values under M0 and their Lab values under M1: M0 alone measures nothing.
+const char* const DeviceFirstCxF =
+    "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">"
+    "<cc:Resources><cc:ObjectCollection>"
+    "<cc:Object Name=\"a\" Id=\"a\"><cc:DeviceColorValues><cc:ColorCMYK ColorSpecification=\"M0\">"
+    "<cc:Cyan>10</cc:Cyan><cc:Magenta>0</cc:Magenta><cc:Yellow>0</cc:Yellow><cc:Black>0</cc:Black>"
+    "</cc:ColorCMYK></cc:DeviceColorValues><cc:ColorValues><cc:ColorCIELab ColorSpecification=\"M1\">"
+    "<cc:L>90</cc:L><cc:A>-5</cc:A><cc:B>-4</cc:B></cc:ColorCIELab></cc:ColorValues></cc:Object>"
+    "</cc:ObjectCollection><cc:ColorSpecificationCollection>"
+    "<cc:ColorSpecification Id=\"M0\"><cc:MeasurementSpec><cc:Device><cc:DeviceIllumination>"
+    "M0_Incandescent</cc:DeviceIllumination></cc:Device></cc:MeasurementSpec></cc:ColorSpecification>"
+    "<cc:ColorSpecification Id=\"M1\"><cc:MeasurementSpec><cc:Device><cc:DeviceIllumination>"
+    "M1_Daylight</cc:DeviceIllumination></cc:Device></cc:MeasurementSpec></cc:ColorSpecification>"
+    "</cc:ColorSpecificationCollection></cc:Resources></cc:CxF>";
+} // namespace
+
+// A CxF3 file loaded without a chosen specification, as the correction functions load it, takes
+// the first specification that gives measured colours, and the log says which.
+TEST(MeasCoLoadTest, CxFWithoutAChoiceLoadsItsFirstMeasuredSpecification)
+{
+    const std::filesystem::path folder = VhTestFolder();
+    VhWriteTestFile(folder / "device_first.cxf", DeviceFirstCxF);
+    VhWriteTestFile(folder / "no_values.cxf",
+                    "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"x\"><cc:FileInformation>"
+                    "<cc:Creator>x</cc:Creator></cc:FileInformation></cc:CxF>");
+    struct Row
+    {
+        std::string path;
+        const char* name; // null: refused as a file without data
+        VhColorType measured;
+        const char* logged;
+    };
+    const std::string cxf = std::string(VH_TEST_DATA_DIR) + "/cxf/";
+    const Row rows[] = {
+        {cxf + "two_conditions.cxf", "two_conditions-M0-i1Pro.cxf", VhColorTypeRefl,
+         "loaded 1 of 2 (Name M0, Spec Incandescent, Model i1Pro)"},
+        {(folder / "device_first.cxf").string(), "device_first-M1.cxf", VhColorTypeLab,
+         "loaded 2 of 2 (Name M1, Illu D50, Spec Daylight)"},
+        {(folder / "no_values.cxf").string(), nullptr, 0, nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        std::vector<std::string> lines;
+        const bool wasOn = VhDebugIsOn(VhDebugColorCharts);
+        VhDebugSetChannel(VhDebugColorCharts, true);
+        const VhDebugLineSink previous = VhDebugSetLineSink(
+            [&lines](int32_t channel, const char* line, int32_t length)
+            {
+                if (channel == VhDebugColorCharts) lines.emplace_back(line, size_t(length));
+                return true;
+            });
+        MeasCoData sets;
+        const VhError error = VhErrorOf([&] { sets = Load("AddFile", row.path, false); });
+        VhDebugSetLineSink(previous);
+        VhDebugSetChannel(VhDebugColorCharts, wasOn);
+        if (!row.name)
+        {
+            EXPECT_EQ(error.GetCode(), VhMissingICCTag);
+            continue;
+        }
+        ASSERT_EQ(error.GetCode(), 0) << error.GetText();
+        ASSERT_EQ(sets.GetCount(), 1);
+        EXPECT_STREQ(sets.GetChart(0).GetFileSpec().GetFileName().CStr(), row.name);
+        EXPECT_EQ(sets.GetCIEData(0).GetType(), row.measured);
+        EXPECT_EQ(sets.GetChart(0).GetData(VhColorClassDevice).GetType(), VhColorTypeCMYK);
+        const std::string expected = "No colour specification chosen for " + row.path + ": " +
+                                     row.logged;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line)
+                                { return line.find(expected) != std::string::npos; }))
+            << expected;
+    }
+}
+
+// The save writes by the file's kind, as every chart file does, and the file reads back as the
+// set it came from, at the precision of its format.
+TEST(MeasCoSaveTest, SavesByTheKindOfTheFile)
+{
+    VhMatrix device(4, 3, VhColorTypeCMYK), lab(3, 3, VhColorTypeLab);
+    const double cmyk[3][4] = {{0, 0, 0, 0}, {100, 40, 0, 0}, {12.5, 60, 80, 20}};
+    const double labs[3][3] = {{95.12, -0.71, 2.33}, {55.4, -37.02, -50.1}, {47.77, 40.21, 25.6}};
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        for (int32_t r = 0; r < 4; ++r)
+            device(r, c) = cmyk[c][r];
+        for (int32_t r = 0; r < 3; ++r)
+            lab(r, c) = labs[c][r];
+    }
+    struct Row
+    {
+        const char* file;
+        const char* starts; // the file's first bytes
+        bool withDevice;    // swatches keep the measured colours only
+        double tolerance;
+        int32_t error;
+    };
+    const Row rows[] = {
+        {"saved.txt", "CGATS.17", true, 0.0005, 0},
+        {"saved.cxf", "<?xml", true, 0.05, 0},
+        {"saved.csc", "% CSC", true, 0.005 + 1e-9, 0},
+        {"saved.icc", "", true, 0.01, 0},
+        {"saved.aco", "", false, 0.005, 0},
+        {"saved.csv", "", true, 0, VhUndefProc},
+        {"saved.psn", "", true, 0, VhUndefProc},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        MeasCoData list;
+        list.Add(VhColorChart(device, lab, nullptr), true);
+        const std::filesystem::path path = VhTestFolder() / row.file;
+        MeasCoSave save;
+        save.SetOption("Name", path.string().c_str());
+        const VhError error = VhErrorOf([&] { save.Run(list, nullptr); });
+        EXPECT_EQ(error.GetCode(), row.error) << error.GetText();
+        if (row.error != 0)
+        {
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
+        EXPECT_EQ(VhReadTestFile(path).rfind(row.starts, 0), 0u);
+        MeasCoData back;
+        const VhError read = VhErrorOf([&] { back = Load("AddFile", path.string(), false); });
+        EXPECT_EQ(read.GetCode(), 0) << read.GetText();
+        if (back.GetCount() != 1) continue;
+        const VhMatrix measured = back.GetCIEData(0);
+        ASSERT_EQ(measured.GetType(), VhColorTypeLab);
+        ASSERT_EQ(measured.GetCols(), 3);
+        for (int32_t c = 0; c < 3; ++c)
+            for (int32_t r = 0; r < 3; ++r)
+                EXPECT_NEAR(measured(r, c), lab(r, c), row.tolerance) << c << " " << r;
+        const VhMatrix values = back.GetChart(0).GetData(VhColorClassDevice);
+        if (!row.withDevice)
+        {
+            EXPECT_EQ(values.GetCols(), 0);
+            continue;
+        }
+        ASSERT_EQ(values.GetType(), VhColorTypeCMYK);
+        ASSERT_EQ(values.GetCols(), 3);
+        for (int32_t c = 0; c < 3; ++c)
+            for (int32_t r = 0; r < 4; ++r)
+                EXPECT_NEAR(values(r, c), device(r, c), row.tolerance) << c << " " << r;
     }
 }
