@@ -29,6 +29,13 @@ bool IsAscii(const VhString& text)
     return true;
 }
 
+// A PDF text string: ASCII as it stands, anything else as UTF-16BE after its byte-order mark, so
+// that every character comes back (PDFDocEncoding lacks most of them and differs from Latin-1).
+VhString PDFTextString(const VhString& utf8)
+{
+    return IsAscii(utf8) ? utf8 : utf8.UTF8ToUTF16WithByteOrder(VhBigEndian, true);
+}
+
 bool TakesJpeg(VhColorType type)
 {
     return type == VhColorTypeGray || type == VhColorTypeRGB || type == VhColorTypeCMYK;
@@ -95,9 +102,7 @@ void PDFDocTool::SetInfo(const VhString& key, const VhString& value)
         info.DictRemove(PDFKey(key), true);
         return;
     }
-    const VhString bytes =
-        IsAscii(value) ? value : value.UTF8ToUTF16WithByteOrder(VhBigEndian, true);
-    info.DictSet(PDFKey(key), doc.NewString(false, bytes), true);
+    info.DictSet(PDFKey(key), doc.NewString(false, PDFTextString(value)), true);
 }
 
 PDFObj PDFDocTool::GetPages()
@@ -295,7 +300,7 @@ void PDFDocTool::AddOutline(const VhString& title, int32_t page, int32_t left, i
         catalog.DictSet(PDFKey("Outlines"), outlines, true);
     }
     const PDFObj item = doc.NewDict(true);
-    item.DictSet(PDFKey("Title"), doc.NewString(false, title.UTF8ToLatin1()), true);
+    item.DictSet(PDFKey("Title"), doc.NewString(false, PDFTextString(title)), true);
     item.DictSet(PDFKey("Dest"), MakeDestination(doc, target, left, top), true);
     item.DictSet(PDFKey("Parent"), outlines, true);
     const PDFObj last = outlines.DictLookup(PDFKey("Last"));

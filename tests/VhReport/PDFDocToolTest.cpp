@@ -123,12 +123,41 @@ TEST(PDFDocToolTest, OutlineIsOneFlatChainInCallOrder)
     EXPECT_EQ(outlines.DictGetInt(VhTestKey("Count"), 0), 2);
     EXPECT_TRUE(first.DictLookup(VhTestKey("Next")).IsSame(last));
     EXPECT_TRUE(last.DictLookup(VhTestKey("Prev")).IsSame(first));
-    EXPECT_EQ(Text(last.DictLookup(VhTestKey("Title"))), "Zweite \xE4");
+    EXPECT_EQ(Text(last.DictLookup(VhTestKey("Title"))),
+              std::string("\xFE\xFF\0Z\0w\0e\0i\0t\0e\0 \0\xE4", 18));
     EXPECT_EQ(VhErrorCodeOf([&] { tool.AddOutline("x", 2, 0, 0); }), VhIndexError);
     const auto pdf = WriteTestPDF(Folder(), "outline.pdf", SavedBytes(*tool.GetDoc()));
     const std::string listed = ToolOutput("mutool show " + VhQuoted(pdf) + " outline");
     EXPECT_NE(listed.find("First"), std::string::npos) << listed;
     EXPECT_NE(listed.find("Zweite"), std::string::npos) << listed;
+}
+
+// Bookmarks are PDF text strings: the euro sign and the other WinAnsi characters beyond Latin-1,
+// Greek and Latin-1 letters come back from the outline as they were given.
+TEST(PDFDocToolTest, OutlineTitlesKeepEveryCharacter)
+{
+    const char* const titles[] = {
+        "Plain ASCII (1)",
+        "Preis 12 \xE2\x82\xAC",                                  // euro sign
+        "\xE2\x80\x9EQuoted\xE2\x80\x9C \xE2\x80\x93 dash \xE2\x80\xA6", // WinAnsi 0x80..0x9F
+        "\xC5\x92uvre \xC5\xA0 \xC5\xBD \xC5\xB8",                  // more of them
+        "\xCE\x94" "E 2000 < 2 \xC2\xB0",                               // Greek, Latin-1
+        "Gr\xC3\xBC\xC3\x9F\xC3\xA9",                                   // Latin-1 letters
+    };
+    PDFDocTool tool(nullptr, false);
+    tool.CreateCatalog();
+    AddPages(tool, 1);
+    for (const char* title : titles)
+        tool.AddOutline(title, 0, 10, 800);
+    const auto pdf = WriteTestPDF(Folder(), "titles.pdf", SavedBytes(*tool.GetDoc()));
+    const std::string listed = ToolOutput("mutool show " + VhQuoted(pdf) + " outline");
+    const std::string json = ToolOutput("qpdf --json --json-key=outlines " + VhQuoted(pdf));
+    for (const char* title : titles)
+    {
+        SCOPED_TRACE(title);
+        EXPECT_TRUE(VhTestContains(listed, title)) << listed;
+        EXPECT_TRUE(VhTestContains(json, std::string("\"title\": \"") + title + "\"")) << json;
+    }
 }
 
 TEST(PDFDocToolTest, LinksAppendToAnnotsAndReachTheTarget)
