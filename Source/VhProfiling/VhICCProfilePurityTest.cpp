@@ -10,6 +10,7 @@
 #include "VhObjectPtr.h"
 #include "VhTrafo.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -47,6 +48,15 @@ int32_t PurityChannelsNotZero(const VhVector& color, int32_t count)
 bool PurityIsCMYK(VhColorType type)
 {
     return type == VhColorTypeCMYK;
+}
+
+// How far the output moved a solid (a channel at 100) of the input; 0 without one.
+double PuritySolidCut(const VhVector& output, const VhVector& input)
+{
+    double largest = 0.0;
+    for (int32_t i = 0; i < input.GetSize() && i < output.GetSize(); ++i)
+        if (input[i] >= 100.0) largest = std::max(largest, std::fabs(output[i] - input[i]));
+    return largest;
 }
 
 // A check recorded by the output sample it produced: rows 100% black, white and 400% ink.
@@ -146,6 +156,13 @@ bool VhICCProfileTest::TestDeviceLinkPurity(int32_t intent)
             if (bothCMYK && in.Sum() == 400 && out.Sum() != 400) ink400 = n;
             if (white < 0 && y.Max() <= 0 && v.Max() > 0) white = n;
             if (y.Max(0, 2) <= 0) gray.KeepLarger(n, v.Max(0, 2));
+            // A duplex colour keeps its solids too: a link that cuts one adds no ink to an empty
+            // channel and would pass as pure.
+            if (bothCMYK && IsDuplexSample(y))
+            {
+                const double cut = PuritySolidCut(v, y);
+                if (cut > kPurityTolerance) duplex.KeepLarger(n, cut);
+            }
             int32_t contaminated = 0;
             for (int32_t i = 0; i < 4; ++i)
                 if (y[i] == 0.0 && v[i] > 0) ++contaminated;

@@ -91,11 +91,13 @@ TEST(VhICCProfileLinkTestsTest, PurityOfALinkThatLightensBlack)
         const char* name;
         const char* exceptions;
         bool blackPasses;
+        // K 100 alone is a duplex colour whose solid the link cuts.
+        bool duplexPasses;
     };
     const Row rows[] = {
-        {"no exceptions", "0", true},
-        {"PureBlack", "1", false},
-        {"every other check's flag", "4606", true},
+        {"no exceptions", "0", true, true},
+        {"PureBlack", "1", false, true},
+        {"every other check's flag", "4606", true, false},
     };
     for (const Row& row : rows)
     {
@@ -112,13 +114,59 @@ TEST(VhICCProfileLinkTestsTest, PurityOfALinkThatLightensBlack)
                   "NO");
         EXPECT_EQ(results.GetString("Tests/Preserves100PctBlack/ColorValues/Vector", ""),
                   lightBlack);
+        EXPECT_EQ(results.GetSuccess("Preserves duplex colors"), row.duplexPasses);
         for (const char* name : kPurityNames)
         {
             SCOPED_TRACE(name);
-            if (std::string(name) != "Preserves 100% black")
+            if (std::string(name) != "Preserves 100% black" &&
+                std::string(name) != "Preserves duplex colors")
             {
                 EXPECT_TRUE(results.GetSuccess(name)) << results.GetResultText(name).CStr();
             }
+        }
+    }
+}
+
+TEST(VhICCProfileLinkTestsTest, DuplexColorsKeepTheirSolids)
+{
+    // Cyan scaled: no channel gains ink, the cyan solid moves by (1 - factor) x 100.
+    struct Row
+    {
+        const char* name;
+        double factor;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"solid cut to 77.8 %", 0.778, "NO (maximum deviation: 22.2 at 100 "},
+        {"solid cut by 0.02, above the tolerance", 0.9998, "NO (maximum deviation: 0.0 at 100 "},
+        {"solid cut by 0.008, within the tolerance", 0.99992, "YES"},
+        {"solid kept", 1.0, "YES"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const double factor = row.factor;
+        const LinkFunction cut = [factor](const VhVector& in)
+        {
+            VhVector out = in;
+            out[0] = in[0] * factor;
+            return out;
+        };
+        const bool kept = std::string(row.text) == "YES";
+        for (const char* exceptions : {"0", "256"})
+        {
+            SCOPED_TRACE(exceptions);
+            VhObjectPtr<VhICCProfile> link = MakeTestLink(VhColorTypeCMYK, VhColorTypeCMYK, cut,
+                                                          InfoOf({{"DLExceptions", exceptions}}));
+            VhTestResult results = RunLinkTest(*link, VhProfileTestDeviceLinkPurity);
+            const std::string text = results.GetResultText("Preserves duplex colors").CStr();
+            EXPECT_EQ(text.rfind(row.text, 0), 0u) << text;
+            EXPECT_EQ(results.GetSuccess("Preserves duplex colors"),
+                      kept || std::string(exceptions) == "0");
+            EXPECT_EQ(results.GetString("Tests/PreservesDuplexColors/Values/DuplexColors", ""),
+                      kept ? "YES" : "");
+            // Pure all the same: the primaries gain no ink.
+            EXPECT_EQ(results.GetResultText("Preserves primary colors"), "YES");
         }
     }
 }
