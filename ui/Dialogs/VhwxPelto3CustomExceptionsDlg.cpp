@@ -2,7 +2,7 @@
 
 #include "CustomExceptionsDialogLayout.h"
 #include "VhLanguage.h"
-#include "VhSystem.h"
+#include "VhOpenHelpTopic.h"
 #include "VhwxUtils.h"
 
 #include <wx/accel.h>
@@ -280,8 +280,5 @@ void VhwxPelto3CustomExceptionsDlg::OnHelp(wxCommandEvent&)
 
 void VhwxPelto3CustomExceptionsDlg::ShowDialogHelp(const VhString&)
 {
-    const VhString address = VhTranslateText("HelpPrefix", "") +
-                             VhTranslateText("dCEDialogHelp", "", false) +
-                             VhTranslateText("HelpPostfix", "");
-    if (!address.IsEmpty()) VhSystem::OpenDocument(address);
+    VhOpenHelpTopic("dCEDialogHelp");
 }

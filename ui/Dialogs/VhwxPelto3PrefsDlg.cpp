@@ -5,6 +5,7 @@
 #include "VhError.h"
 #include "VhFileSpec.h"
 #include "VhLanguage.h"
+#include "VhOpenHelpTopic.h"
 #include "VhSystem.h"
 #include "VhwxApp.h"
 #include "VhwxUtils.h"
@@ -328,15 +329,5 @@ void VhwxPelto3PrefsDlg::ChooseFolder()
 
 void VhwxPelto3PrefsDlg::ShowHelp(const VhString& topic)
 {
-    try
-    {
-        const VhString page = topic.IsEmpty() ? topic : VhTranslateText(topic, VhString(), false);
-        if (page.IsEmpty()) return;
-        VhSystem::OpenDocument(VhTranslateText("HelpPrefix", VhString()) + page +
-                               VhTranslateText("HelpPostfix", VhString()));
-    }
-    catch (const VhError&)
-    {
-        // Help that cannot be opened is not the preferences' concern.
-    }
+    VhOpenHelpTopic(topic);
 }

@@ -1,5 +1,6 @@
 #include "VhwxPelto3DlgFixture.h"
 
+#include "VhOpenHelpTopic.h"
 #include "VhSystem.h"
 #include "VhwxBook.h"
 #include "VhwxControlProxy.h"
@@ -8,6 +9,9 @@
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/notebook.h>
+
+#include <iterator>
+#include <set>
 
 namespace
 {
@@ -199,7 +203,19 @@ TEST_F(VhwxPelto3DlgCommandsTest, HelpOpensTheTopicOfThePageAndSubPage)
         {17, -1, "BatchDialogHelp"},
         {18, -1, "ProfileMgrDialogHelp"},
     };
+    // Each topic's text names its page; a topic without one opens nothing.
+    std::vector<LanguageEntry> pages;
+    for (const Row& row : rows)
+        pages.push_back({row.topic, row.topic});
+    pages.push_back({"WhatsNewHelp", "WhatsNewHelp"});
+    pages.push_back({"HelpQuickStartLink", "HelpQuickStartLink"});
+    LoadLanguage(pages, "HelpPages-UTF8.txt");
     RecordingPelto3Dlg* frame = MakeOn(0);
+    {
+        Launches launches;
+        frame->ShowHelp("NoSuchHelp");
+        EXPECT_TRUE(launches.opened.empty());
+    }
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.topic);
@@ -230,6 +246,99 @@ TEST_F(VhwxPelto3DlgCommandsTest, HelpOpensTheTopicOfThePageAndSubPage)
         Launches launches;
         Menu(frame, id);
         EXPECT_EQ(launches.opened, std::vector<std::string>{HelpAddress(topic)});
+    }
+}
+
+namespace
+{
+// The file a "file://" address names, its %XX escapes decoded.
+std::filesystem::path HelpPagePath(const std::string& address)
+{
+    const std::string scheme = "file://";
+    if (address.compare(0, scheme.size(), scheme) != 0) return {};
+    std::string path;
+    for (size_t i = scheme.size(); i < address.size(); ++i)
+    {
+        if (address[i] == '%' && i + 2 < address.size())
+        {
+            path += char(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        else
+            path += address[i];
+    }
+    return path;
+}
+} // namespace
+
+// A new user's help: with the program's string file beside it as the only language table, every
+// topic the main window and its dialogs send names a page of the help folder beside the program,
+// F1, Quick Start and What's New hand that page's file address to the shell, and each page reads
+// as a titled HTML page whose links lead to pages that are there.
+TEST_F(VhwxPelto3DlgCommandsTest, EveryHelpTopicOpensAPageShippedBesideTheProgram)
+{
+    namespace fs = std::filesystem;
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+    VhLanguage::DeleteInstance();
+    VhLanguage::GetInstance()->SetLanguage(0);
+    VhLanguage::GetInstance()->LoadStringDB((program / "Pelto3Strings-UTF8.txt").c_str(), false);
+    struct HelpRow
+    {
+        int page;
+        int subPage;
+        int command;
+    };
+    const HelpRow rows[] = {
+        {0, -1, 5009},  {1, -1, 5009}, {2, 0, 5009},   {2, 1, 5009},     {2, 2, 5009},
+        {3, -1, 5009},  {4, -1, 5009}, {5, -1, 5009},  {6, -1, 5009},    {7, 0, 5009},
+        {7, 1, 5009},   {8, -1, 5009}, {9, -1, 5009},  {10, -1, 5009},   {11, -1, 5009},
+        {12, -1, 5009}, {13, -1, 5009}, {16, -1, 5009}, {17, -1, 5009},  {18, -1, 5009},
+        {0, -1, 5015},  {0, -1, 25005},
+    };
+    const auto expectPage = [&](const std::string& address)
+    {
+        const fs::path page = HelpPagePath(address);
+        EXPECT_EQ(page.parent_path(), program / "Help") << address;
+        EXPECT_EQ(page.extension(), ".html") << address;
+        std::ifstream file(page);
+        ASSERT_TRUE(file) << address;
+        const std::string text((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+        const size_t title = text.find("<title>");
+        EXPECT_NE(title, std::string::npos);
+        EXPECT_NE(text.find("</title>"), title + 7) << "an empty title";
+        EXPECT_NE(text.find("<h1>"), std::string::npos);
+        EXPECT_NE(text.find("</html>"), std::string::npos);
+        for (size_t at = text.find("href=\""); at != std::string::npos;
+             at = text.find("href=\"", at + 1))
+        {
+            const std::string target = text.substr(at + 6, text.find('"', at + 6) - at - 6);
+            EXPECT_TRUE(fs::exists(page.parent_path() / target)) << address << " -> " << target;
+        }
+    };
+    RecordingPelto3Dlg* frame = MakeOn(0);
+    std::set<std::string> opened;
+    for (const HelpRow& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.page) + "/" + std::to_string(row.subPage) + " " +
+                     std::to_string(row.command));
+        frame->ShowPage(row.page);
+        if (row.subPage >= 0)
+            SubPages(frame, row.page, row.page == 2 ? 10391 : 10282)
+                ->SetSelection(size_t(row.subPage));
+        Launches launches;
+        Menu(frame, row.command);
+        ASSERT_EQ(launches.vectors.size(), 1u);
+        ASSERT_EQ(launches.vectors[0].size(), 2u);
+        EXPECT_EQ(launches.vectors[0][0], "xdg-open");
+        expectPage(launches.vectors[0][1]);
+        opened.insert(launches.vectors[0][1]);
+    }
+    EXPECT_EQ(opened.size(), std::size(rows)) << "each topic has a page of its own";
+    for (const char* topic : {"PreferencesHelp", "dCEDialogHelp", "DLModeHelp", "GeneralHelp"})
+    {
+        SCOPED_TRACE(topic);
+        expectPage(VhHelpTopicAddress(topic).CStr());
     }
 }
 
