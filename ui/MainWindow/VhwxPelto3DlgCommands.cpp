@@ -1,5 +1,6 @@
 #include "VhwxPelto3Dlg.h"
 
+#include "VhCommandNames.h"
 #include "VhLanguage.h"
 #include "VhModuleMgr.h"
 #include "VhOpenHelpTopic.h"
@@ -58,11 +59,16 @@ bool VhwxPelto3Dlg::RunFrameCommand(wxCommandEvent& event, int page)
         ShowHelp(GetHelpTopic());
         break;
     case 5014:
-        // The standard edition has no About of its own yet.
         if (m_Edition == kPartnerEdition)
         {
             VhCallGenericModule(kPartnerFramework, "5", VhString());
             Raise();
+        }
+        else
+        {
+            // The standard edition's About is the splash with its about text, version and build,
+            // opened again by the engine's splash model and closed by a click or its time.
+            SendToApp(VhCommMessage(VhShowSplash, 0, 0));
         }
         return false;
     case 5015:

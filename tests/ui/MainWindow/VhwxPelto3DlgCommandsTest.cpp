@@ -463,6 +463,22 @@ TEST_F(VhwxPelto3DlgCommandsTest, PreferencesOpenModallyAndTheEventGoesOn)
     }
 }
 
+// The standard edition's About asks the engine for its splash, which shows the about text with
+// the version and the build; the command goes nowhere else.
+TEST_F(VhwxPelto3DlgCommandsTest, AboutAsksTheEngineForTheSplash)
+{
+    for (const int page : {0, 6})
+    {
+        SCOPED_TRACE(page);
+        RecordingPelto3Dlg* frame = MakeOn(page);
+        const size_t mark = Sent().size();
+        Menu(frame, 5014);
+        EXPECT_EQ(SentSince(mark), std::vector<std::string>{Describe(VhShowSplash, 0, 0, 0, "")});
+        EXPECT_TRUE(frame->commands.empty());
+        frame->Destroy();
+    }
+}
+
 TEST_F(VhwxPelto3DlgCommandsTest, APartnerModuleFailureIsShownAndTheProgramGoesOn)
 {
     RecordingPelto3Dlg* frame = MakeOn(6, true);
