@@ -72,6 +72,20 @@ VhObjectPtr<VhPixMap> ReadChartImage(const VhFileSpec& spec)
     return image;
 }
 
+// What the user reads when the certification tool is not there: the runner's error names no
+// program, neither a missing one nor the setting.
+VhString CertificationToolMissing()
+{
+    const VhString missing = VhTranslateText("ZomtaNotFound", "The certification tool is not set up");
+    const VhString program = VhGlobalDataGetString(VhCertificationToolPathKey, "", true);
+    if (program.IsEmpty())
+        return missing + VhString::Format(": the global setting \"%s\" names no program.",
+                                          VhCertificationToolPathKey);
+    return missing + VhString::Format(": \"%s\", which the global setting \"%s\" names, is no "
+                                      "program file.",
+                                      program.CStr(), VhCertificationToolPathKey);
+}
+
 // The label of a data set: its file name and, when it holds colours, their type.
 VhString DataLabel(const VhFileSpec& spec, const VhMatrix& data)
 {
@@ -371,6 +385,12 @@ VhMatrix& VhAppICCProfilerWindow2::SampleChartImage(VhMatrix& colors, VhPixMap& 
 
 void VhAppICCProfilerWindow2::MeasureChart()
 {
+    if (m_RefDataSpec.GetPath().IsEmpty())
+        VH_THROW_MSG(VhFileInvalidDesc,
+                     VhTranslateText("MeasureNoChart",
+                                     "There is no chart to measure: load the chart first, then "
+                                     "the certification tool measures its patches.")
+                         .CStr());
     VhColorChart chart;
     VhReadChartFile(chart, m_RefDataSpec);
     VhString application = VhGlobalDataGetString("VhApplicationName", "", true);
@@ -380,8 +400,16 @@ void VhAppICCProfilerWindow2::MeasureChart()
     // The tool measures the chart's patches anew; only their device values go to it.
     chart.RemoveData(VhColorClassDevice, VhColorClassCIE);
     VhFileSpec measurement;
-    VhRunCertificationTool(measurement, folder.GetPath(), VhString(), chart, false, -1,
-                           VhString(" -u"));
+    try
+    {
+        VhRunCertificationTool(measurement, folder.GetPath(), VhString(), chart, false, -1,
+                               VhString(" -u"));
+    }
+    catch (const VhError& error)
+    {
+        if (error.GetCode() != VhNotFound) throw;
+        VH_THROW_MSG(VhNotFound, CertificationToolMissing().CStr());
+    }
     {
         const VhUIMessageGuard busy(
             VhCommMessage(VhCustomCmd, GetPartner(), 0, "BeginBusyCursor", 0),

@@ -255,6 +255,14 @@ TEST_F(VhICCProfilerWindowTest, TwoCxFSpecificationsAskWhichToTake)
     EXPECT_NEAR(chart.GetBlock(0).Get(0, 0), 0.1, 1e-6);
 }
 
+TEST_F(VhICCProfilerWindowTest, MeasuringWithoutAChartSaysToLoadOneFirst)
+{
+    const VhError error = ErrorOf(VhMeasure);
+    EXPECT_EQ(error.GetCode(), VhFileInvalidDesc);
+    EXPECT_NE(std::string(error.GetText()).find("load the chart first"), std::string::npos)
+        << error.GetText();
+}
+
 TEST_F(VhICCProfilerWindowTest, MeasuringRunsTheCertificationToolAndLoadsItsMeasurement)
 {
     // Stands in for the tool: writes the FOGRA29 data where its output option points.
@@ -269,22 +277,32 @@ TEST_F(VhICCProfilerWindowTest, MeasuringRunsTheCertificationToolAndLoadsItsMeas
     if (const VhApplication* app = VhGetApplication()) application = app->GetApplicationName();
     const fs::path folder = fs::path(
         VhFileSpec(application + "/MeasurementData/", VhFolderKindDocuments).GetPath().CStr());
+    // Without the tool the user reads what is missing and which setting names it.
     struct Row
     {
         const char* name;
         std::string tool;
         int32_t code;
         size_t patches; // in both panes afterwards
+        std::vector<std::string> said;
     };
-    const Row rows[] = {{"no tool", "", VhNotFound, 3},
-                        {"the tool measures", tool.string(), 0, 1485}};
+    const std::string gone = (VhTestFolder() / "no-such-tool").string();
+    const Row rows[] = {
+        {"no tool", "", VhNotFound, 3, {"not set up", "\"CertificationToolPath\" names no"}},
+        {"a tool that is not there", gone, VhNotFound, 3,
+         {"not set up", "\"" + gone + "\"", "\"CertificationToolPath\""}},
+        {"the tool measures", tool.string(), 0, 1485, {}}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         VhGlobalDataSetString("CertificationToolPath", VhString(row.tool.c_str()));
         Send(ICCProfilerWindow2DataLoadRef, 0, device);
         ui.messages.clear();
-        EXPECT_EQ(ErrorOf(VhMeasure).GetCode(), row.code);
+        const VhError error = ErrorOf(VhMeasure);
+        EXPECT_EQ(error.GetCode(), row.code);
+        for (const std::string& words : row.said)
+            EXPECT_NE(std::string(error.GetText()).find(words), std::string::npos)
+                << error.GetText();
         if (row.code != 0)
         {
             EXPECT_TRUE(ui.WithCommand(ICCProfilerWindow2DataLoadRef).empty());
