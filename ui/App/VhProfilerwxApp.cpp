@@ -23,6 +23,8 @@
 namespace
 {
 const int32_t kOpenOptDeviceLinkWindow = 4270;
+// The engine's profile tuner, whose window this program does not have.
+const int32_t kOpenProfileTuner = 4200;
 
 VhFileSpec FindLanguageFile(const char* primary, const char* fallback)
 {
@@ -79,6 +81,14 @@ int32_t VhProfilerwxApp::HandleMessage(const VhCommMessage& message)
     {
         // Each optimiser model gets a dialog of its own.
         (new VhwxOptDeviceLinkDlg(nullptr, message.GetValue1()))->Show();
+        return 0;
+    }
+    if (message.GetCommand() == kOpenProfileTuner && message.GetTarget() == 0)
+    {
+        // No window takes the model, which would wait for one until the program ends. It is
+        // closed once its opening is over, not inside it.
+        const int32_t model = message.GetValue1();
+        CallAfter([this, model] { SendToApp(VhCommMessage(VhCloseWindow, model, 0)); });
         return 0;
     }
     if (message.GetCommand() != VhShowSplash) return VhwxApp::HandleMessage(message);

@@ -64,6 +64,8 @@ public:
     static constexpr int kBackButton = 10206;
     static constexpr int kNextButton = 10207;
     static constexpr int kHelpCommand = 5009;
+    // The Tools item of the profile tuner, whose window this program lacks.
+    static constexpr int kOptimizeOutputProfile = 4200;
     // A display at least this high shows the banners.
     static constexpr int kBannerDisplayHeight = 850;
 
@@ -81,7 +83,7 @@ public:
     // the like. The frame's own commands first, then the task of the page shown before the event.
     virtual void OnCommand(wxCommandEvent& event);
     // The topic's language text between those of "HelpPrefix" and "HelpPostfix", opened with the
-    // system's shell.
+    // system's shell; nothing for a topic without a text.
     void ShowHelp(const VhString& topic) override;
     // The help topic of the page shown, and of its sub-page on pages 2 and 7.
     VhString GetHelpTopic() const;
@@ -124,6 +126,8 @@ public:
     void BuildPartnerMenuBar();
     // The edition's keyboard shortcuts replace any earlier table.
     void SetupAccelerators();
+    // Greys the menu items whose windows this program does not have.
+    void DisableWindowlessItems();
     // Every caption, tool tip and option list of the task pages from the language tables; missing
     // keys are recorded with the text that stood in their place.
     void TranslateControls();

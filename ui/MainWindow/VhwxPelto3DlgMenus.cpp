@@ -50,7 +50,7 @@ const MenuRow kToolsMenu[] = {
     {25001, "Open EditTargets folder...", nullptr},
     {25002, "Open Testcharts folder...", nullptr},
     {12400, "Decrypt ICC-Profile...", nullptr},
-    {4200, "Optimize Output-Profile...", nullptr},
+    {VhwxPelto3Dlg::kOptimizeOutputProfile, "Optimize Output-Profile...", nullptr},
     {4270, "Optimize DeviceLink-Profile...", nullptr},
     {4650, "Globals...", nullptr},
 };
@@ -90,7 +90,7 @@ const MenuRow kPartnerToolsMenu[] = {
     {kSeparator, nullptr, nullptr},
     {25004, "Cleanup Configurations...", nullptr},
     {12400, "Decrypt ICC-Profile...", nullptr},
-    {4200, "Optimize Output-Profile...", nullptr},
+    {VhwxPelto3Dlg::kOptimizeOutputProfile, "Optimize Output-Profile...", nullptr},
     {4270, "Optimize DeviceLink-Profile...", nullptr},
     {4650, "Globals...", nullptr},
 };
@@ -171,6 +171,7 @@ void VhwxPelto3Dlg::BuildMenuBar()
     bar->Append(BuildMenu(kToolsMenu), VhToWxString(VhTranslateText("Tools")));
     bar->Append(BuildMenu(kHelpMenu), VhToWxString(VhTranslateText("HelpMenu")));
     SetMenuBar(bar);
+    DisableWindowlessItems();
     SetupAccelerators();
 }
 
@@ -181,7 +182,14 @@ void VhwxPelto3Dlg::BuildPartnerMenuBar()
     bar->Append(BuildMenu(kPartnerToolsMenu), VhToWxString(VhTranslateText("Tools")));
     bar->Append(BuildMenu(kPartnerHelpMenu), VhToWxString(VhTranslateText("HelpMenu")));
     SetMenuBar(bar);
+    DisableWindowlessItems();
     SetupAccelerators();
+}
+
+void VhwxPelto3Dlg::DisableWindowlessItems()
+{
+    // The engine's profile tuner has no window in this program: a click would open nothing.
+    EnableMenuItem(kOptimizeOutputProfile, false);
 }
 
 void VhwxPelto3Dlg::SetupAccelerators()

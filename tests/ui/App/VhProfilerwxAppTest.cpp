@@ -1,5 +1,6 @@
 #include "VhProfilerwxApp.h"
 
+#include "VhCommBoundary.h"
 #include "VhCommandNames.h"
 #include "VhDataBase.h"
 #include "VhLibrary.h"
@@ -1149,3 +1150,59 @@ TEST_F(VhProfilerwxAppTest, EachOptimiserModelGetsADialogOfItsOwn)
     }
     wxTheApp->ProcessIdle();
 }
+
+#ifdef VH_ENGINE
+namespace
+{
+// Keeps the engine's last list of its live endpoints.
+class EngineRegistryProbe : public VhCommObject
+{
+public:
+    int32_t HandleMessage(const VhCommMessage& message) override
+    {
+        if (message.GetCommand() == VhDiagnostic && message.GetValue1() == kRegistry)
+            dump = message.GetText().CStr();
+        return 0;
+    }
+    // The engine's live window models of a class.
+    size_t Count(const std::string& className)
+    {
+        dump.clear();
+        CallAppEntry(VhDiagnostic, 0, "", kRegistry, 0);
+        size_t count = 0;
+        for (size_t at = dump.find(className); at != std::string::npos;
+             at = dump.find(className, at + 1))
+            ++count;
+        return count;
+    }
+
+private:
+    static constexpr int32_t kRegistry = 8;
+    std::string dump;
+};
+} // namespace
+
+// The program has no window for the engine's profile tuner: every model the engine opens for it
+// is closed again instead of living on unseen until the program ends.
+TEST_F(VhProfilerwxAppTest, AProfileTunerModelThatNoWindowTakesIsClosed)
+{
+    VhCommSetSendFunctions(CallAppEntry, CallUIEntry);
+    // The test's own reference keeps the engine loaded for the rest of the process.
+    static VhWinLibrary* const kept = LoadEngineLibrary(VH_ENGINE);
+    ASSERT_NE(kept, nullptr);
+    VhWinLibrary* library = LoadEngineLibrary(VH_ENGINE);
+    ASSERT_NE(library, nullptr);
+    SetUIEntry(UIMessageEntry);
+    CallAppInit("Pelto3");
+    auto* probe = new EngineRegistryProbe;
+    CallAppEntry(4200, 0, "", 0, 0);
+    CallAppEntry(4200, 0, "", 0, 0);
+    VhwxSettle();
+    EXPECT_EQ(probe->Count("VhAppICCTunerWindow"), 0u);
+    probe->Release();
+    CallAppDeInit();
+    SetUIEntry(nullptr);
+    ReleaseEngineLibrary(library);
+    VhCommSetSendFunctions(nullptr, nullptr);
+}
+#endif

@@ -205,6 +205,12 @@ TEST_F(VhwxPelto3DlgMenusTest, BothMenuBarsHoldTheirTablesItemsTextsAndShortcuts
                 EXPECT_EQ(VhwxUtf8(item->GetItemLabelText()), row.text);
                 const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
                 EXPECT_EQ(accel ? VhwxUtf8(accel->ToRawString()) : std::string(), row.shortcut);
+                // This edition has no window for the output-profile optimiser; the device-link
+                // optimiser has one.
+                if (row.id == 4200 || row.id == 4270)
+                {
+                    EXPECT_EQ(item->IsEnabled(), row.id == 4270);
+                }
             }
         }
         frame->Destroy();
