@@ -1,5 +1,6 @@
 // The gamut hull of printer profiles against ArgyllCMS: iccgamut's volumes and surfaces and
-// viewgam's intersection of colprof's FOGRA29 and FOGRA28 profiles.
+// viewgam's intersection of colprof's FOGRA29 and FOGRA28 profiles, and the volumes of sRGB and
+// FOGRA39 pinned to iccgamut of the colours the hull samples.
 #include "VhGamut.h"
 #include "VhGamutMapping.h"
 
@@ -8,10 +9,13 @@
 #include "VhFileSpec.h"
 #include "VhHyperSquareTrafo.h"
 #include "VhICCProfile.h"
+#include "VhICCProfileAuto.h"
 #include "VhICCTag.h"
 #include "VhICCLutTrafo.h"
 #include "VhICCTagLut.h"
+#include "VhInkLimitSeparation.h"
 #include "VhObjectPtr.h"
+#include "VhStandardColors.h"
 #include "VhTestSupport.h"
 #include "VhTrafoList.h"
 
@@ -21,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -346,4 +351,85 @@ TEST(VhGamutOracleTest, IntegrityOfAProfilesOwnTablesMatchesLittleCMS)
                 sum / count, oracleSum / count, worst);
     EXPECT_NEAR(sum / count, oracleSum / count, 0.3);
     EXPECT_LT(worst, 2.5);
+}
+
+namespace
+{
+double IccgamutVolume(const std::filesystem::path& profile)
+{
+    const std::string prefix = "Total volume of gamut is ";
+    const std::string output =
+        VhRunCommand("cd " + VhQuoted(profile.parent_path()) + " && iccgamut -v -ir -pl " +
+                     VhQuoted(profile.filename()))
+            .output;
+    const size_t at = output.find(prefix);
+    EXPECT_NE(at, std::string::npos) << output;
+    return at == std::string::npos ? 0.0 : std::stod(output.substr(at + prefix.size()));
+}
+
+// The printer's hull samples the RGB cube through one fixed black generation: the same cube
+// image as an RGB input profile (33 points a side), which iccgamut reads as any RGB device.
+std::filesystem::path SeparatedProfile(VhTrafo* printer, const std::filesystem::path& file)
+{
+    VhObjectPtr<VhTrafoList> chain(new VhTrafoList, true);
+    chain->Append(new VhDefaultColorTrafo(VhColorTypeRGB, VhColorTypeCMY), true);
+    chain->Append(new VhGCRSeparation(VhVector(), 2.0, 0.0, 100.0, 400.0), true);
+    chain->Append(new VhDefaultColorTrafo(0, VhColorTypeCMYK), true);
+    chain->Append(printer, false);
+    chain->Append(new VhDefaultColorTrafo(0, VhColorTypeLab), true);
+    VhObjectPtr<VhICCProfileAuto> rgb(new VhICCProfileAuto, true);
+    rgb->BuildFromParts(chain.Get(), nullptr, nullptr, 33, 2, 2, nullptr);
+    rgb->SetDescriptionTag("RGB cube through the hull's black generation");
+    rgb->GetHeader().deviceClass = VhICCClassInput;
+    rgb->SetXYZTag(VhFourCC("wtpt"), VhD50XYZ());
+    rgb->WriteFile(VhFileSpec(VhString(file.c_str())), 0, true);
+    return file;
+}
+
+struct PinnedVolumeRow
+{
+    const char* name;
+    std::filesystem::path profile;
+    // Through the hull's black generation first: a CMYK printer.
+    bool separated;
+    double tolerance;
+};
+} // namespace
+
+// The relative colorimetric volume of the hull, as the profile comparison and the test report
+// give it, against iccgamut of the same colours. A CMYK printer's hull covers the RGB cube
+// through one black generation (iccgamut finds FOGRA39 6.4 % larger over every ink combination
+// up to its 353 % ink limit): its oracle is iccgamut of that cube image. What remains is the
+// hull's mesh of five points a side inside the curved surface and its 320 sectors: -0.1 % for
+// FOGRA39, -0.8 % for sRGB.
+TEST(VhGamutOracleTest, VolumesPinnedToIccgamutOfTheSameColours)
+{
+    const std::filesystem::path fogra39 =
+        std::filesystem::path(VH_LUT_PROFILES_DIR) / "fogra39_v2.icc";
+    const PinnedVolumeRow rows[] = {
+        {"sRGB", "/usr/share/color/argyll/ref/sRGB.icm", false, 0.015},
+        {"FOGRA39", fogra39, true, 0.005},
+    };
+    for (const PinnedVolumeRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        VhICCProfile profile;
+        profile.ReadFile(VhFileSpec(VhString(row.profile.c_str())), VhICCReadAll);
+        VhObjectPtr<VhTrafo> trafo(profile.CreateDeviceToPCSTrafo(1, VhICCOwnTables, nullptr),
+                                   true);
+        VhGamut gamut;
+        gamut.Calculate(trafo.Get(), 0);
+        const double volume = gamut.GetVolume(nullptr);
+        const std::filesystem::path work = VhTestFolder() / row.name;
+        std::filesystem::create_directories(work);
+        std::filesystem::copy_file(row.profile, work / "device.icc");
+        const double full = IccgamutVolume(work / "device.icc");
+        const double expected =
+            row.separated ? IccgamutVolume(SeparatedProfile(trafo.Get(), work / "cube.icc")) : full;
+        std::printf("%s: volume %.0f, iccgamut %.0f (%+.2f %%), of every ink %.0f\n", row.name,
+                    volume, expected, 100.0 * (volume / expected - 1.0), full);
+        EXPECT_NEAR(volume / expected, 1.0, row.tolerance);
+        // One black generation reaches fewer colours than every ink combination.
+        EXPECT_LE(expected, full * 1.001);
+    }
 }
