@@ -417,8 +417,13 @@ void VhAppMeasWindowBase::StartMeasuring()
 
 void VhAppMeasWindowBase::StopMeasuring()
 {
-    SendToWindow(VhColorMarkColors, 0, VhString("255 255 0"));
+    ResetMarks();
     VhSystem::KeepAwake(false);
+}
+
+void VhAppMeasWindowBase::ResetMarks()
+{
+    SendToWindow(VhColorMarkColors, 0, VhString("255 255 0"));
     m_CurrentPatch = -1;
 }
 

@@ -92,7 +92,10 @@ public:
     virtual VhString GetPatchText(int32_t index);
     virtual VhString GetPatchLabel(int32_t index, int32_t kind);
     virtual void StartMeasuring();
+    // ResetMarks, and the system may sleep again.
     virtual void StopMeasuring();
+    // No patch marked in its window, and no current patch.
+    virtual void ResetMarks();
     virtual void PositionDevice(const VhString& text);
     virtual void ShowCurrentColor();
     virtual void DoMeasurement();

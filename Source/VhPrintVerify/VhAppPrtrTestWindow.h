@@ -259,6 +259,9 @@ private:
     void SendPatchInfo(int32_t patch);
     // The bound measuring window opens, or comes to the front, in the user interface.
     void ShowMeasWindow();
+    // The measuring table is told the strip file of the catalogue wedge it measures, under the
+    // busy message; any other instrument, and the paper white test, gets nothing.
+    void SendWedgeToInstrument();
     // Command 3013 with value2 2: the pseudo devices finish at once.
     void InstrumentStep();
     // The catalogue files of a folder below the resources and of the edition folder, by name.

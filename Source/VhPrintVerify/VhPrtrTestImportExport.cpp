@@ -300,6 +300,7 @@ bool VhAppPrtrTestWindow::ImportMeasurement(const VhString& file)
         {
             m_Evaluation.Clear(false);
             m_MeasWindow->SetOwner(VhAppMeasWindowBase::OwnerKeepOpen, GetHandle());
+            m_MeasWindow->SetAutoOpen(false);
             ShowMeasWindow();
             ListEvalReferences();
             SetEvalReference(m_EvalReference, false);

@@ -4,9 +4,11 @@
 #include "VhAppMeasDevice.h"
 #include "VhAppMeasReflectiveBase.h"
 #include "VhAppMeasWindowFactory.h"
+#include "VhAppWindowTools.h"
 #include "VhColors.h"
 #include "VhCommandNames.h"
 #include "VhError.h"
+#include "VhFileSpec.h"
 #include "VhLanguage.h"
 #include "VhMeasDevice.h"
 #include "VhMeasDeviceMgr.h"
@@ -24,6 +26,9 @@ constexpr uint32_t kMeasuringProfileFlags = 1 | 16;
 // The one 90-patch strip whose measurement repeats its first patch in patches 58 and 59.
 constexpr int32_t kMeasuringZebraStripId = 5;
 constexpr int32_t kMeasuringZebraPatches = 90;
+// The one instrument that measures a strip file laid on its table, and the busy text meanwhile.
+constexpr const char* kMeasuringTableName = "barbieri Spectro LFP/Spectropad";
+constexpr const char* kMeasuringBusy = "BusyMessage";
 
 // The instrument's answer to a string command, empty when it fails.
 VhString MeasuringQuery(VhMeasDevice* device, const char* key)
@@ -66,11 +71,14 @@ void VhAppPrtrTestWindow::StartMeasurement(bool init)
         if (!m_MeasWindow || !m_DataWindow) return;
         m_MeasWindow->SetOwner(VhAppMeasWindowBase::OwnerKeepOpen, GetHandle());
         if (init || !m_MeasWindow->GetDevice()) m_MeasWindow->Init(nullptr);
+        // Only a start the user asked for opens the instrument by itself.
+        m_MeasWindow->SetAutoOpen(init);
         ShowMeasWindow();
         if (!m_Imported) ClearMeasuredData();
         ListEvalReferences();
         SetEvalReference(m_EvalReference, false);
         m_MeasWindow->SetChart(m_Chart, m_DataWindow->GetRowLength());
+        SendWedgeToInstrument();
         m_Evaluation.SetKeyword("MeasurementDevice", m_InstrumentName);
         m_InstrumentInfoPending = true;
         SendToWindow(VhMeasureWinShowStatus, 0,
@@ -80,6 +88,17 @@ void VhAppPrtrTestWindow::StartMeasurement(bool init)
     {
         CloseMeasureWindow();
     }
+}
+
+void VhAppPrtrTestWindow::SendWedgeToInstrument()
+{
+    if (!m_MeasWindow || m_InstrumentName != kMeasuringTableName || m_WedgeIndex < 0 ||
+        m_WedgeIndex >= m_Wedges.GetCount())
+        return;
+    // The busy message goes off again also when the table refuses the strip.
+    const VhUIMessageGuard busy(VhCommMessage(VhCustomCmd, GetHandle(), 1, kMeasuringBusy, 0),
+                                VhCommMessage(VhCustomCmd, GetHandle(), 0, kMeasuringBusy, 0));
+    m_MeasWindow->PositionDevice(VhFileSpec(m_Wedges.GetAt(m_WedgeIndex).file).GetBaseName());
 }
 
 void VhAppPrtrTestWindow::ShowMeasWindow()
@@ -145,6 +164,7 @@ void VhAppPrtrTestWindow::CloseMeasureWindow()
     {
         VhAppMeasReflectiveBase* window = m_MeasWindow;
         m_MeasWindow = nullptr;
+        window->ResetMarks();
         window->CloseDevice();
         window->Close();
     }
@@ -202,6 +222,7 @@ void VhAppPrtrTestWindow::MeasurePaperWhite()
     {
         m_MeasWindow->SetOwner(VhAppMeasWindowBase::OwnerKeepOpen, GetHandle());
         if (!m_MeasWindow->GetDevice()) m_MeasWindow->Init(nullptr);
+        m_MeasWindow->SetAutoOpen(false);
         ShowMeasWindow();
         if (m_MeasWindow->GetDevice()) m_MeasWindow->SetChart(m_Chart, m_Chart.GetRowLength(true));
     }

@@ -217,7 +217,9 @@ void VhAppPrtrTestWindow::MeasurementChanged(bool close)
     const VhMatrix measured = m_Chart.GetData(VhColorClassCIE);
     const VhMatrix device = m_Chart.GetData(VhColorClassDevice);
     if (measured.GetCols() != device.GetCols()) ClearMeasuredData();
-    if (m_MeasWindow && close) CloseMeasureWindow();
+    if (!m_MeasWindow) return;
+    m_MeasWindow->ResetMarks();
+    if (close) CloseMeasureWindow();
 }
 
 void VhAppPrtrTestWindow::Close()
