@@ -1034,7 +1034,7 @@ TEST_F(VhProfilerwxAppProcessTest, TheTaskPanelSlidesInWithItsBubbleOnlyInTheSta
             std::string fadeOut;
             for (int alpha = 253; alpha >= 3; alpha -= 25)
                 fadeOut += "bubble alpha " + std::to_string(alpha) + "\n";
-            fadeOut += "bubble alpha 0\nbubble shown alpha 0";
+            fadeOut += "bubble alpha 0\nbubble hidden alpha 0";
             EXPECT_NE(output.find(fadeOut), std::string::npos) << output;
             const fs::path picture = work / "Pelto3-slide-panel.png";
             EXPECT_GT(fs::exists(picture) ? fs::file_size(picture) : 0u, 1000u);
