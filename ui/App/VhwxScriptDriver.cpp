@@ -379,8 +379,11 @@ void VhwxScriptDriver::Type(int id, const std::string& text)
 {
     auto* field = dynamic_cast<wxTextCtrl*>(Reachable(id));
     if (!field) Fail(VhArgErr, "control " + std::to_string(id) + " is no text field");
-    // Setting the value raises the field's text event, as typing does.
+    // Setting the value raises the field's text event, as typing does; Enter ends the typing.
     field->SetValue(wxString::FromUTF8(text));
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, id);
+    enter.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(enter);
 }
 
 void VhwxScriptDriver::ExpectPage(int page)

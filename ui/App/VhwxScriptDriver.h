@@ -22,7 +22,7 @@ class wxWindow;
 //   click <id>             a click: buttons, check boxes (toggled), radio buttons; an id that no
 //                          control of the window has goes to the window as a menu command
 //   choose <id> <n|"text"> selects an item of a choice, combo or list box by index or text
-//   type <id> <text>       the text typed into a field
+//   type <id> <text>       the text typed into a field, then Enter
 //   file <path>            the next file dialog ends with OK and this path
 //   answer ok|cancel|yes|no  the next other dialog ends so
 //   expect-page <n>        the main window shows page n

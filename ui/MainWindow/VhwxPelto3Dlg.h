@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 class VhwxBannerBottomPane;
@@ -337,6 +338,13 @@ private:
 
     void BindEvents();
     void OnMenu(wxCommandEvent& event);
+    // Number fields that others follow take a typed number when they lose the focus or take
+    // Enter; their keystrokes are held back until then.
+    static bool IsTypedNumberField(int id);
+    void BindTypedNumberFields();
+    // True for a keystroke's change of such a field: it waits for the commit.
+    bool HoldTypedNumber(const wxCommandEvent& event);
+    void CommitTypedNumber(int id);
 
     // The frame's own commands; false when the event ends there.
     bool RunFrameCommand(wxCommandEvent& event, int page);
@@ -398,4 +406,7 @@ private:
     int m_DeviceLinkUpdates = 0;
     // The ink-saving model's custom exceptions, as it last sent them or the dialog left them.
     VhString m_CustomExceptions;
+    // The number fields typed into since their last commit.
+    std::set<int> m_TypedNumbers;
+    bool m_CommittingNumber = false;
 };

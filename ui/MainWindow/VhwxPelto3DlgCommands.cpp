@@ -36,6 +36,7 @@ void VhwxPelto3Dlg::OnCommand(wxCommandEvent& event)
     if (!m_PageBook) return;
     // The task that gets the event is the one shown before the command, even when it changes
     // the page.
+    if (HoldTypedNumber(event)) return;
     const int page = GetCurrentPage();
     m_NotBack = event.GetId() != kBackButton;
     if (!RunFrameCommand(event, page)) return;

@@ -32,6 +32,7 @@ void VhwxPelto3Dlg::BindEvents()
     for (const auto type : {wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_RADIOBUTTON,
                             wxEVT_RADIOBOX, wxEVT_SLIDER, wxEVT_COMBOBOX, wxEVT_TEXT})
         Bind(type, &VhwxPelto3Dlg::OnCommand, this);
+    BindTypedNumberFields();
     Bind(wxEVT_ACTIVATE, &VhwxPelto3Dlg::OnActivate, this);
     Bind(wxEVT_TIMER, &VhwxPelto3Dlg::OnTimer, this, m_Timer.GetId());
     Bind(wxEVT_HYPERLINK, &VhwxPelto3Dlg::OnHyperlink, this);

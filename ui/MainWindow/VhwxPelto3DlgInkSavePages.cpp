@@ -323,8 +323,9 @@ void VhwxPelto3Dlg::SendInkLimit(int changed)
     const int32_t value =
         VhwxControlProxy(this, changed == kInkLimitField ? kInkLimitField : kInkLimitSlider)
             .GetValue();
-    // The field follows the slider, never the other way round.
-    if (changed == kInkLimitSlider) VhwxControlProxy(this, kInkLimitField).ChangeValue(value);
+    // The slider and the field show one value; the field's number counts once typed.
+    VhwxControlProxy(this, changed == kInkLimitSlider ? kInkLimitField : kInkLimitSlider)
+        .ChangeValue(value);
     // The model reads "BalanceCMY" for the item labelled "Custom".
     const char* word = mode == 0 ? " Auto" : mode == 1 ? " BalanceCMY" : " Profile";
     SendToApp(VhCommMessage(VhDeviceLinkTAC, m_ModelHandles[kInkSaveGroup], 0,

@@ -291,26 +291,33 @@ void VhwxPelto3Dlg::OnBlackPointValue(const BlackPointGroup& group, int changed,
     int32_t blackLimit = read(group.blackLimit, group.blackLimitSpin);
     const int32_t maxBlack = read(group.maxBlack, group.maxBlackSpin);
 
-    // The black ink limit never stands above the ink limit; the spin controls never move their
-    // sliders.
-    if (changed == group.inkLimit) VhwxControlProxy(this, group.inkLimitSpin).ChangeValue(inkLimit);
-    if ((changed == group.inkLimit || changed == group.inkLimitSpin) && blackLimit > inkLimit)
+    // The black ink limit never stands above the ink limit; a slider and its field show one
+    // value, whichever of them changed (a field's number counts once typed).
+    const auto both = [this](int slider, int spin, int32_t value)
     {
-        blackLimit = inkLimit;
-        VhwxControlProxy(this, group.blackLimit).ChangeValue(blackLimit);
-        VhwxControlProxy(this, group.blackLimitSpin).ChangeValue(blackLimit);
+        VhwxControlProxy(this, slider).ChangeValue(value);
+        VhwxControlProxy(this, spin).ChangeValue(value);
+    };
+    if (changed == group.inkLimit || changed == group.inkLimitSpin)
+    {
+        both(group.inkLimit, group.inkLimitSpin, inkLimit);
+        if (blackLimit > inkLimit)
+        {
+            blackLimit = inkLimit;
+            both(group.blackLimit, group.blackLimitSpin, blackLimit);
+        }
     }
-    if (changed == group.blackLimit)
+    if (changed == group.blackLimit || changed == group.blackLimitSpin)
     {
-        VhwxControlProxy(this, group.blackLimitSpin).ChangeValue(blackLimit);
+        both(group.blackLimit, group.blackLimitSpin, blackLimit);
         if (blackLimit > inkLimit)
         {
             inkLimit = blackLimit;
-            VhwxControlProxy(this, group.inkLimit).ChangeValue(inkLimit);
-            VhwxControlProxy(this, group.inkLimitSpin).ChangeValue(inkLimit);
+            both(group.inkLimit, group.inkLimitSpin, inkLimit);
         }
     }
-    if (changed == group.maxBlack) VhwxControlProxy(this, group.maxBlackSpin).ChangeValue(maxBlack);
+    if (changed == group.maxBlack || changed == group.maxBlackSpin)
+        both(group.maxBlack, group.maxBlackSpin, maxBlack);
 
     VhString text;
     if (mode == 0 || mode == 1)

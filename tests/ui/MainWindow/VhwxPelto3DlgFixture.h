@@ -447,6 +447,13 @@ protected:
         event.SetEventObject(window);
         event.SetInt(number);
         window->GetEventHandler()->ProcessEvent(event);
+        // A user's number counts once typed: Enter ends the typing.
+        if (dynamic_cast<wxTextCtrl*>(window))
+        {
+            wxCommandEvent enter(wxEVT_TEXT_ENTER, id);
+            enter.SetEventObject(window);
+            window->GetEventHandler()->ProcessEvent(enter);
+        }
     }
 
     VhStubEngine* m_Engine = nullptr;

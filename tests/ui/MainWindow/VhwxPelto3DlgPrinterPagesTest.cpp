@@ -108,6 +108,13 @@ protected:
         wxCommandEvent event(type, id);
         event.SetEventObject(window);
         window->GetEventHandler()->ProcessEvent(event);
+        // A typed number counts once Enter ends it.
+        if (dynamic_cast<wxTextCtrl*>(window))
+        {
+            wxCommandEvent enter(wxEVT_TEXT_ENTER, id);
+            enter.SetEventObject(window);
+            window->GetEventHandler()->ProcessEvent(enter);
+        }
     }
 
     void Deliver(const Message& message)
