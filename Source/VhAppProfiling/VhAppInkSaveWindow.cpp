@@ -286,7 +286,8 @@ void VhAppInkSaveWindow::UpdateControls()
     Supports(VhDeviceLinkTAC, 0, mode != 0 && mode != 7);
     SendToWindow(VhInkSaveMethod, m_InkSaveMode, "");
     SendToWindow(VhInkSaveOptions, m_InkSaveOptions, "");
-    SendToWindow(VhDeviceLinkTAC, 0, m_InkTotal);
+    const VhString shownTotal = GetShownInkTotal();
+    SendToWindow(VhDeviceLinkTAC, 0, shownTotal);
     SendToWindow(VhDeviceLinkReplaceCMY, static_cast<int32_t>(m_ReplaceCMY), "");
     const bool custom = m_InkSaveMode == 1;
     SendToWindow(VhICCProfilerKStart, custom ? m_BlackStart : 0, "");
@@ -300,7 +301,7 @@ void VhAppInkSaveWindow::UpdateControls()
     int32_t optionMask = 0;
     if (m_InkSaveMode >= 0 && m_InkSaveMode <= 2) optionMask |= KeepZeroBlack;
     if (m_InkSaveMode == 1 || m_InkSaveMode == 2) optionMask |= KeepSkinTones;
-    if (m_InkTotal.ToDouble() < 200.0 && m_InkSaveMode < 3) optionMask |= KeepSecondaries;
+    if (shownTotal.ToDouble() < 200.0 && m_InkSaveMode < 3) optionMask |= KeepSecondaries;
     SendToWindow(VhSupportsCommand, VhInkSaveOptions, "", optionMask);
 
     m_SaveSpec.SetValue("$[SRC_NAME]", m_SrcProfile.GetBaseName());

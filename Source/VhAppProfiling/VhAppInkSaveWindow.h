@@ -80,6 +80,10 @@ public:
     int32_t GetBlackStart() const { return m_BlackStart; }
     int32_t GetBlackWidth() const { return m_BlackWidth; }
     const VhString& GetInkTotal() const { return m_InkTotal; }
+    // The total-ink text the window shows: one without a number of its own that follows the
+    // profile (no mode, "Auto", "Profile", "AutoProfile") shows the source profile's total, as
+    // the link takes it.
+    VhString GetShownInkTotal() const;
     int32_t GetCustomExceptionState() const { return m_CustomExceptionState; }
     const VhString& GetCustomExceptionList() const { return m_CustomExceptionList; }
     const VhFileSpec& GetSourceProfile() const { return m_SrcProfile; }

@@ -303,6 +303,16 @@ void VhAppInkSaveWindow::SetProfileBlackPoint(const VhVector& blackPoint, double
         m_InkTotal = resolved;
 }
 
+VhString VhAppInkSaveWindow::GetShownInkTotal() const
+{
+    const int32_t mode = InkTotalMode();
+    const bool follows = mode == -1 || mode == 0 || mode == 5 || mode == 7;
+    if (!follows || m_ProfileInkTotal <= 0.0 || InkSaveLeadingNumber(m_InkTotal) > 0.0)
+        return m_InkTotal;
+    return VhString::Format("%3.0f ", m_ProfileInkTotal) +
+           VhAutoSeparation::AutoSeparationModeName(mode);
+}
+
 void VhAppInkSaveWindow::SetSourceProfile(const VhFileSpec& spec)
 {
     m_SrcProfile = spec;

@@ -1,6 +1,7 @@
 #include "VhwxGraphPane.h"
 
 #include "VhCommandNames.h"
+#include "VhwxProgramFiles.h"
 #include "VhwxUtils.h"
 
 #include <wx/dcclient.h>
@@ -172,7 +173,11 @@ void VhwxGraphPane::SetBackgroundImage(const wxString& path)
 {
     m_Background = std::make_unique<BackgroundImage>();
     m_Background->rect = wxRect(GetClientAreaOrigin(), GetClientSize());
-    if (wxFileName::FileExists(path)) m_Background->image = std::make_unique<wxImage>(path);
+    // A bare name is one of the program's pictures, found beside the program whatever the
+    // current folder.
+    const wxString found = VhToWxString(VhFindProgramFile(VhPathFromWxString(path)).GetPath());
+    if (!found.empty() && wxFileName::FileExists(found))
+        m_Background->image = std::make_unique<wxImage>(found);
 }
 
 void VhwxGraphPane::DoSetSize(int x, int y, int width, int height, int sizeFlags)

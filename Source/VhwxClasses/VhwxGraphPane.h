@@ -33,6 +33,7 @@ public:
     void Redraw();
     void SetGrid(bool on) { m_Reader->SetGrid(on); }
     bool GetGrid() const { return m_Reader->GetGrid(); }
+    // A picture under the chart: a path, or the bare name of one of the program's pictures.
     void SetBackgroundImage(const wxString& path);
     void ClearBackgroundImage() { m_Background.reset(); }
     const VhString& GetScript() const { return m_Script; }

@@ -445,6 +445,49 @@ TEST_F(VhAppInkSaveWindowTest, TheProfileTotalResolvesTheTotalInkText)
     }
 }
 
+// A total-ink text without a number of its own that follows the profile shows the source
+// profile's total on the page, not 0; the text kept stays as it was.
+TEST_F(VhAppInkSaveWindowTest, ThePageShowsTheProfilesTotalWhereTheTextHasNone)
+{
+    InstallProfiles();
+    Open();
+    const double total = window->GetProfileInkTotal();
+    ASSERT_GT(total, 250.0);
+    const std::string profile = VhTestStr(VhString::Format("%3.0f", total));
+    struct InkSaveShownRow
+    {
+        const char* name;
+        const char* kept;
+        std::string shown;
+    };
+    const InkSaveShownRow rows[] = {
+        {"no text at all", "", profile + " Auto"},
+        {"a mode without a number", "Auto", profile + " Auto"},
+        {"a number of its own", "280 Auto", "280 Auto"},
+        {"a locked total of 0 is the user's", "0 Lock", "0 Lock"},
+        {"no mode but a number", "260", "260"},
+    };
+    for (const InkSaveShownRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        window->m_InkTotal = row.kept;
+        ui.messages.clear();
+        window->UpdateControls();
+        EXPECT_EQ(Last(VhDeviceLinkTAC).text, row.shown);
+        EXPECT_EQ(VhTestStr(window->GetInkTotal()), row.kept);
+    }
+    // At 200 % and above the secondaries have nothing to keep.
+    window->m_InkTotal = "";
+    window->m_InkSaveMode = 0;
+    ui.messages.clear();
+    window->UpdateControls();
+    int32_t mask = -1;
+    for (const auto& message : ui.WithCommand(VhSupportsCommand))
+        if (message.value1 == VhInkSaveOptions) mask = message.value2;
+    ASSERT_GE(mask, 0);
+    EXPECT_EQ(mask & VhAppInkSaveWindow::KeepSecondaries, 0);
+}
+
 TEST_F(VhAppInkSaveWindowTest, TheTotalInkTextFromTheWindow)
 {
     Open();

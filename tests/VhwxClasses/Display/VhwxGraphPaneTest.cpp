@@ -214,9 +214,16 @@ TEST_F(VhwxGraphPaneTest, BackgroundImagesFillThePaneUnderTheChart)
         std::string path;
         int red, green;
     };
+    // A program's picture, given by its bare name, lies beside the program, not in the current
+    // folder.
+    const std::filesystem::path beside =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "VhwxGraphPaneGreen.bmp";
+    std::filesystem::copy_file(green, beside, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_FALSE(std::filesystem::exists(std::filesystem::current_path() / beside.filename()));
     const Row rows[] = {
         {"an image is scaled over the whole pane", green.string(), 0, 200},
         {"a missing file draws nothing", (VhTestFolder() / "none.bmp").string(), 255, 255},
+        {"a bare name is the program's picture", beside.filename().string(), 0, 200},
     };
     for (const Row& row : rows)
     {
@@ -228,6 +235,7 @@ TEST_F(VhwxGraphPaneTest, BackgroundImagesFillThePaneUnderTheChart)
         EXPECT_EQ(image.GetRed(60, 50), 255) << "the chart is drawn over it";
         m_Pane->ClearBackgroundImage();
     }
+    std::filesystem::remove(beside);
 }
 
 TEST_F(VhwxGraphPaneTest, ScreenshotShowsGridAndTexts)
