@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -487,6 +488,118 @@ TEST(VhICCOutputProfileSections, HueSamplesWithoutSampleFileShowFiveBlues)
     // Not a PDF writer: the colour space stays untouched.
     for (const ReportCall& call : SectionCallsTagged(calls, "Option"))
         EXPECT_NE(call[1], "ColorSpace");
+}
+
+// A sample file of the current folder (where the report looks first) for the report's run; the
+// folder the test started in comes back at the end.
+class HueSampleFolder
+{
+public:
+    explicit HueSampleFolder(const std::string& text) : m_Start(std::filesystem::current_path())
+    {
+        const std::filesystem::path folder = VhTestFolder() / "huesamples";
+        std::filesystem::create_directories(folder);
+        VhWriteTestFile(folder / "ColorHueSamples.txt", text);
+        std::filesystem::current_path(folder);
+    }
+    ~HueSampleFolder() { std::filesystem::current_path(m_Start); }
+    HueSampleFolder(const HueSampleFolder&) = delete;
+    HueSampleFolder& operator=(const HueSampleFolder&) = delete;
+
+private:
+    std::filesystem::path m_Start;
+};
+
+// The values of a "Color" option as the diagrams write them.
+std::vector<double> HueSampleColor(const std::string& text)
+{
+    std::istringstream numbers(text);
+    std::vector<double> values;
+    double value = 0.0;
+    while (numbers >> value)
+        values.push_back(value);
+    return values;
+}
+
+// ECI-RGB v1 of Lab colours, relative colorimetric, by LittleCMS from the colord profile.
+std::vector<std::vector<double>> HueSampleECIRGB(const std::vector<std::vector<double>>& lab)
+{
+    std::string lines;
+    for (const std::vector<double>& row : lab)
+        lines += std::to_string(row[0]) + " " + std::to_string(row[1]) + " " +
+                 std::to_string(row[2]) + "\n";
+    const std::filesystem::path input = VhTestFolder() / "huesamples-lab.txt";
+    VhWriteTestFile(input, lines);
+    const VhCommandResult result =
+        VhRunCommand("transicc -n -t1 -i '*Lab' -o /usr/share/color/icc/colord/ECI-RGBv1.icc < " +
+                     VhQuoted(input));
+    EXPECT_EQ(result.status, 0);
+    std::vector<std::vector<double>> rgb;
+    std::istringstream text(result.output);
+    std::string line;
+    while (std::getline(text, line))
+    {
+        const std::vector<double> values = HueSampleColor(line);
+        if (values.size() == 3) rgb.push_back(values);
+    }
+    return rgb;
+}
+
+// With a sample file beside it the section shows the file's samples in groups of nine, Lab
+// samples as ECI-RGB; a group that is not full is not drawn, and a file that is no chart is the
+// chart reader's error.
+TEST(VhICCOutputProfileSections, HueSamplesFromTheSampleFile)
+{
+    const std::string data = std::string(VH_TEST_DATA_DIR) + "/report/huesamples/";
+    const std::string five =
+        "CGATS.17\nNUMBER_OF_FIELDS 3\nBEGIN_DATA_FORMAT\nRGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n"
+        "NUMBER_OF_SETS 5\nBEGIN_DATA\n1 2 3\n4 5 6\n7 8 9\n10 11 12\n13 14 15\nEND_DATA\n";
+    struct HueSampleRow
+    {
+        const char* name;
+        std::string text;
+        size_t groups;
+        // The first sample's colour as the section draws it, 0..255; empty: not checked.
+        std::vector<double> first;
+    };
+    const std::vector<std::vector<double>> labFirst = HueSampleECIRGB({{50, 40, 20}});
+    ASSERT_EQ(labFirst.size(), 1u);
+    const std::vector<HueSampleRow> rows = {
+        {"two groups of RGB",
+         VhReadTestFile(data + "rgb-two-groups.txt"),
+         2,
+         {140.25, 70.125, 103.785}},
+        {"one group of Lab", VhReadTestFile(data + "lab-one-group.txt"), 1, labFirst[0]},
+        {"five samples, no full group", five, 0, {}},
+    };
+    for (const HueSampleRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.text.empty());
+        const HueSampleFolder folder(row.text);
+        const std::vector<ReportCall> calls =
+            RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportHueSamples"}));
+        EXPECT_EQ(SectionCallsTagged(calls, "BeginGraphic").size(), row.groups);
+        // Each sample of a group left as it is and right converted.
+        EXPECT_EQ(SectionCallsTagged(calls, "FillRect").size(), 18 * row.groups);
+        if (row.first.empty()) continue;
+        const std::vector<ReportCall> graphic =
+            CallsFrom(calls, "BeginGraphic", nullptr, "FillRect");
+        ASSERT_FALSE(graphic.empty());
+        const ReportCall& color = graphic.back();
+        ASSERT_EQ(color[0], "Option");
+        ASSERT_EQ(color[1], "Color");
+        const std::vector<double> drawn = HueSampleColor(color[2]);
+        ASSERT_EQ(drawn.size(), 3u);
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(drawn[c], row.first[c], 1.0) << c;
+    }
+    const HueSampleFolder broken("no chart at all\n");
+    EXPECT_EQ(
+        VhErrorCodeOf(
+            [&]
+            { RecordReport(LutProfile("fogra29_v2.icc"), OnlySections({"ReportHueSamples"})); }),
+        VhFormatErr);
 }
 } // namespace
 
