@@ -76,13 +76,14 @@ VhObjectPtr<VhPixMap> ReadChartImage(const VhFileSpec& spec)
 // program, neither a missing one nor the setting.
 VhString CertificationToolMissing()
 {
-    const VhString missing = VhTranslateText("ZomtaNotFound", "The certification tool is not set up");
+    const VhString missing =
+        VhTranslateText("ZomtaNotFound", "The certification tool is not set up");
     const VhString program = VhGlobalDataGetString(VhCertificationToolPathKey, "", true);
     if (program.IsEmpty())
-        return missing + VhString::Format(": the global setting \"%s\" names no program.",
+        return missing + VhString::Format(": the global setting \"%s\" names no program",
                                           VhCertificationToolPathKey);
     return missing + VhString::Format(": \"%s\", which the global setting \"%s\" names, is no "
-                                      "program file.",
+                                      "program file",
                                       program.CStr(), VhCertificationToolPathKey);
 }
 
@@ -389,7 +390,7 @@ void VhAppICCProfilerWindow2::MeasureChart()
         VH_THROW_MSG(VhFileInvalidDesc,
                      VhTranslateText("MeasureNoChart",
                                      "There is no chart to measure: load the chart first, then "
-                                     "the certification tool measures its patches.")
+                                     "the certification tool measures its patches")
                          .CStr());
     VhColorChart chart;
     VhReadChartFile(chart, m_RefDataSpec);
