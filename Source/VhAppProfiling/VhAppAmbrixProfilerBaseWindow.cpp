@@ -50,10 +50,12 @@ void VhAppAmbrixProfilerBaseWindow::SendToWindow(int32_t command, int32_t value1
 
 void VhAppAmbrixProfilerBaseWindow::LoadPaneData(VhMatrix& data, VhAppColorFrame& pane,
                                                  const VhFileSpec& spec, VhColorType type,
-                                                 const VhMatrix* device)
+                                                 const VhMatrix* device,
+                                                 const std::function<void(const VhMatrix&)>& check)
 {
     VhMatrix loaded;
     VhLoadColorData(loaded, spec, type, device, nullptr);
+    if (check) check(loaded);
     data = loaded;
     pane.SetData(data, 0);
     pane.Send();

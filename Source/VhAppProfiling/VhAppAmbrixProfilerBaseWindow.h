@@ -7,6 +7,7 @@
 #include "VhMatrix.h"
 
 #include <cstdint>
+#include <functional>
 
 class VhAppColorFrame;
 
@@ -28,9 +29,11 @@ public:
 protected:
     void SendToWindow(int32_t command, int32_t value1, const VhString& text, int32_t value2 = 0);
     // The chart file's colours of the type into the matrix and its pane; device values (may be
-    // null) are converted when the file is a profile. The matrix keeps its data on an error.
+    // null) are converted when the file is a profile. The check (may be empty) sees the colours
+    // first and refuses them by throwing. The matrix keeps its data on an error.
     static void LoadPaneData(VhMatrix& data, VhAppColorFrame& pane, const VhFileSpec& spec,
-                             VhColorType type, const VhMatrix* device);
+                             VhColorType type, const VhMatrix* device,
+                             const std::function<void(const VhMatrix&)>& check = {});
     // The data sets of both matrices; the sample count is the larger column count.
     static void SetProfilerMatrices(VhProfilerRef profiler, const VhMatrix& device,
                                     const VhMatrix& measured);

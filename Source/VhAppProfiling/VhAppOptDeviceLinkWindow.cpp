@@ -148,10 +148,12 @@ void VhAppOptDeviceLinkWindow::SetDestinationProfile(const VhFileSpec& profile)
 void VhAppOptDeviceLinkWindow::SetDeviceLink(const VhFileSpec& link)
 {
     m_DeviceLink = link;
+    m_LinkSpace = 0;
     try
     {
         VhICCProfile profile;
         profile.ReadFile(link, VhICCReadAll);
+        m_LinkSpace = static_cast<VhColorType>(profile.GetHeader().colorSpace);
         VhDataBase settings;
         VhGetProfileInfo(settings, profile, nullptr);
         const VhString rendering = settings.GetString("Rendering", "");
@@ -179,7 +181,27 @@ void VhAppOptDeviceLinkWindow::SetDeviceLink(const VhFileSpec& link)
 
 void VhAppOptDeviceLinkWindow::LoadRefData(const VhFileSpec& spec)
 {
-    LoadPaneData(m_RefData, m_RefPane, spec, VhColorClassDevice, nullptr);
+    // A chart of another colour space was not printed through this link: the computation would
+    // fail only in the batch job, after the window had offered the save.
+    LoadPaneData(m_RefData, m_RefPane, spec, VhColorClassDevice, nullptr,
+                 [&](const VhMatrix& loaded)
+                 {
+                     const VhString reason = UnfitReference(loaded.GetRows());
+                     if (!reason.IsEmpty())
+                         VH_THROW_MSG(VhIllegalMeasurementData,
+                                      ("\"" + spec.GetFileName() + "\": " + reason).CStr());
+                 });
+}
+
+VhString VhAppOptDeviceLinkWindow::UnfitReference(int32_t channels) const
+{
+    const int32_t wanted = VhColorTypeChannels(m_LinkSpace);
+    if (wanted <= 0 || channels == wanted) return VhString();
+    return VhString::Format("the reference data hold %d channels, but the DeviceLink-Profile "
+                            "%s takes %s data of %d channels. Please select the data of a "
+                            "chart printed through this link.",
+                            static_cast<int>(channels), m_DeviceLink.GetFileName().CStr(),
+                            VhColorTypeName(m_LinkSpace).CStr(), static_cast<int>(wanted));
 }
 
 void VhAppOptDeviceLinkWindow::LoadMeasData(const VhFileSpec& spec)
@@ -192,7 +214,7 @@ bool VhAppOptDeviceLinkWindow::IsReady() const
     return m_DeviceLink.HasFileName() && m_SrcProfile.HasFileName() &&
            VhSystem::FileExists(m_SrcProfile) && m_DstProfile.HasFileName() &&
            VhSystem::FileExists(m_DstProfile) && m_RefData.GetCols() > 0 &&
-           m_MeasData.GetCols() > 0;
+           m_MeasData.GetCols() > 0 && UnfitReference(m_RefData.GetRows()).IsEmpty();
 }
 
 VhString VhAppOptDeviceLinkWindow::StatusNotice() const
@@ -216,6 +238,9 @@ VhString VhAppOptDeviceLinkWindow::StatusNotice() const
         return "Please select the reference data of the optimization target.";
     if (m_MeasData.GetCols() == 0)
         return "Please select the measurement data of the optimization target.";
+    // The link chosen after the data may take other ones.
+    const VhString unfit = UnfitReference(m_RefData.GetRows());
+    if (!unfit.IsEmpty()) return "The reference data do not fit: " + unfit;
     return "You may save an optimized profile now. You may overwrite the old DeviceLink-Profile. "
            "We recommend to save a new profile with a different name.";
 }

@@ -29,6 +29,7 @@ public:
     // Takes over the link's rendering intent, grid size and profiles as far as they can be read;
     // a link that cannot be read leaves what was set.
     virtual void SetDeviceLink(const VhFileSpec& link);
+    // Reference values whose channels are not the link's input channels are refused.
     virtual void LoadRefData(const VhFileSpec& spec);
     virtual void LoadMeasData(const VhFileSpec& spec);
 
@@ -45,9 +46,14 @@ private:
     // The first text of the notice table that applies.
     VhString StatusNotice() const;
     bool IsReady() const;
+    // Why device values of that many channels cannot be the link's reference; empty when they
+    // can, or when the link's input is not known.
+    VhString UnfitReference(int32_t channels) const;
 
     std::vector<VhFileSpec> m_DeviceLinkList;
     VhFileSpec m_DeviceLink;
+    // The colour space of the link's input, 0 while the link is not read.
+    VhColorType m_LinkSpace = 0;
     VhFileSpec m_SrcProfile;
     VhFileSpec m_DstProfile;
     VhMatrix m_RefData;

@@ -31,6 +31,7 @@ constexpr int32_t kOptTestName = 4276;
 constexpr int32_t kOptTestGrid = 4277;
 constexpr int32_t kOptTestSave = 4279;
 constexpr int32_t kOptTestLoadRef = 4281;
+constexpr int32_t kOptTestLoadMeas = 4283;
 constexpr int32_t kOptTestRendering = 4285;
 const char* const kOptTestChart = "/usr/share/color/icc/FOGRA29L.ti3";
 
@@ -239,6 +240,83 @@ TEST_F(VhAppOptDeviceLinkWindowTest, NoticeSaysWhatIsMissing)
         const bool ready = std::string(row.name) == "ready";
         EXPECT_EQ(Last(3, 4279), ready ? "1" : "0");
     }
+}
+
+namespace
+{
+// LittleCMS's link of Debian's sRGB to TR003: RGB in, CMYK out.
+void MakeOptTestRgbLink(const fs::path& path)
+{
+    cmsHPROFILE rgb = cmsOpenProfileFromFile("/usr/share/color/icc/colord/sRGB.icc", "r");
+    cmsHPROFILE cmyk = cmsOpenProfileFromFile(OptTestLutProfile("tr003_v2.icc").c_str(), "r");
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(rgb, TYPE_RGB_DBL, cmyk, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHPROFILE link = cmsTransform2DeviceLink(transform, 2.1, 0);
+    cmsSaveProfileToFile(link, path.c_str());
+    cmsCloseProfile(link);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(cmyk);
+    cmsCloseProfile(rgb);
+}
+} // namespace
+
+// Device values of a chart that was not printed through the link are refused when they are
+// loaded, with the reason, and a link chosen after the data holds the save back and says why.
+TEST_F(VhAppOptDeviceLinkWindowTest, ReferenceDataOfAnotherColourSpaceAreRefused)
+{
+    const fs::path folder = VhTestFolder();
+    const std::string profile = (OptTestProfileFolder() / "TR003.icc").string();
+    fs::copy_file(OptTestLutProfile("tr003_v2.icc"), profile);
+    const fs::path rgbLink = folder / "sRGB_TR003.icc";
+    MakeOptTestRgbLink(rgbLink);
+    const fs::path cmykLink = folder / "TR003_TR003.icc";
+    MakeOptTestLink(cmykLink, "", "");
+    // Three RGB patches with their measured colours, as a chart printed through the RGB link.
+    const fs::path rgbChart = folder / "rgb.ti3";
+    VhWriteTestFile(rgbChart, "CTI3\n\nKEYWORD \"COLOR_REP\"\nCOLOR_REP \"RGB_LAB\"\n"
+                              "NUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\n"
+                              "SAMPLE_ID RGB_R RGB_G RGB_B LAB_L LAB_A LAB_B\n"
+                              "END_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n"
+                              "1 100 100 100 93.0 0.5 -2.0\n2 0 0 0 20.0 0.0 0.0\n"
+                              "3 100 0 0 48.0 65.0 45.0\nEND_DATA\n");
+    const auto open = [&](const fs::path& link)
+    {
+        if (handle) Send(1101);
+        VhAppOptDeviceLinkWindow* window = Open();
+        Send(kOptTestChoice, 0, link.string());
+        Send(kOptTestSrc, 0, profile);
+        Send(kOptTestDst, 0, profile);
+        return window;
+    };
+
+    // A CMYK chart for the RGB link: refused as reference, its measurements taken alone.
+    VhAppOptDeviceLinkWindow* window = open(rgbLink);
+    const VhError refused = VhErrorOf([&] { window->LoadRefData(VhFileSpec(kOptTestChart)); });
+    EXPECT_EQ(refused.GetCode(), VhIllegalMeasurementData);
+    const std::string reason = VhTestStr(refused.GetText());
+    for (const char* part : {"FOGRA29L.ti3", "4 channels", "sRGB_TR003.icc", "RGB", "3 channels"})
+        EXPECT_NE(reason.find(part), std::string::npos) << part << " in " << reason;
+    EXPECT_EQ(window->GetRefData().GetCols(), 0);
+    Send(kOptTestLoadMeas, 0, kOptTestChart);
+    EXPECT_EQ(window->GetRefData().GetCols(), 0);
+    EXPECT_EQ(window->GetMeasData().GetCols(), 1485);
+    EXPECT_EQ(Last(1000), "Please select the reference data of the optimization target.");
+    EXPECT_EQ(Last(3, 4279), "0");
+
+    // The RGB chart fits it.
+    window->LoadRefData(VhFileSpec(rgbChart.c_str()));
+    window->LoadMeasData(VhFileSpec(rgbChart.c_str()));
+    window->UpdateStatus();
+    EXPECT_EQ(window->GetRefData().GetCols(), 3);
+    EXPECT_EQ(Last(3, 4279), "1");
+
+    // Another link chosen afterwards takes four channels: no save, and the notice says why.
+    Send(kOptTestChoice, 0, cmykLink.string());
+    EXPECT_EQ(Last(3, 4279), "0");
+    const std::string notice = Last(1000);
+    EXPECT_EQ(notice.rfind("The reference data do not fit: ", 0), 0u) << notice;
+    EXPECT_NE(notice.find("3 channels"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("CMYK"), std::string::npos) << notice;
 }
 
 // The suggested name is the first free one of the link's own and its numbered names.
